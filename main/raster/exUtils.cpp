@@ -1,0 +1,1 @@
+#include "main/raster/exUtils.h"
