@@ -1,0 +1,2 @@
+// Placeholder translation unit until the display-image bridge lands.
+namespace platform::gui {}

@@ -1,0 +1,32 @@
+// Virtual memory in the reserve-then-commit style: address space is reserved
+// without backing, then committed (made readable and writable) in pieces.
+// Reserved but uncommitted pages fault on access. A commit is charged against
+// the system's commit limit, so under strict overcommit it can fail where a
+// plain mapping would not.
+#pragma once
+
+#include <cstddef>
+
+// The size of one page.
+size_t VmemPageSize();
+
+// The alignment and size step of reservations. Mappings are placed at page
+// boundaries, so this equals the page size.
+size_t VmemAllocationGranularity();
+
+// Reserves size bytes of address space (rounded up to whole pages), not
+// accessible until committed. nullptr for a size of 0 or when the address
+// space cannot be had. The range is returned with VmemRelease.
+[[nodiscard]] void* VmemReserve(size_t size);
+
+// Commits every page touched by [addr, addr + size) read-write. Committing an
+// already committed page keeps its contents. False when size is 0 or the
+// system refuses.
+[[nodiscard]] bool VmemCommit(void* addr, size_t size);
+
+// Returns every page touched by [addr, addr + size) to the reserved state; the
+// contents are discarded and read as zero after the next commit.
+bool VmemDecommit(void* addr, size_t size);
+
+// Releases a range reserved by VmemReserve, with the size given there.
+bool VmemRelease(void* addr, size_t size);
