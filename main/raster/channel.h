@@ -222,4 +222,50 @@ class TChannel : public CDibCore {
   // Mirror the part inside ARect, clipped to the channel first.
   void flipLR(sRect ARect);
   void flipTB(sRect ARect);
+
+  // ---- Anti-aliased drawing: implemented in channelDraw.cpp, free functions in
+  // channelDraw.h. Positions, radii and alphas are Singles evaluated in single
+  // precision and truncated toward zero; values derived from them are clamped
+  // into 0..255. Non-finite input draws nothing. Nothing outside the channel is
+  // visited, so the pixel-put callback only ever sees inside pixels.
+
+  // Discs of radius r and value 255 (exDrawCircle8, anti-aliased) at
+  // (ofsX + i * pitX, ofsY + j * pitY) up to w and h, each clamped into
+  // [2, channel size]. A pitch that is not positive draws nothing.
+  void drawPattern(float ofsX, float ofsY, int32_t w, int32_t h, float pitX, float pitY, float r);
+  // Filled disc through the thread's channel pixel-put callback. Nothing when
+  // r <= 0 or r > kMaxDiscRadius.
+  void exDrawCircle8(float mx, float my, float r, uint8_t color, float alpha, bool antialias,
+                     bool ifAboveOnly);
+  // The same disc written through PutPixel8Plain, except partial anti-aliased
+  // pixels with ifAboveOnly, which go to the callback as in exDrawCircle8.
+  void DrawCircle8(float mx, float my, float r, uint8_t color, float alpha, bool antialias,
+                   bool ifAboveOnly);
+  // The version 1.1 disc, written through qr11_PixelPut.
+  void qr11_DrawCircle(float mx, float my, float r, uint8_t color, float alpha, bool ifAboveOnly,
+                       bool doSmooth);
+  // Span on row trunc(my) from trunc(mx - r) to trunc(mx + r), each pixel
+  // SpanCoverage (trunc(mx * 64), x, trunc(alpha * 255), trunc(r * 64)) put
+  // through the callback with coverage 255 where it is above the pixel. color
+  // and ifAboveOnly have no effect; they stay for the callers' sake.
+  void exDrawAntiXLine(float mx, float my, float r, uint8_t color, float alpha, bool ifAboveOnly);
+  // The vertical counterpart on column trunc(mx).
+  void exDrawAntiYLine(float mx, float my, float r, uint8_t color, float alpha, bool ifAboveOnly);
+  // Span between x1 and x2 on row y, value trunc(color * alpha), softened ends;
+  // stored by qr11_PixelPut, only where it raises the pixel when ifAboveOnly.
+  void qr61DrawAntiXLine(float x1, float x2, int32_t y, uint8_t color, float alpha,
+                         bool ifAboveOnly);
+  void qr61DrawAntiYLine(float y1, float y2, int32_t x, uint8_t color, float alpha,
+                         bool ifAboveOnly);
+  // Anti-aliased fill with 255 of the outline p[0..num-1], taken as it is: a
+  // closed outline repeats its first point at the end. Fewer than 4 points
+  // (after consecutive duplicates are merged) draw nothing. p is not changed.
+  void DrawPolyRect(const TPoint* p, int32_t num);
+  // Closes the outline p[0..num-1] on a copy and fills it; reads exactly num
+  // points.
+  void DrawPolygon(const TPoint* p, int32_t num);
+  // A line of width n from (x1, y1) to (x2, y2) as a filled quadrilateral with
+  // 255; color has no effect.
+  void DrawNLine(float x1, float y1, float x2, float y2, float n, uint8_t color);
+  // ---- end of anti-aliased drawing
 };

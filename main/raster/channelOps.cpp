@@ -64,7 +64,7 @@ TChannel::TChannel(const TChannel& src) : CDibCore() {
 bool TChannel::Resize(int32_t x, int32_t y) {
   freeMembers();
   if (x < 0 || y < 0 || uint64_t(x) * uint64_t(y) > kMaxImageBytes) {
-    DebugOutput("TChannel::Resize: caught an exception!");
+    DebugOutput("TChannel::Resize: caught an exception!\\n");
     return false;
   }
   if (x == 0 || y == 0) return true;
@@ -72,7 +72,7 @@ bool TChannel::Resize(int32_t x, int32_t y) {
   m_dwHeight = y;
   if (!allocBuffer(uint64_t(x) * uint64_t(y)) || !allocTable(y)) {
     freeMembers();
-    DebugOutput("TChannel::Resize: caught an exception!");
+    DebugOutput("TChannel::Resize: caught an exception!\\n");
     return false;
   }
   fillTable(x, true);

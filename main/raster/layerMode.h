@@ -1,0 +1,216 @@
+// The 23 layer blend modes: their pixel functions, the constant table binding each
+// mode to its name, neutral colours, functions and flags, the complex two-step mixer,
+// and the reciprocal and soft-light tables. Every pixel function has the
+// fptrPixelPut4core form (pixel, colour with its own alpha cA, coverage a 0..255);
+// the rounding rules are those written at the top of pixelMix.h.
+//
+// The four forms of a mode, d being a destination channel, c the colour's, A the
+// destination alpha:
+// - fnBlt: onto an opaque destination; B is the mode's blend of d and c and each
+//   channel := (B * a + d * (255 - a)) div 255, A kept (PixelPutCoverage(dst, B, a)).
+// - fnMix: onto a destination with alpha; a = 0 nothing; A = 0 stores the colour with
+//   alpha a; A = 255 is fnBlt; otherwise B leans to c where the destination is thin
+//   (B := PixelPutCoverage(B, col, 255 - A)), f = a + A - a*A div 255 and each
+//   channel := ((255 - a) * (A * d div 255) + a * B) div f, A := f.
+// - fnPut: PixelPutCoverage(dst, B', a) with the destination alpha kept, B' being the
+//   mode's put blend (for some modes a different rounding of B); fnPutA scales the
+//   coverage by cA first.
+// - merge: both pixels carry alpha (merging a layer into a layer of the same mode).
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "main/raster/colorRec.h"
+#include "main/raster/pixelMix.h"
+
+enum TLayerMode : uint8_t {
+  LM_MUL,
+  LM_ADD,
+  LM_SUB,
+  LM_STD,
+  LM_SCR,
+  LM_OVLY,
+  LM_HARDLIGHT,
+  LM_SOFTLIGHT,
+  LM_DIF,
+  LM_EXCLUSION,
+  LM_DARK,
+  LM_LIGHT,
+  LM_BURN,
+  LM_DODGE,
+  LM_HUE,
+  LM_SATURATION,
+  LM_COLOR,
+  LM_LUMINOSITY,
+  LM_SUBNEG,
+  LM_LINEARLIGHT,
+  LM_VIVIDLIGHT,
+  LM_PINLIGHT,
+  LM_PASSTHROUGH,  // layer sets only
+};
+// The number of modes; not a mode.
+inline constexpr int32_t LM_MAX_NUM = 23;
+
+// True for 0..22 after the high bit ($80) is masked off.
+[[nodiscard]] constexpr bool IsValidLayerMode(uint32_t mode) {
+  return (mode & 0x7Fu) < 23u;
+}
+
+// A set of flags in one byte.
+using bsMixTypeFlag = uint8_t;
+// A merge with the 5.4 rules inverts the colours of a destination layer of such a mode.
+inline constexpr bsMixTypeFlag mtfNega = 1u << 0;
+// A blend of two colours (classification only).
+inline constexpr bsMixTypeFlag mtfComplex = 1u << 1;
+// Grey neutral colour (classification only).
+inline constexpr bsMixTypeFlag mtfInitGray = 1u << 2;
+// MixPixelComplex starts its working pixel from the source colour instead of c0.
+inline constexpr bsMixTypeFlag mtfInitSrc = 1u << 3;
+// A hue-saturation-luminance mode (classification only).
+inline constexpr bsMixTypeFlag mtfHLS = 1u << 4;
+// The mode has a neutral colour (white, black or grey) that leaves the image below as
+// it is; the new-layer dialog marks that fill choice.
+inline constexpr bsMixTypeFlag mtfNeutral = 1u << 5;
+// MixPixelComplex leaves the pixel untouched where the effective source alpha is 0.
+// Never in the table; callers add it.
+inline constexpr bsMixTypeFlag mtfNopSrcTP = 1u << 6;
+
+struct SLayerParam {
+  TLayerMode mode;        // equal to the record's index
+  std::string_view name;  // display name (UTF-8)
+  sBGRA bg;               // neutral colour a new layer is filled with, alpha 0
+  fptrPixelPut4core fnPutA;
+  fptrPixelPut4core fnPut;
+  sBGRA c0;  // starting colour of the complex mixer
+  fptrPixelPut4core fnBlt;
+  fptrPixelPut4core fnMix;
+  bsMixTypeFlag flags;
+};
+
+// Parameter of MixPixelComplex.
+struct sTCMixParam {
+  sBGRA c0;
+  bsMixTypeFlag flags;
+  fptrPixelPut4core fnPut1;
+  fptrPixelPut4core fnPut2;
+};
+using pTCMixParam = sTCMixParam*;
+
+// Indexed by TLayerMode; never written.
+extern const std::array<SLayerParam, LM_MAX_NUM> LayerParamTable;
+
+// The record of mode & $7F. A value that names no mode (23..127, from a damaged file
+// or packet) gives the LM_STD record, so no caller can read past the table; callers
+// that must reject such a value test IsValidLayerMode first.
+[[nodiscard]] const SLayerParam& GetLayerParam(uint32_t mode);
+[[nodiscard]] std::string_view GetLayerModeName(uint32_t mode);
+// The neutral colour bg as $00RRGGBB.
+[[nodiscard]] Cardinal GetLayerModeBackColor(uint32_t mode);
+// Replaces the colour bytes of count pixels by the mode's neutral colour, each pixel
+// keeping its alpha (an image's whole buffer is one run of width * height pixels).
+void FillLayerModeBackColor(psBGRA pixels, size_t count, uint32_t mode);
+
+// The part blit of an old mix pair: the image's multiply, add or subtract part blit,
+// or its part blit through MixPixelSourceAlpha.
+enum TMixPartBlit : uint8_t { mpbMul, mpbAdd, mpbSub, mpbSourceAlpha };
+struct SMixFunctionPair {
+  TMixPartBlit partBlit;
+  fptrPixelPut4core fnPut;
+};
+// kind & $7F: 0, 1, 2 give the multiply, add and subtract pairs; anything else the
+// source-alpha pair.
+[[nodiscard]] SMixFunctionPair GetMixFunction(uint32_t kind);
+
+// ---- Reciprocal table: for 0 < n <= 255 and 0 <= x < 256 * n,
+// ((x + round) * mult) >> shift = x div n.
+struct sReciprocal {
+  int32_t round, mult, shift;
+};
+extern const std::array<sReciprocal, 256> ReciprocalTable;
+
+// x div n for 0 < n <= 255 and x < 256 * n.
+[[nodiscard]] inline uint32_t ReciprocalDiv(uint32_t x, uint32_t n) {
+  assert(n > 0 && n < 256 && x < 256 * n);
+  const sReciprocal& r = ReciprocalTable[n];
+  return static_cast<uint32_t>(
+      (uint64_t{x + static_cast<uint32_t>(r.round)} * static_cast<uint32_t>(r.mult)) >> r.shift);
+}
+
+// min(255, x div n) for 0 < n <= 255 and any x: at or above 255 * n the quotient is
+// at least 255, and 255 * n itself is in the table's exact range and gives 255, so
+// clamping x first needs no branch.
+[[nodiscard]] inline uint32_t DivClamp255(uint32_t x, uint32_t n) {
+  const uint32_t top = 255u * n;
+  return ReciprocalDiv(x < top ? x : top, n);
+}
+
+// ---- Soft-light table: [c * 256 + d], c the source channel, d the destination's.
+// c < 128: min(255, Floor((d / 255) ^ ((255 - c) / 128) * 255 + 0.5));
+// c >= 128: min(255, Floor((d / 255) ^ (128 / c) * 255 + 0.5)); in long double.
+extern const std::array<uint8_t, 65536>& SoftLightTable;
+
+// Fill the soft-light table (once; later calls do nothing) and the reciprocal table
+// (constant-initialised, valid from load). Both run at start-up, before any static
+// constructor of default priority, so no blend ever sees an empty table.
+void InitPowerTable();
+inline void InitReciprocalTable() {}
+
+// ---- The complex mixer, through which every mode without a direct alpha formula
+// is composited with alpha:
+// 1. f = MulDiv255(cA, sA); with mtfNopSrcTP and f = 0 the pixel stays as it is.
+// 2. e = the pixel's alpha; h = e + f - MulDiv255(e, f) becomes its alpha; h = 0 ends.
+// 3. W = col (mtfInitSrc) or c0; fnPut1(W, the old pixel, e); fnPut2(W, col, f).
+// 4. Each colour channel := min(255, W's * 255 div h).
+void MixPixelComplex(psBGRA pixel, Cardinal col, Cardinal sA, const sTCMixParam& mix);
+
+// ---- Modes with their own functions.
+void LayerBltMul(psBGRA dst, Cardinal col, Cardinal a);
+void LayerMixMul(psBGRA dst, Cardinal col, Cardinal a);
+void LayerBltAdd(psBGRA dst, Cardinal col, Cardinal a);
+void LayerMixAdd(psBGRA dst, Cardinal col, Cardinal a);
+void LayerBltSub(psBGRA dst, Cardinal col, Cardinal a);
+void LayerMixSub(psBGRA dst, Cardinal col, Cardinal a);
+void LayerBltStd(psBGRA dst, Cardinal col, Cardinal a);
+void BlendPutNormal(psBGRA dst, Cardinal col, Cardinal a);
+void LayerMixPassThrough(psBGRA dst, Cardinal col, Cardinal a);
+
+// ---- Every other mode K has LayerPutK, LayerPutAK, LayerBltK, LayerMixK and
+// LayerMergeK.
+#define QR_DECLARE_LAYER_MODE_FUNCTIONS(K)                 \
+  void LayerPut##K(psBGRA dst, Cardinal col, Cardinal a);  \
+  void LayerPutA##K(psBGRA dst, Cardinal col, Cardinal a); \
+  void LayerBlt##K(psBGRA dst, Cardinal col, Cardinal a);  \
+  void LayerMix##K(psBGRA dst, Cardinal col, Cardinal a);  \
+  void LayerMerge##K(psBGRA dst, Cardinal col, Cardinal a);
+
+QR_DECLARE_LAYER_MODE_FUNCTIONS(Screen)
+QR_DECLARE_LAYER_MODE_FUNCTIONS(Overlay)
+QR_DECLARE_LAYER_MODE_FUNCTIONS(HardLight)
+QR_DECLARE_LAYER_MODE_FUNCTIONS(SoftLight)
+QR_DECLARE_LAYER_MODE_FUNCTIONS(Difference)
+QR_DECLARE_LAYER_MODE_FUNCTIONS(Exclusion)
+QR_DECLARE_LAYER_MODE_FUNCTIONS(Darken)
+QR_DECLARE_LAYER_MODE_FUNCTIONS(Lighten)
+QR_DECLARE_LAYER_MODE_FUNCTIONS(ColorBurn)
+QR_DECLARE_LAYER_MODE_FUNCTIONS(ColorDodge)
+QR_DECLARE_LAYER_MODE_FUNCTIONS(Hue)
+QR_DECLARE_LAYER_MODE_FUNCTIONS(Saturation)
+QR_DECLARE_LAYER_MODE_FUNCTIONS(Color)
+QR_DECLARE_LAYER_MODE_FUNCTIONS(Luminosity)
+QR_DECLARE_LAYER_MODE_FUNCTIONS(SubNeg)
+QR_DECLARE_LAYER_MODE_FUNCTIONS(LinearLight)
+QR_DECLARE_LAYER_MODE_FUNCTIONS(VividLight)
+QR_DECLARE_LAYER_MODE_FUNCTIONS(PinLight)
+
+#undef QR_DECLARE_LAYER_MODE_FUNCTIONS
+
+namespace detail {
+// 16.16 soft-light root of a channel: b = (d << 16) div 255; b > $4000: the rounded
+// 16.16 square root of b; else ((16b - 12)b + 4)b through the 16.16 multiply; the
+// result is (D * 255) >> 16, 0..255.
+[[nodiscard]] uint32_t SoftLightRoot(uint32_t d);
+}  // namespace detail

@@ -1,0 +1,54 @@
+#include "main/raster/paintSlots.h"
+
+namespace {
+
+constexpr std::array<int32_t, kSaturationCurveSize> BuildIdentityCurve() {
+  std::array<int32_t, kSaturationCurveSize> curve{};
+  // i * 65536 / 2047 is never exactly halfway (2047 is odd), so adding half the
+  // divisor rounds to nearest.
+  for (int32_t i = 0; i < kSaturationCurveSize; ++i)
+    curve[i] = (i * 65536 + 1023) / 2047;
+  return curve;
+}
+
+constexpr std::array<int32_t, kSaturationCurveSize> kIdentityCurve = BuildIdentityCurve();
+
+thread_local constinit fptrPixelMix8 tPixelMix8 = &PixelCombineMax8;
+thread_local constinit fptrPixelPut4core tPixelMix32 = &PixelPutCoverage;
+
+}  // namespace
+
+std::array<int32_t, kSaturationCurveSize> SaturationCurve = kIdentityCurve;
+
+void PixelCombineMax8(uint8_t* dst, uint8_t value, uint8_t coverage) {
+  const uint8_t v = MulTable[coverage * 256u + value];
+  if (v > *dst) *dst = v;
+}
+
+void SetCurrentPixelMix8(fptrPixelMix8 mix) {
+  tPixelMix8 = mix != nullptr ? mix : &PixelCombineMax8;
+}
+
+fptrPixelMix8 GetCurrentPixelMix8() {
+  return tPixelMix8;
+}
+
+void SetCurrentPixelMix32(fptrPixelPut4core mix) {
+  tPixelMix32 = mix != nullptr ? mix : &PixelPutCoverage;
+}
+
+fptrPixelPut4core GetCurrentPixelMix32() {
+  return tPixelMix32;
+}
+
+void PutPixel8Plain(uint8_t* pixel, int32_t, int32_t, uint8_t value, uint8_t coverage) {
+  tPixelMix8(pixel, value, coverage);
+}
+
+void PutPixel32Plain(psBGRA pixel, int32_t, int32_t, Cardinal colour, Cardinal coverage) {
+  tPixelMix32(pixel, colour, coverage);
+}
+
+void ResetSaturationCurve() {
+  SaturationCurve = kIdentityCurve;
+}

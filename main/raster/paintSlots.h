@@ -1,0 +1,59 @@
+// What the raster core keeps on behalf of the brush engine: the current per-pixel
+// mix functions that the plain pixel writers pass through, and the saturation pen's
+// curve. The brush engine installs and fills them; the core only reads them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "main/raster/colorRec.h"
+#include "main/raster/pixelMix.h"
+
+// How an 8-bit value meets a channel pixel with a coverage (pixel, value, coverage).
+using fptrPixelMix8 = void (*)(uint8_t* dst, uint8_t value, uint8_t coverage);
+
+// The brush engine's start-up 8-bit combine: v = MulTable[coverage, value]; the pixel
+// becomes v when v is greater (a dab never lowers coverage already in the channel).
+void PixelCombineMax8(uint8_t* dst, uint8_t value, uint8_t coverage);
+
+// The current mix functions. Each thread has its own pair, so the merge thread never
+// sees a mix the main thread swapped in around a dab. A thread starts with the
+// engine's start-up state: PixelCombineMax8 and PixelPutCoverage (alpha kept).
+// Setting nullptr restores the start-up function.
+void SetCurrentPixelMix8(fptrPixelMix8 mix);
+[[nodiscard]] fptrPixelMix8 GetCurrentPixelMix8();
+void SetCurrentPixelMix32(fptrPixelPut4core mix);
+[[nodiscard]] fptrPixelPut4core GetCurrentPixelMix32();
+
+// Swaps the current 32-bit mix for the lifetime of the object and restores the
+// previous one, also when the work in between throws.
+class ScopedPixelMix32 {
+ public:
+  explicit ScopedPixelMix32(fptrPixelPut4core mix) : saved_(GetCurrentPixelMix32()) {
+    SetCurrentPixelMix32(mix);
+  }
+  ~ScopedPixelMix32() { SetCurrentPixelMix32(saved_); }
+  ScopedPixelMix32(const ScopedPixelMix32&) = delete;
+  ScopedPixelMix32& operator=(const ScopedPixelMix32&) = delete;
+
+ private:
+  fptrPixelPut4core saved_;
+};
+
+// The plain pixel writers: the pixel, the value or colour and the coverage go to the
+// current mix of their depth; x and y are not used.
+void PutPixel8Plain(uint8_t* pixel, int32_t x, int32_t y, uint8_t value, uint8_t coverage);
+void PutPixel32Plain(psBGRA pixel, int32_t x, int32_t y, Cardinal colour, Cardinal coverage);
+
+// The saturation pen's curve: 2048 entries of 16.16 (1.0 = 65536), read by
+// PixelSaturationCurve at (s >> 13) * 2047 div 2040 and multiplied by 255. The pen
+// fills it when it is set up, on the main thread, before any dab reads it.
+//
+// Until then it holds the identity ramp round(i * 65536 / 2047), the same curve as a
+// gamma of 1: for s = k << 13, entry (k * 2047 div 2040) * 255 lies at most 1/2047 of
+// full saturation below s, so a pixel keeps its saturation up to that truncation.
+inline constexpr int32_t kSaturationCurveSize = 2048;
+extern std::array<int32_t, kSaturationCurveSize> SaturationCurve;
+
+// Puts the identity ramp back.
+void ResetSaturationCurve();

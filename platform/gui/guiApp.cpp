@@ -1,2 +1,0 @@
-// Placeholder translation unit until the display-image bridge lands.
-namespace platform::gui {}
