@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "main/raster/exUtils.h"
 #include "main/raster/pixelMix.h"
 
 namespace {
@@ -238,8 +239,13 @@ TEST(LayerModeTables, SoftLight) {
                                {128, 180}, {254, 254}, {255, 255}};
   for (const auto& r : roots)
     EXPECT_EQ(detail::SoftLightRoot(r[0]), r[1]) << r[0];
-  for (uint32_t d = 0; d < 256; ++d)
+  for (uint32_t d = 0; d < 256; ++d) {
     EXPECT_GE(detail::SoftLightRoot(d), d) << d;
+    const int32_t b = static_cast<int32_t>((d << 16) / 255);
+    const int32_t root =
+        b > 0x4000 ? FixedSqrtScaled(b) : FixedMul(FixedMul(16 * b - 0xC0000, b) + 0x40000, b);
+    EXPECT_EQ(detail::SoftLightRoot(d), static_cast<uint32_t>((int64_t{root} * 255) >> 16)) << d;
+  }
 }
 
 // ---- Blend forms against values worked out from the formulas.

@@ -6,28 +6,11 @@
 #include <vector>
 
 #include "main/raster/tmtc.h"
+#include "tests/raster/imageRows.h"
 
 namespace {
 
-using Pixels = std::vector<std::vector<Cardinal>>;
 
-// Rows listed top row first.
-void Load(TMTC& img, const Pixels& rows) {
-  ASSERT_TRUE(img.Resize(int32_t(rows[0].size()), int32_t(rows.size())));
-  for (size_t y = 0; y < rows.size(); ++y) {
-    for (size_t x = 0; x < rows[y].size(); ++x)
-      img.pixelAt(int32_t(x), int32_t(y))->all = rows[y][x];
-  }
-}
-
-Pixels Dump(const TMTC& img) {
-  Pixels rows(size_t(img.Height()), std::vector<Cardinal>(size_t(img.Width())));
-  for (int32_t y = 0; y < img.Height(); ++y) {
-    for (int32_t x = 0; x < img.Width(); ++x)
-      rows[size_t(y)][size_t(x)] = img.getColor(x, y);
-  }
-  return rows;
-}
 
 void Fill(TMTC& img, int32_t w, int32_t h, Cardinal c) {
   ASSERT_TRUE(img.Resize(w, h));

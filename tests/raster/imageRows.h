@@ -1,0 +1,28 @@
+// Small 32-bit images written out as rows of $AARRGGBB values, top row first,
+// so a test's expected picture reads like the picture.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "main/raster/tmtc.h"
+
+using Pixels = std::vector<std::vector<Cardinal>>;
+
+inline void Load(TMTC& img, const Pixels& rows) {
+  ASSERT_TRUE(img.Resize(int32_t(rows[0].size()), int32_t(rows.size())));
+  for (size_t y = 0; y < rows.size(); ++y) {
+    for (size_t x = 0; x < rows[y].size(); ++x)
+      img.pixelAt(int32_t(x), int32_t(y))->all = rows[y][x];
+  }
+}
+
+inline Pixels Dump(const TMTC& img) {
+  Pixels rows(size_t(img.Height()), std::vector<Cardinal>(size_t(img.Width())));
+  for (int32_t y = 0; y < img.Height(); ++y) {
+    for (int32_t x = 0; x < img.Width(); ++x)
+      rows[size_t(y)][size_t(x)] = img.getColor(x, y);
+  }
+  return rows;
+}
