@@ -331,32 +331,33 @@ void SBoxUnion(sBox& box, const sBox& other);
 int32_t SRectSubtract(const sRect& inner, const sRect& outer, std::span<sRect, 4> out);
 
 constexpr void SBoxDeflate(sBox& box, int32_t n) {
-  box.x += n;
-  box.y += n;
-  box.w -= 2 * n;
-  box.h -= 2 * n;
+  const int32_t twice = detail::WrapAdd(n, n);
+  box.x = detail::WrapAdd(box.x, n);
+  box.y = detail::WrapAdd(box.y, n);
+  box.w = detail::WrapSub(box.w, twice);
+  box.h = detail::WrapSub(box.h, twice);
 }
 constexpr void RectDeflate(TRect& rect, int32_t n) {
-  rect.Left += n;
-  rect.Top += n;
-  rect.Right -= n;
-  rect.Bottom -= n;
+  rect.Left = detail::WrapAdd(rect.Left, n);
+  rect.Top = detail::WrapAdd(rect.Top, n);
+  rect.Right = detail::WrapSub(rect.Right, n);
+  rect.Bottom = detail::WrapSub(rect.Bottom, n);
 }
 constexpr void SRectInflate(sRect& rect, int32_t n) {
-  rect.x0 -= n;
-  rect.y0 -= n;
-  rect.x1 += n;
-  rect.y1 += n;
+  rect.x0 = detail::WrapSub(rect.x0, n);
+  rect.y0 = detail::WrapSub(rect.y0, n);
+  rect.x1 = detail::WrapAdd(rect.x1, n);
+  rect.y1 = detail::WrapAdd(rect.y1, n);
 }
 constexpr void SRectOffset(sRect& rect, int32_t dx, int32_t dy) {
-  rect.x0 += dx;
-  rect.y0 += dy;
-  rect.x1 += dx;
-  rect.y1 += dy;
+  rect.x0 = detail::WrapAdd(rect.x0, dx);
+  rect.y0 = detail::WrapAdd(rect.y0, dy);
+  rect.x1 = detail::WrapAdd(rect.x1, dx);
+  rect.y1 = detail::WrapAdd(rect.y1, dy);
 }
 constexpr void SBoxOffset(sBox& box, int32_t dx, int32_t dy) {
-  box.x += dx;
-  box.y += dy;
+  box.x = detail::WrapAdd(box.x, dx);
+  box.y = detail::WrapAdd(box.y, dy);
 }
 
 // ---------------------------------------------------------------------------

@@ -208,6 +208,28 @@ TEST(ExUtilsClipping, DeflateInflateOffset) {
   EXPECT_EQ(t.Bottom, 7);
 }
 
+// Moving and growing wrap like the other corner sums instead of overflowing: a
+// rectangle from a damaged record must not make the arithmetic undefined.
+TEST(ExUtilsClipping, DeflateInflateOffsetWrapAtTheEnds) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  sRect r{kMin, 0, kMax, 1};
+  SRectInflate(r, 1);
+  EXPECT_TRUE(SameRect(r, sRect{kMax, -1, kMin, 2})) << Str(r);
+  SRectOffset(r, 1, 0);
+  EXPECT_TRUE(SameRect(r, sRect{kMin, -1, kMin + 1, 2})) << Str(r);
+  sBox b{kMax, kMin, 4, 4};
+  SBoxOffset(b, 1, -1);
+  EXPECT_TRUE(SameBox(b, sBox{kMin, kMax, 4, 4})) << Str(b);
+  // 2n itself wraps: n = 2^30 takes 2^31 off the extents.
+  sBox d{0, 0, 0, 1};
+  SBoxDeflate(d, 1 << 30);
+  EXPECT_TRUE(SameBox(d, sBox{1 << 30, 1 << 30, kMin, kMin + 1})) << Str(d);
+  TRect t{kMax, 0, kMin, 0};
+  RectDeflate(t, 1);
+  EXPECT_EQ(t.Left, kMin);
+  EXPECT_EQ(t.Right, kMax);
+}
 // ---------------------------------------------------------------------------
 // Tests and clamps
 

@@ -1,0 +1,867 @@
+// Blits to, from and between tiled 32-bit images, and the per-area effects.
+//
+// Every operation runs on one of the area walkers of CBlockImage (or, for the
+// clipping-group blit, its own walk in the same order) and handles one piece
+// at a time, a piece never crossing a tile edge. Inside a piece the work is
+// handed to the TMTC operation of the tile view, so the per-pixel rules are
+// those of the plain image.
+//
+// What sets these operations apart from plain pixel loops:
+// - An uncommitted tile is read as its background value and is never given
+//   memory to be read.
+// - The background shortcut: when the source piece is uncommitted, the
+//   destination tile is uncommitted too and the piece covers every valid
+//   pixel of the destination tile, the per-pixel rule is applied once to the
+//   destination's background value and the tile stays without memory.
+// - A destination tile that cannot be committed is not written; the walkers
+//   group the failures so that the memory warning is shown once per
+//   operation.
+//
+// Coverage arithmetic: "a * b div 255" of two bytes is MulDiv255 (pixelMix.h).
+#include <algorithm>
+#include <cstring>
+
+#include "main/raster/vtc.h"
+
+namespace {
+
+constexpr Cardinal kAlphaMask = 0xFF000000u;
+constexpr Cardinal kColorMask = 0x00FFFFFFu;
+
+// A piece or point in whole-image coordinates, moved into its tile.
+sBox TileBox(const CBlockImage& image, const sBox& piece) {
+  const int32_t m = image.BlockMask();
+  return sBox{piece.x & m, piece.y & m, piece.w, piece.h};
+}
+
+TPoint TilePos(const CBlockImage& image, const TPoint& pos) {
+  const int32_t m = image.BlockMask();
+  return TPoint{pos.x & m, pos.y & m};
+}
+
+// The destination piece of a piece pair: dpos with the source piece's size.
+sBox DstBox(const TPoint& pos, const sBox& piece) {
+  return sBox{pos.x, pos.y, piece.w, piece.h};
+}
+
+// The put of a layer blit: the mode's fnPutA, or DitheredPut primed with it.
+// The generator is copied into the calling thread's dither state, so the
+// layer's own dizRand never advances and every blit of the layer starts its
+// dissolve pattern from the same state.
+fptrPixelPut4core PrepareLayerPut(const SLayerBlendInfo& layer) {
+  const SLayerParam param = GetLayerParam(layer.FLayerMode);
+  if (!layer.ditherEnable) return param.fnPutA;
+  SetDitherMixParams(param.fnPutA, layer.dizRand, layer.dither);
+  return DitheredPut;
+}
+
+// MixPixelSourceAlpha along a row: the coverage is k = opacity * sA div 255
+// and each colour channel becomes (c * k + d * (255 - k)) div 255, alpha
+// kept. In the product form (x * 32897) >> 23 this is exact for every k,
+// 0 and 255 included, so the row needs no branch and vectorises; it gives
+// the bytes of the put itself. opacity * 32897 * 255 and 32897 * 65025 both
+// fit 32 bits.
+void MixSourceAlphaRow(psBGRA dst, const sBGRA* src, int32_t n, Cardinal opacity) {
+  const uint32_t o = (opacity & 0xFFu) * 32897u;
+  Cardinal* d = &dst->all;
+  const Cardinal* s = &src->all;
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t sv = s[i];
+    const uint32_t dv = d[i];
+    const uint32_t ca = ((o * (sv >> 24)) >> 23) * 32897u;
+    const uint32_t da = 8388735u - ca;
+    const uint32_t b = ((sv & 0xFFu) * ca + (dv & 0xFFu) * da) >> 23;
+    const uint32_t g = (((sv >> 8) & 0xFFu) * ca + ((dv >> 8) & 0xFFu) * da) >> 23;
+    const uint32_t r = (((sv >> 16) & 0xFFu) * ca + ((dv >> 16) & 0xFFu) * da) >> 23;
+    d[i] = (dv & kAlphaMask) | (r << 16) | (g << 8) | b;
+  }
+}
+
+// fnPut (destination, source pixel, alpha) over box of the tile view placed at
+// dpos of dst, both inside their images. The normal layer put, the most
+// common by far, runs through its row form, except within one tile, where the
+// image blit orders overlapping rows.
+void LayerPutPiece(const TMTC& view, TMTC& dst, const TPoint& dpos, const sBox& box, Cardinal alpha,
+                   fptrPixelPut4core fnPut) {
+  if (fnPut != MixPixelSourceAlpha || view.Buffer() == dst.Buffer()) {
+    view.bltPartEx2NC(dst, dpos, box, alpha, fnPut);
+    return;
+  }
+  for (int32_t r = 0; r < box.h; ++r)
+    MixSourceAlphaRow(dst.pixelAt(dpos.x, dpos.y + r), view.pixelAt(box.x, box.y + r), box.w,
+                      alpha);
+}
+
+// The part blit of an old mix pair, from box of src into target at dpos.
+void RunOldPartBlit(TMixPartBlit kind, const TMTC& src, TMTC& target, const TPoint& dpos,
+                    const sBox& box, Cardinal alpha) {
+  switch (kind) {
+    case mpbMul:
+      src.BltMulPart(target, box.x, box.y, box.w, box.h, dpos.x, dpos.y, alpha);
+      break;
+    case mpbAdd:
+      src.BltAddPart(target, box.x, box.y, box.w, box.h, dpos.x, dpos.y, alpha);
+      break;
+    case mpbSub:
+      src.BltSubPart(target, box.x, box.y, box.w, box.h, dpos.x, dpos.y, alpha);
+      break;
+    case mpbSourceAlpha:
+      src.bltPartEx2(target, box.x, box.y, box.w, box.h, dpos.x, dpos.y, alpha,
+                     MixPixelSourceAlpha);
+      break;
+  }
+}
+
+// Union of coverages over a box of a channel with the constant value s:
+// d = d + s - d * s div 255.
+void UnionChannelBox(TChannel& ch, const sBox& box, Cardinal s) {
+  for (int32_t y = box.y; y < box.y + box.h; ++y) {
+    uint8_t* c = ch.seek(box.x, y);
+    for (int32_t i = 0; i < box.w; ++i) {
+      const Cardinal d = c[i];
+      c[i] = uint8_t(d + s - MulDiv255(d, s));
+    }
+  }
+}
+
+// Byte lane t of a pixel value.
+uint8_t ByteOf(Cardinal v, TChannelType t) {
+  return uint8_t(v >> (8 * int(t)));
+}
+
+bool ValidChannelType(TChannelType t) {
+  return t >= ctBlue && t <= ctAlpha;
+}
+
+// Reads n pixels of row sy of src from column sx on, positions clamped into
+// the image as PixelGet clamps them; sx >= 0. Runs inside one source tile are
+// copied at once instead of being looked up pixel by pixel.
+void ReadClampedRun(const CBlockVMTC& src, int64_t sx, int64_t sy, int32_t n, Cardinal* out) {
+  const int32_t w = src.Width();
+  const int32_t y = int32_t(std::clamp<int64_t>(sy, 0, src.Height() - 1));
+  const int32_t unit = src.BlockUnitSize();
+  const int32_t mask = src.BlockMask();
+  int32_t i = 0;
+  while (i < n) {
+    const int64_t x = sx + i;
+    if (x >= w) {
+      std::fill(out + i, out + n, src.getColor(w - 1, y));
+      return;
+    }
+    const int32_t xi = int32_t(x);
+    const int32_t run = std::min({n - i, w - xi, unit - (xi & mask)});
+    const SBlockPack& pack = *src.seekBlock(xi, y);
+    if (pack.commit) {
+      std::memcpy(out + i, CBlockVMTC::tileView(pack).pixelAt(xi & mask, y & mask),
+                  size_t(run) * sizeof(Cardinal));
+    } else {
+      std::fill(out + i, out + i + run, pack.bgCol.all);
+    }
+    i += run;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Into a plain image. Nothing here commits: this image is only read.
+
+// An uncommitted tile goes through the rule of TMTC::bltEx like a committed
+// one: alpha 255 stores the background plainly, 0 leaves the destination,
+// anything between puts the colour with that coverage. Storing the background
+// plainly at every alpha would make a uniform tile cover the destination
+// where the same pixels in memory are blended into it.
+bool CBlockVMTC::bltTo(TMTC& dst, TPoint& dpos, sBox& box, Cardinal alpha, bool fast) const {
+  if (!isEnable() || !dst.isEnable()) return false;
+  const Cardinal a = alpha & 0xFFu;
+  return effectAreaTo(dst, dpos, box,
+                      [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
+                        const SBlockPack& pack = *seekBlock(piece.x, piece.y);
+                        if (pack.commit) {
+                          TPoint p = pos;
+                          sBox b = TileBox(*this, piece);
+                          tileView(pack).bltEx(dst, p, b, a);
+                        } else if (fast && pack.bgCol.A == 0) {
+                          // A transparent uniform tile is passed over.
+                        } else if (a == 255) {
+                          dst.fillBoxNC(DstBox(pos, piece), pack.bgCol.all);
+                        } else if (a != 0) {
+                          dst.fillBoxNC(DstBox(pos, piece), pack.bgCol.all, a, PixelPutCoverage);
+                        }
+                      });
+}
+
+bool CBlockVMTC::bltTo(TMTC& dst, int32_t dx, int32_t dy, Cardinal alpha, bool fast) const {
+  TPoint dpos{dx, dy};
+  sBox box = SBoxFromSize(imageSize);
+  return bltTo(dst, dpos, box, alpha, fast);
+}
+
+bool CBlockVMTC::mixTo(TMTC& dst, TPoint& dpos, sBox& box, Cardinal dA, Cardinal sA,
+                       fptrPixelPut4core fnPut) const {
+  if (fnPut == nullptr || !isEnable() || !dst.isEnable()) return false;
+  return effectAreaTo(dst, dpos, box,
+                      [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
+                        const SBlockPack& pack = *seekBlock(piece.x, piece.y);
+                        if (pack.commit) {
+                          TPoint p = pos;
+                          sBox b = TileBox(*this, piece);
+                          dst.mixWith(tileView(pack), p, b, dA, sA, fnPut);
+                        } else {
+                          sBox b = DstBox(pos, piece);
+                          dst.mixFill(b, pack.bgCol.all, dA, sA, fnPut);
+                        }
+                      });
+}
+
+bool CBlockVMTC::mixToEx(TMTC& dst, TPoint& dpos, sBox& box, Cardinal dA, Cardinal sA,
+                         const sTCMixParam& mix) const {
+  if (!isEnable() || !dst.isEnable()) return false;
+  return effectAreaTo(dst, dpos, box,
+                      [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
+                        const SBlockPack& pack = *seekBlock(piece.x, piece.y);
+                        if (pack.commit) {
+                          TPoint p = pos;
+                          sBox b = TileBox(*this, piece);
+                          dst.mixWithEx(tileView(pack), p, b, dA, sA, mix);
+                        } else {
+                          sBox b = DstBox(pos, piece);
+                          dst.mixFillEx(b, pack.bgCol.all, dA, sA, mix);
+                        }
+                      });
+}
+
+bool CBlockVMTC::layerBltTo(TMTC& dst, const SLayerBlendInfo& layer, TPoint& dpos, sBox& box,
+                            bool /*part*/) const {
+  if (layer.FOpacity == 0 || !isEnable() || !dst.isEnable()) return false;
+  const fptrPixelPut4core put = PrepareLayerPut(layer);
+  const Cardinal opacity = layer.FOpacity;
+  return effectAreaTo(
+      dst, dpos, box, [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
+        const SBlockPack& pack = *seekBlock(piece.x, piece.y);
+        if (pack.commit) {
+          LayerPutPiece(tileView(pack), dst, pos, TileBox(*this, piece), opacity, put);
+        } else if (pack.bgCol.A != 0) {
+          dst.fillBoxNC(DstBox(pos, piece), pack.bgCol.all, opacity, put);
+        }
+      });
+}
+
+bool CBlockVMTC::layerOldBltTo(TMTC& dst, const SLayerBlendInfo& layer, TPoint& dpos,
+                               sBox& box) const {
+  if (!isEnable() || !dst.isEnable()) return false;
+  const SMixFunctionPair pair = GetMixFunction(layer.FLayerMode);
+  const Cardinal opacity = layer.FOpacity;
+  return effectAreaTo(
+      dst, dpos, box, [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
+        const SBlockPack& pack = *seekBlock(piece.x, piece.y);
+        if (pack.commit) {
+          RunOldPartBlit(pair.partBlit, tileView(pack), dst, pos, TileBox(*this, piece), opacity);
+        } else if (pack.bgCol.A != 0) {
+          sBox b = DstBox(pos, piece);
+          dst.fillBox(b, pack.bgCol.all, opacity, pair.fnPut);
+        }
+      });
+}
+
+void CBlockVMTC::bltToEx(TMTC& ADstImage, TPoint& ADstPos, sBox& ASrcBox, Cardinal AAlpha,
+                         fptrPixelPut4core ABlendFunc) const {
+  const Cardinal a = AAlpha & 0xFFu;
+  if (a == 0 || ABlendFunc == nullptr || !isEnable() || !ADstImage.isEnable()) return;
+  effectAreaTo(ADstImage, ADstPos, ASrcBox,
+               [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
+                 const SBlockPack& pack = *seekBlock(piece.x, piece.y);
+                 if (pack.commit) {
+                   TPoint p = pos;
+                   sBox b = TileBox(*this, piece);
+                   tileView(pack).bltToEx(ADstImage, p, b, a, ABlendFunc);
+                 } else if (pack.bgCol.A != 0) {
+                   ADstImage.fillBoxNC(DstBox(pos, piece), pack.bgCol.all,
+                                       MulDiv255(a, pack.bgCol.A), ABlendFunc);
+                 }
+               });
+}
+
+void CBlockVMTC::blendToEx(TMTC& ADstImage, TPoint& ADstPos, sBox& ASrcBox, Cardinal AAlpha,
+                           fptrPixelPut4core ABlendFunc) const {
+  const Cardinal a = AAlpha & 0xFFu;
+  if (a == 0 || ABlendFunc == nullptr || !isEnable() || !ADstImage.isEnable()) return;
+  effectAreaTo(ADstImage, ADstPos, ASrcBox,
+               [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
+                 const SBlockPack& pack = *seekBlock(piece.x, piece.y);
+                 if (pack.commit) {
+                   TPoint p = pos;
+                   sBox b = TileBox(*this, piece);
+                   tileView(pack).blendToEx(ADstImage, p, b, a, ABlendFunc);
+                 } else if (pack.bgCol.A != 0) {
+                   ADstImage.fillBoxNC(DstBox(pos, piece), pack.bgCol.all, a, ABlendFunc);
+                 }
+               });
+}
+
+void CBlockVMTC::CopyToEx(TMTC& ADstImage, TPoint& ADstPos, sBox& ASrcBox) const {
+  if (!isEnable() || !ADstImage.isEnable()) return;
+  effectAreaTo(ADstImage, ADstPos, ASrcBox,
+               [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
+                 const SBlockPack& pack = *seekBlock(piece.x, piece.y);
+                 if (pack.commit) {
+                   TPoint p = pos;
+                   sBox b = TileBox(*this, piece);
+                   ADstImage.copyArea(tileView(pack), p, b);
+                 } else {
+                   ADstImage.fillBoxNC(DstBox(pos, piece), pack.bgCol.all);
+                 }
+               });
+}
+
+// ---------------------------------------------------------------------------
+// Into an 8-bit channel.
+
+bool CBlockVMTC::bltToChannel(TChannel& ADstChannel, TPoint& ADstPos, sBox& ASrcBox,
+                              TChannelType AType) const {
+  if (!ValidChannelType(AType) || !isEnable() || !ADstChannel.isEnable()) return false;
+  return effectAreaTo(ADstChannel, ADstPos, ASrcBox,
+                      [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
+                        const SBlockPack& pack = *seekBlock(piece.x, piece.y);
+                        if (pack.commit) {
+                          TPoint p = pos;
+                          sBox b = TileBox(*this, piece);
+                          tileView(pack).bltToChannel(ADstChannel, p, b, AType);
+                        } else if (pack.bgCol.A != 0) {
+                          UnionChannelBox(ADstChannel, DstBox(pos, piece),
+                                          ByteOf(pack.bgCol.all, AType));
+                        }
+                      });
+}
+
+bool CBlockVMTC::bltToChannelBefore5504(TChannel& ADstChannel, TPoint& ADstPos, sBox& ASrcBox,
+                                        TChannelType AType) const {
+  if (!ValidChannelType(AType) || !isEnable() || !ADstChannel.isEnable()) return false;
+  return effectAreaTo(ADstChannel, ADstPos, ASrcBox,
+                      [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
+                        const SBlockPack& pack = *seekBlock(piece.x, piece.y);
+                        if (pack.commit) {
+                          TPoint p = pos;
+                          sBox b = TileBox(*this, piece);
+                          tileView(pack).bltToChannel(ADstChannel, p, b, AType);
+                        } else if (pack.bgCol.A != 0) {
+                          sBox b = DstBox(pos, piece);
+                          ADstChannel.fillBox(b, ByteOf(pack.bgCol.all, AType));
+                        }
+                      });
+}
+
+bool CBlockVMTC::copyToChannel(TChannel& ADstChannel, TPoint& ADstPos, sBox& ASrcBox,
+                               TChannelType /*AType*/) const {
+  return isEnable() && ClipBlitBox(*ADstChannel.PSZ(), imageSize, ADstPos, ASrcBox);
+}
+
+// ---------------------------------------------------------------------------
+// From a plain image into this one. Each destination tile is committed first;
+// a piece whose tile cannot be committed is skipped. A blit that cannot
+// change a pixel (alpha 0) commits nothing.
+
+bool CBlockVMTC::bltFrom(const TMTC& src, TPoint& dpos, sBox& box, Cardinal alpha) {
+  if (!isEnable() || !src.isEnable()) return false;
+  return effectAreaFrom(src, dpos, box,
+                        [&](CBlockImage&, const CDibCore&, const TPoint& pos, const sBox& piece) {
+                          if ((alpha & 0xFFu) == 0) return;
+                          SBlockPack* pack = seekBlock(pos.x, pos.y, true);
+                          if (pack == nullptr || !pack->commit) return;
+                          TPoint p = TilePos(*this, pos);
+                          sBox b = piece;
+                          src.bltEx(tileView(*pack), p, b, alpha);
+                        });
+}
+
+bool CBlockVMTC::bltFrom(const TMTC& src, int32_t dx, int32_t dy, Cardinal alpha) {
+  TPoint dpos{dx, dy};
+  sBox box = SBoxFromSize(*src.PSZ());
+  return bltFrom(src, dpos, box, alpha);
+}
+
+bool CBlockVMTC::mixFrom(const TMTC& src, TPoint& dpos, sBox& box, Cardinal alpha) {
+  if (!isEnable() || !src.isEnable()) return false;
+  return effectAreaFrom(src, dpos, box,
+                        [&](CBlockImage&, const CDibCore&, const TPoint& pos, const sBox& piece) {
+                          if ((alpha & 0xFFu) == 0) return;
+                          SBlockPack* pack = seekBlock(pos.x, pos.y, true);
+                          if (pack == nullptr || !pack->commit) return;
+                          TPoint p = TilePos(*this, pos);
+                          sBox b = piece;
+                          src.bltPartEx2(tileView(*pack), p, b, alpha, MixPixelAlphaOverSrc);
+                        });
+}
+
+bool CBlockVMTC::bltFromCH(const TChannel& src, TPoint& dpos, sBox& box, Cardinal col,
+                           fptrPixelPut4core fnPut) {
+  if (fnPut == nullptr || !isEnable() || !src.isEnable()) return false;
+  return effectAreaFrom(src, dpos, box,
+                        [&](CBlockImage&, const CDibCore&, const TPoint& pos, const sBox& piece) {
+                          SBlockPack* pack = seekBlock(pos.x, pos.y, true);
+                          if (pack == nullptr || !pack->commit) return;
+                          TPoint p = TilePos(*this, pos);
+                          sBox b = piece;
+                          tileView(*pack).copyArea(src, p, b, col, fnPut);
+                        });
+}
+
+bool CBlockVMTC::bltFromEx(const TMTC& ASrcImage, TPoint& ADstPos, sBox& ASrcBox, Cardinal AAlpha,
+                           fptrPixelPut4core ABlendFunc) {
+  const Cardinal a = AAlpha & 0xFFu;
+  if (a == 0) return true;
+  if (ABlendFunc == nullptr || !isEnable() || !ASrcImage.isEnable()) return false;
+  // The walk cannot be left early; after a failed commit the remaining pieces
+  // are passed over, which is the same as stopping there.
+  bool ok = true;
+  effectAreaFrom(ASrcImage, ADstPos, ASrcBox,
+                 [&](CBlockImage&, const CDibCore&, const TPoint& pos, const sBox& piece) {
+                   if (!ok) return;
+                   SBlockPack* pack = seekBlock(pos.x, pos.y, true);
+                   if (pack == nullptr || !pack->commit) {
+                     ok = false;
+                     return;
+                   }
+                   TPoint p = TilePos(*this, pos);
+                   sBox b = piece;
+                   ASrcImage.bltToEx(tileView(*pack), p, b, a, ABlendFunc);
+                 });
+  return ok;
+}
+
+// ---------------------------------------------------------------------------
+// From another tiled image into this one. Pieces follow the source's tiles
+// and are cut again at this image's tile edges, so every piece lies in one
+// source tile and one destination tile; the two images may have different
+// tile edges.
+
+namespace {
+
+// The two tiles of a piece and the piece in each tile's coordinates.
+struct SPiecePair {
+  const SBlockPack& src;
+  SBlockPack& dst;
+  TPoint dstPos;  // in the destination tile
+  sBox srcBox;    // in the source tile
+  sBox dstBox;    // in the destination tile
+  sBox dstPiece;  // in the destination image, for blkpkCheckAll
+};
+
+SPiecePair MakePiecePair(CBlockVMTC& dst, const CBlockVMTC& src, const TPoint& pos,
+                         const sBox& piece) {
+  SBlockPack& d = *dst.seekBlock(pos.x, pos.y, false);
+  const SBlockPack& s = *src.seekBlock(piece.x, piece.y);
+  const TPoint dp = TilePos(dst, pos);
+  return SPiecePair{
+      s, d, dp, TileBox(src, piece), sBox{dp.x, dp.y, piece.w, piece.h}, DstBox(pos, piece)};
+}
+
+}  // namespace
+
+bool CBlockVMTC::copyArea(const CBlockVMTC& src, TPoint& dpos, sBox& box) {
+  if (!isEnable() || !src.isEnable()) return false;
+  return effectArea(
+      src, dpos, box, [&](CBlockImage&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
+        SPiecePair pp = MakePiecePair(*this, src, pos, piece);
+        if (pp.src.commit) {
+          if (!commitBlock(pp.dst)) return;
+          TPoint p = pp.dstPos;
+          sBox b = pp.srcBox;
+          tileView(pp.dst).copyArea(tileView(pp.src), p, b);
+          return;
+        }
+        const bool whole =
+            blkpkCheckAll(pp.dst, pp.dstPiece) || (piece.w == BLOCK_UNIT && piece.h == BLOCK_UNIT);
+        if (!pp.dst.commit && whole) {
+          pp.dst.bgCol = pp.src.bgCol;
+          return;
+        }
+        if (!commitBlock(pp.dst)) return;
+        tileView(pp.dst).fillBoxNC(pp.dstBox, pp.src.bgCol.all);
+      });
+}
+
+bool CBlockVMTC::copyArea(const CBlockVMTC& src) {
+  TPoint dpos{0, 0};
+  sBox box = SBoxFromSize(*src.PSZ());
+  return copyArea(src, dpos, box);
+}
+
+bool CBlockVMTC::copyArea(const CBlockVMTC& ASrcImage, TPoint& ADstPos, sBox& ASrcBox,
+                          Cardinal ASrcAlpha) {
+  return bltWithEx(ASrcImage, ADstPos, ASrcBox, ASrcAlpha, BlendPutNormal);
+}
+
+bool CBlockVMTC::layerBlt(const CBlockVMTC& src, const SLayerBlendInfo& layer, TPoint& dpos,
+                          sBox& box) {
+  if (!isEnable() || !src.isEnable()) return false;
+  const fptrPixelPut4core put = GetLayerParam(layer.FLayerMode).fnPutA;
+  const Cardinal opacity = layer.FOpacity;
+  return effectArea(
+      src, dpos, box, [&](CBlockImage&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
+        // Opacity 0 changes no pixel, so no tile is committed for it.
+        if (opacity == 0) return;
+        SPiecePair pp = MakePiecePair(*this, src, pos, piece);
+        if (pp.src.commit) {
+          if (!commitBlock(pp.dst)) return;
+          LayerPutPiece(tileView(pp.src), tileView(pp.dst), pp.dstPos, pp.srcBox, opacity, put);
+          return;
+        }
+        if (pp.src.bgCol.A == 0) return;
+        if (!pp.dst.commit && blkpkCheckAll(pp.dst, pp.dstPiece)) {
+          put(&pp.dst.bgCol, pp.src.bgCol.all, opacity);
+          return;
+        }
+        if (!commitBlock(pp.dst)) return;
+        tileView(pp.dst).fillBoxNC(pp.dstBox, pp.src.bgCol.all, opacity, put);
+      });
+}
+
+bool CBlockVMTC::layerBlt(const CBlockVMTC& src, const SLayerBlendInfo& layer, int32_t dx,
+                          int32_t dy) {
+  TPoint dpos{dx, dy};
+  sBox box = SBoxFromSize(*src.PSZ());
+  return layerBlt(src, layer, dpos, box);
+}
+
+// The committed path (TMTC::mixWith) leaves the pixels alone when sA is 0, so
+// the background shortcut must too; otherwise a whole uncommitted tile would
+// have its alpha scaled by dA where a partly covered one would not. The same
+// holds for mixWithEx.
+bool CBlockVMTC::mixWith(const CBlockVMTC& src, TPoint& dpos, sBox& box, Cardinal dA, Cardinal sA,
+                         fptrPixelPut4core fnPut) {
+  if (fnPut == nullptr || !isEnable() || !src.isEnable()) return false;
+  dA &= 0xFFu;
+  sA &= 0xFFu;
+  return effectArea(src, dpos, box,
+                    [&](CBlockImage&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
+                      if (sA == 0) return;
+                      SPiecePair pp = MakePiecePair(*this, src, pos, piece);
+                      if (pp.src.commit) {
+                        if (!commitBlock(pp.dst)) return;
+                        TPoint p = pp.dstPos;
+                        sBox b = pp.srcBox;
+                        tileView(pp.dst).mixWith(tileView(pp.src), p, b, dA, sA, fnPut);
+                        return;
+                      }
+                      if (!pp.dst.commit && blkpkCheckAll(pp.dst, pp.dstPiece)) {
+                        sBGRA& bg = pp.dst.bgCol;
+                        bg.A = uint8_t(MulDiv255(bg.A, dA));
+                        fnPut(&bg, pp.src.bgCol.all, sA);
+                        return;
+                      }
+                      if (!commitBlock(pp.dst)) return;
+                      sBox b = pp.dstBox;
+                      tileView(pp.dst).mixFill(b, pp.src.bgCol.all, dA, sA, fnPut);
+                    });
+}
+
+bool CBlockVMTC::mixWithEx(const CBlockVMTC& src, TPoint& dpos, sBox& box, Cardinal dA, Cardinal sA,
+                           const sTCMixParam& mix) {
+  if (mix.fnPut1 == nullptr || mix.fnPut2 == nullptr || !isEnable() || !src.isEnable())
+    return false;
+  dA &= 0xFFu;
+  sA &= 0xFFu;
+  return effectArea(src, dpos, box,
+                    [&](CBlockImage&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
+                      if (sA == 0) return;
+                      SPiecePair pp = MakePiecePair(*this, src, pos, piece);
+                      if (pp.src.commit) {
+                        if (!commitBlock(pp.dst)) return;
+                        TPoint p = pp.dstPos;
+                        sBox b = pp.srcBox;
+                        tileView(pp.dst).mixWithEx(tileView(pp.src), p, b, dA, sA, mix);
+                        return;
+                      }
+                      if (!pp.dst.commit && blkpkCheckAll(pp.dst, pp.dstPiece)) {
+                        sBGRA& bg = pp.dst.bgCol;
+                        bg.A = MulTable[size_t(dA) * 256 + bg.A];
+                        MixPixelComplex(&bg, pp.src.bgCol.all, sA, mix);
+                        return;
+                      }
+                      if (!commitBlock(pp.dst)) return;
+                      sBox b = pp.dstBox;
+                      tileView(pp.dst).mixFillEx(b, pp.src.bgCol.all, dA, sA, mix);
+                    });
+}
+
+bool CBlockVMTC::bltWithEx(const CBlockVMTC& ASrcImage, TPoint& ADstPos, sBox& ASrcBox,
+                           Cardinal AAlpha, fptrPixelPut4core ABlendFunc) {
+  if (ABlendFunc == nullptr || !isEnable() || !ASrcImage.isEnable()) return false;
+  const Cardinal a = AAlpha & 0xFFu;
+  if (a == 0) return true;
+  bool ok = true;
+  const bool any =
+      effectArea(ASrcImage, ADstPos, ASrcBox,
+                 [&](CBlockImage&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
+                   if (!ok) return;
+                   SPiecePair pp = MakePiecePair(*this, ASrcImage, pos, piece);
+                   if (pp.src.commit) {
+                     if (!commitBlock(pp.dst)) {
+                       ok = false;
+                       return;
+                     }
+                     TPoint p = pp.dstPos;
+                     sBox b = pp.srcBox;
+                     tileView(pp.src).bltToEx(tileView(pp.dst), p, b, a, ABlendFunc);
+                     return;
+                   }
+                   const Cardinal coverage = MulDiv255(a, pp.src.bgCol.A);
+                   if (coverage == 0) return;
+                   if (!commitBlock(pp.dst)) {
+                     ok = false;
+                     return;
+                   }
+                   tileView(pp.dst).fillBoxNC(pp.dstBox, pp.src.bgCol.all, coverage, ABlendFunc);
+                 });
+  return !any || ok;
+}
+
+bool CBlockVMTC::blendWithEx(const CBlockVMTC& ASrcImage, TPoint& ADstPos, sBox& ASrcBox,
+                             Cardinal AAlpha, fptrPixelPut4core ABlendFunc) {
+  if (ABlendFunc == nullptr || !isEnable() || !ASrcImage.isEnable()) return false;
+  const Cardinal a = AAlpha & 0xFFu;
+  if (a == 0) return true;
+  bool ok = true;
+  const bool any =
+      effectArea(ASrcImage, ADstPos, ASrcBox,
+                 [&](CBlockImage&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
+                   if (!ok) return;
+                   SPiecePair pp = MakePiecePair(*this, ASrcImage, pos, piece);
+                   if (!commitBlock(pp.dst)) {
+                     ok = false;
+                     return;
+                   }
+                   if (pp.src.commit) {
+                     TPoint p = pp.dstPos;
+                     sBox b = pp.srcBox;
+                     tileView(pp.src).blendToEx(tileView(pp.dst), p, b, a, ABlendFunc);
+                   } else {
+                     tileView(pp.dst).fillBoxNC(pp.dstBox, pp.src.bgCol.all, a, ABlendFunc);
+                   }
+                 });
+  return !any || ok;
+}
+
+// Every written piece ends with alpha 255, also when the whole destination
+// tile is handled through its background: leaving that background's alpha as
+// it was would make the result depend on whether the tile was committed (a
+// transparent empty tile would stay transparent where a partly covered one
+// becomes opaque).
+bool CBlockVMTC::oldBltTo(CBlockVMTC& dst, const SLayerBlendInfo& layer, TPoint& dpos,
+                          sBox& box) const {
+  if (!isEnable() || !dst.isEnable()) return false;
+  const SMixFunctionPair pair = GetMixFunction(layer.FLayerMode);
+  const Cardinal opacity = layer.FOpacity;
+  return dst.effectArea(
+      *this, dpos, box,
+      [&](CBlockImage&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
+        SPiecePair pp = MakePiecePair(dst, *this, pos, piece);
+        if (pp.src.commit) {
+          if (!dst.commitBlock(pp.dst)) return;
+          TVMTC& view = tileView(pp.dst);
+          RunOldPartBlit(pair.partBlit, tileView(pp.src), view, pp.dstPos, pp.srcBox, opacity);
+          sBox b = pp.dstBox;
+          view.setAlphaPart(b, 255);
+          return;
+        }
+        if (pp.src.bgCol.A == 0) return;
+        if (!pp.dst.commit && dst.blkpkCheckAll(pp.dst, pp.dstPiece)) {
+          pair.fnPut(&pp.dst.bgCol, pp.src.bgCol.all, opacity);
+          pp.dst.bgCol.A = 255;
+          return;
+        }
+        if (!dst.commitBlock(pp.dst)) return;
+        TVMTC& view = tileView(pp.dst);
+        view.fillBoxNC(pp.dstBox, pp.src.bgCol.all, opacity, pair.fnPut);
+        sBox b = pp.dstBox;
+        view.setAlphaPart(b, 255);
+      });
+}
+
+// ---------------------------------------------------------------------------
+// Clipping groups: src is put only where this (the base) image has alpha.
+
+bool CBlockVMTC::clipBltBlkTCToLyr(const CBlockVMTC& src, const SLayerBlendInfo& layer,
+                                   TPoint& dpos, sBox& box, bool /*part*/) {
+  if (layer.FOpacity == 0 || !isEnable() || !src.isEnable()) return false;
+  const fptrPixelPut4core put = PrepareLayerPut(layer);
+  return clipBltBlkTCFrom(src, dpos, box, layer.FOpacity, put);
+}
+
+bool CBlockVMTC::clipBltBlkTCFrom(const CBlockVMTC& src, TPoint& dpos, sBox& box, Cardinal alpha,
+                                  fptrPixelPut4core fnPut) {
+  if (fnPut == nullptr || !isEnable() || !src.isEnable()) return false;
+  // Neither the destination point nor the box origin may be negative: the
+  // part before 0 of either is cut from both. In 64 bits, so that extreme
+  // values are refused instead of wrapping around.
+  int64_t dx = dpos.x, dy = dpos.y, sx = box.x, sy = box.y, w = box.w, h = box.h;
+  if (dx < 0) {
+    sx -= dx;
+    w += dx;
+    dx = 0;
+  }
+  if (sx < 0) {
+    dx -= sx;
+    w += sx;
+    sx = 0;
+  }
+  if (dy < 0) {
+    sy -= dy;
+    h += dy;
+    dy = 0;
+  }
+  if (sy < 0) {
+    dy -= sy;
+    h += sy;
+    sy = 0;
+  }
+  if (w <= 0 || h <= 0 || dx > INT32_MAX || dy > INT32_MAX || sx > INT32_MAX || sy > INT32_MAX)
+    return false;
+  dpos = TPoint{int32_t(dx), int32_t(dy)};
+  box = sBox{int32_t(sx), int32_t(sy), int32_t(std::min<int64_t>(w, INT32_MAX)),
+             int32_t(std::min<int64_t>(h, INT32_MAX))};
+
+  // The right and bottom edges are not clipped beyond the tile grid: tiles
+  // outside it are skipped, and source positions past the source's edge
+  // repeat its edge pixels.
+  const int64_t col0 = dx >> BLOCK_SHIFT;
+  const int64_t row0 = dy >> BLOCK_SHIFT;
+  const int64_t col1 = std::min<int64_t>((dx + w - 1) >> BLOCK_SHIFT, repSize.x - 1);
+  const int64_t row1 = std::min<int64_t>((dy + h - 1) >> BLOCK_SHIFT, repSize.y - 1);
+  CCommitWarningScope oneWarning;
+  for (int64_t row = row0; row <= row1; ++row) {
+    for (int64_t col = col0; col <= col1; ++col) {
+      SBlockPack& tile = *seekBlockBP(int32_t(col), int32_t(row), false);
+      if (tile.commit)
+        clipBltBlkTCToBlk(tile, src, dpos, box, alpha, fnPut);
+      else if (tile.bgCol.A != 0)
+        bltBlkTCToBlk(tile, src, dpos, box, alpha, fnPut);
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// The part of the area (dpos, box size) inside the memory of tile; false when
+// they do not meet. Positions are whole-image coordinates of the destination.
+bool AreaInTile(const SBlockPack& tile, const TPoint& dpos, const sBox& box, sBox& out) {
+  const int64_t tx0 = int64_t(tile.bpos.x) * tile.size.x;
+  const int64_t ty0 = int64_t(tile.bpos.y) * tile.size.y;
+  const int64_t x0 = std::max<int64_t>(dpos.x, tx0);
+  const int64_t y0 = std::max<int64_t>(dpos.y, ty0);
+  const int64_t x1 = std::min<int64_t>(int64_t(dpos.x) + box.w, tx0 + tile.size.x);
+  const int64_t y1 = std::min<int64_t>(int64_t(dpos.y) + box.h, ty0 + tile.size.y);
+  if (x0 >= x1 || y0 >= y1) return false;
+  out = sBox{int32_t(x0), int32_t(y0), int32_t(x1 - x0), int32_t(y1 - y0)};
+  return true;
+}
+
+// fnPut (tile pixel, corresponding source pixel, alpha) over the part of the
+// area inside the committed tile; with maskedByAlpha only where the tile
+// pixel's alpha is not 0. Source rows are read in runs, clamped like PixelGet.
+template <bool maskedByAlpha>
+void PutSourceIntoTile(SBlockPack& tile, const CBlockVMTC& src, const TPoint& dpos, const sBox& box,
+                       Cardinal alpha, fptrPixelPut4core fnPut) {
+  sBox part;
+  if (!AreaInTile(tile, dpos, box, part)) return;
+  TVMTC& view = CBlockVMTC::tileView(tile);
+  const int32_t mask = tile.size.x - 1;
+  constexpr int32_t kChunk = 64;
+  Cardinal row[kChunk];
+  for (int32_t y = part.y; y < part.y + part.h; ++y) {
+    const int64_t sy = int64_t(box.y) + (y - dpos.y);
+    psBGRA d = view.pixelAt(part.x & mask, y & mask);
+    for (int32_t done = 0; done < part.w;) {
+      const int32_t n = std::min(kChunk, part.w - done);
+      const int64_t sx = int64_t(box.x) + (part.x + done - dpos.x);
+      ReadClampedRun(src, sx, sy, n, row);
+      for (int32_t i = 0; i < n; ++i) {
+        if (maskedByAlpha && d[done + i].A == 0) continue;
+        fnPut(d + done + i, row[i], alpha);
+      }
+      done += n;
+    }
+  }
+}
+
+}  // namespace
+
+void CBlockVMTC::clipBltBlkTCToBlk(SBlockPack& tile, const CBlockVMTC& src, const TPoint& dpos,
+                                   const sBox& box, Cardinal alpha, fptrPixelPut4core fnPut) {
+  if (!tile.commit || fnPut == nullptr) return;
+  PutSourceIntoTile<true>(tile, src, dpos, box, alpha, fnPut);
+}
+
+void CBlockVMTC::bltBlkTCToBlk(SBlockPack& tile, const CBlockVMTC& src, const TPoint& dpos,
+                               const sBox& box, Cardinal alpha, fptrPixelPut4core fnPut) {
+  if (fnPut == nullptr || !commitBlock(tile)) return;
+  PutSourceIntoTile<false>(tile, src, dpos, box, alpha, fnPut);
+}
+
+// ---------------------------------------------------------------------------
+// Per-area effects. A piece that covers a whole uncommitted tile changes only
+// the tile's background; any other piece commits its tile and changes the
+// pixels.
+
+bool CBlockVMTC::maskImage(sBox& box, Cardinal mask, Cardinal data) {
+  if (!isEnable()) return false;
+  const Cardinal set = data & mask;
+  return filterArea(box, [&](CBlockImage&, const sBox& piece) {
+    SBlockPack& pack = *seekBlock(piece.x, piece.y, false);
+    if (!pack.commit && blkpkCheckAll(pack, piece)) {
+      pack.bgCol.all = set | (pack.bgCol.all & ~mask);
+      return;
+    }
+    if (!commitBlock(pack)) return;
+    sBox b = TileBox(*this, piece);
+    tileView(pack).maskImage(b, mask, data);
+  });
+}
+
+bool CBlockVMTC::fillImage(sBox& box, Cardinal color) {
+  return maskImage(box, kColorMask, color);
+}
+
+bool CBlockVMTC::fillImageAll(Cardinal color) {
+  sBox box = SBoxFromSize(imageSize);
+  return fillImage(box, color);
+}
+
+bool CBlockVMTC::setAlpha(sBox& box, uint8_t val) {
+  return maskImage(box, kAlphaMask, Cardinal(val) << 24);
+}
+
+bool CBlockVMTC::setAlphaAll(uint8_t val) {
+  sBox box = SBoxFromSize(imageSize);
+  return setAlpha(box, val);
+}
+
+bool CBlockVMTC::clearImage(sBox& box, TLayerMode lm) {
+  return maskImage(box, kColorMask, GetLayerModeBackColor(lm));
+}
+
+bool CBlockVMTC::clearImage(TLayerMode lm) {
+  sBox box = SBoxFromSize(imageSize);
+  return clearImage(box, lm);
+}
+
+bool CBlockVMTC::effectXor(sBox& box, Cardinal mask) {
+  if (!isEnable()) return false;
+  return filterArea(box, [&](CBlockImage&, const sBox& piece) {
+    SBlockPack& pack = *seekBlock(piece.x, piece.y, false);
+    if (!pack.commit && blkpkCheckAll(pack, piece)) {
+      pack.bgCol.all ^= mask;
+      return;
+    }
+    if (!commitBlock(pack)) return;
+    sBox b = TileBox(*this, piece);
+    tileView(pack).effectXor(b, mask);
+  });
+}
+
+void CBlockVMTC::FilterXor(Cardinal mask) {
+  sBox box = SBoxFromSize(imageSize);
+  effectXor(box, mask);
+}
