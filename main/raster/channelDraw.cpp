@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
+#include "main/raster/numericSafe.h"
 #include "main/raster/paintSlots.h"
 
 namespace {
+
+using detail::AllFinite;
+using detail::TruncSat;
+using detail::TruncSat32;
+using detail::TruncToByte;
 
 thread_local constinit fptrChannelPixelPut tChannelPixelPut = &ChannelPixelPutPlain;
 
@@ -16,26 +21,9 @@ thread_local constinit fptrChannelPixelPut tChannelPixelPut = &ChannelPixelPutPl
 // no position that can reach a channel comes near it.
 constexpr int64_t kSatLimit = int64_t(1) << 60;
 
-// Truncation toward zero that saturates instead of overflowing (NaN gives 0).
+// Truncation toward zero into the range above (NaN gives 0).
 int64_t TruncSat64(float v) {
-  if (!(v == v)) return 0;
-  if (v >= float(kSatLimit)) return kSatLimit;
-  if (v <= -float(kSatLimit)) return -kSatLimit;
-  return int64_t(v);
-}
-
-// trunc(v) as a byte; values outside 0..255 (an alpha above 1, a negative
-// alpha) are clamped rather than wrapped.
-uint8_t TruncToByte(float v) {
-  if (!(v > 0.0f)) return 0;
-  if (v >= 255.0f) return 255;
-  return uint8_t(v);
-}
-
-bool AllFinite(std::initializer_list<float> values) {
-  for (const float v : values)
-    if (!std::isfinite(v)) return false;
-  return true;
+  return TruncSat(v, -kSatLimit, kSatLimit);
 }
 
 // The inclusive index range [trunc(lo), trunc(hi)] cut to [0, size - 1];
@@ -148,6 +136,65 @@ void DrawCircle8Rule(TChannel& ch, float mx, float my, float r, uint8_t color, f
   });
 }
 
+// ---- Anti-aliased spans -------------------------------------------------------
+//
+// A span runs along a row (kAlongX) or a column; "at" is the fixed row or
+// column, positions along the span are 1/64-pixel SpanCoverage positions.
+
+template <bool kAlongX>
+int32_t SpanLength(const TChannel& ch) {
+  return kAlongX ? ch.Width() : ch.Height();
+}
+
+template <bool kAlongX>
+int32_t SpanBreadth(const TChannel& ch) {
+  return kAlongX ? ch.Height() : ch.Width();
+}
+
+// exDrawAntiXLine / exDrawAntiYLine: pixels trunc(centre - r) .. trunc(centre
+// + r) of line trunc(at) get SpanCoverage (trunc(centre * 64), i,
+// trunc(alpha * 255), trunc(r * 64)) through the callback, where it raises
+// them.
+template <bool kAlongX>
+void ExDrawAntiSpan(TChannel& ch, float centre, float at, float r, float alpha) {
+  if (!ch.isEnable() || !AllFinite({centre, at, r}) || !(r > 0.0f)) return;
+  const int64_t line = TruncSat64(at);
+  if (line < 0 || line >= SpanBreadth<kAlongX>(ch)) return;
+  int32_t first, last;
+  if (!ClipRange(TruncSat64(centre - r), TruncSat64(centre + r), SpanLength<kAlongX>(ch), first,
+                 last))
+    return;
+  const fptrChannelPixelPut put = tChannelPixelPut;
+  const uint8_t a255 = TruncToByte(alpha * 255);
+  const int64_t centre64 = TruncSat64(centre * 64);
+  const int64_t half64 = TruncSat64(r * 64);
+  for (int32_t i = first; i <= last; ++i) {
+    const int32_t x = kAlongX ? i : int32_t(line), y = kAlongX ? int32_t(line) : i;
+    const uint8_t v = SpanCoverage(centre64, i, a255, half64);
+    if (v > ch.getColor(x, y)) put(ch, x, y, v, 255);
+  }
+}
+
+// qr61DrawAntiXLine / qr61DrawAntiYLine: the span from p1 to p2 on line at,
+// pixels trunc(p1 - 1) .. trunc(p2 + 1), stored by qr11_PixelPut.
+template <bool kAlongX>
+void Qr61DrawAntiSpan(TChannel& ch, float p1, float p2, int32_t at, uint8_t color, float alpha,
+                      bool ifAboveOnly) {
+  if (!ch.isEnable() || at < 0 || at >= SpanBreadth<kAlongX>(ch) || !AllFinite({p1, p2})) return;
+  int32_t first, last;
+  if (!ClipRange(TruncSat64(p1 - 1), TruncSat64(p2 + 1), SpanLength<kAlongX>(ch), first, last))
+    return;
+  const uint8_t v = TruncToByte(color * alpha);
+  const int64_t centre64 = TruncSat64((p1 + p2) / 2 * 64);
+  const int64_t half64 = TruncSat64((p2 - p1) / 2 * 64);
+  for (int32_t i = first; i <= last; ++i) {
+    const int32_t x = kAlongX ? i : at, y = kAlongX ? at : i;
+    const uint8_t c = SpanCoverage(centre64, i, v, half64);
+    if (ifAboveOnly && ch.getColor(x, y) >= c) continue;
+    ch.qr11_PixelPut(x, y, c, 255);
+  }
+}
+
 // ---- Polygon fill -----------------------------------------------------------
 //
 // One pass scans lines (rows, or columns) and fills spans between pairs of
@@ -240,11 +287,6 @@ void FillPolygonPass(TChannel& ch, const std::vector<TPoint>& pts, int32_t first
   }
 }
 
-// Truncation toward zero into int32, saturating.
-int32_t TruncSat32(float v) {
-  return int32_t(std::clamp<int64_t>(TruncSat64(v), INT32_MIN, INT32_MAX));
-}
-
 }  // namespace
 
 void ChannelPixelPutPlain(TChannel& channel, int32_t x, int32_t y, uint8_t value,
@@ -334,65 +376,21 @@ void TChannel::qr11_DrawCircle(float mx, float my, float r, uint8_t color, float
 }
 
 void TChannel::exDrawAntiXLine(float mx, float my, float r, uint8_t, float alpha, bool) {
-  if (!isEnable() || !AllFinite({mx, my, r}) || !(r > 0.0f)) return;
-  const int64_t y = TruncSat64(my);
-  if (y < 0 || y >= m_dwHeight) return;
-  int32_t x0, x1;
-  if (!ClipRange(TruncSat64(mx - r), TruncSat64(mx + r), m_dwWidth, x0, x1)) return;
-  const fptrChannelPixelPut put = tChannelPixelPut;
-  const uint8_t a255 = TruncToByte(alpha * 255);
-  const int64_t centre64 = TruncSat64(mx * 64);
-  const int64_t half64 = TruncSat64(r * 64);
-  for (int32_t x = x0; x <= x1; ++x) {
-    const uint8_t v = SpanCoverage(centre64, x, a255, half64);
-    if (v > getColor(x, int32_t(y))) put(*this, x, int32_t(y), v, 255);
-  }
+  ExDrawAntiSpan<true>(*this, mx, my, r, alpha);
 }
 
 void TChannel::exDrawAntiYLine(float mx, float my, float r, uint8_t, float alpha, bool) {
-  if (!isEnable() || !AllFinite({mx, my, r}) || !(r > 0.0f)) return;
-  const int64_t x = TruncSat64(mx);
-  if (x < 0 || x >= m_dwWidth) return;
-  int32_t y0, y1;
-  if (!ClipRange(TruncSat64(my - r), TruncSat64(my + r), m_dwHeight, y0, y1)) return;
-  const fptrChannelPixelPut put = tChannelPixelPut;
-  const uint8_t a255 = TruncToByte(alpha * 255);
-  const int64_t centre64 = TruncSat64(my * 64);
-  const int64_t half64 = TruncSat64(r * 64);
-  for (int32_t y = y0; y <= y1; ++y) {
-    const uint8_t v = SpanCoverage(centre64, y, a255, half64);
-    if (v > getColor(int32_t(x), y)) put(*this, int32_t(x), y, v, 255);
-  }
+  ExDrawAntiSpan<false>(*this, my, mx, r, alpha);
 }
 
 void TChannel::qr61DrawAntiXLine(float x1, float x2, int32_t y, uint8_t color, float alpha,
                                  bool ifAboveOnly) {
-  if (!isEnable() || y < 0 || y >= m_dwHeight || !AllFinite({x1, x2})) return;
-  int32_t first, last;
-  if (!ClipRange(TruncSat64(x1 - 1), TruncSat64(x2 + 1), m_dwWidth, first, last)) return;
-  const uint8_t v = TruncToByte(color * alpha);
-  const int64_t centre64 = TruncSat64((x1 + x2) / 2 * 64);
-  const int64_t half64 = TruncSat64((x2 - x1) / 2 * 64);
-  for (int32_t x = first; x <= last; ++x) {
-    const uint8_t c = SpanCoverage(centre64, x, v, half64);
-    if (ifAboveOnly && getColor(x, y) >= c) continue;
-    qr11_PixelPut(x, y, c, 255);
-  }
+  Qr61DrawAntiSpan<true>(*this, x1, x2, y, color, alpha, ifAboveOnly);
 }
 
 void TChannel::qr61DrawAntiYLine(float y1, float y2, int32_t x, uint8_t color, float alpha,
                                  bool ifAboveOnly) {
-  if (!isEnable() || x < 0 || x >= m_dwWidth || !AllFinite({y1, y2})) return;
-  int32_t first, last;
-  if (!ClipRange(TruncSat64(y1 - 1), TruncSat64(y2 + 1), m_dwHeight, first, last)) return;
-  const uint8_t v = TruncToByte(color * alpha);
-  const int64_t centre64 = TruncSat64((y1 + y2) / 2 * 64);
-  const int64_t half64 = TruncSat64((y2 - y1) / 2 * 64);
-  for (int32_t y = first; y <= last; ++y) {
-    const uint8_t c = SpanCoverage(centre64, y, v, half64);
-    if (ifAboveOnly && getColor(x, y) >= c) continue;
-    qr11_PixelPut(x, y, c, 255);
-  }
+  Qr61DrawAntiSpan<false>(*this, y1, y2, x, color, alpha, ifAboveOnly);
 }
 
 void TChannel::DrawPolyRect(const TPoint* p, int32_t num) {

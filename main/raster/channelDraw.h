@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "main/raster/channel.h"
+#include "main/raster/numericSafe.h"  // kMaxDiscRadius
 
 // Writes one channel pixel for exDrawCircle8, exDrawAntiXLine and
 // exDrawAntiYLine: (channel, x, y, value, coverage). The drawers call it only
@@ -28,7 +29,3 @@ void SetChannelPixelPutProc(fptrChannelPixelPut proc);
 // with e = centre64 - 64x), otherwise count * value div 64, where count is the
 // number of i = 0..63 with abs(64x + i - centre64) < half64.
 [[nodiscard]] uint8_t SpanCoverage(int64_t centre64, int32_t x, uint8_t value, int64_t half64);
-
-// Discs are computed on a lattice of fifths of a pixel in 64-bit integers;
-// larger radii would overflow it and draw nothing.
-inline constexpr float kMaxDiscRadius = 16777216.0f;

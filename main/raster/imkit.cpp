@@ -11,8 +11,11 @@ using namespace detail::imkit;
 
 namespace {
 
-inline sSize MinSize(const sSize& a, int32_t w, int32_t h) {
-  return sSize{std::min(a.x, w), std::min(a.y, h)};
+// size, cut to the image bound to it; empty when that image has no pixels.
+template <class Image>
+sSize BoundSize(const sSize& size, const Image* img) {
+  if (!CDibCore::IsValid(img)) return sSize{0, 0};
+  return sSize{std::min(size.x, img->Width()), std::min(size.y, img->Height())};
 }
 
 // The pixel with (x, y) clamped into size (which is not empty).
@@ -214,13 +217,11 @@ void CScaleImageTMTC::reset(const TMTC& src, TMTC* dst) {
 }
 
 sSize CScaleImageTMTC::validSrcSize() const {
-  if (!CDibCore::IsValid(srcImg)) return sSize{0, 0};
-  return MinSize(srcSize, srcImg->Width(), srcImg->Height());
+  return BoundSize(srcSize, srcImg);
 }
 
 sSize CScaleImageTMTC::validDstSize() const {
-  if (!CDibCore::IsValid(dstImg)) return sSize{0, 0};
-  return MinSize(dstSize, dstImg->Width(), dstImg->Height());
+  return BoundSize(dstSize, dstImg);
 }
 
 const uint8_t* CScaleImageTMTC::SeekSrc(int32_t x, int32_t y) {
@@ -285,13 +286,11 @@ void CScaleImageCH2TMTC::StorePixelAlpha(void* dst, const TScaleAcc& acc, Single
 }
 
 sSize CScaleImageCH2TMTC::validSrcSize() const {
-  if (!CDibCore::IsValid(srcImg)) return sSize{0, 0};
-  return MinSize(srcSize, srcImg->Width(), srcImg->Height());
+  return BoundSize(srcSize, srcImg);
 }
 
 sSize CScaleImageCH2TMTC::validDstSize() const {
-  if (!CDibCore::IsValid(dstImg)) return sSize{0, 0};
-  return MinSize(dstSize, dstImg->Width(), dstImg->Height());
+  return BoundSize(dstSize, dstImg);
 }
 
 const uint8_t* CScaleImageCH2TMTC::SeekSrc(int32_t x, int32_t y) {
@@ -357,13 +356,11 @@ CScaleImageCH::CScaleImageCH(const TChannel& src, TChannel* dst) : srcImg(&src),
 }
 
 sSize CScaleImageCH::validSrcSize() const {
-  if (!CDibCore::IsValid(srcImg)) return sSize{0, 0};
-  return MinSize(srcSize, srcImg->Width(), srcImg->Height());
+  return BoundSize(srcSize, srcImg);
 }
 
 sSize CScaleImageCH::validDstSize() const {
-  if (!CDibCore::IsValid(dstImg)) return sSize{0, 0};
-  return MinSize(dstSize, dstImg->Width(), dstImg->Height());
+  return BoundSize(dstSize, dstImg);
 }
 
 const uint8_t* CScaleImageCH::SeekSrc(int32_t x, int32_t y) {

@@ -8,16 +8,13 @@
 #include <vector>
 
 #include "main/raster/imkit.h"
+#include "main/raster/numericSafe.h"
 #include "main/raster/tmtc.h"
 
 namespace detail::imkit {
 
 // clamp(Trunc(v), 0, 255); NaN gives 0.
-inline uint8_t ClampTrunc(Single v) {
-  if (v >= 255.0f) return 255;
-  if (v > 0.0f) return static_cast<uint8_t>(v);
-  return 0;
-}
+using ::detail::TruncToByte;
 
 // ---- Kernels. The virtual kernels of the scalers and their inline loops call
 // these same functions, so both give the same bits.
@@ -55,10 +52,10 @@ inline void AddBGRAAlphaWeighted(TScaleAcc& acc, const uint8_t* p, Single w) {
 
 inline void StoreBGRA(void* dst, const TScaleAcc& acc, Single area) {
   auto* d = static_cast<psBGRA>(dst);
-  d->R = ClampTrunc((acc.r + 0.01f) / area);
-  d->G = ClampTrunc((acc.g + 0.01f) / area);
-  d->B = ClampTrunc((acc.b + 0.01f) / area);
-  d->A = ClampTrunc((acc.a + 0.01f) / area);
+  d->R = TruncToByte((acc.r + 0.01f) / area);
+  d->G = TruncToByte((acc.g + 0.01f) / area);
+  d->B = TruncToByte((acc.b + 0.01f) / area);
+  d->A = TruncToByte((acc.a + 0.01f) / area);
 }
 
 inline void StoreBGRAAlpha(void* dst, const TScaleAcc& acc, Single area) {
@@ -67,10 +64,10 @@ inline void StoreBGRAAlpha(void* dst, const TScaleAcc& acc, Single area) {
     d->all = 0x00FFFFFF;
     return;
   }
-  d->R = ClampTrunc(acc.r / acc.a + 0.01f);
-  d->G = ClampTrunc(acc.g / acc.a + 0.01f);
-  d->B = ClampTrunc(acc.b / acc.a + 0.01f);
-  d->A = ClampTrunc(acc.a / area + 0.01f);
+  d->R = TruncToByte(acc.r / acc.a + 0.01f);
+  d->G = TruncToByte(acc.g / acc.a + 0.01f);
+  d->B = TruncToByte(acc.b / acc.a + 0.01f);
+  d->A = TruncToByte(acc.a / area + 0.01f);
 }
 
 inline void Add8(TScaleAcc& acc, const uint8_t* p) {
@@ -82,11 +79,11 @@ inline void Add8Weighted(TScaleAcc& acc, const uint8_t* p, Single w) {
 }
 
 inline void Store8(void* dst, const TScaleAcc& acc, Single area) {
-  *static_cast<uint8_t*>(dst) = ClampTrunc(acc.r / area);
+  *static_cast<uint8_t*>(dst) = TruncToByte(acc.r / area);
 }
 
 inline void StoreGrey(void* dst, const TScaleAcc& acc, Single area) {
-  const uint8_t v = ClampTrunc(acc.r / area);
+  const uint8_t v = TruncToByte(acc.r / area);
   auto* d = static_cast<psBGRA>(dst);
   d->B = v;
   d->G = v;

@@ -106,24 +106,10 @@ inline int32_t ClampToInt32(int64_t v) {
 // Every 16.16 coordinate of ScaleBytes stays inside 32 bits with this bound.
 constexpr int32_t kScaleBytesMaxSide = 32767;
 
-}  // namespace
-
-// ---------------------------------------------------------------------------
-
-bool StretchTMTC(TMTC& dst, const TMTC& src, bool fit, Cardinal fill) {
-  // Filling first would destroy the source.
-  if (&dst == &src || !dst.isEnable()) return false;
-  dst.PixelFill(fill);
-  if (!src.isEnable()) return false;
-  const sSize ds{dst.Width(), dst.Height()};
-  const sSize ss{src.Width(), src.Height()};
-  sBox box = SBoxFromSize(ds);
-  if (fit) CenterOrFitBox(box, ds, ss);
-  CScaleImageTMTC scaler(src, &dst);
-  return scaler.scale(SBoxFromSize(ss), box);
-}
-
-bool StretchTTCToChannel(TMTC& dst, const TChannel& src, bool fit, Cardinal fill) {
+// Fills dst, then scales the whole of src (a TMTC or a TChannel) into dst or,
+// with fit, into the box CenterOrFitBox gives.
+template <class Scaler, class Source>
+bool FillAndStretch(TMTC& dst, const Source& src, bool fit, Cardinal fill) {
   if (!dst.isEnable()) return false;
   dst.PixelFill(fill);
   if (!src.isEnable()) return false;
@@ -131,8 +117,22 @@ bool StretchTTCToChannel(TMTC& dst, const TChannel& src, bool fit, Cardinal fill
   const sSize ss{src.Width(), src.Height()};
   sBox box = SBoxFromSize(ds);
   if (fit) CenterOrFitBox(box, ds, ss);
-  CScaleImageCH2TMTC scaler(src, &dst);
+  Scaler scaler(src, &dst);
   return scaler.scale(SBoxFromSize(ss), box);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+bool StretchTMTC(TMTC& dst, const TMTC& src, bool fit, Cardinal fill) {
+  // Filling first would destroy the source.
+  if (&dst == &src) return false;
+  return FillAndStretch<CScaleImageTMTC>(dst, src, fit, fill);
+}
+
+bool StretchTTCToChannel(TMTC& dst, const TChannel& src, bool fit, Cardinal fill) {
+  return FillAndStretch<CScaleImageCH2TMTC>(dst, src, fit, fill);
 }
 
 std::unique_ptr<TMTC> MakeScaledTMTC(const sSize& size, const TMTC& src, bool crop, bool enlarge,

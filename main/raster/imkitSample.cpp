@@ -4,15 +4,12 @@
 #include <cmath>
 
 #include "main/raster/imkit.h"
+#include "main/raster/numericSafe.h"
 #include "main/raster/tmtc.h"
 
 namespace {
 
-inline uint8_t ClampTruncLD(long double v) {
-  if (v >= 255.0L) return 255;
-  if (v > 0.0L) return static_cast<uint8_t>(v);
-  return 0;
-}
+using detail::TruncToByte;
 
 inline uint8_t RoundClamp(Single v) {
   return static_cast<uint8_t>(ClampInt(RoundFloat(v), 0, 255));
@@ -121,15 +118,15 @@ bool ScaleTMTCToBuffer(psBGRA out, const TMTC& src, const sFRect& footprint) {
   sBGRA r;
   if (out->A > 0) {
     const LD keep = 255.0L - abar;
-    r.B = ClampTruncLD(out->B * keep / 255.0L + sB / area / 255.0L + 0.001L);
-    r.G = ClampTruncLD(out->G * keep / 255.0L + sG / area / 255.0L + 0.001L);
-    r.R = ClampTruncLD(out->R * keep / 255.0L + sR / area / 255.0L + 0.001L);
-    r.A = ClampTruncLD(abar + keep * out->A / 255.0L + 0.001L);
+    r.B = TruncToByte(out->B * keep / 255.0L + sB / area / 255.0L + 0.001L);
+    r.G = TruncToByte(out->G * keep / 255.0L + sG / area / 255.0L + 0.001L);
+    r.R = TruncToByte(out->R * keep / 255.0L + sR / area / 255.0L + 0.001L);
+    r.A = TruncToByte(abar + keep * out->A / 255.0L + 0.001L);
   } else {
-    r.B = ClampTruncLD(sB / sA + 0.001L);
-    r.G = ClampTruncLD(sG / sA + 0.001L);
-    r.R = ClampTruncLD(sR / sA + 0.001L);
-    r.A = ClampTruncLD(abar + 0.001L);
+    r.B = TruncToByte(sB / sA + 0.001L);
+    r.G = TruncToByte(sG / sA + 0.001L);
+    r.R = TruncToByte(sR / sA + 0.001L);
+    r.A = TruncToByte(abar + 0.001L);
   }
   *out = r;
   return true;

@@ -72,8 +72,8 @@ struct RowsBGRASse2 {
   }
 };
 
-// ClampTrunc of each lane, packed into a pixel. maxps gives its second
-// operand for a NaN, so a NaN lane gives 0 as in ClampTrunc.
+// TruncToByte of each lane, packed into a pixel. maxps gives its second
+// operand for a NaN, so a NaN lane gives 0 as in TruncToByte.
 inline Cardinal PackClampTrunc(__m128 v) {
   v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
   __m128i i = _mm_cvttps_epi32(v);

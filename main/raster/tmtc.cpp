@@ -74,7 +74,8 @@ void ForEachImageChannelRow(const TMTC& img, int32_t ix, int32_t iy, const TChan
 }
 
 // The checkerboard colour of a cell: c1 when cell row + cell column is odd.
-inline Cardinal BoardColour(int32_t cellRow, int32_t cellCol, Cardinal c0, Cardinal c1) {
+// Cell indices counted from a far anchor need more than 32 bits.
+inline Cardinal BoardColour(int64_t cellRow, int64_t cellCol, Cardinal c0, Cardinal c1) {
   return ((cellRow + cellCol) & 1) != 0 ? c1 : c0;
 }
 
@@ -393,12 +394,12 @@ bool TMTC::mixInvCheckBoard(sRect& r, const TPoint& cp, const sSize& sz, Cardina
   if (sz.x <= 0 || sz.y <= 0 || !isEnable() || !clipping(r)) return false;
   for (int32_t y = r.y0; y < r.y1; ++y) {
     // Cell indices use div, truncating toward zero also left of and above cp.
-    const int32_t cellRow = int32_t((int64_t(y) - cp.y) / sz.y);
+    const int64_t cellRow = (int64_t(y) - cp.y) / sz.y;
     psBGRA p = pixelAt(0, y);
     for (int32_t x = r.x0; x < r.x1; ++x) {
       const Cardinal a = p[x].A;
       if (a == 255) continue;
-      const int32_t cellCol = int32_t((int64_t(x) - cp.x) / sz.x);
+      const int64_t cellCol = (int64_t(x) - cp.x) / sz.x;
       sBGRA board;
       board.all = BoardColour(cellRow, cellCol, c0, c1);
       PixelPutCoverageMMX(&board, p[x].all, a);

@@ -8,41 +8,24 @@
 //   the first step that can reach the image gives the same pixels as walking
 //   there.
 // - Non-finite coordinates draw nothing; finite ones beyond the 32-bit range
-//   saturate.
+//   saturate, and so do Singles that overflow on the way (numericSafe.h).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <limits>
 #include <utility>
 
+#include "main/raster/numericSafe.h"
 #include "main/raster/paintSlots.h"
 #include "main/raster/tmtc.h"
 
 namespace {
 
+using detail::AllFinite;
+using detail::TruncSat32;
+using detail::TruncToByte;
+
 thread_local constinit fptrImagePixelPut tImagePixelPut = &ImagePixelPutPlain;
-
-bool AllFinite(std::initializer_list<Single> values) {
-  for (const Single v : values)
-    if (!std::isfinite(v)) return false;
-  return true;
-}
-
-// trunc(v) saturated into the 32-bit range; callers have rejected NaN.
-int32_t TruncSat32(long double v) {
-  if (v >= 2147483647.0L) return INT32_MAX;
-  if (v <= -2147483648.0L) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
-
-// trunc(v) as a coverage byte: a factor outside 0..1 (or 0..255) is clamped
-// rather than wrapped into the low byte the puts read.
-Cardinal TruncToCoverage(Single v) {
-  if (!(v > 0.0f)) return 0;
-  if (v >= 255.0f) return 255;
-  return static_cast<Cardinal>(v);
-}
 
 uint64_t AbsU64(int64_t v) {
   return v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v);
@@ -177,7 +160,6 @@ bool TakesVerticalBorder(const sFPos& p, const sFPos& q, const sFPos& c, bool im
 // when its squared distance is < R². Radii above kMaxDiscRadius and centres
 // beyond kMaxDiscCentre draw nothing: within them |w| and |u| stay below 2^30,
 // so squared distances and (w² + u²) * 255 fit in 64 bits.
-constexpr Single kMaxDiscRadius = 16777216.0f;  // 2^24
 constexpr Single kMaxDiscCentre = 67108864.0f;  // 2^26
 
 struct DiscSetup {
@@ -201,7 +183,7 @@ bool SetupDisc(Single mx, Single my, Single r, Single alpha, bool antialias, boo
   d.R2 = R * R;
   d.cx = TruncSat32(4.0f * mx);
   d.cy = TruncSat32(4.0f * my);
-  d.a255 = TruncToCoverage(255.0f * alpha);
+  d.a255 = TruncToByte(255.0f * alpha);
   d.smooth = r >= 3.0f && doSmooth;
   d.antialias = antialias;
   return true;
@@ -573,8 +555,16 @@ void DrawLine1616(TMTC& img, Single x1, Single y1, Single v1, Single x2, Single 
     // factor is a running Single sum, so it is advanced addition by addition.
     pos += -M * step;
     if constexpr (kRamp) {
-      for (int64_t i = M; i < 0; ++i)
-        v += dv;
+      // Once an addition leaves v as it is (or v is NaN), every later one
+      // does too, so the rest are skipped: a line starting far outside costs
+      // a few times 2^24 additions at most instead of one per major
+      // coordinate outside.
+      for (int64_t i = M; i < 0; ++i) {
+        const Single next = v + dv;
+        const bool settled = next == v || std::isnan(next);
+        v = next;
+        if (settled) break;
+      }
     }
     M = 0;
   }
@@ -590,10 +580,10 @@ void DrawLine1616(TMTC& img, Single x1, Single y1, Single v1, Single x2, Single 
     const Cardinal f = Cardinal((pos >> 8) & 255);
     if constexpr (kRamp) {
       if (antialias) {
-        set(hi, TruncToCoverage(v * Single(255 - f)));
-        set(hi + 1, TruncToCoverage(v * Single(f)));
+        set(hi, TruncToByte(v * Single(255 - f)));
+        set(hi + 1, TruncToByte(v * Single(f)));
       } else {
-        set(hi, TruncToCoverage(v * 255.0f));
+        set(hi, TruncToByte(v * 255.0f));
       }
       v += dv;
     } else {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/raster/imageRows.h"
+
 // Fontconfig keeps its configuration until the process ends and the leak
 // checker reports it; nothing of ours is hidden by this.
 extern "C" const char* __lsan_default_suppressions() {
@@ -45,22 +47,6 @@ class QtDisplay : public ::testing::Test {
   void TearDown() override { SetDisplayDCFactory(previous_); }
   fptrMakeDisplayDC previous_ = nullptr;
 };
-
-using Pixels = std::vector<std::vector<Cardinal>>;
-
-void Load(TMTC& img, const Pixels& rows) {
-  for (size_t y = 0; y < rows.size(); ++y)
-    for (size_t x = 0; x < rows[y].size(); ++x)
-      img.pixelAt(int32_t(x), int32_t(y))->all = rows[y][x];
-}
-
-Pixels Dump(const TMTC& img) {
-  Pixels rows(size_t(img.Height()), std::vector<Cardinal>(size_t(img.Width())));
-  for (int32_t y = 0; y < img.Height(); ++y)
-    for (int32_t x = 0; x < img.Width(); ++x)
-      rows[size_t(y)][size_t(x)] = img.getColor(x, y);
-  return rows;
-}
 
 // Pixels of a QImage as $AARRGGBB (converted to ARGB32 first).
 Pixels Dump(const QImage& image) {

@@ -12,13 +12,12 @@
 
 #include "main/raster/dynArray.h"
 #include "main/raster/tmtc.h"
-#include "tests/raster/imageRows.h"
 #include "main/raster/vclStream.h"
+#include "tests/raster/imageRows.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
 
 Bytes ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -329,6 +328,21 @@ TEST(TMTCLoadBitmap, MalformedFilesAreRefusedAndLeaveTheImage) {
        [](Bytes& b) {
          Put32(b, 30, 3);
          Put32(b, 46, 3);
+       },
+       72},
+      // The file ends 8 bytes into the 12 bytes of masks.
+      {"bit fields, cut in the masks",
+       [](Bytes& b) {
+         Put32(b, 30, 3);
+         Put32(b, 46, 3);
+         b.resize(54 + 8);
+       },
+       72},
+      // 3 x 2 at 24 bits needs two rows of 12 bytes; the file holds 16.
+      {"24-bit rows past the end",
+       [](Bytes& b) {
+         Put16(b, 28, 24);
+         SetDims(b, 3, 2);
        },
        72},
       {"pixel offset past the end", [](Bytes& b) { Put32(b, 10, 71); }, 72},

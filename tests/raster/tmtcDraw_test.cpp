@@ -336,6 +336,25 @@ TEST(TMTCDrawLine, FloatLineCoverageTable) {
        2,
        [](TMTC& t) { t.DrawLine(-1e9f, 0.5f, 1e9f, 0.5f, kWhite, true); },
        {{127, 127, 127}, {128, 128, 128}}},
+      // The factor starts 2e9 pixels before the image and runs from 1 down by
+      // 0.5 / (2e9 + 3) per pixel, which 1 absorbs: v + dv rounds back to 1
+      // every time, so the factor is still 1 in the image.
+      {"coverage ramp from far outside",
+       3,
+       1,
+       [](TMTC& t) { t.DrawALine(-2e9f, 0, 1.0f, 2, 0, 0.5f, kWhite, false); },
+       {{255, 255, 255}}},
+      // Finite ends whose differences overflow: the minor step is
+      // trunc(65536 * inf / inf), NaN, taken as 0, so the line stays at
+      // its start far above the image.
+      {"differences overflowing",
+       3,
+       3,
+       [](TMTC& t) {
+         t.DrawLine(-3e38f, -3e38f, 3e38f, 3e38f, kWhite, true);
+         t.DrawALine(-3e38f, -3e38f, 1.0f, 3e38f, 3e38f, 1.0f, kWhite, true);
+       },
+       {{_, _, _}, {_, _, _}, {_, _, _}}},
   });
 }
 

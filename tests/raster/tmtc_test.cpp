@@ -422,6 +422,22 @@ TEST(TMTCCheckBoard, MixInvCheckBoardShowsTransparentPixelsOverTheBoard) {
   EXPECT_EQ(img.getColor(0, 0), Bgra(90, 90, 90, 0xDD));
 }
 
+TEST(TMTCCheckBoard, MixInvCheckBoardWithAFarAnchor) {
+  // Cell indices from an anchor near the most negative point reach 2^31 - 1
+  // on both axes; their sum must not overflow. Pixel (0, 0) lies in cell row
+  // and column 2147483647 (sum even: c0), pixel (1, 0) in column 2^31 (odd:
+  // c1), pixel (0, 1) in row 2^31 (odd: c1).
+  TMTC img(2, 2);
+  img.PixelFill(0x00000000);
+  sRect r{0, 0, 2, 2};
+  ASSERT_TRUE(img.mixInvCheckBoard(r, {-INT32_MAX, -INT32_MAX}, {1, 1}, Bgra(1, 2, 3, 4),
+                                   Bgra(5, 6, 7, 8)));
+  EXPECT_EQ(img.getColor(0, 0), Bgra(1, 2, 3, 4));
+  EXPECT_EQ(img.getColor(1, 0), Bgra(5, 6, 7, 8));
+  EXPECT_EQ(img.getColor(0, 1), Bgra(5, 6, 7, 8));
+  EXPECT_EQ(img.getColor(1, 1), Bgra(1, 2, 3, 4));
+}
+
 TEST(TMTCCheckBoard, MixInvFill) {
   TMTC img(3, 1);
   img.pixelAt(0, 0)->all = 0x00ABCDEF;

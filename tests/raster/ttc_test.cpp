@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/raster/imageRows.h"
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -110,23 +112,6 @@ void ExpectEmpty(const TTC& t) {
   EXPECT_EQ(t.YTable(), nullptr);
   EXPECT_EQ(t.Bitmap(), nullptr);
   EXPECT_EQ(t.Handle(), nullptr);
-}
-
-// Rows listed top row first, pixels as $AARRGGBB.
-using Pixels = std::vector<std::vector<Cardinal>>;
-
-void Load(TMTC& img, const Pixels& rows) {
-  for (size_t y = 0; y < rows.size(); ++y)
-    for (size_t x = 0; x < rows[y].size(); ++x)
-      img.pixelAt(int32_t(x), int32_t(y))->all = rows[y][x];
-}
-
-Pixels Dump(const TMTC& img) {
-  Pixels rows(size_t(img.Height()), std::vector<Cardinal>(size_t(img.Width())));
-  for (int32_t y = 0; y < img.Height(); ++y)
-    for (int32_t x = 0; x < img.Width(); ++x)
-      rows[size_t(y)][size_t(x)] = img.getColor(x, y);
-  return rows;
 }
 
 // ---------------------------------------------------------------------------
