@@ -1,0 +1,751 @@
+#include "main/brush/penRender5.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "main/brush/gradeMap5.h"
+#include "main/brush/penShape.h"
+#include "main/brush/stroke.h"
+#include "main/brush/strokeWriters.h"
+#include "main/document/mask2.h"
+#include "main/raster/channel.h"
+#include "main/raster/paintSlots.h"
+#include "main/raster/pixelMix.h"
+#include "main/raster/tmtc.h"
+
+// Rounding in this unit: "round" is to nearest with ties to even
+// (std::nearbyint under the default rounding mode), "trunc" toward zero, and
+// integer division truncates. Geometry is single precision.
+
+namespace {
+
+constexpr Single kPi = 3.14159265358979323846f;
+constexpr int32_t kDistMax = kPenDistanceTableSize - 1;  // 512
+
+// Sample offsets inside a pixel: (k + 1/2) / 6.
+constexpr Single kSubPixel[6] = {0.5f / 6.0f, 1.5f / 6.0f, 2.5f / 6.0f,
+                                 3.5f / 6.0f, 4.5f / 6.0f, 5.5f / 6.0f};
+// Sub-row offsets of the large ellipse: 1/12 + k/6.
+constexpr Single kSubRow[6] = {1.0f / 12.0f,
+                               1.0f / 12.0f + 1.0f / 6.0f,
+                               1.0f / 12.0f + 2.0f / 6.0f,
+                               1.0f / 12.0f + 3.0f / 6.0f,
+                               1.0f / 12.0f + 4.0f / 6.0f,
+                               1.0f / 12.0f + 5.0f / 6.0f};
+constexpr Single kSixth = 1.0f / 6.0f;
+
+// The watercolour's stored pressure factor, 0.35 as the 16.16 value 22937.
+constexpr Single kWaterColorPressure = 22937.0f / 65536.0f;
+
+const std::vector<Single>& SharedDistanceTable() {
+  static const std::vector<Single> table = [] {
+    std::vector<Single> t(size_t(kPenDistanceTableSize) * kPenDistanceTableSize);
+    for (int32_t i = 0; i < kPenDistanceTableSize; ++i)
+      for (int32_t j = 0; j < kPenDistanceTableSize; ++j)
+        t[size_t(i) * kPenDistanceTableSize + size_t(j)] =
+            std::sqrt(Single(i * i + j * j)) / 512.0f;
+    return t;
+  }();
+  return table;
+}
+
+int32_t RoundIndex(Single v) {
+  if (!(v > 0.0f)) return 0;
+  if (v >= Single(kDistMax)) return kDistMax;
+  return int32_t(std::nearbyint(v));
+}
+
+// round(density * pressure), kept within a byte.
+int32_t DabValue(int32_t density, Single pres) {
+  const Single v = std::nearbyint(Single(density) * pres);
+  if (!(v > 0.0f)) return 0;
+  return v >= 255.0f ? 255 : int32_t(v);
+}
+
+// max(1, ceil(density * n / 36)) for n samples of 36.
+int32_t CoverageDensity(int32_t density, int32_t n) {
+  return std::max(1, (density * n + 35) / 36);
+}
+
+struct SEllipseDraw {
+  Single cu, cv;  // centre along the chord axis and across it
+  Single A1, A2, shear;
+  int32_t uLimit, vLimit;  // target extent along u and v
+  bool antiOff;
+  Single pres;
+};
+
+// The pixel range [lo, hi) of floor(c - ext) .. ceil(c + ext) clipped to
+// [0, limit). False when empty.
+bool ClipSpan(Single c, Single ext, int32_t limit, int32_t& lo, int32_t& hi) {
+  lo = std::max(detail::FloorToInt32(c - ext), 0);
+  hi = std::min(detail::CeilToInt32(c + ext), limit);
+  return lo < hi;
+}
+
+// The small ellipse: every pixel supersampled 6 x 6, always read in row form.
+// put (u, v, value) with u the column and v the row.
+template <class Put>
+void DrawSmallEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, Put&& put) {
+  const Single shearExt = std::fabs(e.A2 * e.shear);
+  int32_t u0, u1, v0, v1;
+  if (!ClipSpan(e.cu, e.A1 + shearExt, e.uLimit, u0, u1)) return;
+  if (!ClipSpan(e.cv, e.A2, e.vLimit, v0, v1)) return;
+  for (int32_t v = v0; v < v1; ++v) {
+    const Single mx = e.cu + e.shear * (Single(v) - e.cv);
+    Single rowY[6];
+    Single rowDy2[6];
+    for (int32_t l = 0; l < 6; ++l) {
+      rowY[l] = (Single(v) + kSubPixel[l]) - e.cv;
+      const Single d = rowY[l] / e.A2;
+      rowDy2[l] = d * d;
+    }
+    for (int32_t u = u0; u < u1; ++u) {
+      Single colX[6];
+      Single colDx2[6];
+      for (int32_t k = 0; k < 6; ++k) {
+        colX[k] = (Single(u) + kSubPixel[k]) - mx;
+        const Single d = colX[k] / e.A1;
+        colDx2[k] = d * d;
+      }
+      int32_t n = 0;
+      Single left = std::numeric_limits<Single>::max();
+      Single right = std::numeric_limits<Single>::lowest();
+      int32_t top = -1;
+      int32_t bottom = -1;
+      for (int32_t l = 0; l < 6; ++l) {
+        int32_t first = -1;
+        int32_t last = -1;
+        for (int32_t k = 0; k < 6; ++k) {
+          if (colDx2[k] + rowDy2[l] <= 1.0f) {
+            if (first < 0) first = k;
+            last = k;
+          }
+        }
+        if (first < 0) continue;
+        n += last - first + 1;
+        left = std::min(left, colX[first]);
+        right = std::max(right, colX[last]);
+        if (top < 0) top = l;
+        bottom = l;
+      }
+      if (n == 0) continue;
+      int32_t density = 255;
+      if (!e.antiOff) {
+        const Single gx = std::fabs((left + right) / 2.0f);
+        const Single gy = std::fabs((rowY[top] + rowY[bottom]) / 2.0f);
+        Single ex;
+        Single ey;
+        if (gx == 0.0f) {
+          ex = 0.0f;
+          ey = e.A2;
+        } else {
+          const Single t = gy / gx;
+          ex = e.A1 * e.A2 / std::sqrt(e.A2 * e.A2 + e.A1 * e.A1 * (t * t));
+          ey = ex * gy / gx;
+        }
+        Single radius = ex >= ey ? gx / ex : gy / ey;
+        if (!(radius < 1.0f)) radius = radius >= 1.0f ? 1.0f : 0.0f;
+        density = CoverageDensity(map.getAlpha(radius), n);
+      }
+      const int32_t value = DabValue(density, e.pres);
+      if (value != 0) put(u, v, value);
+    }
+  }
+}
+
+// The large ellipse in row form over (u, v); the column form calls it with the
+// axes exchanged. Edge pixels are sampled on six sub-rows; interior pixels read
+// the distance table until full density, then take the constant value.
+template <class Put>
+void DrawLargeEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, const Single* dist,
+                      Put&& put) {
+  const Single shearExt = std::fabs(e.A2 * e.shear);
+  int32_t u0, u1, v0, v1;
+  if (!ClipSpan(e.cu, e.A1 + shearExt, e.uLimit, u0, u1)) return;
+  if (!ClipSpan(e.cv, e.A2, e.vLimit, v0, v1)) return;
+  const Single leftEdge = Single(u0);
+  const Single rightEdge = Single(u1) - kSixth;
+  const Single A2sq = e.A2 * e.A2;
+  const Single scaleU = 512.0f / e.A1;
+  const Single scaleV = 512.0f / e.A2;
+  const int32_t full = DabValue(255, e.pres);
+  const Single dyLimit = Single(int32_t(e.A2)) + (e.A2 - Single(int32_t(e.A2))) / 2.0f;
+
+  auto densityAt = [&](Single du, Single dv) {
+    Single d = dist[size_t(RoundIndex(std::fabs(du) * scaleU)) * kPenDistanceTableSize +
+                    size_t(RoundIndex(std::fabs(dv) * scaleV))];
+    if (d > 1.0f) d = 1.0f;
+    return map.getAlpha(d);
+  };
+
+  for (int32_t v = v0; v < v1; ++v) {
+    const Single m = e.cu + e.shear * (Single(v) - e.cv);
+    Single sy[6];
+    Single cs[6];
+    Single ce[6];
+    bool valid[6];
+    int32_t o = std::numeric_limits<int32_t>::max();
+    int32_t t = std::numeric_limits<int32_t>::min();
+    for (int32_t k = 0; k < 6; ++k) {
+      sy[k] = (Single(v) + kSubRow[k]) - e.cv;
+      valid[k] = false;
+      const Single sy2 = sy[k] * sy[k];
+      if (!(A2sq > sy2)) continue;
+      const Single h = std::sqrt(A2sq - sy2) * e.A1 / e.A2;
+      cs[k] = std::max(leftEdge, m - h);
+      ce[k] = std::min(rightEdge, m + h);
+      if (cs[k] > rightEdge || ce[k] < leftEdge) continue;
+      valid[k] = true;
+      o = std::min(o, detail::FloorToInt32(cs[k]));
+      t = std::max(t, detail::FloorToInt32(ce[k]));
+    }
+    if (o > t) continue;
+
+    // One edge pixel: the samples of the sub-rows over [x, x + 1]. Returns
+    // false for an interior pixel (all 36 samples inside).
+    auto edgePixel = [&](int32_t x) {
+      const Single xl = Single(x);
+      const Single xr = Single(x + 1);
+      int32_t n = 0;
+      Single lo = std::numeric_limits<Single>::max();
+      Single hi = std::numeric_limits<Single>::lowest();
+      int32_t kFirst = -1;
+      int32_t kLast = -1;
+      for (int32_t k = 0; k < 6; ++k) {
+        if (!valid[k]) continue;
+        const Single a = std::max(cs[k], xl);
+        const Single b = std::min(ce[k], xr);
+        if (!(b > a)) continue;
+        n += int32_t(std::ceil(6.0f * (b - a)));
+        lo = std::min(lo, a);
+        hi = std::max(hi, b);
+        if (kFirst < 0) kFirst = k;
+        kLast = k;
+      }
+      if (n >= 36) return false;
+      if (n == 0) return true;
+      int32_t density = 255;
+      if (!e.antiOff) {
+        const Single du = (lo + hi) / 2.0f - m;
+        const Single dv = (sy[kFirst] + sy[kLast]) / 2.0f;
+        density = CoverageDensity(densityAt(du, dv), n);
+      }
+      const int32_t value = DabValue(density, e.pres);
+      if (value != 0) put(x, v, value);
+      return true;
+    };
+
+    int32_t x = o;
+    while (x <= t && edgePixel(x))
+      ++x;
+    o = x;
+    x = t;
+    while (x >= o && edgePixel(x))
+      --x;
+    t = x;
+    if (o > t) continue;
+
+    const Single dy = std::min(std::fabs(Single(v) + 0.5f - e.cv), dyLimit);
+    int32_t xl = o;
+    int32_t xr = t;
+    if (!e.antiOff) {
+      for (; xl <= xr; ++xl) {
+        const int32_t density = densityAt(Single(xl) + 0.5f - m, dy);
+        if (density >= 255) break;
+        const int32_t value = DabValue(density, e.pres);
+        if (value != 0) put(xl, v, value);
+      }
+      for (; xr >= xl; --xr) {
+        const int32_t density = densityAt(Single(xr) + 0.5f - m, dy);
+        if (density >= 255) break;
+        const int32_t value = DabValue(density, e.pres);
+        if (value != 0) put(xr, v, value);
+      }
+    }
+    if (full != 0)
+      for (int32_t px = xl; px <= xr; ++px)
+        put(px, v, full);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Ellipse form
+
+SPenEllipse5 CalcPenEllipse5(Single r, int32_t flatRate, int32_t degree) {
+  const int32_t a = flatRate / 10;
+  int32_t b = degree / 10;
+  if (b > 180) b -= 360;
+  const int32_t ab = b < 0 ? -b : b;
+  SPenEllipse5 e{};
+  e.columns = (ab < 45 || ab > 135) && a < 100;
+  if (b % 90 == 0 || a == 100) {
+    e.shear = 0.0f;
+    const Single minor = Single(a) * r / 100.0f;
+    if (b % 180 == 0) {
+      e.A1 = r;
+      e.A2 = minor;
+    } else {
+      e.A1 = minor;
+      e.A2 = r;
+    }
+    return e;
+  }
+  const Single B = Single(a) / 100.0f;
+  const Single theta = Single(b) * kPi / 180.0f;
+  const Single sn = std::sin(theta);
+  const Single cn = std::cos(theta);
+  if (e.columns) {
+    const Single T = std::tan(Single(90 - b) * kPi / 180.0f);
+    const Single s = std::sqrt(B * B + T * T);
+    const Single u = B / s;
+    const Single v = u * T;
+    const Single D1 = std::fabs(sn * u + cn * v);
+    const Single P = T / s;
+    const Single Q = T * P - s;
+    Single shear = sn * P + cn * Q;
+    const Single D2 = std::fabs(cn * P - sn * Q);
+    shear = (b > 0 ? shear : -shear) / D2;
+    e.shear = shear;
+    e.A1 = D2 * r;
+    e.A2 = D1 * r;
+  } else {
+    const Single T = std::tan(Single(-b) * kPi / 180.0f);
+    const Single s = std::sqrt(B * B + T * T);
+    const Single u = B / s;
+    const Single v = u * T;
+    const Single D1 = std::fabs(cn * u - sn * v);
+    const Single P = T / s;
+    const Single Q = T * P - s;
+    Single shear = cn * P - sn * Q;
+    const Single D2 = std::fabs(sn * P + cn * Q);
+    shear = (ab > 90 ? shear : -shear) / D2;
+    e.shear = shear;
+    e.A1 = D1 * r;
+    e.A2 = D2 * r;
+  }
+  return e;
+}
+
+// ---------------------------------------------------------------------------
+// CPenRender5: set-up
+
+CPenRender5::CPenRender5(TStroke* stroke, bool AUseStdOnly)
+    : FStroke(stroke),
+      FMapObj(std::make_unique<CGradeMapObj5>(1024)),
+      FDistanceTable(SharedDistanceTable().data()),
+      FUseStdOnly(AUseStdOnly) {
+  FBitmapShape = std::make_unique<CPenBitmapShape5>(*FMapObj);
+  FPenParam.reset(1.0f);
+  FPenAttr.clear();
+  FRenderAttr = SPenRenderAttr{};
+  FRenderAttr.renderVersion = prVersion5;
+  FRenderParam.size = {0.1f, 0.1f};
+}
+
+CPenRender5::~CPenRender5() = default;
+
+TStroke* CPenRender5::setStroke(TStroke* stroke) {
+  TStroke* old = FStroke;
+  FStroke = stroke;
+  return old;
+}
+
+bool CPenRender5::setPenShapeObj(CPenShapeObj* obj, bool map, bool prm, bool atr) {
+  bool changed = false;
+  if (obj != nullptr && obj->hasImage()) {
+    changed = FShapeObj != obj || !FUseBitmap;
+    FShapeObj = obj;
+    FUseBitmap = true;
+    FBitmapShape->buildImage(obj, true);
+  } else {
+    changed = FShapeObj != nullptr || FUseBitmap;
+    FShapeObj = nullptr;
+    FUseBitmap = false;
+    FBitmapZoom = 0;
+  }
+  if (obj != nullptr) {
+    if (prm && changePenParam(obj->penParam)) changed = true;
+    if (atr && changePenAttr(obj->penAttr)) changed = true;
+    if (map && changeGradeParam(obj->gradMap)) changed = true;
+  }
+  return changed;
+}
+
+bool CPenRender5::changePenParam(const SPenParam& prm) {
+  if (FPenParam == prm) return false;
+  FPenParam = prm;
+  return true;
+}
+
+bool CPenRender5::changePenAttr(const SPenAttr& prm) {
+  if (FPenAttr == prm) return false;
+  FPenAttr = prm;
+  return true;
+}
+
+bool CPenRender5::changeGradeParam(const SGradeMapParam& prm) {
+  if (!FMapObj->setParam(prm)) return false;
+  // The bitmap nib holds densities of the old map.
+  FBitmapShape->invalidate();
+  if (FUseBitmap && FShapeObj != nullptr) FBitmapShape->buildImage(FShapeObj, true);
+  return true;
+}
+
+bool CPenRender5::changeMode(uint8_t ren, uint8_t shp, int32_t sub, uint8_t rentype) {
+  const SPenRenderAttr old = FRenderAttr;
+  if (ren != 255) FRenderAttr.renderMode = ePenRenderMode(ren);
+  if (sub >= 0) FRenderAttr.subRenderMode = uint8_t(sub);
+  FRenderAttr.renderType = rentype;
+  if (shp != 255) FRenderAttr.shapeMode = ePenShapeMode(shp);
+  return !(old == FRenderAttr);
+}
+
+bool CPenRender5::changeRenderMode(const SPenRenderAttr& attr) {
+  return changeMode(attr.renderMode, attr.shapeMode, attr.subRenderMode, attr.renderType);
+}
+
+bool CPenRender5::changeRenderParam(const SPenRenderAttr& attr, uint32_t f) {
+  const SPenRenderAttr old = FRenderAttr;
+  if ((f & 1u) != 0) FRenderAttr.param1 = attr.param1;
+  if ((f & 2u) != 0) FRenderAttr.param2 = attr.param2;
+  if ((f & 4u) != 0) FRenderAttr.param3 = attr.param3;
+  return !(old == FRenderAttr);
+}
+
+bool CPenRender5::changeRenderAttr(const SPenRenderAttr& attr, uint32_t f) {
+  const bool a = changeRenderMode(attr);
+  const bool b = changeRenderParam(attr, f);
+  return a || b;
+}
+
+bool CPenRender5::updatePenColor() {
+  if (FStroke == nullptr) return false;
+  FPenColor.fgCol = FStroke->m_drawColor;
+  FPenColor.bgCol = FStroke->m_bgCol;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Queries
+
+Single CPenRender5::getRadius() const {
+  if (FUseBitmap) return Single(FBitmapZoom);
+  return FPenParam.getRadiusSingleClamped();
+}
+
+Single CPenRender5::getMinRadius() const {
+  if (FUseBitmap && FShapeObj != nullptr) {
+    const int32_t mn = FShapeObj->zoomRng.min;
+    return Single(mn + FPenParam.getRadiusMinPercent() * (FBitmapZoom - mn) / 100);
+  }
+  return FPenParam.getRadiusMinSingle() * getRadius();
+}
+
+Single CPenRender5::calcPenSpace(Single r, Single space) const {
+  if (FUseBitmap && FShapeObj != nullptr)
+    return space * Single(FShapeObj->imageRadius * ClampNibZoom(FShapeObj->zoomRate)) / 100.0f;
+  return space * r;
+}
+
+void CPenRender5::getRenderingSize(sSize& sz) const {
+  if (FUseBitmap) {
+    sz.x = FixedCeilToInt(FBitmapShape->RotateRect().x);
+    sz.y = FixedCeilToInt(FBitmapShape->RotateRect().y);
+    return;
+  }
+  sz.x = detail::CeilToInt32(FRenderParam.size.x);
+  sz.y = detail::CeilToInt32(FRenderParam.size.y);
+}
+
+// ---------------------------------------------------------------------------
+// Stroke
+
+void CPenRender5::startRender(const TMTC* dst, Single x, Single y, Single p,
+                              const CMaskData* AMaskData, int32_t AMaskOffsetX,
+                              int32_t AMaskOffsetY, Cardinal AEraseColor) {
+  FBitmapZoom =
+      FUseBitmap && FShapeObj != nullptr ? ClampNibZoom(FShapeObj->zoomRate) : 0;
+  FEraseColor = AEraseColor;
+  FMaskData = AMaskData;
+  FMaskOffset = {AMaskOffsetX, AMaskOffsetY};
+  initRender(dst, x, y, p);
+}
+
+void CPenRender5::endRender() {
+  if (FUseBitmap && FShapeObj != nullptr) FShapeObj->changeZoom(FBitmapZoom);
+}
+
+void CPenRender5::addCanvasSample(const TMTC& tc, int32_t x, int32_t y, sBGRA base,
+                                  sdRGBA& sum) const {
+  x = ClampInt(x, 0, tc.Width() - 1);
+  y = ClampInt(y, 0, tc.Height() - 1);
+  sBGRA px;
+  px.all = tc.getColor(x, y);
+  Cardinal a = px.A;
+  if (FMaskData != nullptr && FMaskData->hasMask())
+    a = FMaskData->effectMask(x + FMaskOffset.x, y + FMaskOffset.y, a);
+  const Cardinal na = 255 - a;
+  sum.b += (na * base.B + a * px.B) / 255;
+  sum.g += (na * base.G + a * px.G) / 255;
+  sum.r += (na * base.R + a * px.R) / 255;
+}
+
+// The start colour: the 11 x 11 pixels around the start seen over the
+// foreground colour; effect 1 (0..100) says how much of it stays in the brush.
+void CPenRender5::initRender(const TMTC* dst, Single x, Single y, Single /*p*/) {
+  if (FRenderAttr.renderMode != PRMODE_WC || FStroke == nullptr) return;
+  if (!CDibCore::IsValid(dst) || dst->Width() <= 0 || dst->Height() <= 0) return;
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
+  sBGRA fg;
+  fg.all = FPenColor.fgCol;
+  const int32_t cx = detail::RoundToInt32(std::trunc(x));
+  const int32_t cy = detail::RoundToInt32(std::trunc(y));
+  sdRGBA sum{0, 0, 0, 0};
+  for (int32_t j = -5; j <= 5; ++j)
+    for (int32_t i = -5; i <= 5; ++i)
+      addCanvasSample(*dst, cx + i, cy + j, fg, sum);
+  SWaterColorWork& wc = FStroke->m_wcWork;
+  wc.firstCol.B = uint8_t(sum.b / 121);
+  wc.firstCol.G = uint8_t(sum.g / 121);
+  wc.firstCol.R = uint8_t(sum.r / 121);
+  wc.firstCol.A = fg.A;
+  wc.penCol = {Single(wc.firstCol.R), Single(wc.firstCol.G), Single(wc.firstCol.B),
+               Single(wc.firstCol.A)};
+  const int32_t effect1 = FRenderAttr.getEffect(1);
+  const int32_t keep = ClampInt(255 - effect1 * 255 / 100, 0, 255);
+  sBGRA blend = wc.firstCol;
+  PixelPutCoverage(&blend, FPenColor.fgCol, Cardinal(keep));
+  wc.blendCol[0] = blend.all;
+  wc.blendCol[1] = blend.all;
+}
+
+Cardinal CPenRender5::waterColorDab(const TMTC& tc, const SStrokeData& locus, Cardinal col) {
+  SWaterColorWork& wc = FStroke->m_wcWork;
+  const int32_t effect2 = FRenderAttr.getEffect(2);
+  const int32_t effect3 = FRenderAttr.getEffect(3);
+
+  // 1-2: the dab colour fades from the blend colour to the stroke colour over
+  // effect 3 times the nib's diameter of path.
+  const Single nibRadius = FUseBitmap && FShapeObj != nullptr ? FShapeObj->GetRealRadius()
+                                                              : FPenParam.getRadiusSingleClamped();
+  const Single g = Single(effect3) * nibRadius * 2.0f;
+  Single q = 1.0f;
+  if (g != 0.0f) q = std::min(1.0f, FStroke->m_penProgress / g);
+  if (!(q > 0.0f)) q = 0.0f;
+  sBGRA dab;
+  dab.all = wc.blendCol[0];
+  PixelPutCoverage(&dab, col, Cardinal(q * 255.0f));
+
+  // 3: four canvas pixels at the dab's rim, seen over the dab colour.
+  const Single x = locus.x;
+  const Single y = locus.y;
+  const Single w = FRenderParam.size.x;
+  const Single h = FRenderParam.size.y;
+  const int32_t rx = detail::RoundToInt32(x);
+  const int32_t ry = detail::RoundToInt32(y);
+  sdRGBA sum{0, 0, 0, 0};
+  addCanvasSample(tc, rx, detail::RoundToInt32(y - h + 1.0f), dab, sum);
+  addCanvasSample(tc, rx, detail::RoundToInt32(y + h + 1.0f), dab, sum);
+  addCanvasSample(tc, detail::RoundToInt32(x - w + 1.0f), ry, dab, sum);
+  addCanvasSample(tc, detail::RoundToInt32(x + w + 1.0f), ry, dab, sum);
+  const Single avgR = Single(sum.r / 4);
+  const Single avgG = Single(sum.g / 4);
+  const Single avgB = Single(sum.b / 4);
+
+  // 4: the pen colour follows the canvas by at most effect 2 / 10 per dab.
+  const Single step = Single(effect2) / 10.0f;
+  auto follow = [step](Single& c, Single target) {
+    const Single d = target - c;
+    if (std::fabs(d) < step) {
+      c = target;
+    } else if (d > 0.0f) {
+      c += step;
+    } else if (d < 0.0f) {
+      c -= step;
+    }
+  };
+  follow(wc.penCol.r, avgR);
+  follow(wc.penCol.g, avgG);
+  follow(wc.penCol.b, avgB);
+
+  // 5: the dab colour takes on the pen colour by effect 2.
+  auto toByte = [](Single c) { return Cardinal(std::clamp(c, 0.0f, 255.0f)); };
+  const Cardinal pen = (Cardinal(dab.A) << 24) | (toByte(wc.penCol.r) << 16) |
+                       (toByte(wc.penCol.g) << 8) | toByte(wc.penCol.b);
+  PixelPutCoverage(&dab, pen, Cardinal(Single(effect2) * 2.55f));
+  wc.blendCol[1] = dab.all;
+  return dab.all;
+}
+
+// ---------------------------------------------------------------------------
+// Dabs
+
+void CPenRender5::selectWriters() {
+  if (FUseStdOnly) {
+    FSetPixel1Function = PutPixel8Plain;
+    FSetPixel4Function = PutPixel32Plain;
+  } else {
+    FSetPixel1Function = GetStrokePixelWriter8();
+    FSetPixel4Function = GetStrokePixelWriter32();
+  }
+  if (FSetPixel1Function == nullptr) FSetPixel1Function = PutPixel8Plain;
+  if (FSetPixel4Function == nullptr) FSetPixel4Function = PutPixel32Plain;
+}
+
+bool CPenRender5::prepareDab(const SStrokeData& locus, Single r, const sSize& target,
+                             Cardinal col, SPenEllipse5& ellipse) {
+  if (!(locus.p > 0.0f) || !std::isfinite(locus.x) || !std::isfinite(locus.y)) return false;
+  sFSize size;
+  if (FUseBitmap) {
+    if (FShapeObj == nullptr) return false;
+    // The radius of a bitmap dab is its zoom percentage.
+    const Single z = std::trunc(r + 0.5f);
+    const int32_t zoom = ClampNibZoom(z >= 1.0f ? (z < 1.0e6f ? int32_t(z) : 1000000) : 0);
+    FShapeObj->changeZoom(zoom);
+    if (!FBitmapShape->makeShape()) return false;
+    size.x = FixedToFloat(FBitmapShape->RotateRect().x);
+    size.y = FixedToFloat(FBitmapShape->RotateRect().y);
+  } else {
+    ellipse = CalcPenEllipse5(r, FPenParam.flatRate, FPenParam.degree);
+    if (ellipse.columns) {
+      size.x = ellipse.A1;
+      size.y = ellipse.A2 + std::fabs(ellipse.shear) * ellipse.A1;
+    } else {
+      size.x = ellipse.A1 + std::fabs(ellipse.shear) * ellipse.A2;
+      size.y = ellipse.A2;
+    }
+  }
+  size.x = std::max(size.x, 0.1f);
+  size.y = std::max(size.y, 0.1f);
+  FRenderParam.pos = {locus.x, locus.y};
+  FRenderParam.pres = locus.p;
+  FRenderParam.size = size;
+  sRect rc;
+  rc.x0 = detail::FloorToInt32(locus.x - size.x);
+  rc.y0 = detail::FloorToInt32(locus.y - size.y);
+  rc.x1 = detail::CeilToInt32(locus.x + size.x);
+  rc.y1 = detail::CeilToInt32(locus.y + size.y);
+  const TPoint origin = rc._p0;
+  const bool inside = SRectClipToSize(rc, target);
+  FRenderParam.rect = rc;
+  FRenderParam.ofs = {rc.x0 - origin.x, rc.y0 - origin.y};
+  FRenderParam.color.all = col;
+  // A bitmap dab clipped away is skipped; the ellipse paths clip on their own.
+  return inside || !FUseBitmap;
+}
+
+template <class Put>
+void CPenRender5::drawDab(const SPenEllipse5& ellipse, const SStrokeData& locus, Single r,
+                          Single smallLimit, const sSize& target, Put&& put) const {
+  if (FUseBitmap) {
+    const sRect& rc = FRenderParam.rect;
+    const int32_t posX = FloatToFixed(FRenderParam.pos.x);
+    const int32_t posY = FloatToFixed(FRenderParam.pos.y);
+    const int64_t presFx = FloatToFixed(FRenderParam.pres);
+    const bool antiOff = FPenAttr.isAntiOff();
+    for (int32_t y = rc.y0; y < rc.y1; ++y) {
+      const int32_t dy = int32_t((int64_t(y) << 16) - posY + 0x8000);
+      for (int32_t x = rc.x0; x < rc.x1; ++x) {
+        const int32_t dx = int32_t((int64_t(x) << 16) - posX + 0x8000);
+        const int32_t v = FBitmapShape->getCenterValue(dx, dy);
+        if (v == 0) continue;
+        const int64_t dens = antiOff ? int64_t(255) << 16 : int64_t(v) * 255;
+        const int64_t q = (dens * presFx) >> 16;
+        if (q >= 0x10000) put(x, y, int32_t(std::min<int64_t>(q >> 16, 255)));
+      }
+    }
+    return;
+  }
+  if (!(ellipse.A1 > 0.0f) || !(ellipse.A2 > 0.0f) || !std::isfinite(ellipse.shear)) return;
+  SEllipseDraw e;
+  e.A1 = ellipse.A1;
+  e.A2 = ellipse.A2;
+  e.shear = ellipse.shear;
+  e.antiOff = FPenAttr.isAntiOff();
+  e.pres = locus.p;
+  const Single cx = locus.x + 0.5f;
+  const Single cy = locus.y + 0.5f;
+  if (r < smallLimit) {
+    // Small dabs read the three values in row form whatever form they have.
+    e.cu = cx;
+    e.cv = cy;
+    e.uLimit = target.x;
+    e.vLimit = target.y;
+    DrawSmallEllipse(e, *FMapObj, put);
+  } else if (!ellipse.columns) {
+    e.cu = cx;
+    e.cv = cy;
+    e.uLimit = target.x;
+    e.vLimit = target.y;
+    DrawLargeEllipse(e, *FMapObj, FDistanceTable, put);
+  } else {
+    // Column form: the row form with x and y exchanged; A1 is then the axis
+    // across the chords.
+    e.A1 = ellipse.A2;
+    e.A2 = ellipse.A1;
+    e.cu = cy;
+    e.cv = cx;
+    e.uLimit = target.y;
+    e.vLimit = target.x;
+    DrawLargeEllipse(e, *FMapObj, FDistanceTable,
+                     [&put](int32_t u, int32_t v, int32_t value) { put(v, u, value); });
+  }
+}
+
+bool CPenRender5::render1chPen(TChannel& ch, const SStrokeData& locus, Single r, Cardinal col) {
+  if (!CDibCore::IsValid(&ch)) return false;
+  if (!FUseBitmap) r = ClampPenRadius(r);
+  const sSize target{ch.Width(), ch.Height()};
+  SPenEllipse5 ellipse{};
+  if (!prepareDab(locus, r, target, col, ellipse)) return false;
+  selectWriters();
+  const auto fn = FSetPixel1Function;
+  const TCDataStruct& d = *ch.TCDS();
+  const uint8_t value = uint8_t(col);
+  drawDab(ellipse, locus, r, 2.0f, target, [fn, &d, value](int32_t x, int32_t y, int32_t v) {
+    fn(DibPixelAddr8(d, x, y), x, y, value, uint8_t(v));
+  });
+  return true;
+}
+
+bool CPenRender5::render4chPen(TMTC& tc, const SStrokeData& locus, Single r, Cardinal col) {
+  if (!CDibCore::IsValid(&tc)) return false;
+  const ePenRenderMode mode = FRenderAttr.renderMode;
+  if (mode != PRMODE_Std && mode != PRMODE_WC && mode != PRMODE_Erase) return false;
+  if (mode == PRMODE_WC && FStroke == nullptr) return false;
+  if (!FUseBitmap) r = ClampPenRadius(r);
+  const sSize target{tc.Width(), tc.Height()};
+  SPenEllipse5 ellipse{};
+  if (!prepareDab(locus, r, target, col, ellipse)) return false;
+  selectWriters();
+
+  Cardinal colour = col;
+  if (mode == PRMODE_WC) {
+    colour = waterColorDab(tc, locus, col);
+    // Only the bitmap path reads the stored pressure; the ellipse paths use
+    // the sample's own, so for elliptic nibs the factor has no effect.
+    FRenderParam.pres = kWaterColorPressure * (FStroke->m_penIfTrans ? locus.p
+                                                                      : FStroke->getOpaque());
+  } else if (mode == PRMODE_Erase) {
+    colour = FEraseColor;
+  }
+  FRenderParam.color.all = colour;
+
+  const auto fn = FSetPixel4Function;
+  const TCDataStruct& d = *tc.TCDS();
+  auto put = [fn, &d, colour](int32_t x, int32_t y, int32_t v) {
+    fn(DibPixelAddr32(d, x, y), x, y, colour, Cardinal(v));
+  };
+  if (mode == PRMODE_Erase && !(FStroke != nullptr && FStroke->m_bProtectMask)) {
+    const ScopedPixelMix32 erase(PixelEraseAlpha);
+    drawDab(ellipse, locus, r, 1.0f, target, put);
+  } else {
+    drawDab(ellipse, locus, r, 1.0f, target, put);
+  }
+  return true;
+}

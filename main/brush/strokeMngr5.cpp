@@ -1,0 +1,431 @@
+#include "main/brush/strokeMngr5.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <stdexcept>
+
+#include "main/brush/penRender5.h"
+#include "main/brush/stroke.h"
+#include "main/raster/channel.h"
+#include "main/raster/tmtc.h"
+
+namespace {
+
+// Segments shorter than this count as a pen held still: one dab, residue kept.
+constexpr Single kShortSegment = 1.0f / 128.0f;
+// Half-size of the box that marks the start of every walked segment.
+constexpr int32_t kPointBoxHalf = 8;
+// Refinement of the B-spline: stop below this parameter step, or when the
+// chord midpoint lies within 0.5 pixel (squared: 0.25) of the curve.
+constexpr Single kMinParamStep = 1.0f / 16.0f;
+constexpr Single kFlatnessSq = 0.5f * 0.5f;
+// Largest smoothing level whose window is allocated; the editors offer 0..24.
+// Larger levels only come from damaged records and fail like an allocation.
+constexpr int32_t kMaxSmoothLevel = 4096;
+// No document is anywhere near this long: a longer segment (or one of
+// infinite or NaN length) only comes from damaged samples and is skipped, so
+// that the walk cannot run for billions of dabs.
+constexpr Single kMaxSegmentLength = 1048576.0f;
+
+int32_t ClampToInt32(int64_t v) {
+  return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// Pressure after the gamma curve, kept within 0..1 (NaN from a negative
+// pressure or a damaged gamma gives 0). Valid pressures and gammas stay
+// unchanged.
+Single ClampPressure(Single p) {
+  if (!(p >= 0.0f)) return 0.0f;
+  return p > 1.0f ? 1.0f : p;
+}
+
+// Restores the stroke's pressure-to-transparency switch, also when the
+// renderer throws.
+class PenIfTransScope {
+ public:
+  PenIfTransScope(TStroke* stroke, bool set, bool value) : stroke_(set ? stroke : nullptr) {
+    if (stroke_ != nullptr) {
+      saved_ = stroke_->m_penIfTrans;
+      stroke_->m_penIfTrans = value;
+    }
+  }
+  ~PenIfTransScope() {
+    if (stroke_ != nullptr) stroke_->m_penIfTrans = saved_;
+  }
+  PenIfTransScope(const PenIfTransScope&) = delete;
+  PenIfTransScope& operator=(const PenIfTransScope&) = delete;
+
+ private:
+  TStroke* stroke_;
+  bool saved_ = false;
+};
+
+void EvenBox(const sRect& r, sBox& box) {
+  const int64_t x0 = int64_t(r.x0) & ~int64_t(1);
+  const int64_t y0 = int64_t(r.y0) & ~int64_t(1);
+  const int64_t x1 = (int64_t(r.x1) + 1) & ~int64_t(1);
+  const int64_t y1 = (int64_t(r.y1) + 1) & ~int64_t(1);
+  box = sBox{ClampToInt32(x0), ClampToInt32(y0), ClampToInt32(x1 - x0), ClampToInt32(y1 - y0)};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CSmoother
+
+bool CSmoother::start(const SStrokeData& first) {
+  dataCount = 0;
+  isFirstCalc = true;
+  prevXSum = 0;
+  prevYSum = 0;
+  if (sampleCount > kMaxSmoothLevel) {
+    strokeDataArray.clear();
+    return false;
+  }
+  try {
+    strokeDataArray.assign(size_t(sampleCount) * 2 + 1, first);
+  } catch (const std::bad_alloc&) {
+    strokeDataArray.clear();
+    return false;
+  } catch (const std::length_error&) {
+    strokeDataArray.clear();
+    return false;
+  }
+  return true;
+}
+
+void CSmoother::add(const SStrokeData& sample) {
+  if (strokeDataArray.empty()) return;
+  std::vector<SStrokeData>& w = strokeDataArray;
+  for (size_t i = w.size() - 1; i > 0; --i)
+    w[i] = w[i - 1];
+  w[0] = sample;
+  ++dataCount;
+  const size_t n = size_t(sampleCount);
+  if (n == 0) return;
+
+  // Running sums of the window without its centre.
+  Single sx, sy;
+  if (isFirstCalc) {
+    sx = 0;
+    sy = 0;
+    for (size_t i = 0; i < w.size(); ++i) {
+      if (i == n) continue;
+      sx += w[i].x;
+      sy += w[i].y;
+    }
+    isFirstCalc = false;
+  } else {
+    sx = prevXSum + sample.x;
+    sy = prevYSum + sample.y;
+  }
+  const Single count = Single(2 * n);
+  w[n].x = sx / count;
+  w[n].y = sy / count;
+  // Next time: the oldest drops out, the next centre leaves the sum and the
+  // centre just smoothed joins the older half.
+  prevXSum = sx - w[2 * n].x - w[n - 1].x + w[n].x;
+  prevYSum = sy - w[2 * n].y - w[n - 1].y + w[n].y;
+}
+
+// ---------------------------------------------------------------------------
+// CInterpolater
+
+CInterpolater::CInterpolater(eInterpolateType type) : iptType(type) {
+  interpolateDataArray.reserve(kPointCapacity);
+}
+
+void CInterpolater::start(const SStrokeData& first) {
+  strokeDataArray.fill(first);
+  dataCount = 1;
+}
+
+void CInterpolater::add(const SStrokeData& sample) {
+  for (size_t i = strokeDataArray.size() - 1; i > 0; --i)
+    strokeDataArray[i] = strokeDataArray[i - 1];
+  strokeDataArray[0] = sample;
+  ++dataCount;
+}
+
+SStrokeData CInterpolater::evalBSpline(Single t) const {
+  const SStrokeData& p0 = strokeDataArray[0];
+  const SStrokeData& p1 = strokeDataArray[1];
+  const SStrokeData& p2 = strokeDataArray[2];
+  const SStrokeData& p3 = strokeDataArray[3];
+  const Single s = 1.0f - t;
+  const Single t2 = t * t;
+  const Single t3 = t2 * t;
+  const Single b3 = s * s * s;
+  const Single b2 = 3.0f * t3 - 6.0f * t2 + 4.0f;
+  const Single b1 = -3.0f * t3 + 3.0f * t2 + 3.0f * t + 1.0f;
+  const Single b0 = t3;
+  return SStrokeData{(b3 * p3.x + b2 * p2.x + b1 * p1.x + b0 * p0.x) / 6.0f,
+                     (b3 * p3.y + b2 * p2.y + b1 * p1.y + b0 * p0.y) / 6.0f, t * p0.p + s * p1.p};
+}
+
+// Appends the points strictly between a and b in path order. Every point is a
+// pure function of its parameter, so the order of evaluation does not change
+// a value.
+void CInterpolater::refine(Single ta, Single tb, const SStrokeData& a, const SStrokeData& b) {
+  if (tb - ta < kMinParamStep) return;
+  const Single tm = (ta + tb) / 2.0f;
+  const SStrokeData m = evalBSpline(tm);
+  const Single ex = m.x - (a.x + b.x) / 2.0f;
+  const Single ey = m.y - (a.y + b.y) / 2.0f;
+  if (ex * ex + ey * ey < kFlatnessSq) return;
+  refine(ta, tm, a, m);
+  // The storage holds far more than the 33 points a call can make; if it
+  // were ever full the refinement would stop here.
+  if (interpolateDataArray.size() >= interpolateDataArray.capacity()) return;
+  interpolateDataArray.push_back(m);
+  refine(tm, tb, m, b);
+}
+
+const std::vector<SStrokeData>& CInterpolater::interpolate() {
+  interpolateDataArray.clear();
+  if (iptType == iptLinear) {
+    interpolateDataArray.push_back(strokeDataArray[1]);
+    interpolateDataArray.push_back(strokeDataArray[0]);
+    return interpolateDataArray;
+  }
+  if (dataCount < 4) return interpolateDataArray;
+  const SStrokeData a = evalBSpline(0.0f);
+  const SStrokeData b = evalBSpline(1.0f);
+  interpolateDataArray.push_back(a);
+  refine(0.0f, 1.0f, a, b);
+  interpolateDataArray.push_back(b);
+  return interpolateDataArray;
+}
+
+// ---------------------------------------------------------------------------
+// CStrokeMngr5
+
+CStrokeMngr5::CStrokeMngr5(TStroke* stroke, CPenRender5* render)
+    : Fstroke(stroke), FPenRender(render) {
+  strokeParam.reset();
+}
+
+CStrokeMngr5::~CStrokeMngr5() = default;
+
+void CStrokeMngr5::setObject(TStroke* stroke, bool /*inDraw*/) {
+  Fstroke = stroke;
+  if (FPenRender != nullptr) FPenRender->setStroke(stroke);
+}
+
+void CStrokeMngr5::SetTarget(TMTC* image, TChannel* channel) {
+  FTargetImage = image;
+  FTargetChannel = channel;
+}
+
+void CStrokeMngr5::SetPenShapeObj(CPenShapeObj* obj) {
+  if (FPenRender != nullptr) FPenRender->setPenShapeObj(obj, false, false, false);
+}
+
+bool CStrokeMngr5::setSmoothLevel(int32_t level) {
+  if (level < 0 || level == strokeParam.smooth) return false;
+  strokeParam.smooth = level;
+  return true;
+}
+
+bool CStrokeMngr5::setInterpolateType(eInterpolateType type) {
+  if (type == strokeParam.interpolateType) return false;
+  strokeParam.interpolateType = type;
+  return true;
+}
+
+bool CStrokeMngr5::InitStroke(int32_t layer, TMTC* image, TChannel* channel, TStroke* stroke) {
+  SetTarget(image, channel);
+  ResetStroke(layer);
+  setObject(stroke, true);
+  return true;
+}
+
+void CStrokeMngr5::ResetStroke(int32_t layer) {
+  penPutCount = 0;
+  FResidueDist = 0;
+  FInterpolater.resetCount();
+  updtRect = sRect{0, 0, 0, 0};
+  updtRectAll = sRect{0, 0, 0, 0};
+  layerIdx = Fstroke != nullptr ? Fstroke->m_drawLayer : layer;
+}
+
+bool CStrokeMngr5::start(const SStrokeData& first, const CMaskData* mask, int32_t maskOffsetX,
+                         int32_t maskOffsetY, Cardinal eraseColor) {
+  FSmoother.setLevel(strokeParam.smooth);
+  FInterpolater.setType(strokeParam.interpolateType);
+  if (!FSmoother.start(first)) return false;
+  FInterpolater.start(first);
+  if (Fstroke != nullptr) Fstroke->setPenProgress(0);
+  syncStroke();
+  if (FPenRender != nullptr)
+    FPenRender->startRender(FTargetImage, first.x, first.y, first.p, mask, maskOffsetX, maskOffsetY,
+                            eraseColor);
+  return true;
+}
+
+void CStrokeMngr5::add(const SStrokeData& sample) {
+  if (!FSmoother.isEnabled()) return;
+  FSmoother.add(sample);
+  FInterpolater.add(FSmoother.center());
+}
+
+void CStrokeMngr5::stroker() {
+  if (!FSmoother.isEnabled()) return;
+  const std::vector<SStrokeData>& pts = FInterpolater.interpolate();
+  if (pts.size() < 2) return;
+  isFirst = true;
+  if (FInterpolater.getType() == iptLinear) {
+    stepSegment(pts[0], pts[1]);
+    return;
+  }
+  for (size_t i = 0; i + 1 < pts.size(); ++i)
+    stepSegment(pts[i], pts[i + 1]);
+}
+
+bool CStrokeMngr5::getRadiusRange(Single& rmin, Single& dr) const {
+  if (FPenRender == nullptr) return false;
+  const Single r = FPenRender->getRadius();
+  if (!(r > 0.0f)) return false;
+  if (strokeParam.enbPrsRadius) {
+    rmin = FPenRender->getMinRadius();
+    dr = r - rmin;
+  } else {
+    rmin = r;
+    dr = 0.0f;
+  }
+  return true;
+}
+
+void CStrokeMngr5::stepSegment(SStrokeData a, SStrokeData b) {
+  addUpdateRect(detail::RoundToInt32(a.x), detail::RoundToInt32(a.y), kPointBoxHalf, kPointBoxHalf,
+                isFirst);
+
+  const Single g = strokeParam.getPrsGammaSingle();
+  a.p = ClampPressure(std::pow(a.p, g));
+  b.p = ClampPressure(std::pow(b.p, g));
+  const Single dx = b.x - a.x;
+  const Single dy = b.y - a.y;
+  const Single dp = b.p - a.p;
+  const Single len = std::sqrt(dx * dx + dy * dy);
+
+  Single rmin = 0, dr = 0;
+  if (len < kShortSegment) {
+    // A pen held still: one dab where it stands on every step call.
+    if (!getRadiusRange(rmin, dr)) return;
+    const Single s = putDab(a, rmin, dr);
+    addDabRect(a);
+    if (Fstroke != nullptr) Fstroke->AddPenProgress(s);
+    return;
+  }
+  if (!(len <= kMaxSegmentLength)) return;
+
+  const Single ux = dx / len;
+  const Single uy = dy / len;
+  const Single up = dp / len;
+  if (FResidueDist > len) {
+    FResidueDist -= len;
+    return;
+  }
+  SStrokeData cur = a;
+  if (FResidueDist > kShortSegment) {
+    cur.x += FResidueDist * ux;
+    cur.y += FResidueDist * uy;
+    cur.p += FResidueDist * up;
+  }
+  Single t = FResidueDist;
+  if (!getRadiusRange(rmin, dr)) return;
+
+  while (len > t) {
+    const Single s = putDab(cur, rmin, dr);
+    const Single next = t + s;
+    addDabRect(cur);
+    if (Fstroke != nullptr) Fstroke->AddPenProgress(s);
+    // putDab never returns a spacing <= 0; this only stops a walk whose
+    // spacing vanishes in the rounding of a huge travelled length.
+    if (!(next > t)) break;
+    t = next;
+    cur.x += s * ux;
+    cur.y += s * uy;
+    cur.p = ClampPressure(cur.p + s * up);
+  }
+  FResidueDist = t - len;
+}
+
+Single CStrokeMngr5::putDab(const SStrokeData& pos, Single rmin, Single dr) {
+  const Single alpha = strokeParam.enbPrsOpaque ? pos.p : 1.0f;
+  const Single r = ClampPenRadius(dr * pos.p + rmin);
+
+  // The spacing enters at its editor minimum (1 percent of the radius), so a
+  // damaged record with spacing 0 cannot stop the walk.
+  Single s = FPenRender->calcPenSpace(r, strokeParam.getSpacingSingleClamped());
+  if (r <= 1.0f && s < r / 2.0f) s = r / 2.0f;
+  // A bitmap nib whose image radius is 0 (damaged nib) still gives 0: step by
+  // the editor minimum of the radius instead.
+  if (!(s > 0.0f)) s = r * (Single(kMinStrokeSpacing) / 1000.0f);
+
+  const SStrokeData locus{pos.x, pos.y, Single(strokeParam.opaque) * alpha / 1000.0f};
+  {
+    const PenIfTransScope trans(Fstroke, FPenRender->getRenderMode() == PRMODE_WC,
+                                strokeParam.enbPrsOpaque);
+    if (FPenRender->isEnbRender1()) {
+      if (FTargetChannel != nullptr) FPenRender->render1chPen(*FTargetChannel, locus, r, 255);
+    } else if (FTargetImage != nullptr) {
+      FPenRender->render4chPen(*FTargetImage, locus, r, FPenRender->getFgColor());
+    }
+  }
+  ++penPutCount;
+  return s;
+}
+
+void CStrokeMngr5::addDabRect(const SStrokeData& pos) {
+  sSize half{0, 0};
+  if (FPenRender != nullptr) FPenRender->getRenderingSize(half);
+  addUpdateRect(detail::RoundToInt32(pos.x), detail::RoundToInt32(pos.y), half.x, half.y, isFirst);
+  isFirst = false;
+}
+
+void CStrokeMngr5::addUpdateRect(int32_t cx, int32_t cy, int32_t sx, int32_t sy, bool replace) {
+  const int64_t ex = int64_t(sx) + 2;
+  const int64_t ey = int64_t(sy) + 2;
+  const sRect rect{ClampToInt32(cx - ex), ClampToInt32(cy - ey), ClampToInt32(cx + ex),
+                   ClampToInt32(cy + ey)};
+  if (penPutCount == 0) {
+    updtRect = rect;
+    updtRectAll = rect;
+    return;
+  }
+  if (replace) {
+    updtRect = rect;
+  } else {
+    SRectUnion(updtRect, rect);
+  }
+  SRectUnion(updtRectAll, rect);
+}
+
+void CStrokeMngr5::getUpdateBox(sBox& box) const {
+  EvenBox(updtRect, box);
+}
+void CStrokeMngr5::getUpdateAllBox(sBox& box) const {
+  EvenBox(updtRectAll, box);
+}
+
+void CStrokeMngr5::clearFlowAlpha(const sBox* box, bool force) {
+  if (FTargetChannel == nullptr) return;
+  if (!force && !(FPenRender != nullptr && FPenRender->isEnbRender1())) return;
+  if (box == nullptr) {
+    FTargetChannel->PixelFill(0);
+    return;
+  }
+  sBox b = *box;
+  FTargetChannel->fillBox(b, 0);
+}
+
+void CStrokeMngr5::endStroke() {
+  if (FPenRender != nullptr) FPenRender->endRender();
+}
+
+void CStrokeMngr5::syncStroke() {
+  if (Fstroke != nullptr) strokeParam.setOpaqueSingle(Fstroke->getOpaque());
+  if (FPenRender != nullptr) FPenRender->updatePenColor();
+}

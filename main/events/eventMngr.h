@@ -1,0 +1,408 @@
+// The event recorder's core: the byte stream of event packets kept in fixed-size
+// memory segments, the length rule of every packet kind, the primitives that
+// append packets and close events, bounded reading of packets, and the ring of
+// event starts that moves through the history with undo and redo.
+//
+// Stream format: packets follow one another with no gaps and no padding, every
+// number little-endian. A packet is a 2-byte header (group, code), a fixed part
+// whose length depends on the kind, and for some kinds a variable part whose
+// length is read from the fixed part. "Body" is fixed part plus variable part.
+// An event is the run of packets between two offsets of the history ring.
+//
+// Reading is bounded: a packet counts only when its whole body lies inside the
+// written stream (or inside the range being walked), body lengths are computed
+// in 64 bits, and the fields of a body are read through CEventPacketReader,
+// which never reads past that body. A damaged length therefore stops a walk at
+// the damaged packet instead of desynchronising it or running past the end.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "main/raster/exUtils.h"
+#include "main/raster/ringBuf.h"
+#include "platform/imaging/mapDD.h"
+
+class TStream;
+// The document and the brush engine the recorder works for; none is owned.
+class TPaper;
+class TStroke;
+class CPenRender;
+class CPenRender5;
+class CStrokeMngr;
+class CToneMngr;
+// The gradation colour stops (brush engine); owned through an installed deleter.
+class CColorSlotGroup;
+// The cached state records of the state packets (eventState.h).
+struct SEvStateCache;
+
+// The packet header.
+struct SEventHdr {
+  uint8_t group;
+  uint8_t code;
+};
+static_assert(sizeof(SEventHdr) == 2);
+
+inline bool operator==(SEventHdr a, SEventHdr b) {
+  return a.group == b.group && a.code == b.code;
+}
+
+enum eEvStat : uint8_t { esNothing, esRecording, esPlaying, esEnd };
+
+// The result of starting playback; ersErrQuery is also what a stream check
+// answers for a packet that is invalid or does not fit the stream.
+enum eEvStartStat : uint8_t {
+  ersOK,
+  ersErrOther,
+  ersErrFile,
+  ersErrQuery,
+  ersErrVersion,
+  ersErrProtected
+};
+
+// The recorder's 48 flags, bits 0 to 47 in this order. The first 37 say that
+// the matching cached state record holds what the stream last recorded or
+// replayed; bit 37 is reserved and never set.
+enum eEvEnbFlag : uint8_t {
+  enbAppStat,
+  enbPaperStat,
+  enbPaperColor,
+  enbBgColor,
+  enbGradPos,
+  enbGradType,
+  enbTrgtObj,
+  enbEvFlags,
+  enbPenFlags,
+  enbPenAttr,
+  enbPenSize,
+  enbPenEffect,
+  enbFontAttr,
+  enbFontText,
+  enbToneObj,
+  enbGradGroup,
+  enbTextLayer,
+  enbPen4Map,
+  enbPen4Color,
+  enbPen4Param,
+  enbPen4Attr,
+  enbPen4ShapeID,
+  enbPen4RenderMode,
+  enbPen4RenderParam,
+  enbPen4RenderOpt,
+  enbPen4StrokeParam,
+  enbPen5Map,
+  enbPen5Color,
+  enbPen5Param,
+  enbPen5Attr,
+  enbPen5ShapeID,
+  enbPen5RenderMode,
+  enbPen5RenderParam,
+  enbPen5RenderOpt,
+  enbPen5StrokeParam,
+  enbPasteLayers,
+  enbRulerAttr,
+  enbReserved37,
+  enbStroking,
+  enbBreakHdr,
+  enbPlayWait,
+  enbPlayPause,
+  enbPlaying,
+  enbPlayEnding,
+  enbPlayStroke,
+  enbPlayStrokeWait,
+  enbPlayStrokeEnd,
+  enbPlayShape
+};
+inline constexpr int32_t kEvEnbFlagCount = 48;
+
+// A set of eEvEnbFlag (48 bits used).
+class bEvEnbF {
+ public:
+  constexpr bEvEnbF() = default;
+  constexpr bEvEnbF(eEvEnbFlag f) : FBits(uint64_t(1) << f) {}
+
+  [[nodiscard]] constexpr bool contains(eEvEnbFlag f) const { return (FBits >> f) & 1; }
+  constexpr void include(eEvEnbFlag f) { FBits |= uint64_t(1) << f; }
+  constexpr void exclude(eEvEnbFlag f) { FBits &= ~(uint64_t(1) << f); }
+  constexpr void exclude(bEvEnbF s) { FBits &= ~s.FBits; }
+  constexpr void clear() { FBits = 0; }
+  [[nodiscard]] constexpr bool empty() const { return FBits == 0; }
+  [[nodiscard]] constexpr uint64_t bits() const { return FBits; }
+  constexpr bEvEnbF operator|(bEvEnbF o) const { return fromBits(FBits | o.FBits); }
+  constexpr bool operator==(const bEvEnbF&) const = default;
+
+  static constexpr bEvEnbF fromBits(uint64_t b) {
+    bEvEnbF s;
+    s.FBits = b & ((uint64_t(1) << kEvEnbFlagCount) - 1);
+    return s;
+  }
+
+ private:
+  uint64_t FBits = 0;
+};
+
+// One memory segment. Valid while its buffer exists; a failed allocation
+// leaves it invalid.
+class CMemSeg {
+ public:
+  explicit CMemSeg(uint32_t size);
+  ~CMemSeg();
+  CMemSeg(const CMemSeg&) = delete;
+  CMemSeg& operator=(const CMemSeg&) = delete;
+
+  [[nodiscard]] bool isValid() const { return buffer != nullptr; }
+
+  uint8_t* buffer = nullptr;
+  uint32_t length = 0;
+};
+
+// A map of 32-bit keys to 32-bit values over the imaging layer's map. Each
+// operation forwards to the call of the same name and keeps its result in
+// lastErr where it returns one; Boolean results are true for IMKDLLERR_NOTHING.
+class CMapDD {
+ public:
+  CMapDD() = default;
+  ~CMapDD() { Destroy(); }
+  CMapDD(const CMapDD&) = delete;
+  CMapDD& operator=(const CMapDD&) = delete;
+
+  bool Create(int nBlockSize);
+  void Destroy();
+  [[nodiscard]] bool isValid() const;
+  // True when found; value is then the key's value.
+  bool lookup(uint32_t key, uint32_t& value);
+  bool setAt(uint32_t key, uint32_t value);
+  bool removeKey(uint32_t key);
+  bool removeAll();
+  [[nodiscard]] uint32_t getCount() const;
+  [[nodiscard]] MapDDPosition getStartPosition() const;
+  bool getNextAssoc(MapDDPosition& position, uint32_t& key, uint32_t& value);
+
+  MapDDHandle handle = 0;
+  ImkDllErr lastErr = IMKDLLERR_NOTHING;
+};
+
+// One packet found in the stream: its header at hdrPos, its body of bodyLen
+// bytes at bodyPos = hdrPos + 2, wholly inside the range it was found in.
+struct SEventPacket {
+  SEventHdr hdr{};
+  uint32_t hdrPos = 0;
+  uint32_t bodyPos = 0;
+  uint32_t bodyLen = 0;
+
+  [[nodiscard]] uint32_t endPos() const { return bodyPos + bodyLen; }
+};
+
+class CEventMngr;
+
+// Reads the fields of one packet's body and nothing outside it. Offsets are
+// from the start of the body; every read that would reach past the body's end
+// fails and leaves the destination untouched.
+class CEventPacketReader {
+ public:
+  CEventPacketReader(const CEventMngr& mngr, const SEventPacket& pkt) : FMngr(mngr), FPkt(pkt) {}
+
+  [[nodiscard]] const SEventPacket& packet() const { return FPkt; }
+  [[nodiscard]] uint32_t size() const { return FPkt.bodyLen; }
+
+  [[nodiscard]] bool read(uint32_t ofs, void* dst, uint32_t len) const;
+  [[nodiscard]] bool readU8(uint32_t ofs, uint8_t& v) const;
+  [[nodiscard]] bool readU16(uint32_t ofs, uint16_t& v) const;
+  [[nodiscard]] bool readU32(uint32_t ofs, uint32_t& v) const;
+  [[nodiscard]] bool readI32(uint32_t ofs, int32_t& v) const;
+  [[nodiscard]] bool readF32(uint32_t ofs, float& v) const;
+
+  // Sequential reading from a cursor that starts at the body's first byte.
+  [[nodiscard]] bool get(void* dst, uint32_t len);
+  [[nodiscard]] bool skip(uint32_t len);
+  [[nodiscard]] uint32_t position() const { return FCursor; }
+  [[nodiscard]] uint32_t remaining() const { return FPkt.bodyLen - FCursor; }
+
+ private:
+  const CEventMngr& FMngr;
+  SEventPacket FPkt;
+  uint32_t FCursor = 0;
+};
+
+// Called before each piece saveData writes, so that the window system can let
+// pending messages run during a long save; none by default.
+using TEventPumpProc = void (*)();
+
+class CEventMngr {
+ public:
+  // The document creates it with usz = 65,536 and mlen = 1,048,576: the
+  // segment list starts with room for max(10, ceil(mlen / usz)) segments.
+  CEventMngr(TPaper* owner, uint32_t mlen, uint32_t usz);
+  ~CEventMngr();
+  CEventMngr(const CEventMngr&) = delete;
+  CEventMngr& operator=(const CEventMngr&) = delete;
+
+  // ---- Life cycle ----
+  // Clears the stream, gives the ring bk back and fr forward entries, takes
+  // the stroke and tone collection and adds the first segment. False unless
+  // initialised, for bk < 1 and when memory runs out.
+  bool start(TStroke* strk, CToneMngr* tone, int32_t bk, int32_t fr);
+  bool stopRecording();
+  // Resizes the ring keeping its newest entries.
+  bool changeBufSize(int32_t bk, int32_t fr);
+  // Deletes every segment, zeroes the positions, the counters and all 48
+  // flags, empties the ring (keeping its sizes) and both object maps (the objects they name went
+  // with the stream); esNothing. Only when initialised and the ring has a buffer.
+  bool clearStream();
+
+  // ---- Queries ----
+  [[nodiscard]] bool isInitOK() const { return unitLen != 0; }
+  [[nodiscard]] bool isActive() const;
+  [[nodiscard]] bool canRecord() const { return curStatus == esRecording; }
+  [[nodiscard]] bool isRecording() const { return isActive() && canRecord(); }
+  [[nodiscard]] uint32_t getDataSegCount() const;
+  // Returns the flag set as it was and removes dis from it.
+  bEvEnbF disableEnbStat(bEvEnbF dis);
+
+  [[nodiscard]] eEvStat getStatus() const { return curStatus; }
+  [[nodiscard]] uint32_t getUnitLen() const { return unitLen; }
+  [[nodiscard]] uint32_t getLimitLen() const { return limitLen; }
+  [[nodiscard]] uint32_t getCurLength() const { return curLength; }
+  [[nodiscard]] uint32_t getTopEventPos() const { return topEventPos; }
+  [[nodiscard]] uint32_t getEventCnt() const { return eventCnt; }
+  [[nodiscard]] uint32_t getSegmentCount() const { return uint32_t(segments.size()); }
+  [[nodiscard]] const CRingBufDWORD& getRing() const { return evTopTable; }
+
+  // ---- Stream primitives ----
+  // Copies len (1..unitLen) bytes to pos, split over two segments when it
+  // crosses a boundary, adding a segment first when pos + len reaches the
+  // capacity. 0 for len 0, len > unitLen, a start beyond curLength, an end
+  // past 4 GiB or no memory. Never moves curLength.
+  uint32_t writeAt(uint32_t pos, const void* src, uint32_t len);
+  bool addSegment();
+  // len bytes at dst in pieces of at most unitLen, stopping at the first short
+  // piece; curLength grows to the end of each piece. Returns the bytes written.
+  uint32_t writeDataEx(uint32_t dst, const void* src, uint32_t len);
+  uint32_t writeDataEx(const void* src, uint32_t len) { return writeDataEx(curLength, src, len); }
+  // Header, fixed part and variable part at curLength; true at once when not
+  // recording; false as soon as a piece comes out short.
+  bool writePacketRaw(SEventHdr hdr, const void* fixed, uint32_t fixedLen, const void* var,
+                      uint32_t varLen);
+  // writePacketRaw that drops a partial packet whole (curLength back to where
+  // it began). An exception shows the recorder's warning, drops the packet and
+  // stops recording (esNothing, the stream kept). Writing after an undo drops
+  // the redo entries first: their bytes are about to be overwritten.
+  bool writePacket(SEventHdr hdr, const void* fixed, uint32_t fixedLen, const void* var = nullptr,
+                   uint32_t varLen = 0);
+  // A packet that more packets of the same event follow (no commit).
+  bool writePacketHdr(uint8_t group, uint8_t code, const void* fixed, uint32_t fixedLen,
+                      const void* var = nullptr, uint32_t varLen = 0);
+  // The event's last packet (variable part included, so a short write drops
+  // the whole packet), then commitEvent. True when not recording.
+  bool writeEvent(uint8_t group, uint8_t code, const void* fixed, uint32_t fixedLen,
+                  const void* var = nullptr, uint32_t varLen = 0);
+  // Closes the current event: the ring gets its start, eventCnt + 1 and
+  // topEventPos = curLength.
+  bool commitEvent();
+
+  // len (up to unitLen) bytes from pos; 0 unless pos + len <= curLength.
+  uint32_t readAt(uint32_t pos, void* dst, uint32_t len) const;
+  // len bytes in pieces of at most unitLen; the total, stopping at a short piece.
+  uint32_t readData(uint32_t pos, void* dst, uint32_t len) const;
+
+  // The body length of a packet by the length rule, computed in 64 bits; hdr
+  // was read already and pos is the offset of its fixed part. For kinds with a
+  // variable part the whole fixed part must lie within the written stream.
+  // -1 for an invalid kind or an unreadable fixed part. The result is not
+  // checked against the stream's end: readPacketAt does that.
+  [[nodiscard]] int64_t getPacketLength(SEventHdr hdr, uint32_t pos) const;
+  // The fixed part's length of a kind, -1 for an invalid kind.
+  [[nodiscard]] static int32_t getPacketFixedLength(SEventHdr hdr);
+  // The packet at pos: its header, and its body length checked to end at or
+  // before end (clamped to curLength). False for a short header, an invalid
+  // kind, an unreadable fixed part or a body that runs past end.
+  [[nodiscard]] bool readPacketAt(uint32_t pos, uint32_t end, SEventPacket& pkt) const;
+  // ersOK when [from, to) is a run of whole valid packets, ersErrQuery
+  // otherwise (an invalid kind, a body past to, a range outside the stream).
+  [[nodiscard]] eEvStartStat checkPackets(uint32_t from, uint32_t to) const;
+
+  // len bytes from ofs to the stream, one segment piece at a time; stops at
+  // the first short write. Returns the bytes written.
+  uint32_t saveData(TStream& stream, uint32_t ofs, uint32_t len);
+  // The committed events only: saveData (stream, 0, topEventPos).
+  uint32_t saveDataAll(TStream& stream) { return saveData(stream, 0, topEventPos); }
+
+  // ---- History ----
+  [[nodiscard]] int32_t getUndoCnt() const { return evTopTable.getBackCnt(); }
+  [[nodiscard]] int32_t getRedoCnt() const;
+  // Steps back over the last event: curLength = topEventPos = its start, and
+  // the states written from there to curLength are invalidated. Checks that
+  // the ring can step and the walk succeeds before anything moves; a damaged
+  // event refuses the undo and leaves positions and ring as they were.
+  bool undoEvent();
+  // Steps forward over the next undone event; false when none, or when its
+  // recorded end does not follow the current position.
+  bool redoEvent();
+  bool clearUndo();
+  bool clearRedo();
+  // The header of the last event's first packet outside groups 0 and 1.
+  bool getLastEventHeader(SEventHdr& hdr) const;
+  // Removes the last committed event, invalidating the states it wrote.
+  bool dropLastEvent();
+
+  // ---- State packets: implemented in eventState.cpp ----
+  // (The state packets' unit owns this block and may change it; the core
+  // above does not call into it, so the core links without it.)
+  // start, then esRecording and the application-status packet; true unless
+  // that write reports an error.
+  bool startRecording(TStroke* strk, CToneMngr* tone, int32_t bk, int32_t fr);
+  bool writeControlStatus();
+  bool writeBasicStatus();
+  bool writePenStatus();
+  bool writeAllStatus();
+  bool writeInfoSysTime();
+  bool writeInfoAll();
+  // ---- end of the state packets' block ----
+
+  // ---- Fields ----
+  TPaper* ownerPaper = nullptr;
+  TStroke* ownerStroke = nullptr;
+  CPenRender* ownerPenRender = nullptr;
+  CPenRender5* ownerPenRender5 = nullptr;
+  CStrokeMngr* ownerStrokeMngr = nullptr;
+  CToneMngr* ownerToneMngr = nullptr;
+  // Identifiers of the screen tones and nibs already written to the stream as
+  // objects; the values are not read.
+  CMapDD mapToneObj;
+  CMapDD mapPenShapeObj;
+  // The gradation colour stops (16 slots), installed with the brush engine's
+  // deleter; null until then.
+  std::unique_ptr<CColorSlotGroup, void (*)(CColorSlotGroup*)> curGradGroup{nullptr, nullptr};
+  // The cached state records, created (zeroed) and destroyed by the state
+  // packets' code through the deleter it installs; null until first used.
+  std::unique_ptr<SEvStateCache, void (*)(SEvStateCache*)> stateCache{nullptr, nullptr};
+
+  eEvStat curStatus = esNothing;
+  bool fileLoaded = false;
+  bool fileProtected = false;
+  uint8_t fileVersion = 71;
+  uint16_t fileExtFlags = 0;
+  bEvEnbF evEnbStat;
+  // Lets the window system run pending messages during saveData.
+  TEventPumpProc pumpProc = nullptr;
+
+ private:
+  friend class CEventPacketReader;
+
+  // Clears the valid flags (and object-map entries) of the state packets in
+  // [from, to). False for a short or invalid packet, an unknown state code or
+  // a failed map removal.
+  bool invalidateStates(uint32_t from, uint32_t to);
+  // Drops the ring's forward entries: the bytes they point at are about to be
+  // overwritten.
+  void dropRedo();
+
+  uint32_t unitLen = 0;
+  CRingBufDWORD evTopTable;
+  uint32_t limitLen = 0;
+  uint32_t curLength = 0;
+  uint32_t topEventPos = 0;
+  uint32_t eventCnt = 0;
+  std::vector<std::unique_ptr<CMemSeg>> segments;
+};

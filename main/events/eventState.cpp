@@ -1,0 +1,852 @@
+#include "main/events/eventState.h"
+
+#include <algorithm>
+#include <new>
+
+#include "main/files/myFile.h"
+#include "main/text/textData.h"
+
+namespace {
+
+template <class... R>
+constexpr bool FieldsMatchSizes() {
+  return ((detail::EvRecordFieldBytes<R>() == R::kSize) && ...);
+}
+static_assert(FieldsMatchSizes<
+              SEvAppStat, SEvPaperStat, SEvPaperColor, SEvBgColor, SEvGradPos, SEvGradType,
+              SEvTrgtObj, SEvFlags, SEvPenFlags, SEvPenAttr, SEvPenSize, SEvPenEffect, SEvToneID,
+              SEvPenShapeID, SEvPenMap, SEvPenColor, SEvPenParam, SEvPenAttrEx, SEvPenRenderMode,
+              SEvPenRenderParam, SEvPenRenderOpt, SEvPen4StrokeParam, SEvPen5StrokeParam,
+              SEvRulerAttr, SEvFontAttrA, SEvFontAttr, SEvCreateTextLayer, SEvTextData>());
+
+void DeleteStateCache(SEvStateCache* cache) {
+  delete cache;
+}
+
+// ---------------------------------------------------------------------------
+// Build steps
+
+// Unchanged when valid and byte-equal to the cache; otherwise the cache takes
+// the fresh record and becomes valid.
+template <class R>
+eEvStateWrite BuildIfChanged(CEventMngr& mngr, eEvEnbFlag flag, R& cache, const R& fresh) {
+  if (mngr.evEnbStat.contains(flag) && EvRecordsEqual(cache, fresh)) return eswUnchanged;
+  cache = fresh;
+  mngr.evEnbStat.include(flag);
+  return eswWritten;
+}
+
+// The common writer of a cached state with the changed-rule above.
+template <class R>
+eEvStateWrite WriteCachedState(CEventMngr& mngr, uint8_t code, eEvEnbFlag flag,
+                               R SEvStateCache::*field, const R& fresh) {
+  if (!mngr.canRecord()) return eswUnchanged;
+  SEvStateCache* c = getStateCache(mngr);
+  if (c == nullptr) return eswError;
+  R& cache = c->*field;
+  return writeStateIfChanged(mngr, code, flag, cache,
+                             [&] { return BuildIfChanged(mngr, flag, cache, fresh); });
+}
+
+void SetBGR(uint8_t (&dst)[3], sBGRA c) {
+  dst[0] = c.B;
+  dst[1] = c.G;
+  dst[2] = c.R;
+}
+
+// Sets a flag for the duration of one write and puts back what was there.
+class CFlagWhileWriting {
+ public:
+  CFlagWhileWriting(CEventMngr& mngr, eEvEnbFlag flag)
+      : FMngr(mngr), FFlag(flag), FWasSet(mngr.evEnbStat.contains(flag)) {
+    FMngr.evEnbStat.include(FFlag);
+  }
+  ~CFlagWhileWriting() {
+    if (!FWasSet) FMngr.evEnbStat.exclude(FFlag);
+  }
+  CFlagWhileWriting(const CFlagWhileWriting&) = delete;
+  CFlagWhileWriting& operator=(const CFlagWhileWriting&) = delete;
+
+ private:
+  CEventMngr& FMngr;
+  eEvEnbFlag FFlag;
+  bool FWasSet;
+};
+
+// ---------------------------------------------------------------------------
+// Brush records from the engine's settings
+
+SEvPenMap MakePenMap(const SEvPenEngineState& s) {
+  SEvPenMap r;
+  r.mapType = s.mapParam.mapType;
+  r.flatRate = uint16_t(s.mapParam.flatRate);
+  r.addRate = uint16_t(s.mapParam.addRate);
+  return r;
+}
+
+SEvPenColor MakePenColor(const SEvPenEngineState& s) {
+  SEvPenColor r;
+  r.fgCol = s.fgCol;
+  r.bgCol = s.bgCol;
+  return r;
+}
+
+SEvPenParam MakePenParam(const SEvPenEngineState& s) {
+  SEvPenParam r;
+  r.radius = uint16_t(s.penParam.radius);
+  r.radiusMin = uint16_t(s.penParam.radiusMin);
+  r.flatRate = uint16_t(s.penParam.flatRate);
+  r.degree = uint16_t(s.penParam.degree);
+  r.shapeType = s.shapeType;
+  return r;
+}
+
+SEvPenAttrEx MakePenAttrEx(const SEvPenEngineState& s) {
+  SEvPenAttrEx r;
+  r.antiOff = s.penAttr.antiOff;
+  return r;
+}
+
+SEvPenRenderMode MakePenRenderMode(const SEvPenEngineState& s) {
+  SEvPenRenderMode r;
+  r.flags = s.renderAttr.renderType;
+  r.renderMode = s.renderAttr.renderMode;
+  r.subRenderMode = s.renderAttr.subRenderMode;
+  r.shapeMode = s.renderAttr.shapeMode;
+  return r;
+}
+
+SEvPenRenderParam MakePenRenderParam(const SEvPenEngineState& s) {
+  SEvPenRenderParam r;
+  r.param1 = s.renderAttr.param1;
+  r.param2 = s.renderAttr.param2;
+  r.param3 = s.renderAttr.param3;
+  return r;
+}
+
+SEvPenRenderOpt MakePenRenderOpt(const SEvPenEngineState& s) {
+  SEvPenRenderOpt r;
+  r.flags = uint16_t((s.useGrad ? kEvRenderOptGrad : 0) | (s.useTone ? kEvRenderOptTone : 0));
+  return r;
+}
+
+uint16_t StrokeFlags(const SStrokeParam& p) {
+  return uint16_t((p.enbPrsRadius ? kEvStrokePrsRadius : 0) |
+                  (p.enbPrsOpaque ? kEvStrokePrsOpaque : 0));
+}
+
+SEvPen4StrokeParam MakePen4StrokeParam(const SEvPenEngineState& s) {
+  const SStrokeParam& p = s.strokeParam;
+  SEvPen4StrokeParam r;
+  r.flags = StrokeFlags(p);
+  r.opaque = uint16_t(p.opaque);
+  r.prsGamma = uint16_t(p.prsGamma);
+  r.spacing = uint16_t(p.spacing);
+  r.everyFreqR = uint16_t(p.everyFreqR);
+  r.highDensityR = uint16_t(p.highDensityR);
+  return r;
+}
+
+SEvPen5StrokeParam MakePen5StrokeParam(const SEvPenEngineState& s) {
+  const SStrokeParam& p = s.strokeParam;
+  SEvPen5StrokeParam r;
+  r.flags = StrokeFlags(p);
+  r.opaque = uint16_t(p.opaque);
+  r.version = uint16_t(p.strokeVersion);
+  r.prsGamma = uint16_t(p.prsGamma);
+  r.spacing = uint16_t(p.spacing);
+  r.everyFreqR = uint16_t(p.everyFreqR);
+  r.highDensityR = uint16_t(p.highDensityR);
+  r.smooth = uint8_t(p.smooth);
+  r.interpolateType = p.interpolateType;
+  return r;
+}
+
+// The codes, flags and cache fields of one engine version's brush records.
+struct SPenVersionSet {
+  uint8_t mapCode, colorCode, paramCode, attrCode, modeCode, renderParamCode, optCode, strokeCode;
+  eEvEnbFlag mapFlag, colorFlag, paramFlag, attrFlag, shapeFlag, modeFlag, renderParamFlag, optFlag,
+      strokeFlag;
+  SEvPenMap SEvStateCache::*map;
+  SEvPenColor SEvStateCache::*color;
+  SEvPenParam SEvStateCache::*param;
+  SEvPenAttrEx SEvStateCache::*attr;
+  SEvPenRenderMode SEvStateCache::*mode;
+  SEvPenRenderParam SEvStateCache::*renderParam;
+  SEvPenRenderOpt SEvStateCache::*opt;
+};
+
+constexpr SPenVersionSet kPen4Set = {escPen4Map,
+                                     escPen4Color,
+                                     escPen4Param,
+                                     escPen4Attr,
+                                     escPen4RenderMode,
+                                     escPen4RenderParam,
+                                     escPen4RenderOpt,
+                                     escPen4StrokeParam,
+                                     enbPen4Map,
+                                     enbPen4Color,
+                                     enbPen4Param,
+                                     enbPen4Attr,
+                                     enbPen4ShapeID,
+                                     enbPen4RenderMode,
+                                     enbPen4RenderParam,
+                                     enbPen4RenderOpt,
+                                     enbPen4StrokeParam,
+                                     &SEvStateCache::pen4Map,
+                                     &SEvStateCache::pen4Color,
+                                     &SEvStateCache::pen4Param,
+                                     &SEvStateCache::pen4Attr,
+                                     &SEvStateCache::pen4RenderMode,
+                                     &SEvStateCache::pen4RenderParam,
+                                     &SEvStateCache::pen4RenderOpt};
+
+constexpr SPenVersionSet kPen5Set = {escPen5Map,
+                                     escPen5Color,
+                                     escPen5Param,
+                                     escPen5Attr,
+                                     escPen5RenderMode,
+                                     escPen5RenderParam,
+                                     escPen5RenderOpt,
+                                     escPen5StrokeParam,
+                                     enbPen5Map,
+                                     enbPen5Color,
+                                     enbPen5Param,
+                                     enbPen5Attr,
+                                     enbPen5ShapeID,
+                                     enbPen5RenderMode,
+                                     enbPen5RenderParam,
+                                     enbPen5RenderOpt,
+                                     enbPen5StrokeParam,
+                                     &SEvStateCache::pen5Map,
+                                     &SEvStateCache::pen5Color,
+                                     &SEvStateCache::pen5Param,
+                                     &SEvStateCache::pen5Attr,
+                                     &SEvStateCache::pen5RenderMode,
+                                     &SEvStateCache::pen5RenderParam,
+                                     &SEvStateCache::pen5RenderOpt};
+
+// The nib of one version's set. A nib with an image is recorded as a nib
+// object (or, once written, by its identifier); both need the nib objects and
+// the block packer, which the stroke replay brings, so until then such a nib
+// fails the set instead of being left out of the record.
+eEvStateWrite WritePenShape(CEventMngr& mngr, const SPenVersionSet& set,
+                            const SEvPenEngineState& s) {
+  if (!mngr.canRecord()) return eswUnchanged;
+  if (!mngr.evEnbStat.contains(set.paramFlag)) return eswError;
+  if (!s.nibHasImage) return eswUnchanged;
+  return eswError;
+}
+
+template <class RStroke>
+bool WritePenSet(CEventMngr& mngr, const SPenVersionSet& set, const SEvPenEngineState& s,
+                 RStroke SEvStateCache::*strokeField, const RStroke& stroke) {
+  if (WriteCachedState(mngr, set.mapCode, set.mapFlag, set.map, MakePenMap(s)) == eswError)
+    return false;
+  if (WriteCachedState(mngr, set.colorCode, set.colorFlag, set.color, MakePenColor(s)) == eswError)
+    return false;
+  if (WriteCachedState(mngr, set.paramCode, set.paramFlag, set.param, MakePenParam(s)) == eswError)
+    return false;
+  if (WriteCachedState(mngr, set.attrCode, set.attrFlag, set.attr, MakePenAttrEx(s)) == eswError)
+    return false;
+  if (WritePenShape(mngr, set, s) == eswError) return false;
+  if (WriteCachedState(mngr, set.modeCode, set.modeFlag, set.mode, MakePenRenderMode(s)) ==
+      eswError)
+    return false;
+  if (WriteCachedState(mngr, set.renderParamCode, set.renderParamFlag, set.renderParam,
+                       MakePenRenderParam(s)) == eswError)
+    return false;
+  if (WriteCachedState(mngr, set.optCode, set.optFlag, set.opt, MakePenRenderOpt(s)) == eswError)
+    return false;
+  return WriteCachedState(mngr, set.strokeCode, set.strokeFlag, strokeField, stroke) != eswError;
+}
+
+// ---------------------------------------------------------------------------
+// Gathering the settings from the document and the stroke.
+//
+// The document (TPaper) and the stroke state (TStroke) do not carry the
+// settings the states record yet (canvas colour, layer-binding version,
+// gradation, active layer and mask, the stroke's colours and pen settings).
+// Until they do nothing can be gathered, and CEventMngr's own group writers
+// fail while recording rather than record an event without its states.
+bool GatherBasicState(const CEventMngr& /*mngr*/, SEvBasicState& /*s*/) {
+  return false;
+}
+
+bool GatherPenState(const CEventMngr& /*mngr*/, SEvPenState& /*s*/) {
+  return false;
+}
+
+// The version-4 and version-5 brush settings live in the document's renderers
+// and stroke managers, which are not built either.
+bool GatherAllState(const CEventMngr& /*mngr*/, SEvAllState& /*s*/) {
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Character records
+
+void StoreLE16(uint8_t* p, uint16_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+}
+
+void StoreLE32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i)
+    p[i] = uint8_t(v >> (8 * i));
+}
+
+uint16_t LoadLE16(const uint8_t* p) {
+  return uint16_t(p[0] | (p[1] << 8));
+}
+
+uint32_t LoadLE32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+void StoreF32(uint8_t* p, float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  StoreLE32(p, bits);
+}
+
+float LoadF32(const uint8_t* p) {
+  const uint32_t bits = LoadLE32(p);
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f;
+}
+
+// Offsets inside the 234-byte character record.
+constexpr size_t kCharOfsCharacter = 0;
+constexpr size_t kCharOfsFaceName = 2;
+constexpr size_t kCharOfsCharSet = 127;
+constexpr size_t kCharOfsFontSize = 129;
+constexpr size_t kCharOfsTextMetric = 131;
+constexpr size_t kCharOfsGlyphMetric = 191;
+constexpr size_t kCharOfsKerning = 211;
+constexpr size_t kCharOfsLeading = 215;
+constexpr size_t kCharOfsStyle = 219;
+constexpr size_t kCharOfsColor = 223;
+constexpr size_t kCharOfsOutLineBytes = 227;
+constexpr size_t kOutLineSegmentBytes = 16;
+
+static_assert(kCharOfsTextMetric + kTEXTMETRICWSize == kCharOfsGlyphMetric);
+static_assert(kCharOfsGlyphMetric + kGLYPHMETRICSSize == kCharOfsKerning);
+static_assert(kCharOfsOutLineBytes + 2 + 5 == SEvTextChar::kSize);
+
+// A lead byte of a two-byte character of code page 932.
+bool IsCP932LeadByte(uint8_t b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The cache
+
+SEvStateCache* getStateCache(CEventMngr& mngr) {
+  if (!mngr.stateCache) {
+    SEvStateCache* c = new (std::nothrow) SEvStateCache();
+    if (c == nullptr) return nullptr;
+    mngr.stateCache =
+        std::unique_ptr<SEvStateCache, void (*)(SEvStateCache*)>(c, &DeleteStateCache);
+  }
+  return mngr.stateCache.get();
+}
+
+// ---------------------------------------------------------------------------
+// Writers of the cached states
+
+eEvStateWrite writeAppStatus(CEventMngr& mngr) {
+  SEvAppStat r;
+  r.verMajor = SEvAppStat::kVerMajor;
+  r.verMinor = SEvAppStat::kVerMinor;
+  return WriteCachedState(mngr, escAppStat, enbAppStat, &SEvStateCache::appStat, r);
+}
+
+eEvStateWrite writePaperStatus(CEventMngr& mngr, const SEvBasicState& s) {
+  if (!mngr.canRecord()) return eswUnchanged;
+  SEvStateCache* c = getStateCache(mngr);
+  if (c == nullptr) return eswError;
+  SEvPaperStat fresh;
+  fresh.layerBindVersion = s.layerBindVersion;
+  // Once recorded the paper state is not repeated, whatever its value. When
+  // it is not valid (never recorded, or its packet was undone) it is written
+  // again even if the stale cache happens to hold the same value: the stream
+  // no longer carries it, and a replay would fall back to the version the
+  // application state implies.
+  return writeStateIfChanged(mngr, escPaperStat, enbPaperStat, c->paperStatus, [&] {
+    if (mngr.evEnbStat.contains(enbPaperStat)) return eswUnchanged;
+    c->paperStatus = fresh;
+    mngr.evEnbStat.include(enbPaperStat);
+    return eswWritten;
+  });
+}
+
+eEvStateWrite writePaperColor(CEventMngr& mngr, const SEvBasicState& s) {
+  SEvPaperColor r;
+  SetBGR(r.color, s.paperColor);
+  return WriteCachedState(mngr, escPaperColor, enbPaperColor, &SEvStateCache::paperColor, r);
+}
+
+eEvStateWrite writeBgColor(CEventMngr& mngr, const SEvBasicState& s) {
+  SEvBgColor r;
+  SetBGR(r.color, s.bgColor);
+  r.flags = uint8_t((s.paperColorHidden ? kEvBgPaperHidden : 0) |
+                    (s.bgPatternShown ? kEvBgPatternShown : 0));
+  return WriteCachedState(mngr, escBgColor, enbBgColor, &SEvStateCache::bgColor, r);
+}
+
+eEvStateWrite writeGradPos(CEventMngr& mngr, const SEvBasicState& s) {
+  SEvGradPos r;
+  r.fxpos0 = s.gradPos0;
+  r.fxpos1 = s.gradPos1;
+  return WriteCachedState(mngr, escGradPos, enbGradPos, &SEvStateCache::gradPos, r);
+}
+
+eEvStateWrite writeGradType(CEventMngr& mngr, const SEvBasicState& s) {
+  SEvGradType r;
+  r.kind = s.gradKind;
+  r.map = s.gradMap;
+  r.rep = s.gradRep;
+  r.repCnt = s.gradRepCnt;
+  return WriteCachedState(mngr, escGradType, enbGradType, &SEvStateCache::gradType, r);
+}
+
+eEvStateWrite writeTrgtObj(CEventMngr& mngr, const SEvBasicState& s) {
+  if (!mngr.canRecord()) return eswUnchanged;
+  SEvStateCache* c = getStateCache(mngr);
+  if (c == nullptr) return eswError;
+  SEvTrgtObj fresh;
+  fresh.layer = uint16_t(s.activeLayer);
+  fresh.select = uint16_t(s.activeMask);
+  return writeStateIfChanged(mngr, escTrgtObj, enbTrgtObj, c->trgtObj, [&] {
+    c->trgtObj = fresh;
+    mngr.evEnbStat.include(enbTrgtObj);
+    return eswWritten;
+  });
+}
+
+eEvStateWrite writeEvFlags(CEventMngr& mngr, const SEvBasicState& s) {
+  SEvFlags r;
+  r.flags = uint16_t((s.maskEnabled ? kEvFlagMaskEnabled : 0) | (s.useTone ? kEvFlagUseTone : 0) |
+                     (s.useGrad ? kEvFlagUseGrad : 0));
+  return WriteCachedState(mngr, escEvFlags, enbEvFlags, &SEvStateCache::evFlags, r);
+}
+
+eEvStateWrite writePenFlags(CEventMngr& mngr, const SEvPenState& s) {
+  SEvPenFlags r;
+  r.flags = uint16_t((s.penIfSize ? kEvPenIfSize : 0) | (s.penIfTrans ? kEvPenIfTrans : 0) |
+                     (s.penIfEdge ? kEvPenIfEdge : 0));
+  return WriteCachedState(mngr, escPenFlags, enbPenFlags, &SEvStateCache::penFlags, r);
+}
+
+eEvStateWrite writePenAttr(CEventMngr& mngr, const SEvPenState& s) {
+  SEvPenAttr r;
+  SetBGR(r.color, s.drawColor);
+  r.mode = s.drawMode;
+  r.opaque = s.opaque;
+  return WriteCachedState(mngr, escPenAttr, enbPenAttr, &SEvStateCache::penAttr, r);
+}
+
+eEvStateWrite writePenSize(CEventMngr& mngr, const SEvPenState& s) {
+  SEvPenSize r;
+  r.size = s.size;
+  r.min = s.minSize;
+  return WriteCachedState(mngr, escPenSize, enbPenSize, &SEvStateCache::penSize, r);
+}
+
+eEvStateWrite writePenEffect(CEventMngr& mngr, const SEvPenState& s) {
+  SEvPenEffect r;
+  r.effect = s.effect;
+  r.env = s.env;
+  r.speed = s.speed;
+  r.gamma = s.gamma;
+  r.space = s.spacing;
+  r.gradmap = s.gradMap ? 1 : 0;
+  return WriteCachedState(mngr, escPenEffect, enbPenEffect, &SEvStateCache::penEffect, r);
+}
+
+eEvStateWrite writeToneState(CEventMngr& mngr) {
+  if (!mngr.canRecord()) return eswUnchanged;
+  SEvStateCache* c = getStateCache(mngr);
+  if (c == nullptr || !mngr.evEnbStat.contains(enbEvFlags)) return eswError;
+  if ((c->evFlags.flags & kEvFlagUseTone) == 0) return eswUnchanged;
+  // An active screen tone is recorded from the tone collection, which is
+  // not built yet.
+  return eswError;
+}
+
+eEvStateWrite writeGradGroup(CEventMngr& mngr, bool always) {
+  if (!mngr.canRecord()) return eswUnchanged;
+  SEvStateCache* c = getStateCache(mngr);
+  if (c == nullptr) return eswError;
+  if (!always) {
+    if (!mngr.evEnbStat.contains(enbEvFlags)) return eswError;
+    if ((c->evFlags.flags & kEvFlagUseGrad) == 0) return eswUnchanged;
+  }
+  // The gradation colours come from the gradation manager, which is not
+  // built yet.
+  return eswError;
+}
+
+// ---------------------------------------------------------------------------
+// Groups
+
+bool writeBasicStatus(CEventMngr& mngr, const SEvBasicState& s) {
+  if (!mngr.canRecord()) return true;
+  if (!mngr.writeControlStatus()) return false;
+  using Writer = eEvStateWrite (*)(CEventMngr&, const SEvBasicState&);
+  static constexpr Writer kWriters[] = {writePaperStatus, writePaperColor, writeBgColor,
+                                        writeGradPos,     writeGradType,   writeTrgtObj,
+                                        writeEvFlags};
+  for (Writer w : kWriters) {
+    if (w(mngr, s) == eswError) return false;
+  }
+  if (writeToneState(mngr) == eswError) return false;
+  return writeGradGroup(mngr, false) != eswError;
+}
+
+bool writePenStatus(CEventMngr& mngr, const SEvPenState& s) {
+  using Writer = eEvStateWrite (*)(CEventMngr&, const SEvPenState&);
+  static constexpr Writer kWriters[] = {writePenFlags, writePenAttr, writePenSize, writePenEffect};
+  for (Writer w : kWriters) {
+    if (w(mngr, s) == eswError) return false;
+  }
+  return true;
+}
+
+bool writeAllStatus(CEventMngr& mngr, const SEvAllState& s) {
+  if (!mngr.canRecord()) return true;
+  return writeBasicStatus(mngr, s.basic) && writePenStatus(mngr, s.pen) &&
+         writePen4Status(mngr, s.pen4) && writePen5Status(mngr, s.pen5);
+}
+
+bool writePen4Status(CEventMngr& mngr, const SEvPenEngineState& s) {
+  return WritePenSet(mngr, kPen4Set, s, &SEvStateCache::pen4StrokeParam, MakePen4StrokeParam(s));
+}
+
+bool writePen5Status(CEventMngr& mngr, const SEvPenEngineState& s) {
+  return WritePenSet(mngr, kPen5Set, s, &SEvStateCache::pen5StrokeParam, MakePen5StrokeParam(s));
+}
+
+// ---------------------------------------------------------------------------
+// CEventMngr's members of the state packets
+
+bool CEventMngr::startRecording(TStroke* strk, CToneMngr* tone, int32_t bk, int32_t fr) {
+  if (!start(strk, tone, bk, fr)) return false;
+  curStatus = esRecording;
+  return writeAppStatus(*this) != eswError;
+}
+
+bool CEventMngr::writeControlStatus() {
+  if (!canRecord()) return true;
+  return writeAppStatus(*this) != eswError;
+}
+
+bool CEventMngr::writeBasicStatus() {
+  if (!canRecord()) return true;
+  SEvBasicState s;
+  if (!GatherBasicState(*this, s)) return false;
+  return ::writeBasicStatus(*this, s);
+}
+
+bool CEventMngr::writePenStatus() {
+  if (!canRecord()) return true;
+  SEvPenState s;
+  if (!GatherPenState(*this, s)) return false;
+  return ::writePenStatus(*this, s);
+}
+
+bool CEventMngr::writeAllStatus() {
+  if (!canRecord()) return true;
+  SEvAllState s;
+  if (!GatherAllState(*this, s)) return false;
+  return ::writeAllStatus(*this, s);
+}
+
+bool CEventMngr::writeInfoSysTime() {
+  if (!canRecord()) return true;
+  SYSTEMTIME st;
+  GetSystemTime(st);
+  return ::writeInfoSysTime(*this, st);
+}
+
+bool CEventMngr::writeInfoAll() {
+  if (!canRecord()) return true;
+  return writeInfoSysTime();
+}
+
+// ---------------------------------------------------------------------------
+// Text and information packets
+
+bool writeFontAttr(CEventMngr& mngr, const LOGFONTW& lf, int16_t spac, int16_t lead) {
+  if (!mngr.canRecord()) return true;
+  SEvStateCache* c = getStateCache(mngr);
+  if (c == nullptr) return false;
+  c->fontAttr = SEvFontAttr{};
+  c->fontAttr.lf = lf;
+  c->fontAttr.spacing = spac;
+  c->fontAttr.leading = lead;
+  mngr.evEnbStat.include(enbFontAttr);
+  const auto bytes = StoreEvRecord(c->fontAttr);
+  return mngr.writePacketHdr(kEvGroupState, escFontAttr, bytes.data(), SEvFontAttr::kSize);
+}
+
+bool writeFontText(CEventMngr& mngr, std::u16string_view text) {
+  if (!mngr.canRecord()) return true;
+  // The length word counts the text's bytes and its terminating zero.
+  constexpr size_t kMaxChars = (0xFFFF - 2) / 2;
+  if (text.size() > kMaxChars) return false;
+  SEvStateCache* c = getStateCache(mngr);
+  if (c == nullptr) return false;
+  const uint16_t n = uint16_t(text.size() * 2 + 2);
+  try {
+    std::vector<uint8_t> body(2 + size_t(n), 0);
+    StoreLE16(&body[0], n);
+    for (size_t i = 0; i < text.size(); ++i)
+      StoreLE16(&body[2 + 2 * i], text[i]);
+    if (!mngr.writePacketHdr(kEvGroupState, escFontText, body.data(), 2, body.data() + 2, n))
+      return false;
+    c->fontText.assign(text);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  mngr.evEnbStat.include(enbFontText);
+  return true;
+}
+
+bool writeCreateTextLayer(CEventMngr& mngr, int32_t idx, int32_t w, int32_t h, uint8_t lm,
+                          uint8_t trn) {
+  if (!mngr.canRecord()) return true;
+  SEvCreateTextLayer r;
+  r.idx = uint16_t(idx);
+  r.width = w;
+  r.height = h;
+  r.blendMode = lm;
+  r.opacity = trn;
+  r.flags = 0;
+  const auto bytes = StoreEvRecord(r);
+  CFlagWhileWriting flag(mngr, enbTextLayer);
+  return mngr.writePacketHdr(kEvGroupState, escCreateTextLayer, bytes.data(),
+                             SEvCreateTextLayer::kSize);
+}
+
+namespace {
+
+bool WriteTextData(CEventMngr& mngr, const SEvTextData& r) {
+  SEvStateCache* c = getStateCache(mngr);
+  if (c == nullptr) return false;
+  c->textData = r;
+  const auto bytes = StoreEvRecord(r);
+  return mngr.writePacketHdr(kEvGroupState, escTextData, bytes.data(), SEvTextData::kSize);
+}
+
+}  // namespace
+
+bool writeFontAttr2(CEventMngr& mngr, int32_t idx, int32_t length, uint8_t align, bool vert,
+                    bool mask) {
+  if (!mngr.canRecord()) return true;
+  if (length < 0 || length > 0xFFFF) return false;
+  SEvTextData r;
+  r.idx = uint16_t(idx);
+  r.length = uint16_t(length);
+  r.align = align;
+  r.vert = vert ? 1 : 0;
+  r.mask = mask ? 1 : 0;
+  CFlagWhileWriting flag(mngr, enbFontAttr);
+  return WriteTextData(mngr, r);
+}
+
+bool writeFontAttr2(CEventMngr& mngr, int32_t idx, const TFontList& textList, uint8_t initVer) {
+  if (!mngr.canRecord()) return true;
+  const int32_t length = textList.Count();
+  if (length > 0xFFFF) return false;
+  SEvTextData r;
+  r.idx = uint16_t(idx);
+  r.length = uint16_t(length);
+  r.align = uint8_t(textList.FAlign);
+  r.vert = textList.FVert ? 1 : 0;
+  r.mask = textList.FMask ? 1 : 0;
+  r.resv2 = initVer;
+  return WriteTextData(mngr, r);
+}
+
+bool writeFontText2(CEventMngr& mngr, const SEvTextChar& ch, uint8_t code) {
+  if (!mngr.canRecord()) return true;
+  if (code != escTextChar && code != escPasteTextChar) return false;
+  try {
+    std::array<uint8_t, SEvTextChar::kSize> fixed;
+    if (!StoreEvTextChar(ch, fixed)) return false;
+    const std::vector<uint8_t> outLine = StoreEvTextOutLine(ch);
+    CFlagWhileWriting flag(mngr, enbFontText);
+    return mngr.writePacketHdr(kEvGroupState, code, fixed.data(), SEvTextChar::kSize,
+                               outLine.data(), uint32_t(outLine.size()));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool writeInfoSysTime(CEventMngr& mngr, const SYSTEMTIME& st) {
+  if (!mngr.canRecord()) return true;
+  SEvStateCache* c = getStateCache(mngr);
+  if (c == nullptr) return false;
+  c->infoSysTime = st;
+  uint8_t len[4];
+  StoreLE32(len, uint32_t(kSYSTEMTIMESize));
+  std::array<uint8_t, kSYSTEMTIMESize> body;
+  StoreSYSTEMTIME(st, body);
+  return mngr.writePacketHdr(kEvGroupInfo, kEvInfoSysTime, len, 4, body.data(),
+                             uint32_t(body.size()));
+}
+
+// ---------------------------------------------------------------------------
+// Character records
+
+std::string EvFaceNameBytes(std::u16string_view name) {
+  std::string bytes = WideToSystemAnsi(name);
+  if (const size_t zero = bytes.find('\0'); zero != std::string::npos) bytes.resize(zero);
+  size_t keep = 0;
+  while (keep < bytes.size()) {
+    const size_t len = IsCP932LeadByte(uint8_t(bytes[keep])) ? 2 : 1;
+    if (keep + len > SEvTextChar::kFaceNameBytes || keep + len > bytes.size()) break;
+    keep += len;
+  }
+  bytes.resize(keep);
+  return bytes;
+}
+
+bool StoreEvTextChar(const SEvTextChar& ch, std::span<uint8_t, SEvTextChar::kSize> b) {
+  if (ch.outLine.size() > SEvTextChar::kMaxOutLineSegments) return false;
+  const std::string face = EvFaceNameBytes(ch.faceName);
+  std::fill(b.begin(), b.end(), uint8_t(0));
+  StoreLE16(&b[kCharOfsCharacter], ch.character);
+  b[kCharOfsFaceName] = uint8_t(face.size());
+  std::memcpy(&b[kCharOfsFaceName + 1], face.data(), face.size());
+  StoreLE16(&b[kCharOfsCharSet], ch.charSet);
+  StoreLE16(&b[kCharOfsFontSize], ch.fontSize);
+  StoreTEXTMETRICW(ch.textMetric,
+                   std::span<uint8_t, kTEXTMETRICWSize>(&b[kCharOfsTextMetric], kTEXTMETRICWSize));
+  StoreGLYPHMETRICS(ch.glyphMetric, std::span<uint8_t, kGLYPHMETRICSSize>(&b[kCharOfsGlyphMetric],
+                                                                          kGLYPHMETRICSSize));
+  StoreLE32(&b[kCharOfsKerning], uint32_t(ch.kerning));
+  StoreLE32(&b[kCharOfsLeading], uint32_t(ch.leading));
+  StoreLE32(&b[kCharOfsStyle], ch.styleFlags);
+  b[kCharOfsColor + 0] = ch.color.B;
+  b[kCharOfsColor + 1] = ch.color.G;
+  b[kCharOfsColor + 2] = ch.color.R;
+  b[kCharOfsColor + 3] = ch.color.A;
+  StoreLE16(&b[kCharOfsOutLineBytes], uint16_t(ch.outLine.size() * kOutLineSegmentBytes));
+  return true;
+}
+
+std::vector<uint8_t> StoreEvTextOutLine(const SEvTextChar& ch) {
+  std::vector<uint8_t> out(ch.outLine.size() * kOutLineSegmentBytes);
+  uint8_t* p = out.data();
+  for (const SEvTextOutLineData& seg : ch.outLine) {
+    StoreF32(p + 0, seg.x0);
+    StoreF32(p + 4, seg.y0);
+    StoreF32(p + 8, seg.x1);
+    StoreF32(p + 12, seg.y1);
+    p += kOutLineSegmentBytes;
+  }
+  return out;
+}
+
+bool LoadEvTextChar(std::span<const uint8_t, SEvTextChar::kSize> b, SEvTextChar& ch,
+                    uint32_t& outLineBytes) {
+  const uint8_t faceLen = b[kCharOfsFaceName];
+  if (faceLen > SEvTextChar::kFaceNameBytes) return false;
+  const uint32_t olBytes = LoadLE16(&b[kCharOfsOutLineBytes]);
+  if (olBytes % kOutLineSegmentBytes != 0) return false;
+  std::string_view face(reinterpret_cast<const char*>(&b[kCharOfsFaceName + 1]), faceLen);
+  if (const size_t zero = face.find('\0'); zero != std::string_view::npos)
+    face = face.substr(0, zero);
+  SEvTextChar r;
+  r.character = LoadLE16(&b[kCharOfsCharacter]);
+  r.faceName = SystemAnsiToWide(face);
+  r.charSet = LoadLE16(&b[kCharOfsCharSet]);
+  r.fontSize = LoadLE16(&b[kCharOfsFontSize]);
+  r.textMetric = LoadTEXTMETRICW(
+      std::span<const uint8_t, kTEXTMETRICWSize>(&b[kCharOfsTextMetric], kTEXTMETRICWSize));
+  r.glyphMetric = LoadGLYPHMETRICS(
+      std::span<const uint8_t, kGLYPHMETRICSSize>(&b[kCharOfsGlyphMetric], kGLYPHMETRICSSize));
+  r.kerning = int32_t(LoadLE32(&b[kCharOfsKerning]));
+  r.leading = int32_t(LoadLE32(&b[kCharOfsLeading]));
+  r.styleFlags = LoadLE32(&b[kCharOfsStyle]);
+  r.color.B = b[kCharOfsColor + 0];
+  r.color.G = b[kCharOfsColor + 1];
+  r.color.R = b[kCharOfsColor + 2];
+  r.color.A = b[kCharOfsColor + 3];
+  ch = std::move(r);
+  outLineBytes = olBytes;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Readers
+
+bool readFontText(const CEventPacketReader& rd, std::u16string& out) {
+  const SEventPacket& pkt = rd.packet();
+  if (pkt.hdr.group != kEvGroupState || pkt.hdr.code != escFontText) return false;
+  uint16_t n;
+  if (!rd.readU16(0, n) || rd.size() != 2u + n) return false;
+  if (n == 0 || n % 2 != 0) return false;
+  try {
+    std::vector<uint8_t> bytes(n);
+    if (!rd.read(2, bytes.data(), n)) return false;
+    std::u16string text;
+    for (size_t i = 0; i < n; i += 2) {
+      const char16_t c = LoadLE16(&bytes[i]);
+      if (c == 0) {
+        out = std::move(text);
+        return true;
+      }
+      text.push_back(c);
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  // No terminating zero inside the body.
+  return false;
+}
+
+bool readTextChar(const CEventPacketReader& rd, SEvTextChar& out) {
+  const SEventPacket& pkt = rd.packet();
+  if (pkt.hdr.group != kEvGroupState ||
+      (pkt.hdr.code != escTextChar && pkt.hdr.code != escPasteTextChar))
+    return false;
+  if (rd.size() < SEvTextChar::kSize) return false;
+  std::array<uint8_t, SEvTextChar::kSize> fixed;
+  if (!rd.read(0, fixed.data(), SEvTextChar::kSize)) return false;
+  try {
+    SEvTextChar ch;
+    uint32_t olBytes = 0;
+    if (!LoadEvTextChar(fixed, ch, olBytes)) return false;
+    if (rd.size() - SEvTextChar::kSize != olBytes) return false;
+    std::vector<uint8_t> bytes(olBytes);
+    if (olBytes > 0 && !rd.read(SEvTextChar::kSize, bytes.data(), olBytes)) return false;
+    ch.outLine.resize(olBytes / kOutLineSegmentBytes);
+    for (size_t i = 0; i < ch.outLine.size(); ++i) {
+      const uint8_t* p = &bytes[i * kOutLineSegmentBytes];
+      ch.outLine[i] =
+          SEvTextOutLineData{LoadF32(p), LoadF32(p + 4), LoadF32(p + 8), LoadF32(p + 12)};
+    }
+    out = std::move(ch);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+bool readInfoSysTime(const CEventPacketReader& rd, SYSTEMTIME& out) {
+  const SEventPacket& pkt = rd.packet();
+  if (pkt.hdr.group != kEvGroupInfo || pkt.hdr.code != kEvInfoSysTime) return false;
+  uint32_t n;
+  if (!rd.readU32(0, n) || n != kSYSTEMTIMESize || rd.size() != 4 + kSYSTEMTIMESize) return false;
+  std::array<uint8_t, kSYSTEMTIMESize> b;
+  if (!rd.read(4, b.data(), uint32_t(b.size()))) return false;
+  out = LoadSYSTEMTIME(b);
+  return true;
+}

@@ -1,0 +1,58 @@
+#include "main/text/textData.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TFontList> MakeList(std::u16string_view chars) {
+  auto list = std::make_unique<TFontList>();
+  for (char16_t c : chars) {
+    auto e = std::make_unique<TEditTextData>();
+    e->FCharacter = c;
+    e->FStyleData.color.all = 0xFF000000u | c;
+    list->Add(std::move(e));
+  }
+  return list;
+}
+
+TEST(TextData, GetTextLeavesOutLineBreaksAndGivesUtf8) {
+  EXPECT_EQ(MakeList(u"ab\r\nc")->getText(), "abc");
+  // "あ" and a surrogate pair (U+1F600).
+  EXPECT_EQ(MakeList(u"\u3042\U0001F600")->getText(), "\xE3\x81\x82\xF0\x9F\x98\x80");
+  // A lone surrogate is replaced, not passed on as broken UTF-8.
+  const char16_t lone[] = {u'x', char16_t(0xD800), u'y', 0};
+  EXPECT_EQ(MakeList(lone)->getText(), "x\xEF\xBF\xBDy");
+  EXPECT_EQ(MakeList(u"")->getText(), "");
+}
+
+TEST(TextData, CopyAllIsDeepAndAbsentSourceChangesNothing) {
+  auto src = MakeList(u"ab");
+  src->FAlign = taRight;
+  src->FVert = true;
+  src->FMask = true;
+  auto dst = MakeList(u"xyz");
+  dst->copyAll(src.get());
+  ASSERT_EQ(dst->Count(), 2);
+  EXPECT_EQ(dst->FAlign, taRight);
+  EXPECT_TRUE(dst->FVert);
+  EXPECT_TRUE(dst->FMask);
+  EXPECT_NE(dst->GetItem(0), src->GetItem(0));
+  src->GetItem(0)->FCharacter = u'q';
+  src->GetItem(0)->FStyleData.kerning = 5;
+  EXPECT_EQ(dst->GetItem(0)->FCharacter, u'a');
+  EXPECT_EQ(dst->GetItem(0)->FStyleData.kerning, 0);
+  EXPECT_EQ(dst->GetItem(1)->FStyleData.color.all, 0xFF000000u | u'b');
+
+  dst->copyAll(nullptr);
+  EXPECT_EQ(dst->Count(), 2);
+  EXPECT_EQ(dst->FAlign, taRight);
+  dst->copyAll(dst.get());
+  EXPECT_EQ(dst->Count(), 2);
+  EXPECT_EQ(dst->GetItem(2), nullptr);
+  EXPECT_EQ(dst->GetItem(-1), nullptr);
+  EXPECT_EQ(dst->calcMemSize(), 8u);
+}
+
+}  // namespace
