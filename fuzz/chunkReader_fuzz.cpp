@@ -12,15 +12,12 @@
 #include <string>
 
 #include "main/files/myFile.h"
+#include "platform/system/leBytes.h"
 
 namespace {
 
 void check(bool ok) {
   if (!ok) __builtin_trap();
-}
-
-uint32_t LoadLE32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 // "WSTR" and "ASTR": a 4-byte fixed head with the string's byte count, then
@@ -36,7 +33,7 @@ TFileResult ReadChunks(TStream& s) {
       if (const TFileResult r = CheckChunkSize(s, start, head, 4); r != frSuccess) return r;
       uint8_t fixed[4];
       check(s.ReadBuffer(fixed, 4));  // the size check guarantees the fixed head
-      const int64_t count = int32_t(LoadLE32(fixed));
+      const int64_t count = int32_t(le::Load32(fixed));
       std::u16string text;
       const TFileResult r = head.tag == ChunkTag("WSTR")
                                 ? ReadWideString(s, count, text, ChunkEnd(start, head))

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/imaging/imkPack.h"
+#include "platform/system/leBytes.h"
 
 namespace {
 
@@ -23,21 +24,12 @@ void check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-uint32_t LoadLE32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void StoreLE32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i)
-    p[i] = uint8_t(v >> (8 * i));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
   const bool forgeHead = data[0] & 1;
-  const uint32_t rawLen = LoadLE32(data + 1) % (1u << 16);
+  const uint32_t rawLen = le::Load32(data + 1) % (1u << 16);
   data += 5;
   size -= 5;
 
@@ -48,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
     in.resize(16);
     std::memcpy(in.data(), "QZPK", 4);
-    StoreLE32(&in[4], rawLen);
+    le::Store32(&in[4], rawLen);
     std::memcpy(&in[8], data, 4);
-    StoreLE32(&in[12], uint32_t(crc32(0, in.data(), 12)));
+    le::Store32(&in[12], uint32_t(crc32(0, in.data(), 12)));
     in.insert(in.end(), data + 4, data + size);
   } else {
     in.assign(data, data + size);
@@ -65,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   check(consumed >= kImkPackHeadSize && consumed <= in.size());
-  check(LoadLE32(&in[8]) == uint32_t(crc32(0, out.data(), uInt(out.size()))));
+  check(le::Load32(&in[8]) == uint32_t(crc32(0, out.data(), uInt(out.size()))));
 
   void* buffer = nullptr;
   uint64_t bufferSize = 0;

@@ -58,7 +58,8 @@ void BuildGradeCurve5(uint8_t mapType, Single (&c)[254]) {
 }
 
 CGradeMapObj5::CGradeMapObj5(int32_t max) {
-  max = std::max(max, 2);
+  // At least two entries, and few enough for the index rounding of getAlpha.
+  max = std::clamp(max, 2, 1 << 20);
   FMapTable.assign(size_t(max), 0);
   FMaxIndex = max - 1;
   FMapParam.reset();
@@ -98,19 +99,6 @@ void CGradeMapObj5::buildMap() {
       FMapTable[size_t(i)] = value;
     start = end;
   }
-}
-
-int32_t CGradeMapObj5::getAlpha(Single ratio) const {
-  const Single v = Single(FMaxIndex) * ratio;
-  int32_t idx;
-  if (!(v > 0.0f)) {
-    idx = 0;
-  } else if (v >= Single(FMaxIndex)) {
-    idx = FMaxIndex;
-  } else {
-    idx = int32_t(std::nearbyint(v));
-  }
-  return FMapTable[size_t(idx)];
 }
 
 int32_t CGradeMapObj5::getFlatRate(int32_t& remainder) const {

@@ -18,6 +18,17 @@
 
 class CPenShapeObj;
 
+namespace brush5_detail {
+
+// Nearest integer, ties to even, for 0 <= v < 2^22: adding and taking away 2^23
+// rounds the float under the default rounding mode exactly as nearbyint does,
+// without a library call in the per-pixel loops.
+inline int32_t RoundTiesEvenSmall(Single v) {
+  return int32_t((v + 8388608.0f) - 8388608.0f);
+}
+
+}  // namespace brush5_detail
+
 class CGradeMapObj5 {
  public:
   // max entries (the renderer uses 1024; at least 2), built from GMAP_LINEAR
@@ -32,7 +43,12 @@ class CGradeMapObj5 {
   // FMapTable[round(FMaxIndex * ratio)], ties to even. A ratio outside 0..1
   // (or NaN) reads the nearest end instead of leaving the table.
   void getAlpha(int32_t& alpha, Single ratio) const { alpha = getAlpha(ratio); }
-  [[nodiscard]] int32_t getAlpha(Single ratio) const;
+  [[nodiscard]] int32_t getAlpha(Single ratio) const {
+    const Single v = Single(FMaxIndex) * ratio;
+    if (!(v > 0.0f)) return FMapTable[0];
+    if (v >= Single(FMaxIndex)) return FMapTable[size_t(FMaxIndex)];
+    return FMapTable[size_t(brush5_detail::RoundTiesEvenSmall(v))];
+  }
 
   // The rate as whole percent; remainder the tenths left over.
   [[nodiscard]] int32_t getFlatRate(int32_t& remainder) const;

@@ -51,17 +51,20 @@ const std::vector<Single>& SharedDistanceTable() {
   return table;
 }
 
+using brush5_detail::RoundTiesEvenSmall;
+
 int32_t RoundIndex(Single v) {
   if (!(v > 0.0f)) return 0;
   if (v >= Single(kDistMax)) return kDistMax;
-  return int32_t(std::nearbyint(v));
+  return RoundTiesEvenSmall(v);
 }
 
 // round(density * pressure), kept within a byte.
 int32_t DabValue(int32_t density, Single pres) {
-  const Single v = std::nearbyint(Single(density) * pres);
+  const Single v = Single(density) * pres;
   if (!(v > 0.0f)) return 0;
-  return v >= 255.0f ? 255 : int32_t(v);
+  if (v >= 255.0f) return 255;
+  return RoundTiesEvenSmall(v);
 }
 
 // max(1, ceil(density * n / 36)) for n samples of 36.
@@ -174,11 +177,15 @@ void DrawLargeEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, const Sin
   const int32_t full = DabValue(255, e.pres);
   const Single dyLimit = Single(int32_t(e.A2)) + (e.A2 - Single(int32_t(e.A2))) / 2.0f;
 
-  auto densityAt = [&](Single du, Single dv) {
-    Single d = dist[size_t(RoundIndex(std::fabs(du) * scaleU)) * kPenDistanceTableSize +
-                    size_t(RoundIndex(std::fabs(dv) * scaleV))];
+  // The density at (du, dv) from the centre, the column of dv already looked up.
+  auto densityIn = [&](Single du, int32_t column) {
+    Single d =
+        dist[size_t(RoundIndex(std::fabs(du) * scaleU)) * kPenDistanceTableSize + size_t(column)];
     if (d > 1.0f) d = 1.0f;
     return map.getAlpha(d);
+  };
+  auto densityAt = [&](Single du, Single dv) {
+    return densityIn(du, RoundIndex(std::fabs(dv) * scaleV));
   };
 
   for (int32_t v = v0; v < v1; ++v) {
@@ -249,17 +256,18 @@ void DrawLargeEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, const Sin
     if (o > t) continue;
 
     const Single dy = std::min(std::fabs(Single(v) + 0.5f - e.cv), dyLimit);
+    const int32_t column = RoundIndex(dy * scaleV);
     int32_t xl = o;
     int32_t xr = t;
     if (!e.antiOff) {
       for (; xl <= xr; ++xl) {
-        const int32_t density = densityAt(Single(xl) + 0.5f - m, dy);
+        const int32_t density = densityIn(Single(xl) + 0.5f - m, column);
         if (density >= 255) break;
         const int32_t value = DabValue(density, e.pres);
         if (value != 0) put(xl, v, value);
       }
       for (; xr >= xl; --xr) {
-        const int32_t density = densityAt(Single(xr) + 0.5f - m, dy);
+        const int32_t density = densityIn(Single(xr) + 0.5f - m, column);
         if (density >= 255) break;
         const int32_t value = DabValue(density, e.pres);
         if (value != 0) put(xr, v, value);
@@ -468,8 +476,7 @@ void CPenRender5::getRenderingSize(sSize& sz) const {
 void CPenRender5::startRender(const TMTC* dst, Single x, Single y, Single p,
                               const CMaskData* AMaskData, int32_t AMaskOffsetX,
                               int32_t AMaskOffsetY, Cardinal AEraseColor) {
-  FBitmapZoom =
-      FUseBitmap && FShapeObj != nullptr ? ClampNibZoom(FShapeObj->zoomRate) : 0;
+  FBitmapZoom = FUseBitmap && FShapeObj != nullptr ? ClampNibZoom(FShapeObj->zoomRate) : 0;
   FEraseColor = AEraseColor;
   FMaskData = AMaskData;
   FMaskOffset = {AMaskOffsetX, AMaskOffsetY};
@@ -597,8 +604,8 @@ void CPenRender5::selectWriters() {
   if (FSetPixel4Function == nullptr) FSetPixel4Function = PutPixel32Plain;
 }
 
-bool CPenRender5::prepareDab(const SStrokeData& locus, Single r, const sSize& target,
-                             Cardinal col, SPenEllipse5& ellipse) {
+bool CPenRender5::prepareDab(const SStrokeData& locus, Single r, const sSize& target, Cardinal col,
+                             SPenEllipse5& ellipse) {
   if (!(locus.p > 0.0f) || !std::isfinite(locus.x) || !std::isfinite(locus.y)) return false;
   sFSize size;
   if (FUseBitmap) {
@@ -729,8 +736,8 @@ bool CPenRender5::render4chPen(TMTC& tc, const SStrokeData& locus, Single r, Car
     colour = waterColorDab(tc, locus, col);
     // Only the bitmap path reads the stored pressure; the ellipse paths use
     // the sample's own, so for elliptic nibs the factor has no effect.
-    FRenderParam.pres = kWaterColorPressure * (FStroke->m_penIfTrans ? locus.p
-                                                                      : FStroke->getOpaque());
+    FRenderParam.pres =
+        kWaterColorPressure * (FStroke->m_penIfTrans ? locus.p : FStroke->getOpaque());
   } else if (mode == PRMODE_Erase) {
     colour = FEraseColor;
   }

@@ -150,8 +150,8 @@ class CPenRender5 {
                   SPenEllipse5& ellipse);
   // Writes the dab prepared by prepareDab through put (x, y, value).
   template <class Put>
-  void drawDab(const SPenEllipse5& ellipse, const SStrokeData& locus, Single r,
-               Single smallLimit, const sSize& target, Put&& put) const;
+  void drawDab(const SPenEllipse5& ellipse, const SStrokeData& locus, Single r, Single smallLimit,
+               const sSize& target, Put&& put) const;
   void selectWriters();
   // Watercolour: the dab colour for this dab (steps 1 to 5 of the mix).
   Cardinal waterColorDab(const TMTC& tc, const SStrokeData& locus, Cardinal col);

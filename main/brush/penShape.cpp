@@ -25,7 +25,7 @@ struct SDefaultNib {
 };
 
 constexpr SDefaultNib kDefaultNibs[7] = {
-    {GMAP_LINEAR, 1000, 0, 100, 750},  {GMAP_LINEAR, 1000, 0, 1600, 333},
+    {GMAP_LINEAR, 1000, 0, 100, 750},   {GMAP_LINEAR, 1000, 0, 1600, 333},
     {GMAP_LINEAR, 1000, 0, 1200, 1000}, {GMAP_LINEAR, 0, 0, 1200, 1000},
     {GMAP_LINEAR, 0, 0, 3000, 600},     {GMAP_LINEAR, 0, 0, 1500, 600},
     {GMAP_CIRCLE, 0, 0, 2500, 600},
@@ -43,8 +43,7 @@ CPenShapeObj::CPenShapeObj() : Fid(TakePenShapeId()) {
   Qr2PenAttr.clear();
 }
 
-CPenShapeObj::CPenShapeObj(const SGradeMapParam& map, const SPenAttr& attr,
-                           const SPenParam& param)
+CPenShapeObj::CPenShapeObj(const SGradeMapParam& map, const SPenAttr& attr, const SPenParam& param)
     : CPenShapeObj() {
   setData(&map, &param, &attr);
 }
@@ -137,8 +136,9 @@ bool CPenShapeObj::setImage(const TChannel& ch, bool ini) {
 }
 
 bool CPenShapeObj::setImage(const TMTC& tc) {
-  auto ch = std::make_unique<TChannel>();
-  if (!tc.CopyToChannel(*ch)) return false;
+  if (!CDibCore::IsValid(&tc)) return false;
+  auto ch = std::make_unique<TChannel>(tc.Width(), tc.Height());
+  if (!CDibCore::IsValid(ch.get()) || !tc.CopyToChannel(*ch)) return false;
   return attachImage(std::move(ch), true);
 }
 

@@ -95,6 +95,12 @@ bool CSmoother::start(const SStrokeData& first) {
   return true;
 }
 
+const SStrokeData& CSmoother::center() const {
+  static constexpr SStrokeData kNone{0, 0, 0};
+  if (strokeDataArray.empty()) return kNone;
+  return strokeDataArray[strokeDataArray.size() / 2];
+}
+
 void CSmoother::add(const SStrokeData& sample) {
   if (strokeDataArray.empty()) return;
   std::vector<SStrokeData>& w = strokeDataArray;
@@ -102,7 +108,8 @@ void CSmoother::add(const SStrokeData& sample) {
     w[i] = w[i - 1];
   w[0] = sample;
   ++dataCount;
-  const size_t n = size_t(sampleCount);
+  // The level of the window, which a later setLevel does not change.
+  const size_t n = w.size() / 2;
   if (n == 0) return;
 
   // Running sums of the window without its centre.

@@ -36,7 +36,7 @@ class CSmoother {
  public:
   explicit CSmoother(int32_t level = 0) : sampleCount(level < 0 ? 0 : level) {}
 
-  // The level applies at the next start. Negative levels are taken as 0.
+  // The level applies from the next start. Negative levels are taken as 0.
   void setLevel(int32_t level) { sampleCount = level < 0 ? 0 : level; }
   [[nodiscard]] int32_t getLevel() const { return sampleCount; }
 
@@ -49,8 +49,9 @@ class CSmoother {
   // Does nothing while disabled.
   void add(const SStrokeData& sample);
   [[nodiscard]] bool isEnabled() const { return !strokeDataArray.empty(); }
-  // The centre (index N); the newest sample when N = 0.
-  [[nodiscard]] const SStrokeData& center() const { return strokeDataArray[size_t(sampleCount)]; }
+  // The centre (index N); the newest sample when N = 0. A zero sample while
+  // disabled.
+  [[nodiscard]] const SStrokeData& center() const;
   [[nodiscard]] const std::vector<SStrokeData>& window() const { return strokeDataArray; }
   [[nodiscard]] int32_t getDataCount() const { return dataCount; }
 
@@ -87,7 +88,7 @@ class CInterpolater {
   // - iptBSpline: nothing until 4 samples; then the curve segment over the
   //   four control samples, refined by bisection until the chord midpoint is
   //   within 0.5 pixel of the curve or the parameter step is below 1/16.
-  // The span stays valid until the next call.
+  // The list is the interpolater's own and is rewritten by the next call.
   [[nodiscard]] const std::vector<SStrokeData>& interpolate();
 
   // The B-spline segment at t (0..1): position by the uniform cubic B-spline

@@ -20,6 +20,16 @@ constexpr Single kMaxRequestPitch = 130.0f;
 // more only happen for angles whose lattice vector turns out negative.
 constexpr int32_t kMaxCellTrials = 4096;
 
+// floor for the lattice coordinates. The plain conversion of a long double to
+// an integer switches the x87 rounding mode twice per call, which costs more
+// than the whole rest of getTone; rounding to nearest under the default mode
+// and stepping down gives the same integer.
+int64_t FloorToInt64(long double v) {
+  long double r = std::rint(v);
+  if (r > v) r -= 1;
+  return std::llrint(r);
+}
+
 long double DistToInteger(long double v) {
   return std::fabs(v - std::round(v));
 }
@@ -301,15 +311,16 @@ void CToneMaker::makeTilePixels(Single per, int32_t ba) {
 }
 
 uint8_t CToneMaker::getTone(int32_t x, int32_t y) const {
-  if (!tileCH.isEnable()) return 0;
+  if (tileW <= 0) return 0;
+  const int64_t kInt = int64_t(k);  // an integer held as a single
   // 1. The lattice cell and the position within it.
   const long double p = x + 0.5L, q = y + 0.5L;
-  const int64_t i = int64_t(std::floor((p * cn - q * sn) / U));
-  const int64_t j = int64_t(std::floor((p * sn + q * cn) / U));
+  const int64_t i = FloorToInt64((p * cn - q * sn) / U);
+  const int64_t j = FloorToInt64((p * sn + q * cn) / U);
   const int64_t cornerX = i * B + j * A;
   const int64_t cornerY = -i * A + j * B;
   int64_t a = x - cornerX;
-  int64_t e = y - cornerY - int64_t(k);
+  int64_t e = y - cornerY - kInt;
   // 2. Fold into the tile by lattice translations.
   if (e < 0) {
     if (a < B) {
@@ -337,7 +348,7 @@ uint8_t CToneMaker::getTone(int32_t x, int32_t y) const {
   // 3. The tile pixel, the nearest edge pixel outside.
   const int32_t tx = int32_t(std::clamp<int64_t>(a, 0, tileW - 1));
   const int32_t ty = int32_t(std::clamp<int64_t>(e, 0, tileH - 1));
-  return uint8_t(255 - tileCH.getColor(tx, ty));
+  return uint8_t(255 - *DibPixelAddr8(*tileCH.TCDS(), tx, ty));
 }
 
 bool CToneMaker::fill(TChannel& ch, int32_t dx, int32_t dy) const {

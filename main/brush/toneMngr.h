@@ -27,7 +27,11 @@ class CToneMngr {
   // getValue (x + ofsPos.x, y + ofsPos.y); a unchanged without a working copy.
   [[nodiscard]] uint32_t effectScreenTone(int32_t x, int32_t y, uint32_t a) const {
     if (modPat == nullptr) return a;
-    const uint32_t v = uint32_t(modPat->getValue(x + ofsPos.x, y + ofsPos.y)) & 0xFFu;
+    // The sums wrap rather than overflow for absurd positions; the pattern
+    // repeats, so they only pick another pattern pixel.
+    const int32_t px = int32_t(uint32_t(x) + uint32_t(ofsPos.x));
+    const int32_t py = int32_t(uint32_t(y) + uint32_t(ofsPos.y));
+    const uint32_t v = uint32_t(modPat->getValue(px, py)) & 0xFFu;
     return a * v * 32897u >> 23;
   }
 

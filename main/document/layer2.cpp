@@ -27,11 +27,6 @@ constexpr std::string_view kMsgUndoFailed =
 constexpr std::string_view kDefaultCaptionWord = "レイヤー";
 constexpr std::string_view kCopyWord = "コピー";
 
-// 0..22 are modes; LM_MAX_NUM (23) and above name none.
-TLayerMode ClampLayerMode(TLayerMode m) {
-  return m > LM_PASSTHROUGH ? LM_PASSTHROUGH : m;
-}
-
 bool IsPassThrough(const CLayerData& L) {
   return L.Mode() == LM_PASSTHROUGH;
 }
@@ -43,6 +38,21 @@ bool IsRasterOrText(const CLayerData& L) {
 // Counters wrap as 32-bit numbers rather than overflowing.
 int32_t WrapAdd(int32_t a, int32_t b) {
   return int32_t(uint32_t(a) + uint32_t(b));
+}
+
+// One value per layer, bottom up, into a new buffer; false for an empty list
+// or when memory is short.
+template <class T, class F>
+bool BackupPerLayer(const CLayerList& items, std::vector<T>& buffer, F value) {
+  if (items.empty()) return false;
+  try {
+    buffer.assign(items.size(), T{});
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (size_t i = 0; i < items.size(); ++i)
+    buffer[i] = value(*items[i]);
+  return true;
 }
 
 // ---- Copy captions.
@@ -337,7 +347,7 @@ int32_t CLayerMngr::insertLayer(int32_t index, int32_t width, int32_t height, TL
   }
   try {
     auto layer = std::make_unique<CLayerData>(index, withUndo);
-    if (!layer->createLayer(width, height, ClampLayerMode(mode), layerType)) {
+    if (!layer->createLayer(width, height, mode, layerType)) {
       ShowWarning(kMsgLayerInitFailed);
       return -1;
     }
@@ -640,43 +650,48 @@ int32_t CLayerMngr::getListviewableLayerCount() const {
   return rows;
 }
 
-int32_t CLayerMngr::ListviewIndex2LayerIndex(int32_t row) const {
-  if (row < 0) return 0;
+// Walks the rows of the list view from the bottom of the stack: f (layer
+// index, row) for each, until f returns false. Begin markers are no rows; a
+// collapsed set shows only its end marker. Returns the number of rows walked.
+template <class F>
+int32_t CLayerMngr::forEachListviewRow(F f) const {
   const int32_t n = getLayerCount();
   int32_t rows = 0;
   int32_t i = 0;
   while (i < n) {
-    const CLayerData& L = *FItems[size_t(i)];
-    if (L.LayerType() == ltSetBegin) {
-      const int32_t e = pairIndex(i);
-      // A collapsed set shows only its end marker.
-      i = e >= 0 && !FItems[size_t(e)]->IsExpand() ? e : i + 1;
-      continue;
-    }
-    if (rows == row) return i;
-    ++rows;
-    ++i;
-  }
-  return n;
-}
-
-int32_t CLayerMngr::LayerIndex2ListviewIndex(int32_t index) const {
-  if (!chkIndex(index)) return -1;
-  const int32_t n = getLayerCount();
-  int32_t rows = 0;
-  int32_t i = 0;
-  while (i < n) {
-    const CLayerData& L = *FItems[size_t(i)];
-    if (L.LayerType() == ltSetBegin) {
+    if (FItems[size_t(i)]->LayerType() == ltSetBegin) {
       const int32_t e = pairIndex(i);
       i = e >= 0 && !FItems[size_t(e)]->IsExpand() ? e : i + 1;
       continue;
     }
-    if (i == index) return rows;
+    if (!f(i, rows)) break;
     ++rows;
     ++i;
   }
   return rows;
+}
+
+int32_t CLayerMngr::ListviewIndex2LayerIndex(int32_t row) const {
+  if (row < 0) return 0;
+  int32_t found = getLayerCount();
+  forEachListviewRow([&](int32_t i, int32_t r) {
+    if (r != row) return true;
+    found = i;
+    return false;
+  });
+  return found;
+}
+
+int32_t CLayerMngr::LayerIndex2ListviewIndex(int32_t index) const {
+  if (!chkIndex(index)) return -1;
+  int32_t found = -1;
+  const int32_t rows = forEachListviewRow([&](int32_t i, int32_t r) {
+    if (i != index) return true;
+    found = r;
+    return false;
+  });
+  // A begin marker or a layer of a collapsed set is no row.
+  return found >= 0 ? found : rows;
 }
 
 namespace {
@@ -761,15 +776,8 @@ int32_t CLayerMngr::getVisibleCountEx() const {
 }
 
 bool CLayerMngr::makeVisBackup(std::vector<uint8_t>& ABuffer) const {
-  if (FItems.empty()) return false;
-  try {
-    ABuffer.assign(FItems.size(), 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  for (size_t i = 0; i < FItems.size(); ++i)
-    ABuffer[i] = FItems[i]->Visible() ? 1 : 0;
-  return true;
+  return BackupPerLayer(FItems, ABuffer,
+                        [](const CLayerData& L) { return uint8_t(L.Visible() ? 1 : 0); });
 }
 
 void CLayerMngr::SetLayerVisible(int32_t index, bool visible) {
@@ -1089,15 +1097,7 @@ bool CLayerMngr::isLinked(int32_t a, int32_t b) const {
 }
 
 bool CLayerMngr::makeAllLinkBackup(std::vector<int32_t>& ABuffer) const {
-  if (FItems.empty()) return false;
-  try {
-    ABuffer.assign(FItems.size(), 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  for (size_t i = 0; i < FItems.size(); ++i)
-    ABuffer[i] = FItems[i]->getLinkIndex();
-  return true;
+  return BackupPerLayer(FItems, ABuffer, [](const CLayerData& L) { return L.getLinkIndex(); });
 }
 
 namespace {
@@ -1309,9 +1309,9 @@ int32_t CLayerMngr::InsertLayerSet(int32_t index, TLayerMode mode, const std::st
   try {
     auto begin = std::make_unique<CLayerData>(index, false);
     auto end = std::make_unique<CLayerData>(index + 1, false);
-    const TLayerMode m = ClampLayerMode(mode);
-    if (!begin->createLayer(wholeSize.x, wholeSize.y, m, ltSetBegin) ||
-        !end->createLayer(wholeSize.x, wholeSize.y, m, ltSetEnd)) {
+    // createLayer keeps the mode to the 23 modes.
+    if (!begin->createLayer(wholeSize.x, wholeSize.y, mode, ltSetBegin) ||
+        !end->createLayer(wholeSize.x, wholeSize.y, mode, ltSetEnd)) {
       ShowWarning(kMsgLayerInitFailed);
       return -1;
     }

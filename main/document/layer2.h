@@ -282,6 +282,8 @@ class CLayerMngr {
   [[nodiscard]] int32_t groupLevelAt(int32_t index) const;
   void flipSet(int32_t beginIndex, int32_t endIndex);
   bool visOnlyImpl(int32_t index, bool keepEndMarkers);
+  template <class F>
+  int32_t forEachListviewRow(F f) const;
   bool doUndoRedo(CUndoMngrEx& AUndoMngr, bool redo, int32_t& layerIndex, TRect& ARect,
                   udUpdateType& updateType);
 

@@ -93,24 +93,6 @@ sBox TileBox(const CBlockImage& image, const sBox& piece) {
   return sBox{piece.x & m, piece.y & m, piece.w, piece.h};
 }
 
-// fn (destination pixel, source pixel, alpha) for every pixel of box of the
-// level placed at dpos of dst, tile by tile: a committed tile gives its
-// pixels, an uncommitted one whose background has alpha gives the background
-// for each pixel, a transparent uncommitted one is passed over. False when
-// the boxes clip to nothing.
-bool PutLevelInto(const CBlockVMTC& level, TMTC& dst, TPoint& dpos, sBox& box, Cardinal alpha,
-                  fptrPixelPut4core fn) {
-  return level.effectAreaTo(
-      dst, dpos, box, [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
-        const SBlockPack& pack = *level.seekBlock(piece.x, piece.y);
-        if (pack.commit) {
-          CBlockVMTC::tileView(pack).bltPartEx2NC(dst, pos, TileBox(level, piece), alpha, fn);
-        } else if (pack.bgCol.A != 0) {
-          dst.fillBoxNC(sBox{pos.x, pos.y, piece.w, piece.h}, pack.bgCol.all, alpha, fn);
-        }
-      });
-}
-
 // The old mix of one source pixel s into a destination pixel d with alpha,
 // for a mode without an old pair. aLayer is the layer's effective alpha, f the
 // mode's fnPut, c0 the starting colour, initSrc the mode's mtfInitSrc.
@@ -318,8 +300,14 @@ bool CLayerData::mixToEx_Before55(TMTC& ADst, int32_t ALevel, TPoint& ADstPos, s
   if (level == nullptr || !level->isEnable() || !ADst.isEnable()) return false;
   const Cardinal aLayer = LayerEffectiveAlpha(FOpacity, opacity);
   if (aLayer == 0 || !ClipBlitBox(*ADst.PSZ(), *level->PSZ(), ADstPos, ASrcBox)) return false;
-  if (const fptrPixelPut4core f = FindOldLayerMixFunc(LM_STD, FLayerMode, LayerBindMinor(version)))
-    return detail::PutLevelInto(*level, ADst, ADstPos, ASrcBox, aLayer, f);
+  if (const fptrPixelPut4core f =
+          FindOldLayerMixFunc(LM_STD, FLayerMode, LayerBindMinor(version))) {
+    // The tiled blend is this walk: f (destination, source, aLayer) over every
+    // pixel of a committed tile, over the background of an uncommitted tile
+    // whose background has alpha; transparent uncommitted tiles are skipped.
+    level->blendToEx(ADst, ADstPos, ASrcBox, aLayer, f);
+    return true;
+  }
   const SLayerParam& stdParam = GetLayerParam(LM_STD);
   const SLayerParam& param = GetLayerParam(FLayerMode);
   const Cardinal c0 = std::max(stdParam.c0.all, param.c0.all);

@@ -106,6 +106,25 @@ int32_t levelOrigin(int32_t v, int32_t level) {
   return int32_t(w >= 0 ? (w + d - 1) / d : (w - d + 1) / d);
 }
 
+// A new mask (index i) over the union u of the channel's rectangle and rm,
+// holding the channel's box (0, 0, size) at its place, viewPos minus u's
+// corner; nullptr when u cannot be a mask or the mask cannot be made.
+std::unique_ptr<CMaskData> newMaskWithChannel(int32_t i, const TChannel& channel, const sSize& size,
+                                              const TPoint& offset, const Rect64& rm, Rect64& u) {
+  const Rect64 rc = channelRect64(size, offset);
+  u = unionOf(rc, rm);
+  if (!fitsMask(u)) return nullptr;
+  auto mask = std::make_unique<CMaskData>(i);
+  if (!mask->createMask(int32_t(u.width()), int32_t(u.height()))) return nullptr;
+  TPoint dpos;
+  if (!rc.empty() && toPoint(rc.x0 - u.x0, rc.y0 - u.y0, dpos)) {
+    sBox box{0, 0, size.x, size.y};
+    mask->Image()->copy(channel, dpos, box);
+  }
+  mask->viewPos = TPoint{int32_t(-u.x0), int32_t(-u.y0)};
+  return mask;
+}
+
 // Restores the cursor a wait cursor replaced.
 class WaitCursorScope {
  public:
@@ -671,22 +690,14 @@ std::unique_ptr<CMaskData> CMaskMngr::createAddMask(int32_t i, const TChannel& c
                                                     const sSize& size, const TPoint& offset) const {
   const CMaskData* src = getMask(i);
   if (!CMaskData::hasMask(src)) return createNewMask(channel, size, offset);
-  const Rect64 rc = channelRect64(size, offset);
   const Rect64 rm = maskRect64(*src);
-  const Rect64 u = unionOf(rc, rm);
-  if (!fitsMask(u)) return nullptr;
-  auto mask = std::make_unique<CMaskData>(i);
-  if (!mask->createMask(int32_t(u.width()), int32_t(u.height()))) return nullptr;
+  Rect64 u;
+  auto mask = newMaskWithChannel(i, channel, size, offset, rm, u);
+  if (mask == nullptr) return nullptr;
   CBlockVCH& dst = *mask->Image();
-  TPoint dpos;
-  if (!rc.empty() && toPoint(rc.x0 - u.x0, rc.y0 - u.y0, dpos)) {
-    sBox box{0, 0, size.x, size.y};
-    dst.copy(channel, dpos, box);
-  }
-  dpos = TPoint{int32_t(rm.x0 - u.x0), int32_t(rm.y0 - u.y0)};
+  TPoint dpos{int32_t(rm.x0 - u.x0), int32_t(rm.y0 - u.y0)};
   sBox box = SBoxFromSize(*src->Image()->PSZ());
   dst.copyArea(*src->Image(), dpos, box, BytePutMax);
-  mask->viewPos = TPoint{int32_t(-u.x0), int32_t(-u.y0)};
   dst.shrinkMemory();
   return mask;
 }
@@ -731,26 +742,18 @@ std::unique_ptr<CMaskData> CMaskMngr::createAndMask(int32_t i, const TChannel& c
                                                     const sSize& size, const TPoint& offset) const {
   const CMaskData* src = getMask(i);
   if (!CMaskData::hasMask(src)) return nullptr;
-  const Rect64 rc = channelRect64(size, offset);
   const Rect64 rm = maskRect64(*src);
-  const Rect64 u = unionOf(rc, rm);
-  if (!fitsMask(u)) return nullptr;
-  auto mask = std::make_unique<CMaskData>(i);
-  if (!mask->createMask(int32_t(u.width()), int32_t(u.height()))) return nullptr;
+  Rect64 u;
+  auto mask = newMaskWithChannel(i, channel, size, offset, rm, u);
+  if (mask == nullptr) return nullptr;
   CBlockVCH& dst = *mask->Image();
-  TPoint dpos;
-  if (!rc.empty() && toPoint(rc.x0 - u.x0, rc.y0 - u.y0, dpos)) {
-    sBox box{0, 0, size.x, size.y};
-    dst.copy(channel, dpos, box);
-  }
   const sRect inM{int32_t(rm.x0 - u.x0), int32_t(rm.y0 - u.y0), int32_t(rm.x1 - u.x0),
                   int32_t(rm.y1 - u.y0)};
-  dpos = TPoint{inM.x0, inM.y0};
+  TPoint dpos{inM.x0, inM.y0};
   sBox box = SBoxFromSize(*src->Image()->PSZ());
   // The product is 0 when either value is 0.
   dst.copyArea(*src->Image(), dpos, box, BytePutMul);
   dst.fillOutside(inM, 0);
-  mask->viewPos = TPoint{int32_t(-u.x0), int32_t(-u.y0)};
   dst.shrinkMemory();
   return mask;
 }
@@ -887,23 +890,27 @@ bool CMaskMngr::bindMask(int32_t dst, int32_t src, std::unique_ptr<CMaskData>& o
   return true;
 }
 
-bool CMaskMngr::cutOutside(int32_t i, std::unique_ptr<CMaskData>& old) {
+// A new mask of size whose paper origin is viewPos takes mask i's place,
+// holding mask i's level 0 where it lay on the paper (what falls outside the
+// new mask is dropped), with its levels, thumbnail and title; mask i is handed
+// back. False, the list unchanged, when the new mask cannot be made whole.
+bool CMaskMngr::replaceByPlacedCopy(int32_t i, const sSize& size, const TPoint& viewPos,
+                                    std::unique_ptr<CMaskData>& old) {
   const CMaskData* src = getMask(i);
   if (!CMaskData::hasMask(src)) return false;
-  sRect r;
-  if (getMaskRect(src, r)) return false;
-  const sSize paper = paperSize();
+  const Rect64 rm = maskRect64(*src);
   try {
     CCommitWarningScope oneWarning;
     auto mask = std::make_unique<CMaskData>(i);
-    if (!mask->createMask(paper.x, paper.y)) return false;
+    if (!mask->createMask(size.x, size.y)) return false;
     CBlockVCH& dst = *mask->Image();
     TPoint dpos;
-    if (toPoint(-int64_t{src->viewPos.x}, -int64_t{src->viewPos.y}, dpos)) {
+    if (toPoint(rm.x0 + viewPos.x, rm.y0 + viewPos.y, dpos)) {
       sBox box = SBoxFromSize(*src->Image()->PSZ());
       dst.copyArea(*src->Image(), dpos, box);
     }
     dst.shrinkMemory();
+    mask->viewPos = viewPos;
     mask->updateMipmap();
     if (oneWarning.failures() > 0) return false;
     updatePreview(mask.get());
@@ -914,6 +921,14 @@ bool CMaskMngr::cutOutside(int32_t i, std::unique_ptr<CMaskData>& old) {
   } catch (const std::bad_alloc&) {
     return false;
   }
+}
+
+bool CMaskMngr::cutOutside(int32_t i, std::unique_ptr<CMaskData>& old) {
+  const CMaskData* src = getMask(i);
+  if (!CMaskData::hasMask(src)) return false;
+  sRect r;
+  if (getMaskRect(src, r)) return false;
+  return replaceByPlacedCopy(i, paperSize(), TPoint{0, 0}, old);
 }
 
 bool CMaskMngr::cutOutside(int32_t i) {
@@ -929,31 +944,8 @@ bool CMaskMngr::shrinkSize(int32_t i, std::unique_ptr<CMaskData>& old) {
   sRect e;
   if (!src->getMaskEnbRect(e)) return cutOutside(i, old);
   const sSize paper = paperSize();
-  const int32_t w = std::max(paper.x, e.x1 - e.x0);
-  const int32_t h = std::max(paper.y, e.y1 - e.y0);
-  const Rect64 rm = maskRect64(*src);
-  try {
-    CCommitWarningScope oneWarning;
-    auto mask = std::make_unique<CMaskData>(i);
-    if (!mask->createMask(w, h)) return false;
-    CBlockVCH& dst = *mask->Image();
-    TPoint dpos;
-    if (toPoint(rm.x0 - e.x0, rm.y0 - e.y0, dpos)) {
-      sBox box = SBoxFromSize(*src->Image()->PSZ());
-      dst.copyArea(*src->Image(), dpos, box);
-    }
-    dst.shrinkMemory();
-    mask->viewPos = TPoint{-e.x0, -e.y0};
-    mask->updateMipmap();
-    if (oneWarning.failures() > 0) return false;
-    updatePreview(mask.get());
-    mask->SetCaption(src->Caption());
-    old = replaceAt(i, std::move(mask));
-    renumberIndex();
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  const sSize size{std::max(paper.x, e.x1 - e.x0), std::max(paper.y, e.y1 - e.y0)};
+  return replaceByPlacedCopy(i, size, TPoint{-e.x0, -e.y0}, old);
 }
 
 bool CMaskMngr::shrinkSize(int32_t i) {
@@ -1135,8 +1127,13 @@ bool destinationShift(const CMaskData& destination, const CMaskData& source, TPo
 
 }  // namespace
 
-bool flipMaskAreaLR(CMaskData& destination, const CMaskData& source, TChannel& band,
-                    const sRect& rect) {
+namespace {
+
+// The mirror of flipMaskAreaLR (vertical false: band by band of one tile row,
+// mirrored left-right) and flipMaskAreaTB (vertical true: by tile columns,
+// mirrored top-bottom).
+bool flipMaskArea(CMaskData& destination, const CMaskData& source, TChannel& band,
+                  const sRect& rect, bool vertical) {
   if (!source.hasMask() || !destination.hasMask() || !band.isEnable()) return false;
   sRect area;
   TPoint shift;
@@ -1145,20 +1142,31 @@ bool flipMaskAreaLR(CMaskData& destination, const CMaskData& source, TChannel& b
   const CBlockVCH& src = *source.Image();
   CBlockVCH& dst = *destination.Image();
   const int32_t unit = src.BlockUnitSize();
-  const int32_t w = area.x1 - area.x0;
-  if (band.Width() < w || band.Height() < unit) return false;
+  // Along the mirror: the whole area; across it: one tile at a time.
+  const int32_t along = vertical ? area.y1 - area.y0 : area.x1 - area.x0;
+  const int32_t first = vertical ? area.x0 : area.y0;
+  const int32_t last = vertical ? area.x1 : area.y1;
+  if ((vertical ? band.Height() : band.Width()) < along ||
+      (vertical ? band.Width() : band.Height()) < unit)
+    return false;
   CCommitWarningScope oneWarning;
   const int32_t shiftBits = src.BlockShift();
-  for (int32_t row = area.y0 >> shiftBits; row <= (area.y1 - 1) >> shiftBits; ++row) {
-    const int32_t y0 = std::max(area.y0, row << shiftBits);
-    const int32_t y1 = std::min(area.y1, (row + 1) << shiftBits);
-    const int32_t h = y1 - y0;
+  for (int32_t t = first >> shiftBits; t <= (last - 1) >> shiftBits; ++t) {
+    const int32_t a0 = std::max(first, t << shiftBits);
+    const int32_t across = std::min(last, (t + 1) << shiftBits) - a0;
+    const int32_t w = vertical ? across : along;
+    const int32_t h = vertical ? along : across;
+    const int32_t x0 = vertical ? a0 : area.x0;
+    const int32_t y0 = vertical ? area.y0 : a0;
     band.fillBox(0, 0, w, h, 0);
     TPoint bpos{0, 0};
-    sBox piece{area.x0, y0, w, h};
+    sBox piece{x0, y0, w, h};
     src.copyTo(band, bpos, piece, false);
-    band.flipLR(sRect{0, 0, w, h});
-    TPoint dpos{area.x0 + shift.x, y0 + shift.y};
+    if (vertical)
+      band.flipTB(sRect{0, 0, w, h});
+    else
+      band.flipLR(sRect{0, 0, w, h});
+    TPoint dpos{x0 + shift.x, y0 + shift.y};
     sBox bandBox{0, 0, w, h};
     dst.copy(band, dpos, bandBox);
   }
@@ -1166,33 +1174,14 @@ bool flipMaskAreaLR(CMaskData& destination, const CMaskData& source, TChannel& b
   return true;
 }
 
+}  // namespace
+
+bool flipMaskAreaLR(CMaskData& destination, const CMaskData& source, TChannel& band,
+                    const sRect& rect) {
+  return flipMaskArea(destination, source, band, rect, false);
+}
+
 bool flipMaskAreaTB(CMaskData& destination, const CMaskData& source, TChannel& band,
                     const sRect& rect) {
-  if (!source.hasMask() || !destination.hasMask() || !band.isEnable()) return false;
-  sRect area;
-  TPoint shift;
-  if (!sourceArea(source, rect, area) || !destinationShift(destination, source, shift))
-    return false;
-  const CBlockVCH& src = *source.Image();
-  CBlockVCH& dst = *destination.Image();
-  const int32_t unit = src.BlockUnitSize();
-  const int32_t h = area.y1 - area.y0;
-  if (band.Width() < unit || band.Height() < h) return false;
-  CCommitWarningScope oneWarning;
-  const int32_t shiftBits = src.BlockShift();
-  for (int32_t col = area.x0 >> shiftBits; col <= (area.x1 - 1) >> shiftBits; ++col) {
-    const int32_t x0 = std::max(area.x0, col << shiftBits);
-    const int32_t x1 = std::min(area.x1, (col + 1) << shiftBits);
-    const int32_t w = x1 - x0;
-    band.fillBox(0, 0, w, h, 0);
-    TPoint bpos{0, 0};
-    sBox piece{x0, area.y0, w, h};
-    src.copyTo(band, bpos, piece, false);
-    band.flipTB(sRect{0, 0, w, h});
-    TPoint dpos{x0 + shift.x, area.y0 + shift.y};
-    sBox bandBox{0, 0, w, h};
-    dst.copy(band, dpos, bandBox);
-  }
-  dst.shrinkMemory();
-  return true;
+  return flipMaskArea(destination, source, band, rect, true);
 }

@@ -402,6 +402,8 @@ class CMaskMngr {
                                            const TPoint& offset) const;
   std::unique_ptr<CMaskData> createAndMask(int32_t i, const TChannel& channel, const sSize& size,
                                            const TPoint& offset) const;
+  bool replaceByPlacedCopy(int32_t i, const sSize& size, const TPoint& viewPos,
+                           std::unique_ptr<CMaskData>& old);
   bool changeResolution(const sSize& newPaperSize, int32_t method);
   std::unique_ptr<CMaskMngr> makeZoomMask(const sSize& newPaperSize, int32_t method) const;
 };

@@ -98,6 +98,23 @@ std::unordered_set<int32_t> readIDBlock(const TUndoBlock& block) {
   return ids;
 }
 
+// The record that takes an image or alpha record's place on the opposite
+// list, made by build from the pixels about to be replaced: same layer, the
+// other side. nullptr when build fails or memory runs out; that step is then
+// lost while this one still runs.
+template <class Build>
+std::unique_ptr<CUndoData> makeOppositeRecord(const CUndoData& ARecord, Build build) {
+  try {
+    std::unique_ptr<CUndoData> opposite = build();
+    if (opposite == nullptr) return nullptr;
+    opposite->layerIdx = ARecord.layerIdx;
+    opposite->bNowRedo = !ARecord.bNowRedo;
+    return opposite;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -790,21 +807,12 @@ bool CUndoMngr::popImage(bool ARedo, CBlockVMTC& AImage, sBox& ABox) {
   if (record == nullptr || !record->hasImage()) return false;
   ABox = record->getBox();
 
-  // The pixels about to be replaced, for the opposite step; none when memory
-  // runs out (that step is then lost, this one still runs).
-  std::unique_ptr<CUndoData> opposite;
-  try {
+  // The pixels about to be replaced, for the opposite step.
+  std::unique_ptr<CUndoData> opposite = makeOppositeRecord(*record, [&] {
     sBox box = ABox;
-    opposite = std::make_unique<CUndoData>(record->layerID, box, record->cmdName);
-    if (opposite->hasImage() && opposite->copy(AImage, box)) {
-      opposite->layerIdx = record->layerIdx;
-      opposite->bNowRedo = !record->bNowRedo;
-    } else {
-      opposite.reset();
-    }
-  } catch (const std::bad_alloc&) {
-    opposite.reset();
-  }
+    auto made = std::make_unique<CUndoData>(record->layerID, box, record->cmdName);
+    return made->hasImage() && made->copy(AImage, box) ? std::move(made) : nullptr;
+  });
 
   const bool ok = record->copyTo(AImage);
   record.reset();
@@ -1227,19 +1235,11 @@ bool CUndoMngrEx::undoAlpha(bool ARedo, CLayerData& ALayer, sBox& ABox) {
   ABox = sBox{record->pos.x, record->pos.y, record->size.x, record->size.y};
 
   // The plane about to be replaced, for the opposite step.
-  std::unique_ptr<CUndoData> opposite;
-  try {
+  std::unique_ptr<CUndoData> opposite = makeOppositeRecord(*record, [&] {
     sBox box = ABox;
-    opposite = std::make_unique<CUndoData>(record->layerID);
-    if (opposite->setAlpha(record->layerID, image, box, record->cmdName)) {
-      opposite->layerIdx = record->layerIdx;
-      opposite->bNowRedo = !record->bNowRedo;
-    } else {
-      opposite.reset();
-    }
-  } catch (const std::bad_alloc&) {
-    opposite.reset();
-  }
+    auto made = std::make_unique<CUndoData>(record->layerID);
+    return made->setAlpha(record->layerID, image, box, record->cmdName) ? std::move(made) : nullptr;
+  });
 
   const bool ok = record->doAlpha(image);
   record.reset();

@@ -10,6 +10,7 @@
 
 #include "main/raster/vclStream.h"
 #include "main/raster/warning.h"
+#include "platform/system/leBytes.h"
 
 namespace {
 
@@ -210,11 +211,9 @@ const CLengthTable& lengthTable() {
   return table;
 }
 
-uint32_t loadLE(const uint8_t* p, uint8_t width) {
-  uint32_t v = 0;
-  for (uint8_t i = 0; i < width; ++i)
-    v |= uint32_t(p[i]) << (8 * i);
-  return v;
+// A length field of the fixed part: 16 or 32 bits.
+uint32_t loadLengthField(const uint8_t* p, uint8_t width) {
+  return width == 2 ? le::Load16(p) : le::Load32(p);
 }
 
 // The valid flag each cached state packet of group 0 sets; codes absent
@@ -331,14 +330,14 @@ bool CEventPacketReader::readU8(uint32_t ofs, uint8_t& v) const {
 bool CEventPacketReader::readU16(uint32_t ofs, uint16_t& v) const {
   uint8_t b[2];
   if (!read(ofs, b, 2)) return false;
-  v = uint16_t(loadLE(b, 2));
+  v = le::Load16(b);
   return true;
 }
 
 bool CEventPacketReader::readU32(uint32_t ofs, uint32_t& v) const {
   uint8_t b[4];
   if (!read(ofs, b, 4)) return false;
-  v = loadLE(b, 4);
+  v = le::Load32(b);
   return true;
 }
 
@@ -615,7 +614,7 @@ int64_t CEventMngr::getPacketLength(SEventHdr hdr, uint32_t pos) const {
   uint64_t body = flen;
   for (uint8_t t = 0; t < rule->termCount; ++t) {
     const SLengthTerm& term = rule->terms[t];
-    body += uint64_t(term.mult) * loadLE(fixed + term.offset, term.width);
+    body += uint64_t(term.mult) * loadLengthField(fixed + term.offset, term.width);
   }
   return int64_t(body);
 }

@@ -5,6 +5,7 @@
 
 #include "main/files/myFile.h"
 #include "main/text/textData.h"
+#include "platform/system/leBytes.h"
 
 namespace {
 
@@ -285,37 +286,6 @@ bool GatherAllState(const CEventMngr& /*mngr*/, SEvAllState& /*s*/) {
 
 // ---------------------------------------------------------------------------
 // Character records
-
-void StoreLE16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
-
-void StoreLE32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i)
-    p[i] = uint8_t(v >> (8 * i));
-}
-
-uint16_t LoadLE16(const uint8_t* p) {
-  return uint16_t(p[0] | (p[1] << 8));
-}
-
-uint32_t LoadLE32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-void StoreF32(uint8_t* p, float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, 4);
-  StoreLE32(p, bits);
-}
-
-float LoadF32(const uint8_t* p) {
-  const uint32_t bits = LoadLE32(p);
-  float f;
-  std::memcpy(&f, &bits, 4);
-  return f;
-}
 
 // Offsets inside the 234-byte character record.
 constexpr size_t kCharOfsCharacter = 0;
@@ -604,9 +574,9 @@ bool writeFontText(CEventMngr& mngr, std::u16string_view text) {
   const uint16_t n = uint16_t(text.size() * 2 + 2);
   try {
     std::vector<uint8_t> body(2 + size_t(n), 0);
-    StoreLE16(&body[0], n);
+    le::Store16(&body[0], n);
     for (size_t i = 0; i < text.size(); ++i)
-      StoreLE16(&body[2 + 2 * i], text[i]);
+      le::Store16(&body[2 + 2 * i], text[i]);
     if (!mngr.writePacketHdr(kEvGroupState, escFontText, body.data(), 2, body.data() + 2, n))
       return false;
     c->fontText.assign(text);
@@ -694,7 +664,7 @@ bool writeInfoSysTime(CEventMngr& mngr, const SYSTEMTIME& st) {
   if (c == nullptr) return false;
   c->infoSysTime = st;
   uint8_t len[4];
-  StoreLE32(len, uint32_t(kSYSTEMTIMESize));
+  le::Store32(len, uint32_t(kSYSTEMTIMESize));
   std::array<uint8_t, kSYSTEMTIMESize> body;
   StoreSYSTEMTIME(st, body);
   return mngr.writePacketHdr(kEvGroupInfo, kEvInfoSysTime, len, 4, body.data(),
@@ -721,23 +691,23 @@ bool StoreEvTextChar(const SEvTextChar& ch, std::span<uint8_t, SEvTextChar::kSiz
   if (ch.outLine.size() > SEvTextChar::kMaxOutLineSegments) return false;
   const std::string face = EvFaceNameBytes(ch.faceName);
   std::fill(b.begin(), b.end(), uint8_t(0));
-  StoreLE16(&b[kCharOfsCharacter], ch.character);
+  le::Store16(&b[kCharOfsCharacter], ch.character);
   b[kCharOfsFaceName] = uint8_t(face.size());
   std::memcpy(&b[kCharOfsFaceName + 1], face.data(), face.size());
-  StoreLE16(&b[kCharOfsCharSet], ch.charSet);
-  StoreLE16(&b[kCharOfsFontSize], ch.fontSize);
+  le::Store16(&b[kCharOfsCharSet], ch.charSet);
+  le::Store16(&b[kCharOfsFontSize], ch.fontSize);
   StoreTEXTMETRICW(ch.textMetric,
                    std::span<uint8_t, kTEXTMETRICWSize>(&b[kCharOfsTextMetric], kTEXTMETRICWSize));
   StoreGLYPHMETRICS(ch.glyphMetric, std::span<uint8_t, kGLYPHMETRICSSize>(&b[kCharOfsGlyphMetric],
                                                                           kGLYPHMETRICSSize));
-  StoreLE32(&b[kCharOfsKerning], uint32_t(ch.kerning));
-  StoreLE32(&b[kCharOfsLeading], uint32_t(ch.leading));
-  StoreLE32(&b[kCharOfsStyle], ch.styleFlags);
+  le::Store32(&b[kCharOfsKerning], uint32_t(ch.kerning));
+  le::Store32(&b[kCharOfsLeading], uint32_t(ch.leading));
+  le::Store32(&b[kCharOfsStyle], ch.styleFlags);
   b[kCharOfsColor + 0] = ch.color.B;
   b[kCharOfsColor + 1] = ch.color.G;
   b[kCharOfsColor + 2] = ch.color.R;
   b[kCharOfsColor + 3] = ch.color.A;
-  StoreLE16(&b[kCharOfsOutLineBytes], uint16_t(ch.outLine.size() * kOutLineSegmentBytes));
+  le::Store16(&b[kCharOfsOutLineBytes], uint16_t(ch.outLine.size() * kOutLineSegmentBytes));
   return true;
 }
 
@@ -745,10 +715,10 @@ std::vector<uint8_t> StoreEvTextOutLine(const SEvTextChar& ch) {
   std::vector<uint8_t> out(ch.outLine.size() * kOutLineSegmentBytes);
   uint8_t* p = out.data();
   for (const SEvTextOutLineData& seg : ch.outLine) {
-    StoreF32(p + 0, seg.x0);
-    StoreF32(p + 4, seg.y0);
-    StoreF32(p + 8, seg.x1);
-    StoreF32(p + 12, seg.y1);
+    le::StoreF32(p + 0, seg.x0);
+    le::StoreF32(p + 4, seg.y0);
+    le::StoreF32(p + 8, seg.x1);
+    le::StoreF32(p + 12, seg.y1);
     p += kOutLineSegmentBytes;
   }
   return out;
@@ -758,23 +728,23 @@ bool LoadEvTextChar(std::span<const uint8_t, SEvTextChar::kSize> b, SEvTextChar&
                     uint32_t& outLineBytes) {
   const uint8_t faceLen = b[kCharOfsFaceName];
   if (faceLen > SEvTextChar::kFaceNameBytes) return false;
-  const uint32_t olBytes = LoadLE16(&b[kCharOfsOutLineBytes]);
+  const uint32_t olBytes = le::Load16(&b[kCharOfsOutLineBytes]);
   if (olBytes % kOutLineSegmentBytes != 0) return false;
   std::string_view face(reinterpret_cast<const char*>(&b[kCharOfsFaceName + 1]), faceLen);
   if (const size_t zero = face.find('\0'); zero != std::string_view::npos)
     face = face.substr(0, zero);
   SEvTextChar r;
-  r.character = LoadLE16(&b[kCharOfsCharacter]);
+  r.character = le::Load16(&b[kCharOfsCharacter]);
   r.faceName = SystemAnsiToWide(face);
-  r.charSet = LoadLE16(&b[kCharOfsCharSet]);
-  r.fontSize = LoadLE16(&b[kCharOfsFontSize]);
+  r.charSet = le::Load16(&b[kCharOfsCharSet]);
+  r.fontSize = le::Load16(&b[kCharOfsFontSize]);
   r.textMetric = LoadTEXTMETRICW(
       std::span<const uint8_t, kTEXTMETRICWSize>(&b[kCharOfsTextMetric], kTEXTMETRICWSize));
   r.glyphMetric = LoadGLYPHMETRICS(
       std::span<const uint8_t, kGLYPHMETRICSSize>(&b[kCharOfsGlyphMetric], kGLYPHMETRICSSize));
-  r.kerning = int32_t(LoadLE32(&b[kCharOfsKerning]));
-  r.leading = int32_t(LoadLE32(&b[kCharOfsLeading]));
-  r.styleFlags = LoadLE32(&b[kCharOfsStyle]);
+  r.kerning = int32_t(le::Load32(&b[kCharOfsKerning]));
+  r.leading = int32_t(le::Load32(&b[kCharOfsLeading]));
+  r.styleFlags = le::Load32(&b[kCharOfsStyle]);
   r.color.B = b[kCharOfsColor + 0];
   r.color.G = b[kCharOfsColor + 1];
   r.color.R = b[kCharOfsColor + 2];
@@ -798,7 +768,7 @@ bool readFontText(const CEventPacketReader& rd, std::u16string& out) {
     if (!rd.read(2, bytes.data(), n)) return false;
     std::u16string text;
     for (size_t i = 0; i < n; i += 2) {
-      const char16_t c = LoadLE16(&bytes[i]);
+      const char16_t c = le::Load16(&bytes[i]);
       if (c == 0) {
         out = std::move(text);
         return true;
@@ -830,8 +800,8 @@ bool readTextChar(const CEventPacketReader& rd, SEvTextChar& out) {
     ch.outLine.resize(olBytes / kOutLineSegmentBytes);
     for (size_t i = 0; i < ch.outLine.size(); ++i) {
       const uint8_t* p = &bytes[i * kOutLineSegmentBytes];
-      ch.outLine[i] =
-          SEvTextOutLineData{LoadF32(p), LoadF32(p + 4), LoadF32(p + 8), LoadF32(p + 12)};
+      ch.outLine[i] = SEvTextOutLineData{le::LoadF32(p), le::LoadF32(p + 4), le::LoadF32(p + 8),
+                                         le::LoadF32(p + 12)};
     }
     out = std::move(ch);
   } catch (const std::bad_alloc&) {

@@ -15,19 +15,9 @@
 #include <vector>
 
 #include "main/raster/dynArray.h"
+#include "platform/system/leBytes.h"
 
 namespace {
-
-uint32_t LoadLE32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void StoreLE32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
 
 // Every damaged-size refusal is born here, so one breakpoint finds them all.
 TFileResult ChunkSizeError() {
@@ -136,20 +126,20 @@ int64_t WriteFully(int fd, const void* p, int64_t size) {
 // Chunk heads
 
 TFileResult CheckChunkTag(const void* head, uint32_t tag) {
-  return LoadLE32(static_cast<const uint8_t*>(head)) == tag ? frSuccess : frChunkTag;
+  return le::Load32(static_cast<const uint8_t*>(head)) == tag ? frSuccess : frChunkTag;
 }
 
 TFileResult CheckChunkHeader(const void* head, uint32_t tag, int32_t size) {
   if (CheckChunkTag(head, tag) != frSuccess) return frChunkTag;
-  const int32_t stored = int32_t(LoadLE32(static_cast<const uint8_t*>(head) + 4));
+  const int32_t stored = int32_t(le::Load32(static_cast<const uint8_t*>(head) + 4));
   return stored == size ? frSuccess : frChunkSizeMismatch;
 }
 
 TFileResult ReadChunkHead(TStream& stream, SChunkHead& head) {
   uint8_t bytes[kChunkHeadSize];
   if (!stream.ReadBuffer(bytes, kChunkHeadSize)) return frReadShort;
-  head.tag = LoadLE32(bytes);
-  head.size = int32_t(LoadLE32(bytes + 4));
+  head.tag = le::Load32(bytes);
+  head.size = int32_t(le::Load32(bytes + 4));
   return frSuccess;
 }
 
@@ -194,8 +184,8 @@ TFileResult BeginChunk(TStream& stream, SChunkMark& mark, uint32_t tag, const vo
   const int64_t start = stream.GetPosition();
   if (start < 0) return frSeek;
   uint8_t head[kChunkHeadSize];
-  StoreLE32(head, tag);
-  StoreLE32(head + 4, uint32_t(headSize));
+  le::Store32(head, tag);
+  le::Store32(head + 4, uint32_t(headSize));
   if (!stream.WriteBuffer(head, kChunkHeadSize)) return frWriteShort;
   if (headSize > 0 && !stream.WriteBuffer(fixedHead, headSize)) return frWriteShort;
   mark.start = start;
@@ -213,8 +203,8 @@ TFileResult EndChunk(TStream& stream, const SChunkMark& mark, const void* fixedH
   if (size < mark.headSize || size > std::numeric_limits<int32_t>::max())
     return frChunkSizeMismatch;
   uint8_t head[kChunkHeadSize];
-  StoreLE32(head, mark.tag);
-  StoreLE32(head + 4, uint32_t(size));
+  le::Store32(head, mark.tag);
+  le::Store32(head + 4, uint32_t(size));
   if (stream.Seek(mark.start, soBeginning) != mark.start) return frSeek;
   if (!stream.WriteBuffer(head, kChunkHeadSize)) return frWriteShort;
   if (mark.headSize > 0 && !stream.WriteBuffer(fixedHead, mark.headSize)) return frWriteShort;
@@ -255,7 +245,7 @@ TFileResult ReadWideString(TStream& stream, int64_t count, std::u16string& out, 
   try {
     std::u16string text;
     for (int64_t i = 0; i + 1 < count + 2; i += 2) {
-      const char16_t c = char16_t(buffer.p[i] | buffer.p[i + 1] << 8);
+      const char16_t c = le::Load16(buffer.p + i);
       if (c == 0) break;
       text.push_back(c);
     }
@@ -288,7 +278,7 @@ std::u16string SystemAnsiToWide(std::string_view text) {
   }
   result.resize(bytes.size() / 2);
   for (size_t i = 0; i < result.size(); ++i)
-    result[i] = char16_t(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8);
+    result[i] = le::Load16(reinterpret_cast<const uint8_t*>(bytes.data()) + 2 * i);
   return result;
 }
 
@@ -370,13 +360,13 @@ uint8_t TMyFile::ReadBYTE() {
 uint16_t TMyFile::ReadWORD() {
   uint8_t b[2] = {};
   if (IsOpen()) ReadFully(int(m_handle), b, 2);
-  return uint16_t(b[0] | b[1] << 8);
+  return le::Load16(b);
 }
 
 uint32_t TMyFile::ReadDWORD() {
   uint8_t b[4] = {};
   if (IsOpen()) ReadFully(int(m_handle), b, 4);
-  return LoadLE32(b);
+  return le::Load32(b);
 }
 
 void TMyFile::WriteBYTE(uint8_t data) {
@@ -384,13 +374,14 @@ void TMyFile::WriteBYTE(uint8_t data) {
 }
 
 void TMyFile::WriteWORD(uint16_t data) {
-  const uint8_t b[2] = {uint8_t(data), uint8_t(data >> 8)};
+  uint8_t b[2];
+  le::Store16(b, data);
   (void)Write(b, 2);
 }
 
 void TMyFile::WriteDWORD(uint32_t data) {
   uint8_t b[4];
-  StoreLE32(b, data);
+  le::Store32(b, data);
   (void)Write(b, 4);
 }
 
@@ -452,7 +443,8 @@ bool TMyMemory::WriteShort(int8_t data, int32_t index) {
 }
 
 bool TMyMemory::WriteWORD(uint16_t data, int32_t index) {
-  const uint8_t b[2] = {uint8_t(data), uint8_t(data >> 8)};
+  uint8_t b[2];
+  le::Store16(b, data);
   return WriteValue(b, 2, index);
 }
 
@@ -462,7 +454,7 @@ bool TMyMemory::WriteSmall(int16_t data, int32_t index) {
 
 bool TMyMemory::WriteDWORD(uint32_t data, int32_t index) {
   uint8_t b[4];
-  StoreLE32(b, data);
+  le::Store32(b, data);
   return WriteValue(b, 4, index);
 }
 
@@ -483,7 +475,7 @@ void TMyMemory::ReadValue(void* p, int32_t width, int32_t index) {
     const int64_t at = offset + i;
     dst[i] = at >= 0 && at < m_writed ? m_buffer[at] : 0;
   }
-  if (index == 0) m_position += width;
+  if (index == 0) MovePosition(width);
 }
 
 uint8_t TMyMemory::ReadBYTE(int32_t index) {
@@ -499,7 +491,7 @@ int8_t TMyMemory::ReadShort(int32_t index) {
 uint16_t TMyMemory::ReadWORD(int32_t index) {
   uint8_t b[2];
   ReadValue(b, 2, index);
-  return uint16_t(b[0] | b[1] << 8);
+  return le::Load16(b);
 }
 
 int16_t TMyMemory::ReadSmall(int32_t index) {
@@ -509,7 +501,7 @@ int16_t TMyMemory::ReadSmall(int32_t index) {
 uint32_t TMyMemory::ReadDWORD(int32_t index) {
   uint8_t b[4];
   ReadValue(b, 4, index);
-  return LoadLE32(b);
+  return le::Load32(b);
 }
 
 int32_t TMyMemory::ReadInteger(int32_t index) {
@@ -525,7 +517,15 @@ bool TMyMemory::ReadToBuffer(void* buf, int32_t size) {
 
 void TMyMemory::Seek(int32_t index) {
   if (index > 0) (void)AllocateBuffer(index);
-  m_position += index;
+  MovePosition(index);
+}
+
+void TMyMemory::MovePosition(int64_t delta) {
+  m_position = int32_t(std::clamp<int64_t>(int64_t(m_position) + delta, INT32_MIN, INT32_MAX));
+}
+
+int32_t TMyMemory::ReadRemain() const {
+  return int32_t(std::clamp<int64_t>(int64_t(m_writed) - m_position, INT32_MIN, INT32_MAX));
 }
 
 bool TMyMemory::WritedSeek(int32_t index) {

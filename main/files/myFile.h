@@ -276,7 +276,8 @@ class TMyMemory {
   bool ReadToBuffer(void* buf, int32_t size);
 
   // Advances the read position by index (a positive index first makes room
-  // for index bytes after the write end).
+  // for index bytes after the write end). Like every move of the read
+  // position it stops at the ends of the 32-bit range instead of wrapping.
   void Seek(int32_t index);
   // Advances the write end by index, growing the buffer when it would pass
   // the capacity; false (unchanged) when the end would fall below 0 or the
@@ -306,7 +307,8 @@ class TMyMemory {
   uint8_t* BeginBuffer() const { return m_buffer; }
   uint8_t* PositionBuffer() const { return m_buffer + m_position; }
   uint8_t* WritedBuffer() const { return m_buffer + m_writed; }
-  int32_t ReadRemain() const { return m_writed - m_position; }
+  // Write end - read position, held to the 32-bit range.
+  int32_t ReadRemain() const;
 
   uint8_t* m_buffer = nullptr;
   int32_t m_position = 0;
@@ -323,4 +325,6 @@ class TMyMemory {
   // Makes the capacity newCapacity, keeping min(old, new) bytes and zeroing
   // the rest.
   bool Reallocate(int64_t newCapacity);
+  // Moves the read position by delta, held to the 32-bit range.
+  void MovePosition(int64_t delta);
 };

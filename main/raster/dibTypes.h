@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/system/leBytes.h"
+
 // "BM" read as a little-endian 16-bit number.
 inline constexpr uint16_t kBitmapFileType = 0x4D42;
 inline constexpr size_t kBitmapFileHeaderSize = 14;
@@ -47,83 +49,55 @@ struct RGBQUAD {
   uint8_t rgbBlue, rgbGreen, rgbRed, rgbReserved;
 };
 
-namespace dib_detail {
-
-inline void StoreLE16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
-
-inline void StoreLE32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
-
-inline uint16_t LoadLE16(const uint8_t* p) {
-  return uint16_t(p[0] | (p[1] << 8));
-}
-
-inline uint32_t LoadLE32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-}  // namespace dib_detail
-
 inline std::array<uint8_t, kBitmapFileHeaderSize> StoreBitmapFileHeader(const BITMAPFILEHEADER& h) {
-  using namespace dib_detail;
   std::array<uint8_t, kBitmapFileHeaderSize> b{};
-  StoreLE16(&b[0], h.bfType);
-  StoreLE32(&b[2], h.bfSize);
-  StoreLE16(&b[6], h.bfReserved1);
-  StoreLE16(&b[8], h.bfReserved2);
-  StoreLE32(&b[10], h.bfOffBits);
+  le::Store16(&b[0], h.bfType);
+  le::Store32(&b[2], h.bfSize);
+  le::Store16(&b[6], h.bfReserved1);
+  le::Store16(&b[8], h.bfReserved2);
+  le::Store32(&b[10], h.bfOffBits);
   return b;
 }
 
 inline BITMAPFILEHEADER LoadBitmapFileHeader(std::span<const uint8_t, kBitmapFileHeaderSize> b) {
-  using namespace dib_detail;
   BITMAPFILEHEADER h{};
-  h.bfType = LoadLE16(&b[0]);
-  h.bfSize = LoadLE32(&b[2]);
-  h.bfReserved1 = LoadLE16(&b[6]);
-  h.bfReserved2 = LoadLE16(&b[8]);
-  h.bfOffBits = LoadLE32(&b[10]);
+  h.bfType = le::Load16(&b[0]);
+  h.bfSize = le::Load32(&b[2]);
+  h.bfReserved1 = le::Load16(&b[6]);
+  h.bfReserved2 = le::Load16(&b[8]);
+  h.bfOffBits = le::Load32(&b[10]);
   return h;
 }
 
 inline std::array<uint8_t, kBitmapInfoHeaderSize> StoreBitmapInfoHeader(const BITMAPINFOHEADER& h) {
-  using namespace dib_detail;
   std::array<uint8_t, kBitmapInfoHeaderSize> b{};
-  StoreLE32(&b[0], h.biSize);
-  StoreLE32(&b[4], uint32_t(h.biWidth));
-  StoreLE32(&b[8], uint32_t(h.biHeight));
-  StoreLE16(&b[12], h.biPlanes);
-  StoreLE16(&b[14], h.biBitCount);
-  StoreLE32(&b[16], h.biCompression);
-  StoreLE32(&b[20], h.biSizeImage);
-  StoreLE32(&b[24], uint32_t(h.biXPelsPerMeter));
-  StoreLE32(&b[28], uint32_t(h.biYPelsPerMeter));
-  StoreLE32(&b[32], h.biClrUsed);
-  StoreLE32(&b[36], h.biClrImportant);
+  le::Store32(&b[0], h.biSize);
+  le::Store32(&b[4], uint32_t(h.biWidth));
+  le::Store32(&b[8], uint32_t(h.biHeight));
+  le::Store16(&b[12], h.biPlanes);
+  le::Store16(&b[14], h.biBitCount);
+  le::Store32(&b[16], h.biCompression);
+  le::Store32(&b[20], h.biSizeImage);
+  le::Store32(&b[24], uint32_t(h.biXPelsPerMeter));
+  le::Store32(&b[28], uint32_t(h.biYPelsPerMeter));
+  le::Store32(&b[32], h.biClrUsed);
+  le::Store32(&b[36], h.biClrImportant);
   return b;
 }
 
 inline BITMAPINFOHEADER LoadBitmapInfoHeader(std::span<const uint8_t, kBitmapInfoHeaderSize> b) {
-  using namespace dib_detail;
   BITMAPINFOHEADER h{};
-  h.biSize = LoadLE32(&b[0]);
-  h.biWidth = int32_t(LoadLE32(&b[4]));
-  h.biHeight = int32_t(LoadLE32(&b[8]));
-  h.biPlanes = LoadLE16(&b[12]);
-  h.biBitCount = LoadLE16(&b[14]);
-  h.biCompression = LoadLE32(&b[16]);
-  h.biSizeImage = LoadLE32(&b[20]);
-  h.biXPelsPerMeter = int32_t(LoadLE32(&b[24]));
-  h.biYPelsPerMeter = int32_t(LoadLE32(&b[28]));
-  h.biClrUsed = LoadLE32(&b[32]);
-  h.biClrImportant = LoadLE32(&b[36]);
+  h.biSize = le::Load32(&b[0]);
+  h.biWidth = int32_t(le::Load32(&b[4]));
+  h.biHeight = int32_t(le::Load32(&b[8]));
+  h.biPlanes = le::Load16(&b[12]);
+  h.biBitCount = le::Load16(&b[14]);
+  h.biCompression = le::Load32(&b[16]);
+  h.biSizeImage = le::Load32(&b[20]);
+  h.biXPelsPerMeter = int32_t(le::Load32(&b[24]));
+  h.biYPelsPerMeter = int32_t(le::Load32(&b[28]));
+  h.biClrUsed = le::Load32(&b[32]);
+  h.biClrImportant = le::Load32(&b[36]);
   return h;
 }
 

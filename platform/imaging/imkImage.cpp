@@ -18,6 +18,7 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/vclUtil.h"
 #include "platform/imaging/imkImageDetail.h"
+#include "platform/system/leBytes.h"
 
 // ---------------------------------------------------------------------------
 // CImkBlock
@@ -116,8 +117,8 @@ ImkDllErr MakeDib32(int32_t width, int32_t height, int32_t ppmX, int32_t ppmY, C
 }
 
 uint8_t* DibRowFromTop(const CImkBlock& block, int32_t y) {
-  const auto width = int32_t(dib_detail::LoadLE32(block.data() + 4));
-  const auto height = int32_t(dib_detail::LoadLE32(block.data() + 8));
+  const auto width = int32_t(le::Load32(block.data() + 4));
+  const auto height = int32_t(le::Load32(block.data() + 8));
   return block.data() + kBitmapInfoHeaderSize + int64_t(height - 1 - y) * width * 4;
 }
 
@@ -187,9 +188,8 @@ ImkDllErr bmpConv32(const void* image, uint64_t imageSize, const void* /*second*
       if (imageSize < 52) return IMKDLLERR_BROKEN_DATA;
       offset += 12;
     }
-    if (dib_detail::LoadLE32(masks) != 0x00FF0000 ||
-        dib_detail::LoadLE32(masks + 4) != 0x0000FF00 ||
-        dib_detail::LoadLE32(masks + 8) != 0x000000FF)
+    if (le::Load32(masks) != 0x00FF0000 || le::Load32(masks + 4) != 0x0000FF00 ||
+        le::Load32(masks + 8) != 0x000000FF)
       return IMKDLLERR_NO_SUPPORT;
   } else if (h.biCompression != BI_RGB) {
     return IMKDLLERR_NO_SUPPORT;

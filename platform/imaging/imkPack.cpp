@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "main/raster/vclStream.h"
+#include "platform/system/leBytes.h"
 
 namespace {
 
@@ -17,17 +18,6 @@ constexpr uint8_t kMagic[4] = {'Q', 'Z', 'P', 'K'};
 // tenth larger, and level 1 is barely faster again but a sixth larger.
 // Unpacking is equally fast for all. See bench/imaging_bench.cpp.
 constexpr int kDeflateLevel = 4;
-
-void StoreLE32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
-
-uint32_t LoadLE32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // zlib's crc32 takes 32-bit lengths.
 uint32_t Crc32(const void* data, uint64_t len) {
@@ -44,9 +34,9 @@ uint32_t Crc32(const void* data, uint64_t len) {
 
 void MakeHead(uint8_t* head, const void* src, uint64_t srcLen) {
   std::memcpy(head, kMagic, 4);
-  StoreLE32(head + 4, uint32_t(srcLen));
-  StoreLE32(head + 8, Crc32(src, srcLen));
-  StoreLE32(head + 12, Crc32(head, 12));
+  le::Store32(head + 4, uint32_t(srcLen));
+  le::Store32(head + 8, Crc32(src, srcLen));
+  le::Store32(head + 12, Crc32(head, 12));
 }
 
 // zlib's start-up allocates and clears its tables, which costs more than
@@ -198,9 +188,9 @@ ImkDllErr ImkDllDecode(const void* packed, uint64_t packedLen, void* dst, uint64
   if (packedLen >= 4 && std::memcmp(in, kMagic, 4) != 0)
     return Refuse(IMKDLLERR_NO_SUPPORT, dst, rawLen, consumed);
   if (packedLen < kImkPackHeadSize) return Refuse(IMKDLLERR_BROKEN_DATA, dst, rawLen, consumed);
-  if (LoadLE32(in + 12) != Crc32(in, 12))
+  if (le::Load32(in + 12) != Crc32(in, 12))
     return Refuse(IMKDLLERR_BROKEN_DATA, dst, rawLen, consumed);
-  if (LoadLE32(in + 4) != rawLen) return Refuse(IMKDLLERR_BROKEN_DATA, dst, rawLen, consumed);
+  if (le::Load32(in + 4) != rawLen) return Refuse(IMKDLLERR_BROKEN_DATA, dst, rawLen, consumed);
 
   z_stream* zp = tInflater.Start();
   if (zp == nullptr) return Refuse(IMKDLLERR_NO_MEMORY, dst, rawLen, consumed);
@@ -218,7 +208,7 @@ ImkDllErr ImkDllDecode(const void* packed, uint64_t packedLen, void* dst, uint64
   const bool ended = r == Z_STREAM_END && z.total_out == rawLen;
   const uint64_t used = kImkPackHeadSize + z.total_in;
   if (!ended) return Refuse(IMKDLLERR_BROKEN_DATA, dst, rawLen, consumed);
-  if (Crc32(dst, rawLen) != LoadLE32(in + 8))
+  if (Crc32(dst, rawLen) != le::Load32(in + 8))
     return Refuse(IMKDLLERR_BROKEN_DATA, dst, rawLen, consumed);
   if (consumed) *consumed = used;
   return IMKDLLERR_NOTHING;

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/system/leBytes.h"
+
 inline constexpr size_t kLOGFONTWSize = 92;
 inline constexpr size_t kLOGFONTASize = 60;
 // 57 bytes of fields followed by 3 bytes of padding.
@@ -106,34 +108,14 @@ struct SYSTEMTIME {
 
 namespace win_detail {
 
-inline void StoreLE16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
-
-inline void StoreLE32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
-
-inline uint16_t LoadLE16(const uint8_t* p) {
-  return uint16_t(p[0] | (p[1] << 8));
-}
-
-inline uint32_t LoadLE32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
 // The 28 bytes that LOGFONTW and LOGFONTA share.
 template <class LF>
 void StoreLogFontHead(const LF& lf, uint8_t* b) {
-  StoreLE32(&b[0], uint32_t(lf.lfHeight));
-  StoreLE32(&b[4], uint32_t(lf.lfWidth));
-  StoreLE32(&b[8], uint32_t(lf.lfEscapement));
-  StoreLE32(&b[12], uint32_t(lf.lfOrientation));
-  StoreLE32(&b[16], uint32_t(lf.lfWeight));
+  le::Store32(&b[0], uint32_t(lf.lfHeight));
+  le::Store32(&b[4], uint32_t(lf.lfWidth));
+  le::Store32(&b[8], uint32_t(lf.lfEscapement));
+  le::Store32(&b[12], uint32_t(lf.lfOrientation));
+  le::Store32(&b[16], uint32_t(lf.lfWeight));
   b[20] = lf.lfItalic;
   b[21] = lf.lfUnderline;
   b[22] = lf.lfStrikeOut;
@@ -146,11 +128,11 @@ void StoreLogFontHead(const LF& lf, uint8_t* b) {
 
 template <class LF>
 void LoadLogFontHead(const uint8_t* b, LF& lf) {
-  lf.lfHeight = int32_t(LoadLE32(&b[0]));
-  lf.lfWidth = int32_t(LoadLE32(&b[4]));
-  lf.lfEscapement = int32_t(LoadLE32(&b[8]));
-  lf.lfOrientation = int32_t(LoadLE32(&b[12]));
-  lf.lfWeight = int32_t(LoadLE32(&b[16]));
+  lf.lfHeight = int32_t(le::Load32(&b[0]));
+  lf.lfWidth = int32_t(le::Load32(&b[4]));
+  lf.lfEscapement = int32_t(le::Load32(&b[8]));
+  lf.lfOrientation = int32_t(le::Load32(&b[12]));
+  lf.lfWeight = int32_t(le::Load32(&b[16]));
   lf.lfItalic = b[20];
   lf.lfUnderline = b[21];
   lf.lfStrikeOut = b[22];
@@ -166,14 +148,14 @@ void LoadLogFontHead(const uint8_t* b, LF& lf) {
 inline void StoreLOGFONTW(const LOGFONTW& lf, std::span<uint8_t, kLOGFONTWSize> b) {
   win_detail::StoreLogFontHead(lf, b.data());
   for (size_t i = 0; i < kLF_FACESIZE; ++i)
-    win_detail::StoreLE16(&b[28 + 2 * i], lf.lfFaceName[i]);
+    le::Store16(&b[28 + 2 * i], lf.lfFaceName[i]);
 }
 
 inline LOGFONTW LoadLOGFONTW(std::span<const uint8_t, kLOGFONTWSize> b) {
   LOGFONTW lf{};
   win_detail::LoadLogFontHead(b.data(), lf);
   for (size_t i = 0; i < kLF_FACESIZE; ++i)
-    lf.lfFaceName[i] = win_detail::LoadLE16(&b[28 + 2 * i]);
+    lf.lfFaceName[i] = le::Load16(&b[28 + 2 * i]);
   return lf;
 }
 
@@ -192,17 +174,16 @@ inline LOGFONTA LoadLOGFONTA(std::span<const uint8_t, kLOGFONTASize> b) {
 }
 
 inline void StoreTEXTMETRICW(const TEXTMETRICW& tm, std::span<uint8_t, kTEXTMETRICWSize> b) {
-  using namespace win_detail;
   const int32_t longs[11] = {tm.tmHeight,           tm.tmAscent,          tm.tmDescent,
                              tm.tmInternalLeading,  tm.tmExternalLeading, tm.tmAveCharWidth,
                              tm.tmMaxCharWidth,     tm.tmWeight,          tm.tmOverhang,
                              tm.tmDigitizedAspectX, tm.tmDigitizedAspectY};
   for (size_t i = 0; i < 11; ++i)
-    StoreLE32(&b[4 * i], uint32_t(longs[i]));
-  StoreLE16(&b[44], tm.tmFirstChar);
-  StoreLE16(&b[46], tm.tmLastChar);
-  StoreLE16(&b[48], tm.tmDefaultChar);
-  StoreLE16(&b[50], tm.tmBreakChar);
+    le::Store32(&b[4 * i], uint32_t(longs[i]));
+  le::Store16(&b[44], tm.tmFirstChar);
+  le::Store16(&b[46], tm.tmLastChar);
+  le::Store16(&b[48], tm.tmDefaultChar);
+  le::Store16(&b[50], tm.tmBreakChar);
   b[52] = tm.tmItalic;
   b[53] = tm.tmUnderlined;
   b[54] = tm.tmStruckOut;
@@ -212,18 +193,17 @@ inline void StoreTEXTMETRICW(const TEXTMETRICW& tm, std::span<uint8_t, kTEXTMETR
 }
 
 inline TEXTMETRICW LoadTEXTMETRICW(std::span<const uint8_t, kTEXTMETRICWSize> b) {
-  using namespace win_detail;
   TEXTMETRICW tm{};
   int32_t* const longs[11] = {&tm.tmHeight,           &tm.tmAscent,          &tm.tmDescent,
                               &tm.tmInternalLeading,  &tm.tmExternalLeading, &tm.tmAveCharWidth,
                               &tm.tmMaxCharWidth,     &tm.tmWeight,          &tm.tmOverhang,
                               &tm.tmDigitizedAspectX, &tm.tmDigitizedAspectY};
   for (size_t i = 0; i < 11; ++i)
-    *longs[i] = int32_t(LoadLE32(&b[4 * i]));
-  tm.tmFirstChar = LoadLE16(&b[44]);
-  tm.tmLastChar = LoadLE16(&b[46]);
-  tm.tmDefaultChar = LoadLE16(&b[48]);
-  tm.tmBreakChar = LoadLE16(&b[50]);
+    *longs[i] = int32_t(le::Load32(&b[4 * i]));
+  tm.tmFirstChar = le::Load16(&b[44]);
+  tm.tmLastChar = le::Load16(&b[46]);
+  tm.tmDefaultChar = le::Load16(&b[48]);
+  tm.tmBreakChar = le::Load16(&b[50]);
   tm.tmItalic = b[52];
   tm.tmUnderlined = b[53];
   tm.tmStruckOut = b[54];
@@ -233,24 +213,22 @@ inline TEXTMETRICW LoadTEXTMETRICW(std::span<const uint8_t, kTEXTMETRICWSize> b)
 }
 
 inline void StoreGLYPHMETRICS(const GLYPHMETRICS& gm, std::span<uint8_t, kGLYPHMETRICSSize> b) {
-  using namespace win_detail;
-  StoreLE32(&b[0], gm.gmBlackBoxX);
-  StoreLE32(&b[4], gm.gmBlackBoxY);
-  StoreLE32(&b[8], uint32_t(gm.gmptGlyphOrigin.x));
-  StoreLE32(&b[12], uint32_t(gm.gmptGlyphOrigin.y));
-  StoreLE16(&b[16], uint16_t(gm.gmCellIncX));
-  StoreLE16(&b[18], uint16_t(gm.gmCellIncY));
+  le::Store32(&b[0], gm.gmBlackBoxX);
+  le::Store32(&b[4], gm.gmBlackBoxY);
+  le::Store32(&b[8], uint32_t(gm.gmptGlyphOrigin.x));
+  le::Store32(&b[12], uint32_t(gm.gmptGlyphOrigin.y));
+  le::Store16(&b[16], uint16_t(gm.gmCellIncX));
+  le::Store16(&b[18], uint16_t(gm.gmCellIncY));
 }
 
 inline GLYPHMETRICS LoadGLYPHMETRICS(std::span<const uint8_t, kGLYPHMETRICSSize> b) {
-  using namespace win_detail;
   GLYPHMETRICS gm{};
-  gm.gmBlackBoxX = LoadLE32(&b[0]);
-  gm.gmBlackBoxY = LoadLE32(&b[4]);
-  gm.gmptGlyphOrigin.x = int32_t(LoadLE32(&b[8]));
-  gm.gmptGlyphOrigin.y = int32_t(LoadLE32(&b[12]));
-  gm.gmCellIncX = int16_t(LoadLE16(&b[16]));
-  gm.gmCellIncY = int16_t(LoadLE16(&b[18]));
+  gm.gmBlackBoxX = le::Load32(&b[0]);
+  gm.gmBlackBoxY = le::Load32(&b[4]);
+  gm.gmptGlyphOrigin.x = int32_t(le::Load32(&b[8]));
+  gm.gmptGlyphOrigin.y = int32_t(le::Load32(&b[12]));
+  gm.gmCellIncX = int16_t(le::Load16(&b[16]));
+  gm.gmCellIncY = int16_t(le::Load16(&b[18]));
   return gm;
 }
 
@@ -258,13 +236,12 @@ inline void StoreSYSTEMTIME(const SYSTEMTIME& st, std::span<uint8_t, kSYSTEMTIME
   const uint16_t w[8] = {st.wYear, st.wMonth,  st.wDayOfWeek, st.wDay,
                          st.wHour, st.wMinute, st.wSecond,    st.wMilliseconds};
   for (size_t i = 0; i < 8; ++i)
-    win_detail::StoreLE16(&b[2 * i], w[i]);
+    le::Store16(&b[2 * i], w[i]);
 }
 
 inline SYSTEMTIME LoadSYSTEMTIME(std::span<const uint8_t, kSYSTEMTIMESize> b) {
-  using win_detail::LoadLE16;
-  return SYSTEMTIME{LoadLE16(&b[0]), LoadLE16(&b[2]),  LoadLE16(&b[4]),  LoadLE16(&b[6]),
-                    LoadLE16(&b[8]), LoadLE16(&b[10]), LoadLE16(&b[12]), LoadLE16(&b[14])};
+  return SYSTEMTIME{le::Load16(&b[0]), le::Load16(&b[2]),  le::Load16(&b[4]),  le::Load16(&b[6]),
+                    le::Load16(&b[8]), le::Load16(&b[10]), le::Load16(&b[12]), le::Load16(&b[14])};
 }
 
 // The UTC calendar time of a count of milliseconds since 1970-01-01 00:00:00

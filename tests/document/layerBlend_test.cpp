@@ -366,6 +366,43 @@ TEST(LayerBlendComposite, HiddenCanvasByVersion) {
   }
 }
 
+// A uniform tile kept as a background with alpha blends that background into
+// every pixel it covers; a transparent uncommitted tile leaves the image.
+// Standard at 255 over a background (200, 100, 50, 128):
+//   onto $00FFFFFF: alpha 128 and the colour itself ($60000: BlendPutNormal;
+//   $30003: the pair (STD, STD), MixPixelAlphaOverSrc); $20002 has no pair:
+//   t = c * 128 div 255 = (100, 50, 25) over c0 = 0, then t * 255 div 128 ->
+//   (199, 99, 49, 128);
+//   onto (10, 20, 30, 255), every form: coverage 128, (c 128 + d 127) div 255
+//   -> (105, 60, 40, 255).
+TEST(LayerBlendComposite, HiddenCanvasUsesUniformBackgrounds) {
+  auto layer = MakeLayer(40, 4, LM_STD, 255);
+  sBox tile{0, 0, 32, 4};
+  layer->Image()->maskImage(tile, 0xFFFFFFFFu, Px(200, 100, 50, 128));
+  ASSERT_EQ(layer->Image()->getCommitBlockCount(), 0) << "the tile stays a background";
+  const struct {
+    uint32_t version;
+    Cardinal ontoTransparent;
+  } cases[] = {{0x60000u, Px(200, 100, 50, 128)},
+               {0x30003u, Px(200, 100, 50, 128)},
+               {0x20002u, Px(199, 99, 49, 128)}};
+  for (const auto& c : cases) {
+    const uint32_t version = c.version;
+    SCOPED_TRACE(Hex(version));
+    TMTC image(40, 2);
+    image.PixelFill(0x00FFFFFFu);
+    sBox row1{0, 1, 40, 1};
+    image.fillBox(row1, Px(10, 20, 30, 255));
+    TPoint pos{0, 0};
+    sBox box{0, 0, 40, 2};
+    EXPECT_TRUE(layer->mixToEx(image, 0, pos, box, version, 255));
+    EXPECT_EQ(Hex(image.getColor(5, 0)), Hex(c.ontoTransparent));
+    EXPECT_EQ(Hex(image.getColor(31, 1)), Hex(Px(105, 60, 40, 255)));
+    EXPECT_EQ(Hex(image.getColor(35, 0)), "00FFFFFF");
+    EXPECT_EQ(Hex(image.getColor(35, 1)), Hex(Px(10, 20, 30, 255)));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // A text image (or the flow image) blended as a layer.
 

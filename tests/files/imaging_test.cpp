@@ -24,36 +24,13 @@
 #include "platform/imaging/imkImage.h"
 #include "platform/imaging/imkPack.h"
 #include "platform/imaging/mapDD.h"
+#include "tests/files/fileTestDir.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class ImagingFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("imaging_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Path(const char* name) const { return (dir_ / name).string(); }
-  static Bytes FileBytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(f), {});
-  }
-  static void WriteFile(const std::string& path, const Bytes& b) {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-  }
-  // Files in the folder: a failed save must leave no temporary file behind.
-  size_t FileCount() const {
-    return size_t(std::distance(std::filesystem::directory_iterator(dir_), {}));
-  }
-  std::filesystem::path dir_;
-};
+class ImagingFiles : public CFileTestDir {};
 
 // A 32-bit picture, top row first, as the encoders' callers hold it: the
 // header's height is negative (rows top-down) unless bottomUp.

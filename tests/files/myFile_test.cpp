@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/files/fileTestDir.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -60,23 +62,7 @@ class TLimitedStream : public TMemoryStream {
   }
 };
 
-class FileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("myFile_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Path(const char* name) const { return (dir_ / name).string(); }
-  static Bytes FileBytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(f), {});
-  }
-  std::filesystem::path dir_;
-};
+class FileTest : public CFileTestDir {};
 
 }  // namespace
 
@@ -602,6 +588,33 @@ TEST(MyMemory, WriteEndMovesKeepTheInvariant) {
   m.Seek(3);
   EXPECT_EQ(m.m_position, 3);
   EXPECT_GE(m.m_allocated, 9) << "a forward seek makes room after the write end";
+}
+
+TEST(MyMemory, PositionsFromDamagedCountsSaturateInsteadOfOverflowing) {
+  // Seeks by counts read from a damaged record can carry the read position to
+  // either end of its range; further moves and reads stay there (reading
+  // zeros) instead of wrapping around into the valid bytes.
+  TMyMemory m(8);
+  ASSERT_TRUE(m.WriteDWORD(0x04030201));
+  m.Seek(INT32_MAX - 2);
+  m.Seek(INT32_MAX);
+  EXPECT_EQ(m.m_position, INT32_MAX);
+  EXPECT_EQ(m.ReadDWORD(), 0u);
+  EXPECT_EQ(m.ReadWORD(), 0u);
+  EXPECT_EQ(m.m_position, INT32_MAX);
+  EXPECT_EQ(m.ReadRemain(), 4 - INT32_MAX);
+  EXPECT_EQ(m.m_allocated, 8) << "no room is made for a seek the sizes cannot hold";
+
+  m.SetPosition(INT32_MIN + 1);
+  m.Seek(-2);
+  EXPECT_EQ(m.m_position, INT32_MIN);
+  EXPECT_EQ(m.ReadRemain(), INT32_MAX) << "more than any buffer holds";
+  uint8_t out[4] = {9, 9, 9, 9};
+  EXPECT_FALSE(m.ReadToBuffer(out, 4));
+  EXPECT_EQ(m.ReadBYTE(), 0u);
+
+  m.First();
+  EXPECT_EQ(m.ReadDWORD(), 0x04030201u);
 }
 
 TEST_F(FileTest, MyMemoryFilesRoundTrip) {
