@@ -4,26 +4,18 @@
 #include <cmath>
 #include <limits>
 
+#include "main/raster/numericSafe.h"
+
 namespace {
 
-// Truncation toward zero of an extended-precision value into 32 bits,
-// saturating where the value does not fit and giving 0 for NaN.
-int32_t TruncToInt32Sat(long double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483648.0L) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483649.0L) return std::numeric_limits<int32_t>::min();
-  return int32_t(v);
-}
-
-// Round to nearest, ties to even (the default rounding mode), saturating.
-int32_t RoundToInt32Sat(long double v) {
-  if (std::isnan(v)) return 0;
-  return TruncToInt32Sat(std::nearbyint(v));
-}
+// Truncation toward zero and round to nearest (ties to even) of an
+// extended-precision value, saturated into 32 bits, NaN giving 0.
+using detail::RoundToInt32;
+using detail::TruncSat32;
 
 // x * k + 0.5 truncated.
 int32_t ScaleHalfUp(float x, long double k) {
-  return TruncToInt32Sat((long double)x * k + 0.5L);
+  return TruncSat32((long double)x * k + 0.5L);
 }
 
 // A scaled integer read back: divided in extended precision, then narrowed.
@@ -54,7 +46,7 @@ bool Assign(int32_t& field, int32_t v) {
 
 void SPenParam::reset(float r) {
   *this = SPenParam{};
-  radius = RoundToInt32Sat((long double)r * 100);
+  radius = RoundToInt32((long double)r * 100);
   radiusMin = 1000;
   flatRate = 1000;
   degree = 0;
@@ -210,7 +202,7 @@ float SStrokeParam::getOpaqueSingle() const {
 }
 
 bool SStrokeParam::setOpaqueSingle(float x) {
-  return Assign(opaque, TruncToInt32Sat((long double)x * 1000));
+  return Assign(opaque, TruncSat32((long double)x * 1000));
 }
 
 float SStrokeParam::getPrsGammaSingle() const {
@@ -222,7 +214,7 @@ bool SStrokeParam::setPrsGamma(int32_t g) {
 }
 
 bool SStrokeParam::setPrsGammaSingle(float x) {
-  return Assign(prsGamma, TruncToInt32Sat((long double)x * 100));
+  return Assign(prsGamma, TruncSat32((long double)x * 100));
 }
 
 float SStrokeParam::getSpacingSingle() const {

@@ -86,6 +86,11 @@ inline constexpr int32_t kMinStrokeSpacing = 10;
 // Nib radius: 0.1 pixel, in 1/100 pixel and in pixels.
 inline constexpr int32_t kMinPenRadiusX100 = 10;
 inline constexpr float kMinPenRadius = 0.1f;
+// The editors' largest nib radius, 500 pixels. A damaged record can hold
+// millions: such a dab is clipped to the image, but its update box spans
+// millions of pixels and every later pass over that box would crawl.
+inline constexpr int32_t kMaxPenRadiusX100 = 50000;
+inline constexpr float kMaxPenRadius = 500.0f;
 // Zoom of a bitmap nib: 1 percent (the smallest zoom a nib's range allows),
 // and the same in the 1/100 units of SPenParam.radius (zoom * 100).
 inline constexpr int32_t kMinNibZoom = 1;
@@ -95,11 +100,13 @@ inline constexpr int32_t kMinNibZoomX100 = kMinNibZoom * 100;
   return spacing < kMinStrokeSpacing ? kMinStrokeSpacing : spacing;
 }
 [[nodiscard]] constexpr int32_t ClampPenRadiusX100(int32_t radius) {
-  return radius < kMinPenRadiusX100 ? kMinPenRadiusX100 : radius;
+  if (radius < kMinPenRadiusX100) return kMinPenRadiusX100;
+  return radius > kMaxPenRadiusX100 ? kMaxPenRadiusX100 : radius;
 }
-// NaN gives the minimum too.
+// NaN gives the minimum too, infinity the maximum.
 [[nodiscard]] constexpr float ClampPenRadius(float r) {
-  return r >= kMinPenRadius ? r : kMinPenRadius;
+  if (!(r >= kMinPenRadius)) return kMinPenRadius;
+  return r > kMaxPenRadius ? kMaxPenRadius : r;
 }
 [[nodiscard]] constexpr int32_t ClampNibZoom(int32_t zoom) {
   return zoom < kMinNibZoom ? kMinNibZoom : zoom;
@@ -135,7 +142,8 @@ struct SPenParam {
   [[nodiscard]] int32_t getRadiusIntX100() const { return radius; }
   // radius = x * 100 + 0.5 truncated. Returns the previous radius as a float.
   float setRadiusSingle(float x);
-  // The radius of a plain nib as it enters the engine: at least kMinPenRadius.
+  // The radius of a plain nib as it enters the engine: kMinPenRadius to
+  // kMaxPenRadius.
   [[nodiscard]] float getRadiusSingleClamped() const;
 
   [[nodiscard]] float getRadiusMinSingle() const;  // radiusMin / 1000

@@ -584,7 +584,9 @@ Cardinal CPenRender5::waterColorDab(const TMTC& tc, const SStrokeData& locus, Ca
   auto toByte = [](Single c) { return Cardinal(std::clamp(c, 0.0f, 255.0f)); };
   const Cardinal pen = (Cardinal(dab.A) << 24) | (toByte(wc.penCol.r) << 16) |
                        (toByte(wc.penCol.g) << 8) | toByte(wc.penCol.b);
-  PixelPutCoverage(&dab, pen, Cardinal(Single(effect2) * 2.55f));
+  // Effect 2 is 0..100 in the editors; a damaged larger value takes the pen
+  // colour fully instead of wrapping the weight in the byte.
+  PixelPutCoverage(&dab, pen, std::min(Cardinal(Single(effect2) * 2.55f), Cardinal(255)));
   wc.blendCol[1] = dab.all;
   return dab.all;
 }

@@ -4,25 +4,14 @@
 
 #include "main/brush/penTC.h"
 #include "main/brush/strokeWriters.h"
+#include "main/raster/numericSafe.h"
 #include "main/raster/tmtc.h"
 
 namespace {
 
-// Clamp that also takes NaN to the low end, so damaged settings cannot carry
-// NaN into widths or spacings.
-Single ClampSingle(Single v, Single lo, Single hi) {
-  if (!(v >= lo)) return lo;
-  if (v > hi) return hi;
-  return v;
-}
-
-// Truncation toward zero, saturated into the 32-bit range; NaN gives 0.
-int32_t TruncToInt32(Single v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483648.0f) return INT32_MAX;
-  if (v <= -2147483648.0f) return INT32_MIN;
-  return int32_t(v);
-}
+// Clamps send NaN to the low end (ClampFloat), so damaged settings cannot carry
+// NaN into widths or spacings; truncations saturate and give 0 for NaN.
+using detail::TruncSat32;
 
 int32_t FloorEven(Single v) {
   return int32_t(uint32_t(detail::FloorToInt32(v)) & ~1u);
@@ -89,7 +78,7 @@ void TStroke::setBgCol(Cardinal color) {
   m_bgCol = color;
 }
 void TStroke::setOpaque(Single opaque) {
-  m_opaque = ClampSingle(opaque, 0.01f, 1.0f);
+  m_opaque = ClampFloat(opaque, 0.01f, 1.0f);
 }
 
 bool TStroke::switchScreenTone(bool on, bool reselect) {
@@ -158,33 +147,33 @@ void TStroke::SetPenSpeed(Single v) {
 
 void TStroke::SetPenWidth(Single v) {
   StoreChanged(m_penWidth, v, m_changed);
-  m_penWidth = ClampSingle(m_penWidth, 0.1f, 500.0f);
+  m_penWidth = ClampFloat(m_penWidth, 0.1f, 500.0f);
 }
 
 void TStroke::SetPenGamma(Single v) {
   if (m_penGamma == v) return;
-  m_penGamma = ClampSingle(v, 0.01f, 6.0f);
+  m_penGamma = ClampFloat(v, 0.01f, 6.0f);
   m_changed = true;
 }
 
 void TStroke::setPenSpacing(Single v) {
-  m_penSpacing = ClampSingle(v, 0.02f, 2.0f);
+  m_penSpacing = ClampFloat(v, 0.02f, 2.0f);
 }
 
 void TStroke::SetPenMinAdd(Single d) {
-  m_penMin = ClampSingle(m_penMin + d, 0, 100);
+  m_penMin = ClampFloat(m_penMin + d, 0, 100);
 }
 void TStroke::SetPenEffectAdd(Single d) {
-  m_penEffect = ClampSingle(m_penEffect + d, 0, 100);
+  m_penEffect = ClampFloat(m_penEffect + d, 0, 100);
 }
 void TStroke::SetPenEnvAdd(Single d) {
-  m_penEnv = ClampSingle(m_penEnv + d, 0, 100);
+  m_penEnv = ClampFloat(m_penEnv + d, 0, 100);
 }
 void TStroke::SetPenSpeedAdd(Single d) {
-  m_penSpeed = ClampSingle(m_penSpeed + d, 0, 100);
+  m_penSpeed = ClampFloat(m_penSpeed + d, 0, 100);
 }
 void TStroke::SetPenWidthAdd(Single d) {
-  m_penWidth = ClampSingle(m_penWidth + d, 0.1f, 500.0f);
+  m_penWidth = ClampFloat(m_penWidth + d, 0.1f, 500.0f);
 }
 
 Single TStroke::getOpaque() const {
@@ -193,7 +182,7 @@ Single TStroke::getOpaque() const {
 
 Cardinal TStroke::OpaqueDWORD() const {
   if (IsCurrentPaperQr1()) return 255;
-  return Cardinal(TruncToInt32(getOpaque() * 255.0f));
+  return Cardinal(TruncSat32(getOpaque() * 255.0f));
 }
 
 Single TStroke::getPenSpacing() const {
@@ -278,8 +267,8 @@ void TStroke::initBeginStroke(TMTC& image, Single x, Single y, Single pressure, 
   switch (m_drawMode) {
     case DM_WC: {
       int32_t r = 0, g = 0, b = 0;
-      const int32_t cx = TruncToInt32(x);
-      const int32_t cy = TruncToInt32(y);
+      const int32_t cx = TruncSat32(x);
+      const int32_t cy = TruncSat32(y);
       if (CDibCore::IsValid(&image)) {
         for (int32_t dy = -5; dy <= 5; ++dy)
           for (int32_t dx = -5; dx <= 5; ++dx)
@@ -292,7 +281,7 @@ void TStroke::initBeginStroke(TMTC& image, Single x, Single y, Single pressure, 
       m_wcWork.firstCol = first;
       m_wcWork.penCol = sfRGBA{Single(first.R), Single(first.G), Single(first.B), Single(first.A)};
       sBGRA blend = first;
-      const Cardinal weight = 255u - Cardinal(TruncToInt32(m_penEffect * 255.0f / 100.0f));
+      const Cardinal weight = 255u - Cardinal(TruncSat32(m_penEffect * 255.0f / 100.0f));
       MixPixelByHalfTable(&blend, m_drawColor, weight > 255u ? 255u : weight);
       m_wcWork.blendCol[0] = blend.all;
       break;
@@ -326,14 +315,14 @@ void TStroke::captureTip(int32_t buffer, TMTC& image, Single x, Single y, Single
 
 void TStroke::initRubPen(TMTC& image, Single x, Single y, Single /*pressure*/, Single radius) {
   actPenTC = 0;
-  lastPos = TPoint{TruncToInt32(x), TruncToInt32(y)};
+  lastPos = TPoint{TruncSat32(x), TruncSat32(y)};
   penTC[0]->clear();
   penTC[1]->clear();
   captureTip(0, image, x, y, radius);
 }
 
 bool TStroke::nextSingleRubPen(TMTC& image, Single x, Single y, Single radius) {
-  const TPoint pos{TruncToInt32(x), TruncToInt32(y)};
+  const TPoint pos{TruncSat32(x), TruncSat32(y)};
   if (pos.x == lastPos.x && pos.y == lastPos.y) return false;
   lastPos = pos;
   actPenTC = 1;
@@ -346,7 +335,7 @@ bool TStroke::nextDoubleRubPen(TMTC& image, Single x, Single y) {
 }
 
 bool TStroke::nextDoubleRubPen(TMTC& image, Single x, Single y, Single radius) {
-  const TPoint pos{TruncToInt32(x), TruncToInt32(y)};
+  const TPoint pos{TruncSat32(x), TruncSat32(y)};
   if (pos.x == lastPos.x && pos.y == lastPos.y) return false;
   lastPos = pos;
   // The counter only selects a buffer by parity; keep it positive when it

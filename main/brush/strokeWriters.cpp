@@ -50,16 +50,14 @@ thread_local constinit SWriterState tState{};
 // The positions are image coordinates and the offset a mask's viewPos
 // difference; the sum wraps instead of overflowing for absurd values, which
 // only lands outside the mask.
-inline int32_t AddWrap(int32_t a, int32_t b) {
-  return int32_t(uint32_t(a) + uint32_t(b));
-}
+using detail::WrapAdd;
 
 // m: the current mask's value at the offset position times c, div 255 (0
 // outside the mask image, and 0 without a current mask: nothing is selected).
 inline uint32_t MaskCoverage(int32_t x, int32_t y, uint32_t c) {
   const SWriterState& s = tState;
   if (s.mask == nullptr) return 0;
-  return s.mask->effectMask(AddWrap(x, s.maskOfs.x), AddWrap(y, s.maskOfs.y), c);
+  return s.mask->effectMask(WrapAdd(x, s.maskOfs.x), WrapAdd(y, s.maskOfs.y), c);
 }
 
 // t: the tone collection's coverage at (x, y) for c; c itself without a
@@ -204,7 +202,7 @@ void RefreshPixelWriterContext() {
   s.mask = w->activeMask();
   if (CMaskData::hasMask(s.mask)) {
     const TPoint layer = w->activeLayerViewPos();
-    s.maskOfs = TPoint{AddWrap(s.mask->viewPos.x, -layer.x), AddWrap(s.mask->viewPos.y, -layer.y)};
+    s.maskOfs = TPoint{WrapAdd(s.mask->viewPos.x, -layer.x), WrapAdd(s.mask->viewPos.y, -layer.y)};
   }
 }
 

@@ -288,6 +288,21 @@ TEST(BrushRecordsClamp, ValidValuesUnchanged) {
   EXPECT_EQ(ClampNibZoom(500), 500);
 }
 
+// A damaged record's radius of millions of pixels enters at the editors'
+// largest radius, 500 pixels.
+TEST(BrushRecordsClamp, HugeRadiusGivesTheEditorMaximum) {
+  for (int32_t r : {50001, 1000000, 100000000, std::numeric_limits<int32_t>::max()}) {
+    SPenParam p{};
+    p.radius = r;
+    EXPECT_EQ(ClampPenRadiusX100(r), 50000) << r;
+    EXPECT_EQ(p.getRadiusSingleClamped(), 500.0f) << r;
+  }
+  EXPECT_EQ(ClampPenRadius(500.00003f), 500.0f);
+  EXPECT_EQ(ClampPenRadius(2.0e7f), 500.0f);
+  EXPECT_EQ(ClampPenRadius(std::numeric_limits<float>::infinity()), 500.0f);
+  EXPECT_EQ(ClampPenRadius(-std::numeric_limits<float>::infinity()), 0.1f);
+}
+
 // ---- Render attribute
 
 TEST(BrushRecordsRenderAttr, ResetAndEffectSlots) {

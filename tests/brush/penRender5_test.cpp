@@ -528,6 +528,29 @@ TEST_F(PenRender5WaterColorTest, PenColourPicksUpTheCanvasStepByStep) {
   EXPECT_EQ(stroke.m_wcWork.blendCol[1], 0xFF141414u);
 }
 
+// Effect 2 above the editors' 100 (a damaged record): the weight of the pen
+// colour is 255, not trunc(e2 * 2.55) wrapped into a byte (101 would give 257,
+// a weight of 1, and 65535 a weight of 74).
+TEST_F(PenRender5WaterColorTest, OversizedEffectTwoTakesThePenColourFully) {
+  const struct {
+    uint16_t effect2;
+    Cardinal dab;
+  } cases[] = {
+      {101, 0xFF0A0A0A},    // the pen colour moves by 10.1 towards white: 10
+      {65535, 0xFFFFFFFF},  // it reaches the white canvas at once
+  };
+  for (const auto& c : cases) {
+    effects(0, c.effect2, 0);
+    TMTC canvas(64, 16);
+    canvas.PixelFill(0xFFFFFFFF);
+    sBox black{0, 0, 16, 16};
+    canvas.fillBox(black, 0xFF000000);
+    render.startRender(&canvas, 3, 8, 1, nullptr, 0, 0, 0);  // pen and blend colour black
+    render.render4chPen(canvas, SStrokeData{50, 8, 1}, 2.0f, 0xFF000000);
+    EXPECT_EQ(stroke.m_wcWork.blendCol[1], c.dab) << c.effect2;
+  }
+}
+
 // Effect 3 fades the dab colour from the blend colour to the stroke colour over
 // effect 3 * nib radius * 2 of path: 10 * 2 * 2 = 40; at progress 20 the
 // weight is trunc(0.5 * 255) = 127.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -366,6 +367,39 @@ TEST_F(StrokeMngr5Test, DamagedSamplesNeitherHangNorPaint) {
   Step(S(4, 30, -1.0f));
   EXPECT_EQ(mngr.getPenPutCount(), 2);
   EXPECT_EQ(channel.getColor(3, 30), 0);
+}
+
+// A damaged nib radius of millions of pixels is drawn at the editors' largest
+// radius, 500: the same pixels, and an update box of that dab's size instead
+// of one spanning millions of pixels.
+TEST_F(StrokeMngr5Test, HugeRadiusIsDrawnAtTheEditorMaximum) {
+  std::vector<uint8_t> expected;
+  for (int32_t radius : {50000, 100000000, std::numeric_limits<int32_t>::max()}) {
+    SPenParam pen{};
+    pen.reset(10.0f);
+    pen.radius = radius;
+    render.changePenParam(pen);
+    EXPECT_EQ(render.getRadius(), 500.0f);
+    channel.PixelFill(0);
+    Begin(S(3, 31));
+    Step(S(3, 31));  // one dab at (3, 31): rectangle (-499, -471, 505, 533)
+    EXPECT_EQ(mngr.getPenPutCount(), 1);
+    sBox box;
+    mngr.getUpdateAllBox(box);
+    EXPECT_EQ(box.x, -500);
+    EXPECT_EQ(box.y, -472);
+    EXPECT_EQ(box.w, 1006);
+    EXPECT_EQ(box.h, 1006);
+    std::vector<uint8_t> pixels;
+    for (int32_t y = 0; y < 64; ++y)
+      for (int32_t x = 0; x < 64; ++x)
+        pixels.push_back(channel.getColor(x, y));
+    if (expected.empty()) {
+      expected = pixels;
+      EXPECT_NE(expected[0], 0);
+    }
+    EXPECT_EQ(pixels, expected) << radius;
+  }
 }
 
 TEST_F(StrokeMngr5Test, UpdateBoxesRoundOutwardToEven) {
