@@ -25,10 +25,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 
 #include "main/brush/toolModel.h"
+#include "platform/system/leBytes.h"
 
 // Density profile curve of a nib.
 enum eGradeMap : uint8_t {
@@ -319,102 +319,67 @@ struct TQr2PenAttr {
 // ---------------------------------------------------------------------------
 // Byte forms
 
-namespace brush_detail {
-
-inline void StoreLE32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
-
-inline uint32_t LoadLE32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-inline void StoreF32(uint8_t* p, float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, 4);
-  StoreLE32(p, bits);
-}
-
-inline float LoadF32(const uint8_t* p) {
-  const uint32_t bits = LoadLE32(p);
-  float f;
-  std::memcpy(&f, &bits, 4);
-  return f;
-}
-
-}  // namespace brush_detail
-
 inline void StoreSStrokeData(const SStrokeData& d, std::span<uint8_t, kSStrokeDataSize> b) {
-  brush_detail::StoreF32(&b[0], d.x);
-  brush_detail::StoreF32(&b[4], d.y);
-  brush_detail::StoreF32(&b[8], d.p);
+  le::StoreF32(&b[0], d.x);
+  le::StoreF32(&b[4], d.y);
+  le::StoreF32(&b[8], d.p);
 }
 
 inline SStrokeData LoadSStrokeData(std::span<const uint8_t, kSStrokeDataSize> b) {
-  using namespace brush_detail;
-  return SStrokeData{LoadF32(&b[0]), LoadF32(&b[4]), LoadF32(&b[8])};
+  return SStrokeData{le::LoadF32(&b[0]), le::LoadF32(&b[4]), le::LoadF32(&b[8])};
 }
 
 inline void StoreSPenParam(const SPenParam& r, std::span<uint8_t, kSPenParamSize> b) {
-  using namespace brush_detail;
-  StoreLE32(&b[0], uint32_t(r.radius));
-  StoreLE32(&b[4], uint32_t(r.flatRate));
-  StoreLE32(&b[8], uint32_t(r.degree));
-  StoreLE32(&b[12], uint32_t(r.radiusMin));
+  le::Store32(&b[0], uint32_t(r.radius));
+  le::Store32(&b[4], uint32_t(r.flatRate));
+  le::Store32(&b[8], uint32_t(r.degree));
+  le::Store32(&b[12], uint32_t(r.radiusMin));
 }
 
 inline SPenParam LoadSPenParam(std::span<const uint8_t, kSPenParamSize> b) {
-  using namespace brush_detail;
-  return SPenParam{int32_t(LoadLE32(&b[0])), int32_t(LoadLE32(&b[4])), int32_t(LoadLE32(&b[8])),
-                   int32_t(LoadLE32(&b[12]))};
+  return SPenParam{int32_t(le::Load32(&b[0])), int32_t(le::Load32(&b[4])),
+                   int32_t(le::Load32(&b[8])), int32_t(le::Load32(&b[12]))};
 }
 
 inline void StoreSPenAttr(const SPenAttr& r, std::span<uint8_t, kSPenAttrSize> b) {
-  brush_detail::StoreLE32(&b[0], uint32_t(r.antiOff));
+  le::Store32(&b[0], uint32_t(r.antiOff));
 }
 
 inline SPenAttr LoadSPenAttr(std::span<const uint8_t, kSPenAttrSize> b) {
-  return SPenAttr{int32_t(brush_detail::LoadLE32(&b[0]))};
+  return SPenAttr{int32_t(le::Load32(&b[0]))};
 }
 
 inline void StoreSGradeMapParam(const SGradeMapParam& r,
                                 std::span<uint8_t, kSGradeMapParamSize> b) {
-  using namespace brush_detail;
   b[0] = r.mapType;
   b[1] = b[2] = b[3] = 0;
-  StoreLE32(&b[4], uint32_t(r.flatRate));
-  StoreLE32(&b[8], uint32_t(r.addRate));
+  le::Store32(&b[4], uint32_t(r.flatRate));
+  le::Store32(&b[8], uint32_t(r.addRate));
 }
 
 inline SGradeMapParam LoadSGradeMapParam(std::span<const uint8_t, kSGradeMapParamSize> b) {
-  using namespace brush_detail;
-  return SGradeMapParam{eGradeMap(b[0]), int32_t(LoadLE32(&b[4])), int32_t(LoadLE32(&b[8]))};
+  return SGradeMapParam{eGradeMap(b[0]), int32_t(le::Load32(&b[4])), int32_t(le::Load32(&b[8]))};
 }
 
 inline void StoreSPenRenderAttr(const SPenRenderAttr& r,
                                 std::span<uint8_t, kSPenRenderAttrSize> b) {
-  using namespace brush_detail;
   b[0] = r.renderVersion;
   b[1] = r.renderMode;
   b[2] = r.subRenderMode;
   b[3] = r.shapeMode;
   b[4] = r.renderType;
-  StoreLE32(&b[5], r.param1);
-  StoreLE32(&b[9], r.param2);
-  StoreLE32(&b[13], r.param3);
+  le::Store32(&b[5], r.param1);
+  le::Store32(&b[9], r.param2);
+  le::Store32(&b[13], r.param3);
 }
 
 inline SPenRenderAttr LoadSPenRenderAttr(std::span<const uint8_t, kSPenRenderAttrSize> b) {
-  using namespace brush_detail;
   return SPenRenderAttr{TPenRenderVersion(b[0]),
                         ePenRenderMode(b[1]),
                         b[2],
                         ePenShapeMode(b[3]),
                         b[4],
-                        LoadLE32(&b[5]),
-                        LoadLE32(&b[9]),
-                        LoadLE32(&b[13])};
+                        le::Load32(&b[5]),
+                        le::Load32(&b[9]),
+                        le::Load32(&b[13])};
 }

@@ -7,24 +7,11 @@
 #include <cstring>
 #include <numbers>
 
+#include "main/raster/numericSafe.h"
 #include "main/raster/tmtc.h"
+#include "platform/system/leBytes.h"
 
 namespace {
-
-void StoreLE32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
-
-uint32_t LoadLE32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-int32_t SaturateToInt32(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 // round(num / den) with halves to even, exactly, for den > 0. Every "round" of
 // a ratio of integers below means this; it is the value an extended-precision
@@ -126,14 +113,14 @@ void StoreSCRSlot(const sCRSlot& s, std::span<uint8_t, kSCRSlotSize> b) {
   b[1] = s.used;
   b[2] = s.union_;
   b[3] = s.opaque;
-  StoreLE32(&b[4], uint32_t(s.id));
+  le::Store32(&b[4], uint32_t(s.id));
   b[8] = s.col.R;
   b[9] = s.col.G;
   b[10] = s.col.B;
   b[11] = s.col.A;
-  StoreLE32(&b[12], uint32_t(s.width));
-  StoreLE32(&b[16], uint32_t(s.left));
-  StoreLE32(&b[20], uint32_t(s.rate));
+  le::Store32(&b[12], uint32_t(s.width));
+  le::Store32(&b[16], uint32_t(s.left));
+  le::Store32(&b[20], uint32_t(s.rate));
 }
 
 sCRSlot LoadSCRSlot(std::span<const uint8_t, kSCRSlotSize> b) {
@@ -142,14 +129,14 @@ sCRSlot LoadSCRSlot(std::span<const uint8_t, kSCRSlotSize> b) {
   s.used = b[1];
   s.union_ = b[2];
   s.opaque = b[3];
-  s.id = int32_t(LoadLE32(&b[4]));
+  s.id = int32_t(le::Load32(&b[4]));
   s.col.R = b[8];
   s.col.G = b[9];
   s.col.B = b[10];
   s.col.A = b[11];
-  s.width = int32_t(LoadLE32(&b[12]));
-  s.left = int32_t(LoadLE32(&b[16]));
-  s.rate = int32_t(LoadLE32(&b[20]));
+  s.width = int32_t(le::Load32(&b[12]));
+  s.left = int32_t(le::Load32(&b[16]));
+  s.rate = int32_t(le::Load32(&b[20]));
   return s;
 }
 
@@ -310,8 +297,8 @@ bool CColorSlotGroup::refresh() {
   int64_t total = 0;
   for (int32_t i = top; i != end; i = findNext(i)) {
     sCRSlot& s = slotList[size_t(i)];
-    s.left = SaturateToInt32(total);
-    s.rate = SaturateToInt32(RoundDivHalfEven(int64_t(s.width) * 0x10000, sum));
+    s.left = detail::SaturateToInt32(total);
+    s.rate = detail::SaturateToInt32(RoundDivHalfEven(int64_t(s.width) * 0x10000, sum));
     total += s.rate;
   }
   slotList[size_t(end)].left = 0x10000;
@@ -529,7 +516,7 @@ bool CColorSlotGroup::DeleteSlot(int32_t idx) {
   const int32_t next = findNext(idx);
   if (prev < 0 || next < 0) return false;
   sCRSlot& p = slotList[size_t(prev)];
-  p.width = SaturateToInt32(int64_t(slotList[size_t(next)].left) - p.left);
+  p.width = detail::SaturateToInt32(int64_t(slotList[size_t(next)].left) - p.left);
   std::copy(slotList.begin() + idx + 1, slotList.begin() + slotMaxIdx + 1, slotList.begin() + idx);
   slotList[size_t(slotMaxIdx)] = FreshCRSlot(slotMaxIdx);
   --slotMaxIdx;

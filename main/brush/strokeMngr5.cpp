@@ -8,6 +8,7 @@
 #include "main/brush/penRender5.h"
 #include "main/brush/stroke.h"
 #include "main/raster/channel.h"
+#include "main/raster/numericSafe.h"
 #include "main/raster/tmtc.h"
 
 namespace {
@@ -27,10 +28,6 @@ constexpr int32_t kMaxSmoothLevel = 4096;
 // infinite or NaN length) only comes from damaged samples and is skipped, so
 // that the walk cannot run for billions of dabs.
 constexpr Single kMaxSegmentLength = 1048576.0f;
-
-int32_t ClampToInt32(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 // Pressure after the gamma curve, kept within 0..1 (NaN from a negative
 // pressure or a damaged gamma gives 0). Valid pressures and gammas stay
@@ -66,7 +63,8 @@ void EvenBox(const sRect& r, sBox& box) {
   const int64_t y0 = int64_t(r.y0) & ~int64_t(1);
   const int64_t x1 = (int64_t(r.x1) + 1) & ~int64_t(1);
   const int64_t y1 = (int64_t(r.y1) + 1) & ~int64_t(1);
-  box = sBox{ClampToInt32(x0), ClampToInt32(y0), ClampToInt32(x1 - x0), ClampToInt32(y1 - y0)};
+  box = sBox{detail::SaturateToInt32(x0), detail::SaturateToInt32(y0),
+             detail::SaturateToInt32(x1 - x0), detail::SaturateToInt32(y1 - y0)};
 }
 
 }  // namespace
@@ -395,8 +393,8 @@ void CStrokeMngr5::addDabRect(const SStrokeData& pos) {
 void CStrokeMngr5::addUpdateRect(int32_t cx, int32_t cy, int32_t sx, int32_t sy, bool replace) {
   const int64_t ex = int64_t(sx) + 2;
   const int64_t ey = int64_t(sy) + 2;
-  const sRect rect{ClampToInt32(cx - ex), ClampToInt32(cy - ey), ClampToInt32(cx + ex),
-                   ClampToInt32(cy + ey)};
+  const sRect rect{detail::SaturateToInt32(cx - ex), detail::SaturateToInt32(cy - ey),
+                   detail::SaturateToInt32(cx + ex), detail::SaturateToInt32(cy + ey)};
   if (penPutCount == 0) {
     updtRect = rect;
     updtRectAll = rect;

@@ -1,6 +1,7 @@
 #include "main/document/undoUty.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <unordered_set>
 #include <utility>
@@ -20,6 +21,8 @@ namespace {
 
 constexpr const char* kUndoMemoryWarning = "メモリ不足によりアンドゥ情報の保存に失敗しました";
 constexpr const char* kMakeImageOutOfMemory = "CUndoData::makeImage: out of memory!";
+
+std::atomic<detail::fptrUndoListGate> gUndoListGate{nullptr};
 
 void destroyObject(TUndoObjectKind kind, void* p) noexcept {
   switch (kind) {
@@ -678,10 +681,18 @@ void CUndoList::deleteBottom() {
   if (!FItems.empty()) FItems.pop_back();
 }
 
-void CUndoList::addTop(std::unique_ptr<CUndoData> ARecord) {
+void CUndoList::addTop(std::unique_ptr<CUndoData>&& ARecord) {
   if (ARecord == nullptr) return;
   if (!bCanExtend && Count() >= FCapacity) deleteBottom();
+  const detail::fptrUndoListGate gate = gUndoListGate.load(std::memory_order_acquire);
+  if (gate != nullptr && !gate()) throw std::bad_alloc();
+  // Inserting at an end of a deque changes nothing when it throws, so a
+  // record that does not fit is still the caller's.
   FItems.push_front(std::move(ARecord));
+}
+
+detail::fptrUndoListGate detail::SetUndoListGate(fptrUndoListGate gate) {
+  return gUndoListGate.exchange(gate, std::memory_order_acq_rel);
 }
 
 bool CUndoList::copy(const CUndoList& AOther) {
@@ -745,11 +756,11 @@ bool CUndoMngr::copy(const CUndoMngr& AOther) {
   return true;
 }
 
-void CUndoMngr::addUndo(std::unique_ptr<CUndoData> ARecord) {
+void CUndoMngr::addUndo(std::unique_ptr<CUndoData>&& ARecord) {
   undoList.addTop(std::move(ARecord));
 }
 
-void CUndoMngr::addRedo(std::unique_ptr<CUndoData> ARecord) {
+void CUndoMngr::addRedo(std::unique_ptr<CUndoData>&& ARecord) {
   redoList.addTop(std::move(ARecord));
 }
 
@@ -855,7 +866,7 @@ int32_t CUndoMngrEx::getHeavyCount(const CUndoList& AList) {
 }
 
 void CUndoMngrEx::addTopLimited(CUndoList& AList, int32_t ALimit,
-                                std::unique_ptr<CUndoData> ARecord) {
+                                std::unique_ptr<CUndoData>&& ARecord) {
   if (ARecord == nullptr) return;
   if (!AList.canExtend()) {
     AList.addTop(std::move(ARecord));
@@ -877,11 +888,11 @@ void CUndoMngrEx::trimHeavy(CUndoList& AList, int32_t ALimit) {
   }
 }
 
-void CUndoMngrEx::addUndo(std::unique_ptr<CUndoData> ARecord) {
+void CUndoMngrEx::addUndo(std::unique_ptr<CUndoData>&& ARecord) {
   addTopLimited(undoList, undoMaxCnt, std::move(ARecord));
 }
 
-void CUndoMngrEx::addRedo(std::unique_ptr<CUndoData> ARecord) {
+void CUndoMngrEx::addRedo(std::unique_ptr<CUndoData>&& ARecord) {
   addTopLimited(redoList, redoMaxCnt, std::move(ARecord));
 }
 
@@ -955,7 +966,7 @@ bool CUndoMngrEx::popRedo() {
 
 // ---- Pushes
 
-void CUndoMngrEx::commitPush(std::unique_ptr<CUndoData> ARecord, bool ACapTotal) {
+void CUndoMngrEx::commitPush(std::unique_ptr<CUndoData>& ARecord, bool ACapTotal) {
   addUndo(std::move(ARecord));
   if (ACapTotal) cleanUndoLimit();
   cleanRedoAll();
@@ -974,7 +985,7 @@ bool CUndoMngrEx::pushAlphaData(CLayerData& ALayer, sBox& ABox, udCmdName ACmdNa
     auto record = std::make_unique<CUndoData>(ALayer.getUniqueID());
     if (!record->setAlpha(ALayer.getUniqueID(), *image, ABox, ACmdName)) return false;
     record->setIndex(ALayer.getIndex());
-    commitPush(std::move(record), true);
+    commitPush(record, true);
     return true;
   } catch (const std::bad_alloc&) {
     ShowWarning(kUndoMemoryWarning);
@@ -1002,7 +1013,7 @@ bool CUndoMngrEx::pushCmdData(CLayerData& ALayer, sBox& ABox, udCmdName ACmdName
       }
       record->dataPtr = TUndoObject::block(makeIDBlock(ids));
     }
-    commitPush(std::move(record), true);
+    commitPush(record, true);
     return true;
   } catch (const std::bad_alloc&) {
     ShowWarning(kUndoMemoryWarning);
@@ -1080,15 +1091,19 @@ bool CUndoMngrEx::pushGeneral(TUndoObject& AObject, udCmdName ACmdName, TUndoPar
 bool CUndoMngrEx::pushImageData(TUndoPushArgs& AArgs) {
   const CBlockVMTC* image = AArgs.object.get<CBlockVMTC>();
   if (image == nullptr || !AArgs.object.owns()) return false;
+  std::unique_ptr<CUndoData> record;
   try {
-    auto record = std::make_unique<CUndoData>(AArgs.p1.value);
+    record = std::make_unique<CUndoData>(AArgs.p1.value);
     const sBox box =
         AArgs.box != nullptr ? *AArgs.box : sBox{0, 0, image->Width(), image->Height()};
     record->setImage(AArgs.p0.value, AArgs.p1.value, AArgs.object.release<CBlockVMTC>(), box,
                      AArgs.cmdName);
-    commitPush(std::move(record), true);
+    commitPush(record, true);
     return true;
   } catch (const std::bad_alloc&) {
+    // The list could not take the record: the image goes back to the caller.
+    if (record != nullptr && !AArgs.object.owns())
+      AArgs.object = TUndoObject(record->setImage(std::unique_ptr<CBlockVMTC>()));
     ShowWarning(kUndoMemoryWarning);
     return false;
   }
@@ -1149,7 +1164,7 @@ bool CUndoMngrEx::pushByHandler(udDataType AKind, TUndoPushArgs& AArgs) {
     record->enable = true;
     if (AArgs.box != nullptr) record->setBox(*AArgs.box);
     // Mask and ruler pushes leave the total alone.
-    commitPush(std::move(record), AKind == uddtValue || AKind == uddtComplex);
+    commitPush(record, AKind == uddtValue || AKind == uddtComplex);
     return true;
   } catch (const std::bad_alloc&) {
     if (record != nullptr) rescue(*record);

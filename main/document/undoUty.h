@@ -97,6 +97,13 @@ QR_UNDO_OBJECT_KIND(TRulerMngr, RulerMngr);
 QR_UNDO_OBJECT_KIND(TFontList, FontList);
 QR_UNDO_OBJECT_KIND(TPaper, Paper);
 #undef QR_UNDO_OBJECT_KIND
+
+// Called before an undo or redo list grows by a record; answering false
+// makes the growth fail as an exhausted allocator would (std::bad_alloc).
+// Tests install one to exercise the failure paths; nullptr (the default)
+// lets every growth go ahead. Returns the gate it replaces.
+using fptrUndoListGate = bool (*)();
+fptrUndoListGate SetUndoListGate(fptrUndoListGate gate);
 }  // namespace detail
 
 // One object held by an undo record, owned or only referred to. Move-only;
@@ -432,8 +439,9 @@ class CUndoList {
   // Frees the oldest entry.
   void deleteBottom();
   // A full list that cannot extend loses its oldest entry first; then the
-  // record goes in at index 0.
-  void addTop(std::unique_ptr<CUndoData> ARecord);
+  // record goes in at index 0. When the list cannot grow (std::bad_alloc)
+  // the record stays with the caller.
+  void addTop(std::unique_ptr<CUndoData>&& ARecord);
   // Becomes a copy of the other list: its capacity, its extension flag and a
   // copy of each record. False, this list unchanged, when a record cannot be
   // copied.
@@ -462,8 +470,10 @@ class CUndoMngr {
   // Takes the other's limits and a copy of both lists; false, nothing
   // changed, when a record cannot be copied.
   virtual bool copy(const CUndoMngr& AOther);
-  virtual void addUndo(std::unique_ptr<CUndoData> ARecord);
-  virtual void addRedo(std::unique_ptr<CUndoData> ARecord);
+  // A list that cannot grow throws std::bad_alloc and leaves the record
+  // with the caller.
+  virtual void addUndo(std::unique_ptr<CUndoData>&& ARecord);
+  virtual void addRedo(std::unique_ptr<CUndoData>&& ARecord);
 
   [[nodiscard]] bool isUndoEnable() const { return undoMaxCnt > 0; }
   [[nodiscard]] bool isRedoEnable() const { return redoMaxCnt > 0; }
@@ -526,8 +536,8 @@ class CUndoMngrEx : public CUndoMngr {
   int32_t cleanUndoLimit() override;
   // CUndoMngr::copy, then the other's layer list when it is a CUndoMngrEx.
   bool copy(const CUndoMngr& AOther) override;
-  void addUndo(std::unique_ptr<CUndoData> ARecord) override;
-  void addRedo(std::unique_ptr<CUndoData> ARecord) override;
+  void addUndo(std::unique_ptr<CUndoData>&& ARecord) override;
+  void addRedo(std::unique_ptr<CUndoData>&& ARecord) override;
 
   // Records that count against the limit.
   [[nodiscard]] static int32_t getHeavyCount(const CUndoList& AList);
@@ -592,7 +602,7 @@ class CUndoMngrEx : public CUndoMngr {
  private:
   // Puts the record on top of the list; an extendable list first loses its
   // oldest records while the heavy count is at least the limit.
-  static void addTopLimited(CUndoList& AList, int32_t ALimit, std::unique_ptr<CUndoData> ARecord);
+  static void addTopLimited(CUndoList& AList, int32_t ALimit, std::unique_ptr<CUndoData>&& ARecord);
   // Deletes the oldest records while the heavy count is above the limit.
   static void trimHeavy(CUndoList& AList, int32_t ALimit);
 
@@ -608,8 +618,10 @@ class CUndoMngrEx : public CUndoMngr {
   bool pushGeneral(TUndoObject& AObject, udCmdName ACmdName, TUndoParam p0, TUndoParam p1,
                    TUndoParam p2, TUndoParam p3, const sBox* ABox, TUndoObject& APointer);
   // Finishes a successful push: the record on top, the total capped when
-  // asked, the redo list cleared.
-  void commitPush(std::unique_ptr<CUndoData> ARecord, bool ACapTotal);
+  // asked, the redo list cleared. When the list cannot grow it throws
+  // std::bad_alloc with ARecord still set, so that the push can give the
+  // caller's objects back out of it.
+  void commitPush(std::unique_ptr<CUndoData>& ARecord, bool ACapTotal);
 
   bool popRecord(bool ARedo, int32_t& ALayerIndex, CLayerData* ALayer, sBox& ABox);
   bool undoAlpha(bool ARedo, CLayerData& ALayer, sBox& ABox);

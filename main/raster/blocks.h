@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "main/raster/channel.h"
@@ -50,6 +51,45 @@ struct SBlockPack {
   std::unique_ptr<CDibCore> obj;
 };
 using psBlockPack = SBlockPack*;
+
+// The tile view: an image of class TImage (TMTC, TChannel) over one tile's
+// memory and the owning tiled image's shared row table. It owns neither. Its
+// size is the full tile edge, also for edge tiles; without memory (an
+// uncommitted tile) it is not enabled.
+template <class TImage>
+class TTileView : public TImage {
+ public:
+  TTileView(SBlockPack& pack, int32_t* rowTable) : blockPack(&pack) {
+    this->m_dwWidth = pack.size.x;
+    this->m_dwHeight = pack.size.y;
+    this->m_pBuffer = pack.vAddr;
+    this->m_pTable = rowTable;
+  }
+  ~TTileView() override { TTileView::freeMembers(); }
+
+  // Forgets buffer and table and sets the size to 0, freeing nothing.
+  void freeMembers() override {
+    this->m_pBuffer = nullptr;
+    this->m_pTable = nullptr;
+    this->m_dwWidth = 0;
+    this->m_dwHeight = 0;
+  }
+  using TImage::Resize;
+  // A tile view keeps its size: always false, nothing changes.
+  bool Resize(int32_t /*x*/, int32_t /*y*/) override { return false; }
+  uint64_t getImageDataBytes() const override { return blockPack->vLength; }
+  int32_t getSkipLineSize() const override { return blockPack->size.x; }
+
+  // Binds the view to the tile's memory.
+  void commit(uint8_t* buffer) { this->m_pBuffer = buffer; }
+  // Unbinds it, returning the memory.
+  uint8_t* decommit() { return std::exchange(this->m_pBuffer, nullptr); }
+
+  [[nodiscard]] SBlockPack* BlockPack() const { return blockPack; }
+
+ private:
+  SBlockPack* blockPack;
+};
 
 // Per-piece callbacks of the area walkers. Positions are whole-image
 // coordinates (convert with BlockMask); first and second are the caller's

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "main/raster/imkit.h"
+#include "main/raster/numericSafe.h"
 #include "main/raster/tmtc.h"
 
 namespace {
@@ -99,10 +100,6 @@ int32_t InverseToFixed(Single s) {
   return FloatToFixed(inv);
 }
 
-inline int32_t ClampToInt32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 // Every 16.16 coordinate of ScaleBytes stays inside 32 bits with this bound.
 constexpr int32_t kScaleBytesMaxSide = 32767;
 
@@ -191,8 +188,8 @@ bool ScaleBytes(uint8_t* dst, const uint8_t* src, const sSize& dstSize, const sS
       const int64_t ry = ((x * sn) >> 16) + ((y * cs) >> 16);
       const int64_t px = ((rx * invX) >> 16) + cx - (invX >> 1);
       const int64_t py = ((ry * invY) >> 16) + cy - (invY >> 1);
-      const sRect r{ClampToInt32(px), ClampToInt32(py), ClampToInt32(px + invX),
-                    ClampToInt32(py + invY)};
+      const sRect r{detail::SaturateToInt32(px), detail::SaturateToInt32(py),
+                    detail::SaturateToInt32(px + invX), detail::SaturateToInt32(py + invY)};
       uint8_t* d = dst + int64_t{j} * w + i;
       if (!scaler.calcSrcRect(d, r)) *d = outside;
     }

@@ -41,6 +41,13 @@ inline int32_t TruncSat32(long double v) {
       TruncSat(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+// v clamped into the range of int32_t.
+inline int32_t SaturateToInt32(int64_t v) {
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
+
 // trunc(v) as a byte (a coverage or a channel value): values outside 0..255,
 // such as an alpha factor above 1 or below 0, are clamped rather than wrapped
 // into the low byte; NaN gives 0.

@@ -131,37 +131,6 @@ RowMemory allocRows(int32_t rowBytes, int32_t rows) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// TVChannel
-
-TVChannel::TVChannel(SBlockPack& pack, int32_t* rowTable) : blockPack(&pack) {
-  m_dwWidth = pack.size.x;
-  m_dwHeight = pack.size.y;
-  m_pBuffer = pack.vAddr;
-  m_pTable = rowTable;
-}
-
-TVChannel::~TVChannel() {
-  TVChannel::freeMembers();
-}
-
-void TVChannel::freeMembers() {
-  m_pBuffer = nullptr;
-  m_pTable = nullptr;
-  m_dwWidth = 0;
-  m_dwHeight = 0;
-}
-
-bool TVChannel::Resize(int32_t /*x*/, int32_t /*y*/) {
-  return false;
-}
-
-uint8_t* TVChannel::decommit() {
-  uint8_t* const p = m_pBuffer;
-  m_pBuffer = nullptr;
-  return p;
-}
-
-// ---------------------------------------------------------------------------
 // Construction
 
 CBlockVCH::CBlockVCH(int32_t w, int32_t h) : CBlockVCH(w, h, 64) {}

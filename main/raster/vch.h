@@ -21,31 +21,10 @@
 class CBlockVMTC;
 class TMTC;
 
-// The tile view: a TChannel over one tile's memory and the owning mask's
-// shared row table. It owns neither. Its size is the full tile edge, also for
-// edge tiles; without memory (an uncommitted tile) it is not enabled.
-class TVChannel : public TChannel {
+// The tile view of a mask: a TChannel over one tile's memory.
+class TVChannel : public TTileView<TChannel> {
  public:
-  TVChannel(SBlockPack& pack, int32_t* rowTable);
-  ~TVChannel() override;
-
-  // Forgets buffer and table and sets the size to 0, freeing nothing.
-  void freeMembers() override;
-  using CDibCore::Resize;
-  // A tile view keeps its size: always false, nothing changes.
-  bool Resize(int32_t x, int32_t y) override;
-  uint64_t getImageDataBytes() const override { return blockPack->vLength; }
-  int32_t getSkipLineSize() const override { return blockPack->size.x; }
-
-  // Binds the view to the tile's memory.
-  void commit(uint8_t* buffer) { m_pBuffer = buffer; }
-  // Unbinds it, returning the memory.
-  uint8_t* decommit();
-
-  [[nodiscard]] SBlockPack* BlockPack() const { return blockPack; }
-
- private:
-  SBlockPack* blockPack;
+  using TTileView::TTileView;
 };
 
 class CBlockVCH : public CBlockImage {

@@ -40,37 +40,6 @@ bool allAlphaZero(const Cardinal* p, int32_t rows, int32_t rowLength) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// TVMTC
-
-TVMTC::TVMTC(SBlockPack& pack, int32_t* rowTable) : blockPack(&pack) {
-  m_dwWidth = pack.size.x;
-  m_dwHeight = pack.size.y;
-  m_pBuffer = pack.vAddr;
-  m_pTable = rowTable;
-}
-
-TVMTC::~TVMTC() {
-  TVMTC::freeMembers();
-}
-
-void TVMTC::freeMembers() {
-  m_pBuffer = nullptr;
-  m_pTable = nullptr;
-  m_dwWidth = 0;
-  m_dwHeight = 0;
-}
-
-bool TVMTC::Resize(int32_t /*x*/, int32_t /*y*/) {
-  return false;
-}
-
-uint8_t* TVMTC::decommit() {
-  uint8_t* const p = m_pBuffer;
-  m_pBuffer = nullptr;
-  return p;
-}
-
-// ---------------------------------------------------------------------------
 // Construction
 
 CBlockVMTC::CBlockVMTC(int32_t w, int32_t h) : CBlockVMTC(w, h, 32) {}

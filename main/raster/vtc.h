@@ -24,31 +24,10 @@
 
 class CBlockVMTC;
 
-// The tile view: a TMTC over one tile's memory and the owning image's shared
-// row table. It owns neither. Its size is the full tile edge, also for edge
-// tiles; without memory (an uncommitted tile) it is not enabled.
-class TVMTC : public TMTC {
+// The tile view of a layer image: a TMTC over one tile's memory.
+class TVMTC : public TTileView<TMTC> {
  public:
-  TVMTC(SBlockPack& pack, int32_t* rowTable);
-  ~TVMTC() override;
-
-  // Forgets buffer and table and sets the size to 0, freeing nothing.
-  void freeMembers() override;
-  using CDibCore::Resize;
-  // A tile view keeps its size: always false, nothing changes.
-  bool Resize(int32_t x, int32_t y) override;
-  uint64_t getImageDataBytes() const override { return blockPack->vLength; }
-  int32_t getSkipLineSize() const override { return blockPack->size.x; }
-
-  // Binds the view to the tile's memory.
-  void commit(uint8_t* buffer) { m_pBuffer = buffer; }
-  // Unbinds it, returning the memory.
-  uint8_t* decommit();
-
-  [[nodiscard]] SBlockPack* BlockPack() const { return blockPack; }
-
- private:
-  SBlockPack* blockPack;
+  using TTileView::TTileView;
 };
 
 // The fields of a layer that its blits read: blend mode, opacity and the
@@ -273,4 +252,13 @@ class CBlockVMTC : public CBlockImage {
   sBGRA initColor;
 
   bool initRowTable();
+  // The tile walk of mixWith and mixWithEx (in vtcOps.cpp), given the three
+  // mixes that differ: a committed source tile into the destination tile
+  // (AMixTile(dst, src, pos, box)), a uniform source colour into an
+  // uncommitted destination's background (AMixBackground(bg, color)) and into
+  // a box of a committed destination tile (AMixFill(dst, box, color)).
+  template <class FMixTile, class FMixBackground, class FMixFill>
+  bool mixTiles(const CBlockVMTC& src, TPoint& dpos, sBox& box, Cardinal sA,
+                const FMixTile& AMixTile, const FMixBackground& AMixBackground,
+                const FMixFill& AMixFill);
 };

@@ -528,11 +528,10 @@ bool CBlockVMTC::layerBlt(const CBlockVMTC& src, const SLayerBlendInfo& layer, i
 // the background shortcut must too; otherwise a whole uncommitted tile would
 // have its alpha scaled by dA where a partly covered one would not. The same
 // holds for mixWithEx.
-bool CBlockVMTC::mixWith(const CBlockVMTC& src, TPoint& dpos, sBox& box, Cardinal dA, Cardinal sA,
-                         fptrPixelPut4core fnPut) {
-  if (fnPut == nullptr || !isEnable() || !src.isEnable()) return false;
-  dA &= 0xFFu;
-  sA &= 0xFFu;
+template <class FMixTile, class FMixBackground, class FMixFill>
+bool CBlockVMTC::mixTiles(const CBlockVMTC& src, TPoint& dpos, sBox& box, Cardinal sA,
+                          const FMixTile& AMixTile, const FMixBackground& AMixBackground,
+                          const FMixFill& AMixFill) {
   return effectArea(src, dpos, box,
                     [&](CBlockImage&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
                       if (sA == 0) return;
@@ -541,19 +540,32 @@ bool CBlockVMTC::mixWith(const CBlockVMTC& src, TPoint& dpos, sBox& box, Cardina
                         if (!commitBlock(pp.dst)) return;
                         TPoint p = pp.dstPos;
                         sBox b = pp.srcBox;
-                        tileView(pp.dst).mixWith(tileView(pp.src), p, b, dA, sA, fnPut);
+                        AMixTile(tileView(pp.dst), tileView(pp.src), p, b);
                         return;
                       }
                       if (!pp.dst.commit && blkpkCheckAll(pp.dst, pp.dstPiece)) {
-                        sBGRA& bg = pp.dst.bgCol;
-                        bg.A = uint8_t(MulDiv255(bg.A, dA));
-                        fnPut(&bg, pp.src.bgCol.all, sA);
+                        AMixBackground(pp.dst.bgCol, pp.src.bgCol.all);
                         return;
                       }
                       if (!commitBlock(pp.dst)) return;
                       sBox b = pp.dstBox;
-                      tileView(pp.dst).mixFill(b, pp.src.bgCol.all, dA, sA, fnPut);
+                      AMixFill(tileView(pp.dst), b, pp.src.bgCol.all);
                     });
+}
+
+bool CBlockVMTC::mixWith(const CBlockVMTC& src, TPoint& dpos, sBox& box, Cardinal dA, Cardinal sA,
+                         fptrPixelPut4core fnPut) {
+  if (fnPut == nullptr || !isEnable() || !src.isEnable()) return false;
+  dA &= 0xFFu;
+  sA &= 0xFFu;
+  return mixTiles(
+      src, dpos, box, sA,
+      [&](TVMTC& dst, const TVMTC& s, TPoint& p, sBox& b) { dst.mixWith(s, p, b, dA, sA, fnPut); },
+      [&](sBGRA& bg, Cardinal color) {
+        bg.A = uint8_t(MulDiv255(bg.A, dA));
+        fnPut(&bg, color, sA);
+      },
+      [&](TVMTC& dst, sBox& b, Cardinal color) { dst.mixFill(b, color, dA, sA, fnPut); });
 }
 
 bool CBlockVMTC::mixWithEx(const CBlockVMTC& src, TPoint& dpos, sBox& box, Cardinal dA, Cardinal sA,
@@ -562,27 +574,14 @@ bool CBlockVMTC::mixWithEx(const CBlockVMTC& src, TPoint& dpos, sBox& box, Cardi
     return false;
   dA &= 0xFFu;
   sA &= 0xFFu;
-  return effectArea(src, dpos, box,
-                    [&](CBlockImage&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
-                      if (sA == 0) return;
-                      SPiecePair pp = MakePiecePair(*this, src, pos, piece);
-                      if (pp.src.commit) {
-                        if (!commitBlock(pp.dst)) return;
-                        TPoint p = pp.dstPos;
-                        sBox b = pp.srcBox;
-                        tileView(pp.dst).mixWithEx(tileView(pp.src), p, b, dA, sA, mix);
-                        return;
-                      }
-                      if (!pp.dst.commit && blkpkCheckAll(pp.dst, pp.dstPiece)) {
-                        sBGRA& bg = pp.dst.bgCol;
-                        bg.A = MulTable[size_t(dA) * 256 + bg.A];
-                        MixPixelComplex(&bg, pp.src.bgCol.all, sA, mix);
-                        return;
-                      }
-                      if (!commitBlock(pp.dst)) return;
-                      sBox b = pp.dstBox;
-                      tileView(pp.dst).mixFillEx(b, pp.src.bgCol.all, dA, sA, mix);
-                    });
+  return mixTiles(
+      src, dpos, box, sA,
+      [&](TVMTC& dst, const TVMTC& s, TPoint& p, sBox& b) { dst.mixWithEx(s, p, b, dA, sA, mix); },
+      [&](sBGRA& bg, Cardinal color) {
+        bg.A = MulTable[size_t(dA) * 256 + bg.A];
+        MixPixelComplex(&bg, color, sA, mix);
+      },
+      [&](TVMTC& dst, sBox& b, Cardinal color) { dst.mixFillEx(b, color, dA, sA, mix); });
 }
 
 bool CBlockVMTC::bltWithEx(const CBlockVMTC& ASrcImage, TPoint& ADstPos, sBox& ASrcBox,

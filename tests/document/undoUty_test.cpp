@@ -619,6 +619,62 @@ TEST(UndoOwnership, AFailedPushLeavesTheObjectsToTheCaller) {
   // The caller's holders free the objects here.
 }
 
+// The record has already taken the objects when the list itself cannot grow;
+// they still go back to the caller and the lists stay as they were.
+TEST(UndoOwnership, AListThatCannotGrowLeavesTheObjectsToTheCaller) {
+  TestHandler handler;
+  CUndoMngrEx m(nullptr, nullptr, 5, 5, 32);
+  CLayerData layer(0, false);
+  m.setHandler(&handler);
+  ASSERT_TRUE(PushImage(m, 1));
+  ASSERT_TRUE(PushValue(m, layer, 2));
+  sBox out{};
+  int32_t index = 0;
+  ASSERT_TRUE(m.popUndo(index, &layer, out));
+  ASSERT_EQ(m.getRedoCnt(), 1);
+
+  class RefuseListGrowth {
+   public:
+    RefuseListGrowth() : FPrevious(detail::SetUndoListGate([] { return false; })) {}
+    ~RefuseListGrowth() { detail::SetUndoListGate(FPrevious); }
+
+   private:
+    detail::fptrUndoListGate FPrevious;
+  } refuse;
+
+  {
+    SCOPED_TRACE("image record");
+    auto image = std::make_unique<CBlockVMTC>(32, 32);
+    CBlockVMTC* raw = image.get();
+    TUndoObject o(std::move(image));
+    WarningCollector warnings;
+    EXPECT_FALSE(m.pushUndo(std::move(o), udcnImageFilter, 0, 3, 0, 0, TUndoObject()));
+    EXPECT_TRUE(o.owns());
+    EXPECT_EQ(o.get<CBlockVMTC>(), raw);
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_EQ(warnings.messages()[0], kUndoMemoryWarning);
+  }
+  {
+    SCOPED_TRACE("record built by the handler");
+    auto added = MakeUndoLayer(16, 16);
+    CLayerData* rawLayer = added.get();
+    auto mask = std::make_unique<CMaskData>(0, 16, 16);
+    CMaskData* rawMask = mask.get();
+    TUndoObject o(std::move(added));
+    TUndoObject p(std::move(mask));
+    WarningCollector warnings;
+    EXPECT_FALSE(m.pushUndo(std::move(o), udcnComplexTransformLayer, 0, 0, 0, 0, std::move(p)));
+    EXPECT_TRUE(o.owns());
+    EXPECT_EQ(o.get<CLayerData>(), rawLayer);
+    EXPECT_TRUE(p.owns());
+    EXPECT_EQ(p.get<CMaskData>(), rawMask);
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_EQ(warnings.messages()[0], kUndoMemoryWarning);
+  }
+  EXPECT_EQ(Tags(m.getUndoList()), std::vector<int32_t>{1});
+  EXPECT_EQ(m.getRedoCnt(), 1);
+}
+
 TEST(UndoOwnership, HoldersFreeOnlyWhatTheyOwn) {
   auto layer = MakeUndoLayer(8, 8);
   CLayerData* raw = layer.get();
