@@ -16,8 +16,13 @@
 #include "main/raster/warning.h"
 #include "main/rulers/rulerData.h"
 #include "platform/system/system.h"
+#include "support/boxes.h"
+#include "support/tiles.h"
 
 namespace {
+
+using testsupport::NoTileMemory;
+using testsupport::SameBox;
 
 constexpr const char* kUndoMemoryWarning = "メモリ不足によりアンドゥ情報の保存に失敗しました";
 
@@ -40,10 +45,6 @@ void PaintAll(CBlockVMTC& image) {
   for (int32_t y = 0; y < image.Height(); ++y)
     for (int32_t x = 0; x < image.Width(); ++x)
       image.setPixel(x, y, 0x80000000u | Cardinal(x * 2654435761u + y * 40503u) >> 8);
-}
-
-bool SameBox(const sBox& a, const sBox& b) {
-  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
 // The tags of the records of a list, newest first: image records pushed
@@ -123,15 +124,6 @@ class TestHandler final : public IUndoHandler {
 bool PushValue(CUndoMngrEx& m, CLayerData& layer, int32_t tag) {
   return m.pushUndo(layer, tag, 0, udcnValueLayerTrans);
 }
-
-class RefuseTileMemory {
- public:
-  RefuseTileMemory() : FPrevious(detail::SetTileMemoryGate([](uint64_t) { return false; })) {}
-  ~RefuseTileMemory() { detail::SetTileMemoryGate(FPrevious); }
-
- private:
-  detail::fptrTileMemoryGate FPrevious;
-};
 
 // ---------------------------------------------------------------------------
 // The command table
@@ -287,7 +279,7 @@ TEST(UndoImageRecord, MadeImagesHoldTheBoxAndFailCleanlyWithoutMemory) {
   std::vector<std::string> debug;
   auto previous = platform::SetDebugSink([&](std::string_view s) { debug.emplace_back(s); });
   {
-    RefuseTileMemory noMemory;
+    NoTileMemory noMemory;
     sBox again{40, 10, 20, 5};
     EXPECT_FALSE(record.makeImage(20, 5, source, again));
   }
@@ -363,7 +355,7 @@ TEST(UndoMngr, OutOfTileMemoryThePushFailsWithItsWarningAndChangesNothing) {
 
   WarningCollector warnings;
   {
-    RefuseTileMemory noMemory;
+    NoTileMemory noMemory;
     sBox box{0, 0, 40, 40};
     EXPECT_FALSE(m.pushUndo(*layer, box, udcnImageBox));
     EXPECT_TRUE(SameBox(box, sBox{0, 0, 40, 40}));
