@@ -41,16 +41,20 @@ void MakeDocument(TPaper& paper, bool painted) {
   layer.updateMipmapCaches();
 }
 
+// The document's flow image bound to its layer; false, the benchmark
+// skipped, when the document could not be made.
+bool BindFlow(benchmark::State& state, TPaper& paper, bool painted) {
+  MakeDocument(paper, painted);
+  if (paper.SetFlow(paper.getActiveFlow(), 0, false)) return true;
+  state.SkipWithError("binding failed");
+  return false;
+}
+
 void SetFlowForced(benchmark::State& state, bool painted) {
   TPaper paper;
-  MakeDocument(paper, painted);
-  TFlowImage& flow = paper.getActiveFlow();
-  if (!paper.SetFlow(flow, 0, false)) {
-    state.SkipWithError("binding failed");
-    return;
-  }
+  if (!BindFlow(state, paper, painted)) return;
   for (auto _ : state)
-    benchmark::DoNotOptimize(paper.SetFlow(flow, 0, true));
+    benchmark::DoNotOptimize(paper.SetFlow(paper.getActiveFlow(), 0, true));
   state.counters["Mpix/s"] = benchmark::Counter(
       double(kSide) * kSide * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
@@ -67,14 +71,9 @@ BENCHMARK(BM_SetFlowEmptyLayer)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateMipmapWhole(benchmark::State& state) {
   TPaper paper;
-  MakeDocument(paper, true);
-  TFlowImage& flow = paper.getActiveFlow();
-  if (!paper.SetFlow(flow, 0, false)) {
-    state.SkipWithError("binding failed");
-    return;
-  }
+  if (!BindFlow(state, paper, true)) return;
   for (auto _ : state) {
-    flow.updateMipmap();
+    paper.getActiveFlow().updateMipmap();
     benchmark::ClobberMemory();
   }
   state.counters["Mpix/s"] = benchmark::Counter(
