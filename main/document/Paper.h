@@ -1,5 +1,6 @@
-// The document: its paper size, its layer stack and its flow image, under the
-// document's own names.
+// The document, as far as the layer stack, the masks, the undo records and
+// the flow image read it: the paper size, the layer stack and the flow image,
+// under the document's own names.
 #pragma once
 
 #include <memory>
@@ -10,7 +11,7 @@
 
 class TStroke;
 
-// NOT BUILT YET: the rest of the document object (masks, undo history,
+// NOT BUILT YET: the rest of the document object (its masks, undo history,
 // compositing and events); a TPaper holds the paper size (0 x 0 until set),
 // an empty layer stack and an empty flow image.
 class TPaper {

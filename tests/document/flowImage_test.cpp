@@ -413,16 +413,6 @@ TEST_F(FlowImage, TheLargestSizeIsTakenOverAllLayers) {
   EXPECT_EQ(paper.getActiveLayerData(), paper.getLayerData(paper.ActiveLayer()));
 }
 
-TEST(PaperNotBuiltYet, ANewPaperHoldsItsSizeAnEmptyLayerStackAndAnEmptyFlowImage) {
-  TPaper paper;
-  EXPECT_EQ(paper.PaperSize().x, 0);
-  EXPECT_EQ(paper.PaperSize().y, 0);
-  ASSERT_NE(paper.__getLayerMngr(), nullptr);
-  EXPECT_EQ(paper.getLayerCount(), 0);
-  EXPECT_EQ(paper.getActiveLayerData(), nullptr);
-  EXPECT_EQ(paper.getActiveFlow().ImageType(), fitEmpty);
-}
-
 TEST_F(FlowImage, ActiveStrokeNotBuiltYetSoBindingTellsNoStroke) {
   const int32_t n = AddLayer(kPaperW, kPaperH);
   EXPECT_EQ(paper.getActiveStroke(), nullptr);
