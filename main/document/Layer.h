@@ -20,6 +20,7 @@
 #include "main/raster/vtc.h"
 #include "main/text/textData.h"
 
+class CMaskData;
 class CUndoMngr;
 
 enum eLayerType : uint8_t { ltRaster, ltText, ltSetBegin, ltSetEnd, ltMax };
@@ -285,6 +286,58 @@ class CLayerData {
   // End of layerBlend.cpp.
   // ===========================================================================
 
+  // ===========================================================================
+  // Implemented in LayerRegion.cpp: a mirrored or turned region of a source
+  // layer written into this layer, for flips and turns of several layers at
+  // once. Rectangles are paper rectangles (right and bottom exclusive); paper
+  // point p is layer pixel p + viewPos of the layer concerned, each layer
+  // with its own viewPos. The source and this layer must be two layers.
+  // Exactly the pixels of destRect that the mirrored or turned source region
+  // covers are written (and only those inside this layer's image); a source
+  // pixel beyond the source image gives $00FFFFFF. Afterwards the uniform
+  // tiles of level 0 are released; the reduced levels and the thumbnail are
+  // left to the caller. The Boolean forms answer whether the region was
+  // written: false when nothing of it remains after clipping, when a tile
+  // could not be committed, or when a scratch image is too small.
+  // ===========================================================================
+
+  // Column x mirrored inside area goes to area.x0 + area.x1 - 1 - x; only the
+  // part of sourceRect inside area takes part. temp is scratch, at least as
+  // wide as area and one tile (32) high.
+  bool flipRegionHorizontally(const CLayerData& source, TMTC& temp, const sRect& sourceRect,
+                              const sRect& destRect, const sRect& area);
+  // Row y goes to area.y0 + area.y1 - 1 - y; temp at least one tile wide and
+  // as high as area.
+  bool flipRegionVertically(const CLayerData& source, TMTC& temp, const sRect& sourceRect,
+                            const sRect& destRect, const sRect& area);
+  // Over layerRect (the source's used rectangle: source pixels outside it
+  // count as empty) this layer receives the unselected part of the source in
+  // place (alpha scaled by 255 - mask), then the selected part (alpha scaled
+  // by the mask) mirrored inside maskRect is blended over it in normal mode.
+  // A mask without an image or an empty maskRect selects nothing. temp and
+  // channel are scratch, at least as wide as the union of layerRect and
+  // maskRect and one tile high (for the vertical form: that high and one tile
+  // wide).
+  bool flipRegionHorizontallyInMask(const CLayerData& source, const CMaskData& mask, TMTC& temp,
+                                    TChannel& channel, const sRect& layerRect,
+                                    const sRect& maskRect);
+  bool flipRegionVerticallyInMask(const CLayerData& source, const CMaskData& mask, TMTC& temp,
+                                  TChannel& channel, const sRect& layerRect,
+                                  const sRect& maskRect);
+  // sourceRect turned clockwise with its top-left corner at destRect's: this
+  // layer's (destRect.x0 + i, destRect.y0 + j) takes the source's
+  // (sourceRect.x0 + j, sourceRect.y1 - 1 - i), raw.
+  void rotateRegion90(const CLayerData& source, const sRect& sourceRect, const sRect& destRect);
+  // (destRect.x0 + i, destRect.y0 + j) takes (sourceRect.x1 - 1 - i,
+  // sourceRect.y1 - 1 - j).
+  bool rotateRegion180(const CLayerData& source, const sRect& sourceRect, const sRect& destRect);
+  // Counter-clockwise: (destRect.x0 + i, destRect.y0 + j) takes
+  // (sourceRect.x1 - 1 - j, sourceRect.y0 + i).
+  void rotateRegion270(const CLayerData& source, const sRect& sourceRect, const sRect& destRect);
+  // ===========================================================================
+  // End of LayerRegion.cpp.
+  // ===========================================================================
+
   // Plain fields, read and written by the list, the document and the file
   // code.
   std::string title;
@@ -302,6 +355,14 @@ class CLayerData {
   // Resizes levels 1..4 to the halved sizes of the level above.
   bool resizeReducedLevels();
   void freeImages();
+  // The shared bodies of the region flips and turns (LayerRegion.cpp).
+  bool flipRegion(const CLayerData& source, TMTC& temp, const sRect& sourceRect,
+                  const sRect& destRect, const sRect& area, bool horizontal);
+  bool flipRegionInMask(const CLayerData& source, const CMaskData& mask, TMTC& temp,
+                        TChannel& channel, const sRect& layerRect, const sRect& maskRect,
+                        bool horizontal);
+  bool rotateRegionQuarter(const CLayerData& source, const sRect& sourceRect,
+                           const sRect& destRect, bool clockwise);
 
   int32_t index;
   int32_t uniqueID;
