@@ -378,6 +378,31 @@ TEST(LayerRegionFlipInMask, AcrossTilesMatchesTheModel) {
   }
 }
 
+// A partly selected pixel leaves 255 - m of its alpha in place and takes m of
+// it to the mirror position; a fully selected one laid over it covers it.
+TEST(LayerRegionFlipInMask, PartialSelectionSplitsTheAlpha) {
+  auto source = LayerFromArt({"AB....", "......", "......"});
+  CMaskData mask(0, 6, 3);
+  mask.Image()->setPixel(0, 0, 128);
+  mask.Image()->setPixel(1, 0, 255);
+  auto dest = MakeLayer(6, 3);
+  TMTC temp(6, 32);
+  TChannel channel(6, 32);
+  EXPECT_TRUE(dest->flipRegionHorizontallyInMask(*source, mask, temp, channel, sRect{0, 0, 2, 1},
+                                                 MaskRectOf(mask)));
+  EXPECT_EQ(dest->Image()->getColor(0, 0), ColorOf('B'));
+  EXPECT_EQ(dest->Image()->getColor(1, 0), 0x80FF0000u);
+
+  // Without the pixel laid over it the rest stays in place.
+  auto lone = LayerFromArt({"A.....", "......", "......"});
+  mask.Image()->setPixel(1, 0, 0);
+  auto rest = MakeLayer(6, 3);
+  EXPECT_TRUE(rest->flipRegionHorizontallyInMask(*lone, mask, temp, channel, sRect{0, 0, 1, 1},
+                                                 sRect{0, 0, 2, 1}));
+  EXPECT_EQ(rest->Image()->getColor(0, 0), 0x7FFF0000u);
+  EXPECT_EQ(rest->Image()->getColor(1, 0), 0x80FF0000u);
+}
+
 TEST(LayerRegionFlipInMask, MaskWithoutImageSelectsNothing) {
   auto source = LayerFromArt({"ABC...", "......", "......"});
   auto dest = MakeLayer(6, 3);
