@@ -88,9 +88,9 @@ void MirrorTemp(TMTC& temp, bool horizontal, const sBox& box) {
     (void)temp.flipTB(b);
 }
 
-// The paper part r (one strip) of the source copied into temp, at temp
-// position (r.a0 - origin, 0); parts beyond the source image stay as temp has
-// them.
+// The paper part r of one strip copied into temp, whose along coordinate 0
+// is paper origin and across coordinate 0 the strip's first paper line;
+// parts beyond the source image stay as temp has them.
 void CopySourceStrip(const CLayerData& source, TMTC& temp, bool horizontal, const AxisRect& r,
                      int64_t origin, int64_t stripStart) {
   TPoint pos = AxisPos(horizontal, r.a0 - origin, r.c0 - stripStart);
@@ -99,6 +99,7 @@ void CopySourceStrip(const CLayerData& source, TMTC& temp, bool horizontal, cons
   source.Image()->CopyToEx(temp, pos, box);
 }
 
+// The same for the mask's values into the channel.
 void CopyMaskStrip(const CMaskData& mask, TChannel& channel, bool horizontal, const AxisRect& r,
                    int64_t origin, int64_t stripStart) {
   if (!mask.hasMask()) return;
