@@ -4,7 +4,7 @@
 // later and keeps these members.
 #pragma once
 
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 class TPaper {
  public:

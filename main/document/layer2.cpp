@@ -14,6 +14,9 @@
 
 #include "main/document/previewLimits.h"
 #include "main/document/undoUty.h"
+#include "main/raster/cellBits.h"
+#include "main/raster/rectConvert.h"
+#include "main/raster/rounding.h"
 #include "main/raster/warning.h"
 
 namespace {

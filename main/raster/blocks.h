@@ -23,7 +23,7 @@
 
 #include "main/raster/channel.h"
 #include "main/raster/colorRec.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 class CBlockImage;
 class TMemoryPool;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 // Pixel of every 32-bit image, straight alpha. As a Cardinal it reads $AARRGGBB.
 union sBGRA {

@@ -18,7 +18,8 @@
 
 #include "main/raster/channel.h"  // fptrMixPixel1
 #include "main/raster/colorRec.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
+#include "main/raster/replayRandom.h"
 
 // (destination pixel, colour read as $AARRGGBB with its own alpha cA, coverage 0..255).
 // A put never touches anything but the one destination pixel.

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 #include "main/raster/vclStream.h"
 
 // Opens path with an fmXxx access value or'ed with a sharing value (see

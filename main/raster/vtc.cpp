@@ -4,6 +4,10 @@
 #include <new>
 
 #include "main/raster/color.h"
+#include "main/raster/numeric.h"
+#include "main/raster/rawMemory.h"
+#include "main/raster/rectConvert.h"
+#include "main/raster/rectFit.h"
 #include "main/raster/vclUtil.h"
 
 namespace {

@@ -17,9 +17,10 @@
 #include "main/raster/blocks.h"
 #include "main/raster/channel.h"
 #include "main/raster/colorRec.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/replayRandom.h"
 #include "main/raster/tmtc.h"
 
 class CBlockVMTC;

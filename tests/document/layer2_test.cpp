@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "main/document/undoUty.h"
+#include "main/raster/cellBits.h"
 #include "main/raster/warning.h"
 
 namespace {
