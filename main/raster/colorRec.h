@@ -1,6 +1,7 @@
 // The byte layouts of a colour. Everything that touches a 32-bit pixel uses sBGRA.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "main/raster/geomRecords.h"
@@ -12,6 +13,10 @@ union sBGRA {
   };
   Cardinal all;
 };
+
+// Reading the bytes B, G, R, A as the Cardinal $AARRGGBB needs a little-endian
+// machine.
+static_assert(std::endian::native == std::endian::little);
 
 // As a Cardinal it reads $AABBGGRR.
 union sRGBA {
