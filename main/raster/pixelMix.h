@@ -32,8 +32,7 @@ extern const std::array<uint8_t, 65536> MulTable;
 extern const std::array<uint8_t, 65536> FadeToWhiteTable;
 
 // Both tables are constant-initialised, so they are valid from load, before any
-// static constructor runs. Kept for the start-up sequence; it has nothing to do.
-inline void InitMixTables() {}
+// static constructor runs.
 
 // a * b div 255 for bytes (a * 32897 * b >> 23, 32-bit unsigned like every caller).
 inline Cardinal MulDiv255(Cardinal a, Cardinal b) {

@@ -63,6 +63,3 @@ enum : uint32_t {
 
 // The modifier keys and mouse buttons held now, as ss bits.
 uint32_t GetInputShiftState();
-
-// A trace hook for diagnostics of the image code; it does nothing.
-inline void DebugTrace(std::string_view /*message*/) {}

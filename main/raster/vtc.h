@@ -235,6 +235,8 @@ class CBlockVMTC : public CBlockImage {
                          int32_t sy, int32_t simgW, int32_t simgH) const;
   void FilterSmallenHQ(CBlockVMTC& dst) const;
   bool saveBmp(const std::filesystem::path& path) const;
+  // NOT BUILT YET: writing the image as a 32-bit file with its alpha; saveBmp32
+  // writes nothing and returns false.
   bool saveBmp32(const std::filesystem::path& path) const;
   // Reads without committing.
   bool saveBmpAlpha(const std::filesystem::path& path) const;
