@@ -12,8 +12,6 @@
 #include "main/document/previewLimits.h"
 #include "main/raster/blocks.h"
 #include "main/raster/channel.h"
-#include "main/raster/cursorKeys.h"
-#include "main/raster/debugOutput.h"
 #include "main/raster/pixelMix.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/rectFit.h"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "main/document/undoUty.h"
-#include "main/raster/cellBits.h"
 #include "main/raster/warning.h"
 #include "tests/document/layer2TestStack.h"
 
