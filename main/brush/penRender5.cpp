@@ -11,8 +11,12 @@
 #include "main/brush/strokeWriters.h"
 #include "main/document/mask2.h"
 #include "main/raster/channel.h"
+#include "main/raster/fixedPoint.h"
+#include "main/raster/numeric.h"
 #include "main/raster/paintSlots.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/rectClip.h"
+#include "main/raster/rounding.h"
 #include "main/raster/tmtc.h"
 
 // Rounding in this unit: "round" is to nearest with ties to even

@@ -22,7 +22,7 @@
 
 #include "main/brush/brushRecords.h"
 #include "main/raster/colorRec.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 class CGradeMapObj5;
 class CMaskData;

@@ -7,7 +7,7 @@
 // patch empty, so a rub pen paints nothing instead of stale pixels.
 #pragma once
 
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 #include "main/raster/tmtc.h"
 
 class CPenTC : public TMTC {

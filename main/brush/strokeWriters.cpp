@@ -10,6 +10,7 @@
 #include "main/raster/color.h"
 #include "main/raster/paintSlots.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/rounding.h"
 #include "main/raster/tmtc.h"
 
 namespace {

@@ -24,7 +24,7 @@
 
 #include "main/brush/brushRecords.h"  // eAirMap
 #include "main/raster/colorRec.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 class CMaskData;
 class CToneMngr;

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "main/brush/tone.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 class CToneMngr {
  public:

@@ -20,7 +20,6 @@
 #include <memory>
 #include <vector>
 
-#include "main/raster/exUtils.h"
 #include "main/raster/ringBuf.h"
 #include "platform/imaging/mapDD.h"
 

@@ -31,7 +31,7 @@
 #include "main/brush/brushRecords.h"
 #include "main/events/eventMngr.h"
 #include "main/raster/colorRec.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 #include "platform/system/winRecords.h"
 
 class TFontList;

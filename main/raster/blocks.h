@@ -1,9 +1,9 @@
 // The base of the tiled images: a grid of square tiles whose edge is a power of
 // two, one record per tile. A tile has no memory until something writes into
-// it (it is then committed); until then every pixel of it reads as the tile's
-// background value. A tile whose pixels have all become equal can give its
-// memory back and keep only that value, so large layers that are mostly empty
-// or uniform cost almost nothing.
+// it (it is then committed); every pixel of an uncommitted tile reads as the
+// tile's background value. A tile whose pixels have all become equal can give
+// its memory back and keep only that value, so large layers that are mostly
+// empty or uniform cost almost nothing.
 //
 // Rules every operation on a tiled image keeps:
 // - Reading never commits a tile: readers take bgCol for uncommitted tiles.
@@ -23,7 +23,7 @@
 
 #include "main/raster/channel.h"
 #include "main/raster/colorRec.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 class CBlockImage;
 class TMemoryPool;

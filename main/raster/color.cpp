@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "main/raster/fixedPoint.h"
+
 namespace {
 
 // Rounding rules used throughout this unit:

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "main/raster/fixedPoint.h"
 #include "main/raster/imkitLoops.h"
+#include "main/raster/numeric.h"
+#include "main/raster/rectClip.h"
 #include "main/raster/tmtc.h"
 
 using detail::ScaleSpan;

@@ -45,7 +45,7 @@
 
 #include "main/raster/channel.h"
 #include "main/raster/colorRec.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 class TMTC;
 

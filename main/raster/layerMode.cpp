@@ -65,7 +65,6 @@ void BuildSoftLightTable() {
 struct TableInit {
   TableInit() {
     InitPowerTable();
-    InitReciprocalTable();
   }
 };
 __attribute__((init_priority(200))) TableInit gTableInit;

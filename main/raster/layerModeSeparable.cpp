@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "main/raster/exUtils.h"
+#include "main/raster/fixedPoint.h"
+#include "main/raster/geomRecords.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/layerModeKernels.h"
 

@@ -8,7 +8,11 @@
 
 #include "main/raster/color.h"
 #include "main/raster/dynArray.h"
+#include "main/raster/fixedPoint.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/rectClip.h"
+#include "main/raster/rectConvert.h"
+#include "main/raster/rectFit.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 

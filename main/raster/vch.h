@@ -16,7 +16,7 @@
 
 #include "main/raster/blocks.h"
 #include "main/raster/channel.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 class CBlockVMTC;
 class TMTC;

@@ -4,7 +4,10 @@
 #include <new>
 
 #include "main/raster/color.h"
-#include "main/raster/vclUtil.h"
+#include "main/raster/numeric.h"
+#include "main/raster/rawMemory.h"
+#include "main/raster/rectConvert.h"
+#include "main/raster/rectFit.h"
 
 namespace {
 
@@ -133,10 +136,7 @@ Cardinal CBlockVMTC::getColor2(int32_t x, int32_t y) const {
 }
 
 uint8_t CBlockVMTC::PixelGetY(int32_t x, int32_t y) const {
-  if (seekBlock(x, y) == nullptr) {
-    DebugTrace("CBlockVMTC.PixelGetY：Selfの範囲外を参照");
-    return 0;
-  }
+  if (seekBlock(x, y) == nullptr) return 0;
   sBGRA c;
   c.all = getColor(x, y);
   return uint8_t(GetLuminance(c));

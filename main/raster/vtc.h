@@ -17,9 +17,10 @@
 #include "main/raster/blocks.h"
 #include "main/raster/channel.h"
 #include "main/raster/colorRec.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/replayRandom.h"
 #include "main/raster/tmtc.h"
 
 class CBlockVMTC;
@@ -234,6 +235,8 @@ class CBlockVMTC : public CBlockImage {
                          int32_t sy, int32_t simgW, int32_t simgH) const;
   void FilterSmallenHQ(CBlockVMTC& dst) const;
   bool saveBmp(const std::filesystem::path& path) const;
+  // NOT BUILT YET: writing the image as a 32-bit file with its alpha; saveBmp32
+  // writes nothing and returns false.
   bool saveBmp32(const std::filesystem::path& path) const;
   // Reads without committing.
   bool saveBmpAlpha(const std::filesystem::path& path) const;

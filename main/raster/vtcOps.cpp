@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "main/brush/penTC.h"
 #include "main/brush/strokeWriters.h"
 #include "main/raster/tmtc.h"
