@@ -545,6 +545,39 @@ class TTiledImage : public CBlockImage {
       onTile(tileView(*pack), b);
     });
   }
+  // From src, another image of this kind, into this one; every piece lies in
+  // one source and one destination tile. A committed source tile goes to
+  // onTile (destination view, source view, point in the destination tile,
+  // box in the source tile). A uniform one goes, with its background, to
+  // onBackground (destination bgCol, changed in place) when the piece covers
+  // a whole uncommitted destination tile, else to onFill (destination view,
+  // box in the tile). A destination tile that cannot be committed is passed
+  // over.
+  template <class FTile, class FBackground, class FFill>
+  bool EachPiecePair(const TTiledImage& src, TPoint& dpos, sBox& box, const FTile& onTile,
+                     const FBackground& onBackground, const FFill& onFill) {
+    return effectArea(
+        src, dpos, box, [&](CBlockImage&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
+          const SBlockPack* sp = src.seekBlock(piece.x, piece.y);
+          SBlockPack* dp = seekBlock(pos.x, pos.y, false);
+          if (sp == nullptr || dp == nullptr) return;
+          TPoint p{pos.x & BLOCK_UNIT_MASK, pos.y & BLOCK_UNIT_MASK};
+          if (sp->commit) {
+            if (!commitBlock(*dp)) return;
+            const int32_t smask = src.BlockMask();
+            sBox b{piece.x & smask, piece.y & smask, piece.w, piece.h};
+            onTile(tileView(*dp), tileView(*sp), p, b);
+            return;
+          }
+          if (!dp->commit && blkpkCheckAll(*dp, sBox{pos.x, pos.y, piece.w, piece.h})) {
+            onBackground(dp->bgCol, BgCell(*sp));
+            return;
+          }
+          if (!commitBlock(*dp)) return;
+          sBox b{p.x, p.y, piece.w, piece.h};
+          onFill(tileView(*dp), b, BgCell(*sp));
+        });
+  }
 
  protected:
   // w x h pixels in tiles of edge unit; an edge that is not a power of two is

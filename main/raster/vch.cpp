@@ -252,31 +252,15 @@ bool CBlockVCH::copyTo(TChannel& dst, int32_t dx, int32_t dy, bool fast) const {
 
 bool CBlockVCH::copyArea(const CBlockVCH& src, TPoint& dpos, sBox& box, fptrMixPixel1 fnPut) {
   if (!isEnable() || !src.isEnable() || fnPut == nullptr) return false;
-  const int32_t dmask = BLOCK_UNIT_MASK;
-  const int32_t smask = src.BLOCK_UNIT_MASK;
-  return effectArea(src, dpos, box,
-                    [&](CBlockImage&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
-                      const SBlockPack* sp = src.seekBlock(piece.x, piece.y);
-                      SBlockPack* dp = seekBlock(pos.x, pos.y, false);
-                      if (sp == nullptr || dp == nullptr) return;
-                      sBox dbox{pos.x & dmask, pos.y & dmask, piece.w, piece.h};
-                      if (sp->commit) {
-                        if (!commitBlock(*dp)) return;
-                        TPoint tp{dbox.x, dbox.y};
-                        sBox sb = localBox(piece, smask);
-                        tileView(*dp).bltEx(tileView(*sp), tp, sb, fnPut);
-                        return;
-                      }
-                      const uint8_t sbg = bgOf(*sp);
-                      if (!dp->commit && blkpkCheckAll(*dp, sBox{pos.x, pos.y, piece.w, piece.h})) {
-                        uint8_t v = bgOf(*dp);
-                        fnPut(&v, sbg);
-                        setBg(*dp, v);
-                        return;
-                      }
-                      if (!commitBlock(*dp)) return;
-                      tileView(*dp).fillEx(dbox, sbg, fnPut);
-                    });
+  return EachPiecePair(
+      src, dpos, box,
+      [&](TVChannel& dst, const TVChannel& s, TPoint& p, sBox& b) { dst.bltEx(s, p, b, fnPut); },
+      [&](sBGRA& bg, uint8_t value) {
+        uint8_t v = lowByte(bg.all);
+        fnPut(&v, value);
+        bg.all = v;
+      },
+      [&](TVChannel& dst, sBox& b, uint8_t value) { dst.fillEx(b, value, fnPut); });
 }
 
 bool CBlockVCH::copyArea(const CBlockVCH& src, TPoint& dpos, sBox& box) {

@@ -222,14 +222,4 @@ class CBlockVMTC : public TTiledImage<TVMTC, sBGRA> {
 
  private:
   sBGRA initColor;
-
-  // The tile walk of mixWith and mixWithEx (in vtcOps.cpp), given the three
-  // mixes that differ: a committed source tile into the destination tile
-  // (AMixTile(dst, src, pos, box)), a uniform source colour into an
-  // uncommitted destination's background (AMixBackground(bg, color)) and into
-  // a box of a committed destination tile (AMixFill(dst, box, color)).
-  template <class FMixTile, class FMixBackground, class FMixFill>
-  bool mixTiles(const CBlockVMTC& src, TPoint& dpos, sBox& box, Cardinal sA,
-                const FMixTile& AMixTile, const FMixBackground& AMixBackground,
-                const FMixFill& AMixFill);
 };

@@ -455,48 +455,20 @@ bool CBlockVMTC::layerBlt(const CBlockVMTC& src, const SLayerBlendInfo& layer, i
   return layerBlt(src, layer, dpos, box);
 }
 
-// The committed path (TMTC::mixWith) leaves the pixels alone when sA is 0, so
-// the background shortcut must too; otherwise a whole uncommitted tile would
-// have its alpha scaled by dA where a partly covered one would not. The same
-// holds for mixWithEx.
-template <class FMixTile, class FMixBackground, class FMixFill>
-bool CBlockVMTC::mixTiles(const CBlockVMTC& src, TPoint& dpos, sBox& box, Cardinal sA,
-                          const FMixTile& AMixTile, const FMixBackground& AMixBackground,
-                          const FMixFill& AMixFill) {
-  return effectArea(src, dpos, box,
-                    [&](CBlockImage&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
-                      if (sA == 0) return;
-                      SPiecePair pp = MakePiecePair(*this, src, pos, piece);
-                      if (pp.src.commit) {
-                        if (!commitBlock(pp.dst)) return;
-                        TPoint p = pp.dstPos;
-                        sBox b = pp.srcBox;
-                        AMixTile(tileView(pp.dst), tileView(pp.src), p, b);
-                        return;
-                      }
-                      if (!pp.dst.commit && blkpkCheckAll(pp.dst, pp.dstPiece)) {
-                        AMixBackground(pp.dst.bgCol, pp.src.bgCol.all);
-                        return;
-                      }
-                      if (!commitBlock(pp.dst)) return;
-                      sBox b = pp.dstBox;
-                      AMixFill(tileView(pp.dst), b, pp.src.bgCol.all);
-                    });
-}
-
 bool CBlockVMTC::mixWith(const CBlockVMTC& src, TPoint& dpos, sBox& box, Cardinal dA, Cardinal sA,
                          fptrPixelPut4core fnPut) {
   if (fnPut == nullptr || !isEnable() || !src.isEnable()) return false;
   dA &= 0xFFu;
   sA &= 0xFFu;
-  return mixTiles(
-      src, dpos, box, sA,
+  if (sA == 0) return ClipBlitBox(imageSize, src.imageSize, dpos, box);
+  return EachPiecePair(
+      src, dpos, box,
       [&](TVMTC& dst, const TVMTC& s, TPoint& p, sBox& b) { dst.mixWith(s, p, b, dA, sA, fnPut); },
-      [&](sBGRA& bg, Cardinal color) {
+      [&](sBGRA& bg, sBGRA color) {
         bg.A = uint8_t(MulDiv255(bg.A, dA));
-        fnPut(&bg, color, sA);
+        fnPut(&bg, color.all, sA);
       },
-      [&](TVMTC& dst, sBox& b, Cardinal color) { dst.mixFill(b, color, dA, sA, fnPut); });
+      [&](TVMTC& dst, sBox& b, sBGRA color) { dst.mixFill(b, color.all, dA, sA, fnPut); });
 }
 
 bool CBlockVMTC::mixWithEx(const CBlockVMTC& src, TPoint& dpos, sBox& box, Cardinal dA, Cardinal sA,
@@ -505,14 +477,15 @@ bool CBlockVMTC::mixWithEx(const CBlockVMTC& src, TPoint& dpos, sBox& box, Cardi
     return false;
   dA &= 0xFFu;
   sA &= 0xFFu;
-  return mixTiles(
-      src, dpos, box, sA,
+  if (sA == 0) return ClipBlitBox(imageSize, src.imageSize, dpos, box);
+  return EachPiecePair(
+      src, dpos, box,
       [&](TVMTC& dst, const TVMTC& s, TPoint& p, sBox& b) { dst.mixWithEx(s, p, b, dA, sA, mix); },
-      [&](sBGRA& bg, Cardinal color) {
+      [&](sBGRA& bg, sBGRA color) {
         bg.A = MulTable[size_t(dA) * 256 + bg.A];
-        MixPixelComplex(&bg, color, sA, mix);
+        MixPixelComplex(&bg, color.all, sA, mix);
       },
-      [&](TVMTC& dst, sBox& b, Cardinal color) { dst.mixFillEx(b, color, dA, sA, mix); });
+      [&](TVMTC& dst, sBox& b, sBGRA color) { dst.mixFillEx(b, color.all, dA, sA, mix); });
 }
 
 bool CBlockVMTC::bltWithEx(const CBlockVMTC& ASrcImage, TPoint& ADstPos, sBox& ASrcBox,
