@@ -72,6 +72,13 @@ ImkDllErr ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   return IMKDLLERR_NOTHING;
 }
 
+ImkDllErr ReadImageFile(const std::string& path, CImkBlock& image, CImkBlock& second,
+                        std::vector<uint8_t>& bytes) {
+  image.reset();
+  second.reset();
+  return ReadWholeFile(path, bytes);
+}
+
 std::string TemporaryPathFor(const std::string& path) {
   static std::atomic<uint32_t> counter{0};
   return path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
@@ -229,10 +236,9 @@ ImkDllErr bmpConv32(const void* image, uint64_t imageSize, const void* /*second*
 // BMP
 
 ImkDllErr bmpGetImage(const std::string& path, CImkBlock& image, CImkBlock& second) {
-  image.reset();
-  second.reset();
   std::vector<uint8_t> file;
-  if (const ImkDllErr r = ReadWholeFile(path, file); r != IMKDLLERR_NOTHING) return r;
+  if (const ImkDllErr r = ReadImageFile(path, image, second, file); r != IMKDLLERR_NOTHING)
+    return r;
   if (file.size() < 2 || file[0] != 'B' || file[1] != 'M') return ImkFail(IMKDLLERR_NO_SUPPORT);
   if (file.size() < kBitmapFileHeaderSize + kBitmapInfoHeaderSize)
     return ImkFail(IMKDLLERR_BROKEN_DATA);

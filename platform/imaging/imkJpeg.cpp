@@ -186,10 +186,9 @@ ImkDllErr EncodeJpeg(const SourceImage& src, int32_t dpi, const SJpegSaveParam& 
 }  // namespace
 
 ImkDllErr jpegGetImage(const std::string& path, CImkBlock& image, CImkBlock& second) {
-  image.reset();
-  second.reset();
   std::vector<uint8_t> file;
-  if (const ImkDllErr r = ReadWholeFile(path, file); r != IMKDLLERR_NOTHING) return r;
+  if (const ImkDllErr r = ReadImageFile(path, image, second, file); r != IMKDLLERR_NOTHING)
+    return r;
   return DecodeJpeg(file.data(), file.size(), image);
 }
 

@@ -145,10 +145,9 @@ ImkDllErr EncodePng(const SourceImage& src, int32_t ppmX, int32_t ppmY, int32_t 
 }  // namespace
 
 ImkDllErr pngGetImage(const std::string& path, CImkBlock& image, CImkBlock& second) {
-  image.reset();
-  second.reset();
   std::vector<uint8_t> file;
-  if (const ImkDllErr r = ReadWholeFile(path, file); r != IMKDLLERR_NOTHING) return r;
+  if (const ImkDllErr r = ReadImageFile(path, image, second, file); r != IMKDLLERR_NOTHING)
+    return r;
   return DecodePng(file.data(), file.size(), image);
 }
 
