@@ -1,8 +1,6 @@
 // The rulers of a document: the common base of every kind of ruler and the
-// list that owns a document's rulers. Only what the document model's undo
-// records need to hold, hand back and free a ruler or a whole ruler list is
-// here so far; the kinds of ruler, their geometry, drawing and snapping arrive
-// with the ruler tool.
+// list that owns a document's rulers, as far as undo records hold, hand back
+// and free a ruler or a whole ruler list.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +21,9 @@ enum TRulerType : uint8_t {
 
 // The base of every ruler. Rulers are owned through this class and freed
 // through its virtual destructor.
+// NOT BUILT YET: the kinds of ruler (perspective, parallel, radiation,
+// circle) with their geometry, drawing and snapping; a TRulerData holds only
+// identity, kind, index, title, densities and visibility.
 class TRulerData {
  public:
   // A ruler of the kind with a new identity from the process-wide ruler
@@ -62,6 +63,8 @@ class TRulerData {
 };
 
 // The rulers of one document in list order; owns them.
+// NOT BUILT YET: the ruler tool's operations on the list (removing, moving,
+// activating, snapping); a TRulerMngr only counts, finds and inserts rulers.
 class TRulerMngr {
  public:
   TRulerMngr() = default;
