@@ -3,42 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cctype>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
+
 namespace {
+
+using testsupport::Bytes;
+using testsupport::Hex;
 
 // ---------------------------------------------------------------------------
 // Helpers
-
-std::string Hex(const uint8_t* p, size_t n) {
-  std::string s;
-  char buf[4];
-  for (size_t i = 0; i < n; ++i) {
-    std::snprintf(buf, sizeof buf, i == 0 ? "%02X" : " %02X", p[i]);
-    s += buf;
-  }
-  return s;
-}
-
-template <class C>
-std::string Hex(const C& bytes) {
-  return Hex(bytes.data(), bytes.size());
-}
-
-// Bytes from a readable hex text ("00 0C 01 00"); spaces and '|' separate.
-std::vector<uint8_t> Bytes(const std::string& hex) {
-  std::vector<uint8_t> out;
-  std::string digits;
-  for (char c : hex) {
-    if (std::isxdigit(uint8_t(c))) digits += c;
-  }
-  for (size_t i = 0; i + 1 < digits.size(); i += 2)
-    out.push_back(uint8_t(std::stoul(digits.substr(i, 2), nullptr, 16)));
-  return out;
-}
 
 // The same text normalised to "XX XX ..." so that a failing comparison shows
 // two hex dumps side by side.
