@@ -255,7 +255,7 @@ void CStrokeMngr5::ResetStroke(int32_t layer) {
   layerIdx = Fstroke != nullptr ? Fstroke->m_drawLayer : layer;
 }
 
-bool CStrokeMngr5::start(const SStrokeData& first, const CMaskData* mask, int32_t maskOffsetX,
+bool CStrokeMngr5::start(const SStrokeData& first, const ICoverageMask* mask, int32_t maskOffsetX,
                          int32_t maskOffsetY, Cardinal eraseColor) {
   FSmoother.setLevel(strokeParam.smooth);
   FInterpolater.setType(strokeParam.interpolateType);

@@ -27,7 +27,7 @@ class TChannel;
 class TStroke;
 class CPenRender5;
 class CPenShapeObj;
-class CMaskData;
+class ICoverageMask;
 
 // Moving mean of 2N + 1 samples. Index 0 of the window is the newest sample,
 // index N the centre. The smoothed centre joins the older half, so the older N
@@ -140,7 +140,7 @@ class CStrokeMngr5 {
   void ResetStroke(int32_t layer);
   // False, and nothing else happens, when the smoothing window cannot be
   // allocated. No dab is put for the first sample.
-  bool start(const SStrokeData& first, const CMaskData* mask, int32_t maskOffsetX,
+  bool start(const SStrokeData& first, const ICoverageMask* mask, int32_t maskOffsetX,
              int32_t maskOffsetY, Cardinal eraseColor);
   // Smooths the sample and hands the smoothed centre to the interpolater; no
   // dab.

@@ -5,7 +5,6 @@
 
 #include "main/brush/stroke.h"
 #include "main/brush/toneMngr.h"
-#include "main/document/mask2.h"
 #include "main/raster/channelDraw.h"
 #include "main/raster/color.h"
 #include "main/raster/paintSlots.h"
@@ -34,7 +33,7 @@ constexpr TAirbrushMap BuildLinearMap() {
 struct SWriterState {
   const IPixelWriterDocument* window = nullptr;
   CToneMngr* tone = nullptr;
-  const CMaskData* mask = nullptr;
+  const ICoverageMask* mask = nullptr;
   TPoint maskOfs{0, 0};
   fptrPixelWriter8 writer8 = &PutPixel8Plain;
   fptrPixelWriter32 writer32 = &PutPixel32Plain;
@@ -200,13 +199,14 @@ void RefreshPixelWriterContext() {
   s.maskOfs = TPoint{0, 0};
   if (w == nullptr || !w->masksEnabled()) return;
   s.mask = w->activeMask();
-  if (CMaskData::hasMask(s.mask)) {
+  if (ICoverageMask::hasMask(s.mask)) {
     const TPoint layer = w->activeLayerViewPos();
-    s.maskOfs = TPoint{WrapAdd(s.mask->viewPos.x, -layer.x), WrapAdd(s.mask->viewPos.y, -layer.y)};
+    const TPoint view = s.mask->viewPos();
+    s.maskOfs = TPoint{WrapAdd(view.x, -layer.x), WrapAdd(view.y, -layer.y)};
   }
 }
 
-const CMaskData* GetPixelWriterMask() {
+const ICoverageMask* GetPixelWriterMask() {
   return tState.mask;
 }
 
@@ -224,7 +224,7 @@ void SelectStrokePixelWriters(const TStroke& stroke) {
   RefreshPixelWriterContext();
   SelectAirbrushMap(nullptr, stroke.m_abMap, false);
   if (tState.locked) return;
-  const bool masked = CMaskData::hasMask(tState.mask);
+  const bool masked = ICoverageMask::hasMask(tState.mask);
   const SWriterPair& pair = kSelection[stroke.m_bUseTone][stroke.m_bUseGradation][masked];
   InstallWriter8(pair.w8);
   InstallWriter32(pair.w32);

@@ -23,10 +23,10 @@
 #include <cstdint>
 
 #include "main/brush/brushRecords.h"  // eAirMap
+#include "main/brush/coverageMask.h"
 #include "main/raster/colorRec.h"
 #include "main/raster/exUtils.h"
 
-class CMaskData;
 class CToneMngr;
 class TStroke;
 
@@ -56,7 +56,7 @@ class IPixelWriterDocument {
   // Whether the document's masks are enabled (bEnbMask).
   [[nodiscard]] virtual bool masksEnabled() const = 0;
   // The document's active selection mask; nullptr when there is none.
-  [[nodiscard]] virtual const CMaskData* activeMask() const = 0;
+  [[nodiscard]] virtual const ICoverageMask* activeMask() const = 0;
   // Whether the document has layers, and its active layer's viewPos and
   // transparency lock (FLockTransparent).
   [[nodiscard]] virtual bool hasLayers() const = 0;
@@ -89,7 +89,7 @@ void RefreshPixelWriterContext();
 // What the refresh left: the current mask (nullptr for none) and its offset (a
 // flow-image pixel (x, y) reads mask pixel (x + offset.x, y + offset.y)), and
 // the tone manager.
-[[nodiscard]] const CMaskData* GetPixelWriterMask();
+[[nodiscard]] const ICoverageMask* GetPixelWriterMask();
 [[nodiscard]] TPoint GetPixelWriterMaskOffset();
 [[nodiscard]] CToneMngr* GetPixelWriterToneMngr();
 

@@ -11,6 +11,7 @@
 #include "main/brush/penShape.h"
 #include "main/brush/stroke.h"
 #include "main/document/mask2.h"
+#include "tests/brush/maskView.h"
 #include "main/raster/channel.h"
 #include "main/raster/paintSlots.h"
 #include "main/raster/pixelMix.h"
@@ -505,7 +506,8 @@ TEST_F(PenRender5WaterColorTest, TransparentOrMaskedCanvasShowsTheForeground) {
   canvas.PixelFill(0xFFFFFFFF);
   CMaskData mask(0, 32, 32);
   ASSERT_TRUE(mask.hasMask());
-  render.startRender(&canvas, 10, 10, 1, &mask, 0, 0, 0);
+  const MaskView maskView(mask);
+  render.startRender(&canvas, 10, 10, 1, &maskView, 0, 0, 0);
   EXPECT_EQ(stroke.m_wcWork.firstCol.all & 0xFFFFFF, 0x000000u);
   render.startRender(&canvas, 10, 10, 1, nullptr, 0, 0, 0);
   EXPECT_EQ(stroke.m_wcWork.firstCol.all & 0xFFFFFF, 0xFFFFFFu);

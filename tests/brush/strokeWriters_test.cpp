@@ -12,6 +12,7 @@
 #include "main/brush/tone.h"
 #include "main/brush/toneMngr.h"
 #include "main/document/mask2.h"
+#include "tests/brush/maskView.h"
 #include "main/raster/channelDraw.h"
 #include "main/raster/paintSlots.h"
 #include "main/raster/pixelMix.h"
@@ -42,7 +43,7 @@ class TestDocument : public IPixelWriterDocument {
  public:
   CToneMngr* toneMngr() const override { return tone; }
   bool masksEnabled() const override { return masks; }
-  const CMaskData* activeMask() const override { return mask; }
+  const ICoverageMask* activeMask() const override { return mask; }
   bool hasLayers() const override { return layers; }
   TPoint activeLayerViewPos() const override { return layerPos; }
   bool activeLayerLockTransparent() const override { return locked; }
@@ -52,7 +53,7 @@ class TestDocument : public IPixelWriterDocument {
 
   CToneMngr* tone = nullptr;
   bool masks = false;
-  const CMaskData* mask = nullptr;
+  const ICoverageMask* mask = nullptr;
   bool layers = true;
   TPoint layerPos{0, 0};
   bool locked = false;
@@ -132,6 +133,7 @@ TEST_F(StrokeWriters, InstalledCallbacksClipToTheirImage) {
 
 TEST_F(StrokeWriters, SelectionFollowsToneGradationAndMask) {
   auto mask = MakeMask();
+  const MaskView maskView(*mask);
   TestDocument doc;
   doc.masks = true;
   struct Row {
@@ -150,7 +152,7 @@ TEST_F(StrokeWriters, SelectionFollowsToneGradationAndMask) {
       {true, true, true, &PutPixel8MaskTone, &PutPixel32ToneGradMask},
   };
   for (const Row& r : rows) {
-    doc.mask = r.mask ? mask.get() : nullptr;
+    doc.mask = r.mask ? &maskView : nullptr;
     SetPixelWriterWindow(&doc);
     TStroke s;
     s.m_bUseTone = r.tone;
@@ -167,28 +169,30 @@ TEST_F(StrokeWriters, SelectionFollowsToneGradationAndMask) {
 
 TEST_F(StrokeWriters, MaskWithoutContentOrDisabledMasksSelectsUnmaskedWriters) {
   CMaskData empty(0);  // no image: no content
+  const MaskView emptyView(empty);
   auto mask = MakeMask();
+  const MaskView maskView(*mask);
   TestDocument doc;
   doc.layerPos = TPoint{1, 0};
   TStroke s;
 
   doc.masks = true;
-  doc.mask = &empty;
+  doc.mask = &emptyView;
   SetPixelWriterWindow(&doc);
   SelectStrokePixelWriters(s);
-  EXPECT_EQ(GetPixelWriterMask(), &empty);
+  EXPECT_EQ(GetPixelWriterMask(), &emptyView);
   EXPECT_EQ(GetPixelWriterMaskOffset().x, 0);
   EXPECT_EQ(GetStrokePixelWriter8(), &PutPixel8Plain);
 
   doc.masks = false;
-  doc.mask = mask.get();
+  doc.mask = &maskView;
   SelectStrokePixelWriters(s);  // refreshes the context
   EXPECT_EQ(GetPixelWriterMask(), nullptr);
   EXPECT_EQ(GetStrokePixelWriter32(), &PutPixel32Plain);
 
   doc.masks = true;
   SelectStrokePixelWriters(s);
-  EXPECT_EQ(GetPixelWriterMask(), mask.get());
+  EXPECT_EQ(GetPixelWriterMask(), &maskView);
   // Mask viewPos (3, 1) minus layer viewPos (1, 0).
   EXPECT_EQ(GetPixelWriterMaskOffset().x, 2);
   EXPECT_EQ(GetPixelWriterMaskOffset().y, 1);
@@ -293,13 +297,14 @@ TEST_F(StrokeWriters, ResetRestoresTheStartUpState) {
 
 TEST_F(StrokeWriters, MaskWritersReadTheMaskAtTheOffsetPosition) {
   auto mask = MakeMask();
+  const MaskView maskView(*mask);
   // Flow pixel (x, y) reads mask pixel (x + 2, y + 1) with the layer at (1, 0).
   mask->Image()->setPixel(2, 1, 255);
   mask->Image()->setPixel(3, 1, 128);
   mask->Image()->setPixel(4, 1, 0);
   TestDocument doc;
   doc.masks = true;
-  doc.mask = mask.get();
+  doc.mask = &maskView;
   doc.layerPos = TPoint{1, 0};
   SetPixelWriterWindow(&doc);
 
@@ -326,6 +331,7 @@ TEST_F(StrokeWriters, ToneWritersScreenTheCoverage) {
   TestToneMngr tone;
   tone.setWorkingCopy(MakeTonePattern());
   auto mask = MakeMask();
+  const MaskView maskView(*mask);
   mask->Image()->setPixel(3, 2, 128);  // flow (0, 1) with the layer at (0, 0)
   mask->Image()->setPixel(4, 2, 255);  // flow (1, 1)
   TestDocument doc;
@@ -358,7 +364,7 @@ TEST_F(StrokeWriters, ToneWritersScreenTheCoverage) {
 
   // Mask then tone: m = 128 at flow (0, 1), t = 128 * 255 div 255 = 128.
   doc.masks = true;
-  doc.mask = mask.get();
+  doc.mask = &maskView;
   SetPixelWriterWindow(&doc);
   px = 10;
   PutPixel8MaskTone(&px, 0, 1, 200, 255);
@@ -447,12 +453,13 @@ TEST_F(StrokeWriters, GradationWriterScalesByTheStopOpacity) {
 
 TEST_F(StrokeWriters, MaskedThirtyTwoBitWritersPassTheMaskCoverageOn) {
   auto mask = MakeMask();
+  const MaskView maskView(*mask);
   mask->Image()->setPixel(3, 1, 128);  // flow (0, 0)
   TestToneMngr tone;
   tone.setWorkingCopy(MakeTonePattern());
   TestDocument doc;
   doc.masks = true;
-  doc.mask = mask.get();
+  doc.mask = &maskView;
   doc.tone = &tone;
   doc.grad = 0xFF000000u;  // black, opaque
   SetPixelWriterWindow(&doc);
@@ -487,10 +494,11 @@ TEST_F(StrokeWriters, MaskedThirtyTwoBitWritersPassTheMaskCoverageOn) {
 
 TEST_F(StrokeWriters, DeleteWithinMaskScalesTheAlphaAndKeepsClearPixelsClear) {
   auto mask = MakeMask();
+  const MaskView maskView(*mask);
   mask->Image()->setPixel(3, 1, 128);  // flow (0, 0): m = 128 at coverage 255
   TestDocument doc;
   doc.masks = true;
-  doc.mask = mask.get();
+  doc.mask = &maskView;
   SetPixelWriterWindow(&doc);
 
   struct Case {
@@ -525,10 +533,11 @@ TEST_F(StrokeWriters, DeleteWithinMaskScalesTheAlphaAndKeepsClearPixelsClear) {
 
 TEST_F(StrokeWriters, ALockedDeleteWriterGoesThroughTheImageCallback) {
   auto mask = MakeMask();
+  const MaskView maskView(*mask);
   mask->Image()->setPixel(3, 1, 255);
   TestDocument doc;
   doc.masks = true;
-  doc.mask = mask.get();
+  doc.mask = &maskView;
   SetPixelWriterWindow(&doc);
   TStroke s;
   SelectStrokePixelWriters(s);
@@ -713,9 +722,10 @@ TEST_F(StrokeWriters, EachThreadHasItsOwnWriterState) {
   for (int32_t y = 0; y < 4; ++y)
     for (int32_t x = 0; x < 4; ++x)
       mask->Image()->setPixel(x, y, x == 0 ? 0 : 255);
+  const MaskView maskView(*mask);
   TestDocument maskDoc;
   maskDoc.masks = true;
-  maskDoc.mask = mask.get();
+  maskDoc.mask = &maskView;
   maskDoc.tone = &tone;
   TestDocument plainDoc;
 
