@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "main/brush/penRender5.h"
 #include "main/brush/stroke.h"
@@ -12,6 +13,8 @@
 #include "main/raster/tmtc.h"
 
 namespace {
+
+thread_local constinit IDabObserver* gDabObserver = nullptr;
 
 // Segments shorter than this count as a pen held still: one dab, residue kept.
 constexpr Single kShortSegment = 1.0f / 128.0f;
@@ -206,6 +209,10 @@ const std::vector<SStrokeData>& CInterpolater::interpolate() {
 // ---------------------------------------------------------------------------
 // CStrokeMngr5
 
+IDabObserver* SetDabObserver(IDabObserver* observer) {
+  return std::exchange(gDabObserver, observer);
+}
+
 CStrokeMngr5::CStrokeMngr5(TStroke* stroke, CPenRender5* render)
     : Fstroke(stroke), FPenRender(render) {
   strokeParam.reset();
@@ -370,6 +377,7 @@ Single CStrokeMngr5::putDab(const SStrokeData& pos, Single rmin, Single dr) {
   if (!(s > 0.0f)) s = r * (Single(kMinStrokeSpacing) / 1000.0f);
 
   const SStrokeData locus{pos.x, pos.y, Single(strokeParam.opaque) * alpha / 1000.0f};
+  if (gDabObserver != nullptr) gDabObserver->onDab({penPutCount, pos, locus.p, r, s});
   {
     const PenIfTransScope trans(Fstroke, FPenRender->getRenderMode() == PRMODE_WC,
                                 strokeParam.enbPrsOpaque);
