@@ -20,8 +20,8 @@
 
 namespace {
 
-// A tone collection whose working copy the test hands in (the collection's
-// own builder comes later).
+// A tone collection whose working copy the test hands in (the collection
+// builds none of its own).
 class TestToneMngr : public CToneMngr {
  public:
   void setWorkingCopy(std::unique_ptr<CPatObj> pat) { modPat = std::move(pat); }
@@ -776,6 +776,23 @@ TEST_F(StrokeWriters, EachThreadHasItsOwnWriterState) {
       EXPECT_EQ(result8[1][i], 200);
       EXPECT_EQ(result32[1][i], 0xFF0000FFu);
     }
+}
+
+// No document window is set anywhere in the program: a stroke set up with the
+// thread's window paints without a tone collection or a mask.
+TEST(StrokeWritersWindow, NotBuiltYetAThreadPaintsWithoutAWindow) {
+  std::thread([] {
+    EXPECT_EQ(GetPixelWriterWindow(), nullptr);
+    TStroke s;
+    s.m_bUseTone = true;
+    SetupStrokePixelWriters(s, GetPixelWriterWindow());
+    EXPECT_EQ(GetPixelWriterMask(), nullptr);
+    EXPECT_EQ(GetPixelWriterToneMngr(), nullptr);
+    EXPECT_EQ(GetStrokePixelWriter8(), &PutPixel8Tone);
+    uint8_t px = 0;
+    PutPixel8Tone(&px, 0, 0, 200, 255);  // the tone passes the coverage through
+    EXPECT_EQ(px, 200);
+  }).join();
 }
 
 }  // namespace
