@@ -225,18 +225,26 @@ TEST_F(StrokeWriters, LockKeepsTheInstalledWritersWhileTheSwitchChanges) {
 TEST_F(StrokeWriters, SetupFollowsTheLayerLockAndThePlayModeOverride) {
   TestDocument doc;
   SetPixelWriterWindow(&doc);
+  // The switches not named are off.
   struct Case {
-    bool layers, locked, playing, qr1;
-    bool protect;  // the stroke's switch afterwards
-    fptrPixelPut4core mix;
+    bool layers = false;
+    bool locked = false;
+    bool playing = false;
+    bool qr1 = false;
+    bool protect = false;  // the stroke's switch afterwards
+    fptrPixelPut4core mix = nullptr;
   };
   const Case cases[] = {
-      {true, false, false, false, false, &MixPixelAlphaOver},
-      {true, true, false, false, true, &PixelPutCoverage},
-      {false, true, false, false, false, &MixPixelAlphaOver},  // no layers: the switch stays
-      {true, false, true, false, false, &MixPixelAlphaOver},   // playing at another level
-      {true, false, false, true, false, &MixPixelAlphaOver},   // Qr1 but not playing
-      {true, false, true, true, false, &PixelPutCoverage},     // playing at Qr1
+      {.layers = true, .mix = &MixPixelAlphaOver},
+      {.layers = true, .locked = true, .protect = true, .mix = &PixelPutCoverage},
+      // No layers: the switch stays.
+      {.locked = true, .mix = &MixPixelAlphaOver},
+      // Playing at another level.
+      {.layers = true, .playing = true, .mix = &MixPixelAlphaOver},
+      // Qr1 but not playing.
+      {.layers = true, .qr1 = true, .mix = &MixPixelAlphaOver},
+      // Playing at Qr1.
+      {.layers = true, .playing = true, .qr1 = true, .mix = &PixelPutCoverage},
   };
   for (const Case& c : cases) {
     doc.layers = c.layers;
@@ -313,12 +321,18 @@ TEST_F(StrokeWriters, MaskWritersReadTheMaskAtTheOffsetPosition) {
     uint8_t coverage, before, expected;
   };
   const Case cases[] = {
-      {0, 0, 255, 10, 200},  // m = 255: combine(255, 200)
-      {1, 0, 255, 10, 100},  // m = 255 * 128 div 255 = 128; 128 * 200 div 255 = 100
-      {1, 0, 100, 10, 39},   // m = 100 * 128 div 255 = 50; 50 * 200 div 255 = 39
-      {2, 0, 255, 10, 10},   // m = 0: nothing
-      {-3, 0, 255, 10, 10},  // mask pixel (-1, 1): outside the mask
-      {4, 3, 255, 10, 10},   // mask pixel (6, 4): outside the mask
+      // m = 255: combine(255, 200)
+      {.x = 0, .y = 0, .coverage = 255, .before = 10, .expected = 200},
+      // m = 255 * 128 div 255 = 128; 128 * 200 div 255 = 100
+      {.x = 1, .y = 0, .coverage = 255, .before = 10, .expected = 100},
+      // m = 100 * 128 div 255 = 50; 50 * 200 div 255 = 39
+      {.x = 1, .y = 0, .coverage = 100, .before = 10, .expected = 39},
+      // m = 0: nothing
+      {.x = 2, .y = 0, .coverage = 255, .before = 10, .expected = 10},
+      // mask pixel (-1, 1): outside the mask
+      {.x = -3, .y = 0, .coverage = 255, .before = 10, .expected = 10},
+      // mask pixel (6, 4): outside the mask
+      {.x = 4, .y = 3, .coverage = 255, .before = 10, .expected = 10},
   };
   for (const Case& c : cases) {
     uint8_t px = c.before;
