@@ -79,6 +79,14 @@ inline void Mix32(psBGRA pixel, int32_t x, int32_t y, Cardinal colour, uint32_t 
   PutPixel32Plain(pixel, x, y, colour, coverage);
 }
 
+// The masked writers: m; when m != 0, the unmasked writer with coverage m.
+template <auto Unmasked, class Pixel, class Value>
+inline void ThroughMask(Pixel pixel, int32_t x, int32_t y, Value value, uint32_t coverage) {
+  const uint32_t m = MaskCoverage(x, y, coverage & 0xFFu);
+  if (m == 0) return;
+  Unmasked(pixel, x, y, value, m);
+}
+
 // ---- The callbacks installed in the raster core -----------------------------
 // Each clips to its image and hands the pixel's address to one writer; the
 // writer is a template argument, so choosing the callback once per stroke
@@ -280,9 +288,7 @@ bool GetPixelWriterLock() {
 // ---- 8-bit writers --------------------------------------------------------------
 
 void PutPixel8Mask(uint8_t* pixel, int32_t x, int32_t y, uint8_t value, uint8_t coverage) {
-  const uint32_t m = MaskCoverage(x, y, coverage);
-  if (m == 0) return;
-  Combine8(pixel, x, y, value, m);
+  ThroughMask<&PutPixel8Plain>(pixel, x, y, value, coverage);
 }
 
 void PutPixel8Tone(uint8_t* pixel, int32_t x, int32_t y, uint8_t value, uint8_t coverage) {
@@ -292,19 +298,13 @@ void PutPixel8Tone(uint8_t* pixel, int32_t x, int32_t y, uint8_t value, uint8_t 
 }
 
 void PutPixel8MaskTone(uint8_t* pixel, int32_t x, int32_t y, uint8_t value, uint8_t coverage) {
-  const uint32_t m = MaskCoverage(x, y, coverage);
-  if (m == 0) return;
-  const uint32_t t = ToneCoverage(x, y, m);
-  if (t == 0) return;
-  Combine8(pixel, x, y, value, t);
+  ThroughMask<&PutPixel8Tone>(pixel, x, y, value, coverage);
 }
 
 // ---- 32-bit writers -------------------------------------------------------------
 
 void PutPixel32Mask(psBGRA pixel, int32_t x, int32_t y, Cardinal colour, Cardinal coverage) {
-  const uint32_t m = MaskCoverage(x, y, coverage & 0xFFu);
-  if (m == 0) return;
-  Mix32(pixel, x, y, colour, m);
+  ThroughMask<&PutPixel32Plain>(pixel, x, y, colour, coverage);
 }
 
 void PutPixel32Tone(psBGRA pixel, int32_t x, int32_t y, Cardinal colour, Cardinal coverage) {
@@ -314,9 +314,7 @@ void PutPixel32Tone(psBGRA pixel, int32_t x, int32_t y, Cardinal colour, Cardina
 }
 
 void PutPixel32ToneMask(psBGRA pixel, int32_t x, int32_t y, Cardinal colour, Cardinal coverage) {
-  const uint32_t m = MaskCoverage(x, y, coverage & 0xFFu);
-  if (m == 0) return;
-  PutPixel32Tone(pixel, x, y, colour, m);
+  ThroughMask<&PutPixel32Tone>(pixel, x, y, colour, coverage);
 }
 
 // Without a current window there is no gradation to paint: nothing is written.
@@ -330,9 +328,7 @@ void PutPixel32Grad(psBGRA pixel, int32_t x, int32_t y, Cardinal, Cardinal cover
 }
 
 void PutPixel32GradMask(psBGRA pixel, int32_t x, int32_t y, Cardinal colour, Cardinal coverage) {
-  const uint32_t m = MaskCoverage(x, y, coverage & 0xFFu);
-  if (m == 0) return;
-  PutPixel32Grad(pixel, x, y, colour, m);
+  ThroughMask<&PutPixel32Grad>(pixel, x, y, colour, coverage);
 }
 
 void PutPixel32ToneGrad(psBGRA pixel, int32_t x, int32_t y, Cardinal, Cardinal coverage) {
@@ -345,9 +341,7 @@ void PutPixel32ToneGrad(psBGRA pixel, int32_t x, int32_t y, Cardinal, Cardinal c
 
 void PutPixel32ToneGradMask(psBGRA pixel, int32_t x, int32_t y, Cardinal colour,
                             Cardinal coverage) {
-  const uint32_t m = MaskCoverage(x, y, coverage & 0xFFu);
-  if (m == 0) return;
-  PutPixel32ToneGrad(pixel, x, y, colour, m);
+  ThroughMask<&PutPixel32ToneGrad>(pixel, x, y, colour, coverage);
 }
 
 void PutPixel32MaskErase(psBGRA pixel, int32_t x, int32_t y, Cardinal colour, Cardinal coverage) {
