@@ -1,0 +1,39 @@
+# One static library per folder of main/ and platform/, named qr_<folder>. A
+# folder without sources yet (records only) is an interface library, so that
+# its users still say that they depend on it.
+#
+#   qr_add_library(raster DEPENDS system)
+#   qr_add_library(imaging DEPENDS raster PRIVATE PNG::PNG)
+#
+# DEPENDS names other qr_ libraries whose headers this one's headers use
+# (linked PUBLIC); PRIVATE names what only its sources use. Which folder may
+# include which is checked apart, against the layer list in README.md.
+function(qr_add_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(deps)
+  foreach(d ${ARG_DEPENDS})
+    list(APPEND deps qr_${d})
+  endforeach()
+  if(srcs)
+    add_library(qr_${name} STATIC ${srcs})
+    target_include_directories(qr_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(qr_${name} PUBLIC ${deps} PRIVATE ${ARG_PRIVATE})
+  else()
+    add_library(qr_${name} INTERFACE)
+    target_include_directories(qr_${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(qr_${name} INTERFACE ${deps})
+  endif()
+endfunction()
+
+# One GoogleTest program per test folder, run as one CTest test.
+#   qr_add_tests(raster tests/raster LIBS qr_raster)
+function(qr_add_tests name dir)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  add_executable(${name}_tests ${srcs})
+  target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} qr_test_support GTest::gtest
+                        GTest::gtest_main Threads::Threads)
+  add_test(NAME ${name} COMMAND ${name}_tests)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
