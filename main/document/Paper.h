@@ -1,11 +1,12 @@
-// The document. Only the part that the units built before it read is declared
-// here, with the document's own names; the document object itself (its layer
-// stack, masks, undo history, compositing and events) is built in this unit
-// later and keeps these members.
+// The document, as far as the layer stack, the masks and the undo records
+// read it: the paper size, under the document's own names.
 #pragma once
 
 #include "main/raster/exUtils.h"
 
+// NOT BUILT YET: the document object (its layer stack, masks, undo history,
+// compositing and events); a TPaper holds only the paper size, 0 x 0 until
+// set.
 class TPaper {
  public:
   // Paper width and height in pixels.

@@ -281,6 +281,8 @@ class CLayerMngr {
   [[nodiscard]] int32_t pairIndex(int32_t index) const;
   [[nodiscard]] int32_t groupLevelAt(int32_t index) const;
   void flipSet(int32_t beginIndex, int32_t endIndex);
+  // Flips every layer in [first, last); a set wholly inside goes by flipSet.
+  void flipRange(int32_t first, int32_t last);
   bool visOnlyImpl(int32_t index, bool keepEndMarkers);
   template <class F>
   int32_t forEachListviewRow(F f) const;

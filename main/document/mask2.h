@@ -54,8 +54,11 @@ class CMaskData {
   // A mask of width x height (see createMask), every value 0.
   CMaskData(int32_t AIndex, int32_t AWidth, int32_t AHeight);
   // A deep copy: every level tile for tile, the thumbnail, index, viewPos and
-  // title; a new uniqueID. An empty source gives an empty copy. Throws
-  // std::bad_alloc when a level or the thumbnail cannot be copied completely.
+  // title; a new uniqueID. An empty source gives an empty copy. nullptr when
+  // a level or the thumbnail cannot be copied completely.
+  [[nodiscard]] static std::unique_ptr<CMaskData> Clone(const CMaskData& src);
+  // The same copy; a constructor has no result to fail with, so it throws
+  // std::bad_alloc where Clone gives nullptr.
   explicit CMaskData(const CMaskData& src);
   CMaskData& operator=(const CMaskData&) = delete;
   ~CMaskData();
@@ -177,6 +180,12 @@ class CMaskData {
   TTC previewTC;
   std::string title;
 
+  struct CopyHeader {};
+  // viewPos, index and title of src, a new uniqueID; no levels, no thumbnail.
+  CMaskData(const CMaskData& src, CopyHeader);
+  // The thumbnail and the levels of src; false when they cannot be copied
+  // completely.
+  [[nodiscard]] bool copyContent(const CMaskData& src);
   void freeLevels();
 };
 

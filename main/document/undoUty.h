@@ -99,7 +99,7 @@ QR_UNDO_OBJECT_KIND(TPaper, Paper);
 #undef QR_UNDO_OBJECT_KIND
 
 // Called before an undo or redo list grows by a record; answering false
-// makes the growth fail as an exhausted allocator would (std::bad_alloc).
+// makes the growth fail as an exhausted allocator would.
 // Tests install one to exercise the failure paths; nullptr (the default)
 // lets every growth go ahead. Returns the gate it replaces.
 using fptrUndoListGate = bool (*)();
@@ -266,9 +266,10 @@ class IUndoHandler {
 // 7 to 10). Raster layers change their pixels and mirror their offset so the
 // paper maps onto itself, then rebuild their reduced levels and preview; text
 // layers mirror their text box and anchor instead. Layer-set markers are left
-// alone. False when the command is not one of these or could not be applied;
-// inverting a text layer's colours needs the text tool and fails until it is
-// built.
+// alone. False when the command is not one of these or could not be applied.
+// NOT BUILT YET: inverting a text layer's colours (command 9), which redraws
+// the glyphs with the text tool; on a text layer that command returns false
+// and changes nothing.
 bool DoLayerCmd(CLayerData& ALayer, udCmdName ACmdName, sBox ABox);
 
 class CUndoData {
@@ -341,7 +342,7 @@ class CUndoData {
   // uddtAlpha: the alpha bytes of the box (clipped in place to the image) go
   // into dataPtr, width x height bytes row by row; pos = the clipped box's
   // origin, size = its size. False, the record unchanged, when nothing is left
-  // after clipping; throws std::bad_alloc when the bytes cannot be had.
+  // after clipping or the bytes cannot be had.
   bool setAlpha(int32_t ALayerID, const CBlockVMTC& AImage, sBox& ABox, udCmdName ACmdName);
   // enable, layerID, kind, command and the four values; the box is kept.
   void setAttr(bool AEnable, int32_t ALayerID, udDataType ADataType, udCmdName ACmdName,
@@ -439,9 +440,9 @@ class CUndoList {
   // Frees the oldest entry.
   void deleteBottom();
   // A full list that cannot extend loses its oldest entry first; then the
-  // record goes in at index 0. When the list cannot grow (std::bad_alloc)
-  // the record stays with the caller.
-  void addTop(std::unique_ptr<CUndoData>&& ARecord);
+  // record goes in at index 0. False, the record still the caller's, for an
+  // empty record or when the list cannot grow.
+  bool addTop(std::unique_ptr<CUndoData>&& ARecord);
   // Becomes a copy of the other list: its capacity, its extension flag and a
   // copy of each record. False, this list unchanged, when a record cannot be
   // copied.
@@ -470,10 +471,9 @@ class CUndoMngr {
   // Takes the other's limits and a copy of both lists; false, nothing
   // changed, when a record cannot be copied.
   virtual bool copy(const CUndoMngr& AOther);
-  // A list that cannot grow throws std::bad_alloc and leaves the record
-  // with the caller.
-  virtual void addUndo(std::unique_ptr<CUndoData>&& ARecord);
-  virtual void addRedo(std::unique_ptr<CUndoData>&& ARecord);
+  // False, the record still the caller's, when the list cannot grow.
+  virtual bool addUndo(std::unique_ptr<CUndoData>&& ARecord);
+  virtual bool addRedo(std::unique_ptr<CUndoData>&& ARecord);
 
   [[nodiscard]] bool isUndoEnable() const { return undoMaxCnt > 0; }
   [[nodiscard]] bool isRedoEnable() const { return redoMaxCnt > 0; }
@@ -513,8 +513,9 @@ class CUndoMngr {
  protected:
   bool popImage(bool ARedo, CBlockVMTC& AImage, sBox& ABox);
   CUndoList& listOf(bool ARedo) { return ARedo ? redoList : undoList; }
+  // A record the list cannot take is freed: that step is lost.
   void addTo(bool ARedo, std::unique_ptr<CUndoData> ARecord) {
-    ARedo ? addRedo(std::move(ARecord)) : addUndo(std::move(ARecord));
+    (void)(ARedo ? addRedo(std::move(ARecord)) : addUndo(std::move(ARecord)));
   }
 
   int32_t undoMaxCnt;
@@ -536,8 +537,8 @@ class CUndoMngrEx : public CUndoMngr {
   int32_t cleanUndoLimit() override;
   // CUndoMngr::copy, then the other's layer list when it is a CUndoMngrEx.
   bool copy(const CUndoMngr& AOther) override;
-  void addUndo(std::unique_ptr<CUndoData>&& ARecord) override;
-  void addRedo(std::unique_ptr<CUndoData>&& ARecord) override;
+  bool addUndo(std::unique_ptr<CUndoData>&& ARecord) override;
+  bool addRedo(std::unique_ptr<CUndoData>&& ARecord) override;
 
   // Records that count against the limit.
   [[nodiscard]] static int32_t getHeavyCount(const CUndoList& AList);
@@ -577,6 +578,12 @@ class CUndoMngrEx : public CUndoMngr {
   // The same for 12 to 15 with the layers that take part named by uniqueID.
   bool pushUndo(CLayerData& ALayer, sBox& ABox, udCmdName ACmdName,
                 const std::vector<int32_t>& ALayerIDs);
+
+  // NOT BUILT YET: the document's IUndoHandler, which builds the value,
+  // structural, mask and ruler records. With none installed (setHandler)
+  // those pushes, in the value and the general forms, return false and the
+  // caller keeps every object it handed over.
+
   // A value record of a layer (commands 17 to 29).
   bool pushUndo(CLayerData& ALayer, int32_t AV1, int32_t AV2, udCmdName ACmdName);
   // A value record whose two values are blocks (title copies).
@@ -593,16 +600,18 @@ class CUndoMngrEx : public CUndoMngr {
   // found by the record's layerID (nullptr when it is gone), return the box
   // that changed and, for structural records, the layer index to make active
   // (ALayerIndex comes in as the found layer's index). False for an empty
-  // list; a record that cannot be restored is freed, except that without a
-  // handler installed the value, structural, mask and ruler records stay
-  // where they are.
+  // list; a record that cannot be restored is freed.
+  // NOT BUILT YET: the document's IUndoHandler, which restores the value,
+  // structural, mask and ruler records. With none installed those pops
+  // return false and the record stays on top of its list.
   bool popUndo(int32_t& ALayerIndex, CLayerData* ALayer, sBox& ABox);
   bool popRedo(int32_t& ALayerIndex, CLayerData* ALayer, sBox& ABox);
 
  private:
   // Puts the record on top of the list; an extendable list first loses its
-  // oldest records while the heavy count is at least the limit.
-  static void addTopLimited(CUndoList& AList, int32_t ALimit, std::unique_ptr<CUndoData>&& ARecord);
+  // oldest records while the heavy count is at least the limit. False, the
+  // record still the caller's, when the list cannot grow.
+  static bool addTopLimited(CUndoList& AList, int32_t ALimit, std::unique_ptr<CUndoData>&& ARecord);
   // Deletes the oldest records while the heavy count is above the limit.
   static void trimHeavy(CUndoList& AList, int32_t ALimit);
 
@@ -618,10 +627,10 @@ class CUndoMngrEx : public CUndoMngr {
   bool pushGeneral(TUndoObject& AObject, udCmdName ACmdName, TUndoParam p0, TUndoParam p1,
                    TUndoParam p2, TUndoParam p3, const sBox* ABox, TUndoObject& APointer);
   // Finishes a successful push: the record on top, the total capped when
-  // asked, the redo list cleared. When the list cannot grow it throws
-  // std::bad_alloc with ARecord still set, so that the push can give the
-  // caller's objects back out of it.
-  void commitPush(std::unique_ptr<CUndoData>& ARecord, bool ACapTotal);
+  // asked, the redo list cleared. False when the list cannot grow, with
+  // ARecord still set, so that the push can give the caller's objects back
+  // out of it.
+  [[nodiscard]] bool commitPush(std::unique_ptr<CUndoData>& ARecord, bool ACapTotal);
 
   bool popRecord(bool ARedo, int32_t& ALayerIndex, CLayerData* ALayer, sBox& ABox);
   bool undoAlpha(bool ARedo, CLayerData& ALayer, sBox& ABox);

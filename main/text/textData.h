@@ -1,10 +1,8 @@
 // The characters of a text layer: one TEditTextData per character, line breaks
 // included (character 13 followed by 10), in reading order. The list owns its
-// entries; alignment and vertical writing belong to the whole list.
-//
-// Only what a layer needs to own, copy and measure a list is here so far: the
-// style of each character and the list's own flags. Fonts, metrics, outlines
-// and coverage images of a character arrive with the text tool.
+// entries; alignment and vertical writing belong to the whole list. A layer
+// owns, copies and measures its lists through what is declared here: the
+// style of each character and the list's own flags.
 #pragma once
 
 #include <cstddef>
@@ -48,6 +46,9 @@ struct SStyleData {
   bool antialias = true;
 };
 
+// NOT BUILT YET: a character's font (FFontData with its metrics), coverage
+// image and outline, which the text tool makes; an entry holds only its style,
+// its UTF-16 code unit and its selection flag, and copy copies exactly those.
 class TEditTextData {
  public:
   TEditTextData() = default;
@@ -66,6 +67,9 @@ class TEditTextData {
   bool FIsSelect = false;
 };
 
+// NOT BUILT YET: layout and rendering of the list by the text tool; a list
+// only owns, copies and measures its entries (calcMemSize: 4 bytes an entry)
+// and spells its text (getText).
 class TFontList {
  public:
   TFontList() = default;

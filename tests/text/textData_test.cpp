@@ -55,4 +55,41 @@ TEST(TextData, CopyAllIsDeepAndAbsentSourceChangesNothing) {
   EXPECT_EQ(dst->calcMemSize(), 8u);
 }
 
+TEST(TextDataNotBuiltYet, AnEntryHoldsOnlyItsStyleCharacterAndSelection) {
+  TEditTextData src;
+  src.FCharacter = u'z';
+  src.FIsSelect = true;
+  src.FStyleData = SStyleData{.kerning = -2,
+                              .leading = 7,
+                              .color = sBGRA{},
+                              .border = true,
+                              .outline = true,
+                              .antialias = false};
+  src.FStyleData.color.all = 0x80112233u;
+  TEditTextData copy;
+  copy.copy(src);
+  EXPECT_EQ(copy.FCharacter, u'z');
+  EXPECT_TRUE(copy.FIsSelect);
+  EXPECT_EQ(copy.FStyleData.kerning, -2);
+  EXPECT_EQ(copy.FStyleData.leading, 7);
+  EXPECT_EQ(copy.FStyleData.color.all, 0x80112233u);
+  EXPECT_TRUE(copy.FStyleData.border);
+  EXPECT_TRUE(copy.FStyleData.outline);
+  EXPECT_FALSE(copy.FStyleData.antialias);
+}
+
+TEST(TextDataNotBuiltYet, AListOnlyOwnsCopiesAndMeasuresItsEntries) {
+  TFontList list;
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.calcMemSize(), 0u);
+  EXPECT_EQ(list.FAlign, taLeft);
+  EXPECT_FALSE(list.FVert);
+  EXPECT_FALSE(list.FMask);
+  auto filled = MakeList(u"a\r\nb");
+  EXPECT_EQ(filled->calcMemSize(), 16u);
+  filled->Clear();
+  EXPECT_EQ(filled->Count(), 0);
+  EXPECT_EQ(filled->getText(), "");
+}
+
 }  // namespace

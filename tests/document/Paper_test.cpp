@@ -1,0 +1,17 @@
+#include "main/document/Paper.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PaperNotBuiltYet, APaperHoldsOnlyItsSize) {
+  TPaper paper;
+  EXPECT_EQ(paper.PaperSize().x, 0);
+  EXPECT_EQ(paper.PaperSize().y, 0);
+  paper.m_paperSize = sSize{640, 480};
+  EXPECT_EQ(&paper.PaperSize(), &paper.m_paperSize);
+  EXPECT_EQ(paper.PaperSize().x, 640);
+  EXPECT_EQ(paper.PaperSize().y, 480);
+}
+
+}  // namespace
