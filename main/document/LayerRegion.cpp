@@ -11,6 +11,7 @@
 #include "main/raster/channel.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/rectClip.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
