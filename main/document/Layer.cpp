@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "main/document/previewLimits.h"
+#include "main/document/reducedLevels.h"
 #include "main/document/undoUty.h"
 #include "main/raster/imkit.h"
 #include "platform/system/system.h"
@@ -21,14 +22,6 @@ int32_t NextUniqueID() {
 
 int32_t ClampLevel(int32_t ALevel) {
   return std::clamp(ALevel, 0, CLayerData::kLevelCount - 1);
-}
-
-// v / 2^k rounded away from zero (division truncating), so a paper origin a
-// fraction of a reduced pixel off the grid still lies inside the level.
-int32_t ShiftAwayFromZero(int32_t v, int32_t k) {
-  const int64_t d = int64_t{1} << k;
-  const int64_t w = v;
-  return int32_t(w >= 0 ? (w + d - 1) / d : (w - d + 1) / d);
 }
 
 int32_t SaturateInt32(int64_t v) {
@@ -253,12 +246,12 @@ TPoint CLayerData::GetMipmapOriginPos(int32_t ALevel) const {
 
 int32_t CLayerData::GetMipmapOriginX(int32_t ALevel) const {
   const int32_t v = FLayerType == ltText ? -FTextBox.x : viewPos.x;
-  return ShiftAwayFromZero(v, ClampLevel(ALevel));
+  return ReducedLevelOrigin(v, ALevel);
 }
 
 int32_t CLayerData::GetMipmapOriginY(int32_t ALevel) const {
   const int32_t v = FLayerType == ltText ? -FTextBox.y : viewPos.y;
-  return ShiftAwayFromZero(v, ClampLevel(ALevel));
+  return ReducedLevelOrigin(v, ALevel);
 }
 
 bool CLayerData::checkViewPos(bool correct) {
@@ -293,8 +286,8 @@ bool CLayerData::resizeReducedLevels() {
   for (int32_t k = 1; k < kLevelCount; ++k) {
     const CBlockVMTC* above = FImages[size_t(k - 1)].get();
     if (above == nullptr) return false;
-    const int32_t w = int32_t((int64_t{above->Width()} + 1) >> 1);
-    const int32_t h = int32_t((int64_t{above->Height()} + 1) >> 1);
+    const int32_t w = HalveLevelSide(above->Width());
+    const int32_t h = HalveLevelSide(above->Height());
     auto& level = FImages[size_t(k)];
     try {
       if (level == nullptr)

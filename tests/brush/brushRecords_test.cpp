@@ -9,7 +9,11 @@
 #include <limits>
 #include <vector>
 
+#include "support/bytes.h"
+
 namespace {
+
+using testsupport::Bytes;
 
 constexpr int32_t kI32Max = std::numeric_limits<int32_t>::max();
 constexpr int32_t kI32Min = std::numeric_limits<int32_t>::min();
@@ -414,11 +418,6 @@ TEST(BrushRecordsRenderAttr, ReadBackOfModesNoPaintModeWrites) {
 }
 
 // ---- Byte forms
-
-template <size_t N>
-std::vector<uint8_t> Bytes(const std::array<uint8_t, N>& a) {
-  return {a.begin(), a.end()};
-}
 
 TEST(BrushRecordsLayout, LittleEndianFixedOffsets) {
   std::array<uint8_t, kSStrokeDataSize> sd{};

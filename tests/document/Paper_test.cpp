@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(PaperNotBuiltYet, APaperHoldsOnlyItsSize) {
+TEST(PaperNotBuiltYet, APaperHoldsItsSizeAnEmptyLayerStackAndAnEmptyFlowImage) {
   TPaper paper;
   EXPECT_EQ(paper.PaperSize().x, 0);
   EXPECT_EQ(paper.PaperSize().y, 0);
@@ -12,6 +12,11 @@ TEST(PaperNotBuiltYet, APaperHoldsOnlyItsSize) {
   EXPECT_EQ(&paper.PaperSize(), &paper.m_paperSize);
   EXPECT_EQ(paper.PaperSize().x, 640);
   EXPECT_EQ(paper.PaperSize().y, 480);
+
+  ASSERT_NE(paper.__getLayerMngr(), nullptr);
+  EXPECT_EQ(paper.getLayerCount(), 0);
+  EXPECT_EQ(paper.getActiveLayerData(), nullptr);
+  EXPECT_EQ(paper.getActiveFlow().ImageType(), fitEmpty);
 }
 
 }  // namespace

@@ -17,20 +17,11 @@
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
 #include "platform/system/system.h"
+#include "support/tiles.h"
+
+using testsupport::NoTileMemory;
 
 using Grid = std::vector<std::vector<int32_t>>;
-
-// Every tile memory request fails while one exists.
-class NoTileMemory {
- public:
-  NoTileMemory() : FPrevious(detail::SetTileMemoryGate([](uint64_t) { return false; })) {}
-  ~NoTileMemory() { detail::SetTileMemoryGate(FPrevious); }
-  NoTileMemory(const NoTileMemory&) = delete;
-  NoTileMemory& operator=(const NoTileMemory&) = delete;
-
- private:
-  detail::fptrTileMemoryGate FPrevious;
-};
 
 // A mask of rows.size() rows whose values are given row by row, levels built.
 inline std::unique_ptr<CMaskData> MaskOf(const Grid& rows, TPoint viewPos, int32_t index = 0) {

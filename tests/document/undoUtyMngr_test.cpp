@@ -54,7 +54,7 @@ TEST(UndoMngr, OutOfTileMemoryThePushFailsWithItsWarningAndChangesNothing) {
 
   WarningCollector warnings;
   {
-    RefuseTileMemory noMemory;
+    NoTileMemory noMemory;
     sBox box{0, 0, 40, 40};
     EXPECT_FALSE(m.pushUndo(*layer, box, udcnImageBox));
     EXPECT_TRUE(SameBox(box, sBox{0, 0, 40, 40}));

@@ -160,7 +160,7 @@ TEST(UndoImageRecord, MadeImagesHoldTheBoxAndFailCleanlyWithoutMemory) {
   std::vector<std::string> debug;
   auto previous = platform::SetDebugSink([&](std::string_view s) { debug.emplace_back(s); });
   {
-    RefuseTileMemory noMemory;
+    NoTileMemory noMemory;
     sBox again{40, 10, 20, 5};
     EXPECT_FALSE(record.makeImage(20, 5, source, again));
   }

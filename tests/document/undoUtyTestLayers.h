@@ -17,8 +17,13 @@
 #include "main/raster/warning.h"
 #include "main/rulers/rulerData.h"
 #include "platform/system/system.h"
+#include "support/boxes.h"
+#include "support/tiles.h"
 
 namespace {
+
+using testsupport::NoTileMemory;
+using testsupport::SameBox;
 
 constexpr const char* kUndoMemoryWarning = "メモリ不足によりアンドゥ情報の保存に失敗しました";
 
@@ -42,17 +47,5 @@ void PaintAll(CBlockVMTC& image) {
     for (int32_t x = 0; x < image.Width(); ++x)
       image.setPixel(x, y, 0x80000000u | Cardinal(x * 2654435761u + y * 40503u) >> 8);
 }
-
-bool SameBox(const sBox& a, const sBox& b) {
-  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
-class RefuseTileMemory {
- public:
-  RefuseTileMemory() : FPrevious(detail::SetTileMemoryGate([](uint64_t) { return false; })) {}
-  ~RefuseTileMemory() { detail::SetTileMemoryGate(FPrevious); }
-
- private:
-  detail::fptrTileMemoryGate FPrevious;
-};
 
 }  // namespace

@@ -4,12 +4,12 @@
 
 #include <array>
 #include <bit>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "main/raster/vclStream.h"
+#include "support/bytes.h"
 
 namespace {
 
@@ -35,14 +35,9 @@ struct Bytes {
   const uint8_t* data() const { return v.data(); }
 };
 
+// The stream dumps below are written in lower-case hex.
 std::string hex(const uint8_t* p, size_t n) {
-  std::string s;
-  char buf[4];
-  for (size_t i = 0; i < n; ++i) {
-    std::snprintf(buf, sizeof buf, i == 0 ? "%02x" : " %02x", p[i]);
-    s += buf;
-  }
-  return s;
+  return testsupport::Hex(p, n, testsupport::HexDigits::kLower);
 }
 
 std::string streamHex(const CEventMngr& m, uint32_t from, uint32_t len) {

@@ -2,46 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "main/text/textData.h"
+#include "support/bytes.h"
+#include "support/colors.h"
 
 namespace {
 
+using testsupport::Bgra;
+using testsupport::Bytes;
+using testsupport::Hex;
+
 // ---------------------------------------------------------------------------
 // Helpers
-
-std::string Hex(const uint8_t* p, size_t n) {
-  std::string s;
-  char buf[4];
-  for (size_t i = 0; i < n; ++i) {
-    std::snprintf(buf, sizeof buf, i == 0 ? "%02X" : " %02X", p[i]);
-    s += buf;
-  }
-  return s;
-}
-
-template <class C>
-std::string Hex(const C& bytes) {
-  return Hex(bytes.data(), bytes.size());
-}
-
-// Bytes from a readable hex text ("00 0C 01 00"); spaces and '|' separate.
-std::vector<uint8_t> Bytes(const std::string& hex) {
-  std::vector<uint8_t> out;
-  std::string digits;
-  for (char c : hex) {
-    if (std::isxdigit(uint8_t(c))) digits += c;
-  }
-  for (size_t i = 0; i + 1 < digits.size(); i += 2)
-    out.push_back(uint8_t(std::stoul(digits.substr(i, 2), nullptr, 16)));
-  return out;
-}
 
 // The same text normalised to "XX XX ..." so that a failing comparison shows
 // two hex dumps side by side.
@@ -79,15 +56,6 @@ std::vector<std::string> Kinds(const CEventMngr& m, uint32_t from, uint32_t to) 
   for (const std::string& p : Packets(m, from, to))
     out.push_back(p.substr(0, p.find(':')));
   return out;
-}
-
-sBGRA Bgra(uint8_t b, uint8_t g, uint8_t r, uint8_t a = 255) {
-  sBGRA c;
-  c.B = b;
-  c.G = g;
-  c.R = r;
-  c.A = a;
-  return c;
 }
 
 class EventStateTest : public ::testing::Test {

@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/files/fileTestDir.h"
+#include "support/fileTestDir.h"
 
 namespace {
+
+using testsupport::CFileTestDir;
+using testsupport::ReadFile;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -342,7 +345,7 @@ TEST_F(FileTest, TruncateOnFailureCutsARealFile) {
   });
   EXPECT_EQ(r, frTileStore);
   file.reset();
-  EXPECT_EQ(FileBytes(path), before);
+  EXPECT_EQ(ReadFile(path), before);
 }
 
 // ---------------------------------------------------------------------------
@@ -430,7 +433,7 @@ TEST_F(FileTest, MyFileWritesLittleEndianValuesAndReadsThemBack) {
     f.WriteDWORD(0x789ABCDE);
     EXPECT_TRUE(f.Write("xy", 2));
   }
-  EXPECT_EQ(FileBytes(path), (Bytes{0x12, 0x56, 0x34, 0xDE, 0xBC, 0x9A, 0x78, 'x', 'y'}));
+  EXPECT_EQ(ReadFile(path), (Bytes{0x12, 0x56, 0x34, 0xDE, 0xBC, 0x9A, 0x78, 'x', 'y'}));
 
   TMyFile f;
   ASSERT_TRUE(f.OpenRead(path));
@@ -622,7 +625,7 @@ TEST_F(FileTest, MyMemoryFilesRoundTrip) {
   m.WriteDWORD(0x04030201);
   m.WriteBYTE(5);
   ASSERT_TRUE(m.SaveToFile(Path("m.bin")));
-  EXPECT_EQ(FileBytes(Path("m.bin")), (Bytes{1, 2, 3, 4, 5}));
+  EXPECT_EQ(ReadFile(Path("m.bin")), (Bytes{1, 2, 3, 4, 5}));
 
   TMyMemory n(64);
   ASSERT_TRUE(n.LoadFromFile(Path("m.bin")));

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,23 +10,18 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
+#include "support/fileTestDir.h"
+#include "support/tiles.h"
 
 namespace {
 
+using testsupport::CFileTestDir;
+using testsupport::NoTileMemory;
+using testsupport::ReadFile;
+using testsupport::kCommitFailed;
+using testsupport::kEmpty;
+
 using Bytes = std::vector<uint8_t>;
-
-constexpr Cardinal kEmpty = 0x00FFFFFFu;  // the background of a new tiled image
-constexpr const char* kCommitFailed = "メモリ不足により障害が発生しました";
-
-// While it exists every request for tile memory fails.
-class NoTileMemory {
- public:
-  NoTileMemory() : FPrevious(detail::SetTileMemoryGate([](uint64_t) { return false; })) {}
-  ~NoTileMemory() { detail::SetTileMemoryGate(FPrevious); }
-
- private:
-  detail::fptrTileMemoryGate FPrevious;
-};
 
 // Pixel (x, y) of the patterned test images: every pixel different, opaque.
 Cardinal Pat(int32_t x, int32_t y) {
@@ -55,11 +47,6 @@ bool SameRect(const sRect& a, const sRect& b) {
   return ::testing::AssertionFailure()
          << "rect (" << r.x0 << ", " << r.y0 << ", " << r.x1 << ", " << r.y1 << "), expected ("
          << x0 << ", " << y0 << ", " << x1 << ", " << y1 << ")";
-}
-
-Bytes ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 void Append32(Bytes& b, uint32_t v) {
@@ -526,18 +513,7 @@ TEST(BlockTransformPreview, DestinationsWithoutPixelsAreLeftAlone) {
 // ---------------------------------------------------------------------------
 // Dumps
 
-class BlockTransformDump : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("blockTransform_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::filesystem::path dir_;
-};
+class BlockTransformDump : public CFileTestDir {};
 
 TEST_F(BlockTransformDump, SaveBmpWrites24BitRowsWithBackgrounds) {
   // 3 x 2: (0, 0) and (1, 1) painted, the rest the background $00FFFFFF.

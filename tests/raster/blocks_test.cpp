@@ -11,40 +11,16 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
+#include "support/boxes.h"
+#include "support/tiles.h"
 
 namespace {
 
-constexpr const char* kCommitFailed = "メモリ不足により障害が発生しました";
-
-// Makes every tile memory request fail while it exists.
-class NoTileMemory {
- public:
-  NoTileMemory() : FPrevious(detail::SetTileMemoryGate([](uint64_t) { return false; })) {}
-  ~NoTileMemory() { detail::SetTileMemoryGate(FPrevious); }
-
- private:
-  detail::fptrTileMemoryGate FPrevious;
-};
-
-// The committed tiles as text art, one character per tile: '#' committed.
-std::string CommitArt(const CBlockImage& img) {
-  std::string out;
-  for (int32_t r = 0; r < img.RepeatSize().y; ++r) {
-    for (int32_t c = 0; c < img.RepeatSize().x; ++c)
-      out += img.seekBlockBP(c, r)->commit ? '#' : '.';
-    out += '\n';
-  }
-  return out;
-}
-
-bool SameBox(const sBox& a, const sBox& b) {
-  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
-
-std::string BoxText(const sBox& b) {
-  return "(" + std::to_string(b.x) + "," + std::to_string(b.y) + "," + std::to_string(b.w) + "," +
-         std::to_string(b.h) + ")";
-}
+using testsupport::BoxText;
+using testsupport::CommitArt;
+using testsupport::NoTileMemory;
+using testsupport::SameBox;
+using testsupport::kCommitFailed;
 
 // ---------------------------------------------------------------------------
 // The grid

@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "main/raster/dibTypes.h"
+#include "support/fileTestDir.h"
 
 namespace {
+
+using testsupport::CFileTestDir;
+using testsupport::ReadFile;
 
 using Rows = std::vector<std::vector<int>>;
 
@@ -34,23 +37,7 @@ Rows Dump(const TChannel& ch) {
   return rows;
 }
 
-std::vector<uint8_t> ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-class ChannelFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("channel_test_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::filesystem::path dir_;
-};
+class ChannelFiles : public CFileTestDir {};
 
 void ExpectEmpty(const TChannel& ch) {
   EXPECT_FALSE(ch.isEnable());

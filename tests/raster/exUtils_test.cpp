@@ -12,24 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "support/boxes.h"
+
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using testsupport::BoxText;
+using testsupport::RectText;
+using testsupport::SameBox;
+using testsupport::SameRect;
 
-bool SameRect(const sRect& a, const sRect& b) {
-  return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
-}
-bool SameBox(const sBox& a, const sBox& b) {
-  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
-std::string Str(const sRect& r) {
-  return "(" + std::to_string(r.x0) + "," + std::to_string(r.y0) + "," + std::to_string(r.x1) +
-         "," + std::to_string(r.y1) + ")";
-}
-std::string Str(const sBox& b) {
-  return "(" + std::to_string(b.x) + "," + std::to_string(b.y) + "," + std::to_string(b.w) + "," +
-         std::to_string(b.h) + ")";
-}
+constexpr double kPi = 3.14159265358979323846;
 
 // ---------------------------------------------------------------------------
 // Conversions
@@ -115,9 +107,9 @@ TEST(ExUtilsClipping, SRectIntersect) {
   };
   for (const Case& c : cases) {
     sRect r = c.a;
-    EXPECT_EQ(SRectIntersect(r, c.b), c.result) << Str(c.a) << " & " << Str(c.b);
+    EXPECT_EQ(SRectIntersect(r, c.b), c.result) << RectText(c.a) << " & " << RectText(c.b);
     if (c.result) {
-      EXPECT_TRUE(SameRect(r, c.expect)) << Str(r);
+      EXPECT_TRUE(SameRect(r, c.expect)) << RectText(r);
     }
   }
   sRect r{-5, -5, 3, 40};
@@ -128,15 +120,15 @@ TEST(ExUtilsClipping, SRectIntersect) {
 TEST(ExUtilsClipping, BoxIntersectWritesBackAlsoWhenEmpty) {
   sBox box{0, 0, 10, 10};
   EXPECT_FALSE(SBoxIntersectRect(box, sRect{10, 0, 20, 10}));
-  EXPECT_TRUE(SameBox(box, sBox{10, 0, 0, 10})) << Str(box);
+  EXPECT_TRUE(SameBox(box, sBox{10, 0, 0, 10})) << BoxText(box);
 
   box = sBox{-2, 5, 10, 10};
   EXPECT_TRUE(SBoxClipToSize(box, sSize{6, 8}));
-  EXPECT_TRUE(SameBox(box, sBox{0, 5, 6, 3})) << Str(box);
+  EXPECT_TRUE(SameBox(box, sBox{0, 5, 6, 3})) << BoxText(box);
 
   box = sBox{0, 0, 4, 4};
   EXPECT_TRUE(SBoxIntersectBox(box, sBox{3, 3, 4, 4}));
-  EXPECT_TRUE(SameBox(box, sBox{3, 3, 1, 1})) << Str(box);
+  EXPECT_TRUE(SameBox(box, sBox{3, 3, 1, 1})) << BoxText(box);
 }
 
 TEST(ExUtilsClipping, FloatIntersect) {
@@ -156,20 +148,20 @@ TEST(ExUtilsClipping, UnionAndCorners) {
   // Starting from the empty rectangle at the origin keeps the origin in.
   sRect acc{0, 0, 0, 0};
   SRectExtendByCorners(acc, sRect{5, 5, 10, 10});
-  EXPECT_TRUE(SameRect(acc, sRect{0, 0, 10, 10})) << Str(acc);
+  EXPECT_TRUE(SameRect(acc, sRect{0, 0, 10, 10})) << RectText(acc);
 
   // Seeded with the first changed rectangle, it grows to cover the next one.
   acc = sRect{5, 5, 10, 10};
   SRectExtendByCorners(acc, sRect{20, 1, 22, 3});
-  EXPECT_TRUE(SameRect(acc, sRect{5, 1, 22, 10})) << Str(acc);
+  EXPECT_TRUE(SameRect(acc, sRect{5, 1, 22, 10})) << RectText(acc);
 
   sRect p{2, 2, 4, 4};
   SRectIncludePoint(p, TPoint{4, 1});  // x at x1 extends, y below y0 lowers
-  EXPECT_TRUE(SameRect(p, sRect{2, 1, 5, 4})) << Str(p);
+  EXPECT_TRUE(SameRect(p, sRect{2, 1, 5, 4})) << RectText(p);
 
   sBox box{0, 0, 2, 2};
   SBoxUnion(box, sBox{5, 6, 1, 1});
-  EXPECT_TRUE(SameBox(box, sBox{0, 0, 6, 7})) << Str(box);
+  EXPECT_TRUE(SameBox(box, sBox{0, 0, 6, 7})) << BoxText(box);
 }
 
 TEST(ExUtilsClipping, SubtractGivesBandsInOrder) {
@@ -189,8 +181,8 @@ TEST(ExUtilsClipping, SubtractGivesBandsInOrder) {
     const int32_t n = SRectSubtract(c.inner, c.outer, out);
     std::vector<std::string> got;
     for (int32_t i = 0; i < n; ++i)
-      got.push_back(Str(out[i]));
-    EXPECT_EQ(got, c.bands) << Str(c.inner);
+      got.push_back(RectText(out[i]));
+    EXPECT_EQ(got, c.bands) << RectText(c.inner);
   }
 }
 
@@ -215,16 +207,16 @@ TEST(ExUtilsClipping, DeflateInflateOffsetWrapAtTheEnds) {
   constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
   sRect r{kMin, 0, kMax, 1};
   SRectInflate(r, 1);
-  EXPECT_TRUE(SameRect(r, sRect{kMax, -1, kMin, 2})) << Str(r);
+  EXPECT_TRUE(SameRect(r, sRect{kMax, -1, kMin, 2})) << RectText(r);
   SRectOffset(r, 1, 0);
-  EXPECT_TRUE(SameRect(r, sRect{kMin, -1, kMin + 1, 2})) << Str(r);
+  EXPECT_TRUE(SameRect(r, sRect{kMin, -1, kMin + 1, 2})) << RectText(r);
   sBox b{kMax, kMin, 4, 4};
   SBoxOffset(b, 1, -1);
-  EXPECT_TRUE(SameBox(b, sBox{kMin, kMax, 4, 4})) << Str(b);
+  EXPECT_TRUE(SameBox(b, sBox{kMin, kMax, 4, 4})) << BoxText(b);
   // 2n itself wraps: n = 2^30 takes 2^31 off the extents.
   sBox d{0, 0, 0, 1};
   SBoxDeflate(d, 1 << 30);
-  EXPECT_TRUE(SameBox(d, sBox{1 << 30, 1 << 30, kMin, kMin + 1})) << Str(d);
+  EXPECT_TRUE(SameBox(d, sBox{1 << 30, 1 << 30, kMin, kMin + 1})) << BoxText(d);
   TRect t{kMax, 0, kMin, 0};
   RectDeflate(t, 1);
   EXPECT_EQ(t.Left, kMin);
@@ -283,8 +275,8 @@ TEST(ExUtilsTests, FitIntoStopsOnePixelShortOfFlush) {
   };
   for (const Case& c : cases) {
     sBox b = c.box;
-    EXPECT_EQ(SBoxFitInto(b, c.area), c.result) << Str(c.box);
-    EXPECT_TRUE(SameBox(b, c.expect)) << Str(c.box) << " -> " << Str(b);
+    EXPECT_EQ(SBoxFitInto(b, c.area), c.result) << BoxText(c.box);
+    EXPECT_TRUE(SameBox(b, c.expect)) << BoxText(c.box) << " -> " << BoxText(b);
   }
 }
 
@@ -311,16 +303,16 @@ TEST(ExUtilsTests, FitAspectBox) {
   for (const Case& c : cases) {
     sBox b{};
     EXPECT_TRUE(FitAspectBox(b, c.area, c.content));
-    EXPECT_TRUE(SameBox(b, c.expect)) << Str(b);
+    EXPECT_TRUE(SameBox(b, c.expect)) << BoxText(b);
   }
 }
 
 TEST(ExUtilsTests, CenterOrFitBox) {
   sBox b{};
   EXPECT_TRUE(CenterOrFitBox(b, sSize{100, 50}, sSize{20, 10}));
-  EXPECT_TRUE(SameBox(b, sBox{40, 20, 20, 10})) << Str(b);
+  EXPECT_TRUE(SameBox(b, sBox{40, 20, 20, 10})) << BoxText(b);
   EXPECT_TRUE(CenterOrFitBox(b, sSize{100, 50}, sSize{101, 10}));
-  EXPECT_TRUE(SameBox(b, sBox{0, 20, 100, 9})) << Str(b);
+  EXPECT_TRUE(SameBox(b, sBox{0, 20, 100, 9})) << BoxText(b);
 }
 
 // ---------------------------------------------------------------------------

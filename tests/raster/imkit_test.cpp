@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "main/raster/tmtc.h"
-#include "tests/raster/imageRows.h"
+#include "support/imageRows.h"
 
 namespace {
 
-using Bytes = std::vector<std::vector<int>>;
+using testsupport::Dump;
+using testsupport::Load;
+using testsupport::Pixels;
 
+using Bytes = std::vector<std::vector<int>>;
 
 void Load(TChannel& ch, const Bytes& rows) {
   ASSERT_TRUE(ch.Resize(int32_t(rows[0].size()), int32_t(rows.size())));

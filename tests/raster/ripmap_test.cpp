@@ -9,20 +9,13 @@
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
+#include "support/tiles.h"
 
 namespace {
 
-constexpr Cardinal kEmpty = 0x00FFFFFFu;  // the cleared 32-bit pixel
-constexpr const char* kCommitFailed = "メモリ不足により障害が発生しました";
-
-class NoTileMemory {
- public:
-  NoTileMemory() : FPrevious(detail::SetTileMemoryGate([](uint64_t) { return false; })) {}
-  ~NoTileMemory() { detail::SetTileMemoryGate(FPrevious); }
-
- private:
-  detail::fptrTileMemoryGate FPrevious;
-};
+using testsupport::NoTileMemory;
+using testsupport::kCommitFailed;
+using testsupport::kEmpty;
 
 constexpr Cardinal BGRA(uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
   return b | g << 8 | r << 16 | a << 24;

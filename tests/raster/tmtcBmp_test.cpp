@@ -1,33 +1,28 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "main/raster/dynArray.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vclStream.h"
-#include "tests/raster/imageRows.h"
+#include "support/fileTestDir.h"
+#include "support/imageRows.h"
 
 namespace {
 
+using testsupport::CFileTestDir;
+using testsupport::Dump;
+using testsupport::Load;
+using testsupport::Pixels;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
 using Bytes = std::vector<uint8_t>;
-
-Bytes ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const std::filesystem::path& p, const Bytes& b) {
-  std::ofstream out(p, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
 
 void Put16(Bytes& b, size_t at, uint16_t v) {
   b[at] = uint8_t(v);
@@ -54,18 +49,7 @@ constexpr Cardinal P(int n) {
 // 3 x 2, top row first.
 const Pixels k3x2 = {{P(1), P(2), P(3)}, {P(4), P(5), P(6)}};
 
-class TMTCBmpFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("tmtcBmp_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::filesystem::path dir_;
-};
+class TMTCBmpFiles : public CFileTestDir {};
 
 // ---------------------------------------------------------------------------
 // Writers: exact bytes

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "main/raster/tmtc.h"
-#include "tests/raster/imageRows.h"
+#include "support/imageRows.h"
 
 namespace {
 
-
+using testsupport::Dump;
+using testsupport::Load;
+using testsupport::Pixels;
 
 void Fill(TMTC& img, int32_t w, int32_t h, Cardinal c) {
   ASSERT_TRUE(img.Resize(w, h));

@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/raster/imageRows.h"
+#include "support/imageRows.h"
 
 namespace {
+
+using testsupport::Dump;
+using testsupport::Load;
+using testsupport::Pixels;
 
 // ---------------------------------------------------------------------------
 // A device context that records what it is asked to do, and the factory that

@@ -16,22 +16,12 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
+#include "support/tiles.h"
 
 namespace {
 
-constexpr const char* kCommitFailed = "メモリ不足により障害が発生しました";
-
-// Every tile memory request fails while one exists.
-class NoTileMemory {
- public:
-  NoTileMemory() : FPrevious(detail::SetTileMemoryGate([](uint64_t) { return false; })) {}
-  ~NoTileMemory() { detail::SetTileMemoryGate(FPrevious); }
-  NoTileMemory(const NoTileMemory&) = delete;
-  NoTileMemory& operator=(const NoTileMemory&) = delete;
-
- private:
-  detail::fptrTileMemoryGate FPrevious;
-};
+using testsupport::NoTileMemory;
+using testsupport::kCommitFailed;
 
 const SBlockPack& Tile(const CBlockVCH& m, int32_t col, int32_t row) {
   const SBlockPack* p = m.seekBlockBP(col, row);

@@ -11,32 +11,14 @@
 #include "main/raster/ttc.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
+#include "support/tiles.h"
 
 namespace {
 
-constexpr const char* kCommitFailed = "メモリ不足により障害が発生しました";
-constexpr Cardinal kEmpty = 0x00FFFFFF;
-
-// Makes every tile memory request fail while it exists.
-class NoTileMemory {
- public:
-  NoTileMemory() : FPrevious(detail::SetTileMemoryGate([](uint64_t) { return false; })) {}
-  ~NoTileMemory() { detail::SetTileMemoryGate(FPrevious); }
-
- private:
-  detail::fptrTileMemoryGate FPrevious;
-};
-
-// The committed tiles as text art, one character per tile: '#' committed.
-std::string CommitArt(const CBlockImage& img) {
-  std::string out;
-  for (int32_t r = 0; r < img.RepeatSize().y; ++r) {
-    for (int32_t c = 0; c < img.RepeatSize().x; ++c)
-      out += img.seekBlockBP(c, r)->commit ? '#' : '.';
-    out += '\n';
-  }
-  return out;
-}
+using testsupport::CommitArt;
+using testsupport::NoTileMemory;
+using testsupport::kCommitFailed;
+using testsupport::kEmpty;
 
 Cardinal BgOf(const CBlockImage& img, int32_t col, int32_t row) {
   return img.seekBlockBP(col, row)->bgCol.all;

@@ -7,31 +7,14 @@
 #include <vector>
 
 #include "main/raster/warning.h"
+#include "support/tiles.h"
 
 namespace {
 
-constexpr Cardinal kEmpty = 0x00FFFFFFu;
-constexpr const char* kCommitFailed = "メモリ不足により障害が発生しました";
-
-class NoTileMemory {
- public:
-  NoTileMemory() : FPrevious(detail::SetTileMemoryGate([](uint64_t) { return false; })) {}
-  ~NoTileMemory() { detail::SetTileMemoryGate(FPrevious); }
-
- private:
-  detail::fptrTileMemoryGate FPrevious;
-};
-
-// The committed tiles as text art, one character per tile: '#' committed.
-std::string CommitArt(const CBlockImage& img) {
-  std::string out;
-  for (int32_t r = 0; r < img.RepeatSize().y; ++r) {
-    for (int32_t c = 0; c < img.RepeatSize().x; ++c)
-      out += img.seekBlockBP(c, r)->commit ? '#' : '.';
-    out += '\n';
-  }
-  return out;
-}
+using testsupport::CommitArt;
+using testsupport::NoTileMemory;
+using testsupport::kCommitFailed;
+using testsupport::kEmpty;
 
 // Writes col into every pixel of the tile's memory, also beyond the image.
 void PaintTileMemory(CBlockVMTC& img, int32_t col, int32_t row, Cardinal color) {

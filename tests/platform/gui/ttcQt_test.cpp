@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/raster/imageRows.h"
+#include "support/imageRows.h"
 
 // Fontconfig keeps its configuration until the process ends and the leak
 // checker reports it; nothing of ours is hidden by this.
@@ -24,6 +24,10 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 namespace {
+
+using testsupport::Dump;
+using testsupport::Load;
+using testsupport::Pixels;
 
 // One application object for the whole program, made on first use (the tests
 // are linked with gtest's own main).

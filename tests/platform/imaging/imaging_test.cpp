@@ -13,7 +13,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <set>
 #include <string>
@@ -24,9 +23,17 @@
 #include "platform/imaging/imkImage.h"
 #include "platform/imaging/imkPack.h"
 #include "platform/imaging/mapDD.h"
-#include "tests/files/fileTestDir.h"
+#include "support/bytes.h"
+#include "support/colors.h"
+#include "support/fileTestDir.h"
 
 namespace {
+
+using testsupport::Bgra;
+using testsupport::CFileTestDir;
+using testsupport::RandomBytes;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -80,15 +87,6 @@ struct Picture {
     return hd;
   }
 };
-
-sBGRA Bgra(uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
-  sBGRA c;
-  c.B = b;
-  c.G = g;
-  c.R = r;
-  c.A = a;
-  return c;
-}
 
 // Every pixel different, alpha included.
 Picture Pattern(int32_t w, int32_t h) {
@@ -291,7 +289,7 @@ TEST_F(ImagingFiles, BmpFilesTheLayerDoesNotTake) {
   TMTC img(4, 4);
   img.fillAll(0xFF102030);
   ASSERT_TRUE(img.saveBitmap32(Path("cut.bmp"), 72));
-  Bytes cut = FileBytes(Path("cut.bmp"));
+  Bytes cut = ReadFile(Path("cut.bmp"));
   cut.resize(cut.size() - 1);
   WriteFile(Path("cut.bmp"), cut);
   EXPECT_EQ(Decode(bmpGetImage, Path("cut.bmp")).err, IMKDLLERR_BROKEN_DATA);
@@ -445,7 +443,7 @@ TEST_F(ImagingFiles, DamagedPngIsRefused) {
   const Picture p = Pattern(16, 16);
   const Bytes rows = p.Rows32(false);
   ASSERT_EQ(pngSaveImage(Path("a.png"), p.Header32(false), rows.data(), -1), IMKDLLERR_NOTHING);
-  const Bytes good = FileBytes(Path("a.png"));
+  const Bytes good = ReadFile(Path("a.png"));
 
   Bytes cut(good.begin(), good.begin() + long(good.size() / 2));
   WriteFile(Path("cut.png"), cut);
@@ -551,15 +549,15 @@ TEST_F(ImagingFiles, JpegOptionsShapeTheFile) {
       if (b[i] == 0xFF && b[i + 1] == marker) return true;
     return false;
   };
-  EXPECT_TRUE(has(FileBytes(Path("p.jpg")), 0xC2));
-  EXPECT_FALSE(has(FileBytes(Path("s.jpg")), 0xC2));
-  EXPECT_TRUE(has(FileBytes(Path("s.jpg")), 0xC0));
+  EXPECT_TRUE(has(ReadFile(Path("p.jpg")), 0xC2));
+  EXPECT_FALSE(has(ReadFile(Path("s.jpg")), 0xC2));
+  EXPECT_TRUE(has(ReadFile(Path("s.jpg")), 0xC0));
   EXPECT_EQ(Decode(jpegGetImage, Path("p.jpg")).err, IMKDLLERR_NOTHING);
 
   // Lower quality, smaller file; out-of-range qualities are clamped.
   ASSERT_EQ(jpegSaveImage(Path("q.jpg"), p.Header32(true), rows.data(), {0, 0, 0, 10, 0}),
             IMKDLLERR_NOTHING);
-  EXPECT_LT(FileBytes(Path("q.jpg")).size(), FileBytes(Path("s.jpg")).size());
+  EXPECT_LT(ReadFile(Path("q.jpg")).size(), ReadFile(Path("s.jpg")).size());
   ASSERT_EQ(jpegSaveImage(Path("z.jpg"), p.Header32(true), rows.data(), {0, 0, -1, 500, 900}),
             IMKDLLERR_NOTHING);
   EXPECT_EQ(Decode(jpegGetImage, Path("z.jpg")).err, IMKDLLERR_NOTHING);
@@ -610,7 +608,7 @@ TEST_F(ImagingFiles, DamagedJpegIsRefused) {
   const Bytes rows = p.Rows32(true);
   ASSERT_EQ(jpegSaveImage(Path("a.jpg"), p.Header32(true), rows.data(), {0, 0, 0, 90, 0}),
             IMKDLLERR_NOTHING);
-  const Bytes good = FileBytes(Path("a.jpg"));
+  const Bytes good = ReadFile(Path("a.jpg"));
   struct Case {
     const char* what;
     Bytes bytes;
@@ -666,7 +664,7 @@ TEST_F(ImagingFiles, EncodersRefuseBadInputWithoutTouchingTheFile) {
         << "jpeg " << c.what;
   }
   EXPECT_EQ(pngSaveImage(path, p.Header32(true), rows.data(), 10), IMKDLLERR_INVALID_PARAM);
-  EXPECT_EQ(FileBytes(path), (Bytes{1, 2, 3}));
+  EXPECT_EQ(ReadFile(path), (Bytes{1, 2, 3}));
 
   // A folder that does not exist: nothing is created anywhere.
   const std::string missing = Path("no_dir/x.img");
@@ -706,14 +704,6 @@ Bytes PaintedTile(uint32_t seed) {
       px[3] = 255;
     }
   return t;
-}
-
-Bytes RandomBytes(size_t n, uint32_t seed) {
-  std::mt19937 rng(seed);
-  Bytes b(n);
-  for (uint8_t& v : b)
-    v = uint8_t(rng());
-  return b;
 }
 
 void PutLE32(Bytes& b, size_t at, uint32_t v) {

@@ -8,6 +8,8 @@
 
 #include "main/raster/tmtc.h"
 
+namespace testsupport {
+
 using Pixels = std::vector<std::vector<Cardinal>>;
 
 inline void Load(TMTC& img, const Pixels& rows) {
@@ -26,3 +28,5 @@ inline Pixels Dump(const TMTC& img) {
   }
   return rows;
 }
+
+}  // namespace testsupport

@@ -1,5 +1,5 @@
-// A fresh folder for each file test, removed afterwards, and the small file
-// helpers the file tests share.
+// A fresh folder for each file test, removed afterwards, and whole-file reads
+// and writes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,18 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+namespace testsupport {
+
+inline std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& b) {
+  std::ofstream f(path, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
 
 class CFileTestDir : public ::testing::Test {
  protected:
@@ -25,14 +37,6 @@ class CFileTestDir : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::string Path(const char* name) const { return (dir_ / name).string(); }
-  static std::vector<uint8_t> FileBytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-  }
-  static void WriteFile(const std::string& path, const std::vector<uint8_t>& b) {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-  }
   // Files in the folder: a failed save must leave no temporary file behind.
   size_t FileCount() const {
     return size_t(std::distance(std::filesystem::directory_iterator(dir_), {}));
@@ -40,3 +44,5 @@ class CFileTestDir : public ::testing::Test {
 
   std::filesystem::path dir_;
 };
+
+}  // namespace testsupport
