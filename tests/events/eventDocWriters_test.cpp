@@ -1,112 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <cstdio>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "main/events/eventLayerRecords.h"
-#include "main/events/eventMngr.h"
-#include "main/events/eventState.h"
-#include "main/raster/layerMode.h"
-#include "main/text/textData.h"
+#include "events/eventWriterTestKit.h"
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// Helpers
-
-std::string Hex(const std::vector<uint8_t>& b) {
-  std::string s;
-  char buf[4];
-  for (size_t i = 0; i < b.size(); ++i) {
-    std::snprintf(buf, sizeof buf, i == 0 ? "%02X" : " %02X", b[i]);
-    s += buf;
-  }
-  return s;
-}
-
-// Bytes from a readable hex text; anything but hex digits separates.
-std::vector<uint8_t> Bytes(const std::string& hex) {
-  std::vector<uint8_t> out;
-  std::string digits;
-  for (char c : hex) {
-    if (std::isxdigit(uint8_t(c))) digits += c;
-  }
-  for (size_t i = 0; i + 1 < digits.size(); i += 2)
-    out.push_back(uint8_t(std::stoul(digits.substr(i, 2), nullptr, 16)));
-  return out;
-}
-
-std::string Norm(const std::string& hex) {
-  return Hex(Bytes(hex));
-}
-
-// n zero bytes as hex.
-std::string Z(int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i)
-    s += " 00";
-  return s + " ";
-}
-
-std::vector<uint8_t> StreamBytes(const CEventMngr& m, uint32_t from, uint32_t to) {
-  std::vector<uint8_t> b(to - from);
-  if (!b.empty()) {
-    EXPECT_EQ(m.readData(from, b.data(), uint32_t(b.size())), b.size());
-  }
-  return b;
-}
-
-struct SPacketDump {
-  std::string kind;  // "g,c"
-  std::string hex;   // header and body
-};
-
-// The packets of [from, to) as the length rules of the stream find them.
-std::vector<SPacketDump> Packets(const CEventMngr& m, uint32_t from, uint32_t to) {
-  std::vector<SPacketDump> out;
-  SEventPacket pkt;
-  for (uint32_t pos = from; pos < to; pos = pkt.endPos()) {
-    if (!m.readPacketAt(pos, to, pkt)) {
-      out.push_back({"bad", std::to_string(pos)});
-      break;
-    }
-    out.push_back({std::to_string(pkt.hdr.group) + "," + std::to_string(pkt.hdr.code),
-                   Hex(StreamBytes(m, pos, pkt.endPos()))});
-  }
-  return out;
-}
-
-std::vector<std::string> Kinds(const CEventMngr& m, uint32_t from, uint32_t to) {
-  std::vector<std::string> out;
-  for (const SPacketDump& p : Packets(m, from, to))
-    out.push_back(p.kind);
-  return out;
-}
-
-SEvBasicState Basic() {
-  SEvBasicState s;
-  s.layerBindVersion = 0x60000;
-  s.paperColor.R = 0xFF;
-  s.paperColor.G = 0xFF;
-  s.paperColor.B = 0xFF;
-  s.activeLayer = 3;
-  s.activeMask = 1;
-  return s;
-}
-
-// A recorder that is recording and has recorded the basic states once, so
-// that an event writes only the target state ahead of its own packets.
-std::unique_ptr<CEventMngr> PrimedRecorder(const SEvBasicState& st) {
-  auto m = std::make_unique<CEventMngr>(nullptr, 1 << 20, 65536);
-  EXPECT_TRUE(m->startRecording(nullptr, nullptr, 8, 8));
-  EXPECT_TRUE(writeBasicStatus(*m, st));
-  EXPECT_TRUE(m->commitEvent());
-  return m;
-}
+using namespace writertest;
 
 SEvLayerAttr Attr() {
   SEvLayerAttr a;
@@ -114,18 +16,6 @@ SEvLayerAttr Attr() {
   a.mode = LM_STD;
   a.opacity = 200;
   a.flags = kEvLayerVisible | kEvLayerClipped;
-  return a;
-}
-
-SEvLayerAttrEx AttrEx() {
-  SEvLayerAttrEx a;
-  a.index = 1;
-  a.mode = LM_STD;
-  a.opacity = 255;
-  a.flags = kEvLayerVisible;
-  a.ditherDensity = 0x80;
-  a.layerType = 1;
-  a.ditherSeed = 0x11223344;
   return a;
 }
 
@@ -239,8 +129,8 @@ const SWriterCase kWriterCases[] = {
            return m.pushEventLayerCreateEx(st, 1, 16, 8, LM_STD, 255, 0xFF112233, u"ab", true,
                                            false);
          },
-     .packet = "04 0E | 01 00 10 00 00 00 08 00 00 00" + Z(8) + "03 FF 01 00 | 33 22 11 FF" +
-               Z(14) + "06 00 | 61 00 62 00 00 00",
+     .packet = "04 0E | 01 00 10 00 00 00 08 00 00 00" + ZeroBytes(8) +
+               "03 FF 01 00 | 33 22 11 FF" + ZeroBytes(14) + "06 00 | 61 00 62 00 00 00",
      .stale = true},
     {.name = "LayerCmdCopy",
      .write = [](CEventMngr& m, auto& st) { return m.pushEventLayerCmd(st, 5, 4, 3); },
@@ -274,13 +164,13 @@ const SWriterCase kWriterCases[] = {
          [](CEventMngr& m, auto& st) {
            return m.pushEventLayerSelectMove(st, 1, 2, TPoint{3, -4});
          },
-     .packet = "04 0C | 01 00 02 00 03 00 00 00 FC FF FF FF" + Z(8)},
+     .packet = "04 0C | 01 00 02 00 03 00 00 00 FC FF FF FF" + ZeroBytes(8)},
     {.name = "LayerSelectMoveEx",
      .write =
          [](CEventMngr& m, auto& st) {
            return m.pushEventLayerSelectMoveEx(st, 1, 2, 0x0A0B, TPoint{3, -4});
          },
-     .packet = "04 0D | 01 00 02 00 03 00 00 00 FC FF FF FF | 0B 0A" + Z(6)},
+     .packet = "04 0D | 01 00 02 00 03 00 00 00 FC FF FF FF | 0B 0A" + ZeroBytes(6)},
     {.name = "LayerMoveSelectArea",
      .write = [](CEventMngr& m,
                  auto& st) { return m.pushEventLayerMoveSelectArea(st, 1, 2, 30, 40, true); },
@@ -310,10 +200,10 @@ const SWriterCase kWriterCases[] = {
     {.name = "LayerDither",
      .write = [](CEventMngr& m,
                  auto& st) { return m.pushEventLayerDither(st, AttrEx(), true, 0x40, 0xCAFEBABE); },
-     .packet = "04 15 | 01 00 03 FF 11 00 | 40 01 | BE BA FE CA" + Z(6)},
+     .packet = "04 15 | 01 00 03 FF 11 00 | 40 01 | BE BA FE CA" + ZeroBytes(6)},
     {.name = "LayerRasterizeText",
      .write = [](CEventMngr& m, auto& st) { return m.pushEventLayerRasterizeText(st, AttrEx()); },
-     .packet = "04 46 | 01 00 03 FF 01 00 | 80 01 | 44 33 22 11" + Z(6)},
+     .packet = "04 46 | 01 00 03 FF 01 00 | 80 01 | 44 33 22 11" + ZeroBytes(6)},
     {.name = "LayerClippingGroupData",
      .write = [](CEventMngr& m,
                  auto& st) { return m.pushEventLayerClippingGroupData(st, 55, 6, 1, 2, 3); },
@@ -334,7 +224,7 @@ const SWriterCase kWriterCases[] = {
          [](CEventMngr& m, auto& st) {
            return m.pushEventLayerLinkSelectMove(st, 2, 0, TPoint{8, 9});
          },
-     .packet = "04 43 | 02 00 00 00 08 00 00 00 09 00 00 00" + Z(8)},
+     .packet = "04 43 | 02 00 00 00 08 00 00 00 09 00 00 00" + ZeroBytes(8)},
     {.name = "LayerName",
      .write = [](CEventMngr& m, auto& st) { return m.pushEventLayerName(st, 7, u"Ab"); },
      .packet = "04 1A | 07 00 06 00 | 41 00 62 00 00 00"},
@@ -417,15 +307,15 @@ const SWriterCase kWriterCases[] = {
     // Group 7
     {.name = "LayersetCreate",
      .write = [](CEventMngr& m, auto& st) { return m.pushEventLayersetCreate(st, 2, 3, u"S"); },
-     .packet = "07 01 | 02 00" + Z(16) + "03" + Z(21) + "04 00 | 53 00 00 00",
+     .packet = "07 01 | 02 00" + ZeroBytes(16) + "03" + ZeroBytes(21) + "04 00 | 53 00 00 00",
      .stale = true},
     {.name = "LayersetInsert",
      .write = [](CEventMngr& m, auto& st) { return m.pushEventLayersetInsert(st, 4, 1); },
-     .packet = "07 02 | 04 00 01 00" + Z(8),
+     .packet = "07 02 | 04 00 01 00" + ZeroBytes(8),
      .stale = true},
     {.name = "LayersetDelete",
      .write = [](CEventMngr& m, auto& st) { return m.pushEventLayersetDelete(st, 5); },
-     .packet = "07 03 | 05 00" + Z(10),
+     .packet = "07 03 | 05 00" + ZeroBytes(10),
      .stale = true},
     {.name = "LayersetMerge",
      .write = [](CEventMngr& m, auto& st) { return m.pushEventLayersetMerge(st, 5, 2); },
@@ -440,7 +330,8 @@ const SWriterCase kWriterCases[] = {
          [](CEventMngr& m, auto& st) {
            return m.pushEventLayersetCreateFromLayers(st, 1, 3, u"", kTwoIndices);
          },
-     .packet = "07 10 | 01 00" + Z(16) + "03" + Z(19) + "02 00 02 00 | 00 00 | 02 00 05 00",
+     .packet = "07 10 | 01 00" + ZeroBytes(16) + "03" + ZeroBytes(19) +
+               "02 00 02 00 | 00 00 | 02 00 05 00",
      .stale = true},
 };
 
@@ -639,195 +530,5 @@ TEST(EventDocWriters, LongestNameThatFitsIsWritten) {
 }
 
 // ---------------------------------------------------------------------------
-// Text-carrying events
-
-struct STextFixture {
-  STextFixture() {
-    for (char16_t c : {u'a', u'b'}) {
-      auto item = std::make_unique<TEditTextData>();
-      item->FCharacter = c;
-      list.Add(std::move(item));
-      SEvTextChar ch;
-      ch.character = c;
-      chars.push_back(ch);
-    }
-    list.FAlign = taRight;
-  }
-  TFontList list;
-  std::vector<SEvTextChar> chars;
-};
-
-TEST(EventDocWriters, DrawTextOnANewLayer) {
-  STextFixture t;
-  auto m = PrimedRecorder(Basic());
-  const uint32_t start = m->getCurLength();
-  ASSERT_TRUE(m->pushEventLayerDrawText(4, 64, 32, TPoint{5, 6}, sBox{{{1, 2, 30, 40}}}, t.list,
-                                        t.chars, true, true, false));
-  const std::vector<SPacketDump> pkts = Packets(*m, start, m->getCurLength());
-  EXPECT_EQ(Kinds(*m, start, m->getCurLength()),
-            (std::vector<std::string>{"0,35", "0,46", "0,47", "0,47", "4,68"}));
-  // The new text layer: LM_STD, opaque.
-  EXPECT_EQ(pkts[0].hex, Norm("00 23 | 04 00 40 00 00 00 20 00 00 00 03 FF 00 00"));
-  // Two characters, right-aligned, vertical, not onto a mask.
-  EXPECT_EQ(pkts[1].hex, Norm("00 2E | 04 00 02 00 02 01 00 00 00 00 00 00"));
-  EXPECT_EQ(pkts[4].hex, Norm("04 44 | 05 00 00 00 06 00 00 00 01 00 00 00 02 00 00 00 "
-                              "1E 00 00 00 28 00 00 00 00 00 00 00"));
-  EXPECT_EQ(m->getTopEventPos(), m->getCurLength());
-}
-
-TEST(EventDocWriters, DrawTextOntoAMaskUsesCode71) {
-  STextFixture t;
-  auto m = PrimedRecorder(Basic());
-  const uint32_t start = m->getCurLength();
-  ASSERT_TRUE(m->pushEventLayerDrawText(4, 64, 32, TPoint{0, 0}, sBox{{{0, 0, 1, 1}}}, t.list,
-                                        t.chars, false, false, true));
-  EXPECT_EQ(Kinds(*m, start, m->getCurLength()),
-            (std::vector<std::string>{"0,46", "0,47", "0,47", "4,71"}));
-  EXPECT_EQ(Packets(*m, start, m->getCurLength())[0].hex,
-            Norm("00 2E | 04 00 02 00 02 00 01 00 00 00 00 00"));
-}
-
-TEST(EventDocWriters, TextWhoseCharactersDoNotMatchItsListIsRefused) {
-  STextFixture t;
-  t.chars.pop_back();
-  auto m = PrimedRecorder(Basic());
-  const uint32_t len = m->getCurLength();
-  EXPECT_FALSE(m->pushEventLayerDrawText(4, 64, 32, TPoint{0, 0}, sBox{{{0, 0, 1, 1}}}, t.list,
-                                         t.chars, false, true, false));
-  const SEvTextLayerText layers[] = {{.index = 1, .list = &t.list, .chars = t.chars}};
-  EXPECT_FALSE(m->pushEventResolutionHQ(Basic(), 10, 10, 1, layers));
-  const SEvTextLayerText noList[] = {{.index = 1, .list = nullptr, .chars = {}}};
-  EXPECT_FALSE(m->pushEventResolutionHQ(Basic(), 10, 10, 1, noList));
-  EXPECT_EQ(m->getCurLength(), len);
-}
-
-TEST(EventDocWriters, ResolutionRecordsEveryTextLayerFirst) {
-  STextFixture t;
-  auto m = PrimedRecorder(Basic());
-  const uint32_t start = m->getCurLength();
-  const SEvTextLayerText layers[] = {{.index = 1, .list = &t.list, .chars = t.chars},
-                                     {.index = 5, .list = &t.list, .chars = t.chars}};
-  ASSERT_TRUE(m->pushEventResolutionHQ(Basic(), 10, 20, 1, layers));
-  EXPECT_EQ(
-      Kinds(*m, start, m->getCurLength()),
-      (std::vector<std::string>{"0,8", "0,46", "0,47", "0,47", "0,46", "0,47", "0,47", "2,9"}));
-  // The list form: alignment and flags from the list, init version 1.
-  EXPECT_EQ(Packets(*m, start, m->getCurLength())[4].hex,
-            Norm("00 2E | 05 00 02 00 02 00 00 00 00 00 00 01"));
-}
-
-TEST(EventDocWriters, PastedTextLayerCarriesItsHeaderPlacementAndTitle) {
-  STextFixture t;
-  auto m = PrimedRecorder(Basic());
-  const uint32_t start = m->getCurLength();
-  const std::vector<uint8_t> header(kEvQlyHeaderSize, 0xA1);
-  const std::vector<uint8_t> placement(kEvBlkTextDataSize, 0xB2);
-  ASSERT_TRUE(m->pushEventLayerPasteTextLayer(Basic(), header, placement, t.chars, u"T"));
-  EXPECT_EQ(Kinds(*m, start, m->getCurLength()),
-            (std::vector<std::string>{"0,8", "0,96", "0,96", "4,72"}));
-  const std::vector<uint8_t> pkt = Bytes(Packets(*m, start, m->getCurLength()).back().hex);
-  std::vector<uint8_t> expect = Bytes("04 48 | 74 00 00 00 00 00 00 00");
-  expect.insert(expect.end(), header.begin(), header.end());
-  expect.insert(expect.end(), placement.begin(), placement.end());
-  for (uint8_t b : Bytes("54 00 00 00"))
-    expect.push_back(b);
-  EXPECT_EQ(Hex(pkt), Hex(expect));
-
-  const uint32_t len = m->getCurLength();
-  EXPECT_FALSE(m->pushEventLayerPasteTextLayer(Basic(), std::span(header).first(71), placement,
-                                               t.chars, u"T"));
-  EXPECT_EQ(m->getCurLength(), len);
-}
-
-// ---------------------------------------------------------------------------
-// Pasted layers
-
-SEvPasteLayer RasterPaste() {
-  SEvPasteLayer l;
-  l.attr = AttrEx();
-  l.attr.resv0 = 7;  // the link index
-  l.title = u"L";
-  l.areaWidth = 2;
-  l.areaHeight = 1;
-  l.areaX = 3;
-  l.areaY = 4;
-  l.imageWidth = 16;
-  l.imageHeight = 8;
-  l.viewX = 0;
-  l.viewY = -1;
-  l.pixels = {1, 2, 3, 4, 5, 6, 7, 8};
-  return l;
-}
-
-TEST(EventDocWriters, PasteLayersWritesOneRecordPerLayer) {
-  auto m = PrimedRecorder(Basic());
-  const uint32_t start = m->getCurLength();
-  const SEvPasteLayer layers[] = {RasterPaste()};
-  ASSERT_TRUE(m->pushEventPasteLayers(Basic(), 9, layers, 0xDEADBEEF));
-  const std::vector<SPacketDump> pkts = Packets(*m, start, m->getCurLength());
-  ASSERT_EQ(pkts.size(), 3u);
-  EXPECT_EQ(pkts[1].hex, Norm("00 61 | 01 00 02 00 00 00 01 00 00 00 20 01 1E 00 00 00 04 00 "
-                              "08 00 00 00 10 00 00 00 08 00 00 00 03 00 00 00 04 00 00 00 "
-                              "00 00 00 00 FF FF FF FF" +
-                              Z(8) +
-                              "| 01 00 03 FF 01 00 80 01 44 33 22 11 07 00 00 00 00 00 "
-                              "| 4C 00 00 00 | 01 02 03 04 05 06 07 08"));
-  EXPECT_EQ(pkts[2].hex, Norm("04 77 | 09 00 01 00 EF BE AD DE 00 00 00 00"));
-  EXPECT_EQ(m->getTopEventPos(), m->getCurLength());
-  EXPECT_FALSE(m->evEnbStat.contains(enbPasteLayers));
-}
-
-TEST(EventDocWriters, PastedEmptyLayerHasNoPixels) {
-  auto m = PrimedRecorder(Basic());
-  const uint32_t start = m->getCurLength();
-  SEvPasteLayer empty = RasterPaste();
-  empty.areaWidth = empty.areaHeight = 0;
-  empty.pixels.clear();
-  const SEvPasteLayer layers[] = {empty};
-  ASSERT_TRUE(m->pushEventPasteLayers(Basic(), 0, layers, 0));
-  const std::vector<uint8_t> rec = Bytes(Packets(*m, start, m->getCurLength())[1].hex);
-  ASSERT_EQ(rec.size(), 2u + 54 + 18 + 4);
-  EXPECT_EQ(Hex(std::vector<uint8_t>(rec.begin() + 4, rec.begin() + 24)),
-            Norm("00 00 00 00 00 00 00 00 20 01 16 00 00 00 04 00 00 00 00 00"));
-}
-
-TEST(EventDocWriters, PastedTextLayerRecordsItsCharactersAndPlacement) {
-  STextFixture t;
-  auto m = PrimedRecorder(Basic());
-  const uint32_t start = m->getCurLength();
-  SEvPasteLayer text = RasterPaste();
-  text.isText = true;
-  text.textDstPos = {5, 6};
-  text.textBox = sBox{{{1, 2, 3, 4}}};
-  text.textData.idx = 1;
-  text.textData.length = 2;
-  text.chars = t.chars;
-  const SEvPasteLayer layers[] = {text, RasterPaste()};
-  ASSERT_TRUE(m->pushEventPasteLayers(Basic(), 0, layers, 0));
-  EXPECT_EQ(Kinds(*m, start, m->getCurLength()),
-            (std::vector<std::string>{"0,8", "0,96", "0,96", "0,97", "0,97", "4,119"}));
-  const std::vector<uint8_t> rec = Bytes(Packets(*m, start, m->getCurLength())[3].hex);
-  // After the head: attributes (18), title (4), the text extension (40), pixels (8).
-  ASSERT_EQ(rec.size(), 2u + 54 + 18 + 4 + 40 + 8);
-  EXPECT_EQ(rec[2 + 12], 18 + 4 + 40 + 8);
-  EXPECT_EQ(Hex(std::vector<uint8_t>(rec.begin() + 78, rec.begin() + 118)),
-            Norm("05 00 00 00 06 00 00 00 01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 "
-                 "00 00 00 00 | 01 00 02 00 00 00 00 00 00 00 00 00"));
-}
-
-TEST(EventDocWriters, PastedLayerWhosePixelsDoNotFillItsAreaIsRefused) {
-  auto m = PrimedRecorder(Basic());
-  const uint32_t len = m->getCurLength();
-  SEvPasteLayer bad = RasterPaste();
-  bad.pixels.pop_back();
-  const SEvPasteLayer layers[] = {RasterPaste(), bad};
-  EXPECT_FALSE(m->pushEventPasteLayers(Basic(), 0, layers, 0));
-  SEvPasteLayer negative = RasterPaste();
-  negative.areaWidth = -2;
-  negative.areaHeight = -1;
-  const SEvPasteLayer other[] = {negative};
-  EXPECT_FALSE(m->pushEventPasteLayers(Basic(), 0, other, 0));
-  EXPECT_EQ(m->getCurLength(), len);
-}
 
 }  // namespace
