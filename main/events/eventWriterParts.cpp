@@ -4,26 +4,31 @@
 #include "main/events/eventState.h"
 #include "main/text/textData.h"
 
-namespace detail {
-
-bool CodeIn(uint8_t code, std::initializer_list<std::pair<uint8_t, uint8_t>> ranges) {
-  return std::any_of(ranges.begin(), ranges.end(),
-                     [code](auto r) { return code >= r.first && code <= r.second; });
-}
+namespace {
 
 // The events after which the active layer must be recorded afresh: they
 // change the layer structure the recorded index refers to.
 bool ChangesLayerStructure(uint8_t group, uint8_t code) {
   switch (group) {
     case kEvGroupPaper:
-      return CodeIn(code, {{24, 27}});
+      return detail::CodeIn(code, {{24, 27}});
     case kEvGroupLayer:
-      return CodeIn(code, {{0, 1}, {3, 5}, {10, 10}, {14, 14}, {18, 18}, {52, 53}, {85, 85}});
+      return detail::CodeIn(code,
+                            {{0, 1}, {3, 5}, {10, 10}, {14, 14}, {18, 18}, {52, 53}, {85, 85}});
     case kEvGroupLayerSet:
       return true;
     default:
       return false;
   }
+}
+
+}  // namespace
+
+namespace detail {
+
+bool CodeIn(uint8_t code, std::initializer_list<std::pair<uint8_t, uint8_t>> ranges) {
+  return std::any_of(ranges.begin(), ranges.end(),
+                     [code](auto r) { return code >= r.first && code <= r.second; });
 }
 
 bool FinishEvent(CEventMngr& m, uint8_t group, uint8_t code, const CFixedPart& fixed,
