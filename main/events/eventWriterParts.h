@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "main/events/eventMngr.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 #include "platform/system/bugCheck.h"
 #include "platform/system/leBytes.h"
 
