@@ -574,6 +574,30 @@ TEST_F(LayerMerge, MergedSetLayerOfOpacityZeroAddsNothing) {
   }
 }
 
+// The old form gives a clipping group the opacity of its parent once more,
+// on top of the opacity the group's pixels already carry.
+TEST_F(LayerMerge, MergedSetClippingGroupOpacityByForm) {
+  struct Case {
+    uint32_t version;
+    Cardinal merged;
+  };
+  const Case cases[] = {
+      {.version = 0x60000, .merged = 0x80FF0000u},
+      // 128 * 128 * 32897 >> 23 = 64.
+      {.version = 0x40000, .merged = 0x40FF0000u},
+  };
+  build("{S P A^ }");
+  paint("P", 1, 1, kRed);
+  layer("P").SetOpacity(128);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    const auto R = m.getMergedLayerSet(at("S"), c.version);
+    ASSERT_NE(R, nullptr);
+    EXPECT_EQ(Px(*R, 1, 1), c.merged);
+    EXPECT_EQ(layer("P").Opacity(), 128);
+  }
+}
+
 TEST_F(LayerMerge, MergedSetIsNullUnlessGivenAnEndMarker) {
   build("A {S B }");
   EXPECT_EQ(m.getMergedLayerSet(at("A"), kLayerBindVersionCurrent), nullptr);
