@@ -25,6 +25,8 @@
 #include "main/raster/blocks.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/rectClip.h"
+#include "main/raster/rectConvert.h"
 #include "main/raster/warning.h"
 #include "platform/system/bugCheck.h"
 
