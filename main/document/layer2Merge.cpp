@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -310,7 +309,7 @@ std::unique_ptr<CLayerData> CLayerMngr::getBindLayer(int32_t base, int32_t bind,
     if (!ok || commits.failures() != 0) return nullptr;
     FinishMergedLayer(*R, prevSize);
     return R;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
     return nullptr;
   }
 }
@@ -337,7 +336,7 @@ std::unique_ptr<CLayerData> CLayerMngr::bindClipGroup(int32_t index) const {
       (void)R->Image()->clipBltBlkTCToLyr(*M->Image(), M->getBlendInfo(), dpos, box, false);
     }
     return R;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
     return nullptr;
   }
 }
@@ -388,7 +387,7 @@ std::unique_ptr<CLayerData> CLayerMngr::getBindClippingGroupLayer(int32_t index,
       k = last - parent;
     }
     return R;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
     return nullptr;
   }
 }
@@ -487,7 +486,7 @@ std::unique_ptr<CLayerData> CLayerMngr::getMergedLayerSet(int32_t endIndex, uint
     FinishMergedLayer(*cur, prevSize);
     cur->updatePreview();
     return cur;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
     return nullptr;
   }
 }
@@ -555,7 +554,7 @@ std::unique_ptr<CLayerData> CLayerMngr::MergeLayerSetOldForm(int32_t endIndex, u
     FinishMergedLayer(*R, prevSize);
     R->updatePreview();
     return R;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
     return nullptr;
   }
 }
