@@ -14,6 +14,7 @@
 #include "main/document/mask2.h"
 #include "main/raster/channelDraw.h"
 #include "main/raster/tmtc.h"
+#include "tests/brush/maskView.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class BenchDocument : public IPixelWriterDocument {
   }
   CToneMngr* toneMngr() const override { return const_cast<BenchToneMngr*>(&tone); }
   bool masksEnabled() const override { return true; }
-  const CMaskData* activeMask() const override { return useMask ? &mask : nullptr; }
+  const ICoverageMask* activeMask() const override { return useMask ? &maskView : nullptr; }
   bool hasLayers() const override { return true; }
   TPoint activeLayerViewPos() const override { return TPoint{0, 0}; }
   bool activeLayerLockTransparent() const override { return false; }
@@ -57,6 +58,7 @@ class BenchDocument : public IPixelWriterDocument {
 
   BenchToneMngr tone;
   CMaskData mask;
+  MaskView maskView{mask};
   bool useMask = false;
 };
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "main/raster/layerMode.h"
+#include "main/raster/replayRandom.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "main/raster/numericSafe.h"
+#include "main/raster/rounding.h"
 
 namespace {
 

@@ -7,7 +7,10 @@
 #include <cstring>
 #include <numbers>
 
+#include "main/raster/fixedPoint.h"
+#include "main/raster/numeric.h"
 #include "main/raster/numericSafe.h"
+#include "main/raster/rounding.h"
 #include "main/raster/tmtc.h"
 #include "platform/system/leBytes.h"
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "main/raster/colorRec.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 class TMTC;
 

@@ -6,7 +6,9 @@
 
 #include "main/brush/penShape.h"
 #include "main/raster/channel.h"
+#include "main/raster/fixedPoint.h"
 #include "main/raster/imkit.h"
+#include "main/raster/numeric.h"
 
 namespace {
 

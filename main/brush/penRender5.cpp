@@ -5,14 +5,18 @@
 #include <limits>
 #include <vector>
 
+#include "main/brush/coverageMask.h"
 #include "main/brush/gradeMap5.h"
 #include "main/brush/penShape.h"
 #include "main/brush/stroke.h"
 #include "main/brush/strokeWriters.h"
-#include "main/document/mask2.h"
 #include "main/raster/channel.h"
+#include "main/raster/fixedPoint.h"
+#include "main/raster/numeric.h"
 #include "main/raster/paintSlots.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/rectClip.h"
+#include "main/raster/rounding.h"
 #include "main/raster/tmtc.h"
 
 // Rounding in this unit: "round" is to nearest with ties to even
@@ -474,7 +478,7 @@ void CPenRender5::getRenderingSize(sSize& sz) const {
 // Stroke
 
 void CPenRender5::startRender(const TMTC* dst, Single x, Single y, Single p,
-                              const CMaskData* AMaskData, int32_t AMaskOffsetX,
+                              const ICoverageMask* AMaskData, int32_t AMaskOffsetX,
                               int32_t AMaskOffsetY, Cardinal AEraseColor) {
   FBitmapZoom = FUseBitmap && FShapeObj != nullptr ? ClampNibZoom(FShapeObj->zoomRate) : 0;
   FEraseColor = AEraseColor;
@@ -494,7 +498,7 @@ void CPenRender5::addCanvasSample(const TMTC& tc, int32_t x, int32_t y, sBGRA ba
   sBGRA px;
   px.all = tc.getColor(x, y);
   Cardinal a = px.A;
-  if (FMaskData != nullptr && FMaskData->hasMask())
+  if (ICoverageMask::hasMask(FMaskData))
     a = FMaskData->effectMask(x + FMaskOffset.x, y + FMaskOffset.y, a);
   const Cardinal na = 255 - a;
   sum.b += (na * base.B + a * px.B) / 255;

@@ -22,12 +22,12 @@
 
 #include "main/brush/brushRecords.h"
 #include "main/raster/colorRec.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 class CGradeMapObj5;
-class CMaskData;
 class CPenBitmapShape5;
 class CPenShapeObj;
+class ICoverageMask;
 class TChannel;
 class TMTC;
 class TStroke;
@@ -130,7 +130,7 @@ class CPenRender5 {
   // Saves the nib's zoom (0 without a bitmap nib), stores the erase colour,
   // the mask (borrowed, may be nullptr) and its offset (image pixel (x, y)
   // reads mask pixel (x + AMaskOffsetX, y + AMaskOffsetY)), then initRender.
-  void startRender(const TMTC* dst, Single x, Single y, Single p, const CMaskData* AMaskData,
+  void startRender(const TMTC* dst, Single x, Single y, Single p, const ICoverageMask* AMaskData,
                    int32_t AMaskOffsetX, int32_t AMaskOffsetY, Cardinal AEraseColor);
   // Watercolour: picks up the start colour under (x, y). Nothing in other
   // modes or without an image.
@@ -160,7 +160,7 @@ class CPenRender5 {
   void addCanvasSample(const TMTC& tc, int32_t x, int32_t y, sBGRA base, sdRGBA& sum) const;
 
   TStroke* FStroke = nullptr;
-  const CMaskData* FMaskData = nullptr;
+  const ICoverageMask* FMaskData = nullptr;
   TPoint FMaskOffset{0, 0};
   SPenParam FPenParam{};
   SPenAttr FPenAttr{};

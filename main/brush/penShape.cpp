@@ -5,6 +5,7 @@
 #include <new>
 
 #include "main/raster/channel.h"
+#include "main/raster/numeric.h"
 #include "main/raster/tmtc.h"
 
 namespace {

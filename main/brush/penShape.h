@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "main/brush/brushRecords.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 class TChannel;
 class TMTC;

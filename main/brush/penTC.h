@@ -1,15 +1,15 @@
 // The pen-tip colour image: a patch of the image under a rub pen's tip,
-// captured so that the finger tip can repaint it one step later.
-//
-// Only the record and the capture calls are declared so far; the capture and
-// the dab routines that paint with a patch come with the anti-aliased dab
-// routines. Until then every capture fails (returns false) and leaves the
-// patch empty, so a rub pen paints nothing instead of stale pixels.
+// captured so that the finger tip can repaint it one step later. A failed
+// capture leaves the patch empty, so a rub pen paints nothing rather than
+// stale pixels.
 #pragma once
 
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 #include "main/raster/tmtc.h"
 
+// NOT BUILT YET: the capture of the patch under the tip and the dab routines
+// that paint with it; init returns false and leaves the patch cleared, and
+// getOffset returns false with the offset (0, 0).
 class CPenTC : public TMTC {
  public:
   CPenTC() = default;
@@ -17,9 +17,8 @@ class CPenTC : public TMTC {
   // Half-size, radius and centre back to zero.
   void clear();
   // Captures the patch of source around (x, y) for a tip of the given radius.
-  // Not built yet: returns false and leaves the patch cleared.
   [[nodiscard]] bool init(const TMTC& source, Single x, Single y, Single radius);
-  // Not built yet: returns false.
+  // The position of a dab's top-left pixel in the patch for the given radius.
   [[nodiscard]] bool getOffset(TPoint& offset, Single radius) const;
 
   sBox imgBox{0, 0, 0, 0};

@@ -4,7 +4,9 @@
 
 #include "main/brush/penTC.h"
 #include "main/brush/strokeWriters.h"
+#include "main/raster/numeric.h"
 #include "main/raster/numericSafe.h"
+#include "main/raster/rounding.h"
 #include "main/raster/tmtc.h"
 
 namespace {

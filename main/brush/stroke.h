@@ -17,7 +17,7 @@
 
 #include "main/brush/brushRecords.h"
 #include "main/raster/colorRec.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 class TMTC;
 class CPenTC;

@@ -4,14 +4,19 @@
 #include <cmath>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "main/brush/penRender5.h"
 #include "main/brush/stroke.h"
 #include "main/raster/channel.h"
 #include "main/raster/numericSafe.h"
+#include "main/raster/rectClip.h"
+#include "main/raster/rounding.h"
 #include "main/raster/tmtc.h"
 
 namespace {
+
+thread_local constinit IDabObserver* gDabObserver = nullptr;
 
 // Segments shorter than this count as a pen held still: one dab, residue kept.
 constexpr Single kShortSegment = 1.0f / 128.0f;
@@ -206,6 +211,10 @@ const std::vector<SStrokeData>& CInterpolater::interpolate() {
 // ---------------------------------------------------------------------------
 // CStrokeMngr5
 
+IDabObserver* SetDabObserver(IDabObserver* observer) {
+  return std::exchange(gDabObserver, observer);
+}
+
 CStrokeMngr5::CStrokeMngr5(TStroke* stroke, CPenRender5* render)
     : Fstroke(stroke), FPenRender(render) {
   strokeParam.reset();
@@ -255,7 +264,7 @@ void CStrokeMngr5::ResetStroke(int32_t layer) {
   layerIdx = Fstroke != nullptr ? Fstroke->m_drawLayer : layer;
 }
 
-bool CStrokeMngr5::start(const SStrokeData& first, const CMaskData* mask, int32_t maskOffsetX,
+bool CStrokeMngr5::start(const SStrokeData& first, const ICoverageMask* mask, int32_t maskOffsetX,
                          int32_t maskOffsetY, Cardinal eraseColor) {
   FSmoother.setLevel(strokeParam.smooth);
   FInterpolater.setType(strokeParam.interpolateType);
@@ -370,6 +379,7 @@ Single CStrokeMngr5::putDab(const SStrokeData& pos, Single rmin, Single dr) {
   if (!(s > 0.0f)) s = r * (Single(kMinStrokeSpacing) / 1000.0f);
 
   const SStrokeData locus{pos.x, pos.y, Single(strokeParam.opaque) * alpha / 1000.0f};
+  if (gDabObserver != nullptr) gDabObserver->onDab({penPutCount, pos, locus.p, r, s});
   {
     const PenIfTransScope trans(Fstroke, FPenRender->getRenderMode() == PRMODE_WC,
                                 strokeParam.enbPrsOpaque);

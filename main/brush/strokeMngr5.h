@@ -20,14 +20,14 @@
 
 #include "main/brush/brushRecords.h"
 #include "main/raster/colorRec.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 class TMTC;
 class TChannel;
 class TStroke;
 class CPenRender5;
 class CPenShapeObj;
-class CMaskData;
+class ICoverageMask;
 
 // Moving mean of 2N + 1 samples. Index 0 of the window is the newest sample,
 // index N the centre. The smoothed centre joins the older half, so the older N
@@ -105,6 +105,32 @@ class CInterpolater {
   int32_t dataCount = 0;
 };
 
+// One dab as the stroke manager issues it, before the renderer clips it or
+// turns it down: a dab that covers no pixel is still a dab.
+struct SDabRecord {
+  // penPutCount before the dab: 0, 1, 2 ... from the stroke's reset.
+  int32_t index;
+  // The walked sample: position and pressure after the pressure gamma.
+  SStrokeData sample;
+  // The pressure the renderer receives: the opacity, times the sample's
+  // pressure when the pressure drives the opacity.
+  Single opacity;
+  Single radius;
+  // The distance to the next dab.
+  Single spacing;
+};
+
+// Sees every dab a stroke manager of this thread issues (tests of the dab walk).
+class IDabObserver {
+ public:
+  virtual ~IDabObserver() = default;
+  virtual void onDab(const SDabRecord& dab) = 0;
+};
+
+// Installs the observer of this thread (nullptr: none) and returns the one it
+// replaces. Without an observer a dab costs one pointer test.
+IDabObserver* SetDabObserver(IDabObserver* observer);
+
 class CStrokeMngr5 {
  public:
   // Parameters reset to their defaults, B-spline interpolation, smoothing
@@ -140,7 +166,7 @@ class CStrokeMngr5 {
   void ResetStroke(int32_t layer);
   // False, and nothing else happens, when the smoothing window cannot be
   // allocated. No dab is put for the first sample.
-  bool start(const SStrokeData& first, const CMaskData* mask, int32_t maskOffsetX,
+  bool start(const SStrokeData& first, const ICoverageMask* mask, int32_t maskOffsetX,
              int32_t maskOffsetY, Cardinal eraseColor);
   // Smooths the sample and hands the smoothed centre to the interpolater; no
   // dab.

@@ -5,11 +5,11 @@
 
 #include "main/brush/stroke.h"
 #include "main/brush/toneMngr.h"
-#include "main/document/mask2.h"
 #include "main/raster/channelDraw.h"
 #include "main/raster/color.h"
 #include "main/raster/paintSlots.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/rounding.h"
 #include "main/raster/tmtc.h"
 
 namespace {
@@ -34,7 +34,7 @@ constexpr TAirbrushMap BuildLinearMap() {
 struct SWriterState {
   const IPixelWriterDocument* window = nullptr;
   CToneMngr* tone = nullptr;
-  const CMaskData* mask = nullptr;
+  const ICoverageMask* mask = nullptr;
   TPoint maskOfs{0, 0};
   fptrPixelWriter8 writer8 = &PutPixel8Plain;
   fptrPixelWriter32 writer32 = &PutPixel32Plain;
@@ -78,6 +78,14 @@ inline void Combine8(uint8_t* pixel, int32_t x, int32_t y, uint8_t value, uint32
 
 inline void Mix32(psBGRA pixel, int32_t x, int32_t y, Cardinal colour, uint32_t coverage) {
   PutPixel32Plain(pixel, x, y, colour, coverage);
+}
+
+// The masked writers: m; when m != 0, the unmasked writer with coverage m.
+template <auto Unmasked, class Pixel, class Value>
+inline void ThroughMask(Pixel pixel, int32_t x, int32_t y, Value value, uint32_t coverage) {
+  const uint32_t m = MaskCoverage(x, y, coverage & 0xFFu);
+  if (m == 0) return;
+  Unmasked(pixel, x, y, value, m);
 }
 
 // ---- The callbacks installed in the raster core -----------------------------
@@ -200,13 +208,14 @@ void RefreshPixelWriterContext() {
   s.maskOfs = TPoint{0, 0};
   if (w == nullptr || !w->masksEnabled()) return;
   s.mask = w->activeMask();
-  if (CMaskData::hasMask(s.mask)) {
+  if (ICoverageMask::hasMask(s.mask)) {
     const TPoint layer = w->activeLayerViewPos();
-    s.maskOfs = TPoint{WrapAdd(s.mask->viewPos.x, -layer.x), WrapAdd(s.mask->viewPos.y, -layer.y)};
+    const TPoint view = s.mask->viewPos();
+    s.maskOfs = TPoint{WrapAdd(view.x, -layer.x), WrapAdd(view.y, -layer.y)};
   }
 }
 
-const CMaskData* GetPixelWriterMask() {
+const ICoverageMask* GetPixelWriterMask() {
   return tState.mask;
 }
 
@@ -224,7 +233,7 @@ void SelectStrokePixelWriters(const TStroke& stroke) {
   RefreshPixelWriterContext();
   SelectAirbrushMap(nullptr, stroke.m_abMap, false);
   if (tState.locked) return;
-  const bool masked = CMaskData::hasMask(tState.mask);
+  const bool masked = ICoverageMask::hasMask(tState.mask);
   const SWriterPair& pair = kSelection[stroke.m_bUseTone][stroke.m_bUseGradation][masked];
   InstallWriter8(pair.w8);
   InstallWriter32(pair.w32);
@@ -280,9 +289,7 @@ bool GetPixelWriterLock() {
 // ---- 8-bit writers --------------------------------------------------------------
 
 void PutPixel8Mask(uint8_t* pixel, int32_t x, int32_t y, uint8_t value, uint8_t coverage) {
-  const uint32_t m = MaskCoverage(x, y, coverage);
-  if (m == 0) return;
-  Combine8(pixel, x, y, value, m);
+  ThroughMask<&PutPixel8Plain>(pixel, x, y, value, coverage);
 }
 
 void PutPixel8Tone(uint8_t* pixel, int32_t x, int32_t y, uint8_t value, uint8_t coverage) {
@@ -292,19 +299,13 @@ void PutPixel8Tone(uint8_t* pixel, int32_t x, int32_t y, uint8_t value, uint8_t 
 }
 
 void PutPixel8MaskTone(uint8_t* pixel, int32_t x, int32_t y, uint8_t value, uint8_t coverage) {
-  const uint32_t m = MaskCoverage(x, y, coverage);
-  if (m == 0) return;
-  const uint32_t t = ToneCoverage(x, y, m);
-  if (t == 0) return;
-  Combine8(pixel, x, y, value, t);
+  ThroughMask<&PutPixel8Tone>(pixel, x, y, value, coverage);
 }
 
 // ---- 32-bit writers -------------------------------------------------------------
 
 void PutPixel32Mask(psBGRA pixel, int32_t x, int32_t y, Cardinal colour, Cardinal coverage) {
-  const uint32_t m = MaskCoverage(x, y, coverage & 0xFFu);
-  if (m == 0) return;
-  Mix32(pixel, x, y, colour, m);
+  ThroughMask<&PutPixel32Plain>(pixel, x, y, colour, coverage);
 }
 
 void PutPixel32Tone(psBGRA pixel, int32_t x, int32_t y, Cardinal colour, Cardinal coverage) {
@@ -314,9 +315,7 @@ void PutPixel32Tone(psBGRA pixel, int32_t x, int32_t y, Cardinal colour, Cardina
 }
 
 void PutPixel32ToneMask(psBGRA pixel, int32_t x, int32_t y, Cardinal colour, Cardinal coverage) {
-  const uint32_t m = MaskCoverage(x, y, coverage & 0xFFu);
-  if (m == 0) return;
-  PutPixel32Tone(pixel, x, y, colour, m);
+  ThroughMask<&PutPixel32Tone>(pixel, x, y, colour, coverage);
 }
 
 // Without a current window there is no gradation to paint: nothing is written.
@@ -330,9 +329,7 @@ void PutPixel32Grad(psBGRA pixel, int32_t x, int32_t y, Cardinal, Cardinal cover
 }
 
 void PutPixel32GradMask(psBGRA pixel, int32_t x, int32_t y, Cardinal colour, Cardinal coverage) {
-  const uint32_t m = MaskCoverage(x, y, coverage & 0xFFu);
-  if (m == 0) return;
-  PutPixel32Grad(pixel, x, y, colour, m);
+  ThroughMask<&PutPixel32Grad>(pixel, x, y, colour, coverage);
 }
 
 void PutPixel32ToneGrad(psBGRA pixel, int32_t x, int32_t y, Cardinal, Cardinal coverage) {
@@ -345,9 +342,7 @@ void PutPixel32ToneGrad(psBGRA pixel, int32_t x, int32_t y, Cardinal, Cardinal c
 
 void PutPixel32ToneGradMask(psBGRA pixel, int32_t x, int32_t y, Cardinal colour,
                             Cardinal coverage) {
-  const uint32_t m = MaskCoverage(x, y, coverage & 0xFFu);
-  if (m == 0) return;
-  PutPixel32ToneGrad(pixel, x, y, colour, m);
+  ThroughMask<&PutPixel32ToneGrad>(pixel, x, y, colour, coverage);
 }
 
 void PutPixel32MaskErase(psBGRA pixel, int32_t x, int32_t y, Cardinal colour, Cardinal coverage) {

@@ -23,10 +23,10 @@
 #include <cstdint>
 
 #include "main/brush/brushRecords.h"  // eAirMap
+#include "main/brush/coverageMask.h"
 #include "main/raster/colorRec.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
-class CMaskData;
 class CToneMngr;
 class TStroke;
 
@@ -40,11 +40,14 @@ using fptrPixelWriter8 = void (*)(uint8_t* pixel, int32_t x, int32_t y, uint8_t 
 using fptrPixelWriter32 = void (*)(psBGRA pixel, int32_t x, int32_t y, Cardinal colour,
                                    Cardinal coverage);
 
-// What the writers read of a document and of the window that shows it. The
-// document window implements it over its document; tests implement it over
-// small fixtures. Every answer is read when the context is refreshed (each
-// SetPixelWriterWindow and SelectStrokePixelWriters), except calcGradColor,
-// which the gradation writers ask for every pixel.
+// What the writers read of a document and of the window that shows it; tests
+// implement it over small fixtures. Every answer is read when the context is
+// refreshed (each SetPixelWriterWindow and SelectStrokePixelWriters), except
+// calcGradColor, which the gradation writers ask for every pixel.
+//
+// NOT BUILT YET: the document window that implements this over its document
+// (with its active mask adapted to ICoverageMask); no window is ever set, so
+// every thread's writers run without a window: no tone collection, no mask.
 class IPixelWriterDocument {
  public:
   virtual ~IPixelWriterDocument() = default;
@@ -56,7 +59,7 @@ class IPixelWriterDocument {
   // Whether the document's masks are enabled (bEnbMask).
   [[nodiscard]] virtual bool masksEnabled() const = 0;
   // The document's active selection mask; nullptr when there is none.
-  [[nodiscard]] virtual const CMaskData* activeMask() const = 0;
+  [[nodiscard]] virtual const ICoverageMask* activeMask() const = 0;
   // Whether the document has layers, and its active layer's viewPos and
   // transparency lock (FLockTransparent).
   [[nodiscard]] virtual bool hasLayers() const = 0;
@@ -89,7 +92,7 @@ void RefreshPixelWriterContext();
 // What the refresh left: the current mask (nullptr for none) and its offset (a
 // flow-image pixel (x, y) reads mask pixel (x + offset.x, y + offset.y)), and
 // the tone manager.
-[[nodiscard]] const CMaskData* GetPixelWriterMask();
+[[nodiscard]] const ICoverageMask* GetPixelWriterMask();
 [[nodiscard]] TPoint GetPixelWriterMaskOffset();
 [[nodiscard]] CToneMngr* GetPixelWriterToneMngr();
 

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "main/raster/channel.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 class TMTC;
 

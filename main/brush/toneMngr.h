@@ -1,21 +1,19 @@
 // The screen-tone collection: the ordered list of patterns and generated tones
 // that the tone list shows, with the current entry and a working copy of it
-// scaled by the entry's zoom, which is what strokes apply.
-//
-// Only what the stroke writers read is here so far: the working copy, the
-// canvas offset and effectScreenTone. The list, the working-copy builder and
-// the tone set files come with the rest of the collection; until then no
-// collection has a working copy, and effectScreenTone passes the coverage
-// through unchanged, which is the collection's own answer when no entry is
-// current.
+// scaled by the entry's zoom, which is what strokes apply. The stroke writers
+// read the working copy, the canvas offset and effectScreenTone.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "main/brush/tone.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
+// NOT BUILT YET: the list of entries, the working-copy builder and the tone
+// set files; no collection has a working copy (workingPattern is nullptr), so
+// effectScreenTone passes the coverage through unchanged, the collection's
+// answer when no entry is current.
 class CToneMngr {
  public:
   CToneMngr() = default;

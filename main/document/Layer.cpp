@@ -8,6 +8,8 @@
 #include "main/document/reducedLevels.h"
 #include "main/document/undoUty.h"
 #include "main/raster/imkit.h"
+#include "main/raster/rectConvert.h"
+#include "main/raster/replayRandom.h"
 #include "platform/system/system.h"
 
 namespace {

@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/replayRandom.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 #include "main/text/textData.h"

@@ -4,6 +4,7 @@
 
 #include "main/document/Layer.h"
 #include "main/raster/blocks.h"
+#include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
 
 namespace {

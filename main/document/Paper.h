@@ -8,7 +8,7 @@
 #include "main/brush/gradation.h"
 #include "main/document/flowImage.h"
 #include "main/document/layer2.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 class TStroke;
 

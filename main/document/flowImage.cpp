@@ -8,6 +8,7 @@
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
 #include "main/raster/imkit.h"
+#include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
 
 namespace {

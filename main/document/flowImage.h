@@ -15,7 +15,7 @@
 
 #include "main/document/reducedLevels.h"
 #include "main/raster/channel.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 #include "main/raster/tmtc.h"
 
 class CBlockVMTC;

@@ -10,6 +10,7 @@
 #include "main/document/layer2Detail.h"
 #include "main/document/previewLimits.h"
 #include "main/document/undoUty.h"
+#include "main/raster/rectConvert.h"
 #include "main/raster/warning.h"
 
 using detail::layer2::BackupPerLayer;

@@ -22,8 +22,9 @@
 
 #include "main/document/Layer.h"
 #include "main/document/undoCmd.h"
+#include "main/raster/cellBits.h"
 #include "main/raster/dynArray.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 #include "main/raster/layerMode.h"
 
 class CUndoMngrEx;

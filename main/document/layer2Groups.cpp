@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "main/document/layer2Detail.h"
+#include "main/raster/cellBits.h"
 
 using detail::layer2::BackupPerLayer;
 using detail::layer2::ForEachEnclosingSet;

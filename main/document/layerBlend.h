@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #include "main/raster/colorRec.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/pixelMix.h"
 #include "main/raster/tmtc.h"

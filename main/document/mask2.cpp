@@ -13,6 +13,8 @@
 #include "main/raster/blocks.h"
 #include "main/raster/channel.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/rectConvert.h"
+#include "main/raster/rectFit.h"
 #include "main/raster/ripmap.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 #include "main/raster/imkit.h"
 #include "main/raster/ttc.h"
 #include "main/raster/vch.h"

@@ -11,6 +11,7 @@
 #include "main/raster/blocks.h"
 #include "main/raster/channel.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/rectConvert.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"

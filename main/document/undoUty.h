@@ -35,7 +35,8 @@
 #include <vector>
 
 #include "main/document/undoCmd.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/cellBits.h"
+#include "main/raster/geomRecords.h"
 
 class CBlockVMTC;
 class CLayerData;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 
+#include "main/events/objMap.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/warning.h"
 #include "platform/system/leBytes.h"
@@ -262,59 +263,6 @@ CMemSeg::~CMemSeg() {
 }
 
 // ---------------------------------------------------------------------------
-// CMapDD
-
-bool CMapDD::Create(int nBlockSize) {
-  Destroy();
-  lastErr = mapDDCreate(handle, nBlockSize);
-  if (lastErr != IMKDLLERR_NOTHING) handle = 0;
-  return lastErr == IMKDLLERR_NOTHING;
-}
-
-void CMapDD::Destroy() {
-  if (handle != 0) {
-    lastErr = mapDDDestroy(handle);
-    handle = 0;
-  }
-}
-
-bool CMapDD::isValid() const {
-  return handle != 0 && mapDDIsValid(handle);
-}
-
-bool CMapDD::lookup(uint32_t key, uint32_t& value) {
-  return mapDDLookup(handle, key, value) != 0;
-}
-
-bool CMapDD::setAt(uint32_t key, uint32_t value) {
-  lastErr = mapDDSetAt(handle, key, value);
-  return lastErr == IMKDLLERR_NOTHING;
-}
-
-bool CMapDD::removeKey(uint32_t key) {
-  lastErr = mapDDRemoveKey(handle, key);
-  return lastErr == IMKDLLERR_NOTHING;
-}
-
-bool CMapDD::removeAll() {
-  lastErr = mapDDRemoveAll(handle);
-  return lastErr == IMKDLLERR_NOTHING;
-}
-
-uint32_t CMapDD::getCount() const {
-  return mapDDGetCount(handle);
-}
-
-MapDDPosition CMapDD::getStartPosition() const {
-  return mapDDGetStartPosition(handle);
-}
-
-bool CMapDD::getNextAssoc(MapDDPosition& position, uint32_t& key, uint32_t& value) {
-  lastErr = mapDDGetNextAssoc(handle, position, key, value);
-  return lastErr == IMKDLLERR_NOTHING;
-}
-
-// ---------------------------------------------------------------------------
 // CEventPacketReader
 
 bool CEventPacketReader::read(uint32_t ofs, void* dst, uint32_t len) const {
@@ -371,12 +319,15 @@ bool CEventPacketReader::skip(uint32_t len) {
 // CEventMngr: life cycle
 
 CEventMngr::CEventMngr(TPaper* owner, uint32_t mlen, uint32_t usz)
-    : ownerPaper(owner), unitLen(usz) {
+    : ownerPaper(owner),
+      mapToneObj(std::make_unique<CMapDD>()),
+      mapPenShapeObj(std::make_unique<CMapDD>()),
+      unitLen(usz) {
   uint64_t capacity = 10;
   if (usz != 0) capacity = std::max<uint64_t>(10, (uint64_t(mlen) + usz - 1) / usz);
   segments.reserve(size_t(capacity));
-  mapToneObj.Create(10);
-  mapPenShapeObj.Create(10);
+  mapToneObj->Create(10);
+  mapPenShapeObj->Create(10);
 }
 
 CEventMngr::~CEventMngr() {
@@ -414,8 +365,8 @@ bool CEventMngr::clearStream() {
   evEnbStat.clear();
   // The objects these maps name were in the stream just cleared: the next
   // recording must write them again.
-  if (mapToneObj.isValid()) mapToneObj.removeAll();
-  if (mapPenShapeObj.isValid()) mapPenShapeObj.removeAll();
+  if (mapToneObj->isValid()) mapToneObj->removeAll();
+  if (mapPenShapeObj->isValid()) mapPenShapeObj->removeAll();
   curStatus = esNothing;
   return true;
 }
@@ -680,7 +631,7 @@ bool CEventMngr::invalidateStates(uint32_t from, uint32_t to) {
       CEventPacketReader rd(*this, pkt);
       uint32_t id;
       if (!rd.readU32(0, id)) return false;
-      CMapDD& map = code == kStateToneObject ? mapToneObj : mapPenShapeObj;
+      CMapDD& map = code == kStateToneObject ? *mapToneObj : *mapPenShapeObj;
       // An identifier already gone (an event undone, redone and undone again)
       // is what the removal wants: only a failing map ends the walk.
       if (!map.removeKey(id) && map.lastErr != IMKDLLERR_NOT_FOUND) return false;

@@ -20,9 +20,7 @@
 #include <memory>
 #include <vector>
 
-#include "main/raster/exUtils.h"
 #include "main/raster/ringBuf.h"
-#include "platform/imaging/mapDD.h"
 
 class TStream;
 // The document and the brush engine the recorder works for; none is owned.
@@ -36,6 +34,8 @@ class CToneMngr;
 class CColorSlotGroup;
 // The cached state records of the state packets (eventState.h).
 struct SEvStateCache;
+// The maps of objects written to the stream (objMap.h).
+class CMapDD;
 
 // The packet header.
 struct SEventHdr {
@@ -155,32 +155,6 @@ class CMemSeg {
 
   uint8_t* buffer = nullptr;
   uint32_t length = 0;
-};
-
-// A map of 32-bit keys to 32-bit values over the imaging layer's map. Each
-// operation forwards to the call of the same name and keeps its result in
-// lastErr where it returns one; Boolean results are true for IMKDLLERR_NOTHING.
-class CMapDD {
- public:
-  CMapDD() = default;
-  ~CMapDD() { Destroy(); }
-  CMapDD(const CMapDD&) = delete;
-  CMapDD& operator=(const CMapDD&) = delete;
-
-  bool Create(int nBlockSize);
-  void Destroy();
-  [[nodiscard]] bool isValid() const;
-  // True when found; value is then the key's value.
-  bool lookup(uint32_t key, uint32_t& value);
-  bool setAt(uint32_t key, uint32_t value);
-  bool removeKey(uint32_t key);
-  bool removeAll();
-  [[nodiscard]] uint32_t getCount() const;
-  [[nodiscard]] MapDDPosition getStartPosition() const;
-  bool getNextAssoc(MapDDPosition& position, uint32_t& key, uint32_t& value);
-
-  MapDDHandle handle = 0;
-  ImkDllErr lastErr = IMKDLLERR_NOTHING;
 };
 
 // One packet found in the stream: its header at hdrPos, its body of bodyLen
@@ -353,6 +327,11 @@ class CEventMngr {
   // that write reports an error.
   bool startRecording(TStroke* strk, CToneMngr* tone, int32_t bk, int32_t fr);
   bool writeControlStatus();
+  // The groups of eventState.h with the settings of the document and the
+  // stroke; true at once when not recording.
+  // NOT BUILT YET: gathering the settings from the document, the stroke, the
+  // renderers and the stroke managers, which do not carry them; while
+  // recording each returns false and writes nothing.
   bool writeBasicStatus();
   bool writePenStatus();
   bool writeAllStatus();
@@ -368,11 +347,11 @@ class CEventMngr {
   CStrokeMngr* ownerStrokeMngr = nullptr;
   CToneMngr* ownerToneMngr = nullptr;
   // Identifiers of the screen tones and nibs already written to the stream as
-  // objects; the values are not read.
-  CMapDD mapToneObj;
-  CMapDD mapPenShapeObj;
+  // objects; the values are not read. Never null.
+  std::unique_ptr<CMapDD> mapToneObj;
+  std::unique_ptr<CMapDD> mapPenShapeObj;
   // The gradation colour stops (16 slots), installed with the brush engine's
-  // deleter; null until then.
+  // deleter; null while none is installed.
   std::unique_ptr<CColorSlotGroup, void (*)(CColorSlotGroup*)> curGradGroup{nullptr, nullptr};
   // The cached state records, created (zeroed) and destroyed by the state
   // packets' code through the deleter it installs; null until first used.

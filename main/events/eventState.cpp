@@ -1,52 +1,46 @@
 #include "main/events/eventState.h"
 
-#include <algorithm>
 #include <new>
 
-#include "main/files/myFile.h"
 #include "main/text/textData.h"
 #include "platform/system/leBytes.h"
 
 namespace {
-
-template <class... R>
-constexpr bool FieldsMatchSizes() {
-  return ((detail::EvRecordFieldBytes<R>() == R::kSize) && ...);
-}
-static_assert(FieldsMatchSizes<
-              SEvAppStat, SEvPaperStat, SEvPaperColor, SEvBgColor, SEvGradPos, SEvGradType,
-              SEvTrgtObj, SEvFlags, SEvPenFlags, SEvPenAttr, SEvPenSize, SEvPenEffect, SEvToneID,
-              SEvPenShapeID, SEvPenMap, SEvPenColor, SEvPenParam, SEvPenAttrEx, SEvPenRenderMode,
-              SEvPenRenderParam, SEvPenRenderOpt, SEvPen4StrokeParam, SEvPen5StrokeParam,
-              SEvRulerAttr, SEvFontAttrA, SEvFontAttr, SEvCreateTextLayer, SEvTextData>());
 
 void DeleteStateCache(SEvStateCache* cache) {
   delete cache;
 }
 
 // ---------------------------------------------------------------------------
-// Build steps
+// Writing a cached state
 
-// Unchanged when valid and byte-equal to the cache; otherwise the cache takes
-// the fresh record and becomes valid.
-template <class R>
-eEvStateWrite BuildIfChanged(CEventMngr& mngr, eEvEnbFlag flag, R& cache, const R& fresh) {
-  if (mngr.evEnbStat.contains(flag) && EvRecordsEqual(cache, fresh)) return eswUnchanged;
-  cache = fresh;
-  mngr.evEnbStat.include(flag);
-  return eswWritten;
-}
+// When a valid state is left as recorded. An invalid one (never recorded, or
+// its packet undone) is always written again.
+enum class RewriteRule : uint8_t {
+  kIfChanged,  // unchanged while byte-equal to the cache
+  kOnce,       // unchanged whatever the fresh value
+  kAlways,     // written for every event
+};
 
-// The common writer of a cached state with the changed-rule above.
+// The writer of a cached state: unchanged by the rule, or the cache takes the
+// fresh record, becomes valid and is written.
 template <class R>
 eEvStateWrite WriteCachedState(CEventMngr& mngr, uint8_t code, eEvEnbFlag flag,
-                               R SEvStateCache::*field, const R& fresh) {
+                               R SEvStateCache::*field, const R& fresh,
+                               RewriteRule rule = RewriteRule::kIfChanged) {
   if (!mngr.canRecord()) return eswUnchanged;
   SEvStateCache* c = getStateCache(mngr);
-  if (c == nullptr) return eswError;
+  if (c == nullptr) return StateWriteFail();
   R& cache = c->*field;
-  return writeStateIfChanged(mngr, code, flag, cache,
-                             [&] { return BuildIfChanged(mngr, flag, cache, fresh); });
+  return writeStateIfChanged(mngr, code, flag, cache, [&] {
+    if (mngr.evEnbStat.contains(flag) &&
+        (rule == RewriteRule::kOnce ||
+         (rule == RewriteRule::kIfChanged && EvRecordsEqual(cache, fresh))))
+      return eswUnchanged;
+    cache = fresh;
+    mngr.evEnbStat.include(flag);
+    return eswWritten;
+  });
 }
 
 void SetBGR(uint8_t (&dst)[3], sBGRA c) {
@@ -227,49 +221,42 @@ constexpr SPenVersionSet kPen5Set = {escPen5Map,
                                      &SEvStateCache::pen5RenderParam,
                                      &SEvStateCache::pen5RenderOpt};
 
-// The nib of one version's set. A nib with an image is recorded as a nib
-// object (or, once written, by its identifier); both need the nib objects and
-// the block packer, which the stroke replay brings, so until then such a nib
-// fails the set instead of being left out of the record.
+// The nib of one version's set. A nib with an image fails the set rather
+// than being left out of the record: an event replayed without its nib would
+// draw with whatever nib the player holds.
 eEvStateWrite WritePenShape(CEventMngr& mngr, const SPenVersionSet& set,
                             const SEvPenEngineState& s) {
   if (!mngr.canRecord()) return eswUnchanged;
-  if (!mngr.evEnbStat.contains(set.paramFlag)) return eswError;
+  if (!mngr.evEnbStat.contains(set.paramFlag)) return StateWriteFail();
   if (!s.nibHasImage) return eswUnchanged;
-  return eswError;
+  return StateWriteFail();
 }
 
 template <class RStroke>
 bool WritePenSet(CEventMngr& mngr, const SPenVersionSet& set, const SEvPenEngineState& s,
                  RStroke SEvStateCache::*strokeField, const RStroke& stroke) {
-  if (WriteCachedState(mngr, set.mapCode, set.mapFlag, set.map, MakePenMap(s)) == eswError)
-    return false;
-  if (WriteCachedState(mngr, set.colorCode, set.colorFlag, set.color, MakePenColor(s)) == eswError)
-    return false;
-  if (WriteCachedState(mngr, set.paramCode, set.paramFlag, set.param, MakePenParam(s)) == eswError)
-    return false;
-  if (WriteCachedState(mngr, set.attrCode, set.attrFlag, set.attr, MakePenAttrEx(s)) == eswError)
-    return false;
-  if (WritePenShape(mngr, set, s) == eswError) return false;
-  if (WriteCachedState(mngr, set.modeCode, set.modeFlag, set.mode, MakePenRenderMode(s)) ==
-      eswError)
-    return false;
-  if (WriteCachedState(mngr, set.renderParamCode, set.renderParamFlag, set.renderParam,
-                       MakePenRenderParam(s)) == eswError)
-    return false;
-  if (WriteCachedState(mngr, set.optCode, set.optFlag, set.opt, MakePenRenderOpt(s)) == eswError)
-    return false;
-  return WriteCachedState(mngr, set.strokeCode, set.strokeFlag, strokeField, stroke) != eswError;
+  const auto ok = [](eEvStateWrite r) { return r != eswError; };
+  return ok(WriteCachedState(mngr, set.mapCode, set.mapFlag, set.map, MakePenMap(s))) &&
+         ok(WriteCachedState(mngr, set.colorCode, set.colorFlag, set.color, MakePenColor(s))) &&
+         ok(WriteCachedState(mngr, set.paramCode, set.paramFlag, set.param, MakePenParam(s))) &&
+         ok(WriteCachedState(mngr, set.attrCode, set.attrFlag, set.attr, MakePenAttrEx(s))) &&
+         ok(WritePenShape(mngr, set, s)) &&
+         ok(WriteCachedState(mngr, set.modeCode, set.modeFlag, set.mode, MakePenRenderMode(s))) &&
+         ok(WriteCachedState(mngr, set.renderParamCode, set.renderParamFlag, set.renderParam,
+                             MakePenRenderParam(s))) &&
+         ok(WriteCachedState(mngr, set.optCode, set.optFlag, set.opt, MakePenRenderOpt(s))) &&
+         ok(WriteCachedState(mngr, set.strokeCode, set.strokeFlag, strokeField, stroke));
 }
 
 // ---------------------------------------------------------------------------
 // Gathering the settings from the document and the stroke.
 //
 // The document (TPaper) and the stroke state (TStroke) do not carry the
-// settings the states record yet (canvas colour, layer-binding version,
-// gradation, active layer and mask, the stroke's colours and pen settings).
-// Until they do nothing can be gathered, and CEventMngr's own group writers
-// fail while recording rather than record an event without its states.
+// settings the states record (canvas colour, layer-binding version,
+// gradation, active layer and mask, the stroke's colours and pen settings),
+// nor do the renderers and stroke managers carry the brush settings. Nothing
+// can be gathered, and CEventMngr's own group writers fail while recording
+// rather than record an event without its states.
 bool GatherBasicState(const CEventMngr& /*mngr*/, SEvBasicState& /*s*/) {
   return false;
 }
@@ -278,39 +265,18 @@ bool GatherPenState(const CEventMngr& /*mngr*/, SEvPenState& /*s*/) {
   return false;
 }
 
-// The version-4 and version-5 brush settings live in the document's renderers
-// and stroke managers, which are not built either.
 bool GatherAllState(const CEventMngr& /*mngr*/, SEvAllState& /*s*/) {
   return false;
 }
 
-// ---------------------------------------------------------------------------
-// Character records
-
-// Offsets inside the 234-byte character record.
-constexpr size_t kCharOfsCharacter = 0;
-constexpr size_t kCharOfsFaceName = 2;
-constexpr size_t kCharOfsCharSet = 127;
-constexpr size_t kCharOfsFontSize = 129;
-constexpr size_t kCharOfsTextMetric = 131;
-constexpr size_t kCharOfsGlyphMetric = 191;
-constexpr size_t kCharOfsKerning = 211;
-constexpr size_t kCharOfsLeading = 215;
-constexpr size_t kCharOfsStyle = 219;
-constexpr size_t kCharOfsColor = 223;
-constexpr size_t kCharOfsOutLineBytes = 227;
-constexpr size_t kOutLineSegmentBytes = 16;
-
-static_assert(kCharOfsTextMetric + kTEXTMETRICWSize == kCharOfsGlyphMetric);
-static_assert(kCharOfsGlyphMetric + kGLYPHMETRICSSize == kCharOfsKerning);
-static_assert(kCharOfsOutLineBytes + 2 + 5 == SEvTextChar::kSize);
-
-// A lead byte of a two-byte character of code page 932.
-bool IsCP932LeadByte(uint8_t b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Results
+
+eEvStateWrite StateWriteFail() {
+  return eswError;
+}
 
 // ---------------------------------------------------------------------------
 // The cache
@@ -336,22 +302,15 @@ eEvStateWrite writeAppStatus(CEventMngr& mngr) {
 }
 
 eEvStateWrite writePaperStatus(CEventMngr& mngr, const SEvBasicState& s) {
-  if (!mngr.canRecord()) return eswUnchanged;
-  SEvStateCache* c = getStateCache(mngr);
-  if (c == nullptr) return eswError;
-  SEvPaperStat fresh;
-  fresh.layerBindVersion = s.layerBindVersion;
+  SEvPaperStat r;
+  r.layerBindVersion = s.layerBindVersion;
   // Once recorded the paper state is not repeated, whatever its value. When
   // it is not valid (never recorded, or its packet was undone) it is written
   // again even if the stale cache happens to hold the same value: the stream
   // no longer carries it, and a replay would fall back to the version the
   // application state implies.
-  return writeStateIfChanged(mngr, escPaperStat, enbPaperStat, c->paperStatus, [&] {
-    if (mngr.evEnbStat.contains(enbPaperStat)) return eswUnchanged;
-    c->paperStatus = fresh;
-    mngr.evEnbStat.include(enbPaperStat);
-    return eswWritten;
-  });
+  return WriteCachedState(mngr, escPaperStat, enbPaperStat, &SEvStateCache::paperStatus, r,
+                          RewriteRule::kOnce);
 }
 
 eEvStateWrite writePaperColor(CEventMngr& mngr, const SEvBasicState& s) {
@@ -385,17 +344,11 @@ eEvStateWrite writeGradType(CEventMngr& mngr, const SEvBasicState& s) {
 }
 
 eEvStateWrite writeTrgtObj(CEventMngr& mngr, const SEvBasicState& s) {
-  if (!mngr.canRecord()) return eswUnchanged;
-  SEvStateCache* c = getStateCache(mngr);
-  if (c == nullptr) return eswError;
-  SEvTrgtObj fresh;
-  fresh.layer = uint16_t(s.activeLayer);
-  fresh.select = uint16_t(s.activeMask);
-  return writeStateIfChanged(mngr, escTrgtObj, enbTrgtObj, c->trgtObj, [&] {
-    c->trgtObj = fresh;
-    mngr.evEnbStat.include(enbTrgtObj);
-    return eswWritten;
-  });
+  SEvTrgtObj r;
+  r.layer = uint16_t(s.activeLayer);
+  r.select = uint16_t(s.activeMask);
+  return WriteCachedState(mngr, escTrgtObj, enbTrgtObj, &SEvStateCache::trgtObj, r,
+                          RewriteRule::kAlways);
 }
 
 eEvStateWrite writeEvFlags(CEventMngr& mngr, const SEvBasicState& s) {
@@ -441,24 +394,20 @@ eEvStateWrite writePenEffect(CEventMngr& mngr, const SEvPenState& s) {
 eEvStateWrite writeToneState(CEventMngr& mngr) {
   if (!mngr.canRecord()) return eswUnchanged;
   SEvStateCache* c = getStateCache(mngr);
-  if (c == nullptr || !mngr.evEnbStat.contains(enbEvFlags)) return eswError;
+  if (c == nullptr || !mngr.evEnbStat.contains(enbEvFlags)) return StateWriteFail();
   if ((c->evFlags.flags & kEvFlagUseTone) == 0) return eswUnchanged;
-  // An active screen tone is recorded from the tone collection, which is
-  // not built yet.
-  return eswError;
+  return StateWriteFail();
 }
 
 eEvStateWrite writeGradGroup(CEventMngr& mngr, bool always) {
   if (!mngr.canRecord()) return eswUnchanged;
   SEvStateCache* c = getStateCache(mngr);
-  if (c == nullptr) return eswError;
+  if (c == nullptr) return StateWriteFail();
   if (!always) {
-    if (!mngr.evEnbStat.contains(enbEvFlags)) return eswError;
+    if (!mngr.evEnbStat.contains(enbEvFlags)) return StateWriteFail();
     if ((c->evFlags.flags & kEvFlagUseGrad) == 0) return eswUnchanged;
   }
-  // The gradation colours come from the gradation manager, which is not
-  // built yet.
-  return eswError;
+  return StateWriteFail();
 }
 
 // ---------------------------------------------------------------------------
@@ -672,89 +621,6 @@ bool writeInfoSysTime(CEventMngr& mngr, const SYSTEMTIME& st) {
 }
 
 // ---------------------------------------------------------------------------
-// Character records
-
-std::string EvFaceNameBytes(std::u16string_view name) {
-  std::string bytes = WideToSystemAnsi(name);
-  if (const size_t zero = bytes.find('\0'); zero != std::string::npos) bytes.resize(zero);
-  size_t keep = 0;
-  while (keep < bytes.size()) {
-    const size_t len = IsCP932LeadByte(uint8_t(bytes[keep])) ? 2 : 1;
-    if (keep + len > SEvTextChar::kFaceNameBytes || keep + len > bytes.size()) break;
-    keep += len;
-  }
-  bytes.resize(keep);
-  return bytes;
-}
-
-bool StoreEvTextChar(const SEvTextChar& ch, std::span<uint8_t, SEvTextChar::kSize> b) {
-  if (ch.outLine.size() > SEvTextChar::kMaxOutLineSegments) return false;
-  const std::string face = EvFaceNameBytes(ch.faceName);
-  std::fill(b.begin(), b.end(), uint8_t(0));
-  le::Store16(&b[kCharOfsCharacter], ch.character);
-  b[kCharOfsFaceName] = uint8_t(face.size());
-  std::memcpy(&b[kCharOfsFaceName + 1], face.data(), face.size());
-  le::Store16(&b[kCharOfsCharSet], ch.charSet);
-  le::Store16(&b[kCharOfsFontSize], ch.fontSize);
-  StoreTEXTMETRICW(ch.textMetric,
-                   std::span<uint8_t, kTEXTMETRICWSize>(&b[kCharOfsTextMetric], kTEXTMETRICWSize));
-  StoreGLYPHMETRICS(ch.glyphMetric, std::span<uint8_t, kGLYPHMETRICSSize>(&b[kCharOfsGlyphMetric],
-                                                                          kGLYPHMETRICSSize));
-  le::Store32(&b[kCharOfsKerning], uint32_t(ch.kerning));
-  le::Store32(&b[kCharOfsLeading], uint32_t(ch.leading));
-  le::Store32(&b[kCharOfsStyle], ch.styleFlags);
-  b[kCharOfsColor + 0] = ch.color.B;
-  b[kCharOfsColor + 1] = ch.color.G;
-  b[kCharOfsColor + 2] = ch.color.R;
-  b[kCharOfsColor + 3] = ch.color.A;
-  le::Store16(&b[kCharOfsOutLineBytes], uint16_t(ch.outLine.size() * kOutLineSegmentBytes));
-  return true;
-}
-
-std::vector<uint8_t> StoreEvTextOutLine(const SEvTextChar& ch) {
-  std::vector<uint8_t> out(ch.outLine.size() * kOutLineSegmentBytes);
-  uint8_t* p = out.data();
-  for (const SEvTextOutLineData& seg : ch.outLine) {
-    le::StoreF32(p + 0, seg.x0);
-    le::StoreF32(p + 4, seg.y0);
-    le::StoreF32(p + 8, seg.x1);
-    le::StoreF32(p + 12, seg.y1);
-    p += kOutLineSegmentBytes;
-  }
-  return out;
-}
-
-bool LoadEvTextChar(std::span<const uint8_t, SEvTextChar::kSize> b, SEvTextChar& ch,
-                    uint32_t& outLineBytes) {
-  const uint8_t faceLen = b[kCharOfsFaceName];
-  if (faceLen > SEvTextChar::kFaceNameBytes) return false;
-  const uint32_t olBytes = le::Load16(&b[kCharOfsOutLineBytes]);
-  if (olBytes % kOutLineSegmentBytes != 0) return false;
-  std::string_view face(reinterpret_cast<const char*>(&b[kCharOfsFaceName + 1]), faceLen);
-  if (const size_t zero = face.find('\0'); zero != std::string_view::npos)
-    face = face.substr(0, zero);
-  SEvTextChar r;
-  r.character = le::Load16(&b[kCharOfsCharacter]);
-  r.faceName = SystemAnsiToWide(face);
-  r.charSet = le::Load16(&b[kCharOfsCharSet]);
-  r.fontSize = le::Load16(&b[kCharOfsFontSize]);
-  r.textMetric = LoadTEXTMETRICW(
-      std::span<const uint8_t, kTEXTMETRICWSize>(&b[kCharOfsTextMetric], kTEXTMETRICWSize));
-  r.glyphMetric = LoadGLYPHMETRICS(
-      std::span<const uint8_t, kGLYPHMETRICSSize>(&b[kCharOfsGlyphMetric], kGLYPHMETRICSSize));
-  r.kerning = int32_t(le::Load32(&b[kCharOfsKerning]));
-  r.leading = int32_t(le::Load32(&b[kCharOfsLeading]));
-  r.styleFlags = le::Load32(&b[kCharOfsStyle]);
-  r.color.B = b[kCharOfsColor + 0];
-  r.color.G = b[kCharOfsColor + 1];
-  r.color.R = b[kCharOfsColor + 2];
-  r.color.A = b[kCharOfsColor + 3];
-  ch = std::move(r);
-  outLineBytes = olBytes;
-  return true;
-}
-
-// ---------------------------------------------------------------------------
 // Readers
 
 bool readFontText(const CEventPacketReader& rd, std::u16string& out) {
@@ -797,9 +663,9 @@ bool readTextChar(const CEventPacketReader& rd, SEvTextChar& out) {
     if (rd.size() - SEvTextChar::kSize != olBytes) return false;
     std::vector<uint8_t> bytes(olBytes);
     if (olBytes > 0 && !rd.read(SEvTextChar::kSize, bytes.data(), olBytes)) return false;
-    ch.outLine.resize(olBytes / kOutLineSegmentBytes);
+    ch.outLine.resize(olBytes / SEvTextChar::kOutLineSegmentBytes);
     for (size_t i = 0; i < ch.outLine.size(); ++i) {
-      const uint8_t* p = &bytes[i * kOutLineSegmentBytes];
+      const uint8_t* p = &bytes[i * SEvTextChar::kOutLineSegmentBytes];
       ch.outLine[i] = SEvTextOutLineData{le::LoadF32(p), le::LoadF32(p + 4), le::LoadF32(p + 8),
                                          le::LoadF32(p + 12)};
     }

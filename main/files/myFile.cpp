@@ -19,11 +19,6 @@
 
 namespace {
 
-// Every damaged-size refusal is born here, so one breakpoint finds them all.
-TFileResult ChunkSizeError() {
-  return frChunkSize;
-}
-
 // Owns a block from TryGetMem.
 struct MemBlock {
   uint8_t* p = nullptr;
@@ -36,12 +31,12 @@ struct MemBlock {
 // Checks a string count against the stream and the chunk before anything is
 // allocated for it.
 TFileResult CheckStringCount(TStream& stream, int64_t count, int64_t chunkEnd) {
-  if (count < 0) return ChunkSizeError();
+  if (count < 0) return FileFail(frChunkSize);
   const int64_t pos = stream.GetPosition();
-  if (pos < 0) return frSeek;
-  if (chunkEnd >= 0 && count > chunkEnd - pos) return ChunkSizeError();
+  if (pos < 0) return FileFail(frSeek);
+  if (chunkEnd >= 0 && count > chunkEnd - pos) return FileFail(frChunkSize);
   const int64_t size = stream.GetSize();
-  if (size >= 0 && count > size - pos) return frReadShort;
+  if (size >= 0 && count > size - pos) return FileFail(frReadShort);
   return frSuccess;
 }
 
@@ -123,21 +118,30 @@ int64_t WriteFully(int fd, const void* p, int64_t size) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// Result codes
+
+TFileResult FileFail(TFileResult code) {
+  return code;
+}
+
+// ---------------------------------------------------------------------------
 // Chunk heads
 
 TFileResult CheckChunkTag(const void* head, uint32_t tag) {
-  return le::Load32(static_cast<const uint8_t*>(head)) == tag ? frSuccess : frChunkTag;
+  if (le::Load32(static_cast<const uint8_t*>(head)) != tag) return FileFail(frChunkTag);
+  return frSuccess;
 }
 
 TFileResult CheckChunkHeader(const void* head, uint32_t tag, int32_t size) {
-  if (CheckChunkTag(head, tag) != frSuccess) return frChunkTag;
+  if (const TFileResult r = CheckChunkTag(head, tag); r != frSuccess) return r;
   const int32_t stored = int32_t(le::Load32(static_cast<const uint8_t*>(head) + 4));
-  return stored == size ? frSuccess : frChunkSizeMismatch;
+  if (stored != size) return FileFail(frChunkSizeMismatch);
+  return frSuccess;
 }
 
 TFileResult ReadChunkHead(TStream& stream, SChunkHead& head) {
   uint8_t bytes[kChunkHeadSize];
-  if (!stream.ReadBuffer(bytes, kChunkHeadSize)) return frReadShort;
+  if (!stream.ReadBuffer(bytes, kChunkHeadSize)) return FileFail(frReadShort);
   head.tag = le::Load32(bytes);
   head.size = int32_t(le::Load32(bytes + 4));
   return frSuccess;
@@ -151,43 +155,44 @@ bool AtStreamEnd(TStream& stream) {
 
 TFileResult CheckChunkSize(TStream& stream, int64_t chunkStart, const SChunkHead& head,
                            int32_t fixedHeadSize) {
-  if (head.size < 0 || head.size < fixedHeadSize) return ChunkSizeError();
+  if (head.size < 0 || head.size < fixedHeadSize) return FileFail(frChunkSize);
   const int64_t size = stream.GetSize();
-  if (size < 0) return frSeek;
-  if (chunkStart < 0 || ChunkEnd(chunkStart, head) > size) return ChunkSizeError();
+  if (size < 0) return FileFail(frSeek);
+  if (chunkStart < 0 || ChunkEnd(chunkStart, head) > size) return FileFail(frChunkSize);
   return frSuccess;
 }
 
 TFileResult SkipChunk(TStream& stream, int64_t chunkStart, const SChunkHead& head) {
-  if (head.size < 0 || chunkStart < 0) return ChunkSizeError();
+  if (head.size < 0 || chunkStart < 0) return FileFail(frChunkSize);
   const int64_t end = ChunkEnd(chunkStart, head);
   const int64_t size = stream.GetSize();
-  if (size < 0) return frSeek;
-  if (end > size) return ChunkSizeError();
-  return stream.Seek(end, soBeginning) == end ? frSuccess : frSeek;
+  if (size < 0) return FileFail(frSeek);
+  if (end > size) return FileFail(frChunkSize);
+  if (stream.Seek(end, soBeginning) != end) return FileFail(frSeek);
+  return frSuccess;
 }
 
 TFileResult WriteChunkPadding(TStream& stream, int32_t* padding) {
   if (padding) *padding = 0;
   const int64_t pos = stream.GetPosition();
-  if (pos < 0) return frSeek;
+  if (pos < 0) return FileFail(frSeek);
   static constexpr uint8_t kZeros[4] = {};
   const int32_t count = int32_t((4 - (pos & 3)) & 3);
-  if (!stream.WriteBuffer(kZeros, count)) return frWriteShort;
+  if (!stream.WriteBuffer(kZeros, count)) return FileFail(frWriteShort);
   if (padding) *padding = count;
   return frSuccess;
 }
 
 TFileResult BeginChunk(TStream& stream, SChunkMark& mark, uint32_t tag, const void* fixedHead,
                        int32_t headSize) {
-  if (headSize < 0) return ChunkSizeError();
+  if (headSize < 0) return FileFail(frChunkSize);
   const int64_t start = stream.GetPosition();
-  if (start < 0) return frSeek;
+  if (start < 0) return FileFail(frSeek);
   uint8_t head[kChunkHeadSize];
   le::Store32(head, tag);
   le::Store32(head + 4, uint32_t(headSize));
-  if (!stream.WriteBuffer(head, kChunkHeadSize)) return frWriteShort;
-  if (headSize > 0 && !stream.WriteBuffer(fixedHead, headSize)) return frWriteShort;
+  if (!stream.WriteBuffer(head, kChunkHeadSize)) return FileFail(frWriteShort);
+  if (headSize > 0 && !stream.WriteBuffer(fixedHead, headSize)) return FileFail(frWriteShort);
   mark.start = start;
   mark.tag = tag;
   mark.headSize = headSize;
@@ -195,20 +200,22 @@ TFileResult BeginChunk(TStream& stream, SChunkMark& mark, uint32_t tag, const vo
 }
 
 TFileResult EndChunk(TStream& stream, const SChunkMark& mark, const void* fixedHead) {
-  if (mark.start < 0) return frSeek;
+  if (mark.start < 0) return FileFail(frSeek);
   if (const TFileResult r = WriteChunkPadding(stream); r != frSuccess) return r;
   const int64_t end = stream.GetPosition();
-  if (end < 0) return frSeek;
+  if (end < 0) return FileFail(frSeek);
   const int64_t size = end - mark.start - kChunkHeadSize;
   if (size < mark.headSize || size > std::numeric_limits<int32_t>::max())
-    return frChunkSizeMismatch;
+    return FileFail(frChunkSizeMismatch);
   uint8_t head[kChunkHeadSize];
   le::Store32(head, mark.tag);
   le::Store32(head + 4, uint32_t(size));
-  if (stream.Seek(mark.start, soBeginning) != mark.start) return frSeek;
-  if (!stream.WriteBuffer(head, kChunkHeadSize)) return frWriteShort;
-  if (mark.headSize > 0 && !stream.WriteBuffer(fixedHead, mark.headSize)) return frWriteShort;
-  return stream.Seek(end, soBeginning) == end ? frSuccess : frSeek;
+  if (stream.Seek(mark.start, soBeginning) != mark.start) return FileFail(frSeek);
+  if (!stream.WriteBuffer(head, kChunkHeadSize)) return FileFail(frWriteShort);
+  if (mark.headSize > 0 && !stream.WriteBuffer(fixedHead, mark.headSize))
+    return FileFail(frWriteShort);
+  if (stream.Seek(end, soBeginning) != end) return FileFail(frSeek);
+  return frSuccess;
 }
 
 bool detail::CutStreamAt(TStream& stream, int64_t start) {
@@ -223,14 +230,14 @@ bool detail::CutStreamAt(TStream& stream, int64_t start) {
 TFileResult ReadAnsiString(TStream& stream, int64_t count, std::u16string& out, int64_t chunkEnd) {
   if (const TFileResult r = CheckStringCount(stream, count, chunkEnd); r != frSuccess) return r;
   MemBlock buffer;
-  if (!TryGetMem(buffer.p, uint64_t(count) + 4)) return frNoMemory;
-  if (count > 0 && !stream.ReadBuffer(buffer.p, count)) return frReadShort;
+  if (!TryGetMem(buffer.p, uint64_t(count) + 4)) return FileFail(frNoMemory);
+  if (count > 0 && !stream.ReadBuffer(buffer.p, count)) return FileFail(frReadShort);
   buffer.p[count] = 0;
   const auto* text = reinterpret_cast<const char*>(buffer.p);
   try {
     out = SystemAnsiToWide(std::string_view(text, std::strlen(text)));
   } catch (const std::bad_alloc&) {
-    return frNoMemory;
+    return FileFail(frNoMemory);
   }
   return frSuccess;
 }
@@ -238,9 +245,9 @@ TFileResult ReadAnsiString(TStream& stream, int64_t count, std::u16string& out, 
 TFileResult ReadWideString(TStream& stream, int64_t count, std::u16string& out, int64_t chunkEnd) {
   if (const TFileResult r = CheckStringCount(stream, count, chunkEnd); r != frSuccess) return r;
   MemBlock buffer;
-  if (!TryGetMem(buffer.p, uint64_t(count) + 2)) return frNoMemory;
+  if (!TryGetMem(buffer.p, uint64_t(count) + 2)) return FileFail(frNoMemory);
   std::memset(buffer.p, 0, size_t(count) + 2);
-  if (count > 0 && !stream.ReadBuffer(buffer.p, count)) return frReadShort;
+  if (count > 0 && !stream.ReadBuffer(buffer.p, count)) return FileFail(frReadShort);
   // The buffer ends in at least two zero bytes, so the scan stops inside it.
   try {
     std::u16string text;
@@ -251,7 +258,7 @@ TFileResult ReadWideString(TStream& stream, int64_t count, std::u16string& out, 
     }
     out = std::move(text);
   } catch (const std::bad_alloc&) {
-    return frNoMemory;
+    return FileFail(frNoMemory);
   }
   return frSuccess;
 }

@@ -72,6 +72,10 @@ enum : TFileResult {
   frMaskInsert = 35,
 };
 
+// Every failure code of the chunk readers and writers is made here, so that
+// one breakpoint finds where a failure was born. Returns code.
+[[nodiscard]] TFileResult FileFail(TFileResult code);
+
 // ---------------------------------------------------------------------------
 // Chunk heads
 
@@ -178,12 +182,12 @@ bool CutStreamAt(TStream& stream, int64_t start);
 template <class Writer>
 [[nodiscard]] TFileResult WriteTruncatingOnFailure(TStream& stream, Writer&& writer) {
   const int64_t start = stream.GetPosition();
-  if (start < 0) return frSeek;
+  if (start < 0) return FileFail(frSeek);
   TFileResult result;
   try {
     result = writer();
   } catch (...) {
-    result = frException;
+    result = FileFail(frException);
   }
   if (result != frSuccess) detail::CutStreamAt(stream, start);
   return result;

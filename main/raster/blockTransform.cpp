@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "main/raster/channel.h"
+#include "main/raster/rectClip.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 

@@ -5,6 +5,11 @@
 #include <new>
 
 #include "main/raster/dynArray.h"
+#include "main/raster/numeric.h"
+#include "main/raster/rectClip.h"
+#include "main/raster/rectConvert.h"
+#include "main/raster/rectFit.h"
+#include "main/raster/rounding.h"
 #include "main/raster/warning.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The base of the tiled images: a grid of square tiles whose edge is a power of
 // two, one record per tile. A tile has no memory until something writes into
-// it (it is then committed); until then every pixel of it reads as the tile's
-// background value. A tile whose pixels have all become equal can give its
-// memory back and keep only that value, so large layers that are mostly empty
-// or uniform cost almost nothing.
+// it (it is then committed); every pixel of an uncommitted tile reads as the
+// tile's background value. A tile whose pixels have all become equal can give
+// its memory back and keep only that value, so large layers that are mostly
+// empty or uniform cost almost nothing.
 //
 // Rules every operation on a tiled image keeps:
 // - Reading never commits a tile: readers take bgCol for uncommitted tiles.
@@ -17,13 +17,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "main/raster/channel.h"
 #include "main/raster/colorRec.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 class CBlockImage;
 class TMemoryPool;
@@ -396,4 +398,267 @@ bool CBlockImage::effectArea(const CBlockImage& src, TPoint& dstPos, sBox& srcBo
     });
   });
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// The tiled images of one pixel type.
+
+namespace detail {
+
+// A pixel as the tiled images pass it: the byte of a mask, the $AARRGGBB of a
+// layer pixel.
+inline Cardinal CellValue(uint8_t cell) {
+  return cell;
+}
+inline Cardinal CellValue(sBGRA cell) {
+  return cell.all;
+}
+inline void SetCell(uint8_t& cell, Cardinal v) {
+  cell = uint8_t(v & 0xFFu);
+}
+inline void SetCell(sBGRA& cell, Cardinal v) {
+  cell.all = v;
+}
+
+}  // namespace detail
+
+// What the 8-bit and the 32-bit tiled images share: pixels of type TCell
+// (uint8_t or sBGRA) in tiles seen through views of class TView, one row
+// table for every view, the life of a tile and the pixel lookups. A tile's
+// background is kept in bgCol; the 8-bit image uses only its lowest byte.
+template <class TView, class TCell>
+class TTiledImage : public CBlockImage {
+ public:
+  // The views must give their memory back before the base frees the grid.
+  ~TTiledImage() override { freeBlocks(); }
+
+  // ---- Virtual operations of CBlockImage.
+
+  bool isEnable() const override { return CBlockImage::isEnable() && !ytblArray.empty(); }
+  bool commitBlock(SBlockPack& pack) override;
+  bool decommitBlock(SBlockPack& pack) override;
+  uint8_t* seekPixelPtr(int32_t x, int32_t y, bool need) override;
+  SBlockPack* seekBlock(int32_t x, int32_t y, bool need) override {
+    return seekBlockBP(int32_t(uint32_t(x) >> BLOCK_SHIFT), int32_t(uint32_t(y) >> BLOCK_SHIFT),
+                       need);
+  }
+  using CBlockImage::seekBlock;
+
+  // The view of a tile of this image.
+  static TView& tileView(SBlockPack& pack) { return static_cast<TView&>(*pack.obj); }
+  static const TView& tileView(const SBlockPack& pack) {
+    return static_cast<const TView&>(*pack.obj);
+  }
+
+  // ---- Pixel access. None of the readers commits.
+
+  // 0 outside the tile grid; the tile's background when uncommitted;
+  // otherwise the stored pixel. Points beyond the image but inside the grid
+  // read the tile memory beyond the image edge.
+  [[nodiscard]] Cardinal getColor(int32_t x, int32_t y) const;
+  // getColor with the point clamped into the image.
+  [[nodiscard]] Cardinal PixelGet(int32_t x, int32_t y) const {
+    TPoint p{x, y};
+    ClampPointToSize(p, imageSize);
+    return getColor(p.x, p.y);
+  }
+  // Commits the tile and stores col; nothing outside the grid or when the
+  // commit fails.
+  void setPixel(int32_t x, int32_t y, Cardinal col) {
+    if (uint8_t* p = seekPixelPtr(x, y, true)) detail::SetCell(*reinterpret_cast<TCell*>(p), col);
+  }
+  // Commits the tile and returns the pixel's address; nullptr outside the
+  // grid or when the commit fails.
+  TCell* seekPixelNC(int32_t x, int32_t y) {
+    return reinterpret_cast<TCell*>(seekPixelPtr(x, y, true));
+  }
+  // seekPixelNC with the point clamped into the image.
+  TCell* seekPixel(int32_t x, int32_t y) {
+    TPoint p{x, y};
+    ClampPointToSize(p, imageSize);
+    return seekPixelNC(p.x, p.y);
+  }
+
+  // Walks pixels x .. x + n - 1 of a row in runs that never cross a tile
+  // edge: fn (pos, i, part) for the run of part pixels from pos = x + i.
+  template <class F>
+  void WalkRow(int32_t x, int32_t n, F&& fn) const {
+    for (int32_t i = 0; i < n;) {
+      const int32_t pos = x + i;
+      const int32_t part = std::min(BLOCK_UNIT - (pos & BLOCK_UNIT_MASK), n - i);
+      fn(pos, i, part);
+      i += part;
+    }
+  }
+
+  // ---- The area walkers of CBlockImage for operations that hand each piece
+  // to a tile's view.
+
+  // Into a plain image, this image only read: each piece goes to onTile
+  // (view, destination point, box in the tile) when its tile is committed,
+  // else to onBackground (destination box, the tile's background).
+  template <class FTile, class FBackground>
+  bool EachSourcePiece(CDibCore& dst, TPoint& dpos, sBox& box, const FTile& onTile,
+                       const FBackground& onBackground) const {
+    return effectAreaTo(
+        dst, dpos, box, [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
+          const SBlockPack* pack = seekBlock(piece.x, piece.y);
+          if (pack == nullptr) return;
+          if (pack->commit) {
+            TPoint p = pos;
+            sBox b{piece.x & BLOCK_UNIT_MASK, piece.y & BLOCK_UNIT_MASK, piece.w, piece.h};
+            onTile(tileView(*pack), p, b);
+          } else {
+            onBackground(sBox{pos.x, pos.y, piece.w, piece.h}, BgCell(*pack));
+          }
+        });
+  }
+  // From a plain image: each piece's tile is committed and handed to onTile
+  // (view, point in the tile, source box); a piece whose tile cannot be
+  // committed is passed over.
+  template <class FTile>
+  bool EachDestinationTile(const CDibCore& src, TPoint& dpos, sBox& box, const FTile& onTile) {
+    return effectAreaFrom(
+        src, dpos, box, [&](CBlockImage&, const CDibCore&, const TPoint& pos, const sBox& piece) {
+          SBlockPack* pack = seekBlock(pos.x, pos.y, true);
+          if (pack == nullptr || !pack->commit) return;
+          TPoint p{pos.x & BLOCK_UNIT_MASK, pos.y & BLOCK_UNIT_MASK};
+          sBox b = piece;
+          onTile(tileView(*pack), p, b);
+        });
+  }
+  // Over box (clipped in place) of this image: a piece covering a whole
+  // uncommitted tile changes only the tile's background through onBackground
+  // (bgCol, in place); any other piece commits its tile and goes to onTile
+  // (view, box in the tile).
+  template <class FTile, class FBackground>
+  bool EachTilePiece(sBox& box, const FTile& onTile, const FBackground& onBackground) {
+    return filterArea(box, [&](CBlockImage&, const sBox& piece) {
+      SBlockPack* pack = seekBlock(piece.x, piece.y, false);
+      if (pack == nullptr) return;
+      if (!pack->commit && blkpkCheckAll(*pack, piece)) {
+        onBackground(pack->bgCol);
+        return;
+      }
+      if (!commitBlock(*pack)) return;
+      sBox b{piece.x & BLOCK_UNIT_MASK, piece.y & BLOCK_UNIT_MASK, piece.w, piece.h};
+      onTile(tileView(*pack), b);
+    });
+  }
+  // From src, another image of this kind, into this one; every piece lies in
+  // one source and one destination tile. A committed source tile goes to
+  // onTile (destination view, source view, point in the destination tile,
+  // box in the source tile). A uniform one goes, with its background, to
+  // onBackground (destination bgCol, changed in place) when the piece covers
+  // a whole uncommitted destination tile, else to onFill (destination view,
+  // box in the tile). A destination tile that cannot be committed is passed
+  // over.
+  template <class FTile, class FBackground, class FFill>
+  bool EachPiecePair(const TTiledImage& src, TPoint& dpos, sBox& box, const FTile& onTile,
+                     const FBackground& onBackground, const FFill& onFill) {
+    return effectArea(
+        src, dpos, box, [&](CBlockImage&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
+          const SBlockPack* sp = src.seekBlock(piece.x, piece.y);
+          SBlockPack* dp = seekBlock(pos.x, pos.y, false);
+          if (sp == nullptr || dp == nullptr) return;
+          TPoint p{pos.x & BLOCK_UNIT_MASK, pos.y & BLOCK_UNIT_MASK};
+          if (sp->commit) {
+            if (!commitBlock(*dp)) return;
+            const int32_t smask = src.BlockMask();
+            sBox b{piece.x & smask, piece.y & smask, piece.w, piece.h};
+            onTile(tileView(*dp), tileView(*sp), p, b);
+            return;
+          }
+          if (!dp->commit && blkpkCheckAll(*dp, sBox{pos.x, pos.y, piece.w, piece.h})) {
+            onBackground(dp->bgCol, BgCell(*sp));
+            return;
+          }
+          if (!commitBlock(*dp)) return;
+          sBox b{p.x, p.y, piece.w, piece.h};
+          onFill(tileView(*dp), b, BgCell(*sp));
+        });
+  }
+
+ protected:
+  // w x h pixels in tiles of edge unit; an edge that is not a power of two is
+  // replaced by fallbackUnit for the sizes, and BuildGrid then builds nothing.
+  TTiledImage(int32_t w, int32_t h, int32_t unit, int32_t fallbackUnit)
+      : CBlockImage(w, h, sizeof(TCell), IsPowerOfTwo(unit) ? unit : fallbackUnit) {}
+
+  static bool IsPowerOfTwo(int32_t u) { return u > 0 && (u & (u - 1)) == 0; }
+
+  // The row table and the grid, for the subclass constructor once its initial
+  // background is set; returns the new isEnable. A tile edge that is not a
+  // power of two would break every shift and mask: false, nothing built.
+  bool BuildGrid(int32_t unit) {
+    return IsPowerOfTwo(unit) && initRowTable() && initBlocks();
+  }
+  // The work of createBlockObj: the view of pack, with background bg.
+  bool CreateTileView(SBlockPack& pack, Cardinal bg) {
+    if (pack.obj) return true;
+    pack.bgCol.all = bg;
+    pack.obj.reset(new (std::nothrow) TView(pack, ytblArray.data()));
+    return pack.obj != nullptr;
+  }
+  // The background of an uncommitted tile as a pixel.
+  static TCell BgCell(const SBlockPack& pack) {
+    if constexpr (sizeof(TCell) == 1) {
+      return TCell(pack.bgCol.all & 0xFFu);
+    } else {
+      return pack.bgCol;
+    }
+  }
+
+  // The row table shared by every tile view: entry i = i * BLOCK_UNIT *
+  // sizeof(TCell), the byte offset of row i in a tile.
+  std::vector<int32_t> ytblArray;
+
+ private:
+  bool initRowTable() {
+    try {
+      ytblArray.resize(size_t(BLOCK_UNIT));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    for (int32_t i = 0; i < BLOCK_UNIT; ++i)
+      ytblArray[size_t(i)] = i * BLOCK_UNIT * int32_t(sizeof(TCell));
+    return true;
+  }
+};
+
+template <class TView, class TCell>
+bool TTiledImage<TView, TCell>::commitBlock(SBlockPack& pack) {
+  if (pack.commit) return true;
+  if (!CBlockImage::commitBlock(pack)) return false;
+  tileView(pack).commit(pack.vAddr);
+  if constexpr (sizeof(TCell) == 1) {
+    std::memset(pack.vAddr, BgCell(pack), pack.vLength);
+  } else {
+    FillColor32(pack.vAddr, pack.bgCol.all, pack.vLength);
+  }
+  return true;
+}
+
+template <class TView, class TCell>
+bool TTiledImage<TView, TCell>::decommitBlock(SBlockPack& pack) {
+  if (pack.commit && pack.obj) tileView(pack).decommit();
+  return CBlockImage::decommitBlock(pack);
+}
+
+template <class TView, class TCell>
+uint8_t* TTiledImage<TView, TCell>::seekPixelPtr(int32_t x, int32_t y, bool need) {
+  SBlockPack* pack = seekBlock(x, y, need);
+  if (pack == nullptr || pack->vAddr == nullptr) return nullptr;
+  return pack->vAddr + ytblArray[size_t(y & BLOCK_UNIT_MASK)] +
+         ptrdiff_t(x & BLOCK_UNIT_MASK) * ptrdiff_t(sizeof(TCell));
+}
+
+template <class TView, class TCell>
+Cardinal TTiledImage<TView, TCell>::getColor(int32_t x, int32_t y) const {
+  const SBlockPack* pack = seekBlock(x, y);
+  if (pack == nullptr) return 0;
+  if (!pack->commit) return detail::CellValue(BgCell(*pack));
+  const auto* p = reinterpret_cast<const TCell*>(pack->vAddr);
+  return detail::CellValue(
+      p[size_t(y & BLOCK_UNIT_MASK) * size_t(BLOCK_UNIT) + size_t(x & BLOCK_UNIT_MASK)]);
 }

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "main/raster/dynArray.h"
+#include "main/raster/rectClip.h"
+#include "main/raster/rectConvert.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "main/raster/colorRec.h"
 #include "main/raster/dibTypes.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 // Writes one 8-bit pixel: (destination byte, value).
 using fptrMixPixel1 = void (*)(uint8_t* dst, uint8_t a);

@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "main/raster/channel.h"
+#include "main/raster/debugOutput.h"
+#include "main/raster/rectConvert.h"
+#include "main/raster/rectFit.h"
 
 namespace {
 

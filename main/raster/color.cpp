@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "main/raster/fixedPoint.h"
+
 namespace {
 
 // Rounding rules used throughout this unit:
@@ -74,6 +76,35 @@ int32_t hslChannel(int64_t m1, int64_t m2, int64_t h) {
 void hslM1M2(int32_t L, int32_t S, int32_t& m1, int32_t& m2) {
   m2 = L > kOne / 2 ? S + L - FixedMul(S, L) : FixedMul(L, kOne + S);
   m1 = 2 * L - m2;
+}
+
+// The channels of hue sector `sector` (0..5, 60 degrees each) from the
+// largest value, the one rising through the sector, the one falling and the
+// smallest. False, nothing set, for a sector outside 0..5.
+template <class T>
+bool SectorChannels(int64_t sector, T hi, T rising, T falling, T lo, T& r, T& g, T& b) {
+  switch (sector) {
+    case 0:
+      r = hi, g = rising, b = lo;
+      return true;
+    case 1:
+      r = falling, g = hi, b = lo;
+      return true;
+    case 2:
+      r = lo, g = hi, b = rising;
+      return true;
+    case 3:
+      r = lo, g = falling, b = hi;
+      return true;
+    case 4:
+      r = rising, g = lo, b = hi;
+      return true;
+    case 5:
+      r = hi, g = lo, b = falling;
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -205,28 +236,7 @@ void HSL8ToBGR(const sHSL8& hsl, uint8_t* out) {
   const uint8_t up = lowByte(l + d);
   const uint8_t down = lowByte((l * 65536 - C * (frac - 32768)) >> 16);
   uint8_t r, g, b;
-  switch (sector) {
-    case 0:
-      r = hi, g = up, b = lo;
-      break;
-    case 1:
-      r = down, g = hi, b = lo;
-      break;
-    case 2:
-      r = lo, g = hi, b = up;
-      break;
-    case 3:
-      r = lo, g = down, b = hi;
-      break;
-    case 4:
-      r = up, g = lo, b = hi;
-      break;
-    case 5:
-      r = hi, g = lo, b = down;
-      break;
-    default:
-      return;  // hue outside 0..360
-  }
+  if (!SectorChannels(sector, hi, up, down, lo, r, g, b)) return;  // hue outside 0..360
   out[0] = b;
   out[1] = g;
   out[2] = r;
@@ -403,27 +413,10 @@ void HSVToRGB(const sHSVFix& v, uint8_t* out) {
   const uint32_t sf = mid(f, s);
   const uint32_t q = FixDivFull(mid(F - sf, val), F);
   const uint32_t t = FixDivFull(mid(F + sf - s, val), F);
+  // h lies in 0..360 degrees, so sector is 0..5.
+  static_assert(kDeg360 == 6 * kDeg60);
   uint32_t r, g, b;
-  switch (sector) {
-    case 0:
-      r = val, g = t, b = p;
-      break;
-    case 1:
-      r = q, g = val, b = p;
-      break;
-    case 2:
-      r = p, g = val, b = t;
-      break;
-    case 3:
-      r = p, g = q, b = val;
-      break;
-    case 4:
-      r = t, g = p, b = val;
-      break;
-    default:
-      r = val, g = p, b = q;
-      break;
-  }
+  SectorChannels<uint32_t>(sector, val, t, q, p, r, g, b);
   out[0] = lowByte(r >> 16);
   out[1] = lowByte(g >> 16);
   out[2] = lowByte(b >> 16);

@@ -1,9 +1,10 @@
 // The byte layouts of a colour. Everything that touches a 32-bit pixel uses sBGRA.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 // Pixel of every 32-bit image, straight alpha. As a Cardinal it reads $AARRGGBB.
 union sBGRA {
@@ -12,6 +13,10 @@ union sBGRA {
   };
   Cardinal all;
 };
+
+// Reading the bytes B, G, R, A as the Cardinal $AARRGGBB needs a little-endian
+// machine.
+static_assert(std::endian::native == std::endian::little);
 
 // As a Cardinal it reads $AABBGGRR.
 union sRGBA {

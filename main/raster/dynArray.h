@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 // Requests above this are refused before the allocator sees them. No buffer of
 // the program comes near it, and some allocators abort on absurd requests

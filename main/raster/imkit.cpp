@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "main/raster/fixedPoint.h"
 #include "main/raster/imkitLoops.h"
+#include "main/raster/numeric.h"
+#include "main/raster/rectClip.h"
 #include "main/raster/tmtc.h"
 
 using detail::ScaleSpan;
@@ -199,49 +202,82 @@ void CScaleImage::AccumulateRow2(int32_t x, int32_t y, TScaleAcc& acc, int32_t l
 }
 
 // ---------------------------------------------------------------------------
-// Descendants. Each runs the inline loops only when it is the object's own
-// class: a further descendant may have replaced a kernel. The SeekSrc of the
-// classes below clamps into the source, so the virtual path never reads
-// outside it either; footprints reaching left of or above the source (through
-// calcSrcRectNC) take that path.
+// Descendants. The SeekSrc of the classes below clamps into the source, so
+// the virtual path never reads outside it either; footprints reaching left of
+// or above the source (through calcSrcRectNC) take that path.
+
+namespace {
+
+uint8_t* DstAddress(TMTC& img, int32_t x, int32_t y) {
+  return reinterpret_cast<uint8_t*>(img.pixelAt(x, y));
+}
+
+uint8_t* DstAddress(TChannel& img, int32_t x, int32_t y) {
+  return img.seek(x, y);
+}
+
+}  // namespace
+
+template <class TOwn, class TBase, class TSrc, class TDst>
+void detail::TBoundScaleImage<TOwn, TBase, TSrc, TDst>::reset(const TSrc& src, TDst* dst) {
+  srcImg = &src;
+  dstImg = dst;
+  this->srcSize = sSize{src.Width(), src.Height()};
+  this->dstSize = dst != nullptr ? sSize{dst->Width(), dst->Height()} : sSize{0, 0};
+}
+
+template <class TOwn, class TBase, class TSrc, class TDst>
+sSize detail::TBoundScaleImage<TOwn, TBase, TSrc, TDst>::validSrcSize() const {
+  return BoundSize(this->srcSize, srcImg);
+}
+
+template <class TOwn, class TBase, class TSrc, class TDst>
+sSize detail::TBoundScaleImage<TOwn, TBase, TSrc, TDst>::validDstSize() const {
+  return BoundSize(this->dstSize, dstImg);
+}
+
+template <class TOwn, class TBase, class TSrc, class TDst>
+const uint8_t* detail::TBoundScaleImage<TOwn, TBase, TSrc, TDst>::SeekSrc(int32_t x, int32_t y) {
+  const TPoint p = ClampInto(x, y, validSrcSize());
+  return srcImg->seek(p.x, p.y);
+}
+
+template <class TOwn, class TBase, class TSrc, class TDst>
+void* detail::TBoundScaleImage<TOwn, TBase, TSrc, TDst>::SeekDst(int32_t x, int32_t y) {
+  if (!Inside(x, y, validDstSize())) return nullptr;
+  return DstAddress(*dstImg, x, y);
+}
+
+template <class TOwn>
+bool detail::TExactClass<TOwn>::Of(const TOwn& object) {
+  if (answer_ < 0) answer_ = typeid(object) == typeid(TOwn) ? 1 : 0;
+  return answer_ != 0;
+}
+
+template class detail::TExactClass<CScaleImageTMTC>;
+template class detail::TExactClass<CScaleImageCH2TMTC>;
+template class detail::TExactClass<CScaleImageCH>;
+template class detail::TExactClass<CScaleImageCH_fixp>;
+template class detail::TExactClass<CScaleImageBYTE>;
+
+template class detail::TBoundScaleImage<CScaleImageTMTC, CScaleImage, TMTC, TMTC>;
+template class detail::TBoundScaleImage<CScaleImageCH2TMTC, CScaleImage8, TChannel, TMTC>;
+template class detail::TBoundScaleImage<CScaleImageCH, CScaleImage8, TChannel, TChannel>;
+
+// ---- CScaleImageTMTC
 
 CScaleImageTMTC::CScaleImageTMTC(const TMTC& src, TMTC* dst) {
   reset(src, dst);
 }
 
-void CScaleImageTMTC::reset(const TMTC& src, TMTC* dst) {
-  srcImg = &src;
-  dstImg = dst;
-  srcSize = sSize{src.Width(), src.Height()};
-  dstSize = dst != nullptr ? sSize{dst->Width(), dst->Height()} : sSize{0, 0};
-}
-
-sSize CScaleImageTMTC::validSrcSize() const {
-  return BoundSize(srcSize, srcImg);
-}
-
-sSize CScaleImageTMTC::validDstSize() const {
-  return BoundSize(dstSize, dstImg);
-}
-
-const uint8_t* CScaleImageTMTC::SeekSrc(int32_t x, int32_t y) {
-  const TPoint p = ClampInto(x, y, validSrcSize());
-  return srcImg->seek(p.x, p.y);
-}
-
-void* CScaleImageTMTC::SeekDst(int32_t x, int32_t y) {
-  if (!Inside(x, y, validDstSize())) return nullptr;
-  return dstImg->pixelAt(x, y);
-}
-
 bool CScaleImageTMTC::fillDstBox(bool alphaWeighted) {
-  if (typeid(*this) != typeid(CScaleImageTMTC)) return CScaleImage::fillDstBox(alphaWeighted);
+  if (!RunsOwnLoops()) return CScaleImage::fillDstBox(alphaWeighted);
   return ScaleBoxBGRA(*srcImg, *dstImg, srcBox, dstBox, rate, validSrcSize(), alphaWeighted);
 }
 
 void CScaleImageTMTC::storeFootprint(void* dst, int64_t fx0, int64_t fy0, int64_t fx1, int64_t fy1,
                                      bool alphaWeighted) {
-  if (typeid(*this) != typeid(CScaleImageTMTC) || fx0 < 0 || fy0 < 0) {
+  if (fx0 < 0 || fy0 < 0 || !RunsOwnLoops()) {
     CScaleImage::storeFootprint(dst, fx0, fy0, fx1, fy1, alphaWeighted);
     return;
   }
@@ -254,57 +290,12 @@ CScaleImageCH2TMTC::CScaleImageCH2TMTC(const TChannel& src, TMTC* dst) {
   reset(src, dst);
 }
 
-void CScaleImageCH2TMTC::reset(const TChannel& src, TMTC* dst) {
-  srcImg = &src;
-  dstImg = dst;
-  srcSize = sSize{src.Width(), src.Height()};
-  dstSize = dst != nullptr ? sSize{dst->Width(), dst->Height()} : sSize{0, 0};
-}
-
-void CScaleImageCH2TMTC::AddPixel(TScaleAcc& acc, const uint8_t* src) {
-  Add8(acc, src);
-}
-
-void CScaleImageCH2TMTC::AddPixelWeighted(TScaleAcc& acc, const uint8_t* src, Single w) {
-  Add8Weighted(acc, src, w);
-}
-
 void CScaleImageCH2TMTC::StorePixel(void* dst, const TScaleAcc& acc, Single area) {
   StoreGrey(dst, acc, area);
 }
 
-void CScaleImageCH2TMTC::AddPixelAlpha(TScaleAcc& acc, const uint8_t* src) {
-  AddPixel(acc, src);
-}
-
-void CScaleImageCH2TMTC::AddPixelAlphaWeighted(TScaleAcc& acc, const uint8_t* src, Single w) {
-  AddPixelWeighted(acc, src, w);
-}
-
-void CScaleImageCH2TMTC::StorePixelAlpha(void* dst, const TScaleAcc& acc, Single area) {
-  StorePixel(dst, acc, area);
-}
-
-sSize CScaleImageCH2TMTC::validSrcSize() const {
-  return BoundSize(srcSize, srcImg);
-}
-
-sSize CScaleImageCH2TMTC::validDstSize() const {
-  return BoundSize(dstSize, dstImg);
-}
-
-const uint8_t* CScaleImageCH2TMTC::SeekSrc(int32_t x, int32_t y) {
-  const TPoint p = ClampInto(x, y, validSrcSize());
-  return srcImg->seek(p.x, p.y);
-}
-
-void* CScaleImageCH2TMTC::SeekDst(int32_t x, int32_t y) {
-  if (!Inside(x, y, validDstSize())) return nullptr;
-  return dstImg->pixelAt(x, y);
-}
-
 bool CScaleImageCH2TMTC::fillDstBox(bool alphaWeighted) {
-  if (typeid(*this) != typeid(CScaleImageCH2TMTC)) return CScaleImage::fillDstBox(alphaWeighted);
+  if (!RunsOwnLoops()) return CScaleImage::fillDstBox(alphaWeighted);
   TMTC& d = *dstImg;
   return ScaleLoop(srcBox, dstBox, rate, validSrcSize(), ChannelRows(*srcImg),
                    [&d](int32_t x, int32_t y, const TScaleAcc& acc, Single area) {
@@ -315,7 +306,7 @@ bool CScaleImageCH2TMTC::fillDstBox(bool alphaWeighted) {
 
 void CScaleImageCH2TMTC::storeFootprint(void* dst, int64_t fx0, int64_t fy0, int64_t fx1,
                                         int64_t fy1, bool alphaWeighted) {
-  if (typeid(*this) != typeid(CScaleImageCH2TMTC) || fx0 < 0 || fy0 < 0) {
+  if (fx0 < 0 || fy0 < 0 || !RunsOwnLoops()) {
     CScaleImage::storeFootprint(dst, fx0, fy0, fx1, fy1, alphaWeighted);
     return;
   }
@@ -350,31 +341,12 @@ void CScaleImage8::StorePixelAlpha(void* dst, const TScaleAcc& acc, Single area)
 
 // ---- CScaleImageCH
 
-CScaleImageCH::CScaleImageCH(const TChannel& src, TChannel* dst) : srcImg(&src), dstImg(dst) {
-  srcSize = sSize{src.Width(), src.Height()};
-  dstSize = dst != nullptr ? sSize{dst->Width(), dst->Height()} : sSize{0, 0};
-}
-
-sSize CScaleImageCH::validSrcSize() const {
-  return BoundSize(srcSize, srcImg);
-}
-
-sSize CScaleImageCH::validDstSize() const {
-  return BoundSize(dstSize, dstImg);
-}
-
-const uint8_t* CScaleImageCH::SeekSrc(int32_t x, int32_t y) {
-  const TPoint p = ClampInto(x, y, validSrcSize());
-  return srcImg->seek(p.x, p.y);
-}
-
-void* CScaleImageCH::SeekDst(int32_t x, int32_t y) {
-  if (!Inside(x, y, validDstSize())) return nullptr;
-  return dstImg->seek(x, y);
+CScaleImageCH::CScaleImageCH(const TChannel& src, TChannel* dst) {
+  reset(src, dst);
 }
 
 bool CScaleImageCH::fillDstBox(bool alphaWeighted) {
-  if (typeid(*this) != typeid(CScaleImageCH)) return CScaleImage::fillDstBox(alphaWeighted);
+  if (!RunsOwnLoops()) return CScaleImage::fillDstBox(alphaWeighted);
   TChannel& d = *dstImg;
   return ScaleLoop(srcBox, dstBox, rate, validSrcSize(), ChannelRows(*srcImg),
                    [&d](int32_t x, int32_t y, const TScaleAcc& acc, Single area) {
@@ -385,7 +357,7 @@ bool CScaleImageCH::fillDstBox(bool alphaWeighted) {
 
 void CScaleImageCH::storeFootprint(void* dst, int64_t fx0, int64_t fy0, int64_t fx1, int64_t fy1,
                                    bool alphaWeighted) {
-  if (typeid(*this) != typeid(CScaleImageCH) || fx0 < 0 || fy0 < 0) {
+  if (fx0 < 0 || fy0 < 0 || !RunsOwnLoops()) {
     CScaleImage::storeFootprint(dst, fx0, fy0, fx1, fy1, alphaWeighted);
     return;
   }
@@ -404,7 +376,7 @@ void* CScaleImageCH_fixp::SeekDst(int32_t, int32_t) {
 
 void CScaleImageCH_fixp::storeFootprint(void* dst, int64_t fx0, int64_t fy0, int64_t fx1,
                                         int64_t fy1, bool alphaWeighted) {
-  if (typeid(*this) != typeid(CScaleImageCH_fixp) || fx0 < 0 || fy0 < 0) {
+  if (fx0 < 0 || fy0 < 0 || !fixpClass_.Of(*this)) {
     CScaleImage::storeFootprint(dst, fx0, fy0, fx1, fy1, alphaWeighted);
     return;
   }
@@ -439,7 +411,7 @@ void* CScaleImageBYTE::SeekDst(int32_t x, int32_t y) {
 }
 
 bool CScaleImageBYTE::fillDstBox(bool alphaWeighted) {
-  if (typeid(*this) != typeid(CScaleImageBYTE)) return CScaleImage::fillDstBox(alphaWeighted);
+  if (!ownClass_.Of(*this)) return CScaleImage::fillDstBox(alphaWeighted);
   uint8_t* d = dstImg;
   const int32_t dw = dstSize.x;
   return ScaleLoop(srcBox, dstBox, rate, validSrcSize(), ByteRows(srcImg, srcSize.x),
@@ -451,7 +423,7 @@ bool CScaleImageBYTE::fillDstBox(bool alphaWeighted) {
 
 void CScaleImageBYTE::storeFootprint(void* dst, int64_t fx0, int64_t fy0, int64_t fx1, int64_t fy1,
                                      bool alphaWeighted) {
-  if (typeid(*this) != typeid(CScaleImageBYTE) || fx0 < 0 || fy0 < 0) {
+  if (fx0 < 0 || fy0 < 0 || !ownClass_.Of(*this)) {
     CScaleImage::storeFootprint(dst, fx0, fy0, fx1, fy1, alphaWeighted);
     return;
   }

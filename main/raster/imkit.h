@@ -45,7 +45,7 @@
 
 #include "main/raster/channel.h"
 #include "main/raster/colorRec.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 class TMTC;
 
@@ -150,50 +150,60 @@ class CScaleImage {
 // position into the source, so calcSrcRectNC reaching left of or above it
 // repeats the edge pixels; their SeekDst gives nullptr outside the
 // destination. Their sizes are limited to those of the bound images.
+//
+// Each runs its own inline loops (the same arithmetic as the virtual path)
+// only when the object is of exactly that class, so that a descendant that
+// replaces a kernel is honoured.
 
-// 32-bit to 32-bit with the base's kernels.
-class CScaleImageTMTC : public CScaleImage {
+namespace detail {
+
+// Whether an object is of class TOwn itself and not of a descendant. The
+// dynamic type is fixed once the object is built, so it is asked once.
+template <class TOwn>
+class TExactClass {
  public:
-  const TMTC* srcImg = nullptr;
-  TMTC* dstImg = nullptr;
+  bool Of(const TOwn& object);
 
-  // dst may be absent for a scaler used only through calcSrcRect.
-  explicit CScaleImageTMTC(const TMTC& src, TMTC* dst = nullptr);
-  // Binds other images and takes their sizes.
-  void reset(const TMTC& src, TMTC* dst);
-
-  const uint8_t* SeekSrc(int32_t x, int32_t y) override;
-  void* SeekDst(int32_t x, int32_t y) override;
-
- protected:
-  sSize validSrcSize() const override;
-  sSize validDstSize() const override;
-  bool fillDstBox(bool alphaWeighted) override;
-  void storeFootprint(void* dst, int64_t fx0, int64_t fy0, int64_t fx1, int64_t fy1,
-                      bool alphaWeighted) override;
+ private:
+  int8_t answer_ = -1;
 };
 
-// 8-bit channel to an opaque grey 32-bit image.
-class CScaleImageCH2TMTC : public CScaleImage {
+// What the scalers bound to a TMTC or TChannel share: the two images, the
+// sizes the loops may address and the two addresses. TOwn is the scaler
+// itself, TBase the class with its kernels.
+template <class TOwn, class TBase, class TSrc, class TDst>
+class TBoundScaleImage : public TBase {
  public:
-  const TChannel* srcImg = nullptr;
-  TMTC* dstImg = nullptr;
+  const TSrc* srcImg = nullptr;
+  TDst* dstImg = nullptr;
 
-  explicit CScaleImageCH2TMTC(const TChannel& src, TMTC* dst = nullptr);
-  void reset(const TChannel& src, TMTC* dst);
-
-  void AddPixel(TScaleAcc& acc, const uint8_t* src) override;
-  void AddPixelWeighted(TScaleAcc& acc, const uint8_t* src, Single w) override;
-  void StorePixel(void* dst, const TScaleAcc& acc, Single area) override;
-  void AddPixelAlpha(TScaleAcc& acc, const uint8_t* src) override;
-  void AddPixelAlphaWeighted(TScaleAcc& acc, const uint8_t* src, Single w) override;
-  void StorePixelAlpha(void* dst, const TScaleAcc& acc, Single area) override;
   const uint8_t* SeekSrc(int32_t x, int32_t y) override;
   void* SeekDst(int32_t x, int32_t y) override;
 
  protected:
+  // Binds the images and takes their sizes; dst may be absent for a scaler
+  // used only through calcSrcRect.
+  void reset(const TSrc& src, TDst* dst);
   sSize validSrcSize() const override;
   sSize validDstSize() const override;
+  // Whether TOwn's inline loops may run: the object is a TOwn itself.
+  bool RunsOwnLoops() { return ownClass_.Of(static_cast<const TOwn&>(*this)); }
+
+ private:
+  TExactClass<TOwn> ownClass_;
+};
+
+}  // namespace detail
+
+// 32-bit to 32-bit with the base's kernels.
+class CScaleImageTMTC
+    : public detail::TBoundScaleImage<CScaleImageTMTC, CScaleImage, TMTC, TMTC> {
+ public:
+  explicit CScaleImageTMTC(const TMTC& src, TMTC* dst = nullptr);
+  // Binds other images and takes their sizes.
+  using TBoundScaleImage::reset;
+
+ protected:
   bool fillDstBox(bool alphaWeighted) override;
   void storeFootprint(void* dst, int64_t fx0, int64_t fy0, int64_t fx1, int64_t fy1,
                       bool alphaWeighted) override;
@@ -210,20 +220,29 @@ class CScaleImage8 : public CScaleImage {
   void StorePixelAlpha(void* dst, const TScaleAcc& acc, Single area) override;
 };
 
-// 8-bit channel to 8-bit channel.
-class CScaleImageCH : public CScaleImage8 {
+// 8-bit channel to an opaque grey 32-bit image: the 8-bit kernels but for
+// the store.
+class CScaleImageCH2TMTC
+    : public detail::TBoundScaleImage<CScaleImageCH2TMTC, CScaleImage8, TChannel, TMTC> {
  public:
-  const TChannel* srcImg = nullptr;
-  TChannel* dstImg = nullptr;
+  explicit CScaleImageCH2TMTC(const TChannel& src, TMTC* dst = nullptr);
+  using TBoundScaleImage::reset;
 
-  explicit CScaleImageCH(const TChannel& src, TChannel* dst = nullptr);
-
-  const uint8_t* SeekSrc(int32_t x, int32_t y) override;
-  void* SeekDst(int32_t x, int32_t y) override;
+  void StorePixel(void* dst, const TScaleAcc& acc, Single area) override;
 
  protected:
-  sSize validSrcSize() const override;
-  sSize validDstSize() const override;
+  bool fillDstBox(bool alphaWeighted) override;
+  void storeFootprint(void* dst, int64_t fx0, int64_t fy0, int64_t fx1, int64_t fy1,
+                      bool alphaWeighted) override;
+};
+
+// 8-bit channel to 8-bit channel.
+class CScaleImageCH
+    : public detail::TBoundScaleImage<CScaleImageCH, CScaleImage8, TChannel, TChannel> {
+ public:
+  explicit CScaleImageCH(const TChannel& src, TChannel* dst = nullptr);
+
+ protected:
   bool fillDstBox(bool alphaWeighted) override;
   void storeFootprint(void* dst, int64_t fx0, int64_t fy0, int64_t fx1, int64_t fy1,
                       bool alphaWeighted) override;
@@ -242,6 +261,9 @@ class CScaleImageCH_fixp : public CScaleImageCH {
  protected:
   void storeFootprint(void* dst, int64_t fx0, int64_t fy0, int64_t fx1, int64_t fy1,
                       bool alphaWeighted) override;
+
+ private:
+  detail::TExactClass<CScaleImageCH_fixp> fixpClass_;
 };
 
 // Raw byte images whose rows are size.x bytes long, the first row first.
@@ -263,6 +285,9 @@ class CScaleImageBYTE : public CScaleImage8 {
   bool fillDstBox(bool alphaWeighted) override;
   void storeFootprint(void* dst, int64_t fx0, int64_t fy0, int64_t fx1, int64_t fy1,
                       bool alphaWeighted) override;
+
+ private:
+  detail::TExactClass<CScaleImageBYTE> ownClass_;
 };
 
 // ---------------------------------------------------------------------------

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "main/raster/fixedPoint.h"
 #include "main/raster/imkit.h"
+#include "main/raster/numeric.h"
 #include "main/raster/numericSafe.h"
 #include "main/raster/tmtc.h"
 

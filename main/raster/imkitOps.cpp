@@ -7,8 +7,11 @@
 #include <memory>
 #include <new>
 
+#include "main/raster/fixedPoint.h"
 #include "main/raster/imkit.h"
 #include "main/raster/numericSafe.h"
+#include "main/raster/rectConvert.h"
+#include "main/raster/rectFit.h"
 #include "main/raster/tmtc.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "main/raster/imkit.h"
+#include "main/raster/numeric.h"
 #include "main/raster/numericSafe.h"
 #include "main/raster/tmtc.h"
 

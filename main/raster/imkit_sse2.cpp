@@ -4,6 +4,7 @@
 // scalar kernels of imkitLoops.h, so the pixels are the same bits.
 #include <cstring>
 
+#include "main/raster/fixedPoint.h"
 #include "main/raster/imkitLoops.h"
 
 #if defined(__SSE2__)

@@ -65,7 +65,6 @@ void BuildSoftLightTable() {
 struct TableInit {
   TableInit() {
     InitPowerTable();
-    InitReciprocalTable();
   }
 };
 __attribute__((init_priority(200))) TableInit gTableInit;
@@ -180,27 +179,18 @@ void LayerBltMul(psBGRA dst, Cardinal col, Cardinal a) {
 // each channel := (A d + a c - e (c + d - c d / 255)) div f. The numerator equals
 // d (A - e) + c (a - e) + e (c d / 255), so it lies in 0..255 f.
 void LayerMixMul(psBGRA dst, Cardinal col, Cardinal a) {
-  a &= 0xFFu;
-  if (a == 0) return;
-  const uint32_t alpha = dst->A;
-  if (alpha == 0) {
-    dst->all = WithAlpha(col, a);
-    return;
-  }
-  if (alpha == 255) {
-    BltMul(dst, col, a);
-    return;
-  }
-  const uint32_t e = Div255(a * alpha);
-  const uint32_t f = a + alpha - e;
-  uint8_t* ch[3] = {&dst->B, &dst->G, &dst->R};
-  for (int i = 0; i < 3; ++i) {
-    const uint32_t c = (col >> (8 * i)) & 0xFFu;
-    const uint32_t d = *ch[i];
-    const uint32_t num = alpha * d + a * c - e * (c + d - Div255(c * d));
-    *ch[i] = static_cast<uint8_t>(ReciprocalDiv(num, f));
-  }
-  dst->A = static_cast<uint8_t>(f);
+  detail::MixOntoPixel<&BltMul>(dst, col, a, [dst, col](uint32_t a, uint32_t alpha) {
+    const uint32_t e = Div255(a * alpha);
+    const uint32_t f = a + alpha - e;
+    uint8_t* ch[3] = {&dst->B, &dst->G, &dst->R};
+    for (int i = 0; i < 3; ++i) {
+      const uint32_t c = (col >> (8 * i)) & 0xFFu;
+      const uint32_t d = *ch[i];
+      const uint32_t num = alpha * d + a * c - e * (c + d - Div255(c * d));
+      *ch[i] = static_cast<uint8_t>(ReciprocalDiv(num, f));
+    }
+    dst->A = static_cast<uint8_t>(f);
+  });
 }
 
 // ---- Add.
@@ -213,24 +203,15 @@ void LayerBltAdd(psBGRA dst, Cardinal col, Cardinal a) {
 // min(255, (A d + a c) div h). Coverage 0 leaves the pixel as it is, a transparent
 // one included.
 void LayerMixAdd(psBGRA dst, Cardinal col, Cardinal a) {
-  a &= 0xFFu;
-  if (a == 0) return;
-  const uint32_t alpha = dst->A;
-  if (alpha == 0) {
-    dst->all = WithAlpha(col, a);
-    return;
-  }
-  if (alpha == 255) {
-    BltAdd(dst, col, a);
-    return;
-  }
-  const uint32_t h = a + alpha - Div255(a * alpha);
-  uint8_t* ch[3] = {&dst->B, &dst->G, &dst->R};
-  for (int i = 0; i < 3; ++i) {
-    const uint32_t c = (col >> (8 * i)) & 0xFFu;
-    *ch[i] = static_cast<uint8_t>(DivClamp255(alpha * *ch[i] + a * c, h));
-  }
-  dst->A = static_cast<uint8_t>(h);
+  detail::MixOntoPixel<&BltAdd>(dst, col, a, [dst, col](uint32_t a, uint32_t alpha) {
+    const uint32_t h = a + alpha - Div255(a * alpha);
+    uint8_t* ch[3] = {&dst->B, &dst->G, &dst->R};
+    for (int i = 0; i < 3; ++i) {
+      const uint32_t c = (col >> (8 * i)) & 0xFFu;
+      *ch[i] = static_cast<uint8_t>(DivClamp255(alpha * *ch[i] + a * c, h));
+    }
+    dst->A = static_cast<uint8_t>(h);
+  });
 }
 
 // ---- Subtract and subtract-negative.
@@ -250,13 +231,9 @@ void LayerBltSubNeg(psBGRA dst, Cardinal col, Cardinal a) {
 }
 
 void LayerMixSubNeg(psBGRA dst, Cardinal col, Cardinal a) {
-  a &= 0xFFu;
-  if (a == 0) return;
-  if (dst->A == 0) {
-    dst->all = WithAlpha(col, a);
-    return;
-  }
-  LayerMixSub(dst, col ^ 0x00FFFFFFu, a);
+  detail::MixOntoPixel<&LayerBltSubNeg>(dst, col, a, [dst, col](uint32_t a, uint32_t) {
+    LayerMixSub(dst, col ^ 0x00FFFFFFu, a);
+  });
 }
 
 void LayerPutSubNeg(psBGRA dst, Cardinal col, Cardinal a) {

@@ -153,11 +153,10 @@ extern const std::array<sReciprocal, 256> ReciprocalTable;
 // c >= 128: min(255, Floor((d / 255) ^ (128 / c) * 255 + 0.5)); in long double.
 extern const std::array<uint8_t, 65536>& SoftLightTable;
 
-// Fill the soft-light table (once; later calls do nothing) and the reciprocal table
-// (constant-initialised, valid from load). Both run at start-up, before any static
-// constructor of default priority, so no blend ever sees an empty table.
+// Fill the soft-light table (once; later calls do nothing). It runs at start-up,
+// before any static constructor of default priority, so no blend ever sees an empty
+// table. The reciprocal table is constant-initialised, valid from load.
 void InitPowerTable();
-inline void InitReciprocalTable() {}
 
 // ---- The complex mixer, through which every mode without a direct alpha formula
 // is composited with alpha:

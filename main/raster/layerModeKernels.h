@@ -41,13 +41,12 @@ inline void BltPixel(psBGRA dst, Cardinal col, Cardinal a) {
   PutCoveragePartial(dst, b, a);
 }
 
-// fnMix (see layerMode.h). Blt is the mode's fnBlt, used onto opaque pixels.
-//
-// With X = A * d div 255 <= A and B <= 255 the numerator (255 - a) * X + a * B is at
-// most 255 * (a + A - a*A/255) <= 255 * f, so the quotient is a byte and lies in the
-// reciprocal table's exact range.
-template <class Op, void (*Blt)(psBGRA, Cardinal, Cardinal)>
-inline void MixPixel(psBGRA dst, Cardinal col, Cardinal a) {
+// The cases every fnMix shares: coverage 0 leaves the pixel, a transparent
+// pixel takes the colour with alpha a, an opaque one goes through the mode's
+// fnBlt (Blt). Only onto a pixel with alpha 1..254 does onPartial (a, A) run
+// the mode's own formula; a is then 1..255.
+template <void (*Blt)(psBGRA, Cardinal, Cardinal), class FPartial>
+inline void MixOntoPixel(psBGRA dst, Cardinal col, Cardinal a, const FPartial& onPartial) {
   a &= 0xFFu;
   if (a == 0) return;
   const uint32_t alpha = dst->A;
@@ -59,18 +58,30 @@ inline void MixPixel(psBGRA dst, Cardinal col, Cardinal a) {
     Blt(dst, col, a);
     return;
   }
-  sBGRA b;
-  b.all = Op::Blend(dst->all, col);
-  PutCoveragePartial(&b, col, 255 - alpha);
-  const uint32_t f = a + alpha - ((a * alpha * 32897u) >> 23);
-  const uint32_t d = dst->all;
-  Cardinal out = f << 24;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const uint32_t x = (alpha * ((d >> shift) & 0xFFu) * 32897u) >> 23;
-    const uint32_t num = (255 - a) * x + a * ((b.all >> shift) & 0xFFu);
-    out |= ReciprocalDiv(num, f) << shift;
-  }
-  dst->all = out;
+  onPartial(a, alpha);
+}
+
+// fnMix (see layerMode.h). Blt is the mode's fnBlt, used onto opaque pixels.
+//
+// With X = A * d div 255 <= A and B <= 255 the numerator (255 - a) * X + a * B is at
+// most 255 * (a + A - a*A/255) <= 255 * f, so the quotient is a byte and lies in the
+// reciprocal table's exact range.
+template <class Op, void (*Blt)(psBGRA, Cardinal, Cardinal)>
+inline void MixPixel(psBGRA dst, Cardinal col, Cardinal a) {
+  MixOntoPixel<Blt>(dst, col, a, [dst, col](uint32_t a, uint32_t alpha) {
+    sBGRA b;
+    b.all = Op::Blend(dst->all, col);
+    PutCoveragePartial(&b, col, 255 - alpha);
+    const uint32_t f = a + alpha - ((a * alpha * 32897u) >> 23);
+    const uint32_t d = dst->all;
+    Cardinal out = f << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const uint32_t x = (alpha * ((d >> shift) & 0xFFu) * 32897u) >> 23;
+      const uint32_t num = (255 - a) * x + a * ((b.all >> shift) & 0xFFu);
+      out |= ReciprocalDiv(num, f) << shift;
+    }
+    dst->all = out;
+  });
 }
 
 // fnPut: PixelPutCoverage(dst, B', a), A kept.

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "main/raster/exUtils.h"
+#include "main/raster/fixedPoint.h"
+#include "main/raster/geomRecords.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/layerModeKernels.h"
 
@@ -221,23 +222,32 @@ inline uint32_t EffectiveAlpha(Cardinal col, Cardinal a) {
   return MulDiv255(col >> 24, a & 0xFFu);
 }
 
-// Lighten and difference of two pixels with alpha: the union alpha
-// h = A + g - A*g/255 becomes the alpha; each channel := clamp(N div (255 h)) where N
-// is computed per mode by Weigh(c, d, A, g) in units of 255 * 255.
-template <class Weigh>
-inline void MergeWeighted(psBGRA dst, Cardinal col, Cardinal a, Weigh weigh) {
+// The frame of these merges: the union alpha h = A + g - A*g/255 becomes the alpha; a
+// result of alpha 0 keeps its colour, otherwise each channel := channel(c, d, A, g, h).
+template <class FChannel>
+inline void MergeChannels(psBGRA dst, Cardinal col, Cardinal a, const FChannel& channel) {
   const uint32_t g = EffectiveAlpha(col, a);
   const uint32_t alpha = dst->A;
   const uint32_t h = alpha + g - MulDiv255(alpha, g);
   dst->A = static_cast<uint8_t>(h);
-  if (h < 1) return;
+  if (h == 0) return;
   uint8_t* ch[3] = {&dst->B, &dst->G, &dst->R};
   for (int i = 0; i < 3; ++i) {
     const uint32_t c = (col >> (8 * i)) & 0xFFu;
-    // floor(floor(N / 255) / h) = floor(N / (255 h)); the constant division is a
-    // multiply.
-    *ch[i] = static_cast<uint8_t>(DivClamp255(weigh(c, *ch[i], alpha, g) / 255u, h));
+    *ch[i] = static_cast<uint8_t>(channel(c, uint32_t{*ch[i]}, alpha, g, h));
   }
+}
+
+// Lighten and difference: each channel := clamp(N div (255 h)) where N is computed
+// per mode by Weigh(c, d, A, g) in units of 255 * 255.
+template <class Weigh>
+inline void MergeWeighted(psBGRA dst, Cardinal col, Cardinal a, Weigh weigh) {
+  MergeChannels(dst, col, a,
+                [&weigh](uint32_t c, uint32_t d, uint32_t alpha, uint32_t g, uint32_t h) {
+                  // floor(floor(N / 255) / h) = floor(N / (255 h)); the constant division
+                  // is a multiply.
+                  return DivClamp255(weigh(c, d, alpha, g) / 255u, h);
+                });
 }
 
 }  // namespace
@@ -269,19 +279,11 @@ QR_DEFINE_LAYER_MODE_COMPLEX_MERGE(PinLight, 0x007F7F7Fu)
 // Screen of two pixels with alpha: h = A * g div 255, l = A + g - h becomes the alpha;
 // each channel := clamp((d * A + c * g - h * (d * c div 255)) div l).
 void LayerMergeScreen(psBGRA dst, Cardinal col, Cardinal a) {
-  const uint32_t g = EffectiveAlpha(col, a);
-  const uint32_t alpha = dst->A;
-  const uint32_t h = MulDiv255(alpha, g);
-  const uint32_t l = alpha + g - h;
-  dst->A = static_cast<uint8_t>(l);
-  if (l == 0) return;
-  uint8_t* ch[3] = {&dst->B, &dst->G, &dst->R};
-  for (int i = 0; i < 3; ++i) {
-    const uint32_t c = (col >> (8 * i)) & 0xFFu;
-    const uint32_t d = *ch[i];
+  MergeChannels(dst, col, a, [](uint32_t c, uint32_t d, uint32_t alpha, uint32_t g, uint32_t l) {
+    const uint32_t h = alpha + g - l;
     // h <= A and d * c div 255 <= d, so the subtraction never goes below c * g.
-    *ch[i] = static_cast<uint8_t>(DivClamp255(d * alpha + c * g - h * MulDiv255(d, c), l));
-  }
+    return DivClamp255(d * alpha + c * g - h * MulDiv255(d, c), l);
+  });
 }
 
 // Difference: each channel := clamp((g |255c - A d| + (255 - g) A d) div (255 h)).
@@ -303,20 +305,13 @@ void LayerMergeDifference(psBGRA dst, Cardinal col, Cardinal a) {
 // out white, and a transparent source pixel would lighten a semi-transparent
 // destination. Onto an opaque destination (h = 255) both forms give the same bytes.
 void LayerMergeDarken(psBGRA dst, Cardinal col, Cardinal a) {
-  const uint32_t g = EffectiveAlpha(col, a);
-  const uint32_t alpha = dst->A;
-  const uint32_t h = alpha + g - MulDiv255(alpha, g);
-  dst->A = static_cast<uint8_t>(h);
-  if (h < 1) return;
-  const int32_t white = static_cast<int32_t>(255 * (255 - h));
-  uint8_t* ch[3] = {&dst->B, &dst->G, &dst->R};
-  for (int i = 0; i < 3; ++i) {
-    const uint32_t c = (col >> (8 * i)) & 0xFFu;
-    const uint32_t x = alpha * *ch[i] + 255 * (255 - alpha);
+  MergeChannels(dst, col, a, [](uint32_t c, uint32_t d, uint32_t alpha, uint32_t g, uint32_t h) {
+    const int32_t white = static_cast<int32_t>(255 * (255 - h));
+    const uint32_t x = alpha * d + 255 * (255 - alpha);
     const uint32_t n = g * std::min(255 * c, x) + (255 - g) * x;
     const int32_t over = static_cast<int32_t>(n / 255u) - white;
-    *ch[i] = over <= 0 ? 0 : static_cast<uint8_t>(DivClamp255(static_cast<uint32_t>(over), h));
-  }
+    return over <= 0 ? 0u : DivClamp255(static_cast<uint32_t>(over), h);
+  });
 }
 
 // Lighten: X = A d; each channel := clamp((g max(255c, X) + (255 - g) X) div (255 h)).

@@ -49,9 +49,10 @@ void PutPixel32Plain(psBGRA pixel, int32_t x, int32_t y, Cardinal colour, Cardin
 // PixelSaturationCurve at (s >> 13) * 2047 div 2040 and multiplied by 255. The pen
 // fills it when it is set up, on the main thread, before any dab reads it.
 //
-// Until then it holds the identity ramp round(i * 65536 / 2047), the same curve as a
-// gamma of 1: for s = k << 13, entry (k * 2047 div 2040) * 255 lies at most 1/2047 of
-// full saturation below s, so a pixel keeps its saturation up to that truncation.
+// Before a pen fills it, and after ResetSaturationCurve, it holds the identity ramp
+// round(i * 65536 / 2047), the same curve as a gamma of 1: for s = k << 13, entry
+// (k * 2047 div 2040) * 255 lies at most 1/2047 of full saturation below s, so a
+// pixel keeps its saturation up to that truncation.
 inline constexpr int32_t kSaturationCurveSize = 2048;
 extern std::array<int32_t, kSaturationCurveSize> SaturationCurve;
 

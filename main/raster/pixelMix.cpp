@@ -6,6 +6,7 @@
 #include "main/raster/color.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/paintSlots.h"
+#include "main/raster/replayRandom.h"
 
 namespace {
 

@@ -18,7 +18,8 @@
 
 #include "main/raster/channel.h"  // fptrMixPixel1
 #include "main/raster/colorRec.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
+#include "main/raster/replayRandom.h"
 
 // (destination pixel, colour read as $AARRGGBB with its own alpha cA, coverage 0..255).
 // A put never touches anything but the one destination pixel.
@@ -31,8 +32,7 @@ extern const std::array<uint8_t, 65536> MulTable;
 extern const std::array<uint8_t, 65536> FadeToWhiteTable;
 
 // Both tables are constant-initialised, so they are valid from load, before any
-// static constructor runs. Kept for the start-up sequence; it has nothing to do.
-inline void InitMixTables() {}
+// static constructor runs.
 
 // a * b div 255 for bytes (a * 32897 * b >> 23, 32-bit unsigned like every caller).
 inline Cardinal MulDiv255(Cardinal a, Cardinal b) {

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 class TChannel;
 class CBlockVMTC;

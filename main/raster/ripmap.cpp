@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "main/raster/imkit.h"
+#include "main/raster/rectClip.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
 

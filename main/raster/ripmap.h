@@ -22,7 +22,7 @@
 #include <cstdint>
 
 #include "main/raster/blocks.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 class CBlockVMTC;
 class CBlockVCH;

@@ -11,6 +11,9 @@
 #include <cassert>
 
 #include "main/raster/color.h"
+#include "main/raster/debugOutput.h"
+#include "main/raster/rectConvert.h"
+#include "main/raster/rectFit.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "main/raster/channel.h"
 #include "main/raster/colorRec.h"
 #include "main/raster/dibTypes.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 #include "main/raster/layerMode.h"  // sTCMixParam, bsMixTypeFlag, MixPixelComplex
 #include "main/raster/pixelMix.h"   // fptrPixelPut4core
 

@@ -14,6 +14,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "main/raster/rectConvert.h"
+#include "main/raster/rectFit.h"
 #include "main/raster/tmtc.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include <limits>
 #include <utility>
 
+#include "main/raster/floatGeometry.h"
 #include "main/raster/numericSafe.h"
 #include "main/raster/paintSlots.h"
 #include "main/raster/tmtc.h"

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "main/raster/fixedPoint.h"
 #include "main/raster/tmtc.h"
 
 namespace {

@@ -4,7 +4,10 @@
 #include <atomic>
 #include <cstring>
 
+#include "main/raster/debugOutput.h"
 #include "main/raster/dynArray.h"
+#include "main/raster/rectClip.h"
+#include "main/raster/rectConvert.h"
 
 namespace {
 

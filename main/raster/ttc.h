@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "main/raster/channel.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 #include "main/raster/tmtc.h"
 
 // A window-system colour value: red in the lowest byte, then green and blue.

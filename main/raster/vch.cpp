@@ -8,15 +8,15 @@
 
 #include "main/raster/color.h"
 #include "main/raster/dynArray.h"
+#include "main/raster/fixedPoint.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/rectClip.h"
+#include "main/raster/rectConvert.h"
+#include "main/raster/rectFit.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 
 namespace {
-
-bool isPowerOfTwo(int32_t u) {
-  return u > 0 && (u & (u - 1)) == 0;
-}
 
 uint8_t lowByte(Cardinal v) {
   return uint8_t(v & 0xFFu);
@@ -77,9 +77,7 @@ struct AlphaFromPixel {
 void readRowVMTC(const CBlockVMTC& tc, int32_t x, int32_t y, int32_t n, sBGRA* out) {
   const int32_t unit = tc.BlockUnitSize();
   const int32_t mask = tc.BlockMask();
-  for (int32_t i = 0; i < n;) {
-    const int32_t pos = x + i;
-    const int32_t part = std::min(unit - (pos & mask), n - i);
+  tc.WalkRow(x, n, [&](int32_t pos, int32_t i, int32_t part) {
     const SBlockPack* pack = tc.seekBlock(pos, y);
     if (pack == nullptr) {
       std::fill_n(out + i, part, sBGRA{.all = 0});
@@ -90,8 +88,7 @@ void readRowVMTC(const CBlockVMTC& tc, int32_t x, int32_t y, int32_t n, sBGRA* o
                       size_t(y & mask) * size_t(unit) + size_t(pos & mask);
       std::copy_n(p, part, out + i);
     }
-    i += part;
-  }
+  });
 }
 
 // Whether every pixel of box (inside the image) lies in an uncommitted tile of
@@ -136,11 +133,8 @@ RowMemory allocRows(int32_t rowBytes, int32_t rows) {
 CBlockVCH::CBlockVCH(int32_t w, int32_t h) : CBlockVCH(w, h, 64) {}
 
 CBlockVCH::CBlockVCH(int32_t AWidth, int32_t AHeight, int32_t ABlocksize)
-    : CBlockImage(AWidth, AHeight, 1, isPowerOfTwo(ABlocksize) ? ABlocksize : 64),
-      initAlpha(kInitAlpha) {
-  // A tile edge that is not a power of two would break every shift and mask.
-  if (!isPowerOfTwo(ABlocksize)) return;
-  if (initRowTable()) enable = initBlocks();
+    : TTiledImage(AWidth, AHeight, ABlocksize, 64), initAlpha(kInitAlpha) {
+  enable = BuildGrid(ABlocksize);
 }
 
 CBlockVCH::CBlockVCH(const CBlockVCH& src)
@@ -148,99 +142,23 @@ CBlockVCH::CBlockVCH(const CBlockVCH& src)
   if (isEnable()) simpleCopy(src);
 }
 
-CBlockVCH::~CBlockVCH() {
-  // The views must give their memory back before the base frees the grid.
-  freeBlocks();
-}
-
-bool CBlockVCH::initRowTable() {
-  try {
-    ytblArray.resize(size_t(BLOCK_UNIT));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  for (int32_t i = 0; i < BLOCK_UNIT; ++i)
-    ytblArray[size_t(i)] = i * BLOCK_UNIT;
-  return true;
-}
-
 // ---------------------------------------------------------------------------
 // Virtual operations
-
-bool CBlockVCH::isEnable() const {
-  return CBlockImage::isEnable() && !ytblArray.empty();
-}
 
 void CBlockVCH::initBlockUnit() {
   setBlockUnit(64);
 }
 
-bool CBlockVCH::commitBlock(SBlockPack& pack) {
-  if (pack.commit) return true;
-  if (!CBlockImage::commitBlock(pack)) return false;
-  tileView(pack).commit(pack.vAddr);
-  std::memset(pack.vAddr, bgOf(pack), pack.vLength);
-  return true;
-}
-
-bool CBlockVCH::decommitBlock(SBlockPack& pack) {
-  if (pack.commit && pack.obj) tileView(pack).decommit();
-  return CBlockImage::decommitBlock(pack);
-}
-
 bool CBlockVCH::createBlockObj(SBlockPack& pack) {
-  if (pack.obj) return true;
-  pack.bgCol.all = initAlpha;
-  pack.obj.reset(new (std::nothrow) TVChannel(pack, ytblArray.data()));
-  return pack.obj != nullptr;
-}
-
-SBlockPack* CBlockVCH::seekBlock(int32_t x, int32_t y, bool need) {
-  return seekBlockBP(int32_t(uint32_t(x) >> BLOCK_SHIFT), int32_t(uint32_t(y) >> BLOCK_SHIFT),
-                     need);
-}
-
-uint8_t* CBlockVCH::seekPixelPtr(int32_t x, int32_t y, bool need) {
-  SBlockPack* pack = seekBlock(x, y, need);
-  if (pack == nullptr || pack->vAddr == nullptr) return nullptr;
-  return pack->vAddr + ytblArray[size_t(y & BLOCK_UNIT_MASK)] + (x & BLOCK_UNIT_MASK);
+  return CreateTileView(pack, initAlpha);
 }
 
 // ---------------------------------------------------------------------------
 // Pixel access
 
-Cardinal CBlockVCH::getColor(int32_t x, int32_t y) const {
-  const SBlockPack* pack = seekBlock(x, y);
-  if (pack == nullptr) return 0;
-  if (!pack->commit) return bgOf(*pack);
-  return pack
-      ->vAddr[size_t(y & BLOCK_UNIT_MASK) * size_t(BLOCK_UNIT) + size_t(x & BLOCK_UNIT_MASK)];
-}
-
-Cardinal CBlockVCH::PixelGet(int32_t x, int32_t y) const {
-  TPoint p{x, y};
-  ClampPointToSize(p, imageSize);
-  return getColor(p.x, p.y);
-}
-
 Cardinal CBlockVCH::pixelGet2(int32_t x, int32_t y) const {
   if (!InBounds(x, y, imageSize.x, imageSize.y)) return 0;
   return getColor(x, y);
-}
-
-void CBlockVCH::setPixel(int32_t x, int32_t y, Cardinal col) {
-  uint8_t* p = seekPixelPtr(x, y, true);
-  if (p != nullptr) *p = lowByte(col);
-}
-
-uint8_t* CBlockVCH::seekPixelNC(int32_t x, int32_t y) {
-  return seekPixelPtr(x, y, true);
-}
-
-uint8_t* CBlockVCH::seekPixel(int32_t x, int32_t y) {
-  TPoint p{x, y};
-  ClampPointToSize(p, imageSize);
-  return seekPixelNC(p.x, p.y);
 }
 
 // ---------------------------------------------------------------------------
@@ -251,13 +169,10 @@ int32_t CBlockVCH::copyLine(int32_t x, int32_t y, const uint8_t* src, int32_t le
   const int32_t n = int32_t(std::min<int64_t>(len, int64_t{imageSize.x} - x));
   if (n <= 0) return 0;
   CCommitWarningScope oneWarning;
-  for (int32_t i = 0; i < n;) {
-    const int32_t pos = x + i;
-    const int32_t part = std::min(BLOCK_UNIT - (pos & BLOCK_UNIT_MASK), n - i);
+  WalkRow(x, n, [&](int32_t pos, int32_t i, int32_t part) {
     // Positions left of the mask have no tile and are passed over.
     if (uint8_t* p = seekPixelPtr(pos, y, true)) std::memcpy(p, src + i, size_t(part));
-    i += part;
-  }
+  });
   return n;
 }
 
@@ -265,20 +180,17 @@ int32_t CBlockVCH::getLine(int32_t x, int32_t y, uint8_t* dst, int32_t len) cons
   if (!InBounds(0, y, 1, imageSize.y) || dst == nullptr) return 0;
   const int32_t n = int32_t(std::min<int64_t>(len, int64_t{imageSize.x} - x));
   if (n <= 0) return 0;
-  for (int32_t i = 0; i < n;) {
-    const int32_t pos = x + i;
-    const int32_t part = std::min(BLOCK_UNIT - (pos & BLOCK_UNIT_MASK), n - i);
-    if (const SBlockPack* pack = seekBlock(pos, y)) {
-      if (pack->commit) {
-        std::memcpy(dst + i,
-                    pack->vAddr + ytblArray[size_t(y & BLOCK_UNIT_MASK)] + (pos & BLOCK_UNIT_MASK),
-                    size_t(part));
-      } else {
-        std::memset(dst + i, bgOf(*pack), size_t(part));
-      }
+  WalkRow(x, n, [&](int32_t pos, int32_t i, int32_t part) {
+    const SBlockPack* pack = seekBlock(pos, y);
+    if (pack == nullptr) return;
+    if (pack->commit) {
+      std::memcpy(dst + i,
+                  pack->vAddr + ytblArray[size_t(y & BLOCK_UNIT_MASK)] + (pos & BLOCK_UNIT_MASK),
+                  size_t(part));
+    } else {
+      std::memset(dst + i, bgOf(*pack), size_t(part));
     }
-    i += part;
-  }
+  });
   return n;
 }
 
@@ -316,15 +228,9 @@ void CBlockVCH::getBlockPos(const TPoint& dstPos, TPoint& blockPos) const {
 
 bool CBlockVCH::copy(const TChannel& src, TPoint& dpos, sBox& box) {
   if (!isEnable() || !src.isEnable()) return false;
-  const int32_t mask = BLOCK_UNIT_MASK;
-  return effectAreaFrom(src, dpos, box,
-                        [&](CBlockImage&, const CDibCore&, const TPoint& pos, const sBox& piece) {
-                          SBlockPack* pack = seekBlock(pos.x, pos.y, true);
-                          if (pack == nullptr || !pack->commit) return;
-                          TPoint tp{pos.x & mask, pos.y & mask};
-                          sBox sb = piece;
-                          src.BltPart(tileView(*pack), tp, sb);
-                        });
+  return EachDestinationTile(src, dpos, box, [&](TVChannel& view, TPoint& p, sBox& b) {
+    src.BltPart(view, p, b);
+  });
 }
 
 bool CBlockVCH::copy(const TChannel& src, int32_t dx, int32_t dy) {
@@ -335,19 +241,11 @@ bool CBlockVCH::copy(const TChannel& src, int32_t dx, int32_t dy) {
 
 bool CBlockVCH::copyTo(TChannel& dst, TPoint& dpos, sBox& box, bool fast) const {
   if (!isEnable() || !dst.isEnable()) return false;
-  const int32_t mask = BLOCK_UNIT_MASK;
-  return effectAreaTo(dst, dpos, box,
-                      [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
-                        const SBlockPack* pack = seekBlock(piece.x, piece.y);
-                        if (pack == nullptr) return;
-                        if (pack->commit) {
-                          TPoint dp = pos;
-                          sBox sb = localBox(piece, mask);
-                          tileView(*pack).BltPart(dst, dp, sb);
-                        } else if (!fast || bgOf(*pack) != 0) {
-                          dst.fillBox(pos.x, pos.y, piece.w, piece.h, bgOf(*pack));
-                        }
-                      });
+  return EachSourcePiece(
+      dst, dpos, box, [&](const TVChannel& view, TPoint& p, sBox& b) { view.BltPart(dst, p, b); },
+      [&](const sBox& b, uint8_t bg) {
+        if (!fast || bg != 0) dst.fillBox(b.x, b.y, b.w, b.h, bg);
+      });
 }
 
 bool CBlockVCH::copyTo(TChannel& dst, int32_t dx, int32_t dy, bool fast) const {
@@ -358,31 +256,15 @@ bool CBlockVCH::copyTo(TChannel& dst, int32_t dx, int32_t dy, bool fast) const {
 
 bool CBlockVCH::copyArea(const CBlockVCH& src, TPoint& dpos, sBox& box, fptrMixPixel1 fnPut) {
   if (!isEnable() || !src.isEnable() || fnPut == nullptr) return false;
-  const int32_t dmask = BLOCK_UNIT_MASK;
-  const int32_t smask = src.BLOCK_UNIT_MASK;
-  return effectArea(src, dpos, box,
-                    [&](CBlockImage&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
-                      const SBlockPack* sp = src.seekBlock(piece.x, piece.y);
-                      SBlockPack* dp = seekBlock(pos.x, pos.y, false);
-                      if (sp == nullptr || dp == nullptr) return;
-                      sBox dbox{pos.x & dmask, pos.y & dmask, piece.w, piece.h};
-                      if (sp->commit) {
-                        if (!commitBlock(*dp)) return;
-                        TPoint tp{dbox.x, dbox.y};
-                        sBox sb = localBox(piece, smask);
-                        tileView(*dp).bltEx(tileView(*sp), tp, sb, fnPut);
-                        return;
-                      }
-                      const uint8_t sbg = bgOf(*sp);
-                      if (!dp->commit && blkpkCheckAll(*dp, sBox{pos.x, pos.y, piece.w, piece.h})) {
-                        uint8_t v = bgOf(*dp);
-                        fnPut(&v, sbg);
-                        setBg(*dp, v);
-                        return;
-                      }
-                      if (!commitBlock(*dp)) return;
-                      tileView(*dp).fillEx(dbox, sbg, fnPut);
-                    });
+  return EachPiecePair(
+      src, dpos, box,
+      [&](TVChannel& dst, const TVChannel& s, TPoint& p, sBox& b) { dst.bltEx(s, p, b, fnPut); },
+      [&](sBGRA& bg, uint8_t value) {
+        uint8_t v = lowByte(bg.all);
+        fnPut(&v, value);
+        bg.all = v;
+      },
+      [&](TVChannel& dst, sBox& b, uint8_t value) { dst.fillEx(b, value, fnPut); });
 }
 
 bool CBlockVCH::copyArea(const CBlockVCH& src, TPoint& dpos, sBox& box) {
@@ -540,21 +422,11 @@ bool CBlockVCH::fillOutside(const sBox& box, Cardinal val) {
 bool CBlockVCH::effectXor(sBox& box, Cardinal mask) {
   if (!isEnable()) return false;
   const uint8_t m = lowByte(mask);
-  const int32_t bmask = BLOCK_UNIT_MASK;
-  return filterArea(box, [&](CBlockImage&, const sBox& piece) {
-    if (m == 0) return;
-    SBlockPack* pack = seekBlock(piece.x, piece.y, false);
-    if (pack == nullptr) return;
-    if (!pack->commit) {
-      if (blkpkCheckAll(*pack, piece)) {
-        setBg(*pack, uint8_t(bgOf(*pack) ^ m));
-        return;
-      }
-      if (!commitBlock(*pack)) return;
-    }
-    sBox lb = localBox(piece, bmask);
-    tileView(*pack).effectXor(lb, m);
-  });
+  // Xor with 0 changes nothing: the box is only clipped.
+  if (m == 0) return clipping(box);
+  return EachTilePiece(
+      box, [&](TVChannel& view, sBox& b) { view.effectXor(b, m); },
+      [&](sBGRA& bg) { bg.all = uint8_t(lowByte(bg.all) ^ m); });
 }
 
 void CBlockVCH::FilterXor(Cardinal mask) {

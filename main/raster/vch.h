@@ -16,7 +16,7 @@
 
 #include "main/raster/blocks.h"
 #include "main/raster/channel.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 class CBlockVMTC;
 class TMTC;
@@ -27,7 +27,7 @@ class TVChannel : public TTileView<TChannel> {
   using TTileView::TTileView;
 };
 
-class CBlockVCH : public CBlockImage {
+class CBlockVCH : public TTiledImage<TVChannel, uint8_t> {
  public:
   // The background of every tile when the grid is built.
   static constexpr Cardinal kInitAlpha = 0;
@@ -42,44 +42,19 @@ class CBlockVCH : public CBlockImage {
   // copied, uncommitted ones keep only their background.
   explicit CBlockVCH(const CBlockVCH& src);
   CBlockVCH& operator=(const CBlockVCH&) = delete;
-  ~CBlockVCH() override;
 
-  // ---- Virtual operations of CBlockImage.
+  // ---- Virtual operations of CBlockImage (the rest are TTiledImage's).
 
-  bool isEnable() const override;
   // 64 (mask 63, shift 6).
   void initBlockUnit() override;
-  bool commitBlock(SBlockPack& pack) override;
-  bool decommitBlock(SBlockPack& pack) override;
   bool createBlockObj(SBlockPack& pack) override;
-  uint8_t* seekPixelPtr(int32_t x, int32_t y, bool need) override;
-  SBlockPack* seekBlock(int32_t x, int32_t y, bool need) override;
-  using CBlockImage::seekBlock;
 
-  // The view of a tile of this image.
-  static TVChannel& tileView(SBlockPack& pack) { return static_cast<TVChannel&>(*pack.obj); }
-  static const TVChannel& tileView(const SBlockPack& pack) {
-    return static_cast<const TVChannel&>(*pack.obj);
-  }
+  // ---- Pixel access (getColor, PixelGet, setPixel, seekPixelNC and
+  // seekPixel are TTiledImage's: values are the lowest byte). None of the
+  // readers commits.
 
-  // ---- Pixel access. None of the readers commits.
-
-  // 0 outside the tile grid; the background's low byte when uncommitted;
-  // otherwise the stored byte. Points beyond the image but inside the grid
-  // read the tile memory beyond the image edge.
-  [[nodiscard]] Cardinal getColor(int32_t x, int32_t y) const;
-  // getColor with the point clamped into the mask.
-  [[nodiscard]] Cardinal PixelGet(int32_t x, int32_t y) const;
   // getColor inside the mask, 0 outside.
   [[nodiscard]] Cardinal pixelGet2(int32_t x, int32_t y) const;
-  // Commits the tile and stores the low byte of col; nothing outside the grid
-  // or when the commit fails.
-  void setPixel(int32_t x, int32_t y, Cardinal col);
-  // Commits the tile and returns the byte's address; nullptr outside the grid
-  // or when the commit fails.
-  uint8_t* seekPixelNC(int32_t x, int32_t y);
-  // seekPixelNC with the point clamped into the mask.
-  uint8_t* seekPixel(int32_t x, int32_t y);
 
   // ---- Rows.
 
@@ -222,9 +197,5 @@ class CBlockVCH : public CBlockImage {
   // ===========================================================================
 
  private:
-  // The row table shared by every tile view: entry i = i * BLOCK_UNIT.
-  std::vector<int32_t> ytblArray;
   Cardinal initAlpha;
-
-  bool initRowTable();
 };

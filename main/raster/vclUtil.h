@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 #include "main/raster/vclStream.h"
 
 // Opens path with an fmXxx access value or'ed with a sharing value (see
@@ -63,6 +63,3 @@ enum : uint32_t {
 
 // The modifier keys and mouse buttons held now, as ss bits.
 uint32_t GetInputShiftState();
-
-// A trace hook for diagnostics of the image code; it does nothing.
-inline void DebugTrace(std::string_view /*message*/) {}

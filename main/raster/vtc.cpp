@@ -4,15 +4,14 @@
 #include <new>
 
 #include "main/raster/color.h"
-#include "main/raster/vclUtil.h"
+#include "main/raster/numeric.h"
+#include "main/raster/rawMemory.h"
+#include "main/raster/rectConvert.h"
+#include "main/raster/rectFit.h"
 
 namespace {
 
 constexpr Cardinal kTransparentWhite = 0x00FFFFFFu;
-
-bool isPowerOfTwo(int32_t u) {
-  return u > 0 && (u & (u - 1)) == 0;
-}
 
 // Whether all count pixels equal first, stopping at the first row that does
 // not. Rows are tested whole so that the inner loop vectorises.
@@ -45,87 +44,21 @@ bool allAlphaZero(const Cardinal* p, int32_t rows, int32_t rowLength) {
 CBlockVMTC::CBlockVMTC(int32_t w, int32_t h) : CBlockVMTC(w, h, 32) {}
 
 CBlockVMTC::CBlockVMTC(int32_t w, int32_t h, int32_t blockSize)
-    : CBlockImage(w, h, 4, isPowerOfTwo(blockSize) ? blockSize : 32) {
+    : TTiledImage(w, h, blockSize, 32) {
   initColor.all = kInitColor;
-  // A tile edge that is not a power of two would break every shift and mask.
-  if (!isPowerOfTwo(blockSize)) return;
-  if (initRowTable()) enable = initBlocks();
+  enable = BuildGrid(blockSize);
 }
 
 CBlockVMTC::CBlockVMTC(const CBlockVMTC& src) : CBlockVMTC(src.Width(), src.Height()) {
   if (isEnable()) simpleCopy(src);
 }
 
-CBlockVMTC::~CBlockVMTC() {
-  // The views must give their memory back before the base frees the grid.
-  freeBlocks();
-}
-
-bool CBlockVMTC::initRowTable() {
-  try {
-    ytblArray.resize(size_t(BLOCK_UNIT));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  for (int32_t i = 0; i < BLOCK_UNIT; ++i)
-    ytblArray[size_t(i)] = i * BLOCK_UNIT * 4;
-  return true;
-}
-
-// ---------------------------------------------------------------------------
-// Virtual operations
-
-bool CBlockVMTC::isEnable() const {
-  return CBlockImage::isEnable() && !ytblArray.empty();
-}
-
-bool CBlockVMTC::commitBlock(SBlockPack& pack) {
-  if (pack.commit) return true;
-  if (!CBlockImage::commitBlock(pack)) return false;
-  tileView(pack).commit(pack.vAddr);
-  FillColor32(pack.vAddr, pack.bgCol.all, pack.vLength);
-  return true;
-}
-
-bool CBlockVMTC::decommitBlock(SBlockPack& pack) {
-  if (pack.commit && pack.obj) tileView(pack).decommit();
-  return CBlockImage::decommitBlock(pack);
-}
-
 bool CBlockVMTC::createBlockObj(SBlockPack& pack) {
-  if (pack.obj) return true;
-  pack.bgCol = initColor;
-  pack.obj.reset(new (std::nothrow) TVMTC(pack, ytblArray.data()));
-  return pack.obj != nullptr;
-}
-
-SBlockPack* CBlockVMTC::seekBlock(int32_t x, int32_t y, bool need) {
-  return seekBlockBP(int32_t(uint32_t(x) >> BLOCK_SHIFT), int32_t(uint32_t(y) >> BLOCK_SHIFT),
-                     need);
-}
-
-uint8_t* CBlockVMTC::seekPixelPtr(int32_t x, int32_t y, bool need) {
-  SBlockPack* pack = seekBlock(x, y, need);
-  if (pack == nullptr || pack->vAddr == nullptr) return nullptr;
-  return pack->vAddr + ytblArray[size_t(y & BLOCK_UNIT_MASK)] + ptrdiff_t(x & BLOCK_UNIT_MASK) * 4;
+  return CreateTileView(pack, initColor.all);
 }
 
 // ---------------------------------------------------------------------------
 // Pixel access
-
-Cardinal CBlockVMTC::getColor(int32_t x, int32_t y) const {
-  const SBlockPack* pack = seekBlock(x, y);
-  if (pack == nullptr) return 0;
-  if (!pack->commit) return pack->bgCol.all;
-  const auto* p = reinterpret_cast<const Cardinal*>(pack->vAddr);
-  return p[size_t(y & BLOCK_UNIT_MASK) * size_t(BLOCK_UNIT) + size_t(x & BLOCK_UNIT_MASK)];
-}
-
-Cardinal CBlockVMTC::PixelGet(int32_t x, int32_t y) const {
-  TPoint p{x, y};
-  ClampPointToSize(p, imageSize);
-  return getColor(p.x, p.y);
-}
 
 Cardinal CBlockVMTC::getColor2(int32_t x, int32_t y) const {
   if (InBounds(x, y, imageSize.x, imageSize.y)) return getColor(x, y);
@@ -133,28 +66,10 @@ Cardinal CBlockVMTC::getColor2(int32_t x, int32_t y) const {
 }
 
 uint8_t CBlockVMTC::PixelGetY(int32_t x, int32_t y) const {
-  if (seekBlock(x, y) == nullptr) {
-    DebugTrace("CBlockVMTC.PixelGetY：Selfの範囲外を参照");
-    return 0;
-  }
+  if (seekBlock(x, y) == nullptr) return 0;
   sBGRA c;
   c.all = getColor(x, y);
   return uint8_t(GetLuminance(c));
-}
-
-void CBlockVMTC::setPixel(int32_t x, int32_t y, Cardinal col) {
-  uint8_t* p = seekPixelPtr(x, y, true);
-  if (p != nullptr) reinterpret_cast<psBGRA>(p)->all = col;
-}
-
-psBGRA CBlockVMTC::seekPixelNC(int32_t x, int32_t y) {
-  return reinterpret_cast<psBGRA>(seekPixelPtr(x, y, true));
-}
-
-psBGRA CBlockVMTC::seekPixel(int32_t x, int32_t y) {
-  TPoint p{x, y};
-  ClampPointToSize(p, imageSize);
-  return seekPixelNC(p.x, p.y);
 }
 
 // ---------------------------------------------------------------------------
@@ -165,16 +80,13 @@ int32_t CBlockVMTC::copyLine(int32_t x, int32_t y, int32_t ch, const uint8_t* sr
   const int32_t n = int32_t(std::min<int64_t>(len, int64_t{imageSize.x} - x));
   if (n <= 0) return 0;
   CCommitWarningScope oneWarning;
-  for (int32_t i = 0; i < n;) {
-    const int32_t pos = x + i;
-    const int32_t part = std::min(BLOCK_UNIT - (pos & BLOCK_UNIT_MASK), n - i);
+  WalkRow(x, n, [&](int32_t pos, int32_t i, int32_t part) {
     // Pixels left of the image have no tile and are passed over.
     if (uint8_t* p = seekPixelPtr(pos, y, true)) {
       for (int32_t k = 0; k < part; ++k)
         p[ptrdiff_t(k) * 4 + ch] = src[i + k];
     }
-    i += part;
-  }
+  });
   return n;
 }
 
@@ -185,10 +97,7 @@ int32_t CBlockVMTC::copyLine1(int32_t x, int32_t y, const uint8_t* src, int32_t 
   const int32_t bytes = int32_t(std::min<int64_t>(blen, rowBytes - (x0 >> 3)));
   if (bytes <= 0) return 0;
   CCommitWarningScope oneWarning;
-  const int32_t n = bytes * 8;
-  for (int32_t i = 0; i < n;) {
-    const int32_t pos = x0 + i;
-    const int32_t part = std::min(BLOCK_UNIT - (pos & BLOCK_UNIT_MASK), n - i);
+  WalkRow(x0, bytes * 8, [&](int32_t pos, int32_t i, int32_t part) {
     if (uint8_t* p = seekPixelPtr(pos, y, true)) {
       auto* px = reinterpret_cast<psBGRA>(p);
       for (int32_t k = 0; k < part; ++k) {
@@ -200,8 +109,7 @@ int32_t CBlockVMTC::copyLine1(int32_t x, int32_t y, const uint8_t* src, int32_t 
         px[k].R = v;
       }
     }
-    i += part;
-  }
+  });
   return bytes;
 }
 
@@ -209,22 +117,18 @@ int32_t CBlockVMTC::getLine(int32_t x, int32_t y, int32_t ch, uint8_t* dst, int3
   if (!InRange(ch, 0, 3) || !InBounds(0, y, 1, imageSize.y) || dst == nullptr) return 0;
   const int32_t n = int32_t(std::min<int64_t>(len, int64_t{imageSize.x} - x));
   if (n <= 0) return 0;
-  for (int32_t i = 0; i < n;) {
-    const int32_t pos = x + i;
-    const int32_t part = std::min(BLOCK_UNIT - (pos & BLOCK_UNIT_MASK), n - i);
-    if (const SBlockPack* pack = seekBlock(pos, y)) {
-      if (pack->commit) {
-        const uint8_t* p = pack->vAddr + ytblArray[size_t(y & BLOCK_UNIT_MASK)] +
-                           ptrdiff_t(pos & BLOCK_UNIT_MASK) * 4;
-        for (int32_t k = 0; k < part; ++k)
-          dst[i + k] = p[ptrdiff_t(k) * 4 + ch];
-      } else {
-        const uint8_t v = uint8_t(pack->bgCol.all >> (8 * ch));
-        std::fill_n(dst + i, part, v);
-      }
+  WalkRow(x, n, [&](int32_t pos, int32_t i, int32_t part) {
+    const SBlockPack* pack = seekBlock(pos, y);
+    if (pack == nullptr) return;
+    if (pack->commit) {
+      const uint8_t* p = pack->vAddr + ytblArray[size_t(y & BLOCK_UNIT_MASK)] +
+                         ptrdiff_t(pos & BLOCK_UNIT_MASK) * 4;
+      for (int32_t k = 0; k < part; ++k)
+        dst[i + k] = p[ptrdiff_t(k) * 4 + ch];
+    } else {
+      std::fill_n(dst + i, part, uint8_t(pack->bgCol.all >> (8 * ch)));
     }
-    i += part;
-  }
+  });
   return n;
 }
 

@@ -17,9 +17,10 @@
 #include "main/raster/blocks.h"
 #include "main/raster/channel.h"
 #include "main/raster/colorRec.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/replayRandom.h"
 #include "main/raster/tmtc.h"
 
 class CBlockVMTC;
@@ -40,7 +41,7 @@ struct SLayerBlendInfo {
   SRand dizRand;      // the layer's generator; blits use a copy of it
 };
 
-class CBlockVMTC : public CBlockImage {
+class CBlockVMTC : public TTiledImage<TVMTC, sBGRA> {
  public:
   // The initial background of every tile.
   static constexpr Cardinal kInitColor = 0x00FFFFFFu;
@@ -55,44 +56,18 @@ class CBlockVMTC : public CBlockImage {
   // are copied, uncommitted ones keep only their background.
   explicit CBlockVMTC(const CBlockVMTC& src);
   CBlockVMTC& operator=(const CBlockVMTC&) = delete;
-  ~CBlockVMTC() override;
 
-  // ---- Virtual operations of CBlockImage.
+  // ---- Virtual operations of CBlockImage (the rest are TTiledImage's).
 
-  bool isEnable() const override;
-  bool commitBlock(SBlockPack& pack) override;
-  bool decommitBlock(SBlockPack& pack) override;
   bool createBlockObj(SBlockPack& pack) override;
-  uint8_t* seekPixelPtr(int32_t x, int32_t y, bool need) override;
-  SBlockPack* seekBlock(int32_t x, int32_t y, bool need) override;
-  using CBlockImage::seekBlock;
 
-  // The view of a tile of this image.
-  static TVMTC& tileView(SBlockPack& pack) { return static_cast<TVMTC&>(*pack.obj); }
-  static const TVMTC& tileView(const SBlockPack& pack) {
-    return static_cast<const TVMTC&>(*pack.obj);
-  }
+  // ---- Pixel access (getColor, PixelGet, setPixel, seekPixelNC and
+  // seekPixel are TTiledImage's). None of the readers commits.
 
-  // ---- Pixel access. None of the readers commits.
-
-  // 0 outside the tile grid; the tile's bgCol when uncommitted; otherwise the
-  // stored pixel. Points beyond the image but inside the grid read the tile
-  // memory beyond the image edge.
-  [[nodiscard]] Cardinal getColor(int32_t x, int32_t y) const;
-  // getColor with the point clamped into the image.
-  [[nodiscard]] Cardinal PixelGet(int32_t x, int32_t y) const;
   // getColor inside the image, initColor outside.
   [[nodiscard]] Cardinal getColor2(int32_t x, int32_t y) const;
   // The luminance of the pixel; 0 outside the grid.
   [[nodiscard]] uint8_t PixelGetY(int32_t x, int32_t y) const;
-  // Commits the tile and stores col; nothing outside the grid or when the
-  // commit fails.
-  void setPixel(int32_t x, int32_t y, Cardinal col);
-  // Commits the tile and returns the pixel's address; nullptr outside the grid
-  // or when the commit fails.
-  psBGRA seekPixelNC(int32_t x, int32_t y);
-  // seekPixelNC with the point clamped into the image.
-  psBGRA seekPixel(int32_t x, int32_t y);
 
   // ---- Rows, for the image readers and writers. ch is the byte inside the
   // pixel: 0 blue, 1 green, 2 red, 3 alpha.
@@ -234,6 +209,8 @@ class CBlockVMTC : public CBlockImage {
                          int32_t sy, int32_t simgW, int32_t simgH) const;
   void FilterSmallenHQ(CBlockVMTC& dst) const;
   bool saveBmp(const std::filesystem::path& path) const;
+  // NOT BUILT YET: writing the image as a 32-bit file with its alpha; saveBmp32
+  // writes nothing and returns false.
   bool saveBmp32(const std::filesystem::path& path) const;
   // Reads without committing.
   bool saveBmpAlpha(const std::filesystem::path& path) const;
@@ -247,18 +224,5 @@ class CBlockVMTC : public CBlockImage {
   // ===========================================================================
 
  private:
-  // The row table shared by every tile view: entry i = i * BLOCK_UNIT * 4.
-  std::vector<int32_t> ytblArray;
   sBGRA initColor;
-
-  bool initRowTable();
-  // The tile walk of mixWith and mixWithEx (in vtcOps.cpp), given the three
-  // mixes that differ: a committed source tile into the destination tile
-  // (AMixTile(dst, src, pos, box)), a uniform source colour into an
-  // uncommitted destination's background (AMixBackground(bg, color)) and into
-  // a box of a committed destination tile (AMixFill(dst, box, color)).
-  template <class FMixTile, class FMixBackground, class FMixFill>
-  bool mixTiles(const CBlockVMTC& src, TPoint& dpos, sBox& box, Cardinal sA,
-                const FMixTile& AMixTile, const FMixBackground& AMixBackground,
-                const FMixFill& AMixFill);
 };

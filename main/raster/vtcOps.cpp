@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
 
 namespace {
@@ -174,21 +175,16 @@ void ReadClampedRun(const CBlockVMTC& src, int64_t sx, int64_t sy, int32_t n, Ca
 bool CBlockVMTC::bltTo(TMTC& dst, TPoint& dpos, sBox& box, Cardinal alpha, bool fast) const {
   if (!isEnable() || !dst.isEnable()) return false;
   const Cardinal a = alpha & 0xFFu;
-  return effectAreaTo(dst, dpos, box,
-                      [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
-                        const SBlockPack& pack = *seekBlock(piece.x, piece.y);
-                        if (pack.commit) {
-                          TPoint p = pos;
-                          sBox b = TileBox(*this, piece);
-                          tileView(pack).bltEx(dst, p, b, a);
-                        } else if (fast && pack.bgCol.A == 0) {
-                          // A transparent uniform tile is passed over.
-                        } else if (a == 255) {
-                          dst.fillBoxNC(DstBox(pos, piece), pack.bgCol.all);
-                        } else if (a != 0) {
-                          dst.fillBoxNC(DstBox(pos, piece), pack.bgCol.all, a, PixelPutCoverage);
-                        }
-                      });
+  return EachSourcePiece(
+      dst, dpos, box, [&](const TVMTC& view, TPoint& p, sBox& b) { view.bltEx(dst, p, b, a); },
+      [&](const sBox& b, sBGRA bg) {
+        if (fast && bg.A == 0) return;  // a transparent uniform tile is passed over
+        if (a == 255) {
+          dst.fillBoxNC(b, bg.all);
+        } else if (a != 0) {
+          dst.fillBoxNC(b, bg.all, a, PixelPutCoverage);
+        }
+      });
 }
 
 bool CBlockVMTC::bltTo(TMTC& dst, int32_t dx, int32_t dy, Cardinal alpha, bool fast) const {
@@ -200,35 +196,19 @@ bool CBlockVMTC::bltTo(TMTC& dst, int32_t dx, int32_t dy, Cardinal alpha, bool f
 bool CBlockVMTC::mixTo(TMTC& dst, TPoint& dpos, sBox& box, Cardinal dA, Cardinal sA,
                        fptrPixelPut4core fnPut) const {
   if (fnPut == nullptr || !isEnable() || !dst.isEnable()) return false;
-  return effectAreaTo(dst, dpos, box,
-                      [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
-                        const SBlockPack& pack = *seekBlock(piece.x, piece.y);
-                        if (pack.commit) {
-                          TPoint p = pos;
-                          sBox b = TileBox(*this, piece);
-                          dst.mixWith(tileView(pack), p, b, dA, sA, fnPut);
-                        } else {
-                          sBox b = DstBox(pos, piece);
-                          dst.mixFill(b, pack.bgCol.all, dA, sA, fnPut);
-                        }
-                      });
+  return EachSourcePiece(
+      dst, dpos, box,
+      [&](const TVMTC& view, TPoint& p, sBox& b) { dst.mixWith(view, p, b, dA, sA, fnPut); },
+      [&](sBox b, sBGRA bg) { dst.mixFill(b, bg.all, dA, sA, fnPut); });
 }
 
 bool CBlockVMTC::mixToEx(TMTC& dst, TPoint& dpos, sBox& box, Cardinal dA, Cardinal sA,
                          const sTCMixParam& mix) const {
   if (!isEnable() || !dst.isEnable()) return false;
-  return effectAreaTo(dst, dpos, box,
-                      [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
-                        const SBlockPack& pack = *seekBlock(piece.x, piece.y);
-                        if (pack.commit) {
-                          TPoint p = pos;
-                          sBox b = TileBox(*this, piece);
-                          dst.mixWithEx(tileView(pack), p, b, dA, sA, mix);
-                        } else {
-                          sBox b = DstBox(pos, piece);
-                          dst.mixFillEx(b, pack.bgCol.all, dA, sA, mix);
-                        }
-                      });
+  return EachSourcePiece(
+      dst, dpos, box,
+      [&](const TVMTC& view, TPoint& p, sBox& b) { dst.mixWithEx(view, p, b, dA, sA, mix); },
+      [&](sBox b, sBGRA bg) { dst.mixFillEx(b, bg.all, dA, sA, mix); });
 }
 
 bool CBlockVMTC::layerBltTo(TMTC& dst, const SLayerBlendInfo& layer, TPoint& dpos, sBox& box,
@@ -236,14 +216,11 @@ bool CBlockVMTC::layerBltTo(TMTC& dst, const SLayerBlendInfo& layer, TPoint& dpo
   if (layer.FOpacity == 0 || !isEnable() || !dst.isEnable()) return false;
   const fptrPixelPut4core put = PrepareLayerPut(layer);
   const Cardinal opacity = layer.FOpacity;
-  return effectAreaTo(
-      dst, dpos, box, [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
-        const SBlockPack& pack = *seekBlock(piece.x, piece.y);
-        if (pack.commit) {
-          LayerPutPiece(tileView(pack), dst, pos, TileBox(*this, piece), opacity, put);
-        } else if (pack.bgCol.A != 0) {
-          dst.fillBoxNC(DstBox(pos, piece), pack.bgCol.all, opacity, put);
-        }
+  return EachSourcePiece(
+      dst, dpos, box,
+      [&](const TVMTC& view, TPoint& p, sBox& b) { LayerPutPiece(view, dst, p, b, opacity, put); },
+      [&](const sBox& b, sBGRA bg) {
+        if (bg.A != 0) dst.fillBoxNC(b, bg.all, opacity, put);
       });
 }
 
@@ -252,15 +229,13 @@ bool CBlockVMTC::layerOldBltTo(TMTC& dst, const SLayerBlendInfo& layer, TPoint& 
   if (!isEnable() || !dst.isEnable()) return false;
   const SMixFunctionPair pair = GetMixFunction(layer.FLayerMode);
   const Cardinal opacity = layer.FOpacity;
-  return effectAreaTo(
-      dst, dpos, box, [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
-        const SBlockPack& pack = *seekBlock(piece.x, piece.y);
-        if (pack.commit) {
-          RunOldPartBlit(pair.partBlit, tileView(pack), dst, pos, TileBox(*this, piece), opacity);
-        } else if (pack.bgCol.A != 0) {
-          sBox b = DstBox(pos, piece);
-          dst.fillBox(b, pack.bgCol.all, opacity, pair.fnPut);
-        }
+  return EachSourcePiece(
+      dst, dpos, box,
+      [&](const TVMTC& view, TPoint& p, sBox& b) {
+        RunOldPartBlit(pair.partBlit, view, dst, p, b, opacity);
+      },
+      [&](sBox b, sBGRA bg) {
+        if (bg.A != 0) dst.fillBox(b, bg.all, opacity, pair.fnPut);
       });
 }
 
@@ -268,50 +243,34 @@ void CBlockVMTC::bltToEx(TMTC& ADstImage, TPoint& ADstPos, sBox& ASrcBox, Cardin
                          fptrPixelPut4core ABlendFunc) const {
   const Cardinal a = AAlpha & 0xFFu;
   if (a == 0 || ABlendFunc == nullptr || !isEnable() || !ADstImage.isEnable()) return;
-  effectAreaTo(ADstImage, ADstPos, ASrcBox,
-               [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
-                 const SBlockPack& pack = *seekBlock(piece.x, piece.y);
-                 if (pack.commit) {
-                   TPoint p = pos;
-                   sBox b = TileBox(*this, piece);
-                   tileView(pack).bltToEx(ADstImage, p, b, a, ABlendFunc);
-                 } else if (pack.bgCol.A != 0) {
-                   ADstImage.fillBoxNC(DstBox(pos, piece), pack.bgCol.all,
-                                       MulDiv255(a, pack.bgCol.A), ABlendFunc);
-                 }
-               });
+  EachSourcePiece(
+      ADstImage, ADstPos, ASrcBox,
+      [&](const TVMTC& view, TPoint& p, sBox& b) { view.bltToEx(ADstImage, p, b, a, ABlendFunc); },
+      [&](const sBox& b, sBGRA bg) {
+        if (bg.A != 0) ADstImage.fillBoxNC(b, bg.all, MulDiv255(a, bg.A), ABlendFunc);
+      });
 }
 
 void CBlockVMTC::blendToEx(TMTC& ADstImage, TPoint& ADstPos, sBox& ASrcBox, Cardinal AAlpha,
                            fptrPixelPut4core ABlendFunc) const {
   const Cardinal a = AAlpha & 0xFFu;
   if (a == 0 || ABlendFunc == nullptr || !isEnable() || !ADstImage.isEnable()) return;
-  effectAreaTo(ADstImage, ADstPos, ASrcBox,
-               [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
-                 const SBlockPack& pack = *seekBlock(piece.x, piece.y);
-                 if (pack.commit) {
-                   TPoint p = pos;
-                   sBox b = TileBox(*this, piece);
-                   tileView(pack).blendToEx(ADstImage, p, b, a, ABlendFunc);
-                 } else if (pack.bgCol.A != 0) {
-                   ADstImage.fillBoxNC(DstBox(pos, piece), pack.bgCol.all, a, ABlendFunc);
-                 }
-               });
+  EachSourcePiece(
+      ADstImage, ADstPos, ASrcBox,
+      [&](const TVMTC& view, TPoint& p, sBox& b) {
+        view.blendToEx(ADstImage, p, b, a, ABlendFunc);
+      },
+      [&](const sBox& b, sBGRA bg) {
+        if (bg.A != 0) ADstImage.fillBoxNC(b, bg.all, a, ABlendFunc);
+      });
 }
 
 void CBlockVMTC::CopyToEx(TMTC& ADstImage, TPoint& ADstPos, sBox& ASrcBox) const {
   if (!isEnable() || !ADstImage.isEnable()) return;
-  effectAreaTo(ADstImage, ADstPos, ASrcBox,
-               [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
-                 const SBlockPack& pack = *seekBlock(piece.x, piece.y);
-                 if (pack.commit) {
-                   TPoint p = pos;
-                   sBox b = TileBox(*this, piece);
-                   ADstImage.copyArea(tileView(pack), p, b);
-                 } else {
-                   ADstImage.fillBoxNC(DstBox(pos, piece), pack.bgCol.all);
-                 }
-               });
+  EachSourcePiece(
+      ADstImage, ADstPos, ASrcBox,
+      [&](const TVMTC& view, TPoint& p, sBox& b) { ADstImage.copyArea(view, p, b); },
+      [&](const sBox& b, sBGRA bg) { ADstImage.fillBoxNC(b, bg.all); });
 }
 
 // ---------------------------------------------------------------------------
@@ -320,35 +279,23 @@ void CBlockVMTC::CopyToEx(TMTC& ADstImage, TPoint& ADstPos, sBox& ASrcBox) const
 bool CBlockVMTC::bltToChannel(TChannel& ADstChannel, TPoint& ADstPos, sBox& ASrcBox,
                               TChannelType AType) const {
   if (!ValidChannelType(AType) || !isEnable() || !ADstChannel.isEnable()) return false;
-  return effectAreaTo(ADstChannel, ADstPos, ASrcBox,
-                      [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
-                        const SBlockPack& pack = *seekBlock(piece.x, piece.y);
-                        if (pack.commit) {
-                          TPoint p = pos;
-                          sBox b = TileBox(*this, piece);
-                          tileView(pack).bltToChannel(ADstChannel, p, b, AType);
-                        } else if (pack.bgCol.A != 0) {
-                          UnionChannelBox(ADstChannel, DstBox(pos, piece),
-                                          ByteOf(pack.bgCol.all, AType));
-                        }
-                      });
+  return EachSourcePiece(
+      ADstChannel, ADstPos, ASrcBox,
+      [&](const TVMTC& view, TPoint& p, sBox& b) { view.bltToChannel(ADstChannel, p, b, AType); },
+      [&](const sBox& b, sBGRA bg) {
+        if (bg.A != 0) UnionChannelBox(ADstChannel, b, ByteOf(bg.all, AType));
+      });
 }
 
 bool CBlockVMTC::bltToChannelBefore5504(TChannel& ADstChannel, TPoint& ADstPos, sBox& ASrcBox,
                                         TChannelType AType) const {
   if (!ValidChannelType(AType) || !isEnable() || !ADstChannel.isEnable()) return false;
-  return effectAreaTo(ADstChannel, ADstPos, ASrcBox,
-                      [&](CDibCore&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
-                        const SBlockPack& pack = *seekBlock(piece.x, piece.y);
-                        if (pack.commit) {
-                          TPoint p = pos;
-                          sBox b = TileBox(*this, piece);
-                          tileView(pack).bltToChannel(ADstChannel, p, b, AType);
-                        } else if (pack.bgCol.A != 0) {
-                          sBox b = DstBox(pos, piece);
-                          ADstChannel.fillBox(b, ByteOf(pack.bgCol.all, AType));
-                        }
-                      });
+  return EachSourcePiece(
+      ADstChannel, ADstPos, ASrcBox,
+      [&](const TVMTC& view, TPoint& p, sBox& b) { view.bltToChannel(ADstChannel, p, b, AType); },
+      [&](sBox b, sBGRA bg) {
+        if (bg.A != 0) ADstChannel.fillBox(b, ByteOf(bg.all, AType));
+      });
 }
 
 bool CBlockVMTC::copyToChannel(TChannel& ADstChannel, TPoint& ADstPos, sBox& ASrcBox,
@@ -363,15 +310,10 @@ bool CBlockVMTC::copyToChannel(TChannel& ADstChannel, TPoint& ADstPos, sBox& ASr
 
 bool CBlockVMTC::bltFrom(const TMTC& src, TPoint& dpos, sBox& box, Cardinal alpha) {
   if (!isEnable() || !src.isEnable()) return false;
-  return effectAreaFrom(src, dpos, box,
-                        [&](CBlockImage&, const CDibCore&, const TPoint& pos, const sBox& piece) {
-                          if ((alpha & 0xFFu) == 0) return;
-                          SBlockPack* pack = seekBlock(pos.x, pos.y, true);
-                          if (pack == nullptr || !pack->commit) return;
-                          TPoint p = TilePos(*this, pos);
-                          sBox b = piece;
-                          src.bltEx(tileView(*pack), p, b, alpha);
-                        });
+  if ((alpha & 0xFFu) == 0) return ClipBlitBox(imageSize, *src.PSZ(), dpos, box);
+  return EachDestinationTile(src, dpos, box, [&](TVMTC& view, TPoint& p, sBox& b) {
+    src.bltEx(view, p, b, alpha);
+  });
 }
 
 bool CBlockVMTC::bltFrom(const TMTC& src, int32_t dx, int32_t dy, Cardinal alpha) {
@@ -382,28 +324,18 @@ bool CBlockVMTC::bltFrom(const TMTC& src, int32_t dx, int32_t dy, Cardinal alpha
 
 bool CBlockVMTC::mixFrom(const TMTC& src, TPoint& dpos, sBox& box, Cardinal alpha) {
   if (!isEnable() || !src.isEnable()) return false;
-  return effectAreaFrom(src, dpos, box,
-                        [&](CBlockImage&, const CDibCore&, const TPoint& pos, const sBox& piece) {
-                          if ((alpha & 0xFFu) == 0) return;
-                          SBlockPack* pack = seekBlock(pos.x, pos.y, true);
-                          if (pack == nullptr || !pack->commit) return;
-                          TPoint p = TilePos(*this, pos);
-                          sBox b = piece;
-                          src.bltPartEx2(tileView(*pack), p, b, alpha, MixPixelAlphaOverSrc);
-                        });
+  if ((alpha & 0xFFu) == 0) return ClipBlitBox(imageSize, *src.PSZ(), dpos, box);
+  return EachDestinationTile(src, dpos, box, [&](TVMTC& view, TPoint& p, sBox& b) {
+    src.bltPartEx2(view, p, b, alpha, MixPixelAlphaOverSrc);
+  });
 }
 
 bool CBlockVMTC::bltFromCH(const TChannel& src, TPoint& dpos, sBox& box, Cardinal col,
                            fptrPixelPut4core fnPut) {
   if (fnPut == nullptr || !isEnable() || !src.isEnable()) return false;
-  return effectAreaFrom(src, dpos, box,
-                        [&](CBlockImage&, const CDibCore&, const TPoint& pos, const sBox& piece) {
-                          SBlockPack* pack = seekBlock(pos.x, pos.y, true);
-                          if (pack == nullptr || !pack->commit) return;
-                          TPoint p = TilePos(*this, pos);
-                          sBox b = piece;
-                          tileView(*pack).copyArea(src, p, b, col, fnPut);
-                        });
+  return EachDestinationTile(src, dpos, box, [&](TVMTC& view, TPoint& p, sBox& b) {
+    view.copyArea(src, p, b, col, fnPut);
+  });
 }
 
 bool CBlockVMTC::bltFromEx(const TMTC& ASrcImage, TPoint& ADstPos, sBox& ASrcBox, Cardinal AAlpha,
@@ -524,48 +456,20 @@ bool CBlockVMTC::layerBlt(const CBlockVMTC& src, const SLayerBlendInfo& layer, i
   return layerBlt(src, layer, dpos, box);
 }
 
-// The committed path (TMTC::mixWith) leaves the pixels alone when sA is 0, so
-// the background shortcut must too; otherwise a whole uncommitted tile would
-// have its alpha scaled by dA where a partly covered one would not. The same
-// holds for mixWithEx.
-template <class FMixTile, class FMixBackground, class FMixFill>
-bool CBlockVMTC::mixTiles(const CBlockVMTC& src, TPoint& dpos, sBox& box, Cardinal sA,
-                          const FMixTile& AMixTile, const FMixBackground& AMixBackground,
-                          const FMixFill& AMixFill) {
-  return effectArea(src, dpos, box,
-                    [&](CBlockImage&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
-                      if (sA == 0) return;
-                      SPiecePair pp = MakePiecePair(*this, src, pos, piece);
-                      if (pp.src.commit) {
-                        if (!commitBlock(pp.dst)) return;
-                        TPoint p = pp.dstPos;
-                        sBox b = pp.srcBox;
-                        AMixTile(tileView(pp.dst), tileView(pp.src), p, b);
-                        return;
-                      }
-                      if (!pp.dst.commit && blkpkCheckAll(pp.dst, pp.dstPiece)) {
-                        AMixBackground(pp.dst.bgCol, pp.src.bgCol.all);
-                        return;
-                      }
-                      if (!commitBlock(pp.dst)) return;
-                      sBox b = pp.dstBox;
-                      AMixFill(tileView(pp.dst), b, pp.src.bgCol.all);
-                    });
-}
-
 bool CBlockVMTC::mixWith(const CBlockVMTC& src, TPoint& dpos, sBox& box, Cardinal dA, Cardinal sA,
                          fptrPixelPut4core fnPut) {
   if (fnPut == nullptr || !isEnable() || !src.isEnable()) return false;
   dA &= 0xFFu;
   sA &= 0xFFu;
-  return mixTiles(
-      src, dpos, box, sA,
+  if (sA == 0) return ClipBlitBox(imageSize, src.imageSize, dpos, box);
+  return EachPiecePair(
+      src, dpos, box,
       [&](TVMTC& dst, const TVMTC& s, TPoint& p, sBox& b) { dst.mixWith(s, p, b, dA, sA, fnPut); },
-      [&](sBGRA& bg, Cardinal color) {
+      [&](sBGRA& bg, sBGRA color) {
         bg.A = uint8_t(MulDiv255(bg.A, dA));
-        fnPut(&bg, color, sA);
+        fnPut(&bg, color.all, sA);
       },
-      [&](TVMTC& dst, sBox& b, Cardinal color) { dst.mixFill(b, color, dA, sA, fnPut); });
+      [&](TVMTC& dst, sBox& b, sBGRA color) { dst.mixFill(b, color.all, dA, sA, fnPut); });
 }
 
 bool CBlockVMTC::mixWithEx(const CBlockVMTC& src, TPoint& dpos, sBox& box, Cardinal dA, Cardinal sA,
@@ -574,14 +478,15 @@ bool CBlockVMTC::mixWithEx(const CBlockVMTC& src, TPoint& dpos, sBox& box, Cardi
     return false;
   dA &= 0xFFu;
   sA &= 0xFFu;
-  return mixTiles(
-      src, dpos, box, sA,
+  if (sA == 0) return ClipBlitBox(imageSize, src.imageSize, dpos, box);
+  return EachPiecePair(
+      src, dpos, box,
       [&](TVMTC& dst, const TVMTC& s, TPoint& p, sBox& b) { dst.mixWithEx(s, p, b, dA, sA, mix); },
-      [&](sBGRA& bg, Cardinal color) {
+      [&](sBGRA& bg, sBGRA color) {
         bg.A = MulTable[size_t(dA) * 256 + bg.A];
-        MixPixelComplex(&bg, color, sA, mix);
+        MixPixelComplex(&bg, color.all, sA, mix);
       },
-      [&](TVMTC& dst, sBox& b, Cardinal color) { dst.mixFillEx(b, color, dA, sA, mix); });
+      [&](TVMTC& dst, sBox& b, sBGRA color) { dst.mixFillEx(b, color.all, dA, sA, mix); });
 }
 
 bool CBlockVMTC::bltWithEx(const CBlockVMTC& ASrcImage, TPoint& ADstPos, sBox& ASrcBox,
@@ -807,16 +712,9 @@ void CBlockVMTC::bltBlkTCToBlk(SBlockPack& tile, const CBlockVMTC& src, const TP
 bool CBlockVMTC::maskImage(sBox& box, Cardinal mask, Cardinal data) {
   if (!isEnable()) return false;
   const Cardinal set = data & mask;
-  return filterArea(box, [&](CBlockImage&, const sBox& piece) {
-    SBlockPack& pack = *seekBlock(piece.x, piece.y, false);
-    if (!pack.commit && blkpkCheckAll(pack, piece)) {
-      pack.bgCol.all = set | (pack.bgCol.all & ~mask);
-      return;
-    }
-    if (!commitBlock(pack)) return;
-    sBox b = TileBox(*this, piece);
-    tileView(pack).maskImage(b, mask, data);
-  });
+  return EachTilePiece(
+      box, [&](TVMTC& view, sBox& b) { view.maskImage(b, mask, data); },
+      [&](sBGRA& bg) { bg.all = set | (bg.all & ~mask); });
 }
 
 bool CBlockVMTC::fillImage(sBox& box, Cardinal color) {
@@ -848,16 +746,9 @@ bool CBlockVMTC::clearImage(TLayerMode lm) {
 
 bool CBlockVMTC::effectXor(sBox& box, Cardinal mask) {
   if (!isEnable()) return false;
-  return filterArea(box, [&](CBlockImage&, const sBox& piece) {
-    SBlockPack& pack = *seekBlock(piece.x, piece.y, false);
-    if (!pack.commit && blkpkCheckAll(pack, piece)) {
-      pack.bgCol.all ^= mask;
-      return;
-    }
-    if (!commitBlock(pack)) return;
-    sBox b = TileBox(*this, piece);
-    tileView(pack).effectXor(b, mask);
-  });
+  return EachTilePiece(
+      box, [&](TVMTC& view, sBox& b) { view.effectXor(b, mask); },
+      [&](sBGRA& bg) { bg.all ^= mask; });
 }
 
 void CBlockVMTC::FilterXor(Cardinal mask) {

@@ -1,8 +1,8 @@
 // The warning box of the application, as the raster core and the document see
-// it. Every failure message of those two subsystems goes through ShowWarning.
-// The application shell installs a sink that shows a modal box (and decides
-// what a warning means during playback); until then the text goes to the error
-// stream. Tests install a WarningCollector to see what was warned.
+// it. Every failure message of those two subsystems goes through ShowWarning
+// to the installed sink, which decides how it is shown (a modal box, or what a
+// warning means during playback); with no sink installed the text goes to the
+// error stream. Tests install a WarningCollector to see what was warned.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <utility>
 
+#include "main/raster/numeric.h"
 #include "platform/system/bugCheck.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 // The tool model's variants and pointer modes (main/brush/toolModel.h), which
 // the kinds consult to decide whether they snap. They are declared here by

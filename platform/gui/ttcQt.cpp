@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "main/raster/rectClip.h"
+
 namespace {
 
 QColor ToQColor(COLORREF col) {

@@ -27,3 +27,7 @@ inline constexpr ImkDllErr IMKDLLERR_ENCODE = 12;
 inline constexpr ImkDllErr IMKDLLERR_TOO_LARGE = 13;
 inline constexpr ImkDllErr IMKDLLERR_NOT_FOUND = 14;
 inline constexpr ImkDllErr IMKDLLERR_CALLBACK = 15;
+
+// Every failure code of the imaging layer is made here, so that one
+// breakpoint finds where a failure was born. Returns err.
+[[nodiscard]] ImkDllErr ImkFail(ImkDllErr err);

@@ -15,6 +15,9 @@ namespace imk_detail {
 // kMaxFileBytes), NO_MEMORY.
 inline constexpr uint64_t kMaxFileBytes = uint64_t(1) << 32;
 ImkDllErr ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
+// The start of every image reader: empties both blocks, then ReadWholeFile.
+ImkDllErr ReadImageFile(const std::string& path, CImkBlock& image, CImkBlock& second,
+                        std::vector<uint8_t>& bytes);
 
 // Writes a file so that it is never left half written: the bytes go to a
 // temporary file beside path, which then replaces path. FILE_CREATE,

@@ -73,7 +73,7 @@ int32_t PelsPerMeterOf(const jpeg_decompress_struct& cinfo, UINT16 density) {
 
 ImkDllErr DecodeJpeg(const uint8_t* data, size_t size, CImkBlock& image) {
   if (size < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF)
-    return IMKDLLERR_NO_SUPPORT;
+    return ImkFail(IMKDLLERR_NO_SUPPORT);
   jpeg_decompress_struct cinfo{};
   JpegError error{};
   uint8_t* volatile row = nullptr;
@@ -84,7 +84,7 @@ ImkDllErr DecodeJpeg(const uint8_t* data, size_t size, CImkBlock& image) {
     jpeg_destroy_decompress(&cinfo);
     std::free(row);
     image.reset();
-    return IMKDLLERR_BROKEN_DATA;
+    return ImkFail(IMKDLLERR_BROKEN_DATA);
   }
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
@@ -94,14 +94,14 @@ ImkDllErr DecodeJpeg(const uint8_t* data, size_t size, CImkBlock& image) {
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   if (uint64_t(cinfo.image_width) * cinfo.image_height * 4 > CDibCore::kMaxImageBytes)
-    err = IMKDLLERR_TOO_LARGE;
+    err = ImkFail(IMKDLLERR_TOO_LARGE);
   if (err == IMKDLLERR_NOTHING) {
     jpeg_start_decompress(&cinfo);
     const int components = cinfo.output_components;
-    if (components != (cmyk ? 4 : 3)) err = IMKDLLERR_NO_SUPPORT;
+    if (components != (cmyk ? 4 : 3)) err = ImkFail(IMKDLLERR_NO_SUPPORT);
     if (err == IMKDLLERR_NOTHING) {
       row = static_cast<uint8_t*>(std::malloc(size_t(cinfo.output_width) * size_t(components)));
-      if (row == nullptr) err = IMKDLLERR_NO_MEMORY;
+      if (row == nullptr) err = ImkFail(IMKDLLERR_NO_MEMORY);
     }
     if (err == IMKDLLERR_NOTHING)
       err = MakeDib32(int32_t(cinfo.output_width), int32_t(cinfo.output_height),
@@ -112,7 +112,7 @@ ImkDllErr DecodeJpeg(const uint8_t* data, size_t size, CImkBlock& image) {
         const auto y = int32_t(cinfo.output_scanline);
         JSAMPROW rows[1] = {row};
         if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) {
-          err = IMKDLLERR_BROKEN_DATA;
+          err = ImkFail(IMKDLLERR_BROKEN_DATA);
           break;
         }
         if (cmyk)
@@ -141,7 +141,7 @@ ImkDllErr EncodeJpeg(const SourceImage& src, int32_t dpi, const SJpegSaveParam& 
   if (setjmp(error.jump)) {
     jpeg_destroy_compress(&cinfo);
     std::free(row);
-    return IMKDLLERR_ENCODE;
+    return ImkFail(IMKDLLERR_ENCODE);
   }
   jpeg_create_compress(&cinfo);
   jpeg_mem_dest(&cinfo, &out, &outSize);
@@ -161,7 +161,7 @@ ImkDllErr EncodeJpeg(const SourceImage& src, int32_t dpi, const SJpegSaveParam& 
   }
   ImkDllErr err = IMKDLLERR_NOTHING;
   row = static_cast<uint8_t*>(std::malloc(size_t(src.width) * 3));
-  if (row == nullptr) err = IMKDLLERR_NO_MEMORY;
+  if (row == nullptr) err = ImkFail(IMKDLLERR_NO_MEMORY);
   if (err == IMKDLLERR_NOTHING) {
     jpeg_start_compress(&cinfo, TRUE);
     const int step = src.bits / 8;
@@ -186,10 +186,9 @@ ImkDllErr EncodeJpeg(const SourceImage& src, int32_t dpi, const SJpegSaveParam& 
 }  // namespace
 
 ImkDllErr jpegGetImage(const std::string& path, CImkBlock& image, CImkBlock& second) {
-  image.reset();
-  second.reset();
   std::vector<uint8_t> file;
-  if (const ImkDllErr r = ReadWholeFile(path, file); r != IMKDLLERR_NOTHING) return r;
+  if (const ImkDllErr r = ReadImageFile(path, image, second, file); r != IMKDLLERR_NOTHING)
+    return r;
   return DecodeJpeg(file.data(), file.size(), image);
 }
 
@@ -198,7 +197,7 @@ ImkDllErr jpegSaveImage(const std::string& path, const BITMAPINFOHEADER& header,
   SourceImage source{};
   if (const ImkDllErr r = CheckSource(header, pixels, source); r != IMKDLLERR_NOTHING) return r;
   // JPEG's frame header holds 16-bit sizes.
-  if (source.width > 65500 || source.height > 65500) return IMKDLLERR_TOO_LARGE;
+  if (source.width > 65500 || source.height > 65500) return ImkFail(IMKDLLERR_TOO_LARGE);
   unsigned char* out = nullptr;
   unsigned long outSize = 0;
   const ImkDllErr r = EncodeJpeg(source, TMTC::BitmapHeaderDPI(header), param, out, outSize);

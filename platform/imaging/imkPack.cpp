@@ -86,7 +86,7 @@ thread_local Inflater tInflater;
 
 ImkDllErr Fail(ImkDllErr err, ImkPackContext& context) {
   context.total = 0;
-  return err;
+  return ImkFail(err);
 }
 
 ImkDllErr EncodeThroughWriter(const void* src, uint64_t srcLen, uint8_t* work, uint64_t workSize,
@@ -148,7 +148,7 @@ ImkDllErr EncodeIntoBuffer(const void* src, uint64_t srcLen, void*& work, uint64
 ImkDllErr Refuse(ImkDllErr err, void* dst, uint64_t rawLen, uint64_t* consumed) {
   if (dst != nullptr && rawLen <= kImkPackMaxRaw) std::memset(dst, 0, size_t(rawLen));
   if (consumed) *consumed = 0;
-  return err;
+  return ImkFail(err);
 }
 
 size_t WriteToStream(const void* buffer, size_t size, size_t count, ImkPackContext* context) {
@@ -163,22 +163,22 @@ size_t WriteToStream(const void* buffer, size_t size, size_t count, ImkPackConte
 ImkDllErr ImkDllEncode(const void* src, uint64_t srcLen, void*& work, uint64_t& workSize,
                        ImkPackContext& context) {
   context.total = 0;
-  if (src == nullptr && srcLen > 0) return IMKDLLERR_INVALID_PARAM;
-  if (srcLen > kImkPackMaxRaw) return IMKDLLERR_TOO_LARGE;
+  if (src == nullptr && srcLen > 0) return ImkFail(IMKDLLERR_INVALID_PARAM);
+  if (srcLen > kImkPackMaxRaw) return ImkFail(IMKDLLERR_TOO_LARGE);
   static constexpr uint8_t kNothing = 0;
   if (src == nullptr) src = &kNothing;
   if (context.write != nullptr) {
-    if (work == nullptr || workSize == 0) return IMKDLLERR_INVALID_PARAM;
+    if (work == nullptr || workSize == 0) return ImkFail(IMKDLLERR_INVALID_PARAM);
     return EncodeThroughWriter(src, srcLen, static_cast<uint8_t*>(work), workSize, context);
   }
   if (context.grow != nullptr) return EncodeIntoBuffer(src, srcLen, work, workSize, context);
-  return IMKDLLERR_INVALID_PARAM;
+  return ImkFail(IMKDLLERR_INVALID_PARAM);
 }
 
 ImkDllErr ImkDllDecode(const void* packed, uint64_t packedLen, void* dst, uint64_t rawLen,
                        uint64_t* consumed) {
   if (consumed) *consumed = 0;
-  if (rawLen > kImkPackMaxRaw) return IMKDLLERR_INVALID_PARAM;
+  if (rawLen > kImkPackMaxRaw) return ImkFail(IMKDLLERR_INVALID_PARAM);
   if ((packed == nullptr && packedLen > 0) || (dst == nullptr && rawLen > 0))
     return Refuse(IMKDLLERR_INVALID_PARAM, dst, rawLen, consumed);
   // Nothing read is a block cut off before its head.

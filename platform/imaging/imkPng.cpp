@@ -51,19 +51,19 @@ void WriteToMemory(png_structp png, png_bytep data, size_t length) {
 void FlushNothing(png_structp /*png*/) {}
 
 ImkDllErr DecodePng(const uint8_t* data, size_t size, CImkBlock& image) {
-  if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return IMKDLLERR_NO_SUPPORT;
+  if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return ImkFail(IMKDLLERR_NO_SUPPORT);
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-  if (png == nullptr) return IMKDLLERR_NO_MEMORY;
+  if (png == nullptr) return ImkFail(IMKDLLERR_NO_MEMORY);
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    return IMKDLLERR_NO_MEMORY;
+    return ImkFail(IMKDLLERR_NO_MEMORY);
   }
   PngSource source{data, size, 0};
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
     image.reset();
-    return IMKDLLERR_BROKEN_DATA;
+    return ImkFail(IMKDLLERR_BROKEN_DATA);
   }
   png_set_read_fn(png, &source, ReadFromMemory);
   png_read_info(png, info);
@@ -72,7 +72,7 @@ ImkDllErr DecodePng(const uint8_t* data, size_t size, CImkBlock& image) {
   int bitDepth = 0, colorType = 0;
   png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
   ImkDllErr err = IMKDLLERR_NOTHING;
-  if (uint64_t(width) * height * 4 > CDibCore::kMaxImageBytes) err = IMKDLLERR_TOO_LARGE;
+  if (uint64_t(width) * height * 4 > CDibCore::kMaxImageBytes) err = ImkFail(IMKDLLERR_TOO_LARGE);
 
   if (err == IMKDLLERR_NOTHING) {
     // Every kind becomes 8-bit blue, green, red, alpha.
@@ -86,7 +86,7 @@ ImkDllErr DecodePng(const uint8_t* data, size_t size, CImkBlock& image) {
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != size_t(width) * 4) err = IMKDLLERR_NO_SUPPORT;
+    if (png_get_rowbytes(png, info) != size_t(width) * 4) err = ImkFail(IMKDLLERR_NO_SUPPORT);
 
     int32_t ppmX = 0, ppmY = 0;
     png_uint_32 resX = 0, resY = 0;
@@ -114,15 +114,15 @@ ImkDllErr DecodePng(const uint8_t* data, size_t size, CImkBlock& image) {
 ImkDllErr EncodePng(const SourceImage& src, int32_t ppmX, int32_t ppmY, int32_t level,
                     std::vector<uint8_t>& out) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-  if (png == nullptr) return IMKDLLERR_NO_MEMORY;
+  if (png == nullptr) return ImkFail(IMKDLLERR_NO_MEMORY);
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
-    return IMKDLLERR_NO_MEMORY;
+    return ImkFail(IMKDLLERR_NO_MEMORY);
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return IMKDLLERR_ENCODE;
+    return ImkFail(IMKDLLERR_ENCODE);
   }
   png_set_write_fn(png, &out, WriteToMemory, FlushNothing);
   if (level >= 0) png_set_compression_level(png, level);
@@ -145,16 +145,15 @@ ImkDllErr EncodePng(const SourceImage& src, int32_t ppmX, int32_t ppmY, int32_t 
 }  // namespace
 
 ImkDllErr pngGetImage(const std::string& path, CImkBlock& image, CImkBlock& second) {
-  image.reset();
-  second.reset();
   std::vector<uint8_t> file;
-  if (const ImkDllErr r = ReadWholeFile(path, file); r != IMKDLLERR_NOTHING) return r;
+  if (const ImkDllErr r = ReadImageFile(path, image, second, file); r != IMKDLLERR_NOTHING)
+    return r;
   return DecodePng(file.data(), file.size(), image);
 }
 
 ImkDllErr pngSaveImage(const std::string& path, const BITMAPINFOHEADER& header, const void* pixels,
                        int32_t level) {
-  if (level < -1 || level > 9) return IMKDLLERR_INVALID_PARAM;
+  if (level < -1 || level > 9) return ImkFail(IMKDLLERR_INVALID_PARAM);
   SourceImage source{};
   if (const ImkDllErr r = CheckSource(header, pixels, source); r != IMKDLLERR_NOTHING) return r;
   std::vector<uint8_t> out;

@@ -39,7 +39,7 @@ MapDDPosition PositionOf(KeyMap::const_iterator it, const KeyMap& map) {
 
 ImkDllErr mapDDCreate(MapDDHandle& handle, int nBlockSize) {
   handle = 0;
-  if (nBlockSize <= 0) return IMKDLLERR_INVALID_PARAM;
+  if (nBlockSize <= 0) return ImkFail(IMKDLLERR_INVALID_PARAM);
   MapRegistry& r = Registry();
   std::lock_guard guard(r.lock);
   try {
@@ -52,7 +52,7 @@ ImkDllErr mapDDCreate(MapDDHandle& handle, int nBlockSize) {
     handle = h;
     return IMKDLLERR_NOTHING;
   } catch (const std::bad_alloc&) {
-    return IMKDLLERR_NO_MEMORY;
+    return ImkFail(IMKDLLERR_NO_MEMORY);
   }
 }
 
@@ -61,7 +61,7 @@ ImkDllErr mapDDDestroy(MapDDHandle handle) {
   std::unique_ptr<KeyMap> doomed;
   std::lock_guard guard(r.lock);
   auto it = handle == 0 ? r.maps.end() : r.maps.find(handle);
-  if (it == r.maps.end()) return IMKDLLERR_INVALID_HANDLE;
+  if (it == r.maps.end()) return ImkFail(IMKDLLERR_INVALID_HANDLE);
   doomed = std::move(it->second);
   r.maps.erase(it);
   return IMKDLLERR_NOTHING;
@@ -88,11 +88,11 @@ ImkDllErr mapDDSetAt(MapDDHandle handle, uint32_t key, uint32_t value) {
   MapRegistry& r = Registry();
   std::lock_guard guard(r.lock);
   KeyMap* map = FindMap(r, handle);
-  if (!map) return IMKDLLERR_INVALID_HANDLE;
+  if (!map) return ImkFail(IMKDLLERR_INVALID_HANDLE);
   try {
     map->insert_or_assign(key, value);
   } catch (const std::bad_alloc&) {
-    return IMKDLLERR_NO_MEMORY;
+    return ImkFail(IMKDLLERR_NO_MEMORY);
   }
   return IMKDLLERR_NOTHING;
 }
@@ -101,15 +101,15 @@ ImkDllErr mapDDRemoveKey(MapDDHandle handle, uint32_t key) {
   MapRegistry& r = Registry();
   std::lock_guard guard(r.lock);
   KeyMap* map = FindMap(r, handle);
-  if (!map) return IMKDLLERR_INVALID_HANDLE;
-  return map->erase(key) ? IMKDLLERR_NOTHING : IMKDLLERR_NOT_FOUND;
+  if (!map) return ImkFail(IMKDLLERR_INVALID_HANDLE);
+  return map->erase(key) ? IMKDLLERR_NOTHING : ImkFail(IMKDLLERR_NOT_FOUND);
 }
 
 ImkDllErr mapDDRemoveAll(MapDDHandle handle) {
   MapRegistry& r = Registry();
   std::lock_guard guard(r.lock);
   KeyMap* map = FindMap(r, handle);
-  if (!map) return IMKDLLERR_INVALID_HANDLE;
+  if (!map) return ImkFail(IMKDLLERR_INVALID_HANDLE);
   map->clear();
   return IMKDLLERR_NOTHING;
 }
@@ -135,16 +135,16 @@ ImkDllErr mapDDGetNextAssoc(MapDDHandle handle, MapDDPosition& pos, uint32_t& ke
   KeyMap* map = FindMap(r, handle);
   if (!map) {
     pos = 0;
-    return IMKDLLERR_INVALID_HANDLE;
+    return ImkFail(IMKDLLERR_INVALID_HANDLE);
   }
   if (pos == 0 || pos > MapDDPosition(UINT32_MAX) + 1) {
     pos = 0;
-    return IMKDLLERR_INVALID_PARAM;
+    return ImkFail(IMKDLLERR_INVALID_PARAM);
   }
   auto it = map->lower_bound(uint32_t(pos - 1));
   if (it == map->end()) {
     pos = 0;
-    return IMKDLLERR_NOT_FOUND;
+    return ImkFail(IMKDLLERR_NOT_FOUND);
   }
   key = it->first;
   value = it->second;

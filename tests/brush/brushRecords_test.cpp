@@ -343,28 +343,28 @@ struct ModeRenderCase {
 };
 
 const ModeRenderCase kModeRenderCases[] = {
-    {pmBlur1, prVersion2, PRMODE_Blur, 0, 0},
-    {pmPencil3, prVersion2, PRMODE_Std, 0, 1},
-    {pmEraser3, prVersion2, PRMODE_Erase, 0, 0},
-    {pmWaterColor3, prVersion2, PRMODE_WC, 0, 0},
-    {pmAirBrush3, prVersion2, PRMODE_Std, 0, 0},
-    {pmBlur3, prVersion2, PRMODE_Blur, 0, 0},
-    {pmFingerTip3, prVersion2, PRMODE_RubDouble, 0, 0},
-    {pmBurn3, prVersion2, PRMODE_GammaL, 0, 0},
-    {pmDodge3, prVersion2, PRMODE_GammaL, 1, 0},
-    {pmPencil4, prVersion4, PRMODE_Std, 0, 1},
-    {pmEraser4, prVersion4, PRMODE_Erase, 0, 0},
-    {pmWaterColor4, prVersion4, PRMODE_WC, 0, 0},
-    {pmAirBrush4, prVersion4, PRMODE_Std, 0, 0},
-    {pmBlur4, prVersion4, PRMODE_Blur, 0, 0},
-    {pmFingerTip4, prVersion4, PRMODE_RubDouble, 0, 0},
-    {pmSpread4, prVersion4, PRMODE_RubSingle, 0, 0},
-    {pmBurn4, prVersion4, PRMODE_GammaL, 0, 0},
-    {pmDodge4, prVersion4, PRMODE_GammaL, 1, 0},
-    {pmPencil5, prVersion5, PRMODE_Std, 0, 1},
-    {pmEraser5, prVersion5, PRMODE_Erase, 0, 0},
-    {pmWaterColor5, prVersion5, PRMODE_WC, 0, 0},
-    {pmAirBrush5, prVersion5, PRMODE_Std, 0, 0},
+    {.pm = pmBlur1, .version = prVersion2, .mode = PRMODE_Blur, .sub = 0, .type = 0},
+    {.pm = pmPencil3, .version = prVersion2, .mode = PRMODE_Std, .sub = 0, .type = 1},
+    {.pm = pmEraser3, .version = prVersion2, .mode = PRMODE_Erase, .sub = 0, .type = 0},
+    {.pm = pmWaterColor3, .version = prVersion2, .mode = PRMODE_WC, .sub = 0, .type = 0},
+    {.pm = pmAirBrush3, .version = prVersion2, .mode = PRMODE_Std, .sub = 0, .type = 0},
+    {.pm = pmBlur3, .version = prVersion2, .mode = PRMODE_Blur, .sub = 0, .type = 0},
+    {.pm = pmFingerTip3, .version = prVersion2, .mode = PRMODE_RubDouble, .sub = 0, .type = 0},
+    {.pm = pmBurn3, .version = prVersion2, .mode = PRMODE_GammaL, .sub = 0, .type = 0},
+    {.pm = pmDodge3, .version = prVersion2, .mode = PRMODE_GammaL, .sub = 1, .type = 0},
+    {.pm = pmPencil4, .version = prVersion4, .mode = PRMODE_Std, .sub = 0, .type = 1},
+    {.pm = pmEraser4, .version = prVersion4, .mode = PRMODE_Erase, .sub = 0, .type = 0},
+    {.pm = pmWaterColor4, .version = prVersion4, .mode = PRMODE_WC, .sub = 0, .type = 0},
+    {.pm = pmAirBrush4, .version = prVersion4, .mode = PRMODE_Std, .sub = 0, .type = 0},
+    {.pm = pmBlur4, .version = prVersion4, .mode = PRMODE_Blur, .sub = 0, .type = 0},
+    {.pm = pmFingerTip4, .version = prVersion4, .mode = PRMODE_RubDouble, .sub = 0, .type = 0},
+    {.pm = pmSpread4, .version = prVersion4, .mode = PRMODE_RubSingle, .sub = 0, .type = 0},
+    {.pm = pmBurn4, .version = prVersion4, .mode = PRMODE_GammaL, .sub = 0, .type = 0},
+    {.pm = pmDodge4, .version = prVersion4, .mode = PRMODE_GammaL, .sub = 1, .type = 0},
+    {.pm = pmPencil5, .version = prVersion5, .mode = PRMODE_Std, .sub = 0, .type = 1},
+    {.pm = pmEraser5, .version = prVersion5, .mode = PRMODE_Erase, .sub = 0, .type = 0},
+    {.pm = pmWaterColor5, .version = prVersion5, .mode = PRMODE_WC, .sub = 0, .type = 0},
+    {.pm = pmAirBrush5, .version = prVersion5, .mode = PRMODE_Std, .sub = 0, .type = 0},
 };
 
 TEST(BrushRecordsRenderAttr, PaintModeTableAndReadBack) {
@@ -388,25 +388,27 @@ TEST(BrushRecordsRenderAttr, ReadBackOfModesNoPaintModeWrites) {
   struct Case {
     TPenRenderVersion v;
     ePenRenderMode mode;
-    uint8_t sub;
-    uint8_t type;
-    bool ok;
-    TPaintMode pm;
+    uint8_t sub = 0;
+    uint8_t type = 0;
+    bool ok = false;
+    TPaintMode pm = TPaintMode(kNoValue);
   };
   const Case cases[] = {
-      {prVersion5, PRMODE_Blur, 0, 0, true, pmBlur4},
-      {prVersion5, PRMODE_RubSingle, 0, 0, true, pmSpread4},
-      {prVersion5, PRMODE_RubDouble, 0, 0, true, pmFingerTip4},
-      {prVersion2, PRMODE_RubSingle, 0, 0, true, pmFingerTip3},
-      {prVersion5, PRMODE_GammaL, 0, 0, true, pmBurn4},
-      {prVersion5, PRMODE_GammaL, 1, 0, true, pmDodge4},
-      {prVersion4, PRMODE_Std, 0, 3, true, pmPencil4},  // only bit 0 counts
-      {prVersion4, PRMODE_Std, 0, 2, true, pmAirBrush4},
-      {prVersion5, PRMODE_WC, 0, 1, true, pmWaterColor5},  // bit 0 ignored outside Std
-      {prVersion2, PRMODE_GammaL, 2, 0, false, TPaintMode(kNoValue)},
-      {TPenRenderVersion(3), PRMODE_Std, 0, 1, false, TPaintMode(kNoValue)},
-      {prVersion5, PRMODE_MAX_NUM, 0, 0, false, TPaintMode(kNoValue)},
-      {prVersion5, ePenRenderMode(200), 0, 0, false, TPaintMode(kNoValue)},
+      {.v = prVersion5, .mode = PRMODE_Blur, .ok = true, .pm = pmBlur4},
+      {.v = prVersion5, .mode = PRMODE_RubSingle, .ok = true, .pm = pmSpread4},
+      {.v = prVersion5, .mode = PRMODE_RubDouble, .ok = true, .pm = pmFingerTip4},
+      {.v = prVersion2, .mode = PRMODE_RubSingle, .ok = true, .pm = pmFingerTip3},
+      {.v = prVersion5, .mode = PRMODE_GammaL, .ok = true, .pm = pmBurn4},
+      {.v = prVersion5, .mode = PRMODE_GammaL, .sub = 1, .ok = true, .pm = pmDodge4},
+      // Only bit 0 of the type counts.
+      {.v = prVersion4, .mode = PRMODE_Std, .type = 3, .ok = true, .pm = pmPencil4},
+      {.v = prVersion4, .mode = PRMODE_Std, .type = 2, .ok = true, .pm = pmAirBrush4},
+      // Bit 0 is ignored outside Std.
+      {.v = prVersion5, .mode = PRMODE_WC, .type = 1, .ok = true, .pm = pmWaterColor5},
+      {.v = prVersion2, .mode = PRMODE_GammaL, .sub = 2},
+      {.v = TPenRenderVersion(3), .mode = PRMODE_Std, .type = 1},
+      {.v = prVersion5, .mode = PRMODE_MAX_NUM},
+      {.v = prVersion5, .mode = ePenRenderMode(200)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.v) << "/" << int(c.mode) << "/" << int(c.sub));

@@ -11,6 +11,7 @@
 #include "main/brush/penShape.h"
 #include "main/brush/stroke.h"
 #include "main/document/mask2.h"
+#include "tests/brush/maskView.h"
 #include "main/raster/channel.h"
 #include "main/raster/paintSlots.h"
 #include "main/raster/pixelMix.h"
@@ -29,15 +30,23 @@ struct EllipseCase {
 
 TEST(CalcPenEllipse5Test, AxisAlignedAndRoundForms) {
   const EllipseCase cases[] = {
-      {1000, 0, false, 8, 8, 0},     // round
-      {1000, 450, false, 8, 8, 0},   // round whatever the angle
-      {1000, 1234, false, 8, 8, 0},  //
-      {500, 900, false, 4, 8, 0},    // vertical, row form, no shear
-      {500, 2700, false, 4, 8, 0},   // 270 - 360 = -90
-      {500, 0, true, 8, 4, 0},       // flat near the horizontal: columns
-      {500, 1800, true, 8, 4, 0},    // 180 stays 180
-      {250, 3600, true, 8, 2, 0},    // 360 - 360 = 0
-      {0, 0, true, 8, 0, 0},         // a zero axis
+      // round
+      {.flatRate = 1000, .degree = 0, .columns = false, .A1 = 8, .A2 = 8, .shear = 0},
+      // round whatever the angle
+      {.flatRate = 1000, .degree = 450, .columns = false, .A1 = 8, .A2 = 8, .shear = 0},
+      {.flatRate = 1000, .degree = 1234, .columns = false, .A1 = 8, .A2 = 8, .shear = 0},
+      // vertical, row form, no shear
+      {.flatRate = 500, .degree = 900, .columns = false, .A1 = 4, .A2 = 8, .shear = 0},
+      // 270 - 360 = -90
+      {.flatRate = 500, .degree = 2700, .columns = false, .A1 = 4, .A2 = 8, .shear = 0},
+      // flat near the horizontal: columns
+      {.flatRate = 500, .degree = 0, .columns = true, .A1 = 8, .A2 = 4, .shear = 0},
+      // 180 stays 180
+      {.flatRate = 500, .degree = 1800, .columns = true, .A1 = 8, .A2 = 4, .shear = 0},
+      // 360 - 360 = 0
+      {.flatRate = 250, .degree = 3600, .columns = true, .A1 = 8, .A2 = 2, .shear = 0},
+      // a zero axis
+      {.flatRate = 0, .degree = 0, .columns = true, .A1 = 8, .A2 = 0, .shear = 0},
   };
   for (const EllipseCase& c : cases) {
     const SPenEllipse5 e = CalcPenEllipse5(8.0f, c.flatRate, c.degree);
@@ -505,7 +514,8 @@ TEST_F(PenRender5WaterColorTest, TransparentOrMaskedCanvasShowsTheForeground) {
   canvas.PixelFill(0xFFFFFFFF);
   CMaskData mask(0, 32, 32);
   ASSERT_TRUE(mask.hasMask());
-  render.startRender(&canvas, 10, 10, 1, &mask, 0, 0, 0);
+  const MaskView maskView(mask);
+  render.startRender(&canvas, 10, 10, 1, &maskView, 0, 0, 0);
   EXPECT_EQ(stroke.m_wcWork.firstCol.all & 0xFFFFFF, 0x000000u);
   render.startRender(&canvas, 10, 10, 1, nullptr, 0, 0, 0);
   EXPECT_EQ(stroke.m_wcWork.firstCol.all & 0xFFFFFF, 0xFFFFFFu);

@@ -42,14 +42,18 @@ TEST(CPenShapeObjTest, ZoomRangeFromTheImageSides) {
     int32_t w, h;
     int32_t min, max, zoom;
   } cases[] = {
-      {8, 1024, 50, 50, 50},    // 400 / 8, 51200 / 1024
-      {2, 2, 200, 500, 200},    // 51200 / 2 capped at 500
-      {10, 10, 40, 500, 100},   //
-      {300, 300, 1, 170, 100},  // 400 / 300 = 1 stays 1
-      {500, 100, 4, 102, 100},  // the smaller side gives the lower bound
+      // 400 / 8, 51200 / 1024
+      {.w = 8, .h = 1024, .min = 50, .max = 50, .zoom = 50},
+      // 51200 / 2 capped at 500
+      {.w = 2, .h = 2, .min = 200, .max = 500, .zoom = 200},
+      {.w = 10, .h = 10, .min = 40, .max = 500, .zoom = 100},
+      // 400 / 300 = 1 stays 1
+      {.w = 300, .h = 300, .min = 1, .max = 170, .zoom = 100},
+      // the smaller side gives the lower bound
+      {.w = 500, .h = 100, .min = 4, .max = 102, .zoom = 100},
       // The bounds cross for a very thin image (400 / 1 > 51200 / 1024): the
       // upper bound wins.
-      {1, 1024, 50, 50, 50},
+      {.w = 1, .h = 1024, .min = 50, .max = 50, .zoom = 50},
   };
   for (const auto& c : cases) {
     CPenShapeObj nib;
@@ -176,10 +180,14 @@ TEST(CPenShapeObjTest, AirMapConversions) {
     eGradeMap map;
     int32_t flat;
   } cases[] = {
-      {ABMAP_FLAT90, false, GMAP_ROUNDTOP, 1000}, {ABMAP_CIRCLE, false, GMAP_CIRCLE, 0},
-      {ABMAP_ROUNDTOP, false, GMAP_ROUNDTOP, 0},  {ABMAP_LINEAR, false, GMAP_LINEAR, 0},
-      {ABMAP_PINTOP, false, GMAP_PINTOP, 0},      {eAirMap(9), false, GMAP_ROUNDTOP, 0},
-      {ABMAP_FLAT90, true, GMAP_ROUNDTOP, 0},     {ABMAP_LINEAR, true, GMAP_ROUNDTOP, 0},
+      {.air = ABMAP_FLAT90, .smooth = false, .map = GMAP_ROUNDTOP, .flat = 1000},
+      {.air = ABMAP_CIRCLE, .smooth = false, .map = GMAP_CIRCLE, .flat = 0},
+      {.air = ABMAP_ROUNDTOP, .smooth = false, .map = GMAP_ROUNDTOP, .flat = 0},
+      {.air = ABMAP_LINEAR, .smooth = false, .map = GMAP_LINEAR, .flat = 0},
+      {.air = ABMAP_PINTOP, .smooth = false, .map = GMAP_PINTOP, .flat = 0},
+      {.air = eAirMap(9), .smooth = false, .map = GMAP_ROUNDTOP, .flat = 0},
+      {.air = ABMAP_FLAT90, .smooth = true, .map = GMAP_ROUNDTOP, .flat = 0},
+      {.air = ABMAP_LINEAR, .smooth = true, .map = GMAP_ROUNDTOP, .flat = 0},
   };
   for (const auto& c : cases) {
     CPenShapeObj nib;

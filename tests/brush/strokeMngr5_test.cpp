@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "main/brush/penRender5.h"
@@ -506,6 +507,109 @@ TEST_F(StrokeMngr5Test, SmoothingDrainBringsThePressureToZero) {
     Step(S(20, 30, 0));
   EXPECT_EQ(mngr.smoother().getDataCount(), 5);
   EXPECT_FLOAT_EQ(mngr.smoother().center().p, 0.0f);
+}
+
+// ---------------------------------------------------------------------------
+// Dab observer
+
+// Records every dab this thread's stroke managers issue while it lives.
+class DabRecorder final : public IDabObserver {
+ public:
+  DabRecorder() : previous_(SetDabObserver(this)) {}
+  ~DabRecorder() override { SetDabObserver(previous_); }
+  DabRecorder(const DabRecorder&) = delete;
+  DabRecorder& operator=(const DabRecorder&) = delete;
+
+  void onDab(const SDabRecord& dab) override { dabs.push_back(dab); }
+
+  std::vector<SDabRecord> dabs;
+
+ private:
+  IDabObserver* previous_;
+};
+
+TEST_F(StrokeMngr5Test, ObserverSeesEachDabOfAStraightStrokeInOrder) {
+  DabRecorder rec;
+  Begin(S(2, 30));
+  EXPECT_TRUE(rec.dabs.empty());  // no dab for the first sample
+  Step(S(12.5f, 30));
+  Step(S(20, 30));
+  ASSERT_EQ(int32_t(rec.dabs.size()), mngr.getPenPutCount());
+  // Radius 10 at spacing 10 percent: one dab per pixel from x = 2, the
+  // residue 0.5 of the first segment carried into the second.
+  ASSERT_EQ(rec.dabs.size(), 18u);
+  for (size_t i = 0; i < rec.dabs.size(); ++i) {
+    const SDabRecord& d = rec.dabs[i];
+    EXPECT_EQ(d.index, int32_t(i));
+    EXPECT_FLOAT_EQ(d.sample.x, 2.0f + Single(i)) << i;
+    EXPECT_EQ(d.sample.y, 30.0f) << i;
+    EXPECT_EQ(d.sample.p, 1.0f) << i;
+    EXPECT_EQ(d.opacity, 1.0f) << i;
+    EXPECT_EQ(d.radius, 10.0f) << i;
+    EXPECT_EQ(d.spacing, 1.0f) << i;
+  }
+}
+
+// The renderer turns these dabs down or clips them to nothing; the walk
+// issues them all the same.
+TEST_F(StrokeMngr5Test, ObserverSeesDabsThatCoverNoPixel) {
+  struct Case {
+    const char* what;
+    SStrokeData from, to;
+    bool withTargets;
+  };
+  const Case cases[] = {
+      {.what = "left of the image", .from = S(-40, 30), .to = S(-30, 30), .withTargets = true},
+      {.what = "below the image", .from = S(20, 100), .to = S(30, 100), .withTargets = true},
+      {.what = "pressure 0", .from = S(20, 30, 0), .to = S(30, 30, 0), .withTargets = true},
+      {.what = "no target", .from = S(20, 30), .to = S(30, 30), .withTargets = false},
+  };
+  SStrokeParam prm = mngr.param();
+  prm.enbPrsOpaque = true;
+  mngr.setParam(prm);
+  for (const Case& c : cases) {
+    channel.PixelFill(0);
+    DabRecorder rec;
+    ASSERT_TRUE(mngr.InitStroke(0, c.withTargets ? &image : nullptr,
+                                c.withTargets ? &channel : nullptr, &stroke));
+    ASSERT_TRUE(mngr.start(c.from, nullptr, 0, 0, 0));
+    Step(c.to);
+    EXPECT_EQ(rec.dabs.size(), 10u) << c.what;
+    EXPECT_EQ(mngr.getPenPutCount(), 10) << c.what;
+    for (size_t i = 0; i < rec.dabs.size(); ++i)
+      EXPECT_EQ(rec.dabs[i].index, int32_t(i)) << c.what;
+    for (int32_t y = 0; y < 64; ++y)
+      for (int32_t x = 0; x < 64; ++x)
+        ASSERT_EQ(channel.getColor(x, y), 0) << c.what << " at " << x << "," << y;
+  }
+}
+
+TEST_F(StrokeMngr5Test, ObserverIndicesRestartWithEveryStroke) {
+  DabRecorder rec;
+  Begin(S(2, 30));
+  Step(S(5, 30));  // dabs 0, 1, 2
+  Begin(S(2, 40));
+  Step(S(4, 40));  // dabs 0, 1
+  ASSERT_EQ(rec.dabs.size(), 5u);
+  const int32_t indices[] = {0, 1, 2, 0, 1};
+  for (size_t i = 0; i < rec.dabs.size(); ++i)
+    EXPECT_EQ(rec.dabs[i].index, indices[i]) << i;
+  EXPECT_EQ(rec.dabs[3].sample.y, 40.0f);
+}
+
+TEST_F(StrokeMngr5Test, ObserverBelongsToItsThreadAndNests) {
+  EXPECT_EQ(SetDabObserver(nullptr), nullptr);  // a thread starts without one
+  DabRecorder outer;
+  {
+    DabRecorder inner;
+    std::thread([] { EXPECT_EQ(SetDabObserver(nullptr), nullptr); }).join();
+    Begin(S(2, 30));
+    Step(S(4, 30));
+    EXPECT_EQ(inner.dabs.size(), 2u);
+  }
+  Step(S(6, 30));
+  EXPECT_EQ(outer.dabs.size(), 2u);
+  EXPECT_EQ(outer.dabs[0].index, 2);
 }
 
 }  // namespace

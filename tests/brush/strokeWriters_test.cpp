@@ -12,6 +12,7 @@
 #include "main/brush/tone.h"
 #include "main/brush/toneMngr.h"
 #include "main/document/mask2.h"
+#include "tests/brush/maskView.h"
 #include "main/raster/channelDraw.h"
 #include "main/raster/paintSlots.h"
 #include "main/raster/pixelMix.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-// A tone collection whose working copy the test hands in (the collection's
-// own builder comes later).
+// A tone collection whose working copy the test hands in (the collection
+// builds none of its own).
 class TestToneMngr : public CToneMngr {
  public:
   void setWorkingCopy(std::unique_ptr<CPatObj> pat) { modPat = std::move(pat); }
@@ -42,7 +43,7 @@ class TestDocument : public IPixelWriterDocument {
  public:
   CToneMngr* toneMngr() const override { return tone; }
   bool masksEnabled() const override { return masks; }
-  const CMaskData* activeMask() const override { return mask; }
+  const ICoverageMask* activeMask() const override { return mask; }
   bool hasLayers() const override { return layers; }
   TPoint activeLayerViewPos() const override { return layerPos; }
   bool activeLayerLockTransparent() const override { return locked; }
@@ -52,7 +53,7 @@ class TestDocument : public IPixelWriterDocument {
 
   CToneMngr* tone = nullptr;
   bool masks = false;
-  const CMaskData* mask = nullptr;
+  const ICoverageMask* mask = nullptr;
   bool layers = true;
   TPoint layerPos{0, 0};
   bool locked = false;
@@ -132,6 +133,7 @@ TEST_F(StrokeWriters, InstalledCallbacksClipToTheirImage) {
 
 TEST_F(StrokeWriters, SelectionFollowsToneGradationAndMask) {
   auto mask = MakeMask();
+  const MaskView maskView(*mask);
   TestDocument doc;
   doc.masks = true;
   struct Row {
@@ -150,7 +152,7 @@ TEST_F(StrokeWriters, SelectionFollowsToneGradationAndMask) {
       {true, true, true, &PutPixel8MaskTone, &PutPixel32ToneGradMask},
   };
   for (const Row& r : rows) {
-    doc.mask = r.mask ? mask.get() : nullptr;
+    doc.mask = r.mask ? &maskView : nullptr;
     SetPixelWriterWindow(&doc);
     TStroke s;
     s.m_bUseTone = r.tone;
@@ -167,28 +169,30 @@ TEST_F(StrokeWriters, SelectionFollowsToneGradationAndMask) {
 
 TEST_F(StrokeWriters, MaskWithoutContentOrDisabledMasksSelectsUnmaskedWriters) {
   CMaskData empty(0);  // no image: no content
+  const MaskView emptyView(empty);
   auto mask = MakeMask();
+  const MaskView maskView(*mask);
   TestDocument doc;
   doc.layerPos = TPoint{1, 0};
   TStroke s;
 
   doc.masks = true;
-  doc.mask = &empty;
+  doc.mask = &emptyView;
   SetPixelWriterWindow(&doc);
   SelectStrokePixelWriters(s);
-  EXPECT_EQ(GetPixelWriterMask(), &empty);
+  EXPECT_EQ(GetPixelWriterMask(), &emptyView);
   EXPECT_EQ(GetPixelWriterMaskOffset().x, 0);
   EXPECT_EQ(GetStrokePixelWriter8(), &PutPixel8Plain);
 
   doc.masks = false;
-  doc.mask = mask.get();
+  doc.mask = &maskView;
   SelectStrokePixelWriters(s);  // refreshes the context
   EXPECT_EQ(GetPixelWriterMask(), nullptr);
   EXPECT_EQ(GetStrokePixelWriter32(), &PutPixel32Plain);
 
   doc.masks = true;
   SelectStrokePixelWriters(s);
-  EXPECT_EQ(GetPixelWriterMask(), mask.get());
+  EXPECT_EQ(GetPixelWriterMask(), &maskView);
   // Mask viewPos (3, 1) minus layer viewPos (1, 0).
   EXPECT_EQ(GetPixelWriterMaskOffset().x, 2);
   EXPECT_EQ(GetPixelWriterMaskOffset().y, 1);
@@ -221,18 +225,26 @@ TEST_F(StrokeWriters, LockKeepsTheInstalledWritersWhileTheSwitchChanges) {
 TEST_F(StrokeWriters, SetupFollowsTheLayerLockAndThePlayModeOverride) {
   TestDocument doc;
   SetPixelWriterWindow(&doc);
+  // The switches not named are off.
   struct Case {
-    bool layers, locked, playing, qr1;
-    bool protect;  // the stroke's switch afterwards
-    fptrPixelPut4core mix;
+    bool layers = false;
+    bool locked = false;
+    bool playing = false;
+    bool qr1 = false;
+    bool protect = false;  // the stroke's switch afterwards
+    fptrPixelPut4core mix = nullptr;
   };
   const Case cases[] = {
-      {true, false, false, false, false, &MixPixelAlphaOver},
-      {true, true, false, false, true, &PixelPutCoverage},
-      {false, true, false, false, false, &MixPixelAlphaOver},  // no layers: the switch stays
-      {true, false, true, false, false, &MixPixelAlphaOver},   // playing at another level
-      {true, false, false, true, false, &MixPixelAlphaOver},   // Qr1 but not playing
-      {true, false, true, true, false, &PixelPutCoverage},     // playing at Qr1
+      {.layers = true, .mix = &MixPixelAlphaOver},
+      {.layers = true, .locked = true, .protect = true, .mix = &PixelPutCoverage},
+      // No layers: the switch stays.
+      {.locked = true, .mix = &MixPixelAlphaOver},
+      // Playing at another level.
+      {.layers = true, .playing = true, .mix = &MixPixelAlphaOver},
+      // Qr1 but not playing.
+      {.layers = true, .qr1 = true, .mix = &MixPixelAlphaOver},
+      // Playing at Qr1.
+      {.layers = true, .playing = true, .qr1 = true, .mix = &PixelPutCoverage},
   };
   for (const Case& c : cases) {
     doc.layers = c.layers;
@@ -293,13 +305,14 @@ TEST_F(StrokeWriters, ResetRestoresTheStartUpState) {
 
 TEST_F(StrokeWriters, MaskWritersReadTheMaskAtTheOffsetPosition) {
   auto mask = MakeMask();
+  const MaskView maskView(*mask);
   // Flow pixel (x, y) reads mask pixel (x + 2, y + 1) with the layer at (1, 0).
   mask->Image()->setPixel(2, 1, 255);
   mask->Image()->setPixel(3, 1, 128);
   mask->Image()->setPixel(4, 1, 0);
   TestDocument doc;
   doc.masks = true;
-  doc.mask = mask.get();
+  doc.mask = &maskView;
   doc.layerPos = TPoint{1, 0};
   SetPixelWriterWindow(&doc);
 
@@ -308,12 +321,18 @@ TEST_F(StrokeWriters, MaskWritersReadTheMaskAtTheOffsetPosition) {
     uint8_t coverage, before, expected;
   };
   const Case cases[] = {
-      {0, 0, 255, 10, 200},  // m = 255: combine(255, 200)
-      {1, 0, 255, 10, 100},  // m = 255 * 128 div 255 = 128; 128 * 200 div 255 = 100
-      {1, 0, 100, 10, 39},   // m = 100 * 128 div 255 = 50; 50 * 200 div 255 = 39
-      {2, 0, 255, 10, 10},   // m = 0: nothing
-      {-3, 0, 255, 10, 10},  // mask pixel (-1, 1): outside the mask
-      {4, 3, 255, 10, 10},   // mask pixel (6, 4): outside the mask
+      // m = 255: combine(255, 200)
+      {.x = 0, .y = 0, .coverage = 255, .before = 10, .expected = 200},
+      // m = 255 * 128 div 255 = 128; 128 * 200 div 255 = 100
+      {.x = 1, .y = 0, .coverage = 255, .before = 10, .expected = 100},
+      // m = 100 * 128 div 255 = 50; 50 * 200 div 255 = 39
+      {.x = 1, .y = 0, .coverage = 100, .before = 10, .expected = 39},
+      // m = 0: nothing
+      {.x = 2, .y = 0, .coverage = 255, .before = 10, .expected = 10},
+      // mask pixel (-1, 1): outside the mask
+      {.x = -3, .y = 0, .coverage = 255, .before = 10, .expected = 10},
+      // mask pixel (6, 4): outside the mask
+      {.x = 4, .y = 3, .coverage = 255, .before = 10, .expected = 10},
   };
   for (const Case& c : cases) {
     uint8_t px = c.before;
@@ -326,6 +345,7 @@ TEST_F(StrokeWriters, ToneWritersScreenTheCoverage) {
   TestToneMngr tone;
   tone.setWorkingCopy(MakeTonePattern());
   auto mask = MakeMask();
+  const MaskView maskView(*mask);
   mask->Image()->setPixel(3, 2, 128);  // flow (0, 1) with the layer at (0, 0)
   mask->Image()->setPixel(4, 2, 255);  // flow (1, 1)
   TestDocument doc;
@@ -358,7 +378,7 @@ TEST_F(StrokeWriters, ToneWritersScreenTheCoverage) {
 
   // Mask then tone: m = 128 at flow (0, 1), t = 128 * 255 div 255 = 128.
   doc.masks = true;
-  doc.mask = mask.get();
+  doc.mask = &maskView;
   SetPixelWriterWindow(&doc);
   px = 10;
   PutPixel8MaskTone(&px, 0, 1, 200, 255);
@@ -447,12 +467,13 @@ TEST_F(StrokeWriters, GradationWriterScalesByTheStopOpacity) {
 
 TEST_F(StrokeWriters, MaskedThirtyTwoBitWritersPassTheMaskCoverageOn) {
   auto mask = MakeMask();
+  const MaskView maskView(*mask);
   mask->Image()->setPixel(3, 1, 128);  // flow (0, 0)
   TestToneMngr tone;
   tone.setWorkingCopy(MakeTonePattern());
   TestDocument doc;
   doc.masks = true;
-  doc.mask = mask.get();
+  doc.mask = &maskView;
   doc.tone = &tone;
   doc.grad = 0xFF000000u;  // black, opaque
   SetPixelWriterWindow(&doc);
@@ -487,10 +508,11 @@ TEST_F(StrokeWriters, MaskedThirtyTwoBitWritersPassTheMaskCoverageOn) {
 
 TEST_F(StrokeWriters, DeleteWithinMaskScalesTheAlphaAndKeepsClearPixelsClear) {
   auto mask = MakeMask();
+  const MaskView maskView(*mask);
   mask->Image()->setPixel(3, 1, 128);  // flow (0, 0): m = 128 at coverage 255
   TestDocument doc;
   doc.masks = true;
-  doc.mask = mask.get();
+  doc.mask = &maskView;
   SetPixelWriterWindow(&doc);
 
   struct Case {
@@ -525,10 +547,11 @@ TEST_F(StrokeWriters, DeleteWithinMaskScalesTheAlphaAndKeepsClearPixelsClear) {
 
 TEST_F(StrokeWriters, ALockedDeleteWriterGoesThroughTheImageCallback) {
   auto mask = MakeMask();
+  const MaskView maskView(*mask);
   mask->Image()->setPixel(3, 1, 255);
   TestDocument doc;
   doc.masks = true;
-  doc.mask = mask.get();
+  doc.mask = &maskView;
   SetPixelWriterWindow(&doc);
   TStroke s;
   SelectStrokePixelWriters(s);
@@ -713,9 +736,10 @@ TEST_F(StrokeWriters, EachThreadHasItsOwnWriterState) {
   for (int32_t y = 0; y < 4; ++y)
     for (int32_t x = 0; x < 4; ++x)
       mask->Image()->setPixel(x, y, x == 0 ? 0 : 255);
+  const MaskView maskView(*mask);
   TestDocument maskDoc;
   maskDoc.masks = true;
-  maskDoc.mask = mask.get();
+  maskDoc.mask = &maskView;
   maskDoc.tone = &tone;
   TestDocument plainDoc;
 
@@ -766,6 +790,23 @@ TEST_F(StrokeWriters, EachThreadHasItsOwnWriterState) {
       EXPECT_EQ(result8[1][i], 200);
       EXPECT_EQ(result32[1][i], 0xFF0000FFu);
     }
+}
+
+// No document window is set anywhere in the program: a stroke set up with the
+// thread's window paints without a tone collection or a mask.
+TEST(StrokeWritersWindow, NotBuiltYetAThreadPaintsWithoutAWindow) {
+  std::thread([] {
+    EXPECT_EQ(GetPixelWriterWindow(), nullptr);
+    TStroke s;
+    s.m_bUseTone = true;
+    SetupStrokePixelWriters(s, GetPixelWriterWindow());
+    EXPECT_EQ(GetPixelWriterMask(), nullptr);
+    EXPECT_EQ(GetPixelWriterToneMngr(), nullptr);
+    EXPECT_EQ(GetStrokePixelWriter8(), &PutPixel8Tone);
+    uint8_t px = 0;
+    PutPixel8Tone(&px, 0, 0, 200, 255);  // the tone passes the coverage through
+    EXPECT_EQ(px, 200);
+  }).join();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "main/brush/penTC.h"
 #include "main/brush/strokeWriters.h"
 #include "main/raster/tmtc.h"
@@ -14,7 +16,7 @@ class FakeWindow : public IPixelWriterDocument {
   explicit FakeWindow(bool qr1) : qr1_(qr1) {}
   CToneMngr* toneMngr() const override { return nullptr; }
   bool masksEnabled() const override { return false; }
-  const CMaskData* activeMask() const override { return nullptr; }
+  const ICoverageMask* activeMask() const override { return nullptr; }
   bool hasLayers() const override { return false; }
   TPoint activeLayerViewPos() const override { return TPoint{0, 0}; }
   bool activeLayerLockTransparent() const override { return false; }

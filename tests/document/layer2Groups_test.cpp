@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "main/raster/cellBits.h"
 #include "tests/document/layer2TestStack.h"
 
 namespace {

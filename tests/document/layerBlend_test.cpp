@@ -17,6 +17,7 @@
 
 #include "main/document/Layer.h"
 #include "main/document/layer2.h"
+#include "main/raster/replayRandom.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "main/events/objMap.h"
 #include "main/raster/vclStream.h"
 #include "support/bytes.h"
 
@@ -920,9 +921,9 @@ struct EventMngrStateWalk : ::testing::Test {
   Recorder r;
 
   void SetUp() override {
-    ASSERT_TRUE(r.m.mapToneObj.setAt(77, 1));
-    ASSERT_TRUE(r.m.mapPenShapeObj.setAt(5, 1));
-    ASSERT_TRUE(r.m.mapPenShapeObj.setAt(6, 1));
+    ASSERT_TRUE(r.m.mapToneObj->setAt(77, 1));
+    ASSERT_TRUE(r.m.mapPenShapeObj->setAt(5, 1));
+    ASSERT_TRUE(r.m.mapPenShapeObj->setAt(6, 1));
     for (eEvEnbFlag f : {enbPaperColor, enbPenAttr, enbToneObj, enbPen4ShapeID, enbPen5ShapeID,
                          enbRulerAttr, enbTrgtObj, enbStroking}) {
       r.m.evEnbStat.include(f);
@@ -972,9 +973,9 @@ TEST_F(EventMngrStateWalk, UndoClearsTheStatesTheEventWrote) {
   EXPECT_TRUE(f.contains(enbTrgtObj));
   EXPECT_TRUE(f.contains(enbStroking));
   uint32_t v;
-  EXPECT_FALSE(r.m.mapToneObj.lookup(77, v));
-  EXPECT_FALSE(r.m.mapPenShapeObj.lookup(5, v));
-  EXPECT_TRUE(r.m.mapPenShapeObj.lookup(6, v));
+  EXPECT_FALSE(r.m.mapToneObj->lookup(77, v));
+  EXPECT_FALSE(r.m.mapPenShapeObj->lookup(5, v));
+  EXPECT_TRUE(r.m.mapPenShapeObj->lookup(6, v));
 }
 
 TEST_F(EventMngrStateWalk, UndoRedoUndoOfAnObjectPacket) {
@@ -1070,8 +1071,8 @@ TEST(EventMngrLife, StartAndClear) {
 
   // Clearing also forgets the objects written to the cleared stream, so that
   // the next recording writes them again.
-  ASSERT_TRUE(m.mapToneObj.setAt(3, 0));
-  ASSERT_TRUE(m.mapPenShapeObj.setAt(4, 0));
+  ASSERT_TRUE(m.mapToneObj->setAt(3, 0));
+  ASSERT_TRUE(m.mapPenShapeObj->setAt(4, 0));
   m.evEnbStat.include(enbToneObj);
   EXPECT_TRUE(m.stopRecording());
   EXPECT_EQ(m.getStatus(), esNothing);
@@ -1083,37 +1084,6 @@ TEST(EventMngrLife, StartAndClear) {
   EXPECT_EQ(m.getSegmentCount(), 0u);
   EXPECT_FALSE(m.isActive());
   EXPECT_TRUE(m.evEnbStat.empty());
-  EXPECT_EQ(m.mapToneObj.getCount(), 0u);
-  EXPECT_EQ(m.mapPenShapeObj.getCount(), 0u);
-}
-
-TEST(EventMngrLife, MapDD) {
-  CMapDD map;
-  EXPECT_FALSE(map.isValid());
-  ASSERT_TRUE(map.Create(10));
-  EXPECT_TRUE(map.isValid());
-  EXPECT_TRUE(map.setAt(30, 300));
-  EXPECT_TRUE(map.setAt(10, 100));
-  EXPECT_TRUE(map.setAt(30, 301));
-  EXPECT_EQ(map.getCount(), 2u);
-  uint32_t v = 0;
-  EXPECT_TRUE(map.lookup(30, v));
-  EXPECT_EQ(v, 301u);
-  EXPECT_FALSE(map.removeKey(20));
-  EXPECT_EQ(map.lastErr, IMKDLLERR_NOT_FOUND);
-  MapDDPosition pos = map.getStartPosition();
-  uint32_t k = 0, sum = 0;
-  int visits = 0;
-  while (pos != 0) {
-    ASSERT_TRUE(map.getNextAssoc(pos, k, v));
-    sum += k + v;
-    ++visits;
-  }
-  EXPECT_EQ(visits, 2);
-  EXPECT_EQ(sum, 10u + 100u + 30u + 301u);
-  EXPECT_TRUE(map.removeAll());
-  EXPECT_EQ(map.getCount(), 0u);
-  map.Destroy();
-  EXPECT_FALSE(map.isValid());
-  EXPECT_FALSE(map.setAt(1, 1));
+  EXPECT_EQ(m.mapToneObj->getCount(), 0u);
+  EXPECT_EQ(m.mapPenShapeObj->getCount(), 0u);
 }

@@ -534,7 +534,7 @@ TEST_F(BlockTransformDump, SaveBmpWrites24BitRowsWithBackgrounds) {
   EXPECT_EQ(ReadFile(path), expected);
 }
 
-TEST_F(BlockTransformDump, SaveBmp32WritesNothing) {
+TEST_F(BlockTransformDump, SaveBmp32NotBuiltYetWritesNothing) {
   CBlockVMTC img(3, 2);
   const auto path = dir_ / "b.bmp";
   EXPECT_FALSE(img.saveBmp32(path));

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "main/raster/exUtils.h"
+#include "main/raster/fixedPoint.h"
+#include "main/raster/geomRecords.h"
 #include "main/raster/pixelMix.h"
 
 namespace {

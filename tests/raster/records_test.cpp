@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "main/raster/colorRec.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 TEST(Records, OverlaysShareTheirFields) {
   sRect r{1, 2, 3, 4};

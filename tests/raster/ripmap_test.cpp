@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "main/raster/rawMemory.h"
 #include "main/raster/ripmap.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"

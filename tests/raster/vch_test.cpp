@@ -13,6 +13,7 @@
 #include "main/raster/blocks.h"
 #include "main/raster/channel.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/replayRandom.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"

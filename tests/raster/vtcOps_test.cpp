@@ -7,6 +7,7 @@
 #include "main/raster/channel.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/replayRandom.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/ttc.h"
 #include "main/raster/vtc.h"

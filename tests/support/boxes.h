@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 namespace testsupport {
 
@@ -27,5 +27,9 @@ inline std::string RectText(const sRect& r) {
   return "(" + std::to_string(r.x0) + "," + std::to_string(r.y0) + "," + std::to_string(r.x1) +
          "," + std::to_string(r.y1) + ")";
 }
+
+// Either record, for messages that print both kinds.
+inline std::string Str(const sBox& b) { return BoxText(b); }
+inline std::string Str(const sRect& r) { return RectText(r); }
 
 }  // namespace testsupport

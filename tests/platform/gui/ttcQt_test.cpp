@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "main/raster/rectConvert.h"
 #include "support/imageRows.h"
 
 // Fontconfig keeps its configuration until the process ends and the leak

@@ -1,0 +1,5 @@
+#include "platform/imaging/imkDllErr.h"
+
+ImkDllErr ImkFail(ImkDllErr err) {
+  return err;
+}
