@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 
 class ICoverageMask {
  public:

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "main/raster/colorRec.h"
-#include "main/raster/exUtils.h"
+#include "main/raster/geomRecords.h"
 #include "platform/system/winRecords.h"
 
 // ---------------------------------------------------------------------------

@@ -26,6 +26,8 @@
 #include "main/raster/channel.h"
 #include "main/raster/colorRec.h"
 #include "main/raster/geomRecords.h"
+#include "main/raster/rawMemory.h"
+#include "main/raster/rectFit.h"
 
 class CBlockImage;
 class TMemoryPool;
