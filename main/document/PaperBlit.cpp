@@ -2,6 +2,8 @@
 
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
+#include "main/raster/fixedPoint.h"
+#include "main/raster/rectConvert.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 
