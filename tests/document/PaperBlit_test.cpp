@@ -335,6 +335,16 @@ TEST_F(PaperBlit, CoordinatesOfAnIndexWithoutALayerStayAsTheyAre) {
 // ---------------------------------------------------------------------------
 // The gradation
 
+// Linear, normal map, a number of times, once.
+void ExpectDefaultGradType(const TPaper& paper) {
+  SGradAttr attr{};
+  paper.getGradType(attr);
+  EXPECT_EQ(attr.gradType, gtLinear);
+  EXPECT_EQ(attr.gradMap, gmNormal);
+  EXPECT_EQ(attr.gradRep, grTimes);
+  EXPECT_EQ(attr.gradRepCnt, 1);
+}
+
 TEST(PaperGradation, IntegerPointsAreStoredShiftedBy16AndSaturate) {
   struct Case {
     TPoint p0, p1;
@@ -436,12 +446,7 @@ TEST(PaperGradation, SetGradTypeSetsTheFourAttributesOrRefusesThemAll) {
     EXPECT_EQ(attr.gradRepCnt, expected.gradRepCnt);
   }
   paper.dispatchDefaultGradType();
-  SGradAttr attr{};
-  paper.getGradType(attr);
-  EXPECT_EQ(attr.gradType, gtLinear);
-  EXPECT_EQ(attr.gradMap, gmNormal);
-  EXPECT_EQ(attr.gradRep, grTimes);
-  EXPECT_EQ(attr.gradRepCnt, 1);
+  ExpectDefaultGradType(paper);
 }
 
 // Red at the start point, blue at the end point, as $AABBGGRR.
@@ -473,12 +478,7 @@ TEST(PaperGradationNotBuiltYet, ANewPaperDrawsTheDefaultAttributesWithNoColourGr
   TPaper paper;
   EXPECT_EQ(paper.getCurGradColorGroup(), nullptr);
   EXPECT_EQ(paper.m_grad.getGradGroup(), nullptr);
-  SGradAttr attr{};
-  paper.getGradType(attr);
-  EXPECT_EQ(attr.gradType, gtLinear);
-  EXPECT_EQ(attr.gradMap, gmNormal);
-  EXPECT_EQ(attr.gradRep, grTimes);
-  EXPECT_EQ(attr.gradRepCnt, 1);
+  ExpectDefaultGradType(paper);
   EXPECT_EQ(paper.calcGradColor(TPoint{0, 0}).all, 0u);
 }
 
@@ -494,12 +494,7 @@ TEST(PaperGradationNotBuiltYet, DispatchGradTypeSetsTheDefaultAttributes) {
   TPaper paper;
   ASSERT_TRUE(paper.setGradType(gtGrade, gmReturn, grEndless, 5));
   paper.dispatchGradType();
-  SGradAttr attr{};
-  paper.getGradType(attr);
-  EXPECT_EQ(attr.gradType, gtLinear);
-  EXPECT_EQ(attr.gradMap, gmNormal);
-  EXPECT_EQ(attr.gradRep, grTimes);
-  EXPECT_EQ(attr.gradRepCnt, 1);
+  ExpectDefaultGradType(paper);
 }
 
 }  // namespace
