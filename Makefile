@@ -5,6 +5,7 @@ JOBS ?= $(shell nproc)
 
 check:
 	bash scripts/install-deps
+	bash scripts/check-layers
 	cmake -S . -B build/check -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQR_SANITIZE=ON
 	cmake --build build/check -j $(JOBS)
 	cd build/check && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

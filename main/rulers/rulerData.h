@@ -7,15 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "main/brush/toolModel.h"
 #include "main/raster/geomRecords.h"
-
-// The tool model's variants and pointer modes (main/brush/toolModel.h), which
-// the kinds consult to decide whether they snap. They are declared here by
-// their fixed underlying type so that the ruler base does not pull in the brush
-// engine; any translation unit that also sees the tool model checks that the
-// two declarations agree.
-enum TToolDetail : uint8_t;
-enum TToolSubKind : uint8_t;
 
 // The kind of a ruler; the numbers are stored in files and event records.
 // Wherever a kind is dispatched, 1 to 3 are one case (the perspective ruler).
