@@ -288,6 +288,27 @@ class CLayerData {
   // ===========================================================================
 
   // ===========================================================================
+  // Implemented in layer2Merge.cpp: the raster layers that merges start from.
+  // Both hand back a new layer the caller owns, or nullptr (nothing left
+  // behind) when it cannot be made.
+  // ===========================================================================
+
+  // A raster layer of ASize holding this layer with its opacity applied
+  // (normal mode over transparency), shifted by AShift, opacity 255; the
+  // reduced levels are left as they are. A raster source keeps its
+  // attributes and text data and moves its viewPos by AShift; a text source
+  // puts its text image 0 at AShift + the text box origin, keeps its
+  // attributes but no text data, and gets viewPos AShift; a marker gives an
+  // empty layer of its mode.
+  [[nodiscard]] std::unique_ptr<CLayerData> getBindBaseLayer(sSize ASize, TPoint AShift) const;
+  // A text layer's text image 0 as a raster layer covering the paper and the
+  // text box, with the layer's attributes; nullptr for any other layer.
+  [[nodiscard]] std::unique_ptr<CLayerData> getRasterizeLayer() const;
+  // ===========================================================================
+  // End of layer2Merge.cpp.
+  // ===========================================================================
+
+  // ===========================================================================
   // Implemented in LayerRegion.cpp: a mirrored or turned region of a source
   // layer written into this layer, for flips and turns of several layers at
   // once. Rectangles are paper rectangles (right and bottom exclusive); paper

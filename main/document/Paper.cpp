@@ -19,7 +19,10 @@ CBlockVMTC* UsableImage(const CLayerData* ALayer) {
 
 TPaper::TPaper()
     : layerMngr(std::make_unique<CLayerMngr>(kInitialLayerCapacity)),
-      FFlowImage(std::make_unique<TFlowImage>(*this)) {}
+      FFlowImage(std::make_unique<TFlowImage>(*this)) {
+  // A new document draws gradations with the application's current one.
+  dispatchGradType();
+}
 
 TPaper::~TPaper() = default;
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "main/brush/gradation.h"
 #include "main/document/flowImage.h"
 #include "main/document/layer2.h"
 #include "main/raster/geomRecords.h"
@@ -70,6 +71,63 @@ class TPaper {
   // player's while the owning window plays); getActiveStroke returns nullptr,
   // so binding the flow image tells no stroke its drawing layer.
   [[nodiscard]] TStroke* getActiveStroke() const { return nullptr; }
+
+  // ---- Pixel copies between plain images and layers, paper and layer
+  // coordinates, and the document's gradation (PaperBlit.cpp). None of them
+  // records an event or an undo record.
+
+  // The box of src into level 0 of layer idx at dpos (both clipped in place)
+  // through CLayerData::bltFrom, which refreshes the reduced levels of the
+  // written box. False, nothing changed, for an index without a layer, a
+  // layer without an image or a box that clips to nothing.
+  bool bltToLayer(int32_t idx, const TMTC& src, TPoint& dpos, sBox& box, Cardinal Alpha);
+  // The whole of src to (dx, dy).
+  bool bltToLayer(int32_t idx, const TMTC& src, int32_t dx, int32_t dy, Cardinal Alpha);
+  // The box of level 0 of layer idx into dst at dpos (both clipped in place)
+  // through CBlockVMTC::bltTo; with fast, uncommitted transparent tiles are
+  // passed over. False under the same conditions as bltToLayer.
+  bool bltFromLayer(TMTC& dst, int32_t idx, TPoint& dpos, sBox& box, Cardinal Alpha,
+                    bool fast) const;
+  // The whole layer image to (dx, dy).
+  bool bltFromLayer(TMTC& dst, int32_t idx, int32_t dx, int32_t dy, Cardinal Alpha,
+                    bool fast) const;
+
+  // Layer point = paper point + the layer's viewPos. Each answers false and
+  // leaves the point as it is for an index without a layer.
+  bool getLayerOfs(int32_t idx, TPoint& pos) const;
+  bool PaperPosToLayerPos(int32_t idx, TPoint& pos) const;
+  bool PaperPosToLayerPos(int32_t idx, Single& x, Single& y) const;
+  bool LayerPosToPaperPos(int32_t idx, TPoint& pos) const;
+
+  // The start and end points of m_grad from paper pixels, each coordinate
+  // shifted left by 16 (beyond +-32767 it saturates, as FloatToFixed does).
+  void setGradation(const TPoint& p0, const TPoint& p1);
+  // From single-precision points, each coordinate through FloatToFixed.
+  void setGradation(const sFPos& p0, const sFPos& p1);
+  // 16.16 points as they are.
+  void setGradationFX(const TPoint& p0, const TPoint& p1);
+  void getGradationFX(TPoint& p0, TPoint& p1) const;
+  // The type, map, repeat flag and repeat count of m_grad; attr.enbAttr is
+  // left as it is.
+  void getGradType(SGradAttr& attr) const;
+  // m_grad takes getCurGradColorGroup, then the four attributes; false, the
+  // attributes unchanged, when CGradation::setGradType refuses them.
+  bool setGradType(eGradType gt, eGradMap gm, eGradRep gr, int32_t rep);
+  // NOT BUILT YET: the current gradation of the application's gradation
+  // collection; dispatchGradType sets the default attributes, as
+  // dispatchDefaultGradType does.
+  void dispatchGradType();
+  // setGradType with cleared attributes and the repeat count 1.
+  void dispatchDefaultGradType();
+  // NOT BUILT YET: the event player of the owning window and the
+  // application's gradation collection; getCurGradColorGroup returns nullptr,
+  // so every colour of m_grad is transparent black.
+  [[nodiscard]] const CColorSlotGroup* getCurGradColorGroup() const;
+  // m_grad's colour at a pixel position.
+  [[nodiscard]] sRGBA calcGradColor(const TPoint& pos) const;
+
+  // The gradation that gradation fills and the gradation pixel writer draw.
+  CGradation m_grad{nullptr};
 
   // The layer stack, index 0 at the bottom.
   std::unique_ptr<CLayerMngr> layerMngr;

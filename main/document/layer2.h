@@ -276,7 +276,70 @@ class CLayerMngr {
   // End of layerBlend.cpp.
   // ===========================================================================
 
+  // ===========================================================================
+  // Implemented in layer2Merge.cpp: merging several layers into one raster
+  // layer. version is the document's layer bind version (layerBlend.h). A
+  // merged layer covers the paper and everything that contributes to it, so
+  // what lies outside the paper is kept; its viewPos places it on the paper.
+  // Apart from bindLayer they leave the stack unchanged and hand back a new
+  // layer for the caller to insert, or nullptr, nothing left behind, when it
+  // cannot be made. Nothing here records anything.
+  // ===========================================================================
+
+  // Merges the layer at upper into the layer at lower: the lower layer is
+  // re-made over both paper rectangles (same uniqueID, the list's thumbnail
+  // size; all attributes when bit 1 of the version's major number is set,
+  // else title, opacity and type only) and takes the upper layer's level 0 -
+  // through the clipping-group blit when the upper layer is clipped and the
+  // lower is not, else by the minor number: 0 mixWith, 1..3 mixWithEx. Under
+  // an old-style group the upper layer counts with its opacity times the
+  // lower's. The upper layer stays in the list. The old lower layer goes to
+  // *keepOld when given (the caller's undo record), else it is freed.
+  // False, the stack as it was, for invalid or equal indices, an unknown
+  // minor number, a failed blend, or when the lower layer cannot be re-made
+  // (warned).
+  [[nodiscard]] bool bindLayer(int32_t lower, int32_t upper, uint32_t version,
+                               std::unique_ptr<CLayerData>* keepOld);
+  // A new layer: bind merged onto base (bltWithEx when bind is clipped and
+  // base is not, else mixWithEx; a text layer's text image through its
+  // mode's fnBlt resp. fnMix), with base's attributes and uniqueID. nullptr
+  // for a marker or an invalid index.
+  [[nodiscard]] std::unique_ptr<CLayerData> getBindLayer(int32_t base, int32_t bind,
+                                                         uint32_t version) const;
+  // Old form of a clipping group: a copy of the base layer at index with
+  // every visible layer of its clipping members (members of a member set one
+  // by one, markers included) put in by the clipping-group blit, aligned on
+  // the paper. nullptr, warned, when the copy cannot be made. Reduced levels
+  // and thumbnail are left to the caller.
+  [[nodiscard]] std::unique_ptr<CLayerData> bindClipGroup(int32_t index) const;
+  // The clipping group of the layer at index merged: its parent (a raster or
+  // text layer with its opacity applied, or a merged non-pass-through set)
+  // with its visible members put in by bltWithEx (a member set merged
+  // first, a text member's text image through its mode's fnBlt). nullptr
+  // unless index lies in a clipping group, or when a blend fails.
+  [[nodiscard]] std::unique_ptr<CLayerData> getBindClippingGroupLayer(int32_t index,
+                                                                      uint32_t version);
+  // The paper box a merged set covers: the paper and the paper rectangles of
+  // the raster and text layers inside, nested sets included, clipping
+  // members left out. Empty unless beginIndex is a begin marker.
+  [[nodiscard]] sBox calcLayersetArea(int32_t beginIndex) const;
+  // The set whose end marker is at endIndex merged into one layer with the
+  // end marker's attributes (a pass-through set in LM_STD): its visible
+  // layers of opacity above 0, clipping groups and nested sets merged first,
+  // blended bottom up by mixWithEx; a nested pass-through set is drawn onto a
+  // copy of what lies below it, which then passes through at the set's
+  // opacity. Versions up to $40000 take the old form (visibility only, the
+  // opacity of nested pass-through sets multiplied into their layers).
+  // nullptr unless endIndex is an end marker, or when a blend fails.
+  [[nodiscard]] std::unique_ptr<CLayerData> getMergedLayerSet(int32_t endIndex, uint32_t version);
+  // ===========================================================================
+  // End of layer2Merge.cpp.
+  // ===========================================================================
+
  private:
+  // getMergedLayerSet for versions up to $40000.
+  [[nodiscard]] std::unique_ptr<CLayerData> MergeLayerSetOldForm(int32_t endIndex,
+                                                                 uint32_t version);
   [[nodiscard]] bool isType(int32_t index, eLayerType t) const;
   // Index of a marker's partner, -1 when it has none in this list.
   [[nodiscard]] int32_t pairIndex(int32_t index) const;

@@ -18,8 +18,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <vector>
 
+#include "main/raster/geomRecords.h"
 #include "main/raster/ringBuf.h"
 
 class TStream;
@@ -36,6 +39,17 @@ class CColorSlotGroup;
 struct SEvStateCache;
 // The maps of objects written to the stream (objMap.h).
 class CMapDD;
+// The records of the document, layer and layer-set events (eventRecords.h,
+// eventState.h, eventLayerRecords.h).
+struct SEvBasicState;
+struct SEvLayerAttr;
+struct SEvLayerAttrEx;
+struct SEvPasteLayer;
+struct SEvTextChar;
+struct SEvTextLayerText;
+struct SYSTEMTIME;
+struct TLayerOptionValue;
+class TFontList;
 
 // The packet header.
 struct SEventHdr {
@@ -338,6 +352,146 @@ class CEventMngr {
   bool writeInfoSysTime();
   bool writeInfoAll();
   // ---- end of the state packets' block ----
+
+  // ---- Document, layer and layer-set events: implemented in eventDocWriters.cpp ----
+  // Each writes nothing while not recording; then the writers that begin
+  // with states answer false and the others true. The basic states (st) and
+  // the layer attribute records are filled by the document. The event's last
+  // packet commits it; a failure leaves what was written without a commit.
+  // Writers taking a code accept only the codes of their kind and answer
+  // false for any other without writing. Layer-structure events mark the
+  // target state stale after their packet.
+
+  // The frame of a recording. pushEventBegin: basic states, the start time,
+  // (2, 254); the form without a time reads the clock. pushEventFin: (2,
+  // 255), then esEnd. removeEventFin: drops a closing (2, 255) event and
+  // goes back to recording; false unless esEnd and the last event is one.
+  bool pushEventBegin(const SEvBasicState& st);
+  bool pushEventBegin(const SEvBasicState& st, const SYSTEMTIME& startTime);
+  bool pushEventFin();
+  bool removeEventFin();
+
+  // Group 2. pushEventCreatePaperEx writes the control state, pushEventCreatePaper none.
+  bool pushEventCreatePaper(int32_t pw, int32_t ph, int32_t lw, int32_t lh);
+  bool pushEventCreatePaperEx(int32_t pw, int32_t ph, int32_t lw, int32_t lh, int32_t dpi,
+                              bool ctp, bool ltp, uint16_t verRuler);
+  bool pushEventPaperColor(const SEvBasicState& st, uint32_t col);
+  // textLayers: every text layer of the document in index order.
+  bool pushEventResolutionOld(const SEvBasicState& st, int32_t w, int32_t h, uint16_t ver,
+                              std::span<const SEvTextLayerText> textLayers);
+  bool pushEventResolutionHQ(const SEvBasicState& st, int32_t w, int32_t h, uint16_t ver,
+                             std::span<const SEvTextLayerText> textLayers);
+  bool pushEventResolutionHQ2(const SEvBasicState& st, int32_t w, int32_t h, uint16_t ver,
+                              std::span<const SEvTextLayerText> textLayers);
+  // Codes 4, 5, 16 to 19, 32 to 35.
+  bool pushEventGlobalCmd(const SEvBasicState& st, uint8_t code);
+  bool pushEventCrop(const SEvBasicState& st, int32_t idx, const sBox& bx);
+  // Codes 10 and 13.
+  bool pushEventGlobalData2(const SEvBasicState& st, uint8_t code, int32_t idx, uint16_t d0,
+                            uint32_t d1, uint32_t d2);
+  // Codes 24 to 27.
+  bool pushEventGlobalVis(const SEvBasicState& st, int32_t idx, uint16_t dt, uint8_t code);
+  bool pushEventCropEx(const SEvBasicState& st, int32_t idx, const sBox& bx, uint16_t ver);
+  // place: the anchor (pgType).
+  bool pushEventResize(const SEvBasicState& st, int32_t w, int32_t h, uint8_t place, uint8_t ver);
+
+  // Group 4.
+  bool pushEventLayerCreate(const SEvBasicState& st, int32_t idx, int32_t w, int32_t h,
+                            uint8_t lm, uint8_t trn, bool vis, bool prt);
+  bool pushEventLayerCreateEx(const SEvBasicState& st, int32_t idx, int32_t w, int32_t h,
+                              uint8_t lm, uint8_t trn, uint32_t col, std::u16string_view str,
+                              bool vis, bool prt);
+  bool pushEventLayerCmd(const SEvBasicState& st, int32_t idx0, int32_t idx1, uint8_t code);
+  bool pushEventLayerCmdEx(const SEvBasicState& st, int32_t idx0, int32_t idx1, int32_t param0,
+                           int32_t param1, uint8_t code);
+  bool pushEventLayerMove(const SEvBasicState& st, int32_t idx, int32_t dx, int32_t dy);
+  bool pushEventLayerMoveEx(const SEvBasicState& st, int32_t idx, uint8_t f, int32_t dx,
+                            int32_t dy, uint8_t ver);
+  bool pushEventLayerMoveEx2(const SEvBasicState& st, int32_t AIndex, int32_t AX, int32_t AY,
+                             bool AMoveMask);
+  bool pushEventLayerSelectMove(const SEvBasicState& st, int32_t idx, int32_t midx,
+                                const TPoint& ofs);
+  bool pushEventLayerSelectMoveEx(const SEvBasicState& st, int32_t idx, int32_t midx, uint16_t t,
+                                  const TPoint& ofs);
+  bool pushEventLayerMoveSelectArea(const SEvBasicState& st, int32_t ALayerIndex,
+                                    int32_t AMaskIndex, int32_t AX, int32_t AY, bool ACopy);
+  // attr: the layer's current attributes; the writer applies the change.
+  bool pushEventLayerMode(const SEvBasicState& st, const SEvLayerAttr& attr, uint8_t lm);
+  bool pushEventLayerTrans(const SEvBasicState& st, const SEvLayerAttr& attr, uint8_t trans);
+  bool pushEventLayerVisible(const SEvBasicState& st, const SEvLayerAttr& attr, bool vis);
+  bool pushEventLayerMaskProtected(const SEvBasicState& st, const SEvLayerAttr& attr, bool sw);
+  bool pushEventLayerClipping(const SEvBasicState& st, const SEvLayerAttr& attr, bool clip);
+  bool pushEventLayerDither(const SEvBasicState& st, const SEvLayerAttrEx& attr, bool enb,
+                            uint8_t diz, uint32_t val);
+  bool pushEventLayerRasterizeText(const SEvBasicState& st, const SEvLayerAttrEx& attr);
+  // Codes 54, 55 and 86.
+  bool pushEventLayerClippingGroupData(const SEvBasicState& st, uint8_t code, int32_t idx,
+                                       uint16_t d0, uint32_t d1, uint32_t d2);
+  // Codes 64 (link) and 65 (unlink); no states.
+  bool pushEventLayerLink(uint8_t code, int32_t idx, int32_t dst);
+  bool pushEventLayerLinkMove(const SEvBasicState& st, int32_t idx, const TPoint& ofs);
+  bool pushEventLayerLinkSelectMove(const SEvBasicState& st, int32_t idx, int32_t midx,
+                                    const TPoint& ofs);
+  bool pushEventLayerName(const SEvBasicState& st, int32_t idx, std::u16string_view name);
+  // text: the list drawn; chars: one character record per entry of it.
+  bool pushEventLayerDrawText(int32_t idx, int32_t w, int32_t h, const TPoint& dstPos,
+                              const sBox& box, const TFontList& text,
+                              std::span<const SEvTextChar> chars, bool vert, bool isNewLayer,
+                              bool isTargetMask);
+  bool pushEventLayerMoveText(int32_t idx, int32_t dx, int32_t dy);
+  // The stored layer header (72 bytes) and text placement (40 bytes) of the
+  // pasted text layer, its characters and its title; the document passes the
+  // layer's text as the title when the layer has none.
+  bool pushEventLayerPasteTextLayer(const SEvBasicState& st, std::span<const uint8_t> olyHeader,
+                                    std::span<const uint8_t> textData,
+                                    std::span<const SEvTextChar> chars,
+                                    std::u16string_view title);
+  // ATargetList: one byte per layer of the document.
+  bool pushEventLayersVisible(const SEvBasicState& st, bool AVisible,
+                              std::span<const uint8_t> ATargetList);
+  bool pushEventLayersCmd(const SEvBasicState& st, uint8_t AEventCode, int32_t ADstIndex,
+                          std::span<const uint16_t> ALayerIndexList, uint32_t AData);
+  // The basic states, one pasted-layer record per layer of ALayerList (a
+  // text layer's characters first), then (4, 119).
+  bool pushEventPasteLayers(const SEvBasicState& st, int32_t ADstIndex,
+                            std::span<const SEvPasteLayer> ALayerList, uint32_t AData);
+  // Codes 128 and 129.
+  bool pushEventLayersMove(const SEvBasicState& st, uint8_t AEventCode,
+                           std::span<const uint16_t> AIndexList, int32_t AX, int32_t AY,
+                           int32_t ALayerIndex, int32_t AMaskIndex, bool AMoveMask);
+  // The active layer is the one st names.
+  bool pushEventLayersMoveSelectedArea(const SEvBasicState& st,
+                                       std::span<const uint16_t> AIndexList, int32_t AMaskIndex,
+                                       int32_t AX, int32_t AY, bool ACopy);
+  // Codes 56 and 57; no states.
+  bool pushEventLayerFreeTransform(const sFPos& toplft, const sFPos& toprht, const sFPos& btmrht,
+                                   const sFPos& btmlft, bool simple, uint8_t code);
+  // Code 80 writes (4, 80), code 33 the same packet as (10, 33).
+  bool pushEventFreeTransformEx(const SEvBasicState& st, int32_t AIndex, uint8_t ATransformMode,
+                                bool AIsSimpleMove, uint8_t ATarget, uint8_t AAntiAliasType,
+                                int32_t APerspective, uint8_t AProcVersion,
+                                std::span<const sFPos> AControlPointArray, uint8_t AEventCode);
+  // No states; activeLayer is the document's active layer.
+  bool pushEventSelectedLayersTransform(int32_t activeLayer, std::span<const uint16_t> AIndexList,
+                                        uint8_t ATransformMode, bool AIsSimpleMove,
+                                        uint8_t ATarget, uint8_t AAntiAliasType,
+                                        int32_t APerspective, uint8_t AProcVersion,
+                                        std::span<const sFPos> AControlPointArray);
+  // No states.
+  bool pushEventLayerProperties(int32_t AIndex, const TLayerOptionValue& AProperties,
+                                uint32_t AModifiedPropertyType);
+
+  // Group 7.
+  bool pushEventLayersetCreate(const SEvBasicState& st, int32_t AIndex, uint8_t AMode,
+                               std::u16string_view ACaption);
+  bool pushEventLayersetInsert(const SEvBasicState& st, int32_t ASrc, int32_t ADst);
+  bool pushEventLayersetDelete(const SEvBasicState& st, int32_t AIndex);
+  bool pushEventLayersetMerge(const SEvBasicState& st, int32_t AIndex, uint32_t AVersion);
+  bool pushEventLayersetDuplicate(const SEvBasicState& st, int32_t AIndex, bool AChangeCaption);
+  bool pushEventLayersetCreateFromLayers(const SEvBasicState& st, int32_t ADstIndex, uint8_t AMode,
+                                         std::u16string_view ACaption,
+                                         std::span<const uint16_t> ALayerIndexList);
+  // ---- end of the document, layer and layer-set events' block ----
 
   // ---- Fields ----
   TPaper* ownerPaper = nullptr;

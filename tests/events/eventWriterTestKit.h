@@ -1,0 +1,121 @@
+// What the tests of the event writers share: packet dumps of a recorder's
+// stream, the basic states the events record, a recorder whose basic states
+// are recorded already, and the records the layer events are built from.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/events/eventLayerRecords.h"
+#include "main/events/eventMngr.h"
+#include "main/events/eventState.h"
+#include "main/raster/layerMode.h"
+#include "main/text/textData.h"
+#include "support/bytes.h"
+
+namespace writertest {
+
+using testsupport::Bytes;
+using testsupport::Hex;
+
+inline std::string Norm(const std::string& hex) {
+  return Hex(Bytes(hex));
+}
+
+// n zero bytes as hex.
+inline std::string ZeroBytes(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i)
+    s += " 00";
+  return s + " ";
+}
+
+inline std::vector<uint8_t> StreamBytes(const CEventMngr& m, uint32_t from, uint32_t to) {
+  std::vector<uint8_t> b(to - from);
+  if (!b.empty()) {
+    EXPECT_EQ(m.readData(from, b.data(), uint32_t(b.size())), b.size());
+  }
+  return b;
+}
+
+struct SPacketDump {
+  std::string kind;  // "g,c"
+  std::string hex;   // header and body
+};
+
+// The packets of [from, to) as the length rules of the stream find them.
+inline std::vector<SPacketDump> Packets(const CEventMngr& m, uint32_t from, uint32_t to) {
+  std::vector<SPacketDump> out;
+  SEventPacket pkt;
+  for (uint32_t pos = from; pos < to; pos = pkt.endPos()) {
+    if (!m.readPacketAt(pos, to, pkt)) {
+      out.push_back({"bad", std::to_string(pos)});
+      break;
+    }
+    out.push_back({std::to_string(pkt.hdr.group) + "," + std::to_string(pkt.hdr.code),
+                   Hex(StreamBytes(m, pos, pkt.endPos()))});
+  }
+  return out;
+}
+
+inline std::vector<std::string> Kinds(const CEventMngr& m, uint32_t from, uint32_t to) {
+  std::vector<std::string> out;
+  for (const SPacketDump& p : Packets(m, from, to))
+    out.push_back(p.kind);
+  return out;
+}
+
+inline SEvBasicState Basic() {
+  SEvBasicState s;
+  s.layerBindVersion = 0x60000;
+  s.paperColor.R = 0xFF;
+  s.paperColor.G = 0xFF;
+  s.paperColor.B = 0xFF;
+  s.activeLayer = 3;
+  s.activeMask = 1;
+  return s;
+}
+
+// A recorder that is recording and has recorded the basic states once, so
+// that an event writes only the target state ahead of its own packets.
+inline std::unique_ptr<CEventMngr> PrimedRecorder(const SEvBasicState& st) {
+  auto m = std::make_unique<CEventMngr>(nullptr, 1 << 20, 65536);
+  EXPECT_TRUE(m->startRecording(nullptr, nullptr, 8, 8));
+  EXPECT_TRUE(writeBasicStatus(*m, st));
+  EXPECT_TRUE(m->commitEvent());
+  return m;
+}
+
+inline SEvLayerAttrEx AttrEx() {
+  SEvLayerAttrEx a;
+  a.index = 1;
+  a.mode = LM_STD;
+  a.opacity = 255;
+  a.flags = kEvLayerVisible;
+  a.ditherDensity = 0x80;
+  a.layerType = 1;
+  a.ditherSeed = 0x11223344;
+  return a;
+}
+
+// A text of two characters, right-aligned, with a character record for each.
+struct STextFixture {
+  STextFixture() {
+    for (char16_t c : {u'a', u'b'}) {
+      auto item = std::make_unique<TEditTextData>();
+      item->FCharacter = c;
+      list.Add(std::move(item));
+      SEvTextChar ch;
+      ch.character = c;
+      chars.push_back(ch);
+    }
+    list.FAlign = taRight;
+  }
+  TFontList list;
+  std::vector<SEvTextChar> chars;
+};
+
+}  // namespace writertest
