@@ -1,6 +1,5 @@
-// The document, as far as the layer stack, the masks, the undo records and
-// the flow image read it: the paper size, the layer stack and the flow image,
-// under the document's own names.
+// The document: its paper size, layer stack, flow image and gradation, and the
+// pixel copies between plain images and its layers.
 #pragma once
 
 #include <memory>
@@ -13,8 +12,8 @@
 class TStroke;
 
 // NOT BUILT YET: the rest of the document object (its masks, undo history,
-// compositing and events); a TPaper holds the paper size (0 x 0 until set),
-// an empty layer stack and an empty flow image.
+// compositing, paper setup and events); a new TPaper has a 0 x 0 paper, an
+// empty layer stack, an empty flow image and the default gradation.
 class TPaper {
  public:
   // The layer list's room when the document is made.
