@@ -188,11 +188,11 @@ bool CEventMngr::pushEventLayersetCreateFromLayers(const SEvBasicState& st, int3
                                                    uint8_t AMode, std::u16string_view ACaption,
                                                    std::span<const uint16_t> ALayerIndexList) {
   CVarPart var;
-  CVarPart title;
-  if (!title.Text(ACaption) || !var.Raw(title.bytes()) || !var.Indices(ALayerIndexList))
-    return false;
+  if (!var.Text(ACaption)) return false;
+  const uint32_t titleBytes = var.size();
+  if (!var.Indices(ALayerIndexList)) return false;
   CFixedPart f(42);
   f.U16(uint32_t(ADstIndex)).At(18).U8(AMode).At(38).U16(uint32_t(ALayerIndexList.size()));
-  f.U16(title.size());
+  f.U16(titleBytes);
   return RecordBasicEvent(*this, st, kEvGroupLayerSet, 16, f, var.bytes());
 }

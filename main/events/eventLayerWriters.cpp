@@ -49,18 +49,18 @@ uint16_t LayerFlags(bool vis, bool prt) {
 bool PastedLayerFits(const SEvPasteLayer& l) {
   if (l.areaWidth < 0 || l.areaHeight < 0) return false;
   const uint64_t pixelBytes = uint64_t(l.areaWidth) * uint64_t(l.areaHeight) * 4;
-  return l.pixels.size() == pixelBytes && l.title.size() * 2 + 2 <= kMaxCount16 &&
-         pixelBytes <= 0xFFFFFFFFu - 0x10000u;
+  return l.pixels.size() == pixelBytes && l.title.size() * 2 + 2 <= kMaxCount16;
 }
 
 // The pasted-layer record (0, 97): the 54-byte head, then the attributes,
 // the title, the text extension and the pixels, padded to an even length.
 bool WritePastedLayer(CEventMngr& m, const SEvPasteLayer& l) {
   if (l.isText && !WriteChars(m, l.chars, escPasteTextChar)) return false;
-  CVarPart title;
   CVarPart rest;
-  if (!title.Text(l.title) || !rest.Raw(StoreEvRecord(l.attr)) || !rest.Raw(title.bytes()))
-    return false;
+  if (!rest.Raw(StoreEvRecord(l.attr))) return false;
+  const uint32_t titleStart = rest.size();
+  if (!rest.Text(l.title)) return false;
+  const uint32_t titleBytes = rest.size() - titleStart;
   if (l.isText) {
     CFixedPart ext(kEvBlkTextDataSize);
     ext.I32(l.textDstPos.x).I32(l.textDstPos.y);
@@ -75,7 +75,7 @@ bool WritePastedLayer(CEventMngr& m, const SEvPasteLayer& l) {
   }
   CFixedPart head(54);
   head.U16(l.attr.index).I32(l.areaWidth).I32(l.areaHeight).U8(32).U8(1).U32(rest.size());
-  head.U16(title.size()).U32(uint32_t(l.pixels.size()));
+  head.U16(titleBytes).U32(uint32_t(l.pixels.size()));
   head.I32(l.imageWidth).I32(l.imageHeight).I32(l.areaX).I32(l.areaY).I32(l.viewX).I32(l.viewY);
   return m.writePacketHdr(kEvGroupState, escPasteLayer, head.data(), head.size(),
                           rest.bytes().data(), rest.size());
@@ -273,9 +273,7 @@ bool CEventMngr::pushEventLayerPasteTextLayer(const SEvBasicState& st,
                                               std::u16string_view title) {
   if (olyHeader.size() != kEvQlyHeaderSize || textData.size() != kEvBlkTextDataSize) return false;
   CVarPart var;
-  CVarPart name;
-  if (!name.Text(title) || !var.Raw(olyHeader) || !var.Raw(textData) || !var.Raw(name.bytes()))
-    return false;
+  if (!var.Raw(olyHeader) || !var.Raw(textData) || !var.Text(title)) return false;
   if (!canRecord()) return false;
   if (!::writeBasicStatus(*this, st) || !WriteChars(*this, chars, escPasteTextChar)) return false;
   CFixedPart f(8);
@@ -285,11 +283,10 @@ bool CEventMngr::pushEventLayerPasteTextLayer(const SEvBasicState& st,
 
 bool CEventMngr::pushEventLayersVisible(const SEvBasicState& st, bool AVisible,
                                         std::span<const uint8_t> ATargetList) {
-  CVarPart targets;
-  if (ATargetList.size() > kMaxCount16 || !targets.Raw(ATargetList)) return false;
+  if (ATargetList.size() > kMaxCount16) return false;
   CFixedPart f(4);
   f.U16(AVisible ? 1 : 0).U16(uint32_t(ATargetList.size()));
-  return RecordBasicEvent(*this, st, kEvGroupLayer, 81, f, targets.bytes());
+  return RecordBasicEvent(*this, st, kEvGroupLayer, 81, f, ATargetList);
 }
 
 bool CEventMngr::pushEventLayersCmd(const SEvBasicState& st, uint8_t AEventCode, int32_t ADstIndex,
@@ -309,13 +306,12 @@ bool CEventMngr::pushEventPasteLayers(const SEvBasicState& st, int32_t ADstIndex
     return false;
   if (!canRecord()) return false;
   if (!::writeBasicStatus(*this, st)) return false;
-  const bool wasMarked = evEnbStat.contains(enbPasteLayers);
-  evEnbStat.include(enbPasteLayers);
-  const bool listWritten = std::all_of(ALayerList.begin(), ALayerList.end(), [this](const auto& l) {
-    return WritePastedLayer(*this, l);
-  });
-  if (!wasMarked) evEnbStat.exclude(enbPasteLayers);
-  if (!listWritten) return false;
+  {
+    CFlagWhileWriting mark(*this, enbPasteLayers);
+    if (!std::all_of(ALayerList.begin(), ALayerList.end(),
+                     [this](const auto& l) { return WritePastedLayer(*this, l); }))
+      return false;
+  }
   CFixedPart f(12);
   f.U16(uint32_t(ADstIndex)).U16(uint32_t(ALayerList.size())).U32(AData);
   return FinishEvent(*this, kEvGroupLayer, 119, f);

@@ -29,6 +29,26 @@
 
 class TFontList;
 
+// Sets a flag for the duration of one write and puts back what was there.
+class CFlagWhileWriting {
+ public:
+  CFlagWhileWriting(CEventMngr& mngr, eEvEnbFlag flag)
+      : FMngr(mngr), FFlag(flag), FWasSet(mngr.evEnbStat.contains(flag)) {
+    FMngr.evEnbStat.include(FFlag);
+  }
+  ~CFlagWhileWriting() {
+    if (!FWasSet) FMngr.evEnbStat.exclude(FFlag);
+  }
+  CFlagWhileWriting(const CFlagWhileWriting&) = delete;
+  CFlagWhileWriting& operator=(const CFlagWhileWriting&) = delete;
+
+ private:
+  CEventMngr& FMngr;
+  eEvEnbFlag FFlag;
+  bool FWasSet;
+};
+
+
 // ---------------------------------------------------------------------------
 // The cache
 

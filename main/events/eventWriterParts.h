@@ -64,8 +64,9 @@ class CFixedPart {
 
   CFixedPart& Put(uint32_t v, uint32_t width) {
     if (!QR_BUG_IF(at_ + width > len_)) {
-      for (uint32_t i = 0; i < width; ++i)
-        bytes_[at_ + i] = uint8_t(v >> (8 * i));
+      if (width == 1) bytes_[at_] = uint8_t(v);
+      else if (width == 2) le::Store16(&bytes_[at_], uint16_t(v));
+      else le::Store32(&bytes_[at_], v);
     }
     at_ += width;
     return *this;
@@ -114,7 +115,9 @@ class CVarPart {
   [[nodiscard]] std::span<const uint8_t> bytes() const { return bytes_; }
 
  private:
+  // The part's length goes into 32-bit fields.
   [[nodiscard]] bool Reserve(size_t more) {
+    if (more > 0xFFFFFFFFu - bytes_.size()) return false;
     try {
       bytes_.reserve(bytes_.size() + more);
       return true;
@@ -123,8 +126,9 @@ class CVarPart {
     }
   }
   void Put16(uint16_t v) {
-    bytes_.push_back(uint8_t(v));
-    bytes_.push_back(uint8_t(v >> 8));
+    uint8_t b[2];
+    le::Store16(b, v);
+    bytes_.insert(bytes_.end(), b, b + 2);
   }
   void PutF32(float f) {
     uint8_t b[4];

@@ -109,7 +109,8 @@ bool TRulerMngr::removeData(int32_t AIndex, std::unique_ptr<TRulerData>& AExtrac
   if (!InRange(AIndex, 0, Count() - 1)) return false;
   AExtracted = std::move(FItems[size_t(AIndex)]);
   FItems.erase(FItems.begin() + AIndex);
-  FActiveIndex = AIndex == 0 ? 0 : std::max(std::min(AIndex - 1, Count() - 1), -1);
+  // The list still holds at least AIndex rulers, so the one before stays valid.
+  FActiveIndex = std::max(AIndex - 1, 0);
   Renumber();
   return true;
 }
