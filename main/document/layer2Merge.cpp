@@ -65,6 +65,19 @@ sBox WholeBox(const CBlockVMTC& image) {
   return SBoxFromSize(*image.PSZ());
 }
 
+// All of src blended into dst at its place there: mixed, or for a member of a
+// clipping group put through dst's alpha.
+bool MixLayerIn(CLayerData& dst, const CLayerData& src, uint32_t version) {
+  TPoint dpos = LayerPosIn(dst, src);
+  sBox box = WholeBox(*src.Image());
+  return dst.mixWithEx(src, dpos, box, version);
+}
+bool BltLayerIn(CLayerData& dst, const CLayerData& src, uint32_t version) {
+  TPoint dpos = LayerPosIn(dst, src);
+  sBox box = WholeBox(*src.Image());
+  return dst.bltWithEx(src, dpos, box, version);
+}
+
 // The paper rectangle a layer contributes: a raster layer's level 0, a text
 // layer's text box; markers contribute none.
 std::optional<sBox> PaperBoxOf(const CLayerData& L) {
@@ -298,9 +311,7 @@ std::unique_ptr<CLayerData> CLayerMngr::getBindLayer(int32_t base, int32_t bind,
     CCommitWarningScope commits;
     bool ok;
     if (X->LayerType() == ltRaster) {
-      TPoint dpos = LayerPosIn(*R, *X);
-      sBox sbox = WholeBox(*X->Image());
-      ok = clipped ? R->bltWithEx(*X, dpos, sbox, version) : R->mixWithEx(*X, dpos, sbox, version);
+      ok = clipped ? BltLayerIn(*R, *X, version) : MixLayerIn(*R, *X, version);
     } else {
       const SLayerParam& param = GetLayerParam(X->Mode());
       ok = BlendTextImage(*R, *X, BoxSizeOf(X->textBox()), X->Opacity(),
@@ -371,13 +382,9 @@ std::unique_ptr<CLayerData> CLayerMngr::getBindClippingGroupLayer(int32_t index,
         if (M.LayerType() == ltSetBegin) {
           std::unique_ptr<CLayerData> S = getMergedLayerSet(last, version);
           if (S == nullptr) return nullptr;
-          TPoint dpos = LayerPosIn(*R, *S);
-          sBox box = WholeBox(*S->Image());
-          ok = R->bltWithEx(*S, dpos, box, version);
+          ok = BltLayerIn(*R, *S, version);
         } else if (M.LayerType() == ltRaster && M.Image() != nullptr) {
-          TPoint dpos = LayerPosIn(*R, M);
-          sBox box = WholeBox(*M.Image());
-          ok = R->bltWithEx(M, dpos, box, version);
+          ok = BltLayerIn(*R, M, version);
         } else if (M.LayerType() == ltText) {
           ok = BlendTextImage(*R, M, BoxSizeOf(M.textBox()), M.Opacity(),
                               GetLayerParam(M.Mode()).fnBlt);
@@ -458,22 +465,16 @@ std::unique_ptr<CLayerData> CLayerMngr::getMergedLayerSet(int32_t endIndex, uint
             std::unique_ptr<CLayerData> S = c > 0 ? getBindClippingGroupLayer(last, version)
                                                   : getMergedLayerSet(last, version);
             if (S == nullptr) return nullptr;
-            TPoint dpos = LayerPosIn(*cur, *S);
-            sBox sbox = WholeBox(*S->Image());
-            ok = cur->mixWithEx(*S, dpos, sbox, version);
+            ok = MixLayerIn(*cur, *S, version);
           }
         }
       } else if (L.Visible() && L.Opacity() != 0) {
         if (c > 0) {
           std::unique_ptr<CLayerData> G = getBindClippingGroupLayer(i, version);
           if (G == nullptr) return nullptr;
-          TPoint dpos = LayerPosIn(*cur, *G);
-          sBox sbox = WholeBox(*G->Image());
-          ok = cur->mixWithEx(*G, dpos, sbox, version);
+          ok = MixLayerIn(*cur, *G, version);
         } else if (L.LayerType() == ltRaster && L.Image() != nullptr) {
-          TPoint dpos = LayerPosIn(*cur, L);
-          sBox sbox = WholeBox(*L.Image());
-          ok = cur->mixWithEx(L, dpos, sbox, version);
+          ok = MixLayerIn(*cur, L, version);
         } else if (L.LayerType() == ltText) {
           ok = BlendTextImage(*cur, L, BoxSizeOf(L.textBox()), L.Opacity(),
                               GetLayerParam(L.Mode()).fnMix);
@@ -525,9 +526,7 @@ std::unique_ptr<CLayerData> CLayerMngr::MergeLayerSetOldForm(int32_t endIndex, u
             std::unique_ptr<CLayerData> S = c > 0 ? getBindClippingGroupLayer(last, version)
                                                   : MergeLayerSetOldForm(last, version);
             if (S == nullptr) return nullptr;
-            TPoint dpos = LayerPosIn(*R, *S);
-            sBox sbox = WholeBox(*S->Image());
-            ok = R->mixWithEx(*S, dpos, sbox, version);
+            ok = MixLayerIn(*R, *S, version);
           }
         }
       } else if (L.Visible()) {
@@ -535,14 +534,10 @@ std::unique_ptr<CLayerData> CLayerMngr::MergeLayerSetOldForm(int32_t endIndex, u
           std::unique_ptr<CLayerData> G = getBindClippingGroupLayer(i, version);
           if (G == nullptr) return nullptr;
           G->SetOpacity(scaled(L.Opacity()));
-          TPoint dpos = LayerPosIn(*R, *G);
-          sBox sbox = WholeBox(*G->Image());
-          ok = R->mixWithEx(*G, dpos, sbox, version);
+          ok = MixLayerIn(*R, *G, version);
         } else if (L.LayerType() == ltRaster && L.Image() != nullptr) {
           ScopedOpacity opacity(L, scaled(L.Opacity()));
-          TPoint dpos = LayerPosIn(*R, L);
-          sBox sbox = WholeBox(*L.Image());
-          ok = R->mixWithEx(L, dpos, sbox, version);
+          ok = MixLayerIn(*R, L, version);
         } else if (L.LayerType() == ltText) {
           ok = BlendTextImage(*R, L, BoxSizeOf(L.textBox()), scaled(L.Opacity()),
                               GetLayerParam(L.Mode()).fnMix);
