@@ -33,6 +33,10 @@ bool CodeIn(uint8_t code, std::initializer_list<std::pair<uint8_t, uint8_t>> ran
 
 bool FinishEvent(CEventMngr& m, uint8_t group, uint8_t code, const CFixedPart& fixed,
                  std::span<const uint8_t> var) {
+  // Each writer states its fixed length by hand; it must agree with the
+  // stream's length rule, or every later read stops at this packet.
+  if (QR_BUG_IF(CEventMngr::getPacketFixedLength(SEventHdr{group, code}) != int32_t(fixed.size())))
+    return false;
   const bool ok =
       m.writeEvent(group, code, fixed.data(), fixed.size(), var.data(), uint32_t(var.size()));
   if (ChangesLayerStructure(group, code)) m.evEnbStat.exclude(enbTrgtObj);
