@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "main/document/Layer.h"
+#include "main/document/mask2.h"
+#include "main/document/undoUty.h"
+#include "main/events/eventMngr.h"
+#include "main/rulers/rulerData.h"
+#include "main/brush/strokeMngr5.h"
 #include "main/raster/blocks.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
@@ -17,9 +22,10 @@ CBlockVMTC* UsableImage(const CLayerData* ALayer) {
 
 }  // namespace
 
-TPaper::TPaper()
-    : layerMngr(std::make_unique<CLayerMngr>(kInitialLayerCapacity)),
-      FFlowImage(std::make_unique<TFlowImage>(*this)) {
+TPaper::TPaper(IDocumentWindow* AOwner)
+    : m_ownerDW(AOwner),
+      FFlowImage(std::make_unique<TFlowImage>(*this)),
+      layerMngr(std::make_unique<CLayerMngr>(kInitialLayerCapacity)) {
   // A new document draws gradations with the application's current one.
   dispatchGradType();
 }

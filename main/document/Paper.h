@@ -1,32 +1,48 @@
-// The document: its paper size, layer stack, flow image and gradation, and the
-// pixel copies between plain images and its layers.
+// The document: one open picture with its layer stack, selection masks,
+// rulers, undo history and painting-event record, and the images that show it.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "main/brush/gradation.h"
 #include "main/document/flowImage.h"
 #include "main/document/layer2.h"
+#include "main/document/paperHost.h"
 #include "main/raster/geomRecords.h"
+#include "main/raster/ttc.h"
 
 class TStroke;
+class CMaskMngr;
+class CUndoMngrEx;
+class CEventMngr;
+class CStrokeMngr;
+class CStrokeMngr5;
+class TRulerMngr;
+class TSelectMng;
+class TSelectTransform;
+class TSelectMove;
+class TFontTextEditor;
 
-// NOT BUILT YET: the rest of the document object (its masks, undo history,
-// compositing, paper setup and events); a new TPaper has a 0 x 0 paper, an
-// empty layer stack, an empty flow image and the default gradation.
+class TPaper;
+// Told when the document's m_ready changes (sender, new value).
+using TPaperChangeReadyState = void (*)(TPaper& ASender, bool AReady, void* AContext);
+
 class TPaper {
  public:
   // The layer list's room when the document is made.
   static constexpr int32_t kInitialLayerCapacity = 24;
 
+  // Level 0 and the four reduced view levels.
+  static constexpr int32_t kViewLevelCount = 5;
+
   // An empty layer list and an empty flow image.
-  TPaper();
+  explicit TPaper(IDocumentWindow* AOwner = nullptr);
   TPaper(const TPaper&) = delete;
   TPaper& operator=(const TPaper&) = delete;
   ~TPaper();
-
-  // Paper width and height in pixels.
-  sSize m_paperSize{0, 0};
 
   [[nodiscard]] const sSize& PaperSize() const { return m_paperSize; }
 
@@ -125,12 +141,75 @@ class TPaper {
   // m_grad's colour at a pixel position.
   [[nodiscard]] sRGBA calcGradColor(const TPoint& pos) const;
 
+  // ---- Fields, in the document's own order.
+
+  std::string m_filename;
+  ePaintLevel maxPaintLevel = PAINT_LEVEL_Qr2;
+  ePaintLevel actPaintLevel = PAINT_LEVEL_Qr2;
+  IDocumentWindow* m_ownerDW = nullptr;
+  // The canvas colour is shown under the layers; otherwise the background
+  // shows transparent, as a checkerboard (bVisBGPat) or plain white.
+  bool bVisCanvasCol = true;
+  bool bVisBGPat = false;
+  // sBGRA order, blue in the low byte; the top byte is ignored.
+  uint32_t m_canvascolor = 0xFFFFFF;
+  TPaperMode m_paperMode = PM_NORMAL;
+  int32_t m_paperDPI = 0;
+  // Paper width and height in pixels.
+  sSize m_paperSize{0, 0};
+  bool bVisMask = false;
+  bool bEnbMask = false;
+  bool m_noEventAddMode = false;
+  bool m_lockedMode = false;
+  bool m_ready = false;
+  bool m_visGrid = false;
+  sSize m_gridSize{25, 25};
+  int32_t m_netID = 0;
+  int32_t m_netConnect = 0;
   // The gradation that gradation fills and the gradation pixel writer draw.
   CGradation m_grad{nullptr};
-
+  std::unique_ptr<TTC> m_vram;
+  // Level k is the paper halved k times, rounded up; level 0 is the display image.
+  std::array<std::unique_ptr<TTC>, kViewLevelCount> FMergedImageList;
+  std::unique_ptr<TFlowImage> FFlowImage;
+  bool FUseFlowImage = false;
+  bool FMergeFlowImageLast = false;
+  // Paper coordinates, right and bottom exclusive.
+  sRect FLastUpdateRect{0, 0, 0, 0};
+  std::unique_ptr<TMTC> m_preview;
   // The layer stack, index 0 at the bottom.
   std::unique_ptr<CLayerMngr> layerMngr;
-
- private:
-  std::unique_ptr<TFlowImage> FFlowImage;
+  std::unique_ptr<CMaskMngr> maskMngr;
+  std::vector<int32_t> FSelectedLayerIndexList;
+  // NOT BUILT YET: the selection store of the oldest paint level; always nullptr.
+  TSelectMng* m_select = nullptr;
+  std::unique_ptr<CUndoMngrEx> undoMngrEx;
+  std::unique_ptr<CEventMngr> eventMngr;
+  // strokeMngr4 or strokeMngr5, whichever the current paint level uses.
+  void* strokeMngr = nullptr;
+  // NOT BUILT YET: the engine-4 stroke manager; always nullptr.
+  CStrokeMngr* strokeMngr4 = nullptr;
+  std::unique_ptr<CStrokeMngr5> strokeMngr5;
+  std::unique_ptr<TRulerMngr> FRulerMngr;
+  bool FStopMergeFlag = false;
+  uint32_t FLayerBindVersion = 0;
+  bool FNowUndoOrRedo = false;
+  bool FIsModified = false;
+  std::vector<int32_t> FTemporaryOpacityList;
+  bool m_bDirW = false;
+  int32_t m_bDirWold = -1;
+  sFPos m_lastPos{0, 0};
+  TPaperChangeReadyState FOnChangeReadyState = nullptr;
+  void* FOnChangeReadyStateContext = nullptr;
+  // NOT BUILT YET: the free transform, the selection move and the in-canvas
+  // text editor; always nullptr, so no preview of them is drawn.
+  TSelectTransform* FFreeTransformer = nullptr;
+  TSelectMove* FSelectSplitter = nullptr;
+  TFontTextEditor* FCustomTextEditor = nullptr;
+  bool FHasCustomTextEditor = false;
+  // Scratch images, one per view level, for composing layer sets and
+  // clipping groups; FTmpClippingImage is the clipping list's level 0.
+  std::array<std::unique_ptr<TMTC>, kViewLevelCount> FTmpMergeImageList;
+  TMTC* FTmpClippingImage = nullptr;
+  std::array<std::unique_ptr<TMTC>, kViewLevelCount> FTmpClippingImageList;
 };

@@ -1,0 +1,76 @@
+// What a document asks of the window that shows it and of the application
+// around it. A window or the headless render run implements these; the
+// document only reads them.
+#pragma once
+
+#include <cstdint>
+
+class TStroke;
+class CPenRender;
+class CPenRender5;
+class CPenShapeObj;
+class CToneMngr;
+class CColorSlotGroup;
+
+// The paint levels, oldest first: the engine generation the document's
+// strokes use and how its undo is kept.
+enum ePaintLevel : uint8_t {
+  PAINT_LEVEL_Qr1 = 0,
+  PAINT_LEVEL_Qr2 = 1,
+  PAINT_LEVEL_Qr4 = 2,
+  PAINT_LEVEL_Qr5 = 3,
+  PAINT_LEVEL_MAX_NUM
+};
+
+enum TPaperMode : uint8_t { PM_NORMAL, PM_NETWORK, PM_SHUTDOWN };
+
+// The kind of record a window plays: a version 1.1 record or a native one.
+enum eEventType : uint8_t { evtTBV, evtQVS };
+
+// The document window, as its document sees it (m_ownerDW).
+class IDocumentWindow {
+ public:
+  virtual ~IDocumentWindow() = default;
+
+  // m_eventPlaying: the window plays an event record; the document then takes
+  // its stroke, renderers, nib and gradation colours from the player.
+  [[nodiscard]] virtual bool isEventPlaying() const = 0;
+  // eventType: the kind of record played.
+  [[nodiscard]] virtual eEventType eventType() const = 0;
+  // eventStroke: the stroke the window keeps for version 1.1 records;
+  // nullptr when it has none.
+  [[nodiscard]] virtual TStroke* eventStroke() const = 0;
+};
+
+// The application shell: the main window's tools and the preferences.
+class IAppShell {
+ public:
+  virtual ~IAppShell() = default;
+
+  // The main window's stroke and renderers, used while no record plays;
+  // nullptr when there are none.
+  [[nodiscard]] virtual TStroke* GetStroke() const = 0;
+  [[nodiscard]] virtual CPenRender* GetPenRender() const = 0;
+  [[nodiscard]] virtual CPenRender5* GetPenRender5() const = 0;
+  // The tool window's selected nib object; nullptr when none.
+  [[nodiscard]] virtual CPenShapeObj* selectedPenShapeObj() const = 0;
+  // The main window's screen-tone collection; nullptr when none.
+  [[nodiscard]] virtual CToneMngr* GetMainToneMngr() const = 0;
+  // The main window's current paint level.
+  [[nodiscard]] virtual ePaintLevel paintLevel() const = 0;
+  // Preferences: the undo count and whether captions show the full path.
+  [[nodiscard]] virtual int32_t undoMax() const = 0;
+  [[nodiscard]] virtual bool titleFullpath() const = 0;
+  // The main window's document-window counter as it stands now; it is
+  // incremented before each document window is created.
+  [[nodiscard]] virtual int32_t documentWindowCounter() const = 0;
+};
+
+// The shell in use for the process; never nullptr. Without an installed one,
+// the headless shell: no stroke, renderers, nib or tones, PAINT_LEVEL_Qr5,
+// undoMax 100, file names without their folders, counter 0.
+[[nodiscard]] IAppShell& GetAppShell();
+// Installs a shell (not owned; it must outlive its installation) and returns
+// the one it replaces, nullptr meaning the headless one. nullptr restores the
+// headless shell.
+IAppShell* SetAppShell(IAppShell* shell);
