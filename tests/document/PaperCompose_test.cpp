@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <sstream>
 #include <string>
@@ -94,6 +95,7 @@ void BuildStack(TPaper& paper, std::string_view tokens) {
       ASSERT_GE(index, 0);
       for (int32_t& e : ends)
         e += 1;
+      m.getLayer(index)->title = tok.substr(0, 1);
       PaintPattern(*m.getLayer(index), tok[0]);
     }
     CLayerData& L = *m.getLayer(index);
@@ -380,6 +382,40 @@ TEST_F(OffsetLayer, FlowImageLastLiesOverAllLayersShiftedByItsOrigin) {
   flow.SetLayerBindVersion(kLayerBindVersionBefore55 + 1);
   layer.SetLayerBindVersion(kLayerBindVersionBefore55 + 1);
   EXPECT_TRUE(SameViews(layer, flow));
+}
+
+// A raster layer at viewPos (-1, -1) and a text layer whose text box starts
+// at (1, 1) have the same origin at every level; with the raster layer's
+// levels as its text images the text layer must show exactly like it.
+TEST(PaperCompose, TextLayerShowsItsTextImagesWhereARasterLayerWouldBe) {
+  const char* stacks[] = {"A R B~", "A R C^ B", "A { R } B"};
+  for (const char* stack : stacks) {
+    for (const bool shown : {true, false}) {
+      Pair docs(stack, stack, shown);
+      for (TPaper* p : {&docs.a, &docs.b}) {
+        for (auto& L : *p->layerMngr) {
+          if (L->title != "R") continue;
+          L->clearImage();
+          L->viewPos = TPoint{-1, -1};
+          PaintPattern(*L, 'G');
+          if (p != &docs.b) continue;
+          TTextImageList text;
+          for (int32_t k = 0; k < CLayerData::kLevelCount; ++k) {
+            const CBlockVMTC& level = *L->GetImage(k);
+            text.push_back(std::make_unique<TMTC>(level.Width(), level.Height()));
+            ASSERT_TRUE(level.bltTo(*text.back(), 0, 0, 255, false));
+          }
+          L->replaceTextImages(std::move(text));
+          L->clearImage();
+          L->viewPos = TPoint{0, 0};
+          L->setTextBox(sBox{1, 1, 30, 20});
+          L->setTextLayer(true);
+        }
+        p->makeMergedImage();
+      }
+      EXPECT_TRUE(SameViews(docs.a, docs.b)) << stack << " shown " << shown;
+    }
+  }
 }
 
 // One opaque red pixel over the white canvas, old and current routines.
