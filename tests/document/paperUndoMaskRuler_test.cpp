@@ -379,6 +379,27 @@ TEST_F(PaperUndoMaskRulerTest, MaskValueRecordsRoundTrip) {
   EXPECT_EQ(a.Caption(), "new");
 }
 
+// A stored index past the end of the list neither appends a mask (as making
+// the index just past the end current would) nor puts a mask there.
+TEST_F(PaperUndoMaskRulerTest, MaskIndexPastTheEndAddsNoMask) {
+  addMasks("AB");
+  masks().setCurIndex(2);
+  // Activation of 2 from a current index of 3, one past the end.
+  ASSERT_TRUE(pushMask(udcnMaskActivate, TUndoObject(), 2, 0, 3));
+  ASSERT_TRUE(undoStep().ok);
+  EXPECT_EQ(masks().getMaskCount(), 3);
+  EXPECT_EQ(masks().getCurIndex(), 2);
+
+  const int32_t pastTheEnd[] = {3, 9};
+  for (int32_t index : pastTheEnd) {
+    SCOPED_TRACE(index);
+    ASSERT_TRUE(
+        pushMask(udcnMaskTransform, TUndoObject(std::make_unique<CMaskData>(index)), index, 0, 0));
+    EXPECT_FALSE(undoStep().ok);
+    EXPECT_EQ(maskTitles(), "*AB");
+  }
+}
+
 // Masks are in paper coordinates: a mask record gives the whole box of its
 // layer in the layer's own coordinates, whatever the layer's offset, and the
 // document does not shift it (the refresh sets carry udutMask).
