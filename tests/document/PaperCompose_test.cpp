@@ -422,7 +422,7 @@ TEST(PaperCompose, TextLayerShowsItsTextImagesWhereARasterLayerWouldBe) {
 // Inside an old layer set a member's opacity counts twice: 128 becomes
 // 128 * 128 div 255 = 64, so green and blue are 255 * 191 div 255 = 191
 // instead of 255 * 127 div 255 = 127.
-TEST(PaperCompose, OldSetsCountAMembersOpacityTwice) {
+TEST(PaperCompose, OpacityInsideSetsCountsTwiceOnlyInOldSets) {
   struct Case {
     uint32_t version;
     const char* stack;
@@ -436,6 +436,10 @@ TEST(PaperCompose, OldSetsCountAMembersOpacityTwice) {
       {.version = 0x40000, .stack = "{ R%128 }", .expected = 0xFFFFBFBFu},
       {.version = 0x40001, .stack = "{ R%128 }", .expected = 0xFFFF7F7Fu},
       {.version = 0x60000, .stack = "{ R%128 }", .expected = 0xFFFF7F7Fu},
+      // A pass-through set below full opacity: the member over a copy of
+      // what lies below, faded back onto it.
+      {.version = 0x60000, .stack = "{!%128 R }", .expected = 0xFFFF7F7Fu},
+      {.version = 0x60000, .stack = "{ {!%128 R } }", .expected = 0xFFFF7F7Fu},
   };
   for (const Case& c : cases) {
     TPaper paper;
