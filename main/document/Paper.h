@@ -281,7 +281,9 @@ class TPaper {
   // The five view and ten scratch images at the paper's levels, filled with
   // $00FFFFFF; all replaced or none.
   bool resizeViewImages(int32_t AWidth, int32_t AHeight);
-  // Whether the merge thread is idle (it reads the images a resize replaces).
+  // NOT BUILT YET: waiting for the merge thread's idle event
+  // (FThreadUpdateEvent), which a resize needs because the thread reads the
+  // images it replaces; waitMergeThreadIdle answers true at once.
   bool waitMergeThreadIdle();
   // NOT BUILT YET: recompositing every view level after a switch of the
   // canvas display; RecompositeViews leaves the view images as they are.

@@ -50,7 +50,7 @@ std::string_view FileNamePart(std::string_view APath) {
 bool TPaper::eventEditCreate(const std::string& AFileName, TFlowImage& AFlow, int32_t APaperWidth,
                              int32_t APaperHeight, int32_t ALayerWidth, int32_t ALayerHeight,
                              int32_t ADPI, bool ACanvasTransparent, bool ALayerTransparent) {
-  const bool created = [&] {
+  const auto create = [&] {
     m_filename = AFileName;
     m_paperDPI = ADPI;
     bVisCanvasCol = !ACanvasTransparent;
@@ -78,7 +78,13 @@ bool TPaper::eventEditCreate(const std::string& AFileName, TFlowImage& AFlow, in
     m_ready = true;
     NotifyReadyState(true);
     return true;
-  }();
+  };
+  bool created = false;
+  try {
+    created = create();
+  } catch (const std::bad_alloc&) {
+    created = false;
+  }
   FLastUpdateRect = WholePaperRect();
   return created;
 }

@@ -214,6 +214,13 @@ TEST(PaperSetup, ThePaperSizeGivesEveryViewLevelItsHalvedSize) {
   EXPECT_EQ(paper.__getLayerMngr()->PaperSize().x, 1001);
 }
 
+TEST(PaperSetupNotBuiltYet, ChangingThePaperSizeGoesAheadWithoutWaitingForAMergeThread) {
+  SPaperFixture f;
+  ASSERT_EQ(f.paper.eventMngr->getStatus(), esRecording);
+  EXPECT_TRUE(f.paper.changePaperSize(f.paper.FlowImage(), 16, 8));
+  EXPECT_EQ(f.paper.PaperSize().x, 16);
+}
+
 // A paper whose view image cannot be had keeps every image, and its size,
 // as they were: no mixture of old and new sizes.
 TEST(PaperSetup, APaperSizeThatCannotBeHadChangesNothing) {
