@@ -30,6 +30,23 @@ class TSelectTransform;
 class TSelectMove;
 class TFontTextEditor;
 
+// ---- Paper setup (PaperSetup.cpp)
+
+struct SYSTEMTIME;
+struct SEvBasicState;
+
+// One entry of the old-style group opacity table: per group level, the last
+// layer seen at that level while walking the stack upward.
+struct SLyrGrpAttr {
+  int32_t index;
+  int32_t group;
+  int32_t trans;
+};
+// One entry per group level (0..250 used).
+using TLyrGrpTbl = std::array<SLyrGrpAttr, 255>;
+
+// ---- end of Paper setup
+
 class TPaper;
 class TPaperWriteLock;
 // Told when the document's m_ready changes (sender, new value).
@@ -245,6 +262,140 @@ class TPaper {
   std::array<std::mutex, kViewLevelCount> levelLocks_;
 
  public:
+  // ---- Paper setup (PaperSetup.cpp): paper creation, size and colour, the
+  // caption, previews, memory accounting, and layer operations below the
+  // event level (no event, no undo).
+
+  // Creates the paper with its first layer and records the creation and the
+  // begin packet whenever the recorder records. ACanvasTransparent hides the
+  // canvas colour; ALayerTransparent leaves the first layer's alpha 0. At
+  // PAINT_LEVEL_Qr1 the first layer is an opaque LM_MUL layer of the paper's
+  // size whatever was asked. FLastUpdateRect is the whole paper, also on
+  // failure. False when the paper's images or the first layer cannot be had.
+  bool eventEditCreate(const std::string& AFileName, TFlowImage& AFlow, int32_t APaperWidth,
+                       int32_t APaperHeight, int32_t ALayerWidth, int32_t ALayerHeight,
+                       int32_t ADPI, bool ACanvasTransparent, bool ALayerTransparent);
+  // The layer has the paper's size.
+  bool eventEditCreate(const std::string& AFileName, TFlowImage& AFlow, int32_t AWidth,
+                       int32_t AHeight, int32_t ADPI, bool ACanvasTransparent,
+                       bool ALayerTransparent);
+  // Paper creation for a version 1.1 record: the selection store of that
+  // size, then the short form with resolution 0, the canvas shown and a
+  // transparent layer.
+  bool LayerCreate(const std::string& AFileName, TFlowImage& AFlow, int32_t AWidth,
+                   int32_t AHeight);
+  // NOT BUILT YET: the selection store m_select of the oldest paint level;
+  // CreateSelectStore answers false and makes nothing, so LayerCreate returns
+  // false with the document unchanged.
+  bool CreateSelectStore(int32_t AWidth, int32_t AHeight);
+
+  // The paper becomes AWidth x AHeight: the layer list's paper size, the
+  // mask thumbnails, the flow image (never shrunk) and the five view and ten
+  // scratch images, filled with $00FFFFFF. The images are made first and put
+  // in place together, so a failure leaves all of them as they were and
+  // answers false. A size that is not positive is refused.
+  bool changePaperSize(TFlowImage& AFlow, int32_t AWidth, int32_t AHeight);
+
+  // The begin packet with the document's basic states, at the recorder's
+  // clock (SetRecordClock).
+  bool eventBeginRecording();
+  // Where the begin packet takes its time from; nullptr restores the system
+  // clock.
+  using TRecordClock = void (*)(SYSTEMTIME& ATime);
+  void SetRecordClock(TRecordClock AClock);
+
+  // m_canvascolor := AColor, nothing else.
+  void changePaperColor(uint32_t AColor);
+  // With ARecord, the paper-colour packet and an undo record of the previous
+  // colour; then the colour, and FLastUpdateRect the whole paper.
+  bool EventEditPC(uint32_t AColor, bool ARecord);
+
+  // Only a white canvas can be hidden: false for any other canvas colour.
+  // Otherwise, when a switch differs, both are set (with AUpdate the views
+  // are recomposited) and FLastUpdateRect becomes the whole paper. Returns
+  // whether something changed.
+  bool switchVisCanvasColor(bool AShow, bool APattern, bool AUpdate);
+  bool switchVisCanvasColor(bool AShow);
+  bool switchVisBGPattern(bool APattern);
+
+  // With the canvas hidden, the background mixed under AImage inside ARect
+  // (clipped in place): a checkerboard of 8 x 8 cells in $E0E0E0 and $C8C8C8
+  // anchored at AOrigin when the pattern is on, else plain white; true.
+  // False, nothing drawn, while the canvas is shown.
+  bool fillTransparentBackground(TMTC& AImage, sRect& ARect, const TPoint& AOrigin) const;
+
+  // The window caption: the name (the full path when the shell asks for it,
+  // else the file name) followed by "( prefix )" in network mode or when
+  // the record is protected.
+  [[nodiscard]] std::string GetCaption() const;
+  // Reduces the smallest view level at least as wide as m_preview into it
+  // over ABox (preview coordinates).
+  void makePreviewImage(const sBox& ABox);
+
+  // Bytes used: the view and scratch images (17 bytes per paper pixel and a
+  // third of that for the reduced levels), the layers, the masks and the
+  // undo history; the layer and undo parts are returned as well.
+  [[nodiscard]] uint64_t UsedMemory(uint64_t& ALayerBytes, uint64_t& AUndoBytes) const;
+  // The document undo's used size when it is in use, else the layers' own.
+  [[nodiscard]] uint64_t calcUndoMemSize() const;
+
+  // A raster layer inserted at AIndex, taking the group level of the layer
+  // below (0 at the bottom); a per-layer undo exactly at PAINT_LEVEL_Qr1.
+  // The new index, or -1 with the stack unchanged.
+  int32_t CreateLayer(int32_t AIndex, TLayerMode AMode, uint8_t AOpacity, bool AVisible);
+  int32_t CreateLayer(int32_t AIndex, int32_t AWidth, int32_t AHeight, TLayerMode AMode,
+                      uint8_t AOpacity, bool AVisible);
+  // Any layer type, without per-layer undo and without joining a clipping
+  // group.
+  int32_t CreateLayer(int32_t AIndex, int32_t AWidth, int32_t AHeight, TLayerMode AMode,
+                      eLayerType AType, uint8_t AOpacity, bool AVisible);
+  bool DeleteLayer(int32_t AIndex);
+  // The layer and its caption.
+  bool CopyLayer(int32_t ASource, int32_t ADestination);
+  // The tiles in ABox (clipped in place) cleared to the mode's neutral colour.
+  bool ClearLayer(int32_t AIndex, sBox& ABox);
+  bool ResizePreview(int32_t AIndex);
+  bool updatePreview(int32_t AIndex);
+  void updatePreviewAll();
+  // For LM_MUL, LM_ADD and LM_SUB the whole layer's alpha becomes 255.
+  void setOldMaskMode(int32_t AIndex, TLayerMode AMode);
+  // setOldMaskMode at PAINT_LEVEL_Qr1; whether the level is PAINT_LEVEL_Qr1.
+  bool chkOldMaskMode(int32_t AIndex, TLayerMode AMode);
+  // Every alpha of the layer's level 0 := AValue; false without a layer image.
+  bool fillLayerMask(int32_t AIndex, uint8_t AValue);
+  // Every mask thumbnail rebuilt.
+  void updateMaskPreview();
+
+  // Flattens the old layer groups: each layer's opacity times its groups'
+  // (EventLayerTrans, recorded), then every layer out of its groups
+  // (eventLayerGroup, recorded). False at the first step that fails.
+  bool ungroupAllLayers();
+  // Stores layer AIndex at its group level in ATable; returns 0 for an
+  // invisible layer, else its opacity times those stored for the lower
+  // levels. 0 for an index without a layer.
+  int32_t updtGrpLyrTbl(int32_t AIndex, TLyrGrpTbl& ATable) const;
+  // NOT BUILT YET: the recorded change of a layer's opacity; EventLayerTrans
+  // returns false and changes nothing.
+  bool EventLayerTrans(int32_t AIndex, uint8_t AOpacity, bool ARecord);
+  // NOT BUILT YET: the recorded move of a layer into or out of an old group;
+  // eventLayerGroup returns false and changes nothing.
+  bool eventLayerGroup(TFlowImage& AFlow, int32_t AIndex, bool AGroupIn, bool ARecord);
+
+ private:
+  // NOT BUILT YET: waiting for the merge thread's idle event
+  // (FThreadUpdateEvent), which a resize needs because the thread reads the
+  // images it replaces; waitMergeThreadIdle answers true at once.
+  bool waitMergeThreadIdle();
+  // The basic states the recorder writes ahead of document events.
+  [[nodiscard]] SEvBasicState MakeBasicState() const;
+  void NotifyReadyState(bool AReady);
+  [[nodiscard]] sRect WholePaperRect() const;
+
+  TRecordClock recordClock_ = nullptr;
+
+ public:
+  // ---- end of Paper setup
+
   // ---- Fields, in the document's own order.
 
   std::string m_filename;

@@ -726,30 +726,34 @@ bool TPaper::CanDragMove(int32_t /*AIndex*/) const {
 // Sizes.
 
 bool TPaper::resizeViewImages(int32_t AWidth, int32_t AHeight) {
-  TPaperWriteLock change = lockForChange();
-  sSize size{std::max(AWidth, 0), std::max(AHeight, 0)};
-  bool ok = true;
-  for (size_t k = 0; k < size_t(kViewLevelCount); ++k) {
-    if (FMergedImageList[k] == nullptr) FMergedImageList[k] = std::make_unique<TTC>();
-    if (FTmpClippingImageList[k] == nullptr) FTmpClippingImageList[k] = std::make_unique<TMTC>();
-    if (FTmpMergeImageList[k] == nullptr) FTmpMergeImageList[k] = std::make_unique<TMTC>();
-    TTC& view = *FMergedImageList[k];
-    const bool viewChanged = view.Width() != size.x || view.Height() != size.y;
-    ok = ok && view.Resize(size.x, size.y) && FTmpClippingImageList[k]->Resize(size.x, size.y) &&
-         FTmpMergeImageList[k]->Resize(size.x, size.y);
-    if (!ok) break;
-    if (viewChanged) view.fillAll(kTransparentColor);
-    FTmpClippingImageList[k]->fillAll(kTransparentColor);
-    FTmpMergeImageList[k]->fillAll(kTransparentColor);
-    size = sSize{HalveLevelSide(size.x), HalveLevelSide(size.y)};
-  }
-  if (!ok) {
+  // All fifteen images are made before any is replaced, so a failure leaves
+  // the document showing what it showed.
+  std::array<std::unique_ptr<TTC>, kViewLevelCount> views;
+  std::array<std::unique_ptr<TMTC>, kViewLevelCount> clipping;
+  std::array<std::unique_ptr<TMTC>, kViewLevelCount> sets;
+  try {
+    const auto made = [](TMTC& image, int32_t w, int32_t h) {
+      if (!image.Resize(w, h) || (w > 0 && h > 0 && !image.isEnable())) return false;
+      image.fillAll(kTransparentColor);
+      return true;
+    };
+    sSize size{std::max(AWidth, 0), std::max(AHeight, 0)};
     for (size_t k = 0; k < size_t(kViewLevelCount); ++k) {
-      FMergedImageList[k]->freeMembers();
-      FTmpClippingImageList[k]->freeMembers();
-      FTmpMergeImageList[k]->freeMembers();
+      views[k] = std::make_unique<TTC>();
+      clipping[k] = std::make_unique<TMTC>();
+      sets[k] = std::make_unique<TMTC>();
+      if (!made(*views[k], size.x, size.y) || !made(*clipping[k], size.x, size.y) ||
+          !made(*sets[k], size.x, size.y))
+        return false;
+      size = sSize{HalveLevelSide(size.x), HalveLevelSide(size.y)};
     }
+  } catch (const std::bad_alloc&) {
+    return false;
   }
+  TPaperWriteLock change = lockForChange();
+  FMergedImageList.swap(views);
+  FTmpClippingImageList.swap(clipping);
+  FTmpMergeImageList.swap(sets);
   FTmpClippingImage = FTmpClippingImageList[0].get();
-  return ok;
+  return true;
 }
