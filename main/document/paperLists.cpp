@@ -59,6 +59,7 @@ void TPaper::calcAnchorOffset(const sSize& ANewSize, const sSize& AOldSize, TPoi
 
 namespace {
 
+// replaceImage gives the reduced levels the turned size.
 bool TurnRasterLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
   const CBlockVMTC& image = *ALayer.Image();
   const int32_t w = image.Width();
@@ -72,7 +73,6 @@ bool TurnRasterLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
   const TPoint old = ALayer.viewPos;
   ALayer.viewPos = ARight ? TPoint{h - e.y, old.x} : TPoint{old.y, w - e.x};
   ALayer.viewSize = sSize{APaper.y, APaper.x};
-  if (!ALayer.Resize(h, w)) return false;
   ALayer.updateMipmapCaches();
   (void)ALayer.resizePreview();
   ALayer.updatePreview();

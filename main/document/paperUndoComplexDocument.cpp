@@ -56,9 +56,13 @@ void ExchangeLayerList(TPaper& APaper, TUndoObject& ASlot) {
   ASlot = TUndoObject(APaper.__replaceLayerMngr(size.x, size.y, std::move(incoming)));
 }
 
+// An empty slot means the edit left the rulers alone. A document without a
+// ruler list gives an empty one, so that the slot keeps taking part.
 void ExchangeRulerList(TPaper& APaper, TUndoObject& ASlot) {
   if (ASlot.empty()) return;
-  ASlot = TUndoObject(APaper.__replaceRulerMngr(ASlot.release<TRulerMngr>()));
+  std::unique_ptr<TRulerMngr> out = APaper.__replaceRulerMngr(ASlot.release<TRulerMngr>());
+  if (out == nullptr) out = std::make_unique<TRulerMngr>();
+  ASlot = TUndoObject(std::move(out));
 }
 
 bool StepRot90(TComplexStep& s) {
