@@ -4,6 +4,8 @@
 // that undo and redo move the very same objects back and forth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -623,6 +625,469 @@ TEST_F(PaperUndoComplex, NewLayerSetMarkersLeaveAndReturn) {
   EXPECT_EQ(layers().getLayer(1), begin);
   EXPECT_EQ(layers().getLayer(2)->LayerType(), ltSetEnd);
   EXPECT_EQ(lastActive, 2);
+}
+
+// ---- Groups and layer sets
+
+class BoundGroup : public PaperUndoComplex, public ::testing::WithParamInterface<udCmdName> {};
+
+TEST_P(BoundGroup, ListedLayersAndTheMergedLayerTradePlaces) {
+  build("ABCD");
+  const std::vector<const CLayerData*> before = objects();
+  std::vector<std::unique_ptr<CLayerData>> group;
+  group.push_back(layers().popAt(1));
+  group.push_back(layers().popAt(1));
+  (void)layers().insertLayer(1, Make("M"));
+  const CLayerData* m = layers().getLayer(1);
+  ASSERT_TRUE(push(ListOf(std::move(group)), GetParam(), 1, 2, 0, m->getUniqueID()));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(objects(), before);
+  EXPECT_EQ(lastActive, 1);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(titles(), "AMD");
+  EXPECT_EQ(layers().getLayer(1), m);
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(objects(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, BoundGroup,
+                         ::testing::Values(udcnComplexLayerBindClippingGroup,
+                                           udcnComplexBindLayerGroup));
+
+TEST_F(PaperUndoComplex, ClippingGroupMergedTheNewWayComesApartInOrder) {
+  build("ABCD");
+  const std::vector<const CLayerData*> before = objects();
+  std::vector<std::unique_ptr<CLayerData>> group;  // top first
+  group.push_back(layers().popAt(2));
+  group.push_back(layers().popAt(1));
+  (void)layers().insertLayer(1, Make("M"));
+  ASSERT_TRUE(push(ListOf(std::move(group)), udcnComplexBindClippingGroupEx, 1, 2, 2, 0));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(objects(), before);
+  EXPECT_EQ(lastActive, 2);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(titles(), "AMD");
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(objects(), before);
+}
+
+TEST_F(PaperUndoComplex, LayersOfADeletedGroupReturnWhereTheyWere) {
+  build("ABCD");
+  const std::vector<const CLayerData*> before = objects();
+  std::vector<std::unique_ptr<CLayerData>> removed;
+  removed.push_back(layers().popAt(1));
+  removed.push_back(layers().popAt(1));
+  layers().renumberIndex();
+  ASSERT_TRUE(push(ListOf(std::move(removed)), udcnComplexDelGroupLayers, 1, 2, 0,
+                   layers().getLayer(1)->getUniqueID()));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(objects(), before);
+  EXPECT_EQ(lastActive, 1);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(titles(), "AD");
+}
+
+TEST_F(PaperUndoComplex, DuplicatedLayerSetLeavesAndReturns) {
+  build("A");
+  ASSERT_EQ(layers().InsertLayerSet(1, LM_STD, "S", true), 2);
+  ASSERT_EQ(layers().InsertLayerSet(3, LM_STD, "S2", true), 4);
+  const std::vector<const CLayerData*> before = objects();
+  ASSERT_TRUE(push(ListOf({}), udcnComplexDuplicateLayerset, 4, 3, 0, 0));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(layers().getLayerCount(), 3);
+  EXPECT_EQ(lastActive, 2);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(objects(), before);
+  EXPECT_EQ(lastActive, 4);
+}
+
+// A above a set S holding B, C on top: A {S B } C.
+class SetStack : public PaperUndoComplex {
+ protected:
+  void SetUp() override {
+    build("AC");
+    ASSERT_EQ(layers().InsertLayerSet(1, LM_STD, "S", true), 2);
+    (void)layers().insertLayer(2, Make("B"));
+    ASSERT_EQ(layers().getLayer(3)->LayerType(), ltSetEnd);
+    before = objects();
+  }
+  std::vector<std::unique_ptr<CLayerData>> takeSet(bool topFirst) {
+    std::vector<std::unique_ptr<CLayerData>> set;
+    for (int32_t i = 3; i >= 1; --i)
+      set.push_back(layers().popAt(i));
+    if (!topFirst) std::reverse(set.begin(), set.end());
+    layers().renumberIndex();
+    return set;
+  }
+  std::vector<const CLayerData*> before;
+};
+
+TEST_F(SetStack, DeletedSetComesBackInStackOrder) {
+  TUndoObject list = ListOf(takeSet(false));
+  ASSERT_EQ(titles(), "AC");
+  ASSERT_TRUE(undo().pushUndo(std::move(list), udcnComplexDeleteLayerset, 1, 3, 0,
+                              layers().getLayer(0)->getUniqueID(), sBox{0, 0, 8, 8},
+                              TUndoObject()));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(objects(), before);
+  EXPECT_EQ(lastActive, 3);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(titles(), "AC");
+  EXPECT_EQ(lastActive, 0);
+}
+
+TEST_F(SetStack, MergedSetComesApartAndTogether) {
+  TUndoObject list = ListOf(takeSet(true));
+  (void)layers().insertLayer(1, Make("M"));
+  const CLayerData* m = layers().getLayer(1);
+  ASSERT_TRUE(undo().pushUndo(std::move(list), udcnComplexMergeLayerset, 1, m->getUniqueID(), 1,
+                              3, sBox{0, 0, 8, 8}, TUndoObject()));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(objects(), before);
+  EXPECT_EQ(lastActive, 3);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(titles(), "AMC");
+  EXPECT_EQ(layers().getLayer(1), m);
+}
+
+TEST_F(PaperUndoComplex, SetMadeFromSelectedLayersIsUndoneToTheOldOrder) {
+  build("ABC");
+  auto order = std::make_unique<TUndoLayerList>();
+  for (const auto& layer : layers())
+    order->addReference(*layer);
+  const std::vector<const CLayerData*> old = objects();
+  ASSERT_EQ(layers().InsertLayerSet(0, LM_STD, "S", true), 1);
+  ASSERT_EQ(layers().moveLayer(3, 1), 3);
+  layers().renumberIndex();
+  auto markers = std::make_unique<TUndoLayerList>();
+  markers->addReference(*layers().getLayer(0));
+  markers->addReference(*layers().getLayer(3));
+  const std::vector<const CLayerData*> made = objects();
+  ASSERT_TRUE(push(TUndoObject(std::move(order)), udcnComplexAddLayersetFromSelectedLayers, 0, 3,
+                   0, 0, TUndoObject(std::move(markers))));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(objects(), old);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(objects(), made);
+  EXPECT_EQ(lastActive, 3);
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(objects(), old);
+}
+
+TEST_F(PaperUndoComplex, DuplicatedLayersListedTopFirstLeaveAndReturn) {
+  build("ABC");
+  (void)layers().insertLayer(1, Make("1"));
+  (void)layers().insertLayer(3, Make("2"));
+  ASSERT_EQ(titles(), "A1B2C");
+  const std::vector<const CLayerData*> before = objects();
+  auto list = std::make_unique<TUndoLayerList>();
+  list->addReference(*layers().getLayer(3));
+  list->addReference(*layers().getLayer(1));
+  ASSERT_TRUE(undo().pushUndo(TUndoObject(std::move(list)), udcnComplexDuplicateLayers, 0, 3, 0,
+                              0, sBox{0, 0, 8, 8}, TUndoObject()));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(titles(), "ABC");
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(objects(), before);
+  EXPECT_EQ(lastActive, 3);
+}
+
+TEST_F(PaperUndoComplex, ReleasedClippingGroupIsClippedAgainOnUndo) {
+  build("ABC");
+  ASSERT_TRUE(push(TUndoObject(), udcnComplexLayerReleaseClippingGroup, 0, 0, 0, 2));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_FALSE(layers().getLayer(0)->isClipped());
+  EXPECT_TRUE(layers().getLayer(1)->isClipped());
+  EXPECT_TRUE(layers().getLayer(2)->isClipped());
+  ASSERT_TRUE(stepRedo());
+  EXPECT_FALSE(layers().getLayer(1)->isClipped());
+  EXPECT_FALSE(layers().getLayer(2)->isClipped());
+}
+
+// A move that names a layer which since went elsewhere would move another
+// layer: it fails and changes nothing.
+TEST_F(PaperUndoComplex, MoveOfALayerNoLongerWhereTheRecordPutItFails) {
+  build("ABCD");
+  CLayerData* a = layers().getLayer(0);
+  ASSERT_EQ(layers().moveLayer(2, 0), 2);
+  layers().renumberIndex();
+  ASSERT_TRUE(push(TUndoObject(), udcnComplexMoveLayer, 0, 2, a->getUniqueID(), 0));
+  ASSERT_EQ(layers().moveLayer(3, 2), 3);
+  layers().renumberIndex();
+  const std::string now = titles();
+  EXPECT_FALSE(stepUndo());
+  EXPECT_EQ(titles(), now);
+}
+
+// ---- Copies and masks exchanged
+
+class ExchangedLayers : public PaperUndoComplex, public ::testing::WithParamInterface<udCmdName> {};
+
+TEST_P(ExchangedLayers, CopiesByIndexAndTheMaskTradePlacesBothWays) {
+  build("AB");
+  auto edited = Make("B2");
+  std::unique_ptr<CLayerData> old = layers().__replaceLayerData(1, std::move(edited));
+  const CLayerData* oldLayer = old.get();
+  const CLayerData* newLayer = layers().getLayer(1);
+  std::vector<std::unique_ptr<CLayerData>> copies;
+  copies.push_back(nullptr);
+  copies.push_back(std::move(old));
+  auto maskBefore = std::make_unique<CMaskData>(0);
+  const CMaskData* maskOld = maskBefore.get();
+  const CMaskData* maskNew = paper.maskMngr->getMask(0);
+  const sRect rc{{{1, 2, 30, 40}}};
+  ASSERT_TRUE(push(ListOf(std::move(copies)), GetParam(), 1, 0, &rc, 0,
+                   TUndoObject(std::move(maskBefore))));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(layers().getLayer(1), oldLayer);
+  EXPECT_EQ(paper.maskMngr->getMask(0), maskOld);
+  EXPECT_EQ(lastActive, 1);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(layers().getLayer(1), newLayer);
+  EXPECT_EQ(paper.maskMngr->getMask(0), maskNew);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ExchangedLayers,
+                         ::testing::Values(udcnComplexTransformLayer,
+                                           udcnComplexFlipSelectedLayersHorizontally,
+                                           udcnComplexFlipSelectedLayersVertically,
+                                           udcnComplexRotateSelectedLayers90,
+                                           udcnComplexRotateSelectedLayers180,
+                                           udcnComplexRotateSelectedLayers270));
+
+TEST_F(PaperUndoComplex, LayerMovedWithTheSelectionTakesTheMaskAlong) {
+  build("AB");
+  ASSERT_TRUE(paper.maskMngr->getMask(0)->createMask(kSide, kSide));
+  CMaskData& mask = *paper.maskMngr->getMask(0);
+  auto moved = Make("B2");
+  std::unique_ptr<CLayerData> old = layers().__replaceLayerData(1, std::move(moved));
+  const CLayerData* oldLayer = old.get();
+  mask.viewPos = TPoint{-3, -4};
+  ASSERT_TRUE(push(TUndoObject(std::move(old)), udcnComplexMoveLayerSelectPos,
+                   layers().getLayer(1)->getUniqueID(), 0, 3, 4));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(layers().getLayer(1), oldLayer);
+  EXPECT_EQ(mask.viewPos.x, 0);
+  EXPECT_EQ(mask.viewPos.y, 0);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(mask.viewPos.x, -3);
+  EXPECT_EQ(layers().getLayer(1)->title, "B2");
+}
+
+class SwappedLayer : public PaperUndoComplex, public ::testing::WithParamInterface<udCmdName> {};
+
+TEST_P(SwappedLayer, TheLayerBeforeTheEditTradesPlacesBothWays) {
+  build("AB");
+  std::unique_ptr<CLayerData> old = layers().__replaceLayerData(1, Make("B2"));
+  const CLayerData* oldLayer = old.get();
+  const int32_t id = oldLayer->getUniqueID();
+  ASSERT_TRUE(push(TUndoObject(std::move(old)), GetParam(), 1, id, 0, 0));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(layers().getLayer(1), oldLayer);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(layers().getLayer(1)->title, "B2");
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(layers().getLayer(1), oldLayer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SwappedLayer,
+                         ::testing::Values(udcnComplexCutOutsideLayer, udcnComplexProperties));
+
+TEST_F(PaperUndoComplex, AlphaPlaneBeforeAndAfterAreWrittenBack) {
+  build("A");
+  CBlockVMTC& image = *layers().getLayer(0)->Image();
+  image.setPixel(3, 2, 0x80102030u);
+  const sRect rc{{{2, 2, 6, 4}}};
+  TUndoBlock before(8, 0);
+  before[1] = 0x80;
+  TUndoBlock after(8, 0);
+  image.setPixel(3, 2, 0x00102030u);
+  ASSERT_TRUE(undo().pushUndo(TUndoObject::block(std::move(before)), udcnComplexClearWithMask, 0,
+                              &rc, 0, 0, sBox{0, 0, 8, 8}, TUndoObject::block(std::move(after))));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(image.getColor(3, 2) >> 24, 0x80u);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(image.getColor(3, 2) >> 24, 0u);
+}
+
+TEST_F(PaperUndoComplex, SplitLayerLeavesAndTheSourceAlphaIsSwapped) {
+  build("S");
+  CLayerData& source = *layers().getLayer(0);
+  CBlockVMTC& image = *source.Image();
+  image.setPixel(1, 1, 0x00405060u);
+  TUndoBlock plane(size_t(kSide) * kSide, 0);
+  plane[size_t(kSide) + 1] = 0xFF;
+  (void)layers().insertLayer(1, Make("N"));
+  CLayerData& added = *layers().getLayer(1);
+  ASSERT_TRUE(push(TUndoObject::reference(added), udcnComplexSplitWithMask, 0,
+                   source.getUniqueID(), 0, 0, TUndoObject::block(std::move(plane))));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(titles(), "S");
+  EXPECT_EQ(image.getColor(1, 1) >> 24, 0xFFu);
+  EXPECT_EQ(lastActive, 0);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(layers().getLayer(1), &added);
+  EXPECT_EQ(image.getColor(1, 1) >> 24, 0u);
+}
+
+TEST_F(PaperUndoComplex, GroupLevelBlocksAreAppliedAsTheyCome) {
+  build("AB");
+  layers().getLayer(1)->setGroupLevel(1);
+  ASSERT_TRUE(push(TUndoObject::block(TUndoBlock{0, 0}), udcnComplexLayerGroup, 1,
+                   layers().getLayer(1)->getUniqueID(), 0, 0,
+                   TUndoObject::block(TUndoBlock{0, 1})));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(layers().getLayer(1)->getGroupLevel(), 0);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(layers().getLayer(1)->getGroupLevel(), 1);
+}
+
+TEST_F(PaperUndoComplex, DeletedGroupHeadReturnsAndTheLevelsFollow) {
+  build("ABC");
+  CLayerData* head = layers().getLayer(1);
+  layers().getLayer(2)->setGroupLevel(1);
+  ASSERT_TRUE(push(TUndoObject(), udcnComplexDelLayerGroup, 1, head->getUniqueID(), 1, 0));
+  CUndoData* top = nullptr;
+  ASSERT_TRUE(undo().getTopUndo(top));
+  (void)layers().modifyGroup(2, 1, -1, true);
+  ASSERT_TRUE(top->dataObj.adopt());
+  (void)layers().removeAt(1).release();
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(layers().getLayer(1), head);
+  EXPECT_EQ(layers().getLayer(2)->getGroupLevel(), 1);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(titles(), "AC");
+  EXPECT_EQ(layers().getLayer(1)->getGroupLevel(), 0);
+}
+
+TEST_F(PaperUndoComplex, LinkIndexesAreExchangedWithoutChangingSides) {
+  build("ABC");
+  layers().getLayer(0)->setLinkIndex(5);
+  layers().getLayer(2)->setLinkIndex(5);
+  ASSERT_TRUE(push(TUndoObject(), udcnComplexLinkLayer, 0, 0, 2, 0));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(layers().getLayer(0)->getLinkIndex(), 0);
+  EXPECT_EQ(layers().getLayer(2)->getLinkIndex(), 0);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(layers().getLayer(0)->getLinkIndex(), 5);
+}
+
+TEST_F(PaperUndoComplex, SelectedLayersMoveBackAndTheMaskFollows) {
+  build("ABC");
+  ASSERT_TRUE(paper.maskMngr->getMask(0)->createMask(kSide, kSide));
+  CMaskData& mask = *paper.maskMngr->getMask(0);
+  const TPoint offset{2, 6};
+  for (int32_t i : {0, 2})
+    (void)layers().getLayer(i)->moveParallel(offset);
+  mask.viewPos = TPoint{-2, -6};
+  std::vector<int32_t> selected{0, 2};
+  TUndoBlock block(8);
+  std::memcpy(block.data(), selected.data(), 8);
+  ASSERT_TRUE(push(ListOf({}), udcnComplexMoveSelectedLayersMask, 0, &offset, 0, 0,
+                   TUndoObject::block(std::move(block))));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(layers().getLayer(0)->viewPos.x, 0);
+  EXPECT_EQ(layers().getLayer(2)->viewPos.y, 0);
+  EXPECT_EQ(layers().getLayer(1)->viewPos.x, 0);
+  EXPECT_EQ(mask.viewPos.x, 0);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(layers().getLayer(2)->viewPos.y, -6);
+  EXPECT_EQ(mask.viewPos.y, -6);
+}
+
+TEST_F(PaperUndoComplex, LinkedLayersMoveBackTogether) {
+  build("ABC");
+  layers().getLayer(0)->setLinkIndex(3);
+  layers().getLayer(2)->setLinkIndex(3);
+  const TPoint offset{4, 0};
+  for (int32_t i : {0, 2})
+    (void)layers().getLayer(i)->moveParallel(offset);
+  ASSERT_TRUE(push(ListOf({}), udcnComplexMoveLayerLinkPos, 0, &offset, 0, 0));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(layers().getLayer(0)->viewPos.x, 0);
+  EXPECT_EQ(layers().getLayer(2)->viewPos.x, 0);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(layers().getLayer(2)->viewPos.x, -4);
+  EXPECT_EQ(layers().getLayer(1)->viewPos.x, 0);
+}
+
+// ---- Text
+
+TEST_F(PaperUndoComplex, TextEditExchangesTextListImagesOriginAndBox) {
+  (void)layers().insertLayer(0, Make("T", ltText));
+  CLayerData& text = *layers().getLayer(0);
+  text.setTextBox(sBox{1, 2, 3, 4});
+  text.setTextDstPos(TPoint{5, 6});
+  TFontList given;
+  ASSERT_TRUE(push(TUndoObject::reference(given), udcnComplexEditTextLayer, 0, 7, 8, 0));
+  text.setTextBox(sBox{10, 20, 30, 40});
+  const TFontList* editedList = text.textList();
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(text.textDstPos().x, 7);
+  EXPECT_EQ(text.textBox().x, 1);
+  EXPECT_NE(text.textList(), editedList);
+  EXPECT_EQ(text.title, "");
+  EXPECT_EQ(lastBox.x, 1);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(text.textDstPos().x, 5);
+  EXPECT_EQ(text.textBox().x, 10);
+}
+
+TEST_F(PaperUndoComplex, TextMoveExchangesThePixelsUnderTheBoxAndTheOrigin) {
+  (void)layers().insertLayer(0, Make("T", ltText));
+  CLayerData& text = *layers().getLayer(0);
+  CBlockVMTC& image = *text.Image();
+  text.setTextBox(sBox{-5, 3, 20, 10});
+  text.setTextDstPos(TPoint{9, 9});
+  image.setPixel(4, 4, 0xFF0000FFu);
+  ASSERT_TRUE(push(TUndoObject(), udcnComplexMoveTextLayer, 0, 1, 2, 0));
+  image.setPixel(4, 4, 0xFF00FF00u);
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(image.getColor(4, 4), 0xFF0000FFu);
+  EXPECT_EQ(text.textDstPos().x, 1);
+  EXPECT_EQ(text.textBox().x, 0);
+  EXPECT_EQ(text.textBox().w, 15);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(image.getColor(4, 4), 0xFF00FF00u);
+  EXPECT_EQ(text.textDstPos().x, 9);
+}
+
+// ---- Resolution change with a mask list
+
+TEST_F(PaperUndoComplex, ResolutionChangeExchangesLayerMaskAndRulerLists) {
+  build("A");
+  const CLayerMngr* layersBefore = paper.layerMngr.get();
+  const CMaskMngr* masksBefore = paper.maskMngr.get();
+  auto scaled = std::make_unique<CLayerMngr>(24);
+  scaled->setPaperSize(32, 32);
+  (void)scaled->insertAt(0, Make("S", ltRaster, 32, 32));
+  std::unique_ptr<CLayerMngr> old = paper.__replaceLayerMngr(32, 32, std::move(scaled));
+  std::unique_ptr<CMaskMngr> oldMasks =
+      paper.__replaceMaskMngr(32, 32, std::make_unique<CMaskMngr>(&paper, 16));
+  const CMaskMngr* masksAfter = paper.maskMngr.get();
+  ASSERT_TRUE(push(TUndoObject(std::move(old)), udcnComplexReso, 0, 32, 32, 0));
+  CUndoData* top = nullptr;
+  ASSERT_TRUE(undo().getTopUndo(top));
+  top->dataValObj[0] = TUndoObject(std::move(oldMasks));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(paper.layerMngr.get(), layersBefore);
+  EXPECT_EQ(paper.maskMngr.get(), masksBefore);
+  EXPECT_EQ(paper.m_paperSize.x, kSide);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(paper.maskMngr.get(), masksAfter);
+  EXPECT_EQ(paper.m_paperSize.x, 32);
+}
+
+TEST_F(PaperUndoComplex, VisibilityOfOnlyOneLayerIsUndoneFromTheBackupMadeAtPush) {
+  build("ABC");
+  ASSERT_TRUE(push(TUndoObject(), udcnComplexVisOnlyLayer, 1, 0, 0, 0));
+  ASSERT_TRUE(layers().visOnly(1));
+  ASSERT_TRUE(stepUndo());
+  for (const auto& layer : layers())
+    EXPECT_TRUE(layer->Visible());
+  ASSERT_TRUE(stepRedo());
+  EXPECT_FALSE(layers().getLayer(0)->Visible());
+  EXPECT_TRUE(layers().getLayer(1)->Visible());
 }
 
 }  // namespace
