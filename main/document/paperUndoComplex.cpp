@@ -1,6 +1,6 @@
 // The structural undo records of the document (commands 30 to 33 and 35 to
 // 98): the dispatch to the handler files and what they share.
-#include <limits>
+#include <algorithm>
 #include <utility>
 
 #include "main/document/Layer.h"
@@ -45,6 +45,24 @@ bool FindLayerByID(const CLayerMngr& ALayers, int32_t AID, int32_t& AIndex, CLay
 
 bool OwnsLayer(const TUndoObject& AEntry) {
   return AEntry.owns() && AEntry.get<CLayerData>() != nullptr;
+}
+
+TUndoLayerList* OwnedList(const TUndoObject& AObject) {
+  return AObject.owns() ? AObject.get<TUndoLayerList>() : nullptr;
+}
+
+bool OwnedOrGaps(const TUndoLayerList& AList) {
+  return std::all_of(AList.entries.begin(), AList.entries.end(),
+                     [](const TUndoObject& e) { return e.empty() || OwnsLayer(e); });
+}
+
+bool BuildWithParams(TComplexBuild& b) {
+  if (!SetRecordLayer(b, b.a.p0.value)) return false;
+  b.r.dataVal0.all = b.a.p0.value;
+  b.r.dataVal1.all = b.a.p1.value;
+  b.r.dataVal2.all = b.a.p2.value;
+  b.r.dataVal3.all = b.a.p3.value;
+  return true;
 }
 
 int32_t IndexInStack(const CLayerMngr& ALayers, const TUndoObject& AEntry) {

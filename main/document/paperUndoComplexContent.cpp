@@ -23,10 +23,6 @@ namespace detail {
 
 namespace {
 
-TUndoLayerList* OwnedList(const TUndoObject& AObject) {
-  return AObject.owns() ? AObject.get<TUndoLayerList>() : nullptr;
-}
-
 bool OwnsBlock(const TUndoObject& AObject) {
   return AObject.get<TUndoBlock>() != nullptr;
 }
@@ -258,21 +254,10 @@ bool BuildClearWithMask(TComplexBuild& b) {
 // 66: copies of the set's members, each keeping its own index.
 bool BuildCutOutsideSet(TComplexBuild& b) {
   TUndoLayerList* list = OwnedList(b.a.object);
-  if (list == nullptr) return false;
-  for (const TUndoObject& e : list->entries)
-    if (!e.empty() && !OwnsLayer(e)) return false;
+  if (list == nullptr || !OwnedOrGaps(*list)) return false;
   b.r.layerIdx = b.a.p0.value;
   b.r.layerID = b.a.p1.value;
   b.r.dataObj = std::move(b.a.object);
-  return true;
-}
-
-bool BuildLink(TComplexBuild& b) {
-  if (!SetRecordLayer(b, b.a.p0.value)) return false;
-  b.r.dataVal0.all = b.a.p0.value;
-  b.r.dataVal1.all = b.a.p1.value;
-  b.r.dataVal2.all = b.a.p2.value;
-  b.r.dataVal3.all = b.a.p3.value;
   return true;
 }
 
@@ -495,8 +480,7 @@ bool StepMovedGroup(TComplexStep& s) {
   if (list == nullptr || n < 0 || list->Count() != n || first < 0 ||
       int64_t(first) + n > s.layers.getLayerCount())
     return false;
-  for (const TUndoObject& e : list->entries)
-    if (!e.empty() && !OwnsLayer(e)) return false;
+  if (!OwnedOrGaps(*list)) return false;
   const TPoint offset{s.r.dataVal1.all, s.r.dataVal2.all};
   for (int32_t k = 0; k < n; ++k) {
     CLayerData& layer = *s.layers.getLayer(first + k);
@@ -884,7 +868,7 @@ bool BuildLayerContentRecord(TComplexBuild& b) {
     case udcnComplexCutOutsideLayerset:
       return BuildCutOutsideSet(b);
     case udcnComplexLinkLayer:
-      return BuildLink(b);
+      return BuildWithParams(b);
     case udcnComplexEditTextLayer:
       return BuildEditText(b);
     case udcnComplexMoveTextLayer:

@@ -64,6 +64,13 @@ void SetRecordBox(CUndoData& r, const sBox& ABox);
                                  CLayerData*& ALayer);
 // The holder owns a layer, i.e. the layer is out of the document.
 [[nodiscard]] bool OwnsLayer(const TUndoObject& AEntry);
+// The list the holder owns; nullptr when it owns none.
+[[nodiscard]] TUndoLayerList* OwnedList(const TUndoObject& AObject);
+// Every entry owns a layer or is a gap.
+[[nodiscard]] bool OwnedOrGaps(const TUndoLayerList& AList);
+// The record names L(p0) and keeps p0..p3 as its four values; false for an
+// index without a layer.
+[[nodiscard]] bool BuildWithParams(TComplexBuild& b);
 // The holder refers to a layer that is in the stack; its index, else -1.
 [[nodiscard]] int32_t IndexInStack(const CLayerMngr& ALayers, const TUndoObject& AEntry);
 // Puts an owned layer into the stack at index (appended beyond the top); the

@@ -20,10 +20,6 @@ namespace detail {
 
 namespace {
 
-TUndoLayerList* OwnedList(const TUndoObject& AObject) {
-  return AObject.owns() ? AObject.get<TUndoLayerList>() : nullptr;
-}
-
 bool AllOwned(const TUndoLayerList& AList) {
   return std::all_of(AList.entries.begin(), AList.entries.end(),
                      [](const TUndoObject& e) { return OwnsLayer(e); });
@@ -153,10 +149,7 @@ bool BuildBindBelow(TComplexBuild& b) {
 // 42: the merged-away layers by layer index.
 bool BuildBindAll(TComplexBuild& b) {
   TUndoLayerList* list = OwnedList(b.a.object);
-  if (list == nullptr) return false;
-  for (const TUndoObject& e : list->entries)
-    if (!e.empty() && !OwnsLayer(e)) return false;
-  if (!SetRecordLayer(b, 0)) return false;
+  if (list == nullptr || !OwnedOrGaps(*list) || !SetRecordLayer(b, 0)) return false;
   b.r.layerID = b.a.p1.value;
   b.r.dataVal0.all = b.a.p0.value;
   b.r.dataObj = std::move(b.a.object);
@@ -193,15 +186,6 @@ bool BuildSetWithEmptyList(TComplexBuild& b) {
   b.r.dataVal0.all = b.a.p0.value;
   b.r.dataVal1.all = b.a.p1.value;
   b.r.dataObj = std::move(b.a.object);
-  return true;
-}
-
-bool BuildInsertLayerset(TComplexBuild& b) {
-  if (!SetRecordLayer(b, b.a.p0.value)) return false;
-  b.r.dataVal0.all = b.a.p0.value;
-  b.r.dataVal1.all = b.a.p1.value;
-  b.r.dataVal2.all = b.a.p2.value;
-  b.r.dataVal3.all = b.a.p3.value;
   return true;
 }
 
@@ -407,9 +391,7 @@ bool StepBindAll(TComplexStep& s) {
   if (list == nullptr) return false;
   const int32_t n = list->Count();
   if (!s.redo) {
-    if (!s.layers.chkIndex(0) || OwnsLayer(s.r.dataPtr)) return false;
-    for (const TUndoObject& e : list->entries)
-      if (!e.empty() && !OwnsLayer(e)) return false;
+    if (!s.layers.chkIndex(0) || OwnsLayer(s.r.dataPtr) || !OwnedOrGaps(*list)) return false;
     s.r.dataPtr = TUndoObject(s.layers.popAt(0));
     for (int32_t i = 0; i < n; ++i)
       if (!list->entries[size_t(i)].empty()) (void)PutIn(s.layers, list->entries[size_t(i)], i);
@@ -774,7 +756,7 @@ bool BuildLayerListRecord(TComplexBuild& b) {
     case udcnComplexDuplicateLayerset:
       return BuildSetWithEmptyList(b);
     case udcnComplexInsertLayerset:
-      return BuildInsertLayerset(b);
+      return BuildWithParams(b);
     case udcnComplexDeleteLayerset:
     case udcnComplexMergeLayerset:
     case udcnComplexDeleteLayers:
