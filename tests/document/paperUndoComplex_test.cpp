@@ -1090,4 +1090,109 @@ TEST_F(PaperUndoComplex, VisibilityOfOnlyOneLayerIsUndoneFromTheBackupMadeAtPush
   EXPECT_TRUE(layers().getLayer(1)->Visible());
 }
 
+TEST_F(PaperUndoComplex, OldStyleGroupMoveGoesBackAndForth) {
+  build("ABCD");
+  ASSERT_EQ(layers().moveLayers(3, 1, 1), 2);
+  ASSERT_EQ(titles(), "ACBD");
+  LDATA p0{0};
+  p0.w0 = 1;
+  p0.w1 = 3;
+  ASSERT_TRUE(push(TUndoObject(), udcnComplexMoveLayerGroup, p0.all, 0, 1, 2));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(titles(), "ABCD");
+  EXPECT_EQ(lastActive, 1);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(titles(), "ACBD");
+  EXPECT_EQ(lastActive, 2);
+}
+
+TEST_F(PaperUndoComplex, MovedLayerSetGoesBackAndForth) {
+  build("AC");
+  ASSERT_EQ(layers().InsertLayerSet(1, LM_STD, "S", true), 2);
+  const CLayerData* begin = layers().getLayer(1);
+  const std::vector<const CLayerData*> before = objects();
+  ASSERT_TRUE(layers().MoveLayerSet(2, 3));
+  const std::vector<const CLayerData*> after = objects();
+  ASSERT_TRUE(push(TUndoObject(), udcnComplexInsertLayerset, 2, 3, begin->getUniqueID(), 1));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(objects(), before);
+  EXPECT_EQ(lastActive, 2);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(objects(), after);
+  EXPECT_EQ(lastActive, 3);
+}
+
+class MovedGroup : public PaperUndoComplex, public ::testing::WithParamInterface<udCmdName> {};
+
+TEST_P(MovedGroup, MovedLayersGoBackAndCopiesTradePlaces) {
+  build("ABC");
+  ASSERT_TRUE(paper.maskMngr->getMask(0)->createMask(kSide, kSide));
+  CMaskData& mask = *paper.maskMngr->getMask(0);
+  const bool withMask = GetParam() == udcnComplexMoveLayerGroupSelPos;
+  const TPoint offset{7, 1};
+  CLayerData* b = layers().getLayer(1);
+  (void)b->moveParallel(offset);
+  std::unique_ptr<CLayerData> oldC = layers().__replaceLayerData(2, Make("C2"));
+  const CLayerData* c = oldC.get();
+  if (withMask) mask.viewPos = TPoint{-7, -1};
+  std::vector<std::unique_ptr<CLayerData>> copies;
+  copies.push_back(nullptr);
+  copies.push_back(std::move(oldC));
+  ASSERT_TRUE(push(ListOf(std::move(copies)), GetParam(), 1, 2, &offset, 0));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(b->viewPos.x, 0);
+  EXPECT_EQ(layers().getLayer(2), c);
+  EXPECT_EQ(mask.viewPos.x, 0);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(b->viewPos.x, -7);
+  EXPECT_EQ(layers().getLayer(2)->title, "C2");
+  EXPECT_EQ(mask.viewPos.x, withMask ? -7 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, MovedGroup,
+                         ::testing::Values(udcnComplexMoveLayerGroupPos,
+                                           udcnComplexMoveLayerGroupSelPos));
+
+TEST_F(PaperUndoComplex, CutOutsideASetTradesEachMemberAtItsOwnIndex) {
+  build("A");
+  ASSERT_EQ(layers().InsertLayerSet(1, LM_STD, "S", true), 2);
+  (void)layers().insertLayer(2, Make("B"));
+  std::unique_ptr<CLayerData> oldB = layers().__replaceLayerData(2, Make("B2"));
+  const CLayerData* b = oldB.get();
+  ASSERT_EQ(b->getIndex(), 2);
+  std::vector<std::unique_ptr<CLayerData>> copies;
+  copies.push_back(std::move(oldB));
+  ASSERT_TRUE(push(ListOf(std::move(copies)), udcnComplexCutOutsideLayerset, 3,
+                   layers().getLayer(3)->getUniqueID(), 0, 0));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(layers().getLayer(2), b);
+  EXPECT_EQ(lastBox.w, 0);
+  EXPECT_EQ(lastActive, 3);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(layers().getLayer(2)->title, "B2");
+}
+
+TEST_F(PaperUndoComplex, SelectedAreaMoveTradesCopiesAndMovesTheMaskOnly) {
+  build("AB");
+  ASSERT_TRUE(paper.maskMngr->getMask(0)->createMask(kSide, kSide));
+  CMaskData& mask = *paper.maskMngr->getMask(0);
+  layers().getLayer(0)->setLinkIndex(2);
+  layers().getLayer(1)->setLinkIndex(2);
+  const TPoint offset{3, 3};
+  std::unique_ptr<CLayerData> oldA = layers().__replaceLayerData(0, Make("A2"));
+  const CLayerData* a = oldA.get();
+  layers().getLayer(0)->setLinkIndex(2);
+  mask.viewPos = TPoint{-3, -3};
+  std::vector<std::unique_ptr<CLayerData>> copies;
+  copies.push_back(std::move(oldA));
+  ASSERT_TRUE(push(ListOf(std::move(copies)), udcnComplexMoveLayersSelectArea, 0, &offset, 0, 0));
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(layers().getLayer(0), a);
+  EXPECT_EQ(layers().getLayer(1)->viewPos.x, 0);
+  EXPECT_EQ(mask.viewPos.x, 0);
+  ASSERT_TRUE(stepRedo());
+  EXPECT_EQ(layers().getLayer(0)->title, "A2");
+  EXPECT_EQ(mask.viewPos.y, -3);
+}
+
 }  // namespace
