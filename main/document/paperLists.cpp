@@ -82,8 +82,8 @@ bool TurnRasterLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
 void TurnTextLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
   const TPoint box = ALayer.textBoxOrg();
   const TPoint dst = ALayer.textDstPos();
-  const TPoint turned = ARight ? TPoint{(APaper.y & ~1) - box.y, box.x}
-                               : TPoint{box.y, (APaper.x & ~1) - box.x};
+  const TPoint turned =
+      ARight ? TPoint{(APaper.y & ~1) - box.y, box.x} : TPoint{box.y, (APaper.x & ~1) - box.x};
   ALayer.setTextBoxOrg(turned);
   ALayer.setTextDstPos(TPoint{turned.x - (dst.x - box.x), turned.y - (dst.y - box.y)});
   (void)ALayer.Resize(ALayer.viewSize.y, ALayer.viewSize.x);

@@ -88,7 +88,8 @@ void TakeOut(TUndoObject& AEntry, std::unique_ptr<CLayerData> ALayer) {
 }
 
 void TradeWithStack(CLayerMngr& ALayers, TUndoObject& AEntry, int32_t AIndex) {
-  std::unique_ptr<CLayerData> old = ALayers.__replaceLayerData(AIndex, AEntry.release<CLayerData>());
+  std::unique_ptr<CLayerData> old =
+      ALayers.__replaceLayerData(AIndex, AEntry.release<CLayerData>());
   AEntry = TUndoObject(std::move(old));
 }
 

@@ -405,7 +405,8 @@ bool StepReplaced(TComplexStep& s) {
   if (!FindLayerByID(s.layers, s.r.layerID, index, layer) || !OwnsLayer(s.r.dataObj)) return false;
   const bool select = s.r.cmdName == udcnComplexMoveLayerSelectPos;
   if (select) {
-    if (s.paper.maskMngr == nullptr || !CMaskData::hasMask(s.paper.maskMngr->getMask(s.r.dataVal1.all)))
+    if (s.paper.maskMngr == nullptr ||
+        !CMaskData::hasMask(s.paper.maskMngr->getMask(s.r.dataVal1.all)))
       return false;
   } else if (s.r.dataVal1.all == 0) {
     return false;
@@ -450,7 +451,8 @@ bool StepMovedLayers(TComplexStep& s) {
     const TUndoBlock* selected = BlockOf(s.r.dataPtr);
     if (selected == nullptr) return false;
     moving.resize(selected->size() / sizeof(int32_t));
-    if (!moving.empty()) std::memcpy(moving.data(), selected->data(), moving.size() * sizeof(int32_t));
+    if (!moving.empty())
+      std::memcpy(moving.data(), selected->data(), moving.size() * sizeof(int32_t));
   } else {
     for (int32_t i = 0; i < s.layers.getLayerCount(); ++i)
       if (s.layers.canMoveTogether(s.r.layerIdx, i)) moving.push_back(i);
@@ -624,7 +626,8 @@ bool StepClearWithMask(TComplexStep& s) {
     return false;
   TUndoBlock* plane = BlockOf(s.redo ? s.r.dataPtr : s.r.dataValObj[0]);
   const int32_t w = s.r.dataVal3.all;
-  if (plane == nullptr || w <= 0 || plane->empty() || plane->size() % uint64_t(w) != 0) return false;
+  if (plane == nullptr || w <= 0 || plane->empty() || plane->size() % uint64_t(w) != 0)
+    return false;
   const int32_t h = int32_t(plane->size() / uint64_t(w));
   const sBox at{s.r.dataVal1.all, s.r.dataVal2.all, w, h};
   const SByteRect bytes{w, h, plane->data()};

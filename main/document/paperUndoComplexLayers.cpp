@@ -457,7 +457,8 @@ bool StepAddLayerset(TComplexStep& s) {
   } else {
     if (list->Count() != 2 || !AllOwned(*list)) return false;
     const CLayerData* begin = list->getLayer(0);
-    if (begin->LayerType() != ltSetBegin || list->getLayer(1)->LayerType() != ltSetEnd) return false;
+    if (begin->LayerType() != ltSetBegin || list->getLayer(1)->LayerType() != ltSetEnd)
+      return false;
     const int32_t at = begin->getIndex();
     const CLayerData* end = list->getLayer(1);
     (void)PutIn(s.layers, list->entries[1], at);
@@ -647,7 +648,8 @@ bool StepInsertLayers(TComplexStep& s) {
   std::vector<std::unique_ptr<CLayerData>> scratch;
   scratch.reserve(now.size());
   const int32_t pos = s.r.dataVal0.all;
-  const CLayerData* shown = pos >= 0 && pos < int32_t(wanted.size()) ? wanted[size_t(pos)] : nullptr;
+  const CLayerData* shown =
+      pos >= 0 && pos < int32_t(wanted.size()) ? wanted[size_t(pos)] : nullptr;
   Rearrange(s.layers, wanted, scratch);
   s.r.dataObj = std::move(saved);
   s.active = pos;

@@ -27,8 +27,7 @@ class PaperUndoComplex : public ::testing::Test {
   PaperUndoComplex() : handler(paper) {
     paper.m_paperSize = sSize{kSide, kSide};
     paper.layerMngr->setPaperSize(kSide, kSide);
-    paper.undoMngrEx =
-        std::make_unique<CUndoMngrEx>(&paper, paper.layerMngr.get(), 100, 100, 32);
+    paper.undoMngrEx = std::make_unique<CUndoMngrEx>(&paper, paper.layerMngr.get(), 100, 100, 32);
     paper.undoMngrEx->setHandler(&handler);
     paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
   }
@@ -236,8 +235,7 @@ TEST_P(ReplacedLayer, UndoRedoUndoEndsAsAfterTheFirstUndo) {
   CLayerData* after = edited.get();
   std::unique_ptr<CLayerData> before = layers().__replaceLayerData(1, std::move(edited));
   CLayerData* old = before.get();
-  ASSERT_TRUE(
-      push(TUndoObject(std::move(before)), GetParam(), 1, after->getUniqueID(), 1, 0));
+  ASSERT_TRUE(push(TUndoObject(std::move(before)), GetParam(), 1, after->getUniqueID(), 1, 0));
 
   ASSERT_TRUE(stepUndo());
   ASSERT_EQ(layers().getLayer(1), old);
@@ -287,21 +285,20 @@ TEST_P(RefusedPush, AMissingLayerIDRefusesThePushAndTheCallerKeepsItsObjects) {
   EXPECT_EQ(undo().getUndoCnt(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, RefusedPush,
-    ::testing::Values(RefusedCase{udcnComplexAddLayer, false},
-                      RefusedCase{udcnComplexDelLayer, true},
-                      RefusedCase{udcnComplexDupLayer, false},
-                      RefusedCase{udcnComplexPasteLayer, false},
-                      RefusedCase{udcnComplexPasteTextLayer, false},
-                      RefusedCase{udcnComplexMoveLayer, false},
-                      RefusedCase{udcnComplexMoveLayerPos, true},
-                      RefusedCase{udcnComplexMoveLayerSelectPos, true},
-                      RefusedCase{udcnComplexReplaceLayer, true},
-                      RefusedCase{udcnComplexDelLayerGroup, false},
-                      RefusedCase{udcnComplexRasterizeTextLayer, true},
-                      RefusedCase{udcnComplexAddTextLayer, false},
-                      RefusedCase{udcnComplexLinkLayers, false}));
+INSTANTIATE_TEST_SUITE_P(Commands, RefusedPush,
+                         ::testing::Values(RefusedCase{udcnComplexAddLayer, false},
+                                           RefusedCase{udcnComplexDelLayer, true},
+                                           RefusedCase{udcnComplexDupLayer, false},
+                                           RefusedCase{udcnComplexPasteLayer, false},
+                                           RefusedCase{udcnComplexPasteTextLayer, false},
+                                           RefusedCase{udcnComplexMoveLayer, false},
+                                           RefusedCase{udcnComplexMoveLayerPos, true},
+                                           RefusedCase{udcnComplexMoveLayerSelectPos, true},
+                                           RefusedCase{udcnComplexReplaceLayer, true},
+                                           RefusedCase{udcnComplexDelLayerGroup, false},
+                                           RefusedCase{udcnComplexRasterizeTextLayer, true},
+                                           RefusedCase{udcnComplexAddTextLayer, false},
+                                           RefusedCase{udcnComplexLinkLayers, false}));
 
 // IDs are kept whole in the records: a layer whose ID differs by 65536 is
 // another layer.
@@ -311,8 +308,8 @@ TEST_F(PaperUndoComplex, IDsThatAgreeInTheirLow16BitsAreNotConfused) {
   layers().getLayer(1)->__setUniqueID(7 + 65536);
   ASSERT_TRUE(paper.maskMngr->getMask(0)->createMask(kSide, kSide));
   TPoint offset{3, 4};
-  ASSERT_TRUE(push(TUndoObject(Make("B0")), udcnComplexMoveLayerSelectPos, 7 + 65536, 0,
-                   offset.x, offset.y));
+  ASSERT_TRUE(push(TUndoObject(Make("B0")), udcnComplexMoveLayerSelectPos, 7 + 65536, 0, offset.x,
+                   offset.y));
   std::unique_ptr<CLayerData> gone = layers().removeAt(1);
   const CLayerData* a = layers().getLayer(0);
   EXPECT_FALSE(stepUndo());
@@ -555,8 +552,8 @@ TEST_P(ValuesOfAllLayers, ExchangeWithTheListBothWays) {
   TUndoBlock block(2, GetParam().before);
   const bool visibility = GetParam().cmd == udcnComplexVisible;
   if (visibility) {
-    ASSERT_TRUE(push(TUndoObject(), udcnComplexVisible, 0, 0, 0, 0,
-                     TUndoObject::block(std::move(block))));
+    ASSERT_TRUE(
+        push(TUndoObject(), udcnComplexVisible, 0, 0, 0, 0, TUndoObject::block(std::move(block))));
   } else {
     ASSERT_TRUE(push(TUndoObject::block(std::move(block)), GetParam().cmd, 0, 0, 0, 0));
   }
@@ -740,8 +737,8 @@ TEST_F(SetStack, MergedSetComesApartAndTogether) {
   TUndoObject list = ListOf(takeSet(true));
   (void)layers().insertLayer(1, Make("M"));
   const CLayerData* m = layers().getLayer(1);
-  ASSERT_TRUE(undo().pushUndo(std::move(list), udcnComplexMergeLayerset, 1, m->getUniqueID(), 1,
-                              3, sBox{0, 0, 8, 8}, TUndoObject()));
+  ASSERT_TRUE(undo().pushUndo(std::move(list), udcnComplexMergeLayerset, 1, m->getUniqueID(), 1, 3,
+                              sBox{0, 0, 8, 8}, TUndoObject()));
   ASSERT_TRUE(stepUndo());
   EXPECT_EQ(objects(), before);
   EXPECT_EQ(lastActive, 3);
@@ -763,8 +760,8 @@ TEST_F(PaperUndoComplex, SetMadeFromSelectedLayersIsUndoneToTheOldOrder) {
   markers->addReference(*layers().getLayer(0));
   markers->addReference(*layers().getLayer(3));
   const std::vector<const CLayerData*> made = objects();
-  ASSERT_TRUE(push(TUndoObject(std::move(order)), udcnComplexAddLayersetFromSelectedLayers, 0, 3,
-                   0, 0, TUndoObject(std::move(markers))));
+  ASSERT_TRUE(push(TUndoObject(std::move(order)), udcnComplexAddLayersetFromSelectedLayers, 0, 3, 0,
+                   0, TUndoObject(std::move(markers))));
   ASSERT_TRUE(stepUndo());
   EXPECT_EQ(objects(), old);
   ASSERT_TRUE(stepRedo());
@@ -783,8 +780,8 @@ TEST_F(PaperUndoComplex, DuplicatedLayersListedTopFirstLeaveAndReturn) {
   auto list = std::make_unique<TUndoLayerList>();
   list->addReference(*layers().getLayer(3));
   list->addReference(*layers().getLayer(1));
-  ASSERT_TRUE(undo().pushUndo(TUndoObject(std::move(list)), udcnComplexDuplicateLayers, 0, 3, 0,
-                              0, sBox{0, 0, 8, 8}, TUndoObject()));
+  ASSERT_TRUE(undo().pushUndo(TUndoObject(std::move(list)), udcnComplexDuplicateLayers, 0, 3, 0, 0,
+                              sBox{0, 0, 8, 8}, TUndoObject()));
   ASSERT_TRUE(stepUndo());
   EXPECT_EQ(titles(), "ABC");
   ASSERT_TRUE(stepRedo());
@@ -847,13 +844,11 @@ TEST_P(ExchangedLayers, CopiesByIndexAndTheMaskTradePlacesBothWays) {
   EXPECT_EQ(paper.maskMngr->getMask(0), maskNew);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, ExchangedLayers,
-                         ::testing::Values(udcnComplexTransformLayer,
-                                           udcnComplexFlipSelectedLayersHorizontally,
-                                           udcnComplexFlipSelectedLayersVertically,
-                                           udcnComplexRotateSelectedLayers90,
-                                           udcnComplexRotateSelectedLayers180,
-                                           udcnComplexRotateSelectedLayers270));
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ExchangedLayers,
+    ::testing::Values(udcnComplexTransformLayer, udcnComplexFlipSelectedLayersHorizontally,
+                      udcnComplexFlipSelectedLayersVertically, udcnComplexRotateSelectedLayers90,
+                      udcnComplexRotateSelectedLayers180, udcnComplexRotateSelectedLayers270));
 
 TEST_F(PaperUndoComplex, LayerMovedWithTheSelectionTakesTheMaskAlong) {
   build("AB");
@@ -919,8 +914,8 @@ TEST_F(PaperUndoComplex, SplitLayerLeavesAndTheSourceAlphaIsSwapped) {
   plane[size_t(kSide) + 1] = 0xFF;
   (void)layers().insertLayer(1, Make("N"));
   CLayerData& added = *layers().getLayer(1);
-  ASSERT_TRUE(push(TUndoObject::reference(added), udcnComplexSplitWithMask, 0,
-                   source.getUniqueID(), 0, 0, TUndoObject::block(std::move(plane))));
+  ASSERT_TRUE(push(TUndoObject::reference(added), udcnComplexSplitWithMask, 0, source.getUniqueID(),
+                   0, 0, TUndoObject::block(std::move(plane))));
   ASSERT_TRUE(stepUndo());
   EXPECT_EQ(titles(), "S");
   EXPECT_EQ(image.getColor(1, 1) >> 24, 0xFFu);
