@@ -60,7 +60,7 @@ void TPaper::calcAnchorOffset(const sSize& ANewSize, const sSize& AOldSize, TPoi
 namespace {
 
 // replaceImage gives the reduced levels the turned size.
-bool TurnRasterLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
+void TurnRasterLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
   const CBlockVMTC& image = *ALayer.Image();
   const int32_t w = image.Width();
   const int32_t h = image.Height();
@@ -76,7 +76,6 @@ bool TurnRasterLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
   ALayer.updateMipmapCaches();
   (void)ALayer.resizePreview();
   ALayer.updatePreview();
-  return true;
 }
 
 void TurnTextLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
@@ -98,7 +97,7 @@ bool TPaper::doRot90(bool ARight) {
   try {
     for (const auto& layer : *layerMngr) {
       if (layer->LayerType() == ltRaster && layer->Image() != nullptr) {
-        ok = TurnRasterLayer(*layer, ARight, paper) && ok;
+        TurnRasterLayer(*layer, ARight, paper);
       } else if (layer->isTextLayer()) {
         TurnTextLayer(*layer, ARight, paper);
       } else {

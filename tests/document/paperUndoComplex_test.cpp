@@ -1190,4 +1190,21 @@ TEST_F(PaperUndoComplex, SelectedAreaMoveTradesCopiesAndMovesTheMaskOnly) {
   EXPECT_EQ(mask.viewPos.y, -3);
 }
 
+TEST(PaperAnchorOffset, ColumnAndRowOfTheAnchorChooseTheShare) {
+  struct Case {
+    int32_t anchor, x, y;
+  } cases[] = {
+      {.anchor = 0, .x = 0, .y = 0},   {.anchor = 1, .x = 0, .y = -3},
+      {.anchor = 2, .x = 0, .y = -7},  {.anchor = 3, .x = 5, .y = 0},
+      {.anchor = 8, .x = 11, .y = -7}, {.anchor = 9, .x = 0, .y = 0},
+      {.anchor = -1, .x = 0, .y = 0},
+  };
+  for (const Case& c : cases) {
+    TPoint offset{99, 99};
+    TPaper::calcAnchorOffset(sSize{21, 3}, sSize{10, 10}, offset, c.anchor);
+    EXPECT_EQ(offset.x, c.x) << c.anchor;
+    EXPECT_EQ(offset.y, c.y) << c.anchor;
+  }
+}
+
 }  // namespace
