@@ -396,6 +396,33 @@ class TPaper {
  public:
   // ---- end of Paper setup
 
+  // ---- Whole lists exchanged, masks moved with the paper origin, the quarter
+  // turn (paperLists.cpp).
+
+  // Puts the layer list in, tells the undo manager its new owner, makes the
+  // paper width x height (changePaperSize) and hands the old list back.
+  // nullptr, nothing changed, for no list or a size that cannot be had.
+  std::unique_ptr<CLayerMngr> __replaceLayerMngr(int32_t AWidth, int32_t AHeight,
+                                                 std::unique_ptr<CLayerMngr> AList);
+  // Puts the mask list in (the size is not used) and rebuilds the mask
+  // thumbnails; hands the old list back.
+  std::unique_ptr<CMaskMngr> __replaceMaskMngr(int32_t AWidth, int32_t AHeight,
+                                               std::unique_ptr<CMaskMngr> AList);
+  std::unique_ptr<TRulerMngr> __replaceRulerMngr(std::unique_ptr<TRulerMngr> AList);
+  // Every mask's viewPos -= offset, so the masks stay on the content when the
+  // paper origin moves by the offset; whether there is a mask.
+  bool moveMask(TPoint AOffset);
+  // Where the old paper's origin lies in the new paper of a canvas resize:
+  // column anchor div 3 and row anchor mod 3 choose 0, half or all of the
+  // growth (halves truncated towards zero); an anchor above 8 gives (0, 0).
+  static void calcAnchorOffset(const sSize& ANewSize, const sSize& AOldSize, TPoint& AOffset,
+                               int32_t AAnchor);
+  // A quarter turn of every layer and of the paper, clockwise when right;
+  // masks and rulers stay. False, with the warning "メモリ不足により回転の
+  // 実行に失敗しました", when memory runs out (layers already turned stay
+  // turned).
+  bool doRot90(bool ARight);
+
   // ---- Fields, in the document's own order.
 
   std::string m_filename;
