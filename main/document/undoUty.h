@@ -440,9 +440,9 @@ class CUndoList {
   int32_t deleteAll();
   // Frees the oldest entry.
   void deleteBottom();
-  // A full list that cannot extend loses its oldest entry first; then the
-  // record goes in at index 0. False, the record still the caller's, for an
-  // empty record or when the list cannot grow.
+  // The record goes in at index 0; a full list that cannot extend then loses
+  // its oldest entry. False, the record still the caller's and the list as it
+  // was, for an empty record or when the list cannot grow.
   bool addTop(std::unique_ptr<CUndoData>&& ARecord);
   // Becomes a copy of the other list: its capacity, its extension flag and a
   // copy of each record. False, this list unchanged, when a record cannot be
@@ -609,9 +609,10 @@ class CUndoMngrEx : public CUndoMngr {
   bool popRedo(int32_t& ALayerIndex, CLayerData* ALayer, sBox& ABox);
 
  private:
-  // Puts the record on top of the list; an extendable list first loses its
-  // oldest records while the heavy count is at least the limit. False, the
-  // record still the caller's, when the list cannot grow.
+  // Puts the record on top of the list; an extendable list then loses its
+  // oldest records while the heavy count below the new record is at least
+  // the limit. False, the record still the caller's and the list as it was,
+  // when the list cannot grow.
   static bool addTopLimited(CUndoList& AList, int32_t ALimit, std::unique_ptr<CUndoData>&& ARecord);
   // Deletes the oldest records while the heavy count is above the limit.
   static void trimHeavy(CUndoList& AList, int32_t ALimit);
