@@ -580,10 +580,10 @@ class CUndoMngrEx : public CUndoMngr {
   bool pushUndo(CLayerData& ALayer, sBox& ABox, udCmdName ACmdName,
                 const std::vector<int32_t>& ALayerIDs);
 
-  // NOT BUILT YET: the document's IUndoHandler, which builds the value,
-  // structural, mask and ruler records. With none installed (setHandler)
-  // those pushes, in the value and the general forms, return false and the
-  // caller keeps every object it handed over.
+  // The value, structural, mask and ruler records are built by the installed
+  // IUndoHandler (the document's); with none installed those pushes, in the
+  // value and the general forms, return false and the caller keeps every
+  // object it handed over.
 
   // A value record of a layer (commands 17 to 29).
   bool pushUndo(CLayerData& ALayer, int32_t AV1, int32_t AV2, udCmdName ACmdName);
@@ -602,9 +602,9 @@ class CUndoMngrEx : public CUndoMngr {
   // that changed and, for structural records, the layer index to make active
   // (ALayerIndex comes in as the found layer's index). False for an empty
   // list; a record that cannot be restored is freed.
-  // NOT BUILT YET: the document's IUndoHandler, which restores the value,
-  // structural, mask and ruler records. With none installed those pops
-  // return false and the record stays on top of its list.
+  // The value, structural, mask and ruler records are restored by the
+  // installed IUndoHandler; with none installed those pops return false and
+  // the record stays on top of its list.
   bool popUndo(int32_t& ALayerIndex, CLayerData* ALayer, sBox& ABox);
   bool popRedo(int32_t& ALayerIndex, CLayerData* ALayer, sBox& ABox);
 
