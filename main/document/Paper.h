@@ -15,6 +15,7 @@
 #include "main/document/flowImage.h"
 #include "main/document/layer2.h"
 #include "main/document/paperHost.h"
+#include "main/document/paperUndoHandler.h"
 #include "main/raster/geomRecords.h"
 #include "main/raster/ttc.h"
 
@@ -162,6 +163,95 @@ class TPaper {
   [[nodiscard]] const CColorSlotGroup* getCurGradColorGroup() const;
   // m_grad's colour at a pixel position.
   [[nodiscard]] sRGBA calcGradColor(const TPoint& pos) const;
+
+  // ---- Undo and redo (PaperUndo.cpp)
+  //
+  // The document keeps its undo records and the recorder's event history in
+  // step: while recording, every edit pushes one event and one record, and
+  // every undo or redo steps both by one. At PAINT_LEVEL_Qr1 each raster
+  // layer keeps its own image records instead (undoMngrEx is nullptr).
+
+  // undoMngrEx exists.
+  [[nodiscard]] bool isUsingNewUndo() const;
+  // undoMngrEx exists and its undo limit is above 0.
+  [[nodiscard]] bool isUndoEnable() const;
+  // Memory held by the records of one layer's own manager; 0 for an index
+  // without a layer.
+  [[nodiscard]] uint64_t UndoBufferSize(int32_t AIndex) const;
+
+  // The pushes of the document manager (CUndoMngrEx); each returns false and
+  // does nothing without it. What is handed over becomes the record's only
+  // when the push returns true.
+  // An image, alpha or command record (by the command's kind) of the layer's
+  // whole image.
+  bool pushUndo(int32_t AIndex, udCmdName ACmdName);
+  bool pushUndo(CLayerData& ALayer, udCmdName ACmdName);
+  // The same for a box; an image record's box is grown to the 32-pixel tiles
+  // and written back.
+  bool pushUndo(CLayerData& ALayer, sBox& ABox, udCmdName ACmdName);
+  // A whole-picture command (12 to 15) that changed only the layers named by
+  // uniqueID: undo and redo apply it to those alone.
+  bool pushUndo(CLayerData& ALayer, sBox& ABox, udCmdName ACmdName,
+                const std::vector<int32_t>& ALayerIDs);
+  // A value record (17 to 29); the second form hands over two title copies.
+  bool pushUndo(CLayerData& ALayer, int32_t AV1, int32_t AV2, udCmdName ACmdName);
+  bool pushUndo(CLayerData& ALayer, TUndoObject&& AV1, TUndoObject&& AV2, udCmdName ACmdName);
+  // The general forms; the second also stores the box as the record's box.
+  bool pushUndo(TUndoObject&& AObject, udCmdName ACmdName, TUndoParam p0, TUndoParam p1,
+                TUndoParam p2, TUndoParam p3, TUndoObject&& APointer);
+  bool pushUndo(TUndoObject&& AObject, udCmdName ACmdName, TUndoParam p0, TUndoParam p1,
+                TUndoParam p2, TUndoParam p3, const sBox& ABox, TUndoObject&& APointer);
+
+  // Pushes that serve every paint level: with the document manager the forms
+  // above, otherwise the layer's own manager. The box is grown to the
+  // 32-pixel tiles and written back.
+  bool UndoStock(int32_t AIndex, udCmdName ACmdName);
+  bool undoStockPart(int32_t AIndex, sBox& ABox, udCmdName ACmdName);
+  bool undoStockPart(int32_t AIndex, int32_t x, int32_t y, int32_t width, int32_t height,
+                     udCmdName ACmdName);
+  // The same with udcnImageBox, for version 1.1 records.
+  bool orgUndoStock(int32_t AIndex);
+  bool orgUndoStockPart(int32_t AIndex, sBox& ABox);
+
+  // With the document manager: false while an undo or redo runs, else whether
+  // its list has a record (the index is not used). Without it: whether the
+  // layer's own manager can step.
+  [[nodiscard]] bool CanLayerUndo(int32_t AIndex) const;
+  [[nodiscard]] bool canLayerRedo(int32_t AIndex) const;
+
+  // One step back (forward) through the history. ARect receives what
+  // changed, in paper coordinates unless AUpdateType has udutMask; a layer
+  // change (udutAll without udutCanvas or udutMask) adds udutLayer. False
+  // when there is nothing to step, when the record could not be restored
+  // (a failed undo warns and clears the whole history; a failed redo drops
+  // the record) or when the recorder could not step with the document (the
+  // document keeps the restored state). FLastUpdateRect covers ARect and
+  // the record's box unless nothing was there to step.
+  // Without the document manager, undo restores the layer's own last image
+  // record and redo does nothing.
+  bool eventLayerUndo(TFlowImage& AFlow, int32_t AIndex, TRect& ARect, udUpdateType& AUpdateType);
+  bool eventLayerRedo(TFlowImage& AFlow, int32_t AIndex, TRect& ARect, udUpdateType& AUpdateType);
+  // The layer's own last image record back into the layer and the flow
+  // image; ARect (layer coordinates) is what changed.
+  bool orgEventLayerUndo(TFlowImage& AFlow, int32_t AIndex, TRect& ARect);
+  // The flow image rebuilt for a new paper size and bound to the layer again.
+  void dispatchCanvasSize(TFlowImage& AFlow, int32_t AIndex);
+
+  // Clearing, each while recording also on the recorder's side: the redo
+  // records; both lists; and the layers' own records as well.
+  void disposeRedo();
+  void disposeUndoAll();
+  void EventEditUndoDispose();
+  // After the preference undoMax changed: the recorder's history becomes
+  // undoMax + 34 steps (at least 8) each way and the limits of the document
+  // manager undoMax. False, with "アンドゥ回数の変更に失敗しました" and the
+  // limits as they were, when the history cannot be resized; false without
+  // the document manager.
+  bool dispatchUndoCount();
+
+  // The document's builders and restorers of value, structural, mask and
+  // ruler records; installed on undoMngrEx.
+  TPaperUndoHandler FUndoHandler{*this};
 
   // ---- Compositing (PaperCompose.cpp): the five view levels built from
   // the layers, each level from the layers' own reduced level.
