@@ -13,8 +13,8 @@
 // falloff scaled by strength, through the installed 32-bit pixel put.
 // NOT BUILT YET: the anti-aliased disc of the brush engine; draws nothing and
 // returns false.
-[[nodiscard]] bool FillDiscBlockImage(TMTC& pen, const CBlockVMTC& tiles, int32_t radius,
-                                      Single cx, Single cy, Single size, Single strength);
+[[nodiscard]] bool FillDiscBlockImage(TMTC& pen, const CBlockVMTC& tiles, int32_t radius, Single cx,
+                                      Single cy, Single size, Single strength);
 // The same with the plain average of the colours.
 // NOT BUILT YET: the anti-aliased disc of the brush engine; draws nothing and
 // returns false.

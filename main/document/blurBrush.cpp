@@ -38,22 +38,52 @@ struct SBoxSums {
   }
 };
 
+// Adds n copies of pixel c.
 template <bool AlphaWeighted>
-SBoxSums SumColumn(const CBlockVMTC& tiles, int32_t x, int32_t y, int32_t r) {
+inline void AddPixel(SBoxSums& s, Cardinal c, int64_t n) {
+  const Cardinal a = c >> 24;
+  if (AlphaWeighted) {
+    s.b += n * MulTable[size_t((c & 0xFFu) * 256 + a)];
+    s.g += n * MulTable[size_t(((c >> 8) & 0xFFu) * 256 + a)];
+    s.r += n * MulTable[size_t(((c >> 16) & 0xFFu) * 256 + a)];
+    s.a += n * a;
+  } else {
+    s.b += n * (c & 0xFFu);
+    s.g += n * ((c >> 8) & 0xFFu);
+    s.r += n * ((c >> 16) & 0xFFu);
+  }
+}
+
+// The sums of the tile pixels (x, y - r) .. (x, y + r), coordinates clamped
+// into the image (CBlockVMTC::PixelGet): rows above the image count as row 0,
+// rows below as the last, and the rows inside are read tile by tile.
+template <bool AlphaWeighted>
+SBoxSums SumColumn(const CBlockVMTC& tiles, int64_t x, int32_t y, int32_t r) {
   SBoxSums s;
-  for (int64_t yy = int64_t{y} - r; yy <= int64_t{y} + r; ++yy) {
-    const Cardinal c = tiles.PixelGet(x, int32_t(std::clamp<int64_t>(yy, INT32_MIN, INT32_MAX)));
-    const Cardinal a = c >> 24;
-    if (AlphaWeighted) {
-      s.b += MulTable[size_t((c & 0xFFu) * 256 + a)];
-      s.g += MulTable[size_t(((c >> 8) & 0xFFu) * 256 + a)];
-      s.r += MulTable[size_t(((c >> 16) & 0xFFu) * 256 + a)];
-      s.a += a;
+  const int32_t w = tiles.Width();
+  const int32_t h = tiles.Height();
+  const int32_t cx = int32_t(std::clamp<int64_t>(x, 0, w - 1));
+  const int64_t lo = int64_t{y} - r;
+  const int64_t hi = int64_t{y} + r;
+  if (lo < 0) AddPixel<AlphaWeighted>(s, tiles.getColor(cx, 0), std::min<int64_t>(hi, -1) - lo + 1);
+  if (hi > h - 1)
+    AddPixel<AlphaWeighted>(s, tiles.getColor(cx, h - 1), hi - std::max<int64_t>(lo, h) + 1);
+  const int32_t mask = tiles.BlockMask();
+  const size_t stride = size_t(tiles.BlockUnitSize());
+  for (int64_t row = std::max<int64_t>(lo, 0); row <= std::min<int64_t>(hi, h - 1);) {
+    const int32_t yy = int32_t(row);
+    const int32_t n =
+        std::min<int32_t>(mask + 1 - (yy & mask), int32_t(std::min<int64_t>(hi, h - 1) - row + 1));
+    const SBlockPack* pack = tiles.seekBlock(cx, yy);
+    if (pack == nullptr || !pack->commit) {
+      AddPixel<AlphaWeighted>(s, pack != nullptr ? pack->bgCol.all : 0, n);
     } else {
-      s.b += c & 0xFFu;
-      s.g += (c >> 8) & 0xFFu;
-      s.r += (c >> 16) & 0xFFu;
+      const Cardinal* p = reinterpret_cast<const Cardinal*>(pack->vAddr) +
+                          size_t(yy & mask) * stride + size_t(cx & mask);
+      for (int32_t k = 0; k < n; ++k, p += stride)
+        AddPixel<AlphaWeighted>(s, *p, 1);
     }
+    row += n;
   }
   return s;
 }
@@ -93,7 +123,8 @@ class CColumnWindow {
 template <bool AlphaWeighted>
 bool BlurDab(TMTC& pen, const CBlockVMTC& tiles, int32_t radius, Single cx, Single cy, Single size,
              Single strength) {
-  if (!pen.isEnable() || !::detail::AllFinite({cx, cy, size, strength})) return false;
+  if (!pen.isEnable() || !tiles.isEnable() || !::detail::AllFinite({cx, cy, size, strength}))
+    return false;
   const int64_t x0 = std::max<int64_t>(0, ::detail::FloorToInt32(cx - size));
   const int64_t y0 = std::max<int64_t>(0, ::detail::FloorToInt32(cy - size));
   const int64_t x1 = std::min<int64_t>(pen.Width(), ::detail::CeilToInt32(cx + size));
@@ -128,10 +159,9 @@ bool BlurDab(TMTC& pen, const CBlockVMTC& tiles, int32_t radius, Single cx, Sing
         started = true;
         window->reset();
         for (int64_t c = int64_t{x} - r; c <= int64_t{x} + r; ++c)
-          window->push(SumColumn<AlphaWeighted>(tiles, int32_t(c), y, r));
+          window->push(SumColumn<AlphaWeighted>(tiles, c, y, r));
       } else {
-        window->slide(SumColumn<AlphaWeighted>(
-            tiles, int32_t(std::min<int64_t>(int64_t{x} + r, INT32_MAX)), y, r));
+        window->slide(SumColumn<AlphaWeighted>(tiles, int64_t{x} + r, y, r));
         if (!inside) break;
       }
       const SBoxSums& s = window->total();
@@ -149,22 +179,14 @@ bool BlurDab(TMTC& pen, const CBlockVMTC& tiles, int32_t radius, Single cx, Sing
   return true;
 }
 
-// The plain average of the (2r + 1)^2 tile pixels around (x, y), all four
-// channels.
+// The plain average of blue, green and red over the (2r + 1)^2 tile pixels
+// around (x, y); alpha 0 (the version 1.1 put keeps the pixel's alpha).
 Cardinal BoxAverage(const CBlockVMTC& tiles, int32_t x, int32_t y, int32_t r) {
-  int64_t b = 0, g = 0, rr = 0, a = 0;
-  for (int64_t yy = int64_t{y} - r; yy <= int64_t{y} + r; ++yy) {
-    for (int64_t xx = int64_t{x} - r; xx <= int64_t{x} + r; ++xx) {
-      const Cardinal c = tiles.PixelGet(int32_t(std::clamp<int64_t>(xx, INT32_MIN, INT32_MAX)),
-                                        int32_t(std::clamp<int64_t>(yy, INT32_MIN, INT32_MAX)));
-      b += c & 0xFFu;
-      g += (c >> 8) & 0xFFu;
-      rr += (c >> 16) & 0xFFu;
-      a += c >> 24;
-    }
-  }
+  SBoxSums s;
+  for (int64_t c = int64_t{x} - r; c <= int64_t{x} + r; ++c)
+    s.add(SumColumn<false>(tiles, c, y, r));
   const int64_t n = (2 * int64_t{r} + 1) * (2 * int64_t{r} + 1);
-  return Pack(b / n, g / n, rr / n, a / n);
+  return Pack(s.b / n, s.g / n, s.r / n, 0);
 }
 
 }  // namespace
@@ -181,7 +203,7 @@ bool blurBrushDab2(TMTC& pen, const CBlockVMTC& tiles, int32_t radius, Single cx
 
 void blurBrushLine(TMTC& dst, const CBlockVMTC& tiles, int32_t radius, Single cx, Single cy,
                    Single size) {
-  if (!dst.isEnable() || !::detail::AllFinite({cx, cy, size})) return;
+  if (!dst.isEnable() || !tiles.isEnable() || !::detail::AllFinite({cx, cy, size})) return;
   const int64_t quarterR = ::detail::TruncSat32(4.0f * size);
   const int64_t r2 = quarterR * quarterR;
   if (r2 == 0) return;
@@ -198,8 +220,7 @@ void blurBrushLine(TMTC& dst, const CBlockVMTC& tiles, int32_t radius, Single cx
     const int64_t ty = 4 * y - qy;
     for (int64_t x = x0; x < x1; ++x) {
       const int64_t tx = 4 * x - qx;
-      if (!inside(tx, ty) || !inside(tx + 4, ty) || !inside(tx, ty + 4) ||
-          !inside(tx + 4, ty + 4))
+      if (!inside(tx, ty) || !inside(tx + 4, ty) || !inside(tx, ty + 4) || !inside(tx + 4, ty + 4))
         continue;
       const int64_t d2 = tx * tx + ty * ty;
       const Cardinal coverage = Cardinal(std::max<int64_t>(0, 255 - d2 * 255 / r2));
@@ -214,10 +235,10 @@ void blurFlowAlpha(TMTC& dst, const CBlockVMTC& tiles, const TChannel& coverage,
   if (!dst.isEnable() || !coverage.isEnable()) return;
   const int64_t x0 = std::max<int64_t>(box.x, 0);
   const int64_t y0 = std::max<int64_t>(box.y, 0);
-  const int64_t x1 = std::min({int64_t{box.x} + box.w, int64_t{dst.Width()},
-                               int64_t{coverage.Width()}});
-  const int64_t y1 = std::min({int64_t{box.y} + box.h, int64_t{dst.Height()},
-                               int64_t{coverage.Height()}});
+  const int64_t x1 =
+      std::min({int64_t{box.x} + box.w, int64_t{dst.Width()}, int64_t{coverage.Width()}});
+  const int64_t y1 =
+      std::min({int64_t{box.y} + box.h, int64_t{dst.Height()}, int64_t{coverage.Height()}});
   for (int32_t y = int32_t(y0); y < y1; ++y) {
     for (int32_t x = int32_t(x0); x < x1; ++x) {
       Cardinal a = coverage.PixelGet(x, y);

@@ -83,7 +83,14 @@ CScaleLayerImage::CScaleLayerImage(const CBlockVMTC& src, CBlockVMTC& dst)
 const uint8_t* CScaleLayerImage::SeekSrc(int32_t x, int32_t y) {
   TPoint p{x, y};
   ClampPointToSize(p, srcSize);
-  const SBlockPack* pack = srcImg->seekBlock(p.x, p.y);
+  const int32_t col = p.x >> srcImg->BlockShift();
+  const int32_t row = p.y >> srcImg->BlockShift();
+  if (col != FSrcCol || row != FSrcRow) {
+    FSrcCol = col;
+    FSrcRow = row;
+    FSrcPack = srcImg->seekBlockBP(col, row);
+  }
+  const SBlockPack* pack = FSrcPack;
   if (pack == nullptr || !pack->commit) {
     FSrcBackground = pack != nullptr ? pack->bgCol.all : CBlockVMTC::kInitColor;
     return reinterpret_cast<const uint8_t*>(&FSrcBackground);
@@ -180,8 +187,7 @@ bool shrinkLayerToContent(sSize paper, std::unique_ptr<CLayerData>& layer) {
   }
 }
 
-std::unique_ptr<CLayerData> makeCropLayer(const CLayerData& src, sSize size, int32_t x,
-                                          int32_t y) {
+std::unique_ptr<CLayerData> makeCropLayer(const CLayerData& src, sSize size, int32_t x, int32_t y) {
   if (src.Image() == nullptr) return nullptr;
   const int64_t dx = -(int64_t{x} + src.viewPos.x);
   const int64_t dy = -(int64_t{y} + src.viewPos.y);
@@ -306,6 +312,66 @@ int32_t ClampIndex(int64_t v, int32_t n) {
   return int32_t(std::clamp<int64_t>(v, 0, n - 1));
 }
 
+// Reads the 2 x 2 pixels at (c, r) .. (c + 1, r + 1) with the coordinates
+// clamped into the image: from the tile's memory when all four lie in one
+// tile, else pixel by pixel.
+class CQuadSampler {
+ public:
+  explicit CQuadSampler(const CBlockVMTC& img)
+      : img_(img),
+        w_(img.Width()),
+        h_(img.Height()),
+        mask_(img.BlockMask()),
+        shift_(img.BlockShift()),
+        stride_(size_t(img.BlockUnitSize())) {}
+
+  void read(int64_t c, int64_t r, Cardinal (&out)[4]) {
+    if (c >= 0 && r >= 0 && c + 1 < w_ && r + 1 < h_ && (c & mask_) != mask_ &&
+        (r & mask_) != mask_) {
+      const SBlockPack* pack = tileOf(int32_t(c), int32_t(r));
+      if (pack != nullptr) {
+        if (!pack->commit) {
+          out[0] = out[1] = out[2] = out[3] = pack->bgCol.all;
+          return;
+        }
+        const Cardinal* p = reinterpret_cast<const Cardinal*>(pack->vAddr) +
+                            size_t(r & mask_) * stride_ + size_t(c & mask_);
+        out[0] = p[0];
+        out[1] = p[1];
+        out[2] = p[stride_];
+        out[3] = p[stride_ + 1];
+        return;
+      }
+    }
+    const int32_t c0 = ClampIndex(c, w_);
+    const int32_t c1 = ClampIndex(c + 1, w_);
+    const int32_t r0 = ClampIndex(r, h_);
+    const int32_t r1 = ClampIndex(r + 1, h_);
+    out[0] = img_.getColor2(c0, r0);
+    out[1] = img_.getColor2(c1, r0);
+    out[2] = img_.getColor2(c0, r1);
+    out[3] = img_.getColor2(c1, r1);
+  }
+
+ private:
+  const SBlockPack* tileOf(int32_t c, int32_t r) {
+    const int32_t col = c >> shift_;
+    const int32_t row = r >> shift_;
+    if (col != col_ || row != row_) {
+      col_ = col;
+      row_ = row;
+      pack_ = img_.seekBlockBP(col, row);
+    }
+    return pack_;
+  }
+
+  const CBlockVMTC& img_;
+  const int32_t w_, h_, mask_, shift_;
+  const size_t stride_;
+  int32_t col_ = -1, row_ = -1;
+  const SBlockPack* pack_ = nullptr;
+};
+
 inline Cardinal Channel(Cardinal c, int shift) {
   return (c >> shift) & 0xFFu;
 }
@@ -378,30 +444,29 @@ std::unique_ptr<CLayerData> MakeTurnedLayer(sSize paper, const CLayerData& src, 
     const int64_t srcCx = int64_t{src.viewPos.x} * 65536 + hw;
     const int64_t srcCy = int64_t{src.viewPos.y} * 65536 + hh;
     const int64_t negSin = -turn.sin;
-    const int32_t sw = img->Width();
-    const int32_t sh = img->Height();
+    CQuadSampler sampler(*img);
     CCommitWarningScope oneWarning;
     sBox all = SBoxFromSize(*dst.PSZ());
     (void)dst.filterArea(all, [&](CBlockImage&, const sBox& piece) {
       SBlockPack* pack = dst.seekBlock(piece.x, piece.y, true);
       if (pack == nullptr || !pack->commit) return;
       const int32_t mask = dst.BlockMask();
+      // Along a row px grows by whole pixels, so px >> 8 grows by 256 and
+      // each product by its factor >> 8 times 256, exactly.
+      const int64_t stepX = (turn.cos >> 8) * 256;
+      const int64_t stepY = (negSin >> 8) * 256;
+      const int64_t px0 = int64_t{piece.x} * 65536 + 32768 - dstCx;
       for (int32_t y = piece.y; y < piece.y + piece.h; ++y) {
         const int64_t py = int64_t{y} * 65536 + 32768 - dstCy;
         Cardinal* row = reinterpret_cast<Cardinal*>(pack->vAddr) +
                         size_t(y & mask) * size_t(dst.BlockUnitSize());
-        for (int32_t x = piece.x; x < piece.x + piece.w; ++x) {
-          const int64_t px = int64_t{x} * 65536 + 32768 - dstCx;
-          const int64_t sx = TurnMul(turn.cos, px) + TurnMul(turn.sin, py) + srcCx;
-          const int64_t sy = TurnMul(negSin, px) + TurnMul(turn.cos, py) + srcCy;
+        int64_t sx = TurnMul(turn.cos, px0) + TurnMul(turn.sin, py) + srcCx;
+        int64_t sy = TurnMul(negSin, px0) + TurnMul(turn.cos, py) + srcCy;
+        for (int32_t x = piece.x; x < piece.x + piece.w; ++x, sx += stepX, sy += stepY) {
           const SSample u = SplitSample(sx - 0x8000);
           const SSample v = SplitSample(sy - 0x8000);
-          const int32_t c0 = ClampIndex(u.index, sw);
-          const int32_t c1 = ClampIndex(u.index + 1, sw);
-          const int32_t r0 = ClampIndex(v.index, sh);
-          const int32_t r1 = ClampIndex(v.index + 1, sh);
-          const Cardinal pxs[4] = {img->getColor2(c0, r0), img->getColor2(c1, r0),
-                                   img->getColor2(c0, r1), img->getColor2(c1, r1)};
+          Cardinal pxs[4];
+          sampler.read(u.index, v.index, pxs);
           int64_t w[4];
           w[0] = (u.weight * v.weight) >> 16;
           w[1] = ((0x10000 - u.weight) * v.weight) >> 16;

@@ -52,6 +52,10 @@ class CScaleLayerImage : public CScaleImage {
   // What SeekSrc hands out for a point of an uncommitted tile; the kernels
   // read it before the next call.
   Cardinal FSrcBackground = 0;
+  // The source tile SeekSrc found last: footprints read along rows.
+  int32_t FSrcCol = -1;
+  int32_t FSrcRow = -1;
+  const SBlockPack* FSrcPack = nullptr;
 };
 
 // The whole of src scaled into the whole of dst (plain, resp. alpha-weighted

@@ -109,8 +109,7 @@ std::unique_ptr<CLayerMngr> makeResizeLayerEx(const CLayerMngr& src, TPoint offs
       auto layer = NewListLayer(s, ux1 - ux0, uy1 - uy0, s.LayerType());
       if (layer == nullptr) return nullptr;
       layer->clearImage();
-      if (!paperSized &&
-          !CopyLevel0(*layer, s, TPoint{int32_t(rx0 - ux0), int32_t(ry0 - uy0)}))
+      if (!paperSized && !CopyLevel0(*layer, s, TPoint{int32_t(rx0 - ux0), int32_t(ry0 - uy0)}))
         return nullptr;
       layer->viewPos = TPoint{int32_t(px0 - ux0), int32_t(py0 - uy0)};
       layer->viewSize = paper;
@@ -225,8 +224,8 @@ std::unique_ptr<CLayerMngr> MakeZoomedList(const CLayerMngr& src, sSize paper, i
                                            bool keepTypes, bool copyAttrs) {
   if (method != 1 && method != 2) return nullptr;
   if (paper.x <= 0 || paper.y <= 0) return nullptr;
-  if (keepTypes && std::any_of(src.begin(), src.end(),
-                               [](const auto& layer) { return HasCharacters(*layer); }))
+  if (keepTypes &&
+      std::any_of(src.begin(), src.end(), [](const auto& layer) { return HasCharacters(*layer); }))
     return nullptr;
   WaitCursorScope waitCursor;
   try {

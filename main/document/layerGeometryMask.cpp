@@ -153,16 +153,15 @@ bool StampThroughMask(CLayerData& layer, const TMTC& image, TPoint dpos, sBox bo
   const int32_t dy = box.y - dpos.y;
   const CBlockVCH& mimg = *mask.Image();
   const TPoint vp = layer.viewPos;
-  return MapPixels(*img, sBox{dpos.x, dpos.y, box.w, box.h},
-                   [&](int32_t x, int32_t y, Cardinal c) {
-                     const uint32_t m = MaskValueAt(mask, mimg, vp, x, y);
-                     if (m == 0) return c;
-                     const Cardinal col = image.getColor(x + dx, y + dy);
-                     sBGRA p{.all = c};
-                     PixelPutCoverage(&p, col, m);
-                     if (SetAlpha) p.all = WithAlpha(p.all, MulDiv255(m, col >> 24));
-                     return p.all;
-                   });
+  return MapPixels(*img, sBox{dpos.x, dpos.y, box.w, box.h}, [&](int32_t x, int32_t y, Cardinal c) {
+    const uint32_t m = MaskValueAt(mask, mimg, vp, x, y);
+    if (m == 0) return c;
+    const Cardinal col = image.getColor(x + dx, y + dy);
+    sBGRA p{.all = c};
+    PixelPutCoverage(&p, col, m);
+    if (SetAlpha) p.all = WithAlpha(p.all, MulDiv255(m, col >> 24));
+    return p.all;
+  });
 }
 
 }  // namespace

@@ -113,30 +113,42 @@ TEST_P(BlurDabCases, SlidingColumnsEqualTheDirectSums) {
     randomTiles(seed);
     for (const bool weighted : {true, false}) {
       gPuts.clear();
-      const bool drawn = weighted ? blurBrushDab(pen, tiles, c.radius, c.cx, c.cy, c.size,
-                                                 c.strength)
-                                  : blurBrushDab2(pen, tiles, c.radius, c.cx, c.cy, c.size,
-                                                  c.strength);
+      const bool drawn = weighted
+                             ? blurBrushDab(pen, tiles, c.radius, c.cx, c.cy, c.size, c.strength)
+                             : blurBrushDab2(pen, tiles, c.radius, c.cx, c.cy, c.size, c.strength);
       EXPECT_TRUE(drawn);
-      EXPECT_EQ(gPuts, ReferenceDab(tiles, pen, c.radius, c.cx, c.cy, c.size, c.strength,
-                                    weighted))
+      EXPECT_EQ(gPuts, ReferenceDab(tiles, pen, c.radius, c.cx, c.cy, c.size, c.strength, weighted))
           << (weighted ? "alpha-weighted" : "plain");
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dabs, BlurDabCases,
-    ::testing::Values(
-        DabCase{.name = "Small", .radius = 1, .cx = 20.3f, .cy = 30.7f, .size = 4.5f,
-                .strength = 1.0f},
-        DabCase{.name = "RadiusZeroIsOne", .radius = 0, .cx = 10.0f, .cy = 10.0f, .size = 3.0f,
-                .strength = 0.5f},
-        DabCase{.name = "OverTheEdge", .radius = 3, .cx = 1.2f, .cy = 62.5f, .size = 7.25f,
-                .strength = 0.8f},
-        DabCase{.name = "WideBox", .radius = 9, .cx = 32.0f, .cy = 32.0f, .size = 12.0f,
-                .strength = 2.0f}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Dabs, BlurDabCases,
+                         ::testing::Values(DabCase{.name = "Small",
+                                                   .radius = 1,
+                                                   .cx = 20.3f,
+                                                   .cy = 30.7f,
+                                                   .size = 4.5f,
+                                                   .strength = 1.0f},
+                                           DabCase{.name = "RadiusZeroIsOne",
+                                                   .radius = 0,
+                                                   .cx = 10.0f,
+                                                   .cy = 10.0f,
+                                                   .size = 3.0f,
+                                                   .strength = 0.5f},
+                                           DabCase{.name = "OverTheEdge",
+                                                   .radius = 3,
+                                                   .cx = 1.2f,
+                                                   .cy = 62.5f,
+                                                   .size = 7.25f,
+                                                   .strength = 0.8f},
+                                           DabCase{.name = "WideBox",
+                                                   .radius = 9,
+                                                   .cx = 32.0f,
+                                                   .cy = 32.0f,
+                                                   .size = 12.0f,
+                                                   .strength = 2.0f}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(BlurDab, AUniformAreaStaysItsColour) {
   ASSERT_TRUE(tiles.PixelFill(0xFF406080u));

@@ -37,8 +37,7 @@ inline std::unique_ptr<CLayerData> PatternLayer(int32_t w, int32_t h, TPoint vie
 }
 
 // The same with every pixel painted.
-inline std::unique_ptr<CLayerData> PatternLayer(int32_t w, int32_t h, TPoint viewPos,
-                                                sSize paper) {
+inline std::unique_ptr<CLayerData> PatternLayer(int32_t w, int32_t h, TPoint viewPos, sSize paper) {
   return PatternLayer(w, h, viewPos, paper, sBox{0, 0, w, h});
 }
 

@@ -53,12 +53,11 @@ TEST_P(Rotate90, FourTurnsGiveBackTheSameTilesAndViewPos) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layers, Rotate90,
-    ::testing::Values(Turn90Case{.name = "PaperSized", .paper = {40, 40}, .w = 40, .h = 40,
-                                 .viewPos = {0, 0}},
-                      Turn90Case{.name = "Larger", .paper = {40, 40}, .w = 70, .h = 50,
-                                 .viewPos = {10, 5}},
-                      Turn90Case{.name = "OffTheTileGrid", .paper = {33, 33}, .w = 67, .h = 45,
-                                 .viewPos = {3, 11}}),
+    ::testing::Values(
+        Turn90Case{.name = "PaperSized", .paper = {40, 40}, .w = 40, .h = 40, .viewPos = {0, 0}},
+        Turn90Case{.name = "Larger", .paper = {40, 40}, .w = 70, .h = 50, .viewPos = {10, 5}},
+        Turn90Case{
+            .name = "OffTheTileGrid", .paper = {33, 33}, .w = 67, .h = 45, .viewPos = {3, 11}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Rotate90Layer, ClockwiseTurnMovesEveryPaperPixel) {
@@ -305,16 +304,26 @@ TEST_P(ShrinkToContent, KeepsTheVisibleTilesAndThePaper) {
       ASSERT_EQ(PaperPixel(*L, x - 32, y - 32), PatternAt(x, y));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layers, ShrinkToContent,
-    ::testing::Values(
-        ShrinkCase{.name = "OnePixelTopRight", .painted = {100, 10, 1, 1}, .replaced = true,
-                   .w = 96, .h = 64, .viewPos = {0, 32}},
-        ShrinkCase{.name = "NothingVisible", .painted = {0, 0, 0, 0}, .replaced = true,
-                   .w = 32, .h = 32, .viewPos = {0, 0}},
-        ShrinkCase{.name = "AllCorners", .painted = {0, 0, 128, 128}, .replaced = false,
-                   .w = 128, .h = 128, .viewPos = {32, 32}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Layers, ShrinkToContent,
+                         ::testing::Values(ShrinkCase{.name = "OnePixelTopRight",
+                                                      .painted = {100, 10, 1, 1},
+                                                      .replaced = true,
+                                                      .w = 96,
+                                                      .h = 64,
+                                                      .viewPos = {0, 32}},
+                                           ShrinkCase{.name = "NothingVisible",
+                                                      .painted = {0, 0, 0, 0},
+                                                      .replaced = true,
+                                                      .w = 32,
+                                                      .h = 32,
+                                                      .viewPos = {0, 0}},
+                                           ShrinkCase{.name = "AllCorners",
+                                                      .painted = {0, 0, 128, 128},
+                                                      .replaced = false,
+                                                      .w = 128,
+                                                      .h = 128,
+                                                      .viewPos = {32, 32}}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(ShrinkLayerToContent, ASecondShrinkFindsNothingToDo) {
   const sSize paper{32, 32};
@@ -332,8 +341,7 @@ TEST(MovedLayer, WithoutAttributesTakesOnlyOpacityVisibilityAndTitle) {
   src->SetOpacity(128);
   src->SetVisible(false);
   src->SetLockTransparent(true);
-  auto L = makeMovedLayer(*src, sSize{40, 40}, sSize{10, 10}, paper, TPoint{8, 8},
-                          TPoint{8, 8}, 0);
+  auto L = makeMovedLayer(*src, sSize{40, 40}, sSize{10, 10}, paper, TPoint{8, 8}, TPoint{8, 8}, 0);
   ASSERT_NE(L, nullptr);
   ExpectSize(*L, 40, 40);
   ExpectPos(L->viewPos, 8, 8);
@@ -351,8 +359,8 @@ TEST(MovedLayer, PositiveAttrsCopiesAllAndCropsToContent) {
   src->SetLockTransparent(true);
   // Moved far to the right inside a wide layer: the empty tiles between are
   // cropped away, the paper and the moved pixels kept.
-  auto L = makeMovedLayer(*src, sSize{256, 32}, sSize{10, 10}, paper, TPoint{0, 0},
-                          TPoint{200, 0}, 1);
+  auto L =
+      makeMovedLayer(*src, sSize{256, 32}, sSize{10, 10}, paper, TPoint{0, 0}, TPoint{200, 0}, 1);
   ASSERT_NE(L, nullptr);
   EXPECT_TRUE(L->MaskProtected());
   ExpectSize(*L, 224, 32);
@@ -364,9 +372,9 @@ TEST(MovedLayer, OutOfTileMemoryGivesNothing) {
   auto src = PatternLayer(32, 32, TPoint{0, 0}, paper);
   WarningCollector w;
   testsupport::NoTileMemory noMemory;
-  EXPECT_EQ(makeMovedLayer(*src, sSize{40, 40}, sSize{10, 10}, paper, TPoint{0, 0},
-                           TPoint{0, 0}, 0),
-            nullptr);
+  EXPECT_EQ(
+      makeMovedLayer(*src, sSize{40, 40}, sSize{10, 10}, paper, TPoint{0, 0}, TPoint{0, 0}, 0),
+      nullptr);
 }
 
 }  // namespace
