@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -375,6 +377,99 @@ TEST(MovedLayer, OutOfTileMemoryGivesNothing) {
   EXPECT_EQ(
       makeMovedLayer(*src, sSize{40, 40}, sSize{10, 10}, paper, TPoint{0, 0}, TPoint{0, 0}, 0),
       nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Differential checks against the plain formulas
+
+// makeRotateLayer's destination pixel computed as written: the centre turned
+// back with 16.16 products (a >> 8) * (b >> 8), bilinear weights, four reads
+// with clamped coordinates.
+Cardinal ReferenceTurnPixel(const CLayerData& src, sSize paper, TPoint dstView, Single degrees,
+                            int32_t x, int32_t y) {
+  const double rad = double(degrees) * 3.14159265358979323846 / 180.0;
+  const int64_t s = std::llrint(std::sin(rad) * 65536.0);
+  const int64_t c = std::llrint(std::cos(rad) * 65536.0);
+  const auto mul = [](int64_t a, int64_t b) { return (a >> 8) * (b >> 8); };
+  const int64_t hw = int64_t{paper.x} * 32768;
+  const int64_t hh = int64_t{paper.y} * 32768;
+  const int64_t px = int64_t{x} * 65536 + 32768 - (int64_t{dstView.x} * 65536 + hw);
+  const int64_t py = int64_t{y} * 65536 + 32768 - (int64_t{dstView.y} * 65536 + hh);
+  const int64_t tx = mul(c, px) + mul(s, py) + int64_t{src.viewPos.x} * 65536 + hw - 0x8000;
+  const int64_t ty = mul(-s, px) + mul(c, py) + int64_t{src.viewPos.y} * 65536 + hh - 0x8000;
+  const auto split = [](int64_t t, int64_t& index, int64_t& weight) {
+    index = t >= 0 ? t >> 16 : (t + 0xFFFF) >> 16;
+    weight = (t & 0xFFFF) == 0 ? 0x10000 : (((t + 0xFFFF) >> 16) << 16) - t;
+  };
+  int64_t cx, u, cy, v;
+  split(tx, cx, u);
+  split(ty, cy, v);
+  const CBlockVMTC& img = *src.Image();
+  const auto at = [&](int64_t i, int64_t j) {
+    return img.PixelGet(int32_t(std::clamp<int64_t>(i, 0, img.Width() - 1)),
+                        int32_t(std::clamp<int64_t>(j, 0, img.Height() - 1)));
+  };
+  const Cardinal p[4] = {at(cx, cy), at(cx + 1, cy), at(cx, cy + 1), at(cx + 1, cy + 1)};
+  int64_t w[4];
+  w[0] = (u * v) >> 16;
+  w[1] = ((0x10000 - u) * v) >> 16;
+  w[2] = (u * (0x10000 - v)) >> 16;
+  w[3] = 0x10000 - w[0] - w[1] - w[2];
+  Cardinal out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    int64_t sum = 0;
+    for (int k = 0; k < 4; ++k)
+      sum += w[k] * ((p[k] >> shift) & 0xFFu);
+    out |= Cardinal(std::clamp<int64_t>(sum, 0, 0xFF0000) >> 16) << shift;
+  }
+  return out;
+}
+
+TEST(RotateLayerDifferential, EveryPixelFollowsTheFormula) {
+  const sSize paper{40, 30};
+  // Painted in part, so that uncommitted tiles, tile edges and the clamped
+  // rim are all sampled.
+  auto src = PatternLayer(70, 50, TPoint{12, 9}, paper, sBox{5, 3, 50, 40});
+  for (const Single degrees : {7.5f, -33.0f, 100.0f, 211.25f}) {
+    SCOPED_TRACE(degrees);
+    auto L = makeRotateLayer(paper, *src, degrees);
+    ASSERT_NE(L, nullptr);
+    const CBlockVMTC& img = *L->Image();
+    for (int32_t y = 0; y < img.Height(); ++y)
+      for (int32_t x = 0; x < img.Width(); ++x)
+        ASSERT_EQ(img.getColor(x, y), ReferenceTurnPixel(*src, paper, L->viewPos, degrees, x, y))
+            << x << "," << y;
+  }
+}
+
+TEST(ScaleLayerTiles, AgreesWithThePlainImageScaler) {
+  // The same pixels as a tiled layer (some tiles uncommitted) and as a plain
+  // image, scaled down and up by odd ratios with both kernels.
+  auto src = PatternLayer(90, 70, TPoint{0, 0}, sSize{90, 70}, sBox{10, 5, 60, 40});
+  TMTC plain(90, 70);
+  for (int32_t y = 0; y < 70; ++y)
+    for (int32_t x = 0; x < 90; ++x)
+      *plain.pixelAt(x, y) = sBGRA{.all = src->Image()->getColor(x, y)};
+  for (const sSize to : {sSize{37, 29}, sSize{151, 97}}) {
+    for (const bool weighted : {false, true}) {
+      CBlockVMTC tiled(to.x, to.y);
+      TMTC expected(to.x, to.y);
+      ASSERT_TRUE(weighted ? scaleLayerTiles2(*src->Image(), tiled)
+                           : scaleLayerTiles(*src->Image(), tiled));
+      CScaleImageTMTC scaler(plain, &expected);
+      const sBox from{0, 0, 90, 70};
+      const sBox into{0, 0, to.x, to.y};
+      ASSERT_TRUE(weighted ? scaler.scale2(from, into) : scaler.scale(from, into));
+      for (int32_t y = 0; y < to.y; ++y)
+        for (int32_t x = 0; x < to.x; ++x)
+          ASSERT_EQ(tiled.getColor(x, y), expected.getColor(x, y)) << x << "," << y;
+    }
+  }
+  EXPECT_FALSE(scaleLayerTiles(*src->Image(), *src->Image()));
 }
 
 }  // namespace
