@@ -22,6 +22,16 @@ class LayerLists : public LayerStack {
     }
   }
 
+  // The layer at index turned into a text layer holding one character.
+  CLayerData& makeTextLayer(int32_t index) {
+    CLayerData& T = *m.getLayer(index);
+    T.SetLayerType(ltText);
+    auto text = std::make_unique<TFontList>();
+    text->Add(std::make_unique<TEditTextData>());
+    (void)T.setTextList(std::move(text));
+    return T;
+  }
+
   // Titles, types and pairing of a list as text: one layer a line from the
   // bottom, markers with the index of their partner.
   static std::string shape(const CLayerMngr& list) {
@@ -120,11 +130,7 @@ TEST_F(LayerLists, ResizeRefusesABadModeOrAnEmptyPaper) {
 
 TEST_F(LayerLists, TextLayersKeepTheirTextAndMoveWithTheCanvas) {
   build("A T");
-  CLayerData& T = *m.getLayer(1);
-  T.SetLayerType(ltText);
-  auto text = std::make_unique<TFontList>();
-  text->Add(std::make_unique<TEditTextData>());
-  (void)T.setTextList(std::move(text));
+  CLayerData& T = makeTextLayer(1);
   T.setTextDstPos(TPoint{1, 1});
   auto resized = makeResizeLayerEx(m, TPoint{2, 3}, sSize{12, 12}, 0);
   ASSERT_NE(resized, nullptr);
@@ -211,6 +217,18 @@ TEST_F(LayerLists, ZoomPullsViewPosBackSoThePaperLiesInsideTheImage) {
   EXPECT_EQ(Z.viewPos.x, 0);
 }
 
+TEST_F(LayerLists, ZoomNeverShrinksALayerToNothingAndRefusesALayerWithoutPaper) {
+  build("A");
+  auto thin = PatternLayer(1, 8, TPoint{0, 0}, sSize{kPaper, kPaper});
+  (void)m.__replaceLayerData(0, std::move(thin));
+  // 1 * 1/4 rounds to 0 pixels.
+  auto list = makeZoomLayerHQ(m, sSize{2, 2}, true);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->getLayer(0)->Image()->Width(), 1);
+  m.getLayer(0)->viewSize = sSize{0, 8};
+  EXPECT_EQ(makeZoomLayerHQ(m, sSize{2, 2}, true), nullptr);
+}
+
 TEST_F(LayerLists, TheFirstZoomFormMakesEveryLayerARasterLayer) {
   build("A {S B }");
   auto list = makeZoomLayerOld(m, sSize{16, 16}, true);
@@ -224,11 +242,7 @@ TEST_F(LayerLists, TheFirstZoomFormMakesEveryLayerARasterLayer) {
 
 TEST_F(LayerLists, ZoomOfATextLayerWithCharactersNotBuiltYet) {
   build("A T");
-  CLayerData& T = *m.getLayer(1);
-  T.SetLayerType(ltText);
-  auto text = std::make_unique<TFontList>();
-  text->Add(std::make_unique<TEditTextData>());
-  (void)T.setTextList(std::move(text));
+  CLayerData& T = makeTextLayer(1);
   EXPECT_EQ(makeZoomLayerHQ2(m, sSize{16, 16}, true, 0), nullptr);
   // Without characters there is nothing to rescale.
   (void)T.setTextList(std::make_unique<TFontList>());

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "main/document/previewLimits.h"
 #include "main/raster/warning.h"
@@ -454,6 +455,7 @@ TEST(ScaleLayerTiles, AgreesWithThePlainImageScaler) {
   for (int32_t y = 0; y < 70; ++y)
     for (int32_t x = 0; x < 90; ++x)
       *plain.pixelAt(x, y) = sBGRA{.all = src->Image()->getColor(x, y)};
+  const std::string commits = testsupport::CommitArt(*src->Image());
   for (const sSize to : {sSize{37, 29}, sSize{151, 97}}) {
     for (const bool weighted : {false, true}) {
       CBlockVMTC tiled(to.x, to.y);
@@ -470,6 +472,8 @@ TEST(ScaleLayerTiles, AgreesWithThePlainImageScaler) {
     }
   }
   EXPECT_FALSE(scaleLayerTiles(*src->Image(), *src->Image()));
+  // Reading the source commits none of its tiles.
+  EXPECT_EQ(testsupport::CommitArt(*src->Image()), commits);
 }
 
 }  // namespace
