@@ -3,8 +3,12 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "main/brush/gradation.h"
@@ -27,6 +31,7 @@ class TSelectMove;
 class TFontTextEditor;
 
 class TPaper;
+class TPaperWriteLock;
 // Told when the document's m_ready changes (sender, new value).
 using TPaperChangeReadyState = void (*)(TPaper& ASender, bool AReady, void* AContext);
 
@@ -141,6 +146,105 @@ class TPaper {
   // m_grad's colour at a pixel position.
   [[nodiscard]] sRGBA calcGradColor(const TPoint& pos) const;
 
+  // ---- Compositing (PaperCompose.cpp): the five view levels built from
+  // the layers, each level from the layers' own reduced level.
+  //
+  // Threads: the window's merge thread and the main thread composite at the
+  // same time. A composite reads the layer stack, every layer's attributes
+  // and pixels, the flow image and its switches (FUseFlowImage,
+  // FMergeFlowImageLast), the canvas colour and its switch, the bind version
+  // and the sizes of the view and scratch images; it holds the document's
+  // lock shared while it runs. Whoever changes any of these holds
+  // lockForChange() (exclusive) meanwhile, so a composite never sees a layer
+  // half inserted or an image half resized. Setting FStopMergeFlag first makes
+  // a running composite end early, so the change waits less. The scratch
+  // images and the caches in layer-set markers exist once per level, so the
+  // composites of one level take turns; different levels run side by side.
+  // A thread holding the change lock may composite (and take the lock again)
+  // without waiting for itself.
+
+  // The routine behind UpdateMergedImage: MergeLayers or MergeLayersOld.
+  using TMergeLayerFunction = void (TPaper::*)(int32_t ALevel, const sBox* ABox);
+
+  // Above this bind version the current routine composites.
+  static constexpr uint32_t kMergeLayersOldLastVersion = 0x40000u;
+  // The colour every view level shows where nothing is, and that every scratch
+  // image is left holding.
+  static constexpr Cardinal kTransparentColor = 0x00FFFFFFu;
+
+  // The view level ALevel (clamped to 0..4) over ABox (its own pixels; nullptr
+  // the whole level), clipped to the level image; nothing runs for an empty
+  // box. The level's previous pixels outside the box stay.
+  void UpdateMergedImage(int32_t ALevel, const sBox* ABox);
+  // The same paper box (nullptr: the whole paper, clipped to it) at every
+  // level: each reduced box grows by one pixel of the level above on every
+  // side before halving, so every reduced pixel that depends on the box is
+  // rebuilt. Nothing for a box outside the paper.
+  void UpdateMergedImages(const sBox* ABox);
+  // Every level, or one level, whole.
+  void makeMergedImage();
+  void makeMergedImage(int32_t ALevel);
+  // makeMergedImage; the two arguments are not used.
+  void UpdateVRAM(bool AGrid, bool AUpdateCache);
+  // A new value selects MergeLayers above kMergeLayersOldLastVersion and
+  // MergeLayersOld otherwise, then rebuilds every level. The same value does
+  // nothing.
+  void SetLayerBindVersion(uint32_t AValue);
+  // ABox of AImage (clipped to it): the canvas colour at alpha 255 while the
+  // canvas is shown, else kTransparentColor.
+  void fillCanvasColor(TMTC& AImage, const sBox& ABox) const;
+  // The composited colour at a paper point, level 0, through the per-pixel
+  // functions of the blend modes (the eyedropper's colour); the flow image
+  // stands in for its layer as in the view. $AARRGGBB.
+  [[nodiscard]] Cardinal GetMergedColor(const TPoint& APos) const;
+  // The colour of the layer set beginning at ASetIndex at a paper point,
+  // its members put onto AStart; AStart for an index that begins no set.
+  [[nodiscard]] Cardinal GetMergedSetColor(int32_t ASetIndex, const TPoint& APos,
+                                           Cardinal AStart) const;
+  // A selection move runs.
+  [[nodiscard]] bool isMoveLayerSelectArea() const { return FSelectSplitter != nullptr; }
+  // NOT BUILT YET: asking the in-canvas text editor whether its text is a
+  // selection text; useFlowImageWithTextSelect answers false, so a flow image
+  // composited over all layers never changes the view's alpha.
+  [[nodiscard]] bool useFlowImageWithTextSelect() const;
+  // NOT BUILT YET: which layers follow a drag of the selected layers;
+  // CanDragMove answers false for every index.
+  [[nodiscard]] bool CanDragMove(int32_t AIndex) const;
+
+  // Sizes the five view images and the five clipping and five layer-set
+  // scratch images of a paper of AWidth x AHeight: level 0 that size, level
+  // k + 1 the sides of level k halved, rounded up. Missing images are made.
+  // The scratch images are cleared to kTransparentColor, the view images to
+  // it where their size changed. Takes the change lock. False when memory
+  // runs out: the images are then left empty and composites do nothing until
+  // a size is set again.
+  bool resizeViewImages(int32_t AWidth, int32_t AHeight);
+
+  // Exclusive hold of the document for a change of what composites read;
+  // waits for running composites. Re-entrant on the thread that holds it.
+  [[nodiscard]] TPaperWriteLock lockForChange();
+
+  // The routine in use; only SetLayerBindVersion changes it.
+  TMergeLayerFunction FMergeLayerFunction = &TPaper::MergeLayersOld;
+
+ private:
+  friend class TPaperWriteLock;
+  class TComposeReadLock;
+
+  // UpdateMergedImage with the read lock held.
+  void UpdateMergedImageLocked(int32_t ALevel, const sBox* ABox);
+  // Level ALevel over ABox: the canvas fill, then the layers bottom up.
+  // MergeLayersOld takes nullptr for the whole level.
+  void MergeLayers(int32_t ALevel, const sBox* ABox);
+  void MergeLayersOld(int32_t ALevel, const sBox* ABox);
+
+  mutable std::shared_mutex changeLock_;
+  // The thread holding changeLock_ exclusively; no thread otherwise.
+  std::atomic<std::thread::id> changeOwner_{};
+  // One composite per level at a time.
+  std::array<std::mutex, kViewLevelCount> levelLocks_;
+
+ public:
   // ---- Fields, in the document's own order.
 
   std::string m_filename;
@@ -191,7 +295,8 @@ class TPaper {
   CStrokeMngr* strokeMngr4 = nullptr;
   std::unique_ptr<CStrokeMngr5> strokeMngr5;
   std::unique_ptr<TRulerMngr> FRulerMngr;
-  bool FStopMergeFlag = false;
+  // Asks a running composite to stop; set from any thread.
+  std::atomic<bool> FStopMergeFlag{false};
   uint32_t FLayerBindVersion = 0;
   bool FNowUndoOrRedo = false;
   bool FIsModified = false;
@@ -212,4 +317,27 @@ class TPaper {
   std::array<std::unique_ptr<TMTC>, kViewLevelCount> FTmpMergeImageList;
   TMTC* FTmpClippingImage = nullptr;
   std::array<std::unique_ptr<TMTC>, kViewLevelCount> FTmpClippingImageList;
+};
+
+// The change lock of a document (TPaper::lockForChange), released when it
+// goes. A lock taken again on the thread that already holds it holds
+// nothing itself.
+class TPaperWriteLock {
+ public:
+  TPaperWriteLock(TPaperWriteLock&& AOther) noexcept : paper_(AOther.paper_) {
+    AOther.paper_ = nullptr;
+  }
+  TPaperWriteLock(const TPaperWriteLock&) = delete;
+  TPaperWriteLock& operator=(const TPaperWriteLock&) = delete;
+  TPaperWriteLock& operator=(TPaperWriteLock&&) = delete;
+  ~TPaperWriteLock();
+
+  // Whether this object took the lock (false when nested or moved from).
+  [[nodiscard]] bool ownsLock() const { return paper_ != nullptr; }
+
+ private:
+  friend class TPaper;
+  explicit TPaperWriteLock(TPaper& APaper);
+
+  TPaper* paper_ = nullptr;
 };
