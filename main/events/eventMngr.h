@@ -50,6 +50,8 @@ struct SEvTextLayerText;
 struct SYSTEMTIME;
 struct TLayerOptionValue;
 class TFontList;
+// The records of the ruler events (eventRulerRecords.h).
+struct SEvRuler;
 
 // The packet header.
 struct SEventHdr {
@@ -492,6 +494,48 @@ class CEventMngr {
                                          std::u16string_view ACaption,
                                          std::span<const uint16_t> ALayerIndexList);
   // ---- end of the document, layer and layer-set events' block ----
+
+  // ---- Ruler events: implemented in eventRulerWriters.cpp ----
+  // The conventions of the document's events hold: nothing is written while
+  // not recording, and then the writers that begin with states answer false
+  // and the others true; a code outside a writer's list writes nothing and
+  // answers false.
+
+  // Group 14. obj is the ruler the event concerns. Every writer except the
+  // duplicate, remove, move, activate, density and visibility events (codes
+  // 1, 2, 3, 4, 6, 7) first writes the ruler's attributes (0, 80).
+  // writeRulerAttr writes them whether or not they changed.
+  bool writeRulerAttr(const SEvRuler& obj);
+  // Code 0: the ruler created over r, with obj's title.
+  bool pushEventRuler(int32_t idx, const SEvRuler& obj, uint8_t code, const sRect& r);
+  // Codes 1 (duplicate), 2 (remove), 4 (activate, param0 the visibility), 7
+  // (visibility) of the ruler at idx; 3 (move, param0 the source index, param1
+  // the destination); 5 (obj's title); 6 (density := param0 at idx); 8 (paste
+  // of obj); 19 (obj's perspective options).
+  bool pushEventRuler(int32_t idx, const SEvRuler& obj, uint8_t code, int32_t param0,
+                      int32_t param1);
+  // Code 16: a vanishing point moved; code 17: the floor's four corners;
+  // code 18: the rotation.
+  bool pushEventRulerPers(const SEvRuler& obj, int32_t vanishIdx, uint16_t cmd,
+                          const sFPos& movePos, uint8_t code);
+  bool pushEventRulerPers(const SEvRuler& obj, uint16_t cmd, const sFPos& floor1,
+                          const sFPos& floor2, const sFPos& floor3, const sFPos& floor4,
+                          uint8_t code);
+  bool pushEventRulerPers(const SEvRuler& obj, uint16_t cmd, Single rot, uint8_t code);
+  // Code 33: the rotation; 34: colour, alpha := dens, spacing; 37: snapWay.
+  bool pushEventRulerParallel(const SEvRuler& obj, Single rot, uint32_t col, uint16_t dens,
+                              uint16_t space, uint8_t snapWay, uint8_t code);
+  // Code 35: the position; 36: colour, density, spacing.
+  bool pushEventRulerRadiant(const SEvRuler& obj, const sFPos& pos, uint32_t col, uint16_t dens,
+                             uint16_t space, uint8_t code);
+  // Each takes only its own code: 38, 39 and 40.
+  bool pushEventRulerMoveCircle(const SEvRuler& obj, uint16_t cmd, const sFSize& moveVal,
+                                uint8_t code);
+  bool pushEventRulerOptCircle(const SEvRuler& obj, Single angle, const sFSize& radius,
+                               uint8_t code);
+  bool pushEventRulerOptCircle2(const SEvRuler& obj, uint32_t color, const sFSize& radius,
+                                uint8_t code);
+  // ---- end of the ruler events' block ----
 
   // ---- Fields ----
   TPaper* ownerPaper = nullptr;
