@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "main/raster/cellBits.h"
 #include "main/raster/geomRecords.h"
 #include "main/raster/ringBuf.h"
 
@@ -50,8 +51,12 @@ struct SEvTextLayerText;
 struct SYSTEMTIME;
 struct TLayerOptionValue;
 class TFontList;
-// The records of the ruler events (eventRulerRecords.h).
+// The records of the ruler and filter events (eventRulerRecords.h,
+// eventFilterRecords.h, eventState.h).
+struct SEvAllState;
 struct SEvRuler;
+struct SEvFilterComplex;
+struct SFltFloor;
 
 // The packet header.
 struct SEventHdr {
@@ -496,10 +501,10 @@ class CEventMngr {
   // ---- end of the document, layer and layer-set events' block ----
 
   // ---- Ruler events: implemented in eventRulerWriters.cpp ----
-  // The conventions of the document's events hold: nothing is written while
-  // not recording, and then the writers that begin with states answer false
-  // and the others true; a code outside a writer's list writes nothing and
-  // answers false.
+  // The conventions of the document's events hold here and in the filter and
+  // stroke blocks: nothing is written while not recording, and then the
+  // writers that begin with states answer false and the others true; a code
+  // outside a writer's list writes nothing and answers false.
 
   // Group 14. obj is the ruler the event concerns. Every writer except the
   // duplicate, remove, move, activate, density and visibility events (codes
@@ -536,6 +541,24 @@ class CEventMngr {
   bool pushEventRulerOptCircle2(const SEvRuler& obj, uint32_t color, const sFSize& radius,
                                 uint8_t code);
   // ---- end of the ruler events' block ----
+
+  // ---- Filter events: implemented in eventFilterWriters.cpp ----
+  // Groups 32 to 35 and 38, after all states (st): a filter on layer idx
+  // within mask midx with 0, 2, 4 or 6 values, or with a parameter block.
+  bool pushEventFilter0(const SEvAllState& st, int32_t idx, int32_t midx, uint8_t code);
+  bool pushEventFilter2(const SEvAllState& st, int32_t idx, int32_t midx, uint8_t code, LDATA d0,
+                        LDATA d1);
+  bool pushEventFilter4(const SEvAllState& st, int32_t idx, int32_t midx, uint8_t code, LDATA d0,
+                        LDATA d1, LDATA d2, LDATA d3);
+  bool pushEventFilter6(const SEvAllState& st, int32_t idx, int32_t midx, uint8_t code, LDATA d0,
+                        LDATA d1, LDATA d2, LDATA d3, LDATA d4, LDATA d5);
+  // data is the parameter block; fc.allLen must be its length.
+  bool pushEventFilterComplex(const SEvAllState& st, uint8_t code, const SEvFilterComplex& fc,
+                              std::span<const uint8_t> data);
+  // The textures that are on and come from files go first, as image packets.
+  bool pushEventFilterFloor(const SEvAllState& st, int32_t idx, int32_t midx,
+                            const SFltFloor& param);
+  // ---- end of the filter events' block ----
 
   // ---- Fields ----
   TPaper* ownerPaper = nullptr;
