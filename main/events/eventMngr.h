@@ -16,12 +16,14 @@
 // the damaged packet instead of desynchronising it or running past the end.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "main/brush/brushRecords.h"
 #include "main/raster/cellBits.h"
 #include "main/raster/geomRecords.h"
 #include "main/raster/ringBuf.h"
@@ -51,7 +53,7 @@ struct SEvTextLayerText;
 struct SYSTEMTIME;
 struct TLayerOptionValue;
 class TFontList;
-// The records of the ruler and filter events (eventRulerRecords.h,
+// The records of the ruler, filter and stroke events (eventRulerRecords.h,
 // eventFilterRecords.h, eventState.h).
 struct SEvAllState;
 struct SEvRuler;
@@ -68,6 +70,16 @@ static_assert(sizeof(SEventHdr) == 2);
 inline bool operator==(SEventHdr a, SEventHdr b) {
   return a.group == b.group && a.code == b.code;
 }
+
+// The fixed part of a stroke start: the layer the stroke draws on and the
+// active mask.
+struct SEvStrokeTarget {
+  uint16_t layer = 0;
+  uint16_t select = 0;
+};
+
+// The points a full point packet holds.
+inline constexpr uint32_t kEvStrokePacketPoints = 16;
 
 enum eEvStat : uint8_t { esNothing, esRecording, esPlaying, esEnd };
 
@@ -559,6 +571,30 @@ class CEventMngr {
   bool pushEventFilterFloor(const SEvAllState& st, int32_t idx, int32_t midx,
                             const SFltFloor& param);
   // ---- end of the filter events' block ----
+
+  // ---- Strokes: implemented in eventStrokeWriters.cpp ----
+  // A stroke is one event: the states of the paint level, a start packet,
+  // full packets of 16 points while it goes on and a last packet of the
+  // remaining 1 to 16 points that commits it. The start writes the basic
+  // states and, by level, the pen states (pl2), or the pen attributes and the
+  // brush records of engine 4 (pl4) or 5 (pl5); pl1 records nothing and
+  // answers false. A figure stroke has a start group of its own. A begin
+  // while a stroke is open ends that stroke first. Adding to or ending a
+  // stroke that was not begun writes nothing and answers false.
+  bool pushEventStrokeBegin(const SEvAllState& st, TPaintLevel level, int32_t drawLayer,
+                            bool figure, Single x, Single y, Single p);
+  bool pushEventStrokeAdd(Single x, Single y, Single p);
+  bool pushEventStrokeEnd();
+  [[nodiscard]] bool isStroking() const { return evEnbStat.contains(enbStroking); }
+
+  SEvStrokeTarget strokeTarget;
+  // The points held for the next point packet.
+  std::array<SStrokeData, kEvStrokePacketPoints> strokeList{};
+  uint32_t strokeCnt = 0;
+  // Points of the current stroke, and the full packets written for it.
+  uint32_t strokeTotalCnt = 0;
+  uint32_t strokePacketCnt = 0;
+  // ---- end of the strokes' block ----
 
   // ---- Fields ----
   TPaper* ownerPaper = nullptr;
