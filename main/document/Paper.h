@@ -246,6 +246,15 @@ class TPaper {
   [[nodiscard]] TRulerMngr* __getRulerMngr() const { return FRulerMngr.get(); }
   [[nodiscard]] bool isMaskVisible() const { return bVisMask; }
   [[nodiscard]] bool isMaskEnable() const { return bEnbMask; }
+  [[nodiscard]] bool MergeFlowImageLast() const { return FMergeFlowImageLast; }
+  [[nodiscard]] bool UseFlowImage() const { return FUseFlowImage; }
+  [[nodiscard]] int32_t NetID() const { return m_netID; }
+  [[nodiscard]] const std::string& Filename() const { return m_filename; }
+  [[nodiscard]] void* getStrokeMngr() const { return strokeMngr; }
+  [[nodiscard]] TSelectMng* Select() const { return m_select; }
+  [[nodiscard]] TSelectTransform* FreeTransformer() const { return FFreeTransformer; }
+  [[nodiscard]] TFontTextEditor* CtmTextEditor() const { return FCustomTextEditor; }
+  [[nodiscard]] bool hasCustomTextEditor() const { return FHasCustomTextEditor; }
 
   // ---- Fields, in the document's own order.
 

@@ -52,6 +52,20 @@ TEST(PaperObject, ANewDocumentHoldsTheStatedDefaults) {
   EXPECT_FALSE(paper->isMaskEnable());
   EXPECT_FALSE(paper->StopMergeFlag());
   EXPECT_EQ(paper->m_bDirWold, -1);
+  EXPECT_EQ(paper->Filename(), "");
+  EXPECT_EQ(paper->NetID(), 0);
+  EXPECT_FALSE(paper->UseFlowImage());
+  EXPECT_FALSE(paper->MergeFlowImageLast());
+  EXPECT_FALSE(paper->Modified());
+  EXPECT_FALSE(paper->LockedMode());
+  EXPECT_FALSE(paper->NoEventAddMode());
+  EXPECT_EQ(paper->getStrokeMngr(), nullptr);
+  EXPECT_EQ(paper->Select(), nullptr);
+  EXPECT_EQ(paper->FreeTransformer(), nullptr);
+  EXPECT_EQ(paper->CtmTextEditor(), nullptr);
+  EXPECT_FALSE(paper->hasCustomTextEditor());
+  EXPECT_TRUE(paper->selectedLayerIndexList().empty());
+  EXPECT_EQ(paper->LastUpdateRect().x1, 0);
 
   // The images: a 1 x 1 spare display image, empty view and scratch images.
   ASSERT_NE(paper->m_vram, nullptr);
