@@ -41,7 +41,7 @@ TPaper::TPaper(IDocumentWindow* AOwner) : m_ownerDW(AOwner) {
   for (auto& image : FTmpClippingImageList) image = std::make_unique<TMTC>();
   FTmpClippingImage = FTmpClippingImageList[0].get();
   for (auto& image : FTmpMergeImageList) image = std::make_unique<TMTC>();
-  FLayerBindVersion = 0x60000;
+  SetLayerBindVersion(0x60000);
   // The window's merge thread opens the same name: the counter was raised
   // for this window before it made its document.
   FThreadUpdateEvent = std::make_unique<platform::ManualResetEvent>(
@@ -111,6 +111,7 @@ void TPaper::createUndoMngr() {
   try {
     const int32_t undoMax = GetAppShell().undoMax();
     undoMngrEx = std::make_unique<CUndoMngrEx>(this, layerMngr.get(), undoMax, undoMax, 32);
+    undoMngrEx->setHandler(&FUndoHandler);
   } catch (const std::bad_alloc&) {
     DebugOutput("failed to create undoMngrEx!");
     throw;

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "main/brush/gradation.h"
@@ -13,6 +17,7 @@
 #include "main/document/layer2.h"
 #include "main/document/paperHost.h"
 #include "main/document/paperStateSource.h"
+#include "main/document/paperUndoHandler.h"
 #include "main/raster/geomRecords.h"
 #include "main/raster/ttc.h"
 #include "platform/system/manualResetEvent.h"
@@ -31,7 +36,25 @@ class TSelectTransform;
 class TSelectMove;
 class TFontTextEditor;
 
+// ---- Paper setup (PaperSetup.cpp)
+
+struct SYSTEMTIME;
+struct SEvBasicState;
+
+// One entry of the old-style group opacity table: per group level, the last
+// layer seen at that level while walking the stack upward.
+struct SLyrGrpAttr {
+  int32_t index;
+  int32_t group;
+  int32_t trans;
+};
+// One entry per group level (0..250 used).
+using TLyrGrpTbl = std::array<SLyrGrpAttr, 255>;
+
+// ---- end of Paper setup
+
 class TPaper;
+class TPaperWriteLock;
 // Told when the document's m_ready changes (sender, new value).
 using TPaperChangeReadyState = void (*)(TPaper& ASender, bool AReady, void* AContext);
 
@@ -256,6 +279,354 @@ class TPaper {
   [[nodiscard]] TFontTextEditor* CtmTextEditor() const { return FCustomTextEditor; }
   [[nodiscard]] bool hasCustomTextEditor() const { return FHasCustomTextEditor; }
 
+  // ---- Undo and redo (PaperUndo.cpp)
+  //
+  // The document keeps its undo records and the recorder's event history in
+  // step: while recording, every edit pushes one event and one record, and
+  // every undo or redo steps both by one. At PAINT_LEVEL_Qr1 each raster
+  // layer keeps its own image records instead (undoMngrEx is nullptr).
+
+  // undoMngrEx exists.
+  [[nodiscard]] bool isUsingNewUndo() const;
+  // undoMngrEx exists and its undo limit is above 0.
+  [[nodiscard]] bool isUndoEnable() const;
+  // Memory held by the records of one layer's own manager; 0 for an index
+  // without a layer.
+  [[nodiscard]] uint64_t UndoBufferSize(int32_t AIndex) const;
+
+  // The pushes of the document manager (CUndoMngrEx); each returns false and
+  // does nothing without it. What is handed over becomes the record's only
+  // when the push returns true.
+  // An image, alpha or command record (by the command's kind) of the layer's
+  // whole image.
+  bool pushUndo(int32_t AIndex, udCmdName ACmdName);
+  bool pushUndo(CLayerData& ALayer, udCmdName ACmdName);
+  // The same for a box; an image record's box is grown to the 32-pixel tiles
+  // and written back.
+  bool pushUndo(CLayerData& ALayer, sBox& ABox, udCmdName ACmdName);
+  // A whole-picture command (12 to 15) that changed only the layers named by
+  // uniqueID: undo and redo apply it to those alone.
+  bool pushUndo(CLayerData& ALayer, sBox& ABox, udCmdName ACmdName,
+                const std::vector<int32_t>& ALayerIDs);
+  // A value record (17 to 29); the second form hands over two title copies.
+  bool pushUndo(CLayerData& ALayer, int32_t AV1, int32_t AV2, udCmdName ACmdName);
+  bool pushUndo(CLayerData& ALayer, TUndoObject&& AV1, TUndoObject&& AV2, udCmdName ACmdName);
+  // The general forms; the second also stores the box as the record's box.
+  bool pushUndo(TUndoObject&& AObject, udCmdName ACmdName, TUndoParam p0, TUndoParam p1,
+                TUndoParam p2, TUndoParam p3, TUndoObject&& APointer);
+  bool pushUndo(TUndoObject&& AObject, udCmdName ACmdName, TUndoParam p0, TUndoParam p1,
+                TUndoParam p2, TUndoParam p3, const sBox& ABox, TUndoObject&& APointer);
+
+  // Pushes that serve every paint level: with the document manager the forms
+  // above, otherwise the layer's own manager. The box is grown to the
+  // 32-pixel tiles and written back.
+  bool UndoStock(int32_t AIndex, udCmdName ACmdName);
+  bool undoStockPart(int32_t AIndex, sBox& ABox, udCmdName ACmdName);
+  bool undoStockPart(int32_t AIndex, int32_t x, int32_t y, int32_t width, int32_t height,
+                     udCmdName ACmdName);
+  // The same with udcnImageBox, for version 1.1 records.
+  bool orgUndoStock(int32_t AIndex);
+  bool orgUndoStockPart(int32_t AIndex, sBox& ABox);
+
+  // With the document manager: false while an undo or redo runs, else whether
+  // its list has a record (the index is not used). Without it: whether the
+  // layer's own manager can step.
+  [[nodiscard]] bool CanLayerUndo(int32_t AIndex) const;
+  [[nodiscard]] bool canLayerRedo(int32_t AIndex) const;
+
+  // One step back (forward) through the history. ARect receives what
+  // changed, in paper coordinates unless AUpdateType has udutMask; a layer
+  // change (udutAll without udutCanvas or udutMask) adds udutLayer. False
+  // when there is nothing to step, when the record could not be restored
+  // (a failed undo warns and clears the whole history; a failed redo drops
+  // the record) or when the recorder could not step with the document (the
+  // document keeps the restored state). FLastUpdateRect covers ARect and
+  // the record's box unless nothing was there to step.
+  // Without the document manager, undo restores the layer's own last image
+  // record and redo does nothing.
+  bool eventLayerUndo(TFlowImage& AFlow, int32_t AIndex, TRect& ARect, udUpdateType& AUpdateType);
+  bool eventLayerRedo(TFlowImage& AFlow, int32_t AIndex, TRect& ARect, udUpdateType& AUpdateType);
+  // The layer's own last image record back into the layer and the flow
+  // image; ARect (layer coordinates) is what changed.
+  bool orgEventLayerUndo(TFlowImage& AFlow, int32_t AIndex, TRect& ARect);
+  // The flow image rebuilt for a new paper size and bound to the layer again.
+  void dispatchCanvasSize(TFlowImage& AFlow, int32_t AIndex);
+
+  // Clearing, each while recording also on the recorder's side: the redo
+  // records; both lists; and the layers' own records as well.
+  void disposeRedo();
+  void disposeUndoAll();
+  void EventEditUndoDispose();
+  // After the preference undoMax changed: the recorder's history becomes
+  // undoMax + 34 steps (at least 8) each way and the limits of the document
+  // manager undoMax. False, with "アンドゥ回数の変更に失敗しました" and the
+  // limits as they were, when the history cannot be resized; false without
+  // the document manager.
+  bool dispatchUndoCount();
+
+  // The document's builders and restorers of value, structural, mask and
+  // ruler records; installed on undoMngrEx.
+  TPaperUndoHandler FUndoHandler{*this};
+
+  // ---- Compositing (PaperCompose.cpp): the five view levels built from
+  // the layers, each level from the layers' own reduced level.
+  //
+  // Threads: the window's merge thread and the main thread composite at the
+  // same time. A composite reads the layer stack, every layer's attributes
+  // and pixels, the flow image and its switches (FUseFlowImage,
+  // FMergeFlowImageLast), the canvas colour and its switch, the bind version
+  // and the sizes of the view and scratch images; it holds the document's
+  // lock shared while it runs. Whoever changes any of these holds
+  // lockForChange() (exclusive) meanwhile, so a composite never sees a layer
+  // half inserted or an image half resized. Setting FStopMergeFlag first makes
+  // a running composite end early, so the change waits less. The scratch
+  // images and the caches in layer-set markers exist once per level, so the
+  // composites of one level take turns; different levels run side by side.
+  // A thread holding the change lock may composite (and take the lock again)
+  // without waiting for itself.
+
+  // The routine behind UpdateMergedImage: MergeLayers or MergeLayersOld.
+  using TMergeLayerFunction = void (TPaper::*)(int32_t ALevel, const sBox* ABox);
+
+  // Above this bind version the current routine composites.
+  static constexpr uint32_t kMergeLayersOldLastVersion = 0x40000u;
+  // The colour every view level shows where nothing is, and that every scratch
+  // image is left holding.
+  static constexpr Cardinal kTransparentColor = 0x00FFFFFFu;
+
+  // The view level ALevel (clamped to 0..4) over ABox (its own pixels; nullptr
+  // the whole level), clipped to the level image; nothing runs for an empty
+  // box. The level's previous pixels outside the box stay.
+  void UpdateMergedImage(int32_t ALevel, const sBox* ABox);
+  // The same paper box (nullptr: the whole paper, clipped to it) at every
+  // level: each reduced box grows by one pixel of the level above on every
+  // side before halving, so every reduced pixel that depends on the box is
+  // rebuilt. Nothing for a box outside the paper.
+  void UpdateMergedImages(const sBox* ABox);
+  // Every level, or one level, whole.
+  void makeMergedImage();
+  void makeMergedImage(int32_t ALevel);
+  // makeMergedImage; the two arguments are not used.
+  void UpdateVRAM(bool AGrid, bool AUpdateCache);
+  // A new value selects MergeLayers above kMergeLayersOldLastVersion and
+  // MergeLayersOld otherwise, then rebuilds every level. The same value does
+  // nothing.
+  void SetLayerBindVersion(uint32_t AValue);
+  // ABox of AImage (clipped to it): the canvas colour at alpha 255 while the
+  // canvas is shown, else kTransparentColor.
+  void fillCanvasColor(TMTC& AImage, const sBox& ABox) const;
+  // The composited colour at a paper point, level 0, through the per-pixel
+  // functions of the blend modes (the eyedropper's colour); the flow image
+  // stands in for its layer as in the view. $AARRGGBB.
+  [[nodiscard]] Cardinal GetMergedColor(const TPoint& APos) const;
+  // The colour of the layer set beginning at ASetIndex at a paper point,
+  // its members put onto AStart; AStart for an index that begins no set.
+  [[nodiscard]] Cardinal GetMergedSetColor(int32_t ASetIndex, const TPoint& APos,
+                                           Cardinal AStart) const;
+  // A selection move runs.
+  [[nodiscard]] bool isMoveLayerSelectArea() const { return FSelectSplitter != nullptr; }
+  // NOT BUILT YET: asking the in-canvas text editor whether its text is a
+  // selection text; useFlowImageWithTextSelect answers false, so a flow image
+  // composited over all layers never changes the view's alpha.
+  [[nodiscard]] bool useFlowImageWithTextSelect() const;
+  // NOT BUILT YET: which layers follow a drag of the selected layers;
+  // CanDragMove answers false for every index.
+  [[nodiscard]] bool CanDragMove(int32_t AIndex) const;
+
+  // Sizes the five view images and the five clipping and five layer-set
+  // scratch images of a paper of AWidth x AHeight: level 0 that size, level
+  // k + 1 the sides of level k halved, rounded up. Missing images are made.
+  // The scratch images are cleared to kTransparentColor, the view images to
+  // it where their size changed. Takes the change lock. False when memory
+  // runs out: the images are then left empty and composites do nothing until
+  // a size is set again.
+  bool resizeViewImages(int32_t AWidth, int32_t AHeight);
+
+  // Exclusive hold of the document for a change of what composites read;
+  // waits for running composites. Re-entrant on the thread that holds it.
+  [[nodiscard]] TPaperWriteLock lockForChange();
+
+  // The routine in use; only SetLayerBindVersion changes it.
+  TMergeLayerFunction FMergeLayerFunction = &TPaper::MergeLayersOld;
+
+ private:
+  friend class TPaperWriteLock;
+  class TComposeReadLock;
+
+  // UpdateMergedImage with the read lock held.
+  void UpdateMergedImageLocked(int32_t ALevel, const sBox* ABox);
+  // Level ALevel over ABox: the canvas fill, then the layers bottom up.
+  // MergeLayersOld takes nullptr for the whole level.
+  void MergeLayers(int32_t ALevel, const sBox* ABox);
+  void MergeLayersOld(int32_t ALevel, const sBox* ABox);
+
+  mutable std::shared_mutex changeLock_;
+  // The thread holding changeLock_ exclusively; no thread otherwise.
+  std::atomic<std::thread::id> changeOwner_{};
+  // One composite per level at a time.
+  std::array<std::mutex, kViewLevelCount> levelLocks_;
+
+ public:
+  // ---- Paper setup (PaperSetup.cpp): paper creation, size and colour, the
+  // caption, previews, memory accounting, and layer operations below the
+  // event level (no event, no undo).
+
+  // Creates the paper with its first layer and records the creation and the
+  // begin packet whenever the recorder records. ACanvasTransparent hides the
+  // canvas colour; ALayerTransparent leaves the first layer's alpha 0. At
+  // PAINT_LEVEL_Qr1 the first layer is an opaque LM_MUL layer of the paper's
+  // size whatever was asked. FLastUpdateRect is the whole paper, also on
+  // failure. False when the paper's images or the first layer cannot be had.
+  bool eventEditCreate(const std::string& AFileName, TFlowImage& AFlow, int32_t APaperWidth,
+                       int32_t APaperHeight, int32_t ALayerWidth, int32_t ALayerHeight,
+                       int32_t ADPI, bool ACanvasTransparent, bool ALayerTransparent);
+  // The layer has the paper's size.
+  bool eventEditCreate(const std::string& AFileName, TFlowImage& AFlow, int32_t AWidth,
+                       int32_t AHeight, int32_t ADPI, bool ACanvasTransparent,
+                       bool ALayerTransparent);
+  // Paper creation for a version 1.1 record: the selection store of that
+  // size, then the short form with resolution 0, the canvas shown and a
+  // transparent layer.
+  bool LayerCreate(const std::string& AFileName, TFlowImage& AFlow, int32_t AWidth,
+                   int32_t AHeight);
+  // NOT BUILT YET: the selection store m_select of the oldest paint level;
+  // CreateSelectStore answers false and makes nothing, so LayerCreate returns
+  // false with the document unchanged.
+  bool CreateSelectStore(int32_t AWidth, int32_t AHeight);
+
+  // The paper becomes AWidth x AHeight: the layer list's paper size, the
+  // mask thumbnails, the flow image (never shrunk) and the five view and ten
+  // scratch images, filled with $00FFFFFF. The images are made first and put
+  // in place together, so a failure leaves all of them as they were and
+  // answers false. A size that is not positive is refused.
+  bool changePaperSize(TFlowImage& AFlow, int32_t AWidth, int32_t AHeight);
+
+  // The begin packet with the document's basic states, at the recorder's
+  // clock (SetRecordClock).
+  bool eventBeginRecording();
+  // Where the begin packet takes its time from; nullptr restores the system
+  // clock.
+  using TRecordClock = void (*)(SYSTEMTIME& ATime);
+  void SetRecordClock(TRecordClock AClock);
+
+  // m_canvascolor := AColor, nothing else.
+  void changePaperColor(uint32_t AColor);
+  // With ARecord, the paper-colour packet and an undo record of the previous
+  // colour; then the colour, and FLastUpdateRect the whole paper.
+  bool EventEditPC(uint32_t AColor, bool ARecord);
+
+  // Only a white canvas can be hidden: false for any other canvas colour.
+  // Otherwise, when a switch differs, both are set (with AUpdate the views
+  // are recomposited) and FLastUpdateRect becomes the whole paper. Returns
+  // whether something changed.
+  bool switchVisCanvasColor(bool AShow, bool APattern, bool AUpdate);
+  bool switchVisCanvasColor(bool AShow);
+  bool switchVisBGPattern(bool APattern);
+
+  // With the canvas hidden, the background mixed under AImage inside ARect
+  // (clipped in place): a checkerboard of 8 x 8 cells in $E0E0E0 and $C8C8C8
+  // anchored at AOrigin when the pattern is on, else plain white; true.
+  // False, nothing drawn, while the canvas is shown.
+  bool fillTransparentBackground(TMTC& AImage, sRect& ARect, const TPoint& AOrigin) const;
+
+  // The window caption: the name (the full path when the shell asks for it,
+  // else the file name) followed by "( prefix )" in network mode or when
+  // the record is protected.
+  [[nodiscard]] std::string GetCaption() const;
+  // Reduces the smallest view level at least as wide as m_preview into it
+  // over ABox (preview coordinates).
+  void makePreviewImage(const sBox& ABox);
+
+  // Bytes used: the view and scratch images (17 bytes per paper pixel and a
+  // third of that for the reduced levels), the layers, the masks and the
+  // undo history; the layer and undo parts are returned as well.
+  [[nodiscard]] uint64_t UsedMemory(uint64_t& ALayerBytes, uint64_t& AUndoBytes) const;
+  // The document undo's used size when it is in use, else the layers' own.
+  [[nodiscard]] uint64_t calcUndoMemSize() const;
+
+  // A raster layer inserted at AIndex, taking the group level of the layer
+  // below (0 at the bottom); a per-layer undo exactly at PAINT_LEVEL_Qr1.
+  // The new index, or -1 with the stack unchanged.
+  int32_t CreateLayer(int32_t AIndex, TLayerMode AMode, uint8_t AOpacity, bool AVisible);
+  int32_t CreateLayer(int32_t AIndex, int32_t AWidth, int32_t AHeight, TLayerMode AMode,
+                      uint8_t AOpacity, bool AVisible);
+  // Any layer type, without per-layer undo and without joining a clipping
+  // group.
+  int32_t CreateLayer(int32_t AIndex, int32_t AWidth, int32_t AHeight, TLayerMode AMode,
+                      eLayerType AType, uint8_t AOpacity, bool AVisible);
+  bool DeleteLayer(int32_t AIndex);
+  // The layer and its caption.
+  bool CopyLayer(int32_t ASource, int32_t ADestination);
+  // The tiles in ABox (clipped in place) cleared to the mode's neutral colour.
+  bool ClearLayer(int32_t AIndex, sBox& ABox);
+  bool ResizePreview(int32_t AIndex);
+  bool updatePreview(int32_t AIndex);
+  void updatePreviewAll();
+  // For LM_MUL, LM_ADD and LM_SUB the whole layer's alpha becomes 255.
+  void setOldMaskMode(int32_t AIndex, TLayerMode AMode);
+  // setOldMaskMode at PAINT_LEVEL_Qr1; whether the level is PAINT_LEVEL_Qr1.
+  bool chkOldMaskMode(int32_t AIndex, TLayerMode AMode);
+  // Every alpha of the layer's level 0 := AValue; false without a layer image.
+  bool fillLayerMask(int32_t AIndex, uint8_t AValue);
+  // Every mask thumbnail rebuilt.
+  void updateMaskPreview();
+
+  // Flattens the old layer groups: each layer's opacity times its groups'
+  // (EventLayerTrans, recorded), then every layer out of its groups
+  // (eventLayerGroup, recorded). False at the first step that fails.
+  bool ungroupAllLayers();
+  // Stores layer AIndex at its group level in ATable; returns 0 for an
+  // invisible layer, else its opacity times those stored for the lower
+  // levels. 0 for an index without a layer.
+  int32_t updtGrpLyrTbl(int32_t AIndex, TLyrGrpTbl& ATable) const;
+  // NOT BUILT YET: the recorded change of a layer's opacity; EventLayerTrans
+  // returns false and changes nothing.
+  bool EventLayerTrans(int32_t AIndex, uint8_t AOpacity, bool ARecord);
+  // NOT BUILT YET: the recorded move of a layer into or out of an old group;
+  // eventLayerGroup returns false and changes nothing.
+  bool eventLayerGroup(TFlowImage& AFlow, int32_t AIndex, bool AGroupIn, bool ARecord);
+
+ private:
+  // NOT BUILT YET: waiting for the merge thread's idle event
+  // (FThreadUpdateEvent), which a resize needs because the thread reads the
+  // images it replaces; waitMergeThreadIdle answers true at once.
+  bool waitMergeThreadIdle();
+  // The basic states the recorder writes ahead of document events.
+  [[nodiscard]] SEvBasicState MakeBasicState() const;
+  [[nodiscard]] sRect WholePaperRect() const;
+
+  TRecordClock recordClock_ = nullptr;
+
+ public:
+  // ---- end of Paper setup
+
+  // ---- Whole lists exchanged, masks moved with the paper origin, the quarter
+  // turn (paperLists.cpp).
+
+  // Puts the layer list in, tells the undo manager its new owner, makes the
+  // paper width x height (changePaperSize) and hands the old list back.
+  // nullptr, nothing changed, for no list or a size that cannot be had.
+  std::unique_ptr<CLayerMngr> __replaceLayerMngr(int32_t AWidth, int32_t AHeight,
+                                                 std::unique_ptr<CLayerMngr> AList);
+  // Puts the mask list in (the size is not used) and rebuilds the mask
+  // thumbnails; hands the old list back.
+  std::unique_ptr<CMaskMngr> __replaceMaskMngr(int32_t AWidth, int32_t AHeight,
+                                               std::unique_ptr<CMaskMngr> AList);
+  std::unique_ptr<TRulerMngr> __replaceRulerMngr(std::unique_ptr<TRulerMngr> AList);
+  // Every mask's viewPos -= offset, so the masks stay on the content when the
+  // paper origin moves by the offset; whether there is a mask.
+  bool moveMask(TPoint AOffset);
+  // Where the old paper's origin lies in the new paper of a canvas resize:
+  // column anchor div 3 and row anchor mod 3 choose 0, half or all of the
+  // growth (halves truncated towards zero); an anchor above 8 gives (0, 0).
+  static void calcAnchorOffset(const sSize& ANewSize, const sSize& AOldSize, TPoint& AOffset,
+                               int32_t AAnchor);
+  // A quarter turn of every layer and of the paper, clockwise when right;
+  // masks and rulers stay. False, with the warning "メモリ不足により回転の
+  // 実行に失敗しました", when memory runs out (layers already turned stay
+  // turned).
+  bool doRot90(bool ARight);
+
   // ---- Fields, in the document's own order.
 
   std::string m_filename;
@@ -306,7 +677,8 @@ class TPaper {
   CStrokeMngr* strokeMngr4 = nullptr;
   std::unique_ptr<CStrokeMngr5> strokeMngr5;
   std::unique_ptr<TRulerMngr> FRulerMngr;
-  bool FStopMergeFlag = false;
+  // Asks a running composite to stop; set from any thread.
+  std::atomic<bool> FStopMergeFlag{false};
   uint32_t FLayerBindVersion = 0;
   bool FNowUndoOrRedo = false;
   bool FIsModified = false;
@@ -342,4 +714,27 @@ class TPaper {
   void createUndoMngr();
   void createEventMngr();
   void createRulerMngr();
+};
+
+// The change lock of a document (TPaper::lockForChange), released when it
+// goes. A lock taken again on the thread that already holds it holds
+// nothing itself.
+class TPaperWriteLock {
+ public:
+  TPaperWriteLock(TPaperWriteLock&& AOther) noexcept : paper_(AOther.paper_) {
+    AOther.paper_ = nullptr;
+  }
+  TPaperWriteLock(const TPaperWriteLock&) = delete;
+  TPaperWriteLock& operator=(const TPaperWriteLock&) = delete;
+  TPaperWriteLock& operator=(TPaperWriteLock&&) = delete;
+  ~TPaperWriteLock();
+
+  // Whether this object took the lock (false when nested or moved from).
+  [[nodiscard]] bool ownsLock() const { return paper_ != nullptr; }
+
+ private:
+  friend class TPaper;
+  explicit TPaperWriteLock(TPaper& APaper);
+
+  TPaper* paper_ = nullptr;
 };

@@ -8,16 +8,15 @@
 #include <utility>
 
 #include "main/document/mask2Detail.h"
+#include "main/document/waitCursorScope.h"
 #include "main/raster/blocks.h"
 #include "main/raster/channel.h"
-#include "main/raster/cursorKeys.h"
 #include "main/raster/debugOutput.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/rectFit.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
-#include "platform/system/system.h"
 
 using detail::mask2::FitsInt32;
 using detail::mask2::ToPoint;
@@ -25,18 +24,6 @@ using detail::mask2::ToPoint;
 namespace {
 
 constexpr std::string_view kZoomMaskDebug = "makeZoomMask: Exception!";
-
-// Restores the cursor a wait cursor replaced.
-class WaitCursorScope {
- public:
-  WaitCursorScope() : FPrevious(BeginWaitCursor()) {}
-  ~WaitCursorScope() { platform::RestoreCursor(FPrevious); }
-  WaitCursorScope(const WaitCursorScope&) = delete;
-  WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-
- private:
-  platform::CursorHandle FPrevious;
-};
 
 }  // namespace
 

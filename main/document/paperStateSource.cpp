@@ -25,7 +25,7 @@ bool TPaperStateSource::gatherBasicState(SEvBasicState& s) const {
   s.activeMask = paper_.getActiveMaskIndex();
   s.maskEnabled = paper_.bEnbMask;
   const TStroke* stroke = paper_.getActiveStroke();
-  s.bgColor.all = stroke != nullptr ? stroke->m_bgCol : 0xFFFFFFFFu;
+  s.bgColor.all = stroke != nullptr ? stroke->m_bgCol : 0;
   s.useTone = stroke != nullptr && stroke->m_bUseTone;
   s.useGrad = stroke != nullptr && stroke->m_bUseGradation;
   return true;

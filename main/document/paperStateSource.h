@@ -11,8 +11,8 @@ class TPaperStateSource final : public IEventStateSource {
 
   // The layer binding version, canvas colour and its switches, gradation,
   // active layer and mask and whether masks limit painting; the background
-  // colour and the tone and gradation switches of the active stroke (white
-  // and off without one). Always true.
+  // colour and the tone and gradation switches of the active stroke (0 and
+  // off without one). Always true.
   [[nodiscard]] bool gatherBasicState(SEvBasicState& s) const override;
 
  private:

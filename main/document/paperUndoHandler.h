@@ -23,7 +23,21 @@ class TPaperUndoHandler final : public IUndoHandler {
   [[nodiscard]] bool undoComplex(std::unique_ptr<CUndoData>& ARecord, CLayerData* ALayer,
                                  sBox& ABox, int32_t& ALayerIndex) override;
 
-  // Masks and rulers (paperUndoMaskRuler.cpp).
+  // Masks and rulers (paperUndoMaskRuler.cpp). A mask record belongs to layer
+  // p0 and a ruler record to the active layer; the push fails without that
+  // layer, without the mask or ruler list, or when O and P are not what the
+  // command keeps (the caller then keeps them):
+  // - an owned mask out of the list for 34, 102, 103 and 109; a reference to
+  //   the new mask at p1 for 100 and 101;
+  // - for 113 the removed ruler, owned, or a reference to the ruler still at
+  //   p0 that the caller hands over (adopt) once it has taken it out;
+  // - the title before in O and the new title in P for 110 and 116;
+  // - nothing for the other commands.
+  // The rectangle of 34 comes whole in p2 (a rectangle) or packed in p2 and
+  // p3 (w0 left, w1 top; w0 right, w1 bottom).
+  // NOT BUILT YET: copies of the perspective, parallel, radiant and circle
+  // rulers and the exchange of their data; makeRulerData refuses 117 and 120
+  // to 123, so those pushes return false and the caller keeps its copy.
   [[nodiscard]] bool makeMaskData(CUndoData& AData, TUndoPushArgs& AArgs) override;
   [[nodiscard]] bool makeRulerData(CUndoData& AData, TUndoPushArgs& AArgs) override;
   [[nodiscard]] bool undoMask(std::unique_ptr<CUndoData>& ARecord, CLayerData* ALayer,

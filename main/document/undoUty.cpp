@@ -239,16 +239,17 @@ void CUndoList::deleteBottom() {
 
 bool CUndoList::addTop(std::unique_ptr<CUndoData>&& ARecord) {
   if (ARecord == nullptr) return false;
-  if (!bCanExtend && Count() >= FCapacity) deleteBottom();
   const detail::fptrUndoListGate gate = gUndoListGate.load(std::memory_order_acquire);
   if (gate != nullptr && !gate()) return false;
   // Inserting at an end of a deque changes nothing when it throws, so a
-  // record that does not fit is still the caller's.
+  // record that does not fit is still the caller's, and the oldest entry
+  // goes only once the new one is in: a failed push keeps the history.
   try {
     FItems.push_front(std::move(ARecord));
   } catch (const std::bad_alloc&) {
     return false;
   }
+  if (!bCanExtend && Count() > FCapacity) deleteBottom();
   return true;
 }
 

@@ -440,9 +440,9 @@ class CUndoList {
   int32_t deleteAll();
   // Frees the oldest entry.
   void deleteBottom();
-  // A full list that cannot extend loses its oldest entry first; then the
-  // record goes in at index 0. False, the record still the caller's, for an
-  // empty record or when the list cannot grow.
+  // The record goes in at index 0; a full list that cannot extend then loses
+  // its oldest entry. False, the record still the caller's and the list as it
+  // was, for an empty record or when the list cannot grow.
   bool addTop(std::unique_ptr<CUndoData>&& ARecord);
   // Becomes a copy of the other list: its capacity, its extension flag and a
   // copy of each record. False, this list unchanged, when a record cannot be
@@ -580,10 +580,10 @@ class CUndoMngrEx : public CUndoMngr {
   bool pushUndo(CLayerData& ALayer, sBox& ABox, udCmdName ACmdName,
                 const std::vector<int32_t>& ALayerIDs);
 
-  // NOT BUILT YET: the document's IUndoHandler, which builds the value,
-  // structural, mask and ruler records. With none installed (setHandler)
-  // those pushes, in the value and the general forms, return false and the
-  // caller keeps every object it handed over.
+  // The value, structural, mask and ruler records are built by the installed
+  // IUndoHandler (the document's); with none installed those pushes, in the
+  // value and the general forms, return false and the caller keeps every
+  // object it handed over.
 
   // A value record of a layer (commands 17 to 29).
   bool pushUndo(CLayerData& ALayer, int32_t AV1, int32_t AV2, udCmdName ACmdName);
@@ -602,16 +602,17 @@ class CUndoMngrEx : public CUndoMngr {
   // that changed and, for structural records, the layer index to make active
   // (ALayerIndex comes in as the found layer's index). False for an empty
   // list; a record that cannot be restored is freed.
-  // NOT BUILT YET: the document's IUndoHandler, which restores the value,
-  // structural, mask and ruler records. With none installed those pops
-  // return false and the record stays on top of its list.
+  // The value, structural, mask and ruler records are restored by the
+  // installed IUndoHandler; with none installed those pops return false and
+  // the record stays on top of its list.
   bool popUndo(int32_t& ALayerIndex, CLayerData* ALayer, sBox& ABox);
   bool popRedo(int32_t& ALayerIndex, CLayerData* ALayer, sBox& ABox);
 
  private:
-  // Puts the record on top of the list; an extendable list first loses its
-  // oldest records while the heavy count is at least the limit. False, the
-  // record still the caller's, when the list cannot grow.
+  // Puts the record on top of the list; an extendable list then loses its
+  // oldest records while the heavy count below the new record is at least
+  // the limit. False, the record still the caller's and the list as it was,
+  // when the list cannot grow.
   static bool addTopLimited(CUndoList& AList, int32_t ALimit, std::unique_ptr<CUndoData>&& ARecord);
   // Deletes the oldest records while the heavy count is above the limit.
   static void trimHeavy(CUndoList& AList, int32_t ALimit);

@@ -189,12 +189,15 @@ bool CUndoMngrEx::addTopLimited(CUndoList& AList, int32_t ALimit,
                                 std::unique_ptr<CUndoData>&& ARecord) {
   if (ARecord == nullptr) return false;
   if (!AList.canExtend()) return AList.addTop(std::move(ARecord));
-  int32_t heavy = getHeavyCount(AList);
-  while (AList.Count() > 0 && heavy >= ALimit) {
+  // The record goes in first so that a list that cannot grow keeps its old
+  // records; the limit then applies to the records below the new one.
+  if (!AList.addTop(std::move(ARecord))) return false;
+  int32_t heavy = getHeavyCount(AList) - (AList.getAt(0)->isHeavy() ? 1 : 0);
+  while (AList.Count() > 1 && heavy >= ALimit) {
     if (AList.getAt(AList.Count() - 1)->isHeavy()) --heavy;
     AList.deleteBottom();
   }
-  return AList.addTop(std::move(ARecord));
+  return true;
 }
 
 void CUndoMngrEx::trimHeavy(CUndoList& AList, int32_t ALimit) {

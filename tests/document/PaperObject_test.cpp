@@ -92,6 +92,7 @@ TEST(PaperObject, ANewDocumentHoldsTheStatedDefaults) {
   ASSERT_NE(paper->undoMngrEx, nullptr);
   EXPECT_EQ(paper->undoMngrEx->getUndoMax(), 100);
   EXPECT_EQ(paper->undoMngrEx->getOwnerObj(), paper->__getLayerMngr());
+  EXPECT_EQ(paper->undoMngrEx->getHandler(), &paper->FUndoHandler);
   const CEventMngr* events = paper->__getEventMngr();
   ASSERT_NE(events, nullptr);
   EXPECT_TRUE(events->isRecording());

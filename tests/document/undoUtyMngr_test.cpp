@@ -269,10 +269,11 @@ TEST(UndoDispatch, DocumentRecordsGoThroughTheHandler) {
   EXPECT_EQ(m.getRedoCnt(), 0);
 }
 
-// The document builds and restores its own records; without it installed as
-// the handler, each of those pushes fails with the caller's objects intact and
-// each of those pops fails with the record left in place.
-TEST(UndoDispatchNotBuiltYet, WithoutAHandlerDocumentRecordsCannotBePushed) {
+// The document builds and restores its own records through the handler it
+// installs (PaperUndo_test covers the document's); a manager without one
+// fails each of those pushes with the caller's objects intact and each of
+// those pops with the record left in place.
+TEST(UndoDispatch, WithoutAHandlerDocumentRecordsCannotBePushed) {
   CUndoMngrEx m(nullptr, nullptr, 5, 5, 32);
   CLayerData layer(0, false);
   WarningCollector warnings;
@@ -297,7 +298,7 @@ TEST(UndoDispatchNotBuiltYet, WithoutAHandlerDocumentRecordsCannotBePushed) {
   EXPECT_EQ(warnings.count(), 0);
 }
 
-TEST(UndoDispatchNotBuiltYet, WithoutAHandlerDocumentRecordsStayOnTheirList) {
+TEST(UndoDispatch, WithoutAHandlerDocumentRecordsStayOnTheirList) {
   TestHandler handler;
   CLayerData layer(0, false);
   CUndoMngrEx m(nullptr, nullptr, 5, 5, 32);

@@ -9,7 +9,7 @@ namespace {
 // The tags of the records of a list, newest first: image records pushed
 // through the general form carry the tag as their layer ID, value records
 // built by the test handler too.
-std::vector<int32_t> Tags(const CUndoList& list) {
+[[maybe_unused]] std::vector<int32_t> Tags(const CUndoList& list) {
   std::vector<int32_t> tags;
   for (int32_t i = 0; i < list.Count(); ++i)
     tags.push_back(list.getAt(i)->getLayerID());
@@ -17,7 +17,7 @@ std::vector<int32_t> Tags(const CUndoList& list) {
 }
 
 // A heavy record without a layer: a filter's whole tiled image.
-bool PushImage(CUndoMngrEx& m, int32_t tag) {
+[[maybe_unused]] bool PushImage(CUndoMngrEx& m, int32_t tag) {
   TUndoObject image(std::make_unique<CBlockVMTC>(32, 32));
   return m.pushUndo(std::move(image), udcnImageFilter, 0, tag, 0, 0, TUndoObject());
 }
@@ -80,7 +80,7 @@ class TestHandler final : public IUndoHandler {
   }
 };
 
-bool PushValue(CUndoMngrEx& m, CLayerData& layer, int32_t tag) {
+[[maybe_unused]] bool PushValue(CUndoMngrEx& m, CLayerData& layer, int32_t tag) {
   return m.pushUndo(layer, tag, 0, udcnValueLayerTrans);
 }
 

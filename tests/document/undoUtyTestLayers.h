@@ -27,13 +27,13 @@ using testsupport::SameBox;
 
 constexpr const char* kUndoMemoryWarning = "メモリ不足によりアンドゥ情報の保存に失敗しました";
 
-std::unique_ptr<CLayerData> MakeUndoLayer(int32_t w, int32_t h, eLayerType type = ltRaster) {
+[[maybe_unused]] std::unique_ptr<CLayerData> MakeUndoLayer(int32_t w, int32_t h, eLayerType type = ltRaster) {
   auto layer = std::make_unique<CLayerData>(0, false);
   EXPECT_TRUE(layer->createLayer(w, h, LM_STD, type));
   return layer;
 }
 
-std::vector<Cardinal> Pixels(const CBlockVMTC& image) {
+[[maybe_unused]] std::vector<Cardinal> Pixels(const CBlockVMTC& image) {
   std::vector<Cardinal> px;
   for (int32_t y = 0; y < image.Height(); ++y)
     for (int32_t x = 0; x < image.Width(); ++x)
@@ -42,7 +42,7 @@ std::vector<Cardinal> Pixels(const CBlockVMTC& image) {
 }
 
 // Every pixel set, so every tile is committed.
-void PaintAll(CBlockVMTC& image) {
+[[maybe_unused]] void PaintAll(CBlockVMTC& image) {
   for (int32_t y = 0; y < image.Height(); ++y)
     for (int32_t x = 0; x < image.Width(); ++x)
       image.setPixel(x, y, 0x80000000u | Cardinal(x * 2654435761u + y * 40503u) >> 8);

@@ -15,15 +15,18 @@
 #include "main/raster/layerMode.h"
 #include "main/text/textData.h"
 #include "support/bytes.h"
+#include "support/eventPackets.h"
 
 namespace writertest {
 
 using testsupport::Bytes;
 using testsupport::Hex;
 
-inline std::string Norm(const std::string& hex) {
-  return Hex(Bytes(hex));
-}
+using testsupport::Kinds;
+using testsupport::Norm;
+using testsupport::Packets;
+using testsupport::SPacketDump;
+using testsupport::StreamBytes;
 
 // n zero bytes as hex.
 inline std::string ZeroBytes(int n) {
@@ -31,41 +34,6 @@ inline std::string ZeroBytes(int n) {
   for (int i = 0; i < n; ++i)
     s += " 00";
   return s + " ";
-}
-
-inline std::vector<uint8_t> StreamBytes(const CEventMngr& m, uint32_t from, uint32_t to) {
-  std::vector<uint8_t> b(to - from);
-  if (!b.empty()) {
-    EXPECT_EQ(m.readData(from, b.data(), uint32_t(b.size())), b.size());
-  }
-  return b;
-}
-
-struct SPacketDump {
-  std::string kind;  // "g,c"
-  std::string hex;   // header and body
-};
-
-// The packets of [from, to) as the length rules of the stream find them.
-inline std::vector<SPacketDump> Packets(const CEventMngr& m, uint32_t from, uint32_t to) {
-  std::vector<SPacketDump> out;
-  SEventPacket pkt;
-  for (uint32_t pos = from; pos < to; pos = pkt.endPos()) {
-    if (!m.readPacketAt(pos, to, pkt)) {
-      out.push_back({"bad", std::to_string(pos)});
-      break;
-    }
-    out.push_back({std::to_string(pkt.hdr.group) + "," + std::to_string(pkt.hdr.code),
-                   Hex(StreamBytes(m, pos, pkt.endPos()))});
-  }
-  return out;
-}
-
-inline std::vector<std::string> Kinds(const CEventMngr& m, uint32_t from, uint32_t to) {
-  std::vector<std::string> out;
-  for (const SPacketDump& p : Packets(m, from, to))
-    out.push_back(p.kind);
-  return out;
 }
 
 inline SEvBasicState Basic() {
