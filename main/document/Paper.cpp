@@ -1,6 +1,7 @@
 #include "main/document/Paper.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <string>
 
@@ -144,7 +145,8 @@ void TPaper::createRulerMngr() {
 }
 
 int32_t TPaper::getEventBufferCount() {
-  return std::max(GetAppShell().undoMax() + 34, 8);
+  const int64_t count = int64_t(GetAppShell().undoMax()) + 34;
+  return int32_t(std::clamp<int64_t>(count, 8, INT32_MAX));
 }
 
 void TPaper::DoChangeReadyState(bool AReady) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -116,12 +117,16 @@ TEST(PaperObject, TheEventHistoryIsUndoMaxPlus34AndAtLeast8) {
       {.undoMax = -25, .history = 9},
       {.undoMax = -26, .history = 8},
       {.undoMax = -40, .history = 8},
+      {.undoMax = INT32_MIN, .history = 8},
+      {.undoMax = INT32_MAX, .history = INT32_MAX},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.undoMax);
     TestShell shell;
     shell.undoCount = c.undoMax;
     EXPECT_EQ(TPaper::getEventBufferCount(), c.history);
+    // Only the count of the extreme preferences.
+    if (c.undoMax == INT32_MIN || c.undoMax == INT32_MAX) continue;
     const auto paper = TPaper::Create(nullptr);
     ASSERT_NE(paper, nullptr);
     EXPECT_EQ(paper->__getEventMngr()->getRing().getBackMax(), c.history);
