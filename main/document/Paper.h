@@ -587,9 +587,8 @@ class TPaper {
   bool eventLayerGroup(TFlowImage& AFlow, int32_t AIndex, bool AGroupIn, bool ARecord);
 
  private:
-  // NOT BUILT YET: waiting for the merge thread's idle event
-  // (FThreadUpdateEvent), which a resize needs because the thread reads the
-  // images it replaces; waitMergeThreadIdle answers true at once.
+  // Waits, in steps of 50 ms, until the merge thread is idle
+  // (FThreadUpdateEvent signalled): a resize replaces the images it reads.
   bool waitMergeThreadIdle();
   // The basic states the recorder writes ahead of document events.
   [[nodiscard]] SEvBasicState MakeBasicState() const;

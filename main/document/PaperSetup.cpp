@@ -4,6 +4,8 @@
 
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
+
+#include "platform/system/manualResetEvent.h"
 #include "main/document/mask2.h"
 #include "main/document/previewLimits.h"
 #include "main/document/undoUty.h"
@@ -16,6 +18,8 @@
 #include "platform/system/winRecords.h"
 
 namespace {
+
+constexpr uint32_t kMergeIdleWaitStepMs = 50;
 
 constexpr uint32_t kWhiteCanvas = 0xFFFFFFu;
 constexpr Cardinal kCheckerLight = 0xE0E0E0u;
@@ -120,6 +124,10 @@ bool TPaper::changePaperSize(TFlowImage& AFlow, int32_t AWidth, int32_t AHeight)
 }
 
 bool TPaper::waitMergeThreadIdle() {
+  if (FThreadUpdateEvent == nullptr) return true;
+  // Short steps, so that a window can let its messages run between them.
+  while (!FThreadUpdateEvent->Wait(kMergeIdleWaitStepMs)) {
+  }
   return true;
 }
 
