@@ -187,7 +187,9 @@ TEST(EventFilterWriters, EachFormAcceptsTheCodesOfItsGroup) {
       const bool known = CEventMngr::getPacketFixedLength(SEventHdr{f.group, uint8_t(code)}) >= 0;
       const uint32_t len = m->getCurLength();
       EXPECT_EQ(f.write(*m, uint8_t(code)), known);
-      if (!known) EXPECT_EQ(m->getCurLength(), len);
+      if (!known) {
+        EXPECT_EQ(m->getCurLength(), len);
+      }
     }
   }
 }
@@ -207,7 +209,9 @@ TEST(EventFilterWriters, TheComplexFormTakesOnlyItsCodes) {
     const bool accepted = code == 39 || code == 51 || code == 54 || code == 74;
     const uint32_t len = m->getCurLength();
     EXPECT_EQ(m->pushEventFilterComplex(st, uint8_t(code), Complex(3), kBlock), accepted) << code;
-    if (!accepted) EXPECT_EQ(m->getCurLength(), len) << code;
+    if (!accepted) {
+      EXPECT_EQ(m->getCurLength(), len) << code;
+    }
   }
 }
 
