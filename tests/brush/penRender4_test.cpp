@@ -314,7 +314,9 @@ TEST_F(PenRender4, WaterColourPicksUpTheCanvas) {
   EXPECT_EQ(ren.getRenderParam().pres, 22937);
 }
 
-TEST_F(PenRender4, RubModesDrawNothingWithoutACarryImage) {
+// The carry image of the rub pen is not captured yet (penTC.h), so neither rub
+// mode finds a patch to paint with.
+TEST_F(PenRender4, RubModesNotBuiltYetDrawNothingWithoutACarryImage) {
   TStroke stroke(0);
   CPenRender ren(&stroke, true);
   for (const ePenRenderMode mode : {PRMODE_RubSingle, PRMODE_RubDouble}) {
