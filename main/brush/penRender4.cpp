@@ -162,12 +162,7 @@ bool CPenRender::setPenShapeObj(CPenShapeObj* obj, bool map, bool prm, bool atr)
 }
 
 bool CPenRender::changeMode(uint8_t ren, uint8_t shp, int32_t sub, uint8_t rentype) {
-  const SPenRenderAttr old = renderAttr;
-  if (ren != 255) renderAttr.renderMode = ePenRenderMode(ren);
-  if (sub >= 0) renderAttr.subRenderMode = uint8_t(sub);
-  renderAttr.renderType = rentype;
-  if (shp != 255) renderAttr.shapeMode = ePenShapeMode(shp);
-  return !(old == renderAttr);
+  return ChangeRenderModeOf(renderAttr, ren, shp, sub, rentype);
 }
 
 bool CPenRender::changeRenderMode(const SPenRenderAttr& attr) {
@@ -175,11 +170,7 @@ bool CPenRender::changeRenderMode(const SPenRenderAttr& attr) {
 }
 
 bool CPenRender::changeRenderParam(const SPenRenderAttr& attr, uint32_t f) {
-  const SPenRenderAttr old = renderAttr;
-  if ((f & 1u) != 0) renderAttr.param1 = attr.param1;
-  if ((f & 2u) != 0) renderAttr.param2 = attr.param2;
-  if ((f & 4u) != 0) renderAttr.param3 = attr.param3;
-  return !(old == renderAttr);
+  return ChangeRenderParamOf(renderAttr, attr, f);
 }
 
 bool CPenRender::changeRenderAttr(const SPenRenderAttr& attr, uint32_t f) {

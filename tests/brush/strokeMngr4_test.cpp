@@ -116,7 +116,9 @@ TEST_F(Mngr4, ThinNibsTakeThirdOrHalfSteps) {
     StepLog log;
     walk({{10, 10, 1}, {14, 10, 1}});
     EXPECT_EQ(int32_t(log.steps.size()), c.steps) << c.radius;
-    if (c.steps == 12) EXPECT_NEAR(log.steps[1].sample.x - log.steps[0].sample.x, 1.0f / 3, 1e-5f);
+    if (c.steps == 12) {
+      EXPECT_NEAR(log.steps[1].sample.x - log.steps[0].sample.x, 1.0f / 3, 1e-5f);
+    }
   }
 }
 
