@@ -503,7 +503,7 @@ void CPenShape::fillExactMap(Single px, Single py, Single extX, Single extY, boo
     const int32_t row = dirX ? v - firstY : u - firstY;
     if (col < 0 || row < 0 || col >= zsize.x || row >= zsize.y) return;
     const size_t k = size_t(row) * size_t(zsize.x) + size_t(col);
-    areaAry[k] = RoundFixed(cov);
+    areaAry[k] = enbAreaMap ? RoundFixed(cov) : kOne;
     if (enbRadiusMap) shapeAry[k] = RoundFixed(std::min(dist, 1.0));
   };
   auto line = [&](int32_t v, double dv, double weight) {

@@ -279,6 +279,21 @@ TEST(PenShape4Test, ExactThinCircleIsOneRowOfHalfWeight) {
   EXPECT_EQ(shape.getValueCenter(0, kOne), 0);
 }
 
+TEST(PenShape4Test, ExactMapWithoutAreaMapCountsCoveredPixelsFull) {
+  CGradeMapObj map(2048);
+  CPenShape shape(map);
+  shape.switchGradeMap(false);
+  ASSERT_TRUE(shape.makeCircleMap(Px(10.3), Px(10.3), Px(3.0), true));
+  // The rim pixel of the centre row: a part of its width is covered.
+  const int32_t rim = (13 << 16) - Px(10.3) + 0x8000;
+  const int32_t row = (10 << 16) - Px(10.3) + 0x8000;
+  EXPECT_EQ(shape.getValueCenter(rim, row), kFull);
+  EXPECT_EQ(shape.getValueCenter(rim + kOne, row), 0);
+  shape.switchAreaMap(true);
+  ASSERT_TRUE(shape.makeCircleMap(Px(10.3), Px(10.3), Px(3.0), true));
+  EXPECT_LT(shape.getValueCenter(rim, row), kFull / 2);
+}
+
 TEST(PenShape4Test, ImageTipFromANib) {
   CGradeMapObj map(2048);
   CPenShape shape(map);
