@@ -245,7 +245,7 @@ void CPenShape::combine() {
   }
 }
 
-bool CPenShape::setupSize(int32_t hx, int32_t hy, bool rotate) {
+bool CPenShape::setupSize(int32_t hx, int32_t hy, bool rotate, bool exact) {
   szRreq = {hx, hy};
   if (rotate) {
     const double zoom = double(radius) / 65536.0 / 100.0;
@@ -282,7 +282,7 @@ bool CPenShape::setupSize(int32_t hx, int32_t hy, bool rotate) {
   penRect = sRect{int32_t(left + (sx << 16)), int32_t(top + (sy << 16)),
                   int32_t(right + (sx << 16)), int32_t(bottom + (sy << 16))};
   isize = {int32_t(w), int32_t(h)};
-  const int32_t r = CalcPenShapeRate4(std::max(isize.x, isize.y));
+  const int32_t r = exact ? 1 : CalcPenShapeRate4(std::max(isize.x, isize.y));
   const int64_t cells = w * r * h * r;
   if (cells > kMaxMapCells) return false;
   try {
@@ -547,9 +547,7 @@ bool CPenShape::makeCircleMap(int32_t x, int32_t y, int32_t r, bool dirX) {
   if (r < kMinTipRadius) r = kMinTipRadius;
   enable = false;
   kind_ = uint8_t(TipKind::kExact);
-  if (!setupSize(r + 2 * kOne, r + 2 * kOne, false)) return false;
-  rate = 1;
-  zsize = isize;
+  if (!setupSize(r + 2 * kOne, r + 2 * kOne, false, true)) return false;
   radius = r;
   const double R = double(r) / 65536.0;
   const Single px = FixedToFloat(x);
@@ -575,9 +573,8 @@ bool CPenShape::makeEllipseMap(int32_t x, int32_t y, int32_t r, int32_t flt, int
   enable = false;
   kind_ = uint8_t(TipKind::kExact);
   fillEllipseParam(FixedToFloat(r), flt, deg);
-  if (!setupSize(FloatToFixed(elps.w + 2.0f), FloatToFixed(elps.h + 2.0f), false)) return false;
-  rate = 1;
-  zsize = isize;
+  if (!setupSize(FloatToFixed(elps.w + 2.0f), FloatToFixed(elps.h + 2.0f), false, true))
+    return false;
   radius = r;
   flatrate = flt;
   degree = deg;

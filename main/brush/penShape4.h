@@ -126,8 +126,9 @@ class CPenShape {
 
  private:
   // Sizes and clears the maps for the half size (hx, hy); with rotate (image
-  // tips) zoomed and rotated first.
-  bool setupSize(int32_t hx, int32_t hy, bool rotate);
+  // tips) zoomed and rotated first. Position-exact maps (exact) have one cell
+  // per pixel.
+  bool setupSize(int32_t hx, int32_t hy, bool rotate, bool exact = false);
   void fillEllipseParam(Single r, int32_t flt, int32_t deg);
   void combine();
   // The chord coverage of a position-exact tip: chordAt(v) gives the chord
