@@ -9,8 +9,6 @@
 #include "main/brush/stroke.h"
 #include "main/brush/strokeBoxes.h"
 #include "main/raster/channel.h"
-#include "main/raster/numericSafe.h"
-#include "main/raster/rectClip.h"
 #include "main/raster/rounding.h"
 #include "main/raster/tmtc.h"
 
