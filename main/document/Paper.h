@@ -576,6 +576,7 @@ class TPaper {
   // After a change already made, a refused undo record would leave the
   // history out of step with the document: it is cleared then.
   void KeepHistoryInStep(bool APushed);
+  bool VisOnlyEvent(int32_t AIndex, bool AInSets, bool ARecord);
 
  public:
   // ---- end of Layer attribute events

@@ -21,6 +21,8 @@
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
 
+using detail::UniteRect;
+
 namespace {
 
 constexpr const char* kMsgMemoryShort = "メモリ不足のため実行できませんでした";
@@ -61,16 +63,6 @@ detail::SLayerEventAttr AttrOf(const CLayerData& ALayer, int32_t AIndex) {
 
 TLayerMode StoredMode(TLayerMode AMode) {
   return std::min(AMode, LM_PASSTHROUGH);
-}
-
-// Unites ARect into AInto; the first rectangle replaces AInto.
-void Unite(sRect& AInto, bool& AHave, const sRect& ARect) {
-  if (AHave) {
-    SRectUnion(AInto, ARect);
-  } else {
-    AInto = ARect;
-    AHave = true;
-  }
 }
 
 // The paper rectangle united with the image rectangles of the layers from
@@ -294,7 +286,7 @@ bool TPaper::eventReleaseClippingGroup(int32_t AIndex, bool ARecord) {
   bool have = false;
   for (int32_t i = base; i <= base + members; ++i) {
     sRect r;
-    if (calcLayerRect(i, r, false)) Unite(area, have, r);
+    if (calcLayerRect(i, r, false)) UniteRect(area, have, r);
   }
   FLastUpdateRect = area;
   return released;
@@ -422,7 +414,7 @@ bool TPaper::EventLayersVisible(bool AVisible, std::span<const uint8_t> AFlags,
     for (int32_t i : changed) {
       getLayerData(i)->SetVisible(AVisible);
       sRect r;
-      if (calcLayerRect(i, r, false)) Unite(area, have, r);
+      if (calcLayerRect(i, r, false)) UniteRect(area, have, r);
     }
   }
   FLastUpdateRect = area;
@@ -452,38 +444,31 @@ bool TPaper::EventLayersVisible(bool AVisible, std::span<const uint8_t> AFlags,
 }
 
 bool TPaper::eventLayerVisOnly(int32_t AIndex, bool ARecord) {
-  if (!isIndexValid(AIndex)) return false;
-  const CLayerData* active = getActiveLayerData();
-  if (layerMngr->getVisibleCount() <= 1 && active != nullptr && active->Visible()) return false;
-  if (ARecord) {
-    if (eventMngr != nullptr) eventMngr->pushEventGlobalVis(MakeBasicState(), AIndex, 0, kVisOnly);
-    pushUndo(TUndoObject(), udcnComplexVisOnlyLayer, AIndex, 0, 0, 0, TUndoObject());
-  }
-  bool shown = false;
-  {
-    TPaperWriteLock change = lockForChange();
-    shown = layerMngr->visOnly(AIndex);
-  }
-  FLastUpdateRect = WholePaperRect();
-  return shown;
+  return VisOnlyEvent(AIndex, false, ARecord);
 }
 
 bool TPaper::eventLayerVisOnlyEx(int32_t AIndex, bool ARecord) {
+  return VisOnlyEvent(AIndex, true, ARecord);
+}
+
+bool TPaper::VisOnlyEvent(int32_t AIndex, bool AInSets, bool ARecord) {
   if (!isIndexValid(AIndex)) return false;
   const CLayerData* active = getActiveLayerData();
-  if (layerMngr->getVisibleCountEx() <= 1 && active != nullptr && active->Visible()) return false;
+  const int32_t shown = AInSets ? layerMngr->getVisibleCountEx() : layerMngr->getVisibleCount();
+  if (shown <= 1 && active != nullptr && active->Visible()) return false;
   if (ARecord) {
     if (eventMngr != nullptr)
-      eventMngr->pushEventGlobalVis(MakeBasicState(), AIndex, 0, kVisOnlyInSets);
+      eventMngr->pushEventGlobalVis(MakeBasicState(), AIndex, 0,
+                                    AInSets ? kVisOnlyInSets : kVisOnly);
     pushUndo(TUndoObject(), udcnComplexVisOnlyLayer, AIndex, 0, 0, 0, TUndoObject());
   }
-  bool shown = false;
+  bool only = false;
   {
     TPaperWriteLock change = lockForChange();
-    shown = layerMngr->visOnlyEx(AIndex);
+    only = AInSets ? layerMngr->visOnlyEx(AIndex) : layerMngr->visOnly(AIndex);
   }
   FLastUpdateRect = WholePaperRect();
-  return shown;
+  return only;
 }
 
 bool TPaper::eventLayerVisAll(int32_t AIndex, bool AVisible, bool ARecord) {
@@ -605,7 +590,7 @@ bool TPaper::EventLayerMode(int32_t AIndex, TLayerMode AMode, bool ARecord) {
   sRect area{};
   bool have = false;
   sRect r;
-  if (calcLayerRect(AIndex, r, false)) Unite(area, have, r);
+  if (calcLayerRect(AIndex, r, false)) UniteRect(area, have, r);
   int32_t i = AIndex + 1;
   while (clipBaseChanges && i < getLayerCount()) {
     const CLayerData& above = *getLayerData(i);
@@ -615,7 +600,7 @@ bool TPaper::EventLayerMode(int32_t AIndex, TLayerMode AMode, bool ARecord) {
       at = layerMngr->indexOf(above.LayerSetPair());
       if (at <= i) break;
     }
-    if (calcLayerRect(at, r, false)) Unite(area, have, r);
+    if (calcLayerRect(at, r, false)) UniteRect(area, have, r);
     i = at + 1;
   }
   FLastUpdateRect = area;

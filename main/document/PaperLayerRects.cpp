@@ -3,8 +3,24 @@
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
 #include "main/document/mask2.h"
+#include "main/document/paperLayerAttrDetail.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
+
+using detail::UniteRect;
+
+namespace detail {
+
+void UniteRect(sRect& AInto, bool& AHave, const sRect& ARect) {
+  if (AHave) {
+    SRectUnion(AInto, ARect);
+  } else {
+    AInto = ARect;
+    AHave = true;
+  }
+}
+
+}  // namespace detail
 
 namespace {
 
@@ -30,16 +46,6 @@ sRect TextImageRect(const CLayerData& ALayer) {
   return SRectFromPosSize(ALayer.textBoxOrg(), size);
 }
 
-// Unites ARect into AInto; the first rectangle replaces it.
-void Unite(sRect& AInto, bool& AHave, const sRect& ARect) {
-  if (AHave) {
-    SRectUnion(AInto, ARect);
-  } else {
-    AInto = ARect;
-    AHave = true;
-  }
-}
-
 // The union of the raster members' used pixels and the text members' boxes
 // of the set whose end marker is at AEnd.
 bool SetMembersRect(const CLayerMngr& ALayers, int32_t AEnd, sRect& ARect) {
@@ -50,8 +56,8 @@ bool SetMembersRect(const CLayerMngr& ALayers, int32_t AEnd, sRect& ARect) {
   for (int32_t i = begin + 1; i < AEnd; ++i) {
     const CLayerData& member = *ALayers.getLayer(i);
     sRect r;
-    if (member.LayerType() == ltRaster && RasterUsedRect(member, r)) Unite(ARect, have, r);
-    if (member.isTextLayer()) Unite(ARect, have, TextBoxRect(member));
+    if (member.LayerType() == ltRaster && RasterUsedRect(member, r)) UniteRect(ARect, have, r);
+    if (member.isTextLayer()) UniteRect(ARect, have, TextBoxRect(member));
   }
   return have;
 }
@@ -65,8 +71,8 @@ bool MovingLayersRect(const CLayerMngr& ALayers, int32_t AIndex, bool AWithText,
     if (!ALayers.canMoveTogether(AIndex, c)) continue;
     const CLayerData& other = *ALayers.getLayer(c);
     sRect r;
-    if (other.LayerType() == ltRaster && RasterUsedRect(other, r)) Unite(ARect, have, r);
-    if (AWithText && other.isTextLayer()) Unite(ARect, have, TextBoxRect(other));
+    if (other.LayerType() == ltRaster && RasterUsedRect(other, r)) UniteRect(ARect, have, r);
+    if (AWithText && other.isTextLayer()) UniteRect(ARect, have, TextBoxRect(other));
   }
   return have;
 }
@@ -112,10 +118,10 @@ bool TPaper::calcLayerGroupRect(int32_t AIndex, sRect& ARect) const {
   if (head == nullptr) return false;
   bool have = false;
   sRect r;
-  if (calcLayerRect(AIndex, r, false)) Unite(ARect, have, r);
+  if (calcLayerRect(AIndex, r, false)) UniteRect(ARect, have, r);
   for (int32_t i = AIndex + 1; i < getLayerCount(); ++i) {
     if (getLayerData(i)->getGroupLevel() <= head->getGroupLevel()) break;
-    if (calcLayerRect(i, r, false)) Unite(ARect, have, r);
+    if (calcLayerRect(i, r, false)) UniteRect(ARect, have, r);
   }
   return have;
 }

@@ -15,6 +15,7 @@
 #include "main/events/eventMngr.h"
 #include "main/raster/vtc.h"
 #include "main/rulers/rulerData.h"
+#include "support/boxes.h"
 #include "support/eventPackets.h"
 #include "support/tiles.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 using testsupport::Norm;
 using testsupport::Packets;
+using testsupport::RectText;
 using testsupport::SPacketDump;
 
 constexpr int32_t kSide = 64;
@@ -114,22 +116,6 @@ class PaperLayerAttr : public ::testing::Test {
   uint32_t mark_ = 0;
 };
 
-sRect Rect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-  sRect r;
-  r.x0 = x0;
-  r.y0 = y0;
-  r.x1 = x1;
-  r.y1 = y1;
-  return r;
-}
-
-void ExpectRect(const sRect& r, const sRect& expected) {
-  EXPECT_EQ(r.x0, expected.x0);
-  EXPECT_EQ(r.y0, expected.y0);
-  EXPECT_EQ(r.x1, expected.x1);
-  EXPECT_EQ(r.y1, expected.y1);
-}
-
 // ---------------------------------------------------------------------------
 // One attribute of one layer
 
@@ -161,7 +147,7 @@ TEST_P(ValueEvents, RecordedWritesItsPacketAndOneRecordThatUndoAndRedoFollow) {
   EXPECT_EQ(pkts.back().hex, Norm(c.hex));
   EXPECT_EQ(UndoCount(), 1);
   // The layer's used pixels are what changes on the paper.
-  ExpectRect(paper.FLastUpdateRect, Rect(8, 8, 16, 16));
+  EXPECT_EQ(RectText(paper.FLastUpdateRect), "(8,8,16,16)");
 
   ASSERT_TRUE(Undo());
   EXPECT_EQ(c.read(Layer(1)), c.before);
@@ -341,7 +327,7 @@ TEST_F(PaperLayerAttr, TheOpacityOfAGroupHeadRedrawsItsGroupAndKeepsTheMemberCou
   Layer(1).setGroupLevel(1);
   Layer(2).setGroupLevel(1);
   ASSERT_TRUE(paper.EventLayerTrans(0, 100, true));
-  ExpectRect(paper.FLastUpdateRect, Rect(0, 0, 48, 48));
+  EXPECT_EQ(RectText(paper.FLastUpdateRect), "(0,0,48,48)");
   CUndoData* top = nullptr;
   ASSERT_TRUE(paper.undoMngrEx->getTopUndo(top));
   EXPECT_EQ(top->cmdName, udcnValueLayerGroupTrans);
@@ -372,13 +358,13 @@ TEST_F(PaperLayerAttr, ASetTurningPassThroughAlsoRedrawsWhatIsClippedOntoIt) {
   AddRaster(4, 56, 56);  // not clipped: the walk stops below it
 
   ASSERT_TRUE(paper.EventLayerMode(2, LM_PASSTHROUGH, true));
-  ExpectRect(paper.FLastUpdateRect, Rect(0, 0, 48, 48));
+  EXPECT_EQ(RectText(paper.FLastUpdateRect), "(0,0,48,48)");
   EXPECT_EQ(Layer(0).Mode(), LM_PASSTHROUGH);  // the begin marker follows
 
   // Another mode change that keeps the set a clip base redraws the set alone.
   ASSERT_TRUE(paper.EventLayerMode(2, LM_STD, true));
   ASSERT_TRUE(paper.EventLayerMode(2, LM_SCR, true));
-  ExpectRect(paper.FLastUpdateRect, Rect(0, 0, 8, 8));
+  EXPECT_EQ(RectText(paper.FLastUpdateRect), "(0,0,8,8)");
 }
 
 // ---------------------------------------------------------------------------
@@ -483,7 +469,7 @@ TEST_F(PaperLayerAttr, ReleasingAClippingGroupUnclipsItsMembersAndUndoClipsThemA
   EXPECT_EQ(NewPackets().back().hex, Norm("04 36 | 02 00 02 00 04 00 00 00 00 00 00 00"));
   EXPECT_FALSE(Layer(1).isClipped());
   EXPECT_FALSE(Layer(2).isClipped());
-  ExpectRect(paper.FLastUpdateRect, Rect(0, 0, 24, 24));
+  EXPECT_EQ(RectText(paper.FLastUpdateRect), "(0,0,24,24)");
   ASSERT_TRUE(Undo());
   EXPECT_TRUE(Layer(1).isClipped());
   EXPECT_TRUE(Layer(2).isClipped());
@@ -589,7 +575,7 @@ TEST_F(VisibilityOfSets, OnlyOneShowsThatLayerAloneAndUndoShowsTheRest) {
   ASSERT_TRUE(paper.eventLayerVisOnly(3, true));
   EXPECT_EQ(NewPackets().back().hex, Norm("02 19 | 03 00 00 00"));
   EXPECT_EQ(Visibility(), "000100");
-  ExpectRect(paper.FLastUpdateRect, Rect(0, 0, kSide, kSide));
+  EXPECT_EQ(RectText(paper.FLastUpdateRect), "(0,0,64,64)");
   ASSERT_TRUE(Undo());
   EXPECT_EQ(Visibility(), "111111");
   ASSERT_TRUE(Redo());
@@ -646,7 +632,7 @@ TEST_F(VisibilityOfSets, SeveralLayersWriteOnePacketWithTheirFlagsAndOneRecord) 
   EXPECT_EQ(NewPackets().back().hex, Norm("04 51 | 00 00 06 00 | 01 00 00 01 01 00"));
   // The set's end marker hides its begin marker too.
   EXPECT_EQ(Visibility(), "001001");
-  ExpectRect(paper.FLastUpdateRect, Rect(0, 0, 24, 24));
+  EXPECT_EQ(RectText(paper.FLastUpdateRect), "(0,0,24,24)");
   EXPECT_EQ(UndoCount(), 1);
   ASSERT_TRUE(Undo());
   EXPECT_EQ(Visibility(), "111111");
@@ -704,7 +690,7 @@ TEST_F(PaperLayerAttr, ClearingMakesTheLayerTransparentAndUndoBringsThePixelsBac
   ASSERT_TRUE(paper.EventLayerClear(paper.FlowImage(), 0, true));
   EXPECT_EQ(NewPackets().back().hex, Norm("04 02 | 00 00 00 00"));
   EXPECT_EQ(UndoCount(), 1);
-  ExpectRect(paper.FLastUpdateRect, Rect(8, 8, 16, 16));
+  EXPECT_EQ(RectText(paper.FLastUpdateRect), "(8,8,16,16)");
   EXPECT_EQ(Layer(0).Image()->getColor(9, 9) >> 24, 0u);
   ASSERT_TRUE(Undo());
   EXPECT_EQ(Layer(0).Image()->getColor(9, 9), kRed);
@@ -719,7 +705,7 @@ TEST_F(PaperLayerAttr, AtTheOldestLevelClearingLeavesEveryPixelOpaqueInTheNeutra
   ASSERT_TRUE(paper.EventLayerClear(paper.FlowImage(), 0, false));
   EXPECT_EQ(Layer(0).Image()->getColor(9, 9), 0xFFFFFFFFu);
   EXPECT_EQ(Layer(0).Image()->getColor(40, 40), 0xFFFFFFFFu);
-  ExpectRect(paper.FLastUpdateRect, Rect(0, 0, kSide, kSide));
+  EXPECT_EQ(RectText(paper.FLastUpdateRect), "(0,0,64,64)");
 }
 
 TEST_F(PaperLayerAttr, ClearingATextLayerIsRefused) {

@@ -8,8 +8,11 @@
 #include "main/document/Paper.h"
 #include "main/document/mask2.h"
 #include "main/raster/vtc.h"
+#include "support/boxes.h"
 
 namespace {
+
+using testsupport::RectText;
 
 constexpr int32_t kSide = 64;
 constexpr Cardinal kRed = 0xFFFF0000u;
@@ -44,26 +47,12 @@ class PaperLayerRects : public ::testing::Test {
   TPaper paper;
 };
 
-sRect Rect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-  sRect r;
-  r.x0 = x0;
-  r.y0 = y0;
-  r.x1 = x1;
-  r.y1 = y1;
-  return r;
-}
-
-std::string Str(const sRect& r) {
-  return std::to_string(r.x0) + "," + std::to_string(r.y0) + "," + std::to_string(r.x1) + "," +
-         std::to_string(r.y1);
-}
-
 TEST_F(PaperLayerRects, ARasterLayerCoversItsUsedPixelsOnThePaper) {
   AddRaster(0, sBox{-10, 5, 4, 3}, 96, TPoint{16, 8});
   AddRaster(1, sBox{0, 0, 0, 0});
   sRect r{};
   ASSERT_TRUE(paper.calcLayerRect(0, r, false));
-  EXPECT_EQ(Str(r), "-10,5,-6,8");
+  EXPECT_EQ(RectText(r), "(-10,5,-6,8)");
   EXPECT_FALSE(paper.calcLayerRect(1, r, false));
   EXPECT_FALSE(paper.calcLayerRect(-1, r, false));
   EXPECT_FALSE(paper.calcLayerRect(2, r, false));
@@ -87,10 +76,10 @@ TEST_F(PaperLayerRects, ASetsEndMarkerCoversItsMembersAndItsBeginMarkerNothing) 
   sRect r{};
   EXPECT_FALSE(paper.calcLayerRect(1, r, false));
   ASSERT_TRUE(paper.calcLayerRect(4, r, false));
-  EXPECT_EQ(Str(r), "0,0,22,32");
+  EXPECT_EQ(RectText(r), "(0,0,22,32)");
   // The transform of a set moves its members; a begin marker moves nothing.
   ASSERT_TRUE(paper.calcTransformLayerRect(4, r));
-  EXPECT_EQ(Str(r), "0,0,22,32");
+  EXPECT_EQ(RectText(r), "(0,0,22,32)");
   EXPECT_FALSE(paper.calcTransformLayerRect(1, r));
   EXPECT_FALSE(paper.calcMoveLayerRect(-1, r));
 }
@@ -104,13 +93,13 @@ TEST_F(PaperLayerRects, TheSelectionCutsTheRectangleAndAnEmptyCutIsStillAnAnswer
   mask.updateMipmap();
   sRect r{};
   ASSERT_TRUE(paper.calcLayerRect(0, r, true));
-  EXPECT_EQ(Str(r), "10,12,16,16");
+  EXPECT_EQ(RectText(r), "(10,12,16,16)");
   mask.Image()->setPixel(10, 12, 0);
   mask.updateMipmap();
   ASSERT_TRUE(paper.calcLayerRect(0, r, true));
   EXPECT_TRUE(r.x1 <= r.x0 || r.y1 <= r.y0);
   ASSERT_TRUE(paper.calcLayerRect(0, r, false));
-  EXPECT_EQ(Str(r), "0,0,16,16");
+  EXPECT_EQ(RectText(r), "(0,0,16,16)");
 }
 
 TEST_F(PaperLayerRects, LinkedLayersTransformTogetherAndTheMoveAddsTextBoxes) {
@@ -123,9 +112,9 @@ TEST_F(PaperLayerRects, LinkedLayersTransformTogetherAndTheMoveAddsTextBoxes) {
   Layers().setLinkIndex(2, 3);
   sRect r{};
   ASSERT_TRUE(paper.calcTransformLayerRect(0, r));
-  EXPECT_EQ(Str(r), "0,0,34,34");
+  EXPECT_EQ(RectText(r), "(0,0,34,34)");
   ASSERT_TRUE(paper.calcMoveLayerRect(0, r));
-  EXPECT_EQ(Str(r), "0,0,56,34");
+  EXPECT_EQ(RectText(r), "(0,0,56,34)");
 }
 
 TEST_F(PaperLayerRects, AGroupRectangleStopsAtTheFirstLayerOutsideTheGroup) {
@@ -139,9 +128,9 @@ TEST_F(PaperLayerRects, AGroupRectangleStopsAtTheFirstLayerOutsideTheGroup) {
   Layer(3).setGroupLevel(1);
   sRect r{};
   ASSERT_TRUE(paper.calcLayerGroupRect(1, r));
-  EXPECT_EQ(Str(r), "10,10,24,24");
+  EXPECT_EQ(RectText(r), "(10,10,24,24)");
   ASSERT_TRUE(paper.calcLayerGroupRect(0, r));
-  EXPECT_EQ(Str(r), "0,0,24,24");
+  EXPECT_EQ(RectText(r), "(0,0,24,24)");
   EXPECT_FALSE(paper.calcLayerGroupRect(4, r));
 }
 
@@ -156,10 +145,10 @@ TEST_F(PaperLayerRects, TheViewRectangleCountsWhatIsSeenBeyondThePaper) {
   Layer(5).SetOpacity(0);
   sRect r{};
   paper.calcAllViewLayerRect(r);
-  EXPECT_EQ(Str(r), "-20,0,64,64");
+  EXPECT_EQ(RectText(r), "(-20,0,64,64)");
   Layer(5).SetOpacity(1);
   paper.calcAllViewLayerRect(r);
-  EXPECT_EQ(Str(r), "-20,0,64,84");
+  EXPECT_EQ(RectText(r), "(-20,0,64,84)");
 }
 
 TEST_F(PaperLayerRects, TheLargestRectanglesUniteThePaperWithTheImagesOfTheChosenLayers) {
@@ -168,16 +157,16 @@ TEST_F(PaperLayerRects, TheLargestRectanglesUniteThePaperWithTheImagesOfTheChose
   Layer(1).SetVisible(false);
   sRect r{};
   EXPECT_EQ(paper.findMaxVisRect(r, true), 1);
-  EXPECT_EQ(Str(r), "-16,-8,80,88");
+  EXPECT_EQ(RectText(r), "(-16,-8,80,88)");
   EXPECT_EQ(paper.findMaxVisRect(r, false), 1);
-  EXPECT_EQ(Str(r), "0,0,70,70");
+  EXPECT_EQ(RectText(r), "(0,0,70,70)");
   EXPECT_EQ(paper.findMaxRect(r), 2);
-  EXPECT_EQ(Str(r), "-16,-8,80,88");
+  EXPECT_EQ(RectText(r), "(-16,-8,80,88)");
   // Only the layers of the run count, and only those in the stack.
   EXPECT_EQ(paper.findMaxRect(1, 5, r), 1);
-  EXPECT_EQ(Str(r), "0,0,70,70");
+  EXPECT_EQ(RectText(r), "(0,0,70,70)");
   EXPECT_EQ(paper.findMaxRect(-3, 2, r), 0);
-  EXPECT_EQ(Str(r), "0,0,64,64");
+  EXPECT_EQ(RectText(r), "(0,0,64,64)");
   EXPECT_EQ(paper.getVisibleLayerCount(), 1);
 }
 
