@@ -19,13 +19,10 @@
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
-#include "main/raster/warning.h"
 
 using detail::UniteRect;
 
 namespace {
-
-constexpr const char* kMsgMemoryShort = "メモリ不足のため実行できませんでした";
 
 // Layer command codes (group 4).
 constexpr uint8_t kCmdClear = 2;
@@ -142,7 +139,7 @@ bool TPaper::eventLayerCutOutside(TFlowImage& AFlow, int32_t AIndex, bool ARecor
   std::unique_ptr<CLayerData> cropped = makeCropLayer(*layer, m_paperSize, 0, 0);
   // With an image to copy from, only memory can be missing.
   if (cropped == nullptr) {
-    ShowWarning(kMsgMemoryShort);
+    err_memHandler();
     return false;
   }
   const int32_t newID = cropped->getUniqueID();

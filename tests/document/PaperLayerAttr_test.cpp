@@ -14,7 +14,6 @@
 #include "main/document/undoUty.h"
 #include "main/events/eventMngr.h"
 #include "main/raster/vtc.h"
-#include "main/rulers/rulerData.h"
 #include "support/boxes.h"
 #include "support/eventPackets.h"
 #include "support/tiles.h"
@@ -42,20 +41,15 @@ class NoUndoRoom {
   detail::fptrUndoListGate previous_;
 };
 
-// A 64 x 64 document with the managers its construction gives it, by hand:
-// masks, undo with the document's handlers, the recorder recording, rulers.
+// A 64 x 64 document with the managers its construction gives it: masks,
+// undo with the document's handlers, the recorder recording, rulers.
 class PaperLayerAttr : public ::testing::Test {
  protected:
   PaperLayerAttr() {
     paper.m_paperSize = sSize{kSide, kSide};
     paper.layerMngr->setPaperSize(kSide, kSide);
-    paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
-    paper.undoMngrEx =
-        std::make_unique<CUndoMngrEx>(&paper, paper.layerMngr.get(), 100, 100, 32);
-    paper.undoMngrEx->setHandler(&paper.FUndoHandler);
-    paper.eventMngr = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
-    EXPECT_TRUE(paper.eventMngr->startRecording(nullptr, nullptr, 134, 134));
-    paper.FRulerMngr = std::make_unique<TRulerMngr>();
+    EXPECT_TRUE(paper.isUndoEnable());
+    EXPECT_TRUE(paper.eventMngr->isRecording());
   }
 
   CLayerMngr& Layers() { return *paper.layerMngr; }

@@ -22,7 +22,6 @@ class PaperLayerRects : public ::testing::Test {
   PaperLayerRects() {
     paper.m_paperSize = sSize{kSide, kSide};
     paper.layerMngr->setPaperSize(kSide, kSide);
-    paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
   }
 
   CLayerMngr& Layers() { return *paper.layerMngr; }
