@@ -447,6 +447,20 @@ TEST_F(PaperLayerAttr, CuttingOutsideASetCropsEachMemberLargerThanThePaper) {
   EXPECT_EQ(&Layer(1), plain);
 }
 
+// The layer is already replaced when the record is refused: the history is
+// cleared rather than left out of step with the document.
+TEST_F(PaperLayerAttr, ARefusedRecordAfterACutOutsideClearsTheHistory) {
+  AddRaster(0, 4, 4, 96, 80, SLargeLayer::kViewPos);
+  ASSERT_TRUE(paper.EventLayerTrans(0, 10, true));
+  {
+    NoUndoRoom noRoom;
+    ASSERT_TRUE(paper.eventLayerCutOutsideEx(paper.FlowImage(), 0, true));
+  }
+  EXPECT_EQ(Layer(0).Image()->Width(), kSide);
+  EXPECT_EQ(UndoCount(), 0);
+  EXPECT_FALSE(Undo());
+}
+
 // ---------------------------------------------------------------------------
 // Clipping groups
 
@@ -534,6 +548,27 @@ INSTANTIATE_TEST_SUITE_P(
                   .newForm = true,
                   .hex = "04 56 | 02 00 01 00 00 00 06 00 00 00 00 00"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The old form merges plain layers only: taking a set's end marker out with
+// its clipped layers would leave the begin marker and the members behind.
+TEST_F(PaperLayerAttr, TheOldMergeRefusesASetAsBaseAndTheNewOneReplacesTheWholeSet) {
+  const int32_t end = AddSet(0, "S");
+  AddRaster(end, 0, 0);  // member 1, end 2
+  const int32_t clipped = AddRaster(3, 0, 0);
+  Layer(clipped).ChangeUnderLyrClip(true);
+  Mark();
+  EXPECT_FALSE(paper.eventBindClippingGroup(clipped, true));
+  EXPECT_TRUE(NewPackets().empty());
+  EXPECT_EQ(paper.getLayerCount(), 4);
+
+  ASSERT_TRUE(paper.eventBindClippingGroupEx(clipped, 0x60000, true));
+  ASSERT_EQ(paper.getLayerCount(), 1);
+  EXPECT_EQ(Layer(0).LayerType(), ltRaster);
+  ASSERT_TRUE(Undo());
+  EXPECT_EQ(paper.getLayerCount(), 4);
+  EXPECT_EQ(Layer(0).LayerType(), ltSetBegin);
+  EXPECT_TRUE(Layer(3).isClipped());
+}
 
 TEST_F(PaperLayerAttr, AGroupWithoutMembersIsNotMerged) {
   AddRaster(0, 0, 0);
