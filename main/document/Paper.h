@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -579,9 +580,6 @@ class TPaper {
   // invisible layer, else its opacity times those stored for the lower
   // levels. 0 for an index without a layer.
   int32_t updtGrpLyrTbl(int32_t AIndex, TLyrGrpTbl& ATable) const;
-  // NOT BUILT YET: the recorded change of a layer's opacity; EventLayerTrans
-  // returns false and changes nothing.
-  bool EventLayerTrans(int32_t AIndex, uint8_t AOpacity, bool ARecord);
   // NOT BUILT YET: the recorded move of a layer into or out of an old group;
   // eventLayerGroup returns false and changes nothing.
   bool eventLayerGroup(TFlowImage& AFlow, int32_t AIndex, bool AGroupIn, bool ARecord);
@@ -598,6 +596,128 @@ class TPaper {
 
  public:
   // ---- end of Paper setup
+
+  // ---- Layer attribute events (PaperLayerAttr.cpp): cutting away what lies
+  // outside the paper, clipping and clipping groups, visibility, opacity,
+  // dither and blend mode, and clearing a layer. Each recorded operation
+  // takes the record flag last: with it, the event packet and one undo record
+  // are pushed; without it (replay), the same change is made silently. They
+  // refuse an index outside the stack with false and leave the area to
+  // redraw in FLastUpdateRect (paper coordinates).
+
+  // 0 <= AIndex <= the highest index.
+  [[nodiscard]] bool isIndexValid(int32_t AIndex) const;
+  // The active layer, or for a set's end marker one of its raster members,
+  // has an image larger than the paper.
+  [[nodiscard]] bool ActiveLayerHasExtendSize() const;
+
+  // Replaces a layer larger than the paper by a paper-sized copy of what lies
+  // on the paper. The first form (older records) takes any layer with extend
+  // size and warns when memory runs out; the second needs the active layer
+  // to have extend size, crops a raster layer, or each raster member of a set
+  // whose end marker is at AIndex (all or none), and answers true without a
+  // change for a text layer. A crop that cannot be made changes and records
+  // nothing and answers false.
+  bool eventLayerCutOutside(TFlowImage& AFlow, int32_t AIndex, bool ARecord);
+  bool eventLayerCutOutsideEx(TFlowImage& AFlow, int32_t AIndex, bool ARecord);
+
+  // Inverts the layer's clipping flag.
+  bool eventLayerClipping(int32_t AIndex, bool ARecord);
+  // The clipping group AIndex lies in stops clipping: its members become
+  // plain layers; a clipped bottom layer loses its own flag. False when
+  // nothing is clipped there.
+  bool eventReleaseClippingGroup(int32_t AIndex, bool ARecord);
+  // The clipping group AIndex lies in merged into one layer at its base,
+  // which becomes active: the old form, and the form by bind version (a set
+  // as base is replaced with its begin marker and members). False when the
+  // group has no members or the merge cannot be made.
+  bool eventBindClippingGroup(int32_t AIndex, bool ARecord);
+  bool eventBindClippingGroupEx(int32_t AIndex, uint32_t AVersion, bool ARecord);
+
+  // One layer shown or hidden; the same visibility answers true with nothing
+  // done.
+  bool EventLayerVisible(int32_t AIndex, bool AVisible, bool ARecord);
+  // Every layer whose byte in AFlags (one per stack index) is non-zero takes
+  // AVisible; begin markers follow their end markers. ABackup is the
+  // visibility before the change (GetVisibleBackup); the undo record takes it
+  // (ABackup is then left empty). Whether a layer changed.
+  bool EventLayersVisible(bool AVisible, std::span<const uint8_t> AFlags,
+                          std::vector<uint8_t>& ABackup, bool ARecord);
+  // Only AIndex shown (the Ex form keeps the sets around it shown); refused
+  // when at most one layer is shown and the active layer is one.
+  bool eventLayerVisOnly(int32_t AIndex, bool ARecord);
+  bool eventLayerVisOnlyEx(int32_t AIndex, bool ARecord);
+  // Every layer shown (refused when all are, or for records before version
+  // 37 when all but one are) or hidden (refused when none is).
+  bool eventLayerVisAll(int32_t AIndex, bool AVisible, bool ARecord);
+  // Every layer's visibility inverted.
+  bool eventLayerVisFlip(int32_t AIndex, bool ARecord);
+
+  // The layer's opacity; the same opacity answers false with nothing done.
+  // The head of an old-style group redraws its whole group.
+  bool EventLayerTrans(int32_t AIndex, uint8_t AOpacity, bool ARecord);
+  // Sets the opacity without recording (a preview while a control is
+  // dragged); false for an index outside the stack.
+  bool SetLayerTrans(int32_t AIndex, uint8_t AOpacity);
+  // Dither on or off with its density; records even when nothing changes.
+  bool eventLayerDither(int32_t AIndex, bool AEnable, uint8_t ADensity, bool ARecord);
+  // The blend mode (modes past LM_PASSTHROUGH count as LM_PASSTHROUGH); the
+  // same mode answers false with nothing done. A set switching to or from
+  // LM_PASSTHROUGH also redraws the layers clipped onto it.
+  bool EventLayerMode(int32_t AIndex, TLayerMode AMode, bool ARecord);
+
+  // A raster layer cleared to its mode's neutral colour: transparent, or
+  // opaque at PAINT_LEVEL_Qr1.
+  bool EventLayerClear(TFlowImage& AFlow, int32_t AIndex, bool ARecord);
+
+  // The paper rectangle united with the image rectangles on the paper of the
+  // ACount layers from AIndex on (those inside the stack) whose visibility is
+  // AVisible; how many were united. The short forms cover the whole stack;
+  // findMaxRect ignores visibility.
+  int32_t findMaxVisRect(int32_t AIndex, int32_t ACount, sRect& ARect, bool AVisible) const;
+  int32_t findMaxVisRect(sRect& ARect, bool AVisible) const;
+  int32_t findMaxRect(int32_t AIndex, int32_t ACount, sRect& ARect) const;
+  int32_t findMaxRect(sRect& ARect) const;
+  // Raster and text layers shown, with the sets around them shown.
+  [[nodiscard]] int32_t getVisibleLayerCount() const;
+  // One byte per layer, its visibility; false for an empty stack.
+  bool GetVisibleBackup(std::vector<uint8_t>& AList) const;
+
+ private:
+  // The layer's content rectangle, or an empty one.
+  [[nodiscard]] sRect LayerUpdateRect(int32_t AIndex) const;
+  // After a change already made, a refused undo record would leave the
+  // history out of step with the document: it is cleared then.
+  void KeepHistoryInStep(bool APushed);
+  bool VisOnlyEvent(int32_t AIndex, bool AInSets, bool ARecord);
+
+ public:
+  // ---- end of Layer attribute events
+
+  // ---- Layer rectangles (PaperLayerRects.cpp), on the paper, right and
+  // bottom exclusive.
+
+  // A raster layer's used pixels, a text layer's text box origin with the
+  // size of its text image, a set's end marker the union of its members'; a
+  // begin marker has none. False for an index outside the stack or without
+  // used pixels. With AClipToMask and an active mask with an image, the
+  // answer is cut to the mask's used rectangle and stays true even when
+  // nothing is left.
+  bool calcLayerRect(int32_t AIndex, sRect& ARect, bool AClipToMask) const;
+  // The union of the used pixels of the raster layers that move together
+  // with AIndex; the move form adds the text layers' boxes. False for an
+  // index outside the stack, a begin marker, or when nothing is found.
+  bool calcTransformLayerRect(int32_t AIndex, sRect& ARect) const;
+  bool calcMoveLayerRect(int32_t AIndex, sRect& ARect) const;
+  // The layer's rectangle united with those of the members of the old-style
+  // group it heads (the layers above it with a deeper group level).
+  bool calcLayerGroupRect(int32_t AIndex, sRect& ARect) const;
+  // The paper rectangle united with every layer seen in the picture (shown,
+  // opacity above 0, in shown sets); clipped layers add nothing beyond their
+  // base.
+  void calcAllViewLayerRect(sRect& ARect) const;
+
+  // ---- end of Layer rectangles
 
   // ---- Whole lists exchanged, masks moved with the paper origin, the quarter
   // turn (paperLists.cpp).

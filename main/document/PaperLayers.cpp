@@ -137,10 +137,6 @@ bool TPaper::ungroupAllLayers() {
   return true;
 }
 
-bool TPaper::EventLayerTrans(int32_t, uint8_t, bool) {
-  return false;
-}
-
 bool TPaper::eventLayerGroup(TFlowImage&, int32_t, bool, bool) {
   return false;
 }

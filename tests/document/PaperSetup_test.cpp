@@ -590,7 +590,7 @@ TEST(PaperSetup, TheGroupTableGivesEachLayerItsOpacityTimesItsGroups) {
   EXPECT_EQ(paper.updtGrpLyrTbl(9, table), 0);
 }
 
-TEST(PaperSetupNotBuiltYet, UngroupingStopsAtTheFirstGroupedLayerWithNothingChanged) {
+TEST(PaperSetupNotBuiltYet, UngroupingTakesTheGroupOpacitiesThenStopsAtTheFirstMoveOutOfAGroup) {
   TPaper paper;
   ASSERT_TRUE(paper.changePaperSize(paper.FlowImage(), 32, 32));
   ASSERT_EQ(paper.CreateLayer(0, LM_STD, 128, true), 0);
@@ -600,9 +600,9 @@ TEST(PaperSetupNotBuiltYet, UngroupingStopsAtTheFirstGroupedLayerWithNothingChan
 
   paper.getLayerData(1)->setGroupLevel(1);
   EXPECT_FALSE(paper.ungroupAllLayers());
-  EXPECT_EQ(paper.getLayerData(1)->Opacity(), 255);
+  // The member's opacity already carries its group's.
+  EXPECT_EQ(paper.getLayerData(1)->Opacity(), 128);
   EXPECT_EQ(paper.getLayerData(1)->getGroupLevel(), 1);
-  EXPECT_FALSE(paper.EventLayerTrans(1, 128, true));
   EXPECT_FALSE(paper.eventLayerGroup(paper.FlowImage(), 1, false, true));
   EXPECT_EQ(paper.getLayerData(1)->getGroupLevel(), 1);
 }
