@@ -171,12 +171,22 @@ TEST_F(BlurDab, ADiscBesideThePenOrNotFiniteDrawsNothing) {
   EXPECT_TRUE(gPuts.empty());
 }
 
-TEST_F(BlurDab, ABoxTooWideForItsColumnsFallsBackToTheDiscNotBuiltYet) {
-  // 2^20 + 1 columns would be needed: the brush engine's disc draws instead,
-  // and it is not built.
-  EXPECT_FALSE(blurBrushDab(pen, tiles, 1 << 19, 10.0f, 10.0f, 3.0f, 1.0f));
-  EXPECT_FALSE(blurBrushDab2(pen, tiles, 1 << 19, 10.0f, 10.0f, 3.0f, 1.0f));
-  EXPECT_TRUE(gPuts.empty());
+TEST_F(BlurDab, ABoxTooWideForItsColumnsFallsBackToTheBrushEnginesDisc) {
+  // 2^20 + 1 columns would be needed: the brush engine's disc draws instead.
+  ASSERT_TRUE(tiles.PixelFill(0xFF406080u));
+  for (const bool weighted : {true, false}) {
+    gPuts.clear();
+    EXPECT_TRUE(weighted ? blurBrushDab(pen, tiles, 1 << 19, 10.0f, 10.0f, 3.0f, 1.0f)
+                         : blurBrushDab2(pen, tiles, 1 << 19, 10.0f, 10.0f, 3.0f, 1.0f));
+    // A uniform layer blurs to itself; the falloff is the dab's own.
+    ASSERT_EQ(gPuts.size(), 32u);
+    for (const SPut& p : gPuts) {
+      EXPECT_EQ(p.colour, weighted ? 0xFF406080u : 0x00406080u);
+      const int32_t d = FixedHypotScaled(FloatToFixed(Single(p.x) + 0.5f - 10.0f),
+                                         FloatToFixed(Single(p.y) + 0.5f - 10.0f));
+      EXPECT_EQ(p.coverage, Cardinal(255 - int64_t(d) * 255 / FloatToFixed(3.0f)));
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
