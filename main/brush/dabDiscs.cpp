@@ -47,8 +47,7 @@ int32_t CentreDistance(int32_t px, int32_t py, Single x, Single y) {
 // Walks the pixels of the soft dab with their coverages: put(x, y, coverage).
 template <class Put>
 void WalkSoftDab(int32_t w, int32_t h, Single x, Single y, Single r, Single opacity, Put put) {
-  if (!AllFinite({x, y, r, opacity}) || !(opacity > 0.0f) || !(r > 0.0f) ||
-      r > kMaxFixedDiscRadius)
+  if (!AllFinite({x, y, r, opacity}) || !(opacity > 0.0f) || !(r > 0.0f) || r > kMaxFixedDiscRadius)
     return;
   const SDabBox box = DabBox(x, y, r, w, h);
   if (box.empty()) return;
@@ -136,9 +135,8 @@ void FillSpan(TChannel& ch, uint8_t value, Single centre, Single h, int32_t line
     uint8_t v = 0;
     PixelCombineMax8(&v, value, full);
     uint8_t* p = SpanPixel<kAlongX>(ch, int32_t(innerA), line);
-    const ptrdiff_t stride = kAlongX || innerB - innerA == 1
-                                 ? 1
-                                 : SpanPixel<kAlongX>(ch, int32_t(innerA) + 1, line) - p;
+    const ptrdiff_t stride =
+        kAlongX || innerB - innerA == 1 ? 1 : SpanPixel<kAlongX>(ch, int32_t(innerA) + 1, line) - p;
     if (v != 0) ::detail::RaiseSpan8(p, int32_t(innerB - innerA), stride, v);
   }
   if (b == end && end - 1 != first) put(end - 1, coverLast);
@@ -146,8 +144,7 @@ void FillSpan(TChannel& ch, uint8_t value, Single centre, Single h, int32_t line
 
 template <bool kAlongX, bool kInstalled>
 void FillDisc(TChannel& ch, uint8_t value, Single x, Single y, Single r, Single o) {
-  if (!ch.isEnable() || !AllFinite({x, y, r, o}) || !(o > 0.0f) || r < 0.0f ||
-      r > kMaxDiscRadius)
+  if (!ch.isEnable() || !AllFinite({x, y, r, o}) || !(o > 0.0f) || r < 0.0f || r > kMaxDiscRadius)
     return;
   const SDabBox box = DabBox(x, y, r, ch.Width(), ch.Height());
   if (box.empty()) return;
@@ -254,8 +251,8 @@ bool FillBlurDisc(TMTC& pen, const CBlockVMTC& tiles, int32_t radius, Single cx,
       Cardinal colour;
       if (kAlphaWeighted) {
         if (sum.a == 0) continue;
-        colour = PackBlur(sum.b * 255 / sum.a, sum.g * 255 / sum.a, sum.r * 255 / sum.a,
-                          sum.a / area);
+        colour =
+            PackBlur(sum.b * 255 / sum.a, sum.g * 255 / sum.a, sum.r * 255 / sum.a, sum.a / area);
       } else {
         colour = PackBlur(sum.b / area, sum.g / area, sum.r / area, 0);
       }

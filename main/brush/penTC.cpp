@@ -19,7 +19,7 @@ constexpr int64_t kMaxPatchHalfSize = 1 << 20;
 void CopyClampedRow(const TMTC& source, int32_t sy, int64_t x0, int32_t n, Cardinal* out) {
   const int64_t w = source.Width();
   const Cardinal* row = &source.pixelAt(0, sy)->all;
-  const int64_t left = std::clamp<int64_t>(-x0, 0, n);              // columns before 0
+  const int64_t left = std::clamp<int64_t>(-x0, 0, n);                 // columns before 0
   const int64_t right = std::clamp<int64_t>(x0 + n - w, 0, n - left);  // columns past w - 1
   std::fill(out, out + left, row[0]);
   const int64_t inside = n - left - right;

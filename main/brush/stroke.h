@@ -78,9 +78,9 @@ using fptrBlurBrushLine = void (*)(TMTC& dst, const CBlockVMTC& tiles, int32_t r
 
 // What the old engine's line reads of the layer it paints for.
 struct SLineTargetLayer {
-  uint32_t layerMode = 0;  // its blend mode; the eraser paints the mode's background
-  const CBlockVMTC* tiles = nullptr;       // its image, read by the blur
-  fptrBlurBrushLine blurLine = nullptr;    // without it or the tiles DM_BLUR puts nothing
+  uint32_t layerMode = 0;                // its blend mode; the eraser paints the mode's background
+  const CBlockVMTC* tiles = nullptr;     // its image, read by the blur
+  fptrBlurBrushLine blurLine = nullptr;  // without it or the tiles DM_BLUR puts nothing
 };
 
 class TStroke {

@@ -25,8 +25,8 @@ Single MoveTowards(Single v, Single target, Single step) {
 
 }  // namespace
 
-void TStroke::DrawLine(Single x1, Single y1, Single p1, Single x2, Single y2, Single p2,
-                       TMTC& flow, TChannel& coverage, const SLineTargetLayer& layer) {
+void TStroke::DrawLine(Single x1, Single y1, Single p1, Single x2, Single y2, Single p2, TMTC& flow,
+                       TChannel& coverage, const SLineTargetLayer& layer) {
   if (!::detail::AllFinite({x1, y1, p1, x2, y2, p2})) return;
   for (const Single v : {x1, y1, x2, y2})
     if (std::fabs(v) > kMaxLinePosition) return;
@@ -68,8 +68,8 @@ void TStroke::DrawLine(Single x1, Single y1, Single p1, Single x2, Single y2, Si
 
   bool halfSteps = false;
   if (m_drawMode == DM_PEN)
-    halfSteps = m_penIfSize ? (GetPenWidth(p1) < 2.0f || GetPenWidth(p2) < 2.0f)
-                            : m_penWidth < 2.0f;
+    halfSteps =
+        m_penIfSize ? (GetPenWidth(p1) < 2.0f || GetPenWidth(p2) < 2.0f) : m_penWidth < 2.0f;
   else if (m_drawMode == DM_ERASE)
     halfSteps = m_penWidth < 3.0f;
   if (halfSteps) {
@@ -120,9 +120,10 @@ void TStroke::putLineDab(Single cx, Single cy, Single p, bool alongX, TMTC& flow
       sBGRA work{.all = m_wcWork.blendCol[0]};
       MixPixelByHalfTable(&work, m_drawColor, Cardinal(std::clamp(TruncSat32(t * 255.0f), 0, 255)));
       const int32_t px = TruncSat32(cx), py = TruncSat32(cy);
-      const Cardinal around[4] = {
-          flow.PixelGet(px, TruncSat32(cy + s + 1.0f)), flow.PixelGet(px, TruncSat32(cy - s - 1.0f)),
-          flow.PixelGet(TruncSat32(cx + s + 1.0f), py), flow.PixelGet(TruncSat32(cx - s - 1.0f), py)};
+      const Cardinal around[4] = {flow.PixelGet(px, TruncSat32(cy + s + 1.0f)),
+                                  flow.PixelGet(px, TruncSat32(cy - s - 1.0f)),
+                                  flow.PixelGet(TruncSat32(cx + s + 1.0f), py),
+                                  flow.PixelGet(TruncSat32(cx - s - 1.0f), py)};
       int32_t sum[3] = {0, 0, 0};
       for (const Cardinal c : around)
         for (int k = 0; k < 3; ++k)

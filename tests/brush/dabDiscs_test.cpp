@@ -14,17 +14,15 @@
 #include "main/raster/fixedPoint.h"
 #include "main/raster/paintSlots.h"
 #include "main/raster/pixelMix.h"
+#include "support/blurDabReference.h"
 
 namespace {
 
 // ---------------------------------------------------------------------------
 // Recording pixel puts
 
-struct SPut {
-  int32_t x, y;
-  Cardinal colour, coverage;
-  bool operator==(const SPut&) const = default;
-};
+using SPut = testsupport::SPixelPut;
+using testsupport::ReferenceBlurDab;
 
 std::vector<SPut> gPuts;
 
@@ -93,8 +91,8 @@ TEST_F(DabDiscs, ADiscBelowHalfAPixelIsOneSpanAtHalfOpacity) {
   FillDiscChannel(ch, 255, 2.5f, 3.5f, 0.4f, 1.0f);
   // 0.5 * 0.8 * 255 = 102 on row 3 only.
   for (int32_t y = 0; y < 6; ++y)
-    EXPECT_EQ(Row(ch, y), y == 3 ? (std::vector<uint8_t>{0, 0, 102, 0, 0, 0})
-                                 : std::vector<uint8_t>(6, 0))
+    EXPECT_EQ(Row(ch, y),
+              y == 3 ? (std::vector<uint8_t>{0, 0, 102, 0, 0, 0}) : std::vector<uint8_t>(6, 0))
         << y;
 }
 
@@ -126,9 +124,9 @@ TEST_F(DabDiscs, NothingForNoOpacityBadInputOrADiscOffTheChannel) {
   struct Case {
     Single x, y, r, opacity;
   };
-  for (const Case& c : {Case{4, 4, 2, 0}, Case{4, 4, 2, -1}, Case{NAN, 4, 2, 1},
-                        Case{4, 4, INFINITY, 1}, Case{4, 4, -2, 1}, Case{-3, 4, 2, 1},
-                        Case{4, 20, 2, 1}}) {
+  for (const Case& c :
+       {Case{4, 4, 2, 0}, Case{4, 4, 2, -1}, Case{NAN, 4, 2, 1}, Case{4, 4, INFINITY, 1},
+        Case{4, 4, -2, 1}, Case{-3, 4, 2, 1}, Case{4, 20, 2, 1}}) {
     TChannel ch(8, 8);
     ch.PixelFill(0);
     SetChannelPixelPutProc(&RecordChannelPut);
@@ -191,7 +189,8 @@ TEST_F(DabDiscs, TheSpanRaiseEqualsThePerPixelCombine) {
 Cardinal ProfileCoverage(int64_t d, Single r, Single opacity) {
   const int64_t rFx = FloatToFixed(r);
   if (d >= rFx) return 0;
-  const int64_t v = (int64_t{GetAirbrushMap()[size_t(d * 2047 / rFx)]} * FloatToFixed(opacity) >> 16) >> 16;
+  const int64_t v =
+      (int64_t{GetAirbrushMap()[size_t(d * 2047 / rFx)]} * FloatToFixed(opacity) >> 16) >> 16;
   return Cardinal(std::clamp<int64_t>(v, 0, 255));
 }
 
@@ -290,51 +289,6 @@ TEST_F(DabDiscs, AFingerTipStrokeDragsColourAcrossAnEdge) {
 // ---------------------------------------------------------------------------
 // Blur discs
 
-// The dab computed the slow way: every box pixel read with clamped
-// coordinates.
-std::vector<SPut> ReferenceBlur(const CBlockVMTC& tiles, const TMTC& pen, int32_t radius,
-                                Single cx, Single cy, Single size, Single strength,
-                                bool alphaWeighted) {
-  std::vector<SPut> out;
-  const int32_t r = std::max(radius, 1);
-  const int64_t area = int64_t(2 * r + 1) * (2 * r + 1);
-  const int32_t sizeFx = FloatToFixed(size);
-  const Cardinal opacity = Cardinal(std::clamp(int32_t(strength * 255.0f), 0, 255));
-  const int32_t x0 = std::max(0, int32_t(std::floor(cx - size)));
-  const int32_t y0 = std::max(0, int32_t(std::floor(cy - size)));
-  const int32_t x1 = std::min(pen.Width(), int32_t(std::ceil(cx + size)));
-  const int32_t y1 = std::min(pen.Height(), int32_t(std::ceil(cy + size)));
-  for (int32_t y = y0; y < y1; ++y)
-    for (int32_t x = x0; x < x1; ++x) {
-      const int32_t d = FixedHypotScaled(FloatToFixed(Single(x) + 0.5f - cx),
-                                         FloatToFixed(Single(y) + 0.5f - cy));
-      if (d >= sizeFx) continue;
-      int64_t s[4] = {0, 0, 0, 0};
-      for (int32_t j = y - r; j <= y + r; ++j)
-        for (int32_t i = x - r; i <= x + r; ++i) {
-          const Cardinal c = tiles.PixelGet(i, j);
-          const Cardinal a = c >> 24;
-          for (int k = 0; k < 3; ++k) {
-            const Cardinal v = (c >> (8 * k)) & 0xFFu;
-            s[k] += alphaWeighted ? v * a / 255 : v;
-          }
-          s[3] += a;
-        }
-      Cardinal colour = 0;
-      if (alphaWeighted) {
-        if (s[3] == 0) continue;
-        for (int k = 0; k < 3; ++k)
-          colour |= Cardinal(s[k] * 255 / s[3]) << (8 * k);
-        colour |= Cardinal(s[3] / area) << 24;
-      } else {
-        for (int k = 0; k < 3; ++k)
-          colour |= Cardinal(s[k] / area) << (8 * k);
-      }
-      out.push_back(SPut{x, y, colour, MulDiv255(255 - int64_t(d) * 255 / sizeFx, opacity)});
-    }
-  return out;
-}
-
 TEST_F(DabDiscs, BlurDiscsEqualTheDirectBoxSums) {
   struct Case {
     int32_t radius;
@@ -359,8 +313,8 @@ TEST_F(DabDiscs, BlurDiscsEqualTheDirectBoxSums) {
         gPuts.clear();
         EXPECT_TRUE((weighted ? FillDiscBlockImage : FillDiscBlockImage2)(
             pen, tiles, c.radius, c.cx, c.cy, c.size, c.strength));
-        EXPECT_EQ(gPuts, ReferenceBlur(tiles, pen, c.radius, c.cx, c.cy, c.size, c.strength,
-                                       weighted));
+        EXPECT_EQ(gPuts,
+                  ReferenceBlurDab(tiles, pen, c.radius, c.cx, c.cy, c.size, c.strength, weighted));
       }
     }
   }

@@ -57,9 +57,9 @@ TEST(CPenTCTest, AFailedCaptureLeavesThePatchClearedAndEmpty) {
     const TMTC* source;
     Single x, y, radius;
   };
-  for (const Case& c : {Case{&none, 2, 2, 2}, Case{&source, NAN, 2, 2},
-                        Case{&source, 2, 2, INFINITY}, Case{&source, 2, 2, -1},
-                        Case{&source, 2, 2, 1e9f}}) {
+  for (const Case& c :
+       {Case{&none, 2, 2, 2}, Case{&source, NAN, 2, 2}, Case{&source, 2, 2, INFINITY},
+        Case{&source, 2, 2, -1}, Case{&source, 2, 2, 1e9f}}) {
     CPenTC tip;
     ASSERT_TRUE(tip.init(source, 4, 4, 1));
     EXPECT_FALSE(tip.init(*c.source, c.x, c.y, c.radius)) << c.x << " " << c.radius;
@@ -81,9 +81,9 @@ TEST(CPenTCTest, OffsetOfADab) {
     bool ok;
     int32_t offset;
   };
-  for (const Case& c : {Case{0.0f, true, 5}, Case{1.0f, true, 4}, Case{2.0f, true, 3},
-                        Case{5.0f, true, 0}, Case{5.5f, false, 0}, Case{NAN, false, 0},
-                        Case{-1e30f, true, 5}}) {
+  for (const Case& c :
+       {Case{0.0f, true, 5}, Case{1.0f, true, 4}, Case{2.0f, true, 3}, Case{5.0f, true, 0},
+        Case{5.5f, false, 0}, Case{NAN, false, 0}, Case{-1e30f, true, 5}}) {
     TPoint offset{-1, -1};
     EXPECT_EQ(tip.getOffset(offset, c.radius), c.ok) << c.radius;
     EXPECT_EQ(offset.x, c.offset) << c.radius;

@@ -102,10 +102,10 @@ TEST_F(StrokeLine, StepCountsByModeAndWidth) {
     Single width;
     int32_t steps;
   };
-  for (const Case& c : {Case{DM_ERASE, 2.5f, 22}, Case{DM_ERASE, 3.0f, 11}, Case{DM_PEN, 1.5f, 22},
-                        Case{DM_PEN, 2.0f, 11}, Case{DM_AIRBRUSH, 1.0f, 11},
-                        Case{DM_RUBPEN, 1.0f, 11}, Case{DM_DARKEN, 1.0f, 11},
-                        Case{DM_LIGHTEN, 1.0f, 11}, Case{DM_WC, 1.0f, 11}}) {
+  for (const Case& c :
+       {Case{DM_ERASE, 2.5f, 22}, Case{DM_ERASE, 3.0f, 11}, Case{DM_PEN, 1.5f, 22},
+        Case{DM_PEN, 2.0f, 11}, Case{DM_AIRBRUSH, 1.0f, 11}, Case{DM_RUBPEN, 1.0f, 11},
+        Case{DM_DARKEN, 1.0f, 11}, Case{DM_LIGHTEN, 1.0f, 11}, Case{DM_WC, 1.0f, 11}}) {
     TStroke s;
     s.SetDrawMode(c.mode);
     s.SetPenWidth(c.width);
