@@ -1,7 +1,9 @@
+// TStroke::DrawLine: the line drawing of the oldest engine.
+#include "main/brush/stroke.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "main/brush/stroke.h"
 #include "main/raster/channel.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/numericSafe.h"
