@@ -1,7 +1,10 @@
 #include "main/brush/dabDiscs.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <new>
+#include <vector>
 
 #include "main/brush/penTC.h"
 #include "main/brush/strokeWriters.h"
@@ -95,8 +98,12 @@ struct SChannelPut {
 };
 
 // One span of half-length h about centre on the given line at opacity s.
-template <bool kAlongX, bool kInstalled>
-void FillSpan(TChannel& ch, uint8_t value, Single centre, Single h, int32_t line, Single s) {
+// Under the plain maximum combine the inner pixels, which share one coverage,
+// are one raise to the same value v: innerRun(line, from, to, v) does it for
+// the pixels from .. to - 1 along the line.
+template <bool kAlongX, bool kInstalled, class InnerRun>
+void FillSpan(TChannel& ch, uint8_t value, Single centre, Single h, int32_t line, Single s,
+              InnerRun innerRun) {
   if (!(s > 0.0f) || line < 0 || line >= SpanBreadth<kAlongX>(ch)) return;
   const Single lo = centre - h;
   const Single hi = centre + h;
@@ -126,21 +133,54 @@ void FillSpan(TChannel& ch, uint8_t value, Single centre, Single h, int32_t line
       put(i, i == first ? coverFirst : i == end - 1 ? coverLast : full);
     return;
   }
-  // Under the plain maximum combine the inner pixels, which share one
-  // coverage, are one raise to the same value.
   if (a == first) put(a, coverFirst);
   const int64_t innerA = std::max(a, first + 1);
   const int64_t innerB = std::min(b, end - 1);
   if (innerB > innerA) {
     uint8_t v = 0;
     PixelCombineMax8(&v, value, full);
-    uint8_t* p = SpanPixel<kAlongX>(ch, int32_t(innerA), line);
-    const ptrdiff_t stride =
-        kAlongX || innerB - innerA == 1 ? 1 : SpanPixel<kAlongX>(ch, int32_t(innerA) + 1, line) - p;
-    if (v != 0) ::detail::RaiseSpan8(p, int32_t(innerB - innerA), stride, v);
+    if (v != 0) innerRun(line, int32_t(innerA), int32_t(innerB), v);
   }
   if (b == end && end - 1 != first) put(end - 1, coverLast);
 }
+
+// The inner runs of a disc's column spans, kept per column and raised row by
+// row afterwards: the maximum combine does not depend on the order of its
+// writes, and rows are contiguous in memory where columns are not.
+class CColumnRuns {
+ public:
+  // Columns first .. first + n - 1; false when the memory cannot be had.
+  [[nodiscard]] bool reset(int32_t first, int32_t n) {
+    try {
+      from_.assign(size_t(n), 0);
+      to_.assign(size_t(n), 0);
+      value_.assign(size_t(n), 0);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    first_ = first;
+    return true;
+  }
+  void add(int32_t column, int32_t from, int32_t to, uint8_t v) {
+    const size_t i = size_t(column - first_);
+    from_[i] = from;
+    to_[i] = to;
+    value_[i] = v;
+    top_ = std::min(top_, from);
+    bottom_ = std::max(bottom_, to);
+  }
+  void raise(TChannel& ch) const {
+    for (int32_t y = top_; y < bottom_; ++y)
+      ::detail::RaiseColumnsRow8(ch.seek(first_, y), from_.data(), to_.data(), value_.data(),
+                                 int32_t(value_.size()), y);
+  }
+
+ private:
+  std::vector<int32_t> from_, to_;
+  std::vector<uint8_t> value_;
+  int32_t first_ = 0;
+  int32_t top_ = INT32_MAX, bottom_ = INT32_MIN;
+};
 
 template <bool kAlongX, bool kInstalled>
 void FillDisc(TChannel& ch, uint8_t value, Single x, Single y, Single r, Single o) {
@@ -151,14 +191,30 @@ void FillDisc(TChannel& ch, uint8_t value, Single x, Single y, Single r, Single 
   // c: the centre across the spans, p: along them.
   const Single c = kAlongX ? y : x;
   const Single p = kAlongX ? x : y;
+  // Runs along a row are raised at once; runs down a column are gathered and
+  // raised row by row, or one by one when there is no memory for that.
+  CColumnRuns columns;
+  bool gather = false;
+  const auto innerRun = [&](int32_t line, int32_t from, int32_t to, uint8_t v) {
+    if (gather) {
+      columns.add(line, from, to, v);
+      return;
+    }
+    uint8_t* q = SpanPixel<kAlongX>(ch, from, line);
+    const ptrdiff_t stride =
+        kAlongX || to - from == 1 ? 1 : SpanPixel<kAlongX>(ch, from + 1, line) - q;
+    ::detail::RaiseSpan8(q, to - from, stride, v);
+  };
   if (r < 0.5f) {
-    FillSpan<kAlongX, kInstalled>(ch, value, p, r, FloorToInt32(c), o / 2.0f);
+    FillSpan<kAlongX, kInstalled>(ch, value, p, r, FloorToInt32(c), o / 2.0f, innerRun);
     return;
   }
   const int64_t first = FloorToInt32(c - r);
   const int64_t last = int64_t{CeilToInt32(c + r)} - 1;
   const int64_t from = std::max<int64_t>(first, 0);
   const int64_t to = std::min<int64_t>(last, SpanBreadth<kAlongX>(ch) - 1);
+  if (!kAlongX && !kInstalled && to >= from)
+    gather = columns.reset(int32_t(from), int32_t(to - from + 1));
   const Single r2 = r * r;
   for (int64_t k = from; k <= to; ++k) {
     const Single dk = Single(k) - c;
@@ -169,8 +225,9 @@ void FillDisc(TChannel& ch, uint8_t value, Single x, Single y, Single r, Single 
       s = o * (Single(k) + 1.0f - (c - r));
     else if (k == last)
       s = o * ((c + r) - Single(last));
-    FillSpan<kAlongX, kInstalled>(ch, value, p, std::sqrt(q), int32_t(k), s);
+    FillSpan<kAlongX, kInstalled>(ch, value, p, std::sqrt(q), int32_t(k), s, innerRun);
   }
+  if (gather) columns.raise(ch);
 }
 
 // ---- Blur discs
@@ -273,6 +330,14 @@ void detail::RaiseSpan8(uint8_t* p, int32_t n, ptrdiff_t stride, uint8_t v) {
   }
   for (int32_t i = 0; i < n; ++i, p += stride)
     *p = std::max(*p, v);
+}
+
+void detail::RaiseColumnsRow8(uint8_t* row, const int32_t* from, const int32_t* to,
+                              const uint8_t* value, int32_t n, int32_t y) {
+  for (int32_t i = 0; i < n; ++i) {
+    const uint8_t v = y >= from[i] && y < to[i] ? value[i] : 0;
+    row[i] = std::max(row[i], v);
+  }
 }
 
 void DrawSoftCircle(TMTC& image, Cardinal colour, Single x, Single y, Single r, Single opacity) {

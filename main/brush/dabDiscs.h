@@ -98,4 +98,9 @@ namespace detail {
 // The plain-writer span under the maximum combine: each of the n pixels p[i *
 // stride] becomes max(itself, v). The row kernel of FillDiscChannel.
 void RaiseSpan8(uint8_t* p, int32_t n, ptrdiff_t stride, uint8_t v);
+// The same for the inner runs of n neighbouring columns on one row y: row[i]
+// becomes max(itself, value[i]) where from[i] <= y < to[i]. The row kernel of
+// FillDiscChannel2.
+void RaiseColumnsRow8(uint8_t* row, const int32_t* from, const int32_t* to, const uint8_t* value,
+                      int32_t n, int32_t y);
 }  // namespace detail
