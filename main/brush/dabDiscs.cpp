@@ -42,7 +42,8 @@ SDabBox DabBox(Single x, Single y, Single r, int32_t w, int32_t h) {
 
 // The 16.16 distance of pixel (px, py)'s centre from (x, y).
 int32_t CentreDistance(int32_t px, int32_t py, Single x, Single y) {
-  return FixedHypotScaled(FloatToFixed(Single(px) + 0.5f - x), FloatToFixed(Single(py) + 0.5f - y));
+  return ::detail::FixedLength(FloatToFixed(Single(px) + 0.5f - x),
+                               FloatToFixed(Single(py) + 0.5f - y));
 }
 
 // ---- Air-brush dabs
@@ -321,6 +322,25 @@ bool FillBlurDisc(TMTC& pen, const CBlockVMTC& tiles, int32_t radius, Single cx,
 }
 
 }  // namespace
+
+// FixedHypotScaled computes sqrt(a^2 + b^2) in long double, where the square
+// and the sum are exact (a^2 + b^2 < 2^63 needs no more than the 64-bit
+// mantissa), then rounds the correctly rounded root to an integer. An integer
+// n has no root at exactly k + 1/2, and |sqrt(n) - (k + 1/2)| >= 1 / (8k + 8);
+// below 2^29 that is more than the long double's half unit in the last place,
+// so the rounded root rounds to the same integer as the root itself: the
+// integer root s = floor(sqrt(n)), plus one when n - s^2 > s.
+int32_t detail::FixedLength(int32_t a, int32_t b) {
+  constexpr int64_t kExact = int64_t{1} << 28;
+  if (a <= -kExact || a >= kExact || b <= -kExact || b >= kExact) return FixedHypotScaled(a, b);
+  const uint64_t n = uint64_t(int64_t{a} * a) + uint64_t(int64_t{b} * b);
+  uint64_t s = uint64_t(std::sqrt(double(n)));
+  while (s * s > n)
+    --s;
+  while ((s + 1) * (s + 1) <= n)
+    ++s;
+  return int32_t(n - s * s > s ? s + 1 : s);
+}
 
 void detail::RaiseSpan8(uint8_t* p, int32_t n, ptrdiff_t stride, uint8_t v) {
   if (stride == 1) {

@@ -95,6 +95,9 @@ void FillDiscChannel4(TChannel& channel, uint8_t value, Single x, Single y, Sing
                                        Single cx, Single cy, Single size, Single strength);
 
 namespace detail {
+// FixedHypotScaled (a, b), the same value for every argument, by an integer
+// square root where the vector is shorter than 2^12 pixels on both axes.
+[[nodiscard]] int32_t FixedLength(int32_t a, int32_t b);
 // The plain-writer span under the maximum combine: each of the n pixels p[i *
 // stride] becomes max(itself, v). The row kernel of FillDiscChannel.
 void RaiseSpan8(uint8_t* p, int32_t n, ptrdiff_t stride, uint8_t v);

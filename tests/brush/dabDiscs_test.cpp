@@ -185,6 +185,40 @@ TEST_F(DabDiscs, TheSpanRaiseEqualsThePerPixelCombine) {
 // ---------------------------------------------------------------------------
 // Air-brush dabs
 
+TEST(FixedLength, EqualsTheLongDoubleLength) {
+  std::mt19937 gen(11);
+  const int32_t kEdges[] = {0,
+                            1,
+                            -1,
+                            65535,
+                            65536,
+                            32768,
+                            (1 << 28) - 1,
+                            -(1 << 28) + 1,
+                            1 << 28,
+                            INT32_MAX,
+                            INT32_MIN + 1,
+                            46341 << 10};
+  for (const int32_t a : kEdges)
+    for (const int32_t b : kEdges)
+      ASSERT_EQ(::detail::FixedLength(a, b), FixedHypotScaled(a, b)) << a << ", " << b;
+  for (int iteration = 0; iteration < 200000; ++iteration) {
+    const int shift = iteration % 29;  // lengths of every magnitude up to 2^28
+    const int32_t a = int32_t(gen()) >> (3 + shift);
+    const int32_t b = int32_t(gen()) >> (3 + (iteration / 29) % 29);
+    ASSERT_EQ(::detail::FixedLength(a, b), FixedHypotScaled(a, b)) << iteration;
+  }
+  // Near the halves: n = k^2 + k and k^2 + k + 1 for k up to 2^28.
+  for (int64_t k = 1; k < (int64_t{1} << 28); k = k * 3 + 1) {
+    for (int64_t n : {k * k + k, k * k + k + 1}) {
+      const auto a = int32_t(std::sqrt(double(n) / 2));
+      const int64_t rest = n - int64_t{a} * a;
+      const auto b = int32_t(std::sqrt(double(rest)));
+      ASSERT_EQ(::detail::FixedLength(a, b), FixedHypotScaled(a, b)) << a << ", " << b;
+    }
+  }
+}
+
 // The coverage the profile gives at 16.16 distance d.
 Cardinal ProfileCoverage(int64_t d, Single r, Single opacity) {
   const int64_t rFx = FloatToFixed(r);
