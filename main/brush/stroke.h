@@ -19,8 +19,10 @@
 #include "main/raster/colorRec.h"
 #include "main/raster/geomRecords.h"
 
-class TMTC;
+class CBlockVMTC;
 class CPenTC;
+class TChannel;
+class TMTC;
 
 // The dab kind of the old engines.
 enum TDrawMode : uint8_t {
@@ -68,6 +70,18 @@ struct SDrawModeInfo {
 
 // The constant table per draw mode; an out-of-range mode reads the DM_PEN row.
 [[nodiscard]] const SDrawModeInfo& GetDrawModeInfo(TDrawMode mode);
+
+// The blur line dab the oldest engine draws DM_BLUR with (the document's
+// blurBrushLine): (target, layer tiles, box radius, centre x, centre y, size).
+using fptrBlurBrushLine = void (*)(TMTC& dst, const CBlockVMTC& tiles, int32_t radius, Single cx,
+                                   Single cy, Single size);
+
+// What the old engine's line reads of the layer it paints for.
+struct SLineTargetLayer {
+  uint32_t layerMode = 0;                // its blend mode; the eraser paints the mode's background
+  const CBlockVMTC* tiles = nullptr;     // its image, read by the blur
+  fptrBlurBrushLine blurLine = nullptr;  // without it or the tiles DM_BLUR puts nothing
+};
 
 class TStroke {
  public:
@@ -152,6 +166,23 @@ class TStroke {
   void InitBeginStrokeOld(TMTC& image, Single x, Single y, Single pressure, sBGRA background,
                           Single shiftX, Single shiftY);
 
+  // ---- Line drawing of the oldest engine (strokeLine.cpp)
+  // Walks from (x1, y1) at pressure p1 to (x2, y2) at p2 one pixel at a time
+  // along the major axis (x when |dx| > |dy|), trunc(m) + 1 steps for the
+  // major length m (doubled at half length for a thin pen or eraser), and puts
+  // a dab of m_drawMode whenever m_penCount is a multiple of the mode's dab
+  // interval: DM_PEN and DM_BLUR2 into coverage, DM_WC, DM_BLUR and DM_ERASE
+  // into flow with the raster core's version 1.1 puts; the later modes put
+  // nothing. Every step advances m_penCount and m_penProgress, which carry on
+  // into the next segment, as do the watercolour's working colours. The boxes
+  // grow first (MinimumRectUpdate). A pressure is clamped to 0..1 at a dab and
+  // carries on clamped. Nothing at all happens when an argument is not finite
+  // or a position lies beyond kMaxLinePosition, where a step of one pixel no
+  // longer moves a Single.
+  void DrawLine(Single x1, Single y1, Single p1, Single x2, Single y2, Single p2, TMTC& flow,
+                TChannel& coverage, const SLineTargetLayer& layer);
+  static constexpr Single kMaxLinePosition = 16777216.0f;
+
   // ---- Rub pens (positions compared after truncation toward zero)
   void initRubPen(TMTC& image, Single x, Single y, Single pressure, Single radius);
   bool nextSingleRubPen(TMTC& image, Single x, Single y, Single radius);
@@ -201,5 +232,7 @@ class TStroke {
   SWaterColorWork m_wcWork{};
 
  private:
+  void putLineDab(Single cx, Single cy, Single p, bool alongX, TMTC& flow, TChannel& coverage,
+                  const SLineTargetLayer& layer, Cardinal background);
   void captureTip(int32_t buffer, TMTC& image, Single x, Single y, Single radius);
 };

@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "main/brush/blurDisc.h"
+#include "main/brush/dabDiscs.h"
 #include "main/raster/fixedPoint.h"
 #include "main/raster/numericSafe.h"
 #include "main/raster/pixelMix.h"

@@ -10,14 +10,12 @@
 
 #include "main/raster/fixedPoint.h"
 #include "main/raster/pixelMix.h"
+#include "support/blurDabReference.h"
 
 namespace {
 
-struct SPut {
-  int32_t x, y;
-  Cardinal colour, coverage;
-  bool operator==(const SPut&) const = default;
-};
+using SPut = testsupport::SPixelPut;
+using testsupport::ReferenceBlurDab;
 
 std::vector<SPut> gPuts;
 
@@ -53,51 +51,6 @@ class BlurDab : public ::testing::Test {
   fptrImagePixelPut previous_;
 };
 
-// The dab computed directly: every inside pixel's whole box summed again.
-std::vector<SPut> ReferenceDab(const CBlockVMTC& tiles, const TMTC& pen, int32_t radius, Single cx,
-                               Single cy, Single size, Single strength, bool alphaWeighted) {
-  std::vector<SPut> out;
-  const int32_t r = std::max(radius, 1);
-  const int64_t area = int64_t(2 * r + 1) * (2 * r + 1);
-  const int32_t sizeFx = FloatToFixed(size);
-  const Cardinal opacity = Cardinal(std::clamp(int32_t(strength * 255.0f), 0, 255));
-  const int32_t x0 = std::max(0, int32_t(std::floor(cx - size)));
-  const int32_t y0 = std::max(0, int32_t(std::floor(cy - size)));
-  const int32_t x1 = std::min(pen.Width(), int32_t(std::ceil(cx + size)));
-  const int32_t y1 = std::min(pen.Height(), int32_t(std::ceil(cy + size)));
-  for (int32_t y = y0; y < y1; ++y) {
-    for (int32_t x = x0; x < x1; ++x) {
-      const int32_t d = FixedHypotScaled(FloatToFixed(Single(x) + 0.5f - cx),
-                                         FloatToFixed(Single(y) + 0.5f - cy));
-      if (d >= sizeFx) continue;
-      int64_t s[4] = {0, 0, 0, 0};
-      for (int32_t j = y - r; j <= y + r; ++j)
-        for (int32_t i = x - r; i <= x + r; ++i) {
-          const Cardinal c = tiles.PixelGet(i, j);
-          const Cardinal a = c >> 24;
-          for (int k = 0; k < 3; ++k) {
-            const Cardinal v = (c >> (8 * k)) & 0xFFu;
-            s[k] += alphaWeighted ? v * a / 255 : v;
-          }
-          s[3] += a;
-        }
-      Cardinal colour = 0;
-      if (alphaWeighted) {
-        if (s[3] == 0) continue;
-        for (int k = 0; k < 3; ++k)
-          colour |= Cardinal(s[k] * 255 / s[3]) << (8 * k);
-        colour |= Cardinal(s[3] / area) << 24;
-      } else {
-        for (int k = 0; k < 3; ++k)
-          colour |= Cardinal(s[k] / area) << (8 * k);
-      }
-      const Cardinal falloff = Cardinal(255 - int64_t(d) * 255 / sizeFx);
-      out.push_back(SPut{x, y, colour, MulDiv255(falloff, opacity)});
-    }
-  }
-  return out;
-}
-
 struct DabCase {
   const char* name;
   int32_t radius;
@@ -117,7 +70,8 @@ TEST_P(BlurDabCases, SlidingColumnsEqualTheDirectSums) {
                              ? blurBrushDab(pen, tiles, c.radius, c.cx, c.cy, c.size, c.strength)
                              : blurBrushDab2(pen, tiles, c.radius, c.cx, c.cy, c.size, c.strength);
       EXPECT_TRUE(drawn);
-      EXPECT_EQ(gPuts, ReferenceDab(tiles, pen, c.radius, c.cx, c.cy, c.size, c.strength, weighted))
+      EXPECT_EQ(gPuts,
+                ReferenceBlurDab(tiles, pen, c.radius, c.cx, c.cy, c.size, c.strength, weighted))
           << (weighted ? "alpha-weighted" : "plain");
     }
   }
@@ -171,12 +125,22 @@ TEST_F(BlurDab, ADiscBesideThePenOrNotFiniteDrawsNothing) {
   EXPECT_TRUE(gPuts.empty());
 }
 
-TEST_F(BlurDab, ABoxTooWideForItsColumnsFallsBackToTheDiscNotBuiltYet) {
-  // 2^20 + 1 columns would be needed: the brush engine's disc draws instead,
-  // and it is not built.
-  EXPECT_FALSE(blurBrushDab(pen, tiles, 1 << 19, 10.0f, 10.0f, 3.0f, 1.0f));
-  EXPECT_FALSE(blurBrushDab2(pen, tiles, 1 << 19, 10.0f, 10.0f, 3.0f, 1.0f));
-  EXPECT_TRUE(gPuts.empty());
+TEST_F(BlurDab, ABoxTooWideForItsColumnsFallsBackToTheBrushEnginesDisc) {
+  // 2^20 + 1 columns would be needed: the brush engine's disc draws instead.
+  ASSERT_TRUE(tiles.PixelFill(0xFF406080u));
+  for (const bool weighted : {true, false}) {
+    gPuts.clear();
+    EXPECT_TRUE(weighted ? blurBrushDab(pen, tiles, 1 << 19, 10.0f, 10.0f, 3.0f, 1.0f)
+                         : blurBrushDab2(pen, tiles, 1 << 19, 10.0f, 10.0f, 3.0f, 1.0f));
+    // A uniform layer blurs to itself; the falloff is the dab's own.
+    ASSERT_EQ(gPuts.size(), 32u);
+    for (const SPut& p : gPuts) {
+      EXPECT_EQ(p.colour, weighted ? 0xFF406080u : 0x00406080u);
+      const int32_t d = FixedHypotScaled(FloatToFixed(Single(p.x) + 0.5f - 10.0f),
+                                         FloatToFixed(Single(p.y) + 0.5f - 10.0f));
+      EXPECT_EQ(p.coverage, Cardinal(255 - int64_t(d) * 255 / FloatToFixed(3.0f)));
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
