@@ -314,20 +314,25 @@ TEST_F(PenRender4, WaterColourPicksUpTheCanvas) {
   EXPECT_EQ(ren.getRenderParam().pres, 22937);
 }
 
-// The carry image of the rub pen is not captured yet (penTC.h), so neither rub
-// mode finds a patch to paint with.
-TEST_F(PenRender4, RubModesNotBuiltYetDrawNothingWithoutACarryImage) {
+// Both rub modes carry the colour under the tip's start along: a dab that
+// starts on black and moves onto white darkens the white.
+TEST_F(PenRender4, RubModesDragColourAcrossAnEdge) {
   TStroke stroke(0);
   CPenRender ren(&stroke, true);
   for (const ePenRenderMode mode : {PRMODE_RubSingle, PRMODE_RubDouble}) {
+    SCOPED_TRACE(int(mode));
     SPenRenderAttr attr{};
     attr.renderMode = mode;
     ren.changeRenderAttr(attr, 0);
-    TMTC tc(16, 16);
-    tc.PixelFill(0xFF808080);
-    ren.startRender(&tc, 8, 8, 1, 0);
-    EXPECT_FALSE(ren.render(tc, {9.0f, 8.0f, 1.0f}, 3.0f, 0));
-    EXPECT_EQ(tc.getColor(8, 8), 0xFF808080u);
+    TMTC tc(24, 16);
+    tc.PixelFill(0xFFFFFFFF);
+    for (int32_t y = 0; y < 16; ++y)
+      for (int32_t x = 0; x < 10; ++x) tc.pixelAt(x, y)->all = 0xFF000000;
+    ren.startRender(&tc, 7, 8, 1, 0);
+    EXPECT_TRUE(ren.render(tc, {11.0f, 8.0f, 1.0f}, 3.0f, 0));
+    sBGRA px;
+    px.all = tc.getColor(11, 8);
+    EXPECT_LT(px.R, 255);
   }
 }
 
