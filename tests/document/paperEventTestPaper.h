@@ -45,7 +45,10 @@ struct SEventPaper {
   // Paints a box of the layer in a colour and refreshes its reduced levels.
   void Paint(int32_t AIndex, sBox ABox, Cardinal AColor) {
     CLayerData& layer = Layer(AIndex);
-    ASSERT_TRUE(layer.Image()->fillImage(ABox, AColor));
+    sBox box = ABox;
+    ASSERT_TRUE(layer.Image()->fillImage(box, AColor));
+    box = ABox;
+    ASSERT_TRUE(layer.Image()->setAlpha(box, uint8_t(AColor >> 24)));
     layer.updateMipmapCaches();
   }
   bool Undo1() {
