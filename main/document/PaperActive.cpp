@@ -76,7 +76,8 @@ bool TPaper::EventLayerActive(TFlowImage* AFlow, int32_t AIndex) {
     }
   }
   layerMngr->setCurIndex(AIndex);
-  if (TStroke* stroke = getActiveStroke()) (void)stroke->switchMaskProtection(layer->MaskProtected(), true);
+  if (TStroke* stroke = getActiveStroke())
+    (void)stroke->switchMaskProtection(layer->MaskProtected(), true);
   deselectLayersExceptActive();
   if (AFlow != nullptr) (void)SetFlow(*AFlow, AIndex, true);
   return true;
@@ -94,7 +95,9 @@ int32_t TPaper::getTopLevelLayerIndex(int32_t x, int32_t y) const {
   int32_t found = -1;
   int32_t i = 0;
   // Passing over a layer or set passes over its clipping members too.
-  const auto skipWithMembers = [&](int32_t ALast) { return ALast + 1 + layers.countClipMember(ALast); };
+  const auto skipWithMembers = [&](int32_t ALast) {
+    return ALast + 1 + layers.countClipMember(ALast);
+  };
   while (i < n) {
     const CLayerData& layer = *layers.getLayer(i);
     const bool shown = layer.Visible() && layer.Opacity() > 0;
@@ -111,8 +114,8 @@ int32_t TPaper::getTopLevelLayerIndex(int32_t x, int32_t y) const {
         const CBlockVMTC* image = layer.Image();
         const int32_t lx = x + layer.viewPos.x;
         const int32_t ly = y + layer.viewPos.y;
-        const bool inside = image != nullptr && lx >= 0 && ly >= 0 && lx < image->Width() &&
-                            ly < image->Height();
+        const bool inside =
+            image != nullptr && lx >= 0 && ly >= 0 && lx < image->Width() && ly < image->Height();
         if (!shown || !inside || (image->getColor(lx, ly) >> 24) == 0) {
           i = skipWithMembers(i);
         } else {
@@ -274,8 +277,8 @@ bool TPaper::EventMultipleLayersMaskProtect(const std::vector<int32_t>& AIndexLi
       (void)eventMngr->pushEventLayersCmd(MakeBasicState(), kCmdLayersMaskProtect, ActiveLayer(),
                                           IndexList16(AIndexList), ALock ? 1 : 0);
     result = KeepHistoryInStep(pushUndo(TUndoObject::block(std::move(before)),
-                                        udcnComplexMaskprotect, ActiveLayer(), ALock ? 1 : 0, 0,
-                                        0, sBox{0, 0, 0, 0}, TUndoObject()));
+                                        udcnComplexMaskprotect, ActiveLayer(), ALock ? 1 : 0, 0, 0,
+                                        sBox{0, 0, 0, 0}, TUndoObject()));
   }
   for (int32_t i : AIndexList) {
     CLayerData* layer = getLayerData(i);
@@ -312,8 +315,8 @@ bool TPaper::EventMultipleLayersClipping(const std::vector<int32_t>& AIndexList,
       (void)eventMngr->pushEventLayersCmd(MakeBasicState(), kCmdLayersClipping, ActiveLayer(),
                                           IndexList16(AIndexList), AClip ? 1 : 0);
     (void)KeepHistoryInStep(pushUndo(TUndoObject::block(std::move(before)),
-                                     udcnComplexClippingLayers, ActiveLayer(), AClip ? 1 : 0, 0,
-                                     0, RectToBox(FLastUpdateRect), TUndoObject()));
+                                     udcnComplexClippingLayers, ActiveLayer(), AClip ? 1 : 0, 0, 0,
+                                     RectToBox(FLastUpdateRect), TUndoObject()));
   }
   return true;
 }
@@ -432,16 +435,14 @@ bool TPaper::eventLayersetCreateFromSelectedLayers(int32_t AIndex, TLayerMode AM
   bool result = true;
   if (ARecord) {
     if (eventMngr != nullptr)
-      (void)eventMngr->pushEventLayersetCreateFromLayers(MakeBasicState(), AIndex, uint8_t(AMode),
-                                                         Utf8ToUtf16(ACaption),
-                                                         IndexList16(AIndexList));
+      (void)eventMngr->pushEventLayersetCreateFromLayers(
+          MakeBasicState(), AIndex, uint8_t(AMode), Utf8ToUtf16(ACaption), IndexList16(AIndexList));
     auto markers = std::make_unique<TUndoLayerList>();
     markers->addReference(beginMarker);
     markers->addReference(endMarker);
-    result = KeepHistoryInStep(pushUndo(TUndoObject(std::move(snapshot)),
-                                        udcnComplexAddLayersetFromSelectedLayers, activeIndex,
-                                        activeNow, 0, 0, RectToBox(rect),
-                                        TUndoObject(std::move(markers))));
+    result = KeepHistoryInStep(
+        pushUndo(TUndoObject(std::move(snapshot)), udcnComplexAddLayersetFromSelectedLayers,
+                 activeIndex, activeNow, 0, 0, RectToBox(rect), TUndoObject(std::move(markers))));
   }
   (void)EventLayerActive(FFlowImage.get(), activeNow >= 0 ? activeNow : layers.indexOf(&endMarker));
   for (const CLayerData* moved : movedSelected)
@@ -475,9 +476,9 @@ bool TPaper::eventLayersetDelete(int32_t AEndIndex, bool ARecord) {
       list->addOwned(std::move(layer));
     if (CEventMngr* recorder = ActiveRecorder(*this))
       (void)recorder->pushEventLayersetDelete(state, AEndIndex);
-    result = KeepHistoryInStep(pushUndo(TUndoObject(std::move(list)), udcnComplexDeleteLayerset,
-                                        begin, AEndIndex, newActive, endID, RectToBox(rect),
-                                        TUndoObject()));
+    result =
+        KeepHistoryInStep(pushUndo(TUndoObject(std::move(list)), udcnComplexDeleteLayerset, begin,
+                                   AEndIndex, newActive, endID, RectToBox(rect), TUndoObject()));
   } else if (!layerMngr->DeleteLayerSet(AEndIndex)) {
     return false;
   }
@@ -508,9 +509,9 @@ bool TPaper::eventLayersetInsert(int32_t ASrc, int32_t ADst, bool ARecord) {
     if (CEventMngr* recorder = ActiveRecorder(*this))
       (void)recorder->pushEventLayersetInsert(state, ASrc, ADst);
     // The record finds the set again by its begin marker.
-    result = KeepHistoryInStep(pushUndo(TUndoObject(), udcnComplexInsertLayerset, ASrc, ADst,
-                                        beginMarker.getUniqueID(), p3, RectToBox(rect),
-                                        TUndoObject()));
+    result =
+        KeepHistoryInStep(pushUndo(TUndoObject(), udcnComplexInsertLayerset, ASrc, ADst,
+                                   beginMarker.getUniqueID(), p3, RectToBox(rect), TUndoObject()));
   }
   (void)EventLayerActive(FFlowImage.get(), endNow);
   return result;
@@ -580,7 +581,8 @@ bool TPaper::eventLayersetMerge(int32_t AEndIndex, uint32_t AVersion, bool AReco
   sRect rect{{{0, 0, 0, 0}}};
   sRect r;
   if (LayerRect(layers, AEndIndex, r)) UniteRect(rect, r);
-  if (layers.getLayer(AEndIndex)->Mode() == LM_PASSTHROUGH) AddClippedAbove(layers, AEndIndex, rect);
+  if (layers.getLayer(AEndIndex)->Mode() == LM_PASSTHROUGH)
+    AddClippedAbove(layers, AEndIndex, rect);
   FLastUpdateRect = rect;
   const int32_t mergedID = merged->getUniqueID();
   bool result = true;
@@ -592,9 +594,9 @@ bool TPaper::eventLayersetMerge(int32_t AEndIndex, uint32_t AVersion, bool AReco
       list->addOwned(layers.popAt(i));
     (void)layers.insertAt(begin, std::move(merged));
     layers.renumberIndex();
-    result = KeepHistoryInStep(pushUndo(TUndoObject(std::move(list)), udcnComplexMergeLayerset,
-                                        begin, mergedID, begin, AEndIndex, RectToBox(rect),
-                                        TUndoObject()));
+    result =
+        KeepHistoryInStep(pushUndo(TUndoObject(std::move(list)), udcnComplexMergeLayerset, begin,
+                                   mergedID, begin, AEndIndex, RectToBox(rect), TUndoObject()));
     if (CEventMngr* recorder = ActiveRecorder(*this))
       result = recorder->pushEventLayersetMerge(state, AEndIndex, AVersion) && result;
   } else {

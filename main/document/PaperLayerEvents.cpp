@@ -30,8 +30,7 @@ constexpr uint8_t kCmdLayerCopy = 3;
 constexpr uint8_t kCmdLayerMove = 4;
 
 bool IsRasterOrText(const CLayerData* ALayer) {
-  return ALayer != nullptr &&
-         (ALayer->LayerType() == ltRaster || ALayer->LayerType() == ltText);
+  return ALayer != nullptr && (ALayer->LayerType() == ltRaster || ALayer->LayerType() == ltText);
 }
 
 SEvLayerAttr LayerAttrOf(const CLayerData& ALayer, int32_t AIndex) {
@@ -139,8 +138,8 @@ bool TPaper::eventLayerAdd(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, in
     if (eventMngr != nullptr)
       (void)eventMngr->pushEventLayerCreate(state, AIndex, AWidth, AHeight, uint8_t(AMode),
                                             AOpacity, AVisible, false);
-    (void)KeepHistoryInStep(pushUndo(TUndoObject(), udcnComplexAddLayer, index,
-                                     layer.getUniqueID(), active, activeID, TUndoObject()));
+    (void)KeepHistoryInStep(pushUndo(TUndoObject(), udcnComplexAddLayer, index, layer.getUniqueID(),
+                                     active, activeID, TUndoObject()));
   }
   (void)EventLayerActive(AFlow, index);
   if (CBlockVMTC* image = layer.Image()) (void)image->clearImage(layer.Mode());
@@ -179,8 +178,8 @@ bool TPaper::eventLayerAddEx(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, 
       (void)eventMngr->pushEventLayerCreateEx(state, AIndex, AWidth, AHeight, uint8_t(AMode),
                                               AOpacity, AColor, Utf8ToUtf16(ATitle), AVisible,
                                               false);
-    (void)KeepHistoryInStep(pushUndo(TUndoObject(), udcnComplexAddLayer, index,
-                                     layer.getUniqueID(), active, activeID, TUndoObject()));
+    (void)KeepHistoryInStep(pushUndo(TUndoObject(), udcnComplexAddLayer, index, layer.getUniqueID(),
+                                     active, activeID, TUndoObject()));
   }
   (void)EventLayerActive(AFlow, index);
   FLastUpdateRect = sRect{{{0, 0, m_paperSize.x, m_paperSize.y}}};
@@ -203,8 +202,8 @@ bool TPaper::EventLayerDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
     if (eventMngr != nullptr)
       (void)eventMngr->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, kCmdLayerDelete);
     TUndoObject taken(layerMngr->removeAt(AIndex));
-    (void)KeepHistoryInStep(pushUndo(std::move(taken), udcnComplexDelLayer, AIndex, id, activeID,
-                                     0, RectToBox(rect), TUndoObject()));
+    (void)KeepHistoryInStep(pushUndo(std::move(taken), udcnComplexDelLayer, AIndex, id, activeID, 0,
+                                     RectToBox(rect), TUndoObject()));
   } else {
     (void)layerMngr->deleteLayer(AIndex);
   }
@@ -248,7 +247,8 @@ bool TPaper::eventLayerCopy(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
       index = -1;
     }
   } catch (const std::bad_alloc&) {
-    if (layerMngr->chkIndex(index) && getLayerData(index) != source) (void)layerMngr->deleteLayer(index);
+    if (layerMngr->chkIndex(index) && getLayerData(index) != source)
+      (void)layerMngr->deleteLayer(index);
     index = -1;
   }
   if (!layerMngr->chkIndex(index)) return FailLayerShortOfMemory(ARecord);
@@ -328,8 +328,8 @@ bool TPaper::eventLayerMaskProtected(int32_t AIndex, int32_t AValue, bool ARecor
   return true;
 }
 
-bool TPaper::eventLayerProperty(int32_t AIndex, const TLayerOptionValue& AProperty,
-                                uint32_t ABits, bool ARecord) {
+bool TPaper::eventLayerProperty(int32_t AIndex, const TLayerOptionValue& AProperty, uint32_t ABits,
+                                bool ARecord) {
   CLayerData* layer = getLayerData(AIndex);
   if (layer == nullptr) return false;
   if ((ABits & kLayerPropertyMode) != 0 && AProperty.LayerMode >= LM_MAX_NUM) return false;

@@ -129,11 +129,10 @@ TEST(PaperActive, CanLayerDeleteCountsASelectedSetWithBothMarkers) {
     std::vector<int32_t> selected;
     bool can;
   } const cases[] = {
-      {.selected = {4}, .can = true},           // 4 of 5
-      {.selected = {4, 0}, .can = false},       // all
-      {.selected = {4, 2, 3}, .can = true},     // members counted once
-      {.selected = {0, 2, 3}, .can = true},
-      {.selected = {}, .can = true},
+      {.selected = {4}, .can = true},        // 4 of 5
+      {.selected = {4, 0}, .can = false},    // all
+      {.selected = {4, 2, 3}, .can = true},  // members counted once
+      {.selected = {0, 2, 3}, .can = true}, {.selected = {}, .can = true},
   };
   for (const auto& c : cases) {
     p.FSelectedLayerIndexList = c.selected;
@@ -201,8 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         SSetEventCase{"Duplicate",
                       [](TPaper& p) { return p.eventLayersetDuplicate(3, false, true); },
                       "L0 | < | L1 | Set> | < | L1 | Set> | L2"},
-        SSetEventCase{"Merge",
-                      [](TPaper& p) { return p.eventLayersetMerge(3, 0x60000, true); },
+        SSetEventCase{"Merge", [](TPaper& p) { return p.eventLayersetMerge(3, 0x60000, true); },
                       "L0 | Set | L2"},
         SSetEventCase{"Delete",
                       [](TPaper& p) {
@@ -249,7 +247,8 @@ TEST(PaperActive, TopLevelLayerIsTheTopmostPaintedVisibleRasterLayer) {
   SEventPaper f(64, 64);
   TPaper& p = f.paper;
   Stack(f, 4);
-  for (int32_t i = 0; i < 4; ++i) ASSERT_TRUE(f.Layer(i).Image()->setAlphaAll(0));
+  for (int32_t i = 0; i < 4; ++i)
+    ASSERT_TRUE(f.Layer(i).Image()->setAlphaAll(0));
   f.Paint(0, sBox{0, 0, 64, 64}, kRed);
   f.Paint(1, sBox{0, 0, 32, 32}, kRed);
   f.Paint(2, sBox{0, 0, 16, 16}, kRed);
@@ -260,7 +259,7 @@ TEST(PaperActive, TopLevelLayerIsTheTopmostPaintedVisibleRasterLayer) {
   struct {
     int32_t x, y, index;
   } const cases[] = {
-      {.x = 4, .y = 4, .index = 1},    // 2 hidden, 3 clipped to it
+      {.x = 4, .y = 4, .index = 1},  // 2 hidden, 3 clipped to it
       {.x = 20, .y = 20, .index = 1},
       {.x = 40, .y = 40, .index = 0},
       {.x = 70, .y = 4, .index = -1},  // outside every layer

@@ -111,8 +111,8 @@ void EditSequence(SEventPaper& f, bool ARecord) {
   TPaper& p = f.paper;
   ASSERT_TRUE(p.eventLayerAdd(f.Flow(), LM_STD, ARecord));
   ASSERT_TRUE(p.eventLayerName(f.Flow(), 1, "Ink", ARecord));
-  ASSERT_TRUE(p.eventLayerProperty(1, Options(u"", LM_STD, 128), TPaper::kLayerPropertyOpacity,
-                                   ARecord));
+  ASSERT_TRUE(
+      p.eventLayerProperty(1, Options(u"", LM_STD, 128), TPaper::kLayerPropertyOpacity, ARecord));
   ASSERT_TRUE(p.eventLayerMaskProtected(1, 1, ARecord));
   ASSERT_TRUE(p.eventLayerAdd(f.Flow(), LM_MUL, ARecord));
   p.selectLayer(1);
@@ -147,8 +147,8 @@ TEST(PaperLayerEvents, RecordedEditsUndoToTheOriginalStackAndRedoAgain) {
   steps.back() = Picture(p);
   edit([&] { ASSERT_TRUE(p.eventLayerName(f.Flow(), 1, "Ink", true)); });
   edit([&] {
-    ASSERT_TRUE(p.eventLayerProperty(1, Options(u"", LM_STD, 128), TPaper::kLayerPropertyOpacity,
-                                     true));
+    ASSERT_TRUE(
+        p.eventLayerProperty(1, Options(u"", LM_STD, 128), TPaper::kLayerPropertyOpacity, true));
   });
   edit([&] { ASSERT_TRUE(p.eventLayerMaskProtected(1, 1, true)); });
   edit([&] { ASSERT_TRUE(p.eventLayerAdd(f.Flow(), LM_MUL, true)); });
@@ -164,14 +164,13 @@ TEST(PaperLayerEvents, RecordedEditsUndoToTheOriginalStackAndRedoAgain) {
   EXPECT_EQ(Titles(p), "レイヤー1");
 
   // Each event after the target state it depends on, but the properties.
-  const std::vector<std::string> expected = {
-      "0,8", "4,0",    // add
-      "0,8", "4,26",   // rename
-      "4,160",         // properties (opacity)
-      "0,8", "4,20",   // transparency lock
-      "0,8", "4,0",    // add
-      "0,8", "7,16",   // set from the selected layers
-      "0,8", "7,3"};   // set deleted
+  const std::vector<std::string> expected = {"0,8",   "4,0",   // add
+                                             "0,8",   "4,26",  // rename
+                                             "4,160",          // properties (opacity)
+                                             "0,8",   "4,20",  // transparency lock
+                                             "0,8",   "4,0",   // add
+                                             "0,8",   "7,16",  // set from the selected layers
+                                             "0,8",   "7,3"};  // set deleted
   EXPECT_EQ(f.KindsSince(from), expected);
 
   for (size_t k = steps.size() - 1; k > 0; --k) {
@@ -233,10 +232,10 @@ TEST(PaperLayerEvents, PropertiesWriteOnePacketWithoutStatesAndUndoRestoresThem)
   ASSERT_TRUE(p.eventLayerAdd(f.Flow(), LM_STD, true));
   const CLayerData* layer = &f.Layer(1);
   const uint32_t from = f.Mark();
-  ASSERT_TRUE(p.eventLayerProperty(1, Options(u"Ink", LM_MUL, 128),
-                                   TPaper::kLayerPropertyName | TPaper::kLayerPropertyMode |
-                                       TPaper::kLayerPropertyOpacity,
-                                   true));
+  ASSERT_TRUE(p.eventLayerProperty(
+      1, Options(u"Ink", LM_MUL, 128),
+      TPaper::kLayerPropertyName | TPaper::kLayerPropertyMode | TPaper::kLayerPropertyOpacity,
+      true));
   EXPECT_EQ(HexSince(f, from),
             (std::vector<std::string>{"4,160: " + Norm("04 A0 01 00 07 00 00 00 80 00 00 00 00 "
                                                        "00 00 00 00 00 00 00 08 00 00 00 49 00 "
@@ -406,15 +405,15 @@ TEST_P(LayerThatCannotBeMade, RecordsNothingWarnsAndClearsTheHistory) {
 INSTANTIATE_TEST_SUITE_P(
     PaperLayerEvents, LayerThatCannotBeMade,
     ::testing::Values(
-        SFailureCase{"Add",
-                     [](SEventPaper& f, bool r) { return f.paper.eventLayerAdd(f.Flow(), LM_STD, r); }},
+        SFailureCase{"Add", [](SEventPaper& f,
+                               bool r) { return f.paper.eventLayerAdd(f.Flow(), LM_STD, r); }},
         SFailureCase{"AddEx",
                      [](SEventPaper& f, bool r) {
                        return f.paper.eventLayerAddEx(f.Flow(), 1, 640, 480, LM_STD, 255,
                                                       0xFF00FF00u, "Green", true, r);
                      }},
-        SFailureCase{"Copy",
-                     [](SEventPaper& f, bool r) { return f.paper.eventLayerCopy(f.Flow(), 0, r); }}),
+        SFailureCase{
+            "Copy", [](SEventPaper& f, bool r) { return f.paper.eventLayerCopy(f.Flow(), 0, r); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PaperLayerEvents, CopyWhosePixelsCannotBeCopiedLeavesNoHalfLayer) {

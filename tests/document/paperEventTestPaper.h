@@ -24,8 +24,7 @@ namespace testsupport {
 struct SEventPaper {
   explicit SEventPaper(int32_t AWidth = 640, int32_t AHeight = 480) {
     paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
-    paper.undoMngrEx =
-        std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 64, 64, 32);
+    paper.undoMngrEx = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 64, 64, 32);
     paper.undoMngrEx->setHandler(&paper.FUndoHandler);
     paper.eventMngr = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
     EXPECT_TRUE(paper.eventMngr->startRecording(nullptr, nullptr, 98, 98));
@@ -88,8 +87,9 @@ inline SStackPicture Picture(TPaper& APaper) {
   SStackPicture p;
   for (int32_t i = 0; i < APaper.getLayerCount(); ++i) {
     const CLayerData& L = *APaper.getLayerData(i);
-    SLayerPicture l{&L, L.getUniqueID(), L.Caption(), int32_t(L.LayerType()), int32_t(L.Mode()),
-                    L.Opacity(), L.Visible(), {}};
+    SLayerPicture l{
+        &L,          L.getUniqueID(), L.Caption(), int32_t(L.LayerType()), int32_t(L.Mode()),
+        L.Opacity(), L.Visible(),     {}};
     if (const CBlockVMTC* img = L.Image()) {
       l.pixels.reserve(size_t(img->Width()) * size_t(img->Height()));
       for (int32_t y = 0; y < img->Height(); ++y)
