@@ -693,6 +693,10 @@ class TPaper {
   // A layer that could not be made, copied or moved: while recording the
   // warning and the whole history cleared; false.
   bool FailLayerShortOfMemory(bool ARecord);
+  // CreateLayer with the default caption and the old-style group level of
+  // its place; -1, the stack unchanged, when it cannot be made.
+  int32_t CreateNamedLayer(int32_t AIndex, int32_t AWidth, int32_t AHeight, TLayerMode AMode,
+                           uint8_t AOpacity, bool AVisible);
 
  public:
   // ---- end of Layer events

@@ -17,7 +17,6 @@
 #include "main/events/eventState.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
-#include "platform/system/bugCheck.h"
 
 using namespace detail::layerEvents;
 

@@ -45,6 +45,11 @@ SEvLayerAttr LayerAttrOf(const CLayerData& ALayer, int32_t AIndex) {
   return attr;
 }
 
+int32_t ActiveLayerID(const TPaper& APaper) {
+  const CLayerData* active = APaper.getActiveLayerData();
+  return active != nullptr ? active->getUniqueID() : 0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -108,6 +113,20 @@ bool TPaper::FailLayerShortOfMemory(bool ARecord) {
 // ---------------------------------------------------------------------------
 // Adding
 
+int32_t TPaper::CreateNamedLayer(int32_t AIndex, int32_t AWidth, int32_t AHeight, TLayerMode AMode,
+                                 uint8_t AOpacity, bool AVisible) {
+  int32_t index = -1;
+  try {
+    index = CreateLayer(AIndex, AWidth, AHeight, AMode, AOpacity, AVisible);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  if (!layerMngr->chkIndex(index)) return -1;
+  (void)layerMngr->setDefaultCaption(index, 1);
+  (void)chgGroupLevelOnInsertLayer(index);
+  return index;
+}
+
 bool TPaper::eventLayerAdd(TFlowImage* AFlow, TLayerMode AMode, bool ARecord) {
   const int32_t active = ActiveLayer();
   const CLayerData* layer = getLayerData(active);
@@ -122,17 +141,9 @@ bool TPaper::eventLayerAdd(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, in
   // The packet carries the states from before the change.
   const SEvBasicState state = MakeBasicState();
   const int32_t active = ActiveLayer();
-  const CLayerData* activeLayer = getActiveLayerData();
-  const int32_t activeID = activeLayer != nullptr ? activeLayer->getUniqueID() : 0;
-  int32_t index = -1;
-  try {
-    index = CreateLayer(AIndex, AWidth, AHeight, AMode, AOpacity, AVisible);
-  } catch (const std::bad_alloc&) {
-    index = -1;
-  }
-  if (!layerMngr->chkIndex(index)) return FailLayerShortOfMemory(ARecord);
-  (void)layerMngr->setDefaultCaption(index, 1);
-  (void)chgGroupLevelOnInsertLayer(index);
+  const int32_t activeID = ActiveLayerID(*this);
+  const int32_t index = CreateNamedLayer(AIndex, AWidth, AHeight, AMode, AOpacity, AVisible);
+  if (index < 0) return FailLayerShortOfMemory(ARecord);
   CLayerData& layer = *getLayerData(index);
   if (ARecord) {
     if (eventMngr != nullptr)
@@ -153,17 +164,9 @@ bool TPaper::eventLayerAddEx(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, 
   if (!CanLayerAdd(int32_t(AMode)) || AIndex < 0) return false;
   const SEvBasicState state = MakeBasicState();
   const int32_t active = ActiveLayer();
-  const CLayerData* activeLayer = getActiveLayerData();
-  const int32_t activeID = activeLayer != nullptr ? activeLayer->getUniqueID() : 0;
-  int32_t index = -1;
-  try {
-    index = CreateLayer(AIndex, AWidth, AHeight, AMode, AOpacity, AVisible);
-  } catch (const std::bad_alloc&) {
-    index = -1;
-  }
-  if (!layerMngr->chkIndex(index)) return FailLayerShortOfMemory(ARecord);
-  (void)layerMngr->setDefaultCaption(index, 1);
-  (void)chgGroupLevelOnInsertLayer(index);
+  const int32_t activeID = ActiveLayerID(*this);
+  const int32_t index = CreateNamedLayer(AIndex, AWidth, AHeight, AMode, AOpacity, AVisible);
+  if (index < 0) return FailLayerShortOfMemory(ARecord);
   CLayerData& layer = *getLayerData(index);
   if (!ATitle.empty()) layer.SetCaption(ATitle);
   if (CBlockVMTC* image = layer.Image()) {
@@ -196,8 +199,7 @@ bool TPaper::EventLayerDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
   AddLayerAndClipMembers(*layerMngr, AIndex, rect);
   FLastUpdateRect = rect;
   if (ARecord) {
-    const CLayerData* active = getActiveLayerData();
-    const int32_t activeID = active != nullptr ? active->getUniqueID() : 0;
+    const int32_t activeID = ActiveLayerID(*this);
     const int32_t id = layer->getUniqueID();
     if (eventMngr != nullptr)
       (void)eventMngr->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, kCmdLayerDelete);

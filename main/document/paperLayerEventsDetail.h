@@ -12,7 +12,6 @@
 
 class CLayerData;
 class CLayerMngr;
-struct SEvLayerAttr;
 
 namespace detail::layerEvents {
 
