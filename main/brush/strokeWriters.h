@@ -40,14 +40,15 @@ using fptrPixelWriter8 = void (*)(uint8_t* pixel, int32_t x, int32_t y, uint8_t 
 using fptrPixelWriter32 = void (*)(psBGRA pixel, int32_t x, int32_t y, Cardinal colour,
                                    Cardinal coverage);
 
-// What the writers read of a document and of the window that shows it; tests
-// implement it over small fixtures. Every answer is read when the context is
-// refreshed (each SetPixelWriterWindow and SelectStrokePixelWriters), except
-// calcGradColor, which the gradation writers ask for every pixel.
+// What the writers read of a document and of the window that shows it; the
+// document implements it (TPaperPixelWriterDocument), tests over small
+// fixtures too. Every answer is read when the context is refreshed (each
+// SetPixelWriterWindow and SelectStrokePixelWriters), except calcGradColor,
+// which the gradation writers ask for every pixel.
 //
-// NOT BUILT YET: the document window that implements this over its document
-// (with its active mask adapted to ICoverageMask); no window is ever set, so
-// every thread's writers run without a window: no tone collection, no mask.
+// NOT BUILT YET: the document window that sets its document's view as the
+// writers' window while it paints; no window is ever set, so every thread's
+// writers run without a window: no tone collection, no mask.
 class IPixelWriterDocument {
  public:
   virtual ~IPixelWriterDocument() = default;

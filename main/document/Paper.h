@@ -8,6 +8,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -15,11 +16,15 @@
 #include "main/document/flowImage.h"
 #include "main/document/layer2.h"
 #include "main/document/paperHost.h"
+#include "main/document/paperStateSource.h"
 #include "main/document/paperUndoHandler.h"
 #include "main/raster/geomRecords.h"
 #include "main/raster/ttc.h"
+#include "platform/system/manualResetEvent.h"
 
 class TStroke;
+class TChannel;
+class CMaskData;
 class CMaskMngr;
 class CUndoMngrEx;
 class CEventMngr;
@@ -62,7 +67,8 @@ class TPaper {
   // Level 0 and the four reduced view levels.
   static constexpr int32_t kViewLevelCount = 5;
 
-  // An empty layer list and an empty flow image.
+  // A new document of 0 x 0 pixels: no layer, one empty mask, no ruler, an
+  // empty undo history and a recording just begun.
   explicit TPaper(IDocumentWindow* AOwner = nullptr);
   TPaper(const TPaper&) = delete;
   TPaper& operator=(const TPaper&) = delete;
@@ -106,10 +112,6 @@ class TPaper {
   // the active layer's area; the flow image's type is left as it is.
   bool RefreshFlow(TFlowImage& AFlow, int32_t ALayerIndex, bool AToLayer);
 
-  // NOT BUILT YET: the active stroke (the main window's, or the event
-  // player's while the owning window plays); getActiveStroke returns nullptr,
-  // so binding the flow image tells no stroke its drawing layer.
-  [[nodiscard]] TStroke* getActiveStroke() const { return nullptr; }
 
   // ---- Pixel copies between plain images and layers, paper and layer
   // coordinates, and the document's gradation (PaperBlit.cpp). None of them
@@ -164,6 +166,119 @@ class TPaper {
   [[nodiscard]] const CColorSlotGroup* getCurGradColorGroup() const;
   // m_grad's colour at a pixel position.
   [[nodiscard]] sRGBA calcGradColor(const TPoint& pos) const;
+
+  // ---- Document object (Paper.cpp)
+
+  // The document of a window; nullptr, with nothing left behind, when any of
+  // its parts cannot be made in full or its recording cannot start. The
+  // constructor throws std::bad_alloc where a part cannot be made at all.
+  [[nodiscard]] static std::unique_ptr<TPaper> Create(IDocumentWindow* AOwner);
+  void setOwner(IDocumentWindow* AOwner) { m_ownerDW = AOwner; }
+  [[nodiscard]] IDocumentWindow* getOwnerDW() const { return m_ownerDW; }
+  // FOnChangeReadyState (self, AReady) when one is assigned.
+  void DoChangeReadyState(bool AReady);
+  // The recorder's history length: undoMax + 34, at least 8.
+  [[nodiscard]] static int32_t getEventBufferCount();
+  // The owning window plays an event record.
+  [[nodiscard]] bool isOwnerPlaying() const;
+
+  [[nodiscard]] int32_t MaxLayerIndex() const;
+  [[nodiscard]] int32_t getListviewableLayerCount() const;
+  [[nodiscard]] int32_t ListviewIndex2LayerIndex(int32_t ARow) const;
+  [[nodiscard]] int32_t LayerIndex2ListviewIndex(int32_t AIndex) const;
+  [[nodiscard]] bool isParentLayersetVisible(int32_t AIndex) const;
+  // For an index outside the stack only AInfo.SheetColor is set, to lscNone.
+  void GetParentLayersetSheetColorInfo(int32_t AIndex, TLayerSheetColorInfo& AInfo) const;
+  // The active layer is a layer-set end marker and AIndex lies between its
+  // begin marker and itself, both included.
+  [[nodiscard]] bool isInsideActiveLayerset(int32_t AIndex) const;
+  [[nodiscard]] int32_t getClippingLayerCount(int32_t AIndex) const;
+  [[nodiscard]] bool isClippedLayer(int32_t AIndex) const;
+  [[nodiscard]] bool isClippingGroup(int32_t AIndex) const;
+
+  [[nodiscard]] CMaskMngr* __getMaskMngr() const { return maskMngr.get(); }
+  [[nodiscard]] int32_t getMaskCount() const;
+  [[nodiscard]] int32_t getActiveMaskIndex() const;
+  // nullptr for an invalid index.
+  [[nodiscard]] CMaskData* getActiveMaskData() const;
+  [[nodiscard]] CMaskData* getMaskData(int32_t AIndex) const;
+  [[nodiscard]] bool hasActiveMask() const;
+  [[nodiscard]] bool hasActiveMaskImage() const;
+  // The active mask has an image reaching beyond the paper.
+  [[nodiscard]] bool isActiveMaskExtend() const;
+  // Level ALevel of the active mask into AChannel: with ABox, the box (in the
+  // level's paper coordinates, moved by the mask's origin at that level) to
+  // the box's origin; without, the whole level to the channel's origin. The
+  // mask's viewPos is moved by (AOffsetX, AOffsetY) during the copy; AFlag set
+  // copies uncommitted tiles of value 0 too. The copy's result; false without
+  // an active mask image at that level.
+  bool CopyActiveMask(TChannel& AChannel, int32_t ALevel, const sBox* ABox, int32_t AOffsetX,
+                      int32_t AOffsetY, bool AFlag) const;
+
+  [[nodiscard]] TTC& GetVRAM() const { return *FMergedImageList[0]; }
+  // nullptr for a level outside 0..kViewLevelCount - 1.
+  [[nodiscard]] TTC* GetMergedImage(int32_t ALevel) const;
+  void SetStopMergeFlag(bool AValue) { FStopMergeFlag = AValue; }
+  // Clipped to the paper.
+  void SetLastUpdateRect(const sRect& ARect);
+  void SwitchVisibleGrid() { m_visGrid = !m_visGrid; }
+
+  // The stroke that paints: while the owner plays a native record, the
+  // player's stroke when it has one; while it plays a version 1.1 record, the
+  // window's own; otherwise the application's.
+  [[nodiscard]] TStroke* getActiveStroke() const;
+  // The player's renderers while the owner plays, else the application's.
+  [[nodiscard]] CPenRender* getActivePenRender() const;
+  [[nodiscard]] CPenRender5* getActivePenRender5() const;
+  // The player's nib while the owner plays, else the tool window's.
+  [[nodiscard]] CPenShapeObj* GetActivePenShapeObj() const;
+  // The player's tone cache while the owner plays, else the application's.
+  [[nodiscard]] CToneMngr* getActiveToneMngr() const;
+  // Hands the player's nib to the stroke manager of the current level.
+  void SetEventPenShapeObj();
+
+  // The warnings of an event operation that failed: out of memory, or another
+  // failure, then its own message when there is one.
+  static void err_memHandler();
+  static void err_stdHandler(const char* AMessage = nullptr);
+  // Loads the record at APath into the recorder and starts playing it: 0 on
+  // success; 4 for an unsupported version, 7 for an invalid event block, 2
+  // for another loading failure; else the player's result.
+  int32_t StartEventPlaying(std::string_view APath);
+
+  [[nodiscard]] int32_t PaperDPI() const { return m_paperDPI; }
+  [[nodiscard]] uint32_t LayerBindVersion() const { return FLayerBindVersion; }
+  [[nodiscard]] uint32_t CanvasColor() const { return m_canvascolor; }
+  [[nodiscard]] bool StopMergeFlag() const { return FStopMergeFlag; }
+  [[nodiscard]] bool isVisCanvasColor() const { return bVisCanvasCol; }
+  [[nodiscard]] bool isVisBGPattern() const { return bVisBGPat; }
+  [[nodiscard]] const std::vector<int32_t>& selectedLayerIndexList() const {
+    return FSelectedLayerIndexList;
+  }
+  [[nodiscard]] const sRect& LastUpdateRect() const { return FLastUpdateRect; }
+  [[nodiscard]] TMTC* ClippingTmpImage() const { return FTmpClippingImage; }
+  [[nodiscard]] const sSize& GridSize() const { return m_gridSize; }
+  [[nodiscard]] TPaperMode PaperMode() const { return m_paperMode; }
+  [[nodiscard]] bool NoEventAddMode() const { return m_noEventAddMode; }
+  [[nodiscard]] bool LockedMode() const { return m_lockedMode; }
+  [[nodiscard]] bool Ready() const { return m_ready; }
+  [[nodiscard]] bool isGridVisible() const { return m_visGrid; }
+  [[nodiscard]] TMTC& Preview() const { return *m_preview; }
+  [[nodiscard]] ePaintLevel getActPaintLevel() const { return actPaintLevel; }
+  [[nodiscard]] bool Modified() const { return FIsModified; }
+  [[nodiscard]] CEventMngr* __getEventMngr() const { return eventMngr.get(); }
+  [[nodiscard]] TRulerMngr* __getRulerMngr() const { return FRulerMngr.get(); }
+  [[nodiscard]] bool isMaskVisible() const { return bVisMask; }
+  [[nodiscard]] bool isMaskEnable() const { return bEnbMask; }
+  [[nodiscard]] bool MergeFlowImageLast() const { return FMergeFlowImageLast; }
+  [[nodiscard]] bool UseFlowImage() const { return FUseFlowImage; }
+  [[nodiscard]] int32_t NetID() const { return m_netID; }
+  [[nodiscard]] const std::string& Filename() const { return m_filename; }
+  [[nodiscard]] void* getStrokeMngr() const { return strokeMngr; }
+  [[nodiscard]] TSelectMng* Select() const { return m_select; }
+  [[nodiscard]] TSelectTransform* FreeTransformer() const { return FFreeTransformer; }
+  [[nodiscard]] TFontTextEditor* CtmTextEditor() const { return FCustomTextEditor; }
+  [[nodiscard]] bool hasCustomTextEditor() const { return FHasCustomTextEditor; }
 
   // ---- Undo and redo (PaperUndo.cpp)
   //
@@ -473,13 +588,11 @@ class TPaper {
   bool eventLayerGroup(TFlowImage& AFlow, int32_t AIndex, bool AGroupIn, bool ARecord);
 
  private:
-  // NOT BUILT YET: waiting for the merge thread's idle event
-  // (FThreadUpdateEvent), which a resize needs because the thread reads the
-  // images it replaces; waitMergeThreadIdle answers true at once.
+  // Waits, in steps of 50 ms, until the merge thread is idle
+  // (FThreadUpdateEvent signalled): a resize replaces the images it reads.
   bool waitMergeThreadIdle();
   // The basic states the recorder writes ahead of document events.
   [[nodiscard]] SEvBasicState MakeBasicState() const;
-  void NotifyReadyState(bool AReady);
   [[nodiscard]] sRect WholePaperRect() const;
 
   TRecordClock recordClock_ = nullptr;
@@ -773,6 +886,21 @@ class TPaper {
   std::array<std::unique_ptr<TMTC>, kViewLevelCount> FTmpMergeImageList;
   TMTC* FTmpClippingImage = nullptr;
   std::array<std::unique_ptr<TMTC>, kViewLevelCount> FTmpClippingImageList;
+
+  // ---- Document object (Paper.cpp)
+
+  // Signalled while the window's merge thread is idle.
+  std::unique_ptr<platform::ManualResetEvent> FThreadUpdateEvent;
+  // What the recorder reads for its basic states.
+  TPaperStateSource FEventStateSource{*this};
+
+ private:
+  // Every part made in full.
+  [[nodiscard]] bool IsWhole() const;
+  void createMaskMngr();
+  void createUndoMngr();
+  void createEventMngr();
+  void createRulerMngr();
 };
 
 // The change lock of a document (TPaper::lockForChange), released when it

@@ -4,6 +4,8 @@
 
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
+
+#include "platform/system/manualResetEvent.h"
 #include "main/document/mask2.h"
 #include "main/document/previewLimits.h"
 #include "main/document/undoUty.h"
@@ -17,6 +19,8 @@
 
 namespace {
 
+constexpr uint32_t kMergeIdleWaitStepMs = 50;
+
 constexpr uint32_t kWhiteCanvas = 0xFFFFFFu;
 constexpr Cardinal kCheckerLight = 0xE0E0E0u;
 constexpr Cardinal kCheckerDark = 0xC8C8C8u;
@@ -28,12 +32,6 @@ constexpr uint64_t kViewBytesPerPixel = 17;
 
 constexpr std::string_view kCaptionNetwork = "ネットワーク ";
 constexpr std::string_view kCaptionProtected = "保護";
-
-sBGRA ColorToBGRA(uint32_t AColor) {
-  sBGRA c{};
-  c.all = AColor;
-  return c;
-}
 
 // The file-name part of a path.
 std::string_view FileNamePart(std::string_view APath) {
@@ -74,7 +72,7 @@ bool TPaper::eventEditCreate(const std::string& AFileName, TFlowImage& AFlow, in
       eventBeginRecording();
     }
     m_ready = true;
-    NotifyReadyState(true);
+    DoChangeReadyState(true);
     return true;
   };
   bool created = false;
@@ -125,6 +123,10 @@ bool TPaper::changePaperSize(TFlowImage& AFlow, int32_t AWidth, int32_t AHeight)
 }
 
 bool TPaper::waitMergeThreadIdle() {
+  if (FThreadUpdateEvent == nullptr) return true;
+  // Short steps, so that a window can let its messages run between them.
+  while (!FThreadUpdateEvent->Wait(kMergeIdleWaitStepMs)) {
+  }
   return true;
 }
 
@@ -147,30 +149,8 @@ void TPaper::SetRecordClock(TRecordClock AClock) {
 
 SEvBasicState TPaper::MakeBasicState() const {
   SEvBasicState st;
-  st.layerBindVersion = FLayerBindVersion;
-  st.paperColor = ColorToBGRA(m_canvascolor);
-  st.paperColorHidden = !bVisCanvasCol;
-  st.bgPatternShown = bVisBGPat;
-  TPoint p0{0, 0};
-  TPoint p1{0, 0};
-  getGradationFX(p0, p1);
-  st.gradPos0 = sFXPos{p0.x, p0.y};
-  st.gradPos1 = sFXPos{p1.x, p1.y};
-  SGradAttr attr{};
-  getGradType(attr);
-  st.gradKind = uint8_t(attr.gradType);
-  st.gradMap = uint8_t(attr.gradMap);
-  st.gradRep = uint8_t(attr.gradRep);
-  st.gradRepCnt = uint16_t(attr.gradRepCnt);
-  st.activeLayer = ActiveLayer();
-  st.activeMask = maskMngr != nullptr ? maskMngr->getCurIndex() : 0;
-  st.maskEnabled = bEnbMask;
+  (void)FEventStateSource.gatherBasicState(st);
   return st;
-}
-
-void TPaper::NotifyReadyState(bool AReady) {
-  if (FOnChangeReadyState != nullptr)
-    FOnChangeReadyState(*this, AReady, FOnChangeReadyStateContext);
 }
 
 sRect TPaper::WholePaperRect() const {

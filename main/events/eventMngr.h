@@ -33,6 +33,8 @@ class CPenRender;
 class CPenRender5;
 class CStrokeMngr;
 class CToneMngr;
+class CPenShapeObj;
+class IEventStateSource;
 // The gradation colour stops (brush engine); owned through an installed deleter.
 class CColorSlotGroup;
 // The cached state records of the state packets (eventState.h).
@@ -342,11 +344,12 @@ class CEventMngr {
   bool startRecording(TStroke* strk, CToneMngr* tone, int32_t bk, int32_t fr);
   bool writeControlStatus();
   // The groups of eventState.h with the settings of the document and the
-  // stroke; true at once when not recording.
-  // NOT BUILT YET: gathering the settings from the document, the stroke, the
+  // stroke; true at once when not recording. writeBasicStatus takes them from
+  // stateSource and, while recording, fails writing nothing without one.
+  bool writeBasicStatus();
+  // NOT BUILT YET: gathering the pen and brush settings from the stroke, the
   // renderers and the stroke managers, which do not carry them; while
   // recording each returns false and writes nothing.
-  bool writeBasicStatus();
   bool writePenStatus();
   bool writeAllStatus();
   bool writeInfoSysTime();
@@ -493,8 +496,26 @@ class CEventMngr {
                                          std::span<const uint16_t> ALayerIndexList);
   // ---- end of the document, layer and layer-set events' block ----
 
+  // ---- Playback ----
+  [[nodiscard]] bool isPlaying() const { return curStatus == esPlaying; }
+  // NOT BUILT YET: the player; startPlaying answers ersErrOther and leaves the
+  // recorder as it is.
+  [[nodiscard]] eEvStartStat startPlaying();
+  // NOT BUILT YET: the player's nib object; getPlayPenShapeObj answers
+  // nullptr.
+  [[nodiscard]] CPenShapeObj* getPlayPenShapeObj() const;
+
   // ---- Fields ----
   TPaper* ownerPaper = nullptr;
+  // The document's settings for the basic states (not owned); without one
+  // writeBasicStatus fails while recording.
+  const IEventStateSource* stateSource = nullptr;
+  // NOT BUILT YET: the player's own stroke, renderers and tone cache, which
+  // playback sets up; always nullptr.
+  TStroke* playStroke = nullptr;
+  CPenRender* playPenRender = nullptr;
+  CPenRender5* playPenRender5 = nullptr;
+  CToneMngr* playToneMngr = nullptr;
   TStroke* ownerStroke = nullptr;
   CPenRender* ownerPenRender = nullptr;
   CPenRender5* ownerPenRender5 = nullptr;

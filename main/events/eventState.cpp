@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "main/events/eventStateSource.h"
 #include "main/text/textData.h"
 #include "platform/system/leBytes.h"
 
@@ -232,14 +233,12 @@ bool WritePenSet(CEventMngr& mngr, const SPenVersionSet& set, const SEvPenEngine
 // ---------------------------------------------------------------------------
 // Gathering the settings from the document and the stroke.
 //
-// The document (TPaper) and the stroke state (TStroke) do not carry the
-// settings the states record (canvas colour, layer-binding version,
-// gradation, active layer and mask, the stroke's colours and pen settings),
-// nor do the renderers and stroke managers carry the brush settings. Nothing
-// can be gathered, and CEventMngr's own group writers fail while recording
-// rather than record an event without its states.
-bool GatherBasicState(const CEventMngr& /*mngr*/, SEvBasicState& /*s*/) {
-  return false;
+// The document hands over its settings through the source it installs. The
+// stroke state (TStroke) does not carry the pen settings, nor do the renderers
+// and stroke managers carry the brush settings; CEventMngr's own group writers
+// fail while recording rather than record an event without its states.
+bool GatherBasicState(const CEventMngr& mngr, SEvBasicState& s) {
+  return mngr.stateSource != nullptr && mngr.stateSource->gatherBasicState(s);
 }
 
 bool GatherPenState(const CEventMngr& /*mngr*/, SEvPenState& /*s*/) {

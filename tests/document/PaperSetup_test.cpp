@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "main/document/Layer.h"
@@ -214,11 +217,21 @@ TEST(PaperSetup, ThePaperSizeGivesEveryViewLevelItsHalvedSize) {
   EXPECT_EQ(paper.__getLayerMngr()->PaperSize().x, 1001);
 }
 
-TEST(PaperSetupNotBuiltYet, ChangingThePaperSizeGoesAheadWithoutWaitingForAMergeThread) {
+// The resize goes ahead only once the merge thread says it is idle.
+TEST(PaperSetup, ChangingThePaperSizeWaitsForTheMergeThreadToBeIdle) {
   SPaperFixture f;
   ASSERT_EQ(f.paper.eventMngr->getStatus(), esRecording);
+  f.paper.FThreadUpdateEvent->Reset();
+  std::atomic<bool> released{false};
+  std::thread mergeThread([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    released = true;
+    f.paper.FThreadUpdateEvent->Set();
+  });
   EXPECT_TRUE(f.paper.changePaperSize(f.paper.FlowImage(), 16, 8));
+  EXPECT_TRUE(released.load());
   EXPECT_EQ(f.paper.PaperSize().x, 16);
+  mergeThread.join();
 }
 
 // A paper whose view image cannot be had keeps every image, and its size,

@@ -90,7 +90,9 @@ class PaperUndo : public ::testing::Test {
   }
   // The lowest paint level: each layer keeps its own image records.
   void BuildLowestLevel(int32_t ALayers, int32_t AW = 64, int32_t AH = 64) {
+    // At this level the layers keep their own undo and the document none.
     paper.actPaintLevel = PAINT_LEVEL_Qr1;
+    paper.undoMngrEx.reset();
     BuildLayers(ALayers, AW, AH, true);
   }
   void BuildLayers(int32_t ALayers, int32_t AW, int32_t AH, bool AWithUndo) {

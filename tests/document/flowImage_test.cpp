@@ -413,9 +413,9 @@ TEST_F(FlowImage, TheLargestSizeIsTakenOverAllLayers) {
   EXPECT_EQ(paper.getActiveLayerData(), paper.getLayerData(paper.ActiveLayer()));
 }
 
-TEST_F(FlowImage, ActiveStrokeNotBuiltYetSoBindingTellsNoStroke) {
+TEST_F(FlowImage, BindingLeavesTheActiveStrokeAlone) {
   const int32_t n = AddLayer(kPaperW, kPaperH);
-  EXPECT_EQ(paper.getActiveStroke(), nullptr);
+  EXPECT_EQ(paper.getActiveStroke(), nullptr) << "the headless shell has no stroke";
   ASSERT_TRUE(paper.SetFlow(flow, n, false));
   EXPECT_EQ(paper.getActiveStroke(), nullptr);
 }

@@ -453,7 +453,9 @@ TEST_F(PaperUndoComplex, ALayerFreedByLaterTrimmingIsNeverReferencedByALiveRecor
   for (int32_t i = 0; i < undo().getUndoCnt(); ++i) {
     const CUndoData* r = undo().getUndoList().getAt(i);
     const CLayerData* layer = r->dataObj.get<CLayerData>();
-    if (layer != nullptr && !r->dataObj.owns()) EXPECT_GE(layers().indexOf(layer), 0);
+    if (layer != nullptr && !r->dataObj.owns()) {
+      EXPECT_GE(layers().indexOf(layer), 0);
+    }
   }
   while (undo().canUndo())
     ASSERT_TRUE(stepUndo());

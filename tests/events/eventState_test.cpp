@@ -469,8 +469,8 @@ TEST(EventStateText, FontText2FromEditTextNotBuiltYet) {
 }
 
 TEST_F(EventStateTest, MemberGroupsNotBuiltYetFailWhileRecording) {
-  // Recording, but the document and the stroke do not hand over their
-  // settings: the groups fail and write nothing.
+  // Recording, but no document installed its settings and the stroke does
+  // not hand over its own: the groups fail and write nothing.
   const uint32_t len = Len();
   EXPECT_FALSE(mngr.writeBasicStatus());
   EXPECT_FALSE(mngr.writePenStatus());
