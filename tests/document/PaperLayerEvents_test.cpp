@@ -14,68 +14,8 @@
 #include "main/events/eventLayerRecords.h"
 #include "main/raster/warning.h"
 #include "support/tiles.h"
+#include "tests/document/failingNew.h"
 #include "tests/document/paperEventTestPaper.h"
-
-// ---------------------------------------------------------------------------
-// Allocation failure on demand: while armed, every allocation of at least
-// gFailAllocationsFrom bytes throws std::bad_alloc. Small allocations (the
-// warning texts, the recorder's packets) still succeed, as they would when
-// a large block cannot be had.
-
-namespace {
-std::atomic<size_t> gFailAllocationsFrom{0};
-
-void* AllocateOrThrow(size_t ASize) {
-  const size_t from = gFailAllocationsFrom.load(std::memory_order_relaxed);
-  if (from != 0 && ASize >= from) throw std::bad_alloc();
-  void* p = std::malloc(ASize == 0 ? 1 : ASize);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-
-class LargeAllocationsFail {
- public:
-  explicit LargeAllocationsFail(size_t AFrom = 4096) { gFailAllocationsFrom = AFrom; }
-  ~LargeAllocationsFail() { gFailAllocationsFrom = 0; }
-  LargeAllocationsFail(const LargeAllocationsFail&) = delete;
-  LargeAllocationsFail& operator=(const LargeAllocationsFail&) = delete;
-};
-}  // namespace
-
-void* operator new(size_t ASize) {
-  return AllocateOrThrow(ASize);
-}
-void* operator new[](size_t ASize) {
-  return AllocateOrThrow(ASize);
-}
-void* operator new(size_t ASize, const std::nothrow_t&) noexcept {
-  try {
-    return AllocateOrThrow(ASize);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-void* operator new[](size_t ASize, const std::nothrow_t& ATag) noexcept {
-  return operator new(ASize, ATag);
-}
-void operator delete(void* APtr, const std::nothrow_t&) noexcept {
-  std::free(APtr);
-}
-void operator delete[](void* APtr, const std::nothrow_t&) noexcept {
-  std::free(APtr);
-}
-void operator delete(void* APtr) noexcept {
-  std::free(APtr);
-}
-void operator delete[](void* APtr) noexcept {
-  std::free(APtr);
-}
-void operator delete(void* APtr, size_t) noexcept {
-  std::free(APtr);
-}
-void operator delete[](void* APtr, size_t) noexcept {
-  std::free(APtr);
-}
 
 namespace {
 
@@ -366,40 +306,51 @@ struct SFailureCase {
 
 class LayerThatCannotBeMade : public ::testing::TestWithParam<SFailureCase> {};
 
+// Every allocation of the edit fails in turn. Wherever the edit answers
+// false, the layer could not be made: the stack is as it was and nothing is
+// recorded; recording, the warning is shown and the history cleared;
+// replaying, the document says nothing. No allocation failure escapes.
 TEST_P(LayerThatCannotBeMade, RecordsNothingWarnsAndClearsTheHistory) {
-  SEventPaper f;
-  TPaper& p = f.paper;
-  f.Paint(0, sBox{0, 0, 100, 100}, kRed);
-  ASSERT_TRUE(p.eventLayerName(f.Flow(), 0, "Base", true));
-  ASSERT_TRUE(f.Undo().canUndo());
-  ASSERT_GT(f.Recorder().getUndoCnt(), 0);
-  const SStackPicture before = Picture(p);
-  const uint32_t from = f.Mark();
-  WarningCollector warnings;
-  bool done = true;
-  {
-    LargeAllocationsFail noMemory;
-    done = GetParam().edit(f, true);
+  const auto prepare = [](SEventPaper& f) {
+    f.Paint(0, sBox{0, 0, 40, 40}, kRed);
+    ASSERT_TRUE(f.paper.eventLayerName(f.Flow(), 0, "Base", true));
+  };
+  for (const bool record : {true, false}) {
+    int64_t total = 0;
+    {
+      SEventPaper f(64, 64);
+      prepare(f);
+      FailingNewScope counting(0);
+      ASSERT_TRUE(GetParam().edit(f, record));
+      total = counting.count();
+    }
+    int32_t failures = 0;
+    for (int64_t k = 1; k <= total; ++k) {
+      SEventPaper f(64, 64);
+      prepare(f);
+      const SStackPicture before = Picture(f.paper);
+      const uint32_t from = f.Mark();
+      WarningCollector warnings;
+      bool done = true;
+      try {
+        FailingNewScope failing(k);
+        done = GetParam().edit(f, record);
+      } catch (const std::bad_alloc&) {
+        ADD_FAILURE() << "allocation " << k << " escaped, record " << record;
+        continue;
+      }
+      if (done) continue;
+      ++failures;
+      SCOPED_TRACE(::testing::Message() << "allocation " << k << ", record " << record);
+      EXPECT_EQ(Picture(f.paper), before);
+      EXPECT_EQ(f.Mark(), from);
+      const auto& m = warnings.messages();
+      const bool warned = std::find(m.begin(), m.end(), kMsgLayerMemoryShort) != m.end();
+      EXPECT_EQ(warned, record);
+      if (record) ExpectHistoryCleared(f);
+    }
+    EXPECT_GT(failures, 0) << "record " << record;
   }
-  EXPECT_FALSE(done);
-  EXPECT_EQ(Picture(p), before);
-  EXPECT_EQ(f.Mark(), from);
-  ASSERT_FALSE(warnings.messages().empty());
-  EXPECT_EQ(warnings.messages().back(), kMsgLayerMemoryShort);
-  EXPECT_FALSE(f.Undo().canUndo());
-
-  // Replayed, the same failure says nothing of its own.
-  const size_t warned = warnings.messages().size();
-  {
-    LargeAllocationsFail noMemory;
-    done = GetParam().edit(f, false);
-  }
-  EXPECT_FALSE(done);
-  EXPECT_EQ(Picture(p), before);
-  EXPECT_EQ(std::count(warnings.messages().begin() + ptrdiff_t(warned), warnings.messages().end(),
-                       kMsgLayerMemoryShort),
-            0);
-  ExpectHistoryCleared(f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
