@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "main/events/eventMngr.h"
+#include "main/events/eventState.h"
 
 namespace {
 
@@ -127,5 +128,42 @@ void BM_CheckStrokeStream(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * kPoints);
 }
 BENCHMARK(BM_CheckStrokeStream)->Unit(benchmark::kMillisecond);
+
+// Recording 10,000 points through the stroke writers, as the document calls
+// them: ten version-5 strokes of 1,000 points, each a start (its states
+// recorded already, so only the target state goes first), the points and the
+// end. The events are undone (untimed) between iterations, so the segments
+// are reused.
+void BM_RecordStrokePoints(benchmark::State& state) {
+  constexpr int32_t kStrokes = 10;
+  constexpr int32_t kStrokePoints = 1000;
+  SEvAllState st;
+  st.basic.activeLayer = 1;
+  CEventMngr m(nullptr, 1 << 20, kUnit);
+  if (!m.startRecording(nullptr, nullptr, kStrokes + 8, kStrokes + 8) ||
+      !writeAllStatus(m, st) || !m.commitEvent()) {
+    state.SkipWithError("setup failed");
+    return;
+  }
+  const uint32_t base = m.getCurLength();
+  for (auto _ : state) {
+    float t = 0;
+    for (int32_t s = 0; s < kStrokes; ++s) {
+      bool ok = m.pushEventStrokeBegin(st, pl5, 1, false, t, t, 0.5f);
+      for (int32_t i = 1; i < kStrokePoints; ++i) {
+        t += 1.0f;
+        ok = m.pushEventStrokeAdd(t, t * 0.5f, 0.75f) && ok;
+      }
+      if (!m.pushEventStrokeEnd() || !ok) state.SkipWithError("write failed");
+    }
+    state.PauseTiming();
+    for (int32_t s = 0; s < kStrokes; ++s)
+      m.undoEvent();
+    if (m.getCurLength() != base) state.SkipWithError("undo failed");
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kStrokes * kStrokePoints);
+}
+BENCHMARK(BM_RecordStrokePoints)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

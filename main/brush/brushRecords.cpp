@@ -342,3 +342,21 @@ bool RenderAttrToPaintMode(const SPenRenderAttr& attr, TPaintMode& pm) {
   pm = kRenderAttrTable[row][attr.renderVersion];
   return true;
 }
+
+bool ChangeRenderModeOf(SPenRenderAttr& attr, uint8_t ren, uint8_t shp, int32_t sub,
+                        uint8_t rentype) {
+  const SPenRenderAttr old = attr;
+  if (ren != 255) attr.renderMode = ePenRenderMode(ren);
+  if (sub >= 0) attr.subRenderMode = uint8_t(sub);
+  attr.renderType = rentype;
+  if (shp != 255) attr.shapeMode = ePenShapeMode(shp);
+  return !(old == attr);
+}
+
+bool ChangeRenderParamOf(SPenRenderAttr& attr, const SPenRenderAttr& src, uint32_t f) {
+  const SPenRenderAttr old = attr;
+  if ((f & 1u) != 0) attr.param1 = src.param1;
+  if ((f & 2u) != 0) attr.param2 = src.param2;
+  if ((f & 4u) != 0) attr.param3 = src.param3;
+  return !(old == attr);
+}

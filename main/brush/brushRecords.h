@@ -226,6 +226,15 @@ struct SPenRenderAttr {
   void setEffect(int32_t n, uint16_t v);
 };
 
+// The mode part of a renderer's attribute change: the render mode unless ren
+// is 255, the sub mode unless sub is negative, the render type always, the
+// shape mode unless shp is 255. Returns whether attr changed.
+bool ChangeRenderModeOf(SPenRenderAttr& attr, uint8_t ren, uint8_t shp, int32_t sub,
+                        uint8_t rentype);
+// The parameter part: param1 when f has bit 1, param2 for bit 2, param3 for
+// bit 4, copied from src. Returns whether attr changed.
+bool ChangeRenderParamOf(SPenRenderAttr& attr, const SPenRenderAttr& src, uint32_t f);
+
 struct SPenRenderOpt {
   bool enbGrad;  // paints with the current gradation
   bool enbTone;  // paints through the current screen tone

@@ -409,12 +409,7 @@ bool CPenRender5::changeGradeParam(const SGradeMapParam& prm) {
 }
 
 bool CPenRender5::changeMode(uint8_t ren, uint8_t shp, int32_t sub, uint8_t rentype) {
-  const SPenRenderAttr old = FRenderAttr;
-  if (ren != 255) FRenderAttr.renderMode = ePenRenderMode(ren);
-  if (sub >= 0) FRenderAttr.subRenderMode = uint8_t(sub);
-  FRenderAttr.renderType = rentype;
-  if (shp != 255) FRenderAttr.shapeMode = ePenShapeMode(shp);
-  return !(old == FRenderAttr);
+  return ChangeRenderModeOf(FRenderAttr, ren, shp, sub, rentype);
 }
 
 bool CPenRender5::changeRenderMode(const SPenRenderAttr& attr) {
@@ -422,11 +417,7 @@ bool CPenRender5::changeRenderMode(const SPenRenderAttr& attr) {
 }
 
 bool CPenRender5::changeRenderParam(const SPenRenderAttr& attr, uint32_t f) {
-  const SPenRenderAttr old = FRenderAttr;
-  if ((f & 1u) != 0) FRenderAttr.param1 = attr.param1;
-  if ((f & 2u) != 0) FRenderAttr.param2 = attr.param2;
-  if ((f & 4u) != 0) FRenderAttr.param3 = attr.param3;
-  return !(old == FRenderAttr);
+  return ChangeRenderParamOf(FRenderAttr, attr, f);
 }
 
 bool CPenRender5::changeRenderAttr(const SPenRenderAttr& attr, uint32_t f) {

@@ -8,6 +8,7 @@
 
 #include "main/brush/penRender5.h"
 #include "main/brush/stroke.h"
+#include "main/brush/strokeBoxes.h"
 #include "main/raster/channel.h"
 #include "main/raster/numericSafe.h"
 #include "main/raster/rectClip.h"
@@ -40,36 +41,6 @@ constexpr Single kMaxSegmentLength = 1048576.0f;
 Single ClampPressure(Single p) {
   if (!(p >= 0.0f)) return 0.0f;
   return p > 1.0f ? 1.0f : p;
-}
-
-// Restores the stroke's pressure-to-transparency switch, also when the
-// renderer throws.
-class PenIfTransScope {
- public:
-  PenIfTransScope(TStroke* stroke, bool set, bool value) : stroke_(set ? stroke : nullptr) {
-    if (stroke_ != nullptr) {
-      saved_ = stroke_->m_penIfTrans;
-      stroke_->m_penIfTrans = value;
-    }
-  }
-  ~PenIfTransScope() {
-    if (stroke_ != nullptr) stroke_->m_penIfTrans = saved_;
-  }
-  PenIfTransScope(const PenIfTransScope&) = delete;
-  PenIfTransScope& operator=(const PenIfTransScope&) = delete;
-
- private:
-  TStroke* stroke_;
-  bool saved_ = false;
-};
-
-void EvenBox(const sRect& r, sBox& box) {
-  const int64_t x0 = int64_t(r.x0) & ~int64_t(1);
-  const int64_t y0 = int64_t(r.y0) & ~int64_t(1);
-  const int64_t x1 = (int64_t(r.x1) + 1) & ~int64_t(1);
-  const int64_t y1 = (int64_t(r.y1) + 1) & ~int64_t(1);
-  box = sBox{detail::SaturateToInt32(x0), detail::SaturateToInt32(y0),
-             detail::SaturateToInt32(x1 - x0), detail::SaturateToInt32(y1 - y0)};
 }
 
 }  // namespace
@@ -401,39 +372,20 @@ void CStrokeMngr5::addDabRect(const SStrokeData& pos) {
 }
 
 void CStrokeMngr5::addUpdateRect(int32_t cx, int32_t cy, int32_t sx, int32_t sy, bool replace) {
-  const int64_t ex = int64_t(sx) + 2;
-  const int64_t ey = int64_t(sy) + 2;
-  const sRect rect{detail::SaturateToInt32(cx - ex), detail::SaturateToInt32(cy - ey),
-                   detail::SaturateToInt32(cx + ex), detail::SaturateToInt32(cy + ey)};
-  if (penPutCount == 0) {
-    updtRect = rect;
-    updtRectAll = rect;
-    return;
-  }
-  if (replace) {
-    updtRect = rect;
-  } else {
-    SRectUnion(updtRect, rect);
-  }
-  SRectUnion(updtRectAll, rect);
+  AddStrokeUpdateRect(updtRect, updtRectAll, penPutCount == 0, cx, cy, sx, sy, replace);
 }
 
 void CStrokeMngr5::getUpdateBox(sBox& box) const {
-  EvenBox(updtRect, box);
+  EvenUpdateBox(updtRect, box);
 }
 void CStrokeMngr5::getUpdateAllBox(sBox& box) const {
-  EvenBox(updtRectAll, box);
+  EvenUpdateBox(updtRectAll, box);
 }
 
 void CStrokeMngr5::clearFlowAlpha(const sBox* box, bool force) {
   if (FTargetChannel == nullptr) return;
   if (!force && !(FPenRender != nullptr && FPenRender->isEnbRender1())) return;
-  if (box == nullptr) {
-    FTargetChannel->PixelFill(0);
-    return;
-  }
-  sBox b = *box;
-  FTargetChannel->fillBox(b, 0);
+  ClearFlowChannel(*FTargetChannel, box);
 }
 
 void CStrokeMngr5::endStroke() {

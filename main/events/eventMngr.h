@@ -16,12 +16,15 @@
 // the damaged packet instead of desynchronising it or running past the end.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "main/brush/brushRecords.h"
+#include "main/raster/cellBits.h"
 #include "main/raster/geomRecords.h"
 #include "main/raster/ringBuf.h"
 
@@ -52,6 +55,12 @@ struct SEvTextLayerText;
 struct SYSTEMTIME;
 struct TLayerOptionValue;
 class TFontList;
+// The records of the ruler, filter and stroke events (eventRulerRecords.h,
+// eventFilterRecords.h, eventState.h).
+struct SEvAllState;
+struct SEvRuler;
+struct SEvFilterComplex;
+struct SFltFloor;
 
 // The packet header.
 struct SEventHdr {
@@ -63,6 +72,16 @@ static_assert(sizeof(SEventHdr) == 2);
 inline bool operator==(SEventHdr a, SEventHdr b) {
   return a.group == b.group && a.code == b.code;
 }
+
+// The fixed part of a stroke start: the layer the stroke draws on and the
+// active mask.
+struct SEvStrokeTarget {
+  uint16_t layer = 0;
+  uint16_t select = 0;
+};
+
+// The points a full point packet holds.
+inline constexpr uint32_t kEvStrokePacketPoints = 16;
 
 enum eEvStat : uint8_t { esNothing, esRecording, esPlaying, esEnd };
 
@@ -495,6 +514,90 @@ class CEventMngr {
                                          std::u16string_view ACaption,
                                          std::span<const uint16_t> ALayerIndexList);
   // ---- end of the document, layer and layer-set events' block ----
+
+  // ---- Ruler events: implemented in eventRulerWriters.cpp ----
+  // The conventions of the document's events hold here and in the filter and
+  // stroke blocks: nothing is written while not recording, and then the
+  // writers that begin with states answer false and the others true; a code
+  // outside a writer's list writes nothing and answers false.
+
+  // Group 14. obj is the ruler the event concerns. Every writer except the
+  // duplicate, remove, move, activate, density and visibility events (codes
+  // 1, 2, 3, 4, 6, 7) first writes the ruler's attributes (0, 80).
+  // writeRulerAttr writes them whether or not they changed.
+  bool writeRulerAttr(const SEvRuler& obj);
+  // Code 0: the ruler created over r, with obj's title.
+  bool pushEventRuler(int32_t idx, const SEvRuler& obj, uint8_t code, const sRect& r);
+  // Codes 1 (duplicate), 2 (remove), 4 (activate, param0 the visibility), 7
+  // (visibility) of the ruler at idx; 3 (move, param0 the source index, param1
+  // the destination); 5 (obj's title); 6 (density := param0 at idx); 8 (paste
+  // of obj); 19 (obj's perspective options).
+  bool pushEventRuler(int32_t idx, const SEvRuler& obj, uint8_t code, int32_t param0,
+                      int32_t param1);
+  // Code 16: a vanishing point moved; code 17: the floor's four corners;
+  // code 18: the rotation.
+  bool pushEventRulerPers(const SEvRuler& obj, int32_t vanishIdx, uint16_t cmd,
+                          const sFPos& movePos, uint8_t code);
+  bool pushEventRulerPers(const SEvRuler& obj, uint16_t cmd, const sFPos& floor1,
+                          const sFPos& floor2, const sFPos& floor3, const sFPos& floor4,
+                          uint8_t code);
+  bool pushEventRulerPers(const SEvRuler& obj, uint16_t cmd, Single rot, uint8_t code);
+  // Code 33: the rotation; 34: colour, alpha := dens, spacing; 37: snapWay.
+  bool pushEventRulerParallel(const SEvRuler& obj, Single rot, uint32_t col, uint16_t dens,
+                              uint16_t space, uint8_t snapWay, uint8_t code);
+  // Code 35: the position; 36: colour, density, spacing.
+  bool pushEventRulerRadiant(const SEvRuler& obj, const sFPos& pos, uint32_t col, uint16_t dens,
+                             uint16_t space, uint8_t code);
+  // Each takes only its own code: 38, 39 and 40.
+  bool pushEventRulerMoveCircle(const SEvRuler& obj, uint16_t cmd, const sFSize& moveVal,
+                                uint8_t code);
+  bool pushEventRulerOptCircle(const SEvRuler& obj, Single angle, const sFSize& radius,
+                               uint8_t code);
+  bool pushEventRulerOptCircle2(const SEvRuler& obj, uint32_t color, const sFSize& radius,
+                                uint8_t code);
+  // ---- end of the ruler events' block ----
+
+  // ---- Filter events: implemented in eventFilterWriters.cpp ----
+  // Groups 32 to 35 and 38, after all states (st): a filter on layer idx
+  // within mask midx with 0, 2, 4 or 6 values, or with a parameter block.
+  bool pushEventFilter0(const SEvAllState& st, int32_t idx, int32_t midx, uint8_t code);
+  bool pushEventFilter2(const SEvAllState& st, int32_t idx, int32_t midx, uint8_t code, LDATA d0,
+                        LDATA d1);
+  bool pushEventFilter4(const SEvAllState& st, int32_t idx, int32_t midx, uint8_t code, LDATA d0,
+                        LDATA d1, LDATA d2, LDATA d3);
+  bool pushEventFilter6(const SEvAllState& st, int32_t idx, int32_t midx, uint8_t code, LDATA d0,
+                        LDATA d1, LDATA d2, LDATA d3, LDATA d4, LDATA d5);
+  // data is the parameter block; fc.allLen must be its length.
+  bool pushEventFilterComplex(const SEvAllState& st, uint8_t code, const SEvFilterComplex& fc,
+                              std::span<const uint8_t> data);
+  // The textures that are on and come from files go first, as image packets.
+  bool pushEventFilterFloor(const SEvAllState& st, int32_t idx, int32_t midx,
+                            const SFltFloor& param);
+  // ---- end of the filter events' block ----
+
+  // ---- Strokes: implemented in eventStrokeWriters.cpp ----
+  // A stroke is one event: the states of the paint level, a start packet,
+  // full packets of 16 points while it goes on and a last packet of the
+  // remaining 1 to 16 points that commits it. The start writes the basic
+  // states and, by level, the pen states (pl2), or the pen attributes and the
+  // brush records of engine 4 (pl4) or 5 (pl5); pl1 records nothing and
+  // answers false. A figure stroke has a start group of its own. A begin
+  // while a stroke is open ends that stroke first. Adding to or ending a
+  // stroke that was not begun writes nothing and answers false.
+  bool pushEventStrokeBegin(const SEvAllState& st, TPaintLevel level, int32_t drawLayer,
+                            bool figure, Single x, Single y, Single p);
+  bool pushEventStrokeAdd(Single x, Single y, Single p);
+  bool pushEventStrokeEnd();
+  [[nodiscard]] bool isStroking() const { return evEnbStat.contains(enbStroking); }
+
+  SEvStrokeTarget strokeTarget;
+  // The points held for the next point packet.
+  std::array<SStrokeData, kEvStrokePacketPoints> strokeList{};
+  uint32_t strokeCnt = 0;
+  // Points of the current stroke, and the full packets written for it.
+  uint32_t strokeTotalCnt = 0;
+  uint32_t strokePacketCnt = 0;
+  // ---- end of the strokes' block ----
 
   // ---- Playback ----
   [[nodiscard]] bool isPlaying() const { return curStatus == esPlaying; }

@@ -57,6 +57,17 @@ inline std::unique_ptr<CEventMngr> PrimedRecorder(const SEvBasicState& st) {
   return m;
 }
 
+// A recorder that is recording and has recorded every state once (the basic
+// and pen states and the brush records of both engines), so that a filter or
+// a stroke writes only the target state ahead of its own packets.
+inline std::unique_ptr<CEventMngr> AllStatesPrimedRecorder(const SEvAllState& st) {
+  auto m = std::make_unique<CEventMngr>(nullptr, 1 << 20, 65536);
+  EXPECT_TRUE(m->startRecording(nullptr, nullptr, 8, 8));
+  EXPECT_TRUE(writeAllStatus(*m, st));
+  EXPECT_TRUE(m->commitEvent());
+  return m;
+}
+
 inline SEvLayerAttrEx AttrEx() {
   SEvLayerAttrEx a;
   a.index = 1;

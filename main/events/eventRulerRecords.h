@@ -1,0 +1,51 @@
+// The records the ruler events carry, filled by the document from its rulers:
+// the recorder sits below the rulers and takes their values, not the rulers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Packet group of the ruler events.
+inline constexpr uint8_t kEvGroupRuler = 14;
+
+// The colours and switches of a perspective ruler's guide lines, from its
+// working (editing) settings: the eye-level line, the lines of the three
+// vanishing points, and the floor and wall grids.
+struct SEvRulerPersOption {
+  uint32_t eyeLevelColor = 0;
+  uint32_t vanishingColor[3] = {0, 0, 0};
+  uint32_t floorColor = 0;
+  uint32_t wall1Color = 0;
+  uint32_t wall2Color = 0;
+  bool eyeLevelVisible = false;
+  bool vanishingVisible[3] = {false, false, false};
+  bool floorVisible = false;
+  bool wall1Visible = false;
+  bool wall2Visible = false;
+};
+
+// One ruler as its events record it: its place in the list (FIndex), kind
+// (FRulerType, TRulerType's numbers), density (FDens), visibility (FVisible)
+// and title (FTitle in UTF-16); for a perspective ruler, the options of its
+// guide lines.
+struct SEvRuler {
+  int32_t index = 0;
+  uint16_t rulerType = 0;
+  uint8_t dens = 0;
+  bool visible = false;
+  std::u16string title;
+  SEvRulerPersOption persOption;
+};
+
+// The byte length of a kind's type record: 248 for the perspective kinds 1
+// to 3, 14 for the parallel (4) and radiant (5) rulers, 60 for the circle
+// ruler (6); 0 for any other kind, which has none.
+[[nodiscard]] uint32_t RulerTypeRecordSize(uint16_t rulerType);
+
+// Appends the type record of the ruler's kind, the record a pasted ruler
+// carries after its title.
+// NOT BUILT YET: the type records of the ruler kinds, made from the values of
+// the kinds; answers false and appends nothing, so a ruler paste (code 8)
+// records nothing and answers false.
+[[nodiscard]] bool AppendRulerTypeRecord(const SEvRuler& ruler, std::vector<uint8_t>& out);
