@@ -36,6 +36,7 @@ class TSelectMng;
 class TSelectTransform;
 class TSelectMove;
 class TFontTextEditor;
+struct TLayerOptionValue;
 
 // ---- Paper setup (PaperSetup.cpp)
 
@@ -745,6 +746,193 @@ class TPaper {
   // 実行に失敗しました", when memory runs out (layers already turned stay
   // turned).
   bool doRot90(bool ARight);
+
+  // ---- Active and selected layers (PaperActive.cpp)
+  //
+  // Stack insertions and removals do not keep the active index or the
+  // selection on the same layers; every operation here that changes the
+  // stack ends by activating the layer it means, which also resets the
+  // selection to that layer alone.
+
+  // The layer tools work on: a begin marker stands for its set's end
+  // marker; the active stroke's transparency protection follows the layer's
+  // lock, the selection becomes the layer alone and, with a flow image, the
+  // flow image is bound to the layer. False, nothing changed, for an index
+  // outside the stack.
+  bool EventLayerActive(TFlowImage* AFlow, int32_t AIndex);
+  // The layer under a paper point (getTopLevelLayerIndex) becomes active with
+  // the document's flow image; AFound tells whether one was hit.
+  bool EventLayerActive(int32_t x, int32_t y, bool& AFound);
+  // The topmost raster layer whose pixel under the paper point has alpha
+  // above 0, or -1. Hidden or fully transparent layers and sets are passed
+  // over with their clipping members; a set's markers are stepped over. Text
+  // layers are tested on their level-0 image, which holds no text, so they
+  // are never found.
+  [[nodiscard]] int32_t getTopLevelLayerIndex(int32_t x, int32_t y) const;
+
+  // The selection: indices in the order they were selected, never a begin
+  // marker.
+  void selectLayer(int32_t AIndex);
+  void selectLayers(int32_t A, int32_t B);
+  // The active layer stays selected.
+  void deselectLayer(int32_t AIndex);
+  void deselectAllLayers();
+  void deselectLayersExceptActive();
+  [[nodiscard]] bool SelectedLayer(int32_t AIndex) const;
+  [[nodiscard]] bool SelectedMultipleLayers() const;
+  // Every selected layer is a raster layer (true for no selection).
+  [[nodiscard]] bool CanSelectedLayersMaskProtect() const;
+  [[nodiscard]] bool SelectedLayersIsProtectedMask() const;
+  // Every selected layer is clipped (true for no selection).
+  [[nodiscard]] bool SelectedLayersIsCliped() const;
+  // Whether dropping the selection at stack position ADst moves anything.
+  [[nodiscard]] bool CanMoveSelectedLayers(int32_t ADst) const;
+  // CLayerMngr::CanDropIntoLayerset (ADst, src) for every selected src.
+  [[nodiscard]] bool CanDropIntoLayerset(int32_t ADst) const;
+  [[nodiscard]] bool CanDropIntoLayerset(int32_t ADst, int32_t ASrc) const;
+  [[nodiscard]] bool CanMoveLayerset(int32_t ADst, int32_t ASrc) const;
+  [[nodiscard]] int32_t getLayersetNestLevel(int32_t AIndex) const;
+  // FTemporaryOpacityList := every layer's opacity, bottom to top; the
+  // restore gives each layer the saved opacity of its position.
+  void BackupAllLayersOpacity();
+  void RestoreAllLayersOpacity();
+
+  // Commands on the layers of an index list (116 opacity, 117 transparency
+  // lock, 118 clipping); with ARecord one layers-command packet and one undo
+  // record of every layer's previous value. A failed undo push clears the
+  // history (the recorder would otherwise hold an event without its record).
+  bool EventMultipleLayersOpacity(const std::vector<int32_t>& AIndexList, uint8_t AOpacity,
+                                  bool ARecord);
+  bool EventMultipleLayersMaskProtect(const std::vector<int32_t>& AIndexList, bool ALock,
+                                      bool ARecord);
+  bool EventMultipleLayersClipping(const std::vector<int32_t>& AIndexList, bool AClip,
+                                   bool ARecord);
+  // The three above on the selection.
+  bool ChangeLayersOpacity(uint8_t AOpacity, bool ARecord);
+  bool ProtectLayers(bool ALock, bool ARecord);
+  bool ChangeLayersClipping(bool AClip, bool ARecord);
+
+  // Layer sets. With ARecord each writes its packet (while the recorder
+  // records) and one undo record; a failed undo push clears the history and
+  // the change stays made.
+  // A new set's markers at AIndex and AIndex + 1; the end marker becomes
+  // active.
+  bool eventLayersetCreate(int32_t AIndex, TLayerMode AMode, const std::string& ACaption,
+                           bool ARecord);
+  // A new set at AIndex holding the listed layers and sets in their order.
+  bool eventLayersetCreateFromSelectedLayers(int32_t AIndex, TLayerMode AMode,
+                                             const std::string& ACaption,
+                                             const std::vector<int32_t>& AIndexList, bool ARecord);
+  bool layersetCreateFromSelectedLayers(int32_t AIndex, TLayerMode AMode,
+                                        const std::string& ACaption);
+  bool eventLayersetDelete(int32_t AEndIndex, bool ARecord);
+  // The set ending at ASrc moved to ADst (at or below its begin marker, or
+  // above ASrc).
+  bool eventLayersetInsert(int32_t ASrc, int32_t ADst, bool ARecord);
+  // A copy of the set directly above it; with AChangeCaption the copy's end
+  // marker gets the copy caption.
+  bool eventLayersetDuplicate(int32_t AEndIndex, bool AChangeCaption, bool ARecord);
+  // The set replaced by one layer of its composite.
+  bool eventLayersetMerge(int32_t AEndIndex, uint32_t AVersion, bool ARecord);
+  void eventLayersetExpand(int32_t AEndIndex);
+  // "レイヤーセット" followed by the stack's set count + 1.
+  [[nodiscard]] std::string getLayersetDefaultCaption() const;
+  // After loading: every end marker paired with the nearest open begin
+  // marker below it, which takes the end marker's expansion, opacity, mode,
+  // clipping and visibility.
+  void setLayerSetPair();
+
+  // ---- Layer events (PaperLayerEvents.cpp)
+  //
+  // A layer that cannot be made, copied or moved records nothing: its
+  // packet is written after the stack changed and before the layer becomes
+  // active, with the states the document had before the change.
+
+  // With a negative argument whether the stack may grow, else also whether
+  // AMode is a blend mode.
+  [[nodiscard]] bool CanLayerAdd(int32_t AMode) const;
+  // The selected layers are fewer than all: a selected set counts all its
+  // layers with both markers, its members once.
+  [[nodiscard]] bool CanLayerDelete() const;
+  // A layer inserted between a lower and a higher old-style group level
+  // joins the group above; whether it changed.
+  bool chgGroupLevelOnInsertLayer(int32_t AIndex);
+
+  // A paper-sized, opaque, visible layer above the active layer (inside an
+  // expanded set whose end marker is active).
+  bool eventLayerAdd(TFlowImage* AFlow, TLayerMode AMode, bool ARecord);
+  // A layer at AIndex that becomes active. When it cannot be made: while
+  // recording the warning "メモリ不足により正常に実行できませんでした" and
+  // the whole history cleared (disposeUndoAll); false.
+  bool eventLayerAdd(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, int32_t AHeight,
+                     TLayerMode AMode, uint8_t AOpacity, bool AVisible, bool ARecord);
+  // The same, filled with AColor (sBGRA, alpha in the top byte) and titled
+  // ATitle unless it is empty; FLastUpdateRect is the paper.
+  bool eventLayerAddEx(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, int32_t AHeight,
+                       TLayerMode AMode, uint8_t AOpacity, uint32_t AColor,
+                       const std::string& ATitle, bool AVisible, bool ARecord);
+  // A raster or text layer out of the stack (sets go through
+  // eventLayersetDelete); FLastUpdateRect covers it and its clipping members.
+  bool EventLayerDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord);
+  // The delete that fits the layer: a set, an old-style group head, a layer.
+  bool doLayerDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord);
+  // NOT BUILT YET: the deletion of an old-style group with its head;
+  // eventLayerGroupDelete returns false and changes nothing.
+  bool eventLayerGroupDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord);
+  // A copy of a raster or text layer directly above it, made active. A copy
+  // that cannot be made fails as eventLayerAdd does.
+  bool eventLayerCopy(TFlowImage* AFlow, int32_t AIndex, bool ARecord);
+  // The raster or text layer at ASrc moved to ADst; a full stack refuses.
+  bool EventLayerInsert(TFlowImage* AFlow, int32_t ASrc, int32_t ADst, bool ARecord);
+  // A new title; the layer becomes active. A failed undo push clears the
+  // history.
+  bool eventLayerName(TFlowImage* AFlow, int32_t AIndex, const std::string& AName, bool ARecord);
+  // A negative index is the active layer; a negative value toggles the
+  // lock, a positive one sets it, 0 clears it.
+  bool eventLayerMaskProtected(int32_t AIndex, int32_t AValue, bool ARecord);
+  // What eventLayerProperty applies: the title, blend mode, opacity, dither
+  // switch and density, colour tag, the layer moved to (X, Y), the layer
+  // cropped to the paper at (X, Y).
+  static constexpr uint32_t kLayerPropertyName = 0x01;
+  static constexpr uint32_t kLayerPropertyMode = 0x02;
+  static constexpr uint32_t kLayerPropertyOpacity = 0x04;
+  static constexpr uint32_t kLayerPropertyDither = 0x08;
+  static constexpr uint32_t kLayerPropertySheetColor = 0x10;
+  static constexpr uint32_t kLayerPropertyPosition = 0x20;
+  static constexpr uint32_t kLayerPropertyCrop = 0x40;
+  // The layer-options dialog's changes (kLayerProperty* bits). Cropping
+  // replaces the layer by a copy cut to the paper; the undo record keeps the
+  // old layer object. Without a replacement a value record keeps the title,
+  // mode, opacity, dither and colour tag.
+  bool eventLayerProperty(int32_t AIndex, const TLayerOptionValue& AProperty, uint32_t ABits,
+                          bool ARecord);
+  // NOT BUILT YET: whether a layer moved by (dx, dy) must grow to keep
+  // covering the paper; calcLayerMoveState answers -1 (unknown), so
+  // eventLayerProperty with the move bit and without the crop bit returns
+  // false and changes and records nothing.
+  [[nodiscard]] int32_t calcLayerMoveState(const CLayerData& ALayer, int32_t dx,
+                                           int32_t dy) const;
+
+  // Version 1.1 replays; nothing is recorded.
+  bool orgEventLayerAdd(TFlowImage* AFlow, TLayerMode AMode);
+  bool orgEventLayerDelete(TFlowImage* AFlow, int32_t AIndex);
+  bool orgEventLayerCopy(TFlowImage* AFlow, int32_t AIndex);
+
+ private:
+  // The end of a recorded change: the undo push's result; a failed push
+  // clears both undo lists and the recorder's history, which would
+  // otherwise hold an event without its record.
+  bool KeepHistoryInStep(bool APushed);
+  // A layer that could not be made, copied or moved: while recording the
+  // warning and the whole history cleared; false.
+  bool FailLayerShortOfMemory(bool ARecord);
+  // CreateLayer with the default caption and the old-style group level of
+  // its place; -1, the stack unchanged, when it cannot be made.
+  int32_t CreateNamedLayer(int32_t AIndex, int32_t AWidth, int32_t AHeight, TLayerMode AMode,
+                           uint8_t AOpacity, bool AVisible);
+
+ public:
+  // ---- end of Layer events
 
   // ---- Fields, in the document's own order.
 

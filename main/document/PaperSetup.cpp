@@ -63,8 +63,7 @@ bool TPaper::eventEditCreate(const std::string& AFileName, TFlowImage& AFlow, in
     layer.fillAlpha(opaque ? 255 : 0);
     layer.initPreview(!opaque);
 
-    layerMngr->setCurIndex(index);
-    SetFlow(AFlow, index, true);
+    (void)EventLayerActive(&AFlow, index);
     setGradation(TPoint{0, 0}, TPoint{APaperWidth, 0});
 
     if (eventMngr != nullptr) {

@@ -70,30 +70,6 @@ void OffsetRect(TRect& r, int32_t dx, int32_t dy) {
   r.Bottom += dy;
 }
 
-// The layer that tools work on becomes the one the step restored: a begin
-// marker stands for its set's end marker, the selection is that layer alone
-// and the flow image is bound to it again. An index outside the stack changes
-// nothing.
-void ActivateLayer(TPaper& APaper, TFlowImage& AFlow, int32_t AIndex) {
-  CLayerData* layer = APaper.getLayerData(AIndex);
-  if (layer == nullptr) return;
-  if (layer->LayerType() == ltSetBegin && layer->LayerSetPair() != nullptr) {
-    const int32_t end = APaper.layerMngr->indexOf(layer->LayerSetPair());
-    if (end >= 0) AIndex = end;
-  }
-  APaper.layerMngr->setCurIndex(AIndex);
-  APaper.FSelectedLayerIndexList.assign(1, AIndex);
-  (void)APaper.SetFlow(AFlow, AIndex, true);
-}
-
-void SelectLayer(TPaper& APaper, int32_t AIndex) {
-  const CLayerData* layer = APaper.getLayerData(AIndex);
-  if (layer == nullptr || layer->LayerType() == ltSetBegin) return;
-  std::vector<int32_t>& selected = APaper.FSelectedLayerIndexList;
-  if (std::find(selected.begin(), selected.end(), AIndex) == selected.end())
-    selected.push_back(AIndex);
-}
-
 // One step of the document manager's history, undo or redo, with the
 // recorder's history stepped alongside while it records.
 bool StepHistory(TPaper& APaper, TFlowImage& AFlow, bool ARedo, TRect& ARect,
@@ -114,7 +90,7 @@ bool StepHistory(TPaper& APaper, TFlowImage& AFlow, bool ARedo, TRect& ARect,
     }
   }
 
-  APaper.FSelectedLayerIndexList.clear();
+  APaper.deselectAllLayers();
   int32_t index = -1;
   TRect restored{0, 0, 0, 0};
   udUpdateType updateType = 0;
@@ -136,8 +112,8 @@ bool StepHistory(TPaper& APaper, TFlowImage& AFlow, bool ARedo, TRect& ARect,
     if (!ARedo) recorder->disableEnbStat(bEvEnbF(enbTrgtObj));
   }
 
-  if (APaper.ActiveLayer() != index) ActivateLayer(APaper, AFlow, index);
-  SelectLayer(APaper, index);
+  if (APaper.ActiveLayer() != index) (void)APaper.EventLayerActive(&AFlow, index);
+  APaper.selectLayer(index);
 
   TRect rect = restored;
   if ((updateType & udutCanvas) != 0) {

@@ -59,20 +59,21 @@ struct SEvLayerAttrEx {
 };
 
 // The values of the layer-options dialog. SheetColor holds the colour tag
-// (TLayerSheetColor) and the custom colour it carries.
-struct TLayerSheetColorInfo {
-  uint8_t SheetColor = 0;
-  uint32_t CustomSheetColor = 0;
-};
-
+// (TLayerSheetColor) and the custom colour it carries, as the document's
+// TLayerSheetColorInfo does; the recorder sees them as numbers.
 struct TLayerOptionValue {
+  struct TSheetColorValue {
+    uint8_t SheetColor = 0;
+    uint32_t CustomSheetColor = 0;
+  };
+
   int16_t X = 0;
   int16_t Y = 0;
   bool Crop = false;
   std::u16string Name;
   uint8_t LayerMode = 0;
   uint8_t Opaque = 0;
-  TLayerSheetColorInfo SheetColor;
+  TSheetColorValue SheetColor;
   bool Dither = false;
   uint8_t DitherDensity = 0;
   uint8_t LayerType = 0;

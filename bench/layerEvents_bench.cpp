@@ -1,0 +1,58 @@
+// Recorded layer edits on a 4096 x 4096 document: 100 layers added, then the
+// 100 deleted, each with its event and its undo record.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "main/document/Layer.h"
+#include "main/document/Paper.h"
+#include "main/document/mask2.h"
+#include "main/document/undoUty.h"
+#include "main/events/eventMngr.h"
+#include "main/rulers/rulerData.h"
+
+namespace {
+
+constexpr int32_t kSide = 4096;
+constexpr int32_t kLayers = 100;
+// Room for every record of one run and its events.
+constexpr int32_t kHistory = 2 * kLayers + 8;
+
+struct SBenchPaper {
+  SBenchPaper() {
+    paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
+    paper.undoMngrEx = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), kHistory,
+                                                     kHistory, 32);
+    paper.undoMngrEx->setHandler(&paper.FUndoHandler);
+    paper.eventMngr = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
+    ok = paper.eventMngr->startRecording(nullptr, nullptr, kHistory + 34, kHistory + 34) &&
+         paper.eventEditCreate("/bench.qvs", paper.FlowImage(), kSide, kSide, 0, false, false);
+    paper.FRulerMngr = std::make_unique<TRulerMngr>();
+  }
+  TPaper paper;
+  bool ok = false;
+};
+
+void BM_AddAndDeleteLayersRecorded(benchmark::State& state) {
+  SBenchPaper b;
+  if (!b.ok) {
+    state.SkipWithError("the document could not be made");
+    return;
+  }
+  TPaper& p = b.paper;
+  for (auto _ : state) {
+    for (int32_t i = 0; i < kLayers; ++i)
+      if (!p.eventLayerAdd(&p.FlowImage(), LM_STD, true)) state.SkipWithError("add failed");
+    for (int32_t i = 0; i < kLayers; ++i)
+      if (!p.EventLayerDelete(&p.FlowImage(), p.ActiveLayer(), true))
+        state.SkipWithError("delete failed");
+    state.PauseTiming();
+    p.disposeUndoAll();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * kLayers);
+}
+BENCHMARK(BM_AddAndDeleteLayersRecorded)->Unit(benchmark::kMillisecond);
+
+}  // namespace

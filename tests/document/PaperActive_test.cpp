@@ -1,0 +1,325 @@
+// The active layer, the selection of layers, the commands on several layers
+// and the layer-set events.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "main/document/Layer.h"
+#include "main/document/Paper.h"
+#include "main/raster/warning.h"
+#include "tests/document/paperEventTestPaper.h"
+
+namespace {
+
+using testsupport::Picture;
+using testsupport::SEventPaper;
+using testsupport::SStackPicture;
+using testsupport::Titles;
+
+constexpr Cardinal kRed = 0xFFFF0000u;
+
+// The created paper's layer and ACount - 1 more, titled L0, L1, ... bottom
+// up; nothing recorded.
+void Stack(SEventPaper& f, int32_t ACount) {
+  TPaper& p = f.paper;
+  for (int32_t i = 1; i < ACount; ++i)
+    ASSERT_TRUE(p.eventLayerAdd(f.Flow(), i, 640, 480, LM_STD, 255, true, false));
+  for (int32_t i = 0; i < ACount; ++i)
+    f.Layer(i).SetCaption("L" + std::to_string(i));
+  (void)p.EventLayerActive(f.Flow(), 0);
+}
+
+TEST(PaperActive, ActivatingABeginMarkerActivatesItsEndMarkerAlone) {
+  SEventPaper f;
+  TPaper& p = f.paper;
+  Stack(f, 3);
+  ASSERT_TRUE(p.eventLayersetCreate(1, LM_PASSTHROUGH, "Set", false));
+  ASSERT_EQ(Titles(p), "L0 | < | Set> | L1 | L2");
+  p.selectLayers(0, 4);
+  EXPECT_EQ(p.FSelectedLayerIndexList, (std::vector<int32_t>{2, 0, 3, 4}));
+  EXPECT_TRUE(p.EventLayerActive(f.Flow(), 1));
+  EXPECT_EQ(p.ActiveLayer(), 2);
+  EXPECT_EQ(p.FSelectedLayerIndexList, (std::vector<int32_t>{2}));
+  EXPECT_FALSE(p.EventLayerActive(f.Flow(), 5));
+  EXPECT_FALSE(p.EventLayerActive(f.Flow(), -1));
+  EXPECT_EQ(p.ActiveLayer(), 2);
+}
+
+TEST(PaperActive, SelectionKeepsTheActiveLayerUnlessAllAreDeselected) {
+  SEventPaper f;
+  TPaper& p = f.paper;
+  Stack(f, 3);
+  p.selectLayer(2);
+  p.selectLayer(2);
+  p.selectLayer(7);
+  EXPECT_EQ(p.FSelectedLayerIndexList, (std::vector<int32_t>{0, 2}));
+  EXPECT_TRUE(p.SelectedMultipleLayers());
+  p.deselectLayer(0);
+  EXPECT_EQ(p.FSelectedLayerIndexList, (std::vector<int32_t>{0, 2}));
+  p.deselectLayer(2);
+  EXPECT_EQ(p.FSelectedLayerIndexList, (std::vector<int32_t>{0}));
+  p.deselectAllLayers();
+  EXPECT_TRUE(p.FSelectedLayerIndexList.empty());
+  EXPECT_TRUE(p.CanSelectedLayersMaskProtect());
+  EXPECT_TRUE(p.SelectedLayersIsCliped());
+}
+
+TEST(PaperActive, SetFromLayersTwoAndFiveAtTheTopKeepsTheirOrderAndTheirClippedLayers) {
+  SEventPaper f;
+  TPaper& p = f.paper;
+  Stack(f, 7);
+  (void)f.Layer(3).ChangeUnderLyrClip(true);
+  ASSERT_TRUE(f.Layer(3).isClipped());
+  (void)f.Layer(6).ChangeUnderLyrClip(true);
+  ASSERT_TRUE(f.Layer(6).isClipped());
+  const SStackPicture before = Picture(p);
+  ASSERT_TRUE(p.eventLayersetCreateFromSelectedLayers(6, LM_PASSTHROUGH, "Set", {2, 5}, true));
+  EXPECT_EQ(Titles(p), "L0 | L1 | L3 | L4 | < | L2 | L5 | Set> | L6");
+  EXPECT_EQ(f.Layer(4).LayerType(), ltSetBegin);
+  EXPECT_EQ(f.Layer(7).LayerType(), ltSetEnd);
+  EXPECT_TRUE(f.Layer(2).isClipped());
+  EXPECT_TRUE(f.Layer(8).isClipped());
+  ASSERT_TRUE(f.Undo1());
+  EXPECT_EQ(Picture(p), before);
+}
+
+TEST(PaperActive, DuplicateOfACopyTakesTheNextNumber) {
+  SEventPaper f;
+  TPaper& p = f.paper;
+  ASSERT_TRUE(p.eventLayersetCreate(1, LM_PASSTHROUGH, "Set - コピー", true));
+  ASSERT_TRUE(p.eventLayersetDuplicate(2, true, true));
+  EXPECT_EQ(Titles(p), "レイヤー1 | < | Set - コピー> | < | Set - コピー(2)>");
+  EXPECT_EQ(p.ActiveLayer(), 4);
+  EXPECT_EQ(f.Layer(3).LayerSetPair(), &f.Layer(4));
+  EXPECT_EQ(f.Layer(4).LayerSetPair(), &f.Layer(3));
+  ASSERT_TRUE(f.Undo1());
+  EXPECT_EQ(Titles(p), "レイヤー1 | < | Set - コピー>");
+  ASSERT_TRUE(f.Redo1());
+  EXPECT_EQ(Titles(p), "レイヤー1 | < | Set - コピー> | < | Set - コピー(2)>");
+}
+
+TEST(PaperActive, LayerAddedWhileAnExpandedSetIsActiveGoesInsideIt) {
+  struct {
+    bool expanded;
+    const char* stack;
+  } const cases[] = {
+      {.expanded = true, .stack = "L0 | < | レイヤー2 | Set>"},
+      {.expanded = false, .stack = "L0 | < | Set> | レイヤー2"},
+  };
+  for (const auto& c : cases) {
+    SEventPaper f;
+    TPaper& p = f.paper;
+    Stack(f, 1);
+    ASSERT_TRUE(p.eventLayersetCreate(1, LM_PASSTHROUGH, "Set", true));
+    if (c.expanded != f.Layer(2).IsExpand()) p.eventLayersetExpand(2);
+    ASSERT_EQ(f.Layer(2).IsExpand(), c.expanded);
+    ASSERT_TRUE(p.eventLayerAdd(f.Flow(), LM_STD, true));
+    EXPECT_EQ(Titles(p), c.stack) << c.expanded;
+  }
+}
+
+TEST(PaperActive, CanLayerDeleteCountsASelectedSetWithBothMarkers) {
+  SEventPaper f;
+  TPaper& p = f.paper;
+  Stack(f, 3);
+  ASSERT_TRUE(p.eventLayersetCreateFromSelectedLayers(3, LM_PASSTHROUGH, "Set", {1, 2}, false));
+  ASSERT_EQ(Titles(p), "L0 | < | L1 | L2 | Set>");
+  struct {
+    std::vector<int32_t> selected;
+    bool can;
+  } const cases[] = {
+      {.selected = {4}, .can = true},        // 4 of 5
+      {.selected = {4, 0}, .can = false},    // all
+      {.selected = {4, 2, 3}, .can = true},  // members counted once
+      {.selected = {0, 2, 3}, .can = true}, {.selected = {}, .can = true},
+  };
+  for (const auto& c : cases) {
+    p.FSelectedLayerIndexList = c.selected;
+    EXPECT_EQ(p.CanLayerDelete(), c.can) << ::testing::PrintToString(c.selected);
+  }
+  p.FSelectedLayerIndexList = {4};
+  // The whole stack but one layer is the set; deleting it leaves L0.
+  ASSERT_TRUE(p.eventLayersetDelete(4, true));
+  EXPECT_EQ(Titles(p), "L0");
+}
+
+TEST(PaperActive, SetDeleteNeverEmptiesTheStack) {
+  SEventPaper f;
+  TPaper& p = f.paper;
+  ASSERT_TRUE(p.eventLayersetCreateFromSelectedLayers(1, LM_PASSTHROUGH, "Set", {0}, true));
+  ASSERT_EQ(Titles(p), "< | レイヤー1 | Set>");
+  p.FSelectedLayerIndexList = {1};
+  ASSERT_TRUE(p.CanLayerDelete());
+  const uint32_t from = f.Mark();
+  EXPECT_FALSE(p.eventLayersetDelete(2, true));
+  EXPECT_EQ(Titles(p), "< | レイヤー1 | Set>");
+  EXPECT_EQ(f.Mark(), from);
+}
+
+// Each set event, recorded: one event, one record; undo gives the stack back
+// with the same objects, redo the state after.
+struct SSetEventCase {
+  const char* name;
+  bool (*edit)(TPaper& p);
+  const char* after;
+};
+
+class SetEvent : public ::testing::TestWithParam<SSetEventCase> {};
+
+TEST_P(SetEvent, UndoesAndRedoes) {
+  SEventPaper f;
+  TPaper& p = f.paper;
+  Stack(f, 3);
+  ASSERT_TRUE(p.eventLayersetCreateFromSelectedLayers(2, LM_PASSTHROUGH, "Set", {1}, false));
+  f.Paint(2, sBox{0, 0, 50, 50}, kRed);
+  ASSERT_EQ(Titles(p), "L0 | < | L1 | Set> | L2");
+  const SStackPicture before = Picture(p);
+  const uint32_t from = f.Mark();
+  ASSERT_TRUE(GetParam().edit(p));
+  EXPECT_EQ(Titles(p), GetParam().after);
+  EXPECT_EQ(f.KindsSince(from).size(), 2u);
+  EXPECT_EQ(f.Undo().getUndoCnt(), 1);
+  const SStackPicture after = Picture(p);
+  ASSERT_TRUE(f.Undo1());
+  EXPECT_EQ(Picture(p), before);
+  ASSERT_TRUE(f.Redo1());
+  EXPECT_EQ(Picture(p), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PaperActive, SetEvent,
+    ::testing::Values(
+        SSetEventCase{"Create",
+                      [](TPaper& p) { return p.eventLayersetCreate(4, LM_STD, "New", true); },
+                      "L0 | < | L1 | Set> | < | New> | L2"},
+        SSetEventCase{"MoveUp", [](TPaper& p) { return p.eventLayersetInsert(3, 5, true); },
+                      "L0 | L2 | < | L1 | Set>"},
+        SSetEventCase{"MoveDown", [](TPaper& p) { return p.eventLayersetInsert(3, 0, true); },
+                      "< | L1 | Set> | L0 | L2"},
+        SSetEventCase{"Duplicate",
+                      [](TPaper& p) { return p.eventLayersetDuplicate(3, false, true); },
+                      "L0 | < | L1 | Set> | < | L1 | Set> | L2"},
+        SSetEventCase{"Merge", [](TPaper& p) { return p.eventLayersetMerge(3, 0x60000, true); },
+                      "L0 | Set | L2"},
+        SSetEventCase{"Delete",
+                      [](TPaper& p) {
+                        p.deselectLayersExceptActive();
+                        return p.eventLayersetDelete(3, true);
+                      },
+                      "L0 | L2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PaperActive, CommandsOnSeveralLayersUndoAsOneRecord) {
+  SEventPaper f;
+  TPaper& p = f.paper;
+  Stack(f, 3);
+  f.Paint(1, sBox{0, 0, 40, 40}, kRed);
+  const SStackPicture before = Picture(p);
+  const uint32_t from = f.Mark();
+  EXPECT_TRUE(p.EventMultipleLayersOpacity({1, 2}, 90, true));
+  EXPECT_EQ(p.FLastUpdateRect.x1, 40);
+  EXPECT_TRUE(p.EventMultipleLayersMaskProtect({0, 2}, true, true));
+  EXPECT_TRUE(p.EventMultipleLayersClipping({2}, true, true));
+  EXPECT_EQ(f.KindsSince(from),
+            (std::vector<std::string>{"0,8", "4,116", "0,8", "4,117", "0,8", "4,118"}));
+  EXPECT_EQ(f.Layer(1).Opacity(), 90);
+  EXPECT_TRUE(f.Layer(2).MaskProtected());
+  EXPECT_TRUE(f.Layer(2).isClipped());
+  for (int k = 0; k < 3; ++k)
+    ASSERT_TRUE(f.Undo1());
+  EXPECT_EQ(Picture(p), before);
+  EXPECT_FALSE(f.Layer(2).MaskProtected());
+  EXPECT_FALSE(f.Layer(2).isClipped());
+}
+
+TEST(PaperActive, OpacityOfEmptyLayersLeavesTheLastUpdateRect) {
+  SEventPaper f;
+  TPaper& p = f.paper;
+  Stack(f, 3);
+  p.FLastUpdateRect = sRect{{{1, 2, 3, 4}}};
+  EXPECT_TRUE(p.EventMultipleLayersOpacity({1, 2}, 10, false));
+  EXPECT_EQ(p.FLastUpdateRect.x0, 1);
+  EXPECT_EQ(p.FLastUpdateRect.y1, 4);
+}
+
+TEST(PaperActive, TopLevelLayerIsTheTopmostPaintedVisibleRasterLayer) {
+  SEventPaper f(64, 64);
+  TPaper& p = f.paper;
+  Stack(f, 4);
+  for (int32_t i = 0; i < 4; ++i)
+    ASSERT_TRUE(f.Layer(i).Image()->setAlphaAll(0));
+  f.Paint(0, sBox{0, 0, 64, 64}, kRed);
+  f.Paint(1, sBox{0, 0, 32, 32}, kRed);
+  f.Paint(2, sBox{0, 0, 16, 16}, kRed);
+  f.Paint(3, sBox{0, 0, 8, 8}, kRed);
+  (void)f.Layer(3).ChangeUnderLyrClip(true);
+  ASSERT_TRUE(f.Layer(3).isClipped());
+  f.Layer(2).SetVisible(false);
+  struct {
+    int32_t x, y, index;
+  } const cases[] = {
+      {.x = 4, .y = 4, .index = 1},  // 2 hidden, 3 clipped to it
+      {.x = 20, .y = 20, .index = 1},
+      {.x = 40, .y = 40, .index = 0},
+      {.x = 70, .y = 4, .index = -1},  // outside every layer
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(p.getTopLevelLayerIndex(c.x, c.y), c.index) << c.x << "," << c.y;
+  bool found = false;
+  EXPECT_TRUE(p.EventLayerActive(40, 40, found));
+  EXPECT_TRUE(found);
+  EXPECT_EQ(p.ActiveLayer(), 0);
+  EXPECT_FALSE(p.EventLayerActive(70, 4, found));
+  EXPECT_FALSE(found);
+}
+
+TEST(PaperActive, TextLayersAreNeverFoundUnderAPoint) {
+  SEventPaper f(64, 64);
+  TPaper& p = f.paper;
+  ASSERT_EQ(p.CreateLayer(1, 64, 64, LM_STD, ltText, 255, true), 1);
+  EXPECT_EQ(p.getTopLevelLayerIndex(4, 4), 0);
+}
+
+TEST(PaperActive, PairingAfterLoadingGivesTheBeginMarkerTheEndMarkersAttributes) {
+  SEventPaper f;
+  TPaper& p = f.paper;
+  Stack(f, 1);
+  ASSERT_TRUE(p.eventLayersetCreate(1, LM_STD, "Outer", false));
+  ASSERT_TRUE(p.eventLayersetCreate(2, LM_STD, "Inner", false));
+  ASSERT_EQ(Titles(p), "L0 | < | < | Inner> | Outer>");
+  for (int32_t i = 1; i <= 4; ++i)
+    f.Layer(i).SetLayerSetPair(nullptr);
+  f.Layer(3).SetOpacity(40);
+  f.Layer(3).SetMode(LM_MUL);
+  f.Layer(3).SetVisible(false);
+  p.setLayerSetPair();
+  EXPECT_EQ(f.Layer(2).LayerSetPair(), &f.Layer(3));
+  EXPECT_EQ(f.Layer(1).LayerSetPair(), &f.Layer(4));
+  EXPECT_EQ(f.Layer(2).Opacity(), 40);
+  EXPECT_EQ(f.Layer(2).Mode(), LM_MUL);
+  EXPECT_FALSE(f.Layer(2).Visible());
+}
+
+TEST(PaperActive, LockWithoutIndexTogglesTheActiveLayer) {
+  SEventPaper f;
+  TPaper& p = f.paper;
+  ASSERT_TRUE(p.eventLayerMaskProtected(-1, -1, true));
+  EXPECT_TRUE(f.Layer(0).MaskProtected());
+  ASSERT_TRUE(p.eventLayerMaskProtected(-1, -1, true));
+  EXPECT_FALSE(f.Layer(0).MaskProtected());
+  EXPECT_FALSE(p.eventLayerMaskProtected(3, 1, true));
+  ASSERT_TRUE(f.Undo1());
+  EXPECT_TRUE(f.Layer(0).MaskProtected());
+}
+
+TEST(PaperActive, LayerAddedIntoAnOldGroupTakesItsLevel) {
+  SEventPaper f;
+  TPaper& p = f.paper;
+  Stack(f, 2);
+  (void)f.Layer(1).setGroupLevel(1);
+  ASSERT_TRUE(p.eventLayerAdd(f.Flow(), 1, 640, 480, LM_STD, 255, true, true));
+  EXPECT_EQ(f.Layer(1).getGroupLevel(), 1);
+}
+
+}  // namespace
