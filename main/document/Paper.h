@@ -687,9 +687,6 @@ class TPaper {
  private:
   // The layer's content rectangle, or an empty one.
   [[nodiscard]] sRect LayerUpdateRect(int32_t AIndex) const;
-  // After a change already made, a refused undo record would leave the
-  // history out of step with the document: it is cleared then.
-  void KeepHistoryInStep(bool APushed);
   bool VisOnlyEvent(int32_t AIndex, bool AInSets, bool ARecord);
 
  public:
@@ -919,9 +916,10 @@ class TPaper {
   bool orgEventLayerCopy(TFlowImage* AFlow, int32_t AIndex);
 
  private:
-  // The end of a recorded change: the undo push's result; a failed push
-  // clears both undo lists and the recorder's history, which would
-  // otherwise hold an event without its record.
+  // The end of a recorded change: the undo push's result. While the
+  // document keeps undo, a failed push clears both undo lists and the
+  // recorder's history, which would otherwise hold an event without its
+  // record.
   bool KeepHistoryInStep(bool APushed);
   // A layer that could not be made, copied or moved: while recording the
   // warning and the whole history cleared; false.

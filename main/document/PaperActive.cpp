@@ -239,7 +239,7 @@ void TPaper::RestoreAllLayersOpacity() {
 // Commands on several layers
 
 bool TPaper::KeepHistoryInStep(bool APushed) {
-  if (!APushed) disposeUndoAll();
+  if (!APushed && isUndoEnable()) disposeUndoAll();
   return APushed;
 }
 

@@ -125,10 +125,6 @@ sRect TPaper::LayerUpdateRect(int32_t AIndex) const {
   return calcLayerRect(AIndex, r, false) ? r : sRect{};
 }
 
-void TPaper::KeepHistoryInStep(bool APushed) {
-  if (!APushed && isUndoEnable()) disposeUndoAll();
-}
-
 // ---------------------------------------------------------------------------
 // Cutting outside the paper
 

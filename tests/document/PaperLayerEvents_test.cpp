@@ -51,9 +51,8 @@ void EditSequence(SEventPaper& f, bool ARecord) {
   TPaper& p = f.paper;
   ASSERT_TRUE(p.eventLayerAdd(f.Flow(), LM_STD, ARecord));
   ASSERT_TRUE(p.eventLayerName(f.Flow(), 1, "Ink", ARecord));
-  ASSERT_TRUE(
-      p.eventLayerProperty(1, Options(u"", LM_STD, 128), TPaper::kLayerPropertyOpacity, ARecord));
-  ASSERT_TRUE(p.eventLayerMaskProtected(1, 1, ARecord));
+  ASSERT_TRUE(p.EventLayerTrans(1, 128, ARecord));
+  ASSERT_TRUE(p.EventLayerVisible(1, false, ARecord));
   ASSERT_TRUE(p.eventLayerAdd(f.Flow(), LM_MUL, ARecord));
   p.selectLayer(1);
   ASSERT_EQ(p.FSelectedLayerIndexList, (std::vector<int32_t>{2, 1}));
@@ -86,11 +85,8 @@ TEST(PaperLayerEvents, RecordedEditsUndoToTheOriginalStackAndRedoAgain) {
   f.Paint(1, sBox{50, 20, 100, 100}, kBlue);
   steps.back() = Picture(p);
   edit([&] { ASSERT_TRUE(p.eventLayerName(f.Flow(), 1, "Ink", true)); });
-  edit([&] {
-    ASSERT_TRUE(
-        p.eventLayerProperty(1, Options(u"", LM_STD, 128), TPaper::kLayerPropertyOpacity, true));
-  });
-  edit([&] { ASSERT_TRUE(p.eventLayerMaskProtected(1, 1, true)); });
+  edit([&] { ASSERT_TRUE(p.EventLayerTrans(1, 128, true)); });
+  edit([&] { ASSERT_TRUE(p.EventLayerVisible(1, false, true)); });
   edit([&] { ASSERT_TRUE(p.eventLayerAdd(f.Flow(), LM_MUL, true)); });
   edit([&] {
     p.selectLayer(1);
@@ -103,11 +99,11 @@ TEST(PaperLayerEvents, RecordedEditsUndoToTheOriginalStackAndRedoAgain) {
   });
   EXPECT_EQ(Titles(p), "レイヤー1");
 
-  // Each event after the target state it depends on, but the properties.
+  // Each event after the target state it depends on.
   const std::vector<std::string> expected = {"0,8",   "4,0",   // add
                                              "0,8",   "4,26",  // rename
-                                             "4,160",          // properties (opacity)
-                                             "0,8",   "4,20",  // transparency lock
+                                             "0,8",   "4,17",  // opacity
+                                             "0,8",   "4,18",  // hidden
                                              "0,8",   "4,0",   // add
                                              "0,8",   "7,16",  // set from the selected layers
                                              "0,8",   "7,3"};  // set deleted
