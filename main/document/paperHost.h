@@ -67,7 +67,8 @@ class IAppShell {
 };
 
 // The shell in use for the process; never nullptr. Without an installed one,
-// the headless shell: no stroke, renderers, nib or tones, PAINT_LEVEL_Qr5,
+// the headless shell: a stroke and the renderers of both engine versions
+// bound to it, made on first use; no nib or tones, PAINT_LEVEL_Qr5,
 // undoMax 100, file names without their folders, counter 0.
 [[nodiscard]] IAppShell& GetAppShell();
 // Installs a shell (not owned; it must outlive its installation) and returns

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "main/brush/stroke.h"
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
 #include "main/document/mask2.h"
@@ -103,6 +104,7 @@ TEST(PaperSetup, CreatingAPaperRecordsTheCreationThenTheBasicStatesAndTheBegin) 
   st.layerBindVersion = f.paper.FLayerBindVersion;
   st.paperColor.all = 0x00FFFFFF;
   st.paperColorHidden = true;
+  st.bgColor.all = GetAppShell().GetStroke()->m_bgCol;  // the headless shell's stroke
   st.gradPos1 = sFXPos{640 << 16, 0};
   st.gradRepCnt = 1;
   st.activeLayer = 0;

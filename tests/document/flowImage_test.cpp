@@ -415,9 +415,10 @@ TEST_F(FlowImage, TheLargestSizeIsTakenOverAllLayers) {
 
 TEST_F(FlowImage, BindingLeavesTheActiveStrokeAlone) {
   const int32_t n = AddLayer(kPaperW, kPaperH);
-  EXPECT_EQ(paper.getActiveStroke(), nullptr) << "the headless shell has no stroke";
+  TStroke* stroke = paper.getActiveStroke();
+  EXPECT_NE(stroke, nullptr) << "the headless shell's stroke";
   ASSERT_TRUE(paper.SetFlow(flow, n, false));
-  EXPECT_EQ(paper.getActiveStroke(), nullptr);
+  EXPECT_EQ(paper.getActiveStroke(), stroke);
 }
 
 }  // namespace
