@@ -1009,7 +1009,7 @@ class TPaper {
 
   // Signalled while the window's merge thread is idle.
   std::unique_ptr<platform::ManualResetEvent> FThreadUpdateEvent;
-  // What the recorder reads for its basic states.
+  // What the recorder reads for its state packets.
   TPaperStateSource FEventStateSource{*this};
 
  private:

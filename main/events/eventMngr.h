@@ -363,12 +363,10 @@ class CEventMngr {
   bool startRecording(TStroke* strk, CToneMngr* tone, int32_t bk, int32_t fr);
   bool writeControlStatus();
   // The groups of eventState.h with the settings of the document and the
-  // stroke; true at once when not recording. writeBasicStatus takes them from
-  // stateSource and, while recording, fails writing nothing without one.
+  // stroke; true at once when not recording. Each takes them from
+  // stateSource and, while recording, fails writing nothing without one or
+  // when the source cannot gather them.
   bool writeBasicStatus();
-  // NOT BUILT YET: gathering the pen and brush settings from the stroke, the
-  // renderers and the stroke managers, which do not carry them; while
-  // recording each returns false and writes nothing.
   bool writePenStatus();
   bool writeAllStatus();
   bool writeInfoSysTime();

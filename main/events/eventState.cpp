@@ -231,22 +231,20 @@ bool WritePenSet(CEventMngr& mngr, const SPenVersionSet& set, const SEvPenEngine
 }
 
 // ---------------------------------------------------------------------------
-// Gathering the settings from the document and the stroke.
-//
-// The document hands over its settings through the source it installs. The
-// stroke state (TStroke) does not carry the pen settings, nor do the renderers
-// and stroke managers carry the brush settings; CEventMngr's own group writers
-// fail while recording rather than record an event without its states.
+// Gathering the settings from the document, its stroke and its engines, which
+// hand them over through the source they install. Without a source,
+// CEventMngr's own group writers fail while recording rather than record an
+// event without its states.
 bool GatherBasicState(const CEventMngr& mngr, SEvBasicState& s) {
   return mngr.stateSource != nullptr && mngr.stateSource->gatherBasicState(s);
 }
 
-bool GatherPenState(const CEventMngr& /*mngr*/, SEvPenState& /*s*/) {
-  return false;
+bool GatherPenState(const CEventMngr& mngr, SEvPenState& s) {
+  return mngr.stateSource != nullptr && mngr.stateSource->gatherPenState(s);
 }
 
-bool GatherAllState(const CEventMngr& /*mngr*/, SEvAllState& /*s*/) {
-  return false;
+bool GatherAllState(const CEventMngr& mngr, SEvAllState& s) {
+  return mngr.stateSource != nullptr && mngr.stateSource->gatherAllState(s);
 }
 
 }  // namespace
@@ -367,7 +365,7 @@ eEvStateWrite writePenEffect(CEventMngr& mngr, const SEvPenState& s) {
   r.speed = s.speed;
   r.gamma = s.gamma;
   r.space = s.spacing;
-  r.gradmap = s.gradMap ? 1 : 0;
+  r.gradmap = s.gradMap;
   return WriteCachedState(mngr, escPenEffect, enbPenEffect, &SEvStateCache::penEffect, r);
 }
 

@@ -132,7 +132,9 @@ struct SEvPenState {
   float minSize = 0;
   float effect = 0, env = 0, speed = 0, gamma = 0;
   float spacing = 0;
-  bool gradMap = false;
+  // The old engine's air-brush profile (TStroke.m_abMap, an eAirMap): the
+  // player selects it by this value, so it is recorded as it is.
+  uint8_t gradMap = 0;
 };
 
 // What one engine version's renderer, stroke manager and active nib hold that

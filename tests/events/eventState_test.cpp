@@ -468,9 +468,9 @@ TEST(EventStateText, FontText2FromEditTextNotBuiltYet) {
   EXPECT_TRUE(kFontText2TakesEditText<SEvTextChar>);
 }
 
-TEST_F(EventStateTest, MemberGroupsNotBuiltYetFailWhileRecording) {
-  // Recording, but no document installed its settings and the stroke does
-  // not hand over its own: the groups fail and write nothing.
+TEST_F(EventStateTest, MemberGroupsFailWhileRecordingWithoutASource) {
+  // Recording, but no document installed its settings: the groups fail and
+  // write nothing.
   const uint32_t len = Len();
   EXPECT_FALSE(mngr.writeBasicStatus());
   EXPECT_FALSE(mngr.writePenStatus());
