@@ -286,7 +286,10 @@ bool TPaper::EndStrokeBox(TFlowImage& AFlow, TStroke& AStroke, sBox ALayerBox, b
     if (CEventMngr* recorder = StrokeRecorder(*this);
         recorder != nullptr && actPaintLevel != PAINT_LEVEL_Qr1)
       (void)recorder->pushEventStrokeEnd();
-    sBox undoBox = ALayerBox;
+    // A stroke that put no dab still recorded an event; an image record of
+    // one unchanged tile keeps the history in step with it instead of the
+    // refused empty record clearing the whole history.
+    sBox undoBox = ALayerBox.w > 0 && ALayerBox.h > 0 ? ALayerBox : sBox{{{0, 0, 1, 1}}};
     (void)KeepHistoryInStep(undoStockPart(index, undoBox, udcnImageStroke));
   }
   bool copied = false;

@@ -12,6 +12,7 @@
 #include "main/document/Paper.h"
 #include "main/document/undoUty.h"
 #include "main/events/eventMngr.h"
+#include "main/events/eventState.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
 #include "tests/document/paperEventTestPaper.h"
@@ -299,6 +300,41 @@ TEST_F(PaperStroke, PaintLevelOneRecordsNothing) {
   EXPECT_FALSE(paper().UseFlowImage());
   EXPECT_EQ(doc.Mark(), mark);
   EXPECT_FALSE(doc.Recorder().isStroking());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaperStroke, AStrokeThatPutsNoDabKeepsTheHistory) {
+  ASSERT_TRUE(paper().eventStrokeBegin5(flow(), stroke, 20, 20, 1, true));
+  ASSERT_TRUE(paper().eventStrokeAdd5(flow(), stroke, 24, 20, 1, true));
+  sBox all;
+  ASSERT_TRUE(paper().eventStrokeEnd5(flow(), stroke, all, true));
+  const std::vector<Cardinal> painted = LayerPixels(doc.Layer(0));
+  ASSERT_TRUE(paper().eventStrokeBegin5(flow(), stroke, 20, 20, 1, true));
+  sBox none;
+  (void)paper().eventStrokeEnd5(flow(), stroke, none, true);
+  EXPECT_EQ(none.w, 0);
+  EXPECT_EQ(UndoCount(), 2);
+  EXPECT_FALSE(paper().UseFlowImage());
+  EXPECT_EQ(LayerPixels(doc.Layer(0)), painted);
+  ASSERT_TRUE(doc.Undo1());
+  EXPECT_EQ(LayerPixels(doc.Layer(0)), painted);
+  EXPECT_EQ(UndoCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaperStroke, RecordedBeginWritesThePenStatesAtTheirDefaultsNotBuiltYet) {
+  paper().strokeMngr5->setParam(StrokeParam(2));
+  ASSERT_TRUE(paper().eventStrokeBegin5(flow(), stroke, 20, 20, 1, true));
+  ASSERT_TRUE(doc.Recorder().isStroking());
+  EXPECT_EQ(doc.Recorder().stateCache->pen5StrokeParam.smooth, 0);
+  sBox all;
+  (void)paper().eventStrokeEnd5(flow(), stroke, all, true);
 }
 
 }  // namespace
