@@ -13,6 +13,8 @@
 #include "main/document/undoUty.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventState.h"
+#include "main/raster/paintSlots.h"
+#include "main/raster/pixelMix.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
 #include "tests/document/paperEventTestPaper.h"
@@ -335,6 +337,99 @@ TEST_F(PaperStroke, RecordedBeginWritesThePenStatesAtTheirDefaultsNotBuiltYet) {
   EXPECT_EQ(doc.Recorder().stateCache->pen5StrokeParam.smooth, 0);
   sBox all;
   (void)paper().eventStrokeEnd5(flow(), stroke, all, true);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaperStroke, OldLevelsTurnCoverageIntoColourOnlyForThePenAndTheSecondBlur) {
+  ASSERT_TRUE(paper().switchPaintLevel(PAINT_LEVEL_Qr2));
+  struct Case {
+    TDrawMode mode;
+    bool alpha;
+  };
+  const Case cases[] = {
+      {.mode = DM_PEN, .alpha = true},       {.mode = DM_WC, .alpha = false},
+      {.mode = DM_BLUR, .alpha = false},     {.mode = DM_ERASE, .alpha = false},
+      {.mode = DM_BLUR2, .alpha = true},     {.mode = DM_AIRBRUSH, .alpha = false},
+      {.mode = DM_RUBPEN, .alpha = false},   {.mode = DM_DARKEN, .alpha = false},
+      {.mode = DM_LIGHTEN, .alpha = false},
+  };
+  for (const Case& c : cases) {
+    stroke.m_drawMode = c.mode;
+    EXPECT_EQ(paper().isUsingAlphaPaint(stroke), c.alpha) << int(c.mode);
+  }
+  // The newer levels ask the renderer of their engine.
+  ASSERT_TRUE(paper().switchPaintLevel(PAINT_LEVEL_Qr5));
+  stroke.m_drawMode = DM_WC;
+  EXPECT_TRUE(paper().isUsingAlphaPaint(stroke));
+  render.changeMode(PRMODE_Std, PSMODE_Std, 0, 0);
+  EXPECT_FALSE(paper().isUsingAlphaPaint(stroke));
+}
+
+TEST_F(PaperStroke, WatercolourAtLevelTwoLeavesTheFlowImageToItsDabs) {
+  ASSERT_TRUE(paper().switchPaintLevel(PAINT_LEVEL_Qr2));
+  stroke.m_drawMode = DM_WC;
+  (void)flow().Alpha().fillBox(0, 0, 32, 32, 255);
+  paper().updateFlowBox(flow(), stroke, sBox{{{0, 4, 8, 8}}});
+  EXPECT_EQ(flow().Image().getColor(12, 0), kWhite);
+  stroke.m_drawMode = DM_PEN;
+  paper().updateFlowBox(flow(), stroke, sBox{{{0, 4, 8, 8}}});
+  EXPECT_NE(flow().Image().getColor(12, 0), kWhite) << "paper (2, 4) is layer (12, 0)";
+  EXPECT_EQ(flow().Image().getColor(8, 0), kWhite);
+}
+
+TEST_F(PaperStroke, RepeatedBlendsOfTheSameCoverageGiveTheSamePixels) {
+  (void)flow().Alpha().fillBox(0, 0, 16, 16, 100);
+  const sBox box{{{0, 0, 16, 16}}};
+  ASSERT_TRUE(paper().flowBltAlphaStd(flow(), stroke, box));
+  const Cardinal once = flow().Image().getColor(5, 5);
+  EXPECT_NE(once, kWhite);
+  ASSERT_TRUE(paper().flowBltAlphaStd(flow(), stroke, box));
+  EXPECT_EQ(flow().Image().getColor(5, 5), once);
+}
+
+TEST_F(PaperStroke, EraseMaskLowersAlphaAndPutsTheMixBack) {
+  const fptrPixelPut4core before = GetCurrentPixelMix32();
+  (void)flow().Alpha().fillBox(0, 0, 16, 16, 255);
+  ASSERT_TRUE(paper().flowBltAlphaEraseMask(flow(), stroke, sBox{{{0, 0, 16, 16}}}));
+  EXPECT_EQ(flow().Image().getColor(5, 5) >> 24, 0u);
+  EXPECT_EQ(GetCurrentPixelMix32(), before);
+}
+
+TEST_F(PaperStroke, AStrokeOnAnotherLayerCopiesThatLayerIn) {
+  ASSERT_TRUE(paper().eventLayerAdd(doc.Flow(), LM_STD, false));
+  const int32_t top = paper().ActiveLayer();
+  ASSERT_NE(top, 0);
+  ASSERT_TRUE(paper().SetFlow(flow(), 0, false));
+  doc.Paint(top, sBox{{{0, 0, 4, 4}}}, 0xFF00FF00u);
+  stroke.SetDrawLayer(top);
+  ASSERT_TRUE(paper().eventStrokeBegin5(flow(), stroke, 40, 40, 1, false));
+  EXPECT_EQ(flow().LayerIndex(), top);
+  EXPECT_EQ(flow().Image().getColor(1, 1), 0xFF00FF00u);
+  EXPECT_EQ(flow().GetMipmapImage(1).getColor(0, 0), 0xFF00FF00u);
+  sBox all;
+  (void)paper().eventStrokeEnd5(flow(), stroke, all, false);
+}
+
+TEST_F(PaperStroke, LeavingLevelOneMakesEverythingOpaqueAndRestoresTheDocumentUndo) {
+  paper().closePaintModeQR5();
+  ASSERT_TRUE(paper().switchPaintLevel(PAINT_LEVEL_Qr1));
+  doc.Paint(0, sBox{{{0, 0, 4, 4}}}, 0x00123456u);
+  paper().changePaintModeQR1toQR2();
+  EXPECT_NE(paper().undoMngrEx, nullptr);
+  EXPECT_EQ(doc.Layer(0).Image()->getColor(1, 1) >> 24, 255u);
+  EXPECT_EQ(flow().Image().getColor(1, 1) >> 24, 255u);
+  EXPECT_EQ(paper().maxPaintLevel, PAINT_LEVEL_Qr5);
+  EXPECT_NE(paper().strokeMngr5, nullptr);
+}
+
+TEST_F(PaperStroke, TheLevelFourInfluenceSwitchReachesItsManager) {
+  paper().SetInfluenceOpaqueStroke4(false);
+  EXPECT_FALSE(paper().strokeMngr4->FIsInfluenceOpaque);
+  paper().SetInfluenceOpaqueStroke4(true);
+  EXPECT_TRUE(paper().strokeMngr4->FIsInfluenceOpaque);
 }
 
 }  // namespace
