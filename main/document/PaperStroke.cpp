@@ -60,6 +60,19 @@ CEventMngr* StrokeRecorder(const TPaper& APaper) {
   return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
 }
 
+// The view shows the flow image, bound to the stroke's layer, in place of
+// that layer. Binding the layer it already holds copies nothing.
+void ShowFlowForStroke(TPaper& APaper, TFlowImage& AFlow, int32_t ALayer) {
+  const TPaperWriteLock lock = APaper.lockForChange();
+  APaper.FUseFlowImage = true;
+  (void)APaper.SetFlow(AFlow, ALayer, false);
+}
+
+void HideFlowAfterStroke(TPaper& APaper) {
+  const TPaperWriteLock lock = APaper.lockForChange();
+  APaper.FUseFlowImage = false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -224,11 +237,7 @@ bool TPaper::RecordStrokeBegin(TStroke& AStroke, ePaintLevel ALevel, Single x, S
 bool TPaper::BeginStrokeOld(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
                             bool ARecord, ePaintLevel ALevel) {
   if (ARecord && ALevel != PAINT_LEVEL_Qr1) (void)RecordStrokeBegin(AStroke, ALevel, x, y, p);
-  {
-    const TPaperWriteLock lock = lockForChange();
-    FUseFlowImage = true;
-    (void)SetFlow(AFlow, AStroke.m_drawLayer, false);
-  }
+  ShowFlowForStroke(*this, AFlow, AStroke.m_drawLayer);
   const sBGRA background = GetLayerParam(getStrokeLM(AStroke)).bg;
   if (ALevel == PAINT_LEVEL_Qr1)
     AStroke.InitBeginStrokeOld(AFlow.Image(), x, y, p, background, Single(AFlow.viewPos.x),
@@ -313,8 +322,7 @@ bool TPaper::EventStrokeEnd(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, boo
     (void)AFlow.Alpha().fillBox(clear, 0);
   }
   if (m_paperMode == PM_NETWORK) updateFlowBox(AFlow, AStroke, ABox);
-  const TPaperWriteLock lock = lockForChange();
-  FUseFlowImage = false;
+  HideFlowAfterStroke(*this);
   return copied;
 }
 
@@ -324,11 +332,7 @@ bool TPaper::EventStrokeEnd(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, boo
 bool TPaper::eventStrokeBegin4(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
                                bool ARecord) {
   if (QR_BUG_IF(strokeMngr4 == nullptr)) return false;
-  {
-    const TPaperWriteLock lock = lockForChange();
-    FUseFlowImage = true;
-    (void)SetFlow(AFlow, AStroke.m_drawLayer, false);
-  }
+  ShowFlowForStroke(*this, AFlow, AStroke.m_drawLayer);
   CLayerData* layer = getLayerData(AStroke.m_drawLayer);
   strokeMngr4->reset(AStroke.m_drawLayer, &AFlow.Image(), &AFlow.Alpha(),
                      layer != nullptr ? layer->Image() : nullptr, &AStroke);
@@ -364,8 +368,7 @@ bool TPaper::eventStrokeAdd4(TFlowImage& AFlow, TStroke& AStroke, Single x, Sing
 
 bool TPaper::eventStrokeEnd4(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bool ARecord) {
   if (QR_BUG_IF(strokeMngr4 == nullptr)) {
-    const TPaperWriteLock lock = lockForChange();
-    FUseFlowImage = false;
+    HideFlowAfterStroke(*this);
     return false;
   }
   sBox box;
@@ -374,8 +377,7 @@ bool TPaper::eventStrokeEnd4(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bo
   const bool copied = EndStrokeBox(AFlow, AStroke, box, ARecord);
   strokeMngr4->clearFlowAlpha(&box, false);
   strokeMngr4->endStroke();
-  const TPaperWriteLock lock = lockForChange();
-  FUseFlowImage = false;
+  HideFlowAfterStroke(*this);
   return copied;
 }
 
@@ -385,11 +387,7 @@ bool TPaper::eventStrokeEnd4(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bo
 bool TPaper::eventStrokeBegin5(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
                                bool ARecord) {
   if (QR_BUG_IF(strokeMngr5 == nullptr)) return false;
-  {
-    const TPaperWriteLock lock = lockForChange();
-    FUseFlowImage = true;
-    (void)SetFlow(AFlow, AStroke.m_drawLayer, false);
-  }
+  ShowFlowForStroke(*this, AFlow, AStroke.m_drawLayer);
   const SStrokeData first{x + Single(FFlowImage->viewPos.x), y + Single(FFlowImage->viewPos.y),
                           p};
   (void)strokeMngr5->InitStroke(AStroke.m_drawLayer, &AFlow.Image(), &AFlow.Alpha(), &AStroke);
@@ -437,8 +435,7 @@ bool TPaper::eventStrokeAdd5(TFlowImage& AFlow, TStroke& AStroke, Single x, Sing
 
 bool TPaper::eventStrokeEnd5(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bool ARecord) {
   if (QR_BUG_IF(strokeMngr5 == nullptr)) {
-    const TPaperWriteLock lock = lockForChange();
-    FUseFlowImage = false;
+    HideFlowAfterStroke(*this);
     return false;
   }
   sBox box;
@@ -447,8 +444,7 @@ bool TPaper::eventStrokeEnd5(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bo
   const bool copied = EndStrokeBox(AFlow, AStroke, box, ARecord);
   strokeMngr5->clearFlowAlpha(&box, false);
   strokeMngr5->endStroke();
-  const TPaperWriteLock lock = lockForChange();
-  FUseFlowImage = false;
+  HideFlowAfterStroke(*this);
   return copied;
 }
 
