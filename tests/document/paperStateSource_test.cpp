@@ -80,10 +80,6 @@ class PaperPenStates : public ::testing::Test {
     ASSERT_TRUE(reference.startRecording(nullptr, nullptr, 8, 8));
   }
 
-  void TearDown() override {
-    if (paper != nullptr) paper->strokeMngr4 = nullptr;
-  }
-
   TestShell shell;
   TStroke stroke;
   CPenRender render4{&stroke, false};
@@ -207,9 +203,8 @@ TEST_F(PaperPenStates, EachEngineIsGatheredFromItsOwnRendererAndStrokeManager) {
   SStrokeParam param4;
   param4.reset();
   param4.everyFreqR = 7;
-  CStrokeMngr mngr4(&stroke, &render4);
-  mngr4.setParam(param4);
-  paper->strokeMngr4 = &mngr4;
+  paper->strokeMngr4 = std::make_unique<CStrokeMngr>(&stroke, &render4);
+  paper->strokeMngr4->setParam(param4);
   SStrokeParam param5;
   param5.reset();
   param5.smooth = 9;
