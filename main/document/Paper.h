@@ -1022,8 +1022,9 @@ class TPaper {
   bool AddStrokeOld(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
                     bool ARecord, sBox* ABox, ePaintLevel ALevel);
   bool EndStrokeBox(TFlowImage& AFlow, TStroke& AStroke, sBox ALayerBox, bool ARecord);
-  // NOT BUILT YET: the pen states of the tool window; a recorded stroke
-  // begin writes the basic states and the pen states at their defaults.
+  // Records the begin with the states gathered from the stroke, the
+  // renderers and the stroke managers; without the stroke or a renderer,
+  // with the basic states and the others at their defaults.
   bool RecordStrokeBegin(TStroke& AStroke, ePaintLevel ALevel, Single x, Single y, Single p);
 
  public:

@@ -226,7 +226,12 @@ bool TPaper::RecordStrokeBegin(TStroke& AStroke, ePaintLevel ALevel, Single x, S
   CEventMngr* recorder = StrokeRecorder(*this);
   if (recorder == nullptr) return true;
   SEvAllState state{};
-  (void)FEventStateSource.gatherBasicState(state.basic);
+  if (!FEventStateSource.gatherAllState(state)) {
+    // Without the stroke or a renderer of the application there are only
+    // the document's own settings to record.
+    state = SEvAllState{};
+    (void)FEventStateSource.gatherBasicState(state.basic);
+  }
   return recorder->pushEventStrokeBegin(state, RecordedLevel(ALevel), AStroke.m_drawLayer, false,
                                         x, y, p);
 }

@@ -330,11 +330,16 @@ TEST_F(PaperStroke, AStrokeThatPutsNoDabKeepsTheHistory) {
 
 namespace {
 
-TEST_F(PaperStroke, RecordedBeginWritesThePenStatesAtTheirDefaultsNotBuiltYet) {
+TEST_F(PaperStroke, RecordedBeginWritesTheEnginesStates) {
   paper().strokeMngr5->setParam(StrokeParam(2));
   ASSERT_TRUE(paper().eventStrokeBegin5(flow(), stroke, 20, 20, 1, true));
   ASSERT_TRUE(doc.Recorder().isStroking());
-  EXPECT_EQ(doc.Recorder().stateCache->pen5StrokeParam.smooth, 0);
+  const SEvStateCache& cache = *doc.Recorder().stateCache;
+  EXPECT_EQ(cache.pen5StrokeParam.smooth, 2);
+  EXPECT_EQ(cache.pen5StrokeParam.interpolateType, iptLinear);
+  EXPECT_EQ(cache.pen5Param.radius, uint16_t(render.getPenParam().radius));
+  EXPECT_EQ(cache.penAttr.color[0], 0xFF) << "the stroke's blue draw colour";
+  EXPECT_EQ(cache.penAttr.color[2], 0x00);
   sBox all;
   (void)paper().eventStrokeEnd5(flow(), stroke, all, true);
 }
