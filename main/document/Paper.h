@@ -941,7 +941,8 @@ class TPaper {
   // Level 1: the pressures raised to m_penGamma (when not 0) and clamped to
   // 0..1, then the stroke's own TStroke::DrawLine from the older sample to
   // the newer one, reading the stroke's draw layer (its blend mode and its
-  // tiles; an empty target when the layer does not exist).
+  // tiles). Both levels draw nothing when the draw layer does not exist: the
+  // flow image is that layer's copy.
   void Draw(TFlowImage& AFlow, TStroke& AStroke);
   // Level 2: steps of one pixel along the major axis (a single step for a
   // segment shorter than a pixel, halved steps for a thin dab), a dab of the

@@ -69,12 +69,11 @@ void TPaper::Draw(TFlowImage& AFlow, TStroke& AStroke) {
     p1 = std::clamp(std::pow(p1, g), 0.0f, 1.0f);
     p2 = std::clamp(std::pow(p2, g), 0.0f, 1.0f);
   }
-  SLineTargetLayer target;
-  if (const CLayerData* layer = DrawLayer(*this, AStroke)) {
-    target.layerMode = uint32_t(layer->Mode());
-    target.tiles = layer->GetImage(0);
-    target.blurLine = blurBrushLine;
-  }
+  const CLayerData* layer = DrawLayer(*this, AStroke);
+  if (layer == nullptr) return;
+  const SLineTargetLayer target{.layerMode = uint32_t(layer->Mode()),
+                                .tiles = layer->GetImage(0),
+                                .blurLine = blurBrushLine};
   AStroke.DrawLine(older.x, older.y, p2, newer.x, newer.y, p1, AFlow.Image(), AFlow.Alpha(),
                    target);
 }
@@ -82,7 +81,7 @@ void TPaper::Draw(TFlowImage& AFlow, TStroke& AStroke) {
 void TPaper::Draw2(TFlowImage& AFlow, TStroke& AStroke) {
   AStroke.MinimumRectUpdate();
   const SDabModeInfo* row = GetDabModeInfo(int32_t(AStroke.m_drawMode));
-  if (row == nullptr) return;
+  if (row == nullptr || DrawLayer(*this, AStroke) == nullptr) return;
   const SStrokeData newer = AStroke.getSD(0);
   const SStrokeData older = AStroke.getSD(1);
   if (!SampleUsable(newer) || !SampleUsable(older)) return;

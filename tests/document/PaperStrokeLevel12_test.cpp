@@ -371,6 +371,24 @@ TEST_F(PaperStrokeLevel12, AnEraserDabClearsAlphaUnlessTransparencyIsProtected) 
   EXPECT_EQ(sBGRA{.all = flow.Image().getColor(10, 10)}.A, 255);
 }
 
+TEST_F(PaperStrokeLevel12, WithoutTheDrawLayerNothingIsDrawn) {
+  stroke.m_drawLayer = 7;
+  for (const TDrawMode mode : {DM_ERASE, DM_BLUR, DM_PEN}) {
+    SCOPED_TRACE(int(mode));
+    stroke.SetDrawMode(mode);
+    stroke.SetPenWidth(5.0f);
+    stroke.SetPenEffect(50.0f);
+    SetSegment(10.0f, 10.0f, 1.0f, 20.0f, 10.0f, 1.0f);
+    paper.Draw2(flow, stroke);
+    paper.Draw(flow, stroke);
+    EXPECT_EQ(stroke.m_penCount, 0);
+    EXPECT_EQ(NonZeroCoverage(), 0);
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW; ++x)
+        ASSERT_EQ(flow.Image().getColor(x, y), 0xFF808080u) << x << ", " << y;
+  }
+}
+
 TEST_F(PaperStrokeLevel12, TheDabTableHasOneRowPerDrawMode) {
   EXPECT_EQ(TPaper::GetDabModeInfo(-1), nullptr);
   EXPECT_EQ(TPaper::GetDabModeInfo(DM_MAX_NUM), nullptr);
