@@ -181,6 +181,8 @@ void TPaper::dabWaterColor(TPaper& /*APaper*/, TFlowImage& AFlow, TStroke& AStro
     image.PixelGetAdd(::detail::RoundToInt32(px), ::detail::RoundToInt32(py), sum[0], sum[1],
                       sum[2]);
   };
+  // The upper and left samples are not mirror images of the other two: they
+  // lie inside the dab. Recorded strokes were painted that way.
   addAt(x, y + s + 1.0f);
   addAt(x, y - s + 1.0f);
   addAt(x + s + 1.0f, y);
