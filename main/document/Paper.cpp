@@ -11,6 +11,7 @@
 #include "main/events/eventMngr.h"
 #include "main/events/objMap.h"
 #include "main/rulers/rulerData.h"
+#include "main/brush/strokeMngr4.h"
 #include "main/brush/strokeMngr5.h"
 #include "main/raster/blocks.h"
 #include "main/raster/debugOutput.h"

@@ -943,15 +943,17 @@ class TPaper {
   // the newer one, reading the stroke's draw layer (its blend mode and its
   // tiles). Both levels draw nothing when the draw layer does not exist: the
   // flow image is that layer's copy.
-  void Draw(TFlowImage& AFlow, TStroke& AStroke);
+  // False, nothing drawn, without the draw layer or for a sample that is not
+  // finite or lies beyond TStroke::kMaxLinePosition; true otherwise.
+  bool Draw(TFlowImage& AFlow, TStroke& AStroke);
   // Level 2: steps of one pixel along the major axis (a single step for a
   // segment shorter than a pixel, halved steps for a thin dab), a dab of the
   // draw mode's function every k-th pen count, k from the stroke's spacing.
   // Sets m_bDirW, m_bDirWold and m_lastPos; advances the stroke's pen count,
-  // put count and progress. Nothing for a segment of length 0, a draw mode
-  // outside the table, a sample that is not finite or one beyond
-  // TStroke::kMaxLinePosition.
-  void Draw2(TFlowImage& AFlow, TStroke& AStroke);
+  // put count and progress. A segment of length 0 puts no dab (true); false,
+  // nothing drawn, for a draw mode outside the table and where Draw answers
+  // false.
+  bool Draw2(TFlowImage& AFlow, TStroke& AStroke);
 
   // A level-2 dab: (document, flow image, stroke, centre x, centre y in flow
   // coordinates, opacity factor 0..1, size). A put a dab replaces is restored
@@ -1008,6 +1010,103 @@ class TPaper {
                          Single a, Single s);
   // ---- end of Level-1 and level-2 drawing
 
+  // ---- Strokes and paint levels (PaperStroke.cpp)
+  //
+  // A stroke arrives as begin, one add per pen sample and end, in paper
+  // coordinates; the engines work in the coordinates of the bound layer
+  // (paper + the flow image's viewPos), and every box handed back is in paper
+  // coordinates again. The stroke is rendered into the flow image, which the
+  // view shows in place of its layer while FUseFlowImage is set; the end
+  // copies the touched box into the layer. With ARecord the samples go to
+  // the recorder (each before it is drawn) and the end keeps one image
+  // record of the box for undo. Level 1 records nothing.
+
+  [[nodiscard]] bool isPaintLevelQr1() const { return actPaintLevel == PAINT_LEVEL_Qr1; }
+  // False, nothing changed, above maxPaintLevel or for a value that names no
+  // level. Level 1 drops the document's undo manager.
+  bool switchPaintLevel(int32_t ALevel);
+  // Both stroke managers on the active stroke and renderers, maxPaintLevel
+  // PAINT_LEVEL_Qr5 and the main window's level; false, the document left at
+  // its levels without managers, when one cannot be made.
+  bool startPaintModeQR5();
+  // Drops both managers; the levels go down to PAINT_LEVEL_Qr2.
+  void closePaintModeQR5();
+  bool startPaintModeQR4();
+  void closePaintModeQR4();
+  // A version 1.1 document continues at level 2 with the document's undo,
+  // every layer and the flow image opaque, and both managers.
+  void changePaintModeQR1toQR2();
+  // Tells the recorder; with AAct and while the owner is not playing, syncStroke.
+  void dispatchStrokeMngr(bool AAct);
+  // Both managers take the stroke's opacity and colours again.
+  void syncStroke();
+  // Both managers let go of their renderer and stroke.
+  void resetStrokeManagers();
+  // Both managers take the active renderer of their engine and the active stroke.
+  void setActiveObject();
+  void SetInfluenceOpaqueStroke4(bool AValue);
+  // The box the last stroke step changed, in paper coordinates.
+  void getLastUpdateBox(const TStroke& AStroke, sBox& ABox) const;
+
+  bool EventStrokeBegin(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
+                        bool ARecord);
+  bool eventStrokeBegin2(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
+                         bool ARecord);
+  bool eventStrokeBegin4(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
+                         bool ARecord);
+  bool eventStrokeBegin5(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
+                         bool ARecord);
+  // AWindow is not used; ABox (may be nullptr) receives the changed box.
+  bool EventStrokeAdd(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
+                      void* AWindow, bool ARecord, sBox* ABox);
+  bool EventStrokeAdd2(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
+                       void* AWindow, bool ARecord, sBox* ABox);
+  bool eventStrokeAdd4(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
+                       bool ARecord);
+  // Pressure 0 is the pen lifted: the sample is drawn smoothing level + 1
+  // times so that the stroke reaches it, and FLastUpdateRect is the union.
+  bool eventStrokeAdd5(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
+                       bool ARecord);
+  // ABox receives the whole stroke's box. FUseFlowImage is cleared also when
+  // the copy into the layer fails.
+  bool EventStrokeEnd(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bool ARecord);
+  bool eventStrokeEnd4(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bool ARecord);
+  bool eventStrokeEnd5(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bool ARecord);
+
+  // Whether the stroke paints coverage that is turned into colour afterwards.
+  [[nodiscard]] bool isUsingAlphaPaint(const TStroke& AStroke) const;
+  // ABox in paper coordinates: the coverage turned into colour, then the
+  // flow image's reduced levels rebuilt over it.
+  bool effectAlphaPaint(TFlowImage& AFlow, TStroke& AStroke, const sBox& ABox);
+  void updateFlowBox(TFlowImage& AFlow, TStroke& AStroke, const sBox& ABox);
+  // Boxes in layer coordinates. The flow image is rebuilt in the box from
+  // the layer and the coverage, so repeated calls never accumulate.
+  bool flowBltAlphaStd(TFlowImage& AFlow, TStroke& AStroke, const sBox& ABox);
+  bool flowBltAlphaEraseMask(TFlowImage& AFlow, TStroke& AStroke, const sBox& ABox);
+  bool flowBltAlphaBlur2(TFlowImage& AFlow, TStroke& AStroke, const sBox& ABox);
+  bool flowBltAlphaQR2(TFlowImage& AFlow, TStroke& AStroke, const sBox& ABox);
+  bool flowBltAlphaQR4(TFlowImage& AFlow, TStroke& AStroke, const sBox& ABox);
+  // The blend mode of the stroke's layer; LM_STD without one.
+  [[nodiscard]] TLayerMode getStrokeLM(const TStroke& AStroke) const;
+  // One step of the level-4 and level-5 managers into the flow image.
+  void Draw4(TFlowImage& AFlow, TStroke& AStroke);
+  void Draw5(TFlowImage& AFlow, TStroke& AStroke);
+
+ private:
+  // The begin common to levels 1 and 2, and their add and end after the
+  // level's own step.
+  bool BeginStrokeOld(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
+                      bool ARecord, ePaintLevel ALevel);
+  bool AddStrokeOld(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
+                    bool ARecord, sBox* ABox, ePaintLevel ALevel);
+  bool EndStrokeBox(TFlowImage& AFlow, TStroke& AStroke, sBox ALayerBox, bool ARecord);
+  // NOT BUILT YET: the pen states of the tool window; a recorded stroke
+  // begin writes the basic states and the pen states at their defaults.
+  bool RecordStrokeBegin(TStroke& AStroke, ePaintLevel ALevel, Single x, Single y, Single p);
+
+ public:
+  // ---- end of Strokes and paint levels
+
   // ---- Fields, in the document's own order.
 
   std::string m_filename;
@@ -1054,8 +1153,7 @@ class TPaper {
   std::unique_ptr<CEventMngr> eventMngr;
   // strokeMngr4 or strokeMngr5, whichever the current paint level uses.
   void* strokeMngr = nullptr;
-  // NOT BUILT YET: the engine-4 stroke manager; always nullptr.
-  CStrokeMngr* strokeMngr4 = nullptr;
+  std::unique_ptr<CStrokeMngr> strokeMngr4;
   std::unique_ptr<CStrokeMngr5> strokeMngr5;
   std::unique_ptr<TRulerMngr> FRulerMngr;
   // Asks a running composite to stop; set from any thread.

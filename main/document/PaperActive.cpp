@@ -12,6 +12,7 @@
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
 #include "main/document/paperLayerEventsDetail.h"
+#include "main/document/paperLayerRectsDetail.h"
 #include "main/document/undoUty.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventState.h"
@@ -19,6 +20,9 @@
 #include "main/raster/warning.h"
 
 using namespace detail::layerEvents;
+using detail::AddClippedAbove;
+using detail::AddLayerAndClipMembers;
+using detail::AddLayerRect;
 
 namespace {
 
@@ -246,11 +250,10 @@ bool TPaper::KeepHistoryInStep(bool APushed) {
 bool TPaper::EventMultipleLayersOpacity(const std::vector<int32_t>& AIndexList, uint8_t AOpacity,
                                         bool ARecord) {
   sRect rect{{{0, 0, 0, 0}}};
-  for (int32_t i : AIndexList) {
-    sRect r;
-    if (LayerRect(*layerMngr, i, r)) UniteRect(rect, r);
-  }
-  if (!IsEmptyRect(rect)) FLastUpdateRect = rect;
+  bool have = false;
+  for (int32_t i : AIndexList)
+    AddLayerRect(*layerMngr, i, rect, have);
+  if (have) FLastUpdateRect = rect;
   if (ARecord) {
     TUndoBlock before =
         ValuesOfAllLayers(*layerMngr, [](const CLayerData& L) { return L.Opacity(); });
@@ -295,8 +298,9 @@ bool TPaper::EventMultipleLayersClipping(const std::vector<int32_t>& AIndexList,
   // after it is switched off.
   const auto membersRect = [&] {
     sRect rect{{{0, 0, 0, 0}}};
+    bool have = false;
     for (int32_t i : AIndexList)
-      AddLayerAndClipMembers(*layerMngr, i, rect);
+      AddLayerAndClipMembers(*layerMngr, i, rect, have);
     return rect;
   };
   sRect rect{{{0, 0, 0, 0}}};
@@ -349,7 +353,8 @@ bool TPaper::eventLayersetCreate(int32_t AIndex, TLayerMode AMode, const std::st
   }
   const int32_t begin = end - 1;
   sRect rect{{{0, 0, 0, 0}}};
-  AddClippedAbove(*layerMngr, end, rect);
+  bool have = false;
+  AddClippedAbove(*layerMngr, end, rect, have);
   FLastUpdateRect = rect;
   bool result = true;
   if (ARecord) {
@@ -389,6 +394,7 @@ bool TPaper::eventLayersetCreateFromSelectedLayers(int32_t AIndex, TLayerMode AM
   taken.reserve(size_t(n));
   int32_t target = AIndex;
   sRect rect{{{0, 0, 0, 0}}};
+  bool have = false;
   const auto listed = [&](int32_t i) {
     return std::find(AIndexList.begin(), AIndexList.end(), i) != AIndexList.end();
   };
@@ -396,13 +402,13 @@ bool TPaper::eventLayersetCreateFromSelectedLayers(int32_t AIndex, TLayerMode AM
     if (!listed(a)) continue;
     const CLayerData& layer = *layers.getLayer(a);
     if (IsRasterOrText(layer)) {
-      AddLayerAndClipMembers(layers, a, rect);
+      AddLayerAndClipMembers(layers, a, rect, have);
       taken.push_back({layers.popAt(a), a, true});
       if (a < AIndex) --target;
     } else if (layer.LayerType() == ltSetEnd) {
       const int32_t begin = BeginOf(layers, a);
       if (begin < 0) continue;
-      AddLayerAndClipMembers(layers, a, rect);
+      AddLayerAndClipMembers(layers, a, rect, have);
       for (int32_t i = a; i >= begin; --i) {
         taken.push_back({layers.popAt(i), i, listed(i)});
         if (i < AIndex) --target;
@@ -460,7 +466,8 @@ bool TPaper::eventLayersetDelete(int32_t AEndIndex, bool ARecord) {
   // The stack never becomes empty: there would be no layer to work on.
   if (!CanLayerDelete() || begin < 0 || AEndIndex - begin + 1 >= getLayerCount()) return false;
   sRect rect{{{0, 0, 0, 0}}};
-  AddLayerAndClipMembers(*layerMngr, AEndIndex, rect);
+  bool have = false;
+  AddLayerAndClipMembers(*layerMngr, AEndIndex, rect, have);
   FLastUpdateRect = rect;
   const int32_t newActive = begin > 0 ? begin - 1 : 0;
   bool result = true;
@@ -493,15 +500,15 @@ bool TPaper::eventLayersetInsert(int32_t ASrc, int32_t ADst, bool ARecord) {
   CLayerData& endMarker = *layers.getLayer(ASrc);
   CLayerData& beginMarker = *layers.getLayer(begin);
   sRect rect{{{0, 0, 0, 0}}};
-  sRect r;
-  if (LayerRect(layers, ASrc, r)) UniteRect(rect, r);
+  bool have = false;
+  AddLayerRect(layers, ASrc, rect, have);
   const bool clipsAbove = !endMarker.isClipped() || endMarker.Mode() == LM_PASSTHROUGH;
-  if (clipsAbove) AddClippedAbove(layers, ASrc, rect);
+  if (clipsAbove) AddClippedAbove(layers, ASrc, rect, have);
   const int32_t p3 = ADst < ASrc ? ASrc : begin;
   const SEvBasicState state = MakeBasicState();
   const bool moved = layers.MoveLayerSet(ASrc, ADst);
   const int32_t endNow = layers.indexOf(&endMarker);
-  if (clipsAbove) AddClippedAbove(layers, endNow, rect);
+  if (clipsAbove) AddClippedAbove(layers, endNow, rect, have);
   FLastUpdateRect = rect;
   bool result = moved;
   if (ARecord && moved) {
@@ -521,8 +528,8 @@ bool TPaper::eventLayersetDuplicate(int32_t AEndIndex, bool AChangeCaption, bool
   const int32_t begin = BeginOf(layers, AEndIndex);
   if (!CanLayerAdd(-1) || begin < 0) return false;
   sRect rect{{{0, 0, 0, 0}}};
-  sRect r;
-  if (LayerRect(layers, AEndIndex, r)) UniteRect(rect, r);
+  bool have = false;
+  AddLayerRect(layers, AEndIndex, rect, have);
   FLastUpdateRect = rect;
 
   auto copies = std::make_unique<TUndoLayerList>();
@@ -578,10 +585,10 @@ bool TPaper::eventLayersetMerge(int32_t AEndIndex, uint32_t AVersion, bool AReco
   std::unique_ptr<CLayerData> merged = layers.getMergedLayerSet(AEndIndex, AVersion);
   if (merged == nullptr) return false;
   sRect rect{{{0, 0, 0, 0}}};
-  sRect r;
-  if (LayerRect(layers, AEndIndex, r)) UniteRect(rect, r);
+  bool have = false;
+  AddLayerRect(layers, AEndIndex, rect, have);
   if (layers.getLayer(AEndIndex)->Mode() == LM_PASSTHROUGH)
-    AddClippedAbove(layers, AEndIndex, rect);
+    AddClippedAbove(layers, AEndIndex, rect, have);
   FLastUpdateRect = rect;
   const int32_t mergedID = merged->getUniqueID();
   bool result = true;

@@ -11,6 +11,7 @@
 #include "main/document/layerGeometry.h"
 #include "main/document/mask2.h"
 #include "main/document/paperLayerAttrDetail.h"
+#include "main/document/paperLayerRectsDetail.h"
 #include "main/document/previewLimits.h"
 #include "main/document/undoUty.h"
 #include "main/document/waitCursorScope.h"
@@ -19,8 +20,6 @@
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
-
-using detail::UniteRect;
 
 namespace {
 
@@ -277,10 +276,8 @@ bool TPaper::eventReleaseClippingGroup(int32_t AIndex, bool ARecord) {
   }
   sRect area{};
   bool have = false;
-  for (int32_t i = base; i <= base + members; ++i) {
-    sRect r;
-    if (calcLayerRect(i, r, false)) UniteRect(area, have, r);
-  }
+  for (int32_t i = base; i <= base + members; ++i)
+    detail::AddLayerRect(*layerMngr, i, area, have);
   FLastUpdateRect = area;
   return released;
 }
@@ -406,8 +403,7 @@ bool TPaper::EventLayersVisible(bool AVisible, std::span<const uint8_t> AFlags,
     TPaperWriteLock change = lockForChange();
     for (int32_t i : changed) {
       getLayerData(i)->SetVisible(AVisible);
-      sRect r;
-      if (calcLayerRect(i, r, false)) UniteRect(area, have, r);
+      detail::AddLayerRect(*layerMngr, i, area, have);
     }
   }
   FLastUpdateRect = area;
@@ -582,19 +578,10 @@ bool TPaper::EventLayerMode(int32_t AIndex, TLayerMode AMode, bool ARecord) {
   }
   sRect area{};
   bool have = false;
-  sRect r;
-  if (calcLayerRect(AIndex, r, false)) UniteRect(area, have, r);
-  int32_t i = AIndex + 1;
-  while (clipBaseChanges && i < getLayerCount()) {
-    const CLayerData& above = *getLayerData(i);
-    if (above.LayerType() == ltSetEnd || !above.isClipped()) break;
-    int32_t at = i;
-    if (above.LayerType() == ltSetBegin) {
-      at = layerMngr->indexOf(above.LayerSetPair());
-      if (at <= i) break;
-    }
-    if (calcLayerRect(at, r, false)) UniteRect(area, have, r);
-    i = at + 1;
+  if (clipBaseChanges) {
+    detail::AddLayerAndClipMembers(*layerMngr, AIndex, area, have);
+  } else {
+    detail::AddLayerRect(*layerMngr, AIndex, area, have);
   }
   FLastUpdateRect = area;
   return true;

@@ -12,6 +12,7 @@
 #include "main/document/Paper.h"
 #include "main/document/layerGeometry.h"
 #include "main/document/paperLayerEventsDetail.h"
+#include "main/document/paperLayerRectsDetail.h"
 #include "main/document/undoUty.h"
 #include "main/events/eventLayerRecords.h"
 #include "main/events/eventMngr.h"
@@ -20,6 +21,9 @@
 #include "platform/system/bugCheck.h"
 
 using namespace detail::layerEvents;
+using detail::AddClippedAbove;
+using detail::AddLayerAndClipMembers;
+using detail::AddLayerRect;
 
 namespace {
 
@@ -196,7 +200,8 @@ bool TPaper::EventLayerDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
   CLayerData* layer = getLayerData(AIndex);
   if (!CanLayerDelete() || !IsRasterOrText(layer)) return false;
   sRect rect{{{0, 0, 0, 0}}};
-  AddLayerAndClipMembers(*layerMngr, AIndex, rect);
+  bool have = false;
+  AddLayerAndClipMembers(*layerMngr, AIndex, rect, have);
   FLastUpdateRect = rect;
   if (ARecord) {
     const int32_t activeID = ActiveLayerID(*this);
@@ -234,8 +239,8 @@ bool TPaper::eventLayerCopy(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
   if (!CanLayerAdd(-1) || !IsRasterOrText(source) || source->Image() == nullptr) return false;
   const SEvBasicState state = MakeBasicState();
   sRect rect{{{0, 0, 0, 0}}};
-  sRect r;
-  if (LayerRect(*layerMngr, AIndex, r)) UniteRect(rect, r);
+  bool have = false;
+  AddLayerRect(*layerMngr, AIndex, rect, have);
   const int32_t width = source->Image()->Width();
   const int32_t height = source->Image()->Height();
   const int32_t sourceID = source->getUniqueID();
@@ -273,13 +278,14 @@ bool TPaper::EventLayerInsert(TFlowImage* AFlow, int32_t ASrc, int32_t ADst, boo
     return false;
   const SEvBasicState state = MakeBasicState();
   sRect rect{{{0, 0, 0, 0}}};
+  bool have = false;
   sRect own;
-  const bool hasRect = LayerRect(layers, ASrc, own);
-  AddLayerAndClipMembers(layers, ASrc, rect);
-  if (layers.countClipMember(ADst) > 0) AddClippedAbove(layers, ADst, rect);
+  const bool hasRect = calcLayerRect(ASrc, own, false);
+  AddLayerAndClipMembers(layers, ASrc, rect, have);
+  if (layers.countClipMember(ADst) > 0) AddClippedAbove(layers, ADst, rect, have);
   const int32_t moved = layers.moveLayer(ADst, ASrc);
   if (QR_BUG_IF(moved < 0)) return FailLayerShortOfMemory(ARecord);
-  if (hasRect) AddClippedAbove(layers, moved, rect);
+  if (hasRect) AddClippedAbove(layers, moved, rect, have);
   FLastUpdateRect = rect;
   if (ARecord) {
     if (eventMngr != nullptr) (void)eventMngr->pushEventLayerCmd(state, ASrc, ADst, kCmdLayerMove);
@@ -338,8 +344,8 @@ bool TPaper::eventLayerProperty(int32_t AIndex, const TLayerOptionValue& AProper
   if ((ABits & kLayerPropertySheetColor) != 0 && AProperty.SheetColor.SheetColor > lscCustomRGB)
     return false;
   sRect rect{{{0, 0, 0, 0}}};
-  sRect r;
-  if (LayerRect(*layerMngr, AIndex, r)) rect = r;
+  bool have = false;
+  AddLayerRect(*layerMngr, AIndex, rect, have);
   const int32_t dx = AProperty.X - layer->viewPos.x;
   const int32_t dy = AProperty.Y - layer->viewPos.y;
 
@@ -359,7 +365,7 @@ bool TPaper::eventLayerProperty(int32_t AIndex, const TLayerOptionValue& AProper
     CLayerData* now = replacement.get();
     std::unique_ptr<CLayerData> old = layerMngr->__replaceLayerData(AIndex, std::move(replacement));
     if (QR_BUG_IF(old == nullptr)) return false;
-    if (LayerRect(*layerMngr, AIndex, r)) UniteRect(rect, r);
+    AddLayerRect(*layerMngr, AIndex, rect, have);
     if (ARecord) {
       if (eventMngr != nullptr) (void)eventMngr->pushEventLayerProperties(AIndex, AProperty, ABits);
       const int32_t oldID = old->getUniqueID();
@@ -438,7 +444,7 @@ bool TPaper::orgEventLayerCopy(TFlowImage* AFlow, int32_t) {
   }
   if (!layerMngr->chkIndex(index)) return false;
   sRect rect{{{0, 0, 0, 0}}};
-  if (LayerRect(*layerMngr, index, rect)) FLastUpdateRect = rect;
+  if (calcLayerRect(index, rect, false)) FLastUpdateRect = rect;
   (void)EventLayerActive(AFlow, index);
   return true;
 }

@@ -3,24 +3,11 @@
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
 #include "main/document/mask2.h"
-#include "main/document/paperLayerAttrDetail.h"
+#include "main/document/paperLayerRectsDetail.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
 
 using detail::UniteRect;
-
-namespace detail {
-
-void UniteRect(sRect& AInto, bool& AHave, const sRect& ARect) {
-  if (AHave) {
-    SRectUnion(AInto, ARect);
-  } else {
-    AInto = ARect;
-    AHave = true;
-  }
-}
-
-}  // namespace detail
 
 namespace {
 
@@ -79,23 +66,69 @@ bool MovingLayersRect(const CLayerMngr& ALayers, int32_t AIndex, bool AWithText,
 
 }  // namespace
 
-bool TPaper::calcLayerRect(int32_t AIndex, sRect& ARect, bool AClipToMask) const {
-  const CLayerData* layer = getLayerData(AIndex);
+namespace detail {
+
+bool IsEmptyRect(const sRect& ARect) {
+  return ARect.x1 <= ARect.x0 || ARect.y1 <= ARect.y0;
+}
+
+void UniteRect(sRect& AInto, bool& AHave, const sRect& ARect) {
+  if (!AHave || (IsEmptyRect(AInto) && !IsEmptyRect(ARect))) {
+    AInto = ARect;
+  } else if (!IsEmptyRect(ARect)) {
+    SRectUnion(AInto, ARect);
+  }
+  AHave = true;
+}
+
+bool LayerRectOnPaper(const CLayerMngr& ALayers, int32_t AIndex, sRect& ARect) {
+  const CLayerData* layer = ALayers.getLayer(AIndex);
   if (layer == nullptr) return false;
-  sRect r{};
   switch (layer->LayerType()) {
     case ltRaster:
-      if (!RasterUsedRect(*layer, r)) return false;
-      break;
+      return RasterUsedRect(*layer, ARect);
     case ltText:
-      r = TextImageRect(*layer);
-      break;
+      ARect = TextImageRect(*layer);
+      return true;
     case ltSetEnd:
-      if (!SetMembersRect(*layerMngr, AIndex, r)) return false;
-      break;
+      return SetMembersRect(ALayers, AIndex, ARect);
     default:
       return false;
   }
+}
+
+void AddLayerRect(const CLayerMngr& ALayers, int32_t AIndex, sRect& AInto, bool& AHave) {
+  sRect r;
+  if (LayerRectOnPaper(ALayers, AIndex, r)) UniteRect(AInto, AHave, r);
+}
+
+void AddLayerAndClipMembers(const CLayerMngr& ALayers, int32_t AIndex, sRect& AInto, bool& AHave) {
+  AddLayerRect(ALayers, AIndex, AInto, AHave);
+  AddClippedAbove(ALayers, AIndex, AInto, AHave);
+}
+
+void AddClippedAbove(const CLayerMngr& ALayers, int32_t APos, sRect& AInto, bool& AHave) {
+  const int32_t n = ALayers.getLayerCount();
+  int32_t i = APos + 1;
+  while (i >= 0 && i < n) {
+    const CLayerData& layer = *ALayers.getLayer(i);
+    if (layer.LayerType() == ltSetEnd) return;
+    if (layer.LayerType() == ltSetBegin) {
+      const int32_t end = ALayers.indexOf(layer.LayerSetPair());
+      if (end <= i) return;
+      i = end;
+    }
+    if (!ALayers.getLayer(i)->isClipped()) return;
+    AddLayerRect(ALayers, i, AInto, AHave);
+    ++i;
+  }
+}
+
+}  // namespace detail
+
+bool TPaper::calcLayerRect(int32_t AIndex, sRect& ARect, bool AClipToMask) const {
+  sRect r{};
+  if (!detail::LayerRectOnPaper(*layerMngr, AIndex, r)) return false;
   const CMaskData* mask = maskMngr != nullptr ? maskMngr->getActiveMask() : nullptr;
   if (AClipToMask && CMaskData::hasMask(mask)) {
     sRect used;

@@ -59,9 +59,11 @@ const TPaper::SDabModeInfo* TPaper::GetDabModeInfo(int32_t AMode) {
   return &kDabModes[size_t(AMode)];
 }
 
-void TPaper::Draw(TFlowImage& AFlow, TStroke& AStroke) {
+bool TPaper::Draw(TFlowImage& AFlow, TStroke& AStroke) {
+  const CLayerData* layer = DrawLayer(*this, AStroke);
   const SStrokeData newer = AStroke.getSD(0);
   const SStrokeData older = AStroke.getSD(1);
+  if (layer == nullptr || !SampleUsable(newer) || !SampleUsable(older)) return false;
   Single p1 = newer.p;
   Single p2 = older.p;
   const Single g = AStroke.m_penGamma;
@@ -69,22 +71,22 @@ void TPaper::Draw(TFlowImage& AFlow, TStroke& AStroke) {
     p1 = std::clamp(std::pow(p1, g), 0.0f, 1.0f);
     p2 = std::clamp(std::pow(p2, g), 0.0f, 1.0f);
   }
-  const CLayerData* layer = DrawLayer(*this, AStroke);
-  if (layer == nullptr) return;
   const SLineTargetLayer target{.layerMode = uint32_t(layer->Mode()),
                                 .tiles = layer->GetImage(0),
                                 .blurLine = blurBrushLine};
   AStroke.DrawLine(older.x, older.y, p2, newer.x, newer.y, p1, AFlow.Image(), AFlow.Alpha(),
                    target);
+  return true;
 }
 
-void TPaper::Draw2(TFlowImage& AFlow, TStroke& AStroke) {
+bool TPaper::Draw2(TFlowImage& AFlow, TStroke& AStroke) {
   AStroke.MinimumRectUpdate();
   const SDabModeInfo* row = GetDabModeInfo(int32_t(AStroke.m_drawMode));
-  if (row == nullptr || DrawLayer(*this, AStroke) == nullptr) return;
   const SStrokeData newer = AStroke.getSD(0);
   const SStrokeData older = AStroke.getSD(1);
-  if (!SampleUsable(newer) || !SampleUsable(older)) return;
+  if (row == nullptr || DrawLayer(*this, AStroke) == nullptr || !SampleUsable(newer) ||
+      !SampleUsable(older))
+    return false;
 
   const Single g = AStroke.m_penGamma;
   const Single p1 = std::pow(newer.p, g);
@@ -95,7 +97,7 @@ void TPaper::Draw2(TFlowImage& AFlow, TStroke& AStroke) {
   const Single adx = std::fabs(dx);
   const Single ady = std::fabs(dy);
   const Single len = std::max(adx, ady);
-  if (len == 0.0f) return;
+  if (len == 0.0f) return true;
 
   const Single euclid = std::sqrt(dx * dx + dy * dy);
   if (len >= 1.0f) {
@@ -148,6 +150,7 @@ void TPaper::Draw2(TFlowImage& AFlow, TStroke& AStroke) {
     AStroke.IncPenCount();
     AStroke.AddPenProgress(progressPerPressure * p);
   }
+  return true;
 }
 
 void TPaper::dabPen(TPaper& APaper, TFlowImage& AFlow, TStroke& AStroke, Single x, Single y,

@@ -1,20 +1,14 @@
-// What the layer attribute events and the layer rectangles share: the
-// union of rectangles, and the layer-attribute packets written from plain
-// values (the recorder's attribute record cannot share a translation unit
-// with the layer class: both name a sheet-colour record).
+// The layer-attribute packets written from plain values (the recorder's
+// attribute record cannot share a translation unit with the layer class: both
+// name a sheet-colour record).
 #pragma once
 
 #include <cstdint>
-
-#include "main/raster/geomRecords.h"
 
 class CEventMngr;
 struct SEvBasicState;
 
 namespace detail {
-
-// Unites ARect into AInto; the first rectangle (AHave false) replaces it.
-void UniteRect(sRect& AInto, bool& AHave, const sRect& ARect);
 
 // A layer's attributes as they are before the event changes them.
 struct SLayerEventAttr {

@@ -13,8 +13,10 @@ uint16_t FlagsOf(const SLayerEventAttr& a) {
                   (a.clipped ? kEvLayerClipped : 0) | (a.dither ? kEvLayerDither : 0));
 }
 
-SEvLayerAttr RecordOf(const SLayerEventAttr& a) {
-  SEvLayerAttr r;
+// The fields the plain and the extended attribute record share.
+template <class TRecord>
+TRecord RecordOf(const SLayerEventAttr& a) {
+  TRecord r;
   r.index = uint16_t(a.index);
   r.mode = a.mode;
   r.opacity = a.opacity;
@@ -23,11 +25,7 @@ SEvLayerAttr RecordOf(const SLayerEventAttr& a) {
 }
 
 SEvLayerAttrEx RecordExOf(const SLayerEventAttr& a) {
-  SEvLayerAttrEx r;
-  r.index = uint16_t(a.index);
-  r.mode = a.mode;
-  r.opacity = a.opacity;
-  r.flags = FlagsOf(a);
+  auto r = RecordOf<SEvLayerAttrEx>(a);
   r.ditherDensity = a.ditherDensity;
   r.layerType = a.layerType;
   r.ditherSeed = a.ditherSeed;
@@ -38,22 +36,22 @@ SEvLayerAttrEx RecordExOf(const SLayerEventAttr& a) {
 
 bool PushLayerModeEvent(CEventMngr& AEvents, const SEvBasicState& AState,
                         const SLayerEventAttr& AAttr, uint8_t AMode) {
-  return AEvents.pushEventLayerMode(AState, RecordOf(AAttr), AMode);
+  return AEvents.pushEventLayerMode(AState, RecordOf<SEvLayerAttr>(AAttr), AMode);
 }
 
 bool PushLayerTransEvent(CEventMngr& AEvents, const SEvBasicState& AState,
                          const SLayerEventAttr& AAttr, uint8_t AOpacity) {
-  return AEvents.pushEventLayerTrans(AState, RecordOf(AAttr), AOpacity);
+  return AEvents.pushEventLayerTrans(AState, RecordOf<SEvLayerAttr>(AAttr), AOpacity);
 }
 
 bool PushLayerVisibleEvent(CEventMngr& AEvents, const SEvBasicState& AState,
                            const SLayerEventAttr& AAttr, bool AVisible) {
-  return AEvents.pushEventLayerVisible(AState, RecordOf(AAttr), AVisible);
+  return AEvents.pushEventLayerVisible(AState, RecordOf<SEvLayerAttr>(AAttr), AVisible);
 }
 
 bool PushLayerClippingEvent(CEventMngr& AEvents, const SEvBasicState& AState,
                             const SLayerEventAttr& AAttr, bool AClipped) {
-  return AEvents.pushEventLayerClipping(AState, RecordOf(AAttr), AClipped);
+  return AEvents.pushEventLayerClipping(AState, RecordOf<SEvLayerAttr>(AAttr), AClipped);
 }
 
 bool PushLayerDitherEvent(CEventMngr& AEvents, const SEvBasicState& AState,

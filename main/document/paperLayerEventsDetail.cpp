@@ -2,104 +2,12 @@
 
 #include <algorithm>
 
-#include "main/document/Layer.h"
-#include "main/document/layer2.h"
-#include "main/raster/tmtc.h"
-#include "main/raster/vtc.h"
+#include "main/document/paperLayerRectsDetail.h"
 
 namespace detail::layerEvents {
 
-namespace {
-
-bool RasterRect(const CLayerData& ALayer, sRect& ARect) {
-  const CBlockVMTC* image = ALayer.Image();
-  if (image == nullptr || !image->findRect(ARect)) return false;
-  ARect.x0 -= ALayer.viewPos.x;
-  ARect.x1 -= ALayer.viewPos.x;
-  ARect.y0 -= ALayer.viewPos.y;
-  ARect.y1 -= ALayer.viewPos.y;
-  return true;
-}
-
-bool TextRect(const CLayerData& ALayer, sRect& ARect) {
-  const TMTC* image = ALayer.GetTextImage(0);
-  const sBox box = ALayer.textBox();
-  const int32_t w = image != nullptr ? image->Width() : 0;
-  const int32_t h = image != nullptr ? image->Height() : 0;
-  ARect = sRect{{{box.x, box.y, box.x + w, box.y + h}}};
-  return true;
-}
-
-bool OwnRect(const CLayerData& ALayer, sRect& ARect) {
-  switch (ALayer.LayerType()) {
-    case ltRaster:
-      return RasterRect(ALayer, ARect);
-    case ltText:
-      return TextRect(ALayer, ARect);
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
-bool IsEmptyRect(const sRect& ARect) {
-  return ARect.x1 <= ARect.x0 || ARect.y1 <= ARect.y0;
-}
-
-void UniteRect(sRect& AInto, const sRect& ARect) {
-  if (IsEmptyRect(ARect)) return;
-  if (IsEmptyRect(AInto)) {
-    AInto = ARect;
-    return;
-  }
-  AInto.x0 = std::min(AInto.x0, ARect.x0);
-  AInto.y0 = std::min(AInto.y0, ARect.y0);
-  AInto.x1 = std::max(AInto.x1, ARect.x1);
-  AInto.y1 = std::max(AInto.y1, ARect.y1);
-}
-
-bool LayerRect(const CLayerMngr& ALayers, int32_t AIndex, sRect& ARect) {
-  const CLayerData* layer = ALayers.getLayer(AIndex);
-  if (layer == nullptr) return false;
-  if (layer->LayerType() != ltSetEnd) return OwnRect(*layer, ARect);
-  const int32_t begin = ALayers.indexOf(layer->LayerSetPair());
-  if (begin < 0 || begin >= AIndex) return false;
-  sRect all{{{0, 0, 0, 0}}};
-  for (int32_t i = begin + 1; i < AIndex; ++i) {
-    sRect r;
-    if (OwnRect(*ALayers.getLayer(i), r)) UniteRect(all, r);
-  }
-  ARect = all;
-  return !IsEmptyRect(all);
-}
-
-void AddLayerAndClipMembers(const CLayerMngr& ALayers, int32_t AIndex, sRect& AInto) {
-  sRect r;
-  if (LayerRect(ALayers, AIndex, r)) UniteRect(AInto, r);
-  AddClippedAbove(ALayers, AIndex, AInto);
-}
-
-void AddClippedAbove(const CLayerMngr& ALayers, int32_t APos, sRect& AInto) {
-  const int32_t n = ALayers.getLayerCount();
-  int32_t i = APos + 1;
-  while (i >= 0 && i < n) {
-    const CLayerData& layer = *ALayers.getLayer(i);
-    if (layer.LayerType() == ltSetEnd) return;
-    if (layer.LayerType() == ltSetBegin) {
-      const int32_t end = ALayers.indexOf(layer.LayerSetPair());
-      if (end <= i) return;
-      i = end;
-    }
-    if (!ALayers.getLayer(i)->isClipped()) return;
-    sRect r;
-    if (LayerRect(ALayers, i, r)) UniteRect(AInto, r);
-    ++i;
-  }
-}
-
 sBox RectToBox(const sRect& ARect) {
-  if (IsEmptyRect(ARect)) return sBox{0, 0, 0, 0};
+  if (detail::IsEmptyRect(ARect)) return sBox{0, 0, 0, 0};
   return sBox{ARect.x0, ARect.y0, ARect.x1 - ARect.x0, ARect.y1 - ARect.y0};
 }
 

@@ -1,6 +1,6 @@
-// What the active-layer and layer-event files of the document share: layer
-// rectangles on the paper, the attribute record of a layer event, title text
-// in the recorder's UTF-16, and the index list of a layers packet.
+// What the active-layer and layer-event files of the document share: the box
+// of an undo record, title text in the recorder's UTF-16, and the index list
+// of a layers packet.
 #pragma once
 
 #include <cstdint>
@@ -15,18 +15,7 @@ class CLayerMngr;
 
 namespace detail::layerEvents {
 
-[[nodiscard]] bool IsEmptyRect(const sRect& ARect);
-// AInto grows to cover ARect; an empty ARect adds nothing and an empty AInto
-// becomes ARect.
-void UniteRect(sRect& AInto, const sRect& ARect);
-// The layer's rectangle on the paper: a raster layer's used pixels, a text
-// layer's text box, a set's members (from its end marker); false without one.
-[[nodiscard]] bool LayerRect(const CLayerMngr& ALayers, int32_t AIndex, sRect& ARect);
-// Adds the layer's rectangle and those of its clipping members.
-void AddLayerAndClipMembers(const CLayerMngr& ALayers, int32_t AIndex, sRect& AInto);
-// Adds the clipped layers and sets directly above APos, up to the first
-// layer that is not clipped or an end marker.
-void AddClippedAbove(const CLayerMngr& ALayers, int32_t APos, sRect& AInto);
+// The box of the undo record; an empty rectangle gives the empty box at 0, 0.
 [[nodiscard]] sBox RectToBox(const sRect& ARect);
 
 [[nodiscard]] std::u16string Utf8ToUtf16(std::string_view AText);

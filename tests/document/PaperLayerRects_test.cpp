@@ -133,6 +133,35 @@ TEST_F(PaperLayerRects, AGroupRectangleStopsAtTheFirstLayerOutsideTheGroup) {
   EXPECT_FALSE(paper.calcLayerGroupRect(4, r));
 }
 
+// The layer events redraw and record the rectangles the queries give: a set
+// counts its text members by their boxes, and a text layer whose text has no
+// image yet covers nothing and so stretches no union towards its origin.
+TEST_F(PaperLayerRects, LayerEventsUseTheSameRectangles) {
+  AddRaster(0, sBox{0, 0, 4, 4});
+  ASSERT_EQ(Layers().insertLayer(1, kSide, kSide, LM_STD, ltText, false, 255, true), 1);
+  Layer(1).setTextBox(sBox{50, 50, 6, 6});
+  const int32_t end = Layers().InsertLayerSet(2, LM_STD, "S", true);
+  ASSERT_EQ(end, 3);
+  ASSERT_EQ(Layers().insertLayer(3, kSide, kSide, LM_STD, ltText, false, 255, true), 3);
+  Layer(3).setTextBox(sBox{10, 12, 20, 5});
+  ASSERT_EQ(paper.getLayerData(4)->LayerType(), ltSetEnd);
+
+  sRect r{};
+  ASSERT_TRUE(paper.calcLayerRect(4, r, false));
+  EXPECT_EQ(RectText(r), "(10,12,30,17)");
+  paper.FLastUpdateRect = sRect{};
+  ASSERT_TRUE(paper.EventMultipleLayersOpacity({4}, 90, false));
+  EXPECT_EQ(RectText(paper.FLastUpdateRect), "(10,12,30,17)");
+
+  ASSERT_TRUE(paper.EventMultipleLayersOpacity({0, 1}, 90, false));
+  EXPECT_EQ(RectText(paper.FLastUpdateRect), "(0,0,4,4)");
+  Layer(0).setGroupLevel(1);
+  Layer(1).setGroupLevel(2);
+  Layer(2).setGroupLevel(1);
+  ASSERT_TRUE(paper.calcLayerGroupRect(0, r));
+  EXPECT_EQ(RectText(r), "(0,0,4,4)");
+}
+
 TEST_F(PaperLayerRects, TheViewRectangleCountsWhatIsSeenBeyondThePaper) {
   AddRaster(0, sBox{-20, 0, 4, 4}, 128, TPoint{32, 32});  // seen: extends left
   AddRaster(1, sBox{-30, -30, 4, 4}, 128, TPoint{32, 32});  // clipped onto 0

@@ -66,7 +66,7 @@ TEST_F(PaperStrokeLevel12, ASegmentOfLengthZeroPutsNothingAndKeepsTheDirection) 
   stroke.SetDrawMode(DM_AIRBRUSH);
   paper.m_bDirW = true;
   SetSegment(7.0f, 7.0f, 1.0f, 7.0f, 7.0f, 1.0f);
-  paper.Draw2(flow, stroke);
+  EXPECT_TRUE(paper.Draw2(flow, stroke));
   EXPECT_TRUE(paper.m_bDirW);
   EXPECT_EQ(stroke.m_penCount, 0);
   EXPECT_EQ(stroke.m_penPutCount, 0u);
@@ -90,7 +90,7 @@ TEST_F(PaperStrokeLevel12, ASegmentShorterThanAPixelTakesOneWholeStep) {
     stroke.m_penPutCount = 0;
     paper.m_bDirW = !c.dirW;
     SetSegment(10.0f, 10.0f, 1.0f, 10.0f + c.dx, 10.0f + c.dy, 1.0f);
-    paper.Draw2(flow, stroke);
+    EXPECT_TRUE(paper.Draw2(flow, stroke));
     EXPECT_EQ(paper.m_bDirW, c.dirW);
     EXPECT_EQ(paper.m_bDirWold, c.dirW ? 1 : 0);
     EXPECT_EQ(stroke.m_penCount, 1);
@@ -120,7 +120,7 @@ TEST_F(PaperStrokeLevel12, AnEraserSegmentStepsByItsSizeThresholds) {
     stroke.m_penCount = 0;
     stroke.m_penPutCount = 0;
     SetSegment(5.0f, 12.0f, 1.0f, 15.0f, 12.0f, 1.0f);
-    paper.Draw2(flow, stroke);
+    EXPECT_TRUE(paper.Draw2(flow, stroke));
     EXPECT_EQ(stroke.m_penCount, c.steps);
     EXPECT_EQ(stroke.m_penPutCount, c.dabs);
   }
@@ -185,16 +185,26 @@ TEST_F(PaperStrokeLevel12, UnusableSamplesDrawNothing) {
   for (const Single v : bad) {
     SCOPED_TRACE(v);
     SetSegment(5.0f, 5.0f, 1.0f, v, 5.0f, 1.0f);
-    paper.Draw2(flow, stroke);
+    EXPECT_FALSE(paper.Draw2(flow, stroke));
+    EXPECT_FALSE(paper.Draw(flow, stroke));
     SetSegment(5.0f, v, 1.0f, 6.0f, 5.0f, 1.0f);
-    paper.Draw2(flow, stroke);
+    EXPECT_FALSE(paper.Draw2(flow, stroke));
+    EXPECT_FALSE(paper.Draw(flow, stroke));
     if (!std::isfinite(v)) {
       SetSegment(5.0f, 5.0f, v, 9.0f, 5.0f, 1.0f);
-      paper.Draw2(flow, stroke);
+      EXPECT_FALSE(paper.Draw2(flow, stroke));
+      EXPECT_FALSE(paper.Draw(flow, stroke));
     }
     EXPECT_EQ(stroke.m_penCount, 0);
     EXPECT_EQ(stroke.m_penPutCount, 0u);
   }
+}
+
+TEST_F(PaperStrokeLevel12, ADrawModeOutsideTheTableDrawsNothingAtLevelTwo) {
+  stroke.m_drawMode = DM_MAX_NUM;
+  SetSegment(5.0f, 5.0f, 1.0f, 15.0f, 5.0f, 1.0f);
+  EXPECT_FALSE(paper.Draw2(flow, stroke));
+  EXPECT_EQ(stroke.m_penCount, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -379,8 +389,8 @@ TEST_F(PaperStrokeLevel12, WithoutTheDrawLayerNothingIsDrawn) {
     stroke.SetPenWidth(5.0f);
     stroke.SetPenEffect(50.0f);
     SetSegment(10.0f, 10.0f, 1.0f, 20.0f, 10.0f, 1.0f);
-    paper.Draw2(flow, stroke);
-    paper.Draw(flow, stroke);
+    EXPECT_FALSE(paper.Draw2(flow, stroke));
+    EXPECT_FALSE(paper.Draw(flow, stroke));
     EXPECT_EQ(stroke.m_penCount, 0);
     EXPECT_EQ(NonZeroCoverage(), 0);
     for (int32_t y = 0; y < kH; ++y)
@@ -419,7 +429,7 @@ TEST_F(PaperStrokeLevel12, LevelOneHandsTheSegmentToTheStrokesLineDrawer) {
     s->m_penIfSize = true;
   }
   SetSegment(4.0f, 6.0f, 1.4f, 25.0f, 18.0f, 0.5f);
-  paper.Draw(flow, stroke);
+  EXPECT_TRUE(paper.Draw(flow, stroke));
   twin.DrawLine(4.0f, 6.0f, 1.0f, 25.0f, 18.0f, 0.25f, expectedImage, expected,
                 SLineTargetLayer{});
   EXPECT_EQ(stroke.m_penCount, twin.m_penCount);
