@@ -13,6 +13,8 @@
 #include "main/raster/paintSlots.h"
 #include "main/raster/pixelMix.h"
 #include "main/raster/tmtc.h"
+#include "tests/document/paperEventTestPaper.h"
+#include "tests/document/paperTestHost.h"
 
 namespace {
 
@@ -437,6 +439,37 @@ TEST_F(PaperStrokeLevel12, LevelOneHandsTheSegmentToTheStrokesLineDrawer) {
   for (int32_t py = 0; py < expected.Height(); ++py)
     for (int32_t px = 0; px < expected.Width(); ++px)
       ASSERT_EQ(flow.Alpha().getColor(px, py), expected.getColor(px, py)) << px << ", " << py;
+}
+
+// ---------------------------------------------------------------------------
+// Through the stroke events
+
+TEST(PaperStrokeLevel12Events, ALevelTwoPenStrokeReachesTheLayer) {
+  TestShell shell;
+  TStroke stroke;
+  shell.stroke = &stroke;
+  testsupport::SEventPaper doc(64, 64);
+  doc.Paint(0, sBox{{{0, 0, 64, 64}}}, 0xFFFFFFFFu);
+  TPaper& paper = doc.paper;
+  ASSERT_TRUE(paper.SetFlow(*doc.Flow(), 0, true));
+  ASSERT_TRUE(paper.startPaintModeQR5());
+  ASSERT_TRUE(paper.switchPaintLevel(PAINT_LEVEL_Qr2));
+  stroke.SetDrawLayer(0);
+  stroke.SetDrawColor(0xFF0000FFu);
+  stroke.SetDrawMode(DM_PEN);
+  stroke.SetPenWidth(3.0f);
+
+  ASSERT_TRUE(paper.eventStrokeBegin2(*doc.Flow(), stroke, 10.0f, 20.0f, 1.0f, false));
+  sBox step{};
+  EXPECT_TRUE(paper.EventStrokeAdd2(*doc.Flow(), stroke, 30.0f, 20.0f, 1.0f, nullptr, false,
+                                    &step));
+  EXPECT_TRUE(paper.EventStrokeAdd2(*doc.Flow(), stroke, 40.0f, 20.0f, 1.0f, nullptr, false,
+                                    &step));
+  sBox all{};
+  (void)paper.EventStrokeEnd(*doc.Flow(), stroke, all, false);
+  EXPECT_GT(stroke.m_penPutCount, 5u);
+  EXPECT_EQ(doc.Layer(0).Image()->getColor(25, 20), 0xFF0000FFu);
+  EXPECT_EQ(doc.Layer(0).Image()->getColor(25, 30), 0xFFFFFFFFu);
 }
 
 }  // namespace
