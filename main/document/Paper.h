@@ -932,6 +932,84 @@ class TPaper {
  public:
   // ---- end of Layer events
 
+  // ---- Level-1 and level-2 drawing (PaperStrokeLevel12.cpp): the newest
+  // segment of a stroke (from sample 1 to sample 0) drawn into the flow image
+  // at the two oldest paint levels. The coverage modes (DM_PEN, DM_BLUR2)
+  // write the coverage channel, the others the 32-bit image. Every constant
+  // is kept exactly, since old records replay through these.
+
+  // Level 1: the pressures raised to m_penGamma (when not 0) and clamped to
+  // 0..1, then the stroke's own TStroke::DrawLine from the older sample to
+  // the newer one, reading the stroke's draw layer (its blend mode and its
+  // tiles). Both levels draw nothing when the draw layer does not exist: the
+  // flow image is that layer's copy.
+  // False, nothing drawn, without the draw layer or for a sample that is not
+  // finite or lies beyond TStroke::kMaxLinePosition; true otherwise.
+  bool Draw(TFlowImage& AFlow, TStroke& AStroke);
+  // Level 2: steps of one pixel along the major axis (a single step for a
+  // segment shorter than a pixel, halved steps for a thin dab), a dab of the
+  // draw mode's function every k-th pen count, k from the stroke's spacing.
+  // Sets m_bDirW, m_bDirWold and m_lastPos; advances the stroke's pen count,
+  // put count and progress. A segment of length 0 puts no dab (true); false,
+  // nothing drawn, for a draw mode outside the table and where Draw answers
+  // false.
+  bool Draw2(TFlowImage& AFlow, TStroke& AStroke);
+
+  // A level-2 dab: (document, flow image, stroke, centre x, centre y in flow
+  // coordinates, opacity factor 0..1, size). A put a dab replaces is restored
+  // when it returns.
+  using TDabFunction = void (*)(TPaper& APaper, TFlowImage& AFlow, TStroke& AStroke, Single x,
+                                Single y, Single a, Single s);
+  // One row of the level-2 dab table.
+  struct SDabModeInfo {
+    TDabFunction dab;
+    // The share of m_penWidth a pressure of 0 keeps; not above 0 means the
+    // stroke's m_penMin.
+    Single minSizeRatio;
+    // Below this end size every pen count puts a dab.
+    Single spacingThreshold;
+    // Below this end size the steps are halved.
+    Single fineStepThreshold;
+  };
+  // The row of a draw mode; nullptr outside DM_PEN..DM_LIGHTEN.
+  [[nodiscard]] static const SDabModeInfo* GetDabModeInfo(int32_t AMode);
+
+  // Coverage disc of value 255: below size 3 both disc fills; otherwise
+  // exDrawCircle8 for the first five dabs of a stroke (m_penPutCount < 5),
+  // then the disc fill of the stroke's direction (columns when m_bDirW).
+  static void dabPen(TPaper& APaper, TFlowImage& AFlow, TStroke& AStroke, Single x, Single y,
+                     Single a, Single s);
+  // The watercolour: the work colour picks up the draw colour with the pen
+  // progress and the colour around the dab with m_penEnv, and is drawn at
+  // 0.35 of the opacity.
+  static void dabWaterColor(TPaper& APaper, TFlowImage& AFlow, TStroke& AStroke, Single x,
+                            Single y, Single a, Single s);
+  // Box blur of the draw layer's tiles; with transparency protected the plain
+  // average, otherwise the alpha-weighted one through MixPixelAlphaCombine.
+  static void dabBlur(TPaper& APaper, TFlowImage& AFlow, TStroke& AStroke, Single x, Single y,
+                      Single a, Single s);
+  // A disc of the draw layer's blend-mode background, through PixelEraseAlpha
+  // unless transparency is protected.
+  static void dabErase(TPaper& APaper, TFlowImage& AFlow, TStroke& AStroke, Single x, Single y,
+                       Single a, Single s);
+  // DM_BLUR2 puts nothing: its blur is done when the coverage is blended.
+  static void dabNone(TPaper& APaper, TFlowImage& AFlow, TStroke& AStroke, Single x, Single y,
+                      Single a, Single s);
+  static void dabAirBrush(TPaper& APaper, TFlowImage& AFlow, TStroke& AStroke, Single x, Single y,
+                          Single a, Single s);
+  // The finger tip: the tip captured one position back, drawn over
+  // curLayerBG, through MixPixelAlphaCombine unless transparency is
+  // protected.
+  static void dabRubPen(TPaper& APaper, TFlowImage& AFlow, TStroke& AStroke, Single x, Single y,
+                        Single a, Single s);
+  // Burn and dodge: an air-brush dot through PixelSaturationCurve, so the
+  // stroke's gamma table reshapes the saturation under it.
+  static void dabDarken(TPaper& APaper, TFlowImage& AFlow, TStroke& AStroke, Single x, Single y,
+                        Single a, Single s);
+  static void dabLighten(TPaper& APaper, TFlowImage& AFlow, TStroke& AStroke, Single x, Single y,
+                         Single a, Single s);
+  // ---- end of Level-1 and level-2 drawing
+
   // ---- Strokes and paint levels (PaperStroke.cpp)
   //
   // A stroke arrives as begin, one add per pen sample and end, in paper
@@ -1108,10 +1186,6 @@ class TPaper {
   std::unique_ptr<platform::ManualResetEvent> FThreadUpdateEvent;
   // What the recorder reads for its state packets.
   TPaperStateSource FEventStateSource{*this};
-
-  // ---- pending: level-1 and level-2 drawing
-  bool Draw(TFlowImage& AFlow, TStroke& AStroke);
-  bool Draw2(TFlowImage& AFlow, TStroke& AStroke);
 
  private:
   // Every part made in full.
