@@ -72,21 +72,6 @@ void WalkSoftDab(int32_t w, int32_t h, Single x, Single y, Single r, Single opac
 
 // ---- Spans
 
-// The line a span runs along: x for a row, y for a column.
-template <bool kAlongX>
-int32_t SpanLength(const TChannel& ch) {
-  return kAlongX ? ch.Width() : ch.Height();
-}
-template <bool kAlongX>
-int32_t SpanBreadth(const TChannel& ch) {
-  return kAlongX ? ch.Height() : ch.Width();
-}
-
-template <bool kAlongX>
-uint8_t* SpanPixel(const TChannel& ch, int32_t along, int32_t line) {
-  return kAlongX ? ch.seek(along, line) : ch.seek(line, along);
-}
-
 // A pixel put of the plain writer, or the installed callback.
 template <bool kInstalled>
 struct SChannelPut {

@@ -269,3 +269,18 @@ class TChannel : public CDibCore {
   void DrawNLine(float x1, float y1, float x2, float y2, float n, uint8_t color);
   // ---- end of anti-aliased drawing
 };
+
+// A span runs along a row (kAlongX) or along a column of a channel: its
+// length is the channel's width or height, its breadth the other side.
+template <bool kAlongX>
+int32_t SpanLength(const TChannel& ch) {
+  return kAlongX ? ch.Width() : ch.Height();
+}
+template <bool kAlongX>
+int32_t SpanBreadth(const TChannel& ch) {
+  return kAlongX ? ch.Height() : ch.Width();
+}
+template <bool kAlongX>
+uint8_t* SpanPixel(const TChannel& ch, int32_t along, int32_t line) {
+  return kAlongX ? ch.seek(along, line) : ch.seek(line, along);
+}

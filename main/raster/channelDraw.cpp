@@ -141,16 +141,6 @@ void DrawCircle8Rule(TChannel& ch, float mx, float my, float r, uint8_t color, f
 // A span runs along a row (kAlongX) or a column; "at" is the fixed row or
 // column, positions along the span are 1/64-pixel SpanCoverage positions.
 
-template <bool kAlongX>
-int32_t SpanLength(const TChannel& ch) {
-  return kAlongX ? ch.Width() : ch.Height();
-}
-
-template <bool kAlongX>
-int32_t SpanBreadth(const TChannel& ch) {
-  return kAlongX ? ch.Height() : ch.Width();
-}
-
 // exDrawAntiXLine / exDrawAntiYLine: pixels trunc(centre - r) .. trunc(centre
 // + r) of line trunc(at) get SpanCoverage (trunc(centre * 64), i,
 // trunc(alpha * 255), trunc(r * 64)) through the callback, where it raises
