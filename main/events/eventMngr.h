@@ -38,6 +38,7 @@ class CStrokeMngr;
 class CToneMngr;
 class CPenShapeObj;
 class IEventStateSource;
+class IEventPlayers;
 // The gradation colour stops (brush engine); owned through an installed deleter.
 class CColorSlotGroup;
 // The cached state records of the state packets (eventState.h).
@@ -84,6 +85,36 @@ struct SEvStrokeTarget {
 inline constexpr uint32_t kEvStrokePacketPoints = 16;
 
 enum eEvStat : uint8_t { esNothing, esRecording, esPlaying, esEnd };
+
+// The result of one playback step.
+enum eEvPlayStat : uint8_t { epsContinue, epsWait, epsEnd, epsError };
+
+// What a playback step changed, for the window to refresh.
+enum eEvPlayUpdtFlag : uint8_t {
+  updtRefresh,
+  updtPreview,
+  updtCaption,
+  updtAnts,
+  updtLayerWin,
+  updtSelectWin,
+  updtRulerWin,
+  updtRulerImage,
+  updtPenMtdWin,
+  updtPenShpWin,
+  updtSize
+};
+class eEvPlayUpdt {
+ public:
+  constexpr eEvPlayUpdt() = default;
+  [[nodiscard]] constexpr bool contains(eEvPlayUpdtFlag f) const { return (FBits >> f) & 1; }
+  constexpr void include(eEvPlayUpdtFlag f) { FBits |= uint16_t(1u << f); }
+  constexpr void clear() { FBits = 0; }
+  [[nodiscard]] constexpr bool empty() const { return FBits == 0; }
+  [[nodiscard]] constexpr uint16_t bits() const { return FBits; }
+
+ private:
+  uint16_t FBits = 0;
+};
 
 // The result of starting playback; ersErrQuery is also what a stream check
 // answers for a packet that is invalid or does not fit the stream.
@@ -599,6 +630,19 @@ class CEventMngr {
 
   // ---- Playback ----
   [[nodiscard]] bool isPlaying() const { return curStatus == esPlaying; }
+  // The players that apply packets to the document (not owned); without
+  // them nothing can play.
+  IEventPlayers* players = nullptr;
+  // The next packet to play, where the event being played began, the events
+  // played, and the points of the current point packet already drawn.
+  uint32_t playTopPos = 0;
+  uint32_t playEventTop = 0;
+  uint32_t playEventCnt = 0;
+  uint32_t playStrokeCnt = 0;
+  // What the players changed during the last step; the window reads it.
+  eEvPlayUpdt playUpdt;
+  // The header of the last packet of the last step.
+  SEventHdr playEventHdr{};
   // NOT BUILT YET: the player; startPlaying answers ersErrOther and leaves the
   // recorder as it is.
   [[nodiscard]] eEvStartStat startPlaying();

@@ -1,0 +1,48 @@
+// What playback hands to the players that apply packets to a document. The
+// recorder walks the stream, checks every packet against it and steps by
+// events and points; the players, which stand above the document, read each
+// packet's body and call the document's operations with the record flag off.
+#pragma once
+
+#include <cstdint>
+
+#include "main/events/eventMngr.h"
+
+class IEventPlayers {
+ public:
+  virtual ~IEventPlayers() = default;
+
+  // The player's stroke, renderers, nib-image list and tone collection, made
+  // when playback starts; false fails the start with ersErrOther.
+  [[nodiscard]] virtual bool createPlayObjects() = 0;
+  // Frees them: recording resumes or the recorder goes.
+  virtual void freePlayObjects() = 0;
+  // Empties the nib and tone caches.
+  virtual void clearPlayCaches() = 0;
+
+  // One packet that is neither a stroke start nor a point packet. pkt was
+  // read and bounded by the recorder: the player reads only inside its body
+  // (CEventPacketReader) and the recorder moves past it on success.
+  [[nodiscard]] virtual bool playPacket(const SEventPacket& pkt) = 0;
+
+  // A stroke start of engine version 0, 1, 2, 4 or 5. figure: a figure
+  // stroke (raw points, no correction). pkt is null for the start that point
+  // packets without one imply: a stroke of the active layer.
+  [[nodiscard]] virtual bool playStrokeStart(const SEventPacket* pkt, int32_t version,
+                                             bool figure) = 0;
+  // The engine version of the player's stroke (TStroke::m_versionID), for
+  // the implied start.
+  [[nodiscard]] virtual int32_t playStrokeVersion() const = 0;
+  // A point packet: its points become the recorder's strokeList (strokeCnt
+  // of them, playStrokeCnt 0). last: the packet ends the stroke.
+  [[nodiscard]] virtual bool playStrokePoints(const SEventPacket& pkt, bool last) = 0;
+  // Draws the next undrawn point of strokeList (playStrokeCnt + 1).
+  [[nodiscard]] virtual bool playStrokeDraw() = 0;
+  // Ends the open stroke on the document.
+  [[nodiscard]] virtual bool playStrokeEnd() = 0;
+  // The first step after a figure stroke ended: the stroke and stroke-manager
+  // settings are set as the playback-control rules give for that step.
+  virtual void restoreFigureSettings() = 0;
+  // Recording resumes: the document resets its stroke managers.
+  virtual void resetStrokeManagers() = 0;
+};

@@ -1,0 +1,51 @@
+#include "main/events/play/paperEventPlayer.h"
+
+#include "main/document/Paper.h"
+
+CPaperEventPlayer::CPaperEventPlayer(TPaper& paper)
+    : mngr_(*paper.__getEventMngr()), doc_(paper, mngr_), strokes_(paper, mngr_) {
+  mngr_.players = this;
+}
+
+CPaperEventPlayer::~CPaperEventPlayer() {
+  if (mngr_.players == this) mngr_.players = nullptr;
+}
+
+bool CPaperEventPlayer::createPlayObjects() { return strokes_.createPlayObjects(); }
+void CPaperEventPlayer::freePlayObjects() { strokes_.freePlayObjects(); }
+void CPaperEventPlayer::clearPlayCaches() { strokes_.clearPlayCaches(); }
+
+bool CPaperEventPlayer::playPacket(const SEventPacket& pkt) {
+  switch (pkt.hdr.group) {
+    case 0:
+      return CDocumentPlayers::IsDocumentStateCode(pkt.hdr.code) ? doc_.playStatePacket(pkt)
+                                                                 : strokes_.playStatePacket(pkt);
+    case 1:
+      return doc_.playInfoPacket(pkt);
+    case 2:
+      return doc_.playGlobalPacket(pkt);
+    case 4:
+      return doc_.playLayerPacket(pkt);
+    case 5:
+      return doc_.playGroupPacket(pkt);
+    case 7:
+      return doc_.playLayerSetPacket(pkt);
+    default:
+      // NOT BUILT YET: the players of fills (6), selections (10), image and
+      // alpha blocks (12, 13), rulers (14) and filters (32-35, 38); such a
+      // packet fails and playback stops with epsError.
+      return false;
+  }
+}
+
+bool CPaperEventPlayer::playStrokeStart(const SEventPacket* pkt, int32_t version, bool figure) {
+  return strokes_.playStrokeStart(pkt, version, figure);
+}
+int32_t CPaperEventPlayer::playStrokeVersion() const { return strokes_.playStrokeVersion(); }
+bool CPaperEventPlayer::playStrokePoints(const SEventPacket& pkt, bool last) {
+  return strokes_.playStrokePoints(pkt, last);
+}
+bool CPaperEventPlayer::playStrokeDraw() { return strokes_.playStrokeDraw(); }
+bool CPaperEventPlayer::playStrokeEnd() { return strokes_.playStrokeEnd(); }
+void CPaperEventPlayer::restoreFigureSettings() { strokes_.restoreFigureSettings(); }
+void CPaperEventPlayer::resetStrokeManagers() { strokes_.resetStrokeManagers(); }

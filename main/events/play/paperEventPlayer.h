@@ -1,0 +1,41 @@
+// The players of one document, installed on its recorder while a record
+// plays: document and layer packets to CDocumentPlayers, strokes and brush
+// states to CStrokePlayers.
+#pragma once
+
+#include "main/events/eventPlayers.h"
+#include "main/events/play/documentPlayers.h"
+#include "main/events/play/strokePlayers.h"
+
+class TPaper;
+
+class CPaperEventPlayer final : public IEventPlayers {
+ public:
+  // Installs itself on the document's recorder; the document must have one.
+  explicit CPaperEventPlayer(TPaper& paper);
+  // Uninstalls itself.
+  ~CPaperEventPlayer() override;
+  CPaperEventPlayer(const CPaperEventPlayer&) = delete;
+  CPaperEventPlayer& operator=(const CPaperEventPlayer&) = delete;
+
+  [[nodiscard]] bool createPlayObjects() override;
+  void freePlayObjects() override;
+  void clearPlayCaches() override;
+  [[nodiscard]] bool playPacket(const SEventPacket& pkt) override;
+  [[nodiscard]] bool playStrokeStart(const SEventPacket* pkt, int32_t version,
+                                     bool figure) override;
+  [[nodiscard]] int32_t playStrokeVersion() const override;
+  [[nodiscard]] bool playStrokePoints(const SEventPacket& pkt, bool last) override;
+  [[nodiscard]] bool playStrokeDraw() override;
+  [[nodiscard]] bool playStrokeEnd() override;
+  void restoreFigureSettings() override;
+  void resetStrokeManagers() override;
+
+  [[nodiscard]] CDocumentPlayers& documentPlayers() { return doc_; }
+  [[nodiscard]] CStrokePlayers& strokePlayers() { return strokes_; }
+
+ private:
+  CEventMngr& mngr_;
+  CDocumentPlayers doc_;
+  CStrokePlayers strokes_;
+};
