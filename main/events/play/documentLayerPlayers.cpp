@@ -217,6 +217,9 @@ bool CDocumentPlayers::playLayerCmd(const CEventPacketReader& rd, uint8_t code) 
   if (code == kLayerInsert && !isLayerIndex(idx1)) return false;
   if (code == kLayerCutByMask && !isMaskIndex(idx1)) return false;
   raise({updtRefresh});
+  // The mask fill and inversion, the flips and the quarter turns are passed
+  // on here only while their operations refuse as not built; built, they
+  // answer true after a complete read whatever the operation does.
   TFlowImage& flow = paper_.FlowImage();
   switch (code) {
     case kLayerDelete:

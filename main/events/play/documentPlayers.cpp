@@ -327,6 +327,9 @@ bool CDocumentPlayers::playGlobalPacket(const SEventPacket& pkt) {
       if (!rd.readU32(0, col)) return false;
       return paper_.EventEditPC(col, false);
     }
+    // The resize and resolution operations are passed on only while they
+    // refuse as not built; built, they answer nothing and the packet plays
+    // after a complete read.
     case kGlobalResizeOld:
     case kGlobalResize: {
       uint8_t place = 0, ver = 0;

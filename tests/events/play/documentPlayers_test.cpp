@@ -37,6 +37,8 @@ TEST(DocumentPlayers, RecordedEditsReplayToTheSameDocument) {
   // Not on a layer merged below: a merge dithers with the merged layer's own
   // clock-seeded generator, which no record carries.
   ASSERT_TRUE(p.eventLayerDither(0, true, 100, true));
+  // A change of density alone replays too.
+  ASSERT_TRUE(p.eventLayerDither(0, true, 60, true));
   TLayerOptionValue prop;
   prop.Name = u"改名";
   prop.LayerMode = LM_DIF;
