@@ -194,7 +194,8 @@ bool CDocumentPlayers::playLayerCreate(CEventPacketReader& rd, uint8_t code) {
     if (!read) return false;
   }
   // A new layer goes at most directly above the top one.
-  if (idx > paper_.getLayerCount() || !IsBlendMode(lm)) return false;
+  if (idx > paper_.getLayerCount() || !IsBlendMode(lm) || !IsPlayedSide(w) || !IsPlayedSide(h))
+    return false;
   if (!activateTarget()) return false;
   raise({updtLayerWin});
   TFlowImage* flow = &paper_.FlowImage();

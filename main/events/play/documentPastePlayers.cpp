@@ -85,7 +85,9 @@ bool CDocumentPlayers::playPasteLayer(const CEventPacketReader& rd) {
     if (textData.align > taRight) return false;
     at += kTextExtBytes;
   }
-  if (attr.layerType >= ltMax || attr.mode >= LM_MAX_NUM) return false;
+  if (attr.layerType >= ltMax || attr.mode >= LM_MAX_NUM || !IsPlayedSide(head.imageWidth) ||
+      !IsPlayedSide(head.imageHeight))
+    return false;
 
   try {
     std::unique_ptr<TMTC> area;

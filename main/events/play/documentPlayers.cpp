@@ -313,6 +313,8 @@ bool CDocumentPlayers::playGlobalPacket(const SEventPacket& pkt) {
         ctp = c == 0;
         ltp = l == 0;
       }
+      for (uint32_t i = 0; i < 4; ++i)
+        if (!IsPlayedSide(int32_t(v[i]))) return false;
       if (!paper_.eventEditCreate(std::string(), flow, int32_t(v[0]), int32_t(v[1]),
                                   int32_t(v[2]), int32_t(v[3]), int32_t(v[4]), ctp, ltp))
         return false;

@@ -99,6 +99,14 @@ namespace detail::documentPlayers {
 // first zero byte, as UTF-8.
 [[nodiscard]] bool ReadTitleAnsi(const CEventPacketReader& rd, uint32_t ofs, uint32_t len,
                                  std::string& out);
+// The largest side of a paper or a layer image that a packet may ask for.
+// The tile grid of a layer is made in full, whatever its tiles hold, so a
+// damaged size would otherwise ask for more memory than any machine has.
+inline constexpr int32_t kMaxPlayedSide = 32768;
+[[nodiscard]] constexpr bool IsPlayedSide(int64_t side) {
+  return side >= 1 && side <= kMaxPlayedSide;
+}
+
 // cnt 16-bit layer indices at ofs.
 [[nodiscard]] bool ReadIndexList(const CEventPacketReader& rd, uint32_t ofs, uint32_t cnt,
                                  std::vector<int32_t>& out);

@@ -6,6 +6,8 @@
 
 #include "documentReplay.h"
 #include "main/document/Paper.h"
+#include "main/raster/replayRandom.h"
+#include "main/raster/warning.h"
 #include "main/rulers/rulerData.h"
 
 namespace {
@@ -106,6 +108,12 @@ TEST(DocumentPlayersDamaged, FailWithTheDocumentUnchanged) {
       {"group table of an odd length", 5, 0, SBody().U16(0).U32(1).U8(1).U8(2).Zero(4).U32(3).Zero(8).Zero(3).b},
       {"group tables described otherwise", 5, 1, SBody().U16(0).U32(2).U8(2).U8(2).Zero(4).U32(4).Zero(8).Zero(4).b},
       {"group visibility past the stack", 5, 16, SBody().U16(9).Zero(10).b},
+      {"paper side past the largest", 2, 0, SBody().U32(40000).U32(20).U32(30).U32(20).b},
+      {"layer side past the largest", 4, 0,
+       SBody().U16(1).U32(40000).U32(0x7FFFFFFF).U8(3).U8(255).U16(1).b},
+      {"pasted layer image past the largest side", 0, 97,
+       Concat(SBody().U16(0).Zero(8).U8(32).U8(1).U32(18).Zero(6).U32(0x7FFFFFFF).U32(20).Zero(24).b,
+              attr18)},
       // Fields past the body.
       {"name running past its body", 4, 26, SBody().U16(1).U16(8).Text(u"abc").b, 8},
       {"caption running past its body", 7, 1,
@@ -175,6 +183,14 @@ TEST(DocumentPlayersDamaged, UndamagedTwinsPlay) {
 }
 
 // A target layer outside the stack fails the packets that activate it.
+// A paper of the largest side is still refused by the document's view
+// images, cleanly.
+TEST(DocumentPlayersDamaged, LargestPaperSideFailsCleanly) {
+  SReplayPaper play;
+  EXPECT_FALSE(play.Play(play.AppendPacket(2, 0, SBody().U32(32768).U32(32768).U32(32768).U32(32768).b)));
+  EXPECT_EQ(play.paper->getLayerCount(), 0);
+}
+
 TEST(DocumentPlayersDamaged, TargetOutsideTheStackFails) {
   SPlayedPaper play;
   ASSERT_TRUE(play.Play(play.AppendPacket(0, 8, SBody().U16(7).U16(0).b)));
@@ -344,6 +360,45 @@ TEST(DocumentPlayersDamaged, InitialRulersOfACreationNotBuiltYet) {
   EXPECT_EQ(play.paper->__getRulerMngr()->Count(), 0);
   play.paper->setInitialtRuler(1);
   EXPECT_EQ(play.paper->__getRulerMngr()->Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Random bodies of every kind the players take, seeded per round so that a
+// failing round can be replayed by its number: whatever they hold, the
+// players read inside them and the document stays whole.
+TEST(DocumentPlayersDamaged, RandomBodiesStayInsideThemselves) {
+  const std::vector<std::pair<uint8_t, std::vector<uint8_t>>> kinds = {
+      {0, {0, 1, 2, 96, 97}},
+      {1, {17, 3}},
+      {2, {0, 1, 2, 3, 6, 8, 10, 11, 13, 24, 25, 26, 27, 36, 37}},
+      {4, {0, 1, 2, 3, 4, 8, 11, 14, 16, 17, 18, 19, 20, 21, 26, 52, 53, 54, 55, 81, 86, 112,
+           116, 117, 118, 119, 160}},
+      {5, {0, 1, 8, 9, 16}},
+      {7, {1, 2, 3, 4, 5, 16}},
+  };
+  WarningCollector warnings;
+  for (uint32_t round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    SRand rnd;
+    SRandInit(rnd, 0x5EED0000u + round, 0, 256);
+    SPlayedPaper play;
+    for (const auto& [group, codes] : kinds) {
+      for (uint8_t code : codes) {
+        const int32_t len = SRandNext(rnd) % 80;
+        std::vector<uint8_t> body(static_cast<size_t>(len), 0);
+        for (auto& b : body) {
+          // Mostly small values, so that indices and lengths sometimes fit.
+          const int32_t r = SRandNext(rnd);
+          b = uint8_t(round % 2 == 0 && r < 200 ? r % 4 : r);
+        }
+        (void)play.Play(play.Raw(group, code, body));
+      }
+    }
+    EXPECT_GE(play.paper->getLayerCount(), 0);
+  }
 }
 
 }  // namespace
