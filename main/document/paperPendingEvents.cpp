@@ -21,34 +21,76 @@ bool TPaper::eventEditResolutionHQ2(TFlowImage&, int32_t, int32_t, int32_t, bool
 bool TPaper::eventEditResolutionHQ3(TFlowImage&, int32_t, int32_t, int32_t, bool, bool) {
   return false;
 }
-bool TPaper::EventEditRotate(TFlowImage&, bool, bool) { return false; }
-bool TPaper::eventVisLayerCmd(TFlowImage&, udCmdName, bool) { return false; }
-bool TPaper::eventAllLayerCmd(TFlowImage&, udCmdName, bool) { return false; }
-bool TPaper::eventEditCrop(TFlowImage&, int32_t, const sBox&, bool, int32_t) { return false; }
-bool TPaper::eventEditCrop2(TFlowImage&, int32_t, const sBox&, bool, int32_t) { return false; }
+bool TPaper::EventEditRotate(TFlowImage&, bool, bool) {
+  return false;
+}
+bool TPaper::eventVisLayerCmd(TFlowImage&, udCmdName, bool) {
+  return false;
+}
+bool TPaper::eventAllLayerCmd(TFlowImage&, udCmdName, bool) {
+  return false;
+}
+bool TPaper::eventEditCrop(TFlowImage&, int32_t, const sBox&, bool, int32_t) {
+  return false;
+}
+bool TPaper::eventEditCrop2(TFlowImage&, int32_t, const sBox&, bool, int32_t) {
+  return false;
+}
 
-bool TPaper::eventBindLayerAll(TFlowImage&, int32_t, int32_t, bool) { return false; }
-bool TPaper::eventAllVisibleLayerMerge(TFlowImage&, bool, int32_t, bool) { return false; }
-bool TPaper::EventLayerCombLower(TFlowImage&, int32_t, bool) { return false; }
-bool TPaper::eventLayerBindBelow(TFlowImage&, int32_t, int32_t, bool) { return false; }
-bool TPaper::eventLayerBindBelowEx(TFlowImage&, int32_t, uint32_t, bool) { return false; }
+bool TPaper::eventBindLayerAll(TFlowImage&, int32_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventAllVisibleLayerMerge(TFlowImage&, bool, int32_t, bool) {
+  return false;
+}
+bool TPaper::EventLayerCombLower(TFlowImage&, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventLayerBindBelow(TFlowImage&, int32_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventLayerBindBelowEx(TFlowImage&, int32_t, uint32_t, bool) {
+  return false;
+}
 
-bool TPaper::eventEditCutLayer(TFlowImage&, int32_t, int32_t, bool) { return false; }
-bool TPaper::eventLayerMaskFill(TFlowImage&, int32_t, uint32_t, bool) { return false; }
-bool TPaper::eventLayerMaskNega(TFlowImage&, int32_t, bool) { return false; }
-bool TPaper::eventLayerDeleteWithMaskEx(int32_t, bool) { return false; }
+bool TPaper::eventEditCutLayer(TFlowImage&, int32_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventLayerMaskFill(TFlowImage&, int32_t, uint32_t, bool) {
+  return false;
+}
+bool TPaper::eventLayerMaskNega(TFlowImage&, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventLayerDeleteWithMaskEx(int32_t, bool) {
+  return false;
+}
 
-bool TPaper::eventLayerCmd(TFlowImage&, int32_t, udCmdName, bool) { return false; }
+bool TPaper::eventLayerCmd(TFlowImage&, int32_t, udCmdName, bool) {
+  return false;
+}
 bool TPaper::eventLayerCmdEx(TFlowImage&, int32_t, int32_t, udCmdName, bool, bool) {
   return false;
 }
-bool TPaper::eventLayerRotate90(TFlowImage&, int32_t, bool, bool) { return false; }
-bool TPaper::eventLayerRotate(TFlowImage&, int32_t, Single, bool) { return false; }
-bool TPaper::eventLayerRotate2(TFlowImage&, int32_t, Single, bool) { return false; }
-bool TPaper::eventLayerZoom(TFlowImage&, int32_t, int32_t, int32_t, bool) { return false; }
-bool TPaper::eventLayerZoom2(TFlowImage&, int32_t, int32_t, int32_t, bool) { return false; }
+bool TPaper::eventLayerRotate90(TFlowImage&, int32_t, bool, bool) {
+  return false;
+}
+bool TPaper::eventLayerRotate(TFlowImage&, int32_t, Single, bool) {
+  return false;
+}
+bool TPaper::eventLayerRotate2(TFlowImage&, int32_t, Single, bool) {
+  return false;
+}
+bool TPaper::eventLayerZoom(TFlowImage&, int32_t, int32_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventLayerZoom2(TFlowImage&, int32_t, int32_t, int32_t, bool) {
+  return false;
+}
 
-bool TPaper::eventLayerMove(TFlowImage&, int32_t, int32_t, int32_t, bool) { return false; }
+bool TPaper::eventLayerMove(TFlowImage&, int32_t, int32_t, int32_t, bool) {
+  return false;
+}
 bool TPaper::eventLayerMoveEx(TFlowImage&, int32_t, int32_t, int32_t, int32_t, int32_t, bool) {
   return false;
 }
@@ -61,8 +103,7 @@ bool TPaper::eventLayerSelectMove(TFlowImage&, int32_t, int32_t, const TPoint&, 
 bool TPaper::eventLayerSelectMoveEx(TFlowImage&, int32_t, int32_t, int32_t, const TPoint&, bool) {
   return false;
 }
-bool TPaper::eventLayerMoveSelectArea(TFlowImage&, int32_t, int32_t, int32_t, int32_t, bool,
-                                      bool) {
+bool TPaper::eventLayerMoveSelectArea(TFlowImage&, int32_t, int32_t, int32_t, int32_t, bool, bool) {
   return false;
 }
 
@@ -80,8 +121,12 @@ bool TPaper::eventSelectedLayersTransform(const std::vector<int32_t>&, uint8_t,
   return false;
 }
 
-bool TPaper::eventLayerLink(int32_t, int32_t, bool) { return false; }
-bool TPaper::eventLayerLinkMove(TFlowImage&, int32_t, const TPoint&, bool) { return false; }
+bool TPaper::eventLayerLink(int32_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventLayerLinkMove(TFlowImage&, int32_t, const TPoint&, bool) {
+  return false;
+}
 bool TPaper::eventLayerLinkSelectMove(TFlowImage&, int32_t, int32_t, const TPoint&, bool) {
   return false;
 }
@@ -133,9 +178,15 @@ bool TPaper::EventMultipleLayersFlipVertically(const std::vector<int32_t>&, bool
 bool TPaper::EventMultipleLayersFlipVertically(const std::vector<int32_t>&, int32_t, bool) {
   return false;
 }
-bool TPaper::EventMultipleLayersRotate90(const std::vector<int32_t>&, bool) { return false; }
-bool TPaper::EventMultipleLayersRotate180(const std::vector<int32_t>&, bool) { return false; }
-bool TPaper::EventMultipleLayersRotate270(const std::vector<int32_t>&, bool) { return false; }
+bool TPaper::EventMultipleLayersRotate90(const std::vector<int32_t>&, bool) {
+  return false;
+}
+bool TPaper::EventMultipleLayersRotate180(const std::vector<int32_t>&, bool) {
+  return false;
+}
+bool TPaper::EventMultipleLayersRotate270(const std::vector<int32_t>&, bool) {
+  return false;
+}
 bool TPaper::EventMultipleLayersMove(TFlowImage&, const std::vector<int32_t>&, int32_t, int32_t,
                                      bool, bool) {
   return false;
@@ -148,10 +199,18 @@ bool TPaper::EventPasteLayers(std::vector<std::unique_ptr<CLayerData>>&, int32_t
   return false;
 }
 
-bool TPaper::eventLayerGroupInsert(TFlowImage&, int32_t, int32_t, int32_t, bool) { return false; }
-bool TPaper::eventLayerGroupBind(TFlowImage&, int32_t, int32_t, bool) { return false; }
-bool TPaper::eventGroupDelLayers(TFlowImage&, int32_t, int32_t, bool) { return false; }
-bool TPaper::eventLayerGroupVisible(int32_t, int32_t, bool, bool) { return false; }
+bool TPaper::eventLayerGroupInsert(TFlowImage&, int32_t, int32_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventLayerGroupBind(TFlowImage&, int32_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventGroupDelLayers(TFlowImage&, int32_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventLayerGroupVisible(int32_t, int32_t, bool, bool) {
+  return false;
+}
 bool TPaper::eventLayerGroupMove(TFlowImage&, int32_t, int32_t, const TPoint&, bool) {
   return false;
 }

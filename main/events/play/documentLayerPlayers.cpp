@@ -189,8 +189,8 @@ bool CDocumentPlayers::playLayerCreate(CEventPacketReader& rd, uint8_t code) {
         !rd.readU8(19, trans) || !rd.readU16(20, flags) || !rd.readU32(22, col) ||
         !rd.readU16(40, titleLen))
       return false;
-    const bool read = code == 11 ? ReadTitleAnsi(rd, 42, titleLen, title)
-                                 : ReadTitle16(rd, 42, titleLen, title);
+    const bool read =
+        code == 11 ? ReadTitleAnsi(rd, 42, titleLen, title) : ReadTitle16(rd, 42, titleLen, title);
     if (!read) return false;
   }
   // A new layer goes at most directly above the top one.
@@ -201,9 +201,9 @@ bool CDocumentPlayers::playLayerCreate(CEventPacketReader& rd, uint8_t code) {
   TFlowImage* flow = &paper_.FlowImage();
   const bool vis = (flags & kEvLayerVisible) != 0;
   const bool added =
-      code == 0 ? paper_.eventLayerAdd(flow, idx, w, h, TLayerMode(lm), trans, vis, false)
-                : paper_.eventLayerAddEx(flow, idx, w, h, TLayerMode(lm), trans, col, title, vis,
-                                         false);
+      code == 0
+          ? paper_.eventLayerAdd(flow, idx, w, h, TLayerMode(lm), trans, vis, false)
+          : paper_.eventLayerAddEx(flow, idx, w, h, TLayerMode(lm), trans, col, title, vis, false);
   if (!added) return false;
   setProtection(flags);
   return true;
@@ -340,11 +340,13 @@ bool CDocumentPlayers::playLayerAttr(const CEventPacketReader& rd, uint8_t code)
   const bool lock = (a.flags & kEvLayerLockTransparent) != 0;
   const bool clip = (a.flags & kEvLayerClipped) != 0;
   const bool dither = (a.flags & kEvLayerDither) != 0;
-  if (layer->Mode() != TLayerMode(a.mode)) (void)paper_.EventLayerMode(idx, TLayerMode(a.mode), false);
+  if (layer->Mode() != TLayerMode(a.mode))
+    (void)paper_.EventLayerMode(idx, TLayerMode(a.mode), false);
   if (layer->Opacity() != a.opacity) (void)paper_.EventLayerTrans(idx, a.opacity, false);
   if (layer->Visible() != vis) (void)paper_.EventLayerVisible(idx, vis, false);
   if (layer->isClipped() != clip) (void)paper_.eventLayerClipping(idx, false);
-  if (layer->MaskProtected() != lock) (void)paper_.eventLayerMaskProtected(idx, lock ? 1 : 0, false);
+  if (layer->MaskProtected() != lock)
+    (void)paper_.eventLayerMaskProtected(idx, lock ? 1 : 0, false);
   if (code == 21) {
     // The density is compared too: a change of density alone is an edit of
     // its own, which replay must not drop.
@@ -527,11 +529,10 @@ bool CDocumentPlayers::playLayerProperty(const CEventPacketReader& rd) {
   uint8_t crop = 0, mode = 0, opacity = 0, dither = 0, density = 0, sheet = 0;
   uint32_t custom = 0;
   TLayerOptionValue prop;
-  if (!rd.readU16(0, idx) || !rd.readU16(2, bits) || !rd.readU8(4, crop) ||
-      !rd.readU8(5, mode) || !rd.readU8(6, opacity) || !rd.readU8(7, dither) ||
-      !rd.readU8(8, density) || !rd.readU8(9, sheet) || !rd.readU32(10, custom) ||
-      !rd.readU16(14, x) || !rd.readU16(16, y) || !rd.readU16(18, nameLen) ||
-      !ReadText16(rd, 22, nameLen, prop.Name))
+  if (!rd.readU16(0, idx) || !rd.readU16(2, bits) || !rd.readU8(4, crop) || !rd.readU8(5, mode) ||
+      !rd.readU8(6, opacity) || !rd.readU8(7, dither) || !rd.readU8(8, density) ||
+      !rd.readU8(9, sheet) || !rd.readU32(10, custom) || !rd.readU16(14, x) || !rd.readU16(16, y) ||
+      !rd.readU16(18, nameLen) || !ReadText16(rd, 22, nameLen, prop.Name))
     return false;
   if (!isLayerIndex(idx)) return false;
   prop.X = int16_t(x);

@@ -37,9 +37,8 @@ struct SPastedHead {
 bool ReadHead(const CEventPacketReader& rd, SPastedHead& h) {
   return rd.readU16(0, h.index) && rd.readI32(2, h.areaWidth) && rd.readI32(6, h.areaHeight) &&
          rd.readU8(11, h.withLayer) && rd.readU16(16, h.titleLen) && rd.readU32(18, h.pixelLen) &&
-         rd.readI32(22, h.imageWidth) && rd.readI32(26, h.imageHeight) &&
-         rd.readI32(30, h.areaX) && rd.readI32(34, h.areaY) && rd.readI32(38, h.viewX) &&
-         rd.readI32(42, h.viewY);
+         rd.readI32(22, h.imageWidth) && rd.readI32(26, h.imageHeight) && rd.readI32(30, h.areaX) &&
+         rd.readI32(34, h.areaY) && rd.readI32(38, h.viewX) && rd.readI32(42, h.viewY);
 }
 
 // The area's pixels, rows top-down, into a new image of the area's size.
@@ -76,9 +75,8 @@ bool CDocumentPlayers::playPasteLayer(const CEventPacketReader& rd) {
   SEvTextData textData;
   if (text) {
     std::array<uint8_t, SEvTextData::kSize> textBytes;
-    if (!rd.readI32(at, dstPos.x) || !rd.readI32(at + 4, dstPos.y) ||
-        !rd.readI32(at + 8, box.x) || !rd.readI32(at + 12, box.y) ||
-        !rd.readI32(at + 16, box.w) || !rd.readI32(at + 20, box.h) ||
+    if (!rd.readI32(at, dstPos.x) || !rd.readI32(at + 4, dstPos.y) || !rd.readI32(at + 8, box.x) ||
+        !rd.readI32(at + 12, box.y) || !rd.readI32(at + 16, box.w) || !rd.readI32(at + 20, box.h) ||
         !rd.read(at + 28, textBytes.data(), SEvTextData::kSize))
       return false;
     textData = LoadEvRecord<SEvTextData>(textBytes);

@@ -315,8 +315,8 @@ bool CDocumentPlayers::playGlobalPacket(const SEventPacket& pkt) {
       }
       for (uint32_t i = 0; i < 4; ++i)
         if (!IsPlayedSide(int32_t(v[i]))) return false;
-      if (!paper_.eventEditCreate(std::string(), flow, int32_t(v[0]), int32_t(v[1]),
-                                  int32_t(v[2]), int32_t(v[3]), int32_t(v[4]), ctp, ltp))
+      if (!paper_.eventEditCreate(std::string(), flow, int32_t(v[0]), int32_t(v[1]), int32_t(v[2]),
+                                  int32_t(v[3]), int32_t(v[4]), ctp, ltp))
         return false;
       const SEvStateCache* cache = mngr_.stateCache.get();
       if (code == kGlobalCreateEx && cache != nullptr && mngr_.evEnbStat.contains(enbAppStat) &&
@@ -389,8 +389,7 @@ bool CDocumentPlayers::playGlobalPacket(const SEventPacket& pkt) {
       if (!rd.readU16(2, d0) || !rd.readU32(4, d1)) return false;
       raise({updtRefresh, updtPreview, updtCaption});
       if (code == kGlobalBindAll)
-        return paper_.eventBindLayerAll(flow, int32_t(d1 & 0xFF), int32_t((d1 >> 8) & 0xFF),
-                                        false);
+        return paper_.eventBindLayerAll(flow, int32_t(d1 & 0xFF), int32_t((d1 >> 8) & 0xFF), false);
       return paper_.eventAllVisibleLayerMerge(flow, (d0 & 0xFF) != 0, int32_t(d1), false);
     }
     case kGlobalCrop:

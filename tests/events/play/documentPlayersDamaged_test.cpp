@@ -105,25 +105,28 @@ TEST(DocumentPlayersDamaged, FailWithTheDocumentUnchanged) {
        SBody().U16(2).Zero(16).U8(LM_PASSTHROUGH).Zero(19).U16(1).U16(4).Text(u"s").U16(9).b},
       {"visibility only of a layer past the stack", 2, 25, SBody().U16(9).U16(0).b},
       {"crop by a layer past the stack", 2, 36, SBody().U16(9).U16(0).Zero(16).b},
-      {"group table of an odd length", 5, 0, SBody().U16(0).U32(1).U8(1).U8(2).Zero(4).U32(3).Zero(8).Zero(3).b},
-      {"group tables described otherwise", 5, 1, SBody().U16(0).U32(2).U8(2).U8(2).Zero(4).U32(4).Zero(8).Zero(4).b},
+      {"group table of an odd length", 5, 0,
+       SBody().U16(0).U32(1).U8(1).U8(2).Zero(4).U32(3).Zero(8).Zero(3).b},
+      {"group tables described otherwise", 5, 1,
+       SBody().U16(0).U32(2).U8(2).U8(2).Zero(4).U32(4).Zero(8).Zero(4).b},
       {"group visibility past the stack", 5, 16, SBody().U16(9).Zero(10).b},
       {"paper side past the largest", 2, 0, SBody().U32(40000).U32(20).U32(30).U32(20).b},
       {"layer side past the largest", 4, 0,
        SBody().U16(1).U32(40000).U32(0x7FFFFFFF).U8(3).U8(255).U16(1).b},
       {"pasted layer image past the largest side", 0, 97,
-       Concat(SBody().U16(0).Zero(8).U8(32).U8(1).U32(18).Zero(6).U32(0x7FFFFFFF).U32(20).Zero(24).b,
-              attr18)},
+       Concat(
+           SBody().U16(0).Zero(8).U8(32).U8(1).U32(18).Zero(6).U32(0x7FFFFFFF).U32(20).Zero(24).b,
+           attr18)},
       // Fields past the body.
       {"name running past its body", 4, 26, SBody().U16(1).U16(8).Text(u"abc").b, 8},
       {"caption running past its body", 7, 1,
        SBody().U16(2).Zero(16).U8(LM_PASSTHROUGH).Zero(21).U16(4).Text(u"s").b, 44},
-      {"create cut short", 2, 8, SBody().U32(30).U32(20).U32(30).U32(20).U32(0).U8(0).U8(0).U16(1).Zero(4).b, 20},
+      {"create cut short", 2, 8,
+       SBody().U32(30).U32(20).U32(30).U32(20).U32(0).U8(0).U8(0).U16(1).Zero(4).b, 20},
       {"paper colour cut short", 0, 2, SBody().U8(1).U8(2).U8(3).U8(0).b, 3},
       {"pasted layer whose title runs past its body", 0, 97,
        Concat(PastedHead(40, 22, 0, 0, 0), Concat(attr18, SBody().Text(u"ab").b))},
-      {"pasted layer not marked as a layer", 0, 97,
-       Concat(PastedHead(0, 18, 0, 0, 0, 0), attr18)},
+      {"pasted layer not marked as a layer", 0, 97, Concat(PastedHead(0, 18, 0, 0, 0, 0), attr18)},
       {"pasted layer whose pixels exceed its area", 0, 97,
        Concat(PastedHead(0, 26, 1, 1, 8), Concat(attr18, SBody().Zero(8).b))},
       {"pasted layer claiming a larger area than its pixels", 0, 97,
@@ -187,7 +190,8 @@ TEST(DocumentPlayersDamaged, UndamagedTwinsPlay) {
 // images, cleanly.
 TEST(DocumentPlayersDamaged, LargestPaperSideFailsCleanly) {
   SReplayPaper play;
-  EXPECT_FALSE(play.Play(play.AppendPacket(2, 0, SBody().U32(32768).U32(32768).U32(32768).U32(32768).b)));
+  EXPECT_FALSE(
+      play.Play(play.AppendPacket(2, 0, SBody().U32(32768).U32(32768).U32(32768).U32(32768).b)));
   EXPECT_EQ(play.paper->getLayerCount(), 0);
 }
 
@@ -195,13 +199,15 @@ TEST(DocumentPlayersDamaged, TargetOutsideTheStackFails) {
   SPlayedPaper play;
   ASSERT_TRUE(play.Play(play.AppendPacket(0, 8, SBody().U16(7).U16(0).b)));
   const std::string before = Stack(*play.paper);
-  EXPECT_FALSE(play.Play(play.AppendPacket(4, 0, SBody().U16(2).U32(30).U32(20).U8(3).U8(255).U16(1).b)));
+  EXPECT_FALSE(
+      play.Play(play.AppendPacket(4, 0, SBody().U16(2).U32(30).U32(20).U8(3).U8(255).U16(1).b)));
   EXPECT_FALSE(play.Play(play.AppendPacket(
       7, 1, SBody().U16(2).Zero(16).U8(LM_PASSTHROUGH).Zero(21).U16(4).Text(u"s").b)));
   EXPECT_EQ(Stack(*play.paper), before);
   // 0xFFFF names the active layer.
   ASSERT_TRUE(play.Play(play.AppendPacket(0, 8, SBody().U16(0xFFFF).U16(0).b)));
-  EXPECT_TRUE(play.Play(play.AppendPacket(4, 0, SBody().U16(2).U32(30).U32(20).U8(3).U8(255).U16(3).b)));
+  EXPECT_TRUE(
+      play.Play(play.AppendPacket(4, 0, SBody().U16(2).U32(30).U32(20).U8(3).U8(255).U16(3).b)));
   EXPECT_EQ(play.paper->getLayerCount(), 3);
   EXPECT_TRUE(play.paper->getLayerData(2)->MaskProtected());
 }
@@ -218,39 +224,62 @@ TEST(DocumentPlayersDamaged, PacketsOfOperationsNotBuiltYetFail) {
   const std::vector<uint8_t> resolution = SBody().U16(0).U32(40).U32(30).b;
   const std::vector<uint8_t> group = SBody().U16(1).Zero(10).b;
   const std::vector<SDamaged> cases = {
-      {"resize", 2, 37, resize},        {"resize, old", 2, 2, resize},
-      {"resolution", 2, 3, resolution}, {"resolution HQ", 2, 9, resolution},
-      {"resolution HQ2", 2, 12, resolution}, {"resolution HQ3", 2, 38, resolution},
+      {"resize", 2, 37, resize},
+      {"resize, old", 2, 2, resize},
+      {"resolution", 2, 3, resolution},
+      {"resolution HQ", 2, 9, resolution},
+      {"resolution HQ2", 2, 12, resolution},
+      {"resolution HQ3", 2, 38, resolution},
       {"resolution HQ3 with text", 2, 39, resolution},
-      {"rotate", 2, 4, {}},             {"merge all, old", 2, 7, {}},
-      {"visible layers command", 2, 16, {}}, {"all layers command", 2, 32, {}},
-      {"merge all", 2, 10, twelve},     {"merge visible", 2, 13, twelve},
-      {"crop", 2, 6, SBody().U16(1).Zero(16).b}, {"crop 2", 2, 36, twenty},
-      {"merge down", 4, 5, four},       {"cut by mask", 4, 9, four},
-      {"mask fill", 4, 24, four},       {"mask invert", 4, 25, four},
-      {"flip", 4, 32, four},            {"rotate 90", 4, 36, four},
+      {"rotate", 2, 4, {}},
+      {"merge all, old", 2, 7, {}},
+      {"visible layers command", 2, 16, {}},
+      {"all layers command", 2, 32, {}},
+      {"merge all", 2, 10, twelve},
+      {"merge visible", 2, 13, twelve},
+      {"crop", 2, 6, SBody().U16(1).Zero(16).b},
+      {"crop 2", 2, 36, twenty},
+      {"merge down", 4, 5, four},
+      {"cut by mask", 4, 9, four},
+      {"mask fill", 4, 24, four},
+      {"mask invert", 4, 25, four},
+      {"flip", 4, 32, four},
+      {"rotate 90", 4, 36, four},
       {"delete in selection", 4, 143, four},
-      {"move", 4, 6, twelve},           {"move ex", 4, 7, twelve},
-      {"move ex2", 4, 73, twelve},      {"merge below", 4, 10, twelve},
-      {"merge below ex", 4, 85, twelve}, {"rotate by degrees", 4, 38, twelve},
-      {"zoom", 4, 39, twelve},          {"flip in a mask", 4, 48, twelve},
-      {"selection move", 4, 12, twenty}, {"selection move ex", 4, 13, twenty},
+      {"move", 4, 6, twelve},
+      {"move ex", 4, 7, twelve},
+      {"move ex2", 4, 73, twelve},
+      {"merge below", 4, 10, twelve},
+      {"merge below ex", 4, 85, twelve},
+      {"rotate by degrees", 4, 38, twelve},
+      {"zoom", 4, 39, twelve},
+      {"flip in a mask", 4, 48, twelve},
+      {"selection move", 4, 12, twenty},
+      {"selection move ex", 4, 13, twenty},
       {"selected area move", 4, 96, twenty},
       {"free transform", 4, 56, SBody().Zero(34).b},
       {"free transform ex", 4, 80, SBody().U16(1).Zero(12).b},
       {"selected layers transform", 4, 131, SBody().U16(1).Zero(8).U16(1).Zero(2).U16(1).b},
-      {"link", 4, 64, four},            {"link move", 4, 66, twelve},
+      {"link", 4, 64, four},
+      {"link move", 4, 66, twelve},
       {"link selection move", 4, 67, twenty},
-      {"layers insert", 4, 112, list},  {"layers delete", 4, 114, list},
-      {"layers duplicate", 4, 115, list}, {"layers flip, old", 4, 132, list},
-      {"layers rotate, old", 4, 140, list}, {"layers flip", 4, 144, list},
-      {"layers rotate", 4, 149, list},  {"layers move", 4, 128, moveList},
+      {"layers insert", 4, 112, list},
+      {"layers delete", 4, 114, list},
+      {"layers duplicate", 4, 115, list},
+      {"layers flip, old", 4, 132, list},
+      {"layers rotate, old", 4, 140, list},
+      {"layers flip", 4, 144, list},
+      {"layers rotate", 4, 149, list},
+      {"layers move", 4, 128, moveList},
       {"layers area move", 4, 130, moveList},
       {"text layer drawing", 4, 68, SBody().Zero(28).b},
       {"group in", 5, 0, SBody().U16(1).U32(1).U8(1).U8(2).Zero(4).U32(2).Zero(8).U8(0).U8(0).b},
-      {"group delete", 5, 8, group},    {"group insert", 5, 11, group},
-      {"group bind", 5, 12, group},     {"group layers deleted", 5, 13, group},
-      {"group visible", 5, 16, group},  {"group move", 5, 9, SBody().U16(1).Zero(18).b},
+      {"group delete", 5, 8, group},
+      {"group insert", 5, 11, group},
+      {"group bind", 5, 12, group},
+      {"group layers deleted", 5, 13, group},
+      {"group visible", 5, 16, group},
+      {"group move", 5, 9, SBody().U16(1).Zero(18).b},
       {"group selection move", 5, 10, SBody().U16(1).Zero(18).b},
   };
   for (const SDamaged& c : cases) {
@@ -281,8 +310,12 @@ TEST(DocumentPlayersDamaged, DocumentOperationsNotBuiltYetRefuse) {
       [&] { return p.EventEditRotate(f, true, false); },
       [&] { return p.eventVisLayerCmd(f, udcnCmdVisFlipLR, false); },
       [&] { return p.eventAllLayerCmd(f, udcnCmdVisNot, false); },
-      [&] { return p.eventEditCrop(f, 1, sBox{0, 0, 5, 5}, false, 0); },
-      [&] { return p.eventEditCrop2(f, 1, sBox{0, 0, 5, 5}, false, 0); },
+      [&] {
+        return p.eventEditCrop(f, 1, sBox{0, 0, 5, 5}, false, 0);
+      },
+      [&] {
+        return p.eventEditCrop2(f, 1, sBox{0, 0, 5, 5}, false, 0);
+      },
       [&] { return p.eventBindLayerAll(f, 0, 0, false); },
       [&] { return p.eventAllVisibleLayerMerge(f, true, 0, false); },
       [&] { return p.EventLayerCombLower(f, 1, false); },
@@ -302,15 +335,25 @@ TEST(DocumentPlayersDamaged, DocumentOperationsNotBuiltYetRefuse) {
       [&] { return p.eventLayerMove(f, 1, 2, 2, false); },
       [&] { return p.eventLayerMoveEx(f, 1, 0, 2, 2, 0, false); },
       [&] { return p.eventLayerMoveEx2(f, 1, 2, 2, false, false); },
-      [&] { return p.eventLayerSelectMove(f, 1, 0, TPoint{2, 2}, false); },
-      [&] { return p.eventLayerSelectMoveEx(f, 1, 0, 0, TPoint{2, 2}, false); },
+      [&] {
+        return p.eventLayerSelectMove(f, 1, 0, TPoint{2, 2}, false);
+      },
+      [&] {
+        return p.eventLayerSelectMoveEx(f, 1, 0, 0, TPoint{2, 2}, false);
+      },
       [&] { return p.eventLayerMoveSelectArea(f, 1, 0, 2, 2, true, false); },
       [&] { return p.eventFreeTransform(pt, pt, pt, pt, true, 56); },
       [&] { return p.eventFreeTransformEx(0, std::span(&pt, 1), true, 0, 0, 0, 0, false); },
-      [&] { return p.eventSelectedLayersTransform(l, 0, std::span(&pt, 1), true, 0, 0, 0, 0, false); },
+      [&] {
+        return p.eventSelectedLayersTransform(l, 0, std::span(&pt, 1), true, 0, 0, 0, 0, false);
+      },
       [&] { return p.eventLayerLink(1, 0, false); },
-      [&] { return p.eventLayerLinkMove(f, 1, TPoint{2, 2}, false); },
-      [&] { return p.eventLayerLinkSelectMove(f, 1, 0, TPoint{2, 2}, false); },
+      [&] {
+        return p.eventLayerLinkMove(f, 1, TPoint{2, 2}, false);
+      },
+      [&] {
+        return p.eventLayerLinkSelectMove(f, 1, 0, TPoint{2, 2}, false);
+      },
       [&] { return p.EventMultipleLayersInsert(f, l, 0, false); },
       [&] { return p.EventMultipleLayersDrop(f, l, 0, false); },
       [&] { return p.EventMultipleLayersDelete(f, l, false); },
@@ -336,8 +379,12 @@ TEST(DocumentPlayersDamaged, DocumentOperationsNotBuiltYetRefuse) {
       [&] { return p.eventLayerGroupBind(f, 0, 2, false); },
       [&] { return p.eventGroupDelLayers(f, 0, 1, false); },
       [&] { return p.eventLayerGroupVisible(0, 2, false, false); },
-      [&] { return p.eventLayerGroupMove(f, 0, 2, TPoint{2, 2}, false); },
-      [&] { return p.eventLayerGroupSelectMove(f, 0, 0, 2, TPoint{2, 2}, false); },
+      [&] {
+        return p.eventLayerGroupMove(f, 0, 2, TPoint{2, 2}, false);
+      },
+      [&] {
+        return p.eventLayerGroupSelectMove(f, 0, 0, 2, TPoint{2, 2}, false);
+      },
   };
   const auto before = Picture(p);
   for (size_t i = 0; i < ops.size(); ++i) {
@@ -374,8 +421,8 @@ TEST(DocumentPlayersDamaged, RandomBodiesStayInsideThemselves) {
       {0, {0, 1, 2, 96, 97}},
       {1, {17, 3}},
       {2, {0, 1, 2, 3, 6, 8, 10, 11, 13, 24, 25, 26, 27, 36, 37}},
-      {4, {0, 1, 2, 3, 4, 8, 11, 14, 16, 17, 18, 19, 20, 21, 26, 52, 53, 54, 55, 81, 86, 112,
-           116, 117, 118, 119, 160}},
+      {4, {0,  1,  2,  3,  4,  8,  11, 14,  16,  17,  18,  19,  20, 21,
+           26, 52, 53, 54, 55, 81, 86, 112, 116, 117, 118, 119, 160}},
       {5, {0, 1, 8, 9, 16}},
       {7, {1, 2, 3, 4, 5, 16}},
   };

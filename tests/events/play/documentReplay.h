@@ -49,10 +49,21 @@ inline SReplayPicture Picture(TPaper& APaper) {
   SReplayPicture p{};
   for (int32_t i = 0; i < APaper.getLayerCount(); ++i) {
     const CLayerData& L = *APaper.getLayerData(i);
-    SReplayLayer l{L.Caption(),    int32_t(L.LayerType()), int32_t(L.Mode()), L.Opacity(),
-                   L.Visible(),    L.MaskProtected(),      L.isClipped(),     L.ditherEnable,
-                   L.dither,       int32_t(L.SheetColor()), 0,                0,
-                   L.viewPos.x,    L.viewPos.y,            {}};
+    SReplayLayer l{L.Caption(),
+                   int32_t(L.LayerType()),
+                   int32_t(L.Mode()),
+                   L.Opacity(),
+                   L.Visible(),
+                   L.MaskProtected(),
+                   L.isClipped(),
+                   L.ditherEnable,
+                   L.dither,
+                   int32_t(L.SheetColor()),
+                   0,
+                   0,
+                   L.viewPos.x,
+                   L.viewPos.y,
+                   {}};
     if (const CBlockVMTC* img = L.Image()) {
       l.width = img->Width();
       l.height = img->Height();
@@ -97,7 +108,8 @@ inline std::string Stack(TPaper& APaper) {
 // A document that records: made the way the program makes one, then created
 // at the given size.
 struct SRecordingPaper {
-  explicit SRecordingPaper(int32_t AWidth = 48, int32_t AHeight = 40, bool ALayerTransparent = false)
+  explicit SRecordingPaper(int32_t AWidth = 48, int32_t AHeight = 40,
+                           bool ALayerTransparent = false)
       : paper(TPaper::Create(nullptr)) {
     EXPECT_NE(paper, nullptr);
     EXPECT_TRUE(paper->eventEditCreate("", paper->FlowImage(), AWidth, AHeight, 72, false,
@@ -124,7 +136,8 @@ struct SReplayPaper {
   // they begin.
   uint32_t Load(const CEventMngr& ASource, uint32_t AFrom, uint32_t ATo) {
     std::vector<uint8_t> bytes(ATo - AFrom);
-    if (!bytes.empty()) EXPECT_EQ(ASource.readData(AFrom, bytes.data(), uint32_t(bytes.size())), bytes.size());
+    if (!bytes.empty())
+      EXPECT_EQ(ASource.readData(AFrom, bytes.data(), uint32_t(bytes.size())), bytes.size());
     return Append(bytes);
   }
   uint32_t Append(const std::vector<uint8_t>& ABytes) {
@@ -148,7 +161,8 @@ struct SReplayPaper {
   bool Play(const SEventPacket& pkt) {
     switch (pkt.hdr.group) {
       case 0:
-        if (CDocumentPlayers::IsDocumentStateCode(pkt.hdr.code)) return players->playStatePacket(pkt);
+        if (CDocumentPlayers::IsDocumentStateCode(pkt.hdr.code))
+          return players->playStatePacket(pkt);
         if (pkt.hdr.code == escTrgtObj) {
           SEvTrgtObj t;
           if (!readStateRecord(CEventPacketReader(Recorder(), pkt), t)) return false;
