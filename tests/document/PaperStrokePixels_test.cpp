@@ -307,4 +307,60 @@ TEST(PaperStrokeSpacing, SpacingZeroAtLevelFourPaintsAsTheMinimumSpacing) {
   EXPECT_EQ(pictures[0], pictures[1]);
 }
 
+struct SHsl {
+  int32_t lightness2;  // max + min: twice the lightness
+  int32_t chroma;      // max - min
+};
+
+SHsl HslOf(Cardinal AColor) {
+  const sBGRA p{.all = AColor};
+  const int32_t hi = std::max({p.R, p.G, p.B});
+  const int32_t lo = std::min({p.R, p.G, p.B});
+  return SHsl{hi + lo, hi - lo};
+}
+
+// Burn at level 2 reshapes the saturation through the shared curve; the
+// version-4 burn maps the lightness through the same table. One short stroke
+// of each over the same coloured layer.
+TEST(PaperStrokeBurn, LevelTwoChangesSaturationEngineFourLightness) {
+  constexpr Cardinal kPatch = 0xFFC86432u;  // R 200, G 100, B 50
+  SHsl after[2]{};
+  for (const ePaintLevel level : {PAINT_LEVEL_Qr2, PAINT_LEVEL_Qr4}) {
+    SCOPED_TRACE(int(level));
+    SStrokeDocument doc(level);
+    doc.doc().Paint(0, sBox{{{0, 0, kSize, kSize}}}, kPatch);
+    ASSERT_TRUE(doc.paper().SetFlow(doc.flow(), 0, true));
+    doc.stroke.SetDrawMode(DM_DARKEN);
+    doc.stroke.SetPenWidth(8.0f);
+    doc.stroke.SetPenEffect(100.0f);
+    CPenRender& render = *doc.paper().getActivePenRender();
+    SetupRender(render, pmBurn4, 8.0f);
+    SPenRenderAttr attr = render.getRenderAttr();
+    attr.setEffect(1, 100);
+    render.changeRenderAttr(attr, 7);
+    const Single xs[] = {100.0f, 104.0f, 108.0f, 112.0f, 116.0f, 120.0f};
+    sBox all{};
+    if (level == PAINT_LEVEL_Qr2) {
+      ASSERT_TRUE(doc.paper().eventStrokeBegin2(doc.flow(), doc.stroke, xs[0], 128, 1, false));
+      for (const Single x : xs)
+        (void)doc.paper().EventStrokeAdd2(doc.flow(), doc.stroke, x, 128, 1, nullptr, false,
+                                          nullptr);
+      (void)doc.paper().EventStrokeEnd(doc.flow(), doc.stroke, all, false);
+    } else {
+      ASSERT_TRUE(doc.paper().eventStrokeBegin4(doc.flow(), doc.stroke, xs[0], 128, 1, false));
+      for (const Single x : xs)
+        ASSERT_TRUE(doc.paper().eventStrokeAdd4(doc.flow(), doc.stroke, x, 128, 1, false));
+      ASSERT_TRUE(doc.paper().eventStrokeEnd4(doc.flow(), doc.stroke, all, false));
+    }
+    after[level == PAINT_LEVEL_Qr2 ? 0 : 1] = HslOf(doc.doc().Layer(0).Image()->getColor(106, 128));
+  }
+  // Both build the table for the exponent 1 + 100 x 0.002. Level 2 drains
+  // the colour and keeps the lightness within the drift of its repeated HSL
+  // truncation; engine 4 darkens.
+  const SHsl was = HslOf(kPatch);
+  EXPECT_LT(after[0].chroma, was.chroma / 2);
+  EXPECT_NEAR(after[0].lightness2, was.lightness2, was.lightness2 / 10);
+  EXPECT_LT(after[1].lightness2, was.lightness2 / 2);
+}
+
 }  // namespace
