@@ -564,16 +564,13 @@ TEST_F(PaperUndo, ARecorderThatCannotStepBackLeavesTheRestoredState) {
   ASSERT_EQ(Recorder().writeAt(start, &badGroup, 1), 1u);
   const int32_t events = Recorder().getUndoCnt();
 
-  DebugLines debug;
   WarningCollector warnings;
   EXPECT_FALSE(StepUndo());
   EXPECT_EQ(Pixels(*Layer(0).Image()), before);
   EXPECT_EQ(Undo().getUndoCnt(), 0);
   EXPECT_EQ(Undo().getRedoCnt(), 1);
   EXPECT_EQ(Recorder().getUndoCnt(), events);
-  ASSERT_EQ(debug.lines.size(), 1u);
-  EXPECT_EQ(debug.lines[0], "failed to undo event!");
-  EXPECT_EQ(warnings.count(), 0);
+  EXPECT_EQ(warnings.messages(), std::vector<std::string>{"failed to undo event!"});
   EXPECT_EQ(paper.FLastUpdateRect.x1, 32);
   EXPECT_FALSE(paper.FNowUndoOrRedo);
 }
@@ -829,10 +826,13 @@ TEST_F(PaperUndo, ALayerAndSelectionMoveIsTakenBackTogether) {
   EXPECT_EQ(Layer(0).viewPos.x, -4);
   EXPECT_EQ(mask.viewPos.y, -6);
 
-  mask.__setUniqueID(7);
+  // Another mask at that index, its ID 65,536 from the one that moved: the
+  // same low 16 bits do not make it that mask.
+  mask.__setUniqueID(0x54321 + 0x10000);
   WarningCollector warnings;
   EXPECT_FALSE(StepUndo());
   EXPECT_EQ(Layer(0).viewPos.x, -4);
+  EXPECT_EQ(mask.viewPos.x, -4);
   EXPECT_EQ(warnings.messages(), std::vector<std::string>{kMsgUndoFailed});
 
   // Without a selection there is nothing to record.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -299,6 +300,60 @@ INSTANTIATE_TEST_SUITE_P(Commands, RefusedPush,
                                            RefusedCase{udcnComplexRasterizeTextLayer, true},
                                            RefusedCase{udcnComplexAddTextLayer, false},
                                            RefusedCase{udcnComplexLinkLayers, false}));
+
+// The builders that take objects refuse a layer ID they cannot find even
+// when the objects are what the command keeps; O and P stay the caller's.
+TEST_F(PaperUndoComplex, BuildersWithObjectsRefuseAMissingLayerID) {
+  build("AB");
+  const int32_t missing = layers().getLayer(1)->getUniqueID() + 1000;
+  struct Case {
+    udCmdName cmd;
+    std::function<TUndoObject()> object;
+    std::function<TUndoObject()> pointer;
+  };
+  const Case cases[] = {
+      {udcnComplexBindLayer,
+       [] {
+         std::vector<std::unique_ptr<CLayerData>> two;
+         two.push_back(Make("lower"));
+         two.push_back(Make("upper"));
+         return ListOf(std::move(two));
+       },
+       [] { return TUndoObject(); }},
+      {udcnComplexSplitWithMask, [this] { return TUndoObject::reference(*layers().getLayer(1)); },
+       [] { return TUndoObject::block(TUndoBlock(size_t(kSide) * kSide, 0x80)); }},
+      {udcnComplexLayerGroup, [] { return TUndoObject::block(TUndoBlock{0, 1}); },
+       [] { return TUndoObject::block(TUndoBlock{1, 0}); }},
+      {udcnComplexDelGroupLayers,
+       [] {
+         std::vector<std::unique_ptr<CLayerData>> one;
+         one.push_back(Make("gone"));
+         return ListOf(std::move(one));
+       },
+       [] { return TUndoObject(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.cmd));
+    TUndoObject o = c.object();
+    TUndoObject p = c.pointer();
+    const void* objectAddress = o.address();
+    const void* pointerAddress = p.address();
+    const bool ownsObject = o.owns();
+    const bool ownsPointer = p.owns();
+    EXPECT_FALSE(undo().pushUndo(std::move(o), c.cmd, 0, missing, missing, missing, std::move(p)));
+    EXPECT_EQ(o.address(), objectAddress);
+    EXPECT_EQ(o.owns(), ownsObject);
+    EXPECT_EQ(p.address(), pointerAddress);
+    EXPECT_EQ(p.owns(), ownsPointer);
+    EXPECT_EQ(undo().getUndoCnt(), 0);
+    EXPECT_EQ(titles(), "AB");
+    // The same objects with the ID of a layer in the stack make a record.
+    const int32_t present = layers().getLayer(0)->getUniqueID();
+    EXPECT_TRUE(undo().pushUndo(std::move(o), c.cmd, 0, present, present, present, std::move(p)));
+    EXPECT_EQ(undo().getUndoCnt(), 1);
+    undo().cleanAll();
+  }
+}
 
 // IDs are kept whole in the records: a layer whose ID differs by 65536 is
 // another layer.
