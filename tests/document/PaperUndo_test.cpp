@@ -15,6 +15,7 @@
 #include "main/document/undoUty.h"
 #include "main/events/eventMngr.h"
 #include "main/raster/vtc.h"
+#include "main/text/textData.h"
 #include "main/raster/warning.h"
 #include "platform/system/system.h"
 #include "tests/document/undoUtyTestHandler.h"
@@ -745,6 +746,50 @@ TEST_F(PaperUndo, ARenameUndoRestoresAnEmptyTitle) {
   EXPECT_FALSE(paper.pushUndo(Layer(0), std::move(block), std::move(title), udcnValueLayerName));
   EXPECT_EQ(block.bytes().size(), 2u);
   EXPECT_EQ(title.bytes(), "x");
+}
+
+// Rasterizing a text layer keeps a copy of its characters, origin and text
+// box; undo and redo exchange only the layer's kind and set the rest from the
+// record, which keeps its copy on both sides.
+TEST_F(PaperUndo, ARasterizedTextLayerTakesBackItsKindAndText) {
+  Build(5, 1);
+  CLayerData& l = Layer(0);
+  l.setTextLayer(true);
+  auto list = std::make_unique<TFontList>();
+  for (const char16_t c : {u'a', u'b'}) {
+    auto ch = std::make_unique<TEditTextData>();
+    ch->FCharacter = c;
+    list->Add(std::move(ch));
+  }
+  (void)l.setTextList(std::move(list));
+  l.setTextDstPos(TPoint{4, 5});
+  l.setTextBox(sBox{2, 3, 20, 10});
+  RecordEvent();
+  ASSERT_TRUE(paper.pushUndo(l, 0, 0, udcnValueLayerRasterizeText));
+  const CUndoData& r = *Undo().getUndoList().getAt(0);
+  ASSERT_NE(r.dataObj.get<TFontList>(), nullptr);
+  EXPECT_NE(r.dataObj.get<TFontList>(), l.textList());
+  // The edit: a raster layer without its text.
+  l.setTextLayer(false);
+  (void)l.setTextList(nullptr);
+  l.setTextDstPos(TPoint{0, 0});
+  l.setTextBox(sBox{0, 0, 0, 0});
+
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    ASSERT_TRUE(StepUndo());
+    EXPECT_TRUE(l.isTextLayer());
+    ASSERT_NE(l.textList(), nullptr);
+    EXPECT_EQ(l.textList()->getText(), "ab");
+    EXPECT_EQ(l.textDstPos().x, 4);
+    EXPECT_EQ(l.textDstPos().y, 5);
+    EXPECT_EQ(l.textBox().x, 2);
+    EXPECT_EQ(l.textBox().w, 20);
+    EXPECT_EQ(l.textBox().h, 10);
+    ASSERT_TRUE(StepRedo());
+    EXPECT_EQ(l.LayerType(), ltRaster);
+    ASSERT_NE(Undo().getUndoList().getAt(0)->dataObj.get<TFontList>(), nullptr);
+  }
 }
 
 TEST_F(PaperUndo, ThePaperColourIsAValueOfTheDocument) {
