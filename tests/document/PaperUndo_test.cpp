@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "main/document/Layer.h"
+#include "main/document/layer2.h"
 #include "main/document/mask2.h"
 #include "main/document/undoUty.h"
 #include "main/events/eventMngr.h"
@@ -436,6 +437,46 @@ TEST_F(PaperUndo, AnImageUndoAndRedoRestoreTheTilesAndTheFlowImage) {
   ASSERT_TRUE(StepRedo());
   EXPECT_EQ(Pixels(*Layer(0).Image()), after);
   EXPECT_EQ(paper.FlowImage().Image().getColor(3, 3), 0xFF123456u);
+}
+
+// A record whose refresh set has udutCanvas returns the whole paper and
+// rebuilds the flow image for the paper's size, both ways.
+TEST_F(PaperUndo, ACanvasCropUndoReturnsTheWholePaperAndRebuildsTheFlowImage) {
+  Build(5, 2, 64, 64);
+  paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
+  auto cropped = std::make_unique<CLayerMngr>(24);
+  cropped->setPaperSize(32, 16);
+  ASSERT_EQ(cropped->addLayer(32, 16, LM_STD, false, 255, true), 0);
+  const sRect box{{{8, 4, 40, 20}}};
+  RecordEvent();
+  std::unique_ptr<CLayerMngr> old = paper.__replaceLayerMngr(32, 16, std::move(cropped));
+  ASSERT_NE(old, nullptr);
+  ASSERT_TRUE(paper.pushUndo(TUndoObject(std::move(old)), udcnComplexCrop, 0, &box, 0, 0,
+                             TUndoObject()));
+  paper.dispatchCanvasSize(paper.FlowImage(), 0);
+  ASSERT_EQ(paper.FlowImage().Image().Width(), 32);
+
+  struct Step {
+    bool redo;
+    int32_t w, h;
+  };
+  for (const Step s : {Step{false, 64, 64}, Step{true, 32, 16}, Step{false, 64, 64}}) {
+    SCOPED_TRACE(s.redo ? "redo" : "undo");
+    rect = TRect{1, 1, 2, 2};
+    ASSERT_TRUE(s.redo ? StepRedo() : StepUndo());
+    EXPECT_NE(updateType & udutCanvas, 0);
+    EXPECT_EQ(paper.m_paperSize.x, s.w);
+    EXPECT_EQ(paper.m_paperSize.y, s.h);
+    EXPECT_EQ(rect.Left, 0);
+    EXPECT_EQ(rect.Top, 0);
+    EXPECT_EQ(rect.Right, s.w);
+    EXPECT_EQ(rect.Bottom, s.h);
+    EXPECT_EQ(paper.FLastUpdateRect.x1, s.w);
+    EXPECT_EQ(paper.FLastUpdateRect.y1, s.h);
+    // The flow image covers the paper in whole tiles.
+    EXPECT_EQ(paper.FlowImage().Image().Width(), (s.w + 31) / 32 * 32);
+    EXPECT_EQ(paper.FlowImage().Image().Height(), (s.h + 31) / 32 * 32);
+  }
 }
 
 // The whole-picture commands of the visible layers name the layers they
