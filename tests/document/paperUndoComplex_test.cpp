@@ -1212,6 +1212,73 @@ INSTANTIATE_TEST_SUITE_P(Commands, MovedGroup,
                          ::testing::Values(udcnComplexMoveLayerGroupPos,
                                            udcnComplexMoveLayerGroupSelPos));
 
+// The moves that take the selection along move the mask back on undo and
+// again on redo. For 56 and 70 the mask gives the result: without a mask
+// image at the index the step fails before anything moves; the others move
+// the mask only when there is one.
+TEST_F(PaperUndoComplex, MovesWithTheSelectionTakeTheMaskAlong) {
+  struct Case {
+    udCmdName cmd;
+    bool maskRequired;
+  };
+  const Case cases[] = {
+      {udcnComplexMoveLayersSelectPos, false},         {udcnComplexMoveLayerGroupSelPos, true},
+      {udcnComplexMoveLayerLinkSelPos, true},          {udcnComplexMoveSelectedLayersMask, false},
+      {udcnComplexMoveSelectedLayersSelectedArea, false},
+  };
+  const TPoint offset{3, 5};
+  for (const Case& c : cases) {
+    for (const bool withImage : {true, false}) {
+      SCOPED_TRACE(testing::Message() << int(c.cmd) << (withImage ? " with" : " without"));
+      layers().deleteAll();
+      paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
+      undo().cleanAll();
+      build("ABC");
+      CMaskData& mask = *paper.maskMngr->getMask(0);
+      if (withImage) ASSERT_TRUE(mask.createMask(kSide, kSide));
+      // The edit moved B and the selection.
+      CLayerData* b = layers().getLayer(1);
+      (void)b->moveParallel(offset);
+      mask.viewPos = TPoint{-offset.x, -offset.y};
+      bool pushed = false;
+      switch (c.cmd) {
+        case udcnComplexMoveLayerGroupSelPos: {
+          std::vector<std::unique_ptr<CLayerData>> gap;
+          gap.push_back(nullptr);
+          pushed = push(ListOf(std::move(gap)), c.cmd, 1, 1, &offset, 0);
+          break;
+        }
+        case udcnComplexMoveSelectedLayersMask:
+        case udcnComplexMoveSelectedLayersSelectedArea: {
+          const int32_t selected = 1;
+          TUndoBlock block(sizeof selected);
+          std::memcpy(block.data(), &selected, sizeof selected);
+          pushed = push(ListOf({}), c.cmd, 1, &offset, 0, 0, TUndoObject::block(std::move(block)));
+          break;
+        }
+        default:
+          pushed = push(ListOf({}), c.cmd, 1, &offset, 0, 0);
+          break;
+      }
+      ASSERT_TRUE(pushed);
+
+      const bool moves = withImage || !c.maskRequired;
+      EXPECT_EQ(stepUndo(), moves);
+      EXPECT_EQ(b->viewPos.x, moves ? 0 : -offset.x);
+      EXPECT_EQ(b->viewPos.y, moves ? 0 : -offset.y);
+      EXPECT_EQ(mask.viewPos.x, withImage ? 0 : -offset.x);
+      if (!moves) {
+        EXPECT_EQ(undo().getUndoCnt(), 0);
+        EXPECT_EQ(undo().getRedoCnt(), 0);
+        continue;
+      }
+      ASSERT_TRUE(stepRedo());
+      EXPECT_EQ(b->viewPos.x, -offset.x);
+      EXPECT_EQ(mask.viewPos.y, -offset.y);
+    }
+  }
+}
+
 TEST_F(PaperUndoComplex, CutOutsideASetTradesEachMemberAtItsOwnIndex) {
   build("A");
   ASSERT_EQ(layers().InsertLayerSet(1, LM_STD, "S", true), 2);
