@@ -646,8 +646,8 @@ class CEventMngr {
   // NOT BUILT YET: the player; startPlaying answers ersErrOther and leaves the
   // recorder as it is.
   [[nodiscard]] eEvStartStat startPlaying();
-  // NOT BUILT YET: the player's nib object; getPlayPenShapeObj answers
-  // nullptr.
+  // The nib the players' strokes draw with (the document takes it while its
+  // window plays); nullptr without players or before they made it.
   [[nodiscard]] CPenShapeObj* getPlayPenShapeObj() const;
 
   // ---- Fields ----
@@ -655,8 +655,8 @@ class CEventMngr {
   // The document's settings for the basic states (not owned); without one
   // writeBasicStatus fails while recording.
   const IEventStateSource* stateSource = nullptr;
-  // NOT BUILT YET: the player's own stroke, renderers and tone cache, which
-  // playback sets up; always nullptr.
+  // The player's own stroke, renderers and tone collection (owned by the
+  // players, which set these while their objects exist); nullptr otherwise.
   TStroke* playStroke = nullptr;
   CPenRender* playPenRender = nullptr;
   CPenRender5* playPenRender5 = nullptr;
