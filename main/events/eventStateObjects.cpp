@@ -171,9 +171,11 @@ namespace detail {
 eEvStateWrite WritePenShapeState(CEventMngr& mngr, bool v5, const SEvPenEngineState& s) {
   if (!mngr.canRecord()) return eswUnchanged;
   if (!mngr.evEnbStat.contains(v5 ? enbPen5Param : enbPen4Param)) return StateWriteFail();
+  if (!s.nibHasImage) return eswUnchanged;
+  // A nib said to have an image but not handed over cannot be recorded, and
+  // the event must not go without it.
   const CPenShapeObj* nib = s.nib;
-  if (!s.nibHasImage || nib == nullptr || !nib->enable || nib->getImage() == nullptr)
-    return eswUnchanged;
+  if (nib == nullptr || !nib->enable || nib->getImage() == nullptr) return StateWriteFail();
   SEvStateCache* c = getStateCache(mngr);
   if (c == nullptr) return StateWriteFail();
   if (MapHolds(*mngr.mapPenShapeObj, uint32_t(nib->Fid))) {
