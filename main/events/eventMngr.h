@@ -649,6 +649,11 @@ class CEventMngr {
   // The nib the players' strokes draw with (the document takes it while its
   // window plays); nullptr without players or before they made it.
   [[nodiscard]] CPenShapeObj* getPlayPenShapeObj() const;
+  // The gradation colours in effect (curGradGroup); for records of program
+  // versions below 2.82 and of 2.98 and 2.99 first rebuilt from the player's
+  // stroke: its background colour, then its draw colour. nullptr while no
+  // group is installed.
+  [[nodiscard]] const CColorSlotGroup* getPlayGradGroup();
 
   // ---- Fields ----
   TPaper* ownerPaper = nullptr;

@@ -295,6 +295,74 @@ TEST_F(StrokePlayersDamaged, AGradationGroupNeedsWholeSlots) {
   EXPECT_TRUE(play.mngr().evEnbStat.contains(enbGradGroup));
 }
 
+// Records of program versions 2.98 and 2.99 (and before 2.82) take their
+// gradation colours from the stroke even after a group packet; later ones
+// keep the replayed group. The document takes the group while playing.
+TEST_F(StrokePlayersDamaged, GradationColoursOfOldRecordsComeFromTheStroke) {
+  CEventMngr& m = play.mngr();
+  std::vector<uint8_t> slots;
+  for (Cardinal c : {0x00102030u, 0x00405060u}) {
+    sCRSlot s{};
+    s.col.all = c;
+    s.width = 65536;
+    s.opaque = 255;
+    s.enable = 1;
+    s.used = 1;
+    std::array<uint8_t, kSCRSlotSize> b;
+    StoreSCRSlot(s, b);
+    slots.insert(slots.end(), b.begin(), b.end());
+  }
+  std::vector<uint8_t> f(12, 0);
+  le::Store16(&f[6], uint16_t(slots.size()));
+  TStroke& st = *play.strokes().stroke();
+  st.m_bgCol = 0x00FFEEDD;
+  st.m_drawColor = 0x00332211;
+  struct Case {
+    uint16_t major, minor;
+    bool fromStroke;
+  };
+  for (const Case c : {Case{5, 521, false}, Case{2, 98, true}, Case{2, 99, true},
+                       Case{2, 81, true}, Case{2, 82, false}}) {
+    SEvAppStat app;
+    app.verMajor = c.major;
+    app.verMinor = c.minor;
+    ASSERT_TRUE(PlayPacket(0, escAppStat, Rec(app)));
+    ASSERT_TRUE(PlayPacket(0, escGradGroup, f, slots));
+    const CColorSlotGroup* g = m.getPlayGradGroup();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(play.paper().getCurGradColorGroup(), g);
+    ASSERT_NE(g->getSlot(1), nullptr);
+    const Cardinal first = g->getSlot(0)->col.all & 0xFFFFFF;
+    const Cardinal second = g->getSlot(1)->col.all & 0xFFFFFF;
+    if (c.fromStroke) {
+      EXPECT_EQ(first, 0x00DDEEFFu) << c.minor << ": the background, red first";
+      EXPECT_EQ(second, 0x00112233u) << c.minor;
+    } else {
+      EXPECT_EQ(first, 0x00102030u) << c.minor;
+      EXPECT_EQ(second, 0x00405060u) << c.minor;
+    }
+  }
+}
+
+// The group-0 codes of text, rulers and image blocks have no player yet.
+TEST_F(StrokePlayersDamaged, TextRulerAndImageCodesNotBuiltYetFail) {
+  for (uint8_t code : {32, 33, 34, 35, 46, 47, 80, 136}) {
+    const int32_t fixed = CEventMngr::getPacketFixedLength(SEventHdr{0, code});
+    ASSERT_GE(fixed, 0) << int(code);
+    const uint32_t at = play.AppendPacket(0, code, std::vector<uint8_t>(size_t(fixed), 0));
+    EXPECT_FALSE(play.strokes().playStatePacket(play.PacketAt(at))) << int(code);
+  }
+}
+
+// Activating another mask belongs to the selection players.
+TEST_F(StrokePlayersDamaged, ATargetNamingAnotherMaskNotBuiltYetFails) {
+  SEvTrgtObj t;
+  t.layer = 0;
+  t.select = 2;
+  EXPECT_FALSE(PlayPacket(0, escTrgtObj, Rec(t)));
+  EXPECT_FALSE(play.mngr().evEnbStat.contains(enbTrgtObj));
+}
+
 // Spacing, radius and zoom of 0 enter the engines at their minima.
 TEST_F(StrokePlayersDamaged, ZeroSpacingAndRadiusAreClamped) {
   SEvPen5StrokeParam s5;

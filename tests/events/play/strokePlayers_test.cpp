@@ -112,9 +112,26 @@ class StrokeReplay : public ::testing::Test {
 
   // Replays everything recorded so far on a fresh document and compares
   // its layer with the recorded one.
-  void ExpectReplaysTheSame() {
+  // With a version, the stream's application states claim that program
+  // version instead of this one.
+  void ExpectReplaysTheSame(uint16_t major = 0, uint16_t minor = 0) {
     CReplay play(kW, kH);
     const uint32_t from = play.Append(StreamOf(rec.rec()));
+    if (major != 0) {
+      CEventMngr& m = play.mngr();
+      SEventPacket pkt;
+      int32_t patched = 0;
+      for (uint32_t pos = from; pos < m.getCurLength(); pos = pkt.endPos()) {
+        ASSERT_TRUE(m.readPacketAt(pos, m.getCurLength(), pkt));
+        if (pkt.hdr.group != 0 || pkt.hdr.code != escAppStat) continue;
+        uint8_t v[4];
+        le::Store16(&v[0], major);
+        le::Store16(&v[2], minor);
+        ASSERT_EQ(m.writeAt(pkt.bodyPos, v, 4), 4u);
+        ++patched;
+      }
+      ASSERT_GT(patched, 0);
+    }
     ASSERT_TRUE(play.Play(from));
     EXPECT_FALSE(play.mngr().evEnbStat.contains(enbPlayStroke));
     // The fresh document drew with the player's objects, not the shell's.
@@ -158,6 +175,15 @@ TEST_F(StrokeReplay, EveryEngineReplaysTheRecordedLayerByteForByte) {
   for (const char* start : {"80,0", "48,0", "23,0"})
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), start), kinds.end()) << start;
   ExpectReplaysTheSame();
+}
+
+// A level-2 stroke of a record from program version 2.22 or older begins as
+// the oldest engine began; with the record flag off both begins draw alike.
+TEST_F(StrokeReplay, AnOldProgramsLevel2StrokeReplaysTheSame) {
+  stroke.SetPenWidth(4.0f);
+  Record(PAINT_LEVEL_Qr2, Wave(25, 30, 12, 0.4f));
+  ExpectReplaysTheSame(2, 22);
+  ExpectReplaysTheSame(2, 23);
 }
 
 TEST_F(StrokeReplay, ABitmapNibGoesOnceAsAnImageThenByItsIdentifier) {
