@@ -18,8 +18,6 @@
 #include "main/raster/channel.h"
 #include "main/raster/geomRecords.h"
 
-// NOT BUILT YET: the tone set files (load, save, loadDefault); a collection
-// is filled in code or by the event player only.
 class CToneMngr {
  public:
   // The work channel the dot patterns are drawn in.
