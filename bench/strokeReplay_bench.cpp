@@ -133,20 +133,22 @@ void BM_ReplayStrokeSamples(benchmark::State& state) {
     const uint32_t from = m.getCurLength();
     m.writeDataEx(bytes.data(), uint32_t(bytes.size()));
     m.curStatus = esPlaying;
-    CPaperEventPlayer player(*paper);
-    if (!player.createPlayObjects()) {
+    auto player = std::make_unique<CPaperEventPlayer>(*paper);
+    if (!player->createPlayObjects()) {
       state.SkipWithError("no player objects");
       return;
     }
     state.ResumeTiming();
-    if (!Replay(m, player.strokePlayers(), from, drawn)) {
+    const bool ok = Replay(m, player->strokePlayers(), from, drawn);
+    state.PauseTiming();
+    // The players go before their document.
+    player.reset();
+    paper.reset();
+    state.ResumeTiming();
+    if (!ok) {
       state.SkipWithError("replay failed");
       return;
     }
-    state.PauseTiming();
-    player.freePlayObjects();
-    paper.reset();
-    state.ResumeTiming();
   }
   state.counters["samples"] = double(drawn) / double(state.iterations());
   state.counters["samples/s"] = benchmark::Counter(double(drawn), benchmark::Counter::kIsRate);

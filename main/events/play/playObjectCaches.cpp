@@ -6,6 +6,7 @@
 // 1..kMaxObjectImageSide and whose raw byte count must be exactly that size:
 // a larger count would run past the channel, a smaller one leave it partly
 // unwritten.
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -209,6 +210,12 @@ bool CStrokePlayers::playToneObject(const CEventPacketReader& rd, SEvStateCache&
     std::memcpy(&attr.degree, a + 16, 4);
     std::memcpy(&attr.band, a + 20, 4);
     attr.genName = (flags & kToneFlagGenName) != 0;
+    // The maker divides the resolution by the ruling: both must be numbers
+    // above 0, and the angle and percentage numbers.
+    if (!(attr.dpi > 0.0f) || !(attr.line > 0.0f) || !std::isfinite(attr.dpi) ||
+        !std::isfinite(attr.line) || !std::isfinite(attr.percent) ||
+        !std::isfinite(attr.degree))
+      return false;
     index = tones_->appendTone(attr, false, img.get());
     if (CPatObj* pat = tones_->getPattern(index)) {
       pat->ofs = ofs;

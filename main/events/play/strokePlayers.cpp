@@ -2,6 +2,7 @@
 // point at a time, and the end.
 #include "main/events/play/strokePlayers.h"
 
+#include <cmath>
 #include <new>
 
 #include "main/brush/gradation.h"
@@ -214,6 +215,11 @@ bool CStrokePlayers::playStrokePoints(const SEventPacket& pkt, bool last) {
     std::array<uint8_t, kSStrokeDataSize> b;
     if (!rd.read(uint32_t(i * kSStrokeDataSize), b.data(), uint32_t(b.size()))) return false;
     points[i] = LoadSStrokeData(b);
+    // No pen gives a position or pressure that is not a number; such a
+    // point is damage, and the engines' arithmetic is not made for it.
+    if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) ||
+        !std::isfinite(points[i].p))
+      return false;
   }
   mngr_.strokeList = points;
   mngr_.strokeCnt = count;

@@ -9,6 +9,9 @@
 // document takes them while its window plays (TPaper::getActiveStroke and
 // the others), and its nib through getPlayPenShapeObj.
 //
+// The players must go before their document: letting go of their objects
+// unbinds them from the document's stroke managers.
+//
 // Every packet is read within its body (CEventPacketReader) and checked whole
 // before anything changes: a packet that fails leaves the document, the
 // player's objects and the caches as they were.

@@ -2,6 +2,7 @@
 // refused packet leaves the player's objects, caches and flags as they were.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -129,6 +130,14 @@ TEST_F(StrokePlayersDamaged, APointPacketOf0Or17PointsFails) {
   EXPECT_FALSE(play.strokes().playStrokePoints(play.PacketAt(none), false));
   const uint32_t many = play.AppendPacket(17, 17, std::vector<uint8_t>(17 * 12, 0));
   EXPECT_FALSE(play.strokes().playStrokePoints(play.PacketAt(many), false));
+  for (float bad : {std::nanf(""), INFINITY}) {
+    uint8_t b[12];
+    le::StoreF32(b, 4.0f);
+    le::StoreF32(b + 4, bad);
+    le::StoreF32(b + 8, 1.0f);
+    const uint32_t at = play.AppendPacket(17, 1, std::vector<uint8_t>(b, b + 12));
+    EXPECT_FALSE(play.strokes().playStrokePoints(play.PacketAt(at), false)) << bad;
+  }
   EXPECT_EQ(m.strokeCnt, 0u);
 
   std::vector<uint8_t> pts;
@@ -248,6 +257,7 @@ TEST_F(StrokePlayersDamaged, AToneObjectChecksItsImageKindAndIdentifier) {
   EXPECT_FALSE(tone(3, 0, 16, 8, 8, 64, packed)) << "bits per pixel";
   EXPECT_FALSE(tone(3, 2, 8, 8, 8, 64, packed)) << "kind";
   EXPECT_FALSE(tone(3, 0, 8, 8, 8, 64, {})) << "a pattern without an image";
+  EXPECT_FALSE(tone(3, 1, 8, 0, 0, 0, {})) << "a generated tone without a ruling";
   EXPECT_EQ(tones.count(), 0);
   EXPECT_FALSE(play.mngr().evEnbStat.contains(enbToneObj));
 

@@ -213,8 +213,21 @@ TEST_F(StrokeReplay, AScreenToneGoesOnceAsAnObjectThenByItsIdentifier) {
   Record(PAINT_LEVEL_Qr5, Wave(30, 50, 9, 0.5f));
   ASSERT_EQ(tones.setCurPat(0), 0);
   Record(PAINT_LEVEL_Qr5, Wave(30, 60, 9, 0.5f));
+  SToneAttr attr;
+  ToneAttrInit(attr);
+  attr.pattern = tptCross;
+  attr.dpi = 600;
+  attr.line = 50;
+  attr.percent = 40;
+  attr.degree = 30;
+  attr.band = 2;
+  const int32_t generated = tones.appendTone(attr, true, nullptr);
+  ASSERT_EQ(tones.setCurPat(generated), generated);
+  tones.getActiveTone()->zoom = 80;
+  ASSERT_EQ(tones.setCurPat(generated), generated);
+  Record(PAINT_LEVEL_Qr4, Wave(30, 20, 9, 0.5f));
   const std::vector<std::string> kinds = testsupport::Kinds(rec.rec(), 0, rec.rec().getCurLength());
-  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "0,36"), 2);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "0,36"), 3);
   EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "0,37"), 1);
   ExpectReplaysTheSame();
 }
