@@ -209,6 +209,13 @@ TEST_F(StrokePlayersDamaged, ARepeatedNibIdentifierFailsUntilTheCachesEmpty) {
   EXPECT_EQ(play.mngr().getPlayPenShapeObj(), nib) << "shapeType 1 at level 5";
   ASSERT_TRUE(play.paper().switchPaintLevel(PAINT_LEVEL_Qr2));
   EXPECT_NE(play.mngr().getPlayPenShapeObj(), nib) << "the plain nib at level 2";
+  SEvPenParam plain4;
+  plain4.radius = 300;
+  plain4.shapeType = 0;
+  ASSERT_TRUE(PlayPacket(0, escPen4Param, Rec(plain4)));
+  ASSERT_TRUE(play.paper().switchPaintLevel(PAINT_LEVEL_Qr4));
+  EXPECT_NE(play.mngr().getPlayPenShapeObj(), nib) << "shapeType 0 at level 4";
+  EXPECT_NE(play.mngr().getPlayPenShapeObj(), nullptr);
 
   EXPECT_FALSE(NibImage(5));
   EXPECT_EQ(play.strokes().penShapeCount(), 1u);
