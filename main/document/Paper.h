@@ -161,9 +161,11 @@ class TPaper {
   void dispatchGradType();
   // setGradType with cleared attributes and the repeat count 1.
   void dispatchDefaultGradType();
-  // NOT BUILT YET: the event player of the owning window and the
-  // application's gradation collection; getCurGradColorGroup returns nullptr,
-  // so every colour of m_grad is transparent black.
+  // While the owning window plays, the player's gradation colours
+  // (getPlayGradGroup).
+  // NOT BUILT YET: the application's gradation collection; otherwise
+  // getCurGradColorGroup returns nullptr, so every colour of m_grad is
+  // transparent black.
   [[nodiscard]] const CColorSlotGroup* getCurGradColorGroup() const;
   // m_grad's colour at a pixel position.
   [[nodiscard]] sRGBA calcGradColor(const TPoint& pos) const;

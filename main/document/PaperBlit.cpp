@@ -2,6 +2,7 @@
 
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
+#include "main/events/eventMngr.h"
 #include "main/raster/fixedPoint.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/tmtc.h"
@@ -127,6 +128,7 @@ void TPaper::dispatchDefaultGradType() {
 }
 
 const CColorSlotGroup* TPaper::getCurGradColorGroup() const {
+  if (isOwnerPlaying() && eventMngr != nullptr) return eventMngr->getPlayGradGroup();
   return nullptr;
 }
 
