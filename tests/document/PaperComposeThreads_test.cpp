@@ -73,7 +73,7 @@ TEST(PaperComposeThreads, CompositesStayCleanWhileTheDocumentsOwnOperationsChang
       (void)p.GetMergedColor(TPoint{30, 10});
     }
   });
-  for (int32_t round = 0; round < 30; ++round) {
+  for (int32_t round = 0; round < 100; ++round) {
     p.SetStopMergeFlag(round % 3 == 0);
     EditRound(d, round);
     p.SetStopMergeFlag(false);
