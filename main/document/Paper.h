@@ -590,6 +590,8 @@ class TPaper {
  private:
   // Waits, in steps of 50 ms, until the merge thread is idle
   // (FThreadUpdateEvent signalled): a resize replaces the images it reads.
+  // A thread holding the change lock does not wait: no composite runs while
+  // it holds it, and a merge thread blocked on the lock is never idle.
   bool waitMergeThreadIdle();
   // The basic states the recorder writes ahead of document events.
   [[nodiscard]] SEvBasicState MakeBasicState() const;

@@ -228,12 +228,14 @@ int32_t TPaper::getLayersetNestLevel(int32_t AIndex) const {
 }
 
 void TPaper::BackupAllLayersOpacity() {
+  const TPaperWriteLock change = lockForChange();
   FTemporaryOpacityList.clear();
   for (const auto& layer : *layerMngr)
     FTemporaryOpacityList.push_back(layer->Opacity());
 }
 
 void TPaper::RestoreAllLayersOpacity() {
+  const TPaperWriteLock change = lockForChange();
   const int32_t n = std::min(getLayerCount(), int32_t(FTemporaryOpacityList.size()));
   for (int32_t i = 0; i < n; ++i)
     getLayerData(i)->SetOpacity(uint8_t(FTemporaryOpacityList[size_t(i)]));
@@ -249,6 +251,7 @@ bool TPaper::KeepHistoryInStep(bool APushed) {
 
 bool TPaper::EventMultipleLayersOpacity(const std::vector<int32_t>& AIndexList, uint8_t AOpacity,
                                         bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   sRect rect{{{0, 0, 0, 0}}};
   bool have = false;
   for (int32_t i : AIndexList)
@@ -294,6 +297,7 @@ bool TPaper::EventMultipleLayersMaskProtect(const std::vector<int32_t>& AIndexLi
 
 bool TPaper::EventMultipleLayersClipping(const std::vector<int32_t>& AIndexList, bool AClip,
                                          bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   // The members a layer clips are there before clipping is switched on and
   // after it is switched off.
   const auto membersRect = [&] {
@@ -344,6 +348,7 @@ bool TPaper::ChangeLayersClipping(bool AClip, bool ARecord) {
 
 bool TPaper::eventLayersetCreate(int32_t AIndex, TLayerMode AMode, const std::string& ACaption,
                                  bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   if (!CanLayerAdd(int32_t(AMode)) || AIndex < 0 || AIndex > getLayerCount()) return false;
   const int32_t active = ActiveLayer();
   const int32_t end = layerMngr->InsertLayerSet(AIndex, AMode, ACaption, true);
@@ -373,6 +378,7 @@ bool TPaper::eventLayersetCreateFromSelectedLayers(int32_t AIndex, TLayerMode AM
                                                    const std::string& ACaption,
                                                    const std::vector<int32_t>& AIndexList,
                                                    bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   if (!CanLayerAdd(int32_t(AMode)) || AIndex < 0 || AIndex > getLayerCount()) return false;
   CLayerMngr& layers = *layerMngr;
   const int32_t n = layers.getLayerCount();
@@ -462,6 +468,7 @@ bool TPaper::layersetCreateFromSelectedLayers(int32_t AIndex, TLayerMode AMode,
 }
 
 bool TPaper::eventLayersetDelete(int32_t AEndIndex, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   const int32_t begin = BeginOf(*layerMngr, AEndIndex);
   // The stack never becomes empty: there would be no layer to work on.
   if (!CanLayerDelete() || begin < 0 || AEndIndex - begin + 1 >= getLayerCount()) return false;
@@ -493,6 +500,7 @@ bool TPaper::eventLayersetDelete(int32_t AEndIndex, bool ARecord) {
 }
 
 bool TPaper::eventLayersetInsert(int32_t ASrc, int32_t ADst, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   CLayerMngr& layers = *layerMngr;
   const int32_t begin = BeginOf(layers, ASrc);
   if (begin < 0 || ADst < 0 || ADst > getLayerCount() || (ADst > begin && ADst <= ASrc))
@@ -524,6 +532,7 @@ bool TPaper::eventLayersetInsert(int32_t ASrc, int32_t ADst, bool ARecord) {
 }
 
 bool TPaper::eventLayersetDuplicate(int32_t AEndIndex, bool AChangeCaption, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   CLayerMngr& layers = *layerMngr;
   const int32_t begin = BeginOf(layers, AEndIndex);
   if (!CanLayerAdd(-1) || begin < 0) return false;
@@ -579,6 +588,7 @@ bool TPaper::eventLayersetDuplicate(int32_t AEndIndex, bool AChangeCaption, bool
 }
 
 bool TPaper::eventLayersetMerge(int32_t AEndIndex, uint32_t AVersion, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   CLayerMngr& layers = *layerMngr;
   const int32_t begin = BeginOf(layers, AEndIndex);
   if (begin < 0) return false;
@@ -624,6 +634,7 @@ std::string TPaper::getLayersetDefaultCaption() const {
 }
 
 void TPaper::setLayerSetPair() {
+  const TPaperWriteLock change = lockForChange();
   std::vector<CLayerData*> open;
   for (const auto& item : *layerMngr) {
     CLayerData& layer = *item;

@@ -25,6 +25,7 @@ int32_t PixelToFixed(int32_t v) {
 // Pixel copies
 
 bool TPaper::bltToLayer(int32_t idx, const TMTC& src, TPoint& dpos, sBox& box, Cardinal Alpha) {
+  const TPaperWriteLock change = lockForChange();
   CLayerData* layer = getLayerData(idx);
   return layer != nullptr && layer->bltFrom(src, dpos, box, Alpha);
 }

@@ -132,6 +132,7 @@ int32_t TPaper::CreateNamedLayer(int32_t AIndex, int32_t AWidth, int32_t AHeight
 }
 
 bool TPaper::eventLayerAdd(TFlowImage* AFlow, TLayerMode AMode, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   const int32_t active = ActiveLayer();
   const CLayerData* layer = getLayerData(active);
   const bool intoSet = layer != nullptr && layer->LayerType() == ltSetEnd && layer->IsExpand();
@@ -141,6 +142,7 @@ bool TPaper::eventLayerAdd(TFlowImage* AFlow, TLayerMode AMode, bool ARecord) {
 
 bool TPaper::eventLayerAdd(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, int32_t AHeight,
                            TLayerMode AMode, uint8_t AOpacity, bool AVisible, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   if (!CanLayerAdd(-1) || AIndex < 0) return false;
   // The packet carries the states from before the change.
   const SEvBasicState state = MakeBasicState();
@@ -165,6 +167,7 @@ bool TPaper::eventLayerAdd(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, in
 bool TPaper::eventLayerAddEx(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, int32_t AHeight,
                              TLayerMode AMode, uint8_t AOpacity, uint32_t AColor,
                              const std::string& ATitle, bool AVisible, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   if (!CanLayerAdd(int32_t(AMode)) || AIndex < 0) return false;
   const SEvBasicState state = MakeBasicState();
   const int32_t active = ActiveLayer();
@@ -197,6 +200,7 @@ bool TPaper::eventLayerAddEx(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, 
 // Deleting
 
 bool TPaper::EventLayerDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   CLayerData* layer = getLayerData(AIndex);
   if (!CanLayerDelete() || !IsRasterOrText(layer)) return false;
   sRect rect{{{0, 0, 0, 0}}};
@@ -219,6 +223,7 @@ bool TPaper::EventLayerDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
 }
 
 bool TPaper::doLayerDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   const CLayerData* layer = getLayerData(AIndex);
   if (layer == nullptr) return false;
   if (layer->LayerType() == ltSetEnd) return eventLayersetDelete(AIndex, ARecord);
@@ -235,6 +240,7 @@ bool TPaper::eventLayerGroupDelete(TFlowImage*, int32_t, bool) {
 // Copying and moving
 
 bool TPaper::eventLayerCopy(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   const CLayerData* source = getLayerData(AIndex);
   if (!CanLayerAdd(-1) || !IsRasterOrText(source) || source->Image() == nullptr) return false;
   const SEvBasicState state = MakeBasicState();
@@ -272,6 +278,7 @@ bool TPaper::eventLayerCopy(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
 }
 
 bool TPaper::EventLayerInsert(TFlowImage* AFlow, int32_t ASrc, int32_t ADst, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   CLayerMngr& layers = *layerMngr;
   CLayerData* layer = getLayerData(ASrc);
   if (!CanLayerAdd(-1) || !IsRasterOrText(layer) || !layers.chkIndex(ADst) || ADst == ASrc)
@@ -338,6 +345,7 @@ bool TPaper::eventLayerMaskProtected(int32_t AIndex, int32_t AValue, bool ARecor
 
 bool TPaper::eventLayerProperty(int32_t AIndex, const TLayerOptionValue& AProperty, uint32_t ABits,
                                 bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   CLayerData* layer = getLayerData(AIndex);
   if (layer == nullptr) return false;
   if ((ABits & kLayerPropertyMode) != 0 && AProperty.LayerMode >= LM_MAX_NUM) return false;
@@ -409,6 +417,7 @@ int32_t TPaper::calcLayerMoveState(const CLayerData&, int32_t, int32_t) const {
 // Version 1.1 replays
 
 bool TPaper::orgEventLayerAdd(TFlowImage* AFlow, TLayerMode AMode) {
+  const TPaperWriteLock change = lockForChange();
   if (!CanLayerAdd(-1)) return false;
   int32_t index = -1;
   try {
@@ -429,6 +438,7 @@ bool TPaper::orgEventLayerDelete(TFlowImage* AFlow, int32_t AIndex) {
 }
 
 bool TPaper::orgEventLayerCopy(TFlowImage* AFlow, int32_t) {
+  const TPaperWriteLock change = lockForChange();
   const int32_t active = ActiveLayer();
   const CLayerData* source = getLayerData(active);
   if (!CanLayerAdd(-1) || source == nullptr) return false;

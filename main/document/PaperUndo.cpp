@@ -263,6 +263,7 @@ bool TPaper::canLayerRedo(int32_t AIndex) const {
 
 bool TPaper::eventLayerUndo(TFlowImage& AFlow, int32_t AIndex, TRect& ARect,
                             udUpdateType& AUpdateType) {
+  const TPaperWriteLock change = lockForChange();
   if (undoMngrEx == nullptr) {
     // The layer's own image records: what changed, in paper coordinates.
     TRect rect = ARect;
@@ -281,6 +282,7 @@ bool TPaper::eventLayerUndo(TFlowImage& AFlow, int32_t AIndex, TRect& ARect,
 
 bool TPaper::eventLayerRedo(TFlowImage& AFlow, int32_t AIndex, TRect& ARect,
                             udUpdateType& AUpdateType) {
+  const TPaperWriteLock change = lockForChange();
   if (!isUsingNewUndo()) return false;
   DropOrphanedRedo(*this);
   if (!canLayerRedo(AIndex)) return false;
@@ -288,6 +290,7 @@ bool TPaper::eventLayerRedo(TFlowImage& AFlow, int32_t AIndex, TRect& ARect,
 }
 
 bool TPaper::orgEventLayerUndo(TFlowImage& AFlow, int32_t AIndex, TRect& ARect) {
+  const TPaperWriteLock change = lockForChange();
   CLayerData* layer = getLayerData(AIndex);
   if (layer == nullptr || layer->Image() == nullptr) return false;
   const bool busy = CanLayerUndo(AIndex);
@@ -306,6 +309,7 @@ bool TPaper::orgEventLayerUndo(TFlowImage& AFlow, int32_t AIndex, TRect& ARect) 
 }
 
 void TPaper::dispatchCanvasSize(TFlowImage& AFlow, int32_t AIndex) {
+  const TPaperWriteLock change = lockForChange();
   (void)AFlow.changeSize(true);
   (void)SetFlow(AFlow, AIndex, true);
   (void)RefreshFlow(AFlow, AIndex, false);
