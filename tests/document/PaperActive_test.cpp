@@ -2,12 +2,15 @@
 // and the layer-set events.
 #include <gtest/gtest.h>
 
+#include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
 #include "main/raster/warning.h"
+#include "tests/document/failingNew.h"
 #include "tests/document/paperEventTestPaper.h"
 
 namespace {
@@ -322,4 +325,143 @@ TEST(PaperActive, LayerAddedIntoAnOldGroupTakesItsLevel) {
   EXPECT_EQ(f.Layer(1).getGroupLevel(), 1);
 }
 
+// ---- Failing allocations
+
+// What Picture leaves out: the flags the commands on several layers change.
+std::string Flags(TPaper& p) {
+  std::ostringstream s;
+  for (int32_t i = 0; i < p.getLayerCount(); ++i) {
+    const CLayerData& L = *p.getLayerData(i);
+    s << (L.MaskProtected() ? 'L' : '-') << (L.isClipped() ? 'C' : '-') << ' ';
+  }
+  return s.str();
+}
+
+// 64 x 64: "L0 | < | L1 | Set> | L2", L1 and L2 painted, L2 active; the
+// history empty.
+void SmallStackWithASet(SEventPaper& f) {
+  TPaper& p = f.paper;
+  ASSERT_TRUE(p.eventLayerAdd(f.Flow(), 1, 64, 64, LM_STD, 255, true, false));
+  ASSERT_TRUE(p.eventLayerAdd(f.Flow(), 2, 64, 64, LM_STD, 255, true, false));
+  for (int32_t i = 0; i < 3; ++i)
+    f.Layer(i).SetCaption("L" + std::to_string(i));
+  ASSERT_TRUE(p.eventLayersetCreateFromSelectedLayers(2, LM_PASSTHROUGH, "Set", {1}, false));
+  f.Paint(2, sBox{0, 0, 20, 20}, kRed);
+  f.Paint(4, sBox{10, 10, 30, 30}, kRed);
+  (void)p.EventLayerActive(f.Flow(), 4);
+  ASSERT_EQ(Titles(p), "L0 | < | L1 | Set> | L2");
+}
+
+struct SAllocCase {
+  const char* name;
+  bool (*edit)(TPaper& p, bool ARecord);
+};
+
+class SetEventAllocations : public ::testing::TestWithParam<SAllocCase> {};
+
+// Every allocation of the edit fails in turn (the arguments are made before
+// the first failing one). None escapes. An edit that
+// changed nothing recorded nothing; an edit that changed the stack left the
+// undo history and the recorder in step: both hold the edit, or both were
+// cleared. Replaying never touches the history. The sanitizers' leak check
+// covers whatever a failure let go.
+TEST_P(SetEventAllocations, NothingEscapesAndTheHistoryStaysInStep) {
+  for (const bool record : {true, false}) {
+    int64_t total = 0;
+    {
+      SEventPaper f(64, 64);
+      SmallStackWithASet(f);
+      FailingNewScope counting(0);
+      ASSERT_TRUE(GetParam().edit(f.paper, record));
+      total = counting.count();
+    }
+    // Replaying some of them needs no memory at all.
+    if (record) ASSERT_GT(total, 0);
+    for (int64_t k = 1; k <= total; ++k) {
+      SCOPED_TRACE(::testing::Message() << "allocation " << k << ", record " << record);
+      SEventPaper f(64, 64);
+      SmallStackWithASet(f);
+      TPaper& p = f.paper;
+      const SStackPicture before = Picture(p);
+      const std::string flagsBefore = Flags(p);
+      const uint32_t from = f.Mark();
+      const int32_t events = f.Recorder().getUndoCnt();
+      bool done = false;
+      try {
+        FailingNewScope failing(k);
+        done = GetParam().edit(p, record);
+      } catch (const std::bad_alloc&) {
+        ADD_FAILURE() << "the allocation failure escaped";
+        continue;
+      }
+      const bool changed = Picture(p) != before || Flags(p) != flagsBefore;
+      if (!changed) {
+        EXPECT_FALSE(done && record) << "a recorded edit that did nothing";
+        EXPECT_EQ(f.Mark(), from);
+        EXPECT_FALSE(f.Undo().canUndo());
+        continue;
+      }
+      if (!record) {
+        EXPECT_EQ(f.Mark(), from);
+        EXPECT_FALSE(f.Undo().canUndo());
+        continue;
+      }
+      // Clearing keeps the recorder's steps back: it is only asked to step
+      // back when the undo manager has a record.
+      const bool kept = f.Undo().getUndoCnt() == 1 && f.Recorder().getUndoCnt() == events + 1;
+      const bool cleared = !f.Undo().canUndo() && !f.Undo().canRedo() &&
+                           f.Recorder().getRedoCnt() == 0 && f.Recorder().getUndoCnt() >= events;
+      EXPECT_TRUE(kept || cleared) << "undo " << f.Undo().getUndoCnt() << ", events "
+                                   << f.Recorder().getUndoCnt() - events;
+      if (kept) {
+        EXPECT_TRUE(done);
+        ASSERT_TRUE(f.Undo1());
+        EXPECT_EQ(Picture(p), before);
+        EXPECT_EQ(Flags(p), flagsBefore);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PaperActive, SetEventAllocations,
+    ::testing::Values(
+        SAllocCase{"Create",
+                   [](TPaper& p, bool r) { return p.eventLayersetCreate(5, LM_STD, "New", r); }},
+        SAllocCase{"CreateFromSelected",
+                   [](TPaper& p, bool r) {
+                     static const std::vector<int32_t> kList{0, 4};
+                     return p.eventLayersetCreateFromSelectedLayers(5, LM_STD, "New", kList, r);
+                   }},
+        SAllocCase{"Delete",
+                   [](TPaper& p, bool r) {
+                     p.deselectLayersExceptActive();
+                     return p.eventLayersetDelete(3, r);
+                   }},
+        SAllocCase{"Move", [](TPaper& p, bool r) { return p.eventLayersetInsert(3, 5, r); }},
+        SAllocCase{"Duplicate",
+                   [](TPaper& p, bool r) { return p.eventLayersetDuplicate(3, true, r); }},
+        SAllocCase{"Merge", [](TPaper& p, bool r) { return p.eventLayersetMerge(3, 0x60000, r); }},
+        SAllocCase{"Opacity",
+                   [](TPaper& p, bool r) {
+                     static const std::vector<int32_t> kList{0, 4};
+                     return p.EventMultipleLayersOpacity(kList, 9, r);
+                   }},
+        SAllocCase{"Lock",
+                   [](TPaper& p, bool r) {
+                     static const std::vector<int32_t> kList{0, 4};
+                     return p.EventMultipleLayersMaskProtect(kList, true, r);
+                   }},
+        SAllocCase{"Clipping",
+                   [](TPaper& p, bool r) {
+                     static const std::vector<int32_t> kList{4};
+                     return p.EventMultipleLayersClipping(kList, true, r);
+                   }},
+        SAllocCase{"LayerMove",
+                   [](TPaper& p, bool r) { return p.EventLayerInsert(&p.FlowImage(), 4, 0, r); }},
+        SAllocCase{"LayerDelete",
+                   [](TPaper& p, bool r) { return p.EventLayerDelete(&p.FlowImage(), 4, r); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
+
