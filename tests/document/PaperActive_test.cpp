@@ -325,6 +325,63 @@ TEST(PaperActive, LayerAddedIntoAnOldGroupTakesItsLevel) {
   EXPECT_EQ(f.Layer(1).getGroupLevel(), 1);
 }
 
+TEST(PaperActive, WhereTheSelectionMayBeDropped) {
+  SEventPaper f(64, 64);
+  TPaper& p = f.paper;
+  Stack(f, 4);
+  ASSERT_TRUE(p.eventLayersetCreateFromSelectedLayers(2, LM_PASSTHROUGH, "Set", {1}, false));
+  ASSERT_EQ(Titles(p), "L0 | < | L1 | Set> | L2 | L3");
+  struct {
+    std::vector<int32_t> selected;
+    int32_t active, dst;
+    bool can;
+  } const cases[] = {
+      // Several layers: never into a selected set; at the bottom or the top
+      // only onto an unselected layer; elsewhere not between two selected.
+      {.selected = {3, 5}, .active = 5, .dst = 2, .can = false},
+      {.selected = {3, 5}, .active = 5, .dst = 3, .can = false},
+      {.selected = {3, 5}, .active = 5, .dst = 0, .can = true},
+      {.selected = {3, 5}, .active = 5, .dst = 5, .can = false},
+      {.selected = {3, 5}, .active = 5, .dst = 4, .can = true},
+      {.selected = {3, 4}, .active = 4, .dst = 4, .can = false},
+      {.selected = {3, 4}, .active = 4, .dst = 5, .can = true},
+      {.selected = {0, 4}, .active = 4, .dst = 0, .can = false},
+      // The active layer alone: not onto itself or the place above it; a set
+      // not into itself.
+      {.selected = {4}, .active = 4, .dst = 4, .can = false},
+      {.selected = {4}, .active = 4, .dst = 5, .can = false},
+      {.selected = {4}, .active = 4, .dst = 3, .can = true},
+      {.selected = {3}, .active = 3, .dst = 2, .can = false},
+      {.selected = {3}, .active = 3, .dst = 0, .can = true},
+  };
+  for (const auto& c : cases) {
+    (void)p.EventLayerActive(f.Flow(), c.active);
+    p.FSelectedLayerIndexList = c.selected;
+    EXPECT_EQ(p.CanMoveSelectedLayers(c.dst), c.can)
+        << ::testing::PrintToString(c.selected) << " to " << c.dst;
+  }
+}
+
+TEST(PaperActive, OpacitiesAreSavedAndGivenBackByPosition) {
+  SEventPaper f(64, 64);
+  TPaper& p = f.paper;
+  Stack(f, 3);
+  ASSERT_TRUE(p.eventLayersetCreate(3, LM_PASSTHROUGH, p.getLayersetDefaultCaption(), false));
+  EXPECT_EQ(f.Layer(4).Caption(), "レイヤーセット1");
+  EXPECT_EQ(p.getLayersetDefaultCaption(), "レイヤーセット2");
+  f.Layer(1).SetOpacity(10);
+  f.Layer(4).SetOpacity(20);
+  p.BackupAllLayersOpacity();
+  EXPECT_EQ(p.FTemporaryOpacityList, (std::vector<int32_t>{255, 10, 255, 20, 20}));
+  for (int32_t i = 0; i < p.getLayerCount(); ++i)
+    f.Layer(i).SetOpacity(0);
+  p.RestoreAllLayersOpacity();
+  EXPECT_EQ(f.Layer(1).Opacity(), 10);
+  EXPECT_EQ(f.Layer(2).Opacity(), 255);
+  EXPECT_EQ(f.Layer(3).Opacity(), 20);
+  EXPECT_EQ(f.Layer(4).Opacity(), 20);
+}
+
 // ---- Failing allocations
 
 // What Picture leaves out: the flags the commands on several layers change.

@@ -13,6 +13,7 @@
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
 #include "main/events/eventLayerRecords.h"
+#include "main/raster/layerMode.h"
 #include "main/raster/warning.h"
 #include "support/tiles.h"
 #include "tests/document/failingNew.h"
@@ -280,6 +281,62 @@ TEST(PaperLayerEvents, DeleteCopyAndMoveUndoAndRedo) {
     ASSERT_TRUE(f.Redo1());
     EXPECT_EQ(Picture(p), steps[k]) << k;
   }
+}
+
+TEST(PaperLayerEvents, ALayerAddedWithAColourIsFilledTitledAndUndone) {
+  SEventPaper f;
+  TPaper& p = f.paper;
+  const SStackPicture before = Picture(p);
+  const uint32_t from = f.Mark();
+  ASSERT_TRUE(p.eventLayerAddEx(f.Flow(), 1, 640, 480, LM_STD, 200, 0x80102030u, "Wash", true,
+                                true));
+  EXPECT_EQ(f.KindsSince(from), (std::vector<std::string>{"0,8", "4,14"}));
+  EXPECT_EQ(Titles(p), "レイヤー1 | Wash");
+  EXPECT_EQ(p.ActiveLayer(), 1);
+  EXPECT_EQ(f.Layer(1).Opacity(), 200);
+  EXPECT_EQ(f.Layer(1).Image()->getColor(0, 0), 0x80102030u);
+  EXPECT_EQ(f.Layer(1).Image()->getColor(639, 479), 0x80102030u);
+  EXPECT_EQ(p.FLastUpdateRect.x1, 640);
+  EXPECT_EQ(p.FLastUpdateRect.y1, 480);
+  ASSERT_TRUE(f.Undo1());
+  EXPECT_EQ(Picture(p), before);
+}
+
+TEST(PaperLayerEvents, AtTheOldestLevelAnAddedLayerIsOpaqueInItsNeutralColour) {
+  SEventPaper f(64, 64);
+  TPaper& p = f.paper;
+  p.actPaintLevel = PAINT_LEVEL_Qr1;
+  ASSERT_TRUE(p.eventLayerAdd(f.Flow(), LM_STD, false));
+  ASSERT_TRUE(p.orgEventLayerAdd(f.Flow(), LM_MUL));
+  for (const int32_t i : {1, 2}) {
+    const Cardinal neutral = GetLayerModeBackColor(f.Layer(i).Mode()) | 0xFF000000u;
+    EXPECT_EQ(f.Layer(i).Image()->getColor(0, 0), neutral) << i;
+    EXPECT_EQ(f.Layer(i).Image()->getColor(63, 63), neutral) << i;
+  }
+  EXPECT_EQ(p.FLastUpdateRect.x1, 64);
+}
+
+// The layer commands of version 1.1 records: on top of the stack, never
+// recorded; the copy takes the active layer whatever index it is given.
+TEST(PaperLayerEvents, OldLayerCommandsWorkOnTheTopAndRecordNothing) {
+  SEventPaper f;
+  TPaper& p = f.paper;
+  f.Paint(0, sBox{0, 0, 30, 30}, kRed);
+  const uint32_t from = f.Mark();
+  ASSERT_TRUE(p.orgEventLayerAdd(f.Flow(), LM_MUL));
+  EXPECT_EQ(Titles(p), "レイヤー1 | レイヤー2");
+  EXPECT_EQ(f.Layer(1).Mode(), LM_MUL);
+  EXPECT_EQ(f.Layer(1).Image()->getColor(5, 5) >> 24, 0u);
+  (void)p.EventLayerActive(f.Flow(), 0);
+  ASSERT_TRUE(p.orgEventLayerCopy(f.Flow(), 1));
+  EXPECT_EQ(Titles(p), "レイヤー1 | レイヤー2 | レイヤー1");
+  EXPECT_EQ(p.ActiveLayer(), 2);
+  EXPECT_EQ(f.Layer(2).Image()->getColor(5, 5), kRed);
+  EXPECT_EQ(p.FLastUpdateRect.x1, 640);  // the copy of the opaque first layer
+  ASSERT_TRUE(p.orgEventLayerDelete(f.Flow(), 1));
+  EXPECT_EQ(Titles(p), "レイヤー1 | レイヤー1");
+  EXPECT_EQ(f.Mark(), from);
+  EXPECT_FALSE(f.Undo().canUndo());
 }
 
 // ---- Failures
