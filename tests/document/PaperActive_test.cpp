@@ -9,6 +9,7 @@
 
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
+#include "main/events/eventLayerRecords.h"
 #include "main/raster/warning.h"
 #include "tests/document/failingNew.h"
 #include "tests/document/paperEventTestPaper.h"
@@ -384,12 +385,14 @@ TEST(PaperActive, OpacitiesAreSavedAndGivenBackByPosition) {
 
 // ---- Failing allocations
 
-// What Picture leaves out: the flags the commands on several layers change.
+// What Picture leaves out: the flags the commands on several layers and the
+// dither event change.
 std::string Flags(TPaper& p) {
   std::ostringstream s;
   for (int32_t i = 0; i < p.getLayerCount(); ++i) {
     const CLayerData& L = *p.getLayerData(i);
-    s << (L.MaskProtected() ? 'L' : '-') << (L.isClipped() ? 'C' : '-') << ' ';
+    s << (L.MaskProtected() ? 'L' : '-') << (L.isClipped() ? 'C' : '-')
+      << (L.ditherEnable ? 'D' : '-') << int(L.dither) << ' ';
   }
   return s.str();
 }
@@ -414,7 +417,7 @@ struct SAllocCase {
   bool (*edit)(TPaper& p, bool ARecord);
 };
 
-class SetEventAllocations : public ::testing::TestWithParam<SAllocCase> {};
+class LayerEventAllocations : public ::testing::TestWithParam<SAllocCase> {};
 
 // Every allocation of the edit fails in turn (the arguments are made before
 // the first failing one). None escapes. An edit that
@@ -422,7 +425,7 @@ class SetEventAllocations : public ::testing::TestWithParam<SAllocCase> {};
 // undo history and the recorder in step: both hold the edit, or both were
 // cleared. Replaying never touches the history. The sanitizers' leak check
 // covers whatever a failure let go.
-TEST_P(SetEventAllocations, NothingEscapesAndTheHistoryStaysInStep) {
+TEST_P(LayerEventAllocations, NothingEscapesAndTheHistoryStaysInStep) {
   for (const bool record : {true, false}) {
     int64_t total = 0;
     {
@@ -481,7 +484,7 @@ TEST_P(SetEventAllocations, NothingEscapesAndTheHistoryStaysInStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    PaperActive, SetEventAllocations,
+    PaperActive, LayerEventAllocations,
     ::testing::Values(
         SAllocCase{"Create",
                    [](TPaper& p, bool r) { return p.eventLayersetCreate(5, LM_STD, "New", r); }},
@@ -517,7 +520,42 @@ INSTANTIATE_TEST_SUITE_P(
         SAllocCase{"LayerMove",
                    [](TPaper& p, bool r) { return p.EventLayerInsert(&p.FlowImage(), 4, 0, r); }},
         SAllocCase{"LayerDelete",
-                   [](TPaper& p, bool r) { return p.EventLayerDelete(&p.FlowImage(), 4, r); }}),
+                   [](TPaper& p, bool r) { return p.EventLayerDelete(&p.FlowImage(), 4, r); }},
+        SAllocCase{"LayerCopy",
+                   [](TPaper& p, bool r) { return p.eventLayerCopy(&p.FlowImage(), 4, r); }},
+        SAllocCase{"LayerAdd",
+                   [](TPaper& p, bool r) { return p.eventLayerAdd(&p.FlowImage(), LM_MUL, r); }},
+        SAllocCase{"LayerName",
+                   [](TPaper& p, bool r) {
+                     static const std::string kName = "A title too long to be kept in place";
+                     return p.eventLayerName(&p.FlowImage(), 4, kName, r);
+                   }},
+        SAllocCase{"LayerLock", [](TPaper& p, bool r) { return p.eventLayerMaskProtected(4, 1, r); }},
+        SAllocCase{"LayerProperties",
+                   [](TPaper& p, bool r) {
+                     static const TLayerOptionValue kOptions = [] {
+                       TLayerOptionValue v;
+                       v.Name = u"A title too long to be kept in place";
+                       v.LayerMode = uint8_t(LM_MUL);
+                       v.Opaque = 99;
+                       return v;
+                     }();
+                     return p.eventLayerProperty(4, kOptions,
+                                                 TPaper::kLayerPropertyName |
+                                                     TPaper::kLayerPropertyMode |
+                                                     TPaper::kLayerPropertyOpacity,
+                                                 r);
+                   }},
+        SAllocCase{"Visible", [](TPaper& p, bool r) { return p.EventLayerVisible(4, false, r); }},
+        SAllocCase{"Trans", [](TPaper& p, bool r) { return p.EventLayerTrans(4, 77, r); }},
+        SAllocCase{"Mode", [](TPaper& p, bool r) { return p.EventLayerMode(4, LM_MUL, r); }},
+        SAllocCase{"Dither", [](TPaper& p, bool r) { return p.eventLayerDither(4, true, 40, r); }},
+        SAllocCase{"ClipOne", [](TPaper& p, bool r) { return p.eventLayerClipping(4, r); }},
+        SAllocCase{"VisOnly", [](TPaper& p, bool r) { return p.eventLayerVisOnly(4, r); }},
+        SAllocCase{"VisAll", [](TPaper& p, bool r) { return p.eventLayerVisAll(4, false, r); }},
+        SAllocCase{"VisFlip", [](TPaper& p, bool r) { return p.eventLayerVisFlip(4, r); }},
+        SAllocCase{"Clear",
+                   [](TPaper& p, bool r) { return p.EventLayerClear(p.FlowImage(), 4, r); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
