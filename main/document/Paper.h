@@ -922,11 +922,12 @@ class TPaper {
   // recorder's history, which would otherwise hold an event without its
   // record.
   bool KeepHistoryInStep(bool APushed);
-  // Records a change already made: APacket writes its event (true also when
-  // the recorder takes no packets now), then AUndo pushes its undo record.
-  // A packet the recorder could not take, a refused record or memory short
-  // for either clears the history as a failed push does, so that an undo
-  // never steps the record back over another event. The change stays made.
+  // Records a change: APacket writes its event (true also when the recorder
+  // takes no packets now), then AUndo pushes its undo record. A packet the
+  // recorder could not take, a refused record or memory short for either
+  // clears the history as a failed push does, so that an undo never steps
+  // the record back over another event; the change is made all the same.
+  // True when both were stored.
   template <class FPacket, class FUndo>
   bool RecordChange(FPacket&& APacket, FUndo&& AUndo) {
     bool stored = false;

@@ -214,6 +214,27 @@ INSTANTIATE_TEST_SUITE_P(
                       "L0 | L2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PaperActive, MergingAPassThroughSetAlsoRedrawsWhatIsClippedAboveIt) {
+  struct {
+    TLayerMode mode;
+    int32_t right;
+  } const cases[] = {{.mode = LM_PASSTHROUGH, .right = 250}, {.mode = LM_STD, .right = 120}};
+  for (const auto& c : cases) {
+    SEventPaper f;
+    TPaper& p = f.paper;
+    Stack(f, 3);
+    ASSERT_TRUE(p.eventLayersetCreateFromSelectedLayers(2, c.mode, "Set", {1}, false));
+    f.Paint(2, sBox{100, 100, 20, 20}, kRed);
+    f.Paint(4, sBox{200, 200, 50, 50}, kRed);
+    (void)f.Layer(4).ChangeUnderLyrClip(true);
+    ASSERT_TRUE(f.Layer(4).isClipped());
+    ASSERT_TRUE(p.eventLayersetMerge(3, 0x60000, true));
+    EXPECT_EQ(Titles(p), "L0 | Set | L2");
+    EXPECT_EQ(p.FLastUpdateRect.x0, 100) << int(c.mode);
+    EXPECT_EQ(p.FLastUpdateRect.x1, c.right) << int(c.mode);
+  }
+}
+
 TEST(PaperActive, CommandsOnSeveralLayersUndoAsOneRecord) {
   SEventPaper f;
   TPaper& p = f.paper;
