@@ -36,7 +36,8 @@ class IEventPlayers {
   // A point packet: its points become the recorder's strokeList (strokeCnt
   // of them, playStrokeCnt 0). last: the packet ends the stroke.
   [[nodiscard]] virtual bool playStrokePoints(const SEventPacket& pkt, bool last) = 0;
-  // Draws the next undrawn point of strokeList (playStrokeCnt + 1).
+  // Draws the next undrawn point of strokeList and counts it: playStrokeCnt
+  // grows by one (the recorder's step refuses a draw that does not count).
   [[nodiscard]] virtual bool playStrokeDraw() = 0;
   // Ends the open stroke on the document.
   [[nodiscard]] virtual bool playStrokeEnd() = 0;
