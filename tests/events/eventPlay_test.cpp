@@ -96,8 +96,23 @@ TEST(EventPlayStart, RefusesWhatItCannotPlay) {
   cases.push_back({"empty stream", PlayRecord(), ersErrQuery});
   {
     PlayRecord r;
+    r.raw({3, 0}).creation().layerEvent().fin();
+    cases.push_back({"invalid group first", r, ersErrQuery});
+  }
+  {
+    PlayRecord r;
     r.creation().layerEvent().raw({3, 0}).fin();
     cases.push_back({"invalid group in the middle", r, ersErrQuery});
+  }
+  {
+    PlayRecord r;
+    r.creation().layerEvent().fin().raw({255, 255});
+    cases.push_back({"invalid group last", r, ersErrQuery});
+  }
+  {
+    PlayRecord r;
+    r.creation().layerEvent().raw({2, 200}).fin();
+    cases.push_back({"invalid code of a valid group", r, ersErrQuery});
   }
   {
     PlayRecord r;
