@@ -761,6 +761,10 @@ class CEventMngr {
   // the packet at playTopPos; the three results of a run of packets are
   // epsContinue, epsEnd and epsError.
   bool playPacket(SEventHdr& hdr);
+  // A point packet: the players take its points, the recorder draws them
+  // (one in step mode, all otherwise) and ends the stroke after the last.
+  bool playPointPacket(const SEventPacket& pkt, bool last);
+  bool playStrokeDrawPoint();
   bool playToAction(SEventHdr& hdr);
   eEvPlayStat playEventPackets(SEventHdr& hdr);
   eEvPlayStat playStrokeStep();

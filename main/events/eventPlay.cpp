@@ -119,7 +119,7 @@ bool CEventMngr::playPacket(SEventHdr& hdr) {
 
   bool ok;
   if (points) {
-    ok = players->playStrokePoints(pkt, group == kGroupLastPoints);
+    ok = playPointPacket(pkt, group == kGroupLastPoints);
   } else if (start.isStart) {
     if (start.figure) evEnbStat.include(enbPlayShape);
     ok = players->playStrokeStart(&pkt, start.version, start.figure);
@@ -129,6 +129,25 @@ bool CEventMngr::playPacket(SEventHdr& hdr) {
   if (!ok) return false;
   playTopPos = pkt.endPos();
   return true;
+}
+
+bool CEventMngr::playPointPacket(const SEventPacket& pkt, bool last) {
+  if (!players->playStrokePoints(pkt, last)) return false;
+  if (last) evEnbStat.include(enbPlayStrokeEnd);
+  // In step mode the packet draws its first point and the steps after it the
+  // rest; otherwise it draws them all now.
+  do {
+    if (!playStrokeDrawPoint()) return false;
+  } while (!evEnbStat.contains(enbPlayStrokeWait) && playStrokeCnt < strokeCnt);
+  if (last && playStrokeCnt >= strokeCnt) return players->playStrokeEnd();
+  return true;
+}
+
+bool CEventMngr::playStrokeDrawPoint() {
+  const uint32_t before = playStrokeCnt;
+  if (!players->playStrokeDraw()) return false;
+  // A draw that counts no point would make every later step draw it again.
+  return !QR_BUG_IF(playStrokeCnt <= before);
 }
 
 bool CEventMngr::playToAction(SEventHdr& hdr) {
@@ -188,10 +207,7 @@ eEvPlayStat CEventMngr::playEventSingle() {
 
 eEvPlayStat CEventMngr::playStrokeStep() {
   if (playStrokeCnt < strokeCnt) {
-    const uint32_t before = playStrokeCnt;
-    if (!players->playStrokeDraw()) return epsError;
-    // A draw that counts no point would make every later step draw it again.
-    if (QR_BUG_IF(playStrokeCnt <= before)) return epsError;
+    if (!playStrokeDrawPoint()) return epsError;
     if (playStrokeCnt < strokeCnt || !evEnbStat.contains(enbPlayStrokeEnd)) return epsContinue;
     if (!players->playStrokeEnd()) return epsError;
   } else {

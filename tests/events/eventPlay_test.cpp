@@ -9,6 +9,7 @@
 #include "main/events/eventState.h"
 #include "main/events/runMode.h"
 #include "main/raster/warning.h"
+#include "platform/system/bugCheck.h"
 
 namespace {
 
@@ -481,6 +482,28 @@ TEST(EventPlayStep, AStreamEndingWithoutTheEndPacketFailsTheStepAfterIt) {
   EXPECT_EQ(p.m.playEventSingle(), epsContinue);
   EXPECT_EQ(p.m.playEventSingle(), epsError);
   EXPECT_EQ(p.m.playTopPos, r.size());
+}
+
+int gBugs = 0;
+void CountBug(const char*, const char*, int) {
+  ++gBugs;
+}
+
+TEST(EventPlayStep, ADrawThatCountsNoPointStopsInsteadOfLooping) {
+  PlayRecord r;
+  r.creation().stroke({4}).fin();
+  const platform::BugHandler previous = platform::SetBugHandler(&CountBug);
+  gBugs = 0;
+  for (bool wait : {false, true}) {
+    Player p(r);
+    p.players.drawCounts = false;
+    ASSERT_EQ(p.m.startPlaying(), ersOK);
+    p.m.setPlayWait(wait);
+    EXPECT_EQ(p.m.playEventSingle(), epsError);
+    EXPECT_EQ(p.players.pointsDrawn, 1);
+  }
+  platform::SetBugHandler(previous);
+  EXPECT_EQ(gBugs, 2);
 }
 
 TEST(EventPlayStep, NothingStepsWithoutPlayback) {

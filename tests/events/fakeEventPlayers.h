@@ -1,9 +1,9 @@
 // Players that apply nothing, for testing the playback control without a
 // document: they log every call, read each packet's body through the bounded
 // reader, and keep the recorder's stroke fields and flags as the stroke
-// players do (a point packet draws one point in step mode and all of them
-// otherwise; the last one ends the stroke once its points are drawn). A
-// recorded stream is built by hand with PlayRecord and loaded with loadData.
+// players do (a point packet fills strokeList, a draw counts one point of it,
+// the end clears the stroke's flags). A recorded stream is built by hand with
+// PlayRecord and loaded with loadData.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -62,22 +62,12 @@ class FakeEventPlayers final : public IEventPlayers {
     if (!rd.read(0, m_.strokeList.data(), count * 12)) return false;
     m_.strokeCnt = count;
     m_.playStrokeCnt = 0;
-    if (m_.evEnbStat.contains(enbPlayStrokeWait)) {
-      if (!playStrokeDraw()) return false;
-      if (last) {
-        if (count == 1) return playStrokeEnd();
-        m_.evEnbStat.include(enbPlayStrokeEnd);
-      }
-      return true;
-    }
-    while (m_.playStrokeCnt < m_.strokeCnt) {
-      if (!playStrokeDraw()) return false;
-    }
-    return !last || playStrokeEnd();
+    if (last) m_.evEnbStat.include(enbPlayStrokeEnd);
+    return true;
   }
 
   bool playStrokeDraw() override {
-    ++m_.playStrokeCnt;
+    if (drawCounts) ++m_.playStrokeCnt;
     ++pointsDrawn;
     m_.evEnbStat.include(enbStroking);
     return true;
@@ -101,6 +91,8 @@ class FakeEventPlayers final : public IEventPlayers {
   }
 
   bool createOk = true;
+  // false: a draw that forgets to count its point (a player's bug).
+  bool drawCounts = true;
   int32_t strokeVersion = 5;
   // The kinds whose player fails.
   std::set<std::pair<uint8_t, uint8_t>> failing;
