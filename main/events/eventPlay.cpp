@@ -61,6 +61,20 @@ bool IsDocumentCreation(SEventHdr hdr) {
   return hdr.group == kEvGroupPaper && (hdr.code == 0 || hdr.code == 8);
 }
 
+// The header of the first packet from pos on that is not a state or an
+// information packet.
+bool FirstActionHeader(const CEventMngr& m, uint32_t pos, SEventHdr& hdr) {
+  SEventPacket pkt;
+  for (; pos < m.getCurLength(); pos = pkt.endPos()) {
+    if (!m.readPacketAt(pos, m.getCurLength(), pkt)) return false;
+    if (pkt.hdr.group != kEvGroupState && pkt.hdr.group != kEvGroupInfo) {
+      hdr = pkt.hdr;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -83,9 +97,15 @@ eEvStartStat CEventMngr::startPlaying() {
     players->freePlayObjects();
     return ersErrProtected;
   }
+  // The first action must create the document; anything else is refused
+  // before it can change the document the record was meant to build.
+  SEventHdr hdr{};
+  if (!FirstActionHeader(*this, playTopPos, hdr) || !IsDocumentCreation(hdr)) {
+    players->freePlayObjects();
+    return ersErrOther;
+  }
   fileProtected = isProtected;
   curStatus = esPlaying;
-  SEventHdr hdr{};
   if (playEventPackets(hdr) != epsContinue || !IsDocumentCreation(hdr)) return ersErrOther;
   if (!commitPlayedEvent()) return ersErrOther;
   evEnbStat.include(enbPlaying);

@@ -130,7 +130,7 @@ TEST(EventPlayStart, RefusesWhatItCannotPlay) {
     WarningCollector warnings;
     Player p(c.record);
     EXPECT_EQ(p.m.startPlaying(), c.expected);
-    if (c.expected == ersErrQuery) {
+    if (c.expected != ersOK) {
       EXPECT_TRUE(p.players.log.empty());
       EXPECT_EQ(p.m.playTopPos, 0u);
       EXPECT_EQ(p.m.getStatus(), esNothing);
