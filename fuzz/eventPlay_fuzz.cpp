@@ -33,7 +33,7 @@ class QuietWarnings final : public IWarningSink {
 constexpr int32_t kMaxSteps = 4096;
 
 // (0, 0) the application state 5.521, (0, 12) no flags, (2, 8) a 64 x 64
-// document at 72 dpi.
+// document at 72 dpi (28 bytes of fixed part).
 std::vector<uint8_t> CreationEvent() {
   std::vector<uint8_t> b = {0, 0, 5, 0, 0x09, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12, 0, 0, 2, 8};
   const uint32_t fields[] = {64, 64, 64, 64, 72};
@@ -41,7 +41,8 @@ std::vector<uint8_t> CreationEvent() {
     for (int i = 0; i < 4; ++i)
       b.push_back(uint8_t(v >> (8 * i)));
   }
-  b.insert(b.end(), {0, 0, 0, 0});
+  // Both transparency switches on, the ruler version 0, four reserved bytes.
+  b.insert(b.end(), {0, 0, 0, 0, 0, 0, 0, 0});
   return b;
 }
 
