@@ -640,14 +640,15 @@ class CEventMngr {
   // Checks the whole loaded stream, then plays its first event, which must
   // create the document. ersErrOther without players, when the recorder is
   // not holding a loaded stream (esNothing), when the players' objects
-  // cannot be made or the first event fails or creates nothing; ersErrQuery
+  // cannot be made or the first event creates nothing (nothing played), and
+  // when the creation itself fails (then no step plays); ersErrQuery
   // for a stream that is not a run of whole valid packets (nothing played);
   // ersErrProtected for a protected record in the render mode.
   [[nodiscard]] eEvStartStat startPlaying();
   // One step: up to the next event boundary, or one point of a stroke that
   // draws one point per step. epsWait while paused; epsEnd when the end
   // packet played (then esEnd); epsError when a packet failed or the
-  // recorder is not playing.
+  // recorder is not playing after a successful start.
   [[nodiscard]] eEvPlayStat playEventSingle();
   // Finishes an open stroke without waiting; epsContinue when none is open.
   [[nodiscard]] eEvPlayStat playStrokeToEnd();

@@ -192,7 +192,9 @@ eEvPlayStat CEventMngr::playEventPackets(SEventHdr& hdr) {
 // Steps
 
 eEvPlayStat CEventMngr::playEventSingle() {
-  if (players == nullptr || !isPlaying()) return epsError;
+  // Steps follow a successful start only: after a failed one the document
+  // holds what the start played of the first event and nothing may follow.
+  if (players == nullptr || !isPlaying() || !evEnbStat.contains(enbPlaying)) return epsError;
   playUpdt.clear();
   if (evEnbStat.contains(enbPlayPause)) return epsWait;
   if (isPlayStrokeOpen()) return playStrokeStep();
@@ -250,7 +252,7 @@ eEvPlayStat CEventMngr::playStrokeStep() {
 
 eEvPlayStat CEventMngr::playStrokeToEnd() {
   if (!isPlayStrokeOpen()) return epsContinue;
-  if (players == nullptr || !isPlaying()) return epsError;
+  if (players == nullptr || !isPlaying() || !evEnbStat.contains(enbPlaying)) return epsError;
   // Every step draws a point of at most 16 or consumes a packet, so the walk
   // ends with the stream at the latest.
   eEvPlayStat r = epsContinue;

@@ -198,6 +198,17 @@ TEST(EventPlayStart, NeedsPlayersTheirObjectsAndALoadedStream) {
   }
 }
 
+TEST(EventPlayStart, AFailedCreationLetsNoStepFollow) {
+  PlayRecord r;
+  r.creation().layerEvent().fin();
+  Player p(r);
+  p.players.failing.insert({2, 8});
+  EXPECT_EQ(p.m.startPlaying(), ersErrOther);
+  EXPECT_FALSE(p.m.evEnbStat.contains(enbPlaying));
+  EXPECT_EQ(p.m.playEventSingle(), epsError);
+  EXPECT_EQ(p.players.log.back(), "pkt 2,8");
+}
+
 TEST(EventPlayStart, AProtectedRecordPlaysExceptInTheRenderMode) {
   PlayRecord r;
   r.creation(0x8000).layerEvent().fin();
