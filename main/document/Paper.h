@@ -933,7 +933,8 @@ class TPaper {
   // ---- end of Layer events
 
   // ---- Level-1 and level-2 drawing (PaperStrokeLevel12.cpp): the newest
-  // segment of a stroke (from sample 1 to sample 0) drawn into the flow image
+  // segment of a stroke (from sample 2 to sample 1, the averaged samples its
+  // boxes are made of; sample 0 is the raw newest) drawn into the flow image
   // at the two oldest paint levels. The coverage modes (DM_PEN, DM_BLUR2)
   // write the coverage channel, the others the 32-bit image. Every constant
   // is kept exactly, since old records replay through these.

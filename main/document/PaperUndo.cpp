@@ -18,8 +18,8 @@ namespace {
 constexpr const char* kMsgEventStateFixed = "イベント状態の問題を修正しました";
 constexpr const char* kMsgEventRecordProblem = "イベント記録に問題が検出されました";
 constexpr const char* kMsgUndoCountFailed = "アンドゥ回数の変更に失敗しました";
-constexpr const char* kDebugUndoEventFailed = "failed to undo event!";
-constexpr const char* kDebugRedoEventFailed = "failed to redo event!";
+constexpr const char* kMsgUndoEventFailed = "failed to undo event!";
+constexpr const char* kMsgRedoEventFailed = "failed to redo event!";
 
 // The recorder's history grows with the undo limit: two steps more than the
 // undo list can keep records (undoMax + 32), so that every record has its
@@ -106,7 +106,7 @@ bool StepHistory(TPaper& APaper, TFlowImage& AFlow, bool ARedo, TRect& ARect,
   bool result = true;
   if (recorder != nullptr) {
     if (!(ARedo ? recorder->redoEvent() : recorder->undoEvent())) {
-      platform::DebugWrite(ARedo ? kDebugRedoEventFailed : kDebugUndoEventFailed);
+      ShowWarning(ARedo ? kMsgRedoEventFailed : kMsgUndoEventFailed);
       result = false;
     }
     if (!ARedo) recorder->disableEnbStat(bEvEnbF(enbTrgtObj));
