@@ -84,7 +84,10 @@ eEvStartStat CEventMngr::startPlaying() {
   // Only a loaded stream that has not started plays: a recording or a running
   // playback would be replayed onto a document that already holds it.
   if (players == nullptr || !isActive() || curStatus != esNothing) return ersErrOther;
-  if (!players->createPlayObjects()) return ersErrOther;
+  if (!players->createPlayObjects()) {
+    players->freePlayObjects();
+    return ersErrOther;
+  }
   players->clearPlayCaches();
   bool isProtected = true;
   if (!setEventProtect(true, isProtected)) {

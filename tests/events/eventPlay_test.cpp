@@ -179,6 +179,7 @@ TEST(EventPlayStart, NeedsPlayersTheirObjectsAndALoadedStream) {
     p.players.createOk = false;
     EXPECT_EQ(p.m.startPlaying(), ersErrOther);
     EXPECT_EQ(p.m.getStatus(), esNothing);
+    EXPECT_EQ(p.players.freed, 1);
     EXPECT_TRUE(p.players.log.empty());
   }
   {
