@@ -16,7 +16,7 @@ class TStream;
 // the stream it is given (positioned at 0 of an empty file) and returns 0 or
 // its failure code. Returns writer's code when it fails (frException when it
 // throws); frFileCreate when the temporary file cannot be created or renamed
-// over the target; frWriteShort when flushing or closing it fails (a full
+// over the target; frWriteShort when flushing it to the device fails (a full
 // device often shows only there). The new file gets the target's permission
 // bits when the target exists.
 [[nodiscard]] TFileResult SaveFileAtomically(const std::string& path,
