@@ -649,6 +649,15 @@ class CEventMngr {
   // NOT BUILT YET: the player's nib object; getPlayPenShapeObj answers
   // nullptr.
   [[nodiscard]] CPenShapeObj* getPlayPenShapeObj() const;
+  // The recorder refilled with a loaded stream: restart empties it for
+  // loading (every segment dropped, positions, counters, flags and play
+  // fields 0, esNothing, the ring restarted, a first segment added);
+  // setupPlayPos makes len bytes the committed stream of cnt events and puts
+  // the play position at its start.
+  // NOT BUILT YET: both; restart answers false with nothing changed (so no
+  // record file loads: the loaders answer 40), setupPlayPos changes nothing.
+  [[nodiscard]] bool restart();
+  void setupPlayPos(uint32_t len, uint32_t cnt);
 
   // ---- Fields ----
   TPaper* ownerPaper = nullptr;

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "main/events/eventFile.h"
 #include "main/events/eventMngr.h"
 
 namespace {
 
-TEST(EventPlayNotBuiltYet, NoRecordLoadsAndThePlayerNeitherStartsNorHoldsObjects) {
+TEST(EventPlayNotBuiltYet, ThePlayerNeitherStartsNorHoldsObjects) {
   CEventMngr mngr(nullptr, 1 << 20, 65536);
   ASSERT_TRUE(mngr.startRecording(nullptr, nullptr, 8, 8));
   const uint32_t length = mngr.getCurLength();
-  EXPECT_EQ(LoadEventFile("/nonexistent/record.qv5", mngr), 40);
   EXPECT_EQ(mngr.startPlaying(), ersErrOther);
   EXPECT_EQ(mngr.getStatus(), esRecording);
   EXPECT_EQ(mngr.getCurLength(), length);

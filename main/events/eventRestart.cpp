@@ -1,0 +1,7 @@
+#include "main/events/eventMngr.h"
+
+bool CEventMngr::restart() {
+  return false;
+}
+
+void CEventMngr::setupPlayPos(uint32_t /*len*/, uint32_t /*cnt*/) {}
