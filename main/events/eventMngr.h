@@ -658,6 +658,11 @@ class CEventMngr {
   // record file loads: the loaders answer 40), setupPlayPos changes nothing.
   [[nodiscard]] bool restart();
   void setupPlayPos(uint32_t len, uint32_t cnt);
+  // Recording continued after a loaded stream: the next event is appended
+  // after the loaded ones (a native document's record goes on this way).
+  // NOT BUILT YET: startRecordingContinue answers false with nothing
+  // changed; a loaded document then stops recording.
+  bool startRecordingContinue(bool AContinue);
 
   // ---- Fields ----
   TPaper* ownerPaper = nullptr;

@@ -5,3 +5,7 @@ bool CEventMngr::restart() {
 }
 
 void CEventMngr::setupPlayPos(uint32_t /*len*/, uint32_t /*cnt*/) {}
+
+bool CEventMngr::startRecordingContinue(bool /*AContinue*/) {
+  return false;
+}
