@@ -27,6 +27,12 @@ constexpr uint16_t kLyrExpanded = 0x80;
 constexpr int32_t kLayerTile = 32;
 constexpr int32_t kMaxSide = 10000;
 
+constexpr int32_t kMaxOffset = 1 << 20;
+
+bool OffsetInRange(const TPoint& p) {
+  return p.x >= -kMaxOffset && p.x <= kMaxOffset && p.y >= -kMaxOffset && p.y <= kMaxOffset;
+}
+
 int64_t TilesFor(int32_t pixels) { return (int64_t(pixels) + kLayerTile - 1) / kLayerTile; }
 
 bool VersionZeroMode(TLayerMode m) {
@@ -112,14 +118,21 @@ TFileResult ReadLayerChunk(TStream& stream, TPaper& paper, int32_t chunkSize,
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
     return FileFail(frImageTooLarge);
   if (across != TilesFor(width) || down != TilesFor(height)) return FileFail(frTileRunLength);
+  const TPoint viewPos{int32_t(le::Load32(at(40))), int32_t(le::Load32(at(44)))};
+  const sSize viewSize{int32_t(le::Load32(at(48))), int32_t(le::Load32(at(52)))};
+  // The visible size is a document's size, and the previews and composites
+  // walk it; offsets beyond kMaxOffset would overflow their 32-bit sums.
+  if (viewSize.x < 0 || viewSize.y < 0 || viewSize.x > kMaxSide || viewSize.y > kMaxSide)
+    return FileFail(frImageTooLarge);
+  if (!OffsetInRange(viewPos)) return FileFail(frImageTooLarge);
 
   const int32_t made = paper.CreateLayer(index, width, height, mode, eLayerType(type), opacity,
                                          (flags & kLyrVisible) != 0);
   if (made < 0) return FileFail(frLayerCreate);
   CLayerData* layer = paper.getLayerData(made);
   if (layer == nullptr) return FileFail(frLayerCreate);
-  layer->viewPos = TPoint{int32_t(le::Load32(at(40))), int32_t(le::Load32(at(44)))};
-  layer->viewSize = sSize{int32_t(le::Load32(at(48))), int32_t(le::Load32(at(52)))};
+  layer->viewPos = viewPos;
+  layer->viewSize = viewSize;
   layer->SetLockTransparent((flags & kLyrLocked) != 0);
   layer->SetLayerType(eLayerType(type));
   if ((flags & kLyrExpanded) == 0 && layer->IsExpand()) layer->ChangeExpand();

@@ -35,7 +35,8 @@ inline constexpr int32_t kLayerChunkHeadSize = 72;
 // Before the layer is created: 17 for a size below the 72-byte header, 11 for
 // a chunk past the end of the stream, 9, 12 (header version not 0 or 1, or an
 // unknown layer type), 13 (image wider or taller than 10000, or without
-// pixels), 25 (tiles across or down other than the image needs); then 21
+// pixels; a visible size above 10000; an offset beyond 2^20), 25 (tiles
+// across or down other than the image needs); then 21
 // when the layer cannot be created, the title's and the tile runs' codes, the
 // text chunk's for a text layer. A layer that fails after it was created
 // stays in the document with what was read of it.

@@ -103,6 +103,10 @@ TFileResult ReadMaskChunk(TStream& stream, TPaper& paper, int32_t chunkSize,
     if (pixels) {
       if (width < 1 || height < 1 || width > 10000 || height > 10000)
         return FileFail(frImageTooLarge);
+      // Offsets beyond 2^20 would overflow the 32-bit sums of the composites.
+      if (offset.x < -(1 << 20) || offset.x > (1 << 20) || offset.y < -(1 << 20) ||
+          offset.y > (1 << 20))
+        return FileFail(frImageTooLarge);
       if (across != TilesFor(width) || down != TilesFor(height))
         return FileFail(frMaskTileRunLength);
     }

@@ -31,9 +31,10 @@ int32_t WriteMaskChunks(TStream& stream, const TPaper& paper);
 // the document's: above 1 titles are UTF-16, else 8-bit text. Before
 // anything is created: 17 for a size below the 72-byte head, 11 for a chunk
 // past the end of the stream, 9, 12 (version not 0), 13 (an image wider or
-// taller than 10000, or without pixels), 33 (tiles across or down other than
-// the image needs). Then 29, the tile runs' codes (the mask is discarded),
-// 28 without a mask list, 35 when it cannot be inserted. On failure the
+// taller than 10000, or without pixels; an offset beyond 2^20), 33 (tiles
+// across or down other than the image needs). Then 29, the tile runs' codes
+// (the mask is discarded), 28 without a mask list, 35 when it cannot be
+// inserted. On failure the
 // document's masks are as they were.
 [[nodiscard]] TFileResult ReadMaskChunk(TStream& stream, TPaper& paper, int32_t chunkSize,
                                         uint32_t formatVersion);

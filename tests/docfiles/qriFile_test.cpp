@@ -194,6 +194,16 @@ TEST_F(QriFile, DamagedChunksAreReportedAndTheDocumentKeepsWhatWasRead) {
   }
   {
     Bytes b = good;
+    le::Store32(&b[lyr + 48], 0x4C0000);
+    cases.push_back({"huge visible size", b, "レイヤーの読み込みに失敗しました (err=13)", 1});
+  }
+  {
+    Bytes b = good;
+    le::Store32(&b[lyr + 40], 0x80000000u);
+    cases.push_back({"offset far off", b, "レイヤーの読み込みに失敗しました (err=13)", 1});
+  }
+  {
+    Bytes b = good;
     le::Store32(&b[lyr + 4], 1 << 30);
     cases.push_back({"layer size past the end", b, "読み込み中にエラーが検出されました (err=11)", 1});
   }
@@ -222,7 +232,7 @@ TEST_F(QriFile, DamagedChunksAreReportedAndTheDocumentKeepsWhatWasRead) {
           << c.what;
   }
   // The unknown chunks' own message.
-  WriteFile(path, cases[5].file);
+  WriteFile(path, cases[7].file);
   SFreshPaper paper;
   WarningCollector warnings;
   ASSERT_EQ(LoadDocFile(path, paper.paper), frSuccess);
