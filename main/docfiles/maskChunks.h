@@ -34,7 +34,6 @@ int32_t WriteMaskChunks(TStream& stream, const TPaper& paper);
 // taller than 10000, or without pixels; an offset beyond 2^20), 33 (tiles
 // across or down other than the image needs). Then 29, the tile runs' codes
 // (the mask is discarded), 28 without a mask list, 35 when it cannot be
-// inserted. On failure the
-// document's masks are as they were.
+// inserted. On failure the document's masks are as they were.
 [[nodiscard]] TFileResult ReadMaskChunk(TStream& stream, TPaper& paper, int32_t chunkSize,
                                         uint32_t formatVersion);
