@@ -199,6 +199,7 @@ TFileResult WriteEventSegments(TStream& stream, const CEventMngr& mngr) {
   if (!TryGetMem(pack.p, pack.size)) return FileFail(frNoMemory);
   static constexpr uint8_t kZeros[4] = {};
   for (uint32_t offset = 0; offset < total;) {
+    if (mngr.pumpProc != nullptr) mngr.pumpProc();
     const uint32_t rawLen = std::min(total - offset, unit);
     if (mngr.readData(offset, raw.data(), rawLen) != rawLen) return FileFail(frEvSegmentShort);
     const uint64_t packedLen = ImkDllEncodeToMemory(raw.data(), rawLen, pack.p, pack.size);
