@@ -1,9 +1,7 @@
 #include "main/docfiles/qriFile.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 
 #include <algorithm>
 #include <memory>
@@ -255,7 +253,29 @@ TEST_F(QriFile, AFailingLayerFailsTheSaveAndKeepsTheOldFile) {
   EXPECT_NE(warnings.messages()[0].find("の保存に失敗しました (err=12)"), std::string::npos);
 }
 
-TEST(QriFileNotBuiltYet, TextChunksRulersMaskSwitchesAndTheRecordHaveNoReadersOrWritersYet) {
+TEST_F(QriFile, TheRecordLoadsWithTheDocumentAndRecordingGoesOn) {
+  SEventPaper doc(64, 48);
+  doc.Paint(0, sBox{0, 0, 10, 10}, 0xFF112233u);
+  CEventMngr& rec = doc.Recorder();
+  const uint32_t top = rec.getTopEventPos();
+  Bytes stream(top);
+  ASSERT_EQ(rec.readData(0, stream.data(), top), top);
+  const std::string path = Path("picture.qri");
+  ASSERT_TRUE(SaveDocFile(path, doc.paper, kDocHasLayers | kDocHasEvents));
+
+  SFreshPaper back;
+  WarningCollector warnings;
+  ASSERT_EQ(LoadDocFile(path, back.paper), frSuccess);
+  EXPECT_EQ(warnings.count(), 0) << (warnings.count() ? warnings.messages()[0] : "");
+  CEventMngr& got = *back.paper.__getEventMngr();
+  EXPECT_TRUE(got.isRecording());
+  EXPECT_GT(got.getTopEventPos(), top) << "the begin event follows the loaded ones";
+  Bytes loaded(top);
+  ASSERT_EQ(got.readData(0, loaded.data(), top), top);
+  EXPECT_EQ(loaded, stream);
+}
+
+TEST(QriFileNotBuiltYet, TextChunksRulersAndMaskSwitchesHaveNoReadersOrWritersYet) {
   TMemoryStream s;
   SEventPaper doc(64, 64);
   EXPECT_EQ(WriteTextChunk(s, doc.Layer(0)), frVersion);
@@ -269,20 +289,7 @@ TEST(QriFileNotBuiltYet, TextChunksRulersMaskSwitchesAndTheRecordHaveNoReadersOr
   EXPECT_FALSE(doc.paper.eventMaskVisible(true, false));
   EXPECT_FALSE(doc.paper.eventMaskEnable(true, false));
   EXPECT_FALSE(doc.paper.isMaskVisible());
-  EXPECT_FALSE(doc.Recorder().startRecordingContinue(true));
 
-  // A document with its record saves; the record cannot be loaded back yet
-  // (the recorder cannot be restarted), so the loaded document reports it and
-  // stops recording, keeping its layers.
-  const std::string path = ::testing::TempDir() + "/qri_events_" + std::to_string(getpid()) + ".qri";
-  ASSERT_TRUE(SaveDocFile(path, doc.paper, kDocHasLayers | kDocHasEvents));
-  SFreshPaper back;
-  WarningCollector warnings;
-  EXPECT_EQ(LoadDocFile(path, back.paper), frSuccess);
-  std::remove(path.c_str());
-  EXPECT_EQ(back.paper.getLayerCount(), 1);
-  ASSERT_GE(warnings.count(), 1);
-  EXPECT_EQ(warnings.messages()[0], "イベントデータ部の読み込みに失敗しました\rイベントは破棄されました。");
 }
 
 }  // namespace

@@ -324,14 +324,29 @@ TEST_F(EventFileOnDisk, LoadEventFileCodesBeforeTheStream) {
   EXPECT_EQ(LoadEventFile(path, m), frChunkSizeMismatch);
 }
 
-TEST_F(EventFileOnDisk, LoadNotBuiltYetARecorderCannotBeRestartedSoAValidRecordAnswers40) {
+TEST_F(EventFileOnDisk, ARecordLoadsWithItsCountVersionAndPlayPosition) {
   const auto source = RecorderOf(70000);
   const std::string path = Path("record.qv5");
-  WriteFile(path, PackedRecord(*source));
-  const auto target = RecorderOf(300, true, 5);
-  const SRecorderState before = StateOf(*target);
-  EXPECT_EQ(LoadEventFile(path, *target), frEvNoRecorder);
-  EXPECT_EQ(StateOf(*target), before);
+  for (bool packed : {true, false}) {
+    Bytes file;
+    if (packed) {
+      file = PackedRecord(*source, 48, 2);
+    } else {
+      TMemoryStream s;
+      ASSERT_EQ(WritePlainEvents(s, *source, kPaper), frSuccess);
+      file = StreamBytes(s);
+    }
+    WriteFile(path, file);
+    const auto target = RecorderOf(300, true, 5);
+    target->playTopPos = 17;
+    ASSERT_EQ(LoadEventFile(path, *target), kEventFileLoaded) << packed;
+    EXPECT_EQ(RecorderBytes(*target), RecorderBytes(*source)) << packed;
+    EXPECT_EQ(target->getCurLength(), 70000u);
+    EXPECT_EQ(target->getEventCnt(), source->getEventCnt());
+    EXPECT_EQ(target->playTopPos, 0u);
+    EXPECT_EQ(target->fileVersion, packed ? 48 : 71);
+    EXPECT_EQ(target->fileExtFlags, packed ? 2 : 0);
+  }
 }
 
 // A document for SaveEventFile: its size, a count of the redo drops, and a
