@@ -2,7 +2,8 @@
 // points with the wobble and pressure of a hand): the packed and the plain
 // block written into memory and to a file through its temporary name (with
 // the flush to the device), and the packed block read back, unpacked and
-// checked. The counter "bytes" is the size of what was written or read.
+// checked, and loaded from its file into a recorder. The counter "bytes" is
+// the size of what was written or read.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -108,5 +109,19 @@ void BM_ReadPackedRecord(benchmark::State& state) {
   state.counters["bytes"] = double(file.GetSize());
 }
 BENCHMARK(BM_ReadPackedRecord)->Unit(benchmark::kMillisecond);
+
+void BM_LoadRecordFile(benchmark::State& state) {
+  SRecord rec;
+  CBenchDocument doc;
+  const std::string path = "/tmp/qr_eventFile_bench_load_" + std::to_string(getpid()) + ".qv5";
+  if (!SaveEventFile(path, rec.mngr, doc, false, true, -1, -1)) state.SkipWithError("save");
+  CEventMngr target(nullptr, 1 << 20, 65536);
+  target.start(nullptr, nullptr, 64, 64);
+  for (auto _ : state) {
+    if (LoadEventFile(path, target) != kEventFileLoaded) state.SkipWithError("load");
+  }
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_LoadRecordFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
