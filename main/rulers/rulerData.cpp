@@ -6,6 +6,9 @@
 #include <utility>
 
 #include "main/raster/numeric.h"
+#include "main/rulers/circleRuler.h"
+#include "main/rulers/parallelRuler.h"
+#include "main/rulers/radiantRuler.h"
 #include "platform/system/bugCheck.h"
 
 namespace {
@@ -133,9 +136,37 @@ bool TRulerMngr::moveData(int32_t AFrom, int32_t ATo) {
 TRulerData* TRulerMngr::createOnePointPers(const sRect&, bool) { return nullptr; }
 TRulerData* TRulerMngr::createTwoPointPers(const sRect&, bool) { return nullptr; }
 TRulerData* TRulerMngr::createThreePointPers(const sRect&, bool) { return nullptr; }
-TRulerData* TRulerMngr::createParallelRuler(bool) { return nullptr; }
-TRulerData* TRulerMngr::createRadiantRuler(const sRect&, bool) { return nullptr; }
-TRulerData* TRulerMngr::createCircleRuler(const sRect&, bool) { return nullptr; }
+
+TRulerData* TRulerMngr::AddCreated(std::unique_ptr<TRulerData> ARuler) {
+  TRulerData* ruler = ARuler.get();
+  const int32_t before = Count();
+  (void)addData(FActiveIndex + 1, std::move(ARuler));
+  return Count() > before ? ruler : nullptr;
+}
+
+TRulerData* TRulerMngr::createParallelRuler(bool initialRuler) {
+  try {
+    return AddCreated(std::make_unique<TParallelData>(initialRuler));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+TRulerData* TRulerMngr::createRadiantRuler(const sRect& ARect, bool initialRuler) {
+  try {
+    return AddCreated(std::make_unique<TRadiantData>(ARect, initialRuler));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+TRulerData* TRulerMngr::createCircleRuler(const sRect& ARect, bool initialRuler) {
+  try {
+    return AddCreated(std::make_unique<TCircleRulerData>(ARect, initialRuler));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 // Copies are appended in list order, so a ruler passed over for its unknown
 // kind does not push the ones after it out of the copy; the copy keeps the
