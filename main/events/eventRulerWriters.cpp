@@ -1,4 +1,7 @@
 // The recorder's writers of ruler events (group 14).
+#include <new>
+#include <vector>
+
 #include "main/events/eventMngr.h"
 #include "main/events/eventRecords.h"
 #include "main/events/eventRulerRecords.h"
@@ -75,8 +78,15 @@ uint32_t RulerTypeRecordSize(uint16_t rulerType) {
   }
 }
 
-bool AppendRulerTypeRecord(const SEvRuler& /*ruler*/, std::vector<uint8_t>& /*out*/) {
-  return false;
+bool AppendRulerTypeRecord(const SEvRuler& ruler, std::vector<uint8_t>& out) {
+  const uint32_t size = RulerTypeRecordSize(ruler.rulerType);
+  if (size == 0 || ruler.typeRecord.size() != size) return false;
+  try {
+    out.insert(out.end(), ruler.typeRecord.begin(), ruler.typeRecord.end());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 bool CEventMngr::writeRulerAttr(const SEvRuler& obj) {
