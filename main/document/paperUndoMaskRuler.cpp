@@ -195,10 +195,14 @@ bool IsPerspectiveCopyRecord(udCmdName cmd) {
 // out of any list.
 bool IsKindCopyFor(udCmdName cmd, const TRulerData* ruler) {
   switch (cmd) {
-    case udcnRulerParallelEdit: return dynamic_cast<const TParallelData*>(ruler) != nullptr;
-    case udcnRulerRadiantEdit: return dynamic_cast<const TRadiantData*>(ruler) != nullptr;
-    case udcnRulerCircleEdit: return dynamic_cast<const TCircleRulerData*>(ruler) != nullptr;
-    default: return false;
+    case udcnRulerParallelEdit:
+      return dynamic_cast<const TParallelData*>(ruler) != nullptr;
+    case udcnRulerRadiantEdit:
+      return dynamic_cast<const TRadiantData*>(ruler) != nullptr;
+    case udcnRulerCircleEdit:
+      return dynamic_cast<const TCircleRulerData*>(ruler) != nullptr;
+    default:
+      return false;
   }
 }
 
@@ -439,7 +443,8 @@ bool TPaperUndoHandler::makeRulerData(CUndoData& AData, TUndoPushArgs& AArgs) {
   d.dataVal1.all = AArgs.p1.value;
   d.dataVal2.all = AArgs.p2.value;
   d.dataVal3.all = AArgs.p3.value;
-  if (AArgs.cmdName == udcnRulerRemove || IsKindCopyFor(AArgs.cmdName, AArgs.object.get<TRulerData>())) {
+  if (AArgs.cmdName == udcnRulerRemove ||
+      IsKindCopyFor(AArgs.cmdName, AArgs.object.get<TRulerData>())) {
     d.dataObj = std::move(AArgs.object);
   } else if (AArgs.cmdName == udcnRulerName) {
     d.dataValObj[2] = std::move(AArgs.object);
@@ -516,10 +521,11 @@ bool TPaperUndoHandler::undoRuler(std::unique_ptr<CUndoData>& ARecord, CLayerDat
       TRulerData* live = RulerWithID(*rulers, index, id);
       TRulerData* kept = d.dataObj.get<TRulerData>();
       if (live == nullptr || kept == nullptr || kept->FUniqueID != id) return false;
-      const bool exchanged =
-          d.cmdName == udcnRulerParallelEdit ? ExchangeKindData<TParallelData>(*live, *kept, false)
-          : d.cmdName == udcnRulerRadiantEdit ? ExchangeKindData<TRadiantData>(*live, *kept, true)
-                                              : ExchangeKindData<TCircleRulerData>(*live, *kept, true);
+      const bool exchanged = d.cmdName == udcnRulerParallelEdit
+                                 ? ExchangeKindData<TParallelData>(*live, *kept, false)
+                             : d.cmdName == udcnRulerRadiantEdit
+                                 ? ExchangeKindData<TRadiantData>(*live, *kept, true)
+                                 : ExchangeKindData<TCircleRulerData>(*live, *kept, true);
       if (!exchanged) return false;
       break;
     }

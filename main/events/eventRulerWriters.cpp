@@ -123,7 +123,8 @@ bool CEventMngr::pushEventRuler(int32_t idx, const SEvRuler& obj, uint8_t code, 
     case kRulerDuplicate:
     case kRulerRemove:
     case kRulerVisible:
-      return RecordRulerEvent(*this, nullptr, code, RulerIndexPart(idx, obj.rulerType, obj.visible));
+      return RecordRulerEvent(*this, nullptr, code,
+                              RulerIndexPart(idx, obj.rulerType, obj.visible));
     case kRulerActivate:
       return RecordRulerEvent(*this, nullptr, code,
                               RulerIndexPart(idx, obj.rulerType, param0 != 0));
@@ -257,8 +258,8 @@ bool CEventMngr::pushEventRulerOptCircle(const SEvRuler& obj, Single angle, cons
   return RecordRulerEvent(*this, &obj, code, f);
 }
 
-bool CEventMngr::pushEventRulerOptCircle2(const SEvRuler& obj, uint32_t color,
-                                          const sFSize& radius, uint8_t code) {
+bool CEventMngr::pushEventRulerOptCircle2(const SEvRuler& obj, uint32_t color, const sFSize& radius,
+                                          uint8_t code) {
   if (code != kRulerOptCircle2) return false;
   CFixedPart f(16);
   f.U32(color).F32(radius.x).F32(radius.y);

@@ -25,7 +25,9 @@ sFPos Rotate(Single x, Single y, Single a) {
 
 // An ellipse is followed only while both radii reach half a pixel; below
 // that the shape formulas would divide by (nearly) zero.
-bool HasShape(const sFSize& r) { return r.x >= kMinRadius && r.y >= kMinRadius; }
+bool HasShape(const sFSize& r) {
+  return r.x >= kMinRadius && r.y >= kMinRadius;
+}
 
 // The radii as the larger radius times factors of at most 1.
 struct SShape {
@@ -38,12 +40,18 @@ SShape ShapeOf(const sFSize& r) {
 
 SControlPoint* HandleOf(SCircleRulerData& d, TCircleRulerEditCommand cmd) {
   switch (cmd) {
-    case cmdCenter: return &d.ctrlCenter;
-    case cmdTop: return &d.ctrlTop;
-    case cmdBottom: return &d.ctrlBottom;
-    case cmdRight: return &d.ctrlRight;
-    case cmdLeft: return &d.ctrlLeft;
-    case cmdNone: break;
+    case cmdCenter:
+      return &d.ctrlCenter;
+    case cmdTop:
+      return &d.ctrlTop;
+    case cmdBottom:
+      return &d.ctrlBottom;
+    case cmdRight:
+      return &d.ctrlRight;
+    case cmdLeft:
+      return &d.ctrlLeft;
+    case cmdNone:
+      break;
   }
   return nullptr;
 }
@@ -58,7 +66,9 @@ bool InHandleBox(TPoint p, const sFPos& pos, Single h) {
   return x >= l && x < r && y >= t && y < b;
 }
 
-Single CrossHalfLength(Single viewScale) { return std::max(std::min(viewScale * 10, 20.0f), 1.0f); }
+Single CrossHalfLength(Single viewScale) {
+  return std::max(std::min(viewScale * 10, 20.0f), 1.0f);
+}
 
 bool InsideImage(const TMTC& image, const sFPos& p) {
   return p.x >= 0 && p.x <= Single(image.Width() - 1) && p.y >= 0 &&
@@ -327,8 +337,8 @@ void TCircleRulerData::makeSnapPoints(const sFPos& cursorPos) {
   sFPos v{cursorPos.x - d.ctrlCenter.pos.x, cursorPos.y - d.ctrlCenter.pos.y};
   if (d.angle != 0) v = Rotate(v.x, v.y, -d.angle);
   const Single dx = std::fabs(v.x), dy = std::fabs(v.y);
-  Single k = dx > dy ? std::fabs(dx / (std::cos(theta) * f.fx))
-                     : std::fabs(dy / (std::sin(theta) * f.fy));
+  Single k =
+      dx > dy ? std::fabs(dx / (std::cos(theta) * f.fx)) : std::fabs(dy / (std::sin(theta) * f.fy));
   // A cursor on the centre itself gives 0 / 0: the snap ellipse shrinks to
   // the centre instead of becoming NaN.
   if (!std::isfinite(k)) k = 0;

@@ -32,7 +32,9 @@ Single SnapDirection(const SParallelData& data, TParallelRulerSnapType type) {
 }
 
 // A stored spacing below 1 would never advance.
-int32_t DrawSpace(uint16_t space) { return std::max<int32_t>(space, 1); }
+int32_t DrawSpace(uint16_t space) {
+  return std::max<int32_t>(space, 1);
+}
 
 // Lines of one axis across the whole image: horizontal lines at y = p, p +
 // space, ... with p = (height / 2) mod space (space when 0) while p < height

@@ -51,7 +51,8 @@ class TParallelData : public TRulerData {
 
   // Guide lines into the overlay (cleared by the caller); nothing for a
   // hidden ruler. viewScale is not used by this kind.
-  void drawRuler(TMTC& image, bool viewFlip, bool isEditing, Single viewScale, Single viewRad) const;
+  void drawRuler(TMTC& image, bool viewFlip, bool isEditing, Single viewScale,
+                 Single viewRad) const;
 
   // Whether the stroke has moved far enough to choose its direction: at once
   // with proWay1, else after 10 document pixels.

@@ -23,13 +23,17 @@ constexpr uint32_t kTagRuler = ChunkTag("QRLR");
 constexpr uint32_t kTagRulerSet = ChunkTag("QRLI");
 
 // Every failure of the ruler chunks is made here; returns code.
-uint8_t RulerChunkFail(uint8_t code) { return code; }
+uint8_t RulerChunkFail(uint8_t code) {
+  return code;
+}
 
-void Warn(const std::string& text) { ShowWarning(text); }
+void Warn(const std::string& text) {
+  ShowWarning(text);
+}
 
 std::string ReadErrorText(int code) {
-  return std::string(kRulerWord) + "読み込み中にエラーが検出されました (err=" +
-         std::to_string(code) + ")";
+  return std::string(kRulerWord) +
+         "読み込み中にエラーが検出されました (err=" + std::to_string(code) + ")";
 }
 
 // The title area: the text's UTF-16 bytes and 2 or 4 zero bytes up to the
@@ -126,17 +130,22 @@ uint8_t RulerFromRecord(TStream& stream, const SRulerHead& h, const sRect& docum
       out = std::move(ruler);
       return rrSuccess;
     }
-    default: return RulerChunkFail(rrRulerKind);
+    default:
+      return RulerChunkFail(rrRulerKind);
   }
 }
 
 // The kind's defaults, for a record too new to read.
 std::unique_ptr<TRulerData> DefaultRuler(int32_t kind, const sRect& document) {
   switch (kind) {
-    case typeRulerParallel: return std::make_unique<TParallelData>(false);
-    case typeRulerRadiation: return std::make_unique<TRadiantData>(document, false);
-    case typeRulerCircle: return std::make_unique<TCircleRulerData>(document, false);
-    default: return NewPerspectiveRulerFromRecord(kind, 0, nullptr, document);
+    case typeRulerParallel:
+      return std::make_unique<TParallelData>(false);
+    case typeRulerRadiation:
+      return std::make_unique<TRadiantData>(document, false);
+    case typeRulerCircle:
+      return std::make_unique<TCircleRulerData>(document, false);
+    default:
+      return NewPerspectiveRulerFromRecord(kind, 0, nullptr, document);
   }
 }
 
@@ -287,11 +296,11 @@ int32_t SaveRulers(TStream& stream, const TRulerMngr* rulers, IRulerChunkReport*
       const TRulerData* ruler = rulers->getRulerData(i);
       if (ruler == nullptr) continue;
       if (report != nullptr) report->Progress(ruler->FTitle + "を保存しています...");
-      const TFileResult r =
-          WriteTruncatingOnFailure(stream, [&]() -> TFileResult { return WriteRulerChunk(stream, *ruler); });
+      const TFileResult r = WriteTruncatingOnFailure(
+          stream, [&]() -> TFileResult { return WriteRulerChunk(stream, *ruler); });
       if (r != frSuccess) {
-        Warn(std::string(kRulerWord) + " (\"" + ruler->FTitle + "\") の保存に失敗しました (err=" +
-                         std::to_string(r) + ")");
+        Warn(std::string(kRulerWord) + " (\"" + ruler->FTitle +
+             "\") の保存に失敗しました (err=" + std::to_string(r) + ")");
       } else {
         if (i == rulers->FActiveIndex) {
           result.activeIndex = result.count;
@@ -307,7 +316,8 @@ int32_t SaveRulers(TStream& stream, const TRulerMngr* rulers, IRulerChunkReport*
   return result.count;
 }
 
-bool SaveRulerSetHeader(TStream& stream, const TRulerMngr* rulers, const SRulerSetWritten& written) {
+bool SaveRulerSetHeader(TStream& stream, const TRulerMngr* rulers,
+                        const SRulerSetWritten& written) {
   const TFileResult r = WriteTruncatingOnFailure(stream, [&]() -> TFileResult {
     if (rulers == nullptr) return RulerChunkFail(rrNoRulerList);
     std::array<uint8_t, kChunkHeadSize + kRulerSetHeaderSize> chunk{};
@@ -315,7 +325,8 @@ bool SaveRulerSetHeader(TStream& stream, const TRulerMngr* rulers, const SRulerS
     le::Store32(&chunk[4], kRulerSetHeaderSize);
     le::Store32(&chunk[8], uint32_t(written.count));
     le::Store32(&chunk[12], uint32_t(written.activeIndex));
-    if (!stream.WriteBuffer(chunk.data(), int64_t(chunk.size()))) return RulerChunkFail(rrWriteShort);
+    if (!stream.WriteBuffer(chunk.data(), int64_t(chunk.size())))
+      return RulerChunkFail(rrWriteShort);
     return rrSuccess;
   });
   if (r == frSuccess) return true;

@@ -38,7 +38,9 @@ std::string DefaultRulerTitle() {
 TRulerData::TRulerData(TRulerType ARulerType, bool /*initialRuler*/)
     : FUniqueID(newUniqueID()), FRulerType(ARulerType) {}
 
-bool TRulerData::canSnap(TToolDetail, TToolSubKind) const { return false; }
+bool TRulerData::canSnap(TToolDetail, TToolSubKind) const {
+  return false;
+}
 
 std::unique_ptr<TRulerData> TRulerData::CopyRuler() const {
   return std::unique_ptr<TRulerData>(new TRulerData(*this));
@@ -48,9 +50,13 @@ void TRulerData::ScaleBy(const sFSize&) {}
 
 void TRulerData::MoveBy(TPoint) {}
 
-int32_t TRulerData::NextUniqueID() { return int32_t(gRulerCounter); }
+int32_t TRulerData::NextUniqueID() {
+  return int32_t(gRulerCounter);
+}
 
-int32_t TRulerData::newUniqueID() { return int32_t(gRulerCounter++); }
+int32_t TRulerData::newUniqueID() {
+  return int32_t(gRulerCounter++);
+}
 
 TRulerData* TRulerMngr::getRulerData(int32_t AIndex) const {
   return InRange(AIndex, 0, Count() - 1) ? FItems[size_t(AIndex)].get() : nullptr;
@@ -133,9 +139,15 @@ bool TRulerMngr::moveData(int32_t AFrom, int32_t ATo) {
   return true;
 }
 
-TRulerData* TRulerMngr::createOnePointPers(const sRect&, bool) { return nullptr; }
-TRulerData* TRulerMngr::createTwoPointPers(const sRect&, bool) { return nullptr; }
-TRulerData* TRulerMngr::createThreePointPers(const sRect&, bool) { return nullptr; }
+TRulerData* TRulerMngr::createOnePointPers(const sRect&, bool) {
+  return nullptr;
+}
+TRulerData* TRulerMngr::createTwoPointPers(const sRect&, bool) {
+  return nullptr;
+}
+TRulerData* TRulerMngr::createThreePointPers(const sRect&, bool) {
+  return nullptr;
+}
 
 TRulerData* TRulerMngr::AddCreated(std::unique_ptr<TRulerData> ARuler) {
   TRulerData* ruler = ARuler.get();

@@ -1,6 +1,8 @@
 #include "main/rulers/rulerPersRecords.h"
 
-uint8_t PerspectiveRulerToRecord(const TRulerData&, TPersRulerRecord&) { return rrException; }
+uint8_t PerspectiveRulerToRecord(const TRulerData&, TPersRulerRecord&) {
+  return rrException;
+}
 
 uint8_t ApplyPerspectiveRulerRecord(TRulerData&, int32_t kind, const TPersRulerRecord&) {
   if (kind < typeRulerPersOne || kind > typeRulerPersThree) return rrRulerKind;

@@ -15,29 +15,41 @@ void PutPos(uint8_t* p, const sFPos& pos) {
   le::StoreF32(p, pos.x);
   le::StoreF32(p + 4, pos.y);
 }
-sFPos GetPos(const uint8_t* p) { return {le::LoadF32(p), le::LoadF32(p + 4)}; }
+sFPos GetPos(const uint8_t* p) {
+  return {le::LoadF32(p), le::LoadF32(p + 4)};
+}
 
-bool IsPerspective(int32_t kind) { return kind >= typeRulerPersOne && kind <= typeRulerPersThree; }
+bool IsPerspective(int32_t kind) {
+  return kind >= typeRulerPersOne && kind <= typeRulerPersThree;
+}
 
 }  // namespace
 
 uint16_t RulerRecordSize(int32_t kind) {
   if (IsPerspective(kind)) return kPersRecordSize;
   switch (kind) {
-    case typeRulerParallel: return kParallelRecordSize;
-    case typeRulerRadiation: return kRadiantRecordSize;
-    case typeRulerCircle: return kCircleRecordSize;
-    default: return 0;
+    case typeRulerParallel:
+      return kParallelRecordSize;
+    case typeRulerRadiation:
+      return kRadiantRecordSize;
+    case typeRulerCircle:
+      return kCircleRecordSize;
+    default:
+      return 0;
   }
 }
 
 uint16_t RulerRecordVersion(int32_t kind) {
   if (IsPerspective(kind)) return kPersRecordVersion;
   switch (kind) {
-    case typeRulerParallel: return kParallelRecordVersion;
-    case typeRulerRadiation: return kRadiantRecordVersion;
-    case typeRulerCircle: return kCircleRecordVersion;
-    default: return 0;
+    case typeRulerParallel:
+      return kParallelRecordVersion;
+    case typeRulerRadiation:
+      return kRadiantRecordVersion;
+    case typeRulerCircle:
+      return kCircleRecordVersion;
+    default:
+      return 0;
   }
 }
 
@@ -48,7 +60,8 @@ bool RulerRecordTooNew(int32_t kind, uint16_t version) {
 }
 
 uint16_t RulerRecordSizeRead(int32_t kind, uint16_t version) {
-  if (kind < typeRulerPersOne || kind > typeRulerCircle || RulerRecordTooNew(kind, version)) return 0;
+  if (kind < typeRulerPersOne || kind > typeRulerCircle || RulerRecordTooNew(kind, version))
+    return 0;
   if (IsPerspective(kind)) return version == 1 ? kPersRecordSizeV1 : kPersRecordSize;
   if (kind == typeRulerParallel) return version == 1 ? kParallelRecordSizeV1 : kParallelRecordSize;
   return RulerRecordSize(kind);
@@ -103,7 +116,8 @@ uint8_t RulerToRecord(const TRulerData& ruler, std::array<uint8_t, kPersRecordSi
   switch (ruler.FRulerType) {
     case typeRulerPersOne:
     case typeRulerPersTwo:
-    case typeRulerPersThree: return PerspectiveRulerToRecord(ruler, out);
+    case typeRulerPersThree:
+      return PerspectiveRulerToRecord(ruler, out);
     case typeRulerParallel: {
       TParallelRulerRecord r{};
       return build(r, ParallelRulerToRecord);
@@ -116,7 +130,9 @@ uint8_t RulerToRecord(const TRulerData& ruler, std::array<uint8_t, kPersRecordSi
       TCircleRulerRecord r{};
       return build(r, CircleRulerToRecord);
     }
-    default: length = 0; return rrRulerKind;
+    default:
+      length = 0;
+      return rrRulerKind;
   }
 }
 

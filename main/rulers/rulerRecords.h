@@ -65,17 +65,20 @@ using TCircleRulerRecord = std::array<uint8_t, kCircleRecordSize>;
 [[nodiscard]] uint8_t CircleRulerToRecord(const TRulerData& ruler, TCircleRulerRecord& record);
 // Any record of the kind's current layout into out (resized to its length):
 // the builder of the ruler's kind. rrRulerKind for a kind outside 1 to 6.
-[[nodiscard]] uint8_t RulerToRecord(const TRulerData& ruler, std::array<uint8_t, kPersRecordSize>& out,
-                                    uint16_t& length);
+[[nodiscard]] uint8_t RulerToRecord(const TRulerData& ruler,
+                                    std::array<uint8_t, kPersRecordSize>& out, uint16_t& length);
 
 // The appliers write a record of the current layout into a ruler.
 // Parallel: angle, colour, spacing and snap way (the low byte) into the
 // editing copy, then copyDataTmpToOrg, which also sets FDens from FTmpDens.
-[[nodiscard]] uint8_t ApplyParallelRulerRecord(TParallelData& ruler, const TParallelRulerRecord& record);
+[[nodiscard]] uint8_t ApplyParallelRulerRecord(TParallelData& ruler,
+                                               const TParallelRulerRecord& record);
 // Parallel, version 1: angle, colour and spacing; the snap way is proWay1.
 [[nodiscard]] uint8_t ApplyParallelRulerRecordV1(TParallelData& ruler, const uint8_t* record);
 // Radiant: centre, colour and spacing into the values and the editing copy.
-[[nodiscard]] uint8_t ApplyRadiantRulerRecord(TRadiantData& ruler, const TRadiantRulerRecord& record);
+[[nodiscard]] uint8_t ApplyRadiantRulerRecord(TRadiantData& ruler,
+                                              const TRadiantRulerRecord& record);
 // Circle: radii, angle, the five handles and the colour into the values, the
 // editing copy and the view copy, every handle inactive.
-[[nodiscard]] uint8_t ApplyCircleRulerRecord(TCircleRulerData& ruler, const TCircleRulerRecord& record);
+[[nodiscard]] uint8_t ApplyCircleRulerRecord(TCircleRulerData& ruler,
+                                             const TCircleRulerRecord& record);

@@ -745,7 +745,8 @@ TEST_F(PaperUndoMaskRulerTest, KindRecordsRefuseTheWrongRuler) {
   EXPECT_FALSE(pushRuler(udcnRulerRadiantEdit, std::move(wrongClass), 0, id, 0, 0));
   EXPECT_TRUE(wrongClass.owns());
   EXPECT_FALSE(pushRuler(udcnRulerParallelEdit, TUndoObject::reference(*parallel), 0, id, 0, 0));
-  ASSERT_TRUE(pushRuler(udcnRulerParallelEdit, TUndoObject(parallel->CopyRuler()), 0, id + 1, 0, 0));
+  ASSERT_TRUE(
+      pushRuler(udcnRulerParallelEdit, TUndoObject(parallel->CopyRuler()), 0, id + 1, 0, 0));
   EXPECT_FALSE(undoStep().ok);
 }
 

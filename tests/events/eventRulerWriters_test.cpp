@@ -57,8 +57,10 @@ struct SRulerCase {
 
 const SRulerCase kRulerCases[] = {
     {.name = "Create",
-     .write = [](CEventMngr& m,
-                 auto& r) { return m.pushEventRuler(9, r, 0, sRect{{{1, 2, 3, 4}}}); },
+     .write =
+         [](CEventMngr& m, auto& r) {
+           return m.pushEventRuler(9, r, 0, sRect{{{1, 2, 3, 4}}});
+         },
      .packet = "0E 00 | 01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 | 04 00 | 00 00 00 00 | "
                "52 00 00 00"},
     {.name = "Duplicate",
@@ -126,10 +128,8 @@ const SRulerCase kRulerCases[] = {
          },
      .packet = "0E 23 | 00 00 00 40 00 00 80 40 | 00 00"},
     {.name = "OptRadiant",
-     .write =
-         [](CEventMngr& m, auto& r) {
-           return m.pushEventRulerRadiant(r, sFPos{}, 0x00ABCDEF, 0x40, 8, 36);
-         },
+     .write = [](CEventMngr& m,
+                 auto& r) { return m.pushEventRulerRadiant(r, sFPos{}, 0x00ABCDEF, 0x40, 8, 36); },
      .packet = "0E 24 | EF CD AB 00 | 40 00 | 08 00 | 00 00"},
     {.name = "MoveCircle",
      .write =
@@ -221,8 +221,7 @@ struct SRefusalCase {
 };
 
 const SRefusalCase kRefusals[] = {
-    {"RectFormCode1",
-     [](CEventMngr& m, auto& r) { return m.pushEventRuler(0, r, 1, sRect{}); }},
+    {"RectFormCode1", [](CEventMngr& m, auto& r) { return m.pushEventRuler(0, r, 1, sRect{}); }},
     {"ParamFormCode0", [](CEventMngr& m, auto& r) { return m.pushEventRuler(0, r, 0, 0, 0); }},
     {"ParamFormCode9", [](CEventMngr& m, auto& r) { return m.pushEventRuler(0, r, 9, 0, 0); }},
     {"ParamFormCode16", [](CEventMngr& m, auto& r) { return m.pushEventRuler(0, r, 16, 0, 0); }},
@@ -288,7 +287,8 @@ TEST(EventRulerWriters, TypeRecordSizes) {
 // kind's builder; without a record of the kind's length it records nothing.
 TEST(EventRulerWriters, PasteCarriesTheTypeRecordOrRecordsNothing) {
   SEvRuler r = Ruler();
-  r.typeRecord = {0x00, 0x00, 0xC0, 0x3F, 0x44, 0x33, 0x22, 0x11, 0x23, 0x01, 0x02, 0x00, 0x00, 0x00};
+  r.typeRecord = {0x00, 0x00, 0xC0, 0x3F, 0x44, 0x33, 0x22,
+                  0x11, 0x23, 0x01, 0x02, 0x00, 0x00, 0x00};
   std::vector<uint8_t> record = {0xEE};
   ASSERT_TRUE(AppendRulerTypeRecord(r, record));
   EXPECT_EQ(record.size(), 15u);
@@ -298,7 +298,7 @@ TEST(EventRulerWriters, PasteCarriesTheTypeRecordOrRecordsNothing) {
   const std::vector<SPacketDump> pkts = Packets(*m, start, m->getCurLength());
   ASSERT_EQ(pkts.size(), 2u);
   EXPECT_EQ(pkts.back().hex, Norm("0E 08 | 04 00 0E 00 00 00 00 00 | 52 00 00 00 |"
-                                   " 00 00 C0 3F 44 33 22 11 23 01 02 00 00 00"));
+                                  " 00 00 C0 3F 44 33 22 11 23 01 02 00 00 00"));
 
   for (uint16_t kind = 1; kind <= 7; ++kind) {
     SCOPED_TRACE(kind);

@@ -129,10 +129,10 @@ TEST(CircleRuler, HoverUsesHandleBoxesOfFiveAndACentreBoxByZoom) {
     TCircleRulerEditCommand hit;
   };
   const Case cases[] = {
-      {{400, 100}, 1, cmdTop},     {{404, 104}, 1, cmdTop},       {{405, 100}, 1, cmdNone},
-      {{395, 95}, 1, cmdTop},      {{600, 300}, 1, cmdRight},     {{400, 500}, 1, cmdBottom},
-      {{200, 300}, 1, cmdLeft},    {{410, 300}, 1, cmdCenter},    {{411, 300}, 1, cmdNone},
-      {{420, 300}, 3, cmdCenter},  {{421, 300}, 3, cmdNone},      {{379, 279}, 3, cmdCenter},
+      {{400, 100}, 1, cmdTop},        {{404, 104}, 1, cmdTop},      {{405, 100}, 1, cmdNone},
+      {{395, 95}, 1, cmdTop},         {{600, 300}, 1, cmdRight},    {{400, 500}, 1, cmdBottom},
+      {{200, 300}, 1, cmdLeft},       {{410, 300}, 1, cmdCenter},   {{411, 300}, 1, cmdNone},
+      {{420, 300}, 3, cmdCenter},     {{421, 300}, 3, cmdNone},     {{379, 279}, 3, cmdCenter},
       {{401, 300}, 0.01f, cmdCenter}, {{402, 300}, 0.01f, cmdNone},
   };
   for (const Case& k : cases) {

@@ -18,7 +18,8 @@ TEST(RadiantRuler, ANewRulerIsCentredOnTheDocument) {
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->FRulerData, (SRadiantData{{400, 300}, kColor, 10}));
   EXPECT_EQ(r->FTmpRulerData, r->FRulerData);
-  const auto* odd = dynamic_cast<TRadiantData*>(list.createRadiantRuler(sRect{{{1, 2, 8, 7}}}, false));
+  const auto* odd =
+      dynamic_cast<TRadiantData*>(list.createRadiantRuler(sRect{{{1, 2, 8, 7}}}, false));
   ASSERT_NE(odd, nullptr);
   EXPECT_FLOAT_EQ(odd->FRulerData.pos.x, 4.5f);
   EXPECT_FLOAT_EQ(odd->FRulerData.pos.y, 4.5f);
@@ -64,7 +65,6 @@ TEST(RadiantRuler, ResizeAndCropMoveTheCentreOfTheValuesOnly) {
   EXPECT_EQ(r->FRulerData.pos.y, 250);
   EXPECT_EQ(r->FTmpRulerData.pos.x, 400);
 }
-
 
 TEST(RadiantRuler, DrawsACrossAndOneRayPerStepFromTwentyPixelsOut) {
   struct Case {

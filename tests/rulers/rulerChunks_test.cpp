@@ -227,7 +227,9 @@ ByteList RulerChunk(int32_t kind, uint16_t version, uint16_t recordLength, const
   return b;
 }
 
-ByteList Zeros(size_t n) { return ByteList(n, 0); }
+ByteList Zeros(size_t n) {
+  return ByteList(n, 0);
+}
 
 ByteList SetHeader(int32_t count, int32_t active) {
   ByteList b(24, 0);
@@ -303,9 +305,9 @@ TEST(RulerChunks, ReadingEdgeCasesAndDamagedChunks) {
 
   // What the cases read.
   TRulerMngr list;
-  const auto s = StreamOf(Join({RulerChunk(4, 1, 10, Zeros(4), v1), RulerChunk(4, 2, 14, Zeros(4), v2),
-                                RulerChunk(4, 3, 20, Zeros(4), Zeros(20)),
-                                RulerChunk(5, 2, 3, Zeros(4), Zeros(3))}));
+  const auto s = StreamOf(
+      Join({RulerChunk(4, 1, 10, Zeros(4), v1), RulerChunk(4, 2, 14, Zeros(4), v2),
+            RulerChunk(4, 3, 20, Zeros(4), Zeros(20)), RulerChunk(5, 2, 3, Zeros(4), Zeros(3))}));
   WarningCollector warnings;
   for (int i = 0; i < 4; ++i)
     ASSERT_EQ(ReadOne(*s, list), 0);
