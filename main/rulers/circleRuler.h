@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "main/rulers/rulerControlPoint.h"
 #include "main/rulers/rulerData.h"
 
 class TMTC;
@@ -19,15 +20,6 @@ enum TCircleRulerEditCommand : uint8_t {
   cmdBottom = 3,
   cmdRight = 4,
   cmdLeft = 5,
-};
-
-struct SControlPoint {
-  sFPos pos{0, 0};
-  bool isActive = false;
-
-  friend bool operator==(const SControlPoint& a, const SControlPoint& b) {
-    return a.pos.x == b.pos.x && a.pos.y == b.pos.y && a.isActive == b.isActive;
-  }
 };
 
 struct SCircleRulerData {
