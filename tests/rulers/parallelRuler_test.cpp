@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "main/raster/tmtc.h"
@@ -25,6 +26,18 @@ TEST(ParallelRuler, ANewRulerHasItsDefaultsInBothCopies) {
   EXPECT_EQ(p->FDens, 153);
   EXPECT_EQ(list.FActiveIndex, 0);
   EXPECT_EQ(list.getActiveData(), made);
+
+  // It has no position: resizing and cropping leave it as it is.
+  p->setAngle(false, 0.25f);
+  std::unique_ptr<TRulerMngr> copy = list.changeSizeAll({0.5f, 3}, true);
+  ASSERT_NE(copy, nullptr);
+  const auto* c = dynamic_cast<const TParallelData*>(copy->getRulerData(0));
+  ASSERT_NE(c, nullptr);
+  EXPECT_NE(c, p);
+  EXPECT_EQ(c->FRulerData, p->FRulerData);
+  EXPECT_EQ(c->FUniqueID, p->FUniqueID);
+  EXPECT_EQ(list.movePosAll({-7, 9}, false), nullptr);
+  EXPECT_EQ(p->FRulerData, (SParallelData{0.25f, 0xFFFF8080u, 50, proWay1}));
 }
 
 TEST(ParallelRuler, SnapsOnlyForBrushVariantsInAFreehandMode) {

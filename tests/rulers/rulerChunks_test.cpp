@@ -329,6 +329,33 @@ TEST(RulerChunks, ReadingEdgeCasesAndDamagedChunks) {
   EXPECT_EQ(warnings.messages()[0], "定規読み込み中にエラーが検出されました (err=12)");
 }
 
+// The progress dialog hears of every ruler saved and loaded.
+class ProgressLog final : public IRulerChunkReport {
+ public:
+  void Progress(const std::string& text) override { log += text + "|"; }
+  void Step() override { log += "+|"; }
+  std::string log;
+};
+
+TEST(RulerChunks, ProgressNamesEveryRuler) {
+  TRulerMngr list;
+  Append(list, SampleRuler(typeRulerParallel, 0), "一");
+  Append(list, SampleRuler(typeRulerCircle, 0), "two");
+  ProgressLog save;
+  TMemoryStream s;
+  ASSERT_EQ(SaveRulers(s, &list, &save), 2);
+  EXPECT_EQ(save.log, "一を保存しています...|+|twoを保存しています...|+|");
+  ProgressLog load;
+  ASSERT_TRUE(s.SetPosition(0));
+  TRulerMngr back;
+  for (int i = 0; i < 2; ++i) {
+    SChunkHead head;
+    ASSERT_EQ(ReadChunkHead(s, head), frSuccess);
+    ASSERT_EQ(LoadRulers(s, &back, head.size, kDocument, &load), 0);
+  }
+  EXPECT_EQ(load.log, "一をロードしています...|+|twoをロードしています...|+|");
+}
+
 TEST(RulerChunks, TitleAndRecordPastTheStreamEndAreRefusedBeforeReading) {
   const ByteList full = RulerChunk(6, 1, 60, Zeros(8), Zeros(60));
   for (size_t cut = 34; cut < full.size(); ++cut) {
