@@ -267,8 +267,11 @@ void TSelectTransform::runStep(const sFPos& pos) {
     case tcDistortAnchor: DistortAnchor(adx, ady); break;
     case tcDoNothing: break;
   }
-  if (calcParam) calcTransformParam();
+  // The percentages are taken from the finished step's view points; taken
+  // before it they would trail one step behind, and a numeric scale typed
+  // after the drag would start from the wrong size.
   finishTransformStep();
+  if (calcParam) calcTransformParam();
   FLastDragPos = pos;
   FPosCalculated.store(false);
 }

@@ -264,7 +264,13 @@ bool TSelectTransform::CalcAllTransformPos(int32_t AImageIndex) {
 bool TSelectTransform::fillTransformInfo(bool applyForm, int32_t& maxULevel,
                                          int32_t& maxVLevel) {
   maxULevel = maxVLevel = 0;
-  const TStdTransformPoints snap = snapViewPoints();
+  TStdTransformPoints snap;
+  uint32_t snapRatio;
+  {
+    std::lock_guard lock(viewPointsLock_);
+    snap = FSnapViewPoints;
+    snapRatio = FSnapPerspectiveRatio;
+  }
   TCornerBounds b = CornerBounds(snap);
   if (!applyForm) {
     b.x0 = std::clamp(b.x0, 0.0f, Single(FPaperSize.x));
@@ -285,7 +291,7 @@ bool TSelectTransform::fillTransformInfo(bool applyForm, int32_t& maxULevel,
   if (!IsFrameConvex(snap.data()) || w == 0 || hgt == 0) return true;
 
   const uint32_t ratio = FPerspectiveRatio.load();
-  const Single r = Single(applyForm ? ratio : FSnapPerspectiveRatio) / 100;
+  const Single r = Single(applyForm ? ratio : snapRatio) / 100;
   THomography h;
   const bool hasH = ratio != 0 && calcHomographyParam(0, h);
   const Single wf = Single(FFirstWidth), hf = Single(FFirstHeight);
