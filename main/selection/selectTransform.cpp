@@ -9,6 +9,8 @@
 #include "main/document/paperHost.h"
 #include "main/raster/numeric.h"
 #include "main/raster/rounding.h"
+#include "main/raster/tmtc.h"
+#include "main/raster/vtc.h"
 #include "main/selection/selectTransformDetail.h"
 
 using namespace selection_detail;

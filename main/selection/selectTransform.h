@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -21,6 +22,10 @@
 
 class CLayerMngr;
 class CMaskMngr;
+class CLayerData;
+class CBlockVMTC;
+class TMTC;
+union sBGRA;
 
 enum eTransformMode : uint8_t {
   tmScale,
@@ -146,6 +151,41 @@ class TSelectTransform {
   // The apply box of the frame at level 0: [x0, x1) x [y0, y1), unclipped.
   [[nodiscard]] sRect ApplyPixelBox() const;
 
+  // ---- Layer resampling (selectTransformResample.cpp).
+
+  // The box of the view corners, and the first rectangle, in whole pixels.
+  void calcTransformRect(sRect* ARect) const;
+  void calcFirstRect(sRect* ARect) const;
+  // The box at `level` of the images of a paper rectangle's corners under the
+  // snapshot frame.
+  void calcTransformedBounds(const sRect& ARect, int32_t level, sRect* AOut) const;
+  // Apply: renders the transformed layer into dst (pre-filled $00FFFFFF by
+  // the caller), whose pixel (0, 0) is paper (dx, dy), inside box. Pixels
+  // without a source keep the fill. False when memory runs out.
+  bool CopyTransformImage(TMTC& dst, const CLayerData& layer, sBox box, int32_t dx, int32_t dy,
+                          int32_t level);
+  // Previews into a merged image of `level` over box (level pixels): a plain
+  // store, the layer mode's opaque blend, or its mix. Blt and Mix draw only a
+  // convex frame.
+  void CopyTransformImage(TMTC& dst, const CLayerData& layer, sBox box, int32_t level,
+                          uint8_t opacity);
+  void BltTransformImage(TMTC& dst, const CLayerData& layer, sBox box, int32_t level,
+                         uint8_t opacity);
+  void MixTransformImage(TMTC& dst, const CLayerData& layer, sBox box, int32_t level,
+                         int32_t bindVersion, uint8_t opacity);
+  using TPreviewPut = void (*)(sBGRA* dst, uint32_t color, uint32_t coverage);
+  void TransformLayer(TMTC& dst, const CLayerData& layer, sBox box, int32_t level,
+                      uint8_t opacity, TPreviewPut put);
+  // NOT BUILT YET: the previews and the apply of a layer transformed with
+  // its selection (target both) need the engine's copy of the source mask,
+  // which the selection mask transform takes. They draw nothing and answer
+  // false.
+  bool TransformLayerWithMask(TMTC& dst, const CLayerData& layer, sBox box, int32_t level,
+                              uint8_t opacity, TPreviewPut put);
+  bool CopyTransformImageWithMask(TMTC& dst, const CLayerData& layer, sBox box, int32_t dx,
+                                  int32_t dy, int32_t level);
+  [[nodiscard]] const CBlockVMTC* ripmap(int32_t a, int32_t c) const;
+
   // Read and written by the document, the tool window and the window.
   bool FIsTransformSelect = false;
   bool FIsTransformImage = false;
@@ -214,6 +254,15 @@ class TSelectTransform {
   void calcTransformCenter(int32_t level);
   bool fillTransformInfo(bool applyForm, int32_t& maxULevel, int32_t& maxVLevel);
 
+  // The resamplers (selectTransformResample.cpp).
+  bool buildRipmaps(int32_t nx, int32_t ny, const CLayerData& layer, const sRect& R);
+  bool ensureRipmaps();
+  sBGRA sampleRipmap(const TTransformInfo& info, bool bicubic) const;
+  bool fillBaseImage(const CLayerData& layer, const sRect& R);
+  bool integrationSample(const sFPos* corners, const sFRect& Rp, sBGRA& out) const;
+  void renderAnisotropic(TMTC& dst, const CLayerData& layer, const sRect& R, const sBox& box,
+                         int32_t dx, int32_t dy, bool apply, uint32_t o, TPreviewPut put);
+
   TStdTransformPoints FSnapViewPoints{};
   TStdTransformPoints FTransPoints{};
   TStdTransformPoints FFirstPoints{};
@@ -245,6 +294,8 @@ class TSelectTransform {
   std::atomic<int32_t> FCalcPosIndex{0};
   std::atomic<bool> FPosCalculated{false};
   std::atomic<bool> FAllPosCalculated{false};
+  std::unique_ptr<TMTC> FBaseImage;
+  std::vector<std::unique_ptr<CBlockVMTC>> FRipmapArray;
   // Guards FViewPoints against the snapshot, and the snapshot itself.
   mutable std::mutex viewPointsLock_;
 };

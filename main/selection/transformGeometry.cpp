@@ -7,13 +7,13 @@
 #include "main/raster/numeric.h"
 #include "main/raster/rounding.h"
 
-bool invertMatrix8(Single m[8][8]) {
+bool invertMatrix8(double m[8][8]) {
   int32_t pivot[8];
   for (int32_t c = 0; c < 8; ++c) {
     int32_t r = c;
-    Single best = std::fabs(m[c][c]);
+    double best = std::fabs(m[c][c]);
     for (int32_t j = c + 1; j < 8; ++j) {
-      const Single a = std::fabs(m[j][c]);
+      const double a = std::fabs(m[j][c]);
       if (a > best) {
         best = a;
         r = j;
@@ -26,12 +26,12 @@ bool invertMatrix8(Single m[8][8]) {
       for (int32_t k = 0; k < 8; ++k) std::swap(m[c][k], m[r][k]);
     }
     if (m[c][c] == 0) return false;
-    const Single q = 1.0f / m[c][c];
-    m[c][c] = 1.0f;
+    const double q = 1.0 / m[c][c];
+    m[c][c] = 1.0;
     for (int32_t k = 0; k < 8; ++k) m[c][k] *= q;
     for (int32_t j = 0; j < 8; ++j) {
       if (j == c) continue;
-      const Single f = m[j][c];
+      const double f = m[j][c];
       m[j][c] = 0;
       for (int32_t k = 0; k < 8; ++k) m[j][k] -= f * m[c][k];
     }
@@ -61,16 +61,16 @@ bool AllOnOneLine(const sFPos* p) {
 bool calcHomographyCoefficients(const sFPos* first, const sFPos* second, int32_t level,
                                 THomography& out) {
   if (AllOnOneLine(first) || AllOnOneLine(second)) return false;
-  const Single s = static_cast<Single>(1u << level);
-  Single m[8][8];
-  Single r[8];
+  const double s = static_cast<double>(1u << level);
+  double m[8][8];
+  double r[8];
   for (int32_t i = 0; i < 4; ++i) {
-    const Single X = second[i].x / s;
-    const Single Y = second[i].y / s;
-    const Single x = first[i].x / s;
-    const Single y = first[i].y / s;
-    Single* a = m[2 * i];
-    Single* b = m[2 * i + 1];
+    const double X = double(second[i].x / Single(s));
+    const double Y = double(second[i].y / Single(s));
+    const double x = double(first[i].x / Single(s));
+    const double y = double(first[i].y / Single(s));
+    double* a = m[2 * i];
+    double* b = m[2 * i + 1];
     a[0] = X, a[1] = Y, a[2] = 1, a[3] = 0, a[4] = 0, a[5] = 0, a[6] = -x * X, a[7] = -x * Y;
     b[0] = 0, b[1] = 0, b[2] = 0, b[3] = X, b[4] = Y, b[5] = 1, b[6] = -y * X, b[7] = -y * Y;
     r[2 * i] = x;
@@ -79,9 +79,9 @@ bool calcHomographyCoefficients(const sFPos* first, const sFPos* second, int32_t
   if (!invertMatrix8(m)) return false;
   Single h[8];
   for (int32_t i = 0; i < 8; ++i) {
-    Single sum = 0;
+    double sum = 0;
     for (int32_t k = 0; k < 8; ++k) sum += m[i][k] * r[k];
-    h[i] = sum;
+    h[i] = Single(sum);
   }
   out = THomography{h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7]};
   return true;

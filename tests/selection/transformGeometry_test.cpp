@@ -46,16 +46,16 @@ TEST(TransformGeometryTest, RipmapFractionOfSquareRoots) {
 }
 
 TEST(TransformGeometryTest, InvertMatrixGivesTheInverseAndRefusesAZeroColumn) {
-  float m[8][8], a[8][8];
+  double m[8][8], a[8][8];
   for (int i = 0; i < 8; ++i) {
-    for (int j = 0; j < 8; ++j) m[i][j] = a[i][j] = float((i * 7 + j * 3) % 11) - 5 + (i == j ? 20 : 0);
+    for (int j = 0; j < 8; ++j) m[i][j] = a[i][j] = double((i * 7 + j * 3) % 11) - 5 + (i == j ? 20 : 0);
   }
   ASSERT_TRUE(invertMatrix8(m));
   for (int i = 0; i < 8; ++i) {
     for (int j = 0; j < 8; ++j) {
-      float s = 0;
+      double s = 0;
       for (int k = 0; k < 8; ++k) s += a[i][k] * m[k][j];
-      EXPECT_NEAR(s, i == j ? 1.0f : 0.0f, 1e-5f);
+      EXPECT_NEAR(s, i == j ? 1.0 : 0.0, 1e-12);
     }
   }
   for (int i = 0; i < 8; ++i) m[i][3] = 0;
@@ -71,14 +71,15 @@ TEST(TransformGeometryTest, HomographyOfAMovedRectangleIsATranslation) {
     THomography h;
     ASSERT_TRUE(calcHomographyCoefficients(kFirst, moved, level, h));
     const float s = float(1 << level);
-    EXPECT_NEAR(h.A, 1, 1e-5f);
-    EXPECT_NEAR(h.B, 0, 1e-5f);
-    EXPECT_NEAR(h.C, -5 / s, 1e-3f);
-    EXPECT_NEAR(h.D, 0, 1e-5f);
-    EXPECT_NEAR(h.E, 1, 1e-5f);
-    EXPECT_NEAR(h.F, 3 / s, 1e-3f);
-    EXPECT_NEAR(h.G, 0, 1e-7f);
-    EXPECT_NEAR(h.H, 0, 1e-7f);
+    // Exact: a moved frame maps pixel corners onto pixel corners.
+    EXPECT_EQ(h.A, 1);
+    EXPECT_NEAR(h.B, 0, 1e-12f);
+    EXPECT_EQ(h.C, -5 / s);
+    EXPECT_NEAR(h.D, 0, 1e-12f);
+    EXPECT_EQ(h.E, 1);
+    EXPECT_EQ(h.F, 3 / s);
+    EXPECT_NEAR(h.G, 0, 1e-12f);
+    EXPECT_NEAR(h.H, 0, 1e-12f);
   }
 }
 
