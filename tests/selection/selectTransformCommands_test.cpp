@@ -127,6 +127,25 @@ TEST(SelectTransformCommandsTest, CornerScaleKeepsBothVanishingDirections) {
   EXPECT_NEAR(cross(br, vp2, tr) / 1e4, 0, 1e-2);
 }
 
+// The anchor scale of an edge scales the opposite edge by the ratio of the
+// two edges' distances from the anchor; with the anchor on the dragged edge
+// that ratio would divide by zero. The opposite edge then stays.
+TEST(SelectTransformCommandsTest, AnchorScaleOfTheEdgeHoldingTheAnchor) {
+  TestEngine e(tmScale);
+  e.t.changeTransformParam(tcAnchor, 120, 110, 0);
+  ASSERT_EQ(e.t.markerTypeOnAnchor(), mtBottom);
+  // The hit test gives the anchor there; the marker is set as the document
+  // could set it.
+  e.t.FMarkerTypeNow = mtBottom;
+  e.t.SetTransformCommand(csAlt);
+  ASSERT_EQ(e.t.FTransformCommand, tcScaleAnchor);
+  const sFPos from{125, 112};
+  e.t.dragStart(&from);
+  e.To(sFPos{125, 122.5f});
+  ExpectNear(e.At(mtTopLeft), sFPos{20, 10}, 0, "opposite edge");
+  ExpectNear(e.At(mtBottomRight), sFPos{220, 120}, 0, "dragged edge");
+}
+
 TEST(SelectTransformCommandsTest, ViewCoordinatesSnapToWholePixelsWithinA256th) {
   struct Case {
     float in, out;
