@@ -10,6 +10,7 @@
 #include "main/document/mask2.h"
 #include "main/document/paperLayerEventsDetail.h"
 #include "main/files/tileRuns.h"
+#include "main/raster/utfText.h"
 #include "main/raster/vch.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/warning.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-using detail::layerEvents::Utf16ToUtf8;
-using detail::layerEvents::Utf8ToUtf16;
 
 constexpr uint16_t kMaskHasPixels = 0x1;
 constexpr int32_t kMaskTile = 64;
