@@ -13,7 +13,6 @@
 #include "main/raster/vclStream.h"
 #include "main/raster/utfText.h"
 #include "main/raster/vtc.h"
-#include "main/raster/utfText.h"
 #include "platform/system/leBytes.h"
 
 namespace {

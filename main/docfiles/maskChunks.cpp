@@ -14,7 +14,6 @@
 #include "main/raster/vch.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/warning.h"
-#include "main/raster/utfText.h"
 #include "platform/system/leBytes.h"
 
 namespace {
