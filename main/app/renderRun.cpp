@@ -5,6 +5,7 @@
 #include "main/app/commandLine.h"
 #include "main/app/modedef.h"
 #include "main/docwindow/drawWindow.h"
+#include "main/events/runMode.h"
 #include "main/files/fileFormat.h"
 #include "main/raster/warning.h"
 
@@ -68,6 +69,9 @@ int32_t RunProgram(std::span<const std::string> args) {
     return kRenderError;
   }
 
+  // The recorder refuses protected records and shows no dialog in a render
+  // run.
+  const ScopedRunMode runMode(RunMode::kRender);
   SRenderSettings settings;
   settings.RenderMode = RenderMode;
   settings.ViewerMode = ViewerMode;

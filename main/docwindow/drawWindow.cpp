@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "main/docfiles/paperEventFile.h"
 #include "main/document/Paper.h"
 #include "main/events/play/paperEventPlayer.h"
 #include "main/raster/dibTypes.h"
@@ -136,7 +137,9 @@ bool TDrawWindow::openQVS(const std::string& fileName) {
     if (FSettings.RenderMode) {
       renderQuit(fileName, status == ersErrProtected ? kRenderProtected : kRenderError);
     } else {
-      ShowWarning(CEventMngr::GetEventStartStatusText(eEvStartStat(status)));
+      std::string text;
+      CEventMngr::GetEventStartStatusText(eEvStartStat(status), text);
+      ShowWarning(text);
     }
     return false;
   }
@@ -310,7 +313,7 @@ bool TDrawWindow::renderEventEnd(bool qvs) {
     } else {
       bool query = false;
       copied = mngr.setEventProtect(true, query) &&
-               SaveEventFile(copyPath, *FPaper, true, true, version, mngr.fileExtFlags) == 0;
+               SaveEventFile(copyPath, *FPaper, true, true, version, mngr.fileExtFlags);
     }
   }
   renderQuit(eventPath, copied && outputsOk ? kRenderDone : kRenderSaveFailed);
