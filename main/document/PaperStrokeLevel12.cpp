@@ -61,8 +61,10 @@ const TPaper::SDabModeInfo* TPaper::GetDabModeInfo(int32_t AMode) {
 
 bool TPaper::Draw(TFlowImage& AFlow, TStroke& AStroke) {
   const CLayerData* layer = DrawLayer(*this, AStroke);
-  const SStrokeData newer = AStroke.getSD(0);
-  const SStrokeData older = AStroke.getSD(1);
+  // Samples 2 and 1 are the averaged path the stroke's boxes are made of;
+  // sample 0 is the raw newest one.
+  const SStrokeData newer = AStroke.getSD(1);
+  const SStrokeData older = AStroke.getSD(2);
   if (layer == nullptr || !SampleUsable(newer) || !SampleUsable(older)) return false;
   Single p1 = newer.p;
   Single p2 = older.p;
@@ -82,8 +84,8 @@ bool TPaper::Draw(TFlowImage& AFlow, TStroke& AStroke) {
 bool TPaper::Draw2(TFlowImage& AFlow, TStroke& AStroke) {
   AStroke.MinimumRectUpdate();
   const SDabModeInfo* row = GetDabModeInfo(int32_t(AStroke.m_drawMode));
-  const SStrokeData newer = AStroke.getSD(0);
-  const SStrokeData older = AStroke.getSD(1);
+  const SStrokeData newer = AStroke.getSD(1);
+  const SStrokeData older = AStroke.getSD(2);
   if (row == nullptr || DrawLayer(*this, AStroke) == nullptr || !SampleUsable(newer) ||
       !SampleUsable(older))
     return false;

@@ -646,17 +646,22 @@ class CEventMngr {
   // NOT BUILT YET: the player; startPlaying answers ersErrOther and leaves the
   // recorder as it is.
   [[nodiscard]] eEvStartStat startPlaying();
-  // NOT BUILT YET: the player's nib object; getPlayPenShapeObj answers
-  // nullptr.
+  // The nib the players' strokes draw with (the document takes it while its
+  // window plays); nullptr without players or before they made it.
   [[nodiscard]] CPenShapeObj* getPlayPenShapeObj() const;
+  // The gradation colours in effect (curGradGroup); for records of program
+  // versions below 2.82 and of 2.98 and 2.99 first rebuilt from the player's
+  // stroke: its background colour, then its draw colour. nullptr while no
+  // group is installed.
+  [[nodiscard]] const CColorSlotGroup* getPlayGradGroup();
 
   // ---- Fields ----
   TPaper* ownerPaper = nullptr;
   // The document's settings for the basic states (not owned); without one
   // writeBasicStatus fails while recording.
   const IEventStateSource* stateSource = nullptr;
-  // NOT BUILT YET: the player's own stroke, renderers and tone cache, which
-  // playback sets up; always nullptr.
+  // The player's own stroke, renderers and tone collection (owned by the
+  // players, which set these while their objects exist); nullptr otherwise.
   TStroke* playStroke = nullptr;
   CPenRender* playPenRender = nullptr;
   CPenRender5* playPenRender5 = nullptr;

@@ -1,9 +1,10 @@
 #include "main/events/eventMngr.h"
+#include "main/events/eventPlayers.h"
 
 eEvStartStat CEventMngr::startPlaying() {
   return ersErrOther;
 }
 
 CPenShapeObj* CEventMngr::getPlayPenShapeObj() const {
-  return nullptr;
+  return players != nullptr ? players->getPlayPenShapeObj() : nullptr;
 }

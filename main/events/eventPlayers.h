@@ -45,4 +45,8 @@ class IEventPlayers {
   virtual void restoreFigureSettings() = 0;
   // Recording resumes: the document resets its stroke managers.
   virtual void resetStrokeManagers() = 0;
+
+  // The nib the replayed strokes draw with (CEventMngr::getPlayPenShapeObj);
+  // nullptr for players without one.
+  [[nodiscard]] virtual CPenShapeObj* getPlayPenShapeObj() const { return nullptr; }
 };

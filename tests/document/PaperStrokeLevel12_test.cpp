@@ -42,10 +42,10 @@ class PaperStrokeLevel12 : public ::testing::Test {
     ResetSaturationCurve();
   }
 
-  // Samples 1 and 0: the segment Draw and Draw2 draw.
+  // Samples 2 and 1: the segment Draw and Draw2 draw.
   void SetSegment(Single x0, Single y0, Single p0, Single x1, Single y1, Single p1) {
-    stroke.strokeData[1] = SStrokeData{x0, y0, p0};
-    stroke.strokeData[0] = SStrokeData{x1, y1, p1};
+    stroke.strokeData[2] = SStrokeData{x0, y0, p0};
+    stroke.strokeData[1] = SStrokeData{x1, y1, p1};
   }
 
   int32_t NonZeroCoverage() const {
@@ -470,6 +470,60 @@ TEST(PaperStrokeLevel12Events, ALevelTwoPenStrokeReachesTheLayer) {
   EXPECT_GT(stroke.m_penPutCount, 5u);
   EXPECT_EQ(doc.Layer(0).Image()->getColor(25, 20), 0xFF0000FFu);
   EXPECT_EQ(doc.Layer(0).Image()->getColor(25, 30), 0xFFFFFFFFu);
+}
+
+}  // namespace
+
+namespace {
+
+// The old engines draw from sample 2 to sample 1, the averaged samples the
+// stroke's boxes are made of: every dab lies inside the boxes, so at the end
+// the whole stroke is in the layer and no coverage is left behind.
+TEST(PaperStrokeLevel12Events, AveragedSamplesAreDrawnInsideTheStrokesBoxes) {
+  for (const ePaintLevel level : {PAINT_LEVEL_Qr1, PAINT_LEVEL_Qr2}) {
+    SCOPED_TRACE(int(level));
+    TestShell shell;
+    TStroke stroke;
+    shell.stroke = &stroke;
+    testsupport::SEventPaper doc(96, 96);
+    doc.Paint(0, sBox{{{0, 0, 96, 96}}}, 0xFFFFFFFFu);
+    TPaper& paper = doc.paper;
+    TFlowImage& flow = *doc.Flow();
+    ASSERT_TRUE(paper.SetFlow(flow, 0, true));
+    ASSERT_TRUE(paper.startPaintModeQR5());
+    ASSERT_TRUE(paper.switchPaintLevel(level));
+    stroke.SetDrawLayer(0);
+    stroke.SetDrawColor(0xFF0000FFu);
+    stroke.SetDrawMode(DM_PEN);
+    stroke.SetPenWidth(3.0f);
+    ASSERT_FALSE(stroke.m_bRawPoint);
+
+    const bool begun = level == PAINT_LEVEL_Qr1
+                           ? paper.EventStrokeBegin(flow, stroke, 10.0f, 10.0f, 1.0f, false)
+                           : paper.eventStrokeBegin2(flow, stroke, 10.0f, 10.0f, 1.0f, false);
+    ASSERT_TRUE(begun);
+    // Long jumps, so that the raw samples lie far from the averaged path.
+    for (const SStrokeData s : {SStrokeData{80, 12, 1}, SStrokeData{14, 50, 1},
+                                SStrokeData{84, 60, 1}, SStrokeData{20, 86, 1}}) {
+      if (level == PAINT_LEVEL_Qr1)
+        (void)paper.EventStrokeAdd(flow, stroke, s.x, s.y, s.p, nullptr, false, nullptr);
+      else
+        (void)paper.EventStrokeAdd2(flow, stroke, s.x, s.y, s.p, nullptr, false, nullptr);
+    }
+    sBox all{};
+    (void)paper.EventStrokeEnd(flow, stroke, all, false);
+
+    int32_t painted = 0;
+    for (int32_t y = 0; y < 96; ++y)
+      for (int32_t x = 0; x < 96; ++x) {
+        ASSERT_EQ(flow.Alpha().getColor(x, y), 0) << x << ", " << y;
+        painted += doc.Layer(0).Image()->getColor(x, y) != 0xFFFFFFFFu ? 1 : 0;
+      }
+    EXPECT_GT(painted, 100);
+    // The raw corner (80, 12) is never reached: the averaged path turns
+    // before it.
+    EXPECT_EQ(doc.Layer(0).Image()->getColor(80, 12), 0xFFFFFFFFu);
+  }
 }
 
 }  // namespace
