@@ -12,9 +12,10 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/ttc.h"
 #include "main/raster/warning.h"
-#include "main/docwindow/outputFile.h"
 #include "main/docwindow/windowServices.h"
+#include "main/files/atomicSave.h"
 #include "main/files/fileFormat.h"
+#include "main/raster/utfText.h"
 #include "platform/imaging/imkImage.h"
 
 namespace {
@@ -45,7 +46,7 @@ struct SBitmapBlock {
 bool SavePictureAsPng(const TMTC& image, int32_t dpi, bool opaque, const std::string& path) {
   const SBitmapBlock block(image, dpi, opaque);
   if (block.bits == nullptr) return false;
-  return WriteFileReplacing(path, [&](const std::string& tmp) {
+  return SaveFileAtomicallyByPath(path, [&](const std::string& tmp) {
     return pngSaveImage(tmp, block.info, block.bits, -1) == IMKDLLERR_OK;
   });
 }
@@ -54,7 +55,7 @@ bool SavePictureAsJpeg(const TMTC& image, int32_t dpi, const SJpegSaveParam& par
                        const std::string& path) {
   const SBitmapBlock block(image, dpi, false);
   if (block.bits == nullptr) return false;
-  return WriteFileReplacing(path, [&](const std::string& tmp) {
+  return SaveFileAtomicallyByPath(path, [&](const std::string& tmp) {
     return jpegSaveImage(tmp, block.info, block.bits, param) == IMKDLLERR_OK;
   });
 }
@@ -210,7 +211,7 @@ bool TDrawWindow::savePaper(const std::string& path, bool dlg) {
       break;
     case frmtBMP:
       FPaper->UpdateVRAM(false, true);
-      ok = WriteFileReplacing(path, [&](const std::string& tmp) { return merged.saveBitmap(tmp, dpi); });
+      ok = SaveFileAtomicallyByPath(path, [&](const std::string& tmp) { return merged.saveBitmap(tmp, dpi); });
       if (ok) message = "画像をビットマップで保存しました";
       break;
     case frmtJPEG: {
@@ -258,7 +259,7 @@ bool TDrawWindow::renderEventEnd(bool qvs) {
   bool outputsOk = true;
 
   if (FSettings.RenderOutBmp > 0) {
-    outputsOk &= WriteFileReplacing(OutputName(eventPath, ".bmp"), [&](const std::string& tmp) {
+    outputsOk &= SaveFileAtomicallyByPath(OutputName(eventPath, ".bmp"), [&](const std::string& tmp) {
       return merged.saveBitmap(tmp, dpi);
     });
   }
@@ -287,7 +288,7 @@ bool TDrawWindow::renderEventEnd(bool qvs) {
       text += Utf8ToUtf16(std::to_string(m_info[code]));
       text += u"\r\n";
     }
-    outputsOk &= WriteFileReplacing(OutputName(eventPath, ".txt"), [&](const std::string& tmp) {
+    outputsOk &= SaveFileAtomicallyByPath(OutputName(eventPath, ".txt"), [&](const std::string& tmp) {
       std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
       for (char16_t c : text) {
         const char bytes[2] = {char(c & 0xFF), char(c >> 8)};

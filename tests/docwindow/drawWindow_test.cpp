@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "main/docwindow/outputFile.h"
 #include "main/docwindow/windowServices.h"
 #include "main/document/Paper.h"
 #include "main/raster/warning.h"
@@ -39,34 +38,6 @@ TEST(DrawWindow, SnapshotSlotsFollowTheTenthsOfTheRecord) {
   for (const auto& c : cases) {
     EXPECT_EQ(TDrawWindow::SnapshotIndex(c.p, c.n), c.index) << c.p << " of " << c.n;
   }
-}
-
-TEST_F(DrawWindowFiles, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
-  const std::string path = Path("out.bin");
-  WriteFile(path, {1, 2, 3});
-  EXPECT_FALSE(WriteFileReplacing(path, [](const std::string& tmp) {
-    WriteFile(tmp, {9, 9});
-    return false;
-  }));
-  EXPECT_EQ(ReadFile(path), (std::vector<uint8_t>{1, 2, 3}));
-  EXPECT_EQ(Names(), std::vector<std::string>{"out.bin"});
-  EXPECT_TRUE(WriteFileReplacing(path, [](const std::string& tmp) {
-    WriteFile(tmp, {7});
-    return true;
-  }));
-  EXPECT_EQ(ReadFile(path), std::vector<uint8_t>{7});
-  EXPECT_EQ(Names(), std::vector<std::string>{"out.bin"});
-  // A folder that does not exist: nothing written, nothing left.
-  EXPECT_FALSE(WriteFileReplacing(Path("none/out.bin"), [](const std::string& tmp) {
-    return std::ofstream(tmp).good();
-  }));
-}
-
-TEST(DrawWindow, Utf8TextBecomesUtf16) {
-  EXPECT_EQ(Utf8ToUtf16("a\t1\r\n"), u"a\t1\r\n");
-  EXPECT_EQ(Utf8ToUtf16("レイヤー"), u"レイヤー");
-  EXPECT_EQ(Utf8ToUtf16("\xF0\x9F\x98\x80"), u"\U0001F600");
-  EXPECT_EQ(Utf8ToUtf16("\xE3\x81"), u"\uFFFD\uFFFD");
 }
 
 TEST_F(DrawWindowFiles, OnlyTheFirstMarkerOfARunIsWrittenAndTheFirstCodeStands) {
