@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 #include "main/app/modedef.h"
 
@@ -31,6 +33,15 @@ void ResetCommandLineSwitches() {
 
 bool IsSwitchArgument(std::string_view argument, std::string& sw) {
   if (argument.empty() || (argument[0] != '-' && argument[0] != '/')) return false;
+  // Here "/" also begins every absolute path: an argument that goes on with
+  // another "/", or names something that exists, is a path, not a switch.
+  if (argument[0] == '/') {
+    std::error_code ec;
+    if (argument.find('/', 1) != std::string_view::npos ||
+        std::filesystem::exists(std::filesystem::path(argument), ec)) {
+      return false;
+    }
+  }
   sw.assign(argument.substr(1));
   return true;
 }

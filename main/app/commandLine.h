@@ -24,7 +24,8 @@ extern int64_t NotifyWindow;
 // Puts every switch value back to its start value.
 void ResetCommandLineSwitches();
 
-// True when the argument starts with "-" or "/"; sw is then the rest.
+// True when the argument starts with "-", or with "/" and is no path (it
+// has no second "/" and names nothing that exists); sw is then the rest.
 [[nodiscard]] bool IsSwitchArgument(std::string_view argument, std::string& sw);
 
 // The outcome of reading the command line.

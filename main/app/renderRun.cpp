@@ -11,8 +11,8 @@
 
 namespace {
 
-// A warning in a render run shows nothing: while a record plays it ends
-// the run with 10; outside playback it is dropped.
+// A warning in a render run shows no box: while a record plays it ends the
+// run with 10; outside playback it changes nothing.
 class TRenderWarningSink final : public IWarningSink {
  public:
   explicit TRenderWarningSink(TDrawWindow*& window) : window_(window) {
@@ -22,7 +22,9 @@ class TRenderWarningSink final : public IWarningSink {
   TRenderWarningSink(const TRenderWarningSink&) = delete;
   TRenderWarningSink& operator=(const TRenderWarningSink&) = delete;
 
-  void showWarning(std::string_view) override {
+  void showWarning(std::string_view text) override {
+    // No box: the text goes to the error stream, so a failed run says why.
+    std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
     if (window_ != nullptr && window_->isEventPlaying()) {
       window_->renderQuit(window_->eventPath, kRenderError);
     }

@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "main/docfiles/docHeader.h"
 #include "main/docfiles/paperEventFile.h"
+#include "main/docfiles/psdFile.h"
+#include "main/docfiles/qriFile.h"
 #include "main/document/Paper.h"
 #include "main/events/play/paperEventPlayer.h"
 #include "main/raster/dibTypes.h"
@@ -12,6 +15,7 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/ttc.h"
 #include "main/raster/warning.h"
+#include "main/rulers/rulerData.h"
 #include "main/docwindow/windowServices.h"
 #include "main/files/atomicSave.h"
 #include "main/files/fileFormat.h"
@@ -47,7 +51,7 @@ bool SavePictureAsPng(const TMTC& image, int32_t dpi, bool opaque, const std::st
   const SBitmapBlock block(image, dpi, opaque);
   if (block.bits == nullptr) return false;
   return SaveFileAtomicallyByPath(path, [&](const std::string& tmp) {
-    return pngSaveImage(tmp, block.info, block.bits, -1) == IMKDLLERR_OK;
+    return pngSaveImage(tmp, block.info, block.bits, -1) == IMKDLLERR_NOTHING;
   });
 }
 
@@ -56,7 +60,7 @@ bool SavePictureAsJpeg(const TMTC& image, int32_t dpi, const SJpegSaveParam& par
   const SBitmapBlock block(image, dpi, false);
   if (block.bits == nullptr) return false;
   return SaveFileAtomicallyByPath(path, [&](const std::string& tmp) {
-    return jpegSaveImage(tmp, block.info, block.bits, param) == IMKDLLERR_OK;
+    return jpegSaveImage(tmp, block.info, block.bits, param) == IMKDLLERR_NOTHING;
   });
 }
 
@@ -135,12 +139,12 @@ bool TDrawWindow::openQVS(const std::string& fileName) {
   }
   const int32_t status = FPaper->StartEventPlaying(fileName);
   if (status != 0) {
+    std::string text;
+    CEventMngr::GetEventStartStatusText(eEvStartStat(status), text);
+    // In a render run no box is shown: the sink only tells the error stream.
+    ShowWarning(text.empty() ? fileName + "\rの読み込みに失敗しました" : text);
     if (FSettings.RenderMode) {
       renderQuit(fileName, status == ersErrProtected ? kRenderProtected : kRenderError);
-    } else {
-      std::string text;
-      CEventMngr::GetEventStartStatusText(eEvStartStat(status), text);
-      ShowWarning(text);
     }
     return false;
   }
@@ -151,7 +155,7 @@ bool TDrawWindow::openQVS(const std::string& fileName) {
   FPaper->dispatchDefaultGradType();
   std::string ext;
   if (FPaper->__getEventMngr()->getPlayFileVersion(ext) >= 32) {
-    FPaper->switchPaintLevel(PAINT_LEVEL_Qr5);
+    (void)FPaper->startPaintModeQR5();
   }
   return true;
 }
@@ -174,6 +178,7 @@ eEvPlayStat TDrawWindow::playEventQVS() {
     } else if (st == epsError && FSettings.RenderMode) {
       // A packet that cannot be played leaves a picture nobody asked for: the
       // run ends as for any other error of the record.
+      ShowWarning("イベントパケットが不正です");
       renderQuit(eventPath, kRenderError);
     }
   }
@@ -205,10 +210,16 @@ bool TDrawWindow::savePaper(const std::string& path, bool dlg) {
     case frmtTBI:
       message = "この形式での保存はサポートしていません";
       break;
-    case frmtQRI:
-      ok = SaveDocFile(path, *FPaper) == 0;
+    case frmtQRI: {
+      uint32_t flags = kDocHasLayers | kDocHasThumbnail;
+      if (FPaper->getMaskCount() > 1 || FPaper->hasActiveMask()) flags |= kDocHasMasks;
+      const TRulerMngr* rulers = FPaper->__getRulerMngr();
+      if (rulers != nullptr && rulers->Count() > 0) flags |= kDocHasRulers;
+      if (canSaveEvent()) flags |= kDocHasEvents;
+      ok = SaveDocFile(path, *FPaper, flags);
       if (ok) message = path + " として保存しました";
       break;
+    }
     case frmtBMP:
       FPaper->UpdateVRAM(false, true);
       ok = SaveFileAtomicallyByPath(path, [&](const std::string& tmp) { return merged.saveBitmap(tmp, dpi); });

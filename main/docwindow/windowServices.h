@@ -1,12 +1,9 @@
-// What the document window takes from parts of the program that do not run
-// here yet: the shell's JPEG options dialog, and the native and PSD document
-// writers.
+// What the document window takes from the application shell: its JPEG
+// options dialog.
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-class TPaper;
 
 // The choices of the JPEG options dialog.
 struct TJpegSaveOption {
@@ -20,10 +17,3 @@ struct TJpegSaveOption {
 // NOT BUILT YET: the JPEG options dialog needs the shell's windows; it
 // answers false (cancelled), so a JPEG save by extension writes nothing.
 [[nodiscard]] bool ExecuteJpegOptionDialog(TJpegSaveOption& option);
-
-// NOT BUILT YET: the native layered document writer; answers 1 and writes
-// nothing.
-[[nodiscard]] int32_t SaveDocFile(const std::string& path, TPaper& paper);
-
-// NOT BUILT YET: the PSD writer; answers 1 and writes nothing.
-[[nodiscard]] int32_t SavePsdFile(const std::string& path, TPaper& paper);

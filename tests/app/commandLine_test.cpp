@@ -80,10 +80,14 @@ TEST(CommandLine, SwitchArguments) {
   std::string sw;
   EXPECT_TRUE(IsSwitchArgument("-render", sw));
   EXPECT_EQ(sw, "render");
-  EXPECT_TRUE(IsSwitchArgument("/", sw));
+  EXPECT_TRUE(IsSwitchArgument("-", sw));
   EXPECT_EQ(sw, "");
   EXPECT_FALSE(IsSwitchArgument("", sw));
   EXPECT_FALSE(IsSwitchArgument("x-y", sw));
+  // Absolute paths begin with "/" too.
+  EXPECT_FALSE(IsSwitchArgument("/records/a.qv5", sw));
+  EXPECT_FALSE(IsSwitchArgument("/tmp", sw));
+  EXPECT_TRUE(IsSwitchArgument("/W1234", sw));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class RenderRun : public ::testing::Test {
     fs::create_directories(dir_);
     made_ = MakeSampleRecord((dir_ / "sample.qv5").string(), (dir_ / "expected.png").string());
   }
-  static void TearDownTestSuite() { fs::remove_all(dir_); }
+  static void TearDownTestSuite() { if (!std::getenv("QR_KEEP")) fs::remove_all(dir_); }
 
   void SetUp() override { ASSERT_TRUE(made_); }
 

@@ -1,6 +1,7 @@
 #include "sampleRecord.h"
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "main/brush/penRender4.h"
@@ -99,13 +100,19 @@ bool Stroke(TPaper& p, TStroke& stroke, ePaintLevel level, const std::vector<SPo
   }
 }
 
-bool SavePng(const TTC& image, const std::string& path) {
+bool SavePng(const TTC& image, int32_t dpi, const std::string& path) {
   BITMAPINFOHEADER info{};
   uint8_t* bits = nullptr;
-  if (!image.makeBMP24(0, info, bits)) return false;
-  const bool ok = pngSaveImage(path, info, bits, -1) == IMKDLLERR_OK;
+  if (!image.makeBMP24(dpi, info, bits)) return false;
+  const bool ok = pngSaveImage(path, info, bits, -1) == IMKDLLERR_NOTHING;
   FreeMem(bits);
   return ok;
+}
+
+// Says which step of the sample failed.
+bool Failed(const char* step) {
+  std::fprintf(stderr, "sample record: %s failed\n", step);
+  return false;
 }
 
 }  // namespace
@@ -119,11 +126,11 @@ bool MakeSampleRecord(const std::string& recordPath, const std::string& pictureP
 
   CSampleShell shell;
   std::unique_ptr<TPaper> paper = TPaper::Create(nullptr);
-  if (paper == nullptr) return false;
+  if (paper == nullptr) return Failed("TPaper::Create");
   TPaper& p = *paper;
   p.SetRecordClock(&FixedRecordTime);
-  if (!p.eventEditCreate("sample", p.FlowImage(), 1024, 768, 350, false, false)) return false;
-  if (!p.startPaintModeQR5()) return false;
+  if (!(p.eventEditCreate("sample", p.FlowImage(), 1024, 768, 350, false, false))) return Failed("p.eventEditCreate(\"sample\", p.FlowImage(), 1024, 768, 350, false, false)");
+  if (!(p.startPaintModeQR5())) return Failed("p.startPaintModeQR5()");
 
   TStroke& stroke = shell.stroke;
   stroke.SetDrawLayer(0);
@@ -136,7 +143,7 @@ bool MakeSampleRecord(const std::string& recordPath, const std::string& pictureP
   // Version-5 strokes: pencil, watercolour, air brush.
   stroke.SetDrawColor(0x00203080u);
   shell.render5.changeMode(PRMODE_Std, PSMODE_Std, 0, 1);
-  if (!Stroke(p, stroke, PAINT_LEVEL_Qr5, Wave(60, 960, 150, 60, 120))) return false;
+  if (!(Stroke(p, stroke, PAINT_LEVEL_Qr5, Wave(60, 960, 150, 60, 120)))) return Failed("Stroke(p, stroke, PAINT_LEVEL_Qr5, Wave(60, 960, 150, 60, 120))");
   stroke.SetDrawColor(0x00C05020u);
   shell.render5.changeMode(PRMODE_WC, PSMODE_Std, 0, 0);
   SPenRenderAttr wc{};
@@ -146,45 +153,45 @@ bool MakeSampleRecord(const std::string& recordPath, const std::string& pictureP
   shell.render5.changeRenderParam(wc, 7);
   pen.reset(18.0f);
   shell.render5.changePenParam(pen);
-  if (!Stroke(p, stroke, PAINT_LEVEL_Qr5, Wave(80, 940, 260, 80, 120))) return false;
+  if (!(Stroke(p, stroke, PAINT_LEVEL_Qr5, Wave(80, 940, 260, 80, 120)))) return Failed("Stroke(p, stroke, PAINT_LEVEL_Qr5, Wave(80, 940, 260, 80, 120))");
   stroke.SetDrawColor(0x0030A040u);
   shell.render5.changeMode(PRMODE_Std, PSMODE_Std, 0, 0);
   shell.render5.changeGradeParam(SGradeMapParam{GMAP_PINTOP, 300, 200});
   pen.reset(30.0f);
   shell.render5.changePenParam(pen);
-  if (!Stroke(p, stroke, PAINT_LEVEL_Qr5, Wave(100, 920, 380, 50, 80))) return false;
+  if (!(Stroke(p, stroke, PAINT_LEVEL_Qr5, Wave(100, 920, 380, 50, 80)))) return Failed("Stroke(p, stroke, PAINT_LEVEL_Qr5, Wave(100, 920, 380, 50, 80))");
 
   // A layer in multiply mode at half opacity, renamed, with a version-4 and
   // a level-2 stroke on it.
   TFlowImage* flow = &p.FlowImage();
-  if (!p.eventLayerAdd(flow, 1, 1024, 768, LM_MUL, 255, true, true)) return false;
-  if (!p.EventLayerMode(1, LM_MUL, true)) return false;
-  if (!p.EventLayerTrans(1, 128, true)) return false;
-  if (!p.eventLayerName(flow, 1, "影", true)) return false;
+  if (!(p.eventLayerAdd(flow, 1, 1024, 768, LM_STD, 255, true, true))) return Failed("p.eventLayerAdd(flow, 1, 1024, 768, LM_STD, 255, true, true)");
+  if (!(p.EventLayerMode(1, LM_MUL, true))) return Failed("p.EventLayerMode(1, LM_MUL, true)");
+  if (!(p.EventLayerTrans(1, 128, true))) return Failed("p.EventLayerTrans(1, 128, true)");
+  if (!(p.eventLayerName(flow, 1, "影", true))) return Failed("p.eventLayerName(flow, 1, \"影\", true)");
   stroke.SetDrawLayer(1);
   stroke.SetDrawColor(0x00804020u);
-  if (!Stroke(p, stroke, PAINT_LEVEL_Qr4, Wave(120, 900, 520, 70, 100))) return false;
+  if (!(Stroke(p, stroke, PAINT_LEVEL_Qr4, Wave(120, 900, 520, 70, 100)))) return Failed("Stroke(p, stroke, PAINT_LEVEL_Qr4, Wave(120, 900, 520, 70, 100))");
   stroke.SetDrawColor(0x00208040u);
-  if (!Stroke(p, stroke, PAINT_LEVEL_Qr2, Wave(140, 880, 640, 40, 100))) return false;
+  if (!(Stroke(p, stroke, PAINT_LEVEL_Qr2, Wave(140, 880, 640, 40, 100)))) return Failed("Stroke(p, stroke, PAINT_LEVEL_Qr2, Wave(140, 880, 640, 40, 100))");
 
   // A second layer, and a set made of the two upper layers.
-  if (!p.eventLayerAdd(flow, 2, 1024, 768, LM_STD, 255, true, true)) return false;
+  if (!(p.eventLayerAdd(flow, 2, 1024, 768, LM_STD, 255, true, true))) return Failed("p.eventLayerAdd(flow, 2, 1024, 768, LM_STD, 255, true, true)");
   stroke.SetDrawLayer(2);
   stroke.SetDrawColor(0x00A02080u);
-  if (!p.switchPaintLevel(PAINT_LEVEL_Qr5)) return false;
+  if (!(p.switchPaintLevel(PAINT_LEVEL_Qr5))) return Failed("p.switchPaintLevel(PAINT_LEVEL_Qr5)");
   shell.render5.changeMode(PRMODE_Std, PSMODE_Std, 0, 1);
   pen.reset(5.0f);
   shell.render5.changePenParam(pen);
-  if (!Stroke(p, stroke, PAINT_LEVEL_Qr5, Wave(200, 820, 700, 30, 60))) return false;
-  if (!p.eventLayersetCreateFromSelectedLayers(3, LM_STD, "セット", {1, 2}, true)) return false;
+  if (!(Stroke(p, stroke, PAINT_LEVEL_Qr5, Wave(200, 820, 700, 30, 60)))) return Failed("Stroke(p, stroke, PAINT_LEVEL_Qr5, Wave(200, 820, 700, 30, 60))");
+  if (!(p.eventLayersetCreateFromSelectedLayers(3, LM_STD, "セット", {1, 2}, true))) return Failed("p.eventLayersetCreateFromSelectedLayers(3, LM_STD, \"セット\", {1, 2}, true)");
 
   // An undo and a redo.
   TRect rect{0, 0, 0, 0};
   udUpdateType type = 0;
-  if (!p.eventLayerUndo(p.FlowImage(), p.ActiveLayer(), rect, type)) return false;
-  if (!p.eventLayerRedo(p.FlowImage(), p.ActiveLayer(), rect, type)) return false;
+  if (!(p.eventLayerUndo(p.FlowImage(), p.ActiveLayer(), rect, type))) return Failed("p.eventLayerUndo(p.FlowImage(), p.ActiveLayer(), rect, type)");
+  if (!(p.eventLayerRedo(p.FlowImage(), p.ActiveLayer(), rect, type))) return Failed("p.eventLayerRedo(p.FlowImage(), p.ActiveLayer(), rect, type)");
 
-  if (!SaveEventFile(recordPath, p, true, true, -1, -1)) return false;
+  if (!(SaveEventFile(recordPath, p, true, true, -1, -1))) return Failed("SaveEventFile(recordPath, p, true, true, -1, -1)");
   p.makeMergedImage();
-  return SavePng(p.GetVRAM(), picturePath);
+  return SavePng(p.GetVRAM(), p.PaperDPI(), picturePath) || Failed("SavePng");
 }

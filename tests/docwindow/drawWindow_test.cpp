@@ -71,9 +71,9 @@ TEST_F(DrawWindowFiles, SavePaperByExtension) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"a.PNG", "a.bmp"}));
 }
 
-// The shell's JPEG options and the native and PSD writers are not here: a
-// JPEG save is cancelled without a word, the others fail and write nothing.
-TEST_F(DrawWindowFiles, SavesThatNeedWhatIsNotBuiltYet) {
+// The shell's JPEG options and the PSD writer are not here: a JPEG save is
+// cancelled without a word, a PSD save fails and writes nothing.
+TEST_F(DrawWindowFiles, JpegOptionsAndPsdNotBuiltYet) {
   TJpegSaveOption option;
   EXPECT_FALSE(ExecuteJpegOptionDialog(option));
   SRenderSettings settings;
@@ -84,10 +84,22 @@ TEST_F(DrawWindowFiles, SavesThatNeedWhatIsNotBuiltYet) {
   WarningCollector warnings;
   EXPECT_FALSE(window.savePaper(Path("a.jpg"), true));
   EXPECT_EQ(warnings.count(), 0);
-  EXPECT_FALSE(window.savePaper(Path("a.qri"), true));
   EXPECT_FALSE(window.savePaper(Path("a.psd"), true));
-  EXPECT_EQ(warnings.count(), 2);
+  EXPECT_EQ(warnings.count(), 1);
   EXPECT_TRUE(Names().empty());
+}
+
+// The native document: written whole, with its section flags.
+TEST_F(DrawWindowFiles, ANativeSaveWritesTheDocument) {
+  SRenderSettings settings;
+  TDrawWindow window(settings);
+  ASSERT_NE(window.paper(), nullptr);
+  TPaper& paper = *window.paper();
+  ASSERT_TRUE(paper.eventEditCreate("pic", paper.FlowImage(), 8, 6, 0, false, false));
+  WarningCollector warnings;
+  EXPECT_TRUE(window.savePaper(Path("a.qri"), true));
+  EXPECT_EQ(warnings.count(), 0);
+  EXPECT_EQ(Names(), std::vector<std::string>{"a.qri"});
 }
 
 }  // namespace
