@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "main/raster/numeric.h"
+#include "main/rulers/rulerPers.h"
 #include "platform/system/bugCheck.h"
 
 namespace {
@@ -130,9 +131,41 @@ bool TRulerMngr::moveData(int32_t AFrom, int32_t ATo) {
   return true;
 }
 
-TRulerData* TRulerMngr::createOnePointPers(const sRect&, bool) { return nullptr; }
-TRulerData* TRulerMngr::createTwoPointPers(const sRect&, bool) { return nullptr; }
-TRulerData* TRulerMngr::createThreePointPers(const sRect&, bool) { return nullptr; }
+namespace {
+
+TRulerData* AddPerspective(TRulerMngr& list, const sRect& ARect, bool initialRuler,
+                           TRulerType AKind) {
+  std::unique_ptr<TPerspectiveData> ruler;
+  try {
+    ruler = std::make_unique<TPerspectiveData>(initialRuler);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  if (AKind == typeRulerPersOne) {
+    ruler->initOnePointParam(ARect);
+  } else if (AKind == typeRulerPersTwo) {
+    ruler->initTwoPointParam(ARect);
+  } else {
+    ruler->initThreePointParam(ARect);
+  }
+  TRulerData* added = ruler.get();
+  // addData answers false also when it inserted at the front for an active
+  // index past the end, so whether the ruler went in is asked of the list.
+  (void)list.addData(list.FActiveIndex + 1, std::move(ruler));
+  return list.getActiveData() == added ? added : nullptr;
+}
+
+}  // namespace
+
+TRulerData* TRulerMngr::createOnePointPers(const sRect& ARect, bool initialRuler) {
+  return AddPerspective(*this, ARect, initialRuler, typeRulerPersOne);
+}
+TRulerData* TRulerMngr::createTwoPointPers(const sRect& ARect, bool initialRuler) {
+  return AddPerspective(*this, ARect, initialRuler, typeRulerPersTwo);
+}
+TRulerData* TRulerMngr::createThreePointPers(const sRect& ARect, bool initialRuler) {
+  return AddPerspective(*this, ARect, initialRuler, typeRulerPersThree);
+}
 TRulerData* TRulerMngr::createParallelRuler(bool) { return nullptr; }
 TRulerData* TRulerMngr::createRadiantRuler(const sRect&, bool) { return nullptr; }
 TRulerData* TRulerMngr::createCircleRuler(const sRect&, bool) { return nullptr; }

@@ -138,9 +138,9 @@ class TRulerMngr {
   // list.
   bool moveData(int32_t AFrom, int32_t ATo);
 
-  // NOT BUILT YET: the perspective ruler with one, two or three vanishing
-  // points over the document rectangle; these answer nullptr and leave the list
-  // unchanged.
+  // A perspective ruler with one, two or three vanishing points set up over
+  // the document rectangle, added after the active ruler and made active; the
+  // new ruler, or nullptr with the list unchanged when memory runs out.
   TRulerData* createOnePointPers(const sRect& ARect, bool initialRuler);
   TRulerData* createTwoPointPers(const sRect& ARect, bool initialRuler);
   TRulerData* createThreePointPers(const sRect& ARect, bool initialRuler);

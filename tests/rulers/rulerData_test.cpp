@@ -483,9 +483,6 @@ TEST(RulerMngr, CreatingARulerOfAKindNotBuiltYetAddsNothing) {
   const sRect paper{{{0, 0, 640, 480}}};
   RulerList l(2);
   l.list.setActiveIndex(0);
-  EXPECT_EQ(l.list.createOnePointPers(paper, true), nullptr);
-  EXPECT_EQ(l.list.createTwoPointPers(paper, true), nullptr);
-  EXPECT_EQ(l.list.createThreePointPers(paper, false), nullptr);
   EXPECT_EQ(l.list.createParallelRuler(true), nullptr);
   EXPECT_EQ(l.list.createRadiantRuler(paper, true), nullptr);
   EXPECT_EQ(l.list.createCircleRuler(paper, false), nullptr);
