@@ -263,8 +263,13 @@ class TPerspectiveData : public TRulerData {
   void guideRule(sFPos& ATarget, int32_t AIndex, TPersEditCommand ACommand) const;
   void heightRule(sFPos& ATarget, bool AFirst) const;
 
-  // Drawing helper (rulerPersDraw.cpp).
+  // Grid drawing (rulerPersGrid.cpp).
+  static constexpr int32_t kMaxDivisions = 1023;
+  [[nodiscard]] sFPos viewVertical(const sFPos& APoint) const;
   void drawFloorGrid(TTC& AImage, int32_t AIndex);
+  [[nodiscard]] Single crossSpacing(int32_t AIndex) const;
+  void drawDepthLines(TTC& AImage, Single AStep);
+  void drawWall(TTC& AImage, int32_t AIndex, const sFPos* ADivisions, int32_t ACount, Single AStep);
 
   // Construction update helpers (rulerPersUpdate.cpp).
   void turnConstruction(Single ADelta);

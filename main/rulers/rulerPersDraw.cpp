@@ -8,6 +8,7 @@
 #include "main/raster/ttc.h"
 #include "main/rulers/rulerPers.h"
 #include "main/rulers/rulerPersGeom.h"
+#include "main/rulers/rulerPersLine.h"
 
 using namespace rulers::detail;
 
@@ -20,19 +21,6 @@ constexpr Cardinal kCornerFill = 0xFF0000FFu;
 constexpr Cardinal kHeightFill = 0xFFFCA23Cu;
 constexpr Cardinal kLevelFill = 0xFF888888u;
 constexpr int32_t kRotCircle = 37;
-// A grid whose cells never shrink below the size limit (guides that do not
-// converge on the screen) still ends.
-constexpr int32_t kMaxGridCells = 65536;
-
-void Line(TTC& img, const sFPos& a, const sFPos& b, Cardinal color) {
-  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
-    return;
-  const auto t = [](Single v) { return int32_t(std::clamp<double>(std::trunc(v), -2e9, 2e9)); };
-  sRect r{{{std::min(t(a.x), t(b.x)), std::min(t(a.y), t(b.y)), std::max(t(a.x), t(b.x)) + 1,
-            std::max(t(a.y), t(b.y)) + 1}}};
-  if (!img.clipping(r)) return;
-  img.drawLine(a, b, 255, 255, color, PixelPutCopy, true);
-}
 
 void Handle(TTC& img, const sFPos& c, int32_t r, Cardinal fill, bool active) {
   if (!std::isfinite(c.x) || !std::isfinite(c.y)) return;
@@ -49,12 +37,14 @@ void Handle(TTC& img, const sFPos& c, int32_t r, Cardinal fill, bool active) {
 void Ring(TTC& img, const sFPos& c, Cardinal color) {
   if (!std::isfinite(c.x) || !std::isfinite(c.y)) return;
   if (std::fabs(c.x) > 1e9f || std::fabs(c.y) > 1e9f) return;
-  const sBox box{{{int32_t(c.x) - kRotCircle, int32_t(c.y) - kRotCircle, 2 * kRotCircle,
-                   2 * kRotCircle}}};
+  const sBox box{
+      {{int32_t(c.x) - kRotCircle, int32_t(c.y) - kRotCircle, 2 * kRotCircle, 2 * kRotCircle}}};
   img.drawCircle(box, color, false);
 }
 
-Cardinal HalfAlpha(Cardinal color) { return (color & 0x00FFFFFFu) | ((color >> 25) << 24); }
+Cardinal HalfAlpha(Cardinal color) {
+  return (color & 0x00FFFFFFu) | ((color >> 25) << 24);
+}
 
 }  // namespace
 
@@ -72,15 +62,15 @@ void TPerspectiveData::drawPers(TTC& AImage, bool AFlipped, bool ARulerToolActiv
     const sFPos p = eye.movePoint.pos;
     const Single c = std::cos(reye), s = std::sin(reye);
     if (s == 0 || std::fabs(c) > 0.9999999f) {
-      Line(AImage, sFPos{0, p.y}, sFPos{w - 1, p.y}, eye.color);
+      PersLine(AImage, sFPos{0, p.y}, sFPos{w - 1, p.y}, eye.color);
     } else if (std::fabs(c) < 1e-7f) {
-      Line(AImage, sFPos{p.x, 0}, sFPos{p.x, h - 1}, eye.color);
+      PersLine(AImage, sFPos{p.x, 0}, sFPos{p.x, h - 1}, eye.color);
     } else {
       const Single m = s / c, k = p.y - m * p.x;
       sFPos a{0, k}, b{w, m * w + k};
       if (a.y < 0) a = sFPos{-k / m, 0};
       if (b.y > h) b = sFPos{(h - k) / m, h};
-      Line(AImage, a, b, eye.color);
+      PersLine(AImage, a, b, eye.color);
     }
   }
 
@@ -98,7 +88,7 @@ void TPerspectiveData::drawPers(TTC& AImage, bool AFlipped, bool ARulerToolActiv
       } else {
         end = sFPos{q.x > v.x ? w : 0, v.y};
       }
-      Line(AImage, v, end, l->color);
+      PersLine(AImage, v, end, l->color);
     }
   }
 
@@ -117,10 +107,8 @@ void TPerspectiveData::drawPers(TTC& AImage, bool AFlipped, bool ARulerToolActiv
     lineHandles(eye, 7, kWhite);
     const int32_t inner = eye.movePoint.isActive ? 5 : 3;
     const sFPos c = eye.movePoint.pos;
-    if (std::isfinite(c.x) && std::isfinite(c.y) && std::fabs(c.x) < 1e9f &&
-        std::fabs(c.y) < 1e9f)
-      AImage.drawCircle(sBox{{{int32_t(c.x) - inner, int32_t(c.y) - inner, 2 * inner,
-                               2 * inner}}},
+    if (std::isfinite(c.x) && std::isfinite(c.y) && std::fabs(c.x) < 1e9f && std::fabs(c.y) < 1e9f)
+      AImage.drawCircle(sBox{{{int32_t(c.x) - inner, int32_t(c.y) - inner, 2 * inner, 2 * inner}}},
                         kBlack, true);
   }
   for (int32_t i = 0; i < FViewVanishings.size(); ++i) {
@@ -137,47 +125,4 @@ void TPerspectiveData::drawPers(TTC& AImage, bool AFlipped, bool ARulerToolActiv
   if (g.floorVisible) Handle(AImage, g.widthPoint.pos, 3, kWhite, g.widthPoint.isActive);
   Handle(AImage, g.horizonLevel.pos, 3, kLevelFill, g.horizonLevel.isActive);
   Handle(AImage, g.groundLevel.pos, 3, kLevelFill, g.groundLevel.isActive);
-}
-
-// The floor of vanishing point i drawn by the diagonal construction: each
-// cell as deep in perspective as the first, which the width handle sets.
-void TPerspectiveData::drawFloorGrid(TTC& AImage, int32_t AIndex) {
-  const SPersGridData& g = FViewGridPoint;
-  const bool one = isOnePoint();
-  const sFPos vi = FViewVanishings[AIndex].vanishingPoint.pos;
-  const sFPos c1 = g.floorPoint1.pos;
-  const sFPos b0 = (one || AIndex == 0) ? g.floorPoint2.pos : g.floorPoint3.pos;
-  const sFPos farOnC1 = (one || AIndex == 0) ? g.floorPoint3.pos : g.floorPoint2.pos;
-  const Single reye = screenAngle(FViewEyeLevel.angle);
-  const sFPos o = one ? sFPos{} : FViewVanishings[1 - AIndex].vanishingPoint.pos;
-  // The cross line through a point: parallel to the eye level, or towards
-  // the other vanishing point.
-  const auto crossEnd = [&](const sFPos& p) { return one ? Along(p, reye) : o; };
-  const bool show = g.floorVisible;
-  const Cardinal color = g.floorColor;
-
-  sFPos v, u;
-  if (!Meet(v, g.widthPoint.pos, crossEnd(g.widthPoint.pos), vi, c1) ||
-      !Meet(u, g.widthPoint.pos, crossEnd(g.widthPoint.pos), vi, b0))
-    return;
-  if (one && show) Line(AImage, c1, g.floorPoint2.pos, color);
-  if (show) Line(AImage, v, u, color);
-  const Single s = 1.5f * std::max(FCanvasViewScale, 1.5f);
-  const Single farDist = Dist2(c1, farOnC1);
-  sFPos d = c1, b = b0;
-  for (int32_t cell = 0; cell < kMaxGridCells; ++cell) {
-    sFPos f, fFar, e, nc;
-    if (!Meet(f, d, u, b, v)) break;
-    if (!Meet(fFar, v, u, vi, f)) break;
-    if (!Meet(e, d, fFar, vi, b)) break;
-    if (!Meet(nc, e, crossEnd(e), vi, c1)) break;
-    if (Dist2(v, nc) <= s * s || Dist2(u, e) <= s * s) break;
-    if (Dist2(c1, nc) >= farDist) break;
-    if (show) Line(AImage, nc, e, color);
-    d = v;
-    b = u;
-    v = nc;
-    u = e;
-  }
-  if (one && show) Line(AImage, g.floorPoint3.pos, g.floorPoint4.pos, color);
 }

@@ -159,10 +159,9 @@ void TPerspectiveData::placeLevelHandles() {
   const Single rh = screenAngle(eye.angle - side * kHalfPi);
   const Single rg = screenAngle(eye.angle + side * kHalfPi);
   SPersGridData& g = FViewGridPoint;
-  const sFPos base = isOnePoint()
-                         ? sFPos{(g.floorPoint1.pos.x + g.floorPoint2.pos.x) / 2,
-                                 (g.floorPoint1.pos.y + g.floorPoint2.pos.y) / 2}
-                         : g.floorPoint1.pos;
+  const sFPos base = isOnePoint() ? sFPos{(g.floorPoint1.pos.x + g.floorPoint2.pos.x) / 2,
+                                          (g.floorPoint1.pos.y + g.floorPoint2.pos.y) / 2}
+                                  : g.floorPoint1.pos;
   g.horizonLevel.pos = sFPos{eye.movePoint.pos.x + kLevelHandleDistance * std::cos(rh),
                              eye.movePoint.pos.y + kLevelHandleDistance * std::sin(rh)};
   g.groundLevel.pos = sFPos{base.x + kLevelHandleDistance * std::cos(rg),
@@ -191,7 +190,7 @@ void TPerspectiveData::getEditCommand(int32_t& AIndex, TPersEditCommand& AComman
   ACommand = pecNone;
   const SPersLineData& eye = FTmpEyeLevel;
   if (eye.movePoint.isActive || eye.rotPoint1.isActive || eye.rotPoint2.isActive) {
-    ACommand = eye.movePoint.isActive  ? pecEyeLevelMove
+    ACommand = eye.movePoint.isActive   ? pecEyeLevelMove
                : eye.rotPoint1.isActive ? pecEyeLevelRotate1
                                         : pecEyeLevelRotate2;
     if (ACommand != pecEyeLevelMove && (AShift & kPersDouble) != 0) ACommand = pecEyeLevelReset;
@@ -222,11 +221,16 @@ void TPerspectiveData::getEditCommand(int32_t& AIndex, TPersEditCommand& AComman
       return;
     }
   }
-  if (g.heightPoint1.isActive) ACommand = pecHeight1;
-  else if (g.heightPoint2.isActive) ACommand = pecHeight2;
-  else if (g.widthPoint.isActive) ACommand = pecWidth;
-  else if (g.horizonLevel.isActive) ACommand = pecHorizonLevel;
-  else if (g.groundLevel.isActive) ACommand = pecGroundLevel;
+  if (g.heightPoint1.isActive)
+    ACommand = pecHeight1;
+  else if (g.heightPoint2.isActive)
+    ACommand = pecHeight2;
+  else if (g.widthPoint.isActive)
+    ACommand = pecWidth;
+  else if (g.horizonLevel.isActive)
+    ACommand = pecHorizonLevel;
+  else if (g.groundLevel.isActive)
+    ACommand = pecGroundLevel;
 }
 
 void TPerspectiveData::getCorrectpos(const sFSize& ADelta, int32_t AIndex, sFPos& ATarget,
@@ -359,8 +363,7 @@ void TPerspectiveData::getCorrectpos(const sFSize& ADelta, int32_t AIndex, sFPos
 }
 
 // Guide handles keep their side of the eye level and their order.
-void TPerspectiveData::guideRule(sFPos& ATarget, int32_t AIndex,
-                                 TPersEditCommand ACommand) const {
+void TPerspectiveData::guideRule(sFPos& ATarget, int32_t AIndex, TPersEditCommand ACommand) const {
   const SVanishingPoint& vp = FTmpVanishings[AIndex];
   const sFPos e = FTmpEyeLevel.movePoint.pos;
   const Single theta = FTmpEyeLevel.angle;
@@ -422,8 +425,8 @@ void TPerspectiveData::heightRule(sFPos& ATarget, bool AFirst) const {
   const sFPos e = FTmpEyeLevel.movePoint.pos;
   const Single theta = FTmpEyeLevel.angle;
   const sFPos c1 = Turned(g.floorPoint1.pos, e, -theta);
-  const sFPos other = Turned((AFirst || isOnePoint() ? g.floorPoint2 : g.floorPoint3).pos, e,
-                             -theta);
+  const sFPos other =
+      Turned((AFirst || isOnePoint() ? g.floorPoint2 : g.floorPoint3).pos, e, -theta);
   sFPos t = Turned(ATarget, e, -theta);
   const Single lo = std::min(c1.x, other.x), hi = std::max(c1.x, other.x);
   if (FRulerType != typeRulerPersThree) {
@@ -440,8 +443,8 @@ void TPerspectiveData::getCorrectposFLoor(sFPos& ACorner1, sFPos& ACorner2, uint
   const bool ctrl = ACommand >= pecFloor1Ctrl;
   const int32_t k = ctrl ? ACommand - pecFloor1Ctrl + 1 : ACommand - pecFloor1 + 1;
   const SPersGridData& s = FGridPoint;
-  const sFPos sc[5] = {{}, s.floorPoint1.pos, s.floorPoint2.pos, s.floorPoint3.pos,
-                       s.floorPoint4.pos};
+  const sFPos sc[5] = {
+      {}, s.floorPoint1.pos, s.floorPoint2.pos, s.floorPoint3.pos, s.floorPoint4.pos};
   sFPos cand{sc[k].x + ADelta.x, sc[k].y + ADelta.y};
   const uint32_t keys = AShift & (kPersShift | kPersAlt | kPersCtrl);
   const Single theta = FEyeLevel.angle;

@@ -28,9 +28,15 @@ inline sFPos Along(const sFPos& p, Single angle) {
   return sFPos{p.x + std::cos(angle), p.y + std::sin(angle)};
 }
 
-inline sFPos Add(const sFPos& a, const sFPos& b) { return sFPos{a.x + b.x, a.y + b.y}; }
-inline sFPos Sub(const sFPos& a, const sFPos& b) { return sFPos{a.x - b.x, a.y - b.y}; }
-inline Single Dist(const sFPos& a, const sFPos& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+inline sFPos Add(const sFPos& a, const sFPos& b) {
+  return sFPos{a.x + b.x, a.y + b.y};
+}
+inline sFPos Sub(const sFPos& a, const sFPos& b) {
+  return sFPos{a.x - b.x, a.y - b.y};
+}
+inline Single Dist(const sFPos& a, const sFPos& b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
 inline Single Dist2(const sFPos& a, const sFPos& b) {
   const Single dx = a.x - b.x, dy = a.y - b.y;
   return dx * dx + dy * dy;
@@ -40,7 +46,9 @@ inline Single ClampCoord(Single v) {
   if (!(v >= -kPersLimit)) return v != v ? v : -kPersLimit;
   return v > kPersLimit ? kPersLimit : v;
 }
-inline sFPos ClampPos(const sFPos& p) { return sFPos{ClampCoord(p.x), ClampCoord(p.y)}; }
+inline sFPos ClampPos(const sFPos& p) {
+  return sFPos{ClampCoord(p.x), ClampCoord(p.y)};
+}
 
 inline Single Normalized(Single a) {
   normalizeRad(a);

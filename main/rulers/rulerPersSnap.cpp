@@ -29,7 +29,9 @@ Single BoxAngle(const sFPos& from, const sFPos& to) {
   return a;
 }
 
-Single Trunc4(Single a) { return Single(std::trunc(double(a) * 10000.0) / 10000.0); }
+Single Trunc4(Single a) {
+  return Single(std::trunc(double(a) * 10000.0) / 10000.0);
+}
 
 // Sum of the four corner angles of the quadrilateral; a crossed or degenerate
 // one does not come to 2 pi.
@@ -51,8 +53,8 @@ bool TPerspectiveData::canSnapStart(const sFPos& AStart, const sFPos& ACurrent) 
 }
 
 void TPerspectiveData::setSnapMode(bool AFloor, bool AWall1, bool AWall2) {
-  FSnapState &= TPersSnapStateSet(~(PersSnapBit(pssFloor) | PersSnapBit(pssWall1) |
-                                    PersSnapBit(pssWall2)));
+  FSnapState &=
+      TPersSnapStateSet(~(PersSnapBit(pssFloor) | PersSnapBit(pssWall1) | PersSnapBit(pssWall2)));
   if (AFloor) {
     FSnapState |= PersSnapBit(pssFloor);
   } else if (AWall1) {

@@ -14,7 +14,9 @@ using namespace rulers::detail;
 
 namespace {
 
-SPersLineData& Guide(SVanishingPoint& vp, int32_t k) { return k == 1 ? vp.persLine1 : vp.persLine2; }
+SPersLineData& Guide(SVanishingPoint& vp, int32_t k) {
+  return k == 1 ? vp.persLine1 : vp.persLine2;
+}
 
 // The guide keeps its handle distance and now passes through x.
 void ReAim(SVanishingPoint& vp, int32_t k, const sFPos& x) {
@@ -25,7 +27,9 @@ void ReAim(SVanishingPoint& vp, int32_t k, const sFPos& x) {
   g.movePoint.pos = ClampPos(Turned(sFPos{v.x + d, v.y}, v, g.angle));
 }
 
-sFPos Mid(const sFPos& a, const sFPos& b) { return sFPos{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+sFPos Mid(const sFPos& a, const sFPos& b) {
+  return sFPos{(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
 
 // p moved the distance towards q.
 sFPos Towards(const sFPos& p, const sFPos& q, Single distance) {
@@ -46,8 +50,8 @@ void TPerspectiveData::copyEditingLinesToView() {
 void TPerspectiveData::movePoint(const sFPos& ATarget, int32_t AIndex, TPersEditCommand ACommand) {
   if (ACommand == pecNone) return;
   const sFPos t = ClampPos(ATarget);
-  const bool vpIndex = AIndex >= 0 && AIndex < FTmpVanishings.size() &&
-                       AIndex < FVanishingPoints.size();
+  const bool vpIndex =
+      AIndex >= 0 && AIndex < FTmpVanishings.size() && AIndex < FVanishingPoints.size();
   switch (ACommand) {
     case pecEyeLevelMove: {
       const sFPos d = Sub(t, FEyeLevel.movePoint.pos);
@@ -223,9 +227,8 @@ void TPerspectiveData::rotateGuide(const sFPos& ATarget, int32_t AIndex,
   // The eye line is taken by its angle: the rotation handles are screen
   // placed, and a record does not carry them.
   const sFPos e = FTmpEyeLevel.movePoint.pos;
-  const bool met = AIndex == 2
-                       ? Meet(v, g, ATarget, FVanishingPoints[2].vanishingPoint.pos, o)
-                       : Meet(v, g, ATarget, e, Along(e, FTmpEyeLevel.angle));
+  const bool met = AIndex == 2 ? Meet(v, g, ATarget, FVanishingPoints[2].vanishingPoint.pos, o)
+                               : Meet(v, g, ATarget, e, Along(e, FTmpEyeLevel.angle));
   if (!met) return;
   v = ClampPos(v);
   vp.vanishingPoint.pos = v;

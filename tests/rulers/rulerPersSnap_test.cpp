@@ -29,7 +29,7 @@ TEST(PersSnap, CanSnapTakesBrushesFillsAndSelections) {
   const struct {
     int tool;
     bool snaps;
-  } cases[] = {{0, true},  {21, true},  {22, true},  {23, false}, {24, true},
+  } cases[] = {{0, true},   {21, true}, {22, true},  {23, false}, {24, true},
                {25, false}, {28, true}, {29, false}, {30, true},  {37, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(r->canSnap(TToolDetail(c.tool), TToolSubKind(0)), c.snaps) << c.tool;
@@ -182,12 +182,12 @@ TEST(PersSnap, QuadrantTestTable) {
     float s, e;
     bool ok, horizon, vertical;
   } cases[] = {
-      {0.5f, 0.7f, true, true, true},     {0.5f, -0.7f, true, false, true},
-      {0.5f, 2.0f, true, true, false},    {2.0f, 2.5f, true, true, true},
-      {2.0f, -2.5f, true, false, true},   {-0.5f, -0.7f, true, true, true},
-      {-0.5f, 0.7f, true, false, true},   {-2.0f, -2.5f, true, true, true},
-      {-2.0f, 2.5f, true, false, true},   {0.0f, 0.5f, false, false, false},
-      {1.5707f, 0.5f, true, true, true},  {3.1416f, 0.5f, false, false, false},
+      {0.5f, 0.7f, true, true, true},    {0.5f, -0.7f, true, false, true},
+      {0.5f, 2.0f, true, true, false},   {2.0f, 2.5f, true, true, true},
+      {2.0f, -2.5f, true, false, true},  {-0.5f, -0.7f, true, true, true},
+      {-0.5f, 0.7f, true, false, true},  {-2.0f, -2.5f, true, true, true},
+      {-2.0f, 2.5f, true, false, true},  {0.0f, 0.5f, false, false, false},
+      {1.5707f, 0.5f, true, true, true}, {3.1416f, 0.5f, false, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.s) + " " + std::to_string(c.e));

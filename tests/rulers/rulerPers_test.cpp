@@ -135,8 +135,8 @@ TEST(PersModel, ColoursVisibilityAndOpacityPreview) {
   r->setVanishingsColor(1, 0x80102030u);
   r->setFloorVisible(false);
   r->setWall2Color(0xFF0000FFu);
-  for (const TArrayVanishingPoint* vps : {&r->FVanishingPoints, &r->FTmpVanishings,
-                                          &r->FViewVanishings}) {
+  for (const TArrayVanishingPoint* vps :
+       {&r->FVanishingPoints, &r->FTmpVanishings, &r->FViewVanishings}) {
     EXPECT_EQ((*vps)[1].persLine1.color, 0x80102030u);
     EXPECT_EQ((*vps)[1].persLine2.color, 0x80102030u);
     EXPECT_EQ((*vps)[0].persLine1.color, 0xFF000000u);
@@ -168,15 +168,14 @@ TEST(PersModel, SetActiveStatusAllReachesEveryScreenHandle) {
   for (int32_t i = 0; i < 3; ++i) {
     const SVanishingPoint& v = r->FViewVanishings[i];
     for (const SControlPoint* c :
-         {&v.vanishingPoint, &v.persLine1.movePoint, &v.persLine1.rotPoint1,
-          &v.persLine1.rotPoint2, &v.persLine2.movePoint, &v.persLine2.rotPoint1,
-          &v.persLine2.rotPoint2})
+         {&v.vanishingPoint, &v.persLine1.movePoint, &v.persLine1.rotPoint1, &v.persLine1.rotPoint2,
+          &v.persLine2.movePoint, &v.persLine2.rotPoint1, &v.persLine2.rotPoint2})
       count(*c);
   }
   const SPersGridData& g = r->FViewGridPoint;
-  for (const SControlPoint* c : {&g.floorPoint1, &g.floorPoint2, &g.floorPoint3, &g.floorPoint4,
-                                 &g.heightPoint1, &g.heightPoint2, &g.widthPoint, &g.horizonLevel,
-                                 &g.groundLevel})
+  for (const SControlPoint* c :
+       {&g.floorPoint1, &g.floorPoint2, &g.floorPoint3, &g.floorPoint4, &g.heightPoint1,
+        &g.heightPoint2, &g.widthPoint, &g.horizonLevel, &g.groundLevel})
     count(*c);
   EXPECT_EQ(active, 3 + 21 + 9);
   EXPECT_FALSE(r->FGridPoint.floorPoint1.isActive);
@@ -270,8 +269,7 @@ TEST(PersUpdate, MovingTheEyePointMovesEveryHandleByTheSameAmount) {
       r->prepareMovePoint();
       const sFPos e = r->FEyeLevel.movePoint.pos;
       r->movePoint(sFPos{e.x + d.x, e.y + d.y}, -1, pecEyeLevelMove);
-      ExpectNear(Positions(r->FTmpEyeLevel, r->FTmpVanishings, r->FTmpGridPoint), before, 1e-3f,
-                 d);
+      ExpectNear(Positions(r->FTmpEyeLevel, r->FTmpVanishings, r->FTmpGridPoint), before, 1e-3f, d);
       // The stored copy waits for the edit to complete.
       ExpectNear(StoredPositions(*r), before, 0);
       r->completeMovePoint();
