@@ -74,3 +74,30 @@ inline void ExpectNear(const std::vector<NamedPos>& got, const std::vector<Named
 }
 
 }  // namespace perstest
+
+namespace perstest {
+
+// The screen copy at 100 % without rotation: view pixels are paper pixels.
+inline void IdentityView(TPerspectiveData& r) {
+  r.FViewEyeLevel.movePoint.pos = r.FEyeLevel.movePoint.pos;
+  for (int32_t i = 0; i < r.VanishingCount(); ++i) {
+    SVanishingPoint& v = r.FViewVanishings[i];
+    const SVanishingPoint& s = r.FVanishingPoints[i];
+    v.vanishingPoint.pos = s.vanishingPoint.pos;
+    v.persLine1.movePoint.pos = s.persLine1.movePoint.pos;
+    v.persLine2.movePoint.pos = s.persLine2.movePoint.pos;
+  }
+  const SPersGridData& g = r.FGridPoint;
+  SPersGridData& v = r.FViewGridPoint;
+  v.floorPoint1.pos = g.floorPoint1.pos;
+  v.floorPoint2.pos = g.floorPoint2.pos;
+  v.floorPoint3.pos = g.floorPoint3.pos;
+  v.floorPoint4.pos = g.floorPoint4.pos;
+  v.heightPoint1.pos = g.heightPoint1.pos;
+  v.heightPoint2.pos = g.heightPoint2.pos;
+  v.widthPoint.pos = g.widthPoint.pos;
+  r.initViewData(false);
+  r.setPaperToViewAngle(false);
+}
+
+}  // namespace perstest
