@@ -19,9 +19,7 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 
 int gBugs = 0;
-void CountBug(const char*, const char*, int) {
-  ++gBugs;
-}
+void CountBug(const char*, const char*, int) { ++gBugs; }
 
 // Counts the bugs reported while it lives, instead of aborting.
 class BugCounter {
@@ -96,9 +94,7 @@ struct RulerList {
   std::vector<int32_t> ids;
 };
 
-bool Near(float a, float b) {
-  return std::fabs(a - b) < 1e-6f;
-}
+bool Near(float a, float b) { return std::fabs(a - b) < 1e-6f; }
 
 float Normalized(float angle) {
   normalizeRad(angle);
