@@ -261,7 +261,9 @@ class TPerspectiveData : public TRulerData {
   // Edit helpers (rulerPersEdit.cpp).
   void placeLevelHandles();
   void guideRule(sFPos& ATarget, int32_t AIndex, TPersEditCommand ACommand) const;
-  void heightRule(sFPos& ATarget, bool AFirst) const;
+  void heightRule(sFPos& ATarget, bool AFirst, bool ALock, const sFPos& AStored) const;
+  void floorPartners(int32_t ACorner, bool ACtrl);
+  void floorOrderRule(sFPos& ACandidate, int32_t ACorner, TPersEditCommand ACommand) const;
 
   // Grid drawing (rulerPersGrid.cpp).
   static constexpr int32_t kMaxDivisions = 1023;

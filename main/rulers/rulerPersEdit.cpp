@@ -324,7 +324,7 @@ void TPerspectiveData::getCorrectpos(const sFSize& ADelta, int32_t AIndex, sFPos
           (void)Meet(ATarget, ATarget, Along(ATarget, theta + kHalfPi), sh, v);
         }
       }
-      heightRule(ATarget, first);
+      heightRule(ATarget, first, ctrl || FLockHeight, sh);
       break;
     }
     case pecWidth: {
@@ -401,84 +401,98 @@ void TPerspectiveData::guideRule(sFPos& ATarget, int32_t AIndex, TPersEditComman
     ATarget = Turned(t, e, theta);
     return;
   }
-  if (!first) return;
-  // Guide 1's rotation handles: its direction stays between the eye level and
-  // the vertical, half a degree inside either.
-  const bool rot2 = ACommand == pecGuide1Rotate2;
+  // Rotation handles: guide 1's direction stays between the eye level and
+  // the vertical, half a degree inside either; guide 2 keeps guide 1, as it
+  // would become with the vanishing point moved, within the same quarter.
+  const bool rot2 = ACommand == pecGuide1Rotate2 || ACommand == pecGuide2Rotate2;
   Single phi = Normalized(AngleOf(gh, ATarget) - theta + (rot2 ? kPi : 0));
   const Single before = phi;
-  if (AIndex == 0) {
-    if (phi < kHalfDegree) phi = kHalfDegree;
-    if (phi > 1.5620697f) phi = 1.5620697f;
+  constexpr Single kLow0 = kHalfDegree, kHigh0 = 1.5620697f;
+  constexpr Single kLow1 = 1.579523f, kHigh1 = 3.132866f;
+  if (first) {
+    if (AIndex == 0) {
+      if (phi < kLow0) phi = kLow0;
+      if (phi > kHigh0) phi = kHigh0;
+    } else {
+      if (phi > 0 && phi < kLow1) phi = kLow1;
+      if (phi > kHigh1 || phi <= 0) phi = kHigh1;
+    }
   } else {
-    if (phi > 0 && phi < 1.579523f) phi = 1.579523f;
-    if (phi > 3.132866f || phi <= 0) phi = 3.132866f;
+    const sFPos eAlong = Along(e, theta);
+    sFPos v2;
+    if (!Meet(v2, gh, ATarget, e, eAlong)) return;
+    const Single psi = Normalized(AngleOf(v2, oh) - theta);
+    const auto towardsLimit = [&](Single limit) {
+      sFPos v3;
+      if (Meet(v3, oh, Along(oh, theta + limit), e, eAlong))
+        phi = Normalized(AngleOf(v3, gh) - theta);
+    };
+    if (AIndex == 0) {
+      if (phi < kLow0) {
+        phi = kLow0;
+      } else if (psi > kHigh0) {
+        towardsLimit(kHigh0);
+      }
+    } else {
+      if (phi > kHigh1 || phi <= 0) {
+        phi = kHigh1;
+      } else if (psi >= 0 && psi < kLow1) {
+        towardsLimit(kLow1);
+      }
+    }
   }
   if (phi == before) return;
   const Single dir = theta + phi - (rot2 ? kPi : 0);
   ATarget = sFPos{gh.x + 10 * std::cos(dir), gh.y + 10 * std::sin(dir)};
 }
 
-// The height handles stay above their floor edge.
-void TPerspectiveData::heightRule(sFPos& ATarget, bool AFirst) const {
+// The height handles stay above their floor edge; locked, also within their
+// top segment.
+void TPerspectiveData::heightRule(sFPos& ATarget, bool AFirst, bool ALock,
+                                  const sFPos& AStored) const {
   const SPersGridData& g = FTmpGridPoint;
   const sFPos e = FTmpEyeLevel.movePoint.pos;
   const Single theta = FTmpEyeLevel.angle;
-  const sFPos c1 = Turned(g.floorPoint1.pos, e, -theta);
-  const sFPos other =
-      Turned((AFirst || isOnePoint() ? g.floorPoint2 : g.floorPoint3).pos, e, -theta);
-  sFPos t = Turned(ATarget, e, -theta);
-  const Single lo = std::min(c1.x, other.x), hi = std::max(c1.x, other.x);
-  if (FRulerType != typeRulerPersThree) {
+  const auto frame = [&](const sFPos& p) { return Turned(p, e, -theta); };
+  const sFPos c1 = frame(g.floorPoint1.pos);
+  const sFPos cb = frame((AFirst || isOnePoint() ? g.floorPoint2 : g.floorPoint3).pos);
+  sFPos t = frame(ATarget);
+  const bool three = FRulerType == typeRulerPersThree && FTmpVanishings.size() >= 3;
+  if (!three) {
+    const Single lo = std::min(c1.x, cb.x), hi = std::max(c1.x, cb.x);
     if (t.x < lo) t.x = lo;
     if (t.x > hi) t.x = hi;
+  } else {
+    const sFPos v2 = frame(FTmpVanishings[2].vanishingPoint.pos);
+    const Single side = c1.y >= v2.y ? 1.0f : -1.0f;
+    if ((t.y - v2.y) * side < 0.1f) t.y = v2.y + 0.1f * side;
+    // Left of the line from vanishing point 2 through a corner, by the sign
+    // of the cross product; the target leaves the wedge over one of them.
+    const auto cross = [&v2](const sFPos& c, const sFPos& p) {
+      return (c.x - v2.x) * (p.y - v2.y) - (c.y - v2.y) * (p.x - v2.x);
+    };
+    const Single inside1 = cross(c1, cb), insideB = cross(cb, c1);
+    const auto onto = [&t, &v2](const sFPos& c) { (void)Meet(t, t, sFPos{t.x + 10, t.y}, v2, c); };
+    if (cross(c1, t) * inside1 < 0) {
+      onto(c1);
+    } else if (cross(cb, t) * insideB < 0) {
+      onto(cb);
+    }
+  }
+  if (ALock && !isOnePoint() && FTmpVanishings.size() >= 2) {
+    const sFPos v = frame(FTmpVanishings[AFirst ? 1 : 0].vanishingPoint.pos);
+    const sFPos sh = frame(AStored);
+    const auto up = [&](const sFPos& c) {
+      return three ? frame(FTmpVanishings[2].vanishingPoint.pos) : sFPos{c.x, c.y - 10};
+    };
+    sFPos a, b;
+    if (Meet(a, sh, v, c1, up(c1)) && Meet(b, sh, v, cb, up(cb))) {
+      if ((t.y - a.y) * (b.y - a.y) < 0) {
+        t = a;
+      } else if ((t.y - b.y) * (a.y - b.y) < 0) {
+        t = b;
+      }
+    }
   }
   ATarget = Turned(t, e, theta);
-}
-
-void TPerspectiveData::getCorrectposFLoor(sFPos& ACorner1, sFPos& ACorner2, uint32_t AShift,
-                                          TPersEditCommand ACommand, const sFSize& ADelta,
-                                          sFPos& ACorner4, sFPos& ACorner3) {
-  if (!isFloorCommand(ACommand)) return;
-  const bool ctrl = ACommand >= pecFloor1Ctrl;
-  const int32_t k = ctrl ? ACommand - pecFloor1Ctrl + 1 : ACommand - pecFloor1 + 1;
-  const SPersGridData& s = FGridPoint;
-  const sFPos sc[5] = {
-      {}, s.floorPoint1.pos, s.floorPoint2.pos, s.floorPoint3.pos, s.floorPoint4.pos};
-  sFPos cand{sc[k].x + ADelta.x, sc[k].y + ADelta.y};
-  const uint32_t keys = AShift & (kPersShift | kPersAlt | kPersCtrl);
-  const Single theta = FEyeLevel.angle;
-  if (keys == kPersShift) {
-    const sFPos start = sc[k];
-    cand = std::fabs(ADelta.y) > std::fabs(ADelta.x) && theta == 0
-               ? Cross(start, theta + kHalfPi, cand, theta)
-               : Cross(start, theta, cand, theta + kHalfPi);
-  } else if (keys == kPersAlt && !ctrl) {
-    static constexpr int32_t kEdges[5][2] = {{0, 0}, {2, 3}, {1, 4}, {1, 4}, {2, 3}};
-    sFPos q, w;
-    if (Project(q, cand, sc[k], sc[kEdges[k][0]]) && Project(w, cand, sc[k], sc[kEdges[k][1]]))
-      cand = Dist2(q, cand) <= Dist2(w, cand) ? q : w;
-  }
-  SPersGridData& g = FTmpGridPoint;
-  sFPos* c[5] = {nullptr, &g.floorPoint1.pos, &g.floorPoint2.pos, &g.floorPoint3.pos,
-                 &g.floorPoint4.pos};
-  // The partners follow the corner's position of the preceding drag step.
-  if (isOnePoint() && FTmpVanishings.size() >= 1) {
-    static constexpr int32_t kGuidePartner[5] = {0, 3, 4, 1, 2};
-    static constexpr int32_t kEdgePartner[5] = {0, 2, 1, 4, 3};
-    const sFPos v = FTmpVanishings[0].vanishingPoint.pos;
-    const Single te = FTmpEyeLevel.angle;
-    const sFPos here = *c[k];
-    if (!ctrl) {
-      sFPos& gp = *c[kGuidePartner[k]];
-      (void)Meet(gp, gp, Along(gp, te), v, here);
-    }
-    sFPos& ep = *c[kEdgePartner[k]];
-    (void)Meet(ep, v, ep, here, Along(here, te));
-  }
-  *c[k] = ClampPos(cand);
-  ACorner1 = *c[1];
-  ACorner2 = *c[2];
-  ACorner3 = *c[3];
-  ACorner4 = *c[4];
 }

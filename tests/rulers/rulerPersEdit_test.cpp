@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
 
+#include "main/raster/floatGeometry.h"
 #include "main/rulers/rulerPers.h"
 #include "rulerPersTestSupport.h"
 
@@ -274,6 +276,128 @@ TEST(PersEdit, AltSlidesAFloorCornerAlongTheNearerEdge) {
   sFPos u{1, 2};
   r->getCorrectposFLoor(u, u, 0, pecWidth, sFSize{3, 3}, u, u);
   EXPECT_EQ(u.x, 1);
+}
+
+float Side(sFPos a, sFPos b, sFPos p) {
+  return ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / std::hypot(b.x - a.x, b.y - a.y);
+}
+
+// The corners keep their order whatever the pointer does.
+TEST(PersEdit, FloorCornersKeepTheirOrder) {
+  const struct {
+    const char* name;
+    TRulerType kind;
+    TPersEditCommand cmd;
+    sFSize delta;
+  } cases[] = {
+      {"two: corner 1 above the eye level", typeRulerPersTwo, pecFloor1, {0, -900}},
+      {"two: corner 1 right of corner 2", typeRulerPersTwo, pecFloor1, {900, 0}},
+      {"two: corner 2 left of corner 1", typeRulerPersTwo, pecFloor2, {-900, 0}},
+      {"two: corner 3 below corner 1", typeRulerPersTwo, pecFloor3, {0, 900}},
+      {"two: corner 4 beyond corner 2", typeRulerPersTwo, pecFloor4, {900, 0}},
+      {"two: corner 4 above the eye level", typeRulerPersTwo, pecFloor4, {0, -900}},
+      {"three: corner 2 with Ctrl past vanishing point 1",
+       typeRulerPersThree,
+       pecFloor2Ctrl,
+       {900, -100}},
+      {"one: corner 3 onto the eye level", typeRulerPersOne, pecFloor3, {0, -900}},
+      {"one: corner 1 above corner 3", typeRulerPersOne, pecFloor1, {0, -700}},
+      {"one: corner 4 below corner 2", typeRulerPersOne, pecFloor4Ctrl, {0, 700}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = MakePers(c.kind);
+    r->prepareMovePoint();
+    sFPos c1, c2, c3, c4;
+    r->getCorrectposFLoor(c1, c2, 0, c.cmd, c.delta, c4, c3);
+    const float ey = r->FEyeLevel.movePoint.pos.y;
+    if (c.kind == typeRulerPersOne) {
+      EXPECT_GE(c3.y, ey + 1 - 1e-3);
+      EXPECT_GE(c4.y, ey + 1 - 1e-3);
+      EXPECT_GE(c1.y, c3.y + 1 - 1e-3);
+      EXPECT_GE(c2.y, c4.y + 1 - 1e-3);
+      continue;
+    }
+    EXPECT_GE(c1.y, std::max({c2.y, c3.y, c4.y, ey}) + 1 - 1e-3);
+    EXPECT_LT(c3.x, c1.x);
+    EXPECT_LT(c1.x, c2.x);
+    EXPECT_LT(c3.x, c4.x);
+    EXPECT_LT(c4.x, c2.x);
+    EXPECT_LT(c4.y, std::min(c2.y, c3.y));
+    EXPECT_GT(c4.y, ey);
+    if (c.cmd == pecFloor2Ctrl) EXPECT_LT(c2.x, r->FVanishingPoints[1].vanishingPoint.pos.x);
+  }
+}
+
+// With Ctrl the vanishing points stay: after a step of corner 1, the next
+// step slides corners 2 and 3 along their lines to the ones through the
+// moved corner.
+TEST(PersEdit, FloorPartnersFollowThePrecedingStep) {
+  auto r = MakePers(typeRulerPersTwo);
+  r->prepareMovePoint();
+  sFPos c1, c2, c3, c4;
+  r->getCorrectposFLoor(c1, c2, kPersCtrl, pecFloor1Ctrl, sFSize{6, 30}, c4, c3);
+  r->movePointFloor(c1, c2, pecFloor1Ctrl, c4, c3);
+  r->getCorrectposFLoor(c1, c2, kPersCtrl, pecFloor1Ctrl, sFSize{6, 30}, c4, c3);
+  const sFPos v0 = r->FVanishingPoints[0].vanishingPoint.pos;
+  const sFPos v1 = r->FVanishingPoints[1].vanishingPoint.pos;
+  EXPECT_NEAR(Side(v1, c1, c2), 0, 1e-2);
+  EXPECT_NEAR(Side(v0, c1, c3), 0, 1e-2);
+  EXPECT_NEAR(Side(v0, c2, c4), 0, 1e-2);
+  EXPECT_NEAR(Side(v1, c3, c4), 0, 1e-2);
+}
+
+// Guide 2 of vanishing point 0 keeps guide 1 below the vertical as the
+// vanishing point slides: a pointer far below turns it no further than guide
+// 1 at 89.5 degrees allows.
+TEST(PersEdit, GuideTwoRotationKeepsGuideOneInItsQuarter) {
+  auto r = MakePers(typeRulerPersTwo);
+  r->prepareMovePoint();
+  const sFPos g = r->FVanishingPoints[0].persLine2.movePoint.pos;
+  r->FVanishingPoints[0].persLine2.rotPoint1.pos = g;
+  sFPos t;
+  // Below the eye direction: half a degree.
+  r->getCorrectpos(sFSize{50 * std::cos(-20 * kDeg), 50 * std::sin(-20 * kDeg)}, 0, t, 0,
+                   pecGuide2Rotate1);
+  EXPECT_NEAR(std::atan2(t.y - g.y, t.x - g.x) / kDeg, 0.5f, 1e-3);
+  // Steep: the vanishing point would pass under guide 1's handle.
+  r->getCorrectpos(sFSize{50 * std::cos(70 * kDeg), 50 * std::sin(70 * kDeg)}, 0, t, 0,
+                   pecGuide2Rotate1);
+  r->movePoint(t, 0, pecGuide2Rotate1);
+  const SVanishingPoint& v = r->FTmpVanishings[0];
+  EXPECT_LE(AngleOf(v.vanishingPoint.pos, v.persLine1.movePoint.pos), 1.5620697f + 1e-4f);
+}
+
+TEST(PersEdit, HeightHandlesStayOverTheirEdge) {
+  // One- and two-point: x between the corners of the edge.
+  for (TRulerType kind : {typeRulerPersOne, typeRulerPersTwo}) {
+    SCOPED_TRACE(KindName(kind));
+    auto r = MakePers(kind);
+    r->prepareMovePoint();
+    sFPos t;
+    r->getCorrectpos(sFSize{-2000, 0}, -1, t, 0, pecHeight1);
+    EXPECT_NEAR(t.x, std::min(r->FGridPoint.floorPoint1.pos.x, r->FGridPoint.floorPoint2.pos.x),
+                1e-3);
+  }
+  // Two-point with Ctrl: on the line towards vanishing point 1 and not past
+  // the vertical through corner 2.
+  auto r = MakePers(typeRulerPersTwo);
+  r->prepareMovePoint();
+  sFPos t;
+  r->getCorrectpos(sFSize{2000, 0}, -1, t, kPersCtrl, pecHeight1);
+  const sFPos h = r->FGridPoint.heightPoint1.pos;
+  const sFPos v1 = r->FVanishingPoints[1].vanishingPoint.pos;
+  EXPECT_NEAR(Side(h, v1, t), 0, 1e-2);
+  EXPECT_NEAR(t.x, r->FGridPoint.floorPoint2.pos.x, 1e-2);
+  // Three-point: within the wedge from vanishing point 2 over the edge.
+  auto three = MakePers(typeRulerPersThree);
+  three->prepareMovePoint();
+  three->getCorrectpos(sFSize{-900, 100}, -1, t, 0, pecHeight1);
+  const sFPos v2 = three->FVanishingPoints[2].vanishingPoint.pos;
+  const sFPos c1 = three->FGridPoint.floorPoint1.pos;
+  EXPECT_NEAR(Side(v2, c1, t), 0, 1e-2);
+  three->getCorrectpos(sFSize{0, -2000}, -1, t, 0, pecHeight2);
+  EXPECT_NEAR(t.y, v2.y + 0.1f, 1e-3);
 }
 
 }  // namespace
