@@ -12,6 +12,7 @@
 #include "main/document/mask2.h"
 #include "main/document/paperUndoHandler.h"
 #include "main/rulers/rulerData.h"
+#include "main/rulers/rulerPers.h"
 #include "platform/system/bugCheck.h"
 
 namespace {
@@ -183,7 +184,17 @@ bool PutRulerFrom(TRulerMngr& rulers, TUndoObject& slot, int32_t index) {
 }
 
 bool NeedsRulerKindCopy(udCmdName cmd) {
-  return cmd == udcnRulerOption || (cmd >= udcnRulerPersEdit && cmd <= udcnRulerCircleEdit);
+  return cmd >= udcnRulerParallelEdit && cmd <= udcnRulerCircleEdit;
+}
+
+// The records of a perspective ruler's edit keep an owned copy of the ruler
+// from before the change.
+bool IsPerspectiveCopyRecord(udCmdName cmd) {
+  return cmd == udcnRulerOption || cmd == udcnRulerPersEdit;
+}
+
+TPerspectiveData* AsPerspective(TRulerData* ruler) {
+  return dynamic_cast<TPerspectiveData*>(ruler);
 }
 
 bool CanBuildRulerRecord(const TRulerMngr& rulers, const TUndoPushArgs& a) {
@@ -207,6 +218,9 @@ bool CanBuildRulerRecord(const TRulerMngr& rulers, const TUndoPushArgs& a) {
     }
     case udcnRulerName:
       return a.object.get<TUndoText>() != nullptr && a.pointer.get<TUndoText>() != nullptr;
+    case udcnRulerOption:
+    case udcnRulerPersEdit:
+      return noPointer && a.object.owns() && AsPerspective(a.object.get<TRulerData>()) != nullptr;
     default:
       return false;
   }
@@ -387,7 +401,7 @@ bool TPaperUndoHandler::makeRulerData(CUndoData& AData, TUndoPushArgs& AArgs) {
   d.dataVal1.all = AArgs.p1.value;
   d.dataVal2.all = AArgs.p2.value;
   d.dataVal3.all = AArgs.p3.value;
-  if (AArgs.cmdName == udcnRulerRemove) {
+  if (AArgs.cmdName == udcnRulerRemove || IsPerspectiveCopyRecord(AArgs.cmdName)) {
     d.dataObj = std::move(AArgs.object);
   } else if (AArgs.cmdName == udcnRulerName) {
     d.dataValObj[2] = std::move(AArgs.object);
@@ -457,8 +471,20 @@ bool TPaperUndoHandler::undoRuler(std::unique_ptr<CUndoData>& ARecord, CLayerDat
       ruler->setVisible((redo ? d.dataVal3.all : d.dataVal2.all) != 0);
       break;
     }
+    case udcnRulerOption:
+    case udcnRulerPersEdit: {
+      // The same both ways: the live ruler and the copy exchange their
+      // constructions. The live ruler must still be the one recorded, and a
+      // perspective ruler.
+      TPerspectiveData* live = AsPerspective(RulerWithID(*rulers, index, id));
+      TPerspectiveData* kept = AsPerspective(d.dataObj.get<TRulerData>());
+      if (live == nullptr || kept == nullptr || kept->FUniqueID != id) return false;
+      live->exchangeAll(*kept);
+      kept->setActiveStatusAll(false);
+      break;
+    }
     default:
-      // The records of ruler kind copies cannot be built.
+      // The records of the other kinds' copies cannot be built.
       return false;
   }
 

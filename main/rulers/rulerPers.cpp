@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "main/rulers/rulerPersGeom.h"
 
@@ -267,6 +268,18 @@ void TPerspectiveData::copyAll(const TPerspectiveData& ASource) {
   FGridPoint = ASource.FGridPoint;
   FTmpGridPoint = ASource.FTmpGridPoint;
   FViewGridPoint = ASource.FViewGridPoint;
+}
+
+void TPerspectiveData::exchangeAll(TPerspectiveData& AOther) noexcept {
+  std::swap(FEyeLevel, AOther.FEyeLevel);
+  std::swap(FTmpEyeLevel, AOther.FTmpEyeLevel);
+  std::swap(FViewEyeLevel, AOther.FViewEyeLevel);
+  std::swap(FVanishingPoints, AOther.FVanishingPoints);
+  std::swap(FTmpVanishings, AOther.FTmpVanishings);
+  std::swap(FViewVanishings, AOther.FViewVanishings);
+  std::swap(FGridPoint, AOther.FGridPoint);
+  std::swap(FTmpGridPoint, AOther.FTmpGridPoint);
+  std::swap(FViewGridPoint, AOther.FViewGridPoint);
 }
 
 void TPerspectiveData::setActiveStatusAll(bool AStatus) {

@@ -156,6 +156,9 @@ class TPerspectiveData : public TRulerData {
   // FLockHeight and the canvas fields are kept.
   void copyAll(const TPerspectiveData& ASource);
   void setActiveStatusAll(bool AStatus);
+  // The three copies exchanged with another perspective ruler, as copyAll
+  // through a temporary copy would, without making one; undo records use it.
+  void exchangeAll(TPerspectiveData& AOther) noexcept;
 
   void setEyeLevelColor(Cardinal AColor);
   void setVanishingsColor(int32_t AIndex, Cardinal AColor);

@@ -395,18 +395,26 @@ TEST(DocumentPlayersDamaged, DocumentOperationsNotBuiltYetRefuse) {
   EXPECT_EQ(paste.size(), 1u);
 }
 
-// The creation of a record made from 5.405 on sets up the initial rulers,
-// whose kinds are not built yet: the list stays empty and the creation
+// The creation of a record made from 5.405 on sets up the initial rulers:
+// the three perspective rulers, titled, the last one active; the parallel,
+// radiant and circle rulers are not built yet and add nothing. The creation
 // plays.
-TEST(DocumentPlayersDamaged, InitialRulersOfACreationNotBuiltYet) {
+TEST(DocumentPlayersDamaged, InitialRulersOfACreationOtherKindsNotBuiltYet) {
   SReplayPaper play;
   ASSERT_TRUE(play.Play(play.AppendPacket(0, 0, SBody().U16(5).U16(521).Zero(8).b)));
   EXPECT_TRUE(play.Play(play.AppendPacket(
       2, 8, SBody().U32(30).U32(20).U32(30).U32(20).U32(0).U8(255).U8(0).U16(1).Zero(4).b)));
-  ASSERT_NE(play.paper->__getRulerMngr(), nullptr);
-  EXPECT_EQ(play.paper->__getRulerMngr()->Count(), 0);
+  const TRulerMngr* rulers = play.paper->__getRulerMngr();
+  ASSERT_NE(rulers, nullptr);
+  ASSERT_EQ(rulers->Count(), 3);
+  const char* titles[] = {"1点透視", "2点透視", "3点透視"};
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(rulers->getRulerData(i)->FTitle, titles[i]);
+    EXPECT_EQ(rulers->getRulerData(i)->FRulerType, TRulerType(typeRulerPersOne + i));
+  }
+  EXPECT_EQ(rulers->FActiveIndex, 2);
   play.paper->setInitialtRuler(1);
-  EXPECT_EQ(play.paper->__getRulerMngr()->Count(), 0);
+  EXPECT_EQ(rulers->Count(), 6);
 }
 
 }  // namespace
