@@ -212,4 +212,62 @@ TEST(PersDraw, ExtremeViewsEnd) {
   }
 }
 
+int CountColour(const TTC& img, Cardinal colour) {
+  int n = 0;
+  for (int32_t y = 0; y < img.Height(); ++y)
+    for (int32_t x = 0; x < img.Width(); ++x)
+      n += img.getColor(x, y) == colour ? 1 : 0;
+  return n;
+}
+
+// A width handle close to the near edge makes a thin first cell and many
+// cells after it; towards the far edge, fewer and larger ones.
+TEST(PersDraw, TheWidthHandleSetsTheCellDepth) {
+  int drawn[2] = {0, 0};
+  const float widthY[2] = {700, 400};
+  for (int k = 0; k < 2; ++k) {
+    auto r = MakePers(typeRulerPersOne);
+    r->setWall1Visible(false);
+    r->FGridPoint.widthPoint.pos.y = widthY[k];
+    View v;
+    v.scale = 1;
+    FillView(*r, v, false);
+    TTC img(kW, kH, false);
+    img.fillAll(0);
+    r->drawPers(img, false, false, 1, 0);
+    drawn[k] = CountColour(img, r->FGridPoint.floorColor);
+  }
+  EXPECT_GT(drawn[0], drawn[1]);
+}
+
+// One-point rulers have one wall: nothing in wall 2's colour, whatever its
+// flag says, and no second height handle.
+TEST(PersDraw, OnePointDrawsNoSecondWall) {
+  auto r = MakePers(typeRulerPersOne);
+  r->setWall2Color(0xFF00FF00u);
+  r->setWall2Visible(true);
+  FillView(*r, View{}, false);
+  r->FViewGridPoint.heightPoint2.pos = sFPos{30, 30};
+  TTC img(kW, kH, false);
+  img.fillAll(0);
+  r->drawPers(img, false, true, 0.35f, 0);
+  EXPECT_EQ(CountColour(img, 0xFF00FF00u), 0);
+  EXPECT_EQ(img.getColor(30, 30), 0u);
+  EXPECT_GT(CountColour(img, r->FGridPoint.wall1Color), 0);
+}
+
+// A hidden guide 1 takes its line and handles; guide 2's line stays.
+TEST(PersDraw, AHiddenGuideOneLeavesGuideTwoDrawn) {
+  auto r = MakePers(typeRulerPersTwo);
+  r->FVanishingPoints[0].persLine1.visible = false;
+  r->FVanishingPoints[0].persLine1.color = 0xFF00FF01u;
+  r->FVanishingPoints[0].persLine2.color = 0xFF00FF02u;
+  FillView(*r, View{}, false);
+  TTC img(kW, kH, false);
+  img.fillAll(0);
+  r->drawPers(img, false, true, 0.35f, 0);
+  EXPECT_EQ(CountColour(img, 0xFF00FF01u), 0);
+  EXPECT_GT(CountColour(img, 0xFF00FF02u), 0);
+}
+
 }  // namespace
