@@ -5,6 +5,7 @@
 #include <string>
 
 #include "main/raster/floatGeometry.h"
+#include "main/raster/ttc.h"
 #include "main/rulers/rulerPers.h"
 #include "rulerPersTestSupport.h"
 
@@ -229,6 +230,60 @@ TEST(PersUpdate, TheWidthHandleStaysInsideTheFloor) {
   // Short of the far corner on the diagonal, never past it.
   EXPECT_GT(t.y, g.floorPoint4.pos.y);
   EXPECT_NEAR(t.x, 500, 1e-2);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace perstest;
+
+// Random drags of every command on every kind, seeded per round so that a
+// failing round replays by its number: the corrected targets and the
+// updated construction stay finite and inside the coordinate limit, and the
+// drawing of the result ends.
+TEST(PersUpdate, RandomDragsKeepTheConstructionFinite) {
+  TTC img(200, 160, false);
+  uint32_t state = 0;
+  const auto next = [&state](uint32_t n) {
+    state = state * 134775813u + 1u;
+    return uint32_t((uint64_t(state) * n) >> 32);
+  };
+  for (uint32_t round = 0; round < 600; ++round) {
+    state = round;
+    const TRulerType kind = kKinds[next(3)];
+    auto r = MakePers(kind);
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (int step = 0; step < 4; ++step) {
+      const auto cmd = TPersEditCommand(1 + next(25));
+      const int32_t index = int32_t(next(5)) - 1;
+      const uint32_t shift = next(8);
+      const sFSize delta{float(int32_t(next(4001)) - 2000) / 4.0f,
+                         float(int32_t(next(4001)) - 2000) / 4.0f};
+      r->prepareMovePoint();
+      if (TPerspectiveData::isFloorCommand(cmd)) {
+        sFPos c1, c2, c3, c4;
+        r->getCorrectposFLoor(c1, c2, shift, cmd, delta, c4, c3);
+        r->movePointFloor(c1, c2, cmd, c4, c3);
+      } else if (cmd == pecEyeLevelAngle) {
+        r->rotEyeLevel(cmd, float(int32_t(next(720)) - 360) * 0.01745f);
+      } else {
+        sFPos t;
+        r->getCorrectpos(delta, index, t, shift, cmd);
+        ASSERT_TRUE(std::isfinite(t.x) && std::isfinite(t.y)) << int(cmd);
+        r->movePoint(t, index, cmd);
+      }
+      r->completeMovePoint();
+      for (const NamedPos& p : StoredPositions(*r)) {
+        ASSERT_TRUE(std::isfinite(p.pos.x) && std::isfinite(p.pos.y)) << p.name << " " << int(cmd);
+        ASSERT_LE(std::fabs(p.pos.x), 2147483648.0f) << p.name;
+        ASSERT_LE(std::fabs(p.pos.y), 2147483648.0f) << p.name;
+      }
+    }
+    IdentityView(*r);
+    img.fillAll(0);
+    r->drawPers(img, next(2) != 0, true, 0.5f + float(next(8)), float(next(7)));
+  }
 }
 
 }  // namespace
