@@ -12,12 +12,11 @@
 #include "main/raster/layerMode.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/vtc.h"
+#include "main/raster/utfText.h"
 #include "platform/system/leBytes.h"
 
 namespace {
 
-using detail::layerEvents::Utf16ToUtf8;
-using detail::layerEvents::Utf8ToUtf16;
 
 constexpr uint16_t kLyrVisible = 0x1;
 constexpr uint16_t kLyrLocked = 0x2;

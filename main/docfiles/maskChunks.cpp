@@ -13,12 +13,11 @@
 #include "main/raster/vch.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/warning.h"
+#include "main/raster/utfText.h"
 #include "platform/system/leBytes.h"
 
 namespace {
 
-using detail::layerEvents::Utf16ToUtf8;
-using detail::layerEvents::Utf8ToUtf16;
 
 constexpr uint16_t kMaskHasPixels = 0x1;
 constexpr int32_t kMaskTile = 64;

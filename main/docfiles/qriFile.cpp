@@ -68,8 +68,12 @@ TFileResult WriteDocument(TStream& stream, TPaper& paper, uint32_t flags) {
   if ((flags & kDocHasRulers) != 0) {
     const TRulerMngr* rulers = paper.__getRulerMngr();
     if (rulers == nullptr) return FileFail(frWriteShort);
-    if (const uint8_t r = SaveRulers(stream, *rulers); r != 0) return FileFail(r);
-    if (const uint8_t r = SaveRulerSetHeader(stream, *rulers); r != 0) return FileFail(r);
+    // A ruler that fails has shown its message and been cut away; the save
+    // then fails as a whole and keeps the old file.
+    SRulerSetWritten written;
+    if (SaveRulers(stream, rulers, nullptr, &written) != rulers->Count())
+      return FileFail(frWriteShort);
+    if (!SaveRulerSetHeader(stream, rulers, written)) return FileFail(frWriteShort);
   }
   if ((flags & kDocHasEvents) != 0) {
     const CEventMngr* mngr = paper.__getEventMngr();
@@ -176,8 +180,10 @@ TFileResult ReadDocChunks(TStream& stream, TPaper& paper, uint32_t formatVersion
     } else if (head.tag == kTagQRLR || head.tag == kTagQRLI) {
       TRulerMngr* rulers = paper.__getRulerMngr();
       code = rulers == nullptr ? FileFail(frVersion)
-             : head.tag == kTagQRLR ? FileFail(LoadRulers(stream, *rulers, head.size))
-                                    : FileFail(LoadRulerSetHeader(stream, *rulers, head.size));
+             : head.tag == kTagQRLR
+                 ? FileFail(LoadRulers(stream, rulers, head.size,
+                                       sRect{{{0, 0, paper.PaperSize().x, paper.PaperSize().y}}}))
+                 : FileFail(LoadRulerSetHeader(stream, rulers));
       if (code != 0) LoadFailed("定規", code);
     } else if (head.tag == kTagQEVP || head.tag == kTagQEVS) {
       code = ReadDocEvents(stream, paper, start);

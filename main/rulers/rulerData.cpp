@@ -7,6 +7,9 @@
 
 #include "main/raster/numeric.h"
 #include "main/rulers/rulerPers.h"
+#include "main/rulers/circleRuler.h"
+#include "main/rulers/parallelRuler.h"
+#include "main/rulers/radiantRuler.h"
 #include "platform/system/bugCheck.h"
 
 namespace {
@@ -36,7 +39,9 @@ std::string DefaultRulerTitle() {
 TRulerData::TRulerData(TRulerType ARulerType, bool /*initialRuler*/)
     : FUniqueID(newUniqueID()), FRulerType(ARulerType) {}
 
-bool TRulerData::canSnap(TToolDetail, TToolSubKind) const { return false; }
+bool TRulerData::canSnap(TToolDetail, TToolSubKind) const {
+  return false;
+}
 
 std::unique_ptr<TRulerData> TRulerData::CopyRuler() const {
   return std::unique_ptr<TRulerData>(new TRulerData(*this));
@@ -46,9 +51,13 @@ void TRulerData::ScaleBy(const sFSize&) {}
 
 void TRulerData::MoveBy(TPoint) {}
 
-int32_t TRulerData::NextUniqueID() { return int32_t(gRulerCounter); }
+int32_t TRulerData::NextUniqueID() {
+  return int32_t(gRulerCounter);
+}
 
-int32_t TRulerData::newUniqueID() { return int32_t(gRulerCounter++); }
+int32_t TRulerData::newUniqueID() {
+  return int32_t(gRulerCounter++);
+}
 
 TRulerData* TRulerMngr::getRulerData(int32_t AIndex) const {
   return InRange(AIndex, 0, Count() - 1) ? FItems[size_t(AIndex)].get() : nullptr;
@@ -131,16 +140,18 @@ bool TRulerMngr::moveData(int32_t AFrom, int32_t ATo) {
   return true;
 }
 
+TRulerData* TRulerMngr::AddCreated(std::unique_ptr<TRulerData> ARuler) {
+  TRulerData* ruler = ARuler.get();
+  const int32_t before = Count();
+  (void)addData(FActiveIndex + 1, std::move(ARuler));
+  return Count() > before ? ruler : nullptr;
+}
+
 namespace {
 
-TRulerData* AddPerspective(TRulerMngr& list, const sRect& ARect, bool initialRuler,
-                           TRulerType AKind) {
-  std::unique_ptr<TPerspectiveData> ruler;
-  try {
-    ruler = std::make_unique<TPerspectiveData>(initialRuler);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+std::unique_ptr<TRulerData> NewPerspective(const sRect& ARect, bool initialRuler,
+                                           TRulerType AKind) {
+  auto ruler = std::make_unique<TPerspectiveData>(initialRuler);
   if (AKind == typeRulerPersOne) {
     ruler->initOnePointParam(ARect);
   } else if (AKind == typeRulerPersTwo) {
@@ -148,27 +159,57 @@ TRulerData* AddPerspective(TRulerMngr& list, const sRect& ARect, bool initialRul
   } else {
     ruler->initThreePointParam(ARect);
   }
-  TRulerData* added = ruler.get();
-  // addData answers false also when it inserted at the front for an active
-  // index past the end, so whether the ruler went in is asked of the list.
-  (void)list.addData(list.FActiveIndex + 1, std::move(ruler));
-  return list.getActiveData() == added ? added : nullptr;
+  return ruler;
 }
 
 }  // namespace
 
 TRulerData* TRulerMngr::createOnePointPers(const sRect& ARect, bool initialRuler) {
-  return AddPerspective(*this, ARect, initialRuler, typeRulerPersOne);
+  try {
+    return AddCreated(NewPerspective(ARect, initialRuler, typeRulerPersOne));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
+
 TRulerData* TRulerMngr::createTwoPointPers(const sRect& ARect, bool initialRuler) {
-  return AddPerspective(*this, ARect, initialRuler, typeRulerPersTwo);
+  try {
+    return AddCreated(NewPerspective(ARect, initialRuler, typeRulerPersTwo));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
+
 TRulerData* TRulerMngr::createThreePointPers(const sRect& ARect, bool initialRuler) {
-  return AddPerspective(*this, ARect, initialRuler, typeRulerPersThree);
+  try {
+    return AddCreated(NewPerspective(ARect, initialRuler, typeRulerPersThree));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
-TRulerData* TRulerMngr::createParallelRuler(bool) { return nullptr; }
-TRulerData* TRulerMngr::createRadiantRuler(const sRect&, bool) { return nullptr; }
-TRulerData* TRulerMngr::createCircleRuler(const sRect&, bool) { return nullptr; }
+TRulerData* TRulerMngr::createParallelRuler(bool initialRuler) {
+  try {
+    return AddCreated(std::make_unique<TParallelData>(initialRuler));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+TRulerData* TRulerMngr::createRadiantRuler(const sRect& ARect, bool initialRuler) {
+  try {
+    return AddCreated(std::make_unique<TRadiantData>(ARect, initialRuler));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+TRulerData* TRulerMngr::createCircleRuler(const sRect& ARect, bool initialRuler) {
+  try {
+    return AddCreated(std::make_unique<TCircleRulerData>(ARect, initialRuler));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 // Copies are appended in list order, so a ruler passed over for its unknown
 // kind does not push the ones after it out of the copy; the copy keeps the

@@ -11,19 +11,10 @@
 #include <memory>
 
 #include "main/raster/geomRecords.h"
+#include "main/rulers/rulerControlPoint.h"
 #include "main/rulers/rulerData.h"
 
 class TTC;
-
-struct SControlPoint {
-  sFPos pos{0, 0};
-  // Under the pointer (hover test); in the editing copy it selects what a
-  // drag edits.
-  bool isActive = false;
-  bool operator==(const SControlPoint& AOther) const {
-    return pos.x == AOther.pos.x && pos.y == AOther.pos.y && isActive == AOther.isActive;
-  }
-};
 
 // The eye level or one guide line.
 struct SPersLineData {

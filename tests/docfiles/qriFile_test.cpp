@@ -275,16 +275,29 @@ TEST_F(QriFile, TheRecordLoadsWithTheDocumentAndRecordingGoesOn) {
   EXPECT_EQ(loaded, stream);
 }
 
-TEST(QriFileNotBuiltYet, TextChunksRulersAndMaskSwitchesHaveNoReadersOrWritersYet) {
+TEST_F(QriFile, RulersRoundTripWithTheDocument) {
+  SEventPaper doc(300, 200);
+  TRulerMngr& rulers = *doc.paper.__getRulerMngr();
+  const int32_t before = rulers.Count();
+  ASSERT_NE(rulers.createParallelRuler(false), nullptr);
+  ASSERT_NE(rulers.createCircleRuler(sRect{{{0, 0, 300, 200}}}, false), nullptr);
+  rulers.getRulerData(rulers.Count() - 1)->setTitle("円の定規");
+  const std::string path = Path("rulers.qri");
+  WarningCollector warnings;
+  ASSERT_TRUE(SaveDocFile(path, doc.paper, kLayersMasks | kDocHasRulers));
+  SFreshPaper back;
+  ASSERT_EQ(LoadDocFile(path, back.paper), frSuccess);
+  EXPECT_EQ(warnings.count(), 0) << (warnings.count() ? warnings.messages()[0] : "");
+  const TRulerMngr& got = *back.paper.__getRulerMngr();
+  ASSERT_EQ(got.Count(), before + 2);
+  EXPECT_EQ(got.getRulerData(got.Count() - 1)->FTitle, "円の定規");
+}
+
+TEST(QriFileNotBuiltYet, TextChunksAndMaskSwitchesHaveNoReadersOrWritersYet) {
   TMemoryStream s;
   SEventPaper doc(64, 64);
   EXPECT_EQ(WriteTextChunk(s, doc.Layer(0)), frVersion);
   EXPECT_EQ(ReadTextChunk(s, doc.Layer(0), doc.paper), frVersion);
-  TRulerMngr rulers;
-  EXPECT_EQ(SaveRulers(s, rulers), 12);
-  EXPECT_EQ(SaveRulerSetHeader(s, rulers), 12);
-  EXPECT_EQ(LoadRulers(s, rulers, 0), 12);
-  EXPECT_EQ(LoadRulerSetHeader(s, rulers, 0), 12);
   EXPECT_EQ(s.GetSize(), 0);
   EXPECT_FALSE(doc.paper.eventMaskVisible(true, false));
   EXPECT_FALSE(doc.paper.eventMaskEnable(true, false));
