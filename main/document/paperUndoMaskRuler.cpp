@@ -263,10 +263,11 @@ bool CanBuildRulerRecord(const TRulerMngr& rulers, const TUndoPushArgs& a) {
     case udcnRulerName:
       return a.object.get<TUndoText>() != nullptr && a.pointer.get<TUndoText>() != nullptr;
     case udcnRulerOption:
-    case udcnRulerPersEdit:
-      return noPointer && a.object.owns() &&
-             AsPerspective(a.object.get<TRulerData>()) != nullptr &&
-             !InRulerList(rulers, a.object.get<TRulerData>());
+    case udcnRulerPersEdit: {
+      TRulerData* ruler = a.object.get<TRulerData>();
+      return noPointer && a.object.owns() && AsPerspective(ruler) != nullptr &&
+             !InRulerList(rulers, ruler);
+    }
     case udcnRulerParallelEdit:
     case udcnRulerRadiantEdit:
     case udcnRulerCircleEdit: {
