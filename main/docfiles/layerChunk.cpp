@@ -11,8 +11,8 @@
 #include "main/files/tileRuns.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/vclStream.h"
-#include "main/raster/vtc.h"
 #include "main/raster/utfText.h"
+#include "main/raster/vtc.h"
 #include "platform/system/leBytes.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include "main/document/mask2.h"
 #include "main/document/paperLayerEventsDetail.h"
 #include "main/files/tileRuns.h"
+#include "main/raster/utfText.h"
 #include "main/raster/vch.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/warning.h"
-#include "main/raster/utfText.h"
 #include "platform/system/leBytes.h"
 
 namespace {

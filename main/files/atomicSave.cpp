@@ -58,3 +58,35 @@ TFileResult SaveFileAtomically(const std::string& path,
   if (result != frSuccess) ::unlink(temp.data());
   return result;
 }
+
+bool SaveFileAtomicallyByPath(const std::string& path,
+                              const std::function<bool(const std::string&)>& writer) {
+  std::vector<char> temp;
+  try {
+    temp = TemplateFor(path);
+  } catch (...) {
+    return false;
+  }
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  ::fchmod(fd, mode);
+  ::close(fd);
+
+  bool ok;
+  try {
+    ok = writer(std::string(temp.data()));
+  } catch (...) {
+    ok = false;
+  }
+  if (ok) {
+    // The writer closed its file; flushing needs it open again.
+    const int sync = ::open(temp.data(), O_RDONLY | O_CLOEXEC);
+    ok = sync >= 0 && ::fsync(sync) == 0;
+    if (sync >= 0) ::close(sync);
+  }
+  if (ok) ok = ::rename(temp.data(), path.c_str()) == 0;
+  if (!ok) ::unlink(temp.data());
+  return ok;
+}

@@ -21,3 +21,10 @@ class TStream;
 // bits when the target exists.
 [[nodiscard]] TFileResult SaveFileAtomically(const std::string& path,
                                              const std::function<TFileResult(TStream&)>& writer);
+
+// The same for writers that take a path, such as the image encoders: writer
+// gets the temporary file's path, fills it whole and answers whether it did.
+// False, the target as it was and no temporary file left, when the writer,
+// the flush or the rename failed.
+[[nodiscard]] bool SaveFileAtomicallyByPath(const std::string& path,
+                                            const std::function<bool(const std::string&)>& writer);

@@ -110,3 +110,27 @@ TEST_F(AtomicSave, AMissingFolderCreatesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writers that take a path (the image encoders) go through the same rule.
+TEST_F(AtomicSave, APathWriterReplacesTheTargetOnlyOnSuccess) {
+  const std::string path = Path("out.bin");
+  testsupport::WriteFile(path, {1, 2, 3});
+  EXPECT_FALSE(SaveFileAtomicallyByPath(path, [](const std::string& tmp) {
+    testsupport::WriteFile(tmp, {9, 9});
+    return false;
+  }));
+  EXPECT_EQ(testsupport::ReadFile(path), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(FileCount(), 1u);
+  EXPECT_TRUE(SaveFileAtomicallyByPath(path, [](const std::string& tmp) {
+    testsupport::WriteFile(tmp, {7});
+    return true;
+  }));
+  EXPECT_EQ(testsupport::ReadFile(path), std::vector<uint8_t>{7});
+  EXPECT_EQ(FileCount(), 1u);
+  EXPECT_FALSE(SaveFileAtomicallyByPath(Path("none/out.bin"), [](const std::string&) { return true; }));
+  EXPECT_EQ(FileCount(), 1u);
+}
+
+}  // namespace
