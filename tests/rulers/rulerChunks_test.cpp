@@ -281,7 +281,9 @@ TEST(RulerChunks, ReadingEdgeCasesAndDamagedChunks) {
       {"record length not the kind's", RulerChunk(4, 2, 16, Zeros(4), Zeros(16)), 9, 0, 0, false},
       {"version 1 length on version 2", RulerChunk(4, 2, 10, Zeros(4), Zeros(10)), 9, 0, 0, false},
       {"circle length on radiant", RulerChunk(5, 1, 60, Zeros(4), Zeros(60)), 9, 0, 0, false},
-      {"perspective not built yet", RulerChunk(2, 2, 248, Zeros(4), Zeros(248)), 69, 0, 0, true},
+      {"perspective version 2", RulerChunk(2, 2, 248, Zeros(4), Zeros(248)), 0, 1, 0, true},
+      {"perspective version 1", RulerChunk(3, 1, 214, Zeros(4), Zeros(214)), 0, 1, 0, true},
+      {"perspective version 3 is too new", RulerChunk(1, 3, 7, Zeros(4), Zeros(7)), 0, 1, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -476,14 +478,19 @@ TEST(RulerChunks, AListWhoseSecondRulerFailsReloadsWithoutACountMismatch) {
   }
 }
 
-TEST(RulerChunks, PerspectiveRecordsNotBuiltYet) {
+TEST(RulerChunks, PerspectiveRecordsRefuseOtherClassesAndKinds) {
   Impostor other;
   TPersRulerRecord record{};
   EXPECT_EQ(PerspectiveRulerToRecord(other, record), 3);
   EXPECT_EQ(ApplyPerspectiveRulerRecord(other, 2, record), 3);
   EXPECT_EQ(ApplyPerspectiveRulerRecord(other, 4, record), 71);
-  EXPECT_EQ(NewPerspectiveRulerFromRecord(1, 2, record.data(), kDocument), nullptr);
-  EXPECT_EQ(NewPerspectiveRulerFromRecord(3, 9, nullptr, kDocument), nullptr);
+  EXPECT_EQ(NewPerspectiveRulerFromRecord(4, 2, record.data(), kDocument), nullptr);
+  EXPECT_EQ(NewPerspectiveRulerFromRecord(0, 2, record.data(), kDocument), nullptr);
+  // A record too new to read: the kind's initial construction over the
+  // document.
+  const std::unique_ptr<TRulerData> fresh = NewPerspectiveRulerFromRecord(3, 9, nullptr, kDocument);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->FRulerType, typeRulerPersThree);
 }
 
 TEST(RulerChunks, BuildersRefuseARulerOfAnotherClassAndAppliersFillEveryCopy) {
