@@ -77,6 +77,11 @@ void ExpectSameBase(const TRulerData& a, const TRulerData& b) {
 
 std::unique_ptr<TRulerData> SampleRuler(int kind, int variant) {
   switch (kind) {
+    case typeRulerPersTwo: {
+      auto p = std::make_unique<TPerspectiveData>(false);
+      p->initTwoPointParam(kDocument);
+      return p;
+    }
     case typeRulerParallel: {
       auto p = std::make_unique<TParallelData>(false);
       p->FRulerData = {-2.5f + float(variant), 0x80FF0102u, uint16_t(33 + variant),
@@ -457,7 +462,7 @@ TEST(RulerChunks, ADocumentWithoutRulersWritesOnlyTheSetHeader) {
 // Every byte offset at which the stream may stop accepting writes: the chunk
 // is cut back to its start, the earlier bytes stay, the code is 8.
 TEST(RulerChunks, AStreamFailingAtEveryOffsetIsCutToTheChunkStart) {
-  for (int kind : {typeRulerParallel, typeRulerRadiation, typeRulerCircle}) {
+  for (int kind : {typeRulerParallel, typeRulerRadiation, typeRulerCircle, typeRulerPersTwo}) {
     TRulerMngr list;
     Append(list, SampleRuler(kind, 1), "定規a");
     TMemoryStream whole;
