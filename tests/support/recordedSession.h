@@ -16,6 +16,7 @@
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
 #include "main/document/paperHost.h"
+#include "main/events/eventLayerRecords.h"
 #include "main/events/eventMngr.h"
 #include "main/events/play/paperEventPlayer.h"
 #include "main/raster/vclStream.h"
