@@ -182,6 +182,8 @@ TEST_F(RecordReplayDamaged, StreamsTheStartRefusePlayNothing) {
       {"a packet's group damaged", renameGroup, ersErrQuery, rename.pos},
       {"group-4 code 137", layerCode137, ersErrQuery, property.pos},
       {"group-4 code 139", layerCode139, ersErrQuery, property.pos},
+      {"cut inside a packet", Bytes(c.begin(), c.begin() + property.pos + 5), ersErrQuery,
+       property.pos},
       {"first event no creation", Bytes(c.begin() + AfterCreation(c), c.end()), ersErrOther, 0},
   };
   for (const SCase& k : cases) {
@@ -254,6 +256,8 @@ TEST_F(RecordReplayDamaged, APacketAPlayerRefusesStopsPlaybackThere) {
     cases.push_back(
         {"nib identifier repeated", s, after + uint32_t(plain.size() + nib.size())});
   }
+  // Every event played, but no end packet says that the record is whole.
+  cases.push_back({"end packet missing", Bytes(c.begin(), c.end() - 2), uint32_t(c.size() - 2)});
   for (const bool wait : {false, true}) {
     for (const SCase& k : cases) {
       SCOPED_TRACE(testing::Message() << k.what << (wait ? ", step mode" : ""));
