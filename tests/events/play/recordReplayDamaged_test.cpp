@@ -5,13 +5,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "main/events/eventRecords.h"
 #include "main/events/eventState.h"
-#include "main/events/runMode.h"
 #include "main/raster/dynArray.h"
 #include "main/raster/warning.h"
 #include "platform/imaging/imkPack.h"
