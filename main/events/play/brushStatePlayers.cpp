@@ -16,6 +16,7 @@
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
 #include "main/events/eventState.h"
+#include "main/events/penVersionSets.h"
 #include "main/events/play/strokePlayers.h"
 
 namespace {
@@ -36,53 +37,6 @@ bool Finite(std::initializer_list<float> values) {
     if (!std::isfinite(v)) return false;
   return true;
 }
-
-// The fields of one engine version's records in the cache.
-struct SPenCacheSet {
-  bool v5;
-  eEvEnbFlag mapFlag, colorFlag, paramFlag, attrFlag, modeFlag, renderParamFlag, optFlag,
-      strokeFlag;
-  SEvPenMap SEvStateCache::*map;
-  SEvPenColor SEvStateCache::*color;
-  SEvPenParam SEvStateCache::*param;
-  SEvPenAttrEx SEvStateCache::*attr;
-  SEvPenRenderMode SEvStateCache::*mode;
-  SEvPenRenderParam SEvStateCache::*renderParam;
-  SEvPenRenderOpt SEvStateCache::*opt;
-};
-
-constexpr SPenCacheSet kPen4Cache = {false,
-                                     enbPen4Map,
-                                     enbPen4Color,
-                                     enbPen4Param,
-                                     enbPen4Attr,
-                                     enbPen4RenderMode,
-                                     enbPen4RenderParam,
-                                     enbPen4RenderOpt,
-                                     enbPen4StrokeParam,
-                                     &SEvStateCache::pen4Map,
-                                     &SEvStateCache::pen4Color,
-                                     &SEvStateCache::pen4Param,
-                                     &SEvStateCache::pen4Attr,
-                                     &SEvStateCache::pen4RenderMode,
-                                     &SEvStateCache::pen4RenderParam,
-                                     &SEvStateCache::pen4RenderOpt};
-constexpr SPenCacheSet kPen5Cache = {true,
-                                     enbPen5Map,
-                                     enbPen5Color,
-                                     enbPen5Param,
-                                     enbPen5Attr,
-                                     enbPen5RenderMode,
-                                     enbPen5RenderParam,
-                                     enbPen5RenderOpt,
-                                     enbPen5StrokeParam,
-                                     &SEvStateCache::pen5Map,
-                                     &SEvStateCache::pen5Color,
-                                     &SEvStateCache::pen5Param,
-                                     &SEvStateCache::pen5Attr,
-                                     &SEvStateCache::pen5RenderMode,
-                                     &SEvStateCache::pen5RenderParam,
-                                     &SEvStateCache::pen5RenderOpt};
 
 // Reads a record of the kind and stores it in the cache with its flag.
 template <class R>
@@ -211,8 +165,7 @@ bool CStrokePlayers::playStrokeState(const CEventPacketReader& rd, SEvStateCache
     }
     case escPenFlags: {
       SEvPenFlags r;
-      if (!ReadAndCache(rd, mngr_, cache, &SEvStateCache::penFlags, enbPenFlags, r))
-        return false;
+      if (!ReadAndCache(rd, mngr_, cache, &SEvStateCache::penFlags, enbPenFlags, r)) return false;
       s.SetPenIfSize((r.flags & kEvPenIfSize) != 0);
       s.SetPenIfTrans((r.flags & kEvPenIfTrans) != 0);
       s.SetPenIfEdge((r.flags & kEvPenIfEdge) != 0);
@@ -292,7 +245,7 @@ bool CStrokePlayers::playTarget(const CEventPacketReader& rd, SEvStateCache& cac
 bool CStrokePlayers::playPenRecord(const CEventPacketReader& rd, SEvStateCache& cache) {
   const uint8_t code = rd.packet().hdr.code;
   const bool v5 = code >= escPen5Map;
-  const SPenCacheSet& set = v5 ? kPen5Cache : kPen4Cache;
+  const detail::SPenVersionSet& set = v5 ? detail::kPen5Set : detail::kPen4Set;
   CPenShapeObj* img = shapeImg_.get();
   const auto toRender = [&](auto&& apply) {
     if (v5)
