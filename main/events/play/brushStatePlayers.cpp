@@ -60,6 +60,21 @@ SPenParam PenParamOf(const SEvPenParam& r) {
   return p;
 }
 
+// The stroke settings both engine versions' stroke records carry.
+template <class R>
+SStrokeParam StrokeParamOf(const R& r) {
+  SStrokeParam p{};
+  p.enbPrsRadius = (r.flags & kEvStrokePrsRadius) != 0;
+  p.enbPrsOpaque = (r.flags & kEvStrokePrsOpaque) != 0;
+  p.opaque = r.opaque;
+  p.prsGamma = r.prsGamma;
+  // A damaged spacing of 0 would stop the dab walk.
+  p.spacing = ClampStrokeSpacing(r.spacing);
+  p.everyFreqR = r.everyFreqR;
+  p.highDensityR = r.highDensityR;
+  return p;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -247,6 +262,11 @@ bool CStrokePlayers::playPenRecord(const CEventPacketReader& rd, SEvStateCache& 
   const bool v5 = code >= escPen5Map;
   const detail::SPenVersionSet& set = v5 ? detail::kPen5Set : detail::kPen4Set;
   CPenShapeObj* img = shapeImg_.get();
+  // A nib setting reaches the nib and, when there is one, the bitmap nib.
+  const auto toNibs = [&](const SGradeMapParam* map, const SPenParam* prm, const SPenAttr* attr) {
+    shapeObj_->setData(map, prm, attr);
+    if (img != nullptr) img->setDataOnly(map, prm, attr);
+  };
   const auto toRender = [&](auto&& apply) {
     if (v5)
       apply(*render5_);
@@ -261,8 +281,7 @@ bool CStrokePlayers::playPenRecord(const CEventPacketReader& rd, SEvStateCache& 
       cache.*set.map = r;
       mngr_.evEnbStat.include(set.mapFlag);
       const SGradeMapParam map{eGradeMap(r.mapType), r.flatRate, r.addRate};
-      shapeObj_->setData(&map, nullptr, nullptr);
-      if (img != nullptr) img->setDataOnly(&map, nullptr, nullptr);
+      toNibs(&map, nullptr, nullptr);
       toRender([&](auto& render) { (void)render.changeGradeParam(map); });
       mngr_.playUpdt.include(updtPenShpWin);
       return true;
@@ -277,8 +296,7 @@ bool CStrokePlayers::playPenRecord(const CEventPacketReader& rd, SEvStateCache& 
       SEvPenParam r;
       if (!ReadAndCache(rd, mngr_, cache, set.param, set.paramFlag, r)) return false;
       const SPenParam prm = PenParamOf(r);
-      shapeObj_->setData(nullptr, &prm, nullptr);
-      if (img != nullptr) img->setDataOnly(nullptr, &prm, nullptr);
+      toNibs(nullptr, &prm, nullptr);
       toRender([&](auto& render) { (void)render.changePenParam(prm); });
       mngr_.playUpdt.include(updtPenShpWin);
       return true;
@@ -288,8 +306,7 @@ bool CStrokePlayers::playPenRecord(const CEventPacketReader& rd, SEvStateCache& 
       SEvPenAttrEx r;
       if (!ReadAndCache(rd, mngr_, cache, set.attr, set.attrFlag, r)) return false;
       const SPenAttr attr{r.antiOff};
-      shapeObj_->setData(nullptr, nullptr, &attr);
-      if (img != nullptr) img->setDataOnly(nullptr, nullptr, &attr);
+      toNibs(nullptr, nullptr, &attr);
       toRender([&](auto& render) { (void)render.changePenAttr(attr); });
       mngr_.playUpdt.include(updtPenShpWin);
       return true;
@@ -333,15 +350,7 @@ bool CStrokePlayers::playPenRecord(const CEventPacketReader& rd, SEvStateCache& 
     case escPen4StrokeParam: {
       SEvPen4StrokeParam r;
       if (!readStateRecord(rd, r)) return false;
-      SStrokeParam p{};
-      p.enbPrsRadius = (r.flags & kEvStrokePrsRadius) != 0;
-      p.enbPrsOpaque = (r.flags & kEvStrokePrsOpaque) != 0;
-      p.opaque = r.opaque;
-      p.prsGamma = r.prsGamma;
-      // A damaged spacing of 0 would stop the dab walk.
-      p.spacing = ClampStrokeSpacing(r.spacing);
-      p.everyFreqR = r.everyFreqR;
-      p.highDensityR = r.highDensityR;
+      SStrokeParam p = StrokeParamOf(r);
       p.interpolateType = iptLinear;
       cache.pen4StrokeParam = r;
       mngr_.evEnbStat.include(enbPen4StrokeParam);
@@ -352,14 +361,7 @@ bool CStrokePlayers::playPenRecord(const CEventPacketReader& rd, SEvStateCache& 
     case escPen5StrokeParam: {
       SEvPen5StrokeParam r;
       if (!readStateRecord(rd, r) || r.interpolateType > iptBSpline) return false;
-      SStrokeParam p{};
-      p.enbPrsRadius = (r.flags & kEvStrokePrsRadius) != 0;
-      p.enbPrsOpaque = (r.flags & kEvStrokePrsOpaque) != 0;
-      p.opaque = r.opaque;
-      p.prsGamma = r.prsGamma;
-      p.spacing = ClampStrokeSpacing(r.spacing);
-      p.everyFreqR = r.everyFreqR;
-      p.highDensityR = r.highDensityR;
+      SStrokeParam p = StrokeParamOf(r);
       p.smooth = r.smooth;
       p.interpolateType = eInterpolateType(r.interpolateType);
       p.strokeVersion = r.version;
