@@ -227,7 +227,7 @@ class TSelectTransform {
   }
 
  private:
-  // Part command geometry (selectTransformCommands.cpp).
+  // Command geometry (selectTransformCommands.cpp).
   bool moveCorner(eMarkerType m, eMarkerType o, bool free, Single dx, Single dy);
   bool moveEdge(eMarkerType m, eMarkerType o, bool free, Single dx, Single dy);
   bool moveMarker(eMarkerType m, eMarkerType o, bool free, Single dx, Single dy);
