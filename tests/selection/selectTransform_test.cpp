@@ -570,7 +570,11 @@ TEST(SelectTransformTest, PreviewThreadAgainstDragsAndFlips) {
     }
   });
   for (int i = 0; i < 1000; ++i) {
-    e.Drag(sFPos{60, 40}, float(i % 7) + 0.5f, 0);
+    // Pressed inside the frame, away from every handle, so that each drag is
+    // a move: a fixed point would meet an edge or the turning zone as the
+    // frame travels, and scale or turn it on the main thread itself.
+    const sFPos c = e.At(mtCenter);
+    e.Drag(sFPos{c.x - 40, c.y + 20}, float(i % 7) + 0.5f, 0);
     e.t.dragEnd();
     e.t.flipHorizontal();
   }
