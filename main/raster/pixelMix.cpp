@@ -254,7 +254,33 @@ void PixelPutCoverageRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal a)
 #endif
 }
 
+void MixSourceAlphaRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+#if defined(__SSE2__)
+  detail::mix_source_alpha_bgra_row_sse2(dst, src, count, opacity);
+#else
+  detail::mix_source_alpha_bgra_row_scalar(dst, src, count, opacity);
+#endif
+}
+
 namespace detail {
+
+// The coverage k = (opacity * 32897 * sA) >> 23 and the mix in the product form
+// (x * 32897) >> 23, exact for every k, 0 and 255 included, so the loop needs no
+// branch; opacity * 32897 * 255 and 32897 * 65025 both fit 32 bits.
+void mix_source_alpha_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,
+                                      Cardinal opacity) {
+  const uint32_t o = (opacity & 0xFFu) * 32897u;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t sv = src[i].all;
+    const uint32_t dv = dst[i].all;
+    const uint32_t ca = ((o * (sv >> 24)) >> 23) * 32897u;
+    const uint32_t da = 8388735u - ca;
+    const uint32_t b = ((sv & 0xFFu) * ca + (dv & 0xFFu) * da) >> 23;
+    const uint32_t g = (((sv >> 8) & 0xFFu) * ca + ((dv >> 8) & 0xFFu) * da) >> 23;
+    const uint32_t r = (((sv >> 16) & 0xFFu) * ca + ((dv >> 16) & 0xFFu) * da) >> 23;
+    dst[i].all = (dv & 0xFF000000u) | (r << 16) | (g << 8) | b;
+  }
+}
 
 void blend_coverage_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count, Cardinal a) {
   a &= 0xFFu;
