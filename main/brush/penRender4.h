@@ -107,6 +107,8 @@ class CPenRender {
   void getPenShapeData(SPenShapeData& data) const;
   [[nodiscard]] const SPenRenderParam4& getRenderParam() const { return renderParam; }
   [[nodiscard]] const CPenShape& getShapeMap() const { return *shapeMap; }
+  // Builds the tip round at radius r (16.16), as the player's renderer starts.
+  bool buildRoundShape(int32_t r) { return shapeMap->buildRound(r); }
   [[nodiscard]] const CGradeMapObj& getMapObj() const { return *mapObj; }
 
   // ---- Queries of the stroke manager

@@ -325,6 +325,7 @@ bool TPaper::getMaxSize(sSize& ASize) const {
 // The flow image
 
 bool TPaper::SetFlow(TFlowImage& AFlow, int32_t ALayerIndex, bool AForce) {
+  const TPaperWriteLock change = lockForChange();
   CBlockVMTC* image = UsableImage(getLayerData(ALayerIndex));
   return image != nullptr && AFlow.SetFlow(ALayerIndex, *image, AForce);
 }
@@ -335,6 +336,7 @@ void TPaper::ClearFlowAlpha() {
 
 bool TPaper::RefreshFlow(TFlowImage& AFlow, int32_t ALayerIndex, const sRect& ARect,
                          bool AToLayer) {
+  const TPaperWriteLock change = lockForChange();
   CLayerData* layer = getLayerData(ALayerIndex);
   CBlockVMTC* tiles = UsableImage(layer);
   if (tiles == nullptr) return false;
@@ -362,6 +364,7 @@ bool TPaper::RefreshFlow(TFlowImage& AFlow, int32_t ALayerIndex, const sRect& AR
 }
 
 bool TPaper::RefreshFlow(TFlowImage& AFlow, int32_t ALayerIndex, bool AToLayer) {
+  const TPaperWriteLock change = lockForChange();
   CLayerData* layer = getLayerData(ALayerIndex);
   CBlockVMTC* tiles = UsableImage(layer);
   if (tiles == nullptr) return false;

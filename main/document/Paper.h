@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <shared_mutex>
 #include <span>
 #include <string>
@@ -161,9 +162,11 @@ class TPaper {
   void dispatchGradType();
   // setGradType with cleared attributes and the repeat count 1.
   void dispatchDefaultGradType();
-  // NOT BUILT YET: the event player of the owning window and the
-  // application's gradation collection; getCurGradColorGroup returns nullptr,
-  // so every colour of m_grad is transparent black.
+  // While the owning window plays, the player's gradation colours
+  // (getPlayGradGroup).
+  // NOT BUILT YET: the application's gradation collection; otherwise
+  // getCurGradColorGroup returns nullptr, so every colour of m_grad is
+  // transparent black.
   [[nodiscard]] const CColorSlotGroup* getCurGradColorGroup() const;
   // m_grad's colour at a pixel position.
   [[nodiscard]] sRGBA calcGradColor(const TPoint& pos) const;
@@ -588,6 +591,8 @@ class TPaper {
  private:
   // Waits, in steps of 50 ms, until the merge thread is idle
   // (FThreadUpdateEvent signalled): a resize replaces the images it reads.
+  // A thread holding the change lock does not wait: no composite runs while
+  // it holds it, and a merge thread blocked on the lock is never idle.
   bool waitMergeThreadIdle();
   // The basic states the recorder writes ahead of document events.
   [[nodiscard]] SEvBasicState MakeBasicState() const;
@@ -921,6 +926,22 @@ class TPaper {
   // recorder's history, which would otherwise hold an event without its
   // record.
   bool KeepHistoryInStep(bool APushed);
+  // Records a change: APacket writes its event (true also when the recorder
+  // takes no packets now), then AUndo pushes its undo record. A packet the
+  // recorder could not take, a refused record or memory short for either
+  // clears the history as a failed push does, so that an undo never steps
+  // the record back over another event; the change is made all the same.
+  // True when both were stored.
+  template <class FPacket, class FUndo>
+  bool RecordChange(FPacket&& APacket, FUndo&& AUndo) {
+    bool stored = false;
+    try {
+      stored = APacket() && AUndo();
+    } catch (const std::bad_alloc&) {
+      stored = false;
+    }
+    return KeepHistoryInStep(stored);
+  }
   // A layer that could not be made, copied or moved: while recording the
   // warning and the whole history cleared; false.
   bool FailLayerShortOfMemory(bool ARecord);
@@ -1108,6 +1129,139 @@ class TPaper {
 
  public:
   // ---- end of Strokes and paint levels
+
+  // ---- Events not built yet (paperPendingEvents.cpp)
+  //
+  // NOT BUILT YET: the whole-document edits, the layer moves, merges, flips,
+  // turns and zooms, the cuts and alpha edits by the selection, the free
+  // transforms, the links, the commands on several layers, the paste of a
+  // layer list and the old-style layer groups, which replayed records call. Each answers false and changes nothing, so
+  // the packet that calls it fails and playback stops there.
+
+  // Whole-document edits. place: the anchor (pgType).
+  bool eventEditResize(TFlowImage& AFlow, int32_t w, int32_t h, uint8_t place, int32_t ver,
+                       bool undo);
+  bool eventEditResize2(TFlowImage& AFlow, int32_t w, int32_t h, uint8_t place, int32_t ver,
+                        bool undo);
+  bool eventEditResolutionOld(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver, bool undo);
+  bool eventEditResolutionHQ(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver, bool undo);
+  bool eventEditResolutionHQ2(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver, bool undo);
+  bool eventEditResolutionHQ3(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver,
+                              bool resizeTextOpt, bool undo);
+  bool EventEditRotate(TFlowImage& AFlow, bool right, bool undo);
+  bool eventVisLayerCmd(TFlowImage& AFlow, udCmdName cn, bool undo);
+  bool eventAllLayerCmd(TFlowImage& AFlow, udCmdName cn, bool undo);
+  bool eventEditCrop(TFlowImage& AFlow, int32_t idx, const sBox& box, bool undo, int32_t ver);
+  bool eventEditCrop2(TFlowImage& AFlow, int32_t idx, const sBox& box, bool undo, int32_t ver);
+  // Merges.
+  bool eventBindLayerAll(TFlowImage& AFlow, int32_t tp, int32_t ver, bool undo);
+  bool eventAllVisibleLayerMerge(TFlowImage& AFlowImage, bool AFillCanvas, int32_t AVersion,
+                                 bool AUndo);
+  bool EventLayerCombLower(TFlowImage& AFlow, int32_t index, bool undo);
+  bool eventLayerBindBelow(TFlowImage& AFlow, int32_t idx, int32_t ver, bool undo);
+  bool eventLayerBindBelowEx(TFlowImage& AFlowImage, int32_t AIndex, uint32_t ABindVersion,
+                             bool AUndo);
+  // Cuts and alpha edits.
+  bool eventEditCutLayer(TFlowImage& AFlow, int32_t idx, int32_t midx, bool undo);
+  bool eventLayerMaskFill(TFlowImage& AFlow, int32_t idx, uint32_t cc, bool undo);
+  bool eventLayerMaskNega(TFlowImage& AFlow, int32_t idx, bool undo);
+  bool eventLayerDeleteWithMaskEx(int32_t AIndex, bool AUndo);
+  // Flips, turns and zooms of one layer.
+  bool eventLayerCmd(TFlowImage& AFlow, int32_t index, udCmdName cn, bool undo);
+  bool eventLayerCmdEx(TFlowImage& AFlow, int32_t idx, int32_t midx, udCmdName cn, bool noprt,
+                       bool undo);
+  bool eventLayerRotate90(TFlowImage& AFlow, int32_t idx, bool right, bool undo);
+  bool eventLayerRotate(TFlowImage& AFlow, int32_t idx, Single deg, bool undo);
+  bool eventLayerRotate2(TFlowImage& AFlow, int32_t idx, Single deg, bool undo);
+  bool eventLayerZoom(TFlowImage& AFlow, int32_t idx, int32_t w, int32_t h, bool undo);
+  bool eventLayerZoom2(TFlowImage& AFlow, int32_t idx, int32_t w, int32_t h, bool undo);
+  // Moves of a layer and of the selected area.
+  bool eventLayerMove(TFlowImage& AFlow, int32_t index, int32_t dx, int32_t dy, bool undo);
+  bool eventLayerMoveEx(TFlowImage& AFlow, int32_t idx, int32_t t, int32_t dx, int32_t dy,
+                        int32_t ver, bool undo);
+  bool eventLayerMoveEx2(TFlowImage& AFlow, int32_t AIndex, int32_t AX, int32_t AY,
+                         bool AMoveMask, bool AUndo);
+  bool eventLayerSelectMove(TFlowImage& AFlow, int32_t idx, int32_t midx, const TPoint& ofs,
+                            bool undo);
+  bool eventLayerSelectMoveEx(TFlowImage& AFlow, int32_t idx, int32_t midx, int32_t t,
+                              const TPoint& ofs, bool undo);
+  bool eventLayerMoveSelectArea(TFlowImage& AFlowImage, int32_t ALayerIndex, int32_t AMaskIndex,
+                                int32_t AOffsetX, int32_t AOffsetY, bool ACopy, bool AUndo);
+  // Free transforms; code: what the four-corner form transforms.
+  bool eventFreeTransform(const sFPos& topleft, const sFPos& topright, const sFPos& bottomright,
+                          const sFPos& bottomleft, bool simple, uint8_t code);
+  bool eventFreeTransformEx(uint8_t ATransformMethod, std::span<const sFPos> AControlPoints,
+                            bool AIsSimple, uint8_t ATransformTarget, uint8_t AMappingType,
+                            int32_t APerspective, int32_t AProcVersion, bool AUndo);
+  bool eventSelectedLayersTransform(const std::vector<int32_t>& AIndexList,
+                                    uint8_t ATransformMethod,
+                                    std::span<const sFPos> AControlPoints, bool AIsSimple,
+                                    uint8_t ATransformTarget, uint8_t AMappingType,
+                                    int32_t APerspective, int32_t AProcVersion, bool AUndo);
+  // Links.
+  bool eventLayerLink(int32_t primary, int32_t secondary, bool undo);
+  bool eventLayerLinkMove(TFlowImage& AFlow, int32_t idx, const TPoint& ofs, bool undo);
+  bool eventLayerLinkSelectMove(TFlowImage& AFlow, int32_t idx, int32_t midx, const TPoint& ofs,
+                                bool undo);
+  // Commands on several layers; the flips with AMaskIndex work within that
+  // selection.
+  bool EventMultipleLayersInsert(TFlowImage& AFlowImage, const std::vector<int32_t>& AIndexList,
+                                 int32_t ADstIndex, bool AUndo);
+  bool EventMultipleLayersDrop(TFlowImage& AFlowImage, const std::vector<int32_t>& AIndexList,
+                               int32_t ADstIndex, bool AUndo);
+  bool EventMultipleLayersDelete(TFlowImage& AFlowImage, const std::vector<int32_t>& AIndexList,
+                                 bool AUndo);
+  bool EventMultipleLayersDuplicate(TFlowImage& AFlowImage,
+                                    const std::vector<int32_t>& AIndexList, bool AUndo);
+  bool EventMultipleLayersFlipHorizontallyBefore5512(const std::vector<int32_t>& AIndexList,
+                                                     bool AUndo);
+  bool EventMultipleLayersFlipHorizontallyBefore5512(const std::vector<int32_t>& AIndexList,
+                                                     int32_t AMaskIndex, bool AUndo);
+  bool EventMultipleLayersFlipVerticallyBefore5512(const std::vector<int32_t>& AIndexList,
+                                                   bool AUndo);
+  bool EventMultipleLayersFlipVerticallyBefore5512(const std::vector<int32_t>& AIndexList,
+                                                   int32_t AMaskIndex, bool AUndo);
+  bool EventMultipleLayersRotate90Before5512(const std::vector<int32_t>& AIndexList, bool AUndo);
+  bool EventMultipleLayersRotate180Before5512(const std::vector<int32_t>& AIndexList, bool AUndo);
+  bool EventMultipleLayersRotate270Before5512(const std::vector<int32_t>& AIndexList, bool AUndo);
+  bool EventMultipleLayersFlipHorizontally(const std::vector<int32_t>& AIndexList, bool AUndo);
+  bool EventMultipleLayersFlipHorizontally(const std::vector<int32_t>& AIndexList,
+                                           int32_t AMaskIndex, bool AUndo);
+  bool EventMultipleLayersFlipVertically(const std::vector<int32_t>& AIndexList, bool AUndo);
+  bool EventMultipleLayersFlipVertically(const std::vector<int32_t>& AIndexList,
+                                         int32_t AMaskIndex, bool AUndo);
+  bool EventMultipleLayersRotate90(const std::vector<int32_t>& AIndexList, bool AUndo);
+  bool EventMultipleLayersRotate180(const std::vector<int32_t>& AIndexList, bool AUndo);
+  bool EventMultipleLayersRotate270(const std::vector<int32_t>& AIndexList, bool AUndo);
+  bool EventMultipleLayersMove(TFlowImage& AFlowImage, const std::vector<int32_t>& AIndexList,
+                               int32_t ADX, int32_t ADY, bool AMoveMask, bool AUndo);
+  bool EventMultipleLayersMoveSelectedArea(TFlowImage& AFlowImage,
+                                           const std::vector<int32_t>& AIndexList,
+                                           int32_t AMaskIndex, int32_t ADX, int32_t ADY,
+                                           bool ACopy, bool AUndo);
+  // The layers of the list inserted at ADstIndex; it takes them over from
+  // the list only when it answers true.
+  bool EventPasteLayers(std::vector<std::unique_ptr<CLayerData>>& APasteLayerList,
+                        int32_t ADstIndex, bool AUndo);
+  // Old-style layer groups (eventLayerGroup and eventLayerGroupDelete are
+  // declared with the operations that call them).
+  bool eventLayerGroupInsert(TFlowImage& AFlow, int32_t src, int32_t cnt, int32_t dst, bool undo);
+  bool eventLayerGroupBind(TFlowImage& AFlow, int32_t idx, int32_t cnt, bool undo);
+  bool eventGroupDelLayers(TFlowImage& AFlow, int32_t idx, int32_t cnt, bool undo);
+  bool eventLayerGroupVisible(int32_t idx, int32_t cnt, bool vis, bool undo);
+  bool eventLayerGroupMove(TFlowImage& AFlow, int32_t idx, int32_t cnt, const TPoint& ofs,
+                           bool undo);
+  bool eventLayerGroupSelectMove(TFlowImage& AFlow, int32_t idx, int32_t midx, int32_t cnt,
+                                 const TPoint& ofs, bool undo);
+  // ---- end of Events not built yet
+
+  // ---- The initial rulers (paperInitialRulers.cpp)
+
+  // The default rulers of a new document, appended in this order: parallel,
+  // radiant, circle (only with withCircle non-zero), one-, two- and
+  // three-point perspective, each titled from the string table, then the
+  // last ruler made active. Nothing without a ruler list; nothing recorded.
+  void setInitialtRuler(uint16_t withCircle);
 
   // ---- Fields, in the document's own order.
 

@@ -55,12 +55,17 @@ CEventMngr* ActiveRecorder(const TPaper& APaper) {
   return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
 }
 
-// A block of one byte per layer, bottom to top.
-TUndoBlock ValuesOfAllLayers(const CLayerMngr& ALayers, uint8_t (*AValue)(const CLayerData&)) {
-  TUndoBlock values(size_t(ALayers.getLayerCount()));
+// A block of one byte per layer, bottom to top; false when memory runs short.
+bool ValuesOfAllLayers(const CLayerMngr& ALayers, uint8_t (*AValue)(const CLayerData&),
+                       TUndoBlock& AValues) {
+  try {
+    AValues.assign(size_t(ALayers.getLayerCount()), 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   for (int32_t i = 0; i < ALayers.getLayerCount(); ++i)
-    values[size_t(i)] = AValue(*ALayers.getLayer(i));
-  return values;
+    AValues[size_t(i)] = AValue(*ALayers.getLayer(i));
+  return true;
 }
 
 }  // namespace
@@ -228,12 +233,14 @@ int32_t TPaper::getLayersetNestLevel(int32_t AIndex) const {
 }
 
 void TPaper::BackupAllLayersOpacity() {
+  const TPaperWriteLock change = lockForChange();
   FTemporaryOpacityList.clear();
   for (const auto& layer : *layerMngr)
     FTemporaryOpacityList.push_back(layer->Opacity());
 }
 
 void TPaper::RestoreAllLayersOpacity() {
+  const TPaperWriteLock change = lockForChange();
   const int32_t n = std::min(getLayerCount(), int32_t(FTemporaryOpacityList.size()));
   for (int32_t i = 0; i < n; ++i)
     getLayerData(i)->SetOpacity(uint8_t(FTemporaryOpacityList[size_t(i)]));
@@ -249,43 +256,58 @@ bool TPaper::KeepHistoryInStep(bool APushed) {
 
 bool TPaper::EventMultipleLayersOpacity(const std::vector<int32_t>& AIndexList, uint8_t AOpacity,
                                         bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
+  TUndoBlock before;
+  if (ARecord &&
+      !ValuesOfAllLayers(*layerMngr, [](const CLayerData& L) { return L.Opacity(); }, before))
+    return false;
   sRect rect{{{0, 0, 0, 0}}};
   bool have = false;
   for (int32_t i : AIndexList)
     AddLayerRect(*layerMngr, i, rect, have);
   if (have) FLastUpdateRect = rect;
-  if (ARecord) {
-    TUndoBlock before =
-        ValuesOfAllLayers(*layerMngr, [](const CLayerData& L) { return L.Opacity(); });
-    if (eventMngr != nullptr)
-      (void)eventMngr->pushEventLayersCmd(MakeBasicState(), kCmdLayersOpacity, ActiveLayer(),
-                                          IndexList16(AIndexList), AOpacity);
-    (void)KeepHistoryInStep(pushUndo(TUndoObject::block(std::move(before)), udcnComplexOpacity,
-                                     ActiveLayer(), int32_t(AOpacity), 0, 0,
-                                     RectToBox(FLastUpdateRect), TUndoObject()));
-  }
   for (int32_t i : AIndexList)
     if (CLayerData* layer = getLayerData(i)) layer->SetOpacity(AOpacity);
+  if (ARecord)
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventLayersCmd(MakeBasicState(), kCmdLayersOpacity, ActiveLayer(),
+                                              IndexList16(AIndexList), AOpacity);
+        },
+        [&] {
+          return pushUndo(TUndoObject::block(std::move(before)), udcnComplexOpacity, ActiveLayer(),
+                          int32_t(AOpacity), 0, 0, RectToBox(FLastUpdateRect), TUndoObject());
+        });
   return true;
 }
 
 bool TPaper::EventMultipleLayersMaskProtect(const std::vector<int32_t>& AIndexList, bool ALock,
                                             bool ARecord) {
-  bool result = true;
-  if (ARecord) {
-    TUndoBlock before = ValuesOfAllLayers(
-        *layerMngr, [](const CLayerData& L) { return uint8_t(L.MaskProtected() ? 1 : 0); });
-    if (eventMngr != nullptr)
-      (void)eventMngr->pushEventLayersCmd(MakeBasicState(), kCmdLayersMaskProtect, ActiveLayer(),
-                                          IndexList16(AIndexList), ALock ? 1 : 0);
-    result = KeepHistoryInStep(pushUndo(TUndoObject::block(std::move(before)),
-                                        udcnComplexMaskprotect, ActiveLayer(), ALock ? 1 : 0, 0, 0,
-                                        sBox{0, 0, 0, 0}, TUndoObject()));
-  }
+  TUndoBlock before;
+  if (ARecord &&
+      !ValuesOfAllLayers(
+          *layerMngr, [](const CLayerData& L) { return uint8_t(L.MaskProtected() ? 1 : 0); },
+          before))
+    return false;
   for (int32_t i : AIndexList) {
     CLayerData* layer = getLayerData(i);
     if (layer != nullptr && layer->LayerType() == ltRaster) layer->SetLockTransparent(ALock);
   }
+  bool result = true;
+  if (ARecord)
+    result = RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventLayersCmd(MakeBasicState(), kCmdLayersMaskProtect,
+                                              ActiveLayer(), IndexList16(AIndexList), ALock ? 1 : 0);
+        },
+        [&] {
+          return pushUndo(TUndoObject::block(std::move(before)), udcnComplexMaskprotect,
+                          ActiveLayer(), ALock ? 1 : 0, 0, 0, sBox{0, 0, 0, 0}, TUndoObject());
+        });
   const CLayerData* active = getActiveLayerData();
   if (TStroke* stroke = getActiveStroke(); stroke != nullptr && active != nullptr)
     (void)stroke->switchMaskProtection(active->MaskProtected(), true);
@@ -294,6 +316,7 @@ bool TPaper::EventMultipleLayersMaskProtect(const std::vector<int32_t>& AIndexLi
 
 bool TPaper::EventMultipleLayersClipping(const std::vector<int32_t>& AIndexList, bool AClip,
                                          bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   // The members a layer clips are there before clipping is switched on and
   // after it is switched off.
   const auto membersRect = [&] {
@@ -306,21 +329,27 @@ bool TPaper::EventMultipleLayersClipping(const std::vector<int32_t>& AIndexList,
   sRect rect{{{0, 0, 0, 0}}};
   if (AClip) rect = membersRect();
   TUndoBlock before;
-  if (ARecord)
-    before = ValuesOfAllLayers(*layerMngr,
-                               [](const CLayerData& L) { return uint8_t(L.isClipped() ? 1 : 0); });
+  if (ARecord &&
+      !ValuesOfAllLayers(
+          *layerMngr, [](const CLayerData& L) { return uint8_t(L.isClipped() ? 1 : 0); }, before))
+    return false;
   for (int32_t i : AIndexList)
     if (CLayerData* layer = getLayerData(i)) (void)layer->ChangeUnderLyrClip(AClip);
   if (!AClip) rect = membersRect();
   FLastUpdateRect = rect;
-  if (ARecord) {
-    if (eventMngr != nullptr)
-      (void)eventMngr->pushEventLayersCmd(MakeBasicState(), kCmdLayersClipping, ActiveLayer(),
-                                          IndexList16(AIndexList), AClip ? 1 : 0);
-    (void)KeepHistoryInStep(pushUndo(TUndoObject::block(std::move(before)),
-                                     udcnComplexClippingLayers, ActiveLayer(), AClip ? 1 : 0, 0, 0,
-                                     RectToBox(FLastUpdateRect), TUndoObject()));
-  }
+  if (ARecord)
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventLayersCmd(MakeBasicState(), kCmdLayersClipping, ActiveLayer(),
+                                              IndexList16(AIndexList), AClip ? 1 : 0);
+        },
+        [&] {
+          return pushUndo(TUndoObject::block(std::move(before)), udcnComplexClippingLayers,
+                          ActiveLayer(), AClip ? 1 : 0, 0, 0, RectToBox(FLastUpdateRect),
+                          TUndoObject());
+        });
   return true;
 }
 
@@ -344,6 +373,7 @@ bool TPaper::ChangeLayersClipping(bool AClip, bool ARecord) {
 
 bool TPaper::eventLayersetCreate(int32_t AIndex, TLayerMode AMode, const std::string& ACaption,
                                  bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   if (!CanLayerAdd(int32_t(AMode)) || AIndex < 0 || AIndex > getLayerCount()) return false;
   const int32_t active = ActiveLayer();
   const int32_t end = layerMngr->InsertLayerSet(AIndex, AMode, ACaption, true);
@@ -357,14 +387,19 @@ bool TPaper::eventLayersetCreate(int32_t AIndex, TLayerMode AMode, const std::st
   AddClippedAbove(*layerMngr, end, rect, have);
   FLastUpdateRect = rect;
   bool result = true;
-  if (ARecord) {
-    if (CEventMngr* recorder = ActiveRecorder(*this))
-      (void)recorder->pushEventLayersetCreate(MakeBasicState(), AIndex, uint8_t(AMode),
-                                              Utf8ToUtf16(ACaption));
-    result = KeepHistoryInStep(
-        pushUndo(TUndoObject(std::make_unique<TUndoLayerList>()), udcnComplexAddLayerset, begin,
-                 getLayerData(begin)->getUniqueID(), active, 0, RectToBox(rect), TUndoObject()));
-  }
+  if (ARecord)
+    result = RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventLayersetCreate(MakeBasicState(), AIndex, uint8_t(AMode),
+                                                   Utf8ToUtf16(ACaption));
+        },
+        [&] {
+          return pushUndo(TUndoObject(std::make_unique<TUndoLayerList>()), udcnComplexAddLayerset,
+                          begin, getLayerData(begin)->getUniqueID(), active, 0, RectToBox(rect),
+                          TUndoObject());
+        });
   (void)EventLayerActive(FFlowImage.get(), end);
   return result;
 }
@@ -373,11 +408,30 @@ bool TPaper::eventLayersetCreateFromSelectedLayers(int32_t AIndex, TLayerMode AM
                                                    const std::string& ACaption,
                                                    const std::vector<int32_t>& AIndexList,
                                                    bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   if (!CanLayerAdd(int32_t(AMode)) || AIndex < 0 || AIndex > getLayerCount()) return false;
   CLayerMngr& layers = *layerMngr;
   const int32_t n = layers.getLayerCount();
-  auto snapshot = std::make_unique<TUndoLayerList>();
-  snapshot->entries.reserve(size_t(n));
+  // Everything the change needs is had before the stack is touched: the
+  // snapshot, the lists of taken layers and room for the set's markers, so
+  // that putting the taken layers back into the set cannot fail.
+  std::unique_ptr<TUndoLayerList> snapshot;
+  struct STaken {
+    std::unique_ptr<CLayerData> layer;
+    int32_t from;
+    bool selected;
+  };
+  std::vector<STaken> taken;
+  std::vector<const CLayerData*> movedSelected;
+  try {
+    snapshot = std::make_unique<TUndoLayerList>();
+    snapshot->entries.reserve(size_t(n));
+    taken.reserve(size_t(n));
+    movedSelected.reserve(size_t(n));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!layers.reserveLayers(n + 2)) return false;
   for (const auto& layer : layers)
     snapshot->addReference(*layer);
   const int32_t activeIndex = ActiveLayer();
@@ -385,13 +439,6 @@ bool TPaper::eventLayersetCreateFromSelectedLayers(int32_t AIndex, TLayerMode AM
 
   // Taken out top first; each with where it was, so that a failure can put
   // it back.
-  struct STaken {
-    std::unique_ptr<CLayerData> layer;
-    int32_t from;
-    bool selected;
-  };
-  std::vector<STaken> taken;
-  taken.reserve(size_t(n));
   int32_t target = AIndex;
   sRect rect{{{0, 0, 0, 0}}};
   bool have = false;
@@ -428,7 +475,6 @@ bool TPaper::eventLayersetCreateFromSelectedLayers(int32_t AIndex, TLayerMode AM
   }
   CLayerData& endMarker = *layers.getLayer(end);
   CLayerData& beginMarker = *layers.getLayer(end - 1);
-  std::vector<const CLayerData*> movedSelected;
   for (STaken& t : taken) {
     if (t.selected) movedSelected.push_back(t.layer.get());
     (void)layers.insertAt(end, std::move(t.layer));
@@ -438,17 +484,22 @@ bool TPaper::eventLayersetCreateFromSelectedLayers(int32_t AIndex, TLayerMode AM
   FLastUpdateRect = rect;
 
   bool result = true;
-  if (ARecord) {
-    if (eventMngr != nullptr)
-      (void)eventMngr->pushEventLayersetCreateFromLayers(
-          MakeBasicState(), AIndex, uint8_t(AMode), Utf8ToUtf16(ACaption), IndexList16(AIndexList));
-    auto markers = std::make_unique<TUndoLayerList>();
-    markers->addReference(beginMarker);
-    markers->addReference(endMarker);
-    result = KeepHistoryInStep(
-        pushUndo(TUndoObject(std::move(snapshot)), udcnComplexAddLayersetFromSelectedLayers,
-                 activeIndex, activeNow, 0, 0, RectToBox(rect), TUndoObject(std::move(markers))));
-  }
+  if (ARecord)
+    result = RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr || recorder->pushEventLayersetCreateFromLayers(
+                                            MakeBasicState(), AIndex, uint8_t(AMode),
+                                            Utf8ToUtf16(ACaption), IndexList16(AIndexList));
+        },
+        [&] {
+          auto markers = std::make_unique<TUndoLayerList>();
+          markers->addReference(beginMarker);
+          markers->addReference(endMarker);
+          return pushUndo(TUndoObject(std::move(snapshot)),
+                          udcnComplexAddLayersetFromSelectedLayers, activeIndex, activeNow, 0, 0,
+                          RectToBox(rect), TUndoObject(std::move(markers)));
+        });
   (void)EventLayerActive(FFlowImage.get(), activeNow >= 0 ? activeNow : layers.indexOf(&endMarker));
   for (const CLayerData* moved : movedSelected)
     selectLayer(layers.indexOf(moved));
@@ -462,6 +513,7 @@ bool TPaper::layersetCreateFromSelectedLayers(int32_t AIndex, TLayerMode AMode,
 }
 
 bool TPaper::eventLayersetDelete(int32_t AEndIndex, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   const int32_t begin = BeginOf(*layerMngr, AEndIndex);
   // The stack never becomes empty: there would be no layer to work on.
   if (!CanLayerDelete() || begin < 0 || AEndIndex - begin + 1 >= getLayerCount()) return false;
@@ -473,18 +525,28 @@ bool TPaper::eventLayersetDelete(int32_t AEndIndex, bool ARecord) {
   bool result = true;
   if (ARecord) {
     const int32_t endID = getLayerData(AEndIndex)->getUniqueID();
-    SEvBasicState state = MakeBasicState();
-    auto list = std::make_unique<TUndoLayerList>();
-    list->entries.reserve(size_t(AEndIndex - begin + 1));
+    SEvBasicState state;
+    std::unique_ptr<TUndoLayerList> list;
+    try {
+      state = MakeBasicState();
+      list = std::make_unique<TUndoLayerList>();
+      list->entries.reserve(size_t(AEndIndex - begin + 1));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
     std::unique_ptr<CLayerList> set = layerMngr->ExtractLayerSet(AEndIndex);
     if (set == nullptr) return false;
     for (auto& layer : *set)
       list->addOwned(std::move(layer));
-    if (CEventMngr* recorder = ActiveRecorder(*this))
-      (void)recorder->pushEventLayersetDelete(state, AEndIndex);
-    result =
-        KeepHistoryInStep(pushUndo(TUndoObject(std::move(list)), udcnComplexDeleteLayerset, begin,
-                                   AEndIndex, newActive, endID, RectToBox(rect), TUndoObject()));
+    result = RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr || recorder->pushEventLayersetDelete(state, AEndIndex);
+        },
+        [&] {
+          return pushUndo(TUndoObject(std::move(list)), udcnComplexDeleteLayerset, begin, AEndIndex,
+                          newActive, endID, RectToBox(rect), TUndoObject());
+        });
   } else if (!layerMngr->DeleteLayerSet(AEndIndex)) {
     return false;
   }
@@ -493,6 +555,7 @@ bool TPaper::eventLayersetDelete(int32_t AEndIndex, bool ARecord) {
 }
 
 bool TPaper::eventLayersetInsert(int32_t ASrc, int32_t ADst, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   CLayerMngr& layers = *layerMngr;
   const int32_t begin = BeginOf(layers, ASrc);
   if (begin < 0 || ADst < 0 || ADst > getLayerCount() || (ADst > begin && ADst <= ASrc))
@@ -505,25 +568,34 @@ bool TPaper::eventLayersetInsert(int32_t ASrc, int32_t ADst, bool ARecord) {
   const bool clipsAbove = !endMarker.isClipped() || endMarker.Mode() == LM_PASSTHROUGH;
   if (clipsAbove) AddClippedAbove(layers, ASrc, rect, have);
   const int32_t p3 = ADst < ASrc ? ASrc : begin;
-  const SEvBasicState state = MakeBasicState();
+  SEvBasicState state;
+  try {
+    state = MakeBasicState();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   const bool moved = layers.MoveLayerSet(ASrc, ADst);
   const int32_t endNow = layers.indexOf(&endMarker);
   if (clipsAbove) AddClippedAbove(layers, endNow, rect, have);
   FLastUpdateRect = rect;
   bool result = moved;
-  if (ARecord && moved) {
-    if (CEventMngr* recorder = ActiveRecorder(*this))
-      (void)recorder->pushEventLayersetInsert(state, ASrc, ADst);
-    // The record finds the set again by its begin marker.
-    result =
-        KeepHistoryInStep(pushUndo(TUndoObject(), udcnComplexInsertLayerset, ASrc, ADst,
-                                   beginMarker.getUniqueID(), p3, RectToBox(rect), TUndoObject()));
-  }
+  if (ARecord && moved)
+    result = RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr || recorder->pushEventLayersetInsert(state, ASrc, ADst);
+        },
+        // The record finds the set again by its begin marker.
+        [&] {
+          return pushUndo(TUndoObject(), udcnComplexInsertLayerset, ASrc, ADst,
+                          beginMarker.getUniqueID(), p3, RectToBox(rect), TUndoObject());
+        });
   (void)EventLayerActive(FFlowImage.get(), endNow);
   return result;
 }
 
 bool TPaper::eventLayersetDuplicate(int32_t AEndIndex, bool AChangeCaption, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   CLayerMngr& layers = *layerMngr;
   const int32_t begin = BeginOf(layers, AEndIndex);
   if (!CanLayerAdd(-1) || begin < 0) return false;
@@ -532,8 +604,9 @@ bool TPaper::eventLayersetDuplicate(int32_t AEndIndex, bool AChangeCaption, bool
   AddLayerRect(layers, AEndIndex, rect, have);
   FLastUpdateRect = rect;
 
-  auto copies = std::make_unique<TUndoLayerList>();
+  std::unique_ptr<TUndoLayerList> copies;
   try {
+    copies = std::make_unique<TUndoLayerList>();
     copies->entries.reserve(size_t(AEndIndex - begin + 1));
     std::map<const CLayerData*, CLayerData*> copyOf;
     for (int32_t i = begin; i <= AEndIndex; ++i) {
@@ -560,12 +633,17 @@ bool TPaper::eventLayersetDuplicate(int32_t AEndIndex, bool AChangeCaption, bool
   }
   const int32_t count = copies->Count();
   CLayerData& endCopy = *copies->getLayer(count - 1);
-  if (AChangeCaption) endCopy.SetCaption(layers.GetCopyCaption(AEndIndex));
-
-  if (ARecord) {
-    if (CEventMngr* recorder = ActiveRecorder(*this))
-      if (!recorder->pushEventLayersetDuplicate(MakeBasicState(), AEndIndex, AChangeCaption))
-        return false;
+  // With room for every copy, inserting them cannot fail half way.
+  if (!layers.reserveLayers(layers.getLayerCount() + count)) return false;
+  try {
+    if (AChangeCaption) endCopy.SetCaption(layers.GetCopyCaption(AEndIndex));
+    if (ARecord) {
+      if (CEventMngr* recorder = ActiveRecorder(*this))
+        if (!recorder->pushEventLayersetDuplicate(MakeBasicState(), AEndIndex, AChangeCaption))
+          return false;
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
   }
   for (int32_t k = count - 1; k >= 0; --k)
     (void)layers.insertAt(AEndIndex + 1, copies->entries[size_t(k)].release<CLayerData>());
@@ -579,6 +657,7 @@ bool TPaper::eventLayersetDuplicate(int32_t AEndIndex, bool AChangeCaption, bool
 }
 
 bool TPaper::eventLayersetMerge(int32_t AEndIndex, uint32_t AVersion, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   CLayerMngr& layers = *layerMngr;
   const int32_t begin = BeginOf(layers, AEndIndex);
   if (begin < 0) return false;
@@ -593,18 +672,29 @@ bool TPaper::eventLayersetMerge(int32_t AEndIndex, uint32_t AVersion, bool AReco
   const int32_t mergedID = merged->getUniqueID();
   bool result = true;
   if (ARecord) {
-    const SEvBasicState state = MakeBasicState();
-    auto list = std::make_unique<TUndoLayerList>();
-    list->entries.reserve(size_t(AEndIndex - begin + 1));
+    SEvBasicState state;
+    std::unique_ptr<TUndoLayerList> list;
+    try {
+      state = MakeBasicState();
+      list = std::make_unique<TUndoLayerList>();
+      list->entries.reserve(size_t(AEndIndex - begin + 1));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    // The set's layers leave room for the merged one: the insertion cannot fail.
     for (int32_t i = AEndIndex; i >= begin; --i)
       list->addOwned(layers.popAt(i));
     (void)layers.insertAt(begin, std::move(merged));
     layers.renumberIndex();
-    result =
-        KeepHistoryInStep(pushUndo(TUndoObject(std::move(list)), udcnComplexMergeLayerset, begin,
-                                   mergedID, begin, AEndIndex, RectToBox(rect), TUndoObject()));
-    if (CEventMngr* recorder = ActiveRecorder(*this))
-      result = recorder->pushEventLayersetMerge(state, AEndIndex, AVersion) && result;
+    result = RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr || recorder->pushEventLayersetMerge(state, AEndIndex, AVersion);
+        },
+        [&] {
+          return pushUndo(TUndoObject(std::move(list)), udcnComplexMergeLayerset, begin, mergedID,
+                          begin, AEndIndex, RectToBox(rect), TUndoObject());
+        });
   } else {
     (void)layers.DeleteLayerSet(AEndIndex);
     (void)layers.insertAt(begin, std::move(merged));
@@ -624,6 +714,7 @@ std::string TPaper::getLayersetDefaultCaption() const {
 }
 
 void TPaper::setLayerSetPair() {
+  const TPaperWriteLock change = lockForChange();
   std::vector<CLayerData*> open;
   for (const auto& item : *layerMngr) {
     CLayerData& layer = *item;

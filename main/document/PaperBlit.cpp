@@ -2,6 +2,7 @@
 
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
+#include "main/events/eventMngr.h"
 #include "main/raster/fixedPoint.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/tmtc.h"
@@ -24,6 +25,7 @@ int32_t PixelToFixed(int32_t v) {
 // Pixel copies
 
 bool TPaper::bltToLayer(int32_t idx, const TMTC& src, TPoint& dpos, sBox& box, Cardinal Alpha) {
+  const TPaperWriteLock change = lockForChange();
   CLayerData* layer = getLayerData(idx);
   return layer != nullptr && layer->bltFrom(src, dpos, box, Alpha);
 }
@@ -127,6 +129,7 @@ void TPaper::dispatchDefaultGradType() {
 }
 
 const CColorSlotGroup* TPaper::getCurGradColorGroup() const {
+  if (isOwnerPlaying() && eventMngr != nullptr) return eventMngr->getPlayGradGroup();
   return nullptr;
 }
 

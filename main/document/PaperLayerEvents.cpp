@@ -49,6 +49,12 @@ SEvLayerAttr LayerAttrOf(const CLayerData& ALayer, int32_t AIndex) {
   return attr;
 }
 
+// The recorder when it takes packets.
+CEventMngr* ActiveRecorder(const TPaper& APaper) {
+  CEventMngr* recorder = APaper.eventMngr.get();
+  return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
+}
+
 int32_t ActiveLayerID(const TPaper& APaper) {
   const CLayerData* active = APaper.getActiveLayerData();
   return active != nullptr ? active->getUniqueID() : 0;
@@ -132,6 +138,7 @@ int32_t TPaper::CreateNamedLayer(int32_t AIndex, int32_t AWidth, int32_t AHeight
 }
 
 bool TPaper::eventLayerAdd(TFlowImage* AFlow, TLayerMode AMode, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   const int32_t active = ActiveLayer();
   const CLayerData* layer = getLayerData(active);
   const bool intoSet = layer != nullptr && layer->LayerType() == ltSetEnd && layer->IsExpand();
@@ -141,53 +148,79 @@ bool TPaper::eventLayerAdd(TFlowImage* AFlow, TLayerMode AMode, bool ARecord) {
 
 bool TPaper::eventLayerAdd(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, int32_t AHeight,
                            TLayerMode AMode, uint8_t AOpacity, bool AVisible, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   if (!CanLayerAdd(-1) || AIndex < 0) return false;
   // The packet carries the states from before the change.
-  const SEvBasicState state = MakeBasicState();
+  SEvBasicState state;
+  try {
+    state = MakeBasicState();
+  } catch (const std::bad_alloc&) {
+    return FailLayerShortOfMemory(ARecord);
+  }
   const int32_t active = ActiveLayer();
   const int32_t activeID = ActiveLayerID(*this);
   const int32_t index = CreateNamedLayer(AIndex, AWidth, AHeight, AMode, AOpacity, AVisible);
   if (index < 0) return FailLayerShortOfMemory(ARecord);
   CLayerData& layer = *getLayerData(index);
-  if (ARecord) {
-    if (eventMngr != nullptr)
-      (void)eventMngr->pushEventLayerCreate(state, AIndex, AWidth, AHeight, uint8_t(AMode),
-                                            AOpacity, AVisible, false);
-    (void)KeepHistoryInStep(pushUndo(TUndoObject(), udcnComplexAddLayer, index, layer.getUniqueID(),
-                                     active, activeID, TUndoObject()));
-  }
+  if (ARecord)
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventLayerCreate(state, AIndex, AWidth, AHeight, uint8_t(AMode),
+                                                AOpacity, AVisible, false);
+        },
+        [&] {
+          return pushUndo(TUndoObject(), udcnComplexAddLayer, index, layer.getUniqueID(), active,
+                          activeID, TUndoObject());
+        });
   (void)EventLayerActive(AFlow, index);
-  if (CBlockVMTC* image = layer.Image()) (void)image->clearImage(layer.Mode());
-  FLastUpdateRect = sRect{{{0, 0, 0, 0}}};
+  (void)EventLayerClear(AFlow != nullptr ? *AFlow : *FFlowImage, index, false);
   return true;
 }
 
 bool TPaper::eventLayerAddEx(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, int32_t AHeight,
                              TLayerMode AMode, uint8_t AOpacity, uint32_t AColor,
                              const std::string& ATitle, bool AVisible, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   if (!CanLayerAdd(int32_t(AMode)) || AIndex < 0) return false;
-  const SEvBasicState state = MakeBasicState();
+  SEvBasicState state;
+  std::string title;
+  try {
+    state = MakeBasicState();
+    title = ATitle;
+  } catch (const std::bad_alloc&) {
+    return FailLayerShortOfMemory(ARecord);
+  }
   const int32_t active = ActiveLayer();
   const int32_t activeID = ActiveLayerID(*this);
   const int32_t index = CreateNamedLayer(AIndex, AWidth, AHeight, AMode, AOpacity, AVisible);
   if (index < 0) return FailLayerShortOfMemory(ARecord);
   CLayerData& layer = *getLayerData(index);
-  if (!ATitle.empty()) layer.SetCaption(ATitle);
+  if (!title.empty()) layer.SetCaption(std::move(title));
   if (CBlockVMTC* image = layer.Image()) {
-    (void)image->fillImageAll(AColor);
-    (void)image->setAlphaAll(uint8_t(AColor >> 24));
+    // A layer that cannot take its colour is not made at all.
+    if (!image->fillImageAll(AColor) || !image->setAlphaAll(uint8_t(AColor >> 24))) {
+      (void)layerMngr->deleteLayer(index);
+      return FailLayerShortOfMemory(ARecord);
+    }
     (void)image->shrinkMemory(false);
     layer.updateMipmapCaches();
   }
   layer.updatePreview();
-  if (ARecord) {
-    if (eventMngr != nullptr)
-      (void)eventMngr->pushEventLayerCreateEx(state, AIndex, AWidth, AHeight, uint8_t(AMode),
-                                              AOpacity, AColor, Utf8ToUtf16(ATitle), AVisible,
-                                              false);
-    (void)KeepHistoryInStep(pushUndo(TUndoObject(), udcnComplexAddLayer, index, layer.getUniqueID(),
-                                     active, activeID, TUndoObject()));
-  }
+  if (ARecord)
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventLayerCreateEx(state, AIndex, AWidth, AHeight, uint8_t(AMode),
+                                                  AOpacity, AColor, Utf8ToUtf16(ATitle), AVisible,
+                                                  false);
+        },
+        [&] {
+          return pushUndo(TUndoObject(), udcnComplexAddLayer, index, layer.getUniqueID(), active,
+                          activeID, TUndoObject());
+        });
   (void)EventLayerActive(AFlow, index);
   FLastUpdateRect = sRect{{{0, 0, m_paperSize.x, m_paperSize.y}}};
   return true;
@@ -197,6 +230,7 @@ bool TPaper::eventLayerAddEx(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, 
 // Deleting
 
 bool TPaper::EventLayerDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   CLayerData* layer = getLayerData(AIndex);
   if (!CanLayerDelete() || !IsRasterOrText(layer)) return false;
   sRect rect{{{0, 0, 0, 0}}};
@@ -206,11 +240,23 @@ bool TPaper::EventLayerDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
   if (ARecord) {
     const int32_t activeID = ActiveLayerID(*this);
     const int32_t id = layer->getUniqueID();
-    if (eventMngr != nullptr)
-      (void)eventMngr->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, kCmdLayerDelete);
+    SEvBasicState state;
+    try {
+      state = MakeBasicState();
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
     TUndoObject taken(layerMngr->removeAt(AIndex));
-    (void)KeepHistoryInStep(pushUndo(std::move(taken), udcnComplexDelLayer, AIndex, id, activeID, 0,
-                                     RectToBox(rect), TUndoObject()));
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventLayerCmd(state, AIndex, AIndex, kCmdLayerDelete);
+        },
+        [&] {
+          return pushUndo(std::move(taken), udcnComplexDelLayer, AIndex, id, activeID, 0,
+                          RectToBox(rect), TUndoObject());
+        });
   } else {
     (void)layerMngr->deleteLayer(AIndex);
   }
@@ -219,6 +265,7 @@ bool TPaper::EventLayerDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
 }
 
 bool TPaper::doLayerDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   const CLayerData* layer = getLayerData(AIndex);
   if (layer == nullptr) return false;
   if (layer->LayerType() == ltSetEnd) return eventLayersetDelete(AIndex, ARecord);
@@ -235,9 +282,15 @@ bool TPaper::eventLayerGroupDelete(TFlowImage*, int32_t, bool) {
 // Copying and moving
 
 bool TPaper::eventLayerCopy(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   const CLayerData* source = getLayerData(AIndex);
   if (!CanLayerAdd(-1) || !IsRasterOrText(source) || source->Image() == nullptr) return false;
-  const SEvBasicState state = MakeBasicState();
+  SEvBasicState state;
+  try {
+    state = MakeBasicState();
+  } catch (const std::bad_alloc&) {
+    return FailLayerShortOfMemory(ARecord);
+  }
   sRect rect{{{0, 0, 0, 0}}};
   bool have = false;
   AddLayerRect(*layerMngr, AIndex, rect, have);
@@ -260,23 +313,33 @@ bool TPaper::eventLayerCopy(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
   }
   if (!layerMngr->chkIndex(index)) return FailLayerShortOfMemory(ARecord);
   FLastUpdateRect = rect;
-  if (ARecord) {
-    if (eventMngr != nullptr)
-      (void)eventMngr->pushEventLayerCmd(state, AIndex, AIndex, kCmdLayerCopy);
-    (void)KeepHistoryInStep(pushUndo(TUndoObject(), udcnComplexDupLayer, index,
-                                     getLayerData(index)->getUniqueID(), AIndex, sourceID,
-                                     TUndoObject()));
-  }
+  if (ARecord)
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventLayerCmd(state, AIndex, AIndex, kCmdLayerCopy);
+        },
+        [&] {
+          return pushUndo(TUndoObject(), udcnComplexDupLayer, index,
+                          getLayerData(index)->getUniqueID(), AIndex, sourceID, TUndoObject());
+        });
   (void)EventLayerActive(AFlow, index);
   return true;
 }
 
 bool TPaper::EventLayerInsert(TFlowImage* AFlow, int32_t ASrc, int32_t ADst, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   CLayerMngr& layers = *layerMngr;
   CLayerData* layer = getLayerData(ASrc);
   if (!CanLayerAdd(-1) || !IsRasterOrText(layer) || !layers.chkIndex(ADst) || ADst == ASrc)
     return false;
-  const SEvBasicState state = MakeBasicState();
+  SEvBasicState state;
+  try {
+    state = MakeBasicState();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   sRect rect{{{0, 0, 0, 0}}};
   bool have = false;
   sRect own;
@@ -287,11 +350,16 @@ bool TPaper::EventLayerInsert(TFlowImage* AFlow, int32_t ASrc, int32_t ADst, boo
   if (QR_BUG_IF(moved < 0)) return FailLayerShortOfMemory(ARecord);
   if (hasRect) AddClippedAbove(layers, moved, rect, have);
   FLastUpdateRect = rect;
-  if (ARecord) {
-    if (eventMngr != nullptr) (void)eventMngr->pushEventLayerCmd(state, ASrc, ADst, kCmdLayerMove);
-    (void)KeepHistoryInStep(pushUndo(TUndoObject(), udcnComplexMoveLayer, ASrc, moved,
-                                     layer->getUniqueID(), 0, TUndoObject()));
-  }
+  if (ARecord)
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr || recorder->pushEventLayerCmd(state, ASrc, ADst, kCmdLayerMove);
+        },
+        [&] {
+          return pushUndo(TUndoObject(), udcnComplexMoveLayer, ASrc, moved, layer->getUniqueID(), 0,
+                          TUndoObject());
+        });
   (void)EventLayerActive(AFlow, moved);
   return true;
 }
@@ -303,19 +371,24 @@ bool TPaper::eventLayerName(TFlowImage* AFlow, int32_t AIndex, const std::string
                             bool ARecord) {
   CLayerData* layer = getLayerData(AIndex);
   if (layer == nullptr) return false;
-  if (ARecord) {
-    if (eventMngr != nullptr)
-      (void)eventMngr->pushEventLayerName(MakeBasicState(), AIndex, Utf8ToUtf16(AName));
-    bool pushed = false;
-    try {
-      pushed = pushUndo(*layer, TUndoObject::text(layer->Caption()), TUndoObject::text(AName),
-                        udcnValueLayerName);
-    } catch (const std::bad_alloc&) {
-      pushed = false;
-    }
-    (void)KeepHistoryInStep(pushed);
+  std::string name;
+  try {
+    name = AName;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  layer->SetCaption(AName);
+  if (ARecord)
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventLayerName(MakeBasicState(), AIndex, Utf8ToUtf16(AName));
+        },
+        [&] {
+          return pushUndo(*layer, TUndoObject::text(layer->Caption()), TUndoObject::text(AName),
+                          udcnValueLayerName);
+        });
+  layer->SetCaption(std::move(name));
   (void)EventLayerActive(AFlow, AIndex);
   return true;
 }
@@ -325,12 +398,15 @@ bool TPaper::eventLayerMaskProtected(int32_t AIndex, int32_t AValue, bool ARecor
   CLayerData* layer = getLayerData(index);
   if (layer == nullptr) return false;
   const bool lock = AValue < 0 ? !layer->MaskProtected() : AValue > 0;
-  if (ARecord) {
-    if (eventMngr != nullptr)
-      (void)eventMngr->pushEventLayerMaskProtected(MakeBasicState(), LayerAttrOf(*layer, index),
-                                                   lock);
-    (void)KeepHistoryInStep(pushUndo(*layer, lock ? 1 : 0, 0, udcnValueLayerMaskProtected));
-  }
+  if (ARecord)
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventLayerMaskProtected(MakeBasicState(), LayerAttrOf(*layer, index),
+                                                       lock);
+        },
+        [&] { return pushUndo(*layer, lock ? 1 : 0, 0, udcnValueLayerMaskProtected); });
   layer->SetLockTransparent(lock);
   if (TStroke* stroke = getActiveStroke()) (void)stroke->switchMaskProtection(lock, true);
   return true;
@@ -338,6 +414,7 @@ bool TPaper::eventLayerMaskProtected(int32_t AIndex, int32_t AValue, bool ARecor
 
 bool TPaper::eventLayerProperty(int32_t AIndex, const TLayerOptionValue& AProperty, uint32_t ABits,
                                 bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   CLayerData* layer = getLayerData(AIndex);
   if (layer == nullptr) return false;
   if ((ABits & kLayerPropertyMode) != 0 && AProperty.LayerMode >= LM_MAX_NUM) return false;
@@ -348,6 +425,12 @@ bool TPaper::eventLayerProperty(int32_t AIndex, const TLayerOptionValue& AProper
   AddLayerRect(*layerMngr, AIndex, rect, have);
   const int32_t dx = AProperty.X - layer->viewPos.x;
   const int32_t dy = AProperty.Y - layer->viewPos.y;
+  std::string name;
+  try {
+    if ((ABits & kLayerPropertyName) != 0) name = Utf16ToUtf8(AProperty.Name);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 
   std::unique_ptr<CLayerData> replacement;
   if ((ABits & kLayerPropertyCrop) != 0) {
@@ -367,26 +450,32 @@ bool TPaper::eventLayerProperty(int32_t AIndex, const TLayerOptionValue& AProper
     if (QR_BUG_IF(old == nullptr)) return false;
     AddLayerRect(*layerMngr, AIndex, rect, have);
     if (ARecord) {
-      if (eventMngr != nullptr) (void)eventMngr->pushEventLayerProperties(AIndex, AProperty, ABits);
       const int32_t oldID = old->getUniqueID();
-      (void)KeepHistoryInStep(pushUndo(TUndoObject(std::move(old)), udcnComplexProperties, AIndex,
-                                       oldID, 0, 0, RectToBox(rect), TUndoObject()));
+      (void)RecordChange(
+          [&] {
+            CEventMngr* recorder = ActiveRecorder(*this);
+            return recorder == nullptr || recorder->pushEventLayerProperties(AIndex, AProperty, ABits);
+          },
+          [&] {
+            return pushUndo(TUndoObject(std::move(old)), udcnComplexProperties, AIndex, oldID, 0, 0,
+                            RectToBox(rect), TUndoObject());
+          });
     }
     layer = now;
   } else if (ARecord) {
-    if (eventMngr != nullptr) (void)eventMngr->pushEventLayerProperties(AIndex, AProperty, ABits);
-    bool pushed = false;
-    try {
-      pushed = pushUndo(TUndoObject::reference(*layer), udcnValueLayerProperties, 0, 0, 0, 0,
-                        TUndoObject::text(layer->Caption()));
-    } catch (const std::bad_alloc&) {
-      pushed = false;
-    }
-    (void)KeepHistoryInStep(pushed);
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr || recorder->pushEventLayerProperties(AIndex, AProperty, ABits);
+        },
+        [&] {
+          return pushUndo(TUndoObject::reference(*layer), udcnValueLayerProperties, 0, 0, 0, 0,
+                          TUndoObject::text(layer->Caption()));
+        });
   }
   FLastUpdateRect = rect;
 
-  if ((ABits & kLayerPropertyName) != 0) layer->SetCaption(Utf16ToUtf8(AProperty.Name));
+  if ((ABits & kLayerPropertyName) != 0) layer->SetCaption(std::move(name));
   if ((ABits & kLayerPropertyMode) != 0) layer->SetMode(TLayerMode(AProperty.LayerMode));
   if ((ABits & kLayerPropertyOpacity) != 0) layer->SetOpacity(AProperty.Opaque);
   if ((ABits & kLayerPropertyDither) != 0) {
@@ -409,6 +498,7 @@ int32_t TPaper::calcLayerMoveState(const CLayerData&, int32_t, int32_t) const {
 // Version 1.1 replays
 
 bool TPaper::orgEventLayerAdd(TFlowImage* AFlow, TLayerMode AMode) {
+  const TPaperWriteLock change = lockForChange();
   if (!CanLayerAdd(-1)) return false;
   int32_t index = -1;
   try {
@@ -419,8 +509,7 @@ bool TPaper::orgEventLayerAdd(TFlowImage* AFlow, TLayerMode AMode) {
   if (!layerMngr->chkIndex(index)) return false;
   (void)layerMngr->setDefaultCaption(index, 1);
   (void)EventLayerActive(AFlow, index);
-  CLayerData& layer = *getLayerData(index);
-  if (CBlockVMTC* image = layer.Image()) (void)image->clearImage(layer.Mode());
+  (void)EventLayerClear(AFlow != nullptr ? *AFlow : *FFlowImage, index, false);
   return true;
 }
 
@@ -429,6 +518,7 @@ bool TPaper::orgEventLayerDelete(TFlowImage* AFlow, int32_t AIndex) {
 }
 
 bool TPaper::orgEventLayerCopy(TFlowImage* AFlow, int32_t) {
+  const TPaperWriteLock change = lockForChange();
   const int32_t active = ActiveLayer();
   const CLayerData* source = getLayerData(active);
   if (!CanLayerAdd(-1) || source == nullptr) return false;

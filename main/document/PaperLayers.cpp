@@ -37,6 +37,7 @@ int32_t TPaper::CreateLayer(int32_t AIndex, TLayerMode AMode, uint8_t AOpacity, 
 
 int32_t TPaper::CreateLayer(int32_t AIndex, int32_t AWidth, int32_t AHeight, TLayerMode AMode,
                             uint8_t AOpacity, bool AVisible) {
+  const TPaperWriteLock change = lockForChange();
   const int32_t group = GroupLevelForInsert(*layerMngr, AIndex);
   const bool withUndo = actPaintLevel == PAINT_LEVEL_Qr1;
   const int32_t index =
@@ -49,6 +50,7 @@ int32_t TPaper::CreateLayer(int32_t AIndex, int32_t AWidth, int32_t AHeight, TLa
 
 int32_t TPaper::CreateLayer(int32_t AIndex, int32_t AWidth, int32_t AHeight, TLayerMode AMode,
                             eLayerType AType, uint8_t AOpacity, bool AVisible) {
+  const TPaperWriteLock change = lockForChange();
   const int32_t group = GroupLevelForInsert(*layerMngr, AIndex);
   const int32_t index =
       layerMngr->insertLayer(AIndex, AWidth, AHeight, AMode, AType, false, AOpacity, AVisible);
@@ -59,15 +61,18 @@ int32_t TPaper::CreateLayer(int32_t AIndex, int32_t AWidth, int32_t AHeight, TLa
 }
 
 bool TPaper::DeleteLayer(int32_t AIndex) {
+  const TPaperWriteLock change = lockForChange();
   return layerMngr->deleteLayer(AIndex);
 }
 
 bool TPaper::CopyLayer(int32_t ASource, int32_t ADestination) {
+  const TPaperWriteLock change = lockForChange();
   if (!layerMngr->copyLayer(ADestination, ASource)) return false;
   return layerMngr->copyCaption(ADestination, ASource);
 }
 
 bool TPaper::ClearLayer(int32_t AIndex, sBox& ABox) {
+  const TPaperWriteLock change = lockForChange();
   CLayerData* layer = getLayerData(AIndex);
   CBlockVMTC* image = layer != nullptr ? layer->Image() : nullptr;
   return image != nullptr && image->clearImage(ABox, layer->Mode());
@@ -99,6 +104,7 @@ bool TPaper::chkOldMaskMode(int32_t AIndex, TLayerMode AMode) {
 }
 
 bool TPaper::fillLayerMask(int32_t AIndex, uint8_t AValue) {
+  const TPaperWriteLock change = lockForChange();
   CLayerData* layer = getLayerData(AIndex);
   CBlockVMTC* image = layer != nullptr ? layer->Image() : nullptr;
   return image != nullptr && image->setAlphaAll(AValue);

@@ -47,6 +47,7 @@ std::string_view FileNamePart(std::string_view APath) {
 bool TPaper::eventEditCreate(const std::string& AFileName, TFlowImage& AFlow, int32_t APaperWidth,
                              int32_t APaperHeight, int32_t ALayerWidth, int32_t ALayerHeight,
                              int32_t ADPI, bool ACanvasTransparent, bool ALayerTransparent) {
+  const TPaperWriteLock change = lockForChange();
   const auto create = [&] {
     m_filename = AFileName;
     m_paperDPI = ADPI;
@@ -124,6 +125,7 @@ bool TPaper::changePaperSize(TFlowImage& AFlow, int32_t AWidth, int32_t AHeight)
 
 bool TPaper::waitMergeThreadIdle() {
   if (FThreadUpdateEvent == nullptr) return true;
+  if (changeOwner_.load(std::memory_order_acquire) == std::this_thread::get_id()) return true;
   // Short steps, so that a window can let its messages run between them.
   while (!FThreadUpdateEvent->Wait(kMergeIdleWaitStepMs)) {
   }
@@ -161,10 +163,12 @@ sRect TPaper::WholePaperRect() const {
 // Paper colour and the transparent background
 
 void TPaper::changePaperColor(uint32_t AColor) {
+  const TPaperWriteLock change = lockForChange();
   m_canvascolor = AColor;
 }
 
 bool TPaper::EventEditPC(uint32_t AColor, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
   if (ARecord) {
     if (eventMngr != nullptr) eventMngr->pushEventPaperColor(MakeBasicState(), AColor);
     if (undoMngrEx != nullptr)

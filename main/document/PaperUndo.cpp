@@ -18,8 +18,8 @@ namespace {
 constexpr const char* kMsgEventStateFixed = "イベント状態の問題を修正しました";
 constexpr const char* kMsgEventRecordProblem = "イベント記録に問題が検出されました";
 constexpr const char* kMsgUndoCountFailed = "アンドゥ回数の変更に失敗しました";
-constexpr const char* kDebugUndoEventFailed = "failed to undo event!";
-constexpr const char* kDebugRedoEventFailed = "failed to redo event!";
+constexpr const char* kMsgUndoEventFailed = "failed to undo event!";
+constexpr const char* kMsgRedoEventFailed = "failed to redo event!";
 
 // The recorder's history grows with the undo limit: two steps more than the
 // undo list can keep records (undoMax + 32), so that every record has its
@@ -106,7 +106,7 @@ bool StepHistory(TPaper& APaper, TFlowImage& AFlow, bool ARedo, TRect& ARect,
   bool result = true;
   if (recorder != nullptr) {
     if (!(ARedo ? recorder->redoEvent() : recorder->undoEvent())) {
-      platform::DebugWrite(ARedo ? kDebugRedoEventFailed : kDebugUndoEventFailed);
+      ShowWarning(ARedo ? kMsgRedoEventFailed : kMsgUndoEventFailed);
       result = false;
     }
     if (!ARedo) recorder->disableEnbStat(bEvEnbF(enbTrgtObj));
@@ -263,6 +263,7 @@ bool TPaper::canLayerRedo(int32_t AIndex) const {
 
 bool TPaper::eventLayerUndo(TFlowImage& AFlow, int32_t AIndex, TRect& ARect,
                             udUpdateType& AUpdateType) {
+  const TPaperWriteLock change = lockForChange();
   if (undoMngrEx == nullptr) {
     // The layer's own image records: what changed, in paper coordinates.
     TRect rect = ARect;
@@ -281,6 +282,7 @@ bool TPaper::eventLayerUndo(TFlowImage& AFlow, int32_t AIndex, TRect& ARect,
 
 bool TPaper::eventLayerRedo(TFlowImage& AFlow, int32_t AIndex, TRect& ARect,
                             udUpdateType& AUpdateType) {
+  const TPaperWriteLock change = lockForChange();
   if (!isUsingNewUndo()) return false;
   DropOrphanedRedo(*this);
   if (!canLayerRedo(AIndex)) return false;
@@ -288,6 +290,7 @@ bool TPaper::eventLayerRedo(TFlowImage& AFlow, int32_t AIndex, TRect& ARect,
 }
 
 bool TPaper::orgEventLayerUndo(TFlowImage& AFlow, int32_t AIndex, TRect& ARect) {
+  const TPaperWriteLock change = lockForChange();
   CLayerData* layer = getLayerData(AIndex);
   if (layer == nullptr || layer->Image() == nullptr) return false;
   const bool busy = CanLayerUndo(AIndex);
@@ -306,6 +309,7 @@ bool TPaper::orgEventLayerUndo(TFlowImage& AFlow, int32_t AIndex, TRect& ARect) 
 }
 
 void TPaper::dispatchCanvasSize(TFlowImage& AFlow, int32_t AIndex) {
+  const TPaperWriteLock change = lockForChange();
   (void)AFlow.changeSize(true);
   (void)SetFlow(AFlow, AIndex, true);
   (void)RefreshFlow(AFlow, AIndex, false);

@@ -152,6 +152,15 @@ int32_t CLayerMngr::pairIndex(int32_t index) const {
 // ---------------------------------------------------------------------------
 // Insertion and removal
 
+bool CLayerMngr::reserveLayers(int32_t ACount) {
+  try {
+    FItems.reserve(size_t(std::max(ACount, 0)));
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
 int32_t CLayerMngr::insertAt(int32_t index, std::unique_ptr<CLayerData> ALayer) {
   if (ALayer == nullptr) return -1;  // the stack holds no empty entries
   const int32_t n = getLayerCount();

@@ -71,6 +71,9 @@ class CLayerMngr {
   [[nodiscard]] int32_t getTextLayerCount() const;
   [[nodiscard]] bool chkIndex(int32_t index) const { return index >= 0 && index < getLayerCount(); }
   [[nodiscard]] bool canAddLayer() const { return getLayerCount() < limitNum; }
+  // Room for ACount layers, so that inserting up to that count cannot run
+  // short of memory; false, the list unchanged, when the room cannot be had.
+  [[nodiscard]] bool reserveLayers(int32_t ACount);
   // Sets the active index when index is valid; returns the active index.
   int32_t setCurIndex(int32_t index);
   // Keeps the active index inside the list and off begin markers.

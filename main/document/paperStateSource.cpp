@@ -65,6 +65,7 @@ void GatherEngineCommon(const TStroke& stroke, const CPenShapeObj* nib, const SS
                         SEvPenEngineState& s) {
   s.shapeType = nib != nullptr ? uint8_t(nib->shapeType) : 0;
   s.nibHasImage = nib != nullptr && nib->enable && nib->getImage() != nullptr;
+  s.nib = s.nibHasImage ? nib : nullptr;
   s.useGrad = stroke.m_bUseGradation;
   s.useTone = stroke.m_bUseTone;
   if (param != nullptr) {

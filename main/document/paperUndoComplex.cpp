@@ -102,10 +102,13 @@ void MoveLayerBy(CLayerData& ALayer, TPoint AOffset, bool ABack) {
   }
 }
 
+bool CanMoveMask(const TPaper& APaper, int32_t AMaskIndex) {
+  return APaper.maskMngr != nullptr && CMaskData::hasMask(APaper.maskMngr->getMask(AMaskIndex));
+}
+
 bool MoveMaskBy(TPaper& APaper, int32_t AMaskIndex, TPoint AOffset, bool ABack) {
-  if (APaper.maskMngr == nullptr) return false;
+  if (!CanMoveMask(APaper, AMaskIndex)) return false;
   CMaskData* mask = APaper.maskMngr->getMask(AMaskIndex);
-  if (!CMaskData::hasMask(mask)) return false;
   // Moving the content by d on the paper moves the paper origin by -d in
   // mask coordinates.
   const int32_t sign = ABack ? 1 : -1;

@@ -483,6 +483,10 @@ bool StepMovedGroup(TComplexStep& s) {
       int64_t(first) + n > s.layers.getLayerCount())
     return false;
   if (!OwnedOrGaps(*list)) return false;
+  // The selection that moved with the layers gives the result: without it
+  // nothing may move.
+  const bool withMask = s.r.cmdName == udcnComplexMoveLayerGroupSelPos;
+  if (withMask && !CanMoveMask(s.paper, s.r.dataVal3.all)) return false;
   const TPoint offset{s.r.dataVal1.all, s.r.dataVal2.all};
   for (int32_t k = 0; k < n; ++k) {
     CLayerData& layer = *s.layers.getLayer(first + k);
@@ -492,18 +496,20 @@ bool StepMovedGroup(TComplexStep& s) {
       MoveLayerBy(layer, offset, !s.redo);
     }
   }
-  bool ok = true;
-  if (s.r.cmdName == udcnComplexMoveLayerGroupSelPos)
-    ok = MoveMaskBy(s.paper, s.r.dataVal3.all, offset, !s.redo);
+  if (withMask) (void)MoveMaskBy(s.paper, s.r.dataVal3.all, offset, !s.redo);
   s.box = FullBox(*s.layers.getLayer(first));
   s.active = first;
-  return ok;
+  return true;
 }
 
 bool StepMovedLinked(TComplexStep& s) {
   TUndoLayerList* list = OwnedList(s.r.dataObj);
   const int32_t at = s.r.layerIdx;
   if (list == nullptr || !s.layers.chkIndex(at) || !OwnIndexListFits(s.layers, *list)) return false;
+  // The selection that moved with the layers gives the result: without it
+  // nothing may move.
+  const bool withMask = s.r.cmdName == udcnComplexMoveLayerLinkSelPos;
+  if (withMask && !CanMoveMask(s.paper, s.r.dataVal2.all)) return false;
   std::vector<bool> traded(size_t(s.layers.getLayerCount()), false);
   std::vector<int32_t> moving;
   for (const TUndoObject& e : list->entries)
@@ -514,12 +520,10 @@ bool StepMovedLinked(TComplexStep& s) {
     if (!e.empty()) TradeWithStack(s.layers, e, e.get<CLayerData>()->getIndex());
   for (int32_t i : moving)
     MoveLayerBy(*s.layers.getLayer(i), OffsetOf(s.r), !s.redo);
-  bool ok = true;
-  if (s.r.cmdName == udcnComplexMoveLayerLinkSelPos)
-    ok = MoveMaskBy(s.paper, s.r.dataVal2.all, OffsetOf(s.r), !s.redo);
+  if (withMask) (void)MoveMaskBy(s.paper, s.r.dataVal2.all, OffsetOf(s.r), !s.redo);
   s.box = FullBox(*s.layers.getLayer(at));
   s.active = at;
-  return ok;
+  return true;
 }
 
 bool StepSplit(TComplexStep& s) {

@@ -85,6 +85,8 @@ void TradeWithStack(CLayerMngr& ALayers, TUndoObject& AEntry, int32_t AIndex);
 // Moves a raster layer, or a text layer's text, by the offset on the paper
 // (back: by the negated offset). Set markers stay.
 void MoveLayerBy(CLayerData& ALayer, TPoint AOffset, bool ABack);
+// Whether the mask at index holds a mask image that MoveMaskBy can move.
+bool CanMoveMask(const TPaper& APaper, int32_t AMaskIndex);
 // Moves the mask at index by the offset on the paper (back: negated) and
 // rebuilds its thumbnail; false, nothing moved, without a mask image there.
 bool MoveMaskBy(TPaper& APaper, int32_t AMaskIndex, TPoint AOffset, bool ABack);

@@ -26,13 +26,6 @@ int32_t PackBytes(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
   return v.all;
 }
 
-int32_t PackWords(uint16_t w0, uint16_t w1) {
-  LDATA v;
-  v.w0 = w0;
-  v.w1 = w1;
-  return v.all;
-}
-
 sBox FullBox(const CLayerData& layer) {
   const CBlockVMTC* image = layer.Image();
   return image == nullptr ? sBox{0, 0, 0, 0} : sBox{0, 0, image->Width(), image->Height()};
@@ -112,8 +105,11 @@ bool TPaperUndoHandler::makeValueData(CUndoData& AData, TUndoPushArgs& AArgs) {
       const CMaskMngr* masks = FPaper.maskMngr.get();
       const CMaskData* mask = masks != nullptr ? masks->getActiveMask() : nullptr;
       if (mask == nullptr) return false;
-      val0 = PackWords(uint16_t(layer->getIndex()), uint16_t(layer->getUniqueID()));
-      val3 = PackWords(uint16_t(masks->getCurIndex()), uint16_t(mask->getUniqueID()));
+      // The layer is named by the record's layerID and layerIdx. The mask's
+      // index and its whole ID: a part of the ID would let another mask that
+      // took its index pass for it.
+      val0 = masks->getCurIndex();
+      val3 = mask->getUniqueID();
       break;
     }
     case udcnValueLayerName:
@@ -215,10 +211,10 @@ bool TPaperUndoHandler::undoValue(std::unique_ptr<CUndoData>& ARecord, CLayerDat
     }
     case udcnValueLayerSelectPos: {
       // The layer was found by its whole ID; the mask must still be the one
-      // that moved. IDs are compared in the 16 bits the record keeps.
+      // that moved, by its whole ID too.
       CMaskMngr* masks = FPaper.maskMngr.get();
-      CMaskData* mask = masks != nullptr ? masks->getMask(r.dataVal3.w0) : nullptr;
-      if (mask == nullptr || uint16_t(mask->getUniqueID()) != r.dataVal3.w1) return false;
+      CMaskData* mask = masks != nullptr ? masks->getMask(r.dataVal0.all) : nullptr;
+      if (mask == nullptr || mask->getUniqueID() != r.dataVal3.all) return false;
       // Undo takes the move back, redo makes it again.
       const int32_t sign = r.bNowRedo ? -1 : 1;
       const TPoint delta{sign * r.dataVal1.all, sign * r.dataVal2.all};

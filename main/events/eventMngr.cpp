@@ -360,6 +360,11 @@ bool CEventMngr::clearStream() {
   curLength = 0;
   topEventPos = 0;
   eventCnt = 0;
+  playTopPos = 0;
+  playEventTop = 0;
+  playEventCnt = 0;
+  playStrokeCnt = 0;
+  strokeCnt = 0;
   // The ring's offsets pointed into the stream just cleared.
   evTopTable.restart();
   evEnbStat.clear();

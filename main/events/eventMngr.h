@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -628,6 +629,69 @@ class CEventMngr {
   uint32_t strokePacketCnt = 0;
   // ---- end of the strokes' block ----
 
+  // ---- Playback control: implemented in eventPlay.cpp, eventProtect.cpp and
+  // eventPlayPos.cpp ----
+  // Playback runs from esNothing (a loaded stream) through esPlaying to esEnd
+  // when the end packet plays; startRecordingContinue goes on recording at
+  // the played position. Every packet is read bounded (readPacketAt) and
+  // handed to players, which read only inside its body; the play position
+  // moves past a packet only when its player succeeded.
+
+  // Checks the whole loaded stream, then plays its first event, which must
+  // create the document. ersErrOther without players, when the recorder is
+  // not holding a loaded stream (esNothing), when the players' objects
+  // cannot be made or the first event creates nothing (nothing played), and
+  // when the creation itself fails (then no step plays); ersErrQuery
+  // for a stream that is not a run of whole valid packets (nothing played);
+  // ersErrProtected for a protected record in the render mode.
+  [[nodiscard]] eEvStartStat startPlaying();
+  // One step: up to the next event boundary, or one point of a stroke that
+  // draws one point per step. epsWait while paused; epsEnd when the end
+  // packet played (then esEnd); epsError when a packet failed or the
+  // recorder is not playing after a successful start.
+  [[nodiscard]] eEvPlayStat playEventSingle();
+  // Finishes an open stroke without waiting; epsContinue when none is open.
+  [[nodiscard]] eEvPlayStat playStrokeToEnd();
+  [[nodiscard]] bool isPlayPaused() const {
+    return isPlaying() && evEnbStat.contains(enbPlayPause);
+  }
+  void setPlayPause(bool sw);
+  // Step mode: strokes that begin while it is on draw one point per step.
+  void setPlayWait(bool sw);
+  // Percent of the loaded events played; 0 for a stream without events.
+  [[nodiscard]] float getPlayProgress() const;
+  // fileVersion, and the record extension that belongs to it.
+  [[nodiscard]] int32_t getPlayFileVersion(std::string& ext) const;
+  // verMajor x 100 + verMinor of the replayed application state, 200 before
+  // one was replayed.
+  [[nodiscard]] int32_t getRecordedVersion() const;
+  // The message of a start status; empty for a value outside the enum.
+  static void GetEventStartStatusText(eEvStartStat status, std::string& text);
+
+  // The protection mark of a record: bit 0x8000 of every event-flags packet
+  // (0, 12). With query true on entry, query becomes whether any packet has
+  // the bit and nothing changes; otherwise the bit is set (sw) or cleared in
+  // every such packet. False for an empty stream and for a stream that is not
+  // a run of whole valid packets (an invalid one is warned about), and then
+  // nothing was changed.
+  bool setEventProtect(bool sw, bool& query);
+  // Ends playback (or, load true, the loaded state of a record never played)
+  // and records on at the played position: the stream is cut after the last
+  // played event and, when the end packet was played, the end event goes.
+  bool startRecordingContinue(bool load);
+  // Frees the segments after the one holding curLength; true when any went.
+  bool shrinkBuffer();
+  // Empties the recorder for a stream about to be loaded (esNothing) and
+  // gives it its first segment; false unless initialised with a ring.
+  bool restart();
+  // The stream holds len bytes and cnt events; playback starts at 0. len is
+  // what was loaded: it never exceeds the bytes written.
+  void setupPlayPos(uint32_t len, uint32_t cnt);
+  // restart, then len bytes from fio as the stream of cnt events. Returns the
+  // bytes loaded; the play range is set only when all len arrived.
+  uint32_t loadData(TStream& fio, uint32_t len, uint32_t cnt);
+  // ---- end of the playback control's block ----
+
   // ---- Playback ----
   [[nodiscard]] bool isPlaying() const { return curStatus == esPlaying; }
   // The players that apply packets to the document (not owned); without
@@ -643,20 +707,22 @@ class CEventMngr {
   eEvPlayUpdt playUpdt;
   // The header of the last packet of the last step.
   SEventHdr playEventHdr{};
-  // NOT BUILT YET: the player; startPlaying answers ersErrOther and leaves the
-  // recorder as it is.
-  [[nodiscard]] eEvStartStat startPlaying();
-  // NOT BUILT YET: the player's nib object; getPlayPenShapeObj answers
-  // nullptr.
+  // The nib the players' strokes draw with (the document takes it while its
+  // window plays); nullptr without players or before they made it.
   [[nodiscard]] CPenShapeObj* getPlayPenShapeObj() const;
+  // The gradation colours in effect (curGradGroup); for records of program
+  // versions below 2.82 and of 2.98 and 2.99 first rebuilt from the player's
+  // stroke: its background colour, then its draw colour. nullptr while no
+  // group is installed.
+  [[nodiscard]] const CColorSlotGroup* getPlayGradGroup();
 
   // ---- Fields ----
   TPaper* ownerPaper = nullptr;
   // The document's settings for the basic states (not owned); without one
   // writeBasicStatus fails while recording.
   const IEventStateSource* stateSource = nullptr;
-  // NOT BUILT YET: the player's own stroke, renderers and tone cache, which
-  // playback sets up; always nullptr.
+  // The player's own stroke, renderers and tone collection (owned by the
+  // players, which set these while their objects exist); nullptr otherwise.
   TStroke* playStroke = nullptr;
   CPenRender* playPenRender = nullptr;
   CPenRender5* playPenRender5 = nullptr;
@@ -696,6 +762,21 @@ class CEventMngr {
   // Drops the ring's forward entries: the bytes they point at are about to be
   // overwritten.
   void dropRedo();
+
+  // Playback internals (eventPlay.cpp, eventProtect.cpp). playPacket plays
+  // the packet at playTopPos; the three results of a run of packets are
+  // epsContinue, epsEnd and epsError.
+  bool playPacket(SEventHdr& hdr);
+  // A point packet: the players take its points, the recorder draws them
+  // (one in step mode, all otherwise) and ends the stroke after the last.
+  bool playPointPacket(const SEventPacket& pkt, bool last);
+  bool playStrokeDrawPoint();
+  bool playToAction(SEventHdr& hdr);
+  eEvPlayStat playEventPackets(SEventHdr& hdr);
+  eEvPlayStat playStrokeStep();
+  bool commitPlayedEvent();
+  [[nodiscard]] bool isPlayStrokeOpen() const { return evEnbStat.contains(enbPlayStroke); }
+  bool walkFlagPackets(bool sw, bool& query, uint16_t bit);
 
   uint32_t unitLen = 0;
   CRingBufDWORD evTopTable;

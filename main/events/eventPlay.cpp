@@ -1,9 +1,349 @@
-#include "main/events/eventMngr.h"
+// Playback control: starting playback, stepping by events and, inside
+// strokes, by points, and the dispatch of every packet to the players.
+#include <string>
 
-eEvStartStat CEventMngr::startPlaying() {
-  return ersErrOther;
+#include "main/events/eventLayerRecords.h"
+#include "main/events/eventMngr.h"
+#include "main/events/eventPlayers.h"
+#include "main/events/eventRecords.h"
+#include "main/events/eventState.h"
+#include "main/events/runMode.h"
+#include "main/raster/warning.h"
+#include "platform/system/bugCheck.h"
+
+namespace {
+
+constexpr uint8_t kGroupPoints = 17;
+constexpr uint8_t kGroupLastPoints = 18;
+
+const char kBadPacketsWarning[] = "イベントパケットが不正です";
+
+// A stroke start packet: the engine version it starts, and whether it starts
+// a figure stroke.
+struct SStrokeStartKind {
+  bool isStart = false;
+  int32_t version = 0;
+  bool figure = false;
+};
+
+SStrokeStartKind StrokeStartOf(uint8_t group) {
+  switch (group) {
+    case 16: return {true, 0, false};
+    case 21: return {true, 1, false};
+    case 23: return {true, 2, false};
+    case 48: return {true, 4, false};
+    case 80: return {true, 5, false};
+    case 20: return {true, 0, true};
+    case 22: return {true, 1, true};
+    case 24: return {true, 2, true};
+    case 49: return {true, 4, true};
+    case 81: return {true, 5, true};
+    default: return {};
+  }
 }
 
+bool IsPointGroup(uint8_t group) {
+  return group == kGroupPoints || group == kGroupLastPoints;
+}
+
+// The groups whose packets the players take whole.
+bool IsPlayerGroup(uint8_t group) {
+  switch (group) {
+    case 0: case 1: case 2: case 4: case 5: case 6: case 7: case 10: case 12: case 13:
+    case 14: case 32: case 33: case 34: case 35: case 38:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsDocumentCreation(SEventHdr hdr) {
+  return hdr.group == kEvGroupPaper && (hdr.code == 0 || hdr.code == 8);
+}
+
+// The header of the first packet from pos on that is not a state or an
+// information packet.
+bool FirstActionHeader(const CEventMngr& m, uint32_t pos, SEventHdr& hdr) {
+  SEventPacket pkt;
+  for (; pos < m.getCurLength(); pos = pkt.endPos()) {
+    if (!m.readPacketAt(pos, m.getCurLength(), pkt)) return false;
+    if (pkt.hdr.group != kEvGroupState && pkt.hdr.group != kEvGroupInfo) {
+      hdr = pkt.hdr;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Start
+
+eEvStartStat CEventMngr::startPlaying() {
+  // Only a loaded stream that has not started plays: a recording or a running
+  // playback would be replayed onto a document that already holds it.
+  if (players == nullptr || !isActive() || curStatus != esNothing) return ersErrOther;
+  if (!players->createPlayObjects()) {
+    players->freePlayObjects();
+    return ersErrOther;
+  }
+  players->clearPlayCaches();
+  bool isProtected = true;
+  if (!setEventProtect(true, isProtected)) {
+    // A headless run has nobody to read the box; its caller reports the status.
+    if (!IsHeadlessRunMode()) ShowWarning(kBadPacketsWarning);
+    players->freePlayObjects();
+    return ersErrQuery;
+  }
+  if (isProtected && GetRunMode() == RunMode::kRender) {
+    players->freePlayObjects();
+    return ersErrProtected;
+  }
+  // The first action must create the document; anything else is refused
+  // before it can change the document the record was meant to build.
+  SEventHdr hdr{};
+  if (!FirstActionHeader(*this, playTopPos, hdr) || !IsDocumentCreation(hdr)) {
+    players->freePlayObjects();
+    return ersErrOther;
+  }
+  fileProtected = isProtected;
+  curStatus = esPlaying;
+  if (playEventPackets(hdr) != epsContinue || !IsDocumentCreation(hdr)) return ersErrOther;
+  if (!commitPlayedEvent()) return ersErrOther;
+  evEnbStat.include(enbPlaying);
+  return ersOK;
+}
+
+// ---------------------------------------------------------------------------
+// One packet
+
+bool CEventMngr::playPacket(SEventHdr& hdr) {
+  if (players == nullptr) return false;
+  SEventPacket pkt;
+  if (!readPacketAt(playTopPos, curLength, pkt)) return false;
+  hdr = pkt.hdr;
+  const uint8_t group = pkt.hdr.group;
+  const bool points = IsPointGroup(group);
+  const SStrokeStartKind start = StrokeStartOf(group);
+  // A point packet holds 1 to 16 points: strokeList has room for 16.
+  if (points && (pkt.hdr.code == 0 || pkt.hdr.code > kEvStrokePacketPoints)) return false;
+  if (!points && !start.isStart && !IsPlayerGroup(group)) return false;
+
+  if (isPlayStrokeOpen() && group != kEvGroupState && group != kEvGroupInfo && !points) {
+    // The stroke's end packet is missing: the stroke ends here and counts as
+    // an event of its own, ending where this packet begins.
+    if (!players->playStrokeEnd() || !commitPlayedEvent()) return false;
+  }
+  if (points && !isPlayStrokeOpen()) {
+    // Points without a start: a stroke of the active layer.
+    if (!players->playStrokeStart(nullptr, players->playStrokeVersion(), false)) return false;
+  }
+
+  bool ok;
+  if (points) {
+    ok = playPointPacket(pkt, group == kGroupLastPoints);
+  } else if (start.isStart) {
+    if (start.figure) evEnbStat.include(enbPlayShape);
+    ok = players->playStrokeStart(&pkt, start.version, start.figure);
+  } else {
+    ok = players->playPacket(pkt);
+  }
+  if (!ok) return false;
+  playTopPos = pkt.endPos();
+  return true;
+}
+
+bool CEventMngr::playPointPacket(const SEventPacket& pkt, bool last) {
+  if (!players->playStrokePoints(pkt, last)) return false;
+  if (last) evEnbStat.include(enbPlayStrokeEnd);
+  // In step mode the packet draws its first point and the steps after it the
+  // rest; otherwise it draws them all now.
+  do {
+    if (!playStrokeDrawPoint()) return false;
+  } while (!evEnbStat.contains(enbPlayStrokeWait) && playStrokeCnt < strokeCnt);
+  if (last && playStrokeCnt >= strokeCnt) return players->playStrokeEnd();
+  return true;
+}
+
+bool CEventMngr::playStrokeDrawPoint() {
+  const uint32_t before = playStrokeCnt;
+  if (!players->playStrokeDraw()) return false;
+  // A draw that counts no point would make every later step draw it again.
+  return !QR_BUG_IF(playStrokeCnt <= before);
+}
+
+bool CEventMngr::playToAction(SEventHdr& hdr) {
+  if (!isActive() || !isPlaying()) return false;
+  // The state and information packets in front of an action, then the action.
+  do {
+    if (!playPacket(hdr)) return false;
+  } while (hdr.group == kEvGroupState || hdr.group == kEvGroupInfo);
+  return true;
+}
+
+eEvPlayStat CEventMngr::playEventPackets(SEventHdr& hdr) {
+  if (!playToAction(hdr)) return epsError;
+  if (evEnbStat.contains(enbPlayEnding)) {
+    evEnbStat.exclude(enbPlayEnding);
+    return epsEnd;
+  }
+  return epsContinue;
+}
+
+// ---------------------------------------------------------------------------
+// Steps
+
+eEvPlayStat CEventMngr::playEventSingle() {
+  // Steps follow a successful start only: after a failed one the document
+  // holds what the start played of the first event and nothing may follow.
+  if (players == nullptr || !isPlaying() || !evEnbStat.contains(enbPlaying)) return epsError;
+  playUpdt.clear();
+  if (evEnbStat.contains(enbPlayPause)) return epsWait;
+  if (isPlayStrokeOpen()) return playStrokeStep();
+  if (evEnbStat.contains(enbPlayShape)) {
+    players->restoreFigureSettings();
+    evEnbStat.exclude(enbPlayShape);
+  }
+  evEnbStat.exclude(enbStroking);
+  evEnbStat.exclude(enbPlayStroke);
+
+  SEventHdr hdr = playEventHdr;
+  eEvPlayStat r;
+  // Without the wait flag a whole stroke event plays in this one step; with
+  // it the step ends after the first point packet, which drew one point.
+  for (;;) {
+    r = playEventPackets(hdr);
+    if (r != epsContinue || !isPlayStrokeOpen()) break;
+    if (IsPointGroup(hdr.group)) {
+      if (evEnbStat.contains(enbPlayStrokeWait)) break;
+      continue;
+    }
+    if (StrokeStartOf(hdr.group).isStart) continue;
+    // An action packet left a stroke open: the players broke the rules.
+    r = epsError;
+    break;
+  }
+  playEventHdr = hdr;
+  if (r != epsError && !isPlayStrokeOpen() && !commitPlayedEvent()) return epsError;
+  if (r == epsEnd) curStatus = esEnd;
+  return r;
+}
+
+eEvPlayStat CEventMngr::playStrokeStep() {
+  if (playStrokeCnt < strokeCnt) {
+    if (!playStrokeDrawPoint()) return epsError;
+    if (playStrokeCnt < strokeCnt || !evEnbStat.contains(enbPlayStrokeEnd)) return epsContinue;
+    if (!players->playStrokeEnd()) return epsError;
+  } else {
+    SEventHdr hdr{};
+    if (!playPacket(hdr)) return epsError;
+    playEventHdr = hdr;
+    if (isPlayStrokeOpen()) return epsContinue;
+  }
+  // The stroke ended, or a packet that ended a stroke without its end packet
+  // played: either way an event is complete, also when it was the end packet,
+  // so that resuming the recording finds it in the history.
+  if (!commitPlayedEvent()) return epsError;
+  if (evEnbStat.contains(enbPlayEnding)) {
+    evEnbStat.exclude(enbPlayEnding);
+    curStatus = esEnd;
+    return epsEnd;
+  }
+  return epsContinue;
+}
+
+eEvPlayStat CEventMngr::playStrokeToEnd() {
+  if (!isPlayStrokeOpen()) return epsContinue;
+  if (players == nullptr || !isPlaying() || !evEnbStat.contains(enbPlaying)) return epsError;
+  // Every step draws a point of at most 16 or consumes a packet, so the walk
+  // ends with the stream at the latest.
+  eEvPlayStat r = epsContinue;
+  while (isPlayStrokeOpen()) {
+    r = playStrokeStep();
+    if (r == epsError || r == epsEnd) break;
+  }
+  return r;
+}
+
+bool CEventMngr::commitPlayedEvent() {
+  const bool ok =
+      playEventCnt == 0 ? evTopTable.setValue(playEventTop) : evTopTable.addValue(playEventTop);
+  if (!ok) return false;
+  ++playEventCnt;
+  playEventTop = playTopPos;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Pause, wait, progress and versions
+
+void CEventMngr::setPlayPause(bool sw) {
+  if (sw) {
+    evEnbStat.include(enbPlayPause);
+  } else {
+    evEnbStat.exclude(enbPlayPause);
+  }
+}
+
+void CEventMngr::setPlayWait(bool sw) {
+  if (sw) {
+    evEnbStat.include(enbPlayWait);
+  } else {
+    evEnbStat.exclude(enbPlayWait);
+  }
+}
+
+float CEventMngr::getPlayProgress() const {
+  if (eventCnt == 0) return 0.0f;
+  return float(double(playEventCnt) * 100.0 / double(eventCnt));
+}
+
+int32_t CEventMngr::getPlayFileVersion(std::string& ext) const {
+  if (fileVersion >= 48) {
+    ext = ".qv5";
+  } else if (fileVersion >= 32) {
+    ext = ".qv4";
+  } else if (fileVersion >= 16) {
+    ext = ".qv3";
+  } else {
+    ext = ".qvs";
+  }
+  return fileVersion;
+}
+
+int32_t CEventMngr::getRecordedVersion() const {
+  if (stateCache == nullptr || !evEnbStat.contains(enbAppStat)) return 200;
+  return int32_t(stateCache->appStat.verMajor) * 100 + int32_t(stateCache->appStat.verMinor);
+}
+
+void CEventMngr::GetEventStartStatusText(eEvStartStat status, std::string& text) {
+  switch (status) {
+    case ersOK:
+      text = "イベントファイル再生を開始します";
+      return;
+    case ersErrOther:
+      text = "何らかのエラーによりイベント再生の開始に失敗しました";
+      return;
+    case ersErrFile:
+      text = "ファイルエラーによりイベント再生の開始に失敗しました";
+      return;
+    case ersErrQuery:
+      text = "パケットチェックエラーによりイベント再生の開始に失敗しました";
+      return;
+    case ersErrVersion:
+      text = "バージョンエラーによりイベント再生の開始に失敗しました";
+      return;
+    case ersErrProtected:
+      text = "保護エラーによりイベント再生の開始に失敗しました";
+      return;
+  }
+  text.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Not built yet
+
 CPenShapeObj* CEventMngr::getPlayPenShapeObj() const {
-  return nullptr;
+  return players != nullptr ? players->getPlayPenShapeObj() : nullptr;
 }

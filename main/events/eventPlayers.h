@@ -34,9 +34,13 @@ class IEventPlayers {
   // the implied start.
   [[nodiscard]] virtual int32_t playStrokeVersion() const = 0;
   // A point packet: its points become the recorder's strokeList (strokeCnt
-  // of them, playStrokeCnt 0). last: the packet ends the stroke.
+  // of them, playStrokeCnt 0); nothing is drawn yet. last: the packet ends
+  // the stroke (enbPlayStrokeEnd). The recorder then draws the points through
+  // playStrokeDraw, one per step in step mode, and calls playStrokeEnd after
+  // the last one.
   [[nodiscard]] virtual bool playStrokePoints(const SEventPacket& pkt, bool last) = 0;
-  // Draws the next undrawn point of strokeList (playStrokeCnt + 1).
+  // Draws the next undrawn point of strokeList and counts it: playStrokeCnt
+  // grows by one (the recorder's step refuses a draw that does not count).
   [[nodiscard]] virtual bool playStrokeDraw() = 0;
   // Ends the open stroke on the document.
   [[nodiscard]] virtual bool playStrokeEnd() = 0;
@@ -45,4 +49,8 @@ class IEventPlayers {
   virtual void restoreFigureSettings() = 0;
   // Recording resumes: the document resets its stroke managers.
   virtual void resetStrokeManagers() = 0;
+
+  // The nib the replayed strokes draw with (CEventMngr::getPlayPenShapeObj);
+  // nullptr for players without one.
+  [[nodiscard]] virtual CPenShapeObj* getPlayPenShapeObj() const { return nullptr; }
 };

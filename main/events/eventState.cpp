@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "main/events/eventStateObjects.h"
 #include "main/events/eventStateSource.h"
 #include "main/text/textData.h"
 #include "platform/system/leBytes.h"
@@ -141,6 +142,7 @@ SEvPen5StrokeParam MakePen5StrokeParam(const SEvPenEngineState& s) {
 
 // The codes, flags and cache fields of one engine version's brush records.
 struct SPenVersionSet {
+  bool v5;
   uint8_t mapCode, colorCode, paramCode, attrCode, modeCode, renderParamCode, optCode, strokeCode;
   eEvEnbFlag mapFlag, colorFlag, paramFlag, attrFlag, shapeFlag, modeFlag, renderParamFlag, optFlag,
       strokeFlag;
@@ -153,7 +155,8 @@ struct SPenVersionSet {
   SEvPenRenderOpt SEvStateCache::*opt;
 };
 
-constexpr SPenVersionSet kPen4Set = {escPen4Map,
+constexpr SPenVersionSet kPen4Set = {false,
+                                     escPen4Map,
                                      escPen4Color,
                                      escPen4Param,
                                      escPen4Attr,
@@ -178,7 +181,8 @@ constexpr SPenVersionSet kPen4Set = {escPen4Map,
                                      &SEvStateCache::pen4RenderParam,
                                      &SEvStateCache::pen4RenderOpt};
 
-constexpr SPenVersionSet kPen5Set = {escPen5Map,
+constexpr SPenVersionSet kPen5Set = {true,
+                                     escPen5Map,
                                      escPen5Color,
                                      escPen5Param,
                                      escPen5Attr,
@@ -203,17 +207,6 @@ constexpr SPenVersionSet kPen5Set = {escPen5Map,
                                      &SEvStateCache::pen5RenderParam,
                                      &SEvStateCache::pen5RenderOpt};
 
-// The nib of one version's set. A nib with an image fails the set rather
-// than being left out of the record: an event replayed without its nib would
-// draw with whatever nib the player holds.
-eEvStateWrite WritePenShape(CEventMngr& mngr, const SPenVersionSet& set,
-                            const SEvPenEngineState& s) {
-  if (!mngr.canRecord()) return eswUnchanged;
-  if (!mngr.evEnbStat.contains(set.paramFlag)) return StateWriteFail();
-  if (!s.nibHasImage) return eswUnchanged;
-  return StateWriteFail();
-}
-
 template <class RStroke>
 bool WritePenSet(CEventMngr& mngr, const SPenVersionSet& set, const SEvPenEngineState& s,
                  RStroke SEvStateCache::*strokeField, const RStroke& stroke) {
@@ -222,7 +215,7 @@ bool WritePenSet(CEventMngr& mngr, const SPenVersionSet& set, const SEvPenEngine
          ok(WriteCachedState(mngr, set.colorCode, set.colorFlag, set.color, MakePenColor(s))) &&
          ok(WriteCachedState(mngr, set.paramCode, set.paramFlag, set.param, MakePenParam(s))) &&
          ok(WriteCachedState(mngr, set.attrCode, set.attrFlag, set.attr, MakePenAttrEx(s))) &&
-         ok(WritePenShape(mngr, set, s)) &&
+         ok(detail::WritePenShapeState(mngr, set.v5, s)) &&
          ok(WriteCachedState(mngr, set.modeCode, set.modeFlag, set.mode, MakePenRenderMode(s))) &&
          ok(WriteCachedState(mngr, set.renderParamCode, set.renderParamFlag, set.renderParam,
                              MakePenRenderParam(s))) &&
@@ -367,14 +360,6 @@ eEvStateWrite writePenEffect(CEventMngr& mngr, const SEvPenState& s) {
   r.space = s.spacing;
   r.gradmap = s.gradMap;
   return WriteCachedState(mngr, escPenEffect, enbPenEffect, &SEvStateCache::penEffect, r);
-}
-
-eEvStateWrite writeToneState(CEventMngr& mngr) {
-  if (!mngr.canRecord()) return eswUnchanged;
-  SEvStateCache* c = getStateCache(mngr);
-  if (c == nullptr || !mngr.evEnbStat.contains(enbEvFlags)) return StateWriteFail();
-  if ((c->evFlags.flags & kEvFlagUseTone) == 0) return eswUnchanged;
-  return StateWriteFail();
 }
 
 eEvStateWrite writeGradGroup(CEventMngr& mngr, bool always) {

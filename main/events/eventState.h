@@ -28,6 +28,7 @@
 #include "platform/system/winRecords.h"
 
 class TFontList;
+class CPenShapeObj;
 
 // Sets a flag for the duration of one write and puts back what was there.
 class CFlagWhileWriting {
@@ -150,6 +151,9 @@ struct SEvPenEngineState {
   SStrokeParam strokeParam{};
   // The active nib exists, is enabled and has an image.
   bool nibHasImage = false;
+  // That nib (not owned); only while nibHasImage. Its image goes into the
+  // stream once, then its identifier.
+  const CPenShapeObj* nib = nullptr;
 };
 
 struct SEvAllState {
@@ -211,10 +215,10 @@ bool writeAllStatus(CEventMngr& mngr, const SEvAllState& s);
 // The brush records of engine versions 4 (48, 50, 52, 53, the nib, 56, 57,
 // 58, 60) and 5 (64, 65, 66, 67, the nib, 68, 69, 70, 71), each written when
 // it changed. The nib fails (false) while the parameter record is not
-// recorded and writes nothing without an image.
-// NOT BUILT YET: recording a nib with an image as a nib object packet (or by
-// its identifier once written), which needs the nib objects and the block
-// packer; such a nib fails the set (false) after the records before it.
+// recorded and writes nothing without an image. A bitmap nib's image is
+// written once as a nib image packet (44 or 74), packed, and its identifier
+// mapped to the packet's offset; later uses write the identifier record (45
+// or 75) when it changed. A nib with an image of another kind fails the set.
 bool writePen4Status(CEventMngr& mngr, const SEvPenEngineState& s);
 bool writePen5Status(CEventMngr& mngr, const SEvPenEngineState& s);
 
@@ -222,10 +226,15 @@ bool writePen5Status(CEventMngr& mngr, const SEvPenEngineState& s);
 // (eswError) while the event flags have not been recorded and write nothing
 // (eswUnchanged) while the event flags say the tone (gradation) is off;
 // writeGradGroup with always set skips that check.
-// NOT BUILT YET: recording the active screen tone from the tone collection
-// and the gradation colours from the gradation manager; an active tone or
-// gradation gives eswError and writes nothing.
+// writeToneState records the current entry of the recorder's tone collection
+// (ownerToneMngr): the tone object packet (36) the first time, its pattern
+// record and packed image, and the identifier record (37) when it changed
+// after that. An active tone without a collection or a current entry fails:
+// the event would replay with whatever tone the player holds.
 eEvStateWrite writeToneState(CEventMngr& mngr);
+// NOT BUILT YET: recording the gradation colours from the application's
+// gradation collection; an active gradation (or always) gives eswError and
+// writes nothing.
 eEvStateWrite writeGradGroup(CEventMngr& mngr, bool always);
 
 // ---------------------------------------------------------------------------

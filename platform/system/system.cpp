@@ -28,6 +28,7 @@ void WriteToStderr(std::string_view utf8) {
 std::mutex g_debugMutex;
 DebugSink g_debugSink;
 
+std::atomic<MillisecondClockHook> g_clockHook{nullptr};
 std::atomic<KeyStateHook> g_keyStateHook{nullptr};
 std::atomic<StockCursorHook> g_stockCursorHook{nullptr};
 std::atomic<RestoreCursorHook> g_restoreCursorHook{nullptr};
@@ -35,9 +36,14 @@ std::atomic<RestoreCursorHook> g_restoreCursorHook{nullptr};
 }  // namespace
 
 uint32_t MillisecondClock() {
+  if (const MillisecondClockHook hook = g_clockHook.load()) return hook();
   using namespace std::chrono;
   const auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
   return static_cast<uint32_t>(static_cast<uint64_t>(ms));
+}
+
+MillisecondClockHook SetMillisecondClockHook(MillisecondClockHook hook) {
+  return g_clockHook.exchange(hook);
 }
 
 void DebugWrite(std::string_view utf8) {

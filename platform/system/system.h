@@ -13,6 +13,12 @@ namespace platform {
 // Milliseconds from an arbitrary start, wrapping modulo 2^32 (about 49.7 days).
 // Only differences between two readings mean anything.
 [[nodiscard]] uint32_t MillisecondClock();
+// Where MillisecondClock reads its time instead, so that what is seeded from
+// it (the dissolve pattern of a dithered layer's view, a new layer's dither
+// generator) can be fixed by a test. Returns the hook it replaces; nullptr
+// restores the steady clock.
+using MillisecondClockHook = uint32_t (*)();
+MillisecondClockHook SetMillisecondClockHook(MillisecondClockHook hook);
 
 // Debug output. The text is UTF-8 and is passed to the sink unchanged. The
 // default sink writes it to stderr, ending the line when the text does not.

@@ -2,12 +2,16 @@
 // and the layer-set events.
 #include <gtest/gtest.h>
 
+#include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
+#include "main/events/eventLayerRecords.h"
 #include "main/raster/warning.h"
+#include "tests/document/failingNew.h"
 #include "tests/document/paperEventTestPaper.h"
 
 namespace {
@@ -210,6 +214,27 @@ INSTANTIATE_TEST_SUITE_P(
                       "L0 | L2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PaperActive, MergingAPassThroughSetAlsoRedrawsWhatIsClippedAboveIt) {
+  struct {
+    TLayerMode mode;
+    int32_t right;
+  } const cases[] = {{.mode = LM_PASSTHROUGH, .right = 250}, {.mode = LM_STD, .right = 120}};
+  for (const auto& c : cases) {
+    SEventPaper f;
+    TPaper& p = f.paper;
+    Stack(f, 3);
+    ASSERT_TRUE(p.eventLayersetCreateFromSelectedLayers(2, c.mode, "Set", {1}, false));
+    f.Paint(2, sBox{100, 100, 20, 20}, kRed);
+    f.Paint(4, sBox{200, 200, 50, 50}, kRed);
+    (void)f.Layer(4).ChangeUnderLyrClip(true);
+    ASSERT_TRUE(f.Layer(4).isClipped());
+    ASSERT_TRUE(p.eventLayersetMerge(3, 0x60000, true));
+    EXPECT_EQ(Titles(p), "L0 | Set | L2");
+    EXPECT_EQ(p.FLastUpdateRect.x0, 100) << int(c.mode);
+    EXPECT_EQ(p.FLastUpdateRect.x1, c.right) << int(c.mode);
+  }
+}
+
 TEST(PaperActive, CommandsOnSeveralLayersUndoAsOneRecord) {
   SEventPaper f;
   TPaper& p = f.paper;
@@ -322,4 +347,237 @@ TEST(PaperActive, LayerAddedIntoAnOldGroupTakesItsLevel) {
   EXPECT_EQ(f.Layer(1).getGroupLevel(), 1);
 }
 
+TEST(PaperActive, WhereTheSelectionMayBeDropped) {
+  SEventPaper f(64, 64);
+  TPaper& p = f.paper;
+  Stack(f, 4);
+  ASSERT_TRUE(p.eventLayersetCreateFromSelectedLayers(2, LM_PASSTHROUGH, "Set", {1}, false));
+  ASSERT_EQ(Titles(p), "L0 | < | L1 | Set> | L2 | L3");
+  struct {
+    std::vector<int32_t> selected;
+    int32_t active, dst;
+    bool can;
+  } const cases[] = {
+      // Several layers: never into a selected set; at the bottom or the top
+      // only onto an unselected layer; elsewhere not between two selected.
+      {.selected = {3, 5}, .active = 5, .dst = 2, .can = false},
+      {.selected = {3, 5}, .active = 5, .dst = 3, .can = false},
+      {.selected = {3, 5}, .active = 5, .dst = 0, .can = true},
+      {.selected = {3, 5}, .active = 5, .dst = 5, .can = false},
+      {.selected = {3, 5}, .active = 5, .dst = 4, .can = true},
+      {.selected = {3, 4}, .active = 4, .dst = 4, .can = false},
+      {.selected = {3, 4}, .active = 4, .dst = 5, .can = true},
+      {.selected = {0, 4}, .active = 4, .dst = 0, .can = false},
+      // The active layer alone: not onto itself or the place above it; a set
+      // not into itself.
+      {.selected = {4}, .active = 4, .dst = 4, .can = false},
+      {.selected = {4}, .active = 4, .dst = 5, .can = false},
+      {.selected = {4}, .active = 4, .dst = 3, .can = true},
+      {.selected = {3}, .active = 3, .dst = 2, .can = false},
+      {.selected = {3}, .active = 3, .dst = 0, .can = true},
+  };
+  for (const auto& c : cases) {
+    (void)p.EventLayerActive(f.Flow(), c.active);
+    p.FSelectedLayerIndexList = c.selected;
+    EXPECT_EQ(p.CanMoveSelectedLayers(c.dst), c.can)
+        << ::testing::PrintToString(c.selected) << " to " << c.dst;
+  }
+}
+
+TEST(PaperActive, OpacitiesAreSavedAndGivenBackByPosition) {
+  SEventPaper f(64, 64);
+  TPaper& p = f.paper;
+  Stack(f, 3);
+  ASSERT_TRUE(p.eventLayersetCreate(3, LM_PASSTHROUGH, p.getLayersetDefaultCaption(), false));
+  EXPECT_EQ(f.Layer(4).Caption(), "レイヤーセット1");
+  EXPECT_EQ(p.getLayersetDefaultCaption(), "レイヤーセット2");
+  f.Layer(1).SetOpacity(10);
+  f.Layer(4).SetOpacity(20);
+  p.BackupAllLayersOpacity();
+  EXPECT_EQ(p.FTemporaryOpacityList, (std::vector<int32_t>{255, 10, 255, 20, 20}));
+  for (int32_t i = 0; i < p.getLayerCount(); ++i)
+    f.Layer(i).SetOpacity(0);
+  p.RestoreAllLayersOpacity();
+  EXPECT_EQ(f.Layer(1).Opacity(), 10);
+  EXPECT_EQ(f.Layer(2).Opacity(), 255);
+  EXPECT_EQ(f.Layer(3).Opacity(), 20);
+  EXPECT_EQ(f.Layer(4).Opacity(), 20);
+}
+
+// ---- Failing allocations
+
+// What Picture leaves out: the flags the commands on several layers and the
+// dither event change.
+std::string Flags(TPaper& p) {
+  std::ostringstream s;
+  for (int32_t i = 0; i < p.getLayerCount(); ++i) {
+    const CLayerData& L = *p.getLayerData(i);
+    s << (L.MaskProtected() ? 'L' : '-') << (L.isClipped() ? 'C' : '-')
+      << (L.ditherEnable ? 'D' : '-') << int(L.dither) << ' ';
+  }
+  return s.str();
+}
+
+// 64 x 64: "L0 | < | L1 | Set> | L2", L1 and L2 painted, L2 active; the
+// history empty.
+void SmallStackWithASet(SEventPaper& f) {
+  TPaper& p = f.paper;
+  ASSERT_TRUE(p.eventLayerAdd(f.Flow(), 1, 64, 64, LM_STD, 255, true, false));
+  ASSERT_TRUE(p.eventLayerAdd(f.Flow(), 2, 64, 64, LM_STD, 255, true, false));
+  for (int32_t i = 0; i < 3; ++i)
+    f.Layer(i).SetCaption("L" + std::to_string(i));
+  ASSERT_TRUE(p.eventLayersetCreateFromSelectedLayers(2, LM_PASSTHROUGH, "Set", {1}, false));
+  f.Paint(2, sBox{0, 0, 20, 20}, kRed);
+  f.Paint(4, sBox{10, 10, 30, 30}, kRed);
+  (void)p.EventLayerActive(f.Flow(), 4);
+  ASSERT_EQ(Titles(p), "L0 | < | L1 | Set> | L2");
+}
+
+struct SAllocCase {
+  const char* name;
+  bool (*edit)(TPaper& p, bool ARecord);
+};
+
+class LayerEventAllocations : public ::testing::TestWithParam<SAllocCase> {};
+
+// Every allocation of the edit fails in turn (the arguments are made before
+// the first failing one). None escapes. An edit that
+// changed nothing recorded nothing; an edit that changed the stack left the
+// undo history and the recorder in step: both hold the edit, or both were
+// cleared. Replaying never touches the history. The sanitizers' leak check
+// covers whatever a failure let go.
+TEST_P(LayerEventAllocations, NothingEscapesAndTheHistoryStaysInStep) {
+  for (const bool record : {true, false}) {
+    int64_t total = 0;
+    {
+      SEventPaper f(64, 64);
+      SmallStackWithASet(f);
+      FailingNewScope counting(0);
+      ASSERT_TRUE(GetParam().edit(f.paper, record));
+      total = counting.count();
+    }
+    // Replaying some of them needs no memory at all.
+    if (record) ASSERT_GT(total, 0);
+    for (int64_t k = 1; k <= total; ++k) {
+      SCOPED_TRACE(::testing::Message() << "allocation " << k << ", record " << record);
+      SEventPaper f(64, 64);
+      SmallStackWithASet(f);
+      TPaper& p = f.paper;
+      const SStackPicture before = Picture(p);
+      const std::string flagsBefore = Flags(p);
+      const uint32_t from = f.Mark();
+      const int32_t events = f.Recorder().getUndoCnt();
+      bool done = false;
+      try {
+        FailingNewScope failing(k);
+        done = GetParam().edit(p, record);
+      } catch (const std::bad_alloc&) {
+        ADD_FAILURE() << "the allocation failure escaped";
+        continue;
+      }
+      const bool changed = Picture(p) != before || Flags(p) != flagsBefore;
+      if (!changed) {
+        EXPECT_FALSE(done && record) << "a recorded edit that did nothing";
+        EXPECT_EQ(f.Mark(), from);
+        EXPECT_FALSE(f.Undo().canUndo());
+        continue;
+      }
+      if (!record) {
+        EXPECT_EQ(f.Mark(), from);
+        EXPECT_FALSE(f.Undo().canUndo());
+        continue;
+      }
+      // Clearing keeps the recorder's steps back: it is only asked to step
+      // back when the undo manager has a record.
+      const bool kept = f.Undo().getUndoCnt() == 1 && f.Recorder().getUndoCnt() == events + 1;
+      const bool cleared = !f.Undo().canUndo() && !f.Undo().canRedo() &&
+                           f.Recorder().getRedoCnt() == 0 && f.Recorder().getUndoCnt() >= events;
+      EXPECT_TRUE(kept || cleared) << "undo " << f.Undo().getUndoCnt() << ", events "
+                                   << f.Recorder().getUndoCnt() - events;
+      if (kept) {
+        EXPECT_TRUE(done);
+        ASSERT_TRUE(f.Undo1());
+        EXPECT_EQ(Picture(p), before);
+        EXPECT_EQ(Flags(p), flagsBefore);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PaperActive, LayerEventAllocations,
+    ::testing::Values(
+        SAllocCase{"Create",
+                   [](TPaper& p, bool r) { return p.eventLayersetCreate(5, LM_STD, "New", r); }},
+        SAllocCase{"CreateFromSelected",
+                   [](TPaper& p, bool r) {
+                     static const std::vector<int32_t> kList{0, 4};
+                     return p.eventLayersetCreateFromSelectedLayers(5, LM_STD, "New", kList, r);
+                   }},
+        SAllocCase{"Delete",
+                   [](TPaper& p, bool r) {
+                     p.deselectLayersExceptActive();
+                     return p.eventLayersetDelete(3, r);
+                   }},
+        SAllocCase{"Move", [](TPaper& p, bool r) { return p.eventLayersetInsert(3, 5, r); }},
+        SAllocCase{"Duplicate",
+                   [](TPaper& p, bool r) { return p.eventLayersetDuplicate(3, true, r); }},
+        SAllocCase{"Merge", [](TPaper& p, bool r) { return p.eventLayersetMerge(3, 0x60000, r); }},
+        SAllocCase{"Opacity",
+                   [](TPaper& p, bool r) {
+                     static const std::vector<int32_t> kList{0, 4};
+                     return p.EventMultipleLayersOpacity(kList, 9, r);
+                   }},
+        SAllocCase{"Lock",
+                   [](TPaper& p, bool r) {
+                     static const std::vector<int32_t> kList{0, 4};
+                     return p.EventMultipleLayersMaskProtect(kList, true, r);
+                   }},
+        SAllocCase{"Clipping",
+                   [](TPaper& p, bool r) {
+                     static const std::vector<int32_t> kList{4};
+                     return p.EventMultipleLayersClipping(kList, true, r);
+                   }},
+        SAllocCase{"LayerMove",
+                   [](TPaper& p, bool r) { return p.EventLayerInsert(&p.FlowImage(), 4, 0, r); }},
+        SAllocCase{"LayerDelete",
+                   [](TPaper& p, bool r) { return p.EventLayerDelete(&p.FlowImage(), 4, r); }},
+        SAllocCase{"LayerCopy",
+                   [](TPaper& p, bool r) { return p.eventLayerCopy(&p.FlowImage(), 4, r); }},
+        SAllocCase{"LayerAdd",
+                   [](TPaper& p, bool r) { return p.eventLayerAdd(&p.FlowImage(), LM_MUL, r); }},
+        SAllocCase{"LayerName",
+                   [](TPaper& p, bool r) {
+                     static const std::string kName = "A title too long to be kept in place";
+                     return p.eventLayerName(&p.FlowImage(), 4, kName, r);
+                   }},
+        SAllocCase{"LayerLock", [](TPaper& p, bool r) { return p.eventLayerMaskProtected(4, 1, r); }},
+        SAllocCase{"LayerProperties",
+                   [](TPaper& p, bool r) {
+                     static const TLayerOptionValue kOptions = [] {
+                       TLayerOptionValue v;
+                       v.Name = u"A title too long to be kept in place";
+                       v.LayerMode = uint8_t(LM_MUL);
+                       v.Opaque = 99;
+                       return v;
+                     }();
+                     return p.eventLayerProperty(4, kOptions,
+                                                 TPaper::kLayerPropertyName |
+                                                     TPaper::kLayerPropertyMode |
+                                                     TPaper::kLayerPropertyOpacity,
+                                                 r);
+                   }},
+        SAllocCase{"Visible", [](TPaper& p, bool r) { return p.EventLayerVisible(4, false, r); }},
+        SAllocCase{"Trans", [](TPaper& p, bool r) { return p.EventLayerTrans(4, 77, r); }},
+        SAllocCase{"Mode", [](TPaper& p, bool r) { return p.EventLayerMode(4, LM_MUL, r); }},
+        SAllocCase{"Dither", [](TPaper& p, bool r) { return p.eventLayerDither(4, true, 40, r); }},
+        SAllocCase{"ClipOne", [](TPaper& p, bool r) { return p.eventLayerClipping(4, r); }},
+        SAllocCase{"VisOnly", [](TPaper& p, bool r) { return p.eventLayerVisOnly(4, r); }},
+        SAllocCase{"VisAll", [](TPaper& p, bool r) { return p.eventLayerVisAll(4, false, r); }},
+        SAllocCase{"VisFlip", [](TPaper& p, bool r) { return p.eventLayerVisFlip(4, r); }},
+        SAllocCase{"Clear",
+                   [](TPaper& p, bool r) { return p.EventLayerClear(p.FlowImage(), 4, r); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
+

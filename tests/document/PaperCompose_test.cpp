@@ -599,4 +599,33 @@ TEST(PaperCompose, CompositeOnAnotherThreadWhileLayersChange) {
   EXPECT_TRUE(SameViews(paper, again));
 }
 
+// Two threads composite the same levels at once: the scratch images and the
+// set caches exist once per level, so the composites of a level take turns
+// and the views end exactly as one composite leaves them.
+TEST(PaperCompose, CompositesOfOneLevelOnTwoThreadsTakeTurns) {
+  const char* const stack = "A {%200 B C^ {!%150 D E~ } } F^ {!%90 G }";
+  TPaper paper;
+  SetUpPaper(paper);
+  BuildStack(paper, stack);
+  TPaper once;
+  SetUpPaper(once);
+  BuildStack(once, stack);
+  once.makeMergedImage();
+  std::atomic<int32_t> ready{0};
+  auto composite = [&] {
+    ready.fetch_add(1);
+    while (ready.load() < 2) {
+    }
+    for (int32_t round = 0; round < 80; ++round) {
+      paper.makeMergedImage();
+      const sBox band{0, round % kH, kW, 3};
+      paper.UpdateMergedImage(0, &band);
+    }
+  };
+  std::thread other(composite);
+  composite();
+  other.join();
+  EXPECT_TRUE(SameViews(paper, once));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
 #include "main/events/eventLayerRecords.h"
+#include "main/raster/layerMode.h"
 #include "main/raster/warning.h"
 #include "support/tiles.h"
 #include "tests/document/failingNew.h"
@@ -28,6 +30,7 @@ using testsupport::Titles;
 constexpr const char* kMsgLayerMemoryShort = "メモリ不足により正常に実行できませんでした";
 constexpr Cardinal kRed = 0xFFFF0000u;
 constexpr Cardinal kBlue = 0xFF0000FFu;
+constexpr Cardinal kGreen = 0xFF00FF00u;
 
 TLayerOptionValue Options(std::u16string AName, TLayerMode AMode, uint8_t AOpacity) {
   TLayerOptionValue v;
@@ -46,65 +49,63 @@ SStackPicture WithoutIdentity(SStackPicture APicture) {
   return APicture;
 }
 
-// The sequence of the end-to-end test, recorded or replayed.
-void EditSequence(SEventPaper& f, bool ARecord) {
+// The document the end-to-end sequence starts from: the created layer
+// painted red and a painted multiply layer above it, active; nothing recorded.
+void PrepareSequence(SEventPaper& f) {
+  f.Paint(0, sBox{10, 10, 100, 50}, kRed);
+  ASSERT_TRUE(f.paper.eventLayerAdd(f.Flow(), LM_MUL, false));
+  f.Paint(1, sBox{200, 150, 120, 90}, kGreen);
+}
+
+// The six edits of the end-to-end test, recorded or replayed; AAfterEach
+// runs after each. The added layer is painted so that undo and redo have
+// pixels to give back.
+void EditSequence(SEventPaper& f, bool ARecord, const std::function<void()>& AAfterEach) {
   TPaper& p = f.paper;
   ASSERT_TRUE(p.eventLayerAdd(f.Flow(), LM_STD, ARecord));
-  ASSERT_TRUE(p.eventLayerName(f.Flow(), 1, "Ink", ARecord));
-  ASSERT_TRUE(p.EventLayerTrans(1, 128, ARecord));
-  ASSERT_TRUE(p.EventLayerVisible(1, false, ARecord));
-  ASSERT_TRUE(p.eventLayerAdd(f.Flow(), LM_MUL, ARecord));
+  f.Paint(2, sBox{50, 20, 100, 100}, kBlue);
+  AAfterEach();
+  ASSERT_TRUE(p.eventLayerName(f.Flow(), 2, "Ink", ARecord));
+  AAfterEach();
+  ASSERT_TRUE(p.EventLayerTrans(2, 128, ARecord));
+  AAfterEach();
+  ASSERT_TRUE(p.EventLayerVisible(2, false, ARecord));
+  AAfterEach();
   p.selectLayer(1);
   ASSERT_EQ(p.FSelectedLayerIndexList, (std::vector<int32_t>{2, 1}));
   ASSERT_TRUE(p.eventLayersetCreateFromSelectedLayers(3, LM_PASSTHROUGH, "Set",
                                                       p.FSelectedLayerIndexList, ARecord));
-  ASSERT_EQ(Titles(p), "レイヤー1 | < | Ink | レイヤー3 | Set>");
+  ASSERT_EQ(Titles(p), "レイヤー1 | < | レイヤー2 | Ink | Set>");
+  AAfterEach();
   p.deselectLayersExceptActive();
   ASSERT_TRUE(p.eventLayersetDelete(4, ARecord));
   ASSERT_EQ(Titles(p), "レイヤー1");
+  AAfterEach();
 }
 
 TEST(PaperLayerEvents, RecordedEditsUndoToTheOriginalStackAndRedoAgain) {
   SEventPaper f;
   TPaper& p = f.paper;
-  f.Paint(0, sBox{10, 10, 100, 50}, kRed);
+  PrepareSequence(f);
+  ASSERT_FALSE(f.Undo().canUndo());
   const SStackPicture original = Picture(p);
   const uint32_t from = f.Mark();
   const int32_t eventsBefore = f.Recorder().getUndoCnt();
 
-  // Each edit is one event and one undo record; the layers it adds are
-  // painted so that undo and redo have pixels to give back.
+  // Each edit is one event and one undo record.
   std::vector<SStackPicture> steps{original};
-  const auto edit = [&](auto&& AEdit) {
-    AEdit();
+  EditSequence(f, true, [&] {
     steps.push_back(Picture(p));
     EXPECT_EQ(f.Undo().getUndoCnt(), int32_t(steps.size()) - 1);
     EXPECT_EQ(f.Recorder().getUndoCnt() - eventsBefore, f.Undo().getUndoCnt());
-  };
-  edit([&] { ASSERT_TRUE(p.eventLayerAdd(f.Flow(), LM_STD, true)); });
-  f.Paint(1, sBox{50, 20, 100, 100}, kBlue);
-  steps.back() = Picture(p);
-  edit([&] { ASSERT_TRUE(p.eventLayerName(f.Flow(), 1, "Ink", true)); });
-  edit([&] { ASSERT_TRUE(p.EventLayerTrans(1, 128, true)); });
-  edit([&] { ASSERT_TRUE(p.EventLayerVisible(1, false, true)); });
-  edit([&] { ASSERT_TRUE(p.eventLayerAdd(f.Flow(), LM_MUL, true)); });
-  edit([&] {
-    p.selectLayer(1);
-    ASSERT_TRUE(p.layersetCreateFromSelectedLayers(3, LM_PASSTHROUGH, "Set"));
   });
-  EXPECT_EQ(Titles(p), "レイヤー1 | < | Ink | レイヤー3 | Set>");
-  edit([&] {
-    p.deselectLayersExceptActive();
-    ASSERT_TRUE(p.eventLayersetDelete(4, true));
-  });
-  EXPECT_EQ(Titles(p), "レイヤー1");
+  ASSERT_EQ(steps.size(), 7u);
 
   // Each event after the target state it depends on.
   const std::vector<std::string> expected = {"0,8",   "4,0",   // add
                                              "0,8",   "4,26",  // rename
                                              "0,8",   "4,17",  // opacity
                                              "0,8",   "4,18",  // hidden
-                                             "0,8",   "4,0",   // add
                                              "0,8",   "7,16",  // set from the selected layers
                                              "0,8",   "7,3"};  // set deleted
   EXPECT_EQ(f.KindsSince(from), expected);
@@ -116,21 +117,25 @@ TEST(PaperLayerEvents, RecordedEditsUndoToTheOriginalStackAndRedoAgain) {
     EXPECT_EQ(f.Recorder().getRedoCnt(), f.Undo().getRedoCnt());
   }
   EXPECT_EQ(Picture(p), original);
+  EXPECT_FALSE(f.Undo().canUndo());
+  EXPECT_EQ(f.Undo().getRedoCnt(), 6);
   for (size_t k = 1; k < steps.size(); ++k) {
     ASSERT_TRUE(f.Redo1()) << "redo to step " << k;
     EXPECT_EQ(Picture(p), steps[k]) << "after redo to step " << k;
+    EXPECT_EQ(f.Recorder().getUndoCnt() - eventsBefore, f.Undo().getUndoCnt());
     EXPECT_EQ(f.Recorder().getRedoCnt(), f.Undo().getRedoCnt());
   }
+  EXPECT_FALSE(f.Undo().canRedo());
 }
 
 TEST(PaperLayerEvents, ReplayedEditsGiveTheSameStackAndRecordNothing) {
   SEventPaper recorded;
-  recorded.Paint(0, sBox{10, 10, 100, 50}, kRed);
-  EditSequence(recorded, true);
+  PrepareSequence(recorded);
+  EditSequence(recorded, true, [] {});
   SEventPaper replayed;
-  replayed.Paint(0, sBox{10, 10, 100, 50}, kRed);
+  PrepareSequence(replayed);
   const uint32_t from = replayed.Mark();
-  EditSequence(replayed, false);
+  EditSequence(replayed, false, [] {});
   EXPECT_EQ(WithoutIdentity(Picture(replayed.paper)), WithoutIdentity(Picture(recorded.paper)));
   EXPECT_EQ(replayed.Mark(), from);
   EXPECT_FALSE(replayed.Undo().canUndo());
@@ -276,6 +281,62 @@ TEST(PaperLayerEvents, DeleteCopyAndMoveUndoAndRedo) {
     ASSERT_TRUE(f.Redo1());
     EXPECT_EQ(Picture(p), steps[k]) << k;
   }
+}
+
+TEST(PaperLayerEvents, ALayerAddedWithAColourIsFilledTitledAndUndone) {
+  SEventPaper f;
+  TPaper& p = f.paper;
+  const SStackPicture before = Picture(p);
+  const uint32_t from = f.Mark();
+  ASSERT_TRUE(p.eventLayerAddEx(f.Flow(), 1, 640, 480, LM_STD, 200, 0x80102030u, "Wash", true,
+                                true));
+  EXPECT_EQ(f.KindsSince(from), (std::vector<std::string>{"0,8", "4,14"}));
+  EXPECT_EQ(Titles(p), "レイヤー1 | Wash");
+  EXPECT_EQ(p.ActiveLayer(), 1);
+  EXPECT_EQ(f.Layer(1).Opacity(), 200);
+  EXPECT_EQ(f.Layer(1).Image()->getColor(0, 0), 0x80102030u);
+  EXPECT_EQ(f.Layer(1).Image()->getColor(639, 479), 0x80102030u);
+  EXPECT_EQ(p.FLastUpdateRect.x1, 640);
+  EXPECT_EQ(p.FLastUpdateRect.y1, 480);
+  ASSERT_TRUE(f.Undo1());
+  EXPECT_EQ(Picture(p), before);
+}
+
+TEST(PaperLayerEvents, AtTheOldestLevelAnAddedLayerIsOpaqueInItsNeutralColour) {
+  SEventPaper f(64, 64);
+  TPaper& p = f.paper;
+  p.actPaintLevel = PAINT_LEVEL_Qr1;
+  ASSERT_TRUE(p.eventLayerAdd(f.Flow(), LM_STD, false));
+  ASSERT_TRUE(p.orgEventLayerAdd(f.Flow(), LM_MUL));
+  for (const int32_t i : {1, 2}) {
+    const Cardinal neutral = GetLayerModeBackColor(f.Layer(i).Mode()) | 0xFF000000u;
+    EXPECT_EQ(f.Layer(i).Image()->getColor(0, 0), neutral) << i;
+    EXPECT_EQ(f.Layer(i).Image()->getColor(63, 63), neutral) << i;
+  }
+  EXPECT_EQ(p.FLastUpdateRect.x1, 64);
+}
+
+// The layer commands of version 1.1 records: on top of the stack, never
+// recorded; the copy takes the active layer whatever index it is given.
+TEST(PaperLayerEvents, OldLayerCommandsWorkOnTheTopAndRecordNothing) {
+  SEventPaper f;
+  TPaper& p = f.paper;
+  f.Paint(0, sBox{0, 0, 30, 30}, kRed);
+  const uint32_t from = f.Mark();
+  ASSERT_TRUE(p.orgEventLayerAdd(f.Flow(), LM_MUL));
+  EXPECT_EQ(Titles(p), "レイヤー1 | レイヤー2");
+  EXPECT_EQ(f.Layer(1).Mode(), LM_MUL);
+  EXPECT_EQ(f.Layer(1).Image()->getColor(5, 5) >> 24, 0u);
+  (void)p.EventLayerActive(f.Flow(), 0);
+  ASSERT_TRUE(p.orgEventLayerCopy(f.Flow(), 1));
+  EXPECT_EQ(Titles(p), "レイヤー1 | レイヤー2 | レイヤー1");
+  EXPECT_EQ(p.ActiveLayer(), 2);
+  EXPECT_EQ(f.Layer(2).Image()->getColor(5, 5), kRed);
+  EXPECT_EQ(p.FLastUpdateRect.x1, 640);  // the copy of the opaque first layer
+  ASSERT_TRUE(p.orgEventLayerDelete(f.Flow(), 1));
+  EXPECT_EQ(Titles(p), "レイヤー1 | レイヤー1");
+  EXPECT_EQ(f.Mark(), from);
+  EXPECT_FALSE(f.Undo().canUndo());
 }
 
 // ---- Failures

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "main/document/Layer.h"
+#include "main/document/layer2.h"
 #include "main/document/mask2.h"
 #include "main/document/undoUty.h"
 #include "main/events/eventMngr.h"
 #include "main/raster/vtc.h"
+#include "main/text/textData.h"
 #include "main/raster/warning.h"
 #include "platform/system/system.h"
 #include "tests/document/undoUtyTestHandler.h"
@@ -437,6 +439,46 @@ TEST_F(PaperUndo, AnImageUndoAndRedoRestoreTheTilesAndTheFlowImage) {
   EXPECT_EQ(paper.FlowImage().Image().getColor(3, 3), 0xFF123456u);
 }
 
+// A record whose refresh set has udutCanvas returns the whole paper and
+// rebuilds the flow image for the paper's size, both ways.
+TEST_F(PaperUndo, ACanvasCropUndoReturnsTheWholePaperAndRebuildsTheFlowImage) {
+  Build(5, 2, 64, 64);
+  paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
+  auto cropped = std::make_unique<CLayerMngr>(24);
+  cropped->setPaperSize(32, 16);
+  ASSERT_EQ(cropped->addLayer(32, 16, LM_STD, false, 255, true), 0);
+  const sRect box{{{8, 4, 40, 20}}};
+  RecordEvent();
+  std::unique_ptr<CLayerMngr> old = paper.__replaceLayerMngr(32, 16, std::move(cropped));
+  ASSERT_NE(old, nullptr);
+  ASSERT_TRUE(paper.pushUndo(TUndoObject(std::move(old)), udcnComplexCrop, 0, &box, 0, 0,
+                             TUndoObject()));
+  paper.dispatchCanvasSize(paper.FlowImage(), 0);
+  ASSERT_EQ(paper.FlowImage().Image().Width(), 32);
+
+  struct Step {
+    bool redo;
+    int32_t w, h;
+  };
+  for (const Step s : {Step{false, 64, 64}, Step{true, 32, 16}, Step{false, 64, 64}}) {
+    SCOPED_TRACE(s.redo ? "redo" : "undo");
+    rect = TRect{1, 1, 2, 2};
+    ASSERT_TRUE(s.redo ? StepRedo() : StepUndo());
+    EXPECT_NE(updateType & udutCanvas, 0);
+    EXPECT_EQ(paper.m_paperSize.x, s.w);
+    EXPECT_EQ(paper.m_paperSize.y, s.h);
+    EXPECT_EQ(rect.Left, 0);
+    EXPECT_EQ(rect.Top, 0);
+    EXPECT_EQ(rect.Right, s.w);
+    EXPECT_EQ(rect.Bottom, s.h);
+    EXPECT_EQ(paper.FLastUpdateRect.x1, s.w);
+    EXPECT_EQ(paper.FLastUpdateRect.y1, s.h);
+    // The flow image covers the paper in whole tiles.
+    EXPECT_EQ(paper.FlowImage().Image().Width(), (s.w + 31) / 32 * 32);
+    EXPECT_EQ(paper.FlowImage().Image().Height(), (s.h + 31) / 32 * 32);
+  }
+}
+
 // The whole-picture commands of the visible layers name the layers they
 // changed; a hidden layer keeps its tiles through undo and redo.
 TEST_F(PaperUndo, AWholePictureUndoLeavesAHiddenLayerAlone) {
@@ -564,16 +606,13 @@ TEST_F(PaperUndo, ARecorderThatCannotStepBackLeavesTheRestoredState) {
   ASSERT_EQ(Recorder().writeAt(start, &badGroup, 1), 1u);
   const int32_t events = Recorder().getUndoCnt();
 
-  DebugLines debug;
   WarningCollector warnings;
   EXPECT_FALSE(StepUndo());
   EXPECT_EQ(Pixels(*Layer(0).Image()), before);
   EXPECT_EQ(Undo().getUndoCnt(), 0);
   EXPECT_EQ(Undo().getRedoCnt(), 1);
   EXPECT_EQ(Recorder().getUndoCnt(), events);
-  ASSERT_EQ(debug.lines.size(), 1u);
-  EXPECT_EQ(debug.lines[0], "failed to undo event!");
-  EXPECT_EQ(warnings.count(), 0);
+  EXPECT_EQ(warnings.messages(), std::vector<std::string>{"failed to undo event!"});
   EXPECT_EQ(paper.FLastUpdateRect.x1, 32);
   EXPECT_FALSE(paper.FNowUndoOrRedo);
 }
@@ -750,6 +789,50 @@ TEST_F(PaperUndo, ARenameUndoRestoresAnEmptyTitle) {
   EXPECT_EQ(title.bytes(), "x");
 }
 
+// Rasterizing a text layer keeps a copy of its characters, origin and text
+// box; undo and redo exchange only the layer's kind and set the rest from the
+// record, which keeps its copy on both sides.
+TEST_F(PaperUndo, ARasterizedTextLayerTakesBackItsKindAndText) {
+  Build(5, 1);
+  CLayerData& l = Layer(0);
+  l.setTextLayer(true);
+  auto list = std::make_unique<TFontList>();
+  for (const char16_t c : {u'a', u'b'}) {
+    auto ch = std::make_unique<TEditTextData>();
+    ch->FCharacter = c;
+    list->Add(std::move(ch));
+  }
+  (void)l.setTextList(std::move(list));
+  l.setTextDstPos(TPoint{4, 5});
+  l.setTextBox(sBox{2, 3, 20, 10});
+  RecordEvent();
+  ASSERT_TRUE(paper.pushUndo(l, 0, 0, udcnValueLayerRasterizeText));
+  const CUndoData& r = *Undo().getUndoList().getAt(0);
+  ASSERT_NE(r.dataObj.get<TFontList>(), nullptr);
+  EXPECT_NE(r.dataObj.get<TFontList>(), l.textList());
+  // The edit: a raster layer without its text.
+  l.setTextLayer(false);
+  (void)l.setTextList(nullptr);
+  l.setTextDstPos(TPoint{0, 0});
+  l.setTextBox(sBox{0, 0, 0, 0});
+
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    ASSERT_TRUE(StepUndo());
+    EXPECT_TRUE(l.isTextLayer());
+    ASSERT_NE(l.textList(), nullptr);
+    EXPECT_EQ(l.textList()->getText(), "ab");
+    EXPECT_EQ(l.textDstPos().x, 4);
+    EXPECT_EQ(l.textDstPos().y, 5);
+    EXPECT_EQ(l.textBox().x, 2);
+    EXPECT_EQ(l.textBox().w, 20);
+    EXPECT_EQ(l.textBox().h, 10);
+    ASSERT_TRUE(StepRedo());
+    EXPECT_EQ(l.LayerType(), ltRaster);
+    ASSERT_NE(Undo().getUndoList().getAt(0)->dataObj.get<TFontList>(), nullptr);
+  }
+}
+
 TEST_F(PaperUndo, ThePaperColourIsAValueOfTheDocument) {
   Build(5, 1);
   paper.m_canvascolor = 0x00FFFFFF;
@@ -829,10 +912,13 @@ TEST_F(PaperUndo, ALayerAndSelectionMoveIsTakenBackTogether) {
   EXPECT_EQ(Layer(0).viewPos.x, -4);
   EXPECT_EQ(mask.viewPos.y, -6);
 
-  mask.__setUniqueID(7);
+  // Another mask at that index, its ID 65,536 from the one that moved: the
+  // same low 16 bits do not make it that mask.
+  mask.__setUniqueID(0x54321 + 0x10000);
   WarningCollector warnings;
   EXPECT_FALSE(StepUndo());
   EXPECT_EQ(Layer(0).viewPos.x, -4);
+  EXPECT_EQ(mask.viewPos.x, -4);
   EXPECT_EQ(warnings.messages(), std::vector<std::string>{kMsgUndoFailed});
 
   // Without a selection there is nothing to record.

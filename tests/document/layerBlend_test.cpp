@@ -20,6 +20,7 @@
 #include "main/raster/replayRandom.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
+#include "platform/system/system.h"
 
 namespace {
 
@@ -635,6 +636,38 @@ TEST(LayerBlendDither, CompositeRepeatsThePattern) {
   sBox box{0, 0, 16, 1};
   LayerBltImageToEx(viaImage, text, pos, box, *layer, 0x60000, 255, false);
   EXPECT_EQ(RowArt(viaImage, 0), kPattern12345);
+}
+
+// The view's fresh seed and a new layer's generator come from the
+// millisecond clock; a fixed clock fixes both patterns.
+TEST(LayerBlendDither, AFixedClockFixesTheFreshSeedAndANewLayersGenerator) {
+  struct Case {
+    uint32_t clock;
+    const char* pattern;
+  };
+  for (const Case& c : {Case{12345, kPattern12345}, Case{777, kPattern777}}) {
+    SCOPED_TRACE(c.clock);
+    static uint32_t fixed;
+    fixed = c.clock;
+    const platform::MillisecondClockHook previous =
+        platform::SetMillisecondClockHook([] { return fixed; });
+    const auto layer = BlackDitheredLayer(1);
+    Canvas text(16, 1, Px(0, 0, 0, 255));
+    for (int round = 0; round < 2; ++round) {
+      Canvas view(16, 1, 0xFFFFFFFFu);
+      TPoint pos{0, 0};
+      sBox box{0, 0, 16, 1};
+      LayerBltImageToEx(view, text, pos, box, *layer, 0x60000, 255, true);
+      EXPECT_EQ(RowArt(view, 0), c.pattern);
+    }
+    const auto fresh = MakeLayer(16, 1, LM_STD, 255);
+    SRand expected;
+    SRandInit(expected, c.clock, 0, 255);
+    EXPECT_EQ(fresh->DitherState().seed, expected.seed);
+    EXPECT_EQ(fresh->DitherState().val, expected.val);
+    EXPECT_EQ(fresh->DitherState().cnt, expected.cnt);
+    platform::SetMillisecondClockHook(previous);
+  }
 }
 
 TEST(LayerBlendDither, ThreadsDissolveIndependently) {

@@ -54,11 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClearCase{.name = "Mode0Full", .mode = 0, .a = 200, .m = 255, .expected = 0},
         ClearCase{.name = "Mode1None", .mode = 1, .a = 200, .m = 0, .expected = 200},
         ClearCase{.name = "Mode0Opaque", .mode = 0, .a = 255, .m = 100, .expected = 155},
-        ClearCase{.name = "Mode0Half",
-                  .mode = 0,
-                  .a = 200,
-                  .m = 128,
-                  .expected = 127 * 200 * 255 / (65025 - 200 * 128)},
+        ClearCase{.name = "Mode0OpaqueHalf", .mode = 0, .a = 255, .m = 128, .expected = 127},
+        // 127 * 200 * 255 / (65025 - 200 * 128), truncated
+        ClearCase{.name = "Mode0Half", .mode = 0, .a = 200, .m = 128, .expected = 164},
         ClearCase{.name = "Mode0Transparent", .mode = 0, .a = 0, .m = 128, .expected = 0}),
     [](const auto& info) { return info.param.name; });
 

@@ -73,7 +73,8 @@ struct SLayerPicture {
   int32_t mode;
   int32_t opacity;
   bool visible;
-  std::vector<Cardinal> pixels;  // level 0, row by row
+  std::vector<Cardinal> pixels;   // level 0, row by row
+  std::vector<Cardinal> reduced;  // levels 1 to 4 one after the other, row by row
   bool operator==(const SLayerPicture&) const = default;
 };
 
@@ -89,12 +90,18 @@ inline SStackPicture Picture(TPaper& APaper) {
     const CLayerData& L = *APaper.getLayerData(i);
     SLayerPicture l{
         &L,          L.getUniqueID(), L.Caption(), int32_t(L.LayerType()), int32_t(L.Mode()),
-        L.Opacity(), L.Visible(),     {}};
+        L.Opacity(), L.Visible(),     {},          {}};
+    const auto appendPixels = [](const CBlockVMTC& AImage, std::vector<Cardinal>& AOut) {
+      for (int32_t y = 0; y < AImage.Height(); ++y)
+        for (int32_t x = 0; x < AImage.Width(); ++x)
+          AOut.push_back(AImage.getColor(x, y));
+    };
     if (const CBlockVMTC* img = L.Image()) {
       l.pixels.reserve(size_t(img->Width()) * size_t(img->Height()));
-      for (int32_t y = 0; y < img->Height(); ++y)
-        for (int32_t x = 0; x < img->Width(); ++x)
-          l.pixels.push_back(img->getColor(x, y));
+      appendPixels(*img, l.pixels);
+      for (int32_t level = 1; level < CLayerData::kLevelCount; ++level)
+        if (const CBlockVMTC* reduced = L.GetImage(level); reduced != nullptr && reduced != img)
+          appendPixels(*reduced, l.reduced);
     }
     p.layers.push_back(std::move(l));
   }

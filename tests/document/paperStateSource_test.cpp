@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -294,7 +296,7 @@ TEST_F(PaperPenStates, AllStatesAreWrittenOnceThenOnlyTheTarget) {
   EXPECT_EQ(PacketsFrom(*events, changed), (Packets{{0, escTrgtObj}, {0, escPen5Param}}));
 }
 
-TEST_F(PaperPenStates, ANibWithAnImageNotBuiltYetFailsTheBrushStates) {
+TEST_F(PaperPenStates, ANibWithAnImageIsHandedToTheBrushStates) {
   CPenShapeObj nib;
   nib.enable = true;
   TChannel image(4, 4);
@@ -307,11 +309,20 @@ TEST_F(PaperPenStates, ANibWithAnImageNotBuiltYetFailsTheBrushStates) {
   EXPECT_TRUE(s.pen4.nibHasImage);
   EXPECT_TRUE(s.pen5.nibHasImage);
   EXPECT_EQ(s.pen4.shapeType, uint8_t(pstImage));
-  EXPECT_FALSE(events->writeAllStatus());
+  EXPECT_EQ(s.pen4.nib, &nib);
+  EXPECT_EQ(s.pen5.nib, &nib);
+  const uint32_t from = events->getCurLength();
+  EXPECT_TRUE(events->writeAllStatus());
+  const auto written = PacketsFrom(*events, from);
+  // The image goes once, with the version-4 set; the version-5 set names it.
+  for (uint8_t code : {uint8_t(escPen4ShapeImage), uint8_t(escPen5ShapeID)})
+    EXPECT_EQ(std::count(written.begin(), written.end(), std::make_pair(uint8_t(0), code)), 1)
+        << int(code);
 
   nib.enable = false;
   ASSERT_TRUE(paper->FEventStateSource.gatherAllState(s));
   EXPECT_FALSE(s.pen4.nibHasImage) << "a disabled nib is not recorded";
+  EXPECT_EQ(s.pen4.nib, nullptr);
   EXPECT_EQ(s.pen4.shapeType, uint8_t(pstImage));
   EXPECT_TRUE(events->writeAllStatus());
 }

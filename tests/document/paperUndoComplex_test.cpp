@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -299,6 +300,60 @@ INSTANTIATE_TEST_SUITE_P(Commands, RefusedPush,
                                            RefusedCase{udcnComplexRasterizeTextLayer, true},
                                            RefusedCase{udcnComplexAddTextLayer, false},
                                            RefusedCase{udcnComplexLinkLayers, false}));
+
+// The builders that take objects refuse a layer ID they cannot find even
+// when the objects are what the command keeps; O and P stay the caller's.
+TEST_F(PaperUndoComplex, BuildersWithObjectsRefuseAMissingLayerID) {
+  build("AB");
+  const int32_t missing = layers().getLayer(1)->getUniqueID() + 1000;
+  struct Case {
+    udCmdName cmd;
+    std::function<TUndoObject()> object;
+    std::function<TUndoObject()> pointer;
+  };
+  const Case cases[] = {
+      {udcnComplexBindLayer,
+       [] {
+         std::vector<std::unique_ptr<CLayerData>> two;
+         two.push_back(Make("lower"));
+         two.push_back(Make("upper"));
+         return ListOf(std::move(two));
+       },
+       [] { return TUndoObject(); }},
+      {udcnComplexSplitWithMask, [this] { return TUndoObject::reference(*layers().getLayer(1)); },
+       [] { return TUndoObject::block(TUndoBlock(size_t(kSide) * kSide, 0x80)); }},
+      {udcnComplexLayerGroup, [] { return TUndoObject::block(TUndoBlock{0, 1}); },
+       [] { return TUndoObject::block(TUndoBlock{1, 0}); }},
+      {udcnComplexDelGroupLayers,
+       [] {
+         std::vector<std::unique_ptr<CLayerData>> one;
+         one.push_back(Make("gone"));
+         return ListOf(std::move(one));
+       },
+       [] { return TUndoObject(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.cmd));
+    TUndoObject o = c.object();
+    TUndoObject p = c.pointer();
+    const void* objectAddress = o.address();
+    const void* pointerAddress = p.address();
+    const bool ownsObject = o.owns();
+    const bool ownsPointer = p.owns();
+    EXPECT_FALSE(undo().pushUndo(std::move(o), c.cmd, 0, missing, missing, missing, std::move(p)));
+    EXPECT_EQ(o.address(), objectAddress);
+    EXPECT_EQ(o.owns(), ownsObject);
+    EXPECT_EQ(p.address(), pointerAddress);
+    EXPECT_EQ(p.owns(), ownsPointer);
+    EXPECT_EQ(undo().getUndoCnt(), 0);
+    EXPECT_EQ(titles(), "AB");
+    // The same objects with the ID of a layer in the stack make a record.
+    const int32_t present = layers().getLayer(0)->getUniqueID();
+    EXPECT_TRUE(undo().pushUndo(std::move(o), c.cmd, 0, present, present, present, std::move(p)));
+    EXPECT_EQ(undo().getUndoCnt(), 1);
+    undo().cleanAll();
+  }
+}
 
 // IDs are kept whole in the records: a layer whose ID differs by 65536 is
 // another layer.
@@ -1156,6 +1211,73 @@ TEST_P(MovedGroup, MovedLayersGoBackAndCopiesTradePlaces) {
 INSTANTIATE_TEST_SUITE_P(Commands, MovedGroup,
                          ::testing::Values(udcnComplexMoveLayerGroupPos,
                                            udcnComplexMoveLayerGroupSelPos));
+
+// The moves that take the selection along move the mask back on undo and
+// again on redo. For 56 and 70 the mask gives the result: without a mask
+// image at the index the step fails before anything moves; the others move
+// the mask only when there is one.
+TEST_F(PaperUndoComplex, MovesWithTheSelectionTakeTheMaskAlong) {
+  struct Case {
+    udCmdName cmd;
+    bool maskRequired;
+  };
+  const Case cases[] = {
+      {udcnComplexMoveLayersSelectPos, false},         {udcnComplexMoveLayerGroupSelPos, true},
+      {udcnComplexMoveLayerLinkSelPos, true},          {udcnComplexMoveSelectedLayersMask, false},
+      {udcnComplexMoveSelectedLayersSelectedArea, false},
+  };
+  const TPoint offset{3, 5};
+  for (const Case& c : cases) {
+    for (const bool withImage : {true, false}) {
+      SCOPED_TRACE(testing::Message() << int(c.cmd) << (withImage ? " with" : " without"));
+      layers().deleteAll();
+      paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
+      undo().cleanAll();
+      build("ABC");
+      CMaskData& mask = *paper.maskMngr->getMask(0);
+      if (withImage) ASSERT_TRUE(mask.createMask(kSide, kSide));
+      // The edit moved B and the selection.
+      CLayerData* b = layers().getLayer(1);
+      (void)b->moveParallel(offset);
+      mask.viewPos = TPoint{-offset.x, -offset.y};
+      bool pushed = false;
+      switch (c.cmd) {
+        case udcnComplexMoveLayerGroupSelPos: {
+          std::vector<std::unique_ptr<CLayerData>> gap;
+          gap.push_back(nullptr);
+          pushed = push(ListOf(std::move(gap)), c.cmd, 1, 1, &offset, 0);
+          break;
+        }
+        case udcnComplexMoveSelectedLayersMask:
+        case udcnComplexMoveSelectedLayersSelectedArea: {
+          const int32_t selected = 1;
+          TUndoBlock block(sizeof selected);
+          std::memcpy(block.data(), &selected, sizeof selected);
+          pushed = push(ListOf({}), c.cmd, 1, &offset, 0, 0, TUndoObject::block(std::move(block)));
+          break;
+        }
+        default:
+          pushed = push(ListOf({}), c.cmd, 1, &offset, 0, 0);
+          break;
+      }
+      ASSERT_TRUE(pushed);
+
+      const bool moves = withImage || !c.maskRequired;
+      EXPECT_EQ(stepUndo(), moves);
+      EXPECT_EQ(b->viewPos.x, moves ? 0 : -offset.x);
+      EXPECT_EQ(b->viewPos.y, moves ? 0 : -offset.y);
+      EXPECT_EQ(mask.viewPos.x, withImage ? 0 : -offset.x);
+      if (!moves) {
+        EXPECT_EQ(undo().getUndoCnt(), 0);
+        EXPECT_EQ(undo().getRedoCnt(), 0);
+        continue;
+      }
+      ASSERT_TRUE(stepRedo());
+      EXPECT_EQ(b->viewPos.x, -offset.x);
+      EXPECT_EQ(mask.viewPos.y, -offset.y);
+    }
+  }
+}
 
 TEST_F(PaperUndoComplex, CutOutsideASetTradesEachMemberAtItsOwnIndex) {
   build("A");

@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "main/brush/penShape.h"
+#include "main/brush/toneMngr.h"
+#include "main/events/objMap.h"
+#include "main/raster/channel.h"
 #include "main/text/textData.h"
+#include "platform/imaging/imkPack.h"
 #include "support/bytes.h"
 #include "support/colors.h"
 
@@ -430,31 +435,121 @@ TEST_F(EventStateTest, ToneAndGradationNeedTheEventFlagsFirst) {
   EXPECT_EQ(writeGradGroup(mngr, false), eswUnchanged);
 }
 
-TEST_F(EventStateTest, NibWithAnImageNotBuiltYetFailsTheBrushSet) {
+// A bitmap nib goes once as its packed image, then by identifier when it
+// changed; a nib with an image that is not handed over, or that is not a
+// bitmap nib, fails the set after the records before it.
+TEST_F(EventStateTest, ABitmapNibIsWrittenOnceAsAnImageThenByIdentifier) {
+  TChannel image(5, 3);
+  for (int32_t y = 0; y < 3; ++y)
+    for (int32_t x = 0; x < 5; ++x) *image.seek(x, y) = uint8_t(x * 50 + y);
+  CPenShapeObj nib;
+  nib.enable = true;
+  ASSERT_TRUE(nib.setImage(image, true));
   SEvPenEngineState e = Engine();
   e.nibHasImage = true;
+  e.nib = &nib;
+
   uint32_t from = Len();
-  EXPECT_FALSE(writePen4Status(mngr, e));
-  const std::vector<std::string> upToNib = {"0,48", "0,50", "0,52", "0,53"};
-  EXPECT_EQ(Kinds(mngr, from, Len()), upToNib);
+  ASSERT_TRUE(writePen4Status(mngr, e));
+  const std::vector<std::string> first = {"0,48", "0,50", "0,52", "0,53", "0,44",
+                                          "0,56", "0,57", "0,58", "0,60"};
+  EXPECT_EQ(Kinds(mngr, from, Len()), first);
+  SEventPacket pkt;
+  ASSERT_TRUE(mngr.readPacketAt(from, Len(), pkt));
+  uint32_t at = 0;
   from = Len();
-  EXPECT_FALSE(writePen5Status(mngr, e));
-  const std::vector<std::string> upToNib5 = {"0,64", "0,65", "0,66", "0,67"};
-  EXPECT_EQ(Kinds(mngr, from, Len()), upToNib5);
+  ASSERT_TRUE(writePen4Status(mngr, e));
+  EXPECT_EQ(Kinds(mngr, from, Len()), std::vector<std::string>{}) << "nothing changed";
+  ASSERT_TRUE(mngr.mapPenShapeObj->lookup(uint32_t(nib.Fid), at));
+
+  // The image packet: identifier, zoom, range, size, raw and packed counts,
+  // and an image that unpacks to the nib's bytes.
+  SEventPacket img;
+  ASSERT_TRUE(mngr.readPacketAt(at, Len(), img));
+  EXPECT_EQ(img.hdr, (SEventHdr{0, 44}));
+  const CEventPacketReader rd(mngr, img);
+  uint32_t id = 0, raw = 0, packed = 0, varLen = 0;
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(rd.readU32(0, id) && rd.readI32(20, w) && rd.readI32(24, h) &&
+              rd.readU32(28, raw) && rd.readU32(32, packed) && rd.readU32(36, varLen));
+  EXPECT_EQ(id, uint32_t(nib.Fid));
+  EXPECT_EQ(w, 5);
+  EXPECT_EQ(h, 3);
+  EXPECT_EQ(raw, 15u);
+  EXPECT_EQ(varLen % 2, 0u);
+  EXPECT_LE(packed, varLen);
+  std::vector<uint8_t> bytes(packed), unpacked(15);
+  ASSERT_TRUE(rd.read(40, bytes.data(), packed));
+  ASSERT_EQ(ImkDllDecode(bytes.data(), packed, unpacked.data(), 15), IMKDLLERR_NOTHING);
+  EXPECT_EQ(0, std::memcmp(unpacked.data(), image.Buffer(), 15));
+
+  ASSERT_TRUE(nib.changeZoom(nib.zoomRng.max));
+  from = Len();
+  ASSERT_TRUE(writePen4Status(mngr, e));
+  EXPECT_EQ(Kinds(mngr, from, Len()), std::vector<std::string>{"0,45"});
+
+  from = Len();
+  ASSERT_TRUE(writePen5Status(mngr, e));
+  EXPECT_EQ(Kinds(mngr, from, Len())[4], "0,75") << "an identifier written once serves both";
+
+  SEvPenEngineState lost = Engine();
+  lost.nibHasImage = true;
+  from = Len();
+  EXPECT_FALSE(writePen5Status(mngr, lost));
+  CPenShapeObj plain;
+  plain.enable = true;
+  SEvPenEngineState std4 = Engine();
+  std4.nibHasImage = true;
+  std4.nib = &plain;
+  EXPECT_FALSE(writePen4Status(mngr, std4));
 }
 
-TEST_F(EventStateTest, ActiveToneAndGradationNotBuiltYetGiveError) {
+TEST_F(EventStateTest, ActiveGradationNotBuiltYetGivesError) {
   SEvBasicState b = Basic();
-  b.useTone = true;
   b.useGrad = true;
   ASSERT_EQ(writeEvFlags(mngr, b), eswWritten);
   const uint32_t len = Len();
-  EXPECT_EQ(writeToneState(mngr), eswError);
   EXPECT_EQ(writeGradGroup(mngr, false), eswError);
   EXPECT_EQ(writeGradGroup(mngr, true), eswError);
   EXPECT_EQ(Len(), len);
-  EXPECT_FALSE(mngr.evEnbStat.contains(enbToneObj));
   EXPECT_FALSE(mngr.evEnbStat.contains(enbGradGroup));
+}
+
+// The current tone goes once as a tone object, then by identifier when its
+// offset, zoom or negative flag changed; an active tone without a current
+// entry fails and writes nothing.
+TEST_F(EventStateTest, TheCurrentToneIsWrittenOnceAsAnObjectThenByIdentifier) {
+  SEvBasicState b = Basic();
+  b.useTone = true;
+  ASSERT_EQ(writeEvFlags(mngr, b), eswWritten);
+  uint32_t len = Len();
+  EXPECT_EQ(writeToneState(mngr), eswError) << "no collection";
+  CToneMngr tones;
+  mngr.ownerToneMngr = &tones;
+  EXPECT_EQ(writeToneState(mngr), eswError) << "no current entry";
+  EXPECT_EQ(Len(), len);
+
+  ASSERT_TRUE(tones.makeDefault());
+  EXPECT_EQ(writeToneState(mngr), eswWritten);
+  EXPECT_EQ(Kinds(mngr, len, Len()), std::vector<std::string>{"0,36"});
+  SEventPacket pkt;
+  ASSERT_TRUE(mngr.readPacketAt(len, Len(), pkt));
+  const CEventPacketReader rd(mngr, pkt);
+  uint32_t id = 0, raw = 0;
+  uint16_t bpp = 0, kind = 0;
+  ASSERT_TRUE(rd.readU32(0, id) && rd.readU16(12, bpp) && rd.readU16(14, kind) &&
+              rd.readU32(148, raw));
+  EXPECT_EQ(id, uint32_t(tones.getActiveTone()->Fid));
+  EXPECT_EQ(bpp, 8);
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(raw, 64u * 64u);
+  EXPECT_TRUE(mngr.evEnbStat.contains(enbToneObj));
+
+  len = Len();
+  EXPECT_EQ(writeToneState(mngr), eswUnchanged);
+  tones.getActiveTone()->ofs = TPoint{3, 4};
+  EXPECT_EQ(writeToneState(mngr), eswWritten);
+  EXPECT_EQ(Kinds(mngr, len, Len()), std::vector<std::string>{"0,37"});
 }
 
 // Whether writeFontText2 takes a TEditTextData.

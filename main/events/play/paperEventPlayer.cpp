@@ -49,3 +49,6 @@ bool CPaperEventPlayer::playStrokeDraw() { return strokes_.playStrokeDraw(); }
 bool CPaperEventPlayer::playStrokeEnd() { return strokes_.playStrokeEnd(); }
 void CPaperEventPlayer::restoreFigureSettings() { strokes_.restoreFigureSettings(); }
 void CPaperEventPlayer::resetStrokeManagers() { strokes_.resetStrokeManagers(); }
+CPenShapeObj* CPaperEventPlayer::getPlayPenShapeObj() const {
+  return strokes_.getPlayPenShapeObj();
+}

@@ -30,6 +30,7 @@ class CPaperEventPlayer final : public IEventPlayers {
   [[nodiscard]] bool playStrokeEnd() override;
   void restoreFigureSettings() override;
   void resetStrokeManagers() override;
+  [[nodiscard]] CPenShapeObj* getPlayPenShapeObj() const override;
 
   [[nodiscard]] CDocumentPlayers& documentPlayers() { return doc_; }
   [[nodiscard]] CStrokePlayers& strokePlayers() { return strokes_; }

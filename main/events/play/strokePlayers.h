@@ -2,23 +2,55 @@
 // version, the brush state packets and the tone, nib and gradation object
 // packets with their caches. Strokes replay with the player's own stroke and
 // renderers, whatever brush the user has selected.
+//
+// The player owns its stroke, both renderers, the replayed nib, the nib
+// images and the tone collection; while they exist the recorder's playStroke,
+// playPenRender, playPenRender5 and playToneMngr point at them, so that the
+// document takes them while its window plays (TPaper::getActiveStroke and
+// the others), and its nib through getPlayPenShapeObj.
+//
+// The players must go before their document: letting go of their objects
+// unbinds them from the document's stroke managers.
+//
+// Every packet is read within its body (CEventPacketReader) and checked whole
+// before anything changes: a packet that fails leaves the document, the
+// player's objects and the caches as they were.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "main/events/eventMngr.h"
 
 class TPaper;
+class TChannel;
+class TStroke;
+class CPenRender;
+class CPenRender5;
+class CPenShapeObj;
+class CToneMngr;
+struct SEvStateCache;
 
 class CStrokePlayers {
  public:
-  CStrokePlayers(TPaper& paper, CEventMngr& mngr) : paper_(paper), mngr_(mngr) {}
+  // The largest side of a nib or tone image a packet may carry.
+  static constexpr int32_t kMaxObjectImageSide = 10000;
+
+  CStrokePlayers(TPaper& paper, CEventMngr& mngr);
   ~CStrokePlayers();
   CStrokePlayers(const CStrokePlayers&) = delete;
   CStrokePlayers& operator=(const CStrokePlayers&) = delete;
 
+  // The stroke (engine version 0), both renderers on it (the version-4 one
+  // with its tip built round at radius 10), the plain nib, the nib-image list
+  // and the tone collection, replacing any earlier ones; the gradation group
+  // when the recorder has none. False, with none of them made, when memory
+  // runs out.
   [[nodiscard]] bool createPlayObjects();
   void freePlayObjects();
+  // Empties the nib and tone caches: identifiers hold from one begin packet
+  // to the next.
   void clearPlayCaches();
 
   // The group-0 codes the document's players do not take: brush states and
@@ -33,7 +65,51 @@ class CStrokePlayers {
   void restoreFigureSettings();
   void resetStrokeManagers();
 
+  // The nib the replayed strokes use (getPlayPenShapeObj): the bitmap nib
+  // when the replayed pen parameters of the current paint level name one and
+  // it has an image, else the plain nib; nullptr before the objects exist.
+  [[nodiscard]] CPenShapeObj* getPlayPenShapeObj() const;
+
+  // What the tests and the document players read.
+  [[nodiscard]] TStroke* stroke() const { return stroke_.get(); }
+  [[nodiscard]] CPenRender* penRender() const { return render4_.get(); }
+  [[nodiscard]] CPenRender5* penRender5() const { return render5_.get(); }
+  [[nodiscard]] CToneMngr* toneMngr() const { return tones_.get(); }
+  [[nodiscard]] const CPenShapeObj* penShapeImg() const { return shapeImg_.get(); }
+  [[nodiscard]] size_t penShapeCount() const { return shapeList_.size(); }
+
  private:
+  // ---- Strokes (strokePlayers.cpp)
+  void setFigureSettings();
+  // The recorded program's version number: major * 100 + minor of the last
+  // replayed application state, 200 without one.
+  [[nodiscard]] int32_t programVersion() const;
+  bool beginStroke(const SStrokeData& d);
+  void refreshAfterPoint(const SStrokeData& d);
+
+  // ---- Brush states (brushStatePlayers.cpp)
+  bool playStrokeState(const CEventPacketReader& rd, SEvStateCache& cache);
+  bool playPenRecord(const CEventPacketReader& rd, SEvStateCache& cache);
+  bool playTarget(const CEventPacketReader& rd, SEvStateCache& cache);
+
+  // ---- Object packets and caches (playObjectCaches.cpp)
+  bool playPenShapeImage(const CEventPacketReader& rd, SEvStateCache& cache);
+  bool playPenShapeID(const CEventPacketReader& rd, SEvStateCache& cache);
+  bool makeBitmapShape(const TChannel& img, uint32_t id, int32_t zoom);
+  bool playToneObject(const CEventPacketReader& rd, SEvStateCache& cache);
+  bool playToneID(const CEventPacketReader& rd, SEvStateCache& cache);
+  bool playGradGroup(const CEventPacketReader& rd);
+
   TPaper& paper_;
   CEventMngr& mngr_;
+  std::unique_ptr<TStroke> stroke_;
+  std::unique_ptr<CPenRender> render4_;
+  std::unique_ptr<CPenRender5> render5_;
+  // playPenShapeObj: the replayed nib parameters without an image;
+  // playPenShapeImg: a copy of it carrying the current bitmap nib.
+  std::unique_ptr<CPenShapeObj> shapeObj_;
+  std::unique_ptr<CPenShapeObj> shapeImg_;
+  // playPenShapeList: the nib images received since the last begin packet.
+  std::vector<std::unique_ptr<TChannel>> shapeList_;
+  std::unique_ptr<CToneMngr> tones_;
 };

@@ -14,6 +14,18 @@ TEST(PlatformClock, ReadingsDoNotGoBackwards) {
   EXPECT_LT(static_cast<uint32_t>(b - a), 0x80000000u);
 }
 
+TEST(PlatformClock, AHookFixesTheReadingUntilRemoved) {
+  const platform::MillisecondClockHook previous =
+      platform::SetMillisecondClockHook([]() -> uint32_t { return 4242; });
+  EXPECT_EQ(previous, nullptr);
+  EXPECT_EQ(platform::MillisecondClock(), 4242u);
+  EXPECT_EQ(platform::MillisecondClock(), 4242u);
+  EXPECT_NE(platform::SetMillisecondClockHook(nullptr), nullptr);
+  const uint32_t a = platform::MillisecondClock();
+  const uint32_t b = platform::MillisecondClock();
+  EXPECT_LT(static_cast<uint32_t>(b - a), 0x80000000u);
+}
+
 TEST(PlatformDebug, SinkCapturesAndRestores) {
   std::vector<std::string> got;
   const platform::DebugSink previous =

@@ -1,0 +1,109 @@
+// Plays arbitrary bytes as a loaded event stream on a fresh document, with the
+// document's players installed: the whole-stream check, the first event, then
+// steps (by events, or by points in step mode) until the end, an error or a
+// step limit, and finally recording resumes at the played position.
+//
+// The first input byte holds the options: bit 0 step mode, bit 1 a valid
+// creation event put in front of the rest (so that the steps after it are
+// reached often), bit 2 finishing strokes at once now and then, bit 3 resuming
+// as for a loaded record (load true), bit 4 the render mode.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "main/document/Paper.h"
+#include "main/events/eventMngr.h"
+#include "main/events/play/paperEventPlayer.h"
+#include "main/events/runMode.h"
+#include "main/raster/vclStream.h"
+#include "main/raster/warning.h"
+
+namespace {
+
+void check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+class QuietWarnings final : public IWarningSink {
+ public:
+  void showWarning(std::string_view) override {}
+};
+
+constexpr int32_t kMaxSteps = 4096;
+
+// (0, 0) the application state 5.521, (0, 12) no flags, (2, 8) a 64 x 64
+// document at 72 dpi (28 bytes of fixed part).
+std::vector<uint8_t> CreationEvent() {
+  std::vector<uint8_t> b = {0, 0, 5, 0, 0x09, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12, 0, 0, 2, 8};
+  const uint32_t fields[] = {64, 64, 64, 64, 72};
+  for (uint32_t v : fields) {
+    for (int i = 0; i < 4; ++i)
+      b.push_back(uint8_t(v >> (8 * i)));
+  }
+  // Both transparency switches on, the ruler version 0, four reserved bytes.
+  b.insert(b.end(), {0, 0, 0, 0, 0, 0, 0, 0});
+  return b;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > (1u << 20)) return 0;
+  static QuietWarnings quiet;
+  SetWarningSink(&quiet);
+  const uint8_t options = data[0];
+  SetRunMode((options & 16) != 0 ? RunMode::kRender : RunMode::kWindow);
+
+  std::vector<uint8_t> stream;
+  if ((options & 2) != 0) stream = CreationEvent();
+  stream.insert(stream.end(), data + 1, data + size);
+
+  auto paper = TPaper::Create(nullptr);
+  if (paper == nullptr) return 0;
+  CEventMngr& m = *paper->__getEventMngr();
+  CPaperEventPlayer player(*paper);
+  TMemoryStream ms;
+  check(ms.Write(stream.data(), int64_t(stream.size())) == int64_t(stream.size()));
+  check(ms.SetPosition(0));
+  const uint32_t len = uint32_t(stream.size());
+  if (m.loadData(ms, len, len / 8) != len) return 0;
+  check(m.getCurLength() == len && m.getStatus() == esNothing);
+
+  m.setPlayWait((options & 1) != 0);
+  const eEvStartStat started = m.startPlaying();
+  if (started != ersOK) {
+    check(started == ersErrOther || started == ersErrQuery || started == ersErrProtected);
+    check(started == ersErrOther || m.playTopPos == 0);
+    SetRunMode(RunMode::kWindow);
+    return 0;
+  }
+  check(m.isPlaying() && m.playEventCnt == 1);
+
+  uint32_t events = m.playEventCnt;
+  for (int32_t i = 0; i < kMaxSteps; ++i) {
+    const uint32_t at = m.playTopPos;
+    eEvPlayStat r = m.playEventSingle();
+    if (r == epsContinue && (options & 4) != 0 && (i & 7) == 3) r = m.playStrokeToEnd();
+    check(m.playTopPos <= m.getCurLength() && m.playTopPos >= at);
+    check(m.playEventCnt >= events);
+    events = m.playEventCnt;
+    if (r == epsEnd) {
+      check(m.getStatus() == esEnd);
+      break;
+    }
+    if (r == epsError) break;
+    check(r == epsContinue && m.isPlaying());
+  }
+
+  const uint32_t played = m.playTopPos;
+  const bool wasPlaying = m.isPlaying();
+  if (m.startRecordingContinue((options & 8) != 0)) {
+    check(m.getStatus() == esRecording);
+    check(m.getCurLength() <= played);
+    check(wasPlaying ? m.getCurLength() == played : true);
+    check(m.getEventCnt() <= events);
+  }
+  SetRunMode(RunMode::kWindow);
+  return 0;
+}

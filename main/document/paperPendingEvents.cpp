@@ -1,0 +1,220 @@
+// The recorded operations that are not built yet: each refuses, changing
+// nothing, so that a replayed packet calling it fails instead of passing
+// over an edit it did not make.
+#include "main/document/Paper.h"
+
+bool TPaper::eventEditResize(TFlowImage&, int32_t, int32_t, uint8_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventEditResize2(TFlowImage&, int32_t, int32_t, uint8_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventEditResolutionOld(TFlowImage&, int32_t, int32_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventEditResolutionHQ(TFlowImage&, int32_t, int32_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventEditResolutionHQ2(TFlowImage&, int32_t, int32_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventEditResolutionHQ3(TFlowImage&, int32_t, int32_t, int32_t, bool, bool) {
+  return false;
+}
+bool TPaper::EventEditRotate(TFlowImage&, bool, bool) {
+  return false;
+}
+bool TPaper::eventVisLayerCmd(TFlowImage&, udCmdName, bool) {
+  return false;
+}
+bool TPaper::eventAllLayerCmd(TFlowImage&, udCmdName, bool) {
+  return false;
+}
+bool TPaper::eventEditCrop(TFlowImage&, int32_t, const sBox&, bool, int32_t) {
+  return false;
+}
+bool TPaper::eventEditCrop2(TFlowImage&, int32_t, const sBox&, bool, int32_t) {
+  return false;
+}
+
+bool TPaper::eventBindLayerAll(TFlowImage&, int32_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventAllVisibleLayerMerge(TFlowImage&, bool, int32_t, bool) {
+  return false;
+}
+bool TPaper::EventLayerCombLower(TFlowImage&, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventLayerBindBelow(TFlowImage&, int32_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventLayerBindBelowEx(TFlowImage&, int32_t, uint32_t, bool) {
+  return false;
+}
+
+bool TPaper::eventEditCutLayer(TFlowImage&, int32_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventLayerMaskFill(TFlowImage&, int32_t, uint32_t, bool) {
+  return false;
+}
+bool TPaper::eventLayerMaskNega(TFlowImage&, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventLayerDeleteWithMaskEx(int32_t, bool) {
+  return false;
+}
+
+bool TPaper::eventLayerCmd(TFlowImage&, int32_t, udCmdName, bool) {
+  return false;
+}
+bool TPaper::eventLayerCmdEx(TFlowImage&, int32_t, int32_t, udCmdName, bool, bool) {
+  return false;
+}
+bool TPaper::eventLayerRotate90(TFlowImage&, int32_t, bool, bool) {
+  return false;
+}
+bool TPaper::eventLayerRotate(TFlowImage&, int32_t, Single, bool) {
+  return false;
+}
+bool TPaper::eventLayerRotate2(TFlowImage&, int32_t, Single, bool) {
+  return false;
+}
+bool TPaper::eventLayerZoom(TFlowImage&, int32_t, int32_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventLayerZoom2(TFlowImage&, int32_t, int32_t, int32_t, bool) {
+  return false;
+}
+
+bool TPaper::eventLayerMove(TFlowImage&, int32_t, int32_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventLayerMoveEx(TFlowImage&, int32_t, int32_t, int32_t, int32_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventLayerMoveEx2(TFlowImage&, int32_t, int32_t, int32_t, bool, bool) {
+  return false;
+}
+bool TPaper::eventLayerSelectMove(TFlowImage&, int32_t, int32_t, const TPoint&, bool) {
+  return false;
+}
+bool TPaper::eventLayerSelectMoveEx(TFlowImage&, int32_t, int32_t, int32_t, const TPoint&, bool) {
+  return false;
+}
+bool TPaper::eventLayerMoveSelectArea(TFlowImage&, int32_t, int32_t, int32_t, int32_t, bool, bool) {
+  return false;
+}
+
+bool TPaper::eventFreeTransform(const sFPos&, const sFPos&, const sFPos&, const sFPos&, bool,
+                                uint8_t) {
+  return false;
+}
+bool TPaper::eventFreeTransformEx(uint8_t, std::span<const sFPos>, bool, uint8_t, uint8_t, int32_t,
+                                  int32_t, bool) {
+  return false;
+}
+bool TPaper::eventSelectedLayersTransform(const std::vector<int32_t>&, uint8_t,
+                                          std::span<const sFPos>, bool, uint8_t, uint8_t, int32_t,
+                                          int32_t, bool) {
+  return false;
+}
+
+bool TPaper::eventLayerLink(int32_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventLayerLinkMove(TFlowImage&, int32_t, const TPoint&, bool) {
+  return false;
+}
+bool TPaper::eventLayerLinkSelectMove(TFlowImage&, int32_t, int32_t, const TPoint&, bool) {
+  return false;
+}
+
+bool TPaper::EventMultipleLayersInsert(TFlowImage&, const std::vector<int32_t>&, int32_t, bool) {
+  return false;
+}
+bool TPaper::EventMultipleLayersDrop(TFlowImage&, const std::vector<int32_t>&, int32_t, bool) {
+  return false;
+}
+bool TPaper::EventMultipleLayersDelete(TFlowImage&, const std::vector<int32_t>&, bool) {
+  return false;
+}
+bool TPaper::EventMultipleLayersDuplicate(TFlowImage&, const std::vector<int32_t>&, bool) {
+  return false;
+}
+bool TPaper::EventMultipleLayersFlipHorizontallyBefore5512(const std::vector<int32_t>&, bool) {
+  return false;
+}
+bool TPaper::EventMultipleLayersFlipHorizontallyBefore5512(const std::vector<int32_t>&, int32_t,
+                                                           bool) {
+  return false;
+}
+bool TPaper::EventMultipleLayersFlipVerticallyBefore5512(const std::vector<int32_t>&, bool) {
+  return false;
+}
+bool TPaper::EventMultipleLayersFlipVerticallyBefore5512(const std::vector<int32_t>&, int32_t,
+                                                         bool) {
+  return false;
+}
+bool TPaper::EventMultipleLayersRotate90Before5512(const std::vector<int32_t>&, bool) {
+  return false;
+}
+bool TPaper::EventMultipleLayersRotate180Before5512(const std::vector<int32_t>&, bool) {
+  return false;
+}
+bool TPaper::EventMultipleLayersRotate270Before5512(const std::vector<int32_t>&, bool) {
+  return false;
+}
+bool TPaper::EventMultipleLayersFlipHorizontally(const std::vector<int32_t>&, bool) {
+  return false;
+}
+bool TPaper::EventMultipleLayersFlipHorizontally(const std::vector<int32_t>&, int32_t, bool) {
+  return false;
+}
+bool TPaper::EventMultipleLayersFlipVertically(const std::vector<int32_t>&, bool) {
+  return false;
+}
+bool TPaper::EventMultipleLayersFlipVertically(const std::vector<int32_t>&, int32_t, bool) {
+  return false;
+}
+bool TPaper::EventMultipleLayersRotate90(const std::vector<int32_t>&, bool) {
+  return false;
+}
+bool TPaper::EventMultipleLayersRotate180(const std::vector<int32_t>&, bool) {
+  return false;
+}
+bool TPaper::EventMultipleLayersRotate270(const std::vector<int32_t>&, bool) {
+  return false;
+}
+bool TPaper::EventMultipleLayersMove(TFlowImage&, const std::vector<int32_t>&, int32_t, int32_t,
+                                     bool, bool) {
+  return false;
+}
+bool TPaper::EventMultipleLayersMoveSelectedArea(TFlowImage&, const std::vector<int32_t>&, int32_t,
+                                                 int32_t, int32_t, bool, bool) {
+  return false;
+}
+bool TPaper::EventPasteLayers(std::vector<std::unique_ptr<CLayerData>>&, int32_t, bool) {
+  return false;
+}
+
+bool TPaper::eventLayerGroupInsert(TFlowImage&, int32_t, int32_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventLayerGroupBind(TFlowImage&, int32_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventGroupDelLayers(TFlowImage&, int32_t, int32_t, bool) {
+  return false;
+}
+bool TPaper::eventLayerGroupVisible(int32_t, int32_t, bool, bool) {
+  return false;
+}
+bool TPaper::eventLayerGroupMove(TFlowImage&, int32_t, int32_t, const TPoint&, bool) {
+  return false;
+}
+bool TPaper::eventLayerGroupSelectMove(TFlowImage&, int32_t, int32_t, int32_t, const TPoint&,
+                                       bool) {
+  return false;
+}

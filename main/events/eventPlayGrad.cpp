@@ -1,0 +1,41 @@
+// The gradation colours in effect while a record plays.
+#include "main/brush/gradation.h"
+#include "main/brush/stroke.h"
+#include "main/events/eventMngr.h"
+#include "main/events/eventState.h"
+
+namespace {
+
+// Records of these program versions carry no gradation colours of their own:
+// their gradations ran from the stroke's background to its draw colour.
+bool TakesStrokeColours(int32_t version) {
+  return version < 282 || version == 298 || version == 299;
+}
+
+// A colour of the stroke (blue, green, red from the low byte up) as a
+// gradation stop colour (red, green, blue, source 0).
+sRGBA StopColour(Cardinal c) {
+  sRGBA r{};
+  r.R = uint8_t(c >> 16);
+  r.G = uint8_t(c >> 8);
+  r.B = uint8_t(c);
+  return r;
+}
+
+}  // namespace
+
+const CColorSlotGroup* CEventMngr::getPlayGradGroup() {
+  CColorSlotGroup* g = curGradGroup.get();
+  if (g == nullptr) return nullptr;
+  const SEvStateCache* cache = stateCache.get();
+  const int32_t version = cache != nullptr && evEnbStat.contains(enbAppStat)
+                              ? int32_t(cache->appStat.verMajor) * 100 + cache->appStat.verMinor
+                              : 200;
+  if (TakesStrokeColours(version) && playStroke != nullptr) {
+    g->reset(0);
+    (void)g->setColor(0, StopColour(playStroke->m_bgCol), 65536, 255);
+    (void)g->setColor(1, StopColour(playStroke->m_drawColor), 65536, 255);
+    (void)g->refresh();
+  }
+  return g;
+}

@@ -1,0 +1,451 @@
+// Damaged packets, and packets whose document operation is not built yet:
+// each fails with the document as it was.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "documentReplay.h"
+#include "main/document/Paper.h"
+#include "main/raster/replayRandom.h"
+#include "main/raster/warning.h"
+#include "main/rulers/rulerData.h"
+
+namespace {
+
+using testsupport::Picture;
+using testsupport::SBody;
+using testsupport::SReplayPaper;
+using testsupport::Stack;
+
+// A replayed document of two layers (the second red, half opaque) and one
+// mask.
+struct SPlayedPaper : SReplayPaper {
+  SPlayedPaper() {
+    EXPECT_TRUE(Play(AppendPacket(2, 0, SBody().U32(30).U32(20).U32(30).U32(20).b)));
+    EXPECT_TRUE(Play(AppendPacket(4, 14,
+                                  SBody()
+                                      .U16(1)
+                                      .U32(30)
+                                      .U32(20)
+                                      .Zero(8)
+                                      .U8(LM_STD)
+                                      .U8(200)
+                                      .U16(kEvLayerVisible)
+                                      .U32(0x80FF0000)
+                                      .Zero(14)
+                                      .U16(4)
+                                      .Text(u"赤")
+                                      .b)));
+    EXPECT_EQ(paper->getLayerCount(), 2);
+  }
+  // A packet the stream's length rules may not know: header and body
+  // appended, the packet described as given.
+  SEventPacket Raw(uint8_t AGroup, uint8_t ACode, const std::vector<uint8_t>& ABody) {
+    std::vector<uint8_t> bytes{AGroup, ACode};
+    bytes.insert(bytes.end(), ABody.begin(), ABody.end());
+    const uint32_t at = Append(bytes);
+    return SEventPacket{{AGroup, ACode}, at, at + 2, uint32_t(ABody.size())};
+  }
+};
+
+struct SDamaged {
+  const char* what;
+  uint8_t group, code;
+  std::vector<uint8_t> body;
+  // The body cut to this many bytes after the packet was found; -1 keeps it.
+  int32_t cutTo = -1;
+};
+
+std::vector<uint8_t> PastedHead(uint16_t titleLen, uint32_t after, int32_t w, int32_t h,
+                                uint32_t pixels, uint8_t withLayer = 1) {
+  return SBody()
+      .U16(0)
+      .U32(uint32_t(w))
+      .U32(uint32_t(h))
+      .U8(32)
+      .U8(withLayer)
+      .U32(after)
+      .U16(titleLen)
+      .U32(pixels)
+      .U32(30)
+      .U32(20)
+      .Zero(24)
+      .b;
+}
+
+std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Layer, mask and list indices are checked before anything is called, and
+// every field is read within the packet's body: a damaged packet fails with
+// the document as it was.
+TEST(DocumentPlayersDamaged, FailWithTheDocumentUnchanged) {
+  const std::vector<uint8_t> attr18 = SBody().U16(0).U8(LM_STD).U8(255).U16(1).Zero(12).b;
+  const std::vector<SDamaged> cases = {
+      {"rename past the stack", 4, 26, SBody().U16(9).U16(4).Text(u"x").b},
+      {"delete past the stack", 4, 1, SBody().U16(9).U16(9).b},
+      {"mode of a layer past the stack", 4, 16, SBody().U16(9).U8(LM_MUL).U8(255).U16(1).b},
+      {"mode that is no blend mode", 4, 16, SBody().U16(1).U8(200).U8(200).U16(1).b},
+      {"new layer past the top", 4, 0, SBody().U16(3).U32(30).U32(20).U8(3).U8(255).U16(1).b},
+      {"layer moved past the stack", 4, 4, SBody().U16(1).U16(9).b},
+      {"cut by a mask past the list", 4, 9, SBody().U16(1).U16(9).b},
+      {"selection move in a mask past the list", 4, 12,
+       SBody().U16(1).U16(9).U32(1).U32(1).Zero(8).b},
+      {"list with a layer past the stack", 4, 116,
+       SBody().U16(1).U16(2).U32(50).Zero(4).U16(0).U16(9).b},
+      {"visibility flags for another stack", 4, 81, SBody().U16(1).U16(3).U8(1).U8(1).U8(1).b},
+      {"dither packet turning a layer into a set marker", 4, 21,
+       SBody().U16(1).U8(LM_STD).U8(200).U16(1).U8(255).U8(ltSetBegin).Zero(10).b},
+      {"properties of a layer past the stack", 4, 160, SBody().U16(9).U16(4).Zero(18).b},
+      {"set deleted past the stack", 7, 3, SBody().U16(9).Zero(10).b},
+      {"set moved from past the stack", 7, 2, SBody().U16(9).U16(0).Zero(8).b},
+      {"set made of a layer past the stack", 7, 16,
+       SBody().U16(2).Zero(16).U8(LM_PASSTHROUGH).Zero(19).U16(1).U16(4).Text(u"s").U16(9).b},
+      {"visibility only of a layer past the stack", 2, 25, SBody().U16(9).U16(0).b},
+      {"crop by a layer past the stack", 2, 36, SBody().U16(9).U16(0).Zero(16).b},
+      {"group table of an odd length", 5, 0,
+       SBody().U16(0).U32(1).U8(1).U8(2).Zero(4).U32(3).Zero(8).Zero(3).b},
+      {"group tables described otherwise", 5, 1,
+       SBody().U16(0).U32(2).U8(2).U8(2).Zero(4).U32(4).Zero(8).Zero(4).b},
+      {"group visibility past the stack", 5, 16, SBody().U16(9).Zero(10).b},
+      {"paper side past the largest", 2, 0, SBody().U32(40000).U32(20).U32(30).U32(20).b},
+      {"layer side past the largest", 4, 0,
+       SBody().U16(1).U32(40000).U32(0x7FFFFFFF).U8(3).U8(255).U16(1).b},
+      {"pasted layer image past the largest side", 0, 97,
+       Concat(
+           SBody().U16(0).Zero(8).U8(32).U8(1).U32(18).Zero(6).U32(0x7FFFFFFF).U32(20).Zero(24).b,
+           attr18)},
+      // Fields past the body.
+      {"name running past its body", 4, 26, SBody().U16(1).U16(8).Text(u"abc").b, 8},
+      {"caption running past its body", 7, 1,
+       SBody().U16(2).Zero(16).U8(LM_PASSTHROUGH).Zero(21).U16(4).Text(u"s").b, 44},
+      {"create cut short", 2, 8,
+       SBody().U32(30).U32(20).U32(30).U32(20).U32(0).U8(0).U8(0).U16(1).Zero(4).b, 20},
+      {"paper colour cut short", 0, 2, SBody().U8(1).U8(2).U8(3).U8(0).b, 3},
+      {"pasted layer whose title runs past its body", 0, 97,
+       Concat(PastedHead(40, 22, 0, 0, 0), Concat(attr18, SBody().Text(u"ab").b))},
+      {"pasted layer not marked as a layer", 0, 97, Concat(PastedHead(0, 18, 0, 0, 0, 0), attr18)},
+      {"pasted layer whose pixels exceed its area", 0, 97,
+       Concat(PastedHead(0, 26, 1, 1, 8), Concat(attr18, SBody().Zero(8).b))},
+      {"pasted layer claiming a larger area than its pixels", 0, 97,
+       Concat(PastedHead(0, 22, 30000, 30000, 4), Concat(attr18, SBody().Zero(4).b))},
+      {"paste without a collected list", 4, 119, SBody().U16(0).U16(1).Zero(8).b},
+      {"information length other than its body", 1, 17, SBody().U32(20).Zero(16).b},
+      // Kinds no writer makes.
+      {"layer code 137", 4, 137, SBody().U16(0).U16(1).Zero(8).U16(1).b},
+      {"layer code 139", 4, 139, SBody().U16(0).U16(1).Zero(8).U16(1).b},
+      {"document code 40", 2, 40, {}},
+      {"layer-set code 6", 7, 6, SBody().Zero(12).b},
+      {"group code 2", 5, 2, SBody().Zero(12).b},
+  };
+  for (const SDamaged& c : cases) {
+    SCOPED_TRACE(c.what);
+    SPlayedPaper play;
+    const auto before = Picture(*play.paper);
+    SEventPacket pkt = play.Raw(c.group, c.code, c.body);
+    if (c.cutTo >= 0) pkt.bodyLen = uint32_t(c.cutTo);
+    EXPECT_FALSE(play.Play(pkt));
+    EXPECT_TRUE(Picture(*play.paper) == before);
+    EXPECT_EQ(play.players->layerListStat(), nullptr);
+  }
+}
+
+// The undamaged twins of the table's packets play, so that each case above
+// fails for its damage alone.
+TEST(DocumentPlayersDamaged, UndamagedTwinsPlay) {
+  const std::vector<uint8_t> attr18 = SBody().U16(0).U8(LM_STD).U8(255).U16(1).Zero(12).b;
+  const std::vector<SDamaged> cases = {
+      {"rename", 4, 26, SBody().U16(1).U16(8).Text(u"abc").b},
+      {"mode", 4, 16, SBody().U16(1).U8(LM_MUL).U8(200).U16(1).b},
+      {"new layer at the top", 4, 0, SBody().U16(2).U32(30).U32(20).U8(3).U8(255).U16(1).b},
+      {"layer moved", 4, 4, SBody().U16(1).U16(0).b},
+      {"list", 4, 116, SBody().U16(1).U16(2).U32(50).Zero(4).U16(0).U16(1).b},
+      {"visibility flags", 4, 81, SBody().U16(0).U16(2).U8(1).U8(1).b},
+      {"dither packet", 4, 21,
+       SBody().U16(1).U8(LM_STD).U8(200).U16(1).U8(9).U8(ltRaster).Zero(10).b},
+      {"properties", 4, 160, SBody().U16(1).U16(4).Zero(18).b},
+      {"set made of a layer", 7, 16,
+       SBody().U16(2).Zero(16).U8(LM_PASSTHROUGH).Zero(19).U16(1).U16(4).Text(u"s").U16(1).b},
+      {"caption", 7, 1, SBody().U16(2).Zero(16).U8(LM_PASSTHROUGH).Zero(21).U16(4).Text(u"s").b},
+      {"visibility only", 2, 25, SBody().U16(1).U16(0).b},
+      {"create", 2, 8, SBody().U32(30).U32(20).U32(30).U32(20).U32(0).U8(0).U8(0).U16(1).Zero(4).b},
+      {"paper colour", 0, 2, SBody().U8(1).U8(2).U8(3).U8(0).b},
+      {"pasted layer with a title", 0, 97,
+       Concat(PastedHead(6, 24, 0, 0, 0), Concat(attr18, SBody().Text(u"ab").b))},
+      {"pasted layer with pixels", 0, 97,
+       Concat(PastedHead(0, 22, 1, 1, 4), Concat(attr18, SBody().Zero(4).b))},
+      {"information", 1, 17, SBody().U32(16).Zero(16).b},
+  };
+  for (const SDamaged& c : cases) {
+    SCOPED_TRACE(c.what);
+    SPlayedPaper play;
+    EXPECT_TRUE(play.Play(play.AppendPacket(c.group, c.code, c.body)));
+  }
+}
+
+// A target layer outside the stack fails the packets that activate it.
+// A paper of the largest side is still refused by the document's view
+// images, cleanly.
+TEST(DocumentPlayersDamaged, LargestPaperSideFailsCleanly) {
+  SReplayPaper play;
+  EXPECT_FALSE(
+      play.Play(play.AppendPacket(2, 0, SBody().U32(32768).U32(32768).U32(32768).U32(32768).b)));
+  EXPECT_EQ(play.paper->getLayerCount(), 0);
+}
+
+TEST(DocumentPlayersDamaged, TargetOutsideTheStackFails) {
+  SPlayedPaper play;
+  ASSERT_TRUE(play.Play(play.AppendPacket(0, 8, SBody().U16(7).U16(0).b)));
+  const std::string before = Stack(*play.paper);
+  EXPECT_FALSE(
+      play.Play(play.AppendPacket(4, 0, SBody().U16(2).U32(30).U32(20).U8(3).U8(255).U16(1).b)));
+  EXPECT_FALSE(play.Play(play.AppendPacket(
+      7, 1, SBody().U16(2).Zero(16).U8(LM_PASSTHROUGH).Zero(21).U16(4).Text(u"s").b)));
+  EXPECT_EQ(Stack(*play.paper), before);
+  // 0xFFFF names the active layer.
+  ASSERT_TRUE(play.Play(play.AppendPacket(0, 8, SBody().U16(0xFFFF).U16(0).b)));
+  EXPECT_TRUE(
+      play.Play(play.AppendPacket(4, 0, SBody().U16(2).U32(30).U32(20).U8(3).U8(255).U16(3).b)));
+  EXPECT_EQ(play.paper->getLayerCount(), 3);
+  EXPECT_TRUE(play.paper->getLayerData(2)->MaskProtected());
+}
+
+// Every packet whose document operation is not built yet fails, with the
+// document as it was.
+TEST(DocumentPlayersDamaged, PacketsOfOperationsNotBuiltYetFail) {
+  const std::vector<uint8_t> four = SBody().U16(1).U16(0).b;
+  const std::vector<uint8_t> twelve = SBody().U16(1).U16(0).U32(0).U32(0).b;
+  const std::vector<uint8_t> twenty = SBody().U16(1).U16(0).Zero(16).b;
+  const std::vector<uint8_t> list = SBody().U16(1).U16(1).U32(0).Zero(4).U16(1).b;
+  const std::vector<uint8_t> moveList = SBody().U16(1).U16(0).Zero(8).U16(1).Zero(8).U16(1).b;
+  const std::vector<uint8_t> resize = SBody().U8(4).U8(0).U32(40).U32(30).b;
+  const std::vector<uint8_t> resolution = SBody().U16(0).U32(40).U32(30).b;
+  const std::vector<uint8_t> group = SBody().U16(1).Zero(10).b;
+  const std::vector<SDamaged> cases = {
+      {"resize", 2, 37, resize},
+      {"resize, old", 2, 2, resize},
+      {"resolution", 2, 3, resolution},
+      {"resolution HQ", 2, 9, resolution},
+      {"resolution HQ2", 2, 12, resolution},
+      {"resolution HQ3", 2, 38, resolution},
+      {"resolution HQ3 with text", 2, 39, resolution},
+      {"rotate", 2, 4, {}},
+      {"merge all, old", 2, 7, {}},
+      {"visible layers command", 2, 16, {}},
+      {"all layers command", 2, 32, {}},
+      {"merge all", 2, 10, twelve},
+      {"merge visible", 2, 13, twelve},
+      {"crop", 2, 6, SBody().U16(1).Zero(16).b},
+      {"crop 2", 2, 36, twenty},
+      {"merge down", 4, 5, four},
+      {"cut by mask", 4, 9, four},
+      {"mask fill", 4, 24, four},
+      {"mask invert", 4, 25, four},
+      {"flip", 4, 32, four},
+      {"rotate 90", 4, 36, four},
+      {"delete in selection", 4, 143, four},
+      {"move", 4, 6, twelve},
+      {"move ex", 4, 7, twelve},
+      {"move ex2", 4, 73, twelve},
+      {"merge below", 4, 10, twelve},
+      {"merge below ex", 4, 85, twelve},
+      {"rotate by degrees", 4, 38, twelve},
+      {"zoom", 4, 39, twelve},
+      {"flip in a mask", 4, 48, twelve},
+      {"selection move", 4, 12, twenty},
+      {"selection move ex", 4, 13, twenty},
+      {"selected area move", 4, 96, twenty},
+      {"free transform", 4, 56, SBody().Zero(34).b},
+      {"free transform ex", 4, 80, SBody().U16(1).Zero(12).b},
+      {"selected layers transform", 4, 131, SBody().U16(1).Zero(8).U16(1).Zero(2).U16(1).b},
+      {"link", 4, 64, four},
+      {"link move", 4, 66, twelve},
+      {"link selection move", 4, 67, twenty},
+      {"layers insert", 4, 112, list},
+      {"layers delete", 4, 114, list},
+      {"layers duplicate", 4, 115, list},
+      {"layers flip, old", 4, 132, list},
+      {"layers rotate, old", 4, 140, list},
+      {"layers flip", 4, 144, list},
+      {"layers rotate", 4, 149, list},
+      {"layers move", 4, 128, moveList},
+      {"layers area move", 4, 130, moveList},
+      {"text layer drawing", 4, 68, SBody().Zero(28).b},
+      {"group in", 5, 0, SBody().U16(1).U32(1).U8(1).U8(2).Zero(4).U32(2).Zero(8).U8(0).U8(0).b},
+      {"group delete", 5, 8, group},
+      {"group insert", 5, 11, group},
+      {"group bind", 5, 12, group},
+      {"group layers deleted", 5, 13, group},
+      {"group visible", 5, 16, group},
+      {"group move", 5, 9, SBody().U16(1).Zero(18).b},
+      {"group selection move", 5, 10, SBody().U16(1).Zero(18).b},
+  };
+  for (const SDamaged& c : cases) {
+    SCOPED_TRACE(c.what);
+    SPlayedPaper play;
+    const auto before = Picture(*play.paper);
+    EXPECT_FALSE(play.Play(play.AppendPacket(c.group, c.code, c.body)));
+    EXPECT_TRUE(Picture(*play.paper) == before);
+  }
+}
+
+// The operations themselves answer false and change nothing.
+TEST(DocumentPlayersDamaged, DocumentOperationsNotBuiltYetRefuse) {
+  SPlayedPaper play;
+  TPaper& p = *play.paper;
+  TFlowImage& f = p.FlowImage();
+  const std::vector<int32_t> l{1};
+  const sFPos pt{1, 1};
+  std::vector<std::unique_ptr<CLayerData>> paste;
+  paste.push_back(std::make_unique<CLayerData>(0, false));
+  const std::vector<std::function<bool()>> ops = {
+      [&] { return p.eventEditResize(f, 40, 30, 4, 0, false); },
+      [&] { return p.eventEditResize2(f, 40, 30, 4, 0, false); },
+      [&] { return p.eventEditResolutionOld(f, 40, 30, 0, false); },
+      [&] { return p.eventEditResolutionHQ(f, 40, 30, 0, false); },
+      [&] { return p.eventEditResolutionHQ2(f, 40, 30, 0, false); },
+      [&] { return p.eventEditResolutionHQ3(f, 40, 30, 0, true, false); },
+      [&] { return p.EventEditRotate(f, true, false); },
+      [&] { return p.eventVisLayerCmd(f, udcnCmdVisFlipLR, false); },
+      [&] { return p.eventAllLayerCmd(f, udcnCmdVisNot, false); },
+      [&] {
+        return p.eventEditCrop(f, 1, sBox{0, 0, 5, 5}, false, 0);
+      },
+      [&] {
+        return p.eventEditCrop2(f, 1, sBox{0, 0, 5, 5}, false, 0);
+      },
+      [&] { return p.eventBindLayerAll(f, 0, 0, false); },
+      [&] { return p.eventAllVisibleLayerMerge(f, true, 0, false); },
+      [&] { return p.EventLayerCombLower(f, 1, false); },
+      [&] { return p.eventLayerBindBelow(f, 1, 0, false); },
+      [&] { return p.eventLayerBindBelowEx(f, 1, 0x60000, false); },
+      [&] { return p.eventEditCutLayer(f, 1, 0, false); },
+      [&] { return p.eventLayerMaskFill(f, 1, 0, false); },
+      [&] { return p.eventLayerMaskNega(f, 1, false); },
+      [&] { return p.eventLayerDeleteWithMaskEx(1, false); },
+      [&] { return p.eventLayerCmd(f, 1, udcnCmdFlipLR, false); },
+      [&] { return p.eventLayerCmdEx(f, 1, 0, udcnCmdNot, false, false); },
+      [&] { return p.eventLayerRotate90(f, 1, true, false); },
+      [&] { return p.eventLayerRotate(f, 1, 30.0f, false); },
+      [&] { return p.eventLayerRotate2(f, 1, 30.0f, false); },
+      [&] { return p.eventLayerZoom(f, 1, 10, 10, false); },
+      [&] { return p.eventLayerZoom2(f, 1, 10, 10, false); },
+      [&] { return p.eventLayerMove(f, 1, 2, 2, false); },
+      [&] { return p.eventLayerMoveEx(f, 1, 0, 2, 2, 0, false); },
+      [&] { return p.eventLayerMoveEx2(f, 1, 2, 2, false, false); },
+      [&] {
+        return p.eventLayerSelectMove(f, 1, 0, TPoint{2, 2}, false);
+      },
+      [&] {
+        return p.eventLayerSelectMoveEx(f, 1, 0, 0, TPoint{2, 2}, false);
+      },
+      [&] { return p.eventLayerMoveSelectArea(f, 1, 0, 2, 2, true, false); },
+      [&] { return p.eventFreeTransform(pt, pt, pt, pt, true, 56); },
+      [&] { return p.eventFreeTransformEx(0, std::span(&pt, 1), true, 0, 0, 0, 0, false); },
+      [&] {
+        return p.eventSelectedLayersTransform(l, 0, std::span(&pt, 1), true, 0, 0, 0, 0, false);
+      },
+      [&] { return p.eventLayerLink(1, 0, false); },
+      [&] {
+        return p.eventLayerLinkMove(f, 1, TPoint{2, 2}, false);
+      },
+      [&] {
+        return p.eventLayerLinkSelectMove(f, 1, 0, TPoint{2, 2}, false);
+      },
+      [&] { return p.EventMultipleLayersInsert(f, l, 0, false); },
+      [&] { return p.EventMultipleLayersDrop(f, l, 0, false); },
+      [&] { return p.EventMultipleLayersDelete(f, l, false); },
+      [&] { return p.EventMultipleLayersDuplicate(f, l, false); },
+      [&] { return p.EventMultipleLayersFlipHorizontallyBefore5512(l, false); },
+      [&] { return p.EventMultipleLayersFlipHorizontallyBefore5512(l, 0, false); },
+      [&] { return p.EventMultipleLayersFlipVerticallyBefore5512(l, false); },
+      [&] { return p.EventMultipleLayersFlipVerticallyBefore5512(l, 0, false); },
+      [&] { return p.EventMultipleLayersRotate90Before5512(l, false); },
+      [&] { return p.EventMultipleLayersRotate180Before5512(l, false); },
+      [&] { return p.EventMultipleLayersRotate270Before5512(l, false); },
+      [&] { return p.EventMultipleLayersFlipHorizontally(l, false); },
+      [&] { return p.EventMultipleLayersFlipHorizontally(l, 0, false); },
+      [&] { return p.EventMultipleLayersFlipVertically(l, false); },
+      [&] { return p.EventMultipleLayersFlipVertically(l, 0, false); },
+      [&] { return p.EventMultipleLayersRotate90(l, false); },
+      [&] { return p.EventMultipleLayersRotate180(l, false); },
+      [&] { return p.EventMultipleLayersRotate270(l, false); },
+      [&] { return p.EventMultipleLayersMove(f, l, 2, 2, false, false); },
+      [&] { return p.EventMultipleLayersMoveSelectedArea(f, l, 0, 2, 2, false, false); },
+      [&] { return p.EventPasteLayers(paste, 0, false); },
+      [&] { return p.eventLayerGroupInsert(f, 1, 1, 0, false); },
+      [&] { return p.eventLayerGroupBind(f, 0, 2, false); },
+      [&] { return p.eventGroupDelLayers(f, 0, 1, false); },
+      [&] { return p.eventLayerGroupVisible(0, 2, false, false); },
+      [&] {
+        return p.eventLayerGroupMove(f, 0, 2, TPoint{2, 2}, false);
+      },
+      [&] {
+        return p.eventLayerGroupSelectMove(f, 0, 0, 2, TPoint{2, 2}, false);
+      },
+  };
+  const auto before = Picture(p);
+  for (size_t i = 0; i < ops.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(ops[i]());
+  }
+  EXPECT_TRUE(Picture(p) == before);
+  EXPECT_EQ(paste.size(), 1u);
+}
+
+// The creation of a record made from 5.405 on sets up the initial rulers,
+// whose kinds are not built yet: the list stays empty and the creation
+// plays.
+TEST(DocumentPlayersDamaged, InitialRulersOfACreationNotBuiltYet) {
+  SReplayPaper play;
+  ASSERT_TRUE(play.Play(play.AppendPacket(0, 0, SBody().U16(5).U16(521).Zero(8).b)));
+  EXPECT_TRUE(play.Play(play.AppendPacket(
+      2, 8, SBody().U32(30).U32(20).U32(30).U32(20).U32(0).U8(255).U8(0).U16(1).Zero(4).b)));
+  ASSERT_NE(play.paper->__getRulerMngr(), nullptr);
+  EXPECT_EQ(play.paper->__getRulerMngr()->Count(), 0);
+  play.paper->setInitialtRuler(1);
+  EXPECT_EQ(play.paper->__getRulerMngr()->Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Random bodies of every kind the players take, seeded per round so that a
+// failing round can be replayed by its number: whatever they hold, the
+// players read inside them and the document stays whole.
+TEST(DocumentPlayersDamaged, RandomBodiesStayInsideThemselves) {
+  const std::vector<std::pair<uint8_t, std::vector<uint8_t>>> kinds = {
+      {0, {0, 1, 2, 96, 97}},
+      {1, {17, 3}},
+      {2, {0, 1, 2, 3, 6, 8, 10, 11, 13, 24, 25, 26, 27, 36, 37}},
+      {4, {0,  1,  2,  3,  4,  8,  11, 14,  16,  17,  18,  19,  20, 21,
+           26, 52, 53, 54, 55, 81, 86, 112, 116, 117, 118, 119, 160}},
+      {5, {0, 1, 8, 9, 16}},
+      {7, {1, 2, 3, 4, 5, 16}},
+  };
+  WarningCollector warnings;
+  for (uint32_t round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    SRand rnd;
+    SRandInit(rnd, 0x5EED0000u + round, 0, 256);
+    SPlayedPaper play;
+    for (const auto& [group, codes] : kinds) {
+      for (uint8_t code : codes) {
+        const int32_t len = SRandNext(rnd) % 80;
+        std::vector<uint8_t> body(static_cast<size_t>(len), 0);
+        for (auto& b : body) {
+          // Mostly small values, so that indices and lengths sometimes fit.
+          const int32_t r = SRandNext(rnd);
+          b = uint8_t(round % 2 == 0 && r < 200 ? r % 4 : r);
+        }
+        (void)play.Play(play.Raw(group, code, body));
+      }
+    }
+    EXPECT_GE(play.paper->getLayerCount(), 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+#include "main/events/play/strokePlayers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "events/play/strokeReplayKit.h"
+#include "main/brush/gradeMap5.h"
+#include "main/brush/penShape.h"
+#include "main/brush/strokeMngr4.h"
+#include "main/brush/strokeMngr5.h"
+#include "main/brush/toneMngr.h"
+#include "main/events/objMap.h"
+#include "main/raster/channel.h"
+#include "platform/imaging/imkPack.h"
+#include "platform/system/leBytes.h"
+
+namespace {
+
+using replaykit::CReplay;
+using replaykit::LayerPixels;
+using replaykit::SDoc;
+using replaykit::StreamOf;
+
+constexpr int32_t kW = 96;
+constexpr int32_t kH = 80;
+// Recorded colours carry blue, green and red only.
+constexpr Cardinal kBlue = 0x000000FFu;
+constexpr Cardinal kGreen = 0x0000A000u;
+
+// A wavy line across the paper with changing pressure.
+std::vector<SStrokeData> Wave(int32_t n, float y0, float amp, float p0) {
+  std::vector<SStrokeData> pts;
+  for (int32_t i = 0; i < n; ++i) {
+    const float t = float(i) / float(n - 1);
+    pts.push_back(SStrokeData{8.0f + t * 76.0f, y0 + amp * std::sin(t * 6.0f),
+                              std::fmod(p0 + t * 0.7f, 1.0f)});
+  }
+  return pts;
+}
+
+// The recording side: a shell with a stroke, both renderers, a nib slot and
+// a tone collection, and a document drawing with them.
+class StrokeReplay : public ::testing::Test {
+ protected:
+  StrokeReplay() : render4(&stroke, true), render5(&stroke, true), rec(kW, kH) {
+    shell.stroke = &stroke;
+    shell.penRender = &render4;
+    shell.penRender5 = &render5;
+    shell.toneMngr = &tones;
+    rec.rec().ownerToneMngr = &tones;
+    stroke.SetDrawColor(kBlue);
+    stroke.SetDrawLayer(0);
+    SPenParam pen{};
+    pen.reset(4.0f);
+    render4.changePenParam(pen);
+    render4.changeMode(PRMODE_Std, 255, -1, 1);
+    render5.changePenParam(pen);
+    Pencil();
+    EXPECT_TRUE(rec.paper().startPaintModeQR5());
+  }
+
+  void Pencil() { render5.changeMode(PRMODE_Std, PSMODE_Std, 0, 1); }
+  void WaterColour() {
+    render5.changeMode(PRMODE_WC, PSMODE_Std, 0, 0);
+    SPenRenderAttr a{};
+    a.param1 = 60;
+    a.param2 = 40;
+    a.param3 = 20;
+    render5.changeRenderParam(a, 7);
+  }
+  // The air brush: a soft density profile put straight into the image.
+  void AirBrush() {
+    render5.changeMode(PRMODE_Std, PSMODE_Std, 0, 0);
+    render5.changeGradeParam(SGradeMapParam{GMAP_PINTOP, 300, 200});
+    SPenParam pen{};
+    pen.reset(9.0f);
+    render5.changePenParam(pen);
+  }
+
+  // One recorded stroke at a paint level.
+  void Record(ePaintLevel level, const std::vector<SStrokeData>& pts) {
+    TPaper& p = rec.paper();
+    TFlowImage& f = p.FlowImage();
+    ASSERT_TRUE(p.switchPaintLevel(level));
+    sBox box;
+    switch (level) {
+      case PAINT_LEVEL_Qr5:
+        ASSERT_TRUE(p.eventStrokeBegin5(f, stroke, pts[0].x, pts[0].y, pts[0].p, true));
+        for (size_t i = 1; i < pts.size(); ++i)
+          ASSERT_TRUE(p.eventStrokeAdd5(f, stroke, pts[i].x, pts[i].y, pts[i].p, true));
+        (void)p.eventStrokeEnd5(f, stroke, box, true);
+        break;
+      case PAINT_LEVEL_Qr4:
+        ASSERT_TRUE(p.eventStrokeBegin4(f, stroke, pts[0].x, pts[0].y, pts[0].p, true));
+        for (size_t i = 1; i < pts.size(); ++i)
+          ASSERT_TRUE(p.eventStrokeAdd4(f, stroke, pts[i].x, pts[i].y, pts[i].p, true));
+        (void)p.eventStrokeEnd4(f, stroke, box, true);
+        break;
+      default:
+        ASSERT_TRUE(p.eventStrokeBegin2(f, stroke, pts[0].x, pts[0].y, pts[0].p, true));
+        for (size_t i = 1; i < pts.size(); ++i)
+          (void)p.EventStrokeAdd2(f, stroke, pts[i].x, pts[i].y, pts[i].p, nullptr, true,
+                                  nullptr);
+        (void)p.EventStrokeEnd(f, stroke, box, true);
+        break;
+    }
+  }
+
+  // Replays everything recorded so far on a fresh document and compares
+  // its layer with the recorded one.
+  // With a version, the stream's application states claim that program
+  // version instead of this one.
+  void ExpectReplaysTheSame(uint16_t major = 0, uint16_t minor = 0) {
+    CReplay play(kW, kH);
+    const uint32_t from = play.Append(StreamOf(rec.rec()));
+    if (major != 0) {
+      CEventMngr& m = play.mngr();
+      SEventPacket pkt;
+      int32_t patched = 0;
+      for (uint32_t pos = from; pos < m.getCurLength(); pos = pkt.endPos()) {
+        ASSERT_TRUE(m.readPacketAt(pos, m.getCurLength(), pkt));
+        if (pkt.hdr.group != 0 || pkt.hdr.code != escAppStat) continue;
+        uint8_t v[4];
+        le::Store16(&v[0], major);
+        le::Store16(&v[2], minor);
+        ASSERT_EQ(m.writeAt(pkt.bodyPos, v, 4), 4u);
+        ++patched;
+      }
+      ASSERT_GT(patched, 0);
+    }
+    ASSERT_TRUE(play.Play(from));
+    EXPECT_FALSE(play.mngr().evEnbStat.contains(enbPlayStroke));
+    // The fresh document drew with the player's objects, not the shell's.
+    EXPECT_EQ(play.paper().getActiveStroke(), play.strokes().stroke());
+    EXPECT_EQ(play.paper().strokeMngr5->getRender(), play.strokes().penRender5());
+    EXPECT_EQ(play.paper().strokeMngr4->getRender(), play.strokes().penRender());
+    EXPECT_NE(play.strokes().stroke(), &stroke);
+    const std::vector<Cardinal> recorded = LayerPixels(*rec.paper().getLayerData(0));
+    const std::vector<Cardinal> replayed = LayerPixels(*play.paper().getLayerData(0));
+    ASSERT_EQ(replayed.size(), recorded.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < recorded.size(); ++i) differ += recorded[i] != replayed[i];
+    EXPECT_EQ(differ, 0u) << "pixels that differ";
+    size_t painted = 0;
+    for (Cardinal c : recorded) painted += c != replaykit::kWhite;
+    EXPECT_GT(painted, 100u) << "the strokes reached the layer";
+  }
+
+  TestShell shell;
+  TStroke stroke;
+  CPenRender render4;
+  CPenRender5 render5;
+  CToneMngr tones;
+  SDoc rec;
+};
+
+TEST_F(StrokeReplay, EveryEngineReplaysTheRecordedLayerByteForByte) {
+  Record(PAINT_LEVEL_Qr5, Wave(40, 20, 8, 0.2f));
+  WaterColour();
+  stroke.SetDrawColor(kGreen);
+  Record(PAINT_LEVEL_Qr5, Wave(23, 40, 10, 0.5f));
+  AirBrush();
+  stroke.setOpaque(0.6f);
+  Record(PAINT_LEVEL_Qr5, Wave(17, 55, 6, 0.9f));
+  stroke.SetDrawColor(kBlue);
+  Record(PAINT_LEVEL_Qr4, Wave(33, 30, 12, 0.1f));
+  stroke.SetPenWidth(5.0f);
+  stroke.SetPenIfSize(true);
+  Record(PAINT_LEVEL_Qr2, Wave(20, 65, 5, 0.3f));
+  const std::vector<std::string> kinds = testsupport::Kinds(rec.rec(), 0, rec.rec().getCurLength());
+  for (const char* start : {"80,0", "48,0", "23,0"})
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), start), kinds.end()) << start;
+  ExpectReplaysTheSame();
+}
+
+// A level-2 stroke of a record from program version 2.22 or older begins as
+// the oldest engine began; with the record flag off both begins draw alike.
+TEST_F(StrokeReplay, AnOldProgramsLevel2StrokeReplaysTheSame) {
+  stroke.SetPenWidth(4.0f);
+  Record(PAINT_LEVEL_Qr2, Wave(25, 30, 12, 0.4f));
+  ExpectReplaysTheSame(2, 22);
+  ExpectReplaysTheSame(2, 23);
+}
+
+TEST_F(StrokeReplay, ABitmapNibGoesOnceAsAnImageThenByItsIdentifier) {
+  TChannel image(12, 9);
+  for (int32_t y = 0; y < 9; ++y)
+    for (int32_t x = 0; x < 12; ++x) *image.seek(x, y) = uint8_t((x * 37 + y * 11) & 0xFF);
+  CPenShapeObj nib;
+  nib.setData(&render5.getMapObj().getParam(), &render5.getPenParam(), &render5.getPenAttr());
+  ASSERT_TRUE(nib.setImage(image, true));
+  ASSERT_TRUE(nib.changeZoom(150));
+  shell.penShape = &nib;
+  rec.paper().strokeMngr5->SetPenShapeObj(&nib);
+  Record(PAINT_LEVEL_Qr5, Wave(30, 25, 9, 0.4f));
+  Record(PAINT_LEVEL_Qr5, Wave(20, 50, 9, 0.6f));
+  const std::vector<std::string> kinds = testsupport::Kinds(rec.rec(), 0, rec.rec().getCurLength());
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "0,74"), 1);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "0,75"), 0) << "unchanged: no identifier";
+  ExpectReplaysTheSame();
+}
+
+TEST_F(StrokeReplay, AScreenToneGoesOnceAsAnObjectThenByItsIdentifier) {
+  ASSERT_TRUE(tones.makeDefault());
+  ASSERT_NE(tones.workingPattern(), nullptr);
+  ASSERT_TRUE(stroke.switchScreenTone(true, false));
+  Record(PAINT_LEVEL_Qr5, Wave(30, 30, 9, 0.5f));
+  ASSERT_EQ(tones.setCurPat(1), 1);
+  Record(PAINT_LEVEL_Qr5, Wave(30, 50, 9, 0.5f));
+  ASSERT_EQ(tones.setCurPat(0), 0);
+  Record(PAINT_LEVEL_Qr5, Wave(30, 60, 9, 0.5f));
+  SToneAttr attr;
+  ToneAttrInit(attr);
+  attr.pattern = tptCross;
+  attr.dpi = 600;
+  attr.line = 50;
+  attr.percent = 40;
+  attr.degree = 30;
+  attr.band = 2;
+  const int32_t generated = tones.appendTone(attr, true, nullptr);
+  ASSERT_EQ(tones.setCurPat(generated), generated);
+  tones.getActiveTone()->zoom = 80;
+  ASSERT_EQ(tones.setCurPat(generated), generated);
+  Record(PAINT_LEVEL_Qr4, Wave(30, 20, 9, 0.5f));
+  const std::vector<std::string> kinds = testsupport::Kinds(rec.rec(), 0, rec.rec().getCurLength());
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "0,36"), 3);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "0,37"), 1);
+  ExpectReplaysTheSame();
+}
+
+}  // namespace
