@@ -140,6 +140,39 @@ void MixPixelAlphaOver(psBGRA dst, Cardinal col, Cardinal a) {
   AlphaOver(dst, col, a);
 }
 
+void MixPixelAlphaOverSpan(psBGRA dst, size_t n, Cardinal col, Cardinal a) {
+  a &= 0xFFu;
+  if (a == 0) return;
+  if (a == 255) {
+    const Cardinal v = 0xFF000000u | (col & 0x00FFFFFFu);
+    for (size_t i = 0; i < n; ++i)
+      dst[i].all = v;
+    return;
+  }
+  // PutCoveragePartial with c * a * 32897 per channel taken out of the loop.
+  const uint32_t ca = a * 32897u;
+  const uint32_t da = 8388735u - ca;
+  const uint32_t cb = (col & 0xFFu) * ca;
+  const uint32_t cg = ((col >> 8) & 0xFFu) * ca;
+  const uint32_t cr = ((col >> 16) & 0xFFu) * ca;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t d = dst[i].all;
+    if ((d >> 24) != 255) {
+      AlphaOver(dst + i, col, a);
+      continue;
+    }
+    const uint32_t b = (cb + (d & 0xFFu) * da) >> 23;
+    const uint32_t g = (cg + ((d >> 8) & 0xFFu) * da) >> 23;
+    const uint32_t r = (cr + ((d >> 16) & 0xFFu) * da) >> 23;
+    dst[i].all = 0xFF000000u | (r << 16) | (g << 8) | b;
+  }
+}
+
+void MixPixelAlphaOverRow(psBGRA dst, size_t n, Cardinal col, const uint8_t* a) {
+  for (size_t i = 0; i < n; ++i)
+    AlphaOver(dst + i, col, a[i]);
+}
+
 void MixPixelAlphaOverSrc(psBGRA dst, Cardinal col, Cardinal a) {
   AlphaOver(dst, col, SourceCoverage(col, a));
 }

@@ -78,6 +78,12 @@ void PixelSubCoverageSrc(psBGRA dst, Cardinal col, Cardinal a);
 // "Over" with coverage: alpha grows to A + MulTable[a, 255 - A], the colour is mixed
 // with the share a * 255 div A' of the new alpha A'.
 void MixPixelAlphaOver(psBGRA dst, Cardinal col, Cardinal a);
+// MixPixelAlphaOver on n pixels of a run with one colour and one coverage (the bytes
+// of n calls): onto an opaque pixel the mix of PixelPutCoverage with the colour's
+// products computed once.
+void MixPixelAlphaOverSpan(psBGRA dst, size_t n, Cardinal col, Cardinal a);
+// MixPixelAlphaOver on n pixels with one colour and a coverage per pixel.
+void MixPixelAlphaOverRow(psBGRA dst, size_t n, Cardinal col, const uint8_t* a);
 // MixPixelAlphaOver with the coverage scaled by cA.
 void MixPixelAlphaOverSrc(psBGRA dst, Cardinal col, Cardinal a);
 // A := Lerp255(cA, A, a); the colour is mixed with coverage a unless A became 0.

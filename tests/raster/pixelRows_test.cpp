@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "main/raster/layerMode.h"
+#include "main/raster/paintSlots.h"
 #include "main/raster/pixelMix.h"
 #include "main/raster/tmtc.h"
 
@@ -286,6 +287,63 @@ TEST(PixelRows, SeparableSse2MixRowsEqualTheScalarRows) {
           << form.name << ", every alpha pair, " << where;
     }
   }
+}
+
+// The plain writers' run forms against the writer called per pixel, under the
+// mixes a dab installs and one they do not know; coverage 0 writes nothing.
+TEST(PixelRows, PlainWriterRunsEqualTheWriterPerPixel) {
+  const fptrPixelPut4core mixes32[] = {MixPixelAlphaOver, PixelPutCoverage, PixelEraseAlpha};
+  for (const fptrPixelPut4core mix : mixes32) {
+    const ScopedPixelMix32 scoped(mix);
+    for (uint32_t iter = 0; iter < 300; ++iter) {
+      std::mt19937 rng(iter);
+      const size_t count = rng() % 40;
+      const Cardinal colour = rng();
+      const std::vector<sBGRA> dst0 = RandomRow(rng, count);
+      std::vector<uint8_t> cover(count);
+      for (uint8_t& c : cover)
+        c = rng() % 4 == 0 ? uint8_t(rng() % 2 ? 0 : 255) : uint8_t(rng());
+      const Cardinal one = iter < 256 ? iter : cover.empty() ? 0 : cover[0];
+      std::vector<sBGRA> want = dst0, got = dst0, wantSpan = dst0, gotSpan = dst0;
+      for (size_t i = 0; i < count; ++i) {
+        if (cover[i] != 0) PutPixel32Plain(&want[i], 0, 0, colour, cover[i]);
+        PutPixel32Plain(&wantSpan[i], 0, 0, colour, one);
+      }
+      PutRow32Plain(got.data(), count, colour, cover.data());
+      PutSpan32Plain(gotSpan.data(), count, colour, one);
+      for (size_t i = 0; i < count; ++i) {
+        ASSERT_EQ(got[i].all, want[i].all) << "row, iteration " << iter << " pixel " << i;
+        ASSERT_EQ(gotSpan[i].all, wantSpan[i].all) << "span, iteration " << iter << " pixel " << i;
+      }
+    }
+  }
+  const fptrPixelMix8 mixes8[] = {PixelCombineMax8, [](uint8_t* d, uint8_t v, uint8_t c) {
+                                    *d = uint8_t((*d + v + c) & 0xFF);
+                                  }};
+  for (const fptrPixelMix8 mix : mixes8) {
+    SetCurrentPixelMix8(mix);
+    for (uint32_t iter = 0; iter < 300; ++iter) {
+      std::mt19937 rng(iter);
+      const size_t count = rng() % 40;
+      const auto value = uint8_t(rng());
+      std::vector<uint8_t> dst0(count), cover(count);
+      for (size_t i = 0; i < count; ++i) {
+        dst0[i] = uint8_t(rng());
+        cover[i] = rng() % 4 == 0 ? 0 : uint8_t(rng());
+      }
+      const auto one = uint8_t(iter);
+      std::vector<uint8_t> want = dst0, got = dst0, wantSpan = dst0, gotSpan = dst0;
+      for (size_t i = 0; i < count; ++i) {
+        if (cover[i] != 0) PutPixel8Plain(&want[i], 0, 0, value, cover[i]);
+        PutPixel8Plain(&wantSpan[i], 0, 0, value, one);
+      }
+      PutRow8Plain(got.data(), count, value, cover.data());
+      PutSpan8Plain(gotSpan.data(), count, value, one);
+      ASSERT_EQ(got, want) << "8-bit row, iteration " << iter;
+      ASSERT_EQ(gotSpan, wantSpan) << "8-bit span, iteration " << iter;
+    }
+  }
+  SetCurrentPixelMix8(nullptr);
 }
 
 // A put the blits do not recognise, so it runs the per-pixel loop.
