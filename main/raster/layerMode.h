@@ -232,10 +232,8 @@ QR_DECLARE_LAYER_MODE_FUNCTIONS(PinLight)
 namespace detail {
 // The row of BlendNormalSourceAlphaRow: the scalar reference and the SSE2 form. The
 // SSE2 form computes f, l and the numerator l d + a c (at most 255 f <= 65025) in
-// 16-bit lanes and the quotient as the truncated single-precision quotient: both
-// operands are exact in a single, and a quotient that is not whole lies at least
-// 1 / f >= 1 / 255 below the next whole number, far more than the rounding of a
-// quotient below 256 (2^-16), so truncation gives x div f exactly.
+// 16-bit lanes and the quotient through one single-precision reciprocal per pixel
+// (layerModeSse2.h says why it is exact).
 void blend_normal_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
 void blend_normal_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
 

@@ -81,39 +81,36 @@ struct Lighten16 {
   static __m128i Blend(__m128i d, __m128i c) { return _mm_max_epi16(d, c); }
 };
 
-// Two pixels of the mix. kOpaqueDst: both destination alphas are 255.
+// Two pixels of the mix up to the division. kOpaqueDst: both destination alphas
+// are 255, so B' = B, X = d and f = 255.
 template <class Op, bool kFullOpacity, bool kOpaqueDst>
-inline __m128i Mix2(__m128i s16, __m128i d16, __m128i opacity) {
+inline MixLanes Mix2(__m128i s16, __m128i d16, __m128i opacity) {
   const __m128i full = Set16(255);
-  const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
   const __m128i sa = BroadcastAlpha16(s16);
   const __m128i a = kFullOpacity ? sa : Div255x16(_mm_mullo_epi16(sa, opacity));
   const __m128i b = Op::Blend(d16, s16);
   const __m128i keepWeight = _mm_sub_epi16(full, a);
-  __m128i q, f;
   if (kOpaqueDst) {
-    f = full;
-    q = Div255x16(_mm_add_epi16(_mm_mullo_epi16(keepWeight, d16), _mm_mullo_epi16(a, b)));
-  } else {
-    const __m128i A = BroadcastAlpha16(d16);
-    const __m128i leaned = Div255x16(
-        _mm_add_epi16(_mm_mullo_epi16(s16, _mm_sub_epi16(full, A)), _mm_mullo_epi16(b, A)));
-    f = _mm_sub_epi16(_mm_add_epi16(a, A), Div255x16(_mm_mullo_epi16(a, A)));
-    const __m128i x = Div255x16(_mm_mullo_epi16(A, d16));
-    q = DivLanes(_mm_add_epi16(_mm_mullo_epi16(keepWeight, x), _mm_mullo_epi16(a, leaned)), f);
+    return MixLanes{_mm_add_epi16(_mm_mullo_epi16(keepWeight, d16), _mm_mullo_epi16(a, b)), full,
+                    a, d16};
   }
-  const __m128i mixed = Select16(alphaLanes, f, q);
-  return Select16(_mm_cmpeq_epi16(a, _mm_setzero_si128()), d16, mixed);
+  const __m128i A = BroadcastAlpha16(d16);
+  const __m128i leaned = Div255x16(
+      _mm_add_epi16(_mm_mullo_epi16(s16, _mm_sub_epi16(full, A)), _mm_mullo_epi16(b, A)));
+  const __m128i f = _mm_sub_epi16(_mm_add_epi16(a, A), Div255x16(_mm_mullo_epi16(a, A)));
+  const __m128i x = Div255x16(_mm_mullo_epi16(A, d16));
+  return MixLanes{_mm_add_epi16(_mm_mullo_epi16(keepWeight, x), _mm_mullo_epi16(a, leaned)), f, a,
+                  d16};
 }
 
 template <class Op, bool kFullOpacity, bool kOpaqueDst>
 inline __m128i Mix4(__m128i s, __m128i d, __m128i opacity) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i lo = Mix2<Op, kFullOpacity, kOpaqueDst>(_mm_unpacklo_epi8(s, zero),
-                                                         _mm_unpacklo_epi8(d, zero), opacity);
-  const __m128i hi = Mix2<Op, kFullOpacity, kOpaqueDst>(_mm_unpackhi_epi8(s, zero),
-                                                         _mm_unpackhi_epi8(d, zero), opacity);
-  return _mm_packus_epi16(lo, hi);
+  const MixLanes lo = Mix2<Op, kFullOpacity, kOpaqueDst>(_mm_unpacklo_epi8(s, zero),
+                                                          _mm_unpacklo_epi8(d, zero), opacity);
+  const MixLanes hi = Mix2<Op, kFullOpacity, kOpaqueDst>(_mm_unpackhi_epi8(s, zero),
+                                                          _mm_unpackhi_epi8(d, zero), opacity);
+  return FinishMix4<kOpaqueDst>(lo, hi);
 }
 
 template <class Op, bool kFullOpacity>

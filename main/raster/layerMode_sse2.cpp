@@ -16,33 +16,27 @@
 namespace detail {
 namespace {
 
-// Two pixels in 16-bit lanes. kOpaqueDst: both destination alphas are 255, so
-// f = 255 and the quotient is the /255 product.
-template <bool kFullOpacity, bool kOpaqueDst>
-inline __m128i BlendNormal2(__m128i s16, __m128i d16, __m128i opacity) {
-  const __m128i zero = _mm_setzero_si128();
+// Two pixels in 16-bit lanes, up to the division.
+template <bool kFullOpacity>
+inline MixLanes BlendNormal2(__m128i s16, __m128i d16, __m128i opacity) {
   const __m128i full = _mm_set1_epi16(255);
-  const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
   const __m128i sa = BroadcastAlpha16(s16);
   const __m128i a = kFullOpacity ? sa : Div255x16(_mm_mullo_epi16(sa, opacity));
   const __m128i A = BroadcastAlpha16(d16);
   const __m128i f = _mm_sub_epi16(_mm_add_epi16(a, A), Div255x16(_mm_mullo_epi16(a, A)));
   const __m128i l = Div255x16(_mm_mullo_epi16(A, _mm_sub_epi16(full, a)));
   const __m128i num = _mm_add_epi16(_mm_mullo_epi16(l, d16), _mm_mullo_epi16(a, s16));
-  const __m128i q = kOpaqueDst ? Div255x16(num) : DivLanes(num, f);
-  const __m128i mixed = _mm_or_si128(_mm_andnot_si128(alphaLanes, q), _mm_and_si128(alphaLanes, f));
-  const __m128i keep = _mm_cmpeq_epi16(a, zero);
-  return _mm_or_si128(_mm_and_si128(keep, d16), _mm_andnot_si128(keep, mixed));
+  return MixLanes{num, f, a, d16};
 }
 
 template <bool kFullOpacity, bool kOpaqueDst>
 inline __m128i BlendNormal4(__m128i s, __m128i d, __m128i opacity) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i lo = BlendNormal2<kFullOpacity, kOpaqueDst>(_mm_unpacklo_epi8(s, zero),
-                                                             _mm_unpacklo_epi8(d, zero), opacity);
-  const __m128i hi = BlendNormal2<kFullOpacity, kOpaqueDst>(_mm_unpackhi_epi8(s, zero),
-                                                             _mm_unpackhi_epi8(d, zero), opacity);
-  return _mm_packus_epi16(lo, hi);
+  const MixLanes lo =
+      BlendNormal2<kFullOpacity>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), opacity);
+  const MixLanes hi =
+      BlendNormal2<kFullOpacity>(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), opacity);
+  return FinishMix4<kOpaqueDst>(lo, hi);
 }
 
 template <bool kFullOpacity>

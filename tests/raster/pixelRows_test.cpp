@@ -129,13 +129,15 @@ TEST(PixelRows, EveryFormEqualsThePerPixelPutOnEveryAlphaPair) {
   }
 }
 
-// The SSE2 normal mix divides in single precision and truncates: for every
-// denominator 1..255 and every numerator it can meet (0..255 f) the truncated
-// quotient is the integer quotient.
-TEST(PixelRows, TruncatedSingleQuotientIsTheIntegerQuotient) {
+// The SSE2 mixes divide through a single-precision reciprocal: for every
+// denominator 1..255 and every numerator they can meet (0..255 f),
+// trunc(x * (1 / f) + 2^-12), each step rounded to a single, is x div f.
+TEST(PixelRows, SingleReciprocalQuotientIsTheIntegerQuotient) {
   for (uint32_t f = 1; f < 256; ++f) {
+    const float r = 1.0f / float(f);
     for (uint32_t x = 0; x <= 255 * f; ++x) {
-      const auto q = uint32_t(float(x) / float(f));
+      const float product = float(x) * r;
+      const auto q = uint32_t(product + 1.0f / 4096.0f);
       ASSERT_EQ(q, x / f) << x << " / " << f;
     }
   }
