@@ -1,5 +1,8 @@
 # The two user commands. Everything else (packages, configure, build) follows from them.
 JOBS ?= $(shell nproc)
+# What `make run` renders: the bundled sample record, into build/release/out.
+# The output folder is joined to its switch (-oout, not -o out).
+RUN_ARGS ?= -render -png -bmp -txt -obuild/release/out resources/samples/sample.qv5
 
 .PHONY: check run
 
@@ -10,8 +13,12 @@ check:
 	cmake --build build/check -j $(JOBS)
 	cd build/check && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# A finished render exits with 8, not 0.
 run:
 	bash scripts/install-deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build build/release -j $(JOBS) --target quillorama
-	./build/release/quillorama $(ARGS)
+	mkdir -p build/release/out
+	./build/release/quillorama $(RUN_ARGS); code=$$?; \
+	if [ $$code -eq 8 ]; then echo "make run: rendered into build/release/out (sample.png, sample.bmp, sample.txt)"; \
+	else echo "make run: the render ended with code $$code"; exit 1; fi

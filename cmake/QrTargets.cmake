@@ -4,13 +4,18 @@
 #
 #   qr_add_library(raster DEPENDS system)
 #   qr_add_library(imaging DEPENDS raster PRIVATE PNG::PNG)
+#   qr_add_library(app DEPENDS docwindow EXCLUDE main.cpp)
 #
 # DEPENDS names other qr_ libraries whose headers this one's headers use
-# (linked PUBLIC); PRIVATE names what only its sources use. Which folder may
+# (linked PUBLIC); PRIVATE names what only its sources use; EXCLUDE names
+# sources of the folder that are not part of the library (an entry point). Which folder may
 # include which is checked apart, against the layer list in README.md.
 function(qr_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE;EXCLUDE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(x ${ARG_EXCLUDE})
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${x})
+  endforeach()
   set(deps)
   foreach(d ${ARG_DEPENDS})
     list(APPEND deps qr_${d})

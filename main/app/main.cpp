@@ -1,12 +1,9 @@
-#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "main/app/renderRun.h"
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  std::printf(
-      "Quillorama %s\n"
-      "usage: quillorama [files...]\n"
-      "       quillorama -render [-bmp] [-png] [-txt] [-jpg<quality>] [-o<folder>] record\n",
-      QR_VERSION);
-  return 0;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return RunProgram(args);
 }

@@ -274,6 +274,12 @@ class TPaper {
   [[nodiscard]] TRulerMngr* __getRulerMngr() const { return FRulerMngr.get(); }
   [[nodiscard]] bool isMaskVisible() const { return bVisMask; }
   [[nodiscard]] bool isMaskEnable() const { return bEnbMask; }
+  // The mask overlay shown, resp. masking enabled, with an undo record and
+  // an event when AUndo is set.
+  // NOT BUILT YET: the mask switch events; both answer false with nothing
+  // changed, so a loaded document keeps the overlay hidden and masking off.
+  bool eventMaskVisible(bool AVisible, bool AUndo);
+  bool eventMaskEnable(bool AEnable, bool AUndo);
   [[nodiscard]] bool MergeFlowImageLast() const { return FMergeFlowImageLast; }
   [[nodiscard]] bool UseFlowImage() const { return FUseFlowImage; }
   [[nodiscard]] int32_t NetID() const { return m_netID; }

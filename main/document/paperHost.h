@@ -64,6 +64,10 @@ class IAppShell {
   // The main window's document-window counter as it stands now; it is
   // incremented before each document window is created.
   [[nodiscard]] virtual int32_t documentWindowCounter() const = 0;
+  // Preference "AnchorPos": where a new free transform puts its anchor, 0 on
+  // the frame centre, 1 on the paper centre. Shells that keep no preferences
+  // answer the default, 0.
+  [[nodiscard]] virtual uint32_t TransformAnchorPos() const { return 0; }
 };
 
 // The shell in use for the process; never nullptr. Without an installed one,

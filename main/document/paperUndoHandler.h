@@ -35,9 +35,13 @@ class TPaperUndoHandler final : public IUndoHandler {
   // - nothing for the other commands.
   // The rectangle of 34 comes whole in p2 (a rectangle) or packed in p2 and
   // p3 (w0 left, w1 top; w0 right, w1 bottom).
-  // NOT BUILT YET: copies of the perspective, parallel, radiant and circle
-  // rulers and the exchange of their data; makeRulerData refuses 117 and 120
-  // to 123, so those pushes return false and the caller keeps its copy.
+  // - for 121, 122 and 123 an owned copy of the parallel, radiant or circle
+  //   ruler at p0 (ID p1), out of the list; undo and redo exchange the values
+  //   of the live ruler and the copy (the radiant and circle records their
+  //   densities as well).
+  // NOT BUILT YET: copies of the perspective ruler and the exchange of its
+  // data; makeRulerData refuses 117 and 120, so those pushes return false and
+  // the caller keeps its copy.
   [[nodiscard]] bool makeMaskData(CUndoData& AData, TUndoPushArgs& AArgs) override;
   [[nodiscard]] bool makeRulerData(CUndoData& AData, TUndoPushArgs& AArgs) override;
   [[nodiscard]] bool undoMask(std::unique_ptr<CUndoData>& ARecord, CLayerData* ALayer,

@@ -3,6 +3,7 @@
 // ruler list.
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -11,6 +12,9 @@
 #include "main/document/layer2.h"
 #include "main/document/mask2.h"
 #include "main/document/paperUndoHandler.h"
+#include "main/rulers/circleRuler.h"
+#include "main/rulers/parallelRuler.h"
+#include "main/rulers/radiantRuler.h"
 #include "main/rulers/rulerData.h"
 #include "platform/system/bugCheck.h"
 
@@ -182,8 +186,53 @@ bool PutRulerFrom(TRulerMngr& rulers, TUndoObject& slot, int32_t index) {
   return true;
 }
 
-bool NeedsRulerKindCopy(udCmdName cmd) {
-  return cmd == udcnRulerOption || (cmd >= udcnRulerPersEdit && cmd <= udcnRulerCircleEdit);
+// The perspective ruler's copies are not built, so its records cannot be.
+bool IsPerspectiveCopyRecord(udCmdName cmd) {
+  return cmd == udcnRulerOption || cmd == udcnRulerPersEdit;
+}
+
+// The record keeps an owned copy of a ruler of the command's own class, taken
+// out of any list.
+bool IsKindCopyFor(udCmdName cmd, const TRulerData* ruler) {
+  switch (cmd) {
+    case udcnRulerParallelEdit:
+      return dynamic_cast<const TParallelData*>(ruler) != nullptr;
+    case udcnRulerRadiantEdit:
+      return dynamic_cast<const TRadiantData*>(ruler) != nullptr;
+    case udcnRulerCircleEdit:
+      return dynamic_cast<const TCircleRulerData*>(ruler) != nullptr;
+    default:
+      return false;
+  }
+}
+
+// The live ruler and the record's copy exchange their values through a
+// temporary copy; the radiant and circle records exchange the densities as
+// well. False, both unchanged, when the two are not of the command's class
+// or memory runs out.
+template <class Kind>
+bool ExchangeKindData(TRulerData& live, TRulerData& kept, bool withDensities) {
+  auto* a = dynamic_cast<Kind*>(&live);
+  auto* b = dynamic_cast<Kind*>(&kept);
+  if (a == nullptr || b == nullptr) return false;
+  std::unique_ptr<TRulerData> temp;
+  try {
+    temp = a->CopyRuler();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const auto* t = dynamic_cast<const Kind*>(temp.get());
+  if (QR_BUG_IF(t == nullptr)) return false;
+  const uint8_t keptDens = b->FDens, keptTmpDens = b->FTmpDens;
+  a->copyData(*b);
+  b->copyData(*t);
+  if (withDensities) {
+    a->setDens(keptDens);
+    a->setTmpDens(keptTmpDens);
+    b->setDens(t->FDens);
+    b->setTmpDens(t->FTmpDens);
+  }
+  return true;
 }
 
 bool CanBuildRulerRecord(const TRulerMngr& rulers, const TUndoPushArgs& a) {
@@ -207,6 +256,13 @@ bool CanBuildRulerRecord(const TRulerMngr& rulers, const TUndoPushArgs& a) {
     }
     case udcnRulerName:
       return a.object.get<TUndoText>() != nullptr && a.pointer.get<TUndoText>() != nullptr;
+    case udcnRulerParallelEdit:
+    case udcnRulerRadiantEdit:
+    case udcnRulerCircleEdit: {
+      const TRulerData* ruler = a.object.get<TRulerData>();
+      return noPointer && a.object.owns() && IsKindCopyFor(a.cmdName, ruler) &&
+             !InRulerList(rulers, ruler);
+    }
     default:
       return false;
   }
@@ -373,7 +429,7 @@ bool TPaperUndoHandler::undoMask(std::unique_ptr<CUndoData>& ARecord, CLayerData
 // Rulers
 
 bool TPaperUndoHandler::makeRulerData(CUndoData& AData, TUndoPushArgs& AArgs) {
-  if (NeedsRulerKindCopy(AArgs.cmdName)) return false;
+  if (IsPerspectiveCopyRecord(AArgs.cmdName)) return false;
   const TRulerMngr* rulers = FPaper.FRulerMngr.get();
   const CLayerData* layer = FPaper.getActiveLayerData();
   if (rulers == nullptr || layer == nullptr) return false;
@@ -387,7 +443,8 @@ bool TPaperUndoHandler::makeRulerData(CUndoData& AData, TUndoPushArgs& AArgs) {
   d.dataVal1.all = AArgs.p1.value;
   d.dataVal2.all = AArgs.p2.value;
   d.dataVal3.all = AArgs.p3.value;
-  if (AArgs.cmdName == udcnRulerRemove) {
+  if (AArgs.cmdName == udcnRulerRemove ||
+      IsKindCopyFor(AArgs.cmdName, AArgs.object.get<TRulerData>())) {
     d.dataObj = std::move(AArgs.object);
   } else if (AArgs.cmdName == udcnRulerName) {
     d.dataValObj[2] = std::move(AArgs.object);
@@ -457,8 +514,23 @@ bool TPaperUndoHandler::undoRuler(std::unique_ptr<CUndoData>& ARecord, CLayerDat
       ruler->setVisible((redo ? d.dataVal3.all : d.dataVal2.all) != 0);
       break;
     }
+    case udcnRulerParallelEdit:
+    case udcnRulerRadiantEdit:
+    case udcnRulerCircleEdit: {
+      // The same both ways: the copy holds what the live ruler does not.
+      TRulerData* live = RulerWithID(*rulers, index, id);
+      TRulerData* kept = d.dataObj.get<TRulerData>();
+      if (live == nullptr || kept == nullptr || kept->FUniqueID != id) return false;
+      const bool exchanged = d.cmdName == udcnRulerParallelEdit
+                                 ? ExchangeKindData<TParallelData>(*live, *kept, false)
+                             : d.cmdName == udcnRulerRadiantEdit
+                                 ? ExchangeKindData<TRadiantData>(*live, *kept, true)
+                                 : ExchangeKindData<TCircleRulerData>(*live, *kept, true);
+      if (!exchanged) return false;
+      break;
+    }
     default:
-      // The records of ruler kind copies cannot be built.
+      // The records of the perspective ruler's copies cannot be built.
       return false;
   }
 

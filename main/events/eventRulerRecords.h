@@ -28,7 +28,8 @@ struct SEvRulerPersOption {
 // One ruler as its events record it: its place in the list (FIndex), kind
 // (FRulerType, TRulerType's numbers), density (FDens), visibility (FVisible)
 // and title (FTitle in UTF-16); for a perspective ruler, the options of its
-// guide lines.
+// guide lines; and the type record of its kind, made by the kind's record
+// builder (empty when the document did not make it).
 struct SEvRuler {
   int32_t index = 0;
   uint16_t rulerType = 0;
@@ -36,6 +37,7 @@ struct SEvRuler {
   bool visible = false;
   std::u16string title;
   SEvRulerPersOption persOption;
+  std::vector<uint8_t> typeRecord;
 };
 
 // The byte length of a kind's type record: 248 for the perspective kinds 1
@@ -44,8 +46,7 @@ struct SEvRuler {
 [[nodiscard]] uint32_t RulerTypeRecordSize(uint16_t rulerType);
 
 // Appends the type record of the ruler's kind, the record a pasted ruler
-// carries after its title.
-// NOT BUILT YET: the type records of the ruler kinds, made from the values of
-// the kinds; answers false and appends nothing, so a ruler paste (code 8)
-// records nothing and answers false.
+// carries after its title. False, nothing appended, when the ruler carries no
+// record of its kind's length (a perspective ruler, whose record builder is
+// not built, or a kind outside 1 to 6), or when memory runs out.
 [[nodiscard]] bool AppendRulerTypeRecord(const SEvRuler& ruler, std::vector<uint8_t>& out);

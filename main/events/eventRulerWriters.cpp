@@ -1,4 +1,7 @@
 // The recorder's writers of ruler events (group 14).
+#include <new>
+#include <vector>
+
 #include "main/events/eventMngr.h"
 #include "main/events/eventRecords.h"
 #include "main/events/eventRulerRecords.h"
@@ -75,8 +78,15 @@ uint32_t RulerTypeRecordSize(uint16_t rulerType) {
   }
 }
 
-bool AppendRulerTypeRecord(const SEvRuler& /*ruler*/, std::vector<uint8_t>& /*out*/) {
-  return false;
+bool AppendRulerTypeRecord(const SEvRuler& ruler, std::vector<uint8_t>& out) {
+  const uint32_t size = RulerTypeRecordSize(ruler.rulerType);
+  if (size == 0 || ruler.typeRecord.size() != size) return false;
+  try {
+    out.insert(out.end(), ruler.typeRecord.begin(), ruler.typeRecord.end());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 bool CEventMngr::writeRulerAttr(const SEvRuler& obj) {
@@ -113,7 +123,8 @@ bool CEventMngr::pushEventRuler(int32_t idx, const SEvRuler& obj, uint8_t code, 
     case kRulerDuplicate:
     case kRulerRemove:
     case kRulerVisible:
-      return RecordRulerEvent(*this, nullptr, code, RulerIndexPart(idx, obj.rulerType, obj.visible));
+      return RecordRulerEvent(*this, nullptr, code,
+                              RulerIndexPart(idx, obj.rulerType, obj.visible));
     case kRulerActivate:
       return RecordRulerEvent(*this, nullptr, code,
                               RulerIndexPart(idx, obj.rulerType, param0 != 0));
@@ -247,8 +258,8 @@ bool CEventMngr::pushEventRulerOptCircle(const SEvRuler& obj, Single angle, cons
   return RecordRulerEvent(*this, &obj, code, f);
 }
 
-bool CEventMngr::pushEventRulerOptCircle2(const SEvRuler& obj, uint32_t color,
-                                          const sFSize& radius, uint8_t code) {
+bool CEventMngr::pushEventRulerOptCircle2(const SEvRuler& obj, uint32_t color, const sFSize& radius,
+                                          uint8_t code) {
   if (code != kRulerOptCircle2) return false;
   CFixedPart f(16);
   f.U32(color).F32(radius.x).F32(radius.y);

@@ -6,6 +6,9 @@
 #include <utility>
 
 #include "main/raster/numeric.h"
+#include "main/rulers/circleRuler.h"
+#include "main/rulers/parallelRuler.h"
+#include "main/rulers/radiantRuler.h"
 #include "platform/system/bugCheck.h"
 
 namespace {
@@ -35,7 +38,9 @@ std::string DefaultRulerTitle() {
 TRulerData::TRulerData(TRulerType ARulerType, bool /*initialRuler*/)
     : FUniqueID(newUniqueID()), FRulerType(ARulerType) {}
 
-bool TRulerData::canSnap(TToolDetail, TToolSubKind) const { return false; }
+bool TRulerData::canSnap(TToolDetail, TToolSubKind) const {
+  return false;
+}
 
 std::unique_ptr<TRulerData> TRulerData::CopyRuler() const {
   return std::unique_ptr<TRulerData>(new TRulerData(*this));
@@ -45,9 +50,13 @@ void TRulerData::ScaleBy(const sFSize&) {}
 
 void TRulerData::MoveBy(TPoint) {}
 
-int32_t TRulerData::NextUniqueID() { return int32_t(gRulerCounter); }
+int32_t TRulerData::NextUniqueID() {
+  return int32_t(gRulerCounter);
+}
 
-int32_t TRulerData::newUniqueID() { return int32_t(gRulerCounter++); }
+int32_t TRulerData::newUniqueID() {
+  return int32_t(gRulerCounter++);
+}
 
 TRulerData* TRulerMngr::getRulerData(int32_t AIndex) const {
   return InRange(AIndex, 0, Count() - 1) ? FItems[size_t(AIndex)].get() : nullptr;
@@ -130,12 +139,46 @@ bool TRulerMngr::moveData(int32_t AFrom, int32_t ATo) {
   return true;
 }
 
-TRulerData* TRulerMngr::createOnePointPers(const sRect&, bool) { return nullptr; }
-TRulerData* TRulerMngr::createTwoPointPers(const sRect&, bool) { return nullptr; }
-TRulerData* TRulerMngr::createThreePointPers(const sRect&, bool) { return nullptr; }
-TRulerData* TRulerMngr::createParallelRuler(bool) { return nullptr; }
-TRulerData* TRulerMngr::createRadiantRuler(const sRect&, bool) { return nullptr; }
-TRulerData* TRulerMngr::createCircleRuler(const sRect&, bool) { return nullptr; }
+TRulerData* TRulerMngr::createOnePointPers(const sRect&, bool) {
+  return nullptr;
+}
+TRulerData* TRulerMngr::createTwoPointPers(const sRect&, bool) {
+  return nullptr;
+}
+TRulerData* TRulerMngr::createThreePointPers(const sRect&, bool) {
+  return nullptr;
+}
+
+TRulerData* TRulerMngr::AddCreated(std::unique_ptr<TRulerData> ARuler) {
+  TRulerData* ruler = ARuler.get();
+  const int32_t before = Count();
+  (void)addData(FActiveIndex + 1, std::move(ARuler));
+  return Count() > before ? ruler : nullptr;
+}
+
+TRulerData* TRulerMngr::createParallelRuler(bool initialRuler) {
+  try {
+    return AddCreated(std::make_unique<TParallelData>(initialRuler));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+TRulerData* TRulerMngr::createRadiantRuler(const sRect& ARect, bool initialRuler) {
+  try {
+    return AddCreated(std::make_unique<TRadiantData>(ARect, initialRuler));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+TRulerData* TRulerMngr::createCircleRuler(const sRect& ARect, bool initialRuler) {
+  try {
+    return AddCreated(std::make_unique<TCircleRulerData>(ARect, initialRuler));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 // Copies are appended in list order, so a ruler passed over for its unknown
 // kind does not push the ones after it out of the copy; the copy keeps the

@@ -138,17 +138,18 @@ class TRulerMngr {
   // list.
   bool moveData(int32_t AFrom, int32_t ATo);
 
+  // Each creates a ruler of its kind with initialRuler, over the document
+  // rectangle where the kind has a position, adds it with addData (active
+  // index + 1) and returns it; nullptr, the list unchanged, when memory runs
+  // out.
+  //
   // NOT BUILT YET: the perspective ruler with one, two or three vanishing
   // points over the document rectangle; these answer nullptr and leave the list
   // unchanged.
   TRulerData* createOnePointPers(const sRect& ARect, bool initialRuler);
   TRulerData* createTwoPointPers(const sRect& ARect, bool initialRuler);
   TRulerData* createThreePointPers(const sRect& ARect, bool initialRuler);
-  // NOT BUILT YET: the parallel ruler with its defaults; answers nullptr and
-  // leaves the list unchanged.
   TRulerData* createParallelRuler(bool initialRuler);
-  // NOT BUILT YET: the radiant and the circle ruler over the document
-  // rectangle; these answer nullptr and leave the list unchanged.
   TRulerData* createRadiantRuler(const sRect& ARect, bool initialRuler);
   TRulerData* createCircleRuler(const sRect& ARect, bool initialRuler);
 
@@ -171,6 +172,9 @@ class TRulerMngr {
   template <typename Apply>
   std::unique_ptr<TRulerMngr> ApplyToAll(bool intoCopy, const Apply& apply);
   void Renumber();
+  // addData at the active index + 1; the ruler, or nullptr when it was not
+  // added.
+  TRulerData* AddCreated(std::unique_ptr<TRulerData> ARuler);
 
   std::vector<std::unique_ptr<TRulerData>> FItems;
 };

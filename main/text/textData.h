@@ -12,26 +12,7 @@
 #include <vector>
 
 #include "main/raster/colorRec.h"
-
-namespace detail {
-inline void AppendUtf8(std::string& s, char32_t cp) {
-  if (cp < 0x80) {
-    s.push_back(char(cp));
-  } else if (cp < 0x800) {
-    s.push_back(char(0xC0 | (cp >> 6)));
-    s.push_back(char(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    s.push_back(char(0xE0 | (cp >> 12)));
-    s.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    s.push_back(char(0x80 | (cp & 0x3F)));
-  } else {
-    s.push_back(char(0xF0 | (cp >> 18)));
-    s.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-    s.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    s.push_back(char(0x80 | (cp & 0x3F)));
-  }
-}
-}  // namespace detail
+#include "main/raster/utfText.h"
 
 enum TTextAlignType : uint8_t { taLeft, taCenter, taRight };
 
@@ -121,7 +102,7 @@ class TFontList {
       } else if (c >= 0xD800 && c <= 0xDFFF) {
         cp = 0xFFFD;
       }
-      detail::AppendUtf8(s, cp);
+      AppendUtf8(s, cp);
     }
     return s;
   }

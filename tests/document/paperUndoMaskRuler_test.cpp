@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,6 +13,9 @@
 #include "main/document/mask2.h"
 #include "main/document/paperUndoHandler.h"
 #include "main/document/undoUty.h"
+#include "main/rulers/circleRuler.h"
+#include "main/rulers/parallelRuler.h"
+#include "main/rulers/radiantRuler.h"
 #include "main/rulers/rulerData.h"
 #include "tests/support/boxes.h"
 
@@ -642,12 +646,10 @@ TEST_F(PaperUndoMaskRulerTest, RulerRecordOutsideItsCommandsIsRefused) {
   }
 }
 
-// The records of 117 and 120 to 123 keep a copy of a ruler of its own kind.
-TEST_F(PaperUndoMaskRulerTest, RulerKindCopyRecordsNotBuiltYet) {
+// The records of 117 and 120 keep a copy of a perspective ruler.
+TEST_F(PaperUndoMaskRulerTest, PerspectiveCopyRecordsNotBuiltYet) {
   TRulerData* a = addRuler("a");
-  const udCmdName cmds[] = {udcnRulerOption, udcnRulerPersEdit, udcnRulerParallelEdit,
-                            udcnRulerRadiantEdit, udcnRulerCircleEdit};
-  for (udCmdName cmd : cmds) {
+  for (udCmdName cmd : {udcnRulerOption, udcnRulerPersEdit}) {
     SCOPED_TRACE(int(cmd));
     TUndoObject copy(a->CopyRuler());
     const void* address = copy.address();
@@ -656,6 +658,96 @@ TEST_F(PaperUndoMaskRulerTest, RulerKindCopyRecordsNotBuiltYet) {
     EXPECT_TRUE(copy.owns());
   }
   EXPECT_EQ(undo().getUndoCnt(), 0);
+}
+
+// The state of a ruler the kind records keep: values, editing copy and
+// densities.
+std::string KindState(const TRulerData* r) {
+  std::string s = std::to_string(r->FDens) + "/" + std::to_string(r->FTmpDens) + " ";
+  if (const auto* p = dynamic_cast<const TParallelData*>(r)) {
+    for (const SParallelData& d : {p->FRulerData, p->FTmpRulerData})
+      s += std::to_string(d.angle) + "," + std::to_string(d.color) + "," + std::to_string(d.space) +
+           "," + std::to_string(d.snapWay) + " ";
+  } else if (const auto* q = dynamic_cast<const TRadiantData*>(r)) {
+    for (const SRadiantData& d : {q->FRulerData, q->FTmpRulerData})
+      s += std::to_string(d.pos.x) + "," + std::to_string(d.pos.y) + "," + std::to_string(d.color) +
+           "," + std::to_string(d.space) + " ";
+  } else if (const auto* c = dynamic_cast<const TCircleRulerData*>(r)) {
+    for (const SCircleRulerData& d : {c->FRulerData, c->FTmpRulerData, c->FViewRulerData})
+      s += std::to_string(d.radius.x) + "," + std::to_string(d.radius.y) + "," +
+           std::to_string(d.angle) + "," + std::to_string(d.ctrlTop.pos.x) + "," +
+           std::to_string(d.color) + " ";
+  }
+  return s;
+}
+
+// An edit of each kind, recorded with a copy taken before it, undone and
+// redone, gives back the ruler before and after it.
+TEST_F(PaperUndoMaskRulerTest, KindEditsUndoAndRedoToEqualRulers) {
+  const sRect paper{{{0, 0, 800, 600}}};
+  struct Case {
+    udCmdName cmd;
+    std::function<TRulerData*()> make;
+    std::function<void(TRulerData&)> edit;
+  };
+  const Case cases[] = {
+      {udcnRulerParallelEdit, [&] { return rulers().createParallelRuler(false); },
+       [](TRulerData& r) {
+         auto& p = dynamic_cast<TParallelData&>(r);
+         p.setAngle(false, 0.5f);
+         p.setSpace(7, false);
+         p.setSnapWay(proWay3, true);
+         p.setDens(9);
+       }},
+      {udcnRulerRadiantEdit, [&] { return rulers().createRadiantRuler(paper, false); },
+       [](TRulerData& r) {
+         auto& p = dynamic_cast<TRadiantData&>(r);
+         p.setRulerPos({3, 4});
+         p.setColor(0x12345678u, false);
+         p.setDens(11);
+         p.setTmpDens(12);
+       }},
+      {udcnRulerCircleEdit, [&] { return rulers().createCircleRuler(paper, false); },
+       [](TRulerData& r) {
+         auto& p = dynamic_cast<TCircleRulerData&>(r);
+         p.setRadius({10, 20}, true);
+         p.setAngle(true, 1);
+         p.endEdit();
+         p.setOpacity(40, false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.cmd));
+    TRulerData* live = c.make();
+    ASSERT_NE(live, nullptr);
+    const int32_t index = live->FIndex;
+    const std::string before = KindState(live);
+    ASSERT_TRUE(pushRuler(c.cmd, TUndoObject(live->CopyRuler()), index, live->FUniqueID, 0, 0));
+    c.edit(*live);
+    const std::string after = KindState(live);
+    ASSERT_NE(before, after);
+    ASSERT_TRUE(undoStep().ok);
+    EXPECT_EQ(KindState(live), before);
+    ASSERT_TRUE(redoStep().ok);
+    EXPECT_EQ(KindState(live), after);
+    ASSERT_TRUE(undoStep().ok);
+    EXPECT_EQ(KindState(live), before);
+  }
+}
+
+// A copy of another class, a copy still in the list, or a live ruler whose
+// identity differs: the push or the undo refuses.
+TEST_F(PaperUndoMaskRulerTest, KindRecordsRefuseTheWrongRuler) {
+  TRulerData* parallel = rulers().createParallelRuler(false);
+  ASSERT_NE(parallel, nullptr);
+  const int32_t id = parallel->FUniqueID;
+  TUndoObject wrongClass(std::unique_ptr<TRulerData>(std::make_unique<TParallelData>(false)));
+  EXPECT_FALSE(pushRuler(udcnRulerRadiantEdit, std::move(wrongClass), 0, id, 0, 0));
+  EXPECT_TRUE(wrongClass.owns());
+  EXPECT_FALSE(pushRuler(udcnRulerParallelEdit, TUndoObject::reference(*parallel), 0, id, 0, 0));
+  ASSERT_TRUE(
+      pushRuler(udcnRulerParallelEdit, TUndoObject(parallel->CopyRuler()), 0, id + 1, 0, 0));
+  EXPECT_FALSE(undoStep().ok);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "fakeEventPlayers.h"
-#include "main/events/eventFile.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventState.h"
 #include "main/events/runMode.h"
@@ -38,11 +37,10 @@ struct Player {
   }
 };
 
-TEST(EventPlayNotBuiltYet, NoRecordFileLoadsAndThePlayerHoldsNoObjects) {
+TEST(EventPlayNotBuiltYet, ThePlayerHoldsNoObjects) {
   CEventMngr mngr(nullptr, 1 << 20, 65536);
   ASSERT_TRUE(mngr.startRecording(nullptr, nullptr, 8, 8));
   const uint32_t length = mngr.getCurLength();
-  EXPECT_EQ(LoadEventFile("/nonexistent/record.qv5", mngr), 40);
   EXPECT_EQ(mngr.getStatus(), esRecording);
   EXPECT_EQ(mngr.getCurLength(), length);
   EXPECT_EQ(mngr.getPlayPenShapeObj(), nullptr);

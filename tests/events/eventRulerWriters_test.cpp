@@ -57,8 +57,10 @@ struct SRulerCase {
 
 const SRulerCase kRulerCases[] = {
     {.name = "Create",
-     .write = [](CEventMngr& m,
-                 auto& r) { return m.pushEventRuler(9, r, 0, sRect{{{1, 2, 3, 4}}}); },
+     .write =
+         [](CEventMngr& m, auto& r) {
+           return m.pushEventRuler(9, r, 0, sRect{{{1, 2, 3, 4}}});
+         },
      .packet = "0E 00 | 01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 | 04 00 | 00 00 00 00 | "
                "52 00 00 00"},
     {.name = "Duplicate",
@@ -126,10 +128,8 @@ const SRulerCase kRulerCases[] = {
          },
      .packet = "0E 23 | 00 00 00 40 00 00 80 40 | 00 00"},
     {.name = "OptRadiant",
-     .write =
-         [](CEventMngr& m, auto& r) {
-           return m.pushEventRulerRadiant(r, sFPos{}, 0x00ABCDEF, 0x40, 8, 36);
-         },
+     .write = [](CEventMngr& m,
+                 auto& r) { return m.pushEventRulerRadiant(r, sFPos{}, 0x00ABCDEF, 0x40, 8, 36); },
      .packet = "0E 24 | EF CD AB 00 | 40 00 | 08 00 | 00 00"},
     {.name = "MoveCircle",
      .write =
@@ -221,8 +221,7 @@ struct SRefusalCase {
 };
 
 const SRefusalCase kRefusals[] = {
-    {"RectFormCode1",
-     [](CEventMngr& m, auto& r) { return m.pushEventRuler(0, r, 1, sRect{}); }},
+    {"RectFormCode1", [](CEventMngr& m, auto& r) { return m.pushEventRuler(0, r, 1, sRect{}); }},
     {"ParamFormCode0", [](CEventMngr& m, auto& r) { return m.pushEventRuler(0, r, 0, 0, 0); }},
     {"ParamFormCode9", [](CEventMngr& m, auto& r) { return m.pushEventRuler(0, r, 9, 0, 0); }},
     {"ParamFormCode16", [](CEventMngr& m, auto& r) { return m.pushEventRuler(0, r, 16, 0, 0); }},
@@ -284,19 +283,35 @@ TEST(EventRulerWriters, TypeRecordSizes) {
     EXPECT_EQ(RulerTypeRecordSize(kind), expected[kind]) << kind;
 }
 
-TEST(EventRulerWriters, PasteNotBuiltYetWritesNothing) {
+// A paste carries the title and the type record the document made with the
+// kind's builder; without a record of the kind's length it records nothing.
+TEST(EventRulerWriters, PasteCarriesTheTypeRecordOrRecordsNothing) {
   SEvRuler r = Ruler();
-  for (uint16_t kind = 1; kind <= 6; ++kind) {
-    SCOPED_TRACE(kind);
-    r.rulerType = kind;
-    std::vector<uint8_t> record;
-    EXPECT_FALSE(AppendRulerTypeRecord(r, record));
-    EXPECT_TRUE(record.empty());
+  r.typeRecord = {0x00, 0x00, 0xC0, 0x3F, 0x44, 0x33, 0x22,
+                  0x11, 0x23, 0x01, 0x02, 0x00, 0x00, 0x00};
+  std::vector<uint8_t> record = {0xEE};
+  ASSERT_TRUE(AppendRulerTypeRecord(r, record));
+  EXPECT_EQ(record.size(), 15u);
+  auto m = RulerRecorder();
+  const uint32_t start = m->getCurLength();
+  ASSERT_TRUE(m->pushEventRuler(0, r, 8, 0, 0));
+  const std::vector<SPacketDump> pkts = Packets(*m, start, m->getCurLength());
+  ASSERT_EQ(pkts.size(), 2u);
+  EXPECT_EQ(pkts.back().hex, Norm("0E 08 | 04 00 0E 00 00 00 00 00 | 52 00 00 00 |"
+                                  " 00 00 C0 3F 44 33 22 11 23 01 02 00 00 00"));
 
-    auto m = RulerRecorder();
-    const uint32_t len = m->getCurLength();
-    EXPECT_FALSE(m->pushEventRuler(0, r, 8, 0, 0));
-    EXPECT_EQ(m->getCurLength(), len);
+  for (uint16_t kind = 1; kind <= 7; ++kind) {
+    SCOPED_TRACE(kind);
+    SEvRuler wrong = r;
+    wrong.rulerType = kind;
+    if (kind == 4 || kind == 5) wrong.typeRecord.pop_back();
+    std::vector<uint8_t> none;
+    EXPECT_FALSE(AppendRulerTypeRecord(wrong, none));
+    EXPECT_TRUE(none.empty());
+    auto n = RulerRecorder();
+    const uint32_t len = n->getCurLength();
+    EXPECT_FALSE(n->pushEventRuler(0, wrong, 8, 0, 0));
+    EXPECT_EQ(n->getCurLength(), len);
   }
 }
 

@@ -19,7 +19,9 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 
 int gBugs = 0;
-void CountBug(const char*, const char*, int) { ++gBugs; }
+void CountBug(const char*, const char*, int) {
+  ++gBugs;
+}
 
 // Counts the bugs reported while it lives, instead of aborting.
 class BugCounter {
@@ -94,7 +96,9 @@ struct RulerList {
   std::vector<int32_t> ids;
 };
 
-bool Near(float a, float b) { return std::fabs(a - b) < 1e-6f; }
+bool Near(float a, float b) {
+  return std::fabs(a - b) < 1e-6f;
+}
 
 float Normalized(float angle) {
   normalizeRad(angle);
@@ -479,16 +483,13 @@ TEST(RulerMngr, AnEmptyListCopiesToAnEmptyListWithItsActiveIndex) {
   EXPECT_EQ(copy->FActiveIndex, -1);
 }
 
-TEST(RulerMngr, CreatingARulerOfAKindNotBuiltYetAddsNothing) {
+TEST(RulerMngr, CreatingAPerspectiveRulerNotBuiltYetAddsNothing) {
   const sRect paper{{{0, 0, 640, 480}}};
   RulerList l(2);
   l.list.setActiveIndex(0);
   EXPECT_EQ(l.list.createOnePointPers(paper, true), nullptr);
   EXPECT_EQ(l.list.createTwoPointPers(paper, true), nullptr);
   EXPECT_EQ(l.list.createThreePointPers(paper, false), nullptr);
-  EXPECT_EQ(l.list.createParallelRuler(true), nullptr);
-  EXPECT_EQ(l.list.createRadiantRuler(paper, true), nullptr);
-  EXPECT_EQ(l.list.createCircleRuler(paper, false), nullptr);
   EXPECT_EQ(l.Order(), "r0 r1");
   EXPECT_EQ(l.list.FActiveIndex, 0);
 }

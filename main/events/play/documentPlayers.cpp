@@ -8,6 +8,7 @@
 #include "main/brush/stroke.h"
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
+#include "main/raster/utfText.h"
 #include "main/document/mask2.h"
 #include "main/events/eventLayerRecords.h"
 #include "main/events/eventPlayers.h"
@@ -17,45 +18,6 @@
 #include "main/text/textData.h"
 
 namespace detail::documentPlayers {
-
-namespace {
-
-void AppendUtf8(std::string& s, uint32_t cp) {
-  if (cp < 0x80) {
-    s.push_back(char(cp));
-  } else if (cp < 0x800) {
-    s.push_back(char(0xC0 | (cp >> 6)));
-    s.push_back(char(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    s.push_back(char(0xE0 | (cp >> 12)));
-    s.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    s.push_back(char(0x80 | (cp & 0x3F)));
-  } else {
-    s.push_back(char(0xF0 | (cp >> 18)));
-    s.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-    s.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    s.push_back(char(0x80 | (cp & 0x3F)));
-  }
-}
-
-// Unpaired surrogates become U+FFFD.
-std::string ToUtf8(std::u16string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t cp = text[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (uint32_t(text[i + 1]) - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp < 0xE000) {
-      cp = 0xFFFD;
-    }
-    AppendUtf8(out, cp);
-  }
-  return out;
-}
-
-}  // namespace
 
 bool ReadText16(const CEventPacketReader& rd, uint32_t ofs, uint32_t len, std::u16string& out) {
   if (len % 2 != 0 || uint64_t(ofs) + len > rd.size()) return false;
@@ -73,7 +35,7 @@ bool ReadText16(const CEventPacketReader& rd, uint32_t ofs, uint32_t len, std::u
 bool ReadTitle16(const CEventPacketReader& rd, uint32_t ofs, uint32_t len, std::string& out) {
   std::u16string text;
   if (!ReadText16(rd, ofs, len, text)) return false;
-  out = ToUtf8(text);
+  out = Utf16ToUtf8(text);
   return true;
 }
 
@@ -83,7 +45,7 @@ bool ReadTitleAnsi(const CEventPacketReader& rd, uint32_t ofs, uint32_t len, std
   if (len != 0 && !rd.read(ofs, bytes.data(), len)) return false;
   const size_t zero = bytes.find('\0');
   if (zero != std::string::npos) bytes.resize(zero);
-  out = ToUtf8(SystemAnsiToWide(bytes));
+  out = Utf16ToUtf8(SystemAnsiToWide(bytes));
   return true;
 }
 

@@ -395,18 +395,25 @@ TEST(DocumentPlayersDamaged, DocumentOperationsNotBuiltYetRefuse) {
   EXPECT_EQ(paste.size(), 1u);
 }
 
-// The creation of a record made from 5.405 on sets up the initial rulers,
-// whose kinds are not built yet: the list stays empty and the creation
-// plays.
-TEST(DocumentPlayersDamaged, InitialRulersOfACreationNotBuiltYet) {
+// The creation of a record made from 5.405 on sets up the initial rulers:
+// the parallel, radiant and circle rulers; the perspective kinds are not
+// built yet and are left out, and the creation plays.
+TEST(DocumentPlayersDamaged, InitialRulersOfACreationLackThePerspectiveKindsNotBuiltYet) {
   SReplayPaper play;
   ASSERT_TRUE(play.Play(play.AppendPacket(0, 0, SBody().U16(5).U16(521).Zero(8).b)));
   EXPECT_TRUE(play.Play(play.AppendPacket(
       2, 8, SBody().U32(30).U32(20).U32(30).U32(20).U32(0).U8(255).U8(0).U16(1).Zero(4).b)));
-  ASSERT_NE(play.paper->__getRulerMngr(), nullptr);
-  EXPECT_EQ(play.paper->__getRulerMngr()->Count(), 0);
-  play.paper->setInitialtRuler(1);
-  EXPECT_EQ(play.paper->__getRulerMngr()->Count(), 0);
+  const TRulerMngr* rulers = play.paper->__getRulerMngr();
+  ASSERT_NE(rulers, nullptr);
+  ASSERT_EQ(rulers->Count(), 3);
+  EXPECT_EQ(rulers->getRulerData(0)->FTitle, "平行線");
+  EXPECT_EQ(rulers->getRulerData(1)->FTitle, "放射線");
+  EXPECT_EQ(rulers->getRulerData(2)->FTitle, "同心円");
+  EXPECT_EQ(rulers->getRulerData(2)->FRulerType, typeRulerCircle);
+  EXPECT_EQ(rulers->FActiveIndex, 2);
+  play.paper->setInitialtRuler(0);
+  EXPECT_EQ(rulers->Count(), 5);
+  EXPECT_EQ(rulers->getRulerData(4)->FRulerType, typeRulerRadiation);
 }
 
 }  // namespace

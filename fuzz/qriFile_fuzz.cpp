@@ -1,0 +1,56 @@
+// Feeds arbitrary bytes to the native document's chunk loop, as they follow
+// the head of a file, on a small fresh document: layer, mask, ruler, event
+// and unknown chunks with every size and count the bytes make up. Every
+// failure must come back as a code or a message, and the document must stay
+// usable: every layer has an image of at most 10000 pixels a side.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "main/docfiles/qriFile.h"
+#include "main/document/Layer.h"
+#include "main/document/Paper.h"
+#include "main/document/mask2.h"
+#include "main/document/undoUty.h"
+#include "main/events/eventMngr.h"
+#include "main/raster/vclStream.h"
+#include "main/raster/vtc.h"
+#include "main/raster/warning.h"
+#include "main/rulers/rulerData.h"
+
+namespace {
+
+void check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+class CQuietSink : public IWarningSink {
+ public:
+  void showWarning(std::string_view) override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static CQuietSink quiet;
+  SetWarningSink(&quiet);
+  TPaper paper;
+  paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
+  paper.undoMngrEx = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 8, 8, 32);
+  paper.undoMngrEx->setHandler(&paper.FUndoHandler);
+  paper.eventMngr = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
+  paper.eventMngr->startRecording(nullptr, nullptr, 8, 8);
+  paper.FRulerMngr = std::make_unique<TRulerMngr>();
+  if (!paper.eventEditCreate("fuzz.qri", paper.FlowImage(), 64, 64, 72, false, true)) return 0;
+  paper.DeleteLayer(0);
+  paper.__getMaskMngr()->deleteAll();
+
+  CFixedMemStream s(const_cast<uint8_t*>(data), int64_t(size));
+  (void)ReadDocChunks(s, paper, 2);
+  for (int32_t i = 0; i < paper.getLayerCount(); ++i) {
+    const CLayerData* layer = paper.getLayerData(i);
+    check(layer != nullptr && layer->Image() != nullptr);
+    check(layer->Image()->Width() <= 10000 && layer->Image()->Height() <= 10000);
+  }
+  return 0;
+}

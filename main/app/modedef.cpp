@@ -1,0 +1,5 @@
+#include "main/app/modedef.h"
+
+#include "main/raster/warning.h"
+
+void ShowWarningBox(std::string_view text) { ShowWarning(text); }

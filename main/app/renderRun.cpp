@@ -1,0 +1,112 @@
+#include "main/app/renderRun.h"
+
+#include <cstdio>
+
+#include "main/app/commandLine.h"
+#include "main/app/modedef.h"
+#include "main/docwindow/drawWindow.h"
+#include "main/events/runMode.h"
+#include "main/files/fileFormat.h"
+#include "main/raster/warning.h"
+
+namespace {
+
+// A warning in a render run shows no box: while a record plays it ends the
+// run with 10; outside playback it changes nothing.
+class TRenderWarningSink final : public IWarningSink {
+ public:
+  explicit TRenderWarningSink(TDrawWindow*& window) : window_(window) {
+    previous_ = SetWarningSink(this);
+  }
+  ~TRenderWarningSink() override { SetWarningSink(previous_); }
+  TRenderWarningSink(const TRenderWarningSink&) = delete;
+  TRenderWarningSink& operator=(const TRenderWarningSink&) = delete;
+
+  void showWarning(std::string_view text) override {
+    // No box: the text goes to the error stream, so a failed run says why.
+    std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
+    if (window_ != nullptr && window_->isEventPlaying()) {
+      window_->renderQuit(window_->eventPath, kRenderError);
+    }
+  }
+
+ private:
+  TDrawWindow*& window_;
+  IWarningSink* previous_ = nullptr;
+};
+
+void PrintUsage() {
+  std::printf(
+      "%.*s\n"
+      "usage: quillorama -render [-bmp] [-png] [-txt] [-jpg<quality>] [-o<folder>] record\n"
+      "  the output folder is joined to its switch (-oout, not -o out);\n"
+      "  a finished run exits with 8, not 0\n",
+      int(ApplicationName.size()), ApplicationName.data());
+}
+
+bool IsEventRecordKind(frmtType kind) {
+  return kind == frmtQVS || kind == frmtQV3 || kind == frmtQV4 || kind == frmtQV5;
+}
+
+}  // namespace
+
+int32_t RunProgram(std::span<const std::string> args) {
+  ResetCommandLineSwitches();
+  const SCommandLine cl = ParseCommandLine(args);
+  if (cl.startupError) {
+    std::fprintf(stderr, "%s\n", cl.errorText.c_str());
+    return kRenderError;
+  }
+  if (!RenderMode) {
+    PrintUsage();
+    return 0;
+  }
+  if (ViewerMode) {
+    std::fprintf(stderr, "the viewer mode needs a window and is not available here\n");
+    return kRenderError;
+  }
+  if (cl.files.empty()) {
+    // Nothing could ever end a run without a record: it ends at once.
+    std::fprintf(stderr, "no event record given\n");
+    return kRenderError;
+  }
+
+  // The recorder refuses protected records and shows no dialog in a render
+  // run.
+  const ScopedRunMode runMode(RunMode::kRender);
+  SRenderSettings settings;
+  settings.RenderMode = RenderMode;
+  settings.ViewerMode = ViewerMode;
+  settings.RenderOutBmp = RenderOutBmp;
+  settings.RenderOutJpeg = RenderOutJpeg;
+  settings.RenderJpegQuality = RenderJpegQuality;
+  settings.RenderOutPng = RenderOutPng;
+  settings.RenderOutText = RenderOutText;
+  settings.RenderOutputDir = RenderOutputDir;
+
+  TDrawWindow* playing = nullptr;
+  TRenderWarningSink sink(playing);
+  TDrawWindow window(settings);
+  // Only the first file argument is opened: a run plays one record.
+  const std::string& path = cl.files.front();
+  const frmtType kind = FormatFromExtension(path);
+  if (!IsEventRecordKind(kind) || window.paper() == nullptr) {
+    // A version 1.1 record, an image or a document: nothing to play here.
+    window.renderQuit(path, kRenderError);
+    return window.resultCode();
+  }
+  playing = &window;
+  if (window.openQVS(path)) {
+    while (!window.closeRequested()) {
+      const eEvPlayStat st = window.playEventQVS();
+      if (st == epsWait) {
+        // Nothing pauses an unattended run; a step that plays nothing
+        // would otherwise repeat for ever.
+        window.renderQuit(window.eventPath, kRenderError);
+      }
+    }
+  }
+  playing = nullptr;
+  if (!window.closeRequested()) window.renderQuit(path, kRenderError);
+  return window.resultCode();
+}

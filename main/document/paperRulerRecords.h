@@ -1,0 +1,13 @@
+// A ruler of the document as the recorder's ruler events take it: its base
+// values and the type record its kind's builder makes.
+#pragma once
+
+#include "main/events/eventRulerRecords.h"
+
+class TRulerData;
+
+// Index, kind, density, visibility and title (UTF-16) of the ruler, and its
+// kind's type record in typeRecord; the type record stays empty when the
+// kind's builder refuses the ruler (the perspective ruler, whose builder is
+// not built yet), so that a ruler paste records nothing.
+[[nodiscard]] SEvRuler EvRulerOf(const TRulerData& ruler);

@@ -1,0 +1,346 @@
+#include "main/docwindow/drawWindow.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "main/docfiles/docHeader.h"
+#include "main/docfiles/paperEventFile.h"
+#include "main/docfiles/psdFile.h"
+#include "main/docfiles/qriFile.h"
+#include "main/document/Paper.h"
+#include "main/events/play/paperEventPlayer.h"
+#include "main/raster/dibTypes.h"
+#include "main/raster/rawMemory.h"
+#include "main/raster/tmtc.h"
+#include "main/raster/ttc.h"
+#include "main/raster/warning.h"
+#include "main/rulers/rulerData.h"
+#include "main/docwindow/windowServices.h"
+#include "main/files/atomicSave.h"
+#include "main/files/fileFormat.h"
+#include "main/raster/utfText.h"
+#include "platform/imaging/imkImage.h"
+
+namespace {
+
+std::string BaseNameWithoutExt(const std::string& path) {
+  return std::filesystem::path(path).stem().string();
+}
+
+// An image as bottom-up 24-bit (opaque) or 32-bit rows, freed on leaving.
+struct SBitmapBlock {
+  BITMAPINFOHEADER info{};
+  uint8_t* bits = nullptr;
+  SBitmapBlock(const TMTC& image, int32_t dpi, bool opaque) {
+    if (opaque) {
+      if (!image.makeBMP24(dpi, info, bits)) bits = nullptr;
+    } else {
+      sBox box{0, 0, image.Width(), image.Height()};
+      if (!image.makeBMP32(dpi, box, info, bits)) bits = nullptr;
+    }
+  }
+  ~SBitmapBlock() {
+    if (bits != nullptr) FreeMem(bits);
+  }
+  SBitmapBlock(const SBitmapBlock&) = delete;
+  SBitmapBlock& operator=(const SBitmapBlock&) = delete;
+};
+
+bool SavePictureAsPng(const TMTC& image, int32_t dpi, bool opaque, const std::string& path) {
+  const SBitmapBlock block(image, dpi, opaque);
+  if (block.bits == nullptr) return false;
+  return SaveFileAtomicallyByPath(path, [&](const std::string& tmp) {
+    return pngSaveImage(tmp, block.info, block.bits, -1) == IMKDLLERR_NOTHING;
+  });
+}
+
+bool SavePictureAsJpeg(const TMTC& image, int32_t dpi, const SJpegSaveParam& param,
+                       const std::string& path) {
+  const SBitmapBlock block(image, dpi, false);
+  if (block.bits == nullptr) return false;
+  return SaveFileAtomicallyByPath(path, [&](const std::string& tmp) {
+    return jpegSaveImage(tmp, block.info, block.bits, param) == IMKDLLERR_NOTHING;
+  });
+}
+
+// A copy of the merged picture flattened onto an opaque colour.
+bool FlattenedCopy(const TMTC& image, Cardinal color, TMTC& out) {
+  if (!out.Resize(image.Width(), image.Height()) || !out.CopyFrom(image)) return false;
+  out.convert32to24(color);
+  return true;
+}
+
+}  // namespace
+
+TDrawWindow::TDrawWindow(SRenderSettings& settings) : FSettings(settings) {
+  FPaper = TPaper::Create(this);
+  if (FPaper != nullptr) FPlayer = std::make_unique<CPaperEventPlayer>(*FPaper);
+}
+
+TDrawWindow::~TDrawWindow() {
+  // The player uninstalls itself from the recorder, which the document owns.
+  FPlayer.reset();
+  FPaper.reset();
+}
+
+bool TDrawWindow::isEventProtected() const {
+  const CEventMngr* mngr = FPaper ? FPaper->__getEventMngr() : nullptr;
+  return mngr != nullptr && mngr->fileProtected;
+}
+
+bool TDrawWindow::isEventRecording() const {
+  const CEventMngr* mngr = FPaper ? FPaper->__getEventMngr() : nullptr;
+  return !m_eventPlaying && mngr != nullptr && mngr->isRecording();
+}
+
+bool TDrawWindow::canSaveEvent() const {
+  const CEventMngr* mngr = FPaper ? FPaper->__getEventMngr() : nullptr;
+  return mngr != nullptr && mngr->isRecording() && !mngr->fileProtected;
+}
+
+std::string TDrawWindow::OutputName(const std::string& evpath, std::string_view ext) const {
+  std::filesystem::path out(FSettings.RenderOutputDir);
+  out /= BaseNameWithoutExt(evpath) + std::string(ext);
+  return out.string();
+}
+
+int32_t TDrawWindow::SnapshotIndex(uint32_t p, uint32_t n) {
+  if (n == 0) return -1;
+  const int64_t index = (int64_t(p) + 1) * 100 / (int64_t(n) * 10) - 1;
+  return int32_t(std::min<int64_t>(index, 9));
+}
+
+void TDrawWindow::TakeSnapshot(int32_t index) {
+  TTC& merged = FPaper->GetVRAM();
+  const int32_t w = merged.Width();
+  const int32_t h = merged.Height();
+  if (w <= 0 || h <= 0) return;
+  int32_t sw = 96;
+  int32_t sh = 96;
+  if (w > h) sh = std::max<int32_t>(1, int32_t(int64_t(h) * 96 / w));
+  if (h > w) sw = std::max<int32_t>(1, int32_t(int64_t(w) * 96 / h));
+  auto shot = std::make_unique<TMTC>();
+  if (!shot->Resize(sw, sh)) return;
+  FPaper->UpdateVRAM(false, true);
+  if (!merged.FilterSmallenHQ(*shot)) return;
+  if (!FPaper->isVisCanvasColor()) shot->convert32to24(FPaper->CanvasColor());
+  FIndexImages[size_t(index)] = std::move(shot);
+}
+
+bool TDrawWindow::openQVS(const std::string& fileName) {
+  if (FPaper == nullptr) {
+    if (FSettings.RenderMode) renderQuit(fileName, kRenderError);
+    return false;
+  }
+  // Outputs and markers go beside the record unless a folder was given.
+  if (FSettings.RenderOutputDir.empty()) {
+    FSettings.RenderOutputDir = std::filesystem::path(fileName).parent_path().string();
+  }
+  const int32_t status = FPaper->StartEventPlaying(fileName);
+  if (status != 0) {
+    std::string text;
+    CEventMngr::GetEventStartStatusText(eEvStartStat(status), text);
+    // In a render run no box is shown: the sink only tells the error stream.
+    ShowWarning(text.empty() ? fileName + "\rの読み込みに失敗しました" : text);
+    if (FSettings.RenderMode) {
+      renderQuit(fileName, status == ersErrProtected ? kRenderProtected : kRenderError);
+    }
+    return false;
+  }
+  eventPath = fileName;
+  FEventType = evtQVS;
+  FPaper->m_filename = BaseNameWithoutExt(fileName);
+  m_eventPlaying = true;
+  FPaper->dispatchDefaultGradType();
+  std::string ext;
+  if (FPaper->__getEventMngr()->getPlayFileVersion(ext) >= 32) {
+    (void)FPaper->startPaintModeQR5();
+  }
+  return true;
+}
+
+eEvPlayStat TDrawWindow::playEventQVS() {
+  if (_insideEventPlay || FPaper == nullptr) return epsWait;
+  _insideEventPlay = true;
+  CEventMngr& mngr = *FPaper->__getEventMngr();
+  // Without a window nothing waits between steps.
+  mngr.setPlayWait(false);
+  const eEvPlayStat st = mngr.playEventSingle();
+  if (st != epsWait) {
+    const TEventCode code = LegacyEventToEventCode(mngr.playEventHdr.group, mngr.playEventHdr.code);
+    if (code != ecNop) ++m_info[code];
+    if (st == epsContinue) {
+      const int32_t index = SnapshotIndex(mngr.playEventCnt, mngr.getEventCnt());
+      if (index >= 0 && FIndexImages[size_t(index)] == nullptr) TakeSnapshot(index);
+    } else if (st == epsEnd) {
+      endOfPlayback();
+    } else if (st == epsError && FSettings.RenderMode) {
+      // A packet that cannot be played leaves a picture nobody asked for: the
+      // run ends as for any other error of the record.
+      ShowWarning("イベントパケットが不正です");
+      renderQuit(eventPath, kRenderError);
+    }
+  }
+  _insideEventPlay = false;
+  return st;
+}
+
+bool TDrawWindow::endOfPlayback() {
+  CEventMngr& mngr = *FPaper->__getEventMngr();
+  if (isEventProtected()) {
+    mngr.stopRecording();
+  } else if (!mngr.startRecordingContinue(false)) {
+    ShowWarning("イベント追記モードに移行できませんでした\r以降のイベントは記録されません...");
+    mngr.stopRecording();
+  }
+  const bool written = renderEventEnd(true);
+  m_eventPlaying = false;
+  return written;
+}
+
+bool TDrawWindow::savePaper(const std::string& path, bool dlg) {
+  if (FPaper == nullptr) return false;
+  FSavingToFile = true;
+  std::string message;
+  bool ok = false;
+  TTC& merged = FPaper->GetVRAM();
+  const int32_t dpi = FPaper->PaperDPI();
+  switch (FormatFromExtension(path)) {
+    case frmtTBI:
+      message = "この形式での保存はサポートしていません";
+      break;
+    case frmtQRI: {
+      uint32_t flags = kDocHasLayers | kDocHasThumbnail;
+      if (FPaper->getMaskCount() > 1 || FPaper->hasActiveMask()) flags |= kDocHasMasks;
+      const TRulerMngr* rulers = FPaper->__getRulerMngr();
+      if (rulers != nullptr && rulers->Count() > 0) flags |= kDocHasRulers;
+      if (canSaveEvent()) flags |= kDocHasEvents;
+      ok = SaveDocFile(path, *FPaper, flags);
+      if (ok) message = path + " として保存しました";
+      break;
+    }
+    case frmtBMP:
+      FPaper->UpdateVRAM(false, true);
+      ok = SaveFileAtomicallyByPath(path, [&](const std::string& tmp) { return merged.saveBitmap(tmp, dpi); });
+      if (ok) message = "画像をビットマップで保存しました";
+      break;
+    case frmtJPEG: {
+      TJpegSaveOption option;
+      if (!ExecuteJpegOptionDialog(option)) {
+        // Cancelled in the options: no message of any kind.
+        FSavingToFile = false;
+        return false;
+      }
+      FPaper->UpdateVRAM(false, true);
+      // With the canvas hidden the picture is put onto opaque white first.
+      const SJpegSaveParam param{option.Progressive ? -1 : 0, option.Grayscale ? -1 : 0,
+                                 option.Smooth > 0 ? -1 : 0, option.Quality, option.Smooth};
+      TMTC onWhite;
+      if (FPaper->isVisCanvasColor()) {
+        ok = SavePictureAsJpeg(merged, dpi, param, path);
+      } else {
+        ok = FlattenedCopy(merged, 0xFFFFFFFF, onWhite) && SavePictureAsJpeg(onWhite, dpi, param, path);
+      }
+      if (ok) message = "画像をJPEGで保存しました";
+      break;
+    }
+    case frmtPNG:
+      FPaper->UpdateVRAM(false, true);
+      ok = SavePictureAsPng(merged, dpi, FPaper->isVisCanvasColor(), path);
+      if (ok) message = "PNG形式で画像を保存しました";
+      break;
+    case frmtPSD:
+      ok = SavePsdFile(path, *FPaper) == 0;
+      if (ok) message = path + " として保存しました";
+      break;
+    default:
+      message = path + " は未対応の形式です";
+      break;
+  }
+  if (dlg && !ok) ShowWarning(message.empty() ? path + "\rの保存に失敗しました" : message);
+  FSavingToFile = false;
+  return ok;
+}
+
+bool TDrawWindow::renderEventEnd(bool qvs) {
+  FPaper->UpdateVRAM(false, true);
+  TTC& merged = FPaper->GetVRAM();
+  const int32_t dpi = FPaper->PaperDPI();
+  bool outputsOk = true;
+
+  if (FSettings.RenderOutBmp > 0) {
+    outputsOk &= SaveFileAtomicallyByPath(OutputName(eventPath, ".bmp"), [&](const std::string& tmp) {
+      return merged.saveBitmap(tmp, dpi);
+    });
+  }
+  if (FSettings.RenderOutJpeg > 0) {
+    const SJpegSaveParam param{0, 0, 0, FSettings.RenderJpegQuality, 0};
+    outputsOk &= SavePictureAsJpeg(merged, dpi, param, OutputName(eventPath, ".jpg"));
+  }
+  if (FSettings.RenderOutPng > 0) {
+    const std::string name = OutputName(eventPath, ".png");
+    if (FPaper->isVisCanvasColor()) {
+      outputsOk &= SavePictureAsPng(merged, dpi, true, name);
+    } else {
+      // Flattened in a copy: the document's own merged image keeps its
+      // transparency.
+      TMTC flat;
+      outputsOk &= FlattenedCopy(merged, FPaper->CanvasColor(), flat) &&
+                   SavePictureAsPng(flat, dpi, false, name);
+    }
+  }
+  if (FSettings.RenderOutText > 0) {
+    std::u16string text;
+    for (size_t code = 0; code < EventCodeNum; ++code) {
+      if (m_info[code] == 0) continue;
+      text += Utf8ToUtf16(EventCodeName(TEventCode(code)));
+      text += u'\t';
+      text += Utf8ToUtf16(std::to_string(m_info[code]));
+      text += u"\r\n";
+    }
+    outputsOk &= SaveFileAtomicallyByPath(OutputName(eventPath, ".txt"), [&](const std::string& tmp) {
+      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+      for (char16_t c : text) {
+        const char bytes[2] = {char(c & 0xFF), char(c >> 8)};
+        out.write(bytes, 2);
+      }
+      out.flush();
+      return bool(out);
+    });
+  }
+
+  if (!FSettings.RenderMode) return false;
+  bool copied = true;
+  if (!FSettings.ViewerMode && qvs) {
+    CEventMngr& mngr = *FPaper->__getEventMngr();
+    std::string ext;
+    const int32_t version = mngr.getPlayFileVersion(ext);
+    const std::string copyPath = OutputName(eventPath, ext);
+    std::error_code ec;
+    // The copy would replace the record it was played from with one that can
+    // no longer be appended to: the user's record is kept instead.
+    if (std::filesystem::equivalent(copyPath, eventPath, ec)) {
+      copied = true;
+    } else {
+      bool query = false;
+      copied = mngr.setEventProtect(true, query) &&
+               SaveEventFile(copyPath, *FPaper, true, true, version, mngr.fileExtFlags);
+    }
+  }
+  renderQuit(eventPath, copied && outputsOk ? kRenderDone : kRenderSaveFailed);
+  return copied && outputsOk;
+}
+
+void TDrawWindow::renderQuit(const std::string& evpath, int32_t code) {
+  const char* marker = code == kRenderError ? ".bad" : code == kRenderProtected ? ".prt" : nullptr;
+  if (marker != nullptr && !FMarkerWritten) {
+    FMarkerWritten = true;
+    std::ofstream(OutputName(evpath, marker), std::ios::binary | std::ios::trunc);
+  }
+  // The first close request ends the run; later ones find it closing.
+  if (!FCloseRequested) {
+    FCloseRequested = true;
+    FResultCode = code;
+  }
+}

@@ -1,0 +1,105 @@
+// The document window, as far as it runs without a screen: it owns its
+// document, plays an event record on it step by step, saves the document
+// by extension, and at the end of a render run writes the requested
+// pictures and ends the run with a result code.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "main/document/paperHost.h"
+#include "main/events/eventCode.h"
+#include "main/events/eventMngr.h"
+
+class TPaper;
+class TMTC;
+class CPaperEventPlayer;
+
+// The render run's settings, as the command line gave them. The output flags
+// count when above 0.
+struct SRenderSettings {
+  bool RenderMode = false;
+  bool ViewerMode = false;
+  int32_t RenderOutBmp = -1;
+  int32_t RenderOutJpeg = -1;
+  int32_t RenderJpegQuality = 75;
+  int32_t RenderOutPng = -1;
+  int32_t RenderOutText = -1;
+  // Empty: the played record's folder is taken when it opens.
+  std::string RenderOutputDir;
+};
+
+// The result codes of a run.
+inline constexpr int32_t kRenderDone = 8;
+inline constexpr int32_t kRenderSaveFailed = 9;
+inline constexpr int32_t kRenderError = 10;
+inline constexpr int32_t kRenderProtected = 11;
+
+class TDrawWindow final : public IDocumentWindow {
+ public:
+  // A window with a new, empty document; check paper() before use.
+  explicit TDrawWindow(SRenderSettings& settings);
+  ~TDrawWindow() override;
+  TDrawWindow(const TDrawWindow&) = delete;
+  TDrawWindow& operator=(const TDrawWindow&) = delete;
+
+  [[nodiscard]] TPaper* paper() const { return FPaper.get(); }
+
+  // IDocumentWindow
+  [[nodiscard]] bool isEventPlaying() const override { return m_eventPlaying; }
+  [[nodiscard]] eEventType eventType() const override { return FEventType; }
+  [[nodiscard]] TStroke* eventStroke() const override { return nullptr; }
+
+  // ---- Recording and playback
+  [[nodiscard]] bool isEventProtected() const;
+  [[nodiscard]] bool isEventRecording() const;
+  // Recording, not protected.
+  [[nodiscard]] bool canSaveEvent() const;
+  // Reads and checks the record and plays its first event. In a render run
+  // a failure ends the run: 11 for a protected record, 10 otherwise.
+  bool openQVS(const std::string& fileName);
+  // One playback step. In a render run a failing step ends the run with 10,
+  // and the end of the record writes the outputs and ends it.
+  eEvPlayStat playEventQVS();
+
+  // ---- Saving and the end of a run
+  // The document by the path's extension: the merged picture as BMP, JPEG
+  // or PNG, the native document, or nothing for other kinds. dlg: report
+  // the outcome.
+  bool savePaper(const std::string& path, bool dlg);
+  // The outputs the command line asked for, and in a render run the
+  // protected copy of the record and the end of the run.
+  bool renderEventEnd(bool qvs);
+  // Ends the run with code: its marker file, then the close request.
+  void renderQuit(const std::string& evpath, int32_t code);
+
+  // The run has ended (a close was requested), and with which code.
+  [[nodiscard]] bool closeRequested() const { return FCloseRequested; }
+  [[nodiscard]] int32_t resultCode() const { return FResultCode; }
+
+  // The slot of the progress snapshot after p of n events, or -1 for none.
+  [[nodiscard]] static int32_t SnapshotIndex(uint32_t p, uint32_t n);
+
+  std::string eventPath;
+  bool m_eventPlaying = false;
+  TEventCodeCount m_info{};
+  // Thumbnails of the merged picture as playback passes each tenth.
+  std::array<std::unique_ptr<TMTC>, 10> FIndexImages;
+
+ private:
+  [[nodiscard]] std::string OutputName(const std::string& evpath, std::string_view ext) const;
+  void TakeSnapshot(int32_t index);
+  bool endOfPlayback();
+
+  SRenderSettings& FSettings;
+  std::unique_ptr<TPaper> FPaper;
+  std::unique_ptr<CPaperEventPlayer> FPlayer;
+  eEventType FEventType = evtQVS;
+  bool _insideEventPlay = false;
+  bool FCloseRequested = false;
+  int32_t FResultCode = -1;
+  bool FMarkerWritten = false;
+  bool FSavingToFile = false;
+};

@@ -1,0 +1,3 @@
+#include "main/docwindow/windowServices.h"
+
+bool ExecuteJpegOptionDialog(TJpegSaveOption&) { return false; }

@@ -1,0 +1,301 @@
+// The free-transform engine of one document (TSelectTransform): the frame as
+// ten points, the command a drag performs, the geometry of each command, the
+// numeric parameters the tool window shows, and the tables that map the
+// frame's pixels back to the source rectangle. It records nothing itself: the
+// document's transform events apply the final frame.
+//
+// Threads: the main thread runs every operation; the document's merge thread
+// takes SnapViewPoints at the start of a preview pass, switches the mapping
+// type and reads the tables. The view points are written and snapshotted
+// under one short lock; the stop flag, the mapping type, the ratio and the
+// table flags are atomics; nothing that renders holds a lock.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "main/raster/geomRecords.h"
+#include "main/selection/transformGeometry.h"
+
+class CLayerMngr;
+class CMaskMngr;
+class CLayerData;
+class CBlockVMTC;
+class TMTC;
+union sBGRA;
+
+enum eTransformMode : uint8_t {
+  tmScale,
+  tmRotate,
+  tmSkew,
+  tmPerspective,
+  tmDistort,
+  tmFreeTransform
+};
+
+enum eTransformCommand : uint8_t {
+  tcMove,
+  tcMoveOneSide,
+  tcAnchor,
+  tcScale,
+  tcScaleProportionally,
+  tcScaleAnchor,
+  tcScaleAnchorProportionally,
+  tcRotate,
+  tcSkew,
+  tcSkewSymmetry,
+  tcSkewAnchor,
+  tcPerspective,
+  tcDistort,
+  tcDistortSymmetry,
+  tcDistortAnchor,
+  tcDoNothing
+};
+
+enum eTransformMethod : uint8_t { tmMesh, tmWarp, tmHomography };
+
+enum eTransformTarget : uint8_t {
+  transTargetLayer,
+  transTargetSelection,
+  transTargetBoth
+};
+
+// Bit 0 Alt, bit 1 Ctrl, bit 2 Shift.
+enum eCommandShiftType : uint8_t {
+  csNone,
+  csAlt,
+  csCtrl,
+  csCtrlAlt,
+  csShift,
+  csShiftAlt,
+  csShiftCtrl,
+  csShiftCtrlAlt
+};
+
+// The command of a corner or edge handle by mode, marker class (0 corner,
+// 1 edge) and modifier state, before the fixed-aspect switch applies.
+using TTransformCommandTable = eTransformCommand[6][2][8];
+extern const TTransformCommandTable kTransformCommandTable;
+
+class TSelectTransform {
+ public:
+  TSelectTransform(CLayerMngr* ALayerMngr, CMaskMngr* AMaskMngr, int32_t AActiveLayerIndex);
+  ~TSelectTransform();
+  TSelectTransform(const TSelectTransform&) = delete;
+  TSelectTransform& operator=(const TSelectTransform&) = delete;
+
+  // Takes the source rectangle and sizes the tables. False (the engine as it
+  // was) when memory runs out or the rectangle or paper size is unusable.
+  [[nodiscard]] bool setFirstParam(const sRect* ATransformRect, eTransformTarget ATransformTarget,
+                                   const sSize* APaperSize, eMappingMethod AMappingType);
+
+  void setMarkerTypeInPos(const sFPos* pos, Single ADistance);
+  [[nodiscard]] eTransformCommand GetTransformCommand(eCommandShiftType ACommandShift) const;
+  void SetTransformCommand(eCommandShiftType ACommandShift);
+
+  void dragStart(const sFPos* pos);
+  void transform(const sFPos* pos);
+  void transform();
+  void dragEnd();
+
+  // The command geometry; (ADx, ADy) is the whole movement since the drag
+  // started, in frame axes for the frame-relative commands.
+  void Move(Single ADx, Single ADy);
+  void Scale(Single ADx, Single ADy);
+  void ScaleProportionally(Single ADx, Single ADy);
+  void ScaleAnchor(Single ADx, Single ADy);
+  void ScaleAnchorProportionally(Single ADx, Single ADy);
+  void Skew(Single ADx, Single ADy);
+  void SkewSymmetry(Single ADx, Single ADy);
+  void SkewAnchor(Single ADx, Single ADy);
+  void Perspective(Single ADx, Single ADy);
+  void Distort(Single ADx, Single ADy);
+  void DistortSymmetry(Single ADx, Single ADy);
+  void DistortAnchor(Single ADx, Single ADy);
+  void MoveAnchor(const sFPos* pos);
+
+  void setTransformOfs(const TPoint* ofs);
+  void flipHorizontal();
+  void flipVertical();
+  void calcTransformParam();
+  void changeTransformParam(eTransformCommand activeType, Single dx, Single dy, Single angle);
+  void SetPerspectiveRatio(uint32_t ratio);
+  void SetMappingType(eMappingMethod m);
+  void SnapViewPoints();
+
+  [[nodiscard]] sFPos getMarkerPoints(eMarkerType markerType) const;
+  [[nodiscard]] static eMarkerType getSymmetricMarker(eMarkerType AType);
+  [[nodiscard]] bool getAngle(Single* angle, const sFPos* pos) const;
+  [[nodiscard]] static bool getAngle(Single* angle, const sFPos* pos1, const sFPos* pos2);
+  [[nodiscard]] bool getCurAngle(eMarkerType markerType1, eMarkerType markerType2,
+                                 Single* angle) const;
+  [[nodiscard]] sBox getUpdateBox() const { return FLastUdtBox; }
+  [[nodiscard]] static sBox getUpdateBox(const sBox& nowBox, const sBox& lastBox);
+  void getAllUpdateRect(sRect* ARect) const;
+  void saveTransStartPoints();
+  void setTransformPoints(const sFPos* APointArray, int32_t APointCount);
+  void transformCancel();
+
+  // The mapping of Part geometry: all of it reads the snapshot.
+  [[nodiscard]] bool transformPointsIsConvex() const;
+  [[nodiscard]] bool calcHomographyParam(int32_t AImageIndex, THomography& h) const;
+  // False when memory for the tables runs out (the tables then invalid).
+  bool CalcTransformPos(int32_t AImageIndex);
+  bool CalcAllTransformPos(int32_t AImageIndex);
+  bool calcTransformInfo(int32_t& maxULevel, int32_t& maxVLevel);
+  bool calcAllTransformInfo(int32_t& maxULevel, int32_t& maxVLevel);
+
+  // The apply box of the frame at level 0: [x0, x1) x [y0, y1), unclipped.
+  [[nodiscard]] sRect ApplyPixelBox() const;
+
+  // ---- Layer resampling (selectTransformResample.cpp).
+
+  // The box of the view corners, and the first rectangle, in whole pixels.
+  void calcTransformRect(sRect* ARect) const;
+  void calcFirstRect(sRect* ARect) const;
+  // The box at `level` of the images of a paper rectangle's corners under the
+  // snapshot frame.
+  void calcTransformedBounds(const sRect& ARect, int32_t level, sRect* AOut) const;
+  // Apply: renders the transformed layer into dst (pre-filled $00FFFFFF by
+  // the caller), whose pixel (0, 0) is paper (dx, dy), inside box. Pixels
+  // without a source keep the fill. False when memory runs out.
+  bool CopyTransformImage(TMTC& dst, const CLayerData& layer, sBox box, int32_t dx, int32_t dy,
+                          int32_t level);
+  // Previews into a merged image of `level` over box (level pixels): a plain
+  // store, the layer mode's opaque blend, or its mix. Blt and Mix draw only a
+  // convex frame.
+  void CopyTransformImage(TMTC& dst, const CLayerData& layer, sBox box, int32_t level,
+                          uint8_t opacity);
+  void BltTransformImage(TMTC& dst, const CLayerData& layer, sBox box, int32_t level,
+                         uint8_t opacity);
+  void MixTransformImage(TMTC& dst, const CLayerData& layer, sBox box, int32_t level,
+                         int32_t bindVersion, uint8_t opacity);
+  using TPreviewPut = void (*)(sBGRA* dst, uint32_t color, uint32_t coverage);
+  void TransformLayer(TMTC& dst, const CLayerData& layer, sBox box, int32_t level,
+                      uint8_t opacity, TPreviewPut put);
+  // NOT BUILT YET: the previews and the apply of a layer transformed with
+  // its selection (target both) need the engine's copy of the source mask,
+  // which the selection mask transform takes. They draw nothing and answer
+  // false.
+  bool TransformLayerWithMask(TMTC& dst, const CLayerData& layer, sBox box, int32_t level,
+                              uint8_t opacity, TPreviewPut put);
+  bool CopyTransformImageWithMask(TMTC& dst, const CLayerData& layer, sBox box, int32_t dx,
+                                  int32_t dy, int32_t level);
+  [[nodiscard]] const CBlockVMTC* ripmap(int32_t a, int32_t c) const;
+
+  // Read and written by the document, the tool window and the window.
+  bool FIsTransformSelect = false;
+  bool FIsTransformImage = false;
+  TStdTransformPoints FViewPoints{};
+  eTransformCommand FTransformCommand = tcDoNothing;
+  Single FScaleW = 100, FScaleH = 100;
+  Single FLastOptAngle = 0;
+  bool FModify = false;
+  bool FIsSimpleTrans = true;
+  eTransformTarget FTransformTarget = transTargetLayer;
+  eTransformMethod FTransformMethod = tmHomography;
+  eTransformMode FTransformMode = tmFreeTransform;
+  uint32_t FTransformProcVersion = 2;
+  eMarkerType FMarkerTypeNow = mtNone;
+  bool FForceScaleProportionally = false;
+  bool FIsSetFirstParam = false;
+
+  // The merge stop flag copied from the document.
+  std::atomic<bool> FStopMergeFlag{false};
+
+  [[nodiscard]] eMappingMethod mappingType() const { return FMappingType.load(); }
+  [[nodiscard]] uint32_t perspectiveRatio() const { return FPerspectiveRatio.load(); }
+  [[nodiscard]] TStdTransformPoints snapViewPoints() const;
+  [[nodiscard]] const TStdTransformPoints& firstPoints() const { return FFirstPoints; }
+  [[nodiscard]] const TStdTransformPoints& transPoints() const { return FTransPoints; }
+  [[nodiscard]] int32_t firstWidth() const { return FFirstWidth; }
+  [[nodiscard]] int32_t firstHeight() const { return FFirstHeight; }
+  [[nodiscard]] Single frameAngle() const { return FFrameAngle; }
+  [[nodiscard]] eMarkerType markerTypeOnAnchor() const { return FMarkerTypeOnAnchor; }
+  [[nodiscard]] bool isMovedAnchor() const { return FIsMovedAnchor; }
+  [[nodiscard]] bool posCalculated() const { return FPosCalculated.load(); }
+  [[nodiscard]] bool allPosCalculated() const { return FAllPosCalculated.load(); }
+  [[nodiscard]] int32_t calcPosIndex() const { return FCalcPosIndex.load(); }
+  [[nodiscard]] int32_t xRipmapCount() const { return FXRipmapCount; }
+  [[nodiscard]] int32_t yRipmapCount() const { return FYRipmapCount; }
+  [[nodiscard]] const std::vector<sFPos>& calcPosArray() const { return FCalcPosArray; }
+  [[nodiscard]] const std::vector<TTransformInfo>& transformInfoArray() const {
+    return FTransformInfoArray;
+  }
+
+ private:
+  // Part command geometry (selectTransformCommands.cpp).
+  bool moveCorner(eMarkerType m, eMarkerType o, bool free, Single dx, Single dy);
+  bool moveEdge(eMarkerType m, eMarkerType o, bool free, Single dx, Single dy);
+  bool constrainToEdge(Single& dx, Single& dy) const;
+  void constrainProportional(bool useAnchor, Single& dx, Single& dy) const;
+  bool calcAnchorMirror(Single dx, Single dy, bool mirrorAlong, bool keepOpposite, Single& ox,
+                        Single& oy);
+  void scaleFrameAbout(const TStdTransformPoints& P, sFPos A, Single w, Single h);
+  void calcVanishingPoints();
+  void finishFrame();
+  void finishTransformStep();
+  sFPos movedAnchorInFrameAxes() const;
+
+  bool isPointInFrame(const sFPos& p) const;
+  void snapAnchor(const sFPos& pos, Single distance);
+  void addDragDelta(const sFPos& pos);
+  bool addRotateAngle(const sFPos& pos);
+  void runStep(const sFPos& pos);
+  void offsetFrame(Single dx, Single dy);
+  sRect calcPointsRect() const;
+
+  // The table fillers (selectTransformTables.cpp).
+  bool meshPosition(const sFPos* corners, sFPos q, int32_t level, sFPos& out) const;
+  void calcIntegrationPos(int32_t level, bool applyForm);
+  void calcTransformCenter(int32_t level);
+  bool fillTransformInfo(bool applyForm, int32_t& maxULevel, int32_t& maxVLevel);
+
+  // The resamplers (selectTransformResample.cpp).
+  bool buildRipmaps(int32_t nx, int32_t ny, const CLayerData& layer, const sRect& R);
+  bool ensureRipmaps();
+  sBGRA sampleRipmap(const TTransformInfo& info, bool bicubic) const;
+  bool fillBaseImage(const CLayerData& layer, const sRect& R);
+  bool integrationSample(const sFPos* corners, const sFRect& Rp, sBGRA& out) const;
+  void renderAnisotropic(TMTC& dst, const CLayerData& layer, const sRect& R, const sBox& box,
+                         int32_t dx, int32_t dy, bool apply, uint32_t o, TPreviewPut put);
+
+  TStdTransformPoints FSnapViewPoints{};
+  TStdTransformPoints FTransPoints{};
+  TStdTransformPoints FFirstPoints{};
+  TStdTransformPoints FDragStartTransPoints{};
+  int32_t FFirstWidth = 0, FFirstHeight = 0;
+  sBox FLastUdtBox{};
+  Single FDistortionH = 0, FDistortionV = 0;
+  Single FFrameAngle = 0;
+  Single FLastAngle = 0;
+  Single FRotateAngle = 0;
+  bool FIsMovedAnchor = false;
+  Single FMoveDx = 0, FMoveDy = 0;
+  sFPos FVanishingPoint1{}, FVanishingPoint2{};
+  bool FHasVanishingPoint1 = false, FHasVanishingPoint2 = false;
+  eMarkerType FMarkerTypeOnAnchor = mtCenter;
+  sFPos FDatumPos{}, FLastDatumPos{};
+  sFPos FDragStartPos{}, FLastDragPos{};
+  CMaskMngr* FMaskMngr;
+  CLayerMngr* FLayerMngr;
+  int32_t FActiveLayerIndex;
+  std::atomic<eMappingMethod> FMappingType{mmAnisotropic};
+  std::atomic<uint32_t> FPerspectiveRatio{100};
+  uint32_t FSnapPerspectiveRatio = 0;
+  sSize FPaperSize{};
+  std::vector<sFPos> FCalcPosArray;
+  std::vector<TTransformInfo> FTransformInfoArray;
+  int32_t FXRipmapCount = 0, FYRipmapCount = 0;
+  int32_t FMaxXRipmapLevel = 0, FMaxYRipmapLevel = 0;
+  std::atomic<int32_t> FCalcPosIndex{0};
+  std::atomic<bool> FPosCalculated{false};
+  std::atomic<bool> FAllPosCalculated{false};
+  std::unique_ptr<TMTC> FBaseImage;
+  std::vector<std::unique_ptr<CBlockVMTC>> FRipmapArray;
+  // Guards FViewPoints against the snapshot, and the snapshot itself.
+  mutable std::mutex viewPointsLock_;
+};

@@ -1,0 +1,145 @@
+#include "main/app/renderRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sampleRecord.h"
+#include "support/fileTestDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+// The sample, made once for every test of the file.
+class RenderRun : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = fs::path(::testing::TempDir()) / ("render_run_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    made_ = MakeSampleRecord((dir_ / "sample.qv5").string(), (dir_ / "expected.png").string());
+  }
+  static void TearDownTestSuite() { if (!std::getenv("QR_KEEP")) fs::remove_all(dir_); }
+
+  void SetUp() override { ASSERT_TRUE(made_); }
+
+  // A fresh folder for one run, holding a copy of the sample.
+  fs::path Fresh(const std::string& name) {
+    const fs::path d = dir_ / name;
+    fs::remove_all(d);
+    fs::create_directories(d);
+    fs::copy_file(dir_ / "sample.qv5", d / "sample.qv5");
+    return d;
+  }
+  static std::vector<std::string> Names(const fs::path& d) {
+    std::vector<std::string> out;
+    if (!fs::exists(d)) return out;
+    for (const auto& e : fs::directory_iterator(d)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  static int32_t Run(std::vector<std::string> args) { return RunProgram(args); }
+
+  static inline fs::path dir_;
+  static inline bool made_ = false;
+};
+
+TEST_F(RenderRun, ARecordRendersToThePictureOfTheMomentItWasSaved) {
+  const fs::path d = Fresh("full");
+  const fs::path out = d / "out";
+  fs::create_directories(out);
+  const std::vector<uint8_t> record = ReadFile(d / "sample.qv5");
+  ASSERT_EQ(Run({"-render", "-png", "-bmp", "-txt", "-o" + out.string(), (d / "sample.qv5").string()}),
+            8);
+  EXPECT_EQ(Names(out),
+            (std::vector<std::string>{"sample.bmp", "sample.png", "sample.qv5", "sample.txt"}));
+  EXPECT_EQ(ReadFile(out / "sample.png"), ReadFile(dir_ / "expected.png"));
+  EXPECT_EQ(ReadFile(d / "sample.qv5"), record) << "the played record is left as it was";
+  EXPECT_NE(ReadFile(out / "sample.qv5"), record) << "the copy carries the protection";
+
+  // The text output: UTF-16 lines of a kind's name, a tab and its count.
+  const std::vector<uint8_t> text = ReadFile(out / "sample.txt");
+  ASSERT_GE(text.size(), 4u);
+  EXPECT_EQ(text.size() % 2, 0u);
+  EXPECT_EQ(text[text.size() - 4], '\r');
+  EXPECT_EQ(text[text.size() - 2], '\n');
+
+  // A second run gives the same bytes.
+  const fs::path again = d / "again";
+  fs::create_directories(again);
+  ASSERT_EQ(Run({"-render", "-png", "-bmp", "-txt", "-o" + again.string(), (d / "sample.qv5").string()}),
+            8);
+  for (const char* name : {"sample.bmp", "sample.png", "sample.qv5", "sample.txt"}) {
+    EXPECT_EQ(ReadFile(again / name), ReadFile(out / name)) << name;
+  }
+
+  // The protected copy renders no more: 11 and its marker.
+  const fs::path prt = d / "prt";
+  fs::create_directories(prt);
+  EXPECT_EQ(Run({"-render", "-png", "-o" + prt.string(), (out / "sample.qv5").string()}), 11);
+  EXPECT_EQ(Names(prt), std::vector<std::string>{"sample.prt"});
+}
+
+TEST_F(RenderRun, WithoutAFolderTheOutputsLandBesideTheRecordAndTheRecordStays) {
+  const fs::path d = Fresh("beside");
+  const std::vector<uint8_t> record = ReadFile(d / "sample.qv5");
+  EXPECT_EQ(Run({"-render", "-png", (d / "sample.qv5").string()}), 8);
+  EXPECT_EQ(Names(d), (std::vector<std::string>{"sample.png", "sample.qv5"}));
+  EXPECT_EQ(ReadFile(d / "sample.qv5"), record);
+}
+
+TEST_F(RenderRun, FailuresEndTheRunWithTheirCodes) {
+  // A damaged copy: 10 and the ".bad" marker only.
+  const fs::path bad = Fresh("bad");
+  std::vector<uint8_t> bytes = ReadFile(bad / "sample.qv5");
+  ASSERT_GT(bytes.size(), 200u);
+  bytes.resize(bytes.size() / 2);
+  WriteFile(bad / "sample.qv5", bytes);
+  const fs::path badOut = bad / "out";
+  fs::create_directories(badOut);
+  EXPECT_EQ(Run({"-render", "-png", "-o" + badOut.string(), (bad / "sample.qv5").string()}), 10);
+  EXPECT_EQ(Names(badOut), std::vector<std::string>{"sample.bad"});
+
+  // A missing file, no file at all, the viewer mode, a bad number.
+  const fs::path none = Fresh("none");
+  EXPECT_EQ(Run({"-render", "-o" + none.string(), (none / "missing.qv5").string()}), 10);
+  EXPECT_EQ(Run({"-render"}), 10);
+  EXPECT_EQ(Run({"-viewer", (none / "sample.qv5").string()}), 10);
+  EXPECT_EQ(Run({"-render", "-texture", (none / "sample.qv5").string()}), 10);
+
+  // An output folder that cannot be written: 9.
+  const fs::path ro = Fresh("readonly");
+  const fs::path roOut = ro / "out";
+  fs::create_directories(roOut);
+  fs::permissions(roOut, fs::perms::owner_read | fs::perms::owner_exec);
+  if (::geteuid() == 0) {
+    // Root writes anywhere: a path through a plain file cannot be a folder.
+    WriteFile(ro / "file", {1});
+    EXPECT_EQ(Run({"-render", "-png", "-o" + (ro / "file").string(), (ro / "sample.qv5").string()}),
+              9);
+  } else {
+    EXPECT_EQ(Run({"-render", "-png", "-o" + roOut.string(), (ro / "sample.qv5").string()}), 9);
+  }
+  fs::permissions(roOut, fs::perms::owner_all);
+}
+
+TEST_F(RenderRun, WithoutRenderTheProgramPrintsItsUsage) { EXPECT_EQ(Run({}), 0); }
+
+// The bundled sample is what the generator makes; QR_UPDATE_GOLDENS=1
+// writes it anew.
+TEST_F(RenderRun, TheBundledSampleIsWhatTheGeneratorMakes) {
+  const fs::path bundled = fs::path(QR_SOURCE_DIR) / "resources" / "samples" / "sample.qv5";
+  const char* update = std::getenv("QR_UPDATE_GOLDENS");
+  if (update != nullptr && std::string(update) == "1") {
+    fs::copy_file(dir_ / "sample.qv5", bundled, fs::copy_options::overwrite_existing);
+  }
+  EXPECT_EQ(ReadFile(bundled), ReadFile(dir_ / "sample.qv5"));
+}
+
+}  // namespace

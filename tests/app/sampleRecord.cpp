@@ -1,0 +1,197 @@
+#include "sampleRecord.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "main/brush/penRender4.h"
+#include "main/brush/penRender5.h"
+#include "main/brush/stroke.h"
+#include "main/brush/strokeMngr5.h"
+#include "main/docfiles/paperEventFile.h"
+#include "main/document/Paper.h"
+#include "main/document/paperHost.h"
+#include "main/raster/dibTypes.h"
+#include "main/raster/rawMemory.h"
+#include "main/raster/ttc.h"
+#include "platform/imaging/imkImage.h"
+#include "platform/system/system.h"
+#include "platform/system/winRecords.h"
+
+namespace {
+
+struct SPoint {
+  float x, y, p;
+};
+
+// A wave across the paper with the pressure rising and falling.
+std::vector<SPoint> Wave(float x0, float x1, float y0, float amp, int32_t n) {
+  std::vector<SPoint> pts;
+  for (int32_t i = 0; i < n; ++i) {
+    const float t = float(i) / float(n - 1);
+    pts.push_back({x0 + (x1 - x0) * t, y0 + amp * std::sin(t * 9.0f),
+                   0.3f + 0.6f * std::sin(t * 3.1f)});
+  }
+  return pts;
+}
+
+uint32_t FixedMilliseconds() { return 123456; }
+
+void FixedRecordTime(SYSTEMTIME& t) {
+  t = SYSTEMTIME{};
+  t.wYear = 2026;
+  t.wMonth = 12;
+  t.wDay = 12;
+  t.wHour = 12;
+}
+
+// A shell whose stroke and renderers the sample sets up.
+class CSampleShell final : public IAppShell {
+ public:
+  CSampleShell() : render4(&stroke, true), render5(&stroke, true), previous_(SetAppShell(this)) {}
+  ~CSampleShell() override { SetAppShell(previous_); }
+  CSampleShell(const CSampleShell&) = delete;
+  CSampleShell& operator=(const CSampleShell&) = delete;
+
+  [[nodiscard]] TStroke* GetStroke() const override { return &stroke; }
+  [[nodiscard]] CPenRender* GetPenRender() const override { return &render4; }
+  [[nodiscard]] CPenRender5* GetPenRender5() const override { return &render5; }
+  [[nodiscard]] CPenShapeObj* selectedPenShapeObj() const override { return nullptr; }
+  [[nodiscard]] CToneMngr* GetMainToneMngr() const override { return nullptr; }
+  [[nodiscard]] ePaintLevel paintLevel() const override { return PAINT_LEVEL_Qr5; }
+  [[nodiscard]] int32_t undoMax() const override { return 100; }
+  [[nodiscard]] bool titleFullpath() const override { return false; }
+  [[nodiscard]] int32_t documentWindowCounter() const override { return 0; }
+
+  mutable TStroke stroke;
+  mutable CPenRender render4;
+  mutable CPenRender5 render5;
+
+ private:
+  IAppShell* previous_;
+};
+
+bool Stroke(TPaper& p, TStroke& stroke, ePaintLevel level, const std::vector<SPoint>& pts) {
+  TFlowImage& f = p.FlowImage();
+  if (!p.switchPaintLevel(level)) return false;
+  sBox box;
+  switch (level) {
+    case PAINT_LEVEL_Qr5:
+      if (!p.eventStrokeBegin5(f, stroke, pts[0].x, pts[0].y, pts[0].p, true)) return false;
+      for (size_t i = 1; i < pts.size(); ++i) {
+        if (!p.eventStrokeAdd5(f, stroke, pts[i].x, pts[i].y, pts[i].p, true)) return false;
+      }
+      (void)p.eventStrokeEnd5(f, stroke, box, true);
+      return true;
+    case PAINT_LEVEL_Qr4:
+      if (!p.eventStrokeBegin4(f, stroke, pts[0].x, pts[0].y, pts[0].p, true)) return false;
+      for (size_t i = 1; i < pts.size(); ++i) {
+        if (!p.eventStrokeAdd4(f, stroke, pts[i].x, pts[i].y, pts[i].p, true)) return false;
+      }
+      (void)p.eventStrokeEnd4(f, stroke, box, true);
+      return true;
+    default:
+      if (!p.eventStrokeBegin2(f, stroke, pts[0].x, pts[0].y, pts[0].p, true)) return false;
+      for (size_t i = 1; i < pts.size(); ++i) {
+        (void)p.EventStrokeAdd2(f, stroke, pts[i].x, pts[i].y, pts[i].p, nullptr, true, nullptr);
+      }
+      (void)p.EventStrokeEnd(f, stroke, box, true);
+      return true;
+  }
+}
+
+bool SavePng(const TTC& image, int32_t dpi, const std::string& path) {
+  BITMAPINFOHEADER info{};
+  uint8_t* bits = nullptr;
+  if (!image.makeBMP24(dpi, info, bits)) return false;
+  const bool ok = pngSaveImage(path, info, bits, -1) == IMKDLLERR_NOTHING;
+  FreeMem(bits);
+  return ok;
+}
+
+// Says which step of the sample failed.
+bool Failed(const char* step) {
+  std::fprintf(stderr, "sample record: %s failed\n", step);
+  return false;
+}
+
+}  // namespace
+
+bool MakeSampleRecord(const std::string& recordPath, const std::string& picturePath) {
+  const auto previousClock = platform::SetMillisecondClockHook(&FixedMilliseconds);
+  struct SRestore {
+    platform::MillisecondClockHook clock;
+    ~SRestore() { platform::SetMillisecondClockHook(clock); }
+  } restore{previousClock};
+
+  CSampleShell shell;
+  std::unique_ptr<TPaper> paper = TPaper::Create(nullptr);
+  if (paper == nullptr) return Failed("TPaper::Create");
+  TPaper& p = *paper;
+  p.SetRecordClock(&FixedRecordTime);
+  if (!(p.eventEditCreate("sample", p.FlowImage(), 1024, 768, 350, false, false))) return Failed("p.eventEditCreate(\"sample\", p.FlowImage(), 1024, 768, 350, false, false)");
+  if (!(p.startPaintModeQR5())) return Failed("p.startPaintModeQR5()");
+
+  TStroke& stroke = shell.stroke;
+  stroke.SetDrawLayer(0);
+  SPenParam pen{};
+  pen.reset(6.0f);
+  shell.render4.changePenParam(pen);
+  shell.render4.changeMode(PRMODE_Std, 255, -1, 1);
+  shell.render5.changePenParam(pen);
+
+  // Version-5 strokes: pencil, watercolour, air brush.
+  stroke.SetDrawColor(0x00203080u);
+  shell.render5.changeMode(PRMODE_Std, PSMODE_Std, 0, 1);
+  if (!(Stroke(p, stroke, PAINT_LEVEL_Qr5, Wave(60, 960, 150, 60, 120)))) return Failed("Stroke(p, stroke, PAINT_LEVEL_Qr5, Wave(60, 960, 150, 60, 120))");
+  stroke.SetDrawColor(0x00C05020u);
+  shell.render5.changeMode(PRMODE_WC, PSMODE_Std, 0, 0);
+  SPenRenderAttr wc{};
+  wc.param1 = 60;
+  wc.param2 = 40;
+  wc.param3 = 20;
+  shell.render5.changeRenderParam(wc, 7);
+  pen.reset(18.0f);
+  shell.render5.changePenParam(pen);
+  if (!(Stroke(p, stroke, PAINT_LEVEL_Qr5, Wave(80, 940, 260, 80, 120)))) return Failed("Stroke(p, stroke, PAINT_LEVEL_Qr5, Wave(80, 940, 260, 80, 120))");
+  stroke.SetDrawColor(0x0030A040u);
+  shell.render5.changeMode(PRMODE_Std, PSMODE_Std, 0, 0);
+  shell.render5.changeGradeParam(SGradeMapParam{GMAP_PINTOP, 300, 200});
+  pen.reset(30.0f);
+  shell.render5.changePenParam(pen);
+  if (!(Stroke(p, stroke, PAINT_LEVEL_Qr5, Wave(100, 920, 380, 50, 80)))) return Failed("Stroke(p, stroke, PAINT_LEVEL_Qr5, Wave(100, 920, 380, 50, 80))");
+
+  // A layer in multiply mode at half opacity, renamed, with a version-4 and
+  // a level-2 stroke on it.
+  TFlowImage* flow = &p.FlowImage();
+  if (!(p.eventLayerAdd(flow, 1, 1024, 768, LM_STD, 255, true, true))) return Failed("p.eventLayerAdd(flow, 1, 1024, 768, LM_STD, 255, true, true)");
+  if (!(p.EventLayerMode(1, LM_MUL, true))) return Failed("p.EventLayerMode(1, LM_MUL, true)");
+  if (!(p.EventLayerTrans(1, 128, true))) return Failed("p.EventLayerTrans(1, 128, true)");
+  if (!(p.eventLayerName(flow, 1, "影", true))) return Failed("p.eventLayerName(flow, 1, \"影\", true)");
+  stroke.SetDrawLayer(1);
+  stroke.SetDrawColor(0x00804020u);
+  if (!(Stroke(p, stroke, PAINT_LEVEL_Qr4, Wave(120, 900, 520, 70, 100)))) return Failed("Stroke(p, stroke, PAINT_LEVEL_Qr4, Wave(120, 900, 520, 70, 100))");
+  stroke.SetDrawColor(0x00208040u);
+  if (!(Stroke(p, stroke, PAINT_LEVEL_Qr2, Wave(140, 880, 640, 40, 100)))) return Failed("Stroke(p, stroke, PAINT_LEVEL_Qr2, Wave(140, 880, 640, 40, 100))");
+
+  // A second layer, and a set made of the two upper layers.
+  if (!(p.eventLayerAdd(flow, 2, 1024, 768, LM_STD, 255, true, true))) return Failed("p.eventLayerAdd(flow, 2, 1024, 768, LM_STD, 255, true, true)");
+  stroke.SetDrawLayer(2);
+  stroke.SetDrawColor(0x00A02080u);
+  if (!(p.switchPaintLevel(PAINT_LEVEL_Qr5))) return Failed("p.switchPaintLevel(PAINT_LEVEL_Qr5)");
+  shell.render5.changeMode(PRMODE_Std, PSMODE_Std, 0, 1);
+  pen.reset(5.0f);
+  shell.render5.changePenParam(pen);
+  if (!(Stroke(p, stroke, PAINT_LEVEL_Qr5, Wave(200, 820, 700, 30, 60)))) return Failed("Stroke(p, stroke, PAINT_LEVEL_Qr5, Wave(200, 820, 700, 30, 60))");
+  if (!(p.eventLayersetCreateFromSelectedLayers(3, LM_STD, "セット", {1, 2}, true))) return Failed("p.eventLayersetCreateFromSelectedLayers(3, LM_STD, \"セット\", {1, 2}, true)");
+
+  // An undo and a redo.
+  TRect rect{0, 0, 0, 0};
+  udUpdateType type = 0;
+  if (!(p.eventLayerUndo(p.FlowImage(), p.ActiveLayer(), rect, type))) return Failed("p.eventLayerUndo(p.FlowImage(), p.ActiveLayer(), rect, type)");
+  if (!(p.eventLayerRedo(p.FlowImage(), p.ActiveLayer(), rect, type))) return Failed("p.eventLayerRedo(p.FlowImage(), p.ActiveLayer(), rect, type)");
+
+  if (!(SaveEventFile(recordPath, p, true, true, -1, -1))) return Failed("SaveEventFile(recordPath, p, true, true, -1, -1)");
+  p.makeMergedImage();
+  return SavePng(p.GetVRAM(), p.PaperDPI(), picturePath) || Failed("SavePng");
+}

@@ -1,0 +1,308 @@
+#include "main/docfiles/qriFile.h"
+
+#include <gtest/gtest.h>
+
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/paperEventTestPaper.h"
+#include "main/docfiles/docHeader.h"
+#include "main/docfiles/layerChunk.h"
+#include "main/docfiles/maskChunks.h"
+#include "main/docfiles/textChunks.h"
+#include "main/document/Layer.h"
+#include "main/document/layer2.h"
+#include "main/document/mask2.h"
+#include "main/events/eventMngr.h"
+#include "main/raster/layerMode.h"
+#include "main/raster/vch.h"
+#include "main/raster/vclStream.h"
+#include "main/raster/vtc.h"
+#include "main/raster/warning.h"
+#include "main/rulers/rulerChunks.h"
+#include "main/rulers/rulerData.h"
+#include "platform/system/leBytes.h"
+#include "support/fileTestDir.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using testsupport::ReadFile;
+using testsupport::SEventPaper;
+using testsupport::WriteFile;
+
+// A document with its managers, not yet created: what the open command hands
+// to the loader.
+struct SFreshPaper {
+  SFreshPaper() {
+    paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
+    paper.undoMngrEx = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 64, 64, 32);
+    paper.undoMngrEx->setHandler(&paper.FUndoHandler);
+    paper.eventMngr = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
+    EXPECT_TRUE(paper.eventMngr->startRecording(nullptr, nullptr, 98, 98));
+    paper.FRulerMngr = std::make_unique<TRulerMngr>();
+  }
+  TPaper paper;
+};
+
+constexpr uint32_t kLayersMasks = kDocHasLayers | kDocHasMasks;
+
+// Two layers (one painted, one offset and hidden with a title and a mode of
+// version 1) and a painted mask beside the list's empty one.
+void BuildDocument(SEventPaper& doc) {
+  doc.Paint(0, sBox{10, 20, 70, 40}, 0xFF3366CCu);
+  const int32_t second = doc.paper.CreateLayer(1, 120, 90, LM_SCR, 200, false);
+  ASSERT_EQ(second, 1);
+  CLayerData& layer = doc.Layer(1);
+  layer.SetCaption("影 2");
+  layer.viewPos = TPoint{30, -5};
+  layer.SetLockTransparent(true);
+  layer.setGroupLevel(2);
+  layer.SetSheetColor(lscCustomRGB, 0x00123456u);
+  for (int32_t i = 0; i < 17; ++i) layer.Image()->setPixel(i * 7, 40, 0x80FF0000u | uint32_t(i));
+  auto mask = std::make_unique<CMaskData>(1, 300, 200);
+  for (int32_t y = 50; y < 60; ++y)
+    for (int32_t x = 0; x < 300; ++x) mask->Image()->setPixel(x, y, uint32_t(x & 0xFF));
+  mask->SetCaption("選択");
+  CMaskMngr& masks = *doc.paper.__getMaskMngr();
+  ASSERT_GE(masks.insertAt(masks.getMaskCount(), std::move(mask)), 0);
+  masks.renumberIndex();
+}
+
+class QriFile : public testsupport::CFileTestDir {};
+
+TEST_F(QriFile, LayersAndMasksRoundTripByteIdentically) {
+  SEventPaper doc(300, 200);
+  BuildDocument(doc);
+  const std::string path = Path("picture.qri");
+  WarningCollector warnings;
+  ASSERT_TRUE(SaveDocFile(path, doc.paper, kLayersMasks | kDocHasThumbnail));
+  const Bytes file = ReadFile(path);
+  EXPECT_EQ(FileCount(), 1u);
+
+  SFreshPaper back;
+  ASSERT_EQ(LoadDocFile(path, back.paper), frSuccess);
+  EXPECT_EQ(warnings.count(), 0) << (warnings.count() ? warnings.messages()[0] : "");
+  ASSERT_EQ(back.paper.getLayerCount(), 2);
+  const CLayerData& l1 = *back.paper.getLayerData(1);
+  EXPECT_EQ(l1.Caption(), "影 2");
+  EXPECT_EQ(l1.Mode(), LM_SCR);
+  EXPECT_EQ(l1.Opacity(), 200);
+  EXPECT_FALSE(l1.Visible());
+  EXPECT_TRUE(l1.MaskProtected());
+  EXPECT_EQ(l1.viewPos.x, 30);
+  EXPECT_EQ(l1.getGroupLevel(), 2);
+  EXPECT_EQ(l1.CustomSheetColor(), 0x00123456u);
+  for (int32_t l = 0; l < 2; ++l) {
+    const CBlockVMTC& a = *doc.paper.getLayerData(l)->Image();
+    const CBlockVMTC& b = *back.paper.getLayerData(l)->Image();
+    ASSERT_EQ(a.Width(), b.Width());
+    for (int32_t y = 0; y < a.Height(); ++y)
+      for (int32_t x = 0; x < a.Width(); ++x) ASSERT_EQ(a.getColor(x, y), b.getColor(x, y));
+  }
+  ASSERT_EQ(back.paper.__getMaskMngr()->getMaskCount(), 2);
+  EXPECT_EQ(back.paper.__getMaskMngr()->getMask(1)->Caption(), "選択");
+
+  const std::string again = Path("again.qri");
+  ASSERT_TRUE(SaveDocFile(again, back.paper, kLayersMasks));
+  ASSERT_TRUE(SaveDocFile(path, doc.paper, kLayersMasks));
+  EXPECT_EQ(ReadFile(again), ReadFile(path));
+}
+
+TEST_F(QriFile, HeaderVersionsSizesAndTheHeaderOnlyFile) {
+  struct Case {
+    const char* what;
+    uint32_t version;
+    int32_t width;
+    TFileResult code;
+  };
+  const Case cases[] = {{"version 3", 3, 100, frVersion},
+                        {"width 10001", 2, 10001, frImageTooLarge},
+                        {"width 10000", 2, 10000, frSuccess}};
+  for (const Case& c : cases) {
+    SDocHeader h;
+    h.version = c.version;
+    h.width = c.width;
+    h.height = 8;
+    uint8_t bytes[kDocHeaderSize];
+    EncodeDocHeader(h, bytes);
+    const std::string path = Path("header.qri");
+    WriteFile(path, Bytes(bytes, bytes + kDocHeaderSize));
+    SFreshPaper paper;
+    WarningCollector warnings;
+    EXPECT_EQ(LoadDocFile(path, paper.paper), c.code) << c.what;
+    if (c.code != frSuccess) {
+      EXPECT_EQ(paper.paper.getLayerCount(), 0) << c.what << ": the document is untouched";
+      continue;
+    }
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_EQ(paper.paper.PaperSize().x, 10000);
+    ASSERT_EQ(paper.paper.getLayerCount(), 1);
+    const CLayerData& layer = *paper.paper.getLayerData(0);
+    EXPECT_EQ(layer.Mode(), LM_STD);
+    EXPECT_TRUE(layer.Visible());
+    EXPECT_EQ(layer.Opacity(), 255);
+    EXPECT_EQ(paper.paper.__getMaskMngr()->getMaskCount(), 1);
+  }
+  SFreshPaper paper;
+  EXPECT_EQ(LoadDocFile(Path("missing.qri"), paper.paper), frFileNotExist);
+}
+
+TEST_F(QriFile, DamagedChunksAreReportedAndTheDocumentKeepsWhatWasRead) {
+  SEventPaper doc(100, 80);
+  doc.Paint(0, sBox{0, 0, 40, 40}, 0xFF00FF00u);
+  const std::string path = Path("picture.qri");
+  ASSERT_TRUE(SaveDocFile(path, doc.paper, kDocHasLayers));
+  const Bytes good = ReadFile(path);
+  const size_t lyr = kDocHeaderSize;
+  ASSERT_EQ(le::Load32(&good[lyr]), kTagQLYR);
+
+  const auto unknown = [](const char* tag) {
+    Bytes b(12, 0);
+    std::copy(tag, tag + 4, b.begin());
+    le::Store32(&b[4], 4);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    Bytes file;
+    std::string warning;  // one of the messages shown
+    int32_t layers;
+  };
+  std::vector<Case> cases;
+  {
+    Bytes b = good;
+    le::Store32(&b[lyr + 4], 71);
+    cases.push_back({"layer size below its head", b, "レイヤーの読み込みに失敗しました (err=17)", 1});
+  }
+  {
+    Bytes b = good;
+    le::Store16(&b[lyr + 62], 2);
+    cases.push_back({"layer version 2", b, "レイヤーの読み込みに失敗しました (err=12)", 1});
+    cases.push_back({"layer version 2: its tiles are skipped one by one", b,
+                     "読み込み中にエラーが検出されました (err=2)", 1});
+  }
+  {
+    Bytes b = good;
+    le::Store32(&b[lyr + 32], 1 << 20);
+    cases.push_back({"huge layer", b, "レイヤーの読み込みに失敗しました (err=13)", 1});
+  }
+  {
+    Bytes b = good;
+    le::Store32(&b[lyr + 48], 0x4C0000);
+    cases.push_back({"huge visible size", b, "レイヤーの読み込みに失敗しました (err=13)", 1});
+  }
+  {
+    Bytes b = good;
+    le::Store32(&b[lyr + 40], 0x80000000u);
+    cases.push_back({"offset far off", b, "レイヤーの読み込みに失敗しました (err=13)", 1});
+  }
+  {
+    Bytes b = good;
+    le::Store32(&b[lyr + 4], 1 << 30);
+    cases.push_back({"layer size past the end", b, "読み込み中にエラーが検出されました (err=11)", 1});
+  }
+  {
+    Bytes b = good;
+    for (const char* t : {"ABCD", "WXYZ"}) {
+      const Bytes u = unknown(t);
+      b.insert(b.end(), u.begin(), u.end());
+    }
+    cases.push_back({"two unknown chunks", b, "読み込み中にエラーが検出されました (err=16)", 1});
+  }
+  for (size_t cut = lyr + 8; cut < good.size(); cut += (good.size() - lyr) / 5) {
+    cases.push_back({"cut", Bytes(good.begin(), good.begin() + ptrdiff_t(cut)), "", 1});
+  }
+  for (const Case& c : cases) {
+    WriteFile(path, c.file);
+    SFreshPaper paper;
+    WarningCollector warnings;
+    EXPECT_EQ(LoadDocFile(path, paper.paper), frSuccess) << c.what;
+    EXPECT_EQ(paper.paper.getLayerCount(), c.layers) << c.what;
+    EXPECT_EQ(paper.paper.__getMaskMngr()->getMaskCount(), 1) << c.what;
+    ASSERT_GT(warnings.count(), 0) << c.what;
+    if (!c.warning.empty())
+      EXPECT_NE(std::find(warnings.messages().begin(), warnings.messages().end(), c.warning),
+                warnings.messages().end())
+          << c.what;
+  }
+  // The unknown chunks' own message.
+  WriteFile(path, cases[7].file);
+  SFreshPaper paper;
+  WarningCollector warnings;
+  ASSERT_EQ(LoadDocFile(path, paper.paper), frSuccess);
+  ASSERT_GE(warnings.count(), 2);
+  EXPECT_EQ(warnings.messages()[warnings.messages().size() - 2],
+            "2個の未知のデータブロックを無視しました  (id = WXYZ)");
+}
+
+TEST_F(QriFile, AFailingLayerFailsTheSaveAndKeepsTheOldFile) {
+  SEventPaper doc(100, 80);
+  ASSERT_EQ(doc.paper.CreateLayer(1, 100, 80, LM_STD, ltText, 255, true), 1);
+  const std::string path = Path("picture.qri");
+  const Bytes old(777, 0x42);
+  WriteFile(path, old);
+  WarningCollector warnings;
+  EXPECT_FALSE(SaveDocFile(path, doc.paper, kDocHasLayers | kDocHasThumbnail));
+  EXPECT_EQ(ReadFile(path), old);
+  EXPECT_EQ(FileCount(), 1u);
+  ASSERT_EQ(warnings.count(), 1);
+  EXPECT_NE(warnings.messages()[0].find("の保存に失敗しました (err=12)"), std::string::npos);
+}
+
+TEST_F(QriFile, TheRecordLoadsWithTheDocumentAndRecordingGoesOn) {
+  SEventPaper doc(64, 48);
+  doc.Paint(0, sBox{0, 0, 10, 10}, 0xFF112233u);
+  CEventMngr& rec = doc.Recorder();
+  const uint32_t top = rec.getTopEventPos();
+  Bytes stream(top);
+  ASSERT_EQ(rec.readData(0, stream.data(), top), top);
+  const std::string path = Path("picture.qri");
+  ASSERT_TRUE(SaveDocFile(path, doc.paper, kDocHasLayers | kDocHasEvents));
+
+  SFreshPaper back;
+  WarningCollector warnings;
+  ASSERT_EQ(LoadDocFile(path, back.paper), frSuccess);
+  EXPECT_EQ(warnings.count(), 0) << (warnings.count() ? warnings.messages()[0] : "");
+  CEventMngr& got = *back.paper.__getEventMngr();
+  EXPECT_TRUE(got.isRecording());
+  EXPECT_GT(got.getTopEventPos(), top) << "the begin event follows the loaded ones";
+  Bytes loaded(top);
+  ASSERT_EQ(got.readData(0, loaded.data(), top), top);
+  EXPECT_EQ(loaded, stream);
+}
+
+TEST_F(QriFile, RulersRoundTripWithTheDocument) {
+  SEventPaper doc(300, 200);
+  TRulerMngr& rulers = *doc.paper.__getRulerMngr();
+  const int32_t before = rulers.Count();
+  ASSERT_NE(rulers.createParallelRuler(false), nullptr);
+  ASSERT_NE(rulers.createCircleRuler(sRect{{{0, 0, 300, 200}}}, false), nullptr);
+  rulers.getRulerData(rulers.Count() - 1)->setTitle("円の定規");
+  const std::string path = Path("rulers.qri");
+  WarningCollector warnings;
+  ASSERT_TRUE(SaveDocFile(path, doc.paper, kLayersMasks | kDocHasRulers));
+  SFreshPaper back;
+  ASSERT_EQ(LoadDocFile(path, back.paper), frSuccess);
+  EXPECT_EQ(warnings.count(), 0) << (warnings.count() ? warnings.messages()[0] : "");
+  const TRulerMngr& got = *back.paper.__getRulerMngr();
+  ASSERT_EQ(got.Count(), before + 2);
+  EXPECT_EQ(got.getRulerData(got.Count() - 1)->FTitle, "円の定規");
+}
+
+TEST(QriFileNotBuiltYet, TextChunksAndMaskSwitchesHaveNoReadersOrWritersYet) {
+  TMemoryStream s;
+  SEventPaper doc(64, 64);
+  EXPECT_EQ(WriteTextChunk(s, doc.Layer(0)), frVersion);
+  EXPECT_EQ(ReadTextChunk(s, doc.Layer(0), doc.paper), frVersion);
+  EXPECT_EQ(s.GetSize(), 0);
+  EXPECT_FALSE(doc.paper.eventMaskVisible(true, false));
+  EXPECT_FALSE(doc.paper.eventMaskEnable(true, false));
+  EXPECT_FALSE(doc.paper.isMaskVisible());
+
+}
+
+}  // namespace

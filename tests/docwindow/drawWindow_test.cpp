@@ -1,0 +1,105 @@
+#include "main/docwindow/drawWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "main/docwindow/windowServices.h"
+#include "main/document/Paper.h"
+#include "main/raster/warning.h"
+#include "support/fileTestDir.h"
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+class DrawWindowFiles : public testsupport::CFileTestDir {
+ protected:
+  std::vector<std::string> Names() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+      out.push_back(e.path().filename().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+TEST(DrawWindow, SnapshotSlotsFollowTheTenthsOfTheRecord) {
+  const struct {
+    uint32_t p, n;
+    int32_t index;
+  } cases[] = {
+      {0, 0, -1}, {5, 0, -1},  // no events: no snapshot, no division by zero
+      {0, 25, -1}, {2, 25, 0}, {4, 25, 1}, {24, 25, 9}, {25, 25, 9},
+      {0, 5, 1},  {4, 5, 9},  {0, 1, 9},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TDrawWindow::SnapshotIndex(c.p, c.n), c.index) << c.p << " of " << c.n;
+  }
+}
+
+TEST_F(DrawWindowFiles, OnlyTheFirstMarkerOfARunIsWrittenAndTheFirstCodeStands) {
+  SRenderSettings settings;
+  settings.RenderMode = true;
+  settings.RenderOutputDir = dir_.string();
+  TDrawWindow window(settings);
+  window.renderQuit("/records/sample.qv5", kRenderProtected);
+  window.renderQuit("/records/sample.qv5", kRenderError);
+  EXPECT_TRUE(window.closeRequested());
+  EXPECT_EQ(window.resultCode(), kRenderProtected);
+  EXPECT_EQ(Names(), std::vector<std::string>{"sample.prt"});
+}
+
+TEST_F(DrawWindowFiles, SavePaperByExtension) {
+  SRenderSettings settings;
+  TDrawWindow window(settings);
+  ASSERT_NE(window.paper(), nullptr);
+  TPaper& paper = *window.paper();
+  ASSERT_TRUE(paper.eventEditCreate("pic", paper.FlowImage(), 8, 6, 0, false, false));
+
+  WarningCollector warnings;
+  EXPECT_TRUE(window.savePaper(Path("a.bmp"), true));
+  EXPECT_TRUE(window.savePaper(Path("a.PNG"), true));
+  EXPECT_EQ(warnings.count(), 0);
+  EXPECT_FALSE(window.savePaper(Path("a.tbi"), true));
+  EXPECT_FALSE(window.savePaper(Path("a.txt"), true));
+  ASSERT_EQ(warnings.count(), 2);
+  EXPECT_EQ(warnings.messages()[0], "この形式での保存はサポートしていません");
+  EXPECT_EQ(warnings.messages()[1], Path("a.txt") + " は未対応の形式です");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.PNG", "a.bmp"}));
+}
+
+// The shell's JPEG options and the PSD writer are not here: a JPEG save is
+// cancelled without a word, a PSD save fails and writes nothing.
+TEST_F(DrawWindowFiles, JpegOptionsAndPsdNotBuiltYet) {
+  TJpegSaveOption option;
+  EXPECT_FALSE(ExecuteJpegOptionDialog(option));
+  SRenderSettings settings;
+  TDrawWindow window(settings);
+  ASSERT_NE(window.paper(), nullptr);
+  TPaper& paper = *window.paper();
+  ASSERT_TRUE(paper.eventEditCreate("pic", paper.FlowImage(), 8, 6, 0, false, false));
+  WarningCollector warnings;
+  EXPECT_FALSE(window.savePaper(Path("a.jpg"), true));
+  EXPECT_EQ(warnings.count(), 0);
+  EXPECT_FALSE(window.savePaper(Path("a.psd"), true));
+  EXPECT_EQ(warnings.count(), 1);
+  EXPECT_TRUE(Names().empty());
+}
+
+// The native document: written whole, with its section flags.
+TEST_F(DrawWindowFiles, ANativeSaveWritesTheDocument) {
+  SRenderSettings settings;
+  TDrawWindow window(settings);
+  ASSERT_NE(window.paper(), nullptr);
+  TPaper& paper = *window.paper();
+  ASSERT_TRUE(paper.eventEditCreate("pic", paper.FlowImage(), 8, 6, 0, false, false));
+  WarningCollector warnings;
+  EXPECT_TRUE(window.savePaper(Path("a.qri"), true));
+  EXPECT_EQ(warnings.count(), 0);
+  EXPECT_EQ(Names(), std::vector<std::string>{"a.qri"});
+}
+
+}  // namespace

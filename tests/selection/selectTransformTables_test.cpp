@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "main/selection/selectTransform.h"
+
+namespace {
+
+constexpr sSize kPaper{300, 200};
+
+// An engine on the first rectangle (20, 10)-(220, 110) of a 300 x 200 paper.
+struct Engine {
+  TSelectTransform t{nullptr, nullptr, 0};
+  explicit Engine(eMappingMethod m = mmAnisotropic) {
+    sRect r;
+    r.x0 = 20, r.y0 = 10, r.x1 = 220, r.y1 = 110;
+    EXPECT_TRUE(t.setFirstParam(&r, transTargetLayer, &kPaper, m));
+  }
+  void SetCorners(sFPos tl, sFPos tr, sFPos br, sFPos bl) {
+    const sFPos p[4] = {tl, tr, br, bl};
+    t.setTransformPoints(p, 4);
+    t.SnapViewPoints();
+  }
+  void Move(float dx, float dy) {
+    SetCorners({20 + dx, 10 + dy}, {220 + dx, 10 + dy}, {220 + dx, 110 + dy}, {20 + dx, 110 + dy});
+  }
+  const TTransformInfo& Info(int x, int y) const {
+    return t.transformInfoArray()[size_t(y) * kPaper.x + x];
+  }
+};
+
+bool NoSource(const TTransformInfo& i) {
+  return i.tiTransformCenter.x == kNoSourcePos && i.tiTransformCenter.y == kNoSourcePos;
+}
+
+TEST(SelectTransformTablesTest, UnmodifiedAndMovedFramesMapPixelCentresExactly) {
+  struct Case {
+    float dx, dy;
+    uint32_t ratio;
+  };
+  for (const Case c : {Case{0, 0, 100}, Case{5, -3, 100}, Case{0, 0, 0}, Case{5, -3, 0},
+                       Case{5, -3, 50}}) {
+    SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy << " ratio " << c.ratio);
+    Engine e;
+    e.t.SetPerspectiveRatio(c.ratio);
+    e.Move(c.dx, c.dy);
+    int32_t mu = -9, mv = -9;
+    ASSERT_TRUE(e.t.calcTransformInfo(mu, mv));
+    EXPECT_EQ(mu, 0);
+    EXPECT_EQ(mv, 0);
+    for (int y = 10 + int(c.dy); y < 110 + int(c.dy); y += 7) {
+      for (int x = 20 + int(c.dx); x < 220 + int(c.dx); x += 9) {
+        const TTransformInfo& i = e.Info(x, y);
+        // The blend floors a sum that may fall a hair short of the centre.
+        const int slack = c.ratio == 50 ? 1 : 0;
+        ASSERT_NEAR(i.tiTransformCenter.x, 64 * (x - int(c.dx)) + 32, slack) << x << "," << y;
+        ASSERT_NEAR(i.tiTransformCenter.y, 64 * (y - int(c.dy)) + 32, slack) << x << "," << y;
+        ASSERT_EQ(i.tiURipmapLevel, 0);
+        ASSERT_EQ(i.tiVRipmapLevel, 0);
+      }
+    }
+    // The per-level centre table of the nearest-neighbour preview agrees.
+    if (c.ratio == 50) continue;
+    e.t.SetMappingType(mmNearestNeighbor);
+    ASSERT_TRUE(e.t.CalcTransformPos(0));
+    EXPECT_TRUE(e.t.posCalculated());
+    EXPECT_EQ(e.Info(100, 50).tiTransformCenter.x, 64 * (100 - int(c.dx)) + 32);
+    EXPECT_EQ(e.Info(100, 50).tiTransformCenter.y, 64 * (50 - int(c.dy)) + 32);
+  }
+}
+
+TEST(SelectTransformTablesTest, PerLevelCentresStandForTheirPaperPixels) {
+  Engine e(mmNearestNeighbor);
+  e.Move(8, 4);
+  ASSERT_TRUE(e.t.CalcTransformPos(2));
+  EXPECT_EQ(e.t.calcPosIndex(), 2);
+  // Level-2 pixel (10, 5) covers paper (40..43, 20..23); its centre (42, 22)
+  // comes from source (34, 18).
+  const TTransformInfo& i = e.Info(10, 5);
+  EXPECT_EQ(i.tiTransformCenter.x, 64 * 34);
+  EXPECT_EQ(i.tiTransformCenter.y, 64 * 18);
+}
+
+TEST(SelectTransformTablesTest, IntegrationGridOfAMovedFrame) {
+  Engine e(mmIntegration);
+  e.Move(5, -3);
+  ASSERT_TRUE(e.t.CalcAllTransformPos(0));
+  EXPECT_TRUE(e.t.allPosCalculated());
+  const sRect box = e.t.ApplyPixelBox();
+  EXPECT_EQ(box.x0, 25);
+  EXPECT_EQ(box.y0, 7);
+  EXPECT_EQ(box.x1, 225);
+  EXPECT_EQ(box.y1, 107);
+  const auto& g = e.t.calcPosArray();
+  const int stride = box.x1 - box.x0 + 1;
+  for (int y = box.y0; y <= box.y1; y += 10) {
+    for (int x = box.x0; x <= box.x1; x += 10) {
+      const sFPos p = g[size_t((y - box.y0) * stride + (x - box.x0))];
+      EXPECT_NEAR(p.x, float(x - 5), 1e-3f);
+      EXPECT_NEAR(p.y, float(y + 3), 1e-3f);
+    }
+  }
+}
+
+// A frame whose corners coincide or lie on one line counts as convex and can
+// be applied; its homography cannot be built. It maps nothing, the same way
+// every time, whatever the coefficients held before.
+TEST(SelectTransformTablesTest, DegenerateFramesMapNothingRepeatably) {
+  struct Case {
+    const char* name;
+    sFPos p[4];
+  };
+  const Case cases[] = {
+      {"one point", {{50.5f, 40.5f}, {50.5f, 40.5f}, {50.5f, 40.5f}, {50.5f, 40.5f}}},
+      {"on one line", {{20, 50}, {120, 50}, {220, 50}, {70, 50}}},
+  };
+  for (const Case& c : cases) {
+    for (uint32_t ratio : {0u, 50u, 100u}) {
+      SCOPED_TRACE(testing::Message() << c.name << " ratio " << ratio);
+      Engine e;
+      e.t.SetPerspectiveRatio(ratio);
+      e.Move(5, -3);
+      int32_t mu, mv;
+      ASSERT_TRUE(e.t.calcTransformInfo(mu, mv));  // a valid frame fills the table first
+      e.SetCorners(c.p[0], c.p[1], c.p[2], c.p[3]);
+      EXPECT_TRUE(e.t.transformPointsIsConvex());
+      THomography h{1, 2, 3, 4, 5, 6, 7, 8};
+      EXPECT_FALSE(e.t.calcHomographyParam(0, h));
+      for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(e.t.calcAllTransformInfo(mu, mv));
+        for (const TTransformInfo& i : e.t.transformInfoArray()) ASSERT_TRUE(NoSource(i));
+        ASSERT_TRUE(e.t.CalcAllTransformPos(0));
+        for (const sFPos& p : e.t.calcPosArray()) {
+          ASSERT_TRUE(std::isnan(p.x) && std::isnan(p.y));
+        }
+      }
+    }
+  }
+}
+
+TEST(SelectTransformTablesTest, HalfRatioIsTheMeanOfHomographyAndMesh) {
+  const sFPos frame[4] = {{30, 20}, {230, 30}, {210, 140}, {40, 120}};
+  sFPos grid[3];
+  const uint32_t ratios[3] = {0, 100, 50};
+  const int x = 120, y = 70;
+  for (int k = 0; k < 3; ++k) {
+    Engine e(mmIntegration);
+    e.t.SetPerspectiveRatio(ratios[k]);
+    e.SetCorners(frame[0], frame[1], frame[2], frame[3]);
+    ASSERT_TRUE(e.t.CalcAllTransformPos(0));
+    const sRect box = e.t.ApplyPixelBox();
+    grid[k] = e.t.calcPosArray()[size_t((y - box.y0) * (box.x1 - box.x0 + 1) + (x - box.x0))];
+  }
+  EXPECT_NEAR(grid[2].x, (grid[0].x + grid[1].x) / 2, 1e-3f);
+  EXPECT_NEAR(grid[2].y, (grid[0].y + grid[1].y) / 2, 1e-3f);
+  EXPECT_GT(std::fabs(grid[0].x - grid[1].x), 0.5f);  // the two mappings differ here
+}
+
+TEST(SelectTransformTablesTest, ConcaveFramesWriteNoCentres) {
+  Engine e;
+  e.Move(0, 0);
+  int32_t mu, mv;
+  ASSERT_TRUE(e.t.calcTransformInfo(mu, mv));
+  const TPoint before = e.Info(100, 50).tiTransformCenter;
+  e.SetCorners({20, 10}, {220, 10}, {60, 50}, {20, 110});
+  EXPECT_FALSE(e.t.transformPointsIsConvex());
+  ASSERT_TRUE(e.t.calcTransformInfo(mu, mv));
+  EXPECT_EQ(mu, 0);
+  EXPECT_EQ(e.Info(100, 50).tiTransformCenter.x, before.x);
+}
+
+TEST(SelectTransformTablesTest, ScaledFramesReportTheirFootprintLevels) {
+  Engine e;
+  // Half the size: each destination pixel spans two source pixels.
+  e.SetCorners({20, 10}, {120, 10}, {120, 60}, {20, 60});
+  int32_t mu, mv;
+  ASSERT_TRUE(e.t.calcAllTransformInfo(mu, mv));
+  EXPECT_EQ(mu, 1);
+  EXPECT_EQ(mv, 1);
+  const TTransformInfo& i = e.t.transformInfoArray()[size_t(20 * 100 + 50)];
+  EXPECT_EQ(i.tiURipmapLevel, 1);
+  EXPECT_EQ(i.tiURipmapInterpolate, 1);  // 4 + 1/256 lies just above 2^2
+}
+
+TEST(SelectTransformTablesTest, StopFlagAbandonsThePreview) {
+  Engine e;
+  e.Move(0, 0);
+  e.t.FStopMergeFlag = true;
+  int32_t mu, mv;
+  EXPECT_FALSE(e.t.calcTransformInfo(mu, mv));
+  EXPECT_FALSE(e.t.posCalculated());
+  EXPECT_FALSE(e.t.CalcTransformPos(0));
+  EXPECT_FALSE(e.t.posCalculated());
+  e.t.FStopMergeFlag = false;
+  EXPECT_TRUE(e.t.CalcTransformPos(0));
+  EXPECT_TRUE(e.t.posCalculated());
+}
+
+}  // namespace
