@@ -9,7 +9,7 @@
 
 #include "main/app/renderRun.h"
 #include "main/raster/dibTypes.h"
-#include "main/raster/rawMemory.h"
+#include "main/raster/dynArray.h"
 #include "main/raster/tmtc.h"
 #include "platform/imaging/imkImage.h"
 

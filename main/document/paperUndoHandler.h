@@ -32,16 +32,16 @@ class TPaperUndoHandler final : public IUndoHandler {
   // - for 113 the removed ruler, owned, or a reference to the ruler still at
   //   p0 that the caller hands over (adopt) once it has taken it out;
   // - the title before in O and the new title in P for 110 and 116;
-  // - nothing for the other commands.
-  // The rectangle of 34 comes whole in p2 (a rectangle) or packed in p2 and
-  // p3 (w0 left, w1 top; w0 right, w1 bottom).
+  // - for 117 and 120 an owned copy of the perspective ruler at p0 (ID p1),
+  //   out of the list, taken before the change; undo and redo exchange the
+  //   constructions of the live ruler and the copy;
   // - for 121, 122 and 123 an owned copy of the parallel, radiant or circle
   //   ruler at p0 (ID p1), out of the list; undo and redo exchange the values
   //   of the live ruler and the copy (the radiant and circle records their
-  //   densities as well).
-  // NOT BUILT YET: copies of the perspective ruler and the exchange of its
-  // data; makeRulerData refuses 117 and 120, so those pushes return false and
-  // the caller keeps its copy.
+  //   densities as well);
+  // - nothing for the other commands.
+  // The rectangle of 34 comes whole in p2 (a rectangle) or packed in p2 and
+  // p3 (w0 left, w1 top; w0 right, w1 bottom).
   [[nodiscard]] bool makeMaskData(CUndoData& AData, TUndoPushArgs& AArgs) override;
   [[nodiscard]] bool makeRulerData(CUndoData& AData, TUndoPushArgs& AArgs) override;
   [[nodiscard]] bool undoMask(std::unique_ptr<CUndoData>& ARecord, CLayerData* ALayer,

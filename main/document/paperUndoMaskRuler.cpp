@@ -16,6 +16,7 @@
 #include "main/rulers/parallelRuler.h"
 #include "main/rulers/radiantRuler.h"
 #include "main/rulers/rulerData.h"
+#include "main/rulers/rulerPers.h"
 #include "platform/system/bugCheck.h"
 
 namespace {
@@ -186,9 +187,14 @@ bool PutRulerFrom(TRulerMngr& rulers, TUndoObject& slot, int32_t index) {
   return true;
 }
 
-// The perspective ruler's copies are not built, so its records cannot be.
+// The records of a perspective ruler's edit keep an owned copy of the ruler
+// from before the change.
 bool IsPerspectiveCopyRecord(udCmdName cmd) {
   return cmd == udcnRulerOption || cmd == udcnRulerPersEdit;
+}
+
+TPerspectiveData* AsPerspective(TRulerData* ruler) {
+  return dynamic_cast<TPerspectiveData*>(ruler);
 }
 
 // The record keeps an owned copy of a ruler of the command's own class, taken
@@ -256,6 +262,12 @@ bool CanBuildRulerRecord(const TRulerMngr& rulers, const TUndoPushArgs& a) {
     }
     case udcnRulerName:
       return a.object.get<TUndoText>() != nullptr && a.pointer.get<TUndoText>() != nullptr;
+    case udcnRulerOption:
+    case udcnRulerPersEdit: {
+      TRulerData* ruler = a.object.get<TRulerData>();
+      return noPointer && a.object.owns() && AsPerspective(ruler) != nullptr &&
+             !InRulerList(rulers, ruler);
+    }
     case udcnRulerParallelEdit:
     case udcnRulerRadiantEdit:
     case udcnRulerCircleEdit: {
@@ -429,7 +441,6 @@ bool TPaperUndoHandler::undoMask(std::unique_ptr<CUndoData>& ARecord, CLayerData
 // Rulers
 
 bool TPaperUndoHandler::makeRulerData(CUndoData& AData, TUndoPushArgs& AArgs) {
-  if (IsPerspectiveCopyRecord(AArgs.cmdName)) return false;
   const TRulerMngr* rulers = FPaper.FRulerMngr.get();
   const CLayerData* layer = FPaper.getActiveLayerData();
   if (rulers == nullptr || layer == nullptr) return false;
@@ -443,7 +454,7 @@ bool TPaperUndoHandler::makeRulerData(CUndoData& AData, TUndoPushArgs& AArgs) {
   d.dataVal1.all = AArgs.p1.value;
   d.dataVal2.all = AArgs.p2.value;
   d.dataVal3.all = AArgs.p3.value;
-  if (AArgs.cmdName == udcnRulerRemove ||
+  if (AArgs.cmdName == udcnRulerRemove || IsPerspectiveCopyRecord(AArgs.cmdName) ||
       IsKindCopyFor(AArgs.cmdName, AArgs.object.get<TRulerData>())) {
     d.dataObj = std::move(AArgs.object);
   } else if (AArgs.cmdName == udcnRulerName) {
@@ -514,6 +525,18 @@ bool TPaperUndoHandler::undoRuler(std::unique_ptr<CUndoData>& ARecord, CLayerDat
       ruler->setVisible((redo ? d.dataVal3.all : d.dataVal2.all) != 0);
       break;
     }
+    case udcnRulerOption:
+    case udcnRulerPersEdit: {
+      // The same both ways: the live ruler and the copy exchange their
+      // constructions. The live ruler must still be the one recorded, and a
+      // perspective ruler.
+      TPerspectiveData* live = AsPerspective(RulerWithID(*rulers, index, id));
+      TPerspectiveData* kept = AsPerspective(d.dataObj.get<TRulerData>());
+      if (live == nullptr || kept == nullptr || kept->FUniqueID != id) return false;
+      live->exchangeAll(*kept);
+      kept->setActiveStatusAll(false);
+      break;
+    }
     case udcnRulerParallelEdit:
     case udcnRulerRadiantEdit:
     case udcnRulerCircleEdit: {
@@ -530,7 +553,7 @@ bool TPaperUndoHandler::undoRuler(std::unique_ptr<CUndoData>& ARecord, CLayerDat
       break;
     }
     default:
-      // The records of the perspective ruler's copies cannot be built.
+      // No other ruler record exists.
       return false;
   }
 

@@ -11,7 +11,7 @@
 #include "main/document/Paper.h"
 #include "main/events/play/paperEventPlayer.h"
 #include "main/raster/dibTypes.h"
-#include "main/raster/rawMemory.h"
+#include "main/raster/dynArray.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/ttc.h"
 #include "main/raster/warning.h"

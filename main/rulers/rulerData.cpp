@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "main/raster/numeric.h"
+#include "main/rulers/rulerPers.h"
 #include "main/rulers/circleRuler.h"
 #include "main/rulers/parallelRuler.h"
 #include "main/rulers/radiantRuler.h"
@@ -139,16 +140,6 @@ bool TRulerMngr::moveData(int32_t AFrom, int32_t ATo) {
   return true;
 }
 
-TRulerData* TRulerMngr::createOnePointPers(const sRect&, bool) {
-  return nullptr;
-}
-TRulerData* TRulerMngr::createTwoPointPers(const sRect&, bool) {
-  return nullptr;
-}
-TRulerData* TRulerMngr::createThreePointPers(const sRect&, bool) {
-  return nullptr;
-}
-
 TRulerData* TRulerMngr::AddCreated(std::unique_ptr<TRulerData> ARuler) {
   TRulerData* ruler = ARuler.get();
   const int32_t before = Count();
@@ -156,6 +147,46 @@ TRulerData* TRulerMngr::AddCreated(std::unique_ptr<TRulerData> ARuler) {
   return Count() > before ? ruler : nullptr;
 }
 
+namespace {
+
+std::unique_ptr<TRulerData> NewPerspective(const sRect& ARect, bool initialRuler,
+                                           TRulerType AKind) {
+  auto ruler = std::make_unique<TPerspectiveData>(initialRuler);
+  if (AKind == typeRulerPersOne) {
+    ruler->initOnePointParam(ARect);
+  } else if (AKind == typeRulerPersTwo) {
+    ruler->initTwoPointParam(ARect);
+  } else {
+    ruler->initThreePointParam(ARect);
+  }
+  return ruler;
+}
+
+}  // namespace
+
+TRulerData* TRulerMngr::createOnePointPers(const sRect& ARect, bool initialRuler) {
+  try {
+    return AddCreated(NewPerspective(ARect, initialRuler, typeRulerPersOne));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+TRulerData* TRulerMngr::createTwoPointPers(const sRect& ARect, bool initialRuler) {
+  try {
+    return AddCreated(NewPerspective(ARect, initialRuler, typeRulerPersTwo));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+TRulerData* TRulerMngr::createThreePointPers(const sRect& ARect, bool initialRuler) {
+  try {
+    return AddCreated(NewPerspective(ARect, initialRuler, typeRulerPersThree));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 TRulerData* TRulerMngr::createParallelRuler(bool initialRuler) {
   try {
     return AddCreated(std::make_unique<TParallelData>(initialRuler));

@@ -142,10 +142,6 @@ class TRulerMngr {
   // rectangle where the kind has a position, adds it with addData (active
   // index + 1) and returns it; nullptr, the list unchanged, when memory runs
   // out.
-  //
-  // NOT BUILT YET: the perspective ruler with one, two or three vanishing
-  // points over the document rectangle; these answer nullptr and leave the list
-  // unchanged.
   TRulerData* createOnePointPers(const sRect& ARect, bool initialRuler);
   TRulerData* createTwoPointPers(const sRect& ARect, bool initialRuler);
   TRulerData* createThreePointPers(const sRect& ARect, bool initialRuler);

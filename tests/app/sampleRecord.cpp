@@ -12,7 +12,7 @@
 #include "main/document/Paper.h"
 #include "main/document/paperHost.h"
 #include "main/raster/dibTypes.h"
-#include "main/raster/rawMemory.h"
+#include "main/raster/dynArray.h"
 #include "main/raster/ttc.h"
 #include "platform/imaging/imkImage.h"
 #include "platform/system/system.h"

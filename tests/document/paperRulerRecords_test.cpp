@@ -7,6 +7,7 @@
 #include "main/rulers/circleRuler.h"
 #include "main/rulers/parallelRuler.h"
 #include "main/rulers/radiantRuler.h"
+#include "main/rulers/rulerPers.h"
 #include "main/rulers/rulerRecords.h"
 
 namespace {
@@ -35,9 +36,10 @@ TEST(PaperRulerRecords, ARulerOfEachBuiltKindCarriesItsTypeRecord) {
   EXPECT_EQ(EvRulerOf(*list.getRulerData(0)).title.substr(0, 2), u"定規");
 }
 
-// The perspective kinds' record builder is not built: no type record, so a
-// paste of such a ruler records nothing.
-TEST(PaperRulerRecords, APerspectiveRulerTypeRecordNotBuiltYet) {
+// A ruler that claims a perspective kind without being a perspective ruler
+// has no type record, so a paste of it records nothing; a perspective ruler
+// carries its 248-byte record.
+TEST(PaperRulerRecords, PerspectiveTypeRecordsOnlyFromPerspectiveRulers) {
   TParallelData stand(false);
   stand.FRulerType = typeRulerPersTwo;
   const SEvRuler e = EvRulerOf(stand);
@@ -45,6 +47,13 @@ TEST(PaperRulerRecords, APerspectiveRulerTypeRecordNotBuiltYet) {
   std::vector<uint8_t> out;
   EXPECT_FALSE(AppendRulerTypeRecord(e, out));
   EXPECT_TRUE(out.empty());
+
+  TPerspectiveData pers(false);
+  pers.initTwoPointParam(sRect{{{0, 0, 100, 80}}});
+  const SEvRuler p = EvRulerOf(pers);
+  EXPECT_EQ(p.typeRecord.size(), 248u);
+  ASSERT_TRUE(AppendRulerTypeRecord(p, out));
+  EXPECT_EQ(out.size(), 248u);
 }
 
 }  // namespace

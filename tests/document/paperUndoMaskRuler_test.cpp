@@ -17,6 +17,7 @@
 #include "main/rulers/parallelRuler.h"
 #include "main/rulers/radiantRuler.h"
 #include "main/rulers/rulerData.h"
+#include "main/rulers/rulerPers.h"
 #include "tests/support/boxes.h"
 
 namespace {
@@ -646,20 +647,6 @@ TEST_F(PaperUndoMaskRulerTest, RulerRecordOutsideItsCommandsIsRefused) {
   }
 }
 
-// The records of 117 and 120 keep a copy of a perspective ruler.
-TEST_F(PaperUndoMaskRulerTest, PerspectiveCopyRecordsNotBuiltYet) {
-  TRulerData* a = addRuler("a");
-  for (udCmdName cmd : {udcnRulerOption, udcnRulerPersEdit}) {
-    SCOPED_TRACE(int(cmd));
-    TUndoObject copy(a->CopyRuler());
-    const void* address = copy.address();
-    EXPECT_FALSE(pushRuler(cmd, std::move(copy), 0, a->FUniqueID, 0, 0));
-    EXPECT_EQ(copy.address(), address);
-    EXPECT_TRUE(copy.owns());
-  }
-  EXPECT_EQ(undo().getUndoCnt(), 0);
-}
-
 // The state of a ruler the kind records keep: values, editing copy and
 // densities.
 std::string KindState(const TRulerData* r) {
@@ -787,6 +774,63 @@ TEST_F(PaperUndoMaskRulerTest, RecordsOnBothListsFreedWithTheManager) {
   EXPECT_EQ(rulers().Count(), 1);
   paper_.undoMngrEx.reset();
   EXPECT_EQ(masks().getMaskCount(), 3);
+}
+
+// The perspective edit and option records exchange the live ruler's
+// construction with the copy taken before the change: undone and redone, the
+// ruler is equal to what it was at each end.
+TEST_F(PaperUndoMaskRulerTest, PerspectiveRecordsGiveBackEqualRulers) {
+  const sRect paper{{{0, 0, 64, 48}}};
+  for (udCmdName cmd : {udcnRulerPersEdit, udcnRulerOption}) {
+    SCOPED_TRACE(int(cmd));
+    auto* live = dynamic_cast<TPerspectiveData*>(rulers().createThreePointPers(paper, false));
+    ASSERT_NE(live, nullptr);
+    const int32_t index = live->FIndex;
+    std::unique_ptr<TRulerData> before = live->CopyRuler();
+    std::unique_ptr<TRulerData> copy = live->CopyRuler();
+    dynamic_cast<TPerspectiveData&>(*copy).setActiveStatusAll(false);
+    ASSERT_TRUE(pushRuler(cmd, TUndoObject(std::move(copy)), index, live->FUniqueID, 0, 0));
+    live->prepareMovePoint();
+    live->movePoint(sFPos{20, 30}, -1, pecEyeLevelMove);
+    live->setFloorColor(0xFF123456u);
+    live->completeMovePoint();
+    std::unique_ptr<TRulerData> after = live->CopyRuler();
+
+    const auto same = [](const TPerspectiveData& a, const TRulerData& b) {
+      const auto& p = dynamic_cast<const TPerspectiveData&>(b);
+      return a.FEyeLevel == p.FEyeLevel && a.FVanishingPoints == p.FVanishingPoints &&
+             a.FGridPoint == p.FGridPoint && a.FTmpGridPoint == p.FTmpGridPoint &&
+             a.FRulerType == p.FRulerType;
+    };
+    ASSERT_TRUE(undoStep().ok);
+    EXPECT_TRUE(same(*live, *before));
+    ASSERT_TRUE(redoStep().ok);
+    EXPECT_TRUE(same(*live, *after));
+    ASSERT_TRUE(undoStep().ok);
+    EXPECT_TRUE(same(*live, *before));
+  }
+}
+
+// A copy of another kind, or a live ruler that is no longer the recorded one,
+// refuses.
+TEST_F(PaperUndoMaskRulerTest, PerspectiveRecordsCheckKindAndIdentity) {
+  const sRect paper{{{0, 0, 64, 48}}};
+  TRulerData* plain = addRuler("a");
+  TUndoObject other(plain->CopyRuler());
+  EXPECT_FALSE(pushRuler(udcnRulerPersEdit, std::move(other), 0, plain->FUniqueID, 0, 0));
+  EXPECT_TRUE(other.owns());
+
+  TRulerData* pers = rulers().createOnePointPers(paper, false);
+  ASSERT_NE(pers, nullptr);
+  const int32_t index = pers->FIndex;
+  ASSERT_TRUE(
+      pushRuler(udcnRulerOption, TUndoObject(pers->CopyRuler()), index, pers->FUniqueID, 0, 0));
+  // The ruler at the index is replaced by one of another kind.
+  std::unique_ptr<TRulerData> gone;
+  ASSERT_TRUE(rulers().removeData(index, gone));
+  std::unique_ptr<TRulerData> stranger = std::make_unique<TRulerData>(typeRulerParallel, false);
+  ASSERT_EQ(rulers().insertData(index, stranger), index + 1);
+  EXPECT_FALSE(undoStep().ok);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "main/rulers/circleRuler.h"
 #include "main/rulers/parallelRuler.h"
 #include "main/rulers/radiantRuler.h"
+#include "main/rulers/rulerPers.h"
 #include "main/rulers/rulerPersRecords.h"
 #include "platform/system/leBytes.h"
 #include "tests/support/bytes.h"
@@ -76,6 +77,11 @@ void ExpectSameBase(const TRulerData& a, const TRulerData& b) {
 
 std::unique_ptr<TRulerData> SampleRuler(int kind, int variant) {
   switch (kind) {
+    case typeRulerPersTwo: {
+      auto p = std::make_unique<TPerspectiveData>(false);
+      p->initTwoPointParam(kDocument);
+      return p;
+    }
     case typeRulerParallel: {
       auto p = std::make_unique<TParallelData>(false);
       p->FRulerData = {-2.5f + float(variant), 0x80FF0102u, uint16_t(33 + variant),
@@ -281,7 +287,20 @@ TEST(RulerChunks, ReadingEdgeCasesAndDamagedChunks) {
       {"record length not the kind's", RulerChunk(4, 2, 16, Zeros(4), Zeros(16)), 9, 0, 0, false},
       {"version 1 length on version 2", RulerChunk(4, 2, 10, Zeros(4), Zeros(10)), 9, 0, 0, false},
       {"circle length on radiant", RulerChunk(5, 1, 60, Zeros(4), Zeros(60)), 9, 0, 0, false},
-      {"perspective not built yet", RulerChunk(2, 2, 248, Zeros(4), Zeros(248)), 69, 0, 0, true},
+      {"perspective version 2", RulerChunk(2, 2, 248, Zeros(4), Zeros(248)), 0, 1, 0, true},
+      {"perspective version 1", RulerChunk(3, 1, 214, Zeros(4), Zeros(214)), 0, 1, 0, true},
+      {"perspective version 3 is too new", RulerChunk(1, 3, 7, Zeros(4), Zeros(7)), 0, 1, 1, true},
+      {"two-point version 3 is too new", RulerChunk(2, 3, 248, Zeros(4), Zeros(248)), 0, 1, 1,
+       true},
+      {"three-point version 3 is too new", RulerChunk(3, 3, 0, Zeros(4), {}), 0, 1, 1, true},
+      {"perspective version 0 takes the current record", RulerChunk(1, 0, 248, Zeros(4), Zeros(248)),
+       0, 1, 0, true},
+      {"perspective version 1 length on version 2", RulerChunk(1, 2, 214, Zeros(4), Zeros(214)), 9,
+       0, 0, false},
+      {"perspective version 2 length on version 1", RulerChunk(2, 1, 248, Zeros(4), Zeros(248)), 9,
+       0, 0, false},
+      {"parallel length on perspective", RulerChunk(3, 2, 14, Zeros(4), Zeros(14)), 9, 0, 0, false},
+      {"perspective length on circle", RulerChunk(6, 1, 248, Zeros(4), Zeros(248)), 9, 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -327,6 +346,30 @@ TEST(RulerChunks, ReadingEdgeCasesAndDamagedChunks) {
   EXPECT_EQ(r->FRulerData, (SRadiantData{{400, 300}, 0xFFFF8080u, 10}));
   ASSERT_EQ(warnings.count(), 2);
   EXPECT_EQ(warnings.messages()[0], "定規読み込み中にエラーが検出されました (err=12)");
+
+  // A perspective record too new to read: the kind's initial construction
+  // over the document, with the head's values.
+  for (int kind : {typeRulerPersOne, typeRulerPersTwo, typeRulerPersThree}) {
+    SCOPED_TRACE(kind);
+    TRulerMngr back;
+    const auto t = StreamOf(RulerChunk(kind, 3, 5, okArea, Zeros(5)));
+    ASSERT_EQ(ReadOne(*t, back), 0);
+    ASSERT_EQ(back.Count(), 1);
+    const auto* p = dynamic_cast<const TPerspectiveData*>(back.getRulerData(0));
+    ASSERT_NE(p, nullptr);
+    TPerspectiveData fresh(false);
+    if (kind == typeRulerPersOne) fresh.initOnePointParam(kDocument);
+    if (kind == typeRulerPersTwo) fresh.initTwoPointParam(kDocument);
+    if (kind == typeRulerPersThree) fresh.initThreePointParam(kDocument);
+    EXPECT_EQ(p->FRulerType, kind);
+    EXPECT_EQ(p->VanishingCount(), kind);
+    EXPECT_EQ(p->FEyeLevel, fresh.FEyeLevel);
+    EXPECT_EQ(p->FVanishingPoints, fresh.FVanishingPoints);
+    EXPECT_EQ(p->FGridPoint, fresh.FGridPoint);
+    EXPECT_EQ(p->FTitle, "ok");
+    EXPECT_EQ(p->FDens, 200);
+    EXPECT_TRUE(p->FVisible);
+  }
 }
 
 // The progress dialog hears of every ruler saved and loaded.
@@ -419,7 +462,7 @@ TEST(RulerChunks, ADocumentWithoutRulersWritesOnlyTheSetHeader) {
 // Every byte offset at which the stream may stop accepting writes: the chunk
 // is cut back to its start, the earlier bytes stay, the code is 8.
 TEST(RulerChunks, AStreamFailingAtEveryOffsetIsCutToTheChunkStart) {
-  for (int kind : {typeRulerParallel, typeRulerRadiation, typeRulerCircle}) {
+  for (int kind : {typeRulerParallel, typeRulerRadiation, typeRulerCircle, typeRulerPersTwo}) {
     TRulerMngr list;
     Append(list, SampleRuler(kind, 1), "定規a");
     TMemoryStream whole;
@@ -476,14 +519,19 @@ TEST(RulerChunks, AListWhoseSecondRulerFailsReloadsWithoutACountMismatch) {
   }
 }
 
-TEST(RulerChunks, PerspectiveRecordsNotBuiltYet) {
+TEST(RulerChunks, PerspectiveRecordsRefuseOtherClassesAndKinds) {
   Impostor other;
   TPersRulerRecord record{};
   EXPECT_EQ(PerspectiveRulerToRecord(other, record), 3);
   EXPECT_EQ(ApplyPerspectiveRulerRecord(other, 2, record), 3);
   EXPECT_EQ(ApplyPerspectiveRulerRecord(other, 4, record), 71);
-  EXPECT_EQ(NewPerspectiveRulerFromRecord(1, 2, record.data(), kDocument), nullptr);
-  EXPECT_EQ(NewPerspectiveRulerFromRecord(3, 9, nullptr, kDocument), nullptr);
+  EXPECT_EQ(NewPerspectiveRulerFromRecord(4, 2, record.data(), kDocument), nullptr);
+  EXPECT_EQ(NewPerspectiveRulerFromRecord(0, 2, record.data(), kDocument), nullptr);
+  // A record too new to read: the kind's initial construction over the
+  // document.
+  const std::unique_ptr<TRulerData> fresh = NewPerspectiveRulerFromRecord(3, 9, nullptr, kDocument);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->FRulerType, typeRulerPersThree);
 }
 
 TEST(RulerChunks, BuildersRefuseARulerOfAnotherClassAndAppliersFillEveryCopy) {

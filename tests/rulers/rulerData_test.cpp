@@ -483,17 +483,6 @@ TEST(RulerMngr, AnEmptyListCopiesToAnEmptyListWithItsActiveIndex) {
   EXPECT_EQ(copy->FActiveIndex, -1);
 }
 
-TEST(RulerMngr, CreatingAPerspectiveRulerNotBuiltYetAddsNothing) {
-  const sRect paper{{{0, 0, 640, 480}}};
-  RulerList l(2);
-  l.list.setActiveIndex(0);
-  EXPECT_EQ(l.list.createOnePointPers(paper, true), nullptr);
-  EXPECT_EQ(l.list.createTwoPointPers(paper, true), nullptr);
-  EXPECT_EQ(l.list.createThreePointPers(paper, false), nullptr);
-  EXPECT_EQ(l.Order(), "r0 r1");
-  EXPECT_EQ(l.list.FActiveIndex, 0);
-}
-
 // TRulerData's constructor is public, its copy protected: a kind of ruler of
 // the tests' own.
 class TestRuler final : public TRulerData {

@@ -396,24 +396,28 @@ TEST(DocumentPlayersDamaged, DocumentOperationsNotBuiltYetRefuse) {
 }
 
 // The creation of a record made from 5.405 on sets up the initial rulers:
-// the parallel, radiant and circle rulers; the perspective kinds are not
-// built yet and are left out, and the creation plays.
-TEST(DocumentPlayersDamaged, InitialRulersOfACreationLackThePerspectiveKindsNotBuiltYet) {
+// the parallel, radiant and circle rulers, then the one-, two- and
+// three-point perspective rulers, titled, the last one active; the creation
+// plays.
+TEST(DocumentPlayersDamaged, InitialRulersOfACreation) {
   SReplayPaper play;
   ASSERT_TRUE(play.Play(play.AppendPacket(0, 0, SBody().U16(5).U16(521).Zero(8).b)));
   EXPECT_TRUE(play.Play(play.AppendPacket(
       2, 8, SBody().U32(30).U32(20).U32(30).U32(20).U32(0).U8(255).U8(0).U16(1).Zero(4).b)));
   const TRulerMngr* rulers = play.paper->__getRulerMngr();
   ASSERT_NE(rulers, nullptr);
-  ASSERT_EQ(rulers->Count(), 3);
-  EXPECT_EQ(rulers->getRulerData(0)->FTitle, "平行線");
-  EXPECT_EQ(rulers->getRulerData(1)->FTitle, "放射線");
-  EXPECT_EQ(rulers->getRulerData(2)->FTitle, "同心円");
-  EXPECT_EQ(rulers->getRulerData(2)->FRulerType, typeRulerCircle);
-  EXPECT_EQ(rulers->FActiveIndex, 2);
+  ASSERT_EQ(rulers->Count(), 6);
+  const char* titles[] = {"平行線", "放射線", "同心円", "1点透視", "2点透視", "3点透視"};
+  const TRulerType kinds[] = {typeRulerParallel, typeRulerRadiation, typeRulerCircle,
+                              typeRulerPersOne,  typeRulerPersTwo,   typeRulerPersThree};
+  for (int32_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(rulers->getRulerData(i)->FTitle, titles[i]);
+    EXPECT_EQ(rulers->getRulerData(i)->FRulerType, kinds[i]);
+  }
+  EXPECT_EQ(rulers->FActiveIndex, 5);
   play.paper->setInitialtRuler(0);
-  EXPECT_EQ(rulers->Count(), 5);
-  EXPECT_EQ(rulers->getRulerData(4)->FRulerType, typeRulerRadiation);
+  EXPECT_EQ(rulers->Count(), 11);
+  EXPECT_EQ(rulers->getRulerData(10)->FRulerType, typeRulerPersThree);
 }
 
 }  // namespace
