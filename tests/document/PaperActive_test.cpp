@@ -457,7 +457,9 @@ TEST_P(LayerEventAllocations, NothingEscapesAndTheHistoryStaysInStep) {
       total = counting.count();
     }
     // Replaying some of them needs no memory at all.
-    if (record) ASSERT_GT(total, 0);
+    if (record) {
+      ASSERT_GT(total, 0);
+    }
     for (int64_t k = 1; k <= total; ++k) {
       SCOPED_TRACE(::testing::Message() << "allocation " << k << ", record " << record);
       SEventPaper f(64, 64);

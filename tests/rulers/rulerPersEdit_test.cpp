@@ -325,7 +325,9 @@ TEST(PersEdit, FloorCornersKeepTheirOrder) {
     EXPECT_LT(c4.x, c2.x);
     EXPECT_LT(c4.y, std::min(c2.y, c3.y));
     EXPECT_GT(c4.y, ey);
-    if (c.cmd == pecFloor2Ctrl) EXPECT_LT(c2.x, r->FVanishingPoints[1].vanishingPoint.pos.x);
+    if (c.cmd == pecFloor2Ctrl) {
+      EXPECT_LT(c2.x, r->FVanishingPoints[1].vanishingPoint.pos.x);
+    }
   }
 }
 

@@ -136,14 +136,16 @@ struct SReplayPaper {
   // they begin.
   uint32_t Load(const CEventMngr& ASource, uint32_t AFrom, uint32_t ATo) {
     std::vector<uint8_t> bytes(ATo - AFrom);
-    if (!bytes.empty())
+    if (!bytes.empty()) {
       EXPECT_EQ(ASource.readData(AFrom, bytes.data(), uint32_t(bytes.size())), bytes.size());
+    }
     return Append(bytes);
   }
   uint32_t Append(const std::vector<uint8_t>& ABytes) {
     const uint32_t at = Recorder().getCurLength();
-    if (!ABytes.empty())
+    if (!ABytes.empty()) {
       EXPECT_EQ(Recorder().writeDataEx(ABytes.data(), uint32_t(ABytes.size())), ABytes.size());
+    }
     return at;
   }
   // One packet of header and body; returns it as found in the stream.

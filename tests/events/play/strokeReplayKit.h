@@ -72,7 +72,9 @@ class CReplay {
   uint32_t Append(const std::vector<uint8_t>& bytes) {
     CEventMngr& m = mngr();
     const uint32_t at = m.getCurLength();
-    if (!bytes.empty()) EXPECT_EQ(m.writeDataEx(bytes.data(), uint32_t(bytes.size())), bytes.size());
+    if (!bytes.empty()) {
+      EXPECT_EQ(m.writeDataEx(bytes.data(), uint32_t(bytes.size())), bytes.size());
+    }
     return at;
   }
   // Appends one packet; returns where it begins.
@@ -154,7 +156,9 @@ class CReplay {
 
 inline std::vector<uint8_t> StreamOf(CEventMngr& m) {
   std::vector<uint8_t> b(m.getCurLength());
-  if (!b.empty()) EXPECT_EQ(m.readData(0, b.data(), uint32_t(b.size())), b.size());
+  if (!b.empty()) {
+    EXPECT_EQ(m.readData(0, b.data(), uint32_t(b.size())), b.size());
+  }
   return b;
 }
 
