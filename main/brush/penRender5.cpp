@@ -166,9 +166,12 @@ void DrawSmallEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, Put&& put
 // The large ellipse in row form over (u, v); the column form calls it with the
 // axes exchanged. Edge pixels are sampled on six sub-rows; interior pixels read
 // the distance table until full density, then take the constant value.
-template <class Put>
+// Pixels of a row collected for one row write.
+constexpr int32_t kRunChunk = 256;
+
+template <class Put, class Span, class Run>
 void DrawLargeEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, const Single* dist,
-                      Put&& put) {
+                      Put&& put, Span&& span, Run&& run) {
   const Single shearExt = std::fabs(e.A2 * e.shear);
   int32_t u0, u1, v0, v1;
   if (!ClipSpan(e.cu, e.A1 + shearExt, e.uLimit, u0, u1)) return;
@@ -261,25 +264,49 @@ void DrawLargeEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, const Sin
 
     const Single dy = std::min(std::fabs(Single(v) + 0.5f - e.cv), dyLimit);
     const int32_t column = RoundIndex(dy * scaleV);
+    // The distance table is symmetric (entry [i, j] is the root of i^2 + j^2
+    // computed alike both ways), so the column of this row is read as the
+    // contiguous row [column]: the same values, one cache line after another.
+    const Single* distAlong = dist + size_t(column) * kPenDistanceTableSize;
+    auto densityAlong = [&](Single du) {
+      Single d = distAlong[size_t(RoundIndex(std::fabs(du) * scaleU))];
+      if (d > 1.0f) d = 1.0f;
+      return map.getAlpha(d);
+    };
     int32_t xl = o;
     int32_t xr = t;
     if (!e.antiOff) {
+      // The soft parts of the row, from each end inwards up to full density, go
+      // out in row writes of up to kRunChunk values (a value of 0 writes nothing).
+      uint8_t values[kRunChunk];
+      int32_t count = 0;
+      int32_t start = xl;
       for (; xl <= xr; ++xl) {
-        const int32_t density = densityIn(Single(xl) + 0.5f - m, column);
+        const int32_t density = densityAlong(Single(xl) + 0.5f - m);
         if (density >= 255) break;
-        const int32_t value = DabValue(density, e.pres);
-        if (value != 0) put(xl, v, value);
+        if (count == kRunChunk) {
+          run(start, v, count, values);
+          count = 0;
+          start = xl;
+        }
+        values[count++] = uint8_t(DabValue(density, e.pres));
       }
+      if (count != 0) run(start, v, count, values);
+      // From the right end the values come in falling x; they are stored from the
+      // top of the buffer down so that each write reads them in rising x.
+      count = 0;
       for (; xr >= xl; --xr) {
-        const int32_t density = densityIn(Single(xr) + 0.5f - m, column);
+        const int32_t density = densityAlong(Single(xr) + 0.5f - m);
         if (density >= 255) break;
-        const int32_t value = DabValue(density, e.pres);
-        if (value != 0) put(xr, v, value);
+        if (count == kRunChunk) {
+          run(xr + 1, v, count, values);
+          count = 0;
+        }
+        values[kRunChunk - 1 - count++] = uint8_t(DabValue(density, e.pres));
       }
+      if (count != 0) run(xr + 1, v, count, values + (kRunChunk - count));
     }
-    if (full != 0)
-      for (int32_t px = xl; px <= xr; ++px)
-        put(px, v, full);
+    if (full != 0 && xl <= xr) span(xl, v, xr - xl + 1, full);
   }
 }
 
@@ -643,9 +670,10 @@ bool CPenRender5::prepareDab(const SStrokeData& locus, Single r, const sSize& ta
   return inside || !FUseBitmap;
 }
 
-template <class Put>
+template <class Put, class Span, class Run>
 void CPenRender5::drawDab(const SPenEllipse5& ellipse, const SStrokeData& locus, Single r,
-                          Single smallLimit, const sSize& target, Put&& put) const {
+                          Single smallLimit, const sSize& target, Put&& put, Span&& span,
+                          Run&& run) const {
   if (FUseBitmap) {
     const sRect& rc = FRenderParam.rect;
     const int32_t posX = FloatToFixed(FRenderParam.pos.x);
@@ -686,7 +714,7 @@ void CPenRender5::drawDab(const SPenEllipse5& ellipse, const SStrokeData& locus,
     e.cv = cy;
     e.uLimit = target.x;
     e.vLimit = target.y;
-    DrawLargeEllipse(e, *FMapObj, FDistanceTable, put);
+    DrawLargeEllipse(e, *FMapObj, FDistanceTable, put, span, run);
   } else {
     // Column form: the row form with x and y exchanged; A1 is then the axis
     // across the chords.
@@ -696,8 +724,17 @@ void CPenRender5::drawDab(const SPenEllipse5& ellipse, const SStrokeData& locus,
     e.cv = cx;
     e.uLimit = target.y;
     e.vLimit = target.x;
-    DrawLargeEllipse(e, *FMapObj, FDistanceTable,
-                     [&put](int32_t u, int32_t v, int32_t value) { put(v, u, value); });
+    // A run of the exchanged form is a column of the image: pixel by pixel.
+    DrawLargeEllipse(
+        e, *FMapObj, FDistanceTable, [&put](int32_t u, int32_t v, int32_t value) { put(v, u, value); },
+        [&put](int32_t u, int32_t v, int32_t n, int32_t value) {
+          for (int32_t i = 0; i < n; ++i)
+            put(v, u + i, value);
+        },
+        [&put](int32_t u, int32_t v, int32_t n, const uint8_t* values) {
+          for (int32_t i = 0; i < n; ++i)
+            if (values[i] != 0) put(v, u + i, values[i]);
+        });
   }
 }
 
@@ -711,9 +748,27 @@ bool CPenRender5::render1chPen(TChannel& ch, const SStrokeData& locus, Single r,
   const auto fn = FSetPixel1Function;
   const TCDataStruct& d = *ch.TCDS();
   const uint8_t value = uint8_t(col);
-  drawDab(ellipse, locus, r, 2.0f, target, [fn, &d, value](int32_t x, int32_t y, int32_t v) {
+  auto put = [fn, &d, value](int32_t x, int32_t y, int32_t v) {
     fn(DibPixelAddr8(d, x, y), x, y, value, uint8_t(v));
-  });
+  };
+  // The plain writer reads neither x nor y, so a run goes to its span form.
+  auto span = [fn, &d, value, &put](int32_t x, int32_t y, int32_t n, int32_t v) {
+    if (fn == &PutPixel8Plain) {
+      PutSpan8Plain(DibPixelAddr8(d, x, y), size_t(n), value, uint8_t(v));
+      return;
+    }
+    for (int32_t i = 0; i < n; ++i)
+      put(x + i, y, v);
+  };
+  auto run = [fn, &d, value, &put](int32_t x, int32_t y, int32_t n, const uint8_t* values) {
+    if (fn == &PutPixel8Plain) {
+      PutRow8Plain(DibPixelAddr8(d, x, y), size_t(n), value, values);
+      return;
+    }
+    for (int32_t i = 0; i < n; ++i)
+      if (values[i] != 0) put(x + i, y, values[i]);
+  };
+  drawDab(ellipse, locus, r, 2.0f, target, put, span, run);
   return true;
 }
 
@@ -745,11 +800,27 @@ bool CPenRender5::render4chPen(TMTC& tc, const SStrokeData& locus, Single r, Car
   auto put = [fn, &d, colour](int32_t x, int32_t y, int32_t v) {
     fn(DibPixelAddr32(d, x, y), x, y, colour, Cardinal(v));
   };
+  auto span = [fn, &d, colour, &put](int32_t x, int32_t y, int32_t n, int32_t v) {
+    if (fn == &PutPixel32Plain) {
+      PutSpan32Plain(DibPixelAddr32(d, x, y), size_t(n), colour, Cardinal(v));
+      return;
+    }
+    for (int32_t i = 0; i < n; ++i)
+      put(x + i, y, v);
+  };
+  auto run = [fn, &d, colour, &put](int32_t x, int32_t y, int32_t n, const uint8_t* values) {
+    if (fn == &PutPixel32Plain) {
+      PutRow32Plain(DibPixelAddr32(d, x, y), size_t(n), colour, values);
+      return;
+    }
+    for (int32_t i = 0; i < n; ++i)
+      if (values[i] != 0) put(x + i, y, values[i]);
+  };
   if (mode == PRMODE_Erase && !(FStroke != nullptr && FStroke->m_bProtectMask)) {
     const ScopedPixelMix32 erase(PixelEraseAlpha);
-    drawDab(ellipse, locus, r, 1.0f, target, put);
+    drawDab(ellipse, locus, r, 1.0f, target, put, span, run);
   } else {
-    drawDab(ellipse, locus, r, 1.0f, target, put);
+    drawDab(ellipse, locus, r, 1.0f, target, put, span, run);
   }
   return true;
 }

@@ -148,10 +148,13 @@ class CPenRender5 {
   // rectangle. False when the dab draws nothing.
   bool prepareDab(const SStrokeData& locus, Single r, const sSize& target, Cardinal col,
                   SPenEllipse5& ellipse);
-  // Writes the dab prepared by prepareDab through put (x, y, value).
-  template <class Put>
+  // Writes the dab prepared by prepareDab through put (x, y, value); the runs of
+  // a row at one value inside a large elliptic dab go through span (x, y, n,
+  // value), and its soft parts through run (x, y, n, values); each must write what
+  // the calls of put would (put is not called for a value of 0).
+  template <class Put, class Span, class Run>
   void drawDab(const SPenEllipse5& ellipse, const SStrokeData& locus, Single r, Single smallLimit,
-               const sSize& target, Put&& put) const;
+               const sSize& target, Put&& put, Span&& span, Run&& run) const;
   void selectWriters();
   // Watercolour: the dab colour for this dab (steps 1 to 5 of the mix).
   Cardinal waterColorDab(const TMTC& tc, const SStrokeData& locus, Cardinal col);

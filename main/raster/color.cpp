@@ -1,6 +1,7 @@
 #include "main/raster/color.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -321,23 +322,26 @@ void HSLToBGR(const sHSLFix& hsl, uint8_t* out) {
 // ---------------------------------------------------------------------------
 // Hue, chroma, luma
 
-// Evaluated as the original model is: every expression in extended precision,
-// every named value rounded to single precision when it is stored, the weights
-// as extended constants. Changing a float to double here changes pixels.
-void HCYToBGR(uint8_t* out, const sHCY& v) {
-  if (v.chroma == 0) {
-    out[0] = out[1] = out[2] = lowByte(v.luma);
-    return;
-  }
-  using ld = long double;
-  constexpr ld kW[3] = {0.2989L, 0.5866L, 0.1145L};  // R, G, B
-  // Per sector: the largest, middle and smallest channel (0 = R, 1 = G, 2 = B),
-  // and the denominator of the reduced chroma written as (k - w_middle X) - sub.
-  struct Sector {
-    int largest, middle, smallest;
-    ld k, sub;
-  };
-  static constexpr Sector kSectors[6] = {
+namespace {
+
+// Per sector of 60 degrees: the largest, middle and smallest channel (0 = R,
+// 1 = G, 2 = B), and the denominator of the reduced chroma written as
+// (k - w_middle X) - sub.
+template <class F>
+struct HcySector {
+  int largest, middle, smallest;
+  F k, sub;
+};
+
+// The weights and sector constants written as literals of the wide type, so
+// that each is the decimal value rounded once to that type.
+template <class F>
+struct HcyConstants;
+
+template <>
+struct HcyConstants<long double> {
+  static constexpr long double kW[3] = {0.2989L, 0.5866L, 0.1145L};  // R, G, B
+  static constexpr HcySector<long double> kSectors[6] = {
       {0, 1, 2, 0.7011L, 0.0L},  // 0.7011 - 0.5866X
       {1, 0, 2, 1.0L, 0.5866L},  // 1 - 0.2989X - 0.5866
       {1, 2, 0, 0.4134L, 0.0L},  // 0.4134 - 0.1145X
@@ -345,44 +349,127 @@ void HCYToBGR(uint8_t* out, const sHCY& v) {
       {2, 0, 1, 1.0L, 0.1145L},  // 1 - 0.2989X - 0.1145
       {0, 2, 1, 0.7011L, 0.0L},  // 0.7011 - 0.1145X
   };
-  // Hues outside 0..359 are taken modulo a full turn.
-  int32_t hue = v.hue % 360;
-  if (hue < 0) hue += 360;
-  const Sector& sec = kSectors[hue / 60];
-  const ld wL = kW[sec.largest];
-  const ld wM = kW[sec.middle];
+};
 
-  const float Y = ld(v.luma) / 255.0L;
-  float C = ld(v.chroma) / 255.0L;
-  float X = 1.0L - std::fabs(ld(hue % 120) / 60.0L - 1.0L);
-  const float XC = ld(X) * ld(C);
-  float o = ld(Y) - (wL * ld(C) + wM * ld(XC));
+template <>
+struct HcyConstants<double> {
+  static constexpr double kW[3] = {0.2989, 0.5866, 0.1145};
+  static constexpr HcySector<double> kSectors[6] = {
+      {0, 1, 2, 0.7011, 0.0}, {1, 0, 2, 1.0, 0.5866}, {1, 2, 0, 0.4134, 0.0},
+      {2, 1, 0, 1.0, 0.1145}, {2, 0, 1, 1.0, 0.1145}, {0, 2, 1, 0.7011, 0.0},
+  };
+};
 
+// The model's evaluation with every expression in the wide type W: each named
+// value rounded to single precision when it is stored, the weights as W
+// constants. Y, C and X are the stored fractions luma / 255, chroma / 255 and
+// 1 - |(hue mod 120) / 60 - 1|; toByte rounds x * 255 to nearest, ties to even.
+template <class W, class ToByte>
+void HcyCore(uint8_t* out, int32_t hue, float Y, float C, float X, ToByte toByte) {
+  using K = HcyConstants<W>;
+  const HcySector<W>& sec = K::kSectors[hue / 60];
+  const W wL = K::kW[sec.largest];
+  const W wM = K::kW[sec.middle];
+  const float XC = W(X) * W(C);
+  float o = W(Y) - (wL * W(C) + wM * W(XC));
   float ch[3];
-  if (o >= 0 && ld(C) + ld(o) > 1.0L) {
+  if (o >= 0 && W(C) + W(o) > W(1)) {
     // Full chroma would overflow the largest channel: reduce it so that
     // channel is exactly 1 and the luma stays.
-    C = (1.0L - ld(Y)) / ((sec.k - wM * ld(X)) - sec.sub);
-    X = ld(X) * ld(C);
-    o = ld(Y) - (wL * ld(C) + wM * ld(X));
-    ch[sec.largest] = ld(C) + ld(o);
-    ch[sec.middle] = ld(X) + ld(o);
+    C = (W(1) - W(Y)) / ((sec.k - wM * W(X)) - sec.sub);
+    X = W(X) * W(C);
+    o = W(Y) - (wL * W(C) + wM * W(X));
+    ch[sec.largest] = W(C) + W(o);
+    ch[sec.middle] = W(X) + W(o);
     ch[sec.smallest] = o;
   } else if (o < 0) {
-    const float top = ld(Y) / (wL + wM * ld(X));
+    const float top = W(Y) / (wL + wM * W(X));
     ch[sec.largest] = top;
-    ch[sec.middle] = ld(X) * ld(top);
+    ch[sec.middle] = W(X) * W(top);
     ch[sec.smallest] = 0.0f;
   } else {
-    ch[sec.largest] = ld(C) + ld(o);
-    ch[sec.middle] = ld(XC) + ld(o);
+    ch[sec.largest] = W(C) + W(o);
+    ch[sec.middle] = W(XC) + W(o);
     ch[sec.smallest] = o;
   }
-  auto toByte = [](float x) { return lowByte(std::llrint(ld(x) * 255.0L)); };
   out[0] = toByte(ch[2]);
   out[1] = toByte(ch[1]);
   out[2] = toByte(ch[0]);
 }
+
+// v / 255 stored as a single, computed in double: for v = 0..255 it is the
+// extended-precision quotient's single (the proof test covers every entry).
+constexpr std::array<float, 256> BuildByteFractions() {
+  std::array<float, 256> t{};
+  for (int32_t v = 0; v < 256; ++v)
+    t[size_t(v)] = float(double(v) / 255.0);
+  return t;
+}
+constexpr std::array<float, 256> kByteFraction = BuildByteFractions();
+
+// X of each hue mod 120, computed in double.
+constexpr std::array<float, 120> BuildHueX() {
+  std::array<float, 120> t{};
+  for (int32_t h = 0; h < 120; ++h) {
+    const double d = double(h) / 60.0 - 1.0;
+    t[size_t(h)] = float(1.0 - (d < 0 ? -d : d));
+  }
+  return t;
+}
+constexpr std::array<float, 120> kHueX = BuildHueX();
+
+int32_t WrapHue(int32_t hue) {
+  hue %= 360;
+  return hue < 0 ? hue + 360 : hue;
+}
+
+}  // namespace
+
+// The double form. Every stored value is a single, and the expressions that
+// produce one are short: a product of two singles is exact in double (48
+// significant bits), and the sums and quotients of the model, rounded once to
+// double and then to single, give the single the extended form gives for every
+// hue, chroma 0..255 and luma 0..255 (proved over all of them by the tests);
+// other chroma and luma values go through the extended form itself. x * 255 of
+// a single is exact in double, and adding and removing 1.5 * 2^52 rounds it to
+// nearest with ties to even, as llrint does in the default rounding mode.
+void HCYToBGR(uint8_t* out, const sHCY& v) {
+  if (v.chroma == 0) {
+    out[0] = out[1] = out[2] = lowByte(v.luma);
+    return;
+  }
+  if (uint32_t(v.chroma) > 255u || uint32_t(v.luma) > 255u) {
+    detail::HCYToBGRExtended(out, v);
+    return;
+  }
+  const int32_t hue = WrapHue(v.hue);
+  HcyCore<double>(out, hue, kByteFraction[size_t(v.luma)], kByteFraction[size_t(v.chroma)],
+                  kHueX[size_t(hue % 120)], [](float x) {
+                    constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52
+                    return lowByte(int64_t((double(x) * 255.0 + kRound) - kRound));
+                  });
+}
+
+namespace detail {
+
+// Evaluated as the original model is: every expression in extended precision,
+// every named value rounded to single precision when it is stored, the weights
+// as extended constants.
+void HCYToBGRExtended(uint8_t* out, const sHCY& v) {
+  if (v.chroma == 0) {
+    out[0] = out[1] = out[2] = lowByte(v.luma);
+    return;
+  }
+  using ld = long double;
+  // Hues outside 0..359 are taken modulo a full turn.
+  const int32_t hue = WrapHue(v.hue);
+  const float Y = ld(v.luma) / 255.0L;
+  const float C = ld(v.chroma) / 255.0L;
+  const float X = 1.0L - std::fabs(ld(hue % 120) / 60.0L - 1.0L);
+  HcyCore<ld>(out, hue, Y, C, X, [](float x) { return lowByte(std::llrint(ld(x) * 255.0L)); });
+}
+
+}  // namespace detail
 
 // ---------------------------------------------------------------------------
 // HSV and CMYK

@@ -139,8 +139,15 @@ void HSLToBGR(const sHSLFix& hsl, uint8_t* out);
 
 // ---------------------------------------------------------------------------
 // Hue, chroma, luma to colour, written B, G, R. A chroma that would push a
-// channel past 255 is reduced so that the requested luma is kept.
+// channel past 255 is reduced so that the requested luma is kept. The model is
+// defined in extended precision (detail::HCYToBGRExtended, the reference); this
+// double form gives the same bytes for every hue with chroma and luma 0..255
+// and hands other values to the reference.
 void HCYToBGR(uint8_t* out, const sHCY& v);
+
+namespace detail {
+void HCYToBGRExtended(uint8_t* out, const sHCY& v);
+}  // namespace detail
 
 // ---------------------------------------------------------------------------
 // HSV and CMYK (palette files). Outputs are written R, G, B.

@@ -279,6 +279,21 @@ void BlendPutNormal(psBGRA dst, Cardinal col, Cardinal a) {
   dst->A = static_cast<uint8_t>(f);
 }
 
+void BlendNormalSourceAlphaRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+#if defined(__SSE2__)
+  detail::blend_normal_bgra_row_sse2(dst, src, count, opacity);
+#else
+  detail::blend_normal_bgra_row_scalar(dst, src, count, opacity);
+#endif
+}
+
+void detail::blend_normal_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,
+                                          Cardinal opacity) {
+  const Cardinal k = (opacity & 0xFFu) * 32897u;
+  for (size_t i = 0; i < count; ++i)
+    BlendPutNormal(dst + i, src[i].all, (k * src[i].A) >> 23);
+}
+
 // A layer set passed through: partial coverage onto an opaque pixel is the normal
 // blend; onto a pixel with some alpha all four bytes are interpolated alike
 // ((a c + (255 - a) d) / 255); full coverage or a transparent pixel takes the colour
@@ -302,6 +317,77 @@ void LayerMixPassThrough(psBGRA dst, Cardinal col, Cardinal a) {
     return;
   }
   dst->all = WithAlpha(col, Div255(a * srcAlpha));
+}
+
+void LayerBltRowMul(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  detail::SourceAlphaRow<&BltMul>(dst, src, count, opacity);
+}
+void LayerMixRowMul(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  detail::SourceAlphaRow<&LayerMixMul>(dst, src, count, opacity);
+}
+void LayerBltRowAdd(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  detail::SourceAlphaRow<&BltAdd>(dst, src, count, opacity);
+}
+void LayerMixRowAdd(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  detail::SourceAlphaRow<&LayerMixAdd>(dst, src, count, opacity);
+}
+void LayerBltRowSub(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  detail::SourceAlphaRow<&BltSub>(dst, src, count, opacity);
+}
+void LayerMixRowSub(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  detail::SourceAlphaRow<&LayerMixSub>(dst, src, count, opacity);
+}
+QR_DEFINE_LAYER_MODE_ROWS(SubNeg)
+void LayerMixRowPassThrough(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  detail::SourceAlphaRow<&LayerMixPassThrough>(dst, src, count, opacity);
+}
+
+namespace {
+
+struct SPutRow {
+  fptrPixelPut4core put;
+  fptrBlendRow row;
+};
+
+#define QR_PUT_ROWS(K) {&LayerBlt##K, &LayerBltRow##K}, {&LayerMix##K, &LayerMixRow##K}
+
+// Every fnBlt and fnMix of the mode table with its row form.
+constexpr SPutRow kPutRows[] = {
+    {&LayerBltStd, &MixSourceAlphaRow},
+    {&BlendPutNormal, &BlendNormalSourceAlphaRow},
+    QR_PUT_ROWS(Mul),
+    QR_PUT_ROWS(Add),
+    QR_PUT_ROWS(Sub),
+    QR_PUT_ROWS(SubNeg),
+    {&LayerMixPassThrough, &LayerMixRowPassThrough},
+    QR_PUT_ROWS(Screen),
+    QR_PUT_ROWS(Overlay),
+    QR_PUT_ROWS(HardLight),
+    QR_PUT_ROWS(SoftLight),
+    QR_PUT_ROWS(Difference),
+    QR_PUT_ROWS(Exclusion),
+    QR_PUT_ROWS(Darken),
+    QR_PUT_ROWS(Lighten),
+    QR_PUT_ROWS(ColorBurn),
+    QR_PUT_ROWS(ColorDodge),
+    QR_PUT_ROWS(Hue),
+    QR_PUT_ROWS(Saturation),
+    QR_PUT_ROWS(Color),
+    QR_PUT_ROWS(Luminosity),
+    QR_PUT_ROWS(LinearLight),
+    QR_PUT_ROWS(VividLight),
+    QR_PUT_ROWS(PinLight),
+};
+
+#undef QR_PUT_ROWS
+
+}  // namespace
+
+fptrBlendRow FindSourceAlphaRow(fptrPixelPut4core put) {
+  for (const SPutRow& r : kPutRows) {
+    if (r.put == put) return r.row;
+  }
+  return nullptr;
 }
 
 // ---- The mode table.

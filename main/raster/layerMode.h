@@ -166,6 +166,14 @@ void InitPowerTable();
 // 4. Each colour channel := min(255, W's * 255 div h).
 void MixPixelComplex(psBGRA pixel, Cardinal col, Cardinal sA, const sTCMixParam& mix);
 
+// ---- Row forms. A blend row runs a put along a row at the coverage an image blit
+// gives each pixel, opacity * sA div 255 ((opacity * 32897 * sA) >> 23), with the
+// bytes of the per-pixel loop; dst and src must not overlap.
+using fptrBlendRow = void (*)(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+
+// The row form of a mode's fnBlt or fnMix; nullptr for any other put.
+[[nodiscard]] fptrBlendRow FindSourceAlphaRow(fptrPixelPut4core put);
+
 // ---- Modes with their own functions.
 void LayerBltMul(psBGRA dst, Cardinal col, Cardinal a);
 void LayerMixMul(psBGRA dst, Cardinal col, Cardinal a);
@@ -175,16 +183,30 @@ void LayerBltSub(psBGRA dst, Cardinal col, Cardinal a);
 void LayerMixSub(psBGRA dst, Cardinal col, Cardinal a);
 void LayerBltStd(psBGRA dst, Cardinal col, Cardinal a);
 void BlendPutNormal(psBGRA dst, Cardinal col, Cardinal a);
+// For each i: BlendPutNormal(&dst[i], src[i].all, opacity * sA div 255), the normal
+// mode's fnMix as an image blit calls it (the coverage (opacity * 32897 * sA) >> 23).
+// dst and src must not overlap. SSE2 where the processor has it, with the bytes of
+// the scalar row.
+void BlendNormalSourceAlphaRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
 void LayerMixPassThrough(psBGRA dst, Cardinal col, Cardinal a);
+void LayerBltRowMul(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+void LayerMixRowMul(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+void LayerBltRowAdd(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+void LayerMixRowAdd(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+void LayerBltRowSub(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+void LayerMixRowSub(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+void LayerMixRowPassThrough(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
 
 // ---- Every other mode K has LayerPutK, LayerPutAK, LayerBltK, LayerMixK and
-// LayerMergeK.
-#define QR_DECLARE_LAYER_MODE_FUNCTIONS(K)                 \
-  void LayerPut##K(psBGRA dst, Cardinal col, Cardinal a);  \
-  void LayerPutA##K(psBGRA dst, Cardinal col, Cardinal a); \
-  void LayerBlt##K(psBGRA dst, Cardinal col, Cardinal a);  \
-  void LayerMix##K(psBGRA dst, Cardinal col, Cardinal a);  \
-  void LayerMerge##K(psBGRA dst, Cardinal col, Cardinal a);
+// LayerMergeK, and the row forms LayerBltRowK and LayerMixRowK.
+#define QR_DECLARE_LAYER_MODE_FUNCTIONS(K)                                              \
+  void LayerPut##K(psBGRA dst, Cardinal col, Cardinal a);                               \
+  void LayerPutA##K(psBGRA dst, Cardinal col, Cardinal a);                              \
+  void LayerBlt##K(psBGRA dst, Cardinal col, Cardinal a);                               \
+  void LayerMix##K(psBGRA dst, Cardinal col, Cardinal a);                               \
+  void LayerMerge##K(psBGRA dst, Cardinal col, Cardinal a);                             \
+  void LayerBltRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);    \
+  void LayerMixRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
 
 QR_DECLARE_LAYER_MODE_FUNCTIONS(Screen)
 QR_DECLARE_LAYER_MODE_FUNCTIONS(Overlay)
@@ -208,6 +230,32 @@ QR_DECLARE_LAYER_MODE_FUNCTIONS(PinLight)
 #undef QR_DECLARE_LAYER_MODE_FUNCTIONS
 
 namespace detail {
+// The row of BlendNormalSourceAlphaRow: the scalar reference and the SSE2 form. The
+// SSE2 form computes f, l and the numerator l d + a c (at most 255 f <= 65025) in
+// 16-bit lanes and the quotient through one single-precision reciprocal per pixel
+// (layerModeSse2.h says why it is exact).
+void blend_normal_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+void blend_normal_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+
+// The mix rows of the separable modes that have an SSE2 form (LayerMixRowK runs
+// it): the scalar reference and the SSE2 form, bit for bit equal. The SSE2 form
+// evaluates the mode's blend B in 16-bit lanes and then the general mix of
+// layerMode.h (B leaned to c by 255 - A, X = A d div 255, f, (255 - a) X + a B
+// divided by f as in the normal row), which also gives the transparent and the
+// opaque destination's bytes.
+#define QR_DECLARE_MIX_ROW_FORMS(name)                                                         \
+  void mix_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,             \
+                                    Cardinal opacity);                                      \
+  void mix_##name##_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+QR_DECLARE_MIX_ROW_FORMS(screen)
+QR_DECLARE_MIX_ROW_FORMS(overlay)
+QR_DECLARE_MIX_ROW_FORMS(hard_light)
+QR_DECLARE_MIX_ROW_FORMS(difference)
+QR_DECLARE_MIX_ROW_FORMS(exclusion)
+QR_DECLARE_MIX_ROW_FORMS(darken)
+QR_DECLARE_MIX_ROW_FORMS(lighten)
+#undef QR_DECLARE_MIX_ROW_FORMS
+
 // 16.16 soft-light root of a channel: b = (d << 16) div 255; b > $4000: the rounded
 // 16.16 square root of b; else ((16b - 12)b + 4)b through the 16.16 multiply; the
 // result is (D * 255) >> 16, 0..255.

@@ -5,6 +5,7 @@
 // bytes. The skeletons turn an Op into the mode's fnBlt, fnMix, fnPut and fnPutA.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "main/raster/layerMode.h"
@@ -98,7 +99,40 @@ inline void PutAPixel(psBGRA dst, Cardinal col, Cardinal a) {
   PutPixel<Op>(dst, col, MulDiv255(a & 0xFFu, col >> 24));
 }
 
+// Put along a row at the coverage an image blit gives it: opacity * sA div 255,
+// that is (opacity * 32897 * sA) >> 23, per pixel. Every fnBlt and fnMix leaves a
+// pixel bit for bit at coverage 0, so a transparent source pixel is passed over.
+// kFullOpacity: opacity 255, whose coverage is sA itself. Put is called directly,
+// so its body is inlined into the loop where the compiler sees it.
+template <void (*Put)(psBGRA, Cardinal, Cardinal), bool kFullOpacity>
+inline void SourceAlphaRowOf(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  const Cardinal k = (opacity & 0xFFu) * 32897u;
+  for (size_t i = 0; i < count; ++i) {
+    const Cardinal sa = src[i].A;
+    if (sa == 0) continue;
+    Put(dst + i, src[i].all, kFullOpacity ? sa : (k * sa) >> 23);
+  }
+}
+
+template <void (*Put)(psBGRA, Cardinal, Cardinal)>
+void SourceAlphaRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  if ((opacity & 0xFFu) == 255) {
+    SourceAlphaRowOf<Put, true>(dst, src, count, opacity);
+  } else {
+    SourceAlphaRowOf<Put, false>(dst, src, count, opacity);
+  }
+}
+
 }  // namespace detail
+
+// The row forms of a mode's fnBlt and fnMix (fptrBlendRow).
+#define QR_DEFINE_LAYER_MODE_ROWS(K)                                                 \
+  void LayerBltRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) { \
+    detail::SourceAlphaRow<&LayerBlt##K>(dst, src, count, opacity);                  \
+  }                                                                                  \
+  void LayerMixRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) { \
+    detail::SourceAlphaRow<&LayerMix##K>(dst, src, count, opacity);                  \
+  }
 
 // The four table functions of a mode whose blend is the Op.
 #define QR_DEFINE_LAYER_MODE_PUTS(K, Op)                    \

@@ -266,6 +266,36 @@ QR_DEFINE_LAYER_MODE_PUTS(LinearLight, detail::Separable<LinearLightOp>)
 QR_DEFINE_LAYER_MODE_PUTS(VividLight, detail::Separable<VividLightOp>)
 QR_DEFINE_LAYER_MODE_PUTS(PinLight, detail::Separable<PinLightOp>)
 
+// The modes with an SSE2 mix row keep their scalar row (the reference) under
+// detail; the others have only the scalar row.
+#define QR_DEFINE_LAYER_MODE_ROWS_SSE2(K, name)                                            \
+  void detail::mix_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,    \
+                                            Cardinal opacity) {                            \
+    detail::SourceAlphaRow<&LayerMix##K>(dst, src, count, opacity);                        \
+  }                                                                                        \
+  void LayerBltRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {      \
+    detail::SourceAlphaRow<&LayerBlt##K>(dst, src, count, opacity);                        \
+  }                                                                                        \
+  void LayerMixRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {      \
+    detail::mix_##name##_bgra_row_sse2(dst, src, count, opacity);                          \
+  }
+
+QR_DEFINE_LAYER_MODE_ROWS_SSE2(Screen, screen)
+QR_DEFINE_LAYER_MODE_ROWS_SSE2(Overlay, overlay)
+QR_DEFINE_LAYER_MODE_ROWS_SSE2(HardLight, hard_light)
+QR_DEFINE_LAYER_MODE_ROWS_SSE2(Difference, difference)
+QR_DEFINE_LAYER_MODE_ROWS_SSE2(Exclusion, exclusion)
+QR_DEFINE_LAYER_MODE_ROWS_SSE2(Darken, darken)
+QR_DEFINE_LAYER_MODE_ROWS_SSE2(Lighten, lighten)
+QR_DEFINE_LAYER_MODE_ROWS(SoftLight)
+QR_DEFINE_LAYER_MODE_ROWS(ColorBurn)
+QR_DEFINE_LAYER_MODE_ROWS(ColorDodge)
+QR_DEFINE_LAYER_MODE_ROWS(LinearLight)
+QR_DEFINE_LAYER_MODE_ROWS(VividLight)
+QR_DEFINE_LAYER_MODE_ROWS(PinLight)
+
+#undef QR_DEFINE_LAYER_MODE_ROWS_SSE2
+
 QR_DEFINE_LAYER_MODE_COMPLEX_MERGE(Overlay, 0x007F7F7Fu)
 QR_DEFINE_LAYER_MODE_COMPLEX_MERGE(HardLight, 0x007F7F7Fu)
 QR_DEFINE_LAYER_MODE_COMPLEX_MERGE(SoftLight, 0x007F7F7Fu)

@@ -49,6 +49,52 @@ void PutPixel32Plain(psBGRA pixel, int32_t, int32_t, Cardinal colour, Cardinal c
   tPixelMix32(pixel, colour, coverage);
 }
 
+void PutSpan8Plain(uint8_t* pixels, size_t n, uint8_t value, uint8_t coverage) {
+  const fptrPixelMix8 mix = tPixelMix8;
+  if (mix == &PixelCombineMax8) {
+    const uint8_t v = MulTable[coverage * 256u + value];
+    for (size_t i = 0; i < n; ++i)
+      pixels[i] = pixels[i] < v ? v : pixels[i];
+    return;
+  }
+  for (size_t i = 0; i < n; ++i)
+    mix(pixels + i, value, coverage);
+}
+
+void PutSpan32Plain(psBGRA pixels, size_t n, Cardinal colour, Cardinal coverage) {
+  const fptrPixelPut4core mix = tPixelMix32;
+  if (mix == &MixPixelAlphaOver) {
+    MixPixelAlphaOverSpan(pixels, n, colour, coverage);
+    return;
+  }
+  for (size_t i = 0; i < n; ++i)
+    mix(pixels + i, colour, coverage);
+}
+
+void PutRow8Plain(uint8_t* pixels, size_t n, uint8_t value, const uint8_t* coverage) {
+  const fptrPixelMix8 mix = tPixelMix8;
+  if (mix == &PixelCombineMax8) {
+    const uint8_t* row = &MulTable[value];
+    for (size_t i = 0; i < n; ++i) {
+      const uint8_t v = row[coverage[i] * 256u];
+      pixels[i] = pixels[i] < v ? v : pixels[i];
+    }
+    return;
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (coverage[i] != 0) mix(pixels + i, value, coverage[i]);
+}
+
+void PutRow32Plain(psBGRA pixels, size_t n, Cardinal colour, const uint8_t* coverage) {
+  const fptrPixelPut4core mix = tPixelMix32;
+  if (mix == &MixPixelAlphaOver) {
+    MixPixelAlphaOverRow(pixels, n, colour, coverage);
+    return;
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (coverage[i] != 0) mix(pixels + i, colour, coverage[i]);
+}
+
 void ResetSaturationCurve() {
   SaturationCurve = kIdentityCurve;
 }

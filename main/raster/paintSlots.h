@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "main/raster/colorRec.h"
@@ -44,6 +45,16 @@ class ScopedPixelMix32 {
 // current mix of their depth; x and y are not used.
 void PutPixel8Plain(uint8_t* pixel, int32_t x, int32_t y, uint8_t value, uint8_t coverage);
 void PutPixel32Plain(psBGRA pixel, int32_t x, int32_t y, Cardinal colour, Cardinal coverage);
+
+// The plain writers along a run of n pixels of one row with one value or colour and
+// one coverage: the bytes of n calls of the writer, the combine and the "over" mix
+// with their per-call work done once for the run.
+void PutSpan8Plain(uint8_t* pixels, size_t n, uint8_t value, uint8_t coverage);
+void PutSpan32Plain(psBGRA pixels, size_t n, Cardinal colour, Cardinal coverage);
+// The same with a coverage per pixel (coverage[i] for pixels[i]); a pixel of
+// coverage 0 is not handed to the mix, as a dab writes no pixel of value 0.
+void PutRow8Plain(uint8_t* pixels, size_t n, uint8_t value, const uint8_t* coverage);
+void PutRow32Plain(psBGRA pixels, size_t n, Cardinal colour, const uint8_t* coverage);
 
 // The saturation pen's curve: 2048 entries of 16.16 (1.0 = 65536), read by
 // PixelSaturationCurve at (s >> 13) * 2047 div 2040 and multiplied by 255. The pen

@@ -140,6 +140,39 @@ void MixPixelAlphaOver(psBGRA dst, Cardinal col, Cardinal a) {
   AlphaOver(dst, col, a);
 }
 
+void MixPixelAlphaOverSpan(psBGRA dst, size_t n, Cardinal col, Cardinal a) {
+  a &= 0xFFu;
+  if (a == 0) return;
+  if (a == 255) {
+    const Cardinal v = 0xFF000000u | (col & 0x00FFFFFFu);
+    for (size_t i = 0; i < n; ++i)
+      dst[i].all = v;
+    return;
+  }
+  // PutCoveragePartial with c * a * 32897 per channel taken out of the loop.
+  const uint32_t ca = a * 32897u;
+  const uint32_t da = 8388735u - ca;
+  const uint32_t cb = (col & 0xFFu) * ca;
+  const uint32_t cg = ((col >> 8) & 0xFFu) * ca;
+  const uint32_t cr = ((col >> 16) & 0xFFu) * ca;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t d = dst[i].all;
+    if ((d >> 24) != 255) {
+      AlphaOver(dst + i, col, a);
+      continue;
+    }
+    const uint32_t b = (cb + (d & 0xFFu) * da) >> 23;
+    const uint32_t g = (cg + ((d >> 8) & 0xFFu) * da) >> 23;
+    const uint32_t r = (cr + ((d >> 16) & 0xFFu) * da) >> 23;
+    dst[i].all = 0xFF000000u | (r << 16) | (g << 8) | b;
+  }
+}
+
+void MixPixelAlphaOverRow(psBGRA dst, size_t n, Cardinal col, const uint8_t* a) {
+  for (size_t i = 0; i < n; ++i)
+    AlphaOver(dst + i, col, a[i]);
+}
+
 void MixPixelAlphaOverSrc(psBGRA dst, Cardinal col, Cardinal a) {
   AlphaOver(dst, col, SourceCoverage(col, a));
 }
@@ -254,7 +287,33 @@ void PixelPutCoverageRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal a)
 #endif
 }
 
+void MixSourceAlphaRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+#if defined(__SSE2__)
+  detail::mix_source_alpha_bgra_row_sse2(dst, src, count, opacity);
+#else
+  detail::mix_source_alpha_bgra_row_scalar(dst, src, count, opacity);
+#endif
+}
+
 namespace detail {
+
+// The coverage k = (opacity * 32897 * sA) >> 23 and the mix in the product form
+// (x * 32897) >> 23, exact for every k, 0 and 255 included, so the loop needs no
+// branch; opacity * 32897 * 255 and 32897 * 65025 both fit 32 bits.
+void mix_source_alpha_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,
+                                      Cardinal opacity) {
+  const uint32_t o = (opacity & 0xFFu) * 32897u;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t sv = src[i].all;
+    const uint32_t dv = dst[i].all;
+    const uint32_t ca = ((o * (sv >> 24)) >> 23) * 32897u;
+    const uint32_t da = 8388735u - ca;
+    const uint32_t b = ((sv & 0xFFu) * ca + (dv & 0xFFu) * da) >> 23;
+    const uint32_t g = (((sv >> 8) & 0xFFu) * ca + ((dv >> 8) & 0xFFu) * da) >> 23;
+    const uint32_t r = (((sv >> 16) & 0xFFu) * ca + ((dv >> 16) & 0xFFu) * da) >> 23;
+    dst[i].all = (dv & 0xFF000000u) | (r << 16) | (g << 8) | b;
+  }
+}
 
 void blend_coverage_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count, Cardinal a) {
   a &= 0xFFu;

@@ -78,6 +78,12 @@ void PixelSubCoverageSrc(psBGRA dst, Cardinal col, Cardinal a);
 // "Over" with coverage: alpha grows to A + MulTable[a, 255 - A], the colour is mixed
 // with the share a * 255 div A' of the new alpha A'.
 void MixPixelAlphaOver(psBGRA dst, Cardinal col, Cardinal a);
+// MixPixelAlphaOver on n pixels of a run with one colour and one coverage (the bytes
+// of n calls): onto an opaque pixel the mix of PixelPutCoverage with the colour's
+// products computed once.
+void MixPixelAlphaOverSpan(psBGRA dst, size_t n, Cardinal col, Cardinal a);
+// MixPixelAlphaOver on n pixels with one colour and a coverage per pixel.
+void MixPixelAlphaOverRow(psBGRA dst, size_t n, Cardinal col, const uint8_t* a);
 // MixPixelAlphaOver with the coverage scaled by cA.
 void MixPixelAlphaOverSrc(psBGRA dst, Cardinal col, Cardinal a);
 // A := Lerp255(cA, A, a); the colour is mixed with coverage a unless A became 0.
@@ -113,6 +119,12 @@ void SetDitherMixParams(fptrPixelPut4core put, const SRand& rand, int32_t densit
 // For each i: PixelPutCoverage(&dst[i], src[i].all, a). Uses SSE2 where the processor
 // has it; the bytes equal the scalar put's.
 void PixelPutCoverageRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal a);
+// For each i: MixPixelSourceAlpha(&dst[i], src[i].all, opacity), that is each colour
+// channel := (c * k + d * (255 - k)) div 255 with k = opacity * sA div 255, alpha
+// kept. k = 0 leaves the pixel bit for bit, so runs of transparent source are
+// passed over; k = 255 (opacity 255 and an opaque source) stores the colour. dst and
+// src must not overlap. SSE2 where the processor has it, with the scalar row's bytes.
+void MixSourceAlphaRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
 
 namespace detail {
 // The mix of PixelPutCoverage for a coverage strictly between 0 and 255:
@@ -141,6 +153,13 @@ inline void PutCoverage(psBGRA dst, Cardinal col, Cardinal a) {
 
 void blend_coverage_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count, Cardinal a);
 void blend_coverage_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count, Cardinal a);
+// The row of MixSourceAlphaRow: the scalar reference and the 16-bit lane form. In
+// 16-bit lanes p = opacity * sA and x = c * k + d * (255 - k) are both at most
+// 65025, and (x * 32897) >> 23 is pmulhuw(x, $8081) >> 7 on that range.
+void mix_source_alpha_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,
+                                      Cardinal opacity);
+void mix_source_alpha_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count,
+                                    Cardinal opacity);
 
 // The calling thread's dither state, for tests.
 struct DitherState {

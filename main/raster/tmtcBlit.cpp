@@ -64,10 +64,15 @@ bool ClipBlit(const TMTC& dst, const TMTC& src, TPoint& dpos, sBox& box) {
   return dst.isEnable() && src.isEnable() && ClipBlitBox(*dst.PSZ(), *src.PSZ(), dpos, box);
 }
 
-// fnPut over a row pair, PixelPutCoverage through its row form.
+// fnPut over a row pair, PixelPutCoverage and the source-alpha put through their
+// row forms (the pair never overlaps: ForEachRowPair stages such rows).
 inline void PutRow(psBGRA d, const sBGRA* s, int32_t n, Cardinal alpha, fptrPixelPut4core fnPut) {
   if (fnPut == PixelPutCoverage) {
     PixelPutCoverageRow(d, s, size_t(n), alpha);
+    return;
+  }
+  if (fnPut == MixPixelSourceAlpha || fnPut == PixelPutCoverageSrcAlphaMMX) {
+    MixSourceAlphaRow(d, s, size_t(n), alpha);
     return;
   }
   for (int32_t i = 0; i < n; ++i)
@@ -220,6 +225,12 @@ bool TMTC::bltToEx(TMTC& ADstImage, TPoint& ADstPos, sBox& ASrcBox, Cardinal AAl
   if (ABlendFunc == nullptr || !ClipBlit(ADstImage, *this, ADstPos, ASrcBox)) return false;
   const Cardinal k = (AAlpha & 0xFFu) * 32897u;
   if (k == 0) return false;
+  // The modes' fnBlt and fnMix run as row kernels, with the per-pixel loop's bytes.
+  if (const fptrBlendRow row = FindSourceAlphaRow(ABlendFunc)) {
+    ForEachRowPair(ADstImage, ADstPos, *this, ASrcBox,
+                   [AAlpha, row](psBGRA d, const sBGRA* s, int32_t n) { row(d, s, size_t(n), AAlpha); });
+    return true;
+  }
   ForEachRowPair(ADstImage, ADstPos, *this, ASrcBox,
                  [k, ABlendFunc](psBGRA d, const sBGRA* s, int32_t n) {
                    for (int32_t i = 0; i < n; ++i)

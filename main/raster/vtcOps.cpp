@@ -56,28 +56,6 @@ fptrPixelPut4core PrepareLayerPut(const SLayerBlendInfo& layer) {
   return DitheredPut;
 }
 
-// MixPixelSourceAlpha along a row: the coverage is k = opacity * sA div 255
-// and each colour channel becomes (c * k + d * (255 - k)) div 255, alpha
-// kept. In the product form (x * 32897) >> 23 this is exact for every k,
-// 0 and 255 included, so the row needs no branch and vectorises; it gives
-// the bytes of the put itself. opacity * 32897 * 255 and 32897 * 65025 both
-// fit 32 bits.
-void MixSourceAlphaRow(psBGRA dst, const sBGRA* src, int32_t n, Cardinal opacity) {
-  const uint32_t o = (opacity & 0xFFu) * 32897u;
-  Cardinal* d = &dst->all;
-  const Cardinal* s = &src->all;
-  for (int32_t i = 0; i < n; ++i) {
-    const uint32_t sv = s[i];
-    const uint32_t dv = d[i];
-    const uint32_t ca = ((o * (sv >> 24)) >> 23) * 32897u;
-    const uint32_t da = 8388735u - ca;
-    const uint32_t b = ((sv & 0xFFu) * ca + (dv & 0xFFu) * da) >> 23;
-    const uint32_t g = (((sv >> 8) & 0xFFu) * ca + ((dv >> 8) & 0xFFu) * da) >> 23;
-    const uint32_t r = (((sv >> 16) & 0xFFu) * ca + ((dv >> 16) & 0xFFu) * da) >> 23;
-    d[i] = (dv & kAlphaMask) | (r << 16) | (g << 8) | b;
-  }
-}
-
 // fnPut (destination, source pixel, alpha) over box of the tile view placed at
 // dpos of dst, both inside their images. The normal layer put, the most
 // common by far, runs through its row form, except within one tile, where the
@@ -89,8 +67,8 @@ void LayerPutPiece(const TMTC& view, TMTC& dst, const TPoint& dpos, const sBox& 
     return;
   }
   for (int32_t r = 0; r < box.h; ++r)
-    MixSourceAlphaRow(dst.pixelAt(dpos.x, dpos.y + r), view.pixelAt(box.x, box.y + r), box.w,
-                      alpha);
+    MixSourceAlphaRow(dst.pixelAt(dpos.x, dpos.y + r), view.pixelAt(box.x, box.y + r),
+                      size_t(box.w), alpha);
 }
 
 // The part blit of an old mix pair, from box of src into target at dpos.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -411,6 +412,51 @@ TEST(ColorHCY, HueOutsideOneTurnIsTakenModulo360) {
   HCYToBGR(a, sHCY{300, 100, 100});
   HCYToBGR(b, sHCY{-60, 100, 100});
   EXPECT_EQ(std::memcmp(a, b, 3), 0);
+}
+
+// The double form against the extended-precision reference over every input
+// the blend modes can hand it: each hue 0..359, chroma 0..255 and luma 0..255
+// (23.6 million triples). The six sectors run on their own threads; which
+// thread checks a triple changes nothing but the time.
+TEST(ColorHCY, DoubleFormEqualsExtendedOverEveryByteInput) {
+  std::array<int64_t, 6> mismatches{};
+  std::array<sHCY, 6> first{};
+  std::vector<std::thread> workers;
+  for (int32_t sector = 0; sector < 6; ++sector) {
+    workers.emplace_back([sector, &mismatches, &first] {
+      for (int32_t hue = sector * 60; hue < sector * 60 + 60; ++hue) {
+        for (int32_t chroma = 0; chroma < 256; ++chroma) {
+          for (int32_t luma = 0; luma < 256; ++luma) {
+            uint8_t fast[3], ref[3];
+            HCYToBGR(fast, sHCY{hue, chroma, luma});
+            detail::HCYToBGRExtended(ref, sHCY{hue, chroma, luma});
+            if (std::memcmp(fast, ref, 3) != 0 && mismatches[size_t(sector)]++ == 0)
+              first[size_t(sector)] = sHCY{hue, chroma, luma};
+          }
+        }
+      }
+    });
+  }
+  for (std::thread& t : workers)
+    t.join();
+  for (size_t s = 0; s < 6; ++s) {
+    EXPECT_EQ(mismatches[s], 0) << "first at hue " << first[s].hue << ", chroma "
+                                << first[s].chroma << ", luma " << first[s].luma;
+  }
+}
+
+// Hues outside one turn and values outside a byte: the wrapped hue's bytes, and
+// the reference's own answer where the double form hands over.
+TEST(ColorHCY, DoubleFormOutsideTheByteRange) {
+  const sHCY cases[] = {{-1, 100, 100},  {360, 200, 30}, {719, 50, 250}, {-7201, 255, 255},
+                        {100, 256, 100}, {100, 100, 256}, {30, -5, 100},  {30, 100, -1},
+                        {30, 300, 300}};
+  for (const sHCY& v : cases) {
+    uint8_t fast[3], ref[3];
+    HCYToBGR(fast, v);
+    detail::HCYToBGRExtended(ref, v);
+    EXPECT_EQ(std::memcmp(fast, ref, 3), 0) << v.hue << "," << v.chroma << "," << v.luma;
+  }
 }
 
 // ---------------------------------------------------------------------------

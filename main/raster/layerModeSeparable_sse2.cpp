@@ -1,0 +1,178 @@
+// The mix rows (fnMix along a row) of the separable modes whose blend fits 16-bit
+// lanes: screen, overlay, hard light, difference, exclusion, darken and lighten.
+// Each Op below is the mode's B of layerModeSeparable.cpp on two pixels at once,
+// d and c being 0..255 in 16-bit lanes; lanes whose branch is not taken may wrap
+// and are thrown away by the select. The mix around B is the general one of
+// layerMode.h, which gives the bytes of the per-pixel put for every coverage and
+// destination alpha (coverage 0 keeps the pixel):
+//   B' = (c (255 - A) + B A) div 255, f = a + A - a A div 255, X = A d div 255,
+//   each channel := ((255 - a) X + a B') div f, A := f.
+// A = 255 gives B' = B, X = d and f = 255, the fnBlt put; A = 0 gives B' = c and
+// f = a, the colour with alpha a.
+#include "main/raster/layerMode.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+#include "main/raster/layerModeSse2.h"
+
+namespace detail {
+namespace {
+
+inline __m128i Set16(int v) {
+  return _mm_set1_epi16(static_cast<int16_t>(v));
+}
+
+// (x * 65794) >> 23 = (x * 32897) >> 22 for x = d c <= 65025: the products of
+// the hard light and exclusion blends that run past the exact /255 range.
+inline __m128i TwiceDiv255x16(__m128i x) {
+  return _mm_srli_epi16(_mm_mulhi_epu16(x, Set16(0x8081)), 6);
+}
+
+inline __m128i Select16(__m128i mask, __m128i a, __m128i b) {
+  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+struct Screen16 {
+  static __m128i Blend(__m128i d, __m128i c) {
+    const __m128i full = Set16(255);
+    return Div255x16(_mm_sub_epi16(
+        Set16(65025), _mm_mullo_epi16(_mm_sub_epi16(full, d), _mm_sub_epi16(full, c))));
+  }
+};
+
+struct Overlay16 {
+  static __m128i Blend(__m128i d, __m128i c) {
+    const __m128i full = Set16(255);
+    const __m128i up = Div255x16(_mm_sub_epi16(
+        Set16(65025),
+        _mm_slli_epi16(_mm_mullo_epi16(_mm_sub_epi16(full, d), _mm_sub_epi16(full, c)), 1)));
+    const __m128i down = Div255x16(_mm_slli_epi16(_mm_mullo_epi16(d, c), 1));
+    return Select16(_mm_cmpgt_epi16(d, Set16(127)), up, down);
+  }
+};
+
+struct HardLight16 {
+  static __m128i Blend(__m128i d, __m128i c) {
+    const __m128i twice = TwiceDiv255x16(_mm_mullo_epi16(d, c));
+    const __m128i up = _mm_sub_epi16(
+        _mm_sub_epi16(_mm_slli_epi16(_mm_add_epi16(c, d), 1), Set16(255)), twice);
+    return Select16(_mm_cmpgt_epi16(c, Set16(127)), up, twice);
+  }
+};
+
+struct Difference16 {
+  static __m128i Blend(__m128i d, __m128i c) {
+    return _mm_sub_epi16(_mm_max_epi16(d, c), _mm_min_epi16(d, c));
+  }
+};
+
+struct Exclusion16 {
+  static __m128i Blend(__m128i d, __m128i c) {
+    return _mm_sub_epi16(_mm_add_epi16(d, c), TwiceDiv255x16(_mm_mullo_epi16(d, c)));
+  }
+};
+
+struct Darken16 {
+  static __m128i Blend(__m128i d, __m128i c) { return _mm_min_epi16(d, c); }
+};
+
+struct Lighten16 {
+  static __m128i Blend(__m128i d, __m128i c) { return _mm_max_epi16(d, c); }
+};
+
+// Two pixels of the mix up to the division. kOpaqueDst: both destination alphas
+// are 255, so B' = B, X = d and f = 255.
+template <class Op, bool kFullOpacity, bool kOpaqueDst>
+inline MixLanes Mix2(__m128i s16, __m128i d16, __m128i opacity) {
+  const __m128i full = Set16(255);
+  const __m128i sa = BroadcastAlpha16(s16);
+  const __m128i a = kFullOpacity ? sa : Div255x16(_mm_mullo_epi16(sa, opacity));
+  const __m128i b = Op::Blend(d16, s16);
+  const __m128i keepWeight = _mm_sub_epi16(full, a);
+  if (kOpaqueDst) {
+    return MixLanes{_mm_add_epi16(_mm_mullo_epi16(keepWeight, d16), _mm_mullo_epi16(a, b)), full,
+                    a, d16};
+  }
+  const __m128i A = BroadcastAlpha16(d16);
+  const __m128i leaned = Div255x16(
+      _mm_add_epi16(_mm_mullo_epi16(s16, _mm_sub_epi16(full, A)), _mm_mullo_epi16(b, A)));
+  const __m128i f = _mm_sub_epi16(_mm_add_epi16(a, A), Div255x16(_mm_mullo_epi16(a, A)));
+  const __m128i x = Div255x16(_mm_mullo_epi16(A, d16));
+  return MixLanes{_mm_add_epi16(_mm_mullo_epi16(keepWeight, x), _mm_mullo_epi16(a, leaned)), f, a,
+                  d16};
+}
+
+template <class Op, bool kFullOpacity, bool kOpaqueDst>
+inline __m128i Mix4(__m128i s, __m128i d, __m128i opacity) {
+  const __m128i zero = _mm_setzero_si128();
+  const MixLanes lo = Mix2<Op, kFullOpacity, kOpaqueDst>(_mm_unpacklo_epi8(s, zero),
+                                                          _mm_unpacklo_epi8(d, zero), opacity);
+  const MixLanes hi = Mix2<Op, kFullOpacity, kOpaqueDst>(_mm_unpackhi_epi8(s, zero),
+                                                          _mm_unpackhi_epi8(d, zero), opacity);
+  return FinishMix4<kOpaqueDst>(lo, hi);
+}
+
+template <class Op, bool kFullOpacity>
+void MixRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity, fptrBlendRow scalar) {
+  const __m128i alphaMask = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i op = Set16(static_cast<int>(opacity));
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    // sA = 0 gives coverage 0: the four pixels stay as they are.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), zero)) == 0xFFFF) continue;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const bool opaqueDst =
+        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alphaMask), alphaMask)) == 0xFFFF;
+    const __m128i out = opaqueDst ? Mix4<Op, kFullOpacity, true>(s, d, op)
+                                  : Mix4<Op, kFullOpacity, false>(s, d, op);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+  }
+  if (i < count) scalar(dst + i, src + i, count - i, opacity);
+}
+
+template <class Op>
+void MixRowEntry(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity,
+                 fptrBlendRow scalar) {
+  opacity &= 0xFFu;
+  if (opacity == 0) return;
+  if (opacity == 255) {
+    MixRow<Op, true>(dst, src, count, opacity, scalar);
+  } else {
+    MixRow<Op, false>(dst, src, count, opacity, scalar);
+  }
+}
+
+}  // namespace
+
+#define QR_DEFINE_MIX_ROW_SSE2(name, Op)                                                     \
+  void mix_##name##_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count,              \
+                                  Cardinal opacity) {                                      \
+    MixRowEntry<Op>(dst, src, count, opacity, &mix_##name##_bgra_row_scalar);              \
+  }
+
+#else
+
+namespace detail {
+
+#define QR_DEFINE_MIX_ROW_SSE2(name, Op)                                                     \
+  void mix_##name##_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count,              \
+                                  Cardinal opacity) {                                      \
+    mix_##name##_bgra_row_scalar(dst, src, count, opacity);                                \
+  }
+
+#endif
+
+QR_DEFINE_MIX_ROW_SSE2(screen, Screen16)
+QR_DEFINE_MIX_ROW_SSE2(overlay, Overlay16)
+QR_DEFINE_MIX_ROW_SSE2(hard_light, HardLight16)
+QR_DEFINE_MIX_ROW_SSE2(difference, Difference16)
+QR_DEFINE_MIX_ROW_SSE2(exclusion, Exclusion16)
+QR_DEFINE_MIX_ROW_SSE2(darken, Darken16)
+QR_DEFINE_MIX_ROW_SSE2(lighten, Lighten16)
+
+#undef QR_DEFINE_MIX_ROW_SSE2
+
+}  // namespace detail
