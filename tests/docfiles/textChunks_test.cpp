@@ -178,7 +178,14 @@ TEST_F(TextChunks, ATextLayerRoundTripsByteIdenticallyThroughADocument) {
   EXPECT_EQ(ReadFile(again), ReadFile(path));
 }
 
-TEST_F(TextChunks, ADamagedTextCostsOnlyItsCharactersAndTheLoadGoesOn) {
+Bytes::iterator Find(Bytes& b, Bytes::iterator from, const char* tag) {
+  return std::search(from, b.end(), tag, tag + 4);
+}
+
+// A damaged text layer costs only itself: the loop passes its text chunk with
+// the characters (whose outlines their chunks' sizes do not count) and reads
+// the layer after it; damaged tiles report their own code.
+TEST_F(TextChunks, ADamagedTextLayerCostsOnlyItselfAndTheLoadGoesOn) {
   SEventPaper doc(100, 80);
   ASSERT_EQ(doc.paper.CreateLayer(1, 100, 80, LM_STD, ltText, 255, true), 1);
   MakeTextLayer(doc.Layer(1));
@@ -187,23 +194,43 @@ TEST_F(TextChunks, ADamagedTextCostsOnlyItsCharactersAndTheLoadGoesOn) {
   doc.Layer(2).SetCaption("after");
   const std::string path = Path("text.qri");
   ASSERT_TRUE(SaveDocFile(path, doc.paper, kDocHasLayers));
-  Bytes file = ReadFile(path);
-  const auto qlcc = std::search(file.begin(), file.end(), "QLCC", "QLCC" + 4);
-  ASSERT_NE(qlcc, file.end());
-  *qlcc = 'X';
-  testsupport::WriteFile(path, file);
-
-  SFreshPaper back;
-  WarningCollector warnings;
-  ASSERT_EQ(LoadDocFile(path, back.paper), frSuccess);
-  ASSERT_GE(warnings.count(), 1);
-  EXPECT_EQ(warnings.messages()[0], "レイヤーの読み込みに失敗しました (err=16)");
-  ASSERT_EQ(back.paper.getLayerCount(), 3);
-  const CLayerData& text = *back.paper.getLayerData(1);
-  EXPECT_TRUE(text.textList() == nullptr || text.textList()->Count() == 0);
-  EXPECT_EQ(text.textDstPos().x, 0);
-  EXPECT_EQ(text.Image()->getColor(15, 15), doc.Layer(1).Image()->getColor(15, 15));
-  EXPECT_EQ(back.paper.getLayerData(2)->Caption(), "after");
+  const Bytes saved = ReadFile(path);
+  struct Case {
+    const char* what;
+    bool tiles;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a character's tag", false, "レイヤーの読み込みに失敗しました (err=16)"},
+      {"the text layer's tile run kind", true, "レイヤーの読み込みに失敗しました (err=24)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes file = saved;
+    if (c.tiles) {
+      const auto layer1 = Find(file, Find(file, file.begin(), "QLYR") + 4, "QLYR");
+      const auto run = Find(file, layer1, "QBIM");
+      ASSERT_NE(run, file.end());
+      le::Store32(&*(run + 16), 7);
+    } else {
+      const auto qlcc = Find(file, file.begin(), "QLCC");
+      ASSERT_NE(qlcc, file.end());
+      *qlcc = 'X';
+    }
+    testsupport::WriteFile(path, file);
+    SFreshPaper back;
+    WarningCollector warnings;
+    ASSERT_EQ(LoadDocFile(path, back.paper), frSuccess);
+    ASSERT_GE(warnings.count(), 1);
+    EXPECT_EQ(warnings.messages()[0], c.message);
+    ASSERT_EQ(back.paper.getLayerCount(), 3);
+    const CLayerData& text = *back.paper.getLayerData(1);
+    EXPECT_TRUE(text.textList() == nullptr || text.textList()->Count() == 0);
+    EXPECT_EQ(text.textDstPos().x, 0);
+    if (!c.tiles)
+      EXPECT_EQ(text.Image()->getColor(15, 15), doc.Layer(1).Image()->getColor(15, 15));
+    EXPECT_EQ(back.paper.getLayerData(2)->Caption(), "after");
+  }
 }
 
 TEST_F(TextChunks, ALayoutOfTheChunksAndBothCharacterVersionsRead) {
