@@ -4,6 +4,7 @@
 
 #include "main/events/eventStateObjects.h"
 #include "main/events/eventStateSource.h"
+#include "main/events/penVersionSets.h"
 #include "main/text/textData.h"
 #include "platform/system/leBytes.h"
 
@@ -140,75 +141,8 @@ SEvPen5StrokeParam MakePen5StrokeParam(const SEvPenEngineState& s) {
   return r;
 }
 
-// The codes, flags and cache fields of one engine version's brush records.
-struct SPenVersionSet {
-  bool v5;
-  uint8_t mapCode, colorCode, paramCode, attrCode, modeCode, renderParamCode, optCode, strokeCode;
-  eEvEnbFlag mapFlag, colorFlag, paramFlag, attrFlag, shapeFlag, modeFlag, renderParamFlag, optFlag,
-      strokeFlag;
-  SEvPenMap SEvStateCache::*map;
-  SEvPenColor SEvStateCache::*color;
-  SEvPenParam SEvStateCache::*param;
-  SEvPenAttrEx SEvStateCache::*attr;
-  SEvPenRenderMode SEvStateCache::*mode;
-  SEvPenRenderParam SEvStateCache::*renderParam;
-  SEvPenRenderOpt SEvStateCache::*opt;
-};
-
-constexpr SPenVersionSet kPen4Set = {false,
-                                     escPen4Map,
-                                     escPen4Color,
-                                     escPen4Param,
-                                     escPen4Attr,
-                                     escPen4RenderMode,
-                                     escPen4RenderParam,
-                                     escPen4RenderOpt,
-                                     escPen4StrokeParam,
-                                     enbPen4Map,
-                                     enbPen4Color,
-                                     enbPen4Param,
-                                     enbPen4Attr,
-                                     enbPen4ShapeID,
-                                     enbPen4RenderMode,
-                                     enbPen4RenderParam,
-                                     enbPen4RenderOpt,
-                                     enbPen4StrokeParam,
-                                     &SEvStateCache::pen4Map,
-                                     &SEvStateCache::pen4Color,
-                                     &SEvStateCache::pen4Param,
-                                     &SEvStateCache::pen4Attr,
-                                     &SEvStateCache::pen4RenderMode,
-                                     &SEvStateCache::pen4RenderParam,
-                                     &SEvStateCache::pen4RenderOpt};
-
-constexpr SPenVersionSet kPen5Set = {true,
-                                     escPen5Map,
-                                     escPen5Color,
-                                     escPen5Param,
-                                     escPen5Attr,
-                                     escPen5RenderMode,
-                                     escPen5RenderParam,
-                                     escPen5RenderOpt,
-                                     escPen5StrokeParam,
-                                     enbPen5Map,
-                                     enbPen5Color,
-                                     enbPen5Param,
-                                     enbPen5Attr,
-                                     enbPen5ShapeID,
-                                     enbPen5RenderMode,
-                                     enbPen5RenderParam,
-                                     enbPen5RenderOpt,
-                                     enbPen5StrokeParam,
-                                     &SEvStateCache::pen5Map,
-                                     &SEvStateCache::pen5Color,
-                                     &SEvStateCache::pen5Param,
-                                     &SEvStateCache::pen5Attr,
-                                     &SEvStateCache::pen5RenderMode,
-                                     &SEvStateCache::pen5RenderParam,
-                                     &SEvStateCache::pen5RenderOpt};
-
 template <class RStroke>
-bool WritePenSet(CEventMngr& mngr, const SPenVersionSet& set, const SEvPenEngineState& s,
+bool WritePenSet(CEventMngr& mngr, const detail::SPenVersionSet& set, const SEvPenEngineState& s,
                  RStroke SEvStateCache::*strokeField, const RStroke& stroke) {
   const auto ok = [](eEvStateWrite r) { return r != eswError; };
   return ok(WriteCachedState(mngr, set.mapCode, set.mapFlag, set.map, MakePenMap(s))) &&
@@ -406,11 +340,13 @@ bool writeAllStatus(CEventMngr& mngr, const SEvAllState& s) {
 }
 
 bool writePen4Status(CEventMngr& mngr, const SEvPenEngineState& s) {
-  return WritePenSet(mngr, kPen4Set, s, &SEvStateCache::pen4StrokeParam, MakePen4StrokeParam(s));
+  return WritePenSet(mngr, detail::kPen4Set, s, &SEvStateCache::pen4StrokeParam,
+                     MakePen4StrokeParam(s));
 }
 
 bool writePen5Status(CEventMngr& mngr, const SEvPenEngineState& s) {
-  return WritePenSet(mngr, kPen5Set, s, &SEvStateCache::pen5StrokeParam, MakePen5StrokeParam(s));
+  return WritePenSet(mngr, detail::kPen5Set, s, &SEvStateCache::pen5StrokeParam,
+                     MakePen5StrokeParam(s));
 }
 
 // ---------------------------------------------------------------------------

@@ -27,6 +27,22 @@ void ReAim(SVanishingPoint& vp, int32_t k, const sFPos& x) {
   g.movePoint.pos = ClampPos(Turned(sFPos{v.x + d, v.y}, v, g.angle));
 }
 
+// Guide 1 passes through floor corner 1 and guide 2 through corner 4.
+void AimGuidesAtFloor(SVanishingPoint& vp, const SPersGridData& g) {
+  ReAim(vp, 1, g.floorPoint1.pos);
+  ReAim(vp, 2, g.floorPoint4.pos);
+}
+
+// The two-point floor through corner 1 and the two vanishing points: corners
+// 3 and 2 stay on the normals of the eye level (angle n) through their stored
+// places, and corner 4 closes the floor. False when two lines do not meet.
+bool TwoPointFloor(SPersGridData& g, const SPersGridData& s, Single n, sFPos c1, sFPos v0,
+                   sFPos v1) {
+  return Meet(g.floorPoint3.pos, s.floorPoint3.pos, Along(s.floorPoint3.pos, n), c1, v0) &&
+         Meet(g.floorPoint2.pos, s.floorPoint2.pos, Along(s.floorPoint2.pos, n), c1, v1) &&
+         Meet(g.floorPoint4.pos, v0, g.floorPoint2.pos, v1, g.floorPoint3.pos);
+}
+
 sFPos Mid(const sFPos& a, const sFPos& b) {
   return sFPos{(a.x + b.x) / 2, (a.y + b.y) / 2};
 }
@@ -317,8 +333,7 @@ void TPerspectiveData::moveHorizon(const sFPos& ATarget) {
           Meet(g.floorPoint4.pos, l4.first, l4.second, g.floorPoint2.pos, v)))
       return;
     FTmpEyeLevel.movePoint.pos = ClampPos(Add(FEyeLevel.movePoint.pos, d));
-    ReAim(vp, 1, g.floorPoint1.pos);
-    ReAim(vp, 2, g.floorPoint4.pos);
+    AimGuidesAtFloor(vp, g);
   } else {
     if (FTmpVanishings.size() < 2) return;
     const sFPos v0 = ClampPos(Add(FVanishingPoints[0].vanishingPoint.pos, d));
@@ -326,16 +341,10 @@ void TPerspectiveData::moveHorizon(const sFPos& ATarget) {
     FTmpVanishings[0].vanishingPoint.pos = v0;
     FTmpVanishings[1].vanishingPoint.pos = v1;
     if (v0.y == s.floorPoint1.pos.y) return;
-    const auto l3 = normalThrough(s.floorPoint3.pos), l2 = normalThrough(s.floorPoint2.pos);
-    if (!(Meet(g.floorPoint3.pos, l3.first, l3.second, g.floorPoint1.pos, v0) &&
-          Meet(g.floorPoint2.pos, l2.first, l2.second, g.floorPoint1.pos, v1) &&
-          Meet(g.floorPoint4.pos, v0, g.floorPoint2.pos, v1, g.floorPoint3.pos)))
-      return;
+    if (!TwoPointFloor(g, s, n, g.floorPoint1.pos, v0, v1)) return;
     FTmpEyeLevel.movePoint.pos = ClampPos(Add(FEyeLevel.movePoint.pos, d));
-    for (int32_t i = 0; i < 2; ++i) {
-      ReAim(FTmpVanishings[i], 1, g.floorPoint1.pos);
-      ReAim(FTmpVanishings[i], 2, g.floorPoint4.pos);
-    }
+    for (int32_t i = 0; i < 2; ++i)
+      AimGuidesAtFloor(FTmpVanishings[i], g);
   }
   widthFollows();
   widthRule();
@@ -348,17 +357,15 @@ void TPerspectiveData::moveGround(const sFPos& ATarget) {
   const SPersGridData& s = FGridPoint;
   SPersGridData& g = FTmpGridPoint;
   const auto normalThrough = [n](const sFPos& p) { return std::pair{p, Along(p, n)}; };
-  const auto l3 = normalThrough(s.floorPoint3.pos);
   if (isOnePoint()) {
     const sFPos v = FTmpVanishings[0].vanishingPoint.pos;
     g.floorPoint1.pos = ClampPos(Add(s.floorPoint1.pos, d));
     g.floorPoint2.pos = ClampPos(Add(s.floorPoint2.pos, d));
-    const auto l4 = normalThrough(s.floorPoint4.pos);
+    const auto l3 = normalThrough(s.floorPoint3.pos), l4 = normalThrough(s.floorPoint4.pos);
     if (!(Meet(g.floorPoint3.pos, l3.first, l3.second, v, g.floorPoint1.pos) &&
           Meet(g.floorPoint4.pos, l4.first, l4.second, v, g.floorPoint2.pos)))
       return;
-    ReAim(FTmpVanishings[0], 1, g.floorPoint1.pos);
-    ReAim(FTmpVanishings[0], 2, g.floorPoint4.pos);
+    AimGuidesAtFloor(FTmpVanishings[0], g);
   } else {
     if (FTmpVanishings.size() < 2) return;
     const sFPos c1 = ClampPos(Add(s.floorPoint1.pos, d));
@@ -366,15 +373,9 @@ void TPerspectiveData::moveGround(const sFPos& ATarget) {
     g.floorPoint1.pos = c1;
     const sFPos v0 = FTmpVanishings[0].vanishingPoint.pos;
     const sFPos v1 = FTmpVanishings[1].vanishingPoint.pos;
-    const auto l2 = normalThrough(s.floorPoint2.pos);
-    if (!(Meet(g.floorPoint3.pos, l3.first, l3.second, c1, v0) &&
-          Meet(g.floorPoint2.pos, l2.first, l2.second, c1, v1) &&
-          Meet(g.floorPoint4.pos, v0, g.floorPoint2.pos, v1, g.floorPoint3.pos)))
-      return;
-    for (int32_t i = 0; i < 2; ++i) {
-      ReAim(FTmpVanishings[i], 1, g.floorPoint1.pos);
-      ReAim(FTmpVanishings[i], 2, g.floorPoint4.pos);
-    }
+    if (!TwoPointFloor(g, s, n, c1, v0, v1)) return;
+    for (int32_t i = 0; i < 2; ++i)
+      AimGuidesAtFloor(FTmpVanishings[i], g);
   }
   widthFollows();
   widthRule();
@@ -423,10 +424,8 @@ void TPerspectiveData::movePointFloor(const sFPos& ACorner1, const sFPos& ACorne
       ok = Meet(FTmpVanishings[0].vanishingPoint.pos, *c[1], *c[3], e, eAlong) &&
            Meet(FTmpVanishings[1].vanishingPoint.pos, *c[1], *c[2], e, eAlong);
     if (ok) {
-      for (int32_t i = 0; i < 2; ++i) {
-        ReAim(FTmpVanishings[i], 1, *c[1]);
-        ReAim(FTmpVanishings[i], 2, *c[4]);
-      }
+      for (int32_t i = 0; i < 2; ++i)
+        AimGuidesAtFloor(FTmpVanishings[i], g);
     }
   }
   if (ok) {

@@ -377,10 +377,10 @@ void TSelectTransform::setTransformOfs(const TPoint* ofs) {
   FModify = true;
 }
 
-void TSelectTransform::flipHorizontal() {
-  std::lock_guard lock(viewPointsLock_);
-  const Single ax = FViewPoints[mtAnchor].x;
-  for (int32_t i = 0; i < 4; ++i) FViewPoints[i].x = 2 * ax - FViewPoints[i].x;
+// The view corners have been mirrored: the rest of the view frame follows
+// them, the transform points go back into the frame's own axes, and the
+// calculated positions are stale. The caller holds viewPointsLock_.
+void TSelectTransform::refreshAfterFlip() {
   calcEdgeMidPoints(FViewPoints);
   FViewPoints[mtCenter] = calcFrameCenter(FViewPoints);
   for (int32_t i = 0; i < 4; ++i) {
@@ -391,18 +391,18 @@ void TSelectTransform::flipHorizontal() {
   FModify = true;
 }
 
+void TSelectTransform::flipHorizontal() {
+  std::lock_guard lock(viewPointsLock_);
+  const Single ax = FViewPoints[mtAnchor].x;
+  for (int32_t i = 0; i < 4; ++i) FViewPoints[i].x = 2 * ax - FViewPoints[i].x;
+  refreshAfterFlip();
+}
+
 void TSelectTransform::flipVertical() {
   std::lock_guard lock(viewPointsLock_);
   const Single ay = FViewPoints[mtAnchor].y;
   for (int32_t i = 0; i < 4; ++i) FViewPoints[i].y = 2 * ay - FViewPoints[i].y;
-  calcEdgeMidPoints(FViewPoints);
-  FViewPoints[mtCenter] = calcFrameCenter(FViewPoints);
-  for (int32_t i = 0; i < 4; ++i) {
-    FTransPoints[i] = rotateScalePoint(FViewPoints[i], FDatumPos, 1, 1, -FFrameAngle);
-  }
-  calcEdgeMidPoints(FTransPoints);
-  FPosCalculated.store(false);
-  FModify = true;
+  refreshAfterFlip();
 }
 
 void TSelectTransform::calcTransformParam() {

@@ -227,9 +227,10 @@ class TSelectTransform {
   }
 
  private:
-  // Part command geometry (selectTransformCommands.cpp).
+  // Command geometry (selectTransformCommands.cpp).
   bool moveCorner(eMarkerType m, eMarkerType o, bool free, Single dx, Single dy);
   bool moveEdge(eMarkerType m, eMarkerType o, bool free, Single dx, Single dy);
+  bool moveMarker(eMarkerType m, eMarkerType o, bool free, Single dx, Single dy);
   bool constrainToEdge(Single& dx, Single& dy) const;
   void constrainProportional(bool useAnchor, Single& dx, Single& dy) const;
   bool calcAnchorMirror(Single dx, Single dy, bool mirrorAlong, bool keepOpposite, Single& ox,
@@ -246,6 +247,7 @@ class TSelectTransform {
   bool addRotateAngle(const sFPos& pos);
   void runStep(const sFPos& pos);
   void offsetFrame(Single dx, Single dy);
+  void refreshAfterFlip();
   sRect calcPointsRect() const;
 
   // The table fillers (selectTransformTables.cpp).

@@ -149,6 +149,15 @@ bool TSelectTransform::moveEdge(eMarkerType m, eMarkerType /*o*/, bool free, Sin
   return intersectLines(T[c2], T[c1], S[c2], S[getSymmetricMarker(c1)], T[c2]);
 }
 
+// A marker that is neither a corner nor an edge moves nothing and fails, so
+// the caller leaves the frame as it was.
+bool TSelectTransform::moveMarker(eMarkerType m, eMarkerType o, bool free, Single dx,
+                                  Single dy) {
+  if (IsCorner(m)) return moveCorner(m, o, free, dx, dy);
+  if (IsEdge(m)) return moveEdge(m, o, free, dx, dy);
+  return false;
+}
+
 bool TSelectTransform::constrainToEdge(Single& dx, Single& dy) const {
   const TStdTransformPoints& S = FDragStartTransPoints;
   const eMarkerType m = FMarkerTypeNow;
@@ -234,13 +243,7 @@ void TSelectTransform::Scale(Single ADx, Single ADy) {
   FTransPoints = FDragStartTransPoints;
   const eMarkerType m = FMarkerTypeNow;
   const eMarkerType o = getSymmetricMarker(m);
-  if (IsCorner(m)) {
-    if (!moveCorner(m, o, false, ADx, ADy)) return;
-  } else if (IsEdge(m)) {
-    if (!moveEdge(m, o, false, ADx, ADy)) return;
-  } else {
-    return;
-  }
+  if (!moveMarker(m, o, false, ADx, ADy)) return;
   finishFrame();
 }
 
@@ -285,13 +288,7 @@ void TSelectTransform::Skew(Single ADx, Single ADy) {
   if (!constrainToEdge(ADx, ADy)) return;
   ADx = std::trunc(ADx);
   ADy = std::trunc(ADy);
-  if (IsCorner(m)) {
-    if (!moveCorner(m, o, true, ADx, ADy)) return;
-  } else if (IsEdge(m)) {
-    if (!moveEdge(m, o, true, ADx, ADy)) return;
-  } else {
-    return;
-  }
+  if (!moveMarker(m, o, true, ADx, ADy)) return;
   finishFrame();
 }
 
@@ -328,13 +325,7 @@ void TSelectTransform::Distort(Single ADx, Single ADy) {
   FTransPoints = FDragStartTransPoints;
   const eMarkerType m = FMarkerTypeNow;
   const eMarkerType o = getSymmetricMarker(m);
-  if (IsCorner(m)) {
-    if (!moveCorner(m, o, true, ADx, ADy)) return;
-  } else if (IsEdge(m)) {
-    if (!moveEdge(m, o, true, ADx, ADy)) return;
-  } else {
-    return;
-  }
+  if (!moveMarker(m, o, true, ADx, ADy)) return;
   finishFrame();
 }
 

@@ -1235,7 +1235,9 @@ TEST_F(PaperUndoComplex, MovesWithTheSelectionTakeTheMaskAlong) {
       undo().cleanAll();
       build("ABC");
       CMaskData& mask = *paper.maskMngr->getMask(0);
-      if (withImage) ASSERT_TRUE(mask.createMask(kSide, kSide));
+      if (withImage) {
+        ASSERT_TRUE(mask.createMask(kSide, kSide));
+      }
       // The edit moved B and the selection.
       CLayerData* b = layers().getLayer(1);
       (void)b->moveParallel(offset);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "main/docwindow/windowServices.h"
 #include "main/document/Paper.h"
@@ -24,6 +25,24 @@ class DrawWindowFiles : public testsupport::CFileTestDir {
     std::sort(out.begin(), out.end());
     return out;
   }
+
+  // A window with default settings holding an 8 x 6 picture to save.
+  void OpenPicture() {
+    window_ = std::make_unique<TDrawWindow>(settings_);
+    ASSERT_NE(window_->paper(), nullptr);
+    TPaper& paper = *window_->paper();
+    ASSERT_TRUE(paper.eventEditCreate("pic", paper.FlowImage(), 8, 6, 0, false, false));
+  }
+
+  // The window closes before the folder goes, as it would at the end of a
+  // test that owned it.
+  void TearDown() override {
+    window_.reset();
+    CFileTestDir::TearDown();
+  }
+
+  SRenderSettings settings_;
+  std::unique_ptr<TDrawWindow> window_;
 };
 
 TEST(DrawWindow, SnapshotSlotsFollowTheTenthsOfTheRecord) {
@@ -53,12 +72,8 @@ TEST_F(DrawWindowFiles, OnlyTheFirstMarkerOfARunIsWrittenAndTheFirstCodeStands) 
 }
 
 TEST_F(DrawWindowFiles, SavePaperByExtension) {
-  SRenderSettings settings;
-  TDrawWindow window(settings);
-  ASSERT_NE(window.paper(), nullptr);
-  TPaper& paper = *window.paper();
-  ASSERT_TRUE(paper.eventEditCreate("pic", paper.FlowImage(), 8, 6, 0, false, false));
-
+  ASSERT_NO_FATAL_FAILURE(OpenPicture());
+  TDrawWindow& window = *window_;
   WarningCollector warnings;
   EXPECT_TRUE(window.savePaper(Path("a.bmp"), true));
   EXPECT_TRUE(window.savePaper(Path("a.PNG"), true));
@@ -76,11 +91,8 @@ TEST_F(DrawWindowFiles, SavePaperByExtension) {
 TEST_F(DrawWindowFiles, JpegOptionsAndPsdNotBuiltYet) {
   TJpegSaveOption option;
   EXPECT_FALSE(ExecuteJpegOptionDialog(option));
-  SRenderSettings settings;
-  TDrawWindow window(settings);
-  ASSERT_NE(window.paper(), nullptr);
-  TPaper& paper = *window.paper();
-  ASSERT_TRUE(paper.eventEditCreate("pic", paper.FlowImage(), 8, 6, 0, false, false));
+  ASSERT_NO_FATAL_FAILURE(OpenPicture());
+  TDrawWindow& window = *window_;
   WarningCollector warnings;
   EXPECT_FALSE(window.savePaper(Path("a.jpg"), true));
   EXPECT_EQ(warnings.count(), 0);
@@ -91,11 +103,8 @@ TEST_F(DrawWindowFiles, JpegOptionsAndPsdNotBuiltYet) {
 
 // The native document: written whole, with its section flags.
 TEST_F(DrawWindowFiles, ANativeSaveWritesTheDocument) {
-  SRenderSettings settings;
-  TDrawWindow window(settings);
-  ASSERT_NE(window.paper(), nullptr);
-  TPaper& paper = *window.paper();
-  ASSERT_TRUE(paper.eventEditCreate("pic", paper.FlowImage(), 8, 6, 0, false, false));
+  ASSERT_NO_FATAL_FAILURE(OpenPicture());
+  TDrawWindow& window = *window_;
   WarningCollector warnings;
   EXPECT_TRUE(window.savePaper(Path("a.qri"), true));
   EXPECT_EQ(warnings.count(), 0);

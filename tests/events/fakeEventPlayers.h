@@ -155,7 +155,9 @@ struct PlayRecord {
 
 // A recorder with its ring, holding the record as a loaded stream.
 inline void LoadRecord(CEventMngr& m, const PlayRecord& r) {
-  if (!m.isActive()) ASSERT_TRUE(m.start(nullptr, nullptr, 8, 8));
+  if (!m.isActive()) {
+    ASSERT_TRUE(m.start(nullptr, nullptr, 8, 8));
+  }
   TMemoryStream ms;
   ASSERT_EQ(ms.Write(r.bytes.data(), r.size()), int64_t(r.size()));
   ASSERT_TRUE(ms.SetPosition(0));

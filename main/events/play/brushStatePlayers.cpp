@@ -16,6 +16,7 @@
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
 #include "main/events/eventState.h"
+#include "main/events/penVersionSets.h"
 #include "main/events/play/strokePlayers.h"
 
 namespace {
@@ -37,53 +38,6 @@ bool Finite(std::initializer_list<float> values) {
   return true;
 }
 
-// The fields of one engine version's records in the cache.
-struct SPenCacheSet {
-  bool v5;
-  eEvEnbFlag mapFlag, colorFlag, paramFlag, attrFlag, modeFlag, renderParamFlag, optFlag,
-      strokeFlag;
-  SEvPenMap SEvStateCache::*map;
-  SEvPenColor SEvStateCache::*color;
-  SEvPenParam SEvStateCache::*param;
-  SEvPenAttrEx SEvStateCache::*attr;
-  SEvPenRenderMode SEvStateCache::*mode;
-  SEvPenRenderParam SEvStateCache::*renderParam;
-  SEvPenRenderOpt SEvStateCache::*opt;
-};
-
-constexpr SPenCacheSet kPen4Cache = {false,
-                                     enbPen4Map,
-                                     enbPen4Color,
-                                     enbPen4Param,
-                                     enbPen4Attr,
-                                     enbPen4RenderMode,
-                                     enbPen4RenderParam,
-                                     enbPen4RenderOpt,
-                                     enbPen4StrokeParam,
-                                     &SEvStateCache::pen4Map,
-                                     &SEvStateCache::pen4Color,
-                                     &SEvStateCache::pen4Param,
-                                     &SEvStateCache::pen4Attr,
-                                     &SEvStateCache::pen4RenderMode,
-                                     &SEvStateCache::pen4RenderParam,
-                                     &SEvStateCache::pen4RenderOpt};
-constexpr SPenCacheSet kPen5Cache = {true,
-                                     enbPen5Map,
-                                     enbPen5Color,
-                                     enbPen5Param,
-                                     enbPen5Attr,
-                                     enbPen5RenderMode,
-                                     enbPen5RenderParam,
-                                     enbPen5RenderOpt,
-                                     enbPen5StrokeParam,
-                                     &SEvStateCache::pen5Map,
-                                     &SEvStateCache::pen5Color,
-                                     &SEvStateCache::pen5Param,
-                                     &SEvStateCache::pen5Attr,
-                                     &SEvStateCache::pen5RenderMode,
-                                     &SEvStateCache::pen5RenderParam,
-                                     &SEvStateCache::pen5RenderOpt};
-
 // Reads a record of the kind and stores it in the cache with its flag.
 template <class R>
 bool ReadAndCache(const CEventPacketReader& rd, CEventMngr& mngr, SEvStateCache& cache,
@@ -103,6 +57,21 @@ SPenParam PenParamOf(const SEvPenParam& r) {
   p.flatRate = r.flatRate;
   p.degree = r.degree;
   p.radiusMin = r.radiusMin;
+  return p;
+}
+
+// The stroke settings both engine versions' stroke records carry.
+template <class R>
+SStrokeParam StrokeParamOf(const R& r) {
+  SStrokeParam p{};
+  p.enbPrsRadius = (r.flags & kEvStrokePrsRadius) != 0;
+  p.enbPrsOpaque = (r.flags & kEvStrokePrsOpaque) != 0;
+  p.opaque = r.opaque;
+  p.prsGamma = r.prsGamma;
+  // A damaged spacing of 0 would stop the dab walk.
+  p.spacing = ClampStrokeSpacing(r.spacing);
+  p.everyFreqR = r.everyFreqR;
+  p.highDensityR = r.highDensityR;
   return p;
 }
 
@@ -211,8 +180,7 @@ bool CStrokePlayers::playStrokeState(const CEventPacketReader& rd, SEvStateCache
     }
     case escPenFlags: {
       SEvPenFlags r;
-      if (!ReadAndCache(rd, mngr_, cache, &SEvStateCache::penFlags, enbPenFlags, r))
-        return false;
+      if (!ReadAndCache(rd, mngr_, cache, &SEvStateCache::penFlags, enbPenFlags, r)) return false;
       s.SetPenIfSize((r.flags & kEvPenIfSize) != 0);
       s.SetPenIfTrans((r.flags & kEvPenIfTrans) != 0);
       s.SetPenIfEdge((r.flags & kEvPenIfEdge) != 0);
@@ -292,8 +260,13 @@ bool CStrokePlayers::playTarget(const CEventPacketReader& rd, SEvStateCache& cac
 bool CStrokePlayers::playPenRecord(const CEventPacketReader& rd, SEvStateCache& cache) {
   const uint8_t code = rd.packet().hdr.code;
   const bool v5 = code >= escPen5Map;
-  const SPenCacheSet& set = v5 ? kPen5Cache : kPen4Cache;
+  const detail::SPenVersionSet& set = v5 ? detail::kPen5Set : detail::kPen4Set;
   CPenShapeObj* img = shapeImg_.get();
+  // A nib setting reaches the nib and, when there is one, the bitmap nib.
+  const auto toNibs = [&](const SGradeMapParam* map, const SPenParam* prm, const SPenAttr* attr) {
+    shapeObj_->setData(map, prm, attr);
+    if (img != nullptr) img->setDataOnly(map, prm, attr);
+  };
   const auto toRender = [&](auto&& apply) {
     if (v5)
       apply(*render5_);
@@ -308,8 +281,7 @@ bool CStrokePlayers::playPenRecord(const CEventPacketReader& rd, SEvStateCache& 
       cache.*set.map = r;
       mngr_.evEnbStat.include(set.mapFlag);
       const SGradeMapParam map{eGradeMap(r.mapType), r.flatRate, r.addRate};
-      shapeObj_->setData(&map, nullptr, nullptr);
-      if (img != nullptr) img->setDataOnly(&map, nullptr, nullptr);
+      toNibs(&map, nullptr, nullptr);
       toRender([&](auto& render) { (void)render.changeGradeParam(map); });
       mngr_.playUpdt.include(updtPenShpWin);
       return true;
@@ -324,8 +296,7 @@ bool CStrokePlayers::playPenRecord(const CEventPacketReader& rd, SEvStateCache& 
       SEvPenParam r;
       if (!ReadAndCache(rd, mngr_, cache, set.param, set.paramFlag, r)) return false;
       const SPenParam prm = PenParamOf(r);
-      shapeObj_->setData(nullptr, &prm, nullptr);
-      if (img != nullptr) img->setDataOnly(nullptr, &prm, nullptr);
+      toNibs(nullptr, &prm, nullptr);
       toRender([&](auto& render) { (void)render.changePenParam(prm); });
       mngr_.playUpdt.include(updtPenShpWin);
       return true;
@@ -335,8 +306,7 @@ bool CStrokePlayers::playPenRecord(const CEventPacketReader& rd, SEvStateCache& 
       SEvPenAttrEx r;
       if (!ReadAndCache(rd, mngr_, cache, set.attr, set.attrFlag, r)) return false;
       const SPenAttr attr{r.antiOff};
-      shapeObj_->setData(nullptr, nullptr, &attr);
-      if (img != nullptr) img->setDataOnly(nullptr, nullptr, &attr);
+      toNibs(nullptr, nullptr, &attr);
       toRender([&](auto& render) { (void)render.changePenAttr(attr); });
       mngr_.playUpdt.include(updtPenShpWin);
       return true;
@@ -380,15 +350,7 @@ bool CStrokePlayers::playPenRecord(const CEventPacketReader& rd, SEvStateCache& 
     case escPen4StrokeParam: {
       SEvPen4StrokeParam r;
       if (!readStateRecord(rd, r)) return false;
-      SStrokeParam p{};
-      p.enbPrsRadius = (r.flags & kEvStrokePrsRadius) != 0;
-      p.enbPrsOpaque = (r.flags & kEvStrokePrsOpaque) != 0;
-      p.opaque = r.opaque;
-      p.prsGamma = r.prsGamma;
-      // A damaged spacing of 0 would stop the dab walk.
-      p.spacing = ClampStrokeSpacing(r.spacing);
-      p.everyFreqR = r.everyFreqR;
-      p.highDensityR = r.highDensityR;
+      SStrokeParam p = StrokeParamOf(r);
       p.interpolateType = iptLinear;
       cache.pen4StrokeParam = r;
       mngr_.evEnbStat.include(enbPen4StrokeParam);
@@ -399,14 +361,7 @@ bool CStrokePlayers::playPenRecord(const CEventPacketReader& rd, SEvStateCache& 
     case escPen5StrokeParam: {
       SEvPen5StrokeParam r;
       if (!readStateRecord(rd, r) || r.interpolateType > iptBSpline) return false;
-      SStrokeParam p{};
-      p.enbPrsRadius = (r.flags & kEvStrokePrsRadius) != 0;
-      p.enbPrsOpaque = (r.flags & kEvStrokePrsOpaque) != 0;
-      p.opaque = r.opaque;
-      p.prsGamma = r.prsGamma;
-      p.spacing = ClampStrokeSpacing(r.spacing);
-      p.everyFreqR = r.everyFreqR;
-      p.highDensityR = r.highDensityR;
+      SStrokeParam p = StrokeParamOf(r);
       p.smooth = r.smooth;
       p.interpolateType = eInterpolateType(r.interpolateType);
       p.strokeVersion = r.version;

@@ -99,10 +99,13 @@ namespace detail::documentPlayers {
 // first zero byte, as UTF-8.
 [[nodiscard]] bool ReadTitleAnsi(const CEventPacketReader& rd, uint32_t ofs, uint32_t len,
                                  std::string& out);
-// The largest side of a paper or a layer image that a packet may ask for.
-// The tile grid of a layer is made in full, whatever its tiles hold, so a
-// damaged size would otherwise ask for more memory than any machine has.
-inline constexpr int32_t kMaxPlayedSide = 32768;
+// The largest side of a paper or a layer image that a packet may ask for,
+// the side the program allows its images elsewhere. The tile grid of a layer
+// is made in full, whatever its tiles hold, and a paper brings plain images
+// of its size (the view levels, the flow image and its coverage): a paper
+// of 16384 a side already takes several GiB, so a damaged size must be
+// refused before anything is made.
+inline constexpr int32_t kMaxPlayedSide = 10000;
 [[nodiscard]] constexpr bool IsPlayedSide(int64_t side) {
   return side >= 1 && side <= kMaxPlayedSide;
 }

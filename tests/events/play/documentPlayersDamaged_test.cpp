@@ -185,15 +185,36 @@ TEST(DocumentPlayersDamaged, UndamagedTwinsPlay) {
   }
 }
 
-// A target layer outside the stack fails the packets that activate it.
-// A paper of the largest side is still refused by the document's view
-// images, cleanly.
-TEST(DocumentPlayersDamaged, LargestPaperSideFailsCleanly) {
+// Papers and layers up to 10000 a side play; a side beyond is refused
+// before anything is made. A paper of 16384 a side, once accepted, took more
+// memory than the fuzzing run allows (over 4 GiB).
+TEST(DocumentPlayersDamaged, SidesBeyond10000AreRefusedBeforeAnythingIsMade) {
+  for (const uint32_t side : {16384u, 10001u, 32768u}) {
+    SCOPED_TRACE(side);
+    SReplayPaper play;
+    EXPECT_FALSE(play.Play(play.AppendPacket(2, 0, SBody().U32(side).U32(8).U32(side).U32(8).b)));
+    EXPECT_FALSE(play.Play(play.AppendPacket(2, 0, SBody().U32(8).U32(side).U32(8).U32(side).b)));
+    EXPECT_FALSE(play.Play(play.AppendPacket(2, 0, SBody().U32(8).U32(8).U32(side).U32(8).b)));
+    EXPECT_EQ(play.paper->getLayerCount(), 0);
+  }
   SReplayPaper play;
-  EXPECT_FALSE(
-      play.Play(play.AppendPacket(2, 0, SBody().U32(32768).U32(32768).U32(32768).U32(32768).b)));
-  EXPECT_EQ(play.paper->getLayerCount(), 0);
+  EXPECT_TRUE(play.Play(play.AppendPacket(2, 0, SBody().U32(10000).U32(8).U32(10000).U32(8).b)));
+  EXPECT_EQ(play.paper->PaperSize().x, 10000);
+  for (const uint32_t side : {16384u, 10001u}) {
+    EXPECT_FALSE(play.Play(
+        play.AppendPacket(4, 0, SBody().U16(1).U32(side).U32(8).U8(LM_STD).U8(255).U16(1).b)))
+        << side;
+    EXPECT_FALSE(play.Play(
+        play.AppendPacket(4, 0, SBody().U16(1).U32(8).U32(side).U8(LM_STD).U8(255).U16(1).b)))
+        << side;
+  }
+  EXPECT_EQ(play.paper->getLayerCount(), 1);
+  EXPECT_TRUE(play.Play(
+      play.AppendPacket(4, 0, SBody().U16(1).U32(8).U32(10000).U8(LM_STD).U8(255).U16(1).b)));
+  EXPECT_EQ(play.paper->getLayerCount(), 2);
 }
+
+// A target layer outside the stack fails the packets that activate it.
 
 TEST(DocumentPlayersDamaged, TargetOutsideTheStackFails) {
   SPlayedPaper play;
