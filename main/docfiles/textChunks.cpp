@@ -72,7 +72,8 @@ TFileResult WriteCharChunk(TStream& stream, const TEditTextData& e) {
       if ((f->Style & fsUnderline) != 0) flags |= kFlagUnderline;
       if ((f->Style & fsStrikeOut) != 0) flags |= kFlagStrikeOut;
     }
-    StoreTEXTMETRICW(fd->FTextInfo, std::span<uint8_t, kTEXTMETRICWSize>(p + 139, kTEXTMETRICWSize));
+    StoreTEXTMETRICW(fd->FTextInfo,
+                     std::span<uint8_t, kTEXTMETRICWSize>(p + 139, kTEXTMETRICWSize));
     StoreGLYPHMETRICS(fd->FGlyphInfo,
                       std::span<uint8_t, kGLYPHMETRICSSize>(p + 199, kGLYPHMETRICSSize));
   }
@@ -247,8 +248,7 @@ TFileResult ReadTextChunks(TStream& stream, CLayerData& layer) {
     // Counts and lengths are held against the chunk and the stream before
     // anything is allocated.
     const int64_t recSize = ver == 1 ? kCharSizeV1 : kCharSizeV0;
-    if (end > size || int64_t(count) * recSize > int64_t(textLength))
-      return FileFail(frChunkSize);
+    if (end > size || int64_t(count) * recSize > int64_t(textLength)) return FileFail(frChunkSize);
     for (uint32_t i = 0; i < count; ++i) {
       std::unique_ptr<TEditTextData> e;
       if (const TFileResult r = ReadCharChunk(stream, ver, end, e); r != frSuccess) return r;
@@ -277,8 +277,8 @@ TFileResult WriteTextChunk(TStream& stream, const CLayerData& layer) {
 TFileResult SkipTextChunk(TStream& stream, int64_t chunkStart, const SChunkHead& head) {
   std::array<uint8_t, kTextHeadSize - kChunkHeadSize> body{};
   const int64_t size = stream.GetSize();
-  if (head.tag == kTagQLTC && head.size == int32_t(body.size()) && chunkStart >= 0 &&
-      size >= 0 && stream.SetPosition(chunkStart + kChunkHeadSize) &&
+  if (head.tag == kTagQLTC && head.size == int32_t(body.size()) && chunkStart >= 0 && size >= 0 &&
+      stream.SetPosition(chunkStart + kChunkHeadSize) &&
       stream.ReadBuffer(body.data(), int64_t(body.size()))) {
     const int64_t end = chunkStart + kTextHeadSize + int64_t(le::Load32(&body[44 - 8]));
     if (end <= size) return stream.SetPosition(end) ? frSuccess : FileFail(frSeek);

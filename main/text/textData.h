@@ -44,7 +44,7 @@ enum TFontStyle : uint8_t { fsBold = 0x1, fsItalic = 0x2, fsUnderline = 0x4, fsS
 struct TFont {
   std::u16string Name;
   uint16_t Charset = 0;
-  int32_t Size = 0;  // points
+  int32_t Size = 0;   // points
   uint8_t Style = 0;  // TFontStyle bits
   sBGRA Color{};
   int32_t Height = 0;

@@ -227,8 +227,7 @@ TEST_F(TextChunks, ADamagedTextLayerCostsOnlyItselfAndTheLoadGoesOn) {
     const CLayerData& text = *back.paper.getLayerData(1);
     EXPECT_TRUE(text.textList() == nullptr || text.textList()->Count() == 0);
     EXPECT_EQ(text.textDstPos().x, 0);
-    if (!c.tiles)
-      EXPECT_EQ(text.Image()->getColor(15, 15), doc.Layer(1).Image()->getColor(15, 15));
+    if (!c.tiles) EXPECT_EQ(text.Image()->getColor(15, 15), doc.Layer(1).Image()->getColor(15, 15));
     EXPECT_EQ(back.paper.getLayerData(2)->Caption(), "after");
   }
 }
@@ -257,10 +256,10 @@ TEST_F(TextChunks, ALayoutOfTheChunksAndBothCharacterVersionsRead) {
   EXPECT_EQ(std::memcmp(c + 11, face, sizeof face), 0);
   EXPECT_EQ(le::Load16(c + 135), 128u);
   EXPECT_EQ(le::Load16(c + 137), 24u);
-  EXPECT_EQ(le::Load32(c + 139 + 4), 72u);                 // tmAscent
-  EXPECT_EQ(le::Load32(c + 199 + 8), uint32_t(-2));        // gmptGlyphOrigin.x
-  EXPECT_EQ(le::Load32(c + 219), uint32_t(-3));            // kerning
-  EXPECT_EQ(le::Load32(c + 227), 0x1u | 0x2u | 0x10u);     // italic, bold, border
+  EXPECT_EQ(le::Load32(c + 139 + 4), 72u);              // tmAscent
+  EXPECT_EQ(le::Load32(c + 199 + 8), uint32_t(-2));     // gmptGlyphOrigin.x
+  EXPECT_EQ(le::Load32(c + 219), uint32_t(-3));         // kerning
+  EXPECT_EQ(le::Load32(c + 227), 0x1u | 0x2u | 0x10u);  // italic, bold, border
   EXPECT_EQ(le::Load16(c + 235), 5u * 16);
 
   // The same characters as version 0 records: 16-bit kerning and leading,
@@ -318,7 +317,7 @@ TEST_F(TextChunks, DamagedChunksGiveTheirCodeAndLeaveTheLayerAsItWas) {
   ASSERT_EQ(doc.paper.CreateLayer(1, 64, 64, LM_STD, ltText, 255, true), 1);
   MakeTextLayer(doc.Layer(1));
   const Bytes good = WrittenText(doc.Layer(1));
-  const size_t c0 = 48;               // first character chunk
+  const size_t c0 = 48;                 // first character chunk
   const size_t c1 = 48 + 242 + 5 * 16;  // second
   struct Case {
     const char* what;
@@ -337,7 +336,8 @@ TEST_F(TextChunks, DamagedChunksGiveTheirCodeAndLeaveTheLayerAsItWas) {
        frChunkSizeMismatch},
       {"text length past the stream", [](Bytes& b) { le::Store32(&b[44], 0xFFFFFFFFu); },
        frChunkSize},
-      {"later version past the stream", [](Bytes& b) {
+      {"later version past the stream",
+       [](Bytes& b) {
          le::Store32(&b[40], 2);
          le::Store32(&b[44], uint32_t(b.size()));
        },
@@ -345,8 +345,7 @@ TEST_F(TextChunks, DamagedChunksGiveTheirCodeAndLeaveTheLayerAsItWas) {
       {"character tag", [](Bytes& b) { b[c1] = 'X'; }, frChunkTag},
       {"character size", [](Bytes& b) { le::Store32(&b[c1 + 4], 232); }, frChunkSizeMismatch},
       {"face name longer than its field", [](Bytes& b) { b[c0 + 10] = 125; }, frChunkSize},
-      {"outline past the text", [](Bytes& b) { le::Store16(&b[c1 + 235], 0xFFF0); },
-       frChunkSize},
+      {"outline past the text", [](Bytes& b) { le::Store16(&b[c1 + 235], 0xFFF0); }, frChunkSize},
       {"outline not whole points", [](Bytes& b) { le::Store16(&b[c0 + 235], 5 * 16 + 1); },
        frChunkSizeMismatch},
   };
