@@ -162,6 +162,8 @@ TFileResult ReadLayerChunk(TStream& stream, TPaper& paper, int32_t chunkSize,
     layer->resizePreview();
     layer->updatePreview();
   }
-  if (layer->isTextLayer()) result = ReadTextChunk(stream, *layer, paper);
+  // After failed tiles the stream stands inside them; the tiles' code must
+  // not be replaced by whatever the text reader makes of that.
+  if (result == frSuccess && layer->isTextLayer()) result = ReadTextChunk(stream, *layer, paper);
   return result;
 }

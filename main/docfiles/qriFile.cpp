@@ -9,6 +9,7 @@
 #include "main/docfiles/layerChunk.h"
 #include "main/docfiles/maskChunks.h"
 #include "main/docfiles/paperThumbnail.h"
+#include "main/docfiles/textChunks.h"
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
 #include "main/document/layer2.h"
@@ -202,7 +203,9 @@ TFileResult ReadDocChunks(TStream& stream, TPaper& paper, uint32_t formatVersion
     }
     result = code;
     if (code != frSuccess) {
-      if (const TFileResult r = SkipChunk(stream, start, head); r != 0) {
+      const TFileResult r = head.tag == kTagQLTC ? SkipTextChunk(stream, start, head)
+                                                 : SkipChunk(stream, start, head);
+      if (r != 0) {
         result = r;
         break;
       }

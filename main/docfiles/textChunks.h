@@ -9,15 +9,29 @@ class CLayerData;
 class TPaper;
 class TStream;
 
-// Writes the text chunks of a text layer.
-// NOT BUILT YET: the text chunks; WriteTextChunk answers 12 and writes
-// nothing, so a text layer's chunk group fails and a document with a text
-// layer is not saved.
+// Writes the text chunks of a text layer: its text origin and box, and each
+// character's font, metrics, style and outline (character record version 1).
+// frChunkSizeMismatch, with nothing written, for a character whose outline or
+// point size does not fit its field, or a text longer than 32 bits count;
+// frWriteShort on a short write (the partial chunks stay for the caller to cut).
 [[nodiscard]] TFileResult WriteTextChunk(TStream& stream, const CLayerData& layer);
 
-// Reads the text chunks that follow a text layer's tile runs into the layer,
-// and redraws its text.
-// NOT BUILT YET: ReadTextChunk answers 12 and reads nothing: a loaded text
-// layer keeps its saved tiles and no characters, and its text chunks are
-// skipped as chunks of their own.
+// Reads the text chunks that follow a text layer's tile runs (character
+// records of version 0 or 1; a later version is passed over and gives an empty
+// text) into the layer's text origin, box and a new text list. On failure the
+// layer is left as it was: frReadShort, frChunkTag, frChunkSizeMismatch for a
+// head or length that disagrees with its chunk, frChunkSize for a count,
+// outline or face name running past the text's length or the stream,
+// frVersion for an unknown alignment, frSeek, frNoMemory.
+// NOT BUILT YET: drawing the text again from its outlines (RebuildTextMasks
+// and the document's text drawing, by the text tool): a loaded text layer
+// keeps its saved tiles, with its characters and styles.
 [[nodiscard]] TFileResult ReadTextChunk(TStream& stream, CLayerData& layer, TPaper& paper);
+
+// Moves past a "QLTC" chunk met on its own (the stream after its 8-byte head
+// at chunkStart) together with its character chunks, whose outlines its own
+// size does not count: skipping the characters one by one would land inside
+// an outline. A head that is not whole, or a length running past the stream,
+// falls back to skipping the chunk by its size. Codes as SkipChunk.
+[[nodiscard]] TFileResult SkipTextChunk(TStream& stream, int64_t chunkStart,
+                                        const SChunkHead& head);

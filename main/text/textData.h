@@ -1,8 +1,8 @@
 // The characters of a text layer: one TEditTextData per character, line breaks
 // included (character 13 followed by 10), in reading order. The list owns its
-// entries; alignment and vertical writing belong to the whole list. A layer
-// owns, copies and measures its lists through what is declared here: the
-// style of each character and the list's own flags.
+// entries; alignment and vertical writing belong to the whole list. Each
+// entry carries its own font with the font's metrics and its flattened
+// outline, so a stored text can be drawn again without the fonts that made it.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "main/raster/colorRec.h"
+#include "main/raster/geomRecords.h"
 #include "main/raster/utfText.h"
+#include "platform/system/winRecords.h"
 
 enum TTextAlignType : uint8_t { taLeft, taCenter, taRight };
 
@@ -27,9 +29,66 @@ struct SStyleData {
   bool antialias = true;
 };
 
-// NOT BUILT YET: a character's font (FFontData with its metrics), coverage
-// image and outline, which the text tool makes; an entry holds only its style,
-// its UTF-16 code unit and its selection flag, and copy copies exactly those.
+// One segment of a character's flattened outline, in the supersampled space
+// of its coverage image (y growing upwards). 16 bytes in the files.
+struct SApproximateCurve {
+  sFPos startPoint;
+  sFPos endPoint;
+};
+using TApproximateOutLine = std::vector<SApproximateCurve>;
+
+enum TFontStyle : uint8_t { fsBold = 0x1, fsItalic = 0x2, fsUnderline = 0x4, fsStrikeOut = 0x8 };
+
+// The font description of one character: what the platform's font engine
+// needs to select it again.
+struct TFont {
+  std::u16string Name;
+  uint16_t Charset = 0;
+  int32_t Size = 0;   // points
+  uint8_t Style = 0;  // TFontStyle bits
+  sBGRA Color{};
+  int32_t Height = 0;
+  uint8_t Pitch = 0;
+  int32_t Orientation = 0;
+  uint8_t Quality = 0;
+  int32_t PixelsPerInch = 96;
+};
+
+// The font of one character with its metrics as measured for that character.
+class TFontData {
+ public:
+  // No font yet: the file and clipboard readers fill it.
+  TFontData() = default;
+  explicit TFontData(const TFont& font) : FFont(std::make_unique<TFont>(font)) {}
+  TFontData(const TFontData&) = delete;
+  TFontData& operator=(const TFontData&) = delete;
+
+  // Takes the other's font attributes (creating the font when missing; none
+  // when the other has none) and both metric records.
+  void copy(const TFontData& src) {
+    if (!src.FFont) {
+      FFont.reset();
+    } else {
+      if (!FFont) FFont = std::make_unique<TFont>();
+      *FFont = *src.FFont;
+    }
+    FTextInfo = src.FTextInfo;
+    FGlyphInfo = src.FGlyphInfo;
+  }
+  // Clears italic, bold, underline and strike-out.
+  void initFontStyle() {
+    if (FFont) FFont->Style = 0;
+  }
+
+  std::unique_ptr<TFont> FFont;
+  TEXTMETRICW FTextInfo{};
+  GLYPHMETRICS FGlyphInfo{};
+};
+
+// One character: its font, style, UTF-16 code unit, selection flag and
+// flattened outline.
+// NOT BUILT YET: the character's coverage image (FMask), which the text tool
+// renders; an entry read from a file holds its outline only.
 class TEditTextData {
  public:
   TEditTextData() = default;
@@ -38,14 +97,23 @@ class TEditTextData {
 
   // Deep copy of every field this entry holds.
   void copy(const TEditTextData& src) {
+    if (!src.FFontData) {
+      FFontData.reset();
+    } else {
+      if (!FFontData) FFontData = std::make_unique<TFontData>();
+      FFontData->copy(*src.FFontData);
+    }
     FStyleData = src.FStyleData;
     FCharacter = src.FCharacter;
     FIsSelect = src.FIsSelect;
+    outLine = src.outLine;
   }
 
+  std::unique_ptr<TFontData> FFontData;
   SStyleData FStyleData;
   char16_t FCharacter = 0;
   bool FIsSelect = false;
+  TApproximateOutLine outLine;
 };
 
 // NOT BUILT YET: layout and rendering of the list by the text tool; a list

@@ -12,7 +12,6 @@
 #include "main/docfiles/docHeader.h"
 #include "main/docfiles/layerChunk.h"
 #include "main/docfiles/maskChunks.h"
-#include "main/docfiles/textChunks.h"
 #include "main/document/Layer.h"
 #include "main/document/layer2.h"
 #include "main/document/mask2.h"
@@ -239,20 +238,6 @@ TEST_F(QriFile, DamagedChunksAreReportedAndTheDocumentKeepsWhatWasRead) {
             "2個の未知のデータブロックを無視しました  (id = WXYZ)");
 }
 
-TEST_F(QriFile, AFailingLayerFailsTheSaveAndKeepsTheOldFile) {
-  SEventPaper doc(100, 80);
-  ASSERT_EQ(doc.paper.CreateLayer(1, 100, 80, LM_STD, ltText, 255, true), 1);
-  const std::string path = Path("picture.qri");
-  const Bytes old(777, 0x42);
-  WriteFile(path, old);
-  WarningCollector warnings;
-  EXPECT_FALSE(SaveDocFile(path, doc.paper, kDocHasLayers | kDocHasThumbnail));
-  EXPECT_EQ(ReadFile(path), old);
-  EXPECT_EQ(FileCount(), 1u);
-  ASSERT_EQ(warnings.count(), 1);
-  EXPECT_NE(warnings.messages()[0].find("の保存に失敗しました (err=12)"), std::string::npos);
-}
-
 TEST_F(QriFile, TheRecordLoadsWithTheDocumentAndRecordingGoesOn) {
   SEventPaper doc(64, 48);
   doc.Paint(0, sBox{0, 0, 10, 10}, 0xFF112233u);
@@ -293,12 +278,8 @@ TEST_F(QriFile, RulersRoundTripWithTheDocument) {
   EXPECT_EQ(got.getRulerData(got.Count() - 1)->FTitle, "円の定規");
 }
 
-TEST(QriFileNotBuiltYet, TextChunksAndMaskSwitchesHaveNoReadersOrWritersYet) {
-  TMemoryStream s;
+TEST(QriFileNotBuiltYet, TheMaskSwitchesHaveNoEventsYet) {
   SEventPaper doc(64, 64);
-  EXPECT_EQ(WriteTextChunk(s, doc.Layer(0)), frVersion);
-  EXPECT_EQ(ReadTextChunk(s, doc.Layer(0), doc.paper), frVersion);
-  EXPECT_EQ(s.GetSize(), 0);
   EXPECT_FALSE(doc.paper.eventMaskVisible(true, false));
   EXPECT_FALSE(doc.paper.eventMaskEnable(true, false));
   EXPECT_FALSE(doc.paper.isMaskVisible());

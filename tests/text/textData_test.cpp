@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "main/text/textGlyphs.h"
+
 namespace {
 
 std::unique_ptr<TFontList> MakeList(std::u16string_view chars) {
@@ -55,7 +57,7 @@ TEST(TextData, CopyAllIsDeepAndAbsentSourceChangesNothing) {
   EXPECT_EQ(dst->calcMemSize(), 8u);
 }
 
-TEST(TextDataNotBuiltYet, AnEntryHoldsOnlyItsStyleCharacterAndSelection) {
+TEST(TextData, AnEntryCopiesItsFontMetricsStyleAndOutlineDeeply) {
   TEditTextData src;
   src.FCharacter = u'z';
   src.FIsSelect = true;
@@ -66,8 +68,18 @@ TEST(TextDataNotBuiltYet, AnEntryHoldsOnlyItsStyleCharacterAndSelection) {
                               .outline = true,
                               .antialias = false};
   src.FStyleData.color.all = 0x80112233u;
+  TFont font;
+  font.Name = u"ＭＳ 明朝";
+  font.Size = 24;
+  font.Style = fsBold | fsItalic;
+  src.FFontData = std::make_unique<TFontData>(font);
+  src.FFontData->FTextInfo.tmAscent = 21;
+  src.FFontData->FGlyphInfo.gmCellIncX = -4;
+  src.outLine = {SApproximateCurve{{1, 2}, {3, 4}}, SApproximateCurve{{3, 4}, {5, 6}}};
   TEditTextData copy;
   copy.copy(src);
+  src.FFontData->FFont->Size = 9;
+  src.outLine[0].startPoint.x = 100;
   EXPECT_EQ(copy.FCharacter, u'z');
   EXPECT_TRUE(copy.FIsSelect);
   EXPECT_EQ(copy.FStyleData.kerning, -2);
@@ -76,6 +88,27 @@ TEST(TextDataNotBuiltYet, AnEntryHoldsOnlyItsStyleCharacterAndSelection) {
   EXPECT_TRUE(copy.FStyleData.border);
   EXPECT_TRUE(copy.FStyleData.outline);
   EXPECT_FALSE(copy.FStyleData.antialias);
+  ASSERT_TRUE(copy.FFontData && copy.FFontData->FFont);
+  EXPECT_NE(copy.FFontData->FFont.get(), src.FFontData->FFont.get());
+  EXPECT_EQ(copy.FFontData->FFont->Name, u"ＭＳ 明朝");
+  EXPECT_EQ(copy.FFontData->FFont->Size, 24);
+  EXPECT_EQ(copy.FFontData->FTextInfo.tmAscent, 21);
+  EXPECT_EQ(copy.FFontData->FGlyphInfo.gmCellIncX, -4);
+  ASSERT_EQ(copy.outLine.size(), 2u);
+  EXPECT_EQ(copy.outLine[0].startPoint.x, 1.0f);
+  EXPECT_EQ(copy.outLine[1].endPoint.y, 6.0f);
+  copy.FFontData->initFontStyle();
+  EXPECT_EQ(copy.FFontData->FFont->Style, 0);
+  // A copy from an entry without a font has none either.
+  copy.copy(TEditTextData{});
+  EXPECT_EQ(copy.FFontData, nullptr);
+  EXPECT_TRUE(copy.outLine.empty());
+}
+
+TEST(TextDataNotBuiltYet, CoverageImagesAreNotRebuiltFromOutlines) {
+  auto list = MakeList(u"ab");
+  list->GetItem(0)->outLine = {SApproximateCurve{{0, 0}, {8, 8}}};
+  EXPECT_FALSE(RebuildTextMasks(*list, false));
 }
 
 TEST(TextDataNotBuiltYet, AListOnlyOwnsCopiesAndMeasuresItsEntries) {
