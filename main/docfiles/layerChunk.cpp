@@ -91,15 +91,14 @@ TFileResult WriteLayerChunk(TStream& stream, const CLayerData& layer, int32_t in
 
 TFileResult ReadLayerChunk(TStream& stream, TPaper& paper, int32_t chunkSize,
                            uint32_t formatVersion) {
-  const int64_t bodyStart = stream.GetPosition();
-  if (bodyStart < 0) return FileFail(frSeek);
-  const int64_t chunkStart = bodyStart - kChunkHeadSize;
-  if (chunkSize < kLayerChunkHeadSize) return FileFail(frChunkSizeMismatch);
-  const SChunkHead head{kTagQLYR, chunkSize};
-  if (CheckChunkSize(stream, chunkStart, head, kLayerChunkHeadSize) != frSuccess)
-    return FileFail(frChunkSize);
   uint8_t h[kLayerChunkHeadSize];
-  if (!stream.ReadBuffer(h, sizeof h)) return FileFail(frReadShort);
+  int64_t chunkStart = 0;
+  if (const TFileResult r =
+          ReadChunkFixedHead(stream, kTagQLYR, chunkSize, kLayerChunkHeadSize, h, chunkStart);
+      r != frSuccess) {
+    return r;
+  }
+  const SChunkHead head{kTagQLYR, chunkSize};
   // Offsets below are those of the chunk, 8 bytes before the buffer.
   const auto at = [&](int32_t ofs) { return h + ofs - kChunkHeadSize; };
   const uint16_t version = le::Load16(at(62));

@@ -51,7 +51,7 @@ TFileResult WriteMaskChunk(TStream& stream, const CMaskData& mask, const sSize& 
   le::Store16(p + 60, uint16_t(titleBytes + 1));
   for (size_t i = 0; i < title.size(); ++i) le::Store16(p + 80 + 2 * i, uint16_t(title[i]));
   if (!stream.WriteBuffer(b.data(), int64_t(b.size()))) return FileFail(frWriteShort);
-  return pixels ? WriteMaskTiles(stream, *image) : frSuccess;
+  return pixels ? WriteMaskTiles(stream, *image) : TFileResult(frSuccess);
 }
 
 int64_t TilesFor(int32_t pixels) { return (int64_t(pixels) + kMaskTile - 1) / kMaskTile; }
@@ -80,15 +80,14 @@ int32_t WriteMaskChunks(TStream& stream, const TPaper& paper) {
 TFileResult ReadMaskChunk(TStream& stream, TPaper& paper, int32_t chunkSize,
                           uint32_t formatVersion) {
   try {
-    const int64_t bodyStart = stream.GetPosition();
-    if (bodyStart < 0) return FileFail(frSeek);
-    const int64_t chunkStart = bodyStart - kChunkHeadSize;
-    if (chunkSize < kMaskChunkHeadSize) return FileFail(frChunkSizeMismatch);
-    const SChunkHead head{kTagQMSK, chunkSize};
-    if (CheckChunkSize(stream, chunkStart, head, kMaskChunkHeadSize) != frSuccess)
-      return FileFail(frChunkSize);
     uint8_t p[kMaskChunkHeadSize];
-    if (!stream.ReadBuffer(p, sizeof p)) return FileFail(frReadShort);
+    int64_t chunkStart = 0;
+    if (const TFileResult r =
+            ReadChunkFixedHead(stream, kTagQMSK, chunkSize, kMaskChunkHeadSize, p, chunkStart);
+        r != frSuccess) {
+      return r;
+    }
+    const SChunkHead head{kTagQMSK, chunkSize};
     // Offsets below are those of the chunk, 8 bytes before the buffer.
     const auto at = [&](int32_t ofs) { return p + ofs - kChunkHeadSize; };
     if (le::Load16(at(62)) != 0) return FileFail(frVersion);

@@ -144,7 +144,7 @@ TFileResult WriteDocHeader(TStream& stream, const TPaper& paper, uint32_t flags)
   h.flags = f;
   uint8_t bytes[kDocHeaderSize];
   EncodeDocHeader(h, bytes);
-  return stream.WriteBuffer(bytes, kDocHeaderSize) ? frSuccess : FileFail(frWriteShort);
+  return stream.WriteBuffer(bytes, kDocHeaderSize) ? TFileResult(frSuccess) : FileFail(frWriteShort);
 }
 
 bool SaveDocFile(const std::string& path, TPaper& paper, uint32_t flags) {

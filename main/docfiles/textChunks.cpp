@@ -97,7 +97,7 @@ TFileResult WriteCharChunk(TStream& stream, const TEditTextData& e) {
     le::StoreF32(q + 8, c.endPoint.x);
     le::StoreF32(q + 12, c.endPoint.y);
   }
-  return stream.WriteBuffer(o.data(), int64_t(o.size())) ? frSuccess : FileFail(frWriteShort);
+  return stream.WriteBuffer(o.data(), int64_t(o.size())) ? TFileResult(frSuccess) : FileFail(frWriteShort);
 }
 
 TFileResult WriteTextChunks(TStream& stream, const CLayerData& layer) {
@@ -281,7 +281,7 @@ TFileResult SkipTextChunk(TStream& stream, int64_t chunkStart, const SChunkHead&
       stream.SetPosition(chunkStart + kChunkHeadSize) &&
       stream.ReadBuffer(body.data(), int64_t(body.size()))) {
     const int64_t end = chunkStart + kTextHeadSize + int64_t(le::Load32(&body[44 - 8]));
-    if (end <= size) return stream.SetPosition(end) ? frSuccess : FileFail(frSeek);
+    if (end <= size) return stream.SetPosition(end) ? TFileResult(frSuccess) : FileFail(frSeek);
   }
   return SkipChunk(stream, chunkStart, head);
 }

@@ -583,3 +583,16 @@ float TMyMemory::Progress() const {
   if (m_allocated == 0 || m_writed == 0) return 100.0f;
   return float(static_cast<long double>(m_position) / m_writed * 100);
 }
+
+TFileResult ReadChunkFixedHead(TStream& stream, uint32_t tag, int32_t chunkSize,
+                               int32_t fixedHeadSize, uint8_t* buffer, int64_t& chunkStart) {
+  const int64_t bodyStart = stream.GetPosition();
+  if (bodyStart < 0) return FileFail(frSeek);
+  chunkStart = bodyStart - kChunkHeadSize;
+  if (chunkSize < fixedHeadSize) return FileFail(frChunkSizeMismatch);
+  const SChunkHead head{tag, chunkSize};
+  if (CheckChunkSize(stream, chunkStart, head, fixedHeadSize) != frSuccess)
+    return FileFail(frChunkSize);
+  if (!stream.ReadBuffer(buffer, fixedHeadSize)) return FileFail(frReadShort);
+  return frSuccess;
+}

@@ -111,6 +111,14 @@ struct SChunkHead {
 // cannot be had. Sizes are reckoned in 64 bits.
 [[nodiscard]] TFileResult CheckChunkSize(TStream& stream, int64_t chunkStart,
                                          const SChunkHead& head, int32_t fixedHeadSize);
+// Reads the fixed head of a chunk whose 8-byte head (tag, chunkSize) was just
+// read: chunkStart is set to where the chunk began. frSeek without a
+// position; frChunkSizeMismatch for a size below fixedHeadSize; frChunkSize
+// when the chunk passes the stream's end; frReadShort when the head comes
+// out short. buffer must hold fixedHeadSize bytes.
+[[nodiscard]] TFileResult ReadChunkFixedHead(TStream& stream, uint32_t tag, int32_t chunkSize,
+                                             int32_t fixedHeadSize, uint8_t* buffer,
+                                             int64_t& chunkStart);
 // The stream offset just past the chunk (chunkStart + 8 + size).
 [[nodiscard]] inline int64_t ChunkEnd(int64_t chunkStart, const SChunkHead& head) {
   return chunkStart + kChunkHeadSize + int64_t(head.size);

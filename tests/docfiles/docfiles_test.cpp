@@ -166,7 +166,9 @@ TEST(DocHeader, VersionsAndSizes) {
     Load(s, b);
     SDocHeader got;
     EXPECT_EQ(ReadDocHeader(s, got), c.code) << c.what;
-    if (c.code == frSuccess) EXPECT_EQ(got.flags, h.flags) << c.what;
+    if (c.code == frSuccess) {
+      EXPECT_EQ(got.flags, h.flags) << c.what;
+    }
   }
 }
 

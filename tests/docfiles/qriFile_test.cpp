@@ -223,10 +223,11 @@ TEST_F(QriFile, DamagedChunksAreReportedAndTheDocumentKeepsWhatWasRead) {
     EXPECT_EQ(paper.paper.getLayerCount(), c.layers) << c.what;
     EXPECT_EQ(paper.paper.__getMaskMngr()->getMaskCount(), 1) << c.what;
     ASSERT_GT(warnings.count(), 0) << c.what;
-    if (!c.warning.empty())
+    if (!c.warning.empty()) {
       EXPECT_NE(std::find(warnings.messages().begin(), warnings.messages().end(), c.warning),
                 warnings.messages().end())
           << c.what;
+    }
   }
   // The unknown chunks' own message.
   WriteFile(path, cases[7].file);

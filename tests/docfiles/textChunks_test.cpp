@@ -227,7 +227,9 @@ TEST_F(TextChunks, ADamagedTextLayerCostsOnlyItselfAndTheLoadGoesOn) {
     const CLayerData& text = *back.paper.getLayerData(1);
     EXPECT_TRUE(text.textList() == nullptr || text.textList()->Count() == 0);
     EXPECT_EQ(text.textDstPos().x, 0);
-    if (!c.tiles) EXPECT_EQ(text.Image()->getColor(15, 15), doc.Layer(1).Image()->getColor(15, 15));
+    if (!c.tiles) {
+      EXPECT_EQ(text.Image()->getColor(15, 15), doc.Layer(1).Image()->getColor(15, 15));
+    }
     EXPECT_EQ(back.paper.getLayerData(2)->Caption(), "after");
   }
 }

@@ -78,7 +78,7 @@ TEST_F(AtomicSave, ReplacesTheTargetOnlyWhenEveryByteIsWritten) {
     EXPECT_EQ(SaveFileAtomically(path,
                                  [&](TStream& s) {
                                    return s.WriteBuffer(fresh.data(), int64_t(fresh.size()))
-                                              ? frSuccess
+                                              ? TFileResult(frSuccess)
                                               : FileFail(frWriteShort);
                                  }),
               frWriteShort);
@@ -91,7 +91,7 @@ TEST_F(AtomicSave, ReplacesTheTargetOnlyWhenEveryByteIsWritten) {
                                  EXPECT_EQ(s.GetPosition(), 0);
                                  EXPECT_EQ(s.GetSize(), 0);
                                  return s.WriteBuffer(fresh.data(), int64_t(fresh.size()))
-                                            ? frSuccess
+                                            ? TFileResult(frSuccess)
                                             : FileFail(frWriteShort);
                                }),
             frSuccess);
