@@ -38,9 +38,7 @@ bool SetRecordLayer(TComplexBuild& b, int32_t AIndex) {
 }
 
 bool FindLayerByID(const CLayerMngr& ALayers, int32_t AID, int32_t& AIndex, CLayerData*& ALayer) {
-  AIndex = ALayers.findLayer(AID);
-  ALayer = ALayers.getLayer(AIndex);
-  return ALayer != nullptr;
+  return ALayers.findLayer(AID, AIndex, ALayer);
 }
 
 bool OwnsLayer(const TUndoObject& AEntry) {

@@ -118,12 +118,7 @@ bool BuildDeleted(TComplexBuild& b) {
 }
 
 bool BuildMoved(TComplexBuild& b) {
-  int32_t index;
-  CLayerData* layer;
-  if (!FindLayerByID(b.layers, b.a.p2.value, index, layer)) return false;
-  SetRecordBox(b.r, FullBox(*layer));
-  b.r.layerID = b.a.p2.value;
-  b.r.layerIdx = index;
+  if (!SetRecordLayer(b, b.layers.findLayer(b.a.p2.value))) return false;
   b.r.dataVal0.all = b.a.p0.value;
   b.r.dataVal1.all = b.a.p1.value;
   return true;
@@ -133,12 +128,7 @@ bool BuildMoved(TComplexBuild& b) {
 bool BuildBindBelow(TComplexBuild& b) {
   TUndoLayerList* list = OwnedList(b.a.object);
   if (list == nullptr || list->Count() != 2 || !AllOwned(*list)) return false;
-  int32_t index;
-  CLayerData* lower;
-  if (!FindLayerByID(b.layers, b.a.p3.value, index, lower)) return false;
-  SetRecordBox(b.r, FullBox(*lower));
-  b.r.layerID = b.a.p3.value;
-  b.r.layerIdx = index;
+  if (!SetRecordLayer(b, b.layers.findLayer(b.a.p3.value))) return false;
   b.r.dataVal0.all = b.a.p0.value;
   b.r.dataVal1.all = b.a.p1.value;
   b.r.dataVal3.all = b.a.p3.value;
@@ -160,12 +150,7 @@ bool BuildBindAll(TComplexBuild& b) {
 bool BuildDelGroupLayers(TComplexBuild& b) {
   TUndoLayerList* list = OwnedList(b.a.object);
   if (list == nullptr || !AllOwned(*list)) return false;
-  int32_t index;
-  CLayerData* layer;
-  if (!FindLayerByID(b.layers, b.a.p3.value, index, layer)) return false;
-  SetRecordBox(b.r, FullBox(*layer));
-  b.r.layerIdx = index;
-  b.r.layerID = b.a.p3.value;
+  if (!SetRecordLayer(b, b.layers.findLayer(b.a.p3.value))) return false;
   b.r.dataVal0.all = b.a.p0.value;
   b.r.dataVal1.all = b.a.p1.value;
   b.r.dataVal2.all = b.a.p2.value;

@@ -2,7 +2,6 @@
 #include "main/brush/gradation.h"
 #include "main/brush/stroke.h"
 #include "main/events/eventMngr.h"
-#include "main/events/eventState.h"
 
 namespace {
 
@@ -27,11 +26,7 @@ sRGBA StopColour(Cardinal c) {
 const CColorSlotGroup* CEventMngr::getPlayGradGroup() {
   CColorSlotGroup* g = curGradGroup.get();
   if (g == nullptr) return nullptr;
-  const SEvStateCache* cache = stateCache.get();
-  const int32_t version = cache != nullptr && evEnbStat.contains(enbAppStat)
-                              ? int32_t(cache->appStat.verMajor) * 100 + cache->appStat.verMinor
-                              : 200;
-  if (TakesStrokeColours(version) && playStroke != nullptr) {
+  if (TakesStrokeColours(getRecordedVersion()) && playStroke != nullptr) {
     g->reset(0);
     (void)g->setColor(0, StopColour(playStroke->m_bgCol), 65536, 255);
     (void)g->setColor(1, StopColour(playStroke->m_drawColor), 65536, 255);

@@ -171,7 +171,7 @@ bool CStrokePlayers::playStrokeState(const CEventPacketReader& rd, SEvStateCache
       paper_.bEnbMask = (r.flags & kEvFlagMaskEnabled) != 0;
       (void)s.switchScreenTone((r.flags & kEvFlagUseTone) != 0, false);
       (void)s.switchGradation((r.flags & kEvFlagUseGrad) != 0, false);
-      if (programVersion() < kFirstVersionWithoutFlagProtection) {
+      if (mngr_.getRecordedVersion() < kFirstVersionWithoutFlagProtection) {
         const bool on = (r.flags & kEvFlagProtectOld) != 0;
         if (s.switchMaskProtection(on, false)) mngr_.playUpdt.include(updtLayerWin);
         if (CLayerData* layer = paper_.getActiveLayerData()) layer->SetLockTransparent(on);

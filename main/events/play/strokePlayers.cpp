@@ -149,12 +149,6 @@ CPenShapeObj* CStrokePlayers::getPlayPenShapeObj() const {
 // ---------------------------------------------------------------------------
 // Strokes
 
-int32_t CStrokePlayers::programVersion() const {
-  const SEvStateCache* cache = mngr_.stateCache.get();
-  if (cache == nullptr || !mngr_.evEnbStat.contains(enbAppStat)) return 200;
-  return int32_t(cache->appStat.verMajor) * 100 + int32_t(cache->appStat.verMinor);
-}
-
 int32_t CStrokePlayers::playStrokeVersion() const {
   return stroke_ != nullptr ? stroke_->m_versionID : 0;
 }
@@ -249,7 +243,7 @@ bool CStrokePlayers::beginStroke(const SStrokeData& d) {
     return paper_.eventStrokeBegin4(flow, s, d.x, d.y, d.p, false);
   }
   (void)paper_.switchPaintLevel(PAINT_LEVEL_Qr2);
-  if (version < 2 || programVersion() <= kLastOldBeginVersion)
+  if (version < 2 || mngr_.getRecordedVersion() <= kLastOldBeginVersion)
     return paper_.EventStrokeBegin(flow, s, d.x, d.y, d.p, false);
   return paper_.eventStrokeBegin2(flow, s, d.x, d.y, d.p, false);
 }

@@ -81,9 +81,6 @@ class CStrokePlayers {
  private:
   // ---- Strokes (strokePlayers.cpp)
   void setFigureSettings();
-  // The recorded program's version number: major * 100 + minor of the last
-  // replayed application state, 200 without one.
-  [[nodiscard]] int32_t programVersion() const;
   bool beginStroke(const SStrokeData& d);
   void refreshAfterPoint(const SStrokeData& d);
 
