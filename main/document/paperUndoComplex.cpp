@@ -47,6 +47,14 @@ bool OwnsLayer(const TUndoObject& AEntry) {
   return AEntry.owns() && AEntry.get<CLayerData>() != nullptr;
 }
 
+bool OwnsBlock(const TUndoObject& AObject) {
+  return AObject.get<TUndoBlock>() != nullptr;
+}
+
+TUndoBlock* BlockOf(const TUndoObject& AObject) {
+  return AObject.get<TUndoBlock>();
+}
+
 TUndoLayerList* OwnedList(const TUndoObject& AObject) {
   return AObject.owns() ? AObject.get<TUndoLayerList>() : nullptr;
 }
@@ -126,6 +134,8 @@ bool TPaperUndoHandler::makeComplexData(CUndoData& AData, TUndoPushArgs& AArgs) 
   const udCmdName c = AArgs.cmdName;
   if (detail::ServesLayerList(c)) return detail::BuildLayerListRecord(b);
   if (detail::ServesLayerContent(c)) return detail::BuildLayerContentRecord(b);
+  if (detail::ServesTextLayer(c)) return detail::BuildTextLayerRecord(b);
+  if (detail::ServesLayerAttributes(c)) return detail::BuildLayerAttributesRecord(b);
   if (detail::ServesDocument(c)) return detail::BuildDocumentRecord(b);
   // 81 (links of several layers) has no record.
   return false;
@@ -141,6 +151,10 @@ bool TPaperUndoHandler::undoComplex(std::unique_ptr<CUndoData>& ARecord, CLayerD
     ok = detail::StepLayerListRecord(s);
   } else if (detail::ServesLayerContent(r.cmdName)) {
     ok = detail::StepLayerContentRecord(s);
+  } else if (detail::ServesTextLayer(r.cmdName)) {
+    ok = detail::StepTextLayerRecord(s);
+  } else if (detail::ServesLayerAttributes(r.cmdName)) {
+    ok = detail::StepLayerAttributesRecord(s);
   } else if (detail::ServesDocument(r.cmdName)) {
     ok = detail::StepDocumentRecord(s);
   }

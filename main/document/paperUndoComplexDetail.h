@@ -47,6 +47,12 @@ struct TComplexStep {
 [[nodiscard]] bool BuildLayerContentRecord(TComplexBuild& b);
 [[nodiscard]] bool StepLayerContentRecord(TComplexStep& s);
 [[nodiscard]] bool ServesLayerContent(udCmdName c);
+[[nodiscard]] bool BuildTextLayerRecord(TComplexBuild& b);
+[[nodiscard]] bool StepTextLayerRecord(TComplexStep& s);
+[[nodiscard]] bool ServesTextLayer(udCmdName c);
+[[nodiscard]] bool BuildLayerAttributesRecord(TComplexBuild& b);
+[[nodiscard]] bool StepLayerAttributesRecord(TComplexStep& s);
+[[nodiscard]] bool ServesLayerAttributes(udCmdName c);
 [[nodiscard]] bool BuildDocumentRecord(TComplexBuild& b);
 [[nodiscard]] bool StepDocumentRecord(TComplexStep& s);
 [[nodiscard]] bool ServesDocument(udCmdName c);
@@ -64,6 +70,10 @@ void SetRecordBox(CUndoData& r, const sBox& ABox);
                                  CLayerData*& ALayer);
 // The holder owns a layer, i.e. the layer is out of the document.
 [[nodiscard]] bool OwnsLayer(const TUndoObject& AEntry);
+// The holder owns a block of bytes.
+[[nodiscard]] bool OwnsBlock(const TUndoObject& AObject);
+// The block the holder keeps; nullptr when it keeps none.
+[[nodiscard]] TUndoBlock* BlockOf(const TUndoObject& AObject);
 // The list the holder owns; nullptr when it owns none.
 [[nodiscard]] TUndoLayerList* OwnedList(const TUndoObject& AObject);
 // Every entry owns a layer or is a gap.
