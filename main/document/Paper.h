@@ -17,9 +17,12 @@
 #include "main/brush/gradation.h"
 #include "main/document/flowImage.h"
 #include "main/document/layer2.h"
+#include "main/document/lyrGrpTbl.h"
+#include "main/document/paperChangeReadyState.h"
 #include "main/document/paperHost.h"
 #include "main/document/paperStateSource.h"
 #include "main/document/paperUndoHandler.h"
+#include "main/document/paperWriteLock.h"
 #include "main/raster/geomRecords.h"
 #include "main/raster/ttc.h"
 #include "platform/system/manualResetEvent.h"
@@ -39,27 +42,8 @@ class TSelectMove;
 class TFontTextEditor;
 struct TLayerOptionValue;
 
-// ---- Paper setup (PaperSetup.cpp)
-
 struct SYSTEMTIME;
 struct SEvBasicState;
-
-// One entry of the old-style group opacity table: per group level, the last
-// layer seen at that level while walking the stack upward.
-struct SLyrGrpAttr {
-  int32_t index;
-  int32_t group;
-  int32_t trans;
-};
-// One entry per group level (0..250 used).
-using TLyrGrpTbl = std::array<SLyrGrpAttr, 255>;
-
-// ---- end of Paper setup
-
-class TPaper;
-class TPaperWriteLock;
-// Told when the document's m_ready changes (sender, new value).
-using TPaperChangeReadyState = void (*)(TPaper& ASender, bool AReady, void* AContext);
 
 class TPaper {
  public:
@@ -1357,25 +1341,3 @@ class TPaper {
   void createRulerMngr();
 };
 
-// The change lock of a document (TPaper::lockForChange), released when it
-// goes. A lock taken again on the thread that already holds it holds
-// nothing itself.
-class TPaperWriteLock {
- public:
-  TPaperWriteLock(TPaperWriteLock&& AOther) noexcept : paper_(AOther.paper_) {
-    AOther.paper_ = nullptr;
-  }
-  TPaperWriteLock(const TPaperWriteLock&) = delete;
-  TPaperWriteLock& operator=(const TPaperWriteLock&) = delete;
-  TPaperWriteLock& operator=(TPaperWriteLock&&) = delete;
-  ~TPaperWriteLock();
-
-  // Whether this object took the lock (false when nested or moved from).
-  [[nodiscard]] bool ownsLock() const { return paper_ != nullptr; }
-
- private:
-  friend class TPaper;
-  explicit TPaperWriteLock(TPaper& APaper);
-
-  TPaper* paper_ = nullptr;
-};
