@@ -184,7 +184,11 @@ TFileResult ReadDocChunks(TStream& stream, TPaper& paper, uint32_t formatVersion
              : head.tag == kTagQRLR
                  ? FileFail(LoadRulers(stream, rulers, head.size,
                                        sRect{{{0, 0, paper.PaperSize().x, paper.PaperSize().y}}}))
-                 : FileFail(LoadRulerSetHeader(stream, rulers));
+             // The set header's reader takes its 16 bytes whatever the head
+             // says: another size would leave the loop inside this chunk or
+             // the next one.
+             : head.size != kRulerSetHeaderSize ? FileFail(rrReadShort)
+                                                : FileFail(LoadRulerSetHeader(stream, rulers));
       if (code != 0) LoadFailed("定規", code);
     } else if (head.tag == kTagQEVP || head.tag == kTagQEVS) {
       code = ReadDocEvents(stream, paper, start);

@@ -15,6 +15,7 @@
 #include "main/document/Layer.h"
 #include "main/document/layer2.h"
 #include "main/document/mask2.h"
+#include "main/events/eventFile.h"
 #include "main/events/eventMngr.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/vch.h"
@@ -277,6 +278,55 @@ TEST_F(QriFile, RulersRoundTripWithTheDocument) {
   const TRulerMngr& got = *back.paper.__getRulerMngr();
   ASSERT_EQ(got.Count(), before + 2);
   EXPECT_EQ(got.getRulerData(got.Count() - 1)->FTitle, "円の定規");
+}
+
+// A ruler set chunk of another size than its 16 bytes is refused and passed
+// over by its head, so the chunks after it still load.
+TEST_F(QriFile, ARulerSetChunkOfAnotherSizeIsPassedOverByItsHead) {
+  SEventPaper doc(300, 200);
+  doc.Paint(0, sBox{0, 0, 10, 10}, 0xFF112233u);
+  TRulerMngr& rulers = *doc.paper.__getRulerMngr();
+  ASSERT_NE(rulers.createParallelRuler(false), nullptr);
+  const int32_t count = rulers.Count();
+  const std::string path = Path("rulers.qri");
+  ASSERT_TRUE(SaveDocFile(path, doc.paper, kLayersMasks | kDocHasRulers | kDocHasEvents));
+  const Bytes good = ReadFile(path);
+  const char tag[] = "QRLI";
+  const auto found = std::search(good.begin(), good.end(), tag, tag + 4);
+  ASSERT_NE(found, good.end());
+  const size_t at = size_t(found - good.begin());
+  ASSERT_EQ(le::Load32(&good[at + 4]), uint32_t(kRulerSetHeaderSize));
+  const size_t next = at + kChunkHeadSize + kRulerSetHeaderSize;
+  ASSERT_EQ(le::Load32(&good[next]), kTagQEVP);
+
+  struct Case {
+    const char* what;
+    int32_t size;
+    Bytes body;
+  };
+  Bytes longer(good.begin() + ptrdiff_t(at + kChunkHeadSize), good.begin() + ptrdiff_t(next));
+  longer.insert(longer.end(), 8, 0xFF);
+  const std::vector<Case> cases = {
+      {"shorter, its body cut to its size", 8, Bytes(good.begin() + ptrdiff_t(at + kChunkHeadSize),
+                                                      good.begin() + ptrdiff_t(at + 16))},
+      {"longer, 8 bytes of a later field after its 16", 24, longer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes b(good.begin(), good.begin() + ptrdiff_t(at + 4));
+    b.resize(b.size() + 4);
+    le::Store32(&b[at + 4], uint32_t(c.size));
+    b.insert(b.end(), c.body.begin(), c.body.end());
+    b.insert(b.end(), good.begin() + ptrdiff_t(next), good.end());
+    WriteFile(path, b);
+    SFreshPaper back;
+    WarningCollector warnings;
+    ASSERT_EQ(LoadDocFile(path, back.paper), frSuccess);
+    EXPECT_EQ(warnings.messages(),
+              std::vector<std::string>{"定規の読み込みに失敗しました (err=9)"});
+    EXPECT_EQ(back.paper.__getRulerMngr()->Count(), count);
+    EXPECT_TRUE(back.paper.__getEventMngr()->isRecording()) << "the events after it loaded";
+  }
 }
 
 TEST(QriFileNotBuiltYet, TheMaskSwitchesHaveNoEventsYet) {

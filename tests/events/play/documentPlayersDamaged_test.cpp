@@ -131,6 +131,14 @@ TEST(DocumentPlayersDamaged, FailWithTheDocumentUnchanged) {
        Concat(PastedHead(0, 26, 1, 1, 8), Concat(attr18, SBody().Zero(8).b))},
       {"pasted layer claiming a larger area than its pixels", 0, 97,
        Concat(PastedHead(0, 22, 30000, 30000, 4), Concat(attr18, SBody().Zero(4).b))},
+      {"pasted layer whose origin lies past the composites' reach", 0, 97,
+       Concat(SBody().U16(0).Zero(8).U8(32).U8(1).U32(18).Zero(6).U32(30).U32(20).Zero(8)
+                  .U32(0x7FFFFFFF).U32(0).Zero(8).b,
+              attr18)},
+      {"pasted layer whose origin lies before the composites' reach", 0, 97,
+       Concat(SBody().U16(0).Zero(8).U8(32).U8(1).U32(18).Zero(6).U32(30).U32(20).Zero(12)
+                  .U32(uint32_t(-(1 << 20) - 1)).Zero(8).b,
+              attr18)},
       {"paste without a collected list", 4, 119, SBody().U16(0).U16(1).Zero(8).b},
       {"information length other than its body", 1, 17, SBody().U32(20).Zero(16).b},
       // Kinds no writer makes.
@@ -174,6 +182,10 @@ TEST(DocumentPlayersDamaged, UndamagedTwinsPlay) {
       {"paper colour", 0, 2, SBody().U8(1).U8(2).U8(3).U8(0).b},
       {"pasted layer with a title", 0, 97,
        Concat(PastedHead(6, 24, 0, 0, 0), Concat(attr18, SBody().Text(u"ab").b))},
+      {"pasted layer at the farthest origin", 0, 97,
+       Concat(SBody().U16(0).Zero(8).U8(32).U8(1).U32(18).Zero(6).U32(30).U32(20).Zero(8)
+                  .U32(1 << 20).U32(uint32_t(-(1 << 20))).Zero(8).b,
+              attr18)},
       {"pasted layer with pixels", 0, 97,
        Concat(PastedHead(0, 22, 1, 1, 4), Concat(attr18, SBody().Zero(4).b))},
       {"information", 1, 17, SBody().U32(16).Zero(16).b},
