@@ -86,8 +86,9 @@ void BM_NearestPreviewLevel2(benchmark::State& state) {
 
 // The tables a frame of side x side pixels needs on a paper of 4000 x 4000,
 // turned by 30 degrees: the preview tables of each mapping type (both can be
-// held at once after a switch of type) and the apply table. The counters are
-// the bytes the engine holds after each fill.
+// held at once after a switch of type) and the apply table, which reuses the
+// preview table's memory. The counters are the bytes the engine holds after
+// each fill, and the bytes the apply table fills.
 void BM_TableMemory(benchmark::State& state) {
   const int side = int(state.range(0));
   const sSize paper{4000, 4000};
@@ -104,7 +105,7 @@ void BM_TableMemory(benchmark::State& state) {
     return double(t.transformInfoArray().capacity() * sizeof(TTransformInfo) +
                   t.calcPosArray().capacity() * sizeof(sFPos));
   };
-  double anisotropic = 0, both = 0, apply = 0;
+  double anisotropic = 0, both = 0, apply = 0, afterApply = 0;
   for (auto _ : state) {
     t.SetMappingType(mmAnisotropic);
     int32_t mu, mv;
@@ -115,12 +116,14 @@ void BM_TableMemory(benchmark::State& state) {
     both = held();
     ok = t.calcAllTransformInfo(mu, mv) && ok;
     apply = double(t.transformInfoArray().size() * sizeof(TTransformInfo));
+    afterApply = held();
     benchmark::DoNotOptimize(ok);
   }
   state.counters["anisotropic_preview_bytes"] = anisotropic;
   state.counters["integration_preview_bytes"] = both - anisotropic;
   state.counters["both_preview_bytes"] = both;
   state.counters["apply_table_bytes"] = apply;
+  state.counters["held_after_apply_bytes"] = afterApply;
 }
 
 // The selection move over a layer of side x side: the selected centre square
