@@ -1,10 +1,13 @@
 // The players of one document, installed on its recorder while a record
 // plays: document and layer packets to CDocumentPlayers, strokes and brush
-// states to CStrokePlayers.
+// states to CStrokePlayers, fills, selections, images and alpha blocks to
+// CFillSelectPlayers, rulers and filters to CRulerFilterPlayers.
 #pragma once
 
 #include "main/events/eventPlayers.h"
 #include "main/events/play/documentPlayers.h"
+#include "main/events/play/fillSelectPlayers.h"
+#include "main/events/play/rulerFilterPlayers.h"
 #include "main/events/play/strokePlayers.h"
 
 class TPaper;
@@ -39,4 +42,6 @@ class CPaperEventPlayer final : public IEventPlayers {
   CEventMngr& mngr_;
   CDocumentPlayers doc_;
   CStrokePlayers strokes_;
+  CFillSelectPlayers fillSelect_;
+  CRulerFilterPlayers rulerFilter_;
 };
