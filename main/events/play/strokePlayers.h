@@ -58,6 +58,11 @@ class CStrokePlayers {
   [[nodiscard]] bool playStatePacket(const SEventPacket& pkt);
 
   [[nodiscard]] bool playStrokeStart(const SEventPacket* pkt, int32_t version, bool figure);
+  // Whether a stroke of engine version 0 to 2 begins as the oldest engine
+  // began (EventStrokeBegin) rather than with eventStrokeBegin2: versions 0
+  // and 1 always, version 2 in a record of program version 2.22 or older
+  // (recordedVersion as getRecordedVersion gives it).
+  [[nodiscard]] static bool BeginsAsTheOldestEngine(int32_t version, int32_t recordedVersion);
   [[nodiscard]] int32_t playStrokeVersion() const;
   [[nodiscard]] bool playStrokePoints(const SEventPacket& pkt, bool last);
   [[nodiscard]] bool playStrokeDraw();

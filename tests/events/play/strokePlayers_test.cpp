@@ -133,6 +133,9 @@ class StrokeReplay : public ::testing::Test {
       ASSERT_GT(patched, 0);
     }
     ASSERT_TRUE(play.Play(from));
+    if (major != 0) {
+      EXPECT_EQ(play.mngr().getRecordedVersion(), major * 100 + minor);
+    }
     EXPECT_FALSE(play.mngr().evEnbStat.contains(enbPlayStroke));
     // The fresh document drew with the player's objects, not the shell's.
     EXPECT_EQ(play.paper().getActiveStroke(), play.strokes().stroke());
@@ -184,6 +187,23 @@ TEST_F(StrokeReplay, AnOldProgramsLevel2StrokeReplaysTheSame) {
   Record(PAINT_LEVEL_Qr2, Wave(25, 30, 12, 0.4f));
   ExpectReplaysTheSame(2, 22);
   ExpectReplaysTheSame(2, 23);
+}
+
+// Which begin a stroke below engine 4 takes. With the record flag off both
+// draw alike, so the choice is pinned here rather than by the pixels.
+TEST(StrokeBegin, AVersion2StrokeOfProgram222OrOlderBeginsAsTheOldestEngine) {
+  struct SCase {
+    int32_t version, recorded;
+    bool oldest;
+  };
+  const SCase cases[] = {
+      {0, 500, true},  {1, 500, true},  {2, 200, true},
+      {2, 222, true},  {2, 223, false}, {2, 500, false},
+  };
+  for (const SCase& k : cases) {
+    SCOPED_TRACE(testing::Message() << "version " << k.version << ", program " << k.recorded);
+    EXPECT_EQ(CStrokePlayers::BeginsAsTheOldestEngine(k.version, k.recorded), k.oldest);
+  }
 }
 
 TEST_F(StrokeReplay, ABitmapNibGoesOnceAsAnImageThenByItsIdentifier) {
