@@ -35,6 +35,14 @@ class CPaperEventPlayer final : public IEventPlayers {
   void resetStrokeManagers() override;
   [[nodiscard]] CPenShapeObj* getPlayPenShapeObj() const override;
 
+  // What the window reads after a step: the replayed brush for the tool
+  // window and the stroke's changed flag (CStrokePlayers).
+  bool GetPaintParam(SPenRenderAttr& attr, SStrokeParam& prm) {
+    return strokes_.GetPaintParam(attr, prm);
+  }
+  [[nodiscard]] bool isStrokeChanged() const { return strokes_.isStrokeChanged(); }
+  bool setStrokeChanged(bool sw) { return strokes_.setStrokeChanged(sw); }
+
   [[nodiscard]] CDocumentPlayers& documentPlayers() { return doc_; }
   [[nodiscard]] CStrokePlayers& strokePlayers() { return strokes_; }
 
