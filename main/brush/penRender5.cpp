@@ -55,6 +55,14 @@ const std::vector<Single>& SharedDistanceTable() {
   return table;
 }
 
+}  // namespace
+
+const Single* brush5_detail::PenDistanceTable() {
+  return SharedDistanceTable().data();
+}
+
+namespace {
+
 using brush5_detail::RoundTiesEvenSmall;
 
 int32_t RoundIndex(Single v) {
@@ -163,13 +171,18 @@ void DrawSmallEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, Put&& put
   }
 }
 
-// The large ellipse in row form over (u, v); the column form calls it with the
-// axes exchanged. Edge pixels are sampled on six sub-rows; interior pixels read
-// the distance table until full density, then take the constant value.
 // Pixels of a row collected for one row write.
 constexpr int32_t kRunChunk = 256;
 
-template <class Put, class Span, class Run>
+// The large ellipse in row form over (u, v); the column form calls it with the
+// axes exchanged. Edge pixels are sampled on six sub-rows; interior pixels read
+// the distance table until full density, then take the constant value.
+// With kRows the interior of each row goes out as row writes: its soft parts
+// through run (u, v, n, values), its full run through span (u, v, n, value).
+// Without, every interior pixel goes through put, the table read down its
+// column: the pixel form that the row form is proved equal to, and the one taken
+// where a row write would be a loop of puts anyway.
+template <bool kRows, class Put, class Span, class Run>
 void DrawLargeEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, const Single* dist,
                       Put&& put, Span&& span, Run&& run) {
   const Single shearExt = std::fabs(e.A2 * e.shear);
@@ -264,6 +277,28 @@ void DrawLargeEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, const Sin
 
     const Single dy = std::min(std::fabs(Single(v) + 0.5f - e.cv), dyLimit);
     const int32_t column = RoundIndex(dy * scaleV);
+    int32_t xl = o;
+    int32_t xr = t;
+    if constexpr (!kRows) {
+      if (!e.antiOff) {
+        for (; xl <= xr; ++xl) {
+          const int32_t density = densityIn(Single(xl) + 0.5f - m, column);
+          if (density >= 255) break;
+          const int32_t value = DabValue(density, e.pres);
+          if (value != 0) put(xl, v, value);
+        }
+        for (; xr >= xl; --xr) {
+          const int32_t density = densityIn(Single(xr) + 0.5f - m, column);
+          if (density >= 255) break;
+          const int32_t value = DabValue(density, e.pres);
+          if (value != 0) put(xr, v, value);
+        }
+      }
+      if (full != 0)
+        for (int32_t px = xl; px <= xr; ++px)
+          put(px, v, full);
+      continue;
+    }
     // The distance table is symmetric (entry [i, j] is the root of i^2 + j^2
     // computed alike both ways), so the column of this row is read as the
     // contiguous row [column]: the same values, one cache line after another.
@@ -273,8 +308,6 @@ void DrawLargeEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, const Sin
       if (d > 1.0f) d = 1.0f;
       return map.getAlpha(d);
     };
-    int32_t xl = o;
-    int32_t xr = t;
     if (!e.antiOff) {
       // The soft parts of the row, from each end inwards up to full density, go
       // out in row writes of up to kRunChunk values (a value of 0 writes nothing).
@@ -376,7 +409,7 @@ SPenEllipse5 CalcPenEllipse5(Single r, int32_t flatRate, int32_t degree) {
 CPenRender5::CPenRender5(TStroke* stroke, bool AUseStdOnly)
     : FStroke(stroke),
       FMapObj(std::make_unique<CGradeMapObj5>(1024)),
-      FDistanceTable(SharedDistanceTable().data()),
+      FDistanceTable(brush5_detail::PenDistanceTable()),
       FUseStdOnly(AUseStdOnly) {
   FBitmapShape = std::make_unique<CPenBitmapShape5>(*FMapObj);
   FPenParam.reset(1.0f);
@@ -672,8 +705,8 @@ bool CPenRender5::prepareDab(const SStrokeData& locus, Single r, const sSize& ta
 
 template <class Put, class Span, class Run>
 void CPenRender5::drawDab(const SPenEllipse5& ellipse, const SStrokeData& locus, Single r,
-                          Single smallLimit, const sSize& target, Put&& put, Span&& span,
-                          Run&& run) const {
+                          Single smallLimit, const sSize& target, bool rows, Put&& put,
+                          Span&& span, Run&& run) const {
   if (FUseBitmap) {
     const sRect& rc = FRenderParam.rect;
     const int32_t posX = FloatToFixed(FRenderParam.pos.x);
@@ -714,7 +747,10 @@ void CPenRender5::drawDab(const SPenEllipse5& ellipse, const SStrokeData& locus,
     e.cv = cy;
     e.uLimit = target.x;
     e.vLimit = target.y;
-    DrawLargeEllipse(e, *FMapObj, FDistanceTable, put, span, run);
+    if (rows)
+      DrawLargeEllipse<true>(e, *FMapObj, FDistanceTable, put, span, run);
+    else
+      DrawLargeEllipse<false>(e, *FMapObj, FDistanceTable, put, span, run);
   } else {
     // Column form: the row form with x and y exchanged; A1 is then the axis
     // across the chords.
@@ -724,17 +760,10 @@ void CPenRender5::drawDab(const SPenEllipse5& ellipse, const SStrokeData& locus,
     e.cv = cx;
     e.uLimit = target.y;
     e.vLimit = target.x;
-    // A run of the exchanged form is a column of the image: pixel by pixel.
-    DrawLargeEllipse(
-        e, *FMapObj, FDistanceTable, [&put](int32_t u, int32_t v, int32_t value) { put(v, u, value); },
-        [&put](int32_t u, int32_t v, int32_t n, int32_t value) {
-          for (int32_t i = 0; i < n; ++i)
-            put(v, u + i, value);
-        },
-        [&put](int32_t u, int32_t v, int32_t n, const uint8_t* values) {
-          for (int32_t i = 0; i < n; ++i)
-            if (values[i] != 0) put(v, u + i, values[i]);
-        });
+    // A row of the exchanged form is a column of the image: pixel by pixel.
+    DrawLargeEllipse<false>(
+        e, *FMapObj, FDistanceTable,
+        [&put](int32_t u, int32_t v, int32_t value) { put(v, u, value); }, span, run);
   }
 }
 
@@ -751,24 +780,15 @@ bool CPenRender5::render1chPen(TChannel& ch, const SStrokeData& locus, Single r,
   auto put = [fn, &d, value](int32_t x, int32_t y, int32_t v) {
     fn(DibPixelAddr8(d, x, y), x, y, value, uint8_t(v));
   };
-  // The plain writer reads neither x nor y, so a run goes to its span form.
-  auto span = [fn, &d, value, &put](int32_t x, int32_t y, int32_t n, int32_t v) {
-    if (fn == &PutPixel8Plain) {
-      PutSpan8Plain(DibPixelAddr8(d, x, y), size_t(n), value, uint8_t(v));
-      return;
-    }
-    for (int32_t i = 0; i < n; ++i)
-      put(x + i, y, v);
+  // The plain writer reads neither x nor y and has row forms; any other writer
+  // takes the pixels one by one.
+  auto span = [&d, value](int32_t x, int32_t y, int32_t n, int32_t v) {
+    PutSpan8Plain(DibPixelAddr8(d, x, y), size_t(n), value, uint8_t(v));
   };
-  auto run = [fn, &d, value, &put](int32_t x, int32_t y, int32_t n, const uint8_t* values) {
-    if (fn == &PutPixel8Plain) {
-      PutRow8Plain(DibPixelAddr8(d, x, y), size_t(n), value, values);
-      return;
-    }
-    for (int32_t i = 0; i < n; ++i)
-      if (values[i] != 0) put(x + i, y, values[i]);
+  auto run = [&d, value](int32_t x, int32_t y, int32_t n, const uint8_t* values) {
+    PutRow8Plain(DibPixelAddr8(d, x, y), size_t(n), value, values);
   };
-  drawDab(ellipse, locus, r, 2.0f, target, put, span, run);
+  drawDab(ellipse, locus, r, 2.0f, target, fn == &PutPixel8Plain, put, span, run);
   return true;
 }
 
@@ -800,27 +820,18 @@ bool CPenRender5::render4chPen(TMTC& tc, const SStrokeData& locus, Single r, Car
   auto put = [fn, &d, colour](int32_t x, int32_t y, int32_t v) {
     fn(DibPixelAddr32(d, x, y), x, y, colour, Cardinal(v));
   };
-  auto span = [fn, &d, colour, &put](int32_t x, int32_t y, int32_t n, int32_t v) {
-    if (fn == &PutPixel32Plain) {
-      PutSpan32Plain(DibPixelAddr32(d, x, y), size_t(n), colour, Cardinal(v));
-      return;
-    }
-    for (int32_t i = 0; i < n; ++i)
-      put(x + i, y, v);
+  auto span = [&d, colour](int32_t x, int32_t y, int32_t n, int32_t v) {
+    PutSpan32Plain(DibPixelAddr32(d, x, y), size_t(n), colour, Cardinal(v));
   };
-  auto run = [fn, &d, colour, &put](int32_t x, int32_t y, int32_t n, const uint8_t* values) {
-    if (fn == &PutPixel32Plain) {
-      PutRow32Plain(DibPixelAddr32(d, x, y), size_t(n), colour, values);
-      return;
-    }
-    for (int32_t i = 0; i < n; ++i)
-      if (values[i] != 0) put(x + i, y, values[i]);
+  auto run = [&d, colour](int32_t x, int32_t y, int32_t n, const uint8_t* values) {
+    PutRow32Plain(DibPixelAddr32(d, x, y), size_t(n), colour, values);
   };
+  const bool rows = fn == &PutPixel32Plain;
   if (mode == PRMODE_Erase && !(FStroke != nullptr && FStroke->m_bProtectMask)) {
     const ScopedPixelMix32 erase(PixelEraseAlpha);
-    drawDab(ellipse, locus, r, 1.0f, target, put, span, run);
+    drawDab(ellipse, locus, r, 1.0f, target, rows, put, span, run);
   } else {
-    drawDab(ellipse, locus, r, 1.0f, target, put, span, run);
+    drawDab(ellipse, locus, r, 1.0f, target, rows, put, span, run);
   }
   return true;
 }

@@ -68,6 +68,13 @@ struct SPenEllipse5 {
 // Entries of the distance table per axis: [i][j] = sqrt(i^2 + j^2) / 512.
 inline constexpr int32_t kPenDistanceTableSize = 513;
 
+namespace brush5_detail {
+// The distance table every renderer reads, [i][j] at i * kPenDistanceTableSize
+// + j. The large ellipse reads a column of it as a row, which holds because the
+// table is symmetric.
+[[nodiscard]] const Single* PenDistanceTable();
+}  // namespace brush5_detail
+
 class CPenRender5 {
  public:
   // A linear density map, renderVersion prVersion5 and every other render
@@ -148,13 +155,14 @@ class CPenRender5 {
   // rectangle. False when the dab draws nothing.
   bool prepareDab(const SStrokeData& locus, Single r, const sSize& target, Cardinal col,
                   SPenEllipse5& ellipse);
-  // Writes the dab prepared by prepareDab through put (x, y, value); the runs of
-  // a row at one value inside a large elliptic dab go through span (x, y, n,
-  // value), and its soft parts through run (x, y, n, values); each must write what
-  // the calls of put would (put is not called for a value of 0).
+  // Writes the dab prepared by prepareDab through put (x, y, value). With rows,
+  // the interior of each row of a large elliptic dab in row form goes out in row
+  // writes instead: runs at one value through span (x, y, n, value), the soft
+  // parts through run (x, y, n, values); each must write what the calls of put
+  // would (put is not called for a value of 0).
   template <class Put, class Span, class Run>
   void drawDab(const SPenEllipse5& ellipse, const SStrokeData& locus, Single r, Single smallLimit,
-               const sSize& target, Put&& put, Span&& span, Run&& run) const;
+               const sSize& target, bool rows, Put&& put, Span&& span, Run&& run) const;
   void selectWriters();
   // Watercolour: the dab colour for this dab (steps 1 to 5 of the mix).
   Cardinal waterColorDab(const TMTC& tc, const SStrokeData& locus, Cardinal col);

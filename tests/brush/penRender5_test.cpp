@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "main/brush/penShape.h"
 #include "main/brush/stroke.h"
+#include "main/brush/strokeWriters.h"
 #include "main/document/mask2.h"
 #include "tests/brush/maskView.h"
 #include "main/raster/channel.h"
@@ -631,6 +635,211 @@ TEST_F(PenRender5WaterColorTest, PressureFactorAppliesToBitmapNibsOnly) {
   render.render4chPen(half, SStrokeData{10, 10, 1}, 100.0f, 0xFF000000);
   // 0.35 * 0.5 = 0.17499542 -> 11468 in 16.16; 255 * 11468 >> 16 = 44.
   EXPECT_EQ(half.getColor(10, 10), 0xFFD3D3D3u);
+}
+
+// ---------------------------------------------------------------------------
+// Row writes of the large ellipse
+
+// The row form of the large ellipse reads a row of the distance table where the
+// pixel form reads the column: the same values only while [i][j] and [j][i] are
+// one float.
+TEST(PenRender5Rows, DistanceTableIsSymmetric) {
+  const Single* t = brush5_detail::PenDistanceTable();
+  for (int32_t i = 0; i < kPenDistanceTableSize; ++i)
+    for (int32_t j = 0; j < i; ++j)
+      ASSERT_EQ(std::bit_cast<uint32_t>(t[size_t(i) * kPenDistanceTableSize + size_t(j)]),
+                std::bit_cast<uint32_t>(t[size_t(j) * kPenDistanceTableSize + size_t(i)]))
+          << i << "," << j;
+}
+
+// The plain writers at addresses of their own: a renderer given these draws a
+// large ellipse in the pixel form (one call per pixel, the table read down its
+// column), which the row form of the plain writers must equal byte for byte.
+// The calls are counted to show that the pixel form ran.
+int64_t gPixelCalls = 0;
+void PerPixel8(uint8_t* pixel, int32_t x, int32_t y, uint8_t value, uint8_t coverage) {
+  ++gPixelCalls;
+  PutPixel8Plain(pixel, x, y, value, coverage);
+}
+void PerPixel32(psBGRA pixel, int32_t x, int32_t y, Cardinal colour, Cardinal coverage) {
+  ++gPixelCalls;
+  PutPixel32Plain(pixel, x, y, colour, coverage);
+}
+
+// An 8-bit mix that adds: a pixel written twice, or a value of 0 handed to the
+// mix, changes the result, where the maximum combine would hide it.
+void SumMix8(uint8_t* dst, uint8_t value, uint8_t coverage) {
+  *dst = uint8_t((*dst + value + coverage) & 0xFF);
+}
+
+struct DabCase {
+  Single x, y, r, p;
+  int32_t flatRate, degree;  // of the nib
+  bool antiOff;
+  SGradeMapParam map;
+};
+
+class PenRender5RowsTest : public PenRender5Test {
+ protected:
+  void TearDown() override {
+    ResetStrokePixelWriters();
+    PenRender5Test::TearDown();
+  }
+  // The same settings on the renderer writing rows and on the one writing pixels.
+  void set(const DabCase& c) {
+    for (CPenRender5* r : {&render, &pixels}) {
+      SPenParam p{};
+      p.reset(2.0f);
+      p.flatRate = c.flatRate;
+      p.degree = c.degree;
+      r->changePenParam(p);
+      SPenAttr a{};
+      a.antiOff = c.antiOff ? 1 : 0;
+      r->changePenAttr(a);
+      r->changeGradeParam(c.map);
+    }
+  }
+  // The dab through both renderers onto two copies of one random ground, 8-bit
+  // then 32-bit in each mode; every byte must agree.
+  void expectSame(const DabCase& c, std::mt19937& rng, int32_t w, int32_t h) {
+    set(c);
+    const SStrokeData at{c.x, c.y, c.p};
+    const auto where = [&] {
+      std::ostringstream os;
+      os << "dab (" << c.x << ", " << c.y << ") r " << c.r << " p " << c.p << " nib " << c.flatRate
+         << "/" << c.degree << " anti-off " << c.antiOff << " map " << int(c.map.mapType) << "/"
+         << c.map.flatRate << "/" << c.map.addRate;
+      return os.str();
+    };
+    for (const fptrPixelMix8 mix : {fptrPixelMix8(nullptr), fptrPixelMix8(&SumMix8)}) {
+      SetCurrentPixelMix8(mix);
+      TChannel rows(w, h);
+      TChannel each(w, h);
+      for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+          *rows.seek(x, y) = *each.seek(x, y) = uint8_t(rng());
+      const uint8_t value = uint8_t(rng() | 1);
+      render.render1chPen(rows, at, c.r, value);
+      pixels.render1chPen(each, at, c.r, value);
+      for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+          ASSERT_EQ(rows.getColor(x, y), each.getColor(x, y))
+              << "8-bit, " << (mix ? "sum" : "max") << ", pixel " << x << "," << y << ", "
+              << where();
+    }
+    SetCurrentPixelMix8(nullptr);
+    struct Mode {
+      ePenRenderMode mode;
+      fptrPixelPut4core mix;
+    };
+    for (const Mode m : {Mode{PRMODE_Std, MixPixelAlphaOver}, Mode{PRMODE_Std, nullptr},
+                         Mode{PRMODE_Erase, nullptr}}) {
+      SetCurrentPixelMix32(m.mix);
+      const Cardinal colour = Cardinal(rng());
+      const Cardinal erase = Cardinal(rng()) & 0x00FFFFFFu;
+      for (CPenRender5* r : {&render, &pixels}) {
+        r->changeMode(uint8_t(m.mode), 255, -1, 0);
+        r->startRender(nullptr, c.x, c.y, c.p, nullptr, 0, 0, erase);
+      }
+      TMTC rows(w, h);
+      for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+          rows.pixelAt(x, y)->all = rng() % 8 == 0 ? 0u : Cardinal(rng());
+      TMTC each(w, h);
+      ASSERT_TRUE(each.CopyFrom(rows));
+      render.render4chPen(rows, at, c.r, colour);
+      pixels.render4chPen(each, at, c.r, colour);
+      for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+          ASSERT_EQ(rows.getColor(x, y), each.getColor(x, y))
+              << "32-bit, mode " << int(m.mode) << (m.mix ? " over" : " coverage") << ", pixel "
+              << x << "," << y << ", " << where();
+    }
+    for (CPenRender5* r : {&render, &pixels})
+      r->changeMode(uint8_t(PRMODE_Std), 255, -1, 0);
+    SetCurrentPixelMix32(nullptr);
+  }
+
+  CPenRender5 pixels{&stroke, false};
+};
+
+TEST_F(PenRender5RowsTest, RowWritesEqualThePerPixelWriter) {
+  SetStrokePixelWriter8(&PerPixel8);
+  SetStrokePixelWriter32(&PerPixel32);
+  gPixelCalls = 0;
+  SGradeMapParam linear{};
+  linear.reset();
+  SGradeMapParam plateau = linear;  // full density out to 0.2, then soft
+  plateau.flatRate = 200;
+  SGradeMapParam solid = linear;  // full density everywhere
+  solid.flatRate = 1000;
+  SGradeMapParam lifted = linear;  // never below 40 percent
+  lifted.mapType = GMAP_ROUNDTOP;
+  lifted.addRate = 400;
+  std::mt19937 rng(27);
+
+  // The edge values: the thresholds of the large path (r 2 on 8 bits, 1 on 32),
+  // centres on whole and half pixels and at each edge of the image, pressures
+  // that give values of 0 only, one full value below 255, and saturation, both
+  // ellipse forms, anti-aliasing off, and maps with no soft part, no full part,
+  // or both.
+  const DabCase edges[] = {
+      {20, 20, 2.0f, 1, 1000, 0, false, linear},
+      {20, 20, 1.0f, 1, 1000, 0, false, linear},
+      {20.5f, 19.5f, 1.5f, 0.7f, 1000, 0, false, plateau},
+      {0, 0, 9, 1, 1000, 0, false, plateau},
+      {-9.5f, 12, 10, 1, 1000, 0, false, plateau},
+      {47.5f, 39.5f, 9, 1, 1000, 0, false, plateau},
+      {55, 20, 9, 1, 1000, 0, false, linear},
+      {20, 20, 12, 0.001f, 1000, 0, false, plateau},
+      {20, 20, 12, 0.5f, 1000, 0, false, solid},
+      {20, 20, 12, 1.7f, 1000, 0, false, plateau},
+      {20, 20, 12, 1, 1000, 0, true, plateau},
+      {20, 20, 12, 1, 1000, 0, false, solid},
+      {20, 20, 12, 1, 1000, 0, false, lifted},
+      {20, 20, 15, 1, 400, 0, false, plateau},     // columns
+      {20, 20, 15, 1, 400, 900, false, plateau},   // rows
+      {20, 20, 15, 1, 300, 1200, false, plateau},  // rows, sheared
+      {20, 20, 15, 1, 300, 300, false, plateau},   // columns, sheared
+  };
+  for (const DabCase& c : edges) {
+    expectSame(c, rng, 48, 40);
+    if (HasFatalFailure()) return;
+  }
+
+  // Rows through the middle of wide dabs: soft parts longer than one row write
+  // (256 pixels) on both sides of the full run, or a row soft from end to end,
+  // cut by the left edge.
+  for (const DabCase& c : {DabCase{380, 12, 400, 1, 1000, 0, false, plateau},
+                           DabCase{-40, 10, 400, 0.6f, 1000, 0, false, linear},
+                           DabCase{300.5f, 11.5f, 420, 1, 1000, 0, false, lifted}}) {
+    expectSame(c, rng, 800, 24);
+    if (HasFatalFailure()) return;
+  }
+
+  // Seeded random dabs over every setting.
+  const SGradeMapParam maps[] = {linear, plateau, solid, lifted};
+  for (int32_t i = 0; i < 300; ++i) {
+    DabCase c{};
+    c.r = 1.0f + Single(rng() % 3000) / 100.0f;
+    c.x = -c.r - 2 + Single(rng() % 1000) / 1000.0f * (64 + 2 * c.r + 4);
+    c.y = -c.r - 2 + Single(rng() % 1000) / 1000.0f * (48 + 2 * c.r + 4);
+    const uint32_t pick = rng() % 8;
+    c.p = pick == 0 ? 1.0f : pick == 1 ? 0.002f : Single(rng() % 1200) / 1000.0f;
+    c.flatRate = rng() % 2 == 0 ? 1000 : int32_t(rng() % 1001);
+    c.degree = int32_t(rng() % 3600);
+    c.antiOff = rng() % 6 == 0;
+    if (rng() % 2 == 0) {
+      c.map = maps[rng() % 4];
+    } else {
+      c.map.mapType = eGradeMap(rng() % GMAP_MAX_NUM);
+      c.map.flatRate = int32_t(rng() % 1001);
+      c.map.addRate = int32_t(rng() % 1001);
+    }
+    expectSame(c, rng, 64, 48);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(gPixelCalls, 0);
 }
 
 }  // namespace

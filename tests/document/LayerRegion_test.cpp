@@ -69,6 +69,16 @@ Art Dump(const CLayerData& layer) {
 
 int gBugCount = 0;
 
+// Bug reports are compiled into debug builds only; a release build takes the
+// same recovery path silently. The count a test expects of n reports.
+constexpr int Reports([[maybe_unused]] int n) {
+#ifdef NDEBUG
+  return 0;
+#else
+  return n;
+#endif
+}
+
 class BugCounter {
  public:
   BugCounter() : previous_(platform::SetBugHandler([](const char*, const char*, int) { ++gBugCount; })) {
@@ -246,7 +256,7 @@ TEST(LayerRegionFlip, RefusesItselfAndTooSmallScratch) {
   EXPECT_FALSE(dest->flipRegionHorizontally(*layer, narrow, all, all, all));
   TMTC low(6, 31);
   EXPECT_FALSE(dest->flipRegionHorizontally(*layer, low, all, all, all));
-  EXPECT_EQ(gBugCount, 3);
+  EXPECT_EQ(gBugCount, Reports(3));
   EXPECT_EQ(Dump(*layer), (Art{"AB....", "......", "......"}));
   EXPECT_EQ(Dump(*dest), kEmpty6x3);
 }
@@ -427,7 +437,7 @@ TEST(LayerRegionFlipInMask, EmptyLayerRectAndSmallScratch) {
   TChannel narrow(2, 32);
   EXPECT_FALSE(dest->flipRegionHorizontallyInMask(*source, *mask, temp, narrow,
                                                   sRect{0, 0, 3, 1}, MaskRectOf(*mask)));
-  EXPECT_EQ(gBugCount, 1);
+  EXPECT_EQ(gBugCount, Reports(1));
   EXPECT_EQ(Dump(*dest), kEmpty6x3);
 }
 
@@ -553,7 +563,7 @@ TEST(LayerRegionTurn, RefusesItselfAndReleasesUniformTiles) {
   const sRect region{0, 0, 3, 2};
   EXPECT_FALSE(layer->rotateRegion180(*layer, region, region));
   layer->rotateRegion90(*layer, region, region);
-  EXPECT_EQ(gBugCount, 2);
+  EXPECT_EQ(gBugCount, Reports(2));
   EXPECT_EQ(Dump(*layer), kTurnSource);
 
   // Empty pixels written over an empty tile leave it without memory.

@@ -119,7 +119,12 @@ TEST(EventPlayPos, APlayRangeNeverReachesPastTheBytesWritten) {
   gBugs = 0;
   m.setupPlayPos(1000, 2);
   platform::SetBugHandler(previous);
+  // Only debug builds report the bug; a release build recovers silently.
+#ifdef NDEBUG
+  EXPECT_EQ(gBugs, 0);
+#else
   EXPECT_EQ(gBugs, 1);
+#endif
   EXPECT_EQ(m.getCurLength(), 60u);
 }
 

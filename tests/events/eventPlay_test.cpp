@@ -513,7 +513,12 @@ TEST(EventPlayStep, ADrawThatCountsNoPointStopsInsteadOfLooping) {
     EXPECT_EQ(p.players.pointsDrawn, 1);
   }
   platform::SetBugHandler(previous);
+  // Only debug builds report the bug; a release build recovers silently.
+#ifdef NDEBUG
+  EXPECT_EQ(gBugs, 0);
+#else
   EXPECT_EQ(gBugs, 2);
+#endif
 }
 
 TEST(EventPlayStep, NothingStepsWithoutPlayback) {
