@@ -1,6 +1,7 @@
 // The render run of the bundled sample record, end to end (load, replay,
 // merge, PNG), and the PNG encoding of a large picture.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,9 +9,13 @@
 #include <vector>
 
 #include "main/app/renderRun.h"
+#include "main/docwindow/drawWindow.h"
+#include "main/document/Layer.h"
+#include "main/document/Paper.h"
 #include "main/raster/dibTypes.h"
 #include "main/raster/dynArray.h"
 #include "main/raster/tmtc.h"
+#include "main/raster/vtc.h"
 #include "platform/imaging/imkImage.h"
 
 namespace {
@@ -19,6 +24,35 @@ namespace fs = std::filesystem;
 
 // The sample's pen samples (six strokes), for samples per second.
 constexpr int64_t kSampleStrokeSamples = 120 + 120 + 80 + 100 + 100 + 60;
+
+// The process's peak resident memory so far, in MiB.
+double PeakResidentMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// The tiles that hold paint in every layer of the record played to its end,
+// and their bytes: what the document itself needs of the peak.
+void CountPaintedTiles(const std::string& record, int64_t& tiles, uint64_t& bytes) {
+  tiles = 0;
+  bytes = 0;
+  SRenderSettings settings;
+  TDrawWindow window(settings);
+  if (!window.openQVS(record)) return;
+  while (window.playEventQVS() == epsContinue) {
+  }
+  const TPaper& paper = *window.paper();
+  for (int32_t i = 0; i < paper.getLayerCount(); ++i) {
+    const CLayerData* layer = paper.getLayerData(i);
+    if (layer == nullptr || layer->Image() == nullptr) continue;
+    tiles += layer->Image()->getCommitBlockCount();
+    bytes += layer->Image()->getImageDataBytes();
+  }
+}
+
+// Before any benchmark runs (the library calls each one more than once).
+const double gStartupMiB = PeakResidentMiB();
 
 void BM_RenderSampleRecord(benchmark::State& state) {
   const fs::path out = fs::temp_directory_path() / ("render_bench_" + std::to_string(::getpid()));
@@ -30,6 +64,14 @@ void BM_RenderSampleRecord(benchmark::State& state) {
   }
   state.counters["samples/s"] =
       benchmark::Counter(double(kSampleStrokeSamples), benchmark::Counter::kIsIterationInvariantRate);
+  // Registered first, so the peak is the render's and not a later benchmark's.
+  state.counters["startRSS_MiB"] = gStartupMiB;
+  state.counters["peakRSS_MiB"] = PeakResidentMiB();
+  int64_t tiles = 0;
+  uint64_t bytes = 0;
+  CountPaintedTiles(args.back(), tiles, bytes);
+  state.counters["tiles"] = double(tiles);
+  state.counters["tile_MiB"] = double(bytes) / (1024.0 * 1024.0);
   fs::remove_all(out);
 }
 BENCHMARK(BM_RenderSampleRecord)->Unit(benchmark::kMillisecond);

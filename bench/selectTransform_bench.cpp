@@ -2,6 +2,8 @@
 // turned by 30 degrees and rendered at level 0 by ripmaps (anisotropic) and
 // by area integration, and the nearest-neighbour preview at level 2. The
 // tables and ripmaps are rebuilt in every iteration, as for each apply.
+// Then the memory of the tables for a small frame on a large paper, and the
+// selection move's composition of a large layer.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,9 +11,12 @@
 #include <numbers>
 
 #include "main/document/Layer.h"
+#include "main/document/mask2.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/tmtc.h"
+#include "main/raster/vch.h"
 #include "main/raster/vtc.h"
+#include "main/selection/selectMove.h"
 #include "main/selection/selectTransform.h"
 
 namespace {
@@ -79,10 +84,95 @@ void BM_NearestPreviewLevel2(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * (side / 4) * (side / 4));
 }
 
+// The tables a frame of side x side pixels needs on a paper of 4000 x 4000,
+// turned by 30 degrees: the preview tables of each mapping type (both can be
+// held at once after a switch of type) and the apply table, which reuses the
+// preview table's memory. The counters are the bytes the engine holds after
+// each fill, and the bytes the apply table fills.
+void BM_TableMemory(benchmark::State& state) {
+  const int side = int(state.range(0));
+  const sSize paper{4000, 4000};
+  TSelectTransform t(nullptr, nullptr, 0);
+  sRect r;
+  r.x0 = 1000, r.y0 = 1000, r.x1 = 1000 + side, r.y1 = 1000 + side;
+  if (!t.setFirstParam(&r, transTargetLayer, &paper, mmAnisotropic)) {
+    state.SkipWithError("setup failed");
+    return;
+  }
+  t.changeTransformParam(tcRotate, 0, 0, std::numbers::pi_v<float> / 6);
+  t.SnapViewPoints();
+  auto held = [&t] {
+    return double(t.transformInfoArray().capacity() * sizeof(TTransformInfo) +
+                  t.calcPosArray().capacity() * sizeof(sFPos));
+  };
+  double anisotropic = 0, both = 0, apply = 0, afterApply = 0;
+  for (auto _ : state) {
+    t.SetMappingType(mmAnisotropic);
+    int32_t mu, mv;
+    bool ok = t.calcTransformInfo(mu, mv);
+    anisotropic = held();
+    t.SetMappingType(mmIntegration);
+    ok = t.CalcTransformPos(0) && ok;
+    both = held();
+    ok = t.calcAllTransformInfo(mu, mv) && ok;
+    apply = double(t.transformInfoArray().size() * sizeof(TTransformInfo));
+    afterApply = held();
+    benchmark::DoNotOptimize(ok);
+  }
+  state.counters["anisotropic_preview_bytes"] = anisotropic;
+  state.counters["integration_preview_bytes"] = both - anisotropic;
+  state.counters["both_preview_bytes"] = both;
+  state.counters["apply_table_bytes"] = apply;
+  state.counters["held_after_apply_bytes"] = afterApply;
+}
+
+// The selection move over a layer of side x side: the selected centre square
+// (half the side) cut and drawn at an offset, at level 0 and at level 2, into
+// an image of the whole paper.
+void BM_SelectMove(benchmark::State& state) {
+  const int side = int(state.range(0));
+  const int level = int(state.range(1));
+  const sSize paper{side, side};
+  CLayerData layer(1, false);
+  CMaskData mask(1, side, side);
+  if (!layer.createLayer(side, side, LM_STD, ltRaster) || mask.Image() == nullptr) {
+    state.SkipWithError("setup failed");
+    return;
+  }
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      layer.Image()->setPixel(x, y, 0xFF000000u | Cardinal((x * 7) ^ (y * 13)));
+    }
+  }
+  for (int y = side / 4; y < side * 3 / 4; ++y) {
+    for (int x = side / 4; x < side * 3 / 4; ++x) mask.Image()->setPixel(x, y, 255);
+  }
+  layer.updateMipmapCaches();
+  if (!mask.updateMipmap()) {
+    state.SkipWithError("mask levels failed");
+    return;
+  }
+  TSelectMove mv;
+  if (!mv.setParam(&mask, paper, false)) {
+    state.SkipWithError("setParam failed");
+    return;
+  }
+  mv.moveOffset(37, 21);
+  const int32_t w = (side + (1 << level) - 1) >> level;
+  TMTC dst(w, w);
+  for (auto _ : state) {
+    mv.CopyMoveImage(dst, layer, sBox{0, 0, w, w}, 0, 0, level);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * w * w);
+}
+
 BENCHMARK_CAPTURE(BM_Apply, anisotropic, mmAnisotropic)
     ->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_Apply, integration, mmIntegration)
     ->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NearestPreviewLevel2)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableMemory)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SelectMove)->Args({4096, 0})->Args({4096, 2})->Unit(benchmark::kMillisecond);
 
 }  // namespace

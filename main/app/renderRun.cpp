@@ -1,6 +1,8 @@
 #include "main/app/renderRun.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "main/app/commandLine.h"
 #include "main/app/modedef.h"
@@ -42,6 +44,22 @@ void PrintUsage() {
       "  the output folder is joined to its switch (-oout, not -o out);\n"
       "  a finished run exits with 8, not 0\n",
       int(ApplicationName.size()), ApplicationName.data());
+}
+
+// The exit status says only that something was not written; the error
+// stream says what, and why when the folder is missing.
+void ReportFailedWrites(const TDrawWindow& window) {
+  for (const std::string& path : window.FailedWrites()) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+      std::fprintf(stderr, "could not write %s: the output folder %s %s\n", path.c_str(),
+                   folder.string().c_str(),
+                   std::filesystem::exists(folder, ec) ? "is not a folder" : "does not exist");
+    } else {
+      std::fprintf(stderr, "could not write %s\n", path.c_str());
+    }
+  }
 }
 
 bool IsEventRecordKind(frmtType kind) {
@@ -93,6 +111,7 @@ int32_t RunProgram(std::span<const std::string> args) {
   if (!IsEventRecordKind(kind) || window.paper() == nullptr) {
     // A version 1.1 record, an image or a document: nothing to play here.
     window.renderQuit(path, kRenderError);
+    ReportFailedWrites(window);
     return window.resultCode();
   }
   playing = &window;
@@ -108,5 +127,6 @@ int32_t RunProgram(std::span<const std::string> args) {
   }
   playing = nullptr;
   if (!window.closeRequested()) window.renderQuit(path, kRenderError);
+  ReportFailedWrites(window);
   return window.resultCode();
 }

@@ -99,6 +99,35 @@ bool TDrawWindow::canSaveEvent() const {
   return mngr != nullptr && mngr->isRecording() && !mngr->fileProtected;
 }
 
+bool TDrawWindow::ExportEventFile(const std::string& path, bool lock) {
+  // An open stroke would be cut off in the file.
+  if (!canSaveEvent() || FPaper->__getEventMngr()->isStroking()) return false;
+  CEventMngr& mngr = *FPaper->__getEventMngr();
+  if (!lock) return SaveEventFile(path, *FPaper, true, true, -1, -1);
+  bool isProtected = true;
+  if (!mngr.setEventProtect(true, isProtected)) {
+    ShowWarning("イベントファイルの保護状態の確認に失敗しました");
+    return false;
+  }
+  if (isProtected) {
+    ShowWarning("このイベントファイルはすでに保護されているため保存できません");
+    return false;
+  }
+  bool query = false;
+  if (!mngr.setEventProtect(true, query)) {
+    ShowWarning("イベントファイルの保護に失敗しました");
+    return false;
+  }
+  const bool written = SaveEventFile(path, *FPaper, true, true, -1, -1);
+  // Only the file carries the protection: the recording goes on unprotected,
+  // whatever the write gave.
+  query = false;
+  if (!mngr.setEventProtect(false, query)) {
+    ShowWarning("重大な障害: イベントを非保護状態に戻すのに失敗しました");
+  }
+  return written;
+}
+
 std::string TDrawWindow::OutputName(const std::string& evpath, std::string_view ext) const {
   std::filesystem::path out(FSettings.RenderOutputDir);
   out /= BaseNameWithoutExt(evpath) + std::string(ext);
@@ -268,26 +297,33 @@ bool TDrawWindow::renderEventEnd(bool qvs) {
   TTC& merged = FPaper->GetVRAM();
   const int32_t dpi = FPaper->PaperDPI();
   bool outputsOk = true;
+  const auto written = [&](bool ok, const std::string& path) {
+    if (!ok) FFailedWrites.push_back(path);
+    return ok;
+  };
 
   if (FSettings.RenderOutBmp > 0) {
-    outputsOk &= SaveFileAtomicallyByPath(OutputName(eventPath, ".bmp"), [&](const std::string& tmp) {
+    const std::string name = OutputName(eventPath, ".bmp");
+    outputsOk &= written(SaveFileAtomicallyByPath(name, [&](const std::string& tmp) {
       return merged.saveBitmap(tmp, dpi);
-    });
+    }), name);
   }
   if (FSettings.RenderOutJpeg > 0) {
     const SJpegSaveParam param{0, 0, 0, FSettings.RenderJpegQuality, 0};
-    outputsOk &= SavePictureAsJpeg(merged, dpi, param, OutputName(eventPath, ".jpg"));
+    const std::string name = OutputName(eventPath, ".jpg");
+    outputsOk &= written(SavePictureAsJpeg(merged, dpi, param, name), name);
   }
   if (FSettings.RenderOutPng > 0) {
     const std::string name = OutputName(eventPath, ".png");
     if (FPaper->isVisCanvasColor()) {
-      outputsOk &= SavePictureAsPng(merged, dpi, true, name);
+      outputsOk &= written(SavePictureAsPng(merged, dpi, true, name), name);
     } else {
       // Flattened in a copy: the document's own merged image keeps its
       // transparency.
       TMTC flat;
-      outputsOk &= FlattenedCopy(merged, FPaper->CanvasColor(), flat) &&
-                   SavePictureAsPng(flat, dpi, false, name);
+      outputsOk &= written(FlattenedCopy(merged, FPaper->CanvasColor(), flat) &&
+                               SavePictureAsPng(flat, dpi, false, name),
+                           name);
     }
   }
   if (FSettings.RenderOutText > 0) {
@@ -299,7 +335,8 @@ bool TDrawWindow::renderEventEnd(bool qvs) {
       text += Utf8ToUtf16(std::to_string(m_info[code]));
       text += u"\r\n";
     }
-    outputsOk &= SaveFileAtomicallyByPath(OutputName(eventPath, ".txt"), [&](const std::string& tmp) {
+    const std::string name = OutputName(eventPath, ".txt");
+    outputsOk &= written(SaveFileAtomicallyByPath(name, [&](const std::string& tmp) {
       std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
       for (char16_t c : text) {
         const char bytes[2] = {char(c & 0xFF), char(c >> 8)};
@@ -307,7 +344,7 @@ bool TDrawWindow::renderEventEnd(bool qvs) {
       }
       out.flush();
       return bool(out);
-    });
+    }), name);
   }
 
   if (!FSettings.RenderMode) return false;
@@ -324,8 +361,9 @@ bool TDrawWindow::renderEventEnd(bool qvs) {
       copied = true;
     } else {
       bool query = false;
-      copied = mngr.setEventProtect(true, query) &&
-               SaveEventFile(copyPath, *FPaper, true, true, version, mngr.fileExtFlags);
+      copied = written(mngr.setEventProtect(true, query) &&
+                           SaveEventFile(copyPath, *FPaper, true, true, version, mngr.fileExtFlags),
+                       copyPath);
     }
   }
   renderQuit(eventPath, copied && outputsOk ? kRenderDone : kRenderSaveFailed);
@@ -336,7 +374,8 @@ void TDrawWindow::renderQuit(const std::string& evpath, int32_t code) {
   const char* marker = code == kRenderError ? ".bad" : code == kRenderProtected ? ".prt" : nullptr;
   if (marker != nullptr && !FMarkerWritten) {
     FMarkerWritten = true;
-    std::ofstream(OutputName(evpath, marker), std::ios::binary | std::ios::trunc);
+    const std::string name = OutputName(evpath, marker);
+    if (!std::ofstream(name, std::ios::binary | std::ios::trunc)) FFailedWrites.push_back(name);
   }
   // The first close request ends the run; later ones find it closing.
   if (!FCloseRequested) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "main/document/paperHost.h"
 #include "main/events/eventCode.h"
@@ -57,6 +58,13 @@ class TDrawWindow final : public IDocumentWindow {
   [[nodiscard]] bool isEventRecording() const;
   // Recording, not protected.
   [[nodiscard]] bool canSaveEvent() const;
+  // The event export once its dialog has given the path and the choice of a
+  // protected file: the recording is written to path, with lock as a file
+  // that can no longer be appended to, while the recording in memory stays
+  // open. False when nothing may be exported (not recording, protected, a
+  // stroke open) or when the file was not written; each failing protection
+  // step warns.
+  bool ExportEventFile(const std::string& path, bool lock);
   // Reads and checks the record and plays its first event. In a render run
   // a failure ends the run: 11 for a protected record, 10 otherwise.
   bool openQVS(const std::string& fileName);
@@ -78,6 +86,9 @@ class TDrawWindow final : public IDocumentWindow {
   // The run has ended (a close was requested), and with which code.
   [[nodiscard]] bool closeRequested() const { return FCloseRequested; }
   [[nodiscard]] int32_t resultCode() const { return FResultCode; }
+  // The outputs, copies and markers of the run that could not be written,
+  // so that the run can say which (the result code alone cannot).
+  [[nodiscard]] const std::vector<std::string>& FailedWrites() const { return FFailedWrites; }
 
   // The slot of the progress snapshot after p of n events, or -1 for none.
   [[nodiscard]] static int32_t SnapshotIndex(uint32_t p, uint32_t n);
@@ -102,4 +113,5 @@ class TDrawWindow final : public IDocumentWindow {
   int32_t FResultCode = -1;
   bool FMarkerWritten = false;
   bool FSavingToFile = false;
+  std::vector<std::string> FFailedWrites;
 };

@@ -556,6 +556,35 @@ class CEventMngr {
   // 1, 2, 3, 4, 6, 7) first writes the ruler's attributes (0, 80).
   // writeRulerAttr writes them whether or not they changed.
   bool writeRulerAttr(const SEvRuler& obj);
+  // The packets of the group, one writer each. Each writes its packet as the
+  // event's last and nothing else (true while not recording); the dispatchers
+  // below write the ruler's attributes first where the event has them, and
+  // refuse a title or type record that does not fit before anything is
+  // written.
+  bool writeRulerCreate(const sRect& r, std::u16string_view title);
+  bool writeRulerDuplicate(int32_t idx, uint16_t rulerType, bool visible);
+  bool writeRulerRemove(int32_t idx, uint16_t rulerType, bool visible);
+  bool writeRulerMove(int32_t src, int32_t dst);
+  bool writeRulerActivate(int32_t idx, uint16_t rulerType, bool visible);
+  bool writeRulerName(std::u16string_view title);
+  // The packet holds the index and the density only.
+  bool writeRulerDens(int32_t idx, uint16_t rulerType, uint16_t dens);
+  bool writeRulerVisible(int32_t idx, uint16_t rulerType, bool visible);
+  // The title, then the type record of the ruler's kind; false for a ruler
+  // without one.
+  bool writeRulerPaste(const SEvRuler& ruler);
+  // idx: the vanishing point moved.
+  bool writeRulerEditPers(int32_t idx, uint16_t cmd, const sFPos& movePos);
+  bool writeRulerEditPersFloor(uint16_t cmd, const sFPos& floor1, const sFPos& floor2,
+                               const sFPos& floor3, const sFPos& floor4);
+  bool writeRulerRotPers(uint16_t cmd, Single rot);
+  // obj's perspective options; the packet does not hold idx.
+  bool writeRulerOptionPers(int32_t idx, const SEvRuler& obj);
+  bool writeRulerEditParallel(Single rot);
+  bool writeRulerOptParallel(uint32_t col, uint16_t alpha, uint16_t spc);
+  bool writeRulerEditParallel2(uint8_t snapWay);
+  bool writeRulerMoveRadiant(const sFPos& pos);
+  bool writeRulerOptRadiant(uint32_t col, uint16_t dens, uint16_t space);
   // Code 0: the ruler created over r, with obj's title.
   bool pushEventRuler(int32_t idx, const SEvRuler& obj, uint8_t code, const sRect& r);
   // Codes 1 (duplicate), 2 (remove), 4 (activate, param0 the visibility), 7

@@ -1,5 +1,6 @@
 // The recorder's writers of ruler events (group 14).
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "main/events/eventMngr.h"
@@ -36,14 +37,27 @@ constexpr uint8_t kRulerMoveCircle = 38;
 constexpr uint8_t kRulerOptCircle = 39;
 constexpr uint8_t kRulerOptCircle2 = 40;
 
-// The event of one ruler packet; when withAttr, the ruler's attributes go
-// first, and while not recording the answer is false as for every writer
-// that begins with a state.
-bool RecordRulerEvent(CEventMngr& m, const SEvRuler* attrOf, uint8_t code, const CFixedPart& fixed,
-                      std::span<const uint8_t> var = {}) {
-  if (!m.canRecord()) return attrOf == nullptr;
-  if (attrOf != nullptr && !m.writeRulerAttr(*attrOf)) return false;
-  return FinishEvent(m, kEvGroupRuler, code, fixed, var);
+// A title the 16-bit length field of its packet holds, terminating zero
+// included. Tested before the attributes are written, so that a refused event
+// leaves no stray state behind.
+bool RulerTitleFits(std::u16string_view title) {
+  return title.size() * 2 + 2 <= detail::kMaxCount16;
+}
+
+// A type record of the length of the ruler's kind; a kind without one gives
+// false.
+bool RulerTypeRecordFits(const SEvRuler& ruler) {
+  const uint32_t size = RulerTypeRecordSize(ruler.rulerType);
+  return size != 0 && ruler.typeRecord.size() == size;
+}
+
+// The events that begin with the ruler's attributes: while not recording they
+// answer false and write nothing, as every writer that begins with a state.
+template <class Write>
+bool WithRulerAttr(CEventMngr& m, const SEvRuler& obj, Write write) {
+  if (!m.canRecord()) return false;
+  if (!m.writeRulerAttr(obj)) return false;
+  return write();
 }
 
 // Codes 1, 2, 4 and 7: the ruler's attributes with byte 4 reserved.
@@ -107,72 +121,160 @@ bool CEventMngr::writeRulerAttr(const SEvRuler& obj) {
   return r != eswError;
 }
 
+// ---- The packets of group 14, one writer each ----
+
+bool CEventMngr::writeRulerCreate(const sRect& r, std::u16string_view title) {
+  CVarPart t;
+  if (!t.Text(title)) return false;
+  CFixedPart f(22);
+  f.I32(r.x0).I32(r.y0).I32(r.x1).I32(r.y1).U16(t.size());
+  return FinishEvent(*this, kEvGroupRuler, kRulerCreate, f, t.bytes());
+}
+
+bool CEventMngr::writeRulerDuplicate(int32_t idx, uint16_t rulerType, bool visible) {
+  return FinishEvent(*this, kEvGroupRuler, kRulerDuplicate,
+                     RulerIndexPart(idx, rulerType, visible));
+}
+
+bool CEventMngr::writeRulerRemove(int32_t idx, uint16_t rulerType, bool visible) {
+  return FinishEvent(*this, kEvGroupRuler, kRulerRemove, RulerIndexPart(idx, rulerType, visible));
+}
+
+bool CEventMngr::writeRulerMove(int32_t src, int32_t dst) {
+  CFixedPart f(8);
+  f.U16(uint32_t(src)).U16(uint32_t(dst));
+  return FinishEvent(*this, kEvGroupRuler, kRulerMove, f);
+}
+
+bool CEventMngr::writeRulerActivate(int32_t idx, uint16_t rulerType, bool visible) {
+  return FinishEvent(*this, kEvGroupRuler, kRulerActivate, RulerIndexPart(idx, rulerType, visible));
+}
+
+bool CEventMngr::writeRulerName(std::u16string_view title) {
+  CVarPart t;
+  if (!t.Text(title)) return false;
+  CFixedPart f(2);
+  f.U16(t.size());
+  return FinishEvent(*this, kEvGroupRuler, kRulerName, f, t.bytes());
+}
+
+// The packet has no room for the kind; the density is the ruler at idx's.
+bool CEventMngr::writeRulerDens(int32_t idx, uint16_t /*rulerType*/, uint16_t dens) {
+  CFixedPart f(8);
+  f.U16(uint32_t(idx)).U16(dens);
+  return FinishEvent(*this, kEvGroupRuler, kRulerDens, f);
+}
+
+bool CEventMngr::writeRulerVisible(int32_t idx, uint16_t rulerType, bool visible) {
+  return FinishEvent(*this, kEvGroupRuler, kRulerVisible, RulerIndexPart(idx, rulerType, visible));
+}
+
+bool CEventMngr::writeRulerPaste(const SEvRuler& ruler) {
+  CVarPart title;
+  if (!title.Text(ruler.title)) return false;
+  std::vector<uint8_t> record;
+  if (!AppendRulerTypeRecord(ruler, record)) return false;
+  CVarPart var;
+  if (!var.Raw(title.bytes()) || !var.Raw(record)) return false;
+  CFixedPart f(8);
+  f.U16(title.size()).U16(uint32_t(record.size()));
+  return FinishEvent(*this, kEvGroupRuler, kRulerPaste, f, var.bytes());
+}
+
+bool CEventMngr::writeRulerEditPers(int32_t idx, uint16_t cmd, const sFPos& movePos) {
+  CFixedPart f(16);
+  f.U16(cmd).U16(uint32_t(idx)).F32(movePos.x).F32(movePos.y);
+  return FinishEvent(*this, kEvGroupRuler, kRulerEditPers, f);
+}
+
+bool CEventMngr::writeRulerEditPersFloor(uint16_t cmd, const sFPos& floor1, const sFPos& floor2,
+                                         const sFPos& floor3, const sFPos& floor4) {
+  CFixedPart f(38);
+  f.U16(cmd);
+  for (const sFPos* p : {&floor1, &floor2, &floor3, &floor4})
+    f.F32(p->x).F32(p->y);
+  return FinishEvent(*this, kEvGroupRuler, kRulerEditPersFloor, f);
+}
+
+bool CEventMngr::writeRulerRotPers(uint16_t cmd, Single rot) {
+  CFixedPart f(8);
+  f.U16(cmd).F32(rot);
+  return FinishEvent(*this, kEvGroupRuler, kRulerRotPers, f);
+}
+
+// The options are the ruler's own; the packet does not name its index.
+bool CEventMngr::writeRulerOptionPers(int32_t /*idx*/, const SEvRuler& obj) {
+  const SEvRulerPersOption& o = obj.persOption;
+  CFixedPart f(36);
+  f.U32(o.eyeLevelColor);
+  for (uint32_t col : o.vanishingColor)
+    f.U32(col);
+  f.U32(o.floorColor).U32(o.wall1Color).U32(o.wall2Color);
+  f.U8(o.eyeLevelVisible ? 1 : 0);
+  for (bool vis : o.vanishingVisible)
+    f.U8(vis ? 1 : 0);
+  f.U8(o.floorVisible ? 1 : 0).U8(o.wall1Visible ? 1 : 0).U8(o.wall2Visible ? 1 : 0);
+  return FinishEvent(*this, kEvGroupRuler, kRulerOptionPers, f);
+}
+
+bool CEventMngr::writeRulerEditParallel(Single rot) {
+  CFixedPart f(6);
+  f.F32(rot);
+  return FinishEvent(*this, kEvGroupRuler, kRulerEditParallel, f);
+}
+
+bool CEventMngr::writeRulerOptParallel(uint32_t col, uint16_t alpha, uint16_t spc) {
+  return FinishEvent(*this, kEvGroupRuler, kRulerOptParallel, GuideOptionPart(col, alpha, spc));
+}
+
+bool CEventMngr::writeRulerEditParallel2(uint8_t snapWay) {
+  CFixedPart f(2);
+  f.U8(snapWay);
+  return FinishEvent(*this, kEvGroupRuler, kRulerEditParallel2, f);
+}
+
+bool CEventMngr::writeRulerMoveRadiant(const sFPos& pos) {
+  CFixedPart f(10);
+  f.F32(pos.x).F32(pos.y);
+  return FinishEvent(*this, kEvGroupRuler, kRulerMoveRadiant, f);
+}
+
+bool CEventMngr::writeRulerOptRadiant(uint32_t col, uint16_t dens, uint16_t space) {
+  return FinishEvent(*this, kEvGroupRuler, kRulerOptRadiant, GuideOptionPart(col, dens, space));
+}
+
+// ---- The dispatchers ----
+
 bool CEventMngr::pushEventRuler(int32_t /*idx*/, const SEvRuler& obj, uint8_t code,
                                 const sRect& r) {
-  if (code != kRulerCreate) return false;
-  CVarPart title;
-  if (!title.Text(obj.title)) return false;
-  CFixedPart f(22);
-  f.I32(r.x0).I32(r.y0).I32(r.x1).I32(r.y1).U16(title.size());
-  return RecordRulerEvent(*this, &obj, kRulerCreate, f, title.bytes());
+  if (code != kRulerCreate || !RulerTitleFits(obj.title)) return false;
+  return WithRulerAttr(*this, obj, [&] { return writeRulerCreate(r, obj.title); });
 }
 
 bool CEventMngr::pushEventRuler(int32_t idx, const SEvRuler& obj, uint8_t code, int32_t param0,
                                 int32_t param1) {
   switch (code) {
     case kRulerDuplicate:
+      return writeRulerDuplicate(idx, obj.rulerType, obj.visible);
     case kRulerRemove:
+      return writeRulerRemove(idx, obj.rulerType, obj.visible);
     case kRulerVisible:
-      return RecordRulerEvent(*this, nullptr, code,
-                              RulerIndexPart(idx, obj.rulerType, obj.visible));
+      return writeRulerVisible(idx, obj.rulerType, obj.visible);
     case kRulerActivate:
-      return RecordRulerEvent(*this, nullptr, code,
-                              RulerIndexPart(idx, obj.rulerType, param0 != 0));
-    case kRulerMove: {
-      CFixedPart f(8);
-      f.U16(uint32_t(param0)).U16(uint32_t(param1));
-      return RecordRulerEvent(*this, nullptr, code, f);
-    }
-    case kRulerName: {
-      CVarPart title;
-      if (!title.Text(obj.title)) return false;
-      CFixedPart f(2);
-      f.U16(title.size());
-      return RecordRulerEvent(*this, &obj, code, f, title.bytes());
-    }
-    case kRulerDens: {
-      CFixedPart f(8);
-      f.U16(uint32_t(idx)).U16(uint32_t(param0));
-      return RecordRulerEvent(*this, nullptr, code, f);
-    }
-    case kRulerPaste: {
-      // The title and the type record are made before anything is written, so
-      // that a ruler without a record refuses the event whole.
-      CVarPart title;
-      if (!title.Text(obj.title)) return false;
-      std::vector<uint8_t> record;
-      if (!AppendRulerTypeRecord(obj, record)) return false;
-      const uint32_t recordSize = RulerTypeRecordSize(obj.rulerType);
-      if (recordSize == 0 || record.size() != recordSize) return false;
-      CVarPart var;
-      if (!var.Raw(title.bytes()) || !var.Raw(record)) return false;
-      CFixedPart f(8);
-      f.U16(title.size()).U16(recordSize);
-      return RecordRulerEvent(*this, &obj, code, f, var.bytes());
-    }
-    case kRulerOptionPers: {
-      const SEvRulerPersOption& o = obj.persOption;
-      CFixedPart f(36);
-      f.U32(o.eyeLevelColor);
-      for (uint32_t col : o.vanishingColor)
-        f.U32(col);
-      f.U32(o.floorColor).U32(o.wall1Color).U32(o.wall2Color);
-      f.U8(o.eyeLevelVisible ? 1 : 0);
-      for (bool vis : o.vanishingVisible)
-        f.U8(vis ? 1 : 0);
-      f.U8(o.floorVisible ? 1 : 0).U8(o.wall1Visible ? 1 : 0).U8(o.wall2Visible ? 1 : 0);
-      return RecordRulerEvent(*this, &obj, code, f);
-    }
+      return writeRulerActivate(idx, obj.rulerType, param0 != 0);
+    case kRulerMove:
+      return writeRulerMove(param0, param1);
+    case kRulerName:
+      if (!RulerTitleFits(obj.title)) return false;
+      return WithRulerAttr(*this, obj, [&] { return writeRulerName(obj.title); });
+    case kRulerDens:
+      return writeRulerDens(idx, obj.rulerType, uint16_t(param0));
+    case kRulerPaste:
+      // A ruler without a record of its kind refuses the event whole.
+      if (!RulerTitleFits(obj.title) || !RulerTypeRecordFits(obj)) return false;
+      return WithRulerAttr(*this, obj, [&] { return writeRulerPaste(obj); });
+    case kRulerOptionPers:
+      return WithRulerAttr(*this, obj, [&] { return writeRulerOptionPers(idx, obj); });
     default:
       return false;
   }
@@ -181,45 +283,32 @@ bool CEventMngr::pushEventRuler(int32_t idx, const SEvRuler& obj, uint8_t code, 
 bool CEventMngr::pushEventRulerPers(const SEvRuler& obj, int32_t vanishIdx, uint16_t cmd,
                                     const sFPos& movePos, uint8_t code) {
   if (code != kRulerEditPers) return false;
-  CFixedPart f(16);
-  f.U16(cmd).U16(uint32_t(vanishIdx)).F32(movePos.x).F32(movePos.y);
-  return RecordRulerEvent(*this, &obj, code, f);
+  return WithRulerAttr(*this, obj, [&] { return writeRulerEditPers(vanishIdx, cmd, movePos); });
 }
 
 bool CEventMngr::pushEventRulerPers(const SEvRuler& obj, uint16_t cmd, const sFPos& floor1,
                                     const sFPos& floor2, const sFPos& floor3, const sFPos& floor4,
                                     uint8_t code) {
   if (code != kRulerEditPersFloor) return false;
-  CFixedPart f(38);
-  f.U16(cmd);
-  for (const sFPos* p : {&floor1, &floor2, &floor3, &floor4})
-    f.F32(p->x).F32(p->y);
-  return RecordRulerEvent(*this, &obj, code, f);
+  return WithRulerAttr(
+      *this, obj, [&] { return writeRulerEditPersFloor(cmd, floor1, floor2, floor3, floor4); });
 }
 
 bool CEventMngr::pushEventRulerPers(const SEvRuler& obj, uint16_t cmd, Single rot, uint8_t code) {
   if (code != kRulerRotPers) return false;
-  CFixedPart f(8);
-  f.U16(cmd).F32(rot);
-  return RecordRulerEvent(*this, &obj, code, f);
+  return WithRulerAttr(*this, obj, [&] { return writeRulerRotPers(cmd, rot); });
 }
 
 bool CEventMngr::pushEventRulerParallel(const SEvRuler& obj, Single rot, uint32_t col,
                                         uint16_t dens, uint16_t space, uint8_t snapWay,
                                         uint8_t code) {
   switch (code) {
-    case kRulerEditParallel: {
-      CFixedPart f(6);
-      f.F32(rot);
-      return RecordRulerEvent(*this, &obj, code, f);
-    }
+    case kRulerEditParallel:
+      return WithRulerAttr(*this, obj, [&] { return writeRulerEditParallel(rot); });
     case kRulerOptParallel:
-      return RecordRulerEvent(*this, &obj, code, GuideOptionPart(col, dens, space));
-    case kRulerEditParallel2: {
-      CFixedPart f(2);
-      f.U8(snapWay);
-      return RecordRulerEvent(*this, &obj, code, f);
-    }
+      return WithRulerAttr(*this, obj, [&] { return writeRulerOptParallel(col, dens, space); });
+    case kRulerEditParallel2:
+      return WithRulerAttr(*this, obj, [&] { return writeRulerEditParallel2(snapWay); });
     default:
       return false;
   }
@@ -230,13 +319,10 @@ bool CEventMngr::pushEventRulerParallel(const SEvRuler& obj, Single rot, uint32_
 bool CEventMngr::pushEventRulerRadiant(const SEvRuler& obj, const sFPos& pos, uint32_t col,
                                        uint16_t dens, uint16_t space, uint8_t code) {
   switch (code) {
-    case kRulerMoveRadiant: {
-      CFixedPart f(10);
-      f.F32(pos.x).F32(pos.y);
-      return RecordRulerEvent(*this, &obj, code, f);
-    }
+    case kRulerMoveRadiant:
+      return WithRulerAttr(*this, obj, [&] { return writeRulerMoveRadiant(pos); });
     case kRulerOptRadiant:
-      return RecordRulerEvent(*this, &obj, code, GuideOptionPart(col, dens, space));
+      return WithRulerAttr(*this, obj, [&] { return writeRulerOptRadiant(col, dens, space); });
     default:
       return false;
   }
@@ -247,7 +333,7 @@ bool CEventMngr::pushEventRulerMoveCircle(const SEvRuler& obj, uint16_t cmd, con
   if (code != kRulerMoveCircle) return false;
   CFixedPart f(14);
   f.U16(cmd).F32(moveVal.x).F32(moveVal.y);
-  return RecordRulerEvent(*this, &obj, code, f);
+  return WithRulerAttr(*this, obj, [&] { return FinishEvent(*this, kEvGroupRuler, code, f); });
 }
 
 bool CEventMngr::pushEventRulerOptCircle(const SEvRuler& obj, Single angle, const sFSize& radius,
@@ -255,7 +341,7 @@ bool CEventMngr::pushEventRulerOptCircle(const SEvRuler& obj, Single angle, cons
   if (code != kRulerOptCircle) return false;
   CFixedPart f(16);
   f.F32(angle).F32(radius.x).F32(radius.y);
-  return RecordRulerEvent(*this, &obj, code, f);
+  return WithRulerAttr(*this, obj, [&] { return FinishEvent(*this, kEvGroupRuler, code, f); });
 }
 
 bool CEventMngr::pushEventRulerOptCircle2(const SEvRuler& obj, uint32_t color, const sFSize& radius,
@@ -263,5 +349,5 @@ bool CEventMngr::pushEventRulerOptCircle2(const SEvRuler& obj, uint32_t color, c
   if (code != kRulerOptCircle2) return false;
   CFixedPart f(16);
   f.U32(color).F32(radius.x).F32(radius.y);
-  return RecordRulerEvent(*this, &obj, code, f);
+  return WithRulerAttr(*this, obj, [&] { return FinishEvent(*this, kEvGroupRuler, code, f); });
 }

@@ -597,8 +597,8 @@ void TSelectTransform::setTransformPoints(const sFPos* APointArray, int32_t APoi
 }
 
 void TSelectTransform::transformCancel() {
-  // The source mask is taken only by the mask transform, which is not built
-  // yet (FIsTransformSelect is then never set): there is no mask to restore.
+  // The source mask is taken only by the mask transform (see the
+  // declaration): there is no copy of it to give back yet.
   FIsTransformSelect = false;
   FIsTransformImage = false;
 }

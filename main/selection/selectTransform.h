@@ -137,6 +137,10 @@ class TSelectTransform {
   void getAllUpdateRect(sRect* ARect) const;
   void saveTransStartPoints();
   void setTransformPoints(const sFPos* APointArray, int32_t APointCount);
+  // NOT BUILT YET: giving the active mask back its tiles and origin needs the
+  // engine's copy of the source mask, which the selection mask transform
+  // takes; it clears FIsTransformSelect and FIsTransformImage and restores
+  // nothing.
   void transformCancel();
 
   // The mapping of Part geometry: all of it reads the snapshot.

@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "main/docfiles/paperEventFile.h"
+#include "main/docwindow/drawWindow.h"
+#include "main/document/Paper.h"
+#include "main/events/eventFile.h"
+#include "main/events/eventMngr.h"
+#include "main/raster/warning.h"
 #include "sampleRecord.h"
 #include "support/fileTestDir.h"
 
@@ -45,6 +51,17 @@ class RenderRun : public ::testing::Test {
     return out;
   }
   static int32_t Run(std::vector<std::string> args) { return RunProgram(args); }
+
+  // Whether the record file at path carries the protection mark.
+  static bool FileIsProtected(const fs::path& path) {
+    std::unique_ptr<TPaper> paper = TPaper::Create(nullptr);
+    EXPECT_NE(paper, nullptr);
+    if (paper == nullptr) return false;
+    EXPECT_EQ(LoadEventFile(path.string(), *paper->__getEventMngr()), 0) << path;
+    bool query = true;
+    EXPECT_TRUE(paper->__getEventMngr()->setEventProtect(true, query));
+    return query;
+  }
 
   static inline fs::path dir_;
   static inline bool made_ = false;
@@ -106,9 +123,30 @@ TEST_F(RenderRun, FailuresEndTheRunWithTheirCodes) {
   EXPECT_EQ(Run({"-render", "-png", "-o" + badOut.string(), (bad / "sample.qv5").string()}), 10);
   EXPECT_EQ(Names(badOut), std::vector<std::string>{"sample.bad"});
 
-  // A missing file, no file at all, the viewer mode, a bad number.
+  // A record that loads and checks whole but holds a packet that cannot be
+  // played (a fill): 10 and the marker, no picture.
+  const fs::path fill = Fresh("fill");
+  {
+    std::unique_ptr<TPaper> paper = TPaper::Create(nullptr);
+    ASSERT_NE(paper, nullptr);
+    ASSERT_TRUE(paper->eventEditCreate("fill", paper->FlowImage(), 64, 48, 72, false, false));
+    const uint8_t fixed[22] = {};
+    ASSERT_TRUE(paper->__getEventMngr()->writeEvent(6, 0, fixed, sizeof fixed));
+    ASSERT_TRUE(SaveEventFile((fill / "fill.qv5").string(), *paper, true, true, -1, -1));
+  }
+  const fs::path fillOut = fill / "out";
+  fs::create_directories(fillOut);
+  EXPECT_EQ(Run({"-render", "-png", "-o" + fillOut.string(), (fill / "fill.qv5").string()}), 10);
+  EXPECT_EQ(Names(fillOut), std::vector<std::string>{"fill.bad"});
+
+  // A missing file, a version 1.1 record, no file at all, the viewer mode, a
+  // bad number.
   const fs::path none = Fresh("none");
   EXPECT_EQ(Run({"-render", "-o" + none.string(), (none / "missing.qv5").string()}), 10);
+  WriteFile(none / "old.tbv", {0});
+  EXPECT_EQ(Run({"-render", "-o" + none.string(), (none / "old.tbv").string()}), 10);
+  EXPECT_EQ(Names(none),
+            (std::vector<std::string>{"missing.bad", "old.bad", "old.tbv", "sample.qv5"}));
   EXPECT_EQ(Run({"-render"}), 10);
   EXPECT_EQ(Run({"-viewer", (none / "sample.qv5").string()}), 10);
   EXPECT_EQ(Run({"-render", "-texture", (none / "sample.qv5").string()}), 10);
@@ -127,6 +165,63 @@ TEST_F(RenderRun, FailuresEndTheRunWithTheirCodes) {
     EXPECT_EQ(Run({"-render", "-png", "-o" + roOut.string(), (ro / "sample.qv5").string()}), 9);
   }
   fs::permissions(roOut, fs::perms::owner_all);
+
+  // A folder that does not exist: 9, and the error stream says why.
+  const fs::path gone = Fresh("gone");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Run({"-render", "-png", "-o" + (gone / "out").string(), (gone / "sample.qv5").string()}),
+            9);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("could not write " + (gone / "out" / "sample.png").string() +
+                      ": the output folder " + (gone / "out").string() + " does not exist"),
+            std::string::npos)
+      << said;
+}
+
+// The export of a recording: after a record has played, its recording goes
+// on, and a protected export marks only the file.
+TEST_F(RenderRun, AProtectedExportMarksTheFileAndNotTheRecording) {
+  const fs::path d = Fresh("export");
+  SRenderSettings settings;
+  TDrawWindow window(settings);
+  ASSERT_TRUE(window.openQVS((d / "sample.qv5").string()));
+  while (window.playEventQVS() == epsContinue) {
+  }
+  ASSERT_FALSE(window.isEventPlaying());
+  ASSERT_TRUE(window.canSaveEvent());
+  CEventMngr& mngr = *window.paper()->__getEventMngr();
+  const auto recordingIsProtected = [&] {
+    bool query = true;
+    EXPECT_TRUE(mngr.setEventProtect(true, query));
+    return query;
+  };
+
+  WarningCollector warnings;
+  EXPECT_TRUE(window.ExportEventFile((d / "plain.qv5").string(), false));
+  EXPECT_FALSE(FileIsProtected(d / "plain.qv5"));
+  EXPECT_TRUE(window.ExportEventFile((d / "locked.qv5").string(), true));
+  EXPECT_TRUE(FileIsProtected(d / "locked.qv5"));
+  EXPECT_FALSE(recordingIsProtected());
+  EXPECT_TRUE(window.canSaveEvent());
+  EXPECT_EQ(warnings.count(), 0);
+
+  // A write that fails still takes the mark off the recording.
+  EXPECT_FALSE(window.ExportEventFile((d / "missing" / "x.qv5").string(), true));
+  EXPECT_FALSE(recordingIsProtected());
+
+  // A recording that is protected already is not exported again.
+  bool query = false;
+  ASSERT_TRUE(mngr.setEventProtect(true, query));
+  EXPECT_FALSE(window.ExportEventFile((d / "again.qv5").string(), true));
+  ASSERT_GE(warnings.count(), 1);
+  EXPECT_EQ(warnings.messages().back(),
+            "このイベントファイルはすでに保護されているため保存できません");
+  EXPECT_FALSE(fs::exists(d / "again.qv5"));
+
+  // The exported protected record renders no more.
+  const fs::path prt = d / "prt";
+  fs::create_directories(prt);
+  EXPECT_EQ(Run({"-render", "-png", "-o" + prt.string(), (d / "locked.qv5").string()}), 11);
 }
 
 TEST_F(RenderRun, WithoutRenderTheProgramPrintsItsUsage) { EXPECT_EQ(Run({}), 0); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "main/brush/penRender4.h"
+#include "main/brush/penShape.h"
 #include "main/brush/stroke.h"
 #include "main/brush/strokeWriters.h"
 #include "main/raster/channel.h"
@@ -206,6 +207,41 @@ TEST_F(Mngr4, RadiusZeroEntersAtTheMinimum) {
   ASSERT_FALSE(log.steps.empty());
   EXPECT_FLOAT_EQ(log.steps[0].radius, 0.1f);
   EXPECT_EQ(mngr.getPenPutCount(), 4);
+}
+
+// Mend: a bitmap nib whose zoom is 0 (damaged record) paints at the smallest
+// zoom, 1 percent: its spacing is not 0 and every dab has that size.
+TEST_F(Mngr4, BitmapNibOfZoomZeroPaintsAtTheMinimumZoom) {
+  CPenShapeObj nib;
+  SPenShapeData d{};
+  d.map.reset();
+  d.param.reset(10.0f);
+  nib.setData(d);
+  TChannel ink(400, 400);
+  ink.PixelFill(0);
+  ASSERT_TRUE(nib.setImage(ink, false));
+  ASSERT_EQ(nib.zoomRng.min, kMinNibZoom);
+  nib.zoomRate = 0;
+  render.changeMode(PRMODE_Std, 255, -1, 1);
+  render.setPenShapeObj(&nib, false, false, false);
+  SStrokeParam prm{};
+  prm.reset();
+  prm.spacing = 500;  // half of 400 pixels at 1 percent: a dab every second step
+  mngr.setParam(prm);
+  StepLog log;
+  walk({{10, 10, 1}, {30, 10, 1}});
+  ASSERT_EQ(log.steps.size(), 20u);
+  for (const SStep4& s : log.steps) {
+    EXPECT_EQ(s.dab, s.penCount % 2 == 0) << s.penCount;
+    if (s.dab) {
+      EXPECT_FLOAT_EQ(s.radius, Single(kMinNibZoom)) << s.penCount;
+    }
+  }
+  EXPECT_EQ(mngr.getPenPutCount(), 10);
+  EXPECT_GT(channel.getColor(20, 10), 0);
+  mngr.endStroke();
+  EXPECT_EQ(nib.zoomRate, kMinNibZoom);
+  render.setPenShapeObj(nullptr, false, false, false);
 }
 
 TEST_F(Mngr4, PencilStrokeGoesIntoTheChannelAndIsCleared) {

@@ -117,6 +117,32 @@ TEST_F(PaperStroke, SwitchPaintLevelMovesUpToTheMaximum) {
   EXPECT_EQ(paper().undoMngrEx, nullptr) << "level 1 keeps undo in the layers";
 }
 
+// The level-4 forms make and free the version-4 manager alone. The shell names
+// level 5, which a maximum of 4 refuses, so the current level stays.
+TEST_F(PaperStroke, TheLevelFourFormsMakeAndFreeOnlyTheVersionFourManager) {
+  CStrokeMngr* const both = paper().strokeMngr4.get();
+  EXPECT_TRUE(paper().startPaintModeQR4()) << "above level 2 there is nothing to make";
+  EXPECT_EQ(paper().strokeMngr4.get(), both);
+  EXPECT_EQ(paper().maxPaintLevel, PAINT_LEVEL_Qr5);
+
+  paper().closePaintModeQR5();
+  ASSERT_TRUE(paper().startPaintModeQR4());
+  EXPECT_EQ(paper().maxPaintLevel, PAINT_LEVEL_Qr4);
+  EXPECT_EQ(paper().getActPaintLevel(), PAINT_LEVEL_Qr2);
+  ASSERT_NE(paper().strokeMngr4, nullptr);
+  EXPECT_EQ(paper().strokeMngr5, nullptr);
+  EXPECT_EQ(paper().getStrokeMngr(), paper().strokeMngr4.get());
+  EXPECT_EQ(paper().strokeMngr4->getStroke(), &stroke);
+  EXPECT_TRUE(paper().switchPaintLevel(PAINT_LEVEL_Qr4));
+  EXPECT_FALSE(paper().switchPaintLevel(PAINT_LEVEL_Qr5));
+
+  paper().closePaintModeQR4();
+  EXPECT_EQ(paper().strokeMngr4, nullptr);
+  EXPECT_EQ(paper().getStrokeMngr(), nullptr);
+  EXPECT_EQ(paper().maxPaintLevel, PAINT_LEVEL_Qr2);
+  EXPECT_EQ(paper().getActPaintLevel(), PAINT_LEVEL_Qr2);
+}
+
 TEST_F(PaperStroke, ResetStrokeManagersLetsGoAndSetActiveObjectBindsAgain) {
   paper().resetStrokeManagers();
   EXPECT_EQ(paper().strokeMngr5->getStroke(), nullptr);
@@ -401,6 +427,43 @@ TEST_F(PaperStroke, EraseMaskLowersAlphaAndPutsTheMixBack) {
   ASSERT_TRUE(paper().flowBltAlphaEraseMask(flow(), stroke, sBox{{{0, 0, 16, 16}}}));
   EXPECT_EQ(flow().Image().getColor(5, 5) >> 24, 0u);
   EXPECT_EQ(GetCurrentPixelMix32(), before);
+}
+
+// The second blur turns coverage into the mean of the layer's 3 x 3
+// neighbours: across a black and white edge full coverage gives a third and
+// two thirds of white, and no coverage the layer's own pixel.
+TEST_F(PaperStroke, TheSecondBlurAtLevelTwoAveragesTheLayerUnderTheCoverage) {
+  ASSERT_TRUE(paper().switchPaintLevel(PAINT_LEVEL_Qr2));
+  doc.Paint(0, sBox{{{0, 0, 8, 16}}}, 0xFF000000u);
+  (void)flow().Alpha().fillBox(0, 0, 16, 16, 0);
+  (void)flow().Alpha().fillBox(4, 0, 8, 16, 255);
+  const sBox box{{{0, 0, 16, 16}}};
+  stroke.m_drawMode = DM_BLUR2;
+  ASSERT_TRUE(paper().flowBltAlphaQR2(flow(), stroke, box));
+  EXPECT_EQ(flow().Image().getColor(2, 5), 0xFF000000u);
+  EXPECT_EQ(flow().Image().getColor(6, 5), 0xFF000000u);
+  EXPECT_EQ(flow().Image().getColor(7, 5), 0xFF555555u);
+  EXPECT_EQ(flow().Image().getColor(8, 5), 0xFFAAAAAAu);
+  EXPECT_EQ(flow().Image().getColor(9, 5), kWhite);
+  EXPECT_EQ(flow().Image().getColor(14, 5), kWhite);
+
+  // Other draw modes, and a stroke whose layer is gone, blend nothing.
+  stroke.m_drawMode = DM_WC;
+  EXPECT_FALSE(paper().flowBltAlphaQR2(flow(), stroke, box));
+  stroke.SetDrawLayer(7);
+  EXPECT_FALSE(paper().flowBltAlphaBlur2(flow(), stroke, box));
+}
+
+// The erase mask and the stroke's background follow the mode of the stroke's
+// own layer; a layer that is gone counts as a standard one.
+TEST_F(PaperStroke, TheStrokesLayerModeIsThatOfItsDrawLayer) {
+  doc.Layer(0).SetMode(LM_SCR);
+  EXPECT_EQ(paper().getStrokeLM(stroke), LM_SCR);
+  doc.Layer(0).SetMode(LM_STD);
+  EXPECT_EQ(paper().getStrokeLM(stroke), LM_STD);
+  stroke.SetDrawLayer(7);
+  EXPECT_EQ(paper().getStrokeLM(stroke), LM_STD);
+  stroke.SetDrawLayer(0);
 }
 
 TEST_F(PaperStroke, AStrokeOnAnotherLayerCopiesThatLayerIn) {

@@ -173,6 +173,68 @@ TEST(EventRulerWriters, GoldenPackets) {
   }
 }
 
+// Each packet's own writer writes that packet alone, without the attributes,
+// byte for byte as its dispatcher does.
+struct SNamedWriterCase {
+  const char* dispatched;  // the name of the dispatcher's case in kRulerCases
+  Writer write;
+};
+
+const SNamedWriterCase kNamedWriters[] = {
+    {"Create",
+     [](CEventMngr& m, auto& r) {
+       return m.writeRulerCreate({{{1, 2, 3, 4}}}, r.title);
+     }},
+    {"Duplicate", [](CEventMngr& m, auto&) { return m.writeRulerDuplicate(5, 4, true); }},
+    {"Remove", [](CEventMngr& m, auto&) { return m.writeRulerRemove(5, 4, true); }},
+    {"Move", [](CEventMngr& m, auto&) { return m.writeRulerMove(3, 1); }},
+    {"ActivateTakesTheVisibilityFromParam0",
+     [](CEventMngr& m, auto&) { return m.writeRulerActivate(5, 4, false); }},
+    {"Name", [](CEventMngr& m, auto& r) { return m.writeRulerName(r.title); }},
+    {"Dens", [](CEventMngr& m, auto&) { return m.writeRulerDens(5, 4, 0x80); }},
+    {"Visible", [](CEventMngr& m, auto&) { return m.writeRulerVisible(5, 4, true); }},
+    {"OptionPers", [](CEventMngr& m, auto& r) { return m.writeRulerOptionPers(5, r); }},
+    {"EditPers",
+     [](CEventMngr& m, auto&) {
+       return m.writeRulerEditPers(2, 1, sFPos{1.0f, -2.0f});
+     }},
+    {"EditPersFloor",
+     [](CEventMngr& m, auto&) {
+       return m.writeRulerEditPersFloor(3, kFloor[0], kFloor[1], kFloor[2], kFloor[3]);
+     }},
+    {"RotPers", [](CEventMngr& m, auto&) { return m.writeRulerRotPers(2, 0.5f); }},
+    {"EditParallel", [](CEventMngr& m, auto&) { return m.writeRulerEditParallel(1.0f); }},
+    {"OptParallelAlphaIsTheDensity",
+     [](CEventMngr& m, auto&) { return m.writeRulerOptParallel(0xFF102030, 0x80, 12); }},
+    {"EditParallel2", [](CEventMngr& m, auto&) { return m.writeRulerEditParallel2(2); }},
+    {"MoveRadiant",
+     [](CEventMngr& m, auto&) {
+       return m.writeRulerMoveRadiant(sFPos{2.0f, 4.0f});
+     }},
+    {"OptRadiant",
+     [](CEventMngr& m, auto&) { return m.writeRulerOptRadiant(0x00ABCDEF, 0x40, 8); }},
+};
+
+TEST(EventRulerWriters, EachPacketsWriterWritesItAloneAsItsDispatcherDoes) {
+  const SEvRuler r = Ruler();
+  for (const SNamedWriterCase& c : kNamedWriters) {
+    SCOPED_TRACE(c.dispatched);
+    const SRulerCase* golden = nullptr;
+    for (const SRulerCase& d : kRulerCases)
+      if (std::string(d.name) == c.dispatched) golden = &d;
+    ASSERT_NE(golden, nullptr);
+    auto m = RulerRecorder();
+    const uint32_t start = m->getCurLength();
+    const uint32_t events = m->getEventCnt();
+    ASSERT_TRUE(c.write(*m, r));
+    const std::vector<SPacketDump> pkts = Packets(*m, start, m->getCurLength());
+    ASSERT_EQ(pkts.size(), 1u);
+    EXPECT_EQ(pkts.front().hex, Norm(golden->packet));
+    EXPECT_FALSE(m->evEnbStat.contains(enbRulerAttr));
+    EXPECT_EQ(m->getEventCnt(), events + 1);
+  }
+}
+
 TEST(EventRulerWriters, NothingIsWrittenWhileNotRecording) {
   const SEvRuler r = Ruler();
   for (const SRulerCase& c : kRulerCases) {
@@ -311,8 +373,17 @@ TEST(EventRulerWriters, PasteCarriesTheTypeRecordOrRecordsNothing) {
     auto n = RulerRecorder();
     const uint32_t len = n->getCurLength();
     EXPECT_FALSE(n->pushEventRuler(0, wrong, 8, 0, 0));
+    EXPECT_FALSE(n->writeRulerPaste(wrong));
     EXPECT_EQ(n->getCurLength(), len);
   }
+
+  // The packet's own writer: the same packet, alone.
+  auto w = RulerRecorder();
+  const uint32_t wStart = w->getCurLength();
+  ASSERT_TRUE(w->writeRulerPaste(r));
+  const std::vector<SPacketDump> alone = Packets(*w, wStart, w->getCurLength());
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_EQ(alone.front().hex, pkts.back().hex);
 }
 
 }  // namespace

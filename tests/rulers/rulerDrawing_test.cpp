@@ -141,4 +141,20 @@ TEST(RulerDrawing, NoHandlePixelWithoutTheRulerTool) {
   EXPECT_GT(lines, 500);
 }
 
+// A hidden circle draws neither its ellipse nor its handles, stored or editing.
+TEST(RulerDrawing, AHiddenCircleDrawsNothingEvenWithHandles) {
+  for (const bool editing : {false, true}) {
+    SCOPED_TRACE(editing ? "editing" : "stored");
+    TMTC image(400, 300);
+    image.fillAll(0);
+    TCircleRulerData c(kView, false);
+    c.setVisible(false);
+    c.prepareEdit();
+    c.drawRuler(image, false, true, editing, 1, 0);
+    for (int32_t y = 0; y < 300; ++y)
+      for (int32_t x = 0; x < 400; ++x)
+        ASSERT_EQ(image.getColor(x, y), 0u) << x << "," << y;
+  }
+}
+
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <thread>
+#include <unordered_set>
 
 #include "main/document/Layer.h"
 #include "main/raster/layerMode.h"
@@ -304,6 +307,59 @@ TEST(SelectTransformResampleTest, TransformedBoundsAndRectangles) {
     EXPECT_NEAR(b.x0, 5, slack);
     EXPECT_NEAR(b.y1, 71, slack);
   }
+}
+
+// The merge thread renders the preview while the main thread drags the frame
+// back and forth and flips it: each frame is the source moved by whole pixels
+// or mirrored, so every drawn pixel is one of the source's colours, and a
+// frame read half old and half new would blend colours that are not.
+TEST(SelectTransformResampleTest, PreviewRendersOnTheMergeThreadWhileTheFrameIsDragged) {
+  auto layer = SourceLayer();
+  std::unordered_set<Cardinal> colours;
+  for (int y = 10; y < 110; ++y) {
+    for (int x = 20; x < 220; ++x) colours.insert(Src(x, y));
+  }
+  Engine e(mmAnisotropic);
+  std::atomic<bool> done{false};
+  std::atomic<int> passes{0}, strange{0}, empty{0};
+  std::thread merge([&] {
+    TMTC img(kPaper.x, kPaper.y);
+    while (!done.load()) {
+      img.PixelFill(kClear);
+      e.t.SnapViewPoints();
+      e.t.CopyTransformImage(img, *layer, sBox{0, 0, kPaper.x, kPaper.y}, 0, 255);
+      int drawn = 0;
+      for (int y = 0; y < kPaper.y; ++y) {
+        for (int x = 0; x < kPaper.x; ++x) {
+          const Cardinal c = img.getColor(x, y);
+          if (c == kClear) continue;
+          ++drawn;
+          if (!colours.contains(c)) strange.fetch_add(1);
+        }
+      }
+      if (drawn == 0 || drawn > 200 * 100) empty.fetch_add(1);
+      passes.fetch_add(1);
+    }
+  });
+  for (int i = 0; i < 1000 || passes.load() < 10; ++i) {
+    // Pressed inside the frame, away from every handle: each drag is a move,
+    // there and back, so the frame stays on the paper.
+    const sFPos c = e.t.getMarkerPoints(mtCenter);
+    const sFPos from{c.x - 40, c.y + 20};
+    const float d = float(i % 7) + 0.5f;
+    const sFPos to = i % 2 == 0 ? sFPos{from.x + d, from.y + d / 2} : sFPos{from.x - d, from.y - d / 2};
+    e.t.setMarkerTypeInPos(&from, 10);
+    e.t.SetTransformCommand(csNone);
+    e.t.dragStart(&from);
+    e.t.transform(&to);
+    e.t.dragEnd();
+    if (i % 3 == 0) e.t.flipHorizontal();
+  }
+  done.store(true);
+  merge.join();
+  EXPECT_GE(passes.load(), 10);
+  EXPECT_EQ(strange.load(), 0);
+  EXPECT_EQ(empty.load(), 0);
 }
 
 // NOT BUILT YET: the layer transformed with its selection needs the engine's

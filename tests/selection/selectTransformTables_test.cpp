@@ -182,6 +182,33 @@ TEST(SelectTransformTablesTest, ScaledFramesReportTheirFootprintLevels) {
   EXPECT_EQ(i.tiURipmapInterpolate, 1);  // 4 + 1/256 lies just above 2^2
 }
 
+TEST(SelectTransformTablesTest, FootprintOfLengthZeroIsLevelMinusFour) {
+  // A first rectangle of width 0 stretched to 200 pixels: along x every
+  // destination pixel maps to the same source column, so lu2 is 1/256 alone.
+  TSelectTransform t(nullptr, nullptr, 0);
+  sRect r;
+  r.x0 = 50, r.y0 = 10, r.x1 = 50, r.y1 = 110;
+  ASSERT_TRUE(t.setFirstParam(&r, transTargetLayer, &kPaper, mmAnisotropic));
+  t.SetPerspectiveRatio(0);
+  const sFPos p[4] = {{20, 10}, {220, 10}, {220, 110}, {20, 110}};
+  t.setTransformPoints(p, 4);
+  t.SnapViewPoints();
+  int32_t mu = -9, mv = -9;
+  ASSERT_TRUE(t.calcTransformInfo(mu, mv));
+  EXPECT_EQ(mu, 0);  // the maxima start at 0
+  EXPECT_EQ(mv, 0);
+  for (const TPoint q : {TPoint{20, 10}, TPoint{119, 60}, TPoint{219, 109}}) {
+    SCOPED_TRACE(testing::Message() << q.x << "," << q.y);
+    const TTransformInfo& i = t.transformInfoArray()[size_t(q.y) * kPaper.x + q.x];
+    EXPECT_EQ(i.tiTransformCenter.x, 64 * 50);
+    EXPECT_EQ(i.tiTransformCenter.y, 64 * q.y + 32);
+    EXPECT_EQ(i.tiURipmapLevel, -4);
+    EXPECT_EQ(i.tiURipmapInterpolate, 1);  // 1/256 is a power of four
+    EXPECT_EQ(i.tiVRipmapLevel, 0);  // 1 + 1/256 along y
+    EXPECT_EQ(i.tiVRipmapInterpolate, 1);
+  }
+}
+
 TEST(SelectTransformTablesTest, StopFlagAbandonsThePreview) {
   Engine e;
   e.Move(0, 0);
