@@ -53,7 +53,9 @@ std::string FaceBytes(const std::u16string& name) {
   return out.substr(0, out.find('\0'));
 }
 
-TFileResult WriteCharChunk(TStream& stream, const TEditTextData& e) {
+// The version 1 character chunk, outline not included. The clipboard's
+// record of a character is the same bytes without the 8-byte head.
+std::array<uint8_t, kCharSizeV1> CharChunk(const TEditTextData& e) {
   std::array<uint8_t, kCharSizeV1> b{};
   uint8_t* p = b.data();
   le::Store32(p + 0, kTagQLCC);
@@ -86,7 +88,14 @@ TFileResult WriteCharChunk(TStream& stream, const TEditTextData& e) {
   le::Store32(p + 227, flags);
   le::Store32(p + 231, st.color.all);
   le::Store16(p + 235, uint16_t(e.outLine.size() * kCurveSize));
-  if (!stream.WriteBuffer(p, kCharSizeV1)) return FileFail(frWriteShort);
+  return b;
+}
+
+// Writes the character's record from byte skip of its chunk on, then its
+// outline.
+TFileResult WriteCharacter(TStream& stream, const TEditTextData& e, int32_t skip) {
+  const std::array<uint8_t, kCharSizeV1> b = CharChunk(e);
+  if (!stream.WriteBuffer(b.data() + skip, kCharSizeV1 - skip)) return FileFail(frWriteShort);
   if (e.outLine.empty()) return frSuccess;
   std::vector<uint8_t> o(e.outLine.size() * kCurveSize);
   for (size_t i = 0; i < e.outLine.size(); ++i) {
@@ -100,28 +109,44 @@ TFileResult WriteCharChunk(TStream& stream, const TEditTextData& e) {
   return stream.WriteBuffer(o.data(), int64_t(o.size())) ? TFileResult(frSuccess) : FileFail(frWriteShort);
 }
 
-TFileResult WriteTextChunks(TStream& stream, const CLayerData& layer) {
-  const TFontList* list = layer.textList();
+// The byte length of the characters at charSize bytes each plus their
+// outlines. Everything that does not fit its field is refused before a byte is
+// written: a cut outline or size would come back as a different text.
+TFileResult CharactersLength(const TFontList* list, int32_t charSize, uint32_t& length) {
   const int32_t count = list != nullptr ? list->Count() : 0;
-  // Everything that does not fit its field is refused before a byte is
-  // written: a cut outline or size would come back as a different text.
-  uint64_t textLength = 0;
+  uint64_t total = 0;
   for (int32_t i = 0; i < count; ++i) {
     const TEditTextData* e = list->GetItem(i);
     if (e->outLine.size() > kMaxOutlinePoints) return FileFail(frChunkSizeMismatch);
     if (e->FFontData && e->FFontData->FFont &&
         (e->FFontData->FFont->Size < INT16_MIN || e->FFontData->FFont->Size > INT16_MAX))
       return FileFail(frChunkSizeMismatch);
-    textLength += uint64_t(kCharSizeV1) + e->outLine.size() * kCurveSize;
+    total += uint64_t(charSize) + e->outLine.size() * kCurveSize;
   }
-  if (textLength > UINT32_MAX) return FileFail(frChunkSizeMismatch);
+  // The clipboard record's size counts the characters besides the head's body.
+  if (total > UINT32_MAX - (kTextHeadSize - kChunkHeadSize)) return FileFail(frChunkSizeMismatch);
+  length = uint32_t(total);
+  return frSuccess;
+}
+
+// The "QLTC" chunk head and its characters; charSkip leaves out the head of
+// each character chunk (the clipboard's form), and the head's size then counts
+// the characters.
+TFileResult WriteTextRecord(TStream& stream, const CLayerData& layer, int32_t charSkip) {
+  const TFontList* list = layer.textList();
+  const int32_t count = list != nullptr ? list->Count() : 0;
+  uint32_t textLength = 0;
+  if (const TFileResult r = CharactersLength(list, kCharSizeV1 - charSkip, textLength);
+      r != frSuccess)
+    return r;
 
   std::array<uint8_t, kTextHeadSize> h{};
   uint8_t* p = h.data();
   const TPoint pos = layer.textDstPos();
   const sBox box = layer.textBox();
+  const uint32_t headBody = uint32_t(kTextHeadSize - kChunkHeadSize);
   le::Store32(p + 0, kTagQLTC);
-  le::Store32(p + 4, uint32_t(kTextHeadSize - kChunkHeadSize));
+  le::Store32(p + 4, charSkip == 0 ? headBody : headBody + textLength);
   le::Store32(p + 8, uint32_t(pos.x));
   le::Store32(p + 12, uint32_t(pos.y));
   le::Store32(p + 16, uint32_t(box.x));
@@ -132,10 +157,11 @@ TFileResult WriteTextChunks(TStream& stream, const CLayerData& layer) {
   le::Store16(p + 36, list != nullptr ? uint16_t(list->FAlign) : uint16_t(taLeft));
   le::Store16(p + 38, list != nullptr && list->FVert ? 1 : 0);
   le::Store32(p + 40, kCharRecordVersion);
-  le::Store32(p + 44, uint32_t(textLength));
+  le::Store32(p + 44, textLength);
   if (!stream.WriteBuffer(p, kTextHeadSize)) return FileFail(frWriteShort);
   for (int32_t i = 0; i < count; ++i) {
-    if (const TFileResult r = WriteCharChunk(stream, *list->GetItem(i)); r != frSuccess) return r;
+    if (const TFileResult r = WriteCharacter(stream, *list->GetItem(i), charSkip); r != frSuccess)
+      return r;
   }
   return frSuccess;
 }
@@ -268,7 +294,24 @@ TFileResult ReadTextChunks(TStream& stream, CLayerData& layer) {
 
 TFileResult WriteTextChunk(TStream& stream, const CLayerData& layer) {
   try {
-    return WriteTextChunks(stream, layer);
+    return WriteTextRecord(stream, layer, 0);
+  } catch (const std::bad_alloc&) {
+    return FileFail(frNoMemory);
+  }
+}
+
+TFileResult WriteClipTextData(TStream& stream, const CLayerData& layer, uint32_t* length) {
+  if (length != nullptr) *length = 0;
+  if (!layer.isTextLayer()) return frSuccess;
+  try {
+    if (length == nullptr) return WriteTextRecord(stream, layer, int32_t(kChunkHeadSize));
+    uint32_t chars = 0;
+    if (const TFileResult r =
+            CharactersLength(layer.textList(), kCharSizeV1 - int32_t(kChunkHeadSize), chars);
+        r != frSuccess)
+      return r;
+    *length = uint32_t(kTextHeadSize) + chars;
+    return frSuccess;
   } catch (const std::bad_alloc&) {
     return FileFail(frNoMemory);
   }

@@ -16,6 +16,14 @@ class TStream;
 // frWriteShort on a short write (the partial chunks stay for the caller to cut).
 [[nodiscard]] TFileResult WriteTextChunk(TStream& stream, const CLayerData& layer);
 
+// The clipboard's record of a text layer: the "QLTC" chunk, whose size here
+// counts the characters, then each character chunk without its 8-byte head,
+// followed by its outline. With length given, only the record's byte length is
+// computed and nothing is written. A layer that is not a text layer gives
+// nothing (length 0) and frSuccess. Codes as WriteTextChunk.
+[[nodiscard]] TFileResult WriteClipTextData(TStream& stream, const CLayerData& layer,
+                                            uint32_t* length);
+
 // Reads the text chunks that follow a text layer's tile runs (character
 // records of version 0 or 1; a later version is passed over and gives an empty
 // text) into the layer's text origin, box and a new text list. On failure the

@@ -232,7 +232,10 @@ bool TPaper::eventLayerAddEx(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, 
 bool TPaper::EventLayerDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
   const TPaperWriteLock change = lockForChange();
   CLayerData* layer = getLayerData(AIndex);
-  if (!CanLayerDelete() || !IsRasterOrText(layer)) return false;
+  // CanLayerDelete counts the selection only: with nothing selected it holds
+  // even for the last layer, and a document must never be left without one.
+  if (!CanLayerDelete() || !IsRasterOrText(layer) || layerMngr->getLayerCount() <= 1)
+    return false;
   sRect rect{{{0, 0, 0, 0}}};
   bool have = false;
   AddLayerAndClipMembers(*layerMngr, AIndex, rect, have);

@@ -1,5 +1,5 @@
-// The recorder's writers of document (group 2) and layer-set (group 7)
-// events, and the frame of a recording.
+// The recorder's writers of document (group 2), layer-group (group 5) and
+// layer-set (group 7) events, and the frame of a recording.
 #include <algorithm>
 
 #include "main/events/eventLayerRecords.h"
@@ -144,6 +144,38 @@ bool CEventMngr::pushEventResize(const SEvBasicState& st, int32_t w, int32_t h, 
   CFixedPart f(10);
   f.U8(place).U8(ver).I32(w).I32(h);
   return RecordBasicEvent(*this, st, kEvGroupPaper, 37, f);
+}
+
+// ---------------------------------------------------------------------------
+// Group 5
+
+bool CEventMngr::pushEventGroupIn(const SEvBasicState& st, int32_t idx, bool _in, int32_t cnt,
+                                  std::span<const uint8_t> tbl0, std::span<const uint8_t> tbl1) {
+  // The packet says its tables are cnt bytes each; tables of another length
+  // would be read back split in the wrong place.
+  if (cnt < 0 || tbl0.size() != size_t(cnt) || tbl1.size() != size_t(cnt)) return false;
+  CVarPart tables;
+  if (!tables.Raw(tbl0) || !tables.Raw(tbl1)) return false;
+  CFixedPart f(24);
+  f.U16(uint32_t(idx)).U32(uint32_t(cnt)).U8(kEvGroupTableElementSize).U8(kEvGroupTableCount);
+  f.Zero(4).U32(tables.size());
+  return RecordBasicEvent(*this, st, kEvGroupLayerGroup, _in ? 0 : 1, f, tables.bytes());
+}
+
+bool CEventMngr::pushEventGroupData2(const SEvBasicState& st, uint8_t code, int32_t idx,
+                                     uint16_t d0, uint32_t d1, uint32_t d2) {
+  if (!CodeIn(code, {{8, 8}, {11, 13}, {16, 16}})) return false;
+  CFixedPart f(12);
+  f.U16(uint32_t(idx)).U16(d0).U32(d1).U32(d2);
+  return RecordBasicEvent(*this, st, kEvGroupLayerGroup, code, f);
+}
+
+bool CEventMngr::pushEventGroupMovePos(const SEvBasicState& st, uint8_t code, int32_t idx,
+                                       int32_t midx, const TPoint& ofs, uint32_t d0, uint32_t d1) {
+  if (code != 9 && code != 10) return false;
+  CFixedPart f(20);
+  f.U16(uint32_t(idx)).U16(uint32_t(midx)).I32(ofs.x).I32(ofs.y).U32(d0).U32(d1);
+  return RecordBasicEvent(*this, st, kEvGroupLayerGroup, code, f);
 }
 
 // ---------------------------------------------------------------------------

@@ -13,7 +13,12 @@
 // Packet groups of the document, layer and layer-set events.
 inline constexpr uint8_t kEvGroupPaper = 2;
 inline constexpr uint8_t kEvGroupLayer = 4;
+inline constexpr uint8_t kEvGroupLayerGroup = 5;
 inline constexpr uint8_t kEvGroupLayerSet = 7;
+// The table description of a layer-group in or out packet (group 5, codes 0
+// and 1): two tables of one byte per layer of the run.
+inline constexpr uint8_t kEvGroupTableElementSize = 1;
+inline constexpr uint8_t kEvGroupTableCount = 2;
 // The packet that opens a recording and the one that closes it (group 2).
 inline constexpr uint8_t kEvPaperBegin = 254;
 inline constexpr uint8_t kEvPaperFin = 255;

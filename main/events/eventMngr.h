@@ -533,6 +533,18 @@ class CEventMngr {
   bool pushEventLayerProperties(int32_t AIndex, const TLayerOptionValue& AProperties,
                                 uint32_t AModifiedPropertyType);
 
+  // Group 5: old-style layer groups. pushEventGroupIn: code 0 entering the
+  // group (_in), 1 leaving it; tbl0 and tbl1 hold cnt bytes each, any other
+  // length writes nothing and answers false.
+  bool pushEventGroupIn(const SEvBasicState& st, int32_t idx, bool _in, int32_t cnt,
+                        std::span<const uint8_t> tbl0, std::span<const uint8_t> tbl1);
+  // Codes 8, 11, 12, 13 and 16.
+  bool pushEventGroupData2(const SEvBasicState& st, uint8_t code, int32_t idx, uint16_t d0,
+                           uint32_t d1, uint32_t d2);
+  // Codes 9 (midx -1) and 10.
+  bool pushEventGroupMovePos(const SEvBasicState& st, uint8_t code, int32_t idx, int32_t midx,
+                             const TPoint& ofs, uint32_t d0, uint32_t d1);
+
   // Group 7.
   bool pushEventLayersetCreate(const SEvBasicState& st, int32_t AIndex, uint8_t AMode,
                                std::u16string_view ACaption);

@@ -69,6 +69,13 @@ void ForEachBlock(uint8_t* data, uint64_t len, auto&& fn) {
   }
 }
 
+// Pixels the raw length does not reach stay zero. A raw length of 0 gives a
+// blank image; its empty buffer has no storage to copy from.
+void CopyRawPixels(uint8_t* dst, uint64_t bytes, const std::vector<uint8_t>& raw) {
+  std::memset(dst, 0, size_t(bytes));
+  if (!raw.empty()) std::memcpy(dst, raw.data(), size_t(std::min<uint64_t>(bytes, raw.size())));
+}
+
 }  // namespace
 
 void detail::ScramblePreviewBlock(std::span<uint8_t> block, uint8_t group, uint8_t key,
@@ -185,9 +192,7 @@ TFileResult ReadPreviewImage(TStream& stream, std::unique_ptr<TMTC>& image) {
   if (const TFileResult r = ReadPreviewData(stream, desc, raw, chunkLen); r != 0) return r;
   auto made = std::unique_ptr<TMTC>(new (std::nothrow) TMTC(desc.width, desc.height));
   if (!made || !made->isEnable()) return FileFail(frNoMemory);
-  const uint64_t bytes = made->getImageDataBytes();
-  std::memset(made->Buffer(), 0, size_t(bytes));
-  std::memcpy(made->Buffer(), raw.data(), size_t(std::min<uint64_t>(bytes, raw.size())));
+  CopyRawPixels(made->Buffer(), made->getImageDataBytes(), raw);
   image = std::move(made);
   return frSuccess;
 }
@@ -202,9 +207,7 @@ TFileResult ReadPreviewChunk(TStream& stream, SPreviewDesc& desc,
     return FileFail(frPreviewFormat);
   auto made = std::unique_ptr<TChannel>(new (std::nothrow) TChannel(d.width, d.height));
   if (!made || !made->isEnable()) return FileFail(frNoMemory);
-  const uint64_t bytes = made->getImageDataBytes();
-  std::memset(made->Buffer(), 0, size_t(bytes));
-  std::memcpy(made->Buffer(), raw.data(), size_t(std::min<uint64_t>(bytes, raw.size())));
+  CopyRawPixels(made->Buffer(), made->getImageDataBytes(), raw);
   desc = d;
   channel = std::move(made);
   chunkLen = len;

@@ -24,6 +24,7 @@
 #include "main/raster/warning.h"
 #include "main/rulers/rulerChunks.h"
 #include "main/rulers/rulerData.h"
+#include "main/text/textData.h"
 #include "platform/system/leBytes.h"
 #include "support/fileTestDir.h"
 
@@ -238,6 +239,138 @@ TEST_F(QriFile, DamagedChunksAreReportedAndTheDocumentKeepsWhatWasRead) {
   ASSERT_GE(warnings.count(), 2);
   EXPECT_EQ(warnings.messages()[warnings.messages().size() - 2],
             "2個の未知のデータブロックを無視しました  (id = WXYZ)");
+}
+
+struct SChunkAt {
+  std::string tag;
+  size_t at;
+};
+
+// The chunks of a saved document after its header, by their heads. A text
+// chunk's own size leaves out its characters, which its text length holds; a
+// ruler's leaves out its type record, whose length its head holds.
+std::vector<SChunkAt> ChunkList(const Bytes& file) {
+  std::vector<SChunkAt> out;
+  size_t at = kDocHeaderSize;
+  while (at + kChunkHeadSize <= file.size()) {
+    const std::string tag(file.begin() + ptrdiff_t(at), file.begin() + ptrdiff_t(at + 4));
+    out.push_back({tag, at});
+    if (tag == "QLTC") {
+      at += 48 + le::Load32(&file[at + 44]);
+    } else {
+      at += size_t(kChunkHeadSize) + le::Load32(&file[at + 4]) +
+            (tag == "QRLR" ? le::Load16(&file[at + 24]) : 0);
+    }
+  }
+  EXPECT_EQ(at, file.size());
+  return out;
+}
+
+// A document of every kind of chunk, cut at each chunk's start and one byte
+// into its body. A cut between two whole groups (a layer with its runs and
+// text, a mask with its runs, a ruler chunk, the event block) loads those
+// groups without a complaint; a cut inside a group is reported. Either way
+// the document keeps the groups before the cut, and can be saved and opened
+// again.
+TEST_F(QriFile, ACutAtEveryChunkBoundaryKeepsTheGroupsBeforeIt) {
+  SEventPaper doc(300, 200);
+  BuildDocument(doc);
+  ASSERT_EQ(doc.paper.CreateLayer(2, 300, 200, LM_STD, ltText, 255, true), 2);
+  auto text = std::make_unique<TFontList>();
+  for (const char16_t c : {u'字', u'a'}) {
+    auto e = std::make_unique<TEditTextData>();
+    e->FCharacter = c;
+    TFont font;
+    font.Name = u"Arial";
+    font.Size = 12;
+    e->FFontData = std::make_unique<TFontData>(font);
+    e->outLine.assign(3, SApproximateCurve{{1, 2}, {3, 4}});
+    text->Add(std::move(e));
+  }
+  doc.Layer(2).setTextList(std::move(text));
+  doc.Paint(2, sBox{100, 100, 20, 20}, 0xFF000000u);
+  ASSERT_NE(doc.paper.__getRulerMngr()->createParallelRuler(false), nullptr);
+  const std::string path = Path("picture.qri");
+  const uint32_t all = kLayersMasks | kDocHasThumbnail | kDocHasRulers | kDocHasEvents;
+  ASSERT_TRUE(SaveDocFile(path, doc.paper, all));
+  const Bytes good = ReadFile(path);
+  const std::vector<SChunkAt> chunks = ChunkList(good);
+  for (const char* tag :
+       {"QTNL", "QLYR", "QBIM", "QLTC", "QMSK", "QBMK", "QRLR", "QRLI", "QEVP", "QBEV"}) {
+    ASSERT_NE(
+        std::find_if(chunks.begin(), chunks.end(), [&](const SChunkAt& c) { return c.tag == tag; }),
+        chunks.end())
+        << tag;
+  }
+  const auto startsGroup = [](const std::string& tag) {
+    return tag != "QBIM" && tag != "QBMK" && tag != "QLTC" && tag != "QBEV";
+  };
+
+  std::vector<size_t> cuts;
+  for (const SChunkAt& c : chunks) {
+    cuts.push_back(c.at);
+    cuts.push_back(c.at + kChunkHeadSize + 1);
+  }
+  for (const size_t cut : cuts) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    // A layer whose own chunk was read stays with what was read of its tiles
+    // and text; a mask stays only when whole.
+    int32_t layers = 0, masks = 0;
+    bool clean = true;
+    bool eventsCut = false;
+    std::string last;
+    for (size_t i = 0; i < chunks.size() && chunks[i].at < cut; ++i) {
+      size_t end = good.size();
+      for (size_t j = i + 1; j < chunks.size(); ++j) {
+        if (startsGroup(chunks[j].tag)) {
+          end = chunks[j].at;
+          break;
+        }
+      }
+      if (!startsGroup(chunks[i].tag)) continue;
+      last = chunks[i].tag;
+      if (end > cut) clean = false;
+      if (chunks[i].tag == "QEVP") eventsCut = end > cut;
+      if (chunks[i].tag == "QLYR" &&
+          chunks[i].at + kChunkHeadSize + le::Load32(&good[chunks[i].at + 4]) <= cut)
+        ++layers;
+      if (chunks[i].tag == "QMSK" && end <= cut) ++masks;
+    }
+    WriteFile(path, Bytes(good.begin(), good.begin() + ptrdiff_t(cut)));
+    SFreshPaper back;
+    {
+      WarningCollector warnings;
+      ASSERT_EQ(LoadDocFile(path, back.paper), frSuccess);
+      if (!clean) {
+        EXPECT_GT(warnings.count(), 0);
+      } else if (last == "QTNL") {
+        // The thumbnail is not read by the loader; ending on it is reported.
+        EXPECT_EQ(warnings.messages(),
+                  std::vector<std::string>{"読み込み中にエラーが検出されました (err=19)"});
+      } else {
+        EXPECT_EQ(warnings.count(), 0) << (warnings.count() ? warnings.messages()[0] : "");
+      }
+    }
+    // With none read, a default layer and a fresh mask.
+    const int32_t gotLayers = back.paper.getLayerCount();
+    EXPECT_EQ(gotLayers, std::max(1, layers));
+    if (layers >= 2) EXPECT_EQ(back.paper.getLayerData(1)->Caption(), "影 2");
+    const int32_t gotMasks = back.paper.__getMaskMngr()->getMaskCount();
+    EXPECT_EQ(gotMasks, std::max(1, masks));
+    // A damaged record is discarded and recording stays off; the document is
+    // then saved without one.
+    const bool recording = back.paper.__getEventMngr()->isRecording();
+    EXPECT_EQ(recording, !eventsCut);
+
+    const std::string again = Path("again.qri");
+    WarningCollector warnings;
+    ASSERT_TRUE(SaveDocFile(again, back.paper, recording ? all : all & ~kDocHasEvents));
+    SFreshPaper reopened;
+    ASSERT_EQ(LoadDocFile(again, reopened.paper), frSuccess);
+    EXPECT_EQ(warnings.count(), 0) << (warnings.count() ? warnings.messages()[0] : "");
+    EXPECT_EQ(reopened.paper.getLayerCount(), gotLayers);
+    EXPECT_EQ(reopened.paper.__getMaskMngr()->getMaskCount(), gotMasks);
+  }
 }
 
 TEST_F(QriFile, TheRecordLoadsWithTheDocumentAndRecordingGoesOn) {

@@ -314,6 +314,61 @@ TEST_F(TextChunks, ALayoutOfTheChunksAndBothCharacterVersionsRead) {
   EXPECT_TRUE(doc.Layer(1).textList()->FVert);
 }
 
+// The clipboard's record is the document's chunks with each character's
+// 8-byte head left out and the text head's size counting the characters.
+TEST_F(TextChunks, TheClipboardRecordDropsTheCharacterHeads) {
+  SEventPaper doc(64, 64);
+  ASSERT_EQ(doc.paper.CreateLayer(1, 64, 64, LM_STD, ltText, 255, true), 1);
+  CLayerData& layer = doc.Layer(1);
+  MakeTextLayer(layer);
+  const Bytes chunks = WrittenText(layer);
+  Bytes want(chunks.begin(), chunks.begin() + 48);
+  for (size_t at = 48; at < chunks.size();) {
+    const size_t next = at + 242 + le::Load16(&chunks[at + 235]);
+    want.insert(want.end(), chunks.begin() + ptrdiff_t(at + 8), chunks.begin() + ptrdiff_t(next));
+    at = next;
+  }
+  ASSERT_EQ(want.size(), 48u + 5 * 234 + 16 * 9);
+  le::Store32(&want[4], uint32_t(want.size() - 8));
+  le::Store32(&want[44], uint32_t(want.size() - 48));
+
+  TMemoryStream s;
+  uint32_t length = 1;
+  ASSERT_EQ(WriteClipTextData(s, layer, &length), frSuccess);
+  EXPECT_EQ(length, want.size());
+  EXPECT_EQ(s.GetSize(), 0) << "the length form writes nothing";
+  ASSERT_EQ(WriteClipTextData(s, layer, nullptr), frSuccess);
+  EXPECT_EQ(StreamBytes(s), want);
+
+  // No characters: the text head alone, size 40, no text length.
+  layer.setTextList(std::make_unique<TFontList>());
+  ASSERT_TRUE(s.SetSize(0));
+  ASSERT_EQ(WriteClipTextData(s, layer, &length), frSuccess);
+  EXPECT_EQ(length, 48u);
+  ASSERT_EQ(WriteClipTextData(s, layer, nullptr), frSuccess);
+  const Bytes empty = StreamBytes(s);
+  ASSERT_EQ(empty.size(), 48u);
+  EXPECT_EQ(std::memcmp(empty.data(), "QLTC", 4), 0);
+  EXPECT_EQ(le::Load32(&empty[4]), 40u);
+  EXPECT_EQ(le::Load32(&empty[32]), 0u);
+  EXPECT_EQ(le::Load32(&empty[44]), 0u);
+
+  // A layer that is not a text layer gives nothing; a text that does not fit
+  // its fields is refused in both forms, with nothing written.
+  ASSERT_TRUE(s.SetSize(0));
+  length = 1;
+  EXPECT_EQ(WriteClipTextData(s, doc.Layer(0), &length), frSuccess);
+  EXPECT_EQ(length, 0u);
+  EXPECT_EQ(WriteClipTextData(s, doc.Layer(0), nullptr), frSuccess);
+  EXPECT_EQ(s.GetSize(), 0);
+  auto bad = std::make_unique<TFontList>();
+  bad->Add(MakeChar(u'q', u"Arial", 10, 0, 4096));
+  layer.setTextList(std::move(bad));
+  EXPECT_EQ(WriteClipTextData(s, layer, &length), frChunkSizeMismatch);
+  EXPECT_EQ(WriteClipTextData(s, layer, nullptr), frChunkSizeMismatch);
+  EXPECT_EQ(s.GetSize(), 0);
+}
+
 TEST_F(TextChunks, DamagedChunksGiveTheirCodeAndLeaveTheLayerAsItWas) {
   SEventPaper doc(64, 64);
   ASSERT_EQ(doc.paper.CreateLayer(1, 64, 64, LM_STD, ltText, 255, true), 1);

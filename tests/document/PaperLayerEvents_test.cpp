@@ -283,6 +283,23 @@ TEST(PaperLayerEvents, DeleteCopyAndMoveUndoAndRedo) {
   }
 }
 
+// With nothing selected the selection count allows any delete; the last
+// layer must still stay, recorded or replayed.
+TEST(PaperLayerEvents, TheLastLayerIsNeverDeleted) {
+  for (const bool record : {true, false}) {
+    SEventPaper f;
+    TPaper& p = f.paper;
+    p.deselectAllLayers();
+    const SStackPicture before = Picture(p);
+    const uint32_t from = f.Mark();
+    EXPECT_FALSE(p.EventLayerDelete(f.Flow(), 0, record)) << record;
+    EXPECT_FALSE(p.doLayerDelete(f.Flow(), 0, record)) << record;
+    EXPECT_EQ(p.getLayerCount(), 1) << record;
+    EXPECT_EQ(Picture(p), before) << record;
+    EXPECT_TRUE(f.KindsSince(from).empty()) << record;
+  }
+}
+
 TEST(PaperLayerEvents, ALayerAddedWithAColourIsFilledTitledAndUndone) {
   SEventPaper f;
   TPaper& p = f.paper;

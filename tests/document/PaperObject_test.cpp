@@ -499,7 +499,7 @@ TEST(PaperEvents, ErrorHandlersWarnWithTheirTexts) {
                                       "例外発生のため実行できません", "bad thing"}));
 }
 
-TEST(PaperEventsNotBuiltYet, StartEventPlayingFailsToLoadEveryRecord) {
+TEST(PaperEvents, StartEventPlayingAnswers2ForAMissingRecord) {
   TPaper paper;
   paper.m_lockedMode = false;
   EXPECT_EQ(paper.StartEventPlaying("/nonexistent/record.qv5"), 2);

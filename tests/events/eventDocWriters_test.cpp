@@ -304,6 +304,37 @@ const SWriterCase kWriterCases[] = {
      .packet = "04 A0 | 04 00 10 00 | 01 03 80 01 20 08 | EF CD AB 00 | FF FF 02 00 | 00 00 00 00",
      .states = false,
      .idleAnswer = true},
+    // Group 5
+    {.name = "GroupIn",
+     .write =
+         [](CEventMngr& m, auto& st) {
+           const uint8_t t0[] = {1, 2, 3}, t1[] = {0xA, 0xB, 0xC};
+           return m.pushEventGroupIn(st, 4, true, 3, t0, t1);
+         },
+     .packet = "05 00 | 04 00 03 00 00 00 01 02" + ZeroBytes(4) + "06 00 00 00" + ZeroBytes(8) +
+               "| 01 02 03 0A 0B 0C"},
+    {.name = "GroupOutEmpty",
+     .write = [](CEventMngr& m, auto& st) { return m.pushEventGroupIn(st, 2, false, 0, {}, {}); },
+     .packet = "05 01 | 02 00 00 00 00 00 01 02" + ZeroBytes(16)},
+    {.name = "GroupData2Visible",
+     .write = [](CEventMngr& m,
+                 auto& st) { return m.pushEventGroupData2(st, 16, 5, 0x0102, 0x00030001, ~0u); },
+     .packet = "05 10 | 05 00 02 01 01 00 03 00 FF FF FF FF"},
+    {.name = "GroupData2Insert",
+     .write = [](CEventMngr& m, auto& st) { return m.pushEventGroupData2(st, 11, 1, 7, 2, 0); },
+     .packet = "05 0B | 01 00 07 00 02 00 00 00 00 00 00 00"},
+    {.name = "GroupMove",
+     .write =
+         [](CEventMngr& m, auto& st) {
+           return m.pushEventGroupMovePos(st, 9, 3, -1, TPoint{-2, 5}, 4, 0);
+         },
+     .packet = "05 09 | 03 00 FF FF FE FF FF FF 05 00 00 00 04 00 00 00 00 00 00 00"},
+    {.name = "GroupSelectMove",
+     .write =
+         [](CEventMngr& m, auto& st) {
+           return m.pushEventGroupMovePos(st, 10, 3, 1, TPoint{6, 7}, 2, 0x11223344);
+         },
+     .packet = "05 0A | 03 00 01 00 06 00 00 00 07 00 00 00 02 00 00 00 44 33 22 11"},
     // Group 7
     {.name = "LayersetCreate",
      .write = [](CEventMngr& m, auto& st) { return m.pushEventLayersetCreate(st, 2, 3, u"S"); },
@@ -467,6 +498,24 @@ const SRefusalCase kRefusals[] = {
     {"ClippingGroupDataCode56",
      [](CEventMngr& m, auto& st) { return m.pushEventLayerClippingGroupData(st, 56, 0, 0, 0, 0); }},
     {"LayerLinkCode66", [](CEventMngr& m, auto&) { return m.pushEventLayerLink(66, 0, 0); }},
+    {"GroupData2Code9",
+     [](CEventMngr& m, auto& st) { return m.pushEventGroupData2(st, 9, 0, 0, 0, 0); }},
+    {"GroupData2Code14",
+     [](CEventMngr& m, auto& st) { return m.pushEventGroupData2(st, 14, 0, 0, 0, 0); }},
+    {"GroupMovePosCode11",
+     [](CEventMngr& m, auto& st) { return m.pushEventGroupMovePos(st, 11, 0, 0, {}, 0, 0); }},
+    {"GroupInTableShorterThanCount",
+     [](CEventMngr& m, auto& st) {
+       const uint8_t t[] = {1, 2};
+       return m.pushEventGroupIn(st, 0, true, 3, t, t);
+     }},
+    {"GroupInTablesOfTwoLengths",
+     [](CEventMngr& m, auto& st) {
+       const uint8_t t0[] = {1, 2}, t1[] = {1};
+       return m.pushEventGroupIn(st, 0, true, 2, t0, t1);
+     }},
+    {"GroupInNegativeCount",
+     [](CEventMngr& m, auto& st) { return m.pushEventGroupIn(st, 0, false, -1, {}, {}); }},
     {"LayersCmdCode119",
      [](CEventMngr& m, auto& st) { return m.pushEventLayersCmd(st, 119, 0, kTwoIndices, 0); }},
     {"LayersMoveCode130",

@@ -37,7 +37,7 @@ struct Player {
   }
 };
 
-TEST(EventPlayNotBuiltYet, ThePlayerHoldsNoObjects) {
+TEST(EventPlay, ARecorderWithoutPlayersHoldsNoPlayObjects) {
   CEventMngr mngr(nullptr, 1 << 20, 65536);
   ASSERT_TRUE(mngr.startRecording(nullptr, nullptr, 8, 8));
   const uint32_t length = mngr.getCurLength();

@@ -172,6 +172,60 @@ TEST(PreviewChunk, KindsFormatsAndDamagedChunksGiveTheirCodes) {
   }
 }
 
+// A raw length of 0 (or nothing stored) is an empty pixel buffer: the image
+// is made at its stored size and reads blank, 32-bit and 8-bit alike.
+TEST(PreviewChunk, AnEmptyPixelBufferReadsAsABlankImage) {
+  TMTC img(16, 8);
+  FillImage(img, 3);
+  TChannel ch(9, 5);
+  std::memset(ch.Buffer(), 0x5A, size_t(ch.getImageDataBytes()));
+  SPreviewDesc tone;
+  tone.format = kPreviewFormatTone;
+  tone.width = 9;
+  tone.height = 5;
+  tone.rawLen = uint32_t(ch.getImageDataBytes());
+  TMemoryStream s;
+  ASSERT_EQ(WritePreviewChunk(s, DescOf(img, kPreviewScrambled), img.Buffer()), frSuccess);
+  const Bytes good32 = StreamBytes(s);
+  ASSERT_TRUE(s.SetSize(0));
+  ASSERT_EQ(WritePreviewChunk(s, tone, ch.Buffer()), frSuccess);
+  const Bytes good8 = StreamBytes(s);
+
+  struct Case {
+    const char* what;
+    size_t at;
+  };
+  const Case cases[] = {{"raw length 0", 36}, {"stored length 0", 32}};
+  for (const Case& c : cases) {
+    Bytes b = good32;
+    le::Store32(&b[c.at], 0);
+    TMemoryStream in;
+    Load(in, b);
+    std::unique_ptr<TMTC> out;
+    ASSERT_EQ(ReadPreviewImage(in, out), frSuccess) << c.what;
+    ASSERT_NE(out, nullptr) << c.what;
+    EXPECT_EQ(out->Width(), 16) << c.what;
+    EXPECT_EQ(out->Height(), 8) << c.what;
+    EXPECT_EQ(Bytes(out->Buffer(), out->Buffer() + out->getImageDataBytes()),
+              Bytes(size_t(out->getImageDataBytes()), 0))
+        << c.what;
+    EXPECT_EQ(in.GetPosition(), int64_t(b.size())) << c.what;
+
+    b = good8;
+    le::Store32(&b[c.at], 0);
+    Load(in, b);
+    SPreviewDesc d;
+    std::unique_ptr<TChannel> back;
+    int64_t len = 0;
+    ASSERT_EQ(ReadPreviewChunk(in, d, back, len), frSuccess) << c.what;
+    ASSERT_NE(back, nullptr) << c.what;
+    EXPECT_EQ(len, int64_t(b.size())) << c.what;
+    EXPECT_EQ(Bytes(back->Buffer(), back->Buffer() + back->getImageDataBytes()),
+              Bytes(size_t(back->getImageDataBytes()), 0))
+        << c.what;
+  }
+}
+
 TEST(PreviewChunk, EightBitPreviewsReadAsChannels) {
   TChannel ch(9, 5);
   for (int32_t y = 0; y < 5; ++y)

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "main/brush/gradation.h"
+#include "main/brush/gradeMap5.h"
 #include "main/brush/penRender4.h"
 #include "main/brush/penRender5.h"
 #include "main/brush/penShape.h"
@@ -18,6 +19,7 @@
 #include "main/events/eventState.h"
 #include "main/events/penVersionSets.h"
 #include "main/events/play/strokePlayers.h"
+#include "main/events/play/toolWindow.h"
 
 namespace {
 
@@ -374,4 +376,42 @@ bool CStrokePlayers::playPenRecord(const CEventPacketReader& rd, SEvStateCache& 
     default:
       return false;
   }
+}
+
+// ---------------------------------------------------------------------------
+// The replayed brush for the window
+
+bool CStrokePlayers::GetPaintParam(SPenRenderAttr& attr, SStrokeParam& prm) {
+  if (stroke_ == nullptr || render4_ == nullptr || render5_ == nullptr) return false;
+  const ePaintLevel level = paper_.getActPaintLevel();
+  if (level == PAINT_LEVEL_Qr4) {
+    if (paper_.strokeMngr4 == nullptr) return false;
+    attr = render4_->getRenderAttr();
+    paper_.strokeMngr4->getParam(prm);
+  } else if (level == PAINT_LEVEL_Qr5) {
+    if (paper_.strokeMngr5 == nullptr) return false;
+    attr = render5_->getRenderAttr();
+    paper_.strokeMngr5->getParam(prm);
+  } else {
+    return false;
+  }
+  // The tool window shows one density map object, the version-4 renderer's;
+  // at level 5 it lends it the version-5 map's parameters for the hand-over.
+  const SGradeMapParam saved = render4_->getGradeParam();
+  if (level == PAINT_LEVEL_Qr5) (void)render4_->changeGradeParam(render5_->getMapObj().getParam());
+  (void)SetPlayPenMtd(render4_->getMapObj(), getPlayPenShapeObj(), attr, prm,
+                      stroke_->m_bUseGradation, stroke_->m_bUseTone);
+  (void)render4_->changeGradeParam(saved);
+  return true;
+}
+
+bool CStrokePlayers::isStrokeChanged() const {
+  return stroke_ != nullptr && stroke_->m_changed;
+}
+
+bool CStrokePlayers::setStrokeChanged(bool sw) {
+  if (stroke_ == nullptr) return false;
+  const bool previous = stroke_->m_changed;
+  stroke_->SetChanged(sw);
+  return previous;
 }

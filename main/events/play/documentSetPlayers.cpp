@@ -7,16 +7,6 @@
 
 using namespace detail::documentPlayers;
 
-namespace {
-
-constexpr uint8_t kEvGroupLayerGroup = 5;
-
-// The table description of a group in or out packet.
-constexpr uint8_t kGroupTableElementSize = 1;
-constexpr uint8_t kGroupTableCount = 2;
-
-}  // namespace
-
 bool CDocumentPlayers::playGroupPacket(const SEventPacket& pkt) {
   if (pkt.hdr.group != kEvGroupLayerGroup) return false;
   const CEventPacketReader rd(mngr_, pkt);
@@ -33,8 +23,8 @@ bool CDocumentPlayers::playGroupPacket(const SEventPacket& pkt) {
           !rd.readU32(12, len))
         return false;
       // The description is checked before the tables are read.
-      const uint64_t expected = uint64_t(cnt) * kGroupTableElementSize * kGroupTableCount;
-      if (elem != kGroupTableElementSize || tables != kGroupTableCount || len % 2 != 0 ||
+      const uint64_t expected = uint64_t(cnt) * kEvGroupTableElementSize * kEvGroupTableCount;
+      if (elem != kEvGroupTableElementSize || tables != kEvGroupTableCount || len % 2 != 0 ||
           len != expected)
         return false;
       // The tables are not used; they must lie in the body all the same.

@@ -28,12 +28,28 @@ bool CPaperEventPlayer::playPacket(const SEventPacket& pkt) {
       return doc_.playLayerPacket(pkt);
     case 5:
       return doc_.playGroupPacket(pkt);
+    case 6:
+      return fillSelect_.playFillPacket(pkt);
     case 7:
       return doc_.playLayerSetPacket(pkt);
+    case 10:
+      return fillSelect_.playSelectPacket(pkt);
+    case 12:
+      return fillSelect_.playImagePacket(pkt);
+    case 13:
+      return fillSelect_.playAlphaPacket(pkt);
+    case 14:
+      return rulerFilter_.playRulerPacket(pkt);
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+      return rulerFilter_.playFilterPacket(pkt);
+    case 38:
+      return rulerFilter_.playFilterComplexPacket(pkt);
     default:
-      // NOT BUILT YET: the players of fills (6), selections (10), image and
-      // alpha blocks (12, 13), rulers (14) and filters (32-35, 38); such a
-      // packet fails and playback stops with epsError.
+      // The recorder hands strokes to the stroke calls and no other group
+      // here; a group without a player fails the packet.
       return false;
   }
 }

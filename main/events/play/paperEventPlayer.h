@@ -1,10 +1,13 @@
 // The players of one document, installed on its recorder while a record
 // plays: document and layer packets to CDocumentPlayers, strokes and brush
-// states to CStrokePlayers.
+// states to CStrokePlayers, fills, selections, images and alpha blocks to
+// CFillSelectPlayers, rulers and filters to CRulerFilterPlayers.
 #pragma once
 
 #include "main/events/eventPlayers.h"
 #include "main/events/play/documentPlayers.h"
+#include "main/events/play/fillSelectPlayers.h"
+#include "main/events/play/rulerFilterPlayers.h"
 #include "main/events/play/strokePlayers.h"
 
 class TPaper;
@@ -32,6 +35,14 @@ class CPaperEventPlayer final : public IEventPlayers {
   void resetStrokeManagers() override;
   [[nodiscard]] CPenShapeObj* getPlayPenShapeObj() const override;
 
+  // What the window reads after a step: the replayed brush for the tool
+  // window and the stroke's changed flag (CStrokePlayers).
+  bool GetPaintParam(SPenRenderAttr& attr, SStrokeParam& prm) {
+    return strokes_.GetPaintParam(attr, prm);
+  }
+  [[nodiscard]] bool isStrokeChanged() const { return strokes_.isStrokeChanged(); }
+  bool setStrokeChanged(bool sw) { return strokes_.setStrokeChanged(sw); }
+
   [[nodiscard]] CDocumentPlayers& documentPlayers() { return doc_; }
   [[nodiscard]] CStrokePlayers& strokePlayers() { return strokes_; }
 
@@ -39,4 +50,6 @@ class CPaperEventPlayer final : public IEventPlayers {
   CEventMngr& mngr_;
   CDocumentPlayers doc_;
   CStrokePlayers strokes_;
+  CFillSelectPlayers fillSelect_;
+  CRulerFilterPlayers rulerFilter_;
 };

@@ -222,6 +222,10 @@ bool CStrokePlayers::playStrokePoints(const SEventPacket& pkt, bool last) {
   return true;
 }
 
+bool CStrokePlayers::BeginsAsTheOldestEngine(int32_t version, int32_t recordedVersion) {
+  return version < 2 || recordedVersion <= kLastOldBeginVersion;
+}
+
 bool CStrokePlayers::beginStroke(const SStrokeData& d) {
   TFlowImage& flow = paper_.FlowImage();
   TStroke& s = *stroke_;
@@ -243,7 +247,7 @@ bool CStrokePlayers::beginStroke(const SStrokeData& d) {
     return paper_.eventStrokeBegin4(flow, s, d.x, d.y, d.p, false);
   }
   (void)paper_.switchPaintLevel(PAINT_LEVEL_Qr2);
-  if (version < 2 || mngr_.getRecordedVersion() <= kLastOldBeginVersion)
+  if (BeginsAsTheOldestEngine(version, mngr_.getRecordedVersion()))
     return paper_.EventStrokeBegin(flow, s, d.x, d.y, d.p, false);
   return paper_.eventStrokeBegin2(flow, s, d.x, d.y, d.p, false);
 }

@@ -31,6 +31,8 @@ class CPenRender5;
 class CPenShapeObj;
 class CToneMngr;
 struct SEvStateCache;
+struct SPenRenderAttr;
+struct SStrokeParam;
 
 class CStrokePlayers {
  public:
@@ -58,6 +60,11 @@ class CStrokePlayers {
   [[nodiscard]] bool playStatePacket(const SEventPacket& pkt);
 
   [[nodiscard]] bool playStrokeStart(const SEventPacket* pkt, int32_t version, bool figure);
+  // Whether a stroke of engine version 0 to 2 begins as the oldest engine
+  // began (EventStrokeBegin) rather than with eventStrokeBegin2: versions 0
+  // and 1 always, version 2 in a record of program version 2.22 or older
+  // (recordedVersion as getRecordedVersion gives it).
+  [[nodiscard]] static bool BeginsAsTheOldestEngine(int32_t version, int32_t recordedVersion);
   [[nodiscard]] int32_t playStrokeVersion() const;
   [[nodiscard]] bool playStrokePoints(const SEventPacket& pkt, bool last);
   [[nodiscard]] bool playStrokeDraw();
@@ -69,6 +76,22 @@ class CStrokePlayers {
   // when the replayed pen parameters of the current paint level name one and
   // it has an image, else the plain nib; nullptr before the objects exist.
   [[nodiscard]] CPenShapeObj* getPlayPenShapeObj() const;
+
+  // The replayed brush for the tool window, after a step that raised
+  // updtPenMtdWin or updtPenShpWin: at PAINT_LEVEL_Qr4 the version-4
+  // renderer's render attributes and the version-4 stroke manager's stroke
+  // parameters, at PAINT_LEVEL_Qr5 those of version 5, go to attr and prm
+  // and, with the density map, the nib and the stroke's gradation and tone
+  // switches, to the tool window (SetPlayPenMtd). At level 5 the version-4
+  // renderer's density map carries the version-5 map's parameters for the
+  // hand-over and its own afterwards. False, with nothing written, at other
+  // levels or before the objects exist.
+  bool GetPaintParam(SPenRenderAttr& attr, SStrokeParam& prm);
+  // The player's stroke's changed flag (TStroke::m_changed), which the
+  // window reads after each step; setStrokeChanged answers its previous
+  // value. Both false while the player has no stroke.
+  [[nodiscard]] bool isStrokeChanged() const;
+  bool setStrokeChanged(bool sw);
 
   // What the tests and the document players read.
   [[nodiscard]] TStroke* stroke() const { return stroke_.get(); }

@@ -286,6 +286,48 @@ TEST_F(RecordReplayDamaged, APacketAPlayerRefusesStopsPlaybackThere) {
   }
 }
 
+// The groups whose players are not built: a packet of any of them, after the
+// creation, passes the start's check, and the step that reaches it fails
+// there with epsError, the creation played and the document unchanged by it.
+TEST_F(RecordReplayDamaged, PacketsOfPlayersNotBuiltYetStopPlaybackThere) {
+  const Bytes& c = Clean();
+  const uint32_t after = AfterCreation(c);
+  struct SCase {
+    const char* player;
+    uint8_t group, code;
+  };
+  const SCase cases[] = {
+      {"playFillPacket", 6, 0},           {"playSelectPacket", 10, 0},
+      {"playImagePacket", 12, 0},         {"playAlphaPacket", 13, 0},
+      {"playRulerPacket", 14, 1},         {"playFilterPacket", 32, 0},
+      {"playFilterPacket", 33, 2},        {"playFilterPacket", 34, 3},
+      {"playFilterPacket", 35, 16},       {"playFilterComplexPacket", 38, 39},
+  };
+  for (const bool wait : {false, true}) {
+    for (const SCase& k : cases) {
+      SCOPED_TRACE(testing::Message() << k.player << " (" << int(k.group) << "," << int(k.code)
+                                      << ")" << (wait ? ", step mode" : ""));
+      // A zero fixed part: every variable length in it is 0.
+      const int32_t fixed = CEventMngr::getPacketFixedLength(SEventHdr{k.group, k.code});
+      ASSERT_GT(fixed, 0);
+      const Bytes s = Insert(c, after, Packet(k.group, k.code, Bytes(size_t(fixed), 0)));
+      CControlReplay play;
+      ASSERT_TRUE(play.ok());
+      ASSERT_TRUE(play.Load(s, EventCount() + 1));
+      CEventMngr& m = play.recorder();
+      m.setPlayWait(wait);
+      ASSERT_EQ(m.startPlaying(), ersOK);
+      const uint32_t played = m.playEventCnt;
+      const int32_t layers = play.paper().getLayerCount();
+      int32_t steps = 0;
+      EXPECT_EQ(play.StepToEnd(steps), epsError);
+      EXPECT_EQ(m.playTopPos, after);
+      EXPECT_EQ(m.playEventCnt, played);
+      EXPECT_EQ(play.paper().getLayerCount(), layers);
+    }
+  }
+}
+
 // The program version of the recorded application state chooses how sets
 // compose: before 5.401 the old way ($30003), from it on the current one.
 TEST_F(RecordReplayDamaged, TheRecordedProgramVersionChoosesTheBindVersion) {

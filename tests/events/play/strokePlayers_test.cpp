@@ -9,11 +9,16 @@
 
 #include "events/play/strokeReplayKit.h"
 #include "main/brush/gradeMap5.h"
+#include "main/brush/penRender4.h"
+#include "main/brush/penRender5.h"
+#include "main/brush/stroke.h"
 #include "main/brush/penShape.h"
 #include "main/brush/strokeMngr4.h"
 #include "main/brush/strokeMngr5.h"
 #include "main/brush/toneMngr.h"
 #include "main/events/objMap.h"
+#include "main/events/play/paperEventPlayer.h"
+#include "main/events/play/toolWindow.h"
 #include "main/raster/channel.h"
 #include "platform/imaging/imkPack.h"
 #include "platform/system/leBytes.h"
@@ -133,6 +138,9 @@ class StrokeReplay : public ::testing::Test {
       ASSERT_GT(patched, 0);
     }
     ASSERT_TRUE(play.Play(from));
+    if (major != 0) {
+      EXPECT_EQ(play.mngr().getRecordedVersion(), major * 100 + minor);
+    }
     EXPECT_FALSE(play.mngr().evEnbStat.contains(enbPlayStroke));
     // The fresh document drew with the player's objects, not the shell's.
     EXPECT_EQ(play.paper().getActiveStroke(), play.strokes().stroke());
@@ -186,6 +194,23 @@ TEST_F(StrokeReplay, AnOldProgramsLevel2StrokeReplaysTheSame) {
   ExpectReplaysTheSame(2, 23);
 }
 
+// Which begin a stroke below engine 4 takes. With the record flag off both
+// draw alike, so the choice is pinned here rather than by the pixels.
+TEST(StrokeBegin, AVersion2StrokeOfProgram222OrOlderBeginsAsTheOldestEngine) {
+  struct SCase {
+    int32_t version, recorded;
+    bool oldest;
+  };
+  const SCase cases[] = {
+      {0, 500, true},  {1, 500, true},  {2, 200, true},
+      {2, 222, true},  {2, 223, false}, {2, 500, false},
+  };
+  for (const SCase& k : cases) {
+    SCOPED_TRACE(testing::Message() << "version " << k.version << ", program " << k.recorded);
+    EXPECT_EQ(CStrokePlayers::BeginsAsTheOldestEngine(k.version, k.recorded), k.oldest);
+  }
+}
+
 TEST_F(StrokeReplay, ABitmapNibGoesOnceAsAnImageThenByItsIdentifier) {
   TChannel image(12, 9);
   for (int32_t y = 0; y < 9; ++y)
@@ -230,6 +255,128 @@ TEST_F(StrokeReplay, AScreenToneGoesOnceAsAnObjectThenByItsIdentifier) {
   EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "0,36"), 3);
   EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "0,37"), 1);
   ExpectReplaysTheSame();
+}
+
+// ---------------------------------------------------------------------------
+// What the window reads after a step
+
+template <class R>
+std::vector<uint8_t> Rec(const R& r) {
+  const auto a = StoreEvRecord(r);
+  return std::vector<uint8_t>(a.begin(), a.end());
+}
+
+template <class R>
+bool PlayRecord(CReplay& play, uint8_t code, const R& r) {
+  return play.PlayOne(play.PacketAt(play.AppendPacket(0, code, Rec(r))));
+}
+
+// The brush records of both engines, each engine's its own, so that the
+// hand-over shows which engine's it took.
+void PlayTwoBrushes(CReplay& play) {
+  SEvPenMap map4;
+  map4.mapType = GMAP_LINEAR;
+  map4.flatRate = 100;
+  SEvPenMap map5;
+  map5.mapType = GMAP_PINTOP;
+  map5.flatRate = 300;
+  map5.addRate = 200;
+  SEvPenRenderParam param4;
+  param4.param1 = 11;
+  SEvPenRenderParam param5;
+  param5.param1 = 55;
+  SEvPen4StrokeParam stroke4;
+  stroke4.opaque = 400;
+  stroke4.spacing = 40;
+  SEvPen5StrokeParam stroke5;
+  stroke5.opaque = 500;
+  stroke5.spacing = 50;
+  ASSERT_TRUE(PlayRecord(play, escPen4Map, map4));
+  ASSERT_TRUE(PlayRecord(play, escPen5Map, map5));
+  ASSERT_TRUE(PlayRecord(play, escPen4RenderParam, param4));
+  ASSERT_TRUE(PlayRecord(play, escPen5RenderParam, param5));
+  ASSERT_TRUE(PlayRecord(play, escPen4StrokeParam, stroke4));
+  ASSERT_TRUE(PlayRecord(play, escPen5StrokeParam, stroke5));
+}
+
+// At levels 4 and 5 the replayed brush of that engine goes to the window;
+// the version-4 density map lent to the hand-over at level 5 keeps its own
+// parameters. At level 2, or without the player's objects, nothing.
+TEST(StrokePlayersForTheWindow, GetPaintParamHandsOverTheBrushOfTheCurrentLevel) {
+  CReplay play(32, 32);
+  ASSERT_NO_FATAL_FAILURE(PlayTwoBrushes(play));
+  TPaper& paper = play.paper();
+  const CPenRender& render4 = *play.strokes().penRender();
+  const CPenRender5& render5 = *play.strokes().penRender5();
+  const SGradeMapParam map4 = render4.getGradeParam();
+  ASSERT_NE(map4, render5.getMapObj().getParam());
+
+  struct SCase {
+    ePaintLevel level;
+    const SPenRenderAttr& attr;
+    const SStrokeParam& prm;
+  };
+  for (const SCase& k : {SCase{PAINT_LEVEL_Qr4, render4.getRenderAttr(),
+                               paper.strokeMngr4->param()},
+                         SCase{PAINT_LEVEL_Qr5, render5.getRenderAttr(),
+                               paper.strokeMngr5->param()}}) {
+    SCOPED_TRACE(int(k.level));
+    ASSERT_TRUE(paper.switchPaintLevel(k.level));
+    SPenRenderAttr attr{};
+    SStrokeParam prm{};
+    EXPECT_TRUE(play.player().GetPaintParam(attr, prm));
+    EXPECT_EQ(attr, k.attr);
+    EXPECT_EQ(prm, k.prm);
+    EXPECT_EQ(render4.getGradeParam(), map4);
+  }
+  EXPECT_EQ(paper.strokeMngr4->param().spacing, 40);
+  EXPECT_EQ(render5.getRenderAttr().param1, 55u);
+
+  ASSERT_TRUE(paper.switchPaintLevel(PAINT_LEVEL_Qr2));
+  SPenRenderAttr attr{};
+  attr.param1 = 7;
+  SStrokeParam prm{};
+  prm.spacing = 7;
+  EXPECT_FALSE(play.player().GetPaintParam(attr, prm));
+  EXPECT_EQ(attr.param1, 7u);
+  EXPECT_EQ(prm.spacing, 7);
+
+  ASSERT_TRUE(paper.switchPaintLevel(PAINT_LEVEL_Qr5));
+  play.player().freePlayObjects();
+  EXPECT_FALSE(play.player().GetPaintParam(attr, prm));
+  EXPECT_EQ(attr.param1, 7u);
+}
+
+// A replayed record that changes the stroke raises its changed flag; the
+// window reads it and clears it, learning that it was set.
+TEST(StrokePlayersForTheWindow, TheStrokesChangedFlagIsReadAndClearedWithItsPreviousValue) {
+  CReplay play(32, 32);
+  CPaperEventPlayer& player = play.player();
+  ASSERT_FALSE(player.setStrokeChanged(false));
+  EXPECT_FALSE(player.isStrokeChanged());
+  SEvPenAttr pen;
+  pen.color[0] = 0x20;
+  pen.opaque = 0.5f;
+  ASSERT_TRUE(PlayRecord(play, escPenAttr, pen));
+  EXPECT_TRUE(player.isStrokeChanged());
+  EXPECT_TRUE(player.setStrokeChanged(false));
+  EXPECT_FALSE(player.isStrokeChanged());
+  EXPECT_FALSE(player.setStrokeChanged(true));
+  EXPECT_TRUE(player.isStrokeChanged());
+
+  player.freePlayObjects();
+  EXPECT_FALSE(player.isStrokeChanged());
+  EXPECT_FALSE(player.setStrokeChanged(true));
+}
+
+// The tool window is not there to show the replayed brush.
+TEST(ToolWindowNotBuiltYet, SetPlayPenMtdShowsNothing) {
+  CPenRender render(nullptr, true);
+  SPenRenderAttr attr{};
+  attr.reset();
+  SStrokeParam prm{};
+  prm.reset();
+  EXPECT_FALSE(SetPlayPenMtd(render.getMapObj(), nullptr, attr, prm, true, true));
 }
 
 }  // namespace
