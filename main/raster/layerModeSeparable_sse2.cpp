@@ -125,8 +125,8 @@ struct ColorBurn16 {
 struct SoftLight16 {
   template <int kLane>
   static __m128i Look(__m128i out, __m128i index) {
-    return _mm_insert_epi16(out, SoftLightTable[static_cast<uint32_t>(_mm_extract_epi16(index, kLane))],
-                            kLane);
+    return _mm_insert_epi16(
+        out, SoftLightTable[static_cast<uint32_t>(_mm_extract_epi16(index, kLane))], kLane);
   }
   static __m128i Blend(__m128i d, __m128i c) {
     const __m128i index = _mm_or_si128(_mm_slli_epi16(c, 8), d);
