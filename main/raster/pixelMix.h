@@ -168,6 +168,21 @@ void mix_source_alpha_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count,
 // Whether the processor (and the system) runs AVX2; asked once.
 bool CpuHasAvx2();
 
+// Asks the cache for the n pixels from p on, soon to be read and written; p and
+// the pixels may lie anywhere, a prefetch never faults and changes no byte.
+// Tile walks use it for the destination of the next tile: their rows are short
+// runs far apart, which the processor does not prefetch by itself.
+inline void PrefetchForWrite(const sBGRA* p, size_t n) {
+#if defined(__GNUC__) || defined(__clang__)
+  const char* bytes = reinterpret_cast<const char*>(p);
+  for (size_t off = 0; off < n * sizeof(sBGRA); off += 64)
+    __builtin_prefetch(bytes + off, 1, 3);
+#else
+  (void)p;
+  (void)n;
+#endif
+}
+
 // The calling thread's dither state, for tests.
 struct DitherState {
   fptrPixelPut4core put;
