@@ -327,6 +327,11 @@ void LayerBltRowMul(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity
   detail::SourceAlphaRow<&BltMul>(dst, src, count, opacity);
 }
 void LayerMixRowMul(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  detail::mix_multiply_bgra_row_sse2(dst, src, count, opacity);
+}
+// The reference the SSE2 row is proved against.
+void detail::mix_multiply_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,
+                                          Cardinal opacity) {
   detail::SourceAlphaRow<&LayerMixMul>(dst, src, count, opacity);
 }
 void LayerBltRowAdd(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {

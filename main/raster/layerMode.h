@@ -245,7 +245,8 @@ void blend_normal_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Card
 // evaluates the mode's blend B in 16-bit lanes and then the general mix of
 // layerMode.h (B leaned to c by 255 - A, X = A d div 255, f, (255 - a) X + a B
 // divided by f as in the normal row), which also gives the transparent and the
-// opaque destination's bytes.
+// opaque destination's bytes. Multiply's SSE2 form runs its own mix (LayerMixMul)
+// in the same lanes.
 #define QR_DECLARE_MIX_ROW_FORMS(name)                                                         \
   void mix_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,             \
                                     Cardinal opacity);                                      \
@@ -257,6 +258,10 @@ QR_DECLARE_MIX_ROW_FORMS(difference)
 QR_DECLARE_MIX_ROW_FORMS(exclusion)
 QR_DECLARE_MIX_ROW_FORMS(darken)
 QR_DECLARE_MIX_ROW_FORMS(lighten)
+QR_DECLARE_MIX_ROW_FORMS(color_dodge)
+QR_DECLARE_MIX_ROW_FORMS(color_burn)
+QR_DECLARE_MIX_ROW_FORMS(soft_light)
+QR_DECLARE_MIX_ROW_FORMS(multiply)
 #undef QR_DECLARE_MIX_ROW_FORMS
 
 // 16.16 soft-light root of a channel: b = (d << 16) div 255; b > $4000: the rounded

@@ -1,5 +1,6 @@
-// The mix rows (fnMix along a row) of the separable modes whose blend fits 16-bit
-// lanes: screen, overlay, hard light, difference, exclusion, darken and lighten.
+// The mix rows (fnMix along a row) of the separable modes in 16-bit lanes: screen,
+// overlay, hard light, difference, exclusion, darken, lighten, colour dodge, colour
+// burn and soft light through the general mix, and multiply through its own.
 // Each Op below is the mode's B of layerModeSeparable.cpp on two pixels at once,
 // d and c being 0..255 in 16-bit lanes; lanes whose branch is not taken may wrap
 // and are thrown away by the select. The mix around B is the general one of
@@ -81,39 +82,133 @@ struct Lighten16 {
   static __m128i Blend(__m128i d, __m128i c) { return _mm_max_epi16(d, c); }
 };
 
-// Two pixels of the mix up to the division. kOpaqueDst: both destination alphas
-// are 255, so B' = B, X = d and f = 255.
-template <class Op, bool kFullOpacity, bool kOpaqueDst>
-inline MixLanes Mix2(__m128i s16, __m128i d16, __m128i opacity) {
-  const __m128i full = Set16(255);
-  const __m128i sa = BroadcastAlpha16(s16);
-  const __m128i a = kFullOpacity ? sa : Div255x16(_mm_mullo_epi16(sa, opacity));
-  const __m128i b = Op::Blend(d16, s16);
-  const __m128i keepWeight = _mm_sub_epi16(full, a);
-  if (kOpaqueDst) {
-    return MixLanes{_mm_add_epi16(_mm_mullo_epi16(keepWeight, d16), _mm_mullo_epi16(a, b)), full,
-                    a, d16};
-  }
-  const __m128i A = BroadcastAlpha16(d16);
-  const __m128i leaned = Div255x16(
-      _mm_add_epi16(_mm_mullo_epi16(s16, _mm_sub_epi16(full, A)), _mm_mullo_epi16(b, A)));
-  const __m128i f = _mm_sub_epi16(_mm_add_epi16(a, A), Div255x16(_mm_mullo_epi16(a, A)));
-  const __m128i x = Div255x16(_mm_mullo_epi16(A, d16));
-  return MixLanes{_mm_add_epi16(_mm_mullo_epi16(keepWeight, x), _mm_mullo_epi16(a, leaned)), f, a,
-                  d16};
+// n div m for n 0..65025 and m 1..255 in 16-bit lanes, the quotient saturated to
+// 32767: one single-precision division per 32-bit lane. n and m are exact in a
+// single, and a quotient that is not whole lies at least 1 / m >= 1 / 255 below the
+// next whole number, more than the half unit (at most 2^-9 below 2^16) by which the
+// division may round it, so the truncation is n div m (proved for every pair of
+// channels by the tests).
+inline __m128i DivSaturated16(__m128i n, __m128i m) {
+  const __m128i zero = _mm_setzero_si128();
+  const auto quotient = [](__m128i n32, __m128i m32) {
+    return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(n32), _mm_cvtepi32_ps(m32)));
+  };
+  return _mm_packs_epi32(quotient(_mm_unpacklo_epi16(n, zero), _mm_unpacklo_epi16(m, zero)),
+                         quotient(_mm_unpackhi_epi16(n, zero), _mm_unpackhi_epi16(m, zero)));
 }
 
-template <class Op, bool kFullOpacity, bool kOpaqueDst>
+// Colour dodge: min(255, 255 d div (255 - c)), and at c = 255 255 when d > 0, else
+// 0, which is the same quotient with the divisor 1.
+struct ColorDodge16 {
+  static __m128i Blend(__m128i d, __m128i c) {
+    const __m128i full = Set16(255);
+    const __m128i divisor = _mm_max_epi16(_mm_sub_epi16(full, c), Set16(1));
+    return _mm_min_epi16(DivSaturated16(_mm_mullo_epi16(d, full), divisor), full);
+  }
+};
+
+// Colour burn: 255 - min(255, 255 (255 - d) div c), and at c = 0 255 when d = 255,
+// else 0, which is the same quotient with the divisor 1.
+struct ColorBurn16 {
+  static __m128i Blend(__m128i d, __m128i c) {
+    const __m128i full = Set16(255);
+    const __m128i divisor = _mm_max_epi16(c, Set16(1));
+    return _mm_sub_epi16(
+        full,
+        _mm_min_epi16(DivSaturated16(_mm_mullo_epi16(_mm_sub_epi16(full, d), full), divisor),
+                      full));
+  }
+};
+
+// Soft light reads its table, SoftLightTable[c * 256 + d], one colour lane at a
+// time; the alpha lanes stay 0.
+struct SoftLight16 {
+  template <int kLane>
+  static __m128i Look(__m128i out, __m128i index) {
+    return _mm_insert_epi16(
+        out, SoftLightTable[static_cast<uint32_t>(_mm_extract_epi16(index, kLane))], kLane);
+  }
+  static __m128i Blend(__m128i d, __m128i c) {
+    const __m128i index = _mm_or_si128(_mm_slli_epi16(c, 8), d);
+    __m128i out = _mm_setzero_si128();
+    out = Look<0>(out, index);
+    out = Look<1>(out, index);
+    out = Look<2>(out, index);
+    out = Look<4>(out, index);
+    out = Look<5>(out, index);
+    out = Look<6>(out, index);
+    return out;
+  }
+};
+
+// The coverage a of two pixels: sA, or opacity * sA div 255.
+template <bool kFullOpacity>
+inline __m128i Coverage16(__m128i s16, __m128i opacity) {
+  const __m128i sa = BroadcastAlpha16(s16);
+  return kFullOpacity ? sa : Div255x16(_mm_mullo_epi16(sa, opacity));
+}
+
+// The general mix around a blend Op: two pixels up to the division. kOpaqueDst:
+// both destination alphas are 255, so B' = B, X = d and f = 255.
+template <class Op>
+struct GeneralMix {
+  template <bool kFullOpacity, bool kOpaqueDst>
+  static MixLanes Mix2(__m128i s16, __m128i d16, __m128i opacity) {
+    const __m128i full = Set16(255);
+    const __m128i a = Coverage16<kFullOpacity>(s16, opacity);
+    const __m128i b = Op::Blend(d16, s16);
+    const __m128i keepWeight = _mm_sub_epi16(full, a);
+    if (kOpaqueDst) {
+      return MixLanes{_mm_add_epi16(_mm_mullo_epi16(keepWeight, d16), _mm_mullo_epi16(a, b)),
+                      full, a, d16};
+    }
+    const __m128i A = BroadcastAlpha16(d16);
+    const __m128i leaned = Div255x16(
+        _mm_add_epi16(_mm_mullo_epi16(s16, _mm_sub_epi16(full, A)), _mm_mullo_epi16(b, A)));
+    const __m128i f = _mm_sub_epi16(_mm_add_epi16(a, A), Div255x16(_mm_mullo_epi16(a, A)));
+    const __m128i x = Div255x16(_mm_mullo_epi16(A, d16));
+    return MixLanes{_mm_add_epi16(_mm_mullo_epi16(keepWeight, x), _mm_mullo_epi16(a, leaned)), f,
+                    a, d16};
+  }
+};
+
+// Multiply's own mix (LayerMixMul). Onto an opaque pixel each channel :=
+// d t div 255 with t = 255 - a (255 - c) div 255 (t = c at a = 255); f = 255, so
+// the numerator d t divides like the general one. Onto any other pixel, with
+// e = a A div 255 and f = a + A - e, the numerator A d + a c - e (c + d - c d div 255)
+// is written d (A - e) + c (a - e) + e (c d div 255): every term is at least 0 and
+// the sum at most 255 f <= 65025, so no lane wraps. A = 0 gives c with alpha a.
+struct MultiplyMix {
+  template <bool kFullOpacity, bool kOpaqueDst>
+  static MixLanes Mix2(__m128i s16, __m128i d16, __m128i opacity) {
+    const __m128i full = Set16(255);
+    const __m128i a = Coverage16<kFullOpacity>(s16, opacity);
+    const __m128i t = _mm_sub_epi16(full, Div255x16(_mm_mullo_epi16(a, _mm_sub_epi16(full, s16))));
+    const __m128i faded = _mm_mullo_epi16(d16, t);
+    if (kOpaqueDst) return MixLanes{faded, full, a, d16};
+    const __m128i A = BroadcastAlpha16(d16);
+    const __m128i e = Div255x16(_mm_mullo_epi16(a, A));
+    const __m128i f = _mm_sub_epi16(_mm_add_epi16(a, A), e);
+    const __m128i num = _mm_add_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(A, e)),
+                      _mm_mullo_epi16(s16, _mm_sub_epi16(a, e))),
+        _mm_mullo_epi16(e, Div255x16(_mm_mullo_epi16(s16, d16))));
+    // Onto an opaque pixel of the pair f is 255 either way; only its numerator differs.
+    return MixLanes{Select16(_mm_cmpeq_epi16(A, full), faded, num), f, a, d16};
+  }
+};
+
+template <class Mixer, bool kFullOpacity, bool kOpaqueDst>
 inline __m128i Mix4(__m128i s, __m128i d, __m128i opacity) {
   const __m128i zero = _mm_setzero_si128();
-  const MixLanes lo = Mix2<Op, kFullOpacity, kOpaqueDst>(_mm_unpacklo_epi8(s, zero),
-                                                          _mm_unpacklo_epi8(d, zero), opacity);
-  const MixLanes hi = Mix2<Op, kFullOpacity, kOpaqueDst>(_mm_unpackhi_epi8(s, zero),
-                                                          _mm_unpackhi_epi8(d, zero), opacity);
+  const MixLanes lo = Mixer::template Mix2<kFullOpacity, kOpaqueDst>(
+      _mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), opacity);
+  const MixLanes hi = Mixer::template Mix2<kFullOpacity, kOpaqueDst>(
+      _mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), opacity);
   return FinishMix4<kOpaqueDst>(lo, hi);
 }
 
-template <class Op, bool kFullOpacity>
+template <class Mixer, bool kFullOpacity>
 void MixRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity, fptrBlendRow scalar) {
   const __m128i alphaMask = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
   const __m128i zero = _mm_setzero_si128();
@@ -126,38 +221,38 @@ void MixRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity, fptrBl
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
     const bool opaqueDst =
         _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alphaMask), alphaMask)) == 0xFFFF;
-    const __m128i out = opaqueDst ? Mix4<Op, kFullOpacity, true>(s, d, op)
-                                  : Mix4<Op, kFullOpacity, false>(s, d, op);
+    const __m128i out = opaqueDst ? Mix4<Mixer, kFullOpacity, true>(s, d, op)
+                                  : Mix4<Mixer, kFullOpacity, false>(s, d, op);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
   }
   if (i < count) scalar(dst + i, src + i, count - i, opacity);
 }
 
-template <class Op>
+template <class Mixer>
 void MixRowEntry(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity,
                  fptrBlendRow scalar) {
   opacity &= 0xFFu;
   if (opacity == 0) return;
   if (opacity == 255) {
-    MixRow<Op, true>(dst, src, count, opacity, scalar);
+    MixRow<Mixer, true>(dst, src, count, opacity, scalar);
   } else {
-    MixRow<Op, false>(dst, src, count, opacity, scalar);
+    MixRow<Mixer, false>(dst, src, count, opacity, scalar);
   }
 }
 
 }  // namespace
 
-#define QR_DEFINE_MIX_ROW_SSE2(name, Op)                                                     \
+#define QR_DEFINE_MIX_ROW_SSE2(name, Mixer)                                                  \
   void mix_##name##_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count,              \
                                   Cardinal opacity) {                                      \
-    MixRowEntry<Op>(dst, src, count, opacity, &mix_##name##_bgra_row_scalar);              \
+    MixRowEntry<Mixer>(dst, src, count, opacity, &mix_##name##_bgra_row_scalar);           \
   }
 
 #else
 
 namespace detail {
 
-#define QR_DEFINE_MIX_ROW_SSE2(name, Op)                                                     \
+#define QR_DEFINE_MIX_ROW_SSE2(name, Mixer)                                                  \
   void mix_##name##_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count,              \
                                   Cardinal opacity) {                                      \
     mix_##name##_bgra_row_scalar(dst, src, count, opacity);                                \
@@ -165,13 +260,17 @@ namespace detail {
 
 #endif
 
-QR_DEFINE_MIX_ROW_SSE2(screen, Screen16)
-QR_DEFINE_MIX_ROW_SSE2(overlay, Overlay16)
-QR_DEFINE_MIX_ROW_SSE2(hard_light, HardLight16)
-QR_DEFINE_MIX_ROW_SSE2(difference, Difference16)
-QR_DEFINE_MIX_ROW_SSE2(exclusion, Exclusion16)
-QR_DEFINE_MIX_ROW_SSE2(darken, Darken16)
-QR_DEFINE_MIX_ROW_SSE2(lighten, Lighten16)
+QR_DEFINE_MIX_ROW_SSE2(screen, GeneralMix<Screen16>)
+QR_DEFINE_MIX_ROW_SSE2(overlay, GeneralMix<Overlay16>)
+QR_DEFINE_MIX_ROW_SSE2(hard_light, GeneralMix<HardLight16>)
+QR_DEFINE_MIX_ROW_SSE2(difference, GeneralMix<Difference16>)
+QR_DEFINE_MIX_ROW_SSE2(exclusion, GeneralMix<Exclusion16>)
+QR_DEFINE_MIX_ROW_SSE2(darken, GeneralMix<Darken16>)
+QR_DEFINE_MIX_ROW_SSE2(lighten, GeneralMix<Lighten16>)
+QR_DEFINE_MIX_ROW_SSE2(color_dodge, GeneralMix<ColorDodge16>)
+QR_DEFINE_MIX_ROW_SSE2(color_burn, GeneralMix<ColorBurn16>)
+QR_DEFINE_MIX_ROW_SSE2(soft_light, GeneralMix<SoftLight16>)
+QR_DEFINE_MIX_ROW_SSE2(multiply, MultiplyMix)
 
 #undef QR_DEFINE_MIX_ROW_SSE2
 

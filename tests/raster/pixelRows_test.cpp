@@ -201,6 +201,14 @@ const SseForm kSseForms[] = {
     {"darken", detail::mix_darken_bgra_row_scalar, detail::mix_darken_bgra_row_sse2, LayerMixDarken},
     {"lighten", detail::mix_lighten_bgra_row_scalar, detail::mix_lighten_bgra_row_sse2,
      LayerMixLighten},
+    {"colour dodge", detail::mix_color_dodge_bgra_row_scalar,
+     detail::mix_color_dodge_bgra_row_sse2, LayerMixColorDodge},
+    {"colour burn", detail::mix_color_burn_bgra_row_scalar, detail::mix_color_burn_bgra_row_sse2,
+     LayerMixColorBurn},
+    {"soft light", detail::mix_soft_light_bgra_row_scalar, detail::mix_soft_light_bgra_row_sse2,
+     LayerMixSoftLight},
+    {"multiply", detail::mix_multiply_bgra_row_scalar, detail::mix_multiply_bgra_row_sse2,
+     LayerMixMul},
 };
 
 void PerPixel(fptrPixelPut4core put, psBGRA dst, const sBGRA* src, size_t count,
@@ -307,6 +315,37 @@ TEST(PixelRows, SeparableSse2MixRowsEqualTheScalarRows) {
     for (const Cardinal opacity : {255u, 200u}) {
       ASSERT_TRUE(RowsMatch(form.put, {form.scalar, form.sse2}, src, dst, opacity, where))
           << form.name << ", every alpha pair, " << where;
+    }
+  }
+}
+
+// Onto opaque pixels at full coverage a mix row writes the mode's blend itself, so
+// rows holding every pair of channels in all three colour channels (B and R in
+// opposite roles, G with its pairs in another order) prove each SSE2 blend on its
+// whole input space. The same rows under partial coverage, and onto a translucent
+// and a transparent backdrop, run every pair through each mix as well.
+TEST(PixelRows, SeparableSse2BlendsEqualTheScalarOnEveryChannelPair) {
+  std::vector<sBGRA> src(65536), dst(65536);
+  for (uint32_t i = 0; i < 65536; ++i) {
+    const uint32_t hi = i >> 8, lo = i & 0xFFu;
+    src[i].B = uint8_t(hi);
+    dst[i].B = uint8_t(lo);
+    src[i].R = uint8_t(lo);
+    dst[i].R = uint8_t(hi);
+    src[i].G = uint8_t((lo * 7 + hi) & 0xFFu);
+    dst[i].G = uint8_t(hi);
+  }
+  for (const SseForm& form : kSseForms) {
+    std::string where;
+    for (const uint8_t dstAlpha : {255, 128, 0}) {
+      for (const Cardinal opacity : {255u, 77u}) {
+        for (uint32_t i = 0; i < 65536; ++i) {
+          src[i].A = 255;
+          dst[i].A = dstAlpha;
+        }
+        ASSERT_TRUE(RowsMatch(form.put, {form.scalar, form.sse2}, src, dst, opacity, where))
+            << form.name << ", destination alpha " << int(dstAlpha) << ", " << where;
+      }
     }
   }
 }
