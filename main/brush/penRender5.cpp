@@ -19,6 +19,10 @@
 #include "main/raster/rounding.h"
 #include "main/raster/tmtc.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Rounding in this unit: "round" is to nearest with ties to even
 // (std::nearbyint under the default rounding mode), "trunc" toward zero, and
 // integer division truncates. Geometry is single precision.
@@ -174,6 +178,59 @@ void DrawSmallEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, Put&& put
 // Pixels of a row collected for one row write.
 constexpr int32_t kRunChunk = 256;
 
+// The densities and dab values of the four pixels x .. x + 3 of a row of the
+// large ellipse whose distance row is distAlong: what the row form computes per
+// pixel, map(min(distAlong[round(|x + 0.5 - m| * scaleU)], 1)) and its
+// DabValue, four lanes at a time. Every lane takes the same single-precision
+// steps as the scalar form; the guarded ends of each rounding (0 for a value
+// not above 0 or NaN, the top for one at or above it) are a max with 0, which
+// gives 0 for NaN, then a min with the top. Lanes past the row's end read
+// clamped indices and are not used.
+struct SDensity4 {
+  int32_t density[4];
+  int32_t value[4];
+};
+
+#if defined(__SSE2__)
+// round(min(max(v, 0), top)) for top below 2^23, ties to even.
+inline __m128i RoundClamped4(__m128 v, Single top) {
+  const __m128 c = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(top));
+  const __m128 big = _mm_set1_ps(8388608.0f);
+  return _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(c, big), big));
+}
+#endif
+
+void DensitiesAlong4(const Single* distAlong, const CGradeMapObj5& map, Single m, Single scaleU,
+                     Single pres, int32_t x, SDensity4& out) {
+#if defined(__SSE2__)
+  const __m128 px = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3)));
+  const __m128 du = _mm_sub_ps(_mm_add_ps(px, _mm_set1_ps(0.5f)), _mm_set1_ps(m));
+  const __m128 absDu = _mm_and_ps(du, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
+  alignas(16) int32_t index[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(index),
+                  RoundClamped4(_mm_mul_ps(absDu, _mm_set1_ps(scaleU)), Single(kDistMax)));
+  const __m128 d = _mm_min_ps(_mm_setr_ps(distAlong[index[0]], distAlong[index[1]],
+                                          distAlong[index[2]], distAlong[index[3]]),
+                              _mm_set1_ps(1.0f));
+  const int32_t maxIndex = map.getMaxIndex();
+  _mm_store_si128(reinterpret_cast<__m128i*>(index),
+                  RoundClamped4(_mm_mul_ps(_mm_set1_ps(Single(maxIndex)), d), Single(maxIndex)));
+  for (int32_t i = 0; i < 4; ++i)
+    out.density[i] = map.entry(index[i]);
+  const __m128 dens = _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out.density)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out.value),
+                   RoundClamped4(_mm_mul_ps(dens, _mm_set1_ps(pres)), 255.0f));
+#else
+  for (int32_t i = 0; i < 4; ++i) {
+    const Single du = Single(x + i) + 0.5f - m;
+    Single d = distAlong[size_t(RoundIndex(std::fabs(du) * scaleU))];
+    if (d > 1.0f) d = 1.0f;
+    out.density[i] = map.getAlpha(d);
+    out.value[i] = DabValue(out.density[i], pres);
+  }
+#endif
+}
+
 // The large ellipse in row form over (u, v); the column form calls it with the
 // axes exchanged. Edge pixels are sampled on six sub-rows; interior pixels read
 // the distance table until full density, then take the constant value.
@@ -226,8 +283,10 @@ void DrawLargeEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, const Sin
       ce[k] = std::min(rightEdge, m + h);
       if (cs[k] > rightEdge || ce[k] < leftEdge) continue;
       valid[k] = true;
-      o = std::min(o, detail::FloorToInt32(cs[k]));
-      t = std::max(t, detail::FloorToInt32(ce[k]));
+      // Both ends lie in [leftEdge, rightEdge], finite and not below 0 (a NaN end
+      // was replaced by the edge above), so their floor is their truncation.
+      o = std::min(o, int32_t(cs[k]));
+      t = std::max(t, int32_t(ce[k]));
     }
     if (o > t) continue;
 
@@ -246,7 +305,11 @@ void DrawLargeEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, const Sin
         const Single a = std::max(cs[k], xl);
         const Single b = std::min(ce[k], xr);
         if (!(b > a)) continue;
-        n += int32_t(std::ceil(6.0f * (b - a)));
+        // a and b lie in [x, x + 1], so the samples s are in (0, 6]: the ceiling
+        // is the truncation, one more when s has a fraction.
+        const Single s = 6.0f * (b - a);
+        const int32_t whole = int32_t(s);
+        n += whole + int32_t(Single(whole) < s);
         lo = std::min(lo, a);
         hi = std::max(hi, b);
         if (kFirst < 0) kFirst = k;
@@ -303,39 +366,44 @@ void DrawLargeEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, const Sin
     // computed alike both ways), so the column of this row is read as the
     // contiguous row [column]: the same values, one cache line after another.
     const Single* distAlong = dist + size_t(column) * kPenDistanceTableSize;
-    auto densityAlong = [&](Single du) {
-      Single d = distAlong[size_t(RoundIndex(std::fabs(du) * scaleU))];
-      if (d > 1.0f) d = 1.0f;
-      return map.getAlpha(d);
-    };
     if (!e.antiOff) {
       // The soft parts of the row, from each end inwards up to full density, go
       // out in row writes of up to kRunChunk values (a value of 0 writes nothing).
+      // Densities come four pixels at a time, block [at, at + 3].
+      SDensity4 block;
       uint8_t values[kRunChunk];
       int32_t count = 0;
       int32_t start = xl;
+      int32_t at = xl - 4;
       for (; xl <= xr; ++xl) {
-        const int32_t density = densityAlong(Single(xl) + 0.5f - m);
-        if (density >= 255) break;
+        if (xl - at >= 4) {
+          at = xl;
+          DensitiesAlong4(distAlong, map, m, scaleU, e.pres, at, block);
+        }
+        if (block.density[xl - at] >= 255) break;
         if (count == kRunChunk) {
           run(start, v, count, values);
           count = 0;
           start = xl;
         }
-        values[count++] = uint8_t(DabValue(density, e.pres));
+        values[count++] = uint8_t(block.value[xl - at]);
       }
       if (count != 0) run(start, v, count, values);
       // From the right end the values come in falling x; they are stored from the
       // top of the buffer down so that each write reads them in rising x.
       count = 0;
+      at = xr + 1;
       for (; xr >= xl; --xr) {
-        const int32_t density = densityAlong(Single(xr) + 0.5f - m);
-        if (density >= 255) break;
+        if (xr < at) {
+          at = xr - 3;
+          DensitiesAlong4(distAlong, map, m, scaleU, e.pres, at, block);
+        }
+        if (block.density[xr - at] >= 255) break;
         if (count == kRunChunk) {
           run(xr + 1, v, count, values);
           count = 0;
         }
-        values[kRunChunk - 1 - count++] = uint8_t(DabValue(density, e.pres));
+        values[kRunChunk - 1 - count++] = uint8_t(block.value[xr - at]);
       }
       if (count != 0) run(xr + 1, v, count, values + (kRunChunk - count));
     }
