@@ -1,6 +1,7 @@
 #include "main/brush/penRender5.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -235,7 +236,9 @@ void DensitiesAlong4(const Single* distAlong, const CGradeMapObj5& map, Single m
 // axes exchanged. Edge pixels are sampled on six sub-rows; interior pixels read
 // the distance table until full density, then take the constant value.
 // With kRows the interior of each row goes out as row writes: its soft parts
-// through run (u, v, n, values), its full run through span (u, v, n, value).
+// through run (u, v, n, values), its full run through span (u, v, n, value);
+// the soft densities come four pixels at a time and each edge pixel takes its six
+// sub-rows in vector lanes.
 // Without, every interior pixel goes through put, the table read down its
 // column: the pixel form that the row form is proved equal to, and the one taken
 // where a row write would be a loop of puts anyway.
@@ -283,16 +286,35 @@ void DrawLargeEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, const Sin
       ce[k] = std::min(rightEdge, m + h);
       if (cs[k] > rightEdge || ce[k] < leftEdge) continue;
       valid[k] = true;
-      // Both ends lie in [leftEdge, rightEdge], finite and not below 0 (a NaN end
-      // was replaced by the edge above), so their floor is their truncation.
-      o = std::min(o, int32_t(cs[k]));
-      t = std::max(t, int32_t(ce[k]));
+      if constexpr (kRows) {
+        // Both ends lie in [leftEdge, rightEdge], finite and not below 0 (a NaN
+        // end was replaced by the edge above), so their floor is their truncation.
+        o = std::min(o, int32_t(cs[k]));
+        t = std::max(t, int32_t(ce[k]));
+      } else {
+        o = std::min(o, detail::FloorToInt32(cs[k]));
+        t = std::max(t, detail::FloorToInt32(ce[k]));
+      }
     }
     if (o > t) continue;
 
+    // An edge pixel with n samples inside, lo..hi their extent along the row,
+    // kFirst and kLast the first and last sub-row that has any: its value goes out.
+    auto putEdge = [&](int32_t x, int32_t n, Single lo, Single hi, int32_t kFirst,
+                       int32_t kLast) {
+      int32_t density = 255;
+      if (!e.antiOff) {
+        const Single du = (lo + hi) / 2.0f - m;
+        const Single dv = (sy[kFirst] + sy[kLast]) / 2.0f;
+        density = CoverageDensity(densityAt(du, dv), n);
+      }
+      const int32_t value = DabValue(density, e.pres);
+      if (value != 0) put(x, v, value);
+    };
+
     // One edge pixel: the samples of the sub-rows over [x, x + 1]. Returns
     // false for an interior pixel (all 36 samples inside).
-    auto edgePixel = [&](int32_t x) {
+    auto edgePixelScalar = [&](int32_t x) {
       const Single xl = Single(x);
       const Single xr = Single(x + 1);
       int32_t n = 0;
@@ -305,11 +327,7 @@ void DrawLargeEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, const Sin
         const Single a = std::max(cs[k], xl);
         const Single b = std::min(ce[k], xr);
         if (!(b > a)) continue;
-        // a and b lie in [x, x + 1], so the samples s are in (0, 6]: the ceiling
-        // is the truncation, one more when s has a fraction.
-        const Single s = 6.0f * (b - a);
-        const int32_t whole = int32_t(s);
-        n += whole + int32_t(Single(whole) < s);
+        n += int32_t(std::ceil(6.0f * (b - a)));
         lo = std::min(lo, a);
         hi = std::max(hi, b);
         if (kFirst < 0) kFirst = k;
@@ -317,16 +335,82 @@ void DrawLargeEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, const Sin
       }
       if (n >= 36) return false;
       if (n == 0) return true;
-      int32_t density = 255;
-      if (!e.antiOff) {
-        const Single du = (lo + hi) / 2.0f - m;
-        const Single dv = (sy[kFirst] + sy[kLast]) / 2.0f;
-        density = CoverageDensity(densityAt(du, dv), n);
-      }
-      const int32_t value = DabValue(density, e.pres);
-      if (value != 0) put(x, v, value);
+      putEdge(x, n, lo, hi, kFirst, kLast);
       return true;
     };
+
+#if defined(__SSE2__)
+    // The row form takes the six sub-rows in two groups of four lanes (two lanes
+    // unused). The ends of a valid sub-row are finite and at least +0, as are x and
+    // x + 1, so max, min, and the extent over the lanes in any order are those of
+    // the scalar steps. The samples s = 6 (b - a) of a sub-row with b > a lie in
+    // (0, 6], so their ceiling is their truncation, one more when s has a fraction.
+    __m128 cs0 = _mm_setzero_ps(), cs1 = cs0, ce0 = cs0, ce1 = cs0;
+    __m128 valid0 = cs0, valid1 = cs0;
+    if constexpr (kRows) {
+      alignas(16) Single lanes[3][8] = {};
+      for (int32_t k = 0; k < 6; ++k) {
+        if (!valid[k]) continue;
+        lanes[0][k] = cs[k];
+        lanes[1][k] = ce[k];
+        lanes[2][k] = std::bit_cast<Single>(~0u);
+      }
+      cs0 = _mm_load_ps(lanes[0]);
+      cs1 = _mm_load_ps(lanes[0] + 4);
+      ce0 = _mm_load_ps(lanes[1]);
+      ce1 = _mm_load_ps(lanes[1] + 4);
+      valid0 = _mm_load_ps(lanes[2]);
+      valid1 = _mm_load_ps(lanes[2] + 4);
+    }
+    auto edgePixelRows = [&](int32_t x) {
+      const __m128 xl = _mm_set1_ps(Single(x));
+      const __m128 xr = _mm_set1_ps(Single(x + 1));
+      const __m128 six = _mm_set1_ps(6.0f);
+      const __m128 a0 = _mm_max_ps(cs0, xl);
+      const __m128 a1 = _mm_max_ps(cs1, xl);
+      const __m128 b0 = _mm_min_ps(ce0, xr);
+      const __m128 b1 = _mm_min_ps(ce1, xr);
+      const __m128 in0 = _mm_and_ps(valid0, _mm_cmpgt_ps(b0, a0));
+      const __m128 in1 = _mm_and_ps(valid1, _mm_cmpgt_ps(b1, a1));
+      const int32_t mask = _mm_movemask_ps(in0) | (_mm_movemask_ps(in1) << 4);
+      if (mask == 0) return true;
+      const __m128 s0 = _mm_mul_ps(six, _mm_sub_ps(b0, a0));
+      const __m128 s1 = _mm_mul_ps(six, _mm_sub_ps(b1, a1));
+      const __m128i w0 = _mm_cvttps_epi32(s0);
+      const __m128i w1 = _mm_cvttps_epi32(s1);
+      // w - (w < s): the fraction's compare is all ones, -1.
+      const __m128i c0 = _mm_and_si128(
+          _mm_sub_epi32(w0, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(w0), s0))),
+          _mm_castps_si128(in0));
+      const __m128i c1 = _mm_and_si128(
+          _mm_sub_epi32(w1, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(w1), s1))),
+          _mm_castps_si128(in1));
+      __m128i sum = _mm_add_epi32(c0, c1);
+      sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+      sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+      const int32_t n = _mm_cvtsi128_si32(sum);
+      if (n >= 36) return false;
+      const __m128 top = _mm_set1_ps(std::numeric_limits<Single>::max());
+      const __m128 bottom = _mm_set1_ps(std::numeric_limits<Single>::lowest());
+      __m128 lo = _mm_min_ps(_mm_or_ps(_mm_and_ps(in0, a0), _mm_andnot_ps(in0, top)),
+                             _mm_or_ps(_mm_and_ps(in1, a1), _mm_andnot_ps(in1, top)));
+      __m128 hi = _mm_max_ps(_mm_or_ps(_mm_and_ps(in0, b0), _mm_andnot_ps(in0, bottom)),
+                             _mm_or_ps(_mm_and_ps(in1, b1), _mm_andnot_ps(in1, bottom)));
+      lo = _mm_min_ps(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(1, 0, 3, 2)));
+      lo = _mm_min_ps(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(2, 3, 0, 1)));
+      hi = _mm_max_ps(hi, _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(1, 0, 3, 2)));
+      hi = _mm_max_ps(hi, _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(2, 3, 0, 1)));
+      putEdge(x, n, _mm_cvtss_f32(lo), _mm_cvtss_f32(hi), std::countr_zero(uint32_t(mask)),
+              31 - std::countl_zero(uint32_t(mask)));
+      return true;
+    };
+    auto edgePixel = [&](int32_t x) {
+      if constexpr (kRows) return edgePixelRows(x);
+      return edgePixelScalar(x);
+    };
+#else
+    auto edgePixel = edgePixelScalar;
+#endif
 
     int32_t x = o;
     while (x <= t && edgePixel(x))
