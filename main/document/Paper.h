@@ -1313,8 +1313,9 @@ class TPaper {
   sFPos m_lastPos{0, 0};
   TPaperChangeReadyState FOnChangeReadyState = nullptr;
   void* FOnChangeReadyStateContext = nullptr;
-  // NOT BUILT YET: the free transform, the selection move and the in-canvas
-  // text editor; always nullptr, so no preview of them is drawn.
+  // NOT BUILT YET: the document starting a free transform or a selection move
+  // on their engines (main/selection), and the in-canvas text editor; always
+  // nullptr, so no preview of them is drawn.
   TSelectTransform* FFreeTransformer = nullptr;
   TSelectMove* FSelectSplitter = nullptr;
   TFontTextEditor* FCustomTextEditor = nullptr;

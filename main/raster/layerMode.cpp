@@ -280,6 +280,10 @@ void BlendPutNormal(psBGRA dst, Cardinal col, Cardinal a) {
 }
 
 void BlendNormalSourceAlphaRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  if (detail::CpuHasAvx2()) {
+    detail::blend_normal_bgra_row_avx2(dst, src, count, opacity);
+    return;
+  }
 #if defined(__SSE2__)
   detail::blend_normal_bgra_row_sse2(dst, src, count, opacity);
 #else

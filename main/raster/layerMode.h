@@ -185,8 +185,8 @@ void LayerBltStd(psBGRA dst, Cardinal col, Cardinal a);
 void BlendPutNormal(psBGRA dst, Cardinal col, Cardinal a);
 // For each i: BlendPutNormal(&dst[i], src[i].all, opacity * sA div 255), the normal
 // mode's fnMix as an image blit calls it (the coverage (opacity * 32897 * sA) >> 23).
-// dst and src must not overlap. SSE2 where the processor has it, with the bytes of
-// the scalar row.
+// dst and src must not overlap. AVX2 or SSE2 where the processor has it, with the
+// bytes of the scalar row.
 void BlendNormalSourceAlphaRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
 void LayerMixPassThrough(psBGRA dst, Cardinal col, Cardinal a);
 void LayerBltRowMul(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
@@ -236,6 +236,9 @@ namespace detail {
 // (layerModeSse2.h says why it is exact).
 void blend_normal_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
 void blend_normal_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+// The same row eight pixels a step in AVX2 (compose_avx2.cpp), the SSE2 row's steps
+// lane for lane. Call it only where CpuHasAvx2() (pixelMix.h) is true.
+void blend_normal_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
 
 // The mix rows of the separable modes that have an SSE2 form (LayerMixRowK runs
 // it): the scalar reference and the SSE2 form, bit for bit equal. The SSE2 form

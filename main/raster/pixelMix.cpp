@@ -296,6 +296,10 @@ void PixelPutCoverageRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal a)
 }
 
 void MixSourceAlphaRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  if (detail::CpuHasAvx2()) {
+    detail::mix_source_alpha_bgra_row_avx2(dst, src, count, opacity);
+    return;
+  }
 #if defined(__SSE2__)
   detail::mix_source_alpha_bgra_row_sse2(dst, src, count, opacity);
 #else

@@ -123,7 +123,8 @@ void PixelPutCoverageRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal a)
 // channel := (c * k + d * (255 - k)) div 255 with k = opacity * sA div 255, alpha
 // kept. k = 0 leaves the pixel bit for bit, so runs of transparent source are
 // passed over; k = 255 (opacity 255 and an opaque source) stores the colour. dst and
-// src must not overlap. SSE2 where the processor has it, with the scalar row's bytes.
+// src must not overlap. AVX2 or SSE2 where the processor has it, with the scalar
+// row's bytes.
 void MixSourceAlphaRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
 
 namespace detail {
@@ -167,6 +168,27 @@ void mix_source_alpha_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count
                                       Cardinal opacity);
 void mix_source_alpha_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count,
                                     Cardinal opacity);
+// The same row eight pixels a step in AVX2 (compose_avx2.cpp), with the SSE2 row's
+// lane arithmetic and so its bytes. Call it only where CpuHasAvx2() is true.
+void mix_source_alpha_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count,
+                                    Cardinal opacity);
+// Whether the processor (and the system) runs AVX2; asked once.
+bool CpuHasAvx2();
+
+// Asks the cache for the n pixels from p on, soon to be read and written; p and
+// the pixels may lie anywhere, a prefetch never faults and changes no byte.
+// Tile walks use it for the destination of the next tile: their rows are short
+// runs far apart, which the processor does not prefetch by itself.
+inline void PrefetchForWrite(const sBGRA* p, size_t n) {
+#if defined(__GNUC__) || defined(__clang__)
+  const char* bytes = reinterpret_cast<const char*>(p);
+  for (size_t off = 0; off < n * sizeof(sBGRA); off += 64)
+    __builtin_prefetch(bytes + off, 1, 3);
+#else
+  (void)p;
+  (void)n;
+#endif
+}
 
 // The calling thread's dither state, for tests.
 struct DitherState {

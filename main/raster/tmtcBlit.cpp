@@ -36,11 +36,16 @@ void ForEachRowPair(const TMTC& dst, const TPoint& dpos, const TMTC& src, const 
   // Rows are visited bottom-up when the destination lies below the source in
   // the same image, so that no source row is overwritten before it is read.
   const bool upwards = shared && dpos.y > box.y;
+  // A tiled image hands its tiles over one after another along a band: each
+  // row asks for the destination of the same row of the next tile, the run to
+  // the right, which the processor would not prefetch (see PrefetchForWrite).
+  const int32_t ahead = !shared && dpos.x + 2 * box.w <= dst.Width() ? box.w : 0;
   for (int32_t k = 0; k < box.h; ++k) {
     const int32_t r = upwards ? box.h - 1 - k : k;
     psBGRA d = dst.pixelAt(dpos.x, dpos.y + r);
     const sBGRA* s = src.pixelAt(box.x, box.y + r);
     if (!sameRowOverlap) {
+      if (ahead != 0) detail::PrefetchForWrite(d + box.w, size_t(ahead));
       fn(d, s, box.w);
       continue;
     }

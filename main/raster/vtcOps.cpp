@@ -66,9 +66,16 @@ void LayerPutPiece(const TMTC& view, TMTC& dst, const TPoint& dpos, const sBox& 
     view.bltPartEx2NC(dst, dpos, box, alpha, fnPut);
     return;
   }
-  for (int32_t r = 0; r < box.h; ++r)
-    MixSourceAlphaRow(dst.pixelAt(dpos.x, dpos.y + r), view.pixelAt(box.x, box.y + r),
-                      size_t(box.w), alpha);
+  // Tiles are walked one after another along a band, so each tile writes a few
+  // cache lines of each of its destination rows, 16 KiB apart at 4096 pixels:
+  // a pattern the processor does not prefetch. Each row asks for the same row
+  // of the next tile's destination, the piece to the right, one tile ahead.
+  const int32_t ahead = dpos.x + 2 * box.w <= dst.Width() ? box.w : 0;
+  for (int32_t r = 0; r < box.h; ++r) {
+    psBGRA d = dst.pixelAt(dpos.x, dpos.y + r);
+    if (ahead != 0) detail::PrefetchForWrite(d + box.w, size_t(ahead));
+    MixSourceAlphaRow(d, view.pixelAt(box.x, box.y + r), size_t(box.w), alpha);
+  }
 }
 
 // The part blit of an old mix pair, from box of src into target at dpos.

@@ -354,7 +354,9 @@ TEST_F(QriFile, ACutAtEveryChunkBoundaryKeepsTheGroupsBeforeIt) {
     // With none read, a default layer and a fresh mask.
     const int32_t gotLayers = back.paper.getLayerCount();
     EXPECT_EQ(gotLayers, std::max(1, layers));
-    if (layers >= 2) EXPECT_EQ(back.paper.getLayerData(1)->Caption(), "影 2");
+    if (layers >= 2) {
+      EXPECT_EQ(back.paper.getLayerData(1)->Caption(), "影 2");
+    }
     const int32_t gotMasks = back.paper.__getMaskMngr()->getMaskCount();
     EXPECT_EQ(gotMasks, std::max(1, masks));
     // A damaged record is discarded and recording stays off; the document is

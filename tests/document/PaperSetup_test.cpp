@@ -11,6 +11,7 @@
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
 #include "main/document/mask2.h"
+#include "main/document/previewLimits.h"
 #include "main/document/undoUty.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventState.h"
@@ -217,6 +218,23 @@ TEST(PaperSetup, ThePaperSizeGivesEveryViewLevelItsHalvedSize) {
   }
   EXPECT_EQ(paper.FTmpClippingImage, paper.FTmpClippingImageList[0].get());
   EXPECT_EQ(paper.__getLayerMngr()->PaperSize().x, 1001);
+}
+
+// The mask list shows each mask's thumbnail in the shape of the paper.
+TEST(PaperSetup, ChangingThePaperSizeReshapesEveryMaskThumbnail) {
+  const auto paper = TPaper::Create(nullptr);
+  ASSERT_NE(paper, nullptr);
+  ASSERT_GE(paper->maskMngr->insertMask(1), 0);
+  ASSERT_EQ(paper->maskMngr->getMaskCount(), 2);
+  for (const sSize size : {sSize{100, 50}, sSize{50, 100}}) {
+    SCOPED_TRACE(size.x);
+    ASSERT_TRUE(paper->changePaperSize(paper->FlowImage(), size.x, size.y));
+    for (int32_t i = 0; i < 2; ++i) {
+      const TTC& preview = paper->maskMngr->getMask(i)->Preview();
+      EXPECT_EQ(preview.Width(), kMaskListPreviewMax * size.x / 100);
+      EXPECT_EQ(preview.Height(), kMaskListPreviewMax * size.y / 100);
+    }
+  }
 }
 
 // The resize goes ahead only once the merge thread says it is idle.

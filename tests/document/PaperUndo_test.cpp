@@ -596,25 +596,42 @@ TEST_F(PaperUndo, ARecordWhoseLayerIsGoneIsDropped) {
   EXPECT_TRUE(StepUndo());
 }
 
-TEST_F(PaperUndo, ARecorderThatCannotStepBackLeavesTheRestoredState) {
-  Build(5, 1);
-  const std::vector<Cardinal> before = Pixels(*Layer(0).Image());
-  const uint32_t start = Recorder().getTopEventPos();
-  Stroke(0, 0xFF0A0B0Cu);
-  // A damaged event: the recorder refuses to step over it.
-  const uint8_t badGroup = 0xEE;
-  ASSERT_EQ(Recorder().writeAt(start, &badGroup, 1), 1u);
-  const int32_t events = Recorder().getUndoCnt();
+// The recorder refuses to step along: the record's change stays made, the
+// record moves to the other list, and the step answers false with a warning.
+TEST_F(PaperUndo, ARecorderThatCannotStepLeavesTheRestoredState) {
+  for (const bool redo : {false, true}) {
+    SCOPED_TRACE(redo ? "redo" : "undo");
+    Reset();
+    Build(5, 1);
+    const std::vector<Cardinal> before = Pixels(*Layer(0).Image());
+    const uint32_t start = Recorder().getTopEventPos();
+    Stroke(0, 0xFF0A0B0Cu);
+    const std::vector<Cardinal> stroked = Pixels(*Layer(0).Image());
+    if (redo) {
+      ASSERT_TRUE(StepUndo());
+      // A byte written where the undone event lies, outside any event: the
+      // recorder no longer finds that event's start to step from.
+      const uint8_t stray = 0;
+      ASSERT_EQ(Recorder().writeDataEx(&stray, 1), 1u);
+    } else {
+      // A damaged event: the recorder refuses to step over it.
+      const uint8_t badGroup = 0xEE;
+      ASSERT_EQ(Recorder().writeAt(start, &badGroup, 1), 1u);
+    }
+    const int32_t events = redo ? Recorder().getRedoCnt() : Recorder().getUndoCnt();
+    ASSERT_EQ(events, 1);
 
-  WarningCollector warnings;
-  EXPECT_FALSE(StepUndo());
-  EXPECT_EQ(Pixels(*Layer(0).Image()), before);
-  EXPECT_EQ(Undo().getUndoCnt(), 0);
-  EXPECT_EQ(Undo().getRedoCnt(), 1);
-  EXPECT_EQ(Recorder().getUndoCnt(), events);
-  EXPECT_EQ(warnings.messages(), std::vector<std::string>{"failed to undo event!"});
-  EXPECT_EQ(paper.FLastUpdateRect.x1, 32);
-  EXPECT_FALSE(paper.FNowUndoOrRedo);
+    WarningCollector warnings;
+    EXPECT_FALSE(redo ? StepRedo() : StepUndo());
+    EXPECT_EQ(Pixels(*Layer(0).Image()), redo ? stroked : before);
+    EXPECT_EQ(Undo().getUndoCnt(), redo ? 1 : 0);
+    EXPECT_EQ(Undo().getRedoCnt(), redo ? 0 : 1);
+    EXPECT_EQ(redo ? Recorder().getRedoCnt() : Recorder().getUndoCnt(), events);
+    EXPECT_EQ(warnings.messages(),
+              std::vector<std::string>{redo ? "failed to redo event!" : "failed to undo event!"});
+    EXPECT_EQ(paper.FLastUpdateRect.x1, 32);
+    EXPECT_FALSE(paper.FNowUndoOrRedo);
+  }
 }
 
 TEST_F(PaperUndo, AnEventRingThatCannotBeResizedKeepsTheLimits) {
@@ -668,6 +685,31 @@ TEST_F(PaperUndo, FewerEventsThanRecordsAreReportedAndTrimmed) {
     EXPECT_EQ(warnings.messages(), c.warnings);
     EXPECT_EQ(Undo().getUndoCnt(), c.undoCntAfter);
   }
+}
+
+// Fewer redoable events than redo records: the problem is reported and the
+// redo goes on; once the recorder has nothing left to redo, the records
+// without events go.
+TEST_F(PaperUndo, FewerRedoableEventsThanRecordsAreReportedAndTheRedoGoesOn) {
+  Build(5, 1);
+  ChangeOpacity(0, 10);
+  ChangeOpacity(0, 20);
+  ASSERT_TRUE(StepUndo());
+  ASSERT_TRUE(StepUndo());
+  // The recorder alone steps forward: one redoable event for two records.
+  ASSERT_TRUE(Recorder().redoEvent());
+  ASSERT_EQ(Recorder().getRedoCnt(), 1);
+
+  WarningCollector warnings;
+  EXPECT_TRUE(StepRedo());
+  EXPECT_EQ(warnings.messages(), std::vector<std::string>{kMsgEventRecordProblem});
+  EXPECT_EQ(Layer(0).Opacity(), 10);
+  EXPECT_EQ(Undo().getRedoCnt(), 1);
+  EXPECT_EQ(Recorder().getRedoCnt(), 0);
+
+  EXPECT_FALSE(StepRedo());
+  EXPECT_EQ(Undo().getRedoCnt(), 0);
+  EXPECT_EQ(Layer(0).Opacity(), 10);
 }
 
 // ---------------------------------------------------------------------------

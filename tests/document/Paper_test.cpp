@@ -4,7 +4,10 @@
 
 namespace {
 
-TEST(PaperNotBuiltYet, APaperHoldsItsSizeAnEmptyLayerStackAndAnEmptyFlowImage) {
+// Tests that build a document by hand start from the bare constructor,
+// without Create's managers: it must already give a paper size to set, a
+// layer stack and an empty flow image.
+TEST(PaperObject, TheBareConstructorGivesASizeAnEmptyLayerStackAndAnEmptyFlowImage) {
   TPaper paper;
   EXPECT_EQ(paper.PaperSize().x, 0);
   EXPECT_EQ(paper.PaperSize().y, 0);

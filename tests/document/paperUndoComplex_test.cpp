@@ -835,7 +835,11 @@ TEST_F(PaperUndoComplex, SetMadeFromSelectedLayersIsUndoneToTheOldOrder) {
   EXPECT_EQ(objects(), old);
 }
 
-TEST_F(PaperUndoComplex, DuplicatedLayersListedTopFirstLeaveAndReturn) {
+// Duplicated and pasted layers are recorded alike: the added layers, listed
+// top first, each at its own index.
+class AddedLayers : public PaperUndoComplex, public ::testing::WithParamInterface<udCmdName> {};
+
+TEST_P(AddedLayers, ListedTopFirstTheyLeaveAndReturn) {
   build("ABC");
   (void)layers().insertLayer(1, Make("1"));
   (void)layers().insertLayer(3, Make("2"));
@@ -844,14 +848,20 @@ TEST_F(PaperUndoComplex, DuplicatedLayersListedTopFirstLeaveAndReturn) {
   auto list = std::make_unique<TUndoLayerList>();
   list->addReference(*layers().getLayer(3));
   list->addReference(*layers().getLayer(1));
-  ASSERT_TRUE(undo().pushUndo(TUndoObject(std::move(list)), udcnComplexDuplicateLayers, 0, 3, 0, 0,
+  ASSERT_TRUE(undo().pushUndo(TUndoObject(std::move(list)), GetParam(), 0, 3, 0, 0,
                               sBox{0, 0, 8, 8}, TUndoObject()));
   ASSERT_TRUE(stepUndo());
   EXPECT_EQ(titles(), "ABC");
+  EXPECT_EQ(lastActive, 0);
   ASSERT_TRUE(stepRedo());
   EXPECT_EQ(objects(), before);
   EXPECT_EQ(lastActive, 3);
+  ASSERT_TRUE(stepUndo());
+  EXPECT_EQ(titles(), "ABC");
 }
+
+INSTANTIATE_TEST_SUITE_P(DuplicatedAndPasted, AddedLayers,
+                         ::testing::Values(udcnComplexDuplicateLayers, udcnComplexPasteLayers));
 
 TEST_F(PaperUndoComplex, ReleasedClippingGroupIsClippedAgainOnUndo) {
   build("ABC");
@@ -1031,27 +1041,39 @@ TEST_F(PaperUndoComplex, LinkIndexesAreExchangedWithoutChangingSides) {
   EXPECT_EQ(layers().getLayer(0)->getLinkIndex(), 5);
 }
 
-TEST_F(PaperUndoComplex, SelectedLayersMoveBackAndTheMaskFollows) {
-  build("ABC");
-  ASSERT_TRUE(paper.maskMngr->getMask(0)->createMask(kSide, kSide));
-  CMaskData& mask = *paper.maskMngr->getMask(0);
-  const TPoint offset{2, 6};
-  for (int32_t i : {0, 2})
-    (void)layers().getLayer(i)->moveParallel(offset);
-  mask.viewPos = TPoint{-2, -6};
-  std::vector<int32_t> selected{0, 2};
-  TUndoBlock block(8);
-  std::memcpy(block.data(), selected.data(), 8);
-  ASSERT_TRUE(push(ListOf({}), udcnComplexMoveSelectedLayersMask, 0, &offset, 0, 0,
-                   TUndoObject::block(std::move(block))));
-  ASSERT_TRUE(stepUndo());
-  EXPECT_EQ(layers().getLayer(0)->viewPos.x, 0);
-  EXPECT_EQ(layers().getLayer(2)->viewPos.y, 0);
-  EXPECT_EQ(layers().getLayer(1)->viewPos.x, 0);
-  EXPECT_EQ(mask.viewPos.x, 0);
-  ASSERT_TRUE(stepRedo());
-  EXPECT_EQ(layers().getLayer(2)->viewPos.y, -6);
-  EXPECT_EQ(mask.viewPos.y, -6);
+// The selected layers move back and again; the selection goes along only in
+// the form that moved it.
+TEST_F(PaperUndoComplex, SelectedLayersMoveBackAndTheMaskFollowsOnlyInItsForm) {
+  for (const udCmdName cmd : {udcnComplexMoveSelectedLayers, udcnComplexMoveSelectedLayersMask}) {
+    SCOPED_TRACE(int(cmd));
+    const bool maskMoves = cmd == udcnComplexMoveSelectedLayersMask;
+    layers().deleteAll();
+    paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
+    undo().cleanAll();
+    build("ABC");
+    ASSERT_TRUE(paper.maskMngr->getMask(0)->createMask(kSide, kSide));
+    CMaskData& mask = *paper.maskMngr->getMask(0);
+    const TPoint offset{2, 6};
+    for (int32_t i : {0, 2})
+      (void)layers().getLayer(i)->moveParallel(offset);
+    mask.viewPos = maskMoves ? TPoint{-2, -6} : TPoint{0, 0};
+    std::vector<int32_t> selected{0, 2};
+    TUndoBlock block(8);
+    std::memcpy(block.data(), selected.data(), 8);
+    ASSERT_TRUE(push(ListOf({}), cmd, 0, &offset, 0, 0, TUndoObject::block(std::move(block))));
+    ASSERT_TRUE(stepUndo());
+    EXPECT_EQ(layers().getLayer(0)->viewPos.x, 0);
+    EXPECT_EQ(layers().getLayer(2)->viewPos.y, 0);
+    EXPECT_EQ(layers().getLayer(1)->viewPos.x, 0);
+    EXPECT_EQ(mask.viewPos.x, 0);
+    EXPECT_EQ(mask.viewPos.y, 0);
+    EXPECT_EQ(lastActive, 0);
+    ASSERT_TRUE(stepRedo());
+    EXPECT_EQ(layers().getLayer(0)->viewPos.x, -2);
+    EXPECT_EQ(layers().getLayer(2)->viewPos.y, -6);
+    EXPECT_EQ(layers().getLayer(1)->viewPos.y, 0);
+    EXPECT_EQ(mask.viewPos.y, maskMoves ? -6 : 0);
+  }
 }
 
 TEST_F(PaperUndoComplex, LinkedLayersMoveBackTogether) {

@@ -567,6 +567,31 @@ TEST_F(PaperUndoMaskRulerTest, RulerInsertUndoChecksTheID) {
   EXPECT_EQ(rulers().FActiveIndex, 0);
 }
 
+// A duplicate lies right after its source and shares its identity: undo takes
+// only the copy off, redo puts that very copy back after the source, active.
+TEST_F(PaperUndoMaskRulerTest, RulerDuplicateUndoTakesOnlyTheCopyOff) {
+  TRulerData* a = addRuler("a");
+  addRuler("b");
+  ASSERT_TRUE(rulers().duplicateData(0));
+  TRulerData* copy = rulers().getRulerData(1);
+  ASSERT_NE(copy, a);
+  ASSERT_EQ(rulers().FActiveIndex, 1);
+  ASSERT_TRUE(pushRuler(udcnRulerDuplicate, TUndoObject(), 1, copy->FUniqueID, 0, 0));
+
+  ASSERT_TRUE(undoStep().ok);
+  ASSERT_EQ(rulers().Count(), 2);
+  EXPECT_EQ(rulers().getRulerData(0), a);
+  EXPECT_EQ(rulers().getRulerData(1)->FTitle, "b");
+  EXPECT_EQ(rulers().FActiveIndex, 0);
+
+  ASSERT_TRUE(redoStep().ok);
+  ASSERT_EQ(rulers().Count(), 3);
+  EXPECT_EQ(rulers().getRulerData(0), a);
+  EXPECT_EQ(rulers().getRulerData(1), copy);
+  EXPECT_EQ(rulers().getRulerData(2)->FTitle, "b");
+  EXPECT_EQ(rulers().FActiveIndex, 1);
+}
+
 TEST_F(PaperUndoMaskRulerTest, RulerValueRecordsRoundTrip) {
   TRulerData* a = addRuler("a");
   TRulerData* b = addRuler("b");

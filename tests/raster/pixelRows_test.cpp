@@ -1,8 +1,8 @@
 // The row kernels against their per-pixel references: the source-alpha put and
-// the normal mode's mix, each as the scalar row, the SSE2 row and the dispatched
-// row, on seeded random rows (a failure replays from its iteration number) and
-// on every source alpha, destination alpha and opacity with edge colours; and
-// the image blits that hand their rows to the kernels.
+// the normal mode's mix, each as the scalar row, the SSE2 row, the AVX2 row and
+// the dispatched row, on seeded random rows (a failure replays from its
+// iteration number) and on every source alpha, destination alpha and opacity
+// with edge colours; and the image blits that hand their rows to the kernels.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -55,28 +55,47 @@ void NormalMixReference(psBGRA dst, const sBGRA* src, size_t count, Cardinal opa
     BlendPutNormal(dst + i, src[i].all, (k * src[i].A) >> 23);
 }
 
+// The AVX2 rows run only where the processor has AVX2; elsewhere the SSE2 row
+// stands in (and the test below says the AVX2 form was not checked).
+void SourceAlphaAvx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  if (detail::CpuHasAvx2()) {
+    detail::mix_source_alpha_bgra_row_avx2(dst, src, count, opacity);
+  } else {
+    detail::mix_source_alpha_bgra_row_sse2(dst, src, count, opacity);
+  }
+}
+
+void NormalMixAvx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  if (detail::CpuHasAvx2()) {
+    detail::blend_normal_bgra_row_avx2(dst, src, count, opacity);
+  } else {
+    detail::blend_normal_bgra_row_sse2(dst, src, count, opacity);
+  }
+}
+
+constexpr int kForms = 4;
 struct Kernel {
   const char* name;
   RowFn reference;
-  RowFn forms[3];
+  RowFn forms[kForms];
 };
 const Kernel kKernels[] = {
     {"source alpha",
      SourceAlphaReference,
      {detail::mix_source_alpha_bgra_row_scalar, detail::mix_source_alpha_bgra_row_sse2,
-      MixSourceAlphaRow}},
+      SourceAlphaAvx2, MixSourceAlphaRow}},
     {"normal mix",
      NormalMixReference,
-     {detail::blend_normal_bgra_row_scalar, detail::blend_normal_bgra_row_sse2,
+     {detail::blend_normal_bgra_row_scalar, detail::blend_normal_bgra_row_sse2, NormalMixAvx2,
       BlendNormalSourceAlphaRow}},
 };
-const char* const kFormNames[3] = {"scalar", "sse2", "dispatched"};
+const char* const kFormNames[kForms] = {"scalar", "sse2", "avx2", "dispatched"};
 
 void ExpectFormsEqual(const Kernel& k, const std::vector<sBGRA>& src,
                       const std::vector<sBGRA>& dst0, Cardinal opacity, uint32_t iter) {
   std::vector<sBGRA> expected = dst0;
   k.reference(expected.data(), src.data(), src.size(), opacity);
-  for (int f = 0; f < 3; ++f) {
+  for (int f = 0; f < kForms; ++f) {
     std::vector<sBGRA> got = dst0;
     k.forms[f](got.data(), src.data(), src.size(), opacity);
     for (size_t i = 0; i < src.size(); ++i) {
@@ -88,6 +107,7 @@ void ExpectFormsEqual(const Kernel& k, const std::vector<sBGRA>& src,
 }
 
 TEST(PixelRows, EveryFormEqualsThePerPixelPutOnRandomRows) {
+  if (!detail::CpuHasAvx2()) std::printf("No AVX2 here: the AVX2 rows were not checked.\n");
   for (const Kernel& k : kKernels) {
     for (uint32_t iter = 0; iter < 1500; ++iter) {
       std::mt19937 rng(iter);
