@@ -169,6 +169,14 @@ void MixPixelAlphaOverSpan(psBGRA dst, size_t n, Cardinal col, Cardinal a) {
 }
 
 void MixPixelAlphaOverRow(psBGRA dst, size_t n, Cardinal col, const uint8_t* a) {
+#if defined(__SSE2__)
+  detail::alpha_over_bgra_row_sse2(dst, n, col, a);
+#else
+  detail::alpha_over_bgra_row_scalar(dst, n, col, a);
+#endif
+}
+
+void detail::alpha_over_bgra_row_scalar(psBGRA dst, size_t n, Cardinal col, const uint8_t* a) {
   for (size_t i = 0; i < n; ++i)
     AlphaOver(dst + i, col, a[i]);
 }

@@ -153,6 +153,13 @@ inline void PutCoverage(psBGRA dst, Cardinal col, Cardinal a) {
 }
 
 void blend_coverage_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count, Cardinal a);
+// The rows of MixPixelAlphaOverRow: the scalar reference (one MixPixelAlphaOver per
+// pixel) and the 16-bit lane form, which mixes four opaque pixels at a time as
+// PutCoveragePartial does (x = c * a + d * (255 - a), x * 32897 >> 23, alpha kept
+// at 255; a of 0 and 255 give d and c on that form) and hands any group with a
+// pixel below full alpha to the scalar mix.
+void alpha_over_bgra_row_scalar(psBGRA dst, size_t n, Cardinal col, const uint8_t* a);
+void alpha_over_bgra_row_sse2(psBGRA dst, size_t n, Cardinal col, const uint8_t* a);
 void blend_coverage_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count, Cardinal a);
 // The row of MixSourceAlphaRow: the scalar reference and the 16-bit lane form. In
 // 16-bit lanes p = opacity * sA and x = c * k + d * (255 - k) are both at most

@@ -728,12 +728,16 @@ class PenRender5RowsTest : public PenRender5Test {
               << where();
     }
     SetCurrentPixelMix8(nullptr);
+    // "Over" also onto an opaque ground, a painted layer's usual state, where its
+    // row mixes whole groups of pixels at a time.
     struct Mode {
       ePenRenderMode mode;
       fptrPixelPut4core mix;
+      bool opaque;
     };
-    for (const Mode m : {Mode{PRMODE_Std, MixPixelAlphaOver}, Mode{PRMODE_Std, nullptr},
-                         Mode{PRMODE_Erase, nullptr}}) {
+    for (const Mode m : {Mode{PRMODE_Std, MixPixelAlphaOver, false},
+                         Mode{PRMODE_Std, MixPixelAlphaOver, true}, Mode{PRMODE_Std, nullptr, false},
+                         Mode{PRMODE_Erase, nullptr, false}}) {
       SetCurrentPixelMix32(m.mix);
       const Cardinal colour = Cardinal(rng());
       const Cardinal erase = Cardinal(rng()) & 0x00FFFFFFu;
@@ -744,7 +748,9 @@ class PenRender5RowsTest : public PenRender5Test {
       TMTC rows(w, h);
       for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
-          rows.pixelAt(x, y)->all = rng() % 8 == 0 ? 0u : Cardinal(rng());
+          rows.pixelAt(x, y)->all = m.opaque       ? Cardinal(rng()) | 0xFF000000u
+                                    : rng() % 8 == 0 ? 0u
+                                                     : Cardinal(rng());
       TMTC each(w, h);
       ASSERT_TRUE(each.CopyFrom(rows));
       render.render4chPen(rows, at, c.r, colour);
@@ -752,7 +758,8 @@ class PenRender5RowsTest : public PenRender5Test {
       for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
           ASSERT_EQ(rows.getColor(x, y), each.getColor(x, y))
-              << "32-bit, mode " << int(m.mode) << (m.mix ? " over" : " coverage") << ", pixel "
+              << "32-bit, mode " << int(m.mode) << (m.mix ? " over" : " coverage")
+              << (m.opaque ? " opaque" : "") << ", pixel "
               << x << "," << y << ", " << where();
     }
     for (CPenRender5* r : {&render, &pixels})

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/raster/layerMode.h"
@@ -405,6 +406,65 @@ TEST(PixelRows, PlainWriterRunsEqualTheWriterPerPixel) {
     }
   }
   SetCurrentPixelMix8(nullptr);
+}
+
+// The "over" row with a coverage per pixel (the dab's soft parts): every coverage
+// against every destination byte and colour byte in each channel, on opaque pixels
+// with some below full alpha among them so that their groups of four take the
+// scalar mix; then seeded random rows of every length up to 40 for the tails.
+TEST(PixelRows, AlphaOverRowEqualsThePerPixelMixOnEveryByte) {
+  using OverRowFn = void (*)(psBGRA, size_t, Cardinal, const uint8_t*);
+  const std::pair<const char*, OverRowFn> forms[] = {
+      {"scalar", detail::alpha_over_bgra_row_scalar},
+      {"sse2", detail::alpha_over_bgra_row_sse2},
+      {"dispatched", MixPixelAlphaOverRow}};
+  auto firstDifference = [](const std::vector<sBGRA>& got, const std::vector<sBGRA>& want) {
+    for (size_t i = 0; i < want.size(); ++i)
+      if (got[i].all != want[i].all) return i;
+    return want.size();
+  };
+  std::vector<sBGRA> ground(65536);
+  std::vector<uint8_t> cover(65536);
+  for (uint32_t i = 0; i < 65536; ++i) {
+    const uint32_t d = i & 0xFFu;
+    ground[i].all = 0xFF000000u | (d << 16) | ((255 - d) << 8) | (d ^ 0xA5u);
+    if (i % 37 == 5) ground[i].A = uint8_t(i * 13);
+    cover[i] = uint8_t(i >> 8);
+  }
+  for (uint32_t c = 0; c < 256; ++c) {
+    const Cardinal colour =
+        (((c * 29) & 0xFFu) << 24) | ((c ^ 0x3Cu) << 16) | (c << 8) | (255 - c);
+    std::vector<sBGRA> want = ground;
+    for (size_t i = 0; i < want.size(); ++i)
+      MixPixelAlphaOver(&want[i], colour, cover[i]);
+    for (const auto& [name, form] : forms) {
+      std::vector<sBGRA> got = ground;
+      form(got.data(), got.size(), colour, cover.data());
+      const size_t at = firstDifference(got, want);
+      ASSERT_EQ(at, want.size()) << name << ", colour " << c << " pixel " << at << ": "
+                                 << got[at].all << " for " << want[at].all;
+    }
+  }
+  for (uint32_t iter = 0; iter < 400; ++iter) {
+    std::mt19937 rng(iter);
+    const size_t count = iter % 41;
+    const Cardinal colour = rng();
+    std::vector<sBGRA> dst0(count);
+    std::vector<uint8_t> a(count);
+    for (size_t i = 0; i < count; ++i) {
+      dst0[i].all = rng();
+      if (rng() % 8 != 0) dst0[i].A = 255;
+      a[i] = rng() % 4 == 0 ? uint8_t(rng() % 2 ? 0 : 255) : uint8_t(rng());
+    }
+    std::vector<sBGRA> want = dst0;
+    for (size_t i = 0; i < count; ++i)
+      MixPixelAlphaOver(&want[i], colour, a[i]);
+    for (const auto& [name, form] : forms) {
+      std::vector<sBGRA> got = dst0;
+      form(got.data(), count, colour, a.data());
+      ASSERT_EQ(firstDifference(got, want), count) << name << ", iteration " << iter;
+    }
+  }
 }
 
 // A put the blits do not recognise, so it runs the per-pixel loop.
