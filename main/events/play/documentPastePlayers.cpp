@@ -48,10 +48,12 @@ bool ReadHead(const CEventPacketReader& rd, SPastedHead& h) {
 }
 
 // The area's pixels, rows top-down, into a new image of the area's size.
-// The pixel length must be exactly the area's bytes: the image is made only
-// for bytes the body holds, whatever size the head claims.
+// The area's sides are bounded as any other image a packet asks for, and the
+// pixel length must be exactly the area's bytes: the image is made only for
+// bytes the body holds, whatever size the head claims. An empty area carries
+// no pixels and is not read.
 std::unique_ptr<TMTC> ReadArea(const CEventPacketReader& rd, uint32_t at, const SPastedHead& h) {
-  if (h.areaWidth <= 0 || h.areaHeight <= 0) return nullptr;
+  if (!IsPlayedSide(h.areaWidth) || !IsPlayedSide(h.areaHeight)) return nullptr;
   const uint64_t rowBytes = uint64_t(h.areaWidth) * 4;
   if (rowBytes * uint64_t(h.areaHeight) != h.pixelLen) return nullptr;
   if (uint64_t(at) + h.pixelLen > rd.size()) return nullptr;

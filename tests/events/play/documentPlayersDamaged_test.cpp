@@ -131,6 +131,11 @@ TEST(DocumentPlayersDamaged, FailWithTheDocumentUnchanged) {
        Concat(PastedHead(0, 26, 1, 1, 8), Concat(attr18, SBody().Zero(8).b))},
       {"pasted layer claiming a larger area than its pixels", 0, 97,
        Concat(PastedHead(0, 22, 30000, 30000, 4), Concat(attr18, SBody().Zero(4).b))},
+      // The body holds every byte of these areas; only a side is beyond.
+      {"pasted layer area wider than the largest side", 0, 97,
+       Concat(PastedHead(0, 18 + 40004, 10001, 1, 40004), Concat(attr18, SBody().Zero(40004).b))},
+      {"pasted layer area taller than the largest side", 0, 97,
+       Concat(PastedHead(0, 18 + 40004, 1, 10001, 40004), Concat(attr18, SBody().Zero(40004).b))},
       {"pasted layer whose origin lies past the composites' reach", 0, 97,
        Concat(SBody().U16(0).Zero(8).U8(32).U8(1).U32(18).Zero(6).U32(30).U32(20).Zero(8)
                   .U32(0x7FFFFFFF).U32(0).Zero(8).b,
@@ -188,6 +193,10 @@ TEST(DocumentPlayersDamaged, UndamagedTwinsPlay) {
               attr18)},
       {"pasted layer with pixels", 0, 97,
        Concat(PastedHead(0, 22, 1, 1, 4), Concat(attr18, SBody().Zero(4).b))},
+      {"pasted layer area of the largest side", 0, 97,
+       Concat(PastedHead(0, 18 + 40000, 10000, 1, 40000), Concat(attr18, SBody().Zero(40000).b))},
+      {"pasted layer whose empty area has no sides", 0, 97,
+       Concat(PastedHead(0, 18, 0, 0, 0), attr18)},
       {"information", 1, 17, SBody().U32(16).Zero(16).b},
   };
   for (const SDamaged& c : cases) {
