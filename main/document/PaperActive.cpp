@@ -598,7 +598,8 @@ bool TPaper::eventLayersetDuplicate(int32_t AEndIndex, bool AChangeCaption, bool
   const TPaperWriteLock change = lockForChange();
   CLayerMngr& layers = *layerMngr;
   const int32_t begin = BeginOf(layers, AEndIndex);
-  if (!CanLayerAdd(-1) || begin < 0) return false;
+  // Every layer of the set is copied, both markers included.
+  if (begin < 0 || !CanLayerAdd(-1) || !layers.CanAddLayers(AEndIndex - begin + 1)) return false;
   sRect rect{{{0, 0, 0, 0}}};
   bool have = false;
   AddLayerRect(layers, AEndIndex, rect, have);

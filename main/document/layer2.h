@@ -71,6 +71,11 @@ class CLayerMngr {
   [[nodiscard]] int32_t getTextLayerCount() const;
   [[nodiscard]] bool chkIndex(int32_t index) const { return index >= 0 && index < getLayerCount(); }
   [[nodiscard]] bool canAddLayer() const { return getLayerCount() < limitNum; }
+  // Room for ACount more layers at once under the limit (a set's copy brings
+  // all its layers).
+  [[nodiscard]] bool CanAddLayers(int32_t ACount) const {
+    return ACount >= 0 && ACount <= limitNum - getLayerCount();
+  }
   // Room for ACount layers, so that inserting up to that count cannot run
   // short of memory; false, the list unchanged, when the room cannot be had.
   [[nodiscard]] bool reserveLayers(int32_t ACount);

@@ -103,6 +103,39 @@ TEST(PaperActive, DuplicateOfACopyTakesTheNextNumber) {
   EXPECT_EQ(Titles(p), "レイヤー1 | < | Set - コピー> | < | Set - コピー(2)>");
 }
 
+// A copy of a set brings its members and both markers, not one layer: with
+// room for only two of the three it is refused untouched, with room for three
+// it fills the stack exactly.
+TEST(PaperActive, SetDuplicateNeedsRoomForEveryCopiedLayer) {
+  SEventPaper f(8, 8);
+  TPaper& p = f.paper;
+  ASSERT_TRUE(p.eventLayerAdd(f.Flow(), LM_STD, false));
+  ASSERT_TRUE(p.eventLayersetCreateFromSelectedLayers(2, LM_PASSTHROUGH, "Set", {1}, false));
+  ASSERT_EQ(Titles(p), "レイヤー1 | < | レイヤー2 | Set>");
+  CLayerMngr& layers = *p.__getLayerMngr();
+  while (layers.getLayerCount() < CLayerMngr::kLayerLimit - 2)
+    ASSERT_GE(layers.addLayer(8, 8, LM_STD, false, 255, true), 0);
+  ASSERT_TRUE(p.CanLayerAdd(-1));
+  (void)p.EventLayerActive(f.Flow(), 3);
+  const uint32_t from = f.Mark();
+  const int32_t undos = f.Undo().getUndoCnt();
+
+  EXPECT_FALSE(p.eventLayersetDuplicate(3, true, true));
+  EXPECT_EQ(p.getLayerCount(), CLayerMngr::kLayerLimit - 2);
+  EXPECT_EQ(f.Layer(4).LayerType(), ltRaster);
+  EXPECT_EQ(p.ActiveLayer(), 3);
+  EXPECT_EQ(f.Mark(), from);
+  EXPECT_EQ(f.Undo().getUndoCnt(), undos);
+
+  ASSERT_TRUE(layers.deleteLayer(layers.getMaxIndex()));
+  ASSERT_TRUE(p.eventLayersetDuplicate(3, true, true));
+  EXPECT_EQ(p.getLayerCount(), CLayerMngr::kLayerLimit);
+  EXPECT_EQ(f.Layer(4).LayerType(), ltSetBegin);
+  EXPECT_EQ(f.Layer(6).LayerSetPair(), &f.Layer(4));
+  EXPECT_EQ(p.ActiveLayer(), 6);
+  EXPECT_FALSE(p.CanLayerAdd(-1));
+}
+
 TEST(PaperActive, LayerAddedWhileAnExpandedSetIsActiveGoesInsideIt) {
   struct {
     bool expanded;
