@@ -374,7 +374,10 @@ bool TPaper::ChangeLayersClipping(bool AClip, bool ARecord) {
 bool TPaper::eventLayersetCreate(int32_t AIndex, TLayerMode AMode, const std::string& ACaption,
                                  bool ARecord) {
   const TPaperWriteLock change = lockForChange();
-  if (!CanLayerAdd(int32_t(AMode)) || AIndex < 0 || AIndex > getLayerCount()) return false;
+  // A set adds two markers at once; room for one layer is not enough.
+  if (!CanLayerAdd(int32_t(AMode)) || !layerMngr->CanAddLayers(2) || AIndex < 0 ||
+      AIndex > getLayerCount())
+    return false;
   const int32_t active = ActiveLayer();
   const int32_t end = layerMngr->InsertLayerSet(AIndex, AMode, ACaption, true);
   if (!layerMngr->chkIndex(end)) {
@@ -409,7 +412,10 @@ bool TPaper::eventLayersetCreateFromSelectedLayers(int32_t AIndex, TLayerMode AM
                                                    const std::vector<int32_t>& AIndexList,
                                                    bool ARecord) {
   const TPaperWriteLock change = lockForChange();
-  if (!CanLayerAdd(int32_t(AMode)) || AIndex < 0 || AIndex > getLayerCount()) return false;
+  // A set adds two markers at once; room for one layer is not enough.
+  if (!CanLayerAdd(int32_t(AMode)) || !layerMngr->CanAddLayers(2) || AIndex < 0 ||
+      AIndex > getLayerCount())
+    return false;
   CLayerMngr& layers = *layerMngr;
   const int32_t n = layers.getLayerCount();
   // Everything the change needs is had before the stack is touched: the

@@ -136,6 +136,31 @@ TEST(PaperActive, SetDuplicateNeedsRoomForEveryCopiedLayer) {
   EXPECT_FALSE(p.CanLayerAdd(-1));
 }
 
+// A new set adds its two markers at once: one free place is not room for it.
+TEST(PaperActive, SetCreateNeedsRoomForBothMarkers) {
+  for (const bool fromSelected : {false, true}) {
+    SEventPaper f(8, 8);
+    TPaper& p = f.paper;
+    CLayerMngr& layers = *p.__getLayerMngr();
+    while (layers.getLayerCount() < CLayerMngr::kLayerLimit - 1)
+      ASSERT_GE(layers.addLayer(8, 8, LM_STD, false, 255, true), 0);
+    ASSERT_TRUE(p.CanLayerAdd(-1));
+    const uint32_t from = f.Mark();
+    const auto create = [&] {
+      return fromSelected
+                 ? p.eventLayersetCreateFromSelectedLayers(1, LM_PASSTHROUGH, "Set", {0}, true)
+                 : p.eventLayersetCreate(1, LM_PASSTHROUGH, "Set", true);
+    };
+    EXPECT_FALSE(create()) << fromSelected;
+    EXPECT_EQ(p.getLayerCount(), CLayerMngr::kLayerLimit - 1) << fromSelected;
+    EXPECT_EQ(f.Mark(), from) << fromSelected;
+
+    ASSERT_TRUE(layers.deleteLayer(layers.getMaxIndex()));
+    EXPECT_TRUE(create()) << fromSelected;
+    EXPECT_EQ(p.getLayerCount(), CLayerMngr::kLayerLimit) << fromSelected;
+  }
+}
+
 TEST(PaperActive, LayerAddedWhileAnExpandedSetIsActiveGoesInsideIt) {
   struct {
     bool expanded;
