@@ -383,7 +383,7 @@ TEST_F(TextChunks, DamagedChunksGiveTheirCodeAndLeaveTheLayerAsItWas) {
   };
   const Case cases[] = {
       {"head cut short", [](Bytes& b) { b.resize(47); }, frReadShort},
-      {"cut inside the characters", [](Bytes& b) { b.resize(b.size() - 1); }, frChunkSize},
+      {"cut inside the characters", [](Bytes& b) { b.pop_back(); }, frChunkSize},
       {"text tag", [](Bytes& b) { b[0] = 'X'; }, frChunkTag},
       {"text head size", [](Bytes& b) { le::Store32(&b[4], 41); }, frChunkSizeMismatch},
       {"alignment 3", [](Bytes& b) { le::Store16(&b[36], 3); }, frVersion},
