@@ -18,24 +18,16 @@
 #include "main/raster/warning.h"
 #include "platform/system/leBytes.h"
 #include "support/fileTestDir.h"
+#include "support/memoryStreams.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using testsupport::StreamBytes;
+using testsupport::LoadStream;
 using testsupport::ReadFile;
 using testsupport::SEventPaper;
 using testsupport::WriteFile;
-
-Bytes StreamBytes(TMemoryStream& s) {
-  const auto* p = static_cast<const uint8_t*>(s.Memory());
-  return Bytes(p, p + s.GetSize());
-}
-
-void Load(TMemoryStream& s, const Bytes& b) {
-  ASSERT_TRUE(s.SetSize(0));
-  ASSERT_TRUE(s.WriteBuffer(b.data(), int64_t(b.size())));
-  ASSERT_TRUE(s.SetPosition(0));
-}
 
 // A document whose list holds an empty mask and a painted one with an offset
 // and a title.
@@ -126,7 +118,7 @@ TEST(MaskChunks, DamagedChunksGiveTheirCodesAndAddNoMask) {
     SEventPaper target;
     const int32_t before = target.paper.__getMaskMngr()->getMaskCount();
     TMemoryStream in;
-    Load(in, b);
+    LoadStream(in, b);
     EXPECT_EQ(ReadAllMasks(in, target.paper), c.code) << c.what;
     EXPECT_EQ(target.paper.__getMaskMngr()->getMaskCount(), before) << c.what;
   }
@@ -163,7 +155,7 @@ TEST(DocHeader, VersionsAndSizes) {
     if (c.at != none) le::Store32(&b[c.at], c.value);
     if (c.cut != none) b.resize(c.cut);
     TMemoryStream s;
-    Load(s, b);
+    LoadStream(s, b);
     SDocHeader got;
     EXPECT_EQ(ReadDocHeader(s, got), c.code) << c.what;
     if (c.code == frSuccess) {
@@ -216,7 +208,7 @@ TEST_F(DocFilesOnDisk, ADocumentSavesItsRecordWithItsThumbnail) {
   EXPECT_EQ(thumb->Width(), 256);
   EXPECT_EQ(thumb->Height(), 170);
   TMemoryStream s;
-  Load(s, ReadFile(path));
+  LoadStream(s, ReadFile(path));
   SStagedEvents staged;
   ASSERT_EQ(StageEventData(s, rec.getUnitLen(), true, staged), frSuccess);
   EXPECT_GT(staged.data.size(), top);

@@ -17,27 +17,19 @@
 #include "platform/system/leBytes.h"
 #include "support/bytes.h"
 #include "support/fileTestDir.h"
+#include "support/memoryStreams.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using testsupport::StreamBytes;
+using testsupport::LoadStream;
 using testsupport::Hex;
 using testsupport::RandomBytes;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 constexpr sSize kPaper{640, 480};
-
-Bytes StreamBytes(TMemoryStream& s) {
-  const auto* p = static_cast<const uint8_t*>(s.Memory());
-  return Bytes(p, p + s.GetSize());
-}
-
-void Load(TMemoryStream& s, const Bytes& b) {
-  ASSERT_TRUE(s.SetSize(0));
-  ASSERT_TRUE(s.WriteBuffer(b.data(), int64_t(b.size())));
-  ASSERT_TRUE(s.SetPosition(0));
-}
 
 // A recorder whose committed stream is exactly len bytes: the packets of a
 // recording start, then seeded bytes as one more event. recording chooses
@@ -84,7 +76,7 @@ Bytes PackedRecord(const CEventMngr& m, int32_t version = -1, int32_t flags = -1
 TFileResult Stage(const Bytes& file, SStagedEvents& out, bool strict = true,
                   uint32_t segSize = 65536) {
   TMemoryStream s;
-  Load(s, file);
+  LoadStream(s, file);
   return StageEventData(s, segSize, strict, out);
 }
 
@@ -194,7 +186,7 @@ TEST(EventFileWrite, TheDocumentBlockIsAllOrNothing) {
 
   CEventMngr empty(nullptr, 1 << 20, 65536);
   ASSERT_TRUE(empty.start(nullptr, nullptr, 8, 8));
-  Load(s, before);
+  LoadStream(s, before);
   ASSERT_TRUE(s.SetPosition(4));
   EXPECT_EQ(SaveEventData(s, empty, kPaper), frEvNoEvents);
   EXPECT_EQ(StreamBytes(s), before);
@@ -207,7 +199,7 @@ TEST(EventFileRead, PlainFormSizesAndFlags) {
   SStagedEvents staged;
   Bytes file = PlainRecord(100, 132);
   TMemoryStream s;
-  Load(s, file);
+  LoadStream(s, file);
   ASSERT_EQ(StageEventData(s, 65536, true, staged), frSuccess);
   EXPECT_EQ(staged.data.size(), 100u);
   EXPECT_EQ(s.GetPosition(), int64_t(file.size())) << "no padding to skip";
@@ -295,7 +287,7 @@ TEST(EventFileRead, DamagedFilesGiveTheirCodesAndChangeNothing) {
     const SRecorderState before = StateOf(*target);
     const Bytes stream = RecorderBytes(*target);
     TMemoryStream s;
-    Load(s, b);
+    LoadStream(s, b);
     EXPECT_EQ(ReadEventData(s, *target, true), c.code) << c.what;
     EXPECT_EQ(StateOf(*target), before) << c.what;
     EXPECT_EQ(RecorderBytes(*target), stream) << c.what;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/fileTestDir.h"
+#include "support/memoryStreams.h"
 
 namespace {
 
@@ -21,11 +22,7 @@ using testsupport::CFileTestDir;
 using testsupport::ReadFile;
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes StreamBytes(TMemoryStream& s) {
-  const auto* p = static_cast<const uint8_t*>(s.Memory());
-  return Bytes(p, p + s.GetSize());
-}
+using testsupport::StreamBytes;
 
 void Put32(Bytes& b, uint32_t v) {
   for (int i = 0; i < 4; ++i)

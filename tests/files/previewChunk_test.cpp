@@ -10,21 +10,13 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/vclStream.h"
 #include "platform/system/leBytes.h"
+#include "support/memoryStreams.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes StreamBytes(TMemoryStream& s) {
-  const auto* p = static_cast<const uint8_t*>(s.Memory());
-  return Bytes(p, p + s.GetSize());
-}
-
-void Load(TMemoryStream& s, const Bytes& b) {
-  ASSERT_TRUE(s.SetSize(0));
-  ASSERT_TRUE(s.WriteBuffer(b.data(), int64_t(b.size())));
-  ASSERT_TRUE(s.SetPosition(0));
-}
+using testsupport::StreamBytes;
+using testsupport::LoadStream;
 
 void FillImage(TMTC& img, uint32_t seed) {
   for (int32_t y = 0; y < img.Height(); ++y)
@@ -134,7 +126,7 @@ TEST(PreviewChunk, KindsFormatsAndDamagedChunksGiveTheirCodes) {
   const Bytes good = StreamBytes(s);
   {
     TMemoryStream in;
-    Load(in, good);
+    LoadStream(in, good);
     SPreviewDesc d;
     std::unique_ptr<TChannel> ch;
     int64_t len = 0;
@@ -165,7 +157,7 @@ TEST(PreviewChunk, KindsFormatsAndDamagedChunksGiveTheirCodes) {
     if (c.at != none) le::Store32(&b[c.at], c.value);
     if (c.cut != none) b.resize(c.cut);
     TMemoryStream in;
-    Load(in, b);
+    LoadStream(in, b);
     std::unique_ptr<TMTC> out;
     EXPECT_EQ(ReadPreviewImage(in, out), c.code) << c.what;
     EXPECT_EQ(out, nullptr) << c.what;
@@ -200,7 +192,7 @@ TEST(PreviewChunk, AnEmptyPixelBufferReadsAsABlankImage) {
     Bytes b = good32;
     le::Store32(&b[c.at], 0);
     TMemoryStream in;
-    Load(in, b);
+    LoadStream(in, b);
     std::unique_ptr<TMTC> out;
     ASSERT_EQ(ReadPreviewImage(in, out), frSuccess) << c.what;
     ASSERT_NE(out, nullptr) << c.what;
@@ -213,7 +205,7 @@ TEST(PreviewChunk, AnEmptyPixelBufferReadsAsABlankImage) {
 
     b = good8;
     le::Store32(&b[c.at], 0);
-    Load(in, b);
+    LoadStream(in, b);
     SPreviewDesc d;
     std::unique_ptr<TChannel> back;
     int64_t len = 0;
@@ -274,7 +266,7 @@ TEST(PreviewChunk, FindPreviewImageSkipsOtherChunksAndEightBitPreviews) {
 
   Bytes b = StreamBytes(s);
   le::Store32(&b[4], 1000);  // the first chunk runs past the end
-  Load(s, b);
+  LoadStream(s, b);
   found.reset();
   EXPECT_EQ(FindPreviewImage(s, found), frChunkSize);
 }

@@ -11,16 +11,13 @@
 #include "main/raster/vtc.h"
 #include "platform/system/leBytes.h"
 #include "support/tiles.h"
+#include "support/memoryStreams.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using testsupport::StreamBytes;
 using testsupport::CommitArt;
-
-Bytes StreamBytes(TMemoryStream& s) {
-  const auto* p = static_cast<const uint8_t*>(s.Memory());
-  return Bytes(p, p + s.GetSize());
-}
 
 // The chunks of a stream of runs as "tag kind count" words.
 std::string RunList(const Bytes& b) {
