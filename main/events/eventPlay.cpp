@@ -342,7 +342,7 @@ void CEventMngr::GetEventStartStatusText(eEvStartStat status, std::string& text)
 }
 
 // ---------------------------------------------------------------------------
-// Not built yet
+// The player's objects
 
 CPenShapeObj* CEventMngr::getPlayPenShapeObj() const {
   return players != nullptr ? players->getPlayPenShapeObj() : nullptr;

@@ -93,8 +93,7 @@ uint32_t RulerTypeRecordSize(uint16_t rulerType) {
 }
 
 bool AppendRulerTypeRecord(const SEvRuler& ruler, std::vector<uint8_t>& out) {
-  const uint32_t size = RulerTypeRecordSize(ruler.rulerType);
-  if (size == 0 || ruler.typeRecord.size() != size) return false;
+  if (!RulerTypeRecordFits(ruler)) return false;
   try {
     out.insert(out.end(), ruler.typeRecord.begin(), ruler.typeRecord.end());
   } catch (const std::bad_alloc&) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "main/raster/pixelMix.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 #include "main/selection/transformGeometry.h"
@@ -21,11 +22,7 @@ int32_t BilinearWeight(int64_t pos) {
 
 sBGRA LerpPixel(sBGRA p, sBGRA q, Cardinal w) {
   sBGRA r;
-  for (int32_t k = 0; k < 4; ++k) {
-    const uint8_t* pb = &p.B;
-    const uint8_t* qb = &q.B;
-    (&r.B)[k] = uint8_t(((uint64_t(pb[k]) * (255 - w) + uint64_t(qb[k]) * w) * 32897u) >> 23);
-  }
+  for (int32_t k = 0; k < 4; ++k) (&r.B)[k] = uint8_t(Lerp255((&q.B)[k], (&p.B)[k], w));
   return r;
 }
 
