@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "main/docfiles/textChunks.h"
 #include "main/files/previewChunk.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/vclUtil.h"
+#include "main/rulers/rulerChunks.h"
 #include "platform/system/leBytes.h"
 
 namespace {
@@ -66,6 +68,12 @@ TFileResult ReadDocHeader(TStream& stream, SDocHeader& header) {
   return frSuccess;
 }
 
+TFileResult SkipDocChunk(TStream& stream, int64_t chunkStart, const SChunkHead& head) {
+  if (head.tag == ChunkTag("QLTC")) return SkipTextChunk(stream, chunkStart, head);
+  if (head.tag == ChunkTag("QRLR")) return SkipRulerChunk(stream, chunkStart, head);
+  return SkipChunk(stream, chunkStart, head);
+}
+
 TFileResult ReadThumbnailFromFile(const std::string& path, std::unique_ptr<TMTC>& image,
                                   sSize& docSize) {
   try {
@@ -77,7 +85,7 @@ TFileResult ReadThumbnailFromFile(const std::string& path, std::unique_ptr<TMTC>
     SDocHeader header;
     if (const TFileResult r = ReadDocHeader(*file, header); r != 0) return r;
     docSize = sSize{header.width, header.height};
-    return FindPreviewImage(*file, image);
+    return FindPreviewImage(*file, image, &SkipDocChunk);
   } catch (...) {
     return FileFail(frException);
   }

@@ -60,6 +60,12 @@ void EncodeDocHeader(const SDocHeader& header, uint8_t (&out)[kDocHeaderSize]);
 // 10000 or below 1. header is changed only on success.
 [[nodiscard]] TFileResult ReadDocHeader(TStream& stream, SDocHeader& header);
 
+// Passes over one chunk of a native document that is not read. A text
+// chunk's characters and a ruler chunk's type record follow past the chunk's
+// own size; every other chunk holds its data.
+[[nodiscard]] TFileResult SkipDocChunk(TStream& stream, int64_t chunkStart,
+                                       const SChunkHead& head);
+
 // The thumbnail of a native document for the open dialog: 4 when the file
 // does not exist, 6 when it cannot be opened, ReadDocHeader's codes, then the
 // document size and FindPreviewImage's result after the header (no thumbnail

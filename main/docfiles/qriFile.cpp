@@ -207,8 +207,7 @@ TFileResult ReadDocChunks(TStream& stream, TPaper& paper, uint32_t formatVersion
     }
     result = code;
     if (code != frSuccess) {
-      const TFileResult r = head.tag == kTagQLTC ? SkipTextChunk(stream, start, head)
-                                                 : SkipChunk(stream, start, head);
+      const TFileResult r = SkipDocChunk(stream, start, head);
       if (r != 0) {
         result = r;
         break;

@@ -214,7 +214,7 @@ TFileResult ReadPreviewChunk(TStream& stream, SPreviewDesc& desc,
   return frSuccess;
 }
 
-TFileResult FindPreviewImage(TStream& stream, std::unique_ptr<TMTC>& image) {
+TFileResult FindPreviewImage(TStream& stream, std::unique_ptr<TMTC>& image, TChunkSkip skip) {
   for (;;) {
     if (AtStreamEnd(stream)) return frSuccess;
     const int64_t start = stream.GetPosition();
@@ -229,7 +229,7 @@ TFileResult FindPreviewImage(TStream& stream, std::unique_ptr<TMTC>& image) {
         return ReadPreviewImage(stream, image);
       }
     }
-    if (const TFileResult r = SkipChunk(stream, start, head); r != 0) return r;
+    if (const TFileResult r = skip(stream, start, head); r != 0) return r;
   }
 }
 

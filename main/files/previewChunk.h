@@ -85,10 +85,17 @@ struct SPreviewDesc {
 [[nodiscard]] TFileResult ReadPreviewChunk(TStream& stream, SPreviewDesc& desc,
                                            std::unique_ptr<TChannel>& channel, int64_t& chunkLen);
 
+// How a reader passes over a chunk it does not read. SkipChunk serves files
+// whose chunks hold all their data; a kind of file with chunks whose data runs
+// past their stated size passes its own.
+using TChunkSkip = TFileResult (*)(TStream& stream, int64_t chunkStart, const SChunkHead& head);
+
 // From the stream position to its end, finds the first 32-bit preview chunk
-// and reads it. 0 with no image when there is none; 9 for a cut-off head, 11
-// for a chunk past the end, 10 when a seek fails.
-[[nodiscard]] TFileResult FindPreviewImage(TStream& stream, std::unique_ptr<TMTC>& image);
+// and reads it, passing over other chunks with skip. 0 with no image when
+// there is none; 9 for a cut-off head, 11 for a chunk past the end, 10 when a
+// seek fails.
+[[nodiscard]] TFileResult FindPreviewImage(TStream& stream, std::unique_ptr<TMTC>& image,
+                                           TChunkSkip skip = &SkipChunk);
 
 // The thumbnail's size for a document: the largest box of its aspect inside
 // 256 x 256, the shorter side rounded down and at least 1.

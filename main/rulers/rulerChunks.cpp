@@ -222,6 +222,18 @@ uint8_t LoadRulerChunk(TStream& stream, TRulerMngr* rulers, int64_t size, const 
 
 }  // namespace
 
+TFileResult SkipRulerChunk(TStream& stream, int64_t chunkStart, const SChunkHead& head) {
+  std::array<uint8_t, 2> length{};
+  const int64_t size = stream.GetSize();
+  if (head.tag == kTagRuler && head.size >= kRulerChunkFixedHead && chunkStart >= 0 &&
+      size >= 0 && stream.SetPosition(chunkStart + kChunkHeadSize + 16) &&
+      stream.ReadBuffer(length.data(), int64_t(length.size()))) {
+    const int64_t end = ChunkEnd(chunkStart, head) + le::Load16(length.data());
+    if (end <= size) return stream.SetPosition(end) ? TFileResult(frSuccess) : FileFail(frSeek);
+  }
+  return SkipChunk(stream, chunkStart, head);
+}
+
 std::u16string RulerTitleToWide(const std::string& text) {
   std::u16string out;
   size_t i = 0;

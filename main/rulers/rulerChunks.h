@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "main/files/myFile.h"
 #include "main/raster/geomRecords.h"
 #include "main/rulers/rulerRecords.h"
 
@@ -60,6 +61,12 @@ int32_t SaveRulers(TStream& stream, const TRulerMngr* rulers, IRulerChunkReport*
 // its kind's and version's (9), or a title area and record that run past the
 // stream's end (9) are refused before the title is read. On 0 the stream
 // stands right after the type record.
+// Passes over a ruler chunk that was not read, its type record included (the
+// record follows the chunk, its length in the chunk's head); another chunk,
+// or a record past the stream's end, is passed over as SkipChunk does.
+[[nodiscard]] TFileResult SkipRulerChunk(TStream& stream, int64_t chunkStart,
+                                         const SChunkHead& head);
+
 [[nodiscard]] uint8_t LoadRulers(TStream& stream, TRulerMngr* rulers, int64_t size,
                                  const sRect& document, IRulerChunkReport* report = nullptr);
 // Reads the 16 bytes after the "QRLI" head: sets the active index (clamped to

@@ -375,6 +375,66 @@ TEST_F(QriFile, ACutAtEveryChunkBoundaryKeepsTheGroupsBeforeIt) {
   }
 }
 
+// A ruler chunk refused after its head is passed over with its type record,
+// which lies past the chunk's own size: the next ruler, the ruler set and the
+// record after it still load. The first ruler claims the first version of the
+// parallel ruler, whose record is shorter than the one it carries.
+TEST_F(QriFile, ARulerRefusedAfterItsHeadIsPassedOverWithItsRecord) {
+  SEventPaper doc(300, 200);
+  ASSERT_NE(doc.paper.__getRulerMngr()->createParallelRuler(false), nullptr);
+  ASSERT_NE(doc.paper.__getRulerMngr()->createParallelRuler(false), nullptr);
+  const std::string path = Path("rulers.qri");
+  const uint32_t all = kLayersMasks | kDocHasRulers | kDocHasEvents;
+  ASSERT_TRUE(SaveDocFile(path, doc.paper, all));
+  Bytes file = ReadFile(path);
+  const std::vector<SChunkAt> chunks = ChunkList(file);
+  const auto first = std::find_if(chunks.begin(), chunks.end(),
+                                  [](const SChunkAt& c) { return c.tag == "QRLR"; });
+  ASSERT_NE(first, chunks.end());
+  ASSERT_EQ(le::Load16(&file[first->at + kChunkHeadSize + 16]), kParallelRecordSize);
+  le::Store16(&file[first->at + kChunkHeadSize + 14], 1);
+  WriteFile(path, file);
+
+  SFreshPaper back;
+  WarningCollector warnings;
+  ASSERT_EQ(LoadDocFile(path, back.paper), frSuccess);
+  // The refused ruler, then the set, which counts one ruler fewer than it
+  // says.
+  EXPECT_EQ(warnings.messages(),
+            (std::vector<std::string>{"定規の読み込みに失敗しました (err=9)",
+                                      "定規の読み込みに失敗しました (err=68)"}));
+  const auto saved = std::count_if(chunks.begin(), chunks.end(),
+                                   [](const SChunkAt& c) { return c.tag == "QRLR"; });
+  EXPECT_EQ(back.paper.__getRulerMngr()->FTotalNum, int32_t(saved) - 1);
+  EXPECT_TRUE(back.paper.__getEventMngr()->isRecording());
+}
+
+// A document saved without a thumbnail is searched to its end over its text
+// and ruler chunks, whose data runs past their own sizes: no image, no error.
+TEST_F(QriFile, AThumbnailSearchPassesOverTextAndRulerChunks) {
+  SEventPaper doc(300, 200);
+  ASSERT_EQ(doc.paper.CreateLayer(1, 300, 200, LM_STD, ltText, 255, true), 1);
+  auto text = std::make_unique<TFontList>();
+  auto e = std::make_unique<TEditTextData>();
+  e->FCharacter = u'字';
+  TFont font;
+  font.Name = u"Arial";
+  font.Size = 12;
+  e->FFontData = std::make_unique<TFontData>(font);
+  e->outLine.assign(40, SApproximateCurve{{1, 2}, {3, 4}});
+  text->Add(std::move(e));
+  doc.Layer(1).setTextList(std::move(text));
+  ASSERT_NE(doc.paper.__getRulerMngr()->createParallelRuler(false), nullptr);
+  const std::string path = Path("nothumb.qri");
+  ASSERT_TRUE(SaveDocFile(path, doc.paper, kLayersMasks | kDocHasRulers | kDocHasEvents));
+  std::unique_ptr<TMTC> image;
+  sSize size{};
+  EXPECT_EQ(ReadThumbnailFromFile(path, image, size), frSuccess);
+  EXPECT_EQ(image, nullptr);
+  EXPECT_EQ(size.x, 300);
+  EXPECT_EQ(size.y, 200);
+}
+
 TEST_F(QriFile, TheRecordLoadsWithTheDocumentAndRecordingGoesOn) {
   SEventPaper doc(64, 48);
   doc.Paint(0, sBox{0, 0, 10, 10}, 0xFF112233u);
