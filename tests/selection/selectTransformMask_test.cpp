@@ -260,6 +260,7 @@ TEST(SelectTransformMaskTest, OutlinePreviewLeavesTheLayerPreviewItsTables) {
   for (int y = 10; y < 110; ++y) {
     for (int x = 20; x < 220; ++x) layer->Image()->setPixel(x, y, 0xFF000000u | Cardinal(x * y));
   }
+  layer->updateMipmapCaches();
   for (eMappingMethod m : {mmAnisotropic, mmIntegration}) {
     SCOPED_TRACE(int(m));
     auto render = [&](bool outlineFirst) {
