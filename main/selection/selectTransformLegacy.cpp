@@ -241,6 +241,7 @@ bool TSelectTransform::setTransImage(CLayerData& layer) {
         for (int32_t i = 0; i < B.w; ++i) *cut->pixelAt(i, j) = layerPixel(B.x + i, B.y + j);
       }
       (void)delImg.clearImage(LM_STD);
+      (void)delImg.setAlphaAll(0);
     }
     FDelLayer = std::move(del);
     FBaseLayer = std::move(base);
