@@ -2,7 +2,8 @@
 // turned by 30 degrees and rendered at level 0 by ripmaps (anisotropic) and
 // by area integration, and the nearest-neighbour preview at level 2. The
 // tables and ripmaps are rebuilt in every iteration, as for each apply.
-// Then the memory of the tables for a small frame on a large paper, and the
+// The same apply for a selection mask of the same size. Then the memory of
+// the tables for a small frame on a large paper, and the
 // selection move's composition of a large layer.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 
 #include "main/document/Layer.h"
 #include "main/document/mask2.h"
+#include "main/raster/channel.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vch.h"
@@ -63,6 +65,39 @@ void BM_Apply(benchmark::State& state, eMappingMethod method) {
     s->engine->setTransformPoints(s->engine->FViewPoints.data(), 4);  // stale tables
     const bool ok = s->engine->CopyTransformImage(dst, *s->layer,
                                                   sBox{0, 0, s->paper.x, s->paper.y}, 0, 0, 0);
+    benchmark::DoNotOptimize(ok);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * side * side);
+}
+
+// A mask of side x side selected values, turned by 30 degrees and applied at
+// level 0 into a paper-sized channel, tables and mask ripmaps rebuilt each
+// time.
+void BM_MaskApply(benchmark::State& state, eMappingMethod method) {
+  const int side = int(state.range(0));
+  const sSize paper{side * 3 / 2, side * 3 / 2};
+  const int o = side / 4;
+  CMaskMngr masks(nullptr, 4);
+  auto m = std::make_unique<CMaskData>(0, paper.x, paper.y);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) m->Image()->setPixel(o + x, o + y, 1 + ((x * 7) ^ (y * 13)) % 255);
+  }
+  (void)masks.replaceAt(0, std::move(m));
+  (void)masks.setCurIndex(0);
+  TSelectTransform engine(nullptr, &masks, 0);
+  sRect r;
+  r.x0 = o, r.y0 = o, r.x1 = o + side, r.y1 = o + side;
+  if (!engine.setSrcMask(masks.getActiveMask(), paper.x, paper.y) ||
+      !engine.setFirstParam(&r, transTargetSelection, &paper, method)) {
+    state.SkipWithError("setup failed");
+    return;
+  }
+  engine.changeTransformParam(tcRotate, 0, 0, std::numbers::pi_v<float> / 6);
+  engine.SnapViewPoints();
+  TChannel dst(paper.x, paper.y);
+  for (auto _ : state) {
+    dst.PixelFill(0);
+    const bool ok = engine.CopyTransformMask(dst, nullptr, 0, 0, 0);
     benchmark::DoNotOptimize(ok);
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * side * side);
@@ -171,6 +206,10 @@ BENCHMARK_CAPTURE(BM_Apply, anisotropic, mmAnisotropic)
     ->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_Apply, integration, mmIntegration)
     ->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_MaskApply, anisotropic, mmAnisotropic)
+    ->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_MaskApply, integration, mmIntegration)
+    ->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NearestPreviewLevel2)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableMemory)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SelectMove)->Args({4096, 0})->Args({4096, 2})->Unit(benchmark::kMillisecond);

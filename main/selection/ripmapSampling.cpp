@@ -5,6 +5,7 @@
 
 #include "main/raster/pixelMix.h"
 #include "main/raster/tmtc.h"
+#include "main/raster/vch.h"
 #include "main/raster/vtc.h"
 #include "main/selection/transformGeometry.h"
 
@@ -151,6 +152,32 @@ sBGRA SampleBicubic(const CBlockVMTC& img, int64_t px, int64_t py) {
   r.R = conv(Sr / A, 2);
   r.A = conv(A, 3);
   return r;
+}
+
+uint8_t SampleBicubicMask(const CBlockVCH& img, int64_t px, int64_t py) {
+  const TInterpolationWeights& wt = InterpolationWeights();
+  const int64_t x0 = (px - 32) >> 6, y0 = (py - 32) >> 6;
+  const auto& wxs = wt[size_t(px & 63)];
+  const auto& wys = wt[size_t(py & 63)];
+  Single S = 0;
+  int32_t lo = 255, hi = 0;
+  for (int32_t j = 0; j < 4; ++j) {
+    const int64_t y = y0 - 1 + j;
+    for (int32_t i = 0; i < 4; ++i) {
+      const int64_t x = x0 - 1 + i;
+      if (x < 0 || y < 0 || x >= img.Width() || y >= img.Height()) {
+        lo = 0;
+        continue;
+      }
+      const int32_t v = int32_t(img.getColor(int32_t(x), int32_t(y)) & 0xFFu);
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+      S += wxs[size_t(i)] * wys[size_t(j)] * Single(v);
+    }
+  }
+  const Single f = std::floor(S + 0.5f);
+  const int32_t iv = f >= 255.0f ? 255 : f <= 0.0f ? 0 : int32_t(f);
+  return uint8_t(std::clamp(iv, lo, std::max(lo, hi)));
 }
 
 // The area average of img over [x0, x1) x [y0, y1) in 1/64 pixel.

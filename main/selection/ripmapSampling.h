@@ -10,6 +10,7 @@
 #include "main/raster/geomRecords.h"
 #include "main/selection/transformGeometry.h"
 
+class CBlockVCH;
 class CBlockVMTC;
 class TMTC;
 
@@ -27,6 +28,39 @@ void HalveInto(CBlockVMTC& dst, const CBlockVMTC& src, const sRect& W, bool hx, 
 // W after the halving: x0 >> 1 and (x1 + 1) >> 1 in each halved direction.
 sRect Halved(const sRect& W, bool hx, bool hy);
 
+// The reduction chains of a ripmap set from its image (0, 0), whose content
+// lies in W: along x, along y, and from every diagonal image (d, d) along
+// both. halve(a, c, fromA, fromC, w, hx, hy) makes image (a, c) from image
+// (fromA, fromC), w being the content of the source, halved in x, y or both.
+template <typename Halve>
+void RunRipmapChains(int32_t nx, int32_t ny, const sRect& W, Halve halve) {
+  sRect w = W;
+  for (int32_t a = 1; a <= nx; ++a) {
+    halve(a, 0, a - 1, 0, w, true, false);
+    w = Halved(w, true, false);
+  }
+  w = W;
+  for (int32_t c = 1; c <= ny; ++c) {
+    halve(0, c, 0, c - 1, w, false, true);
+    w = Halved(w, false, true);
+  }
+  sRect wd = W;
+  for (int32_t d = 1; d <= (nx < ny ? nx : ny); ++d) {
+    halve(d, d, d - 1, d - 1, wd, true, true);
+    wd = Halved(wd, true, true);
+    w = wd;
+    for (int32_t c = d + 1; c <= ny; ++c) {
+      halve(d, c, d, c - 1, w, false, true);
+      w = Halved(w, false, true);
+    }
+    w = wd;
+    for (int32_t a = d + 1; a <= nx; ++a) {
+      halve(a, d, a - 1, d, w, true, false);
+      w = Halved(w, true, false);
+    }
+  }
+}
+
 // Positions in 1/64 pixel of the image sampled. Bilinear: the two pixels
 // around the position, clamped into the image. Bicubic: four by four taps
 // with the cubic weights; taps outside the image are transparent, and the
@@ -34,6 +68,9 @@ sRect Halved(const sRect& W, bool hx, bool hy);
 // bound once a tap lies outside).
 sBGRA SampleBilinear(const CBlockVMTC& img, int64_t px, int64_t py);
 sBGRA SampleBicubic(const CBlockVMTC& img, int64_t px, int64_t py);
+// The bicubic sample of a mask: floor(sum w v + 0.5) kept inside the range of
+// the taps inside, with 0 as the lower bound once a tap lies outside.
+uint8_t SampleBicubicMask(const CBlockVCH& img, int64_t px, int64_t py);
 
 // The area average of img over [x0, x1) x [y0, y1) in 1/64 pixel: each
 // pixel weighs its covered area times its alpha; colour = sum / weight and

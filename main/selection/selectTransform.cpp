@@ -6,7 +6,10 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "main/document/Layer.h"
+#include "main/document/mask2.h"
 #include "main/document/paperHost.h"
+#include "main/raster/channel.h"
 #include "main/raster/numeric.h"
 #include "main/raster/rounding.h"
 #include "main/raster/tmtc.h"
@@ -119,16 +122,18 @@ bool TSelectTransform::setFirstParam(const sRect* ATransformRect,
   return true;
 }
 
-bool TSelectTransform::isPointInFrame(const sFPos& p) const {
+// The frame vectors of the view corners and of q relative to the top-left
+// corner, each rounded half away from zero to whole pixels.
+TBilinearFrame<int32_t> TSelectTransform::intBilinearFrame(const sFPos& q) const {
   const sFPos& tl = FViewPoints[mtTopLeft];
-  auto rel = [&](const sFPos& q, int32_t& x, int32_t& y) {
-    x = roundHalfAway(q.x - tl.x);
-    y = roundHalfAway(q.y - tl.y);
+  auto rel = [&](const sFPos& p, int32_t& x, int32_t& y) {
+    x = roundHalfAway(p.x - tl.x);
+    y = roundHalfAway(p.y - tl.y);
   };
   int32_t c[4][2];
   for (int32_t i = 0; i < 4; ++i) rel(FViewPoints[i], c[i][0], c[i][1]);
   int32_t dx, dy;
-  rel(p, dx, dy);
+  rel(q, dx, dy);
   // Whole-pixel differences of rounded values wrap like the 32-bit machine
   // arithmetic they stand for.
   using detail::WrapAdd;
@@ -146,7 +151,11 @@ bool TSelectTransform::isPointInFrame(const sFPos& p) const {
   f.E1y = WrapSub(c[2][1], c[1][1]);
   f.E2x = WrapSub(c[2][0], c[3][0]);
   f.E2y = WrapSub(c[2][1], c[3][1]);
-  const TBilinearRoots r = solveInverseBilinearInt(f);
+  return f;
+}
+
+bool TSelectTransform::isPointInFrame(const sFPos& p) const {
+  const TBilinearRoots r = solveInverseBilinearInt(intBilinearFrame(p));
   auto inside = [](Single u, Single v) { return 0 <= u && u <= 1 && 0 <= v && v <= 1; };
   return inside(r.uA, r.vA) || inside(r.uB, r.vB);
 }
@@ -594,11 +603,4 @@ void TSelectTransform::setTransformPoints(const sFPos* APointArray, int32_t APoi
   for (int32_t i = 0; i < n; ++i) FTransPoints[i] = APointArray[i];
   FPosCalculated.store(false);
   FAllPosCalculated.store(false);
-}
-
-void TSelectTransform::transformCancel() {
-  // The source mask is taken only by the mask transform (see the
-  // declaration): there is no copy of it to give back yet.
-  FIsTransformSelect = false;
-  FIsTransformImage = false;
 }

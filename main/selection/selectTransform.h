@@ -22,8 +22,11 @@
 
 class CLayerMngr;
 class CMaskMngr;
+class CMaskData;
 class CLayerData;
+class CBlockVCH;
 class CBlockVMTC;
+class TChannel;
 class TMTC;
 union sBGRA;
 
@@ -137,10 +140,9 @@ class TSelectTransform {
   void getAllUpdateRect(sRect* ARect) const;
   void saveTransStartPoints();
   void setTransformPoints(const sFPos* APointArray, int32_t APointCount);
-  // NOT BUILT YET: giving the active mask back its tiles and origin needs the
-  // engine's copy of the source mask, which the selection mask transform
-  // takes; it clears FIsTransformSelect and FIsTransformImage and restores
-  // nothing.
+  // When the selection takes part, the active mask gets back the tiles of
+  // every level and the origin it had when the engine took its copy; the
+  // layers never change before the apply.
   void transformCancel();
 
   // The mapping of Part geometry: all of it reads the snapshot.
@@ -180,15 +182,56 @@ class TSelectTransform {
   using TPreviewPut = void (*)(sBGRA* dst, uint32_t color, uint32_t coverage);
   void TransformLayer(TMTC& dst, const CLayerData& layer, sBox box, int32_t level,
                       uint8_t opacity, TPreviewPut put);
-  // NOT BUILT YET: the previews and the apply of a layer transformed with
-  // its selection (target both) need the engine's copy of the source mask,
-  // which the selection mask transform takes. They draw nothing and answer
-  // false.
+  [[nodiscard]] const CBlockVMTC* ripmap(int32_t a, int32_t c) const;
+
+  // ---- A layer transformed with its selection (selectTransformWithMask.cpp).
+  // The unselected part stays in place and the selected part, cut out by
+  // the engine's copy of the mask, is drawn transformed over it. False
+  // without that copy, and when memory runs out.
   bool TransformLayerWithMask(TMTC& dst, const CLayerData& layer, sBox box, int32_t level,
                               uint8_t opacity, TPreviewPut put);
   bool CopyTransformImageWithMask(TMTC& dst, const CLayerData& layer, sBox box, int32_t dx,
                                   int32_t dy, int32_t level);
-  [[nodiscard]] const CBlockVMTC* ripmap(int32_t a, int32_t c) const;
+
+  // ---- The selection mask (selectTransformMask.cpp).
+
+  // Takes the engine's copy of a mask holding a selection and moves the
+  // document's mask to origin (0, 0) for the time of the transform. False,
+  // nothing changed, without a selection or memory for the copy.
+  bool setSrcMask(CMaskData* mask, int32_t paperWidth, int32_t paperHeight);
+  // Preview (the selection's outline while the frame changes): the copy
+  // point-sampled at `level` into dst, which is cleared whole first; box in
+  // level pixels, nullptr for the whole channel.
+  void CopyTransformMask(TChannel& dst, const sBox* box, int32_t level);
+  // Apply at level 0: dst's pixel (0, 0) is paper (dx, dy). Pixels without a
+  // source stay 0. False when memory runs out.
+  bool CopyTransformMask(TChannel& dst, const sBox* box, int32_t level, int32_t dx, int32_t dy);
+  [[nodiscard]] const CMaskData* baseMask() const { return FBaseMask.get(); }
+  [[nodiscard]] const CBlockVCH* maskRipmap(int32_t a, int32_t c) const;
+
+  // ---- The replay of the oldest transform events (selectTransformLegacy.cpp).
+
+  void setTransformPoints(const sFPos& topLeft, const sFPos& topRight, const sFPos& bottomRight,
+                          const sFPos& bottomLeft);
+  // The mask's copy, its selected area and a result channel; the mask's
+  // origin becomes (0, 0). False without a selection or memory.
+  bool setTransMask(CMaskData* mask);
+  // The selected area mapped into the active mask, which is replaced whole.
+  bool transformMask();
+  // The layer split into the cut-out to transform (with a one-pixel border)
+  // and the layer without it. False for an empty layer, a selection
+  // transform without a selection, or no memory.
+  bool setTransImage(CLayerData& layer);
+  void setLastUpdateBox();
+  void transformApply(bool undo);
+  void transformImage(bool aa);
+  bool transformImage(CBlockVMTC& dst, const TMTC& src, bool aa);
+  bool simpleMoveImage(CBlockVMTC& dst, const TMTC& src);
+  // Source over destination, straight alpha; a transparent destination
+  // takes the source as it is.
+  static void mixPixelOver(sBGRA& d, const sBGRA& s);
+  [[nodiscard]] const TMTC* trnsImage() const { return FTrnsImage.get(); }
+  [[nodiscard]] const CLayerData* delLayer() const { return FDelLayer.get(); }
 
   // Read and written by the document, the tool window and the window.
   bool FIsTransformSelect = false;
@@ -253,6 +296,7 @@ class TSelectTransform {
   void offsetFrame(Single dx, Single dy);
   void refreshAfterFlip();
   sRect calcPointsRect() const;
+  TBilinearFrame<int32_t> intBilinearFrame(const sFPos& q) const;
 
   // The table fillers (selectTransformTables.cpp).
   bool meshPosition(const sFPos* corners, sFPos q, int32_t level, sFPos& out) const;
@@ -265,7 +309,12 @@ class TSelectTransform {
   bool ensureRipmaps();
   sBGRA sampleRipmap(const TTransformInfo& info, bool bicubic) const;
   bool fillBaseImage(const CLayerData& layer, const sRect& R);
-  bool integrationSample(const sFPos* corners, const sFRect& Rp, sBGRA& out) const;
+  // The area average of FBaseImage (its pixel (0, 0) at paper `origin`) over
+  // the footprint of four mapped corners inside Rp; with a mask channel of
+  // FBaseImage's grid each alpha is first scaled by its value.
+  bool integrationSample(const sFPos* corners, const sFRect& Rp, sFPos origin,
+                         const TChannel* mask, sBGRA& out) const;
+  void halveRipmaps(int32_t nx, int32_t ny, const sRect& W);
   void renderAnisotropic(TMTC& dst, const CLayerData& layer, const sRect& R, const sBox& box,
                          int32_t dx, int32_t dy, bool apply, uint32_t o, TPreviewPut put);
 
@@ -302,6 +351,35 @@ class TSelectTransform {
   std::atomic<bool> FAllPosCalculated{false};
   std::unique_ptr<TMTC> FBaseImage;
   std::vector<std::unique_ptr<CBlockVMTC>> FRipmapArray;
+
+  // The mask (selectTransformMask.cpp, selectTransformWithMask.cpp).
+  bool ensurePreviewCentres(int32_t level);
+  bool ensureMaskRipmaps();
+  bool buildMaskRipmaps(int32_t nx, int32_t ny, const sRect& R);
+  uint8_t sampleMaskRipmap(const TTransformInfo& info) const;
+  bool buildMaskedRipmaps(int32_t nx, int32_t ny, const CLayerData& layer);
+  int32_t baseMaskValue(int64_t paperX, int64_t paperY) const;
+  bool withMaskIntegrationV0(TMTC& dst, const CLayerData& layer, sBox box, int32_t dx,
+                             int32_t dy);
+  bool withMaskIntegration(TMTC& dst, const CLayerData& layer, sBox box, int32_t dx, int32_t dy);
+  bool withMaskAnisotropic(TMTC& dst, const CLayerData& layer, sBox box, int32_t dx, int32_t dy);
+  std::unique_ptr<CMaskData> FBaseMask;
+  std::unique_ptr<TChannel> FBaseChannel;
+  std::unique_ptr<TChannel> FSplitChannel;
+  std::vector<std::unique_ptr<CBlockVCH>> FRipmapMaskArray;
+
+  // The oldest replay path (selectTransformLegacy.cpp).
+  void copyTranslated();
+  void mapBilinearInverse();
+  std::unique_ptr<TChannel> FTrnsChannel;
+  std::unique_ptr<TChannel> FTrnsResultChannel;
+  sRect FBeforeMaskRect{}, FTrnsMaskRect{};
+  TPoint FTrnsMaskPos{}, FTrnsMaskViewPos{};
+  std::unique_ptr<TMTC> FTrnsImage;
+  TPoint FTrnsImagePos{}, FTrnsImageViewPos{};
+  std::unique_ptr<CLayerData> FDelLayer;
+  std::unique_ptr<CLayerData> FBaseLayer;
+  int32_t FLyrTrans = 255;
   // Guards FViewPoints against the snapshot, and the snapshot itself.
   mutable std::mutex viewPointsLock_;
 };

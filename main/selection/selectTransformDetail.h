@@ -2,9 +2,12 @@
 // angle wrapping, line intersection and the frame's derived points.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
+#include "main/raster/geomRecords.h"
 #include "main/raster/rounding.h"
 #include "main/selection/transformGeometry.h"
 
@@ -73,6 +76,58 @@ inline sFPos rotateScalePoint(const sFPos& p, const sFPos& c, Single sx, Single 
   const Single ca = std::cos(a), sa = std::sin(a);
   const Single dx = (p.x - c.x) * sx, dy = (p.y - c.y) * sy;
   return sFPos{c.x + (dx * ca - dy * sa), c.y + (dx * sa + dy * ca)};
+}
+
+// (a x b x 32897) >> 23: a x b / 255 for bytes, the product rule of opacity
+// and coverage.
+inline Cardinal Product255(Cardinal a, Cardinal b) {
+  return Cardinal((uint64_t(a) * b * 32897u) >> 23);
+}
+
+inline bool IsInside(const sRect& r, int64_t x, int64_t y) {
+  return r.x0 <= x && x < r.x1 && r.y0 <= y && y < r.y1;
+}
+
+// The box clipped to an image of w x h; false when nothing is left.
+inline bool ClipBoxToSize(sBox& box, int64_t w, int64_t h) {
+  const int64_t x0 = std::max<int64_t>(box.x, 0), y0 = std::max<int64_t>(box.y, 0);
+  const int64_t x1 = std::min<int64_t>(int64_t(box.x) + box.w, w);
+  const int64_t y1 = std::min<int64_t>(int64_t(box.y) + box.h, h);
+  if (x1 <= x0 || y1 <= y0) return false;
+  box.x = int32_t(x0), box.y = int32_t(y0), box.w = int32_t(x1 - x0), box.h = int32_t(y1 - y0);
+  return true;
+}
+
+template <typename TImage>
+bool ClipBoxToImage(sBox& box, const TImage& dst) {
+  return ClipBoxToSize(box, dst.Width(), dst.Height());
+}
+
+inline bool IntersectBox(sBox& box, const sRect& r) {
+  const int64_t x0 = std::max<int64_t>(box.x, r.x0), y0 = std::max<int64_t>(box.y, r.y0);
+  const int64_t x1 = std::min<int64_t>(int64_t(box.x) + box.w, r.x1);
+  const int64_t y1 = std::min<int64_t>(int64_t(box.y) + box.h, r.y1);
+  if (x1 <= x0 || y1 <= y0) return false;
+  box.x = int32_t(x0), box.y = int32_t(y0), box.w = int32_t(x1 - x0), box.h = int32_t(y1 - y0);
+  return true;
+}
+
+// The transformed region of a preview at a level: the corners' box clamped
+// to the paper, divided by 2^level and rounded outwards.
+inline sRect PreviewRegion(const TStdTransformPoints& snap, sSize paper, int32_t level) {
+  const Single s = Single(1 << level);
+  Single x0 = snap[0].x, x1 = x0, y0 = snap[0].y, y1 = y0;
+  for (int32_t i = 1; i < 4; ++i) {
+    x0 = std::min(x0, snap[i].x), x1 = std::max(x1, snap[i].x);
+    y0 = std::min(y0, snap[i].y), y1 = std::max(y1, snap[i].y);
+  }
+  const Single pw = Single(paper.x), ph = Single(paper.y);
+  sRect TR;
+  TR.x0 = detail::FloorToInt32(std::clamp(x0, 0.0f, pw) / s);
+  TR.y0 = detail::FloorToInt32(std::clamp(y0, 0.0f, ph) / s);
+  TR.x1 = detail::CeilToInt32(std::clamp(x1, 0.0f, pw) / s);
+  TR.y1 = detail::CeilToInt32(std::clamp(y1, 0.0f, ph) / s);
+  return TR;
 }
 
 }  // namespace selection_detail

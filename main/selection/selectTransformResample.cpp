@@ -10,7 +10,9 @@
 #include <stdexcept>
 
 #include "main/document/Layer.h"
+#include "main/raster/channel.h"
 #include "main/raster/colorRec.h"
+#include "main/raster/imkit.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/numeric.h"
 #include "main/raster/tmtc.h"
@@ -24,35 +26,6 @@ using namespace selection_detail;
 namespace {
 
 constexpr Cardinal kClearColor = 0x00FFFFFFu;
-
-// (a x b x 32897) >> 23: a x b / 255 for bytes, the product rule of opacity
-// and coverage.
-inline Cardinal Product255(Cardinal a, Cardinal b) {
-  return Cardinal((uint64_t(a) * b * 32897u) >> 23);
-}
-
-inline bool IsInside(const sRect& r, int64_t x, int64_t y) {
-  return r.x0 <= x && x < r.x1 && r.y0 <= y && y < r.y1;
-}
-
-// The box clipped to the image; false when nothing is left.
-bool ClipBoxToImage(sBox& box, const TMTC& dst) {
-  const int64_t x0 = std::max<int64_t>(box.x, 0), y0 = std::max<int64_t>(box.y, 0);
-  const int64_t x1 = std::min<int64_t>(int64_t(box.x) + box.w, dst.Width());
-  const int64_t y1 = std::min<int64_t>(int64_t(box.y) + box.h, dst.Height());
-  if (x1 <= x0 || y1 <= y0) return false;
-  box.x = int32_t(x0), box.y = int32_t(y0), box.w = int32_t(x1 - x0), box.h = int32_t(y1 - y0);
-  return true;
-}
-
-bool IntersectBox(sBox& box, const sRect& r) {
-  const int64_t x0 = std::max<int64_t>(box.x, r.x0), y0 = std::max<int64_t>(box.y, r.y0);
-  const int64_t x1 = std::min<int64_t>(int64_t(box.x) + box.w, r.x1);
-  const int64_t y1 = std::min<int64_t>(int64_t(box.y) + box.h, r.y1);
-  if (x1 <= x0 || y1 <= y0) return false;
-  box.x = int32_t(x0), box.y = int32_t(y0), box.w = int32_t(x1 - x0), box.h = int32_t(y1 - y0);
-  return true;
-}
 
 void StoreColour(sBGRA* dst, uint32_t color, uint32_t) {
   dst->all = color;
@@ -170,32 +143,17 @@ bool TSelectTransform::buildRipmaps(int32_t nx, int32_t ny, const CLayerData& la
   }
   sRect W;
   W.x0 = ox, W.y0 = oy, W.x1 = ox + (R.x1 - R.x0), W.y1 = oy + (R.y1 - R.y0);
-  sRect w = W;
-  for (int32_t a = 1; a <= nx; ++a) {
-    HalveInto(at(a, 0), at(a - 1, 0), w, true, false);
-    w = Halved(w, true, false);
-  }
-  w = W;
-  for (int32_t c = 1; c <= ny; ++c) {
-    HalveInto(at(0, c), at(0, c - 1), w, false, true);
-    w = Halved(w, false, true);
-  }
-  sRect wd = W;
-  for (int32_t d = 1; d <= std::min(nx, ny); ++d) {
-    HalveInto(at(d, d), at(d - 1, d - 1), wd, true, true);
-    wd = Halved(wd, true, true);
-    w = wd;
-    for (int32_t c = d + 1; c <= ny; ++c) {
-      HalveInto(at(d, c), at(d, c - 1), w, false, true);
-      w = Halved(w, false, true);
-    }
-    w = wd;
-    for (int32_t a = d + 1; a <= nx; ++a) {
-      HalveInto(at(a, d), at(a - 1, d), w, true, false);
-      w = Halved(w, true, false);
-    }
-  }
+  halveRipmaps(nx, ny, W);
   return true;
+}
+
+void TSelectTransform::halveRipmaps(int32_t nx, int32_t ny, const sRect& W) {
+  auto at = [&](int32_t a, int32_t c) -> CBlockVMTC& {
+    return *FRipmapArray[size_t(c) * size_t(FXRipmapCount) + size_t(a)];
+  };
+  RunRipmapChains(nx, ny, W,
+                  [&](int32_t a, int32_t c, int32_t fa, int32_t fc, const sRect& w, bool hx,
+                      bool hy) { HalveInto(at(a, c), at(fa, fc), w, hx, hy); });
 }
 
 sBGRA TSelectTransform::sampleRipmap(const TTransformInfo& info, bool bicubic) const {
@@ -225,7 +183,8 @@ bool TSelectTransform::fillBaseImage(const CLayerData& layer, const sRect& R) {
   return true;
 }
 
-bool TSelectTransform::integrationSample(const sFPos* c, const sFRect& Rp, sBGRA& out) const {
+bool TSelectTransform::integrationSample(const sFPos* c, const sFRect& Rp, sFPos origin,
+                                         const TChannel* mask, sBGRA& out) const {
   // A corner without a finite position (no source, or a homography that
   // divides by 0) gives no sample: nothing not a number reaches an integer.
   for (int32_t i = 0; i < 4; ++i) {
@@ -246,10 +205,20 @@ bool TSelectTransform::integrationSample(const sFPos* c, const sFRect& Rp, sBGRA
   F.x1 = std::min(F.x1, Rp.x1), F.y1 = std::min(F.y1, Rp.y1);
   if (!(F.x0 < F.x1 && F.y0 < F.y1)) return false;
   const Single aClip = (F.x1 - F.x0) * (F.y1 - F.y0);
-  out = AreaAverage(*FBaseImage, int64_t(std::floor((F.x0 - Rp.x0) * 64)),
-                    int64_t(std::floor((F.y0 - Rp.y0) * 64)),
-                    int64_t(std::floor((F.x1 - Rp.x0) * 64)),
-                    int64_t(std::floor((F.y1 - Rp.y0) * 64)));
+  if (mask == nullptr) {
+    out = AreaAverage(*FBaseImage, int64_t(std::floor((F.x0 - origin.x) * 64)),
+                      int64_t(std::floor((F.y0 - origin.y) * 64)),
+                      int64_t(std::floor((F.x1 - origin.x) * 64)),
+                      int64_t(std::floor((F.y1 - origin.y) * 64)));
+  } else {
+    sRect fp;
+    fp.x0 = detail::FloorToInt32((F.x0 - origin.x) * 64);
+    fp.y0 = detail::FloorToInt32((F.y0 - origin.y) * 64);
+    fp.x1 = detail::FloorToInt32((F.x1 - origin.x) * 64);
+    fp.y1 = detail::FloorToInt32((F.y1 - origin.y) * 64);
+    out.all = 0;
+    (void)ScaleTMTCWithChannel(&out, *FBaseImage, *mask, fp);
+  }
   if (aClip < aFull) out.A = uint8_t(std::clamp(roundHalfAway(aClip * out.A / aFull), 0, 255));
   return true;
 }
@@ -334,7 +303,7 @@ bool TSelectTransform::CopyTransformImage(TMTC& dst, const CLayerData& layer, sB
           const sFPos* row1 = row0 + stride;
           const sFPos c[4] = {row0[0], row0[1], row1[0], row1[1]};
           sBGRA sample;
-          if (integrationSample(c, Rp, sample)) dst.pixelAt(x, y)->all = sample.all;
+          if (integrationSample(c, Rp, sFPos{Rp.x0, Rp.y0}, nullptr, sample)) dst.pixelAt(x, y)->all = sample.all;
         }
       }
       return true;
@@ -371,19 +340,7 @@ void TSelectTransform::TransformLayer(TMTC& dst, const CLayerData& layer, sBox b
   paperR.y0 -= layer.viewPos.y, paperR.y1 -= layer.viewPos.y;
   sRect B;
   calcTransformedBounds(paperR, level, &B);
-  const TStdTransformPoints snap = snapViewPoints();
-  const Single s = Single(1 << level);
-  Single x0 = snap[0].x, x1 = x0, y0 = snap[0].y, y1 = y0;
-  for (int32_t i = 1; i < 4; ++i) {
-    x0 = std::min(x0, snap[i].x), x1 = std::max(x1, snap[i].x);
-    y0 = std::min(y0, snap[i].y), y1 = std::max(y1, snap[i].y);
-  }
-  const Single pw = Single(FPaperSize.x), ph = Single(FPaperSize.y);
-  sRect TR;
-  TR.x0 = detail::FloorToInt32(std::clamp(x0, 0.0f, pw) / s);
-  TR.y0 = detail::FloorToInt32(std::clamp(y0, 0.0f, ph) / s);
-  TR.x1 = detail::CeilToInt32(std::clamp(x1, 0.0f, pw) / s);
-  TR.y1 = detail::CeilToInt32(std::clamp(y1, 0.0f, ph) / s);
+  const sRect TR = PreviewRegion(snapViewPoints(), FPaperSize, level);
   B.x0 = std::max(B.x0, TR.x0), B.y0 = std::max(B.y0, TR.y0);
   B.x1 = std::min(B.x1, TR.x1), B.y1 = std::min(B.y1, TR.y1);
   if (B.x1 <= B.x0 || B.y1 <= B.y0 || !IntersectBox(box, B)) return;
@@ -424,7 +381,7 @@ void TSelectTransform::TransformLayer(TMTC& dst, const CLayerData& layer, sBox b
             const sFPos* row1 = row0 + stride;
             const sFPos c[4] = {row0[0], row0[1], row1[0], row1[1]};
             sBGRA sample;
-            if (integrationSample(c, Rp, sample) && sample.A > 0) {
+            if (integrationSample(c, Rp, sFPos{Rp.x0, Rp.y0}, nullptr, sample) && sample.A > 0) {
               put(dst.pixelAt(x, y), sample.all, Product255(sample.A, o));
             }
           }
@@ -481,15 +438,4 @@ void TSelectTransform::MixTransformImage(TMTC& dst, const CLayerData& layer, sBo
   } else if (FTransformTarget == transTargetBoth) {
     (void)TransformLayerWithMask(dst, layer, box, level, opacity, put);
   }
-}
-
-bool TSelectTransform::TransformLayerWithMask(TMTC&, const CLayerData&, sBox, int32_t, uint8_t,
-                                              TPreviewPut) {
-  FStopMergeFlag.store(false);
-  return false;
-}
-
-bool TSelectTransform::CopyTransformImageWithMask(TMTC&, const CLayerData&, sBox, int32_t,
-                                                  int32_t, int32_t) {
-  return false;
 }

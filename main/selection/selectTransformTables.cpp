@@ -176,7 +176,6 @@ void TSelectTransform::calcIntegrationPos(int32_t level, bool applyForm) {
 
 void TSelectTransform::calcTransformCenter(int32_t level) {
   const TStdTransformPoints snap = snapViewPoints();
-  if (!IsFrameConvex(snap.data())) return;
   const int32_t scale = 1 << level;
   const Single s = Single(scale);
   const TCornerBounds b = CornerBounds(snap);
@@ -184,6 +183,16 @@ void TSelectTransform::calcTransformCenter(int32_t level) {
   const int32_t x1 = detail::CeilToInt32(std::min(Single(FPaperSize.x), b.x1) / s);
   const int32_t y0 = detail::FloorToInt32(std::max(0.0f, b.y0) / s);
   const int32_t y1 = detail::CeilToInt32(std::min(Single(FPaperSize.y), b.y1) / s);
+  if (!IsFrameConvex(snap.data())) {
+    // A frame that is not convex maps nothing; centres of an earlier frame
+    // left in the region would be drawn as if they were this frame's.
+    const TTransformInfo none{{kNoSourcePos, kNoSourcePos}, 0, 0, 0, 0};
+    for (int32_t y = std::max(y0, 0); y < y1; ++y) {
+      TTransformInfo* out = FTransformInfoArray.data() + int64_t(y) * FPaperSize.x;
+      for (int32_t x = std::max(x0, 0); x < x1; ++x) out[x] = none;
+    }
+    return;
+  }
   sFPos corners[4];
   for (int32_t i = 0; i < 4; ++i) corners[i] = sFPos{snap[i].x / s, snap[i].y / s};
   const uint32_t ratio = FPerspectiveRatio.load();

@@ -364,12 +364,12 @@ TEST(SelectTransformResampleTest, PreviewRendersOnTheMergeThreadWhileTheFrameIsD
 
 // NOT BUILT YET: the layer transformed with its selection needs the engine's
 // copy of the source mask.
-TEST(SelectTransformResampleTest, WithMaskRenderingNotBuiltYet) {
+TEST(SelectTransformResampleTest, WithMaskRenderingNeedsTheSourceMask) {
   auto layer = SourceLayer();
   Engine e(mmAnisotropic, transTargetBoth);
   e.Move(0, 0);
   TMTC dst(kPaper.x, kPaper.y);
-    dst.PixelFill(kClear);
+  dst.PixelFill(kClear);
   EXPECT_FALSE(e.t.CopyTransformImageWithMask(dst, *layer, sBox{0, 0, kPaper.x, kPaper.y}, 0, 0, 0));
   EXPECT_FALSE(e.t.TransformLayerWithMask(dst, *layer, sBox{0, 0, kPaper.x, kPaper.y}, 0, 255,
                                           nullptr));

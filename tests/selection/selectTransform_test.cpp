@@ -558,28 +558,30 @@ TEST(SelectTransformTest, AnchorStartsWhereThePreferenceSays) {
 // thread drags and flips; the snapshot always holds one whole frame.
 // NOT BUILT YET: cancelling gives the active mask back nothing, because the
 // engine holds no copy of it; only the two flags are cleared.
-TEST(SelectTransformTest, CancelRestoresNoMaskNotBuiltYet) {
+TEST(SelectTransformTest, CancelGivesTheMaskBackItsPixelsAndOrigin) {
   CMaskMngr masks(nullptr, 4);
   auto mask = std::make_unique<CMaskData>(0, 240, 120);
   mask->Image()->setPixel(50, 40, 255);
+  mask->viewPos = TPoint{-5, -3};
   (void)masks.replaceAt(0, std::move(mask));  // the empty mask it displaces goes
   ASSERT_EQ(masks.setCurIndex(0), 0);
-  TSelectTransform t(nullptr, &masks, 0);
-  sRect r;
-  r.x0 = 20, r.y0 = 10, r.x1 = 220, r.y1 = 110;
-  ASSERT_TRUE(t.setFirstParam(&r, transTargetSelection, &kPaper, mmAnisotropic));
-  // What the mask transform would leave during the transform: the selection
-  // moved and its old pixels gone.
-  t.FIsTransformSelect = true;
-  t.FIsTransformImage = true;
   CMaskData& active = *masks.getActiveMask();
+  TSelectTransform t(nullptr, &masks, 0);
+  ASSERT_TRUE(t.setSrcMask(&active, kPaper.x, kPaper.y));
+  sRect r;
+  r.x0 = 55, r.y0 = 43, r.x1 = 56, r.y1 = 44;
+  ASSERT_TRUE(t.setFirstParam(&r, transTargetSelection, &kPaper, mmAnisotropic));
+  EXPECT_EQ(active.viewPos.x, 0);
+  // What a transform may leave in the document's mask before it is cancelled.
+  t.FIsTransformImage = true;
   active.Image()->setPixel(50, 40, 0);
-  active.viewPos = TPoint{-5, -3};
+  active.Image()->setPixel(10, 10, 99);
   t.transformCancel();
   EXPECT_FALSE(t.FIsTransformSelect);
   EXPECT_FALSE(t.FIsTransformImage);
   EXPECT_EQ(masks.getActiveMask(), &active);
-  EXPECT_EQ(active.Image()->getColor(50, 40), 0u);
+  EXPECT_EQ(active.Image()->getColor(50, 40), 255u);
+  EXPECT_EQ(active.Image()->getColor(10, 10), 0u);
   EXPECT_EQ(active.viewPos.x, -5);
   EXPECT_EQ(active.viewPos.y, -3);
 }
