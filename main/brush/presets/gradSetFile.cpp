@@ -41,7 +41,8 @@ TFileResult WriteGradSetHead(TStream& s, const CGradMngr& mngr, int32_t stored) 
   }
   le::Store16(h + 16, uint16_t(std::max(cur, 0)));
   le::Store16(h + 18, mngr.hasSpecialGrad() ? uint16_t(mngr.getSpecialIndex()) : uint16_t(0xFFFF));
-  return s.WriteBuffer(h, sizeof h) ? frSuccess : FileFail(frWriteShort);
+  if (!s.WriteBuffer(h, sizeof h)) return FileFail(frWriteShort);
+  return frSuccess;
 }
 
 }  // namespace
