@@ -165,8 +165,8 @@ int32_t CToneMngr::appendTone(const SToneAttr& attr, bool mk, const TChannel* ch
 void CToneMngr::reset() {
   patIdx = -1;
   curPat = nullptr;
-  releaseModifiedPattern();
   FItems.clear();
+  releaseModifiedPattern();
 }
 
 void CToneMngr::createTestTones() {
@@ -243,4 +243,5 @@ void CToneMngr::updateModifiedPatParam() {
   modPat->ofs = curPat->ofs;
   modPat->zoom = 100;
   static_cast<CPat8&>(*modPat).Fnega = static_cast<const CPat8&>(*curPat).Fnega;
+  notify();
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,7 +91,10 @@ class CToneMngr {
   bool makeModifiedPattern();
   // The copy takes the current entry's name, offset and Fnega, zoom 100.
   void updateModifiedPatParam();
-  void releaseModifiedPattern() { modPat.reset(); }
+  void releaseModifiedPattern() {
+    modPat.reset();
+    notify();
+  }
 
   // a * v * 32897 >> 23 (a * v div 255) with v = the working copy's
   // getValue (x + ofsPos.x, y + ofsPos.y); a unchanged without a working copy.
@@ -108,7 +112,21 @@ class CToneMngr {
   [[nodiscard]] const CPatObj* workingPattern() const { return modPat.get(); }
 
   [[nodiscard]] bool isModified() const { return FModified; }
-  void SetModified(bool value) { FModified = value; }
+  void SetModified(bool value) {
+    FModified = value;
+    notify();
+  }
+  // The file last loaded or saved.
+  [[nodiscard]] const std::string& getLastPath() const { return FLastPath; }
+  void SetLastPath(const std::string& value) {
+    if (FLastPath == value) return;
+    FLastPath = value;
+    notify();
+  }
+
+  // Told of changes (SetModified, a new last path, the working copy made,
+  // updated or released).
+  std::function<void(CToneMngr&)> FOnChange;
 
   // Added to canvas positions before the tone is looked up.
   TPoint ofsPos{0, 0};
@@ -118,6 +136,11 @@ class CToneMngr {
   CPatObj* curPat = nullptr;
   std::unique_ptr<CPatObj> modPat;
   bool FModified = false;
+  std::string FLastPath;
+
+  void notify() {
+    if (FOnChange) FOnChange(*this);
+  }
 
  private:
   bool makeModifiedStd(const CPat8& src);

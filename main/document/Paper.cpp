@@ -128,6 +128,7 @@ void TPaper::createEventMngr() {
     eventMngr->stateSource = &FEventStateSource;
     const IAppShell& shell = GetAppShell();
     const int32_t count = getEventBufferCount();
+    eventMngr->ownerGradMngr = shell.GetGradMngr();
     // Create refuses a document whose recording could not start.
     (void)eventMngr->startRecording(shell.GetStroke(), shell.GetMainToneMngr(), count, count);
   } catch (const std::bad_alloc&) {

@@ -140,17 +140,16 @@ class TPaper {
   // m_grad takes getCurGradColorGroup, then the four attributes; false, the
   // attributes unchanged, when CGradation::setGradType refuses them.
   bool setGradType(eGradType gt, eGradMap gm, eGradRep gr, int32_t rep);
-  // NOT BUILT YET: the current gradation of the application's gradation
-  // collection; dispatchGradType sets the default attributes, as
-  // dispatchDefaultGradType does.
+  // setGradType with the four attributes of the working copy of the
+  // application's gradation collection (GetGradMngr); without one, as
+  // dispatchDefaultGradType.
   void dispatchGradType();
   // setGradType with cleared attributes and the repeat count 1.
   void dispatchDefaultGradType();
   // While the owning window plays, the player's gradation colours
-  // (getPlayGradGroup).
-  // NOT BUILT YET: the application's gradation collection; otherwise
-  // getCurGradColorGroup returns nullptr, so every colour of m_grad is
-  // transparent black.
+  // (getPlayGradGroup); otherwise the stops of the working copy of the
+  // application's gradation collection, nullptr when there is none (every
+  // colour of m_grad is then transparent black).
   [[nodiscard]] const CColorSlotGroup* getCurGradColorGroup() const;
   // m_grad's colour at a pixel position.
   [[nodiscard]] sRGBA calcGradColor(const TPoint& pos) const;

@@ -1,7 +1,9 @@
 #include <cstdint>
 
+#include "main/brush/gradMngr.h"
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
+#include "main/document/paperHost.h"
 #include "main/events/eventMngr.h"
 #include "main/raster/fixedPoint.h"
 #include "main/raster/rectConvert.h"
@@ -119,7 +121,14 @@ bool TPaper::setGradType(eGradType gt, eGradMap gm, eGradRep gr, int32_t rep) {
 }
 
 void TPaper::dispatchGradType() {
-  dispatchDefaultGradType();
+  const CGradMngr* mngr = GetAppShell().GetGradMngr();
+  const CGradObj* grad = mngr != nullptr ? mngr->getModifiedGrad() : nullptr;
+  if (grad == nullptr) {
+    dispatchDefaultGradType();
+    return;
+  }
+  const SGradAttr& a = grad->attr;
+  (void)setGradType(a.gradType, a.gradMap, a.gradRep, a.gradRepCnt);
 }
 
 void TPaper::dispatchDefaultGradType() {
@@ -130,7 +139,9 @@ void TPaper::dispatchDefaultGradType() {
 
 const CColorSlotGroup* TPaper::getCurGradColorGroup() const {
   if (isOwnerPlaying() && eventMngr != nullptr) return eventMngr->getPlayGradGroup();
-  return nullptr;
+  const CGradMngr* mngr = GetAppShell().GetGradMngr();
+  const CGradObj* grad = mngr != nullptr ? mngr->getModifiedGrad() : nullptr;
+  return grad != nullptr ? grad->crsg.get() : nullptr;
 }
 
 sRGBA TPaper::calcGradColor(const TPoint& pos) const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "main/brush/gradMngr.h"
 #include "main/brush/penRender4.h"
 #include "main/brush/penRender5.h"
 #include "main/brush/stroke.h"
@@ -17,6 +18,7 @@ class THeadlessShell final : public IAppShell {
   [[nodiscard]] CPenRender5* GetPenRender5() const override { return Tools().penRender5.get(); }
   [[nodiscard]] CPenShapeObj* selectedPenShapeObj() const override { return nullptr; }
   [[nodiscard]] CToneMngr* GetMainToneMngr() const override { return nullptr; }
+  [[nodiscard]] CGradMngr* GetGradMngr() const override { return Tools().gradMngr.get(); }
   [[nodiscard]] ePaintLevel paintLevel() const override { return PAINT_LEVEL_Qr5; }
   [[nodiscard]] int32_t undoMax() const override { return 100; }
   [[nodiscard]] bool titleFullpath() const override { return false; }
@@ -29,6 +31,7 @@ class THeadlessShell final : public IAppShell {
     std::unique_ptr<TStroke> stroke;
     std::unique_ptr<CPenRender> penRender;
     std::unique_ptr<CPenRender5> penRender5;
+    std::unique_ptr<CGradMngr> gradMngr;
   };
 
   // Made together on first use, once, whichever thread asks first.
@@ -37,6 +40,8 @@ class THeadlessShell final : public IAppShell {
       tools_.stroke = std::make_unique<TStroke>();
       tools_.penRender = std::make_unique<CPenRender>(tools_.stroke.get(), false);
       tools_.penRender5 = std::make_unique<CPenRender5>(tools_.stroke.get(), false);
+      tools_.gradMngr = std::make_unique<CGradMngr>(false);
+      (void)tools_.gradMngr->makeDefault();
     });
     return tools_;
   }

@@ -10,6 +10,7 @@ class CPenRender;
 class CPenRender5;
 class CPenShapeObj;
 class CToneMngr;
+class CGradMngr;
 class CColorSlotGroup;
 
 // The paint levels, oldest first: the engine generation the document's
@@ -56,6 +57,9 @@ class IAppShell {
   [[nodiscard]] virtual CPenShapeObj* selectedPenShapeObj() const = 0;
   // The main window's screen-tone collection; nullptr when none.
   [[nodiscard]] virtual CToneMngr* GetMainToneMngr() const = 0;
+  // The application's gradation collection; nullptr when none. Its working
+  // copy is the current gradation documents paint with and record.
+  [[nodiscard]] virtual CGradMngr* GetGradMngr() const { return nullptr; }
   // The main window's current paint level.
   [[nodiscard]] virtual ePaintLevel paintLevel() const = 0;
   // Preferences: the undo count and whether captions show the full path.
@@ -72,7 +76,8 @@ class IAppShell {
 
 // The shell in use for the process; never nullptr. Without an installed one,
 // the headless shell: a stroke and the renderers of both engine versions
-// bound to it, made on first use; no nib or tones, PAINT_LEVEL_Qr5,
+// bound to it, and a gradation collection holding the built-in set (entry
+// 0 current), made on first use; no nib or tones, PAINT_LEVEL_Qr5,
 // undoMax 100, file names without their folders, counter 0.
 [[nodiscard]] IAppShell& GetAppShell();
 // Installs a shell (not owned; it must outlive its installation) and returns

@@ -37,6 +37,7 @@ class CPenRender;
 class CPenRender5;
 class CStrokeMngr;
 class CToneMngr;
+class CGradMngr;
 class CPenShapeObj;
 class IEventStateSource;
 class IEventPlayers;
@@ -773,6 +774,10 @@ class CEventMngr {
   CPenRender5* ownerPenRender5 = nullptr;
   CStrokeMngr* ownerStrokeMngr = nullptr;
   CToneMngr* ownerToneMngr = nullptr;
+  // The gradation collection whose working copy the gradation colours are
+  // recorded from (the document sets it when its recording starts); nullptr
+  // when there is none.
+  CGradMngr* ownerGradMngr = nullptr;
   // Identifiers of the screen tones and nibs already written to the stream as
   // objects; the values are not read. Never null.
   std::unique_ptr<CMapDD> mapToneObj;

@@ -1,6 +1,9 @@
 #include "main/events/eventState.h"
 
 #include <new>
+#include <vector>
+
+#include "main/brush/gradMngr.h"
 
 #include "main/events/eventStateObjects.h"
 #include "main/events/eventStateSource.h"
@@ -13,6 +16,13 @@ namespace {
 void DeleteStateCache(SEvStateCache* cache) {
   delete cache;
 }
+
+void DeleteGradGroup(CColorSlotGroup* group) {
+  delete group;
+}
+
+// The fixed part of the gradation colours packet.
+constexpr uint32_t kGradGroupFixed = 12;
 
 // ---------------------------------------------------------------------------
 // Writing a cached state
@@ -304,7 +314,35 @@ eEvStateWrite writeGradGroup(CEventMngr& mngr, bool always) {
     if (!mngr.evEnbStat.contains(enbEvFlags)) return StateWriteFail();
     if ((c->evFlags.flags & kEvFlagUseGrad) == 0) return eswUnchanged;
   }
-  return StateWriteFail();
+  // Without colours to record the event would replay with whatever
+  // gradation the player holds.
+  const CGradObj* grad =
+      mngr.ownerGradMngr != nullptr ? mngr.ownerGradMngr->getModifiedGrad() : nullptr;
+  if (grad == nullptr || !grad->crsg->isPacked()) return StateWriteFail();
+  const CColorSlotGroup& stops = *grad->crsg;
+  if (mngr.evEnbStat.contains(enbGradGroup) && mngr.curGradGroup != nullptr &&
+      mngr.curGradGroup->compare(stops))
+    return eswUnchanged;
+  try {
+    std::vector<uint8_t> slots;
+    if (!stops.getSlotImage(slots) || slots.size() > 0xFFFF) return StateWriteFail();
+    if (mngr.curGradGroup == nullptr)
+      mngr.curGradGroup = {new CColorSlotGroup(16), &DeleteGradGroup};
+    uint8_t fixed[kGradGroupFixed] = {};
+    fixed[0] = grad->attr.gradType;
+    fixed[1] = grad->attr.gradMap;
+    fixed[2] = grad->attr.gradRep;
+    le::Store16(&fixed[4], uint16_t(grad->attr.gradRepCnt));
+    le::Store16(&fixed[6], uint16_t(slots.size()));
+    if (!mngr.writePacketHdr(kEvGroupState, escGradGroup, fixed, kGradGroupFixed, slots.data(),
+                             uint32_t(slots.size())))
+      return StateWriteFail();
+    if (!stops.CopyAll(*mngr.curGradGroup)) return StateWriteFail();
+  } catch (const std::bad_alloc&) {
+    return StateWriteFail();
+  }
+  mngr.evEnbStat.include(enbGradGroup);
+  return eswWritten;
 }
 
 // ---------------------------------------------------------------------------

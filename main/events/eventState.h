@@ -232,9 +232,10 @@ bool writePen5Status(CEventMngr& mngr, const SEvPenEngineState& s);
 // after that. An active tone without a collection or a current entry fails:
 // the event would replay with whatever tone the player holds.
 eEvStateWrite writeToneState(CEventMngr& mngr);
-// NOT BUILT YET: recording the gradation colours from the application's
-// gradation collection; an active gradation (or always) gives eswError and
-// writes nothing.
+// writeGradGroup records the stops of the working copy of the recorder's
+// gradation collection (ownerGradMngr) with its attributes as packet 40,
+// unless they equal the colours last recorded. An active gradation (or
+// always) without a collection, a working copy or packed stops fails.
 eEvStateWrite writeGradGroup(CEventMngr& mngr, bool always);
 
 // ---------------------------------------------------------------------------

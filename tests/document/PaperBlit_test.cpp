@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "main/brush/gradMngr.h"
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
+#include "paperTestHost.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 #include "tests/support/tiles.h"
@@ -474,27 +476,59 @@ TEST(PaperGradation, CalcGradColorIsMeasuredFromTheStartPoint) {
   }
 }
 
-TEST(PaperGradationNotBuiltYet, ANewPaperDrawsTheDefaultAttributesWithNoColourGroup) {
+// The document paints with the working copy of the application's gradation
+// collection: its stops and, when the document is made or asks again, its
+// attributes.
+TEST(PaperGradation, TheDocumentTakesTheCollectionsCurrentGradation) {
+  CGradMngr grads(false);
+  ASSERT_TRUE(grads.makeDefault());
+  ASSERT_EQ(grads.setCurGrad(2), 2);  // blue, green, red
+  grads.SetCommonAttr(SGradAttr{false, gtRot, gmReturn, grEndless, 3});
+  TestShell shell;
+  shell.gradMngr = &grads;
+
+  TPaper paper;
+  const CColorSlotGroup* group = grads.getModifiedGrad()->crsg.get();
+  EXPECT_EQ(paper.getCurGradColorGroup(), group);
+  EXPECT_EQ(paper.m_grad.getGradGroup(), group);
+  SGradAttr attr{};
+  paper.getGradType(attr);
+  EXPECT_EQ(attr.gradType, gtRot);
+  EXPECT_EQ(attr.gradMap, gmReturn);
+  EXPECT_EQ(attr.gradRep, grEndless);
+  EXPECT_EQ(attr.gradRepCnt, 3);
+
+  grads.SetCommonAttr(SGradAttr{false, gtGrade, gmNormal, grTimes, 2});
+  ASSERT_EQ(grads.setCurGrad(0), 0);  // black to white
+  paper.dispatchGradType();
+  paper.getGradType(attr);
+  EXPECT_EQ(attr.gradType, gtGrade);
+  EXPECT_EQ(attr.gradRepCnt, 2);
+  paper.setGradation(TPoint{0, 0}, TPoint{10, 0});
+  EXPECT_EQ(paper.calcGradColor(TPoint{0, 0}).all, 0xFF000000u);
+}
+
+// Without a collection there are no colours: the default attributes, and
+// every colour transparent black.
+TEST(PaperGradation, WithoutACollectionTheDefaultAttributesAndNoColourGroup) {
+  TestShell shell;
   TPaper paper;
   EXPECT_EQ(paper.getCurGradColorGroup(), nullptr);
-  EXPECT_EQ(paper.m_grad.getGradGroup(), nullptr);
   ExpectDefaultGradType(paper);
   EXPECT_EQ(paper.calcGradColor(TPoint{0, 0}).all, 0u);
-}
-
-TEST(PaperGradationNotBuiltYet, SetGradTypeTakesNoColourGroup) {
-  CColorSlotGroup group(4);
-  TPaper paper;
-  paper.m_grad.setGradGroup(&group);
-  EXPECT_TRUE(paper.setGradType(gtRot, gmNormal, grTimes, 2));
-  EXPECT_EQ(paper.m_grad.getGradGroup(), nullptr);
-}
-
-TEST(PaperGradationNotBuiltYet, DispatchGradTypeSetsTheDefaultAttributes) {
-  TPaper paper;
   ASSERT_TRUE(paper.setGradType(gtGrade, gmReturn, grEndless, 5));
   paper.dispatchGradType();
   ExpectDefaultGradType(paper);
+}
+
+// The headless run's collection holds the built-in set, black to white first.
+TEST(PaperGradation, TheHeadlessShellGivesTheBuiltInSet) {
+  const CGradMngr* grads = GetAppShell().GetGradMngr();
+  ASSERT_NE(grads, nullptr);
+  EXPECT_EQ(grads->count(), 4);
+  TPaper paper;
+  ASSERT_NE(paper.getCurGradColorGroup(), nullptr);
+  EXPECT_EQ(paper.getCurGradColorGroup()->name, u"untitled1");
 }
 
 }  // namespace

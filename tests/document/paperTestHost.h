@@ -16,6 +16,7 @@ class TestShell final : public IAppShell {
   [[nodiscard]] CPenRender5* GetPenRender5() const override { return penRender5; }
   [[nodiscard]] CPenShapeObj* selectedPenShapeObj() const override { return penShape; }
   [[nodiscard]] CToneMngr* GetMainToneMngr() const override { return toneMngr; }
+  [[nodiscard]] CGradMngr* GetGradMngr() const override { return gradMngr; }
   [[nodiscard]] ePaintLevel paintLevel() const override { return PAINT_LEVEL_Qr5; }
   [[nodiscard]] int32_t undoMax() const override { return undoCount; }
   [[nodiscard]] bool titleFullpath() const override { return false; }
@@ -26,6 +27,7 @@ class TestShell final : public IAppShell {
   CPenRender5* penRender5 = nullptr;
   CPenShapeObj* penShape = nullptr;
   CToneMngr* toneMngr = nullptr;
+  CGradMngr* gradMngr = nullptr;
   int32_t undoCount = 100;
   int32_t counter = 0;
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "main/brush/gradMngr.h"
 #include "main/brush/penShape.h"
 #include "main/brush/toneMngr.h"
 #include "main/events/objMap.h"
@@ -504,15 +505,39 @@ TEST_F(EventStateTest, ABitmapNibIsWrittenOnceAsAnImageThenByIdentifier) {
   EXPECT_FALSE(writePen4Status(mngr, std4));
 }
 
-TEST_F(EventStateTest, ActiveGradationNotBuiltYetGivesError) {
+// The gradation colours go as packet 40: the working copy's attributes, the
+// slot list's byte length, then its slots; again only when the stops changed.
+// Without a collection an active gradation fails and writes nothing.
+TEST_F(EventStateTest, ActiveGradationRecordsTheWorkingCopysStops) {
   SEvBasicState b = Basic();
   b.useGrad = true;
   ASSERT_EQ(writeEvFlags(mngr, b), eswWritten);
-  const uint32_t len = Len();
+  uint32_t from = Len();
   EXPECT_EQ(writeGradGroup(mngr, false), eswError);
-  EXPECT_EQ(writeGradGroup(mngr, true), eswError);
-  EXPECT_EQ(Len(), len);
-  EXPECT_FALSE(mngr.evEnbStat.contains(enbGradGroup));
+  EXPECT_EQ(Len(), from);
+
+  CGradMngr grads(false);
+  ASSERT_TRUE(grads.makeDefault());
+  grads.SetCommonAttr(SGradAttr{false, gtRot, gmReturn, grEndless, 0x0203});
+  mngr.ownerGradMngr = &grads;
+  auto expected = [&] {
+    const CGradObj& g = *grads.getModifiedGrad();
+    std::vector<uint8_t> slots;
+    EXPECT_TRUE(g.crsg->getSlotImage(slots));
+    std::vector<uint8_t> body = {1, 1, 1, 0, 0x03, 0x02, uint8_t(slots.size()), 0, 0, 0, 0, 0};
+    body.insert(body.end(), slots.begin(), slots.end());
+    return std::vector<std::string>{"0,40: " + Hex(body.data(), body.size())};
+  };
+  ASSERT_EQ(writeGradGroup(mngr, false), eswWritten);
+  EXPECT_EQ(Packets(mngr, from, Len()), expected());
+  EXPECT_TRUE(mngr.evEnbStat.contains(enbGradGroup));
+  from = Len();
+  EXPECT_EQ(writeGradGroup(mngr, true), eswUnchanged);
+  EXPECT_EQ(Len(), from);
+
+  ASSERT_EQ(grads.setCurGrad(3), 3);  // six stops
+  ASSERT_EQ(writeGradGroup(mngr, false), eswWritten);
+  EXPECT_EQ(Packets(mngr, from, Len()), expected());
 }
 
 // The current tone goes once as a tone object, then by identifier when its
