@@ -194,8 +194,9 @@ bool TSelectTransform::CopyTransformImageWithMask(TMTC& dst, const CLayerData& l
   if (method == mmNearestNeighbor) method = mmAnisotropic;
   try {
     if (FTransformProcVersion == 0) {
-      // The oldest procedure knows area integration only.
-      return method == mmIntegration ? withMaskIntegrationV0(dst, layer, box, dx, dy) : true;
+      // The oldest procedure knows area integration only; any other method
+      // would render nothing and so empty the layer, so it integrates too.
+      return withMaskIntegrationV0(dst, layer, box, dx, dy);
     }
     return method == mmIntegration ? withMaskIntegration(dst, layer, box, dx, dy)
                                    : withMaskAnisotropic(dst, layer, box, dx, dy);

@@ -97,14 +97,17 @@ TEST(SelectTransformWithMaskTest, ApplyMovesTheSelectedPartAndLeavesAHole) {
   }
 }
 
-// The oldest procedure knows area integration only.
-TEST(SelectTransformWithMaskTest, OldestProcedureRendersNothingButIntegration) {
-  Scene s(mmAnisotropic, 0);
-  s.Move(5, -3);
-  TMTC dst(kPaper.x, kPaper.y);
-  dst.PixelFill(kClear);
-  ASSERT_TRUE(s.t.CopyTransformImageWithMask(dst, *s.layer, sBox{0, 0, kPaper.x, kPaper.y}, 0, 0, 0));
-  EXPECT_EQ(dst.getColor(100, 50), kClear);
+// The oldest procedure knows area integration only: a record naming another
+// method is applied by integration rather than emptying the layer.
+TEST(SelectTransformWithMaskTest, OldestProcedureIntegratesWhateverTheMethod) {
+  for (eMappingMethod m : {mmAnisotropic, mmNearestNeighbor}) {
+    Scene s(m, 0);
+    s.Move(5, -3);
+    TMTC dst(kPaper.x, kPaper.y);
+    dst.PixelFill(kClear);
+    ASSERT_TRUE(s.t.CopyTransformImageWithMask(dst, *s.layer, sBox{0, 0, kPaper.x, kPaper.y}, 0, 0, 0));
+    EXPECT_EQ(dst.getColor(100, 50), Moved(100, 50, 5, -3)) << int(m);
+  }
 }
 
 TEST(SelectTransformWithMaskTest, PreviewShowsTheMovedPartOverTheRest) {
