@@ -55,4 +55,43 @@ void BM_AddAndDeleteLayersRecorded(benchmark::State& state) {
 }
 BENCHMARK(BM_AddAndDeleteLayersRecorded)->Unit(benchmark::kMillisecond);
 
+// The shown layers merged into one: 8 painted layers of 4096 x 4096, four
+// of them in a pass-through set at opacity 128, merged without recording
+// (the stack is rebuilt outside the timing).
+void BM_AllVisibleLayerMergeWithPassThroughSet(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    SBenchPaper b;
+    TPaper& p = b.paper;
+    CLayerMngr& m = *p.__getLayerMngr();
+    bool ok = b.ok;
+    int32_t end = -1;
+    for (int32_t i = 1; ok && i < 8; ++i) {
+      if (i == 4) {
+        end = m.InsertLayerSet(4, LM_PASSTHROUGH, "set", true);
+        ok = end > 0;
+        if (!ok) break;
+      }
+      // Layers 4 to 7 go into the set, under its end marker.
+      const int32_t at = m.insertLayer(i < 4 ? i : end++, kSide, kSide, LM_STD, ltRaster, false,
+                                       uint8_t(120 + 16 * i), true);
+      ok = at >= 0;
+      if (!ok) break;
+      sBox box{i * 300, i * 200, 2400, 2400};
+      ok = m.getLayer(at)->Image()->fillImage(box, 0xFF000000u | (0x1F3F5Fu * uint32_t(i)));
+      m.getLayer(at)->updateMipmapCaches();
+    }
+    if (!ok || end < 0) {
+      state.SkipWithError("the stack could not be made");
+      return;
+    }
+    m.getLayer(end)->SetOpacity(128);
+    m.getLayer(end)->LayerSetPair()->SetOpacity(128);
+    state.ResumeTiming();
+    if (!p.eventAllVisibleLayerMerge(p.FlowImage(), true, 0x60000, false))
+      state.SkipWithError("merge failed");
+  }
+}
+BENCHMARK(BM_AllVisibleLayerMergeWithPassThroughSet)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 }  // namespace

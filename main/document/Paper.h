@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -1121,8 +1122,8 @@ class TPaper {
 
   // ---- Events not built yet (paperPendingEvents.cpp)
   //
-  // NOT BUILT YET: the whole-document edits, the layer moves, merges, flips,
-  // turns and zooms, the cuts and alpha edits by the selection, the free
+  // NOT BUILT YET: the whole-document edits, the layer moves, the cuts and
+  // alpha edits by the selection, the free
   // transforms, the links, the commands on several layers, the paste of a
   // layer list and the old-style layer groups, which replayed records call. Each answers false and changes nothing, so
   // the packet that calls it fails and playback stops there.
@@ -1142,28 +1143,11 @@ class TPaper {
   bool eventAllLayerCmd(TFlowImage& AFlow, udCmdName cn, bool undo);
   bool eventEditCrop(TFlowImage& AFlow, int32_t idx, const sBox& box, bool undo, int32_t ver);
   bool eventEditCrop2(TFlowImage& AFlow, int32_t idx, const sBox& box, bool undo, int32_t ver);
-  // Merges.
-  bool eventBindLayerAll(TFlowImage& AFlow, int32_t tp, int32_t ver, bool undo);
-  bool eventAllVisibleLayerMerge(TFlowImage& AFlowImage, bool AFillCanvas, int32_t AVersion,
-                                 bool AUndo);
-  bool EventLayerCombLower(TFlowImage& AFlow, int32_t index, bool undo);
-  bool eventLayerBindBelow(TFlowImage& AFlow, int32_t idx, int32_t ver, bool undo);
-  bool eventLayerBindBelowEx(TFlowImage& AFlowImage, int32_t AIndex, uint32_t ABindVersion,
-                             bool AUndo);
   // Cuts and alpha edits.
   bool eventEditCutLayer(TFlowImage& AFlow, int32_t idx, int32_t midx, bool undo);
   bool eventLayerMaskFill(TFlowImage& AFlow, int32_t idx, uint32_t cc, bool undo);
   bool eventLayerMaskNega(TFlowImage& AFlow, int32_t idx, bool undo);
   bool eventLayerDeleteWithMaskEx(int32_t AIndex, bool AUndo);
-  // Flips, turns and zooms of one layer.
-  bool eventLayerCmd(TFlowImage& AFlow, int32_t index, udCmdName cn, bool undo);
-  bool eventLayerCmdEx(TFlowImage& AFlow, int32_t idx, int32_t midx, udCmdName cn, bool noprt,
-                       bool undo);
-  bool eventLayerRotate90(TFlowImage& AFlow, int32_t idx, bool right, bool undo);
-  bool eventLayerRotate(TFlowImage& AFlow, int32_t idx, Single deg, bool undo);
-  bool eventLayerRotate2(TFlowImage& AFlow, int32_t idx, Single deg, bool undo);
-  bool eventLayerZoom(TFlowImage& AFlow, int32_t idx, int32_t w, int32_t h, bool undo);
-  bool eventLayerZoom2(TFlowImage& AFlow, int32_t idx, int32_t w, int32_t h, bool undo);
   // Moves of a layer and of the selected area.
   bool eventLayerMove(TFlowImage& AFlow, int32_t index, int32_t dx, int32_t dy, bool undo);
   bool eventLayerMoveEx(TFlowImage& AFlow, int32_t idx, int32_t t, int32_t dx, int32_t dy,
@@ -1243,6 +1227,110 @@ class TPaper {
   bool eventLayerGroupSelectMove(TFlowImage& AFlow, int32_t idx, int32_t midx, int32_t cnt,
                                  const TPoint& ofs, bool undo);
   // ---- end of Events not built yet
+
+  // ---- Transforms of one layer (PaperLayerTurns.cpp)
+  //
+  // Each records, with ARecord, its packet and one undo record once the
+  // change is made; a refusal or failure changes and records nothing. The
+  // area to redraw is left in FLastUpdateRect.
+
+  // The layer's transparency lock.
+  [[nodiscard]] bool isLayerMaskProtected(int32_t AIndex) const;
+  // The layer's image reaches beyond the paper.
+  [[nodiscard]] bool LayerHasExtendsize(int32_t AIndex) const;
+  // udcnCmdFlipLR, udcnCmdFlipTB, udcnCmdNot or udcnCmdRot180 on the layer's
+  // whole image (DoLayerCmd); the undo record is the command itself. False,
+  // with "Failed to execute layer command!", when the command fails.
+  bool eventLayerCmd(TFlowImage& AFlow, int32_t AIndex, udCmdName ACmd, bool ARecord);
+  bool orgEventLayerMirror(TFlowImage& AFlow, int32_t AIndex, bool ARecord);
+  bool orgEventLayerUpsideDown(TFlowImage& AFlow, int32_t AIndex, bool ARecord);
+  bool orgEventLayerNegaposi(TFlowImage& AFlow, int32_t AIndex, bool ARecord);
+  bool orgEventLayer180(TFlowImage& AFlow, int32_t AIndex, bool ARecord);
+  // The same command within the bounding box of mask AMaskIndex's non-zero
+  // values (a negative index: the active mask), done in the flow image and
+  // put back through the mask: with AAlpha the pixels' alpha follows the
+  // mask, otherwise every alpha is kept. Without a mask image or a selected
+  // pixel, the whole-layer command. The undo record is an image record of
+  // the box. False, nothing changed, when the box misses the layer's image.
+  bool eventLayerCmdEx(TFlowImage& AFlow, int32_t AIndex, int32_t AMaskIndex, udCmdName ACmd,
+                       bool AAlpha, bool ARecord);
+  // eventLayerCmdEx in the active mask, keeping alpha under the layer's
+  // transparency lock.
+  bool eventLayerFlipLR(TFlowImage& AFlow, int32_t AIndex, bool ARecord);
+  bool eventLayerFlipTB(TFlowImage& AFlow, int32_t AIndex, bool ARecord);
+  bool eventLayerNega(TFlowImage& AFlow, int32_t AIndex, bool ARecord);
+  bool eventLayerRot180(TFlowImage& AFlow, int32_t AIndex, bool ARecord);
+  // A raster layer turned by a quarter about the paper centre, clockwise
+  // when ARight, cut to its content and swapped in; the undo record keeps
+  // the old layer object.
+  bool eventLayerRotate90(TFlowImage& AFlow, int32_t AIndex, bool ARight, bool ARecord);
+  // The same by any angle (a raster layer with used pixels; the old form,
+  // of older records, any layer with used pixels and without rebuilding the
+  // reduced levels and thumbnail).
+  bool eventLayerRotate2(TFlowImage& AFlow, int32_t AIndex, Single ADegrees, bool ARecord);
+  bool eventLayerRotate(TFlowImage& AFlow, int32_t AIndex, Single ADegrees, bool ARecord);
+  // The layer's image scaled to AWidth x AHeight, with the same rules.
+  bool eventLayerZoom2(TFlowImage& AFlow, int32_t AIndex, int32_t AWidth, int32_t AHeight,
+                       bool ARecord);
+  bool eventLayerZoom(TFlowImage& AFlow, int32_t AIndex, int32_t AWidth, int32_t AHeight,
+                      bool ARecord);
+
+ private:
+  // ANew (cut to its content with ACrop, its reduced levels and thumbnail
+  // rebuilt with ARefreshLevels) in place of layer AIndex; with ARecord,
+  // APacket then the replaced-layer record. False for no layer.
+  bool ReplaceTransformedLayer(TFlowImage& AFlow, int32_t AIndex, std::unique_ptr<CLayerData> ANew,
+                               bool ACrop, bool ARefreshLevels, bool ARecord,
+                               const std::function<bool()>& APacket);
+  bool TurnOrScaleLayer(TFlowImage& AFlow, int32_t AIndex, uint8_t ACode, int32_t AParam0,
+                        int32_t AParam1, bool ARecord,
+                        const std::function<std::unique_ptr<CLayerData>()>& AMake);
+
+ public:
+  // ---- end of Transforms of one layer
+
+  // ---- Merges (PaperLayerMerge.cpp)
+  //
+  // The undo records keep the merged-away layer objects, so an undo puts the
+  // very objects back. A merge that cannot be made changes and records
+  // nothing.
+
+  // At least two layers are shown and the bottom one is among them; AIndex
+  // receives the lowest shown index (-1 when none). Without AKeepTransparency
+  // the bottom layer's mode must also suit an opaque result.
+  bool canBindLayerAll(int32_t& ABottom, bool AKeepTransparency, int32_t AVersion) const;
+  // The layer can be merged into the one below.
+  [[nodiscard]] bool CanLayerCombLower(int32_t AIndex) const;
+  // Every layer seen in the picture merged into a new bottom layer of the
+  // paper's size, filled with the canvas colour (opaque with AFillCanvas);
+  // the merged layers leave the stack, index 0 becomes active. Versions up to
+  // $40000 take the old form (eventAllVisibleLayerMerge_Old).
+  bool eventAllVisibleLayerMerge(TFlowImage& AFlowImage, bool AFillCanvas, int32_t AVersion,
+                                 bool ARecord);
+  bool eventAllVisibleLayerMerge_Old(TFlowImage& AFlowImage, bool AFillCanvas, int32_t AVersion,
+                                     bool ARecord);
+  // The shown layers flattened onto the bottom layer (older records).
+  // NOT BUILT YET: flattening onto the bottom layer; eventBindLayerAll
+  // answers false with nothing changed (paperPendingEvents.cpp).
+  bool eventBindLayerAll(TFlowImage& AFlow, int32_t AKeepTransparency, int32_t AVersion,
+                         bool ARecord);
+  // Layer AIndex merged into the layer below it, which becomes active: the
+  // old form and the form by bind version. A failed merge leaves both layers
+  // as they were and records nothing.
+  bool EventLayerCombLower(TFlowImage& AFlow, int32_t AIndex, bool ARecord);
+  bool eventLayerBindBelow(TFlowImage& AFlow, int32_t AIndex, int32_t AVersion, bool ARecord);
+  // Both layers replaced by one new merged layer at the lower index.
+  bool eventLayerBindBelowEx(TFlowImage& AFlowImage, int32_t AIndex, uint32_t ABindVersion,
+                             bool ARecord);
+
+ private:
+  bool BindWithLower(TFlowImage& AFlow, int32_t AIndex, uint32_t AVersion, uint8_t ACode,
+                     bool ARecord);
+  bool MergeVisibleLayers(TFlowImage& AFlowImage, bool AFillCanvas, uint32_t AVersion, bool AOld,
+                          bool ARecord);
+
+ public:
+  // ---- end of Merges
 
   // ---- The initial rulers (paperInitialRulers.cpp)
 

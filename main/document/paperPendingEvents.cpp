@@ -37,19 +37,8 @@ bool TPaper::eventEditCrop2(TFlowImage&, int32_t, const sBox&, bool, int32_t) {
   return false;
 }
 
+
 bool TPaper::eventBindLayerAll(TFlowImage&, int32_t, int32_t, bool) {
-  return false;
-}
-bool TPaper::eventAllVisibleLayerMerge(TFlowImage&, bool, int32_t, bool) {
-  return false;
-}
-bool TPaper::EventLayerCombLower(TFlowImage&, int32_t, bool) {
-  return false;
-}
-bool TPaper::eventLayerBindBelow(TFlowImage&, int32_t, int32_t, bool) {
-  return false;
-}
-bool TPaper::eventLayerBindBelowEx(TFlowImage&, int32_t, uint32_t, bool) {
   return false;
 }
 
@@ -66,27 +55,6 @@ bool TPaper::eventLayerDeleteWithMaskEx(int32_t, bool) {
   return false;
 }
 
-bool TPaper::eventLayerCmd(TFlowImage&, int32_t, udCmdName, bool) {
-  return false;
-}
-bool TPaper::eventLayerCmdEx(TFlowImage&, int32_t, int32_t, udCmdName, bool, bool) {
-  return false;
-}
-bool TPaper::eventLayerRotate90(TFlowImage&, int32_t, bool, bool) {
-  return false;
-}
-bool TPaper::eventLayerRotate(TFlowImage&, int32_t, Single, bool) {
-  return false;
-}
-bool TPaper::eventLayerRotate2(TFlowImage&, int32_t, Single, bool) {
-  return false;
-}
-bool TPaper::eventLayerZoom(TFlowImage&, int32_t, int32_t, int32_t, bool) {
-  return false;
-}
-bool TPaper::eventLayerZoom2(TFlowImage&, int32_t, int32_t, int32_t, bool) {
-  return false;
-}
 
 bool TPaper::eventLayerMove(TFlowImage&, int32_t, int32_t, int32_t, bool) {
   return false;

@@ -218,9 +218,11 @@ bool CDocumentPlayers::playLayerCmd(const CEventPacketReader& rd, uint8_t code) 
   if (code == kLayerInsert && !isLayerIndex(idx1)) return false;
   if (code == kLayerCutByMask && !isMaskIndex(idx1)) return false;
   raise({updtRefresh});
-  // The mask fill and inversion, the flips and the quarter turns are passed
-  // on here only while their operations refuse as not built; built, they
-  // answer true after a complete read whatever the operation does.
+  // The flips, the inversion and the quarter turns answer true after a
+  // complete read whatever the operation does (a text layer refuses some of
+  // them, and old records go on past it). The mask fill and inversion are
+  // passed on only while their operations refuse as not built; built, they
+  // answer the same way.
   TFlowImage& flow = paper_.FlowImage();
   switch (code) {
     case kLayerDelete:
@@ -243,13 +245,15 @@ bool CDocumentPlayers::playLayerCmd(const CEventPacketReader& rd, uint8_t code) 
       return paper_.eventLayerMaskNega(flow, idx0, false);
     case kLayerRotateRight:
     case kLayerRotateLeft:
-      return paper_.eventLayerRotate90(flow, idx0, code == kLayerRotateRight, false);
+      (void)paper_.eventLayerRotate90(flow, idx0, code == kLayerRotateRight, false);
+      return true;
     case kLayerCutOutsideEx:
       return paper_.eventLayerCutOutsideEx(flow, idx0, false);
     case kLayerDeleteWithMaskEx:
       return paper_.eventLayerDeleteWithMaskEx(idx0, false);
     default:
-      return paper_.eventLayerCmd(flow, idx0, kLayerCmds[code - 32], false);
+      (void)paper_.eventLayerCmd(flow, idx0, kLayerCmds[code - 32], false);
+      return true;
   }
 }
 
