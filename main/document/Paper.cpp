@@ -18,6 +18,7 @@
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
+#include "main/selection/legacy/selectMng.h"
 #include "platform/system/bugCheck.h"
 
 namespace {

@@ -269,7 +269,7 @@ class TPaper {
   [[nodiscard]] int32_t NetID() const { return m_netID; }
   [[nodiscard]] const std::string& Filename() const { return m_filename; }
   [[nodiscard]] void* getStrokeMngr() const { return strokeMngr; }
-  [[nodiscard]] TSelectMng* Select() const { return m_select; }
+  [[nodiscard]] TSelectMng* Select() const { return m_select.get(); }
   [[nodiscard]] TSelectTransform* FreeTransformer() const { return FFreeTransformer; }
   [[nodiscard]] TFontTextEditor* CtmTextEditor() const { return FCustomTextEditor; }
   [[nodiscard]] bool hasCustomTextEditor() const { return FHasCustomTextEditor; }
@@ -481,19 +481,18 @@ class TPaper {
                        bool ALayerTransparent);
   // Paper creation for a version 1.1 record: the selection store of that
   // size, then the short form with resolution 0, the canvas shown and a
-  // transparent layer.
+  // transparent layer. False when the store cannot be made (a size that is
+  // not positive, no memory), the document unchanged; when the paper cannot
+  // be made the document keeps the store it had.
   bool LayerCreate(const std::string& AFileName, TFlowImage& AFlow, int32_t AWidth,
                    int32_t AHeight);
-  // NOT BUILT YET: the selection store m_select of the oldest paint level;
-  // CreateSelectStore answers false and makes nothing, so LayerCreate returns
-  // false with the document unchanged.
-  bool CreateSelectStore(int32_t AWidth, int32_t AHeight);
 
   // The paper becomes AWidth x AHeight: the layer list's paper size, the
   // mask thumbnails, the flow image (never shrunk) and the five view and ten
   // scratch images, filled with $00FFFFFF. The images are made first and put
   // in place together, so a failure leaves all of them as they were and
-  // answers false. A size that is not positive is refused.
+  // answers false. A size that is not positive is refused. A document with a
+  // selection store resizes it too, in the same way.
   bool changePaperSize(TFlowImage& AFlow, int32_t AWidth, int32_t AHeight);
 
   // The begin packet with the document's basic states, at the recorder's
@@ -1380,8 +1379,9 @@ class TPaper {
   std::unique_ptr<CLayerMngr> layerMngr;
   std::unique_ptr<CMaskMngr> maskMngr;
   std::vector<int32_t> FSelectedLayerIndexList;
-  // NOT BUILT YET: the selection store of the oldest paint level; always nullptr.
-  TSelectMng* m_select = nullptr;
+  // The selection store, only in documents made for a version 1.1 record
+  // (LayerCreate) until they leave the oldest paint level.
+  std::unique_ptr<TSelectMng> m_select;
   std::unique_ptr<CUndoMngrEx> undoMngrEx;
   std::unique_ptr<CEventMngr> eventMngr;
   // strokeMngr4 or strokeMngr5, whichever the current paint level uses.

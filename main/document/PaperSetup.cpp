@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
@@ -15,6 +16,7 @@
 #include "main/raster/pixelMix.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
+#include "main/selection/legacy/selectMng.h"
 #include "platform/system/winRecords.h"
 
 namespace {
@@ -95,14 +97,16 @@ bool TPaper::eventEditCreate(const std::string& AFileName, TFlowImage& AFlow, in
 
 bool TPaper::LayerCreate(const std::string& AFileName, TFlowImage& AFlow, int32_t AWidth,
                          int32_t AHeight) {
-  if (!CreateSelectStore(AWidth, AHeight)) return false;
+  std::unique_ptr<TSelectMng> store = TSelectMng::Create(AWidth, AHeight);
+  if (store == nullptr) return false;
+  std::unique_ptr<TSelectMng> previous = std::exchange(m_select, std::move(store));
   const bool created = eventEditCreate(AFileName, AFlow, AWidth, AHeight, 0, false, true);
+  // The store has the paper's size: a paper that kept its old size keeps the
+  // store it had.
+  if (!created && (m_paperSize.x != AWidth || m_paperSize.y != AHeight))
+    m_select = std::move(previous);
   FLastUpdateRect = WholePaperRect();
   return created;
-}
-
-bool TPaper::CreateSelectStore(int32_t, int32_t) {
-  return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -112,11 +116,14 @@ bool TPaper::changePaperSize(TFlowImage& AFlow, int32_t AWidth, int32_t AHeight)
   if (AWidth <= 0 || AHeight <= 0) return false;
   const bool playing = eventMngr != nullptr && eventMngr->getStatus() == esPlaying;
   if (!playing && !waitMergeThreadIdle()) return false;
+  TSelectMng::TPendingResize storeResize;
+  if (m_select != nullptr && !m_select->PrepareResize(AWidth, AHeight, storeResize)) return false;
   if (!resizeViewImages(AWidth, AHeight)) return false;
 
   TPaperWriteLock change = lockForChange();
   m_paperSize = sSize{AWidth, AHeight};
   layerMngr->setPaperSize(AWidth, AHeight);
+  if (m_select != nullptr) m_select->CommitResize(std::move(storeResize));
   updateMaskPreview();
   // The flow image keeps its size when no layer asks for more.
   (void)AFlow.changeSize(false);

@@ -23,6 +23,7 @@
 #include "main/raster/paintSlots.h"
 #include "main/raster/pixelMix.h"
 #include "main/raster/rectConvert.h"
+#include "main/selection/legacy/selectMng.h"
 #include "platform/system/bugCheck.h"
 
 namespace {

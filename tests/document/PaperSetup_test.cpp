@@ -16,6 +16,7 @@
 #include "main/events/eventMngr.h"
 #include "main/events/eventState.h"
 #include "main/raster/vtc.h"
+#include "main/selection/legacy/selectMng.h"
 #include "platform/system/winRecords.h"
 #include "support/eventPackets.h"
 
@@ -187,16 +188,41 @@ TEST(PaperSetup, AFailedCreationStillLeavesTheWholePaperToRedraw) {
             (std::vector<std::string>{"0,0"}));
 }
 
-TEST(PaperSetupNotBuiltYet, LayerCreateFailsWithoutTheSelectionStoreAndChangesNothing) {
+TEST(PaperSetup, LayerCreateMakesTheSelectionStoreOfThePaperSize) {
   SPaperFixture f;
-  const uint32_t before = f.paper.eventMngr->getCurLength();
-  EXPECT_FALSE(f.paper.LayerCreate("old.tbv", f.paper.FlowImage(), 320, 240));
-  EXPECT_EQ(f.paper.m_select, nullptr);
-  EXPECT_EQ(f.paper.getLayerCount(), 0);
-  EXPECT_EQ(f.paper.PaperSize().x, 0);
-  EXPECT_FALSE(f.paper.m_ready);
-  EXPECT_TRUE(f.paper.m_filename.empty());
-  EXPECT_EQ(f.paper.eventMngr->getCurLength(), before);
+  ASSERT_TRUE(f.paper.LayerCreate("old.tbv", f.paper.FlowImage(), 320, 240));
+  const TSelectMng* store = f.paper.Select();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->Width(), 320);
+  EXPECT_EQ(store->Height(), 240);
+  EXPECT_EQ(store->SelectImage()->Width(), 320);
+  EXPECT_EQ(store->SelectImage()->Height(), 240);
+  EXPECT_EQ(store->ActiveSelect(), 0u);
+  EXPECT_TRUE(store->Select().disabled);
+  EXPECT_EQ(f.paper.getLayerCount(), 1);
+  EXPECT_EQ(f.paper.PaperSize().x, 320);
+  EXPECT_TRUE(f.paper.m_ready);
+  EXPECT_EQ(f.paper.m_filename, "old.tbv");
+  EXPECT_EQ(f.paper.PaperDPI(), 0);
+  EXPECT_TRUE(f.paper.isVisCanvasColor());
+  EXPECT_EQ(f.paper.getLayerData(0)->Image()->getColor(5, 5) >> 24, 0u);
+  EXPECT_EQ(f.paper.FLastUpdateRect.x1, 320);
+  EXPECT_EQ(f.paper.FLastUpdateRect.y1, 240);
+}
+
+TEST(PaperSetup, LayerCreateWithoutAStoreChangesNothing) {
+  for (const sSize bad : {sSize{0, 240}, sSize{320, -1}, sSize{50000, 50000}}) {
+    SCOPED_TRACE(bad.x);
+    SPaperFixture f;
+    const uint32_t before = f.paper.eventMngr->getCurLength();
+    EXPECT_FALSE(f.paper.LayerCreate("old.tbv", f.paper.FlowImage(), bad.x, bad.y));
+    EXPECT_EQ(f.paper.Select(), nullptr);
+    EXPECT_EQ(f.paper.getLayerCount(), 0);
+    EXPECT_EQ(f.paper.PaperSize().x, 0);
+    EXPECT_FALSE(f.paper.m_ready);
+    EXPECT_TRUE(f.paper.m_filename.empty());
+    EXPECT_EQ(f.paper.eventMngr->getCurLength(), before);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -271,6 +297,33 @@ TEST(PaperSetup, APaperSizeThatCannotBeHadChangesNothing) {
       EXPECT_EQ(ImageSize(paper.FTmpClippingImageList[k].get()).x, 64 >> k);
       EXPECT_EQ(ImageSize(paper.FTmpMergeImageList[k].get()).y, 48 >> k);
     }
+  }
+}
+
+TEST(PaperSetup, ThePaperSizeResizesTheSelectionStoreOrNothing) {
+  SPaperFixture f;
+  ASSERT_TRUE(f.paper.LayerCreate("old.tbv", f.paper.FlowImage(), 64, 48));
+  TSelectMng* store = f.paper.Select();
+  ASSERT_TRUE(store->EventSelectAll(0));
+  ASSERT_TRUE(f.paper.changePaperSize(f.paper.FlowImage(), 100, 30));
+  EXPECT_EQ(f.paper.Select(), store);
+  EXPECT_EQ(store->Width(), 100);
+  EXPECT_EQ(store->SelectImage()->Width(), 100);
+  EXPECT_EQ(store->SelectImage()->Height(), 30);
+  EXPECT_TRUE(store->Select().disabled);
+
+  ASSERT_TRUE(store->EventSelectAll(0));
+  const TChannel* image = store->SelectImage();
+  // 50000 x 50000: the store's channel cannot be had; 23200 x 23200: the
+  // store's can (one byte a pixel), the view images cannot (four).
+  for (const sSize bad : {sSize{50000, 50000}, sSize{23200, 23200}}) {
+    SCOPED_TRACE(bad.x);
+    EXPECT_FALSE(f.paper.changePaperSize(f.paper.FlowImage(), bad.x, bad.y));
+    EXPECT_EQ(f.paper.PaperSize().x, 100);
+    EXPECT_EQ(store->Width(), 100);
+    EXPECT_EQ(store->SelectImage(), image);
+    EXPECT_FALSE(store->Select().disabled);
+    EXPECT_TRUE(store->SelectOn(99, 29));
   }
 }
 

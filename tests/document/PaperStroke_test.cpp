@@ -17,6 +17,7 @@
 #include "main/raster/pixelMix.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
+#include "main/selection/legacy/selectMng.h"
 #include "tests/document/paperEventTestPaper.h"
 #include "tests/document/paperTestHost.h"
 
@@ -484,8 +485,10 @@ TEST_F(PaperStroke, AStrokeOnAnotherLayerCopiesThatLayerIn) {
 TEST_F(PaperStroke, LeavingLevelOneMakesEverythingOpaqueAndRestoresTheDocumentUndo) {
   paper().closePaintModeQR5();
   ASSERT_TRUE(paper().switchPaintLevel(PAINT_LEVEL_Qr1));
+  paper().m_select = TSelectMng::Create(8, 8);
   doc.Paint(0, sBox{{{0, 0, 4, 4}}}, 0x00123456u);
   paper().changePaintModeQR1toQR2();
+  EXPECT_EQ(paper().Select(), nullptr);
   EXPECT_NE(paper().undoMngrEx, nullptr);
   EXPECT_EQ(doc.Layer(0).Image()->getColor(1, 1) >> 24, 255u);
   EXPECT_EQ(flow().Image().getColor(1, 1) >> 24, 255u);

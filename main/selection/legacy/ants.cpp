@@ -1,0 +1,3 @@
+#include "main/selection/legacy/ants.h"
+
+void TAnts::GetRegion(const TChannel&) {}
