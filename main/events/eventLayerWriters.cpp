@@ -1,6 +1,7 @@
 // The recorder's writers of layer events (group 4).
 #include <algorithm>
 
+#include "main/events/eventFillRecords.h"
 #include "main/events/eventLayerRecords.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventState.h"
@@ -20,8 +21,7 @@ using detail::WriteChars;
 
 namespace {
 
-// Group 10, in which code 33 of the transform packet is written.
-constexpr uint8_t kEvGroupSelect = 10;
+// Code 33 of the transform packet is written in the selection group.
 constexpr uint8_t kEvSelectFreeTransformEx = 33;
 constexpr uint8_t kEvLayerFreeTransformEx = 80;
 

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,6 +65,13 @@ struct SEvAllState;
 struct SEvRuler;
 struct SEvFilterComplex;
 struct SFltFloor;
+// The records and images of the fill, selection, image and alpha events
+// (eventFillRecords.h, the raster core).
+struct SEvColorMask;
+struct SEvPicCol;
+struct LOGFONTW;
+class TMTC;
+class TChannel;
 
 // The packet header.
 struct SEventHdr {
@@ -557,6 +565,92 @@ class CEventMngr {
                                          std::u16string_view ACaption,
                                          std::span<const uint16_t> ALayerIndexList);
   // ---- end of the document, layer and layer-set events' block ----
+
+  // ---- Fills, selections, pasted images and alpha images: implemented in
+  // eventFillWriters.cpp (groups 6 and 10) and eventImageWriters.cpp (groups
+  // 12 and 13, state codes 128, 129 and 136) ----
+  // The conventions of the document's events hold. A missing point argument
+  // (nullptr) is written as (0, 0); a mask add type (eMaskAddType) is one
+  // byte. Point lists carry their count in 16 bits; a longer list is refused.
+
+  // Group 6, after the basic states. Codes 7 and 8 (flood fill, erase) and 9
+  // (magic wand): op0 the target, op1 the limit, op2 the anti-aliasing flag,
+  // op3 the add type; ver (the filler version) is not part of the packet.
+  bool pushEventFillCmd(const SEvBasicState& st, int32_t idx, const TPoint* seedpos, uint8_t op0,
+                        uint8_t op1, uint8_t op2, uint8_t op3, uint8_t code, uint8_t ver);
+  // Codes 0 (fill all), 1 (rectangle), 2 (gradation), 5 (delete with the
+  // selection). A gradation records its colours first (writeGradGroup,
+  // forced); when they cannot be recorded the fill is not recorded either.
+  bool pushEventFillCmd(const SEvBasicState& st, int32_t idx, uint32_t col, const sFPos* p0,
+                        const sFPos* p1, uint8_t code);
+  // Code 10 (ellipse).
+  bool pushEventFillCmd(const SEvBasicState& st, int32_t AIdx, uint32_t ACol, const sFPos* AP0,
+                        const sFPos* AP1, bool AAntiAlias, uint8_t ACode);
+  // Code 4 (no anti-aliasing flag; no caller in this version) and code 11.
+  bool pushEventFillPoly(const SEvBasicState& st, int32_t idx, std::span<const sFPos> list);
+  bool pushEventFillPoly(const SEvBasicState& st, int32_t AIdx, std::span<const sFPos> AList,
+                         bool AAntiAlias);
+
+  // Group 10, after the basic states. Codes 0 to 6, 11, 20 and 21.
+  bool pushEventSelectCmd(const SEvBasicState& st, int32_t idx, int32_t midx, uint8_t code);
+  // Codes 7 to 10, 13, 14, 23 to 26 and 34.
+  bool pushEventSelectCmdData2(const SEvBasicState& st, int32_t idx, int32_t midx, int32_t d0,
+                               int32_t d1, uint8_t code);
+  // Code 15: mask idx renamed.
+  bool pushEventSelectName(const SEvBasicState& st, int32_t idx, std::u16string_view name);
+  // Code 16 (rectangle), 17 and 19 (older ellipse records).
+  bool pushEventSelectDrawCmd(const SEvBasicState& st, int32_t idx, int32_t midx, const sFPos* p0,
+                              const sFPos* p1, uint8_t mat, uint8_t code);
+  // Code 27 (ellipse).
+  bool pushEventSelectDrawCmd(const SEvBasicState& st, int32_t AIdx, int32_t AMidx,
+                              const sFPos* AP0, const sFPos* AP1, uint8_t AMat, bool AAntiAlias,
+                              uint8_t ACode);
+  // Code 18 (no anti-aliasing flag; no caller in this version) and code 28.
+  bool pushEventSelectPoly(const SEvBasicState& st, int32_t idx, int32_t midx,
+                           std::span<const sFPos> list, uint8_t mat);
+  bool pushEventSelectPoly(const SEvBasicState& st, int32_t AIdx, int32_t AMidx,
+                           std::span<const sFPos> AList, uint8_t AMat, bool AAntiAlias);
+  // Code 32 only (no caller in this version).
+  bool pushEventSelectFreeTransform(const SEvBasicState& st, const sFPos& toplft,
+                                    const sFPos& toprht, const sFPos& btmrht, const sFPos& btmlft,
+                                    bool simple, uint8_t code);
+
+  // Group 12, after all states: the image tc (any row order; written top-down),
+  // lyr the 72-byte layer header or empty for none, nam the name or none.
+  // Codes 0, 1, 3, 4 and 5.
+  bool pushEventImage(const SEvAllState& st, int32_t idx, const TMTC& tc,
+                      std::span<const uint8_t> lyr, std::optional<std::u16string_view> nam,
+                      uint8_t code);
+  // The same packet in another group, without states and without a commit:
+  // group 0, codes 128 and 129 (the floor filter's textures). Group 12 goes
+  // through pushEventImage.
+  bool pushEventImagePacket(int32_t idx, const TMTC& tc, std::span<const uint8_t> lyr,
+                            std::optional<std::u16string_view> nam, uint8_t grp, uint8_t code);
+
+  // Group 13, after all states: the coverage channel ch, of which only the
+  // box around its non-zero pixels is stored, packed. An empty channel
+  // records nothing and answers false. Codes 0, 1 and 4.
+  bool pushEventAlpha(const SEvAllState& st, int32_t idx, int32_t midx, const TChannel& ch,
+                      const TPoint* seedpos, uint8_t mt, uint8_t op0, uint16_t op1, uint8_t op2,
+                      uint8_t code);
+  // Codes 16 (text filled into a layer) and 17 (text selected): the font
+  // attributes and the text go first.
+  bool pushEventAlphaFont(const SEvAllState& st, int32_t idx, int32_t midx, const TChannel& ch,
+                          const TPoint* seedpos, uint8_t mt, std::u16string_view text,
+                          const LOGFONTW& lf, int16_t spac, int16_t lead, uint8_t code);
+  // Code 32: the colour range (0, 136) goes first; col holds cm.cnt colours.
+  bool pushEventAlphaColorRange(const SEvAllState& st, int32_t idx, int32_t midx,
+                                const SEvColorMask& cm, std::span<const SEvPicCol> col,
+                                const TChannel& ch, uint8_t mt);
+  // Codes 2, 3 and 5: ofspos and sz, the area the fill was limited to.
+  bool pushEventAlphaEx(const SEvAllState& st, int32_t idx, int32_t midx, const TChannel& ch,
+                        const TPoint* seedpos, const TPoint* ofspos, const sSize* sz, uint8_t mt,
+                        uint8_t op0, uint16_t op1, uint8_t op2, uint8_t code);
+  // Code 33: a mask pasted into mask AMaskIdx (the layer index is not stored).
+  bool pushEventAlphaPaste(const SEvAllState& st, int32_t ALayerIdx, int32_t AMaskIdx,
+                           const TChannel& ACh, uint8_t AMatType, const TPoint* AViewPos,
+                           std::u16string_view ATitle, uint8_t ACode);
+  // ---- end of the fill, selection, image and alpha events' block ----
 
   // ---- Ruler events: implemented in eventRulerWriters.cpp ----
   // The conventions of the document's events hold here and in the filter and

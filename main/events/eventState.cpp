@@ -1,6 +1,8 @@
 #include "main/events/eventState.h"
 
+#include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "main/brush/gradMngr.h"
@@ -542,6 +544,55 @@ bool writeFontText2(CEventMngr& mngr, const SEvTextChar& ch, uint8_t code) {
   } catch (const std::bad_alloc&) {
     return false;
   }
+}
+
+bool EvTextCharFrom(const TEditTextData& obj, SEvTextChar& out) {
+  if (obj.outLine.size() > SEvTextChar::kMaxOutLineSegments) return false;
+  const TFontData* fd = obj.FFontData.get();
+  const TFont* font = fd != nullptr ? fd->FFont.get() : nullptr;
+  // The text chunks of documents refuse the same sizes: a cut size would
+  // replay as another font.
+  if (font != nullptr && (font->Size < INT16_MIN || font->Size > INT16_MAX)) return false;
+  try {
+    SEvTextChar ch;
+    ch.character = obj.FCharacter;
+    uint32_t flags = 0;
+    if (font != nullptr) {
+      ch.faceName = font->Name;
+      ch.charSet = font->Charset;
+      ch.fontSize = uint16_t(font->Size);
+      if ((font->Style & fsItalic) != 0) flags |= kEvTextItalic;
+      if ((font->Style & fsBold) != 0) flags |= kEvTextBold;
+      if ((font->Style & fsUnderline) != 0) flags |= kEvTextUnderline;
+      if ((font->Style & fsStrikeOut) != 0) flags |= kEvTextStrikeOut;
+    }
+    if (fd != nullptr) {
+      ch.textMetric = fd->FTextInfo;
+      ch.glyphMetric = fd->FGlyphInfo;
+    }
+    const SStyleData& style = obj.FStyleData;
+    if (style.border) flags |= kEvTextBorder;
+    if (style.outline) flags |= kEvTextOutline;
+    if (style.antialias) flags |= kEvTextAntiAlias;
+    ch.kerning = style.kerning;
+    ch.leading = style.leading;
+    ch.color = style.color;
+    ch.styleFlags = flags;
+    ch.outLine.reserve(obj.outLine.size());
+    for (const SApproximateCurve& c : obj.outLine)
+      ch.outLine.push_back({c.startPoint.x, c.startPoint.y, c.endPoint.x, c.endPoint.y});
+    out = std::move(ch);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+bool writeFontText2(CEventMngr& mngr, const TEditTextData& obj, uint8_t code) {
+  if (!mngr.canRecord()) return true;
+  if (code != escTextChar && code != escPasteTextChar) return false;
+  SEvTextChar ch;
+  return EvTextCharFrom(obj, ch) && writeFontText2(mngr, ch, code);
 }
 
 bool writeInfoSysTime(CEventMngr& mngr, const SYSTEMTIME& st) {

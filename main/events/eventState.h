@@ -28,6 +28,7 @@
 #include "platform/system/winRecords.h"
 
 class TFontList;
+class TEditTextData;
 class CPenShapeObj;
 
 // Sets a flag for the duration of one write and puts back what was there.
@@ -260,10 +261,16 @@ bool writeFontAttr2(CEventMngr& mngr, int32_t idx, const TFontList& textList, ui
 // pasted text layer): the character record and its outline. enbFontText is
 // set only while it writes. False for any other code and for an outline
 // longer than the record can count.
-// NOT BUILT YET: the form taking a TEditTextData, which builds the record
-// from the font's metrics and the glyph's outline; there is no such form, and
-// callers hand over a finished SEvTextChar.
 bool writeFontText2(CEventMngr& mngr, const SEvTextChar& ch, uint8_t code = escTextChar);
+// The same packet built from one character of a text list (EvTextCharFrom).
+bool writeFontText2(CEventMngr& mngr, const TEditTextData& obj, uint8_t code = escTextChar);
+// The character record of one text-list entry: the character, its font's
+// face name, character set, point size, text and glyph metrics, its style
+// (kerning, leading, colour, the font's italic, bold, underline and
+// strike-out, the border, outline and anti-alias switches) and its outline.
+// An entry without font data records none. False, out untouched, for a point
+// size outside 16 bits and for an outline longer than the record can count.
+[[nodiscard]] bool EvTextCharFrom(const TEditTextData& obj, SEvTextChar& out);
 // Packet (1, 17) with the time, kept in the cache's infoSysTime.
 bool writeInfoSysTime(CEventMngr& mngr, const SYSTEMTIME& st);
 

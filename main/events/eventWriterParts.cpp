@@ -1,5 +1,6 @@
 #include "main/events/eventWriterParts.h"
 
+#include "main/events/eventFillRecords.h"
 #include "main/events/eventLayerRecords.h"
 #include "main/events/eventState.h"
 #include "main/text/textData.h"
@@ -16,6 +17,14 @@ bool ChangesLayerStructure(uint8_t group, uint8_t code) {
       return detail::CodeIn(code,
                             {{0, 1}, {3, 5}, {10, 10}, {14, 14}, {18, 18}, {52, 53}, {85, 85}});
     case kEvGroupLayerSet:
+      return true;
+    // Inserting, removing, duplicating, activating, moving and binding masks
+    // and the selection commands that make or split layers.
+    case kEvGroupSelect:
+      return detail::CodeIn(code, {{0, 0}, {2, 2}, {4, 5}, {7, 7}, {9, 9}, {11, 11}, {23, 24},
+                                   {34, 34}});
+    case kEvGroupImage:
+    case kEvGroupAlpha:
       return true;
     default:
       return false;

@@ -60,7 +60,8 @@ class CFixedPart {
   [[nodiscard]] uint32_t size() const { return len_; }
 
  private:
-  static constexpr uint32_t kMaxFixed = 64;
+  // The longest fixed part built here: the 72-byte alpha-image form.
+  static constexpr uint32_t kMaxFixed = 72;
 
   CFixedPart& Put(uint32_t v, uint32_t width) {
     if (!QR_BUG_IF(at_ + width > len_)) {

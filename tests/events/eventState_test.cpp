@@ -577,17 +577,6 @@ TEST_F(EventStateTest, TheCurrentToneIsWrittenOnceAsAnObjectThenByIdentifier) {
   EXPECT_EQ(Kinds(mngr, len, Len()), std::vector<std::string>{"0,37"});
 }
 
-// Whether writeFontText2 takes a TEditTextData.
-template <class T>
-constexpr bool kFontText2TakesEditText = requires(CEventMngr& m, const T& d) {
-  writeFontText2(m, d);
-};
-
-TEST(EventStateText, FontText2FromEditTextNotBuiltYet) {
-  EXPECT_FALSE(kFontText2TakesEditText<TEditTextData>);
-  EXPECT_TRUE(kFontText2TakesEditText<SEvTextChar>);
-}
-
 TEST_F(EventStateTest, MemberGroupsFailWhileRecordingWithoutASource) {
   // Recording, but no document installed its settings: the groups fail and
   // write nothing.
@@ -728,6 +717,76 @@ TEST_F(EventStateTest, CharacterRecordGoldenAndRoundTrip) {
   ASSERT_EQ(back.outLine.size(), 2u);
   EXPECT_EQ(back.outLine[0].y1, -4.0f);
   EXPECT_EQ(back.outLine[1].y1, 0.25f);
+}
+
+// The text list's entry of SampleChar: the same record comes out of it.
+std::unique_ptr<TEditTextData> SampleEntry() {
+  const SEvTextChar ch = SampleChar();
+  TFont font;
+  font.Name = ch.faceName;
+  font.Charset = ch.charSet;
+  font.Size = ch.fontSize;
+  font.Style = fsItalic;
+  auto e = std::make_unique<TEditTextData>();
+  e->FFontData = std::make_unique<TFontData>(font);
+  e->FFontData->FTextInfo = ch.textMetric;
+  e->FFontData->FGlyphInfo = ch.glyphMetric;
+  e->FCharacter = ch.character;
+  e->FStyleData.kerning = ch.kerning;
+  e->FStyleData.leading = ch.leading;
+  e->FStyleData.color = ch.color;
+  e->FStyleData.antialias = true;
+  e->outLine = {{{1.0f, 2.0f}, {3.5f, -4.0f}}, {{0.0f, 0.0f}, {0.5f, 0.25f}}};
+  return e;
+}
+
+TEST_F(EventStateTest, CharacterRecordFromATextListEntry) {
+  const uint32_t from = Len();
+  ASSERT_TRUE(writeFontText2(mngr, *SampleEntry()));
+  const std::string outline =
+      "00 00 80 3F 00 00 00 40 00 00 60 40 00 00 80 C0 "
+      "00 00 00 00 00 00 00 00 00 00 00 3F 00 00 80 3E";
+  ASSERT_EQ(Packets(mngr, from, Len()),
+            std::vector<std::string>{"0,47: " + Norm(SampleCharHex() + " | " + outline)});
+  EXPECT_FALSE(mngr.evEnbStat.contains(enbFontText));
+
+  // The font's style bits and the entry's switches go to their own bits of
+  // the record; an entry without font data records no font.
+  const struct {
+    uint8_t fontStyle;
+    bool border, outline, antialias, hasFont;
+    uint32_t flags;
+  } kStyles[] = {
+      {fsBold | fsUnderline | fsStrikeOut, true, true, false, true,
+       kEvTextBold | kEvTextUnderline | kEvTextStrikeOut | kEvTextBorder | kEvTextOutline},
+      {fsItalic, false, false, true, false, kEvTextAntiAlias},
+  };
+  for (const auto& c : kStyles) {
+    auto e = SampleEntry();
+    e->FFontData->FFont->Style = c.fontStyle;
+    e->FStyleData.border = c.border;
+    e->FStyleData.outline = c.outline;
+    e->FStyleData.antialias = c.antialias;
+    if (!c.hasFont) e->FFontData.reset();
+    SEvTextChar ch;
+    ASSERT_TRUE(EvTextCharFrom(*e, ch));
+    EXPECT_EQ(ch.styleFlags, c.flags);
+    EXPECT_EQ(ch.faceName.empty(), !c.hasFont);
+    EXPECT_EQ(ch.fontSize, c.hasFont ? 12 : 0);
+    EXPECT_EQ(ch.glyphMetric.gmCellIncY, c.hasFont ? -3 : 0);
+  }
+
+  // A size the record cannot hold, and codes that are not character records,
+  // write nothing.
+  const uint32_t len = Len();
+  auto big = SampleEntry();
+  big->FFontData->FFont->Size = 40000;
+  SEvTextChar untouched;
+  EXPECT_FALSE(EvTextCharFrom(*big, untouched));
+  EXPECT_EQ(untouched.character, 0);
+  EXPECT_FALSE(writeFontText2(mngr, *big, escPasteTextChar));
+  EXPECT_FALSE(writeFontText2(mngr, *SampleEntry(), escTextData));
+  EXPECT_EQ(Len(), len);
 }
 
 TEST_F(EventStateTest, CharacterWithoutOutlineAndPastedCharacters) {

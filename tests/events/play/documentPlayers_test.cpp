@@ -5,6 +5,7 @@
 #include "documentReplay.h"
 #include "main/document/Paper.h"
 #include "main/events/eventRecords.h"
+#include "main/events/eventState.h"
 #include "main/raster/warning.h"
 #include "main/text/textData.h"
 
@@ -304,6 +305,63 @@ TEST(DocumentPlayers, PastedTextLayerTakesTheCollectedCharacters) {
   EXPECT_TRUE(L.textList()->FVert);
   EXPECT_EQ(L.textDstPos().x, 5);
   EXPECT_EQ(L.textBox().w, 30);
+}
+
+// A pasted text layer whose characters were made from its text list's
+// entries comes back with the entries' characters and styles.
+TEST(DocumentPlayers, PastedTextLayerCharactersFromTextListEntriesRoundTrip) {
+  TFontList text;
+  for (char16_t c : {u'字', u'x'}) {
+    auto e = std::make_unique<TEditTextData>();
+    e->FCharacter = c;
+    e->FFontData = std::make_unique<TFontData>(TFont{.Name = u"M", .Size = 9});
+    text.Add(std::move(e));
+  }
+  text.GetItem(0)->FStyleData = {.kerning = -2,
+                                 .leading = 5,
+                                 .color = {{1, 2, 3, 4}},
+                                 .border = true,
+                                 .outline = false,
+                                 .antialias = false};
+  text.GetItem(1)->FStyleData.outline = true;
+  SRecordingPaper rec;
+  std::vector<SEvPasteLayer> list(1);
+  list[0].attr.layerType = ltText;
+  list[0].imageWidth = 48;
+  list[0].imageHeight = 40;
+  list[0].isText = true;
+  list[0].textData.length = 2;
+  for (int32_t i = 0; i < text.Count(); ++i) {
+    SEvTextChar ch;
+    ASSERT_TRUE(EvTextCharFrom(*text.GetItem(i), ch));
+    list[0].chars.push_back(ch);
+  }
+  const uint32_t from = rec.Recorder().getCurLength();
+  ASSERT_TRUE(rec.Recorder().pushEventPasteLayers(SEvBasicState{}, 1, list, 0));
+
+  SReplayPaper play;
+  const uint32_t at = play.Load(rec.Recorder(), from, rec.Recorder().getCurLength());
+  SEventPacket pkt;
+  for (uint32_t pos = at;; pos = pkt.endPos()) {
+    ASSERT_TRUE(play.Recorder().readPacketAt(pos, play.Recorder().getCurLength(), pkt));
+    if (pkt.hdr.group == 4) break;
+    ASSERT_TRUE(play.Play(pkt));
+  }
+  const TFontList* back = (*play.players->layerListStat())[0]->textList();
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->Count(), 2);
+  for (int32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const TEditTextData& a = *text.GetItem(i);
+    const TEditTextData& b = *back->GetItem(i);
+    EXPECT_EQ(b.FCharacter, a.FCharacter);
+    EXPECT_EQ(b.FStyleData.kerning, a.FStyleData.kerning);
+    EXPECT_EQ(b.FStyleData.leading, a.FStyleData.leading);
+    EXPECT_EQ(b.FStyleData.color.all, a.FStyleData.color.all);
+    EXPECT_EQ(b.FStyleData.border, a.FStyleData.border);
+    EXPECT_EQ(b.FStyleData.outline, a.FStyleData.outline);
+    EXPECT_EQ(b.FStyleData.antialias, a.FStyleData.antialias);
+  }
 }
 
 // A layer set made with its caption, mode and protection bit; the recorder
