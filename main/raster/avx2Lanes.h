@@ -76,5 +76,56 @@ inline __m256i FinishMix(const Lanes& m, __m256i q) {
   return _mm256_blendv_epi8(mixed, m.d, keep);
 }
 
+// The general mix of layerModeSeparable_sse2.cpp around a blend B, four
+// pixels (one 16-bit half of eight) up to the division:
+//   B' = (c (255 - A) + B A) div 255, f = a + A - a A div 255, X = A d div 255,
+//   num = (255 - a) X + a B'; onto opaque pixels (kOpaqueDst) num = (255 - a) d + a B.
+// Blend::Half<kHigh>(s16, d16) gives B of the half in 16-bit lanes.
+template <class Blend>
+struct GeneralMixer {
+  Blend blend;
+  template <bool kFullOpacity, bool kOpaqueDst, bool kHigh>
+  [[nodiscard]] Lanes Half(__m256i s, __m256i d, __m256i opacity) const {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i s16 = kHigh ? _mm256_unpackhi_epi8(s, zero) : _mm256_unpacklo_epi8(s, zero);
+    const __m256i d16 = kHigh ? _mm256_unpackhi_epi8(d, zero) : _mm256_unpacklo_epi8(d, zero);
+    const __m256i b16 = blend.template Half<kHigh>(s16, d16);
+    __m256i a = AlphaLanes<kHigh, false>(s);
+    if (!kFullOpacity) a = Div255x16(_mm256_mullo_epi16(a, opacity));
+    const __m256i keepWeight = _mm256_sub_epi16(full, a);
+    if (kOpaqueDst) {
+      return Lanes{
+          _mm256_add_epi16(_mm256_mullo_epi16(keepWeight, d16), _mm256_mullo_epi16(a, b16)), full,
+          a, d16};
+    }
+    const __m256i A = AlphaLanes<kHigh, false>(d);
+    const __m256i leaned = Div255x16(_mm256_add_epi16(
+        _mm256_mullo_epi16(s16, _mm256_sub_epi16(full, A)), _mm256_mullo_epi16(b16, A)));
+    const __m256i f =
+        _mm256_sub_epi16(_mm256_add_epi16(a, A), Div255x16(_mm256_mullo_epi16(a, A)));
+    const __m256i x = Div255x16(_mm256_mullo_epi16(A, d16));
+    return Lanes{
+        _mm256_add_epi16(_mm256_mullo_epi16(keepWeight, x), _mm256_mullo_epi16(a, leaned)), f, a,
+        d16};
+  }
+};
+
+// Eight pixels through a Mixer (its Half gives the lanes before the division),
+// divided and packed; kOpaqueDst: every destination alpha is 255, so f = 255.
+template <bool kFullOpacity, bool kOpaqueDst, class Mixer>
+inline __m256i Mix8(const Mixer& mixer, __m256i s, __m256i d, __m256i opacity) {
+  const Lanes lo = mixer.template Half<kFullOpacity, kOpaqueDst, false>(s, d, opacity);
+  const Lanes hi = mixer.template Half<kFullOpacity, kOpaqueDst, true>(s, d, opacity);
+  __m256i qLo, qHi;
+  if (kOpaqueDst) {
+    qLo = Div255x16(lo.num);
+    qHi = Div255x16(hi.num);
+  } else {
+    DivPixels8(lo, hi, qLo, qHi);
+  }
+  return _mm256_packus_epi16(FinishMix(lo, qLo), FinishMix(hi, qHi));
+}
+
 }  // namespace
 }  // namespace detail

@@ -246,11 +246,14 @@ void blend_normal_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Card
 // layerMode.h (B leaned to c by 255 - A, X = A d div 255, f, (255 - a) X + a B
 // divided by f as in the normal row), which also gives the transparent and the
 // opaque destination's bytes. Multiply's SSE2 form runs its own mix (LayerMixMul)
-// in the same lanes.
+// in the same lanes. The AVX2 forms (layerModeSeparable_avx2.cpp) take eight
+// pixels a step with the SSE2 forms' lane arithmetic; call them only where
+// CpuHasAvx2() (pixelMix.h) is true. Soft light's AVX2 form is its SSE2 form.
 #define QR_DECLARE_MIX_ROW_FORMS(name)                                                         \
   void mix_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,             \
                                     Cardinal opacity);                                      \
-  void mix_##name##_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+  void mix_##name##_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity); \
+  void mix_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
 QR_DECLARE_MIX_ROW_FORMS(screen)
 QR_DECLARE_MIX_ROW_FORMS(overlay)
 QR_DECLARE_MIX_ROW_FORMS(hard_light)

@@ -6,15 +6,18 @@
 //   not a half lies at least 1 / 510 from one, far above the division's error
 //   (below 2^-17), a half is exact in a single, and the conversion rounds
 //   halves to even as the scalar form does;
-// - the colour from hue, chroma and luma in four double lanes, every operation
-//   of the scalar double model in its order (each branch computed, the taken
-//   one selected), each stored value rounded to a single, no fused
-//   multiply-add (the target enables AVX2 only);
+// - the colour from hue, chroma and luma in four lanes, every operation of the
+//   scalar double model in its order (each branch computed, the taken one
+//   selected), each stored value rounded to a single, no fused multiply-add
+//   (the target enables AVX2 only). A sum, difference or product of two
+//   singles rounded to a single is taken in single precision: a double holds
+//   more than twice a single's digits, so rounding the double result to a
+//   single gives the correctly rounded single result. Expressions with the
+//   model's double weights run in double lanes;
 // - the general mix around that colour in 16-bit lanes, the separable rows'.
 // Only this file's functions are built for AVX2, through the target pragma and
 // after every include of an inline function; the rows are called only where
 // the processor reports AVX2.
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -45,13 +48,15 @@ inline __m256i Set32(int32_t v) {
   return _mm256_set1_epi32(v);
 }
 
-// Rounded to a single and back, as storing into a float does.
-inline __m256d Single(__m256d x) {
-  return _mm256_cvtps_pd(_mm256_cvtpd_ps(x));
+inline __m128 Select(__m128 mask, __m128 a, __m128 b) {
+  return _mm_blendv_ps(b, a, mask);
 }
 
-inline __m256d Select(__m256d mask, __m256d a, __m256d b) {
-  return _mm256_blendv_pd(b, a, mask);
+// A mask of four double lanes as four single lanes.
+inline __m128 Narrow(__m256d mask) {
+  const __m256i even = _mm256_permutevar8x32_epi32(_mm256_castpd_si256(mask),
+                                                   _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+  return _mm_castsi128_ps(_mm256_castsi256_si128(even));
 }
 
 // Per lane of a 0..2 (64-bit lanes): v0, v1 or v2.
@@ -69,36 +74,12 @@ struct SectorIds {
   __m128i largest, middle, k, sub;
 };
 
-// v / 255 and 1 - |h / 60 - 1| for h = hue mod 120, stored as singles, built
-// as the scalar model builds them (computed in double).
-constexpr std::array<float, 256> BuildByteFractions() {
-  std::array<float, 256> t{};
-  for (int32_t v = 0; v < 256; ++v)
-    t[size_t(v)] = float(double(v) / 255.0);
-  return t;
-}
-constexpr std::array<float, 256> kByteFraction = BuildByteFractions();
-
-constexpr std::array<float, 120> BuildHueX() {
-  std::array<float, 120> t{};
-  for (int32_t h = 0; h < 120; ++h) {
-    const double d = double(h) / 60.0 - 1.0;
-    t[size_t(h)] = float(1.0 - (d < 0 ? -d : d));
-  }
-  return t;
-}
-constexpr std::array<float, 120> kHueX = BuildHueX();
-
-// table[index] per lane, widened to double.
-inline __m256d LookUp(const float* table, __m128i index) {
-  const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
-  return _mm256_cvtps_pd(_mm_mask_i32gather_ps(_mm_setzero_ps(), table, index, all, 4));
-}
-
-// x * 255 rounded to nearest, ties to even (the current rounding), low byte.
-inline __m128i ToByte(__m256d x) {
-  return _mm_and_si128(_mm256_cvtpd_epi32(_mm256_mul_pd(x, _mm256_set1_pd(255.0))),
-                       _mm_set1_epi32(0xFF));
+// x * 255 (exact in double) rounded to nearest, ties to even (the current
+// rounding), low byte.
+inline __m128i ToByte(__m128 x) {
+  return _mm_and_si128(
+      _mm256_cvtpd_epi32(_mm256_mul_pd(_mm256_cvtps_pd(x), _mm256_set1_pd(255.0))),
+      _mm_set1_epi32(0xFF));
 }
 
 struct Channels4 {
@@ -107,43 +88,52 @@ struct Channels4 {
 
 // The colour of four lanes of hue sector, hue mod 120, chroma 1..255 and luma
 // 0..255 (the scalar HcyCore in double).
-inline Channels4 HcyCore4(const SectorIds& ids, __m128i hue120, __m128i chroma, __m128i luma) {
+inline Channels4 HcyCore4(const SectorIds& ids, __m128 Yf, __m128 Cf, __m128 Xf) {
   const __m256d one = _mm256_set1_pd(1.0);
-  const __m256d Y = LookUp(kByteFraction.data(), luma);
-  const __m256d C = LookUp(kByteFraction.data(), chroma);
-  const __m256d X = LookUp(kHueX.data(), hue120);
+  const __m256d Y = _mm256_cvtps_pd(Yf);
+  const __m256d C = _mm256_cvtps_pd(Cf);
+  const __m256d X = _mm256_cvtps_pd(Xf);
   const __m256d wL = Pick3(ids.largest, 0.2989, 0.5866, 0.1145);
   const __m256d wM = Pick3(ids.middle, 0.2989, 0.5866, 0.1145);
   const __m256d k = Pick3(ids.k, 0.7011, 1.0, 0.4134);
   const __m256d sub = Pick3(ids.sub, 0.0, 0.5866, 0.1145);
 
-  const __m256d XC = Single(_mm256_mul_pd(X, C));
-  const __m256d o =
-      Single(_mm256_sub_pd(Y, _mm256_add_pd(_mm256_mul_pd(wL, C), _mm256_mul_pd(wM, XC))));
-  const __m256d zero = _mm256_setzero_pd();
-  const __m256d nonNegative = _mm256_cmp_pd(o, zero, _CMP_GE_OQ);
-  const __m256d reduce =
-      _mm256_and_pd(nonNegative, _mm256_cmp_pd(_mm256_add_pd(C, o), one, _CMP_GT_OQ));
+  const __m128 XC = _mm_mul_ps(Xf, Cf);
+  const __m128 o = _mm256_cvtpd_ps(_mm256_sub_pd(
+      Y, _mm256_add_pd(_mm256_mul_pd(wL, C), _mm256_mul_pd(wM, _mm256_cvtps_pd(XC)))));
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 nonNegative = _mm_cmpge_ps(o, zero);
+  const __m128 reduce = _mm_and_ps(
+      nonNegative,
+      Narrow(_mm256_cmp_pd(_mm256_add_pd(C, _mm256_cvtps_pd(o)), one, _CMP_GT_OQ)));
 
   // Full chroma would overflow the largest channel: reduced so that it is 1.
-  const __m256d C1 = Single(_mm256_div_pd(
+  const __m128 C1 = _mm256_cvtpd_ps(_mm256_div_pd(
       _mm256_sub_pd(one, Y), _mm256_sub_pd(_mm256_sub_pd(k, _mm256_mul_pd(wM, X)), sub)));
-  const __m256d X1 = Single(_mm256_mul_pd(X, C1));
-  const __m256d o1 =
-      Single(_mm256_sub_pd(Y, _mm256_add_pd(_mm256_mul_pd(wL, C1), _mm256_mul_pd(wM, X1))));
-  const __m256d L1 = Single(_mm256_add_pd(C1, o1));
-  const __m256d M1 = Single(_mm256_add_pd(X1, o1));
+  const __m128 X1 = _mm_mul_ps(Xf, C1);
+  const __m128 o1 = _mm256_cvtpd_ps(
+      _mm256_sub_pd(Y, _mm256_add_pd(_mm256_mul_pd(wL, _mm256_cvtps_pd(C1)),
+                                     _mm256_mul_pd(wM, _mm256_cvtps_pd(X1)))));
+  const __m128 L1 = _mm_add_ps(C1, o1);
+  const __m128 M1 = _mm_add_ps(X1, o1);
   // Below black: the smallest channel 0 and the luma kept.
-  const __m256d top = Single(_mm256_div_pd(Y, _mm256_add_pd(wL, _mm256_mul_pd(wM, X))));
-  const __m256d M2 = Single(_mm256_mul_pd(X, top));
+  const __m128 top = _mm256_cvtpd_ps(_mm256_div_pd(Y, _mm256_add_pd(wL, _mm256_mul_pd(wM, X))));
+  const __m128 M2 = _mm_mul_ps(Xf, top);
   // Otherwise the chroma as it is.
-  const __m256d L3 = Single(_mm256_add_pd(C, o));
-  const __m256d M3 = Single(_mm256_add_pd(XC, o));
+  const __m128 L3 = _mm_add_ps(Cf, o);
+  const __m128 M3 = _mm_add_ps(XC, o);
 
-  const __m256d L = Select(reduce, L1, Select(nonNegative, L3, top));
-  const __m256d M = Select(reduce, M1, Select(nonNegative, M3, M2));
-  const __m256d S = Select(reduce, o1, Select(nonNegative, o, zero));
+  const __m128 L = Select(reduce, L1, Select(nonNegative, L3, top));
+  const __m128 M = Select(reduce, M1, Select(nonNegative, M3, M2));
+  const __m128 S = Select(reduce, o1, Select(nonNegative, o, zero));
   return Channels4{ToByte(L), ToByte(M), ToByte(S)};
+}
+
+inline __m128i Low(__m256i v) {
+  return _mm256_castsi256_si128(v);
+}
+inline __m128i High(__m256i v) {
+  return _mm256_extracti128_si256(v, 1);
 }
 
 inline __m256i Join(__m128i lo, __m128i hi) {
@@ -160,19 +150,27 @@ inline __m256i HcyToColour8(__m256i hue, __m256i chroma, __m256i luma) {
       _mm256_mullo_epi32(_mm256_and_si256(sector, Set32(1)), Set32(60)));
   // Per sector 0..5: the largest and the middle channel, which k (0.7011, 1,
   // 0.4134) and which sub (0, 0.5866, 0.1145).
-  const auto bySector = [sector](__m256i table) {
-    return _mm256_permutevar8x32_epi32(table, sector);
-  };
-  const __m256i largest = bySector(_mm256_setr_epi32(0, 1, 1, 2, 2, 0, 0, 0));
-  const __m256i middle = bySector(_mm256_setr_epi32(1, 0, 2, 1, 0, 2, 0, 0));
-  const __m256i kId = bySector(_mm256_setr_epi32(0, 1, 2, 1, 1, 0, 0, 0));
-  const __m256i subId = bySector(_mm256_setr_epi32(0, 1, 0, 2, 2, 0, 0, 0));
-  const auto low = [](__m256i v) { return _mm256_castsi256_si128(v); };
-  const auto high = [](__m256i v) { return _mm256_extracti128_si256(v, 1); };
-  const Channels4 lo = HcyCore4(SectorIds{low(largest), low(middle), low(kId), low(subId)},
-                                low(hue120), low(chroma), low(luma));
-  const Channels4 hi = HcyCore4(SectorIds{high(largest), high(middle), high(kId), high(subId)},
-                                high(hue120), high(chroma), high(luma));
+  const __m256i largest = _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 1, 1, 2, 2, 0, 0, 0), sector);
+  const __m256i middle = _mm256_permutevar8x32_epi32(_mm256_setr_epi32(1, 0, 2, 1, 0, 2, 0, 0), sector);
+  const __m256i kId = _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 1, 2, 1, 1, 0, 0, 0), sector);
+  const __m256i subId = _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 1, 0, 2, 2, 0, 0, 0), sector);
+  // The model's stored fractions luma / 255, chroma / 255 and
+  // 1 - |(hue mod 120) / 60 - 1| = (60 - |(hue mod 120) - 60|) / 60, each one
+  // correctly rounded quotient of whole numbers in single precision: the
+  // model's double quotient rounded to a single is the same (a quotient that
+  // is no single lies far further from a midpoint of two singles than the
+  // double's error).
+  const __m256 Y = _mm256_div_ps(_mm256_cvtepi32_ps(luma), _mm256_set1_ps(255.0f));
+  const __m256 C = _mm256_div_ps(_mm256_cvtepi32_ps(chroma), _mm256_set1_ps(255.0f));
+  const __m256i fromMiddle = _mm256_abs_epi32(_mm256_sub_epi32(hue120, Set32(60)));
+  const __m256 X = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(Set32(60), fromMiddle)),
+                                 _mm256_set1_ps(60.0f));
+  const Channels4 lo = HcyCore4(SectorIds{Low(largest), Low(middle), Low(kId), Low(subId)},
+                                _mm256_castps256_ps128(Y), _mm256_castps256_ps128(C),
+                                _mm256_castps256_ps128(X));
+  const Channels4 hi = HcyCore4(SectorIds{High(largest), High(middle), High(kId), High(subId)},
+                                _mm256_extractf128_ps(Y, 1), _mm256_extractf128_ps(C, 1),
+                                _mm256_extractf128_ps(X, 1));
   // The shift of each sector's largest, middle and smallest channel: R 16, G 8, B 0.
   const __m256i shiftL = _mm256_permutevar8x32_epi32(_mm256_setr_epi32(16, 8, 8, 0, 0, 16, 0, 0), sector);
   const __m256i shiftM = _mm256_permutevar8x32_epi32(_mm256_setr_epi32(8, 16, 0, 8, 16, 0, 0, 0), sector);
@@ -255,44 +253,16 @@ inline __m256i HslBlend8(__m256i d, __m256i c) {
   return d;
 }
 
-// The general mix of four pixels (one 16-bit half of eight) around their B,
-// before its division; kOpaqueDst: every destination alpha is 255.
-template <bool kFullOpacity, bool kOpaqueDst, bool kHigh>
-inline Lanes GeneralMixHalf(__m256i s, __m256i d, __m256i b, __m256i opacity) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i full = _mm256_set1_epi16(255);
-  const __m256i s16 = kHigh ? _mm256_unpackhi_epi8(s, zero) : _mm256_unpacklo_epi8(s, zero);
-  const __m256i d16 = kHigh ? _mm256_unpackhi_epi8(d, zero) : _mm256_unpacklo_epi8(d, zero);
-  const __m256i b16 = kHigh ? _mm256_unpackhi_epi8(b, zero) : _mm256_unpacklo_epi8(b, zero);
-  __m256i a = AlphaLanes<kHigh, false>(s);
-  if (!kFullOpacity) a = Div255x16(_mm256_mullo_epi16(a, opacity));
-  const __m256i keepWeight = _mm256_sub_epi16(full, a);
-  if (kOpaqueDst) {
-    return Lanes{_mm256_add_epi16(_mm256_mullo_epi16(keepWeight, d16), _mm256_mullo_epi16(a, b16)),
-                 full, a, d16};
+// B given packed, eight pixels ($RRGGBB, alpha 0), handed to the general mix
+// one 16-bit half at a time.
+struct PackedBlend {
+  __m256i b;
+  template <bool kHigh>
+  [[nodiscard]] __m256i Half(__m256i /*s16*/, __m256i /*d16*/) const {
+    const __m256i zero = _mm256_setzero_si256();
+    return kHigh ? _mm256_unpackhi_epi8(b, zero) : _mm256_unpacklo_epi8(b, zero);
   }
-  const __m256i A = AlphaLanes<kHigh, false>(d);
-  const __m256i leaned = Div255x16(_mm256_add_epi16(
-      _mm256_mullo_epi16(s16, _mm256_sub_epi16(full, A)), _mm256_mullo_epi16(b16, A)));
-  const __m256i f = _mm256_sub_epi16(_mm256_add_epi16(a, A), Div255x16(_mm256_mullo_epi16(a, A)));
-  const __m256i x = Div255x16(_mm256_mullo_epi16(A, d16));
-  return Lanes{_mm256_add_epi16(_mm256_mullo_epi16(keepWeight, x), _mm256_mullo_epi16(a, leaned)),
-               f, a, d16};
-}
-
-template <bool kFullOpacity, bool kOpaqueDst>
-inline __m256i GeneralMix8(__m256i s, __m256i d, __m256i b, __m256i opacity) {
-  const Lanes lo = GeneralMixHalf<kFullOpacity, kOpaqueDst, false>(s, d, b, opacity);
-  const Lanes hi = GeneralMixHalf<kFullOpacity, kOpaqueDst, true>(s, d, b, opacity);
-  __m256i qLo, qHi;
-  if (kOpaqueDst) {
-    qLo = Div255x16(lo.num);
-    qHi = Div255x16(hi.num);
-  } else {
-    DivPixels8(lo, hi, qLo, qHi);
-  }
-  return _mm256_packus_epi16(FinishMix(lo, qLo), FinishMix(hi, qHi));
-}
+};
 
 template <HslMode kMode, bool kFullOpacity>
 void HslMixRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity, fptrBlendRow scalar) {
@@ -307,9 +277,10 @@ void HslMixRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity, fpt
     const __m256i d = Load8(dst + i);
     const __m256i b =
         HslBlend8<kMode>(_mm256_and_si256(d, colourMask), _mm256_and_si256(s, colourMask));
+    const GeneralMixer<PackedBlend> mixer{PackedBlend{b}};
     const __m256i out = _mm256_testc_si256(d, alphaMask)
-                            ? GeneralMix8<kFullOpacity, true>(s, d, b, op)
-                            : GeneralMix8<kFullOpacity, false>(s, d, b, op);
+                            ? Mix8<kFullOpacity, true>(mixer, s, d, op)
+                            : Mix8<kFullOpacity, false>(mixer, s, d, op);
     Store8(dst + i, out);
   }
   if (i < count) scalar(dst + i, src + i, count - i, opacity);
