@@ -102,12 +102,10 @@ struct GeneralMixer {
     const __m256i A = AlphaLanes<kHigh, false>(d);
     const __m256i leaned = Div255x16(_mm256_add_epi16(
         _mm256_mullo_epi16(s16, _mm256_sub_epi16(full, A)), _mm256_mullo_epi16(b16, A)));
-    const __m256i f =
-        _mm256_sub_epi16(_mm256_add_epi16(a, A), Div255x16(_mm256_mullo_epi16(a, A)));
+    const __m256i f = _mm256_sub_epi16(_mm256_add_epi16(a, A), Div255x16(_mm256_mullo_epi16(a, A)));
     const __m256i x = Div255x16(_mm256_mullo_epi16(A, d16));
-    return Lanes{
-        _mm256_add_epi16(_mm256_mullo_epi16(keepWeight, x), _mm256_mullo_epi16(a, leaned)), f, a,
-        d16};
+    return Lanes{_mm256_add_epi16(_mm256_mullo_epi16(keepWeight, x), _mm256_mullo_epi16(a, leaned)),
+                 f, a, d16};
   }
 };
 

@@ -77,9 +77,8 @@ struct SectorIds {
 // x * 255 (exact in double) rounded to nearest, ties to even (the current
 // rounding), low byte.
 inline __m128i ToByte(__m128 x) {
-  return _mm_and_si128(
-      _mm256_cvtpd_epi32(_mm256_mul_pd(_mm256_cvtps_pd(x), _mm256_set1_pd(255.0))),
-      _mm_set1_epi32(0xFF));
+  return _mm_and_si128(_mm256_cvtpd_epi32(_mm256_mul_pd(_mm256_cvtps_pd(x), _mm256_set1_pd(255.0))),
+                       _mm_set1_epi32(0xFF));
 }
 
 struct Channels4 {
@@ -104,16 +103,15 @@ inline Channels4 HcyCore4(const SectorIds& ids, __m128 Yf, __m128 Cf, __m128 Xf)
   const __m128 zero = _mm_setzero_ps();
   const __m128 nonNegative = _mm_cmpge_ps(o, zero);
   const __m128 reduce = _mm_and_ps(
-      nonNegative,
-      Narrow(_mm256_cmp_pd(_mm256_add_pd(C, _mm256_cvtps_pd(o)), one, _CMP_GT_OQ)));
+      nonNegative, Narrow(_mm256_cmp_pd(_mm256_add_pd(C, _mm256_cvtps_pd(o)), one, _CMP_GT_OQ)));
 
   // Full chroma would overflow the largest channel: reduced so that it is 1.
   const __m128 C1 = _mm256_cvtpd_ps(_mm256_div_pd(
       _mm256_sub_pd(one, Y), _mm256_sub_pd(_mm256_sub_pd(k, _mm256_mul_pd(wM, X)), sub)));
   const __m128 X1 = _mm_mul_ps(Xf, C1);
-  const __m128 o1 = _mm256_cvtpd_ps(
-      _mm256_sub_pd(Y, _mm256_add_pd(_mm256_mul_pd(wL, _mm256_cvtps_pd(C1)),
-                                     _mm256_mul_pd(wM, _mm256_cvtps_pd(X1)))));
+  const __m128 o1 =
+      _mm256_cvtpd_ps(_mm256_sub_pd(Y, _mm256_add_pd(_mm256_mul_pd(wL, _mm256_cvtps_pd(C1)),
+                                                     _mm256_mul_pd(wM, _mm256_cvtps_pd(X1)))));
   const __m128 L1 = _mm_add_ps(C1, o1);
   const __m128 M1 = _mm_add_ps(X1, o1);
   // Below black: the smallest channel 0 and the luma kept.
@@ -145,15 +143,19 @@ inline __m256i Join(__m128i lo, __m128i hi) {
 inline __m256i HcyToColour8(__m256i hue, __m256i chroma, __m256i luma) {
   // hue div 60 as (hue * 1093) >> 16, exact for 0..359.
   const __m256i sector = _mm256_srli_epi32(_mm256_mullo_epi32(hue, Set32(1093)), 16);
-  const __m256i hue120 = _mm256_add_epi32(
-      _mm256_sub_epi32(hue, _mm256_mullo_epi32(sector, Set32(60))),
-      _mm256_mullo_epi32(_mm256_and_si256(sector, Set32(1)), Set32(60)));
+  const __m256i hue120 =
+      _mm256_add_epi32(_mm256_sub_epi32(hue, _mm256_mullo_epi32(sector, Set32(60))),
+                       _mm256_mullo_epi32(_mm256_and_si256(sector, Set32(1)), Set32(60)));
   // Per sector 0..5: the largest and the middle channel, which k (0.7011, 1,
   // 0.4134) and which sub (0, 0.5866, 0.1145).
-  const __m256i largest = _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 1, 1, 2, 2, 0, 0, 0), sector);
-  const __m256i middle = _mm256_permutevar8x32_epi32(_mm256_setr_epi32(1, 0, 2, 1, 0, 2, 0, 0), sector);
-  const __m256i kId = _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 1, 2, 1, 1, 0, 0, 0), sector);
-  const __m256i subId = _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 1, 0, 2, 2, 0, 0, 0), sector);
+  const __m256i largest =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 1, 1, 2, 2, 0, 0, 0), sector);
+  const __m256i middle =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(1, 0, 2, 1, 0, 2, 0, 0), sector);
+  const __m256i kId =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 1, 2, 1, 1, 0, 0, 0), sector);
+  const __m256i subId =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 1, 0, 2, 2, 0, 0, 0), sector);
   // The model's stored fractions luma / 255, chroma / 255 and
   // 1 - |(hue mod 120) / 60 - 1| = (60 - |(hue mod 120) - 60|) / 60, each one
   // correctly rounded quotient of whole numbers in single precision: the
@@ -165,16 +167,19 @@ inline __m256i HcyToColour8(__m256i hue, __m256i chroma, __m256i luma) {
   const __m256i fromMiddle = _mm256_abs_epi32(_mm256_sub_epi32(hue120, Set32(60)));
   const __m256 X = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(Set32(60), fromMiddle)),
                                  _mm256_set1_ps(60.0f));
-  const Channels4 lo = HcyCore4(SectorIds{Low(largest), Low(middle), Low(kId), Low(subId)},
-                                _mm256_castps256_ps128(Y), _mm256_castps256_ps128(C),
-                                _mm256_castps256_ps128(X));
+  const Channels4 lo =
+      HcyCore4(SectorIds{Low(largest), Low(middle), Low(kId), Low(subId)},
+               _mm256_castps256_ps128(Y), _mm256_castps256_ps128(C), _mm256_castps256_ps128(X));
   const Channels4 hi = HcyCore4(SectorIds{High(largest), High(middle), High(kId), High(subId)},
                                 _mm256_extractf128_ps(Y, 1), _mm256_extractf128_ps(C, 1),
                                 _mm256_extractf128_ps(X, 1));
   // The shift of each sector's largest, middle and smallest channel: R 16, G 8, B 0.
-  const __m256i shiftL = _mm256_permutevar8x32_epi32(_mm256_setr_epi32(16, 8, 8, 0, 0, 16, 0, 0), sector);
-  const __m256i shiftM = _mm256_permutevar8x32_epi32(_mm256_setr_epi32(8, 16, 0, 8, 16, 0, 0, 0), sector);
-  const __m256i shiftS = _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 0, 16, 16, 8, 8, 0, 0), sector);
+  const __m256i shiftL =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(16, 8, 8, 0, 0, 16, 0, 0), sector);
+  const __m256i shiftM =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(8, 16, 0, 8, 16, 0, 0, 0), sector);
+  const __m256i shiftS =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 0, 16, 16, 8, 8, 0, 0), sector);
   const __m256i colour =
       _mm256_or_si256(_mm256_or_si256(_mm256_sllv_epi32(Join(lo.largest, hi.largest), shiftL),
                                       _mm256_sllv_epi32(Join(lo.middle, hi.middle), shiftM)),
@@ -199,12 +204,11 @@ inline __m256i ChromaOf(const Rgb8& v) {
 }
 
 inline __m256i LumaOf(const Rgb8& v) {
-  const __m256i sum = _mm256_add_epi32(
-      _mm256_add_epi32(_mm256_mullo_epi32(v.r, Set32(19595)), _mm256_mullo_epi32(v.g, Set32(38469))),
-      _mm256_mullo_epi32(v.b, Set32(7472)));
+  const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(v.r, Set32(19595)),
+                                                        _mm256_mullo_epi32(v.g, Set32(38469))),
+                                       _mm256_mullo_epi32(v.b, Set32(7472)));
   return _mm256_srli_epi32(sum, 16);
 }
-
 
 // Hue in whole degrees 0..359: red tested before green; grey is hue 0.
 inline __m256i HueOf(const Rgb8& v) {
@@ -215,8 +219,8 @@ inline __m256i HueOf(const Rgb8& v) {
   const __m256i diff = _mm256_blendv_epi8(
       _mm256_blendv_epi8(_mm256_sub_epi32(v.r, v.g), _mm256_sub_epi32(v.b, v.r), isG),
       _mm256_sub_epi32(v.g, v.b), isR);
-  const __m256i base =
-      _mm256_blendv_epi8(_mm256_blendv_epi8(Set32(240), Set32(120), isG), _mm256_setzero_si256(), isR);
+  const __m256i base = _mm256_blendv_epi8(_mm256_blendv_epi8(Set32(240), Set32(120), isG),
+                                          _mm256_setzero_si256(), isR);
   const __m256i num = _mm256_mullo_epi32(diff, Set32(60));
   const __m256i isGrey = _mm256_cmpeq_epi32(chroma, _mm256_setzero_si256());
   const __m256i den = _mm256_max_epi32(chroma, Set32(1));
@@ -224,7 +228,8 @@ inline __m256i HueOf(const Rgb8& v) {
   const __m256i q =
       _mm256_cvtps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(num), _mm256_cvtepi32_ps(den)));
   __m256i hue = _mm256_add_epi32(q, base);
-  hue = _mm256_add_epi32(hue, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), hue), Set32(360)));
+  hue = _mm256_add_epi32(
+      hue, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), hue), Set32(360)));
   return _mm256_andnot_si256(isGrey, hue);
 }
 
@@ -329,10 +334,9 @@ void hcy_to_colour8_avx2(const int32_t* hue, const int32_t* chroma, const int32_
   Store8(out, HcyToColour8(Load8(hue), Load8(chroma), Load8(luma)));
 }
 
-#define QR_DEFINE_HSL_MIX_ROW_AVX2(name, kMode)                                               \
-  void mix_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count,               \
-                                  Cardinal opacity) {                                       \
-    HslMixRowEntry<kMode>(dst, src, count, opacity, &mix_##name##_bgra_row_scalar);         \
+#define QR_DEFINE_HSL_MIX_ROW_AVX2(name, kMode)                                                   \
+  void mix_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) { \
+    HslMixRowEntry<kMode>(dst, src, count, opacity, &mix_##name##_bgra_row_scalar);               \
   }
 
 QR_DEFINE_HSL_MIX_ROW_AVX2(hue, kHue)

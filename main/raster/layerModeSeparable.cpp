@@ -270,7 +270,7 @@ QR_DEFINE_LAYER_MODE_PUTS(PinLight, detail::Separable<PinLightOp>)
 // detail; the others have only the scalar row. Where the processor has AVX2 the
 // AVX2 row runs, except for soft light, whose blend reads its table a lane at a
 // time and has no AVX2 row.
-#define QR_DEFINE_LAYER_MODE_ROWS_SSE2(K, name, kHasAvx2Row)                                            \
+#define QR_DEFINE_LAYER_MODE_ROWS_SSE2(K, name, kHasAvx2Row)                               \
   void detail::mix_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,    \
                                             Cardinal opacity) {                            \
     detail::SourceAlphaRow<&LayerMix##K>(dst, src, count, opacity);                        \

@@ -115,9 +115,9 @@ struct ColorBurn16 {
     const __m256i full = Set16(255);
     const __m256i divisor = _mm256_max_epi16(c, Set16(1));
     return _mm256_sub_epi16(
-        full, _mm256_min_epi16(
-                  DivSaturated16(_mm256_mullo_epi16(_mm256_sub_epi16(full, d), full), divisor),
-                  full));
+        full,
+        _mm256_min_epi16(
+            DivSaturated16(_mm256_mullo_epi16(_mm256_sub_epi16(full, d), full), divisor), full));
   }
 };
 
@@ -149,10 +149,10 @@ struct MultiplyMixer {
     const __m256i A = AlphaLanes<kHigh, false>(d);
     const __m256i e = Div255x16(_mm256_mullo_epi16(a, A));
     const __m256i f = _mm256_sub_epi16(_mm256_add_epi16(a, A), e);
-    const __m256i num = _mm256_add_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(d16, _mm256_sub_epi16(A, e)),
-                         _mm256_mullo_epi16(s16, _mm256_sub_epi16(a, e))),
-        _mm256_mullo_epi16(e, Div255x16(_mm256_mullo_epi16(s16, d16))));
+    const __m256i num =
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(d16, _mm256_sub_epi16(A, e)),
+                                          _mm256_mullo_epi16(s16, _mm256_sub_epi16(a, e))),
+                         _mm256_mullo_epi16(e, Div255x16(_mm256_mullo_epi16(s16, d16))));
     return Lanes{Select16(_mm256_cmpeq_epi16(A, full), faded, num), f, a, d16};
   }
 };
@@ -189,20 +189,18 @@ void MixRowEntry(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity, f
 
 }  // namespace
 
-#define QR_DEFINE_MIX_ROW_AVX2(name, Mixer)                                                  \
-  void mix_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count,              \
-                                  Cardinal opacity) {                                      \
-    MixRowEntry<Mixer>(dst, src, count, opacity, &mix_##name##_bgra_row_sse2);             \
+#define QR_DEFINE_MIX_ROW_AVX2(name, Mixer)                                                       \
+  void mix_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) { \
+    MixRowEntry<Mixer>(dst, src, count, opacity, &mix_##name##_bgra_row_sse2);                    \
   }
 
 #else
 
 namespace detail {
 
-#define QR_DEFINE_MIX_ROW_AVX2(name, Mixer)                                                  \
-  void mix_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count,              \
-                                  Cardinal opacity) {                                      \
-    mix_##name##_bgra_row_sse2(dst, src, count, opacity);                                  \
+#define QR_DEFINE_MIX_ROW_AVX2(name, Mixer)                                                       \
+  void mix_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) { \
+    mix_##name##_bgra_row_sse2(dst, src, count, opacity);                                         \
   }
 
 #endif

@@ -83,7 +83,8 @@ std::vector<Cardinal> EveryHueQuotient(std::mt19937& rng) {
     for (uint32_t x = 0; x <= hi; ++x) {
       const uint32_t lift = rng() % (256 - hi);
       const uint32_t v[3] = {hi + lift, x + lift, lift};
-      constexpr int kOrders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+      constexpr int kOrders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                     {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
       for (const auto& o : kOrders)
         colours.push_back((v[o[0]] << 16) | (v[o[1]] << 8) | v[o[2]]);
     }
@@ -157,8 +158,9 @@ bool SameRows(const HslForm& form, const std::vector<sBGRA>& src, const std::vec
   for (size_t i = 0; i < src.size(); ++i) {
     if (got[i].all != want[i].all) {
       char text[160];
-      std::snprintf(text, sizeof text, "opacity %u, pixel %zu: src %08x dst %08x got %08x want %08x",
-                    opacity, i, src[i].all, dst0[i].all, got[i].all, want[i].all);
+      std::snprintf(text, sizeof text,
+                    "opacity %u, pixel %zu: src %08x dst %08x got %08x want %08x", opacity, i,
+                    src[i].all, dst0[i].all, got[i].all, want[i].all);
       where = text;
       return false;
     }

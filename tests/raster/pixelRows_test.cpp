@@ -189,10 +189,10 @@ struct SseForm {
   fptrBlendRow scalar, sse2, avx2;
   fptrPixelPut4core put;
 };
-#define QR_MIX_ROW_FORMS(text, name, put)                                                   \
-  {                                                                                       \
-    text, detail::mix_##name##_bgra_row_scalar, detail::mix_##name##_bgra_row_sse2,       \
-        detail::mix_##name##_bgra_row_avx2, put                                           \
+#define QR_MIX_ROW_FORMS(text, name, put)                                           \
+  {                                                                                 \
+    text, detail::mix_##name##_bgra_row_scalar, detail::mix_##name##_bgra_row_sse2, \
+        detail::mix_##name##_bgra_row_avx2, put                                     \
   }
 const SseForm kSseForms[] = {
     QR_MIX_ROW_FORMS("screen", screen, LayerMixScreen),
@@ -296,7 +296,8 @@ TEST(PixelRows, SeparableSse2AndAvx2MixRowsEqualTheScalarRows) {
       const Cardinal opacity = iter < 256 ? iter : rng() % 2 ? 255 : rng() & 0x1FFu;
       const std::vector<sBGRA> src = RandomRow(rng, count);
       const std::vector<sBGRA> dst = RandomRow(rng, count);
-      ASSERT_TRUE(RowsMatch(form.put, {form.scalar, form.sse2, Avx2Row(form)}, src, dst, opacity, where))
+      ASSERT_TRUE(
+          RowsMatch(form.put, {form.scalar, form.sse2, Avx2Row(form)}, src, dst, opacity, where))
           << form.name << ", iteration " << iter << ", " << where;
     }
     // Every channel pair, and every alpha pair with edge colours.
@@ -304,7 +305,8 @@ TEST(PixelRows, SeparableSse2AndAvx2MixRowsEqualTheScalarRows) {
     std::vector<sBGRA> src, dst;
     EveryChannelPair(rng, src, dst);
     for (const Cardinal opacity : {255u, 254u, 128u, 1u}) {
-      ASSERT_TRUE(RowsMatch(form.put, {form.scalar, form.sse2, Avx2Row(form)}, src, dst, opacity, where))
+      ASSERT_TRUE(
+          RowsMatch(form.put, {form.scalar, form.sse2, Avx2Row(form)}, src, dst, opacity, where))
           << form.name << ", every channel pair, " << where;
     }
     for (uint32_t i = 0; i < 65536; ++i) {
@@ -316,7 +318,8 @@ TEST(PixelRows, SeparableSse2AndAvx2MixRowsEqualTheScalarRows) {
       dst[i].G = edges[(i / 18) % 6];
     }
     for (const Cardinal opacity : {255u, 200u}) {
-      ASSERT_TRUE(RowsMatch(form.put, {form.scalar, form.sse2, Avx2Row(form)}, src, dst, opacity, where))
+      ASSERT_TRUE(
+          RowsMatch(form.put, {form.scalar, form.sse2, Avx2Row(form)}, src, dst, opacity, where))
           << form.name << ", every alpha pair, " << where;
     }
   }
@@ -346,7 +349,8 @@ TEST(PixelRows, SeparableSse2AndAvx2BlendsEqualTheScalarOnEveryChannelPair) {
           src[i].A = 255;
           dst[i].A = dstAlpha;
         }
-        ASSERT_TRUE(RowsMatch(form.put, {form.scalar, form.sse2, Avx2Row(form)}, src, dst, opacity, where))
+        ASSERT_TRUE(
+            RowsMatch(form.put, {form.scalar, form.sse2, Avx2Row(form)}, src, dst, opacity, where))
             << form.name << ", destination alpha " << int(dstAlpha) << ", " << where;
       }
     }
