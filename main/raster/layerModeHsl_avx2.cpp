@@ -102,31 +102,20 @@ inline Channels4 HcyCore4(const SectorIds& ids, __m128 Yf, __m128 Cf, __m128 Xf)
       Y, _mm256_add_pd(_mm256_mul_pd(wL, C), _mm256_mul_pd(wM, _mm256_cvtps_pd(XC)))));
   const __m128 zero = _mm_setzero_ps();
   const __m128 nonNegative = _mm_cmpge_ps(o, zero);
-  const __m256d oD = _mm256_cvtps_pd(o);
-  const __m256d reduceD =
-      _mm256_and_pd(_mm256_cmp_pd(oD, _mm256_setzero_pd(), _CMP_GE_OQ),
-                    _mm256_cmp_pd(_mm256_add_pd(C, oD), one, _CMP_GT_OQ));
-  const __m128 reduce = Narrow(reduceD);
+  const __m128 reduce = _mm_and_ps(
+      nonNegative, Narrow(_mm256_cmp_pd(_mm256_add_pd(C, _mm256_cvtps_pd(o)), one, _CMP_GT_OQ)));
 
-  // A lane divides for at most one branch, the reduced chroma's or the one
-  // below black, so both share one division whose operands are chosen per lane.
-  const __m256d wMX = _mm256_mul_pd(wM, X);
-  const __m128 q = _mm256_cvtpd_ps(_mm256_div_pd(
-      _mm256_blendv_pd(Y, _mm256_sub_pd(one, Y), reduceD),
-      _mm256_blendv_pd(_mm256_add_pd(wL, wMX), _mm256_sub_pd(_mm256_sub_pd(k, wMX), sub),
-                       reduceD)));
-
-  // Full chroma would overflow the largest channel: reduced so that it is 1,
-  // C1 = (1 - Y) / ((k - wM X) - sub).
-  const __m128 C1 = q;
+  // Full chroma would overflow the largest channel: reduced so that it is 1.
+  const __m128 C1 = _mm256_cvtpd_ps(_mm256_div_pd(
+      _mm256_sub_pd(one, Y), _mm256_sub_pd(_mm256_sub_pd(k, _mm256_mul_pd(wM, X)), sub)));
   const __m128 X1 = _mm_mul_ps(Xf, C1);
   const __m128 o1 =
       _mm256_cvtpd_ps(_mm256_sub_pd(Y, _mm256_add_pd(_mm256_mul_pd(wL, _mm256_cvtps_pd(C1)),
                                                      _mm256_mul_pd(wM, _mm256_cvtps_pd(X1)))));
   const __m128 L1 = _mm_add_ps(C1, o1);
   const __m128 M1 = _mm_add_ps(X1, o1);
-  // Below black: the smallest channel 0 and the luma kept, top = Y / (wL + wM X).
-  const __m128 top = q;
+  // Below black: the smallest channel 0 and the luma kept.
+  const __m128 top = _mm256_cvtpd_ps(_mm256_div_pd(Y, _mm256_add_pd(wL, _mm256_mul_pd(wM, X))));
   const __m128 M2 = _mm_mul_ps(Xf, top);
   // Otherwise the chroma as it is.
   const __m128 L3 = _mm_add_ps(Cf, o);
