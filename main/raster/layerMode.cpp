@@ -327,6 +327,10 @@ void LayerBltRowMul(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity
   detail::SourceAlphaRow<&BltMul>(dst, src, count, opacity);
 }
 void LayerMixRowMul(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  if (detail::CpuHasAvx2()) {
+    detail::mix_multiply_bgra_row_avx2(dst, src, count, opacity);
+    return;
+  }
   detail::mix_multiply_bgra_row_sse2(dst, src, count, opacity);
 }
 // The reference the SSE2 row is proved against.

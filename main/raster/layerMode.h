@@ -246,11 +246,14 @@ void blend_normal_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Card
 // layerMode.h (B leaned to c by 255 - A, X = A d div 255, f, (255 - a) X + a B
 // divided by f as in the normal row), which also gives the transparent and the
 // opaque destination's bytes. Multiply's SSE2 form runs its own mix (LayerMixMul)
-// in the same lanes.
+// in the same lanes. The AVX2 forms (layerModeSeparable_avx2.cpp) take eight
+// pixels a step with the SSE2 forms' lane arithmetic; call them only where
+// CpuHasAvx2() (pixelMix.h) is true. Soft light's AVX2 form is its SSE2 form.
 #define QR_DECLARE_MIX_ROW_FORMS(name)                                                         \
   void mix_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,             \
                                     Cardinal opacity);                                      \
-  void mix_##name##_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+  void mix_##name##_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity); \
+  void mix_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
 QR_DECLARE_MIX_ROW_FORMS(screen)
 QR_DECLARE_MIX_ROW_FORMS(overlay)
 QR_DECLARE_MIX_ROW_FORMS(hard_light)
@@ -263,6 +266,31 @@ QR_DECLARE_MIX_ROW_FORMS(color_burn)
 QR_DECLARE_MIX_ROW_FORMS(soft_light)
 QR_DECLARE_MIX_ROW_FORMS(multiply)
 #undef QR_DECLARE_MIX_ROW_FORMS
+
+// The mix rows of the hue, saturation, color and luminosity modes: the scalar
+// reference and the AVX2 form (layerModeHsl_avx2.cpp), bit for bit equal. The
+// AVX2 form computes B of eight pixels at once (hue, chroma and luma in 32-bit
+// lanes, the colour model in double lanes with every value stored as a single)
+// and the general mix around it in 16-bit lanes. Call it only where
+// CpuHasAvx2() (pixelMix.h) is true; LayerMixRowK dispatches.
+#define QR_DECLARE_HSL_ROW_FORMS(name)                                                         \
+  void mix_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,             \
+                                    Cardinal opacity);                                      \
+  void mix_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+QR_DECLARE_HSL_ROW_FORMS(hue)
+QR_DECLARE_HSL_ROW_FORMS(saturation)
+QR_DECLARE_HSL_ROW_FORMS(color)
+QR_DECLARE_HSL_ROW_FORMS(luminosity)
+#undef QR_DECLARE_HSL_ROW_FORMS
+
+// B of one of the four modes (LM_HUE .. LM_LUMINOSITY; any other mode gives d)
+// for a destination d and a colour c as $RRGGBB (alpha ignored): the scalar
+// reference and its AVX2 form on eight pairs, and the AVX2 colour of eight
+// hue 0..359, chroma 0..255 and luma 0..255 lanes (HCYToBGR as $RRGGBB).
+[[nodiscard]] Cardinal HslBlend(TLayerMode mode, Cardinal d, Cardinal c);
+void hsl_blend8_avx2(TLayerMode mode, const Cardinal* d, const Cardinal* c, Cardinal* out);
+void hcy_to_colour8_avx2(const int32_t* hue, const int32_t* chroma, const int32_t* luma,
+                         Cardinal* out);
 
 // 16.16 soft-light root of a channel: b = (d << 16) div 255; b > $4000: the rounded
 // 16.16 square root of b; else ((16b - 12)b + 4)b through the 16.16 multiply; the

@@ -8,6 +8,7 @@
 #include "main/raster/color.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/layerModeKernels.h"
+#include "main/raster/pixelMix.h"
 
 namespace {
 
@@ -177,10 +178,46 @@ QR_DEFINE_LAYER_MODE_PUTS(Saturation, SaturationOp)
 QR_DEFINE_LAYER_MODE_PUTS(Color, ColorOp)
 QR_DEFINE_LAYER_MODE_PUTS(Luminosity, LuminosityOp)
 
-QR_DEFINE_LAYER_MODE_ROWS(Hue)
-QR_DEFINE_LAYER_MODE_ROWS(Saturation)
-QR_DEFINE_LAYER_MODE_ROWS(Color)
-QR_DEFINE_LAYER_MODE_ROWS(Luminosity)
+Cardinal detail::HslBlend(TLayerMode mode, Cardinal d, Cardinal c) {
+  d &= 0x00FFFFFFu;
+  c &= 0x00FFFFFFu;
+  switch (mode) {
+    case LM_HUE:
+      return HueOp::Blend(d, c);
+    case LM_SATURATION:
+      return SaturationOp::Blend(d, c);
+    case LM_COLOR:
+      return ColorOp::Blend(d, c);
+    case LM_LUMINOSITY:
+      return LuminosityOp::Blend(d, c);
+    default:
+      return d;
+  }
+}
+
+// The scalar row is the reference; the AVX2 row runs where the processor has it.
+#define QR_DEFINE_HSL_ROWS(K, name)                                                         \
+  void detail::mix_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,    \
+                                            Cardinal opacity) {                            \
+    detail::SourceAlphaRow<&LayerMix##K>(dst, src, count, opacity);                        \
+  }                                                                                        \
+  void LayerBltRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {      \
+    detail::SourceAlphaRow<&LayerBlt##K>(dst, src, count, opacity);                        \
+  }                                                                                        \
+  void LayerMixRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {      \
+    if (detail::CpuHasAvx2()) {                                                            \
+      detail::mix_##name##_bgra_row_avx2(dst, src, count, opacity);                        \
+    } else {                                                                               \
+      detail::mix_##name##_bgra_row_scalar(dst, src, count, opacity);                      \
+    }                                                                                      \
+  }
+
+QR_DEFINE_HSL_ROWS(Hue, hue)
+QR_DEFINE_HSL_ROWS(Saturation, saturation)
+QR_DEFINE_HSL_ROWS(Color, color)
+QR_DEFINE_HSL_ROWS(Luminosity, luminosity)
+
+#undef QR_DEFINE_HSL_ROWS
 
 QR_DEFINE_LAYER_MODE_COMPLEX_MERGE(Hue, 0x00FFFFFFu)
 QR_DEFINE_LAYER_MODE_COMPLEX_MERGE(Saturation, 0x00FFFFFFu)

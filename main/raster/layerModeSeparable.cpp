@@ -267,8 +267,10 @@ QR_DEFINE_LAYER_MODE_PUTS(VividLight, detail::Separable<VividLightOp>)
 QR_DEFINE_LAYER_MODE_PUTS(PinLight, detail::Separable<PinLightOp>)
 
 // The modes with an SSE2 mix row keep their scalar row (the reference) under
-// detail; the others have only the scalar row.
-#define QR_DEFINE_LAYER_MODE_ROWS_SSE2(K, name)                                            \
+// detail; the others have only the scalar row. Where the processor has AVX2 the
+// AVX2 row runs, except for soft light, whose blend reads its table a lane at a
+// time and has no AVX2 row.
+#define QR_DEFINE_LAYER_MODE_ROWS_SSE2(K, name, kHasAvx2Row)                               \
   void detail::mix_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,    \
                                             Cardinal opacity) {                            \
     detail::SourceAlphaRow<&LayerMix##K>(dst, src, count, opacity);                        \
@@ -277,19 +279,23 @@ QR_DEFINE_LAYER_MODE_PUTS(PinLight, detail::Separable<PinLightOp>)
     detail::SourceAlphaRow<&LayerBlt##K>(dst, src, count, opacity);                        \
   }                                                                                        \
   void LayerMixRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {      \
-    detail::mix_##name##_bgra_row_sse2(dst, src, count, opacity);                          \
+    if (kHasAvx2Row && detail::CpuHasAvx2()) {                                             \
+      detail::mix_##name##_bgra_row_avx2(dst, src, count, opacity);                        \
+    } else {                                                                               \
+      detail::mix_##name##_bgra_row_sse2(dst, src, count, opacity);                        \
+    }                                                                                      \
   }
 
-QR_DEFINE_LAYER_MODE_ROWS_SSE2(Screen, screen)
-QR_DEFINE_LAYER_MODE_ROWS_SSE2(Overlay, overlay)
-QR_DEFINE_LAYER_MODE_ROWS_SSE2(HardLight, hard_light)
-QR_DEFINE_LAYER_MODE_ROWS_SSE2(Difference, difference)
-QR_DEFINE_LAYER_MODE_ROWS_SSE2(Exclusion, exclusion)
-QR_DEFINE_LAYER_MODE_ROWS_SSE2(Darken, darken)
-QR_DEFINE_LAYER_MODE_ROWS_SSE2(Lighten, lighten)
-QR_DEFINE_LAYER_MODE_ROWS_SSE2(SoftLight, soft_light)
-QR_DEFINE_LAYER_MODE_ROWS_SSE2(ColorBurn, color_burn)
-QR_DEFINE_LAYER_MODE_ROWS_SSE2(ColorDodge, color_dodge)
+QR_DEFINE_LAYER_MODE_ROWS_SSE2(Screen, screen, true)
+QR_DEFINE_LAYER_MODE_ROWS_SSE2(Overlay, overlay, true)
+QR_DEFINE_LAYER_MODE_ROWS_SSE2(HardLight, hard_light, true)
+QR_DEFINE_LAYER_MODE_ROWS_SSE2(Difference, difference, true)
+QR_DEFINE_LAYER_MODE_ROWS_SSE2(Exclusion, exclusion, true)
+QR_DEFINE_LAYER_MODE_ROWS_SSE2(Darken, darken, true)
+QR_DEFINE_LAYER_MODE_ROWS_SSE2(Lighten, lighten, true)
+QR_DEFINE_LAYER_MODE_ROWS_SSE2(SoftLight, soft_light, false)
+QR_DEFINE_LAYER_MODE_ROWS_SSE2(ColorBurn, color_burn, true)
+QR_DEFINE_LAYER_MODE_ROWS_SSE2(ColorDodge, color_dodge, true)
 QR_DEFINE_LAYER_MODE_ROWS(LinearLight)
 QR_DEFINE_LAYER_MODE_ROWS(VividLight)
 QR_DEFINE_LAYER_MODE_ROWS(PinLight)

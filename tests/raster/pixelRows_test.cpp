@@ -186,31 +186,33 @@ std::vector<ModeRow> EveryModeRow() {
 
 struct SseForm {
   const char* name;
-  fptrBlendRow scalar, sse2;
+  fptrBlendRow scalar, sse2, avx2;
   fptrPixelPut4core put;
 };
+#define QR_MIX_ROW_FORMS(text, name, put)                                           \
+  {                                                                                 \
+    text, detail::mix_##name##_bgra_row_scalar, detail::mix_##name##_bgra_row_sse2, \
+        detail::mix_##name##_bgra_row_avx2, put                                     \
+  }
 const SseForm kSseForms[] = {
-    {"screen", detail::mix_screen_bgra_row_scalar, detail::mix_screen_bgra_row_sse2, LayerMixScreen},
-    {"overlay", detail::mix_overlay_bgra_row_scalar, detail::mix_overlay_bgra_row_sse2,
-     LayerMixOverlay},
-    {"hard light", detail::mix_hard_light_bgra_row_scalar, detail::mix_hard_light_bgra_row_sse2,
-     LayerMixHardLight},
-    {"difference", detail::mix_difference_bgra_row_scalar, detail::mix_difference_bgra_row_sse2,
-     LayerMixDifference},
-    {"exclusion", detail::mix_exclusion_bgra_row_scalar, detail::mix_exclusion_bgra_row_sse2,
-     LayerMixExclusion},
-    {"darken", detail::mix_darken_bgra_row_scalar, detail::mix_darken_bgra_row_sse2, LayerMixDarken},
-    {"lighten", detail::mix_lighten_bgra_row_scalar, detail::mix_lighten_bgra_row_sse2,
-     LayerMixLighten},
-    {"colour dodge", detail::mix_color_dodge_bgra_row_scalar,
-     detail::mix_color_dodge_bgra_row_sse2, LayerMixColorDodge},
-    {"colour burn", detail::mix_color_burn_bgra_row_scalar, detail::mix_color_burn_bgra_row_sse2,
-     LayerMixColorBurn},
-    {"soft light", detail::mix_soft_light_bgra_row_scalar, detail::mix_soft_light_bgra_row_sse2,
-     LayerMixSoftLight},
-    {"multiply", detail::mix_multiply_bgra_row_scalar, detail::mix_multiply_bgra_row_sse2,
-     LayerMixMul},
+    QR_MIX_ROW_FORMS("screen", screen, LayerMixScreen),
+    QR_MIX_ROW_FORMS("overlay", overlay, LayerMixOverlay),
+    QR_MIX_ROW_FORMS("hard light", hard_light, LayerMixHardLight),
+    QR_MIX_ROW_FORMS("difference", difference, LayerMixDifference),
+    QR_MIX_ROW_FORMS("exclusion", exclusion, LayerMixExclusion),
+    QR_MIX_ROW_FORMS("darken", darken, LayerMixDarken),
+    QR_MIX_ROW_FORMS("lighten", lighten, LayerMixLighten),
+    QR_MIX_ROW_FORMS("colour dodge", color_dodge, LayerMixColorDodge),
+    QR_MIX_ROW_FORMS("colour burn", color_burn, LayerMixColorBurn),
+    QR_MIX_ROW_FORMS("soft light", soft_light, LayerMixSoftLight),
+    QR_MIX_ROW_FORMS("multiply", multiply, LayerMixMul),
 };
+#undef QR_MIX_ROW_FORMS
+
+// The AVX2 row where the processor has AVX2; elsewhere the SSE2 row stands in.
+fptrBlendRow Avx2Row(const SseForm& form) {
+  return detail::CpuHasAvx2() ? form.avx2 : form.sse2;
+}
 
 void PerPixel(fptrPixelPut4core put, psBGRA dst, const sBGRA* src, size_t count,
               Cardinal opacity) {
@@ -284,7 +286,7 @@ TEST(PixelRows, EveryModeRowEqualsThePerPixelPut) {
   }
 }
 
-TEST(PixelRows, SeparableSse2MixRowsEqualTheScalarRows) {
+TEST(PixelRows, SeparableSse2AndAvx2MixRowsEqualTheScalarRows) {
   const uint8_t edges[] = {0, 1, 127, 128, 254, 255};
   for (const SseForm& form : kSseForms) {
     std::string where;
@@ -294,7 +296,8 @@ TEST(PixelRows, SeparableSse2MixRowsEqualTheScalarRows) {
       const Cardinal opacity = iter < 256 ? iter : rng() % 2 ? 255 : rng() & 0x1FFu;
       const std::vector<sBGRA> src = RandomRow(rng, count);
       const std::vector<sBGRA> dst = RandomRow(rng, count);
-      ASSERT_TRUE(RowsMatch(form.put, {form.scalar, form.sse2}, src, dst, opacity, where))
+      ASSERT_TRUE(
+          RowsMatch(form.put, {form.scalar, form.sse2, Avx2Row(form)}, src, dst, opacity, where))
           << form.name << ", iteration " << iter << ", " << where;
     }
     // Every channel pair, and every alpha pair with edge colours.
@@ -302,7 +305,8 @@ TEST(PixelRows, SeparableSse2MixRowsEqualTheScalarRows) {
     std::vector<sBGRA> src, dst;
     EveryChannelPair(rng, src, dst);
     for (const Cardinal opacity : {255u, 254u, 128u, 1u}) {
-      ASSERT_TRUE(RowsMatch(form.put, {form.scalar, form.sse2}, src, dst, opacity, where))
+      ASSERT_TRUE(
+          RowsMatch(form.put, {form.scalar, form.sse2, Avx2Row(form)}, src, dst, opacity, where))
           << form.name << ", every channel pair, " << where;
     }
     for (uint32_t i = 0; i < 65536; ++i) {
@@ -314,7 +318,8 @@ TEST(PixelRows, SeparableSse2MixRowsEqualTheScalarRows) {
       dst[i].G = edges[(i / 18) % 6];
     }
     for (const Cardinal opacity : {255u, 200u}) {
-      ASSERT_TRUE(RowsMatch(form.put, {form.scalar, form.sse2}, src, dst, opacity, where))
+      ASSERT_TRUE(
+          RowsMatch(form.put, {form.scalar, form.sse2, Avx2Row(form)}, src, dst, opacity, where))
           << form.name << ", every alpha pair, " << where;
     }
   }
@@ -322,10 +327,10 @@ TEST(PixelRows, SeparableSse2MixRowsEqualTheScalarRows) {
 
 // Onto opaque pixels at full coverage a mix row writes the mode's blend itself, so
 // rows holding every pair of channels in all three colour channels (B and R in
-// opposite roles, G with its pairs in another order) prove each SSE2 blend on its
+// opposite roles, G with its pairs in another order) prove each SSE2 and AVX2 blend on its
 // whole input space. The same rows under partial coverage, and onto a translucent
 // and a transparent backdrop, run every pair through each mix as well.
-TEST(PixelRows, SeparableSse2BlendsEqualTheScalarOnEveryChannelPair) {
+TEST(PixelRows, SeparableSse2AndAvx2BlendsEqualTheScalarOnEveryChannelPair) {
   std::vector<sBGRA> src(65536), dst(65536);
   for (uint32_t i = 0; i < 65536; ++i) {
     const uint32_t hi = i >> 8, lo = i & 0xFFu;
@@ -344,7 +349,8 @@ TEST(PixelRows, SeparableSse2BlendsEqualTheScalarOnEveryChannelPair) {
           src[i].A = 255;
           dst[i].A = dstAlpha;
         }
-        ASSERT_TRUE(RowsMatch(form.put, {form.scalar, form.sse2}, src, dst, opacity, where))
+        ASSERT_TRUE(
+            RowsMatch(form.put, {form.scalar, form.sse2, Avx2Row(form)}, src, dst, opacity, where))
             << form.name << ", destination alpha " << int(dstAlpha) << ", " << where;
       }
     }

@@ -1,0 +1,390 @@
+// The mix rows of the four hue-saturation-luminance modes eight pixels a step in
+// AVX2, with the bytes of the scalar rows (layerModeHsl.cpp):
+// - the hue, chroma and luma of the two colours in 32-bit lanes; the hue's
+//   rounded quotient is one single-precision division, exact since a quotient
+//   of a channel difference times 60 (at most 15300) by a chroma 1..255 that is
+//   not a half lies at least 1 / 510 from one, far above the division's error
+//   (below 2^-17), a half is exact in a single, and the conversion rounds
+//   halves to even as the scalar form does;
+// - the colour from hue, chroma and luma in four lanes, every operation of the
+//   scalar double model in its order (each branch computed, the taken one
+//   selected), each stored value rounded to a single, no fused multiply-add
+//   (the target enables AVX2 only). A sum, difference or product of two
+//   singles rounded to a single is taken in single precision: a double holds
+//   more than twice a single's digits, so rounding the double result to a
+//   single gives the correctly rounded single result. Expressions with the
+//   model's double weights run in double lanes;
+// - the general mix around that colour in 16-bit lanes, the separable rows'.
+// Only this file's functions are built for AVX2, through the target pragma and
+// after every include of an inline function; the rows are called only where
+// the processor reports AVX2.
+#include <cstddef>
+#include <cstdint>
+
+#include "main/raster/color.h"
+#include "main/raster/layerMode.h"
+#include "main/raster/pixelMix.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QR_HSL_AVX2 1
+#include <immintrin.h>
+#endif
+
+#if defined(QR_HSL_AVX2)
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
+#include "main/raster/avx2Lanes.h"
+
+namespace detail {
+namespace {
+
+inline __m256i Set32(int32_t v) {
+  return _mm256_set1_epi32(v);
+}
+
+inline __m128 Select(__m128 mask, __m128 a, __m128 b) {
+  return _mm_blendv_ps(b, a, mask);
+}
+
+// A mask of four double lanes as four single lanes.
+inline __m128 Narrow(__m256d mask) {
+  const __m256i even = _mm256_permutevar8x32_epi32(_mm256_castpd_si256(mask),
+                                                   _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+  return _mm_castsi128_ps(_mm256_castsi256_si128(even));
+}
+
+// Per lane of a 0..2 (64-bit lanes): v0, v1 or v2.
+inline __m256d Pick3(__m128i id, double v0, double v1, double v2) {
+  const __m256i id64 = _mm256_cvtepi32_epi64(id);
+  const __m256d is0 = _mm256_castsi256_pd(_mm256_cmpeq_epi64(id64, _mm256_setzero_si256()));
+  const __m256d is1 = _mm256_castsi256_pd(_mm256_cmpeq_epi64(id64, _mm256_set1_epi64x(1)));
+  return _mm256_blendv_pd(_mm256_blendv_pd(_mm256_set1_pd(v2), _mm256_set1_pd(v1), is1),
+                          _mm256_set1_pd(v0), is0);
+}
+
+// The sector's terms of the model, chosen per lane: the weights of its largest
+// and middle channel (0 red, 1 green, 2 blue) and its constants k and sub.
+struct SectorIds {
+  __m128i largest, middle, k, sub;
+};
+
+// x * 255 (exact in double) rounded to nearest, ties to even (the current
+// rounding), low byte.
+inline __m128i ToByte(__m128 x) {
+  return _mm_and_si128(_mm256_cvtpd_epi32(_mm256_mul_pd(_mm256_cvtps_pd(x), _mm256_set1_pd(255.0))),
+                       _mm_set1_epi32(0xFF));
+}
+
+struct Channels4 {
+  __m128i largest, middle, smallest;
+};
+
+// The colour of four lanes of hue sector, hue mod 120, chroma 1..255 and luma
+// 0..255 (the scalar HcyCore in double).
+inline Channels4 HcyCore4(const SectorIds& ids, __m128 Yf, __m128 Cf, __m128 Xf) {
+  const __m256d one = _mm256_set1_pd(1.0);
+  const __m256d Y = _mm256_cvtps_pd(Yf);
+  const __m256d C = _mm256_cvtps_pd(Cf);
+  const __m256d X = _mm256_cvtps_pd(Xf);
+  const __m256d wL = Pick3(ids.largest, 0.2989, 0.5866, 0.1145);
+  const __m256d wM = Pick3(ids.middle, 0.2989, 0.5866, 0.1145);
+  const __m256d k = Pick3(ids.k, 0.7011, 1.0, 0.4134);
+  const __m256d sub = Pick3(ids.sub, 0.0, 0.5866, 0.1145);
+
+  const __m128 XC = _mm_mul_ps(Xf, Cf);
+  const __m128 o = _mm256_cvtpd_ps(_mm256_sub_pd(
+      Y, _mm256_add_pd(_mm256_mul_pd(wL, C), _mm256_mul_pd(wM, _mm256_cvtps_pd(XC)))));
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 nonNegative = _mm_cmpge_ps(o, zero);
+  const __m128 reduce = _mm_and_ps(
+      nonNegative, Narrow(_mm256_cmp_pd(_mm256_add_pd(C, _mm256_cvtps_pd(o)), one, _CMP_GT_OQ)));
+
+  // Full chroma would overflow the largest channel: reduced so that it is 1.
+  const __m128 C1 = _mm256_cvtpd_ps(_mm256_div_pd(
+      _mm256_sub_pd(one, Y), _mm256_sub_pd(_mm256_sub_pd(k, _mm256_mul_pd(wM, X)), sub)));
+  const __m128 X1 = _mm_mul_ps(Xf, C1);
+  const __m128 o1 =
+      _mm256_cvtpd_ps(_mm256_sub_pd(Y, _mm256_add_pd(_mm256_mul_pd(wL, _mm256_cvtps_pd(C1)),
+                                                     _mm256_mul_pd(wM, _mm256_cvtps_pd(X1)))));
+  const __m128 L1 = _mm_add_ps(C1, o1);
+  const __m128 M1 = _mm_add_ps(X1, o1);
+  // Below black: the smallest channel 0 and the luma kept.
+  const __m128 top = _mm256_cvtpd_ps(_mm256_div_pd(Y, _mm256_add_pd(wL, _mm256_mul_pd(wM, X))));
+  const __m128 M2 = _mm_mul_ps(Xf, top);
+  // Otherwise the chroma as it is.
+  const __m128 L3 = _mm_add_ps(Cf, o);
+  const __m128 M3 = _mm_add_ps(XC, o);
+
+  const __m128 L = Select(reduce, L1, Select(nonNegative, L3, top));
+  const __m128 M = Select(reduce, M1, Select(nonNegative, M3, M2));
+  const __m128 S = Select(reduce, o1, Select(nonNegative, o, zero));
+  return Channels4{ToByte(L), ToByte(M), ToByte(S)};
+}
+
+inline __m128i Low(__m256i v) {
+  return _mm256_castsi256_si128(v);
+}
+inline __m128i High(__m256i v) {
+  return _mm256_extracti128_si256(v, 1);
+}
+
+inline __m256i Join(__m128i lo, __m128i hi) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+// The colour ($RRGGBB) of eight lanes of hue 0..359, chroma and luma 0..255;
+// chroma 0 is grey at the luma.
+inline __m256i HcyToColour8(__m256i hue, __m256i chroma, __m256i luma) {
+  // hue div 60 as (hue * 1093) >> 16, exact for 0..359.
+  const __m256i sector = _mm256_srli_epi32(_mm256_mullo_epi32(hue, Set32(1093)), 16);
+  const __m256i hue120 =
+      _mm256_add_epi32(_mm256_sub_epi32(hue, _mm256_mullo_epi32(sector, Set32(60))),
+                       _mm256_mullo_epi32(_mm256_and_si256(sector, Set32(1)), Set32(60)));
+  // Per sector 0..5: the largest and the middle channel, which k (0.7011, 1,
+  // 0.4134) and which sub (0, 0.5866, 0.1145).
+  const __m256i largest =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 1, 1, 2, 2, 0, 0, 0), sector);
+  const __m256i middle =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(1, 0, 2, 1, 0, 2, 0, 0), sector);
+  const __m256i kId =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 1, 2, 1, 1, 0, 0, 0), sector);
+  const __m256i subId =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 1, 0, 2, 2, 0, 0, 0), sector);
+  // The model's stored fractions luma / 255, chroma / 255 and
+  // 1 - |(hue mod 120) / 60 - 1| = (60 - |(hue mod 120) - 60|) / 60, each one
+  // correctly rounded quotient of whole numbers in single precision: the
+  // model's double quotient rounded to a single is the same (a quotient that
+  // is no single lies far further from a midpoint of two singles than the
+  // double's error).
+  const __m256 Y = _mm256_div_ps(_mm256_cvtepi32_ps(luma), _mm256_set1_ps(255.0f));
+  const __m256 C = _mm256_div_ps(_mm256_cvtepi32_ps(chroma), _mm256_set1_ps(255.0f));
+  const __m256i fromMiddle = _mm256_abs_epi32(_mm256_sub_epi32(hue120, Set32(60)));
+  const __m256 X = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(Set32(60), fromMiddle)),
+                                 _mm256_set1_ps(60.0f));
+  const Channels4 lo =
+      HcyCore4(SectorIds{Low(largest), Low(middle), Low(kId), Low(subId)},
+               _mm256_castps256_ps128(Y), _mm256_castps256_ps128(C), _mm256_castps256_ps128(X));
+  const Channels4 hi = HcyCore4(SectorIds{High(largest), High(middle), High(kId), High(subId)},
+                                _mm256_extractf128_ps(Y, 1), _mm256_extractf128_ps(C, 1),
+                                _mm256_extractf128_ps(X, 1));
+  // The shift of each sector's largest, middle and smallest channel: R 16, G 8, B 0.
+  const __m256i shiftL =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(16, 8, 8, 0, 0, 16, 0, 0), sector);
+  const __m256i shiftM =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(8, 16, 0, 8, 16, 0, 0, 0), sector);
+  const __m256i shiftS =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 0, 16, 16, 8, 8, 0, 0), sector);
+  const __m256i colour =
+      _mm256_or_si256(_mm256_or_si256(_mm256_sllv_epi32(Join(lo.largest, hi.largest), shiftL),
+                                      _mm256_sllv_epi32(Join(lo.middle, hi.middle), shiftM)),
+                      _mm256_sllv_epi32(Join(lo.smallest, hi.smallest), shiftS));
+  const __m256i grey = _mm256_mullo_epi32(luma, Set32(0x010101));
+  return _mm256_blendv_epi8(colour, grey, _mm256_cmpeq_epi32(chroma, _mm256_setzero_si256()));
+}
+
+struct Rgb8 {
+  __m256i r, g, b;
+};
+
+inline Rgb8 Split(__m256i p) {
+  const __m256i byte = Set32(0xFF);
+  return Rgb8{_mm256_and_si256(_mm256_srli_epi32(p, 16), byte),
+              _mm256_and_si256(_mm256_srli_epi32(p, 8), byte), _mm256_and_si256(p, byte)};
+}
+
+inline __m256i ChromaOf(const Rgb8& v) {
+  return _mm256_sub_epi32(_mm256_max_epi32(_mm256_max_epi32(v.r, v.g), v.b),
+                          _mm256_min_epi32(_mm256_min_epi32(v.r, v.g), v.b));
+}
+
+inline __m256i LumaOf(const Rgb8& v) {
+  const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(v.r, Set32(19595)),
+                                                        _mm256_mullo_epi32(v.g, Set32(38469))),
+                                       _mm256_mullo_epi32(v.b, Set32(7472)));
+  return _mm256_srli_epi32(sum, 16);
+}
+
+// Hue in whole degrees 0..359: red tested before green; grey is hue 0.
+inline __m256i HueOf(const Rgb8& v) {
+  const __m256i mx = _mm256_max_epi32(_mm256_max_epi32(v.r, v.g), v.b);
+  const __m256i chroma = ChromaOf(v);
+  const __m256i isR = _mm256_cmpeq_epi32(v.r, mx);
+  const __m256i isG = _mm256_andnot_si256(isR, _mm256_cmpeq_epi32(v.g, mx));
+  const __m256i diff = _mm256_blendv_epi8(
+      _mm256_blendv_epi8(_mm256_sub_epi32(v.r, v.g), _mm256_sub_epi32(v.b, v.r), isG),
+      _mm256_sub_epi32(v.g, v.b), isR);
+  const __m256i base = _mm256_blendv_epi8(_mm256_blendv_epi8(Set32(240), Set32(120), isG),
+                                          _mm256_setzero_si256(), isR);
+  const __m256i num = _mm256_mullo_epi32(diff, Set32(60));
+  const __m256i isGrey = _mm256_cmpeq_epi32(chroma, _mm256_setzero_si256());
+  const __m256i den = _mm256_max_epi32(chroma, Set32(1));
+  // num / den rounded to nearest with halves to even.
+  const __m256i q =
+      _mm256_cvtps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(num), _mm256_cvtepi32_ps(den)));
+  __m256i hue = _mm256_add_epi32(q, base);
+  hue = _mm256_add_epi32(
+      hue, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), hue), Set32(360)));
+  return _mm256_andnot_si256(isGrey, hue);
+}
+
+enum HslMode { kHue, kSaturation, kColor, kLuminosity };
+
+// B of eight destination and colour pixels ($RRGGBB, alpha 0).
+template <HslMode kMode>
+inline __m256i HslBlend8(__m256i d, __m256i c) {
+  const Rgb8 dv = Split(d);
+  const Rgb8 cv = Split(c);
+  switch (kMode) {
+    case kHue: {
+      // A grey colour gives grey at the destination's luma.
+      const __m256i luma = LumaOf(dv);
+      const __m256i chroma = _mm256_andnot_si256(
+          _mm256_cmpeq_epi32(ChromaOf(cv), _mm256_setzero_si256()), ChromaOf(dv));
+      return HcyToColour8(HueOf(cv), chroma, luma);
+    }
+    case kSaturation:
+      return HcyToColour8(HueOf(dv), ChromaOf(cv), LumaOf(dv));
+    case kColor:
+      return HcyToColour8(HueOf(cv), ChromaOf(cv), LumaOf(dv));
+    case kLuminosity:
+      return HcyToColour8(HueOf(dv), ChromaOf(dv), LumaOf(cv));
+  }
+  return d;
+}
+
+// B given packed, eight pixels ($RRGGBB, alpha 0), handed to the general mix
+// one 16-bit half at a time.
+struct PackedBlend {
+  __m256i b;
+  template <bool kHigh>
+  [[nodiscard]] __m256i Half(__m256i /*s16*/, __m256i /*d16*/) const {
+    const __m256i zero = _mm256_setzero_si256();
+    return kHigh ? _mm256_unpackhi_epi8(b, zero) : _mm256_unpacklo_epi8(b, zero);
+  }
+};
+
+template <HslMode kMode, bool kFullOpacity>
+void HslMixRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity, fptrBlendRow scalar) {
+  const __m256i alphaMask = Set32(static_cast<int32_t>(0xFF000000u));
+  const __m256i colourMask = Set32(0x00FFFFFF);
+  const __m256i op = _mm256_set1_epi16(static_cast<int16_t>(opacity));
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = Load8(src + i);
+    // sA = 0 gives coverage 0: the eight pixels stay as they are.
+    if (_mm256_testz_si256(s, alphaMask)) continue;
+    const __m256i d = Load8(dst + i);
+    const __m256i b =
+        HslBlend8<kMode>(_mm256_and_si256(d, colourMask), _mm256_and_si256(s, colourMask));
+    const GeneralMixer<PackedBlend> mixer{PackedBlend{b}};
+    const __m256i out = _mm256_testc_si256(d, alphaMask)
+                            ? Mix8<kFullOpacity, true>(mixer, s, d, op)
+                            : Mix8<kFullOpacity, false>(mixer, s, d, op);
+    Store8(dst + i, out);
+  }
+  if (i < count) scalar(dst + i, src + i, count - i, opacity);
+}
+
+template <HslMode kMode>
+void HslMixRowEntry(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity,
+                    fptrBlendRow scalar) {
+  opacity &= 0xFFu;
+  if (opacity == 0) return;
+  if (opacity == 255) {
+    HslMixRow<kMode, true>(dst, src, count, opacity, scalar);
+  } else {
+    HslMixRow<kMode, false>(dst, src, count, opacity, scalar);
+  }
+}
+
+}  // namespace
+
+void hsl_blend8_avx2(TLayerMode mode, const Cardinal* d, const Cardinal* c, Cardinal* out) {
+  const __m256i mask = Set32(0x00FFFFFF);
+  const __m256i dv = _mm256_and_si256(Load8(d), mask);
+  const __m256i cv = _mm256_and_si256(Load8(c), mask);
+  __m256i b = dv;
+  switch (mode) {
+    case LM_HUE:
+      b = HslBlend8<kHue>(dv, cv);
+      break;
+    case LM_SATURATION:
+      b = HslBlend8<kSaturation>(dv, cv);
+      break;
+    case LM_COLOR:
+      b = HslBlend8<kColor>(dv, cv);
+      break;
+    case LM_LUMINOSITY:
+      b = HslBlend8<kLuminosity>(dv, cv);
+      break;
+    default:
+      break;
+  }
+  Store8(out, b);
+}
+
+void hcy_to_colour8_avx2(const int32_t* hue, const int32_t* chroma, const int32_t* luma,
+                         Cardinal* out) {
+  Store8(out, HcyToColour8(Load8(hue), Load8(chroma), Load8(luma)));
+}
+
+#define QR_DEFINE_HSL_MIX_ROW_AVX2(name, kMode)                                                   \
+  void mix_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) { \
+    HslMixRowEntry<kMode>(dst, src, count, opacity, &mix_##name##_bgra_row_scalar);               \
+  }
+
+QR_DEFINE_HSL_MIX_ROW_AVX2(hue, kHue)
+QR_DEFINE_HSL_MIX_ROW_AVX2(saturation, kSaturation)
+QR_DEFINE_HSL_MIX_ROW_AVX2(color, kColor)
+QR_DEFINE_HSL_MIX_ROW_AVX2(luminosity, kLuminosity)
+
+#undef QR_DEFINE_HSL_MIX_ROW_AVX2
+
+}  // namespace detail
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#else  // no AVX2 build: the scalar rows
+
+namespace detail {
+
+void hsl_blend8_avx2(TLayerMode mode, const Cardinal* d, const Cardinal* c, Cardinal* out) {
+  for (int i = 0; i < 8; ++i)
+    out[i] = HslBlend(mode, d[i], c[i]);
+}
+
+void hcy_to_colour8_avx2(const int32_t* hue, const int32_t* chroma, const int32_t* luma,
+                         Cardinal* out) {
+  for (int i = 0; i < 8; ++i) {
+    uint8_t bgr[3];
+    HCYToBGR(bgr, sHCY{hue[i], chroma[i], luma[i]});
+    out[i] = (Cardinal(bgr[2]) << 16) | (Cardinal(bgr[1]) << 8) | bgr[0];
+  }
+}
+
+void mix_hue_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  mix_hue_bgra_row_scalar(dst, src, count, opacity);
+}
+void mix_saturation_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  mix_saturation_bgra_row_scalar(dst, src, count, opacity);
+}
+void mix_color_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  mix_color_bgra_row_scalar(dst, src, count, opacity);
+}
+void mix_luminosity_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  mix_luminosity_bgra_row_scalar(dst, src, count, opacity);
+}
+
+}  // namespace detail
+
+#endif

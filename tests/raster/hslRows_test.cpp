@@ -1,0 +1,203 @@
+// The AVX2 forms of the hue, saturation, color and luminosity mix rows against
+// their scalar references: the colour model over every input the modes hand it,
+// each mode's blend on colours that meet every hue quotient and on random
+// pairs, and the mix rows on seeded random rows and on every alpha pair with
+// edge colours. The AVX2 forms run only where the processor has AVX2;
+// elsewhere these tests skip.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "main/raster/color.h"
+#include "main/raster/layerMode.h"
+#include "main/raster/pixelMix.h"
+
+namespace {
+
+Cardinal ModelColour(int32_t hue, int32_t chroma, int32_t luma) {
+  uint8_t bgr[3];
+  HCYToBGR(bgr, sHCY{hue, chroma, luma});
+  return (Cardinal(bgr[2]) << 16) | (Cardinal(bgr[1]) << 8) | bgr[0];
+}
+
+// Runs body(part) for parts 0..parts-1 on their own threads; which thread checks
+// an input changes nothing but the time.
+template <class Body>
+void OnThreads(int32_t parts, const Body& body) {
+  std::vector<std::thread> workers;
+  for (int32_t p = 0; p < parts; ++p)
+    workers.emplace_back([p, &body] { body(p); });
+  for (std::thread& t : workers)
+    t.join();
+}
+
+constexpr TLayerMode kHslModes[] = {LM_HUE, LM_SATURATION, LM_COLOR, LM_LUMINOSITY};
+
+// Every hue 0..359, chroma 0..255 and luma 0..255, eight lumas a call.
+TEST(HslRows, Avx2ColourEqualsTheModelOnEveryByteInput) {
+  if (!detail::CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  std::array<int64_t, 6> mismatches{};
+  std::array<std::array<int32_t, 3>, 6> first{};
+  OnThreads(6, [&](int32_t sector) {
+    for (int32_t hue = sector * 60; hue < sector * 60 + 60; ++hue) {
+      for (int32_t chroma = 0; chroma < 256; ++chroma) {
+        for (int32_t luma0 = 0; luma0 < 256; luma0 += 8) {
+          std::array<int32_t, 8> h, c, y;
+          for (int32_t i = 0; i < 8; ++i) {
+            h[size_t(i)] = hue;
+            c[size_t(i)] = chroma;
+            y[size_t(i)] = luma0 + i;
+          }
+          std::array<Cardinal, 8> got{};
+          detail::hcy_to_colour8_avx2(h.data(), c.data(), y.data(), got.data());
+          for (int32_t i = 0; i < 8; ++i) {
+            if (got[size_t(i)] != ModelColour(hue, chroma, luma0 + i) &&
+                mismatches[size_t(sector)]++ == 0)
+              first[size_t(sector)] = {hue, chroma, luma0 + i};
+          }
+        }
+      }
+    }
+  });
+  for (size_t s = 0; s < 6; ++s) {
+    EXPECT_EQ(mismatches[s], 0) << "first at hue " << first[s][0] << ", chroma " << first[s][1]
+                                << ", luma " << first[s][2];
+  }
+}
+
+// Colours that reach every hue quotient: for each largest channel value hi and
+// each x <= hi, the six orders of (hi, x, 0), lifted by an offset that keeps hi
+// a byte. The hue's rounded quotient depends only on the difference and the
+// chroma, and so meets every pair it can, in every order of the channels (with
+// the ties of equal channels among them).
+std::vector<Cardinal> EveryHueQuotient(std::mt19937& rng) {
+  std::vector<Cardinal> colours;
+  for (uint32_t hi = 0; hi < 256; ++hi) {
+    for (uint32_t x = 0; x <= hi; ++x) {
+      const uint32_t lift = rng() % (256 - hi);
+      const uint32_t v[3] = {hi + lift, x + lift, lift};
+      constexpr int kOrders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                     {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+      for (const auto& o : kOrders)
+        colours.push_back((v[o[0]] << 16) | (v[o[1]] << 8) | v[o[2]]);
+    }
+  }
+  return colours;
+}
+
+// Each mode with those colours as the pixel it takes its hue from (the colour
+// for hue and color, the destination for saturation and luminosity), the other
+// pixel random; then random pairs.
+TEST(HslRows, Avx2BlendEqualsTheScalarOnEveryHueQuotient) {
+  if (!detail::CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  for (const TLayerMode mode : kHslModes) {
+    std::mt19937 rng{uint32_t(mode)};
+    std::vector<Cardinal> hueSource = EveryHueQuotient(rng);
+    std::vector<Cardinal> other(hueSource.size());
+    for (Cardinal& c : other)
+      c = rng();
+    for (int32_t i = 0; i < 20000; ++i) {
+      hueSource.push_back(rng());
+      other.push_back(rng());
+    }
+    while (hueSource.size() % 8 != 0) {
+      hueSource.push_back(0x00808080u);
+      other.push_back(0x00FF0000u);
+    }
+    const bool hueFromColour = mode == LM_HUE || mode == LM_COLOR;
+    const std::vector<Cardinal>& ds = hueFromColour ? other : hueSource;
+    const std::vector<Cardinal>& cs = hueFromColour ? hueSource : other;
+    for (size_t i = 0; i < ds.size(); i += 8) {
+      Cardinal got[8];
+      detail::hsl_blend8_avx2(mode, &ds[i], &cs[i], got);
+      for (size_t k = 0; k < 8; ++k) {
+        ASSERT_EQ(got[k], detail::HslBlend(mode, ds[i + k], cs[i + k]))
+            << "mode " << int(mode) << ", d " << std::hex << ds[i + k] << ", c " << cs[i + k];
+      }
+    }
+  }
+}
+
+std::vector<sBGRA> RandomRow(std::mt19937& rng, size_t count) {
+  std::vector<sBGRA> row(count);
+  for (sBGRA& p : row) {
+    p.all = rng();
+    const uint32_t pick = rng() % 6;
+    if (pick == 0) p.A = 0;
+    if (pick == 1) p.A = 255;
+    // Greys, and colours with a channel tie, take the models' special paths.
+    if (rng() % 8 == 0) p.G = p.R;
+    if (rng() % 8 == 0) p.B = p.G = p.R;
+  }
+  return row;
+}
+
+struct HslForm {
+  const char* name;
+  fptrBlendRow scalar, avx2;
+};
+const HslForm kForms[] = {
+    {"hue", detail::mix_hue_bgra_row_scalar, detail::mix_hue_bgra_row_avx2},
+    {"saturation", detail::mix_saturation_bgra_row_scalar, detail::mix_saturation_bgra_row_avx2},
+    {"color", detail::mix_color_bgra_row_scalar, detail::mix_color_bgra_row_avx2},
+    {"luminosity", detail::mix_luminosity_bgra_row_scalar, detail::mix_luminosity_bgra_row_avx2},
+};
+
+bool SameRows(const HslForm& form, const std::vector<sBGRA>& src, const std::vector<sBGRA>& dst0,
+              Cardinal opacity, std::string& where) {
+  std::vector<sBGRA> want = dst0, got = dst0;
+  form.scalar(want.data(), src.data(), src.size(), opacity);
+  form.avx2(got.data(), src.data(), src.size(), opacity);
+  for (size_t i = 0; i < src.size(); ++i) {
+    if (got[i].all != want[i].all) {
+      char text[160];
+      std::snprintf(text, sizeof text,
+                    "opacity %u, pixel %zu: src %08x dst %08x got %08x want %08x", opacity, i,
+                    src[i].all, dst0[i].all, got[i].all, want[i].all);
+      where = text;
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(HslRows, Avx2MixRowsEqualTheScalarRows) {
+  if (!detail::CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  const uint8_t edges[] = {0, 1, 127, 128, 254, 255};
+  for (const HslForm& form : kForms) {
+    std::string where;
+    for (uint32_t iter = 0; iter < 400; ++iter) {
+      std::mt19937 rng(iter);
+      const size_t count = iter % 10 == 9 ? 1000 : rng() % 71;
+      const Cardinal opacity = iter < 256 ? iter : rng() % 2 ? 255 : rng() & 0x1FFu;
+      const std::vector<sBGRA> src = RandomRow(rng, count);
+      const std::vector<sBGRA> dst = RandomRow(rng, count);
+      ASSERT_TRUE(SameRows(form, src, dst, opacity, where))
+          << form.name << ", iteration " << iter << ", " << where;
+    }
+    // Every alpha pair with edge colour channels.
+    std::mt19937 rng(5);
+    std::vector<sBGRA> src(65536), dst(65536);
+    for (uint32_t i = 0; i < 65536; ++i) {
+      src[i].all = rng();
+      dst[i].all = rng();
+      src[i].A = uint8_t(i >> 8);
+      dst[i].A = uint8_t(i);
+      src[i].G = edges[(i / 3) % 6];
+      dst[i].R = edges[(i / 18) % 6];
+    }
+    for (const Cardinal opacity : {255u, 200u, 1u}) {
+      ASSERT_TRUE(SameRows(form, src, dst, opacity, where))
+          << form.name << ", every alpha pair, " << where;
+    }
+  }
+}
+
+}  // namespace
