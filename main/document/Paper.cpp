@@ -59,6 +59,9 @@ TPaper::TPaper(IDocumentWindow* AOwner) : m_ownerDW(AOwner) {
 TPaper::~TPaper() {
   m_ready = false;
   DoChangeReadyState(false);
+  // The engines refer to the layer and mask lists.
+  FFreeTransformer.reset();
+  FSelectSplitter.reset();
   m_vram.reset();
   m_preview.reset();
   FThreadUpdateEvent.reset();

@@ -21,6 +21,7 @@
 #include "main/document/lyrGrpTbl.h"
 #include "main/document/paperChangeReadyState.h"
 #include "main/document/paperHost.h"
+#include "main/document/paperPreviews.h"
 #include "main/document/paperStateSource.h"
 #include "main/document/paperUndoHandler.h"
 #include "main/document/paperWriteLock.h"
@@ -270,7 +271,8 @@ class TPaper {
   [[nodiscard]] const std::string& Filename() const { return m_filename; }
   [[nodiscard]] void* getStrokeMngr() const { return strokeMngr; }
   [[nodiscard]] TSelectMng* Select() const { return m_select.get(); }
-  [[nodiscard]] TSelectTransform* FreeTransformer() const { return FFreeTransformer; }
+  [[nodiscard]] IPaperFreeTransform* FreeTransformer() const { return FFreeTransformer.get(); }
+  [[nodiscard]] IPaperSelectMove* SelectSplitter() const { return FSelectSplitter.get(); }
   [[nodiscard]] TFontTextEditor* CtmTextEditor() const { return FCustomTextEditor; }
   [[nodiscard]] bool hasCustomTextEditor() const { return FHasCustomTextEditor; }
 
@@ -420,12 +422,29 @@ class TPaper {
                                            Cardinal AStart) const;
   // A selection move runs.
   [[nodiscard]] bool isMoveLayerSelectArea() const { return FSelectSplitter != nullptr; }
+  // A free transform runs, its first parameters are set and its target
+  // includes the layers' pixels (isTransformImage) or the selection
+  // (isTransformSelection).
+  [[nodiscard]] bool isTransformImage() const {
+    return FFreeTransformer != nullptr && FFreeTransformer->TransformsImage();
+  }
+  [[nodiscard]] bool isTransformSelection() const {
+    return FFreeTransformer != nullptr && FFreeTransformer->TransformsSelection();
+  }
+  // The running free transform or selection move, owned by the document from
+  // here on; nullptr ends it. The engine comes with its first parameters set:
+  // composites read it without a lock. Takes the change lock, so no
+  // composite still draws through the engine it replaces.
+  void SetFreeTransformer(std::unique_ptr<IPaperFreeTransform> AEngine);
+  void SetSelectSplitter(std::unique_ptr<IPaperSelectMove> AEngine);
   // NOT BUILT YET: asking the in-canvas text editor whether its text is a
   // selection text; useFlowImageWithTextSelect answers false, so a flow image
   // composited over all layers never changes the view's alpha.
   [[nodiscard]] bool useFlowImageWithTextSelect() const;
-  // NOT BUILT YET: which layers follow a drag of the selected layers;
-  // CanDragMove answers false for every index.
+  // Layer AIndex follows a drag of the selected layers: some selected layer s
+  // moves it along (CLayerMngr::canMoveTogether (s, AIndex)): it is s itself,
+  // a member of the set whose end marker s is, or linked to s directly or
+  // through a set that holds it. Set markers never follow.
   [[nodiscard]] bool CanDragMove(int32_t AIndex) const;
 
   // Sizes the five view images and the five clipping and five layer-set
@@ -1400,11 +1419,14 @@ class TPaper {
   sFPos m_lastPos{0, 0};
   TPaperChangeReadyState FOnChangeReadyState = nullptr;
   void* FOnChangeReadyStateContext = nullptr;
-  // NOT BUILT YET: the document starting a free transform or a selection move
-  // on their engines (main/selection), and the in-canvas text editor; always
-  // nullptr, so no preview of them is drawn.
-  TSelectTransform* FFreeTransformer = nullptr;
-  TSelectMove* FSelectSplitter = nullptr;
+  // The running free transform and selection move (TSelectTransform and
+  // TSelectMove); compositing draws their previews.
+  // NOT BUILT YET: the document starting a transform or a move itself, and
+  // the window's commands that drive them; only SetFreeTransformer and
+  // SetSelectSplitter install an engine.
+  std::unique_ptr<IPaperFreeTransform> FFreeTransformer;
+  std::unique_ptr<IPaperSelectMove> FSelectSplitter;
+  // NOT BUILT YET: the in-canvas text editor; always nullptr.
   TFontTextEditor* FCustomTextEditor = nullptr;
   bool FHasCustomTextEditor = false;
   // Scratch images, one per view level, for composing layer sets and

@@ -173,6 +173,12 @@ bool TPaper::SelectedMultipleLayers() const {
   return FSelectedLayerIndexList.size() > 1;
 }
 
+bool TPaper::CanDragMove(int32_t AIndex) const {
+  if (layerMngr == nullptr) return false;
+  return std::any_of(FSelectedLayerIndexList.begin(), FSelectedLayerIndexList.end(),
+                     [&](int32_t s) { return layerMngr->canMoveTogether(s, AIndex); });
+}
+
 bool TPaper::CanSelectedLayersMaskProtect() const {
   return std::all_of(FSelectedLayerIndexList.begin(), FSelectedLayerIndexList.end(),
                      [&](int32_t i) {

@@ -16,6 +16,11 @@
 // set's backdrop and result in its two markers), which is why those images
 // are only meaningful during a composite.
 //
+// A running free transform of the image or selection move draws, in place of
+// their tiles, the raster layers that follow a drag of the selected layers
+// (CanDragMove); the old routine has only the transform, for the layers that
+// move with the active one, and draws it without asking for a convex frame.
+//
 // Two generations of the routine: MergeLayers for bind versions above
 // $40000, and MergeLayersOld for older documents, which group layers by
 // group level and know pass-through sets only as opacity scopes. The old one
@@ -126,7 +131,7 @@ bool PassOver(const CLayerMngr& layers, int32_t& i, int32_t c, bool enterPassThr
 // One composite of one box of one level.
 class LevelComposer {
  public:
-  LevelComposer(TPaper& paper, int32_t level, const sBox& box)
+  LevelComposer(TPaper& paper, int32_t level, const sBox& box, bool oldRoutine)
       : paper_(paper),
         layers_(*paper.layerMngr),
         level_(level),
@@ -135,7 +140,15 @@ class LevelComposer {
         shown_(paper.bVisCanvasCol),
         clip_(*paper.FTmpClippingImageList[size_t(level)]),
         set_(*paper.FTmpMergeImageList[size_t(level)]),
-        flowLayer_(FlowLayerOf(paper)) {
+        flowLayer_(FlowLayerOf(paper)),
+        oldRoutine_(oldRoutine),
+        activeLayer_(paper.ActiveLayer()) {
+    // Decided once per composite: the merge thread renders one frame of the
+    // transform (its snapshot) in the whole box.
+    if (paper.isTransformImage() &&
+        (oldRoutine || paper.FFreeTransformer->PreviewPointsAreConvex()))
+      transform_ = paper.FFreeTransformer.get();
+    if (!oldRoutine) move_ = paper.FSelectSplitter.get();
     if (paper.FFlowImage != nullptr) {
       flowImage_ = &paper.FFlowImage->GetMipmapImage(level);
       flowOrigin_ = TPoint{paper.FFlowImage->GetMipmapOriginX(level),
@@ -164,6 +177,16 @@ class LevelComposer {
     return paper_.FStopMergeFlag.load(std::memory_order_relaxed);
   }
   [[nodiscard]] TPoint Dest() const { return TPoint{box_.x, box_.y}; }
+  // Which running engine draws raster layer j instead of its tiles.
+  enum class TDrawnBy : uint8_t { Tiles, Transform, Move };
+  [[nodiscard]] TDrawnBy DrawnBy(int32_t j) const {
+    if ((transform_ == nullptr && move_ == nullptr) || At(j).LayerType() != ltRaster)
+      return TDrawnBy::Tiles;
+    const bool follows =
+        oldRoutine_ ? layers_.canMoveTogether(activeLayer_, j) : paper_.CanDragMove(j);
+    if (!follows) return TDrawnBy::Tiles;
+    return transform_ != nullptr ? TDrawnBy::Transform : TDrawnBy::Move;
+  }
   [[nodiscard]] sBox SourceBoxOf(const CLayerData& L) const {
     return Moved(box_, L.GetMipmapOriginPos(level_));
   }
@@ -222,8 +245,12 @@ class LevelComposer {
   TMTC& clip_;
   TMTC& set_;
   const int32_t flowLayer_;
+  const bool oldRoutine_;
+  const int32_t activeLayer_;
   const TMTC* flowImage_ = nullptr;
   TPoint flowOrigin_{0, 0};
+  IPaperFreeTransform* transform_ = nullptr;
+  const IPaperSelectMove* move_ = nullptr;
 };
 
 void LevelComposer::CopyLayer(TMTC& dst, int32_t j) const {
@@ -239,6 +266,16 @@ void LevelComposer::CopyLayer(TMTC& dst, int32_t j) const {
     if (const TMTC* text = L.GetTextImage(level_)) dst.copyArea(*text, d, b);
     return;
   }
+  switch (DrawnBy(j)) {
+    case TDrawnBy::Transform:
+      transform_->CopyPreviewLayer(dst, L, box_, level_, 255);
+      return;
+    case TDrawnBy::Move:
+      move_->CopyPreviewLayer(dst, L, box_, level_);
+      return;
+    case TDrawnBy::Tiles:
+      break;
+  }
   if (const CBlockVMTC* tiles = L.GetImage(level_)) tiles->bltTo(dst, d, b, 255, true);
 }
 
@@ -252,6 +289,26 @@ void LevelComposer::PutLayer(TMTC& dst, int32_t j, bool mix, Cardinal opacity) c
     if (const TMTC* text = L.GetTextImage(level_))
       PutImage(dst, *text, SourceBoxOf(L), L, mix, opacity);
     return;
+  }
+  switch (DrawnBy(j)) {
+    case TDrawnBy::Transform:
+      if (mix) {
+        transform_->MixPreviewLayer(dst, L, box_, level_, version_, uint8_t(opacity));
+      } else {
+        transform_->BltPreviewLayer(dst, L, box_, level_, uint8_t(opacity));
+      }
+      return;
+    case TDrawnBy::Move:
+      // Only the current routine draws a move, and it puts every raster
+      // layer at 255: the layer's own opacity applies inside.
+      if (mix) {
+        move_->MixPreviewLayer(dst, L, box_, level_);
+      } else {
+        move_->BltPreviewLayer(dst, L, box_, level_);
+      }
+      return;
+    case TDrawnBy::Tiles:
+      break;
   }
   TPoint d = Dest();
   sBox b = SourceBoxOf(L);
@@ -514,10 +571,12 @@ void LevelComposer::PutFlowLast(TMTC& view, bool withAlpha) {
 class PointComposer {
  public:
   PointComposer(const TPaper& paper, const TPoint& p)
-      : layers_(*paper.layerMngr),
+      : paper_(paper),
+        layers_(*paper.layerMngr),
         p_(p),
         flowLayer_(FlowLayerOf(paper)),
-        flow_(paper.FFlowImage.get()) {}
+        flow_(paper.FFlowImage.get()),
+        move_(paper.FSelectSplitter.get()) {}
 
   // Layers [first, last) onto acc: with blt (the document over an opaque
   // canvas) through the modes' fnBlt, else through fnMix.
@@ -534,10 +593,13 @@ class PointComposer {
     return IsSetBegin(At(j)) ? SetColor(j, kClear) : LayerColor(j);
   }
 
+  const TPaper& paper_;
   const CLayerMngr& layers_;
   const TPoint p_;
   const int32_t flowLayer_;
   const TFlowImage* flow_;
+  // The eyedropper sees a selection move, not a transform preview.
+  const IPaperSelectMove* move_;
 };
 
 Cardinal PointComposer::LayerColor(int32_t j) const {
@@ -560,6 +622,8 @@ Cardinal PointComposer::LayerColor(int32_t j) const {
       return 0;
     return text->getColor(x, y);
   }
+  if (move_ != nullptr && L.LayerType() == ltRaster && paper_.CanDragMove(j))
+    return move_->PreviewColor(L, p_.x, p_.y);
   const CBlockVMTC* tiles = L.Image();
   if (tiles == nullptr || !tiles->isEnable()) return kClear;
   return tiles->getColor2(p_.x + L.viewPos.x, p_.y + L.viewPos.y);
@@ -682,7 +746,7 @@ void TPaper::MergeLayers(int32_t ALevel, const sBox* ABox) {
   sBox box = *ABox;
   if (!view->clipping(box)) return;
   fillCanvasColor(*view, box);
-  LevelComposer composer(*this, ALevel, box);
+  LevelComposer composer(*this, ALevel, box, false);
   composer.MergeLayers(*view);
   if (FMergeFlowImageLast && !FStopMergeFlag.load(std::memory_order_relaxed))
     composer.PutFlowLast(*view, useFlowImageWithTextSelect());
@@ -694,7 +758,7 @@ void TPaper::MergeLayersOld(int32_t ALevel, const sBox* ABox) {
   sBox box = ABox != nullptr ? *ABox : SBoxFromSize(*view->PSZ());
   if (!view->clipping(box) || FStopMergeFlag.load(std::memory_order_relaxed)) return;
   fillCanvasColor(*view, box);
-  LevelComposer composer(*this, ALevel, box);
+  LevelComposer composer(*this, ALevel, box, true);
   composer.MergeLayersOld(*view);
   if (FMergeFlowImageLast && !FStopMergeFlag.load(std::memory_order_relaxed))
     composer.PutFlowLast(*view, false);
@@ -718,8 +782,19 @@ bool TPaper::useFlowImageWithTextSelect() const {
   return false;
 }
 
-bool TPaper::CanDragMove(int32_t /*AIndex*/) const {
-  return false;
+void TPaper::SetFreeTransformer(std::unique_ptr<IPaperFreeTransform> AEngine) {
+  {
+    TPaperWriteLock change = lockForChange();
+    FFreeTransformer.swap(AEngine);
+  }
+  // The engine replaced is freed here, with no composite drawing through it.
+}
+
+void TPaper::SetSelectSplitter(std::unique_ptr<IPaperSelectMove> AEngine) {
+  {
+    TPaperWriteLock change = lockForChange();
+    FSelectSplitter.swap(AEngine);
+  }
 }
 
 // ---------------------------------------------------------------------------

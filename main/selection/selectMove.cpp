@@ -221,3 +221,22 @@ sBGRA TSelectMove::GetColor(const CLayerData& layer, int32_t x, int32_t y, int32
   }
   return C;
 }
+
+void TSelectMove::CopyPreviewLayer(TMTC& dst, const CLayerData& layer, const sBox& box,
+                                   int32_t level) const {
+  CopyMoveImage(dst, layer, box, 0, 0, level);
+}
+
+void TSelectMove::BltPreviewLayer(TMTC& dst, const CLayerData& layer, const sBox& box,
+                                  int32_t level) const {
+  BltMoveImage(dst, layer, box, level);
+}
+
+void TSelectMove::MixPreviewLayer(TMTC& dst, const CLayerData& layer, const sBox& box,
+                                  int32_t level) const {
+  MixMoveImage(dst, layer, box, level);
+}
+
+Cardinal TSelectMove::PreviewColor(const CLayerData& layer, int32_t x, int32_t y) const {
+  return GetColor(layer, x, y, 0).all;
+}

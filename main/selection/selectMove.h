@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "main/document/paperPreviews.h"
 #include "main/raster/geomRecords.h"
 
 class CLayerData;
@@ -20,7 +21,7 @@ class CMaskData;
 class TMTC;
 union sBGRA;
 
-class TSelectMove {
+class TSelectMove final : public IPaperSelectMove {
  public:
   TSelectMove() = default;
   TSelectMove(const TSelectMove&) = delete;
@@ -48,6 +49,17 @@ class TSelectMove {
   void MixMoveImage(TMTC& dst, const CLayerData& layer, sBox box, int32_t level) const;
   // The composed colour of one pixel at level coordinates (x, y).
   [[nodiscard]] sBGRA GetColor(const CLayerData& layer, int32_t x, int32_t y, int32_t level) const;
+
+  // As the document's compositor draws it: the view level's pixel (0, 0) is
+  // the level's paper origin.
+  void CopyPreviewLayer(TMTC& dst, const CLayerData& layer, const sBox& box,
+                        int32_t level) const override;
+  void BltPreviewLayer(TMTC& dst, const CLayerData& layer, const sBox& box,
+                       int32_t level) const override;
+  void MixPreviewLayer(TMTC& dst, const CLayerData& layer, const sBox& box,
+                       int32_t level) const override;
+  [[nodiscard]] Cardinal PreviewColor(const CLayerData& layer, int32_t x,
+                                      int32_t y) const override;
 
   [[nodiscard]] sRect FirstRect() const { return FFirstRect; }
   [[nodiscard]] bool CopySrc() const { return FCopySrc; }

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <vector>
 
+#include "main/document/paperPreviews.h"
 #include "main/raster/geomRecords.h"
 #include "main/selection/transformGeometry.h"
 
@@ -83,7 +84,7 @@ enum eCommandShiftType : uint8_t {
 using TTransformCommandTable = eTransformCommand[6][2][8];
 extern const TTransformCommandTable kTransformCommandTable;
 
-class TSelectTransform {
+class TSelectTransform final : public IPaperFreeTransform {
  public:
   TSelectTransform(CLayerMngr* ALayerMngr, CMaskMngr* AMaskMngr, int32_t AActiveLayerIndex);
   ~TSelectTransform();
@@ -232,6 +233,18 @@ class TSelectTransform {
   static void mixPixelOver(sBGRA& d, const sBGRA& s);
   [[nodiscard]] const TMTC* trnsImage() const { return FTrnsImage.get(); }
   [[nodiscard]] const CLayerData* delLayer() const { return FDelLayer.get(); }
+
+  // ---- The engine as the document's compositor draws it
+  // (selectTransformCompose.cpp).
+  [[nodiscard]] bool TransformsImage() const override;
+  [[nodiscard]] bool TransformsSelection() const override;
+  [[nodiscard]] bool PreviewPointsAreConvex() const override;
+  void CopyPreviewLayer(TMTC& dst, const CLayerData& layer, const sBox& box, int32_t level,
+                        uint8_t opacity) override;
+  void BltPreviewLayer(TMTC& dst, const CLayerData& layer, const sBox& box, int32_t level,
+                       uint8_t opacity) override;
+  void MixPreviewLayer(TMTC& dst, const CLayerData& layer, const sBox& box, int32_t level,
+                       uint32_t bindVersion, uint8_t opacity) override;
 
   // Read and written by the document, the tool window and the window.
   bool FIsTransformSelect = false;

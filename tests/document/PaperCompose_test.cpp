@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "main/document/Layer.h"
@@ -528,13 +529,216 @@ TEST(PaperCompose, MergedSetColorOfAnIndexThatBeginsNoSetIsTheStart) {
   EXPECT_EQ(paper.GetMergedSetColor(1, TPoint{39, 23}, kEmpty), kEmpty);
 }
 
-TEST(PaperCompose, CanDragMoveNotBuiltYetAnswersFalse) {
+// Which layers follow a drag, by stack, links and selection; one character
+// per index, bottom first.
+TEST(PaperCompose, CanDragMoveFollowsTheSelectedLayersTheirSetsAndLinks) {
+  struct Case {
+    const char* stack;
+    std::vector<std::pair<int32_t, int32_t>> links;
+    std::vector<int32_t> selected;
+    const char* follows;
+  };
+  const Case cases[] = {
+      // A plain layer drags itself alone.
+      {"A B C", {}, {1}, "010"},
+      // A set's end marker drags its members, never the markers.
+      {"A { B C } D", {}, {4}, "001100"},
+      {"A { B { C } } D", {}, {6}, "00101000"},
+      // Linked layers follow directly, and through a set linked to the layer.
+      {"A B C D", {{0, 2}}, {0}, "1010"},
+      {"A { B C } D", {{5, 4}}, {5}, "001101"},
+      {"A { B { C } } D", {{7, 6}}, {7}, "00101001"},
+      // An unlinked layer inside a set drags itself alone.
+      {"A { B C } D", {}, {2}, "001000"},
+      // Several selected layers: any of them is enough.
+      {"A B C D", {}, {0, 3}, "1001"},
+      {"A { B } C", {}, {3, 0}, "10100"},
+      // Nothing selected: nothing follows.
+      {"A B", {}, {}, "00"},
+  };
+  for (const Case& c : cases) {
+    TPaper paper;
+    SetUpPaper(paper);
+    BuildStack(paper, c.stack);
+    for (const auto& [a, b] : c.links) ASSERT_TRUE(paper.layerMngr->linkLayer(a, b)) << c.stack;
+    paper.FSelectedLayerIndexList = c.selected;
+    std::string got;
+    for (int32_t i = 0; i < paper.getLayerCount(); ++i) got += paper.CanDragMove(i) ? '1' : '0';
+    EXPECT_EQ(got, c.follows) << c.stack;
+    EXPECT_FALSE(paper.CanDragMove(-1));
+    EXPECT_FALSE(paper.CanDragMove(paper.getLayerCount()));
+  }
+}
+
+// Engines that draw nothing and log which layer they were asked to draw, how
+// and at which level, so a test sees which layers compositing routes to them.
+struct EngineLog {
+  std::vector<std::string> calls;
+  void Add(const char* who, const CLayerData& L, const char* how, int32_t level) {
+    calls.push_back(std::string(who) + L.title + " " + how + " " + std::to_string(level));
+  }
+};
+
+struct FakeTransform final : IPaperFreeTransform {
+  explicit FakeTransform(EngineLog& log) : log_(log) {}
+  bool image = true;
+  bool convex = true;
+  [[nodiscard]] bool TransformsImage() const override { return image; }
+  [[nodiscard]] bool TransformsSelection() const override { return !image; }
+  [[nodiscard]] bool PreviewPointsAreConvex() const override { return convex; }
+  void CopyPreviewLayer(TMTC&, const CLayerData& L, const sBox&, int32_t level,
+                        uint8_t) override {
+    log_.Add("T:", L, "copy", level);
+  }
+  void BltPreviewLayer(TMTC&, const CLayerData& L, const sBox&, int32_t level,
+                       uint8_t) override {
+    log_.Add("T:", L, "blt", level);
+  }
+  void MixPreviewLayer(TMTC&, const CLayerData& L, const sBox&, int32_t level, uint32_t,
+                       uint8_t) override {
+    log_.Add("T:", L, "mix", level);
+  }
+  EngineLog& log_;
+};
+
+struct FakeMove final : IPaperSelectMove {
+  explicit FakeMove(EngineLog& log) : log_(log) {}
+  void CopyPreviewLayer(TMTC&, const CLayerData& L, const sBox&, int32_t level) const override {
+    log_.Add("M:", L, "copy", level);
+  }
+  void BltPreviewLayer(TMTC&, const CLayerData& L, const sBox&, int32_t level) const override {
+    log_.Add("M:", L, "blt", level);
+  }
+  void MixPreviewLayer(TMTC&, const CLayerData& L, const sBox&, int32_t level) const override {
+    log_.Add("M:", L, "mix", level);
+  }
+  [[nodiscard]] Cardinal PreviewColor(const CLayerData&, int32_t, int32_t) const override {
+    return 0xFF0000FFu;
+  }
+  EngineLog& log_;
+};
+
+TEST(PaperCompose, TransformQueriesFollowTheEngineAndItsTarget) {
   TPaper paper;
+  EngineLog log;
+  EXPECT_FALSE(paper.isTransformImage());
+  EXPECT_FALSE(paper.isTransformSelection());
+  auto engine = std::make_unique<FakeTransform>(log);
+  FakeTransform& t = *engine;
+  paper.SetFreeTransformer(std::move(engine));
+  EXPECT_EQ(paper.FreeTransformer(), &t);
+  EXPECT_TRUE(paper.isTransformImage());
+  EXPECT_FALSE(paper.isTransformSelection());
+  t.image = false;
+  EXPECT_FALSE(paper.isTransformImage());
+  EXPECT_TRUE(paper.isTransformSelection());
+  paper.SetFreeTransformer(nullptr);
+  EXPECT_FALSE(paper.isTransformImage());
+  EXPECT_FALSE(paper.isTransformSelection());
+  paper.SetSelectSplitter(std::make_unique<FakeMove>(log));
+  EXPECT_TRUE(paper.isMoveLayerSelectArea());
+  paper.SetSelectSplitter(nullptr);
+  EXPECT_FALSE(paper.isMoveLayerSelectArea());
+}
+
+// Which raster layers a running engine draws, in which form: the layers that
+// follow a drag, blended onto the view, mixed with the canvas hidden and
+// inside sets, copied as a clipping base. A transform draws only a convex
+// frame of the image; the old routine asks neither for convexity nor for the
+// selection (the layers moving with the active one) and draws no move. The
+// view is the stack without the layers the engine was asked for, since the
+// fakes draw nothing.
+TEST(PaperCompose, RunningEnginesDrawTheLayersThatFollowADrag) {
+  enum Engine { kTransform, kMove };
+  struct Case {
+    Engine engine;
+    const char* stack;
+    std::vector<int32_t> selected;
+    const char* calls;
+    const char* view;
+    bool shown = true;
+    bool oldRoutine = false;
+    bool convex = true;
+    bool image = true;
+  };
+  const Case cases[] = {
+      {kTransform, "A B C", {1}, "T:B blt 0", "A C"},
+      {kTransform, "A B C", {1}, "T:B mix 0", "A C", false},
+      {kTransform, "A B C", {0, 2}, "T:A blt 0,T:C blt 0", "B"},
+      {kTransform, "A B C^", {1}, "T:B copy 0", "A"},
+      {kTransform, "A B C^", {2}, "T:C blt 0", "A B"},
+      {kTransform, "A { B } C", {3}, "T:B mix 0", "A C"},
+      {kTransform, "A B C", {1}, "", "A B C", true, false, false},
+      {kTransform, "A B C", {1}, "", "A B C", true, false, true, false},
+      {kTransform, "A B C", {}, "T:B blt 0", "A C", true, true, false},
+      {kMove, "A B C", {1}, "M:B blt 0", "A C"},
+      {kMove, "A B C", {1}, "M:B mix 0", "A C", false},
+      {kMove, "A B C^", {1}, "M:B copy 0", "A"},
+      {kMove, "A B C", {}, "", "A B C", true, true},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.stack) + " calls " + c.calls;
+    TPaper paper, expected;
+    EngineLog log;
+    for (TPaper* p : {&paper, &expected}) {
+      SetUpPaper(*p);
+      if (c.oldRoutine) p->SetLayerBindVersion(0x40000);
+      p->bVisCanvasCol = c.shown;
+    }
+    BuildStack(paper, c.stack);
+    BuildStack(expected, c.view);
+    paper.layerMngr->setCurIndex(1);
+    paper.FSelectedLayerIndexList = c.selected;
+    if (c.engine == kTransform) {
+      auto t = std::make_unique<FakeTransform>(log);
+      t->convex = c.convex;
+      t->image = c.image;
+      paper.SetFreeTransformer(std::move(t));
+    } else {
+      paper.SetSelectSplitter(std::make_unique<FakeMove>(log));
+    }
+    paper.UpdateMergedImage(0, nullptr);
+    expected.UpdateMergedImage(0, nullptr);
+    std::string calls;
+    for (const std::string& call : log.calls) calls += (calls.empty() ? "" : ",") + call;
+    EXPECT_EQ(calls, c.calls) << what;
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW; ++x)
+        ASSERT_EQ(View(paper, 0).getColor(x, y), View(expected, 0).getColor(x, y))
+            << what << " at " << x << "," << y;
+  }
+}
+
+// The eyedropper takes a moved layer's colour from the move; a transform
+// preview is not consulted.
+TEST(PaperCompose, MergedColorReadsTheSelectionMoveButNotTheTransform) {
+  TPaper paper;
+  EngineLog log;
   SetUpPaper(paper);
   BuildStack(paper, "A B");
-  paper.FSelectedLayerIndexList = {0, 1};
-  EXPECT_FALSE(paper.CanDragMove(0));
-  EXPECT_FALSE(paper.CanDragMove(1));
+  paper.FSelectedLayerIndexList = {1};
+  const TPoint p{12, 9};
+  const Cardinal plain = paper.GetMergedColor(p);
+  paper.SetFreeTransformer(std::make_unique<FakeTransform>(log));
+  EXPECT_EQ(paper.GetMergedColor(p), plain);
+  paper.SetFreeTransformer(nullptr);
+  paper.SetSelectSplitter(std::make_unique<FakeMove>(log));
+  EXPECT_EQ(paper.GetMergedColor(p), 0xFF0000FFu);
+  // (35, 20) lies outside both patterns: A moved shows there, under a
+  // transparent B.
+  paper.FSelectedLayerIndexList = {0};
+  EXPECT_EQ(paper.GetMergedColor(TPoint{35, 20}), 0xFF0000FFu);
+  paper.FSelectedLayerIndexList = {};
+  EXPECT_EQ(paper.GetMergedColor(TPoint{35, 20}), 0xFFFFFFFFu);
+}
+
+// Nothing in the document starts a transform or a move yet.
+TEST(PaperCompose, NoTransformOrMoveRunsUnlessHandedOverNotBuiltYet) {
+  TPaper paper;
+  EXPECT_EQ(paper.FreeTransformer(), nullptr);
+  EXPECT_EQ(paper.SelectSplitter(), nullptr);
+  EXPECT_FALSE(paper.isTransformImage());
+  EXPECT_FALSE(paper.isTransformSelection());
 }
 
 TEST(PaperCompose, UseFlowImageWithTextSelectNotBuiltYetAnswersFalse) {

@@ -1,0 +1,31 @@
+// The free-transform engine as the document's compositor sees it: the
+// queries that decide whether a layer is drawn through the engine, and the
+// preview forms it draws with.
+#include "main/selection/selectTransform.h"
+
+bool TSelectTransform::TransformsImage() const {
+  return FIsSetFirstParam && FTransformTarget != transTargetSelection;
+}
+
+bool TSelectTransform::TransformsSelection() const {
+  return FIsSetFirstParam && FTransformTarget != transTargetLayer;
+}
+
+bool TSelectTransform::PreviewPointsAreConvex() const {
+  return transformPointsIsConvex();
+}
+
+void TSelectTransform::CopyPreviewLayer(TMTC& dst, const CLayerData& layer, const sBox& box,
+                                        int32_t level, uint8_t opacity) {
+  CopyTransformImage(dst, layer, box, level, opacity);
+}
+
+void TSelectTransform::BltPreviewLayer(TMTC& dst, const CLayerData& layer, const sBox& box,
+                                       int32_t level, uint8_t opacity) {
+  BltTransformImage(dst, layer, box, level, opacity);
+}
+
+void TSelectTransform::MixPreviewLayer(TMTC& dst, const CLayerData& layer, const sBox& box,
+                                       int32_t level, uint32_t bindVersion, uint8_t opacity) {
+  MixTransformImage(dst, layer, box, level, int32_t(bindVersion), opacity);
+}
