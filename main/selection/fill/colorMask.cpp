@@ -38,6 +38,26 @@ void colorRange_apply_row_scalar(uint8_t* b, const sBGRA* src, const uint8_t* ac
   }
 }
 
+void colorRange_apply_row_twopass(uint8_t* b, const sBGRA* src, const uint8_t* active, int32_t n,
+                                  const SPicCol& color, uint32_t* dist) {
+  const int32_t qb = color.col.B, qg = color.col.G, qr = color.col.R;
+  for (int32_t x = 0; x < n; ++x) {
+    const int32_t db = int32_t(src[x].B) - qb, dg = int32_t(src[x].G) - qg,
+                  dr = int32_t(src[x].R) - qr;
+    dist[x] = uint32_t(db * db + dg * dg + dr * dr);
+  }
+  const uint32_t r2 = uint32_t(color.range) * color.range * 2;
+  for (int32_t x = 0; x < n; ++x) {
+    const uint32_t d = dist[x];
+    // Beyond 1.5 r2 the value is 0, which changes nothing either way.
+    if (active[x] == 0 || (d > r2 && uint64_t(d) * 2 >= uint64_t(r2) * 3)) continue;
+    int32_t v = ColorRangeFalloff(d, r2);
+    if (v > 0 && v < 255 && src[x].A < 255)
+      v = std::min(v + v * (255 - int32_t(src[x].A)) / 255, 255);
+    b[x] = color.sign ? uint8_t(std::min(b[x] + v, 255)) : uint8_t(std::max(b[x] - v, 0));
+  }
+}
+
 }  // namespace detail
 
 uint8_t ColorRangeValue(sBGRA p, sBGRA q, uint8_t range) {
@@ -72,6 +92,7 @@ bool CColorMask::Rendering(const SPicCol* colors, int32_t count) {
     TMTC row(w, 1);
     if (!row.isEnable()) return false;
     std::vector<uint8_t> sel(size_t(w), 1), active(size_t(w), 0), b(size_t(w), 0);
+    std::vector<uint32_t> dist(size_t(w), 0);
     for (int32_t y = 0; y < h; ++y) {
       TPoint dpos{0, 0};
       sBox box{{{0, y, w, 1}}};
@@ -93,7 +114,8 @@ bool CColorMask::Rendering(const SPicCol* colors, int32_t count) {
         b[size_t(x)] = out[x];
       }
       for (int32_t i = 0; i < count; ++i)
-        detail::colorRange_apply_row_scalar(b.data(), src, active.data(), w, colors[i]);
+        detail::colorRange_apply_row_twopass(b.data(), src, active.data(), w, colors[i],
+                                             dist.data());
       for (int32_t x = 0; x < w; ++x) {
         if (active[size_t(x)] == 0) continue;
         const uint8_t v = b[size_t(x)];

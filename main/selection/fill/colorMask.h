@@ -98,4 +98,10 @@ namespace detail {
 // minus one, v the colour's value for src[x].
 void colorRange_apply_row_scalar(uint8_t* b, const sBGRA* src, const uint8_t* active, int32_t n,
                                  const SPicCol& color);
+// The same in two passes: the squared distances of the whole row into dist
+// (n entries of scratch) in a loop without branches, then the values only
+// where a pixel lies within 1.5 r2, which is where any value is not 0. Equal
+// to the scalar form for every input.
+void colorRange_apply_row_twopass(uint8_t* b, const sBGRA* src, const uint8_t* active, int32_t n,
+                                  const SPicCol& color, uint32_t* dist);
 }  // namespace detail

@@ -45,6 +45,28 @@ TEST(ColorMask, FalloffEndsDecidedInIntegersEqualTheFormula) {
   }
 }
 
+TEST(ColorMask, TwoPassRowEqualsTheScalarRow) {
+  for (uint32_t iter = 0; iter < 200; ++iter) {
+    SCOPED_TRACE(iter);
+    std::mt19937 rng(iter);
+    const int32_t n = 1 + int32_t(rng() % 70);
+    std::vector<sBGRA> src(size_t(n), sBGRA{});
+    std::vector<uint8_t> active(size_t(n), 0), b(size_t(n), 0);
+    for (int32_t x = 0; x < n; ++x) {
+      src[size_t(x)].all = Cardinal(rng());
+      active[size_t(x)] = rng() % 5 != 0;
+      b[size_t(x)] = uint8_t(rng());
+    }
+    SPicCol c = Pick(src[rng() % n].all ^ (rng() & 0x070707u), rng() % 2 == 0,
+                     uint8_t(iter % 17 == 0 ? 0 : 1 + rng() % 255));
+    std::vector<uint8_t> want = b, got = b;
+    std::vector<uint32_t> dist(size_t(n), 0);
+    detail::colorRange_apply_row_scalar(want.data(), src.data(), active.data(), n, c);
+    detail::colorRange_apply_row_twopass(got.data(), src.data(), active.data(), n, c, dist.data());
+    ASSERT_EQ(got, want);
+  }
+}
+
 TEST(ColorMask, EdgeCases) {
   const SPicCol grey = Pick(0xFF000000u, true, 10);  // r2 = 200
   // d = r2 gives 255, 1.25 r2 gives 128, 1.5 r2 and beyond 0: d = 200
