@@ -284,14 +284,15 @@ TEST(EventFillWriters, GradationFillIsPrecededByItsGradationGroup) {
   const uint32_t start = m->getCurLength();
   const uint32_t events = m->getEventCnt();
   ASSERT_TRUE(m->pushEventFillCmd(st, 1, 0, &kP0, &kP1, kEvFillGradation));
+  // The target goes first, as before every fill; then the gradation.
   EXPECT_EQ(Kinds(*m, start, m->getCurLength()),
-            (std::vector<std::string>{"0,40", "6," + std::to_string(kEvFillGradation)}));
+            (std::vector<std::string>{"0,8", "0,40", "6," + std::to_string(kEvFillGradation)}));
   EXPECT_EQ(m->getEventCnt(), events + 1);
   // An unchanged gradation is not written again.
   const uint32_t second = m->getCurLength();
   ASSERT_TRUE(m->pushEventFillCmd(st, 1, 0, &kP0, &kP1, kEvFillGradation));
   EXPECT_EQ(Kinds(*m, second, m->getCurLength()),
-            (std::vector<std::string>{"6," + std::to_string(kEvFillGradation)}));
+            (std::vector<std::string>{"0,8", "6," + std::to_string(kEvFillGradation)}));
 }
 
 }  // namespace
