@@ -11,8 +11,8 @@
 #include "main/brush/presets/brushSetFile.h"
 #include "main/brush/presets/fileDialog.h"
 #include "main/brush/presets/nibSetFile.h"
-#include "main/brush/presets/penSetFile.h"
 #include "main/brush/presets/presetProfile.h"
+#include "main/brush/presets/presetSetFile.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/warning.h"
 #include "support/fileTestDir.h"
@@ -170,7 +170,7 @@ TEST_F(PenPresetFiles, FailedSaveKeepsTheOldFile) {
 
   // An empty collection writes nothing and leaves the file alone.
   CPenMethodMngr none;
-  EXPECT_EQ(WriteBrushSet(Path("n.psh"), none), frPenSetEmpty);
+  EXPECT_EQ(WriteBrushSet(Path("n.psh"), none), frPresetEmpty);
   EXPECT_EQ(ReadFile(Path("n.psh")), before);
 }
 

@@ -9,6 +9,7 @@
 #include "main/brush/presets/brushSetFile.h"
 #include "main/brush/presets/nibSetFile.h"
 #include "main/brush/presets/penSetFile.h"
+#include "main/brush/presets/presetSetFile.h"
 #include "main/files/previewChunk.h"
 #include "main/raster/channel.h"
 #include "main/raster/tmtc.h"
@@ -372,7 +373,7 @@ TEST(PenSetFileDamage, TruncatedAndOversizedFilesGiveTheirCodes) {
     } else {
       // A cut that falls between chunks ends the loop cleanly with the
       // first brush read (and the second warned about).
-      EXPECT_TRUE(r == frPenSetEmpty || r == frReadShort || r == frSeek ||
+      EXPECT_TRUE(r == frPresetEmpty || r == frReadShort || r == frSeek ||
                   (r == frSuccess && back.count() == 1))
           << n << " " << int(r);
       EXPECT_LE(back.count(), 1) << n;
@@ -385,12 +386,12 @@ TEST(PenSetFileDamage, TruncatedAndOversizedFilesGiveTheirCodes) {
     uint16_t value;
     TFileResult want;
   } cases[] = {
-      {"chunk size past the end", 32 + 4, 0xFFF0, frPenSetEmpty},
-      {"brush name past its chunk", 32 + 8 + 2, 200, frPenSetEmpty},
+      {"chunk size past the end", 32 + 4, 0xFFF0, frPresetEmpty},
+      {"brush name past its chunk", 32 + 8 + 2, 200, frPresetEmpty},
       {"header size", 4, 25, frChunkSizeMismatch},
       {"header version", 8, 2, frVersion},
       {"header tag", 0, 'X', frChunkTag},
-      {"count 0", 12, 0, frPenSetEmpty},
+      {"count 0", 12, 0, frPresetEmpty},
   };
   CPenMethodMngr one;
   b = Brush(u"ab", false, false);
@@ -440,7 +441,7 @@ TEST(PenSetFile, EmptyCollectionsWriteNothing) {
   CPenShapeMngr nibs;
   CPenMethodMngr brushes;
   TMemoryStream s;
-  EXPECT_EQ(WriteNibSetStream(s, nibs), frPenSetEmpty);
-  EXPECT_EQ(WriteBrushSetStream(s, brushes), frPenSetEmpty);
+  EXPECT_EQ(WriteNibSetStream(s, nibs), frPresetEmpty);
+  EXPECT_EQ(WriteBrushSetStream(s, brushes), frPresetEmpty);
   EXPECT_EQ(s.GetSize(), 0);
 }
