@@ -5,6 +5,7 @@
 #include "main/brush/penMethod.h"
 #include "main/brush/presets/nibSetFile.h"
 #include "main/brush/presets/penSetFile.h"
+#include "main/brush/presets/presetSetFile.h"
 #include "main/files/atomicSave.h"
 #include "main/files/previewChunk.h"
 #include "main/raster/tmtc.h"
@@ -77,7 +78,7 @@ TFileResult WriteBrushChunk(TStream& stream, const CPenMethodObj& brush) {
   uint8_t b[kChunkHeadSize + kBrushRecordSize] = {};
   uint8_t* rec = b + kChunkHeadSize;
   le::Store32(b, kTagPMTD);
-  le::Store32(b + 4, uint32_t(kBrushRecordSize + PenSetNameArea(nameBytes)));
+  le::Store32(b + 4, uint32_t(kBrushRecordSize + PresetNameAreaSize(nameBytes)));
   le::Store16(rec + 2, uint16_t(nameBytes));
   le::Store16(rec + 4, kBrushRecordVersion);
   le::Store32(rec + 8, BrushFlags(brush));
@@ -96,7 +97,7 @@ TFileResult WriteBrushChunk(TStream& stream, const CPenMethodObj& brush) {
   rec[50] = uint8_t(d.strokeParam.smooth);
   rec[51] = d.strokeParam.interpolateType;
   if (!stream.WriteBuffer(b, sizeof b)) return FileFail(frWriteShort);
-  if (const TFileResult r = WritePenSetName(stream, name); r != 0) return r;
+  if (const TFileResult r = WritePresetNameArea(stream, name); r != 0) return r;
   // A brush whose icon cannot be written keeps its flag: the reader finds
   // the nib chunk where the icon should be, refuses it as an icon and goes
   // on with it as the nib.
@@ -184,60 +185,26 @@ TFileResult ReadBrushChunk(TStream& stream, int32_t size, int64_t& extra,
 }
 
 TFileResult WriteBrushSetStream(TStream& stream, const CPenMethodMngr& mngr) {
-  if (mngr.count() == 0) return FileFail(frPenSetEmpty);
-  SPenSetHeader head;
-  head.tag = kTagPMST;
-  head.count = uint16_t(mngr.count());
-  head.current = int16_t(mngr.getCurIndex());
-  if (const TFileResult r = WritePenSetHeader(stream, head); r != 0) return r;
-  for (int32_t i = 0; i < mngr.count(); ++i) {
-    if (const TFileResult r = WriteBrushChunk(stream, *mngr.getObj(i)); r != 0) return r;
-  }
-  return frSuccess;
+  return WritePenSetStreamOf(stream, mngr, kTagPMST, WriteBrushChunk);
 }
 
 TFileResult WriteBrushSet(const std::string& path, CPenMethodMngr& mngr) {
-  if (mngr.count() == 0) return FileFail(frPenSetEmpty);
-  const TFileResult r =
-      SaveFileAtomically(path, [&](TStream& s) { return WriteBrushSetStream(s, mngr); });
-  if (r != frSuccess) return r;
-  mngr.SetLastPath(Utf8ToUtf16(path));
-  mngr.SetModified(false);
-  return frSuccess;
+  return WritePenSetFileOf(path, mngr, WriteBrushSetStream);
 }
 
 TFileResult ReadBrushSetStream(TStream& stream, CPenMethodMngr& mngr, bool append,
                                const std::string& path) {
-  try {
-    SPenSetHeader head;
-    if (const TFileResult r = ReadPenSetHeader(stream, kTagPMST, head); r != 0) return r;
-    if (head.count == 0) return FileFail(frPenSetEmpty);
-    if (!append) mngr.reset();
-    const SPenSetReadResult res =
-        ReadPenSetItems(stream, head, kTagPMTD, [&](TStream& s, int32_t size, int64_t& extra) -> TFileResult {
-          std::unique_ptr<CPenMethodObj> brush;
-          if (const TFileResult r = ReadBrushChunk(s, size, extra, brush); r != 0) return r;
-          if (mngr.appendMethod(brush) < 0) return FileFail(frPenSetAppend);
-          return frSuccess;
-        });
-    if (res.read == 0) return FileFail(frPenSetEmpty);
-    if (!append) {
-      int32_t cur = head.current;
-      if (cur < 0) cur = 0;
-      if (cur >= res.read) cur = res.read - 1;
-      mngr.setCurIndex(cur);
-      mngr.SetLastPath(Utf8ToUtf16(path));
-    }
-    mngr.SetModified(append);
-    if (res.read < head.count) ShowPenSetUnread(kBrushSetCaption, head.count - res.read);
-    return res.code;
-  } catch (...) {
-    return FileFail(frException);
-  }
+  const auto readItem = [&](TStream& s, int32_t size, int64_t& extra) -> TFileResult {
+    std::unique_ptr<CPenMethodObj> item;
+    if (const TFileResult r = ReadBrushChunk(s, size, extra, item); r != 0) return r;
+    if (mngr.appendMethod(item) < 0) return FileFail(frPresetListFull);
+    return frSuccess;
+  };
+  return ReadPenSetStreamOf(stream, mngr, append, path, kTagPMST, kTagPMTD, kBrushSetCaption,
+                            readItem);
 }
 
 TFileResult ReadBrushSet(const std::string& path, CPenMethodMngr& mngr, bool append) {
-  std::unique_ptr<TFileStream> file;
-  if (const TFileResult r = OpenPenSetFile(path, file); r != 0) return r;
-  return ReadBrushSetStream(*file, mngr, append, path);
+  return ReadPenSetFileOf(path,
+                          [&](TStream& s) { return ReadBrushSetStream(s, mngr, append, path); });
 }

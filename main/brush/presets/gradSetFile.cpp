@@ -163,40 +163,26 @@ TFileResult ReadGradSet(CGradMngr& mngr, TStream& stream, bool append, const CAp
   // The set is read aside and replaces the collection only when it holds a
   // gradation, so a file that gives none leaves the collection as it was.
   std::vector<std::unique_ptr<CGradObj>> got;
-  int32_t read = 0;
-  TFileResult code = frSuccess;
   try {
     if (!append && version < 2)
       got.push_back(std::make_unique<CGradObj>(fore, back, std::u16string()));
-    while (read < promised && !AtStreamEnd(stream)) {
-      const int64_t start = stream.GetPosition();
-      SChunkHead head{};
-      if (start < 0 || ReadChunkHead(stream, head) != frSuccess) {
-        code = FileFail(frReadShort);
-        break;
-      }
-      const int64_t end = ChunkEnd(start, head);
-      if (head.size < 0 || end > stream.GetSize()) {
-        code = FileFail(frSeek);
-        break;
-      }
-      if (head.tag == kTagQGRD && stream.Seek(start, soBeginning) == start) {
-        auto g = std::make_unique<CGradObj>();
-        if (ReadGradChunk(stream, *g->crsg, g->attr) == frSuccess && g->refresh() &&
-            g->crsg->isPacked()) {
-          if (g->attr.gradRepCnt <= 0) g->attr.gradRepCnt = 1;
-          got.push_back(std::move(g));
-          ++read;
-        }
-      }
-      if (stream.Seek(end, soBeginning) != end) {
-        code = FileFail(frSeek);
-        break;
-      }
-    }
   } catch (const std::bad_alloc&) {
-    code = FileFail(frNoMemory);
+    return FileFail(frNoMemory);
   }
+  int32_t read = 0;
+  const TFileResult code = ReadPresetEntries(
+      stream, kTagQGRD, promised,
+      [&](int64_t start, const SChunkHead&, int64_t&) {
+        if (stream.Seek(start, soBeginning) != start) return false;
+        auto g = std::make_unique<CGradObj>();
+        if (ReadGradChunk(stream, *g->crsg, g->attr) != frSuccess || !g->refresh() ||
+            !g->crsg->isPacked())
+          return false;
+        if (g->attr.gradRepCnt <= 0) g->attr.gradRepCnt = 1;
+        got.push_back(std::move(g));
+        return true;
+      },
+      read);
   if (read == 0) return code != frSuccess ? code : FileFail(frPresetEmpty);
 
   if (!append) mngr.reset();

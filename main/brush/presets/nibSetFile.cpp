@@ -4,6 +4,7 @@
 
 #include "main/brush/penShape.h"
 #include "main/brush/presets/penSetFile.h"
+#include "main/brush/presets/presetSetFile.h"
 #include "main/files/atomicSave.h"
 #include "main/files/previewChunk.h"
 #include "main/raster/channel.h"
@@ -20,15 +21,15 @@ int32_t Get16(const uint8_t* rec, int32_t offset) { return le::Load16(rec + offs
 
 TFileResult WriteNibChunk(TStream& stream, const CPenShapeObj& nib) {
   const bool image = nib.shapeType == pstImage;
-  if (nib.shapeType != pstStd && !image) return FileFail(frPenSetNibKind);
-  if (image && nib.shapeCH == nullptr) return FileFail(frPenSetNibKind);
+  if (nib.shapeType != pstStd && !image) return FileFail(frPresetUnwritable);
+  if (image && nib.shapeCH == nullptr) return FileFail(frPresetUnwritable);
   const std::u16string& name = nib.getName();
   const int64_t nameBytes = int64_t(name.size()) * 2;
   if (nameBytes > 0xFFFF) return FileFail(frChunkSize);
   uint8_t b[kChunkHeadSize + kNibRecordSize] = {};
   uint8_t* rec = b + kChunkHeadSize;
   le::Store32(b, kTagPSHP);
-  le::Store32(b + 4, uint32_t(kNibRecordSize + PenSetNameArea(nameBytes)));
+  le::Store32(b + 4, uint32_t(kNibRecordSize + PresetNameAreaSize(nameBytes)));
   Put16(rec, 0, image ? 1 : 0);
   Put16(rec, 2, int32_t(nameBytes));
   Put16(rec, 4, kNibRecordVersion);
@@ -49,7 +50,7 @@ TFileResult WriteNibChunk(TStream& stream, const CPenShapeObj& nib) {
     rec[77] = nib.Qr2PenAttr.SmoothEdge ? 1 : 0;
   }
   if (!stream.WriteBuffer(b, sizeof b)) return FileFail(frWriteShort);
-  if (const TFileResult r = WritePenSetName(stream, name); r != 0) return r;
+  if (const TFileResult r = WritePresetNameArea(stream, name); r != 0) return r;
   if (!image) return frSuccess;
   const TChannel& ch = *nib.shapeCH;
   SPreviewDesc desc;
@@ -118,60 +119,26 @@ TFileResult ReadNibChunk(TStream& stream, int32_t size, int64_t& extra,
 }
 
 TFileResult WriteNibSetStream(TStream& stream, const CPenShapeMngr& mngr) {
-  if (mngr.count() == 0) return FileFail(frPenSetEmpty);
-  SPenSetHeader head;
-  head.tag = kTagPSST;
-  head.count = uint16_t(mngr.count());
-  head.current = int16_t(mngr.getCurIndex());
-  if (const TFileResult r = WritePenSetHeader(stream, head); r != 0) return r;
-  for (int32_t i = 0; i < mngr.count(); ++i) {
-    if (const TFileResult r = WriteNibChunk(stream, *mngr.getObj(i)); r != 0) return r;
-  }
-  return frSuccess;
+  return WritePenSetStreamOf(stream, mngr, kTagPSST, WriteNibChunk);
 }
 
 TFileResult WriteNibSet(const std::string& path, CPenShapeMngr& mngr) {
-  if (mngr.count() == 0) return FileFail(frPenSetEmpty);
-  const TFileResult r =
-      SaveFileAtomically(path, [&](TStream& s) { return WriteNibSetStream(s, mngr); });
-  if (r != frSuccess) return r;
-  mngr.SetLastPath(Utf8ToUtf16(path));
-  mngr.SetModified(false);
-  return frSuccess;
+  return WritePenSetFileOf(path, mngr, WriteNibSetStream);
 }
 
 TFileResult ReadNibSetStream(TStream& stream, CPenShapeMngr& mngr, bool append,
                              const std::string& path) {
-  try {
-    SPenSetHeader head;
-    if (const TFileResult r = ReadPenSetHeader(stream, kTagPSST, head); r != 0) return r;
-    if (head.count == 0) return FileFail(frPenSetEmpty);
-    if (!append) mngr.reset();
-    const SPenSetReadResult res =
-        ReadPenSetItems(stream, head, kTagPSHP, [&](TStream& s, int32_t size, int64_t& extra) -> TFileResult {
-          std::unique_ptr<CPenShapeObj> nib;
-          if (const TFileResult r = ReadNibChunk(s, size, extra, nib); r != 0) return r;
-          if (mngr.appendShape(std::move(nib)) < 0) return FileFail(frPenSetAppend);
-          return frSuccess;
-        });
-    if (res.read == 0) return FileFail(frPenSetEmpty);
-    if (!append) {
-      int32_t cur = head.current;
-      if (cur < 0) cur = 0;
-      if (cur >= res.read) cur = res.read - 1;
-      mngr.setCurIndex(cur);
-      mngr.SetLastPath(Utf8ToUtf16(path));
-    }
-    mngr.SetModified(append);
-    if (res.read < head.count) ShowPenSetUnread(kNibSetCaption, head.count - res.read);
-    return res.code;
-  } catch (...) {
-    return FileFail(frException);
-  }
+  const auto readItem = [&](TStream& s, int32_t size, int64_t& extra) -> TFileResult {
+    std::unique_ptr<CPenShapeObj> item;
+    if (const TFileResult r = ReadNibChunk(s, size, extra, item); r != 0) return r;
+    if (mngr.appendShape(std::move(item)) < 0) return FileFail(frPresetListFull);
+    return frSuccess;
+  };
+  return ReadPenSetStreamOf(stream, mngr, append, path, kTagPSST, kTagPSHP, kNibSetCaption,
+                            readItem);
 }
 
 TFileResult ReadNibSet(const std::string& path, CPenShapeMngr& mngr, bool append) {
-  std::unique_ptr<TFileStream> file;
-  if (const TFileResult r = OpenPenSetFile(path, file); r != 0) return r;
-  return ReadNibSetStream(*file, mngr, append, path);
+  return ReadPenSetFileOf(path,
+                          [&](TStream& s) { return ReadNibSetStream(s, mngr, append, path); });
 }

@@ -1,14 +1,6 @@
 #include "main/brush/presets/penSetFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <new>
-
 #include "main/raster/vclStream.h"
-#include "main/raster/warning.h"
 #include "platform/system/leBytes.h"
 
 TFileResult WritePenSetHeader(TStream& stream, const SPenSetHeader& head) {
@@ -34,18 +26,6 @@ TFileResult ReadPenSetHeader(TStream& stream, uint32_t tag, SPenSetHeader& head)
   head.tag = t;
   head.count = le::Load16(b + 12);
   head.current = int16_t(le::Load16(b + 14));
-  return frSuccess;
-}
-
-TFileResult WritePenSetName(TStream& stream, const std::u16string& name) {
-  const int64_t bytes = int64_t(name.size()) * 2;
-  uint8_t pad[3] = {};
-  for (char16_t c : name) {
-    uint8_t b[2];
-    le::Store16(b, uint16_t(c));
-    if (!stream.WriteBuffer(b, 2)) return FileFail(frWriteShort);
-  }
-  if (!stream.WriteBuffer(pad, PenSetNameArea(bytes) - bytes)) return FileFail(frWriteShort);
   return frSuccess;
 }
 
@@ -94,30 +74,4 @@ SPenSetReadResult ReadPenSetItems(TStream& stream, const SPenSetHeader& head, ui
     }
   }
   return res;
-}
-
-TFileResult OpenPenSetFile(const std::string& path, std::unique_ptr<TFileStream>& file) {
-  struct stat st;
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    return FileFail(frFileNotExist);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return FileFail(frFileOpen);
-  file.reset(new (std::nothrow) TFileStream(fd));
-  if (file == nullptr) {
-    ::close(fd);
-    return FileFail(frNoMemory);
-  }
-  return frSuccess;
-}
-
-void ShowPenSetLoadFailed(const char* caption, TFileResult code) {
-  ShowWarning(std::string(caption) + "の読み込みに失敗しました (err=" + std::to_string(code) + ")");
-}
-
-void ShowPenSetSaveFailed(const char* caption, TFileResult code) {
-  ShowWarning(std::string(caption) + "の保存に失敗しました (err=" + std::to_string(code) + ")");
-}
-
-void ShowPenSetUnread(const char* caption, int32_t missing) {
-  ShowWarning(std::to_string(missing) + "個の" + caption + "が読み込めませんでした");
 }

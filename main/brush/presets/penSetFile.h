@@ -1,6 +1,6 @@
-// What the nib set (.psh) and brush set (.pmt) files share: their result
-// codes, the 32-byte header chunk, the name area of their records, and the
-// chunk loop that reads the items.
+// What the nib set (.psh) and brush set (.pmt) files share beside what every
+// set file does (presetSetFile.h): the 32-byte header chunk and the chunk
+// loop that reads the items.
 //
 //   header (32 bytes): tag "PSST" or "PMST", size 24, version 1 (32 bits),
 //   item count (unsigned 16), current index (signed 16, -1 none), 16 zeros.
@@ -15,25 +15,18 @@
 #include <memory>
 #include <string>
 
+#include "main/brush/presets/presetSetFile.h"
+#include "main/files/atomicSave.h"
 #include "main/files/myFile.h"
+#include "main/raster/utfText.h"
+#include "main/raster/vclStream.h"
 
-class TFileStream;
 class TStream;
 
 inline constexpr uint32_t kTagPSST = ChunkTag("PSST");
 inline constexpr uint32_t kTagPMST = ChunkTag("PMST");
 inline constexpr int32_t kPenSetHeadSize = 32;
 inline constexpr uint32_t kPenSetVersion = 1;
-
-// The set files' own codes beside the chunk codes.
-enum : TFileResult {
-  // A nib of a kind that cannot be written.
-  frPenSetNibKind = 20,
-  // Nothing to write, or nothing read.
-  frPenSetEmpty = 37,
-  // The item could not be added to the collection.
-  frPenSetAppend = 48,
-};
 
 struct SPenSetHeader {
   uint32_t tag = 0;
@@ -45,12 +38,6 @@ struct SPenSetHeader {
 // 9 short, 16 neither set tag (or not the expected one when tag is not 0),
 // 17 a size other than 24, 12 a version above 1 (its low 16 bits).
 [[nodiscard]] TFileResult ReadPenSetHeader(TStream& stream, uint32_t tag, SPenSetHeader& head);
-
-// The bytes a name of byteLen bytes takes: rounded up to a multiple of 4.
-[[nodiscard]] constexpr int64_t PenSetNameArea(int64_t byteLen) { return (byteLen + 3) / 4 * 4; }
-// The name's UTF-16 bytes and zero bytes up to a multiple of 4. 8 on a
-// short write.
-[[nodiscard]] TFileResult WritePenSetName(TStream& stream, const std::u16string& name);
 
 // Reads one item whose 8-byte head was read; the stream stands at its
 // record. extra receives the bytes of the chunks after the item that were
@@ -74,11 +61,74 @@ struct SPenSetReadResult {
                                                 uint32_t itemTag,
                                                 const TPenSetItemReader& readItem);
 
-// 4 when the file is missing, 6 when it cannot be opened for reading.
-[[nodiscard]] TFileResult OpenPenSetFile(const std::string& path,
-                                         std::unique_ptr<TFileStream>& file);
+// The set-level reads and writes of the nib and brush collections, which
+// share the members used here (count, getObj, getCurIndex, setCurIndex,
+// reset, SetLastPath, SetModified).
 
-// The messages a load or save shows with the set's caption.
-void ShowPenSetLoadFailed(const char* caption, TFileResult code);
-void ShowPenSetSaveFailed(const char* caption, TFileResult code);
-void ShowPenSetUnread(const char* caption, int32_t missing);
+// The header, then each item through writeItem (stream, item); the first
+// failure ends it with its code. 37 for an empty collection.
+template <class Mngr, class WriteItem>
+[[nodiscard]] TFileResult WritePenSetStreamOf(TStream& stream, const Mngr& mngr, uint32_t setTag,
+                                              WriteItem writeItem) {
+  if (mngr.count() == 0) return FileFail(frPresetEmpty);
+  SPenSetHeader head;
+  head.tag = setTag;
+  head.count = uint16_t(mngr.count());
+  head.current = int16_t(mngr.getCurIndex());
+  if (const TFileResult r = WritePenSetHeader(stream, head); r != 0) return r;
+  for (int32_t i = 0; i < mngr.count(); ++i) {
+    if (const TFileResult r = writeItem(stream, *mngr.getObj(i)); r != 0) return r;
+  }
+  return frSuccess;
+}
+
+// writeSet (stream, mngr) at path through a temporary file; on success the
+// last path becomes path and the modified flag is cleared.
+template <class Mngr, class WriteSet>
+[[nodiscard]] TFileResult WritePenSetFileOf(const std::string& path, Mngr& mngr,
+                                            WriteSet writeSet) {
+  if (mngr.count() == 0) return FileFail(frPresetEmpty);
+  const TFileResult r = SaveFileAtomically(path, [&](TStream& s) { return writeSet(s, mngr); });
+  if (r != frSuccess) return r;
+  mngr.SetLastPath(Utf8ToUtf16(path));
+  mngr.SetModified(false);
+  return frSuccess;
+}
+
+// The header tagged setTag, then the chunk loop with readItem, which keeps
+// each item it reads in mngr (emptied first unless appending). See
+// ReadNibSetStream for the codes and what becomes of the collection.
+template <class Mngr>
+[[nodiscard]] TFileResult ReadPenSetStreamOf(TStream& stream, Mngr& mngr, bool append,
+                                             const std::string& path, uint32_t setTag,
+                                             uint32_t itemTag, const char* caption,
+                                             const TPenSetItemReader& readItem) {
+  try {
+    SPenSetHeader head;
+    if (const TFileResult r = ReadPenSetHeader(stream, setTag, head); r != 0) return r;
+    if (head.count == 0) return FileFail(frPresetEmpty);
+    if (!append) mngr.reset();
+    const SPenSetReadResult res = ReadPenSetItems(stream, head, itemTag, readItem);
+    if (res.read == 0) return FileFail(frPresetEmpty);
+    if (!append) {
+      int32_t cur = head.current;
+      if (cur < 0) cur = 0;
+      if (cur >= res.read) cur = res.read - 1;
+      mngr.setCurIndex(cur);
+      mngr.SetLastPath(Utf8ToUtf16(path));
+    }
+    mngr.SetModified(append);
+    if (res.read < head.count) ShowPresetUnread(caption, head.count - res.read);
+    return res.code;
+  } catch (...) {
+    return FileFail(frException);
+  }
+}
+
+// readSet (stream) on the file at path: 4 missing, 6 not opened.
+template <class ReadSet>
+[[nodiscard]] TFileResult ReadPenSetFileOf(const std::string& path, ReadSet readSet) {
+  std::unique_ptr<TFileStream> file;
+  if (const TFileResult r = OpenPresetSet(path, file); r != 0) return r;
+  return readSet(*file);
+}

@@ -20,7 +20,9 @@ struct CAppProfile {
   // The user's preset folder (with a trailing '/'); empty for the default,
   // DefaultPresetPath.
   std::string presetPath;
-  // The program's folder (with a trailing '/').
+  // The folder beside the program that holds the shipped default sets (with
+  // a trailing '/'); empty for the one fixed at build time,
+  // ShippedPresetPath.
   std::string appPath;
   // The program was installed: the default sets are copied from the folder
   // of shipped sets into the preset folder when missing.

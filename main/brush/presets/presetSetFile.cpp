@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "main/brush/presets/presetFolder.h"
 #include "main/brush/presets/presetProfile.h"
+#include "main/raster/vclStream.h"
 #include "main/raster/vclUtil.h"
 #include "main/raster/warning.h"
 
@@ -39,6 +41,27 @@ TFileResult ReadPresetNameArea(TStream& stream, int64_t byteLen, bool wide, int6
   return frSuccess;
 }
 
+TFileResult ReadPresetEntries(TStream& stream, uint32_t tag, int32_t wanted,
+                              const TPresetEntryReader& readEntry, int32_t& taken) {
+  taken = 0;
+  try {
+    while (taken < wanted && !AtStreamEnd(stream)) {
+      const int64_t start = stream.GetPosition();
+      SChunkHead head{};
+      if (start < 0 || ReadChunkHead(stream, head) != frSuccess) return FileFail(frReadShort);
+      const int64_t end = ChunkEnd(start, head);
+      if (head.size < 0 || end > stream.GetSize()) return FileFail(frSeek);
+      int64_t extra = 0;
+      if (head.tag == tag && readEntry(start, head, extra)) ++taken;
+      const int64_t next = end + extra;
+      if (stream.Seek(next, soBeginning) != next) return FileFail(frSeek);
+    }
+  } catch (const std::bad_alloc&) {
+    return FileFail(frNoMemory);
+  }
+  return frSuccess;
+}
+
 bool PresetFileExists(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -46,49 +69,50 @@ bool PresetFileExists(const std::string& path) {
 
 TFileResult OpenPresetSet(const std::string& path, std::unique_ptr<TFileStream>& file) {
   struct stat st {};
+  if (path.empty()) return FileFail(frFileNotExist);
   if (::stat(path.c_str(), &st) != 0)
     return FileFail(errno == ENOENT || errno == ENOTDIR ? frFileNotExist : frFileOpen);
+  if (!S_ISREG(st.st_mode)) return FileFail(frFileNotExist);
   file = OpenFileStream(path, fmOpenRead | fmShareDenyWrite);
   if (!file) return FileFail(frFileOpen);
   return frSuccess;
 }
 
-namespace {
-
-void ShowFormatted(const char* format, const char* caption, int32_t n) {
-  char text[256];
-  std::snprintf(text, sizeof text, format, caption, n);
-  ShowWarning(text);
-}
-
-}  // namespace
-
 void ShowPresetLoadFailed(const char* caption, TFileResult code) {
-  ShowFormatted("%sの読み込みに失敗しました (err=%d)", caption, code);
+  ShowWarning(std::string(caption) + "の読み込みに失敗しました (err=" + std::to_string(code) + ")");
 }
 
 void ShowPresetSaveFailed(const char* caption, TFileResult code) {
-  ShowFormatted("%sの保存に失敗しました (err=%d)", caption, code);
+  ShowWarning(std::string(caption) + "の保存に失敗しました (err=" + std::to_string(code) + ")");
 }
 
 void ShowPresetUnread(const char* caption, int32_t missing) {
-  char text[256];
-  std::snprintf(text, sizeof text, "%d個の%sが読み込めませんでした", missing, caption);
-  ShowWarning(text);
+  ShowWarning(std::to_string(missing) + "個の" + caption + "が読み込めませんでした");
+}
+
+std::string FindDefaultPresetSet(std::string& prefFile, const std::string& name,
+                                 const CAppProfile& profile) {
+  if (PresetFileExists(prefFile)) return prefFile;
+  const std::string folder = profile.presetPath.empty() ? DefaultPresetPath() : profile.presetPath;
+  if (folder.empty()) return {};
+  prefFile = PathCombine(folder, name);
+  if (PresetFileExists(prefFile)) return prefFile;
+  if (profile.UseInstaller) {
+    // An existing target is never overwritten; a copy that fails leaves
+    // nothing to load.
+    const std::string shipped = profile.appPath.empty() ? ShippedPresetPath() : profile.appPath;
+    (void)CopyPresetIfMissing(PathCombine(shipped, ""), PathCombine(folder, ""), name);
+    if (PresetFileExists(prefFile)) return prefFile;
+  }
+  return {};
 }
 
 bool LoadDefaultPresetSet(std::string& prefFile, const std::string& name,
                           const CAppProfile& profile, bool make,
                           const std::function<bool(const std::string&)>& load,
                           const std::function<bool()>& makeDefault) {
-  if (!PresetFileExists(prefFile)) {
-    const std::string folder =
-        profile.presetPath.empty() ? DefaultPresetPath() : profile.presetPath;
-    prefFile = folder.empty() ? std::string() : PathCombine(folder, name);
-    if (!prefFile.empty() && !PresetFileExists(prefFile) && profile.UseInstaller)
-      (void)CopyPresetIfMissing(ShippedPresetPath(), PathCombine(folder, ""), name);
-  }
-  if (PresetFileExists(prefFile) && load(prefFile)) return true;
+  const std::string path = FindDefaultPresetSet(prefFile, name, profile);
+  if (!path.empty() && load(path)) return true;
   prefFile.clear();
   return make && makeDefault();
 }

@@ -18,9 +18,7 @@ namespace {
 constexpr size_t kMaxNameChars = 0xFFFF / 2;
 
 TFileResult WriteToneEntry(TStream& s, const CPatObj& pat) {
-  // An entry of a kind the file has no record for: the code the set files
-  // give for entries they cannot write.
-  if (pat.objType != potStd && pat.objType != potTone) return FileFail(frGradationStops);
+  if (pat.objType != potStd && pat.objType != potTone) return FileFail(frPresetUnwritable);
   const auto& p8 = static_cast<const CPat8&>(pat);
   const TChannel& img = p8.channel();
   const std::u16string name = Utf8ToUtf16(pat.name()).substr(0, kMaxNameChars);
@@ -164,38 +162,16 @@ TFileResult ReadToneSet(CToneMngr& mngr, TStream& stream, bool append, const std
 
   // Read aside: a file that gives no entry leaves the collection as it was.
   std::vector<std::unique_ptr<CPatObj>> got;
-  TFileResult code = frSuccess;
-  try {
-    while (int32_t(got.size()) < promised && !AtStreamEnd(stream)) {
-      const int64_t start = stream.GetPosition();
-      SChunkHead head{};
-      if (start < 0 || ReadChunkHead(stream, head) != frSuccess) {
-        code = FileFail(frReadShort);
-        break;
-      }
-      const int64_t end = ChunkEnd(start, head);
-      if (head.size < 0 || end > stream.GetSize()) {
-        code = FileFail(frSeek);
-        break;
-      }
-      int64_t imageLen = 0;
-      if (head.tag == kTagQPAT) {
+  int32_t read = 0;
+  const TFileResult code = ReadPresetEntries(
+      stream, kTagQPAT, promised,
+      [&](int64_t start, const SChunkHead& head, int64_t& imageLen) {
         std::unique_ptr<CPatObj> entry;
-        if (ReadToneEntry(mngr, stream, start, head, entry, imageLen) == frSuccess)
-          got.push_back(std::move(entry));
-      }
-      // A failed entry or another chunk is passed over by its size, and by
-      // the image chunk after it when that was read.
-      const int64_t next = end + imageLen;
-      if (stream.Seek(next, soBeginning) != next) {
-        code = FileFail(frSeek);
-        break;
-      }
-    }
-  } catch (const std::bad_alloc&) {
-    code = FileFail(frNoMemory);
-  }
-  const int32_t read = int32_t(got.size());
+        if (ReadToneEntry(mngr, stream, start, head, entry, imageLen) != frSuccess) return false;
+        got.push_back(std::move(entry));
+        return true;
+      },
+      read);
   if (read == 0) return code != frSuccess ? code : FileFail(frPresetEmpty);
 
   if (!append) mngr.reset();

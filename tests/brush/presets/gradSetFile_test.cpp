@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,22 @@ std::vector<uint8_t> StreamBytes(TMemoryStream& s) {
   const auto* p = static_cast<const uint8_t*>(s.Memory());
   return std::vector<uint8_t>(p, p + s.GetSize());
 }
+
+// Little-endian bytes laid out field by field, as the record tables give them.
+struct Le {
+  std::vector<uint8_t> b;
+  Le& u8(uint32_t v) {
+    b.push_back(uint8_t(v));
+    return *this;
+  }
+  Le& u16(uint32_t v) { return u8(v).u8(v >> 8); }
+  Le& u32(uint32_t v) { return u16(v).u16(v >> 16); }
+  Le& zeros(uint32_t n) {
+    b.insert(b.end(), n, 0);
+    return *this;
+  }
+  Le& tag(const char* t) { return u8(t[0]).u8(t[1]).u8(t[2]).u8(t[3]); }
+};
 
 // Every stored field of two entries: attributes, name and slot bytes.
 void ExpectSameGradation(const CGradObj& a, const CGradObj& b) {
@@ -127,6 +144,66 @@ class GradSetFiles : public testsupport::CFileTestDir {
     return ReadFile(Path(name));
   }
 };
+
+// A set of three two-stop gradations (no special entry, the second current),
+// laid out byte by byte from the head and record tables: names of 0, 2 and 6
+// bytes show the padding of the name area, and each record keeps its own
+// attributes and stop colours.
+TEST_F(GradSetFiles, GoldenBytesOfASetOfThree) {
+  struct Row {
+    std::u16string name;
+    SGradAttr attr;
+    uint8_t from[3], to[3];  // red, green, blue
+  } rows[] = {
+      {u"", SGradAttr{false, gtLinear, gmNormal, grTimes, 1}, {0, 0, 0}, {255, 255, 255}},
+      {u"x",
+       SGradAttr{true, gtRot, gmReturn, grEndless, 3},
+       {0x10, 0x20, 0x30},
+       {0x40, 0x50, 0x60}},
+      {u"青空", SGradAttr{true, gtGrade, gmNormal, grTimes, 7}, {0x81, 0x82, 0x83}, {1, 2, 3}},
+  };
+  CGradMngr m(false, &profile.gradAttr);
+  for (const Row& r : rows) {
+    auto g = std::make_unique<CGradObj>(Fixed(r.from[0], r.from[1], r.from[2]),
+                                        Fixed(r.to[0], r.to[1], r.to[2]), r.name);
+    g->attr = r.attr;
+    ASSERT_GE(m.appendGrad(std::move(g)), 0);
+  }
+  ASSERT_EQ(m.count(), 3);
+  ASSERT_EQ(m.setCurGrad(1), 1);
+
+  Le want;
+  // Head: "GRST", 24, version 2, three records, no flags, current 1, no
+  // special entry, 12 zero bytes.
+  want.tag("GRST").u32(24).u16(2).u16(3).u32(0).u16(1).u16(0xFFFF).zeros(12);
+  for (const Row& r : rows) {
+    const uint32_t nameLen = uint32_t(r.name.size() * 2);
+    const uint32_t nameArea = (nameLen + 3) / 4 * 4;
+    want.tag("QGRD").u32(28 + nameArea + 2 * 24);
+    want.u16(r.attr.enbAttr ? 1 : 0).u16(2);  // record version 2
+    want.u16(r.attr.gradType).u16(r.attr.gradMap).u16(r.attr.gradRep);
+    want.u16(uint32_t(r.attr.gradRepCnt)).zeros(10);
+    want.u16(2).u16(24).u16(nameLen);  // two stops of 24 bytes
+    for (char16_t c : r.name)
+      want.u16(c);
+    want.zeros(nameArea - nameLen);
+    // The stops: enabled, used, union 1, opaque; id; red, green, blue and
+    // the fixed source; width 1.0; left 0 then 1.0; rate 1.0 then 0.
+    for (uint32_t stop = 0; stop < 2; ++stop) {
+      const uint8_t* c = stop == 0 ? r.from : r.to;
+      want.u8(1).u8(1).u8(1).u8(0xFF).u32(stop);
+      want.u8(c[0]).u8(c[1]).u8(c[2]).u8(kCRSlotSourceFixed);
+      want.u32(0x10000).u32(stop == 0 ? 0 : 0x10000).u32(stop == 0 ? 0x10000 : 0);
+    }
+  }
+  EXPECT_EQ(Hex(Saved(m, "three.qgd")), Hex(want.b));
+
+  CGradMngr back(false, &profile.gradAttr);
+  ASSERT_EQ(LoadGradSet(back, Path("three.qgd"), false, profile), frSuccess);
+  ASSERT_EQ(back.count(), 3);
+  for (int32_t i = 0; i < 3; ++i)
+    ExpectSameGradation(*m.getGrad(i), *back.getGrad(i));
+}
 
 // The set head of the built-in set behind the special entry (at 0) with the
 // current entry at 3: four records stored, current 2, special 0.

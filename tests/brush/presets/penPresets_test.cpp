@@ -11,11 +11,13 @@
 #include "main/brush/presets/brushSetFile.h"
 #include "main/brush/presets/fileDialog.h"
 #include "main/brush/presets/nibSetFile.h"
-#include "main/brush/presets/penSetFile.h"
+#include "main/brush/presets/presetFolder.h"
 #include "main/brush/presets/presetProfile.h"
+#include "main/brush/presets/presetSetFile.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/warning.h"
 #include "support/fileTestDir.h"
+#include "support/scopedEnv.h"
 
 using testsupport::ReadFile;
 using testsupport::WriteFile;
@@ -129,6 +131,22 @@ TEST_F(PenPresetFiles, StartupFollowsXdgDataHome) {
   EXPECT_TRUE(std::filesystem::exists(profile.nibFile));
 }
 
+// Without a program folder in the profile (as the program itself runs) the
+// shipped sets come from the folder fixed at build time.
+TEST_F(PenPresetFiles, StartupCopiesFromTheBuiltInShippedFolder) {
+  testsupport::ScopedEnv xdg("XDG_DATA_HOME", Path("data").c_str());
+  CAppProfile profile;
+  CPenShapeMngr n;
+  ASSERT_TRUE(LoadDefaultPenShapeMngr(n, profile, true));
+  const std::string folder = Path("data") + "/quillorama/preset/";
+  EXPECT_EQ(profile.nibFile, folder + kDefaultNibSetName);
+  EXPECT_EQ(ReadFile(profile.nibFile), ReadFile(ShippedPresetPath() + kDefaultNibSetName));
+  CPenMethodMngr b;
+  ASSERT_TRUE(LoadDefaultPenMethodMngr(b, profile, true));
+  EXPECT_EQ(profile.brushFile, folder + kDefaultBrushSetName);
+  EXPECT_EQ(ReadFile(profile.brushFile), ReadFile(ShippedPresetPath() + kDefaultBrushSetName));
+}
+
 TEST_F(PenPresetFiles, UnwritableFolderFallsBackToTheBuiltInSets) {
   CPenShapeMngr nibs;
   nibs.makeDefault();
@@ -170,7 +188,7 @@ TEST_F(PenPresetFiles, FailedSaveKeepsTheOldFile) {
 
   // An empty collection writes nothing and leaves the file alone.
   CPenMethodMngr none;
-  EXPECT_EQ(WriteBrushSet(Path("n.psh"), none), frPenSetEmpty);
+  EXPECT_EQ(WriteBrushSet(Path("n.psh"), none), frPresetEmpty);
   EXPECT_EQ(ReadFile(Path("n.psh")), before);
 }
 

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "main/brush/penMethod.h"
+#include "main/brush/penRender5.h"
 #include "main/brush/penShape.h"
 #include "main/brush/presets/brushSetFile.h"
 #include "main/brush/presets/nibSetFile.h"
 #include "main/brush/presets/penSetFile.h"
+#include "main/brush/presets/presetSetFile.h"
+#include "main/brush/stroke.h"
+#include "main/brush/strokeMngr5.h"
+#include "main/brush/strokeWriters.h"
 #include "main/files/previewChunk.h"
 #include "main/raster/channel.h"
 #include "main/raster/tmtc.h"
@@ -112,7 +118,9 @@ void ExpectSameNib(const CPenShapeObj& a, const CPenShapeObj& b) {
   EXPECT_EQ(a.zoomRate, b.zoomRate);
   EXPECT_EQ(a.zoomRng.min, b.zoomRng.min);
   EXPECT_EQ(a.zoomRng.max, b.zoomRng.max);
-  if (a.shapeType == pstStd) EXPECT_EQ(a.Qr2PenAttr, b.Qr2PenAttr);
+  if (a.shapeType == pstStd) {
+    EXPECT_EQ(a.Qr2PenAttr, b.Qr2PenAttr);
+  }
   ASSERT_EQ(a.hasImage(), b.hasImage());
   if (a.hasImage()) {
     ASSERT_EQ(a.getImage()->getImageDataBytes(), b.getImage()->getImageDataBytes());
@@ -303,6 +311,100 @@ TEST(BrushSetFile, BrushesRoundTripAndOldRecordsTakeTheVersionFlag) {
   EXPECT_EQ(bytes[32 + 8 + 8 + 2] & 0x10, 0);
 }
 
+// Counts the dabs this thread's stroke managers put while it lives.
+class DabCounter final : public IDabObserver {
+ public:
+  DabCounter() : previous_(SetDabObserver(this)) {}
+  ~DabCounter() override { SetDabObserver(previous_); }
+  DabCounter(const DabCounter&) = delete;
+  DabCounter& operator=(const DabCounter&) = delete;
+  void onDab(const SDabRecord& dab) override {
+    ++count;
+    minSpacing = std::min(minSpacing, dab.spacing);
+  }
+  int64_t count = 0;
+  Single minSpacing = 1.0e9f;
+
+ private:
+  IDabObserver* previous_;
+};
+
+// A brush with spacing 0 and a nib of radius 0 (or one just above it) loads
+// with both kept, and a stroke painted with the loaded records walks a
+// bounded number of dabs and ends: spacing 0 never makes the walk stand still.
+TEST(BrushSetFile, ZeroSpacingAndRadiusLoadAndPaintAStrokeThatEnds) {
+  // The walk never steps by less than half the dab radius, and the radius
+  // never falls below kMinPenRadius (0.1 pixel): over the 24 pixels walked,
+  // at most 480 dabs for radius 0 and 96 for radius 0.5 (and one at each end).
+  struct Case {
+    int32_t radius;  // hundredths of a pixel
+    int64_t maxDabs;
+  } cases[] = {{0, 24 * 20 + 2}, {50, 24 * 4 + 2}};
+  for (const Case& c : cases) {
+    SPenMethodData d{};
+    d.renderAttr.reset();
+    ASSERT_TRUE(PaintModeToRenderAttr(pmPencil5, d.renderAttr));
+    d.renderOpt = SPenRenderOpt{false, false};
+    d.strokeParam.reset();
+    d.strokeParam.spacing = 0;
+    d.strokeParam.smooth = 0;
+    SPenShapeData nib{};
+    nib.param.reset(1.0f);
+    nib.param.radius = c.radius;
+    nib.param.radiusMin = c.radius;
+    CPenMethodMngr mngr;
+    const std::u16string name = u"zero";
+    ASSERT_GE(mngr.appendMethod(d, &nib, &name), 0);
+    TMemoryStream s;
+    ASSERT_EQ(WriteBrushSetStream(s, mngr), frSuccess);
+    const std::vector<uint8_t> bytes = StreamBytes(s);
+    CPenMethodMngr back;
+    LoadStream(s, bytes);
+    ASSERT_EQ(ReadBrushSetStream(s, back, false, "z.pmt"), frSuccess);
+    ASSERT_EQ(back.count(), 1);
+    SPenMethodData got{};
+    SPenShapeData shape{};
+    ASSERT_TRUE(back.getObj(0)->getData(got));
+    ASSERT_TRUE(back.getObj(0)->getShape(shape));
+    EXPECT_EQ(got.strokeParam.spacing, 0) << c.radius;
+    EXPECT_EQ(shape.param.radius, c.radius);
+    EXPECT_EQ(shape.param.radiusMin, c.radius);
+
+    // The loaded records drive the engine as the document's stroke does.
+    TMTC image(32, 32);
+    TChannel channel(32, 32);
+    image.PixelFill(0x00FFFFFF);
+    channel.PixelFill(0);
+    TStroke stroke(2);
+    stroke.SetDrawColor(0xFF000000);
+    stroke.setFgCol(0xFF000000);
+    stroke.setOpaque(1.0f);
+    CPenRender5 render(&stroke, false);
+    CStrokeMngr5 strokes(&stroke, &render);
+    render.changeRenderAttr(got.renderAttr, 7);
+    render.changePenParam(shape.param);
+    render.changeGradeParam(shape.map);
+    strokes.setParam(got.strokeParam);
+    DabCounter dabs;
+    ASSERT_TRUE(strokes.InitStroke(0, &image, &channel, &stroke));
+    ASSERT_TRUE(strokes.start(SStrokeData{4, 16, 1}, nullptr, 0, 0, 0x00FFFFFF));
+    SetupStrokePixelWriters(stroke, nullptr);
+    for (Single x = 8; x <= 28; x += 4) {
+      strokes.add(SStrokeData{x, 16, 1});
+      strokes.SetTarget(&image, &channel);
+      strokes.setObject(&stroke, true);
+      strokes.stroker();
+    }
+    strokes.add(SStrokeData{28, 16, 0});
+    strokes.stroker();
+    strokes.endStroke();
+    ResetStrokePixelWriters();
+    EXPECT_GT(dabs.count, 0) << c.radius;
+    EXPECT_LE(dabs.count, c.maxDabs) << c.radius;
+    EXPECT_GT(dabs.minSpacing, 0.0f) << c.radius;
+  }
+}
+
 // A brush whose icon chunk is damaged past its head loads without its icon,
 // keeping its nib; the brushes after it load too.
 TEST(BrushSetFile, BrokenIconIsPassedOverAndItsBrushLoads) {
@@ -372,7 +474,7 @@ TEST(PenSetFileDamage, TruncatedAndOversizedFilesGiveTheirCodes) {
     } else {
       // A cut that falls between chunks ends the loop cleanly with the
       // first brush read (and the second warned about).
-      EXPECT_TRUE(r == frPenSetEmpty || r == frReadShort || r == frSeek ||
+      EXPECT_TRUE(r == frPresetEmpty || r == frReadShort || r == frSeek ||
                   (r == frSuccess && back.count() == 1))
           << n << " " << int(r);
       EXPECT_LE(back.count(), 1) << n;
@@ -385,12 +487,12 @@ TEST(PenSetFileDamage, TruncatedAndOversizedFilesGiveTheirCodes) {
     uint16_t value;
     TFileResult want;
   } cases[] = {
-      {"chunk size past the end", 32 + 4, 0xFFF0, frPenSetEmpty},
-      {"brush name past its chunk", 32 + 8 + 2, 200, frPenSetEmpty},
+      {"chunk size past the end", 32 + 4, 0xFFF0, frPresetEmpty},
+      {"brush name past its chunk", 32 + 8 + 2, 200, frPresetEmpty},
       {"header size", 4, 25, frChunkSizeMismatch},
       {"header version", 8, 2, frVersion},
       {"header tag", 0, 'X', frChunkTag},
-      {"count 0", 12, 0, frPenSetEmpty},
+      {"count 0", 12, 0, frPresetEmpty},
   };
   CPenMethodMngr one;
   b = Brush(u"ab", false, false);
@@ -440,7 +542,7 @@ TEST(PenSetFile, EmptyCollectionsWriteNothing) {
   CPenShapeMngr nibs;
   CPenMethodMngr brushes;
   TMemoryStream s;
-  EXPECT_EQ(WriteNibSetStream(s, nibs), frPenSetEmpty);
-  EXPECT_EQ(WriteBrushSetStream(s, brushes), frPenSetEmpty);
+  EXPECT_EQ(WriteNibSetStream(s, nibs), frPresetEmpty);
+  EXPECT_EQ(WriteBrushSetStream(s, brushes), frPresetEmpty);
   EXPECT_EQ(s.GetSize(), 0);
 }
