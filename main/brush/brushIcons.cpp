@@ -54,7 +54,7 @@ std::unique_ptr<TMTC> DecodeArt(std::string_view art) {
 }
 
 struct SIcons {
-  std::array<std::unique_ptr<TMTC>, 8> kinds;  // the eight distinct pictures
+  std::array<std::unique_ptr<TMTC>, 9> kinds;
   std::unique_ptr<TMTC> spread;
 };
 
@@ -63,16 +63,14 @@ const SIcons& Icons() {
     SIcons s;
     s.kinds = {DecodeArt(kIconArt_pencil),   DecodeArt(kIconArt_watercolor),
                DecodeArt(kIconArt_blur),     DecodeArt(kIconArt_eraser),
-               DecodeArt(kIconArt_airbrush), DecodeArt(kIconArt_fingertip),
-               DecodeArt(kIconArt_burn),     DecodeArt(kIconArt_dodge)};
+               DecodeArt(kIconArt_soften),   DecodeArt(kIconArt_airbrush),
+               DecodeArt(kIconArt_fingertip), DecodeArt(kIconArt_burn),
+               DecodeArt(kIconArt_dodge)};
     s.spread = DecodeArt(kIconArt_spread);
     return s;
   }();
   return icons;
 }
-
-// Kind index to picture: entry 4 shares the blur picture.
-constexpr std::array<int32_t, 9> kKindPicture = {0, 1, 2, 3, 2, 4, 5, 6, 7};
 
 // Kind index per paint mode; -1 for the spread icon.
 constexpr std::array<int32_t, kPaintModeCount> kModeKind = {
@@ -85,8 +83,8 @@ constexpr std::array<int32_t, kPaintModeCount> kModeKind = {
 
 const TMTC* GetBrushKindIcon(int32_t index) {
   const int32_t i = index & 0x7F;
-  if (i >= int32_t(kKindPicture.size())) return nullptr;
-  return Icons().kinds[size_t(kKindPicture[size_t(i)])].get();
+  if (i >= int32_t(Icons().kinds.size())) return nullptr;
+  return Icons().kinds[size_t(i)].get();
 }
 
 const TMTC* GetSpreadBrushIcon(int32_t index) {

@@ -509,15 +509,15 @@ TEST(BrushIcons, EveryModeHasA32x32Icon) {
     EXPECT_EQ(icon->Width(), 32);
     EXPECT_EQ(icon->Height(), 32);
   }
-  EXPECT_EQ(GetPaintModeIcon(pmBlur1), GetBrushKindIcon(2));  // entry 4 shares the blur picture
-  EXPECT_EQ(GetBrushKindIcon(4), GetBrushKindIcon(2));
+  EXPECT_EQ(GetPaintModeIcon(pmBlur1), GetBrushKindIcon(4));
+  EXPECT_EQ(GetPaintModeIcon(pmBlur3), GetBrushKindIcon(2));
   EXPECT_EQ(GetPaintModeIcon(pmSpread4), GetSpreadBrushIcon(0));
   EXPECT_EQ(GetBrushKindIcon(9), nullptr);
   EXPECT_EQ(GetBrushKindIcon(0x80), GetBrushKindIcon(0));
   EXPECT_EQ(GetSpreadBrushIcon(1), nullptr);
-  // Nine distinct pictures, none of them blank.
+  // Ten distinct pictures, none of them blank.
   std::vector<const TMTC*> all;
-  for (int i : {0, 1, 2, 3, 5, 6, 7, 8}) all.push_back(GetBrushKindIcon(i));
+  for (int i = 0; i < 9; ++i) all.push_back(GetBrushKindIcon(i));
   all.push_back(GetSpreadBrushIcon(0));
   for (size_t i = 0; i < all.size(); ++i) {
     int notWhite = 0;
