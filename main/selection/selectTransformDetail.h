@@ -84,6 +84,34 @@ inline Cardinal Product255(Cardinal a, Cardinal b) {
   return Cardinal((uint64_t(a) * b * 32897u) >> 23);
 }
 
+// The footprint of one destination pixel whose source corners are c,
+// clipped to the source rectangle Rp: F the clipped box, aFull and aClip the
+// areas of the box before and after clipping. False when a corner has no
+// finite position (no source, or a homography that divides by 0, so nothing
+// not a number reaches an integer), when no corner lies in Rp, or when the
+// clipped box is empty.
+inline bool ClipFootprint(const sFPos* c, const sFRect& Rp, sFRect& F, Single& aFull,
+                          Single& aClip) {
+  for (int32_t i = 0; i < 4; ++i) {
+    if (!std::isfinite(c[i].x) || !std::isfinite(c[i].y)) return false;
+  }
+  bool any = false;
+  for (int32_t i = 0; i < 4; ++i) {
+    any = any || (Rp.x0 <= c[i].x && c[i].x < Rp.x1 && Rp.y0 <= c[i].y && c[i].y < Rp.y1);
+  }
+  if (!any) return false;
+  F.x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x});
+  F.x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+  F.y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
+  F.y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+  aFull = (F.x1 - F.x0) * (F.y1 - F.y0);
+  F.x0 = std::max(F.x0, Rp.x0), F.y0 = std::max(F.y0, Rp.y0);
+  F.x1 = std::min(F.x1, Rp.x1), F.y1 = std::min(F.y1, Rp.y1);
+  if (!(F.x0 < F.x1 && F.y0 < F.y1)) return false;
+  aClip = (F.x1 - F.x0) * (F.y1 - F.y0);
+  return true;
+}
+
 inline bool IsInside(const sRect& r, int64_t x, int64_t y) {
   return r.x0 <= x && x < r.x1 && r.y0 <= y && y < r.y1;
 }

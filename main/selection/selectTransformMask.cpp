@@ -27,24 +27,9 @@ namespace {
 // covered share of its value. False for no sample.
 bool IntegrationSampleMask(const sFPos* c, const sFRect& Rp, const TChannel& base,
                            uint8_t& out) {
-  for (int32_t i = 0; i < 4; ++i) {
-    if (!std::isfinite(c[i].x) || !std::isfinite(c[i].y)) return false;
-  }
-  bool any = false;
-  for (int32_t i = 0; i < 4; ++i) {
-    any = any || (Rp.x0 <= c[i].x && c[i].x < Rp.x1 && Rp.y0 <= c[i].y && c[i].y < Rp.y1);
-  }
-  if (!any) return false;
   sFRect F{};
-  F.x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x});
-  F.x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
-  F.y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
-  F.y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
-  const Single aFull = (F.x1 - F.x0) * (F.y1 - F.y0);
-  F.x0 = std::max(F.x0, Rp.x0), F.y0 = std::max(F.y0, Rp.y0);
-  F.x1 = std::min(F.x1, Rp.x1), F.y1 = std::min(F.y1, Rp.y1);
-  if (!(F.x0 < F.x1 && F.y0 < F.y1)) return false;
-  const Single aClip = (F.x1 - F.x0) * (F.y1 - F.y0);
+  Single aFull = 0, aClip = 0;
+  if (!ClipFootprint(c, Rp, F, aFull, aClip)) return false;
   sRect fp;
   fp.x0 = detail::FloorToInt32((F.x0 - Rp.x0) * 64);
   fp.y0 = detail::FloorToInt32((F.y0 - Rp.y0) * 64);

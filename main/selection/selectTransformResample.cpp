@@ -185,26 +185,9 @@ bool TSelectTransform::fillBaseImage(const CLayerData& layer, const sRect& R) {
 
 bool TSelectTransform::integrationSample(const sFPos* c, const sFRect& Rp, sFPos origin,
                                          const TChannel* mask, sBGRA& out) const {
-  // A corner without a finite position (no source, or a homography that
-  // divides by 0) gives no sample: nothing not a number reaches an integer.
-  for (int32_t i = 0; i < 4; ++i) {
-    if (!std::isfinite(c[i].x) || !std::isfinite(c[i].y)) return false;
-  }
-  bool any = false;
-  for (int32_t i = 0; i < 4; ++i) {
-    any = any || (Rp.x0 <= c[i].x && c[i].x < Rp.x1 && Rp.y0 <= c[i].y && c[i].y < Rp.y1);
-  }
-  if (!any) return false;
   sFRect F{};
-  F.x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x});
-  F.x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
-  F.y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
-  F.y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
-  const Single aFull = (F.x1 - F.x0) * (F.y1 - F.y0);
-  F.x0 = std::max(F.x0, Rp.x0), F.y0 = std::max(F.y0, Rp.y0);
-  F.x1 = std::min(F.x1, Rp.x1), F.y1 = std::min(F.y1, Rp.y1);
-  if (!(F.x0 < F.x1 && F.y0 < F.y1)) return false;
-  const Single aClip = (F.x1 - F.x0) * (F.y1 - F.y0);
+  Single aFull = 0, aClip = 0;
+  if (!ClipFootprint(c, Rp, F, aFull, aClip)) return false;
   if (mask == nullptr) {
     out = AreaAverage(*FBaseImage, int64_t(std::floor((F.x0 - origin.x) * 64)),
                       int64_t(std::floor((F.y0 - origin.y) * 64)),
