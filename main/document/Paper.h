@@ -592,8 +592,8 @@ class TPaper {
   // invisible layer, else its opacity times those stored for the lower
   // levels. 0 for an index without a layer.
   int32_t updtGrpLyrTbl(int32_t AIndex, TLyrGrpTbl& ATable) const;
-  // NOT BUILT YET: the recorded move of a layer into or out of an old group;
-  // eventLayerGroup returns false and changes nothing.
+  // The layer and its group members one old-style group level deeper
+  // (AGroupIn) or shallower; false, nothing changed, where canGroup refuses.
   bool eventLayerGroup(TFlowImage& AFlow, int32_t AIndex, bool AGroupIn, bool ARecord);
 
  private:
@@ -886,8 +886,8 @@ class TPaper {
   bool EventLayerDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord);
   // The delete that fits the layer: a set, an old-style group head, a layer.
   bool doLayerDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord);
-  // NOT BUILT YET: the deletion of an old-style group with its head;
-  // eventLayerGroupDelete returns false and changes nothing.
+  // The head of an old-style group out of the stack, its members one level
+  // shallower; a layer heading no group goes through EventLayerDelete.
   bool eventLayerGroupDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord);
   // A copy of a raster or text layer directly above it, made active. A copy
   // that cannot be made fails as eventLayerAdd does.
@@ -916,10 +916,8 @@ class TPaper {
   // mode, opacity, dither and colour tag.
   bool eventLayerProperty(int32_t AIndex, const TLayerOptionValue& AProperty, uint32_t ABits,
                           bool ARecord);
-  // NOT BUILT YET: whether a layer moved by (dx, dy) must grow to keep
-  // covering the paper; calcLayerMoveState answers -1 (unknown), so
-  // eventLayerProperty with the move bit and without the crop bit returns
-  // false and changes and records nothing.
+  // Whether a layer moved by (dx, dy) would leave part of the paper
+  // uncovered: bit 1 across, bit 2 down; 0 when a shift of viewPos will do.
   [[nodiscard]] int32_t calcLayerMoveState(const CLayerData& ALayer, int32_t dx,
                                            int32_t dy) const;
 
@@ -1140,10 +1138,10 @@ class TPaper {
 
   // ---- Events not built yet (paperPendingEvents.cpp)
   //
-  // NOT BUILT YET: the whole-document edits, the layer moves, the cuts and
-  // alpha edits by the selection, the free
-  // transforms, the links, the commands on several layers, the paste of a
-  // layer list and the old-style layer groups, which replayed records call. Each answers false and changes nothing, so
+  // NOT BUILT YET: the whole-document edits, the move of the selected area,
+  // the cuts and alpha edits by the selection, the free transforms, the
+  // commands on several layers and the paste of a layer list, which replayed
+  // records call. Each answers false and changes nothing, so
   // the packet that calls it fails and playback stops there.
 
   // Whole-document edits. place: the anchor (pgType).
@@ -1166,16 +1164,7 @@ class TPaper {
   bool eventLayerMaskFill(TFlowImage& AFlow, int32_t idx, uint32_t cc, bool undo);
   bool eventLayerMaskNega(TFlowImage& AFlow, int32_t idx, bool undo);
   bool eventLayerDeleteWithMaskEx(int32_t AIndex, bool AUndo);
-  // Moves of a layer and of the selected area.
-  bool eventLayerMove(TFlowImage& AFlow, int32_t index, int32_t dx, int32_t dy, bool undo);
-  bool eventLayerMoveEx(TFlowImage& AFlow, int32_t idx, int32_t t, int32_t dx, int32_t dy,
-                        int32_t ver, bool undo);
-  bool eventLayerMoveEx2(TFlowImage& AFlow, int32_t AIndex, int32_t AX, int32_t AY,
-                         bool AMoveMask, bool AUndo);
-  bool eventLayerSelectMove(TFlowImage& AFlow, int32_t idx, int32_t midx, const TPoint& ofs,
-                            bool undo);
-  bool eventLayerSelectMoveEx(TFlowImage& AFlow, int32_t idx, int32_t midx, int32_t t,
-                              const TPoint& ofs, bool undo);
+  // The move of the selected area.
   bool eventLayerMoveSelectArea(TFlowImage& AFlowImage, int32_t ALayerIndex, int32_t AMaskIndex,
                                 int32_t AOffsetX, int32_t AOffsetY, bool ACopy, bool AUndo);
   // Free transforms; code: what the four-corner form transforms.
@@ -1189,11 +1178,6 @@ class TPaper {
                                     std::span<const sFPos> AControlPoints, bool AIsSimple,
                                     uint8_t ATransformTarget, uint8_t AMappingType,
                                     int32_t APerspective, int32_t AProcVersion, bool AUndo);
-  // Links.
-  bool eventLayerLink(int32_t primary, int32_t secondary, bool undo);
-  bool eventLayerLinkMove(TFlowImage& AFlow, int32_t idx, const TPoint& ofs, bool undo);
-  bool eventLayerLinkSelectMove(TFlowImage& AFlow, int32_t idx, int32_t midx, const TPoint& ofs,
-                                bool undo);
   // Commands on several layers; the flips with AMaskIndex work within that
   // selection.
   bool EventMultipleLayersInsert(TFlowImage& AFlowImage, const std::vector<int32_t>& AIndexList,
@@ -1234,9 +1218,47 @@ class TPaper {
   // the list only when it answers true.
   bool EventPasteLayers(std::vector<std::unique_ptr<CLayerData>>& APasteLayerList,
                         int32_t ADstIndex, bool AUndo);
-  // Old-style layer groups (eventLayerGroup and eventLayerGroupDelete are
-  // declared with the operations that call them).
+  // ---- end of Events not built yet
+
+  // ---- Layer moves (PaperLayerMove.cpp), old-style groups
+  // (PaperLayerGroups.cpp) and links (PaperLayerLinks.cpp). A raster layer's
+  // image always covers the paper: a move that would uncover part of it
+  // replaces the layer by a grown copy holding every old pixel. Every grown
+  // copy a move needs is made before anything changes, so a move that
+  // cannot be made changes and records nothing; the packet and the undo
+  // record follow the change.
+
+  // A shift of viewPos, or the grown copy (eventLayerMoveEx) when the layer
+  // would no longer cover the paper. A group head moves with its group, a
+  // linked layer with its links; (0, 0) is true with nothing done.
+  bool eventLayerMove(TFlowImage& AFlow, int32_t index, int32_t dx, int32_t dy, bool undo);
+  // The layer replaced by its copy grown by the move state t (bits 1, 2);
+  // ver is the packet's version byte.
+  bool eventLayerMoveEx(TFlowImage& AFlow, int32_t idx, int32_t t, int32_t dx, int32_t dy,
+                        int32_t ver, bool undo);
+  // The layer with every layer that moves together with it; AMoveMask
+  // takes the active mask along.
+  bool eventLayerMoveEx2(TFlowImage& AFlow, int32_t AIndex, int32_t AX, int32_t AY,
+                         bool AMoveMask, bool AUndo);
+  // The layer and the selection of mask midx by ofs; without a mask image
+  // the plain move.
+  bool eventLayerSelectMove(TFlowImage& AFlow, int32_t idx, int32_t midx, const TPoint& ofs,
+                            bool undo);
+  bool eventLayerSelectMoveEx(TFlowImage& AFlow, int32_t idx, int32_t midx, int32_t t,
+                              const TPoint& ofs, bool undo);
+  // Mask AMaskIndex's content moved by AOffset on the paper, its thumbnail
+  // rebuilt; not recorded. False without that mask.
+  bool moveSelect(int32_t AMaskIndex, const TPoint& AOffset, bool AUpdate);
+  // A text layer's text box and origin moved by (dx, dy); recording, the
+  // undo record keeps the union of the boxes before and after. False for
+  // any other layer.
+  bool eventTextMove(int32_t AIndex, int32_t dx, int32_t dy, bool ARecord);
+
+  // Old-style groups: a head and the layers above it with a deeper group
+  // level. cnt counts the head.
   bool eventLayerGroupInsert(TFlowImage& AFlow, int32_t src, int32_t cnt, int32_t dst, bool undo);
+  // NOT BUILT YET: merging an old-style group into one layer; answers false
+  // with nothing changed.
   bool eventLayerGroupBind(TFlowImage& AFlow, int32_t idx, int32_t cnt, bool undo);
   bool eventGroupDelLayers(TFlowImage& AFlow, int32_t idx, int32_t cnt, bool undo);
   bool eventLayerGroupVisible(int32_t idx, int32_t cnt, bool vis, bool undo);
@@ -1244,7 +1266,42 @@ class TPaper {
                            bool undo);
   bool eventLayerGroupSelectMove(TFlowImage& AFlow, int32_t idx, int32_t midx, int32_t cnt,
                                  const TPoint& ofs, bool undo);
-  // ---- end of Events not built yet
+  [[nodiscard]] bool canGroup(int32_t AIndex, bool AGroupIn);
+
+  // Links: linking two linked layers unlinks them.
+  bool eventLayerLink(int32_t primary, int32_t secondary, bool undo);
+  bool eventLayerLinkMove(TFlowImage& AFlow, int32_t idx, const TPoint& ofs, bool undo);
+  bool eventLayerLinkSelectMove(TFlowImage& AFlow, int32_t idx, int32_t midx, const TPoint& ofs,
+                                bool undo);
+
+ private:
+  // The copy of ALayer grown for the move state; nullptr when it cannot be
+  // made (memory short included).
+  [[nodiscard]] std::unique_ptr<CLayerData> MakeGrownLayer(const CLayerData& ALayer,
+                                                           int32_t AState, int32_t dx,
+                                                           int32_t dy) const;
+  // AGrown[k] := the grown copy of layer AIndexes[k] where its move needs
+  // one, else empty; false at the first copy that cannot be made.
+  bool MakeGrownLayers(const std::vector<int32_t>& AIndexes, TPoint AOffset,
+                       std::vector<std::unique_ptr<CLayerData>>& AGrown) const;
+  // The flow image grown as needed and bound to the layer again.
+  void RebindFlowAfterMove(TFlowImage& AFlow, int32_t AIndex);
+  // Moves the layers of AIndexes (a text layer by its text) by AOffset:
+  // those with a grown copy trade places with it, the copy's slot then
+  // holding the old layer; the others shift.
+  void ApplyLayerMoves(const std::vector<int32_t>& AIndexes, TPoint AOffset,
+                       std::vector<std::unique_ptr<CLayerData>>& AGrown);
+  // A group head moves with its group, a linked layer with its links: true
+  // when the layer is one of these, AResult then the move's result.
+  bool MoveWithCompanions(TFlowImage& AFlow, int32_t AIndex, int32_t AMaskIndex, TPoint AOffset,
+                          bool ARecord, bool& AResult);
+  bool LayerGroupMoveImpl(TFlowImage& AFlow, int32_t AIndex, int32_t AMaskIndex, int32_t ACount,
+                          TPoint AOffset, bool ARecord);
+  bool LayerLinkMoveImpl(TFlowImage& AFlow, int32_t AIndex, int32_t AMaskIndex, TPoint AOffset,
+                         bool ARecord);
+
+ public:
+  // ---- end of Layer moves, groups and links
 
   // ---- Transforms of one layer (PaperLayerTurns.cpp)
   //
