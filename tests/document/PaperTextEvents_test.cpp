@@ -56,7 +56,8 @@ TEST(PaperTextEvents, RasterizingPlacesTheBoxOnTheLayerAndUndoPutsTheTextLayerBa
   const auto before = Picture(doc.paper);
   const uint32_t mark = doc.Mark();
   ASSERT_TRUE(doc.paper.eventRasterizeText(1, true));
-  EXPECT_EQ(doc.KindsSince(mark).size(), 1u);
+  EXPECT_EQ(doc.KindsSince(mark).back(), "4,70");
+  EXPECT_EQ(doc.Undo().getUndoCnt(), 1);
   ASSERT_EQ(doc.paper.getLayerCount(), 2);
   EXPECT_EQ(doc.Layer(1).LayerType(), ltRaster);
   EXPECT_NE(&doc.Layer(1), text);
@@ -79,14 +80,17 @@ TEST(PaperTextEvents, RasterizingPlacesTheBoxOnTheLayerAndUndoPutsTheTextLayerBa
 
 TEST(PaperTextEvents, MovingATextLayerMovesItsTextAndUndoMovesItBack) {
   STextPaper doc;
+  doc.Layer(1).setTextBox(sBox{30, 40, 20, 10});
+  doc.Layer(1).setTextDstPos(TPoint{30, 40});
   const uint32_t mark = doc.Mark();
   ASSERT_TRUE(doc.paper.eventTextMove(1, 5, 3, true));
   EXPECT_EQ(doc.KindsSince(mark).back(), "4,69");
-  EXPECT_EQ(doc.Layer(1).textDstPos().x, 12);
-  EXPECT_EQ(doc.Layer(1).textDstPos().y, -9);
+  EXPECT_EQ(doc.Undo().getUndoCnt(), 1);
+  EXPECT_EQ(doc.Layer(1).textDstPos().x, 35);
+  EXPECT_EQ(doc.Layer(1).textDstPos().y, 43);
   ASSERT_TRUE(doc.Undo1());
-  EXPECT_EQ(doc.Layer(1).textDstPos().x, 7);
-  EXPECT_EQ(doc.Layer(1).textDstPos().y, -12);
+  EXPECT_EQ(doc.Layer(1).textDstPos().x, 30);
+  EXPECT_EQ(doc.Layer(1).textDstPos().y, 40);
 
   // Only a text layer moves its text.
   const auto before = Picture(doc.paper);
