@@ -1249,10 +1249,6 @@ class TPaper {
   // Mask AMaskIndex's content moved by AOffset on the paper, its thumbnail
   // rebuilt; not recorded. False without that mask.
   bool moveSelect(int32_t AMaskIndex, const TPoint& AOffset, bool AUpdate);
-  // A text layer's text box and origin moved by (dx, dy); recording, the
-  // undo record keeps the union of the boxes before and after. False for
-  // any other layer.
-  bool eventTextMove(int32_t AIndex, int32_t dx, int32_t dy, bool ARecord);
 
   // Old-style groups: a head and the layers above it with a deeper group
   // level. cnt counts the head.
@@ -1384,9 +1380,11 @@ class TPaper {
                                  bool ARecord);
   bool eventAllVisibleLayerMerge_Old(TFlowImage& AFlowImage, bool AFillCanvas, int32_t AVersion,
                                      bool ARecord);
-  // The shown layers flattened onto the bottom layer (older records).
-  // NOT BUILT YET: flattening onto the bottom layer; eventBindLayerAll
-  // answers false with nothing changed (paperPendingEvents.cpp).
+  // The shown layers flattened onto a copy of the bottom layer that takes
+  // its place (older records; PaperLayerFlatten.cpp): AKeepTransparency
+  // blends by AVersion and keeps the alpha, otherwise the raster core's
+  // layer blit and an opaque result. The undo record keeps the old bottom
+  // layer and the flattened ones.
   bool eventBindLayerAll(TFlowImage& AFlow, int32_t AKeepTransparency, int32_t AVersion,
                          bool ARecord);
   // Layer AIndex merged into the layer below it, which becomes active: the
@@ -1406,6 +1404,61 @@ class TPaper {
 
  public:
   // ---- end of Merges
+
+  // ---- Text layers (PaperTextEvents.cpp)
+  //
+  // A text layer keeps its characters (textList), its text origin and box
+  // (paper coordinates) and five rendered text images. The recorded
+  // operations write their packet and undo record after the change.
+
+  // NOT BUILT YET: the in-canvas text editor; no editor is made, so both
+  // answer false and the document is left as it was.
+  bool createCustomTextEditor(IDocumentWindow* AWindow, const TPoint& ADstPos, const sBox& ABox,
+                              TFontList* AList, bool ASelectText, bool AEditor);
+  bool copyToTextLayer();
+  // The layer just below the active one exists and is a text layer.
+  [[nodiscard]] bool isLowerTextLayer() const;
+  // Draws AList at APos (layer coordinates) into the flow image, first
+  // clearing what the previous drawing left in ABox (layer coordinates;
+  // afterwards the box drawn). With ARender, an empty plain list also erases
+  // ABox from the layer's tiles, and a plain list is drawn into the layer's
+  // text images. A selection text (FMask) draws coverage instead. An empty
+  // or absent list draws nothing and answers true; a list the text engine
+  // cannot draw answers false.
+  bool drawText(int32_t AIndex, const TFontList* AList, const TPoint& APos, sBox& ABox,
+                bool ARender);
+  bool drawText(CLayerData& ALayer, const TFontList* AList, const TPoint& APos, sBox& ABox,
+                bool ARender);
+  // The end of a text edit, or its replay (AReplay: the characters' coverage
+  // is rebuilt from their outlines, and a plain text takes APos, ABox and its
+  // title). A selection text replaces the active mask with its coverage. A
+  // plain text records a new text layer (ANewLayer) or the text as it was
+  // before. False, nothing recorded, when the text cannot be drawn.
+  bool eventDrawText(int32_t AIndex, TFontList* AList, const TPoint& APos, sBox& ABox,
+                     bool ARecord, bool ANewLayer, bool AReplay);
+  // Replay builds a layer's list character by character: AChar appended to
+  // its text list (its text mask list with AToMask), made when missing.
+  // False without the layer.
+  bool eventAddText(int32_t AIndex, std::unique_ptr<TEditTextData> AChar, bool AToMask);
+  // The layer's text list (text mask list) dropped before a replay builds
+  // it anew; true.
+  bool initTextParam(int32_t AIndex, bool AMaskList);
+  // The text origin and box moved; false unless the layer is a text layer.
+  bool eventTextMove(int32_t AIndex, int32_t dx, int32_t dy, bool ARecord);
+  // The text layer replaced by a raster layer holding its text image, cut
+  // to its content; the undo record keeps the text layer object. False,
+  // nothing changed, unless AIndex is a text layer and the copy can be made.
+  bool eventRasterizeText(int32_t AIndex, bool ARecord);
+  // The raster copy eventRasterizeText makes (before cropping) into ALayer,
+  // which is emptied first; the text layer is not touched. Whether it could
+  // be made.
+  bool getText2RasterizeLayer(const CLayerData& AText, std::unique_ptr<CLayerData>& ALayer);
+  // Old records drew text as coverage in the flow image: AStroke's colour is
+  // blended through it in ABox (layer coordinates) and the box copied into
+  // the layer; with ARecord the box is saved for undo first. True.
+  bool eventDrawTextOld(int32_t AIndex, TStroke& AStroke, const sBox& ABox, bool ARecord);
+
+  // ---- end of Text layers
 
   // ---- The initial rulers (paperInitialRulers.cpp)
 

@@ -362,33 +362,3 @@ bool TPaper::eventLayerSelectMoveEx(TFlowImage& AFlow, int32_t idx, int32_t midx
   RebindFlowAfterMove(AFlow, idx);
   return moved;
 }
-
-// ---------------------------------------------------------------------------
-// Text
-
-bool TPaper::eventTextMove(int32_t AIndex, int32_t dx, int32_t dy, bool ARecord) {
-  const TPaperWriteLock change = lockForChange();
-  CLayerData* layer = getLayerData(AIndex);
-  if (layer == nullptr || !layer->isTextLayer()) return false;
-  if (ARecord) {
-    // The record keeps the pixels under both the old and the new box.
-    sBox box = layer->textBox();
-    const sBox moved{box.x - dx, box.y - dy, box.w, box.h};
-    SBoxUnion(box, moved);
-    layer->setTextBox(box);
-    const TPoint origin = layer->textDstPos();
-    (void)RecordChange(
-        [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
-          return recorder == nullptr || recorder->pushEventLayerMoveText(AIndex, dx, dy);
-        },
-        [&] {
-          return pushUndo(TUndoObject(), udcnComplexMoveTextLayer, AIndex, origin.x, origin.y, 0,
-                          TUndoObject());
-        });
-  }
-  layer->moveText(dx, dy);
-  sRect rect{{{0, 0, 0, 0}}};
-  if (calcLayerRect(AIndex, rect, false)) FLastUpdateRect = rect;
-  return true;
-}

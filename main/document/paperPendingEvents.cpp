@@ -37,11 +37,6 @@ bool TPaper::eventEditCrop2(TFlowImage&, int32_t, const sBox&, bool, int32_t) {
   return false;
 }
 
-
-bool TPaper::eventBindLayerAll(TFlowImage&, int32_t, int32_t, bool) {
-  return false;
-}
-
 bool TPaper::eventEditCutLayer(TFlowImage&, int32_t, int32_t, bool) {
   return false;
 }

@@ -274,10 +274,8 @@ TEST(DocumentPlayersDamaged, PacketsOfOperationsNotBuiltYetFail) {
       {"resolution HQ3", 2, 38, resolution},
       {"resolution HQ3 with text", 2, 39, resolution},
       {"rotate", 2, 4, {}},
-      {"merge all, old", 2, 7, {}},
       {"visible layers command", 2, 16, {}},
       {"all layers command", 2, 32, {}},
-      {"merge all", 2, 10, twelve},
       {"crop", 2, 6, SBody().U16(1).Zero(16).b},
       {"crop 2", 2, 36, twenty},
       {"cut by mask", 4, 9, four},
@@ -349,7 +347,6 @@ TEST(DocumentPlayersDamaged, DocumentOperationsNotBuiltYetRefuse) {
       [&] {
         return p.eventEditCrop2(f, 1, sBox{0, 0, 5, 5}, false, 0);
       },
-      [&] { return p.eventBindLayerAll(f, 0, 0, false); },
       [&] { return p.eventEditCutLayer(f, 1, 0, false); },
       [&] { return p.eventLayerMaskFill(f, 1, 0, false); },
       [&] { return p.eventLayerMaskNega(f, 1, false); },
