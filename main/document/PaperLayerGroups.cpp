@@ -263,9 +263,10 @@ bool TPaper::LayerGroupMoveImpl(TFlowImage& AFlow, int32_t AIndex, int32_t AMask
   SEvBasicState basic;
   std::vector<int32_t> indexes;
   std::vector<std::unique_ptr<CLayerData>> grown;
-  auto list = std::make_unique<TUndoLayerList>();
+  std::unique_ptr<TUndoLayerList> list;
   try {
     if (ARecord) basic = MakeBasicState();
+    list = std::make_unique<TUndoLayerList>();
     for (int32_t k = 0; k < ACount; ++k)
       indexes.push_back(AIndex + k);
     list->entries.resize(size_t(ACount));
@@ -360,9 +361,10 @@ bool TPaper::LayerLinkMoveImpl(TFlowImage& AFlow, int32_t AIndex, int32_t AMaskI
   SEvBasicState basic;
   std::vector<int32_t> indexes;
   std::vector<std::unique_ptr<CLayerData>> grown;
-  auto list = std::make_unique<TUndoLayerList>();
+  std::unique_ptr<TUndoLayerList> list;
   try {
     if (ARecord) basic = MakeBasicState();
+    list = std::make_unique<TUndoLayerList>();
     for (int32_t i = 0; i < getLayerCount(); ++i)
       if (i == AIndex || layerMngr->isLinked(AIndex, i)) indexes.push_back(i);
     list->entries.reserve(indexes.size());

@@ -90,7 +90,11 @@ std::unique_ptr<CLayerData> TPaper::MakeGrownLayer(const CLayerData& ALayer, int
 bool TPaper::MakeGrownLayers(const std::vector<int32_t>& AIndexes, TPoint AOffset,
                              std::vector<std::unique_ptr<CLayerData>>& AGrown) const {
   AGrown.clear();
-  AGrown.resize(AIndexes.size());
+  try {
+    AGrown.resize(AIndexes.size());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   for (size_t k = 0; k < AIndexes.size(); ++k) {
     const CLayerData* layer = getLayerData(AIndexes[k]);
     if (!IsRaster(layer)) continue;
@@ -227,23 +231,20 @@ bool TPaper::eventLayerMoveEx2(TFlowImage& AFlow, int32_t AIndex, int32_t AX, in
   SEvBasicState basic;
   std::vector<int32_t> together;
   std::vector<std::unique_ptr<CLayerData>> grown;
+  // The undo list holds one slot per stack index: the old layer where a
+  // grown copy took its place.
+  std::unique_ptr<TUndoLayerList> list;
   try {
     if (AUndo) basic = MakeBasicState();
     for (int32_t i = 0; i < getLayerCount(); ++i)
       if (layerMngr->canMoveTogether(AIndex, i)) together.push_back(i);
+    list = std::make_unique<TUndoLayerList>();
+    list->entries.resize(size_t(getLayerCount()));
   } catch (const std::bad_alloc&) {
     return false;
   }
   const TPoint offset{AX, AY};
   if (!MakeGrownLayers(together, offset, grown)) return false;
-  // The undo list holds one slot per stack index: the old layer where a
-  // grown copy took its place.
-  auto list = std::make_unique<TUndoLayerList>();
-  try {
-    list->entries.resize(size_t(getLayerCount()));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
   ApplyLayerMoves(together, offset, grown);
   for (size_t k = 0; k < together.size(); ++k)
     if (grown[k] != nullptr) list->entries[size_t(together[k])] = TUndoObject(std::move(grown[k]));

@@ -127,49 +127,60 @@ INSTANTIATE_TEST_SUITE_P(PaperLayerMove, LayerMoves, ::testing::ValuesIn(kMoves)
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Two layers that move together, the second needing growth: wherever an
-// allocation fails, nothing has moved and nothing is recorded.
+// allocation fails, nothing has moved and nothing is recorded. A small paper
+// keeps the walk over every allocation short; the growth is the same.
 TEST(PaperLayerMove, MoveWithCompanionsThatCannotGrowChangesNothing) {
+  constexpr int32_t kWidth = 40;
+  constexpr int32_t kHeight = 30;
   const auto prepare = [](SEventPaper& f) {
-    PaperSizedRed(f);
+    f.Paint(0, sBox{0, 0, kWidth, kHeight}, kRed);
     ASSERT_TRUE(f.paper.eventLayerAdd(f.Flow(), LM_STD, false));
-    f.Paint(1, sBox{0, 0, 320, 240}, kBlue);
+    f.Paint(1, sBox{0, 0, kWidth, kHeight}, kBlue);
     ASSERT_TRUE(f.paper.eventLayerLink(0, 1, false));
   };
-  int64_t total = 0;
-  {
-    SEventPaper f(320, 240);
-    prepare(f);
-    FailingNewScope counting(0);
-    ASSERT_TRUE(f.paper.eventLayerMoveEx2(*f.Flow(), 0, 6, 0, false, true));
-    total = counting.count();
-  }
-  int32_t failures = 0;
-  for (int64_t k = 1; k <= total; ++k) {
-    SEventPaper f(320, 240);
-    prepare(f);
-    const CLayerData* l0 = &f.Layer(0);
-    const CLayerData* l1 = &f.Layer(1);
-    const uint32_t from = f.Mark();
-    const int32_t undos = f.Undo().getUndoCnt();
-    bool done = true;
-    try {
-      FailingNewScope failing(k);
-      done = f.paper.eventLayerMoveEx2(*f.Flow(), 0, 6, 0, false, true);
-    } catch (const std::bad_alloc&) {
-      ADD_FAILURE() << "allocation " << k << " escaped";
-      continue;
+  // The move of the layers that move together, and the linked move the
+  // plain move turns into.
+  const std::function<bool(SEventPaper&)> moves[] = {
+      [](SEventPaper& f) { return f.paper.eventLayerMoveEx2(*f.Flow(), 0, 6, 0, false, true); },
+      [](SEventPaper& f) { return f.paper.eventLayerMove(*f.Flow(), 0, 6, 0, true); },
+  };
+  for (const auto& move : moves) {
+    int64_t total = 0;
+    {
+      SEventPaper f(kWidth, kHeight);
+      prepare(f);
+      FailingNewScope counting(0);
+      ASSERT_TRUE(move(f));
+      total = counting.count();
     }
-    if (done) continue;
-    ++failures;
-    SCOPED_TRACE(k);
-    EXPECT_EQ(&f.Layer(0), l0);
-    EXPECT_EQ(&f.Layer(1), l1);
-    EXPECT_EQ(f.Layer(0).viewPos.x, 0);
-    EXPECT_EQ(f.Layer(1).viewPos.x, 0);
-    EXPECT_EQ(f.Mark(), from);
-    EXPECT_EQ(f.Undo().getUndoCnt(), undos);
+    int32_t failures = 0;
+    for (int64_t k = 1; k <= total; ++k) {
+      SEventPaper f(kWidth, kHeight);
+      prepare(f);
+      const CLayerData* l0 = &f.Layer(0);
+      const CLayerData* l1 = &f.Layer(1);
+      const uint32_t from = f.Mark();
+      const int32_t undos = f.Undo().getUndoCnt();
+      bool done = true;
+      try {
+        FailingNewScope failing(k);
+        done = move(f);
+      } catch (const std::bad_alloc&) {
+        ADD_FAILURE() << "allocation " << k << " escaped";
+        continue;
+      }
+      if (done) continue;
+      ++failures;
+      SCOPED_TRACE(k);
+      EXPECT_EQ(&f.Layer(0), l0);
+      EXPECT_EQ(&f.Layer(1), l1);
+      EXPECT_EQ(f.Layer(0).viewPos.x, 0);
+      EXPECT_EQ(f.Layer(1).viewPos.x, 0);
+      EXPECT_EQ(f.Mark(), from);
+      EXPECT_EQ(f.Undo().getUndoCnt(), undos);
+    }
+    EXPECT_GT(failures, 0);
   }
-  EXPECT_GT(failures, 0);
 }
 
 TEST(PaperLayerMove, LinkingLinkedLayersUnlinksThemAndLinkedMovesGrowOnlyWhatUncoversThePaper) {
