@@ -216,12 +216,14 @@ TEST(PaperLayerMove, GroupInsertThatCannotBeMadeRecordsNothingWarnsAndClearsTheH
     ASSERT_TRUE(f.paper.eventLayerAdd(f.Flow(), LM_STD, true));
     (void)f.Layer(1).setGroupLevel(1);
   };
+  // The group of layers 0 and 1 goes to the top; 2, right above it, would be
+  // no move and is refused.
   int64_t total = 0;
   {
     SEventPaper f(64, 64);
     prepare(f);
     FailingNewScope counting(0);
-    ASSERT_TRUE(f.paper.eventLayerGroupInsert(*f.Flow(), 0, 2, 2, true));
+    ASSERT_TRUE(f.paper.eventLayerGroupInsert(*f.Flow(), 0, 2, 3, true));
     total = counting.count();
   }
   for (int64_t k = 1; k <= total; ++k) {
@@ -232,7 +234,7 @@ TEST(PaperLayerMove, GroupInsertThatCannotBeMadeRecordsNothingWarnsAndClearsTheH
     bool done = true;
     try {
       FailingNewScope failing(k);
-      done = f.paper.eventLayerGroupInsert(*f.Flow(), 0, 2, 2, true);
+      done = f.paper.eventLayerGroupInsert(*f.Flow(), 0, 2, 3, true);
     } catch (const std::bad_alloc&) {
       ADD_FAILURE() << "allocation " << k << " escaped";
       continue;
