@@ -38,6 +38,9 @@ constexpr Cardinal kSelectTextTint = 0x88FF0000u;
 constexpr Cardinal kSelectTextShown = 0x88FFFFFFu;
 // Text images are made in steps of this many pixels.
 constexpr int32_t kTextImageStep = 16;
+// The replaced-layer record names the document in its third value; its undo
+// and redo refuse a record where that value is 0.
+constexpr int32_t kReplacedInDocument = 1;
 
 bool IsEmptyList(const TFontList* AList) {
   return AList == nullptr || AList->Count() == 0;
@@ -417,7 +420,7 @@ bool TPaper::eventRasterizeText(int32_t AIndex, bool ARecord) {
         },
         [&] {
           return pushUndo(TUndoObject(std::move(old)), udcnComplexRasterizeTextLayer, AIndex,
-                          newID, 0, 0, TUndoObject());
+                          newID, kReplacedInDocument, 0, TUndoObject());
         });
   }
   CLayerData& now = *getLayerData(AIndex);
