@@ -592,8 +592,8 @@ class TPaper {
   // invisible layer, else its opacity times those stored for the lower
   // levels. 0 for an index without a layer.
   int32_t updtGrpLyrTbl(int32_t AIndex, TLyrGrpTbl& ATable) const;
-  // NOT BUILT YET: the recorded move of a layer into or out of an old group;
-  // eventLayerGroup returns false and changes nothing.
+  // The layer and its group members one old-style group level deeper
+  // (AGroupIn) or shallower; false, nothing changed, where canGroup refuses.
   bool eventLayerGroup(TFlowImage& AFlow, int32_t AIndex, bool AGroupIn, bool ARecord);
 
  private:
@@ -886,8 +886,8 @@ class TPaper {
   bool EventLayerDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord);
   // The delete that fits the layer: a set, an old-style group head, a layer.
   bool doLayerDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord);
-  // NOT BUILT YET: the deletion of an old-style group with its head;
-  // eventLayerGroupDelete returns false and changes nothing.
+  // The head of an old-style group out of the stack, its members one level
+  // shallower; a layer heading no group goes through EventLayerDelete.
   bool eventLayerGroupDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord);
   // A copy of a raster or text layer directly above it, made active. A copy
   // that cannot be made fails as eventLayerAdd does.
@@ -916,10 +916,8 @@ class TPaper {
   // mode, opacity, dither and colour tag.
   bool eventLayerProperty(int32_t AIndex, const TLayerOptionValue& AProperty, uint32_t ABits,
                           bool ARecord);
-  // NOT BUILT YET: whether a layer moved by (dx, dy) must grow to keep
-  // covering the paper; calcLayerMoveState answers -1 (unknown), so
-  // eventLayerProperty with the move bit and without the crop bit returns
-  // false and changes and records nothing.
+  // Whether a layer moved by (dx, dy) would leave part of the paper
+  // uncovered: bit 1 across, bit 2 down; 0 when a shift of viewPos will do.
   [[nodiscard]] int32_t calcLayerMoveState(const CLayerData& ALayer, int32_t dx,
                                            int32_t dy) const;
 
@@ -1140,10 +1138,10 @@ class TPaper {
 
   // ---- Events not built yet (paperPendingEvents.cpp)
   //
-  // NOT BUILT YET: the whole-document edits, the layer moves, the cuts and
-  // alpha edits by the selection, the free
-  // transforms, the links, the commands on several layers, the paste of a
-  // layer list and the old-style layer groups, which replayed records call. Each answers false and changes nothing, so
+  // NOT BUILT YET: the whole-document edits, the move of the selected area,
+  // the cuts and alpha edits by the selection, the free transforms, the
+  // commands on several layers and the paste of a layer list, which replayed
+  // records call. Each answers false and changes nothing, so
   // the packet that calls it fails and playback stops there.
 
   // Whole-document edits. place: the anchor (pgType).
@@ -1166,16 +1164,7 @@ class TPaper {
   bool eventLayerMaskFill(TFlowImage& AFlow, int32_t idx, uint32_t cc, bool undo);
   bool eventLayerMaskNega(TFlowImage& AFlow, int32_t idx, bool undo);
   bool eventLayerDeleteWithMaskEx(int32_t AIndex, bool AUndo);
-  // Moves of a layer and of the selected area.
-  bool eventLayerMove(TFlowImage& AFlow, int32_t index, int32_t dx, int32_t dy, bool undo);
-  bool eventLayerMoveEx(TFlowImage& AFlow, int32_t idx, int32_t t, int32_t dx, int32_t dy,
-                        int32_t ver, bool undo);
-  bool eventLayerMoveEx2(TFlowImage& AFlow, int32_t AIndex, int32_t AX, int32_t AY,
-                         bool AMoveMask, bool AUndo);
-  bool eventLayerSelectMove(TFlowImage& AFlow, int32_t idx, int32_t midx, const TPoint& ofs,
-                            bool undo);
-  bool eventLayerSelectMoveEx(TFlowImage& AFlow, int32_t idx, int32_t midx, int32_t t,
-                              const TPoint& ofs, bool undo);
+  // The move of the selected area.
   bool eventLayerMoveSelectArea(TFlowImage& AFlowImage, int32_t ALayerIndex, int32_t AMaskIndex,
                                 int32_t AOffsetX, int32_t AOffsetY, bool ACopy, bool AUndo);
   // Free transforms; code: what the four-corner form transforms.
@@ -1189,11 +1178,6 @@ class TPaper {
                                     std::span<const sFPos> AControlPoints, bool AIsSimple,
                                     uint8_t ATransformTarget, uint8_t AMappingType,
                                     int32_t APerspective, int32_t AProcVersion, bool AUndo);
-  // Links.
-  bool eventLayerLink(int32_t primary, int32_t secondary, bool undo);
-  bool eventLayerLinkMove(TFlowImage& AFlow, int32_t idx, const TPoint& ofs, bool undo);
-  bool eventLayerLinkSelectMove(TFlowImage& AFlow, int32_t idx, int32_t midx, const TPoint& ofs,
-                                bool undo);
   // Commands on several layers; the flips with AMaskIndex work within that
   // selection.
   bool EventMultipleLayersInsert(TFlowImage& AFlowImage, const std::vector<int32_t>& AIndexList,
@@ -1234,9 +1218,43 @@ class TPaper {
   // the list only when it answers true.
   bool EventPasteLayers(std::vector<std::unique_ptr<CLayerData>>& APasteLayerList,
                         int32_t ADstIndex, bool AUndo);
-  // Old-style layer groups (eventLayerGroup and eventLayerGroupDelete are
-  // declared with the operations that call them).
+  // ---- end of Events not built yet
+
+  // ---- Layer moves (PaperLayerMove.cpp), old-style groups
+  // (PaperLayerGroups.cpp) and links (PaperLayerLinks.cpp). A raster layer's
+  // image always covers the paper: a move that would uncover part of it
+  // replaces the layer by a grown copy holding every old pixel. Every grown
+  // copy a move needs is made before anything changes, so a move that
+  // cannot be made changes and records nothing; the packet and the undo
+  // record follow the change.
+
+  // A shift of viewPos, or the grown copy (eventLayerMoveEx) when the layer
+  // would no longer cover the paper. A group head moves with its group, a
+  // linked layer with its links; (0, 0) is true with nothing done.
+  bool eventLayerMove(TFlowImage& AFlow, int32_t index, int32_t dx, int32_t dy, bool undo);
+  // The layer replaced by its copy grown by the move state t (bits 1, 2);
+  // ver is the packet's version byte.
+  bool eventLayerMoveEx(TFlowImage& AFlow, int32_t idx, int32_t t, int32_t dx, int32_t dy,
+                        int32_t ver, bool undo);
+  // The layer with every layer that moves together with it; AMoveMask
+  // takes the active mask along.
+  bool eventLayerMoveEx2(TFlowImage& AFlow, int32_t AIndex, int32_t AX, int32_t AY,
+                         bool AMoveMask, bool AUndo);
+  // The layer and the selection of mask midx by ofs; without a mask image
+  // the plain move.
+  bool eventLayerSelectMove(TFlowImage& AFlow, int32_t idx, int32_t midx, const TPoint& ofs,
+                            bool undo);
+  bool eventLayerSelectMoveEx(TFlowImage& AFlow, int32_t idx, int32_t midx, int32_t t,
+                              const TPoint& ofs, bool undo);
+  // Mask AMaskIndex's content moved by AOffset on the paper, its thumbnail
+  // rebuilt; not recorded. False without that mask.
+  bool moveSelect(int32_t AMaskIndex, const TPoint& AOffset, bool AUpdate);
+
+  // Old-style groups: a head and the layers above it with a deeper group
+  // level. cnt counts the head.
   bool eventLayerGroupInsert(TFlowImage& AFlow, int32_t src, int32_t cnt, int32_t dst, bool undo);
+  // NOT BUILT YET: merging an old-style group into one layer; answers false
+  // with nothing changed.
   bool eventLayerGroupBind(TFlowImage& AFlow, int32_t idx, int32_t cnt, bool undo);
   bool eventGroupDelLayers(TFlowImage& AFlow, int32_t idx, int32_t cnt, bool undo);
   bool eventLayerGroupVisible(int32_t idx, int32_t cnt, bool vis, bool undo);
@@ -1244,7 +1262,42 @@ class TPaper {
                            bool undo);
   bool eventLayerGroupSelectMove(TFlowImage& AFlow, int32_t idx, int32_t midx, int32_t cnt,
                                  const TPoint& ofs, bool undo);
-  // ---- end of Events not built yet
+  [[nodiscard]] bool canGroup(int32_t AIndex, bool AGroupIn);
+
+  // Links: linking two linked layers unlinks them.
+  bool eventLayerLink(int32_t primary, int32_t secondary, bool undo);
+  bool eventLayerLinkMove(TFlowImage& AFlow, int32_t idx, const TPoint& ofs, bool undo);
+  bool eventLayerLinkSelectMove(TFlowImage& AFlow, int32_t idx, int32_t midx, const TPoint& ofs,
+                                bool undo);
+
+ private:
+  // The copy of ALayer grown for the move state; nullptr when it cannot be
+  // made (memory short included).
+  [[nodiscard]] std::unique_ptr<CLayerData> MakeGrownLayer(const CLayerData& ALayer,
+                                                           int32_t AState, int32_t dx,
+                                                           int32_t dy) const;
+  // AGrown[k] := the grown copy of layer AIndexes[k] where its move needs
+  // one, else empty; false at the first copy that cannot be made.
+  bool MakeGrownLayers(const std::vector<int32_t>& AIndexes, TPoint AOffset,
+                       std::vector<std::unique_ptr<CLayerData>>& AGrown) const;
+  // The flow image grown as needed and bound to the layer again.
+  void RebindFlowAfterMove(TFlowImage& AFlow, int32_t AIndex);
+  // Moves the layers of AIndexes (a text layer by its text) by AOffset:
+  // those with a grown copy trade places with it, the copy's slot then
+  // holding the old layer; the others shift.
+  void ApplyLayerMoves(const std::vector<int32_t>& AIndexes, TPoint AOffset,
+                       std::vector<std::unique_ptr<CLayerData>>& AGrown);
+  // A group head moves with its group, a linked layer with its links: true
+  // when the layer is one of these, AResult then the move's result.
+  bool MoveWithCompanions(TFlowImage& AFlow, int32_t AIndex, int32_t AMaskIndex, TPoint AOffset,
+                          bool ARecord, bool& AResult);
+  bool LayerGroupMoveImpl(TFlowImage& AFlow, int32_t AIndex, int32_t AMaskIndex, int32_t ACount,
+                          TPoint AOffset, bool ARecord);
+  bool LayerLinkMoveImpl(TFlowImage& AFlow, int32_t AIndex, int32_t AMaskIndex, TPoint AOffset,
+                         bool ARecord);
+
+ public:
+  // ---- end of Layer moves, groups and links
 
   // ---- Transforms of one layer (PaperLayerTurns.cpp)
   //
@@ -1327,9 +1380,11 @@ class TPaper {
                                  bool ARecord);
   bool eventAllVisibleLayerMerge_Old(TFlowImage& AFlowImage, bool AFillCanvas, int32_t AVersion,
                                      bool ARecord);
-  // The shown layers flattened onto the bottom layer (older records).
-  // NOT BUILT YET: flattening onto the bottom layer; eventBindLayerAll
-  // answers false with nothing changed (paperPendingEvents.cpp).
+  // The shown layers flattened onto a copy of the bottom layer that takes
+  // its place (older records; PaperLayerFlatten.cpp): AKeepTransparency
+  // blends by AVersion and keeps the alpha, otherwise the raster core's
+  // layer blit and an opaque result. The undo record keeps the old bottom
+  // layer and the flattened ones.
   bool eventBindLayerAll(TFlowImage& AFlow, int32_t AKeepTransparency, int32_t AVersion,
                          bool ARecord);
   // Layer AIndex merged into the layer below it, which becomes active: the
@@ -1349,6 +1404,61 @@ class TPaper {
 
  public:
   // ---- end of Merges
+
+  // ---- Text layers (PaperTextEvents.cpp)
+  //
+  // A text layer keeps its characters (textList), its text origin and box
+  // (paper coordinates) and five rendered text images. The recorded
+  // operations write their packet and undo record after the change.
+
+  // NOT BUILT YET: the in-canvas text editor; no editor is made, so both
+  // answer false and the document is left as it was.
+  bool createCustomTextEditor(IDocumentWindow* AWindow, const TPoint& ADstPos, const sBox& ABox,
+                              TFontList* AList, bool ASelectText, bool AEditor);
+  bool copyToTextLayer();
+  // The layer just below the active one exists and is a text layer.
+  [[nodiscard]] bool isLowerTextLayer() const;
+  // Draws AList at APos (layer coordinates) into the flow image, first
+  // clearing what the previous drawing left in ABox (layer coordinates;
+  // afterwards the box drawn). With ARender, an empty plain list also erases
+  // ABox from the layer's tiles, and a plain list is drawn into the layer's
+  // text images. A selection text (FMask) draws coverage instead. An empty
+  // or absent list draws nothing and answers true; a list the text engine
+  // cannot draw answers false.
+  bool drawText(int32_t AIndex, const TFontList* AList, const TPoint& APos, sBox& ABox,
+                bool ARender);
+  bool drawText(CLayerData& ALayer, const TFontList* AList, const TPoint& APos, sBox& ABox,
+                bool ARender);
+  // The end of a text edit, or its replay (AReplay: the characters' coverage
+  // is rebuilt from their outlines, and a plain text takes APos, ABox and its
+  // title). A selection text replaces the active mask with its coverage. A
+  // plain text records a new text layer (ANewLayer) or the text as it was
+  // before. False, nothing recorded, when the text cannot be drawn.
+  bool eventDrawText(int32_t AIndex, TFontList* AList, const TPoint& APos, sBox& ABox,
+                     bool ARecord, bool ANewLayer, bool AReplay);
+  // Replay builds a layer's list character by character: AChar appended to
+  // its text list (its text mask list with AToMask), made when missing.
+  // False without the layer.
+  bool eventAddText(int32_t AIndex, std::unique_ptr<TEditTextData> AChar, bool AToMask);
+  // The layer's text list (text mask list) dropped before a replay builds
+  // it anew; true.
+  bool initTextParam(int32_t AIndex, bool AMaskList);
+  // The text origin and box moved; false unless the layer is a text layer.
+  bool eventTextMove(int32_t AIndex, int32_t dx, int32_t dy, bool ARecord);
+  // The text layer replaced by a raster layer holding its text image, cut
+  // to its content; the undo record keeps the text layer object. False,
+  // nothing changed, unless AIndex is a text layer and the copy can be made.
+  bool eventRasterizeText(int32_t AIndex, bool ARecord);
+  // The raster copy eventRasterizeText makes (before cropping) into ALayer,
+  // which is emptied first; the text layer is not touched. Whether it could
+  // be made.
+  bool getText2RasterizeLayer(const CLayerData& AText, std::unique_ptr<CLayerData>& ALayer);
+  // Old records drew text as coverage in the flow image: AStroke's colour is
+  // blended through it in ABox (layer coordinates) and the box copied into
+  // the layer; with ARecord the box is saved for undo first. True.
+  bool eventDrawTextOld(int32_t AIndex, TStroke& AStroke, const sBox& ABox, bool ARecord);
+
+  // ---- end of Text layers
 
   // ---- The initial rulers (paperInitialRulers.cpp)
 

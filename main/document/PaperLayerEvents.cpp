@@ -277,10 +277,6 @@ bool TPaper::doLayerDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
   return EventLayerDelete(AFlow, AIndex, ARecord);
 }
 
-bool TPaper::eventLayerGroupDelete(TFlowImage*, int32_t, bool) {
-  return false;
-}
-
 // ---------------------------------------------------------------------------
 // Copying and moving
 
@@ -442,8 +438,12 @@ bool TPaper::eventLayerProperty(int32_t AIndex, const TLayerOptionValue& AProper
     } catch (const std::bad_alloc&) {
       return false;
     }
-  } else if ((ABits & kLayerPropertyPosition) != 0 && calcLayerMoveState(*layer, dx, dy) < 0) {
-    return false;
+  } else if ((ABits & kLayerPropertyPosition) != 0 && (dx != 0 || dy != 0)) {
+    // Even a move that needs no growth goes through a copy: the value record
+    // keeps no position, and the replacement's record gives the old layer
+    // back whole.
+    replacement = MakeGrownLayer(*layer, calcLayerMoveState(*layer, dx, dy), dx, dy);
+    if (replacement == nullptr) return false;
   }
 
   const bool replaced = replacement != nullptr;
@@ -491,10 +491,6 @@ bool TPaper::eventLayerProperty(int32_t AIndex, const TLayerOptionValue& AProper
   layerMngr->renumberIndex();
   if (FFlowImage != nullptr) (void)SetFlow(*FFlowImage, AIndex, replaced);
   return true;
-}
-
-int32_t TPaper::calcLayerMoveState(const CLayerData&, int32_t, int32_t) const {
-  return -1;
 }
 
 // ---------------------------------------------------------------------------

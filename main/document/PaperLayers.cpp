@@ -142,7 +142,3 @@ bool TPaper::ungroupAllLayers() {
   }
   return true;
 }
-
-bool TPaper::eventLayerGroup(TFlowImage&, int32_t, bool, bool) {
-  return false;
-}

@@ -35,5 +35,7 @@ bool PushLayerClippingEvent(CEventMngr& AEvents, const SEvBasicState& AState,
 bool PushLayerDitherEvent(CEventMngr& AEvents, const SEvBasicState& AState,
                           const SLayerEventAttr& AAttr, bool AEnable, uint8_t ADensity,
                           uint32_t ASeed);
+bool PushLayerRasterizeTextEvent(CEventMngr& AEvents, const SEvBasicState& AState,
+                                 const SLayerEventAttr& AAttr);
 
 }  // namespace detail

@@ -60,4 +60,9 @@ bool PushLayerDitherEvent(CEventMngr& AEvents, const SEvBasicState& AState,
   return AEvents.pushEventLayerDither(AState, RecordExOf(AAttr), AEnable, ADensity, ASeed);
 }
 
+bool PushLayerRasterizeTextEvent(CEventMngr& AEvents, const SEvBasicState& AState,
+                                 const SLayerEventAttr& AAttr) {
+  return AEvents.pushEventLayerRasterizeText(AState, RecordExOf(AAttr));
+}
+
 }  // namespace detail

@@ -37,11 +37,6 @@ bool TPaper::eventEditCrop2(TFlowImage&, int32_t, const sBox&, bool, int32_t) {
   return false;
 }
 
-
-bool TPaper::eventBindLayerAll(TFlowImage&, int32_t, int32_t, bool) {
-  return false;
-}
-
 bool TPaper::eventEditCutLayer(TFlowImage&, int32_t, int32_t, bool) {
   return false;
 }
@@ -56,21 +51,6 @@ bool TPaper::eventLayerDeleteWithMaskEx(int32_t, bool) {
 }
 
 
-bool TPaper::eventLayerMove(TFlowImage&, int32_t, int32_t, int32_t, bool) {
-  return false;
-}
-bool TPaper::eventLayerMoveEx(TFlowImage&, int32_t, int32_t, int32_t, int32_t, int32_t, bool) {
-  return false;
-}
-bool TPaper::eventLayerMoveEx2(TFlowImage&, int32_t, int32_t, int32_t, bool, bool) {
-  return false;
-}
-bool TPaper::eventLayerSelectMove(TFlowImage&, int32_t, int32_t, const TPoint&, bool) {
-  return false;
-}
-bool TPaper::eventLayerSelectMoveEx(TFlowImage&, int32_t, int32_t, int32_t, const TPoint&, bool) {
-  return false;
-}
 bool TPaper::eventLayerMoveSelectArea(TFlowImage&, int32_t, int32_t, int32_t, int32_t, bool, bool) {
   return false;
 }
@@ -86,16 +66,6 @@ bool TPaper::eventFreeTransformEx(uint8_t, std::span<const sFPos>, bool, uint8_t
 bool TPaper::eventSelectedLayersTransform(const std::vector<int32_t>&, uint8_t,
                                           std::span<const sFPos>, bool, uint8_t, uint8_t, int32_t,
                                           int32_t, bool) {
-  return false;
-}
-
-bool TPaper::eventLayerLink(int32_t, int32_t, bool) {
-  return false;
-}
-bool TPaper::eventLayerLinkMove(TFlowImage&, int32_t, const TPoint&, bool) {
-  return false;
-}
-bool TPaper::eventLayerLinkSelectMove(TFlowImage&, int32_t, int32_t, const TPoint&, bool) {
   return false;
 }
 
@@ -166,23 +136,6 @@ bool TPaper::EventMultipleLayersMoveSelectedArea(TFlowImage&, const std::vector<
 bool TPaper::EventPasteLayers(std::vector<std::unique_ptr<CLayerData>>&, int32_t, bool) {
   return false;
 }
-
-bool TPaper::eventLayerGroupInsert(TFlowImage&, int32_t, int32_t, int32_t, bool) {
-  return false;
-}
 bool TPaper::eventLayerGroupBind(TFlowImage&, int32_t, int32_t, bool) {
-  return false;
-}
-bool TPaper::eventGroupDelLayers(TFlowImage&, int32_t, int32_t, bool) {
-  return false;
-}
-bool TPaper::eventLayerGroupVisible(int32_t, int32_t, bool, bool) {
-  return false;
-}
-bool TPaper::eventLayerGroupMove(TFlowImage&, int32_t, int32_t, const TPoint&, bool) {
-  return false;
-}
-bool TPaper::eventLayerGroupSelectMove(TFlowImage&, int32_t, int32_t, int32_t, const TPoint&,
-                                       bool) {
   return false;
 }

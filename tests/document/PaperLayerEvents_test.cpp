@@ -218,35 +218,51 @@ TEST(PaperLayerEvents, CropReplacesALargeLayerAndUndoPutsTheOriginalBack) {
   EXPECT_EQ(Picture(p), after);
 }
 
-TEST(PaperLayerEvents, PropertyMoveNotBuiltYetRefusesWithNothingChanged) {
+TEST(PaperLayerEvents, PropertyMoveGrowsTheLayerAndUndoGivesTheOldOneBack) {
   SEventPaper f;
   TPaper& p = f.paper;
   ASSERT_TRUE(p.eventLayerAdd(f.Flow(), LM_STD, true));
-  EXPECT_EQ(p.calcLayerMoveState(f.Layer(1), 10, 10), -1);
+  f.Paint(1, sBox{0, 0, 640, 480}, kRed);
+  EXPECT_EQ(p.calcLayerMoveState(f.Layer(1), 10, 10), 3);
+  CLayerData* original = &f.Layer(1);
   const SStackPicture before = Picture(p);
-  const uint32_t from = f.Mark();
-  const int32_t undos = f.Undo().getUndoCnt();
   TLayerOptionValue move = Options(u"Moved", LM_MUL, 10);
-  move.X = 10;
-  move.Y = 20;
-  EXPECT_FALSE(p.eventLayerProperty(
+  move.X = -10;
+  move.Y = -20;
+  ASSERT_TRUE(p.eventLayerProperty(
       1, move, TPaper::kLayerPropertyPosition | TPaper::kLayerPropertyName, true));
+  EXPECT_EQ(f.Layer(1).Caption(), "Moved");
+  EXPECT_EQ(f.Layer(1).Image()->Width(), 650);
+  EXPECT_EQ(f.Layer(1).Image()->Height(), 500);
+  const SStackPicture after = Picture(p);
+  ASSERT_TRUE(f.Undo1());
+  EXPECT_EQ(&f.Layer(1), original);
   EXPECT_EQ(Picture(p), before);
-  EXPECT_EQ(f.Mark(), from);
-  EXPECT_EQ(f.Undo().getUndoCnt(), undos);
+  ASSERT_TRUE(f.Redo1());
+  EXPECT_EQ(Picture(p), after);
 }
 
-TEST(PaperLayerEvents, GroupDeleteNotBuiltYetRefusesTheHeadOfAnOldGroup) {
+TEST(PaperLayerEvents, DeletingAGroupHeadLiftsItsMembersAndUndoPutsItBack) {
   SEventPaper f;
   TPaper& p = f.paper;
   ASSERT_TRUE(p.eventLayerAdd(f.Flow(), LM_STD, true));
+  ASSERT_TRUE(p.eventLayerAdd(f.Flow(), LM_STD, true));
   (void)f.Layer(1).setGroupLevel(1);
-  ASSERT_GT(p.__getLayerMngr()->countGroupMember(0, true), 0);
-  EXPECT_FALSE(p.eventLayerGroupDelete(f.Flow(), 0, true));
-  const uint32_t from = f.Mark();
-  EXPECT_FALSE(p.doLayerDelete(f.Flow(), 0, true));
+  (void)f.Layer(2).setGroupLevel(1);
+  CLayerData* head = &f.Layer(0);
+  const SStackPicture before = Picture(p);
+  ASSERT_TRUE(p.doLayerDelete(f.Flow(), 0, true));
+  ASSERT_EQ(p.getLayerCount(), 2);
+  EXPECT_EQ(f.Layer(0).getGroupLevel(), 0);
+  EXPECT_EQ(f.Layer(1).getGroupLevel(), 0);
+  ASSERT_TRUE(f.Undo1());
+  EXPECT_EQ(&f.Layer(0), head);
+  EXPECT_EQ(f.Layer(1).getGroupLevel(), 1);
+  EXPECT_EQ(f.Layer(2).getGroupLevel(), 1);
+  EXPECT_EQ(Picture(p), before);
+  ASSERT_TRUE(f.Redo1());
   EXPECT_EQ(p.getLayerCount(), 2);
-  EXPECT_EQ(f.Mark(), from);
+  EXPECT_EQ(f.Layer(1).getGroupLevel(), 0);
 }
 
 TEST(PaperLayerEvents, DeleteCopyAndMoveUndoAndRedo) {

@@ -663,7 +663,7 @@ TEST(PaperSetup, TheGroupTableGivesEachLayerItsOpacityTimesItsGroups) {
   EXPECT_EQ(paper.updtGrpLyrTbl(9, table), 0);
 }
 
-TEST(PaperSetupNotBuiltYet, UngroupingTakesTheGroupOpacitiesThenStopsAtTheFirstMoveOutOfAGroup) {
+TEST(PaperSetup, UngroupingTakesTheGroupOpacitiesThenMovesEveryLayerOut) {
   TPaper paper;
   ASSERT_TRUE(paper.changePaperSize(paper.FlowImage(), 32, 32));
   ASSERT_EQ(paper.CreateLayer(0, LM_STD, 128, true), 0);
@@ -672,12 +672,10 @@ TEST(PaperSetupNotBuiltYet, UngroupingTakesTheGroupOpacitiesThenStopsAtTheFirstM
   EXPECT_TRUE(paper.ungroupAllLayers());
 
   paper.getLayerData(1)->setGroupLevel(1);
-  EXPECT_FALSE(paper.ungroupAllLayers());
-  // The member's opacity already carries its group's.
+  EXPECT_TRUE(paper.ungroupAllLayers());
+  // The member's opacity carries its group's.
   EXPECT_EQ(paper.getLayerData(1)->Opacity(), 128);
-  EXPECT_EQ(paper.getLayerData(1)->getGroupLevel(), 1);
-  EXPECT_FALSE(paper.eventLayerGroup(paper.FlowImage(), 1, false, true));
-  EXPECT_EQ(paper.getLayerData(1)->getGroupLevel(), 1);
+  EXPECT_EQ(paper.getLayerData(1)->getGroupLevel(), 0);
 }
 
 }  // namespace

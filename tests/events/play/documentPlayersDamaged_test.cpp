@@ -258,7 +258,6 @@ TEST(DocumentPlayersDamaged, TargetOutsideTheStackFails) {
 // document as it was.
 TEST(DocumentPlayersDamaged, PacketsOfOperationsNotBuiltYetFail) {
   const std::vector<uint8_t> four = SBody().U16(1).U16(0).b;
-  const std::vector<uint8_t> twelve = SBody().U16(1).U16(0).U32(0).U32(0).b;
   const std::vector<uint8_t> twenty = SBody().U16(1).U16(0).Zero(16).b;
   const std::vector<uint8_t> list = SBody().U16(1).U16(1).U32(0).Zero(4).U16(1).b;
   const std::vector<uint8_t> moveList = SBody().U16(1).U16(0).Zero(8).U16(1).Zero(8).U16(1).b;
@@ -274,28 +273,18 @@ TEST(DocumentPlayersDamaged, PacketsOfOperationsNotBuiltYetFail) {
       {"resolution HQ3", 2, 38, resolution},
       {"resolution HQ3 with text", 2, 39, resolution},
       {"rotate", 2, 4, {}},
-      {"merge all, old", 2, 7, {}},
       {"visible layers command", 2, 16, {}},
       {"all layers command", 2, 32, {}},
-      {"merge all", 2, 10, twelve},
       {"crop", 2, 6, SBody().U16(1).Zero(16).b},
       {"crop 2", 2, 36, twenty},
       {"cut by mask", 4, 9, four},
       {"mask fill", 4, 24, four},
       {"mask invert", 4, 25, four},
       {"delete in selection", 4, 143, four},
-      {"move", 4, 6, twelve},
-      {"move ex", 4, 7, twelve},
-      {"move ex2", 4, 73, twelve},
-      {"selection move", 4, 12, twenty},
-      {"selection move ex", 4, 13, twenty},
       {"selected area move", 4, 96, twenty},
       {"free transform", 4, 56, SBody().Zero(34).b},
       {"free transform ex", 4, 80, SBody().U16(1).Zero(12).b},
       {"selected layers transform", 4, 131, SBody().U16(1).Zero(8).U16(1).Zero(2).U16(1).b},
-      {"link", 4, 64, four},
-      {"link move", 4, 66, twelve},
-      {"link selection move", 4, 67, twenty},
       {"layers insert", 4, 112, list},
       {"layers delete", 4, 114, list},
       {"layers duplicate", 4, 115, list},
@@ -306,14 +295,7 @@ TEST(DocumentPlayersDamaged, PacketsOfOperationsNotBuiltYetFail) {
       {"layers move", 4, 128, moveList},
       {"layers area move", 4, 130, moveList},
       {"text layer drawing", 4, 68, SBody().Zero(28).b},
-      {"group in", 5, 0, SBody().U16(1).U32(1).U8(1).U8(2).Zero(4).U32(2).Zero(8).U8(0).U8(0).b},
-      {"group delete", 5, 8, group},
-      {"group insert", 5, 11, group},
       {"group bind", 5, 12, group},
-      {"group layers deleted", 5, 13, group},
-      {"group visible", 5, 16, group},
-      {"group move", 5, 9, SBody().U16(1).Zero(18).b},
-      {"group selection move", 5, 10, SBody().U16(1).Zero(18).b},
   };
   for (const SDamaged& c : cases) {
     SCOPED_TRACE(c.what);
@@ -322,6 +304,17 @@ TEST(DocumentPlayersDamaged, PacketsOfOperationsNotBuiltYetFail) {
     EXPECT_FALSE(play.Play(play.AppendPacket(c.group, c.code, c.body)));
     EXPECT_TRUE(Picture(*play.paper) == before);
   }
+}
+
+// The layer moves have left the list above: their packets play. A move of
+// the paper-sized red layer uncovers part of the paper, so the layer grows.
+TEST(DocumentPlayersDamaged, LayerMovePacketsPlay) {
+  SPlayedPaper play;
+  ASSERT_TRUE(play.Play(play.AppendPacket(4, 6, SBody().U16(1).U16(0).U32(3).U32(0).b)));
+  EXPECT_EQ(play.paper->getLayerData(1)->Image()->Width(), 33);
+  ASSERT_TRUE(play.Play(play.AppendPacket(4, 73, SBody().U16(1).U16(0).U32(0).U32(2).b)));
+  EXPECT_EQ(play.paper->getLayerData(1)->Image()->Height(), 22);
+  EXPECT_EQ(play.paper->getLayerCount(), 2);
 }
 
 // The operations themselves answer false and change nothing.
@@ -349,32 +342,15 @@ TEST(DocumentPlayersDamaged, DocumentOperationsNotBuiltYetRefuse) {
       [&] {
         return p.eventEditCrop2(f, 1, sBox{0, 0, 5, 5}, false, 0);
       },
-      [&] { return p.eventBindLayerAll(f, 0, 0, false); },
       [&] { return p.eventEditCutLayer(f, 1, 0, false); },
       [&] { return p.eventLayerMaskFill(f, 1, 0, false); },
       [&] { return p.eventLayerMaskNega(f, 1, false); },
       [&] { return p.eventLayerDeleteWithMaskEx(1, false); },
-      [&] { return p.eventLayerMove(f, 1, 2, 2, false); },
-      [&] { return p.eventLayerMoveEx(f, 1, 0, 2, 2, 0, false); },
-      [&] { return p.eventLayerMoveEx2(f, 1, 2, 2, false, false); },
-      [&] {
-        return p.eventLayerSelectMove(f, 1, 0, TPoint{2, 2}, false);
-      },
-      [&] {
-        return p.eventLayerSelectMoveEx(f, 1, 0, 0, TPoint{2, 2}, false);
-      },
       [&] { return p.eventLayerMoveSelectArea(f, 1, 0, 2, 2, true, false); },
       [&] { return p.eventFreeTransform(pt, pt, pt, pt, true, 56); },
       [&] { return p.eventFreeTransformEx(0, std::span(&pt, 1), true, 0, 0, 0, 0, false); },
       [&] {
         return p.eventSelectedLayersTransform(l, 0, std::span(&pt, 1), true, 0, 0, 0, 0, false);
-      },
-      [&] { return p.eventLayerLink(1, 0, false); },
-      [&] {
-        return p.eventLayerLinkMove(f, 1, TPoint{2, 2}, false);
-      },
-      [&] {
-        return p.eventLayerLinkSelectMove(f, 1, 0, TPoint{2, 2}, false);
       },
       [&] { return p.EventMultipleLayersInsert(f, l, 0, false); },
       [&] { return p.EventMultipleLayersDrop(f, l, 0, false); },
@@ -397,16 +373,7 @@ TEST(DocumentPlayersDamaged, DocumentOperationsNotBuiltYetRefuse) {
       [&] { return p.EventMultipleLayersMove(f, l, 2, 2, false, false); },
       [&] { return p.EventMultipleLayersMoveSelectedArea(f, l, 0, 2, 2, false, false); },
       [&] { return p.EventPasteLayers(paste, 0, false); },
-      [&] { return p.eventLayerGroupInsert(f, 1, 1, 0, false); },
       [&] { return p.eventLayerGroupBind(f, 0, 2, false); },
-      [&] { return p.eventGroupDelLayers(f, 0, 1, false); },
-      [&] { return p.eventLayerGroupVisible(0, 2, false, false); },
-      [&] {
-        return p.eventLayerGroupMove(f, 0, 2, TPoint{2, 2}, false);
-      },
-      [&] {
-        return p.eventLayerGroupSelectMove(f, 0, 0, 2, TPoint{2, 2}, false);
-      },
   };
   const auto before = Picture(p);
   for (size_t i = 0; i < ops.size(); ++i) {
