@@ -1136,6 +1136,68 @@ class TPaper {
  public:
   // ---- end of Strokes and paint levels
 
+  // ---- Selection from layers, grow and shrink (PaperSelectFromLayer.cpp,
+  // PaperSelectGrow.cpp)
+  //
+  // Each records its select event and its undo record with ARecord and
+  // answers whether a mask was made or changed. A negative mask index means
+  // the current mask; the packet carries the index resolved. With ARecord, a
+  // packet or undo record that cannot be stored clears the whole history
+  // (the change stays made).
+
+  // A new mask from layer ALayer's brightness (AKind mlcValue, inverted: dark
+  // opaque pixels select) or alpha (mlcMask), inserted after mask
+  // AMaskIndex and made current; masking enabled and shown. False, nothing
+  // changed and nothing recorded, for a bad layer or kind, a mask that cannot
+  // be filled or inserted. ACombine is not used (every caller passes false).
+  bool eventSelectFromLayer(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex, int32_t AKind,
+                            bool ACombine, bool ARecord);
+  // The form older records replay (code 22): every layer placed at its
+  // viewPos, a text image written at its box inside a mask of its own size.
+  // Replay only: the recorder has no writer for code 22, so with ARecord the
+  // packet fails and the history is cleared as for any packet not taken.
+  bool eventSelectFromLayerBefore5507(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex,
+                                      int32_t AKind, bool ACombine, bool ARecord);
+  // A new mask from the alpha of the members of the layer set whose end
+  // marker is ALayer (hidden members too, clipped layers not), over the
+  // set's rectangle joined with the paper; inserted after mask AMaskIndex.
+  bool eventSelectFromLayerset(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex,
+                               bool ARecord);
+  // Mask AMaskIndex grown (AGrow) or shrunk by one pixel; a mask whose
+  // selected area touches its edge is enlarged on that side first.
+  bool eventSelectInflate2(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex, bool AGrow,
+                           bool ARecord);
+  // The form older records replay: the mask keeps its size and place.
+  bool eventSelectInflate(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex, bool AGrow,
+                          bool ARecord);
+  // Mask AMaskIndex (which must exist; no current-mask default here) grown
+  // or shrunk by ACount pixels over the octagonal window of shape AShape;
+  // masking flags untouched.
+  bool eventSelectExpand(int32_t AMaskIndex, int32_t ACount, int32_t AShape, bool ARecord);
+  bool eventSelectContract(int32_t AMaskIndex, int32_t ACount, int32_t AShape, bool ARecord);
+
+ private:
+  // Inserts a mask built from a layer after mask AMaskIndex, makes it current
+  // and records code ACode with AKind; ALayer is stamped into the packet,
+  // AUndoLayer into the undo record. False, the mask freed, when it cannot be
+  // inserted.
+  bool InsertMaskFromLayer(std::unique_ptr<CMaskData> AMask, const SEvBasicState* AState,
+                           int32_t ALayer, int32_t AUndoLayer, int32_t AMaskIndex,
+                           int32_t AKind, uint8_t ACode);
+  // Puts ANew in place of mask AMaskIndex and records the select event ACode
+  // (AD0, AD1) with an undo record holding the displaced mask.
+  bool ReplaceMaskRecorded(std::unique_ptr<CMaskData> ANew, const SEvBasicState* AState,
+                           int32_t ALayer, int32_t AMaskIndex, int32_t AD0, int32_t AD1,
+                           uint8_t ACode);
+  bool SelectFromLayerImpl(int32_t ALayer, int32_t AMaskIndex, int32_t AKind, bool ARecord,
+                           bool AOld);
+  bool SelectInflate(int32_t ALayer, int32_t AMaskIndex, bool AGrow, bool ARecord, bool AOld);
+  bool SelectExpandContract(int32_t AMaskIndex, int32_t ACount, int32_t AShape, bool AExpand,
+                            bool ARecord);
+
+ public:
+  // ---- end of Selection from layers, grow and shrink
+
   // ---- Events not built yet (paperPendingEvents.cpp)
   //
   // NOT BUILT YET: the whole-document edits, the move of the selected area,
