@@ -1,5 +1,6 @@
-// Recorded layer edits on a 4096 x 4096 document: 100 layers added, then the
-// 100 deleted, each with its event and its undo record.
+// Layer edits on a 4096 x 4096 document: 100 layers added, then the 100
+// deleted, each with its event and its undo record; a move that grows the
+// layer; the shown layers merged with a pass-through set among them.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -54,6 +55,40 @@ void BM_AddAndDeleteLayersRecorded(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2 * kLayers);
 }
 BENCHMARK(BM_AddAndDeleteLayersRecorded)->Unit(benchmark::kMillisecond);
+
+// The painted paper-sized layer moved up by 7 rows, recorded: it no longer
+// covers the bottom of the paper, so a copy 7 rows taller takes its place.
+// Undo (outside the timing) puts the original back for the next round.
+void BM_GrowingLayerMove(benchmark::State& state) {
+  SBenchPaper b;
+  TPaper& p = b.paper;
+  sBox all{0, 0, kSide, kSide};
+  if (!b.ok || !p.getLayerData(0)->Image()->fillImage(all, 0xFF204060u)) {
+    state.SkipWithError("the document could not be made");
+    return;
+  }
+  p.getLayerData(0)->updateMipmapCaches();
+  for (auto _ : state) {
+    if (!p.eventLayerMove(p.FlowImage(), 0, 0, -7, true)) {
+      state.SkipWithError("move failed");
+      return;
+    }
+    state.PauseTiming();
+    TRect rect{0, 0, 0, 0};
+    udUpdateType type = 0;
+    const bool undone = p.getLayerData(0)->Image()->Height() == kSide + 7 &&
+                        p.eventLayerUndo(p.FlowImage(), 0, rect, type) &&
+                        p.getLayerData(0)->Image()->Height() == kSide;
+    p.disposeUndoAll();
+    state.ResumeTiming();
+    if (!undone) {
+      state.SkipWithError("the move did not grow the layer, or its undo failed");
+      return;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(kSide) * (kSide + 7) * 4);
+}
+BENCHMARK(BM_GrowingLayerMove)->Unit(benchmark::kMillisecond);
 
 // The shown layers merged into one: 8 painted layers of 4096 x 4096, four
 // of them in a pass-through set at opacity 128, merged without recording

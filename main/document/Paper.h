@@ -1315,8 +1315,10 @@ class TPaper {
   // Old-style groups: a head and the layers above it with a deeper group
   // level. cnt counts the head.
   bool eventLayerGroupInsert(TFlowImage& AFlow, int32_t src, int32_t cnt, int32_t dst, bool undo);
-  // NOT BUILT YET: merging an old-style group into one layer; answers false
-  // with nothing changed.
+  // The cnt layers from idx merged into one layer at idx with the head's
+  // title and group level; each blends at its opacity times those of its
+  // groups within the merged layers. False, nothing changed, for fewer than
+  // two layers, a run past the top or one holding a set marker.
   bool eventLayerGroupBind(TFlowImage& AFlow, int32_t idx, int32_t cnt, bool undo);
   bool eventGroupDelLayers(TFlowImage& AFlow, int32_t idx, int32_t cnt, bool undo);
   bool eventLayerGroupVisible(int32_t idx, int32_t cnt, bool vis, bool undo);

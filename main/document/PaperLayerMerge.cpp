@@ -1,6 +1,6 @@
 // The recorded merges: every layer seen in the picture merged into a new
-// bottom layer, and a layer merged with the one below it, in place or into a
-// new layer.
+// bottom layer, a layer merged with the one below it, in place or into a
+// new layer, and an old-style group merged into one layer.
 //
 // The merged layer is made in full before the stack changes; the stack then
 // changes under the change lock, and only then are the packet and the undo
@@ -15,6 +15,7 @@
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
 #include "main/document/layer2.h"
+#include "main/document/lyrGrpTbl.h"
 #include "main/document/previewLimits.h"
 #include "main/document/undoUty.h"
 #include "main/document/waitCursorScope.h"
@@ -35,6 +36,8 @@ constexpr uint8_t kCmdCombLower = 5;
 constexpr uint8_t kCmdBindBelow = 10;
 constexpr uint8_t kCmdBindBelowNew = 85;
 constexpr uint8_t kGlobalVisibleMerge = 13;
+// Old-style group code (layer group packets).
+constexpr uint8_t kGroupBind = 12;
 
 // Above this bind version pass-through sets are composited on their own.
 constexpr uint32_t kOldMergeLastVersion = 0x40000u;
@@ -413,6 +416,104 @@ bool TPaper::eventLayerBindBelowEx(TFlowImage& AFlowImage, int32_t AIndex, uint3
     (void)updatePreview(lower);
     FLastUpdateRect = before;
     if (calcLayerRect(lower, r, false)) SRectUnion(FLastUpdateRect, r);
+    return true;
+  } catch (const std::bad_alloc&) {
+    err_memHandler();
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// An old-style group merged into one layer
+
+bool TPaper::eventLayerGroupBind(TFlowImage& AFlow, int32_t AIndex, int32_t ACount, bool ARecord) {
+  if (ACount <= 1 || !isIndexValid(AIndex) || int64_t(AIndex) + ACount > getLayerCount())
+    return false;
+  // A set marker merged away would leave its pair alone in the stack.
+  for (int32_t i = AIndex; i < AIndex + ACount; ++i) {
+    const eLayerType t = getLayerData(i)->LayerType();
+    if (t != ltRaster && t != ltText) return false;
+  }
+  WaitCursorScope wait;
+  sRect before{};
+  if (calcLayerGroupRect(AIndex, before)) FLastUpdateRect = before;
+  try {
+    const CLayerData& head = *getLayerData(AIndex);
+    const int32_t headID = head.getUniqueID();
+    const int32_t headLevel = head.getGroupLevel();
+    const int32_t count = getLayerCount();
+    SEvBasicState basic;
+    if (ARecord) basic = MakeBasicState();
+
+    sRect R{};
+    (void)findMaxVisRect(AIndex, ACount, R, true);
+    const int32_t w = R.x1 - R.x0;
+    const int32_t h = R.y1 - R.y0;
+    auto L = std::make_unique<CLayerData>(AIndex, false);
+    if (w <= 0 || h <= 0 || !L->createLayer(w, h, LM_STD, ltRaster)) return false;
+    L->viewPos = TPoint{-R.x0, -R.y0};
+    L->viewSize = m_paperSize;
+    L->SetCaption(head.Caption());
+    (void)L->setGroupLevel(headLevel);
+    if (!L->Image()->clearImage(head.Mode())) return false;
+
+    // Each layer blends at its opacity times those of the group layers
+    // below it, but the levels up to the head's count as opaque: what the
+    // group sits in stays outside the merged layer.
+    TLyrGrpTbl table{};
+    for (int32_t i = 0; i < AIndex; ++i)
+      (void)updtGrpLyrTbl(i, table);
+    for (int32_t g = 0; g <= headLevel && g < int32_t(table.size()); ++g)
+      table[size_t(g)].trans = 255;
+    {
+      CCommitWarningScope commits;
+      for (int32_t i = AIndex; i < AIndex + ACount; ++i) {
+        const int32_t e = updtGrpLyrTbl(i, table);
+        CLayerData& M = *getLayerData(i);
+        if (e <= 0 || !M.Visible()) continue;
+        bool ok = true;
+        if (M.LayerType() == ltText) {
+          ok = MixTextImage(*L, M, uint8_t(e));
+        } else if (M.Image() != nullptr) {
+          ScopedOpacity o(M, uint8_t(e));
+          TPoint dpos{L->viewPos.x - M.viewPos.x, L->viewPos.y - M.viewPos.y};
+          sBox box = SBoxFromSize(*M.Image()->PSZ());
+          ok = L->mixWithEx(M, dpos, box, FLayerBindVersion);
+        }
+        if (!ok || commits.failures() != 0) return false;
+      }
+    }
+    (void)L->Image()->shrinkMemory(false);
+    L->updateMipmapCaches();
+    if (L->resizePreview(kLayerListPreviewMax, kLayerListPreviewMax)) L->updatePreview();
+
+    auto removed = std::make_unique<TUndoLayerList>();
+    removed->entries.reserve(size_t(ACount));
+    std::vector<std::unique_ptr<CLayerData>> taken(static_cast<size_t>(ACount));
+    {
+      TPaperWriteLock change = lockForChange();
+      for (int32_t k = ACount - 1; k >= 0; --k)
+        taken[size_t(k)] = layerMngr->popAt(AIndex + k);
+      (void)layerMngr->insertLayer(AIndex, std::move(L));
+    }
+    for (auto& layer : taken)
+      removed->addOwned(std::move(layer));
+    if (ARecord)
+      (void)RecordChange(
+          [&] {
+            const uint32_t value = uint32_t(headLevel & 0xFFFF) | (uint32_t(count & 0xFFFF) << 16);
+            return eventMngr == nullptr || !eventMngr->canRecord() ||
+                   eventMngr->pushEventGroupData2(basic, kGroupBind, AIndex, uint16_t(ACount),
+                                                  value, 0);
+          },
+          [&] {
+            return pushUndo(TUndoObject(std::move(removed)), udcnComplexBindLayerGroup, AIndex,
+                            ACount, getLayerCount(), headID, TUndoObject());
+          });
+    (void)EventLayerActive(&AFlow, AIndex);
+    sRect r{};
+    FLastUpdateRect = before;
+    if (calcLayerRect(AIndex, r, false)) SRectUnion(FLastUpdateRect, r);
     return true;
   } catch (const std::bad_alloc&) {
     err_memHandler();

@@ -136,6 +136,3 @@ bool TPaper::EventMultipleLayersMoveSelectedArea(TFlowImage&, const std::vector<
 bool TPaper::EventPasteLayers(std::vector<std::unique_ptr<CLayerData>>&, int32_t, bool) {
   return false;
 }
-bool TPaper::eventLayerGroupBind(TFlowImage&, int32_t, int32_t, bool) {
-  return false;
-}

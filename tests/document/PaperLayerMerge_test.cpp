@@ -1,6 +1,7 @@
 // The recorded merges: which layers take part and how a pass-through set
-// blends in each form, what undo gives back, and failures that leave every
-// layer as it was with nothing recorded.
+// blends in each form, how an old-style group's opacities blend, what undo
+// gives back, and failures that leave every layer as it was with nothing
+// recorded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -199,6 +200,113 @@ TEST(PaperLayerMerge, RefusalsChangeAndRecordNothing) {
   EXPECT_EQ(bottom, 0);
   doc.Layer(0).SetVisible(false);
   EXPECT_FALSE(doc.paper.canBindLayerAll(bottom, true, 0));
+}
+
+// Above the white bottom layer an old-style group: layer 1 (level 0,
+// opacity 50, empty) holds the head 2 (level 1, opacity 200, red block),
+// which holds the member 3 (level 2, opacity 128, blue block apart from the
+// red one).
+struct SGroupPaper : SEventPaper {
+  SGroupPaper() : SEventPaper(kSide, kSide) {
+    CLayerMngr& m = *paper.__getLayerMngr();
+    const uint8_t opacity[] = {50, 200, 128};
+    for (int32_t k = 1; k <= 3; ++k) {
+      EXPECT_EQ(m.insertLayer(k, kSide, kSide, LM_STD, ltRaster, false, opacity[k - 1], true), k);
+      (void)Layer(k).setGroupLevel(k - 1);
+    }
+    Layer(2).SetCaption("head");
+    Paint(2, sBox{2, 2, 4, 4}, kRed);
+    Paint(3, sBox{8, 8, 4, 4}, kBlue);
+  }
+};
+
+TEST(PaperLayerMerge, AGroupMergeBlendsEachMemberAtItsOpacityTimesTheHeads) {
+  SGroupPaper doc;
+  const CLayerData* head = &doc.Layer(2);
+  const CLayerData* member = &doc.Layer(3);
+  const auto before = Picture(doc.paper);
+  const uint32_t mark = doc.Mark();
+  ASSERT_TRUE(doc.paper.eventLayerGroupBind(doc.paper.FlowImage(), 2, 2, true));
+  EXPECT_EQ(doc.KindsSince(mark).back(), "5,12");
+  EXPECT_EQ(doc.Undo().getUndoCnt(), 1);
+  ASSERT_EQ(doc.paper.getLayerCount(), 3);
+  const CLayerData& merged = doc.Layer(2);
+  EXPECT_EQ(merged.Caption(), "head");
+  EXPECT_EQ(merged.getGroupLevel(), 1);
+  EXPECT_EQ(merged.Opacity(), 255);
+  EXPECT_EQ(doc.paper.ActiveLayer(), 2);
+  // The head keeps its 200, not dimmed by the group it sits in; the member
+  // at 128 under the head's 200 blends at 128 * 200 / 255 = 100.
+  EXPECT_EQ(merged.Image()->getColor(3, 3), 0xC8FF0000u);
+  EXPECT_EQ(merged.Image()->getColor(9, 9), 0x640000FFu);
+  EXPECT_EQ(merged.Image()->getColor(0, 0) >> 24, 0u);
+  const auto after = Picture(doc.paper);
+
+  ASSERT_TRUE(doc.Undo1());
+  EXPECT_EQ(&doc.Layer(2), head);
+  EXPECT_EQ(&doc.Layer(3), member);
+  EXPECT_TRUE(Picture(doc.paper) == before);
+  ASSERT_TRUE(doc.Redo1());
+  EXPECT_TRUE(Picture(doc.paper) == after);
+
+  // The replay records nothing and makes the same layer.
+  SGroupPaper quiet;
+  const uint32_t quietMark = quiet.Mark();
+  ASSERT_TRUE(quiet.paper.eventLayerGroupBind(quiet.paper.FlowImage(), 2, 2, false));
+  EXPECT_EQ(quiet.Mark(), quietMark);
+  EXPECT_EQ(quiet.Undo().getUndoCnt(), 0);
+  EXPECT_EQ(Picture(quiet.paper).layers[2].pixels, after.layers[2].pixels);
+}
+
+// Every allocation of the group merge in turn fails: a merge that reports
+// failure has changed and recorded nothing; one that reports success with
+// its record lost has cleared the history.
+TEST(PaperLayerMerge, AFailedGroupMergeChangesAndRecordsNothing) {
+  bool done = false;
+  for (int64_t n = 1; n < 400 && !done; ++n) {
+    SGroupPaper doc;
+    const auto before = Picture(doc.paper);
+    const uint32_t mark = doc.Mark();
+    bool merged;
+    bool failed;
+    {
+      FailingNewScope fail(n);
+      merged = doc.paper.eventLayerGroupBind(doc.paper.FlowImage(), 2, 2, true);
+      failed = fail.failed();
+    }
+    SCOPED_TRACE(n);
+    if (!failed) {
+      EXPECT_TRUE(merged);
+      done = true;
+      break;
+    }
+    if (merged) {
+      // Only the recording failed: the merge stands, and either its record
+      // or no undo history at all.
+      EXPECT_EQ(doc.paper.getLayerCount(), 3);
+      EXPECT_LE(doc.Undo().getUndoCnt(), 1);
+      continue;
+    }
+    EXPECT_EQ(doc.Mark(), mark);
+    EXPECT_EQ(doc.Undo().getUndoCnt(), 0);
+    EXPECT_TRUE(Picture(doc.paper) == before);
+  }
+  EXPECT_TRUE(done);
+}
+
+TEST(PaperLayerMerge, GroupMergeRefusalsChangeAndRecordNothing) {
+  SSetPaper doc(LM_STD, 255, true);
+  const auto before = Picture(doc.paper);
+  const uint32_t mark = doc.Mark();
+  TFlowImage& f = doc.paper.FlowImage();
+  EXPECT_FALSE(doc.paper.eventLayerGroupBind(f, 2, 1, true));   // one layer
+  EXPECT_FALSE(doc.paper.eventLayerGroupBind(f, 3, 3, true));   // past the top
+  EXPECT_FALSE(doc.paper.eventLayerGroupBind(f, -1, 2, true));  // no such layer
+  EXPECT_FALSE(doc.paper.eventLayerGroupBind(f, 0, 2, true));   // a set's begin marker
+  EXPECT_FALSE(doc.paper.eventLayerGroupBind(f, 3, 2, true));   // a set's end marker
+  EXPECT_EQ(doc.Mark(), mark);
+  EXPECT_EQ(doc.Undo().getUndoCnt(), 0);
+  EXPECT_TRUE(Picture(doc.paper) == before);
 }
 
 }  // namespace

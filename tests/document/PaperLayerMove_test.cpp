@@ -92,6 +92,21 @@ const SMoveCase kMoves[] = {
        EXPECT_EQ(f.Layer(0).Image()->getColor(12, 3), kRed);
      },
      1},
+    // A text layer moves its text; replayed, with the record flag off, it
+    // records nothing.
+    {"TextLayerMovesItsText",
+     [](SEventPaper& f) {
+       ASSERT_EQ(f.paper.CreateLayer(1, 320, 240, LM_STD, ltText, 255, true), 1);
+       f.Layer(1).setTextBox(sBox{30, 40, 20, 10});
+       f.Layer(1).setTextDstPos(TPoint{30, 40});
+       ASSERT_TRUE(f.paper.EventLayerActive(f.Flow(), 1));
+     },
+     [](SEventPaper& f, bool r) { return f.paper.eventLayerMove(*f.Flow(), 1, 5, 3, r); },
+     [](SEventPaper& f) {
+       EXPECT_EQ(f.Layer(1).textDstPos().x, 35);
+       EXPECT_EQ(f.Layer(1).textDstPos().y, 43);
+     },
+     1},
 };
 
 class LayerMoves : public ::testing::TestWithParam<SMoveCase> {};
@@ -118,6 +133,7 @@ TEST_P(LayerMoves, UndoRedoAndReplayGiveTheSamePictures) {
   const uint32_t from = replay.Mark();
   const int32_t replayUndos = replay.Undo().getUndoCnt();
   ASSERT_TRUE(c.move(replay, false));
+  c.check(replay);
   EXPECT_EQ(WithoutIdentity(Picture(replay.paper)), WithoutIdentity(after));
   EXPECT_EQ(replay.Mark(), from);
   EXPECT_EQ(replay.Undo().getUndoCnt(), replayUndos);
@@ -190,10 +206,14 @@ TEST(PaperLayerMove, LinkingLinkedLayersUnlinksThemAndLinkedMovesGrowOnlyWhatUnc
   ASSERT_TRUE(p.eventLayerAdd(f.Flow(), 1, 400, 240, LM_STD, 255, true, false));
   f.Paint(1, sBox{0, 0, 400, 240}, kBlue);
   f.Layer(1).viewPos = TPoint{40, 0};
+  uint32_t mark = f.Mark();
   ASSERT_TRUE(p.eventLayerLink(0, 1, true));
   EXPECT_TRUE(p.__getLayerMngr()->isLinked(0, 1));
+  EXPECT_EQ(f.KindsSince(mark), std::vector<std::string>{"4,64"});
+  mark = f.Mark();
   ASSERT_TRUE(p.eventLayerLink(0, 1, true));
   EXPECT_FALSE(p.__getLayerMngr()->isLinked(0, 1));
+  EXPECT_EQ(f.KindsSince(mark), std::vector<std::string>{"4,65"});
   ASSERT_TRUE(f.Undo1());
   EXPECT_TRUE(p.__getLayerMngr()->isLinked(0, 1));
 

@@ -263,7 +263,6 @@ TEST(DocumentPlayersDamaged, PacketsOfOperationsNotBuiltYetFail) {
   const std::vector<uint8_t> moveList = SBody().U16(1).U16(0).Zero(8).U16(1).Zero(8).U16(1).b;
   const std::vector<uint8_t> resize = SBody().U8(4).U8(0).U32(40).U32(30).b;
   const std::vector<uint8_t> resolution = SBody().U16(0).U32(40).U32(30).b;
-  const std::vector<uint8_t> group = SBody().U16(1).Zero(10).b;
   const std::vector<SDamaged> cases = {
       {"resize", 2, 37, resize},
       {"resize, old", 2, 2, resize},
@@ -295,7 +294,6 @@ TEST(DocumentPlayersDamaged, PacketsOfOperationsNotBuiltYetFail) {
       {"layers move", 4, 128, moveList},
       {"layers area move", 4, 130, moveList},
       {"text layer drawing", 4, 68, SBody().Zero(28).b},
-      {"group bind", 5, 12, group},
   };
   for (const SDamaged& c : cases) {
     SCOPED_TRACE(c.what);
@@ -315,6 +313,16 @@ TEST(DocumentPlayersDamaged, LayerMovePacketsPlay) {
   ASSERT_TRUE(play.Play(play.AppendPacket(4, 73, SBody().U16(1).U16(0).U32(0).U32(2).b)));
   EXPECT_EQ(play.paper->getLayerData(1)->Image()->Height(), 22);
   EXPECT_EQ(play.paper->getLayerCount(), 2);
+}
+
+// The group merge has left the list above too: its packet merges the two
+// layers into one at the bottom.
+TEST(DocumentPlayersDamaged, GroupMergePacketPlays) {
+  SPlayedPaper play;
+  const CLayerData* bottom = play.paper->getLayerData(0);
+  ASSERT_TRUE(play.Play(play.AppendPacket(5, 12, SBody().U16(0).U16(2).U32(2u << 16).U32(0).b)));
+  ASSERT_EQ(play.paper->getLayerCount(), 1);
+  EXPECT_NE(play.paper->getLayerData(0), bottom);
 }
 
 // The operations themselves answer false and change nothing.
@@ -373,7 +381,6 @@ TEST(DocumentPlayersDamaged, DocumentOperationsNotBuiltYetRefuse) {
       [&] { return p.EventMultipleLayersMove(f, l, 2, 2, false, false); },
       [&] { return p.EventMultipleLayersMoveSelectedArea(f, l, 0, 2, 2, false, false); },
       [&] { return p.EventPasteLayers(paste, 0, false); },
-      [&] { return p.eventLayerGroupBind(f, 0, 2, false); },
   };
   const auto before = Picture(p);
   for (size_t i = 0; i < ops.size(); ++i) {
