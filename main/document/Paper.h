@@ -1327,9 +1327,33 @@ class TPaper {
   bool eventLayerGroupSelectMove(TFlowImage& AFlow, int32_t idx, int32_t midx, int32_t cnt,
                                  const TPoint& ofs, bool undo);
   [[nodiscard]] bool canGroup(int32_t AIndex, bool AGroupIn);
+  // canGroup for the active layer.
+  [[nodiscard]] bool canGroup(bool AGroupIn);
+  // Some layer of the stack stands in an old-style group.
+  [[nodiscard]] bool hasLayerGroup();
+  // The members of the group headed by AIndex plus 1; 1 for an index
+  // without a layer.
+  [[nodiscard]] int32_t getLayerGroupCount(int32_t AIndex);
+  [[nodiscard]] int32_t getActiveLayerGroupCount();
+  // A group of more than one layer whose head is shown in the normal mode.
+  [[nodiscard]] bool canLayerGroupBind(int32_t AIndex);
+  // A group of more than one layer that leaves at least one layer behind.
+  [[nodiscard]] bool canGroupDelLayers(int32_t AIndex);
 
   // Links: linking two linked layers unlinks them.
   bool eventLayerLink(int32_t primary, int32_t secondary, bool undo);
+  // Does nothing; the links are made pair by pair by eventLayerLink.
+  void eventLayersLink() {}
+  // The layer shares its link number with another layer; layers i and j
+  // share one.
+  [[nodiscard]] bool isLinked(int32_t AIndex) const;
+  [[nodiscard]] bool isLinked(int32_t i, int32_t j) const;
+  // The layer is linked with one of the selected layers other than itself.
+  [[nodiscard]] bool LinkedWithSelectedLayers(int32_t AIndex) const;
+  // Every layer's link number, bottom first.
+  bool GetLinkIndexBackup(std::vector<int32_t>& AList) const;
+  // A layer linked with no other gets link number 0.
+  void optimizeLinkIndex();
   bool eventLayerLinkMove(TFlowImage& AFlow, int32_t idx, const TPoint& ofs, bool undo);
   bool eventLayerLinkSelectMove(TFlowImage& AFlow, int32_t idx, int32_t midx, const TPoint& ofs,
                                 bool undo);

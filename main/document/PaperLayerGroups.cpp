@@ -58,6 +58,28 @@ bool TPaper::canGroup(int32_t AIndex, bool AGroupIn) {
   return AIndex > 0 && layerMngr->canGroupOut(AIndex, true);
 }
 
+bool TPaper::canGroup(bool AGroupIn) { return canGroup(ActiveLayer(), AGroupIn); }
+
+bool TPaper::hasLayerGroup() { return layerMngr->getMaxGroupLevel(true) > 0; }
+
+int32_t TPaper::getLayerGroupCount(int32_t AIndex) {
+  if (!layerMngr->chkIndex(AIndex)) return 1;
+  return layerMngr->countGroupMember(AIndex, true) + 1;
+}
+
+int32_t TPaper::getActiveLayerGroupCount() { return getLayerGroupCount(ActiveLayer()); }
+
+bool TPaper::canLayerGroupBind(int32_t AIndex) {
+  if (getLayerGroupCount(AIndex) <= 1) return false;
+  const CLayerData* layer = getLayerData(AIndex);
+  return layer != nullptr && layer->Visible() && layer->Mode() == LM_STD;
+}
+
+bool TPaper::canGroupDelLayers(int32_t AIndex) {
+  const int32_t count = getLayerGroupCount(AIndex);
+  return count > 1 && count < getLayerCount();
+}
+
 bool TPaper::eventLayerGroup(TFlowImage& AFlow, int32_t AIndex, bool AGroupIn, bool ARecord) {
   const TPaperWriteLock change = lockForChange();
   if (!canGroup(AIndex, AGroupIn)) return false;
@@ -416,4 +438,28 @@ bool TPaper::eventLayerLinkSelectMove(TFlowImage& AFlow, int32_t idx, int32_t mi
                                       const TPoint& ofs, bool undo) {
   const TPaperWriteLock change = lockForChange();
   return LayerLinkMoveImpl(AFlow, idx, midx, ofs, undo);
+}
+
+// ---------------------------------------------------------------------------
+// Link queries
+
+bool TPaper::isLinked(int32_t AIndex) const { return layerMngr->isLinked(AIndex); }
+
+bool TPaper::isLinked(int32_t i, int32_t j) const { return layerMngr->isLinked(i, j); }
+
+bool TPaper::LinkedWithSelectedLayers(int32_t AIndex) const {
+  for (const int32_t s : FSelectedLayerIndexList) {
+    if (s != AIndex && layerMngr->isLinked(s, AIndex)) return true;
+  }
+  return false;
+}
+
+bool TPaper::GetLinkIndexBackup(std::vector<int32_t>& AList) const {
+  return layerMngr->makeAllLinkBackup(AList);
+}
+
+void TPaper::optimizeLinkIndex() {
+  for (int32_t i = 0; i < getLayerCount(); ++i) {
+    if (!layerMngr->isLinked(i)) (void)layerMngr->setLinkIndex(i, 0);
+  }
 }

@@ -268,4 +268,57 @@ TEST(PaperLayerMove, GroupInsertThatCannotBeMadeRecordsNothingWarnsAndClearsTheH
   }
 }
 
+TEST(PaperLayerMove, GroupAndLinkQueries) {
+  SEventPaper f(40, 30);
+  TPaper& p = f.paper;
+  for (int32_t i = 1; i <= 3; ++i)
+    ASSERT_TRUE(p.eventLayerAdd(f.Flow(), i, 40, 30, LM_STD, 255, true, false));
+  EXPECT_FALSE(p.hasLayerGroup());
+  // Layers 2 and 3 join the group headed by 1.
+  f.Layer(2).setGroupLevel(1);
+  f.Layer(3).setGroupLevel(1);
+  EXPECT_TRUE(p.hasLayerGroup());
+  struct Row {
+    int32_t index;
+    int32_t count;
+    bool bind;
+    bool del;
+  } rows[] = {{0, 1, false, false}, {1, 3, true, true}, {2, 1, false, false},
+              {-1, 1, false, false}, {4, 1, false, false}};
+  for (const Row& r : rows) {
+    EXPECT_EQ(p.getLayerGroupCount(r.index), r.count) << r.index;
+    EXPECT_EQ(p.canLayerGroupBind(r.index), r.bind) << r.index;
+    EXPECT_EQ(p.canGroupDelLayers(r.index), r.del) << r.index;
+  }
+  // A head in another mode cannot be merged into one layer.
+  f.Layer(1).SetMode(LM_MUL);
+  EXPECT_FALSE(p.canLayerGroupBind(1));
+  // A group of every layer leaves nothing behind to delete it into.
+  f.Layer(1).setGroupLevel(1);
+  f.Layer(2).setGroupLevel(2);
+  f.Layer(3).setGroupLevel(2);
+  EXPECT_EQ(p.getLayerGroupCount(0), 4);
+  EXPECT_FALSE(p.canGroupDelLayers(0));
+
+  ASSERT_TRUE(p.eventLayerLink(0, 2, false));
+  EXPECT_TRUE(p.isLinked(0));
+  EXPECT_TRUE(p.isLinked(0, 2));
+  EXPECT_FALSE(p.isLinked(1));
+  p.selectLayer(2);
+  EXPECT_TRUE(p.LinkedWithSelectedLayers(0));
+  EXPECT_FALSE(p.LinkedWithSelectedLayers(1));
+  std::vector<int32_t> links;
+  ASSERT_TRUE(p.GetLinkIndexBackup(links));
+  ASSERT_EQ(links.size(), 4u);
+  EXPECT_EQ(links[0], links[2]);
+  EXPECT_NE(links[0], 0);
+  // A link number that no other layer shares is cleared.
+  f.Layer(3).setLinkIndex(links[0] + 7);
+  p.optimizeLinkIndex();
+  ASSERT_TRUE(p.GetLinkIndexBackup(links));
+  EXPECT_EQ(links[3], 0);
+  EXPECT_NE(links[0], 0);
+  EXPECT_EQ(links[0], links[2]);
+}
+
 }  // namespace
