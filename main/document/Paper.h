@@ -920,6 +920,14 @@ class TPaper {
   // uncovered: bit 1 across, bit 2 down; 0 when a shift of viewPos will do.
   [[nodiscard]] int32_t calcLayerMoveState(const CLayerData& ALayer, int32_t dx,
                                            int32_t dy) const;
+  // The grown layer of a move with state AState: its viewPos, its size and
+  // where the old image goes in it. Along an axis that needs growth the image
+  // widens by the move's length: a move towards the origin puts the old image
+  // at its start and pushes the paper origin in, a move away puts the old
+  // image after the new pixels. False when a value would not fit 32 bits.
+  [[nodiscard]] bool calcLayerMoveGrowth(const CLayerData& ALayer, TPoint& AViewPos,
+                                         sSize& ASize, TPoint& APlace, int32_t AState,
+                                         int32_t dx, int32_t dy) const;
 
   // Version 1.1 replays; nothing is recorded.
   bool orgEventLayerAdd(TFlowImage* AFlow, TLayerMode AMode);
@@ -1308,6 +1316,11 @@ class TPaper {
                             bool undo);
   bool eventLayerSelectMoveEx(TFlowImage& AFlow, int32_t idx, int32_t midx, int32_t t,
                               const TPoint& ofs, bool undo);
+  // The move of the oldest records, not recorded: the layer's image becomes
+  // one of the paper's size, cleared to the mode's neutral colour (opaque at
+  // PAINT_LEVEL_Qr1), with the old image copied at (dx, dy); pixels moved off
+  // the paper are lost. False for an index without an image.
+  bool orgEventLayerMove(TFlowImage& AFlow, int32_t AIndex, int32_t dx, int32_t dy);
   // Mask AMaskIndex's content moved by AOffset on the paper, its thumbnail
   // rebuilt; not recorded. False without that mask.
   bool moveSelect(int32_t AMaskIndex, const TPoint& AOffset, bool AUpdate);

@@ -16,6 +16,7 @@
 #include "main/events/eventMngr.h"
 #include "main/events/eventState.h"
 #include "main/raster/rectClip.h"
+#include "main/raster/rectConvert.h"
 
 namespace {
 
@@ -53,13 +54,10 @@ int32_t TPaper::calcLayerMoveState(const CLayerData& ALayer, int32_t dx, int32_t
   return state;
 }
 
-std::unique_ptr<CLayerData> TPaper::MakeGrownLayer(const CLayerData& ALayer, int32_t AState,
-                                                   int32_t dx, int32_t dy) const {
+bool TPaper::calcLayerMoveGrowth(const CLayerData& ALayer, TPoint& AViewPos, sSize& ASize,
+                                 TPoint& APlace, int32_t AState, int32_t dx, int32_t dy) const {
   const CBlockVMTC* image = ALayer.Image();
-  if (image == nullptr) return nullptr;
-  // Along an axis that needs growth the image widens by the move's length:
-  // a move towards the origin puts the old image at its start and pushes the
-  // paper origin in, a move away puts the old image after the new pixels.
+  if (image == nullptr) return false;
   int64_t view[2] = {ALayer.viewPos.x, ALayer.viewPos.y};
   int64_t size[2] = {image->Width(), image->Height()};
   int64_t place[2] = {0, 0};
@@ -76,12 +74,21 @@ std::unique_ptr<CLayerData> TPaper::MakeGrownLayer(const CLayerData& ALayer, int
     }
   }
   for (int axis = 0; axis < 2; ++axis)
-    if (size[axis] > INT32_MAX || view[axis] > INT32_MAX || view[axis] < INT32_MIN) return nullptr;
+    if (size[axis] > INT32_MAX || view[axis] > INT32_MAX || view[axis] < INT32_MIN) return false;
+  AViewPos = TPoint{int32_t(view[0]), int32_t(view[1])};
+  ASize = sSize{int32_t(size[0]), int32_t(size[1])};
+  APlace = TPoint{int32_t(place[0]), int32_t(place[1])};
+  return true;
+}
+
+std::unique_ptr<CLayerData> TPaper::MakeGrownLayer(const CLayerData& ALayer, int32_t AState,
+                                                   int32_t dx, int32_t dy) const {
+  TPoint view{};
+  sSize size{};
+  TPoint place{};
+  if (!calcLayerMoveGrowth(ALayer, view, size, place, AState, dx, dy)) return nullptr;
   try {
-    return makeMovedLayer(ALayer, sSize{int32_t(size[0]), int32_t(size[1])},
-                          layerMngr->PreviewSize(), m_paperSize,
-                          TPoint{int32_t(view[0]), int32_t(view[1])},
-                          TPoint{int32_t(place[0]), int32_t(place[1])}, 1);
+    return makeMovedLayer(ALayer, size, layerMngr->PreviewSize(), m_paperSize, view, place, 1);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -362,4 +369,36 @@ bool TPaper::eventLayerSelectMoveEx(TFlowImage& AFlow, int32_t idx, int32_t midx
         });
   RebindFlowAfterMove(AFlow, idx);
   return moved;
+}
+
+// ---------------------------------------------------------------------------
+// The oldest records' move
+
+bool TPaper::orgEventLayerMove(TFlowImage& AFlow, int32_t AIndex, int32_t dx, int32_t dy) {
+  CLayerData* layer = getLayerData(AIndex);
+  if (layer == nullptr || layer->Image() == nullptr) return false;
+  (void)SetFlow(AFlow, AIndex, false);
+  std::unique_ptr<CBlockVMTC> moved;
+  try {
+    moved = std::make_unique<CBlockVMTC>(m_paperSize.x, m_paperSize.y);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  // The new image is made whole before it replaces the old one, so a
+  // failure leaves the layer as it was.
+  if (!moved->isEnable() || !moved->clearImage(layer->Mode())) return false;
+  if (actPaintLevel == PAINT_LEVEL_Qr1 && !moved->setAlphaAll(255)) return false;
+  TPoint dpos{dx, dy};
+  sBox box = SBoxFromSize(*layer->Image()->PSZ());
+  (void)moved->copyArea(*layer->Image(), dpos, box);
+  (void)moved->shrinkMemory(false);
+  {
+    const TPaperWriteLock change = lockForChange();
+    (void)layer->replaceImage(std::move(moved));
+    layer->updateMipmapCaches();
+  }
+  layer->updatePreview();
+  FLastUpdateRect = LayerUpdateRect(AIndex);
+  (void)RefreshFlow(AFlow, AIndex, false);
+  return true;
 }

@@ -321,4 +321,24 @@ TEST(PaperLayerMove, GroupAndLinkQueries) {
   EXPECT_EQ(links[0], links[2]);
 }
 
+TEST(PaperLayerMove, OldestRecordsMoveCopiesTheImageAndLosesWhatLeavesThePaper) {
+  SEventPaper f(40, 30);
+  TPaper& p = f.paper;
+  ASSERT_TRUE(p.eventLayerAdd(f.Flow(), 1, 40, 30, LM_STD, 255, true, false));
+  f.Paint(1, sBox{0, 0, 10, 10}, kBlue);
+  const uint32_t mark = f.Mark();
+  ASSERT_TRUE(p.orgEventLayerMove(*f.Flow(), 1, 5, -3));
+  const CBlockVMTC& image = *f.Layer(1).Image();
+  EXPECT_EQ(image.Width(), 40);
+  EXPECT_EQ(image.Height(), 30);
+  // Rows 0-2 of the square left the paper; the rest lies 5 to the right.
+  EXPECT_EQ(image.getColor(5, 0), kBlue);
+  EXPECT_EQ(image.getColor(14, 6), kBlue);
+  EXPECT_EQ(image.getColor(15, 6) >> 24, 0u);
+  EXPECT_EQ(image.getColor(4, 0) >> 24, 0u);
+  EXPECT_EQ(image.getColor(5, 7) >> 24, 0u);
+  EXPECT_TRUE(f.KindsSince(mark).empty());
+  EXPECT_FALSE(p.orgEventLayerMove(*f.Flow(), 9, 1, 1));
+}
+
 }  // namespace
