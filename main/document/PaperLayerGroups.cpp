@@ -15,6 +15,7 @@
 #include "main/events/eventMngr.h"
 #include "main/events/eventState.h"
 #include "main/raster/cellBits.h"
+#include "main/raster/rectClip.h"
 #include "main/raster/warning.h"
 
 namespace {
@@ -303,10 +304,7 @@ bool TPaper::LayerGroupMoveImpl(TFlowImage& AFlow, int32_t AIndex, int32_t AMask
   sRect after{{{0, 0, 0, 0}}};
   if (calcLayerGroupRect(AIndex, after)) {
     if (have) {
-      rect.x0 = std::min(rect.x0, after.x0);
-      rect.y0 = std::min(rect.y0, after.y0);
-      rect.x1 = std::max(rect.x1, after.x1);
-      rect.y1 = std::max(rect.y1, after.y1);
+      SRectUnion(rect, after);
     } else {
       rect = after;
       have = true;
@@ -402,10 +400,7 @@ bool TPaper::LayerLinkMoveImpl(TFlowImage& AFlow, int32_t AIndex, int32_t AMaskI
   sRect after{{{0, 0, 0, 0}}};
   if (calcMoveLayerRect(AIndex, after)) {
     if (have) {
-      rect.x0 = std::min(rect.x0, after.x0);
-      rect.y0 = std::min(rect.y0, after.y0);
-      rect.x1 = std::max(rect.x1, after.x1);
-      rect.y1 = std::max(rect.y1, after.y1);
+      SRectUnion(rect, after);
     } else {
       rect = after;
       have = true;

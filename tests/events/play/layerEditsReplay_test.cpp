@@ -20,6 +20,27 @@ using testsupport::Stack;
 constexpr int32_t kW = 48;
 constexpr int32_t kH = 40;
 
+// Replays the recorder's stream on a fresh document and compares the stack and
+// every view level's pixels with the recording document.
+void ExpectReplayGivesTheSameDocument(TPaper& p) {
+  CEventMngr& m = *p.__getEventMngr();
+  ASSERT_TRUE(m.pushEventFin());
+  std::vector<uint8_t> stream(m.getCurLength());
+  ASSERT_EQ(m.readData(0, stream.data(), uint32_t(stream.size())), stream.size());
+  CControlReplay play;
+  ASSERT_TRUE(play.ok());
+  ASSERT_TRUE(play.Load(stream, m.getEventCnt()));
+  ASSERT_EQ(play.recorder().startPlaying(), ersOK);
+  int32_t steps = 0;
+  EXPECT_EQ(play.StepToEnd(steps), epsEnd);
+  EXPECT_EQ(play.recorder().playEventCnt, m.getEventCnt());
+  EXPECT_EQ(Stack(play.paper()), Stack(p));
+  testsupport::SReplayPicture want = Picture(p);
+  testsupport::SReplayPicture got = Picture(play.paper());
+  got.active = want.active;
+  EXPECT_TRUE(got == want);
+}
+
 TEST(LayerEditsReplay, FlipsTurnsScalingAndEveryMergeReplayToTheSameDocument) {
   std::unique_ptr<TPaper> rec = TPaper::Create(nullptr);
   ASSERT_NE(rec, nullptr);
@@ -44,44 +65,7 @@ TEST(LayerEditsReplay, FlipsTurnsScalingAndEveryMergeReplayToTheSameDocument) {
   ASSERT_TRUE(p.eventAllVisibleLayerMerge(f, true, 0x60000, true));
   ASSERT_TRUE(p.eventLayerAddEx(&f, 1, 9, 9, LM_STD, 255, 0xFF405060u, "", true, true));
   ASSERT_TRUE(p.eventAllVisibleLayerMerge(f, false, 0x30003, true));
-  CEventMngr& m = *p.__getEventMngr();
-  ASSERT_TRUE(m.pushEventFin());
-
-  std::vector<uint8_t> stream(m.getCurLength());
-  ASSERT_EQ(m.readData(0, stream.data(), uint32_t(stream.size())), stream.size());
-  CControlReplay play;
-  ASSERT_TRUE(play.ok());
-  ASSERT_TRUE(play.Load(stream, m.getEventCnt()));
-  ASSERT_EQ(play.recorder().startPlaying(), ersOK);
-  int32_t steps = 0;
-  EXPECT_EQ(play.StepToEnd(steps), epsEnd);
-  EXPECT_EQ(play.recorder().playEventCnt, m.getEventCnt());
-  EXPECT_EQ(Stack(play.paper()), Stack(p));
-  testsupport::SReplayPicture want = Picture(p);
-  testsupport::SReplayPicture got = Picture(play.paper());
-  got.active = want.active;
-  EXPECT_TRUE(got == want);
-}
-
-// Replays the recorder's stream on a fresh document and compares the stack and
-// every view level's pixels with the recording document.
-void ExpectReplayGivesTheSameDocument(TPaper& p) {
-  CEventMngr& m = *p.__getEventMngr();
-  ASSERT_TRUE(m.pushEventFin());
-  std::vector<uint8_t> stream(m.getCurLength());
-  ASSERT_EQ(m.readData(0, stream.data(), uint32_t(stream.size())), stream.size());
-  CControlReplay play;
-  ASSERT_TRUE(play.ok());
-  ASSERT_TRUE(play.Load(stream, m.getEventCnt()));
-  ASSERT_EQ(play.recorder().startPlaying(), ersOK);
-  int32_t steps = 0;
-  EXPECT_EQ(play.StepToEnd(steps), epsEnd);
-  EXPECT_EQ(play.recorder().playEventCnt, m.getEventCnt());
-  EXPECT_EQ(Stack(play.paper()), Stack(p));
-  testsupport::SReplayPicture want = Picture(p);
-  testsupport::SReplayPicture got = Picture(play.paper());
-  got.active = want.active;
-  EXPECT_TRUE(got == want);
+  ExpectReplayGivesTheSameDocument(p);
 }
 
 TEST(LayerEditsReplay, MovesGroupsAndLinksReplayToTheSameDocument) {
