@@ -168,29 +168,37 @@ bool CFillMngr::BuildEdgeCoverage() {
   return true;
 }
 
+bool CFillMngr::clipSpan(SSpan& span) {
+  if (!(scanFA > 0.0f) || scanIY < clipRect.y0 || scanIY >= clipRect.y1) return false;
+  int32_t xs = FloorI(scanFX0), xe = CeilI(scanFX1);
+  if (xe < clipRect.x0 || xs >= clipRect.x1 || !BuildEdgeCoverage()) return false;
+  span.fl = Single(xs + 1) - scanFX0;
+  span.fr = 1.0f - (Single(xe) - scanFX1);
+  span.skip = 0;
+  if (xs < clipRect.x0) {
+    span.skip = clipRect.x0 - xs;
+    xs = clipRect.x0;
+    span.fl = 1.0f;
+  }
+  if (xe > clipRect.x1) {
+    xe = clipRect.x1;
+    span.fr = 1.0f;
+  }
+  span.xs = xs;
+  span.n = xe - xs;
+  if (span.n <= 0 || imageTC == nullptr) return false;
+  return scanIY < imageTC->Height() && xe <= imageTC->Width() && xs >= 0 && scanIY >= 0;
+}
+
 // The span's pixels from floor (scanFX0) to ceil (scanFX1) - 1, clipped. The
 // end pixels take the fraction of them the span covers; opacity and the row's
 // coverage apply only with anti-aliasing, alpha being truncated toward zero.
 int32_t CFillMngr::FillSpanColor() {
-  if (!(scanFA > 0.0f) || scanIY < clipRect.y0 || scanIY >= clipRect.y1) return 0;
-  int32_t xs = FloorI(scanFX0), xe = CeilI(scanFX1);
-  if (xe < clipRect.x0 || xs >= clipRect.x1 || !BuildEdgeCoverage()) return 0;
+  SSpan span;
+  if (!clipSpan(span)) return 0;
+  const int32_t xs = span.xs, n = span.n, skip = span.skip;
+  const Single fl = span.fl, fr = span.fr;
   Single op = stroke.getOpaque();
-  Single fl = Single(xs + 1) - scanFX0;
-  Single fr = 1.0f - (Single(xe) - scanFX1);
-  int32_t skip = 0;
-  if (xs < clipRect.x0) {
-    skip = clipRect.x0 - xs;
-    xs = clipRect.x0;
-    fl = 1.0f;
-  }
-  if (xe > clipRect.x1) {
-    xe = clipRect.x1;
-    fr = 1.0f;
-  }
-  const int32_t n = xe - xs;
-  if (n <= 0 || imageTC == nullptr) return 0;
-  if (scanIY >= imageTC->Height() || xe > imageTC->Width() || xs < 0 || scanIY < 0) return 0;
   const fptrPixelWriter32 put = GetStrokePixelWriter32();
   auto* px = reinterpret_cast<psBGRA>(imageTC->seek(xs, scanIY));
   const Cardinal col = stroke.m_drawColor;
@@ -213,25 +221,11 @@ int32_t CFillMngr::FillSpanColor() {
 }
 
 int32_t CFillMngr::FillSpanAlpha() {
-  if (!(scanFA > 0.0f) || scanIY < clipRect.y0 || scanIY >= clipRect.y1) return 0;
-  int32_t xs = FloorI(scanFX0), xe = CeilI(scanFX1);
-  if (xe < clipRect.x0 || xs >= clipRect.x1 || !BuildEdgeCoverage()) return 0;
+  SSpan span;
+  if (!clipSpan(span)) return 0;
+  const int32_t xs = span.xs, n = span.n, skip = span.skip;
+  const Single fl = span.fl, fr = span.fr;
   Single op = stroke.getOpaque();
-  Single fl = Single(xs + 1) - scanFX0;
-  Single fr = 1.0f - (Single(xe) - scanFX1);
-  int32_t skip = 0;
-  if (xs < clipRect.x0) {
-    skip = clipRect.x0 - xs;
-    xs = clipRect.x0;
-    fl = 1.0f;
-  }
-  if (xe > clipRect.x1) {
-    xe = clipRect.x1;
-    fr = 1.0f;
-  }
-  const int32_t n = xe - xs;
-  if (n <= 0 || imageTC == nullptr) return 0;
-  if (scanIY >= imageTC->Height() || xe > imageTC->Width() || xs < 0 || scanIY < 0) return 0;
   const fptrPixelWriter8 put = GetStrokePixelWriter8();
   uint8_t* px = imageTC->seek(xs, scanIY);
   op = op * scanFA;

@@ -61,6 +61,18 @@ class CFillMngr {
   int32_t fillSpan();
   int32_t FillSpanColor();
   int32_t FillSpanAlpha();
+  // The current span clipped to the clip rectangle and the target image:
+  // its first pixel xs, its length n, how many covered pixels were cut off
+  // at the left (skip) and the covered fractions of its end pixels. False
+  // when nothing of it is to be drawn.
+  struct SSpan {
+    int32_t xs = 0;
+    int32_t n = 0;
+    int32_t skip = 0;
+    Single fl = 0;
+    Single fr = 0;
+  };
+  bool clipSpan(SSpan& span);
   // The coverage of each pixel of the current span from floor (scanFX0) on:
   // 1 inside, ramps at shallow boundaries. False without storage.
   bool BuildEdgeCoverage();
