@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <shared_mutex>
 #include <span>
 #include <string>
@@ -42,6 +43,10 @@ class TSelectMng;
 class TSelectTransform;
 class TSelectMove;
 class TFontTextEditor;
+class TFontList;
+class TRulerData;
+struct SClipLayerAttr;
+struct SBlkTextData;
 struct TLayerOptionValue;
 
 struct SYSTEMTIME;
@@ -1284,11 +1289,135 @@ class TPaper {
                                            const std::vector<int32_t>& AIndexList,
                                            int32_t AMaskIndex, int32_t ADX, int32_t ADY,
                                            bool ACopy, bool AUndo);
-  // The layers of the list inserted at ADstIndex; it takes them over from
-  // the list only when it answers true.
+  // ---- end of Events not built yet
+
+  // ---- Pastes (PaperPaste.cpp, PaperPasteLayers.cpp): clipboard contents
+  // brought into the document as a new layer, into a layer, as a text layer,
+  // a ruler, a mask or a list of layers. With ARecord each writes its packet
+  // and then its undo record once the change is made; a packet that cannot be
+  // written takes the change back and answers false, and an undo record that
+  // cannot be pushed clears the history (disposeUndoAll). A refusal changes
+  // and records nothing. The area to redraw is left in FLastUpdateRect.
+
+  // AImage as a new layer just above the active one, at least the paper's
+  // size: with AAttr the layer grows by the attributes' origin (or to the
+  // copied layer's size, flag kFlagLargerThanPaper) and takes them. The new
+  // layer becomes active. False when the layer cannot be made or would be
+  // wider or taller than 10000.
+  bool eventPasteNewLayer(TFlowImage& AFlow, const TMTC& AImage, const SClipLayerAttr* AAttr,
+                          const std::u16string& ATitle, bool ARecord);
+  // The form of older records: the layer goes on top of the stack.
+  bool eventPasteNewLayerA(TFlowImage& AFlow, const TMTC& AImage, const SClipLayerAttr* AAttr,
+                           const std::string& ATitle, bool ARecord);
+  // AImage into layer AIndex at the layer image's top-left corner, as far as
+  // it fits; with AAttr the layer takes the attributes. False for an index
+  // outside the stack or a layer without an image.
+  bool eventLayerPaste(TFlowImage& AFlow, int32_t AIndex, const TMTC& AImage,
+                       const SClipLayerAttr* AAttr, const std::u16string& ATitle, bool ARecord);
+  bool eventLayerPasteA(TFlowImage& AFlow, int32_t AIndex, const TMTC& AImage,
+                        const SClipLayerAttr* AAttr, const std::string& ATitle, bool ARecord);
+  // A text layer above the active one with the header's attributes, the
+  // block's origin and box and AList, which it takes over only when it
+  // answers true. The text is drawn through eventDrawText, so a list with
+  // characters fails until the text engine exists.
+  bool eventPasteNewTextLayer(const SClipLayerAttr& AHeader, const std::u16string& ATitle,
+                              const SBlkTextData& ABlock, std::unique_ptr<TFontList>& AList,
+                              bool ARecord);
+  // ARuler inserted at AIndex (0 to the count) with its own title and made
+  // active; taken over only when the answer is true.
+  bool eventPasteNewRuler(int32_t AIndex, std::unique_ptr<TRulerData>& ARuler, bool ARecord);
+  // A new mask at AIndex (0 to the count) of the channel's size and values,
+  // its paper origin APos, titled ATitle; it becomes current, with masking
+  // on and shown.
+  bool eventPasteMask(int32_t AIndex, const TChannel* AChannel, const TPoint& APos,
+                      const std::u16string& ATitle, bool ARecord);
+  // The layers of the list, topmost first with their set markers paired,
+  // inserted just above the active layer, their link groups renumbered; the
+  // topmost becomes active and all of them selected. ADstIndex (0 to the
+  // count) is what the packet and the undo record keep. The list is checked
+  // whole before anything is inserted: a layer of no known kind, an unpaired
+  // marker or (when replaying) a text layer with characters refuses it. The
+  // stack takes the layers over from the list only when the answer is true.
   bool EventPasteLayers(std::vector<std::unique_ptr<CLayerData>>& APasteLayerList,
                         int32_t ADstIndex, bool AUndo);
-  // ---- end of Events not built yet
+
+ private:
+  bool PasteNewLayer(TFlowImage& AFlow, const TMTC& AImage, const SClipLayerAttr* AAttr,
+                     const std::optional<std::u16string>& ATitle, bool AOnTop, bool ARecord);
+  bool PasteIntoLayer(TFlowImage& AFlow, int32_t AIndex, const TMTC& AImage,
+                      const SClipLayerAttr* AAttr, const std::optional<std::u16string>& ATitle,
+                      uint8_t ACode, bool ARecord);
+
+ public:
+  // ---- end of Pastes
+
+  // ---- Rulers (PaperRulerEvents.cpp): the document's ruler list and its
+  // recorded edits. Each recorded edit takes the record flag last: with it
+  // the ruler packet and one undo record; an undo record that cannot be
+  // pushed clears the history (disposeUndoAll), the change made. An index
+  // outside the list, a missing ruler or a zero command answers false with
+  // nothing changed or recorded. Redrawing is the caller's.
+
+  [[nodiscard]] int32_t getRulerCount() const;
+  // -1 without a ruler list.
+  [[nodiscard]] int32_t getActiveRulerIndex() const;
+  [[nodiscard]] TRulerData* getActiveRulerData() const;
+  // nullptr for an index outside the list.
+  [[nodiscard]] TRulerData* getRulerData(int32_t AIndex) const;
+
+  // The ruler made active with the visibility; false when it already is
+  // both.
+  bool eventRulerActivate(int32_t AIndex, bool AVisible, bool ARecord);
+  // The ruler at AFrom moves to ATo and becomes active.
+  bool eventRulerMove(int32_t AFrom, int32_t ATo, bool ARecord);
+  // A copy with the same title right after the ruler, made active.
+  bool eventRulerDuplicate(int32_t AIndex, bool ARecord);
+  // The ruler leaves the list; while recording the undo record keeps the
+  // very object.
+  bool eventRulerRemove(int32_t AIndex, bool ARecord);
+  bool eventRulerChangeName(int32_t AIndex, const std::string& AName, bool ARecord);
+  bool eventRulerChangeDens(int32_t AIndex, uint8_t ADens, bool ARecord);
+  bool eventRulerVisible(int32_t AIndex, bool AVisible, bool ARecord);
+  // A new ruler of the kind after the active one, titled "定規" and a
+  // number, made active and visible.
+  bool eventCreateOnePointPers(const sRect& ARect, bool ARecord);
+  bool eventCreateTwoPointPers(const sRect& ARect, bool ARecord);
+  bool eventCreateThreePointPers(const sRect& ARect, bool ARecord);
+  bool eventCreateParallelRuler(bool ARecord);
+  bool eventCreateRadiantRuler(const sRect& ARect, bool ARecord);
+  bool eventCreateCircleRuler(const sRect& ARect, bool ARecord);
+  // A perspective ruler's vanishing point, floor or eye level. While
+  // recording the caller has prepared the edit and completes it; a replay
+  // frames it here.
+  bool eventPersMove(int32_t ARulerIndex, int32_t APointIndex, uint16_t ACommand,
+                     const sFPos& AOffset, bool ARecord);
+  bool eventPersMoveFloor(int32_t ARulerIndex, uint16_t ACommand, const sFPos& p1,
+                          const sFPos& p2, const sFPos& p3, const sFPos& p4, bool ARecord);
+  bool eventPersRot(int32_t AIndex, Single AAngle, bool ARecord);
+  // The editing copy of a ruler's options committed, by its kind.
+  bool eventRulerChangeOption(int32_t AIndex, bool ARecord);
+  bool eventPersChangeOption(int32_t AIndex, bool ARecord);
+  // The committed angle; false when it equals (or cannot be compared with)
+  // the current one.
+  bool eventParallelRulerEdit(int32_t AIndex, Single AAngle, bool ARecord);
+  bool eventParallelChangeOption(int32_t AIndex, uint32_t AColor, uint8_t ADens, uint16_t ASpace,
+                                 bool ARecord);
+  bool eventParallelChangeSnapWay(int32_t AIndex, uint8_t ASnapWay, bool ARecord);
+  bool eventRadiantRulerMove(int32_t AIndex, const sFPos& APos, bool ARecord);
+  bool eventRadiantChangeOption(int32_t AIndex, uint32_t AColor, uint8_t ADens, uint16_t ASpace,
+                                bool ARecord);
+  bool eventCircleRulerEditMove(int32_t AIndex, uint16_t ACommand, const sFSize& AMove,
+                                bool ARecord);
+  bool eventCircleRulerEditOpt(int32_t AIndex, Single AAngle, const sFSize& ARadius, bool ARecord);
+  bool eventCircleRulerChangeOption(int32_t AIndex, uint32_t AColor, uint8_t ADens,
+                                    const sFSize& ARadius, bool ARecord);
+
+ private:
+  bool EventCreateRuler(TRulerData* (TRulerMngr::*ACreate)(const sRect&, bool), const sRect& ARect,
+                        bool AWithRect, bool ARecord);
+
+ public:
+  // ---- end of Rulers
 
   // ---- Layer moves (PaperLayerMove.cpp), old-style groups
   // (PaperLayerGroups.cpp) and links (PaperLayerLinks.cpp). A raster layer's

@@ -133,6 +133,3 @@ bool TPaper::EventMultipleLayersMoveSelectedArea(TFlowImage&, const std::vector<
                                                  int32_t, int32_t, bool, bool) {
   return false;
 }
-bool TPaper::EventPasteLayers(std::vector<std::unique_ptr<CLayerData>>&, int32_t, bool) {
-  return false;
-}
