@@ -216,8 +216,10 @@ bool TPaper::eventRulerChangeName(int32_t AIndex, const std::string& AName, bool
                  });
         },
         [&] {
-          return pushUndo(std::move(newTitle), udcnRulerName, AIndex, ruler->FUniqueID, 0, 0,
-                          std::move(oldTitle));
+          // The record restores its object's title on undo, its pointer's on
+          // redo.
+          return pushUndo(std::move(oldTitle), udcnRulerName, AIndex, ruler->FUniqueID, 0, 0,
+                          std::move(newTitle));
         });
   }
   return true;

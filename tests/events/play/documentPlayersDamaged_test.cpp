@@ -332,8 +332,6 @@ TEST(DocumentPlayersDamaged, DocumentOperationsNotBuiltYetRefuse) {
   TFlowImage& f = p.FlowImage();
   const std::vector<int32_t> l{1};
   const sFPos pt{1, 1};
-  std::vector<std::unique_ptr<CLayerData>> paste;
-  paste.push_back(std::make_unique<CLayerData>(0, false));
   const std::vector<std::function<bool()>> ops = {
       [&] { return p.eventEditResize(f, 40, 30, 4, 0, false); },
       [&] { return p.eventEditResize2(f, 40, 30, 4, 0, false); },
@@ -380,7 +378,6 @@ TEST(DocumentPlayersDamaged, DocumentOperationsNotBuiltYetRefuse) {
       [&] { return p.EventMultipleLayersRotate270(l, false); },
       [&] { return p.EventMultipleLayersMove(f, l, 2, 2, false, false); },
       [&] { return p.EventMultipleLayersMoveSelectedArea(f, l, 0, 2, 2, false, false); },
-      [&] { return p.EventPasteLayers(paste, 0, false); },
   };
   const auto before = Picture(p);
   for (size_t i = 0; i < ops.size(); ++i) {
@@ -388,7 +385,6 @@ TEST(DocumentPlayersDamaged, DocumentOperationsNotBuiltYetRefuse) {
     EXPECT_FALSE(ops[i]());
   }
   EXPECT_TRUE(Picture(p) == before);
-  EXPECT_EQ(paste.size(), 1u);
 }
 
 // The creation of a record made from 5.405 on sets up the initial rulers:

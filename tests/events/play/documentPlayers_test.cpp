@@ -193,9 +193,9 @@ TEST(DocumentPlayers, FramePacketsAndInformation) {
 
 // A pasted list: characters (0, 96) go to the next text layer of the list,
 // each layer (0, 97) is built with its attributes and pixels, and the paste
-// (4, 119) consumes the list. The paste of a list itself is not built yet:
-// the packet fails and the list is gone all the same.
-TEST(DocumentPlayers, PastedLayerListIsCollectedThenPastedNotBuiltYet) {
+// (4, 119) consumes the list: its layers land above the active layer, the
+// set's markers paired, the set's end marker active.
+TEST(DocumentPlayers, PastedLayerListIsCollectedThenPasted) {
   SRecordingPaper rec;
   TPaper& p = *rec.paper;
   std::vector<SEvPasteLayer> list(3);
@@ -227,7 +227,7 @@ TEST(DocumentPlayers, PastedLayerListIsCollectedThenPastedNotBuiltYet) {
   ASSERT_TRUE(rec.Recorder().pushEventPasteLayers(st, 1, list, 0));
 
   SReplayPaper play;
-  ASSERT_EQ(play.Replay(rec.Recorder()), std::vector<std::string>{"4,119"});
+  ASSERT_EQ(play.Replay(rec.Recorder()), std::vector<std::string>{});
   EXPECT_EQ(play.players->layerListStat(), nullptr);
   (void)p;
 
@@ -260,16 +260,22 @@ TEST(DocumentPlayers, PastedLayerListIsCollectedThenPastedNotBuiltYet) {
   EXPECT_EQ(L.Image()->getColor(3, 3), 0x80060504u);
   EXPECT_EQ((*got)[0]->Caption(), "組");
   EXPECT_TRUE(part.Recorder().evEnbStat.contains(enbPasteLayers));
-  // The paste pairs the markers, then fails on the paste itself.
-  const std::string before = Stack(*part.paper);
-  EXPECT_FALSE(part.Play(pkts.back()));
+  // The paste pairs the markers and inserts the list above the active layer.
+  const int32_t count = part.paper->getLayerCount();
+  const int32_t active = part.paper->ActiveLayer();
+  ASSERT_TRUE(part.Play(pkts.back()));
   EXPECT_EQ(part.players->layerListStat(), nullptr);
-  EXPECT_EQ(Stack(*part.paper), before);
+  ASSERT_EQ(part.paper->getLayerCount(), count + 3);
+  const CLayerData& end = *part.paper->getLayerData(active + 3);
+  EXPECT_EQ(end.Caption(), "組");
+  EXPECT_EQ(end.LayerSetPair(), part.paper->getLayerData(active + 1));
+  EXPECT_EQ(part.paper->getLayerData(active + 2)->Caption(), "絵");
+  EXPECT_EQ(part.paper->ActiveLayer(), active + 3);
 }
 
 // A text layer of a pasted list takes the characters collected before it;
 // the next text layer starts a list of its own.
-TEST(DocumentPlayers, PastedTextLayerTakesTheCollectedCharacters) {
+TEST(DocumentPlayers, PastedTextLayerTakesTheCollectedCharactersPasteNotBuiltYet) {
   SRecordingPaper rec;
   std::vector<SEvPasteLayer> list(1);
   list[0].attr.layerType = ltText;
@@ -305,6 +311,11 @@ TEST(DocumentPlayers, PastedTextLayerTakesTheCollectedCharacters) {
   EXPECT_TRUE(L.textList()->FVert);
   EXPECT_EQ(L.textDstPos().x, 5);
   EXPECT_EQ(L.textBox().w, 30);
+  // The paste draws a replayed text layer again, which its characters cannot
+  // be until the text engine exists: nothing of the list goes in.
+  const std::string before = Stack(*play.paper);
+  EXPECT_FALSE(play.Play(pkt));
+  EXPECT_EQ(Stack(*play.paper), before);
 }
 
 // A pasted text layer whose characters were made from its text list's

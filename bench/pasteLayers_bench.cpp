@@ -1,0 +1,80 @@
+// A list of 20 layers of 2048 x 2048, each with a painted 512 x 512 area,
+// pasted into a document of that size: as a replay pastes it (nothing
+// recorded) and as the user's paste (the packet with every layer's used
+// pixels, and the undo record).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "main/document/Layer.h"
+#include "main/document/Paper.h"
+#include "main/document/mask2.h"
+#include "main/document/undoUty.h"
+#include "main/events/eventMngr.h"
+#include "main/raster/tmtc.h"
+#include "main/rulers/rulerData.h"
+
+namespace {
+
+constexpr int32_t kSide = 2048;
+constexpr int32_t kLayers = 20;
+constexpr int32_t kPainted = 512;
+
+struct SBenchPaper {
+  SBenchPaper() {
+    paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
+    paper.undoMngrEx = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 8, 8, 32);
+    paper.undoMngrEx->setHandler(&paper.FUndoHandler);
+    paper.eventMngr = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
+    ok = paper.eventMngr->startRecording(nullptr, nullptr, 16, 16) &&
+         paper.eventEditCreate("/bench.qvs", paper.FlowImage(), kSide, kSide, 0, false, false);
+    paper.FRulerMngr = std::make_unique<TRulerMngr>();
+  }
+  TPaper paper;
+  bool ok = false;
+};
+
+std::vector<std::unique_ptr<CLayerData>> MakeList(const TMTC& APaint) {
+  std::vector<std::unique_ptr<CLayerData>> list;
+  for (int32_t k = 0; k < kLayers; ++k) {
+    auto layer = std::make_unique<CLayerData>(0, false);
+    if (!layer->createLayer(kSide, kSide, LM_STD, ltRaster)) return {};
+    TPoint at{k * 64, k * 32};
+    sBox box{{{0, 0, kPainted, kPainted}}};
+    (void)layer->bltFrom(APaint, at, box, 255);
+    list.push_back(std::move(layer));
+  }
+  return list;
+}
+
+void PasteLayers(benchmark::State& state, bool ARecord) {
+  SBenchPaper b;
+  TMTC paint(kPainted, kPainted);
+  sBox all{{{0, 0, kPainted, kPainted}}};
+  if (!b.ok || !paint.fillBox(all, 0xFF3080C0u)) {
+    state.SkipWithError("the document could not be made");
+    return;
+  }
+  TPaper& p = b.paper;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto list = MakeList(paint);
+    state.ResumeTiming();
+    if (!p.EventPasteLayers(list, p.ActiveLayer(), ARecord)) state.SkipWithError("paste failed");
+    state.PauseTiming();
+    p.disposeUndoAll();
+    while (p.getLayerCount() > 1) (void)p.DeleteLayer(p.getLayerCount() - 1);
+    (void)p.EventLayerActive(&p.FlowImage(), 0);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kLayers);
+}
+
+void BM_PasteLayersReplayed(benchmark::State& state) { PasteLayers(state, false); }
+void BM_PasteLayersRecorded(benchmark::State& state) { PasteLayers(state, true); }
+BENCHMARK(BM_PasteLayersReplayed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteLayersRecorded)->Unit(benchmark::kMillisecond);
+
+}  // namespace
