@@ -1214,9 +1214,8 @@ class TPaper {
   // ---- Events not built yet (paperPendingEvents.cpp)
   //
   // NOT BUILT YET: the whole-document edits, the move of the selected area,
-  // the cuts and alpha edits by the selection, the free transforms, the
-  // commands on several layers and the paste of a layer list, which replayed
-  // records call. Each answers false and changes nothing, so
+  // the cuts and alpha edits by the selection, the free transforms and the
+  // commands on several layers, which replayed records call. Each answers false and changes nothing, so
   // the packet that calls it fails and playback stops there.
 
   // Whole-document edits. place: the anchor (pgType).

@@ -314,7 +314,9 @@ TEST(PaperPaste, LayerListLandsAboveTheActiveLayer) {
   std::vector<int32_t> selected = f.paper.selectedLayerIndexList();
   std::sort(selected.begin(), selected.end());
   EXPECT_EQ(selected, (std::vector<int32_t>{2, 3, 4}));
-  const std::vector<std::string> kinds = EventKinds(f, mark);
+  // One pasted-layer record per layer before the paste itself.
+  const std::vector<std::string> kinds = f.KindsSince(mark);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "0,97"), 4);
   EXPECT_EQ(kinds.back(), "4,119");
   ASSERT_TRUE(f.Undo1());
   EXPECT_EQ(Picture(f.paper), before);
