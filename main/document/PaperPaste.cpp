@@ -144,7 +144,6 @@ bool TPaper::PasteNewLayer(TFlowImage& AFlow, const TMTC& AImage, const SClipLay
   (void)layer->resizePreview(layerMngr->PreviewSize().x, layerMngr->PreviewSize().y);
 
   const sBox whole{{{0, 0, AImage.Width(), AImage.Height()}}};
-  (void)AFlow.changeSize(false);
   TPoint at{0, 0};
   sBox box = whole;
   (void)layer->bltFrom(AImage, at, box, 255);
@@ -182,6 +181,9 @@ bool TPaper::PasteNewLayer(TFlowImage& AFlow, const TMTC& AImage, const SClipLay
   sRect dirty = SBoxToSRect(whole);
   SRectOffset(dirty, -layer->viewPos.x, -layer->viewPos.y);
   SetLastUpdateRect(dirty);
+  // The flow image grows to hold the new layer only once the paste stands,
+  // since a new size empties it.
+  (void)AFlow.changeSize(false);
   if (AOnTop) {
     layerMngr->setCurIndex(index);
     (void)SetFlow(AFlow, index, true);

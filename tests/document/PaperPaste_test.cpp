@@ -14,6 +14,7 @@
 #include "main/document/Paper.h"
 #include "main/document/clipLayerAttr.h"
 #include "main/document/mask2.h"
+#include "main/document/undoUty.h"
 #include "main/raster/channel.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/tmtc.h"
@@ -198,6 +199,26 @@ TEST(PaperPaste, MaskBecomesCurrentAndShown) {
 
   EXPECT_FALSE(f.paper.eventPasteMask(0, nullptr, TPoint{0, 0}, u"", true));
   EXPECT_FALSE(f.paper.eventPasteMask(f.paper.getMaskCount() + 1, &channel, TPoint{0, 0}, u"", true));
+}
+
+// Without room for the undo record the pasted mask stays, the history is
+// cleared, and no record is left referring to it.
+TEST(PaperPaste, MaskWithoutUndoRoomClearsTheHistory) {
+  SEventPaper f(32, 32);
+  ASSERT_TRUE(f.paper.eventLayerAdd(f.Flow(), LM_STD, true));
+  ASSERT_GT(f.Undo().getUndoCnt(), 0);
+  TChannel channel(4, 4);
+  sBox all{{{0, 0, 4, 4}}};
+  ASSERT_TRUE(channel.fillBox(all, 255));
+  const int32_t masks = f.paper.getMaskCount();
+  const auto previous = detail::SetUndoListGate([] { return false; });
+  const bool pasted = f.paper.eventPasteMask(0, &channel, TPoint{0, 0}, u"", true);
+  detail::SetUndoListGate(previous);
+  EXPECT_TRUE(pasted);
+  EXPECT_EQ(f.paper.getMaskCount(), masks + 1);
+  EXPECT_EQ(f.paper.getActiveMaskIndex(), 0);
+  EXPECT_EQ(f.Undo().getUndoCnt(), 0);
+  EXPECT_FALSE(f.Undo1());
 }
 
 // ---------------------------------------------------------------------------
