@@ -209,7 +209,9 @@ bool TPaper::EventLayerLine(TFlowImage& AFlow, TStroke& AStroke, int32_t x1, int
           ? eventMngr.get()
           : nullptr;
   const Single fx1 = Single(x1), fy1 = Single(y1), fx2 = Single(x2), fy2 = Single(y2);
-  if (recorder != nullptr) (void)RecordStrokeBegin(AStroke, PAINT_LEVEL_Qr1, fx1, fy1, 1.0f);
+  // The record has no start packet of the oldest engine; the line enters it
+  // as a stroke of the level-2 engine, the nearest it holds.
+  if (recorder != nullptr) (void)RecordStrokeBegin(AStroke, PAINT_LEVEL_Qr2, fx1, fy1, 1.0f);
   (void)EventStrokeBegin(AFlow, AStroke, fx1, fy1, 1.0f, false);
   if (recorder != nullptr) (void)recorder->pushEventStrokeAdd(fx2, fy2, 1.0f);
   const Single sx = Single(AFlow.viewPos.x), sy = Single(AFlow.viewPos.y);
@@ -303,7 +305,8 @@ bool TPaper::EventLayerCombine(TFlowImage& AFlow) {
       base.SetOpacity(255);
       (void)chkOldMaskMode(first, mode);
     }
-    (void)EventLayerDelete(&AFlow, upper, false);
+    // A layer that cannot leave the stack would be merged again and again.
+    if (!EventLayerDelete(&AFlow, upper, false)) break;
     CLayerData& merged = *getLayerData(first);
     {
       const TPaperWriteLock change = lockForChange();

@@ -188,8 +188,13 @@ TEST_F(PaperV11, LineRecordsAStrokeStartItsPointAndItsEnd) {
   const uint32_t mark = doc.Mark();
   const int32_t undo = doc.Undo().getUndoCnt();
   ASSERT_TRUE(paper().EventLayerLine(flow(), stroke, 3, 10, 16, 10));
-  const std::vector<std::string> kinds = doc.KindsSince(mark);
-  EXPECT_EQ(kinds, (std::vector<std::string>{"?"}));
+  // The states, the start of a stroke of the level-2 engine, then the last
+  // point packet holding both points, which ends the stroke.
+  std::vector<std::string> kinds = doc.KindsSince(mark);
+  ASSERT_GE(kinds.size(), 2u);
+  for (size_t i = 0; i + 2 < kinds.size(); ++i) EXPECT_EQ(kinds[i].substr(0, 2), "0,") << i;
+  kinds.erase(kinds.begin(), kinds.end() - 2);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"23,0", "18,2"}));
   EXPECT_EQ(doc.Undo().getUndoCnt(), undo + 1);
   EXPECT_NE(At(0, 10, 10), kWhite);
   EXPECT_EQ(At(0, 10, 16), kWhite);
