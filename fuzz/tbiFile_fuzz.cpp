@@ -64,12 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   paper.FRulerMngr = std::make_unique<TRulerMngr>();
   TEventPacket events;
   (void)LoadFromFile2(paper, paper.FlowImage(), path, events);
-  const sSize size = paper.PaperSize();
-  check(size.x >= 0 && size.x <= 10000 && size.y >= 0 && size.y <= 10000);
+  const sSize paperSize = paper.PaperSize();
+  check(paperSize.x >= 0 && paperSize.x <= 10000 && paperSize.y >= 0 && paperSize.y <= 10000);
   for (int32_t i = 0; i < paper.getLayerCount(); ++i) {
     const CLayerData* layer = paper.getLayerData(i);
     check(layer != nullptr && layer->Image() != nullptr);
-    check(layer->Image()->Width() == size.x && layer->Image()->Height() == size.y);
+    check(layer->Image()->Width() == paperSize.x && layer->Image()->Height() == paperSize.y);
   }
   return 0;
 }

@@ -206,4 +206,17 @@ TEST_F(PaperV11, LineRecordsAStrokeStartItsPointAndItsEnd) {
   EXPECT_EQ(doc.Mark(), before);
 }
 
+TEST_F(PaperV11, LineAtTheOldestLevelRecordsNothing) {
+  ASSERT_TRUE(paper().switchPaintLevel(PAINT_LEVEL_Qr1));
+  TStroke stroke;
+  stroke.SetDrawLayer(0);
+  stroke.SetDrawColor(0x000000FF);
+  stroke.SetPenWidth(3.0f);
+  ResetStrokePixelWriters();
+  const uint32_t mark = doc.Mark();
+  ASSERT_TRUE(paper().EventLayerLine(flow(), stroke, 3, 10, 16, 10));
+  EXPECT_EQ(doc.Mark(), mark);
+  EXPECT_NE(At(0, 10, 10), kWhite);
+}
+
 }  // namespace
