@@ -40,6 +40,7 @@ class CStrokeMngr;
 class CStrokeMngr5;
 class TRulerMngr;
 class TSelectMng;
+struct TSelect;
 class TSelectTransform;
 class TSelectMove;
 class TFontTextEditor;
@@ -1633,6 +1634,73 @@ class TPaper {
 
  public:
   // ---- end of Merges
+
+  // ---- Version 1.1 layer operations (PaperV11Layers.cpp)
+  //
+  // What the player of version 1.1 records turns their fills, cuts, lines,
+  // visibility clicks and merges into. None of them records an event or an
+  // undo record of its own, except the line, which is an ordinary stroke.
+  // An index outside the stack does nothing and answers false. Colours are
+  // $00RRGGBB; the top byte is not used.
+
+  // Layer AIndex filled with AColor through the slot: a disabled slot (no
+  // selection) makes every pixel AColor at alpha 255; otherwise the colour
+  // is put into the flow image, reloaded from the layer, through the slot's
+  // coverage at opacity 255 with the installed pixel writer, and the flow
+  // image goes back into the layer.
+  bool qrFill(TFlowImage& AFlow, int32_t AIndex, Cardinal AColor, const TSelect& ASelect);
+  // qrFill with the flow image bound to the layer first and reloaded after;
+  // the reduced levels are rebuilt over what the slot covers (the whole
+  // layer for a disabled slot) and FLastUpdateRect is that rectangle. The
+  // thumbnail is redrawn in every case.
+  bool EventLayerFill(TFlowImage& AFlow, const TSelect& ASelect, int32_t AIndex, Cardinal AColor);
+  // The box's colour bytes set to AColor (alpha kept), resp. every pixel of
+  // the box the mode's neutral colour at alpha 255.
+  bool EventLayerRectFill(TFlowImage& AFlow, int32_t AIndex, int32_t x, int32_t y, int32_t w,
+                          int32_t h, Cardinal AColor);
+  bool EventLayerRectCut(TFlowImage& AFlow, int32_t AIndex, int32_t x, int32_t y, int32_t w,
+                         int32_t h);
+  // The closed polygon drawn into the store's active slot, then EventLayerFill
+  // through it with AColor, resp. the layer mode's neutral colour; slot 0 is
+  // disabled afterwards. False, nothing changed, when the polygon cannot be
+  // drawn (no points).
+  bool EventLayerPolyFill(TFlowImage& AFlow, int32_t AIndex, TSelectMng& ASelectMngr,
+                          const TPoint* APoints, int32_t ACount, Cardinal AColor);
+  bool EventLayerPolyCut(TFlowImage& AFlow, int32_t AIndex, TSelectMng& ASelectMngr,
+                         const TPoint* APoints, int32_t ACount);
+  // A straight stroke at full pressure from (x1, y1) to (x2, y2) on the
+  // stroke's draw layer, drawn by the oldest engine, ended with an undo
+  // record of its box (the layer's own at the oldest paint level). Above the
+  // oldest level, while the recorder records, it also enters the record as
+  // the stroke's begin, its end point and its end. False, nothing drawn, for
+  // a draw layer outside the stack.
+  bool EventLayerLine(TFlowImage& AFlow, TStroke& AStroke, int32_t x1, int32_t y1, int32_t x2,
+                      int32_t y2);
+  // A click on a layer's eye: the layer becomes not v and every other layer
+  // v, v its visibility before; FLastUpdateRect is the paper.
+  bool orgEventLayerVisibleFlip(int32_t AIndex);
+  // ACount := the visible layers, AFirstLayer and AFirstMode the lowest of
+  // them and its mode (-1 and LM_STD without one); true when more than one
+  // is visible and all share that mode.
+  bool CanLayerCombine(TLayerMode& AFirstMode, int32_t& AFirstLayer, int32_t& ACount) const;
+  // The visible layers merged, one after the other, into the lowest visible
+  // one, which ends at opacity 255; layer 0 becomes active. False, nothing
+  // changed, unless CanLayerCombine or when the scratch image cannot be had.
+  bool EventLayerCombine(TFlowImage& AFlow);
+  // The layer's own undo records dropped.
+  bool EventEditUndoDisposeIndex(int32_t AIndex);
+  // The layer's thumbnail redrawn.
+  bool AfterLayerEvent(int32_t AIndex);
+  // The box around the points widened by 2 on every side: x = min x - 2,
+  // y = min y - 2, width = max x - min x + 4, height = max y - min y + 4
+  // (held to 32 bits). All 0 for no points.
+  static void CalcPointsBounds(const TPoint* APoints, int32_t ACount, int32_t& x, int32_t& y,
+                               int32_t& AWidth, int32_t& AHeight);
+  static bool fillLayerRect(CBlockVMTC& AImage, int32_t x, int32_t y, int32_t w, int32_t h,
+                            Cardinal AColor);
+  static bool cutLayerRect(CLayerData& ALayer, int32_t x, int32_t y, int32_t w, int32_t h);
+
+  // ---- end of Version 1.1 layer operations
 
   // ---- Text layers (PaperTextEvents.cpp)
   //
