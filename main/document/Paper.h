@@ -46,6 +46,7 @@ struct TLayerOptionValue;
 
 struct SYSTEMTIME;
 struct SEvBasicState;
+enum eMaskAddType : int32_t;
 
 class TPaper {
  public:
@@ -259,12 +260,54 @@ class TPaper {
   [[nodiscard]] TRulerMngr* __getRulerMngr() const { return FRulerMngr.get(); }
   [[nodiscard]] bool isMaskVisible() const { return bVisMask; }
   [[nodiscard]] bool isMaskEnable() const { return bEnbMask; }
-  // The mask overlay shown, resp. masking enabled, with an undo record and
-  // an event when AUndo is set.
-  // NOT BUILT YET: the mask switch events; both answer false with nothing
-  // changed, so a loaded document keeps the overlay hidden and masking off.
-  bool eventMaskVisible(bool AVisible, bool AUndo);
-  bool eventMaskEnable(bool AEnable, bool AUndo);
+
+  // ---- Selection events (PaperSelectEvents.cpp: queries, activation, the
+  // switches and the move of the active mask).
+  //
+  // With ARecord each writes its select event and pushes its undo record
+  // after the change; a packet or record that cannot be stored clears the
+  // whole history (the change stays made). The player calls the same
+  // operations with ARecord off. ALayer is the layer index stamped into the
+  // packet and the undo record. A negative mask index means the current
+  // mask.
+
+  // The active mask's value at a point of reduced level ALevel (paper
+  // coordinates of that level); 0 without a mask image.
+  [[nodiscard]] int32_t getViewMaskValue(const TPoint& APos, int32_t ALevel) const;
+  [[nodiscard]] int32_t getViewMaskValue(int32_t x, int32_t y, int32_t ALevel) const;
+  // The add type the modifier keys held now ask for (the host's keys and
+  // shortcut scheme); matNew without an active mask image.
+  [[nodiscard]] eMaskAddType getMaskAddType() const;
+  // Masking enabled and the overlay shown.
+  void EnableSelection();
+  // The tool window redraws the mask list's entry (AMaskIndex < 0: the
+  // current mask), resp. the whole list.
+  void updateSelectWindow(int32_t AMaskIndex);
+  void updateSelectWindowAll();
+
+  // Mask AMaskIndex becomes current; whether it is now. An index equal to
+  // the count appends an empty mask first, as the list does.
+  bool eventSelectActivate(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex, bool ARecord);
+  // The overlay shown, resp. masking enabled, set to the flag while an
+  // active mask object exists. With ARecord also when nothing changed.
+  // Answers the flag's resulting value.
+  bool eventMaskVisible(bool AVisible, bool ARecord);
+  bool eventMaskEnable(bool AEnable, bool ARecord);
+  // The active mask moved by AOffset on the paper (its viewPos -= AOffset);
+  // false, nothing recorded, without a mask image or for (0, 0).
+  bool eventMoveActiveMask(const TPoint& AOffset, bool ARecord);
+
+ private:
+  // Records a switch of the mask flags from the state AOld ((enabled << 16)
+  // | visible) to the present one with select code ACode.
+  void RecordMaskState(int32_t AOld, uint8_t ACode);
+  // With ARecord the basic states of the packet, gathered before the change;
+  // false, the shortage reported, when they cannot be.
+  bool SelectEventState(bool ARecord, SEvBasicState& AState);
+
+ public:
+  // ---- end of Selection events
+
   [[nodiscard]] bool MergeFlowImageLast() const { return FMergeFlowImageLast; }
   [[nodiscard]] bool UseFlowImage() const { return FUseFlowImage; }
   [[nodiscard]] int32_t NetID() const { return m_netID; }
@@ -581,7 +624,7 @@ class TPaper {
   bool chkOldMaskMode(int32_t AIndex, TLayerMode AMode);
   // Every alpha of the layer's level 0 := AValue; false without a layer image.
   bool fillLayerMask(int32_t AIndex, uint8_t AValue);
-  // Every mask thumbnail rebuilt.
+  // Every mask thumbnail rebuilt, then the tool window's mask list redrawn.
   void updateMaskPreview();
 
   // Flattens the old layer groups: each layer's opacity times its groups'
