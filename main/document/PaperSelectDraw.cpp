@@ -275,7 +275,11 @@ bool TPaper::eventSelectInvert(TFlowImage& /*AFlow*/, int32_t ALayer, bool AReco
           return false;
         });
   }
-  (void)masks.updatePreview(mask);
+  try {
+    (void)masks.updatePreview(mask);
+  } catch (const std::bad_alloc&) {
+    // The thumbnail stays as it was; the inversion is made.
+  }
   return true;
 }
 

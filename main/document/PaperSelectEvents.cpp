@@ -74,7 +74,13 @@ bool TPaper::eventSelectActivate(TFlowImage& /*AFlow*/, int32_t ALayer, int32_t 
   const int32_t previous = masks.getCurIndex();
   SEvBasicState state;
   if (!SelectEventState(ARecord, state)) return false;
-  if (masks.setCurIndex(AMaskIndex) != AMaskIndex) return false;
+  try {
+    // An index just past the end appends an empty mask first.
+    if (masks.setCurIndex(AMaskIndex) != AMaskIndex) return false;
+  } catch (const std::bad_alloc&) {
+    err_memHandler();
+    return false;
+  }
   if (ARecord) {
     const CMaskData* current = masks.getMask(AMaskIndex);
     (void)RecordChange(
@@ -155,6 +161,10 @@ bool TPaper::eventMoveActiveMask(const TPoint& AOffset, bool ARecord) {
           return pushUndo(TUndoObject(), udcnMaskMovePos, layer, maskIndex, AOffset.x,
                           AOffset.y, TUndoObject());
         });
-  (void)maskMngr->updatePreview(mask);
+  try {
+    (void)maskMngr->updatePreview(mask);
+  } catch (const std::bad_alloc&) {
+    // The thumbnail stays as it was; the move is made.
+  }
   return true;
 }
