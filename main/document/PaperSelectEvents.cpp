@@ -72,25 +72,26 @@ bool TPaper::eventSelectActivate(TFlowImage& /*AFlow*/, int32_t ALayer, int32_t 
   if (maskMngr == nullptr) return false;
   CMaskMngr& masks = *maskMngr;
   const int32_t previous = masks.getCurIndex();
+  const int32_t index = AMaskIndex < 0 ? previous : AMaskIndex;
   SEvBasicState state;
   if (!SelectEventState(ARecord, state)) return false;
   try {
     // An index just past the end appends an empty mask first.
-    if (masks.setCurIndex(AMaskIndex) != AMaskIndex) return false;
+    if (index < 0 || masks.setCurIndex(index) != index) return false;
   } catch (const std::bad_alloc&) {
     err_memHandler();
     return false;
   }
   if (ARecord) {
-    const CMaskData* current = masks.getMask(AMaskIndex);
+    const CMaskData* current = masks.getMask(index);
     (void)RecordChange(
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
-                 recorder->pushEventSelectCmd(state, ALayer, AMaskIndex, kSelActivate);
+                 recorder->pushEventSelectCmd(state, ALayer, index, kSelActivate);
         },
         [&] {
-          return pushUndo(TUndoObject(), udcnMaskActivate, ALayer, AMaskIndex,
+          return pushUndo(TUndoObject(), udcnMaskActivate, ALayer, index,
                           current != nullptr ? current->getUniqueID() : 0, previous,
                           TUndoObject());
         });

@@ -177,4 +177,15 @@ TEST(PaperSelectEvents, MaskAddTypeFromTheHeldKeys) {
   }
 }
 
+// A shell that keeps no preferences answers the defaults and holds no key.
+TEST(PaperSelectEvents, HeadlessShellAnswersTheDefaultPreferences) {
+  const IAppShell& shell = GetAppShell();
+  EXPECT_EQ(shell.wandLimit(), 60);
+  EXPECT_EQ(shell.wandTarget(), 0);
+  EXPECT_EQ(shell.fillLimit(), 60);
+  EXPECT_EQ(shell.fillTarget(), 0);
+  EXPECT_FALSE(shell.UseOldShortCut());
+  EXPECT_EQ(shell.heldShiftState(), 0u);
+}
+
 }  // namespace
