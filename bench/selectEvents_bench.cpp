@@ -1,0 +1,66 @@
+// A magic-wand click on a 4096 x 4096 document, end to end: the paper-sized
+// copy of the layer, the flood fill over soft noise that the tolerance
+// takes in whole, the new mask, its undo record and its event.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "main/document/Layer.h"
+#include "main/document/Paper.h"
+#include "main/document/mask2.h"
+#include "main/document/undoUty.h"
+#include "main/events/eventMngr.h"
+#include "main/raster/vtc.h"
+#include "main/rulers/rulerData.h"
+
+namespace {
+
+constexpr int32_t kSide = 4096;
+
+struct SBenchPaper {
+  SBenchPaper() {
+    paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
+    paper.undoMngrEx =
+        std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 16, 16, 32);
+    paper.undoMngrEx->setHandler(&paper.FUndoHandler);
+    paper.eventMngr = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
+    ok = paper.eventMngr->startRecording(nullptr, nullptr, 50, 50) &&
+         paper.eventEditCreate("/bench.qvs", paper.FlowImage(), kSide, kSide, 0, false, false);
+    paper.FRulerMngr = std::make_unique<TRulerMngr>();
+    if (!ok) return;
+    // Grey noise of amplitude 40: one region for a tolerance of 60.
+    CBlockVMTC& image = *paper.getLayerData(0)->Image();
+    uint32_t state = 12345;
+    for (int32_t y = 0; y < kSide; ++y)
+      for (int32_t x = 0; x < kSide; ++x) {
+        state = state * 1664525u + 1013904223u;
+        const uint32_t v = 100 + (state >> 24) % 40;
+        image.setPixel(x, y, 0xFF000000u | (v << 16) | (v << 8) | v);
+      }
+    paper.getLayerData(0)->updateMipmapCaches();
+  }
+  TPaper paper;
+  bool ok = false;
+};
+
+void BM_WandClick4096(benchmark::State& state) {
+  SBenchPaper b;
+  if (!b.ok) {
+    state.SkipWithError("the document could not be made");
+    return;
+  }
+  TPaper& p = b.paper;
+  const bool antiAlias = state.range(0) != 0;
+  for (auto _ : state) {
+    if (!p.eventMagicWand2(p.FlowImage(), 0, TPoint{2000, 2000}, matNew, antiAlias, true, 0, 60))
+      state.SkipWithError("the wand selected nothing");
+    state.PauseTiming();
+    p.disposeUndoAll();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
+}
+BENCHMARK(BM_WandClick4096)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
