@@ -404,9 +404,10 @@ struct SRowFromRight {
 // The row form of DrawLargeEllipse: each row's values go out in row writes, the
 // full run through span (u, v, n, value) and everything else through run
 // (u, v, n, values), where a value of 0 writes nothing. The six sub-rows of a
-// row take their square roots and divisions in lanes; edge pixels and soft
-// densities come four pixels at a time, every lane taking the single-precision
-// steps of the pixel form:
+// row take their square roots and divisions in lanes; edge pixels come four
+// pixels at a time, the soft run from the left through the SoftRowValues row
+// kernel and the one from the right (only before a full run) four at a time,
+// every lane taking the single-precision steps of the pixel form:
 // - max and min of finite values not below +0 are those of the scalar steps,
 //   and the extent of the inside sub-rows is a min or max over them in any order;
 // - the samples s = 6 (b - a) of a sub-row with b > a lie in (0, 6], so their
