@@ -56,6 +56,8 @@ class CGradeMapObj5 {
 
   [[nodiscard]] int32_t getMaxIndex() const { return FMaxIndex; }
   [[nodiscard]] int32_t entry(int32_t i) const { return FMapTable[size_t(i)]; }
+  // The FMaxIndex + 1 entries, for loops that read several at a time.
+  [[nodiscard]] const int32_t* entries() const { return FMapTable.data(); }
 
  private:
   std::vector<int32_t> FMapTable;

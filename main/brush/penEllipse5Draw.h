@@ -9,8 +9,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
+#include "main/brush/dabSoftRow.h"
 #include "main/brush/gradeMap5.h"
 #include "main/brush/penRender5.h"
 #include "main/raster/numeric.h"
@@ -146,75 +148,27 @@ void DrawSmallEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, Put&& put
   }
 }
 
-// Pixels of a row collected for one row write.
-constexpr int32_t kRunChunk = 256;
-
-// The densities and dab values of the four pixels x .. x + 3 of a row of the
-// large ellipse whose distance row is distAlong: what the row form computes per
-// pixel, map(min(distAlong[round(|x + 0.5 - m| * scaleU)], 1)) and its
-// DabValue, four lanes at a time. Every lane takes the same single-precision
-// steps as the scalar form; the guarded ends of each rounding (0 for a value
-// not above 0 or NaN, the top for one at or above it) are a max with 0, which
-// gives 0 for NaN, then a min with the top. Lanes past the row's end read
-// clamped indices and are not used.
-struct SDensity4 {
-  int32_t density[4];
-  int32_t value[4];
-};
-
 #if defined(__SSE2__)
-// round(min(max(v, 0), top)) for top below 2^23, ties to even.
-inline __m128i RoundClamped4(__m128 v, Single top) {
-  const __m128 c = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(top));
-  const __m128 big = _mm_set1_ps(8388608.0f);
-  return _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(c, big), big));
-}
+template <class Span, class Run>
+void DrawLargeEllipseRows(const SEllipseDraw& e, const CGradeMapObj5& map, const Single* dist,
+                          Span&& span, Run&& run);
 #endif
-
-inline void DensitiesAlong4(const Single* distAlong, const CGradeMapObj5& map, Single m, Single scaleU,
-                     Single pres, int32_t x, SDensity4& out) {
-#if defined(__SSE2__)
-  const __m128 px = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3)));
-  const __m128 du = _mm_sub_ps(_mm_add_ps(px, _mm_set1_ps(0.5f)), _mm_set1_ps(m));
-  const __m128 absDu = _mm_and_ps(du, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
-  alignas(16) int32_t index[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(index),
-                  RoundClamped4(_mm_mul_ps(absDu, _mm_set1_ps(scaleU)), Single(kDistMax)));
-  const __m128 d = _mm_min_ps(_mm_setr_ps(distAlong[index[0]], distAlong[index[1]],
-                                          distAlong[index[2]], distAlong[index[3]]),
-                              _mm_set1_ps(1.0f));
-  const int32_t maxIndex = map.getMaxIndex();
-  _mm_store_si128(reinterpret_cast<__m128i*>(index),
-                  RoundClamped4(_mm_mul_ps(_mm_set1_ps(Single(maxIndex)), d), Single(maxIndex)));
-  for (int32_t i = 0; i < 4; ++i)
-    out.density[i] = map.entry(index[i]);
-  const __m128 dens = _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out.density)));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out.value),
-                   RoundClamped4(_mm_mul_ps(dens, _mm_set1_ps(pres)), 255.0f));
-#else
-  for (int32_t i = 0; i < 4; ++i) {
-    const Single du = Single(x + i) + 0.5f - m;
-    Single d = distAlong[size_t(RoundIndex(std::fabs(du) * scaleU))];
-    if (d > 1.0f) d = 1.0f;
-    out.density[i] = map.getAlpha(d);
-    out.value[i] = DabValue(out.density[i], pres);
-  }
-#endif
-}
 
 // The large ellipse in row form over (u, v); the column form calls it with the
 // axes exchanged. Edge pixels are sampled on six sub-rows; interior pixels read
 // the distance table until full density, then take the constant value.
-// With kRows the interior of each row goes out as row writes: its soft parts
-// through run (u, v, n, values), its full run through span (u, v, n, value);
-// the soft densities come four pixels at a time and each edge pixel takes its six
-// sub-rows in vector lanes.
-// Without, every interior pixel goes through put, the table read down its
-// column: the pixel form that the row form is proved equal to, and the one taken
-// where a row write would be a loop of puts anyway.
+// Without kRows every pixel goes through put, the table read down its column:
+// the pixel form, which the row form (DrawLargeEllipseRows, row writes through
+// span and run) is proved equal to. Without SSE2 both take the pixel form.
 template <bool kRows, class Put, class Span, class Run>
 void DrawLargeEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, const Single* dist,
                       Put&& put, Span&& span, Run&& run) {
+#if defined(__SSE2__)
+  if constexpr (kRows) {
+    DrawLargeEllipseRows(e, map, dist, span, run);
+    return;
+  }
+#endif
   const Single shearExt = std::fabs(e.A2 * e.shear);
   int32_t u0, u1, v0, v1;
   if (!ClipSpan(e.cu, e.A1 + shearExt, e.uLimit, u0, u1)) return;
@@ -256,35 +210,16 @@ void DrawLargeEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, const Sin
       ce[k] = std::min(rightEdge, m + h);
       if (cs[k] > rightEdge || ce[k] < leftEdge) continue;
       valid[k] = true;
-      if constexpr (kRows) {
-        // Both ends lie in [leftEdge, rightEdge], finite and not below 0 (a NaN
-        // end was replaced by the edge above), so their floor is their truncation.
-        o = std::min(o, int32_t(cs[k]));
-        t = std::max(t, int32_t(ce[k]));
-      } else {
-        o = std::min(o, detail::FloorToInt32(cs[k]));
-        t = std::max(t, detail::FloorToInt32(ce[k]));
-      }
+      o = std::min(o, detail::FloorToInt32(cs[k]));
+      t = std::max(t, detail::FloorToInt32(ce[k]));
     }
     if (o > t) continue;
 
-    // An edge pixel with n samples inside, lo..hi their extent along the row,
-    // kFirst and kLast the first and last sub-row that has any: its value goes out.
-    auto putEdge = [&](int32_t x, int32_t n, Single lo, Single hi, int32_t kFirst,
-                       int32_t kLast) {
-      int32_t density = 255;
-      if (!e.antiOff) {
-        const Single du = (lo + hi) / 2.0f - m;
-        const Single dv = (sy[kFirst] + sy[kLast]) / 2.0f;
-        density = CoverageDensity(densityAt(du, dv), n);
-      }
-      const int32_t value = DabValue(density, e.pres);
-      if (value != 0) put(x, v, value);
-    };
-
-    // One edge pixel: the samples of the sub-rows over [x, x + 1]. Returns
-    // false for an interior pixel (all 36 samples inside).
-    auto edgePixelScalar = [&](int32_t x) {
+    // One edge pixel: the samples of the sub-rows over [x, x + 1], n of them
+    // inside, lo..hi their extent along the row, kFirst and kLast the first and
+    // last sub-row that has any; its value goes out. Returns false for an
+    // interior pixel (all 36 samples inside).
+    auto edgePixel = [&](int32_t x) {
       const Single xl = Single(x);
       const Single xr = Single(x + 1);
       int32_t n = 0;
@@ -305,82 +240,16 @@ void DrawLargeEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, const Sin
       }
       if (n >= 36) return false;
       if (n == 0) return true;
-      putEdge(x, n, lo, hi, kFirst, kLast);
-      return true;
-    };
-
-#if defined(__SSE2__)
-    // The row form takes the six sub-rows in two groups of four lanes (two lanes
-    // unused). The ends of a valid sub-row are finite and at least +0, as are x and
-    // x + 1, so max, min, and the extent over the lanes in any order are those of
-    // the scalar steps. The samples s = 6 (b - a) of a sub-row with b > a lie in
-    // (0, 6], so their ceiling is their truncation, one more when s has a fraction.
-    __m128 cs0 = _mm_setzero_ps(), cs1 = cs0, ce0 = cs0, ce1 = cs0;
-    __m128 valid0 = cs0, valid1 = cs0;
-    if constexpr (kRows) {
-      alignas(16) Single lanes[3][8] = {};
-      for (int32_t k = 0; k < 6; ++k) {
-        if (!valid[k]) continue;
-        lanes[0][k] = cs[k];
-        lanes[1][k] = ce[k];
-        lanes[2][k] = std::bit_cast<Single>(~0u);
+      int32_t density = 255;
+      if (!e.antiOff) {
+        const Single du = (lo + hi) / 2.0f - m;
+        const Single dv = (sy[kFirst] + sy[kLast]) / 2.0f;
+        density = CoverageDensity(densityAt(du, dv), n);
       }
-      cs0 = _mm_load_ps(lanes[0]);
-      cs1 = _mm_load_ps(lanes[0] + 4);
-      ce0 = _mm_load_ps(lanes[1]);
-      ce1 = _mm_load_ps(lanes[1] + 4);
-      valid0 = _mm_load_ps(lanes[2]);
-      valid1 = _mm_load_ps(lanes[2] + 4);
-    }
-    auto edgePixelRows = [&](int32_t x) {
-      const __m128 xl = _mm_set1_ps(Single(x));
-      const __m128 xr = _mm_set1_ps(Single(x + 1));
-      const __m128 six = _mm_set1_ps(6.0f);
-      const __m128 a0 = _mm_max_ps(cs0, xl);
-      const __m128 a1 = _mm_max_ps(cs1, xl);
-      const __m128 b0 = _mm_min_ps(ce0, xr);
-      const __m128 b1 = _mm_min_ps(ce1, xr);
-      const __m128 in0 = _mm_and_ps(valid0, _mm_cmpgt_ps(b0, a0));
-      const __m128 in1 = _mm_and_ps(valid1, _mm_cmpgt_ps(b1, a1));
-      const int32_t mask = _mm_movemask_ps(in0) | (_mm_movemask_ps(in1) << 4);
-      if (mask == 0) return true;
-      const __m128 s0 = _mm_mul_ps(six, _mm_sub_ps(b0, a0));
-      const __m128 s1 = _mm_mul_ps(six, _mm_sub_ps(b1, a1));
-      const __m128i w0 = _mm_cvttps_epi32(s0);
-      const __m128i w1 = _mm_cvttps_epi32(s1);
-      // w - (w < s): the fraction's compare is all ones, -1.
-      const __m128i c0 = _mm_and_si128(
-          _mm_sub_epi32(w0, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(w0), s0))),
-          _mm_castps_si128(in0));
-      const __m128i c1 = _mm_and_si128(
-          _mm_sub_epi32(w1, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(w1), s1))),
-          _mm_castps_si128(in1));
-      __m128i sum = _mm_add_epi32(c0, c1);
-      sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
-      sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
-      const int32_t n = _mm_cvtsi128_si32(sum);
-      if (n >= 36) return false;
-      const __m128 top = _mm_set1_ps(std::numeric_limits<Single>::max());
-      const __m128 bottom = _mm_set1_ps(std::numeric_limits<Single>::lowest());
-      __m128 lo = _mm_min_ps(_mm_or_ps(_mm_and_ps(in0, a0), _mm_andnot_ps(in0, top)),
-                             _mm_or_ps(_mm_and_ps(in1, a1), _mm_andnot_ps(in1, top)));
-      __m128 hi = _mm_max_ps(_mm_or_ps(_mm_and_ps(in0, b0), _mm_andnot_ps(in0, bottom)),
-                             _mm_or_ps(_mm_and_ps(in1, b1), _mm_andnot_ps(in1, bottom)));
-      lo = _mm_min_ps(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(1, 0, 3, 2)));
-      lo = _mm_min_ps(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(2, 3, 0, 1)));
-      hi = _mm_max_ps(hi, _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(1, 0, 3, 2)));
-      hi = _mm_max_ps(hi, _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(2, 3, 0, 1)));
-      putEdge(x, n, _mm_cvtss_f32(lo), _mm_cvtss_f32(hi), std::countr_zero(uint32_t(mask)),
-              31 - std::countl_zero(uint32_t(mask)));
+      const int32_t value = DabValue(density, e.pres);
+      if (value != 0) put(x, v, value);
       return true;
     };
-    auto edgePixel = [&](int32_t x) {
-      if constexpr (kRows) return edgePixelRows(x);
-      return edgePixelScalar(x);
-    };
-#else
-    auto edgePixel = edgePixelScalar;
-#endif
 
     int32_t x = o;
     while (x <= t && edgePixel(x))
@@ -396,73 +265,394 @@ void DrawLargeEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, const Sin
     const int32_t column = RoundIndex(dy * scaleV);
     int32_t xl = o;
     int32_t xr = t;
-    if constexpr (!kRows) {
-      if (!e.antiOff) {
-        for (; xl <= xr; ++xl) {
-          const int32_t density = densityIn(Single(xl) + 0.5f - m, column);
-          if (density >= 255) break;
-          const int32_t value = DabValue(density, e.pres);
-          if (value != 0) put(xl, v, value);
-        }
-        for (; xr >= xl; --xr) {
-          const int32_t density = densityIn(Single(xr) + 0.5f - m, column);
-          if (density >= 255) break;
-          const int32_t value = DabValue(density, e.pres);
-          if (value != 0) put(xr, v, value);
-        }
-      }
-      if (full != 0)
-        for (int32_t px = xl; px <= xr; ++px)
-          put(px, v, full);
-      continue;
-    }
-    // The distance table is symmetric (entry [i, j] is the root of i^2 + j^2
-    // computed alike both ways), so the column of this row is read as the
-    // contiguous row [column]: the same values, one cache line after another.
-    const Single* distAlong = dist + size_t(column) * kPenDistanceTableSize;
     if (!e.antiOff) {
-      // The soft parts of the row, from each end inwards up to full density, go
-      // out in row writes of up to kRunChunk values (a value of 0 writes nothing).
-      // Densities come four pixels at a time, block [at, at + 3].
-      SDensity4 block;
-      uint8_t values[kRunChunk];
-      int32_t count = 0;
-      int32_t start = xl;
-      int32_t at = xl - 4;
       for (; xl <= xr; ++xl) {
-        if (xl - at >= 4) {
-          at = xl;
-          DensitiesAlong4(distAlong, map, m, scaleU, e.pres, at, block);
-        }
-        if (block.density[xl - at] >= 255) break;
-        if (count == kRunChunk) {
-          run(start, v, count, values);
-          count = 0;
-          start = xl;
-        }
-        values[count++] = uint8_t(block.value[xl - at]);
+        const int32_t density = densityIn(Single(xl) + 0.5f - m, column);
+        if (density >= 255) break;
+        const int32_t value = DabValue(density, e.pres);
+        if (value != 0) put(xl, v, value);
       }
-      if (count != 0) run(start, v, count, values);
-      // From the right end the values come in falling x; they are stored from the
-      // top of the buffer down so that each write reads them in rising x.
-      count = 0;
-      at = xr + 1;
       for (; xr >= xl; --xr) {
-        if (xr < at) {
-          at = xr - 3;
-          DensitiesAlong4(distAlong, map, m, scaleU, e.pres, at, block);
-        }
-        if (block.density[xr - at] >= 255) break;
-        if (count == kRunChunk) {
-          run(xr + 1, v, count, values);
-          count = 0;
-        }
-        values[kRunChunk - 1 - count++] = uint8_t(block.value[xr - at]);
+        const int32_t density = densityIn(Single(xr) + 0.5f - m, column);
+        if (density >= 255) break;
+        const int32_t value = DabValue(density, e.pres);
+        if (value != 0) put(xr, v, value);
       }
-      if (count != 0) run(xr + 1, v, count, values + (kRunChunk - count));
     }
+    if (full != 0)
+      for (int32_t px = xl; px <= xr; ++px)
+        put(px, v, full);
+  }
+}
+
+#if defined(__SSE2__)
+namespace rows_detail {
+
+// Pixels of a row collected for one row write.
+constexpr int32_t kRunChunk = 256;
+
+inline __m128 Select(__m128 mask, __m128 a, __m128 b) {
+  return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+
+// round(min(max(v, 0), top)) for top below 2^23, ties to even: the guarded
+// ends of each rounding of the pixel form (0 for a value not above 0 or NaN,
+// the top for one at or above it) are a max with 0, which gives 0 for NaN, then
+// a min with the top.
+inline __m128i RoundClamped4(__m128 v, __m128 top) {
+  const __m128 c = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), top);
+  const __m128 big = _mm_set1_ps(8388608.0f);
+  return _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(c, big), big));
+}
+
+// table[index[i]] for the four lanes.
+inline __m128 GatherSingle(const Single* table, __m128i index) {
+  alignas(16) int32_t i[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+  return _mm_setr_ps(table[i[0]], table[i[1]], table[i[2]], table[i[3]]);
+}
+inline __m128i GatherInt(const int32_t* table, __m128i index) {
+  alignas(16) int32_t i[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+  return _mm_setr_epi32(table[i[0]], table[i[1]], table[i[2]], table[i[3]]);
+}
+
+// The four low bytes of four 32-bit lanes holding 0..255.
+inline uint32_t PackBytes4(__m128i v) {
+  const __m128i w = _mm_packs_epi32(v, v);
+  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(w, w)));
+}
+
+// What every row of one dab shares, in lanes.
+struct SRowConsts {
+  __m128 scaleU, scaleV, maxIndex, pres, top255, dist512, one, six, half, absMask;
+  __m128 fltMax, fltLowest;
+  const int32_t* mapTable;
+};
+
+// The map density at ratio d (already at most 1) and its dab value at the
+// pressure: map.getAlpha(d) and DabValue in lanes.
+inline __m128i MapDensity4(const SRowConsts& k, __m128 d) {
+  return GatherInt(k.mapTable, RoundClamped4(_mm_mul_ps(k.maxIndex, d), k.maxIndex));
+}
+inline __m128i DabValue4(const SRowConsts& k, __m128i density) {
+  return RoundClamped4(_mm_mul_ps(_mm_cvtepi32_ps(density), k.pres), k.top255);
+}
+
+// The values of one row collected from its left end in rising x and handed to
+// run in chunks of up to kRunChunk.
+template <class Run>
+struct SRowFromLeft {
+  SRowFromLeft(Run& r, int32_t row, int32_t x) : run(r), v(row), start(x) {}
+  Run& run;
+  int32_t v;
+  int32_t start;
+  int32_t count = 0;
+  alignas(16) uint8_t values[kRunChunk + 8];
+  // The first n (0..4) of the four lanes go out for pixels start + count on.
+  void push(__m128i lanes, int32_t n) {
+    if (count + 4 > kRunChunk) flush();
+    const uint32_t bytes = PackBytes4(lanes);
+    std::memcpy(values + count, &bytes, 4);
+    count += n;
+  }
+  // n values from p for the pixels start + count on.
+  void append(const uint8_t* p, int32_t n) {
+    while (n > 0) {
+      if (count == kRunChunk) flush();
+      const int32_t k = std::min(n, kRunChunk - count);
+      std::memcpy(values + count, p, size_t(k));
+      count += k;
+      p += k;
+      n -= k;
+    }
+  }
+  void flush() {
+    if (count != 0) run(start, v, count, values);
+    start += count;
+    count = 0;
+  }
+};
+
+// The same from the right end in falling x: the values are stored from the top
+// of the buffer down so that each write reads them in rising x.
+template <class Run>
+struct SRowFromRight {
+  SRowFromRight(Run& r, int32_t row, int32_t x) : run(r), v(row), end(x) {}
+  Run& run;
+  int32_t v;
+  int32_t end;  // one past the last pixel not yet handed out
+  int32_t pos = kRunChunk + 4;
+  alignas(16) uint8_t values[kRunChunk + 4];
+  // The last n (0..4) of the four lanes go out for the n pixels below end.
+  void push(__m128i lanes, int32_t n) {
+    if (pos - 4 < 0) flush();
+    const uint32_t bytes = PackBytes4(lanes);
+    std::memcpy(values + pos - 4, &bytes, 4);
+    pos -= n;
+  }
+  void flush() {
+    const int32_t count = kRunChunk + 4 - pos;
+    if (count != 0) run(end - count, v, count, values + pos);
+    end -= count;
+    pos = kRunChunk + 4;
+  }
+};
+
+}  // namespace rows_detail
+
+// The row form of DrawLargeEllipse: each row's values go out in row writes, the
+// full run through span (u, v, n, value) and everything else through run
+// (u, v, n, values), where a value of 0 writes nothing. The six sub-rows of a
+// row take their square roots and divisions in lanes; edge pixels come four
+// pixels at a time, the soft run from the left through the SoftRowValues row
+// kernel and the one from the right (only before a full run) four at a time,
+// every lane taking the single-precision steps of the pixel form:
+// - max and min of finite values not below +0 are those of the scalar steps,
+//   and the extent of the inside sub-rows is a min or max over them in any order;
+// - the samples s = 6 (b - a) of a sub-row with b > a lie in (0, 6], so their
+//   ceiling is their truncation, one more when s has a fraction;
+// - the sub-row offsets rise with k, so the first and last inside sub-row hold
+//   the least and the greatest sy of the inside ones;
+// - (d n + 35) div 36 for d n + 35 below 2^14 is the truncated single quotient:
+//   36 q + r over 36 stays more than 1/36 below q + 1;
+// - lanes past the row's ends are computed and not used.
+template <class Span, class Run>
+void DrawLargeEllipseRows(const SEllipseDraw& e, const CGradeMapObj5& map, const Single* dist,
+                          Span&& span, Run&& run) {
+  using namespace rows_detail;
+  const Single shearExt = std::fabs(e.A2 * e.shear);
+  int32_t u0, u1, v0, v1;
+  if (!ClipSpan(e.cu, e.A1 + shearExt, e.uLimit, u0, u1)) return;
+  if (!ClipSpan(e.cv, e.A2, e.vLimit, v0, v1)) return;
+  const Single leftEdge = Single(u0);
+  const Single rightEdge = Single(u1) - kSixth;
+  const Single A2sq = e.A2 * e.A2;
+  const Single scaleU = 512.0f / e.A1;
+  const Single scaleV = 512.0f / e.A2;
+  const int32_t full = DabValue(255, e.pres);
+  const Single dyLimit = Single(int32_t(e.A2)) + (e.A2 - Single(int32_t(e.A2))) / 2.0f;
+
+  SRowConsts k;
+  k.scaleU = _mm_set1_ps(scaleU);
+  k.scaleV = _mm_set1_ps(scaleV);
+  k.maxIndex = _mm_set1_ps(Single(map.getMaxIndex()));
+  k.pres = _mm_set1_ps(e.pres);
+  k.top255 = _mm_set1_ps(255.0f);
+  k.dist512 = _mm_set1_ps(Single(kDistMax));
+  k.one = _mm_set1_ps(1.0f);
+  k.six = _mm_set1_ps(6.0f);
+  k.half = _mm_set1_ps(0.5f);
+  k.absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  k.fltMax = _mm_set1_ps(std::numeric_limits<Single>::max());
+  k.fltLowest = _mm_set1_ps(std::numeric_limits<Single>::lowest());
+  k.mapTable = map.entries();
+  const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+  const __m128 A2sqV = _mm_set1_ps(A2sq);
+  const __m128 A1V = _mm_set1_ps(e.A1);
+  const __m128 A2V = _mm_set1_ps(e.A2);
+  const __m128 cvV = _mm_set1_ps(e.cv);
+  const __m128 leftV = _mm_set1_ps(leftEdge);
+  const __m128 rightV = _mm_set1_ps(rightEdge);
+  // Sub-rows 6 and 7 are never inside: their offset puts sy^2 at infinity.
+  const __m128 subRow0 = _mm_setr_ps(kSubRow[0], kSubRow[1], kSubRow[2], kSubRow[3]);
+  const __m128 subRow1 =
+      _mm_setr_ps(kSubRow[4], kSubRow[5], std::numeric_limits<Single>::max(),
+                  std::numeric_limits<Single>::max());
+
+  for (int32_t v = v0; v < v1; ++v) {
+    const Single m = e.cu + e.shear * (Single(v) - e.cv);
+    const __m128 mV = _mm_set1_ps(m);
+    const __m128 vV = _mm_set1_ps(Single(v));
+    alignas(16) Single sy[8];
+    alignas(16) Single cs[8];
+    alignas(16) Single ce[8];
+    int32_t validMask = 0;
+    for (int32_t g = 0; g < 2; ++g) {
+      const __m128 y = _mm_sub_ps(_mm_add_ps(vV, g == 0 ? subRow0 : subRow1), cvV);
+      const __m128 y2 = _mm_mul_ps(y, y);
+      const __m128 inside = _mm_cmpgt_ps(A2sqV, y2);
+      const __m128 h = _mm_div_ps(_mm_mul_ps(_mm_sqrt_ps(_mm_sub_ps(A2sqV, y2)), A1V), A2V);
+      const __m128 from = _mm_max_ps(_mm_sub_ps(mV, h), leftV);
+      const __m128 to = _mm_min_ps(_mm_add_ps(mV, h), rightV);
+      const __m128 out = _mm_or_ps(_mm_cmpgt_ps(from, rightV), _mm_cmplt_ps(to, leftV));
+      validMask |= _mm_movemask_ps(_mm_andnot_ps(out, inside)) << (4 * g);
+      _mm_store_ps(sy + 4 * g, y);
+      _mm_store_ps(cs + 4 * g, from);
+      _mm_store_ps(ce + 4 * g, to);
+    }
+    if (validMask == 0) continue;
+    // The inside sub-rows in rising order, each broadcast to the four pixel lanes.
+    __m128 csB[6], ceB[6], syB[6];
+    int32_t nv = 0;
+    int32_t o = std::numeric_limits<int32_t>::max();
+    int32_t t = std::numeric_limits<int32_t>::min();
+    for (uint32_t bits = uint32_t(validMask); bits != 0; bits &= bits - 1) {
+      const int32_t s = std::countr_zero(bits);
+      // Both ends lie in [leftEdge, rightEdge], finite and not below 0 (a NaN end
+      // was replaced by the edge above), so their floor is their truncation.
+      o = std::min(o, int32_t(cs[s]));
+      t = std::max(t, int32_t(ce[s]));
+      csB[nv] = _mm_set1_ps(cs[s]);
+      ceB[nv] = _mm_set1_ps(ce[s]);
+      syB[nv] = _mm_set1_ps(sy[s]);
+      ++nv;
+    }
+    if (o > t) continue;
+
+    // Pixels x .. x + 3 as edge pixels: the count of inside samples (36 for an
+    // interior pixel) and the value.
+    auto edge4 = [&](int32_t x, __m128i& n) {
+      const __m128 xl = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), lane));
+      const __m128 xr = _mm_add_ps(xl, k.one);
+      n = _mm_setzero_si128();
+      __m128 lo = k.fltMax;
+      __m128 hi = _mm_setzero_ps();
+      __m128 syFirst = k.fltMax;
+      __m128 syLast = k.fltLowest;
+      for (int32_t j = 0; j < nv; ++j) {
+        const __m128 a = _mm_max_ps(csB[j], xl);
+        const __m128 b = _mm_min_ps(ceB[j], xr);
+        const __m128 in = _mm_cmpgt_ps(b, a);
+        const __m128 s = _mm_mul_ps(k.six, _mm_sub_ps(b, a));
+        const __m128i w = _mm_cvttps_epi32(s);
+        // w - (w < s): the fraction's compare is all ones, -1.
+        const __m128i c = _mm_sub_epi32(w, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(w), s)));
+        n = _mm_add_epi32(n, _mm_and_si128(c, _mm_castps_si128(in)));
+        // a is at least x >= +0: the max with 0 keeps it, the max with the
+        // largest float drops an outside sub-row.
+        lo = _mm_min_ps(lo, _mm_max_ps(a, _mm_andnot_ps(in, k.fltMax)));
+        hi = _mm_max_ps(hi, _mm_and_ps(in, b));
+        syFirst = _mm_min_ps(syFirst, Select(in, syB[j], k.fltMax));
+        syLast = _mm_max_ps(syLast, Select(in, syB[j], k.fltLowest));
+      }
+      __m128i density = _mm_set1_epi32(255);
+      if (!e.antiOff) {
+        const __m128 du = _mm_sub_ps(_mm_mul_ps(_mm_add_ps(lo, hi), k.half), mV);
+        const __m128 dv = _mm_mul_ps(_mm_add_ps(syFirst, syLast), k.half);
+        const __m128i iu =
+            RoundClamped4(_mm_mul_ps(_mm_and_ps(du, k.absMask), k.scaleU), k.dist512);
+        const __m128i iv =
+            RoundClamped4(_mm_mul_ps(_mm_and_ps(dv, k.absMask), k.scaleV), k.dist512);
+        // iu * 513 + iv: 513 iu = (iu << 9) + iu.
+        const __m128i at =
+            _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(iu, 9), iu), iv);
+        const __m128 d = _mm_min_ps(GatherSingle(dist, at), k.one);
+        const __m128i mapped = MapDensity4(k, d);
+        // max(1, (mapped * n + 35) div 36); both factors below 2^15, so the
+        // 16-bit product of each lane's low half is the whole product.
+        const __m128i dn =
+            _mm_add_epi32(_mm_mullo_epi16(mapped, n), _mm_set1_epi32(35));
+        const __m128i q = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(dn), _mm_set1_ps(36.0f)));
+        density = _mm_max_epi16(q, _mm_set1_epi32(1));
+      }
+      // No sample inside: nothing is written.
+      return _mm_andnot_si128(_mm_cmpeq_epi32(n, _mm_setzero_si128()), DabValue4(k, density));
+    };
+
+    SRowFromLeft<Run> left(run, v, o);
+    SRowFromRight<Run> right(run, v, t + 1);
+    int32_t first = t + 1;  // the first interior pixel
+    int32_t last = first;   // the last interior pixel
+    {
+      // Left edge pixels from o up to the first interior pixel.
+      int32_t x = o;
+      for (; x <= t; x += 4) {
+        __m128i n;
+        const __m128i values = edge4(x, n);
+        const int32_t lanes = std::min(4, t - x + 1);
+        const int32_t interior =
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(n, _mm_set1_epi32(35)))) &
+            ((1 << lanes) - 1);
+        if (interior != 0) {
+          const int32_t i = std::countr_zero(uint32_t(interior));
+          left.push(values, i);
+          first = x + i;
+          break;
+        }
+        left.push(values, lanes);
+      }
+      if (first > t) {
+        left.flush();
+        continue;
+      }
+      // Right edge pixels from t down to the last interior pixel, blocks [x, x + 3].
+      for (x = t - 3;; x -= 4) {
+        __m128i n;
+        const __m128i values = edge4(x, n);
+        const int32_t below = std::max(0, first - x);  // lanes left of the first interior
+        const int32_t interior =
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(n, _mm_set1_epi32(35)))) &
+            (0xF & ~((1 << below) - 1));
+        if (interior != 0) {
+          const int32_t i = 31 - std::countl_zero(uint32_t(interior));
+          right.push(values, 3 - i);
+          last = x + i;
+          break;
+        }
+        right.push(values, 4);
+      }
+    }
+    int32_t xl = first;
+    int32_t xr = last;
+    if (!e.antiOff) {
+      const Single dy = std::min(std::fabs(Single(v) + 0.5f - e.cv), dyLimit);
+      const int32_t column = RoundIndex(dy * scaleV);
+      // The table is symmetric (entry [i, j] is the root of i^2 + j^2 computed
+      // alike both ways), so the column of this row is read as the contiguous
+      // row [column].
+      const Single* distAlong = dist + size_t(column) * kPenDistanceTableSize;
+      auto soft4 = [&](int32_t at, __m128i& density) {
+        const __m128 px = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(at), lane));
+        const __m128 du = _mm_sub_ps(_mm_add_ps(px, k.half), mV);
+        const __m128i index =
+            RoundClamped4(_mm_mul_ps(_mm_and_ps(du, k.absMask), k.scaleU), k.dist512);
+        density = MapDensity4(k, _mm_min_ps(GatherSingle(distAlong, index), k.one));
+        return DabValue4(k, density);
+      };
+      const __m128i top = _mm_set1_epi32(254);
+      // The soft parts, from the first interior pixel up and from the last one
+      // down to full density, continue the edge pixels' writes.
+      const SSoftRow soft{distAlong, k.mapTable, map.getMaxIndex(), m, scaleU, e.pres};
+      while (xl <= xr) {
+        if (left.count == kRunChunk) left.flush();
+        const int32_t want = std::min(kRunChunk - left.count, xr - xl + 1);
+        const int32_t got = SoftRowValues(soft, xl, want, left.values + left.count);
+        left.count += got;
+        xl += got;
+        if (got < want) break;
+      }
+      if (xl > xr) {
+        // No pixel at full density: the right edge pixels continue the soft
+        // part, one write for the whole row.
+        left.append(right.values + right.pos, kRunChunk + 4 - right.pos);
+        right.pos = kRunChunk + 4;
+      }
+      left.flush();
+      if (xl <= xr) {
+        for (int32_t x = xr - 3;; x -= 4) {
+          __m128i density;
+          const __m128i values = soft4(x, density);
+          const int32_t below = std::max(0, xl - x);
+          const int32_t fullAt =
+              _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(density, top))) &
+              (0xF & ~((1 << below) - 1));
+          if (fullAt != 0) {
+            const int32_t i = 31 - std::countl_zero(uint32_t(fullAt));
+            right.push(values, 3 - i);
+            xr = x + i;
+            break;
+          }
+          right.push(values, 4);
+        }
+      }
+    } else {
+      left.flush();
+    }
+    right.flush();
     if (full != 0 && xl <= xr) span(xl, v, xr - xl + 1, full);
   }
 }
+#endif
 
 }  // namespace brush5_detail

@@ -166,6 +166,40 @@ void blend_normal_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Card
   }
 }
 
+
+// The "over" row with a coverage per pixel, eight opaque pixels a step: the
+// SSE2 row's lanes (x = c a + d (255 - a), x * 32897 >> 23, alpha kept at 255),
+// any group with a pixel below full alpha and the tail through the SSE2 row.
+void alpha_over_bgra_row_avx2(psBGRA dst, size_t n, Cardinal col, const uint8_t* a) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alphaMask = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  const __m256i full = _mm256_set1_epi16(255);
+  const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int32_t>(col)), zero);
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i d = Load8(dst + i);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, alphaMask), alphaMask)) != -1) {
+      alpha_over_bgra_row_sse2(dst + i, 8, col, a + i);
+      continue;
+    }
+    // Each pixel's coverage in its four channel lanes: pixels 0..3 in the low
+    // half, 4..7 in the high one, as the unpacks of d take them.
+    __m128i cover = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i));
+    cover = _mm_unpacklo_epi8(cover, cover);
+    const __m256i cover4 = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_unpacklo_epi16(cover, cover)), _mm_unpackhi_epi16(cover, cover), 1);
+    const __m256i coverLo = _mm256_unpacklo_epi8(cover4, zero);
+    const __m256i coverHi = _mm256_unpackhi_epi8(cover4, zero);
+    const __m256i xlo = _mm256_add_epi16(
+        _mm256_mullo_epi16(c, coverLo),
+        _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(full, coverLo)));
+    const __m256i xhi = _mm256_add_epi16(
+        _mm256_mullo_epi16(c, coverHi),
+        _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full, coverHi)));
+    Store8(dst + i, _mm256_or_si256(_mm256_packus_epi16(Div255x16(xlo), Div255x16(xhi)), alphaMask));
+  }
+  if (i < n) alpha_over_bgra_row_sse2(dst + i, n - i, col, a + i);
+}
 }  // namespace detail
 
 #if defined(__clang__)
@@ -183,6 +217,9 @@ void mix_source_alpha_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count,
 }
 void blend_normal_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
   blend_normal_bgra_row_sse2(dst, src, count, opacity);
+}
+void alpha_over_bgra_row_avx2(psBGRA dst, size_t n, Cardinal col, const uint8_t* a) {
+  alpha_over_bgra_row_sse2(dst, n, col, a);
 }
 }  // namespace detail
 

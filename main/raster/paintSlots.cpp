@@ -74,11 +74,11 @@ void PutSpan32Plain(psBGRA pixels, size_t n, Cardinal colour, Cardinal coverage)
 void PutRow8Plain(uint8_t* pixels, size_t n, uint8_t value, const uint8_t* coverage) {
   const fptrPixelMix8 mix = tPixelMix8;
   if (mix == &PixelCombineMax8) {
-    const uint8_t* row = &MulTable[value];
-    for (size_t i = 0; i < n; ++i) {
-      const uint8_t v = row[coverage[i] * 256u];
-      pixels[i] = pixels[i] < v ? v : pixels[i];
-    }
+#if defined(__SSE2__)
+    detail::combine_max8_row_sse2(pixels, n, value, coverage);
+#else
+    detail::combine_max8_row_scalar(pixels, n, value, coverage);
+#endif
     return;
   }
   for (size_t i = 0; i < n; ++i)
@@ -93,6 +93,15 @@ void PutRow32Plain(psBGRA pixels, size_t n, Cardinal colour, const uint8_t* cove
   }
   for (size_t i = 0; i < n; ++i)
     if (coverage[i] != 0) mix(pixels + i, colour, coverage[i]);
+}
+
+void detail::combine_max8_row_scalar(uint8_t* pixels, size_t n, uint8_t value,
+                                     const uint8_t* coverage) {
+  const uint8_t* row = &MulTable[value];
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t v = row[coverage[i] * 256u];
+    pixels[i] = pixels[i] < v ? v : pixels[i];
+  }
 }
 
 void ResetSaturationCurve() {

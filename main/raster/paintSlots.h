@@ -56,6 +56,15 @@ void PutSpan32Plain(psBGRA pixels, size_t n, Cardinal colour, Cardinal coverage)
 void PutRow8Plain(uint8_t* pixels, size_t n, uint8_t value, const uint8_t* coverage);
 void PutRow32Plain(psBGRA pixels, size_t n, Cardinal colour, const uint8_t* coverage);
 
+namespace detail {
+// The row of PutRow8Plain under PixelCombineMax8: each pixel becomes
+// max(pixel, coverage * value div 255). The scalar row is the reference; the
+// SSE2 row takes sixteen pixels a step, the product in 16-bit lanes (at most
+// 65025, whose div 255 is pmulhuw by $8081 then >> 7) and the maximum bytewise.
+void combine_max8_row_scalar(uint8_t* pixels, size_t n, uint8_t value, const uint8_t* coverage);
+void combine_max8_row_sse2(uint8_t* pixels, size_t n, uint8_t value, const uint8_t* coverage);
+}  // namespace detail
+
 // The saturation pen's curve: 2048 entries of 16.16 (1.0 = 65536), read by
 // PixelSaturationCurve at (s >> 13) * 2047 div 2040 and multiplied by 255. The pen
 // fills it when it is set up, on the main thread, before any dab reads it.

@@ -169,6 +169,10 @@ void MixPixelAlphaOverSpan(psBGRA dst, size_t n, Cardinal col, Cardinal a) {
 }
 
 void MixPixelAlphaOverRow(psBGRA dst, size_t n, Cardinal col, const uint8_t* a) {
+  if (detail::CpuHasAvx2()) {
+    detail::alpha_over_bgra_row_avx2(dst, n, col, a);
+    return;
+  }
 #if defined(__SSE2__)
   detail::alpha_over_bgra_row_sse2(dst, n, col, a);
 #else

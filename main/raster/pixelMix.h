@@ -160,6 +160,9 @@ void blend_coverage_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count, 
 // pixel below full alpha to the scalar mix.
 void alpha_over_bgra_row_scalar(psBGRA dst, size_t n, Cardinal col, const uint8_t* a);
 void alpha_over_bgra_row_sse2(psBGRA dst, size_t n, Cardinal col, const uint8_t* a);
+// The same eight pixels a step (compose_avx2.cpp); call it only where
+// CpuHasAvx2() is true.
+void alpha_over_bgra_row_avx2(psBGRA dst, size_t n, Cardinal col, const uint8_t* a);
 void blend_coverage_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count, Cardinal a);
 // The row of MixSourceAlphaRow: the scalar reference and the 16-bit lane form. In
 // 16-bit lanes p = opacity * sA and x = c * k + d * (255 - k) are both at most

@@ -5,6 +5,7 @@
 // with edge colours; and the image blits that hand their rows to the kernels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -414,16 +415,36 @@ TEST(PixelRows, PlainWriterRunsEqualTheWriterPerPixel) {
   SetCurrentPixelMix8(nullptr);
 }
 
+// The maximum combine's row (the pencil's soft parts): for every value, one row
+// holding every coverage against every destination byte, in rows whose lengths
+// leave tails of every size behind the groups of sixteen.
+TEST(PixelRows, CombineMaxRowEqualsTheScalarOnEveryByte) {
+  std::vector<uint8_t> cover(65536), dst0(65536);
+  for (size_t i = 0; i < cover.size(); ++i) {
+    cover[i] = uint8_t(i);
+    dst0[i] = uint8_t(i >> 8);
+  }
+  for (uint32_t value = 0; value < 256; ++value) {
+    const size_t count = cover.size() - value % 16;
+    std::vector<uint8_t> want = dst0, got = dst0;
+    detail::combine_max8_row_scalar(want.data(), count, uint8_t(value), cover.data());
+    detail::combine_max8_row_sse2(got.data(), count, uint8_t(value), cover.data());
+    ASSERT_EQ(got, want) << "value " << value;
+    ASSERT_EQ(want[0x40C0], std::max<uint8_t>(0x40, uint8_t(0xC0 * value / 255))) << value;
+  }
+}
+
 // The "over" row with a coverage per pixel (the dab's soft parts): every coverage
 // against every destination byte and colour byte in each channel, on opaque pixels
 // with some below full alpha among them so that their groups of four take the
 // scalar mix; then seeded random rows of every length up to 40 for the tails.
 TEST(PixelRows, AlphaOverRowEqualsThePerPixelMixOnEveryByte) {
   using OverRowFn = void (*)(psBGRA, size_t, Cardinal, const uint8_t*);
-  const std::pair<const char*, OverRowFn> forms[] = {
+  std::vector<std::pair<const char*, OverRowFn>> forms = {
       {"scalar", detail::alpha_over_bgra_row_scalar},
       {"sse2", detail::alpha_over_bgra_row_sse2},
       {"dispatched", MixPixelAlphaOverRow}};
+  if (detail::CpuHasAvx2()) forms.emplace_back("avx2", detail::alpha_over_bgra_row_avx2);
   auto firstDifference = [](const std::vector<sBGRA>& got, const std::vector<sBGRA>& want) {
     for (size_t i = 0; i < want.size(); ++i)
       if (got[i].all != want[i].all) return i;
