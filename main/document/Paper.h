@@ -1603,7 +1603,8 @@ class TPaper {
   // after. False, nothing changed, for a bad layer, no selected pixel over
   // the layer, or memory short.
   bool eventLayerDeleteWithMaskEx(int32_t AIndex, bool AUndo);
-  // Every alpha of the layer (all levels) := the low byte of cc.
+  // Every alpha of the layer's level 0 := the low byte of cc; the reduced
+  // levels rebuilt from it.
   bool eventLayerMaskFill(TFlowImage& AFlow, int32_t idx, uint32_t cc, bool undo);
   // Every alpha a of level 0 := 255 - a.
   bool eventLayerMaskNega(TFlowImage& AFlow, int32_t idx, bool undo);
