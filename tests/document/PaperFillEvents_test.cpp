@@ -272,6 +272,28 @@ TEST(PaperFillEvents, AlphaEditsByTheSelection) {
     EXPECT_EQ(Pixel(g, 0, at.x, at.y) >> 24, 0u) << at.x << "," << at.y;
 }
 
+// The forms older records replay: the delete within the selection by the
+// erase writer (code 5), and the version 1.1 fill of the whole layer.
+TEST(PaperFillEvents, OlderDeleteAndFill) {
+  SFillPaper f;
+  TPaper& p = f.paper;
+  const uint32_t from = f.Mark();
+  ASSERT_TRUE(p.eventLayerDeleteWithMask(0, 0xFF123456u, true, true));
+  EXPECT_EQ(Pixel(f, 0, 20, 12) >> 24, 0u);
+  EXPECT_NEAR(int(Pixel(f, 0, 10, 12) >> 24), 127, 2);
+  EXPECT_EQ(Pixel(f, 0, 40, 40), kWhite);
+  EXPECT_EQ(EventKinds(f, from), (std::vector<std::string>{"6,5"}));
+  EXPECT_EQ(f.Undo().getUndoCnt(), 1);
+  // The stroke's own writers come back.
+  ASSERT_TRUE(p.eventFillRect(*f.Flow(), 0, sFPos{12, 9}, sFPos{20, 14}, false, false));
+  EXPECT_EQ(Pixel(f, 0, 15, 11), 0xFF2040C0u);
+
+  ASSERT_TRUE(p.orgEventLayerFill(*f.Flow(), 0, 0x00ABCDEFu));
+  EXPECT_EQ(Pixel(f, 0, 40, 40), 0xFFABCDEFu);
+  EXPECT_EQ(Pixel(f, 0, 20, 12), 0xFFABCDEFu);
+  EXPECT_FALSE(p.orgEventLayerFill(*f.Flow(), 4, 0));
+}
+
 TEST(PaperSplitCut, CanSplitNeedsAShownRasterLayerAndASelection) {
   struct Case {
     const char* what;
