@@ -1335,6 +1335,13 @@ class TPaper {
   // set's rectangle joined with the paper; inserted after mask AMaskIndex.
   bool eventSelectFromLayerset(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex,
                                bool ARecord);
+  // The form older records replay (kind 0): a layer that is no set end
+  // marker goes to eventSelectFromLayerBefore5507 with mask index
+  // AMaskIndex + 1; members merged the older way (a uniform tile
+  // overwrites), every member skipping its clipped layers; the thumbnail
+  // keeps its size.
+  bool eventSelectFromLayersetBefore5504(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex,
+                                         bool ARecord);
   // Mask AMaskIndex grown (AGrow) or shrunk by one pixel; a mask whose
   // selected area touches its edge is enlarged on that side first.
   bool eventSelectInflate2(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex, bool AGrow,
@@ -1363,6 +1370,7 @@ class TPaper {
                            uint8_t ACode);
   bool SelectFromLayerImpl(int32_t ALayer, int32_t AMaskIndex, int32_t AKind, bool ARecord,
                            bool AOld);
+  bool SelectFromLayersetImpl(int32_t ALayer, int32_t AMaskIndex, bool ARecord, bool AOld);
   bool SelectInflate(int32_t ALayer, int32_t AMaskIndex, bool AGrow, bool ARecord, bool AOld);
   bool SelectExpandContract(int32_t AMaskIndex, int32_t ACount, int32_t AShape, bool AExpand,
                             bool ARecord);
@@ -1373,8 +1381,8 @@ class TPaper {
   // ---- Events not built yet (paperPendingEvents.cpp)
   //
   // NOT BUILT YET: the whole-document edits, the move of the selected area,
-  // the cuts and alpha edits by the selection, the free transforms and the
-  // commands on several layers, which replayed records call. Each answers false and changes nothing, so
+  // the free transforms and the commands on several layers, which replayed
+  // records call. Each answers false and changes nothing, so
   // the packet that calls it fails and playback stops there.
 
   // Whole-document edits. place: the anchor (pgType).
@@ -1392,11 +1400,6 @@ class TPaper {
   bool eventAllLayerCmd(TFlowImage& AFlow, udCmdName cn, bool undo);
   bool eventEditCrop(TFlowImage& AFlow, int32_t idx, const sBox& box, bool undo, int32_t ver);
   bool eventEditCrop2(TFlowImage& AFlow, int32_t idx, const sBox& box, bool undo, int32_t ver);
-  // Cuts and alpha edits.
-  bool eventEditCutLayer(TFlowImage& AFlow, int32_t idx, int32_t midx, bool undo);
-  bool eventLayerMaskFill(TFlowImage& AFlow, int32_t idx, uint32_t cc, bool undo);
-  bool eventLayerMaskNega(TFlowImage& AFlow, int32_t idx, bool undo);
-  bool eventLayerDeleteWithMaskEx(int32_t AIndex, bool AUndo);
   // The move of the selected area.
   bool eventLayerMoveSelectArea(TFlowImage& AFlowImage, int32_t ALayerIndex, int32_t AMaskIndex,
                                 int32_t AOffsetX, int32_t AOffsetY, bool ACopy, bool AUndo);
@@ -1914,6 +1917,88 @@ class TPaper {
   bool eventDrawTextOld(int32_t AIndex, TStroke& AStroke, const sBox& ABox, bool ARecord);
 
   // ---- end of Text layers
+
+  // ---- Fill events (PaperFillEvents.cpp, PaperAlphaEvents.cpp)
+  //
+  // Shape fills paint one layer through the active stroke's pixel writers
+  // (colour, opacity, tone, gradation, transparency lock and the active
+  // selection all apply) into the flow image, then copy the touched box into
+  // the layer. Points are in layer-image coordinates. With AUndo the box is
+  // kept for undo before it changes; with ARecord the event is written (for
+  // the polygon and the ellipse ARecord also keeps the box). A packet or
+  // record that cannot be stored clears the history; the fill stays made.
+  // Memory running out during a fill after its box was kept clears the
+  // history and shows the layer again in the flow image. Each answers
+  // whether a row was filled; false, nothing recorded, for a layer without
+  // an image or a shape the filler refuses.
+  bool eventFillRect(TFlowImage& AFlow, int32_t AIndex, const sFPos& AP0, const sFPos& AP1,
+                     bool AUndo, bool ARecord);
+  bool eventFillPolygon(TFlowImage& AFlow, int32_t AIndex, const sFPos* APoints, int32_t ACount,
+                        bool AAntiAlias, bool ARecord);
+  // AVersion 0 replays old ellipse records.
+  bool eventFillEllipse(TFlowImage& AFlow, int32_t AIndex, int32_t AVersion, const sFPos& AP0,
+                        const sFPos& AP1, bool AAntiAlias, bool ARecord);
+  // The whole layer image in AColor through the selection; the stroke's
+  // colour is AColor meanwhile.
+  bool eventFillAll(TFlowImage& AFlow, int32_t AIndex, uint32_t AColor, bool AUndo, bool ARecord);
+  // The document's gradation placed from AP0 to AP1; unless APlaceOnly
+  // (true, nothing recorded) the layer filled with it, its colours recorded
+  // ahead of the fill.
+  bool eventLayerGradation(TFlowImage& AFlow, int32_t AIndex, const sFPos& AP0, const sFPos& AP1,
+                           bool APlaceOnly, bool ARecord);
+  // The older delete within the selection (fill code 5): the whole layer
+  // mixed towards AColor by the selection, its alpha taken away by it.
+  bool eventLayerDeleteWithMask(int32_t AIndex, uint32_t AColor, bool ARecord, bool AUndo);
+  // The version 1.1 fill; not recorded.
+  bool orgEventLayerFill(TFlowImage& AFlow, int32_t AIndex, uint32_t AColor);
+
+  // The selected part of the layer made transparent (colours kept): the
+  // undo record keeps the alpha bytes of the selection's box before and
+  // after. False, nothing changed, for a bad layer, no selected pixel over
+  // the layer, or memory short.
+  bool eventLayerDeleteWithMaskEx(int32_t AIndex, bool AUndo);
+  // Every alpha of the layer's level 0 := the low byte of cc; the reduced
+  // levels rebuilt from it.
+  bool eventLayerMaskFill(TFlowImage& AFlow, int32_t idx, uint32_t cc, bool undo);
+  // Every alpha a of level 0 := 255 - a.
+  bool eventLayerMaskNega(TFlowImage& AFlow, int32_t idx, bool undo);
+  // Mask AMaskIndex (< 0: the current one) becomes the layer's alpha: 0
+  // where the mask does not reach, its values where it does.
+  bool eventSelectCopyLayerMask(TFlowImage& AFlow, int32_t AIndex, int32_t AMaskIndex,
+                                bool ARecord);
+
+ private:
+  struct SShapeFill;
+  // A recorded fill's packet (nullptr: none), written with the basic states
+  // gathered before the fill.
+  struct SFillPacket;
+  bool FillShape(TFlowImage& AFlow, int32_t AIndex, const SShapeFill& AShape, bool AUndo,
+                 const SFillPacket* APacket);
+  bool FillAllImpl(TFlowImage& AFlow, int32_t AIndex, uint32_t AColor, bool AUndo,
+                   const SFillPacket* APacket);
+
+ public:
+  // ---- end of Fill events
+
+  // ---- Split and cut by the selection (PaperSplitCut.cpp)
+
+  // Masking is enabled, the active layer is a shown raster layer and the
+  // active mask has an image.
+  [[nodiscard]] bool canSplitLayerWithMask() const;
+  // The selected part of the layer (mask AMaskIndex, < 0 the current one)
+  // copied into a new layer directly above it, which becomes active; unless
+  // ACopy it leaves the source by AMode (0 or 1, clearAlphaInMask). The
+  // undo record keeps the source's alpha from before. False, the source
+  // as it was and nothing recorded, when the copy cannot be made or
+  // inserted (a full stack included).
+  bool eventSelectSplitLayer(TFlowImage& AFlow, int32_t AIndex, int32_t AMaskIndex, int32_t AMode,
+                             bool ACopy, bool ARecord);
+  // The selected part of the layer cleared (mode 0) after the window copied
+  // it to the clipboard; a replay (undo false) does not touch the
+  // clipboard. A recorded cut whose copy fails changes nothing.
+  bool eventEditCutLayer(TFlowImage& AFlow, int32_t idx, int32_t midx, bool undo);
+
+  // ---- end of Split and cut by the selection
 
   // ---- The initial rulers (paperInitialRulers.cpp)
 

@@ -207,8 +207,7 @@ void MergeSetMembers(const CLayerMngr& ALayers, int32_t ABegin, int32_t AEnd, TC
 
 }  // namespace
 
-bool TPaper::eventSelectFromLayerset(TFlowImage& /*AFlow*/, int32_t ALayer, int32_t AMaskIndex,
-                                     bool ARecord) {
+bool TPaper::SelectFromLayersetImpl(int32_t ALayer, int32_t AMaskIndex, bool ARecord, bool AOld) {
   const TPaperWriteLock change = lockForChange();
   const CLayerMngr& layers = *layerMngr;
   const CLayerData* end = layers.getLayer(ALayer);
@@ -225,7 +224,7 @@ bool TPaper::eventSelectFromLayerset(TFlowImage& /*AFlow*/, int32_t ALayer, int3
     TChannel channel;
     if (!channel.Resize(setBox.w, setBox.h)) return false;
     channel.PixelFill(0);
-    MergeSetMembers(layers, begin, ALayer, channel, TPoint{setBox.x, setBox.y}, false);
+    MergeSetMembers(layers, begin, ALayer, channel, TPoint{setBox.x, setBox.y}, AOld);
 
     // The mask covers the paper as well, so that it can be inverted over it.
     sRect all = r;
@@ -239,11 +238,32 @@ bool TPaper::eventSelectFromLayerset(TFlowImage& /*AFlow*/, int32_t ALayer, int3
     if (!mask->Image()->copy(channel, at, box)) return false;
     (void)mask->Image()->shrinkMemory();
     (void)mask->updateMipmap();
-    (void)mask->makePreview(m_paperSize.x, m_paperSize.y);
+    // The older form only redrew the thumbnail, which keeps its first size
+    // until the thumbnails are renewed.
+    if (AOld)
+      mask->updatePreview(m_paperSize.x, m_paperSize.y);
+    else
+      (void)mask->makePreview(m_paperSize.x, m_paperSize.y);
     return InsertMaskFromLayer(std::move(mask), ARecord ? &state : nullptr, ALayer, ActiveLayer(),
-                               maskIndex, 1, kSelFromLayerset);
+                               maskIndex, AOld ? 0 : 1, kSelFromLayerset);
   } catch (const std::bad_alloc&) {
     err_memHandler();
     return false;
   }
+}
+
+bool TPaper::eventSelectFromLayerset(TFlowImage& /*AFlow*/, int32_t ALayer, int32_t AMaskIndex,
+                                     bool ARecord) {
+  return SelectFromLayersetImpl(ALayer, AMaskIndex, ARecord, false);
+}
+
+bool TPaper::eventSelectFromLayersetBefore5504(TFlowImage& AFlow, int32_t ALayer,
+                                               int32_t AMaskIndex, bool ARecord) {
+  const CLayerData* layer = getLayerData(ALayer);
+  if (layer == nullptr) return false;
+  // Older records named a plain layer here as well; the mask index they
+  // carry is one below the one the layer form takes.
+  if (layer->LayerType() != ltSetEnd)
+    return eventSelectFromLayerBefore5507(AFlow, ALayer, AMaskIndex + 1, mlcMask, false, ARecord);
+  return SelectFromLayersetImpl(ALayer, AMaskIndex, ARecord, true);
 }

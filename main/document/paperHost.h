@@ -41,6 +41,14 @@ class IDocumentWindow {
   // eventStroke: the stroke the window keeps for version 1.1 records;
   // nullptr when it has none.
   [[nodiscard]] virtual TStroke* eventStroke() const = 0;
+  // Copies the part of layer ALayerIndex selected by mask AMaskIndex to the
+  // clipboard; whether it was copied.
+  // NOT BUILT YET: the window's clipboard; every window answers false, so a
+  // recorded cut fails and changes nothing.
+  [[nodiscard]] virtual bool copyLayerToClipboardWithMask(int32_t /*ALayerIndex*/,
+                                                          int32_t /*AMaskIndex*/) {
+    return false;
+  }
 };
 
 // The application shell: the main window's tools and the preferences.

@@ -37,19 +37,6 @@ bool TPaper::eventEditCrop2(TFlowImage&, int32_t, const sBox&, bool, int32_t) {
   return false;
 }
 
-bool TPaper::eventEditCutLayer(TFlowImage&, int32_t, int32_t, bool) {
-  return false;
-}
-bool TPaper::eventLayerMaskFill(TFlowImage&, int32_t, uint32_t, bool) {
-  return false;
-}
-bool TPaper::eventLayerMaskNega(TFlowImage&, int32_t, bool) {
-  return false;
-}
-bool TPaper::eventLayerDeleteWithMaskEx(int32_t, bool) {
-  return false;
-}
-
 
 bool TPaper::eventLayerMoveSelectArea(TFlowImage&, int32_t, int32_t, int32_t, int32_t, bool, bool) {
   return false;

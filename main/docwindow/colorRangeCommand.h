@@ -24,11 +24,13 @@ bool renderSelectColorRange(TDrawWindow& window, TFlowImage& flow, int32_t layer
                             bool record, const SPicCol* colors, const SColorMask& param,
                             int32_t maskIndex);
 
-// NOT BUILT YET: replacing the mask with the rendered channel (placed at the
-// paper's origin with the paper's size for the merged source, else at the
-// layer's offset with its image's size), recording the colour-range packet
-// and its undo record, enabling the selection and refreshing its view. The
-// packet writer, the mask switch events and the document window's selection
-// view are not built. Answers false with nothing changed.
+// Mask maskIndex (below 0: the active mask) replaced by the channel, placed
+// at the paper's origin with the paper's size for the merged source, else at
+// the layer's offset with its image's size; masking enabled and shown. With
+// record, the colour-range packet (its colours and parameters, then the
+// channel) and an undo record holding the displaced mask; when either cannot
+// be stored the history is cleared and the new mask stays. False, nothing
+// changed, for a missing document, layer or mask, a colour count outside
+// 1..256 or a mask that cannot be built.
 bool playSelectColorRange(TDrawWindow& window, TChannel& channel, int32_t layerIndex, bool record,
                           const SPicCol* colors, const SColorMask& param, int32_t maskIndex);

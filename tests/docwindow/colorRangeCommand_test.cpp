@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "main/docwindow/drawWindow.h"
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
 #include "main/document/flowImage.h"
 #include "main/document/mask2.h"
+#include "main/document/undoUty.h"
+#include "main/events/eventMngr.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
+#include "support/eventPackets.h"
 
 namespace {
 
@@ -48,19 +53,54 @@ class ColorRangeCommand : public ::testing::Test {
   std::unique_ptr<TDrawWindow> window_;
 };
 
-// Applying a rendered channel is not built: the answer is false and the
-// document keeps its masks.
-TEST_F(ColorRangeCommand, PlaySelectColorRangeNotBuiltYet) {
+// The channel becomes the mask, at the layer's offset; recorded, the colour
+// range goes ahead of the alpha packet and one undo record gives the old mask
+// back; unrecorded, nothing is written.
+TEST_F(ColorRangeCommand, PlaySelectColorRangeReplacesTheMask) {
   TPaper& paper = *window_->paper();
-  TChannel ch(8, 6);
-  ch.PixelFill(255);
+  CEventMngr& recorder = *paper.__getEventMngr();
+  ASSERT_TRUE(recorder.canRecord());
   const SPicCol red = Pick(0xFFFF0000u, 10);
   SColorMask param{};
   param.cnt = 1;
+  const CLayerData& layer = *paper.getLayerData(0);
+  TChannel ch(layer.Image()->Width(), layer.Image()->Height());
+  ch.PixelFill(0);
+  for (int32_t y = 1; y < 3; ++y)
+    for (int32_t x = 1; x < 3; ++x)
+      *ch.seek(x + layer.viewPos.x, y + layer.viewPos.y) = 255;
   const int32_t masks = MaskCount();
-  EXPECT_FALSE(playSelectColorRange(*window_, ch, 0, false, &red, param, -1));
+  const int32_t index = paper.getActiveMaskIndex();
+  const int32_t oldID = paper.getActiveMaskData()->getUniqueID();
+  const int32_t undos = paper.undoMngrEx->getUndoCnt();
+  const uint32_t from = recorder.getCurLength();
+
+  ASSERT_TRUE(playSelectColorRange(*window_, ch, 0, true, &red, param, -1));
   EXPECT_EQ(MaskCount(), masks);
-  (void)paper;
+  const CMaskData& mask = *paper.getMaskData(index);
+  EXPECT_NE(mask.getUniqueID(), oldID);
+  EXPECT_EQ(mask.getMaskValue(1, 2), 255);
+  EXPECT_EQ(mask.getMaskValue(3, 2), 0);
+  EXPECT_TRUE(paper.isMaskEnable());
+  std::vector<std::string> kinds;
+  for (const std::string& k : testsupport::Kinds(recorder, from, recorder.getCurLength()))
+    if (k == "0,136" || k.rfind("13,", 0) == 0) kinds.push_back(k);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"0,136", "13,32"}));
+  EXPECT_EQ(paper.undoMngrEx->getUndoCnt(), undos + 1);
+
+  TRect rect{0, 0, 0, 0};
+  udUpdateType type = 0;
+  ASSERT_TRUE(paper.eventLayerUndo(paper.FlowImage(), 0, rect, type));
+  EXPECT_EQ(paper.getMaskData(index)->getUniqueID(), oldID);
+
+  const uint32_t quiet = recorder.getCurLength();
+  ASSERT_TRUE(playSelectColorRange(*window_, ch, 0, false, &red, param, -1));
+  EXPECT_EQ(paper.getMaskData(index)->getMaskValue(2, 1), 255);
+  EXPECT_EQ(recorder.getCurLength(), quiet);
+  // Refusals: no colours, a layer or mask that is not there.
+  EXPECT_FALSE(playSelectColorRange(*window_, ch, 0, false, nullptr, param, -1));
+  EXPECT_FALSE(playSelectColorRange(*window_, ch, 9, false, &red, param, -1));
+  EXPECT_FALSE(playSelectColorRange(*window_, ch, 0, false, &red, param, 40));
 }
 
 TEST_F(ColorRangeCommand, RenderingThatSelectsNothingChangesNothing) {
@@ -77,17 +117,19 @@ TEST_F(ColorRangeCommand, RenderingThatSelectsNothingChangesNothing) {
 }
 
 // A pixel selected hands the channel on to the apply step, whose answer
-// (not built: false) is the command's; the flow channel is cleared after.
+// is the command's; the flow channel is cleared after.
 TEST_F(ColorRangeCommand, RenderingThatSelectsHandsOnToTheApplyStep) {
   TPaper& paper = *window_->paper();
   const SPicCol red = Pick(0xFFFF0000u, 10);
   SColorMask param{};
   param.cnt = 1;
-  EXPECT_FALSE(renderSelectColorRange(*window_, paper.FlowImage(), 0, true, &red, param, -1));
+  EXPECT_TRUE(renderSelectColorRange(*window_, paper.FlowImage(), 0, true, &red, param, -1));
   EXPECT_TRUE(FlowClear());
+  EXPECT_EQ(paper.getActiveMaskData()->getMaskValue(1, 1), 255);
+  EXPECT_EQ(paper.getActiveMaskData()->getMaskValue(4, 4), 0);
   param.isVRAM = true;
   paper.UpdateMergedImages(nullptr);
-  EXPECT_FALSE(renderSelectColorRange(*window_, paper.FlowImage(), 0, true, &red, param, -1));
+  EXPECT_TRUE(renderSelectColorRange(*window_, paper.FlowImage(), 0, true, &red, param, -1));
   EXPECT_TRUE(FlowClear());
 }
 

@@ -257,7 +257,6 @@ TEST(DocumentPlayersDamaged, TargetOutsideTheStackFails) {
 // Every packet whose document operation is not built yet fails, with the
 // document as it was.
 TEST(DocumentPlayersDamaged, PacketsOfOperationsNotBuiltYetFail) {
-  const std::vector<uint8_t> four = SBody().U16(1).U16(0).b;
   const std::vector<uint8_t> twenty = SBody().U16(1).U16(0).Zero(16).b;
   const std::vector<uint8_t> list = SBody().U16(1).U16(1).U32(0).Zero(4).U16(1).b;
   const std::vector<uint8_t> moveList = SBody().U16(1).U16(0).Zero(8).U16(1).Zero(8).U16(1).b;
@@ -276,10 +275,6 @@ TEST(DocumentPlayersDamaged, PacketsOfOperationsNotBuiltYetFail) {
       {"all layers command", 2, 32, {}},
       {"crop", 2, 6, SBody().U16(1).Zero(16).b},
       {"crop 2", 2, 36, twenty},
-      {"cut by mask", 4, 9, four},
-      {"mask fill", 4, 24, four},
-      {"mask invert", 4, 25, four},
-      {"delete in selection", 4, 143, four},
       {"selected area move", 4, 96, twenty},
       {"free transform", 4, 56, SBody().Zero(34).b},
       {"free transform ex", 4, 80, SBody().U16(1).Zero(12).b},
@@ -315,6 +310,26 @@ TEST(DocumentPlayersDamaged, LayerMovePacketsPlay) {
   EXPECT_EQ(play.paper->getLayerCount(), 2);
 }
 
+// The alpha edits have left the list above: their packets play. Without a
+// selection the cut and the delete within the selection have nothing to
+// take and fail, with the document as it was.
+TEST(DocumentPlayersDamaged, AlphaEditPacketsPlay) {
+  const std::vector<uint8_t> four = SBody().U16(1).U16(0).b;
+  {
+    SPlayedPaper play;
+    ASSERT_TRUE(play.Play(play.AppendPacket(4, 25, four)));
+    ASSERT_TRUE(play.Play(play.AppendPacket(4, 24, SBody().U16(1).U16(0x40).b)));
+    const CLayerData& layer = *play.paper->getLayerData(1);
+    EXPECT_EQ(layer.Image()->getColor(0, 0) >> 24, 0x40u);
+  }
+  for (const uint8_t code : {uint8_t(9), uint8_t(143)}) {
+    SPlayedPaper play;
+    const auto before = Picture(*play.paper);
+    EXPECT_FALSE(play.Play(play.AppendPacket(4, code, four))) << int(code);
+    EXPECT_TRUE(Picture(*play.paper) == before);
+  }
+}
+
 // The group merge has left the list above too: its packet merges the two
 // layers into one at the bottom.
 TEST(DocumentPlayersDamaged, GroupMergePacketPlays) {
@@ -348,10 +363,6 @@ TEST(DocumentPlayersDamaged, DocumentOperationsNotBuiltYetRefuse) {
       [&] {
         return p.eventEditCrop2(f, 1, sBox{0, 0, 5, 5}, false, 0);
       },
-      [&] { return p.eventEditCutLayer(f, 1, 0, false); },
-      [&] { return p.eventLayerMaskFill(f, 1, 0, false); },
-      [&] { return p.eventLayerMaskNega(f, 1, false); },
-      [&] { return p.eventLayerDeleteWithMaskEx(1, false); },
       [&] { return p.eventLayerMoveSelectArea(f, 1, 0, 2, 2, true, false); },
       [&] { return p.eventFreeTransform(pt, pt, pt, pt, true, 56); },
       [&] { return p.eventFreeTransformEx(0, std::span(&pt, 1), true, 0, 0, 0, 0, false); },
