@@ -1210,8 +1210,8 @@ class TPaper {
   //
   // NOT BUILT YET: the whole-document edits, the move of the selected area,
   // the cuts and alpha edits by the selection, the free transforms, the
-  // commands on several layers and the paste of a layer list, which replayed
-  // records call. Each answers false and changes nothing, so
+  // move of the selected area of several layers and the paste of a layer
+  // list, which replayed records call. Each answers false and changes nothing, so
   // the packet that calls it fails and playback stops there.
 
   // Whole-document edits. place: the anchor (pgType).
@@ -1318,7 +1318,28 @@ class TPaper {
   bool EventMultipleLayersRotate180Before5512(const std::vector<int32_t>& AIndexList, bool AUndo);
   bool EventMultipleLayersRotate270Before5512(const std::vector<int32_t>& AIndexList, bool AUndo);
 
+  // What the window and the layer list call, recording. With several
+  // selected layers the reorder, drop, delete and duplicate act on the
+  // selection; with one the reorder and drop move the active layer (or set).
+  // The moves, flips and turns act on every layer that follows a drag of the
+  // selection (CanDragMove); within the active selection where one exists.
+  bool InsertLayers(int32_t ADstIndex);
+  bool DropLayers(int32_t ADstIndex);
+  bool DeleteLayers();
+  bool DuplicateLayers();
+  bool MoveLayers(int32_t ADX, int32_t ADY, bool AShiftMask, bool ARecord);
+  bool MoveLayersSelectedArea(int32_t AMaskIndex, int32_t ADX, int32_t ADY, bool ACopy,
+                              bool ARecord);
+  bool FlipSelectedLayersHorizontally();
+  bool FlipSelectedLayersVertically();
+  // False without effect while the active selection has an image.
+  bool RotateLayers90();
+  bool RotateLayers180();
+  bool RotateLayers270();
+
  private:
+  // The indexes that follow a drag of the selection, ascending.
+  [[nodiscard]] std::vector<int32_t> DragMovedIndexes() const;
   // The shared body of the flips and turns; ATurn is one of the kinds of
   // PaperMultipleLayerTurns.cpp, AMaskIndex -1 outside a selection.
   bool TurnMultipleLayers(const std::vector<int32_t>& AIndexList, int32_t ATurn,

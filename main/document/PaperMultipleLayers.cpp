@@ -474,3 +474,99 @@ bool TPaper::EventMultipleLayersMove(TFlowImage& AFlowImage,
   RebindFlowAfterMove(AFlowImage, ActiveLayer());
   return true;
 }
+
+// ---------------------------------------------------------------------------
+// Entry points
+
+std::vector<int32_t> TPaper::DragMovedIndexes() const {
+  std::vector<int32_t> indexes;
+  for (int32_t i = 0; i < getLayerCount(); ++i)
+    if (CanDragMove(i)) indexes.push_back(i);
+  return indexes;
+}
+
+bool TPaper::InsertLayers(int32_t ADstIndex) {
+  const TPaperWriteLock change = lockForChange();
+  if (SelectedMultipleLayers()) {
+    const std::vector<int32_t> selected = FSelectedLayerIndexList;
+    return EventMultipleLayersInsert(*FFlowImage, selected, ADstIndex, true);
+  }
+  const int32_t active = ActiveLayer();
+  const CLayerData* layer = getActiveLayerData();
+  if (layer == nullptr) return false;
+  const int32_t dst = active < ADstIndex ? ADstIndex - 1 : ADstIndex;
+  if (layer->LayerType() == ltSetEnd) return eventLayersetInsert(active, dst, true);
+  return EventLayerInsert(FFlowImage.get(), active, dst, true);
+}
+
+bool TPaper::DropLayers(int32_t ADstIndex) {
+  const TPaperWriteLock change = lockForChange();
+  if (SelectedMultipleLayers()) {
+    const std::vector<int32_t> selected = FSelectedLayerIndexList;
+    return EventMultipleLayersDrop(*FFlowImage, selected, ADstIndex, true);
+  }
+  const int32_t active = ActiveLayer();
+  const CLayerData* layer = getActiveLayerData();
+  int32_t target = BeginOfSet(*layerMngr, ADstIndex);
+  if (layer == nullptr || target < 0) return false;
+  if (active >= target) target = active < ADstIndex ? ADstIndex - 1 : ADstIndex;
+  if (layer->LayerType() == ltSetEnd) return eventLayersetInsert(active, target, true);
+  return EventLayerInsert(FFlowImage.get(), active, target, true);
+}
+
+bool TPaper::DeleteLayers() {
+  const TPaperWriteLock change = lockForChange();
+  const std::vector<int32_t> selected = FSelectedLayerIndexList;
+  return EventMultipleLayersDelete(*FFlowImage, selected, true);
+}
+
+bool TPaper::DuplicateLayers() {
+  const TPaperWriteLock change = lockForChange();
+  const std::vector<int32_t> selected = FSelectedLayerIndexList;
+  return EventMultipleLayersDuplicate(*FFlowImage, selected, true);
+}
+
+bool TPaper::MoveLayers(int32_t ADX, int32_t ADY, bool AShiftMask, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
+  return EventMultipleLayersMove(*FFlowImage, DragMovedIndexes(), ADX, ADY, AShiftMask, ARecord);
+}
+
+bool TPaper::MoveLayersSelectedArea(int32_t AMaskIndex, int32_t ADX, int32_t ADY, bool ACopy,
+                                    bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
+  return EventMultipleLayersMoveSelectedArea(*FFlowImage, DragMovedIndexes(), AMaskIndex, ADX, ADY,
+                                             ACopy, ARecord);
+}
+
+bool TPaper::FlipSelectedLayersHorizontally() {
+  const TPaperWriteLock change = lockForChange();
+  if (hasActiveMaskImage())
+    return EventMultipleLayersFlipHorizontally(DragMovedIndexes(), getActiveMaskIndex(), true);
+  return EventMultipleLayersFlipHorizontally(DragMovedIndexes(), true);
+}
+
+bool TPaper::FlipSelectedLayersVertically() {
+  const TPaperWriteLock change = lockForChange();
+  if (hasActiveMaskImage())
+    return EventMultipleLayersFlipVertically(DragMovedIndexes(), getActiveMaskIndex(), true);
+  return EventMultipleLayersFlipVertically(DragMovedIndexes(), true);
+}
+
+bool TPaper::RotateLayers90() {
+  const TPaperWriteLock change = lockForChange();
+  if (hasActiveMaskImage()) return false;
+  return EventMultipleLayersRotate90(DragMovedIndexes(), true);
+}
+
+bool TPaper::RotateLayers180() {
+  const TPaperWriteLock change = lockForChange();
+  if (maskMngr != nullptr && CMaskData::hasMask(maskMngr->getMask(maskMngr->getCurIndex())))
+    return false;
+  return EventMultipleLayersRotate180(DragMovedIndexes(), true);
+}
+
+bool TPaper::RotateLayers270() {
+  const TPaperWriteLock change = lockForChange();
+  if (hasActiveMaskImage()) return false;
+  return EventMultipleLayersRotate270(DragMovedIndexes(), true);
+}

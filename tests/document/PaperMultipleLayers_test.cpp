@@ -74,6 +74,13 @@ void TwoColumns(SEventPaper& f) {
   Stack(f, 3, {{sBox{0, 0, 0, 0}, 0}, {sBox{5, 4, 10, 12}, kRed}, {sBox{40, 10, 20, 8}, kBlue}});
 }
 
+// "0 | 1 | < | S> | 2 | 3": a set with nothing in it at 2 and 3.
+void WithASet(SEventPaper& f) {
+  Stack(f, 4, {{}, {sBox{2, 2, 6, 6}, kRed}, {}, {sBox{30, 8, 4, 9}, kBlue}});
+  ASSERT_TRUE(f.paper.eventLayersetCreate(2, LM_PASSTHROUGH, "S", false));
+  ASSERT_EQ(Titles(f.paper), "0 | 1 | < | S> | 2 | 3");
+}
+
 struct SCase {
   const char* name;
   std::function<void(SEventPaper&)> prepare;
@@ -89,6 +96,25 @@ const SCase kCases[] = {
        return f.paper.EventMultipleLayersInsert(*f.Flow(), {1, 3}, 5, r);
      },
      [](SEventPaper& f) { EXPECT_EQ(Titles(f.paper), "0 | 2 | 4 | 1 | 3 | 5"); }, "4,112"},
+    // Those above the set go to its top, those below to its bottom.
+    {"DropIntoASet", WithASet,
+     [](SEventPaper& f, bool r) { return f.paper.EventMultipleLayersDrop(*f.Flow(), {0, 5}, 3, r); },
+     [](SEventPaper& f) { EXPECT_EQ(Titles(f.paper), "1 | < | 0 | 3 | S> | 2"); }, "4,113"},
+    {"DeleteASetWhole", WithASet,
+     [](SEventPaper& f, bool r) { return f.paper.EventMultipleLayersDelete(*f.Flow(), {3}, r); },
+     [](SEventPaper& f) { EXPECT_EQ(Titles(f.paper), "0 | 1 | 2 | 3"); }, "4,114"},
+    {"DuplicateASet", WithASet,
+     [](SEventPaper& f, bool r) {
+       return f.paper.EventMultipleLayersDuplicate(*f.Flow(), {3}, r);
+     },
+     [](SEventPaper& f) {
+       EXPECT_EQ(Titles(f.paper), "0 | 1 | < | S> | < | S> | 2 | 3");
+       EXPECT_EQ(f.Layer(5).LayerSetPair(), &f.Layer(4));
+       EXPECT_EQ(f.Layer(4).LayerSetPair(), &f.Layer(5));
+       EXPECT_EQ(f.Layer(3).LayerSetPair(), &f.Layer(2));
+       EXPECT_EQ(f.paper.ActiveLayer(), 5);
+     },
+     "4,115"},
     {"DeleteTwo", [](SEventPaper& f) { Stack(f, 4, {}); },
      [](SEventPaper& f, bool r) {
        return f.paper.EventMultipleLayersDelete(*f.Flow(), {1, 3}, r);
@@ -364,6 +390,40 @@ TEST(PaperMultipleLayers, EditsThatCannotBeMadeChangeAndRecordNothing) {
     }
     EXPECT_GT(failures, 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The window's entry points act on the layers that follow a drag of the
+// selection, within the active selection when it has an image.
+TEST(PaperMultipleLayers, EntryPointsActOnTheSelectedLayers) {
+  SEventPaper f(kW, kH);
+  TwoColumns(f);
+  TPaper& p = f.paper;
+  p.selectLayer(1);
+  uint32_t mark = f.Mark();
+  ASSERT_TRUE(p.FlipSelectedLayersHorizontally());
+  EXPECT_EQ(LastKind(f, mark), "4,144");
+  ExpectRect(UsedRect(f, 1), 50, 4, 60, 16);
+  ExpectRect(UsedRect(f, 2), 5, 10, 25, 18);
+
+  CMaskData& mask = *p.maskMngr->getMask(p.getActiveMaskIndex());
+  ASSERT_TRUE(mask.createMask(kW, kH));
+  mask.Image()->setPixel(8, 12, 255);
+  ASSERT_TRUE(mask.updateMipmap());
+  EXPECT_FALSE(p.RotateLayers90());
+  EXPECT_FALSE(p.RotateLayers180());
+  EXPECT_FALSE(p.RotateLayers270());
+  mark = f.Mark();
+  ASSERT_TRUE(p.FlipSelectedLayersVertically());
+  EXPECT_EQ(LastKind(f, mark), "4,147");
+
+  // One selected layer: the reorder moves the active layer alone.
+  ASSERT_TRUE(p.EventLayerActive(f.Flow(), 0));
+  ASSERT_TRUE(p.InsertLayers(3));
+  EXPECT_EQ(Titles(p), "1 | 2 | 0");
 }
 
 }  // namespace
