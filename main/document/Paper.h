@@ -1381,8 +1381,8 @@ class TPaper {
   // ---- Events not built yet (paperPendingEvents.cpp)
   //
   // NOT BUILT YET: the whole-document edits, the move of the selected area,
-  // the free transforms and the commands on several layers, which replayed
-  // records call. Each answers false and changes nothing, so
+  // the free transforms and the move of the selected area of several
+  // layers, which replayed records call. Each answers false and changes nothing, so
   // the packet that calls it fails and playback stops there.
 
   // Whole-document edits. place: the anchor (pgType).
@@ -1414,16 +1414,60 @@ class TPaper {
                                     std::span<const sFPos> AControlPoints, bool AIsSimple,
                                     uint8_t ATransformTarget, uint8_t AMappingType,
                                     int32_t APerspective, int32_t AProcVersion, bool AUndo);
-  // Commands on several layers; the flips with AMaskIndex work within that
-  // selection.
+  // The move of the selected area of several layers.
+  bool EventMultipleLayersMoveSelectedArea(TFlowImage& AFlowImage,
+                                           const std::vector<int32_t>& AIndexList,
+                                           int32_t AMaskIndex, int32_t ADX, int32_t ADY,
+                                           bool ACopy, bool AUndo);
+  // ---- end of Events not built yet
+
+  // ---- Commands on several layers (PaperMultipleLayers.cpp: reorder,
+  // delete, duplicate, move; PaperMultipleLayerTurns.cpp: flips and turns).
+  //
+  // Each acts on a list of stack indexes as one edit; with the record flag
+  // (AUndo) it writes its packet and pushes its undo record once the change
+  // is made. Every new layer an edit needs is made before any layer is
+  // swapped in, so an edit that cannot be made changes and records nothing.
+  // A list naming an index outside the stack is refused the same way.
+
+  // The listed layers (an end marker with its whole set) taken out and put
+  // back together at ADstIndex, keeping their order. When recording, whether
+  // the undo record was pushed; false when replaying.
   bool EventMultipleLayersInsert(TFlowImage& AFlowImage, const std::vector<int32_t>& AIndexList,
                                  int32_t ADstIndex, bool AUndo);
+  // The listed layers into the set whose end marker is ADstIndex: those above
+  // it to the top of the set, those below to its bottom.
   bool EventMultipleLayersDrop(TFlowImage& AFlowImage, const std::vector<int32_t>& AIndexList,
                                int32_t ADstIndex, bool AUndo);
+  // The nearest unlisted layer below the active one (else above) becomes
+  // active. The caller keeps one layer at least (CanLayerDelete).
   bool EventMultipleLayersDelete(TFlowImage& AFlowImage, const std::vector<int32_t>& AIndexList,
                                  bool AUndo);
+  // A copy of every listed layer (a listed end marker: of its whole set)
+  // directly above its source; the copies are selected, the active layer's
+  // copy active.
   bool EventMultipleLayersDuplicate(TFlowImage& AFlowImage,
                                     const std::vector<int32_t>& AIndexList, bool AUndo);
+  // The listed layers moved by (ADX, ADY); a raster layer that would uncover
+  // the paper is replaced by its grown copy. AMoveMask takes the active mask
+  // along.
+  bool EventMultipleLayersMove(TFlowImage& AFlowImage, const std::vector<int32_t>& AIndexList,
+                               int32_t ADX, int32_t ADY, bool AMoveMask, bool AUndo);
+  // The listed raster layers mirrored together about the centre line of the
+  // union of their pixels (within a selection: the selected part about the
+  // selection's centre line, the selection mirrored too), or turned about the
+  // union's centre. False, nothing done, when no listed raster layer has
+  // pixels. The Before5512 forms replay older records: their new layers take
+  // only the title (and the mode) of the old ones.
+  bool EventMultipleLayersFlipHorizontally(const std::vector<int32_t>& AIndexList, bool AUndo);
+  bool EventMultipleLayersFlipHorizontally(const std::vector<int32_t>& AIndexList,
+                                           int32_t AMaskIndex, bool AUndo);
+  bool EventMultipleLayersFlipVertically(const std::vector<int32_t>& AIndexList, bool AUndo);
+  bool EventMultipleLayersFlipVertically(const std::vector<int32_t>& AIndexList,
+                                         int32_t AMaskIndex, bool AUndo);
+  bool EventMultipleLayersRotate90(const std::vector<int32_t>& AIndexList, bool AUndo);
+  bool EventMultipleLayersRotate180(const std::vector<int32_t>& AIndexList, bool AUndo);
+  bool EventMultipleLayersRotate270(const std::vector<int32_t>& AIndexList, bool AUndo);
   bool EventMultipleLayersFlipHorizontallyBefore5512(const std::vector<int32_t>& AIndexList,
                                                      bool AUndo);
   bool EventMultipleLayersFlipHorizontallyBefore5512(const std::vector<int32_t>& AIndexList,
@@ -1435,22 +1479,44 @@ class TPaper {
   bool EventMultipleLayersRotate90Before5512(const std::vector<int32_t>& AIndexList, bool AUndo);
   bool EventMultipleLayersRotate180Before5512(const std::vector<int32_t>& AIndexList, bool AUndo);
   bool EventMultipleLayersRotate270Before5512(const std::vector<int32_t>& AIndexList, bool AUndo);
-  bool EventMultipleLayersFlipHorizontally(const std::vector<int32_t>& AIndexList, bool AUndo);
-  bool EventMultipleLayersFlipHorizontally(const std::vector<int32_t>& AIndexList,
-                                           int32_t AMaskIndex, bool AUndo);
-  bool EventMultipleLayersFlipVertically(const std::vector<int32_t>& AIndexList, bool AUndo);
-  bool EventMultipleLayersFlipVertically(const std::vector<int32_t>& AIndexList,
-                                         int32_t AMaskIndex, bool AUndo);
-  bool EventMultipleLayersRotate90(const std::vector<int32_t>& AIndexList, bool AUndo);
-  bool EventMultipleLayersRotate180(const std::vector<int32_t>& AIndexList, bool AUndo);
-  bool EventMultipleLayersRotate270(const std::vector<int32_t>& AIndexList, bool AUndo);
-  bool EventMultipleLayersMove(TFlowImage& AFlowImage, const std::vector<int32_t>& AIndexList,
-                               int32_t ADX, int32_t ADY, bool AMoveMask, bool AUndo);
-  bool EventMultipleLayersMoveSelectedArea(TFlowImage& AFlowImage,
-                                           const std::vector<int32_t>& AIndexList,
-                                           int32_t AMaskIndex, int32_t ADX, int32_t ADY,
-                                           bool ACopy, bool AUndo);
-  // ---- end of Events not built yet
+
+  // What the window and the layer list call, recording. With several
+  // selected layers the reorder, drop, delete and duplicate act on the
+  // selection; with one the reorder and drop move the active layer (or set).
+  // The moves, flips and turns act on every layer that follows a drag of the
+  // selection (CanDragMove); within the active selection where one exists.
+  bool InsertLayers(int32_t ADstIndex);
+  bool DropLayers(int32_t ADstIndex);
+  bool DeleteLayers();
+  bool DuplicateLayers();
+  bool MoveLayers(int32_t ADX, int32_t ADY, bool AShiftMask, bool ARecord);
+  bool MoveLayersSelectedArea(int32_t AMaskIndex, int32_t ADX, int32_t ADY, bool ACopy,
+                              bool ARecord);
+  bool FlipSelectedLayersHorizontally();
+  bool FlipSelectedLayersVertically();
+  // False without effect while the active selection has an image.
+  bool RotateLayers90();
+  bool RotateLayers180();
+  bool RotateLayers270();
+
+ private:
+  // The indexes that follow a drag of the selection, ascending.
+  [[nodiscard]] std::vector<int32_t> DragMovedIndexes() const;
+  // The shared body of the flips and turns; ATurn is one of the kinds of
+  // PaperMultipleLayerTurns.cpp, AMaskIndex -1 outside a selection.
+  bool TurnMultipleLayers(const std::vector<int32_t>& AIndexList, int32_t ATurn,
+                          int32_t AMaskIndex, bool AAllAttributes, uint8_t ACode, bool AUndo);
+  // The shared body of the insert and the drop.
+  bool ReorderMultipleLayers(const std::vector<int32_t>& AIndexList, int32_t ADstIndex,
+                             bool ADrop, bool AUndo);
+  // Every listed index names a layer of the stack.
+  [[nodiscard]] bool AllLayerIndexes(const std::vector<int32_t>& AIndexList) const;
+  // After a reorder, delete or duplicate: AActive becomes active and the
+  // layers of ASelect are selected with it.
+  void ActivateAndSelect(int32_t AActive, const std::vector<CLayerData*>& ASelect);
+
+ public:
+  // ---- end of Commands on several layers
 
   // ---- Pastes (PaperPaste.cpp, PaperPasteLayers.cpp): clipboard contents
   // brought into the document as a new layer, into a layer, as a text layer,

@@ -140,7 +140,10 @@ int32_t TPaper::getTopLevelLayerIndex(int32_t x, int32_t y) const {
 // ---------------------------------------------------------------------------
 // The selection
 
+// The selection changes under the change lock: a composite reads it through
+// CanDragMove while a move or transform previews.
 void TPaper::selectLayer(int32_t AIndex) {
+  const TPaperWriteLock change = lockForChange();
   const CLayerData* layer = getLayerData(AIndex);
   if (layer == nullptr || layer->LayerType() == ltSetBegin || SelectedLayer(AIndex)) return;
   FSelectedLayerIndexList.push_back(AIndex);
@@ -152,15 +155,18 @@ void TPaper::selectLayers(int32_t A, int32_t B) {
 }
 
 void TPaper::deselectLayer(int32_t AIndex) {
+  const TPaperWriteLock change = lockForChange();
   if (AIndex == ActiveLayer()) return;
   std::erase(FSelectedLayerIndexList, AIndex);
 }
 
 void TPaper::deselectAllLayers() {
+  const TPaperWriteLock change = lockForChange();
   FSelectedLayerIndexList.clear();
 }
 
 void TPaper::deselectLayersExceptActive() {
+  const TPaperWriteLock change = lockForChange();
   FSelectedLayerIndexList.assign(1, ActiveLayer());
 }
 

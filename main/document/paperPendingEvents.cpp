@@ -56,66 +56,6 @@ bool TPaper::eventSelectedLayersTransform(const std::vector<int32_t>&, uint8_t,
   return false;
 }
 
-bool TPaper::EventMultipleLayersInsert(TFlowImage&, const std::vector<int32_t>&, int32_t, bool) {
-  return false;
-}
-bool TPaper::EventMultipleLayersDrop(TFlowImage&, const std::vector<int32_t>&, int32_t, bool) {
-  return false;
-}
-bool TPaper::EventMultipleLayersDelete(TFlowImage&, const std::vector<int32_t>&, bool) {
-  return false;
-}
-bool TPaper::EventMultipleLayersDuplicate(TFlowImage&, const std::vector<int32_t>&, bool) {
-  return false;
-}
-bool TPaper::EventMultipleLayersFlipHorizontallyBefore5512(const std::vector<int32_t>&, bool) {
-  return false;
-}
-bool TPaper::EventMultipleLayersFlipHorizontallyBefore5512(const std::vector<int32_t>&, int32_t,
-                                                           bool) {
-  return false;
-}
-bool TPaper::EventMultipleLayersFlipVerticallyBefore5512(const std::vector<int32_t>&, bool) {
-  return false;
-}
-bool TPaper::EventMultipleLayersFlipVerticallyBefore5512(const std::vector<int32_t>&, int32_t,
-                                                         bool) {
-  return false;
-}
-bool TPaper::EventMultipleLayersRotate90Before5512(const std::vector<int32_t>&, bool) {
-  return false;
-}
-bool TPaper::EventMultipleLayersRotate180Before5512(const std::vector<int32_t>&, bool) {
-  return false;
-}
-bool TPaper::EventMultipleLayersRotate270Before5512(const std::vector<int32_t>&, bool) {
-  return false;
-}
-bool TPaper::EventMultipleLayersFlipHorizontally(const std::vector<int32_t>&, bool) {
-  return false;
-}
-bool TPaper::EventMultipleLayersFlipHorizontally(const std::vector<int32_t>&, int32_t, bool) {
-  return false;
-}
-bool TPaper::EventMultipleLayersFlipVertically(const std::vector<int32_t>&, bool) {
-  return false;
-}
-bool TPaper::EventMultipleLayersFlipVertically(const std::vector<int32_t>&, int32_t, bool) {
-  return false;
-}
-bool TPaper::EventMultipleLayersRotate90(const std::vector<int32_t>&, bool) {
-  return false;
-}
-bool TPaper::EventMultipleLayersRotate180(const std::vector<int32_t>&, bool) {
-  return false;
-}
-bool TPaper::EventMultipleLayersRotate270(const std::vector<int32_t>&, bool) {
-  return false;
-}
-bool TPaper::EventMultipleLayersMove(TFlowImage&, const std::vector<int32_t>&, int32_t, int32_t,
-                                     bool, bool) {
-  return false;
-}
 bool TPaper::EventMultipleLayersMoveSelectedArea(TFlowImage&, const std::vector<int32_t>&, int32_t,
                                                  int32_t, int32_t, bool, bool) {
   return false;

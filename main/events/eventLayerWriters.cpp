@@ -291,7 +291,8 @@ bool CEventMngr::pushEventLayersVisible(const SEvBasicState& st, bool AVisible,
 
 bool CEventMngr::pushEventLayersCmd(const SEvBasicState& st, uint8_t AEventCode, int32_t ADstIndex,
                                     std::span<const uint16_t> ALayerIndexList, uint32_t AData) {
-  if (!CodeIn(AEventCode, {{112, 118}, {132, 136}, {138, 138}, {144, 150}})) return false;
+  if (!CodeIn(AEventCode, {{112, 118}, {132, 136}, {138, 138}, {140, 140}, {144, 150}}))
+    return false;
   CVarPart list;
   if (!list.Indices(ALayerIndexList)) return false;
   CFixedPart f(12);

@@ -459,7 +459,10 @@ bool CDocumentPlayers::playLayersCmd(const CEventPacketReader& rd, uint8_t code)
     if (!isLayerIndex(i)) return false;
   const bool withMask = code == 133 || code == 135 || code == 145 || code == 147;
   if (withMask && !isMaskIndex(data)) return false;
-  if ((code == 112 || code == 113) && !isLayerIndex(dst)) return false;
+  // A reorder may put the layers above the top one, at the layer count; a
+  // drop names a set's end marker.
+  if (code == 112 && dst > paper_.getLayerCount()) return false;
+  if (code == 113 && !isLayerIndex(dst)) return false;
   raise({code == 117 ? updtLayerWin : updtRefresh});
   TFlowImage& flow = paper_.FlowImage();
   const int32_t midx = int32_t(data);

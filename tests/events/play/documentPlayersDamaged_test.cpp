@@ -279,14 +279,6 @@ TEST(DocumentPlayersDamaged, PacketsOfOperationsNotBuiltYetFail) {
       {"free transform", 4, 56, SBody().Zero(34).b},
       {"free transform ex", 4, 80, SBody().U16(1).Zero(12).b},
       {"selected layers transform", 4, 131, SBody().U16(1).Zero(8).U16(1).Zero(2).U16(1).b},
-      {"layers insert", 4, 112, list},
-      {"layers delete", 4, 114, list},
-      {"layers duplicate", 4, 115, list},
-      {"layers flip, old", 4, 132, list},
-      {"layers rotate, old", 4, 140, list},
-      {"layers flip", 4, 144, list},
-      {"layers rotate", 4, 149, list},
-      {"layers move", 4, 128, moveList},
       {"layers area move", 4, 130, moveList},
       {"text layer drawing", 4, 68, SBody().Zero(28).b},
   };
@@ -330,6 +322,38 @@ TEST(DocumentPlayersDamaged, AlphaEditPacketsPlay) {
   }
 }
 
+// The commands on several layers have left the list above too: each packet
+// plays its command on the red layer.
+TEST(DocumentPlayersDamaged, LayersCommandPacketsPlay) {
+  const std::vector<uint8_t> one = SBody().U16(1).U16(1).U32(0).Zero(4).U16(1).b;
+  const std::vector<uint8_t> atBottom = SBody().U16(0).U16(1).U32(0).Zero(4).U16(1).b;
+  struct SCase {
+    const char* what;
+    uint8_t code;
+    std::vector<uint8_t> body;
+    int32_t layers;
+    const char* bottom;
+  };
+  const SCase cases[] = {
+      {"insert", 112, atBottom, 2, "赤"},
+      {"duplicate", 115, one, 3, ""},
+      {"delete", 114, one, 1, ""},
+      {"flip, old", 132, one, 2, ""},
+      {"turn, old", 140, one, 2, ""},
+      {"flip", 144, one, 2, ""},
+      {"half turn", 149, one, 2, ""},
+      {"move", 128, SBody().U16(1).U16(0).U32(3).U32(2).U16(1).Zero(8).U16(1).b, 2, ""},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SPlayedPaper play;
+    const CLayerData* red = play.paper->getLayerData(1);
+    ASSERT_TRUE(play.Play(play.AppendPacket(4, c.code, c.body)));
+    EXPECT_EQ(play.paper->getLayerCount(), c.layers);
+    if (*c.bottom != 0) EXPECT_EQ(play.paper->getLayerData(0), red);
+  }
+}
+
 // The group merge has left the list above too: its packet merges the two
 // layers into one at the bottom.
 TEST(DocumentPlayersDamaged, GroupMergePacketPlays) {
@@ -369,25 +393,6 @@ TEST(DocumentPlayersDamaged, DocumentOperationsNotBuiltYetRefuse) {
       [&] {
         return p.eventSelectedLayersTransform(l, 0, std::span(&pt, 1), true, 0, 0, 0, 0, false);
       },
-      [&] { return p.EventMultipleLayersInsert(f, l, 0, false); },
-      [&] { return p.EventMultipleLayersDrop(f, l, 0, false); },
-      [&] { return p.EventMultipleLayersDelete(f, l, false); },
-      [&] { return p.EventMultipleLayersDuplicate(f, l, false); },
-      [&] { return p.EventMultipleLayersFlipHorizontallyBefore5512(l, false); },
-      [&] { return p.EventMultipleLayersFlipHorizontallyBefore5512(l, 0, false); },
-      [&] { return p.EventMultipleLayersFlipVerticallyBefore5512(l, false); },
-      [&] { return p.EventMultipleLayersFlipVerticallyBefore5512(l, 0, false); },
-      [&] { return p.EventMultipleLayersRotate90Before5512(l, false); },
-      [&] { return p.EventMultipleLayersRotate180Before5512(l, false); },
-      [&] { return p.EventMultipleLayersRotate270Before5512(l, false); },
-      [&] { return p.EventMultipleLayersFlipHorizontally(l, false); },
-      [&] { return p.EventMultipleLayersFlipHorizontally(l, 0, false); },
-      [&] { return p.EventMultipleLayersFlipVertically(l, false); },
-      [&] { return p.EventMultipleLayersFlipVertically(l, 0, false); },
-      [&] { return p.EventMultipleLayersRotate90(l, false); },
-      [&] { return p.EventMultipleLayersRotate180(l, false); },
-      [&] { return p.EventMultipleLayersRotate270(l, false); },
-      [&] { return p.EventMultipleLayersMove(f, l, 2, 2, false, false); },
       [&] { return p.EventMultipleLayersMoveSelectedArea(f, l, 0, 2, 2, false, false); },
   };
   const auto before = Picture(p);
