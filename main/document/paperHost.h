@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 class TStroke;
 class CPenRender;
@@ -41,6 +42,13 @@ class IDocumentWindow {
   // eventStroke: the stroke the window keeps for version 1.1 records;
   // nullptr when it has none.
   [[nodiscard]] virtual TStroke* eventStroke() const = 0;
+  // The warning box with OK and Cancel (UTF-8 text); true for OK. A window
+  // that cannot ask answers Cancel, so that nothing the user was asked about
+  // happens without the answer.
+  [[nodiscard]] virtual bool confirmWarning(std::string_view utf8) {
+    (void)utf8;
+    return false;
+  }
 };
 
 // The application shell: the main window's tools and the preferences.

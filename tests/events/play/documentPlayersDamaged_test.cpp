@@ -335,21 +335,6 @@ TEST(DocumentPlayersDamaged, DocumentOperationsNotBuiltYetRefuse) {
   std::vector<std::unique_ptr<CLayerData>> paste;
   paste.push_back(std::make_unique<CLayerData>(0, false));
   const std::vector<std::function<bool()>> ops = {
-      [&] { return p.eventEditResize(f, 40, 30, 4, 0, false); },
-      [&] { return p.eventEditResize2(f, 40, 30, 4, 0, false); },
-      [&] { return p.eventEditResolutionOld(f, 40, 30, 0, false); },
-      [&] { return p.eventEditResolutionHQ(f, 40, 30, 0, false); },
-      [&] { return p.eventEditResolutionHQ2(f, 40, 30, 0, false); },
-      [&] { return p.eventEditResolutionHQ3(f, 40, 30, 0, true, false); },
-      [&] { return p.EventEditRotate(f, true, false); },
-      [&] { return p.eventVisLayerCmd(f, udcnCmdVisFlipLR, false); },
-      [&] { return p.eventAllLayerCmd(f, udcnCmdVisNot, false); },
-      [&] {
-        return p.eventEditCrop(f, 1, sBox{0, 0, 5, 5}, false, 0);
-      },
-      [&] {
-        return p.eventEditCrop2(f, 1, sBox{0, 0, 5, 5}, false, 0);
-      },
       [&] { return p.eventEditCutLayer(f, 1, 0, false); },
       [&] { return p.eventLayerMaskFill(f, 1, 0, false); },
       [&] { return p.eventLayerMaskNega(f, 1, false); },
