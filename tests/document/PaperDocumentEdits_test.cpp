@@ -18,6 +18,7 @@
 #include "main/rulers/radiantRuler.h"
 #include "main/rulers/rulerData.h"
 #include "main/rulers/rulerPers.h"
+#include "main/text/textData.h"
 #include "tests/document/failingNew.h"
 #include "tests/document/paperEventTestPaper.h"
 
@@ -368,6 +369,24 @@ TEST(PaperDocumentEdits, ResolutionChangeScalesViewPosAndRefusesTextWithCharacte
   EXPECT_FALSE(f.paper.eventEditResolutionHQ3(*f.Flow(), 0, 24, 0, false, true));
   EXPECT_FALSE(f.paper.eventEditResize2(*f.Flow(), 40, 24, 0, 3, true));
   EXPECT_FALSE(f.paper.eventEditCrop2(*f.Flow(), 0, sBox{0, 0, 0, 5}, true, 0));
+
+  // Rescaling characters takes the text engine: the forms that keep text
+  // layers refuse at once; a canvas resize only moves the text.
+  auto text = TextLayer(32, 24);
+  auto chars = std::make_unique<TFontList>();
+  chars->Add(std::make_unique<TEditTextData>());
+  (void)text->setTextList(std::move(chars));
+  CLayerMngr& list = *f.paper.__getLayerMngr();
+  ASSERT_EQ(list.insertAt(2, std::move(text)), 2);
+  list.renumberIndex();
+  const SStackPicture before = Picture(f.paper);
+  const uint32_t mark = f.Mark();
+  EXPECT_FALSE(f.paper.eventEditResolutionHQ3(*f.Flow(), 64, 48, 0, true, true));
+  EXPECT_FALSE(f.paper.eventEditResolutionHQ2(*f.Flow(), 64, 48, 0, true));
+  EXPECT_EQ(Picture(f.paper), before);
+  EXPECT_EQ(f.Mark(), mark);
+  EXPECT_TRUE(f.window.asked.empty());
+  EXPECT_TRUE(f.paper.eventEditResize2(*f.Flow(), 40, 30, 8, 2, true));
 }
 
 // ---- Rulers
