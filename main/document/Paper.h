@@ -1378,28 +1378,98 @@ class TPaper {
  public:
   // ---- end of Selection from layers, grow and shrink
 
-  // ---- Events not built yet (paperPendingEvents.cpp)
+  // ---- Whole-document edits (PaperDocumentEditsFlips.cpp,
+  // PaperDocumentEditsResize.cpp, PaperDocumentEditsResolution.cpp).
   //
-  // NOT BUILT YET: the whole-document edits, the move of the selected area,
-  // the free transforms and the move of the selected area of several
-  // layers, which replayed records call. Each answers false and changes nothing, so
-  // the packet that calls it fails and playback stops there.
+  // Every new layer, mask and ruler list is built before anything of the
+  // document changes, so an edit that cannot be made answers false, changes
+  // nothing and records nothing. With record, the packet (with the basic
+  // states taken before the change) is written once the change has been
+  // made, then the undo record that keeps the old lists; a packet or a push
+  // that fails clears the whole history. Without undo the old lists are freed
+  // and the history discarded, since no record could step back over the
+  // change. Edits that would need the text engine on a text layer holding
+  // characters answer false at once.
 
-  // Whole-document edits. place: the anchor (pgType).
+  // The flips, inversion and half turn of every layer (all) or of the shown
+  // layers, recorded.
+  bool EventEditUpsideDown(TFlowImage& AFlow, bool AAll);
+  bool EventEditMirror(TFlowImage& AFlow, bool AAll);
+  bool EventEditNegaPosi(TFlowImage& AFlow, bool AAll);
+  bool EventEdit180(TFlowImage& AFlow, bool AAll);
+  // udcnCmdVisFlipLR, udcnCmdVisFlipTB, udcnCmdVisNot or udcnCmdVisRot180
+  // applied to the whole image of every shown layer (eventVisLayerCmd) or of
+  // every layer; reduced levels, thumbnails and the view are renewed either
+  // way. False, nothing changed, for another command or for the inversion of
+  // a text layer.
+  bool eventVisLayerCmd(TFlowImage& AFlow, udCmdName cn, bool undo);
+  bool eventAllLayerCmd(TFlowImage& AFlow, udCmdName cn, bool undo);
+  // doRot90 with its event (4 right, 5 left) and udcnComplexRot90All.
+  bool EventEditRotate(TFlowImage& AFlow, bool right, bool undo);
+
+  // Canvas resize to w x h with the anchor place (calcAnchorOffset); ver is
+  // the layer-list builder's mode (0 to 2). eventEditResize2 moves the rulers
+  // with the paper origin, eventEditResize leaves them. When the copy for
+  // undo cannot be made while recording, the window asks whether to go on
+  // without undo; Cancel changes and records nothing.
   bool eventEditResize(TFlowImage& AFlow, int32_t w, int32_t h, uint8_t place, int32_t ver,
                        bool undo);
   bool eventEditResize2(TFlowImage& AFlow, int32_t w, int32_t h, uint8_t place, int32_t ver,
                         bool undo);
+  // Crop to the paper box; ver != 0 copies every layer attribute. idx is the
+  // layer the record names. eventEditCrop2 moves the rulers by the box's
+  // corner, eventEditCrop leaves them.
+  bool eventEditCrop(TFlowImage& AFlow, int32_t idx, const sBox& box, bool undo, int32_t ver);
+  bool eventEditCrop2(TFlowImage& AFlow, int32_t idx, const sBox& box, bool undo, int32_t ver);
+  // Resolution change to w x h; ver != 0 copies every layer attribute. Each
+  // form scales with its own list builder; only eventEditResolutionHQ3
+  // scales the rulers. While recording every change made writes its packet.
   bool eventEditResolutionOld(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver, bool undo);
   bool eventEditResolutionHQ(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver, bool undo);
   bool eventEditResolutionHQ2(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver, bool undo);
   bool eventEditResolutionHQ3(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver,
                               bool resizeTextOpt, bool undo);
-  bool EventEditRotate(TFlowImage& AFlow, bool right, bool undo);
-  bool eventVisLayerCmd(TFlowImage& AFlow, udCmdName cn, bool undo);
-  bool eventAllLayerCmd(TFlowImage& AFlow, udCmdName cn, bool undo);
-  bool eventEditCrop(TFlowImage& AFlow, int32_t idx, const sBox& box, bool undo, int32_t ver);
-  bool eventEditCrop2(TFlowImage& AFlow, int32_t idx, const sBox& box, bool undo, int32_t ver);
+
+ private:
+  // The lists an edit builds before it changes anything; the rulers only
+  // when the document has a ruler list and the edit changes rulers.
+  struct TDocumentLists {
+    std::unique_ptr<CLayerMngr> layers;
+    std::unique_ptr<CMaskMngr> masks;
+    std::unique_ptr<TRulerMngr> rulers;
+  };
+  // Puts the built lists in (the paper becomes the layer list's size) and
+  // hands the old ones back in ALists; false, nothing changed, when the
+  // paper cannot take the size.
+  bool SwapInDocumentLists(TDocumentLists& ALists, bool AMasks, bool ARulers);
+  // The question asked when the copy for undo cannot be made; true for OK.
+  bool ConfirmWithoutUndo();
+  // What every whole-document edit does last: the active layer bound again,
+  // the whole paper to update and the mask thumbnails renewed. None of these
+  // steps fails the edit once the document has changed.
+  void FinishDocumentEdit(TFlowImage& AFlow);
+  void RebindActive(TFlowImage& AFlow, int32_t AIndex);
+  void RefreshView();
+  bool EditCanvasSize(TFlowImage& AFlow, int32_t w, int32_t h, uint8_t place, int32_t ver,
+                      bool AMoveRulers, bool ARecord);
+  bool EditCrop(TFlowImage& AFlow, int32_t idx, const sBox& box, bool ARecord, int32_t ver,
+                bool AMoveRulers);
+  // AForm: 0 eventEditResolutionOld, 1 eventEditResolutionHQ, 2
+  // eventEditResolutionHQ2, 3 eventEditResolutionHQ3.
+  bool EditResolution(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver, int32_t AForm,
+                      bool AResizeText, bool ARecord);
+  bool EditLayersByCmd(TFlowImage& AFlow, udCmdName ACmd, bool AAll, bool ARecord);
+
+ public:
+  // ---- end of Whole-document edits
+
+  // ---- Events not built yet (paperPendingEvents.cpp)
+  //
+  // NOT BUILT YET: the move of the selected area, the free transforms and
+  // the move of the selected area of several layers, which replayed records
+  // call. Each answers false and changes nothing, so
+  // the packet that calls it fails and playback stops there.
+
   // The move of the selected area.
   bool eventLayerMoveSelectArea(TFlowImage& AFlowImage, int32_t ALayerIndex, int32_t AMaskIndex,
                                 int32_t AOffsetX, int32_t AOffsetY, bool ACopy, bool AUndo);

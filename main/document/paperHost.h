@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 class TStroke;
 class CPenRender;
@@ -47,6 +48,13 @@ class IDocumentWindow {
   // recorded cut fails and changes nothing.
   [[nodiscard]] virtual bool copyLayerToClipboardWithMask(int32_t /*ALayerIndex*/,
                                                           int32_t /*AMaskIndex*/) {
+    return false;
+  }
+  // The warning box with OK and Cancel (UTF-8 text); true for OK. A window
+  // that cannot ask answers Cancel, so that nothing the user was asked about
+  // happens without the answer.
+  [[nodiscard]] virtual bool confirmWarning(std::string_view utf8) {
+    (void)utf8;
     return false;
   }
 };

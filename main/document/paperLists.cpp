@@ -2,15 +2,18 @@
 // moved with the paper origin, and the quarter turn of the document.
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
 #include "main/document/layer2.h"
 #include "main/document/mask2.h"
 #include "main/document/undoUty.h"
+#include "main/raster/blocks.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
 #include "main/rulers/rulerData.h"
+#include "platform/system/bugCheck.h"
 
 std::unique_ptr<CLayerMngr> TPaper::__replaceLayerMngr(int32_t AWidth, int32_t AHeight,
                                                        std::unique_ptr<CLayerMngr> AList) {
@@ -62,57 +65,96 @@ void TPaper::calcAnchorOffset(const sSize& ANewSize, const sSize& AOldSize, TPoi
 
 namespace {
 
-// replaceImage gives the reduced levels the turned size.
-void TurnRasterLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
+// Each turn answers whether the layer was turned completely. A layer that
+// throws std::bad_alloc has not changed (its turned image is made and filled
+// first); one that answers false has been turned, with some of what is
+// derived from its image (reduced levels, thumbnail) not renewed, and is
+// turned back with the others.
+bool TurnRasterLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
   const CBlockVMTC& image = *ALayer.Image();
   const int32_t w = image.Width();
   const int32_t h = image.Height();
   const TPoint e{ALayer.viewPos.x + ALayer.viewSize.x, ALayer.viewPos.y + ALayer.viewSize.y};
   auto turned = std::make_unique<CBlockVMTC>(h, w);
   if (!turned->isEnable()) throw std::bad_alloc();
-  image.rot90(TPoint{0, 0}, *turned, ARight);
+  {
+    CCommitWarningScope oneWarning;
+    image.rot90(TPoint{0, 0}, *turned, ARight);
+    if (oneWarning.failures() != 0) throw std::bad_alloc();
+  }
   (void)turned->shrinkMemory(false);
+  // replaceImage gives the reduced levels the turned size.
   (void)ALayer.replaceImage(std::move(turned));
   const TPoint old = ALayer.viewPos;
   ALayer.viewPos = ARight ? TPoint{h - e.y, old.x} : TPoint{old.y, w - e.x};
   ALayer.viewSize = sSize{APaper.y, APaper.x};
-  ALayer.updateMipmapCaches();
-  (void)ALayer.resizePreview();
-  ALayer.updatePreview();
+  try {
+    ALayer.updateMipmapCaches();
+    (void)ALayer.resizePreview();
+    ALayer.updatePreview();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
-void TurnTextLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
+bool TurnTextLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
+  const bool resized = ALayer.Resize(ALayer.viewSize.y, ALayer.viewSize.x);
   const TPoint box = ALayer.textBoxOrg();
   const TPoint dst = ALayer.textDstPos();
   const TPoint turned =
       ARight ? TPoint{(APaper.y & ~1) - box.y, box.x} : TPoint{box.y, (APaper.x & ~1) - box.x};
   ALayer.setTextBoxOrg(turned);
   ALayer.setTextDstPos(TPoint{turned.x - (dst.x - box.x), turned.y - (dst.y - box.y)});
-  (void)ALayer.Resize(ALayer.viewSize.y, ALayer.viewSize.x);
   ALayer.viewSize = sSize{APaper.y, APaper.x};
+  return resized;
+}
+
+// One layer turned about the paper APaper; set markers only take the turned
+// size.
+bool TurnLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
+  if (ALayer.LayerType() == ltRaster && ALayer.Image() != nullptr)
+    return TurnRasterLayer(ALayer, ARight, APaper);
+  if (ALayer.isTextLayer()) return TurnTextLayer(ALayer, ARight, APaper);
+  const bool resized =
+      ALayer.Image() == nullptr || ALayer.Resize(ALayer.viewSize.y, ALayer.viewSize.x);
+  ALayer.viewSize = sSize{APaper.y, APaper.x};
+  return resized;
 }
 
 }  // namespace
 
 bool TPaper::doRot90(bool ARight) {
   const sSize paper = m_paperSize;
+  std::vector<CLayerData*> layers;
+  size_t turned = 0;
   bool ok = true;
   try {
-    for (const auto& layer : *layerMngr) {
-      if (layer->LayerType() == ltRaster && layer->Image() != nullptr) {
-        TurnRasterLayer(*layer, ARight, paper);
-      } else if (layer->isTextLayer()) {
-        TurnTextLayer(*layer, ARight, paper);
-      } else {
-        (void)layer->Resize(layer->viewSize.y, layer->viewSize.x);
-        layer->viewSize = sSize{paper.y, paper.x};
-      }
+    for (const auto& layer : *layerMngr)
+      if (layer != nullptr) layers.push_back(layer.get());
+    TPaperWriteLock change = lockForChange();
+    while (ok && turned < layers.size()) {
+      ok = TurnLayer(*layers[turned], ARight, paper);
+      ++turned;
     }
   } catch (const std::bad_alloc&) {
-    ShowWarning("メモリ不足により回転の実行に失敗しました");
     ok = false;
   }
-  if (ok) {
+  if (ok && FFlowImage != nullptr) ok = changePaperSize(*FFlowImage, paper.y, paper.x);
+  if (!ok) {
+    // A quarter turn is exact: turning the other way about the turned paper
+    // gives back every pixel and position of the layers already turned.
+    try {
+      TPaperWriteLock change = lockForChange();
+      bool back = true;
+      for (size_t i = 0; i < turned; ++i)
+        back = TurnLayer(*layers[i], !ARight, sSize{paper.y, paper.x}) && back;
+      (void)QR_BUG_IF(!back);
+    } catch (const std::bad_alloc&) {
+      (void)QR_BUG_IF(true);
+    }
+    ShowWarning("メモリ不足により回転の実行に失敗しました");
+  } else if (FFlowImage == nullptr) {
     m_paperSize = sSize{paper.y, paper.x};
     layerMngr->setPaperSize(paper.y, paper.x);
   }

@@ -3,39 +3,6 @@
 // over an edit it did not make.
 #include "main/document/Paper.h"
 
-bool TPaper::eventEditResize(TFlowImage&, int32_t, int32_t, uint8_t, int32_t, bool) {
-  return false;
-}
-bool TPaper::eventEditResize2(TFlowImage&, int32_t, int32_t, uint8_t, int32_t, bool) {
-  return false;
-}
-bool TPaper::eventEditResolutionOld(TFlowImage&, int32_t, int32_t, int32_t, bool) {
-  return false;
-}
-bool TPaper::eventEditResolutionHQ(TFlowImage&, int32_t, int32_t, int32_t, bool) {
-  return false;
-}
-bool TPaper::eventEditResolutionHQ2(TFlowImage&, int32_t, int32_t, int32_t, bool) {
-  return false;
-}
-bool TPaper::eventEditResolutionHQ3(TFlowImage&, int32_t, int32_t, int32_t, bool, bool) {
-  return false;
-}
-bool TPaper::EventEditRotate(TFlowImage&, bool, bool) {
-  return false;
-}
-bool TPaper::eventVisLayerCmd(TFlowImage&, udCmdName, bool) {
-  return false;
-}
-bool TPaper::eventAllLayerCmd(TFlowImage&, udCmdName, bool) {
-  return false;
-}
-bool TPaper::eventEditCrop(TFlowImage&, int32_t, const sBox&, bool, int32_t) {
-  return false;
-}
-bool TPaper::eventEditCrop2(TFlowImage&, int32_t, const sBox&, bool, int32_t) {
-  return false;
-}
 
 
 bool TPaper::eventLayerMoveSelectArea(TFlowImage&, int32_t, int32_t, int32_t, int32_t, bool, bool) {

@@ -291,15 +291,15 @@ bool CDocumentPlayers::playGlobalPacket(const SEventPacket& pkt) {
       if (!rd.readU32(0, col)) return false;
       return paper_.EventEditPC(col, false);
     }
-    // The resize and resolution operations are passed on only while they
-    // refuse as not built; built, they answer nothing and the packet plays
-    // after a complete read.
+    // Every field is read before the document changes: a short packet fails
+    // with the document as it was.
     case kGlobalResizeOld:
     case kGlobalResize: {
       uint8_t place = 0, ver = 0;
       int32_t w = 0, h = 0;
       if (!rd.readU8(0, place) || !rd.readU8(1, ver) || !rd.readI32(2, w) || !rd.readI32(6, h))
         return false;
+      if (!IsPlayedSide(w) || !IsPlayedSide(h)) return false;
       raise({updtRefresh, updtPreview, updtCaption, updtRulerImage, updtSize});
       return code == kGlobalResize ? paper_.eventEditResize2(flow, w, h, place, ver, false)
                                    : paper_.eventEditResize(flow, w, h, place, ver, false);
@@ -312,6 +312,7 @@ bool CDocumentPlayers::playGlobalPacket(const SEventPacket& pkt) {
       uint16_t ver = 0;
       int32_t w = 0, h = 0;
       if (!rd.readU16(0, ver) || !rd.readI32(2, w) || !rd.readI32(6, h)) return false;
+      if (!IsPlayedSide(w) || !IsPlayedSide(h)) return false;
       raise({updtRefresh, updtPreview, updtCaption, updtRulerImage, updtSize});
       switch (code) {
         case kGlobalResolutionOld:
@@ -365,7 +366,7 @@ bool CDocumentPlayers::playGlobalPacket(const SEventPacket& pkt) {
           !rd.readI32(boxAt, box.x) || !rd.readI32(boxAt + 4, box.y) ||
           !rd.readI32(boxAt + 8, box.w) || !rd.readI32(boxAt + 12, box.h))
         return false;
-      if (!isLayerIndex(idx)) return false;
+      if (!isLayerIndex(idx) || !IsPlayedSide(box.w) || !IsPlayedSide(box.h)) return false;
       if (code == kGlobalCrop2) {
         raise({updtRefresh, updtPreview, updtCaption, updtRulerImage, updtSize});
         return paper_.eventEditCrop2(flow, idx, box, false, ver);

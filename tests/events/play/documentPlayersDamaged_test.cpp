@@ -260,21 +260,7 @@ TEST(DocumentPlayersDamaged, PacketsOfOperationsNotBuiltYetFail) {
   const std::vector<uint8_t> twenty = SBody().U16(1).U16(0).Zero(16).b;
   const std::vector<uint8_t> list = SBody().U16(1).U16(1).U32(0).Zero(4).U16(1).b;
   const std::vector<uint8_t> moveList = SBody().U16(1).U16(0).Zero(8).U16(1).Zero(8).U16(1).b;
-  const std::vector<uint8_t> resize = SBody().U8(4).U8(0).U32(40).U32(30).b;
-  const std::vector<uint8_t> resolution = SBody().U16(0).U32(40).U32(30).b;
   const std::vector<SDamaged> cases = {
-      {"resize", 2, 37, resize},
-      {"resize, old", 2, 2, resize},
-      {"resolution", 2, 3, resolution},
-      {"resolution HQ", 2, 9, resolution},
-      {"resolution HQ2", 2, 12, resolution},
-      {"resolution HQ3", 2, 38, resolution},
-      {"resolution HQ3 with text", 2, 39, resolution},
-      {"rotate", 2, 4, {}},
-      {"visible layers command", 2, 16, {}},
-      {"all layers command", 2, 32, {}},
-      {"crop", 2, 6, SBody().U16(1).Zero(16).b},
-      {"crop 2", 2, 36, twenty},
       {"selected area move", 4, 96, twenty},
       {"free transform", 4, 56, SBody().Zero(34).b},
       {"free transform ex", 4, 80, SBody().U16(1).Zero(12).b},
@@ -289,6 +275,50 @@ TEST(DocumentPlayersDamaged, PacketsOfOperationsNotBuiltYetFail) {
     EXPECT_FALSE(play.Play(play.AppendPacket(c.group, c.code, c.body)));
     EXPECT_TRUE(Picture(*play.paper) == before);
   }
+}
+
+// The whole-document edits have left the list above: each packet plays on
+// its own fields (x before y, the anchor and version bytes first).
+TEST(DocumentPlayersDamaged, WholeDocumentEditPacketsPlay) {
+  struct SPlays {
+    const char* what;
+    uint8_t code;
+    std::vector<uint8_t> body;
+    int32_t width = 0, height = 0;
+  };
+  const std::vector<SPlays> cases = {
+      {"resize", 37, SBody().U8(4).U8(0).U32(40).U32(30).b, 40, 30},
+      {"resize, old", 2, SBody().U8(0).U8(2).U32(41).U32(31).b, 41, 31},
+      {"resolution", 3, SBody().U16(0).U32(40).U32(30).b, 40, 30},
+      {"resolution HQ", 9, SBody().U16(1).U32(42).U32(32).b, 42, 32},
+      {"resolution HQ2", 12, SBody().U16(0).U32(40).U32(30).b, 40, 30},
+      {"resolution HQ3", 38, SBody().U16(0).U32(43).U32(33).b, 43, 33},
+      {"crop", 6, SBody().U16(1).U32(1).U32(2).U32(5).U32(6).b, 5, 6},
+      {"crop 2", 36, SBody().U16(1).U16(1).U32(1).U32(2).U32(7).U32(4).b, 7, 4},
+  };
+  for (const SPlays& c : cases) {
+    SCOPED_TRACE(c.what);
+    SPlayedPaper play;
+    ASSERT_TRUE(play.Play(play.AppendPacket(2, c.code, c.body)));
+    EXPECT_EQ(play.paper->m_paperSize.x, c.width);
+    EXPECT_EQ(play.paper->m_paperSize.y, c.height);
+  }
+  // A size no document can have is refused before anything is built.
+  for (const SPlays& c : {SPlays{"huge resize", 37, SBody().U8(4).U8(0).U32(10001).U32(30).b},
+                          SPlays{"huge resolution", 38, SBody().U16(0).U32(40).U32(1u << 30).b},
+                          SPlays{"huge crop", 36, SBody().U16(1).U16(0).U32(0).U32(0).U32(10001).U32(5).b}}) {
+    SCOPED_TRACE(c.what);
+    SPlayedPaper play;
+    const auto before = Picture(*play.paper);
+    EXPECT_FALSE(play.Play(play.AppendPacket(2, c.code, c.body)));
+    EXPECT_TRUE(Picture(*play.paper) == before);
+  }
+  SPlayedPaper play;
+  const sSize paper = play.paper->m_paperSize;
+  ASSERT_TRUE(play.Play(play.AppendPacket(2, 4, {})));
+  EXPECT_EQ(play.paper->m_paperSize.x, paper.y);
+  ASSERT_TRUE(play.Play(play.AppendPacket(2, 16, {})));
+  ASSERT_TRUE(play.Play(play.AppendPacket(2, 35, {})));
 }
 
 // The layer moves have left the list above: their packets play. A move of
@@ -372,21 +402,6 @@ TEST(DocumentPlayersDamaged, DocumentOperationsNotBuiltYetRefuse) {
   const std::vector<int32_t> l{1};
   const sFPos pt{1, 1};
   const std::vector<std::function<bool()>> ops = {
-      [&] { return p.eventEditResize(f, 40, 30, 4, 0, false); },
-      [&] { return p.eventEditResize2(f, 40, 30, 4, 0, false); },
-      [&] { return p.eventEditResolutionOld(f, 40, 30, 0, false); },
-      [&] { return p.eventEditResolutionHQ(f, 40, 30, 0, false); },
-      [&] { return p.eventEditResolutionHQ2(f, 40, 30, 0, false); },
-      [&] { return p.eventEditResolutionHQ3(f, 40, 30, 0, true, false); },
-      [&] { return p.EventEditRotate(f, true, false); },
-      [&] { return p.eventVisLayerCmd(f, udcnCmdVisFlipLR, false); },
-      [&] { return p.eventAllLayerCmd(f, udcnCmdVisNot, false); },
-      [&] {
-        return p.eventEditCrop(f, 1, sBox{0, 0, 5, 5}, false, 0);
-      },
-      [&] {
-        return p.eventEditCrop2(f, 1, sBox{0, 0, 5, 5}, false, 0);
-      },
       [&] { return p.eventLayerMoveSelectArea(f, 1, 0, 2, 2, true, false); },
       [&] { return p.eventFreeTransform(pt, pt, pt, pt, true, 56); },
       [&] { return p.eventFreeTransformEx(0, std::span(&pt, 1), true, 0, 0, 0, 0, false); },
