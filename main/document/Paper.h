@@ -730,6 +730,84 @@ class TPaper {
 
   // ---- end of Layer rectangles
 
+  // ---- Free transform and selection move: the window's run
+  // (PaperTransformRun.cpp) and the recorded events that apply them
+  // (PaperTransformEvents.cpp). The engines come from the factory their
+  // library registers (SetPaperEngineFactory); without it nothing starts.
+  // An apply makes every new layer and mask before it swaps any in, so one
+  // that fails changes and records nothing; the old ones go to the undo
+  // record.
+
+  // Some layer that follows a drag of the selected layers is a text layer
+  // (AIndex is not used).
+  [[nodiscard]] bool hasTransformTextLayer(int32_t AIndex) const;
+  // Some raster layer moving with the active layer has a pixel with alpha
+  // under a selected pixel of the active mask.
+  [[nodiscard]] bool hasOpaquePixelInSelectArea() const;
+
+  // The starts: each leaves a running engine and answers true, or none and
+  // false. The layer forms fall back to a selection transform when the
+  // layers have no pixels.
+  bool doSelectTransform(eMappingMethod AMapping);
+  bool doLayerTransform(eTransformMode AMode, eMappingMethod AMapping);
+  bool doSelectedLayersTransform(eTransformMode AMode);
+  bool doSelectedLayersTransform(const std::vector<int32_t>& AIndexList, eTransformMode AMode,
+                                 eMappingMethod AMapping);
+  // The window's steps; false without a running transform. Each step that
+  // changes the frame leaves the old and the new frame in FLastUpdateRect.
+  bool SetTransformMode(eTransformMode AMode);
+  bool doTransformDragStart(const sFPos& APos, eCommandShiftType AShift, Single ACatchDistance);
+  bool doTransformDrag(const sFPos& APos);
+  bool doTransformDragEnd();
+  bool doTransformKeyMove(const TPoint& AOffset);
+  bool doTransformPerspective(uint32_t ARatio);
+  bool doTransformFlipLR();
+  bool doTransformFlipTB();
+  bool doTransform(eTransformCommand AType, Single AX, Single AY, Single AAngle);
+  // Whether the command changed.
+  bool changeTransformCommand(eTransformCommand ACommand, bool AResetDrag);
+  // Applies the frame through the recorded event (AApply and a modified
+  // frame) or cancels it; the engine is gone afterwards. The event's result,
+  // true for a cancel.
+  bool doTransformEnd(bool AApply);
+
+  // The selection move: started on the active mask, dragged (the preview
+  // offset), each drag's end moving the mask unrecorded, applied recorded
+  // by endMoveLayerSelectArea.
+  bool startMoveLayerSelectArea(bool ACopy);
+  void mouseHoldMoveLayerSelectArea(int32_t dx, int32_t dy);
+  bool mouseUpMoveLayerSelectArea(int32_t dx, int32_t dy);
+  bool endMoveLayerSelectArea();
+
+  // The recorded applies. With AUndo off (replay) they start the engine
+  // themselves from the recorded values.
+  bool eventFreeTransformEx(uint8_t ATransformMethod, std::span<const sFPos> AControlPoints,
+                            bool AIsSimple, uint8_t ATransformTarget, uint8_t AMappingType,
+                            int32_t APerspective, int32_t AProcVersion, bool AUndo);
+  // The raster layers of the list; false for a selection target.
+  bool eventSelectedLayersTransform(const std::vector<int32_t>& AIndexList,
+                                    uint8_t ATransformMethod,
+                                    std::span<const sFPos> AControlPoints, bool AIsSimple,
+                                    uint8_t ATransformTarget, uint8_t AMappingType,
+                                    int32_t APerspective, int32_t AProcVersion, bool AUndo);
+  // The four-corner form of the oldest records, not recorded; code $20 the
+  // selection, $38 the active layer, $39 both, any other nothing.
+  bool eventFreeTransform(const sFPos& topleft, const sFPos& topright, const sFPos& bottomright,
+                          const sFPos& bottomleft, bool simple, uint8_t code);
+  // The selected pixels of the layers moving with ALayerIndex moved (or
+  // copied) by the offset, the mask AMaskIndex with them.
+  bool eventLayerMoveSelectArea(TFlowImage& AFlowImage, int32_t ALayerIndex, int32_t AMaskIndex,
+                                int32_t AOffsetX, int32_t AOffsetY, bool ACopy, bool AUndo);
+
+ private:
+  struct TTransformApply;
+  bool StartTransform(const sRect& ARect, eTransformMode AMode, eMappingMethod AMapping);
+  bool ApplyFreeTransform(const TTransformApply& AApply);
+  void EndTransformEngine();
+
+ public:
+  // ---- end of Free transform and selection move
+
   // ---- Whole lists exchanged, masks moved with the paper origin, the quarter
   // turn (paperLists.cpp).
 
@@ -1234,20 +1312,6 @@ class TPaper {
   bool eventLayerMaskFill(TFlowImage& AFlow, int32_t idx, uint32_t cc, bool undo);
   bool eventLayerMaskNega(TFlowImage& AFlow, int32_t idx, bool undo);
   bool eventLayerDeleteWithMaskEx(int32_t AIndex, bool AUndo);
-  // The move of the selected area.
-  bool eventLayerMoveSelectArea(TFlowImage& AFlowImage, int32_t ALayerIndex, int32_t AMaskIndex,
-                                int32_t AOffsetX, int32_t AOffsetY, bool ACopy, bool AUndo);
-  // Free transforms; code: what the four-corner form transforms.
-  bool eventFreeTransform(const sFPos& topleft, const sFPos& topright, const sFPos& bottomright,
-                          const sFPos& bottomleft, bool simple, uint8_t code);
-  bool eventFreeTransformEx(uint8_t ATransformMethod, std::span<const sFPos> AControlPoints,
-                            bool AIsSimple, uint8_t ATransformTarget, uint8_t AMappingType,
-                            int32_t APerspective, int32_t AProcVersion, bool AUndo);
-  bool eventSelectedLayersTransform(const std::vector<int32_t>& AIndexList,
-                                    uint8_t ATransformMethod,
-                                    std::span<const sFPos> AControlPoints, bool AIsSimple,
-                                    uint8_t ATransformTarget, uint8_t AMappingType,
-                                    int32_t APerspective, int32_t AProcVersion, bool AUndo);
   // Commands on several layers; the flips with AMaskIndex work within that
   // selection.
   bool EventMultipleLayersInsert(TFlowImage& AFlowImage, const std::vector<int32_t>& AIndexList,
