@@ -1286,9 +1286,9 @@ class TPaper {
 
   // ---- Events not built yet (paperPendingEvents.cpp)
   //
-  // NOT BUILT YET: the whole-document edits, the move of the selected area,
-  // the cuts and alpha edits by the selection, the free transforms, the
-  // commands on several layers and the paste of a layer list, which replayed
+  // NOT BUILT YET: the whole-document edits, the cuts and alpha edits by
+  // the selection, the commands on several layers and the paste of a layer
+  // list, which replayed
   // records call. Each answers false and changes nothing, so
   // the packet that calls it fails and playback stops there.
 
@@ -1696,9 +1696,6 @@ class TPaper {
   void* FOnChangeReadyStateContext = nullptr;
   // The running free transform and selection move (TSelectTransform and
   // TSelectMove); compositing draws their previews.
-  // NOT BUILT YET: the document starting a transform or a move itself, and
-  // the window's commands that drive them; only SetFreeTransformer and
-  // SetSelectSplitter install an engine.
   std::unique_ptr<IPaperFreeTransform> FFreeTransformer;
   std::unique_ptr<IPaperSelectMove> FSelectSplitter;
   // NOT BUILT YET: the in-canvas text editor; always nullptr.

@@ -355,7 +355,7 @@ bool TPaper::eventFreeTransform(const sFPos& topleft, const sFPos& topright,
                                 uint8_t code) {
   const TPaperWriteLock change = lockForChange();
   const TPaperEngineFactory* factory = PaperEngineFactory();
-  if (factory == nullptr || FFreeTransformer != nullptr) return false;
+  if (factory == nullptr || FFreeTransformer != nullptr || maskMngr == nullptr) return false;
   std::unique_ptr<IPaperFreeTransform> engine =
       factory->makeFreeTransform(layerMngr.get(), maskMngr.get(), ActiveLayer());
   if (engine == nullptr) return false;

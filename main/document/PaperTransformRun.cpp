@@ -44,6 +44,7 @@ bool TPaper::hasTransformTextLayer(int32_t) const {
 }
 
 bool TPaper::hasOpaquePixelInSelectArea() const {
+  if (maskMngr == nullptr || layerMngr == nullptr) return false;
   const CMaskData* mask = getActiveMaskData();
   sRect selected;
   if (!CMaskData::hasMask(mask) || !mask->getMaskEnbRect(selected)) return false;
@@ -73,9 +74,10 @@ bool TPaper::hasOpaquePixelInSelectArea() const {
 bool TPaper::doSelectTransform(eMappingMethod AMapping) {
   const TPaperWriteLock change = lockForChange();
   const TPaperEngineFactory* factory = PaperEngineFactory();
+  if (factory == nullptr || layerMngr == nullptr || maskMngr == nullptr) return false;
   CMaskData* mask = getActiveMaskData();
   sRect rect;
-  if (factory == nullptr || FFreeTransformer != nullptr || !CMaskData::hasMask(mask) ||
+  if ( FFreeTransformer != nullptr || !CMaskData::hasMask(mask) ||
       !mask->getMaskEnbRect(rect) || rect.x1 <= rect.x0 || rect.y1 <= rect.y0)
     return false;
   std::unique_ptr<IPaperFreeTransform> engine =
@@ -93,7 +95,7 @@ bool TPaper::doSelectTransform(eMappingMethod AMapping) {
 
 bool TPaper::StartTransform(const sRect& ARect, eTransformMode AMode, eMappingMethod AMapping) {
   const TPaperEngineFactory* factory = PaperEngineFactory();
-  if (factory == nullptr || FFreeTransformer != nullptr) return false;
+  if (factory == nullptr || FFreeTransformer != nullptr || maskMngr == nullptr) return false;
   std::unique_ptr<IPaperFreeTransform> engine =
       factory->makeFreeTransform(layerMngr.get(), maskMngr.get(), ActiveLayer());
   if (engine == nullptr) return false;
@@ -117,12 +119,14 @@ bool TPaper::StartTransform(const sRect& ARect, eTransformMode AMode, eMappingMe
 
 bool TPaper::doLayerTransform(eTransformMode AMode, eMappingMethod AMapping) {
   const TPaperWriteLock change = lockForChange();
+  if (PaperEngineFactory() == nullptr || layerMngr == nullptr) return false;
   sRect rect;
   if (!calcTransformLayerRect(ActiveLayer(), rect)) return doSelectTransform(AMapping);
   return StartTransform(rect, AMode, AMapping);
 }
 
 bool TPaper::doSelectedLayersTransform(eTransformMode AMode) {
+  if (layerMngr == nullptr) return false;
   if (FSelectedLayerIndexList.size() < 2) return doLayerTransform(AMode, mmAnisotropic);
   std::vector<int32_t> list;
   try {
@@ -137,6 +141,7 @@ bool TPaper::doSelectedLayersTransform(eTransformMode AMode) {
 bool TPaper::doSelectedLayersTransform(const std::vector<int32_t>& AIndexList, eTransformMode AMode,
                                        eMappingMethod AMapping) {
   const TPaperWriteLock change = lockForChange();
+  if (PaperEngineFactory() == nullptr || layerMngr == nullptr) return false;
   sRect all{};
   bool have = false;
   for (int32_t i : AIndexList) {
@@ -307,8 +312,9 @@ bool TPaper::doTransformEnd(bool AApply) {
 
 bool TPaper::startMoveLayerSelectArea(bool ACopy) {
   const TPaperEngineFactory* factory = PaperEngineFactory();
+  if (factory == nullptr || maskMngr == nullptr) return false;
   const CMaskData* mask = getActiveMaskData();
-  if (factory == nullptr || mask == nullptr) return false;
+  if (mask == nullptr) return false;
   std::unique_ptr<IPaperSelectMove> engine = factory->makeSelectMove();
   if (engine == nullptr || !engine->setParam(mask, m_paperSize, ACopy)) return false;
   SetSelectSplitter(std::move(engine));

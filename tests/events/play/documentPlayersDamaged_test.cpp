@@ -331,7 +331,6 @@ TEST(DocumentPlayersDamaged, DocumentOperationsNotBuiltYetRefuse) {
   TPaper& p = *play.paper;
   TFlowImage& f = p.FlowImage();
   const std::vector<int32_t> l{1};
-  const sFPos pt{1, 1};
   std::vector<std::unique_ptr<CLayerData>> paste;
   paste.push_back(std::make_unique<CLayerData>(0, false));
   const std::vector<std::function<bool()>> ops = {
@@ -354,12 +353,6 @@ TEST(DocumentPlayersDamaged, DocumentOperationsNotBuiltYetRefuse) {
       [&] { return p.eventLayerMaskFill(f, 1, 0, false); },
       [&] { return p.eventLayerMaskNega(f, 1, false); },
       [&] { return p.eventLayerDeleteWithMaskEx(1, false); },
-      [&] { return p.eventLayerMoveSelectArea(f, 1, 0, 2, 2, true, false); },
-      [&] { return p.eventFreeTransform(pt, pt, pt, pt, true, 56); },
-      [&] { return p.eventFreeTransformEx(0, std::span(&pt, 1), true, 0, 0, 0, 0, false); },
-      [&] {
-        return p.eventSelectedLayersTransform(l, 0, std::span(&pt, 1), true, 0, 0, 0, 0, false);
-      },
       [&] { return p.EventMultipleLayersInsert(f, l, 0, false); },
       [&] { return p.EventMultipleLayersDrop(f, l, 0, false); },
       [&] { return p.EventMultipleLayersDelete(f, l, false); },
