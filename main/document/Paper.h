@@ -46,6 +46,7 @@ struct TLayerOptionValue;
 
 struct SYSTEMTIME;
 struct SEvBasicState;
+enum eMaskAddType : int32_t;
 
 class TPaper {
  public:
@@ -259,12 +260,169 @@ class TPaper {
   [[nodiscard]] TRulerMngr* __getRulerMngr() const { return FRulerMngr.get(); }
   [[nodiscard]] bool isMaskVisible() const { return bVisMask; }
   [[nodiscard]] bool isMaskEnable() const { return bEnbMask; }
-  // The mask overlay shown, resp. masking enabled, with an undo record and
-  // an event when AUndo is set.
-  // NOT BUILT YET: the mask switch events; both answer false with nothing
-  // changed, so a loaded document keeps the overlay hidden and masking off.
-  bool eventMaskVisible(bool AVisible, bool AUndo);
-  bool eventMaskEnable(bool AEnable, bool AUndo);
+
+  // ---- Selection events (PaperSelectEvents.cpp: queries, activation, the
+  // switches and the move of the active mask; PaperSelectList.cpp: the
+  // operations on the mask list; PaperSelectDraw.cpp: drawn selections,
+  // select all, deselect, invert and text; PaperSelectWand.cpp: the magic
+  // wand and the bucket).
+  //
+  // With ARecord each writes its select event and pushes its undo record
+  // after the change; a packet or record that cannot be stored clears the
+  // whole history (the change stays made). The player calls the same
+  // operations with ARecord off. ALayer is the layer index stamped into the
+  // packet and the undo record. A negative mask index means the current
+  // mask.
+
+  // The active mask's value at a point of reduced level ALevel (paper
+  // coordinates of that level); 0 without a mask image.
+  [[nodiscard]] int32_t getViewMaskValue(const TPoint& APos, int32_t ALevel) const;
+  [[nodiscard]] int32_t getViewMaskValue(int32_t x, int32_t y, int32_t ALevel) const;
+  // The add type the modifier keys held now ask for (the host's keys and
+  // shortcut scheme); matNew without an active mask image.
+  [[nodiscard]] eMaskAddType getMaskAddType() const;
+  // Masking enabled and the overlay shown.
+  void EnableSelection();
+  // The tool window redraws the mask list's entry (AMaskIndex < 0: the
+  // current mask), resp. the whole list.
+  void updateSelectWindow(int32_t AMaskIndex);
+  void updateSelectWindowAll();
+
+  // Mask AMaskIndex becomes current; whether it is now. An index equal to
+  // the count appends an empty mask first, as the list does.
+  bool eventSelectActivate(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex, bool ARecord);
+  // The overlay shown, resp. masking enabled, set to the flag while an
+  // active mask object exists. With ARecord also when nothing changed.
+  // Answers the flag's resulting value.
+  bool eventMaskVisible(bool AVisible, bool ARecord);
+  bool eventMaskEnable(bool AEnable, bool ARecord);
+  // The active mask moved by AOffset on the paper (its viewPos -= AOffset);
+  // false, nothing recorded, without a mask image or for (0, 0).
+  bool eventMoveActiveMask(const TPoint& AOffset, bool ARecord);
+
+  // The mask list. Each answers false and changes nothing when its step
+  // fails; afterwards the affected mask is made current unrecorded, so
+  // that replaying the one event gives the same current index.
+  // An empty mask inserted at AMaskIndex (< 0: after the current one).
+  bool eventSelectInsert(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex, bool ARecord);
+  // Refused while fewer than two masks exist.
+  bool eventSelectRemove(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex, bool ARecord);
+  bool eventSelectDuplicate(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex,
+                            bool ARecord);
+  // The part of the mask outside the paper cut away.
+  bool eventSelectCutOutside(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex,
+                             bool ARecord);
+  bool eventSelectMove(TFlowImage& AFlow, int32_t ALayer, int32_t ATo, int32_t AFrom,
+                       bool ARecord);
+  // Mask ASource combined into mask ADestination by AAddType.
+  bool eventSelectBind(TFlowImage& AFlow, int32_t ALayer, int32_t ADestination, int32_t ASource,
+                       eMaskAddType AAddType, bool ARecord);
+  bool eventSelectName(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex,
+                       std::string_view AName, bool ARecord);
+
+  // Drawn selections, in layer ALayer's image coordinates: the shape is
+  // filled into the flow channel and combined into the current mask by
+  // AAddType at the layer's place and size. The flow channel is left
+  // cleared whatever the outcome. False for a bad layer, a shape that fills
+  // nothing or a combination that cannot be made.
+  bool eventSelectRect(TFlowImage& AFlow, int32_t ALayer, const sFPos& AP0, const sFPos& AP1,
+                       eMaskAddType AAddType, bool ARecord);
+  bool eventSelectPolygon(TFlowImage& AFlow, int32_t ALayer, std::span<const sFPos> APoints,
+                          eMaskAddType AAddType, bool AAntiAlias, bool ARecord);
+  bool eventSelectEllipse(TFlowImage& AFlow, int32_t ALayer, bool AEllipseVersion,
+                          const sFPos& AP0, const sFPos& AP1, eMaskAddType AAddType,
+                          bool AAntiAlias, bool ARecord);
+  // The layer's whole image area selected (a new mask).
+  bool eventSelectAll(TFlowImage& AFlow, int32_t ALayer, bool ARecord);
+  // The current mask emptied; without ARecord the history is cleared.
+  bool eventSelectDelete(TFlowImage& AFlow, int32_t ALayer, bool ARecord);
+  bool eventSelectInvert(TFlowImage& AFlow, int32_t ALayer, bool ARecord);
+  // The text coverage the text tool left in the flow channel combined into
+  // the current mask by AAddType (the window passes getMaskAddType, the
+  // player matNew). Writes no packet: the text tool records its text.
+  // ABox is not used.
+  bool eventSelectText(TFlowImage& AFlow, int32_t ALayer, const sBox& ABox,
+                       eMaskAddType AAddType, bool ARecord);
+
+  // The magic wand and the bucket. APoint is in layer ALayer's image
+  // coordinates. ATarget and ALimit below 0 take the host's preferences
+  // (wandTarget and wandLimit, resp. fillTarget and fillLimit); the packet
+  // carries the values used. A limit above 255 is taken as 255.
+
+  // A new paper-sized image the tools scan: the composited view (ATarget),
+  // else layer ALayer's pixels over the paper (a text layer's text image at
+  // its box); elsewhere 0x000000FF. nullptr for a bad layer or no memory.
+  [[nodiscard]] std::unique_ptr<TMTC> makeViewImage2(int32_t ALayer, bool ATarget);
+  // The colour region around the point combined into the current mask by
+  // AAddType; whether the selection changed.
+  bool eventMagicWand2(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
+                       eMaskAddType AAddType, bool AAntiAlias, bool ARecord, int32_t ATarget,
+                       int32_t ALimit);
+  // The colour region around the point painted with the stroke (erased with
+  // AErase) on layer ALayer, within the active selection when it has an
+  // image; false, nothing touched, for a seed outside the selection.
+  bool eventFloodFill(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint, bool AAntiAlias,
+                      bool AErase, bool ARecord, int32_t ATarget, int32_t ALimit);
+  // The second halves: the coverage already in the flow channel applied;
+  // APoint in paper coordinates; ATarget and ALimit are what the packet
+  // records.
+  bool __eventMagicWand2(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
+                         eMaskAddType AAddType, bool AAntiAlias, bool ARecord,
+                         int32_t AFillerVersion, int32_t ATarget, int32_t ALimit);
+  bool __eventFloodFill(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint, bool AAntiAlias,
+                        bool AErase, bool ARecord, int32_t AFillerVersion, int32_t ATarget,
+                        int32_t ALimit);
+  // Replay of older records that stored the finished coverage, which the
+  // player has put into the flow channel. Replay only: nothing records them,
+  // so with ARecord they refuse and change nothing.
+  bool __eventMagicWand_Old(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
+                            eMaskAddType AAddType, bool AAntiAlias, bool ARecord);
+  // The coverage taken with the given size at the given paper origin.
+  bool __eventMagicWandEx(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
+                          const TPoint& AOrigin, const sSize& ASize, eMaskAddType AAddType,
+                          bool AAntiAlias, bool ARecord);
+  bool __eventSeedFill_Old(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
+                           bool AAntiAlias, bool AErase, bool ARecord);
+  // The layer first replaced by a copy of ASize holding its image at
+  // AOrigin - viewPos.
+  bool __eventSeedFillEx(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
+                         const TPoint& AOrigin, const sSize& ASize, bool AAntiAlias, bool AErase,
+                         bool ARecord);
+
+ private:
+  // The coverage in the flow channel painted (erased) into layer ALayer;
+  // with AState the packet APacket and the image record are stored first.
+  // ARect receives the coverage's rectangle (layer coordinates).
+  bool ApplyFlowCoverage(TFlowImage& AFlow, int32_t ALayer, bool AErase, bool ARecord,
+                         const std::function<bool(CEventMngr&)>& APacket, sRect& ARect);
+
+ private:
+  // Records a switch of the mask flags from the state AOld ((enabled << 16)
+  // | visible) to the present one with select code ACode.
+  void RecordMaskState(int32_t AOld, uint8_t ACode);
+  // With ARecord the basic states of the packet, gathered before the change;
+  // false, the shortage reported, when they cannot be.
+  bool SelectEventState(bool ARecord, SEvBasicState& AState);
+  // The flow image loaded with layer ALayer (not forced) and holding all of
+  // its image; false when it cannot.
+  bool LoadFlowForSelection(TFlowImage& AFlow, int32_t ALayer);
+  // The flow channel, over the box (0, 0, ASize) whose paper origin lies at
+  // AOrigin, combined into the current mask by AAddType. With ARecord,
+  // APacket (when given) writes the event with the recorder and the current
+  // mask index, then udcnMaskReplace is pushed. The displaced mask is freed
+  // unless the record took it. False, the list unchanged, when no mask
+  // could be built.
+  bool CombineFlowIntoMask(TFlowImage& AFlow, int32_t ALayer, const TPoint& AOrigin,
+                           const sSize& ASize, eMaskAddType AAddType, bool ARecord,
+                           const std::function<bool(CEventMngr&, int32_t)>& APacket);
+  // The drawn selections: AShape 0 a box, 1 a polygon, 2 an ellipse.
+  bool DrawSelection(TFlowImage& AFlow, int32_t ALayer, int32_t AShape,
+                     std::span<const sFPos> APoints, bool AEllipseVersion,
+                     eMaskAddType AAddType, bool AAntiAlias, bool ARecord);
+
+ public:
+  // ---- end of Selection events
+
   [[nodiscard]] bool MergeFlowImageLast() const { return FMergeFlowImageLast; }
   [[nodiscard]] bool UseFlowImage() const { return FUseFlowImage; }
   [[nodiscard]] int32_t NetID() const { return m_netID; }
@@ -581,7 +739,7 @@ class TPaper {
   bool chkOldMaskMode(int32_t AIndex, TLayerMode AMode);
   // Every alpha of the layer's level 0 := AValue; false without a layer image.
   bool fillLayerMask(int32_t AIndex, uint8_t AValue);
-  // Every mask thumbnail rebuilt.
+  // Every mask thumbnail rebuilt, then the tool window's mask list redrawn.
   void updateMaskPreview();
 
   // Flattens the old layer groups: each layer's opacity times its groups'

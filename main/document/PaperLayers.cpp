@@ -112,6 +112,7 @@ bool TPaper::fillLayerMask(int32_t AIndex, uint8_t AValue) {
 
 void TPaper::updateMaskPreview() {
   if (maskMngr != nullptr) maskMngr->updatePreviewAll();
+  updateSelectWindowAll();
 }
 
 // ---------------------------------------------------------------------------

@@ -96,7 +96,7 @@ bool TPaper::InsertMaskFromLayer(std::unique_ptr<CMaskData> AMask, const SEvBasi
           return pushUndo(TUndoObject::reference(*mask), udcnMaskInsert2, AUndoLayer, index,
                           mask->getUniqueID(), PackIndexes(index, c0), TUndoObject());
         });
-  (void)masks.setCurIndex(index);
+  (void)eventSelectActivate(FlowImage(), ALayer, index, false);
   bEnbMask = true;
   bVisMask = true;
   return true;

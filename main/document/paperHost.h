@@ -72,6 +72,23 @@ class IAppShell {
   // the frame centre, 1 on the paper centre. Shells that keep no preferences
   // answer the default, 0.
   [[nodiscard]] virtual uint32_t TransformAnchorPos() const { return 0; }
+  // Preferences of the magic wand and the bucket: the colour tolerance
+  // (wandLimit, fillLimit) and what they scan (wandTarget, fillTarget: 0 the
+  // layer, otherwise the composited view). Shells that keep no preferences
+  // answer the defaults.
+  [[nodiscard]] virtual int32_t wandLimit() const { return 60; }
+  [[nodiscard]] virtual int32_t wandTarget() const { return 0; }
+  [[nodiscard]] virtual int32_t fillLimit() const { return 60; }
+  [[nodiscard]] virtual int32_t fillTarget() const { return 0; }
+  // Preference "UseOldShortCut": Ctrl, not Alt, takes away from a selection.
+  [[nodiscard]] virtual bool UseOldShortCut() const { return false; }
+  // The modifier keys held now, as the ssShift, ssAlt and ssCtrl bits of
+  // GetInputShiftState; a shell without a keyboard holds none.
+  [[nodiscard]] virtual uint32_t heldShiftState() const { return 0; }
+  // The tool window's mask list redraws the entry of mask AIndex (< 0: the
+  // current mask), resp. every entry; nothing without a tool window.
+  virtual void UpdateMaskView(int32_t /*AIndex*/) {}
+  virtual void UpdateMaskViewAll() {}
 };
 
 // The shell in use for the process; never nullptr. Without an installed one,

@@ -524,12 +524,21 @@ TEST_F(QriFile, ARulerSetChunkOfAnotherSizeIsPassedOverByItsHead) {
   }
 }
 
-TEST(QriFileNotBuiltYet, TheMaskSwitchesHaveNoEventsYet) {
-  SEventPaper doc(64, 64);
-  EXPECT_FALSE(doc.paper.eventMaskVisible(true, false));
-  EXPECT_FALSE(doc.paper.eventMaskEnable(true, false));
-  EXPECT_FALSE(doc.paper.isMaskVisible());
+// A document saved with the overlay shown and masking on loads with both
+// on.
+TEST_F(QriFile, TheMaskSwitchesLoadWithTheDocument) {
+  SEventPaper doc(300, 200);
+  BuildDocument(doc);
+  doc.paper.__getMaskMngr()->setCurIndex(1);
+  EXPECT_TRUE(doc.paper.eventMaskVisible(true, false));
+  EXPECT_TRUE(doc.paper.eventMaskEnable(true, false));
+  const std::string path = Path("switches.qri");
+  ASSERT_TRUE(SaveDocFile(path, doc.paper, kLayersMasks));
 
+  SFreshPaper back;
+  ASSERT_EQ(LoadDocFile(path, back.paper), frSuccess);
+  EXPECT_TRUE(back.paper.isMaskVisible());
+  EXPECT_TRUE(back.paper.isMaskEnable());
 }
 
 }  // namespace

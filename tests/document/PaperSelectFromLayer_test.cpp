@@ -12,55 +12,18 @@
 #include "main/raster/warning.h"
 #include "tests/document/failingNew.h"
 #include "tests/document/mask2TestGrids.h"
+#include "tests/document/maskListPicture.h"
 #include "tests/document/paperEventTestPaper.h"
 
 namespace {
 
+using testsupport::MaskList;
 using testsupport::SEventPaper;
+using testsupport::SMaskListPicture;
+using testsupport::WithoutIDs;
 
 constexpr Cardinal kWhite = 0xFFFFFFFFu;
 constexpr Cardinal kBlack = 0xFF000000u;
-
-// One mask as the tests compare it: identity, place, title and every value.
-struct SMaskPicture {
-  int32_t uniqueID;
-  TPoint viewPos;
-  std::string title;
-  int32_t width, height;
-  Grid values;
-  bool operator==(const SMaskPicture& o) const {
-    return uniqueID == o.uniqueID && viewPos.x == o.viewPos.x && viewPos.y == o.viewPos.y &&
-           title == o.title && width == o.width && height == o.height && values == o.values;
-  }
-};
-
-struct SMaskListPicture {
-  std::vector<SMaskPicture> masks;
-  int32_t current;
-  bool operator==(const SMaskListPicture&) const = default;
-};
-
-SMaskListPicture MaskList(const TPaper& APaper) {
-  SMaskListPicture p{{}, APaper.getActiveMaskIndex()};
-  for (int32_t i = 0; i < APaper.getMaskCount(); ++i) {
-    const CMaskData& m = *APaper.getMaskData(i);
-    SMaskPicture s{m.getUniqueID(), m.viewPos, m.Caption(), 0, 0, {}};
-    if (m.Image() != nullptr) {
-      s.width = m.Image()->Width();
-      s.height = m.Image()->Height();
-      s.values = ValuesOnPaper(m);
-    }
-    p.masks.push_back(std::move(s));
-  }
-  return p;
-}
-
-// The same list without the IDs, which differ between two documents.
-SMaskListPicture WithoutIDs(SMaskListPicture APicture) {
-  for (auto& m : APicture.masks)
-    m.uniqueID = 0;
-  return APicture;
-}
 
 // The select-group packets since AFrom (state packets left out).
 std::vector<std::string> SelectKinds(SEventPaper& f, uint32_t AFrom) {

@@ -21,6 +21,12 @@ class TestShell final : public IAppShell {
   [[nodiscard]] int32_t undoMax() const override { return undoCount; }
   [[nodiscard]] bool titleFullpath() const override { return false; }
   [[nodiscard]] int32_t documentWindowCounter() const override { return counter; }
+  [[nodiscard]] int32_t wandLimit() const override { return wandLimitPref; }
+  [[nodiscard]] int32_t wandTarget() const override { return wandTargetPref; }
+  [[nodiscard]] int32_t fillLimit() const override { return fillLimitPref; }
+  [[nodiscard]] int32_t fillTarget() const override { return fillTargetPref; }
+  [[nodiscard]] bool UseOldShortCut() const override { return oldShortCut; }
+  [[nodiscard]] uint32_t heldShiftState() const override { return heldKeys; }
 
   TStroke* stroke = nullptr;
   CPenRender* penRender = nullptr;
@@ -30,6 +36,12 @@ class TestShell final : public IAppShell {
   CGradMngr* gradMngr = nullptr;
   int32_t undoCount = 100;
   int32_t counter = 0;
+  int32_t wandLimitPref = 60;
+  int32_t wandTargetPref = 0;
+  int32_t fillLimitPref = 60;
+  int32_t fillTargetPref = 0;
+  bool oldShortCut = false;
+  uint32_t heldKeys = 0;
 
  private:
   IAppShell* previous_;
