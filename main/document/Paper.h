@@ -208,7 +208,11 @@ class TPaper {
   [[nodiscard]] TTC& GetVRAM() const { return *FMergedImageList[0]; }
   // nullptr for a level outside 0..kViewLevelCount - 1.
   [[nodiscard]] TTC* GetMergedImage(int32_t ALevel) const;
-  void SetStopMergeFlag(bool AValue) { FStopMergeFlag = AValue; }
+  // Also copied into a running free transform, whose preview stops with it.
+  void SetStopMergeFlag(bool AValue) {
+    FStopMergeFlag = AValue;
+    if (FFreeTransformer != nullptr) FFreeTransformer->setStopMergeFlag(AValue);
+  }
   // Clipped to the paper.
   void SetLastUpdateRect(const sRect& ARect);
   void SwitchVisibleGrid() { m_visGrid = !m_visGrid; }

@@ -171,6 +171,10 @@ bool TPaper::eventSelectedLayersTransform(const std::vector<int32_t>& AIndexList
     engine.setProcVersion(uint32_t(std::max(AProcVersion, 0)));
   }
   if (FFreeTransformer == nullptr) return false;
+  // The engine renders from its snapshot of the frame; without taking it
+  // here the apply would use whatever frame the last preview drew, which a
+  // replay (whose snapshot is the recorded frame) would not reproduce.
+  FFreeTransformer->SnapViewPoints();
   TTransformApply a;
   try {
     for (int32_t i : AIndexList)

@@ -327,7 +327,9 @@ void TPaper::mouseHoldMoveLayerSelectArea(int32_t dx, int32_t dy) {
 
 bool TPaper::mouseUpMoveLayerSelectArea(int32_t dx, int32_t dy) {
   if (FSelectSplitter == nullptr) return false;
-  const bool moved = moveSelect(getActiveMaskIndex(), TPoint{dx, dy}, true);
+  // The mask follows each finished drag unrecorded; the move's own event
+  // records the whole offset.
+  const bool moved = eventMoveActiveMask(TPoint{dx, dy}, false);
   FSelectSplitter->addOffset(dx, dy);
   return moved;
 }

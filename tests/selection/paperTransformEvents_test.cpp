@@ -301,6 +301,31 @@ TEST_F(PaperTransform, SelectedAreaMoveRecordsItsPacketAndUndoesToTheSameObjects
   EXPECT_EQ(Picture(f.paper), after);
 }
 
+// The window's move: each drag's end moves the mask unrecorded and adds to
+// the offset the end applies; the end lets the engine go.
+TEST_F(PaperTransform, SelectionMoveRunMovesTheMaskUnrecordedAndKeepsTheWholeOffset) {
+  SEventPaper f(kW, kH);
+  TwoLinkedLayers(f);
+  Select(f.paper, kSelected);
+  const uint32_t mark = f.Mark();
+  ASSERT_TRUE(f.paper.startMoveLayerSelectArea(true));
+  IPaperSelectMove* engine = f.paper.SelectSplitter();
+  ASSERT_NE(engine, nullptr);
+  EXPECT_TRUE(f.paper.isMoveLayerSelectArea());
+  EXPECT_TRUE(engine->CopySrc());
+  f.paper.mouseHoldMoveLayerSelectArea(3, 2);
+  EXPECT_EQ(engine->DrawnOffset().x, 3);
+  ASSERT_TRUE(f.paper.mouseUpMoveLayerSelectArea(3, 2));
+  ASSERT_TRUE(f.paper.mouseUpMoveLayerSelectArea(1, -4));
+  EXPECT_EQ(f.paper.getActiveMaskData()->viewPos.x, -4);
+  EXPECT_EQ(f.paper.getActiveMaskData()->viewPos.y, 2);
+  EXPECT_EQ(engine->DrawnOffset().x, 4);
+  EXPECT_EQ(engine->DrawnOffset().y, -2);
+  EXPECT_EQ(f.Mark(), mark);
+  (void)f.paper.endMoveLayerSelectArea();
+  EXPECT_EQ(f.paper.SelectSplitter(), nullptr);
+}
+
 TEST_F(PaperTransform, QueriesOfTextLayersAndOpaqueSelectedPixels) {
   SEventPaper f(kW, kH);
   TPaper& p = f.paper;

@@ -7,18 +7,40 @@
 #include <memory>
 #include <vector>
 
-#include "events/play/documentReplay.h"
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
 #include "main/events/eventMngr.h"
+#include "main/raster/ttc.h"
+#include "main/raster/vtc.h"
 #include "main/selection/paperEngines.h"
 #include "support/recordedSession.h"
 
 namespace {
 
 using testsupport::CControlReplay;
-using testsupport::Picture;
-using testsupport::Stack;
+
+// Every layer's title, mode, opacity, place and level-0 pixels, then the
+// composited view. (The document tests' pictures keep other names in this
+// program.)
+std::vector<int64_t> Replayed(TPaper& APaper) {
+  std::vector<int64_t> out;
+  for (int32_t i = 0; i < APaper.getLayerCount(); ++i) {
+    const CLayerData& L = *APaper.getLayerData(i);
+    out.insert(out.end(), {int64_t(L.LayerType()), int64_t(L.Mode()), int64_t(L.Opacity()),
+                           int64_t(L.viewPos.x), int64_t(L.viewPos.y)});
+    for (char c : L.Caption()) out.push_back(c);
+    if (const CBlockVMTC* img = L.Image()) {
+      out.insert(out.end(), {int64_t(img->Width()), int64_t(img->Height())});
+      for (int32_t y = 0; y < img->Height(); ++y)
+        for (int32_t x = 0; x < img->Width(); ++x) out.push_back(img->getColor(x, y));
+    }
+  }
+  APaper.makeMergedImage();
+  const TTC& view = APaper.GetVRAM();
+  for (int32_t y = 0; y < view.Height(); ++y)
+    for (int32_t x = 0; x < view.Width(); ++x) out.push_back(view.getColor(x, y));
+  return out;
+}
 
 TEST(PaperTransformReplay, LayerAndSelectedLayersTransformsReplayToTheSameDocument) {
   InstallSelectionEngines();
@@ -60,11 +82,8 @@ TEST(PaperTransformReplay, LayerAndSelectedLayersTransformsReplayToTheSameDocume
   int32_t steps = 0;
   EXPECT_EQ(play.StepToEnd(steps), epsEnd);
   EXPECT_EQ(play.recorder().playEventCnt, m.getEventCnt());
-  EXPECT_EQ(Stack(play.paper()), Stack(p));
-  testsupport::SReplayPicture want = Picture(p);
-  testsupport::SReplayPicture got = Picture(play.paper());
-  got.active = want.active;
-  EXPECT_TRUE(got == want);
+  EXPECT_EQ(play.paper().getLayerCount(), p.getLayerCount());
+  EXPECT_TRUE(Replayed(play.paper()) == Replayed(p));
 }
 
 }  // namespace
