@@ -326,6 +326,35 @@ TEST_F(PaperTransform, SelectionMoveRunMovesTheMaskUnrecordedAndKeepsTheWholeOff
   EXPECT_EQ(f.paper.SelectSplitter(), nullptr);
 }
 
+// Two selected layers, one of them a text layer: the transform starts on the
+// raster layer alone and replaces only it; the packet lists both.
+TEST_F(PaperTransform, SelectedLayersTransformPassesOverTextLayers) {
+  SEventPaper f(kW, kH);
+  TPaper& p = f.paper;
+  ASSERT_TRUE(p.eventLayerAdd(f.Flow(), LM_STD, false));
+  f.Paint(1, sBox{2, 2, 18, 10}, kRed);
+  ASSERT_EQ(p.CreateLayer(2, kW, kH, LM_STD, ltText, 255, true), 2);
+  p.selectLayer(1);
+  p.selectLayer(2);
+  ASSERT_GE(p.selectedLayerIndexList().size(), 2u);
+  EXPECT_TRUE(p.hasTransformTextLayer(0));
+  ASSERT_TRUE(p.doSelectedLayersTransform(tmScale));
+  sRect first;
+  p.FreeTransformer()->calcFirstRect(&first);
+  EXPECT_EQ(testsupport::RectText(first), "(2,2,20,12)");
+  ASSERT_TRUE(p.doTransformKeyMove(TPoint{5, -3}));
+  const CLayerData* raster = &f.Layer(1);
+  const CLayerData* text = &f.Layer(2);
+  const uint32_t mark = f.Mark();
+  ASSERT_TRUE(p.doTransformEnd(true));
+  EXPECT_EQ(f.KindsSince(mark), std::vector<std::string>{"4,131"});
+  EXPECT_NE(&f.Layer(1), raster);
+  EXPECT_EQ(&f.Layer(2), text);
+  EXPECT_EQ(PaperPixel(f.Layer(1), 24, 8), kRed);
+  ASSERT_TRUE(f.Undo1());
+  EXPECT_EQ(&f.Layer(1), raster);
+}
+
 TEST_F(PaperTransform, QueriesOfTextLayersAndOpaqueSelectedPixels) {
   SEventPaper f(kW, kH);
   TPaper& p = f.paper;
