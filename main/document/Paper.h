@@ -214,7 +214,11 @@ class TPaper {
   [[nodiscard]] TTC& GetVRAM() const { return *FMergedImageList[0]; }
   // nullptr for a level outside 0..kViewLevelCount - 1.
   [[nodiscard]] TTC* GetMergedImage(int32_t ALevel) const;
-  void SetStopMergeFlag(bool AValue) { FStopMergeFlag = AValue; }
+  // Also copied into a running free transform, whose preview stops with it.
+  void SetStopMergeFlag(bool AValue) {
+    FStopMergeFlag = AValue;
+    if (FFreeTransformer != nullptr) FFreeTransformer->setStopMergeFlag(AValue);
+  }
   // Clipped to the paper.
   void SetLastUpdateRect(const sRect& ARect);
   void SwitchVisibleGrid() { m_visGrid = !m_visGrid; }
@@ -894,6 +898,84 @@ class TPaper {
 
   // ---- end of Layer rectangles
 
+  // ---- Free transform and selection move: the window's run
+  // (PaperTransformRun.cpp) and the recorded events that apply them
+  // (PaperTransformEvents.cpp). The engines come from the factory their
+  // library registers (SetPaperEngineFactory); without it nothing starts.
+  // An apply makes every new layer and mask before it swaps any in, so one
+  // that fails changes and records nothing; the old ones go to the undo
+  // record.
+
+  // Some layer that follows a drag of the selected layers is a text layer
+  // (AIndex is not used).
+  [[nodiscard]] bool hasTransformTextLayer(int32_t AIndex) const;
+  // Some raster layer moving with the active layer has a pixel with alpha
+  // under a selected pixel of the active mask.
+  [[nodiscard]] bool hasOpaquePixelInSelectArea() const;
+
+  // The starts: each leaves a running engine and answers true, or none and
+  // false. The layer forms fall back to a selection transform when the
+  // layers have no pixels.
+  bool doSelectTransform(eMappingMethod AMapping);
+  bool doLayerTransform(eTransformMode AMode, eMappingMethod AMapping);
+  bool doSelectedLayersTransform(eTransformMode AMode);
+  bool doSelectedLayersTransform(const std::vector<int32_t>& AIndexList, eTransformMode AMode,
+                                 eMappingMethod AMapping);
+  // The window's steps; false without a running transform. Each step that
+  // changes the frame leaves the old and the new frame in FLastUpdateRect.
+  bool SetTransformMode(eTransformMode AMode);
+  bool doTransformDragStart(const sFPos& APos, eCommandShiftType AShift, Single ACatchDistance);
+  bool doTransformDrag(const sFPos& APos);
+  bool doTransformDragEnd();
+  bool doTransformKeyMove(const TPoint& AOffset);
+  bool doTransformPerspective(uint32_t ARatio);
+  bool doTransformFlipLR();
+  bool doTransformFlipTB();
+  bool doTransform(eTransformCommand AType, Single AX, Single AY, Single AAngle);
+  // Whether the command changed.
+  bool changeTransformCommand(eTransformCommand ACommand, bool AResetDrag);
+  // Applies the frame through the recorded event (AApply and a modified
+  // frame) or cancels it; the engine is gone afterwards. The event's result,
+  // true for a cancel.
+  bool doTransformEnd(bool AApply);
+
+  // The selection move: started on the active mask, dragged (the preview
+  // offset), each drag's end moving the mask unrecorded, applied recorded
+  // by endMoveLayerSelectArea.
+  bool startMoveLayerSelectArea(bool ACopy);
+  void mouseHoldMoveLayerSelectArea(int32_t dx, int32_t dy);
+  bool mouseUpMoveLayerSelectArea(int32_t dx, int32_t dy);
+  bool endMoveLayerSelectArea();
+
+  // The recorded applies. With AUndo off (replay) they start the engine
+  // themselves from the recorded values.
+  bool eventFreeTransformEx(uint8_t ATransformMethod, std::span<const sFPos> AControlPoints,
+                            bool AIsSimple, uint8_t ATransformTarget, uint8_t AMappingType,
+                            int32_t APerspective, int32_t AProcVersion, bool AUndo);
+  // The raster layers of the list; false for a selection target.
+  bool eventSelectedLayersTransform(const std::vector<int32_t>& AIndexList,
+                                    uint8_t ATransformMethod,
+                                    std::span<const sFPos> AControlPoints, bool AIsSimple,
+                                    uint8_t ATransformTarget, uint8_t AMappingType,
+                                    int32_t APerspective, int32_t AProcVersion, bool AUndo);
+  // The four-corner form of the oldest records, not recorded; code $20 the
+  // selection, $38 the active layer, $39 both, any other nothing.
+  bool eventFreeTransform(const sFPos& topleft, const sFPos& topright, const sFPos& bottomright,
+                          const sFPos& bottomleft, bool simple, uint8_t code);
+  // The selected pixels of the layers moving with ALayerIndex moved (or
+  // copied) by the offset, the mask AMaskIndex with them.
+  bool eventLayerMoveSelectArea(TFlowImage& AFlowImage, int32_t ALayerIndex, int32_t AMaskIndex,
+                                int32_t AOffsetX, int32_t AOffsetY, bool ACopy, bool AUndo);
+
+ private:
+  struct TTransformApply;
+  bool StartTransform(const sRect& ARect, eTransformMode AMode, eMappingMethod AMapping);
+  bool ApplyFreeTransform(const TTransformApply& AApply);
+  void EndTransformEngine();
+
+ public:
+  // ---- end of Free transform and selection move
+
   // ---- Whole lists exchanged, masks moved with the paper origin, the quarter
   // turn (paperLists.cpp).
 
@@ -1465,25 +1547,10 @@ class TPaper {
 
   // ---- Events not built yet (paperPendingEvents.cpp)
   //
-  // NOT BUILT YET: the move of the selected area, the free transforms and
-  // the move of the selected area of several layers, which replayed records
-  // call. Each answers false and changes nothing, so
+  // NOT BUILT YET: the move of the selected area of several layers, which
+  // replayed records call. It answers false and changes nothing, so
   // the packet that calls it fails and playback stops there.
 
-  // The move of the selected area.
-  bool eventLayerMoveSelectArea(TFlowImage& AFlowImage, int32_t ALayerIndex, int32_t AMaskIndex,
-                                int32_t AOffsetX, int32_t AOffsetY, bool ACopy, bool AUndo);
-  // Free transforms; code: what the four-corner form transforms.
-  bool eventFreeTransform(const sFPos& topleft, const sFPos& topright, const sFPos& bottomright,
-                          const sFPos& bottomleft, bool simple, uint8_t code);
-  bool eventFreeTransformEx(uint8_t ATransformMethod, std::span<const sFPos> AControlPoints,
-                            bool AIsSimple, uint8_t ATransformTarget, uint8_t AMappingType,
-                            int32_t APerspective, int32_t AProcVersion, bool AUndo);
-  bool eventSelectedLayersTransform(const std::vector<int32_t>& AIndexList,
-                                    uint8_t ATransformMethod,
-                                    std::span<const sFPos> AControlPoints, bool AIsSimple,
-                                    uint8_t ATransformTarget, uint8_t AMappingType,
-                                    int32_t APerspective, int32_t AProcVersion, bool AUndo);
   // The move of the selected area of several layers.
   bool EventMultipleLayersMoveSelectedArea(TFlowImage& AFlowImage,
                                            const std::vector<int32_t>& AIndexList,
@@ -2207,9 +2274,6 @@ class TPaper {
   void* FOnChangeReadyStateContext = nullptr;
   // The running free transform and selection move (TSelectTransform and
   // TSelectMove); compositing draws their previews.
-  // NOT BUILT YET: the document starting a transform or a move itself, and
-  // the window's commands that drive them; only SetFreeTransformer and
-  // SetSelectSplitter install an engine.
   std::unique_ptr<IPaperFreeTransform> FFreeTransformer;
   std::unique_ptr<IPaperSelectMove> FSelectSplitter;
   // NOT BUILT YET: the in-canvas text editor; always nullptr.

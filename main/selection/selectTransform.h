@@ -31,54 +31,6 @@ class TChannel;
 class TMTC;
 union sBGRA;
 
-enum eTransformMode : uint8_t {
-  tmScale,
-  tmRotate,
-  tmSkew,
-  tmPerspective,
-  tmDistort,
-  tmFreeTransform
-};
-
-enum eTransformCommand : uint8_t {
-  tcMove,
-  tcMoveOneSide,
-  tcAnchor,
-  tcScale,
-  tcScaleProportionally,
-  tcScaleAnchor,
-  tcScaleAnchorProportionally,
-  tcRotate,
-  tcSkew,
-  tcSkewSymmetry,
-  tcSkewAnchor,
-  tcPerspective,
-  tcDistort,
-  tcDistortSymmetry,
-  tcDistortAnchor,
-  tcDoNothing
-};
-
-enum eTransformMethod : uint8_t { tmMesh, tmWarp, tmHomography };
-
-enum eTransformTarget : uint8_t {
-  transTargetLayer,
-  transTargetSelection,
-  transTargetBoth
-};
-
-// Bit 0 Alt, bit 1 Ctrl, bit 2 Shift.
-enum eCommandShiftType : uint8_t {
-  csNone,
-  csAlt,
-  csCtrl,
-  csCtrlAlt,
-  csShift,
-  csShiftAlt,
-  csShiftCtrl,
-  csShiftCtrlAlt
-};
-
 // The command of a corner or edge handle by mode, marker class (0 corner,
 // 1 edge) and modifier state, before the fixed-aspect switch applies.
 using TTransformCommandTable = eTransformCommand[6][2][8];
@@ -245,6 +197,24 @@ class TSelectTransform final : public IPaperFreeTransform {
                        uint8_t opacity) override;
   void MixPreviewLayer(TMTC& dst, const CLayerData& layer, const sBox& box, int32_t level,
                        uint32_t bindVersion, uint8_t opacity) override;
+
+  // ---- The fields below as the document reaches them
+  // (selectTransformCompose.cpp).
+  void setTransformMode(eTransformMode AMode) override { FTransformMode = AMode; }
+  [[nodiscard]] eTransformCommand transformCommand() const override { return FTransformCommand; }
+  void setTransformCommandValue(eTransformCommand ACommand) override {
+    FTransformCommand = ACommand;
+  }
+  [[nodiscard]] sFPos lastDragPos() const override { return FLastDragPos; }
+  void setStopMergeFlag(bool AValue) override { FStopMergeFlag.store(AValue); }
+  [[nodiscard]] sFPos viewPoint(int32_t i) const override;
+  [[nodiscard]] sFPos firstPoint(int32_t i) const override;
+  [[nodiscard]] bool isModified() const override { return FModify; }
+  [[nodiscard]] eTransformTarget transformTarget() const override { return FTransformTarget; }
+  [[nodiscard]] bool isSimpleTrans() const override { return FIsSimpleTrans; }
+  void setSimpleTrans(bool AValue) override { FIsSimpleTrans = AValue; }
+  void setTransformMethod(eTransformMethod AMethod) override { FTransformMethod = AMethod; }
+  void setProcVersion(uint32_t AVersion) override { FTransformProcVersion = AVersion; }
 
   // Read and written by the document, the tool window and the window.
   bool FIsTransformSelect = false;

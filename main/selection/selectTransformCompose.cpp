@@ -29,3 +29,14 @@ void TSelectTransform::MixPreviewLayer(TMTC& dst, const CLayerData& layer, const
                                        int32_t level, uint32_t bindVersion, uint8_t opacity) {
   MixTransformImage(dst, layer, box, level, int32_t(bindVersion), opacity);
 }
+
+sFPos TSelectTransform::viewPoint(int32_t i) const {
+  if (i < 0 || i >= int32_t(FViewPoints.size())) return sFPos{0, 0};
+  std::lock_guard lock(viewPointsLock_);
+  return FViewPoints[size_t(i)];
+}
+
+sFPos TSelectTransform::firstPoint(int32_t i) const {
+  if (i < 0 || i >= int32_t(FFirstPoints.size())) return sFPos{0, 0};
+  return FFirstPoints[size_t(i)];
+}

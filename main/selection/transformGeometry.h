@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "main/document/paperPreviews.h"
 #include "main/raster/geomRecords.h"
 
 // The ten points of a frame: corners clockwise from top-left, the edge
@@ -30,7 +31,6 @@ enum eMarkerType : uint8_t {
 
 using TStdTransformPoints = std::array<sFPos, 10>;
 
-enum eMappingMethod : uint8_t { mmNearestNeighbor, mmIntegration, mmAnisotropic };
 
 // A source position marks "no source" with this value in both coordinates.
 inline constexpr int32_t kNoSourcePos = INT32_MIN;

@@ -18,6 +18,7 @@
 #include "main/raster/rectConvert.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
+#include "paperEngineStubs.h"
 
 namespace {
 
@@ -579,7 +580,7 @@ struct EngineLog {
   }
 };
 
-struct FakeTransform final : IPaperFreeTransform {
+struct FakeTransform final : testsupport::PreviewOnlyTransform {
   explicit FakeTransform(EngineLog& log) : log_(log) {}
   bool image = true;
   bool convex = true;
@@ -601,7 +602,7 @@ struct FakeTransform final : IPaperFreeTransform {
   EngineLog& log_;
 };
 
-struct FakeMove final : IPaperSelectMove {
+struct FakeMove final : testsupport::PreviewOnlyMove {
   explicit FakeMove(EngineLog& log) : log_(log) {}
   void CopyPreviewLayer(TMTC&, const CLayerData& L, const sBox&, int32_t level) const override {
     log_.Add("M:", L, "copy", level);
@@ -732,13 +733,16 @@ TEST(PaperCompose, MergedColorReadsTheSelectionMoveButNotTheTransform) {
   EXPECT_EQ(paper.GetMergedColor(TPoint{35, 20}), 0xFFFFFFFFu);
 }
 
-// Nothing in the document starts a transform or a move yet.
-TEST(PaperCompose, NoTransformOrMoveRunsUnlessHandedOverNotBuiltYet) {
+// A new document runs no transform or move; without the engines' factory
+// nothing starts one.
+TEST(PaperCompose, NoTransformOrMoveRunsUntilOneStarts) {
   TPaper paper;
   EXPECT_EQ(paper.FreeTransformer(), nullptr);
   EXPECT_EQ(paper.SelectSplitter(), nullptr);
   EXPECT_FALSE(paper.isTransformImage());
   EXPECT_FALSE(paper.isTransformSelection());
+  EXPECT_FALSE(paper.doLayerTransform(tmFreeTransform, mmAnisotropic));
+  EXPECT_FALSE(paper.startMoveLayerSelectArea(false));
 }
 
 TEST(PaperCompose, UseFlowImageWithTextSelectNotBuiltYetAnswersFalse) {

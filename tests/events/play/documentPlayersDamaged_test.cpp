@@ -400,14 +400,7 @@ TEST(DocumentPlayersDamaged, DocumentOperationsNotBuiltYetRefuse) {
   TPaper& p = *play.paper;
   TFlowImage& f = p.FlowImage();
   const std::vector<int32_t> l{1};
-  const sFPos pt{1, 1};
   const std::vector<std::function<bool()>> ops = {
-      [&] { return p.eventLayerMoveSelectArea(f, 1, 0, 2, 2, true, false); },
-      [&] { return p.eventFreeTransform(pt, pt, pt, pt, true, 56); },
-      [&] { return p.eventFreeTransformEx(0, std::span(&pt, 1), true, 0, 0, 0, 0, false); },
-      [&] {
-        return p.eventSelectedLayersTransform(l, 0, std::span(&pt, 1), true, 0, 0, 0, 0, false);
-      },
       [&] { return p.EventMultipleLayersMoveSelectedArea(f, l, 0, 2, 2, false, false); },
   };
   const auto before = Picture(p);
