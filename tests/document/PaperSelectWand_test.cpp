@@ -37,6 +37,9 @@ struct SWandPaper : SEventPaper {
     Paint(0, sBox{0, 0, 64, 48}, kWhite);
     Paint(0, sBox{8, 6, 10, 8}, kBlack);
     Paint(0, sBox{40, 30, 6, 6}, kGrey);
+    // The bucket paints with the shared active stroke's colour, which other
+    // tests of this program set: the cases here expect black.
+    if (TStroke* s = paper.getActiveStroke()) s->SetDrawColor(kBlack);
   }
 };
 
