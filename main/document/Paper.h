@@ -1545,18 +1545,21 @@ class TPaper {
  public:
   // ---- end of Whole-document edits
 
-  // ---- Events not built yet (paperPendingEvents.cpp)
+  // ---- The move of the selected area of several layers
+  // (PaperMultipleLayersSelectMove.cpp).
   //
-  // NOT BUILT YET: the move of the selected area of several layers, which
-  // replayed records call. It answers false and changes nothing, so
-  // the packet that calls it fails and playback stops there.
-
-  // The move of the selected area of several layers.
+  // The selected pixels of every listed raster layer cut (or copied, with
+  // ACopy) and placed shifted by (ADX, ADY), the selection with them; each
+  // such layer is replaced by a new one large enough for the paper and the
+  // moved pixels. It runs on the window's move engine when one runs (whose
+  // drags have already moved the mask), otherwise on one of its own. Every
+  // new layer is made before any swap, so a move that cannot be made
+  // changes and records nothing.
   bool EventMultipleLayersMoveSelectedArea(TFlowImage& AFlowImage,
                                            const std::vector<int32_t>& AIndexList,
                                            int32_t AMaskIndex, int32_t ADX, int32_t ADY,
                                            bool ACopy, bool AUndo);
-  // ---- end of Events not built yet
+  // ---- end of the move of the selected area of several layers
 
   // ---- Commands on several layers (PaperMultipleLayers.cpp: reorder,
   // delete, duplicate, move; PaperMultipleLayerTurns.cpp: flips and turns).

@@ -14,6 +14,7 @@
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
 #include "main/document/mask2.h"
+#include "main/document/paperScratchLayerDetail.h"
 #include "main/document/undoUty.h"
 #include "main/document/waitCursorScope.h"
 #include "main/events/eventMngr.h"
@@ -27,63 +28,24 @@
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
 
+using detail::BoxOf;
+using detail::IsRasterWithImage;
+using detail::kScratchFill;
+using detail::LayerFromScratch;
+using detail::MakeScratch;
+
 namespace {
 
 constexpr uint8_t kLayerFreeTransformCode = 80;
 constexpr uint8_t kSelectFreeTransformCode = 33;
-// What the scratch image holds where the engine renders no source pixel.
-constexpr Cardinal kScratchFill = 0x00FFFFFF;
 
 CEventMngr* ActiveRecorder(const TPaper& APaper) {
   CEventMngr* recorder = APaper.eventMngr.get();
   return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
 }
 
-bool IsRasterWithImage(const CLayerData* ALayer) {
-  return ALayer != nullptr && ALayer->LayerType() == ltRaster && ALayer->Image() != nullptr;
-}
-
 bool IsEmpty(const sRect& r) {
   return r.x1 <= r.x0 || r.y1 <= r.y0;
-}
-
-// A box of the rectangle; false when a side does not fit.
-bool BoxOf(const sRect& r, sBox& ABox) {
-  const int64_t w = int64_t(r.x1) - r.x0, h = int64_t(r.y1) - r.y0;
-  if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX) return false;
-  ABox = sBox{r.x0, r.y0, int32_t(w), int32_t(h)};
-  return true;
-}
-
-// A scratch image of the box's size cleared to kScratchFill.
-std::unique_ptr<TMTC> MakeScratch(const sBox& ABox) {
-  auto scratch = std::make_unique<TMTC>();
-  if (!scratch->Resize(ABox.w, ABox.h)) return nullptr;
-  scratch->PixelFill(kScratchFill);
-  return scratch;
-}
-
-// A new layer of the box's size in the source's place: its attributes, the
-// paper as view size, pixel (0, 0) at the box's origin, the scratch image as
-// its pixels. nullptr when memory runs out.
-std::unique_ptr<CLayerData> LayerFromScratch(const CLayerData& ASource, const TMTC& AScratch,
-                                             const sBox& ABox, sSize APaper, sSize APreview) {
-  auto layer = std::make_unique<CLayerData>(ASource.getIndex(), false);
-  if (!layer->createLayer(ABox.w, ABox.h, ASource.Mode(), ltRaster)) return nullptr;
-  layer->copyAttr(ASource, false);
-  layer->viewSize = APaper;
-  layer->viewPos = TPoint{-ABox.x, -ABox.y};
-  {
-    CCommitWarningScope oneWarning;
-    TPoint at{0, 0};
-    sBox all{0, 0, ABox.w, ABox.h};
-    if (!layer->Image()->bltFromEx(AScratch, at, all, 255, PixelPutCopy)) return nullptr;
-    if (oneWarning.failures() != 0) return nullptr;
-  }
-  (void)layer->Image()->shrinkMemory(false);
-  layer->updateMipmapCaches();
-  if (layer->resizePreview(APreview.x, APreview.y)) layer->updatePreview();
-  return layer;
 }
 
 }  // namespace

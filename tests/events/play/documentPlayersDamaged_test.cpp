@@ -394,23 +394,6 @@ TEST(DocumentPlayersDamaged, GroupMergePacketPlays) {
   EXPECT_NE(play.paper->getLayerData(0), bottom);
 }
 
-// The operations themselves answer false and change nothing.
-TEST(DocumentPlayersDamaged, DocumentOperationsNotBuiltYetRefuse) {
-  SPlayedPaper play;
-  TPaper& p = *play.paper;
-  TFlowImage& f = p.FlowImage();
-  const std::vector<int32_t> l{1};
-  const std::vector<std::function<bool()>> ops = {
-      [&] { return p.EventMultipleLayersMoveSelectedArea(f, l, 0, 2, 2, false, false); },
-  };
-  const auto before = Picture(p);
-  for (size_t i = 0; i < ops.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_FALSE(ops[i]());
-  }
-  EXPECT_TRUE(Picture(p) == before);
-}
-
 // The creation of a record made from 5.405 on sets up the initial rulers:
 // the parallel, radiant and circle rulers, then the one-, two- and
 // three-point perspective rulers, titled, the last one active; the creation
