@@ -45,27 +45,8 @@ struct SDocPicture {
   bool operator==(const SDocPicture&) const = default;
 };
 
-// The reduced levels are compared over the part that shows level 0: each
-// halving rounds up, and the rows and columns beyond (the rest of their
-// tiles) show nothing.
 SDocPicture Doc(TPaper& APaper) {
-  SDocPicture d{{}, APaper.getActiveMaskIndex(), testsupport::Picture(APaper)};
-  for (size_t i = 0; i < d.stack.layers.size(); ++i) {
-    const CLayerData& L = *APaper.getLayerData(int32_t(i));
-    std::vector<Cardinal>& reduced = d.stack.layers[i].reduced;
-    reduced.clear();
-    if (L.Image() == nullptr) continue;
-    for (int32_t level = 1; level < CLayerData::kLevelCount; ++level) {
-      const CBlockVMTC* image = L.GetImage(level);
-      if (image == nullptr || image == L.Image()) continue;
-      const int32_t w = std::min(image->Width(), (L.Image()->Width() + (1 << level) - 1) >> level);
-      const int32_t h =
-          std::min(image->Height(), (L.Image()->Height() + (1 << level) - 1) >> level);
-      for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-          reduced.push_back(image->getColor(x, y));
-    }
-  }
+  SDocPicture d{{}, APaper.getActiveMaskIndex(), testsupport::ShownPicture(APaper)};
   for (int32_t i = 0; i < APaper.getMaskCount(); ++i) {
     const CMaskData& m = *APaper.getMaskData(i);
     d.masks.push_back(SMaskPicture{m.getUniqueID(), m.viewPos, m.Caption(),

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -84,7 +85,8 @@ struct SStackPicture {
   bool operator==(const SStackPicture&) const = default;
 };
 
-inline SStackPicture Picture(TPaper& APaper) {
+// Without AMerged the view is not composited and merged stays empty.
+inline SStackPicture Picture(TPaper& APaper, bool AMerged = true) {
   SStackPicture p;
   for (int32_t i = 0; i < APaper.getLayerCount(); ++i) {
     const CLayerData& L = *APaper.getLayerData(i);
@@ -105,11 +107,36 @@ inline SStackPicture Picture(TPaper& APaper) {
     }
     p.layers.push_back(std::move(l));
   }
+  if (!AMerged) return p;
   APaper.makeMergedImage();
   const TMTC& view = *APaper.FMergedImageList[0];
   for (int32_t y = 0; y < view.Height(); ++y)
     for (int32_t x = 0; x < view.Width(); ++x)
       p.merged.push_back(view.getColor(x, y));
+  return p;
+}
+
+// Picture with each layer's reduced levels taken over the part that shows
+// level 0 only: each halving rounds up, and the rows and columns beyond (the
+// rest of their tiles) show nothing, so undo need not restore them.
+inline SStackPicture ShownPicture(TPaper& APaper, bool AMerged = true) {
+  SStackPicture p = Picture(APaper, AMerged);
+  for (size_t i = 0; i < p.layers.size(); ++i) {
+    const CLayerData& L = *APaper.getLayerData(int32_t(i));
+    std::vector<Cardinal>& reduced = p.layers[i].reduced;
+    reduced.clear();
+    if (L.Image() == nullptr) continue;
+    for (int32_t level = 1; level < CLayerData::kLevelCount; ++level) {
+      const CBlockVMTC* image = L.GetImage(level);
+      if (image == nullptr || image == L.Image()) continue;
+      const int32_t w = std::min(image->Width(), (L.Image()->Width() + (1 << level) - 1) >> level);
+      const int32_t h =
+          std::min(image->Height(), (L.Image()->Height() + (1 << level) - 1) >> level);
+      for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+          reduced.push_back(image->getColor(x, y));
+    }
+  }
   return p;
 }
 
