@@ -100,11 +100,20 @@ struct SFillPaper : SEventPaper {
     EXPECT_EQ(paper.__getMaskMngr()->insertMask(1, MaskOf(rows, TPoint{-10, -8})), 1);
     paper.__getMaskMngr()->setCurIndex(1);
     paper.bEnbMask = true;
-    if (TStroke* s = paper.getActiveStroke()) s->SetDrawColor(0xFF2040C0u);
+    // The application's stroke is shared with later tests: its colour is
+    // put back on destruction.
+    if (TStroke* s = paper.getActiveStroke()) {
+      savedColor = s->m_drawColor;
+      s->SetDrawColor(0xFF2040C0u);
+    }
     // As a document's own recorder does: the gradation fill records the
     // application's gradation colours.
     paper.eventMngr->ownerGradMngr = GetAppShell().GetGradMngr();
   }
+  ~SFillPaper() {
+    if (TStroke* s = paper.getActiveStroke()) s->SetDrawColor(savedColor);
+  }
+  Cardinal savedColor = kBlack;
 };
 
 // Every operation recorded: one packet and one undo record each, in order;
