@@ -39,32 +39,8 @@ void ApplyOldMaskMode(CBlockVMTC& AImage, TLayerMode AMode, bool AOldLevel) {
 
 bool TPaper::SwapInLayerImages(TFlowImage& AFlow,
                                std::vector<std::unique_ptr<CBlockVMTC>>& AImages, sSize ASize) {
-  struct SPlace {
-    TPoint pos;
-    sSize size;
-  };
-  std::vector<SPlace> places;
-  try {
-    places.reserve(AImages.size());
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  auto swapAll = [&](bool AIn) {
-    TPaperWriteLock change = lockForChange();
-    for (size_t i = 0; i < AImages.size(); ++i) {
-      CLayerData& layer = *getLayerData(int32_t(i));
-      AImages[i] = layer.replaceImage(std::move(AImages[i]));
-      if (AIn) {
-        places.push_back(SPlace{layer.viewPos, layer.viewSize});
-        layer.viewPos = TPoint{0, 0};
-        layer.viewSize = ASize;
-      } else {
-        layer.viewPos = places[i].pos;
-        layer.viewSize = places[i].size;
-      }
-    }
-  };
-  swapAll(true);
+  // The paper is resized first: that fails, when it does, before anything
+  // has changed, and putting the images in cannot fail.
   bool resized = false;
   try {
     resized = changePaperSize(AFlow, ASize.x, ASize.y);
@@ -73,9 +49,15 @@ bool TPaper::SwapInLayerImages(TFlowImage& AFlow,
     // renews thumbnails.
     resized = m_paperSize.x == ASize.x && m_paperSize.y == ASize.y;
   }
-  if (!resized) {
-    swapAll(false);
-    return false;
+  if (!resized) return false;
+  {
+    TPaperWriteLock change = lockForChange();
+    for (size_t i = 0; i < AImages.size(); ++i) {
+      CLayerData& layer = *getLayerData(int32_t(i));
+      AImages[i] = layer.replaceImage(std::move(AImages[i]));
+      layer.viewPos = TPoint{0, 0};
+      layer.viewSize = ASize;
+    }
   }
   for (size_t i = 0; i < AImages.size(); ++i) {
     CLayerData& layer = *getLayerData(int32_t(i));
@@ -87,6 +69,12 @@ bool TPaper::SwapInLayerImages(TFlowImage& AFlow,
       // Level 0 is right; the reduced levels and thumbnail follow the next
       // change of the layer.
     }
+  }
+  try {
+    // The flow image grows with the layers when they grew.
+    (void)AFlow.changeSize(false);
+  } catch (const std::bad_alloc&) {
+    // Bound again at the right size when the active layer is activated.
   }
   return true;
 }

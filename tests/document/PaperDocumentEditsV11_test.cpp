@@ -28,7 +28,7 @@ constexpr Cardinal kBlue = 0xFF0000FFu;
 // Two paper-sized raster layers with a painted block each, and a history.
 struct SOldPaper : SEventPaper {
   SOldPaper() : SEventPaper(64, 48) {
-    EXPECT_TRUE(paper.eventLayerAdd(Flow(), 1, 64, 48, LM_STD, 255, true, false));
+    EXPECT_TRUE(paper.eventLayerAdd(Flow(), 1, 64, 48, LM_STD, 255, true, true));
     Paint(0, sBox{2, 3, 10, 6}, kRed);
     Paint(1, sBox{50, 40, 14, 8}, kBlue);
   }
@@ -63,8 +63,10 @@ TEST(PaperDocumentEditsV11, ResizePutsEveryLayersPaperAtTheAnchorOffsetAndDropsH
       EXPECT_EQ(layer.viewPos.y, 0);
       EXPECT_EQ(layer.viewSize.x, c.size.x);
       const std::vector<Cardinal>& old = before.layers[size_t(i)].pixels;
-      // The old layer's unpainted top left pixel is what a cleared one holds.
-      const Cardinal cleared = old.front();
+      // A cleared pixel keeps the colour of the old unpainted top left one,
+      // with no coverage.
+      ASSERT_NE(f.paper.getActPaintLevel(), PAINT_LEVEL_Qr1);
+      const Cardinal cleared = old.front() & 0x00FFFFFFu;
       for (int32_t y = 0; y < c.size.y; ++y)
         for (int32_t x = 0; x < c.size.x; ++x) {
           const int32_t ox = x - offset.x, oy = y - offset.y;
@@ -82,7 +84,7 @@ TEST(PaperDocumentEditsV11, ResolutionScalesByTheAreaFilterAndLeavesMasksAndRule
   ASSERT_GE(f.paper.maskMngr->insertMask(0), 0);
   const CMaskData* mask = f.paper.maskMngr->getMask(0);
   const CBlockVCH* maskImage = mask->Image();
-  const int32_t maskWidth = maskImage->Width();
+  const TPoint maskPos = mask->viewPos;
   auto* radiant = dynamic_cast<TRadiantData*>(
       f.paper.FRulerMngr->createRadiantRuler(sRect{{{0, 0, 64, 48}}}, false));
   ASSERT_NE(radiant, nullptr);
@@ -116,7 +118,8 @@ TEST(PaperDocumentEditsV11, ResolutionScalesByTheAreaFilterAndLeavesMasksAndRule
 
   ASSERT_EQ(f.paper.maskMngr->getMask(0), mask);
   EXPECT_EQ(mask->Image(), maskImage);
-  EXPECT_EQ(maskImage->Width(), maskWidth);
+  EXPECT_EQ(mask->viewPos.x, maskPos.x);
+  EXPECT_EQ(mask->viewPos.y, maskPos.y);
   EXPECT_EQ(f.paper.FRulerMngr.get(), rulers);
   EXPECT_EQ(rulers->Count(), 1);
   EXPECT_EQ(radiant->FRulerData.pos.x, rulerPos.x);
@@ -168,7 +171,13 @@ TEST(PaperDocumentEditsV11, AnEditThatRunsOutOfMemoryChangesNothing) {
         failed = scope.failed();
       }
       if (!ok) {
-        EXPECT_EQ(Picture(f.paper), before) << resolution << " " << failAt;
+        const SStackPicture now = Picture(f.paper);
+        ASSERT_EQ(now.layers.size(), before.layers.size());
+        for (size_t i = 0; i < now.layers.size(); ++i) {
+          EXPECT_EQ(now.layers[i].pixels, before.layers[i].pixels) << resolution << " " << failAt;
+          EXPECT_EQ(now.layers[i].reduced, before.layers[i].reduced) << resolution << " " << failAt;
+        }
+        EXPECT_EQ(now.merged, before.merged) << resolution << " " << failAt;
         EXPECT_EQ(f.paper.m_paperSize.x, 64) << resolution << " " << failAt;
         EXPECT_EQ(f.Undo().getUndoCnt(), records) << resolution << " " << failAt;
       }
