@@ -1511,6 +1511,15 @@ class TPaper {
   bool eventEditResolutionHQ2(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver, bool undo);
   bool eventEditResolutionHQ3(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver,
                               bool resizeTextOpt, bool undo);
+  // The unrecorded edits of version 1.1 records, whose layers are all
+  // rasters: the paper area of every layer placed at the anchor on a cleared
+  // w x h image (orgEventEditResize), or every whole level 0 scaled to w x h
+  // with the area filter (orgEventEditResolution); masks and rulers stay as
+  // they are. False, nothing changed, for a side outside 1..10000, a layer
+  // that is not a raster or an image that cannot be made. Every new image is
+  // made before any is put in; the undo history is discarded afterwards.
+  bool orgEventEditResize(TFlowImage& AFlow, int32_t w, int32_t h, uint8_t place);
+  bool orgEventEditResolution(TFlowImage& AFlow, int32_t w, int32_t h);
 
  private:
   // The lists an edit builds before it changes anything; the rulers only
@@ -1541,6 +1550,12 @@ class TPaper {
   bool EditResolution(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver, int32_t AForm,
                       bool AResizeText, bool ARecord);
   bool EditLayersByCmd(TFlowImage& AFlow, udCmdName ACmd, bool AAll, bool ARecord);
+  // Puts AImages in as level 0 of the layers from the bottom (every layer at
+  // (0, 0) on an ASize paper) and resizes the paper; the old images are
+  // handed back in AImages. False, the layers as they were, when the paper
+  // cannot take the size.
+  bool SwapInLayerImages(TFlowImage& AFlow, std::vector<std::unique_ptr<CBlockVMTC>>& AImages,
+                         sSize ASize);
 
  public:
   // ---- end of Whole-document edits
