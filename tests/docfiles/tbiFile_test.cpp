@@ -40,7 +40,7 @@ struct SFreshPaper {
   TPaper paper;
 };
 
-struct STbiLayerSpec {
+struct STbiLayerPlan {
   uint8_t mode = uint8_t(LM_STD);
   uint8_t opacity = 255;
   uint8_t visible = 1;
@@ -51,7 +51,7 @@ void Put32(Bytes& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
 }
 
-struct STbiSpec {
+struct STbiPlan {
   const char* magic = "TBI2";
   uint32_t noImage = 0;
   uint32_t width = 1;
@@ -59,11 +59,11 @@ struct STbiSpec {
   uint32_t canvas = 0x00FFFFFF;
   uint8_t active = 0;
   uint8_t lock = 0;
-  std::vector<STbiLayerSpec> layers;
+  std::vector<STbiLayerPlan> layers;
   Bytes events;
 };
 
-Bytes MakeTbi(const STbiSpec& s) {
+Bytes MakeTbi(const STbiPlan& s) {
   Bytes b(s.magic, s.magic + 4);
   Put32(b, s.noImage);
   Put32(b, s.width);
@@ -75,7 +75,7 @@ Bytes MakeTbi(const STbiSpec& s) {
   b.push_back(0);
   Put32(b, uint32_t(s.events.size()));
   Put32(b, 0);
-  for (const STbiLayerSpec& l : s.layers) {
+  for (const STbiLayerPlan& l : s.layers) {
     b.insert(b.end(), {l.mode, l.opacity, l.visible, 0, 0, 0, 0, 0});
     Put32(b, uint32_t(l.runs.size()));
     b.insert(b.end(), l.runs.begin(), l.runs.end());
@@ -146,17 +146,17 @@ TEST(TbiRuns, DecodesCountBytes) {
 
 TEST_F(TbiFile, ReadsLayersWithTheirModesAndAttributes) {
   WarningCollector warnings;
-  STbiSpec spec;
-  spec.width = 3;
-  spec.height = 2;
-  spec.canvas = 0x00C08040;
-  spec.active = 1;
-  spec.lock = 1;
-  spec.layers = {{uint8_t(LM_ADD), 200, 1, {6, 0x10, 0x20, 0x30}},
+  STbiPlan plan;
+  plan.width = 3;
+  plan.height = 2;
+  plan.canvas = 0x00C08040;
+  plan.active = 1;
+  plan.lock = 1;
+  plan.layers = {{uint8_t(LM_ADD), 200, 1, {6, 0x10, 0x20, 0x30}},
                  {uint8_t(LM_STD), 90, 0, {6, 0x10, 0x20, 0x30}}};
   SFreshPaper f;
   TEventPacket events;
-  ASSERT_TRUE(Load(MakeTbi(spec), f.paper, events));
+  ASSERT_TRUE(Load(MakeTbi(plan), f.paper, events));
   EXPECT_TRUE(warnings.messages().empty());
   TPaper& p = f.paper;
   EXPECT_EQ(p.PaperSize().x, 3);
@@ -187,47 +187,47 @@ TEST_F(TbiFile, ReadsLayersWithTheirModesAndAttributes) {
 }
 
 TEST_F(TbiFile, FirstStoredRowIsTheBottomRow) {
-  STbiSpec spec;
-  spec.width = 1;
-  spec.height = 2;
+  STbiPlan plan;
+  plan.width = 1;
+  plan.height = 2;
   // Layer 1's runs end after one pixel: the rest keeps what the work image
   // held, which is the layer below turned upside down.
-  spec.layers = {{uint8_t(LM_STD), 255, 1, {253, 0xFF, 0, 0, 0, 0, 0xFF}},
+  plan.layers = {{uint8_t(LM_STD), 255, 1, {253, 0xFF, 0, 0, 0, 0, 0xFF}},
                  {uint8_t(LM_STD), 255, 1, {1, 0, 0xFF, 0}}};
   SFreshPaper f;
   TEventPacket events;
-  ASSERT_TRUE(Load(MakeTbi(spec), f.paper, events));
+  ASSERT_TRUE(Load(MakeTbi(plan), f.paper, events));
   EXPECT_EQ(Pixel(f.paper, 0, 0, 0), 0x000000FFu);  // blue on top
   EXPECT_EQ(Pixel(f.paper, 0, 0, 1), 0x00FF0000u);
   EXPECT_EQ(Pixel(f.paper, 1, 0, 1), 0x0000FF00u);
   EXPECT_EQ(Pixel(f.paper, 1, 0, 0), 0x00FF0000u);
 }
 
-STbiSpec SoundSpec() {
-  STbiSpec spec;
-  spec.width = 4;
-  spec.height = 3;
-  spec.layers = {{uint8_t(LM_MUL), 255, 1, {12, 1, 2, 3}}, {uint8_t(LM_STD), 128, 1, {254, 9, 9, 9}}};
-  spec.events = {0x00, 0x02, 0x10, 0x00};
-  return spec;
+STbiPlan SoundPlan() {
+  STbiPlan plan;
+  plan.width = 4;
+  plan.height = 3;
+  plan.layers = {{uint8_t(LM_MUL), 255, 1, {12, 1, 2, 3}}, {uint8_t(LM_STD), 128, 1, {254, 9, 9, 9}}};
+  plan.events = {0x00, 0x02, 0x10, 0x00};
+  return plan;
 }
 
 TEST_F(TbiFile, DamagedFilesAreRefusedBeforeAnythingIsMade) {
   std::vector<std::pair<std::string, Bytes>> cases;
-  const Bytes sound = MakeTbi(SoundSpec());
+  const Bytes sound = MakeTbi(SoundPlan());
   for (size_t n = 0; n < sound.size(); ++n)
     cases.emplace_back("truncated at " + std::to_string(n), Bytes(sound.begin(), sound.begin() + n));
   auto edited = [](const char* name, auto edit) {
-    STbiSpec s = SoundSpec();
+    STbiPlan s = SoundPlan();
     edit(s);
     return std::make_pair(std::string(name), MakeTbi(s));
   };
-  cases.push_back(edited("magic TBI1", [](STbiSpec& s) { s.magic = "TBI1"; }));
-  cases.push_back(edited("magic TBI space", [](STbiSpec& s) { s.magic = "TBI "; }));
-  cases.push_back(edited("width 10001", [](STbiSpec& s) { s.width = 10001; }));
-  cases.push_back(edited("height 0", [](STbiSpec& s) { s.height = 0; }));
-  cases.push_back(edited("width 2^31", [](STbiSpec& s) { s.width = 0x80000000u; }));
-  cases.push_back(edited("mode 23", [](STbiSpec& s) { s.layers[1].mode = 23; }));
+  cases.push_back(edited("magic TBI1", [](STbiPlan& s) { s.magic = "TBI1"; }));
+  cases.push_back(edited("magic TBI space", [](STbiPlan& s) { s.magic = "TBI "; }));
+  cases.push_back(edited("width 10001", [](STbiPlan& s) { s.width = 10001; }));
+  cases.push_back(edited("height 0", [](STbiPlan& s) { s.height = 0; }));
+  cases.push_back(edited("width 2^31", [](STbiPlan& s) { s.width = 0x80000000u; }));
+  cases.push_back(edited("mode 23", [](STbiPlan& s) { s.layers[1].mode = 23; }));
   {
     Bytes b = sound;
     b[32 + 8] = 0xFF;  // layer 0's n: far past the end
@@ -245,7 +245,7 @@ TEST_F(TbiFile, DamagedFilesAreRefusedBeforeAnythingIsMade) {
     cases.emplace_back("event block of 4 GiB", b);
   }
   {
-    STbiSpec s = SoundSpec();
+    STbiPlan s = SoundPlan();
     s.events.clear();
     Bytes b = MakeTbi(s);
     b[20] = 2;  // three layers announced, two present
@@ -284,13 +284,13 @@ TEST_F(TbiFile, EventBlockTheStreamRefusesKeepsTheLayers) {
                         {"without one, locked", false, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    STbiSpec spec = SoundSpec();
-    spec.lock = c.lock;
-    if (!c.withEvents) spec.events.clear();
+    STbiPlan plan = SoundPlan();
+    plan.lock = c.lock;
+    if (!c.withEvents) plan.events.clear();
     WarningCollector warnings;
     SFreshPaper f;
     TEventPacket events;
-    EXPECT_TRUE(Load(MakeTbi(spec), f.paper, events));
+    EXPECT_TRUE(Load(MakeTbi(plan), f.paper, events));
     EXPECT_EQ(f.paper.getLayerCount(), 2);
     EXPECT_EQ(Pixel(f.paper, 0, 3, 2), 0xFF010203u);
     EXPECT_EQ(events.EventNum(), 0);
@@ -306,15 +306,15 @@ TEST_F(TbiFile, EventBlockTheStreamRefusesKeepsTheLayers) {
 }
 
 TEST_F(TbiFile, NoImageFlagGivesThePaperAndFalse) {
-  STbiSpec spec;
-  spec.noImage = 1;
-  spec.width = 5;
-  spec.height = 4;
-  spec.canvas = 0x00123456;
+  STbiPlan plan;
+  plan.noImage = 1;
+  plan.width = 5;
+  plan.height = 4;
+  plan.canvas = 0x00123456;
   WarningCollector warnings;
   SFreshPaper f;
   TEventPacket events;
-  EXPECT_FALSE(Load(MakeTbi(spec), f.paper, events));
+  EXPECT_FALSE(Load(MakeTbi(plan), f.paper, events));
   EXPECT_TRUE(warnings.messages().empty());
   EXPECT_EQ(f.paper.PaperSize().x, 5);
   EXPECT_EQ(f.paper.CanvasColor(), 0x00123456u);
@@ -325,7 +325,7 @@ TEST_F(TbiFile, OlderVariantAndWritingAreRefused) {
   WarningCollector warnings;
   SFreshPaper f;
   TEventPacket events;
-  WriteFile(Path("doc.tbi"), MakeTbi(SoundSpec()));
+  WriteFile(Path("doc.tbi"), MakeTbi(SoundPlan()));
   EXPECT_FALSE(LoadFromFile(f.paper, f.paper.FlowImage(), Path("doc.tbi")));
   EXPECT_FALSE(SaveToFile2(f.paper, Path("out.tbi"), 2, events));
   EXPECT_EQ(warnings.messages(), (std::vector<std::string>{"not implemented!", "not implemented!"}));
