@@ -1797,6 +1797,10 @@ class TPaper {
  private:
   bool EventCreateRuler(TRulerData* (TRulerMngr::*ACreate)(const sRect&, bool), const sRect& ARect,
                         bool AWithRect, bool ARecord);
+  // The packet AWrite writes, then an undo record ACmd holding the ruler's
+  // copy from before the edit.
+  template <class FWrite>
+  bool RecordRulerCopyEdit(TRulerData& ARuler, int32_t AIndex, udCmdName ACmd, FWrite&& AWrite);
 
  public:
   // ---- end of Rulers

@@ -80,7 +80,9 @@ std::unique_ptr<TRulerData> UndoCopyOf(const TRulerData& ARuler) {
 // ---------------------------------------------------------------------------
 // Access
 
-int32_t TPaper::getRulerCount() const { return FRulerMngr != nullptr ? FRulerMngr->Count() : 0; }
+int32_t TPaper::getRulerCount() const {
+  return FRulerMngr != nullptr ? FRulerMngr->Count() : 0;
+}
 
 int32_t TPaper::getActiveRulerIndex() const {
   return FRulerMngr != nullptr ? FRulerMngr->FActiveIndex : -1;
@@ -108,13 +110,12 @@ bool TPaper::eventRulerActivate(int32_t AIndex, bool AVisible, bool ARecord) {
     (void)RecordChange(
         [&] {
           return WriteRulerPacket(*this, [&](CEventMngr& m) {
-            return m.pushEventRuler(AIndex, EvRulerOf(*ruler), kRulerActivate, AVisible ? 1 : 0,
-                                    0);
+            return m.pushEventRuler(AIndex, EvRulerOf(*ruler), kRulerActivate, AVisible ? 1 : 0, 0);
           });
         },
         [&] {
-          return pushUndo(TUndoObject(), udcnRulerActivate, AIndex, ruler->FUniqueID,
-                          activeBefore, visibleBefore ? 1 : 0, TUndoObject());
+          return pushUndo(TUndoObject(), udcnRulerActivate, AIndex, ruler->FUniqueID, activeBefore,
+                          visibleBefore ? 1 : 0, TUndoObject());
         });
   }
   ruler->setVisible(AVisible);
@@ -180,8 +181,8 @@ bool TPaper::eventRulerRemove(int32_t AIndex, bool ARecord) {
   bool pushed = false;
   if (written) {
     try {
-      pushed = pushUndo(TUndoObject(std::move(taken)), udcnRulerRemove, AIndex, id, 0, 0,
-                        TUndoObject());
+      pushed =
+          pushUndo(TUndoObject(std::move(taken)), udcnRulerRemove, AIndex, id, 0, 0, TUndoObject());
     } catch (const std::bad_alloc&) {
       pushed = false;
     }
@@ -260,8 +261,8 @@ bool TPaper::eventRulerVisible(int32_t AIndex, bool AVisible, bool ARecord) {
           });
         },
         [&] {
-          return pushUndo(TUndoObject(), udcnRulerVisible, AIndex, ruler->FUniqueID,
-                          before ? 1 : 0, AVisible ? 1 : 0, TUndoObject());
+          return pushUndo(TUndoObject(), udcnRulerVisible, AIndex, ruler->FUniqueID, before ? 1 : 0,
+                          AVisible ? 1 : 0, TUndoObject());
         });
   return true;
 }
@@ -336,23 +337,28 @@ bool TPaper::eventCreateCircleRuler(const sRect& ARect, bool ARecord) {
 // ---------------------------------------------------------------------------
 // Perspective rulers
 
+// With the ruler's copy before the edit as the undo record: the packet
+// AWrite writes, then the record; see RecordChange.
+template <class FWrite>
+bool TPaper::RecordRulerCopyEdit(TRulerData& ARuler, int32_t AIndex, udCmdName ACmd,
+                                 FWrite&& AWrite) {
+  std::unique_ptr<TRulerData> copy = UndoCopyOf(ARuler);
+  return RecordChange([&] { return copy != nullptr && WriteRulerPacket(*this, AWrite); },
+                      [&] {
+                        return pushUndo(TUndoObject(std::move(copy)), ACmd, AIndex,
+                                        ARuler.FUniqueID, 0, 0, TUndoObject());
+                      });
+}
+
 bool TPaper::eventPersMove(int32_t ARulerIndex, int32_t APointIndex, uint16_t ACommand,
                            const sFPos& AOffset, bool ARecord) {
   auto* ruler = dynamic_cast<TPerspectiveData*>(getRulerData(ARulerIndex));
   if (ruler == nullptr || ACommand == 0) return false;
   if (ARecord) {
-    std::unique_ptr<TRulerData> copy = UndoCopyOf(*ruler);
-    (void)RecordChange(
-        [&] {
-          return copy != nullptr && WriteRulerPacket(*this, [&](CEventMngr& m) {
-                   return m.pushEventRulerPers(EvRulerOf(*ruler), APointIndex, ACommand, AOffset,
-                                               kRulerEditPers);
-                 });
-        },
-        [&] {
-          return pushUndo(TUndoObject(std::move(copy)), udcnRulerPersEdit, ARulerIndex,
-                          ruler->FUniqueID, 0, 0, TUndoObject());
-        });
+    (void)RecordRulerCopyEdit(*ruler, ARulerIndex, udcnRulerPersEdit, [&](CEventMngr& m) {
+      return m.pushEventRulerPers(EvRulerOf(*ruler), APointIndex, ACommand, AOffset,
+                                  kRulerEditPers);
+    });
     ruler->movePoint(AOffset, APointIndex, TPersEditCommand(ACommand));
   } else {
     ruler->prepareMovePoint();
@@ -367,18 +373,9 @@ bool TPaper::eventPersMoveFloor(int32_t ARulerIndex, uint16_t ACommand, const sF
   auto* ruler = dynamic_cast<TPerspectiveData*>(getRulerData(ARulerIndex));
   if (ruler == nullptr || ACommand == 0) return false;
   if (ARecord) {
-    std::unique_ptr<TRulerData> copy = UndoCopyOf(*ruler);
-    (void)RecordChange(
-        [&] {
-          return copy != nullptr && WriteRulerPacket(*this, [&](CEventMngr& m) {
-                   return m.pushEventRulerPers(EvRulerOf(*ruler), ACommand, p1, p2, p3, p4,
-                                               kRulerEditPersFloor);
-                 });
-        },
-        [&] {
-          return pushUndo(TUndoObject(std::move(copy)), udcnRulerPersEdit, ARulerIndex,
-                          ruler->FUniqueID, 0, 0, TUndoObject());
-        });
+    (void)RecordRulerCopyEdit(*ruler, ARulerIndex, udcnRulerPersEdit, [&](CEventMngr& m) {
+      return m.pushEventRulerPers(EvRulerOf(*ruler), ACommand, p1, p2, p3, p4, kRulerEditPersFloor);
+    });
   } else {
     ruler->prepareMovePoint();
   }
@@ -391,18 +388,10 @@ bool TPaper::eventPersRot(int32_t AIndex, Single AAngle, bool ARecord) {
   auto* ruler = dynamic_cast<TPerspectiveData*>(getRulerData(AIndex));
   if (ruler == nullptr) return false;
   if (ARecord) {
-    std::unique_ptr<TRulerData> copy = UndoCopyOf(*ruler);
-    (void)RecordChange(
-        [&] {
-          return copy != nullptr && WriteRulerPacket(*this, [&](CEventMngr& m) {
-                   return m.pushEventRulerPers(EvRulerOf(*ruler), uint16_t(kPersRotCommand),
-                                               AAngle, kRulerRotPers);
-                 });
-        },
-        [&] {
-          return pushUndo(TUndoObject(std::move(copy)), udcnRulerPersEdit, AIndex,
-                          ruler->FUniqueID, 0, 0, TUndoObject());
-        });
+    (void)RecordRulerCopyEdit(*ruler, AIndex, udcnRulerPersEdit, [&](CEventMngr& m) {
+      return m.pushEventRulerPers(EvRulerOf(*ruler), uint16_t(kPersRotCommand), AAngle,
+                                  kRulerRotPers);
+    });
   } else {
     ruler->prepareMovePoint();
   }
@@ -415,17 +404,9 @@ bool TPaper::eventPersChangeOption(int32_t AIndex, bool ARecord) {
   auto* ruler = dynamic_cast<TPerspectiveData*>(getRulerData(AIndex));
   if (ruler == nullptr) return false;
   if (ARecord) {
-    std::unique_ptr<TRulerData> copy = UndoCopyOf(*ruler);
-    (void)RecordChange(
-        [&] {
-          return copy != nullptr && WriteRulerPacket(*this, [&](CEventMngr& m) {
-                   return m.pushEventRuler(AIndex, EvRulerOf(*ruler), kRulerOptionPers, 0, 0);
-                 });
-        },
-        [&] {
-          return pushUndo(TUndoObject(std::move(copy)), udcnRulerOption, AIndex,
-                          ruler->FUniqueID, 0, 0, TUndoObject());
-        });
+    (void)RecordRulerCopyEdit(*ruler, AIndex, udcnRulerOption, [&](CEventMngr& m) {
+      return m.pushEventRuler(AIndex, EvRulerOf(*ruler), kRulerOptionPers, 0, 0);
+    });
   }
   ruler->completeMovePoint();
   return true;
@@ -469,18 +450,9 @@ bool TPaper::eventParallelRulerEdit(int32_t AIndex, Single AAngle, bool ARecord)
       std::isnan(ruler->FRulerData.angle))
     return false;
   if (ARecord) {
-    std::unique_ptr<TRulerData> copy = UndoCopyOf(*ruler);
-    (void)RecordChange(
-        [&] {
-          return copy != nullptr && WriteRulerPacket(*this, [&](CEventMngr& m) {
-                   return m.pushEventRulerParallel(EvRulerOf(*ruler), AAngle, 0, 0, 0, 0,
-                                                   kRulerEditParallel);
-                 });
-        },
-        [&] {
-          return pushUndo(TUndoObject(std::move(copy)), udcnRulerParallelEdit, AIndex,
-                          ruler->FUniqueID, 0, 0, TUndoObject());
-        });
+    (void)RecordRulerCopyEdit(*ruler, AIndex, udcnRulerParallelEdit, [&](CEventMngr& m) {
+      return m.pushEventRulerParallel(EvRulerOf(*ruler), AAngle, 0, 0, 0, 0, kRulerEditParallel);
+    });
   }
   ruler->setAngle(false, AAngle);
   return true;
@@ -520,18 +492,9 @@ bool TPaper::eventParallelChangeSnapWay(int32_t AIndex, uint8_t ASnapWay, bool A
   auto* ruler = dynamic_cast<TParallelData*>(getRulerData(AIndex));
   if (ruler == nullptr || ASnapWay > proWay3) return false;
   if (ARecord) {
-    std::unique_ptr<TRulerData> copy = UndoCopyOf(*ruler);
-    (void)RecordChange(
-        [&] {
-          return copy != nullptr && WriteRulerPacket(*this, [&](CEventMngr& m) {
-                   return m.pushEventRulerParallel(EvRulerOf(*ruler), 0, 0, 0, 0, ASnapWay,
-                                                   kRulerEditParallel2);
-                 });
-        },
-        [&] {
-          return pushUndo(TUndoObject(std::move(copy)), udcnRulerParallelEdit, AIndex,
-                          ruler->FUniqueID, 0, 0, TUndoObject());
-        });
+    (void)RecordRulerCopyEdit(*ruler, AIndex, udcnRulerParallelEdit, [&](CEventMngr& m) {
+      return m.pushEventRulerParallel(EvRulerOf(*ruler), 0, 0, 0, 0, ASnapWay, kRulerEditParallel2);
+    });
   }
   ruler->setSnapWay(TParallelRulerSnapWay(ASnapWay), true);
   ruler->setSnapWay(TParallelRulerSnapWay(ASnapWay), false);
@@ -542,18 +505,9 @@ bool TPaper::eventRadiantRulerMove(int32_t AIndex, const sFPos& APos, bool AReco
   auto* ruler = dynamic_cast<TRadiantData*>(getRulerData(AIndex));
   if (ruler == nullptr) return false;
   if (ARecord) {
-    std::unique_ptr<TRulerData> copy = UndoCopyOf(*ruler);
-    (void)RecordChange(
-        [&] {
-          return copy != nullptr && WriteRulerPacket(*this, [&](CEventMngr& m) {
-                   return m.pushEventRulerRadiant(EvRulerOf(*ruler), APos, 0, 0, 0,
-                                                  kRulerMoveRadiant);
-                 });
-        },
-        [&] {
-          return pushUndo(TUndoObject(std::move(copy)), udcnRulerRadiantEdit, AIndex,
-                          ruler->FUniqueID, 0, 0, TUndoObject());
-        });
+    (void)RecordRulerCopyEdit(*ruler, AIndex, udcnRulerRadiantEdit, [&](CEventMngr& m) {
+      return m.pushEventRulerRadiant(EvRulerOf(*ruler), APos, 0, 0, 0, kRulerMoveRadiant);
+    });
   }
   ruler->setRulerPos(APos);
   return true;
@@ -594,18 +548,9 @@ bool TPaper::eventCircleRulerEditMove(int32_t AIndex, uint16_t ACommand, const s
   auto* ruler = dynamic_cast<TCircleRulerData*>(getRulerData(AIndex));
   if (ruler == nullptr || ACommand > cmdLeft) return false;
   if (ARecord) {
-    std::unique_ptr<TRulerData> copy = UndoCopyOf(*ruler);
-    (void)RecordChange(
-        [&] {
-          return copy != nullptr && WriteRulerPacket(*this, [&](CEventMngr& m) {
-                   return m.pushEventRulerMoveCircle(EvRulerOf(*ruler), ACommand, AMove,
-                                                     kRulerMoveCircle);
-                 });
-        },
-        [&] {
-          return pushUndo(TUndoObject(std::move(copy)), udcnRulerCircleEdit, AIndex,
-                          ruler->FUniqueID, 0, 0, TUndoObject());
-        });
+    (void)RecordRulerCopyEdit(*ruler, AIndex, udcnRulerCircleEdit, [&](CEventMngr& m) {
+      return m.pushEventRulerMoveCircle(EvRulerOf(*ruler), ACommand, AMove, kRulerMoveCircle);
+    });
   } else {
     ruler->prepareEdit();
     ruler->FEditCommand = TCircleRulerEditCommand(ACommand);
@@ -620,18 +565,9 @@ bool TPaper::eventCircleRulerEditOpt(int32_t AIndex, Single AAngle, const sFSize
   auto* ruler = dynamic_cast<TCircleRulerData*>(getRulerData(AIndex));
   if (ruler == nullptr) return false;
   if (ARecord) {
-    std::unique_ptr<TRulerData> copy = UndoCopyOf(*ruler);
-    (void)RecordChange(
-        [&] {
-          return copy != nullptr && WriteRulerPacket(*this, [&](CEventMngr& m) {
-                   return m.pushEventRulerOptCircle(EvRulerOf(*ruler), AAngle, ARadius,
-                                                    kRulerOptCircle);
-                 });
-        },
-        [&] {
-          return pushUndo(TUndoObject(std::move(copy)), udcnRulerCircleEdit, AIndex,
-                          ruler->FUniqueID, 0, 0, TUndoObject());
-        });
+    (void)RecordRulerCopyEdit(*ruler, AIndex, udcnRulerCircleEdit, [&](CEventMngr& m) {
+      return m.pushEventRulerOptCircle(EvRulerOf(*ruler), AAngle, ARadius, kRulerOptCircle);
+    });
   } else {
     ruler->prepareEdit();
   }
@@ -646,19 +582,11 @@ bool TPaper::eventCircleRulerChangeOption(int32_t AIndex, uint32_t AColor, uint8
   auto* ruler = dynamic_cast<TCircleRulerData*>(getRulerData(AIndex));
   if (ruler == nullptr) return false;
   if (ARecord) {
-    std::unique_ptr<TRulerData> copy = UndoCopyOf(*ruler);
-    (void)RecordChange(
-        [&] {
-          return copy != nullptr && WriteRulerPacket(*this, [&](CEventMngr& m) {
-                   return m.pushEventRulerOptCircle2(
-                       EvRulerOf(*ruler), (uint32_t(ADens) << 24) | (AColor & 0xFFFFFFu), ARadius,
-                       kRulerOptCircle2);
-                 });
-        },
-        [&] {
-          return pushUndo(TUndoObject(std::move(copy)), udcnRulerCircleEdit, AIndex,
-                          ruler->FUniqueID, 0, 0, TUndoObject());
-        });
+    (void)RecordRulerCopyEdit(*ruler, AIndex, udcnRulerCircleEdit, [&](CEventMngr& m) {
+      return m.pushEventRulerOptCircle2(EvRulerOf(*ruler),
+                                        (uint32_t(ADens) << 24) | (AColor & 0xFFFFFFu), ARadius,
+                                        kRulerOptCircle2);
+    });
   } else {
     ruler->prepareEdit();
   }
