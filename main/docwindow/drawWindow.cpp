@@ -24,6 +24,9 @@
 
 namespace {
 
+// The PSD file version the preferences hand the writer (psdSaveVer).
+constexpr int32_t kPsdSaveVersion = 6;
+
 std::string BaseNameWithoutExt(const std::string& path) {
   return std::filesystem::path(path).stem().string();
 }
@@ -280,7 +283,7 @@ bool TDrawWindow::savePaper(const std::string& path, bool dlg) {
       if (ok) message = "PNG形式で画像を保存しました";
       break;
     case frmtPSD:
-      ok = SavePsdFile(path, *FPaper) == 0;
+      ok = SavePsdFile(path, *FPaper, kPsdSaveVersion, true) == 0;
       if (ok) message = path + " として保存しました";
       break;
     default:

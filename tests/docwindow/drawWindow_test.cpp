@@ -86,9 +86,9 @@ TEST_F(DrawWindowFiles, SavePaperByExtension) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"a.PNG", "a.bmp"}));
 }
 
-// The shell's JPEG options and the PSD writer are not here: a JPEG save is
-// cancelled without a word, a PSD save fails and writes nothing.
-TEST_F(DrawWindowFiles, JpegOptionsAndPsdNotBuiltYet) {
+// The shell's JPEG options are not here: a JPEG save is cancelled without a
+// word and writes nothing.
+TEST_F(DrawWindowFiles, JpegOptionsNotBuiltYet) {
   TJpegSaveOption option;
   EXPECT_FALSE(ExecuteJpegOptionDialog(option));
   ASSERT_NO_FATAL_FAILURE(OpenPicture());
@@ -96,9 +96,17 @@ TEST_F(DrawWindowFiles, JpegOptionsAndPsdNotBuiltYet) {
   WarningCollector warnings;
   EXPECT_FALSE(window.savePaper(Path("a.jpg"), true));
   EXPECT_EQ(warnings.count(), 0);
-  EXPECT_FALSE(window.savePaper(Path("a.psd"), true));
-  EXPECT_EQ(warnings.count(), 1);
   EXPECT_TRUE(Names().empty());
+}
+
+// A PSD save writes the layered file and says so.
+TEST_F(DrawWindowFiles, APsdSaveWritesTheLayeredFile) {
+  ASSERT_NO_FATAL_FAILURE(OpenPicture());
+  TDrawWindow& window = *window_;
+  WarningCollector warnings;
+  EXPECT_TRUE(window.savePaper(Path("a.psd"), true));
+  EXPECT_EQ(warnings.count(), 0);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.psd"}));
 }
 
 // The native document: written whole, with its section flags.
