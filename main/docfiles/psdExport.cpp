@@ -125,8 +125,14 @@ class CExportSource : public IPsdWriteSource {
     r.name = Utf8ToUtf16(layer->Caption());
     if (r.name.size() > 255) r.name.resize(255);
     r.hasUnicodeName = true;
-    r.legacyName = WideToSystemAnsi(r.name);
-    if (r.legacyName.size() > 255) r.legacyName.resize(255);
+    // The legacy name holds 255 bytes; it is cut at a character, never
+    // inside a double-byte one.
+    std::u16string legacy = r.name;
+    r.legacyName = WideToSystemAnsi(legacy);
+    while (r.legacyName.size() > 255 && !legacy.empty()) {
+      legacy.pop_back();
+      r.legacyName = WideToSystemAnsi(legacy);
+    }
     return true;
   }
 

@@ -322,6 +322,22 @@ TEST_F(PsdFile, ExportLeavesTextLayersInPlace) {
   EXPECT_EQ(doc.paper.getLayerCount(), 2);
 }
 
+// Names longer than the file holds: 255 characters of Unicode, and a legacy
+// name cut at a whole double-byte character.
+TEST_F(PsdFile, LongTitlesAreCutAtWholeCharacters) {
+  SEventPaper doc(8, 8);
+  std::string title;
+  for (int i = 0; i < 300; ++i) title += "あ";
+  doc.Layer(0).SetCaption(title);
+  ASSERT_EQ(SavePsdFile(Path("n.psd"), doc.paper, 6, true), 0);
+  CPsdReader reader;
+  ASSERT_EQ(reader.Open(ReadFile(Path("n.psd")), 10000), IMKDLLERR_NOTHING);
+  SPsdLayerRecord r;
+  ASSERT_EQ(reader.ReadLayer(0, r), IMKDLLERR_NOTHING);
+  EXPECT_EQ(r.name, std::u16string(255, u'あ'));
+  EXPECT_EQ(r.legacyName.size(), 254u);
+}
+
 TEST_F(PsdFile, PreviewAndFullSize) {
   SEventPaper doc(300, 150);
   doc.Paint(0, sBox{0, 0, 300, 150}, 0xFF204080u);

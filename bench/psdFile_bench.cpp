@@ -1,0 +1,105 @@
+// PSD export and import of a 2048 x 2048 document with 20 layers: even
+// layers in flat bands (long PackBits repeats), odd layers in grain (mostly
+// literals, the coding's worst case), each with a transparency. Export
+// writes the whole file through the temporary-file save; import reads it into
+// a fresh document (channels, tiles, reduced levels, previews, the view).
+// The counter "bytes" is the file's size.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/docfiles/psdFile.h"
+#include "main/document/Layer.h"
+#include "main/document/Paper.h"
+#include "main/document/mask2.h"
+#include "main/document/undoUty.h"
+#include "main/events/eventMngr.h"
+#include "main/raster/layerMode.h"
+#include "main/raster/vtc.h"
+#include "main/raster/warning.h"
+#include "main/rulers/rulerData.h"
+
+namespace {
+
+constexpr int32_t kSide = 2048;
+constexpr int32_t kLayers = 20;
+
+std::unique_ptr<TPaper> FreshPaper() {
+  auto paper = std::make_unique<TPaper>();
+  paper->maskMngr = std::make_unique<CMaskMngr>(paper.get(), 16);
+  paper->undoMngrEx = std::make_unique<CUndoMngrEx>(paper.get(), paper->__getLayerMngr(), 8, 8, 32);
+  paper->undoMngrEx->setHandler(&paper->FUndoHandler);
+  paper->eventMngr = std::make_unique<CEventMngr>(paper.get(), 1u << 20, 1u << 16);
+  paper->eventMngr->startRecording(nullptr, nullptr, 8, 8);
+  paper->FRulerMngr = std::make_unique<TRulerMngr>();
+  return paper;
+}
+
+std::unique_ptr<TPaper> MakeDocument() {
+  auto paper = FreshPaper();
+  if (!paper->eventEditCreate("/tmp/bench.qri", paper->FlowImage(), kSide, kSide, 350, false, true))
+    return nullptr;
+  std::vector<uint8_t> row(kSide);
+  uint32_t grain = 12345;
+  for (int32_t i = 0; i < kLayers; ++i) {
+    if (i > 0 && paper->CreateLayer(i, LM_STD, 255, true) != i) return nullptr;
+    CBlockVMTC& image = *paper->getLayerData(i)->Image();
+    for (int32_t y = 0; y < kSide; ++y) {
+      for (int32_t ch = 0; ch < 4; ++ch) {
+        for (int32_t x = 0; x < kSide; ++x) {
+          if (i % 2 == 0) {
+            row[size_t(x)] = uint8_t((x / 64 + y / 64 + ch * 3 + i) * 17);
+          } else {
+            grain = grain * 1103515245u + 12345u;
+            row[size_t(x)] = uint8_t(grain >> 16);
+          }
+        }
+        (void)image.copyLine(0, y, ch, row.data(), kSide);
+      }
+    }
+  }
+  return paper;
+}
+
+const std::string& Path() {
+  static const std::string path = "/tmp/psdFile_bench_" + std::to_string(getpid()) + ".psd";
+  return path;
+}
+
+void BM_SavePsdFile(benchmark::State& state) {
+  const auto paper = MakeDocument();
+  if (paper == nullptr) {
+    state.SkipWithError("no document");
+    return;
+  }
+  for (auto _ : state) {
+    if (SavePsdFile(Path(), *paper, 6, true) != 0) state.SkipWithError("export failed");
+  }
+  state.counters["bytes"] = double(std::filesystem::file_size(Path()));
+}
+BENCHMARK(BM_SavePsdFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoadPsdFile(benchmark::State& state) {
+  {
+    const auto paper = MakeDocument();
+    if (paper == nullptr || SavePsdFile(Path(), *paper, 6, true) != 0) {
+      state.SkipWithError("no file");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    auto paper = FreshPaper();
+    if (LoadPsdFile(Path(), *paper) != 0) state.SkipWithError("import failed");
+    benchmark::DoNotOptimize(paper->getLayerCount());
+  }
+  state.counters["bytes"] = double(std::filesystem::file_size(Path()));
+  std::remove(Path().c_str());
+}
+BENCHMARK(BM_LoadPsdFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
