@@ -136,7 +136,8 @@ class CPsdReader {
   // is damaged; INVALID_PARAM for an index out of range.
   [[nodiscard]] ImkDllErr ReadLayer(int32_t i, SPsdLayerRecord& record) const;
   // Channel number c of layer i, decoded; x and y are the record's left and
-  // top. The user mask (ID -2) is not decoded: NO_SUPPORT.
+  // top. The user mask (ID -2) is not decoded: NO_SUPPORT. A failed request
+  // leaves out.data empty.
   [[nodiscard]] ImkDllErr ReadLayerChannel(int32_t i, int32_t c, SPsdChannel& out) const;
   // Channel c (0-based over every channel of the file) of the merged image.
   [[nodiscard]] ImkDllErr ReadMergedChannel(int32_t c, SPsdChannel& out) const;

@@ -348,6 +348,7 @@ ImkDllErr CPsdReader::DecodeChannel(uint64_t offset, uint64_t length, SPsdChanne
 }
 
 ImkDllErr CPsdReader::ReadLayerChannel(int32_t i, int32_t ch, SPsdChannel& out) const {
+  out.data.clear();
   if (layersBroken_) return ImkFail(IMKDLLERR_BROKEN_DATA);
   if (i < 0 || size_t(i) >= layers_.size()) return ImkFail(IMKDLLERR_INVALID_PARAM);
   const SLayerAt& at = layers_[size_t(i)];
