@@ -100,7 +100,7 @@ SPsdFilePlan SoundPlan() {
   b.top = 1;
   b.right = 2;
   b.bottom = 3;
-  for (int16_t id : {0, 1, 2}) b.channels.push_back({id, 1, Plane(8, uint8_t(id * 40)), {}});
+  for (int16_t id : {0, 1, 2, -2}) b.channels.push_back({id, 1, Plane(8, uint8_t(id * 40)), {}});
   b.key = "mul ";
   b.opacity = 99;
   b.flags = kPsdFlagHidden;
@@ -136,7 +136,7 @@ TEST(PsdReader, ReadsHeaderLayersChannelsAndMergedImage) {
   EXPECT_EQ(r.flags, kPsdFlagHidden);
   EXPECT_EQ(r.name, u"上");
   EXPECT_EQ(r.number, 12);
-  EXPECT_EQ(r.channelIds, (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(r.channelIds, (std::vector<int32_t>{0, 1, 2, -2}));
 
   SPsdChannel ch;
   ASSERT_EQ(reader.ReadLayerChannel(1, 2, ch), IMKDLLERR_NOTHING);
@@ -147,6 +147,10 @@ TEST(PsdReader, ReadsHeaderLayersChannelsAndMergedImage) {
   ASSERT_EQ(reader.ReadLayerChannel(0, 0, ch), IMKDLLERR_NOTHING);
   EXPECT_EQ(ch.id, -1);
   EXPECT_EQ(ch.data, Plane(15, 9));
+  // The user mask is not decoded and hands out nothing.
+  EXPECT_EQ(reader.ReadLayerChannel(1, 3, ch), IMKDLLERR_NO_SUPPORT);
+  EXPECT_EQ(ch.id, -2);
+  EXPECT_TRUE(ch.data.empty());
   for (int c = 0; c < 4; ++c) {
     ASSERT_EQ(reader.ReadMergedChannel(c, ch), IMKDLLERR_NOTHING);
     EXPECT_EQ(ch.data, Plane(15, uint8_t(c * 50))) << c;
