@@ -100,6 +100,7 @@ struct SImage {
   uint8_t flag = 0;
   int64_t pixelLen = -1;  // -1: w x h x 4
   uint32_t fill = 0xFF336699u;
+  std::u16string name;
 };
 
 std::pair<std::vector<uint8_t>, std::vector<uint8_t>> Image(const SImage& im) {
@@ -108,11 +109,17 @@ std::pair<std::vector<uint8_t>, std::vector<uint8_t>> Image(const SImage& im) {
                           : 1;
   SBytes rest;
   if (im.flag == 1) rest.Zero(72);
+  uint32_t nameLen = 0;
+  if (!im.name.empty()) {
+    for (char16_t ch : im.name) rest.U16(ch);
+    rest.U16(0);
+    nameLen = uint32_t(im.name.size() * 2 + 2);
+  }
   for (uint64_t i = 0; i < px; ++i) rest.U32(im.fill);
   const uint32_t pixelLen = im.pixelLen < 0 ? uint32_t(px * 4) : uint32_t(im.pixelLen);
   SBytes head;
   head.U16(im.idx).U32(uint32_t(im.w)).U32(uint32_t(im.h)).U8(32).U8(im.flag);
-  head.U32(uint32_t(rest.b.size())).U16(0).U32(pixelLen);
+  head.U32(uint32_t(rest.b.size())).U16(nameLen).U32(pixelLen);
   return {head.b, rest.b};
 }
 
@@ -210,6 +217,20 @@ TEST_F(FillSelectPlayers, IntoBottomImageLargerThanTheLayerReplacesItFirst) {
   EXPECT_EQ(L.Image()->getColor(0, 0), 0xFF405060u);
   EXPECT_EQ(L.Image()->getColor(59, 51), 0xFF405060u);
   EXPECT_TRUE(play.mngr().playUpdt.contains(updtRefresh));
+}
+
+// An image with the copied layer's header and its name: the new layer
+// takes the name as its title and the image's pixels.
+TEST_F(FillSelectPlayers, ImageWithHeaderAndNamePastesANamedLayer) {
+  SImage im{0, 6, 5, 1, -1, 0xFF204060u};
+  im.name = u"貼付";
+  ASSERT_TRUE(Packet(12, 4, Image(im)));
+  TPaper& p = play.paper();
+  ASSERT_EQ(p.getLayerCount(), 2);
+  const CLayerData& L = *p.getLayerData(1);
+  EXPECT_EQ(L.Caption(), "貼付");
+  EXPECT_EQ(L.Image()->getColor(5, 4), 0xFF204060u);
+  EXPECT_EQ(p.ActiveLayer(), 1);
 }
 
 // The magic-wand fill marks the selection, it does not redraw the picture.
