@@ -24,13 +24,7 @@ bool renderSelectColorRange(TDrawWindow& window, TFlowImage& flow, int32_t layer
                             bool record, const SPicCol* colors, const SColorMask& param,
                             int32_t maskIndex);
 
-// Mask maskIndex (below 0: the active mask) replaced by the channel, placed
-// at the paper's origin with the paper's size for the merged source, else at
-// the layer's offset with its image's size; masking enabled and shown. With
-// record, the colour-range packet (its colours and parameters, then the
-// channel) and an undo record holding the displaced mask; when either cannot
-// be stored the history is cleared and the new mask stays. False, nothing
-// changed, for a missing document, layer or mask, a colour count outside
-// 1..256 or a mask that cannot be built.
+// The document's playSelectColorRange (main/document/paperColorRange.h) on
+// the window's document; false without one.
 bool playSelectColorRange(TDrawWindow& window, TChannel& channel, int32_t layerIndex, bool record,
                           const SPicCol* colors, const SColorMask& param, int32_t maskIndex);

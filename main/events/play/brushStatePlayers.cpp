@@ -129,9 +129,10 @@ bool CStrokePlayers::playStatePacket(const SEventPacket& pkt) {
     case escPen5StrokeParam:
       return playPenRecord(rd, *cache);
     default:
-      // NOT BUILT YET: the text, ruler and image codes of group 0 (32 to 35,
-      // 46, 47, 80, 136), whose players replay text, rulers and image
-      // blocks; such a packet fails and playback stops with epsError.
+      // NOT BUILT YET: the text and ruler codes of group 0 (32 to 35, 46,
+      // 47, 80), whose players replay text and rulers; such a packet fails
+      // and playback stops with epsError. The colour range (136) goes to the
+      // fill players before it reaches here.
       return false;
   }
 }
@@ -236,10 +237,13 @@ bool CStrokePlayers::playTarget(const CEventPacketReader& rd, SEvStateCache& cac
       r.select == kEvActiveIndex ? paper_.getActiveMaskIndex() : int32_t(r.select);
   CLayerData* data = paper_.getLayerData(layer);
   if (data == nullptr) return false;
-  // NOT BUILT YET: activating another mask (the document's
-  // eventSelectActivate, which the selection players bring); a target
-  // naming a mask other than the active one fails.
-  if (select != paper_.getActiveMaskIndex()) return false;
+  // Another mask named by the target becomes current first; an index the
+  // document lacks fails the packet before anything changes.
+  if (select != paper_.getActiveMaskIndex()) {
+    if (select < 0 || select >= paper_.getMaskCount()) return false;
+    if (!paper_.eventSelectActivate(paper_.FlowImage(), layer, select, false)) return false;
+    mngr_.playUpdt.include(updtSelectWin);
+  }
 
   const bool known = mngr_.evEnbStat.contains(enbTrgtObj);
   if (!known || layer != paper_.ActiveLayer()) {

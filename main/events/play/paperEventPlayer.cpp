@@ -3,7 +3,10 @@
 #include "main/document/Paper.h"
 
 CPaperEventPlayer::CPaperEventPlayer(TPaper& paper)
-    : mngr_(*paper.__getEventMngr()), doc_(paper, mngr_), strokes_(paper, mngr_) {
+    : mngr_(*paper.__getEventMngr()),
+      doc_(paper, mngr_),
+      strokes_(paper, mngr_),
+      fillSelect_(paper, mngr_) {
   mngr_.players = this;
 }
 
@@ -12,12 +15,17 @@ CPaperEventPlayer::~CPaperEventPlayer() {
 }
 
 bool CPaperEventPlayer::createPlayObjects() { return strokes_.createPlayObjects(); }
-void CPaperEventPlayer::freePlayObjects() { strokes_.freePlayObjects(); }
+void CPaperEventPlayer::freePlayObjects() {
+  strokes_.freePlayObjects();
+  fillSelect_.clearCollected();
+}
 void CPaperEventPlayer::clearPlayCaches() { strokes_.clearPlayCaches(); }
 
 bool CPaperEventPlayer::playPacket(const SEventPacket& pkt) {
   switch (pkt.hdr.group) {
     case 0:
+      // The colour range waits for the alpha block that follows it.
+      if (pkt.hdr.code == kEvColorRangeState) return fillSelect_.playColorRangePacket(pkt);
       return CDocumentPlayers::IsDocumentStateCode(pkt.hdr.code) ? doc_.playStatePacket(pkt)
                                                                  : strokes_.playStatePacket(pkt);
     case 1:
