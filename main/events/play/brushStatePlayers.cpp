@@ -129,9 +129,9 @@ bool CStrokePlayers::playStatePacket(const SEventPacket& pkt) {
     case escPen5StrokeParam:
       return playPenRecord(rd, *cache);
     default:
-      // NOT BUILT YET: the text, ruler and image codes of group 0 (32 to 35,
-      // 46, 47, 80, 136), whose players replay text, rulers and image
-      // blocks; such a packet fails and playback stops with epsError.
+      // NOT BUILT YET: the colour-range code of group 0 (136), whose player
+      // replays image blocks; such a packet fails and playback stops with
+      // epsError.
       return false;
   }
 }

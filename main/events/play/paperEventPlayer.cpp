@@ -3,7 +3,8 @@
 #include "main/document/Paper.h"
 
 CPaperEventPlayer::CPaperEventPlayer(TPaper& paper)
-    : mngr_(*paper.__getEventMngr()), doc_(paper, mngr_), strokes_(paper, mngr_) {
+    : mngr_(*paper.__getEventMngr()), doc_(paper, mngr_), strokes_(paper, mngr_),
+      rulerFilter_(paper, mngr_) {
   mngr_.players = this;
 }
 
@@ -12,12 +13,17 @@ CPaperEventPlayer::~CPaperEventPlayer() {
 }
 
 bool CPaperEventPlayer::createPlayObjects() { return strokes_.createPlayObjects(); }
-void CPaperEventPlayer::freePlayObjects() { strokes_.freePlayObjects(); }
+void CPaperEventPlayer::freePlayObjects() {
+  strokes_.freePlayObjects();
+  rulerFilter_.freePlayObjects();
+}
 void CPaperEventPlayer::clearPlayCaches() { strokes_.clearPlayCaches(); }
 
 bool CPaperEventPlayer::playPacket(const SEventPacket& pkt) {
   switch (pkt.hdr.group) {
     case 0:
+      if (CRulerFilterPlayers::IsRulerFilterStateCode(pkt.hdr.code))
+        return rulerFilter_.playStatePacket(pkt);
       return CDocumentPlayers::IsDocumentStateCode(pkt.hdr.code) ? doc_.playStatePacket(pkt)
                                                                  : strokes_.playStatePacket(pkt);
     case 1:

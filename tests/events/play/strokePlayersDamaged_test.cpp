@@ -361,7 +361,8 @@ TEST_F(StrokePlayersDamaged, GradationColoursOfOldRecordsComeFromTheStroke) {
   }
 }
 
-// The group-0 codes of text, rulers and image blocks have no player yet.
+// The group-0 colour-range code has no player yet; the stroke players take
+// none of the text, ruler and filter-image codes either.
 TEST_F(StrokePlayersDamaged, TextRulerAndImageCodesNotBuiltYetFail) {
   for (uint8_t code : {32, 33, 34, 35, 46, 47, 80, 136}) {
     const int32_t fixed = CEventMngr::getPacketFixedLength(SEventHdr{0, code});
