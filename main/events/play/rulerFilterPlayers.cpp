@@ -59,6 +59,11 @@ void CRulerFilterPlayers::raise(std::initializer_list<eEvPlayUpdtFlag> flags) {
     mngr_.playUpdt.include(f);
 }
 
+bool CRulerFilterPlayers::raiseIf(bool played, std::initializer_list<eEvPlayUpdtFlag> flags) {
+  if (played) raise(flags);
+  return played;
+}
+
 // ---------------------------------------------------------------------------
 // Group 0
 

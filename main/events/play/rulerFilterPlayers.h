@@ -64,6 +64,8 @@ class CRulerFilterPlayers {
 
   [[nodiscard]] bool isRulerIndex(int64_t idx) const;
   void raise(std::initializer_list<eEvPlayUpdtFlag> flags);
+  // The flags raised when the operation played; its result.
+  bool raiseIf(bool played, std::initializer_list<eEvPlayUpdtFlag> flags);
 
   TPaper& paper_;
   CEventMngr& mngr_;

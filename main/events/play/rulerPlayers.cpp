@@ -229,14 +229,13 @@ bool CRulerFilterPlayers::playRulerList(const CEventPacketReader& rd, uint8_t co
       // The recorder writes the source, then the destination.
       uint16_t dst = 0;
       if (!rd.readU16(2, dst) || !isRulerIndex(idx) || !isRulerIndex(dst)) return false;
-      raise({updtRulerWin});
-      return paper_.eventRulerMove(idx, dst, false);
+      return raiseIf(paper_.eventRulerMove(idx, dst, false), {updtRulerWin});
     }
     case kRulerDens: {
       uint16_t dens = 0;
       if (!rd.readU16(2, dens) || !isRulerIndex(idx) || dens > 255) return false;
-      raise({updtRulerWin, updtRulerImage});
-      return paper_.eventRulerChangeDens(idx, uint8_t(dens), false);
+      return raiseIf(paper_.eventRulerChangeDens(idx, uint8_t(dens), false),
+                     {updtRulerWin, updtRulerImage});
     }
     default:
       break;
@@ -245,17 +244,15 @@ bool CRulerFilterPlayers::playRulerList(const CEventPacketReader& rd, uint8_t co
   if (!rd.readU8(5, visible) || !isRulerIndex(idx)) return false;
   switch (code) {
     case kRulerDuplicate:
-      raise({updtRulerWin});
-      return paper_.eventRulerDuplicate(idx, false);
+      return raiseIf(paper_.eventRulerDuplicate(idx, false), {updtRulerWin});
     case kRulerRemove:
-      raise({updtRulerWin, updtRulerImage});
-      return paper_.eventRulerRemove(idx, false);
+      return raiseIf(paper_.eventRulerRemove(idx, false), {updtRulerWin, updtRulerImage});
     case kRulerActivate:
-      raise({updtRulerWin, updtRulerImage});
-      return paper_.eventRulerActivate(idx, visible != 0, false);
+      return raiseIf(paper_.eventRulerActivate(idx, visible != 0, false),
+                     {updtRulerWin, updtRulerImage});
     case kRulerVisible:
-      raise({updtRulerWin, updtRulerImage});
-      return paper_.eventRulerVisible(idx, visible != 0, false);
+      return raiseIf(paper_.eventRulerVisible(idx, visible != 0, false),
+                     {updtRulerWin, updtRulerImage});
     default:
       return false;
   }
@@ -266,8 +263,7 @@ bool CRulerFilterPlayers::playRulerName(const CEventPacketReader& rd, const SEvR
   std::string name;
   if (!rd.readU16(0, len) || !ReadRulerTitle(rd, kNameFixed, len, name)) return false;
   if (!isRulerIndex(attr.index)) return false;
-  raise({updtRulerWin});
-  return paper_.eventRulerChangeName(attr.index, name, false);
+  return raiseIf(paper_.eventRulerChangeName(attr.index, name, false), {updtRulerWin});
 }
 
 bool CRulerFilterPlayers::playRulerPaste(const CEventPacketReader& rd, const SEvRulerAttr& attr) {
@@ -289,8 +285,8 @@ bool CRulerFilterPlayers::playRulerPaste(const CEventPacketReader& rd, const SEv
   ruler->FRulerType = TRulerType(attr.rulerType);
   ruler->setDens(attr.dens);
   ruler->setVisible(attr.visible != 0);
-  raise({updtRulerWin, updtRulerImage});
-  return paper_.eventPasteNewRuler(attr.index, ruler, false);
+  return raiseIf(paper_.eventPasteNewRuler(attr.index, ruler, false),
+                 {updtRulerWin, updtRulerImage});
 }
 
 bool CRulerFilterPlayers::playPersEdit(const CEventPacketReader& rd, uint8_t code, int32_t idx) {
@@ -301,22 +297,20 @@ bool CRulerFilterPlayers::playPersEdit(const CEventPacketReader& rd, uint8_t cod
       uint16_t vanishIdx = 0;
       sFPos pos{};
       if (!rd.readU16(2, vanishIdx) || !ReadPos(rd, 4, pos)) return false;
-      raise({updtRulerImage});
-      return paper_.eventPersMove(idx, vanishIdx, cmd, pos, false);
+      return raiseIf(paper_.eventPersMove(idx, vanishIdx, cmd, pos, false), {updtRulerImage});
     }
     case kRulerEditPersFloor: {
       sFPos p[4];
       for (uint32_t i = 0; i < 4; ++i)
         if (!ReadPos(rd, 2 + 8 * i, p[i])) return false;
-      raise({updtRulerImage});
-      return paper_.eventPersMoveFloor(idx, cmd, p[0], p[1], p[2], p[3], false);
+      return raiseIf(paper_.eventPersMoveFloor(idx, cmd, p[0], p[1], p[2], p[3], false),
+                     {updtRulerImage});
     }
     case kRulerRotPers: {
       float angle = 0;
       if (!rd.readF32(2, angle) || !Finite({angle})) return false;
       // eventPersRot refuses an index that names no perspective ruler.
-      raise({updtRulerImage});
-      return paper_.eventPersRot(idx, angle, false);
+      return raiseIf(paper_.eventPersRot(idx, angle, false), {updtRulerImage});
     }
     default:
       return false;
@@ -359,8 +353,7 @@ bool CRulerFilterPlayers::playPersOption(const CEventPacketReader& rd, const SEv
   g.floorVisible = shown(4);
   g.wall1Visible = shown(5);
   g.wall2Visible = shown(6);
-  raise({updtRulerImage});
-  return paper_.eventPersChangeOption(attr.index, false);
+  return raiseIf(paper_.eventPersChangeOption(attr.index, false), {updtRulerImage});
 }
 
 bool CRulerFilterPlayers::playGuideEdit(const CEventPacketReader& rd, uint8_t code, int32_t idx) {
@@ -368,20 +361,17 @@ bool CRulerFilterPlayers::playGuideEdit(const CEventPacketReader& rd, uint8_t co
     case kRulerEditParallel: {
       float angle = 0;
       if (!rd.readF32(0, angle) || !Finite({angle})) return false;
-      raise({updtRulerImage});
-      return paper_.eventParallelRulerEdit(idx, angle, false);
+      return raiseIf(paper_.eventParallelRulerEdit(idx, angle, false), {updtRulerImage});
     }
     case kRulerEditParallel2: {
       uint8_t snapWay = 0;
       if (!rd.readU8(0, snapWay)) return false;
-      raise({updtRulerImage});
-      return paper_.eventParallelChangeSnapWay(idx, snapWay, false);
+      return raiseIf(paper_.eventParallelChangeSnapWay(idx, snapWay, false), {updtRulerImage});
     }
     case kRulerMoveRadiant: {
       sFPos pos{};
       if (!ReadPos(rd, 0, pos)) return false;
-      raise({updtRulerImage});
-      return paper_.eventRadiantRulerMove(idx, pos, false);
+      return raiseIf(paper_.eventRadiantRulerMove(idx, pos, false), {updtRulerImage});
     }
     case kRulerOptParallel:
     case kRulerOptRadiant: {
@@ -389,10 +379,10 @@ bool CRulerFilterPlayers::playGuideEdit(const CEventPacketReader& rd, uint8_t co
       uint16_t dens = 0, space = 0;
       if (!rd.readU32(0, col) || !rd.readU16(4, dens) || !rd.readU16(6, space) || dens > 255)
         return false;
-      raise({updtRulerImage});
-      return code == kRulerOptParallel
-                 ? paper_.eventParallelChangeOption(idx, col, uint8_t(dens), space, false)
-                 : paper_.eventRadiantChangeOption(idx, col, uint8_t(dens), space, false);
+      return raiseIf(code == kRulerOptParallel
+                         ? paper_.eventParallelChangeOption(idx, col, uint8_t(dens), space, false)
+                         : paper_.eventRadiantChangeOption(idx, col, uint8_t(dens), space, false),
+                     {updtRulerImage});
     }
     default:
       return false;
@@ -405,23 +395,22 @@ bool CRulerFilterPlayers::playCircleEdit(const CEventPacketReader& rd, uint8_t c
       uint16_t cmd = 0;
       sFSize move{};
       if (!rd.readU16(0, cmd) || !ReadSize(rd, 2, move)) return false;
-      raise({updtRulerImage});
-      return paper_.eventCircleRulerEditMove(idx, cmd, move, false);
+      return raiseIf(paper_.eventCircleRulerEditMove(idx, cmd, move, false), {updtRulerImage});
     }
     case kRulerOptCircle: {
       float angle = 0;
       sFSize radius{};
       if (!rd.readF32(0, angle) || !Finite({angle}) || !ReadSize(rd, 4, radius)) return false;
-      raise({updtRulerImage});
-      return paper_.eventCircleRulerEditOpt(idx, angle, radius, false);
+      return raiseIf(paper_.eventCircleRulerEditOpt(idx, angle, radius, false), {updtRulerImage});
     }
     case kRulerOptCircle2: {
       // The colour word carries the density in its highest byte.
       uint32_t color = 0;
       sFSize radius{};
       if (!rd.readU32(0, color) || !ReadSize(rd, 4, radius)) return false;
-      raise({updtRulerImage});
-      return paper_.eventCircleRulerChangeOption(idx, color, uint8_t(color >> 24), radius, false);
+      return raiseIf(
+          paper_.eventCircleRulerChangeOption(idx, color, uint8_t(color >> 24), radius, false),
+          {updtRulerImage});
     }
     default:
       return false;

@@ -56,8 +56,8 @@ Bytes Attr(uint16_t index, uint16_t type, uint8_t dens = 153, uint8_t visible = 
 struct SRulerPlayPaper : SReplayPaper {
   SRulerPlayPaper() : rulers(*paper, Recorder()) {
     EXPECT_TRUE(Play(Raw(0, 0, SBody().U16(5).U16(521).Zero(8).b)));
-    EXPECT_TRUE(Play(Raw(
-        2, 8, SBody().U32(64).U32(48).U32(64).U32(48).U32(0).U8(255).U8(0).U16(1).Zero(4).b)));
+    EXPECT_TRUE(Play(
+        Raw(2, 8, SBody().U32(64).U32(48).U32(64).U32(48).U32(0).U8(255).U8(0).U16(1).Zero(4).b)));
     EXPECT_TRUE(Play(Raw(4, 14,
                          SBody()
                              .U16(1)
@@ -116,8 +116,8 @@ std::vector<std::string> RulerDump(const TPaper& APaper) {
     std::array<uint8_t, kPersRecordSize> record{};
     uint16_t length = 0;
     (void)RulerToRecord(r, record, length);
-    std::string s = std::to_string(r.FRulerType) + ":" + r.FTitle + ":" +
-                    std::to_string(r.FDens) + (r.FVisible ? "v:" : ":");
+    std::string s = std::to_string(r.FRulerType) + ":" + r.FTitle + ":" + std::to_string(r.FDens) +
+                    (r.FVisible ? "v:" : ":");
     for (uint16_t k = 0; k < length; ++k)
       s += std::to_string(record[k]) + ",";
     out.push_back(std::move(s));
@@ -174,7 +174,8 @@ TEST(RulerFilterPlayers, CreationTitlesTheActiveRuler) {
   EXPECT_EQ(play.paper->getRulerCount(), 7);
   EXPECT_EQ(play.Ruler(6).FTitle, "名前");
 
-  while (play.paper->getRulerCount() > 0) ASSERT_TRUE(play.paper->eventRulerRemove(0, false));
+  while (play.paper->getRulerCount() > 0)
+    ASSERT_TRUE(play.paper->eventRulerRemove(0, false));
   EXPECT_TRUE(play.Play(14, 0, unknown));
   EXPECT_EQ(play.paper->getRulerCount(), 0);
 }
@@ -339,8 +340,7 @@ TEST(RulerFilterPlayers, DamagedPacketsFailWithTheDocumentUnchanged) {
   const Bytes opt36(36, 0x11);
   const uint32_t nan = FloatBits(std::numeric_limits<float>::quiet_NaN());
   const std::vector<SDamaged> cases = {
-      {"paste record shorter than its kind's", 14, 8, paste(0, 10, 10),
-       Attr(0, typeRulerParallel)},
+      {"paste record shorter than its kind's", 14, 8, paste(0, 10, 10), Attr(0, typeRulerParallel)},
       {"paste record length past the body", 14, 8, paste(0, 20, 14), Attr(0, typeRulerParallel)},
       {"paste title past the body", 14, 8, SBody().U16(40).U16(14).Zero(4).Text(u"ab").b,
        Attr(0, typeRulerParallel)},

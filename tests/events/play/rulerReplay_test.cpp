@@ -70,7 +70,8 @@ class CRulerSession {
     if (paper_ == nullptr) return Failed(__LINE__);
     TPaper& p = *paper_;
     TFlowImage& f = p.FlowImage();
-    if (!p.eventEditCreate("/pictures/rulers.qvs", f, kW, kH, 72, false, false)) return Failed(__LINE__);
+    if (!p.eventEditCreate("/pictures/rulers.qvs", f, kW, kH, 72, false, false))
+      return Failed(__LINE__);
     // The rulers a replayed creation sets up.
     p.setInitialtRuler(1);
     if (!p.startPaintModeQR5()) return Failed(__LINE__);
@@ -96,10 +97,12 @@ class CRulerSession {
     for (TRulerType kind : kKinds) {
       const int32_t i = IndexOfKind(p, kind, first);
       if (i < 0 || !EditRuler(i)) return Failed(__LINE__);
-      if (!p.eventRulerChangeDens(i, uint8_t(30 + 20 * int32_t(kind)), true)) return Failed(__LINE__);
+      if (!p.eventRulerChangeDens(i, uint8_t(30 + 20 * int32_t(kind)), true))
+        return Failed(__LINE__);
       if (!p.eventRulerVisible(i, false, true)) return Failed(__LINE__);
     }
-    if (!p.eventRulerActivate(2, false, true) || !p.eventRulerActivate(3, true, true)) return Failed(__LINE__);
+    if (!p.eventRulerActivate(2, false, true) || !p.eventRulerActivate(3, true, true))
+      return Failed(__LINE__);
 
     // Each kind duplicated and pasted.
     for (TRulerType kind : kKinds) {
@@ -116,7 +119,8 @@ class CRulerSession {
     for (TRulerType kind : kKinds) {
       const int32_t i = IndexOfKind(p, kind);
       if (i < 0) return Failed(__LINE__);
-      if (p.getActiveRulerIndex() != i && !p.eventRulerActivate(i, true, true)) return Failed(__LINE__);
+      if (p.getActiveRulerIndex() != i && !p.eventRulerActivate(i, true, true))
+        return Failed(__LINE__);
       if (!p.eventRulerRemove(i, true)) return Failed(__LINE__);
     }
     return p.__getEventMngr()->pushEventFin();
@@ -144,7 +148,8 @@ class CRulerSession {
     TRulerData* ruler = p.getRulerData(i);
     if (auto* pers = dynamic_cast<TPerspectiveData*>(ruler)) {
       pers->prepareMovePoint();
-      if (!p.eventPersMove(i, 0, pecVanishingMove, sFPos{120.5f, 90.25f}, true)) return Failed(__LINE__);
+      if (!p.eventPersMove(i, 0, pecVanishingMove, sFPos{120.5f, 90.25f}, true))
+        return Failed(__LINE__);
       pers->completeMovePoint();
       pers->prepareMovePoint();
       const SPersGridData& g = pers->FGridPoint;
@@ -176,7 +181,8 @@ class CRulerSession {
       return p.eventPersChangeOption(i, true);
     }
     if (auto* par = dynamic_cast<TParallelData*>(ruler)) {
-      if (!p.eventParallelRulerEdit(i, par->FRulerData.angle + 0.75f, true)) return Failed(__LINE__);
+      if (!p.eventParallelRulerEdit(i, par->FRulerData.angle + 0.75f, true))
+        return Failed(__LINE__);
       if (!p.eventParallelChangeSnapWay(i, proWay2, true)) return Failed(__LINE__);
       par->FTmpRulerData = par->FRulerData;
       par->FTmpRulerData.color = 0xFF336699u;
@@ -195,7 +201,8 @@ class CRulerSession {
     if (auto* circle = dynamic_cast<TCircleRulerData*>(ruler)) {
       circle->prepareEdit();
       circle->FEditCommand = cmdTop;
-      if (!p.eventCircleRulerEditMove(i, cmdTop, sFSize{0.0f, -12.0f}, true)) return Failed(__LINE__);
+      if (!p.eventCircleRulerEditMove(i, cmdTop, sFSize{0.0f, -12.0f}, true))
+        return Failed(__LINE__);
       circle->prepareEdit();
       if (!p.eventCircleRulerEditOpt(i, 0.5f, sFSize{90.0f, 60.0f}, true)) return Failed(__LINE__);
       circle->prepareEdit();
@@ -260,10 +267,9 @@ CRulerSession* RulerReplay::session_ = nullptr;
 TEST_F(RulerReplay, TheSessionRecordsEveryRulerPacket) {
   CEventMngr& m = session_->recorder();
   const std::vector<std::string> kinds = testsupport::Kinds(m, 0, m.getCurLength());
-  for (const char* kind :
-       {"0,80", "14,0", "14,1", "14,2", "14,3", "14,4", "14,5", "14,6", "14,7", "14,8", "14,16",
-        "14,17", "14,18", "14,19", "14,33", "14,34", "14,35", "14,36", "14,37", "14,38", "14,39",
-        "14,40"})
+  for (const char* kind : {"0,80",  "14,0",  "14,1",  "14,2",  "14,3",  "14,4",  "14,5",  "14,6",
+                           "14,7",  "14,8",  "14,16", "14,17", "14,18", "14,19", "14,33", "14,34",
+                           "14,35", "14,36", "14,37", "14,38", "14,39", "14,40"})
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << kind;
 }
 
@@ -315,7 +321,8 @@ TEST(RulerReplayStops, RotationOfAMissingRulerStopsOnItsPacket) {
   eEvPlayStat r = epsContinue;
   std::vector<SRulerState> before;
   for (int32_t steps = 0; r == epsContinue && steps < 100; ++steps) {
-    while (replayed.getRulerCount() > pers) ASSERT_TRUE(replayed.eventRulerRemove(pers, false));
+    while (replayed.getRulerCount() > pers)
+      ASSERT_TRUE(replayed.eventRulerRemove(pers, false));
     before = Rulers(replayed);
     r = play.recorder().playEventSingle();
   }
