@@ -129,9 +129,9 @@ bool CStrokePlayers::playStatePacket(const SEventPacket& pkt) {
     case escPen5StrokeParam:
       return playPenRecord(rd, *cache);
     default:
-      // NOT BUILT YET: the colour-range code of group 0 (136), whose player
-      // replays image blocks; such a packet fails and playback stops with
-      // epsError.
+      // The text, ruler and filter-image codes go to the ruler and filter
+      // players and the colour range (136) to the fill players before a
+      // packet reaches here; any other code fails.
       return false;
   }
 }
@@ -236,10 +236,13 @@ bool CStrokePlayers::playTarget(const CEventPacketReader& rd, SEvStateCache& cac
       r.select == kEvActiveIndex ? paper_.getActiveMaskIndex() : int32_t(r.select);
   CLayerData* data = paper_.getLayerData(layer);
   if (data == nullptr) return false;
-  // NOT BUILT YET: activating another mask (the document's
-  // eventSelectActivate, which the selection players bring); a target
-  // naming a mask other than the active one fails.
-  if (select != paper_.getActiveMaskIndex()) return false;
+  // Another mask named by the target becomes current first; an index the
+  // document lacks fails the packet before anything changes.
+  if (select != paper_.getActiveMaskIndex()) {
+    if (select < 0 || select >= paper_.getMaskCount()) return false;
+    if (!paper_.eventSelectActivate(paper_.FlowImage(), layer, select, false)) return false;
+    mngr_.playUpdt.include(updtSelectWin);
+  }
 
   const bool known = mngr_.evEnbStat.contains(enbTrgtObj);
   if (!known || layer != paper_.ActiveLayer()) {

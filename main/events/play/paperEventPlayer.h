@@ -45,6 +45,7 @@ class CPaperEventPlayer final : public IEventPlayers {
 
   [[nodiscard]] CDocumentPlayers& documentPlayers() { return doc_; }
   [[nodiscard]] CStrokePlayers& strokePlayers() { return strokes_; }
+  [[nodiscard]] CFillSelectPlayers& fillSelectPlayers() { return fillSelect_; }
 
  private:
   CEventMngr& mngr_;

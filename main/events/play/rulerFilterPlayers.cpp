@@ -4,10 +4,12 @@
 
 #include <new>
 #include <string>
+#include <utility>
 
 #include "main/document/Paper.h"
 #include "main/events/eventRecords.h"
 #include "main/events/eventState.h"
+#include "main/events/play/fillSelectPlayers.h"
 #include "main/raster/tmtc.h"
 
 namespace {
@@ -140,7 +142,12 @@ bool CRulerFilterPlayers::playFilterComplexPacket(const SEventPacket& pkt) {
   return false;
 }
 
-bool CRulerFilterPlayers::playFilterImage(const CEventPacketReader& /*rd*/,
-                                          std::unique_ptr<TMTC>& /*slot*/) {
-  return false;
+// The image replaces the one kept for its code; its name and header are not
+// kept.
+bool CRulerFilterPlayers::playFilterImage(const CEventPacketReader& rd,
+                                          std::unique_ptr<TMTC>& slot) {
+  SPlayedImage img;
+  if (!readImagePacket(rd, img)) return false;
+  slot = std::move(img.image);
+  return true;
 }

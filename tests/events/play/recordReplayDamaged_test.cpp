@@ -297,8 +297,6 @@ TEST_F(RecordReplayDamaged, PacketsOfPlayersNotBuiltYetStopPlaybackThere) {
     uint8_t group, code;
   };
   const SCase cases[] = {
-      {"playFillPacket", 6, 0},           {"playSelectPacket", 10, 0},
-      {"playImagePacket", 12, 0},         {"playAlphaPacket", 13, 0},
       {"playFilterPacket", 32, 0},
       {"playFilterPacket", 33, 2},        {"playFilterPacket", 34, 3},
       {"playFilterPacket", 35, 16},       {"playFilterComplexPacket", 38, 39},

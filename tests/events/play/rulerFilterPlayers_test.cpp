@@ -517,3 +517,68 @@ TEST(RulerFilterPlayers, RandomBodiesStayInsideThemselves) {
 }
 
 }  // namespace
+
+namespace {
+
+// An image packet body of w x h pixels of one colour, with a name and no
+// layer header; flag is the header flag byte.
+Bytes ImageBody(int32_t w, int32_t h, uint32_t colour, uint8_t flag = 0) {
+  const Bytes name = SBody().Text(u"tx").b;
+  const uint32_t pixels = uint32_t(w) * uint32_t(h) * 4;
+  Bytes b = SBody()
+                .U16(0)
+                .U32(uint32_t(w))
+                .U32(uint32_t(h))
+                .U8(32)
+                .U8(flag)
+                .U32(uint32_t(name.size()) + pixels)
+                .U16(uint32_t(name.size()))
+                .U32(pixels)
+                .b;
+  b.insert(b.end(), name.begin(), name.end());
+  for (int32_t i = 0; i < w * h; ++i) {
+    const Bytes px = SBody().U32(colour).b;
+    b.insert(b.end(), px.begin(), px.end());
+  }
+  return b;
+}
+
+// The floor filter's textures: each code keeps its own image, the next image
+// of the code replaces it, a damaged one keeps the image before, and the
+// floor filter and the end of playback free them.
+TEST(RulerFilterPlayers, FilterImagesAreKeptUntilTheFloorFilterOrTheEnd) {
+  SRulerPlayPaper play;
+  ASSERT_TRUE(play.Play(0, 128, ImageBody(3, 2, 0xFF102030u)));
+  ASSERT_TRUE(play.Play(0, 129, ImageBody(2, 4, 0x80405060u)));
+  ASSERT_NE(play.rulers.playTC0(), nullptr);
+  ASSERT_NE(play.rulers.playTC1(), nullptr);
+  EXPECT_EQ(play.rulers.playTC0()->Width(), 3);
+  EXPECT_EQ(play.rulers.playTC0()->getColor(2, 1), 0xFF102030u);
+  EXPECT_EQ(play.rulers.playTC1()->Height(), 4);
+  EXPECT_EQ(play.rulers.playTC1()->getColor(1, 3), 0x80405060u);
+
+  ASSERT_TRUE(play.Play(0, 128, ImageBody(5, 1, 0xFFFFFFFFu)));
+  EXPECT_EQ(play.rulers.playTC0()->Width(), 5);
+  EXPECT_EQ(play.rulers.playTC1()->Width(), 2);
+
+  // Damaged images fail and keep the image before.
+  EXPECT_FALSE(play.Play(0, 128, ImageBody(2, 2, 0, 2)));
+  EXPECT_FALSE(play.Play(0, 128, ImageBody(0, 5, 0)));
+  EXPECT_FALSE(play.Play(0, 128, ImageBody(10001, 1, 0)));
+  Bytes cut = ImageBody(2, 2, 0);
+  cut.resize(cut.size() - 4);
+  EXPECT_FALSE(play.Play(0, 129, cut));
+  EXPECT_EQ(play.rulers.playTC0()->Width(), 5);
+  EXPECT_EQ(play.rulers.playTC1()->Width(), 2);
+
+  // The floor filter is not built: it fails, and has taken the textures.
+  EXPECT_FALSE(play.Play(38, 99, SBody().U16(1).U16(0).U16(63).U16(1).U16(63).Zero(40).b));
+  EXPECT_EQ(play.rulers.playTC0(), nullptr);
+  EXPECT_EQ(play.rulers.playTC1(), nullptr);
+
+  ASSERT_TRUE(play.Play(0, 129, ImageBody(1, 1, 0)));
+  play.rulers.freePlayObjects();
+  EXPECT_EQ(play.rulers.playTC1(), nullptr);
+}
+
+}  // namespace

@@ -361,9 +361,9 @@ TEST_F(StrokePlayersDamaged, GradationColoursOfOldRecordsComeFromTheStroke) {
   }
 }
 
-// The group-0 colour-range code has no player yet; the stroke players take
-// none of the text, ruler and filter-image codes either.
-TEST_F(StrokePlayersDamaged, TextRulerAndImageCodesNotBuiltYetFail) {
+// The text, ruler, filter-image and colour-range codes of group 0 belong to
+// other players: the stroke players refuse them.
+TEST_F(StrokePlayersDamaged, TextRulerAndImageCodesAreNotTheStrokePlayers) {
   for (uint8_t code : {32, 33, 34, 35, 46, 47, 80, 136}) {
     const int32_t fixed = CEventMngr::getPacketFixedLength(SEventHdr{0, code});
     ASSERT_GE(fixed, 0) << int(code);
@@ -372,13 +372,25 @@ TEST_F(StrokePlayersDamaged, TextRulerAndImageCodesNotBuiltYetFail) {
   }
 }
 
-// Activating another mask belongs to the selection players.
-TEST_F(StrokePlayersDamaged, ATargetNamingAnotherMaskNotBuiltYetFails) {
+// A target naming another mask makes it current, unrecorded; one naming a
+// mask the document lacks fails with the current mask kept.
+TEST_F(StrokePlayersDamaged, ATargetNamingAnotherMaskActivatesIt) {
+  TPaper& p = play.paper();
+  ASSERT_TRUE(p.eventSelectInsert(p.FlowImage(), 0, 1, false));
+  ASSERT_TRUE(p.eventSelectActivate(p.FlowImage(), 0, 0, false));
+  ASSERT_EQ(p.getMaskCount(), 2);
   SEvTrgtObj t;
   t.layer = 0;
   t.select = 2;
   EXPECT_FALSE(PlayPacket(0, escTrgtObj, Rec(t)));
   EXPECT_FALSE(play.mngr().evEnbStat.contains(enbTrgtObj));
+  EXPECT_EQ(p.getActiveMaskIndex(), 0);
+  t.select = 1;
+  EXPECT_TRUE(PlayPacket(0, escTrgtObj, Rec(t)));
+  EXPECT_TRUE(play.mngr().evEnbStat.contains(enbTrgtObj));
+  EXPECT_EQ(p.getActiveMaskIndex(), 1);
+  EXPECT_TRUE(play.mngr().playUpdt.contains(updtSelectWin));
+  EXPECT_EQ(p.getMaskCount(), 2);
 }
 
 // Spacing, radius and zoom of 0 enter the engines at their minima.
