@@ -192,29 +192,33 @@ bool CRulerFilterPlayers::playRulerCreate(const CEventPacketReader& rd, const SE
     return false;
   std::string title;
   if (!ReadRulerTitle(rd, kCreateFixed, titleLen, title)) return false;
+  // A ruler of the kind that cannot be made fails the packet: its title
+  // would otherwise rename the ruler that was active.
+  bool made = true;
   switch (attr.rulerType) {
     case typeRulerPersOne:
-      (void)paper_.eventCreateOnePointPers(r, false);
+      made = paper_.eventCreateOnePointPers(r, false);
       break;
     case typeRulerPersTwo:
-      (void)paper_.eventCreateTwoPointPers(r, false);
+      made = paper_.eventCreateTwoPointPers(r, false);
       break;
     case typeRulerPersThree:
-      (void)paper_.eventCreateThreePointPers(r, false);
+      made = paper_.eventCreateThreePointPers(r, false);
       break;
     case typeRulerParallel:
-      (void)paper_.eventCreateParallelRuler(false);
+      made = paper_.eventCreateParallelRuler(false);
       break;
     case typeRulerRadiation:
-      (void)paper_.eventCreateRadiantRuler(r, false);
+      made = paper_.eventCreateRadiantRuler(r, false);
       break;
     case typeRulerCircle:
-      (void)paper_.eventCreateCircleRuler(r, false);
+      made = paper_.eventCreateCircleRuler(r, false);
       break;
     default:
       // No ruler of an unknown kind; the title still goes to the active one.
       break;
   }
+  if (!made) return false;
   // Without an active ruler the title has nowhere to go and is dropped.
   if (TRulerData* active = paper_.getActiveRulerData()) active->setTitle(std::move(title));
   raise({updtRulerWin, updtRulerImage});
