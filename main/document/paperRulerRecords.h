@@ -8,6 +8,7 @@ class TRulerData;
 
 // Index, kind, density, visibility and title (UTF-16) of the ruler, and its
 // kind's type record in typeRecord; the type record stays empty when the
-// kind's builder refuses the ruler (the perspective ruler, whose builder is
-// not built yet), so that a ruler paste records nothing.
+// kind's builder refuses the ruler, so that a ruler paste records nothing.
+// For a perspective ruler, the options of its guide lines from its working
+// copies.
 [[nodiscard]] SEvRuler EvRulerOf(const TRulerData& ruler);

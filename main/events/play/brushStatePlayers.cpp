@@ -129,10 +129,9 @@ bool CStrokePlayers::playStatePacket(const SEventPacket& pkt) {
     case escPen5StrokeParam:
       return playPenRecord(rd, *cache);
     default:
-      // NOT BUILT YET: the text and ruler codes of group 0 (32 to 35, 46,
-      // 47, 80), whose players replay text and rulers; such a packet fails
-      // and playback stops with epsError. The colour range (136) goes to the
-      // fill players before it reaches here.
+      // The text, ruler and filter-image codes go to the ruler and filter
+      // players and the colour range (136) to the fill players before a
+      // packet reaches here; any other code fails.
       return false;
   }
 }

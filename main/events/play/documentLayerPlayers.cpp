@@ -165,9 +165,12 @@ bool CDocumentPlayers::playLayerPacket(const SEventPacket& pkt) {
       return playPasteLayers(rd);
     case 160:
       return playLayerProperty(rd);
+    case 69:
+    case 70:
+      return playTextLayer(rd, code);
     default:
-      // NOT BUILT YET: the text-layer packets 68 to 72 (drawing, moving,
-      // rasterising and pasting text) replay with the text tool; they fail
+      // NOT BUILT YET: the text-layer packets 68, 71 and 72 (drawing text
+      // and pasting a text layer) replay with the text tool; they fail
       // here, as does every code no layer event writes (137 and 139 among
       // them: they are not multiple-layer commands).
       return false;

@@ -68,6 +68,9 @@ class CDocumentPlayers {
   bool playLayersMove(const CEventPacketReader& rd, uint8_t code);
   bool playPasteLayers(const CEventPacketReader& rd);
   bool playLayerProperty(const CEventPacketReader& rd);
+  // The text-layer packets that need no text engine: moving a text layer's
+  // text (69) and turning it into a raster layer (70).
+  bool playTextLayer(const CEventPacketReader& rd, uint8_t code);
 
   // The replayed target layer made active when it is not; false for a target
   // outside the stack.

@@ -6,7 +6,8 @@ CPaperEventPlayer::CPaperEventPlayer(TPaper& paper)
     : mngr_(*paper.__getEventMngr()),
       doc_(paper, mngr_),
       strokes_(paper, mngr_),
-      fillSelect_(paper, mngr_) {
+      fillSelect_(paper, mngr_),
+      rulerFilter_(paper, mngr_) {
   mngr_.players = this;
 }
 
@@ -17,6 +18,7 @@ CPaperEventPlayer::~CPaperEventPlayer() {
 bool CPaperEventPlayer::createPlayObjects() { return strokes_.createPlayObjects(); }
 void CPaperEventPlayer::freePlayObjects() {
   strokes_.freePlayObjects();
+  rulerFilter_.freePlayObjects();
   fillSelect_.clearCollected();
 }
 void CPaperEventPlayer::clearPlayCaches() { strokes_.clearPlayCaches(); }
@@ -26,6 +28,8 @@ bool CPaperEventPlayer::playPacket(const SEventPacket& pkt) {
     case 0:
       // The colour range waits for the alpha block that follows it.
       if (pkt.hdr.code == kEvColorRangeState) return fillSelect_.playColorRangePacket(pkt);
+      if (CRulerFilterPlayers::IsRulerFilterStateCode(pkt.hdr.code))
+        return rulerFilter_.playStatePacket(pkt);
       return CDocumentPlayers::IsDocumentStateCode(pkt.hdr.code) ? doc_.playStatePacket(pkt)
                                                                  : strokes_.playStatePacket(pkt);
     case 1:

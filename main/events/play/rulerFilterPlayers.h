@@ -1,17 +1,74 @@
-// The players of ruler packets (group 14) and filter packets (groups 32 to
-// 35 and 38): each reads its packet's body and calls the document operation
-// that recorded it, with the record flag off.
+// The players of ruler packets (group 14), of the group-0 states that ruler,
+// text and filter packets read (the ruler attributes, the font records, the
+// filters' texture images) and of filter packets (groups 32 to 35 and 38):
+// each reads its packet's body and calls the document operation that
+// recorded it, with the record flag off.
+//
+// Every field is read inside the packet's body; a ruler index, whether the
+// ruler attributes' or one the packet carries, is checked against the
+// document before anything is called, so a damaged packet fails with the
+// document as it was.
 #pragma once
+
+#include <cstdint>
+#include <memory>
 
 #include "main/events/eventMngr.h"
 
+class TPaper;
+class TMTC;
+class CEventPacketReader;
+struct SEvRulerAttr;
+
 class CRulerFilterPlayers {
  public:
-  // NOT BUILT YET: the players of rulers and filters; each answers false, so
-  // the packet fails and the step gives epsError.
+  CRulerFilterPlayers(TPaper& paper, CEventMngr& mngr);
+  ~CRulerFilterPlayers();
+  CRulerFilterPlayers(const CRulerFilterPlayers&) = delete;
+  CRulerFilterPlayers& operator=(const CRulerFilterPlayers&) = delete;
+
+  // The state codes these players take: the font records 32 to 34, the text
+  // codes 35, 46 and 47, the ruler attributes 80 and the filter images 128
+  // and 129.
+  [[nodiscard]] static bool IsRulerFilterStateCode(uint8_t code);
+
+  [[nodiscard]] bool playStatePacket(const SEventPacket& pkt);
   [[nodiscard]] bool playRulerPacket(const SEventPacket& pkt);
+  // NOT BUILT YET: the filters' replay operations (the filter subsystem);
+  // every filter packet fails, so the step gives epsError. A floor filter
+  // still frees the texture images before it fails.
   // Groups 32 to 35: the filter's parameters by the group's width.
   [[nodiscard]] bool playFilterPacket(const SEventPacket& pkt);
   // Group 38: filters with a parameter record of their own.
   [[nodiscard]] bool playFilterComplexPacket(const SEventPacket& pkt);
+
+  // The texture images of the next floor filter (state codes 128 and 129);
+  // nullptr while none is held.
+  [[nodiscard]] const TMTC* playTC0() const { return playTC0_.get(); }
+  [[nodiscard]] const TMTC* playTC1() const { return playTC1_.get(); }
+  // Frees both texture images: playback ends or starts again.
+  void freePlayObjects();
+
+ private:
+  bool playFilterImage(const CEventPacketReader& rd, std::unique_ptr<TMTC>& slot);
+
+  // The ruler packets, by the operation's kind.
+  bool playRulerCreate(const CEventPacketReader& rd, const SEvRulerAttr& attr);
+  bool playRulerList(const CEventPacketReader& rd, uint8_t code);
+  bool playRulerName(const CEventPacketReader& rd, const SEvRulerAttr& attr);
+  bool playRulerPaste(const CEventPacketReader& rd, const SEvRulerAttr& attr);
+  bool playPersEdit(const CEventPacketReader& rd, uint8_t code, int32_t idx);
+  bool playPersOption(const CEventPacketReader& rd, const SEvRulerAttr& attr);
+  bool playGuideEdit(const CEventPacketReader& rd, uint8_t code, int32_t idx);
+  bool playCircleEdit(const CEventPacketReader& rd, uint8_t code, int32_t idx);
+
+  [[nodiscard]] bool isRulerIndex(int64_t idx) const;
+  void raise(std::initializer_list<eEvPlayUpdtFlag> flags);
+  // The flags raised when the operation played; its result.
+  bool raiseIf(bool played, std::initializer_list<eEvPlayUpdtFlag> flags);
+
+  TPaper& paper_;
+  CEventMngr& mngr_;
+  std::unique_ptr<TMTC> playTC0_;
+  std::unique_ptr<TMTC> playTC1_;
 };

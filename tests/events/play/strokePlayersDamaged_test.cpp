@@ -361,8 +361,9 @@ TEST_F(StrokePlayersDamaged, GradationColoursOfOldRecordsComeFromTheStroke) {
   }
 }
 
-// The group-0 codes of text, rulers and image blocks have no player yet.
-TEST_F(StrokePlayersDamaged, TextRulerAndImageCodesNotBuiltYetFail) {
+// The text, ruler, filter-image and colour-range codes of group 0 belong to
+// other players: the stroke players refuse them.
+TEST_F(StrokePlayersDamaged, TextRulerAndImageCodesAreNotTheStrokePlayers) {
   for (uint8_t code : {32, 33, 34, 35, 46, 47, 80, 136}) {
     const int32_t fixed = CEventMngr::getPacketFixedLength(SEventHdr{0, code});
     ASSERT_GE(fixed, 0) << int(code);
