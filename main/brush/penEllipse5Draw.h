@@ -549,10 +549,10 @@ void DrawLargeEllipseRows(const SEllipseDraw& e, const CGradeMapObj5& map, const
   };
   for (int32_t vb = v0; vb < v1; vb += kBatch) {
     const int32_t nb = std::min(kBatch, v1 - vb);
-    for (int32_t i = 0; i < nb; ++i) {
-      const int32_t v = vb + i;
+    for (int32_t r = 0; r < nb; ++r) {
+      const int32_t v = vb + r;
       const Single m = e.cu + e.shear * (Single(v) - e.cv);
-      mAll[i] = m;
+      mAll[r] = m;
       const __m128 mV = _mm_set1_ps(m);
       const __m128 vV = _mm_set1_ps(Single(v));
       int32_t validMask = 0;
@@ -566,41 +566,42 @@ void DrawLargeEllipseRows(const SEllipseDraw& e, const CGradeMapObj5& map, const
         const __m128 out = _mm_or_ps(_mm_cmpgt_ps(from, rightV), _mm_cmplt_ps(to, leftV));
         const __m128 valid = _mm_andnot_ps(out, inside);
         validMask |= _mm_movemask_ps(valid) << (4 * g);
-        _mm_store_ps(syAll[i] + 4 * g, y);
+        _mm_store_ps(syAll[r] + 4 * g, y);
         // A sub-row with no samples gets the ends (largest, lowest) that no
         // pixel lies between, so the pixel loop needs no list of the valid ones.
-        _mm_store_ps(csAll[i] + 4 * g, Select(valid, from, k.fltMax));
-        _mm_store_ps(ceAll[i] + 4 * g, Select(valid, to, k.fltLowest));
+        _mm_store_ps(csAll[r] + 4 * g, Select(valid, from, k.fltMax));
+        _mm_store_ps(ceAll[r] + 4 * g, Select(valid, to, k.fltLowest));
       }
-      validAll[i] = validMask;
+      validAll[r] = validMask;
     }
     // Then the row ends and the paired edge blocks of the batch (pixels o,
     // o + 1, t - 1 and t, below), again independent of one another.
-    for (int32_t i = 0; i < nb; ++i) {
-      oAll[i] = 1;
-      tAll[i] = 0;
-      if (validAll[i] == 0) continue;
-      const Single* cs = csAll[i];
-      const Single* ce = ceAll[i];
+    for (int32_t r = 0; r < nb; ++r) {
+      oAll[r] = 1;
+      tAll[r] = 0;
+      if (validAll[r] == 0) continue;
+      const Single* cs = csAll[r];
+      const Single* ce = ceAll[r];
       // The valid ends lie in [leftEdge, rightEdge], finite and not below 0 (a
       // NaN end was replaced by the edge above), so their floor is their
       // truncation; at least one sub-row is valid.
       const int32_t o = int32_t(std::min({cs[0], cs[1], cs[2], cs[3], cs[4], cs[5]}));
       const int32_t t = int32_t(std::max({ce[0], ce[1], ce[2], ce[3], ce[4], ce[5]}));
-      oAll[i] = o;
-      tAll[i] = t;
-      if (t - o >= 3) pairValuesAll[i] = edgeAt(i, _mm_setr_epi32(o, o + 1, t - 1, t), pairNAll[i]);
+      oAll[r] = o;
+      tAll[r] = t;
+      if (t - o >= 3)
+        pairValuesAll[r] = edgeAt(r, _mm_setr_epi32(o, o + 1, t - 1, t), pairNAll[r]);
     }
-    for (int32_t i = 0; i < nb; ++i) {
-      const int32_t v = vb + i;
-      const int32_t o = oAll[i];
-      const int32_t t = tAll[i];
+    for (int32_t r = 0; r < nb; ++r) {
+      const int32_t v = vb + r;
+      const int32_t o = oAll[r];
+      const int32_t t = tAll[r];
       if (o > t) continue;
-      const Single m = mAll[i];
+      const Single m = mAll[r];
       const __m128 mV = _mm_set1_ps(m);
 
       auto edge4 = [&](int32_t x, __m128i& n) {
-        return edgeAt(i, _mm_add_epi32(_mm_set1_epi32(x), lane), n);
+        return edgeAt(r, _mm_add_epi32(_mm_set1_epi32(x), lane), n);
       };
 
       SRowFromLeft<Run> left(run, v, o);
@@ -612,8 +613,8 @@ void DrawLargeEllipseRows(const SEllipseDraw& e, const CGradeMapObj5& map, const
         // Pixels o, o + 1, t - 1 and t in one block first: most rows have all
         // their edge pixels there, and one block then does for both ends.
         const bool paired = t - o >= 3;
-        const __m128i pairN = paired ? pairNAll[i] : _mm_setzero_si128();
-        const __m128i pairValues = paired ? pairValuesAll[i] : _mm_setzero_si128();
+        const __m128i pairN = paired ? pairNAll[r] : _mm_setzero_si128();
+        const __m128i pairValues = paired ? pairValuesAll[r] : _mm_setzero_si128();
         int32_t x = o;
         if (paired) {
           const int32_t interior =
