@@ -23,6 +23,11 @@ struct SSoftRow {
   Single m;
   Single scaleU;
   Single pres;
+  // The row of the shared distance table distAlong is, or -1 for any other
+  // table. The lane forms compute the entries of a table row, sqrt(i^2 +
+  // column^2) / 512, instead of reading them (the same singles, and no cache
+  // miss on the 1 MiB table).
+  int32_t column = -1;
 };
 
 // The values of pixels x0 .. x0 + n - 1 into values[0 ..] up to, not including,

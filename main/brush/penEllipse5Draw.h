@@ -298,11 +298,31 @@ inline __m128 Select(__m128 mask, __m128 a, __m128 b) {
 // round(min(max(v, 0), top)) for top below 2^23, ties to even: the guarded
 // ends of each rounding of the pixel form (0 for a value not above 0 or NaN,
 // the top for one at or above it) are a max with 0, which gives 0 for NaN, then
-// a min with the top.
+// a min with the top. The conversion rounds in the current rounding mode, as
+// the pixel form's adding and taking away of 2^23 does: for values in
+// [0, 2^23) the two give the same whole number in every mode, ties to even in
+// the default one.
 inline __m128i RoundClamped4(__m128 v, __m128 top) {
+  return _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), top));
+}
+
+// round(min(max(v, 0), top)) as a whole single, the value RoundClamped4
+// truncates to an integer.
+inline __m128 RoundClampedWhole4(__m128 v, __m128 top) {
   const __m128 c = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), top);
   const __m128 big = _mm_set1_ps(8388608.0f);
-  return _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(c, big), big));
+  return _mm_sub_ps(_mm_add_ps(c, big), big);
+}
+
+// The distance table's entry [i][j] for whole i and j in 0..512, computed
+// instead of read: sqrt(i^2 + j^2) / 512. The squares and their sum are whole
+// numbers below 2^24, exact in single precision like the integer sum the table
+// converts, the square root rounds alike in lanes and in the scalar call, and
+// the scaling by a power of two is exact. A read of the 1 MiB table misses the
+// cache for most dabs; the square root does not.
+inline __m128 Distance4(__m128 i, __m128 j) {
+  const __m128 sum = _mm_add_ps(_mm_mul_ps(i, i), _mm_mul_ps(j, j));
+  return _mm_mul_ps(_mm_sqrt_ps(sum), _mm_set1_ps(1.0f / 512.0f));
 }
 
 // table[index[i]] for the four lanes.
@@ -414,8 +434,9 @@ struct SRowFromRight {
 //   ceiling is their truncation, one more when s has a fraction;
 // - the sub-row offsets rise with k, so the first and last inside sub-row hold
 //   the least and the greatest sy of the inside ones;
-// - (d n + 35) div 36 for d n + 35 below 2^14 is the truncated single quotient:
-//   36 q + r over 36 stays more than 1/36 below q + 1;
+// - (d n + 35) div 36 for d n + 35 below 2^16 is (d n + 35) * 58255 >> 21;
+// - the distance table's entries are computed (Distance4), so dist must be the
+//   shared table PenDistanceTable(), as the renderer's is;
 // - lanes past the row's ends are computed and not used.
 template <class Span, class Run>
 void DrawLargeEllipseRows(const SEllipseDraw& e, const CGradeMapObj5& map, const Single* dist,
@@ -460,197 +481,284 @@ void DrawLargeEllipseRows(const SEllipseDraw& e, const CGradeMapObj5& map, const
       _mm_setr_ps(kSubRow[4], kSubRow[5], std::numeric_limits<Single>::max(),
                   std::numeric_limits<Single>::max());
 
-  for (int32_t v = v0; v < v1; ++v) {
-    const Single m = e.cu + e.shear * (Single(v) - e.cv);
-    const __m128 mV = _mm_set1_ps(m);
-    const __m128 vV = _mm_set1_ps(Single(v));
-    alignas(16) Single sy[8];
-    alignas(16) Single cs[8];
-    alignas(16) Single ce[8];
-    int32_t validMask = 0;
-    for (int32_t g = 0; g < 2; ++g) {
-      const __m128 y = _mm_sub_ps(_mm_add_ps(vV, g == 0 ? subRow0 : subRow1), cvV);
-      const __m128 y2 = _mm_mul_ps(y, y);
-      const __m128 inside = _mm_cmpgt_ps(A2sqV, y2);
-      const __m128 h = _mm_div_ps(_mm_mul_ps(_mm_sqrt_ps(_mm_sub_ps(A2sqV, y2)), A1V), A2V);
-      const __m128 from = _mm_max_ps(_mm_sub_ps(mV, h), leftV);
-      const __m128 to = _mm_min_ps(_mm_add_ps(mV, h), rightV);
-      const __m128 out = _mm_or_ps(_mm_cmpgt_ps(from, rightV), _mm_cmplt_ps(to, leftV));
-      validMask |= _mm_movemask_ps(_mm_andnot_ps(out, inside)) << (4 * g);
-      _mm_store_ps(sy + 4 * g, y);
-      _mm_store_ps(cs + 4 * g, from);
-      _mm_store_ps(ce + 4 * g, to);
+  // The sub-row geometry of a batch of rows goes first: its square roots and
+  // divisions do not depend on one another, so they overlap instead of each
+  // row's pixels waiting for its own.
+  constexpr int32_t kBatch = 16;
+  alignas(16) Single syAll[kBatch][8];
+  alignas(16) Single csAll[kBatch][8];
+  alignas(16) Single ceAll[kBatch][8];
+  Single mAll[kBatch];
+  int32_t validAll[kBatch];
+  int32_t oAll[kBatch];
+  int32_t tAll[kBatch];
+  __m128i pairNAll[kBatch];
+  __m128i pairValuesAll[kBatch];
+  // Pixels xs of row i of the batch as edge pixels: the count of inside
+  // samples (36 for an interior pixel) and the value.
+  auto edgeAt = [&](int32_t i, __m128i xs, __m128i& n) {
+    const Single* sy = syAll[i];
+    const Single* cs = csAll[i];
+    const Single* ce = ceAll[i];
+    const __m128 mV = _mm_set1_ps(mAll[i]);
+    const __m128 xl = _mm_cvtepi32_ps(xs);
+    const __m128 xr = _mm_add_ps(xl, k.one);
+    n = _mm_setzero_si128();
+    __m128 lo = k.fltMax;
+    __m128 hi = _mm_setzero_ps();
+    __m128 syFirst = k.fltMax;
+    __m128 syLast = k.fltLowest;
+    for (int32_t j = 0; j < 6; ++j) {
+      const __m128 syB = _mm_set1_ps(sy[j]);
+      const __m128 a = _mm_max_ps(_mm_set1_ps(cs[j]), xl);
+      const __m128 b = _mm_min_ps(_mm_set1_ps(ce[j]), xr);
+      const __m128 in = _mm_cmpgt_ps(b, a);
+      const __m128 s = _mm_mul_ps(k.six, _mm_sub_ps(b, a));
+      const __m128i w = _mm_cvttps_epi32(s);
+      // w - (w < s): the fraction's compare is all ones, -1.
+      const __m128i c = _mm_sub_epi32(w, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(w), s)));
+      n = _mm_add_epi32(n, _mm_and_si128(c, _mm_castps_si128(in)));
+      // a is at least x >= +0: the max with 0 keeps it, the max with the
+      // largest float drops an outside sub-row.
+      lo = _mm_min_ps(lo, _mm_max_ps(a, _mm_andnot_ps(in, k.fltMax)));
+      hi = _mm_max_ps(hi, _mm_and_ps(in, b));
+      syFirst = _mm_min_ps(syFirst, Select(in, syB, k.fltMax));
+      syLast = _mm_max_ps(syLast, Select(in, syB, k.fltLowest));
     }
-    if (validMask == 0) continue;
-    // The inside sub-rows in rising order, each broadcast to the four pixel lanes.
-    __m128 csB[6], ceB[6], syB[6];
-    int32_t nv = 0;
-    int32_t o = std::numeric_limits<int32_t>::max();
-    int32_t t = std::numeric_limits<int32_t>::min();
-    for (uint32_t bits = uint32_t(validMask); bits != 0; bits &= bits - 1) {
-      const int32_t s = std::countr_zero(bits);
-      // Both ends lie in [leftEdge, rightEdge], finite and not below 0 (a NaN end
-      // was replaced by the edge above), so their floor is their truncation.
-      o = std::min(o, int32_t(cs[s]));
-      t = std::max(t, int32_t(ce[s]));
-      csB[nv] = _mm_set1_ps(cs[s]);
-      ceB[nv] = _mm_set1_ps(ce[s]);
-      syB[nv] = _mm_set1_ps(sy[s]);
-      ++nv;
-    }
-    if (o > t) continue;
-
-    // Pixels x .. x + 3 as edge pixels: the count of inside samples (36 for an
-    // interior pixel) and the value.
-    auto edge4 = [&](int32_t x, __m128i& n) {
-      const __m128 xl = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), lane));
-      const __m128 xr = _mm_add_ps(xl, k.one);
-      n = _mm_setzero_si128();
-      __m128 lo = k.fltMax;
-      __m128 hi = _mm_setzero_ps();
-      __m128 syFirst = k.fltMax;
-      __m128 syLast = k.fltLowest;
-      for (int32_t j = 0; j < nv; ++j) {
-        const __m128 a = _mm_max_ps(csB[j], xl);
-        const __m128 b = _mm_min_ps(ceB[j], xr);
-        const __m128 in = _mm_cmpgt_ps(b, a);
-        const __m128 s = _mm_mul_ps(k.six, _mm_sub_ps(b, a));
-        const __m128i w = _mm_cvttps_epi32(s);
-        // w - (w < s): the fraction's compare is all ones, -1.
-        const __m128i c = _mm_sub_epi32(w, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(w), s)));
-        n = _mm_add_epi32(n, _mm_and_si128(c, _mm_castps_si128(in)));
-        // a is at least x >= +0: the max with 0 keeps it, the max with the
-        // largest float drops an outside sub-row.
-        lo = _mm_min_ps(lo, _mm_max_ps(a, _mm_andnot_ps(in, k.fltMax)));
-        hi = _mm_max_ps(hi, _mm_and_ps(in, b));
-        syFirst = _mm_min_ps(syFirst, Select(in, syB[j], k.fltMax));
-        syLast = _mm_max_ps(syLast, Select(in, syB[j], k.fltLowest));
-      }
-      __m128i density = _mm_set1_epi32(255);
-      if (!e.antiOff) {
-        const __m128 du = _mm_sub_ps(_mm_mul_ps(_mm_add_ps(lo, hi), k.half), mV);
-        const __m128 dv = _mm_mul_ps(_mm_add_ps(syFirst, syLast), k.half);
-        const __m128i iu =
-            RoundClamped4(_mm_mul_ps(_mm_and_ps(du, k.absMask), k.scaleU), k.dist512);
-        const __m128i iv =
-            RoundClamped4(_mm_mul_ps(_mm_and_ps(dv, k.absMask), k.scaleV), k.dist512);
-        // iu * 513 + iv: 513 iu = (iu << 9) + iu.
-        const __m128i at =
-            _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(iu, 9), iu), iv);
-        const __m128 d = _mm_min_ps(GatherSingle(dist, at), k.one);
-        const __m128i mapped = MapDensity4(k, d);
-        // max(1, (mapped * n + 35) div 36); both factors below 2^15, so the
-        // 16-bit product of each lane's low half is the whole product.
-        const __m128i dn =
-            _mm_add_epi32(_mm_mullo_epi16(mapped, n), _mm_set1_epi32(35));
-        const __m128i q = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(dn), _mm_set1_ps(36.0f)));
-        density = _mm_max_epi16(q, _mm_set1_epi32(1));
-      }
-      // No sample inside: nothing is written.
-      return _mm_andnot_si128(_mm_cmpeq_epi32(n, _mm_setzero_si128()), DabValue4(k, density));
-    };
-
-    SRowFromLeft<Run> left(run, v, o);
-    SRowFromRight<Run> right(run, v, t + 1);
-    int32_t first = t + 1;  // the first interior pixel
-    int32_t last = first;   // the last interior pixel
-    {
-      // Left edge pixels from o up to the first interior pixel.
-      int32_t x = o;
-      for (; x <= t; x += 4) {
-        __m128i n;
-        const __m128i values = edge4(x, n);
-        const int32_t lanes = std::min(4, t - x + 1);
-        const int32_t interior =
-            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(n, _mm_set1_epi32(35)))) &
-            ((1 << lanes) - 1);
-        if (interior != 0) {
-          const int32_t i = std::countr_zero(uint32_t(interior));
-          left.push(values, i);
-          first = x + i;
-          break;
-        }
-        left.push(values, lanes);
-      }
-      if (first > t) {
-        left.flush();
-        continue;
-      }
-      // Right edge pixels from t down to the last interior pixel, blocks [x, x + 3].
-      for (x = t - 3;; x -= 4) {
-        __m128i n;
-        const __m128i values = edge4(x, n);
-        const int32_t below = std::max(0, first - x);  // lanes left of the first interior
-        const int32_t interior =
-            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(n, _mm_set1_epi32(35)))) &
-            (0xF & ~((1 << below) - 1));
-        if (interior != 0) {
-          const int32_t i = 31 - std::countl_zero(uint32_t(interior));
-          right.push(values, 3 - i);
-          last = x + i;
-          break;
-        }
-        right.push(values, 4);
-      }
-    }
-    int32_t xl = first;
-    int32_t xr = last;
+    __m128i density = _mm_set1_epi32(255);
     if (!e.antiOff) {
-      const Single dy = std::min(std::fabs(Single(v) + 0.5f - e.cv), dyLimit);
-      const int32_t column = RoundIndex(dy * scaleV);
-      // The table is symmetric (entry [i, j] is the root of i^2 + j^2 computed
-      // alike both ways), so the column of this row is read as the contiguous
-      // row [column].
-      const Single* distAlong = dist + size_t(column) * kPenDistanceTableSize;
-      auto soft4 = [&](int32_t at, __m128i& density) {
-        const __m128 px = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(at), lane));
-        const __m128 du = _mm_sub_ps(_mm_add_ps(px, k.half), mV);
-        const __m128i index =
-            RoundClamped4(_mm_mul_ps(_mm_and_ps(du, k.absMask), k.scaleU), k.dist512);
-        density = MapDensity4(k, _mm_min_ps(GatherSingle(distAlong, index), k.one));
-        return DabValue4(k, density);
+      const __m128 du = _mm_sub_ps(_mm_mul_ps(_mm_add_ps(lo, hi), k.half), mV);
+      const __m128 dv = _mm_mul_ps(_mm_add_ps(syFirst, syLast), k.half);
+      const __m128 iu =
+          RoundClampedWhole4(_mm_mul_ps(_mm_and_ps(du, k.absMask), k.scaleU), k.dist512);
+      const __m128 iv =
+          RoundClampedWhole4(_mm_mul_ps(_mm_and_ps(dv, k.absMask), k.scaleV), k.dist512);
+      const __m128 d = _mm_min_ps(Distance4(iu, iv), k.one);
+      const __m128i mapped = MapDensity4(k, d);
+      // max(1, (mapped * n + 35) div 36); mapped is at most 255 and n at most
+      // 36, so dn is at most 9215 and sits in each lane's low 16 bits (the
+      // 16-bit product of the low halves is the whole product), and x div 36
+      // is (x * 58255) >> 21 for every 16-bit x: pmulhuw, then >> 5.
+      const __m128i dn =
+          _mm_add_epi32(_mm_mullo_epi16(mapped, n), _mm_set1_epi32(35));
+      const __m128i q = _mm_srli_epi32(_mm_mulhi_epu16(dn, _mm_set1_epi32(58255)), 5);
+      density = _mm_max_epi16(q, _mm_set1_epi32(1));
+    }
+    // No sample inside: nothing is written.
+    return _mm_andnot_si128(_mm_cmpeq_epi32(n, _mm_setzero_si128()), DabValue4(k, density));
+  };
+  for (int32_t vb = v0; vb < v1; vb += kBatch) {
+    const int32_t nb = std::min(kBatch, v1 - vb);
+    for (int32_t r = 0; r < nb; ++r) {
+      const int32_t v = vb + r;
+      const Single m = e.cu + e.shear * (Single(v) - e.cv);
+      mAll[r] = m;
+      const __m128 mV = _mm_set1_ps(m);
+      const __m128 vV = _mm_set1_ps(Single(v));
+      int32_t validMask = 0;
+      for (int32_t g = 0; g < 2; ++g) {
+        const __m128 y = _mm_sub_ps(_mm_add_ps(vV, g == 0 ? subRow0 : subRow1), cvV);
+        const __m128 y2 = _mm_mul_ps(y, y);
+        const __m128 inside = _mm_cmpgt_ps(A2sqV, y2);
+        const __m128 h = _mm_div_ps(_mm_mul_ps(_mm_sqrt_ps(_mm_sub_ps(A2sqV, y2)), A1V), A2V);
+        const __m128 from = _mm_max_ps(_mm_sub_ps(mV, h), leftV);
+        const __m128 to = _mm_min_ps(_mm_add_ps(mV, h), rightV);
+        const __m128 out = _mm_or_ps(_mm_cmpgt_ps(from, rightV), _mm_cmplt_ps(to, leftV));
+        const __m128 valid = _mm_andnot_ps(out, inside);
+        validMask |= _mm_movemask_ps(valid) << (4 * g);
+        _mm_store_ps(syAll[r] + 4 * g, y);
+        // A sub-row with no samples gets the ends (largest, lowest) that no
+        // pixel lies between, so the pixel loop needs no list of the valid ones.
+        _mm_store_ps(csAll[r] + 4 * g, Select(valid, from, k.fltMax));
+        _mm_store_ps(ceAll[r] + 4 * g, Select(valid, to, k.fltLowest));
+      }
+      validAll[r] = validMask;
+    }
+    // Then the row ends and the paired edge blocks of the batch (pixels o,
+    // o + 1, t - 1 and t, below), again independent of one another.
+    for (int32_t r = 0; r < nb; ++r) {
+      oAll[r] = 1;
+      tAll[r] = 0;
+      if (validAll[r] == 0) continue;
+      const Single* cs = csAll[r];
+      const Single* ce = ceAll[r];
+      // The valid ends lie in [leftEdge, rightEdge], finite and not below 0 (a
+      // NaN end was replaced by the edge above), so their floor is their
+      // truncation; at least one sub-row is valid.
+      const int32_t o = int32_t(std::min({cs[0], cs[1], cs[2], cs[3], cs[4], cs[5]}));
+      const int32_t t = int32_t(std::max({ce[0], ce[1], ce[2], ce[3], ce[4], ce[5]}));
+      oAll[r] = o;
+      tAll[r] = t;
+      if (t - o >= 3)
+        pairValuesAll[r] = edgeAt(r, _mm_setr_epi32(o, o + 1, t - 1, t), pairNAll[r]);
+    }
+    for (int32_t r = 0; r < nb; ++r) {
+      const int32_t v = vb + r;
+      const int32_t o = oAll[r];
+      const int32_t t = tAll[r];
+      if (o > t) continue;
+      const Single m = mAll[r];
+      const __m128 mV = _mm_set1_ps(m);
+
+      auto edge4 = [&](int32_t x, __m128i& n) {
+        return edgeAt(r, _mm_add_epi32(_mm_set1_epi32(x), lane), n);
       };
-      const __m128i top = _mm_set1_epi32(254);
-      // The soft parts, from the first interior pixel up and from the last one
-      // down to full density, continue the edge pixels' writes.
-      const SSoftRow soft{distAlong, k.mapTable, map.getMaxIndex(), m, scaleU, e.pres};
-      while (xl <= xr) {
-        if (left.count == kRunChunk) left.flush();
-        const int32_t want = std::min(kRunChunk - left.count, xr - xl + 1);
-        const int32_t got = SoftRowValues(soft, xl, want, left.values + left.count);
-        left.count += got;
-        xl += got;
-        if (got < want) break;
-      }
-      if (xl > xr) {
-        // No pixel at full density: the right edge pixels continue the soft
-        // part, one write for the whole row.
-        left.append(right.values + right.pos, kRunChunk + 4 - right.pos);
-        right.pos = kRunChunk + 4;
-      }
-      left.flush();
-      if (xl <= xr) {
-        for (int32_t x = xr - 3;; x -= 4) {
-          __m128i density;
-          const __m128i values = soft4(x, density);
-          const int32_t below = std::max(0, xl - x);
-          const int32_t fullAt =
-              _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(density, top))) &
+
+      SRowFromLeft<Run> left(run, v, o);
+      SRowFromRight<Run> right(run, v, t + 1);
+      int32_t first = t + 1;  // the first interior pixel
+      int32_t last = first;   // the last interior pixel
+      {
+        const __m128i over35 = _mm_set1_epi32(35);
+        // Pixels o, o + 1, t - 1 and t in one block first: most rows have all
+        // their edge pixels there, and one block then does for both ends.
+        const bool paired = t - o >= 3;
+        const __m128i pairN = paired ? pairNAll[r] : _mm_setzero_si128();
+        const __m128i pairValues = paired ? pairValuesAll[r] : _mm_setzero_si128();
+        int32_t x = o;
+        if (paired) {
+          const int32_t interior =
+              _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(pairN, over35))) & 3;
+          if (interior != 0) {
+            const int32_t i = std::countr_zero(uint32_t(interior));
+            left.push(pairValues, i);
+            first = o + i;
+          } else {
+            left.push(pairValues, 2);
+            x = o + 2;
+          }
+        }
+        // Left edge pixels from x up to the first interior pixel.
+        if (first > t) {
+          for (; x <= t; x += 4) {
+            __m128i n;
+            const __m128i values = edge4(x, n);
+            const int32_t lanes = std::min(4, t - x + 1);
+            const int32_t interior =
+                _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(n, over35))) &
+                ((1 << lanes) - 1);
+            if (interior != 0) {
+              const int32_t i = std::countr_zero(uint32_t(interior));
+              left.push(values, i);
+              first = x + i;
+              break;
+            }
+            left.push(values, lanes);
+          }
+        }
+        if (first > t) {
+          left.flush();
+          continue;
+        }
+        // Right edge pixels from t down to the last interior pixel, blocks
+        // [x, x + 3]; the paired block's lanes 2 and 3 are those of [t - 3, t].
+        x = t - 3;
+        bool found = false;
+        if (paired) {
+          const int32_t below = std::max(2, first - x);
+          const int32_t interior =
+              _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(pairN, over35))) &
               (0xF & ~((1 << below) - 1));
-          if (fullAt != 0) {
-            const int32_t i = 31 - std::countl_zero(uint32_t(fullAt));
+          if (interior != 0) {
+            const int32_t i = 31 - std::countl_zero(uint32_t(interior));
+            right.push(pairValues, 3 - i);
+            last = x + i;
+            found = true;
+          } else {
+            right.push(pairValues, 2);
+            x -= 2;
+          }
+        }
+        for (; !found; x -= 4) {
+          __m128i n;
+          const __m128i values = edge4(x, n);
+          const int32_t below = std::max(0, first - x);  // lanes left of the first interior
+          const int32_t interior =
+              _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(n, over35))) &
+              (0xF & ~((1 << below) - 1));
+          if (interior != 0) {
+            const int32_t i = 31 - std::countl_zero(uint32_t(interior));
             right.push(values, 3 - i);
-            xr = x + i;
+            last = x + i;
             break;
           }
           right.push(values, 4);
         }
       }
-    } else {
-      left.flush();
+      int32_t xl = first;
+      int32_t xr = last;
+      if (!e.antiOff) {
+        const Single dy = std::min(std::fabs(Single(v) + 0.5f - e.cv), dyLimit);
+        const int32_t column = RoundIndex(dy * scaleV);
+        // The table is symmetric (entry [i, j] is the root of i^2 + j^2 computed
+        // alike both ways), so the column of this row is read as the contiguous
+        // row [column].
+        const Single* distAlong = dist + size_t(column) * kPenDistanceTableSize;
+        const __m128 columnV = _mm_set1_ps(Single(column));
+        auto soft4 = [&](int32_t at, __m128i& density) {
+          const __m128 px = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(at), lane));
+          const __m128 du = _mm_sub_ps(_mm_add_ps(px, k.half), mV);
+          const __m128 index =
+              RoundClampedWhole4(_mm_mul_ps(_mm_and_ps(du, k.absMask), k.scaleU), k.dist512);
+          density = MapDensity4(k, _mm_min_ps(Distance4(index, columnV), k.one));
+          return DabValue4(k, density);
+        };
+        const __m128i top = _mm_set1_epi32(254);
+        // The soft parts, from the first interior pixel up and from the last one
+        // down to full density, continue the edge pixels' writes.
+        const SSoftRow soft{distAlong, k.mapTable, map.getMaxIndex(), m, scaleU, e.pres, column};
+        if (xr - xl < 4) {
+          // Up to four soft pixels, as in small dabs: one block here instead of
+          // a call of the row kernel.
+          __m128i density;
+          const __m128i values = soft4(xl, density);
+          const int32_t lanes = xr - xl + 1;
+          const int32_t fullAt =
+              _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(density, top))) &
+              ((1 << lanes) - 1);
+          const int32_t got = fullAt != 0 ? std::countr_zero(uint32_t(fullAt)) : lanes;
+          left.push(values, got);
+          xl += got;
+        } else {
+          while (xl <= xr) {
+            if (left.count == kRunChunk) left.flush();
+            const int32_t want = std::min(kRunChunk - left.count, xr - xl + 1);
+            const int32_t got = SoftRowValues(soft, xl, want, left.values + left.count);
+            left.count += got;
+            xl += got;
+            if (got < want) break;
+          }
+        }
+        if (xl > xr) {
+          // No pixel at full density: the right edge pixels continue the soft
+          // part, one write for the whole row.
+          left.append(right.values + right.pos, kRunChunk + 4 - right.pos);
+          right.pos = kRunChunk + 4;
+        }
+        left.flush();
+        if (xl <= xr) {
+          for (int32_t x = xr - 3;; x -= 4) {
+            __m128i density;
+            const __m128i values = soft4(x, density);
+            const int32_t below = std::max(0, xl - x);
+            const int32_t fullAt =
+                _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(density, top))) &
+                (0xF & ~((1 << below) - 1));
+            if (fullAt != 0) {
+              const int32_t i = 31 - std::countl_zero(uint32_t(fullAt));
+              right.push(values, 3 - i);
+              xr = x + i;
+              break;
+            }
+            right.push(values, 4);
+          }
+        }
+      } else {
+        left.flush();
+      }
+      right.flush();
+      if (full != 0 && xl <= xr) span(xl, v, xr - xl + 1, full);
     }
-    right.flush();
-    if (full != 0 && xl <= xr) span(xl, v, xr - xl + 1, full);
   }
 }
 #endif

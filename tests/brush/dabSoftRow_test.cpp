@@ -74,17 +74,22 @@ TEST(DabSoftRow, LaneFormsEqualTheScalarOnEdgeValues) {
       {&linear, 7, 8.0f, 1.0f, 0.5f, 0, 1},        {&linear, 7, 4000.5f, 0.5f, 1.0f, 3990, 31},
   };
   for (const Case& c : cases) {
-    const SSoftRow row{DistanceRow(c.column), c.map->entries(), c.map->getMaxIndex(), c.m,
-                       c.scaleU, c.pres};
-    ExpectSameRow(row, c.x0, c.n,
-                  "column " + std::to_string(c.column) + " m " + std::to_string(c.m) + " x0 " +
-                      std::to_string(c.x0) + " n " + std::to_string(c.n));
-    if (HasFatalFailure()) return;
+    // Each row read from the table and computed from its column.
+    for (const int32_t column : {-1, c.column}) {
+      const SSoftRow row{DistanceRow(c.column), c.map->entries(), c.map->getMaxIndex(), c.m,
+                         c.scaleU, c.pres, column};
+      ExpectSameRow(row, c.x0, c.n,
+                    "column " + std::to_string(c.column) + (column < 0 ? " read" : " computed") +
+                        " m " + std::to_string(c.m) + " x0 " + std::to_string(c.x0) + " n " +
+                        std::to_string(c.n));
+      if (HasFatalFailure()) return;
+    }
   }
 }
 
-// Seeded random rows: real distance rows and maps of every type, and random
-// tables whose densities reach 255 anywhere; the seed of each row is its number.
+// Seeded random rows: real distance rows, read or computed, and maps of every
+// type, and random tables whose densities reach 255 anywhere; the seed of each
+// row is its number.
 TEST(DabSoftRow, LaneFormsEqualTheScalarOnRandomRows) {
   std::vector<Single> dist(kPenDistanceTableSize);
   std::vector<int32_t> table(1024);
@@ -92,7 +97,9 @@ TEST(DabSoftRow, LaneFormsEqualTheScalarOnRandomRows) {
     std::mt19937 rng(seed);
     SSoftRow row{};
     if (rng() % 2 == 0) {
-      row.distAlong = DistanceRow(int32_t(rng() % kPenDistanceTableSize));
+      const int32_t column = int32_t(rng() % kPenDistanceTableSize);
+      row.distAlong = DistanceRow(column);
+      if (rng() % 2 == 0) row.column = column;
     } else {
       for (Single& d : dist)
         d = Single(rng() % 1500) / 1000.0f;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "main/brush/penEllipse5Draw.h"
 #include "main/brush/penShape.h"
 #include "main/brush/stroke.h"
 #include "main/brush/strokeWriters.h"
@@ -651,6 +652,25 @@ TEST(PenRender5Rows, DistanceTableIsSymmetric) {
                 std::bit_cast<uint32_t>(t[size_t(j) * kPenDistanceTableSize + size_t(i)]))
           << i << "," << j;
 }
+
+#if defined(__SSE2__)
+// The row form computes the table's entries where it would read them: every
+// entry, four lanes at a time, must be the table's single.
+TEST(PenRender5Rows, ComputedDistancesEqualTheTable) {
+  const Single* t = brush5_detail::PenDistanceTable();
+  for (int32_t i = 0; i < kPenDistanceTableSize; ++i) {
+    alignas(16) Single got[kPenDistanceTableSize + 3];
+    for (int32_t j = 0; j < kPenDistanceTableSize; j += 4) {
+      const __m128 jj = _mm_add_ps(_mm_set1_ps(Single(j)), _mm_setr_ps(0, 1, 2, 3));
+      _mm_store_ps(got + j, brush5_detail::rows_detail::Distance4(_mm_set1_ps(Single(i)), jj));
+    }
+    for (int32_t j = 0; j < kPenDistanceTableSize; ++j)
+      ASSERT_EQ(std::bit_cast<uint32_t>(got[j]),
+                std::bit_cast<uint32_t>(t[size_t(i) * kPenDistanceTableSize + size_t(j)]))
+          << i << "," << j;
+  }
+}
+#endif
 
 // The plain writers at addresses of their own: a renderer given these draws a
 // large ellipse in the pixel form (one call per pixel, the table read down its
