@@ -354,9 +354,9 @@ TEST_F(ImageFile, TruncationAtEveryOffsetGivesNoImage) {
     const char* name;
     int32_t w, h;
     // Bytes at the end a file may lose and still hold every pixel: PNG's end
-    // chunk is not read.
+    // chunk, JPEG's end marker.
     size_t spare;
-  } cases[] = {{"t.png", 7, 5, 12}, {"t.jpg", 16, 16, 0}, {"t.bmp", 5, 3, 0}};
+  } cases[] = {{"t.png", 7, 5, 12}, {"t.jpg", 16, 16, 2}, {"t.bmp", 5, 3, 0}};
   for (const auto& c : cases) {
     const Bytes good = Save(c.name, c.w, c.h);
     ASSERT_GT(good.size(), c.spare);
