@@ -17,6 +17,7 @@
 #include "main/raster/dynArray.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vclUtil.h"
+#include "platform/imaging/imkDecodeLimits.h"
 #include "platform/imaging/imkImageDetail.h"
 #include "platform/system/leBytes.h"
 
@@ -239,6 +240,12 @@ ImkDllErr bmpGetImage(const std::string& path, CImkBlock& image, CImkBlock& seco
   std::vector<uint8_t> file;
   if (const ImkDllErr r = ReadImageFile(path, image, second, file); r != IMKDLLERR_NOTHING)
     return r;
+  return DecodeBmp(file.data(), file.size(), image);
+}
+
+ImkDllErr imk_detail::DecodeBmp(const uint8_t* data, size_t size, CImkBlock& image) {
+  image.reset();
+  const std::span<const uint8_t> file(data, size);
   if (file.size() < 2 || file[0] != 'B' || file[1] != 'M') return ImkFail(IMKDLLERR_NO_SUPPORT);
   if (file.size() < kBitmapFileHeaderSize + kBitmapInfoHeaderSize)
     return ImkFail(IMKDLLERR_BROKEN_DATA);
@@ -251,11 +258,9 @@ ImkDllErr bmpGetImage(const std::string& path, CImkBlock& image, CImkBlock& seco
                          (info.biBitCount == 24 || info.biBitCount == 32) &&
                          (info.biCompression == BI_RGB || info.biCompression == BI_BITFIELDS);
   if (!supported) return ImkFail(IMKDLLERR_NO_SUPPORT);
-  if (info.biWidth > 0 && info.biHeight != 0 && info.biHeight != INT32_MIN) {
-    const uint64_t h = uint64_t(info.biHeight < 0 ? -int64_t(info.biHeight) : info.biHeight);
-    if (uint64_t(info.biWidth) * h * 4 > CDibCore::kMaxImageBytes)
-      return ImkFail(IMKDLLERR_TOO_LARGE);
-  }
+  if (info.biWidth > 0 && info.biHeight != 0 &&
+      !ImkDecodeSizeFits(info.biWidth, info.biHeight < 0 ? -int64_t(info.biHeight) : info.biHeight))
+    return ImkFail(IMKDLLERR_TOO_LARGE);
 
   TMTC picture;
   if (!picture.loadBitmap(file.data(), int64_t(file.size()), nullptr))

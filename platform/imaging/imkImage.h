@@ -14,8 +14,8 @@
 // The second block is for data that does not fit a DIB; these decoders hand
 // it out empty.
 //
-// Paths are UTF-8. Decoders read the whole file first and refuse images whose
-// 32-bit pixels would exceed CDibCore::kMaxImageBytes, before allocating them.
+// Paths are UTF-8. Decoders read the whole file first and refuse pictures
+// larger than imkDecodeLimits.h allows, before allocating their pixels.
 #pragma once
 
 #include <cstdint>

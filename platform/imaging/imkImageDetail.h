@@ -19,6 +19,13 @@ ImkDllErr ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 ImkDllErr ReadImageFile(const std::string& path, CImkBlock& image, CImkBlock& second,
                         std::vector<uint8_t>& bytes);
 
+// The decoders behind bmpGetImage, jpegGetImage and pngGetImage, on the
+// file's bytes: the same results but for the file errors. image is emptied
+// first and stays empty on failure.
+ImkDllErr DecodeBmp(const uint8_t* data, size_t size, CImkBlock& image);
+ImkDllErr DecodeJpeg(const uint8_t* data, size_t size, CImkBlock& image);
+ImkDllErr DecodePng(const uint8_t* data, size_t size, CImkBlock& image);
+
 // Writes a file so that it is never left half written: the bytes go to a
 // temporary file beside path, which then replaces path. FILE_CREATE,
 // FILE_WRITE.

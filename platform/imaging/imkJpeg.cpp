@@ -20,6 +20,7 @@
 
 #include "main/raster/channel.h"
 #include "main/raster/tmtc.h"
+#include "platform/imaging/imkDecodeLimits.h"
 #include "platform/imaging/imkImage.h"
 #include "platform/imaging/imkImageDetail.h"
 
@@ -71,7 +72,10 @@ int32_t PelsPerMeterOf(const jpeg_decompress_struct& cinfo, UINT16 density) {
   return 0;
 }
 
-ImkDllErr DecodeJpeg(const uint8_t* data, size_t size, CImkBlock& image) {
+}  // namespace
+
+ImkDllErr imk_detail::DecodeJpeg(const uint8_t* data, size_t size, CImkBlock& image) {
+  image.reset();
   if (size < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF)
     return ImkFail(IMKDLLERR_NO_SUPPORT);
   jpeg_decompress_struct cinfo{};
@@ -93,8 +97,7 @@ ImkDllErr DecodeJpeg(const uint8_t* data, size_t size, CImkBlock& image) {
   ImkDllErr err = IMKDLLERR_NOTHING;
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-  if (uint64_t(cinfo.image_width) * cinfo.image_height * 4 > CDibCore::kMaxImageBytes)
-    err = ImkFail(IMKDLLERR_TOO_LARGE);
+  if (!ImkDecodeSizeFits(cinfo.image_width, cinfo.image_height)) err = ImkFail(IMKDLLERR_TOO_LARGE);
   if (err == IMKDLLERR_NOTHING) {
     jpeg_start_decompress(&cinfo);
     const int components = cinfo.output_components;
@@ -128,6 +131,8 @@ ImkDllErr DecodeJpeg(const uint8_t* data, size_t size, CImkBlock& image) {
   if (err != IMKDLLERR_NOTHING) image.reset();
   return err;
 }
+
+namespace {
 
 // The encoded bytes land in a block that libjpeg allocates with malloc.
 ImkDllErr EncodeJpeg(const SourceImage& src, int32_t dpi, const SJpegSaveParam& param,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "main/raster/channel.h"
+#include "platform/imaging/imkDecodeLimits.h"
 #include "platform/imaging/imkImage.h"
 #include "platform/imaging/imkImageDetail.h"
 
@@ -50,7 +51,10 @@ void WriteToMemory(png_structp png, png_bytep data, size_t length) {
 
 void FlushNothing(png_structp /*png*/) {}
 
-ImkDllErr DecodePng(const uint8_t* data, size_t size, CImkBlock& image) {
+}  // namespace
+
+ImkDllErr imk_detail::DecodePng(const uint8_t* data, size_t size, CImkBlock& image) {
+  image.reset();
   if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return ImkFail(IMKDLLERR_NO_SUPPORT);
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
   if (png == nullptr) return ImkFail(IMKDLLERR_NO_MEMORY);
@@ -72,7 +76,7 @@ ImkDllErr DecodePng(const uint8_t* data, size_t size, CImkBlock& image) {
   int bitDepth = 0, colorType = 0;
   png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
   ImkDllErr err = IMKDLLERR_NOTHING;
-  if (uint64_t(width) * height * 4 > CDibCore::kMaxImageBytes) err = ImkFail(IMKDLLERR_TOO_LARGE);
+  if (!ImkDecodeSizeFits(width, height)) err = ImkFail(IMKDLLERR_TOO_LARGE);
 
   if (err == IMKDLLERR_NOTHING) {
     // Every kind becomes 8-bit blue, green, red, alpha.
@@ -110,6 +114,8 @@ ImkDllErr DecodePng(const uint8_t* data, size_t size, CImkBlock& image) {
   if (err != IMKDLLERR_NOTHING) image.reset();
   return err;
 }
+
+namespace {
 
 ImkDllErr EncodePng(const SourceImage& src, int32_t ppmX, int32_t ppmY, int32_t level,
                     std::vector<uint8_t>& out) {
