@@ -7,7 +7,7 @@
 
 #include "main/raster/dibTypes.h"
 #include "platform/imaging/imkDecodeLimits.h"
-#include "platform/imaging/imkPsdImage.h"
+#include "platform/imaging/psdImage.h"
 
 namespace image_file_detail {
 

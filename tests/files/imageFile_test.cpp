@@ -14,9 +14,10 @@
 #include "main/raster/dibTypes.h"
 #include "platform/imaging/imkDecodeLimits.h"
 #include "platform/imaging/imkImage.h"
-#include "platform/imaging/imkPsdImage.h"
+#include "platform/imaging/psdImage.h"
 #include "support/colors.h"
 #include "support/fileTestDir.h"
+#include "support/psdBytes.h"
 
 namespace {
 
@@ -374,12 +375,21 @@ TEST_F(ImageFile, TruncationAtEveryOffsetGivesNoImage) {
   }
 }
 
-TEST_F(ImageFile, PsdMergedImageReaderNotBuiltYetGivesNoImage) {
-  WriteFile(Path("a.psd"), Bytes{'8', 'B', 'P', 'S', 0, 1});
+TEST_F(ImageFile, PsdDecodesItsMergedPicture) {
+  testsupport::SPsdFilePlan plan;
+  plan.width = 3;
+  plan.height = 2;
+  plan.merged = {testsupport::PsdBytes(6, 0x10), testsupport::PsdBytes(6, 0x20), testsupport::PsdBytes(6, 0x30)};
+  WriteFile(Path("a.Psd"), testsupport::MakePsd(plan));
   std::unique_ptr<TMTC> image;
-  EXPECT_EQ(Decode(Path("a.psd"), image), IMKDLLERR_NO_SUPPORT);
-  CImkBlock block, second;
-  EXPECT_EQ(psdGetImage(Path("a.psd"), block, second), IMKDLLERR_NO_SUPPORT);
-  EXPECT_TRUE(block.empty());
-  EXPECT_TRUE(second.empty());
+  ASSERT_EQ(Decode(Path("a.Psd"), image), IMKDLLERR_NOTHING);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->Width(), 3);
+  EXPECT_EQ(image->Height(), 2);
+  EXPECT_EQ(image->getColor(2, 1), 0xFF102030u);
+  // A PSD cut in its header decodes to nothing.
+  WriteFile(Path("b.psd"), testsupport::PsdBytes{'8', 'B', 'P', 'S', 0, 1});
+  std::unique_ptr<TMTC> none;
+  EXPECT_NE(Decode(Path("b.psd"), none), IMKDLLERR_NOTHING);
+  EXPECT_EQ(none, nullptr);
 }
