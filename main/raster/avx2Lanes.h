@@ -8,19 +8,23 @@
 
 #include <immintrin.h>
 
+// The row loops call these once per eight pixels: inlined, their constants are
+// hoisted out of the loop instead of being built again on every call.
+#define QR_AVX2_INLINE inline __attribute__((always_inline))
+
 namespace detail {
 namespace {
 
-inline __m256i Load8(const void* p) {
+QR_AVX2_INLINE __m256i Load8(const void* p) {
   return _mm256_loadu_si256(static_cast<const __m256i*>(p));
 }
 
-inline void Store8(void* p, __m256i v) {
+QR_AVX2_INLINE void Store8(void* p, __m256i v) {
   _mm256_storeu_si256(static_cast<__m256i*>(p), v);
 }
 
 // x div 255 for x <= 65025 in 16-bit lanes: (x * 32897) >> 23.
-inline __m256i Div255x16(__m256i x) {
+QR_AVX2_INLINE __m256i Div255x16(__m256i x) {
   return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<int16_t>(0x8081))),
                            7);
 }
@@ -29,7 +33,7 @@ inline __m256i Div255x16(__m256i x) {
 // pixels of each 128-bit half (kHigh false) or the high pair. kColourOnly puts
 // 0 in the alpha lane instead of the alpha.
 template <bool kHigh, bool kColourOnly>
-inline __m256i AlphaLanes(__m256i px) {
+QR_AVX2_INLINE __m256i AlphaLanes(__m256i px) {
   constexpr char z = char(0x80);
   constexpr char p0 = kHigh ? 11 : 3;
   constexpr char p1 = kHigh ? 15 : 7;
@@ -44,10 +48,17 @@ struct Lanes {
   __m256i num, f, a, d;
 };
 
-// num div f with one reciprocal per pixel, as DivPixels4 (layerModeSse2.h):
-// q = trunc(num * (1 / f) + 2^-12), exact for every f 1..255 and num 0..255 f.
-// Per 128-bit half, lo holds pixels 0 and 1, hi pixels 2 and 3.
-inline void DivPixels8(const Lanes& lo, const Lanes& hi, __m256i& qLo, __m256i& qHi) {
+// num div f for f 1..255 and num 0..255 f, with the quotient of DivPixels4
+// (layerModeSse2.h) in 16-bit lanes: R = floor(65536 / f) per pixel (one
+// single-precision division, whose quotient for f >= 2 lies below 32768, where
+// a single resolves 1 / 512 and a quotient that is not whole lies at least
+// 1 / 255 below the next whole number, so truncation gives the floor; f = 1
+// gives 65536, held to 65535). q0 = num R >> 16 lies below num / f by less
+// than num / 65536 < 1 (for f = 1, num - 1 <= q0), so q0 is q or q - 1, and
+// one step (num - q0 f >= f) adds the missing 1. Proved for every f and num by
+// the tests. f = 0 occurs only where a = 0, whose lanes keep the old pixel; it
+// is made 1. Per 128-bit half, lo holds pixels 0 and 1, hi pixels 2 and 3.
+QR_AVX2_INLINE void DivPixels8(const Lanes& lo, const Lanes& hi, __m256i& qLo, __m256i& qHi) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i one = _mm256_set1_epi16(1);
   const __m256i fLo = _mm256_or_si256(lo.f, _mm256_and_si256(_mm256_cmpeq_epi16(lo.f, zero), one));
@@ -55,21 +66,27 @@ inline void DivPixels8(const Lanes& lo, const Lanes& hi, __m256i& qLo, __m256i& 
   const __m256 f01 = _mm256_castsi256_ps(_mm256_srli_epi32(fLo, 16));
   const __m256 f23 = _mm256_castsi256_ps(_mm256_srli_epi32(fHi, 16));
   const __m256i f4 = _mm256_castps_si256(_mm256_shuffle_ps(f01, f23, _MM_SHUFFLE(2, 0, 2, 0)));
-  const __m256 r4 = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(f4));
-  const __m256 bias = _mm256_set1_ps(1.0f / 4096.0f);
-  const auto quotient = [bias](__m256i num32, __m256 r) {
-    return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(num32), r), bias));
+  const __m256i r4 = _mm256_min_epi32(
+      _mm256_cvttps_epi32(_mm256_div_ps(_mm256_set1_ps(65536.0f), _mm256_cvtepi32_ps(f4))),
+      _mm256_set1_epi32(65535));
+  // Each pixel's R in its four lanes: pixels 0 and 1 of the half for lo, 2 and 3 for hi.
+  const __m256i rLo = _mm256_shuffle_epi8(
+      r4, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,  //
+                           0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+  const __m256i rHi = _mm256_shuffle_epi8(
+      r4, _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,  //
+                           8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+  const auto quotient = [one](__m256i num, __m256i f, __m256i r) {
+    const __m256i q0 = _mm256_mulhi_epu16(num, r);
+    const __m256i rest = _mm256_sub_epi16(num, _mm256_mullo_epi16(q0, f));
+    return _mm256_sub_epi16(q0, _mm256_cmpgt_epi16(rest, _mm256_sub_epi16(f, one)));
   };
-  const __m256i q0 = quotient(_mm256_unpacklo_epi16(lo.num, zero), _mm256_shuffle_ps(r4, r4, 0x00));
-  const __m256i q1 = quotient(_mm256_unpackhi_epi16(lo.num, zero), _mm256_shuffle_ps(r4, r4, 0x55));
-  const __m256i q2 = quotient(_mm256_unpacklo_epi16(hi.num, zero), _mm256_shuffle_ps(r4, r4, 0xAA));
-  const __m256i q3 = quotient(_mm256_unpackhi_epi16(hi.num, zero), _mm256_shuffle_ps(r4, r4, 0xFF));
-  qLo = _mm256_packs_epi32(q0, q1);
-  qHi = _mm256_packs_epi32(q2, q3);
+  qLo = quotient(lo.num, fLo, rLo);
+  qHi = quotient(hi.num, fHi, rHi);
 }
 
 // The colour lanes take q, the alpha lane f; a pixel of coverage 0 keeps d.
-inline __m256i FinishMix(const Lanes& m, __m256i q) {
+QR_AVX2_INLINE __m256i FinishMix(const Lanes& m, __m256i q) {
   const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
   const __m256i mixed = _mm256_blendv_epi8(q, m.f, alphaLanes);
   const __m256i keep = _mm256_cmpeq_epi16(m.a, _mm256_setzero_si256());
@@ -85,7 +102,7 @@ template <class Blend>
 struct GeneralMixer {
   Blend blend;
   template <bool kFullOpacity, bool kOpaqueDst, bool kHigh>
-  [[nodiscard]] Lanes Half(__m256i s, __m256i d, __m256i opacity) const {
+  [[nodiscard]] QR_AVX2_INLINE Lanes Half(__m256i s, __m256i d, __m256i opacity) const {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i full = _mm256_set1_epi16(255);
     const __m256i s16 = kHigh ? _mm256_unpackhi_epi8(s, zero) : _mm256_unpacklo_epi8(s, zero);
@@ -112,7 +129,7 @@ struct GeneralMixer {
 // Eight pixels through a Mixer (its Half gives the lanes before the division),
 // divided and packed; kOpaqueDst: every destination alpha is 255, so f = 255.
 template <bool kFullOpacity, bool kOpaqueDst, class Mixer>
-inline __m256i Mix8(const Mixer& mixer, __m256i s, __m256i d, __m256i opacity) {
+QR_AVX2_INLINE __m256i Mix8(const Mixer& mixer, __m256i s, __m256i d, __m256i opacity) {
   const Lanes lo = mixer.template Half<kFullOpacity, kOpaqueDst, false>(s, d, opacity);
   const Lanes hi = mixer.template Half<kFullOpacity, kOpaqueDst, true>(s, d, opacity);
   __m256i qLo, qHi;

@@ -1,5 +1,5 @@
 // The two compositing rows every layer blit runs, the source-alpha put
-// (MixSourceAlphaRow) and the normal mode's mix (BlendNormalSourceAlphaRow), in
+// (MixSourceAlphaRow, and MixSourceAlphaRect over a tile) and the normal mode's mix (BlendNormalSourceAlphaRow), in
 // 256-bit registers: eight pixels a step where the SSE2 rows take four. The
 // arithmetic is the SSE2 rows' lane for lane (16-bit products, /255 as
 // pmulhuw by $8081 then >> 7, the quotient through one single-precision
@@ -86,6 +86,23 @@ void MixSourceAlphaRowAvx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal 
   if (i < count) mix_source_alpha_bgra_row_sse2(dst + i, src + i, count - i, opacity);
 }
 
+// The rows of a tile one after another; the prefetch asks for the destination
+// of a tile to come, whose rows lie a whole image row apart.
+template <bool kFullOpacity>
+void MixSourceAlphaRectAvx2(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
+                            ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
+                            ptrdiff_t prefetchAhead) {
+  for (int32_t r = 0; r < h; ++r) {
+    psBGRA d = dst + r * dstStride;
+    if (prefetchAhead != 0) {
+      const char* ahead = reinterpret_cast<const char*>(d + prefetchAhead);
+      for (size_t off = 0; off < size_t(w) * sizeof(sBGRA); off += 64)
+        __builtin_prefetch(ahead + off, 1, 3);
+    }
+    MixSourceAlphaRowAvx2<kFullOpacity>(d, src + r * srcStride, size_t(w), opacity);
+  }
+}
+
 // ---- BlendNormalSourceAlphaRow, the SSE2 row's steps (layerMode_sse2.cpp):
 //   f = a + A - a A div 255, l = A (255 - a) div 255,
 //   each channel := (l d + a c) div f, A := f; a = 0 leaves the pixel.
@@ -156,6 +173,18 @@ void mix_source_alpha_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count,
   }
 }
 
+void mix_source_alpha_bgra_rect_avx2(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
+                                     ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
+                                     ptrdiff_t prefetchAhead) {
+  opacity &= 0xFFu;
+  if (opacity == 0 || w <= 0) return;
+  if (opacity == 255) {
+    MixSourceAlphaRectAvx2<true>(dst, dstStride, src, srcStride, w, h, opacity, prefetchAhead);
+  } else {
+    MixSourceAlphaRectAvx2<false>(dst, dstStride, src, srcStride, w, h, opacity, prefetchAhead);
+  }
+}
+
 void blend_normal_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
   opacity &= 0xFFu;
   if (opacity == 0) return;
@@ -217,6 +246,11 @@ void mix_source_alpha_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count,
 }
 void blend_normal_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
   blend_normal_bgra_row_sse2(dst, src, count, opacity);
+}
+void mix_source_alpha_bgra_rect_avx2(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
+                                     ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
+                                     ptrdiff_t prefetchAhead) {
+  mix_source_alpha_bgra_rect_sse2(dst, dstStride, src, srcStride, w, h, opacity, prefetchAhead);
 }
 void alpha_over_bgra_row_avx2(psBGRA dst, size_t n, Cardinal col, const uint8_t* a) {
   alpha_over_bgra_row_sse2(dst, n, col, a);

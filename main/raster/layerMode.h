@@ -273,10 +273,15 @@ QR_DECLARE_MIX_ROW_FORMS(multiply)
 // lanes, the colour model in double lanes with every value stored as a single)
 // and the general mix around it in 16-bit lanes. Call it only where
 // CpuHasAvx2() (pixelMix.h) is true; LayerMixRowK dispatches.
+// The AVX-512 forms take the same eight pixels a step with the colour model in
+// one register of eight double lanes (the AVX2 form's lanes, so its bytes); call
+// them only where CpuHasAvx512() is true.
 #define QR_DECLARE_HSL_ROW_FORMS(name)                                                         \
   void mix_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,             \
                                     Cardinal opacity);                                      \
-  void mix_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+  void mix_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity); \
+  void mix_##name##_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count,             \
+                                    Cardinal opacity);
 QR_DECLARE_HSL_ROW_FORMS(hue)
 QR_DECLARE_HSL_ROW_FORMS(saturation)
 QR_DECLARE_HSL_ROW_FORMS(color)
@@ -291,6 +296,12 @@ QR_DECLARE_HSL_ROW_FORMS(luminosity)
 void hsl_blend8_avx2(TLayerMode mode, const Cardinal* d, const Cardinal* c, Cardinal* out);
 void hcy_to_colour8_avx2(const int32_t* hue, const int32_t* chroma, const int32_t* luma,
                          Cardinal* out);
+void hsl_blend8_avx512(TLayerMode mode, const Cardinal* d, const Cardinal* c, Cardinal* out);
+void hcy_to_colour8_avx512(const int32_t* hue, const int32_t* chroma, const int32_t* luma,
+                           Cardinal* out);
+// Whether the processor (and the system) runs AVX2 with AVX-512 F, DQ, BW and VL;
+// asked once.
+[[nodiscard]] bool CpuHasAvx512();
 
 // 16.16 soft-light root of a channel: b = (d << 16) div 255; b > $4000: the rounded
 // 16.16 square root of b; else ((16b - 12)b + 4)b through the 16.16 multiply; the

@@ -195,7 +195,8 @@ Cardinal detail::HslBlend(TLayerMode mode, Cardinal d, Cardinal c) {
   }
 }
 
-// The scalar row is the reference; the AVX2 row runs where the processor has it.
+// The scalar row is the reference; the AVX-512 or AVX2 row runs where the processor
+// has it.
 #define QR_DEFINE_HSL_ROWS(K, name)                                                         \
   void detail::mix_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,    \
                                             Cardinal opacity) {                            \
@@ -205,7 +206,9 @@ Cardinal detail::HslBlend(TLayerMode mode, Cardinal d, Cardinal c) {
     detail::SourceAlphaRow<&LayerBlt##K>(dst, src, count, opacity);                        \
   }                                                                                        \
   void LayerMixRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {      \
-    if (detail::CpuHasAvx2()) {                                                            \
+    if (detail::CpuHasAvx512()) {                                                          \
+      detail::mix_##name##_bgra_row_avx512(dst, src, count, opacity);                      \
+    } else if (detail::CpuHasAvx2()) {                                                     \
       detail::mix_##name##_bgra_row_avx2(dst, src, count, opacity);                        \
     } else {                                                                               \
       detail::mix_##name##_bgra_row_scalar(dst, src, count, opacity);                      \

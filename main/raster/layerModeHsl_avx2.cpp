@@ -15,9 +15,10 @@
 //   single gives the correctly rounded single result. Expressions with the
 //   model's double weights run in double lanes;
 // - the general mix around that colour in 16-bit lanes, the separable rows'.
-// Only this file's functions are built for AVX2, through the target pragma and
-// after every include of an inline function; the rows are called only where
-// the processor reports AVX2.
+// Only this file's functions are built for AVX2 (and, in the second part, for
+// AVX-512), through the target pragmas and after every include of an inline
+// function; the rows are called only where the processor reports the
+// extensions.
 #include <cstddef>
 #include <cstdint>
 
@@ -29,6 +30,26 @@
 #define QR_HSL_AVX2 1
 #include <immintrin.h>
 #endif
+
+namespace detail {
+
+bool CpuHasAvx512() {
+#if defined(QR_HSL_AVX2)
+  // Read once; the four extensions the 512-bit rows use, with the system's
+  // saving of the wider registers.
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl");
+  }();
+  return has;
+#else
+  return false;
+#endif
+}
+
+}  // namespace detail
 
 #if defined(QR_HSL_AVX2)
 
@@ -44,23 +65,23 @@
 namespace detail {
 namespace {
 
-inline __m256i Set32(int32_t v) {
+QR_AVX2_INLINE __m256i Set32(int32_t v) {
   return _mm256_set1_epi32(v);
 }
 
-inline __m128 Select(__m128 mask, __m128 a, __m128 b) {
+QR_AVX2_INLINE __m128 Select(__m128 mask, __m128 a, __m128 b) {
   return _mm_blendv_ps(b, a, mask);
 }
 
 // A mask of four double lanes as four single lanes.
-inline __m128 Narrow(__m256d mask) {
+QR_AVX2_INLINE __m128 Narrow(__m256d mask) {
   const __m256i even = _mm256_permutevar8x32_epi32(_mm256_castpd_si256(mask),
                                                    _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
   return _mm_castsi128_ps(_mm256_castsi256_si128(even));
 }
 
 // Per lane of a 0..2 (64-bit lanes): v0, v1 or v2.
-inline __m256d Pick3(__m128i id, double v0, double v1, double v2) {
+QR_AVX2_INLINE __m256d Pick3(__m128i id, double v0, double v1, double v2) {
   const __m256i id64 = _mm256_cvtepi32_epi64(id);
   const __m256d is0 = _mm256_castsi256_pd(_mm256_cmpeq_epi64(id64, _mm256_setzero_si256()));
   const __m256d is1 = _mm256_castsi256_pd(_mm256_cmpeq_epi64(id64, _mm256_set1_epi64x(1)));
@@ -76,7 +97,7 @@ struct SectorIds {
 
 // x * 255 (exact in double) rounded to nearest, ties to even (the current
 // rounding), low byte.
-inline __m128i ToByte(__m128 x) {
+QR_AVX2_INLINE __m128i ToByte(__m128 x) {
   return _mm_and_si128(_mm256_cvtpd_epi32(_mm256_mul_pd(_mm256_cvtps_pd(x), _mm256_set1_pd(255.0))),
                        _mm_set1_epi32(0xFF));
 }
@@ -87,7 +108,7 @@ struct Channels4 {
 
 // The colour of four lanes of hue sector, hue mod 120, chroma 1..255 and luma
 // 0..255 (the scalar HcyCore in double).
-inline Channels4 HcyCore4(const SectorIds& ids, __m128 Yf, __m128 Cf, __m128 Xf) {
+QR_AVX2_INLINE Channels4 HcyCore4(const SectorIds& ids, __m128 Yf, __m128 Cf, __m128 Xf) {
   const __m256d one = _mm256_set1_pd(1.0);
   const __m256d Y = _mm256_cvtps_pd(Yf);
   const __m256d C = _mm256_cvtps_pd(Cf);
@@ -127,20 +148,20 @@ inline Channels4 HcyCore4(const SectorIds& ids, __m128 Yf, __m128 Cf, __m128 Xf)
   return Channels4{ToByte(L), ToByte(M), ToByte(S)};
 }
 
-inline __m128i Low(__m256i v) {
+QR_AVX2_INLINE __m128i Low(__m256i v) {
   return _mm256_castsi256_si128(v);
 }
-inline __m128i High(__m256i v) {
+QR_AVX2_INLINE __m128i High(__m256i v) {
   return _mm256_extracti128_si256(v, 1);
 }
 
-inline __m256i Join(__m128i lo, __m128i hi) {
+QR_AVX2_INLINE __m256i Join(__m128i lo, __m128i hi) {
   return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
 // The colour ($RRGGBB) of eight lanes of hue 0..359, chroma and luma 0..255;
 // chroma 0 is grey at the luma.
-inline __m256i HcyToColour8(__m256i hue, __m256i chroma, __m256i luma) {
+QR_AVX2_INLINE __m256i HcyToColour8(__m256i hue, __m256i chroma, __m256i luma) {
   // hue div 60 as (hue * 1093) >> 16, exact for 0..359.
   const __m256i sector = _mm256_srli_epi32(_mm256_mullo_epi32(hue, Set32(1093)), 16);
   const __m256i hue120 =
@@ -192,18 +213,18 @@ struct Rgb8 {
   __m256i r, g, b;
 };
 
-inline Rgb8 Split(__m256i p) {
+QR_AVX2_INLINE Rgb8 Split(__m256i p) {
   const __m256i byte = Set32(0xFF);
   return Rgb8{_mm256_and_si256(_mm256_srli_epi32(p, 16), byte),
               _mm256_and_si256(_mm256_srli_epi32(p, 8), byte), _mm256_and_si256(p, byte)};
 }
 
-inline __m256i ChromaOf(const Rgb8& v) {
+QR_AVX2_INLINE __m256i ChromaOf(const Rgb8& v) {
   return _mm256_sub_epi32(_mm256_max_epi32(_mm256_max_epi32(v.r, v.g), v.b),
                           _mm256_min_epi32(_mm256_min_epi32(v.r, v.g), v.b));
 }
 
-inline __m256i LumaOf(const Rgb8& v) {
+QR_AVX2_INLINE __m256i LumaOf(const Rgb8& v) {
   const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(v.r, Set32(19595)),
                                                         _mm256_mullo_epi32(v.g, Set32(38469))),
                                        _mm256_mullo_epi32(v.b, Set32(7472)));
@@ -211,7 +232,7 @@ inline __m256i LumaOf(const Rgb8& v) {
 }
 
 // Hue in whole degrees 0..359: red tested before green; grey is hue 0.
-inline __m256i HueOf(const Rgb8& v) {
+QR_AVX2_INLINE __m256i HueOf(const Rgb8& v) {
   const __m256i mx = _mm256_max_epi32(_mm256_max_epi32(v.r, v.g), v.b);
   const __m256i chroma = ChromaOf(v);
   const __m256i isR = _mm256_cmpeq_epi32(v.r, mx);
@@ -237,7 +258,7 @@ enum HslMode { kHue, kSaturation, kColor, kLuminosity };
 
 // B of eight destination and colour pixels ($RRGGBB, alpha 0).
 template <HslMode kMode>
-inline __m256i HslBlend8(__m256i d, __m256i c) {
+QR_AVX2_INLINE __m256i HslBlend8(__m256i d, __m256i c) {
   const Rgb8 dv = Split(d);
   const Rgb8 cv = Split(c);
   switch (kMode) {
@@ -263,7 +284,7 @@ inline __m256i HslBlend8(__m256i d, __m256i c) {
 struct PackedBlend {
   __m256i b;
   template <bool kHigh>
-  [[nodiscard]] __m256i Half(__m256i /*s16*/, __m256i /*d16*/) const {
+  [[nodiscard]] QR_AVX2_INLINE __m256i Half(__m256i /*s16*/, __m256i /*d16*/) const {
     const __m256i zero = _mm256_setzero_si256();
     return kHigh ? _mm256_unpackhi_epi8(b, zero) : _mm256_unpacklo_epi8(b, zero);
   }
@@ -354,6 +375,229 @@ QR_DEFINE_HSL_MIX_ROW_AVX2(luminosity, kLuminosity)
 #pragma GCC pop_options
 #endif
 
+// ---- The same rows with the colour model in 512-bit double lanes: the eight
+// lanes of a step in one register where the AVX2 form takes two halves of
+// four. Every lane runs the same operations in the same order as HcyCore4's
+// (each branch computed, the taken one selected by mask, every stored value
+// rounded to a single, no fused multiply-add), so the bytes are the AVX2
+// form's; the rest of the row is the AVX2 form's code, inlined.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,avx512f,avx512dq,avx512bw,avx512vl"))), \
+                             apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,avx512f,avx512dq,avx512bw,avx512vl")
+#endif
+
+namespace detail {
+namespace {
+
+// The 512-bit conversions and the permute through their all-lanes masked forms:
+// the plain forms start from an undefined register, which the compiler's
+// warnings take for an uninitialised read. The results are the same.
+constexpr __mmask8 kAll8 = 0xFF;
+QR_AVX2_INLINE __m512d Widen(__m256 x) {
+  return _mm512_maskz_cvtps_pd(kAll8, x);
+}
+QR_AVX2_INLINE __m256 Narrow8(__m512d x) {
+  return _mm512_maskz_cvtpd_ps(kAll8, x);
+}
+
+// Per lane of id 0..2: v0, v1 or v2.
+QR_AVX2_INLINE __m512d Pick3x8(__m256i id, double v0, double v1, double v2) {
+  return _mm512_maskz_permutexvar_pd(kAll8, _mm512_maskz_cvtepu32_epi64(kAll8, id),
+                                     _mm512_setr_pd(v0, v1, v2, v2, v2, v2, v2, v2));
+}
+
+QR_AVX2_INLINE __m256i ToByte8(__m256 x) {
+  return _mm256_and_si256(
+      _mm512_maskz_cvtpd_epi32(kAll8, _mm512_mul_pd(Widen(x), _mm512_set1_pd(255.0))),
+      Set32(0xFF));
+}
+
+struct Channels8 {
+  __m256i largest, middle, smallest;
+};
+
+// HcyCore4 on eight lanes.
+QR_AVX2_INLINE Channels8 HcyCore8(__m256i largest, __m256i middle, __m256i kId, __m256i subId,
+                                  __m256 Yf, __m256 Cf, __m256 Xf) {
+  const __m512d one = _mm512_set1_pd(1.0);
+  const __m512d Y = Widen(Yf);
+  const __m512d C = Widen(Cf);
+  const __m512d X = Widen(Xf);
+  const __m512d wL = Pick3x8(largest, 0.2989, 0.5866, 0.1145);
+  const __m512d wM = Pick3x8(middle, 0.2989, 0.5866, 0.1145);
+  const __m512d k = Pick3x8(kId, 0.7011, 1.0, 0.4134);
+  const __m512d sub = Pick3x8(subId, 0.0, 0.5866, 0.1145);
+
+  const __m256 XC = _mm256_mul_ps(Xf, Cf);
+  const __m256 o = Narrow8(
+      _mm512_sub_pd(Y, _mm512_add_pd(_mm512_mul_pd(wL, C), _mm512_mul_pd(wM, Widen(XC)))));
+  const __m256 zero = _mm256_setzero_ps();
+  const __mmask8 nonNegative = _mm256_cmp_ps_mask(o, zero, _CMP_GE_OS);
+  const __mmask8 reduce =
+      nonNegative & _mm512_cmp_pd_mask(_mm512_add_pd(C, Widen(o)), one, _CMP_GT_OQ);
+
+  const __m256 C1 = Narrow8(_mm512_div_pd(
+      _mm512_sub_pd(one, Y), _mm512_sub_pd(_mm512_sub_pd(k, _mm512_mul_pd(wM, X)), sub)));
+  const __m256 X1 = _mm256_mul_ps(Xf, C1);
+  const __m256 o1 =
+      Narrow8(_mm512_sub_pd(Y, _mm512_add_pd(_mm512_mul_pd(wL, Widen(C1)),
+                                                     _mm512_mul_pd(wM, Widen(X1)))));
+  const __m256 L1 = _mm256_add_ps(C1, o1);
+  const __m256 M1 = _mm256_add_ps(X1, o1);
+  const __m256 top = Narrow8(_mm512_div_pd(Y, _mm512_add_pd(wL, _mm512_mul_pd(wM, X))));
+  const __m256 M2 = _mm256_mul_ps(Xf, top);
+  const __m256 L3 = _mm256_add_ps(Cf, o);
+  const __m256 M3 = _mm256_add_ps(XC, o);
+
+  // mask_blend (m, a, b) takes b where m is set.
+  const __m256 L = _mm256_mask_blend_ps(reduce, _mm256_mask_blend_ps(nonNegative, top, L3), L1);
+  const __m256 M = _mm256_mask_blend_ps(reduce, _mm256_mask_blend_ps(nonNegative, M2, M3), M1);
+  const __m256 S = _mm256_mask_blend_ps(reduce, _mm256_mask_blend_ps(nonNegative, zero, o), o1);
+  return Channels8{ToByte8(L), ToByte8(M), ToByte8(S)};
+}
+
+// HcyToColour8 with HcyCore8.
+QR_AVX2_INLINE __m256i HcyToColour8x(__m256i hue, __m256i chroma, __m256i luma) {
+  const __m256i sector = _mm256_srli_epi32(_mm256_mullo_epi32(hue, Set32(1093)), 16);
+  const __m256i hue120 =
+      _mm256_add_epi32(_mm256_sub_epi32(hue, _mm256_mullo_epi32(sector, Set32(60))),
+                       _mm256_mullo_epi32(_mm256_and_si256(sector, Set32(1)), Set32(60)));
+  const __m256i largest =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 1, 1, 2, 2, 0, 0, 0), sector);
+  const __m256i middle =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(1, 0, 2, 1, 0, 2, 0, 0), sector);
+  const __m256i kId =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 1, 2, 1, 1, 0, 0, 0), sector);
+  const __m256i subId =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 1, 0, 2, 2, 0, 0, 0), sector);
+  const __m256 Y = _mm256_div_ps(_mm256_cvtepi32_ps(luma), _mm256_set1_ps(255.0f));
+  const __m256 C = _mm256_div_ps(_mm256_cvtepi32_ps(chroma), _mm256_set1_ps(255.0f));
+  const __m256i fromMiddle = _mm256_abs_epi32(_mm256_sub_epi32(hue120, Set32(60)));
+  const __m256 X = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(Set32(60), fromMiddle)),
+                                 _mm256_set1_ps(60.0f));
+  const Channels8 ch = HcyCore8(largest, middle, kId, subId, Y, C, X);
+  const __m256i shiftL =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(16, 8, 8, 0, 0, 16, 0, 0), sector);
+  const __m256i shiftM =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(8, 16, 0, 8, 16, 0, 0, 0), sector);
+  const __m256i shiftS =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 0, 16, 16, 8, 8, 0, 0), sector);
+  const __m256i colour = _mm256_or_si256(_mm256_or_si256(_mm256_sllv_epi32(ch.largest, shiftL),
+                                                         _mm256_sllv_epi32(ch.middle, shiftM)),
+                                         _mm256_sllv_epi32(ch.smallest, shiftS));
+  const __m256i grey = _mm256_mullo_epi32(luma, Set32(0x010101));
+  return _mm256_blendv_epi8(colour, grey, _mm256_cmpeq_epi32(chroma, _mm256_setzero_si256()));
+}
+
+template <HslMode kMode>
+QR_AVX2_INLINE __m256i HslBlend8x(__m256i d, __m256i c) {
+  const Rgb8 dv = Split(d);
+  const Rgb8 cv = Split(c);
+  switch (kMode) {
+    case kHue: {
+      const __m256i luma = LumaOf(dv);
+      const __m256i chroma = _mm256_andnot_si256(
+          _mm256_cmpeq_epi32(ChromaOf(cv), _mm256_setzero_si256()), ChromaOf(dv));
+      return HcyToColour8x(HueOf(cv), chroma, luma);
+    }
+    case kSaturation:
+      return HcyToColour8x(HueOf(dv), ChromaOf(cv), LumaOf(dv));
+    case kColor:
+      return HcyToColour8x(HueOf(cv), ChromaOf(cv), LumaOf(dv));
+    case kLuminosity:
+      return HcyToColour8x(HueOf(dv), ChromaOf(dv), LumaOf(cv));
+  }
+  return d;
+}
+
+template <HslMode kMode, bool kFullOpacity>
+void HslMixRowx(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity, fptrBlendRow scalar) {
+  const __m256i alphaMask = Set32(static_cast<int32_t>(0xFF000000u));
+  const __m256i colourMask = Set32(0x00FFFFFF);
+  const __m256i op = _mm256_set1_epi16(static_cast<int16_t>(opacity));
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = Load8(src + i);
+    if (_mm256_testz_si256(s, alphaMask)) continue;
+    const __m256i d = Load8(dst + i);
+    const __m256i b =
+        HslBlend8x<kMode>(_mm256_and_si256(d, colourMask), _mm256_and_si256(s, colourMask));
+    const GeneralMixer<PackedBlend> mixer{PackedBlend{b}};
+    const __m256i out = _mm256_testc_si256(d, alphaMask)
+                            ? Mix8<kFullOpacity, true>(mixer, s, d, op)
+                            : Mix8<kFullOpacity, false>(mixer, s, d, op);
+    Store8(dst + i, out);
+  }
+  if (i < count) scalar(dst + i, src + i, count - i, opacity);
+}
+
+template <HslMode kMode>
+void HslMixRowEntryx(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity,
+                     fptrBlendRow scalar) {
+  opacity &= 0xFFu;
+  if (opacity == 0) return;
+  if (opacity == 255) {
+    HslMixRowx<kMode, true>(dst, src, count, opacity, scalar);
+  } else {
+    HslMixRowx<kMode, false>(dst, src, count, opacity, scalar);
+  }
+}
+
+}  // namespace
+
+void hsl_blend8_avx512(TLayerMode mode, const Cardinal* d, const Cardinal* c, Cardinal* out) {
+  const __m256i mask = Set32(0x00FFFFFF);
+  const __m256i dv = _mm256_and_si256(Load8(d), mask);
+  const __m256i cv = _mm256_and_si256(Load8(c), mask);
+  __m256i b = dv;
+  switch (mode) {
+    case LM_HUE:
+      b = HslBlend8x<kHue>(dv, cv);
+      break;
+    case LM_SATURATION:
+      b = HslBlend8x<kSaturation>(dv, cv);
+      break;
+    case LM_COLOR:
+      b = HslBlend8x<kColor>(dv, cv);
+      break;
+    case LM_LUMINOSITY:
+      b = HslBlend8x<kLuminosity>(dv, cv);
+      break;
+    default:
+      break;
+  }
+  Store8(out, b);
+}
+
+void hcy_to_colour8_avx512(const int32_t* hue, const int32_t* chroma, const int32_t* luma,
+                           Cardinal* out) {
+  Store8(out, HcyToColour8x(Load8(hue), Load8(chroma), Load8(luma)));
+}
+
+#define QR_DEFINE_HSL_MIX_ROW_AVX512(name, kMode)                                      \
+  void mix_##name##_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count,       \
+                                    Cardinal opacity) {                                \
+    HslMixRowEntryx<kMode>(dst, src, count, opacity, &mix_##name##_bgra_row_scalar);   \
+  }
+
+QR_DEFINE_HSL_MIX_ROW_AVX512(hue, kHue)
+QR_DEFINE_HSL_MIX_ROW_AVX512(saturation, kSaturation)
+QR_DEFINE_HSL_MIX_ROW_AVX512(color, kColor)
+QR_DEFINE_HSL_MIX_ROW_AVX512(luminosity, kLuminosity)
+
+#undef QR_DEFINE_HSL_MIX_ROW_AVX512
+
+}  // namespace detail
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
 #else  // no AVX2 build: the scalar rows
 
 namespace detail {
@@ -382,6 +626,28 @@ void mix_color_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardina
   mix_color_bgra_row_scalar(dst, src, count, opacity);
 }
 void mix_luminosity_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  mix_luminosity_bgra_row_scalar(dst, src, count, opacity);
+}
+
+void hsl_blend8_avx512(TLayerMode mode, const Cardinal* d, const Cardinal* c, Cardinal* out) {
+  hsl_blend8_avx2(mode, d, c, out);
+}
+void hcy_to_colour8_avx512(const int32_t* hue, const int32_t* chroma, const int32_t* luma,
+                           Cardinal* out) {
+  hcy_to_colour8_avx2(hue, chroma, luma, out);
+}
+void mix_hue_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  mix_hue_bgra_row_scalar(dst, src, count, opacity);
+}
+void mix_saturation_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count,
+                                    Cardinal opacity) {
+  mix_saturation_bgra_row_scalar(dst, src, count, opacity);
+}
+void mix_color_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  mix_color_bgra_row_scalar(dst, src, count, opacity);
+}
+void mix_luminosity_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count,
+                                    Cardinal opacity) {
   mix_luminosity_bgra_row_scalar(dst, src, count, opacity);
 }
 

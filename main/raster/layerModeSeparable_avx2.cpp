@@ -125,7 +125,7 @@ struct ColorBurn16 {
 template <class Op>
 struct LaneBlend {
   template <bool kHigh>
-  [[nodiscard]] __m256i Half(__m256i s16, __m256i d16) const {
+  [[nodiscard]] QR_AVX2_INLINE __m256i Half(__m256i s16, __m256i d16) const {
     return Op::Blend(d16, s16);
   }
 };
@@ -135,7 +135,7 @@ struct LaneBlend {
 // d (A - e) + c (a - e) + e (c d div 255) with e = a A div 255, f = a + A - e.
 struct MultiplyMixer {
   template <bool kFullOpacity, bool kOpaqueDst, bool kHigh>
-  [[nodiscard]] Lanes Half(__m256i s, __m256i d, __m256i opacity) const {
+  [[nodiscard]] QR_AVX2_INLINE Lanes Half(__m256i s, __m256i d, __m256i opacity) const {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i full = Set16(255);
     const __m256i s16 = kHigh ? _mm256_unpackhi_epi8(s, zero) : _mm256_unpacklo_epi8(s, zero);

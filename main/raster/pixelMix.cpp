@@ -311,7 +311,32 @@ void MixSourceAlphaRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opac
 #endif
 }
 
+void MixSourceAlphaRect(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src, ptrdiff_t srcStride,
+                        int32_t w, int32_t h, Cardinal opacity, ptrdiff_t prefetchAhead) {
+  if (detail::CpuHasAvx2()) {
+    detail::mix_source_alpha_bgra_rect_avx2(dst, dstStride, src, srcStride, w, h, opacity,
+                                            prefetchAhead);
+    return;
+  }
+#if defined(__SSE2__)
+  detail::mix_source_alpha_bgra_rect_sse2(dst, dstStride, src, srcStride, w, h, opacity,
+                                          prefetchAhead);
+#else
+  detail::mix_source_alpha_bgra_rect_scalar(dst, dstStride, src, srcStride, w, h, opacity,
+                                            prefetchAhead);
+#endif
+}
+
 namespace detail {
+
+void mix_source_alpha_bgra_rect_scalar(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
+                                       ptrdiff_t srcStride, int32_t w, int32_t h,
+                                       Cardinal opacity, ptrdiff_t /*prefetchAhead*/) {
+  if (w <= 0) return;
+  for (int32_t r = 0; r < h; ++r)
+    mix_source_alpha_bgra_row_scalar(dst + r * dstStride, src + r * srcStride, size_t(w),
+                                     opacity);
+}
 
 // The coverage k = (opacity * 32897 * sA) >> 23 and the mix in the product form
 // (x * 32897) >> 23, exact for every k, 0 and 255 included, so the loop needs no

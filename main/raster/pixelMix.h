@@ -126,6 +126,14 @@ void PixelPutCoverageRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal a)
 // src must not overlap. AVX2 or SSE2 where the processor has it, with the scalar
 // row's bytes.
 void MixSourceAlphaRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+// MixSourceAlphaRow over h rows of w pixels, row r at dst + r * dstStride and at
+// src + r * srcStride (strides in pixels, of either sign), with the row's bytes.
+// Tile walks hand it a whole tile: the row form and the opacity's case are chosen
+// once per tile instead of once per short row. prefetchAhead != 0: each row also
+// asks the cache for the w destination pixels prefetchAhead pixels to its right
+// (the same row of a tile still to come), which changes no byte.
+void MixSourceAlphaRect(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src, ptrdiff_t srcStride,
+                        int32_t w, int32_t h, Cardinal opacity, ptrdiff_t prefetchAhead);
 
 namespace detail {
 // The mix of PixelPutCoverage for a coverage strictly between 0 and 255:
@@ -175,6 +183,18 @@ void mix_source_alpha_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count,
 // lane arithmetic and so its bytes. Call it only where CpuHasAvx2() is true.
 void mix_source_alpha_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count,
                                     Cardinal opacity);
+// The rectangle forms of MixSourceAlphaRect: the scalar reference (the scalar row
+// per row, no prefetch), the SSE2 form and the AVX2 form (compose_avx2.cpp; call it
+// only where CpuHasAvx2() is true), each running its row form's lanes per row.
+void mix_source_alpha_bgra_rect_scalar(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
+                                       ptrdiff_t srcStride, int32_t w, int32_t h,
+                                       Cardinal opacity, ptrdiff_t prefetchAhead);
+void mix_source_alpha_bgra_rect_sse2(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
+                                     ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
+                                     ptrdiff_t prefetchAhead);
+void mix_source_alpha_bgra_rect_avx2(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
+                                     ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
+                                     ptrdiff_t prefetchAhead);
 // Whether the processor (and the system) runs AVX2; asked once.
 bool CpuHasAvx2();
 

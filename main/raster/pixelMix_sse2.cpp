@@ -111,6 +111,33 @@ void mix_source_alpha_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count,
   }
 }
 
+namespace {
+
+template <bool kFullOpacity>
+void MixSourceAlphaRectSse2(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
+                            ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
+                            ptrdiff_t prefetchAhead) {
+  for (int32_t r = 0; r < h; ++r) {
+    psBGRA d = dst + r * dstStride;
+    if (prefetchAhead != 0) PrefetchForWrite(d + prefetchAhead, size_t(w));
+    MixSourceAlphaRowSse2<kFullOpacity>(d, src + r * srcStride, size_t(w), opacity);
+  }
+}
+
+}  // namespace
+
+void mix_source_alpha_bgra_rect_sse2(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
+                                     ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
+                                     ptrdiff_t prefetchAhead) {
+  opacity &= 0xFFu;
+  if (opacity == 0 || w <= 0) return;
+  if (opacity == 255) {
+    MixSourceAlphaRectSse2<true>(dst, dstStride, src, srcStride, w, h, opacity, prefetchAhead);
+  } else {
+    MixSourceAlphaRectSse2<false>(dst, dstStride, src, srcStride, w, h, opacity, prefetchAhead);
+  }
+}
+
 void alpha_over_bgra_row_sse2(psBGRA dst, size_t n, Cardinal col, const uint8_t* a) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i alphaMask = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
@@ -162,6 +189,11 @@ void mix_source_alpha_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count,
 }
 void alpha_over_bgra_row_sse2(psBGRA dst, size_t n, Cardinal col, const uint8_t* a) {
   alpha_over_bgra_row_scalar(dst, n, col, a);
+}
+void mix_source_alpha_bgra_rect_sse2(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
+                                     ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
+                                     ptrdiff_t prefetchAhead) {
+  mix_source_alpha_bgra_rect_scalar(dst, dstStride, src, srcStride, w, h, opacity, prefetchAhead);
 }
 }  // namespace detail
 

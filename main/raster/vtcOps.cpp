@@ -69,13 +69,16 @@ void LayerPutPiece(const TMTC& view, TMTC& dst, const TPoint& dpos, const sBox& 
   // Tiles are walked one after another along a band, so each tile writes a few
   // cache lines of each of its destination rows, 16 KiB apart at 4096 pixels:
   // a pattern the processor does not prefetch. Each row asks for the same row
-  // of the next tile's destination, the piece to the right, one tile ahead.
-  const int32_t ahead = dpos.x + 2 * box.w <= dst.Width() ? box.w : 0;
-  for (int32_t r = 0; r < box.h; ++r) {
-    psBGRA d = dst.pixelAt(dpos.x, dpos.y + r);
-    if (ahead != 0) detail::PrefetchForWrite(d + box.w, size_t(ahead));
-    MixSourceAlphaRow(d, view.pixelAt(box.x, box.y + r), size_t(box.w), alpha);
-  }
+  // two tiles ahead (one near the right edge): one tile ahead is not early
+  // enough for a 32-pixel tile row to arrive before it is needed.
+  const int32_t right = dst.Width() - dpos.x;
+  const ptrdiff_t ahead = 3 * box.w <= right ? 2 * box.w : 2 * box.w <= right ? box.w : 0;
+  // Image rows lie a fixed distance apart (the row table is linear).
+  psBGRA d = dst.pixelAt(dpos.x, dpos.y);
+  const sBGRA* s = view.pixelAt(box.x, box.y);
+  const ptrdiff_t dstStride = box.h > 1 ? dst.pixelAt(dpos.x, dpos.y + 1) - d : 0;
+  const ptrdiff_t srcStride = box.h > 1 ? view.pixelAt(box.x, box.y + 1) - s : 0;
+  MixSourceAlphaRect(d, dstStride, s, srcStride, box.w, box.h, alpha, ahead);
 }
 
 // The part blit of an old mix pair, from box of src into target at dpos.

@@ -2,10 +2,12 @@
 // their scalar references: the colour model over every input the modes hand it,
 // each mode's blend on colours that meet every hue quotient and on random
 // pairs, and the mix rows on seeded random rows and on every alpha pair with
-// edge colours. The AVX2 forms run only where the processor has AVX2;
-// elsewhere these tests skip.
+// edge colours. The AVX-512 forms are held to the same references in the same
+// loops. The AVX2 forms run only where the processor has AVX2, the AVX-512
+// forms only where it has those extensions; elsewhere these tests skip them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +45,8 @@ constexpr TLayerMode kHslModes[] = {LM_HUE, LM_SATURATION, LM_COLOR, LM_LUMINOSI
 // Every hue 0..359, chroma 0..255 and luma 0..255, eight lumas a call.
 TEST(HslRows, Avx2ColourEqualsTheModelOnEveryByteInput) {
   if (!detail::CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  const bool wide = detail::CpuHasAvx512();
+  if (!wide) std::printf("No AVX-512 here: the 512-bit colour was not checked.\n");
   std::array<int64_t, 6> mismatches{};
   std::array<std::array<int32_t, 3>, 6> first{};
   OnThreads(6, [&](int32_t sector) {
@@ -55,10 +59,16 @@ TEST(HslRows, Avx2ColourEqualsTheModelOnEveryByteInput) {
             c[size_t(i)] = chroma;
             y[size_t(i)] = luma0 + i;
           }
-          std::array<Cardinal, 8> got{};
+          std::array<Cardinal, 8> got{}, gotWide{};
           detail::hcy_to_colour8_avx2(h.data(), c.data(), y.data(), got.data());
+          if (wide) {
+            detail::hcy_to_colour8_avx512(h.data(), c.data(), y.data(), gotWide.data());
+          } else {
+            gotWide = got;
+          }
           for (int32_t i = 0; i < 8; ++i) {
-            if (got[size_t(i)] != ModelColour(hue, chroma, luma0 + i) &&
+            const Cardinal want = ModelColour(hue, chroma, luma0 + i);
+            if ((got[size_t(i)] != want || gotWide[size_t(i)] != want) &&
                 mismatches[size_t(sector)]++ == 0)
               first[size_t(sector)] = {hue, chroma, luma0 + i};
           }
@@ -115,11 +125,19 @@ TEST(HslRows, Avx2BlendEqualsTheScalarOnEveryHueQuotient) {
     const std::vector<Cardinal>& ds = hueFromColour ? other : hueSource;
     const std::vector<Cardinal>& cs = hueFromColour ? hueSource : other;
     for (size_t i = 0; i < ds.size(); i += 8) {
-      Cardinal got[8];
+      Cardinal got[8], gotWide[8];
       detail::hsl_blend8_avx2(mode, &ds[i], &cs[i], got);
+      if (detail::CpuHasAvx512()) {
+        detail::hsl_blend8_avx512(mode, &ds[i], &cs[i], gotWide);
+      } else {
+        std::copy(got, got + 8, gotWide);
+      }
       for (size_t k = 0; k < 8; ++k) {
-        ASSERT_EQ(got[k], detail::HslBlend(mode, ds[i + k], cs[i + k]))
-            << "mode " << int(mode) << ", d " << std::hex << ds[i + k] << ", c " << cs[i + k];
+        const Cardinal want = detail::HslBlend(mode, ds[i + k], cs[i + k]);
+        ASSERT_EQ(got[k], want) << "mode " << int(mode) << ", d " << std::hex << ds[i + k]
+                                << ", c " << cs[i + k];
+        ASSERT_EQ(gotWide[k], want) << "512-bit, mode " << int(mode) << ", d " << std::hex
+                                    << ds[i + k] << ", c " << cs[i + k];
       }
     }
   }
@@ -141,28 +159,37 @@ std::vector<sBGRA> RandomRow(std::mt19937& rng, size_t count) {
 
 struct HslForm {
   const char* name;
-  fptrBlendRow scalar, avx2;
+  fptrBlendRow scalar, avx2, avx512;
 };
 const HslForm kForms[] = {
-    {"hue", detail::mix_hue_bgra_row_scalar, detail::mix_hue_bgra_row_avx2},
-    {"saturation", detail::mix_saturation_bgra_row_scalar, detail::mix_saturation_bgra_row_avx2},
-    {"color", detail::mix_color_bgra_row_scalar, detail::mix_color_bgra_row_avx2},
-    {"luminosity", detail::mix_luminosity_bgra_row_scalar, detail::mix_luminosity_bgra_row_avx2},
+    {"hue", detail::mix_hue_bgra_row_scalar, detail::mix_hue_bgra_row_avx2,
+     detail::mix_hue_bgra_row_avx512},
+    {"saturation", detail::mix_saturation_bgra_row_scalar, detail::mix_saturation_bgra_row_avx2,
+     detail::mix_saturation_bgra_row_avx512},
+    {"color", detail::mix_color_bgra_row_scalar, detail::mix_color_bgra_row_avx2,
+     detail::mix_color_bgra_row_avx512},
+    {"luminosity", detail::mix_luminosity_bgra_row_scalar, detail::mix_luminosity_bgra_row_avx2,
+     detail::mix_luminosity_bgra_row_avx512},
 };
 
 bool SameRows(const HslForm& form, const std::vector<sBGRA>& src, const std::vector<sBGRA>& dst0,
               Cardinal opacity, std::string& where) {
-  std::vector<sBGRA> want = dst0, got = dst0;
+  std::vector<sBGRA> want = dst0;
   form.scalar(want.data(), src.data(), src.size(), opacity);
-  form.avx2(got.data(), src.data(), src.size(), opacity);
-  for (size_t i = 0; i < src.size(); ++i) {
-    if (got[i].all != want[i].all) {
-      char text[160];
-      std::snprintf(text, sizeof text,
-                    "opacity %u, pixel %zu: src %08x dst %08x got %08x want %08x", opacity, i,
-                    src[i].all, dst0[i].all, got[i].all, want[i].all);
-      where = text;
-      return false;
+  const bool wide = detail::CpuHasAvx512();
+  for (const fptrBlendRow row : {form.avx2, wide ? form.avx512 : form.avx2}) {
+    std::vector<sBGRA> got = dst0;
+    row(got.data(), src.data(), src.size(), opacity);
+    for (size_t i = 0; i < src.size(); ++i) {
+      if (got[i].all != want[i].all) {
+        char text[180];
+        std::snprintf(text, sizeof text,
+                      "%s, opacity %u, pixel %zu: src %08x dst %08x got %08x want %08x",
+                      row == form.avx2 ? "AVX2" : "AVX-512", opacity, i, src[i].all, dst0[i].all,
+                      got[i].all, want[i].all);
+        where = text;
+        return false;
+      }
     }
   }
   return true;
