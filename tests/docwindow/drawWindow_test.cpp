@@ -97,8 +97,22 @@ TEST_F(DrawWindowFiles, JpegOptionsAndPsdNotBuiltYet) {
   EXPECT_FALSE(window.savePaper(Path("a.jpg"), true));
   EXPECT_EQ(warnings.count(), 0);
   EXPECT_FALSE(window.savePaper(Path("a.psd"), true));
-  EXPECT_EQ(warnings.count(), 1);
+  // The writer's own code first, then the save's.
+  EXPECT_EQ(warnings.count(), 2);
   EXPECT_TRUE(Names().empty());
+}
+
+// A PSD save that fails says the writer's code and leaves the document
+// modified.
+TEST_F(DrawWindowFiles, AFailedPsdSaveKeepsTheDocumentModified) {
+  ASSERT_NO_FATAL_FAILURE(OpenPicture());
+  TDrawWindow& window = *window_;
+  window.paper()->SetModified(true);
+  WarningCollector warnings;
+  EXPECT_FALSE(window.savePaper(Path("a.psd"), false));
+  ASSERT_EQ(warnings.count(), 1);
+  EXPECT_EQ(warnings.messages()[0], "PSD の保存に失敗しました (err=1)");
+  EXPECT_TRUE(window.paper()->Modified());
 }
 
 // The native document: written whole, with its section flags.
