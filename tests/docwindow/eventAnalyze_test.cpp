@@ -118,55 +118,65 @@ class EventAnalyze : public testsupport::CFileTestDir {
 // writes it for a look.
 TEST_F(EventAnalyze, EveryInstructionTakesOneStepAndThePictureIsPinned) {
   SRecord r;
-  r.add(kEv11EditCreate, P().u16(64).u16(48));
+  r.add(kEv11EditCreate, P().u16(192).u16(144));
   r.add(kEv11EditPC, P().u8(0xF0).u8(0xE8).u8(0xD0));
-  r.add(kEv11LayerAdd, P().u8(3));
+  r.add(kEv11LayerAdd, P().u8(0));
   r.add(kEv11LayerActive, P().u8(1));
-  r.stroke(kEv11StrokePen, 1, 0x20, 0x40, 0xC0, {{4, 4}, {30, 10}, {50, 30}});
-  r.stroke(kEv11StrokeWC, 1, 0xC0, 0x20, 0x20, {{5, 40}, {20, 30}});
-  r.stroke(kEv11StrokeBlur, 1, 0, 0, 0, {{10, 10}, {30, 12}});
-  r.stroke(kEv11StrokeErase, 1, 0, 0, 0, {{40, 20}, {44, 24}});
-  r.stroke(kEv11StrokeBlur2, 1, 0, 0, 0, {{20, 20}, {22, 30}});
-  r.add(kEv11LayerCopy, P().u8(1));
-  r.add(kEv11LayerInsert, P().u8(2).u8(1));
-  r.add(kEv11LayerVisible, P().u8(2).u8(2));
-  r.add(kEv11LayerVisible, P().u8(2).u8(1));
-  r.add(kEv11LayerTrans, P().u8(1).u8(200));
-  r.add(kEv11LayerMode, P().u8(1).u8(3));
-  r.add(kEv11LayerVisibleFlip, P().u8(0));
-  r.add(kEv11LayerVisibleFlip, P().u8(0));
-  r.add(kEv11LayerUpsideDown, P().u8(2));
-  r.add(kEv11LayerMirror, P().u8(2));
-  r.add(kEv11Layer180, P().u8(2));
-  r.add(kEv11LayerNegaposi, P().u8(2));
-  r.add(kEv11LayerFill, P().u8(2).u8(0x10).u8(0x80).u8(0x10));
-  r.add(kEv11LayerMove, P().u8(2).i16(3).i16(2));
-  r.add(kEv11LayerRectCut, P().u8(2).i16(8).i16(8).i16(10).i16(6));
-  r.add(kEv11LayerRectFill, P().u8(1).i16(40).i16(4).i16(12).i16(8).u8(0xFF).u8(0xC0).u8(0));
-  r.add(kEv11LayerPolyCut, P().u8(2).u16(3).i16(30).i16(30).i16(60).i16(30).i16(30).i16(46));
-  r.add(kEv11LayerPolyFill,
-        P().u8(1).u8(0).u8(0x60).u8(0x60).u16(3).i16(2).i16(44).i16(20).i16(44).i16(2).i16(26));
-  r.add(kEv11LayerLine, P().settings(1, 0x80, 0, 0x80, 0x1, {256, 2 * 256, 256, 0, 0, 0})
-                            .i16(0).i16(10).i16(40).i16(60).i16(6));
-  r.add(kEv11LayerClear, P().u8(2));
-  r.add(kEv11LayerUndo, P().u8(2));
-  r.add(kEv11LayerCombLower, P().u8(2));
-  r.add(kEv11LayerAdd, P().u8(3));
-  r.add(kEv11LayerDelete, P().u8(2));
-  r.add(kEv11LayerCombine);
+  // Layers added in the multiply mode, as records of that version mostly
+  // have them: a new layer of the normal mode is opaque white and would
+  // hide everything below. An orange block in the top left corner that the
+  // document-wide edits carry about.
+  r.add(kEv11LayerRectFill, P().u8(1).i16(10).i16(10).i16(40).i16(20).u8(0xFF).u8(0x90).u8(0));
   for (uint8_t anchor = 0; anchor < 9; ++anchor) {
     // Growing and shrinking in turn, so that every anchor moves the picture.
-    r.add(kEv11EditResize, P().u16(anchor % 2 == 0 ? 72 : 64).u16(anchor % 2 == 0 ? 54 : 48).u8(anchor));
+    r.add(kEv11EditResize,
+          P().u16(anchor % 2 == 0 ? 204 : 192).u16(anchor % 2 == 0 ? 153 : 144).u8(anchor));
   }
-  r.add(kEv11EditReso, P().u16(96).u16(72));
+  r.add(kEv11EditReso, P().u16(240).u16(180));
   r.add(kEv11EditRotateRight);
   r.add(kEv11EditRotateLeft);
   r.add(kEv11EditUpsideDown);
   r.add(kEv11EditMirror);
   r.add(kEv11Edit180);
   r.add(kEv11EditNegaPosi);
+  r.add(kEv11EditNegaPosi);
   r.add(kEv11EditUndoDispose);
   r.add(kEv11EditUndoDisposeIndex, P().u8(0));
+  // Then the layers, on a 240 x 180 paper.
+  r.stroke(kEv11StrokePen, 1, 0x20, 0x40, 0xC0, {{12, 150}, {90, 120}, {150, 160}, {230, 100}});
+  r.stroke(kEv11StrokeWC, 1, 0xC0, 0x20, 0x20, {{15, 60}, {60, 90}, {100, 70}});
+  r.stroke(kEv11StrokeBlur, 1, 0, 0, 0, {{30, 130}, {90, 136}});
+  r.stroke(kEv11StrokeErase, 1, 0, 0, 0, {{120, 40}, {132, 90}});
+  r.stroke(kEv11StrokeBlur2, 1, 0, 0, 0, {{60, 60}, {66, 90}});
+  r.add(kEv11LayerCopy, P().u8(1));
+  r.add(kEv11LayerInsert, P().u8(2).u8(1));
+  r.add(kEv11LayerVisible, P().u8(2).u8(2));
+  r.add(kEv11LayerVisible, P().u8(2).u8(1));
+  r.add(kEv11LayerTrans, P().u8(1).u8(200));
+  r.add(kEv11LayerMode, P().u8(1).u8(0));
+  // The eye click hides the layer and shows every other; then it is shown.
+  r.add(kEv11LayerVisibleFlip, P().u8(2));
+  r.add(kEv11LayerVisible, P().u8(2).u8(1));
+  r.add(kEv11LayerUpsideDown, P().u8(2));
+  r.add(kEv11LayerMirror, P().u8(2));
+  r.add(kEv11Layer180, P().u8(2));
+  r.add(kEv11LayerNegaposi, P().u8(2));
+  r.add(kEv11LayerMove, P().u8(2).i16(9).i16(6));
+  r.add(kEv11LayerRectCut, P().u8(2).i16(24).i16(24).i16(30).i16(18));
+  r.add(kEv11LayerPolyCut, P().u8(2).u16(3).i16(90).i16(90).i16(180).i16(90).i16(90).i16(138));
+  r.add(kEv11LayerAdd, P().u8(0));
+  r.add(kEv11LayerFill, P().u8(3).u8(0x10).u8(0x80).u8(0x10));
+  r.add(kEv11LayerRectCut, P().u8(3).i16(0).i16(0).i16(240).i16(150));
+  r.add(kEv11LayerPolyFill, P().u8(1).u8(0).u8(0x60).u8(0x60).u16(3).i16(160).i16(20).i16(230)
+                                .i16(20).i16(160).i16(80));
+  r.add(kEv11LayerLine, P().settings(1, 0x80, 0, 0x80, 0x1, {256, 4 * 256, 256, 0, 0, 0})
+                            .i16(0).i16(20).i16(170).i16(200).i16(170));
+  r.add(kEv11LayerClear, P().u8(2));
+  r.add(kEv11LayerUndo, P().u8(2));
+  r.add(kEv11LayerCombLower, P().u8(2));
+  r.add(kEv11LayerAdd, P().u8(0));
+  r.add(kEv11LayerDelete, P().u8(3));
+  r.add(kEv11LayerCombine);
   r.s.end();
 
   WarningCollector warnings;
@@ -185,8 +195,10 @@ TEST_F(EventAnalyze, EveryInstructionTakesOneStepAndThePictureIsPinned) {
   EXPECT_EQ(end.inst, kEv11End);
   EXPECT_EQ(warnings.count(), 0);
 
-  EXPECT_EQ(paper().PaperSize().x, 96);
-  EXPECT_EQ(paper().PaperSize().y, 72);
+  EXPECT_EQ(paper().PaperSize().x, 240);
+  EXPECT_EQ(paper().PaperSize().y, 180);
+  // The last merge takes every visible layer into the lowest.
+  EXPECT_EQ(paper().getLayerCount(), 1);
   paper().UpdateVRAM(false, true);
   const TTC& merged = paper().GetVRAM();
   if (const char* png = std::getenv("QR_WRITE_PNG")) {
@@ -196,7 +208,11 @@ TEST_F(EventAnalyze, EveryInstructionTakesOneStepAndThePictureIsPinned) {
     EXPECT_EQ(pngSaveImage(png, info, bits, -1), IMKDLLERR_NOTHING);
     FreeMem(bits);
   }
-  EXPECT_EQ(Checksum(merged), 0x0ull);
+  // Looked at: the paper colour with a strip of green below, the orange
+  // block and its inverted copy top left, the inverted copy of the layer
+  // darkening all but a margin where it moved away, a triangle cut out of it,
+  // the inverted strokes.
+  EXPECT_EQ(Checksum(merged), 15358434672213801217ull);
 }
 
 // A protection marker is passed over: the layer instruction after it
