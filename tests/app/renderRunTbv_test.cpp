@@ -89,6 +89,10 @@ TEST_F(RenderRunTbv, ProtectedAndDamagedRecordsEndTheRunWithTheirMarker) {
       {"first record not a document", SEv11Stream{}.code(kEv11LayerAdd).u8(0).end().bytes, 10, "rec.bad"},
       {"huge document", SEv11Stream{}.create(10001, 8).end().bytes, 10, "rec.bad"},
       {"empty document", SEv11Stream{}.create(0, 8).end().bytes, 10, "rec.bad"},
+      // The stream takes a second kind of document record the player has no
+      // instruction for: nothing can be made of it.
+      {"second document record", SEv11Stream{}.code(kEv11EditCreate2).u16(8).u16(8).end().bytes, 10,
+       "rec.bad"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -288,6 +288,23 @@ TEST_F(EventAnalyze, AStreamWithoutItsEndStopsAdvancingWithoutARefresh) {
   }
 }
 
+// A stroke of no points begins and ends in its own step; the next step
+// reads the next record.
+TEST_F(EventAnalyze, AStrokeOfNoPointsEndsInItsOwnStep) {
+  ASSERT_NO_FATAL_FAILURE(Open(SEv11Stream{}
+                                   .create(16, 16)
+                                   .stroke(kEv11StrokePen, {})
+                                   .code(kEv11LayerTrans).u8(0).u8(90)
+                                   .end()));
+  SStep st = Step();
+  EXPECT_TRUE(st.result);
+  EXPECT_EQ(st.inst, kEv11StrokePen);
+  EXPECT_FALSE(window_->eventPacket.IfStroking());
+  st = Step();
+  EXPECT_EQ(st.inst, kEv11LayerTrans);
+  EXPECT_EQ(Layer(0).Opacity(), 90);
+}
+
 // A polygon fill of 3 points merges the points' bounds widened by 2 on each
 // side, and nothing beyond: a change the document was not told of shows
 // inside that box only.
