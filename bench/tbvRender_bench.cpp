@@ -40,10 +40,11 @@ std::vector<uint8_t> StrokeRecord() {
       b.push_back(3);
     }
     Put16(b, uint16_t(s % 2 == 0 ? kEv11StrokePen : kEv11StrokeWC));
-    b.push_back(uint8_t(1 + s / 25));                         // draw layer
+    b.push_back(uint8_t(1 + s / 25));                                         // draw layer
     b.insert(b.end(), {uint8_t(s * 37), uint8_t(s * 91), uint8_t(200 - s)});  // colour
-    b.push_back(0x3);                                          // size and opacity by pressure
-    for (int32_t v : {256, (4 + s % 12) * 256, 256, 0, 0, 0}) Put16(b, v);
+    b.push_back(0x3);  // size and opacity by pressure
+    for (int32_t v : {256, (4 + s % 12) * 256, 256, 0, 0, 0})
+      Put16(b, v);
     const int32_t y0 = 20 + (s * 7) % 720;
     Put16(b, 10);
     Put16(b, y0);

@@ -383,7 +383,9 @@ bool TDrawWindow::renderEventEnd(bool qvs) {
                        copyPath);
     }
   }
-  if (!FSettings.ViewerMode && !qvs) copied = written(SaveLockedTbvCopy(), OutputName(eventPath, ".tbv"));
+  if (!FSettings.ViewerMode && !qvs) {
+    copied = written(SaveLockedTbvCopy(), OutputName(eventPath, ".tbv"));
+  }
   renderQuit(eventPath, copied && outputsOk ? kRenderDone : kRenderSaveFailed);
   return copied && outputsOk;
 }

@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "main/brush/stroke.h"
+#include "main/document/Paper.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/windowView.h"
-#include "main/document/Paper.h"
 #include "main/events/eventCode.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/warning.h"
@@ -29,7 +29,8 @@ uint32_t NowMs() {
 
 bool TDrawWindow::checkEventPlayWait(uint32_t time) {
   if (eventWait <= 0) return false;
-  const uint32_t threshold = m_eventThen + (FEventType == evtTBV ? kTbvStepMs : uint32_t(eventWait));
+  const uint32_t threshold =
+      m_eventThen + (FEventType == evtTBV ? kTbvStepMs : uint32_t(eventWait));
   // Unsigned: the distance stays right when the clock wraps.
   const bool waiting = int32_t(time - threshold) < 0;
   if (!waiting) m_eventThen = time;
@@ -91,7 +92,8 @@ void TDrawWindow::playEventTBV() {
     const sBox box = SRectToSBox(changed);
     FPaper->UpdateMergedImages(&box);
     const bool sameSize = size.x == FPaper->PaperSize().x && size.y == FPaper->PaperSize().y;
-    (void)displayClientView(sameSize ? box : sBox{{{0, 0, FPaper->PaperSize().x, FPaper->PaperSize().y}}});
+    (void)displayClientView(
+        sameSize ? box : sBox{{{0, 0, FPaper->PaperSize().x, FPaper->PaperSize().y}}});
   }
   if (!m_eventPlaying) (void)endOfPlaybackTBV();
 }

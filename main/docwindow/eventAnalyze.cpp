@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "main/brush/stroke.h"
+#include "main/document/Paper.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/newFileName.h"
 #include "main/docwindow/windowView.h"
-#include "main/document/Paper.h"
 #include "main/events/eventPacket11Codes.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/rectConvert.h"
@@ -23,7 +23,9 @@ namespace {
 constexpr uint16_t kPassedOverFirst = 0x300;
 constexpr uint16_t kPassedOverLast = 0x37F;
 
-bool IsPassedOver(uint16_t code) { return code >= kPassedOverFirst && code <= kPassedOverLast; }
+bool IsPassedOver(uint16_t code) {
+  return code >= kPassedOverFirst && code <= kPassedOverLast;
+}
 
 uint16_t PeekCode(std::span<const uint8_t> bytes, size_t at) {
   return uint16_t(bytes[at] | (bytes[at + 1] << 8));
@@ -48,7 +50,6 @@ sBox UnionBox(const sBox& a, const sBox& b) {
   return sBox{{{int32_t(x0), int32_t(y0), int32_t(std::min<int64_t>(x1 - x0, INT32_MAX)),
                 int32_t(std::min<int64_t>(y1 - y0, INT32_MAX))}}};
 }
-
 
 }  // namespace
 
@@ -92,14 +93,16 @@ bool TDrawWindow::EventAnalyze(TEventPacket& AEvent, TStroke& AStroke, bool& ARe
   // Nothing is read until the next record is whole, markers before it
   // included, so that an incomplete tail is tried again once it is written.
   size_t at = 0;
-  while (bytes.size() - at >= 2 && IsPassedOver(PeekCode(bytes, at))) at += 2;
+  while (bytes.size() - at >= 2 && IsPassedOver(PeekCode(bytes, at)))
+    at += 2;
   if (bytes.size() - at < 2) return true;
   const SEv11Record record = MeasureEv11Record(bytes.subspan(at));
   if (record.fit == EEv11Fit::kShort) return true;
 
   uint16_t code = AEvent.PopInstruction();
   AInst = code;
-  while (IsPassedOver(code)) code = AEvent.PopInstruction();
+  while (IsPassedOver(code))
+    code = AEvent.PopInstruction();
 
   const bool network = paper.PaperMode() == PM_NETWORK;
   const auto fail = [&](const char* text) {
@@ -176,7 +179,8 @@ bool TDrawWindow::EventAnalyze(TEventPacket& AEvent, TStroke& AStroke, bool& ARe
       int32_t layer = 0;
       AEvent.PopEventLayerUndo(layer);
       TRect rect{};
-      if (paper.orgEventLayerUndo(flow, layer, rect)) RefreshOwnBox(SRectToSBox(paper.LastUpdateRect()));
+      if (paper.orgEventLayerUndo(flow, layer, rect))
+        RefreshOwnBox(SRectToSBox(paper.LastUpdateRect()));
       return true;
     }
     case kEv11LayerActive: {
@@ -227,19 +231,39 @@ bool TDrawWindow::EventAnalyze(TEventPacket& AEvent, TStroke& AStroke, bool& ARe
     case kEv11LayerClear: {
       int32_t layer = 0;
       switch (code) {
-        case kEv11LayerUpsideDown: AEvent.PopEventLayerUpsideDown(layer); break;
-        case kEv11LayerMirror: AEvent.PopEventLayerMirror(layer); break;
-        case kEv11Layer180: AEvent.PopEventLayer180(layer); break;
-        case kEv11LayerNegaposi: AEvent.PopEventLayerNegaposi(layer); break;
-        default: AEvent.PopEventLayerClear(layer); break;
+        case kEv11LayerUpsideDown:
+          AEvent.PopEventLayerUpsideDown(layer);
+          break;
+        case kEv11LayerMirror:
+          AEvent.PopEventLayerMirror(layer);
+          break;
+        case kEv11Layer180:
+          AEvent.PopEventLayer180(layer);
+          break;
+        case kEv11LayerNegaposi:
+          AEvent.PopEventLayerNegaposi(layer);
+          break;
+        default:
+          AEvent.PopEventLayerClear(layer);
+          break;
       }
       (void)paper.orgUndoStock(layer);
       switch (code) {
-        case kEv11LayerUpsideDown: (void)paper.orgEventLayerUpsideDown(flow, layer, false); break;
-        case kEv11LayerMirror: (void)paper.orgEventLayerMirror(flow, layer, false); break;
-        case kEv11Layer180: (void)paper.orgEventLayer180(flow, layer, false); break;
-        case kEv11LayerNegaposi: (void)paper.orgEventLayerNegaposi(flow, layer, false); break;
-        default: (void)paper.EventLayerClear(flow, layer, false); break;
+        case kEv11LayerUpsideDown:
+          (void)paper.orgEventLayerUpsideDown(flow, layer, false);
+          break;
+        case kEv11LayerMirror:
+          (void)paper.orgEventLayerMirror(flow, layer, false);
+          break;
+        case kEv11Layer180:
+          (void)paper.orgEventLayer180(flow, layer, false);
+          break;
+        case kEv11LayerNegaposi:
+          (void)paper.orgEventLayerNegaposi(flow, layer, false);
+          break;
+        default:
+          (void)paper.EventLayerClear(flow, layer, false);
+          break;
       }
       ARefresh = true;
       return true;
@@ -348,7 +372,8 @@ bool TDrawWindow::EventAnalyze(TEventPacket& AEvent, TStroke& AStroke, bool& ARe
       int32_t w = 0, h = 0, anchor = 0;
       AEvent.PopEventEditResize(w, h, anchor);
       if (!network) {
-        if (!IsEv11DocumentSize(uint64_t(w), uint64_t(h)) || anchor < 0 || anchor >= 9) return fail("画像サイズが不正です");
+        if (!IsEv11DocumentSize(uint64_t(w), uint64_t(h)) || anchor < 0 || anchor >= 9)
+          return fail("画像サイズが不正です");
         (void)paper.orgEventEditResize(flow, int32_t(w), int32_t(h), kResizeAnchor[anchor]);
       }
       (void)SetDisplaySize(paper, paper.PaperSize().x, paper.PaperSize().y);
@@ -388,10 +413,18 @@ bool TDrawWindow::EventAnalyze(TEventPacket& AEvent, TStroke& AStroke, bool& ARe
     case kEv11EditNegaPosi:
       if (!network) {
         switch (code) {
-          case kEv11EditUpsideDown: (void)paper.EventEditUpsideDown(flow, true); break;
-          case kEv11EditMirror: (void)paper.EventEditMirror(flow, true); break;
-          case kEv11Edit180: (void)paper.EventEdit180(flow, true); break;
-          default: (void)paper.EventEditNegaPosi(flow, true); break;
+          case kEv11EditUpsideDown:
+            (void)paper.EventEditUpsideDown(flow, true);
+            break;
+          case kEv11EditMirror:
+            (void)paper.EventEditMirror(flow, true);
+            break;
+          case kEv11Edit180:
+            (void)paper.EventEdit180(flow, true);
+            break;
+          default:
+            (void)paper.EventEditNegaPosi(flow, true);
+            break;
         }
       }
       ARefresh = true;

@@ -34,7 +34,8 @@ class RenderRunTbv : public testsupport::CFileTestDir {
   std::vector<std::string> Names(const fs::path& d) const {
     std::vector<std::string> out;
     if (!fs::exists(d)) return out;
-    for (const auto& e : fs::directory_iterator(d)) out.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(d))
+      out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -86,7 +87,8 @@ TEST_F(RenderRunTbv, ProtectedAndDamagedRecordsEndTheRunWithTheirMarker) {
       {"protected", locked, 11, "rec.prt"},
       {"cut short", {0x00, 0x02, 0x10}, 10, "rec.bad"},
       {"no end", SEv11Stream{}.create(8, 8).bytes, 10, "rec.bad"},
-      {"first record not a document", SEv11Stream{}.code(kEv11LayerAdd).u8(0).end().bytes, 10, "rec.bad"},
+      {"first record not a document", SEv11Stream{}.code(kEv11LayerAdd).u8(0).end().bytes, 10,
+       "rec.bad"},
       {"huge document", SEv11Stream{}.create(10001, 8).end().bytes, 10, "rec.bad"},
       {"empty document", SEv11Stream{}.create(0, 8).end().bytes, 10, "rec.bad"},
       // The stream takes a second kind of document record the player has no

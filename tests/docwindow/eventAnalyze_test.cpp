@@ -8,11 +8,11 @@
 
 #include "events/ev11TestStream.h"
 #include "main/brush/stroke.h"
+#include "main/document/Layer.h"
+#include "main/document/Paper.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/newFileName.h"
 #include "main/docwindow/windowView.h"
-#include "main/document/Layer.h"
-#include "main/document/Paper.h"
 #include "main/raster/dibTypes.h"
 #include "main/raster/dynArray.h"
 #include "main/raster/ttc.h"
@@ -57,12 +57,15 @@ struct SRecord {
   }
 };
 
-SEv11Stream P() { return SEv11Stream{}; }
+SEv11Stream P() {
+  return SEv11Stream{};
+}
 
 // Markers 1 to 15, which with marker 0 make a stream the loader takes.
 SEv11Stream OtherMarkers() {
   SEv11Stream s;
-  for (int32_t i = 1; i < kEv11MarkerCount; ++i) s.marker(i);
+  for (int32_t i = 1; i < kEv11MarkerCount; ++i)
+    s.marker(i);
   return s;
 }
 
@@ -100,8 +103,8 @@ class EventAnalyze : public testsupport::CFileTestDir {
   };
   SStep Step() {
     SStep st{false, true, 0xEEEE, 0};
-    st.result = window_->EventAnalyze(window_->eventPacket, *window_->eventStroke(), st.refresh,
-                                      st.inst);
+    st.result =
+        window_->EventAnalyze(window_->eventPacket, *window_->eventStroke(), st.refresh, st.inst);
     st.position = window_->eventPacket.Stream().m_position;
     return st;
   }
@@ -167,10 +170,15 @@ TEST_F(EventAnalyze, EveryInstructionTakesOneStepAndThePictureIsPinned) {
   r.add(kEv11LayerAdd, P().u8(0));
   r.add(kEv11LayerFill, P().u8(3).u8(0x10).u8(0x80).u8(0x10));
   r.add(kEv11LayerRectCut, P().u8(3).i16(0).i16(0).i16(240).i16(150));
-  r.add(kEv11LayerPolyFill, P().u8(1).u8(0).u8(0x60).u8(0x60).u16(3).i16(160).i16(20).i16(230)
-                                .i16(20).i16(160).i16(80));
+  r.add(
+      kEv11LayerPolyFill,
+      P().u8(1).u8(0).u8(0x60).u8(0x60).u16(3).i16(160).i16(20).i16(230).i16(20).i16(160).i16(80));
   r.add(kEv11LayerLine, P().settings(1, 0x80, 0, 0x80, 0x1, {256, 4 * 256, 256, 0, 0, 0})
-                            .i16(0).i16(20).i16(170).i16(200).i16(170));
+                            .i16(0)
+                            .i16(20)
+                            .i16(170)
+                            .i16(200)
+                            .i16(170));
   r.add(kEv11LayerClear, P().u8(2));
   r.add(kEv11LayerUndo, P().u8(2));
   r.add(kEv11LayerCombLower, P().u8(2));
@@ -240,8 +248,11 @@ TEST_F(EventAnalyze, AMarkerBeforeALayerInstructionAppliesItInTheSameStep) {
 TEST_F(EventAnalyze, NetworkModeReadsALayerAddAndSkipsIt) {
   ASSERT_NO_FATAL_FAILURE(Open(SEv11Stream{}
                                    .create(16, 16)
-                                   .code(kEv11LayerAdd).u8(3)
-                                   .code(kEv11LayerTrans).u8(0).u8(100)
+                                   .code(kEv11LayerAdd)
+                                   .u8(3)
+                                   .code(kEv11LayerTrans)
+                                   .u8(0)
+                                   .u8(100)
                                    .end()));
   paper().SetPaperMode(PM_NETWORK);
   SStep st = Step();
@@ -264,9 +275,19 @@ TEST_F(EventAnalyze, AStreamWithoutItsEndStopsAdvancingWithoutARefresh) {
     SEv11Stream tail;
     int32_t wholeSteps;
   } cases[] = {
-      {"record", SEv11Stream{}.code(kEv11LayerRectFill).u8(0).i16(1).i16(1).i16(4).i16(4).raw({1, 2, 3}), 0},
+      {"record",
+       SEv11Stream{}.code(kEv11LayerRectFill).u8(0).i16(1).i16(1).i16(4).i16(4).raw({1, 2, 3}), 0},
       {"markers and record",
-       OtherMarkers().marker(0).code(kEv11LayerRectFill).u8(0).i16(1).i16(1).i16(4).i16(4).raw({1, 2, 3}), 0},
+       OtherMarkers()
+           .marker(0)
+           .code(kEv11LayerRectFill)
+           .u8(0)
+           .i16(1)
+           .i16(1)
+           .i16(4)
+           .i16(4)
+           .raw({1, 2, 3}),
+       0},
       {"stroke point", SEv11Stream{}.stroke(kEv11StrokePen, {{3, 3, 1024}, {9, 9, 1024}}), 2},
   };
   for (const auto& c : cases) {
@@ -274,7 +295,8 @@ TEST_F(EventAnalyze, AStreamWithoutItsEndStopsAdvancingWithoutARefresh) {
     ASSERT_NO_FATAL_FAILURE(Open(SEv11Stream{}.create(16, 16).append(c.tail).end()));
     window_->eventPacket.AddModeProcedure();
     window_->eventPacket.AddModeProcedure();
-    for (int32_t i = 0; i < c.wholeSteps; ++i) ASSERT_TRUE(Step().result);
+    for (int32_t i = 0; i < c.wholeSteps; ++i)
+      ASSERT_TRUE(Step().result);
     const int32_t position = window_->eventPacket.Stream().m_position;
     const Cardinal before = Layer(0).Image()->getColor(2, 2);
     for (int i = 0; i < 3; ++i) {
@@ -294,7 +316,9 @@ TEST_F(EventAnalyze, AStrokeOfNoPointsEndsInItsOwnStep) {
   ASSERT_NO_FATAL_FAILURE(Open(SEv11Stream{}
                                    .create(16, 16)
                                    .stroke(kEv11StrokePen, {})
-                                   .code(kEv11LayerTrans).u8(0).u8(90)
+                                   .code(kEv11LayerTrans)
+                                   .u8(0)
+                                   .u8(90)
                                    .end()));
   SStep st = Step();
   EXPECT_TRUE(st.result);
@@ -311,12 +335,23 @@ TEST_F(EventAnalyze, AStrokeOfNoPointsEndsInItsOwnStep) {
 TEST_F(EventAnalyze, APolygonFillRefreshesItsBoundsPlusTwo) {
   ASSERT_NO_FATAL_FAILURE(Open(SEv11Stream{}
                                    .create(40, 40)
-                                   .code(kEv11LayerPolyFill).u8(0).u8(0xFF).u8(0).u8(0)
-                                   .u16(3).i16(10).i16(10).i16(20).i16(10).i16(10).i16(20)
+                                   .code(kEv11LayerPolyFill)
+                                   .u8(0)
+                                   .u8(0xFF)
+                                   .u8(0)
+                                   .u8(0)
+                                   .u16(3)
+                                   .i16(10)
+                                   .i16(10)
+                                   .i16(20)
+                                   .i16(10)
+                                   .i16(10)
+                                   .i16(20)
                                    .end()));
   paper().UpdateVRAM(false, true);
   // Behind the document's back: a row of blue across the whole layer.
-  for (int32_t x = 0; x < 40; ++x) Layer(0).Image()->setPixel(x, 15, 0xFF0000FFu);
+  for (int32_t x = 0; x < 40; ++x)
+    Layer(0).Image()->setPixel(x, 15, 0xFF0000FFu);
   const SStep st = Step();
   ASSERT_TRUE(st.result);
   EXPECT_FALSE(st.refresh);
@@ -338,9 +373,19 @@ TEST_F(EventAnalyze, ResizeAnchorsReadTheGridRowByRow) {
     SCOPED_TRACE(int(anchor));
     ASSERT_NO_FATAL_FAILURE(Open(SEv11Stream{}
                                      .create(4, 4)
-                                     .code(kEv11LayerRectFill).u8(0).i16(0).i16(0).i16(1).i16(1)
-                                     .u8(0xFF).u8(0).u8(0)
-                                     .code(kEv11EditResize).u16(10).u16(10).u8(anchor)
+                                     .code(kEv11LayerRectFill)
+                                     .u8(0)
+                                     .i16(0)
+                                     .i16(0)
+                                     .i16(1)
+                                     .i16(1)
+                                     .u8(0xFF)
+                                     .u8(0)
+                                     .u8(0)
+                                     .code(kEv11EditResize)
+                                     .u16(10)
+                                     .u16(10)
+                                     .u8(anchor)
                                      .end()));
     ASSERT_TRUE(Step().result);
     ASSERT_TRUE(Step().result);
@@ -365,7 +410,8 @@ TEST(DrawWindowTbv, CurrentRecordStepsWaitTheSetWait) {
   } current[] = {{1000, false}, {1049, true}, {1050, false}, {1060, true}, {1100, false}};
   window.eventWait = 50;
   window.m_eventThen = 950;
-  for (const auto& c : current) EXPECT_EQ(window.checkEventPlayWait(c.time), c.held) << c.time;
+  for (const auto& c : current)
+    EXPECT_EQ(window.checkEventPlayWait(c.time), c.held) << c.time;
 }
 
 TEST_F(EventAnalyze, VersionOneStepsWaitEightMs) {
@@ -376,7 +422,8 @@ TEST_F(EventAnalyze, VersionOneStepsWaitEightMs) {
     uint32_t time;
     bool held;
   } cases[] = {{107, true}, {108, false}, {115, true}, {116, false}};
-  for (const auto& c : cases) EXPECT_EQ(window_->checkEventPlayWait(c.time), c.held) << c.time;
+  for (const auto& c : cases)
+    EXPECT_EQ(window_->checkEventPlayWait(c.time), c.held) << c.time;
 }
 
 TEST(DrawWindowTbv, NewDocumentNamesCountUpOrCarryTheDate) {
