@@ -93,7 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TMyMemory memory(256);
   if (size > 0 && !memory.WriteFromBuffer(data, int32_t(size))) return 0;
   memory.First();
-  TEventPacket events;
+  // One stream for every input: its 256000-byte buffer made afresh would
+  // cost more than the walk.
+  static TEventPacket events;
+  events.EventClear();
   TEventChecker checker;
   bool protect = false;
   if (!events.LoadFromMemory(memory, checker, protect)) {
@@ -106,8 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(s.m_buffer[s.m_writed - 1] == 0xFF && s.m_buffer[s.m_writed - 2] == 0xFF);
   check(events.EventNum() >= 2);
 
-  TStroke stroke(0);
-  std::vector<TPoint> points(65535);
+  // Made once: the readers only set the stroke's settings, and the points
+  // are written, never read.
+  static TStroke stroke(0);
+  static std::vector<TPoint> points(65535);
   int32_t records = 0;
   for (;;) {
     const SEv11Record r = events.NextRecord();

@@ -19,9 +19,6 @@ constexpr int32_t kEventStreamIncrement = 256000;
 constexpr int32_t kFileReadIncrement = 0x10000;
 // The 16-bit end marker.
 constexpr int32_t kEndMarkerBytes = 2;
-// A locked save spreads its markers over the first 16/18 of the stream; with
-// fewer instructions the interval would fall below 2.
-constexpr int32_t kMinLockedInstructions = 48;
 constexpr int32_t kLockIntervalDivisor = 18;
 constexpr int32_t kMarkerShuffleSwaps = 65536;
 constexpr uint32_t kAllMarkers = (1u << kEv11MarkerCount) - 1;
@@ -133,7 +130,8 @@ bool TEventPacket::LoadFromMemory(TMyMemory& memory, TEventChecker& checker, boo
         r.code == kEv11EditCreate2) {
       const uint16_t x = ReadU16(bytes.data() + at + kEv11CodeBytes);
       const uint16_t y = ReadU16(bytes.data() + at + kEv11CodeBytes + 2);
-      // A document is made of these sides before anything else is read.
+      // The player makes or resizes a document of these sides; a side it could
+      // not have is refused here, before anything is allocated for it.
       if (r.code != kEv11EditReso && !IsEv11DocumentSize(x, y)) return false;
       checker.m_maxX = std::max<int32_t>(checker.m_maxX, x);
       checker.m_maxY = std::max<int32_t>(checker.m_maxY, y);
@@ -174,7 +172,7 @@ bool TEventPacket::LoadFromFile(const std::string& filename, TEventChecker& chec
 }
 
 bool TEventPacket::SaveToFile(const std::string& filename, bool ifLock) {
-  if (ifLock && m_eventNum < kMinLockedInstructions) return false;
+  if (ifLock && m_eventNum < kEv11MinLockedInstructions) return false;
   const int32_t interval = m_eventNum / kLockIntervalDivisor;
   const uint32_t seed = ifLock ? platform::MillisecondClock() : 0;
   std::vector<uint8_t> out;

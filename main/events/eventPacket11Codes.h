@@ -77,6 +77,11 @@ inline constexpr int32_t kEv11PolyPointBytes = 4;
 // side of 0 or above this refuses the stream before anything is made.
 inline constexpr uint32_t kEv11MaxDocumentSide = 10000;
 
+// A locked save spreads its markers over the first 16/18 of the stream, one
+// every EventNum div 18 instructions; a stream of fewer instructions than
+// this is not protected (SaveToFile with ifLock answers false).
+inline constexpr int32_t kEv11MinLockedInstructions = 48;
+
 [[nodiscard]] constexpr bool IsEv11Marker(uint16_t code) {
   return code >= kEv11MarkerFirst && code <= kEv11MarkerLast;
 }
