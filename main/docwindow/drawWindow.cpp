@@ -25,9 +25,6 @@
 
 namespace {
 
-// A version 1.1 record of fewer instructions cannot be protected.
-constexpr int32_t kTbvLockMinEvents = 48;
-
 std::string BaseNameWithoutExt(const std::string& path) {
   return std::filesystem::path(path).stem().string();
 }
@@ -394,7 +391,7 @@ bool TDrawWindow::SaveLockedTbvCopy() {
   if (!eventPacket.PushEventFin()) return false;
   // Too short a record cannot carry the sixteen markers: its pictures are
   // the run's result and no copy is made.
-  if (eventPacket.EventNum() < kTbvLockMinEvents) return true;
+  if (eventPacket.EventNum() < kEv11MinLockedInstructions) return true;
   const std::string copyPath = OutputName(eventPath, ".tbv");
   std::error_code ec;
   // The copy would replace the record it was played from with one that can
