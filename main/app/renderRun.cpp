@@ -111,8 +111,27 @@ int32_t RunProgram(std::span<const std::string> args) {
   // Only the first file argument is opened: a run plays one record.
   const std::string& path = cl.files.front();
   const frmtType kind = FormatFromExtension(path);
+  // ---- Version 1.1 records play as the window's own stream.
+  if (kind == frmtTBV && window.paper() != nullptr) {
+    playing = &window;
+    if (window.openTBV(path)) {
+      while (!window.closeRequested() && window.isEventPlaying()) {
+        const int32_t before = window.eventPacket.Stream().m_position;
+        window.playEventTBV();
+        // A step that reads nothing waits for bytes that will never come.
+        if (window.isEventPlaying() && window.eventPacket.Stream().m_position == before) {
+          window.renderQuit(window.eventPath, kRenderError);
+        }
+      }
+    }
+    playing = nullptr;
+    if (!window.closeRequested()) window.renderQuit(path, kRenderError);
+    ReportFailedWrites(window);
+    return window.resultCode();
+  }
+  // ---- end of version 1.1 records
   if (!IsEventRecordKind(kind) || window.paper() == nullptr) {
-    // A version 1.1 record, an image or a document: nothing to play here.
+    // An image or a document: nothing to play here.
     window.renderQuit(path, kRenderError);
     ReportFailedWrites(window);
     return window.resultCode();

@@ -2088,6 +2088,16 @@ class TPaper {
 
   // ---- end of Version 1.1 layer operations
 
+  // ---- The document window's switches (its saves and its player of
+  // version 1.1 records)
+  void SetModified(bool AValue) { FIsModified = AValue; }
+  // PM_NETWORK: the player reads the document-wide and structural
+  // instructions of a record and leaves them undone.
+  void SetPaperMode(TPaperMode AMode) { m_paperMode = AMode; }
+  // A document played from a protected record cannot be saved.
+  void SetLockedMode(bool AValue) { m_lockedMode = AValue; }
+  // ---- end of the document window's switches
+
   // ---- Text layers (PaperTextEvents.cpp)
   //
   // A text layer keeps its characters (textList), its text origin and box

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "main/brush/stroke.h"
 #include "main/docfiles/docHeader.h"
 #include "main/docfiles/paperEventFile.h"
 #include "main/docfiles/psdFile.h"
@@ -77,6 +78,11 @@ bool FlattenedCopy(const TMTC& image, Cardinal color, TMTC& out) {
 }  // namespace
 
 TDrawWindow::TDrawWindow(SRenderSettings& settings) : FSettings(settings) {
+  try {
+    FEventStroke = std::make_unique<TStroke>();
+  } catch (const std::bad_alloc&) {
+    // Without its stroke the window cannot play a version 1.1 record.
+  }
   FPaper = TPaper::Create(this);
   if (FPaper != nullptr) FPlayer = std::make_unique<CPaperEventPlayer>(*FPaper);
 }
@@ -282,10 +288,18 @@ bool TDrawWindow::savePaper(const std::string& path, bool dlg) {
       ok = SavePictureAsPng(merged, dpi, FPaper->isVisCanvasColor(), path);
       if (ok) message = "PNG形式で画像を保存しました";
       break;
-    case frmtPSD:
-      ok = SavePsdFile(path, *FPaper, kPsdSaveVersion, true) == 0;
-      if (ok) message = path + " として保存しました";
+    case frmtPSD: {
+      const int32_t code = SavePsdFile(path, *FPaper, kPsdSaveVersion, true);
+      ok = code == 0;
+      if (ok) {
+        message = path + " として保存しました";
+        // A failed write leaves the document as unsaved as it was.
+        if (!isEventRecording()) FPaper->SetModified(false);
+      } else {
+        ShowWarning("PSD の保存に失敗しました (err=" + std::to_string(code) + ")");
+      }
       break;
+    }
     default:
       message = path + " は未対応の形式です";
       break;
@@ -369,8 +383,24 @@ bool TDrawWindow::renderEventEnd(bool qvs) {
                        copyPath);
     }
   }
+  if (!FSettings.ViewerMode && !qvs) {
+    copied = written(SaveLockedTbvCopy(), OutputName(eventPath, ".tbv"));
+  }
   renderQuit(eventPath, copied && outputsOk ? kRenderDone : kRenderSaveFailed);
   return copied && outputsOk;
+}
+
+bool TDrawWindow::SaveLockedTbvCopy() {
+  if (!eventPacket.PushEventFin()) return false;
+  // Too short a record cannot carry the sixteen markers: its pictures are
+  // the run's result and no copy is made.
+  if (eventPacket.EventNum() < kEv11MinLockedInstructions) return true;
+  const std::string copyPath = OutputName(eventPath, ".tbv");
+  std::error_code ec;
+  // The copy would replace the record it was played from with one that can
+  // no longer be appended to: the user's record is kept instead.
+  if (std::filesystem::equivalent(copyPath, eventPath, ec)) return true;
+  return eventPacket.SaveToFile(copyPath, true);
 }
 
 void TDrawWindow::renderQuit(const std::string& evpath, int32_t code) {

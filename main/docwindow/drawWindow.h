@@ -13,10 +13,13 @@
 #include "main/document/paperHost.h"
 #include "main/events/eventCode.h"
 #include "main/events/eventMngr.h"
+#include "main/events/eventPacket11.h"
+#include "main/raster/geomRecords.h"
 
 class TPaper;
 class TMTC;
 class CPaperEventPlayer;
+class TStroke;
 
 // The render run's settings, as the command line gave them. The output flags
 // count when above 0.
@@ -51,7 +54,7 @@ class TDrawWindow final : public IDocumentWindow {
   // IDocumentWindow
   [[nodiscard]] bool isEventPlaying() const override { return m_eventPlaying; }
   [[nodiscard]] eEventType eventType() const override { return FEventType; }
-  [[nodiscard]] TStroke* eventStroke() const override { return nullptr; }
+  [[nodiscard]] TStroke* eventStroke() const override { return FEventStroke.get(); }
 
   // ---- Recording and playback
   [[nodiscard]] bool isEventProtected() const;
@@ -93,6 +96,38 @@ class TDrawWindow final : public IDocumentWindow {
   // The slot of the progress snapshot after p of n events, or -1 for none.
   [[nodiscard]] static int32_t SnapshotIndex(uint32_t p, uint32_t n);
 
+  // ---- Version 1.1 records (.tbv)
+  // Loads the record and plays its first instruction, which makes the
+  // document. In a render run a failure ends the run: 11 for a protected
+  // record, 10 otherwise.
+  bool openTBV(const std::string& fileName);
+  // One playback step: one instruction, or one point of an open stroke. The
+  // end of the record (or an instruction that cannot be played) ends the
+  // playback and writes the outputs; in a render run an instruction that
+  // fails ends the run with 10.
+  void playEventTBV();
+  // Whether a step is held back at time (ms): never while eventWait is 0 or
+  // less; otherwise the steps of a current record come eventWait ms apart
+  // and those of a version 1.1 record 8 ms apart.
+  [[nodiscard]] bool checkEventPlayWait(uint32_t time);
+  // One instruction of AEvent, or one point of its open stroke, applied to
+  // the document with AStroke as the player's stroke. AInst: the first code
+  // read (a protection marker passed over included); inside a stroke, the
+  // stroke's code. ARefresh: the caller is to merge the document's last
+  // update rectangle; the instructions that refresh their own box leave it
+  // false. False at the end of the record, at a code it does not know and
+  // at an instruction that fails (a warning says which); true, nothing
+  // read, while the next record is not whole yet.
+  bool EventAnalyze(TEventPacket& AEvent, TStroke& AStroke, bool& ARefresh, uint16_t& AInst);
+
+  TEventPacket eventPacket;
+  int32_t eventWait = 0;
+  uint32_t m_eventThen = 0;
+  int32_t FTbvCount = 0;
+  // The preference: new documents are named by the date.
+  bool UseDateFileName = false;
+  // ---- end of Version 1.1 records
+
   std::string eventPath;
   bool m_eventPlaying = false;
   TEventCodeCount m_info{};
@@ -114,4 +149,18 @@ class TDrawWindow final : public IDocumentWindow {
   bool FMarkerWritten = false;
   bool FSavingToFile = false;
   std::vector<std::string> FFailedWrites;
+  // Version 1.1 playback: the window's own stroke, a stroke open, its
+  // points so far, its code, and whether the last instruction failed.
+  std::unique_ptr<TStroke> FEventStroke;
+  bool FStroking = false;
+  int32_t cntStroking = 0;
+  uint16_t FStrokeInst = 0;
+  bool FTbvFailed = false;
+  // Merges the document's images over a box an instruction changed and
+  // shows it.
+  void RefreshOwnBox(const sBox& ABox);
+  bool endOfPlaybackTBV();
+  // The played version 1.1 record saved again, protected, beside the
+  // outputs; true without a copy for a record too short to protect.
+  bool SaveLockedTbvCopy();
 };

@@ -139,8 +139,8 @@ TEST_F(RenderRun, FailuresEndTheRunWithTheirCodes) {
   EXPECT_EQ(Run({"-render", "-png", "-o" + fillOut.string(), (fill / "fill.qv5").string()}), 10);
   EXPECT_EQ(Names(fillOut), std::vector<std::string>{"fill.bad"});
 
-  // A missing file, a version 1.1 record, no file at all, the viewer mode, a
-  // bad number.
+  // A missing file, a damaged version 1.1 record, no file at all, the viewer
+  // mode, a bad number.
   const fs::path none = Fresh("none");
   EXPECT_EQ(Run({"-render", "-o" + none.string(), (none / "missing.qv5").string()}), 10);
   WriteFile(none / "old.tbv", {0});

@@ -16,6 +16,7 @@
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
 #include "main/rulers/rulerData.h"
+#include "events/ev11TestStream.h"
 #include "support/fileTestDir.h"
 
 namespace {
@@ -208,6 +209,7 @@ STbiPlan SoundPlan() {
   plan.width = 4;
   plan.height = 3;
   plan.layers = {{uint8_t(LM_MUL), 255, 1, {12, 1, 2, 3}}, {uint8_t(LM_STD), 128, 1, {254, 9, 9, 9}}};
+  // A document creation cut short: an event block the stream refuses.
   plan.events = {0x00, 0x02, 0x10, 0x00};
   return plan;
 }
@@ -331,6 +333,53 @@ TEST_F(TbiFile, OlderVariantAndWritingAreRefused) {
   EXPECT_EQ(warnings.messages(), (std::vector<std::string>{"not implemented!", "not implemented!"}));
   EXPECT_EQ(f.paper.getLayerCount(), 0);
   EXPECT_EQ(FileCount(), 1u);
+}
+
+TEST_F(TbiFile, EventBlockLoadsForAppending) {
+  using testsupport::SEv11Stream;
+  const SEv11Stream body = SEv11Stream().create(4, 3).code(kEv11LayerClear).u8(0);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> events;
+    bool loads;
+    bool locked;
+  };
+  const Case cases[] = {
+      {"a sound block", SEv11Stream(body).end().bytes, true, false},
+      {"a protected block", SEv11Stream().allMarkers().append(body).end().bytes, true, true},
+      {"15 of the 16 markers", [&] {
+         SEv11Stream s;
+         for (int32_t i = 0; i < 15; ++i) s.marker(i);
+         return s.append(body).end().bytes;
+       }(), false, false},
+      {"a document of 10001 x 3", SEv11Stream().create(10001, 3).end().bytes, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    STbiPlan plan = SoundPlan();
+    plan.events = c.events;
+    WarningCollector warnings;
+    SFreshPaper f;
+    TEventPacket events;
+    EXPECT_TRUE(Load(MakeTbi(plan), f.paper, events));
+    EXPECT_EQ(f.paper.getLayerCount(), 2);
+    EXPECT_EQ(f.paper.LockedMode(), c.locked);
+    EXPECT_EQ(f.paper.NoEventAddMode(), !c.loads);
+    if (c.loads) {
+      EXPECT_TRUE(warnings.messages().empty());
+      EXPECT_EQ(events.EventNum(), 3);
+      // The write end stands on the end marker, so what is appended follows
+      // the loaded records and the marker written again closes the stream.
+      EXPECT_EQ(events.Stream().m_writed, int32_t(c.events.size()) - 2);
+      EXPECT_TRUE(events.PushEventFin());
+      EXPECT_EQ(std::vector<uint8_t>(events.Stream().m_buffer,
+                                     events.Stream().m_buffer + events.Stream().m_writed),
+                c.events);
+    } else {
+      EXPECT_EQ(warnings.messages(), std::vector<std::string>{kEventBlockDamaged});
+      EXPECT_EQ(events.Stream().m_writed, 0);
+    }
+  }
 }
 
 }  // namespace

@@ -99,14 +99,29 @@ TEST_F(DrawWindowFiles, JpegOptionsNotBuiltYet) {
   EXPECT_TRUE(Names().empty());
 }
 
-// A PSD save writes the layered file and says so.
+// A PSD save writes the layered file, says so and leaves the document saved.
 TEST_F(DrawWindowFiles, APsdSaveWritesTheLayeredFile) {
   ASSERT_NO_FATAL_FAILURE(OpenPicture());
   TDrawWindow& window = *window_;
+  window.paper()->SetModified(true);
   WarningCollector warnings;
   EXPECT_TRUE(window.savePaper(Path("a.psd"), true));
   EXPECT_EQ(warnings.count(), 0);
   EXPECT_EQ(Names(), (std::vector<std::string>{"a.psd"}));
+  EXPECT_FALSE(window.paper()->Modified());
+}
+
+// A PSD save that fails says the writer's code and leaves the document
+// modified.
+TEST_F(DrawWindowFiles, AFailedPsdSaveKeepsTheDocumentModified) {
+  ASSERT_NO_FATAL_FAILURE(OpenPicture());
+  TDrawWindow& window = *window_;
+  window.paper()->SetModified(true);
+  WarningCollector warnings;
+  EXPECT_FALSE(window.savePaper(Path("missing/a.psd"), false));
+  ASSERT_GE(warnings.count(), 1);
+  EXPECT_EQ(warnings.messages().back().rfind("PSD の保存に失敗しました (err=", 0), 0u);
+  EXPECT_TRUE(window.paper()->Modified());
 }
 
 // The native document: written whole, with its section flags.
