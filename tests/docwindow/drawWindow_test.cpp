@@ -99,7 +99,8 @@ TEST_F(DrawWindowFiles, JpegOptionsNotBuiltYet) {
   EXPECT_TRUE(Names().empty());
 }
 
-// A PSD save writes the layered file, says so and leaves the document saved.
+// A PSD save writes the layered file and says so; a recording window keeps
+// its document modified, since the record is not in the PSD file.
 TEST_F(DrawWindowFiles, APsdSaveWritesTheLayeredFile) {
   ASSERT_NO_FATAL_FAILURE(OpenPicture());
   TDrawWindow& window = *window_;
@@ -108,7 +109,7 @@ TEST_F(DrawWindowFiles, APsdSaveWritesTheLayeredFile) {
   EXPECT_TRUE(window.savePaper(Path("a.psd"), true));
   EXPECT_EQ(warnings.count(), 0);
   EXPECT_EQ(Names(), (std::vector<std::string>{"a.psd"}));
-  EXPECT_FALSE(window.paper()->Modified());
+  EXPECT_EQ(window.paper()->Modified(), window.isEventRecording());
 }
 
 // A PSD save that fails says the writer's code and leaves the document
