@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "events/play/strokeReplayKit.h"
+#include "main/brush/stroke.h"
 #include "main/document/flowImage.h"
 #include "main/document/mask2.h"
 #include "main/events/eventFillRecords.h"
+#include "main/events/eventRecords.h"
 #include "main/events/play/fillSelectPlayers.h"
 #include "main/raster/dynArray.h"
 #include "platform/imaging/imkPack.h"
@@ -245,6 +247,41 @@ TEST_F(FillSelectPlayers, WandFillRaisesAntsAndSelectWindowNotRefresh) {
   EXPECT_EQ(play.paper().getActiveMaskData()->getMaskValue(10, 10), 255);
 }
 
+// The text tool's blocks work on the active layer, whatever layer index
+// they hold: code 17 makes the recorded coverage the selection, code 16
+// fills it with the pen's colour.
+TEST_F(FillSelectPlayers, TextBlocksSelectAndFillTheirCoverageOnTheActiveLayer) {
+  TPaper& p = play.paper();
+  SAlpha a;  // an 8 x 6 box at (4, 4), all covered
+  a.idx = 7;
+  play.mngr().playUpdt.clear();
+  ASSERT_TRUE(Packet(13, 17, Alpha54(a)));
+  EXPECT_TRUE(play.mngr().playUpdt.contains(updtAnts));
+  const CMaskData* mask = p.getActiveMaskData();
+  ASSERT_NE(mask, nullptr);
+  const auto inBox = [](int32_t x, int32_t y) { return x >= 4 && x < 12 && y >= 4 && y < 10; };
+  for (int32_t y = 0; y < 16; ++y)
+    for (int32_t x = 0; x < 16; ++x)
+      EXPECT_EQ(mask->getMaskValue(x, y), inBox(x, y) ? 255 : 0) << x << "," << y;
+
+  // The replay's stroke, whose colour a recorded pen state would set.
+  ASSERT_NE(p.getActiveStroke(), nullptr);
+  TStroke& s = *p.getActiveStroke();
+  s.setOpaque(1.0f);
+  s.SetDrawColor(0x00123456u);
+  const CLayerData& layer = *p.getLayerData(p.ActiveLayer());
+  const Cardinal outside = layer.Image()->getColor(2, 2);
+  ASSERT_TRUE(Packet(13, 16, Alpha54(a)));
+  for (int32_t y = 0; y < 16; ++y)
+    for (int32_t x = 0; x < 16; ++x) {
+      const Cardinal c = p.getLayerData(p.ActiveLayer())->Image()->getColor(x, y);
+      if (inBox(x, y))
+        EXPECT_EQ(c & 0xFFFFFFu, 0x123456u) << x << "," << y;
+      else
+        EXPECT_EQ(c, outside) << x << "," << y;
+    }
+}
+
 // One recorded word holds both mask flags: enabled in the high half, shown
 // in the low half; code 13 reads the one, code 14 the other.
 TEST_F(FillSelectPlayers, MaskVisibleAndEnableReadTheTwoHalvesOfOneWord) {
@@ -318,6 +355,13 @@ std::vector<SDamaged> DamagedCases() {
       {"alpha layer index past the stack", 13, 0, A([](SAlpha& a) { a.idx = 7; })},
       {"wand add type past the last", 13, 1, A([](SAlpha& a) { a.mat = 4; })},
       {"unknown alpha code", 13, 6, A([](SAlpha&) {}), false, true},
+      {"text fill whose raw length is not the box's", 13, 16, A([](SAlpha& a) { a.rawLen = 49; })},
+      {"text selection box of 0 x 5", 13, 17, A([](SAlpha& a) { a.w = 0; a.h = 5; })},
+      {"text selection packed length past the body", 13, 17,
+       A([](SAlpha& a) { a.packedLen = 4000; })},
+      {"font text longer than its packet", 0, escFontText,
+       fixed(SBytes().U16(40).U16('a').U16('b').U16(0).b), false, true},
+      {"font record cut short", 0, escFontAttr, fixed(SBytes().Zero(10).b), false, true},
       {"code 32 without a colour range", 13, 32, A([](SAlpha&) {})},
       {"code 32 for a mask the document lacks", 13, 32, A([](SAlpha& a) { a.midx = 3; }), true},
       {"colour count past the block", 0, kEvColorRangeState, fixed(ColorRange(3, 2))},

@@ -9,25 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "documentReplay.h"
 #include "main/brush/stroke.h"
+#include "main/brush/strokeWriters.h"
 #include "main/document/flowImage.h"
 #include "main/document/mask2.h"
 #include "main/document/paperColorRange.h"
+#include "main/document/paperPixelWriter.h"
 #include "main/events/eventFillRecords.h"
 #include "main/events/eventRecords.h"
 #include "main/raster/channel.h"
 #include "main/raster/tmtc.h"
 #include "support/eventPackets.h"
 #include "support/recordedSession.h"
-#include "tests/document/maskListPicture.h"
+#include "tests/events/play/sameDocumentReplay.h"
 
 namespace {
 
 using testsupport::CControlReplay;
-using testsupport::MaskList;
-using testsupport::Picture;
-using testsupport::WithoutIDs;
 
 constexpr int32_t kW = 640;
 constexpr int32_t kH = 480;
@@ -135,18 +133,18 @@ class CFillSelectSession {
     if (!OldCoverage(0, sBox{200, 400, 50, 30}, kEvAlphaSeedFillEx)) return Fail("seed fill ex");
     if (!OldCoverage(0, sBox{220, 410, 50, 30}, kEvAlphaSeedEraseEx)) return Fail("erase ex");
     if (!OldCoverage(0, sBox{500, 400, 40, 40}, kEvAlphaMagicWandEx)) return Fail("wand ex");
+
+    // Text filled and selected by the text tool: its coverage follows the
+    // font and the text it was drawn with.
+    if (!Colour(0x00A020C0u)) return Fail("colour");
+    if (!TextCoverage(sBox{120, 40, 70, 24}, kEvAlphaTextFill)) return Fail("text fill");
+    if (!TextCoverage(sBox{130, 240, 90, 30}, kEvAlphaTextSelect)) return Fail("text select");
     return p.__getEventMngr()->pushEventFin();
   }
 
   TPaper& paper() { return *paper_; }
   CEventMngr& recorder() { return *paper_->__getEventMngr(); }
   static TStroke& stroke() { return *GetAppShell().GetStroke(); }
-  std::vector<uint8_t> Stream() {
-    CEventMngr& m = recorder();
-    std::vector<uint8_t> b(m.getCurLength());
-    if (!b.empty() && m.readData(0, b.data(), uint32_t(b.size())) != b.size()) b.clear();
-    return b;
-  }
   std::string failure;
 
  private:
@@ -201,6 +199,30 @@ class CFillSelectSession {
     }
   }
 
+  // The text tool's coverage recorded with its font and text, then applied
+  // to the active layer as the replay will (the tool's rasteriser is not
+  // part of this program yet).
+  bool TextCoverage(const sBox& box, uint8_t code) {
+    TPaper& p = *paper_;
+    TFlowImage& flow = p.FlowImage();
+    const int32_t layer = p.ActiveLayer();
+    PutCoverage(p, layer, box);
+    SEvAllState st{};
+    if (!p.FEventStateSource.gatherAllState(st)) return false;
+    LOGFONTW lf{};
+    lf.lfHeight = -24;
+    lf.lfWeight = 700;
+    if (!recorder().pushEventAlphaFont(st, layer, p.getActiveMaskIndex(), flow.Alpha(), nullptr,
+                                       uint8_t(matNew), u"文字列", lf, 2, 4, code))
+      return false;
+    if (code == kEvAlphaTextSelect) return p.eventSelectText(flow, layer, box, matNew, false);
+    TStroke& s = stroke();
+    s.SetDrawLayer(layer);
+    const TPaperPixelWriterDocument document(p);
+    SetupStrokePixelWriters(s, &document);
+    return p.eventDrawTextOld(layer, s, box, false);
+  }
+
   std::unique_ptr<TPaper> paper_;
 };
 
@@ -216,34 +238,6 @@ class FillSelectReplay : public ::testing::Test {
     session_ = nullptr;
   }
 
-  void ReplayWhole(CControlReplay& APlay, bool AWait) {
-    CEventMngr& src = session_->recorder();
-    ASSERT_TRUE(APlay.ok());
-    ASSERT_TRUE(APlay.Load(session_->Stream(), src.getEventCnt()));
-    APlay.recorder().setPlayWait(AWait);
-    ASSERT_EQ(APlay.recorder().startPlaying(), ersOK);
-    int32_t steps = 0;
-    EXPECT_EQ(APlay.StepToEnd(steps), epsEnd)
-        << "stopped at " << APlay.recorder().playTopPos << " of " << src.getCurLength();
-    EXPECT_EQ(APlay.recorder().playTopPos, src.getCurLength());
-  }
-
-  void ExpectTheRecordedDocument(TPaper& AReplayed) {
-    TPaper& recorded = session_->paper();
-    EXPECT_EQ(testsupport::Stack(AReplayed), testsupport::Stack(recorded));
-    testsupport::SReplayPicture want = Picture(recorded);
-    testsupport::SReplayPicture got = Picture(AReplayed);
-    got.active = want.active;
-    ASSERT_EQ(got.layers.size(), want.layers.size());
-    for (size_t i = 0; i < want.layers.size(); ++i)
-      EXPECT_TRUE(got.layers[i] == want.layers[i]) << "layer " << i;
-    EXPECT_TRUE(got.merged == want.merged) << "the composite";
-    EXPECT_TRUE(got == want);
-    EXPECT_EQ(WithoutIDs(MaskList(AReplayed)), WithoutIDs(MaskList(recorded)));
-    EXPECT_EQ(AReplayed.bEnbMask, recorded.bEnbMask);
-    EXPECT_EQ(AReplayed.bVisMask, recorded.bVisMask);
-  }
-
   static CFillSelectSession* session_;
 };
 
@@ -255,7 +249,8 @@ TEST_F(FillSelectReplay, TheSessionRecordsEveryKind) {
   for (const char* kind :
        {"6,0", "6,1", "6,10", "6,11", "10,16", "10,27", "10,28", "10,3", "10,25", "10,10", "10,8",
         "6,9", "6,7", "6,2", "0,136", "13,32", "10,0", "10,23", "10,15", "10,5", "6,5", "12,4",
-        "12,3", "13,33", "10,24", "13,0", "13,1", "13,2", "13,3", "13,4", "13,5"})
+        "12,3", "13,33", "10,24", "13,0", "13,1", "13,2", "13,3", "13,4", "13,5", "0,34", "0,33",
+        "13,16", "13,17"})
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << kind;
   // The session changed masks and layers.
   TPaper& p = session_->paper();
@@ -265,16 +260,16 @@ TEST_F(FillSelectReplay, TheSessionRecordsEveryKind) {
 
 TEST_F(FillSelectReplay, WholeEventsReplayTheSameDocument) {
   CControlReplay play;
-  ReplayWhole(play, false);
+  testsupport::ReplayRecorded(play, session_->recorder(), false);
   if (HasFatalFailure()) return;
-  ExpectTheRecordedDocument(play.paper());
+  testsupport::ExpectTheRecordedDocument(play.paper(), session_->paper());
 }
 
 TEST_F(FillSelectReplay, StepModeReplaysTheSameDocument) {
   CControlReplay play;
-  ReplayWhole(play, true);
+  testsupport::ReplayRecorded(play, session_->recorder(), true);
   if (HasFatalFailure()) return;
-  ExpectTheRecordedDocument(play.paper());
+  testsupport::ExpectTheRecordedDocument(play.paper(), session_->paper());
 }
 
 }  // namespace
