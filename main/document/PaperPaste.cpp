@@ -34,7 +34,6 @@ constexpr uint8_t kImageNewLayerOnTop = 1;
 constexpr uint8_t kImageIntoLayer = 3;
 constexpr uint8_t kImageNewLayer = 4;
 constexpr uint8_t kAlphaPasteMask = 33;
-constexpr uint8_t kRulerPaste = 8;
 
 // The largest side of a pasted layer: what a document file and a replayed
 // packet accept, so that what is pasted can be saved and played again.

@@ -12,6 +12,7 @@
 #include "main/document/paperRulerRecords.h"
 #include "main/document/undoUty.h"
 #include "main/events/eventMngr.h"
+#include "main/events/eventRulerRecords.h"
 #include "main/rulers/circleRuler.h"
 #include "main/rulers/parallelRuler.h"
 #include "main/rulers/radiantRuler.h"
@@ -20,27 +21,6 @@
 
 namespace {
 
-// The ruler packets' codes.
-constexpr uint8_t kRulerCreate = 0;
-constexpr uint8_t kRulerDuplicate = 1;
-constexpr uint8_t kRulerRemove = 2;
-constexpr uint8_t kRulerMove = 3;
-constexpr uint8_t kRulerActivate = 4;
-constexpr uint8_t kRulerName = 5;
-constexpr uint8_t kRulerDens = 6;
-constexpr uint8_t kRulerVisible = 7;
-constexpr uint8_t kRulerEditPers = 16;
-constexpr uint8_t kRulerEditPersFloor = 17;
-constexpr uint8_t kRulerRotPers = 18;
-constexpr uint8_t kRulerOptionPers = 19;
-constexpr uint8_t kRulerEditParallel = 33;
-constexpr uint8_t kRulerOptParallel = 34;
-constexpr uint8_t kRulerMoveRadiant = 35;
-constexpr uint8_t kRulerOptRadiant = 36;
-constexpr uint8_t kRulerEditParallel2 = 37;
-constexpr uint8_t kRulerMoveCircle = 38;
-constexpr uint8_t kRulerOptCircle = 39;
-constexpr uint8_t kRulerOptCircle2 = 40;
 // The eye level's rotation command of a replayed rotation.
 constexpr TPersEditCommand kPersRotCommand = TPersEditCommand(21);
 

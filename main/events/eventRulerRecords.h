@@ -9,6 +9,29 @@
 // Packet group of the ruler events.
 inline constexpr uint8_t kEvGroupRuler = 14;
 
+// The ruler packets' codes within their group.
+inline constexpr uint8_t kRulerCreate = 0;
+inline constexpr uint8_t kRulerDuplicate = 1;
+inline constexpr uint8_t kRulerRemove = 2;
+inline constexpr uint8_t kRulerMove = 3;
+inline constexpr uint8_t kRulerActivate = 4;
+inline constexpr uint8_t kRulerName = 5;
+inline constexpr uint8_t kRulerDens = 6;
+inline constexpr uint8_t kRulerVisible = 7;
+inline constexpr uint8_t kRulerPaste = 8;
+inline constexpr uint8_t kRulerEditPers = 16;
+inline constexpr uint8_t kRulerEditPersFloor = 17;
+inline constexpr uint8_t kRulerRotPers = 18;
+inline constexpr uint8_t kRulerOptionPers = 19;
+inline constexpr uint8_t kRulerEditParallel = 33;
+inline constexpr uint8_t kRulerOptParallel = 34;
+inline constexpr uint8_t kRulerMoveRadiant = 35;
+inline constexpr uint8_t kRulerOptRadiant = 36;
+inline constexpr uint8_t kRulerEditParallel2 = 37;
+inline constexpr uint8_t kRulerMoveCircle = 38;
+inline constexpr uint8_t kRulerOptCircle = 39;
+inline constexpr uint8_t kRulerOptCircle2 = 40;
+
 // The colours and switches of a perspective ruler's guide lines, from its
 // working (editing) settings: the eye-level line, the lines of the three
 // vanishing points, and the floor and wall grids.

@@ -15,28 +15,6 @@ using detail::FinishEvent;
 
 namespace {
 
-constexpr uint8_t kRulerCreate = 0;
-constexpr uint8_t kRulerDuplicate = 1;
-constexpr uint8_t kRulerRemove = 2;
-constexpr uint8_t kRulerMove = 3;
-constexpr uint8_t kRulerActivate = 4;
-constexpr uint8_t kRulerName = 5;
-constexpr uint8_t kRulerDens = 6;
-constexpr uint8_t kRulerVisible = 7;
-constexpr uint8_t kRulerPaste = 8;
-constexpr uint8_t kRulerEditPers = 16;
-constexpr uint8_t kRulerEditPersFloor = 17;
-constexpr uint8_t kRulerRotPers = 18;
-constexpr uint8_t kRulerOptionPers = 19;
-constexpr uint8_t kRulerEditParallel = 33;
-constexpr uint8_t kRulerOptParallel = 34;
-constexpr uint8_t kRulerMoveRadiant = 35;
-constexpr uint8_t kRulerOptRadiant = 36;
-constexpr uint8_t kRulerEditParallel2 = 37;
-constexpr uint8_t kRulerMoveCircle = 38;
-constexpr uint8_t kRulerOptCircle = 39;
-constexpr uint8_t kRulerOptCircle2 = 40;
-
 // A title the 16-bit length field of its packet holds, terminating zero
 // included. Tested before the attributes are written, so that a refused event
 // leaves no stray state behind.

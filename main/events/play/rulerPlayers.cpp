@@ -27,30 +27,6 @@ using detail::documentPlayers::ReadText16;
 
 namespace {
 
-enum : uint8_t {
-  kRulerCreate = 0,
-  kRulerDuplicate = 1,
-  kRulerRemove = 2,
-  kRulerMove = 3,
-  kRulerActivate = 4,
-  kRulerName = 5,
-  kRulerDens = 6,
-  kRulerVisible = 7,
-  kRulerPaste = 8,
-  kRulerEditPers = 16,
-  kRulerEditPersFloor = 17,
-  kRulerRotPers = 18,
-  kRulerOptionPers = 19,
-  kRulerEditParallel = 33,
-  kRulerOptParallel = 34,
-  kRulerMoveRadiant = 35,
-  kRulerOptRadiant = 36,
-  kRulerEditParallel2 = 37,
-  kRulerMoveCircle = 38,
-  kRulerOptCircle = 39,
-  kRulerOptCircle2 = 40,
-};
-
 // Fixed parts of the create, name and paste packets; their texts follow.
 constexpr uint32_t kCreateFixed = 22;
 constexpr uint32_t kNameFixed = 2;
