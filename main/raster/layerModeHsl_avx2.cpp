@@ -18,7 +18,8 @@
 // Only this file's functions are built for AVX2 (and, in the second part, for
 // AVX-512), through the target pragmas and after every include of an inline
 // function; the rows are called only where the processor reports the
-// extensions.
+// extensions. The rows stand once, in layerModeHslLanes.h, stamped for each
+// set around that set's colour model.
 #include <cstddef>
 #include <cstdint>
 
@@ -159,55 +160,10 @@ QR_AVX2_INLINE __m256i Join(__m128i lo, __m128i hi) {
   return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
-// The colour ($RRGGBB) of eight lanes of hue 0..359, chroma and luma 0..255;
-// chroma 0 is grey at the luma.
-QR_AVX2_INLINE __m256i HcyToColour8(__m256i hue, __m256i chroma, __m256i luma) {
-  // hue div 60 as (hue * 1093) >> 16, exact for 0..359.
-  const __m256i sector = _mm256_srli_epi32(_mm256_mullo_epi32(hue, Set32(1093)), 16);
-  const __m256i hue120 =
-      _mm256_add_epi32(_mm256_sub_epi32(hue, _mm256_mullo_epi32(sector, Set32(60))),
-                       _mm256_mullo_epi32(_mm256_and_si256(sector, Set32(1)), Set32(60)));
-  // Per sector 0..5: the largest and the middle channel, which k (0.7011, 1,
-  // 0.4134) and which sub (0, 0.5866, 0.1145).
-  const __m256i largest =
-      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 1, 1, 2, 2, 0, 0, 0), sector);
-  const __m256i middle =
-      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(1, 0, 2, 1, 0, 2, 0, 0), sector);
-  const __m256i kId =
-      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 1, 2, 1, 1, 0, 0, 0), sector);
-  const __m256i subId =
-      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 1, 0, 2, 2, 0, 0, 0), sector);
-  // The model's stored fractions luma / 255, chroma / 255 and
-  // 1 - |(hue mod 120) / 60 - 1| = (60 - |(hue mod 120) - 60|) / 60, each one
-  // correctly rounded quotient of whole numbers in single precision: the
-  // model's double quotient rounded to a single is the same (a quotient that
-  // is no single lies far further from a midpoint of two singles than the
-  // double's error).
-  const __m256 Y = _mm256_div_ps(_mm256_cvtepi32_ps(luma), _mm256_set1_ps(255.0f));
-  const __m256 C = _mm256_div_ps(_mm256_cvtepi32_ps(chroma), _mm256_set1_ps(255.0f));
-  const __m256i fromMiddle = _mm256_abs_epi32(_mm256_sub_epi32(hue120, Set32(60)));
-  const __m256 X = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(Set32(60), fromMiddle)),
-                                 _mm256_set1_ps(60.0f));
-  const Channels4 lo =
-      HcyCore4(SectorIds{Low(largest), Low(middle), Low(kId), Low(subId)},
-               _mm256_castps256_ps128(Y), _mm256_castps256_ps128(C), _mm256_castps256_ps128(X));
-  const Channels4 hi = HcyCore4(SectorIds{High(largest), High(middle), High(kId), High(subId)},
-                                _mm256_extractf128_ps(Y, 1), _mm256_extractf128_ps(C, 1),
-                                _mm256_extractf128_ps(X, 1));
-  // The shift of each sector's largest, middle and smallest channel: R 16, G 8, B 0.
-  const __m256i shiftL =
-      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(16, 8, 8, 0, 0, 16, 0, 0), sector);
-  const __m256i shiftM =
-      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(8, 16, 0, 8, 16, 0, 0, 0), sector);
-  const __m256i shiftS =
-      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 0, 16, 16, 8, 8, 0, 0), sector);
-  const __m256i colour =
-      _mm256_or_si256(_mm256_or_si256(_mm256_sllv_epi32(Join(lo.largest, hi.largest), shiftL),
-                                      _mm256_sllv_epi32(Join(lo.middle, hi.middle), shiftM)),
-                      _mm256_sllv_epi32(Join(lo.smallest, hi.smallest), shiftS));
-  const __m256i grey = _mm256_mullo_epi32(luma, Set32(0x010101));
-  return _mm256_blendv_epi8(colour, grey, _mm256_cmpeq_epi32(chroma, _mm256_setzero_si256()));
-}
+// The model's largest, middle and smallest channel of eight lanes.
+struct Channels8 {
+  __m256i largest, middle, smallest;
+};
 
 struct Rgb8 {
   __m256i r, g, b;
@@ -256,29 +212,6 @@ QR_AVX2_INLINE __m256i HueOf(const Rgb8& v) {
 
 enum HslMode { kHue, kSaturation, kColor, kLuminosity };
 
-// B of eight destination and colour pixels ($RRGGBB, alpha 0).
-template <HslMode kMode>
-QR_AVX2_INLINE __m256i HslBlend8(__m256i d, __m256i c) {
-  const Rgb8 dv = Split(d);
-  const Rgb8 cv = Split(c);
-  switch (kMode) {
-    case kHue: {
-      // A grey colour gives grey at the destination's luma.
-      const __m256i luma = LumaOf(dv);
-      const __m256i chroma = _mm256_andnot_si256(
-          _mm256_cmpeq_epi32(ChromaOf(cv), _mm256_setzero_si256()), ChromaOf(dv));
-      return HcyToColour8(HueOf(cv), chroma, luma);
-    }
-    case kSaturation:
-      return HcyToColour8(HueOf(dv), ChromaOf(cv), LumaOf(dv));
-    case kColor:
-      return HcyToColour8(HueOf(cv), ChromaOf(cv), LumaOf(dv));
-    case kLuminosity:
-      return HcyToColour8(HueOf(dv), ChromaOf(dv), LumaOf(cv));
-  }
-  return d;
-}
-
 // B given packed, eight pixels ($RRGGBB, alpha 0), handed to the general mix
 // one 16-bit half at a time.
 struct PackedBlend {
@@ -290,74 +223,39 @@ struct PackedBlend {
   }
 };
 
-template <HslMode kMode, bool kFullOpacity>
-void HslMixRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity, fptrBlendRow scalar) {
-  const __m256i alphaMask = Set32(static_cast<int32_t>(0xFF000000u));
-  const __m256i colourMask = Set32(0x00FFFFFF);
-  const __m256i op = _mm256_set1_epi16(static_cast<int16_t>(opacity));
-  size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const __m256i s = Load8(src + i);
-    // sA = 0 gives coverage 0: the eight pixels stay as they are.
-    if (_mm256_testz_si256(s, alphaMask)) continue;
-    const __m256i d = Load8(dst + i);
-    const __m256i b =
-        HslBlend8<kMode>(_mm256_and_si256(d, colourMask), _mm256_and_si256(s, colourMask));
-    const GeneralMixer<PackedBlend> mixer{PackedBlend{b}};
-    const __m256i out = _mm256_testc_si256(d, alphaMask)
-                            ? Mix8<kFullOpacity, true>(mixer, s, d, op)
-                            : Mix8<kFullOpacity, false>(mixer, s, d, op);
-    Store8(dst + i, out);
-  }
-  if (i < count) scalar(dst + i, src + i, count - i, opacity);
+// The colour model on the two halves of four lanes.
+namespace lanes_avx2 {
+
+QR_AVX2_INLINE Channels8 HcyChannels(__m256i largest, __m256i middle, __m256i kId, __m256i subId,
+                                     __m256 Y, __m256 C, __m256 X) {
+  const Channels4 lo =
+      HcyCore4(SectorIds{Low(largest), Low(middle), Low(kId), Low(subId)},
+               _mm256_castps256_ps128(Y), _mm256_castps256_ps128(C), _mm256_castps256_ps128(X));
+  const Channels4 hi = HcyCore4(SectorIds{High(largest), High(middle), High(kId), High(subId)},
+                                _mm256_extractf128_ps(Y, 1), _mm256_extractf128_ps(C, 1),
+                                _mm256_extractf128_ps(X, 1));
+  return Channels8{Join(lo.largest, hi.largest), Join(lo.middle, hi.middle),
+                   Join(lo.smallest, hi.smallest)};
 }
 
-template <HslMode kMode>
-void HslMixRowEntry(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity,
-                    fptrBlendRow scalar) {
-  opacity &= 0xFFu;
-  if (opacity == 0) return;
-  if (opacity == 255) {
-    HslMixRow<kMode, true>(dst, src, count, opacity, scalar);
-  } else {
-    HslMixRow<kMode, false>(dst, src, count, opacity, scalar);
-  }
-}
+#include "main/raster/layerModeHslLanes.h"
+
+}  // namespace lanes_avx2
 
 }  // namespace
 
 void hsl_blend8_avx2(TLayerMode mode, const Cardinal* d, const Cardinal* c, Cardinal* out) {
-  const __m256i mask = Set32(0x00FFFFFF);
-  const __m256i dv = _mm256_and_si256(Load8(d), mask);
-  const __m256i cv = _mm256_and_si256(Load8(c), mask);
-  __m256i b = dv;
-  switch (mode) {
-    case LM_HUE:
-      b = HslBlend8<kHue>(dv, cv);
-      break;
-    case LM_SATURATION:
-      b = HslBlend8<kSaturation>(dv, cv);
-      break;
-    case LM_COLOR:
-      b = HslBlend8<kColor>(dv, cv);
-      break;
-    case LM_LUMINOSITY:
-      b = HslBlend8<kLuminosity>(dv, cv);
-      break;
-    default:
-      break;
-  }
-  Store8(out, b);
+  lanes_avx2::HslBlend8Of(mode, d, c, out);
 }
 
 void hcy_to_colour8_avx2(const int32_t* hue, const int32_t* chroma, const int32_t* luma,
                          Cardinal* out) {
-  Store8(out, HcyToColour8(Load8(hue), Load8(chroma), Load8(luma)));
+  Store8(out, lanes_avx2::HcyToColour8(Load8(hue), Load8(chroma), Load8(luma)));
 }
 
 #define QR_DEFINE_HSL_MIX_ROW_AVX2(name, kMode)                                                   \
   void mix_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) { \
-    HslMixRowEntry<kMode>(dst, src, count, opacity, &mix_##name##_bgra_row_scalar);               \
+    lanes_avx2::HslMixRowEntry<kMode>(dst, src, count, opacity, &mix_##name##_bgra_row_scalar);   \
   }
 
 QR_DEFINE_HSL_MIX_ROW_AVX2(hue, kHue)
@@ -380,7 +278,7 @@ QR_DEFINE_HSL_MIX_ROW_AVX2(luminosity, kLuminosity)
 // four. Every lane runs the same operations in the same order as HcyCore4's
 // (each branch computed, the taken one selected by mask, every stored value
 // rounded to a single, no fused multiply-add), so the bytes are the AVX2
-// form's; the rest of the row is the AVX2 form's code, inlined.
+// form's; the rest of the row is the same lanes, stamped again here.
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2,avx512f,avx512dq,avx512bw,avx512vl"))), \
                              apply_to = function)
@@ -411,13 +309,8 @@ QR_AVX2_INLINE __m512d Pick3x8(__m256i id, double v0, double v1, double v2) {
 
 QR_AVX2_INLINE __m256i ToByte8(__m256 x) {
   return _mm256_and_si256(
-      _mm512_maskz_cvtpd_epi32(kAll8, _mm512_mul_pd(Widen(x), _mm512_set1_pd(255.0))),
-      Set32(0xFF));
+      _mm512_maskz_cvtpd_epi32(kAll8, _mm512_mul_pd(Widen(x), _mm512_set1_pd(255.0))), Set32(0xFF));
 }
-
-struct Channels8 {
-  __m256i largest, middle, smallest;
-};
 
 // HcyCore4 on eight lanes.
 QR_AVX2_INLINE Channels8 HcyCore8(__m256i largest, __m256i middle, __m256i kId, __m256i subId,
@@ -432,8 +325,8 @@ QR_AVX2_INLINE Channels8 HcyCore8(__m256i largest, __m256i middle, __m256i kId, 
   const __m512d sub = Pick3x8(subId, 0.0, 0.5866, 0.1145);
 
   const __m256 XC = _mm256_mul_ps(Xf, Cf);
-  const __m256 o = Narrow8(
-      _mm512_sub_pd(Y, _mm512_add_pd(_mm512_mul_pd(wL, C), _mm512_mul_pd(wM, Widen(XC)))));
+  const __m256 o =
+      Narrow8(_mm512_sub_pd(Y, _mm512_add_pd(_mm512_mul_pd(wL, C), _mm512_mul_pd(wM, Widen(XC)))));
   const __m256 zero = _mm256_setzero_ps();
   const __mmask8 nonNegative = _mm256_cmp_ps_mask(o, zero, _CMP_GE_OS);
   const __mmask8 reduce =
@@ -442,9 +335,8 @@ QR_AVX2_INLINE Channels8 HcyCore8(__m256i largest, __m256i middle, __m256i kId, 
   const __m256 C1 = Narrow8(_mm512_div_pd(
       _mm512_sub_pd(one, Y), _mm512_sub_pd(_mm512_sub_pd(k, _mm512_mul_pd(wM, X)), sub)));
   const __m256 X1 = _mm256_mul_ps(Xf, C1);
-  const __m256 o1 =
-      Narrow8(_mm512_sub_pd(Y, _mm512_add_pd(_mm512_mul_pd(wL, Widen(C1)),
-                                                     _mm512_mul_pd(wM, Widen(X1)))));
+  const __m256 o1 = Narrow8(
+      _mm512_sub_pd(Y, _mm512_add_pd(_mm512_mul_pd(wL, Widen(C1)), _mm512_mul_pd(wM, Widen(X1)))));
   const __m256 L1 = _mm256_add_ps(C1, o1);
   const __m256 M1 = _mm256_add_ps(X1, o1);
   const __m256 top = Narrow8(_mm512_div_pd(Y, _mm512_add_pd(wL, _mm512_mul_pd(wM, X))));
@@ -459,128 +351,33 @@ QR_AVX2_INLINE Channels8 HcyCore8(__m256i largest, __m256i middle, __m256i kId, 
   return Channels8{ToByte8(L), ToByte8(M), ToByte8(S)};
 }
 
-// HcyToColour8 with HcyCore8.
-QR_AVX2_INLINE __m256i HcyToColour8x(__m256i hue, __m256i chroma, __m256i luma) {
-  const __m256i sector = _mm256_srli_epi32(_mm256_mullo_epi32(hue, Set32(1093)), 16);
-  const __m256i hue120 =
-      _mm256_add_epi32(_mm256_sub_epi32(hue, _mm256_mullo_epi32(sector, Set32(60))),
-                       _mm256_mullo_epi32(_mm256_and_si256(sector, Set32(1)), Set32(60)));
-  const __m256i largest =
-      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 1, 1, 2, 2, 0, 0, 0), sector);
-  const __m256i middle =
-      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(1, 0, 2, 1, 0, 2, 0, 0), sector);
-  const __m256i kId =
-      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 1, 2, 1, 1, 0, 0, 0), sector);
-  const __m256i subId =
-      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 1, 0, 2, 2, 0, 0, 0), sector);
-  const __m256 Y = _mm256_div_ps(_mm256_cvtepi32_ps(luma), _mm256_set1_ps(255.0f));
-  const __m256 C = _mm256_div_ps(_mm256_cvtepi32_ps(chroma), _mm256_set1_ps(255.0f));
-  const __m256i fromMiddle = _mm256_abs_epi32(_mm256_sub_epi32(hue120, Set32(60)));
-  const __m256 X = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(Set32(60), fromMiddle)),
-                                 _mm256_set1_ps(60.0f));
-  const Channels8 ch = HcyCore8(largest, middle, kId, subId, Y, C, X);
-  const __m256i shiftL =
-      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(16, 8, 8, 0, 0, 16, 0, 0), sector);
-  const __m256i shiftM =
-      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(8, 16, 0, 8, 16, 0, 0, 0), sector);
-  const __m256i shiftS =
-      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 0, 16, 16, 8, 8, 0, 0), sector);
-  const __m256i colour = _mm256_or_si256(_mm256_or_si256(_mm256_sllv_epi32(ch.largest, shiftL),
-                                                         _mm256_sllv_epi32(ch.middle, shiftM)),
-                                         _mm256_sllv_epi32(ch.smallest, shiftS));
-  const __m256i grey = _mm256_mullo_epi32(luma, Set32(0x010101));
-  return _mm256_blendv_epi8(colour, grey, _mm256_cmpeq_epi32(chroma, _mm256_setzero_si256()));
+// The colour model on all eight lanes at once.
+namespace lanes_avx512 {
+
+QR_AVX2_INLINE Channels8 HcyChannels(__m256i largest, __m256i middle, __m256i kId, __m256i subId,
+                                     __m256 Y, __m256 C, __m256 X) {
+  return HcyCore8(largest, middle, kId, subId, Y, C, X);
 }
 
-template <HslMode kMode>
-QR_AVX2_INLINE __m256i HslBlend8x(__m256i d, __m256i c) {
-  const Rgb8 dv = Split(d);
-  const Rgb8 cv = Split(c);
-  switch (kMode) {
-    case kHue: {
-      const __m256i luma = LumaOf(dv);
-      const __m256i chroma = _mm256_andnot_si256(
-          _mm256_cmpeq_epi32(ChromaOf(cv), _mm256_setzero_si256()), ChromaOf(dv));
-      return HcyToColour8x(HueOf(cv), chroma, luma);
-    }
-    case kSaturation:
-      return HcyToColour8x(HueOf(dv), ChromaOf(cv), LumaOf(dv));
-    case kColor:
-      return HcyToColour8x(HueOf(cv), ChromaOf(cv), LumaOf(dv));
-    case kLuminosity:
-      return HcyToColour8x(HueOf(dv), ChromaOf(dv), LumaOf(cv));
-  }
-  return d;
-}
+#include "main/raster/layerModeHslLanes.h"
 
-template <HslMode kMode, bool kFullOpacity>
-void HslMixRowx(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity, fptrBlendRow scalar) {
-  const __m256i alphaMask = Set32(static_cast<int32_t>(0xFF000000u));
-  const __m256i colourMask = Set32(0x00FFFFFF);
-  const __m256i op = _mm256_set1_epi16(static_cast<int16_t>(opacity));
-  size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const __m256i s = Load8(src + i);
-    if (_mm256_testz_si256(s, alphaMask)) continue;
-    const __m256i d = Load8(dst + i);
-    const __m256i b =
-        HslBlend8x<kMode>(_mm256_and_si256(d, colourMask), _mm256_and_si256(s, colourMask));
-    const GeneralMixer<PackedBlend> mixer{PackedBlend{b}};
-    const __m256i out = _mm256_testc_si256(d, alphaMask)
-                            ? Mix8<kFullOpacity, true>(mixer, s, d, op)
-                            : Mix8<kFullOpacity, false>(mixer, s, d, op);
-    Store8(dst + i, out);
-  }
-  if (i < count) scalar(dst + i, src + i, count - i, opacity);
-}
-
-template <HslMode kMode>
-void HslMixRowEntryx(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity,
-                     fptrBlendRow scalar) {
-  opacity &= 0xFFu;
-  if (opacity == 0) return;
-  if (opacity == 255) {
-    HslMixRowx<kMode, true>(dst, src, count, opacity, scalar);
-  } else {
-    HslMixRowx<kMode, false>(dst, src, count, opacity, scalar);
-  }
-}
+}  // namespace lanes_avx512
 
 }  // namespace
 
 void hsl_blend8_avx512(TLayerMode mode, const Cardinal* d, const Cardinal* c, Cardinal* out) {
-  const __m256i mask = Set32(0x00FFFFFF);
-  const __m256i dv = _mm256_and_si256(Load8(d), mask);
-  const __m256i cv = _mm256_and_si256(Load8(c), mask);
-  __m256i b = dv;
-  switch (mode) {
-    case LM_HUE:
-      b = HslBlend8x<kHue>(dv, cv);
-      break;
-    case LM_SATURATION:
-      b = HslBlend8x<kSaturation>(dv, cv);
-      break;
-    case LM_COLOR:
-      b = HslBlend8x<kColor>(dv, cv);
-      break;
-    case LM_LUMINOSITY:
-      b = HslBlend8x<kLuminosity>(dv, cv);
-      break;
-    default:
-      break;
-  }
-  Store8(out, b);
+  lanes_avx512::HslBlend8Of(mode, d, c, out);
 }
 
 void hcy_to_colour8_avx512(const int32_t* hue, const int32_t* chroma, const int32_t* luma,
                            Cardinal* out) {
-  Store8(out, HcyToColour8x(Load8(hue), Load8(chroma), Load8(luma)));
+  Store8(out, lanes_avx512::HcyToColour8(Load8(hue), Load8(chroma), Load8(luma)));
 }
 
-#define QR_DEFINE_HSL_MIX_ROW_AVX512(name, kMode)                                      \
-  void mix_##name##_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count,       \
-                                    Cardinal opacity) {                                \
-    HslMixRowEntryx<kMode>(dst, src, count, opacity, &mix_##name##_bgra_row_scalar);   \
+#define QR_DEFINE_HSL_MIX_ROW_AVX512(name, kMode)                                                 \
+  void mix_##name##_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count,                   \
+                                    Cardinal opacity) {                                           \
+    lanes_avx512::HslMixRowEntry<kMode>(dst, src, count, opacity, &mix_##name##_bgra_row_scalar); \
   }
 
 QR_DEFINE_HSL_MIX_ROW_AVX512(hue, kHue)
@@ -639,15 +436,13 @@ void hcy_to_colour8_avx512(const int32_t* hue, const int32_t* chroma, const int3
 void mix_hue_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
   mix_hue_bgra_row_scalar(dst, src, count, opacity);
 }
-void mix_saturation_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count,
-                                    Cardinal opacity) {
+void mix_saturation_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
   mix_saturation_bgra_row_scalar(dst, src, count, opacity);
 }
 void mix_color_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
   mix_color_bgra_row_scalar(dst, src, count, opacity);
 }
-void mix_luminosity_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count,
-                                    Cardinal opacity) {
+void mix_luminosity_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
   mix_luminosity_bgra_row_scalar(dst, src, count, opacity);
 }
 
