@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 
+#include "main/brush/dabEllipseRows.h"
 #include "main/brush/dabSoftRow.h"
 #include "main/brush/gradeMap5.h"
 #include "main/brush/penRender5.h"
@@ -60,14 +61,6 @@ inline int32_t DabValue(int32_t density, Single pres) {
 inline int32_t CoverageDensity(int32_t density, int32_t n) {
   return std::max(1, (density * n + 35) / 36);
 }
-
-struct SEllipseDraw {
-  Single cu, cv;  // centre along the chord axis and across it
-  Single A1, A2, shear;
-  int32_t uLimit, vLimit;  // target extent along u and v
-  bool antiOff;
-  Single pres;
-};
 
 // The pixel range [lo, hi) of floor(c - ext) .. ceil(c + ext) clipped to
 // [0, limit). False when empty.
@@ -165,6 +158,21 @@ void DrawLargeEllipse(const SEllipseDraw& e, const CGradeMapObj5& map, const Sin
                       Put&& put, Span&& span, Run&& run) {
 #if defined(__SSE2__)
   if constexpr (kRows) {
+    if (DabRowsAvx2Usable()) {
+      struct SWriters {
+        Span& span;
+        Run& run;
+      } writers{span, run};
+      const SDabRowSink sink{
+          &writers,
+          [](void* c, int32_t u, int32_t v, int32_t n, int32_t value) {
+            static_cast<SWriters*>(c)->span(u, v, n, value);
+          },
+          [](void* c, int32_t u, int32_t v, int32_t n, const uint8_t* values) {
+            static_cast<SWriters*>(c)->run(u, v, n, values);
+          }};
+      if (DrawLargeEllipseRowsAvx2(e, map, sink)) return;
+    }
     DrawLargeEllipseRows(e, map, dist, span, run);
     return;
   }

@@ -790,7 +790,28 @@ class PenRender5RowsTest : public PenRender5Test {
   CPenRender5 pixels{&stroke, false};
 };
 
-TEST_F(PenRender5RowsTest, RowWritesEqualThePerPixelWriter) {
+// The row writes in each form the processor can run: eight lanes where it has
+// AVX2, then four.
+class PenRender5RowFormsTest : public PenRender5RowsTest,
+                               public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    PenRender5RowsTest::SetUp();
+    if (GetParam() && !brush5_detail::DabRowsAvx2Usable())
+      GTEST_SKIP() << "no AVX2 on this processor";
+    brush5_detail::SetDabRowsAvx2(GetParam());
+  }
+  void TearDown() override {
+    brush5_detail::SetDabRowsAvx2(true);
+    PenRender5RowsTest::TearDown();
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Lanes, PenRender5RowFormsTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return i.param ? "Eight" : "Four";
+                         });
+
+TEST_P(PenRender5RowFormsTest, RowWritesEqualThePerPixelWriter) {
   SetStrokePixelWriter8(&PerPixel8);
   SetStrokePixelWriter32(&PerPixel32);
   gPixelCalls = 0;

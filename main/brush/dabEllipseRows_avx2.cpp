@@ -1,0 +1,382 @@
+// The large elliptic dab's rows eight pixels a step. A row of a dab is a run of
+// edge pixels, sampled on six sub-rows, then interior pixels soft from the
+// distance table up to full density, a full run, and the same again mirrored.
+// Here every pixel of a step is taken as the pixel form takes it, edge or
+// interior as its own samples say, so one step serves both kinds, and the
+// pixels every sub-row covers whole (interior for certain) take the cheaper
+// soft step alone. The values of a row are gathered on the stack and go out in
+// one row write, or in three around a long full run.
+//
+// Only this file is built for AVX2, through the target pragma after every
+// include, so no inline function of a header is compiled for it; the rows
+// come here only where the processor reports AVX2.
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "main/brush/dabEllipseRows.h"
+#include "main/brush/penEllipse5Draw.h"
+#include "main/raster/pixelMix.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QR_DAB_ROWS_AVX2 1
+#include <immintrin.h>
+#endif
+
+namespace brush5_detail {
+namespace {
+std::atomic<bool> gAvx2Rows{true};
+}  // namespace
+
+bool DabRowsAvx2Usable() {
+#if defined(QR_DAB_ROWS_AVX2)
+  return gAvx2Rows.load(std::memory_order_relaxed) && detail::CpuHasAvx2();
+#else
+  return false;
+#endif
+}
+
+void SetDabRowsAvx2(bool on) {
+  gAvx2Rows.store(on, std::memory_order_relaxed);
+}
+
+}  // namespace brush5_detail
+
+#if defined(QR_DAB_ROWS_AVX2)
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
+namespace brush5_detail {
+namespace {
+
+// What every row of one dab shares, in lanes.
+struct SConsts8 {
+  __m256 scaleU, scaleV, maxIndex, pres, top255, dist512, one, six, half, absMask;
+  __m256 fltMax, fltLowest, inv512, big;
+  __m256i over35, top254, c35, c58255, one32, fullValue, lane;
+  const int32_t* map;
+  uint64_t fullBytes;  // the full value in each of eight bytes
+  bool antiOff;
+};
+
+// round(min(max(v, 0), top)) as a whole single, ties to even; 0 for NaN (the
+// max gives its second operand when the first is NaN).
+inline __m256 RoundClampedWhole8(const SConsts8& k, __m256 v, __m256 top) {
+  const __m256 c = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), top);
+  return _mm256_sub_ps(_mm256_add_ps(c, k.big), k.big);
+}
+// The same as an integer: for values in [0, 2^23) the conversion gives the
+// whole number adding and taking away 2^23 gives, in every rounding mode.
+inline __m256i RoundClamped8(__m256 v, __m256 top) {
+  return _mm256_cvtps_epi32(_mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), top));
+}
+// The distance table's entry [i][j] for whole i, j in 0..512, computed: the
+// squares and their sum are exact, the root rounds as the table's did.
+inline __m256 Distance8(const SConsts8& k, __m256 i, __m256 j) {
+  const __m256 sum = _mm256_add_ps(_mm256_mul_ps(i, i), _mm256_mul_ps(j, j));
+  return _mm256_mul_ps(_mm256_sqrt_ps(sum), k.inv512);
+}
+// Eight lanes holding 0..255 as eight bytes, lane 0 lowest.
+inline uint64_t PackBytes8(__m256i v) {
+  const __m128i w = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  return uint64_t(_mm_cvtsi128_si64(_mm_packus_epi16(w, w)));
+}
+// The dab value of densities 0..255 at the pressure: DabValue in lanes.
+inline __m256i DabValue8(const SConsts8& k, __m256i density) {
+  return RoundClamped8(_mm256_mul_ps(_mm256_cvtepi32_ps(density), k.pres), k.top255);
+}
+
+// One row's geometry: the six sub-rows (two more never inside) with their
+// offsets from the centre and the ends of their chords, an end of largest and
+// lowest for a sub-row the row does not cross.
+struct SRowGeometry {
+  alignas(32) Single sy[8];
+  alignas(32) Single cs[8];
+  alignas(32) Single ce[8];
+  Single m;       // the chord's centre on this row
+  int32_t o, t;   // the first and last pixel any sub-row reaches; o > t for none
+  int32_t sL, sR; // the pixels every sub-row covers whole; sL > sR for none
+  int32_t column; // the distance table's column of the row's interior
+};
+
+// Eight pixels' values, and the lanes among them that are interior at full
+// density (bit i for lane i).
+struct SStep {
+  uint64_t values;
+  uint32_t full;
+};
+
+// Pixels x .. x + 7 of a row, each as the pixel form takes it: with n of its
+// 36 samples inside, n = 36 is an interior pixel (its density read at its
+// centre on the row's column), fewer an edge pixel (its density read at the
+// middle of its samples, scaled by n / 36), none a pixel left alone.
+inline SStep EdgeStep(const SConsts8& k, const SRowGeometry& g, __m256 m, __m256 column,
+                      int32_t x) {
+  const __m256 xl = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), k.lane));
+  const __m256 xr = _mm256_add_ps(xl, k.one);
+  __m256i n = _mm256_setzero_si256();
+  __m256 lo = k.fltMax;
+  __m256 hi = _mm256_setzero_ps();
+  __m256 syFirst = k.fltMax;
+  __m256 syLast = k.fltLowest;
+  for (int32_t j = 0; j < 6; ++j) {
+    const __m256 sy = _mm256_broadcast_ss(&g.sy[j]);
+    const __m256 a = _mm256_max_ps(_mm256_broadcast_ss(&g.cs[j]), xl);
+    const __m256 b = _mm256_min_ps(_mm256_broadcast_ss(&g.ce[j]), xr);
+    const __m256 in = _mm256_cmp_ps(b, a, _CMP_GT_OQ);
+    // b > a puts 6 (b - a) in (0, 6]: its ceiling counts the samples.
+    const __m256 s = _mm256_mul_ps(k.six, _mm256_sub_ps(b, a));
+    const __m256i c =
+        _mm256_cvttps_epi32(_mm256_round_ps(s, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC));
+    n = _mm256_add_epi32(n, _mm256_and_si256(c, _mm256_castps_si256(in)));
+    lo = _mm256_min_ps(lo, _mm256_blendv_ps(k.fltMax, a, in));
+    hi = _mm256_max_ps(hi, _mm256_and_ps(in, b));
+    syFirst = _mm256_min_ps(syFirst, _mm256_blendv_ps(k.fltMax, sy, in));
+    syLast = _mm256_max_ps(syLast, _mm256_blendv_ps(k.fltLowest, sy, in));
+  }
+  const __m256i interior = _mm256_cmpgt_epi32(n, k.over35);
+  const __m256i none = _mm256_cmpeq_epi32(n, _mm256_setzero_si256());
+  if (k.antiOff) {
+    return {PackBytes8(_mm256_andnot_si256(none, k.fullValue)),
+            uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(interior)))};
+  }
+  const __m256 inner = _mm256_castsi256_ps(interior);
+  const __m256 duEdge = _mm256_sub_ps(_mm256_mul_ps(_mm256_add_ps(lo, hi), k.half), m);
+  const __m256 duSoft = _mm256_sub_ps(_mm256_add_ps(xl, k.half), m);
+  const __m256 dv = _mm256_mul_ps(_mm256_add_ps(syFirst, syLast), k.half);
+  const __m256 du = _mm256_blendv_ps(duEdge, duSoft, inner);
+  const __m256 iu = RoundClampedWhole8(k, _mm256_mul_ps(_mm256_and_ps(du, k.absMask), k.scaleU),
+                                       k.dist512);
+  const __m256 ivEdge = RoundClampedWhole8(
+      k, _mm256_mul_ps(_mm256_and_ps(dv, k.absMask), k.scaleV), k.dist512);
+  const __m256 iv = _mm256_blendv_ps(ivEdge, column, inner);
+  const __m256 d = _mm256_min_ps(Distance8(k, iu, iv), k.one);
+  const __m256i mapped =
+      _mm256_i32gather_epi32(k.map, RoundClamped8(_mm256_mul_ps(k.maxIndex, d), k.maxIndex), 4);
+  // An edge pixel's density is max(1, (mapped * n + 35) div 36): the product
+  // is at most 9180 and sits in each lane's low 16 bits, and x div 36 is
+  // (x * 58255) >> 21 for every 16-bit x.
+  const __m256i dn = _mm256_add_epi32(_mm256_mullo_epi16(mapped, n), k.c35);
+  const __m256i q = _mm256_srli_epi32(_mm256_mulhi_epu16(dn, k.c58255), 5);
+  const __m256i edgeDensity = _mm256_max_epi16(q, k.one32);
+  const __m256i density = _mm256_blendv_epi8(edgeDensity, mapped, interior);
+  const __m256i value = _mm256_andnot_si256(none, DabValue8(k, density));
+  const __m256i full = _mm256_and_si256(interior, _mm256_cmpgt_epi32(mapped, k.top254));
+  return {PackBytes8(value), uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(full)))};
+}
+
+// Pixels x .. x + 7 that every sub-row covers whole: interior for certain, so
+// only the soft step.
+inline SStep SoftStep(const SConsts8& k, __m256 m, __m256 column, int32_t x) {
+  if (k.antiOff) return {k.fullBytes, 0xFF};
+  const __m256 xl = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), k.lane));
+  const __m256 du = _mm256_sub_ps(_mm256_add_ps(xl, k.half), m);
+  const __m256 iu = RoundClampedWhole8(k, _mm256_mul_ps(_mm256_and_ps(du, k.absMask), k.scaleU),
+                                       k.dist512);
+  const __m256 d = _mm256_min_ps(Distance8(k, iu, column), k.one);
+  const __m256i mapped =
+      _mm256_i32gather_epi32(k.map, RoundClamped8(_mm256_mul_ps(k.maxIndex, d), k.maxIndex), 4);
+  const __m256i full = _mm256_cmpgt_epi32(mapped, k.top254);
+  return {PackBytes8(DabValue8(k, mapped)),
+          uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(full)))};
+}
+
+// Room for a row's values and the eight-byte stores past its end.
+constexpr int32_t kRowRoom = kDabRowsAvx2MaxWidth + 16;
+// A full run up to this long goes out inside the row's one write.
+constexpr int32_t kFullInRow = 64;
+
+// One row: the values from the left up to the first interior pixel at full
+// density, then from the right down to the last one; the pixels between take
+// the full value, as the pixel form's full run does.
+void DrawRow(const SConsts8& k, const SRowGeometry& g, int32_t v, int32_t fullValue,
+             const SDabRowSink& sink, uint8_t* values) {
+  const int32_t o = g.o;
+  const int32_t t = g.t;
+  const __m256 m = _mm256_set1_ps(g.m);
+  const __m256 column = _mm256_set1_ps(Single(g.column));
+  auto step = [&](int32_t x) {
+    return x >= g.sL && x + 7 <= g.sR ? SoftStep(k, m, column, x) : EdgeStep(k, g, m, column, x);
+  };
+  // The lanes of a step at x that lie on the row, up to t.
+  auto onRow = [t](int32_t x) { return t - x >= 7 ? 0xFFu : (1u << (t - x + 1)) - 1; };
+
+  int32_t fullFrom = -1;
+  for (int32_t x = o; x <= t; x += 8) {
+    const SStep s = step(x);
+    std::memcpy(values + (x - o), &s.values, 8);
+    const uint32_t full = s.full & onRow(x);
+    if (full != 0) {
+      fullFrom = x + std::countr_zero(full);
+      break;
+    }
+  }
+  if (fullFrom < 0) {
+    sink.run(sink.context, o, v, t - o + 1, values);
+    return;
+  }
+  int32_t fullTo = fullFrom;
+  for (int32_t x = t - 7;; x -= 8) {
+    const SStep s = step(x);
+    // Only pixels right of the first full one; that one is full, so the step
+    // that holds it finds a full pixel at the latest.
+    const uint32_t right = fullFrom > x ? 0xFFu & (0xFFu << (fullFrom - x)) : 0xFFu;
+    const uint32_t full = s.full & onRow(x) & right;
+    const int32_t from = full != 0 ? 32 - std::countl_zero(full) : 0;  // first lane kept
+    const int32_t to = std::min(7, t - x);
+    uint8_t lanes[8];
+    std::memcpy(lanes, &s.values, 8);
+    if (to >= from) std::memcpy(values + (x + from - o), lanes + from, size_t(to - from + 1));
+    if (full != 0) {
+      fullTo = x + from - 1;
+      break;
+    }
+  }
+  const int32_t fullCount = fullTo - fullFrom + 1;
+  if (fullCount <= kFullInRow) {
+    std::memset(values + (fullFrom - o), fullValue, size_t(fullCount));
+    sink.run(sink.context, o, v, t - o + 1, values);
+    return;
+  }
+  if (fullFrom > o) sink.run(sink.context, o, v, fullFrom - o, values);
+  if (fullValue != 0) sink.span(sink.context, fullFrom, v, fullCount, fullValue);
+  if (fullTo < t) sink.run(sink.context, fullTo + 1, v, t - fullTo, values + (fullTo + 1 - o));
+}
+
+}  // namespace
+
+bool DrawLargeEllipseRowsAvx2(const SEllipseDraw& e, const CGradeMapObj5& map,
+                              const SDabRowSink& sink) {
+  const Single shearExt = std::fabs(e.A2 * e.shear);
+  int32_t u0, u1, v0, v1;
+  if (!ClipSpan(e.cu, e.A1 + shearExt, e.uLimit, u0, u1)) return true;
+  if (!ClipSpan(e.cv, e.A2, e.vLimit, v0, v1)) return true;
+  if (u1 - u0 > kDabRowsAvx2MaxWidth) return false;
+  const Single leftEdge = Single(u0);
+  const Single rightEdge = Single(u1) - kSixth;
+  const Single A2sq = e.A2 * e.A2;
+  const Single scaleU = 512.0f / e.A1;
+  const Single scaleV = 512.0f / e.A2;
+  const int32_t fullValue = DabValue(255, e.pres);
+  const Single dyLimit = Single(int32_t(e.A2)) + (e.A2 - Single(int32_t(e.A2))) / 2.0f;
+
+  SConsts8 k;
+  k.scaleU = _mm256_set1_ps(scaleU);
+  k.scaleV = _mm256_set1_ps(scaleV);
+  k.maxIndex = _mm256_set1_ps(Single(map.getMaxIndex()));
+  k.pres = _mm256_set1_ps(e.pres);
+  k.top255 = _mm256_set1_ps(255.0f);
+  k.dist512 = _mm256_set1_ps(Single(kDistMax));
+  k.one = _mm256_set1_ps(1.0f);
+  k.six = _mm256_set1_ps(6.0f);
+  k.half = _mm256_set1_ps(0.5f);
+  k.absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  k.fltMax = _mm256_set1_ps(std::numeric_limits<Single>::max());
+  k.fltLowest = _mm256_set1_ps(std::numeric_limits<Single>::lowest());
+  k.inv512 = _mm256_set1_ps(1.0f / 512.0f);
+  k.big = _mm256_set1_ps(8388608.0f);
+  k.over35 = _mm256_set1_epi32(35);
+  k.top254 = _mm256_set1_epi32(254);
+  k.c35 = _mm256_set1_epi32(35);
+  k.c58255 = _mm256_set1_epi32(58255);
+  k.one32 = _mm256_set1_epi32(1);
+  k.fullValue = _mm256_set1_epi32(fullValue);
+  k.lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  k.map = map.entries();
+  k.fullBytes = 0x0101010101010101u * uint64_t(fullValue);
+  k.antiOff = e.antiOff;
+
+  const __m256 A2sqV = _mm256_set1_ps(A2sq);
+  const __m256 A1V = _mm256_set1_ps(e.A1);
+  const __m256 A2V = _mm256_set1_ps(e.A2);
+  const __m256 cvV = _mm256_set1_ps(e.cv);
+  const __m256 leftV = _mm256_set1_ps(leftEdge);
+  const __m256 rightV = _mm256_set1_ps(rightEdge);
+  // Sub-rows 6 and 7 are never inside: their offset puts sy^2 at infinity.
+  const __m256 subRows =
+      _mm256_setr_ps(kSubRow[0], kSubRow[1], kSubRow[2], kSubRow[3], kSubRow[4], kSubRow[5],
+                     std::numeric_limits<Single>::max(), std::numeric_limits<Single>::max());
+
+  alignas(32) uint8_t values[kRowRoom];
+  // The geometry of a batch of rows goes first: its square roots and divisions
+  // do not depend on one another, so they overlap instead of each row's pixels
+  // waiting for its own.
+  constexpr int32_t kBatch = 16;
+  SRowGeometry rows[kBatch];
+  for (int32_t vb = v0; vb < v1; vb += kBatch) {
+    const int32_t nb = std::min(kBatch, v1 - vb);
+    for (int32_t r = 0; r < nb; ++r) {
+      SRowGeometry& g = rows[r];
+      const int32_t v = vb + r;
+      const Single m = e.cu + e.shear * (Single(v) - e.cv);
+      g.m = m;
+      const __m256 mV = _mm256_set1_ps(m);
+      const __m256 y = _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(Single(v)), subRows), cvV);
+      const __m256 y2 = _mm256_mul_ps(y, y);
+      const __m256 inside = _mm256_cmp_ps(A2sqV, y2, _CMP_GT_OQ);
+      const __m256 h =
+          _mm256_div_ps(_mm256_mul_ps(_mm256_sqrt_ps(_mm256_sub_ps(A2sqV, y2)), A1V), A2V);
+      const __m256 from = _mm256_max_ps(_mm256_sub_ps(mV, h), leftV);
+      const __m256 to = _mm256_min_ps(_mm256_add_ps(mV, h), rightV);
+      const __m256 out = _mm256_or_ps(_mm256_cmp_ps(from, rightV, _CMP_GT_OQ),
+                                      _mm256_cmp_ps(to, leftV, _CMP_LT_OQ));
+      const __m256 valid = _mm256_andnot_ps(out, inside);
+      const __m256 cs = _mm256_blendv_ps(k.fltMax, from, valid);
+      const __m256 ce = _mm256_blendv_ps(k.fltLowest, to, valid);
+      _mm256_store_ps(g.sy, y);
+      _mm256_store_ps(g.cs, cs);
+      _mm256_store_ps(g.ce, ce);
+      const int32_t validMask = _mm256_movemask_ps(valid);
+      g.o = 1;
+      g.t = 0;
+      if (validMask == 0) continue;
+      // The valid ends lie in [leftEdge, rightEdge], finite and not below 0,
+      // so their floor is their truncation.
+      const Single* c = g.cs;
+      const Single* d = g.ce;
+      g.o = int32_t(std::min({c[0], c[1], c[2], c[3], c[4], c[5]}));
+      g.t = int32_t(std::max({d[0], d[1], d[2], d[3], d[4], d[5]}));
+      g.sL = 1;
+      g.sR = 0;
+      if ((validMask & 0x3F) == 0x3F) {
+        // Pixel x lies whole on a chord [cs, ce] for ceil(cs) <= x <= floor(ce) - 1.
+        g.sL = std::max(g.o, int32_t(std::ceil(std::max({c[0], c[1], c[2], c[3], c[4], c[5]}))));
+        g.sR = std::min(g.t,
+                        int32_t(std::floor(std::min({d[0], d[1], d[2], d[3], d[4], d[5]}))) - 1);
+      }
+      const Single dy = std::min(std::fabs(Single(v) + 0.5f - e.cv), dyLimit);
+      g.column = RoundIndex(dy * scaleV);
+    }
+    for (int32_t r = 0; r < nb; ++r) {
+      if (rows[r].o > rows[r].t) continue;
+      DrawRow(k, rows[r], vb + r, fullValue, sink, values);
+    }
+  }
+  return true;
+}
+
+}  // namespace brush5_detail
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#else
+
+namespace brush5_detail {
+bool DrawLargeEllipseRowsAvx2(const SEllipseDraw&, const CGradeMapObj5&, const SDabRowSink&) {
+  return false;
+}
+}  // namespace brush5_detail
+
+#endif
