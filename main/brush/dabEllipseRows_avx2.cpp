@@ -114,13 +114,13 @@ struct SStep {
   uint32_t full;
 };
 
-// Pixels x .. x + 7 of a row, each as the pixel form takes it: with n of its
+// Pixels xs of a row, each as the pixel form takes it: with n of its
 // 36 samples inside, n = 36 is an interior pixel (its density read at its
 // centre on the row's column), fewer an edge pixel (its density read at the
 // middle of its samples, scaled by n / 36), none a pixel left alone.
 inline SStep EdgeStep(const SConsts8& k, const SRowGeometry& g, __m256 m, __m256 column,
-                      int32_t x) {
-  const __m256 xl = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), k.lane));
+                      __m256i xs) {
+  const __m256 xl = _mm256_cvtepi32_ps(xs);
   const __m256 xr = _mm256_add_ps(xl, k.one);
   __m256i n = _mm256_setzero_si256();
   __m256 lo = k.fltMax;
@@ -189,47 +189,40 @@ inline SStep SoftStep(const SConsts8& k, __m256 m, __m256 column, int32_t x) {
           uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(full)))};
 }
 
-// Room for a row's values and the eight-byte stores past its end.
-constexpr int32_t kRowRoom = kDabRowsAvx2MaxWidth + 16;
-// A full run up to this long goes out inside the row's one write.
-constexpr int32_t kFullInRow = 64;
+// The lanes of a step at x that lie at or below pixel last.
+inline uint32_t LanesUpTo(int32_t x, int32_t last) {
+  return last - x >= 7 ? 0xFFu : last < x ? 0u : (1u << (last - x + 1)) - 1;
+}
 
-// One row: the values from the left up to the first interior pixel at full
-// density, then from the right down to the last one; the pixels between take
-// the full value, as the pixel form's full run does.
-void DrawRow(const SConsts8& k, const SRowGeometry& g, int32_t v, int32_t fullValue,
-             const SDabRowSink& sink, uint8_t* values) {
+// A row's values into values[0 ..] (pixel o first) and its full run
+// [fullFrom, fullTo], fullFrom -1 for none: from the left up to the first
+// interior pixel at full density, then from the right down to the last one.
+// Any row: steps of eight from each end, each pixel as its samples say.
+void GeneralRow(const SConsts8& k, const SRowGeometry& g, __m256 m, __m256 column,
+                uint8_t* values, int32_t& fullFrom, int32_t& fullTo) {
   const int32_t o = g.o;
   const int32_t t = g.t;
-  const __m256 m = _mm256_set1_ps(g.m);
-  const __m256 column = _mm256_set1_ps(Single(g.column));
   auto step = [&](int32_t x) {
-    return x >= g.sL && x + 7 <= g.sR ? SoftStep(k, m, column, x) : EdgeStep(k, g, m, column, x);
+    return x >= g.sL && x + 7 <= g.sR
+               ? SoftStep(k, m, column, x)
+               : EdgeStep(k, g, m, column, _mm256_add_epi32(_mm256_set1_epi32(x), k.lane));
   };
-  // The lanes of a step at x that lie on the row, up to t.
-  auto onRow = [t](int32_t x) { return t - x >= 7 ? 0xFFu : (1u << (t - x + 1)) - 1; };
-
-  int32_t fullFrom = -1;
   for (int32_t x = o; x <= t; x += 8) {
     const SStep s = step(x);
     std::memcpy(values + (x - o), &s.values, 8);
-    const uint32_t full = s.full & onRow(x);
+    const uint32_t full = s.full & LanesUpTo(x, t);
     if (full != 0) {
       fullFrom = x + std::countr_zero(full);
       break;
     }
   }
-  if (fullFrom < 0) {
-    sink.run(sink.context, o, v, t - o + 1, values);
-    return;
-  }
-  int32_t fullTo = fullFrom;
+  if (fullFrom < 0) return;
   for (int32_t x = t - 7;; x -= 8) {
     const SStep s = step(x);
-    // Only pixels right of the first full one; that one is full, so the step
+    // Only pixels from the first full one on; that one is full, so the step
     // that holds it finds a full pixel at the latest.
     const uint32_t right = fullFrom > x ? 0xFFu & (0xFFu << (fullFrom - x)) : 0xFFu;
-    const uint32_t full = s.full & onRow(x) & right;
+    const uint32_t full = s.full & LanesUpTo(x, t) & right;
     const int32_t from = full != 0 ? 32 - std::countl_zero(full) : 0;  // first lane kept
     const int32_t to = std::min(7, t - x);
     uint8_t lanes[8];
@@ -237,8 +230,91 @@ void DrawRow(const SConsts8& k, const SRowGeometry& g, int32_t v, int32_t fullVa
     if (to >= from) std::memcpy(values + (x + from - o), lanes + from, size_t(to - from + 1));
     if (full != 0) {
       fullTo = x + from - 1;
-      break;
+      return;
     }
+  }
+}
+
+// The same for a row of at least eight pixels whose edge pixels lie among the
+// four at each end, as on most rows of a dab: one step takes both ends, and
+// the pixels between, which every sub-row covers whole, take soft steps.
+void PairedRow(const SConsts8& k, const SRowGeometry& g, __m256 m, __m256 column,
+               uint8_t* values, int32_t& fullFrom, int32_t& fullTo) {
+  const int32_t o = g.o;
+  const int32_t t = g.t;
+  const int32_t width = t - o + 1;
+  const SStep ends = EdgeStep(
+      k, g, m, column,
+      _mm256_add_epi32(_mm256_setr_epi32(o, o, o, o, t - 7, t - 7, t - 7, t - 7), k.lane));
+  const uint32_t leftFull = ends.full & 0xFu;
+  const uint32_t rightFull = ends.full >> 4;
+  const uint32_t leftBytes = uint32_t(ends.values);
+  const uint32_t rightBytes = uint32_t(ends.values >> 32);
+  std::memcpy(values, &leftBytes, 4);
+  // Soft steps over the middle [o + 4, t - 4] from the left; their lanes past
+  // t - 4 are put right by the end pixels' values after.
+  if (leftFull != 0) {
+    fullFrom = o + std::countr_zero(leftFull);
+  } else {
+    for (int32_t x = o + 4; x <= t - 4; x += 8) {
+      const SStep s = SoftStep(k, m, column, x);
+      std::memcpy(values + (x - o), &s.values, 8);
+      const uint32_t full = s.full & LanesUpTo(x, t - 4);
+      if (full != 0) {
+        fullFrom = x + std::countr_zero(full);
+        break;
+      }
+    }
+    if (fullFrom < 0 && rightFull != 0) fullFrom = t - 3 + std::countr_zero(rightFull);
+  }
+  std::memcpy(values + width - 4, &rightBytes, 4);
+  if (fullFrom < 0) return;
+  if (rightFull != 0) {
+    fullTo = t - 3 + (31 - std::countl_zero(rightFull));
+    return;
+  }
+  // The middle from the right, down to the first full pixel: it is there, or
+  // among the left end's pixels.
+  for (int32_t last = t - 4; last >= std::max(fullFrom, o + 4);) {
+    const int32_t x = std::max(last - 7, o + 4);
+    const SStep s = SoftStep(k, m, column, x);
+    uint32_t lanes = LanesUpTo(x, last);
+    if (fullFrom > x) lanes &= 0xFFu << (fullFrom - x);
+    const uint32_t full = s.full & lanes;
+    const int32_t from = full != 0 ? 32 - std::countl_zero(full) : 0;  // first lane kept
+    uint8_t bytes[8];
+    std::memcpy(bytes, &s.values, 8);
+    if (last - x >= from)
+      std::memcpy(values + (x + from - o), bytes + from, size_t(last - x - from + 1));
+    if (full != 0) {
+      fullTo = x + from - 1;
+      return;
+    }
+    last = x - 1;
+  }
+  fullTo = o + (31 - std::countl_zero(leftFull));
+}
+
+// Room for a row's values and the eight-byte stores past its end.
+constexpr int32_t kRowRoom = kDabRowsAvx2MaxWidth + 16;
+// A full run up to this long goes out inside the row's one write.
+constexpr int32_t kFullInRow = 64;
+
+void DrawRow(const SConsts8& k, const SRowGeometry& g, int32_t v, int32_t fullValue,
+             const SDabRowSink& sink, uint8_t* values) {
+  const int32_t o = g.o;
+  const int32_t t = g.t;
+  const __m256 m = _mm256_set1_ps(g.m);
+  const __m256 column = _mm256_set1_ps(Single(g.column));
+  int32_t fullFrom = -1;
+  int32_t fullTo = -1;
+  if (t - o >= 7 && g.sL <= o + 4 && g.sR >= t - 4)
+    PairedRow(k, g, m, column, values, fullFrom, fullTo);
+  else
+    GeneralRow(k, g, m, column, values, fullFrom, fullTo);
+  if (fullFrom < 0) {
+    sink.run(sink.context, o, v, t - o + 1, values);
+    return;
   }
   const int32_t fullCount = fullTo - fullFrom + 1;
   if (fullCount <= kFullInRow) {
