@@ -199,7 +199,7 @@ inline uint32_t LanesUpTo(int32_t x, int32_t last) {
 // interior pixel at full density, then from the right down to the last one.
 // Any row: steps of eight from each end, each pixel as its samples say.
 void GeneralRow(const SConsts8& k, const SRowGeometry& g, __m256 m, __m256 column,
-                uint8_t* values, int32_t& fullFrom, int32_t& fullTo) {
+                const SStep& first, uint8_t* values, int32_t& fullFrom, int32_t& fullTo) {
   const int32_t o = g.o;
   const int32_t t = g.t;
   auto step = [&](int32_t x) {
@@ -208,7 +208,7 @@ void GeneralRow(const SConsts8& k, const SRowGeometry& g, __m256 m, __m256 colum
                : EdgeStep(k, g, m, column, _mm256_add_epi32(_mm256_set1_epi32(x), k.lane));
   };
   for (int32_t x = o; x <= t; x += 8) {
-    const SStep s = step(x);
+    const SStep s = x == o ? first : step(x);
     std::memcpy(values + (x - o), &s.values, 8);
     const uint32_t full = s.full & LanesUpTo(x, t);
     if (full != 0) {
@@ -239,13 +239,10 @@ void GeneralRow(const SConsts8& k, const SRowGeometry& g, __m256 m, __m256 colum
 // four at each end, as on most rows of a dab: one step takes both ends, and
 // the pixels between, which every sub-row covers whole, take soft steps.
 void PairedRow(const SConsts8& k, const SRowGeometry& g, __m256 m, __m256 column,
-               uint8_t* values, int32_t& fullFrom, int32_t& fullTo) {
+               const SStep& ends, uint8_t* values, int32_t& fullFrom, int32_t& fullTo) {
   const int32_t o = g.o;
   const int32_t t = g.t;
   const int32_t width = t - o + 1;
-  const SStep ends = EdgeStep(
-      k, g, m, column,
-      _mm256_add_epi32(_mm256_setr_epi32(o, o, o, o, t - 7, t - 7, t - 7, t - 7), k.lane));
   const uint32_t leftFull = ends.full & 0xFu;
   const uint32_t rightFull = ends.full >> 4;
   const uint32_t leftBytes = uint32_t(ends.values);
@@ -300,18 +297,32 @@ constexpr int32_t kRowRoom = kDabRowsAvx2MaxWidth + 16;
 // A full run up to this long goes out inside the row's one write.
 constexpr int32_t kFullInRow = 64;
 
+// Whether a row takes both ends in one step (PairedRow).
+inline bool Paired(const SRowGeometry& g) {
+  return g.t - g.o >= 7 && g.sL <= g.o + 4 && g.sR >= g.t - 4;
+}
+
+// The pixels of a row's first step: both ends for a paired row, else the
+// first eight.
+inline __m256i FirstPixels(const SConsts8& k, const SRowGeometry& g) {
+  const int32_t o = g.o;
+  const int32_t t = Paired(g) ? g.t - 7 : o;
+  return _mm256_add_epi32(_mm256_setr_epi32(o, o, o, o, t, t, t, t), k.lane);
+}
+
+// One row, its first step already taken.
 void DrawRow(const SConsts8& k, const SRowGeometry& g, int32_t v, int32_t fullValue,
-             const SDabRowSink& sink, uint8_t* values) {
+             const SStep& first, const SDabRowSink& sink, uint8_t* values) {
   const int32_t o = g.o;
   const int32_t t = g.t;
   const __m256 m = _mm256_set1_ps(g.m);
   const __m256 column = _mm256_set1_ps(Single(g.column));
   int32_t fullFrom = -1;
   int32_t fullTo = -1;
-  if (t - o >= 7 && g.sL <= o + 4 && g.sR >= t - 4)
-    PairedRow(k, g, m, column, values, fullFrom, fullTo);
+  if (Paired(g))
+    PairedRow(k, g, m, column, first, values, fullFrom, fullTo);
   else
-    GeneralRow(k, g, m, column, values, fullFrom, fullTo);
+    GeneralRow(k, g, m, column, first, values, fullFrom, fullTo);
   if (fullFrom < 0) {
     sink.run(sink.context, o, v, t - o + 1, values);
     return;
@@ -431,9 +442,19 @@ bool DrawLargeEllipseRowsAvx2(const SEllipseDraw& e, const CGradeMapObj5& map,
       const Single dy = std::min(std::fabs(Single(v) + 0.5f - e.cv), dyLimit);
       g.column = RoundIndex(dy * scaleV);
     }
+    // The rows' first steps next, again independent of one another: each is a
+    // long chain through a square root and a table read, which alone would
+    // leave the processor waiting.
+    SStep first[kBatch];
+    for (int32_t r = 0; r < nb; ++r) {
+      const SRowGeometry& g = rows[r];
+      if (g.o > g.t) continue;
+      first[r] = EdgeStep(k, g, _mm256_set1_ps(g.m), _mm256_set1_ps(Single(g.column)),
+                          FirstPixels(k, g));
+    }
     for (int32_t r = 0; r < nb; ++r) {
       if (rows[r].o > rows[r].t) continue;
-      DrawRow(k, rows[r], vb + r, fullValue, sink, values);
+      DrawRow(k, rows[r], vb + r, fullValue, first[r], sink, values);
     }
   }
   return true;
