@@ -189,6 +189,10 @@ inline SStep SoftStep(const SConsts8& k, __m256 m, __m256 column, int32_t x) {
           uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(full)))};
 }
 
+// Rows up to this wide take all their steps in a row (their full bits fit one
+// word with the lanes a last step holds past the row's end masked off).
+constexpr int32_t kStraightRow = 48;
+
 // The lanes of a step at x that lie at or below pixel last.
 inline uint32_t LanesUpTo(int32_t x, int32_t last) {
   return last - x >= 7 ? 0xFFu : last < x ? 0u : (1u << (last - x + 1)) - 1;
@@ -207,6 +211,22 @@ void GeneralRow(const SConsts8& k, const SRowGeometry& g, __m256 m, __m256 colum
                ? SoftStep(k, m, column, x)
                : EdgeStep(k, g, m, column, _mm256_add_epi32(_mm256_set1_epi32(x), k.lane));
   };
+  if (t - o < kStraightRow) {
+    // A short row takes all its steps without stopping at the first full
+    // pixel, so that they overlap; the full run is then the first and last
+    // full pixel of the row.
+    uint64_t fullBits = 0;
+    for (int32_t x = o; x <= t; x += 8) {
+      const SStep s = x == o ? first : step(x);
+      std::memcpy(values + (x - o), &s.values, 8);
+      fullBits |= uint64_t(s.full & LanesUpTo(x, t)) << (x - o);
+    }
+    if (fullBits != 0) {
+      fullFrom = o + std::countr_zero(fullBits);
+      fullTo = o + (63 - std::countl_zero(fullBits));
+    }
+    return;
+  }
   for (int32_t x = o; x <= t; x += 8) {
     const SStep s = x == o ? first : step(x);
     std::memcpy(values + (x - o), &s.values, 8);
@@ -248,6 +268,21 @@ void PairedRow(const SConsts8& k, const SRowGeometry& g, __m256 m, __m256 column
   const uint32_t leftBytes = uint32_t(ends.values);
   const uint32_t rightBytes = uint32_t(ends.values >> 32);
   std::memcpy(values, &leftBytes, 4);
+  if (width <= kStraightRow) {
+    uint64_t fullBits = leftFull;
+    for (int32_t x = o + 4; x <= t - 4; x += 8) {
+      const SStep s = SoftStep(k, m, column, x);
+      std::memcpy(values + (x - o), &s.values, 8);
+      fullBits |= uint64_t(s.full & LanesUpTo(x, t - 4)) << (x - o);
+    }
+    std::memcpy(values + width - 4, &rightBytes, 4);
+    fullBits |= uint64_t(rightFull) << (width - 4);
+    if (fullBits != 0) {
+      fullFrom = o + std::countr_zero(fullBits);
+      fullTo = o + (63 - std::countl_zero(fullBits));
+    }
+    return;
+  }
   // Soft steps over the middle [o + 4, t - 4] from the left; their lanes past
   // t - 4 are put right by the end pixels' values after.
   if (leftFull != 0) {
