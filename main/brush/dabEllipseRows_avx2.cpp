@@ -189,46 +189,81 @@ inline SStep SoftStep(const SConsts8& k, __m256 m, __m256 column, int32_t x) {
           uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(full)))};
 }
 
-// Rows up to this wide take all their steps in a row (their full bits fit one
-// word with the lanes a last step holds past the row's end masked off).
-constexpr int32_t kStraightRow = 48;
-
 // The lanes of a step at x that lie at or below pixel last.
 inline uint32_t LanesUpTo(int32_t x, int32_t last) {
   return last - x >= 7 ? 0xFFu : last < x ? 0u : (1u << (last - x + 1)) - 1;
 }
 
-// A row's values into values[0 ..] (pixel o first) and its full run
-// [fullFrom, fullTo], fullFrom -1 for none: from the left up to the first
-// interior pixel at full density, then from the right down to the last one.
-// Any row: steps of eight from each end, each pixel as its samples say.
-void GeneralRow(const SConsts8& k, const SRowGeometry& g, __m256 m, __m256 column,
-                const SStep& first, uint8_t* values, int32_t& fullFrom, int32_t& fullTo) {
+// Whether a row of at least eight pixels has its edge pixels among the four
+// at each end, as most rows of a dab do: one step then takes both ends, and
+// the pixels between, which every sub-row covers whole, take soft steps.
+inline bool Paired(const SRowGeometry& g) {
+  return g.t - g.o >= 7 && g.sL <= g.o + 4 && g.sR >= g.t - 4;
+}
+
+// Pixels x .. x + 7 of a row: the soft step where every sub-row covers them
+// whole, else each as its samples say.
+inline SStep StepAt(const SConsts8& k, const SRowGeometry& g, __m256 m, __m256 column,
+                    int32_t x) {
+  return x >= g.sL && x + 7 <= g.sR
+             ? SoftStep(k, m, column, x)
+             : EdgeStep(k, g, m, column, _mm256_add_epi32(_mm256_set1_epi32(x), k.lane));
+}
+
+// A short row (kShortRow pixels at most): every step taken, the values into
+// values[0 ..] (pixel o first) and a bit for each interior pixel at full
+// density. Without a stop at the first full pixel the steps of one row, and
+// of the rows around it, overlap.
+constexpr int32_t kShortRow = 48;
+struct SShortRow {
+  alignas(8) uint8_t values[kShortRow + 8];
+  uint64_t fullBits;
+};
+
+void ShortRow(const SConsts8& k, const SRowGeometry& g, SShortRow& row) {
   const int32_t o = g.o;
   const int32_t t = g.t;
-  auto step = [&](int32_t x) {
-    return x >= g.sL && x + 7 <= g.sR
-               ? SoftStep(k, m, column, x)
-               : EdgeStep(k, g, m, column, _mm256_add_epi32(_mm256_set1_epi32(x), k.lane));
-  };
-  if (t - o < kStraightRow) {
-    // A short row takes all its steps without stopping at the first full
-    // pixel, so that they overlap; the full run is then the first and last
-    // full pixel of the row.
-    uint64_t fullBits = 0;
+  const __m256 m = _mm256_set1_ps(g.m);
+  const __m256 column = _mm256_set1_ps(Single(g.column));
+  uint64_t fullBits = 0;
+  if (Paired(g)) {
+    const int32_t width = t - o + 1;
+    const SStep ends = EdgeStep(
+        k, g, m, column,
+        _mm256_add_epi32(_mm256_setr_epi32(o, o, o, o, t - 7, t - 7, t - 7, t - 7), k.lane));
+    const uint32_t leftBytes = uint32_t(ends.values);
+    const uint32_t rightBytes = uint32_t(ends.values >> 32);
+    std::memcpy(row.values, &leftBytes, 4);
+    fullBits = ends.full & 0xFu;
+    // The middle's last step may reach past t - 4: the right end's values go
+    // in after it.
+    for (int32_t x = o + 4; x <= t - 4; x += 8) {
+      const SStep s = SoftStep(k, m, column, x);
+      std::memcpy(row.values + (x - o), &s.values, 8);
+      fullBits |= uint64_t(s.full & LanesUpTo(x, t - 4)) << (x - o);
+    }
+    std::memcpy(row.values + width - 4, &rightBytes, 4);
+    fullBits |= uint64_t(ends.full >> 4) << (width - 4);
+  } else {
     for (int32_t x = o; x <= t; x += 8) {
-      const SStep s = x == o ? first : step(x);
-      std::memcpy(values + (x - o), &s.values, 8);
+      const SStep s = StepAt(k, g, m, column, x);
+      std::memcpy(row.values + (x - o), &s.values, 8);
       fullBits |= uint64_t(s.full & LanesUpTo(x, t)) << (x - o);
     }
-    if (fullBits != 0) {
-      fullFrom = o + std::countr_zero(fullBits);
-      fullTo = o + (63 - std::countl_zero(fullBits));
-    }
-    return;
   }
+  row.fullBits = fullBits;
+}
+
+// A long row's values into values[0 ..] and its full run [fullFrom, fullTo],
+// fullFrom -1 for none: from the left up to the first interior pixel at full
+// density, then from the right down to the last one, so that a long full run
+// is not stepped through. Any row: steps of eight from each end.
+void GeneralRow(const SConsts8& k, const SRowGeometry& g, __m256 m, __m256 column,
+                uint8_t* values, int32_t& fullFrom, int32_t& fullTo) {
+  const int32_t o = g.o;
+  const int32_t t = g.t;
   for (int32_t x = o; x <= t; x += 8) {
-    const SStep s = x == o ? first : step(x);
+    const SStep s = StepAt(k, g, m, column, x);
     std::memcpy(values + (x - o), &s.values, 8);
     const uint32_t full = s.full & LanesUpTo(x, t);
     if (full != 0) {
@@ -238,7 +273,7 @@ void GeneralRow(const SConsts8& k, const SRowGeometry& g, __m256 m, __m256 colum
   }
   if (fullFrom < 0) return;
   for (int32_t x = t - 7;; x -= 8) {
-    const SStep s = step(x);
+    const SStep s = StepAt(k, g, m, column, x);
     // Only pixels from the first full one on; that one is full, so the step
     // that holds it finds a full pixel at the latest.
     const uint32_t right = fullFrom > x ? 0xFFu & (0xFFu << (fullFrom - x)) : 0xFFu;
@@ -255,34 +290,20 @@ void GeneralRow(const SConsts8& k, const SRowGeometry& g, __m256 m, __m256 colum
   }
 }
 
-// The same for a row of at least eight pixels whose edge pixels lie among the
-// four at each end, as on most rows of a dab: one step takes both ends, and
-// the pixels between, which every sub-row covers whole, take soft steps.
+// The same for a long paired row.
 void PairedRow(const SConsts8& k, const SRowGeometry& g, __m256 m, __m256 column,
-               const SStep& ends, uint8_t* values, int32_t& fullFrom, int32_t& fullTo) {
+               uint8_t* values, int32_t& fullFrom, int32_t& fullTo) {
   const int32_t o = g.o;
   const int32_t t = g.t;
   const int32_t width = t - o + 1;
+  const SStep ends = EdgeStep(
+      k, g, m, column,
+      _mm256_add_epi32(_mm256_setr_epi32(o, o, o, o, t - 7, t - 7, t - 7, t - 7), k.lane));
   const uint32_t leftFull = ends.full & 0xFu;
   const uint32_t rightFull = ends.full >> 4;
   const uint32_t leftBytes = uint32_t(ends.values);
   const uint32_t rightBytes = uint32_t(ends.values >> 32);
   std::memcpy(values, &leftBytes, 4);
-  if (width <= kStraightRow) {
-    uint64_t fullBits = leftFull;
-    for (int32_t x = o + 4; x <= t - 4; x += 8) {
-      const SStep s = SoftStep(k, m, column, x);
-      std::memcpy(values + (x - o), &s.values, 8);
-      fullBits |= uint64_t(s.full & LanesUpTo(x, t - 4)) << (x - o);
-    }
-    std::memcpy(values + width - 4, &rightBytes, 4);
-    fullBits |= uint64_t(rightFull) << (width - 4);
-    if (fullBits != 0) {
-      fullFrom = o + std::countr_zero(fullBits);
-      fullTo = o + (63 - std::countl_zero(fullBits));
-    }
-    return;
-  }
   // Soft steps over the middle [o + 4, t - 4] from the left; their lanes past
   // t - 4 are put right by the end pixels' values after.
   if (leftFull != 0) {
@@ -332,32 +353,11 @@ constexpr int32_t kRowRoom = kDabRowsAvx2MaxWidth + 16;
 // A full run up to this long goes out inside the row's one write.
 constexpr int32_t kFullInRow = 64;
 
-// Whether a row takes both ends in one step (PairedRow).
-inline bool Paired(const SRowGeometry& g) {
-  return g.t - g.o >= 7 && g.sL <= g.o + 4 && g.sR >= g.t - 4;
-}
-
-// The pixels of a row's first step: both ends for a paired row, else the
-// first eight.
-inline __m256i FirstPixels(const SConsts8& k, const SRowGeometry& g) {
-  const int32_t o = g.o;
-  const int32_t t = Paired(g) ? g.t - 7 : o;
-  return _mm256_add_epi32(_mm256_setr_epi32(o, o, o, o, t, t, t, t), k.lane);
-}
-
-// One row, its first step already taken.
-void DrawRow(const SConsts8& k, const SRowGeometry& g, int32_t v, int32_t fullValue,
-             const SStep& first, const SDabRowSink& sink, uint8_t* values) {
-  const int32_t o = g.o;
-  const int32_t t = g.t;
-  const __m256 m = _mm256_set1_ps(g.m);
-  const __m256 column = _mm256_set1_ps(Single(g.column));
-  int32_t fullFrom = -1;
-  int32_t fullTo = -1;
-  if (Paired(g))
-    PairedRow(k, g, m, column, first, values, fullFrom, fullTo);
-  else
-    GeneralRow(k, g, m, column, first, values, fullFrom, fullTo);
+// Row v's values out, pixel o first, with the full run [fullFrom, fullTo]
+// (fullFrom -1 for none) taking the full value: one write, or three around a
+// long full run.
+void WriteRow(const SDabRowSink& sink, int32_t o, int32_t t, int32_t v, uint8_t* values,
+              int32_t fullFrom, int32_t fullTo, int32_t fullValue) {
   if (fullFrom < 0) {
     sink.run(sink.context, o, v, t - o + 1, values);
     return;
@@ -371,6 +371,20 @@ void DrawRow(const SConsts8& k, const SRowGeometry& g, int32_t v, int32_t fullVa
   if (fullFrom > o) sink.run(sink.context, o, v, fullFrom - o, values);
   if (fullValue != 0) sink.span(sink.context, fullFrom, v, fullCount, fullValue);
   if (fullTo < t) sink.run(sink.context, fullTo + 1, v, t - fullTo, values + (fullTo + 1 - o));
+}
+
+// A long row, stepped from each end.
+void DrawLongRow(const SConsts8& k, const SRowGeometry& g, int32_t v, int32_t fullValue,
+                 const SDabRowSink& sink, uint8_t* values) {
+  const __m256 m = _mm256_set1_ps(g.m);
+  const __m256 column = _mm256_set1_ps(Single(g.column));
+  int32_t fullFrom = -1;
+  int32_t fullTo = -1;
+  if (Paired(g))
+    PairedRow(k, g, m, column, values, fullFrom, fullTo);
+  else
+    GeneralRow(k, g, m, column, values, fullFrom, fullTo);
+  WriteRow(sink, g.o, g.t, v, values, fullFrom, fullTo, fullValue);
 }
 
 }  // namespace
@@ -477,19 +491,25 @@ bool DrawLargeEllipseRowsAvx2(const SEllipseDraw& e, const CGradeMapObj5& map,
       const Single dy = std::min(std::fabs(Single(v) + 0.5f - e.cv), dyLimit);
       g.column = RoundIndex(dy * scaleV);
     }
-    // The rows' first steps next, again independent of one another: each is a
-    // long chain through a square root and a table read, which alone would
+    // The short rows' steps next, again independent of one another: each is
+    // a long chain through a square root and a table read, which alone would
     // leave the processor waiting.
-    SStep first[kBatch];
+    SShortRow shortRows[kBatch];
+    for (int32_t r = 0; r < nb; ++r) {
+      const SRowGeometry& g = rows[r];
+      if (g.o <= g.t && g.t - g.o < kShortRow) ShortRow(k, g, shortRows[r]);
+    }
     for (int32_t r = 0; r < nb; ++r) {
       const SRowGeometry& g = rows[r];
       if (g.o > g.t) continue;
-      first[r] = EdgeStep(k, g, _mm256_set1_ps(g.m), _mm256_set1_ps(Single(g.column)),
-                          FirstPixels(k, g));
-    }
-    for (int32_t r = 0; r < nb; ++r) {
-      if (rows[r].o > rows[r].t) continue;
-      DrawRow(k, rows[r], vb + r, fullValue, first[r], sink, values);
+      if (g.t - g.o >= kShortRow) {
+        DrawLongRow(k, g, vb + r, fullValue, sink, values);
+        continue;
+      }
+      const uint64_t bits = shortRows[r].fullBits;
+      WriteRow(sink, g.o, g.t, vb + r, shortRows[r].values,
+               bits != 0 ? g.o + std::countr_zero(bits) : -1,
+               bits != 0 ? g.o + (63 - std::countl_zero(bits)) : -1, fullValue);
     }
   }
   return true;
