@@ -97,14 +97,39 @@ inline __m256i DabValue8(const SConsts8& k, __m256i density) {
 // One row's geometry: the six sub-rows (two more never inside) with their
 // offsets from the centre and the ends of their chords, an end of largest and
 // lowest for a sub-row the row does not cross.
+// Rows are taken in batches of kBatch, their geometry eight rows a step.
+constexpr int32_t kBatch = 16;
+
+// A batch's geometry, row r of the batch in column r of each array.
+struct SBatchGeometry {
+  alignas(32) Single sy[6][kBatch];
+  alignas(32) Single cs[6][kBatch];
+  alignas(32) Single ce[6][kBatch];
+  alignas(32) Single m[kBatch];       // the chord's centre on the row
+  alignas(32) int32_t o[kBatch];      // the first and last pixel any sub-row
+  alignas(32) int32_t t[kBatch];      //   reaches; o > t for none
+  alignas(32) int32_t sL[kBatch];     // the pixels every sub-row covers whole;
+  alignas(32) int32_t sR[kBatch];     //   sL > sR for none
+  alignas(32) int32_t column[kBatch]; // the distance table's column of the row's interior
+};
+
+// One row of a batch.
 struct SRowGeometry {
-  alignas(32) Single sy[8];
-  alignas(32) Single cs[8];
-  alignas(32) Single ce[8];
-  Single m;       // the chord's centre on this row
-  int32_t o, t;   // the first and last pixel any sub-row reaches; o > t for none
-  int32_t sL, sR; // the pixels every sub-row covers whole; sL > sR for none
-  int32_t column; // the distance table's column of the row's interior
+  const Single* sy;  // sub-row j at [j * kBatch]
+  const Single* cs;
+  const Single* ce;
+  Single m;
+  int32_t o, t, sL, sR, column;
+  SRowGeometry(const SBatchGeometry& b, int32_t r)
+      : sy(&b.sy[0][r]),
+        cs(&b.cs[0][r]),
+        ce(&b.ce[0][r]),
+        m(b.m[r]),
+        o(b.o[r]),
+        t(b.t[r]),
+        sL(b.sL[r]),
+        sR(b.sR[r]),
+        column(b.column[r]) {}
 };
 
 // Eight pixels' values, and the lanes among them that are interior at full
@@ -122,26 +147,30 @@ inline SStep EdgeStep(const SConsts8& k, const SRowGeometry& g, __m256 m, __m256
                       __m256i xs) {
   const __m256 xl = _mm256_cvtepi32_ps(xs);
   const __m256 xr = _mm256_add_ps(xl, k.one);
-  __m256i n = _mm256_setzero_si256();
+  // The count of inside samples in a single (whole numbers, exact).
+  __m256 count = _mm256_setzero_ps();
   __m256 lo = k.fltMax;
   __m256 hi = _mm256_setzero_ps();
-  __m256 syFirst = k.fltMax;
-  __m256 syLast = k.fltLowest;
+  __m256 syLast = _mm256_setzero_ps();
+  __m256 in[6];
   for (int32_t j = 0; j < 6; ++j) {
-    const __m256 sy = _mm256_broadcast_ss(&g.sy[j]);
-    const __m256 a = _mm256_max_ps(_mm256_broadcast_ss(&g.cs[j]), xl);
-    const __m256 b = _mm256_min_ps(_mm256_broadcast_ss(&g.ce[j]), xr);
-    const __m256 in = _mm256_cmp_ps(b, a, _CMP_GT_OQ);
-    // b > a puts 6 (b - a) in (0, 6]: its ceiling counts the samples.
-    const __m256 s = _mm256_mul_ps(k.six, _mm256_sub_ps(b, a));
-    const __m256i c =
-        _mm256_cvttps_epi32(_mm256_round_ps(s, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC));
-    n = _mm256_add_epi32(n, _mm256_and_si256(c, _mm256_castps_si256(in)));
-    lo = _mm256_min_ps(lo, _mm256_blendv_ps(k.fltMax, a, in));
-    hi = _mm256_max_ps(hi, _mm256_and_ps(in, b));
-    syFirst = _mm256_min_ps(syFirst, _mm256_blendv_ps(k.fltMax, sy, in));
-    syLast = _mm256_max_ps(syLast, _mm256_blendv_ps(k.fltLowest, sy, in));
+    const __m256 a = _mm256_max_ps(_mm256_broadcast_ss(&g.cs[j * kBatch]), xl);
+    const __m256 b = _mm256_min_ps(_mm256_broadcast_ss(&g.ce[j * kBatch]), xr);
+    in[j] = _mm256_cmp_ps(b, a, _CMP_GT_OQ);
+    // b > a puts 6 (b - a) in (0, 6], whose ceiling counts the samples;
+    // otherwise it is not above 0 (or minus infinity for a sub-row the row
+    // does not cross) and counts none.
+    const __m256 s = _mm256_max_ps(_mm256_mul_ps(k.six, _mm256_sub_ps(b, a)), _mm256_setzero_ps());
+    count = _mm256_add_ps(count, _mm256_round_ps(s, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC));
+    lo = _mm256_min_ps(lo, _mm256_blendv_ps(k.fltMax, a, in[j]));
+    hi = _mm256_max_ps(hi, _mm256_and_ps(in[j], b));
+    syLast = _mm256_blendv_ps(syLast, _mm256_broadcast_ss(&g.sy[j * kBatch]), in[j]);
   }
+  // The sub-row offsets rise with j: the first inside one from the top down.
+  __m256 syFirst = _mm256_setzero_ps();
+  for (int32_t j = 5; j >= 0; --j)
+    syFirst = _mm256_blendv_ps(syFirst, _mm256_broadcast_ss(&g.sy[j * kBatch]), in[j]);
+  const __m256i n = _mm256_cvttps_epi32(count);
   const __m256i interior = _mm256_cmpgt_epi32(n, k.over35);
   const __m256i none = _mm256_cmpeq_epi32(n, _mm256_setzero_si256());
   if (k.antiOff) {
@@ -436,71 +465,92 @@ bool DrawLargeEllipseRowsAvx2(const SEllipseDraw& e, const CGradeMapObj5& map,
   const __m256 cvV = _mm256_set1_ps(e.cv);
   const __m256 leftV = _mm256_set1_ps(leftEdge);
   const __m256 rightV = _mm256_set1_ps(rightEdge);
-  // Sub-rows 6 and 7 are never inside: their offset puts sy^2 at infinity.
-  const __m256 subRows =
-      _mm256_setr_ps(kSubRow[0], kSubRow[1], kSubRow[2], kSubRow[3], kSubRow[4], kSubRow[5],
-                     std::numeric_limits<Single>::max(), std::numeric_limits<Single>::max());
 
   alignas(32) uint8_t values[kRowRoom];
-  // The geometry of a batch of rows goes first: its square roots and divisions
-  // do not depend on one another, so they overlap instead of each row's pixels
-  // waiting for its own.
-  constexpr int32_t kBatch = 16;
-  SRowGeometry rows[kBatch];
+  SBatchGeometry geometry;
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 cuV = _mm256_set1_ps(e.cu);
+  const __m256 shearV = _mm256_set1_ps(e.shear);
+  const __m256 dyLimitV = _mm256_set1_ps(dyLimit);
   for (int32_t vb = v0; vb < v1; vb += kBatch) {
     const int32_t nb = std::min(kBatch, v1 - vb);
-    for (int32_t r = 0; r < nb; ++r) {
-      SRowGeometry& g = rows[r];
-      const int32_t v = vb + r;
-      const Single m = e.cu + e.shear * (Single(v) - e.cv);
-      g.m = m;
-      const __m256 mV = _mm256_set1_ps(m);
-      const __m256 y = _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(Single(v)), subRows), cvV);
-      const __m256 y2 = _mm256_mul_ps(y, y);
-      const __m256 inside = _mm256_cmp_ps(A2sqV, y2, _CMP_GT_OQ);
-      const __m256 h =
-          _mm256_div_ps(_mm256_mul_ps(_mm256_sqrt_ps(_mm256_sub_ps(A2sqV, y2)), A1V), A2V);
-      const __m256 from = _mm256_max_ps(_mm256_sub_ps(mV, h), leftV);
-      const __m256 to = _mm256_min_ps(_mm256_add_ps(mV, h), rightV);
-      const __m256 out = _mm256_or_ps(_mm256_cmp_ps(from, rightV, _CMP_GT_OQ),
-                                      _mm256_cmp_ps(to, leftV, _CMP_LT_OQ));
-      const __m256 valid = _mm256_andnot_ps(out, inside);
-      const __m256 cs = _mm256_blendv_ps(k.fltMax, from, valid);
-      const __m256 ce = _mm256_blendv_ps(k.fltLowest, to, valid);
-      _mm256_store_ps(g.sy, y);
-      _mm256_store_ps(g.cs, cs);
-      _mm256_store_ps(g.ce, ce);
-      const int32_t validMask = _mm256_movemask_ps(valid);
-      g.o = 1;
-      g.t = 0;
-      if (validMask == 0) continue;
-      // The valid ends lie in [leftEdge, rightEdge], finite and not below 0,
-      // so their floor is their truncation.
-      const Single* c = g.cs;
-      const Single* d = g.ce;
-      g.o = int32_t(std::min({c[0], c[1], c[2], c[3], c[4], c[5]}));
-      g.t = int32_t(std::max({d[0], d[1], d[2], d[3], d[4], d[5]}));
-      g.sL = 1;
-      g.sR = 0;
-      if ((validMask & 0x3F) == 0x3F) {
-        // Pixel x lies whole on a chord [cs, ce] for ceil(cs) <= x <= floor(ce) - 1.
-        g.sL = std::max(g.o, int32_t(std::ceil(std::max({c[0], c[1], c[2], c[3], c[4], c[5]}))));
-        g.sR = std::min(g.t,
-                        int32_t(std::floor(std::min({d[0], d[1], d[2], d[3], d[4], d[5]}))) - 1);
+    // The geometry of the batch first, eight rows a step: its square roots and
+    // divisions do not depend on one another, so they overlap instead of each
+    // row's pixels waiting for its own. Rows past the batch's end are
+    // computed and not used.
+    for (int32_t r0 = 0; r0 < nb; r0 += 8) {
+      const __m256 v = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(vb + r0), k.lane));
+      const __m256 m = _mm256_add_ps(cuV, _mm256_mul_ps(shearV, _mm256_sub_ps(v, cvV)));
+      _mm256_store_ps(geometry.m + r0, m);
+      __m256 minStart = k.fltMax;
+      __m256 maxStart = k.fltLowest;
+      __m256 minEnd = k.fltMax;
+      __m256 maxEnd = k.fltLowest;
+      __m256 any = zero;
+      __m256 all = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+      for (int32_t j = 0; j < 6; ++j) {
+        const __m256 y = _mm256_sub_ps(_mm256_add_ps(v, _mm256_set1_ps(kSubRow[j])), cvV);
+        const __m256 y2 = _mm256_mul_ps(y, y);
+        const __m256 inside = _mm256_cmp_ps(A2sqV, y2, _CMP_GT_OQ);
+        const __m256 h =
+            _mm256_div_ps(_mm256_mul_ps(_mm256_sqrt_ps(_mm256_sub_ps(A2sqV, y2)), A1V), A2V);
+        const __m256 from = _mm256_max_ps(_mm256_sub_ps(m, h), leftV);
+        const __m256 to = _mm256_min_ps(_mm256_add_ps(m, h), rightV);
+        const __m256 out = _mm256_or_ps(_mm256_cmp_ps(from, rightV, _CMP_GT_OQ),
+                                        _mm256_cmp_ps(to, leftV, _CMP_LT_OQ));
+        const __m256 valid = _mm256_andnot_ps(out, inside);
+        // A sub-row the row does not cross gets the ends (largest, lowest)
+        // that no pixel lies between.
+        const __m256 cs = _mm256_blendv_ps(k.fltMax, from, valid);
+        const __m256 ce = _mm256_blendv_ps(k.fltLowest, to, valid);
+        _mm256_store_ps(geometry.sy[j] + r0, y);
+        _mm256_store_ps(geometry.cs[j] + r0, cs);
+        _mm256_store_ps(geometry.ce[j] + r0, ce);
+        minStart = _mm256_min_ps(minStart, cs);
+        maxStart = _mm256_max_ps(maxStart, cs);
+        minEnd = _mm256_min_ps(minEnd, ce);
+        maxEnd = _mm256_max_ps(maxEnd, ce);
+        any = _mm256_or_ps(any, valid);
+        all = _mm256_and_ps(all, valid);
       }
-      const Single dy = std::min(std::fabs(Single(v) + 0.5f - e.cv), dyLimit);
-      g.column = RoundIndex(dy * scaleV);
+      // The valid ends lie in [leftEdge, rightEdge], finite and not below 0,
+      // so their floor is their truncation. A row no sub-row crosses gets
+      // o = 1 > t = 0.
+      const __m256i none = _mm256_castps_si256(_mm256_cmp_ps(any, zero, _CMP_EQ_OQ));
+      const __m256i o = _mm256_blendv_epi8(_mm256_cvttps_epi32(minStart), k.one32, none);
+      const __m256i t = _mm256_andnot_si256(none, _mm256_cvttps_epi32(maxEnd));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(geometry.o + r0), o);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(geometry.t + r0), t);
+      // Pixel x lies whole on a chord [cs, ce] for ceil(cs) <= x <= floor(ce) - 1;
+      // with a sub-row not crossed no pixel does (sL = 1 > sR = 0).
+      const __m256i whole = _mm256_castps_si256(all);
+      const __m256i sL = _mm256_max_epi32(
+          o, _mm256_cvttps_epi32(_mm256_round_ps(maxStart, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC)));
+      const __m256i sR = _mm256_min_epi32(
+          t, _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_round_ps(
+                                  minEnd, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC)),
+                              k.one32));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(geometry.sL + r0),
+                         _mm256_blendv_epi8(k.one32, sL, whole));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(geometry.sR + r0),
+                         _mm256_and_si256(whole, sR));
+      // The interior's column: min(|v + 1/2 - cv|, dyLimit) * scaleV rounded
+      // and kept in 0..512.
+      const __m256 dy = _mm256_min_ps(
+          _mm256_and_ps(_mm256_sub_ps(_mm256_add_ps(v, k.half), cvV), k.absMask), dyLimitV);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(geometry.column + r0),
+                         RoundClamped8(_mm256_mul_ps(dy, k.scaleV), k.dist512));
     }
     // The short rows' steps next, again independent of one another: each is
     // a long chain through a square root and a table read, which alone would
     // leave the processor waiting.
     SShortRow shortRows[kBatch];
     for (int32_t r = 0; r < nb; ++r) {
-      const SRowGeometry& g = rows[r];
+      const SRowGeometry g(geometry, r);
       if (g.o <= g.t && g.t - g.o < kShortRow) ShortRow(k, g, shortRows[r]);
     }
     for (int32_t r = 0; r < nb; ++r) {
-      const SRowGeometry& g = rows[r];
+      const SRowGeometry g(geometry, r);
       if (g.o > g.t) continue;
       if (g.t - g.o >= kShortRow) {
         DrawLongRow(k, g, vb + r, fullValue, sink, values);
