@@ -130,6 +130,19 @@ struct SRowGeometry {
         sL(b.sL[r]),
         sR(b.sR[r]),
         column(b.column[r]) {}
+  // Sub-row j's offset and chord ends in every lane.
+  [[nodiscard]] __m256 offset(int32_t j) const { return _mm256_broadcast_ss(sy + j * kBatch); }
+  [[nodiscard]] __m256 start(int32_t j) const { return _mm256_broadcast_ss(cs + j * kBatch); }
+  [[nodiscard]] __m256 end(int32_t j) const { return _mm256_broadcast_ss(ce + j * kBatch); }
+};
+
+// Two rows, the first in lanes 0..3 and the second in lanes 4..7.
+struct SRowPair {
+  const SRowGeometry& a;
+  const SRowGeometry& b;
+  [[nodiscard]] __m256 offset(int32_t j) const { return _mm256_blend_ps(a.offset(j), b.offset(j), 0xF0); }
+  [[nodiscard]] __m256 start(int32_t j) const { return _mm256_blend_ps(a.start(j), b.start(j), 0xF0); }
+  [[nodiscard]] __m256 end(int32_t j) const { return _mm256_blend_ps(a.end(j), b.end(j), 0xF0); }
 };
 
 // Eight pixels' values, and the lanes among them that are interior at full
@@ -143,8 +156,8 @@ struct SStep {
 // 36 samples inside, n = 36 is an interior pixel (its density read at its
 // centre on the row's column), fewer an edge pixel (its density read at the
 // middle of its samples, scaled by n / 36), none a pixel left alone.
-inline SStep EdgeStep(const SConsts8& k, const SRowGeometry& g, __m256 m, __m256 column,
-                      __m256i xs) {
+template <class SubRows>
+inline SStep EdgeStep(const SConsts8& k, const SubRows& g, __m256 m, __m256 column, __m256i xs) {
   const __m256 xl = _mm256_cvtepi32_ps(xs);
   const __m256 xr = _mm256_add_ps(xl, k.one);
   // The count of inside samples in a single (whole numbers, exact).
@@ -154,8 +167,8 @@ inline SStep EdgeStep(const SConsts8& k, const SRowGeometry& g, __m256 m, __m256
   __m256 syLast = _mm256_setzero_ps();
   __m256 in[6];
   for (int32_t j = 0; j < 6; ++j) {
-    const __m256 a = _mm256_max_ps(_mm256_broadcast_ss(&g.cs[j * kBatch]), xl);
-    const __m256 b = _mm256_min_ps(_mm256_broadcast_ss(&g.ce[j * kBatch]), xr);
+    const __m256 a = _mm256_max_ps(g.start(j), xl);
+    const __m256 b = _mm256_min_ps(g.end(j), xr);
     in[j] = _mm256_cmp_ps(b, a, _CMP_GT_OQ);
     // b > a puts 6 (b - a) in (0, 6], whose ceiling counts the samples;
     // otherwise it is not above 0 (or minus infinity for a sub-row the row
@@ -164,12 +177,12 @@ inline SStep EdgeStep(const SConsts8& k, const SRowGeometry& g, __m256 m, __m256
     count = _mm256_add_ps(count, _mm256_round_ps(s, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC));
     lo = _mm256_min_ps(lo, _mm256_blendv_ps(k.fltMax, a, in[j]));
     hi = _mm256_max_ps(hi, _mm256_and_ps(in[j], b));
-    syLast = _mm256_blendv_ps(syLast, _mm256_broadcast_ss(&g.sy[j * kBatch]), in[j]);
+    syLast = _mm256_blendv_ps(syLast, g.offset(j), in[j]);
   }
   // The sub-row offsets rise with j: the first inside one from the top down.
   __m256 syFirst = _mm256_setzero_ps();
   for (int32_t j = 5; j >= 0; --j)
-    syFirst = _mm256_blendv_ps(syFirst, _mm256_broadcast_ss(&g.sy[j * kBatch]), in[j]);
+    syFirst = _mm256_blendv_ps(syFirst, g.offset(j), in[j]);
   const __m256i n = _mm256_cvttps_epi32(count);
   const __m256i interior = _mm256_cmpgt_epi32(n, k.over35);
   const __m256i none = _mm256_cmpeq_epi32(n, _mm256_setzero_si256());
@@ -281,6 +294,49 @@ void ShortRow(const SConsts8& k, const SRowGeometry& g, SShortRow& row) {
     }
   }
   row.fullBits = fullBits;
+}
+
+// Whether a row of at least four pixels has its edge pixels among the two at
+// each end, as most rows of small and middling dabs do: two such rows share
+// one step for their four ends (ShortRowPair).
+inline bool TwoAtEachEnd(const SRowGeometry& g) {
+  return g.t - g.o >= 3 && g.sL <= g.sR && g.sL <= g.o + 2 && g.sR >= g.t - 2;
+}
+
+// Two short rows with their edge pixels among the two at each end: one step
+// for pixels o, o + 1, t - 1 and t of both, then soft steps along each row
+// over [o + 2, t - 2], which every sub-row covers whole.
+void ShortRowPair(const SConsts8& k, const SRowGeometry& ga, const SRowGeometry& gb,
+                  SShortRow& ra, SShortRow& rb) {
+  const __m256 ma = _mm256_set1_ps(ga.m);
+  const __m256 mb = _mm256_set1_ps(gb.m);
+  const __m256 ca = _mm256_set1_ps(Single(ga.column));
+  const __m256 cb = _mm256_set1_ps(Single(gb.column));
+  const SStep ends = EdgeStep(k, SRowPair{ga, gb}, _mm256_blend_ps(ma, mb, 0xF0),
+                              _mm256_blend_ps(ca, cb, 0xF0),
+                              _mm256_setr_epi32(ga.o, ga.o + 1, ga.t - 1, ga.t, gb.o, gb.o + 1,
+                                                gb.t - 1, gb.t));
+  auto finish = [&k](const SRowGeometry& g, __m256 m, __m256 column, uint32_t bytes,
+                     uint32_t full, SShortRow& row) {
+    const int32_t o = g.o;
+    const int32_t t = g.t;
+    const int32_t width = t - o + 1;
+    const uint16_t left = uint16_t(bytes);
+    const uint16_t right = uint16_t(bytes >> 16);
+    std::memcpy(row.values, &left, 2);
+    uint64_t fullBits = full & 3u;
+    // The middle's last step may reach past t - 2: the right end's values go
+    // in after it.
+    for (int32_t x = o + 2; x <= t - 2; x += 8) {
+      const SStep s = SoftStep(k, m, column, x);
+      std::memcpy(row.values + (x - o), &s.values, 8);
+      fullBits |= uint64_t(s.full & LanesUpTo(x, t - 2)) << (x - o);
+    }
+    std::memcpy(row.values + width - 2, &right, 2);
+    row.fullBits = fullBits | uint64_t(full >> 2) << (width - 2);
+  };
+  finish(ga, ma, ca, uint32_t(ends.values), ends.full & 0xFu, ra);
+  finish(gb, mb, cb, uint32_t(ends.values >> 32), ends.full >> 4, rb);
 }
 
 // A long row's values into values[0 ..] and its full run [fullFrom, fullTo],
@@ -545,10 +601,20 @@ bool DrawLargeEllipseRowsAvx2(const SEllipseDraw& e, const CGradeMapObj5& map,
     // a long chain through a square root and a table read, which alone would
     // leave the processor waiting.
     SShortRow shortRows[kBatch];
+    int32_t waiting = -1;  // a row with two edge pixels at each end, alone so far
     for (int32_t r = 0; r < nb; ++r) {
       const SRowGeometry g(geometry, r);
-      if (g.o <= g.t && g.t - g.o < kShortRow) ShortRow(k, g, shortRows[r]);
+      if (g.o > g.t || g.t - g.o >= kShortRow) continue;
+      if (!TwoAtEachEnd(g)) {
+        ShortRow(k, g, shortRows[r]);
+      } else if (waiting < 0) {
+        waiting = r;
+      } else {
+        ShortRowPair(k, SRowGeometry(geometry, waiting), g, shortRows[waiting], shortRows[r]);
+        waiting = -1;
+      }
     }
+    if (waiting >= 0) ShortRow(k, SRowGeometry(geometry, waiting), shortRows[waiting]);
     for (int32_t r = 0; r < nb; ++r) {
       const SRowGeometry g(geometry, r);
       if (g.o > g.t) continue;
