@@ -857,10 +857,14 @@ TEST_P(PenRender5RowFormsTest, RowWritesEqualThePerPixelWriter) {
 
   // Rows through the middle of wide dabs: soft parts longer than one row write
   // (256 pixels) on both sides of the full run, or a row soft from end to end,
-  // cut by the left edge.
+  // cut by the left edge; and the top and bottom rows of wide dabs, which have
+  // many edge pixels at each end, or are edge pixels from end to end.
   for (const DabCase& c : {DabCase{380, 12, 400, 1, 1000, 0, false, plateau},
                            DabCase{-40, 10, 400, 0.6f, 1000, 0, false, linear},
-                           DabCase{300.5f, 11.5f, 420, 1, 1000, 0, false, lifted}}) {
+                           DabCase{300.5f, 11.5f, 420, 1, 1000, 0, false, lifted},
+                           DabCase{380, 403, 400, 1, 1000, 0, false, plateau},
+                           DabCase{390.5f, -388.5f, 400, 0.9f, 1000, 0, false, linear},
+                           DabCase{410, 415.5f, 420, 1, 1000, 0, true, plateau}}) {
     expectSame(c, rng, 800, 24);
     if (HasFatalFailure()) return;
   }
