@@ -339,6 +339,24 @@ void ShortRowPair(const SConsts8& k, const SRowGeometry& ga, const SRowGeometry&
   finish(gb, mb, cb, uint32_t(ends.values >> 32), ends.full >> 4, rb);
 }
 
+// Two rows of four pixels or fewer, as at the top and bottom of every dab:
+// one step for all their pixels. A lane past a row's end has no samples
+// inside (its chords end before it) and is not written.
+void TinyRowPair(const SConsts8& k, const SRowGeometry& ga, const SRowGeometry& gb,
+                 SShortRow& ra, SShortRow& rb) {
+  const SStep s = EdgeStep(
+      k, SRowPair{ga, gb}, _mm256_blend_ps(_mm256_set1_ps(ga.m), _mm256_set1_ps(gb.m), 0xF0),
+      _mm256_blend_ps(_mm256_set1_ps(Single(ga.column)), _mm256_set1_ps(Single(gb.column)), 0xF0),
+      _mm256_add_epi32(_mm256_setr_epi32(ga.o, ga.o, ga.o, ga.o, gb.o, gb.o, gb.o, gb.o),
+                       _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3)));
+  const uint32_t a = uint32_t(s.values);
+  const uint32_t b = uint32_t(s.values >> 32);
+  std::memcpy(ra.values, &a, 4);
+  std::memcpy(rb.values, &b, 4);
+  ra.fullBits = s.full & ((1u << (ga.t - ga.o + 1)) - 1);
+  rb.fullBits = (s.full >> 4) & ((1u << (gb.t - gb.o + 1)) - 1);
+}
+
 // A long row's values into values[0 ..] and its full run [fullFrom, fullTo],
 // fullFrom -1 for none: from the left up to the first interior pixel at full
 // density, then from the right down to the last one, so that a long full run
@@ -601,11 +619,21 @@ bool DrawLargeEllipseRowsAvx2(const SEllipseDraw& e, const CGradeMapObj5& map,
     // a long chain through a square root and a table read, which alone would
     // leave the processor waiting.
     SShortRow shortRows[kBatch];
-    int32_t waiting = -1;  // a row with two edge pixels at each end, alone so far
+    // Rows that can share a step wait for a second of their kind.
+    int32_t waiting = -1;      // a row with two edge pixels at each end
+    int32_t waitingTiny = -1;  // a row of four pixels or fewer
     for (int32_t r = 0; r < nb; ++r) {
       const SRowGeometry g(geometry, r);
       if (g.o > g.t || g.t - g.o >= kShortRow) continue;
-      if (!TwoAtEachEnd(g)) {
+      if (g.t - g.o < 4) {
+        if (waitingTiny < 0) {
+          waitingTiny = r;
+        } else {
+          TinyRowPair(k, SRowGeometry(geometry, waitingTiny), g, shortRows[waitingTiny],
+                      shortRows[r]);
+          waitingTiny = -1;
+        }
+      } else if (!TwoAtEachEnd(g)) {
         ShortRow(k, g, shortRows[r]);
       } else if (waiting < 0) {
         waiting = r;
@@ -615,6 +643,8 @@ bool DrawLargeEllipseRowsAvx2(const SEllipseDraw& e, const CGradeMapObj5& map,
       }
     }
     if (waiting >= 0) ShortRow(k, SRowGeometry(geometry, waiting), shortRows[waiting]);
+    if (waitingTiny >= 0)
+      ShortRow(k, SRowGeometry(geometry, waitingTiny), shortRows[waitingTiny]);
     for (int32_t r = 0; r < nb; ++r) {
       const SRowGeometry g(geometry, r);
       if (g.o > g.t) continue;
