@@ -7,6 +7,13 @@
 // soft step alone. The values of a row are gathered on the stack and go out in
 // one row write, or in three around a long full run.
 //
+// The work goes in batches of rows, each stage over the whole batch before the
+// next, so that the long chains of square roots, divisions and table reads of
+// different rows overlap: the geometry eight rows a step; then the short rows
+// whole, two rows sharing a step where each needs only four of its lanes; then
+// the writes, and the long rows, stepped from each end so that a long full run
+// is not stepped through.
+//
 // Only this file is built for AVX2, through the target pragma after every
 // include, so no inline function of a header is compiled for it; the rows
 // come here only where the processor reports AVX2.
@@ -94,13 +101,13 @@ inline __m256i DabValue8(const SConsts8& k, __m256i density) {
   return RoundClamped8(_mm256_mul_ps(_mm256_cvtepi32_ps(density), k.pres), k.top255);
 }
 
-// One row's geometry: the six sub-rows (two more never inside) with their
-// offsets from the centre and the ends of their chords, an end of largest and
-// lowest for a sub-row the row does not cross.
 // Rows are taken in batches of kBatch, their geometry eight rows a step.
 constexpr int32_t kBatch = 16;
 
-// A batch's geometry, row r of the batch in column r of each array.
+// A batch's geometry, row r of the batch in column r of each array: the six
+// sub-rows' offsets from the centre and the ends of their chords (the largest
+// and the lowest single for a sub-row the row does not cross, so that no pixel
+// lies between them), and what the row's steps need.
 struct SBatchGeometry {
   alignas(32) Single sy[6][kBatch];
   alignas(32) Single cs[6][kBatch];
