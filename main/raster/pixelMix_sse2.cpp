@@ -144,16 +144,24 @@ void alpha_over_bgra_row_sse2(psBGRA dst, size_t n, Cardinal col, const uint8_t*
   const __m128i full = _mm_set1_epi16(255);
   const __m128i by255 = _mm_set1_epi16(static_cast<int16_t>(32897));
   const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int32_t>(col)), zero);
+  const __m128i solid = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u | col));
   size_t i = 0;
   for (; i + 4 <= n; i += 4) {
+    uint32_t four;
+    std::memcpy(&four, a + i, 4);
+    // Coverage 0 leaves a pixel as it is and 255 makes it the opaque colour,
+    // whatever its alpha: such groups need not read the destination.
+    if (four == 0) continue;
+    if (four == 0xFFFFFFFFu) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), solid);
+      continue;
+    }
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alphaMask), alphaMask)) != 0xFFFF) {
       for (size_t k = i; k < i + 4; ++k)
         MixPixelAlphaOver(dst + k, col, a[k]);
       continue;
     }
-    uint32_t four;
-    std::memcpy(&four, a + i, 4);
     // Each pixel's coverage in its four channel lanes.
     __m128i cover = _mm_cvtsi32_si128(static_cast<int32_t>(four));
     cover = _mm_unpacklo_epi8(cover, cover);
