@@ -54,8 +54,8 @@ void FillLayer(CBlockVMTC& layer, uint32_t seed) {
     for (int32_t c = 0; c < rep.x; ++c) {
       if (rng() % 2 == 0) {
         SBlockPack* pack = layer.seekBlockBP(c, r, false);
-        const Cardinal bgs[] = {CBlockVMTC::kInitColor, 0xFF000000u | (rng() & 0xFFFFFFu),
-                                0x80000000u | (rng() & 0xFFFFFFu)};
+        const Cardinal bgs[] = {CBlockVMTC::kInitColor, 0xFF000000u | (Cardinal(rng()) & 0xFFFFFFu),
+                                0x80000000u | (Cardinal(rng()) & 0xFFFFFFu)};
         pack->bgCol.all = bgs[rng() % 3];
         continue;
       }
@@ -143,7 +143,7 @@ TEST(TileBlitRows, CoverageOverEqualsThePerPixelPut) {
     FillChannel(ch, seed * 7 + 1);
     std::mt19937 rng(seed);
     // Colours with their own alpha: "over" ignores it, and 255 gives the colour opaque.
-    const Cardinal colours[] = {0xFF204080u, rng(), 0x00FFFFFFu};
+    const Cardinal colours[] = {0xFF204080u, Cardinal(rng()), 0x00FFFFFFu};
     for (const BlitCase& c : kBoxes) {
       const Cardinal colour = colours[seed % 3];
       CBlockVMTC want(100, 70);
@@ -263,6 +263,54 @@ TEST(TileBlitRows, AlphaOverRowFormsOnCoverageRuns) {
       form(got.data(), count, colour, cover.data());
       for (size_t i = 0; i < count; ++i)
         ASSERT_EQ(got[i].all, want[i].all) << name << ", iteration " << iter << " pixel " << i;
+    }
+  }
+}
+
+// Every destination alpha against every coverage, on rows where the alpha
+// changes from pixel to pixel (groups of four mixing opaque, transparent and
+// partial pixels) and where it holds for whole groups, with colour and
+// destination channels at 0, 255 and between; every row length's tail too.
+TEST(TileBlitRows, AlphaOverRowFormsOnEveryAlphaAndCoverage) {
+  using OverRowFn = void (*)(psBGRA, size_t, Cardinal, const uint8_t*);
+  std::vector<std::pair<const char*, OverRowFn>> forms = {
+      {"sse2", detail::alpha_over_bgra_row_sse2}, {"dispatched", MixPixelAlphaOverRow}};
+  if (detail::CpuHasAvx2()) forms.emplace_back("avx2", detail::alpha_over_bgra_row_avx2);
+  std::vector<sBGRA> ground(65536);
+  std::vector<uint8_t> cover(65536);
+  const Cardinal colours[] = {0x00000000u, 0xFFFFFFFFu, 0x80FF00FFu, 0x3C01FE7Fu, 0xC0204080u};
+  for (int layout = 0; layout < 2; ++layout) {
+    for (uint32_t i = 0; i < 65536; ++i) {
+      const uint32_t under = layout == 0 ? i & 0xFFu : i >> 8;
+      cover[i] = uint8_t(layout == 0 ? i >> 8 : i & 0xFFu);
+      const uint32_t v = (i * 37) & 0xFFu;
+      ground[i].all = (under << 24) | ((255 - v) << 16) | (i % 3 == 0 ? 0u : i % 3 == 1 ? 255u << 8 : v << 8) | v;
+    }
+    for (const Cardinal colour : colours) {
+      std::vector<sBGRA> want = ground;
+      for (size_t i = 0; i < want.size(); ++i)
+        MixPixelAlphaOver(&want[i], colour, cover[i]);
+      for (const auto& [name, form] : forms) {
+        std::vector<sBGRA> got = ground;
+        form(got.data(), got.size(), colour, cover.data());
+        for (size_t i = 0; i < want.size(); ++i)
+          ASSERT_EQ(got[i].all, want[i].all)
+              << name << ", layout " << layout << ", colour " << colour << " pixel " << i;
+      }
+    }
+  }
+  // Tails: rows of 1 .. 11 pixels from every offset of a group.
+  for (size_t start = 0; start < 8; ++start) {
+    for (size_t count = 1; count < 12; ++count) {
+      for (const auto& [name, form] : forms) {
+        std::vector<sBGRA> got(ground.begin() + 1000, ground.begin() + 1030);
+        std::vector<sBGRA> want = got;
+        for (size_t i = start; i < start + count; ++i)
+          MixPixelAlphaOver(&want[i], 0x7F10E0C0u, cover[1000 + i]);
+        form(got.data() + start, count, 0x7F10E0C0u, cover.data() + 1000 + start);
+        for (size_t i = 0; i < got.size(); ++i)
+          ASSERT_EQ(got[i].all, want[i].all) << name << ", start " << start << " count " << count;
+      }
     }
   }
 }
