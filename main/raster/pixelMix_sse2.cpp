@@ -231,17 +231,25 @@ void alpha_over_bgra_row_sse2(psBGRA dst, size_t n, Cardinal col, const uint8_t*
   }
   // The last one to three pixels through a staged group of four: coverage 0
   // in the padding leaves its pixels alone, and only the real ones go back.
+  // They are copied one by one, since a copy of variable length would be a
+  // library call on every short row of a small dab.
   if (i < n) {
     const size_t rest = n - i;
-    sBGRA stage[4] = {};
-    uint8_t cover[4] = {};
-    std::memcpy(stage, dst + i, rest * sizeof(sBGRA));
-    std::memcpy(cover, a + i, rest);
-    uint32_t four;
-    std::memcpy(&four, cover, 4);
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stage));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(stage), AlphaOverAny4(d, CoverageLanes(four), c));
-    std::memcpy(dst + i, stage, rest * sizeof(sBGRA));
+    alignas(16) Cardinal stage[4] = {dst[i].all, 0, 0, 0};
+    uint32_t four = a[i];
+    if (rest > 1) {
+      stage[1] = dst[i + 1].all;
+      four |= uint32_t(a[i + 1]) << 8;
+    }
+    if (rest > 2) {
+      stage[2] = dst[i + 2].all;
+      four |= uint32_t(a[i + 2]) << 16;
+    }
+    const __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(stage));
+    _mm_store_si128(reinterpret_cast<__m128i*>(stage), AlphaOverAny4(d, CoverageLanes(four), c));
+    dst[i].all = stage[0];
+    if (rest > 1) dst[i + 1].all = stage[1];
+    if (rest > 2) dst[i + 2].all = stage[2];
   }
 }
 
