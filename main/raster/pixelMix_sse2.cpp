@@ -189,13 +189,32 @@ inline __m128i CoverageLanes(uint32_t four) {
       _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(four)), zero), zero);
 }
 
+// "Over" on four pixels d with their coverages, neither all 0 nor all 255.
+inline __m128i AlphaOverGroup4(__m128i d, uint32_t four, __m128i c16) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alphaMask = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alphaMask), alphaMask)) != 0xFFFF)
+    return AlphaOverAny4(d, CoverageLanes(four), c16);
+  // Opaque pixels keep alpha 255 and mix with k = a: no quotient.
+  const __m128i full = _mm_set1_epi16(255);
+  __m128i cover = _mm_cvtsi32_si128(static_cast<int32_t>(four));
+  cover = _mm_unpacklo_epi8(cover, cover);
+  cover = _mm_unpacklo_epi16(cover, cover);
+  const __m128i coverLo = _mm_unpacklo_epi8(cover, zero);
+  const __m128i coverHi = _mm_unpackhi_epi8(cover, zero);
+  const __m128i xlo =
+      _mm_add_epi16(_mm_mullo_epi16(c16, coverLo),
+                    _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, coverLo)));
+  const __m128i xhi =
+      _mm_add_epi16(_mm_mullo_epi16(c16, coverHi),
+                    _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, coverHi)));
+  return _mm_or_si128(_mm_packus_epi16(Div255Lanes(xlo), Div255Lanes(xhi)), alphaMask);
+}
+
 }  // namespace
 
 void alpha_over_bgra_row_sse2(psBGRA dst, size_t n, Cardinal col, const uint8_t* a) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i alphaMask = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
-  const __m128i full = _mm_set1_epi16(255);
-  const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int32_t>(col)), zero);
+  const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int32_t>(col)), _mm_setzero_si128());
   const __m128i solid = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u | col));
   size_t i = 0;
   for (; i + 4 <= n; i += 4) {
@@ -209,47 +228,29 @@ void alpha_over_bgra_row_sse2(psBGRA dst, size_t n, Cardinal col, const uint8_t*
       continue;
     }
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alphaMask), alphaMask)) != 0xFFFF) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                       AlphaOverAny4(d, CoverageLanes(four), c));
-      continue;
-    }
-    // Opaque pixels keep alpha 255 and mix with k = a: no quotient.
-    __m128i cover = _mm_cvtsi32_si128(static_cast<int32_t>(four));
-    cover = _mm_unpacklo_epi8(cover, cover);
-    cover = _mm_unpacklo_epi16(cover, cover);
-    const __m128i coverLo = _mm_unpacklo_epi8(cover, zero);
-    const __m128i coverHi = _mm_unpackhi_epi8(cover, zero);
-    const __m128i xlo =
-        _mm_add_epi16(_mm_mullo_epi16(c, coverLo),
-                      _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, coverLo)));
-    const __m128i xhi =
-        _mm_add_epi16(_mm_mullo_epi16(c, coverHi),
-                      _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, coverHi)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                     _mm_or_si128(_mm_packus_epi16(Div255Lanes(xlo), Div255Lanes(xhi)), alphaMask));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), AlphaOverGroup4(d, four, c));
   }
-  // The last one to three pixels through a staged group of four: coverage 0
-  // in the padding leaves its pixels alone, and only the real ones go back.
-  // They are copied one by one, since a copy of variable length would be a
-  // library call on every short row of a small dab.
+  // The last one to three pixels as a group of four in a register, padded with
+  // opaque black of coverage 0 (kept as it is, and not in the way of the
+  // opaque form); only the real pixels go back. The group is put together in
+  // the register, not staged in memory: a wide load of narrow stores just made
+  // waits for them, which on every short row of a small dab costs more than
+  // the mix.
   if (i < n) {
     const size_t rest = n - i;
-    alignas(16) Cardinal stage[4] = {dst[i].all, 0, 0, 0};
+    const Cardinal pad = 0xFF000000u;
     uint32_t four = a[i];
-    if (rest > 1) {
-      stage[1] = dst[i + 1].all;
-      four |= uint32_t(a[i + 1]) << 8;
-    }
-    if (rest > 2) {
-      stage[2] = dst[i + 2].all;
-      four |= uint32_t(a[i + 2]) << 16;
-    }
-    const __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(stage));
-    _mm_store_si128(reinterpret_cast<__m128i*>(stage), AlphaOverAny4(d, CoverageLanes(four), c));
-    dst[i].all = stage[0];
-    if (rest > 1) dst[i + 1].all = stage[1];
-    if (rest > 2) dst[i + 2].all = stage[2];
+    if (rest > 1) four |= uint32_t(a[i + 1]) << 8;
+    if (rest > 2) four |= uint32_t(a[i + 2]) << 16;
+    if (four == 0) return;
+    const __m128i d = _mm_setr_epi32(static_cast<int32_t>(dst[i].all),
+                                     static_cast<int32_t>(rest > 1 ? dst[i + 1].all : pad),
+                                     static_cast<int32_t>(rest > 2 ? dst[i + 2].all : pad),
+                                     static_cast<int32_t>(pad));
+    const __m128i out = AlphaOverGroup4(d, four, c);
+    dst[i].all = static_cast<Cardinal>(_mm_cvtsi128_si32(out));
+    if (rest > 1) dst[i + 1].all = static_cast<Cardinal>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+    if (rest > 2) dst[i + 2].all = static_cast<Cardinal>(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
   }
 }
 
