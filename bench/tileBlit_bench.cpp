@@ -1,6 +1,6 @@
 // The end-of-batch blits that take a stroke's work images into its layer, on a
 // 4096 x 4096 tiled layer with every tile committed, over a band of 4096 x 640
-// pixels (the box a batch of radius-10 dabs touches along two rows of a walk):
+// pixels (about the box one batch of radius-10 dabs touches, 32 rows of a walk):
 //   CoverageOver/row        the pencil's coverage in its colour through "over"
 //                           (bltFromCH with MixPixelAlphaOver, its row kernel)
 //   CoverageOver/perPixel   the same put behind another address, so the blit
