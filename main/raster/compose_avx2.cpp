@@ -7,6 +7,9 @@
 // scalar rows'. Only this file is built for AVX2, through the target pragma and
 // after every include, so no inline function of a header is compiled for it;
 // the dispatched rows call it only where the processor reports AVX2.
+#include <cstdint>
+#include <cstring>
+
 #include "main/raster/layerMode.h"
 #include "main/raster/pixelMix.h"
 
@@ -204,8 +207,17 @@ void alpha_over_bgra_row_avx2(psBGRA dst, size_t n, Cardinal col, const uint8_t*
   const __m256i alphaMask = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
   const __m256i full = _mm256_set1_epi16(255);
   const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int32_t>(col)), zero);
+  const __m256i solid = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u | col));
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, a + i, 8);
+    // Coverage 0 keeps the pixel, 255 stores the opaque colour over any alpha.
+    if (eight == 0) continue;
+    if (eight == ~uint64_t{0}) {
+      Store8(dst + i, solid);
+      continue;
+    }
     const __m256i d = Load8(dst + i);
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, alphaMask), alphaMask)) != -1) {
       alpha_over_bgra_row_sse2(dst + i, 8, col, a + i);

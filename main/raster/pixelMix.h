@@ -162,10 +162,12 @@ inline void PutCoverage(psBGRA dst, Cardinal col, Cardinal a) {
 
 void blend_coverage_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count, Cardinal a);
 // The rows of MixPixelAlphaOverRow: the scalar reference (one MixPixelAlphaOver per
-// pixel) and the 16-bit lane form, which mixes four opaque pixels at a time as
-// PutCoveragePartial does (x = c * a + d * (255 - a), x * 32897 >> 23, alpha kept
-// at 255; a of 0 and 255 give d and c on that form) and hands any group with a
-// pixel below full alpha to the scalar mix.
+// pixel) and the 16-bit lane form, four pixels at a time. It passes over groups of
+// coverage 0 and stores groups of coverage 255 as the opaque colour; it mixes
+// opaque pixels as PutCoveragePartial does (x = c * a + d * (255 - a),
+// x * 32897 >> 23, alpha kept at 255) and pixels below full alpha with the grown
+// alpha's quotient through a single-precision reciprocal; the last pixels of a row
+// go through a staged group of four.
 void alpha_over_bgra_row_scalar(psBGRA dst, size_t n, Cardinal col, const uint8_t* a);
 void alpha_over_bgra_row_sse2(psBGRA dst, size_t n, Cardinal col, const uint8_t* a);
 // The same eight pixels a step (compose_avx2.cpp); call it only where

@@ -464,6 +464,15 @@ bool TMTC::copyArea(const TChannel& ch, TPoint& dpos, sBox& sbox, Cardinal col,
   if (fnPut == nullptr || !isEnable() || !ch.isEnable() ||
       !ClipBlitBox(m_size, *ch.PSZ(), dpos, sbox))
     return false;
+  // "Over", the put a stroke's coverage reaches its layer through, runs as its
+  // row kernel, with the per-pixel loop's bytes.
+  if (fnPut == MixPixelAlphaOver) {
+    ForEachImageChannelRow(*this, dpos.x, dpos.y, ch, sbox.x, sbox.y, sbox.w, sbox.h,
+                           [col](psBGRA p, const uint8_t* c, int32_t n) {
+                             MixPixelAlphaOverRow(p, size_t(n), col, c);
+                           });
+    return true;
+  }
   ForEachImageChannelRow(*this, dpos.x, dpos.y, ch, sbox.x, sbox.y, sbox.w, sbox.h,
                          [col, fnPut](psBGRA p, const uint8_t* c, int32_t n) {
                            for (int32_t i = 0; i < n; ++i)

@@ -184,7 +184,8 @@ class TMTC : public CDibCore {
   bool copyArea(const TMTC& src, TPoint& dpos, sBox& sbox);
   // Grey expansion: channel value v > 0 gives (v, v, v, 255), 0 gives 0.
   bool copyArea(const TChannel& ch, TPoint& dpos, sBox& sbox);
-  // fnPut (pixel, col, v) for every channel value v.
+  // fnPut (pixel, col, v) for every channel value v; MixPixelAlphaOver runs as
+  // its row form, with the same bytes.
   bool copyArea(const TChannel& ch, TPoint& dpos, sBox& sbox, Cardinal col,
                 fptrPixelPut4core fnPut);
   // Rows of box of src at the same position / at dpos; no clipping.
