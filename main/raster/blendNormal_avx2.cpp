@@ -47,10 +47,9 @@ namespace {
 // The constants of a row, built once per row or tile.
 struct NormalConsts {
   __m256i alphaMask = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  // $00FF00FF: the low byte of each 16-bit lane, and 255 in each 16-bit lane.
   __m256i lowBytes = _mm256_set1_epi32(0x00FF00FF);
-  __m256i full = _mm256_set1_epi16(255);
   __m256i one = _mm256_set1_epi16(1);
-  __m256i maxR = _mm256_set1_epi32(65535);
   // 65536 * 65537 (2^32 + 2^16, a single exactly): over a doubled f, the 32-bit
   // value f * 65537 (below 2^24, a single exactly), the quotient is 65536 / f,
   // so the division rounds to the single of 65536.0f / f.
@@ -59,9 +58,6 @@ struct NormalConsts {
   __m256i alphaTwice = _mm256_setr_epi8(3, -128, 3, -128, 7, -128, 7, -128, 11, -128, 11, -128,
                                         15, -128, 15, -128, 3, -128, 3, -128, 7, -128, 7, -128,
                                         11, -128, 11, -128, 15, -128, 15, -128);
-  // The low 16 bits of each 32-bit lane into both halves.
-  __m256i lowTwice = _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13,  //
-                                      0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13);
   __m256i opacity;
   explicit NormalConsts(Cardinal op) : opacity(_mm256_set1_epi16(static_cast<int16_t>(op))) {}
 };
@@ -91,19 +87,19 @@ QR_AVX2_INLINE __m256i BlendNormal8(const NormalConsts& k, __m256i s, __m256i d)
   __m256i br, ga;
   if (_mm256_testc_si256(d, k.alphaMask)) {
     // Every A = 255: f = 255, l = 255 - a, the /255 product; a = 0 keeps d.
-    Numerators(k, s, d, _mm256_sub_epi16(k.full, a), a, br, ga);
+    Numerators(k, s, d, _mm256_sub_epi16(k.lowBytes, a), a, br, ga);
     const __m256i q = _mm256_or_si256(Div255x16(br), _mm256_slli_epi16(Div255x16(ga), 8));
     return _mm256_or_si256(q, k.alphaMask);
   }
   const __m256i f = _mm256_sub_epi16(_mm256_add_epi16(a, A), Div255x16(_mm256_mullo_epi16(a, A)));
-  const __m256i l = Div255x16(_mm256_mullo_epi16(A, _mm256_sub_epi16(k.full, a)));
+  const __m256i l = Div255x16(_mm256_mullo_epi16(A, _mm256_sub_epi16(k.lowBytes, a)));
   // f = 0 only where a = 0 and A = 0, a pixel kept below; 1 divides there.
   const __m256i f1 = _mm256_max_epu16(f, k.one);
-  const __m256i r32 = _mm256_min_epi32(
-      _mm256_cvttps_epi32(
-          _mm256_div_ps(k.numerator, _mm256_cvtepi32_ps(f1))),
-      k.maxR);
-  const __m256i r = _mm256_shuffle_epi8(r32, k.lowTwice);
+  // R of each pixel, 65536 for f = 1; the unsigned saturation of the pack holds
+  // it to 65535, and the unpack puts each pixel's R back in both its halves.
+  const __m256i r32 = _mm256_cvttps_epi32(_mm256_div_ps(k.numerator, _mm256_cvtepi32_ps(f1)));
+  const __m256i r16 = _mm256_packus_epi32(r32, r32);
+  const __m256i r = _mm256_unpacklo_epi16(r16, r16);
   const __m256i fm1 = _mm256_sub_epi16(f1, k.one);
   Numerators(k, s, d, l, a, br, ga);
   const __m256i q = _mm256_or_si256(Quotient(br, f1, fm1, r),
