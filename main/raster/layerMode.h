@@ -239,9 +239,9 @@ QR_DECLARE_LAYER_MODE_FUNCTIONS(PinLight)
 
 namespace detail {
 // The row of BlendNormalSourceAlphaRow: the scalar reference and the SSE2 form. The
-// SSE2 form computes f, l and the numerator l d + a c (at most 255 f <= 65025) in
-// 16-bit lanes and the quotient through one single-precision reciprocal per pixel
-// (layerModeSse2.h says why it is exact).
+// SSE2 form computes f and l once per pixel, the numerators l d + a c (at most
+// 255 f <= 65025) in 16-bit lanes and the quotient through the 16-bit reciprocal
+// step of the AVX2 mixes (avx2Lanes.h says why it is exact).
 void blend_normal_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
 void blend_normal_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
 // The same row eight pixels a step in AVX2 (blendNormal_avx2.cpp), with the per-pixel
