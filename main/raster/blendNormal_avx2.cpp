@@ -19,9 +19,9 @@
 // num R >> 16 and one correction. Every numerator, the alpha lane's unused one
 // included (l A + a sA), lies in 0..255 f, the range of that proof.
 //
-// Only this file is built for AVX2, through the target pragma after every
-// include, so no inline function of a header is compiled for it; the
-// dispatched forms call it only where CpuHasAvx2() is true.
+// The AVX2 target is set by the pragma after every include, so no inline
+// function of a header is compiled for it here; the dispatched forms call this
+// file only where CpuHasAvx2() is true.
 #include "main/raster/layerMode.h"
 #include "main/raster/pixelMix.h"
 
