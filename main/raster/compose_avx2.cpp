@@ -1,9 +1,8 @@
-// The two compositing rows every layer blit runs, the source-alpha put
-// (MixSourceAlphaRow, and MixSourceAlphaRect over a tile) and the normal mode's mix (BlendNormalSourceAlphaRow), in
+// The compositing row every layer blit runs, the source-alpha put
+// (MixSourceAlphaRow, and MixSourceAlphaRect over a tile), in
 // 256-bit registers: eight pixels a step where the SSE2 rows take four. The
 // arithmetic is the SSE2 rows' lane for lane (16-bit products, /255 as
-// pmulhuw by $8081 then >> 7, the quotient through one single-precision
-// reciprocal per pixel, no fused multiply-add), so the bytes are theirs and the
+// pmulhuw by $8081 then >> 7), so the bytes are theirs and the
 // scalar rows'. Only this file is built for AVX2, through the target pragma and
 // after every include, so no inline function of a header is compiled for it;
 // the dispatched rows call it only where the processor reports AVX2.
@@ -106,63 +105,6 @@ void MixSourceAlphaRectAvx2(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
   }
 }
 
-// ---- BlendNormalSourceAlphaRow, the SSE2 row's steps (layerMode_sse2.cpp):
-//   f = a + A - a A div 255, l = A (255 - a) div 255,
-//   each channel := (l d + a c) div f, A := f; a = 0 leaves the pixel.
-template <bool kFullOpacity, bool kHigh>
-inline Lanes BlendNormalHalf(__m256i s, __m256i d, __m256i opacity) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i s16 = kHigh ? _mm256_unpackhi_epi8(s, zero) : _mm256_unpacklo_epi8(s, zero);
-  const __m256i d16 = kHigh ? _mm256_unpackhi_epi8(d, zero) : _mm256_unpacklo_epi8(d, zero);
-  __m256i a = AlphaLanes<kHigh, false>(s);
-  if (!kFullOpacity) a = Div255x16(_mm256_mullo_epi16(a, opacity));
-  const __m256i A = AlphaLanes<kHigh, false>(d);
-  const __m256i f =
-      _mm256_sub_epi16(_mm256_add_epi16(a, A), Div255x16(_mm256_mullo_epi16(a, A)));
-  const __m256i l =
-      Div255x16(_mm256_mullo_epi16(A, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
-  const __m256i num = _mm256_add_epi16(_mm256_mullo_epi16(l, d16), _mm256_mullo_epi16(a, s16));
-  return Lanes{num, f, a, d16};
-}
-
-template <bool kFullOpacity, bool kOpaqueDst>
-inline __m256i BlendNormal8(__m256i s, __m256i d, __m256i opacity) {
-  const Lanes lo = BlendNormalHalf<kFullOpacity, false>(s, d, opacity);
-  const Lanes hi = BlendNormalHalf<kFullOpacity, true>(s, d, opacity);
-  __m256i qLo, qHi;
-  if (kOpaqueDst) {
-    // f = 255: the /255 product.
-    qLo = Div255x16(lo.num);
-    qHi = Div255x16(hi.num);
-  } else {
-    DivPixels8(lo, hi, qLo, qHi);
-  }
-  return _mm256_packus_epi16(FinishMix(lo, qLo), FinishMix(hi, qHi));
-}
-
-template <bool kFullOpacity>
-void BlendNormalRowAvx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
-  const __m256i alphaMask = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
-  const __m256i op = _mm256_set1_epi16(static_cast<int16_t>(opacity));
-  size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const __m256i s = Load8(src + i);
-    // sA = 0 gives a = 0: the eight pixels stay as they are.
-    if (_mm256_testz_si256(s, alphaMask)) continue;
-    __m256i out;
-    if (kFullOpacity && _mm256_testc_si256(s, alphaMask)) {
-      // a = 255 everywhere: the source pixels themselves (their alpha is 255).
-      out = s;
-    } else {
-      const __m256i d = Load8(dst + i);
-      out = _mm256_testc_si256(d, alphaMask) ? BlendNormal8<kFullOpacity, true>(s, d, op)
-                                             : BlendNormal8<kFullOpacity, false>(s, d, op);
-    }
-    Store8(dst + i, out);
-  }
-  if (i < count) blend_normal_bgra_row_sse2(dst + i, src + i, count - i, opacity);
-}
-
 }  // namespace
 
 void mix_source_alpha_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count,
@@ -187,17 +129,6 @@ void mix_source_alpha_bgra_rect_avx2(psBGRA dst, ptrdiff_t dstStride, const sBGR
     MixSourceAlphaRectAvx2<false>(dst, dstStride, src, srcStride, w, h, opacity, prefetchAhead);
   }
 }
-
-void blend_normal_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
-  opacity &= 0xFFu;
-  if (opacity == 0) return;
-  if (opacity == 255) {
-    BlendNormalRowAvx2<true>(dst, src, count, opacity);
-  } else {
-    BlendNormalRowAvx2<false>(dst, src, count, opacity);
-  }
-}
-
 
 // The "over" row with a coverage per pixel, eight opaque pixels a step: the
 // SSE2 row's lanes (x = c a + d (255 - a), x * 32897 >> 23, alpha kept at 255),
@@ -255,9 +186,6 @@ namespace detail {
 void mix_source_alpha_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count,
                                     Cardinal opacity) {
   mix_source_alpha_bgra_row_sse2(dst, src, count, opacity);
-}
-void blend_normal_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
-  blend_normal_bgra_row_sse2(dst, src, count, opacity);
 }
 void mix_source_alpha_bgra_rect_avx2(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
                                      ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,

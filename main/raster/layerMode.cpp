@@ -298,6 +298,42 @@ void detail::blend_normal_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t c
     BlendPutNormal(dst + i, src[i].all, (k * src[i].A) >> 23);
 }
 
+void BlendNormalSourceAlphaRect(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
+                                ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
+                                ptrdiff_t prefetchAhead) {
+  if (detail::CpuHasAvx2()) {
+    detail::blend_normal_bgra_rect_avx2(dst, dstStride, src, srcStride, w, h, opacity,
+                                        prefetchAhead);
+    return;
+  }
+#if defined(__SSE2__)
+  detail::blend_normal_bgra_rect_sse2(dst, dstStride, src, srcStride, w, h, opacity,
+                                      prefetchAhead);
+#else
+  detail::blend_normal_bgra_rect_scalar(dst, dstStride, src, srcStride, w, h, opacity,
+                                        prefetchAhead);
+#endif
+}
+
+void detail::blend_normal_bgra_rect_scalar(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
+                                           ptrdiff_t srcStride, int32_t w, int32_t h,
+                                           Cardinal opacity, ptrdiff_t /*prefetchAhead*/) {
+  if (w <= 0) return;
+  for (int32_t r = 0; r < h; ++r)
+    blend_normal_bgra_row_scalar(dst + r * dstStride, src + r * srcStride, size_t(w), opacity);
+}
+
+void detail::blend_normal_bgra_rect_sse2(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
+                                         ptrdiff_t srcStride, int32_t w, int32_t h,
+                                         Cardinal opacity, ptrdiff_t prefetchAhead) {
+  if (w <= 0) return;
+  for (int32_t r = 0; r < h; ++r) {
+    psBGRA d = dst + r * dstStride;
+    if (prefetchAhead != 0) PrefetchForWrite(d + prefetchAhead, size_t(w));
+    blend_normal_bgra_row_sse2(d, src + r * srcStride, size_t(w), opacity);
+  }
+}
+
 // A layer set passed through: partial coverage onto an opaque pixel is the normal
 // blend; onto a pixel with some alpha all four bytes are interpolated alike
 // ((a c + (255 - a) d) / 255); full coverage or a transparent pixel takes the colour

@@ -188,6 +188,14 @@ void BlendPutNormal(psBGRA dst, Cardinal col, Cardinal a);
 // dst and src must not overlap. AVX2 or SSE2 where the processor has it, with the
 // bytes of the scalar row.
 void BlendNormalSourceAlphaRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+// BlendNormalSourceAlphaRow over the h rows of a w-pixel rectangle whose rows lie
+// dstStride and srcStride pixels apart (either may be negative): a tile handed over
+// once instead of once per short row. prefetchAhead != 0: each row also asks the
+// cache for the w destination pixels prefetchAhead pixels to its right (the same
+// row of a tile still to come), which changes no byte.
+void BlendNormalSourceAlphaRect(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
+                                ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
+                                ptrdiff_t prefetchAhead);
 void LayerMixPassThrough(psBGRA dst, Cardinal col, Cardinal a);
 void LayerBltRowMul(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
 void LayerMixRowMul(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
@@ -231,14 +239,27 @@ QR_DECLARE_LAYER_MODE_FUNCTIONS(PinLight)
 
 namespace detail {
 // The row of BlendNormalSourceAlphaRow: the scalar reference and the SSE2 form. The
-// SSE2 form computes f, l and the numerator l d + a c (at most 255 f <= 65025) in
-// 16-bit lanes and the quotient through one single-precision reciprocal per pixel
-// (layerModeSse2.h says why it is exact).
+// SSE2 form computes f and l once per pixel, the numerators l d + a c (at most
+// 255 f <= 65025) in 16-bit lanes and the quotient through the 16-bit reciprocal
+// step of the AVX2 mixes (avx2Lanes.h says why it is exact).
 void blend_normal_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
 void blend_normal_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
-// The same row eight pixels a step in AVX2 (compose_avx2.cpp), the SSE2 row's steps
-// lane for lane. Call it only where CpuHasAvx2() (pixelMix.h) is true.
+// The same row eight pixels a step in AVX2 (blendNormal_avx2.cpp), with the per-pixel
+// values in the pixel's own 32-bit lane and the quotient through the 16-bit
+// reciprocal step. Call it only where CpuHasAvx2() (pixelMix.h) is true.
 void blend_normal_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+// The rectangle forms of BlendNormalSourceAlphaRect: the scalar reference (the scalar
+// row per row, no prefetch), the SSE2 form and the AVX2 form (call it only where
+// CpuHasAvx2() is true), each running its row form per row.
+void blend_normal_bgra_rect_scalar(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
+                                   ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
+                                   ptrdiff_t prefetchAhead);
+void blend_normal_bgra_rect_sse2(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
+                                 ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
+                                 ptrdiff_t prefetchAhead);
+void blend_normal_bgra_rect_avx2(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
+                                 ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
+                                 ptrdiff_t prefetchAhead);
 
 // The mix rows of the separable modes that have an SSE2 form (LayerMixRowK runs
 // it): the scalar reference and the SSE2 form, bit for bit equal. The SSE2 form

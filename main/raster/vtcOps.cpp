@@ -81,6 +81,26 @@ void LayerPutPiece(const TMTC& view, TMTC& dst, const TPoint& dpos, const sBox& 
   MixSourceAlphaRect(d, dstStride, s, srcStride, box.w, box.h, alpha, ahead);
 }
 
+// fn (destination, source pixel, opacity * sA div 255) over box of the tile view
+// placed at dpos of dst, as the image blit does. The normal mode's mix, which a
+// layer's composite onto a view with alpha runs, goes through its tile form with
+// the prefetch of LayerPutPiece, except within one tile, where the image blit
+// orders overlapping rows.
+void BlendPieceSourceAlpha(const TMTC& view, TMTC& dst, TPoint& dpos, sBox& box, Cardinal alpha,
+                           fptrPixelPut4core fn) {
+  if (fn != &BlendPutNormal || view.Buffer() == dst.Buffer()) {
+    view.bltToEx(dst, dpos, box, alpha, fn);
+    return;
+  }
+  const int32_t right = dst.Width() - dpos.x;
+  const ptrdiff_t ahead = 3 * box.w <= right ? 2 * box.w : 2 * box.w <= right ? box.w : 0;
+  psBGRA d = dst.pixelAt(dpos.x, dpos.y);
+  const sBGRA* s = view.pixelAt(box.x, box.y);
+  const ptrdiff_t dstStride = box.h > 1 ? dst.pixelAt(dpos.x, dpos.y + 1) - d : 0;
+  const ptrdiff_t srcStride = box.h > 1 ? view.pixelAt(box.x, box.y + 1) - s : 0;
+  BlendNormalSourceAlphaRect(d, dstStride, s, srcStride, box.w, box.h, alpha, ahead);
+}
+
 // The part blit of an old mix pair, from box of src into target at dpos.
 void RunOldPartBlit(TMixPartBlit kind, const TMTC& src, TMTC& target, const TPoint& dpos,
                     const sBox& box, Cardinal alpha) {
@@ -233,7 +253,9 @@ void CBlockVMTC::bltToEx(TMTC& ADstImage, TPoint& ADstPos, sBox& ASrcBox, Cardin
   if (a == 0 || ABlendFunc == nullptr || !isEnable() || !ADstImage.isEnable()) return;
   EachSourcePiece(
       ADstImage, ADstPos, ASrcBox,
-      [&](const TVMTC& view, TPoint& p, sBox& b) { view.bltToEx(ADstImage, p, b, a, ABlendFunc); },
+      [&](const TVMTC& view, TPoint& p, sBox& b) {
+        BlendPieceSourceAlpha(view, ADstImage, p, b, a, ABlendFunc);
+      },
       [&](const sBox& b, sBGRA bg) {
         if (bg.A != 0) ADstImage.fillBoxNC(b, bg.all, MulDiv255(a, bg.A), ABlendFunc);
       });
