@@ -146,6 +146,25 @@ int32_t brush5_detail::RoundSingleToInt32(Single v) {
   return detail::RoundToInt32(v);
 }
 
+// In the 32-bit range the truncation is exact, and so is its conversion back:
+// below 2^24 every whole number is a Single, above it v is whole already and t
+// equals it. One step down (up) when the truncation went the wrong way.
+int32_t brush5_detail::FloorSingleToInt32(Single v) {
+  if (v >= -2147483648.0f && v < 2147483648.0f) {
+    const auto t = static_cast<int32_t>(v);
+    return t - static_cast<int32_t>(Single(t) > v);
+  }
+  return detail::FloorToInt32(v);
+}
+
+int32_t brush5_detail::CeilSingleToInt32(Single v) {
+  if (v >= -2147483648.0f && v < 2147483648.0f) {
+    const auto t = static_cast<int32_t>(v);
+    return t + static_cast<int32_t>(Single(t) < v);
+  }
+  return detail::CeilToInt32(v);
+}
+
 // ---------------------------------------------------------------------------
 // CPenRender5: set-up
 
@@ -442,10 +461,10 @@ bool CPenRender5::prepareDab(const SStrokeData& locus, Single r, const sSize& ta
   FRenderParam.pres = locus.p;
   FRenderParam.size = size;
   sRect rc;
-  rc.x0 = detail::FloorToInt32(locus.x - size.x);
-  rc.y0 = detail::FloorToInt32(locus.y - size.y);
-  rc.x1 = detail::CeilToInt32(locus.x + size.x);
-  rc.y1 = detail::CeilToInt32(locus.y + size.y);
+  rc.x0 = brush5_detail::FloorSingleToInt32(locus.x - size.x);
+  rc.y0 = brush5_detail::FloorSingleToInt32(locus.y - size.y);
+  rc.x1 = brush5_detail::CeilSingleToInt32(locus.x + size.x);
+  rc.y1 = brush5_detail::CeilSingleToInt32(locus.y + size.y);
   const TPoint origin = rc._p0;
   const bool inside = SRectClipToSize(rc, target);
   FRenderParam.rect = rc;

@@ -92,6 +92,9 @@ namespace brush5_detail {
 // The nearest integer, ties to even, saturated into the 32-bit range, NaN
 // giving 0: detail::RoundToInt32 for a Single, without its library call.
 [[nodiscard]] int32_t RoundSingleToInt32(Single v);
+// detail::FloorToInt32 and detail::CeilToInt32 the same way.
+[[nodiscard]] int32_t FloorSingleToInt32(Single v);
+[[nodiscard]] int32_t CeilSingleToInt32(Single v);
 }  // namespace brush5_detail
 
 class CPenRender5 {

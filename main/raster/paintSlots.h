@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "main/raster/colorRec.h"
+#include "main/raster/alphaOverLanes.h"
 #include "main/raster/pixelMix.h"
 
 // How an 8-bit value meets a channel pixel with a coverage (pixel, value, coverage).
@@ -86,23 +87,6 @@ void PutRow8PlainEach(fptrPixelMix8 mix, uint8_t* pixels, size_t n, uint8_t valu
 void PutSpan8PlainEach(fptrPixelMix8 mix, uint8_t* pixels, size_t n, uint8_t value,
                        uint8_t coverage);
 
-// MixPixelAlphaOver's bytes with its common cases inline: coverage 0 and 255, and
-// an opaque pixel, where the mix is PutCoveragePartial. A pixel below full alpha
-// goes to MixPixelAlphaOver itself.
-inline void AlphaOverInline(psBGRA dst, Cardinal col, Cardinal a) {
-  a &= 0xFFu;
-  if (a == 0) return;
-  if (a == 255) {
-    dst->all = 0xFF000000u | (col & 0x00FFFFFFu);
-    return;
-  }
-  if (dst->A == 255) {
-    PutCoveragePartial(dst, col, a);
-    return;
-  }
-  MixPixelAlphaOver(dst, col, a);
-}
-
 // PixelCombineMax8, inline.
 inline void CombineMax8Inline(uint8_t* dst, uint8_t value, uint8_t coverage) {
   const uint8_t v = MulTable[coverage * 256u + value];
@@ -135,7 +119,12 @@ inline void PutRow32PlainUnder(fptrPixelPut4core mix, psBGRA pixels, size_t n, C
                                const uint8_t* coverage) {
   if (mix == &MixPixelAlphaOver) {
     if (n <= detail::kShortPlainRun32) {
-      for (size_t i = 0; i < n; ++i)
+      size_t i = 0;
+#if defined(__SSE2__)
+      if (n >= 4 && detail::AlphaOverOpaque4(pixels, detail::AlphaOverColourLanes(colour), coverage))
+        i = 4;
+#endif
+      for (; i < n; ++i)
         detail::AlphaOverInline(pixels + i, colour, coverage[i]);
     } else {
       MixPixelAlphaOverRow(pixels, n, colour, coverage);

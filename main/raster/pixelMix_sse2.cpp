@@ -3,6 +3,8 @@
 // (x * 32897 >> 16) >> 7 = x * 32897 >> 23, the scalar put's value: the bytes are equal.
 #include "main/raster/pixelMix.h"
 
+#include "main/raster/alphaOverLanes.h"
+
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -139,40 +141,15 @@ void mix_source_alpha_bgra_rect_sse2(psBGRA dst, ptrdiff_t dstStride, const sBGR
 }
 
 void alpha_over_bgra_row_sse2(psBGRA dst, size_t n, Cardinal col, const uint8_t* a) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i alphaMask = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
-  const __m128i full = _mm_set1_epi16(255);
-  const __m128i by255 = _mm_set1_epi16(static_cast<int16_t>(32897));
-  const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int32_t>(col)), zero);
+  const __m128i c = AlphaOverColourLanes(col);
   size_t i = 0;
   for (; i + 4 <= n; i += 4) {
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alphaMask), alphaMask)) != 0xFFFF) {
-      for (size_t k = i; k < i + 4; ++k)
-        MixPixelAlphaOver(dst + k, col, a[k]);
-      continue;
-    }
-    uint32_t four;
-    std::memcpy(&four, a + i, 4);
-    // Each pixel's coverage in its four channel lanes.
-    __m128i cover = _mm_cvtsi32_si128(static_cast<int32_t>(four));
-    cover = _mm_unpacklo_epi8(cover, cover);
-    cover = _mm_unpacklo_epi16(cover, cover);
-    const __m128i coverLo = _mm_unpacklo_epi8(cover, zero);
-    const __m128i coverHi = _mm_unpackhi_epi8(cover, zero);
-    const __m128i xlo =
-        _mm_add_epi16(_mm_mullo_epi16(c, coverLo),
-                      _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, coverLo)));
-    const __m128i xhi =
-        _mm_add_epi16(_mm_mullo_epi16(c, coverHi),
-                      _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, coverHi)));
-    const __m128i rlo = _mm_srli_epi16(_mm_mulhi_epu16(xlo, by255), 7);
-    const __m128i rhi = _mm_srli_epi16(_mm_mulhi_epu16(xhi, by255), 7);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                     _mm_or_si128(_mm_packus_epi16(rlo, rhi), alphaMask));
+    if (AlphaOverOpaque4(dst + i, c, a + i)) continue;
+    for (size_t k = i; k < i + 4; ++k)
+      AlphaOverInline(dst + k, col, a[k]);
   }
   for (; i < n; ++i)
-    MixPixelAlphaOver(dst + i, col, a[i]);
+    AlphaOverInline(dst + i, col, a[i]);
 }
 
 }  // namespace detail

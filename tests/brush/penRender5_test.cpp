@@ -98,10 +98,21 @@ TEST(CalcPenEllipse5Test, FormsDescribeTheRotatedEllipse) {
   EXPECT_NEAR(a.A2, r / std::sqrt(s * s + c * c / 0.25), 1e-4);  // vertical chord
 }
 
-// The renderer's rounding of the watercolour's rim samples against the
-// saturating rounding it stands for: ties both ways, the ends of the exact
-// ranges, the 32-bit limits, infinities and NaN, then random bit patterns.
-TEST(PenRender5Rounding, RoundSingleEqualsTheSaturatingRound) {
+// The renderer's roundings (the watercolour's rim samples, the dab rectangle)
+// against the saturating roundings they stand for: ties both ways, the ends of
+// the exact ranges, the 32-bit limits, infinities and NaN, then random bit
+// patterns.
+TEST(PenRender5Rounding, FastRoundingsEqualTheSaturatingOnes) {
+  struct Form {
+    const char* name;
+    int32_t (*fast)(Single);
+    int32_t (*reference)(Single);
+  };
+  const Form forms[] = {
+      {"round", brush5_detail::RoundSingleToInt32, [](Single v) { return detail::RoundToInt32(v); }},
+      {"floor", brush5_detail::FloorSingleToInt32, detail::FloorToInt32},
+      {"ceil", brush5_detail::CeilSingleToInt32, detail::CeilToInt32},
+  };
   const Single nan = std::numeric_limits<Single>::quiet_NaN();
   const Single inf = std::numeric_limits<Single>::infinity();
   const Single edges[] = {0.0f, -0.0f, 0.5f, -0.5f, 1.5f, -1.5f, 2.5f, -2.5f, 0.49999997f,
@@ -110,15 +121,19 @@ TEST(PenRender5Rounding, RoundSingleEqualsTheSaturatingRound) {
                           -2147483904.0f, 3.0e9f, -3.0e9f, 1.0e-40f, -1.0e-40f, inf, -inf, nan,
                           -nan, std::numeric_limits<Single>::max(),
                           std::numeric_limits<Single>::lowest()};
-  for (const Single v : edges)
-    EXPECT_EQ(brush5_detail::RoundSingleToInt32(v), detail::RoundToInt32(v)) << v;
-  std::mt19937 rng(5);
-  for (int32_t i = 0; i < 200000; ++i) {
-    // Half the cases near the pixel grid, half any bit pattern.
-    const Single v = i % 2 == 0 ? Single(int32_t(rng() % 20001) - 10000) / 4.0f
-                                : std::bit_cast<Single>(uint32_t(rng()));
-    ASSERT_EQ(brush5_detail::RoundSingleToInt32(v), detail::RoundToInt32(v))
-        << "case " << i << ": " << v;
+  for (const Form& f : forms) {
+    for (const Single v : edges) {
+      EXPECT_EQ(f.fast(v), f.reference(v)) << f.name << " " << v;
+      EXPECT_EQ(f.fast(std::nextafter(v, 0.0f)), f.reference(std::nextafter(v, 0.0f)))
+          << f.name << " below " << v;
+    }
+    std::mt19937 rng(5);
+    for (int32_t i = 0; i < 200000; ++i) {
+      // Half the cases near the pixel grid, half any bit pattern.
+      const Single v = i % 2 == 0 ? Single(int32_t(rng() % 20001) - 10000) / 8.0f
+                                  : std::bit_cast<Single>(uint32_t(rng()));
+      ASSERT_EQ(f.fast(v), f.reference(v)) << f.name << ", case " << i << ": " << v;
+    }
   }
 }
 
