@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "main/raster/colorRec.h"
 #include "main/raster/alphaOverLanes.h"
+#include "main/raster/colorRec.h"
 #include "main/raster/pixelMix.h"
 
 // How an 8-bit value meets a channel pixel with a coverage (pixel, value, coverage).
