@@ -100,6 +100,34 @@ void BM_WaterColor5Dab(benchmark::State& state) {
 }
 BENCHMARK(BM_WaterColor5Dab)->Arg(2)->Arg(10)->Arg(50)->Arg(200);
 
+// The pencil with a flat nib turned off the axes (flat rate 50 percent, 30
+// degrees): the slanted ellipse's trigonometry stays the same from dab to dab
+// and only the radius scales it.
+void BM_Pencil5DabSlantedNib(benchmark::State& state) {
+  const Single r = Single(state.range(0));
+  const int32_t size = int32_t(2 * r) + 16;
+  TChannel ch(size, size);
+  ch.PixelFill(0);
+  TStroke stroke(2);
+  CPenRender5 render(&stroke, false);
+  if (!SetupRender(render, pmPencil5, r)) state.SkipWithError("no render attribute");
+  SPenParam pen = render.getPenParam();
+  pen.flatRate = 500;
+  pen.degree = 300;
+  render.changePenParam(pen);
+  ResetStrokePixelWriters();
+  const Single c = Single(size) / 2;
+  int64_t i = 0;
+  for (auto _ : state) {
+    render.render1chPen(ch, SStrokeData{c + Jitter(i), c + Jitter(i + 5), 0.8f}, r, 255);
+    ++i;
+    benchmark::ClobberMemory();
+  }
+  state.counters["dabs/s"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Pencil5DabSlantedNib)->Arg(2)->Arg(10);
+
 // 1000 samples along a wave across a 1024 x 512 image, smoothing level 2 and
 // the B-spline, radius 8 with pressure to radius, spacing 10 percent: every
 // sample fed, walked and rendered as the document does it, then the drain.

@@ -61,30 +61,26 @@ const Single* brush5_detail::PenDistanceTable() {
 // ---------------------------------------------------------------------------
 // Ellipse form
 
-SPenEllipse5 CalcPenEllipse5(Single r, int32_t flatRate, int32_t degree) {
+SPenEllipseForm5 CalcPenEllipseForm5(int32_t flatRate, int32_t degree) {
   const int32_t a = flatRate / 10;
   int32_t b = degree / 10;
   if (b > 180) b -= 360;
   const int32_t ab = b < 0 ? -b : b;
-  SPenEllipse5 e{};
-  e.columns = (ab < 45 || ab > 135) && a < 100;
+  SPenEllipseForm5 f{};
+  f.columns = (ab < 45 || ab > 135) && a < 100;
   if (b % 90 == 0 || a == 100) {
-    e.shear = 0.0f;
-    const Single minor = Single(a) * r / 100.0f;
-    if (b % 180 == 0) {
-      e.A1 = r;
-      e.A2 = minor;
-    } else {
-      e.A1 = minor;
-      e.A2 = r;
-    }
-    return e;
+    f.scaled = false;
+    f.minorAcross = b % 180 != 0;
+    f.flatPercent = a;
+    f.shear = 0.0f;
+    return f;
   }
+  f.scaled = true;
   const Single B = Single(a) / 100.0f;
   const Single theta = Single(b) * kPi / 180.0f;
   const Single sn = std::sin(theta);
   const Single cn = std::cos(theta);
-  if (e.columns) {
+  if (f.columns) {
     const Single T = std::tan(Single(90 - b) * kPi / 180.0f);
     const Single s = std::sqrt(B * B + T * T);
     const Single u = B / s;
@@ -95,9 +91,9 @@ SPenEllipse5 CalcPenEllipse5(Single r, int32_t flatRate, int32_t degree) {
     Single shear = sn * P + cn * Q;
     const Single D2 = std::fabs(cn * P - sn * Q);
     shear = (b > 0 ? shear : -shear) / D2;
-    e.shear = shear;
-    e.A1 = D2 * r;
-    e.A2 = D1 * r;
+    f.shear = shear;
+    f.unitA1 = D2;
+    f.unitA2 = D1;
   } else {
     const Single T = std::tan(Single(-b) * kPi / 180.0f);
     const Single s = std::sqrt(B * B + T * T);
@@ -109,11 +105,64 @@ SPenEllipse5 CalcPenEllipse5(Single r, int32_t flatRate, int32_t degree) {
     Single shear = cn * P - sn * Q;
     const Single D2 = std::fabs(sn * P + cn * Q);
     shear = (ab > 90 ? shear : -shear) / D2;
-    e.shear = shear;
-    e.A1 = D1 * r;
-    e.A2 = D2 * r;
+    f.shear = shear;
+    f.unitA1 = D1;
+    f.unitA2 = D2;
+  }
+  return f;
+}
+
+SPenEllipse5 ScalePenEllipseForm5(const SPenEllipseForm5& form, Single r) {
+  SPenEllipse5 e{};
+  e.columns = form.columns;
+  e.shear = form.shear;
+  if (form.scaled) {
+    e.A1 = form.unitA1 * r;
+    e.A2 = form.unitA2 * r;
+    return e;
+  }
+  const Single minor = Single(form.flatPercent) * r / 100.0f;
+  if (form.minorAcross) {
+    e.A1 = minor;
+    e.A2 = r;
+  } else {
+    e.A1 = r;
+    e.A2 = minor;
   }
   return e;
+}
+
+SPenEllipse5 CalcPenEllipse5(Single r, int32_t flatRate, int32_t degree) {
+  return ScalePenEllipseForm5(CalcPenEllipseForm5(flatRate, degree), r);
+}
+
+// In the 32-bit range the conversion rounds in the current rounding mode, as
+// nearbyint does (ties to even in the default one); outside it, and for NaN,
+// the saturating form decides.
+int32_t brush5_detail::RoundSingleToInt32(Single v) {
+#if defined(__SSE2__)
+  if (v >= -2147483648.0f && v < 2147483648.0f) return _mm_cvtss_si32(_mm_set_ss(v));
+#endif
+  return detail::RoundToInt32(v);
+}
+
+// In the 32-bit range the truncation is exact, and so is its conversion back:
+// below 2^24 every whole number is a Single, above it v is whole already and t
+// equals it. One step down (up) when the truncation went the wrong way.
+int32_t brush5_detail::FloorSingleToInt32(Single v) {
+  if (v >= -2147483648.0f && v < 2147483648.0f) {
+    const auto t = static_cast<int32_t>(v);
+    return t - static_cast<int32_t>(Single(t) > v);
+  }
+  return detail::FloorToInt32(v);
+}
+
+int32_t brush5_detail::CeilSingleToInt32(Single v) {
+  if (v >= -2147483648.0f && v < 2147483648.0f) {
+    const auto t = static_cast<int32_t>(v);
+    return t + static_cast<int32_t>(Single(t) < v);
+  }
+  return detail::CeilToInt32(v);
 }
 
 // ---------------------------------------------------------------------------
@@ -255,15 +304,14 @@ void CPenRender5::endRender() {
   if (FUseBitmap && FShapeObj != nullptr) FShapeObj->changeZoom(FBitmapZoom);
 }
 
-void CPenRender5::addCanvasSample(const TMTC& tc, int32_t x, int32_t y, sBGRA base,
-                                  sdRGBA& sum) const {
+inline void CPenRender5::addCanvasSample(const TMTC& tc, const ICoverageMask* mask, int32_t x,
+                                         int32_t y, sBGRA base, sdRGBA& sum) const {
   x = ClampInt(x, 0, tc.Width() - 1);
   y = ClampInt(y, 0, tc.Height() - 1);
   sBGRA px;
   px.all = tc.getColor(x, y);
   Cardinal a = px.A;
-  if (ICoverageMask::hasMask(FMaskData))
-    a = FMaskData->effectMask(x + FMaskOffset.x, y + FMaskOffset.y, a);
+  if (mask != nullptr) a = mask->effectMask(x + FMaskOffset.x, y + FMaskOffset.y, a);
   const Cardinal na = 255 - a;
   sum.b += (na * base.B + a * px.B) / 255;
   sum.g += (na * base.G + a * px.G) / 255;
@@ -280,10 +328,11 @@ void CPenRender5::initRender(const TMTC* dst, Single x, Single y, Single /*p*/) 
   fg.all = FPenColor.fgCol;
   const int32_t cx = detail::RoundToInt32(std::trunc(x));
   const int32_t cy = detail::RoundToInt32(std::trunc(y));
+  const ICoverageMask* mask = ICoverageMask::hasMask(FMaskData) ? FMaskData : nullptr;
   sdRGBA sum{0, 0, 0, 0};
   for (int32_t j = -5; j <= 5; ++j)
     for (int32_t i = -5; i <= 5; ++i)
-      addCanvasSample(*dst, cx + i, cy + j, fg, sum);
+      addCanvasSample(*dst, mask, cx + i, cy + j, fg, sum);
   SWaterColorWork& wc = FStroke->m_wcWork;
   wc.firstCol.B = uint8_t(sum.b / 121);
   wc.firstCol.G = uint8_t(sum.g / 121);
@@ -314,20 +363,22 @@ Cardinal CPenRender5::waterColorDab(const TMTC& tc, const SStrokeData& locus, Ca
   if (!(q > 0.0f)) q = 0.0f;
   sBGRA dab;
   dab.all = wc.blendCol[0];
-  PixelPutCoverage(&dab, col, Cardinal(q * 255.0f));
+  detail::PutCoverage(&dab, col, Cardinal(q * 255.0f));
 
   // 3: four canvas pixels at the dab's rim, seen over the dab colour.
+  using brush5_detail::RoundSingleToInt32;
   const Single x = locus.x;
   const Single y = locus.y;
   const Single w = FRenderParam.size.x;
   const Single h = FRenderParam.size.y;
-  const int32_t rx = detail::RoundToInt32(x);
-  const int32_t ry = detail::RoundToInt32(y);
+  const int32_t rx = RoundSingleToInt32(x);
+  const int32_t ry = RoundSingleToInt32(y);
+  const ICoverageMask* mask = ICoverageMask::hasMask(FMaskData) ? FMaskData : nullptr;
   sdRGBA sum{0, 0, 0, 0};
-  addCanvasSample(tc, rx, detail::RoundToInt32(y - h + 1.0f), dab, sum);
-  addCanvasSample(tc, rx, detail::RoundToInt32(y + h + 1.0f), dab, sum);
-  addCanvasSample(tc, detail::RoundToInt32(x - w + 1.0f), ry, dab, sum);
-  addCanvasSample(tc, detail::RoundToInt32(x + w + 1.0f), ry, dab, sum);
+  addCanvasSample(tc, mask, rx, RoundSingleToInt32(y - h + 1.0f), dab, sum);
+  addCanvasSample(tc, mask, rx, RoundSingleToInt32(y + h + 1.0f), dab, sum);
+  addCanvasSample(tc, mask, RoundSingleToInt32(x - w + 1.0f), ry, dab, sum);
+  addCanvasSample(tc, mask, RoundSingleToInt32(x + w + 1.0f), ry, dab, sum);
   const Single avgR = Single(sum.r / 4);
   const Single avgG = Single(sum.g / 4);
   const Single avgB = Single(sum.b / 4);
@@ -354,7 +405,7 @@ Cardinal CPenRender5::waterColorDab(const TMTC& tc, const SStrokeData& locus, Ca
                        (toByte(wc.penCol.g) << 8) | toByte(wc.penCol.b);
   // Effect 2 is 0..100 in the editors; a damaged larger value takes the pen
   // colour fully instead of wrapping the weight in the byte.
-  PixelPutCoverage(&dab, pen, std::min(Cardinal(Single(effect2) * 2.55f), Cardinal(255)));
+  detail::PutCoverage(&dab, pen, std::min(Cardinal(Single(effect2) * 2.55f), Cardinal(255)));
   wc.blendCol[1] = dab.all;
   return dab.all;
 }
@@ -388,7 +439,14 @@ bool CPenRender5::prepareDab(const SStrokeData& locus, Single r, const sSize& ta
     size.x = FixedToFloat(FBitmapShape->RotateRect().x);
     size.y = FixedToFloat(FBitmapShape->RotateRect().y);
   } else {
-    ellipse = CalcPenEllipse5(r, FPenParam.flatRate, FPenParam.degree);
+    if (!FEllipseFormValid || FEllipseFlatRate != FPenParam.flatRate ||
+        FEllipseDegree != FPenParam.degree) {
+      FEllipseForm = CalcPenEllipseForm5(FPenParam.flatRate, FPenParam.degree);
+      FEllipseFlatRate = FPenParam.flatRate;
+      FEllipseDegree = FPenParam.degree;
+      FEllipseFormValid = true;
+    }
+    ellipse = ScalePenEllipseForm5(FEllipseForm, r);
     if (ellipse.columns) {
       size.x = ellipse.A1;
       size.y = ellipse.A2 + std::fabs(ellipse.shear) * ellipse.A1;
@@ -403,10 +461,10 @@ bool CPenRender5::prepareDab(const SStrokeData& locus, Single r, const sSize& ta
   FRenderParam.pres = locus.p;
   FRenderParam.size = size;
   sRect rc;
-  rc.x0 = detail::FloorToInt32(locus.x - size.x);
-  rc.y0 = detail::FloorToInt32(locus.y - size.y);
-  rc.x1 = detail::CeilToInt32(locus.x + size.x);
-  rc.y1 = detail::CeilToInt32(locus.y + size.y);
+  rc.x0 = brush5_detail::FloorSingleToInt32(locus.x - size.x);
+  rc.y0 = brush5_detail::FloorSingleToInt32(locus.y - size.y);
+  rc.x1 = brush5_detail::CeilSingleToInt32(locus.x + size.x);
+  rc.y1 = brush5_detail::CeilSingleToInt32(locus.y + size.y);
   const TPoint origin = rc._p0;
   const bool inside = SRectClipToSize(rc, target);
   FRenderParam.rect = rc;
@@ -495,11 +553,13 @@ bool CPenRender5::render1chPen(TChannel& ch, const SStrokeData& locus, Single r,
   };
   // The plain writer reads neither x nor y and has row forms; any other writer
   // takes the pixels one by one.
-  auto span = [&d, value](int32_t x, int32_t y, int32_t n, int32_t v) {
-    PutSpan8Plain(DibPixelAddr8(d, x, y), size_t(n), value, uint8_t(v));
+  // Nothing changes the mix while the dab is drawn, so it is read once.
+  const fptrPixelMix8 mix = GetCurrentPixelMix8();
+  auto span = [&d, value, mix](int32_t x, int32_t y, int32_t n, int32_t v) {
+    PutSpan8PlainUnder(mix, DibPixelAddr8(d, x, y), size_t(n), value, uint8_t(v));
   };
-  auto run = [&d, value](int32_t x, int32_t y, int32_t n, const uint8_t* values) {
-    PutRow8Plain(DibPixelAddr8(d, x, y), size_t(n), value, values);
+  auto run = [&d, value, mix](int32_t x, int32_t y, int32_t n, const uint8_t* values) {
+    PutRow8PlainUnder(mix, DibPixelAddr8(d, x, y), size_t(n), value, values);
   };
   drawDab(ellipse, locus, r, 2.0f, target, fn == &PutPixel8Plain, put, span, run);
   return true;
@@ -533,17 +593,22 @@ bool CPenRender5::render4chPen(TMTC& tc, const SStrokeData& locus, Single r, Car
   auto put = [fn, &d, colour](int32_t x, int32_t y, int32_t v) {
     fn(DibPixelAddr32(d, x, y), x, y, colour, Cardinal(v));
   };
-  auto span = [&d, colour](int32_t x, int32_t y, int32_t n, int32_t v) {
-    PutSpan32Plain(DibPixelAddr32(d, x, y), size_t(n), colour, Cardinal(v));
+  // The mix of the row writes, read once: nothing changes it while the dab is
+  // drawn (the erase mix below is swapped in around the whole dab).
+  fptrPixelPut4core mix = nullptr;
+  auto span = [&d, colour, &mix](int32_t x, int32_t y, int32_t n, int32_t v) {
+    PutSpan32PlainUnder(mix, DibPixelAddr32(d, x, y), size_t(n), colour, Cardinal(v));
   };
-  auto run = [&d, colour](int32_t x, int32_t y, int32_t n, const uint8_t* values) {
-    PutRow32Plain(DibPixelAddr32(d, x, y), size_t(n), colour, values);
+  auto run = [&d, colour, &mix](int32_t x, int32_t y, int32_t n, const uint8_t* values) {
+    PutRow32PlainUnder(mix, DibPixelAddr32(d, x, y), size_t(n), colour, values);
   };
   const bool rows = fn == &PutPixel32Plain;
   if (mode == PRMODE_Erase && !(FStroke != nullptr && FStroke->m_bProtectMask)) {
     const ScopedPixelMix32 erase(PixelEraseAlpha);
+    mix = GetCurrentPixelMix32();
     drawDab(ellipse, locus, r, 1.0f, target, rows, put, span, run);
   } else {
+    mix = GetCurrentPixelMix32();
     drawDab(ellipse, locus, r, 1.0f, target, rows, put, span, run);
   }
   return true;

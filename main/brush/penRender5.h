@@ -65,6 +65,22 @@ struct SPenEllipse5 {
 // columns are used for flat ellipses within 45 degrees of the horizontal.
 [[nodiscard]] SPenEllipse5 CalcPenEllipse5(Single r, int32_t flatRate, int32_t degree);
 
+// What CalcPenEllipse5 takes from the flat rate and the angle alone: the
+// ellipse of a slanted flat nib is its trigonometry's axis factors and shear
+// scaled by the radius, so a renderer works them out once for a run of dabs
+// with one nib and scales them per dab.
+struct SPenEllipseForm5 {
+  bool columns;
+  bool scaled;  // A1 = unitA1 * r, A2 = unitA2 * r; otherwise axis-aligned
+  bool minorAcross;  // axis-aligned: A1 the minor axis (vertical), else A2
+  int32_t flatPercent;  // axis-aligned: the minor axis is flatPercent * r / 100
+  Single unitA1, unitA2, shear;
+};
+[[nodiscard]] SPenEllipseForm5 CalcPenEllipseForm5(int32_t flatRate, int32_t degree);
+// The ellipse of the form at radius r: CalcPenEllipse5(r, flatRate, degree)
+// for the form's flat rate and angle.
+[[nodiscard]] SPenEllipse5 ScalePenEllipseForm5(const SPenEllipseForm5& form, Single r);
+
 // Entries of the distance table per axis: [i][j] = sqrt(i^2 + j^2) / 512.
 inline constexpr int32_t kPenDistanceTableSize = 513;
 
@@ -73,6 +89,12 @@ namespace brush5_detail {
 // + j. The large ellipse reads a column of it as a row, which holds because the
 // table is symmetric.
 [[nodiscard]] const Single* PenDistanceTable();
+// The nearest integer, ties to even, saturated into the 32-bit range, NaN
+// giving 0: detail::RoundToInt32 for a Single, without its library call.
+[[nodiscard]] int32_t RoundSingleToInt32(Single v);
+// detail::FloorToInt32 and detail::CeilToInt32 the same way.
+[[nodiscard]] int32_t FloorSingleToInt32(Single v);
+[[nodiscard]] int32_t CeilSingleToInt32(Single v);
 }  // namespace brush5_detail
 
 class CPenRender5 {
@@ -166,9 +188,11 @@ class CPenRender5 {
   void selectWriters();
   // Watercolour: the dab colour for this dab (steps 1 to 5 of the mix).
   Cardinal waterColorDab(const TMTC& tc, const SStrokeData& locus, Cardinal col);
-  // (255 - alpha) * base + alpha * pixel per channel, alpha reduced by the
-  // mask; the pixel at (x, y) clamped into the image.
-  void addCanvasSample(const TMTC& tc, int32_t x, int32_t y, sBGRA base, sdRGBA& sum) const;
+  // (255 - alpha) * base + alpha * pixel per channel, alpha reduced by mask
+  // (FMaskData where it has content, else nullptr); the pixel at (x, y)
+  // clamped into the image.
+  void addCanvasSample(const TMTC& tc, const ICoverageMask* mask, int32_t x, int32_t y,
+                       sBGRA base, sdRGBA& sum) const;
 
   TStroke* FStroke = nullptr;
   const ICoverageMask* FMaskData = nullptr;
@@ -187,6 +211,11 @@ class CPenRender5 {
   const Single* FDistanceTable = nullptr;
   Cardinal FEraseColor = 0;
   bool FUseStdOnly = false;
+  // The ellipse form of the last dab's flat rate and angle.
+  SPenEllipseForm5 FEllipseForm{};
+  int32_t FEllipseFlatRate = 0;
+  int32_t FEllipseDegree = 0;
+  bool FEllipseFormValid = false;
   // Chosen at every dab (the 8-bit and the 32-bit writer).
   void (*FSetPixel1Function)(uint8_t*, int32_t, int32_t, uint8_t, uint8_t) = nullptr;
   void (*FSetPixel4Function)(psBGRA, int32_t, int32_t, Cardinal, Cardinal) = nullptr;

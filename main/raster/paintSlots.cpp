@@ -50,49 +50,43 @@ void PutPixel32Plain(psBGRA pixel, int32_t, int32_t, Cardinal colour, Cardinal c
 }
 
 void PutSpan8Plain(uint8_t* pixels, size_t n, uint8_t value, uint8_t coverage) {
-  const fptrPixelMix8 mix = tPixelMix8;
-  if (mix == &PixelCombineMax8) {
-    const uint8_t v = MulTable[coverage * 256u + value];
-    for (size_t i = 0; i < n; ++i)
-      pixels[i] = pixels[i] < v ? v : pixels[i];
-    return;
-  }
-  for (size_t i = 0; i < n; ++i)
-    mix(pixels + i, value, coverage);
+  PutSpan8PlainUnder(tPixelMix8, pixels, n, value, coverage);
 }
 
 void PutSpan32Plain(psBGRA pixels, size_t n, Cardinal colour, Cardinal coverage) {
-  const fptrPixelPut4core mix = tPixelMix32;
-  if (mix == &MixPixelAlphaOver) {
-    MixPixelAlphaOverSpan(pixels, n, colour, coverage);
-    return;
-  }
+  PutSpan32PlainUnder(tPixelMix32, pixels, n, colour, coverage);
+}
+
+void PutRow8Plain(uint8_t* pixels, size_t n, uint8_t value, const uint8_t* coverage) {
+  PutRow8PlainUnder(tPixelMix8, pixels, n, value, coverage);
+}
+
+void PutRow32Plain(psBGRA pixels, size_t n, Cardinal colour, const uint8_t* coverage) {
+  PutRow32PlainUnder(tPixelMix32, pixels, n, colour, coverage);
+}
+
+void detail::PutRow32PlainEach(fptrPixelPut4core mix, psBGRA pixels, size_t n, Cardinal colour,
+                               const uint8_t* coverage) {
+  for (size_t i = 0; i < n; ++i)
+    if (coverage[i] != 0) mix(pixels + i, colour, coverage[i]);
+}
+
+void detail::PutSpan32PlainEach(fptrPixelPut4core mix, psBGRA pixels, size_t n, Cardinal colour,
+                                Cardinal coverage) {
   for (size_t i = 0; i < n; ++i)
     mix(pixels + i, colour, coverage);
 }
 
-void PutRow8Plain(uint8_t* pixels, size_t n, uint8_t value, const uint8_t* coverage) {
-  const fptrPixelMix8 mix = tPixelMix8;
-  if (mix == &PixelCombineMax8) {
-#if defined(__SSE2__)
-    detail::combine_max8_row_sse2(pixels, n, value, coverage);
-#else
-    detail::combine_max8_row_scalar(pixels, n, value, coverage);
-#endif
-    return;
-  }
+void detail::PutRow8PlainEach(fptrPixelMix8 mix, uint8_t* pixels, size_t n, uint8_t value,
+                              const uint8_t* coverage) {
   for (size_t i = 0; i < n; ++i)
     if (coverage[i] != 0) mix(pixels + i, value, coverage[i]);
 }
 
-void PutRow32Plain(psBGRA pixels, size_t n, Cardinal colour, const uint8_t* coverage) {
-  const fptrPixelPut4core mix = tPixelMix32;
-  if (mix == &MixPixelAlphaOver) {
-    MixPixelAlphaOverRow(pixels, n, colour, coverage);
-    return;
-  }
+void detail::PutSpan8PlainEach(fptrPixelMix8 mix, uint8_t* pixels, size_t n, uint8_t value,
+                               uint8_t coverage) {
   for (size_t i = 0; i < n; ++i)
-    if (coverage[i] != 0) mix(pixels + i, colour, coverage[i]);
+    mix(pixels + i, value, coverage);
 }
 
 void detail::combine_max8_row_scalar(uint8_t* pixels, size_t n, uint8_t value,

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "main/raster/alphaOverLanes.h"
 #include "main/raster/colorRec.h"
 #include "main/raster/pixelMix.h"
 
@@ -56,7 +57,42 @@ void PutSpan32Plain(psBGRA pixels, size_t n, Cardinal colour, Cardinal coverage)
 void PutRow8Plain(uint8_t* pixels, size_t n, uint8_t value, const uint8_t* coverage);
 void PutRow32Plain(psBGRA pixels, size_t n, Cardinal colour, const uint8_t* coverage);
 
+// The run forms above for a caller that read the current mix once for a batch of
+// runs written under it (a dab's rows): the bytes of PutRow32Plain, PutSpan32Plain,
+// PutRow8Plain and PutSpan8Plain while that mix is current. A dab's rows are a few
+// pixels each, so short runs of the mixes a stroke installs are mixed here, inline,
+// instead of through the row kernels' dispatch, whose set-up outweighs the work.
+inline void PutRow32PlainUnder(fptrPixelPut4core mix, psBGRA pixels, size_t n, Cardinal colour,
+                               const uint8_t* coverage);
+inline void PutSpan32PlainUnder(fptrPixelPut4core mix, psBGRA pixels, size_t n, Cardinal colour,
+                                Cardinal coverage);
+inline void PutRow8PlainUnder(fptrPixelMix8 mix, uint8_t* pixels, size_t n, uint8_t value,
+                              const uint8_t* coverage);
+inline void PutSpan8PlainUnder(fptrPixelMix8 mix, uint8_t* pixels, size_t n, uint8_t value,
+                               uint8_t coverage);
+
 namespace detail {
+// Runs up to this long take the inline forms: below the AVX2 row's eight pixels
+// and the SSE2 combine's sixteen bytes a step.
+inline constexpr size_t kShortPlainRun32 = 7;
+inline constexpr size_t kShortPlainRun8 = 15;
+
+// The loops of the run forms for a mix that is not one of the row kernels'.
+void PutRow32PlainEach(fptrPixelPut4core mix, psBGRA pixels, size_t n, Cardinal colour,
+                       const uint8_t* coverage);
+void PutSpan32PlainEach(fptrPixelPut4core mix, psBGRA pixels, size_t n, Cardinal colour,
+                        Cardinal coverage);
+void PutRow8PlainEach(fptrPixelMix8 mix, uint8_t* pixels, size_t n, uint8_t value,
+                      const uint8_t* coverage);
+void PutSpan8PlainEach(fptrPixelMix8 mix, uint8_t* pixels, size_t n, uint8_t value,
+                       uint8_t coverage);
+
+// PixelCombineMax8, inline.
+inline void CombineMax8Inline(uint8_t* dst, uint8_t value, uint8_t coverage) {
+  const uint8_t v = MulTable[coverage * 256u + value];
+  if (v > *dst) *dst = v;
+}
+
 // The row of PutRow8Plain under PixelCombineMax8: each pixel becomes
 // max(pixel, coverage * value div 255). The scalar row is the reference; the
 // SSE2 row takes sixteen pixels a step, the product in 16-bit lanes (at most
@@ -78,3 +114,75 @@ extern std::array<int32_t, kSaturationCurveSize> SaturationCurve;
 
 // Puts the identity ramp back.
 void ResetSaturationCurve();
+
+inline void PutRow32PlainUnder(fptrPixelPut4core mix, psBGRA pixels, size_t n, Cardinal colour,
+                               const uint8_t* coverage) {
+  if (mix == &MixPixelAlphaOver) {
+    if (n <= detail::kShortPlainRun32) {
+      size_t i = 0;
+#if defined(__SSE2__)
+      if (n >= 4 && detail::AlphaOverOpaque4(pixels, detail::AlphaOverColourLanes(colour), coverage))
+        i = 4;
+#endif
+      for (; i < n; ++i)
+        detail::AlphaOverInline(pixels + i, colour, coverage[i]);
+    } else {
+      MixPixelAlphaOverRow(pixels, n, colour, coverage);
+    }
+    return;
+  }
+  if (mix == &PixelPutCoverage) {
+    for (size_t i = 0; i < n; ++i)
+      detail::PutCoverage(pixels + i, colour, coverage[i]);
+    return;
+  }
+  detail::PutRow32PlainEach(mix, pixels, n, colour, coverage);
+}
+
+inline void PutSpan32PlainUnder(fptrPixelPut4core mix, psBGRA pixels, size_t n, Cardinal colour,
+                                Cardinal coverage) {
+  if (mix == &MixPixelAlphaOver) {
+    if (n <= detail::kShortPlainRun32) {
+      for (size_t i = 0; i < n; ++i)
+        detail::AlphaOverInline(pixels + i, colour, coverage);
+    } else {
+      MixPixelAlphaOverSpan(pixels, n, colour, coverage);
+    }
+    return;
+  }
+  if (mix == &PixelPutCoverage) {
+    for (size_t i = 0; i < n; ++i)
+      detail::PutCoverage(pixels + i, colour, coverage);
+    return;
+  }
+  detail::PutSpan32PlainEach(mix, pixels, n, colour, coverage);
+}
+
+inline void PutRow8PlainUnder(fptrPixelMix8 mix, uint8_t* pixels, size_t n, uint8_t value,
+                              const uint8_t* coverage) {
+  if (mix == &PixelCombineMax8) {
+    if (n <= detail::kShortPlainRun8) {
+      for (size_t i = 0; i < n; ++i)
+        detail::CombineMax8Inline(pixels + i, value, coverage[i]);
+    } else {
+#if defined(__SSE2__)
+      detail::combine_max8_row_sse2(pixels, n, value, coverage);
+#else
+      detail::combine_max8_row_scalar(pixels, n, value, coverage);
+#endif
+    }
+    return;
+  }
+  detail::PutRow8PlainEach(mix, pixels, n, value, coverage);
+}
+
+inline void PutSpan8PlainUnder(fptrPixelMix8 mix, uint8_t* pixels, size_t n, uint8_t value,
+                               uint8_t coverage) {
+  if (mix == &PixelCombineMax8) {
+    const uint8_t v = MulTable[coverage * 256u + value];
+    for (size_t i = 0; i < n; ++i)
+      pixels[i] = pixels[i] < v ? v : pixels[i];
+    return;
+  }
+  detail::PutSpan8PlainEach(mix, pixels, n, value, coverage);
+}

@@ -160,6 +160,23 @@ inline void PutCoverage(psBGRA dst, Cardinal col, Cardinal a) {
   PutCoveragePartial(dst, col, a);
 }
 
+// MixPixelAlphaOver's bytes with its common cases inline: coverage 0 and 255, and
+// an opaque pixel, where the mix is PutCoveragePartial. A pixel below full alpha
+// goes to MixPixelAlphaOver itself.
+inline void AlphaOverInline(psBGRA dst, Cardinal col, Cardinal a) {
+  a &= 0xFFu;
+  if (a == 0) return;
+  if (a == 255) {
+    dst->all = 0xFF000000u | (col & 0x00FFFFFFu);
+    return;
+  }
+  if (dst->A == 255) {
+    PutCoveragePartial(dst, col, a);
+    return;
+  }
+  MixPixelAlphaOver(dst, col, a);
+}
+
 void blend_coverage_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count, Cardinal a);
 // The rows of MixPixelAlphaOverRow: the scalar reference (one MixPixelAlphaOver per
 // pixel) and the 16-bit lane form, four pixels at a time. It passes over groups of

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "main/raster/channel.h"
 #include "main/raster/paintSlots.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/rounding.h"
 #include "main/raster/tmtc.h"
 
 namespace {
@@ -96,6 +98,45 @@ TEST(CalcPenEllipse5Test, FormsDescribeTheRotatedEllipse) {
   EXPECT_NEAR(a.A2, r / std::sqrt(s * s + c * c / 0.25), 1e-4);  // vertical chord
 }
 
+// The renderer's roundings (the watercolour's rim samples, the dab rectangle)
+// against the saturating roundings they stand for: ties both ways, the ends of
+// the exact ranges, the 32-bit limits, infinities and NaN, then random bit
+// patterns.
+TEST(PenRender5Rounding, FastRoundingsEqualTheSaturatingOnes) {
+  struct Form {
+    const char* name;
+    int32_t (*fast)(Single);
+    int32_t (*reference)(Single);
+  };
+  const Form forms[] = {
+      {"round", brush5_detail::RoundSingleToInt32, [](Single v) { return detail::RoundToInt32(v); }},
+      {"floor", brush5_detail::FloorSingleToInt32, detail::FloorToInt32},
+      {"ceil", brush5_detail::CeilSingleToInt32, detail::CeilToInt32},
+  };
+  const Single nan = std::numeric_limits<Single>::quiet_NaN();
+  const Single inf = std::numeric_limits<Single>::infinity();
+  const Single edges[] = {0.0f, -0.0f, 0.5f, -0.5f, 1.5f, -1.5f, 2.5f, -2.5f, 0.49999997f,
+                          -0.49999997f, 4194303.5f, -4194303.5f, 8388607.5f, -8388607.5f,
+                          8388608.0f, 16777215.0f, 2147483520.0f, 2147483648.0f, -2147483648.0f,
+                          -2147483904.0f, 3.0e9f, -3.0e9f, 1.0e-40f, -1.0e-40f, inf, -inf, nan,
+                          -nan, std::numeric_limits<Single>::max(),
+                          std::numeric_limits<Single>::lowest()};
+  for (const Form& f : forms) {
+    for (const Single v : edges) {
+      EXPECT_EQ(f.fast(v), f.reference(v)) << f.name << " " << v;
+      EXPECT_EQ(f.fast(std::nextafter(v, 0.0f)), f.reference(std::nextafter(v, 0.0f)))
+          << f.name << " below " << v;
+    }
+    std::mt19937 rng(5);
+    for (int32_t i = 0; i < 200000; ++i) {
+      // Half the cases near the pixel grid, half any bit pattern.
+      const Single v = i % 2 == 0 ? Single(int32_t(rng() % 20001) - 10000) / 8.0f
+                                  : std::bit_cast<Single>(uint32_t(rng()));
+      ASSERT_EQ(f.fast(v), f.reference(v)) << f.name << ", case " << i << ": " << v;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Dabs
 
@@ -146,6 +187,38 @@ class PenRender5Test : public ::testing::Test {
   TStroke stroke;
   CPenRender5 render{&stroke, true};
 };
+
+// A renderer keeps the trigonometry of the last nib between dabs: every dab
+// still takes the ellipse of the nib set at that moment, whatever came before
+// (flat rate, angle or radius changed alone, or changed and changed back), the
+// same as a renderer that never drew.
+TEST_F(PenRender5Test, EachDabTakesTheEllipseOfTheCurrentNib) {
+  const struct {
+    int32_t flatRate, degree;
+    Single r;
+  } steps[] = {
+      {400, 300, 6},   {400, 300, 9},    {400, 1200, 9},  {700, 1200, 9},  {700, 1205, 9},
+      {700, 1200, 4},  {1000, 1200, 4},  {400, 300, 6},   {400, 900, 6},   {400, 350, 6},
+      {250, 3300, 11}, {250, 3300, 2.5f}, {990, 450, 3},  {0, 600, 7},     {400, 300, 6},
+  };
+  for (const auto& s : steps) {
+    setPen(s.flatRate, s.degree);
+    CPenRender5 fresh{&stroke, true};
+    SPenParam p = render.getPenParam();
+    fresh.changePenParam(p);
+    Blank8 kept(40, 40);
+    Blank8 once(40, 40);
+    const SStrokeData at{20.25f, 19.5f, 1};
+    render.render1chPen(kept, at, s.r, 255);
+    fresh.render1chPen(once, at, s.r, 255);
+    const SPenEllipse5 e = CalcPenEllipse5(s.r, s.flatRate, s.degree);
+    const Single w = e.columns ? e.A1 : e.A1 + std::fabs(e.shear) * e.A2;
+    const Single h = e.columns ? e.A2 + std::fabs(e.shear) * e.A1 : e.A2;
+    EXPECT_EQ(render.getRenderSizeWidth(), std::max(w, 0.1f)) << s.flatRate << "/" << s.degree;
+    EXPECT_EQ(render.getRenderSizeHeight(), std::max(h, 0.1f)) << s.flatRate << "/" << s.degree;
+    EXPECT_EQ(Dump(kept, 40, 40), Dump(once, 40, 40)) << s.flatRate << "/" << s.degree;
+  }
+}
 
 // r = 0.5 at (2, 2): centre (2.5, 2.5). Sample offsets from it are
 // +-1/12, +-3/12, +-5/12; (dx^2 + dy^2) / 0.25 <= 1 keeps 4 samples on the two
