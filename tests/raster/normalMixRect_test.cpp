@@ -16,12 +16,11 @@
 #include "main/raster/pixelMix.h"
 #include "main/raster/ttc.h"
 #include "main/raster/vtc.h"
+#include "tests/raster/tileRectCheck.h"
 
 namespace {
 
-using RowFn = void (*)(psBGRA, const sBGRA*, size_t, Cardinal);
-using RectFn = void (*)(psBGRA, ptrdiff_t, const sBGRA*, ptrdiff_t, int32_t, int32_t, Cardinal,
-                        ptrdiff_t);
+using namespace tile_rect_check;
 
 // The AVX2 forms run only where the processor has them; the SSE2 forms stand in.
 void RowAvx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
@@ -49,11 +48,7 @@ const Row kRows[] = {{"sse2", detail::blend_normal_bgra_row_sse2},
                      {"avx2", RowAvx2},
                      {"dispatched", BlendNormalSourceAlphaRow}};
 
-struct Rect {
-  const char* name;
-  RectFn fn;
-};
-const Rect kRects[] = {{"scalar", detail::blend_normal_bgra_rect_scalar},
+const Form kRects[] = {{"scalar", detail::blend_normal_bgra_rect_scalar},
                        {"sse2", detail::blend_normal_bgra_rect_sse2},
                        {"avx2", RectAvx2},
                        {"dispatched", BlendNormalSourceAlphaRect}};
@@ -123,46 +118,8 @@ TEST(NormalMixRows, DoubledDivisorGivesTheReciprocalOfTheStep) {
   }
 }
 
-// Alphas with runs of 0 and 255 among partial values, as painted tiles hold them.
-Cardinal RandomPixel(std::mt19937& rng) {
-  Cardinal v = rng();
-  if (v % 5 == 0) v &= 0x00FFFFFFu;
-  if (v % 5 == 1) v |= 0xFF000000u;
-  return v;
-}
-
 TEST(NormalMixRect, EveryFormEqualsTheRowPerRow) {
-  constexpr int32_t kPad = 40;
-  for (uint32_t iter = 0; iter < 600; ++iter) {
-    std::mt19937 rng(iter);
-    const int32_t w = int32_t(rng() % 71);
-    const int32_t h = int32_t(1 + rng() % 9);
-    const int32_t pitch = w + kPad;
-    // Every opacity first, then any value: only the low byte counts.
-    const Cardinal opacity = iter < 256 ? iter : rng() % 2 ? 255 : rng() & 0x3FFu;
-    const bool upwards = iter % 2 == 1;
-    const ptrdiff_t ahead = iter % 3 == 0 ? 0 : ptrdiff_t(w) * (1 + iter % 2);
-    std::vector<sBGRA> src(size_t(pitch) * h), dst0(size_t(pitch) * h + 3 * size_t(w));
-    for (sBGRA& p : src) p.all = RandomPixel(rng);
-    for (sBGRA& p : dst0) p.all = RandomPixel(rng);
-    // Rows bottom-up: the first row handed over is the last in memory.
-    const size_t first = upwards ? size_t(pitch) * (h - 1) : 0;
-    const ptrdiff_t stride = upwards ? -pitch : pitch;
-    std::vector<sBGRA> expected = dst0;
-    for (int32_t r = 0; r < h; ++r) {
-      detail::blend_normal_bgra_row_scalar(expected.data() + first + r * stride,
-                                           src.data() + r * pitch, size_t(w), opacity);
-    }
-    for (const Rect& f : kRects) {
-      std::vector<sBGRA> got = dst0;
-      f.fn(got.data() + first, stride, src.data(), pitch, w, h, opacity, ahead);
-      for (size_t i = 0; i < got.size(); ++i) {
-        ASSERT_EQ(got[i].all, expected[i].all)
-            << f.name << ", iteration " << iter << ", " << w << " x " << h << ", opacity "
-            << opacity << ", pixel " << i;
-      }
-    }
-  }
+  ExpectFormsEqualTheRowPerRow(detail::blend_normal_bgra_row_scalar, kRects);
 }
 
 // The tiled image's mix (CBlockVMTC::bltToEx with the normal mode's fnMix) onto an
@@ -170,36 +127,13 @@ TEST(NormalMixRect, EveryFormEqualsTheRowPerRow) {
 // position and a uniform tile.
 TEST(NormalMixRect, TiledMixEqualsThePut) {
   for (const Cardinal opacity : {255u, 200u, 1u}) {
-    std::mt19937 rng(opacity);
-    CBlockVMTC src(75, 41);
-    for (int32_t y = 0; y < 41; ++y)
-      for (int32_t x = 0; x < 75; ++x)
-        src.setPixel(x, y, RandomPixel(rng));
-    SBlockPack* uniform = src.seekBlockBP(1, 1, false);
-    ASSERT_TRUE(src.decommitBlock(*uniform));
-    uniform->bgCol.all = 0x8040A0C0u;
-    TTC dst(90, 50);
-    for (int32_t y = 0; y < 50; ++y)
-      for (int32_t x = 0; x < 90; ++x)
-        dst.pixelAt(x, y)->all = RandomPixel(rng);
-    ASSERT_LT(dst.pixelAt(0, 1), dst.pixelAt(0, 0));
-    TMTC expected(90, 50);
-    for (int32_t y = 0; y < 50; ++y)
-      for (int32_t x = 0; x < 90; ++x)
-        expected.pixelAt(x, y)->all = dst.getColor(x, y);
-    const TPoint at{7, 5};
-    for (int32_t y = 0; y < 41; ++y) {
-      for (int32_t x = 0; x < 75; ++x) {
-        const Cardinal c = src.getColor(x, y);
-        BlendPutNormal(expected.pixelAt(at.x + x, at.y + y), c, MulDiv255(opacity, c >> 24));
-      }
-    }
-    TPoint p = at;
-    sBox b{0, 0, 75, 41};
-    src.bltToEx(dst, p, b, opacity, &BlendPutNormal);
-    for (int32_t y = 0; y < 50; ++y)
-      for (int32_t x = 0; x < 90; ++x)
-        ASSERT_EQ(dst.getColor(x, y), expected.getColor(x, y)) << x << "," << y << " " << opacity;
+    ExpectTiledBlitEqualsThePut(
+        opacity,
+        [opacity](psBGRA d, Cardinal c) { BlendPutNormal(d, c, MulDiv255(opacity, c >> 24)); },
+        [opacity](CBlockVMTC& src, TTC& dst, TPoint& p, sBox& b) {
+          src.bltToEx(dst, p, b, opacity, &BlendPutNormal);
+        });
+    if (HasFatalFailure()) return;
   }
 }
 
