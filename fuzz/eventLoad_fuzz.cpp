@@ -52,8 +52,14 @@ void CheckLoad(TFileResult r, TFileResult staged, const SStagedEvents& stage,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::QuietWarnings();
-  const std::unique_ptr<TPaper> paper = fuzzsupport::FreshPaper();
-  check(paper->eventEditCreate("fuzz.qv5", paper->FlowImage(), 32, 32, 72, false, true));
+  // One document for the run: making one per input would cost more than the
+  // reads. Every load restarts its recorder, and each check compares with the
+  // state just before the call.
+  static const std::unique_ptr<TPaper> paper = [] {
+    auto p = fuzzsupport::FreshPaper();
+    check(p->eventEditCreate("fuzz.qv5", p->FlowImage(), 32, 32, 72, false, true));
+    return p;
+  }();
   CEventMngr& m = *paper->__getEventMngr();
 
   SStagedEvents strictStage, looseStage;

@@ -37,7 +37,8 @@ class QuietWarnings final : public IWarningSink {
 };
 
 constexpr int32_t kMaxSteps = 4096;
-constexpr uint64_t kPixelBudget = 512 * 512;
+// Room for documents of the sample record's size (1024 x 768).
+constexpr uint64_t kPixelBudget = 1024 * 1024;
 
 // The document packets that set the document's size: creation (0, 8; two
 // sizes first in the body) and canvas resize (2, 37; the size after the
