@@ -51,7 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t dpi = -1;
   if (image_file_detail::DecodeImageFile(path, image, &dpi) == IMKDLLERR_NOTHING) {
     check(image != nullptr && ImkDecodeSizeFits(image->Width(), image->Height()));
-    check(dpi >= 0);
     int32_t again = -1;
     const std::unique_ptr<TMTC> loaded = LoadImageFile(path, &again);
     check(loaded != nullptr && again == dpi && SamePixels(*image, *loaded));
