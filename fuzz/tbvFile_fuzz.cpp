@@ -33,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMyMemory memory(256);
     if (size > 0 && !memory.WriteFromBuffer(data, int32_t(size))) return 0;
     memory.First();
-    TEventPacket events;
+    // One stream for the run: its buffer made afresh costs more than the walk.
+    static TEventPacket events;
+    events.EventClear();
     TEventChecker checker;
     bool protect = false;
     if (events.LoadFromMemory(memory, checker, protect) &&
