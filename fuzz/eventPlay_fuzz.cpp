@@ -7,6 +7,12 @@
 // creation event put in front of the rest (so that the steps after it are
 // reached often), bit 2 finishing strokes at once now and then, bit 3 resuming
 // as for a loaded record (load true), bit 4 the render mode.
+//
+// Documents above a pixel budget are legal but not played: making one fills
+// its view images at every level (about 22 million pixels for 640 x 8672),
+// which under the sanitizers takes the better part of a second and would
+// leave the fuzzer filling pixels instead of reading packets.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -31,6 +37,45 @@ class QuietWarnings final : public IWarningSink {
 };
 
 constexpr int32_t kMaxSteps = 4096;
+// Room for documents of the sample record's size (1024 x 768).
+constexpr uint64_t kPixelBudget = 1024 * 1024;
+
+// The document packets that set the document's size: creation (0, 8; two
+// sizes first in the body) and canvas resize (2, 37; the size after the
+// placement and version bytes).
+constexpr uint8_t kPaperGroup = 2;
+constexpr uint8_t kPaperCreate = 0;
+constexpr uint8_t kPaperCreateEx = 8;
+constexpr uint8_t kPaperResizeOld = 2;
+constexpr uint8_t kPaperResize = 37;
+
+bool WithinBudget(uint64_t w, uint64_t h) {
+  return w * h <= kPixelBudget;
+}
+
+// False when a packet, read as the players read it, asks for a document
+// above the budget. The walk stops at the first packet that cannot be read,
+// where playback stops too.
+bool SizesWithinBudget(const CEventMngr& m, uint32_t len) {
+  SEventPacket pkt;
+  for (uint32_t pos = 0; pos < len && m.readPacketAt(pos, len, pkt); pos = pkt.endPos()) {
+    if (pkt.hdr.group != kPaperGroup) continue;
+    const CEventPacketReader rd(m, pkt);
+    const uint8_t code = pkt.hdr.code;
+    if (code == kPaperCreate || code == kPaperCreateEx) {
+      uint32_t v[4] = {0, 0, 0, 0};
+      for (uint32_t i = 0; i < 4; ++i) (void)rd.readU32(4 * i, v[i]);
+      if (!WithinBudget(v[0], v[1]) || !WithinBudget(v[2], v[3])) return false;
+    } else if (code == kPaperResizeOld || code == kPaperResize) {
+      uint32_t w = 0, h = 0;
+      (void)rd.readU32(2, w);
+      (void)rd.readU32(6, h);
+      if (!WithinBudget(w, h)) return false;
+    }
+    if (pkt.endPos() <= pos) break;
+  }
+  return true;
+}
 
 // (0, 0) the application state 5.521, (0, 12) no flags, (2, 8) a 64 x 64
 // document at 72 dpi (28 bytes of fixed part).
@@ -69,6 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t len = uint32_t(stream.size());
   if (m.loadData(ms, len, len / 8) != len) return 0;
   check(m.getCurLength() == len && m.getStatus() == esNothing);
+  if (!SizesWithinBudget(m, len)) {
+    SetRunMode(RunMode::kWindow);
+    return 0;
+  }
 
   m.setPlayWait((options & 1) != 0);
   const eEvStartStat started = m.startPlaying();
@@ -94,6 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (r == epsError) break;
     check(r == epsContinue && m.isPlaying());
+    // A size reached another way (a crop, a turn, a resolution change).
+    const sSize size = paper->PaperSize();
+    if (!WithinBudget(uint64_t(std::max(size.x, 0)), uint64_t(std::max(size.y, 0)))) break;
   }
 
   const uint32_t played = m.playTopPos;
