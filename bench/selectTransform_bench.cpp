@@ -121,9 +121,10 @@ void BM_NearestPreviewLevel2(benchmark::State& state) {
 
 // The tables a frame of side x side pixels needs on a paper of 4000 x 4000,
 // turned by 30 degrees: the preview tables of each mapping type (both can be
-// held at once after a switch of type) and the apply table, which reuses the
-// preview table's memory. The counters are the bytes the engine holds after
-// each fill, and the bytes the apply table fills.
+// held at once after a switch of type), the nearest-neighbour centres of
+// level 2, and the apply table, whose fill frees the preview tables. The
+// counters are the bytes the engine holds after each fill, the bytes the
+// apply table fills, and what is held after the apply and after a cancel.
 void BM_TableMemory(benchmark::State& state) {
   const int side = int(state.range(0));
   const sSize paper{4000, 4000};
@@ -140,25 +141,33 @@ void BM_TableMemory(benchmark::State& state) {
     return double(t.transformInfoArray().capacity() * sizeof(TTransformInfo) +
                   t.calcPosArray().capacity() * sizeof(sFPos));
   };
-  double anisotropic = 0, both = 0, apply = 0, afterApply = 0;
+  double anisotropic = 0, both = 0, nearest2 = 0, apply = 0, afterApply = 0, afterCancel = 0;
   for (auto _ : state) {
+    t.SetMappingType(mmNearestNeighbor);
+    bool ok = t.CalcTransformPos(2);
+    nearest2 = double(t.transformInfoArray().size() * sizeof(TTransformInfo));
     t.SetMappingType(mmAnisotropic);
     int32_t mu, mv;
-    bool ok = t.calcTransformInfo(mu, mv);
+    ok = t.calcTransformInfo(mu, mv) && ok;
     anisotropic = held();
     t.SetMappingType(mmIntegration);
     ok = t.CalcTransformPos(0) && ok;
     both = held();
+    t.SetMappingType(mmAnisotropic);
     ok = t.calcAllTransformInfo(mu, mv) && ok;
     apply = double(t.transformInfoArray().size() * sizeof(TTransformInfo));
     afterApply = held();
+    t.transformCancel();
+    afterCancel = held();
     benchmark::DoNotOptimize(ok);
   }
   state.counters["anisotropic_preview_bytes"] = anisotropic;
   state.counters["integration_preview_bytes"] = both - anisotropic;
   state.counters["both_preview_bytes"] = both;
+  state.counters["nearest_level2_bytes"] = nearest2;
   state.counters["apply_table_bytes"] = apply;
   state.counters["held_after_apply_bytes"] = afterApply;
+  state.counters["held_after_cancel_bytes"] = afterCancel;
 }
 
 // The selection move over a layer of side x side: the selected centre square

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <numbers>
-#include <stdexcept>
 
 #include "main/document/Layer.h"
 #include "main/document/mask2.h"
@@ -17,6 +15,14 @@
 #include "main/selection/selectTransformDetail.h"
 
 using namespace selection_detail;
+
+namespace {
+
+// Paper coordinates must be whole numbers a Single holds exactly, and a
+// source position in 1/64 pixel must fit 32 bits.
+constexpr int32_t kMaxTransformPaperSide = 1 << 24;
+
+}  // namespace
 
 // clang-format off
 #define ROW8(a, b, c, d, e, f, g, h) {a, b, c, d, e, f, g, h}
@@ -54,6 +60,7 @@ bool TSelectTransform::setFirstParam(const sRect* ATransformRect,
                                      eMappingMethod AMappingType) {
   if (ATransformRect == nullptr || APaperSize == nullptr) return false;
   if (APaperSize->x <= 0 || APaperSize->y <= 0) return false;
+  if (APaperSize->x > kMaxTransformPaperSide || APaperSize->y > kMaxTransformPaperSide) return false;
   if (ATransformTarget > transTargetBoth || AMappingType > mmAnisotropic) return false;
   const sRect r = *ATransformRect;
   if (r.x1 < r.x0 || r.y1 < r.y0) return false;
@@ -71,25 +78,11 @@ bool TSelectTransform::setFirstParam(const sRect* ATransformRect,
   first[mtCenter] = {(x0 + x1) / 2, (y0 + y1) / 2};
   first[mtAnchor] = first[mtCenter];
 
-  // The tables are made before anything changes, so that running out of
-  // memory leaves the engine as it was.
-  std::vector<sFPos> calcPos;
-  std::vector<TTransformInfo> info;
-  const uint64_t w = uint64_t(APaperSize->x), h = uint64_t(APaperSize->y);
-  try {
-    if (AMappingType == mmIntegration) calcPos.resize((w + 1) * (h + 1));
-    if (AMappingType == mmAnisotropic) info.resize(w * h);
-  } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const std::length_error&) {
-    return false;
-  }
-
   FTransformTarget = ATransformTarget;
   FPaperSize = *APaperSize;
   FMappingType.store(AMappingType);
-  FCalcPosArray.swap(calcPos);
-  FTransformInfoArray.swap(info);
+  // Tables of an earlier rectangle describe nothing of this one.
+  releaseTables();
   const int32_t fw = TruncToInt(first[mtRight].x - first[mtLeft].x);
   const int32_t fh = TruncToInt(first[mtBottom].y - first[mtTop].y);
   FXRipmapCount = Log2Floor(uint32_t(std::max(fw, 0))) + 1;

@@ -43,8 +43,9 @@ class TSelectTransform final : public IPaperFreeTransform {
   TSelectTransform(const TSelectTransform&) = delete;
   TSelectTransform& operator=(const TSelectTransform&) = delete;
 
-  // Takes the source rectangle and sizes the tables. False (the engine as it
-  // was) when memory runs out or the rectangle or paper size is unusable.
+  // Takes the source rectangle. False (the engine as it was) when the
+  // rectangle or the paper size is unusable. The tables are made by the
+  // passes that fill them, each for the pixels its frame can reach.
   [[nodiscard]] bool setFirstParam(const sRect* ATransformRect, eTransformTarget ATransformTarget,
                                    const sSize* APaperSize, eMappingMethod AMappingType);
 
@@ -95,13 +96,16 @@ class TSelectTransform final : public IPaperFreeTransform {
   void setTransformPoints(const sFPos* APointArray, int32_t APointCount);
   // When the selection takes part, the active mask gets back the tiles of
   // every level and the origin it had when the engine took its copy; the
-  // layers never change before the apply.
+  // layers never change before the apply. The position tables are freed.
   void transformCancel();
 
   // The mapping of Part geometry: all of it reads the snapshot.
   [[nodiscard]] bool transformPointsIsConvex() const;
   [[nodiscard]] bool calcHomographyParam(int32_t AImageIndex, THomography& h) const;
   // False when memory for the tables runs out (the tables then invalid).
+  // The preview tables cover the frame's box clipped to the paper at their
+  // level, the apply tables the unclipped box at level 0; filling an apply
+  // table frees the preview tables, which the apply never reads.
   bool CalcTransformPos(int32_t AImageIndex);
   bool CalcAllTransformPos(int32_t AImageIndex);
   bool calcTransformInfo(int32_t& maxULevel, int32_t& maxVLevel);
@@ -255,6 +259,16 @@ class TSelectTransform final : public IPaperFreeTransform {
   [[nodiscard]] const std::vector<TTransformInfo>& transformInfoArray() const {
     return FTransformInfoArray;
   }
+  // The pixels of FTransformInfoArray, [x0, x1) x [y0, y1) of the level it
+  // was filled for, entry (y - y0)(x1 - x0) + (x - x0); and the grid points
+  // of FCalcPosArray, x0..x1 x y0..y1, entry (y - y0)(x1 - x0 + 1) + (x - x0).
+  [[nodiscard]] sRect transformInfoBox() const { return FTransformInfoBox; }
+  [[nodiscard]] sRect calcPosBox() const { return FCalcPosBox; }
+  // The entry of pixel (x, y); nullptr outside the table's box.
+  [[nodiscard]] const TTransformInfo* transformInfoAt(int64_t x, int64_t y) const;
+  // The grid positions of pixel (x, y)'s corners: top-left, top-right,
+  // bottom-left, bottom-right; false where the grid does not hold all four.
+  [[nodiscard]] bool calcPosCorners(int64_t x, int64_t y, sFPos* c) const;
 
  private:
   // Command geometry (selectTransformCommands.cpp).
@@ -283,9 +297,11 @@ class TSelectTransform final : public IPaperFreeTransform {
 
   // The table fillers (selectTransformTables.cpp).
   bool meshPosition(const sFPos* corners, sFPos q, int32_t level, sFPos& out) const;
-  void calcIntegrationPos(int32_t level, bool applyForm);
-  void calcTransformCenter(int32_t level);
+  bool calcIntegrationPos(int32_t level, bool applyForm);
+  bool calcTransformCenter(int32_t level);
   bool fillTransformInfo(bool applyForm, int32_t& maxULevel, int32_t& maxVLevel);
+  void releasePreviewTables();
+  void releaseTables();
 
   // The resamplers (selectTransformResample.cpp).
   bool buildRipmaps(int32_t nx, int32_t ny, const CLayerData& layer, const sRect& R);
@@ -327,6 +343,9 @@ class TSelectTransform final : public IPaperFreeTransform {
   sSize FPaperSize{};
   std::vector<sFPos> FCalcPosArray;
   std::vector<TTransformInfo> FTransformInfoArray;
+  sRect FCalcPosBox{}, FTransformInfoBox{};
+  // Which form each table holds; the apply frees the preview forms.
+  bool FCalcPosIsApply = false, FTransformInfoIsApply = false;
   int32_t FXRipmapCount = 0, FYRipmapCount = 0;
   int32_t FMaxXRipmapLevel = 0, FMaxYRipmapLevel = 0;
   std::atomic<int32_t> FCalcPosIndex{0};

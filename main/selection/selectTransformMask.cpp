@@ -77,6 +77,7 @@ void TSelectTransform::transformCancel() {
   }
   FIsTransformSelect = false;
   FIsTransformImage = false;
+  releaseTables();
 }
 
 // The centres of `level` for the point-sampled previews. Tables already
@@ -89,16 +90,9 @@ bool TSelectTransform::ensurePreviewCentres(int32_t level) {
   if (method != mmIntegration && FPosCalculated.load() && FCalcPosIndex.load() == level) {
     return true;
   }
-  const uint64_t n = uint64_t(FPaperSize.x) * uint64_t(FPaperSize.y);
-  try {
-    if (FTransformInfoArray.size() < n) FTransformInfoArray.resize(n);
-  } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const std::length_error&) {
-    return false;
-  }
   FPosCalculated.store(false);
-  calcTransformCenter(level);
+  if (!calcTransformCenter(level)) return false;
+  FAllPosCalculated.store(false);
   if (FStopMergeFlag.load()) return false;
   if (method == mmNearestNeighbor) {
     FCalcPosIndex.store(level);
@@ -126,10 +120,11 @@ void TSelectTransform::CopyTransformMask(TChannel& dst, const sBox* box, int32_t
   if (!ensurePreviewCentres(level)) return;
   const int32_t shift = level + 6;
   for (int32_t y = b.y; y < b.y + b.h; ++y) {
-    const TTransformInfo* row = FTransformInfoArray.data() + int64_t(y) * FPaperSize.x;
     uint8_t* out = dst.seek(0, y);
     for (int32_t x = b.x; x < b.x + b.w; ++x) {
-      const TPoint c = row[x].tiTransformCenter;
+      const TTransformInfo* info = transformInfoAt(x, y);
+      if (info == nullptr) continue;
+      const TPoint c = info->tiTransformCenter;
       if (c.x == kNoSourcePos) continue;
       const int64_t n = (int64_t(c.x) >> shift) + ox, p = (int64_t(c.y) >> shift) + oy;
       if (!IsInside(M, n, p)) continue;
@@ -261,18 +256,13 @@ bool TSelectTransform::CopyTransformMask(TChannel& dst, const sBox* box, int32_t
       if (!FAllPosCalculated.load() || FCalcPosIndex.load() != 0) {
         if (!CalcAllTransformPos(0)) return false;
       }
-      const int64_t stride = int64_t(tbl.x1) - tbl.x0 + 1;
-      const int64_t rows = int64_t(tbl.y1) - tbl.y0 + 1;
       sFRect Rf{};
       Rf.x0 = Single(Fi.x0), Rf.y0 = Single(Fi.y0), Rf.x1 = Single(Fi.x1), Rf.y1 = Single(Fi.y1);
       for (int32_t y = b.y; y < b.y + b.h; ++y) {
         uint8_t* out = dst.seek(0, y);
         for (int32_t x = b.x; x < b.x + b.w; ++x) {
-          const int64_t gx = int64_t(x) + dx - tbl.x0, gy = int64_t(y) + dy - tbl.y0;
-          if (gx < 0 || gy < 0 || gx + 1 >= stride || gy + 1 >= rows) continue;
-          const sFPos* row0 = FCalcPosArray.data() + gy * stride + gx;
-          const sFPos* row1 = row0 + stride;
-          const sFPos c[4] = {row0[0], row0[1], row1[0], row1[1]};
+          sFPos c[4];
+          if (!calcPosCorners(int64_t(x) + dx, int64_t(y) + dy, c)) continue;
           uint8_t v;
           if (IntegrationSampleMask(c, Rf, *FBaseChannel, v)) out[x] = v;
         }
@@ -286,15 +276,12 @@ bool TSelectTransform::CopyTransformMask(TChannel& dst, const sBox* box, int32_t
       if (!calcAllTransformInfo(mu, mv)) return false;
     }
     if (!buildMaskRipmaps(FMaxXRipmapLevel + 1, FMaxYRipmapLevel + 1, R)) return false;
-    const int64_t stride = int64_t(tbl.x1) - tbl.x0;
     for (int32_t y = b.y; y < b.y + b.h; ++y) {
       uint8_t* out = dst.seek(0, y);
       for (int32_t x = b.x; x < b.x + b.w; ++x) {
-        const int64_t px = int64_t(x) + dx, py = int64_t(y) + dy;
-        if (!IsInside(tbl, px, py)) continue;
-        const int64_t idx = (py - tbl.y0) * stride + (px - tbl.x0);
-        if (size_t(idx) >= FTransformInfoArray.size()) continue;
-        const TTransformInfo& info = FTransformInfoArray[size_t(idx)];
+        const TTransformInfo* at = transformInfoAt(int64_t(x) + dx, int64_t(y) + dy);
+        if (at == nullptr) continue;
+        const TTransformInfo& info = *at;
         if (info.tiTransformCenter.x == kNoSourcePos) continue;
         const int64_t cx = int64_t(info.tiTransformCenter.x) + 64 * ox;
         const int64_t cy = int64_t(info.tiTransformCenter.y) + 64 * oy;

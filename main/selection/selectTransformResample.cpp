@@ -210,21 +210,12 @@ void TSelectTransform::renderAnisotropic(TMTC& dst, const CLayerData& layer, con
                                          const sBox& box, int32_t dx, int32_t dy, bool apply,
                                          uint32_t o, TPreviewPut put) {
   const int64_t ox = layer.viewPos.x, oy = layer.viewPos.y;
-  const sRect tbl = ApplyPixelBox();
-  const int64_t stride = apply ? int64_t(tbl.x1) - tbl.x0 : FPaperSize.x;
   for (int32_t y = box.y; y < box.y + box.h; ++y) {
     for (int32_t x = box.x; x < box.x + box.w; ++x) {
       if (!apply && FStopMergeFlag.load(std::memory_order_relaxed)) return;
-      const int64_t px = int64_t(x) + dx, py = int64_t(y) + dy;
-      int64_t idx;
-      if (apply) {
-        if (!IsInside(tbl, px, py)) continue;
-        idx = (py - tbl.y0) * stride + (px - tbl.x0);
-      } else {
-        idx = py * stride + px;
-      }
-      if (idx < 0 || size_t(idx) >= FTransformInfoArray.size()) continue;
-      const TTransformInfo& info = FTransformInfoArray[size_t(idx)];
+      const TTransformInfo* at = transformInfoAt(int64_t(x) + dx, int64_t(y) + dy);
+      if (at == nullptr) continue;
+      const TTransformInfo& info = *at;
       if (info.tiTransformCenter.x == kNoSourcePos) continue;
       const int64_t cx = int64_t(info.tiTransformCenter.x) + 64 * ox;
       const int64_t cy = int64_t(info.tiTransformCenter.y) + 64 * oy;
@@ -273,18 +264,13 @@ bool TSelectTransform::CopyTransformImage(TMTC& dst, const CLayerData& layer, sB
       if (!FAllPosCalculated.load() || FCalcPosIndex.load() != level) {
         if (!CalcAllTransformPos(level)) return false;
       }
-      const sRect tbl = ApplyPixelBox();
-      const int64_t stride = int64_t(tbl.x1) - tbl.x0 + 1;
       sFRect Rp{};
       Rp.x0 = Single(R.x0 - layer.viewPos.x), Rp.y0 = Single(R.y0 - layer.viewPos.y);
       Rp.x1 = Single(R.x1 - layer.viewPos.x), Rp.y1 = Single(R.y1 - layer.viewPos.y);
       for (int32_t y = box.y; y < box.y + box.h; ++y) {
         for (int32_t x = box.x; x < box.x + box.w; ++x) {
-          const int64_t gx = int64_t(x) + dx - tbl.x0, gy = int64_t(y) + dy - tbl.y0;
-          if (gx < 0 || gy < 0 || gx + 1 >= stride || gy + 1 > int64_t(tbl.y1) - tbl.y0) continue;
-          const sFPos* row0 = FCalcPosArray.data() + gy * stride + gx;
-          const sFPos* row1 = row0 + stride;
-          const sFPos c[4] = {row0[0], row0[1], row1[0], row1[1]};
+          sFPos c[4];
+          if (!calcPosCorners(int64_t(x) + dx, int64_t(y) + dy, c)) continue;
           sBGRA sample;
           if (integrationSample(c, Rp, sFPos{Rp.x0, Rp.y0}, nullptr, sample)) dst.pixelAt(x, y)->all = sample.all;
         }
@@ -336,10 +322,10 @@ void TSelectTransform::TransformLayer(TMTC& dst, const CLayerData& layer, sBox b
         const CBlockVMTC& src = *layer.Image();
         for (int32_t y = box.y; y < box.y + box.h; ++y) {
           for (int32_t x = box.x; x < box.x + box.w; ++x) {
-            const TTransformInfo& info = FTransformInfoArray[size_t(y) * FPaperSize.x + x];
-            if (info.tiTransformCenter.x == kNoSourcePos) continue;
-            const int64_t sx = (int64_t(info.tiTransformCenter.x) >> 6) + layer.viewPos.x;
-            const int64_t sy = (int64_t(info.tiTransformCenter.y) >> 6) + layer.viewPos.y;
+            const TTransformInfo* info = transformInfoAt(x, y);
+            if (info == nullptr || info->tiTransformCenter.x == kNoSourcePos) continue;
+            const int64_t sx = (int64_t(info->tiTransformCenter.x) >> 6) + layer.viewPos.x;
+            const int64_t sy = (int64_t(info->tiTransformCenter.y) >> 6) + layer.viewPos.y;
             if (!IsInside(R, sx, sy)) continue;
             sBGRA c;
             c.all = src.getColor(int32_t(sx), int32_t(sy));
@@ -357,12 +343,10 @@ void TSelectTransform::TransformLayer(TMTC& dst, const CLayerData& layer, sBox b
         sFRect Rp{};
         Rp.x0 = Single(paperR.x0), Rp.y0 = Single(paperR.y0);
         Rp.x1 = Single(paperR.x1), Rp.y1 = Single(paperR.y1);
-        const int64_t stride = int64_t(FPaperSize.x) + 1;
         for (int32_t y = box.y; y < box.y + box.h; ++y) {
           for (int32_t x = box.x; x < box.x + box.w; ++x) {
-            const sFPos* row0 = FCalcPosArray.data() + int64_t(y) * stride + x;
-            const sFPos* row1 = row0 + stride;
-            const sFPos c[4] = {row0[0], row0[1], row1[0], row1[1]};
+            sFPos c[4];
+            if (!calcPosCorners(x, y, c)) continue;
             sBGRA sample;
             if (integrationSample(c, Rp, sFPos{Rp.x0, Rp.y0}, nullptr, sample) && sample.A > 0) {
               put(dst.pixelAt(x, y), sample.all, Product255(sample.A, o));

@@ -77,16 +77,32 @@ TCornerBounds CornerBounds(const TStdTransformPoints& p) {
   return b;
 }
 
+// A table of n entries for the next pass. Memory is kept from pass to pass
+// while the frame's box stays of a like size; a table more than twice as
+// large as needed is given back first, so that one large frame of a drag
+// does not hold its memory for the rest of the transform. The entries keep
+// whatever they held: every pass writes each entry of its box.
 template <typename T>
-bool ResizeTable(std::vector<T>& v, uint64_t n) {
+bool SizeTable(std::vector<T>& v, uint64_t n) {
   try {
-    if (v.size() < n) v.resize(n);
+    if (n > v.max_size()) return false;
+    if (v.capacity() / 2 > n) std::vector<T>().swap(v);
+    v.resize(size_t(n));
     return true;
   } catch (const std::bad_alloc&) {
     return false;
   } catch (const std::length_error&) {
     return false;
   }
+}
+
+template <typename T>
+void FreeTable(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
+
+uint64_t BoxCount(int64_t w, int64_t h) {
+  return uint64_t(std::max<int64_t>(w, 0)) * uint64_t(std::max<int64_t>(h, 0));
 }
 
 }  // namespace
@@ -100,6 +116,46 @@ bool TSelectTransform::calcHomographyParam(int32_t AImageIndex, THomography& h) 
   if (AImageIndex < 0 || AImageIndex > 30) return false;
   const TStdTransformPoints s = snapViewPoints();
   return calcHomographyCoefficients(FFirstPoints.data(), s.data(), AImageIndex, h);
+}
+
+const TTransformInfo* TSelectTransform::transformInfoAt(int64_t x, int64_t y) const {
+  const sRect& b = FTransformInfoBox;
+  if (!IsInside(b, x, y)) return nullptr;
+  const uint64_t i = uint64_t(y - b.y0) * uint64_t(int64_t(b.x1) - b.x0) + uint64_t(x - b.x0);
+  return i < FTransformInfoArray.size() ? &FTransformInfoArray[size_t(i)] : nullptr;
+}
+
+bool TSelectTransform::calcPosCorners(int64_t x, int64_t y, sFPos* c) const {
+  const sRect& b = FCalcPosBox;
+  if (x < b.x0 || y < b.y0 || x >= b.x1 || y >= b.y1) return false;
+  const uint64_t stride = uint64_t(int64_t(b.x1) - b.x0 + 1);
+  const uint64_t i = uint64_t(y - b.y0) * stride + uint64_t(x - b.x0);
+  if (i + stride + 1 >= FCalcPosArray.size()) return false;
+  const sFPos* row0 = FCalcPosArray.data() + i;
+  const sFPos* row1 = row0 + stride;
+  c[0] = row0[0], c[1] = row0[1], c[2] = row1[0], c[3] = row1[1];
+  return true;
+}
+
+void TSelectTransform::releasePreviewTables() {
+  if (!FCalcPosIsApply) {
+    FreeTable(FCalcPosArray);
+    FCalcPosBox = sRect{};
+  }
+  if (!FTransformInfoIsApply) {
+    FreeTable(FTransformInfoArray);
+    FTransformInfoBox = sRect{};
+  }
+  FPosCalculated.store(false);
+}
+
+void TSelectTransform::releaseTables() {
+  FreeTable(FCalcPosArray);
+  FreeTable(FTransformInfoArray);
+  FCalcPosBox = FTransformInfoBox = sRect{};
+  FCalcPosIsApply = FTransformInfoIsApply = false;
+  FPosCalculated.store(false);
+  FAllPosCalculated.store(false);
 }
 
 sRect TSelectTransform::ApplyPixelBox() const {
@@ -128,7 +184,7 @@ bool TSelectTransform::meshPosition(const sFPos* corners, sFPos q, int32_t level
   return true;
 }
 
-void TSelectTransform::calcIntegrationPos(int32_t level, bool applyForm) {
+bool TSelectTransform::calcIntegrationPos(int32_t level, bool applyForm) {
   const TStdTransformPoints snap = snapViewPoints();
   const Single s = Single(1u << level);
   TCornerBounds b = CornerBounds(snap);
@@ -140,11 +196,13 @@ void TSelectTransform::calcIntegrationPos(int32_t level, bool applyForm) {
   }
   const int64_t gx0 = detail::FloorToInt32(b.x0 / s), gx1 = detail::CeilToInt32(b.x1 / s);
   const int64_t gy0 = detail::FloorToInt32(b.y0 / s), gy1 = detail::CeilToInt32(b.y1 / s);
-  if (gx1 < gx0 || gy1 < gy0) return;
-  const int64_t stride = applyForm ? gx1 - gx0 + 1 : int64_t(FPaperSize.x) + 1;
-  if (applyForm) {
-    FCalcPosArray.assign(uint64_t(stride) * uint64_t(gy1 - gy0 + 1), sFPos{kNaN, kNaN});
-  }
+  // A grid without a whole pixel gives no pixel its four corners.
+  const bool empty = gx1 <= gx0 || gy1 <= gy0;
+  const int64_t stride = gx1 - gx0 + 1;
+  if (!SizeTable(FCalcPosArray, empty ? 0 : BoxCount(stride, gy1 - gy0 + 1))) return false;
+  FCalcPosIsApply = applyForm;
+  FCalcPosBox = empty ? sRect{} : sRect{int32_t(gx0), int32_t(gy0), int32_t(gx1), int32_t(gy1)};
+  if (empty) return true;
   sFPos corners[4];
   for (int32_t i = 0; i < 4; ++i) corners[i] = sFPos{snap[i].x / s, snap[i].y / s};
   const uint32_t ratio = FPerspectiveRatio.load();
@@ -154,9 +212,9 @@ void TSelectTransform::calcIntegrationPos(int32_t level, bool applyForm) {
   THomography h;
   const bool hasH = !meshOnly && calcHomographyParam(level, h);
   for (int64_t y = gy0; y <= gy1; ++y) {
-    if (!applyForm && FStopMergeFlag.load(std::memory_order_relaxed)) return;
+    if (!applyForm && FStopMergeFlag.load(std::memory_order_relaxed)) return true;
     THomographyRow row(h, 1, Single(gx0), Single(y));
-    sFPos* out = FCalcPosArray.data() + (applyForm ? (y - gy0) * stride : y * stride);
+    sFPos* out = FCalcPosArray.data() + (y - gy0) * stride;
     for (int64_t x = gx0; x <= gx1; ++x, row.step()) {
       sFPos p{kNaN, kNaN};
       sFPos mesh;
@@ -169,29 +227,31 @@ void TSelectTransform::calcIntegrationPos(int32_t level, bool applyForm) {
         p = homOnly || !hasMesh ? hp
                                 : sFPos{hp.x * r + mesh.x * (1 - r), hp.y * r + mesh.y * (1 - r)};
       }
-      out[applyForm ? x - gx0 : x] = p;
+      out[x - gx0] = p;
     }
   }
+  return true;
 }
 
-void TSelectTransform::calcTransformCenter(int32_t level) {
+bool TSelectTransform::calcTransformCenter(int32_t level) {
   const TStdTransformPoints snap = snapViewPoints();
   const int32_t scale = 1 << level;
   const Single s = Single(scale);
   const TCornerBounds b = CornerBounds(snap);
   const int32_t x0 = detail::FloorToInt32(std::max(0.0f, b.x0) / s);
-  const int32_t x1 = detail::CeilToInt32(std::min(Single(FPaperSize.x), b.x1) / s);
+  const int32_t x1 = std::max(x0, detail::CeilToInt32(std::min(Single(FPaperSize.x), b.x1) / s));
   const int32_t y0 = detail::FloorToInt32(std::max(0.0f, b.y0) / s);
-  const int32_t y1 = detail::CeilToInt32(std::min(Single(FPaperSize.y), b.y1) / s);
+  const int32_t y1 = std::max(y0, detail::CeilToInt32(std::min(Single(FPaperSize.y), b.y1) / s));
+  const int64_t w = int64_t(x1) - x0;
+  if (!SizeTable(FTransformInfoArray, BoxCount(w, int64_t(y1) - y0))) return false;
+  FTransformInfoIsApply = false;
+  FTransformInfoBox = sRect{x0, y0, x1, y1};
   if (!IsFrameConvex(snap.data())) {
     // A frame that is not convex maps nothing; centres of an earlier frame
     // left in the region would be drawn as if they were this frame's.
     const TTransformInfo none{{kNoSourcePos, kNoSourcePos}, 0, 0, 0, 0};
-    for (int32_t y = std::max(y0, 0); y < y1; ++y) {
-      TTransformInfo* out = FTransformInfoArray.data() + int64_t(y) * FPaperSize.x;
-      for (int32_t x = std::max(x0, 0); x < x1; ++x) out[x] = none;
-    }
-    return;
+    std::fill(FTransformInfoArray.begin(), FTransformInfoArray.end(), none);
+    return true;
   }
   sFPos corners[4];
   for (int32_t i = 0; i < 4; ++i) corners[i] = sFPos{snap[i].x / s, snap[i].y / s};
@@ -202,11 +262,11 @@ void TSelectTransform::calcTransformCenter(int32_t level) {
   const Single wf0 = Single(FFirstWidth), hf0 = Single(FFirstHeight);
   const sFPos tl = FFirstPoints[mtTopLeft];
   for (int32_t y = y0; y < y1; ++y) {
-    if (FStopMergeFlag.load(std::memory_order_relaxed)) return;
+    if (FStopMergeFlag.load(std::memory_order_relaxed)) return true;
     THomographyRow row(h, 64, Single(x0) + 0.5f, Single(y) + 0.5f);
-    TTransformInfo* out = FTransformInfoArray.data() + int64_t(y) * FPaperSize.x;
+    TTransformInfo* out = FTransformInfoArray.data() + int64_t(y - y0) * w;
     for (int32_t x = x0; x < x1; ++x, row.step()) {
-      TTransformInfo& t = out[x];
+      TTransformInfo& t = out[x - x0];
       Single u = kNaN, v = kNaN;
       const bool hasMesh =
           ratio != 100 &&
@@ -236,19 +296,16 @@ void TSelectTransform::calcTransformCenter(int32_t level) {
       }
     }
   }
+  return true;
 }
 
 bool TSelectTransform::CalcTransformPos(int32_t AImageIndex) {
   if (AImageIndex < 0 || AImageIndex > 4 || !FIsSetFirstParam) return false;
-  const uint64_t w = uint64_t(FPaperSize.x), h = uint64_t(FPaperSize.y);
   FPosCalculated.store(false);
-  if (FMappingType.load() == mmIntegration) {
-    if (!ResizeTable(FCalcPosArray, (w + 1) * (h + 1))) return false;
-    calcIntegrationPos(AImageIndex, false);
-  } else {
-    if (!ResizeTable(FTransformInfoArray, w * h)) return false;
-    calcTransformCenter(AImageIndex);
-  }
+  const bool filled = FMappingType.load() == mmIntegration ? calcIntegrationPos(AImageIndex, false)
+                                                           : calcTransformCenter(AImageIndex);
+  if (!filled) return false;
+  FAllPosCalculated.store(false);
   if (FStopMergeFlag.load()) return false;
   FCalcPosIndex.store(AImageIndex);
   FPosCalculated.store(true);
@@ -258,13 +315,8 @@ bool TSelectTransform::CalcTransformPos(int32_t AImageIndex) {
 bool TSelectTransform::CalcAllTransformPos(int32_t AImageIndex) {
   if (AImageIndex < 0 || AImageIndex > 4 || !FIsSetFirstParam) return false;
   FAllPosCalculated.store(false);
-  try {
-    calcIntegrationPos(AImageIndex, true);
-  } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const std::length_error&) {
-    return false;
-  }
+  releasePreviewTables();
+  if (!calcIntegrationPos(AImageIndex, true)) return false;
   FCalcPosIndex.store(AImageIndex);
   FAllPosCalculated.store(true);
   return true;
@@ -291,13 +343,19 @@ bool TSelectTransform::fillTransformInfo(bool applyForm, int32_t& maxULevel,
   const int32_t y0 = detail::FloorToInt32(b.y0), y1 = detail::CeilToInt32(b.y1);
   const int64_t w = std::max<int64_t>(int64_t(x1) - x0, 0);
   const int64_t hgt = std::max<int64_t>(int64_t(y1) - y0, 0);
+  const bool convex = IsFrameConvex(snap.data());
+  // A frame that is not convex leaves the preview table as it was.
+  if (!applyForm && !convex) return true;
+  if (!SizeTable(FTransformInfoArray, BoxCount(w, hgt))) return false;
+  FTransformInfoIsApply = applyForm;
+  FTransformInfoBox = sRect{x0, y0, int32_t(x0 + w), int32_t(y0 + hgt)};
   // The apply form always describes the current frame: a table of an
   // earlier frame never survives, and pixels this pass leaves have no source.
   if (applyForm) {
     const TTransformInfo none{{kNoSourcePos, kNoSourcePos}, 0, 0, 0, 0};
-    FTransformInfoArray.assign(uint64_t(w) * uint64_t(hgt), none);
+    std::fill(FTransformInfoArray.begin(), FTransformInfoArray.end(), none);
   }
-  if (!IsFrameConvex(snap.data()) || w == 0 || hgt == 0) return true;
+  if (!convex || w == 0 || hgt == 0) return true;
 
   const uint32_t ratio = FPerspectiveRatio.load();
   const Single r = Single(applyForm ? ratio : snapRatio) / 100;
@@ -337,9 +395,7 @@ bool TSelectTransform::fillTransformInfo(bool applyForm, int32_t& maxULevel,
   for (int32_t y = y0; y < y1; ++y) {
     fillRow(y + 1, rowB);
     THomographyRow hc(h, 64, Single(x0) + 0.5f, Single(y) + 0.5f);
-    TTransformInfo* out = applyForm
-                              ? FTransformInfoArray.data() + int64_t(y - y0) * w
-                              : FTransformInfoArray.data() + int64_t(y) * FPaperSize.x + x0;
+    TTransformInfo* out = FTransformInfoArray.data() + int64_t(y - y0) * w;
     for (int64_t i = 0; i < w; ++i, hc.step()) {
       if (!applyForm && FStopMergeFlag.load(std::memory_order_relaxed)) return false;
       const TGridPoint& g00 = rowA[size_t(i)];
@@ -393,15 +449,16 @@ bool TSelectTransform::fillTransformInfo(bool applyForm, int32_t& maxULevel,
 bool TSelectTransform::calcTransformInfo(int32_t& maxULevel, int32_t& maxVLevel) {
   FPosCalculated.store(false);
   if (!FIsSetFirstParam) return false;
-  const uint64_t n = uint64_t(FPaperSize.x) * uint64_t(FPaperSize.y);
-  if (!ResizeTable(FTransformInfoArray, n)) return false;
   bool done;
   try {
     done = fillTransformInfo(false, maxULevel, maxVLevel);
   } catch (const std::bad_alloc&) {
     return false;
+  } catch (const std::length_error&) {
+    return false;
   }
   if (!done) return false;
+  FAllPosCalculated.store(false);
   FMaxXRipmapLevel = maxULevel;
   FMaxYRipmapLevel = maxVLevel;
   FCalcPosIndex.store(0);
@@ -412,8 +469,10 @@ bool TSelectTransform::calcTransformInfo(int32_t& maxULevel, int32_t& maxVLevel)
 bool TSelectTransform::calcAllTransformInfo(int32_t& maxULevel, int32_t& maxVLevel) {
   FAllPosCalculated.store(false);
   if (!FIsSetFirstParam) return false;
+  releasePreviewTables();
   try {
-    fillTransformInfo(true, maxULevel, maxVLevel);
+    // The apply form never stops early: false is memory running out.
+    if (!fillTransformInfo(true, maxULevel, maxVLevel)) return false;
   } catch (const std::bad_alloc&) {
     return false;
   } catch (const std::length_error&) {

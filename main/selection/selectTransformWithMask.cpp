@@ -131,7 +131,6 @@ bool TSelectTransform::TransformLayerWithMask(TMTC& dst, const CLayerData& layer
   const int64_t f0y = int64_t(detail::FloorToInt32(FFirstPoints[mtTopLeft].y)) * 64;
   const int64_t f2x = int64_t(detail::CeilToInt32(FFirstPoints[mtBottomRight].x)) * 64;
   const int64_t f2y = int64_t(detail::CeilToInt32(FFirstPoints[mtBottomRight].y)) * 64;
-  const int64_t gridStride = int64_t(FPaperSize.x) + 1;
   for (int32_t y = box.y; y < box.y + box.h; ++y) {
     if (method == mmAnisotropic && FStopMergeFlag.load(std::memory_order_relaxed)) return true;
     for (int32_t x = box.x; x < box.x + box.w; ++x) {
@@ -149,10 +148,10 @@ bool TSelectTransform::TransformLayerWithMask(TMTC& dst, const CLayerData& layer
         sBGRA S;
         bool has = false;
         if (method == mmNearestNeighbor) {
-          const TTransformInfo& info = FTransformInfoArray[size_t(y) * FPaperSize.x + x];
-          if (info.tiTransformCenter.x != kNoSourcePos) {
-            const int64_t sx = (int64_t(info.tiTransformCenter.x) >> 6) + lox;
-            const int64_t sy = (int64_t(info.tiTransformCenter.y) >> 6) + loy;
+          const TTransformInfo* info = transformInfoAt(x, y);
+          if (info != nullptr && info->tiTransformCenter.x != kNoSourcePos) {
+            const int64_t sx = (int64_t(info->tiTransformCenter.x) >> 6) + lox;
+            const int64_t sy = (int64_t(info->tiTransformCenter.y) >> 6) + loy;
             const CBlockVCH& mimg = *FBaseMask->Image();
             const int64_t mx = sx - lox + FBaseMask->viewPos.x, my = sy - loy + FBaseMask->viewPos.y;
             if (IsInside(R, sx, sy) && mx >= 0 && my >= 0 && mx < mimg.Width() &&
@@ -163,15 +162,13 @@ bool TSelectTransform::TransformLayerWithMask(TMTC& dst, const CLayerData& layer
             }
           }
         } else if (method == mmIntegration) {
-          const sFPos* row0 = FCalcPosArray.data() + int64_t(y) * gridStride + x;
-          const sFPos* row1 = row0 + gridStride;
-          const sFPos c[4] = {row0[0], row0[1], row1[0], row1[1]};
-          has = integrationSample(c, Rp, sFPos{Rp.x0, Rp.y0}, FSplitChannel.get(), S);
-        } else {
-          const TTransformInfo& info = FTransformInfoArray[size_t(y) * FPaperSize.x + x];
-          const int64_t cx = info.tiTransformCenter.x, cy = info.tiTransformCenter.y;
+          sFPos c[4];
+          has = calcPosCorners(x, y, c) &&
+                integrationSample(c, Rp, sFPos{Rp.x0, Rp.y0}, FSplitChannel.get(), S);
+        } else if (const TTransformInfo* info = transformInfoAt(x, y)) {
+          const int64_t cx = info->tiTransformCenter.x, cy = info->tiTransformCenter.y;
           if (cx != kNoSourcePos && f0x <= cx && cx < f2x && f0y <= cy && cy < f2y) {
-            S = sampleRipmap(info, false);
+            S = sampleRipmap(*info, false);
             has = true;
           }
         }
@@ -207,22 +204,6 @@ bool TSelectTransform::CopyTransformImageWithMask(TMTC& dst, const CLayerData& l
   }
 }
 
-// The apply box and the corner grid's position of pixel (x, y); false for a
-// pixel the grid does not cover.
-namespace {
-bool GridCorners(const std::vector<sFPos>& grid, const sRect& tbl, int64_t px, int64_t py,
-                 sFPos* c) {
-  const int64_t stride = int64_t(tbl.x1) - tbl.x0 + 1, rows = int64_t(tbl.y1) - tbl.y0 + 1;
-  const int64_t gx = px - tbl.x0, gy = py - tbl.y0;
-  if (gx < 0 || gy < 0 || gx + 1 >= stride || gy + 1 >= rows) return false;
-  if (size_t((gy + 1) * stride + gx + 1) >= grid.size()) return false;
-  const sFPos* row0 = grid.data() + gy * stride + gx;
-  const sFPos* row1 = row0 + stride;
-  c[0] = row0[0], c[1] = row0[1], c[2] = row1[0], c[3] = row1[1];
-  return true;
-}
-}  // namespace
-
 bool TSelectTransform::withMaskIntegrationV0(TMTC& dst, const CLayerData& layer, sBox box,
                                              int32_t dx, int32_t dy) {
   const int64_t lox = layer.viewPos.x, loy = layer.viewPos.y;
@@ -242,7 +223,6 @@ bool TSelectTransform::withMaskIntegrationV0(TMTC& dst, const CLayerData& layer,
       if (!CalcAllTransformPos(0)) return false;
     }
   }
-  const sRect tbl = ApplyPixelBox();
   sFRect Rp{};
   if (hasContent) {
     Rp.x0 = Single(R.x0 - lox), Rp.y0 = Single(R.y0 - loy);
@@ -259,7 +239,7 @@ bool TSelectTransform::withMaskIntegrationV0(TMTC& dst, const CLayerData& layer,
       }
       sFPos c[4];
       sBGRA S;
-      if (hasContent && IsInside(tbl, px, py) && GridCorners(FCalcPosArray, tbl, px, py, c) &&
+      if (hasContent && calcPosCorners(px, py, c) &&
           integrationSample(c, Rp, sFPos{Rp.x0, Rp.y0}, FSplitChannel.get(), S)) {
         BlendPutNormal(&D, S.all, S.A);
       }
@@ -308,7 +288,6 @@ bool TSelectTransform::withMaskIntegration(TMTC& dst, const CLayerData& layer, s
   if (!FAllPosCalculated.load() || FCalcPosIndex.load() != 0) {
     if (!CalcAllTransformPos(0)) return false;
   }
-  const sRect tbl = ApplyPixelBox();
   sFRect Rf{};
   Rf.x0 = Single(Fi.x0), Rf.y0 = Single(Fi.y0), Rf.x1 = Single(Fi.x1), Rf.y1 = Single(Fi.y1);
   const sFPos origin{Single(dx), Single(dy)};
@@ -317,7 +296,7 @@ bool TSelectTransform::withMaskIntegration(TMTC& dst, const CLayerData& layer, s
       const int64_t px = int64_t(x) + dx, py = int64_t(y) + dy;
       sFPos c[4];
       sBGRA S;
-      if (IsInside(tbl, px, py) && GridCorners(FCalcPosArray, tbl, px, py, c) &&
+      if (calcPosCorners(px, py, c) &&
           integrationSample(c, Rf, origin, FBaseChannel.get(), S)) {
         BlendPutNormal(dst.pixelAt(x, y), S.all, S.A);
       }
@@ -333,8 +312,6 @@ bool TSelectTransform::withMaskAnisotropic(TMTC& dst, const CLayerData& layer, s
     if (!calcAllTransformInfo(mu, mv)) return false;
   }
   if (!buildMaskedRipmaps(FMaxXRipmapLevel + 1, FMaxYRipmapLevel + 1, layer)) return false;
-  const sRect tbl = ApplyPixelBox();
-  const int64_t stride = int64_t(tbl.x1) - tbl.x0;
   const int64_t f0x = int64_t(detail::FloorToInt32(FFirstPoints[mtTopLeft].x)) * 64;
   const int64_t f0y = int64_t(detail::FloorToInt32(FFirstPoints[mtTopLeft].y)) * 64;
   const int64_t f2x = int64_t(detail::CeilToInt32(FFirstPoints[mtBottomRight].x)) * 64;
@@ -344,15 +321,11 @@ bool TSelectTransform::withMaskAnisotropic(TMTC& dst, const CLayerData& layer, s
     for (int32_t x = box.x; x < box.x + box.w; ++x) {
       const int64_t px = int64_t(x) + dx, py = int64_t(y) + dy;
       sBGRA D = Unselected(LayerPixel(layer, px, py), baseMaskValue(px, py));
-      if (IsInside(tbl, px, py)) {
-        const int64_t idx = (py - tbl.y0) * stride + (px - tbl.x0);
-        if (size_t(idx) < FTransformInfoArray.size()) {
-          const TTransformInfo& info = FTransformInfoArray[size_t(idx)];
-          const int64_t cx = info.tiTransformCenter.x, cy = info.tiTransformCenter.y;
-          if (cx != kNoSourcePos && f0x <= cx && cx < f2x && f0y <= cy && cy < f2y) {
-            const sBGRA S = sampleRipmap(info, true);
-            BlendPutNormal(&D, S.all, S.A);
-          }
+      if (const TTransformInfo* info = transformInfoAt(px, py)) {
+        const int64_t cx = info->tiTransformCenter.x, cy = info->tiTransformCenter.y;
+        if (cx != kNoSourcePos && f0x <= cx && cx < f2x && f0y <= cy && cy < f2y) {
+          const sBGRA S = sampleRipmap(*info, true);
+          BlendPutNormal(&D, S.all, S.A);
         }
       }
       dst.pixelAt(x, y)->all = D.all;

@@ -7,13 +7,17 @@
 #include "main/raster/numeric.h"
 #include "main/raster/rounding.h"
 
-bool invertMatrix8(double m[8][8]) {
+// Single throughout and in this order of operations: recorded transforms
+// replay through these coefficients, so another precision or another order
+// would move their pixels.
+bool invertMatrix8(Single m[8][8]) {
   int32_t pivot[8];
   for (int32_t c = 0; c < 8; ++c) {
+    // The first of equal maxima stays the candidate.
     int32_t r = c;
-    double best = std::fabs(m[c][c]);
+    Single best = std::fabs(m[c][c]);
     for (int32_t j = c + 1; j < 8; ++j) {
-      const double a = std::fabs(m[j][c]);
+      const Single a = std::fabs(m[j][c]);
       if (a > best) {
         best = a;
         r = j;
@@ -26,12 +30,12 @@ bool invertMatrix8(double m[8][8]) {
       for (int32_t k = 0; k < 8; ++k) std::swap(m[c][k], m[r][k]);
     }
     if (m[c][c] == 0) return false;
-    const double q = 1.0 / m[c][c];
-    m[c][c] = 1.0;
+    const Single q = 1.0f / m[c][c];
+    m[c][c] = 1.0f;
     for (int32_t k = 0; k < 8; ++k) m[c][k] *= q;
     for (int32_t j = 0; j < 8; ++j) {
       if (j == c) continue;
-      const double f = m[j][c];
+      const Single f = m[j][c];
       m[j][c] = 0;
       for (int32_t k = 0; k < 8; ++k) m[j][k] -= f * m[c][k];
     }
@@ -47,7 +51,9 @@ bool invertMatrix8(double m[8][8]) {
 namespace {
 
 // Four points on one line (or on one point) span no plane: no homography
-// maps onto them, though rounding could leave the system a tiny pivot.
+// maps onto them, though rounding could leave the system a tiny pivot. The
+// test is exact: differences and products of Singles are exact in double,
+// so it decides nothing the Single arithmetic below would compute.
 bool AllOnOneLine(const sFPos* p) {
   auto cross = [&](int32_t a, int32_t b) {
     return (double(p[a].x) - p[0].x) * (double(p[b].y) - p[0].y) -
@@ -60,28 +66,29 @@ bool AllOnOneLine(const sFPos* p) {
 
 bool calcHomographyCoefficients(const sFPos* first, const sFPos* second, int32_t level,
                                 THomography& out) {
+  if (level < 0 || level > 30) return false;
   if (AllOnOneLine(first) || AllOnOneLine(second)) return false;
-  const double s = static_cast<double>(1u << level);
-  double m[8][8];
-  double r[8];
+  const Single s = Single(1u << level);
+  Single m[8][8];
+  Single r[8];
   for (int32_t i = 0; i < 4; ++i) {
-    const double X = double(second[i].x / Single(s));
-    const double Y = double(second[i].y / Single(s));
-    const double x = double(first[i].x / Single(s));
-    const double y = double(first[i].y / Single(s));
-    double* a = m[2 * i];
-    double* b = m[2 * i + 1];
-    a[0] = X, a[1] = Y, a[2] = 1, a[3] = 0, a[4] = 0, a[5] = 0, a[6] = -x * X, a[7] = -x * Y;
-    b[0] = 0, b[1] = 0, b[2] = 0, b[3] = X, b[4] = Y, b[5] = 1, b[6] = -y * X, b[7] = -y * Y;
+    const Single X = second[i].x / s;
+    const Single Y = second[i].y / s;
+    const Single x = first[i].x / s;
+    const Single y = first[i].y / s;
+    Single* a = m[2 * i];
+    Single* b = m[2 * i + 1];
+    a[0] = X, a[1] = Y, a[2] = 1, a[3] = 0, a[4] = 0, a[5] = 0, a[6] = -(x * X), a[7] = -(x * Y);
+    b[0] = 0, b[1] = 0, b[2] = 0, b[3] = X, b[4] = Y, b[5] = 1, b[6] = -(y * X), b[7] = -(y * Y);
     r[2 * i] = x;
     r[2 * i + 1] = y;
   }
   if (!invertMatrix8(m)) return false;
   Single h[8];
   for (int32_t i = 0; i < 8; ++i) {
-    double sum = 0;
+    Single sum = 0;
     for (int32_t k = 0; k < 8; ++k) sum += m[i][k] * r[k];
-    h[i] = Single(sum);
+    h[i] = sum;
   }
   out = THomography{h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7]};
   return true;

@@ -52,16 +52,14 @@ struct THomography {
   Single A = 0, B = 0, C = 0, D = 0, E = 0, F = 0, G = 0, H = 0;
 };
 
-// Gauss-Jordan inversion in place with row pivoting; false (the matrix then
-// partly reduced) when a pivot column is all zero.
-[[nodiscard]] bool invertMatrix8(double m[8][8]);
+// Gauss-Jordan inversion in place with row pivoting, in Single; false (the
+// matrix then partly reduced) when a pivot column is all zero.
+[[nodiscard]] bool invertMatrix8(Single m[8][8]);
 
 // The homography taking the corners `second` (TL, TR, BR, BL) onto `first`,
-// both divided by 2^level. False and `out` unchanged when the system is
-// singular (coinciding or collinear corners). The system is solved in double
-// and its solution kept as Singles: solved in Single, a frame that was only
-// moved maps pixel corners a few 1/100000 off the whole pixels they stand
-// for, and the area average then mixes in its neighbours.
+// both divided by 2^level, solved in Single. False and `out` unchanged when
+// the system is singular (coinciding or collinear corners) or the level is
+// outside 0..30.
 [[nodiscard]] bool calcHomographyCoefficients(const sFPos* first, const sFPos* second,
                                               int32_t level, THomography& out);
 

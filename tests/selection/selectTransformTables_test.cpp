@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
+#include "main/document/Layer.h"
+#include "main/raster/layerMode.h"
+#include "main/raster/tmtc.h"
+#include "main/raster/vtc.h"
 #include "main/selection/selectTransform.h"
 
 namespace {
@@ -25,7 +31,10 @@ struct Engine {
     SetCorners({20 + dx, 10 + dy}, {220 + dx, 10 + dy}, {220 + dx, 110 + dy}, {20 + dx, 110 + dy});
   }
   const TTransformInfo& Info(int x, int y) const {
-    return t.transformInfoArray()[size_t(y) * kPaper.x + x];
+    const TTransformInfo* i = t.transformInfoAt(x, y);
+    EXPECT_NE(i, nullptr) << x << "," << y;
+    static const TTransformInfo none{{kNoSourcePos, kNoSourcePos}, 0, 0, 0, 0};
+    return i != nullptr ? *i : none;
   }
 };
 
@@ -199,7 +208,8 @@ TEST(SelectTransformTablesTest, FootprintOfLengthZeroIsLevelMinusFour) {
   EXPECT_EQ(mv, 0);
   for (const TPoint q : {TPoint{20, 10}, TPoint{119, 60}, TPoint{219, 109}}) {
     SCOPED_TRACE(testing::Message() << q.x << "," << q.y);
-    const TTransformInfo& i = t.transformInfoArray()[size_t(q.y) * kPaper.x + q.x];
+    ASSERT_NE(t.transformInfoAt(q.x, q.y), nullptr);
+    const TTransformInfo& i = *t.transformInfoAt(q.x, q.y);
     EXPECT_EQ(i.tiTransformCenter.x, 64 * 50);
     EXPECT_EQ(i.tiTransformCenter.y, 64 * q.y + 32);
     EXPECT_EQ(i.tiURipmapLevel, -4);
@@ -221,6 +231,97 @@ TEST(SelectTransformTablesTest, StopFlagAbandonsThePreview) {
   e.t.FStopMergeFlag = false;
   EXPECT_TRUE(e.t.CalcTransformPos(0));
   EXPECT_TRUE(e.t.posCalculated());
+}
+
+// A 100 x 100 frame moved about a 4000 x 4000 paper, and the box of paper
+// pixels its preview can touch: the frame clipped to the paper.
+struct TableMemoryCase {
+  const char* name;
+  float dx, dy;
+  int32_t x0, y0, x1, y1;
+};
+const TableMemoryCase kTableMemoryCases[] = {
+    {"inside", 0, 0, 1000, 1000, 1100, 1100},
+    {"over the top-left corner", -1050, -1020, 0, 0, 50, 80},
+    {"over the bottom-right corner", 2950, 2960, 3950, 3960, 4000, 4000},
+    {"left of the paper", -2000, 0, 0, 0, 0, 0},
+    {"below the paper", 0, 3500, 0, 0, 0, 0},
+};
+constexpr sSize kLargePaper{4000, 4000};
+
+struct LargePaperEngine {
+  TSelectTransform t{nullptr, nullptr, 0};
+  LargePaperEngine(eMappingMethod m, float dx, float dy) {
+    sRect r;
+    r.x0 = 1000, r.y0 = 1000, r.x1 = 1100, r.y1 = 1100;
+    EXPECT_TRUE(t.setFirstParam(&r, transTargetLayer, &kLargePaper, m));
+    const sFPos p[4] = {{1000 + dx, 1000 + dy}, {1100 + dx, 1000 + dy},
+                        {1100 + dx, 1100 + dy}, {1000 + dx, 1100 + dy}};
+    t.setTransformPoints(p, 4);
+    t.SnapViewPoints();
+  }
+  uint64_t InfoBytes() const { return t.transformInfoArray().capacity() * sizeof(TTransformInfo); }
+  uint64_t GridBytes() const { return t.calcPosArray().capacity() * sizeof(sFPos); }
+};
+
+TEST(SelectTransformTablesTest, PreviewTablesHoldOnlyTheFrameClippedToThePaper) {
+  for (const TableMemoryCase& c : kTableMemoryCases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t w = uint64_t(c.x1 - c.x0), h = uint64_t(c.y1 - c.y0);
+    // Level 2 rounds the box outwards.
+    const uint64_t w2 = uint64_t((c.x1 + 3) / 4 - c.x0 / 4), h2 = uint64_t((c.y1 + 3) / 4 - c.y0 / 4);
+    {
+      LargePaperEngine e(mmAnisotropic, c.dx, c.dy);
+      int32_t mu, mv;
+      ASSERT_TRUE(e.t.calcTransformInfo(mu, mv));
+      EXPECT_EQ(e.InfoBytes(), w * h * sizeof(TTransformInfo));
+      EXPECT_EQ(e.GridBytes(), 0u);
+    }
+    {
+      LargePaperEngine e(mmIntegration, c.dx, c.dy);
+      ASSERT_TRUE(e.t.CalcTransformPos(0));
+      // The corners of the pixels: one more grid point each way.
+      EXPECT_EQ(e.GridBytes(), w * h == 0 ? 0 : (w + 1) * (h + 1) * sizeof(sFPos));
+      EXPECT_EQ(e.InfoBytes(), 0u);
+    }
+    {
+      LargePaperEngine e(mmNearestNeighbor, c.dx, c.dy);
+      ASSERT_TRUE(e.t.CalcTransformPos(2));
+      EXPECT_EQ(e.InfoBytes(), w2 * h2 * sizeof(TTransformInfo));
+    }
+  }
+}
+
+// The apply renders from its own table of the frame's box and frees what
+// the previews held; cancelling frees everything.
+TEST(SelectTransformTablesTest, TablesAreFreedByTheApplyAndByCancelling) {
+  auto layer = std::make_unique<CLayerData>(1, false);
+  ASSERT_TRUE(layer->createLayer(kLargePaper.x, kLargePaper.y, LM_STD, ltRaster));
+  for (int y = 1000; y < 1100; ++y) {
+    for (int x = 1000; x < 1100; ++x) layer->Image()->setPixel(x, y, 0xFF000000u | Cardinal(x ^ y));
+  }
+  layer->updateMipmapCaches();
+  for (bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancel" : "apply");
+    LargePaperEngine e(mmIntegration, 7, 5);
+    ASSERT_TRUE(e.t.CalcTransformPos(0));
+    e.t.SetMappingType(mmAnisotropic);
+    int32_t mu, mv;
+    ASSERT_TRUE(e.t.calcTransformInfo(mu, mv));
+    ASSERT_GT(e.GridBytes(), 0u);
+    ASSERT_GT(e.InfoBytes(), 0u);
+    if (cancel) {
+      e.t.transformCancel();
+      EXPECT_EQ(e.InfoBytes(), 0u);
+    } else {
+      TMTC dst(100, 100);
+      dst.PixelFill(0x00FFFFFFu);
+      ASSERT_TRUE(e.t.CopyTransformImage(dst, *layer, sBox{0, 0, 100, 100}, 1007, 1005, 0));
+      EXPECT_EQ(dst.pixelAt(10, 20)->all, 0xFF000000u | Cardinal(1010 ^ 1020));
+      EXPECT_EQ(e.InfoBytes(), 100u * 100u * sizeof(TTransformInfo));
+    }
+    EXPECT_EQ(e.GridBytes(), 0u);
+  }
 }
 
 }  // namespace

@@ -499,7 +499,8 @@ TEST(SelectTransformTest, FirstParametersAreCheckedBeforeAnythingChanges) {
   EXPECT_EQ(t.firstHeight(), 100);
   EXPECT_EQ(t.xRipmapCount(), 8);  // floor(log2 200) + 1
   EXPECT_EQ(t.yRipmapCount(), 7);
-  EXPECT_EQ(t.transformInfoArray().size(), size_t(kPaper.x) * kPaper.y);
+  // No table is made before a pass needs one.
+  EXPECT_EQ(t.transformInfoArray().size(), 0u);
   t.FIsTransformSelect = true;
   t.transformCancel();
   EXPECT_FALSE(t.FIsTransformSelect);

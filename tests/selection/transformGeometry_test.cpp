@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -46,20 +49,160 @@ TEST(TransformGeometryTest, RipmapFractionOfSquareRoots) {
 }
 
 TEST(TransformGeometryTest, InvertMatrixGivesTheInverseAndRefusesAZeroColumn) {
-  double m[8][8], a[8][8];
+  float m[8][8], a[8][8];
   for (int i = 0; i < 8; ++i) {
-    for (int j = 0; j < 8; ++j) m[i][j] = a[i][j] = double((i * 7 + j * 3) % 11) - 5 + (i == j ? 20 : 0);
+    for (int j = 0; j < 8; ++j) m[i][j] = a[i][j] = float((i * 7 + j * 3) % 11) - 5 + (i == j ? 20 : 0);
   }
   ASSERT_TRUE(invertMatrix8(m));
   for (int i = 0; i < 8; ++i) {
     for (int j = 0; j < 8; ++j) {
       double s = 0;
-      for (int k = 0; k < 8; ++k) s += a[i][k] * m[k][j];
-      EXPECT_NEAR(s, i == j ? 1.0 : 0.0, 1e-12);
+      for (int k = 0; k < 8; ++k) s += double(a[i][k]) * m[k][j];
+      EXPECT_NEAR(s, i == j ? 1.0 : 0.0, 1e-6);
     }
   }
   for (int i = 0; i < 8; ++i) m[i][3] = 0;
   EXPECT_FALSE(invertMatrix8(m));
+}
+
+// The homography written out plainly, in Single: for each corner the two
+// rows of the 8 x 8 system, Gauss-Jordan with row pivoting (a strictly
+// larger magnitude replaces the candidate), the recorded row swaps undone as
+// column swaps from the last column back, then h = M^-1 r summed from k = 0.
+struct RefHomography {
+  bool ok = false;
+  float h[8] = {};
+};
+
+RefHomography ReferenceHomography(const sFPos* first, const sFPos* second, int level) {
+  RefHomography out;
+  const float s = float(1 << level);
+  float M[8][8];
+  float r[8];
+  for (int i = 0; i < 4; ++i) {
+    const float X = second[i].x / s, Y = second[i].y / s;
+    const float x = first[i].x / s, y = first[i].y / s;
+    const float rowX[8] = {X, Y, 1, 0, 0, 0, -x * X, -x * Y};
+    const float rowY[8] = {0, 0, 0, X, Y, 1, -y * X, -y * Y};
+    for (int k = 0; k < 8; ++k) {
+      M[2 * i][k] = rowX[k];
+      M[2 * i + 1][k] = rowY[k];
+    }
+    r[2 * i] = x;
+    r[2 * i + 1] = y;
+  }
+  int pivotOf[8];
+  for (int c = 0; c < 8; ++c) {
+    int p = c;
+    for (int row = c + 1; row < 8; ++row) {
+      if (std::fabs(M[row][c]) > std::fabs(M[p][c])) p = row;
+    }
+    if (M[p][c] == 0) return out;
+    pivotOf[c] = p;
+    for (int k = 0; k < 8; ++k) std::swap(M[c][k], M[p][k]);
+    const float q = 1 / M[c][c];
+    M[c][c] = 1;
+    for (int k = 0; k < 8; ++k) M[c][k] = M[c][k] * q;
+    for (int j = 0; j < 8; ++j) {
+      if (j == c) continue;
+      const float f = M[j][c];
+      M[j][c] = 0;
+      for (int k = 0; k < 8; ++k) M[j][k] = M[j][k] - f * M[c][k];
+    }
+  }
+  for (int c = 7; c >= 0; --c) {
+    for (int row = 0; row < 8; ++row) std::swap(M[row][c], M[row][pivotOf[c]]);
+  }
+  for (int i = 0; i < 8; ++i) {
+    float sum = 0;
+    for (int k = 0; k < 8; ++k) sum = sum + M[i][k] * r[k];
+    out.h[i] = sum;
+  }
+  out.ok = true;
+  return out;
+}
+
+// Every coefficient as its bit pattern: replays need the same Singles, not
+// merely close ones.
+void ExpectSameCoefficients(const THomography& h, const RefHomography& ref) {
+  const float got[8] = {h.A, h.B, h.C, h.D, h.E, h.F, h.G, h.H};
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(std::bit_cast<uint32_t>(got[i]), std::bit_cast<uint32_t>(ref.h[i]))
+        << "coefficient " << i << ": " << got[i] << " expected " << ref.h[i];
+  }
+}
+
+TEST(TransformGeometryTest, HomographyIsSolvedInSingleStepByStep) {
+  struct Case {
+    const char* name;
+    sFPos first[4];
+    sFPos second[4];
+  };
+  const Case cases[] = {
+      {"identity", {{20, 10}, {220, 10}, {220, 110}, {20, 110}},
+       {{20, 10}, {220, 10}, {220, 110}, {20, 110}}},
+      {"moved", {{20, 10}, {220, 10}, {220, 110}, {20, 110}},
+       {{25.5f, 7.25f}, {225.5f, 7.25f}, {225.5f, 107.25f}, {25.5f, 107.25f}}},
+      {"turned", {{20, 10}, {220, 10}, {220, 110}, {20, 110}},
+       {{70, -20}, {243.2051f, 80}, {193.2051f, 166.6025f}, {20, 66.6025f}}},
+      {"perspective", {{20, 10}, {220, 10}, {220, 110}, {20, 110}},
+       {{30, 5}, {250, 30}, {200, 140}, {10, 100}}},
+      {"mirrored perspective", {{20, 10}, {220, 10}, {220, 110}, {20, 110}},
+       {{250, 30}, {30, 5}, {10, 100}, {200, 140}}},
+      {"large coordinates", {{5000, 6000}, {9000, 6000}, {9000, 9500}, {5000, 9500}},
+       {{4800.5f, 6100.25f}, {9900, 5800}, {9500.75f, 9990}, {5100, 9700}}},
+      {"beyond the paper", {{100, 100}, {300, 100}, {300, 200}, {100, 200}},
+       {{-30000, -20000}, {45000.5f, -18000}, {40000, 31000.25f}, {-25000, 29000}}},
+      {"nearly on one line", {{20, 10}, {220, 10}, {220, 110}, {20, 110}},
+       {{0, 0}, {100, 0}, {200, 0.001f}, {50, 0}}},
+      {"nearly one point", {{20, 10}, {220, 10}, {220, 110}, {20, 110}},
+       {{50, 50}, {50.0001f, 50}, {50.0001f, 50.0001f}, {50, 50.0001f}}},
+      {"nearly a triangle", {{20, 10}, {220, 10}, {220, 110}, {20, 110}},
+       {{30, 20}, {230, 20}, {130.001f, 120}, {130, 120}}},
+  };
+  for (const Case& c : cases) {
+    for (int level = 0; level <= 4; level += 2) {
+      SCOPED_TRACE(testing::Message() << c.name << " level " << level);
+      const RefHomography ref = ReferenceHomography(c.first, c.second, level);
+      THomography h{1, 2, 3, 4, 5, 6, 7, 8};
+      ASSERT_EQ(calcHomographyCoefficients(c.first, c.second, level, h), ref.ok);
+      if (ref.ok) {
+        ExpectSameCoefficients(h, ref);
+      } else {
+        EXPECT_EQ(h.A, 1);
+        EXPECT_EQ(h.H, 8);
+      }
+    }
+  }
+}
+
+// Values worked out by hand: x = X / (X / 16 + 1), y = Y / (X / 16 + 1) takes
+// the square (0, 0)-(16, 16) onto (0, 0), (8, 0), (8, 8), (0, 16); a frame of
+// twice the size at level 1 is a halving; the identity. Each of these
+// eliminations stays exact in Single.
+TEST(TransformGeometryTest, HomographyOfHandCheckedFrames) {
+  struct Case {
+    const char* name;
+    sFPos first[4];
+    sFPos second[4];
+    int level;
+    float h[8];
+  };
+  const Case cases[] = {
+      {"perspective", {{0, 0}, {8, 0}, {8, 8}, {0, 16}}, {{0, 0}, {16, 0}, {16, 16}, {0, 16}}, 0,
+       {1, 0, 0, 0, 1, 0, 0.0625f, 0}},
+      {"halving", {{0, 0}, {64, 0}, {64, 32}, {0, 32}}, {{0, 0}, {128, 0}, {128, 64}, {0, 64}}, 1,
+       {0.5f, 0, 0, 0, 0.5f, 0, 0, 0}},
+      {"identity", {{0, 0}, {4, 0}, {4, 2}, {0, 2}}, {{0, 0}, {4, 0}, {4, 2}, {0, 2}}, 0,
+       {1, 0, 0, 0, 1, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    THomography h;
+    ASSERT_TRUE(calcHomographyCoefficients(c.first, c.second, c.level, h));
+    const float got[8] = {h.A, h.B, h.C, h.D, h.E, h.F, h.G, h.H};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(got[i], c.h[i]) << "coefficient " << i;
+  }
 }
 
 const sFPos kFirst[4] = {{20, 10}, {220, 10}, {220, 110}, {20, 110}};
@@ -71,15 +214,16 @@ TEST(TransformGeometryTest, HomographyOfAMovedRectangleIsATranslation) {
     THomography h;
     ASSERT_TRUE(calcHomographyCoefficients(kFirst, moved, level, h));
     const float s = float(1 << level);
-    // Exact: a moved frame maps pixel corners onto pixel corners.
-    EXPECT_EQ(h.A, 1);
-    EXPECT_NEAR(h.B, 0, 1e-12f);
-    EXPECT_EQ(h.C, -5 / s);
-    EXPECT_NEAR(h.D, 0, 1e-12f);
-    EXPECT_EQ(h.E, 1);
-    EXPECT_EQ(h.F, 3 / s);
-    EXPECT_NEAR(h.G, 0, 1e-12f);
-    EXPECT_NEAR(h.H, 0, 1e-12f);
+    // A translation to within the rounding of a Single solve: the scales a
+    // unit in the last place or two, the offsets a few 1/1000000 of a pixel.
+    EXPECT_NEAR(h.A, 1, 3e-7f);
+    EXPECT_NEAR(h.B, 0, 1e-9f);
+    EXPECT_NEAR(h.C, -5 / s, 1e-5f);
+    EXPECT_NEAR(h.D, 0, 1e-9f);
+    EXPECT_NEAR(h.E, 1, 3e-7f);
+    EXPECT_NEAR(h.F, 3 / s, 1e-5f);
+    EXPECT_NEAR(h.G, 0, 1e-9f);
+    EXPECT_NEAR(h.H, 0, 1e-9f);
   }
 }
 
