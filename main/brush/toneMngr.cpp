@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <new>
+#include <string>
 
 #include "main/raster/channelDraw.h"
 #include "main/raster/imkit.h"
@@ -17,6 +18,11 @@ int32_t ZoomedSide(int32_t side, int32_t zoom) {
   const int64_t s = int64_t(zoom) * side / 100;
   if (s < 1) return 1;
   return s > kMaxZoomedSide ? kMaxZoomedSide : int32_t(s);
+}
+
+// The name a tone takes from its attributes.
+std::string ToneNameOf(const SToneAttr& attr) {
+  return attr.genName ? GetTonePatternName(attr.pattern) : attr.name;
 }
 
 // Restores the thread's 8-bit writer on leaving.
@@ -39,62 +45,14 @@ CToneMngr::CToneMngr() {
   (void)patWork.Resize(kWorkSize, kWorkSize);
 }
 
-CToneMngr::~CToneMngr() = default;
-
-CPatObj* CToneMngr::getPattern(int32_t idx) const {
-  return isValidIndex(idx) ? FItems[size_t(idx)].get() : nullptr;
+// A working copy of a tone may use the collection's maker; it goes first.
+CToneMngr::~CToneMngr() {
+  modPat.reset();
 }
 
 CPat8Tone* CToneMngr::getToneObj(int32_t idx) const {
   CPatObj* p = getPattern(idx);
   return p != nullptr && p->objType == potTone ? static_cast<CPat8Tone*>(p) : nullptr;
-}
-
-int32_t CToneMngr::setCurPat(int32_t n) {
-  if (FItems.empty()) {
-    patIdx = -1;
-    curPat = nullptr;
-    releaseModifiedPattern();
-    return -1;
-  }
-  patIdx = n < 0 ? 0 : (n >= count() ? count() - 1 : n);
-  curPat = FItems[size_t(patIdx)].get();
-  (void)makeModifiedPattern();
-  return patIdx;
-}
-
-int32_t CToneMngr::appendPattern(std::unique_ptr<CPatObj> pat) {
-  if (pat == nullptr) return -1;
-  try {
-    FItems.push_back(std::move(pat));
-  } catch (const std::bad_alloc&) {
-    return -1;
-  }
-  FModified = true;
-  return count() - 1;
-}
-
-bool CToneMngr::deletePattern(int32_t idx) {
-  if (!isValidIndex(idx)) return false;
-  const bool wasCurrent = idx == patIdx;
-  FItems.erase(FItems.begin() + idx);
-  FModified = true;
-  if (wasCurrent) {
-    (void)setCurPat(idx);
-  } else if (patIdx > idx) {
-    // Keep the current entry current: it moved down by one place.
-    --patIdx;
-  }
-  return true;
-}
-
-bool CToneMngr::changeName(int32_t idx, const std::string& str) {
-  CPatObj* p = getPattern(idx);
-  if (p == nullptr) return false;
-  p->setName(str);
-  if (p == curPat && modPat != nullptr) modPat->setName(str);
-  FModified = true;
-  return true;
 }
 
 std::unique_ptr<CPat8> CToneMngr::createPattern(Single w, Single h, Single pit, Single r) {
@@ -151,7 +109,7 @@ std::unique_ptr<CPat8Tone> CToneMngr::createTone(const SToneAttr& attr, bool mk,
   try {
     auto tone = std::make_unique<CPat8Tone>();
     if (!tone->build(&attr, nullptr, mk, ch)) return nullptr;
-    tone->setName(attr.genName ? GetTonePatternName(attr.pattern) : attr.name);
+    tone->setName(ToneNameOf(attr));
     return tone;
   } catch (const std::bad_alloc&) {
     return nullptr;
@@ -162,11 +120,42 @@ int32_t CToneMngr::appendTone(const SToneAttr& attr, bool mk, const TChannel* ch
   return appendPattern(std::unique_ptr<CPatObj>(createTone(attr, mk, ch)));
 }
 
-void CToneMngr::reset() {
-  patIdx = -1;
-  curPat = nullptr;
-  FItems.clear();
-  releaseModifiedPattern();
+int32_t CToneMngr::duplicateTone(int32_t idx) {
+  const CPatObj* src = getPattern(idx);
+  if (src == nullptr) return -1;
+  try {
+    std::unique_ptr<CPat8> dup;
+    if (src->objType == potTone)
+      dup = std::make_unique<CPat8Tone>(static_cast<const CPat8Tone&>(*src));
+    else if (src->objType == potStd)
+      dup = std::make_unique<CPat8>(static_cast<const CPat8&>(*src));
+    else
+      return -1;
+    // The copy of the image failed when the source had one and the copy none.
+    if (static_cast<const CPat8&>(*src).channel().isEnable() && !dup->channel().isEnable())
+      return -1;
+    return appendPattern(std::unique_ptr<CPatObj>(std::move(dup)));
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+}
+
+bool CToneMngr::changeToneAttr(int32_t idx, const SToneAttr& attr, bool newid) {
+  CPat8Tone* tone = getToneObj(idx);
+  if (tone == nullptr) return false;
+  try {
+    // The maker refuses attributes it cannot realise before it changes
+    // anything, so a refused change leaves the tone as it was.
+    const SToneAttr given = attr;
+    if (!tone->build(&given, nullptr, true, nullptr)) return false;
+    tone->setName(ToneNameOf(given));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (newid) (void)tone->setNewID();
+  FModified = true;
+  if (tone == curPat) (void)makeModifiedPattern();
+  return true;
 }
 
 void CToneMngr::createTestTones() {
@@ -179,7 +168,7 @@ bool CToneMngr::makeDefault() {
   createTestTones();
   if (curPat == nullptr) (void)setCurPat(0);
   FModified = false;
-  return !FItems.empty();
+  return count() > 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -239,9 +228,6 @@ bool CToneMngr::makeModifiedPattern() {
 
 void CToneMngr::updateModifiedPatParam() {
   if (modPat == nullptr || curPat == nullptr) return;
-  modPat->setName(curPat->name());
-  modPat->ofs = curPat->ofs;
-  modPat->zoom = 100;
   static_cast<CPat8&>(*modPat).Fnega = static_cast<const CPat8&>(*curPat).Fnega;
-  notify();
+  CPatMngrBase::updateModifiedPatParam();
 }

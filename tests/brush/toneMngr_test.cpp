@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -140,6 +142,168 @@ TEST(CToneMngrTest, DeletingKeepsTheCurrentEntryAndIndexInStep) {
   EXPECT_EQ(tones.count(), 0);
   EXPECT_EQ(tones.workingPattern(), nullptr);
   EXPECT_EQ(tones.getCurIndex(), -1);
+}
+
+SToneAttr ToneAttr(int32_t pattern, Single percent, Single degree) {
+  SToneAttr attr;
+  ToneAttrInit(attr);
+  attr.pattern = pattern;
+  attr.dpi = 600;
+  attr.line = 60;
+  attr.percent = percent;
+  attr.degree = degree;
+  return attr;
+}
+
+std::vector<uint8_t> PixelsOf(const CPatObj& p) {
+  const TChannel& ch = static_cast<const CPat8&>(p).channel();
+  return std::vector<uint8_t>(ch.Buffer(), ch.Buffer() + ch.getImageDataBytes());
+}
+
+// A duplicate is appended under a new identity with everything else of its
+// source, and owns its image (and, for a tone, its maker): changing it later
+// leaves the source alone. The current entry stays current; an invalid
+// index appends nothing.
+TEST(CToneMngrTest, DuplicatesAreIndependentCopiesUnderNewIdentities) {
+  CToneMngr tones;
+  TChannel img(6, 5);
+  for (int32_t y = 0; y < 5; ++y)
+    for (int32_t x = 0; x < 6; ++x)
+      *img.seek(x, y) = uint8_t(x * 40 + y);
+  ASSERT_EQ(tones.appendPattern(img, 150, TPoint{2, -3}), 0);
+  static_cast<CPat8*>(tones.getPattern(0))->Fnega = true;
+  ASSERT_TRUE(tones.changeName(0, "dots"));
+  ASSERT_EQ(tones.appendTone(ToneAttr(tptSquare, 40, 30), true, nullptr), 1);
+  ASSERT_EQ(tones.setCurPat(1), 1);
+  tones.SetModified(false);
+
+  for (const int32_t bad : {-1, 2, 99}) {
+    EXPECT_EQ(tones.duplicateTone(bad), -1) << bad;
+    EXPECT_EQ(tones.count(), 2);
+    EXPECT_FALSE(tones.isModified());
+  }
+
+  for (int32_t src = 0; src < 2; ++src) {
+    const int32_t idx = tones.duplicateTone(src);
+    ASSERT_EQ(idx, 2 + src);
+    EXPECT_TRUE(tones.isModified());
+    EXPECT_EQ(tones.getCurIndex(), 1);
+    const CPat8& a = static_cast<const CPat8&>(*tones.getPattern(src));
+    const CPat8& b = static_cast<const CPat8&>(*tones.getPattern(idx));
+    EXPECT_NE(b.id(), a.id());
+    EXPECT_NE(&b, &a);
+    EXPECT_EQ(b.objType, a.objType);
+    EXPECT_EQ(b.name(), a.name());
+    EXPECT_EQ(b.zoom, a.zoom);
+    EXPECT_EQ(b.ofs.x, a.ofs.x);
+    EXPECT_EQ(b.ofs.y, a.ofs.y);
+    EXPECT_EQ(b.flags, a.flags);
+    EXPECT_EQ(b.Fnega, a.Fnega);
+    EXPECT_EQ(b.enable, a.enable);
+    EXPECT_EQ(PixelsOf(b), PixelsOf(a));
+    for (int32_t i = -20; i < 20; ++i)
+      ASSERT_EQ(b.getValue(i, 3 * i), a.getValue(i, 3 * i)) << src << " " << i;
+  }
+  const CPat8Tone& tone = *tones.getToneObj(1);
+  CPat8Tone& copy = *tones.getToneObj(3);
+  EXPECT_EQ(copy.toneAttr.pattern, tptSquare);
+  EXPECT_EQ(copy.toneAttr.percent, 40.0f);
+  ASSERT_NE(copy.maker(), nullptr);
+  EXPECT_NE(copy.maker(), tone.maker());
+
+  // The copy changed: the source keeps its attributes, maker and image.
+  const std::vector<uint8_t> before = PixelsOf(tone);
+  const uint8_t v = uint8_t(tone.getValue(5, 5));
+  ASSERT_TRUE(tones.changeToneAttr(3, ToneAttr(tptLine, 70, 0), false));
+  EXPECT_EQ(tone.toneAttr.pattern, tptSquare);
+  EXPECT_EQ(PixelsOf(tone), before);
+  EXPECT_EQ(tone.getValue(5, 5), v);
+  EXPECT_NE(PixelsOf(copy), before);
+}
+
+// A tone takes new attributes: its image is made from them, its name comes
+// from them, its identity changes only when asked, the collection is
+// modified, and the working copy follows when it is the current entry.
+// Attributes no cell can realise, a pattern or an index outside the list
+// change nothing.
+TEST(CToneMngrTest, ChangingAToneRebuildsItFromTheNewAttributes) {
+  CToneMngr tones;
+  TChannel stored(8, 8);
+  stored.PixelFill(77);
+  ASSERT_EQ(tones.appendTone(ToneAttr(tptRound, 30, 45), false, &stored), 0);
+  ASSERT_EQ(tones.appendPattern(stored, 100, TPoint{0, 0}), 1);
+  ASSERT_EQ(tones.setCurPat(0), 0);
+  tones.SetModified(false);
+  CPat8Tone& tone = *tones.getToneObj(0);
+  const int32_t id = tone.id();
+  EXPECT_EQ(tone.size.x, 8) << "the stored image";
+
+  struct Refused {
+    const char* what;
+    int32_t idx;
+    SToneAttr attr;
+  };
+  SToneAttr tooFine = ToneAttr(tptRound, 50, 0);
+  tooFine.line = 300;  // a pitch of 2 pixels
+  SToneAttr tooCoarse = ToneAttr(tptRound, 50, 0);
+  tooCoarse.line = 4;  // a pitch of 150 pixels
+  SToneAttr noLines = ToneAttr(tptRound, 50, 0);
+  noLines.line = 0;
+  const Refused refused[] = {
+      {"pitch 2", 0, tooFine},
+      {"pitch 150", 0, tooCoarse},
+      {"no ruling", 0, noLines},
+      {"angle -30", 0, ToneAttr(tptRound, 50, -30)},
+      {"a pattern", 1, ToneAttr(tptRound, 50, 0)},
+      {"index -1", -1, ToneAttr(tptRound, 50, 0)},
+      {"index 2", 2, ToneAttr(tptRound, 50, 0)},
+  };
+  const std::vector<uint8_t> image = PixelsOf(tone);
+  for (const Refused& r : refused) {
+    for (const bool newid : {false, true}) {
+      EXPECT_FALSE(tones.changeToneAttr(r.idx, r.attr, newid)) << r.what;
+      EXPECT_EQ(tone.id(), id) << r.what;
+      EXPECT_EQ(tone.toneAttr.percent, 30.0f) << r.what;
+      EXPECT_EQ(tone.name(), GetTonePatternName(tptRound)) << r.what;
+      EXPECT_EQ(PixelsOf(tone), image) << r.what;
+      EXPECT_FALSE(tones.isModified()) << r.what;
+    }
+  }
+
+  struct Change {
+    SToneAttr attr;
+    bool newid;
+    const char* name;
+  };
+  SToneAttr named = ToneAttr(tptCross, 20, 30);
+  named.genName = false;
+  named.name = "mine";
+  const Change changes[] = {
+      {ToneAttr(tptDiamond, 60, 0), false, "ダイヤ"},
+      {named, true, "mine"},
+  };
+  int32_t lastId = id;
+  for (const Change& c : changes) {
+    tones.SetModified(false);
+    ASSERT_TRUE(tones.changeToneAttr(0, c.attr, c.newid)) << c.name;
+    EXPECT_TRUE(tones.isModified());
+    EXPECT_EQ(tone.name(), c.name);
+    EXPECT_EQ(tone.toneAttr.pattern, c.attr.pattern);
+    EXPECT_EQ(tone.toneAttr.percent, c.attr.percent);
+    EXPECT_EQ(tone.toneAttr.degree, c.attr.degree);
+    EXPECT_EQ(tone.id() != lastId, c.newid) << c.name;
+    lastId = tone.id();
+
+    // The image and the working copy are the new tone's.
+    CToneMaker maker;
+    ASSERT_TRUE(maker.buildTone(c.attr.pattern, 10.0f, c.attr.degree, c.attr.percent, 0));
+    ASSERT_EQ(tone.size.x, CPat8Tone::kImageSize);
+    for (int32_t i = 0; i < 64; ++i) {
+      ASSERT_EQ(tone.channel().getColor(i, (i * 7) % 64), maker.getTone(i, (i * 7) % 64)) << i;
+      ASSERT_EQ(tones.effectScreenTone(i, 2 * i, 255), uint32_t(maker.getTone(i, 2 * i))) << i;
+    }
+    EXPECT_EQ(tones.workingPattern()->name(), c.name);
+  }
 }
 
 }  // namespace

@@ -194,14 +194,10 @@ TFileResult WriteBrushSet(const std::string& path, CPenMethodMngr& mngr) {
 
 TFileResult ReadBrushSetStream(TStream& stream, CPenMethodMngr& mngr, bool append,
                                const std::string& path) {
-  const auto readItem = [&](TStream& s, int32_t size, int64_t& extra) -> TFileResult {
-    std::unique_ptr<CPenMethodObj> item;
-    if (const TFileResult r = ReadBrushChunk(s, size, extra, item); r != 0) return r;
-    if (mngr.appendMethod(item) < 0) return FileFail(frPresetListFull);
-    return frSuccess;
-  };
-  return ReadPenSetStreamOf(stream, mngr, append, path, kTagPMST, kTagPMTD, kBrushSetCaption,
-                            readItem);
+  return ReadPenSetStreamOf(
+      stream, mngr, append, path, kTagPMST, kTagPMTD, kBrushSetCaption,
+      TPenSetItemRead<CPenMethodObj>(ReadBrushChunk),
+      [](CPenMethodMngr& m, std::unique_ptr<CPenMethodObj>& item) { return m.appendMethod(item); });
 }
 
 TFileResult ReadBrushSet(const std::string& path, CPenMethodMngr& mngr, bool append) {

@@ -128,14 +128,11 @@ TFileResult WriteNibSet(const std::string& path, CPenShapeMngr& mngr) {
 
 TFileResult ReadNibSetStream(TStream& stream, CPenShapeMngr& mngr, bool append,
                              const std::string& path) {
-  const auto readItem = [&](TStream& s, int32_t size, int64_t& extra) -> TFileResult {
-    std::unique_ptr<CPenShapeObj> item;
-    if (const TFileResult r = ReadNibChunk(s, size, extra, item); r != 0) return r;
-    if (mngr.appendShape(std::move(item)) < 0) return FileFail(frPresetListFull);
-    return frSuccess;
-  };
   return ReadPenSetStreamOf(stream, mngr, append, path, kTagPSST, kTagPSHP, kNibSetCaption,
-                            readItem);
+                            TPenSetItemRead<CPenShapeObj>(ReadNibChunk),
+                            [](CPenShapeMngr& m, std::unique_ptr<CPenShapeObj>& item) {
+                              return m.appendShape(std::move(item));
+                            });
 }
 
 TFileResult ReadNibSet(const std::string& path, CPenShapeMngr& mngr, bool append) {

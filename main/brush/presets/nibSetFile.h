@@ -54,12 +54,12 @@ inline constexpr char kNibSetCaption[] = "ペン先集";
 [[nodiscard]] TFileResult WriteNibSet(const std::string& path, CPenShapeMngr& mngr);
 
 // Reads a set from a stream into the collection (emptied first unless
-// appending). 9, 16, 17, 12 for the header; 37 for a count of 0 (the
-// collection untouched) or when no nib was read. Otherwise, unless
-// appending, the current index becomes the stored one within the nibs read
-// and the last path becomes path; the modified flag becomes append; fewer
-// nibs than the header counts are warned about; the chunk loop's code (0,
-// 9, 10).
+// appending). 9, 16, 17, 12 for the header and 37 for a count of 0 or when
+// no nib could be read; in each of these the collection is left as it was.
+// Otherwise, unless appending, the current index becomes the stored one
+// within the nibs read and the last path becomes path; the modified flag
+// becomes append; fewer nibs than the header counts are warned about; the
+// chunk loop's code (0, 9, 10).
 [[nodiscard]] TFileResult ReadNibSetStream(TStream& stream, CPenShapeMngr& mngr, bool append,
                                            const std::string& path);
 // The same from the file at path: 4 missing, 6 not opened.

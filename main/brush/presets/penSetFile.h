@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "main/brush/presets/presetSetFile.h"
 #include "main/files/atomicSave.h"
@@ -95,30 +97,56 @@ template <class Mngr, class WriteSet>
   return frSuccess;
 }
 
-// The header tagged setTag, then the chunk loop with readItem, which keeps
-// each item it reads in mngr (emptied first unless appending). See
-// ReadNibSetStream for the codes and what becomes of the collection.
-template <class Mngr>
+// Reads one item whose 8-byte head (of size bytes) was read: the stream
+// stands at its record; on success item holds it and extra grew by the bytes
+// of the chunks after it that were taken for it.
+template <class Item>
+using TPenSetItemRead = std::function<TFileResult(TStream& stream, int32_t size, int64_t& extra,
+                                                  std::unique_ptr<Item>& item)>;
+
+// The header tagged setTag, then the chunk loop with readItem. The items are
+// read aside and handed to appendItem (which returns the new index, -1 when
+// the collection cannot take it) only once the file has given at least one,
+// so a file that gives none changes nothing in the collection, not even its
+// modified flag or last path. Unless appending, the collection is emptied
+// before the items go in. See ReadNibSetStream for the codes.
+template <class Mngr, class Item, class AppendItem>
 [[nodiscard]] TFileResult ReadPenSetStreamOf(TStream& stream, Mngr& mngr, bool append,
                                              const std::string& path, uint32_t setTag,
                                              uint32_t itemTag, const char* caption,
-                                             const TPenSetItemReader& readItem) {
+                                             const TPenSetItemRead<Item>& readItem,
+                                             AppendItem appendItem) {
   try {
     SPenSetHeader head;
     if (const TFileResult r = ReadPenSetHeader(stream, setTag, head); r != 0) return r;
     if (head.count == 0) return FileFail(frPresetEmpty);
+    std::vector<std::unique_ptr<Item>> got;
+    const SPenSetReadResult res = ReadPenSetItems(
+        stream, head, itemTag, [&](TStream& s, int32_t size, int64_t& extra) -> TFileResult {
+          std::unique_ptr<Item> item;
+          if (const TFileResult r = readItem(s, size, extra, item); r != 0) return r;
+          try {
+            got.push_back(std::move(item));
+          } catch (const std::bad_alloc&) {
+            return FileFail(frPresetListFull);
+          }
+          return frSuccess;
+        });
+    if (got.empty()) return FileFail(frPresetEmpty);
     if (!append) mngr.reset();
-    const SPenSetReadResult res = ReadPenSetItems(stream, head, itemTag, readItem);
-    if (res.read == 0) return FileFail(frPresetEmpty);
+    int32_t read = 0;
+    for (std::unique_ptr<Item>& item : got) {
+      if (appendItem(mngr, item) >= 0) ++read;
+    }
     if (!append) {
       int32_t cur = head.current;
       if (cur < 0) cur = 0;
-      if (cur >= res.read) cur = res.read - 1;
+      if (cur >= read) cur = read - 1;
       mngr.setCurIndex(cur);
       mngr.SetLastPath(Utf8ToUtf16(path));
     }
     mngr.SetModified(append);
-    if (res.read < head.count) ShowPresetUnread(caption, head.count - res.read);
+    if (read < head.count) ShowPresetUnread(caption, head.count - read);
     return res.code;
   } catch (...) {
     return FileFail(frException);

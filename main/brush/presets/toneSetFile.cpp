@@ -1,5 +1,7 @@
 #include "main/brush/presets/toneSetFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <new>
 #include <vector>
@@ -66,6 +68,26 @@ TFileResult WriteToneEntry(TStream& s, const CPatObj& pat) {
   return WritePreviewChunk(s, d, img.Buffer());
 }
 
+// The attributes of a stored tone held to their ranges: the dot shape one of
+// the ten (the maker draws any other number as the last, so that is what it
+// becomes), the percentage 0 to 100 (anything not a number 0) and the band 0
+// to 100 percent steps (the maker's window never reaches further).
+void ClampToneAttr(SToneAttr& a) {
+  if (a.pattern < 0 || a.pattern >= kTonePatTypeCount) a.pattern = kTonePatTypeCount - 1;
+  a.percent = std::isnan(a.percent) ? 0.0f : std::clamp(a.percent, 0.0f, 100.0f);
+  a.band = std::clamp(a.band, int32_t(0), int32_t(100));
+}
+
+// A stored zoom held to the entry's zoom range, so that a damaged file cannot
+// make a huge working copy. A pattern under 5 pixels has a smallest zoom
+// above its largest: then only the largest holds, and the zoom is at least 1.
+int32_t ClampedZoom(const CPatObj& pat, int32_t zoom) {
+  sRange rng{};
+  pat.getZoomRange(rng);
+  const int32_t lo = rng.min <= rng.max ? rng.min : 1;
+  return std::clamp(zoom, lo, std::max(lo, rng.max));
+}
+
 // One entry whose "QPAT" head (8 bytes) was read at start: the record, its
 // image chunk after it, and the entry they make. imageLen is the length of
 // the image chunk when it was read.
@@ -98,6 +120,7 @@ TFileResult ReadToneEntry(CToneMngr& mngr, TStream& s, int64_t start, const SChu
   std::unique_ptr<CPat8> made;
   if (kind == 0) {
     made = mngr.createPattern(*img, zoom, ofs);
+    if (made != nullptr) made->zoom = ClampedZoom(*made, zoom);
   } else if (kind == 1) {
     SToneAttr a;
     ToneAttrInit(a);
@@ -109,10 +132,11 @@ TFileResult ReadToneEntry(CToneMngr& mngr, TStream& s, int64_t start, const SChu
     a.band = int32_t(le::Load32(h + 68));
     a.genName = (flags & kToneFlagGenName) != 0;
     a.name = name8;
+    ClampToneAttr(a);
     made = mngr.createTone(a, false, img.get());
     if (made != nullptr) {
       made->ofs = ofs;
-      made->zoom = zoom;
+      made->zoom = ClampedZoom(*made, zoom);
     }
   } else {
     return FileFail(frPreviewFormat);

@@ -56,7 +56,9 @@ inline constexpr char kToneSetCaption[] = "トーン集";
 // for the head, 15 a non-zero word in it, 12 a later version; 37 when no
 // entry was read (the collection then as it was); 9 or 10 for a chunk head
 // cut off or running past the file (the entries before it are kept). A
-// damaged entry costs only itself; fewer entries than promised warn.
+// damaged entry costs only itself; fewer entries than promised warn. What a
+// record says is held to its ranges as it is read: the zoom to the entry's
+// getZoomRange, a tone's dot shape, percentage and band to theirs.
 [[nodiscard]] TFileResult LoadToneSet(CToneMngr& mngr, const std::string& path, bool append);
 
 // The collection's save and load: the code of the above, shown in a warning

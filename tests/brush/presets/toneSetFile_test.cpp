@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/brush/presets/presetFolder.h"
@@ -200,6 +201,107 @@ TEST_F(ToneSetFiles, DamagedSets) {
     const TFileResult r = ReadToneSet(c, s, false, "cut.qtn");
     EXPECT_TRUE(r != frSuccess || warnings.count() == 1) << n;
     EXPECT_LT(c.count(), 2) << n;
+  }
+}
+
+// A 407-byte set whose pattern claims a zoom of 3276900 %: the zoom is held
+// to the pattern's range as the set is read, so the working copy of the
+// 96 x 64 pattern is 192 x 128, not 10000 x 10000. (The bytes after the
+// pattern are no chunk: the load ends with 10 and keeps the pattern.)
+TEST_F(ToneSetFiles, AHugeStoredZoomIsHeldToTheZoomRange) {
+  const std::string file =
+      std::string(QR_SOURCE_DIR) + "/tests/brush/presets/data/hugeZoomToneSet.qtn";
+  ASSERT_EQ(ReadFile(file).size(), 407u);
+  CToneMngr m;
+  ASSERT_EQ(LoadToneSet(m, file, false), frSeek);
+  ASSERT_EQ(m.count(), 1);
+  const CPatObj& p = *m.getPattern(0);
+  EXPECT_EQ(p.objType, potStd);
+  EXPECT_EQ(p.size.x, 96);
+  EXPECT_EQ(p.size.y, 64);
+  EXPECT_EQ(p.zoom, 200);
+  ASSERT_NE(m.workingPattern(), nullptr);
+  EXPECT_EQ(m.workingPattern()->size.x, 192);
+  EXPECT_EQ(m.workingPattern()->size.y, 128);
+}
+
+// Every ranged field of a record is held to its range as it is read: the
+// zoom to the entry's zoom range (a 64 x 64 pattern: 15 to 200; the tone at
+// 60 lines and 600 dpi: 35 to 1275), the tone's dot shape to the ten (any
+// other is drawn as the last), its percentage to 0..100 and its band to
+// 0..100 steps. Values inside their ranges are kept.
+TEST_F(ToneSetFiles, StoredFieldsAreHeldToTheirRanges) {
+  CToneMngr m;
+  ASSERT_EQ(m.appendPattern(*MakeRamp(64, 64, 3), 100, TPoint{0, 0}), 0);
+  const auto img = MakeRamp(64, 64, 9);
+  ASSERT_EQ(m.appendTone(Attr(), false, img.get()), 1);
+  const std::vector<uint8_t> good = Saved(m, "good.qtn");
+  const size_t pat = 32;  // unnamed: an 80-byte record, then its image
+  const size_t tone = pat + 80 + 8 + le::Load32(good.data() + pat + 80 + 4);
+  ASSERT_EQ(le::Load32(good.data() + tone), kTagQPAT);
+
+  enum Field { kPatZoom, kToneZoom, kShape, kPercent, kBand };
+  struct Case {
+    const char* what;
+    Field field;
+    uint32_t stored;  // the bytes written (singles by their bits)
+    float want;
+  };
+  const auto bits = [](float f) {
+    uint8_t b[4];
+    le::StoreF32(b, f);
+    return le::Load32(b);
+  };
+  const Case cases[] = {
+      {"pattern zoom 0", kPatZoom, 0, 15},
+      {"pattern zoom below", kPatZoom, 14, 15},
+      {"pattern zoom smallest", kPatZoom, 15, 15},
+      {"pattern zoom largest", kPatZoom, 200, 200},
+      {"pattern zoom above", kPatZoom, 201, 200},
+      {"pattern zoom negative", kPatZoom, uint32_t(-7), 15},
+      {"pattern zoom huge", kPatZoom, 0x7FFFFFFF, 200},
+      {"tone zoom below", kToneZoom, 34, 35},
+      {"tone zoom inside", kToneZoom, 100, 100},
+      {"tone zoom above", kToneZoom, 1276, 1275},
+      {"tone zoom huge", kToneZoom, 0x00320064, 1275},
+      {"dot shape last", kShape, tptRhomboid, tptRhomboid},
+      {"dot shape 10", kShape, 10, tptRhomboid},
+      {"dot shape negative", kShape, uint32_t(-1), tptRhomboid},
+      {"percent inside", kPercent, bits(42.5f), 42.5f},
+      {"percent above", kPercent, bits(250.0f), 100},
+      {"percent negative", kPercent, bits(-3.0f), 0},
+      {"percent not a number", kPercent, 0x7FC00000, 0},
+      {"percent infinite", kPercent, 0x7F800000, 100},
+      {"band inside", kBand, 7, 7},
+      {"band negative", kBand, uint32_t(-4), 0},
+      {"band above", kBand, 1000, 100},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> b = good;
+    const size_t at[] = {pat + 20, tone + 20, tone + 48, tone + 60, tone + 68};
+    le::Store32(b.data() + at[c.field], c.stored);
+    WriteFile(Path("c.qtn"), b);
+    CToneMngr back;
+    ASSERT_EQ(LoadToneSet(back, Path("c.qtn"), false), frSuccess) << c.what;
+    ASSERT_EQ(back.count(), 2) << c.what;
+    const CPat8Tone& t = *back.getToneObj(1);
+    const float got[] = {float(back.getPattern(0)->zoom), float(t.zoom), float(t.toneAttr.pattern),
+                         t.toneAttr.percent, float(t.toneAttr.band)};
+    EXPECT_EQ(got[c.field], c.want) << c.what;
+  }
+
+  // A pattern under 5 pixels, whose smallest zoom (1000 div 2) lies above
+  // its largest: only the largest holds, and the zoom stays at least 1.
+  CToneMngr small;
+  ASSERT_EQ(small.appendPattern(*MakeRamp(4, 2, 1), 50, TPoint{0, 0}), 0);
+  const std::vector<uint8_t> tiny = Saved(small, "tiny.qtn");
+  for (const auto& [stored, want] : {std::pair{50u, 50}, std::pair{500u, 200}, std::pair{0u, 1}}) {
+    std::vector<uint8_t> b = tiny;
+    le::Store32(b.data() + pat + 20, stored);
+    WriteFile(Path("t.qtn"), b);
+    CToneMngr back;
+    ASSERT_EQ(LoadToneSet(back, Path("t.qtn"), false), frSuccess);
+    EXPECT_EQ(back.getPattern(0)->zoom, want) << stored;
   }
 }
 
