@@ -1,7 +1,9 @@
 #include "main/app/renderRun.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "main/app/commandLine.h"
@@ -48,18 +50,42 @@ void PrintUsage() {
 }
 
 // The exit status says only that something was not written; the error
-// stream says what, and why when the folder is missing.
+// stream says what, and why: a missing folder, or the system's reason.
 void ReportFailedWrites(const TDrawWindow& window) {
-  for (const std::string& path : window.FailedWrites()) {
+  for (const TDrawWindow::SFailedWrite& failed : window.FailedWrites()) {
+    const std::string& path = failed.path;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code ec;
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
       std::fprintf(stderr, "could not write %s: the output folder %s %s\n", path.c_str(),
                    folder.string().c_str(),
                    std::filesystem::exists(folder, ec) ? "is not a folder" : "does not exist");
+    } else if (failed.error != 0) {
+      std::fprintf(stderr, "could not write %s: %s\n", path.c_str(), std::strerror(failed.error));
     } else {
       std::fprintf(stderr, "could not write %s\n", path.c_str());
     }
+  }
+}
+
+// What a file the run cannot play is, by its extension, for the error
+// stream.
+std::string_view KindOfFile(frmtType kind) {
+  switch (kind) {
+    case frmtBMP:
+      return "a BMP image";
+    case frmtJPEG:
+      return "a JPEG image";
+    case frmtPNG:
+      return "a PNG image";
+    case frmtPSD:
+      return "a PSD image";
+    case frmtQRI:
+      return "a document (.qri)";
+    case frmtTBI:
+      return "a version 1.1 document (.tbi)";
+    default:
+      return "a file of unknown kind";
   }
 }
 
@@ -132,6 +158,14 @@ int32_t RunProgram(std::span<const std::string> args) {
   // ---- end of version 1.1 records
   if (!IsEventRecordKind(kind) || window.paper() == nullptr) {
     // An image or a document: nothing to play here.
+    if (window.paper() == nullptr) {
+      std::fprintf(stderr, "%s: no memory for the document to play it on\n", path.c_str());
+    } else {
+      std::fprintf(stderr,
+                   "%s is %.*s, not an event record: -render plays event records "
+                   "(.qvs, .qv3, .qv4, .qv5, .jm3, .jm4, .jmv, .tbv)\n",
+                   path.c_str(), int(KindOfFile(kind).size()), KindOfFile(kind).data());
+    }
     window.renderQuit(path, kRenderError);
     ReportFailedWrites(window);
     return window.resultCode();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -229,6 +230,8 @@ bool CStrokeMngr5::InitStroke(int32_t layer, TMTC* image, TChannel* channel, TSt
 void CStrokeMngr5::ResetStroke(int32_t layer) {
   penPutCount = 0;
   FResidueDist = 0;
+  // A walk the renderer left by an exception hands nothing to the next stroke.
+  FFarDabPending = false;
   FInterpolater.resetCount();
   updtRect = sRect{0, 0, 0, 0};
   updtRectAll = sRect{0, 0, 0, 0};
@@ -321,10 +324,23 @@ void CStrokeMngr5::stepSegment(SStrokeData a, SStrokeData b) {
   Single t = FResidueDist;
   if (!getRadiusRange(rmin, dr)) return;
 
+  Single reach = 0;
+  sSize target{0, 0};
+  const bool mayBeFar = farDabReach(rmin, dr, reach, target);
+  const Single left = -reach;
+  const Single top = -reach;
+  const Single right = Single(target.x) + reach;
+  const Single bottom = Single(target.y) + reach;
   while (len > t) {
-    const Single s = putDab(cur, rmin, dr);
+    const bool farOff =
+        mayBeFar && (cur.x < left || cur.x > right || cur.y < top || cur.y > bottom);
+    const Single s = putDab(cur, rmin, dr, farOff);
     const Single next = t + s;
-    addDabRect(cur);
+    if (farOff) {
+      isFirst = false;
+    } else {
+      addDabRect(cur);
+    }
     if (Fstroke != nullptr) Fstroke->AddPenProgress(s);
     // putDab never returns a spacing <= 0; this only stops a walk whose
     // spacing vanishes in the rounding of a huge travelled length.
@@ -334,10 +350,46 @@ void CStrokeMngr5::stepSegment(SStrokeData a, SStrokeData b) {
     cur.y += s * uy;
     cur.p = ClampPressure(cur.p + s * up);
   }
+  settleFarDabs();
   FResidueDist = t - len;
 }
 
-Single CStrokeMngr5::putDab(const SStrokeData& pos, Single rmin, Single dr) {
+bool CStrokeMngr5::farDabReach(Single rmin, Single dr, Single& reach, sSize& target) const {
+  if (FPenRender == nullptr) return false;
+  // A bitmap nib's footprint is known only once its shape is built; a
+  // watercolour dab picks up the canvas at its rim wherever it lies, and
+  // the colour it leaves carries into the next dab.
+  if (FPenRender->isUseBitmap()) return false;
+  const bool pencil = FPenRender->isEnbRender1();
+  if (!pencil && FPenRender->getRenderMode() == PRMODE_WC) return false;
+  const CDibCore* dst = pencil ? static_cast<const CDibCore*>(FTargetChannel)
+                               : static_cast<const CDibCore*>(FTargetImage);
+  if (!CDibCore::IsValid(dst)) return false;
+  target = {dst->Width(), dst->Height()};
+  // The radius is linear in the pressure (0..1), so the range's ends bound
+  // it. An ellipse's box reaches about as far from its centre as its longer
+  // axis, the radius times the flat rate when a damaged rate is above 1 (the
+  // single-precision form of a slanted one up to 1.5 times that).
+  const Single rmax = std::max(ClampPenRadius(rmin), ClampPenRadius(rmin + dr));
+  const int64_t flatPercent = std::abs(int64_t(FPenRender->getPenParam().flatRate) / 10);
+  const Single flat = std::max(1.0f, Single(flatPercent) / 100.0f);
+  // Twice that, and the box's margin and rounding: a dab is skipped only
+  // where no rounding can bring it near.
+  reach = 2.0f * rmax * flat + 8.0f;
+  return reach < kMaxSegmentLength;
+}
+
+void CStrokeMngr5::settleFarDabs() {
+  if (!FFarDabPending) return;
+  FFarDabPending = false;
+  // Every dab the renderer draws rebuilds all it keeps of a dab from that
+  // dab alone (the watercolour, which also keeps a colour, never skips), so
+  // drawing the last far-off dab leaves what drawing all of them would. It
+  // lies beyond the reach and draws no pixel.
+  renderDab(FFarDabLocus, FFarDabRadius);
+}
+
+Single CStrokeMngr5::putDab(const SStrokeData& pos, Single rmin, Single dr, bool farOff) {
   const Single alpha = strokeParam.enbPrsOpaque ? pos.p : 1.0f;
   const Single r = ClampPenRadius(dr * pos.p + rmin);
 
@@ -350,18 +402,31 @@ Single CStrokeMngr5::putDab(const SStrokeData& pos, Single rmin, Single dr) {
   if (!(s > 0.0f)) s = r * (Single(kMinStrokeSpacing) / 1000.0f);
 
   const SStrokeData locus{pos.x, pos.y, Single(strokeParam.opaque) * alpha / 1000.0f};
-  if (gDabObserver != nullptr) gDabObserver->onDab({penPutCount, pos, locus.p, r, s});
-  {
-    const PenIfTransScope trans(Fstroke, FPenRender->getRenderMode() == PRMODE_WC,
-                                strokeParam.enbPrsOpaque);
-    if (FPenRender->isEnbRender1()) {
-      if (FTargetChannel != nullptr) FPenRender->render1chPen(*FTargetChannel, locus, r, 255);
-    } else if (FTargetImage != nullptr) {
-      FPenRender->render4chPen(*FTargetImage, locus, r, FPenRender->getFgColor());
+  if (gDabObserver != nullptr) gDabObserver->onDab({penPutCount, pos, locus.p, r, s, farOff});
+  if (farOff) {
+    // The renderer turns down a dab without pressure before it keeps
+    // anything of it.
+    if (locus.p > 0.0f) {
+      FFarDabPending = true;
+      FFarDabLocus = locus;
+      FFarDabRadius = r;
     }
+  } else {
+    settleFarDabs();
+    renderDab(locus, r);
   }
   ++penPutCount;
   return s;
+}
+
+void CStrokeMngr5::renderDab(const SStrokeData& locus, Single r) {
+  const PenIfTransScope trans(Fstroke, FPenRender->getRenderMode() == PRMODE_WC,
+                              strokeParam.enbPrsOpaque);
+  if (FPenRender->isEnbRender1()) {
+    if (FTargetChannel != nullptr) FPenRender->render1chPen(*FTargetChannel, locus, r, 255);
+  } else if (FTargetImage != nullptr) {
+    FPenRender->render4chPen(*FTargetImage, locus, r, FPenRender->getFgColor());
+  }
 }
 
 void CStrokeMngr5::addDabRect(const SStrokeData& pos) {

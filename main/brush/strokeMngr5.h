@@ -118,6 +118,9 @@ struct SDabRecord {
   Single radius;
   // The distance to the next dab.
   Single spacing;
+  // Too far outside the target to touch a pixel: not drawn and not in the
+  // update boxes, though it takes its place in the walk like any other.
+  bool farOff;
 };
 
 // Sees every dab a stroke manager of this thread issues (tests of the dab walk).
@@ -199,9 +202,18 @@ class CStrokeMngr5 {
   // or less (no dab).
   [[nodiscard]] bool getRadiusRange(Single& rmin, Single& dr) const;
   void stepSegment(SStrokeData a, SStrokeData b);
-  // Renders one dab at pos with pressure pos.p; returns the spacing to the
-  // next dab.
-  Single putDab(const SStrokeData& pos, Single rmin, Single dr);
+  // Renders one dab at pos with pressure pos.p, or with farOff only walks
+  // it; returns the spacing to the next dab.
+  Single putDab(const SStrokeData& pos, Single rmin, Single dr, bool farOff = false);
+  // The renderer's call for one dab.
+  void renderDab(const SStrokeData& locus, Single r);
+  // How far outside the target a dab's centre must lie so that no dab of
+  // the radius range can touch a pixel (nor bring its box within 2 pixels);
+  // false when dabs of this renderer are never skipped.
+  [[nodiscard]] bool farDabReach(Single rmin, Single dr, Single& reach, sSize& target) const;
+  // Brings the renderer to the state the far-off dabs walked since the last
+  // drawn one would have left it in.
+  void settleFarDabs();
   void addUpdateRect(int32_t cx, int32_t cy, int32_t sx, int32_t sy, bool replace);
   void addDabRect(const SStrokeData& pos);
 
@@ -218,4 +230,9 @@ class CStrokeMngr5 {
   CInterpolater FInterpolater{iptBSpline};
   Single FResidueDist = 0;
   bool isFirst = false;
+  // The last far-off dab the renderer would have kept the shape of (one it
+  // does not turn down), until settleFarDabs hands it over.
+  bool FFarDabPending = false;
+  SStrokeData FFarDabLocus{0, 0, 0};
+  Single FFarDabRadius = 0;
 };

@@ -1,6 +1,7 @@
 #include "main/docwindow/drawWindow.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -315,7 +316,8 @@ bool TDrawWindow::renderEventEnd(bool qvs) {
   const int32_t dpi = FPaper->PaperDPI();
   bool outputsOk = true;
   const auto written = [&](bool ok, const std::string& path) {
-    if (!ok) FFailedWrites.push_back(path);
+    // Every output goes through the atomic save, which keeps the reason.
+    if (!ok) FFailedWrites.push_back({path, AtomicSaveErrno()});
     return ok;
   };
 
@@ -408,7 +410,8 @@ void TDrawWindow::renderQuit(const std::string& evpath, int32_t code) {
   if (marker != nullptr && !FMarkerWritten) {
     FMarkerWritten = true;
     const std::string name = OutputName(evpath, marker);
-    if (!std::ofstream(name, std::ios::binary | std::ios::trunc)) FFailedWrites.push_back(name);
+    errno = 0;
+    if (!std::ofstream(name, std::ios::binary | std::ios::trunc)) FFailedWrites.push_back({name, errno});
   }
   // The first close request ends the run; later ones find it closing.
   if (!FCloseRequested) {

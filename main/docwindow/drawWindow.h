@@ -89,9 +89,14 @@ class TDrawWindow final : public IDocumentWindow {
   // The run has ended (a close was requested), and with which code.
   [[nodiscard]] bool closeRequested() const { return FCloseRequested; }
   [[nodiscard]] int32_t resultCode() const { return FResultCode; }
-  // The outputs, copies and markers of the run that could not be written,
-  // so that the run can say which (the result code alone cannot).
-  [[nodiscard]] const std::vector<std::string>& FailedWrites() const { return FFailedWrites; }
+  // An output, copy or marker of the run that could not be written, and the
+  // system's reason (an errno value; 0 when the system gave none), so that
+  // the run can say which and why (the result code alone cannot).
+  struct SFailedWrite {
+    std::string path;
+    int error = 0;
+  };
+  [[nodiscard]] const std::vector<SFailedWrite>& FailedWrites() const { return FFailedWrites; }
 
   // The slot of the progress snapshot after p of n events, or -1 for none.
   [[nodiscard]] static int32_t SnapshotIndex(uint32_t p, uint32_t n);
@@ -148,7 +153,7 @@ class TDrawWindow final : public IDocumentWindow {
   int32_t FResultCode = -1;
   bool FMarkerWritten = false;
   bool FSavingToFile = false;
-  std::vector<std::string> FFailedWrites;
+  std::vector<SFailedWrite> FFailedWrites;
   // Version 1.1 playback: the window's own stroke, a stroke open, its
   // points so far, its code, and whether the last instruction failed.
   std::unique_ptr<TStroke> FEventStroke;

@@ -3,6 +3,12 @@
 // renamed over the target only once every byte is written and flushed to the
 // device. A failed save removes its temporary file and leaves the target (or
 // its absence) exactly as it was.
+//
+// The temporary file is "<target>.tmp-" and six letters or digits, and its
+// save holds an exclusive lock (flock) on it from its creation until it is
+// renamed or removed. A save that was killed before either leaves its file
+// unlocked: the next save of the same target removes such leftovers, and
+// never a file another save (of this process or another) still holds.
 #pragma once
 
 #include <functional>
@@ -28,3 +34,9 @@ class TStream;
 // the flush or the rename failed.
 [[nodiscard]] bool SaveFileAtomicallyByPath(const std::string& path,
                                             const std::function<bool(const std::string&)>& writer);
+
+// The system's reason (an errno value) for the failure of the last save of
+// this thread, so that a caller can say why a file was not written: 0 after
+// a save that succeeded, and after a failure the system did not report (a
+// writer that refused its data, memory).
+[[nodiscard]] int AtomicSaveErrno();

@@ -1,8 +1,12 @@
 #include "main/app/renderRun.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +16,8 @@
 #include "main/document/Paper.h"
 #include "main/events/eventFile.h"
 #include "main/events/eventMngr.h"
+#include "main/files/imageFile.h"
+#include "main/raster/tmtc.h"
 #include "main/raster/warning.h"
 #include "sampleRecord.h"
 #include "support/fileTestDir.h"
@@ -178,6 +184,78 @@ TEST_F(RenderRun, FailuresEndTheRunWithTheirCodes) {
       << said;
 }
 
+// Files larger than limit bytes cannot be written while one exists, as on a
+// device that is full.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit l = saved_;
+    l.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &l);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+// A file that is no record is refused with what it is; an output that cannot
+// be written is named with the system's reason.
+TEST_F(RenderRun, RefusalsSayWhatAndWhy) {
+  const fs::path d = Fresh("refused");
+  struct Case {
+    const char* file;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"picture.png", "a PNG image"},   {"layers.psd", "a PSD image"},
+      {"photo.JPG", "a JPEG image"},    {"scan.bmp", "a BMP image"},
+      {"painting.qri", "a document (.qri)"}, {"notes.txt", "a file of unknown kind"},
+      {"noextension", "a file of unknown kind"},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = d / c.file;
+    WriteFile(file, {0x89, 'P', 'N', 'G'});
+    const fs::path out = d / (std::string("out_") + c.file);
+    fs::create_directories(out);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Run({"-render", "-png", "-o" + out.string(), file.string()}), 10) << c.file;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(file.string() + " is " + c.what + ", not an event record"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(Names(out), std::vector<std::string>{fs::path(c.file).stem().string() + ".bad"});
+  }
+
+  // No room on the device: every output is named with the reason.
+  const fs::path full = d / "full";
+  fs::create_directories(full);
+  ::testing::internal::CaptureStderr();
+  int32_t code = 0;
+  {
+    // Below every output, above what the error stream takes (gtest keeps it
+    // in a file).
+    const FileSizeLimit limit(4096);
+    code = Run({"-render", "-png", "-bmp", "-o" + full.string(), (d / "sample.qv5").string()});
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 9);
+  for (const char* name : {"sample.png", "sample.bmp", "sample.qv5"}) {
+    EXPECT_NE(said.find("could not write " + (full / name).string() + ": " + std::strerror(EFBIG)),
+              std::string::npos)
+        << name << ": " << said;
+  }
+  EXPECT_EQ(Names(full), std::vector<std::string>{}) << "no temporary file is left";
+}
+
 // The export of a recording: after a record has played, its recording goes
 // on, and a protected export marks only the file.
 TEST_F(RenderRun, AProtectedExportMarksTheFileAndNotTheRecording) {
@@ -226,15 +304,25 @@ TEST_F(RenderRun, AProtectedExportMarksTheFileAndNotTheRecording) {
 
 TEST_F(RenderRun, WithoutRenderTheProgramPrintsItsUsage) { EXPECT_EQ(Run({}), 0); }
 
-// The bundled sample is what the generator makes; QR_UPDATE_GOLDENS=1
-// writes it anew.
+// The bundled sample and its picture are what the generator makes;
+// QR_UPDATE_GOLDENS=1 writes them anew.
 TEST_F(RenderRun, TheBundledSampleIsWhatTheGeneratorMakes) {
-  const fs::path bundled = fs::path(QR_SOURCE_DIR) / "resources" / "samples" / "sample.qv5";
+  const fs::path samples = fs::path(QR_SOURCE_DIR) / "resources" / "samples";
   const char* update = std::getenv("QR_UPDATE_GOLDENS");
   if (update != nullptr && std::string(update) == "1") {
-    fs::copy_file(dir_ / "sample.qv5", bundled, fs::copy_options::overwrite_existing);
+    fs::copy_file(dir_ / "sample.qv5", samples / "sample.qv5", fs::copy_options::overwrite_existing);
+    fs::copy_file(dir_ / "expected.png", samples / "sample.png", fs::copy_options::overwrite_existing);
   }
-  EXPECT_EQ(ReadFile(bundled), ReadFile(dir_ / "sample.qv5"));
+  EXPECT_EQ(ReadFile(samples / "sample.qv5"), ReadFile(dir_ / "sample.qv5"));
+  const std::unique_ptr<TMTC> kept = LoadImageFile((samples / "sample.png").string());
+  const std::unique_ptr<TMTC> made = LoadImageFile((dir_ / "expected.png").string());
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(kept->Width(), made->Width());
+  ASSERT_EQ(kept->Height(), made->Height());
+  for (int32_t y = 0; y < kept->Height(); ++y)
+    for (int32_t x = 0; x < kept->Width(); ++x)
+      ASSERT_EQ(kept->getColor(x, y), made->getColor(x, y)) << x << ", " << y;
 }
 
 }  // namespace

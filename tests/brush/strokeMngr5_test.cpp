@@ -613,3 +613,108 @@ TEST_F(StrokeMngr5Test, ObserverBelongsToItsThreadAndNests) {
 }
 
 }  // namespace
+
+namespace {
+
+// FNV-1a over the bytes of a value.
+template <class T>
+void HashBytes(uint64_t& h, const T& v) {
+  const auto* b = reinterpret_cast<const uint8_t*>(&v);
+  for (size_t i = 0; i < sizeof v; ++i) {
+    h ^= b[i];
+    h *= 1099511628211ull;
+  }
+}
+
+// A damaged record can throw a segment a million pixels off the image. Its
+// dabs keep their places, spacings and pressures, so that the dabs after it
+// fall where they always fell; but those too far out to touch a pixel are
+// neither drawn nor boxed. The sums pin the walk and the pixels of every
+// form of nib that skips (a round, a flat and turned, and a pencil with its
+// radius following the pressure); the count bounds the work.
+TEST_F(StrokeMngr5Test, DabsFarOffTheImageKeepTheirPlacesButCostNothing) {
+  struct Case {
+    const char* what;
+    int32_t flatRate, degree;
+    bool pencil;
+    uint64_t dabSum, pixelSum;
+  };
+  const Case cases[] = {
+      {"round pencil", 1000, 0, true, 0xcc1b96a8dce16d58ull, 0xf06b7e505c67c3d8ull},
+      {"flat, turned", 300, 300, true, 0xcc1b96a8dce16d58ull, 0xde510d6d7bed333dull},
+      {"into the image", 1000, 0, false, 0xcc1b96a8dce16d58ull, 0x7945fe51bdf0c383ull},
+  };
+  for (const Case& c : cases) {
+    SPenParam pen{};
+    pen.reset(6.0f);
+    pen.flatRate = c.flatRate;
+    pen.degree = c.degree;
+    pen.radiusMin = 300;
+    render.changePenParam(pen);
+    render.changeMode(PRMODE_Std, PSMODE_Std, 0, c.pencil ? 1 : 0);
+    SStrokeParam prm = mngr.param();
+    prm.enbPrsRadius = true;
+    prm.enbPrsOpaque = true;
+    mngr.setParam(prm);
+    channel.PixelFill(0);
+    image.PixelFill(0);
+
+    DabRecorder rec;
+    Begin(S(10, 12, 0.3f));
+    Step(S(40000, 9000, 1.0f));  // out, the pressure rising
+    Step(S(-30000, 25000, 0.6f));
+    Step(S(30, 50, 0.2f));  // and back
+    Step(S(55, 20, 0.9f));
+    Step(S(55, 20, 0.0f));
+
+    uint64_t dabSum = 1469598103934665603ull;
+    size_t near = 0;
+    for (const SDabRecord& d : rec.dabs) {
+      near += d.farOff ? 0 : 1;
+      HashBytes(dabSum, d.sample);
+      HashBytes(dabSum, d.radius);
+      HashBytes(dabSum, d.spacing);
+      HashBytes(dabSum, d.opacity);
+    }
+    HashBytes(dabSum, mngr.getResidueDist());
+    HashBytes(dabSum, stroke.m_penProgress);
+    uint64_t pixelSum = 1469598103934665603ull;
+    for (int32_t y = 0; y < 64; ++y)
+      for (int32_t x = 0; x < 64; ++x) {
+        HashBytes(pixelSum, channel.getColor(x, y));
+        HashBytes(pixelSum, image.getColor(x, y));
+      }
+    EXPECT_EQ(rec.dabs.size(), 348827u) << c.what;
+    // The dabs within reach of the 64 x 64 image: a few hundred pixels of
+    // path at most, at spacings of 0.18 pixel and more.
+    EXPECT_LT(near, 3000u) << c.what;
+    EXPECT_EQ(dabSum, c.dabSum) << c.what << ": 0x" << std::hex << dabSum;
+    EXPECT_EQ(pixelSum, c.pixelSum) << c.what << ": 0x" << std::hex << pixelSum;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The walk skips a dab only beyond twice the ellipse's longer axis (the
+// radius, times a damaged flat rate above 1) and a margin: no flat rate or
+// angle, in range or damaged, gives an ellipse whose box reaches even 1.5
+// times that far from its centre.
+TEST(FarDabReach, NoEllipseReachesFarPastItsLongerAxis) {
+  for (int32_t flatRate = -3000; flatRate <= 12000; flatRate += 47) {
+    for (int32_t degree = -7200; degree <= 7200; degree += 37) {
+      const SPenEllipseForm5 form = CalcPenEllipseForm5(flatRate, degree);
+      const Single axis = std::max(1.0f, Single(std::abs(flatRate / 10)) / 100.0f);
+      for (Single r : {0.1f, 6.0f, 500.0f}) {
+        const SPenEllipse5 e = ScalePenEllipseForm5(form, r);
+        const Single w = e.columns ? e.A1 : e.A1 + std::fabs(e.shear) * e.A2;
+        const Single h = e.columns ? e.A2 + std::fabs(e.shear) * e.A1 : e.A2;
+        if (!std::isfinite(w) || !std::isfinite(h)) continue;  // drawn as nothing
+        ASSERT_LE(std::max(w, h), 1.5f * axis * r) << flatRate << " " << degree << " " << r;
+      }
+    }
+  }
+}
+
+}  // namespace

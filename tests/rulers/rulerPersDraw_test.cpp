@@ -196,19 +196,73 @@ TEST(PersDraw, AHiddenRulerDrawsNothing) {
   }
 }
 
-// Far zoomed in and out, and a construction far outside the view: the grid
-// ends by its size limit and nothing is drawn outside the image.
+// Far zoomed in and out: the drawing ends and gives what such a view shows.
+// Zoomed out to 1/1000 the construction shrinks into the view's centre: its
+// grid is smaller than a pixel and draws nothing, its handles crowd round
+// the centre, and only the eye level and the guides, which run to the edges
+// of the view, leave it. Zoomed in 40 times the vanishing points lie
+// thousands of pixels outside: the one-point floor shows the single grid line
+// through the view (its cells are wider than the view), the two- and
+// three-point ones none, and the eye level crosses the view wherever it
+// passes through it. Each picture is pinned as well (persdraw_extreme_*.bmp).
 TEST(PersDraw, ExtremeViewsEnd) {
-  for (float scale : {0.001f, 40.0f}) {
-    for (TRulerType kind : kKinds) {
-      TTC img(kW, kH, false);
-      auto r = MakePers(kind);
-      View v;
-      v.scale = scale;
-      FillView(*r, v, false);
-      img.fillAll(0);
-      r->drawPers(img, false, true, scale, 0);
+  struct Case {
+    float scale;
+    TRulerType kind;
+    // The column of the one floor-grid line in view, -1 for none.
+    int32_t floorColumn;
+    bool eyeLevelInView;
+    uint64_t checksum;
+  };
+  const Case cases[] = {
+      {0.001f, typeRulerPersOne, -1, true, 0x8f4a232a39b95befull},
+      {0.001f, typeRulerPersTwo, -1, true, 0x7231de51b11af2efull},
+      {0.001f, typeRulerPersThree, -1, true, 0x9896929bc406f1f3ull},
+      {40.0f, typeRulerPersOne, 199, false, 0xf68f1dbcc1911c33ull},
+      {40.0f, typeRulerPersTwo, -1, true, 0xb8cecee8074ea09aull},
+      {40.0f, typeRulerPersThree, -1, true, 0xb8cecee8074ea09aull},
+  };
+  // Zoomed out, every handle lies within this distance of the view's centre.
+  constexpr float kHandleReach = 45.0f;
+  for (const Case& c : cases) {
+    const std::string name =
+        std::string(c.scale < 1 ? "out_" : "in_") + KindName(c.kind);
+    SCOPED_TRACE(name);
+    TTC img(kW, kH, false);
+    auto r = MakePers(c.kind);
+    View v;
+    v.scale = c.scale;
+    FillView(*r, v, false);
+    img.fillAll(0);
+    r->drawPers(img, false, true, c.scale, 0);
+    WritePicture(img, "extreme_" + name);
+
+    const Cardinal floor = r->FGridPoint.floorColor;
+    const float eyeY = r->FViewEyeLevel.movePoint.pos.y;
+    int32_t floorPixels = 0;
+    int32_t eyeColumns = 0;
+    for (int32_t x = 0; x < kW; ++x) {
+      bool eye = false;
+      for (int32_t y = 0; y < kH; ++y) {
+        const Cardinal p = img.getColor(x, y);
+        if (p == 0) continue;
+        if (p == floor) {
+          ++floorPixels;
+          EXPECT_EQ(x, c.floorColumn) << "a floor pixel at " << x << "," << y;
+        }
+        if (std::fabs(float(y) - eyeY) <= 1.0f) eye = true;
+        // Handles are drawn opaque white; zoomed out they all sit with the
+        // construction in the centre.
+        if (c.scale < 1 && p == 0xFFFFFFFFu) {
+          EXPECT_LE(std::hypot(float(x) - kW / 2.0f, float(y) - kH / 2.0f), kHandleReach)
+              << x << "," << y;
+        }
+      }
+      eyeColumns += eye ? 1 : 0;
     }
+    EXPECT_EQ(floorPixels, c.floorColumn >= 0 ? kH : 0);
+    EXPECT_EQ(eyeColumns, c.eyeLevelInView ? kW : 0);
+    EXPECT_EQ(Checksum(img), c.checksum) << "0x" << std::hex << Checksum(img);
   }
 }
 
