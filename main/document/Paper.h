@@ -401,8 +401,11 @@ class TPaper {
 
  private:
   // The coverage in the flow channel painted (erased) into layer ALayer;
-  // with AState the packet APacket and the image record are stored first.
-  // ARect receives the coverage's rectangle (layer coordinates).
+  // with ARecord the image record is pushed before the layer is written and
+  // the packet APacket (which may read the coverage) written after. When
+  // the paint or the write fails the layer is put back, nothing is recorded
+  // and the answer is false. ARect receives the coverage's rectangle (layer
+  // coordinates).
   bool ApplyFlowCoverage(TFlowImage& AFlow, int32_t ALayer, bool AErase, bool ARecord,
                          const std::function<bool(CEventMngr&)>& APacket, sRect& ARect);
 
