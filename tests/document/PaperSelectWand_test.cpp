@@ -270,6 +270,9 @@ TEST(PaperSelectWand, AFillTheLayerCannotTakeIsRefusedAndNotRecorded) {
       {"bucket", [](SEventPaper& f) {
          return f.paper.eventFloodFill(*f.Flow(), 0, TPoint{10, 10}, false, false, true, -1, -1);
        }},
+      {"seed fill", [](SEventPaper& f) {
+         return f.paper.eventSeedFill(*f.Flow(), 0, TPoint{10, 10}, false, false, true);
+       }},
   };
   for (const auto& [name, op] : ops) {
     SCOPED_TRACE(name);
