@@ -363,6 +363,22 @@ class TPaper {
   // else layer ALayer's pixels over the paper (a text layer's text image at
   // its box); elsewhere 0x000000FF. nullptr for a bad layer or no memory.
   [[nodiscard]] std::unique_ptr<TMTC> makeViewImage2(int32_t ALayer, bool ATarget);
+  // The image the older wand and bucket scan: makeViewImage2 with the
+  // preference value ATarget (not 0: the composited view).
+  [[nodiscard]] std::unique_ptr<TMTC> makeViewImage(int32_t ALayer, int32_t ATarget);
+  // The older wand and bucket, on the scan-line seed fill: the preferences
+  // give the source and the limit L (taken as 0..255; the colour distance
+  // allowed is L * L * 2, and 0 keeps the filler's own 10). Within the
+  // active selection when it has an image. A region whose pending spans
+  // outgrow the filler's store is refused with kMsgSeedFillTooComplex. The
+  // event stores the coverage itself (the 72-byte form when the layer
+  // reaches left of or above the paper); the undo record is the wand's mask
+  // replacement, resp. the bucket's image box. False, nothing changed and
+  // nothing recorded, when nothing is filled or anything fails.
+  bool eventMagicWand(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
+                      eMaskAddType AAddType, bool AAntiAlias, bool ARecord);
+  bool eventSeedFill(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint, bool AAntiAlias,
+                     bool AErase, bool ARecord);
   // The colour region around the point combined into the current mask by
   // AAddType; whether the selection changed.
   bool eventMagicWand2(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
@@ -401,10 +417,19 @@ class TPaper {
 
  private:
   // The coverage in the flow channel painted (erased) into layer ALayer;
-  // with AState the packet APacket and the image record are stored first.
-  // ARect receives the coverage's rectangle (layer coordinates).
+  // with ARecord the image record is pushed before the layer is written and
+  // the packet APacket (which may read the coverage) written after. When
+  // the paint or the write fails the layer is put back, nothing is recorded
+  // and the answer is false. ARect receives the coverage's rectangle (layer
+  // coordinates).
   bool ApplyFlowCoverage(TFlowImage& AFlow, int32_t ALayer, bool AErase, bool ARecord,
                          const std::function<bool(CEventMngr&)>& APacket, sRect& ARect);
+  // The seed fill of the older wand and bucket from APoint (layer
+  // coordinates) over a paper-sized scan, its coverage left in the flow
+  // channel in layer coordinates; false, the channel clear, when nothing is
+  // filled.
+  bool SeedFillFlow(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint, bool AAntiAlias,
+                    int32_t ATarget, int32_t ALimit);
 
  private:
   // Records a switch of the mask flags from the state AOld ((enabled << 16)

@@ -69,6 +69,28 @@ class ReloadFlowScope {
   int32_t FLayer;
 };
 
+// The box of the flow image (layer coordinates) written into the layer at
+// full opacity, the coverage kept for the event that records it. False when
+// a tile could not be committed or memory ran out: the layer may then hold
+// part of the box.
+bool WriteFlowBoxToLayer(const TFlowImage& AFlow, CLayerData& ALayer, const sBox& ABox) {
+  CBlockVMTC* tiles = ALayer.Image();
+  sBox box = ABox;
+  if (tiles == nullptr || !AFlow.Image().clipping(box)) return false;
+  try {
+    CCommitWarningScope oneWarning;
+    TPoint at{box.x, box.y};
+    sBox source = box;
+    if (!ALayer.bltFrom(AFlow.Image(), at, source, 255) || oneWarning.failures() != 0)
+      return false;
+    const sRect written = SBoxToSRect(sBox{{{at.x, at.y, source.w, source.h}}});
+    tiles->shrinkMemory(&written, false);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<TMTC> TPaper::makeViewImage2(int32_t ALayer, bool ATarget) {
@@ -202,36 +224,73 @@ bool TPaper::ApplyFlowCoverage(TFlowImage& AFlow, int32_t ALayer, bool AErase, b
   TStroke* stroke = getActiveStroke();
   if (layer == nullptr || layer->Image() == nullptr || stroke == nullptr) return false;
   if (AFlow.LayerIndex() != ALayer) return false;
-  stroke->SetDrawLayer(ALayer);
-  SelectStrokePixelWriters(*stroke);
   sRect rect;
   if (!AFlow.Alpha().findRect(rect)) return false;
   const sBox box = SRectToSBox(rect);
+  // The layer's pixels under the coverage, put back should the write into
+  // the layer stop half way: a fill either happens whole or not at all.
+  TMTC before(box.w, box.h);
+  if (!before.isEnable()) return false;
+  {
+    TPoint at{0, 0};
+    sBox from = box;
+    if (!bltFromLayer(before, ALayer, at, from, 255, false)) return false;
+  }
+  stroke->SetDrawLayer(ALayer);
+  SelectStrokePixelWriters(*stroke);
+  const bool drawn = AErase ? flowBltAlphaEraseMask(AFlow, *stroke, box)
+                            : flowBltAlphaStd(AFlow, *stroke, box);
+  if (!drawn) {
+    (void)RefreshFlow(AFlow, ALayer, rect, false);
+    return false;
+  }
+  // The image record keeps the pixels the fill replaces, so it is taken
+  // while the layer still holds them; the event follows only once the layer
+  // holds the fill, so that a replay never paints what the document did not
+  // get.
+  bool kept = false;
+  if (ARecord) {
+    try {
+      sBox undoBox = box;
+      kept = pushUndo(*layer, undoBox, udcnImageBox);
+    } catch (const std::bad_alloc&) {
+      kept = false;
+    }
+  }
+  if (!WriteFlowBoxToLayer(AFlow, *layer, box)) {
+    TPoint at{box.x, box.y};
+    sBox whole{0, 0, box.w, box.h};
+    {
+      // Tiles the failed write could not commit still hold their old
+      // background, so the copy back needs no new tile to be right.
+      CCommitWarningScope oneWarning;
+      (void)layer->bltFrom(before, at, whole, 255);
+    }
+    layer->updateMipmapCaches(rect);
+    if (kept && undoMngrEx != nullptr) {
+      (void)undoMngrEx->popUndoData();
+      // The push emptied the redo list; the recorder's side goes with it so
+      // that both step together.
+      disposeRedo();
+    }
+    (void)RefreshFlow(AFlow, ALayer, rect, false);
+    return false;
+  }
   if (ARecord)
     (void)RecordChange(
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr || !APacket || APacket(*recorder);
         },
-        [&] {
-          sBox undoBox = box;
-          return pushUndo(*layer, undoBox, udcnImageBox);
-        });
-  const bool drawn = AErase ? flowBltAlphaEraseMask(AFlow, *stroke, box)
-                            : flowBltAlphaStd(AFlow, *stroke, box);
-  if (!drawn) {
-    // The layer was not touched; a record of it would undo nothing.
-    if (ARecord) disposeUndoAll();
-    return false;
-  }
-  const bool written = RefreshFlow(AFlow, ALayer, rect, true);
+        [&] { return kept; });
+  AFlow.clearAlpha();
+  AFlow.updateMipmap(rect);
   layer->updateMipmapCaches(rect);
   layer->updatePreview();
   FLastUpdateRect = sRect{{{rect.x0 - AFlow.viewPos.x, rect.y0 - AFlow.viewPos.y,
                             rect.x1 - AFlow.viewPos.x, rect.y1 - AFlow.viewPos.y}}};
-  if (!written && ARecord) disposeUndoAll();
   ARect = rect;
-  return written;
+  return true;
 }
 
 bool TPaper::eventFloodFill(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,

@@ -1,4 +1,4 @@
-// Memory running out anywhere in a selection event, the wand or the bucket:
+// Memory running out anywhere in a selection event, the wands or the buckets:
 // false with the masks and layers as they were and nothing recorded, or the
 // whole change made (a record that could not be stored clears the history).
 // The sanitizer's leak check covers what a failed step might drop.
@@ -66,6 +66,12 @@ TEST(PaperSelectFailures, AllocationFailuresLeaveMasksAndLayersUnchanged) {
        }},
       {"bucket", [](SFailPaper& f) {
          return f.paper.eventFloodFill(*f.Flow(), 0, TPoint{30, 30}, true, false, true, -1, -1);
+       }},
+      {"seed wand", [](SFailPaper& f) {
+         return f.paper.eventMagicWand(*f.Flow(), 0, TPoint{10, 8}, matNew, true, true);
+       }},
+      {"seed bucket", [](SFailPaper& f) {
+         return f.paper.eventSeedFill(*f.Flow(), 0, TPoint{30, 30}, true, false, true);
        }},
   };
   for (const auto& [name, op] : ops) {

@@ -6,14 +6,17 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/brush/stroke.h"
 #include "main/document/Layer.h"
 #include "main/document/Paper.h"
 #include "main/document/mask2.h"
+#include "main/raster/warning.h"
 #include "tests/document/paperTestHost.h"
 #include "tests/document/selectEventCheck.h"
+#include "support/tiles.h"
 
 namespace {
 
@@ -251,6 +254,53 @@ TEST(PaperSelectWand, StoredCoverageReplays) {
   EXPECT_EQ(f.Layer(0).Image()->getColor(31, 31), kBlack);
   EXPECT_EQ(f.Layer(0).Image()->getColor(34, 31), kWhite);
   EXPECT_TRUE(FlowChannelClear(f));
+}
+
+// ---------------------------------------------------------------------------
+// The write into the layer failing
+
+// The layer is transparent but for a black dot that commits its first
+// tile; the selection reaches from that tile into the next, which has no
+// memory yet. With no tile memory to be had the write stops half way: the
+// fill is refused, the layer is put back and nothing is recorded, so a
+// replay never paints what the document did not get.
+TEST(PaperSelectWand, AFillTheLayerCannotTakeIsRefusedAndNotRecorded) {
+  using TOperation = std::function<bool(SEventPaper&)>;
+  const std::vector<std::pair<const char*, TOperation>> ops = {
+      {"bucket", [](SEventPaper& f) {
+         return f.paper.eventFloodFill(*f.Flow(), 0, TPoint{10, 10}, false, false, true, -1, -1);
+       }},
+      {"seed fill", [](SEventPaper& f) {
+         return f.paper.eventSeedFill(*f.Flow(), 0, TPoint{10, 10}, false, false, true);
+       }},
+  };
+  for (const auto& [name, op] : ops) {
+    SCOPED_TRACE(name);
+    SEventPaper f(96, 48);
+    f.Paint(0, sBox{1, 1, 1, 1}, kBlack);
+    ASSERT_TRUE(f.paper.eventSelectRect(*f.Flow(), 0, sFPos{8, 8}, sFPos{48, 20}, matNew, true));
+    if (TStroke* s = f.paper.getActiveStroke()) s->SetDrawColor(0xFF606060u);
+    const SStackPicture before = Picture(f.paper);
+    const int32_t records = f.Undo().getUndoCnt();
+    const int32_t redos = f.Undo().getRedoCnt();
+    const uint32_t from = f.Mark();
+    bool filled = true;
+    {
+      WarningCollector warnings;
+      testsupport::NoTileMemory noTiles;
+      filled = op(f);
+    }
+    EXPECT_FALSE(filled);
+    EXPECT_EQ(Picture(f.paper), before);
+    EXPECT_TRUE(EventKinds(f, from).empty());
+    EXPECT_EQ(f.Undo().getUndoCnt(), records);
+    EXPECT_EQ(f.Undo().getRedoCnt(), redos);
+    EXPECT_TRUE(FlowChannelClear(f));
+    // With memory the same fill goes through.
+    EXPECT_TRUE(op(f));
+    EXPECT_EQ(f.Layer(0).Image()->getColor(10, 10), 0xFF606060u);
+    EXPECT_EQ(f.Layer(0).Image()->getColor(40, 10), 0xFF606060u);
+  }
 }
 
 }  // namespace

@@ -163,8 +163,8 @@ class CFillSelectSession {
   }
 
   // Records an alpha block of the code with the coverage, then applies the
-  // same coverage as the replay will (nothing in the program records these
-  // codes any more).
+  // same coverage as the replay will: any coverage, not only a region a
+  // fill found, replays.
   bool OldCoverage(int32_t layer, const sBox& box, uint8_t code) {
     TPaper& p = *paper_;
     TFlowImage& flow = p.FlowImage();
