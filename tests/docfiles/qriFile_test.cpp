@@ -457,6 +457,72 @@ TEST_F(QriFile, TheRecordLoadsWithTheDocumentAndRecordingGoesOn) {
   EXPECT_EQ(loaded, stream);
 }
 
+// A protected record loads with the document but is not continued: nothing
+// can be appended to it and there is no record left to export.
+TEST_F(QriFile, AProtectedRecordLoadsWithRecordingStopped) {
+  for (const bool protect : {false, true}) {
+    SCOPED_TRACE(protect ? "protected" : "plain");
+    SEventPaper doc(64, 48);
+    doc.Paint(0, sBox{0, 0, 10, 10}, 0xFF112233u);
+    bool query = false;
+    ASSERT_TRUE(doc.Recorder().setEventProtect(protect, query));
+    const std::string path = Path("picture.qri");
+    ASSERT_TRUE(SaveDocFile(path, doc.paper, kDocHasLayers | kDocHasEvents));
+
+    SFreshPaper back;
+    WarningCollector warnings;
+    ASSERT_EQ(LoadDocFile(path, back.paper), frSuccess);
+    EXPECT_EQ(warnings.count(), 0) << (warnings.count() ? warnings.messages()[0] : "");
+    const CEventMngr& got = *back.paper.__getEventMngr();
+    EXPECT_EQ(got.fileProtected, protect);
+    EXPECT_EQ(got.isRecording(), !protect);
+    if (protect) EXPECT_EQ(got.getTopEventPos(), 0u) << "nothing was appended";
+  }
+}
+
+// A loaded stream that is not a run of whole packets cannot be told apart
+// from a protected one, nor continued.
+TEST_F(QriFile, ARecordWhosePacketsCannotBeWalkedIsNotContinued) {
+  SEventPaper doc(64, 48);
+  CEventMngr& rec = doc.Recorder();
+  Bytes stream(rec.getTopEventPos());
+  ASSERT_EQ(rec.readData(0, stream.data(), uint32_t(stream.size())), stream.size());
+  stream.push_back(0xFF);  // a lone byte after the last packet
+  const uint32_t len = uint32_t(stream.size());
+  stream.resize((len + 3) / 4 * 4, 0);
+
+  TMemoryStream file;
+  ASSERT_EQ(WriteDocHeader(file, doc.paper, kDocHasEvents), frSuccess);
+  Bytes head(40, 0);
+  le::Store32(&head[0], kTagQEVS);
+  le::Store32(&head[4], uint32_t(32 + stream.size()));
+  le::Store32(&head[8], 64);
+  le::Store32(&head[12], 48);
+  le::Store16(&head[16], kEventFileVersion);
+  le::Store16(&head[20], 5);
+  le::Store16(&head[22], 521);
+  le::Store32(&head[24], rec.getEventCnt());
+  le::Store32(&head[28], len);
+  ASSERT_TRUE(file.WriteBuffer(head.data(), int64_t(head.size())));
+  ASSERT_TRUE(file.WriteBuffer(stream.data(), int64_t(stream.size())));
+  Bytes bytes(size_t(file.GetSize()));
+  ASSERT_TRUE(file.SetPosition(0));
+  ASSERT_TRUE(file.ReadBuffer(bytes.data(), int64_t(bytes.size())));
+  const std::string path = Path("picture.qri");
+  WriteFile(path, bytes);
+
+  SFreshPaper back;
+  WarningCollector warnings;
+  ASSERT_EQ(LoadDocFile(path, back.paper), frSuccess);
+  ASSERT_EQ(warnings.count(), 1);
+  EXPECT_EQ(warnings.messages()[0],
+            "イベント追記モードに移行できませんでした\r以降のイベントは記録されません...");
+  const CEventMngr& got = *back.paper.__getEventMngr();
+  EXPECT_FALSE(got.fileProtected);
+  EXPECT_FALSE(got.isRecording());
+  EXPECT_EQ(got.getTopEventPos(), 0u);
+}
+
 TEST_F(QriFile, RulersRoundTripWithTheDocument) {
   SEventPaper doc(300, 200);
   TRulerMngr& rulers = *doc.paper.__getRulerMngr();
