@@ -4,6 +4,7 @@
 
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -605,6 +606,69 @@ TEST_F(QriFile, TheMaskSwitchesLoadWithTheDocument) {
   ASSERT_EQ(LoadDocFile(path, back.paper), frSuccess);
   EXPECT_TRUE(back.paper.isMaskVisible());
   EXPECT_TRUE(back.paper.isMaskEnable());
+}
+
+// A document made as the loader makes one, without its set-up layer and
+// masks: what the chunk loop reads into.
+struct SLoadingPaper : SFreshPaper {
+  SLoadingPaper() {
+    EXPECT_TRUE(
+        paper.eventEditCreate("damaged.qri", paper.FlowImage(), 64, 64, 72, false, true));
+    paper.DeleteLayer(0);
+    paper.__getMaskMngr()->deleteAll();
+  }
+};
+
+std::vector<std::string> LayerTitles(const TPaper& paper) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < paper.getLayerCount(); ++i)
+    out.push_back(paper.getLayerData(i)->Caption());
+  return out;
+}
+
+// Damaged documents that once took the layer reader into undefined
+// behaviour: a layer index of 0x80000000 (an overflowing group level), and
+// the layer head's fields (read through a pointer formed outside its buffer).
+// Each is read or refused with its code, and the program goes on.
+TEST_F(QriFile, DamagedLayerChunksOnceFoundAreReadOrRefusedCleanly) {
+  const std::filesystem::path data =
+      std::filesystem::path(QR_SOURCE_DIR) / "tests" / "docfiles" / "data";
+  const std::vector<std::string> threeLayers = {"Paper", "Multiply50", "隠れ Screen"};
+  {
+    SCOPED_TRACE("the chunks of a document with a layer of index 0x80000000");
+    Bytes b = ReadFile(data / "layerIndexOverflow.bin");
+    ASSERT_EQ(b.size(), 1030u);
+    SLoadingPaper doc;
+    WarningCollector warnings;
+    CFixedMemStream s(b.data(), int64_t(b.size()));
+    EXPECT_EQ(ReadDocChunks(s, doc.paper, 2), frChunkSize);
+    ASSERT_GE(warnings.count(), 1);
+    EXPECT_EQ(warnings.messages()[0], "レイヤーの読み込みに失敗しました (err=21)");
+    EXPECT_EQ(doc.paper.getLayerCount(), 1);
+  }
+  {
+    SCOPED_TRACE("the chunks of a three-layer document");
+    Bytes b = ReadFile(data / "layerHeadChunks.bin");
+    ASSERT_EQ(b.size(), 1704u);
+    SLoadingPaper doc;
+    WarningCollector warnings;
+    CFixedMemStream s(b.data(), int64_t(b.size()));
+    EXPECT_EQ(ReadDocChunks(s, doc.paper, 2), frSuccess);
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_EQ(LayerTitles(doc.paper), threeLayers);
+    EXPECT_EQ(doc.paper.__getMaskMngr()->getMaskCount(), 1);
+  }
+  {
+    SCOPED_TRACE("a whole three-layer document");
+    const std::filesystem::path path = data / "layerHeadDocument.qri";
+    ASSERT_TRUE(std::filesystem::exists(path));
+    SFreshPaper doc;
+    WarningCollector warnings;
+    EXPECT_EQ(LoadDocFile(path.string(), doc.paper), frSuccess);
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_EQ(LayerTitles(doc.paper), threeLayers);
+    EXPECT_TRUE(doc.paper.__getEventMngr()->isRecording());
+  }
 }
 
 }  // namespace
