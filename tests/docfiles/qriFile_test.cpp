@@ -608,6 +608,71 @@ TEST_F(QriFile, TheMaskSwitchesLoadWithTheDocument) {
   EXPECT_TRUE(back.paper.isMaskEnable());
 }
 
+// A document holding every kind of chunk: BuildDocument's layers and masks, a
+// text layer, a dithered layer and a ruler.
+void BuildFullDocument(SEventPaper& doc) {
+  BuildDocument(doc);
+  ASSERT_EQ(doc.paper.CreateLayer(2, 300, 200, LM_STD, ltText, 255, true), 2);
+  auto text = std::make_unique<TFontList>();
+  for (const char16_t c : {u'字', u'a'}) {
+    auto e = std::make_unique<TEditTextData>();
+    e->FCharacter = c;
+    TFont font;
+    font.Name = u"Arial";
+    font.Size = 12;
+    e->FFontData = std::make_unique<TFontData>(font);
+    e->outLine.assign(3, SApproximateCurve{{1, 2}, {3, 4}});
+    text->Add(std::move(e));
+  }
+  doc.Layer(2).setTextList(std::move(text));
+  doc.Paint(2, sBox{100, 100, 20, 20}, 0xFF000000u);
+  doc.Layer(1).ditherEnable = true;
+  doc.Layer(1).dither = 90;
+  TRulerData* ruler = doc.paper.__getRulerMngr()->createParallelRuler(false);
+  ASSERT_NE(ruler, nullptr);
+  // A new ruler's title counts the rulers the program has made.
+  ruler->setTitle("平行");
+}
+
+// A file holds nothing but its document: two saves of one document are
+// equal, and two documents made alike differ only where each layer's dither
+// generator stands (a new layer seeds it from the clock).
+TEST_F(QriFile, SavesDifferOnlyInTheLayersDitherStates) {
+  const uint32_t all = kLayersMasks | kDocHasThumbnail | kDocHasRulers | kDocHasEvents;
+  SEventPaper doc(300, 200);
+  BuildFullDocument(doc);
+  ASSERT_TRUE(SaveDocFile(Path("first.qri"), doc.paper, all));
+  ASSERT_TRUE(SaveDocFile(Path("second.qri"), doc.paper, all));
+  EXPECT_EQ(ReadFile(Path("first.qri")), ReadFile(Path("second.qri")));
+
+  // The twin's record began at another time; its events are left out.
+  SEventPaper twin(300, 200);
+  BuildFullDocument(twin);
+  ASSERT_EQ(twin.paper.getLayerCount(), doc.paper.getLayerCount());
+  const uint32_t noEvents = all & ~kDocHasEvents;
+  ASSERT_TRUE(SaveDocFile(Path("doc.qri"), doc.paper, noEvents));
+  for (int32_t i = 0; i < twin.paper.getLayerCount(); ++i)
+    twin.Layer(i).setDitherState(doc.Layer(i).DitherState().seed ^ 0xA5A5A5A5u);
+  ASSERT_TRUE(SaveDocFile(Path("twin.qri"), twin.paper, noEvents));
+  const Bytes a = ReadFile(Path("doc.qri"));
+  const Bytes b = ReadFile(Path("twin.qri"));
+  ASSERT_EQ(a.size(), b.size());
+  std::vector<size_t> want;
+  for (const SChunkAt& c : ChunkList(a))
+    if (c.tag == "QLYR")
+      for (size_t k = 68; k < 72; ++k) want.push_back(c.at + k);
+  ASSERT_EQ(want.size(), 4u * size_t(doc.paper.getLayerCount()));
+  std::vector<size_t> differ;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) differ.push_back(i);
+  EXPECT_EQ(differ, want);
+
+  for (int32_t i = 0; i < twin.paper.getLayerCount(); ++i)
+    twin.Layer(i).setDitherState(doc.Layer(i).DitherState().seed);
+  ASSERT_TRUE(SaveDocFile(Path("twin.qri"), twin.paper, noEvents));
+  EXPECT_EQ(ReadFile(Path("twin.qri")), a);
+}
+
 // A document made as the loader makes one, without its set-up layer and
 // masks: what the chunk loop reads into.
 struct SLoadingPaper : SFreshPaper {
