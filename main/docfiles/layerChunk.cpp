@@ -99,8 +99,9 @@ TFileResult ReadLayerChunk(TStream& stream, TPaper& paper, int32_t chunkSize,
     return r;
   }
   const SChunkHead head{kTagQLYR, chunkSize};
-  // Offsets below are those of the chunk, 8 bytes before the buffer.
-  const auto at = [&](int32_t ofs) { return h + ofs - kChunkHeadSize; };
+  // Offsets below are those of the chunk, whose 8-byte head is not in the
+  // buffer: the offset is made relative to the buffer before the pointer is.
+  const auto at = [&](int32_t ofs) { return h + (ofs - kChunkHeadSize); };
   const uint16_t version = le::Load16(at(62));
   if (version > 1) return FileFail(frVersion);
   const int32_t index = int32_t(le::Load32(at(8)));
@@ -124,6 +125,8 @@ TFileResult ReadLayerChunk(TStream& stream, TPaper& paper, int32_t chunkSize,
     return FileFail(frImageTooLarge);
   if (!OffsetInRange(viewPos)) return FileFail(frImageTooLarge);
 
+  // The list has no place below 0: such a layer could not be created.
+  if (index < 0) return FileFail(frLayerCreate);
   const int32_t made = paper.CreateLayer(index, width, height, mode, eLayerType(type), opacity,
                                          (flags & kLyrVisible) != 0);
   if (made < 0) return FileFail(frLayerCreate);

@@ -36,8 +36,8 @@ inline constexpr int32_t kLayerChunkHeadSize = 72;
 // a chunk past the end of the stream, 9, 12 (header version not 0 or 1, or an
 // unknown layer type), 13 (image wider or taller than 10000, or without
 // pixels; a visible size above 10000; an offset beyond 2^20), 25 (tiles
-// across or down other than the image needs); then 21
-// when the layer cannot be created, the title's and the tile runs' codes, the
+// across or down other than the image needs), 21 for a negative index; then
+// 21 when the layer cannot be created, the title's and the tile runs' codes, the
 // text chunk's for a text layer. A layer that fails after it was created
 // stays in the document with what was read of it.
 [[nodiscard]] TFileResult ReadLayerChunk(TStream& stream, TPaper& paper, int32_t chunkSize,

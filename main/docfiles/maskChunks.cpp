@@ -88,8 +88,9 @@ TFileResult ReadMaskChunk(TStream& stream, TPaper& paper, int32_t chunkSize,
       return r;
     }
     const SChunkHead head{kTagQMSK, chunkSize};
-    // Offsets below are those of the chunk, 8 bytes before the buffer.
-    const auto at = [&](int32_t ofs) { return p + ofs - kChunkHeadSize; };
+    // Offsets below are those of the chunk, whose 8-byte head is not in the
+    // buffer: the offset is made relative to the buffer before the pointer is.
+    const auto at = [&](int32_t ofs) { return p + (ofs - kChunkHeadSize); };
     if (le::Load16(at(62)) != 0) return FileFail(frVersion);
     const int32_t index = int32_t(le::Load32(at(8)));
     const bool pixels = (le::Load16(at(12)) & kMaskHasPixels) != 0;

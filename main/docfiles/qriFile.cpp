@@ -92,9 +92,15 @@ TFileResult ReadDocEvents(TStream& stream, TPaper& paper, int64_t chunkStart) {
   if (!stream.SetPosition(chunkStart)) return FileFail(frSeek);
   const TFileResult r = LoadEventData(stream, *mngr);
   if (r == frSuccess) {
+    // The loaded stream says itself whether it is protected; a stream whose
+    // packets cannot be walked cannot be told apart from a protected one, and
+    // cannot be continued either.
+    bool isProtected = true;
+    const bool walked = mngr->setEventProtect(true, isProtected);
+    mngr->fileProtected = walked && isProtected;
     if (mngr->fileProtected) {
       mngr->stopRecording();
-    } else if (!mngr->startRecordingContinue(true)) {
+    } else if (!walked || !mngr->startRecordingContinue(true)) {
       ShowWarning("イベント追記モードに移行できませんでした\r以降のイベントは記録されません...");
       mngr->stopRecording();
     }

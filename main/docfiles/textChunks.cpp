@@ -260,33 +260,33 @@ TFileResult ReadTextChunks(TStream& stream, CLayerData& layer) {
   const uint32_t textLength = le::Load32(p + 44);
   if (align > taRight) return FileFail(frVersion);
 
-  const int64_t size = stream.GetSize();
-  if (size < 0) return FileFail(frSeek);
+  // From here on the layer takes the text as far as it is read: a damaged
+  // character costs itself and those after it, not the ones before it.
   const int64_t end = start + kTextHeadSize + int64_t(textLength);
-  auto list = std::make_unique<TFontList>();
-  list->FAlign = TTextAlignType(align);
-  list->FVert = vert != 0;
+  auto newList = std::make_unique<TFontList>();
+  newList->FAlign = TTextAlignType(align);
+  newList->FVert = vert != 0;
+  layer.setTextDstPos(pos);
+  layer.setTextBox(box);
+  layer.setTextList(std::move(newList));
+  TFontList& list = *layer.textList();
   if (ver > 1) {
     // Characters of a later record version are passed over; the layer keeps
     // its tiles and gets an empty text.
-    if (end > size || !stream.SetPosition(end)) return FileFail(frSeek);
-  } else {
-    // Counts and lengths are held against the chunk and the stream before
-    // anything is allocated.
-    const int64_t recSize = ver == 1 ? kCharSizeV1 : kCharSizeV0;
-    if (end > size || int64_t(count) * recSize > int64_t(textLength)) return FileFail(frChunkSize);
-    for (uint32_t i = 0; i < count; ++i) {
-      std::unique_ptr<TEditTextData> e;
-      if (const TFileResult r = ReadCharChunk(stream, ver, end, e); r != frSuccess) return r;
-      list->Add(std::move(e));
-    }
-    // A length that disagrees with its characters would leave the chunk loop
-    // inside them.
-    if (stream.GetPosition() != end) return FileFail(frChunkSizeMismatch);
+    const int64_t size = stream.GetSize();
+    if (size < 0 || end > size || !stream.SetPosition(end)) return FileFail(frSeek);
+    return frSuccess;
   }
-  layer.setTextDstPos(pos);
-  layer.setTextBox(box);
-  layer.setTextList(std::move(list));
+  // Every character is held against the text's length before it is read and
+  // allocated, so a count of any size ends at the first one that does not fit.
+  for (uint32_t i = 0; i < count; ++i) {
+    std::unique_ptr<TEditTextData> e;
+    if (const TFileResult r = ReadCharChunk(stream, ver, end, e); r != frSuccess) return r;
+    list.Add(std::move(e));
+  }
+  // A length that disagrees with its characters would leave the chunk loop
+  // inside them.
+  if (stream.GetPosition() != end) return FileFail(frChunkSizeMismatch);
   return frSuccess;
 }
 

@@ -26,11 +26,15 @@ class TStream;
 
 // Reads the text chunks that follow a text layer's tile runs (character
 // records of version 0 or 1; a later version is passed over and gives an empty
-// text) into the layer's text origin, box and a new text list. On failure the
-// layer is left as it was: frReadShort, frChunkTag, frChunkSizeMismatch for a
-// head or length that disagrees with its chunk, frChunkSize for a count,
-// outline or face name running past the text's length or the stream,
-// frVersion for an unknown alignment, frSeek, frNoMemory.
+// text) into the layer's text origin, box and a new text list. A head that
+// fails (frReadShort, frChunkTag, frChunkSizeMismatch for its size, frVersion
+// for an unknown alignment) leaves the layer as it was. After a good head the
+// layer has the stored origin, box and a new list, and a failure leaves in
+// the list the characters read before it: frReadShort for a chunk cut off,
+// frChunkTag, frChunkSizeMismatch for a character or a text length that
+// disagrees with its chunk, frChunkSize for a character, outline or face name
+// running past the text's length, frSeek (a later version's text past the
+// stream), frNoMemory.
 // NOT BUILT YET: drawing the text again from its outlines (RebuildTextMasks
 // and the document's text drawing, by the text tool): a loaded text layer
 // keeps its saved tiles, with its characters and styles.

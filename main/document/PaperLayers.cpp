@@ -10,9 +10,11 @@
 namespace {
 
 // The group level a layer inserted at AIndex joins: 0 at the bottom, else
-// that of the layer below, or of the top layer when there is none below.
+// that of the layer below, or of the top layer when there is none below. A
+// negative index, which the insert refuses, joins no group; it must not reach
+// the subtraction below, where the lowest index would overflow.
 int32_t GroupLevelForInsert(const CLayerMngr& ALayers, int32_t AIndex) {
-  if (AIndex == 0) return 0;
+  if (AIndex <= 0) return 0;
   const CLayerData* below = ALayers.getLayer(AIndex - 1);
   if (below == nullptr) below = ALayers.getLayer(ALayers.getMaxIndex());
   return below != nullptr ? below->getGroupLevel() : 0;

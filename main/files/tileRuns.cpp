@@ -152,13 +152,20 @@ struct STilePlace {
   size_t offset = 0;
 };
 
+// Whether the stored tile at a linear index of the stored grid lies in the
+// image; its pixel position is written to x and y.
+bool StoredTileInImage(const CBlockImage& image, const SRunFormat& fmt, int64_t index,
+                       int32_t tilesAcross, int64_t& x, int64_t& y) {
+  x = index % tilesAcross * fmt.storedUnit;
+  y = index / tilesAcross * fmt.storedUnit;
+  return x < image.Width() && y < image.Height();
+}
+
 bool PlaceTile(CBlockImage& image, const SRunFormat& fmt, int64_t index, int32_t tilesAcross,
                bool need, STilePlace& place) {
-  const int64_t col = index % tilesAcross;
-  const int64_t row = index / tilesAcross;
-  const int64_t x = col * fmt.storedUnit;
-  const int64_t y = row * fmt.storedUnit;
-  if (x >= image.Width() || y >= image.Height()) return false;
+  int64_t x = 0;
+  int64_t y = 0;
+  if (!StoredTileInImage(image, fmt, index, tilesAcross, x, y)) return false;
   place.pack = image.seekBlock(int32_t(x), int32_t(y), need);
   if (place.pack == nullptr) return false;
   const int32_t mask = image.BlockMask();
@@ -198,6 +205,14 @@ TFileResult ReadPackedRun(TStream& stream, CBlockImage& image, const SRunFormat&
     return FileFail(fmt.runLength);
   const int64_t room = int64_t(chunk.size) - kTileRunHeadSize;
   if (head.packedLen < 1 || int64_t(head.packedLen) > room) return FileFail(fmt.runLength);
+  // A run reaching past the grid would fail at its first tile outside; it is
+  // refused before its raw buffer is made, whose size only the count bounds.
+  for (uint32_t i = 0; i < head.count; ++i) {
+    int64_t x = 0;
+    int64_t y = 0;
+    if (!StoredTileInImage(image, fmt, firstIndex + i, tilesAcross, x, y))
+      return FileFail(fmt.tileStore);
+  }
   std::vector<uint8_t> packed;
   std::vector<uint8_t> raw;
   try {
@@ -213,11 +228,10 @@ TFileResult ReadPackedRun(TStream& stream, CBlockImage& image, const SRunFormat&
   // buffer is zero-filled first, so whatever the unpacker cannot restore
   // reads as zero pixels.
   (void)ImkDllDecode(packed.data(), packed.size(), raw.data(), raw.size());
-  const bool direct = image.BlockUnitSize() == fmt.storedUnit;
   for (uint32_t i = 0; i < head.count; ++i) {
     STilePlace place;
     if (!PlaceTile(image, fmt, firstIndex + i, tilesAcross, true, place))
-      return FileFail(direct ? fmt.tileStore : fmt.runLength);
+      return FileFail(fmt.tileStore);
     if (!place.pack->commit) return FileFail(fmt.tileStore);
     CopyStoredTile(image, fmt, place, raw.data() + size_t(i) * kStoredTileBytes);
   }
@@ -242,9 +256,11 @@ TFileResult ReadUniformRun(TStream& stream, CBlockImage& image, const SRunFormat
   const bool direct = image.BlockUnitSize() == fmt.storedUnit;
   for (uint32_t i = 0; i < head.count; ++i) {
     const uint32_t value = le::Load32(values.data() + size_t(i) * 4);
+    // Each tile is checked as it comes: those before one outside the grid
+    // have their values.
     STilePlace place;
     if (!PlaceTile(image, fmt, firstIndex + i, tilesAcross, !direct, place))
-      return FileFail(direct ? fmt.tileStore : fmt.runLength);
+      return FileFail(fmt.tileStore);
     if (direct) {
       // The tile stays without memory: only its background is set.
       place.pack->bgCol.all = value;
@@ -277,7 +293,6 @@ TFileResult ReadTiles(TStream& stream, CBlockImage& image, int32_t tilesAcross, 
       return FileFail(fmt.tileSize);
     if (head.kind != kTileRunPacked && head.kind != kTileRunUniform) return FileFail(fmt.runKind);
     if (head.count == 0) return FileFail(fmt.runEmpty);
-    if (int64_t(head.count) > total - index) return FileFail(fmt.runLength);
     if (CheckChunkSize(stream, chunkStart, chunk, kTileRunHeadSize) != frSuccess)
       return FileFail(fmt.runLength);
     const TFileResult r =

@@ -45,12 +45,13 @@ inline constexpr int32_t kTileRunMaxPacked = 16;
 
 // Read the runs covering a grid of tilesAcross x tilesDown stored tiles into
 // image, whose in-memory tiles must be 32 or 128 (layers), 64 or 256 (masks)
-// pixels. Every field is checked before it is used: a run whose count passes
-// the tiles still to read, a size past the end of the stream, a raw length
-// that is not count x 4096, a packed length outside 1 .. size - 32 all give
-// the run-length code (25 / 33); a tile outside the image's grid gives the
-// store code (26 / 34). On failure the image holds the tiles read so far: the
-// caller discards it.
+// pixels. Every field is checked before it is used: a size past the end of
+// the stream, a raw length that is not count x 4096, a packed length outside
+// 1 .. size - 32, values past the chunk all give the run-length code (25 /
+// 33). A tile outside the image's grid gives the store code (26 / 34): a
+// one-value run sets the tiles before it, a packed run is refused whole
+// before it is unpacked. On failure the image holds the tiles read so far:
+// the caller discards it.
 [[nodiscard]] TFileResult ReadLayerTiles(TStream& stream, CBlockVMTC& image, int32_t tilesAcross,
                                          int32_t tilesDown);
 [[nodiscard]] TFileResult ReadMaskTiles(TStream& stream, CBlockVCH& image, int32_t tilesAcross,

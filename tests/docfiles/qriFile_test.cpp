@@ -4,6 +4,7 @@
 
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -457,6 +458,72 @@ TEST_F(QriFile, TheRecordLoadsWithTheDocumentAndRecordingGoesOn) {
   EXPECT_EQ(loaded, stream);
 }
 
+// A protected record loads with the document but is not continued: nothing
+// can be appended to it and there is no record left to export.
+TEST_F(QriFile, AProtectedRecordLoadsWithRecordingStopped) {
+  for (const bool protect : {false, true}) {
+    SCOPED_TRACE(protect ? "protected" : "plain");
+    SEventPaper doc(64, 48);
+    doc.Paint(0, sBox{0, 0, 10, 10}, 0xFF112233u);
+    bool query = false;
+    ASSERT_TRUE(doc.Recorder().setEventProtect(protect, query));
+    const std::string path = Path("picture.qri");
+    ASSERT_TRUE(SaveDocFile(path, doc.paper, kDocHasLayers | kDocHasEvents));
+
+    SFreshPaper back;
+    WarningCollector warnings;
+    ASSERT_EQ(LoadDocFile(path, back.paper), frSuccess);
+    EXPECT_EQ(warnings.count(), 0) << (warnings.count() ? warnings.messages()[0] : "");
+    const CEventMngr& got = *back.paper.__getEventMngr();
+    EXPECT_EQ(got.fileProtected, protect);
+    EXPECT_EQ(got.isRecording(), !protect);
+    if (protect) EXPECT_EQ(got.getTopEventPos(), 0u) << "nothing was appended";
+  }
+}
+
+// A loaded stream that is not a run of whole packets cannot be told apart
+// from a protected one, nor continued.
+TEST_F(QriFile, ARecordWhosePacketsCannotBeWalkedIsNotContinued) {
+  SEventPaper doc(64, 48);
+  CEventMngr& rec = doc.Recorder();
+  Bytes stream(rec.getTopEventPos());
+  ASSERT_EQ(rec.readData(0, stream.data(), uint32_t(stream.size())), stream.size());
+  stream.push_back(0xFF);  // a lone byte after the last packet
+  const uint32_t len = uint32_t(stream.size());
+  stream.resize((len + 3) / 4 * 4, 0);
+
+  TMemoryStream file;
+  ASSERT_EQ(WriteDocHeader(file, doc.paper, kDocHasEvents), frSuccess);
+  Bytes head(40, 0);
+  le::Store32(&head[0], kTagQEVS);
+  le::Store32(&head[4], uint32_t(32 + stream.size()));
+  le::Store32(&head[8], 64);
+  le::Store32(&head[12], 48);
+  le::Store16(&head[16], kEventFileVersion);
+  le::Store16(&head[20], 5);
+  le::Store16(&head[22], 521);
+  le::Store32(&head[24], rec.getEventCnt());
+  le::Store32(&head[28], len);
+  ASSERT_TRUE(file.WriteBuffer(head.data(), int64_t(head.size())));
+  ASSERT_TRUE(file.WriteBuffer(stream.data(), int64_t(stream.size())));
+  Bytes bytes(size_t(file.GetSize()));
+  ASSERT_TRUE(file.SetPosition(0));
+  ASSERT_TRUE(file.ReadBuffer(bytes.data(), int64_t(bytes.size())));
+  const std::string path = Path("picture.qri");
+  WriteFile(path, bytes);
+
+  SFreshPaper back;
+  WarningCollector warnings;
+  ASSERT_EQ(LoadDocFile(path, back.paper), frSuccess);
+  ASSERT_EQ(warnings.count(), 1);
+  EXPECT_EQ(warnings.messages()[0],
+            "イベント追記モードに移行できませんでした\r以降のイベントは記録されません...");
+  const CEventMngr& got = *back.paper.__getEventMngr();
+  EXPECT_FALSE(got.fileProtected);
+  EXPECT_FALSE(got.isRecording());
+  EXPECT_EQ(got.getTopEventPos(), 0u);
+}
+
 TEST_F(QriFile, RulersRoundTripWithTheDocument) {
   SEventPaper doc(300, 200);
   TRulerMngr& rulers = *doc.paper.__getRulerMngr();
@@ -539,6 +606,134 @@ TEST_F(QriFile, TheMaskSwitchesLoadWithTheDocument) {
   ASSERT_EQ(LoadDocFile(path, back.paper), frSuccess);
   EXPECT_TRUE(back.paper.isMaskVisible());
   EXPECT_TRUE(back.paper.isMaskEnable());
+}
+
+// A document holding every kind of chunk: BuildDocument's layers and masks, a
+// text layer, a dithered layer and a ruler.
+void BuildFullDocument(SEventPaper& doc) {
+  BuildDocument(doc);
+  ASSERT_EQ(doc.paper.CreateLayer(2, 300, 200, LM_STD, ltText, 255, true), 2);
+  auto text = std::make_unique<TFontList>();
+  for (const char16_t c : {u'字', u'a'}) {
+    auto e = std::make_unique<TEditTextData>();
+    e->FCharacter = c;
+    TFont font;
+    font.Name = u"Arial";
+    font.Size = 12;
+    e->FFontData = std::make_unique<TFontData>(font);
+    e->outLine.assign(3, SApproximateCurve{{1, 2}, {3, 4}});
+    text->Add(std::move(e));
+  }
+  doc.Layer(2).setTextList(std::move(text));
+  doc.Paint(2, sBox{100, 100, 20, 20}, 0xFF000000u);
+  doc.Layer(1).ditherEnable = true;
+  doc.Layer(1).dither = 90;
+  TRulerData* ruler = doc.paper.__getRulerMngr()->createParallelRuler(false);
+  ASSERT_NE(ruler, nullptr);
+  // A new ruler's title counts the rulers the program has made.
+  ruler->setTitle("平行");
+}
+
+// A file holds nothing but its document: two saves of one document are
+// equal, and two documents made alike differ only where each layer's dither
+// generator stands (a new layer seeds it from the clock).
+TEST_F(QriFile, SavesDifferOnlyInTheLayersDitherStates) {
+  const uint32_t all = kLayersMasks | kDocHasThumbnail | kDocHasRulers | kDocHasEvents;
+  SEventPaper doc(300, 200);
+  BuildFullDocument(doc);
+  ASSERT_TRUE(SaveDocFile(Path("first.qri"), doc.paper, all));
+  ASSERT_TRUE(SaveDocFile(Path("second.qri"), doc.paper, all));
+  EXPECT_EQ(ReadFile(Path("first.qri")), ReadFile(Path("second.qri")));
+
+  // The twin's record began at another time; its events are left out.
+  SEventPaper twin(300, 200);
+  BuildFullDocument(twin);
+  ASSERT_EQ(twin.paper.getLayerCount(), doc.paper.getLayerCount());
+  const uint32_t noEvents = all & ~kDocHasEvents;
+  ASSERT_TRUE(SaveDocFile(Path("doc.qri"), doc.paper, noEvents));
+  for (int32_t i = 0; i < twin.paper.getLayerCount(); ++i)
+    twin.Layer(i).setDitherState(doc.Layer(i).DitherState().seed ^ 0xA5A5A5A5u);
+  ASSERT_TRUE(SaveDocFile(Path("twin.qri"), twin.paper, noEvents));
+  const Bytes a = ReadFile(Path("doc.qri"));
+  const Bytes b = ReadFile(Path("twin.qri"));
+  ASSERT_EQ(a.size(), b.size());
+  std::vector<size_t> want;
+  for (const SChunkAt& c : ChunkList(a))
+    if (c.tag == "QLYR")
+      for (size_t k = 68; k < 72; ++k) want.push_back(c.at + k);
+  ASSERT_EQ(want.size(), 4u * size_t(doc.paper.getLayerCount()));
+  std::vector<size_t> differ;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) differ.push_back(i);
+  EXPECT_EQ(differ, want);
+
+  for (int32_t i = 0; i < twin.paper.getLayerCount(); ++i)
+    twin.Layer(i).setDitherState(doc.Layer(i).DitherState().seed);
+  ASSERT_TRUE(SaveDocFile(Path("twin.qri"), twin.paper, noEvents));
+  EXPECT_EQ(ReadFile(Path("twin.qri")), a);
+}
+
+// A document made as the loader makes one, without its set-up layer and
+// masks: what the chunk loop reads into.
+struct SLoadingPaper : SFreshPaper {
+  SLoadingPaper() {
+    EXPECT_TRUE(
+        paper.eventEditCreate("damaged.qri", paper.FlowImage(), 64, 64, 72, false, true));
+    paper.DeleteLayer(0);
+    paper.__getMaskMngr()->deleteAll();
+  }
+};
+
+std::vector<std::string> LayerTitles(const TPaper& paper) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < paper.getLayerCount(); ++i)
+    out.push_back(paper.getLayerData(i)->Caption());
+  return out;
+}
+
+// Damaged documents that once took the layer reader into undefined
+// behaviour: a layer index of 0x80000000 (an overflowing group level), and
+// the layer head's fields (read through a pointer formed outside its buffer).
+// Each is read or refused with its code, and the program goes on.
+TEST_F(QriFile, DamagedLayerChunksOnceFoundAreReadOrRefusedCleanly) {
+  const std::filesystem::path data =
+      std::filesystem::path(QR_SOURCE_DIR) / "tests" / "docfiles" / "data";
+  const std::vector<std::string> threeLayers = {"Paper", "Multiply50", "隠れ Screen"};
+  {
+    SCOPED_TRACE("the chunks of a document with a layer of index 0x80000000");
+    Bytes b = ReadFile(data / "layerIndexOverflow.bin");
+    ASSERT_EQ(b.size(), 1030u);
+    SLoadingPaper doc;
+    WarningCollector warnings;
+    CFixedMemStream s(b.data(), int64_t(b.size()));
+    EXPECT_EQ(ReadDocChunks(s, doc.paper, 2), frChunkSize);
+    ASSERT_GE(warnings.count(), 1);
+    EXPECT_EQ(warnings.messages()[0], "レイヤーの読み込みに失敗しました (err=21)");
+    EXPECT_EQ(doc.paper.getLayerCount(), 1);
+  }
+  {
+    SCOPED_TRACE("the chunks of a three-layer document");
+    Bytes b = ReadFile(data / "layerHeadChunks.bin");
+    ASSERT_EQ(b.size(), 1704u);
+    SLoadingPaper doc;
+    WarningCollector warnings;
+    CFixedMemStream s(b.data(), int64_t(b.size()));
+    EXPECT_EQ(ReadDocChunks(s, doc.paper, 2), frSuccess);
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_EQ(LayerTitles(doc.paper), threeLayers);
+    EXPECT_EQ(doc.paper.__getMaskMngr()->getMaskCount(), 1);
+  }
+  {
+    SCOPED_TRACE("a whole three-layer document");
+    const std::filesystem::path path = data / "layerHeadDocument.qri";
+    ASSERT_TRUE(std::filesystem::exists(path));
+    SFreshPaper doc;
+    WarningCollector warnings;
+    EXPECT_EQ(LoadDocFile(path.string(), doc.paper), frSuccess);
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_EQ(LayerTitles(doc.paper), threeLayers);
+    EXPECT_TRUE(doc.paper.__getEventMngr()->isRecording());
+  }
 }
 
 }  // namespace

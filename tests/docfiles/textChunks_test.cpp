@@ -198,11 +198,13 @@ TEST_F(TextChunks, ADamagedTextLayerCostsOnlyItselfAndTheLoadGoesOn) {
   struct Case {
     const char* what;
     bool tiles;
+    int32_t character;  // the character whose tag is damaged
     const char* message;
   };
   const Case cases[] = {
-      {"a character's tag", false, "レイヤーの読み込みに失敗しました (err=16)"},
-      {"the text layer's tile run kind", true, "レイヤーの読み込みに失敗しました (err=24)"},
+      {"the first character's tag", false, 0, "レイヤーの読み込みに失敗しました (err=16)"},
+      {"the second character's tag", false, 1, "レイヤーの読み込みに失敗しました (err=16)"},
+      {"the text layer's tile run kind", true, 0, "レイヤーの読み込みに失敗しました (err=24)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -213,7 +215,8 @@ TEST_F(TextChunks, ADamagedTextLayerCostsOnlyItselfAndTheLoadGoesOn) {
       ASSERT_NE(run, file.end());
       le::Store32(&*(run + 16), 7);
     } else {
-      const auto qlcc = Find(file, file.begin(), "QLCC");
+      auto qlcc = Find(file, file.begin(), "QLCC");
+      for (int32_t i = 0; i < c.character; ++i) qlcc = Find(file, qlcc + 4, "QLCC");
       ASSERT_NE(qlcc, file.end());
       *qlcc = 'X';
     }
@@ -225,8 +228,12 @@ TEST_F(TextChunks, ADamagedTextLayerCostsOnlyItselfAndTheLoadGoesOn) {
     EXPECT_EQ(warnings.messages()[0], c.message);
     ASSERT_EQ(back.paper.getLayerCount(), 3);
     const CLayerData& text = *back.paper.getLayerData(1);
-    EXPECT_TRUE(text.textList() == nullptr || text.textList()->Count() == 0);
-    EXPECT_EQ(text.textDstPos().x, 0);
+    // The text placement and the characters before the damaged one stay.
+    const int32_t kept = c.tiles ? 0 : c.character;
+    EXPECT_EQ(text.textList() == nullptr ? 0 : text.textList()->Count(), kept);
+    if (kept > 0 && text.textList() != nullptr && text.textList()->Count() > 0)
+      EXPECT_EQ(text.textList()->GetItem(0)->FCharacter, u'字');
+    EXPECT_EQ(text.textDstPos().x, c.tiles ? 0 : 12);
     if (!c.tiles) {
       EXPECT_EQ(text.Image()->getColor(15, 15), doc.Layer(1).Image()->getColor(15, 15));
     }
@@ -369,54 +376,80 @@ TEST_F(TextChunks, TheClipboardRecordDropsTheCharacterHeads) {
   EXPECT_EQ(s.GetSize(), 0);
 }
 
-TEST_F(TextChunks, DamagedChunksGiveTheirCodeAndLeaveTheLayerAsItWas) {
+// A damaged head leaves the layer as it was; after a good head the layer has
+// the stored placement and a new list holding the characters read before the
+// damage.
+TEST_F(TextChunks, DamagedChunksGiveTheirCodeAndKeepTheCharactersReadBeforeThem) {
   SEventPaper doc(64, 64);
   ASSERT_EQ(doc.paper.CreateLayer(1, 64, 64, LM_STD, ltText, 255, true), 1);
   MakeTextLayer(doc.Layer(1));
   const Bytes good = WrittenText(doc.Layer(1));
+  const std::unique_ptr<TFontList> want = MakeText();
   const size_t c0 = 48;                 // first character chunk
   const size_t c1 = 48 + 242 + 5 * 16;  // second
+  constexpr int32_t kAsItWas = -1;
   struct Case {
     const char* what;
     void (*damage)(Bytes&);
     TFileResult code;
+    int32_t kept;  // characters in the layer's new list, or kAsItWas
   };
   const Case cases[] = {
-      {"head cut short", [](Bytes& b) { b.resize(47); }, frReadShort},
-      {"cut inside the characters", [](Bytes& b) { b.pop_back(); }, frChunkSize},
-      {"text tag", [](Bytes& b) { b[0] = 'X'; }, frChunkTag},
-      {"text head size", [](Bytes& b) { le::Store32(&b[4], 41); }, frChunkSizeMismatch},
-      {"alignment 3", [](Bytes& b) { le::Store16(&b[36], 3); }, frVersion},
-      {"count past the text's length", [](Bytes& b) { le::Store32(&b[32], 6); }, frChunkSize},
-      {"count 0x80000000", [](Bytes& b) { le::Store32(&b[32], 0x80000000u); }, frChunkSize},
+      {"head cut short", [](Bytes& b) { b.resize(47); }, frReadShort, kAsItWas},
+      {"text tag", [](Bytes& b) { b[0] = 'X'; }, frChunkTag, kAsItWas},
+      {"text head size", [](Bytes& b) { le::Store32(&b[4], 41); }, frChunkSizeMismatch,
+       kAsItWas},
+      {"alignment 3", [](Bytes& b) { le::Store16(&b[36], 3); }, frVersion, kAsItWas},
+      {"cut inside the last outline", [](Bytes& b) { b.pop_back(); }, frReadShort, 4},
+      {"cut inside the second character", [](Bytes& b) { b.resize(c1 + 100); }, frReadShort, 1},
+      {"cut after the head", [](Bytes& b) { b.resize(48); }, frReadShort, 0},
+      {"count past the text's length", [](Bytes& b) { le::Store32(&b[32], 6); }, frChunkSize, 5},
+      {"count 0x80000000", [](Bytes& b) { le::Store32(&b[32], 0x80000000u); }, frChunkSize, 5},
       {"count short of the text's length", [](Bytes& b) { le::Store32(&b[32], 4); },
-       frChunkSizeMismatch},
+       frChunkSizeMismatch, 4},
       {"text length past the stream", [](Bytes& b) { le::Store32(&b[44], 0xFFFFFFFFu); },
-       frChunkSize},
+       frChunkSizeMismatch, 5},
       {"later version past the stream",
        [](Bytes& b) {
          le::Store32(&b[40], 2);
          le::Store32(&b[44], uint32_t(b.size()));
        },
-       frSeek},
-      {"character tag", [](Bytes& b) { b[c1] = 'X'; }, frChunkTag},
-      {"character size", [](Bytes& b) { le::Store32(&b[c1 + 4], 232); }, frChunkSizeMismatch},
-      {"face name longer than its field", [](Bytes& b) { b[c0 + 10] = 125; }, frChunkSize},
-      {"outline past the text", [](Bytes& b) { le::Store16(&b[c1 + 235], 0xFFF0); }, frChunkSize},
+       frSeek, 0},
+      {"first character's tag", [](Bytes& b) { b[c0] = 'X'; }, frChunkTag, 0},
+      {"second character's tag", [](Bytes& b) { b[c1] = 'X'; }, frChunkTag, 1},
+      {"character size", [](Bytes& b) { le::Store32(&b[c1 + 4], 232); }, frChunkSizeMismatch, 1},
+      {"face name longer than its field", [](Bytes& b) { b[c0 + 10] = 125; }, frChunkSize, 0},
+      {"outline past the text", [](Bytes& b) { le::Store16(&b[c1 + 235], 0xFFF0); }, frChunkSize,
+       1},
       {"outline not whole points", [](Bytes& b) { le::Store16(&b[c0 + 235], 5 * 16 + 1); },
-       frChunkSizeMismatch},
+       frChunkSizeMismatch, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Bytes b = good;
     c.damage(b);
     CLayerData& layer = doc.Layer(1);
+    MakeTextLayer(layer);
+    layer.setTextDstPos(TPoint{-1, -1});
     const TFontList* before = layer.textList();
     EXPECT_EQ(ReadBytes(b, doc), c.code);
-    EXPECT_EQ(layer.textList(), before);
-    EXPECT_EQ(layer.textList()->Count(), 5);
+    ASSERT_NE(layer.textList(), nullptr);
+    if (c.kept == kAsItWas) {
+      EXPECT_EQ(layer.textList(), before);
+      EXPECT_EQ(layer.textList()->Count(), 5);
+      EXPECT_EQ(layer.textDstPos().x, -1);
+      continue;
+    }
     EXPECT_EQ(layer.textDstPos().x, 12);
     EXPECT_EQ(layer.textBox().w, 60);
+    const TFontList& got = *layer.textList();
+    EXPECT_NE(&got, before);
+    EXPECT_TRUE(got.FVert);
+    ASSERT_EQ(got.Count(), c.kept);
+    for (int32_t i = 0; i < c.kept; ++i) {
+      EXPECT_EQ(got.GetItem(i)->FCharacter, want->GetItem(i)->FCharacter);
+      EXPECT_EQ(got.GetItem(i)->outLine.size(), want->GetItem(i)->outLine.size());
+    }
   }
 }
 

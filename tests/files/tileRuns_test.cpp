@@ -136,6 +136,65 @@ TEST(TileRuns, MaskRunsRoundTrip) {
   EXPECT_EQ(StreamBytes(again), b);
 }
 
+// Seven stored tiles in one run, read over a grid of six tiles: a one-value
+// run sets the tiles before the first one outside the grid and answers the
+// store code there; a packed run is refused whole.
+TEST(TileRuns, ARunPastTheGridAnswersTheStoreCodeAtItsFirstTileOutside) {
+  struct Case {
+    const char* what;
+    bool mask;
+    bool packed;
+    int32_t unit;  // the reading image's tile size
+    const char* runs;
+    TFileResult code;
+  };
+  const Case cases[] = {
+      {"layer, one-value run", false, false, 32, "QBIM k2 n7 ", frTileStore},
+      {"layer, one-value run into 128-pixel tiles", false, false, 128, "QBIM k2 n7 ", frTileStore},
+      {"layer, packed run", false, true, 32, "QBIM k1 n7 ", frTileStore},
+      {"mask, one-value run", true, false, 64, "QBMK k2 n7 ", frMaskTileStore},
+      {"mask, packed run", true, true, 64, "QBMK k1 n7 ", frMaskTileStore},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t tile = c.mask ? 64 : 32;
+    const auto value = [&](int32_t t) { return c.mask ? uint32_t(0x10 + t) : 0x80102030u + t; };
+    TMemoryStream s;
+    if (c.mask) {
+      CBlockVCH src(7 * tile, tile);
+      for (int32_t t = 0; t < 7; ++t) {
+        if (!c.packed) src.seekBlockBP(t, 0, false)->bgCol.all = value(t);
+        for (int32_t x = 0; c.packed && x < tile; ++x) src.setPixel(t * tile + x, 5, value(t));
+      }
+      ASSERT_EQ(WriteMaskTiles(s, src), frSuccess);
+    } else {
+      CBlockVMTC src(7 * tile, tile);
+      for (int32_t t = 0; t < 7; ++t) {
+        if (!c.packed) src.seekBlockBP(t, 0, false)->bgCol.all = value(t);
+        if (c.packed) PaintTile(src, t, 7);
+      }
+      ASSERT_EQ(WriteLayerTiles(s, src), frSuccess);
+    }
+    ASSERT_EQ(RunList(StreamBytes(s)), c.runs);
+    ASSERT_TRUE(s.SetPosition(0));
+    CBlockVCH maskBack(6 * tile, tile, c.unit);
+    CBlockVMTC layerBack(6 * tile, tile, c.unit);
+    const CBlockImage& back = c.mask ? static_cast<const CBlockImage&>(maskBack) : layerBack;
+    EXPECT_EQ(c.mask ? ReadMaskTiles(s, maskBack, 6, 1) : ReadLayerTiles(s, layerBack, 6, 1),
+              c.code);
+    ASSERT_EQ(back.BlockUnitSize(), c.unit);
+    if (c.packed) {
+      EXPECT_EQ(back.getCommitBlockCount(), 0) << "nothing of a refused packed run is stored";
+      continue;
+    }
+    for (int32_t t = 0; t < 6; ++t) {
+      const uint32_t at = c.mask ? maskBack.getColor(t * tile + 3, 3)
+                                 : layerBack.getColor(t * tile + 3, 3);
+      EXPECT_EQ(at, value(t)) << "tile " << t;
+    }
+  }
+}
+
 TEST(TileRuns, WritersRefuseOtherTileSizes) {
   CBlockVMTC big(64, 64, 128);
   TMemoryStream s;
