@@ -135,6 +135,7 @@ void TPaper::createEventMngr() {
     eventMngr->ownerGradMngr = shell.GetGradMngr();
     // Create refuses a document whose recording could not start.
     (void)eventMngr->startRecording(shell.GetStroke(), shell.GetMainToneMngr(), count, count);
+    eventMngr->updateStrokeMngr(strokeMngr);
   } catch (const std::bad_alloc&) {
     DebugOutput("failed to create eventMngr!");
     throw;

@@ -461,6 +461,7 @@ class TPaper {
   [[nodiscard]] bool MergeFlowImageLast() const { return FMergeFlowImageLast; }
   [[nodiscard]] bool UseFlowImage() const { return FUseFlowImage; }
   [[nodiscard]] int32_t NetID() const { return m_netID; }
+  [[nodiscard]] int32_t NetConnet() const { return m_netConnect; }
   [[nodiscard]] const std::string& Filename() const { return m_filename; }
   [[nodiscard]] void* getStrokeMngr() const { return strokeMngr; }
   [[nodiscard]] TSelectMng* Select() const { return m_select.get(); }

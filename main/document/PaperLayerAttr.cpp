@@ -57,6 +57,12 @@ detail::SLayerEventAttr AttrOf(const CLayerData& ALayer, int32_t AIndex) {
   return a;
 }
 
+// The recorder when it takes packets.
+CEventMngr* ActiveRecorder(const TPaper& APaper) {
+  CEventMngr* recorder = APaper.eventMngr.get();
+  return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
+}
+
 TLayerMode StoredMode(TLayerMode AMode) {
   return std::min(AMode, LM_PASSTHROUGH);
 }
@@ -234,11 +240,15 @@ bool TPaper::eventLayerClipping(int32_t AIndex, bool ARecord) {
   CLayerData* layer = getLayerData(AIndex);
   if (layer == nullptr) return false;
   const bool clip = !layer->isClipped();
-  if (ARecord) {
-    if (eventMngr != nullptr)
-      detail::PushLayerClippingEvent(*eventMngr, MakeBasicState(), AttrOf(*layer, AIndex), clip);
-    pushUndo(*layer, clip ? 1 : 0, 0, udcnValueLayerClipping);
-  }
+  if (ARecord)
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr ||
+                 detail::PushLayerClippingEvent(*recorder, MakeBasicState(),
+                                                AttrOf(*layer, AIndex), clip);
+        },
+        [&] { return pushUndo(*layer, clip ? 1 : 0, 0, udcnValueLayerClipping); });
   {
     TPaperWriteLock change = lockForChange();
     layer->ChangeUnderLyrClip(clip);
@@ -262,13 +272,19 @@ bool TPaper::eventReleaseClippingGroup(int32_t AIndex, bool ARecord) {
   }
   if (members == 0 && !bottomReleased) return false;
 
-  if (ARecord) {
-    if (eventMngr != nullptr)
-      eventMngr->pushEventLayerClippingGroupData(MakeBasicState(), kClipRelease, AIndex,
-                                                 uint16_t(members), uint32_t(getLayerCount()), 0);
-    pushUndo(TUndoObject(), udcnComplexLayerReleaseClippingGroup, AIndex, base,
-             baseClipped ? 1 : 0, members, TUndoObject());
-  }
+  if (ARecord)
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventLayerClippingGroupData(MakeBasicState(), kClipRelease, AIndex,
+                                                           uint16_t(members),
+                                                           uint32_t(getLayerCount()), 0);
+        },
+        [&] {
+          return pushUndo(TUndoObject(), udcnComplexLayerReleaseClippingGroup, AIndex, base,
+                          baseClipped ? 1 : 0, members, TUndoObject());
+        });
   bool released = false;
   {
     TPaperWriteLock change = lockForChange();
@@ -371,12 +387,15 @@ bool TPaper::EventLayerVisible(int32_t AIndex, bool AVisible, bool ARecord) {
   CLayerData* layer = getLayerData(AIndex);
   if (layer == nullptr) return false;
   if (layer->Visible() == AVisible) return true;
-  if (ARecord) {
-    if (eventMngr != nullptr)
-      detail::PushLayerVisibleEvent(*eventMngr, MakeBasicState(), AttrOf(*layer, AIndex),
-                                    AVisible);
-    pushUndo(*layer, AVisible ? 1 : 0, 0, udcnValueLayerVisible);
-  }
+  if (ARecord)
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr ||
+                 detail::PushLayerVisibleEvent(*recorder, MakeBasicState(),
+                                               AttrOf(*layer, AIndex), AVisible);
+        },
+        [&] { return pushUndo(*layer, AVisible ? 1 : 0, 0, udcnValueLayerVisible); });
   {
     TPaperWriteLock change = lockForChange();
     layerMngr->SetLayerVisible(AIndex, AVisible);
@@ -445,12 +464,18 @@ bool TPaper::VisOnlyEvent(int32_t AIndex, bool AInSets, bool ARecord) {
   const CLayerData* active = getActiveLayerData();
   const int32_t shown = AInSets ? layerMngr->getVisibleCountEx() : layerMngr->getVisibleCount();
   if (shown <= 1 && active != nullptr && active->Visible()) return false;
-  if (ARecord) {
-    if (eventMngr != nullptr)
-      eventMngr->pushEventGlobalVis(MakeBasicState(), AIndex, 0,
-                                    AInSets ? kVisOnlyInSets : kVisOnly);
-    pushUndo(TUndoObject(), udcnComplexVisOnlyLayer, AIndex, 0, 0, 0, TUndoObject());
-  }
+  if (ARecord)
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventGlobalVis(MakeBasicState(), AIndex, 0,
+                                              AInSets ? kVisOnlyInSets : kVisOnly);
+        },
+        [&] {
+          return pushUndo(TUndoObject(), udcnComplexVisOnlyLayer, AIndex, 0, 0, 0,
+                          TUndoObject());
+        });
   bool only = false;
   {
     TPaperWriteLock change = lockForChange();
@@ -471,12 +496,18 @@ bool TPaper::eventLayerVisAll(int32_t AIndex, bool AVisible, bool ARecord) {
   } else if (visible < 1) {
     return false;
   }
-  if (ARecord) {
-    if (eventMngr != nullptr)
-      eventMngr->pushEventGlobalVis(MakeBasicState(), AIndex, AVisible ? 1 : 0, kVisAll);
-    pushUndo(TUndoObject(), udcnComplexVisAllLayer, AIndex, AVisible ? 1 : 0, 0, 0,
-             TUndoObject());
-  }
+  if (ARecord)
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventGlobalVis(MakeBasicState(), AIndex, AVisible ? 1 : 0,
+                                              kVisAll);
+        },
+        [&] {
+          return pushUndo(TUndoObject(), udcnComplexVisAllLayer, AIndex, AVisible ? 1 : 0, 0, 0,
+                          TUndoObject());
+        });
   bool set = false;
   {
     TPaperWriteLock change = lockForChange();
@@ -488,10 +519,17 @@ bool TPaper::eventLayerVisAll(int32_t AIndex, bool AVisible, bool ARecord) {
 
 bool TPaper::eventLayerVisFlip(int32_t AIndex, bool ARecord) {
   if (!isIndexValid(AIndex)) return false;
-  if (ARecord) {
-    if (eventMngr != nullptr) eventMngr->pushEventGlobalVis(MakeBasicState(), AIndex, 0, kVisFlip);
-    pushUndo(TUndoObject(), udcnComplexVisFlipLayer, AIndex, 0, 0, 0, TUndoObject());
-  }
+  if (ARecord)
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventGlobalVis(MakeBasicState(), AIndex, 0, kVisFlip);
+        },
+        [&] {
+          return pushUndo(TUndoObject(), udcnComplexVisFlipLayer, AIndex, 0, 0, 0,
+                          TUndoObject());
+        });
   bool flipped = false;
   {
     TPaperWriteLock change = lockForChange();
@@ -508,14 +546,19 @@ bool TPaper::EventLayerTrans(int32_t AIndex, uint8_t AOpacity, bool ARecord) {
   CLayerData* layer = getLayerData(AIndex);
   if (layer == nullptr || layer->Opacity() == AOpacity) return false;
   const int32_t groupMembers = layerMngr->countGroupMember(AIndex, true);
-  if (ARecord) {
-    if (eventMngr != nullptr)
-      detail::PushLayerTransEvent(*eventMngr, MakeBasicState(), AttrOf(*layer, AIndex), AOpacity);
-    if (groupMembers >= 1)
-      pushUndo(*layer, AOpacity, groupMembers, udcnValueLayerGroupTrans);
-    else
-      pushUndo(*layer, AOpacity, 0, udcnValueLayerTrans);
-  }
+  if (ARecord)
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr ||
+                 detail::PushLayerTransEvent(*recorder, MakeBasicState(), AttrOf(*layer, AIndex),
+                                             AOpacity);
+        },
+        [&] {
+          return groupMembers >= 1
+                     ? pushUndo(*layer, AOpacity, groupMembers, udcnValueLayerGroupTrans)
+                     : pushUndo(*layer, AOpacity, 0, udcnValueLayerTrans);
+        });
   {
     TPaperWriteLock change = lockForChange();
     layer->SetOpacity(AOpacity);
@@ -540,13 +583,18 @@ bool TPaper::eventLayerDither(int32_t AIndex, bool AEnable, uint8_t ADensity, bo
   CLayerData* layer = getLayerData(AIndex);
   if (layer == nullptr) return false;
   const uint32_t seed = layer->DitherState().seed;
-  if (ARecord) {
-    if (eventMngr != nullptr)
-      detail::PushLayerDitherEvent(*eventMngr, MakeBasicState(), AttrOf(*layer, AIndex), AEnable,
-                                   ADensity, seed);
-    pushUndo(*layer, (int32_t{ADensity} << 8) | (AEnable ? 1 : 0), int32_t(seed),
-             udcnValueLayerDither);
-  }
+  if (ARecord)
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr ||
+                 detail::PushLayerDitherEvent(*recorder, MakeBasicState(), AttrOf(*layer, AIndex),
+                                              AEnable, ADensity, seed);
+        },
+        [&] {
+          return pushUndo(*layer, (int32_t{ADensity} << 8) | (AEnable ? 1 : 0), int32_t(seed),
+                          udcnValueLayerDither);
+        });
   {
     TPaperWriteLock change = lockForChange();
     layer->ditherEnable = AEnable;
@@ -566,12 +614,15 @@ bool TPaper::EventLayerMode(int32_t AIndex, TLayerMode AMode, bool ARecord) {
   // changes its look when the set turns pass-through or back.
   const bool clipBaseChanges = layer->LayerType() == ltSetEnd &&
                                (mode == LM_PASSTHROUGH) != (before == LM_PASSTHROUGH);
-  if (ARecord) {
-    if (eventMngr != nullptr)
-      detail::PushLayerModeEvent(*eventMngr, MakeBasicState(), AttrOf(*layer, AIndex),
-                                 uint8_t(AMode));
-    pushUndo(*layer, int32_t(mode), 0, udcnValueLayerMode);
-  }
+  if (ARecord)
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr ||
+                 detail::PushLayerModeEvent(*recorder, MakeBasicState(), AttrOf(*layer, AIndex),
+                                            uint8_t(AMode));
+        },
+        [&] { return pushUndo(*layer, int32_t(mode), 0, udcnValueLayerMode); });
   {
     TPaperWriteLock change = lockForChange();
     layer->SetMode(mode);
@@ -594,11 +645,14 @@ bool TPaper::EventLayerClear(TFlowImage& AFlow, int32_t AIndex, bool ARecord) {
   CLayerData* layer = getLayerData(AIndex);
   if (layer == nullptr || layer->LayerType() != ltRaster || layer->Image() == nullptr)
     return false;
-  if (ARecord) {
-    if (eventMngr != nullptr)
-      eventMngr->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, kCmdClear);
-    UndoStock(AIndex, udcnImageAll);
-  }
+  if (ARecord)
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, kCmdClear);
+        },
+        [&] { return UndoStock(AIndex, udcnImageAll); });
   (void)SetFlow(AFlow, AIndex, false);
   FLastUpdateRect = LayerUpdateRect(AIndex);
   {

@@ -131,6 +131,8 @@ void TPaper::closePaintModeQR5() {
   strokeMngr = nullptr;
   strokeMngr5.reset();
   strokeMngr4.reset();
+  // The recorder would otherwise keep the freed manager.
+  dispatchStrokeMngr(false);
   maxPaintLevel = PAINT_LEVEL_Qr2;
   if (actPaintLevel > PAINT_LEVEL_Qr2) actPaintLevel = PAINT_LEVEL_Qr2;
 }
@@ -153,6 +155,7 @@ bool TPaper::startPaintModeQR4() {
 void TPaper::closePaintModeQR4() {
   strokeMngr = nullptr;
   strokeMngr4.reset();
+  dispatchStrokeMngr(false);
   maxPaintLevel = PAINT_LEVEL_Qr2;
   if (actPaintLevel > PAINT_LEVEL_Qr2) actPaintLevel = PAINT_LEVEL_Qr2;
 }
@@ -172,6 +175,7 @@ void TPaper::changePaintModeQR1toQR2() {
 }
 
 void TPaper::dispatchStrokeMngr(bool AAct) {
+  if (eventMngr != nullptr) eventMngr->updateStrokeMngr(strokeMngr);
   if (AAct && !isOwnerPlaying()) syncStroke();
 }
 

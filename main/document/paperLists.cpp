@@ -65,22 +65,39 @@ void TPaper::calcAnchorOffset(const sSize& ANewSize, const sSize& AOldSize, TPoi
 
 namespace {
 
-// Each turn answers whether the layer was turned completely. A layer that
-// throws std::bad_alloc has not changed (its turned image is made and filled
-// first); one that answers false has been turned, with some of what is
-// derived from its image (reduced levels, thumbnail) not renewed, and is
-// turned back with the others.
-bool TurnRasterLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
+// How far a layer's quarter turn got.
+enum class ETurn {
+  // Turned, with everything derived from its image.
+  Done,
+  // Turned, with some of what is derived from its image (reduced levels,
+  // thumbnail) not renewed: it is turned back with the others.
+  Partly,
+  // Not changed: its turned image could not be made.
+  Unchanged,
+};
+
+ETurn TurnResult(bool AComplete) {
+  return AComplete ? ETurn::Done : ETurn::Partly;
+}
+
+// The turned image is made and filled before the layer takes it, so that a
+// shortage there leaves the layer as it was.
+ETurn TurnRasterLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
   const CBlockVMTC& image = *ALayer.Image();
   const int32_t w = image.Width();
   const int32_t h = image.Height();
   const TPoint e{ALayer.viewPos.x + ALayer.viewSize.x, ALayer.viewPos.y + ALayer.viewSize.y};
-  auto turned = std::make_unique<CBlockVMTC>(h, w);
-  if (!turned->isEnable()) throw std::bad_alloc();
+  std::unique_ptr<CBlockVMTC> turned;
+  try {
+    turned = std::make_unique<CBlockVMTC>(h, w);
+  } catch (const std::bad_alloc&) {
+    return ETurn::Unchanged;
+  }
+  if (!turned->isEnable()) return ETurn::Unchanged;
   {
     CCommitWarningScope oneWarning;
     image.rot90(TPoint{0, 0}, *turned, ARight);
-    if (oneWarning.failures() != 0) throw std::bad_alloc();
+    if (oneWarning.failures() != 0) return ETurn::Unchanged;
   }
   (void)turned->shrinkMemory(false);
   // replaceImage gives the reduced levels the turned size.
@@ -93,12 +110,12 @@ bool TurnRasterLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
     (void)ALayer.resizePreview();
     ALayer.updatePreview();
   } catch (const std::bad_alloc&) {
-    return false;
+    return ETurn::Partly;
   }
-  return true;
+  return ETurn::Done;
 }
 
-bool TurnTextLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
+ETurn TurnTextLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
   const bool resized = ALayer.Resize(ALayer.viewSize.y, ALayer.viewSize.x);
   const TPoint box = ALayer.textBoxOrg();
   const TPoint dst = ALayer.textDstPos();
@@ -107,19 +124,19 @@ bool TurnTextLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
   ALayer.setTextBoxOrg(turned);
   ALayer.setTextDstPos(TPoint{turned.x - (dst.x - box.x), turned.y - (dst.y - box.y)});
   ALayer.viewSize = sSize{APaper.y, APaper.x};
-  return resized;
+  return TurnResult(resized);
 }
 
 // One layer turned about the paper APaper; set markers only take the turned
 // size.
-bool TurnLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
+ETurn TurnLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
   if (ALayer.LayerType() == ltRaster && ALayer.Image() != nullptr)
     return TurnRasterLayer(ALayer, ARight, APaper);
   if (ALayer.isTextLayer()) return TurnTextLayer(ALayer, ARight, APaper);
   const bool resized =
       ALayer.Image() == nullptr || ALayer.Resize(ALayer.viewSize.y, ALayer.viewSize.x);
   ALayer.viewSize = sSize{APaper.y, APaper.x};
-  return resized;
+  return TurnResult(resized);
 }
 
 }  // namespace
@@ -134,8 +151,10 @@ bool TPaper::doRot90(bool ARight) {
       if (layer != nullptr) layers.push_back(layer.get());
     TPaperWriteLock change = lockForChange();
     while (ok && turned < layers.size()) {
-      ok = TurnLayer(*layers[turned], ARight, paper);
-      ++turned;
+      const ETurn t = TurnLayer(*layers[turned], ARight, paper);
+      // A layer left unchanged is not turned back.
+      if (t != ETurn::Unchanged) ++turned;
+      ok = t == ETurn::Done;
     }
   } catch (const std::bad_alloc&) {
     ok = false;
@@ -148,7 +167,7 @@ bool TPaper::doRot90(bool ARight) {
       TPaperWriteLock change = lockForChange();
       bool back = true;
       for (size_t i = 0; i < turned; ++i)
-        back = TurnLayer(*layers[i], !ARight, sSize{paper.y, paper.x}) && back;
+        back = TurnLayer(*layers[i], !ARight, sSize{paper.y, paper.x}) == ETurn::Done && back;
       (void)QR_BUG_IF(!back);
     } catch (const std::bad_alloc&) {
       (void)QR_BUG_IF(true);

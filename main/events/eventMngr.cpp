@@ -338,8 +338,8 @@ bool CEventMngr::start(TStroke* strk, CToneMngr* tone, int32_t bk, int32_t fr) {
   if (!isInitOK()) return false;
   clearStream();
   if (!evTopTable.alloc(bk, fr)) return false;
-  // The document refreshes ownerStrokeMngr and the active renderers itself
-  // (updateStrokeMngr) when it starts a recording.
+  // ownerStrokeMngr is the document's to give (updateStrokeMngr): the stream
+  // restarting does not change the document's stroke manager.
   ownerStroke = strk;
   ownerToneMngr = tone;
   return addSegment();

@@ -36,7 +36,6 @@ class TPaper;
 class TStroke;
 class CPenRender;
 class CPenRender5;
-class CStrokeMngr;
 class CToneMngr;
 class CGradMngr;
 class CPenShapeObj;
@@ -294,6 +293,10 @@ class CEventMngr {
   // initialised, for bk < 1 and when memory runs out.
   bool start(TStroke* strk, CToneMngr* tone, int32_t bk, int32_t fr);
   bool stopRecording();
+  // The document hands over its stroke manager of the current paint level
+  // (engine 4 or 5, nullptr while it has none) after it starts the recording
+  // and whenever its paint level or its managers change.
+  void updateStrokeMngr(const void* mngr) { ownerStrokeMngr = mngr; }
   // Resizes the ring keeping its newest entries.
   bool changeBufSize(int32_t bk, int32_t fr);
   // Deletes every segment, zeroes the positions, the counters and all 48
@@ -866,7 +869,9 @@ class CEventMngr {
   TStroke* ownerStroke = nullptr;
   CPenRender* ownerPenRender = nullptr;
   CPenRender5* ownerPenRender5 = nullptr;
-  CStrokeMngr* ownerStrokeMngr = nullptr;
+  // Only compared with null: resuming a recording resets the document's stroke
+  // managers when it has them. Set through updateStrokeMngr.
+  const void* ownerStrokeMngr = nullptr;
   CToneMngr* ownerToneMngr = nullptr;
   // The gradation collection whose working copy the gradation colours are
   // recorded from (the document sets it when its recording starts); nullptr

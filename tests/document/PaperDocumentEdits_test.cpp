@@ -3,6 +3,8 @@
 // and what a failure or a cancelled question leaves.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +15,8 @@
 #include "main/document/Paper.h"
 #include "main/document/mask2.h"
 #include "main/document/undoUty.h"
+#include "main/raster/blocks.h"
+#include "main/raster/warning.h"
 #include "main/rulers/circleRuler.h"
 #include "main/rulers/parallelRuler.h"
 #include "main/rulers/radiantRuler.h"
@@ -177,6 +181,71 @@ TEST(PaperDocumentEdits, AQuarterTurnThatFailsChangesAndRecordsNothing) {
       break;
     }
   }
+}
+
+// Refuses the n-th request for tile memory from now and grants every other.
+class TileRefusedAt {
+ public:
+  explicit TileRefusedAt(int64_t n) {
+    gRequests = 0;
+    gRefused = n;
+    previous_ = detail::SetTileMemoryGate([](uint64_t) { return ++gRequests != gRefused; });
+  }
+  ~TileRefusedAt() { detail::SetTileMemoryGate(previous_); }
+  TileRefusedAt(const TileRefusedAt&) = delete;
+  TileRefusedAt& operator=(const TileRefusedAt&) = delete;
+  [[nodiscard]] static int64_t requests() { return gRequests; }
+
+ private:
+  static inline std::atomic<int64_t> gRequests{0};
+  static inline std::atomic<int64_t> gRefused{0};
+  detail::fptrTileMemoryGate previous_ = nullptr;
+};
+
+// Each tile of a turned image refused in turn: the layer it was meant for
+// stays as it was, the layers below it are turned back, and the warning says
+// why. No refusal leaves a layer half turned.
+TEST(PaperDocumentEdits, AQuarterTurnShortOfTileMemoryLeavesEveryLayerAsItWas) {
+  int64_t total = 0;
+  {
+    SDocPaper f;
+    TileRefusedAt counting(0);
+    ASSERT_TRUE(f.paper.EventEditRotate(*f.Flow(), true, true));
+    total = TileRefusedAt::requests();
+  }
+  ASSERT_GT(total, 0);
+  int32_t failures = 0;
+  for (int64_t k = 1; k <= total; ++k) {
+    SCOPED_TRACE(::testing::Message() << "tile request " << k);
+    SDocPaper f;
+    const SStackPicture before = Picture(f.paper);
+    const uint32_t mark = f.Mark();
+    const int32_t records = f.Records();
+    WarningCollector warnings;
+    bool ok = true;
+    {
+      TileRefusedAt refused(k);
+      ok = f.paper.EventEditRotate(*f.Flow(), true, true);
+    }
+    if (ok) continue;
+    ++failures;
+    const SStackPicture now = Picture(f.paper);
+    ASSERT_EQ(now.layers.size(), before.layers.size());
+    for (size_t i = 0; i < now.layers.size(); ++i) {
+      EXPECT_EQ(now.layers[i].pixels, before.layers[i].pixels) << i;
+      EXPECT_EQ(f.Layer(int32_t(i)).Image()->Width(), 64) << i;
+      EXPECT_EQ(f.Layer(int32_t(i)).viewPos.x, 0) << i;
+      EXPECT_EQ(f.Layer(int32_t(i)).viewSize.x, 64) << i;
+    }
+    EXPECT_EQ(now.merged, before.merged);
+    EXPECT_EQ(f.paper.m_paperSize.x, 64);
+    EXPECT_EQ(f.Mark(), mark);
+    EXPECT_EQ(f.Records(), records);
+    ASSERT_FALSE(warnings.messages().empty());
+    EXPECT_EQ(warnings.messages().back(), "メモリ不足により回転の実行に失敗しました");
+  }
+  // At least the first tile of each of the two layers' turned images.
+  EXPECT_GE(failures, 2);
 }
 
 // ---- Flips of all or the shown layers

@@ -1,10 +1,13 @@
 // The recorded layer attribute events: the packet and the undo record each
 // writes, the change, undo and redo, the same change without the record flag,
-// and the refusals that change and record nothing.
+// the refusals that change and record nothing, and the history kept in step
+// with the recording when the undo record cannot be stored.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,9 +17,11 @@
 #include "main/document/undoUty.h"
 #include "main/events/eventMngr.h"
 #include "main/raster/vtc.h"
+#include "main/raster/warning.h"
 #include "support/boxes.h"
 #include "support/eventPackets.h"
 #include "support/tiles.h"
+#include "tests/document/failingNew.h"
 
 namespace {
 
@@ -744,5 +749,125 @@ TEST_F(PaperLayerAttr, ClearingATextLayerIsRefused) {
   EXPECT_FALSE(paper.EventLayerClear(paper.FlowImage(), 1, true));
   EXPECT_TRUE(NewPackets().empty());
 }
+
+// ---------------------------------------------------------------------------
+// The undo record and the event in step
+
+// Three 64 x 64 raster layers: 0 hidden, 1 active and painted, 2 clipped onto
+// 1; one recorded opacity change of layer 0 before the event.
+struct SInStepDoc {
+  SInStepDoc() {
+    paper.m_paperSize = sSize{kSide, kSide};
+    paper.layerMngr->setPaperSize(kSide, kSide);
+    CLayerMngr& layers = *paper.layerMngr;
+    for (int32_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(layers.insertLayer(i, kSide, kSide, LM_STD, ltRaster, false, 255, true), i);
+      layers.getLayer(i)->viewSize = sSize{kSide, kSide};
+    }
+    for (int32_t j = 0; j < 8; ++j)
+      for (int32_t i = 0; i < 8; ++i) layers.getLayer(1)->Image()->setPixel(8 + i, 8 + j, kRed);
+    layers.getLayer(1)->updateMipmapCaches();
+    layers.getLayer(0)->SetVisible(false);
+    layers.getLayer(2)->ChangeUnderLyrClip(true);
+    layers.setCurIndex(1);
+    EXPECT_TRUE(paper.EventLayerTrans(0, 10, true));
+  }
+  CEventMngr& Recorder() { return *paper.eventMngr; }
+  int32_t UndoCount() { return paper.undoMngrEx->getUndoCnt(); }
+  bool Undo() {
+    TRect rect{};
+    udUpdateType type = 0;
+    return paper.eventLayerUndo(paper.FlowImage(), paper.ActiveLayer(), rect, type);
+  }
+
+  TPaper paper;
+};
+
+// After a recorded event that began at AStart, with AUndoBefore records
+// before it: either the event has its record and undo steps the recording
+// back to AStart, or both histories were cleared and the next recorded edit
+// undoes in step with its own event.
+void ExpectHistoryInStep(SInStepDoc& d, int32_t AUndoBefore, uint32_t AStart) {
+  if (d.UndoCount() == AUndoBefore + 1) {
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(d.Recorder().getCurLength(), AStart);
+    return;
+  }
+  EXPECT_EQ(d.UndoCount(), 0) << "the event has no record but the history was kept";
+  EXPECT_FALSE(d.paper.undoMngrEx->canRedo());
+  EXPECT_EQ(d.Recorder().getRedoCnt(), 0);
+  EXPECT_FALSE(d.Undo());
+  const uint32_t at = d.Recorder().getCurLength();
+  ASSERT_TRUE(d.paper.EventLayerTrans(0, 20, true));
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(d.Recorder().getCurLength(), at);
+  EXPECT_EQ(d.paper.getLayerData(0)->Opacity(), 10);
+}
+
+struct SInStepCase {
+  const char* name;
+  bool (*event)(TPaper& p);
+};
+
+class EventInStep : public ::testing::TestWithParam<SInStepCase> {};
+
+// The undo list refuses the record, then every allocation the event makes
+// fails in turn: the change is made, and the history never keeps an event
+// without its record.
+TEST_P(EventInStep, AFailedUndoPushNeverLeavesTheEventWithoutItsRecord) {
+  WarningCollector warnings;
+  {
+    SInStepDoc d;
+    const int32_t undoBefore = d.UndoCount();
+    ASSERT_EQ(undoBefore, 1);
+    const uint32_t start = d.Recorder().getCurLength();
+    {
+      NoUndoRoom noRoom;
+      ASSERT_TRUE(GetParam().event(d.paper));
+    }
+    EXPECT_GT(d.Recorder().getCurLength(), start) << "the event is recorded";
+    EXPECT_EQ(d.UndoCount(), 0);
+    ExpectHistoryInStep(d, undoBefore, start);
+  }
+  int64_t total = 0;
+  {
+    SInStepDoc d;
+    FailingNewScope counting(0);
+    ASSERT_TRUE(GetParam().event(d.paper));
+    total = counting.count();
+  }
+  for (int64_t k = 1; k <= total; ++k) {
+    SCOPED_TRACE(::testing::Message() << "allocation " << k);
+    SInStepDoc d;
+    const int32_t undoBefore = d.UndoCount();
+    const uint32_t start = d.Recorder().getCurLength();
+    try {
+      FailingNewScope failing(k);
+      (void)GetParam().event(d.paper);
+    } catch (const std::bad_alloc&) {
+      ADD_FAILURE() << "the allocation failure escaped";
+      continue;
+    }
+    ExpectHistoryInStep(d, undoBefore, start);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PaperLayerAttr, EventInStep,
+    ::testing::Values(
+        SInStepCase{"Opacity", [](TPaper& p) { return p.EventLayerTrans(1, 0x40, true); }},
+        SInStepCase{"Dither", [](TPaper& p) { return p.eventLayerDither(1, true, 0x80, true); }},
+        SInStepCase{"Mode", [](TPaper& p) { return p.EventLayerMode(1, LM_SCR, true); }},
+        SInStepCase{"Visible", [](TPaper& p) { return p.EventLayerVisible(1, false, true); }},
+        SInStepCase{"Clipping", [](TPaper& p) { return p.eventLayerClipping(1, true); }},
+        SInStepCase{"ReleaseClippingGroup",
+                    [](TPaper& p) { return p.eventReleaseClippingGroup(2, true); }},
+        SInStepCase{"ShowOnly", [](TPaper& p) { return p.eventLayerVisOnly(1, true); }},
+        SInStepCase{"ShowOnlyInSets", [](TPaper& p) { return p.eventLayerVisOnlyEx(1, true); }},
+        SInStepCase{"ShowAll", [](TPaper& p) { return p.eventLayerVisAll(1, true, true); }},
+        SInStepCase{"Flip", [](TPaper& p) { return p.eventLayerVisFlip(1, true); }},
+        SInStepCase{"Clear",
+                    [](TPaper& p) { return p.EventLayerClear(p.FlowImage(), 1, true); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -55,6 +55,7 @@ TEST(PaperObject, ANewDocumentHoldsTheStatedDefaults) {
   EXPECT_EQ(paper->m_bDirWold, -1);
   EXPECT_EQ(paper->Filename(), "");
   EXPECT_EQ(paper->NetID(), 0);
+  EXPECT_EQ(paper->NetConnet(), 0);
   EXPECT_FALSE(paper->UseFlowImage());
   EXPECT_FALSE(paper->MergeFlowImageLast());
   EXPECT_FALSE(paper->Modified());
@@ -104,6 +105,14 @@ TEST(PaperObject, ANewDocumentHoldsTheStatedDefaults) {
   ASSERT_NE(paper->FThreadUpdateEvent, nullptr);
   EXPECT_EQ(paper->FThreadUpdateEvent->Name(), "QR_ThreadUpdate7");
   EXPECT_TRUE(paper->FThreadUpdateEvent->IsSet());
+}
+
+TEST(PaperObject, NetConnetReadsTheConnectionField) {
+  TPaper paper;
+  EXPECT_EQ(paper.NetConnet(), 0);
+  paper.m_netConnect = 3;
+  EXPECT_EQ(paper.NetConnet(), 3);
+  EXPECT_EQ(paper.NetID(), 0) << "the connection is not the identity";
 }
 
 TEST(PaperObject, TheEventHistoryIsUndoMaxPlus34AndAtLeast8) {

@@ -12,6 +12,7 @@
 #include "main/document/Paper.h"
 #include "main/document/undoUty.h"
 #include "main/events/eventMngr.h"
+#include "main/events/eventPlayers.h"
 #include "main/events/eventState.h"
 #include "main/raster/paintSlots.h"
 #include "main/raster/pixelMix.h"
@@ -153,6 +154,79 @@ TEST_F(PaperStroke, ResetStrokeManagersLetsGoAndSetActiveObjectBindsAgain) {
   EXPECT_EQ(paper().strokeMngr5->getStroke(), &stroke);
   EXPECT_EQ(paper().strokeMngr5->getRender(), &render);
   EXPECT_EQ(paper().strokeMngr4->getStroke(), &stroke);
+}
+
+// Players that apply nothing and pass the stroke-manager reset on to their
+// document, as the document's own players do.
+class ResettingPlayers final : public IEventPlayers {
+ public:
+  ResettingPlayers(CEventMngr& ARecorder, TPaper& APaper) : recorder_(ARecorder), paper_(APaper) {
+    recorder_.players = this;
+  }
+  ~ResettingPlayers() override { recorder_.players = nullptr; }
+  ResettingPlayers(const ResettingPlayers&) = delete;
+  ResettingPlayers& operator=(const ResettingPlayers&) = delete;
+
+  bool createPlayObjects() override { return true; }
+  void freePlayObjects() override {}
+  void clearPlayCaches() override {}
+  bool playPacket(const SEventPacket&) override { return false; }
+  bool playStrokeStart(const SEventPacket*, int32_t, bool) override { return false; }
+  int32_t playStrokeVersion() const override { return 0; }
+  bool playStrokePoints(const SEventPacket&, bool) override { return false; }
+  bool playStrokeDraw() override { return false; }
+  bool playStrokeEnd() override { return false; }
+  void restoreFigureSettings() override {}
+  void resetStrokeManagers() override { paper_.resetStrokeManagers(); }
+
+ private:
+  CEventMngr& recorder_;
+  TPaper& paper_;
+};
+
+TEST_F(PaperStroke, TheRecorderFollowsTheStrokeManagerOfEachPaintLevel) {
+  const CEventMngr& recorder = doc.Recorder();
+  EXPECT_EQ(recorder.ownerStrokeMngr, paper().strokeMngr5.get());
+  ASSERT_TRUE(paper().switchPaintLevel(PAINT_LEVEL_Qr4));
+  EXPECT_EQ(recorder.ownerStrokeMngr, paper().strokeMngr4.get());
+  ASSERT_TRUE(paper().switchPaintLevel(PAINT_LEVEL_Qr5));
+  EXPECT_EQ(recorder.ownerStrokeMngr, paper().strokeMngr5.get());
+  paper().closePaintModeQR5();
+  EXPECT_EQ(recorder.ownerStrokeMngr, nullptr) << "the freed manager is not kept";
+  ASSERT_TRUE(paper().startPaintModeQR4());
+  EXPECT_EQ(recorder.ownerStrokeMngr, paper().strokeMngr4.get());
+  paper().closePaintModeQR4();
+  EXPECT_EQ(recorder.ownerStrokeMngr, nullptr);
+}
+
+// A record loaded with its document and never played: recording goes on
+// after it, and the document's stroke managers let go of their renderers and
+// strokes.
+TEST_F(PaperStroke, RecordingThatGoesOnAfterALoadedRecordResetsTheStrokeManagers) {
+  CEventMngr& recorder = doc.Recorder();
+  ResettingPlayers players(recorder, paper());
+  ASSERT_TRUE(recorder.stopRecording());
+  ASSERT_EQ(recorder.getStatus(), esNothing);
+  ASSERT_TRUE(recorder.startRecordingContinue(true));
+  EXPECT_EQ(recorder.getStatus(), esRecording);
+  EXPECT_EQ(paper().strokeMngr5->getStroke(), nullptr);
+  EXPECT_EQ(paper().strokeMngr5->getRender(), nullptr);
+  EXPECT_EQ(paper().strokeMngr4->getStroke(), nullptr);
+  EXPECT_EQ(paper().strokeMngr4->getRender(), nullptr);
+}
+
+// The document's own recorder, made with the document, learns of the stroke
+// managers made when the paint level first needs them.
+TEST(PaperStrokeManagers, ANewDocumentsRecorderTakesTheManagersMadeLater) {
+  TestShell shell;
+  TestWindow window;
+  const auto paper = TPaper::Create(&window);
+  ASSERT_NE(paper, nullptr);
+  const CEventMngr& recorder = *paper->__getEventMngr();
+  EXPECT_EQ(recorder.ownerStrokeMngr, nullptr);
+  ASSERT_TRUE(paper->startPaintModeQR5());
+  ASSERT_NE(paper->getStrokeMngr(), nullptr);
+  EXPECT_EQ(recorder.ownerStrokeMngr, paper->getStrokeMngr());
 }
 
 TEST_F(PaperStroke, StrokeOnAShiftedLayerRecordsPaperPointsAndDrawsInLayerPoints) {
