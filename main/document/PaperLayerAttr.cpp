@@ -149,12 +149,17 @@ bool TPaper::eventLayerCutOutside(TFlowImage& AFlow, int32_t AIndex, bool ARecor
     TPaperWriteLock change = lockForChange();
     old = layerMngr->__replaceLayerData(AIndex, std::move(cropped));
   }
-  if (ARecord) {
-    if (eventMngr != nullptr)
-      eventMngr->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, kCmdCutOutsideOld);
-    KeepHistoryInStep(pushUndo(TUndoObject(std::move(old)), udcnComplexReplaceLayer, AIndex, newID,
-                               kReplacedInDocument, 0, TUndoObject()));
-  }
+  if (ARecord)
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, kCmdCutOutsideOld);
+        },
+        [&] {
+          return pushUndo(TUndoObject(std::move(old)), udcnComplexReplaceLayer, AIndex, newID,
+                          kReplacedInDocument, 0, TUndoObject());
+        });
   (void)SetFlow(AFlow, AIndex, true);
   FLastUpdateRect = WholePaperRect();
   return true;
@@ -175,12 +180,17 @@ bool TPaper::eventLayerCutOutsideEx(TFlowImage& AFlow, int32_t AIndex, bool ARec
       TPaperWriteLock change = lockForChange();
       old = layerMngr->__replaceLayerData(AIndex, std::move(cropped));
     }
-    if (ARecord) {
-      if (eventMngr != nullptr)
-        eventMngr->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, kCmdCutOutside);
-      KeepHistoryInStep(pushUndo(TUndoObject(std::move(old)), udcnComplexCutOutsideLayer, AIndex,
-                                 oldID, 0, 0, TUndoObject()));
-    }
+    if (ARecord)
+      (void)RecordChange(
+          [&] {
+            CEventMngr* recorder = ActiveRecorder(*this);
+            return recorder == nullptr ||
+                   recorder->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, kCmdCutOutside);
+          },
+          [&] {
+            return pushUndo(TUndoObject(std::move(old)), udcnComplexCutOutsideLayer, AIndex, oldID,
+                            0, 0, TUndoObject());
+          });
     (void)SetFlow(AFlow, AIndex, true);
     FLastUpdateRect = WholePaperRect();
     return true;
@@ -220,12 +230,17 @@ bool TPaper::eventLayerCutOutsideEx(TFlowImage& AFlow, int32_t AIndex, bool ARec
       olds->addOwned(layerMngr->__replaceLayerData(at, std::move(copies[k])));
     }
   }
-  if (ARecord) {
-    if (eventMngr != nullptr)
-      eventMngr->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, kCmdCutOutside);
-    KeepHistoryInStep(pushUndo(TUndoObject(std::move(olds)), udcnComplexCutOutsideLayerset,
-                               AIndex, layer.getUniqueID(), 0, 0, TUndoObject()));
-  }
+  if (ARecord)
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, kCmdCutOutside);
+        },
+        [&] {
+          return pushUndo(TUndoObject(std::move(olds)), udcnComplexCutOutsideLayerset, AIndex,
+                          layer.getUniqueID(), 0, 0, TUndoObject());
+        });
   // A member the flow image holds was replaced.
   const int32_t bound = AFlow.LayerIndex();
   if (bound > begin && bound < AIndex) (void)SetFlow(AFlow, bound, true);
@@ -314,12 +329,20 @@ bool TPaper::eventBindClippingGroup(int32_t AIndex, bool ARecord) {
     if (merged->resizePreview(kLayerListPreviewMax, kLayerListPreviewMax)) merged->updatePreview();
     auto removed = std::make_unique<TUndoLayerList>();
     removed->entries.reserve(size_t(members) + 1);
-    if (ARecord && eventMngr != nullptr)
-      eventMngr->pushEventLayerClippingGroupData(MakeBasicState(), kClipBindOld, AIndex,
-                                                 uint16_t(members), uint32_t(getLayerCount()), 0);
+    // Everything the change needs is made before the packet goes, so that a
+    // recorded bind is always made.
+    std::vector<std::unique_ptr<CLayerData>> taken(size_t(members) + 1);
+    // The packet goes before the change: it records the stack as it was.
+    bool packetStored = true;
+    if (ARecord) {
+      CEventMngr* recorder = ActiveRecorder(*this);
+      packetStored = recorder == nullptr ||
+                     recorder->pushEventLayerClippingGroupData(MakeBasicState(), kClipBindOld,
+                                                               AIndex, uint16_t(members),
+                                                               uint32_t(getLayerCount()), 0);
+    }
     {
       TPaperWriteLock change = lockForChange();
-      std::vector<std::unique_ptr<CLayerData>> taken(size_t(members) + 1);
       for (int32_t k = members; k >= 0; --k)
         taken[size_t(k)] = layerMngr->popAt(base + k);
       for (auto& layer : taken)
@@ -327,9 +350,12 @@ bool TPaper::eventBindClippingGroup(int32_t AIndex, bool ARecord) {
       (void)layerMngr->insertLayer(base, std::move(merged));
     }
     if (ARecord)
-      KeepHistoryInStep(pushUndo(TUndoObject(std::move(removed)),
-                                 udcnComplexLayerBindClippingGroup, base, members + 1,
-                                 getLayerCount(), AIndex, TUndoObject()));
+      (void)RecordChange([&] { return packetStored; },
+                         [&] {
+                           return pushUndo(TUndoObject(std::move(removed)),
+                                           udcnComplexLayerBindClippingGroup, base, members + 1,
+                                           getLayerCount(), AIndex, TUndoObject());
+                         });
     layerMngr->setCurIndex(base);
     FLastUpdateRect = LayerUpdateRect(base);
     return true;
@@ -365,13 +391,18 @@ bool TPaper::eventBindClippingGroupEx(int32_t AIndex, uint32_t AVersion, bool AR
         removed->addOwned(layerMngr->popAt(i));
       (void)layerMngr->insertLayer(first, std::move(merged));
     }
-    if (ARecord) {
-      KeepHistoryInStep(pushUndo(TUndoObject(std::move(removed)), udcnComplexBindClippingGroupEx,
-                                 first, AIndex, last, 0, TUndoObject()));
-      if (eventMngr != nullptr)
-        eventMngr->pushEventLayerClippingGroupData(MakeBasicState(), kClipBind, AIndex,
-                                                   uint16_t(members), AVersion, 0);
-    }
+    if (ARecord)
+      (void)RecordChange(
+          [&] {
+            CEventMngr* recorder = ActiveRecorder(*this);
+            return recorder == nullptr ||
+                   recorder->pushEventLayerClippingGroupData(MakeBasicState(), kClipBind, AIndex,
+                                                             uint16_t(members), AVersion, 0);
+          },
+          [&] {
+            return pushUndo(TUndoObject(std::move(removed)), udcnComplexBindClippingGroupEx,
+                            first, AIndex, last, 0, TUndoObject());
+          });
     layerMngr->setCurIndex(first);
     FLastUpdateRect = LayerUpdateRect(first);
     return true;
@@ -409,10 +440,14 @@ bool TPaper::EventLayersVisible(bool AVisible, std::span<const uint8_t> AFlags,
   const int32_t count = getLayerCount();
   const int32_t n = std::min<int32_t>(count, int32_t(std::min<size_t>(AFlags.size(), INT32_MAX)));
   std::vector<int32_t> changed;
-  for (int32_t i = 0; i < n; ++i) {
-    const CLayerData& layer = *getLayerData(i);
-    if (AFlags[size_t(i)] != 0 && layer.LayerType() != ltSetBegin && layer.Visible() != AVisible)
-      changed.push_back(i);
+  try {
+    for (int32_t i = 0; i < n; ++i) {
+      const CLayerData& layer = *getLayerData(i);
+      if (AFlags[size_t(i)] != 0 && layer.LayerType() != ltSetBegin && layer.Visible() != AVisible)
+        changed.push_back(i);
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
   }
   if (changed.empty()) return false;
 
@@ -428,25 +463,27 @@ bool TPaper::EventLayersVisible(bool AVisible, std::span<const uint8_t> AFlags,
   FLastUpdateRect = area;
 
   if (ARecord) {
-    if (eventMngr != nullptr) {
-      if (changed.size() == 1) {
-        const int32_t i = changed.front();
-        detail::PushLayerVisibleEvent(*eventMngr, MakeBasicState(), AttrOf(*getLayerData(i), i),
-                                      AVisible);
-      } else {
-        std::vector<uint8_t> targets(AFlags.begin(), AFlags.begin() + n);
-        targets.resize(size_t(count), 0);
-        eventMngr->pushEventLayersVisible(MakeBasicState(), AVisible, targets);
-      }
-    }
-    // A backup of another stack cannot restore this one.
-    bool pushed = false;
-    if (ABackup.size() == size_t(count)) {
-      pushed = pushUndo(TUndoObject(), udcnComplexVisible, ActiveLayer(), 0, 0, 0,
-                        SRectToSBox(area), TUndoObject::block(std::move(ABackup)));
-      ABackup.clear();
-    }
-    KeepHistoryInStep(pushed);
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = ActiveRecorder(*this);
+          if (recorder == nullptr) return true;
+          if (changed.size() == 1) {
+            const int32_t i = changed.front();
+            return detail::PushLayerVisibleEvent(*recorder, MakeBasicState(),
+                                                 AttrOf(*getLayerData(i), i), AVisible);
+          }
+          std::vector<uint8_t> targets(AFlags.begin(), AFlags.begin() + n);
+          targets.resize(size_t(count), 0);
+          return recorder->pushEventLayersVisible(MakeBasicState(), AVisible, targets);
+        },
+        // A backup of another stack cannot restore this one.
+        [&] {
+          if (ABackup.size() != size_t(count)) return false;
+          const bool pushed = pushUndo(TUndoObject(), udcnComplexVisible, ActiveLayer(), 0, 0, 0,
+                                       SRectToSBox(area), TUndoObject::block(std::move(ABackup)));
+          ABackup.clear();
+          return pushed;
+        });
   }
   return true;
 }

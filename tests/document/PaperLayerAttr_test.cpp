@@ -841,11 +841,17 @@ TEST_P(EventInStep, AFailedUndoPushNeverLeavesTheEventWithoutItsRecord) {
     SInStepDoc d;
     const int32_t undoBefore = d.UndoCount();
     const uint32_t start = d.Recorder().getCurLength();
+    bool made = false;
     try {
       FailingNewScope failing(k);
-      (void)GetParam().event(d.paper);
+      made = GetParam().event(d.paper);
     } catch (const std::bad_alloc&) {
       ADD_FAILURE() << "the allocation failure escaped";
+      continue;
+    }
+    // An event refused for memory before it changed anything records nothing.
+    if (!made && d.UndoCount() == undoBefore) {
+      EXPECT_EQ(d.Recorder().getCurLength(), start) << "a refused event was recorded";
       continue;
     }
     ExpectHistoryInStep(d, undoBefore, start);
@@ -867,7 +873,24 @@ INSTANTIATE_TEST_SUITE_P(
         SInStepCase{"ShowAll", [](TPaper& p) { return p.eventLayerVisAll(1, true, true); }},
         SInStepCase{"Flip", [](TPaper& p) { return p.eventLayerVisFlip(1, true); }},
         SInStepCase{"Clear",
-                    [](TPaper& p) { return p.EventLayerClear(p.FlowImage(), 1, true); }}),
+                    [](TPaper& p) { return p.EventLayerClear(p.FlowImage(), 1, true); }},
+        SInStepCase{"BindClippingGroupOld",
+                    [](TPaper& p) { return p.eventBindClippingGroup(2, true); }},
+        SInStepCase{"BindClippingGroup",
+                    [](TPaper& p) { return p.eventBindClippingGroupEx(2, 0x60000, true); }},
+        SInStepCase{"OneOfSeveralVisible",
+                    [](TPaper& p) {
+                      std::vector<uint8_t> backup;
+                      (void)p.GetVisibleBackup(backup);
+                      const uint8_t flags[] = {1, 1, 1};
+                      return p.EventLayersVisible(true, flags, backup, true);
+                    }},
+        SInStepCase{"SeveralHidden", [](TPaper& p) {
+                      std::vector<uint8_t> backup;
+                      (void)p.GetVisibleBackup(backup);
+                      const uint8_t flags[] = {0, 1, 1};
+                      return p.EventLayersVisible(false, flags, backup, true);
+                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST(EventPlayPos, StoppedAfterTenOfFiftyEventsRecordingGoesOnAfterTheTenth) {
   ASSERT_EQ(r.events, 50u);
   CEventMngr m(nullptr, 1 << 20, kUnit);
   FakeEventPlayers players(m);
-  m.ownerStrokeMngr = reinterpret_cast<CStrokeMngr*>(&players);  // only compared with null
+  m.updateStrokeMngr(&players);  // only compared with null
   LoadRecord(m, r);
   ASSERT_EQ(m.startPlaying(), ersOK);
   for (int i = 1; i < 10; ++i)
