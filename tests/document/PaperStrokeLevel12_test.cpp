@@ -582,6 +582,27 @@ TEST(PaperStrokeLevel12Far, ASegmentFarPastTheCanvasDrawsOnlyTheDabsOnIt) {
   EXPECT_LE(far.paper.m_level2DabsDrawn, uint64_t(far.flow.Image().Width() + 8));
 }
 
+// The level-1 line drawer walks a far segment step by step as well (its discs
+// are cut to the image before anything is walked): the picture is that of the
+// segment cut at the canvas, for a mode that reads pixels as well.
+TEST(PaperStrokeLevel12Far, ALevelOneSegmentFarPastTheCanvasDrawsTheCutPicture) {
+  for (const TDrawMode mode : {DM_PEN, DM_WC}) {
+    SCOPED_TRACE(int(mode));
+    SPatternCanvas far, near;
+    for (SPatternCanvas* canvas : {&far, &near}) {
+      canvas->stroke.SetDrawMode(mode);
+      canvas->stroke.SetPenWidth(5.0f);
+      canvas->stroke.strokeData[2] = SStrokeData{10.0f, 20.0f, 1.0f};
+    }
+    far.stroke.strokeData[1] = SStrokeData{2000010.0f, 20.0f, 1.0f};
+    near.stroke.strokeData[1] = SStrokeData{110.0f, 20.0f, 1.0f};
+    ASSERT_TRUE(far.paper.Draw(far.flow, far.stroke));
+    ASSERT_TRUE(near.paper.Draw(near.flow, near.stroke));
+    EXPECT_EQ(far.stroke.m_penCount, 2000001);
+    EXPECT_TRUE(SamePixels(far.flow, near.flow));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Through the stroke events
 
