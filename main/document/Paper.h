@@ -1262,6 +1262,11 @@ class TPaper {
   // nothing drawn, for a draw mode outside the table and where Draw answers
   // false.
   bool Draw2(TFlowImage& AFlow, TStroke& AStroke);
+  // The dabs Draw2 handed to their dab function. A dab that cannot reach the
+  // flow image is skipped (its state carried on) unless m_level2DrawEveryDab,
+  // the plain path tests compare the skipping against.
+  uint64_t m_level2DabsDrawn = 0;
+  bool m_level2DrawEveryDab = false;
 
   // A level-2 dab: (document, flow image, stroke, centre x, centre y in flow
   // coordinates, opacity factor 0..1, size). A put a dab replaces is restored

@@ -52,6 +52,91 @@ const CLayerData* DrawLayer(const TPaper& paper, const TStroke& stroke) {
   return layer;
 }
 
+// Whether a dab of size s about (x, y) can write a pixel of the flow image or
+// its coverage. Every dab function draws within s of its centre (the edge
+// pixels of its box included); two pixels more and double arithmetic keep the
+// test on the safe side. Anything not finite counts as reaching: the dab
+// function decides.
+bool DabCanReach(TFlowImage& flow, Single x, Single y, Single s) {
+  const double reach = double(std::fabs(s)) + 2.0;
+  const double w = std::max(flow.Image().Width(), flow.Alpha().Width());
+  const double h = std::max(flow.Image().Height(), flow.Alpha().Height());
+  return !(double(x) + reach < 0.0 || double(y) + reach < 0.0 || double(x) - reach > w ||
+           double(y) - reach > h);
+}
+
+// The colour the watercolour dab paints with: picks up the draw colour with
+// the pen progress and the colour around the dab with m_penEnv, carrying the
+// picked colour on in the stroke. Runs for every dab, drawn or not: the
+// samples are clamped into the image, so later dabs depend on them.
+Cardinal WaterColourPickUp(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single s) {
+  SWaterColorWork& work = AStroke.m_wcWork;
+  Single f = 1.0f;
+  const Single pickup = AStroke.m_penSpeed * AStroke.m_penWidth * 2.0f;
+  if (pickup != 0.0f) f = std::min(AStroke.m_penProgress / pickup, 1.0f);
+  sBGRA colour{.all = work.blendCol[0]};
+  MixPixelByHalfTable(&colour, AStroke.m_drawColor, RoundedByte(f * 255.0f));
+
+  TMTC& image = AFlow.Image();
+  int32_t sum[3] = {0, 0, 0};  // red, green, blue
+  const auto addAt = [&](Single px, Single py) {
+    image.PixelGetAdd(::detail::RoundToInt32(px), ::detail::RoundToInt32(py), sum[0], sum[1],
+                      sum[2]);
+  };
+  // The upper and left samples are not mirror images of the other two: they
+  // lie inside the dab. Recorded strokes were painted that way.
+  addAt(x, y + s + 1.0f);
+  addAt(x, y - s + 1.0f);
+  addAt(x + s + 1.0f, y);
+  addAt(x - s + 1.0f, y);
+  const Single step = AStroke.m_penEnv / 10.0f;
+  sfRGBA& pen = work.penCol;
+  pen.r = MoveTowards(pen.r, Single(sum[0] / 4), step);
+  pen.g = MoveTowards(pen.g, Single(sum[1] / 4), step);
+  pen.b = MoveTowards(pen.b, Single(sum[2] / 4), step);
+  const Cardinal picked = RoundedByte(pen.b) | RoundedByte(pen.g) << 8 | RoundedByte(pen.r) << 16;
+  MixPixelByHalfTable(&colour, picked, RoundedByte(AStroke.m_penEnv * 2.55f));
+  work.blendCol[1] = colour.all;
+  return colour.all;
+}
+
+// The rub pen's captures of dabs that are not drawn. A dab draws the tip
+// captured one position back, so such a capture is needed only when a later
+// dab is drawn; no pixel changes until then, so it is taken at that moment
+// from the same pixels. The position bookkeeping runs at once through the
+// stroke's own nextDoubleRubPen, handed an image without memory (a capture
+// that fails at once).
+class CDeferredTips {
+ public:
+  explicit CDeferredTips(TStroke& AStroke) : m_stroke(AStroke) {}
+  CDeferredTips(const CDeferredTips&) = delete;
+  CDeferredTips& operator=(const CDeferredTips&) = delete;
+
+  void Defer(Single x, Single y) {
+    if (!m_stroke.nextDoubleRubPen(m_none, x, y)) return;
+    m_pending[size_t(m_stroke.actPenTC % 2)] = SPending{true, x, y, m_stroke.m_penWidth};
+  }
+  void TakeAll(const TMTC& image) {
+    for (size_t i = 0; i < m_pending.size(); ++i) {
+      SPending& p = m_pending[i];
+      if (!p.due) continue;
+      p.due = false;
+      CPenTC* tip = m_stroke.getPenTC(int32_t(i));
+      // A failed capture leaves the buffer empty, as it would have then.
+      if (tip != nullptr) (void)tip->init(image, p.x, p.y, p.radius);
+    }
+  }
+
+ private:
+  struct SPending {
+    bool due = false;
+    Single x = 0, y = 0, radius = 0;
+  };
+  TStroke& m_stroke;
+  TMTC m_none;
+  std::array<SPending, 2> m_pending{};
+};
+
 }  // namespace
 
 const TPaper::SDabModeInfo* TPaper::GetDabModeInfo(int32_t AMode) {
@@ -135,12 +220,29 @@ bool TPaper::Draw2(TFlowImage& AFlow, TStroke& AStroke) {
     dp /= 2.0f;
   }
 
+  // A segment may run millions of pixels past the flow image. A dab that
+  // cannot reach it is not drawn, but its place in the stroke is kept: the
+  // steps, counts and progress run on unchanged, and so does the state a dab
+  // leaves for later ones (the watercolour's picked colour, the rub pen's
+  // tips).
+  CDeferredTips tips(AStroke);
+  const bool rubPen = row->dab == dabRubPen;
   Single x = older.x + 0.5f;
   Single y = older.y + 0.5f;
   Single p = p2;
   for (int32_t i = 0; i < n; ++i) {
     if (AStroke.m_penCount % k == 0) {
-      row->dab(*this, AFlow, AStroke, x, y, AStroke.m_penIfTrans ? p : 1.0f, e + b * p);
+      const Single a = AStroke.m_penIfTrans ? p : 1.0f;
+      const Single s = e + b * p;
+      if (m_level2DrawEveryDab || DabCanReach(AFlow, x, y, s)) {
+        if (rubPen) tips.TakeAll(AFlow.Image());
+        row->dab(*this, AFlow, AStroke, x, y, a, s);
+        ++m_level2DabsDrawn;
+      } else if (row->dab == dabWaterColor) {
+        (void)WaterColourPickUp(AFlow, AStroke, x, y, s);
+      } else if (rubPen) {
+        tips.Defer(x, y);
+      }
       ++AStroke.m_penPutCount;
     }
     x += dx;
@@ -152,6 +254,7 @@ bool TPaper::Draw2(TFlowImage& AFlow, TStroke& AStroke) {
     AStroke.IncPenCount();
     AStroke.AddPenProgress(progressPerPressure * p);
   }
+  tips.TakeAll(AFlow.Image());
   return true;
 }
 
@@ -172,36 +275,10 @@ void TPaper::dabPen(TPaper& APaper, TFlowImage& AFlow, TStroke& AStroke, Single 
 
 void TPaper::dabWaterColor(TPaper& /*APaper*/, TFlowImage& AFlow, TStroke& AStroke, Single x,
                            Single y, Single a, Single s) {
-  SWaterColorWork& work = AStroke.m_wcWork;
-  Single f = 1.0f;
-  const Single pickup = AStroke.m_penSpeed * AStroke.m_penWidth * 2.0f;
-  if (pickup != 0.0f) f = std::min(AStroke.m_penProgress / pickup, 1.0f);
-  sBGRA colour{.all = work.blendCol[0]};
-  MixPixelByHalfTable(&colour, AStroke.m_drawColor, RoundedByte(f * 255.0f));
+  const Cardinal colour = WaterColourPickUp(AFlow, AStroke, x, y, s);
   const Single opacity = AStroke.m_penIfTrans ? a * 0.35f : 0.35f;
-
-  TMTC& image = AFlow.Image();
-  int32_t sum[3] = {0, 0, 0};  // red, green, blue
-  const auto addAt = [&](Single px, Single py) {
-    image.PixelGetAdd(::detail::RoundToInt32(px), ::detail::RoundToInt32(py), sum[0], sum[1],
-                      sum[2]);
-  };
-  // The upper and left samples are not mirror images of the other two: they
-  // lie inside the dab. Recorded strokes were painted that way.
-  addAt(x, y + s + 1.0f);
-  addAt(x, y - s + 1.0f);
-  addAt(x + s + 1.0f, y);
-  addAt(x - s + 1.0f, y);
-  const Single step = AStroke.m_penEnv / 10.0f;
-  sfRGBA& pen = work.penCol;
-  pen.r = MoveTowards(pen.r, Single(sum[0] / 4), step);
-  pen.g = MoveTowards(pen.g, Single(sum[1] / 4), step);
-  pen.b = MoveTowards(pen.b, Single(sum[2] / 4), step);
-  const Cardinal picked = RoundedByte(pen.b) | RoundedByte(pen.g) << 8 | RoundedByte(pen.r) << 16;
-  MixPixelByHalfTable(&colour, picked, RoundedByte(AStroke.m_penEnv * 2.55f));
-  work.blendCol[1] = colour.all;
-  image.exDrawCircle(x, y, s, colour.all, AStroke.getOpaque() * opacity, AStroke.m_penIfEdge,
-                     false);
+  AFlow.Image().exDrawCircle(x, y, s, colour, AStroke.getOpaque() * opacity, AStroke.m_penIfEdge,
+                             false);
 }
 
 void TPaper::dabBlur(TPaper& APaper, TFlowImage& AFlow, TStroke& AStroke, Single x, Single y,

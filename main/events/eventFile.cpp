@@ -159,17 +159,13 @@ TFileResult StagePlainEvents(TStream& stream, bool strict, const SEventFileHeade
   return frSuccess;
 }
 
-// Gives the staged stream to the recorder. Nothing of the recorder changes
-// before restart succeeds; only memory running out while the segments are
-// filled can leave it restarted and empty.
+// Gives the staged stream to the recorder. The recorder is filled aside and
+// swapped in whole, so a failure leaves it as it was.
 TFileResult CommitStagedEvents(CEventMngr& mngr, const SStagedEvents& staged) {
-  if (!mngr.restart()) return FileFail(frEvNoRecorder);
-  const uint32_t len = uint32_t(staged.data.size());
-  if (mngr.writeDataEx(0, staged.data.data(), len) != len) {
-    (void)mngr.restart();
+  if (!mngr.isInitOK() || !mngr.getRing().isValid()) return FileFail(frEvNoRecorder);
+  if (!mngr.replaceStream(staged.data.data(), uint32_t(staged.data.size()),
+                          staged.header.eventCount))
     return FileFail(frEvAppend);
-  }
-  mngr.setupPlayPos(len, staged.header.eventCount);
   mngr.fileVersion = uint8_t(staged.header.version);
   mngr.fileExtFlags = staged.header.extFlags;
   return frSuccess;

@@ -829,6 +829,12 @@ class CEventMngr {
   // restart, then len bytes from fio as the stream of cnt events. Returns the
   // bytes loaded; the play range is set only when all len arrived.
   uint32_t loadData(TStream& fio, uint32_t len, uint32_t cnt);
+  // The stream becomes the len bytes at data, cnt events, in the segments
+  // restart and writeDataEx would give, playback at the start. The segments
+  // are filled before the old stream goes, so false (no memory, past the
+  // stream's limit, not initialised with a ring) leaves the recorder as it
+  // was.
+  bool replaceStream(const void* data, uint32_t len, uint32_t cnt);
   // ---- end of the playback control's block ----
 
   // ---- Playback ----

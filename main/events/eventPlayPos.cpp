@@ -1,8 +1,11 @@
 // The play position: refilling the recorder with a loaded stream, and going
 // on recording at the played position.
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "main/events/eventMngr.h"
 #include "main/events/eventPlayers.h"
@@ -62,6 +65,34 @@ void CEventMngr::setupPlayPos(uint32_t len, uint32_t cnt) {
   playTopPos = 0;
   playEventTop = 0;
   playEventCnt = 0;
+}
+
+bool CEventMngr::replaceStream(const void* data, uint32_t len, uint32_t cnt) {
+  if (!isInitOK() || !evTopTable.isValid() || (data == nullptr && len > 0)) return false;
+  // A segment is added whenever a write reaches the end of the capacity, so
+  // the stream always has one segment more than its whole ones.
+  const uint64_t count = uint64_t(len) / unitLen + 1;
+  if (count * unitLen > std::numeric_limits<uint32_t>::max()) return false;
+  std::vector<std::unique_ptr<CMemSeg>> fresh;
+  try {
+    fresh.reserve(size_t(count));
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (uint64_t i = 0; i < count; ++i) {
+      auto seg = std::make_unique<CMemSeg>(unitLen);
+      if (!seg->isValid()) return false;
+      const uint64_t at = i * unitLen;
+      if (at < len) std::memcpy(seg->buffer, p + at, size_t(std::min<uint64_t>(unitLen, len - at)));
+      fresh.push_back(std::move(seg));
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!clearStream()) return false;
+  segments = std::move(fresh);
+  limitLen = uint32_t(count * unitLen);
+  curLength = len;
+  setupPlayPos(len, cnt);
+  return true;
 }
 
 uint32_t CEventMngr::loadData(TStream& fio, uint32_t len, uint32_t cnt) {

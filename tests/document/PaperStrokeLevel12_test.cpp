@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "main/brush/dabDiscs.h"
+#include "main/brush/penTC.h"
 #include "main/brush/stroke.h"
 #include "main/brush/strokeWriters.h"
 #include "main/document/Layer.h"
@@ -439,6 +440,167 @@ TEST_F(PaperStrokeLevel12, LevelOneHandsTheSegmentToTheStrokesLineDrawer) {
   for (int32_t py = 0; py < expected.Height(); ++py)
     for (int32_t px = 0; px < expected.Width(); ++px)
       ASSERT_EQ(flow.Alpha().getColor(px, py), expected.getColor(px, py)) << px << ", " << py;
+}
+
+// ---------------------------------------------------------------------------
+// Segments that run far past the flow image
+
+// A document of kW x kH whose flow image holds a pattern, so that the modes
+// that read pixels (watercolour, finger tip) pick up different colours at
+// every edge.
+struct SPatternCanvas {
+  SPatternCanvas() {
+    paper.m_paperSize = sSize{kW, kH};
+    paper.layerMngr->setPaperSize(kW, kH);
+    EXPECT_EQ(paper.layerMngr->addLayer(kW, kH, LM_STD, false, 255, true), 0);
+    EXPECT_TRUE(paper.SetFlow(flow, 0, true));
+    for (int32_t y = 0; y < flow.Image().Height(); ++y)
+      for (int32_t x = 0; x < flow.Image().Width(); ++x)
+        flow.Image().pixelAt(x, y)->all =
+            0xFF000000u | Cardinal(x * 6) << 16 | Cardinal(y * 8) << 8 | Cardinal((x ^ y) * 5);
+    flow.clearAlpha();
+    ResetStrokePixelWriters();
+    stroke.m_drawLayer = 0;
+    stroke.m_bRawPoint = true;
+  }
+  ~SPatternCanvas() {
+    ResetStrokePixelWriters();
+    ResetSaturationCurve();
+  }
+  TPaper paper;
+  TFlowImage& flow = paper.getActiveFlow();
+  TStroke stroke{2};
+};
+
+bool SamePixels(const TFlowImage& a, const TFlowImage& b) {
+  for (int32_t y = 0; y < a.Image().Height(); ++y)
+    for (int32_t x = 0; x < a.Image().Width(); ++x)
+      if (a.Image().getColor(x, y) != b.Image().getColor(x, y)) return false;
+  for (int32_t y = 0; y < a.Alpha().Height(); ++y)
+    for (int32_t x = 0; x < a.Alpha().Width(); ++x)
+      if (a.Alpha().getColor(x, y) != b.Alpha().getColor(x, y)) return false;
+  return true;
+}
+
+bool SameTip(const CPenTC* a, const CPenTC* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  if (a->imgBox.x != b->imgBox.x || a->imgBox.y != b->imgBox.y || a->imgBox.w != b->imgBox.w ||
+      a->imgBox.h != b->imgBox.h || a->center.x != b->center.x || a->center.y != b->center.y ||
+      a->Width() != b->Width() || a->Height() != b->Height())
+    return false;
+  for (int32_t y = 0; y < a->Height(); ++y)
+    for (int32_t x = 0; x < a->Width(); ++x)
+      if (a->getColor(x, y) != b->getColor(x, y)) return false;
+  return true;
+}
+
+// Dabs that cannot reach the flow image are not drawn; everything a later dab
+// depends on must come out as when every dab is drawn: the pixels, the pen
+// counts and progress, the watercolour's picked colour and the finger tip's
+// captures. The path leaves and re-enters the canvas across every edge and
+// a corner, at pressures that change the dab size along the way.
+TEST(PaperStrokeLevel12Far, SkippingDabsOffTheImageChangesNothingButTheWork) {
+  struct Case {
+    TDrawMode mode;
+    Single width;
+  };
+  const Case cases[] = {
+      {DM_PEN, 2.0f},    {DM_PEN, 9.0f},      {DM_WC, 5.0f},      {DM_BLUR, 6.0f},
+      {DM_ERASE, 7.0f},  {DM_AIRBRUSH, 8.0f}, {DM_RUBPEN, 3.0f},  {DM_RUBPEN, 7.0f},
+      {DM_DARKEN, 6.0f}, {DM_LIGHTEN, 4.0f},  {DM_BLUR2, 5.0f},
+  };
+  const SStrokeData path[] = {
+      {-300.0f, 12.0f, 0.2f}, {20.0f, 14.0f, 1.0f},  {25.0f, 400.0f, 0.5f},
+      {-50.0f, -80.0f, 0.9f}, {30.0f, 20.0f, 0.3f},  {300.0f, 5.0f, 1.0f},
+      {43.0f, 33.0f, 0.7f},   {-4.0f, -6.0f, 0.6f},  {10.0f, -900.0f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << ", width " << c.width);
+    SPatternCanvas every, skipping;
+    every.paper.m_level2DrawEveryDab = true;
+    for (SPatternCanvas* canvas : {&every, &skipping}) {
+      TStroke& stroke = canvas->stroke;
+      stroke.SetDrawMode(c.mode);
+      stroke.SetPenWidth(c.width);
+      stroke.m_penIfSize = true;
+      stroke.m_penIfTrans = true;
+      stroke.m_penMin = 30.0f;
+      stroke.m_penEnv = 40.0f;
+      stroke.m_penSpeed = 2.0f;
+      stroke.m_penEffect = 50.0f;
+      stroke.SetDrawColor(0xFF2040E0u);
+      stroke.initBeginStroke(canvas->flow.Image(), path[0].x, path[0].y, path[0].p,
+                             sBGRA{.all = 0xFFFFFFFFu});
+      for (size_t i = 1; i < std::size(path); ++i) {
+        stroke.strokeData[2] = path[i - 1];
+        stroke.strokeData[1] = path[i];
+        EXPECT_TRUE(canvas->paper.Draw2(canvas->flow, stroke));
+      }
+    }
+    const TStroke& a = every.stroke;
+    const TStroke& b = skipping.stroke;
+    EXPECT_TRUE(SamePixels(every.flow, skipping.flow));
+    EXPECT_EQ(a.m_penCount, b.m_penCount);
+    EXPECT_EQ(a.m_penPutCount, b.m_penPutCount);
+    EXPECT_EQ(a.m_penProgress, b.m_penProgress);
+    EXPECT_EQ(a.m_wcWork.blendCol[1], b.m_wcWork.blendCol[1]);
+    EXPECT_EQ(a.m_wcWork.penCol.r, b.m_wcWork.penCol.r);
+    EXPECT_EQ(a.m_wcWork.penCol.g, b.m_wcWork.penCol.g);
+    EXPECT_EQ(a.m_wcWork.penCol.b, b.m_wcWork.penCol.b);
+    EXPECT_EQ(a.actPenTC, b.actPenTC);
+    EXPECT_EQ(a.lastPos.x, b.lastPos.x);
+    EXPECT_EQ(a.lastPos.y, b.lastPos.y);
+    EXPECT_TRUE(SameTip(a.getPenTC(0), b.getPenTC(0)));
+    EXPECT_TRUE(SameTip(a.getPenTC(1), b.getPenTC(1)));
+    EXPECT_EQ(every.paper.m_lastPos.x, skipping.paper.m_lastPos.x);
+    EXPECT_EQ(every.paper.m_lastPos.y, skipping.paper.m_lastPos.y);
+    EXPECT_EQ(every.paper.m_bDirWold, skipping.paper.m_bDirWold);
+    // The path crosses the canvas: some dabs land on it, most lie far off.
+    EXPECT_EQ(every.paper.m_level2DabsDrawn, a.m_penPutCount);
+    EXPECT_GT(skipping.paper.m_level2DabsDrawn, 0u);
+    EXPECT_LT(skipping.paper.m_level2DabsDrawn * 4, every.paper.m_level2DabsDrawn);
+  }
+}
+
+// A point about 15 million pixels away: the dabs drawn are those of the part
+// on the canvas, and the picture is that of the segment cut at the canvas.
+TEST(PaperStrokeLevel12Far, ASegmentFarPastTheCanvasDrawsOnlyTheDabsOnIt) {
+  SPatternCanvas far, near;
+  for (SPatternCanvas* canvas : {&far, &near}) {
+    canvas->stroke.SetDrawMode(DM_PEN);
+    canvas->stroke.SetPenWidth(5.0f);
+    canvas->stroke.strokeData[2] = SStrokeData{10.0f, 20.0f, 1.0f};
+  }
+  far.stroke.strokeData[1] = SStrokeData{15379143.0f, 20.0f, 1.0f};
+  near.stroke.strokeData[1] = SStrokeData{110.0f, 20.0f, 1.0f};
+  ASSERT_TRUE(far.paper.Draw2(far.flow, far.stroke));
+  ASSERT_TRUE(near.paper.Draw2(near.flow, near.stroke));
+  EXPECT_EQ(far.stroke.m_penCount, 15379133);
+  EXPECT_TRUE(SamePixels(far.flow, near.flow));
+  EXPECT_EQ(far.paper.m_level2DabsDrawn, near.paper.m_level2DabsDrawn);
+  // One dab per pixel from x = 10 to just past the flow image's right edge.
+  EXPECT_LE(far.paper.m_level2DabsDrawn, uint64_t(far.flow.Image().Width() + 8));
+}
+
+// The level-1 line drawer walks a far segment step by step as well (its discs
+// are cut to the image before anything is walked): the picture is that of the
+// segment cut at the canvas, for a mode that reads pixels as well.
+TEST(PaperStrokeLevel12Far, ALevelOneSegmentFarPastTheCanvasDrawsTheCutPicture) {
+  for (const TDrawMode mode : {DM_PEN, DM_WC}) {
+    SCOPED_TRACE(int(mode));
+    SPatternCanvas far, near;
+    for (SPatternCanvas* canvas : {&far, &near}) {
+      canvas->stroke.SetDrawMode(mode);
+      canvas->stroke.SetPenWidth(5.0f);
+      canvas->stroke.strokeData[2] = SStrokeData{10.0f, 20.0f, 1.0f};
+    }
+    far.stroke.strokeData[1] = SStrokeData{2000010.0f, 20.0f, 1.0f};
+    near.stroke.strokeData[1] = SStrokeData{110.0f, 20.0f, 1.0f};
+    ASSERT_TRUE(far.paper.Draw(far.flow, far.stroke));
+    ASSERT_TRUE(near.paper.Draw(near.flow, near.stroke));
+    EXPECT_EQ(far.stroke.m_penCount, 2000001);
+    EXPECT_TRUE(SamePixels(far.flow, near.flow));
+  }
 }
 
 // ---------------------------------------------------------------------------

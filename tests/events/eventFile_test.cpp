@@ -18,6 +18,7 @@
 #include "support/bytes.h"
 #include "support/fileTestDir.h"
 #include "support/memoryStreams.h"
+#include "tests/document/failingNew.h"
 
 namespace {
 
@@ -300,6 +301,41 @@ TEST(EventFileRead, DamagedFilesGiveTheirCodesAndChangeNothing) {
   le::Store32(&thumbFirst[4], 0x7FFFFFF0);
   SStagedEvents staged;
   EXPECT_EQ(Stage(thumbFirst, staged), frReadShort);
+}
+
+TEST(EventFileRead, RunningOutOfMemoryLeavesTheRecorderAsItWas) {
+  // Four segments' worth, so that filling the recorder allocates several
+  // times after the file has been read.
+  const auto source = RecorderOf(200000);
+  const Bytes file = PackedRecord(*source);
+  const Bytes loaded = RecorderBytes(*source);
+  const auto target = RecorderOf(300, true, 5);
+  const SRecorderState before = StateOf(*target);
+  const Bytes stream = RecorderBytes(*target);
+  const uint32_t segments = target->getSegmentCount();
+  int64_t failAt = 1;
+  for (; failAt < 1000; ++failAt) {
+    TMemoryStream s;
+    LoadStream(s, file);
+    TFileResult r = frSuccess;
+    bool failed = false;
+    {
+      const FailingNewScope scope(failAt);
+      r = ReadEventData(s, *target, true);
+      failed = scope.failed();
+    }
+    if (!failed) {
+      EXPECT_EQ(r, frSuccess);
+      break;
+    }
+    EXPECT_NE(r, frSuccess) << "allocation " << failAt;
+    EXPECT_EQ(StateOf(*target), before) << "allocation " << failAt;
+    EXPECT_EQ(target->getSegmentCount(), segments) << "allocation " << failAt;
+    EXPECT_EQ(RecorderBytes(*target), stream) << "allocation " << failAt;
+  }
+  EXPECT_GT(failAt, 4) << "the segments were allocated";
+  EXPECT_EQ(RecorderBytes(*target), loaded);
+  EXPECT_EQ(target->getEventCnt(), source->getEventCnt());
 }
 
 class EventFileOnDisk : public testsupport::CFileTestDir {};
