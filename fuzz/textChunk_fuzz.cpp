@@ -48,8 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TFileResult r = ReadTextChunk(s, layer, *paper);
   const int64_t readEnd = s.GetPosition();
   if (r != frSuccess) {
-    check(layer.textList() == before && layer.textDstPos().x == 3 && layer.textDstPos().y == 4 &&
-          SameBox(layer.textBox(), sBox{1, 2, 5, 6}));
+    // A bad head leaves the layer as it was; past a good head the layer holds
+    // a new list with the characters read before the failure.
+    const bool untouched = layer.textList() == before && layer.textDstPos().x == 3 &&
+                           layer.textDstPos().y == 4 && SameBox(layer.textBox(), sBox{1, 2, 5, 6});
+    check(untouched || (layer.textList() != nullptr && layer.textList() != before));
     return 0;
   }
   check(layer.textList() != nullptr && readEnd > 0 && readEnd <= int64_t(size));
