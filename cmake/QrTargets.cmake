@@ -1,4 +1,4 @@
-# One static library per folder of main/ and platform/, named qr_<folder>. A
+# One static library per folder of main/ and gui/, named qr_<folder>. A
 # folder without sources yet (records only) is an interface library, so that
 # its users still say that they depend on it.
 #
