@@ -9,7 +9,6 @@
 
 #include "main/layers/mask2Detail.h"
 #include "main/layers/previewLimits.h"
-#include "main/paper/Paper.h"
 #include "main/raster/blocks.h"
 #include "main/raster/channel.h"
 #include "main/raster/pixelMix.h"
@@ -363,7 +362,8 @@ bool CMaskData::effectTo(TMTC& image) const {
 // ===========================================================================
 // CMaskMngr: the list
 
-CMaskMngr::CMaskMngr(TPaper* owner, int32_t capacity) : ownerObj(owner), curIndex(-1), totalNum(0) {
+CMaskMngr::CMaskMngr(IPaperSizeSource* owner, int32_t capacity)
+    : ownerObj(owner), curIndex(-1), totalNum(0) {
   FList.reserve(size_t(std::max(capacity, 1)));
   setCurIndex(0);
   setDefaultCaption(0, 1);
@@ -374,7 +374,7 @@ CMaskMngr::~CMaskMngr() {
 }
 
 sSize CMaskMngr::paperSize() const {
-  return ownerObj != nullptr ? ownerObj->m_paperSize : sSize{0, 0};
+  return ownerObj != nullptr ? ownerObj->PaperSize() : sSize{0, 0};
 }
 
 CMaskData* CMaskMngr::getMask(int32_t i) const {

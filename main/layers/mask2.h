@@ -29,7 +29,15 @@
 class CBlockVMTC;
 class TChannel;
 class TMTC;
-class TPaper;
+
+// Where a mask list reads the size of its paper, which changes with the
+// document's resizes and resolution changes: the document that owns the list.
+// The layer model knows the document only through this.
+class IPaperSizeSource {
+ public:
+  virtual ~IPaperSizeSource() = default;
+  [[nodiscard]] virtual const sSize& PaperSize() const = 0;
+};
 
 // How a new selection meets the current mask.
 enum eMaskAddType : int32_t { matNew = 0, matAdd = 1, matSub = 2, matAnd = 3 };
@@ -199,7 +207,7 @@ class CMaskMngr {
   // The owner's paper size is read through owner (nullptr: a paper of 0 x 0,
   // on which no rescaling can be done). A new list holds one empty mask titled
   // "マスク1", current.
-  CMaskMngr(TPaper* owner, int32_t capacity);
+  CMaskMngr(IPaperSizeSource* owner, int32_t capacity);
   CMaskMngr(const CMaskMngr&) = delete;
   CMaskMngr& operator=(const CMaskMngr&) = delete;
   ~CMaskMngr();
@@ -210,7 +218,7 @@ class CMaskMngr {
   [[nodiscard]] int32_t getCurIndex() const { return curIndex; }
   [[nodiscard]] int32_t TotalNumber() const { return totalNum; }
   void SetTotalNumber(int32_t n) { totalNum = n; }
-  [[nodiscard]] TPaper* getOwnerObj() const { return ownerObj; }
+  [[nodiscard]] IPaperSizeSource* getOwnerObj() const { return ownerObj; }
 
   // ---- The list.
 
@@ -398,7 +406,7 @@ class CMaskMngr {
 
  private:
   std::vector<std::unique_ptr<CMaskData>> FList;
-  TPaper* ownerObj;
+  IPaperSizeSource* ownerObj;
   int32_t curIndex;
   int32_t totalNum;
 

@@ -18,6 +18,7 @@
 
 #include "main/brush/gradation.h"
 #include "main/layers/layer2.h"
+#include "main/layers/mask2.h"
 #include "main/paper/flowImage.h"
 #include "main/paper/lyrGrpTbl.h"
 #include "main/paper/paperChangeReadyState.h"
@@ -54,7 +55,8 @@ struct SYSTEMTIME;
 struct SEvBasicState;
 enum eMaskAddType : int32_t;
 
-class TPaper {
+// The document is the size source of its own mask list.
+class TPaper : public IPaperSizeSource {
  public:
   // The layer list's room when the document is made.
   static constexpr int32_t kInitialLayerCapacity = 24;
@@ -69,7 +71,7 @@ class TPaper {
   TPaper& operator=(const TPaper&) = delete;
   ~TPaper();
 
-  [[nodiscard]] const sSize& PaperSize() const { return m_paperSize; }
+  [[nodiscard]] const sSize& PaperSize() const override { return m_paperSize; }
 
   // ---- The layer stack.
 

@@ -34,7 +34,7 @@ class MaskCombine : public ::testing::Test {
     return list->createMask(0, *channel, sSize{5, 3}, TPoint{-5, -3}, type);
   }
 
-  TPaper paper;
+  MaskTestPaper paper;
   std::unique_ptr<CMaskMngr> list;
   std::unique_ptr<TChannel> channel;
 };
@@ -136,7 +136,7 @@ TEST_F(MaskCombine, IntersectWithAChannelCoveringPartOfTheMask) {
 // committed uniform tiles (which an invert-and-back would release) and their
 // bytes stay as they are, over several tiles.
 TEST(MaskCombineTiles, SubtractLeavesTheCurrentMaskUntouched) {
-  TPaper paper;
+  MaskTestPaper paper;
   paper.m_paperSize = {200, 150};
   CMaskMngr list(&paper, 4);
   auto m = std::make_unique<CMaskData>(0, 200, 150);
@@ -178,7 +178,7 @@ TEST(MaskCombineTiles, SubtractLeavesTheCurrentMaskUntouched) {
 }
 
 TEST(MaskCombineTiles, FailedCommitsBuildNothing) {
-  TPaper paper;
+  MaskTestPaper paper;
   paper.m_paperSize = {100, 100};
   CMaskMngr list(&paper, 4);
   auto m = std::make_unique<CMaskData>(0, 100, 100);
@@ -203,7 +203,7 @@ TEST(MaskCombineTiles, FailedCommitsBuildNothing) {
 TEST(MaskCombineTiles, AddLeftOfThePaperThenShrink) {
   // Paper 10 x 8; M 255 over paper (4, 2) .. (8, 6); channel 60 over paper
   // (-3, 3) .. (2, 5), partly left of the paper.
-  TPaper paper;
+  MaskTestPaper paper;
   paper.m_paperSize = {10, 8};
   CMaskMngr list(&paper, 4);
   std::unique_ptr<CMaskData> old;
@@ -240,7 +240,7 @@ TEST(MaskCombineTiles, AddLeftOfThePaperThenShrink) {
 // Shrinking and cutting
 
 TEST(MaskShrink, NeverBelowThePaperAndOnlyWhenOutside) {
-  TPaper paper;
+  MaskTestPaper paper;
   paper.m_paperSize = {10, 8};
   CMaskMngr list(&paper, 4);
   std::unique_ptr<CMaskData> old;
@@ -276,7 +276,7 @@ TEST(MaskShrink, NeverBelowThePaperAndOnlyWhenOutside) {
 }
 
 TEST(MaskShrink, CutOutsideKeepsThePartOverThePaper) {
-  TPaper paper;
+  MaskTestPaper paper;
   paper.m_paperSize = {4, 3};
   CMaskMngr list(&paper, 4);
   std::unique_ptr<CMaskData> old;
@@ -298,7 +298,7 @@ TEST(MaskShrink, CutOutsideKeepsThePartOverThePaper) {
 // Inverting
 
 TEST(MaskInvert, PaperSizedMaskInvertsInPlace) {
-  TPaper paper;
+  MaskTestPaper paper;
   paper.m_paperSize = {3, 2};
   CMaskMngr list(&paper, 4);
   std::unique_ptr<CMaskData> old;
@@ -317,7 +317,7 @@ TEST(MaskInvert, PaperSizedMaskInvertsInPlace) {
 }
 
 TEST(MaskInvert, MaskLeftOfThePaperIsExtendedFirst) {
-  TPaper paper;
+  MaskTestPaper paper;
   paper.m_paperSize = {100, 80};
   CMaskMngr list(&paper, 4);
   // A paper-sized mask moved 10 pixels to the left, with a 255 block at
@@ -353,7 +353,7 @@ TEST(MaskInvert, MaskLeftOfThePaperIsExtendedFirst) {
 }
 
 TEST(MaskInvert, FailedExtensionWarnsAndKeepsTheMask) {
-  TPaper paper;
+  MaskTestPaper paper;
   paper.m_paperSize = {100, 80};
   CMaskMngr list(&paper, 4);
   auto m = std::make_unique<CMaskData>(0, 100, 80);
@@ -377,7 +377,7 @@ TEST(MaskInvert, FailedExtensionWarnsAndKeepsTheMask) {
 // Binding
 
 TEST(MaskBind, ByAddTypeAndDestination) {
-  TPaper paper;
+  MaskTestPaper paper;
   paper.m_paperSize = {6, 4};
   CMaskMngr list(&paper, 4);
   std::unique_ptr<CMaskData> old;

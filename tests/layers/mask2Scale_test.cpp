@@ -34,7 +34,7 @@ TEST(MaskResize, SizeAndViewPosRounding) {
   };
   for (const auto& c : cases) {
     for (int32_t method : {1, 2}) {
-      TPaper paper;
+      MaskTestPaper paper;
       paper.m_paperSize = c.paper;
       CMaskMngr list(&paper, 4);
       std::unique_ptr<CMaskData> old;
@@ -55,7 +55,7 @@ TEST(MaskResize, SizeAndViewPosRounding) {
 }
 
 TEST(MaskResize, ValuesBothMethodsAndRefusals) {
-  TPaper paper;
+  MaskTestPaper paper;
   paper.m_paperSize = {4, 2};
   CMaskMngr list(&paper, 4);
   std::unique_ptr<CMaskData> old;
@@ -85,7 +85,7 @@ TEST(MaskResize, ValuesBothMethodsAndRefusals) {
 
 TEST(MaskResize, ChangeResolutionAndZoomedList) {
   // Tile-aligned sizes, so that a uniform result is released whole.
-  TPaper paper;
+  MaskTestPaper paper;
   paper.m_paperSize = {128, 128};
   CMaskMngr list(&paper, 4);
   std::unique_ptr<CMaskData> old;

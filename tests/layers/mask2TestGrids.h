@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "main/layers/mask2.h"
 #include "main/layers/previewLimits.h"
-#include "main/paper/Paper.h"
 #include "main/raster/blocks.h"
 #include "main/raster/channel.h"
 #include "main/raster/tmtc.h"
@@ -22,6 +22,12 @@
 using testsupport::NoTileMemory;
 
 using Grid = std::vector<std::vector<int32_t>>;
+
+// The paper a mask list reads its size from, without a whole document.
+struct MaskTestPaper final : IPaperSizeSource {
+  sSize m_paperSize{0, 0};
+  [[nodiscard]] const sSize& PaperSize() const override { return m_paperSize; }
+};
 
 // A mask of rows.size() rows whose values are given row by row, levels built.
 inline std::unique_ptr<CMaskData> MaskOf(const Grid& rows, TPoint viewPos, int32_t index = 0) {

@@ -10,7 +10,7 @@ namespace {
 // The list
 
 TEST(MaskMngrList, NewListCaptionsAndCurrentIndex) {
-  TPaper paper;
+  MaskTestPaper paper;
   paper.m_paperSize = {10, 8};
   CMaskMngr list(&paper, 16);
   ASSERT_EQ(list.getMaskCount(), 1);
@@ -53,7 +53,7 @@ TEST(MaskMngrList, NewListCaptionsAndCurrentIndex) {
 }
 
 TEST(MaskMngrList, InsertMoveDuplicateReplaceRenumber) {
-  TPaper paper;
+  MaskTestPaper paper;
   paper.m_paperSize = {10, 8};
   CMaskMngr list(&paper, 16);
   list.insertMask(0);  // titled "マスク2"; the first mask moves to 1
@@ -129,7 +129,7 @@ TEST(MaskMngrList, AddCaptions) {
 }
 
 TEST(MaskMngrList, ExtendSizeAndInsidePaper) {
-  TPaper paper;
+  MaskTestPaper paper;
   paper.m_paperSize = {10, 8};
   CMaskMngr list(&paper, 4);
   const struct {
