@@ -35,8 +35,8 @@ endfunction()
 # SHARDS parts (GoogleTest's own sharding), so that ctest -j spreads a
 # program's cases over the cores and a timeout names the part that hung. The
 # parts are named <folder>.<index>of<count>.
-#   qr_add_tests(raster tests/raster LIBS qr_raster SHARDS 4)
-set(QR_TEST_SHARDS 4 CACHE STRING "CTest parts per test program without SHARDS")
+#   qr_add_tests(raster tests/raster LIBS qr_raster SHARDS 3)
+set(QR_TEST_SHARDS 2 CACHE STRING "CTest parts per test program without SHARDS")
 function(qr_add_tests name dir)
   cmake_parse_arguments(ARG "" "SHARDS" "LIBS" ${ARGN})
   if(NOT ARG_SHARDS)
