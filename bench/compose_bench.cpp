@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "main/document/Layer.h"
-#include "main/document/Paper.h"
-#include "main/document/layerBlend.h"
+#include "main/layers/Layer.h"
+#include "main/layers/layerBlend.h"
+#include "main/paper/Paper.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "main/document/Layer.h"
-#include "main/document/Paper.h"
 #include "main/events/eventMngr.h"
-#include "main/events/play/documentPlayers.h"
+#include "main/layers/Layer.h"
+#include "main/paper/Paper.h"
+#include "main/replay/documentPlayers.h"
 
 namespace {
 

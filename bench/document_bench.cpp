@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "main/document/Layer.h"
-#include "main/document/layerBlend.h"
+#include "main/layers/Layer.h"
+#include "main/layers/layerBlend.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 

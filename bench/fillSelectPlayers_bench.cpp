@@ -10,17 +10,17 @@
 #include <memory>
 #include <vector>
 
-#include "main/document/Layer.h"
-#include "main/document/Paper.h"
-#include "main/document/flowImage.h"
-#include "main/document/mask2.h"
 #include "main/events/eventFillRecords.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventState.h"
-#include "main/events/play/paperEventPlayer.h"
+#include "main/layers/Layer.h"
+#include "main/layers/mask2.h"
+#include "main/paper/Paper.h"
+#include "main/paper/flowImage.h"
 #include "main/raster/channel.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
+#include "main/replay/paperEventPlayer.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "main/document/Layer.h"
-#include "main/document/Paper.h"
+#include "main/layers/Layer.h"
+#include "main/paper/Paper.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "main/files/imageFile.h"
-#include "platform/imaging/imkImage.h"
+#include "main/imaging/imkImage.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
+#include "main/imaging/imkPack.h"
 #include "main/raster/vclStream.h"
-#include "platform/imaging/imkPack.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "main/document/Layer.h"
-#include "main/document/blurBrush.h"
-#include "main/document/layerGeometry.h"
+#include "main/layers/Layer.h"
+#include "main/layers/blurBrush.h"
+#include "main/layers/layerGeometry.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 

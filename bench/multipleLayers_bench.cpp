@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "main/document/Layer.h"
-#include "main/document/Paper.h"
-#include "main/document/mask2.h"
-#include "main/document/undoUty.h"
 #include "main/events/eventMngr.h"
+#include "main/layers/Layer.h"
+#include "main/layers/mask2.h"
+#include "main/layers/undoUty.h"
+#include "main/paper/Paper.h"
 #include "main/raster/vtc.h"
 #include "main/rulers/rulerData.h"
 

@@ -20,8 +20,8 @@
 #include <random>
 
 #include "bench/peerPair.h"
-#include "main/document/Layer.h"
-#include "main/document/layerBlend.h"
+#include "main/layers/Layer.h"
+#include "main/layers/layerBlend.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"

@@ -6,7 +6,7 @@
 
 #include "main/brush/penMethod.h"
 #include "main/brush/penShape.h"
-#include "main/brush/presets/brushSetFile.h"
+#include "main/presets/brushSetFile.h"
 #include "main/raster/channel.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vclStream.h"

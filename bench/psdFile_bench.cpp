@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "main/docfiles/psdFile.h"
-#include "main/document/Layer.h"
-#include "main/document/Paper.h"
-#include "main/document/mask2.h"
-#include "main/document/undoUty.h"
 #include "main/events/eventMngr.h"
+#include "main/layers/Layer.h"
+#include "main/layers/mask2.h"
+#include "main/layers/undoUty.h"
+#include "main/paper/Paper.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"

@@ -10,13 +10,13 @@
 
 #include "main/app/renderRun.h"
 #include "main/docwindow/drawWindow.h"
-#include "main/document/Layer.h"
-#include "main/document/Paper.h"
+#include "main/layers/Layer.h"
+#include "main/paper/Paper.h"
 #include "main/raster/dibTypes.h"
 #include "main/raster/dynArray.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
-#include "platform/imaging/imkImage.h"
+#include "main/imaging/imkImage.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "main/document/Paper.h"
 #include "main/events/eventMngr.h"
-#include "main/events/play/rulerFilterPlayers.h"
+#include "main/paper/Paper.h"
+#include "main/replay/rulerFilterPlayers.h"
 #include "main/rulers/rulerData.h"
 #include "main/rulers/rulerRecords.h"
 

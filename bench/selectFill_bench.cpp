@@ -6,13 +6,13 @@
 #include <random>
 #include <vector>
 
+#include "main/fill/colorMask.h"
+#include "main/fill/expandContract.h"
+#include "main/fill/floodFill.h"
 #include "main/raster/channel.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
-#include "main/selection/fill/colorMask.h"
-#include "main/selection/fill/expandContract.h"
-#include "main/selection/fill/floodFill.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ BENCHMARK(BM_ExpandContract50)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 #include "main/brush/stroke.h"
 #include "main/brush/strokeWriters.h"
-#include "main/selection/fill/shapeFill.h"
+#include "main/fill/shapeFill.h"
 
 namespace {
 

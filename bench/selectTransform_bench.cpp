@@ -11,15 +11,15 @@
 #include <memory>
 #include <numbers>
 
-#include "main/document/Layer.h"
-#include "main/document/mask2.h"
+#include "main/layers/Layer.h"
+#include "main/layers/mask2.h"
 #include "main/raster/channel.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
-#include "main/selection/selectMove.h"
-#include "main/selection/selectTransform.h"
+#include "main/transform/selectMove.h"
+#include "main/transform/selectTransform.h"
 
 namespace {
 

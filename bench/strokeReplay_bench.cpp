@@ -12,13 +12,13 @@
 
 #include "main/brush/penRender5.h"
 #include "main/brush/stroke.h"
-#include "main/document/Layer.h"
-#include "main/document/Paper.h"
-#include "main/document/mask2.h"
-#include "main/document/undoUty.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventState.h"
-#include "main/events/play/paperEventPlayer.h"
+#include "main/layers/Layer.h"
+#include "main/layers/mask2.h"
+#include "main/layers/undoUty.h"
+#include "main/paper/Paper.h"
+#include "main/replay/paperEventPlayer.h"
 #include "main/rulers/rulerData.h"
 
 namespace {

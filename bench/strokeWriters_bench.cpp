@@ -11,7 +11,7 @@
 #include "main/brush/strokeWriters.h"
 #include "main/brush/tone.h"
 #include "main/brush/toneMngr.h"
-#include "main/document/mask2.h"
+#include "main/layers/mask2.h"
 #include "main/raster/channelDraw.h"
 #include "main/raster/tmtc.h"
 #include "tests/brush/maskView.h"

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "main/docfiles/tbiFile.h"
-#include "main/document/Paper.h"
-#include "main/document/mask2.h"
-#include "main/document/undoUty.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventPacket11.h"
+#include "main/layers/mask2.h"
+#include "main/layers/undoUty.h"
+#include "main/paper/Paper.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/warning.h"
 #include "main/rulers/rulerData.h"

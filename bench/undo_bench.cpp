@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "main/document/Layer.h"
-#include "main/document/Paper.h"
-#include "main/document/undoUty.h"
+#include "main/layers/Layer.h"
+#include "main/layers/undoUty.h"
+#include "main/paper/Paper.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 

@@ -1,4 +1,4 @@
-# One static library per folder of main/ and platform/, named qr_<folder>. A
+# One static library per folder of main/ and gui/, named qr_<folder>. A
 # folder without sources yet (records only) is an interface library, so that
 # its users still say that they depend on it.
 #
@@ -31,14 +31,26 @@ function(qr_add_library name)
   endif()
 endfunction()
 
-# One GoogleTest program per test folder, run as one CTest test.
-#   qr_add_tests(raster tests/raster LIBS qr_raster)
+# One GoogleTest program per test folder, named <folder>_tests, run by CTest in
+# SHARDS parts (GoogleTest's own sharding), so that ctest -j spreads a
+# program's cases over the cores and a timeout names the part that hung. The
+# parts are named <folder>.<index>of<count>.
+#   qr_add_tests(raster tests/raster LIBS qr_raster SHARDS 3)
+set(QR_TEST_SHARDS 2 CACHE STRING "CTest parts per test program without SHARDS")
 function(qr_add_tests name dir)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "LIBS" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS ${QR_TEST_SHARDS})
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
   add_executable(${name}_tests ${srcs})
   target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} qr_test_support GTest::gtest
                         GTest::gtest_main Threads::Threads)
-  add_test(NAME ${name} COMMAND ${name}_tests)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    set(test ${name}.${i}of${ARG_SHARDS})
+    add_test(NAME ${test} COMMAND ${name}_tests)
+    set(env QT_QPA_PLATFORM=offscreen GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${i})
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}")
+  endforeach()
 endfunction()

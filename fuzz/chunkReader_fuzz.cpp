@@ -12,7 +12,7 @@
 #include <string>
 
 #include "main/files/myFile.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "fuzzSupport.h"
-#include "main/document/Paper.h"
 #include "main/events/eventFile.h"
 #include "main/events/eventMngr.h"
+#include "main/paper/Paper.h"
 #include "main/raster/vclStream.h"
 
 using fuzzsupport::check;

@@ -18,12 +18,12 @@
 #include <string_view>
 #include <vector>
 
-#include "main/document/Paper.h"
 #include "main/events/eventMngr.h"
-#include "main/events/play/paperEventPlayer.h"
 #include "main/events/runMode.h"
+#include "main/paper/Paper.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/warning.h"
+#include "main/replay/paperEventPlayer.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "main/document/Paper.h"
-#include "main/document/mask2.h"
-#include "main/document/undoUty.h"
 #include "main/events/eventMngr.h"
+#include "main/layers/mask2.h"
+#include "main/layers/undoUty.h"
+#include "main/paper/Paper.h"
 #include "main/raster/warning.h"
 #include "main/rulers/rulerData.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "main/brush/gradMngr.h"
-#include "main/brush/presets/gradSetFile.h"
-#include "main/brush/presets/presetProfile.h"
+#include "main/presets/gradSetFile.h"
+#include "main/presets/presetProfile.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/warning.h"
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "main/files/imageFile.h"
+#include "main/imaging/imkDecodeLimits.h"
+#include "main/imaging/imkImage.h"
+#include "main/imaging/imkImageDetail.h"
 #include "main/raster/dibTypes.h"
-#include "platform/imaging/imkDecodeLimits.h"
-#include "platform/imaging/imkImage.h"
-#include "platform/imaging/imkImageDetail.h"
 
 namespace {
 

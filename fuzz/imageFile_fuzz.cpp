@@ -16,8 +16,8 @@
 
 #include "fuzzSupport.h"
 #include "main/files/imageFile.h"
+#include "main/imaging/imkDecodeLimits.h"
 #include "main/raster/tmtc.h"
-#include "platform/imaging/imkDecodeLimits.h"
 
 using fuzzsupport::check;
 

@@ -5,8 +5,8 @@
 
 #include "main/brush/penMethod.h"
 #include "main/brush/penShape.h"
-#include "main/brush/presets/brushSetFile.h"
-#include "main/brush/presets/nibSetFile.h"
+#include "main/presets/brushSetFile.h"
+#include "main/presets/nibSetFile.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/warning.h"
 

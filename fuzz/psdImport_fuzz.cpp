@@ -13,16 +13,16 @@
 
 #include "fuzzSupport.h"
 #include "main/docfiles/psdFile.h"
-#include "main/document/Layer.h"
-#include "main/document/Paper.h"
-#include "main/document/mask2.h"
 #include "main/files/imageFile.h"
+#include "main/imaging/imkDecodeLimits.h"
+#include "main/imaging/imkImage.h"
+#include "main/imaging/psdImage.h"
+#include "main/layers/Layer.h"
+#include "main/layers/mask2.h"
+#include "main/paper/Paper.h"
 #include "main/raster/dibTypes.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
-#include "platform/imaging/imkDecodeLimits.h"
-#include "platform/imaging/imkImage.h"
-#include "platform/imaging/psdImage.h"
 
 using fuzzsupport::check;
 

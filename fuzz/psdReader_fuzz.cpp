@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/imaging/psdCodec.h"
+#include "main/imaging/psdCodec.h"
 
 namespace {
 

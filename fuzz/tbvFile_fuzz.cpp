@@ -12,7 +12,7 @@
 
 #include "fuzzSupport.h"
 #include "main/docwindow/drawWindow.h"
-#include "main/document/Paper.h"
+#include "main/paper/Paper.h"
 #include "main/events/eventPacket11.h"
 #include "main/raster/dynArray.h"
 

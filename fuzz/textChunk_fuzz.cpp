@@ -12,9 +12,9 @@
 
 #include "fuzzSupport.h"
 #include "main/docfiles/textChunks.h"
-#include "main/document/Layer.h"
-#include "main/document/Paper.h"
 #include "main/files/myFile.h"
+#include "main/layers/Layer.h"
+#include "main/paper/Paper.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/vclStream.h"
 #include "main/text/textData.h"

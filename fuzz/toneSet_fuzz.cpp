@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "main/brush/presets/toneSetFile.h"
 #include "main/brush/toneMngr.h"
+#include "main/presets/toneSetFile.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/warning.h"
 

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/imaging/imkPack.h"
-#include "platform/system/leBytes.h"
+#include "main/imaging/imkPack.h"
+#include "main/system/leBytes.h"
 
 namespace {
 

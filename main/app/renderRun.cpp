@@ -12,7 +12,7 @@
 #include "main/events/runMode.h"
 #include "main/files/fileFormat.h"
 #include "main/raster/warning.h"
-#include "main/selection/paperEngines.h"
+#include "main/transform/paperEngines.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include <span>
 
 #include "main/brush/toolModel.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 
 // Density profile curve of a nib.
 enum eGradeMap : uint8_t {

@@ -12,7 +12,7 @@
 #include "main/raster/numericSafe.h"
 #include "main/raster/rounding.h"
 #include "main/raster/tmtc.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 
 namespace {
 

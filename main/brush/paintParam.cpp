@@ -8,7 +8,7 @@
 #include "main/brush/penShape.h"
 #include "main/raster/channel.h"
 #include "main/raster/tmtc.h"
-#include "platform/system/bugCheck.h"
+#include "main/system/bugCheck.h"
 
 namespace {
 

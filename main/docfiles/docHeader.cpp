@@ -11,7 +11,7 @@
 #include "main/raster/vclStream.h"
 #include "main/raster/vclUtil.h"
 #include "main/rulers/rulerChunks.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 
 namespace {
 

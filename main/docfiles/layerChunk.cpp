@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "main/docfiles/textChunks.h"
-#include "main/document/Layer.h"
-#include "main/document/Paper.h"
-#include "main/document/paperLayerEventsDetail.h"
+#include "main/layers/Layer.h"
+#include "main/paper/Paper.h"
+#include "main/paper/paperLayerEventsDetail.h"
 #include "main/files/tileRuns.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/utfText.h"
 #include "main/raster/vtc.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "main/document/Paper.h"
-#include "main/document/mask2.h"
-#include "main/document/paperLayerEventsDetail.h"
 #include "main/files/tileRuns.h"
+#include "main/layers/mask2.h"
+#include "main/paper/Paper.h"
+#include "main/paper/paperLayerEventsDetail.h"
 #include "main/raster/utfText.h"
 #include "main/raster/vch.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/warning.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 
 namespace {
 

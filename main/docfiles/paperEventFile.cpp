@@ -1,8 +1,8 @@
 #include "main/docfiles/paperEventFile.h"
 
 #include "main/docfiles/paperThumbnail.h"
-#include "main/document/Paper.h"
 #include "main/events/eventFile.h"
+#include "main/paper/Paper.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "main/document/Paper.h"
 #include "main/files/previewChunk.h"
+#include "main/paper/Paper.h"
 #include "main/raster/ttc.h"
 
 TFileResult WriteThumbnailChunk(TStream& stream, const TPaper& paper, bool scrambled) {

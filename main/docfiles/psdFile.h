@@ -1,13 +1,13 @@
 // Layered documents as PSD files: the layers with their sets, blend modes,
 // opacity, visibility, clipping and transparency lock, and the masks as
 // alpha channels named in the system code page. The file format itself is
-// the imaging layer's (platform/imaging/psdCodec.h).
+// the imaging layer's (main/imaging/psdCodec.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "platform/imaging/imkDllErr.h"
+#include "main/imaging/imkDllErr.h"
 
 class TPaper;
 

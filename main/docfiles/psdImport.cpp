@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "main/docfiles/psdFile.h"
-#include "main/document/Layer.h"
-#include "main/document/Paper.h"
-#include "main/document/layer2.h"
-#include "main/document/mask2.h"
 #include "main/files/myFile.h"
+#include "main/imaging/imkImageDetail.h"
+#include "main/imaging/psdCodec.h"
+#include "main/layers/Layer.h"
+#include "main/layers/layer2.h"
+#include "main/layers/mask2.h"
+#include "main/paper/Paper.h"
 #include "main/raster/utfText.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
-#include "platform/imaging/imkImageDetail.h"
-#include "platform/imaging/psdCodec.h"
 
 namespace {
 

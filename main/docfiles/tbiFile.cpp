@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "main/document/Layer.h"
-#include "main/document/Paper.h"
 #include "main/events/eventPacket11.h"
 #include "main/files/myFile.h"
+#include "main/layers/Layer.h"
+#include "main/paper/Paper.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "main/document/Layer.h"
+#include "main/layers/Layer.h"
 #include "main/raster/vclStream.h"
+#include "main/system/leBytes.h"
+#include "main/system/winRecords.h"
 #include "main/text/textData.h"
 #include "main/text/textGlyphs.h"
-#include "platform/system/leBytes.h"
-#include "platform/system/winRecords.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "main/docwindow/drawWindow.h"
-#include "main/document/Layer.h"
-#include "main/document/Paper.h"
-#include "main/document/flowImage.h"
-#include "main/document/mask2.h"
-#include "main/document/paperColorRange.h"
-#include "main/document/undoUty.h"
+#include "main/layers/Layer.h"
+#include "main/paper/Paper.h"
+#include "main/paper/flowImage.h"
+#include "main/layers/mask2.h"
+#include "main/paper/paperColorRange.h"
+#include "main/layers/undoUty.h"
 #include "main/events/eventFillRecords.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventState.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "main/selection/fill/colorMask.h"
+#include "main/fill/colorMask.h"
 
 class TChannel;
 class TDrawWindow;
@@ -24,7 +24,7 @@ bool renderSelectColorRange(TDrawWindow& window, TFlowImage& flow, int32_t layer
                             bool record, const SPicCol* colors, const SColorMask& param,
                             int32_t maskIndex);
 
-// The document's playSelectColorRange (main/document/paperColorRange.h) on
+// The document's playSelectColorRange (main/paper/paperColorRange.h) on
 // the window's document; false without one.
 bool playSelectColorRange(TDrawWindow& window, TChannel& channel, int32_t layerIndex, bool record,
                           const SPicCol* colors, const SColorMask& param, int32_t maskIndex);

@@ -10,8 +10,8 @@
 #include "main/docfiles/paperEventFile.h"
 #include "main/docfiles/psdFile.h"
 #include "main/docfiles/qriFile.h"
-#include "main/document/Paper.h"
-#include "main/events/play/paperEventPlayer.h"
+#include "main/paper/Paper.h"
+#include "main/replay/paperEventPlayer.h"
 #include "main/raster/dibTypes.h"
 #include "main/raster/dynArray.h"
 #include "main/raster/tmtc.h"
@@ -22,7 +22,7 @@
 #include "main/files/atomicSave.h"
 #include "main/files/fileFormat.h"
 #include "main/raster/utfText.h"
-#include "platform/imaging/imkImage.h"
+#include "main/imaging/imkImage.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "main/document/paperHost.h"
 #include "main/events/eventCode.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventPacket11.h"
+#include "main/paper/paperHost.h"
 #include "main/raster/geomRecords.h"
 
 class TPaper;

@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "main/brush/stroke.h"
-#include "main/document/Paper.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/windowView.h"
 #include "main/events/eventCode.h"
+#include "main/paper/Paper.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/warning.h"
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "main/brush/stroke.h"
-#include "main/document/Paper.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/newFileName.h"
 #include "main/docwindow/windowView.h"
 #include "main/events/eventPacket11Codes.h"
+#include "main/paper/Paper.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/warning.h"

@@ -6,7 +6,7 @@
 #include "main/events/eventMngr.h"
 #include "main/events/eventState.h"
 #include "main/events/eventWriterParts.h"
-#include "platform/system/winRecords.h"
+#include "main/system/winRecords.h"
 
 using detail::CFixedPart;
 using detail::CodeIn;

@@ -11,13 +11,13 @@
 #include "main/events/eventMngr.h"
 #include "main/files/atomicSave.h"
 #include "main/files/previewChunk.h"
+#include "main/imaging/imkPack.h"
 #include "main/raster/dynArray.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/vclUtil.h"
 #include "main/raster/warning.h"
-#include "platform/imaging/imkPack.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "main/events/eventRecords.h"
 #include "main/events/eventState.h"
 #include "main/events/eventWriterParts.h"
+#include "main/imaging/imkPack.h"
 #include "main/raster/channel.h"
 #include "main/raster/dynArray.h"
 #include "main/raster/tmtc.h"
-#include "platform/imaging/imkPack.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 
 using detail::CFixedPart;
 using detail::CodeIn;

@@ -11,7 +11,7 @@
 #include "main/events/objMap.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/warning.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "main/files/atomicSave.h"
 #include "main/raster/replayRandom.h"
 #include "main/raster/vclStream.h"
-#include "platform/system/system.h"
+#include "main/system/system.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "main/events/eventMngr.h"
 #include "main/events/eventPlayers.h"
 #include "main/raster/vclStream.h"
-#include "platform/system/bugCheck.h"
+#include "main/system/bugCheck.h"
 
 bool CEventMngr::startRecordingContinue(bool load) {
   // A record loaded with a document and never played.

@@ -5,7 +5,7 @@
 #include "main/events/eventMngr.h"
 #include "main/events/eventRecords.h"
 #include "main/raster/warning.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 
 namespace {
 

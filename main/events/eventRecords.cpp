@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "main/files/myFile.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 
 namespace {
 

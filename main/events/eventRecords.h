@@ -19,7 +19,7 @@
 
 #include "main/raster/colorRec.h"
 #include "main/raster/geomRecords.h"
-#include "platform/system/winRecords.h"
+#include "main/system/winRecords.h"
 
 // ---------------------------------------------------------------------------
 // Packet kinds

@@ -10,8 +10,8 @@
 #include "main/events/eventStateObjects.h"
 #include "main/events/eventStateSource.h"
 #include "main/events/penVersionSets.h"
+#include "main/system/leBytes.h"
 #include "main/text/textData.h"
-#include "platform/system/leBytes.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "main/events/eventRecords.h"
 #include "main/raster/colorRec.h"
 #include "main/raster/geomRecords.h"
-#include "platform/system/winRecords.h"
+#include "main/system/winRecords.h"
 
 class TFontList;
 class TEditTextData;

@@ -14,10 +14,10 @@
 #include "main/events/eventState.h"
 #include "main/events/eventStateObjects.h"
 #include "main/events/objMap.h"
+#include "main/imaging/imkPack.h"
 #include "main/raster/channel.h"
 #include "main/raster/dynArray.h"
-#include "platform/imaging/imkPack.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 
 namespace {
 

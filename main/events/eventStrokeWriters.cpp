@@ -3,8 +3,8 @@
 #include "main/events/eventMngr.h"
 #include "main/events/eventRecords.h"
 #include "main/events/eventState.h"
-#include "platform/system/bugCheck.h"
-#include "platform/system/leBytes.h"
+#include "main/system/bugCheck.h"
+#include "main/system/leBytes.h"
 
 namespace {
 

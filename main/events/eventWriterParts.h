@@ -15,8 +15,8 @@
 
 #include "main/events/eventMngr.h"
 #include "main/raster/geomRecords.h"
-#include "platform/system/bugCheck.h"
-#include "platform/system/leBytes.h"
+#include "main/system/bugCheck.h"
+#include "main/system/leBytes.h"
 
 struct SEvBasicState;
 struct SEvTextChar;

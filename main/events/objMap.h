@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/imaging/mapDD.h"
+#include "main/imaging/mapDD.h"
 
 // A map of 32-bit keys to 32-bit values over the imaging layer's map; the
 // recorder names the objects already written to its stream in two. Each

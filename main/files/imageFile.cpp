@@ -5,9 +5,9 @@
 #include <new>
 #include <string_view>
 
+#include "main/imaging/imkDecodeLimits.h"
+#include "main/imaging/psdImage.h"
 #include "main/raster/dibTypes.h"
-#include "platform/imaging/imkDecodeLimits.h"
-#include "platform/imaging/psdImage.h"
 
 namespace image_file_detail {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "main/imaging/imkDllErr.h"
+#include "main/imaging/imkImage.h"
 #include "main/raster/tmtc.h"
-#include "platform/imaging/imkDllErr.h"
-#include "platform/imaging/imkImage.h"
 
 // The picture in path (UTF-8) as a new image, top row first, or nullptr when
 // the extension names no decoder, the file cannot be read, its data is

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "main/raster/dynArray.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 
 namespace {
 

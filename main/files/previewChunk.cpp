@@ -5,13 +5,13 @@
 #include <limits>
 #include <new>
 
+#include "main/imaging/imkPack.h"
 #include "main/raster/channel.h"
 #include "main/raster/dynArray.h"
 #include "main/raster/rectFit.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vclStream.h"
-#include "platform/imaging/imkPack.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 
 namespace {
 

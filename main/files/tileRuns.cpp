@@ -10,8 +10,8 @@
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
 #include "main/raster/vclStream.h"
-#include "platform/imaging/imkPack.h"
-#include "platform/system/leBytes.h"
+#include "main/imaging/imkPack.h"
+#include "main/system/leBytes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "platform/system/vmem.h"
+#include "main/system/vmem.h"
 
 TMemoryPool::TMemoryPool()
     : FNextCommit(nullptr),

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/system/system.h"
+#include "main/system/system.h"
 
 // True while the key is held down; false for every key without a window system.
 bool GetKeyStateBits(int32_t virtualKey);

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/system/system.h"
+#include "main/system/system.h"
 
 void DebugOutput(std::string_view utf8) {
   platform::DebugWrite(utf8);

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 
 // "BM" read as a little-endian 16-bit number.
 inline constexpr uint16_t kBitmapFileType = 0x4D42;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/system/system.h"
+#include "main/system/system.h"
 
 TSupportSIMDType DetectSIMDSupport() {
   TSupportSIMDType level = stNoCPUID;

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "main/raster/dynArray.h"
-#include "platform/system/system.h"
+#include "main/system/system.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "main/rulers/radiantRuler.h"
 #include "main/rulers/rulerData.h"
 #include "main/rulers/rulerPersRecords.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 
 namespace {
 

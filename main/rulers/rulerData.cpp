@@ -10,7 +10,7 @@
 #include "main/rulers/circleRuler.h"
 #include "main/rulers/parallelRuler.h"
 #include "main/rulers/radiantRuler.h"
-#include "platform/system/bugCheck.h"
+#include "main/system/bugCheck.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "main/rulers/rulerPers.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "main/rulers/parallelRuler.h"
 #include "main/rulers/radiantRuler.h"
 #include "main/rulers/rulerPersRecords.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "main/raster/colorRec.h"
 #include "main/raster/geomRecords.h"
 #include "main/raster/utfText.h"
-#include "platform/system/winRecords.h"
+#include "main/system/winRecords.h"
 
 enum TTextAlignType : uint8_t { taLeft, taCenter, taRight };
 

@@ -13,7 +13,7 @@
 
 #include "main/docfiles/paperEventFile.h"
 #include "main/docwindow/drawWindow.h"
-#include "main/document/Paper.h"
+#include "main/paper/Paper.h"
 #include "main/events/eventFile.h"
 #include "main/events/eventMngr.h"
 #include "main/files/imageFile.h"

@@ -9,14 +9,14 @@
 #include "main/brush/stroke.h"
 #include "main/brush/strokeMngr5.h"
 #include "main/docfiles/paperEventFile.h"
-#include "main/document/Paper.h"
-#include "main/document/paperHost.h"
+#include "main/imaging/imkImage.h"
+#include "main/paper/Paper.h"
+#include "main/paper/paperHost.h"
 #include "main/raster/dibTypes.h"
 #include "main/raster/dynArray.h"
 #include "main/raster/ttc.h"
-#include "platform/imaging/imkImage.h"
-#include "platform/system/system.h"
-#include "platform/system/winRecords.h"
+#include "main/system/system.h"
+#include "main/system/winRecords.h"
 
 namespace {
 

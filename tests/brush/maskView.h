@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "main/brush/coverageMask.h"
-#include "main/document/mask2.h"
+#include "main/layers/mask2.h"
 
 class MaskView final : public ICoverageMask {
  public:

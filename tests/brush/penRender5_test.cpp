@@ -16,7 +16,7 @@
 #include "main/brush/penShape.h"
 #include "main/brush/stroke.h"
 #include "main/brush/strokeWriters.h"
-#include "main/document/mask2.h"
+#include "main/layers/mask2.h"
 #include "tests/brush/maskView.h"
 #include "main/raster/channel.h"
 #include "main/raster/paintSlots.h"

@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "document/paperEventTestPaper.h"
 #include "main/docfiles/docHeader.h"
 #include "main/docfiles/maskChunks.h"
 #include "main/docfiles/paperEventFile.h"
 #include "main/docfiles/paperThumbnail.h"
-#include "main/document/mask2.h"
 #include "main/events/eventFile.h"
 #include "main/files/previewChunk.h"
+#include "main/layers/mask2.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vch.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/warning.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
+#include "paper/paperEventTestPaper.h"
 #include "support/fileTestDir.h"
 #include "support/memoryStreams.h"
 

@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "document/paperEventTestPaper.h"
-#include "main/document/Layer.h"
-#include "main/document/Paper.h"
-#include "main/document/mask2.h"
-#include "main/document/undoUty.h"
 #include "main/events/eventMngr.h"
+#include "main/imaging/psdCodec.h"
+#include "main/imaging/psdImage.h"
+#include "main/layers/Layer.h"
+#include "main/layers/mask2.h"
+#include "main/layers/undoUty.h"
+#include "main/paper/Paper.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
 #include "main/rulers/rulerData.h"
-#include "platform/imaging/psdCodec.h"
-#include "platform/imaging/psdImage.h"
+#include "paper/paperEventTestPaper.h"
 #include "support/fileTestDir.h"
 #include "support/psdBytes.h"
 

@@ -9,15 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "document/paperEventTestPaper.h"
 #include "main/docfiles/docHeader.h"
 #include "main/docfiles/layerChunk.h"
 #include "main/docfiles/maskChunks.h"
-#include "main/document/Layer.h"
-#include "main/document/layer2.h"
-#include "main/document/mask2.h"
 #include "main/events/eventFile.h"
 #include "main/events/eventMngr.h"
+#include "main/layers/Layer.h"
+#include "main/layers/layer2.h"
+#include "main/layers/mask2.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/vch.h"
 #include "main/raster/vclStream.h"
@@ -25,8 +24,9 @@
 #include "main/raster/warning.h"
 #include "main/rulers/rulerChunks.h"
 #include "main/rulers/rulerData.h"
+#include "main/system/leBytes.h"
 #include "main/text/textData.h"
-#include "platform/system/leBytes.h"
+#include "paper/paperEventTestPaper.h"
 #include "support/fileTestDir.h"
 
 namespace {

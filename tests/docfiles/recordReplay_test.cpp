@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "events/play/documentReplay.h"
 #include "main/docfiles/paperEventFile.h"
 #include "main/events/eventFile.h"
 #include "main/raster/layerMode.h"
+#include "replay/documentReplay.h"
 #include "support/fileTestDir.h"
 
 namespace {

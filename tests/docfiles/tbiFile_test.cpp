@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "main/document/Layer.h"
-#include "main/document/Paper.h"
-#include "main/document/mask2.h"
-#include "main/document/undoUty.h"
+#include "main/layers/Layer.h"
+#include "main/paper/Paper.h"
+#include "main/layers/mask2.h"
+#include "main/layers/undoUty.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventPacket11.h"
 #include "main/raster/layerMode.h"

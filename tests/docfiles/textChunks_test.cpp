@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "document/paperEventTestPaper.h"
 #include "main/docfiles/docHeader.h"
 #include "main/docfiles/qriFile.h"
-#include "main/document/Layer.h"
-#include "main/document/layer2.h"
-#include "main/document/mask2.h"
 #include "main/events/eventMngr.h"
+#include "main/layers/Layer.h"
+#include "main/layers/layer2.h"
+#include "main/layers/mask2.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
 #include "main/rulers/rulerData.h"
+#include "main/system/leBytes.h"
 #include "main/text/textData.h"
-#include "platform/system/leBytes.h"
+#include "paper/paperEventTestPaper.h"
 #include "support/fileTestDir.h"
 
 namespace {

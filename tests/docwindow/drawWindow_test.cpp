@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "main/docwindow/windowServices.h"
-#include "main/document/Paper.h"
+#include "main/paper/Paper.h"
 #include "main/raster/warning.h"
 #include "support/fileTestDir.h"
 

@@ -8,17 +8,17 @@
 
 #include "events/ev11TestStream.h"
 #include "main/brush/stroke.h"
-#include "main/document/Layer.h"
-#include "main/document/Paper.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/newFileName.h"
 #include "main/docwindow/windowView.h"
+#include "main/imaging/imkImage.h"
+#include "main/layers/Layer.h"
+#include "main/paper/Paper.h"
 #include "main/raster/dibTypes.h"
 #include "main/raster/dynArray.h"
 #include "main/raster/ttc.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
-#include "platform/imaging/imkImage.h"
 #include "support/fileTestDir.h"
 
 namespace {

@@ -14,11 +14,11 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/warning.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 #include "support/bytes.h"
 #include "support/fileTestDir.h"
 #include "support/memoryStreams.h"
-#include "tests/document/failingNew.h"
+#include "tests/support/failingNew.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include "events/eventWriterTestKit.h"
 #include "main/events/eventFillRecords.h"
+#include "main/imaging/imkPack.h"
 #include "main/raster/channel.h"
 #include "main/raster/dynArray.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/ttc.h"
-#include "platform/imaging/imkPack.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "events/ev11TestStream.h"
 #include "main/events/eventPacket11.h"
-#include "platform/system/system.h"
+#include "main/system/system.h"
 #include "support/fileTestDir.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "fakeEventPlayers.h"
 #include "main/events/eventMngr.h"
 #include "main/raster/vclStream.h"
-#include "platform/system/bugCheck.h"
+#include "main/system/bugCheck.h"
 #include "support/eventPackets.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "main/events/eventState.h"
 #include "main/events/runMode.h"
 #include "main/raster/warning.h"
-#include "platform/system/bugCheck.h"
+#include "main/system/bugCheck.h"
 
 namespace {
 

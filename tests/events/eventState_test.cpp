@@ -11,9 +11,9 @@
 #include "main/brush/penShape.h"
 #include "main/brush/toneMngr.h"
 #include "main/events/objMap.h"
+#include "main/imaging/imkPack.h"
 #include "main/raster/channel.h"
 #include "main/text/textData.h"
-#include "platform/imaging/imkPack.h"
 #include "support/bytes.h"
 #include "support/colors.h"
 

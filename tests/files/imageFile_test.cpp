@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "main/imaging/imkDecodeLimits.h"
+#include "main/imaging/imkImage.h"
+#include "main/imaging/psdImage.h"
 #include "main/raster/dibTypes.h"
-#include "platform/imaging/imkDecodeLimits.h"
-#include "platform/imaging/imkImage.h"
-#include "platform/imaging/psdImage.h"
 #include "support/colors.h"
 #include "support/fileTestDir.h"
 #include "support/psdBytes.h"

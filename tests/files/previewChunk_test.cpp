@@ -9,7 +9,7 @@
 #include "main/raster/channel.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vclStream.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 #include "support/memoryStreams.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "main/raster/vch.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/vtc.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 #include "support/tiles.h"
 #include "support/memoryStreams.h"
 

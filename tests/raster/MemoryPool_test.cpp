@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/system/vmem.h"
+#include "main/system/vmem.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/system.h"
+#include "main/system/system.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "main/rulers/radiantRuler.h"
 #include "main/rulers/rulerPers.h"
 #include "main/rulers/rulerPersRecords.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 #include "tests/support/bytes.h"
 
 namespace {

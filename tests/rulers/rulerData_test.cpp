@@ -12,7 +12,7 @@
 // The ruler base declares the tool model's enums on its own; seeing both here
 // makes the compiler hold the two declarations together.
 #include "main/brush/toolModel.h"
-#include "platform/system/bugCheck.h"
+#include "main/system/bugCheck.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "main/raster/warning.h"
 #include "main/rulers/rulerChunks.h"
 #include "main/rulers/rulerPers.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 #include "tests/support/bytes.h"
 
 namespace {

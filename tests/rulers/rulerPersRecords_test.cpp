@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "main/rulers/rulerPers.h"
-#include "platform/system/leBytes.h"
+#include "main/system/leBytes.h"
 #include "rulerPersTestSupport.h"
 
 namespace {

@@ -13,13 +13,13 @@
 #include "main/brush/penRender4.h"
 #include "main/brush/penRender5.h"
 #include "main/brush/stroke.h"
-#include "main/document/Layer.h"
-#include "main/document/Paper.h"
-#include "main/document/paperHost.h"
 #include "main/events/eventLayerRecords.h"
 #include "main/events/eventMngr.h"
-#include "main/events/play/paperEventPlayer.h"
+#include "main/layers/Layer.h"
+#include "main/paper/Paper.h"
+#include "main/paper/paperHost.h"
 #include "main/raster/vclStream.h"
+#include "main/replay/paperEventPlayer.h"
 
 namespace testsupport {
 

@@ -1,7 +1,0 @@
-#include "main/brush/presets/fileDialog.h"
-
-bool ExecuteFileDialog(std::string& /*path*/, TFileDialogKind /*kind*/,
-                       const std::string& /*initialName*/, std::string& /*initialFolder*/,
-                       void* /*reserved*/) {
-  return false;
-}

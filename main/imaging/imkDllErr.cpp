@@ -1,0 +1,5 @@
+#include "main/imaging/imkDllErr.h"
+
+ImkDllErr ImkFail(ImkDllErr err) {
+  return err;
+}

@@ -1,0 +1,3 @@
+#include "main/layers/ants.h"
+
+void TAnts::GetRegion(const TChannel&) {}

@@ -1,0 +1,834 @@
+// Compositing the document into its five view levels, and the colour of one
+// paper point. Every level is built from the layers' own reduced level of the
+// same number, never by reducing the level above, so each level is exact for
+// its scale.
+//
+// Coordinates: a box is in the pixels of the level being built. A layer's
+// pixels for that box lie in its level image at the box moved by the layer's
+// level origin (CLayerData::GetMipmapOriginPos); the flow image's by its own
+// origin.
+//
+// Scratch images (per level): C, the clipping image, holds a clipping group's
+// base while its clipped layers are blended onto it; S, the set image, holds
+// the composite of a layer set. Both are left cleared to kTransparentColor in
+// the box after each use, so the next use starts from transparency. A set's
+// composite is parked in its begin marker's level image (and a pass-through
+// set's backdrop and result in its two markers), which is why those images
+// are only meaningful during a composite.
+//
+// A running free transform of the image or selection move draws, in place of
+// their tiles, the raster layers that follow a drag of the selected layers
+// (CanDragMove); the old routine has only the transform, for the layers that
+// move with the active one, and draws it without asking for a convex frame.
+//
+// Two generations of the routine: MergeLayers for bind versions above
+// $40000, and MergeLayersOld for older documents, which group layers by
+// group level and know pass-through sets only as opacity scopes. The old one
+// must stay exactly as it was: records made with it replay through it, and
+// inside old sets a member's opacity counts twice (once in the opacity the
+// walk passes, once more in the mix).
+#include "main/paper/Paper.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "main/layers/Layer.h"
+#include "main/layers/layerBlend.h"
+#include "main/raster/blocks.h"
+#include "main/raster/pixelMix.h"
+#include "main/raster/rectClip.h"
+#include "main/raster/rectConvert.h"
+#include "main/raster/vtc.h"
+#include "main/system/bugCheck.h"
+
+// ---------------------------------------------------------------------------
+// Locks.
+
+// Shared hold of the change lock for one composite; nothing when the calling
+// thread holds the lock exclusively already.
+class TPaper::TComposeReadLock {
+ public:
+  explicit TComposeReadLock(const TPaper& APaper) : lock_(APaper.changeLock_, std::defer_lock) {
+    if (APaper.changeOwner_.load(std::memory_order_acquire) != std::this_thread::get_id())
+      lock_.lock();
+  }
+
+ private:
+  std::shared_lock<std::shared_mutex> lock_;
+};
+
+TPaperWriteLock::TPaperWriteLock(TPaper& APaper) {
+  if (APaper.changeOwner_.load(std::memory_order_acquire) == std::this_thread::get_id()) return;
+  APaper.changeLock_.lock();
+  APaper.changeOwner_.store(std::this_thread::get_id(), std::memory_order_release);
+  paper_ = &APaper;
+}
+
+TPaperWriteLock::~TPaperWriteLock() {
+  if (paper_ == nullptr) return;
+  paper_->changeOwner_.store(std::thread::id{}, std::memory_order_release);
+  paper_->changeLock_.unlock();
+}
+
+TPaperWriteLock TPaper::lockForChange() {
+  return TPaperWriteLock(*this);
+}
+
+namespace {
+
+constexpr Cardinal kClear = TPaper::kTransparentColor;
+
+[[nodiscard]] bool IsVisible(const CLayerData& L) {
+  return L.Visible() && L.Opacity() > 0;
+}
+
+[[nodiscard]] bool IsSetBegin(const CLayerData& L) {
+  return L.LayerType() == ltSetBegin;
+}
+
+[[nodiscard]] bool IsPassThrough(const CLayerData& L) {
+  return L.Mode() == LM_PASSTHROUGH;
+}
+
+[[nodiscard]] sBox Moved(const sBox& box, const TPoint& by) {
+  return sBox{box.x + by.x, box.y + by.y, box.w, box.h};
+}
+
+// The index of the end marker of the set beginning at AIndex. A begin marker
+// without its partner in the stack stands for itself, so every walk still
+// moves on.
+[[nodiscard]] int32_t SetEndOf(const CLayerMngr& layers, int32_t AIndex) {
+  const CLayerData* pair = layers.getLayer(AIndex)->LayerSetPair();
+  const int32_t e = pair != nullptr ? pair->getIndex() : -1;
+  if (QR_BUG_IF(e <= AIndex || layers.getLayer(e) != pair)) return AIndex;
+  return e;
+}
+
+// Moves i past what adds nothing by itself and answers whether it did: an
+// invisible layer (a set with all its members) with the c layers clipped to
+// it, and, with enterPassThrough, the begin marker of a pass-through set at
+// full opacity, whose members then composite as if they stood outside it.
+bool PassOver(const CLayerMngr& layers, int32_t& i, int32_t c, bool enterPassThrough) {
+  const CLayerData& L = *layers.getLayer(i);
+  if (!IsVisible(L)) {
+    if (IsSetBegin(L)) i = SetEndOf(layers, i);
+    i += c + 1;
+    return true;
+  }
+  if (enterPassThrough && IsSetBegin(L) && IsPassThrough(L) && L.Opacity() == 255) {
+    ++i;
+    return true;
+  }
+  return false;
+}
+
+// The layer the flow image stands in for, -1 when it stands in for none.
+[[nodiscard]] int32_t FlowLayerOf(const TPaper& paper) {
+  if (!paper.FUseFlowImage || paper.FMergeFlowImageLast || paper.FFlowImage == nullptr) return -1;
+  return paper.FFlowImage->LayerIndex();
+}
+
+// One composite of one box of one level.
+class LevelComposer {
+ public:
+  LevelComposer(TPaper& paper, int32_t level, const sBox& box, bool oldRoutine)
+      : paper_(paper),
+        layers_(*paper.layerMngr),
+        level_(level),
+        box_(box),
+        version_(paper.FLayerBindVersion),
+        shown_(paper.bVisCanvasCol),
+        clip_(*paper.FTmpClippingImageList[size_t(level)]),
+        set_(*paper.FTmpMergeImageList[size_t(level)]),
+        flowLayer_(FlowLayerOf(paper)),
+        oldRoutine_(oldRoutine),
+        activeLayer_(paper.ActiveLayer()) {
+    // Decided once per composite: the merge thread renders one frame of the
+    // transform (its snapshot) in the whole box.
+    if (paper.isTransformImage() &&
+        (oldRoutine || paper.FFreeTransformer->PreviewPointsAreConvex()))
+      transform_ = paper.FFreeTransformer.get();
+    if (!oldRoutine) move_ = paper.FSelectSplitter.get();
+    if (paper.FFlowImage != nullptr) {
+      flowImage_ = &paper.FFlowImage->GetMipmapImage(level);
+      flowOrigin_ = TPoint{paper.FFlowImage->GetMipmapOriginX(level),
+                           paper.FFlowImage->GetMipmapOriginY(level)};
+    }
+  }
+
+  // The layers onto the view image, canvas already filled.
+  void MergeLayers(TMTC& view);
+  void MergeLayersOld(TMTC& view);
+  // The set beginning at s composited into target over the box: onto a copy
+  // of backdrop when given, else onto what target holds. With prepass every
+  // visible nested set that is not pass-through is composited into its begin
+  // marker's cache first. False when s begins no set.
+  bool MergeLayerSet(int32_t s, TMTC& target, const TMTC* backdrop, bool prepass);
+  // The old form: target cleared, then the members, each with its opacity
+  // applied twice. True at once for a pass-through set.
+  bool MergeLayerSetOld(int32_t s, TMTC& target);
+  // The flow image over everything, each pixel at its own alpha.
+  void PutFlowLast(TMTC& view, bool withAlpha);
+
+ private:
+  [[nodiscard]] const CLayerData& At(int32_t i) const { return *layers_.getLayer(i); }
+  [[nodiscard]] int32_t EndOf(int32_t i) const { return SetEndOf(layers_, i); }
+  [[nodiscard]] bool Stopped() const {
+    return paper_.FStopMergeFlag.load(std::memory_order_relaxed);
+  }
+  [[nodiscard]] TPoint Dest() const { return TPoint{box_.x, box_.y}; }
+  // Which running engine draws raster layer j instead of its tiles.
+  enum class TDrawnBy : uint8_t { Tiles, Transform, Move };
+  [[nodiscard]] TDrawnBy DrawnBy(int32_t j) const {
+    if ((transform_ == nullptr && move_ == nullptr) || At(j).LayerType() != ltRaster)
+      return TDrawnBy::Tiles;
+    const bool follows =
+        oldRoutine_ ? layers_.canMoveTogether(activeLayer_, j) : paper_.CanDragMove(j);
+    if (!follows) return TDrawnBy::Tiles;
+    return transform_ != nullptr ? TDrawnBy::Transform : TDrawnBy::Move;
+  }
+  [[nodiscard]] sBox SourceBoxOf(const CLayerData& L) const {
+    return Moved(box_, L.GetMipmapOriginPos(level_));
+  }
+
+  void Clear(TMTC& image) const {
+    sBox b = box_;
+    image.fillBox(b, kClear);
+  }
+  // src over the box into dst at the same place, all four bytes.
+  void CopyImage(TMTC& dst, const TMTC& src) const {
+    TPoint d = Dest();
+    sBox b = box_;
+    dst.copyArea(src, d, b);
+  }
+  // src over the box into the level image of marker M (its cache).
+  void CacheInto(const CLayerData& M, const TMTC& src) const {
+    CBlockVMTC* cache = M.GetImage(level_);
+    if (cache == nullptr) return;
+    const TPoint origin = M.GetMipmapOriginPos(level_);
+    TPoint d{box_.x + origin.x, box_.y + origin.y};
+    sBox b = box_;
+    cache->bltFrom(src, d, b, 255);
+  }
+  // Layer j's own pixels (or a marker's cache) into dst as they are; tiles
+  // never painted and transparent are passed over.
+  void CopyLayer(TMTC& dst, int32_t j) const;
+  // Layer j onto dst with its mode and opacity times `opacity`: blended
+  // (dst opaque) or mixed (dst with alpha). A marker gives its cache.
+  void PutLayer(TMTC& dst, int32_t j, bool mix, Cardinal opacity) const;
+  // The image src (over the box) onto dst as layer L.
+  void PutImage(TMTC& dst, const TMTC& src, const sBox& srcBox, const CLayerData& L, bool mix,
+                Cardinal opacity) const {
+    TPoint d = Dest();
+    sBox b = srcBox;
+    if (mix) {
+      LayerMixImageToEx(dst, src, L, d, b, version_, opacity);
+    } else {
+      LayerBltImageToEx(dst, src, d, b, L, version_, opacity, true);
+    }
+  }
+  // A clipping group of the current routine based at i with c clipped
+  // layers, put onto target; returns the base's last index (its end marker
+  // when the base is a set).
+  int32_t ClipGroup(int32_t i, int32_t c, TMTC& target, bool mix, bool insideSet);
+  // The old routines' clipped layers above the base (or its set's end
+  // marker) at i, blended onto the clipping image at `opacity`; an end
+  // marker among them closes a pass-through scope of P.
+  void OldClippedLayers(int32_t i, int32_t c, Cardinal opacity, std::vector<Cardinal>& P);
+
+  TPaper& paper_;
+  CLayerMngr& layers_;
+  const int32_t level_;
+  const sBox box_;
+  const uint32_t version_;
+  const bool shown_;
+  TMTC& clip_;
+  TMTC& set_;
+  const int32_t flowLayer_;
+  const bool oldRoutine_;
+  const int32_t activeLayer_;
+  const TMTC* flowImage_ = nullptr;
+  TPoint flowOrigin_{0, 0};
+  IPaperFreeTransform* transform_ = nullptr;
+  const IPaperSelectMove* move_ = nullptr;
+};
+
+void LevelComposer::CopyLayer(TMTC& dst, int32_t j) const {
+  const CLayerData& L = At(j);
+  TPoint d = Dest();
+  if (j == flowLayer_ && flowImage_ != nullptr) {
+    sBox b = Moved(box_, flowOrigin_);
+    dst.copyArea(*flowImage_, d, b);
+    return;
+  }
+  sBox b = SourceBoxOf(L);
+  if (L.isTextLayer()) {
+    if (const TMTC* text = L.GetTextImage(level_)) dst.copyArea(*text, d, b);
+    return;
+  }
+  switch (DrawnBy(j)) {
+    case TDrawnBy::Transform:
+      transform_->CopyPreviewLayer(dst, L, box_, level_, 255);
+      return;
+    case TDrawnBy::Move:
+      move_->CopyPreviewLayer(dst, L, box_, level_);
+      return;
+    case TDrawnBy::Tiles:
+      break;
+  }
+  if (const CBlockVMTC* tiles = L.GetImage(level_)) tiles->bltTo(dst, d, b, 255, true);
+}
+
+void LevelComposer::PutLayer(TMTC& dst, int32_t j, bool mix, Cardinal opacity) const {
+  const CLayerData& L = At(j);
+  if (j == flowLayer_ && flowImage_ != nullptr) {
+    PutImage(dst, *flowImage_, Moved(box_, flowOrigin_), L, mix, opacity);
+    return;
+  }
+  if (L.isTextLayer()) {
+    if (const TMTC* text = L.GetTextImage(level_))
+      PutImage(dst, *text, SourceBoxOf(L), L, mix, opacity);
+    return;
+  }
+  switch (DrawnBy(j)) {
+    case TDrawnBy::Transform:
+      if (mix) {
+        transform_->MixPreviewLayer(dst, L, box_, level_, version_, uint8_t(opacity));
+      } else {
+        transform_->BltPreviewLayer(dst, L, box_, level_, uint8_t(opacity));
+      }
+      return;
+    case TDrawnBy::Move:
+      // Only the current routine draws a move, and it puts every raster
+      // layer at 255: the layer's own opacity applies inside.
+      if (mix) {
+        move_->MixPreviewLayer(dst, L, box_, level_);
+      } else {
+        move_->BltPreviewLayer(dst, L, box_, level_);
+      }
+      return;
+    case TDrawnBy::Tiles:
+      break;
+  }
+  TPoint d = Dest();
+  sBox b = SourceBoxOf(L);
+  if (mix) {
+    L.mixToEx(dst, level_, d, b, version_, opacity);
+  } else {
+    L.bltToEx(dst, level_, d, b, version_, opacity);
+  }
+}
+
+int32_t LevelComposer::ClipGroup(int32_t i, int32_t c, TMTC& target, bool mix, bool insideSet) {
+  const CLayerData& L = At(i);
+  if (!insideSet) {
+    // Clipped sets are composited once here and blended from their caches.
+    const int32_t base = IsSetBegin(L) ? EndOf(i) : i;
+    for (int32_t e = 1; e <= c; ++e) {
+      const int32_t m = base + e;
+      if (!IsSetBegin(At(m))) continue;
+      MergeLayerSet(m, set_, nullptr, true);
+      CacheInto(At(m), set_);
+      Clear(set_);
+      e = EndOf(m) - base;
+    }
+  }
+  if (IsSetBegin(L)) {
+    if (insideSet) {
+      CopyLayer(clip_, i);
+    } else {
+      MergeLayerSet(i, set_, nullptr, true);
+      CopyImage(clip_, set_);
+      Clear(set_);
+    }
+    i = EndOf(i);
+  } else if (L.LayerType() != ltSetEnd) {
+    CopyLayer(clip_, i);
+  }
+  // Blending keeps the base's alpha: the clipped layers show only where the
+  // base has coverage.
+  for (int32_t f = 1; f <= c; ++f) {
+    const int32_t m = i + f;
+    const CLayerData& M = At(m);
+    if (IsVisible(M)) PutLayer(clip_, m, false, 255);
+    if (IsSetBegin(M)) f = EndOf(m) - i;
+  }
+  PutImage(target, clip_, box_, L, mix, 255);
+  Clear(clip_);
+  return i;
+}
+
+void LevelComposer::MergeLayers(TMTC& view) {
+  const bool mix = !shown_;
+  int32_t i = 0;
+  while (i <= layers_.getMaxIndex() && !Stopped()) {
+    const CLayerData& L = At(i);
+    const int32_t c = layers_.countClipMember(i);
+    if (PassOver(layers_, i, c, true)) continue;
+    if (c > 0) {
+      i = ClipGroup(i, c, view, mix, false);
+    } else if (IsSetBegin(L)) {
+      const TMTC* backdrop = IsPassThrough(L) ? &view : nullptr;
+      if (MergeLayerSet(i, set_, backdrop, true)) PutImage(view, set_, box_, L, mix, 255);
+      i = EndOf(i);
+      Clear(set_);
+    } else if (L.LayerType() != ltSetEnd) {
+      PutLayer(view, i, mix, 255);
+    }
+    i += c + 1;
+  }
+}
+
+bool LevelComposer::MergeLayerSet(int32_t s, TMTC& target, const TMTC* backdrop, bool prepass) {
+  if (!layers_.chkIndex(s) || !IsSetBegin(At(s))) return false;
+  const int32_t end = EndOf(s);
+  if (prepass) {
+    // Nested sets are composited before the members need them; a set's own
+    // composite caches its nested sets, so the walk goes on past it.
+    int32_t b = s + 1;
+    while (b < end) {
+      const CLayerData& N = At(b);
+      if (IsSetBegin(N) && (!IsVisible(N) || !IsPassThrough(N))) {
+        if (IsVisible(N)) {
+          MergeLayerSet(b, target, nullptr, true);
+          CacheInto(N, target);
+          Clear(target);
+        }
+        b = EndOf(b) + 1;
+        continue;
+      }
+      ++b;
+    }
+  }
+  if (backdrop != nullptr) CopyImage(target, *backdrop);
+  int32_t a = s + 1;
+  while (a < end) {
+    const CLayerData& M = At(a);
+    const int32_t c = layers_.countClipMember(a);
+    if (PassOver(layers_, a, c, true)) continue;
+    if (c > 0) {
+      a = ClipGroup(a, c, target, true, true);
+    } else if (IsSetBegin(M)) {
+      const int32_t e = EndOf(a);
+      if (IsPassThrough(M)) {
+        // The backdrop is parked in the begin marker and the members are
+        // composited over it; the result, in the end marker, then passes
+        // through onto the backdrop at the set's opacity.
+        const CLayerData& E = At(e);
+        CacheInto(M, target);
+        MergeLayerSet(a, target, nullptr, false);
+        CacheInto(E, target);
+        Clear(target);
+        CopyLayer(target, a);
+        PutLayer(target, e, true, 255);
+      } else {
+        PutLayer(target, a, true, 255);
+      }
+      a = e;
+    } else if (M.LayerType() != ltSetEnd) {
+      PutLayer(target, a, true, 255);
+    }
+    a += c + 1;
+  }
+  return true;
+}
+
+void LevelComposer::OldClippedLayers(int32_t i, int32_t c, Cardinal opacity,
+                                     std::vector<Cardinal>& P) {
+  for (int32_t f = 1; f <= c; ++f) {
+    const int32_t m = i + f;
+    const CLayerData& M = At(m);
+    if (!IsVisible(M)) {
+      if (IsSetBegin(M)) f = EndOf(m) - i;
+      continue;
+    }
+    if (IsSetBegin(M)) {
+      if (IsPassThrough(M)) break;
+      PutLayer(clip_, m, false, opacity);
+      f = EndOf(m) - i;
+    } else if (M.LayerType() == ltSetEnd) {
+      if (P.size() > 1) P.pop_back();
+    } else {
+      PutLayer(clip_, m, false, opacity);
+    }
+  }
+}
+
+void LevelComposer::MergeLayersOld(TMTC& view) {
+  const bool mix = !shown_;
+  // Opacity by group level (G) and by pass-through depth (P).
+  std::array<Cardinal, CLayerData::kMaxGroupLevel + 2> G;
+  G.fill(255);
+  std::vector<Cardinal> P{255};
+  int32_t i = 0;
+  while (i <= layers_.getMaxIndex() && !Stopped()) {
+    const CLayerData& L = At(i);
+    const int32_t c = layers_.countClipMember(i);
+    if (PassOver(layers_, i, c, false)) continue;
+    const auto g = size_t(std::clamp(L.getGroupLevel(), 0, CLayerData::kMaxGroupLevel));
+    G[g + 1] = MulDiv255(G[g], L.Opacity());
+    const Cardinal o = MulDiv255(G[g], P.back());
+    if (c > 0) {
+      const int32_t base = IsSetBegin(L) ? EndOf(i) : i;
+      for (int32_t b = 1; b <= c; ++b) {
+        const int32_t m = base + b;
+        const CLayerData& M = At(m);
+        if (!IsSetBegin(M) || IsPassThrough(M)) continue;
+        MergeLayerSetOld(m, set_);
+        CacheInto(M, set_);
+        Clear(set_);
+        b = EndOf(m) - base;
+      }
+      if (IsSetBegin(L)) {
+        MergeLayerSetOld(i, set_);
+        CopyImage(clip_, set_);
+        Clear(set_);
+        i = EndOf(i);
+      } else if (L.LayerType() != ltSetEnd) {
+        CopyLayer(clip_, i);
+      }
+      OldClippedLayers(i, c, P.back(), P);
+      PutImage(view, clip_, box_, L, mix, o);
+      Clear(clip_);
+    } else if (IsSetBegin(L)) {
+      if (IsPassThrough(L)) {
+        P.push_back(MulDiv255(P.back(), L.Opacity()));
+      } else {
+        if (MergeLayerSetOld(i, set_)) PutImage(view, set_, box_, L, mix, o);
+        i = EndOf(i);
+        Clear(set_);
+      }
+    } else if (L.LayerType() == ltSetEnd) {
+      if (P.size() > 1) P.pop_back();
+    } else {
+      PutLayer(view, i, mix, o);
+    }
+    i += c + 1;
+  }
+}
+
+bool LevelComposer::MergeLayerSetOld(int32_t s, TMTC& target) {
+  if (!layers_.chkIndex(s) || !IsSetBegin(At(s))) return false;
+  // Its members are drawn by the caller, inside an opacity scope.
+  if (IsPassThrough(At(s))) return true;
+  const int32_t end = EndOf(s);
+  for (int32_t b = s + 1; b < end; ++b) {
+    const CLayerData& N = At(b);
+    if (!IsSetBegin(N) || IsPassThrough(N)) continue;
+    if (IsVisible(N)) {
+      MergeLayerSetOld(b, target);
+      CacheInto(N, target);
+      Clear(target);
+    }
+    b = EndOf(b);
+  }
+  Clear(target);
+  std::vector<Cardinal> P{255};
+  int32_t a = s + 1;
+  while (a < end && !Stopped()) {
+    const CLayerData& M = At(a);
+    const int32_t c = layers_.countClipMember(a);
+    if (PassOver(layers_, a, c, false)) continue;
+    // Mixing applies the member's opacity once more.
+    const Cardinal o = MulDiv255(P.back(), M.Opacity());
+    if (c > 0) {
+      if (IsSetBegin(M)) {
+        CopyLayer(clip_, a);
+        a = EndOf(a);
+      } else if (M.LayerType() != ltSetEnd) {
+        CopyLayer(clip_, a);
+      }
+      OldClippedLayers(a, c, 255, P);
+      PutImage(target, clip_, box_, M, true, o);
+      Clear(clip_);
+    } else if (IsSetBegin(M)) {
+      if (IsPassThrough(M)) {
+        P.push_back(MulDiv255(P.back(), M.Opacity()));
+      } else {
+        PutLayer(target, a, true, o);
+        a = EndOf(a);
+      }
+    } else if (M.LayerType() == ltSetEnd) {
+      if (P.size() > 1) P.pop_back();
+    } else {
+      PutLayer(target, a, true, o);
+    }
+    a += c + 1;
+  }
+  return true;
+}
+
+// Coverage of each pixel = its alpha: MixPixelSourceAlpha at 255 puts the
+// colour and keeps the view's alpha; MixPixelAlphaOverSrc at 255 also grows it.
+void LevelComposer::PutFlowLast(TMTC& view, bool withAlpha) {
+  if (flowImage_ == nullptr) return;
+  TPoint d = Dest();
+  sBox b = Moved(box_, flowOrigin_);
+  flowImage_->bltPartEx2(view, d, b, 255, withAlpha ? MixPixelAlphaOverSrc : MixPixelSourceAlpha);
+}
+
+// The colour of one paper point (level 0) through the per-pixel functions.
+class PointComposer {
+ public:
+  PointComposer(const TPaper& paper, const TPoint& p)
+      : paper_(paper),
+        layers_(*paper.layerMngr),
+        p_(p),
+        flowLayer_(FlowLayerOf(paper)),
+        flow_(paper.FFlowImage.get()),
+        move_(paper.FSelectSplitter.get()) {}
+
+  // Layers [first, last) onto acc: with blt (the document over an opaque
+  // canvas) through the modes' fnBlt, else through fnMix.
+  [[nodiscard]] Cardinal Walk(int32_t first, int32_t last, Cardinal acc, bool blt) const;
+  [[nodiscard]] Cardinal SetColor(int32_t s, Cardinal start) const {
+    return Walk(s + 1, SetEndOf(layers_, s), start, false);
+  }
+
+ private:
+  [[nodiscard]] const CLayerData& At(int32_t i) const { return *layers_.getLayer(i); }
+  [[nodiscard]] Cardinal LayerColor(int32_t j) const;
+  // A layer's colour, or a set's from transparency.
+  [[nodiscard]] Cardinal ItemColor(int32_t j) const {
+    return IsSetBegin(At(j)) ? SetColor(j, kClear) : LayerColor(j);
+  }
+
+  const TPaper& paper_;
+  const CLayerMngr& layers_;
+  const TPoint p_;
+  const int32_t flowLayer_;
+  const TFlowImage* flow_;
+  // The eyedropper sees a selection move, not a transform preview.
+  const IPaperSelectMove* move_;
+};
+
+Cardinal PointComposer::LayerColor(int32_t j) const {
+  const CLayerData& L = At(j);
+  if (j == flowLayer_ && flow_ != nullptr) {
+    const TMTC& image = flow_->Image();
+    const int32_t x = p_.x + flow_->GetMipmapOriginX(0);
+    const int32_t y = p_.y + flow_->GetMipmapOriginY(0);
+    if (!image.isEnable() || x < 0 || y < 0 || x >= image.Width() || y >= image.Height())
+      return kClear;
+    return image.getColor(x, y);
+  }
+  if (L.isTextLayer()) {
+    const TMTC* text = L.GetTextImage(0);
+    const TPoint origin = L.GetMipmapOriginPos(0);
+    const int32_t x = p_.x + origin.x;
+    const int32_t y = p_.y + origin.y;
+    if (text == nullptr || !text->isEnable() || x < 0 || y < 0 || x >= text->Width() ||
+        y >= text->Height())
+      return 0;
+    return text->getColor(x, y);
+  }
+  if (move_ != nullptr && L.LayerType() == ltRaster && paper_.CanDragMove(j))
+    return move_->PreviewColor(L, p_.x, p_.y);
+  const CBlockVMTC* tiles = L.Image();
+  if (tiles == nullptr || !tiles->isEnable()) return kClear;
+  return tiles->getColor2(p_.x + L.viewPos.x, p_.y + L.viewPos.y);
+}
+
+Cardinal PointComposer::Walk(int32_t first, int32_t last, Cardinal acc, bool blt) const {
+  sBGRA r;
+  r.all = acc;
+  int32_t i = first;
+  while (i < last) {
+    const CLayerData& L = At(i);
+    const int32_t c = layers_.countClipMember(i);
+    if (PassOver(layers_, i, c, true)) continue;
+    const SLayerParam& param = GetLayerParam(L.Mode());
+    const fptrPixelPut4core put = blt ? param.fnBlt : param.fnMix;
+    if (c > 0) {
+      sBGRA x;
+      x.all = ItemColor(i);
+      if (IsSetBegin(L)) i = SetEndOf(layers_, i);
+      for (int32_t f = 1; f <= c; ++f) {
+        const int32_t m = i + f;
+        const CLayerData& M = At(m);
+        if (IsVisible(M)) {
+          const Cardinal y = ItemColor(m);
+          GetLayerParam(M.Mode()).fnBlt(&x, y, MulDiv255(y >> 24, M.Opacity()));
+        }
+        if (IsSetBegin(M)) f = SetEndOf(layers_, m) - i;
+      }
+      put(&r, x.all, MulDiv255(x.A, L.Opacity()));
+    } else if (IsSetBegin(L)) {
+      if (IsPassThrough(L)) {
+        put(&r, SetColor(i, r.all), L.Opacity());
+      } else {
+        const Cardinal x = SetColor(i, kClear);
+        put(&r, x, MulDiv255(x >> 24, L.Opacity()));
+      }
+      i = SetEndOf(layers_, i);
+    } else if (L.LayerType() != ltSetEnd) {
+      const Cardinal x = LayerColor(i);
+      put(&r, x, MulDiv255(x >> 24, L.Opacity()));
+    }
+    i += c + 1;
+  }
+  return r.all;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Entry points.
+
+void TPaper::UpdateMergedImage(int32_t ALevel, const sBox* ABox) {
+  TComposeReadLock hold(*this);
+  UpdateMergedImageLocked(ALevel, ABox);
+}
+
+void TPaper::UpdateMergedImageLocked(int32_t ALevel, const sBox* ABox) {
+  const int32_t k = std::clamp(ALevel, 0, kViewLevelCount - 1);
+  TTC* view = FMergedImageList[size_t(k)].get();
+  TMTC* clip = FTmpClippingImageList[size_t(k)].get();
+  TMTC* set = FTmpMergeImageList[size_t(k)].get();
+  if (!CDibCore::IsValid(view) || !CDibCore::IsValid(clip) || !CDibCore::IsValid(set) ||
+      layerMngr == nullptr)
+    return;
+  sBox box = ABox != nullptr ? *ABox : SBoxFromSize(*view->PSZ());
+  // The scratch images have the level's size; a size that failed to be set
+  // only narrows what is built.
+  if (!view->clipping(box) || !clip->clipping(box) || !set->clipping(box)) return;
+  std::lock_guard oneAtATime(levelLocks_[size_t(k)]);
+  // A tile that cannot be committed warns once per composite.
+  CCommitWarningScope oneWarning;
+  (this->*FMergeLayerFunction)(k, &box);
+}
+
+void TPaper::UpdateMergedImages(const sBox* ABox) {
+  TComposeReadLock hold(*this);
+  sRect r = ABox != nullptr ? SBoxToSRect(*ABox) : SRectFromSize(m_paperSize);
+  if (!SRectClipToSize(r, m_paperSize)) return;
+  for (int32_t k = 0; k < kViewLevelCount; ++k) {
+    const sBox box = SRectToSBox(r);
+    UpdateMergedImageLocked(k, &box);
+    r = sRect{std::max(r.x0 - 1, 0) >> 1, std::max(r.y0 - 1, 0) >> 1, (r.x1 + 1) >> 1,
+              (r.y1 + 1) >> 1};
+  }
+}
+
+void TPaper::makeMergedImage() {
+  TComposeReadLock hold(*this);
+  for (int32_t k = 0; k < kViewLevelCount; ++k)
+    UpdateMergedImageLocked(k, nullptr);
+}
+
+void TPaper::makeMergedImage(int32_t ALevel) {
+  UpdateMergedImage(ALevel, nullptr);
+}
+
+void TPaper::UpdateVRAM(bool /*AGrid*/, bool /*AUpdateCache*/) {
+  makeMergedImage();
+}
+
+void TPaper::SetLayerBindVersion(uint32_t AValue) {
+  {
+    TPaperWriteLock change = lockForChange();
+    if (AValue == FLayerBindVersion) return;
+    FLayerBindVersion = AValue;
+    FMergeLayerFunction =
+        AValue > kMergeLayersOldLastVersion ? &TPaper::MergeLayers : &TPaper::MergeLayersOld;
+  }
+  makeMergedImage();
+}
+
+void TPaper::fillCanvasColor(TMTC& AImage, const sBox& ABox) const {
+  sBox box = ABox;
+  AImage.fillBox(box, bVisCanvasCol ? (m_canvascolor | 0xFF000000u) : kTransparentColor);
+}
+
+void TPaper::MergeLayers(int32_t ALevel, const sBox* ABox) {
+  TTC* view = FMergedImageList[size_t(ALevel)].get();
+  if (ABox == nullptr || view == nullptr) return;
+  sBox box = *ABox;
+  if (!view->clipping(box)) return;
+  fillCanvasColor(*view, box);
+  LevelComposer composer(*this, ALevel, box, false);
+  composer.MergeLayers(*view);
+  if (FMergeFlowImageLast && !FStopMergeFlag.load(std::memory_order_relaxed))
+    composer.PutFlowLast(*view, useFlowImageWithTextSelect());
+}
+
+void TPaper::MergeLayersOld(int32_t ALevel, const sBox* ABox) {
+  TTC* view = FMergedImageList[size_t(ALevel)].get();
+  if (view == nullptr) return;
+  sBox box = ABox != nullptr ? *ABox : SBoxFromSize(*view->PSZ());
+  if (!view->clipping(box) || FStopMergeFlag.load(std::memory_order_relaxed)) return;
+  fillCanvasColor(*view, box);
+  LevelComposer composer(*this, ALevel, box, true);
+  composer.MergeLayersOld(*view);
+  if (FMergeFlowImageLast && !FStopMergeFlag.load(std::memory_order_relaxed))
+    composer.PutFlowLast(*view, false);
+}
+
+Cardinal TPaper::GetMergedColor(const TPoint& APos) const {
+  TComposeReadLock hold(*this);
+  const Cardinal start = bVisCanvasCol ? (m_canvascolor | 0xFF000000u) : kTransparentColor;
+  if (layerMngr == nullptr) return start;
+  return PointComposer(*this, APos).Walk(0, layerMngr->getLayerCount(), start, bVisCanvasCol);
+}
+
+Cardinal TPaper::GetMergedSetColor(int32_t ASetIndex, const TPoint& APos, Cardinal AStart) const {
+  TComposeReadLock hold(*this);
+  const CLayerData* L = layerMngr != nullptr ? layerMngr->getLayer(ASetIndex) : nullptr;
+  if (L == nullptr || !IsSetBegin(*L)) return AStart;
+  return PointComposer(*this, APos).SetColor(ASetIndex, AStart);
+}
+
+bool TPaper::useFlowImageWithTextSelect() const {
+  return false;
+}
+
+void TPaper::SetFreeTransformer(std::unique_ptr<IPaperFreeTransform> AEngine) {
+  {
+    TPaperWriteLock change = lockForChange();
+    FFreeTransformer.swap(AEngine);
+  }
+  // The engine replaced is freed here, with no composite drawing through it.
+}
+
+void TPaper::SetSelectSplitter(std::unique_ptr<IPaperSelectMove> AEngine) {
+  {
+    TPaperWriteLock change = lockForChange();
+    FSelectSplitter.swap(AEngine);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Sizes.
+
+bool TPaper::resizeViewImages(int32_t AWidth, int32_t AHeight) {
+  // All fifteen images are made before any is replaced, so a failure leaves
+  // the document showing what it showed.
+  std::array<std::unique_ptr<TTC>, kViewLevelCount> views;
+  std::array<std::unique_ptr<TMTC>, kViewLevelCount> clipping;
+  std::array<std::unique_ptr<TMTC>, kViewLevelCount> sets;
+  try {
+    const auto made = [](TMTC& image, int32_t w, int32_t h) {
+      if (!image.Resize(w, h) || (w > 0 && h > 0 && !image.isEnable())) return false;
+      image.fillAll(kTransparentColor);
+      return true;
+    };
+    sSize size{std::max(AWidth, 0), std::max(AHeight, 0)};
+    for (size_t k = 0; k < size_t(kViewLevelCount); ++k) {
+      views[k] = std::make_unique<TTC>();
+      clipping[k] = std::make_unique<TMTC>();
+      sets[k] = std::make_unique<TMTC>();
+      if (!made(*views[k], size.x, size.y) || !made(*clipping[k], size.x, size.y) ||
+          !made(*sets[k], size.x, size.y))
+        return false;
+      size = sSize{HalveLevelSide(size.x), HalveLevelSide(size.y)};
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  TPaperWriteLock change = lockForChange();
+  FMergedImageList.swap(views);
+  FTmpClippingImageList.swap(clipping);
+  FTmpMergeImageList.swap(sets);
+  FTmpClippingImage = FTmpClippingImageList[0].get();
+  return true;
+}

@@ -1,0 +1,157 @@
+// The recorded flips, inversion and half turn of every layer or of the shown
+// layers, and the recorded quarter turn of the document.
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "main/events/eventMngr.h"
+#include "main/events/eventState.h"
+#include "main/layers/Layer.h"
+#include "main/layers/layer2.h"
+#include "main/layers/undoUty.h"
+#include "main/paper/Paper.h"
+#include "main/raster/vtc.h"
+
+namespace {
+
+constexpr uint8_t kGlobalRotateRight = 4;
+constexpr uint8_t kGlobalRotateLeft = 5;
+
+// The global command code of a whole-picture command: 16 to 19 for the shown
+// layers, 32 to 35 for all; 0 for any other command.
+uint8_t GlobalCmdCode(udCmdName ACmd, bool AAll) {
+  const uint8_t base = AAll ? 32 : 16;
+  switch (ACmd) {
+    case udcnCmdVisFlipLR:
+      return base;
+    case udcnCmdVisFlipTB:
+      return base + 1;
+    case udcnCmdVisRot180:
+      return base + 2;
+    case udcnCmdVisNot:
+      return base + 3;
+    default:
+      return 0;
+  }
+}
+
+sBox WholeImageBox(const CLayerData& ALayer) {
+  const CBlockVMTC* image = ALayer.Image();
+  return image != nullptr ? sBox{0, 0, image->Width(), image->Height()} : sBox{0, 0, 0, 0};
+}
+
+}  // namespace
+
+bool TPaper::EventEditUpsideDown(TFlowImage& AFlow, bool AAll) {
+  return AAll ? eventAllLayerCmd(AFlow, udcnCmdVisFlipTB, true)
+              : eventVisLayerCmd(AFlow, udcnCmdVisFlipTB, true);
+}
+
+bool TPaper::EventEditMirror(TFlowImage& AFlow, bool AAll) {
+  return AAll ? eventAllLayerCmd(AFlow, udcnCmdVisFlipLR, true)
+              : eventVisLayerCmd(AFlow, udcnCmdVisFlipLR, true);
+}
+
+bool TPaper::EventEditNegaPosi(TFlowImage& AFlow, bool AAll) {
+  return AAll ? eventAllLayerCmd(AFlow, udcnCmdVisNot, true)
+              : eventVisLayerCmd(AFlow, udcnCmdVisNot, true);
+}
+
+bool TPaper::EventEdit180(TFlowImage& AFlow, bool AAll) {
+  return AAll ? eventAllLayerCmd(AFlow, udcnCmdVisRot180, true)
+              : eventVisLayerCmd(AFlow, udcnCmdVisRot180, true);
+}
+
+bool TPaper::eventVisLayerCmd(TFlowImage& AFlow, udCmdName cn, bool undo) {
+  return EditLayersByCmd(AFlow, cn, false, undo);
+}
+
+bool TPaper::eventAllLayerCmd(TFlowImage& AFlow, udCmdName cn, bool undo) {
+  return EditLayersByCmd(AFlow, cn, true, undo);
+}
+
+bool TPaper::EditLayersByCmd(TFlowImage& AFlow, udCmdName ACmd, bool AAll, bool ARecord) {
+  const uint8_t code = GlobalCmdCode(ACmd, AAll);
+  if (code == 0) return false;
+  const int32_t active = layerMngr->ActiveLayer();
+  CLayerData* activeLayer = getLayerData(active);
+  if (activeLayer == nullptr) return false;
+  std::vector<CLayerData*> targets;
+  std::vector<int32_t> ids;
+  SEvBasicState state;
+  try {
+    for (const auto& layer : *layerMngr) {
+      if (layer == nullptr || !(AAll || layer->Visible())) continue;
+      targets.push_back(layer.get());
+      ids.push_back(layer->getUniqueID());
+    }
+    if (ARecord) state = MakeBasicState();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  // Inverting a text layer redraws its characters with the text engine.
+  if (ACmd == udcnCmdVisNot &&
+      std::any_of(targets.begin(), targets.end(),
+                  [](const CLayerData* L) { return L->isTextLayer(); }))
+    return false;
+
+  bool done = true;
+  {
+    TPaperWriteLock change = lockForChange();
+    size_t applied = 0;
+    for (; applied < targets.size(); ++applied) {
+      if (!DoLayerCmd(*targets[applied], ACmd, WholeImageBox(*targets[applied]))) {
+        done = false;
+        break;
+      }
+    }
+    // Every one of these commands is its own inverse: applying it again puts
+    // the layers already changed back.
+    if (!done)
+      for (size_t i = 0; i < applied; ++i)
+        (void)DoLayerCmd(*targets[i], ACmd, WholeImageBox(*targets[i]));
+  }
+  RefreshView();
+  if (!done) return false;
+
+  if (ARecord) {
+    sBox box = WholeImageBox(*activeLayer);
+    (void)RecordChange(
+        [&] {
+          return eventMngr == nullptr || !eventMngr->canRecord() ||
+                 eventMngr->pushEventGlobalCmd(state, code);
+        },
+        [&] { return pushUndo(*activeLayer, box, ACmd, ids); });
+  }
+  RebindActive(AFlow, active);
+  FLastUpdateRect = WholePaperRect();
+  return true;
+}
+
+bool TPaper::EventEditRotate(TFlowImage& AFlow, bool right, bool undo) {
+  const int32_t active = layerMngr->ActiveLayer();
+  SEvBasicState state;
+  try {
+    if (undo) state = MakeBasicState();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!doRot90(right)) return false;
+  if (undo) {
+    (void)RecordChange(
+        [&] {
+          return eventMngr == nullptr || !eventMngr->canRecord() ||
+                 eventMngr->pushEventGlobalCmd(state,
+                                               right ? kGlobalRotateRight : kGlobalRotateLeft);
+        },
+        [&] {
+          return pushUndo(TUndoObject::reference(*this), udcnComplexRot90All, active,
+                          right ? 1 : 0, nullptr, 0, TUndoObject());
+        });
+  }
+  RebindActive(AFlow, active);
+  RefreshView();
+  FLastUpdateRect = WholePaperRect();
+  return true;
+}

@@ -1,0 +1,196 @@
+// The recorded canvas resize and crop, and what every edit that exchanges
+// the document's whole lists shares: the swap, the question asked when the
+// copy for undo cannot be made, and the end of the edit.
+#include <new>
+#include <string>
+#include <utility>
+
+#include "main/events/eventMngr.h"
+#include "main/events/eventState.h"
+#include "main/layers/Layer.h"
+#include "main/layers/layer2.h"
+#include "main/layers/layerGeometry.h"
+#include "main/layers/mask2.h"
+#include "main/layers/undoUty.h"
+#include "main/layers/waitCursorScope.h"
+#include "main/paper/Paper.h"
+#include "main/raster/warning.h"
+#include "main/rulers/rulerData.h"
+
+namespace {
+
+constexpr const char* kMsgNoUndoQuestion =
+    "メモリ不足のためアンドゥは実行できませんがよろしいですか?";
+constexpr const char* kMsgSaveFirst = "* 実行前にファイルを保存しておくことをおすすめします *";
+constexpr const char* kMsgCropFailed = "メモリ不足により切り抜きの実行に失敗しました";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Shared steps
+
+bool TPaper::SwapInDocumentLists(TDocumentLists& ALists, bool AMasks, bool ARulers) {
+  if (ALists.layers == nullptr) return false;
+  const sSize size = ALists.layers->PaperSize();
+  std::unique_ptr<CLayerMngr> old = __replaceLayerMngr(size.x, size.y, std::move(ALists.layers));
+  if (old == nullptr) return false;
+  ALists.layers = std::move(old);
+  if (AMasks) ALists.masks = __replaceMaskMngr(size.x, size.y, std::move(ALists.masks));
+  if (ARulers) ALists.rulers = __replaceRulerMngr(std::move(ALists.rulers));
+  return true;
+}
+
+bool TPaper::ConfirmWithoutUndo() {
+  std::string text = kMsgNoUndoQuestion;
+  if (FIsModified) {
+    text += '\r';
+    text += kMsgSaveFirst;
+  }
+  return m_ownerDW != nullptr && m_ownerDW->confirmWarning(text);
+}
+
+void TPaper::RebindActive(TFlowImage& AFlow, int32_t AIndex) {
+  try {
+    (void)EventLayerActive(&AFlow, AIndex);
+  } catch (const std::bad_alloc&) {
+    // The change stands; the flow image is bound again by the next edit.
+  }
+}
+
+void TPaper::RefreshView() {
+  try {
+    UpdateVRAM(false, false);
+  } catch (const std::bad_alloc&) {
+    // The layers are right; the view is rebuilt by the next full update.
+  }
+}
+
+void TPaper::FinishDocumentEdit(TFlowImage& AFlow) {
+  RebindActive(AFlow, layerMngr->ActiveLayer());
+  try {
+    updateMaskPreview();
+  } catch (const std::bad_alloc&) {
+    // Thumbnails only.
+  }
+  RefreshView();
+  FLastUpdateRect = WholePaperRect();
+}
+
+// ---------------------------------------------------------------------------
+// Canvas resize
+
+bool TPaper::eventEditResize(TFlowImage& AFlow, int32_t w, int32_t h, uint8_t place, int32_t ver,
+                             bool undo) {
+  return EditCanvasSize(AFlow, w, h, place, ver, false, undo);
+}
+
+bool TPaper::eventEditResize2(TFlowImage& AFlow, int32_t w, int32_t h, uint8_t place, int32_t ver,
+                              bool undo) {
+  return EditCanvasSize(AFlow, w, h, place, ver, true, undo);
+}
+
+bool TPaper::EditCanvasSize(TFlowImage& AFlow, int32_t w, int32_t h, uint8_t place, int32_t ver,
+                            bool AMoveRulers, bool ARecord) {
+  if (w <= 0 || h <= 0 || ver < 0 || ver > 2) return false;
+  WaitCursorScope waitCursor;
+  const sSize newSize{w, h};
+  TPoint offset;
+  calcAnchorOffset(newSize, m_paperSize, offset, place);
+  SEvBasicState state;
+  try {
+    if (ARecord) state = MakeBasicState();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const bool moveRulers = AMoveRulers && FRulerMngr != nullptr;
+  const bool wantUndo = ARecord && isUndoEnable();
+
+  // The undo record keeps the old lists, so the new ones are copies; a
+  // ruler copy that cannot be made counts as a layer copy that cannot.
+  TDocumentLists lists;
+  lists.layers = makeResizeLayerEx(*layerMngr, offset, newSize, ver);
+  if (wantUndo && lists.layers != nullptr && moveRulers)
+    lists.rulers = FRulerMngr->movePosAll(offset, true);
+  const bool keepUndo = wantUndo && lists.layers != nullptr && (!moveRulers || lists.rulers);
+  if (wantUndo && !keepUndo) {
+    if (!ConfirmWithoutUndo()) return false;
+    lists.rulers.reset();
+    if (lists.layers == nullptr) lists.layers = makeResizeLayerEx(*layerMngr, offset, newSize, ver);
+  }
+  if (!SwapInDocumentLists(lists, false, keepUndo && moveRulers)) return false;
+  (void)moveMask(offset);
+  if (!keepUndo && moveRulers) (void)FRulerMngr->movePosAll(offset, false);
+
+  auto packet = [&] {
+    return eventMngr == nullptr || !eventMngr->canRecord() ||
+           eventMngr->pushEventResize(state, w, h, place, uint8_t(ver));
+  };
+  if (keepUndo) {
+    const int32_t active = layerMngr->ActiveLayer();
+    (void)RecordChange(packet, [&] {
+      return pushUndo(TUndoObject(std::move(lists.layers)), udcnComplexResize, active, w, h,
+                      place, moveRulers ? TUndoObject(std::move(lists.rulers)) : TUndoObject());
+    });
+  } else {
+    if (ARecord) (void)RecordChange(packet, [] { return true; });
+    // Records made before the change would step back over it.
+    EventEditUndoDispose();
+  }
+  lists = TDocumentLists{};
+  FinishDocumentEdit(AFlow);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Crop
+
+bool TPaper::eventEditCrop(TFlowImage& AFlow, int32_t idx, const sBox& box, bool undo,
+                           int32_t ver) {
+  return EditCrop(AFlow, idx, box, undo, ver, false);
+}
+
+bool TPaper::eventEditCrop2(TFlowImage& AFlow, int32_t idx, const sBox& box, bool undo,
+                            int32_t ver) {
+  return EditCrop(AFlow, idx, box, undo, ver, true);
+}
+
+bool TPaper::EditCrop(TFlowImage& AFlow, int32_t idx, const sBox& box, bool ARecord, int32_t ver,
+                      bool AMoveRulers) {
+  if (box.w <= 0 || box.h <= 0 || getLayerData(idx) == nullptr) return false;
+  WaitCursorScope waitCursor;
+  SEvBasicState state;
+  try {
+    if (ARecord) state = MakeBasicState();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const bool moveRulers = AMoveRulers && FRulerMngr != nullptr;
+  const TPoint corner{-box.x, -box.y};
+  TDocumentLists lists;
+  lists.layers = makeResizeLayer(*layerMngr, box, sSize{box.w, box.h}, ver != 0);
+  if (lists.layers != nullptr && moveRulers) lists.rulers = FRulerMngr->movePosAll(corner, true);
+  if (lists.layers == nullptr || (moveRulers && lists.rulers == nullptr) ||
+      !SwapInDocumentLists(lists, false, moveRulers)) {
+    ShowWarning(kMsgCropFailed);
+    return false;
+  }
+  (void)moveMask(corner);
+
+  auto packet = [&] {
+    return eventMngr == nullptr || !eventMngr->canRecord() ||
+           eventMngr->pushEventCropEx(state, idx, box, uint16_t(ver));
+  };
+  if (ARecord && isUndoEnable()) {
+    const sRect rc{{{box.x, box.y, box.x + box.w, box.y + box.h}}};
+    (void)RecordChange(packet, [&] {
+      return pushUndo(TUndoObject(std::move(lists.layers)), udcnComplexCrop, idx, &rc, nullptr, 0,
+                      moveRulers ? TUndoObject(std::move(lists.rulers)) : TUndoObject());
+    });
+  } else {
+    if (ARecord) (void)RecordChange(packet, [] { return true; });
+    EventEditUndoDispose();
+  }
+  lists = TDocumentLists{};
+  FinishDocumentEdit(AFlow);
+  return true;
+}

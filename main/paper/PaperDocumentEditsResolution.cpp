@@ -1,0 +1,164 @@
+// The recorded changes of resolution: every layer, mask and (in the current
+// form) ruler scaled to a new paper size.
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "main/events/eventLayerRecords.h"
+#include "main/events/eventMngr.h"
+#include "main/events/eventState.h"
+#include "main/layers/Layer.h"
+#include "main/layers/layer2.h"
+#include "main/layers/layerGeometry.h"
+#include "main/layers/mask2.h"
+#include "main/layers/undoUty.h"
+#include "main/layers/waitCursorScope.h"
+#include "main/paper/Paper.h"
+#include "main/rulers/rulerData.h"
+#include "main/text/textData.h"
+
+namespace {
+
+enum TResolutionForm : int32_t { kFormOld = 0, kFormHQ = 1, kFormHQ2 = 2, kFormHQ3 = 3 };
+
+bool HasCharacters(const CLayerData& ALayer) {
+  return ALayer.isTextLayer() && ALayer.textList() != nullptr && ALayer.textList()->Count() > 0;
+}
+
+// Every text layer of the list with its characters, as the resolution
+// packet carries them; false when a character has no packet form.
+bool TextLayersOf(const CLayerMngr& ALayers, std::vector<SEvTextLayerText>& ATexts) {
+  for (int32_t i = 0; i < ALayers.getLayerCount(); ++i) {
+    const CLayerData* layer = ALayers.getLayer(i);
+    if (layer == nullptr || !layer->isTextLayer() || layer->textList() == nullptr) continue;
+    SEvTextLayerText t;
+    t.index = i;
+    t.list = layer->textList();
+    t.chars.resize(size_t(t.list->Count()));
+    for (int32_t k = 0; k < t.list->Count(); ++k)
+      if (!EvTextCharFrom(*t.list->GetItem(k), t.chars[size_t(k)])) return false;
+    ATexts.push_back(std::move(t));
+  }
+  return true;
+}
+
+std::unique_ptr<CLayerMngr> ZoomedLayers(const CLayerMngr& ALayers, sSize ASize, bool ACopyAttrs,
+                                         int32_t AForm, bool AResizeText) {
+  switch (AForm) {
+    case kFormOld:
+      return makeZoomLayerOld(ALayers, ASize, ACopyAttrs);
+    case kFormHQ:
+      return makeZoomLayerHQ(ALayers, ASize, ACopyAttrs);
+    case kFormHQ2:
+      return makeZoomLayerHQ2(ALayers, ASize, ACopyAttrs, 0);
+    default:
+      return makeZoomLayerHQ2(ALayers, ASize, ACopyAttrs, AResizeText ? 1 : 0);
+  }
+}
+
+std::unique_ptr<CMaskMngr> ZoomedMasks(const CMaskMngr& AMasks, sSize ASize, int32_t AForm) {
+  return AForm == kFormOld ? AMasks.makeZoomMaskOld(ASize) : AMasks.makeZoomMaskHQ(ASize);
+}
+
+}  // namespace
+
+bool TPaper::eventEditResolutionOld(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver,
+                                    bool undo) {
+  return EditResolution(AFlow, w, h, ver, kFormOld, false, undo);
+}
+
+bool TPaper::eventEditResolutionHQ(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver,
+                                   bool undo) {
+  return EditResolution(AFlow, w, h, ver, kFormHQ, false, undo);
+}
+
+bool TPaper::eventEditResolutionHQ2(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver,
+                                    bool undo) {
+  return EditResolution(AFlow, w, h, ver, kFormHQ2, false, undo);
+}
+
+bool TPaper::eventEditResolutionHQ3(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver,
+                                    bool resizeTextOpt, bool undo) {
+  return EditResolution(AFlow, w, h, ver, kFormHQ3, resizeTextOpt, undo);
+}
+
+bool TPaper::EditResolution(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver, int32_t AForm,
+                            bool AResizeText, bool ARecord) {
+  if (w <= 0 || h <= 0 || m_paperSize.x <= 0 || m_paperSize.y <= 0) return false;
+  // The forms that keep text layers would rescale their characters, which
+  // takes the text engine.
+  if (AForm >= kFormHQ2 && std::any_of(layerMngr->begin(), layerMngr->end(),
+                                       [](const auto& L) { return L && HasCharacters(*L); }))
+    return false;
+  WaitCursorScope waitCursor;
+  const sSize newSize{w, h};
+  const bool copyAttrs = ver != 0;
+  const sFSize ratio{Single(w) / Single(m_paperSize.x), Single(h) / Single(m_paperSize.y)};
+  SEvBasicState state;
+  std::vector<SEvTextLayerText> texts;
+  try {
+    if (ARecord) {
+      state = MakeBasicState();
+      if (!TextLayersOf(*layerMngr, texts)) return false;
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const bool scaleMasks = maskMngr != nullptr && maskMngr->getMaskCount() > 0;
+  const bool scaleRulers = AForm == kFormHQ3 && FRulerMngr != nullptr;
+  const bool wantUndo = ARecord && isUndoEnable();
+
+  TDocumentLists lists;
+  auto build = [&] {
+    if (lists.layers == nullptr)
+      lists.layers = ZoomedLayers(*layerMngr, newSize, copyAttrs, AForm, AResizeText);
+    if (lists.layers != nullptr && scaleMasks && lists.masks == nullptr)
+      lists.masks = ZoomedMasks(*maskMngr, newSize, AForm);
+    return lists.layers != nullptr && (!scaleMasks || lists.masks != nullptr);
+  };
+  bool built = build();
+  if (built && wantUndo && scaleRulers) lists.rulers = FRulerMngr->changeSizeAll(ratio, true);
+  const bool keepUndo = wantUndo && built && (!scaleRulers || lists.rulers != nullptr);
+  if (wantUndo && !keepUndo) {
+    if (!ConfirmWithoutUndo()) return false;
+    lists.rulers.reset();
+    built = build();
+  }
+  if (!built || !SwapInDocumentLists(lists, scaleMasks, keepUndo && scaleRulers)) return false;
+  if (!keepUndo && scaleRulers) (void)FRulerMngr->changeSizeAll(ratio, false);
+
+  // Every change made is recorded: a replay without it would paint the
+  // strokes after it on a paper of the wrong size.
+  auto packet = [&] {
+    if (eventMngr == nullptr || !eventMngr->canRecord()) return true;
+    switch (AForm) {
+      case kFormOld:
+        return eventMngr->pushEventResolutionOld(state, w, h, uint16_t(ver), texts);
+      case kFormHQ:
+        return eventMngr->pushEventResolutionHQ(state, w, h, uint16_t(ver), texts);
+      default:
+        return eventMngr->pushEventResolutionHQ2(state, w, h, uint16_t(ver), texts);
+    }
+  };
+  if (keepUndo) {
+    const int32_t active = layerMngr->ActiveLayer();
+    (void)RecordChange(packet, [&] {
+      if (!pushUndo(TUndoObject(std::move(lists.layers)), udcnComplexReso, active, w, h, 0,
+                    scaleRulers ? TUndoObject(std::move(lists.rulers)) : TUndoObject()))
+        return false;
+      // The record takes the old masks in its mask slot.
+      CUndoData* record = nullptr;
+      if (lists.masks != nullptr && undoMngrEx->getTopUndo(record))
+        record->dataValObj[0] = TUndoObject(std::move(lists.masks));
+      return true;
+    });
+  } else {
+    if (ARecord) (void)RecordChange(packet, [] { return true; });
+    EventEditUndoDispose();
+  }
+  lists = TDocumentLists{};
+  FinishDocumentEdit(AFlow);
+  return true;
+}

@@ -1,0 +1,304 @@
+// The recorded selections drawn as a box, polygon or ellipse, select all,
+// deselect, invert, and text turned into a selection. A drawn selection is
+// built in the layer's image coordinates in the flow channel and combined
+// into the current mask with the layer's place and size.
+#include <exception>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "main/brush/stroke.h"
+#include "main/events/eventMngr.h"
+#include "main/events/eventState.h"
+#include "main/fill/shapeFill.h"
+#include "main/layers/Layer.h"
+#include "main/layers/mask2.h"
+#include "main/layers/undoUty.h"
+#include "main/layers/waitCursorScope.h"
+#include "main/paper/Paper.h"
+#include "main/paper/paperSelectDetail.h"
+#include "main/raster/channel.h"
+#include "main/raster/vch.h"
+
+namespace {
+
+using paperselect::ClearFlowScope;
+using paperselect::TakingRecorder;
+
+constexpr uint8_t kSelDelete = 1;
+constexpr uint8_t kSelInvert = 3;
+constexpr uint8_t kSelRect = 16;
+constexpr uint8_t kSelAll = 20;
+constexpr uint8_t kSelEllipse = 27;
+
+sSize ImageSize(const CLayerData& ALayer) {
+  return sSize{ALayer.Image()->Width(), ALayer.Image()->Height()};
+}
+
+// The stroke's opacity is 1 while a selection is drawn, so that anti-aliased
+// edges are not thinned by it; the scope gives the old value back.
+class FullOpacityScope {
+ public:
+  explicit FullOpacityScope(TStroke& AStroke) : FStroke(AStroke), FSaved(AStroke.getOpaque()) {
+    AStroke.setOpaque(1.0f);
+  }
+  ~FullOpacityScope() { FStroke.setOpaque(FSaved); }
+  FullOpacityScope(const FullOpacityScope&) = delete;
+  FullOpacityScope& operator=(const FullOpacityScope&) = delete;
+
+ private:
+  TStroke& FStroke;
+  Single FSaved;
+};
+
+}  // namespace
+
+bool TPaper::LoadFlowForSelection(TFlowImage& AFlow, int32_t ALayer) {
+  const CLayerData* layer = getLayerData(ALayer);
+  if (layer == nullptr || layer->Image() == nullptr) return false;
+  // False also when the flow image already holds the layer.
+  (void)SetFlow(AFlow, ALayer, false);
+  const sSize size = ImageSize(*layer);
+  return AFlow.LayerIndex() == ALayer && AFlow.Alpha().Width() >= size.x &&
+         AFlow.Alpha().Height() >= size.y;
+}
+
+bool TPaper::CombineFlowIntoMask(TFlowImage& AFlow, int32_t ALayer, const TPoint& AOrigin,
+                                 const sSize& ASize, eMaskAddType AAddType, bool ARecord,
+                                 const std::function<bool(CEventMngr&, int32_t)>& APacket) {
+  if (maskMngr == nullptr) return false;
+  CMaskMngr& masks = *maskMngr;
+  // The mask reads the channel's box (0, 0, ASize): it must lie inside.
+  if (ASize.x > AFlow.Alpha().Width() || ASize.y > AFlow.Alpha().Height()) return false;
+  const int32_t index = masks.getCurIndex();
+  std::unique_ptr<CMaskData> old;
+  if (!masks.replaceMask(index, AFlow.Alpha(), ASize, AOrigin, old, AAddType)) return false;
+  if (ARecord) {
+    const int32_t id = masks.getMask(index)->getUniqueID();
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = TakingRecorder(*this);
+          return recorder == nullptr || !APacket || APacket(*recorder, index);
+        },
+        [&] {
+          TUndoObject object(std::move(old));
+          if (pushUndo(std::move(object), udcnMaskReplace, ALayer, index, id, 0, TUndoObject()))
+            return true;
+          old = object.release<CMaskData>();
+          return false;
+        });
+  }
+  return true;
+}
+
+bool TPaper::DrawSelection(TFlowImage& AFlow, int32_t ALayer, int32_t AShape,
+                           std::span<const sFPos> APoints, bool AEllipseVersion,
+                           eMaskAddType AAddType, bool AAntiAlias, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
+  if (getLayerData(ALayer) == nullptr || maskMngr == nullptr) return false;
+  TStroke* stroke = getActiveStroke();
+  if (stroke == nullptr) return false;
+  SEvBasicState state;
+  if (!SelectEventState(ARecord, state)) return false;
+  const ClearFlowScope clearAfter(AFlow);
+  bool replaced = false;
+  try {
+    if (!LoadFlowForSelection(AFlow, ALayer)) return false;
+    stroke->SetDrawLayer(ALayer);
+    const WaitCursorScope wait;
+    const FullOpacityScope opacity(*stroke);
+    const CLayerData& layer = *getLayerData(ALayer);
+    const sSize size = ImageSize(layer);
+    // The selection may cover the whole layer image, masked or not.
+    const sRect clip{{{0, 0, size.x, size.y}}};
+    TChannel& channel = AFlow.Alpha();
+    int32_t rows = 0;
+    if (AShape == 0) {
+      CFillMngr filler(clip, false, *stroke, nullptr);
+      if (!filler.initBoxFill(APoints[0], APoints[1])) return false;
+      filler.setAlphaMode(255);
+      AFlow.clearAlpha();
+      rows = filler.boxFill(channel);
+    } else if (AShape == 1) {
+      CPolygonFiller filler(clip, AAntiAlias, *stroke, nullptr);
+      if (!filler.initPolygonFill(APoints.data(), int32_t(APoints.size()))) return false;
+      filler.setAlphaMode(255);
+      AFlow.clearAlpha();
+      rows = filler.polygonFill(channel);
+    } else {
+      CEllipseFiller filler(clip, AAntiAlias, AEllipseVersion ? 1 : 0, *stroke, nullptr);
+      if (!filler.initEllipseFill(APoints[0], APoints[1])) return false;
+      filler.setAlphaMode(255);
+      AFlow.clearAlpha();
+      rows = filler.ellipseFill(channel);
+    }
+    if (rows <= 0) return false;
+    const auto packet = [&](CEventMngr& ARecorder, int32_t AMaskIndex) {
+      const uint8_t mat = uint8_t(AAddType);
+      if (AShape == 0)
+        return ARecorder.pushEventSelectDrawCmd(state, ALayer, AMaskIndex, &APoints[0],
+                                                &APoints[1], mat, kSelRect);
+      if (AShape == 1)
+        return ARecorder.pushEventSelectPoly(state, ALayer, AMaskIndex, APoints, mat,
+                                             AAntiAlias);
+      return ARecorder.pushEventSelectDrawCmd(state, ALayer, AMaskIndex, &APoints[0],
+                                              &APoints[1], mat, AAntiAlias, kSelEllipse);
+    };
+    replaced = CombineFlowIntoMask(AFlow, ALayer, layer.viewPos, size, AAddType, ARecord,
+                                   packet);
+  } catch (const std::bad_alloc&) {
+    err_memHandler();
+    return false;
+  } catch (const std::exception& e) {
+    err_stdHandler(e.what());
+    return false;
+  }
+  if (replaced) EnableSelection();
+  return replaced;
+}
+
+bool TPaper::eventSelectRect(TFlowImage& AFlow, int32_t ALayer, const sFPos& AP0,
+                             const sFPos& AP1, eMaskAddType AAddType, bool ARecord) {
+  const sFPos points[2] = {AP0, AP1};
+  return DrawSelection(AFlow, ALayer, 0, points, false, AAddType, false, ARecord);
+}
+
+bool TPaper::eventSelectPolygon(TFlowImage& AFlow, int32_t ALayer,
+                                std::span<const sFPos> APoints, eMaskAddType AAddType,
+                                bool AAntiAlias, bool ARecord) {
+  return DrawSelection(AFlow, ALayer, 1, APoints, false, AAddType, AAntiAlias, ARecord);
+}
+
+bool TPaper::eventSelectEllipse(TFlowImage& AFlow, int32_t ALayer, bool AEllipseVersion,
+                                const sFPos& AP0, const sFPos& AP1, eMaskAddType AAddType,
+                                bool AAntiAlias, bool ARecord) {
+  const sFPos points[2] = {AP0, AP1};
+  return DrawSelection(AFlow, ALayer, 2, points, AEllipseVersion, AAddType, AAntiAlias,
+                       ARecord);
+}
+
+bool TPaper::eventSelectAll(TFlowImage& AFlow, int32_t ALayer, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
+  if (getLayerData(ALayer) == nullptr || maskMngr == nullptr) return false;
+  SEvBasicState state;
+  if (!SelectEventState(ARecord, state)) return false;
+  const ClearFlowScope clearAfter(AFlow);
+  bool replaced = false;
+  try {
+    if (!LoadFlowForSelection(AFlow, ALayer)) return false;
+    const WaitCursorScope wait;
+    const CLayerData& layer = *getLayerData(ALayer);
+    AFlow.Alpha().PixelFill(255);
+    replaced = CombineFlowIntoMask(
+        AFlow, ALayer, layer.viewPos, ImageSize(layer), matNew, ARecord,
+        [&](CEventMngr& ARecorder, int32_t AMaskIndex) {
+          return ARecorder.pushEventSelectCmd(state, ALayer, AMaskIndex, kSelAll);
+        });
+  } catch (const std::bad_alloc&) {
+    err_memHandler();
+    return false;
+  }
+  if (replaced) EnableSelection();
+  return replaced;
+}
+
+bool TPaper::eventSelectDelete(TFlowImage& /*AFlow*/, int32_t ALayer, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
+  if (!hasActiveMaskImage()) return false;
+  CMaskMngr& masks = *maskMngr;
+  const int32_t index = masks.getCurIndex();
+  SEvBasicState state;
+  if (!SelectEventState(ARecord, state)) return false;
+  std::unique_ptr<CMaskData> removed;
+  bool deleted = false;
+  try {
+    deleted = masks.deleteMask(index, removed);
+  } catch (const std::bad_alloc&) {
+    err_memHandler();
+  }
+  if (ARecord && deleted) {
+    const int32_t id = masks.getMask(index)->getUniqueID();
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = TakingRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventSelectCmd(state, ALayer, index, kSelDelete);
+        },
+        [&] {
+          TUndoObject object(std::move(removed));
+          if (pushUndo(std::move(object), udcnMaskReplace, ALayer, index, id, 0, TUndoObject()))
+            return true;
+          removed = object.release<CMaskData>();
+          return false;
+        });
+  } else {
+    // An unrecorded deselection leaves records behind that would restore a
+    // selection the document no longer has.
+    disposeUndoAll();
+  }
+  return deleted;
+}
+
+bool TPaper::eventSelectInvert(TFlowImage& /*AFlow*/, int32_t ALayer, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
+  if (!hasActiveMaskImage()) return false;
+  CMaskMngr& masks = *maskMngr;
+  const int32_t index = masks.getCurIndex();
+  SEvBasicState state;
+  if (!SelectEventState(ARecord, state)) return false;
+  const WaitCursorScope wait;
+  std::unique_ptr<CMaskData> old;
+  try {
+    if (!masks.invertMaskEx(index, old)) return false;
+  } catch (const std::bad_alloc&) {
+    err_memHandler();
+    return false;
+  }
+  CMaskData* mask = masks.getMask(index);
+  if (ARecord) {
+    const int32_t id = mask->getUniqueID();
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = TakingRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventSelectCmd(state, ALayer, index, kSelInvert);
+        },
+        [&] {
+          // A mask that reached outside the paper was enlarged: undo puts
+          // the former mask back; otherwise inverting again undoes it.
+          if (old == nullptr)
+            return pushUndo(TUndoObject(), udcnMaskInvert, ALayer, index, id, 0, TUndoObject());
+          TUndoObject object(std::move(old));
+          if (pushUndo(std::move(object), udcnMaskReplace, ALayer, index, id, 0, TUndoObject()))
+            return true;
+          old = object.release<CMaskData>();
+          return false;
+        });
+  }
+  try {
+    (void)masks.updatePreview(mask);
+  } catch (const std::bad_alloc&) {
+    // The thumbnail stays as it was; the inversion is made.
+  }
+  return true;
+}
+
+bool TPaper::eventSelectText(TFlowImage& AFlow, int32_t ALayer, const sBox& /*ABox*/,
+                             eMaskAddType AAddType, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
+  const CLayerData* layer = getLayerData(ALayer);
+  const ClearFlowScope clearAfter(AFlow);
+  if (layer == nullptr || layer->Image() == nullptr || maskMngr == nullptr) return false;
+  bool replaced = false;
+  try {
+    const WaitCursorScope wait;
+    // The coverage is the text tool's; the text event is its record too.
+    replaced = CombineFlowIntoMask(AFlow, ALayer, layer->viewPos, ImageSize(*layer), AAddType,
+                                   ARecord, {});
+  } catch (const std::bad_alloc&) {
+    err_memHandler();
+    return false;
+  }
+  if (replaced) EnableSelection();
+  return replaced;
+}

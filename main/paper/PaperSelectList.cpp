@@ -1,0 +1,272 @@
+// The recorded operations on the list of masks: insert, remove, duplicate,
+// cut outside the paper, move, bind and rename. Each makes the affected
+// mask current without recording, so that replaying its one event gives
+// the same current index.
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "main/events/eventMngr.h"
+#include "main/events/eventState.h"
+#include "main/layers/mask2.h"
+#include "main/layers/undoUty.h"
+#include "main/layers/waitCursorScope.h"
+#include "main/paper/Paper.h"
+#include "main/paper/paperSelectDetail.h"
+#include "main/raster/utfText.h"
+
+namespace {
+
+using paperselect::TakingRecorder;
+
+constexpr uint8_t kSelInsert = 0;
+constexpr uint8_t kSelRemove = 2;
+constexpr uint8_t kSelDuplicate = 4;
+constexpr uint8_t kSelCutOutside = 6;
+constexpr uint8_t kSelMove = 7;
+constexpr uint8_t kSelBind = 9;
+
+// Two indexes in one undo value: AHigh in the upper half, the low 16 bits
+// of ALow (a current index of -1 is kept as 0xFFFF) in the lower.
+int32_t PackIndexes(int32_t AHigh, int32_t ALow) {
+  return int32_t((uint32_t(AHigh) << 16) | (uint32_t(ALow) & 0xFFFFu));
+}
+
+// Hands a displaced mask to the undo record; the caller keeps it (and
+// frees it) when the push fails.
+template <class FPush>
+bool PushWithMask(std::unique_ptr<CMaskData>& AOld, FPush&& APush) {
+  TUndoObject object(std::move(AOld));
+  if (APush(std::move(object))) return true;
+  AOld = object.release<CMaskData>();
+  return false;
+}
+
+}  // namespace
+
+bool TPaper::eventSelectInsert(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex,
+                               bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
+  if (maskMngr == nullptr) return false;
+  CMaskMngr& masks = *maskMngr;
+  const int32_t previous = masks.getCurIndex();
+  const int32_t at = AMaskIndex < 0 ? previous + 1 : AMaskIndex;
+  SEvBasicState state;
+  if (!SelectEventState(ARecord, state)) return false;
+  int32_t index = -1;
+  try {
+    index = masks.insertMask(at);
+  } catch (const std::bad_alloc&) {
+    err_memHandler();
+    return false;
+  }
+  if (index < 0) return false;
+  if (ARecord) {
+    const int32_t id = masks.getMask(index)->getUniqueID();
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = TakingRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventSelectCmd(state, ALayer, index, kSelInsert);
+        },
+        [&] {
+          return pushUndo(TUndoObject(), udcnMaskInsert, ALayer, index, id,
+                          PackIndexes(index, previous), TUndoObject());
+        });
+  }
+  (void)eventSelectActivate(AFlow, ALayer, index, false);
+  return true;
+}
+
+bool TPaper::eventSelectRemove(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex,
+                               bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
+  if (maskMngr == nullptr) return false;
+  CMaskMngr& masks = *maskMngr;
+  if (masks.getMaskCount() < 2) return false;
+  const int32_t before = masks.getCurIndex();
+  const int32_t index = AMaskIndex < 0 ? before : AMaskIndex;
+  SEvBasicState state;
+  if (!SelectEventState(ARecord, state)) return false;
+  std::unique_ptr<CMaskData> removed;
+  if (!masks.removeMask(index, removed)) return false;
+  const int32_t after = masks.getCurIndex();
+  if (ARecord) {
+    const int32_t id = removed->getUniqueID();
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = TakingRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventSelectCmd(state, ALayer, index, kSelRemove);
+        },
+        [&] {
+          return PushWithMask(removed, [&](TUndoObject&& AObject) {
+            return pushUndo(std::move(AObject), udcnMaskRemove, ALayer, index, id,
+                            PackIndexes(after, before), TUndoObject());
+          });
+        });
+  }
+  (void)eventSelectActivate(AFlow, ALayer, after, false);
+  return true;
+}
+
+bool TPaper::eventSelectDuplicate(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex,
+                                  bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
+  if (maskMngr == nullptr) return false;
+  CMaskMngr& masks = *maskMngr;
+  const int32_t previous = masks.getCurIndex();
+  const int32_t index = AMaskIndex < 0 ? previous : AMaskIndex;
+  SEvBasicState state;
+  if (!SelectEventState(ARecord, state)) return false;
+  try {
+    if (masks.duplicateMask(index) != index) return false;
+  } catch (const std::bad_alloc&) {
+    err_memHandler();
+    return false;
+  }
+  if (ARecord) {
+    const int32_t id = masks.getMask(index)->getUniqueID();
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = TakingRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventSelectCmd(state, ALayer, index, kSelDuplicate);
+        },
+        [&] {
+          return pushUndo(TUndoObject(), udcnMaskInsert, ALayer, index, id,
+                          PackIndexes(index, previous), TUndoObject());
+        });
+  }
+  (void)eventSelectActivate(AFlow, ALayer, index, false);
+  return true;
+}
+
+bool TPaper::eventSelectCutOutside(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex,
+                                   bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
+  if (maskMngr == nullptr) return false;
+  CMaskMngr& masks = *maskMngr;
+  const int32_t index = AMaskIndex < 0 ? masks.getCurIndex() : AMaskIndex;
+  SEvBasicState state;
+  if (!SelectEventState(ARecord, state)) return false;
+  std::unique_ptr<CMaskData> old;
+  try {
+    if (!masks.cutOutside(index, old)) return false;
+  } catch (const std::bad_alloc&) {
+    err_memHandler();
+    return false;
+  }
+  if (ARecord) {
+    // The record names the mask that was cut, which need not be the current
+    // one: undo exchanges exactly that mask back.
+    const int32_t id = masks.getMask(index)->getUniqueID();
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = TakingRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventSelectCmd(state, ALayer, index, kSelCutOutside);
+        },
+        [&] {
+          return PushWithMask(old, [&](TUndoObject&& AObject) {
+            return pushUndo(std::move(AObject), udcnMaskReplace, ALayer, index, id, 0,
+                            TUndoObject());
+          });
+        });
+  }
+  (void)eventSelectActivate(AFlow, ALayer, index, false);
+  return true;
+}
+
+bool TPaper::eventSelectMove(TFlowImage& AFlow, int32_t ALayer, int32_t ATo, int32_t AFrom,
+                             bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
+  if (maskMngr == nullptr) return false;
+  CMaskMngr& masks = *maskMngr;
+  const int32_t from = AFrom < 0 ? masks.getCurIndex() : AFrom;
+  SEvBasicState state;
+  if (!SelectEventState(ARecord, state)) return false;
+  if (masks.moveMask(ATo, from) != ATo) return false;
+  if (ARecord) {
+    const int32_t id = masks.getMask(ATo)->getUniqueID();
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = TakingRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventSelectCmdData2(state, ALayer, from, ATo, 0, kSelMove);
+        },
+        [&] {
+          return pushUndo(TUndoObject(), udcnMaskMove, ALayer, from, ATo, id, TUndoObject());
+        });
+  }
+  (void)eventSelectActivate(AFlow, ALayer, ATo, false);
+  return true;
+}
+
+bool TPaper::eventSelectBind(TFlowImage& AFlow, int32_t ALayer, int32_t ADestination,
+                             int32_t ASource, eMaskAddType AAddType, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
+  if (maskMngr == nullptr) return false;
+  CMaskMngr& masks = *maskMngr;
+  const int32_t destination = ADestination < 0 ? masks.getCurIndex() : ADestination;
+  const int32_t source = ASource < 0 ? masks.getCurIndex() : ASource;
+  SEvBasicState state;
+  if (!SelectEventState(ARecord, state)) return false;
+  const WaitCursorScope wait;
+  std::unique_ptr<CMaskData> old;
+  try {
+    if (!masks.bindMask(destination, source, old, AAddType)) return false;
+  } catch (const std::bad_alloc&) {
+    err_memHandler();
+    return false;
+  }
+  if (ARecord)
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = TakingRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventSelectCmdData2(state, ALayer, source, destination,
+                                                   int32_t(AAddType), kSelBind);
+        },
+        [&] {
+          return PushWithMask(old, [&](TUndoObject&& AObject) {
+            return pushUndo(std::move(AObject), udcnMaskBind, ALayer, source, destination,
+                            int32_t(AAddType), TUndoObject());
+          });
+        });
+  (void)eventSelectActivate(AFlow, ALayer, destination, false);
+  return true;
+}
+
+bool TPaper::eventSelectName(TFlowImage& /*AFlow*/, int32_t ALayer, int32_t AMaskIndex,
+                             std::string_view AName, bool ARecord) {
+  const TPaperWriteLock change = lockForChange();
+  if (maskMngr == nullptr) return false;
+  const int32_t index = AMaskIndex < 0 ? maskMngr->getCurIndex() : AMaskIndex;
+  CMaskData* mask = maskMngr->getMask(index);
+  if (mask == nullptr) return false;
+  SEvBasicState state;
+  if (!SelectEventState(ARecord, state)) return false;
+  std::string oldTitle;
+  try {
+    oldTitle = mask->Caption();
+    mask->SetCaption(std::string(AName));
+  } catch (const std::bad_alloc&) {
+    err_memHandler();
+    return false;
+  }
+  if (ARecord)
+    (void)RecordChange(
+        [&] {
+          CEventMngr* recorder = TakingRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventSelectName(state, index, Utf8ToUtf16(AName));
+        },
+        [&] {
+          return pushUndo(TUndoObject::text(oldTitle), udcnMaskName, ALayer, index, 0, 0,
+                          TUndoObject::text(AName));
+        });
+  updateSelectWindow(-1);
+  return true;
+}

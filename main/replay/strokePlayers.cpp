@@ -1,0 +1,328 @@
+// The player's objects and the stroke packets: starts, point packets, one
+// point at a time, and the end.
+#include "main/replay/strokePlayers.h"
+
+#include <cmath>
+#include <new>
+
+#include "main/brush/gradation.h"
+#include "main/brush/penRender4.h"
+#include "main/brush/penRender5.h"
+#include "main/brush/penShape.h"
+#include "main/brush/stroke.h"
+#include "main/brush/strokeMngr4.h"
+#include "main/brush/strokeMngr5.h"
+#include "main/brush/toneMngr.h"
+#include "main/events/eventState.h"
+#include "main/events/objMap.h"
+#include "main/layers/Layer.h"
+#include "main/paper/Paper.h"
+#include "main/raster/channel.h"
+#include "main/raster/rectConvert.h"
+#include "main/system/bugCheck.h"
+
+namespace {
+
+// The radius the version-4 renderer's tip is built round with, 16.16.
+constexpr int32_t kPlayRoundRadius = 10 << 16;
+// The gradation group's slots.
+constexpr int32_t kPlayGradSlots = 16;
+// Program versions up to this one began their version-2 strokes with the
+// oldest engine's start.
+constexpr int32_t kLastOldBeginVersion = 222;
+
+void DeleteGradGroup(CColorSlotGroup* g) {
+  delete g;
+}
+
+ePaintLevel LevelOfVersion(int32_t version) {
+  if (version >= 5) return PAINT_LEVEL_Qr5;
+  return version == 4 ? PAINT_LEVEL_Qr4 : PAINT_LEVEL_Qr2;
+}
+
+bool IsStrokeVersion(int32_t version) {
+  return version == 0 || version == 1 || version == 2 || version == 4 || version == 5;
+}
+
+}  // namespace
+
+CStrokePlayers::CStrokePlayers(TPaper& paper, CEventMngr& mngr) : paper_(paper), mngr_(mngr) {}
+
+CStrokePlayers::~CStrokePlayers() {
+  freePlayObjects();
+}
+
+// ---------------------------------------------------------------------------
+// The player's objects
+
+bool CStrokePlayers::createPlayObjects() {
+  std::unique_ptr<TStroke> stroke;
+  std::unique_ptr<CPenRender> render4;
+  std::unique_ptr<CPenRender5> render5;
+  std::unique_ptr<CPenShapeObj> shape;
+  std::unique_ptr<CToneMngr> tones;
+  std::unique_ptr<CColorSlotGroup, void (*)(CColorSlotGroup*)> grad{nullptr, &DeleteGradGroup};
+  try {
+    stroke = std::make_unique<TStroke>(0);
+    render4 = std::make_unique<CPenRender>(stroke.get(), false);
+    render5 = std::make_unique<CPenRender5>(stroke.get(), false);
+    shape = std::make_unique<CPenShapeObj>();
+    tones = std::make_unique<CToneMngr>();
+    if (!mngr_.curGradGroup) grad.reset(new CColorSlotGroup(kPlayGradSlots));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!render4->buildRoundShape(kPlayRoundRadius)) return false;
+  freePlayObjects();
+  stroke_ = std::move(stroke);
+  render4_ = std::move(render4);
+  render5_ = std::move(render5);
+  shapeObj_ = std::move(shape);
+  tones_ = std::move(tones);
+  if (grad) mngr_.curGradGroup = std::move(grad);
+  mngr_.playStroke = stroke_.get();
+  mngr_.playPenRender = render4_.get();
+  mngr_.playPenRender5 = render5_.get();
+  mngr_.playToneMngr = tones_.get();
+  clearPlayCaches();
+  return true;
+}
+
+void CStrokePlayers::freePlayObjects() {
+  if (mngr_.playStroke == stroke_.get()) mngr_.playStroke = nullptr;
+  if (mngr_.playPenRender == render4_.get()) mngr_.playPenRender = nullptr;
+  if (mngr_.playPenRender5 == render5_.get()) mngr_.playPenRender5 = nullptr;
+  if (mngr_.playToneMngr == tones_.get()) mngr_.playToneMngr = nullptr;
+  // The document's stroke managers may still hold the renderers and the nib.
+  if (paper_.strokeMngr4 != nullptr && paper_.strokeMngr4->getRender() == render4_.get() &&
+      render4_ != nullptr) {
+    paper_.strokeMngr4->setRender(nullptr);
+    paper_.strokeMngr4->setObject(nullptr, false);
+  }
+  if (paper_.strokeMngr5 != nullptr && paper_.strokeMngr5->getRender() == render5_.get() &&
+      render5_ != nullptr) {
+    paper_.strokeMngr5->setRender(nullptr);
+    paper_.strokeMngr5->setObject(nullptr, false);
+  }
+  clearPlayCaches();
+  shapeImg_.reset();
+  shapeObj_.reset();
+  render5_.reset();
+  render4_.reset();
+  stroke_.reset();
+  tones_.reset();
+}
+
+void CStrokePlayers::clearPlayCaches() {
+  // clearPenShapeCache: the renderers may hold the bitmap nib made from an
+  // image of the list, so they let go of it first.
+  if (render4_ != nullptr) (void)render4_->setPenShapeObj(shapeObj_.get(), false, false, false);
+  if (render5_ != nullptr) (void)render5_->setPenShapeObj(shapeObj_.get(), false, false, false);
+  shapeImg_.reset();
+  shapeList_.clear();
+  if (mngr_.mapPenShapeObj->isValid()) (void)mngr_.mapPenShapeObj->removeAll();
+  // clearToneCache: the collection keeps its tones; only the identifiers go.
+  if (mngr_.mapToneObj->isValid()) (void)mngr_.mapToneObj->removeAll();
+}
+
+CPenShapeObj* CStrokePlayers::getPlayPenShapeObj() const {
+  if (shapeObj_ == nullptr) return nullptr;
+  const SEvStateCache* cache = mngr_.stateCache.get();
+  bool bitmap = false;
+  if (cache != nullptr) {
+    switch (paper_.getActPaintLevel()) {
+      case PAINT_LEVEL_Qr4:
+        bitmap = mngr_.evEnbStat.contains(enbPen4Param) && cache->pen4Param.shapeType != 0;
+        break;
+      case PAINT_LEVEL_Qr5:
+        bitmap = mngr_.evEnbStat.contains(enbPen5Param) && cache->pen5Param.shapeType != 0;
+        break;
+      default:
+        break;
+    }
+  }
+  if (bitmap && shapeImg_ != nullptr && shapeImg_->enable && shapeImg_->getImage() != nullptr)
+    return shapeImg_.get();
+  return shapeObj_.get();
+}
+
+// ---------------------------------------------------------------------------
+// Strokes
+
+int32_t CStrokePlayers::playStrokeVersion() const {
+  return stroke_ != nullptr ? stroke_->m_versionID : 0;
+}
+
+// The switches of a figure stroke: raw points, no correction, no smoothing.
+void CStrokePlayers::setFigureSettings() {
+  stroke_->m_bRawPoint = true;
+  stroke_->m_bDrawShape = true;
+  if (paper_.getActPaintLevel() == PAINT_LEVEL_Qr5) {
+    if (paper_.strokeMngr5 != nullptr) {
+      (void)paper_.strokeMngr5->setInterpolateType(iptLinear);
+      (void)paper_.strokeMngr5->setSmoothLevel(0);
+    }
+  } else if (paper_.strokeMngr4 != nullptr) {
+    (void)paper_.strokeMngr4->setCorrection(corRaw);
+  }
+}
+
+bool CStrokePlayers::playStrokeStart(const SEventPacket* pkt, int32_t version, bool figure) {
+  if (stroke_ == nullptr || !IsStrokeVersion(version)) return false;
+  int32_t layer = paper_.ActiveLayer();
+  if (pkt != nullptr) {
+    const CEventPacketReader rd(mngr_, *pkt);
+    uint16_t target = 0;
+    if (rd.size() != 4 || !rd.readU16(0, target)) return false;
+    layer = target;
+  }
+  // The flow image is bound to the draw layer at the first point: a layer
+  // the document does not have, or one without pixels, fails here.
+  const CLayerData* data = paper_.getLayerData(layer);
+  if (data == nullptr || data->Image() == nullptr) return false;
+
+  if (figure) {
+    mngr_.evEnbStat.include(enbPlayShape);
+    (void)paper_.switchPaintLevel(LevelOfVersion(version));
+    setFigureSettings();
+  }
+  mngr_.strokeCnt = 0;
+  mngr_.playStrokeCnt = 0;
+  stroke_->m_versionID = version;
+  mngr_.evEnbStat.include(enbPlayStroke);
+  stroke_->SetDrawLayer(layer);
+  if (mngr_.evEnbStat.contains(enbPlayWait))
+    mngr_.evEnbStat.include(enbPlayStrokeWait);
+  else
+    mngr_.evEnbStat.exclude(enbPlayStrokeWait);
+  return true;
+}
+
+bool CStrokePlayers::playStrokePoints(const SEventPacket& pkt, bool last) {
+  if (stroke_ == nullptr || !mngr_.evEnbStat.contains(enbPlayStroke)) return false;
+  const uint32_t count = pkt.hdr.code;
+  if (count < 1 || count > kEvStrokePacketPoints) return false;
+  const CEventPacketReader rd(mngr_, pkt);
+  if (rd.size() != count * kSStrokeDataSize) return false;
+  std::array<SStrokeData, kEvStrokePacketPoints> points{};
+  for (uint32_t i = 0; i < count; ++i) {
+    std::array<uint8_t, kSStrokeDataSize> b;
+    if (!rd.read(uint32_t(i * kSStrokeDataSize), b.data(), uint32_t(b.size()))) return false;
+    points[i] = LoadSStrokeData(b);
+    // No pen gives a position or pressure that is not a number; such a
+    // point is damage, and the engines' arithmetic is not made for it.
+    if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) ||
+        !std::isfinite(points[i].p))
+      return false;
+  }
+  mngr_.strokeList = points;
+  mngr_.strokeCnt = count;
+  mngr_.playStrokeCnt = 0;
+  if (last) mngr_.evEnbStat.include(enbPlayStrokeEnd);
+  return true;
+}
+
+bool CStrokePlayers::BeginsAsTheOldestEngine(int32_t version, int32_t recordedVersion) {
+  return version < 2 || recordedVersion <= kLastOldBeginVersion;
+}
+
+bool CStrokePlayers::beginStroke(const SStrokeData& d) {
+  TFlowImage& flow = paper_.FlowImage();
+  TStroke& s = *stroke_;
+  const int32_t version = s.m_versionID;
+  // The document's stroke managers draw with the player's renderers.
+  if (paper_.strokeMngr4 != nullptr) paper_.strokeMngr4->setRender(render4_.get());
+  if (paper_.strokeMngr5 != nullptr) paper_.strokeMngr5->setRender(render5_.get());
+  if (version >= 5) {
+    (void)paper_.switchPaintLevel(PAINT_LEVEL_Qr5);
+    if (paper_.strokeMngr5 == nullptr) return false;
+    paper_.strokeMngr5->SetPenShapeObj(getPlayPenShapeObj());
+    return paper_.eventStrokeBegin5(flow, s, d.x, d.y, d.p, false);
+  }
+  if (version == 4) {
+    (void)paper_.switchPaintLevel(PAINT_LEVEL_Qr4);
+    if (paper_.strokeMngr4 == nullptr) return false;
+    paper_.strokeMngr4->setPenShapeObj(getPlayPenShapeObj());
+    paper_.SetInfluenceOpaqueStroke4(mngr_.fileVersion > 33);
+    return paper_.eventStrokeBegin4(flow, s, d.x, d.y, d.p, false);
+  }
+  (void)paper_.switchPaintLevel(PAINT_LEVEL_Qr2);
+  if (BeginsAsTheOldestEngine(version, mngr_.getRecordedVersion()))
+    return paper_.EventStrokeBegin(flow, s, d.x, d.y, d.p, false);
+  return paper_.eventStrokeBegin2(flow, s, d.x, d.y, d.p, false);
+}
+
+// The view follows the stroke point by point: the box the point changed is
+// composited at every level.
+void CStrokePlayers::refreshAfterPoint(const SStrokeData& d) {
+  sBox box{{{0, 0, 0, 0}}};
+  if (d.p != 0.0f || stroke_->m_versionID < 5)
+    paper_.getLastUpdateBox(*stroke_, box);
+  else
+    box = SRectToSBox(paper_.LastUpdateRect());
+  if (box.w > 0 && box.h > 0) paper_.UpdateMergedImages(&box);
+}
+
+bool CStrokePlayers::playStrokeDraw() {
+  if (stroke_ == nullptr || !mngr_.evEnbStat.contains(enbPlayStroke)) return false;
+  if (mngr_.playStrokeCnt >= mngr_.strokeCnt || mngr_.strokeCnt > kEvStrokePacketPoints)
+    return false;
+  const SStrokeData d = mngr_.strokeList[mngr_.playStrokeCnt];
+  TFlowImage& flow = paper_.FlowImage();
+  TStroke& s = *stroke_;
+  if (mngr_.evEnbStat.contains(enbStroking)) {
+    if (s.m_versionID >= 5)
+      (void)paper_.eventStrokeAdd5(flow, s, d.x, d.y, d.p, false);
+    else if (s.m_versionID == 4)
+      (void)paper_.eventStrokeAdd4(flow, s, d.x, d.y, d.p, false);
+    else
+      (void)paper_.EventStrokeAdd2(flow, s, d.x, d.y, d.p, nullptr, false, nullptr);
+  } else {
+    if (!beginStroke(d)) return false;
+    mngr_.evEnbStat.include(enbStroking);
+  }
+  refreshAfterPoint(d);
+  ++mngr_.playStrokeCnt;
+  return true;
+}
+
+bool CStrokePlayers::playStrokeEnd() {
+  if (stroke_ == nullptr) return false;
+  mngr_.strokeCnt = 0;
+  TStroke& s = *stroke_;
+  if (mngr_.evEnbStat.contains(enbPlayShape)) {
+    mngr_.evEnbStat.exclude(enbPlayShape);
+    s.m_bRawPoint = false;
+    s.m_bDrawShape = false;
+    if (paper_.getActPaintLevel() != PAINT_LEVEL_Qr5 && paper_.strokeMngr4 != nullptr)
+      (void)paper_.strokeMngr4->setCorrection(corAvr);
+  }
+  const bool drawn = mngr_.evEnbStat.contains(enbStroking);
+  mngr_.evEnbStat.exclude(bEvEnbF(enbStroking) | enbPlayStroke | enbPlayStrokeWait |
+                          enbPlayStrokeEnd);
+  // A stroke whose points never came has nothing on the document to end.
+  if (!drawn) return true;
+  TFlowImage& flow = paper_.FlowImage();
+  sBox box{{{0, 0, 0, 0}}};
+  if (s.m_versionID >= 5) {
+    if (paper_.strokeMngr5 == nullptr) return false;
+    (void)paper_.eventStrokeEnd5(flow, s, box, false);
+  } else if (s.m_versionID == 4) {
+    if (paper_.strokeMngr4 == nullptr) return false;
+    (void)paper_.eventStrokeEnd4(flow, s, box, false);
+  } else {
+    (void)paper_.EventStrokeEnd(flow, s, box, false);
+  }
+  if (box.w > 0 && box.h > 0) paper_.UpdateMergedImages(&box);
+  return true;
+}
+
+void CStrokePlayers::restoreFigureSettings() {
+  if (stroke_ == nullptr || !mngr_.evEnbStat.contains(enbPlayShape)) return;
+  setFigureSettings();
+  mngr_.evEnbStat.exclude(enbPlayShape);
+}
+
+void CStrokePlayers::resetStrokeManagers() {
+  paper_.resetStrokeManagers();
+}

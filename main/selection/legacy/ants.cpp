@@ -1,3 +1,0 @@
-#include "main/selection/legacy/ants.h"
-
-void TAnts::GetRegion(const TChannel&) {}

@@ -1,5 +1,0 @@
-#include "platform/imaging/imkDllErr.h"
-
-ImkDllErr ImkFail(ImkDllErr err) {
-  return err;
-}

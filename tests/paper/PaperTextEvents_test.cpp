@@ -1,0 +1,188 @@
+// The text-layer events that need no text engine: rasterizing, moving,
+// erasing the old text with an empty list, and the refusal of a list the
+// engine would have to draw.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "main/layers/Layer.h"
+#include "main/paper/Paper.h"
+#include "main/raster/vtc.h"
+#include "main/text/textRender.h"
+#include "paperEventTestPaper.h"
+
+namespace {
+
+using testsupport::Picture;
+using testsupport::SEventPaper;
+
+constexpr Cardinal kRed = 0xFFFF0000u;
+
+// A 320 x 240 paper with a text layer at index 1 whose box starts at
+// (7, -12) and whose text image is opaque red.
+struct STextPaper : SEventPaper {
+  STextPaper() : SEventPaper(320, 240) {
+    EXPECT_EQ(paper.CreateLayer(1, 320, 240, LM_STD, ltText, 255, true), 1);
+    CLayerData& text = Layer(1);
+    text.setTextBox(sBox{7, -12, 20, 10});
+    text.setTextDstPos(TPoint{7, -12});
+    text.makeTextImages();
+    TMTC& image = *text.GetTextImage(0);
+    image.Resize(32, 16);
+    sBox all{0, 0, 32, 16};
+    EXPECT_TRUE(image.fillBox(all, kRed));
+    EXPECT_TRUE(paper.EventLayerActive(&paper.FlowImage(), 1));
+  }
+};
+
+TEST(PaperTextEvents, RasterizingPlacesTheBoxOnTheLayerAndUndoPutsTheTextLayerBack) {
+  STextPaper doc;
+  std::unique_ptr<CLayerData> copy = std::make_unique<CLayerData>(0, false);
+  ASSERT_TRUE(doc.paper.getText2RasterizeLayer(doc.Layer(1), copy));
+  ASSERT_NE(copy, nullptr);
+  // The paper united with the box: 320 x 252, the paper 12 rows down.
+  EXPECT_EQ(copy->viewPos.x, 0);
+  EXPECT_EQ(copy->viewPos.y, 12);
+  EXPECT_EQ(copy->Image()->Width(), 320);
+  EXPECT_EQ(copy->Image()->Height(), 252);
+  EXPECT_EQ(copy->LayerType(), ltRaster);
+  EXPECT_EQ(copy->Image()->getColor(7, 0), kRed);
+  EXPECT_EQ(copy->Image()->getColor(6, 0) >> 24, 0u);
+  // Anything but a text layer gives nothing.
+  EXPECT_FALSE(doc.paper.getText2RasterizeLayer(doc.Layer(0), copy));
+  EXPECT_EQ(copy, nullptr);
+
+  const CLayerData* text = &doc.Layer(1);
+  const auto before = Picture(doc.paper);
+  const uint32_t mark = doc.Mark();
+  ASSERT_TRUE(doc.paper.eventRasterizeText(1, true));
+  EXPECT_EQ(doc.KindsSince(mark).back(), "4,70");
+  EXPECT_EQ(doc.Undo().getUndoCnt(), 1);
+  ASSERT_EQ(doc.paper.getLayerCount(), 2);
+  EXPECT_EQ(doc.Layer(1).LayerType(), ltRaster);
+  EXPECT_NE(&doc.Layer(1), text);
+  // Paper (7, -12) is the text image's first pixel.
+  const CLayerData& raster = doc.Layer(1);
+  EXPECT_EQ(raster.Image()->getColor(7 + raster.viewPos.x, -12 + raster.viewPos.y), kRed);
+  ASSERT_TRUE(doc.Undo1());
+  EXPECT_EQ(&doc.Layer(1), text);
+  EXPECT_TRUE(Picture(doc.paper) == before);
+  ASSERT_TRUE(doc.Redo1());
+  EXPECT_EQ(doc.Layer(1).LayerType(), ltRaster);
+
+  // The replay records nothing and gives the same layer.
+  STextPaper quiet;
+  const uint32_t quietMark = quiet.Mark();
+  ASSERT_TRUE(quiet.paper.eventRasterizeText(1, false));
+  EXPECT_EQ(quiet.Mark(), quietMark);
+  EXPECT_EQ(Picture(quiet.paper).layers[1].pixels, Picture(doc.paper).layers[1].pixels);
+}
+
+TEST(PaperTextEvents, MovingATextLayerMovesItsTextAndUndoMovesItBack) {
+  STextPaper doc;
+  doc.Layer(1).setTextBox(sBox{30, 40, 20, 10});
+  doc.Layer(1).setTextDstPos(TPoint{30, 40});
+  const uint32_t mark = doc.Mark();
+  ASSERT_TRUE(doc.paper.eventTextMove(1, 5, 3, true));
+  EXPECT_EQ(doc.KindsSince(mark).back(), "4,69");
+  EXPECT_EQ(doc.Undo().getUndoCnt(), 1);
+  EXPECT_EQ(doc.Layer(1).textDstPos().x, 35);
+  EXPECT_EQ(doc.Layer(1).textDstPos().y, 43);
+  ASSERT_TRUE(doc.Undo1());
+  EXPECT_EQ(doc.Layer(1).textDstPos().x, 30);
+  EXPECT_EQ(doc.Layer(1).textDstPos().y, 40);
+
+  // Only a text layer moves its text.
+  const auto before = Picture(doc.paper);
+  const uint32_t again = doc.Mark();
+  EXPECT_FALSE(doc.paper.eventTextMove(0, 5, 3, true));
+  EXPECT_FALSE(doc.paper.eventRasterizeText(0, true));
+  EXPECT_FALSE(doc.paper.eventRasterizeText(7, true));
+  EXPECT_EQ(doc.Mark(), again);
+  EXPECT_TRUE(Picture(doc.paper) == before);
+}
+
+TEST(PaperTextEvents, DrawingAnEmptyListErasesTheOldBoxFromTheTiles) {
+  SEventPaper doc(64, 64);
+  doc.Paint(0, sBox{2, 2, 20, 20}, kRed);
+  ASSERT_TRUE(doc.paper.SetFlow(doc.paper.FlowImage(), 0, true));
+  const TFontList empty;
+  sBox box{4, 4, 8, 8};
+  ASSERT_TRUE(doc.paper.drawText(0, &empty, TPoint{4, 4}, box, true));
+  const CBlockVMTC& tiles = *doc.Layer(0).Image();
+  EXPECT_EQ(tiles.getColor(4, 4) >> 24, 0u);
+  EXPECT_EQ(tiles.getColor(11, 11) >> 24, 0u);
+  EXPECT_EQ(tiles.getColor(3, 3), kRed);
+  EXPECT_EQ(tiles.getColor(12, 12), kRed);
+  // Without rendering only the flow image forgets the old text.
+  doc.Paint(0, sBox{2, 2, 20, 20}, kRed);
+  ASSERT_TRUE(doc.paper.SetFlow(doc.paper.FlowImage(), 0, true));
+  box = sBox{4, 4, 8, 8};
+  ASSERT_TRUE(doc.paper.drawText(0, nullptr, TPoint{4, 4}, box, false));
+  EXPECT_EQ(doc.Layer(0).Image()->getColor(4, 4), kRed);
+  EXPECT_EQ(doc.paper.FlowImage().Image().getColor(4, 4) >> 24, 0u);
+}
+
+TEST(PaperTextEvents, DrawingCharactersFailsUntilTheTextEngineIsBuiltAndRecordsNothing) {
+  for (const bool replay : {false, true}) {
+    SCOPED_TRACE(replay);
+    STextPaper doc;
+    TFontList list;
+    auto ch = std::make_unique<TEditTextData>();
+    ch->FCharacter = u'A';
+    list.Add(std::move(ch));
+    const auto before = Picture(doc.paper);
+    const uint32_t mark = doc.Mark();
+    sBox box{7, -12, 20, 10};
+    EXPECT_FALSE(doc.paper.eventDrawText(1, &list, TPoint{7, -12}, box, !replay, false, replay));
+    EXPECT_EQ(doc.Mark(), mark);
+    EXPECT_EQ(doc.Undo().getUndoCnt(), 0);
+    EXPECT_TRUE(Picture(doc.paper) == before);
+  }
+}
+
+TEST(PaperTextEvents, AnEmptyEditIsRecordedAfterItsDrawAndUndone) {
+  STextPaper doc;
+  const TPoint pos = doc.Layer(1).textDstPos();
+  TFontList empty;
+  sBox box{0, 0, 0, 0};
+  const uint32_t mark = doc.Mark();
+  ASSERT_TRUE(doc.paper.eventDrawText(1, &empty, TPoint{1, 2}, box, true, false, false));
+  EXPECT_EQ(doc.KindsSince(mark).back(), "4,68");
+  EXPECT_EQ(doc.Undo().getUndoCnt(), 1);
+  ASSERT_TRUE(doc.Undo1());
+  EXPECT_EQ(doc.Layer(1).textDstPos().x, pos.x);
+}
+
+TEST(PaperTextEvents, ListsAreBuiltCharacterByCharacterDuringReplay) {
+  STextPaper doc;
+  EXPECT_TRUE(doc.paper.eventAddText(1, std::make_unique<TEditTextData>(), false));
+  EXPECT_TRUE(doc.paper.eventAddText(1, std::make_unique<TEditTextData>(), true));
+  ASSERT_NE(doc.Layer(1).textList(), nullptr);
+  EXPECT_EQ(doc.Layer(1).textList()->Count(), 1);
+  EXPECT_EQ(doc.Layer(1).textMaskList()->Count(), 1);
+  EXPECT_FALSE(doc.paper.eventAddText(5, std::make_unique<TEditTextData>(), false));
+  EXPECT_TRUE(doc.paper.initTextParam(1, false));
+  EXPECT_EQ(doc.Layer(1).textList(), nullptr);
+  EXPECT_NE(doc.Layer(1).textMaskList(), nullptr);
+  // The active layer is the text layer; the one below it is not.
+  EXPECT_FALSE(doc.paper.isLowerTextLayer());
+  ASSERT_TRUE(doc.paper.CreateLayer(2, LM_STD, 255, true) == 2);
+  ASSERT_TRUE(doc.paper.EventLayerActive(&doc.paper.FlowImage(), 2));
+  EXPECT_TRUE(doc.paper.isLowerTextLayer());
+}
+
+TEST(TextEngineNotBuiltYet, TheEditorAndTheRasteriserAnswerFalse) {
+  STextPaper doc;
+  TFontList list;
+  EXPECT_FALSE(doc.paper.createCustomTextEditor(nullptr, TPoint{0, 0}, sBox{0, 0, 1, 1}, &list,
+                                                false, false));
+  EXPECT_FALSE(doc.paper.hasCustomTextEditor());
+  EXPECT_FALSE(doc.paper.copyToTextLayer());
+  sRect r{0, 0, 0, 0};
+  TMTC image;
+  EXPECT_FALSE(DrawTextLayerImage(list, TPoint{0, 0}, r, &image));
+  EXPECT_FALSE(DrawTextLayerMask(list, TPoint{0, 0}, r, nullptr));
+}
+
+}  // namespace
