@@ -67,10 +67,6 @@ inline uint32_t BigEndian32(const uint8_t* p) {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
-inline uint32_t LittleEndian32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 // The pixels a target lets a document have: larger documents are legal, but
 // a fuzzer that finds a large head spends its time filling pixels, not reading.
 inline constexpr uint64_t kDocumentPixelBudget = 512 * 512;

@@ -20,14 +20,15 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/vtc.h"
+#include "main/system/leBytes.h"
 
 using fuzzsupport::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::QuietWarnings();
   // The head's width and height.
-  if (size >= 16 && uint64_t(fuzzsupport::LittleEndian32(data + 8)) *
-                            fuzzsupport::LittleEndian32(data + 12) >
+  if (size >= 16 && uint64_t(le::Load32(data + 8)) *
+                            le::Load32(data + 12) >
                         fuzzsupport::kDocumentPixelBudget)
     return 0;
 

@@ -315,9 +315,12 @@ bool TDrawWindow::renderEventEnd(bool qvs) {
   TTC& merged = FPaper->GetVRAM();
   const int32_t dpi = FPaper->PaperDPI();
   bool outputsOk = true;
+  // The atomic save keeps the system's reason for a failed write; an output
+  // that failed before its save started has none (0), not the last output's.
+  ClearAtomicSaveErrno();
   const auto written = [&](bool ok, const std::string& path) {
-    // Every output goes through the atomic save, which keeps the reason.
     if (!ok) FFailedWrites.push_back({path, AtomicSaveErrno()});
+    ClearAtomicSaveErrno();
     return ok;
   };
 

@@ -133,6 +133,8 @@ void DropTemp(const std::vector<char>& name) {
 
 int AtomicSaveErrno() { return gLastSaveErrno; }
 
+void ClearAtomicSaveErrno() { gLastSaveErrno = 0; }
+
 TFileResult SaveFileAtomically(const std::string& path,
                                const std::function<TFileResult(TStream&)>& writer) {
   gLastSaveErrno = 0;

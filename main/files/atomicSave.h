@@ -40,3 +40,6 @@ class TStream;
 // a save that succeeded, and after a failure the system did not report (a
 // writer that refused its data, memory).
 [[nodiscard]] int AtomicSaveErrno();
+// Forgets the reason of the last save, so that a failure before the next save
+// starts (an image that could not be made) is not told with an old reason.
+void ClearAtomicSaveErrno();

@@ -17,11 +17,14 @@
 #include "main/paper/Paper.h"
 #include "main/paper/paperLayerAttrDetail.h"
 #include "main/paper/paperLayerRectsDetail.h"
+#include "main/paper/paperSelectDetail.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
 
 namespace {
+
+using paperselect::TakingRecorder;
 
 // Layer command codes (group 4).
 constexpr uint8_t kCmdClear = 2;
@@ -55,12 +58,6 @@ detail::SLayerEventAttr AttrOf(const CLayerData& ALayer, int32_t AIndex) {
   a.layerType = uint8_t(ALayer.LayerType());
   a.ditherSeed = ALayer.DitherState().seed;
   return a;
-}
-
-// The recorder when it takes packets.
-CEventMngr* ActiveRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.eventMngr.get();
-  return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
 }
 
 TLayerMode StoredMode(TLayerMode AMode) {
@@ -152,7 +149,7 @@ bool TPaper::eventLayerCutOutside(TFlowImage& AFlow, int32_t AIndex, bool ARecor
   if (ARecord)
     (void)RecordChange(
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, kCmdCutOutsideOld);
         },
@@ -183,7 +180,7 @@ bool TPaper::eventLayerCutOutsideEx(TFlowImage& AFlow, int32_t AIndex, bool ARec
     if (ARecord)
       (void)RecordChange(
           [&] {
-            CEventMngr* recorder = ActiveRecorder(*this);
+            CEventMngr* recorder = TakingRecorder(*this);
             return recorder == nullptr ||
                    recorder->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, kCmdCutOutside);
           },
@@ -233,7 +230,7 @@ bool TPaper::eventLayerCutOutsideEx(TFlowImage& AFlow, int32_t AIndex, bool ARec
   if (ARecord)
     (void)RecordChange(
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, kCmdCutOutside);
         },
@@ -258,7 +255,7 @@ bool TPaper::eventLayerClipping(int32_t AIndex, bool ARecord) {
   if (ARecord)
     (void)RecordChange(
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  detail::PushLayerClippingEvent(*recorder, MakeBasicState(),
                                                 AttrOf(*layer, AIndex), clip);
@@ -290,7 +287,7 @@ bool TPaper::eventReleaseClippingGroup(int32_t AIndex, bool ARecord) {
   if (ARecord)
     (void)RecordChange(
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventLayerClippingGroupData(MakeBasicState(), kClipRelease, AIndex,
                                                            uint16_t(members),
@@ -335,7 +332,7 @@ bool TPaper::eventBindClippingGroup(int32_t AIndex, bool ARecord) {
     // The packet goes before the change: it records the stack as it was.
     bool packetStored = true;
     if (ARecord) {
-      CEventMngr* recorder = ActiveRecorder(*this);
+      CEventMngr* recorder = TakingRecorder(*this);
       packetStored = recorder == nullptr ||
                      recorder->pushEventLayerClippingGroupData(MakeBasicState(), kClipBindOld,
                                                                AIndex, uint16_t(members),
@@ -394,7 +391,7 @@ bool TPaper::eventBindClippingGroupEx(int32_t AIndex, uint32_t AVersion, bool AR
     if (ARecord)
       (void)RecordChange(
           [&] {
-            CEventMngr* recorder = ActiveRecorder(*this);
+            CEventMngr* recorder = TakingRecorder(*this);
             return recorder == nullptr ||
                    recorder->pushEventLayerClippingGroupData(MakeBasicState(), kClipBind, AIndex,
                                                              uint16_t(members), AVersion, 0);
@@ -421,7 +418,7 @@ bool TPaper::EventLayerVisible(int32_t AIndex, bool AVisible, bool ARecord) {
   if (ARecord)
     (void)RecordChange(
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  detail::PushLayerVisibleEvent(*recorder, MakeBasicState(),
                                                AttrOf(*layer, AIndex), AVisible);
@@ -465,7 +462,7 @@ bool TPaper::EventLayersVisible(bool AVisible, std::span<const uint8_t> AFlags,
   if (ARecord) {
     (void)RecordChange(
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           if (recorder == nullptr) return true;
           if (changed.size() == 1) {
             const int32_t i = changed.front();
@@ -504,7 +501,7 @@ bool TPaper::VisOnlyEvent(int32_t AIndex, bool AInSets, bool ARecord) {
   if (ARecord)
     (void)RecordChange(
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventGlobalVis(MakeBasicState(), AIndex, 0,
                                               AInSets ? kVisOnlyInSets : kVisOnly);
@@ -536,7 +533,7 @@ bool TPaper::eventLayerVisAll(int32_t AIndex, bool AVisible, bool ARecord) {
   if (ARecord)
     (void)RecordChange(
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventGlobalVis(MakeBasicState(), AIndex, AVisible ? 1 : 0,
                                               kVisAll);
@@ -559,7 +556,7 @@ bool TPaper::eventLayerVisFlip(int32_t AIndex, bool ARecord) {
   if (ARecord)
     (void)RecordChange(
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventGlobalVis(MakeBasicState(), AIndex, 0, kVisFlip);
         },
@@ -586,7 +583,7 @@ bool TPaper::EventLayerTrans(int32_t AIndex, uint8_t AOpacity, bool ARecord) {
   if (ARecord)
     (void)RecordChange(
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  detail::PushLayerTransEvent(*recorder, MakeBasicState(), AttrOf(*layer, AIndex),
                                              AOpacity);
@@ -623,7 +620,7 @@ bool TPaper::eventLayerDither(int32_t AIndex, bool AEnable, uint8_t ADensity, bo
   if (ARecord)
     (void)RecordChange(
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  detail::PushLayerDitherEvent(*recorder, MakeBasicState(), AttrOf(*layer, AIndex),
                                               AEnable, ADensity, seed);
@@ -654,7 +651,7 @@ bool TPaper::EventLayerMode(int32_t AIndex, TLayerMode AMode, bool ARecord) {
   if (ARecord)
     (void)RecordChange(
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  detail::PushLayerModeEvent(*recorder, MakeBasicState(), AttrOf(*layer, AIndex),
                                             uint8_t(AMode));
@@ -685,7 +682,7 @@ bool TPaper::EventLayerClear(TFlowImage& AFlow, int32_t AIndex, bool ARecord) {
   if (ARecord)
     (void)RecordChange(
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, kCmdClear);
         },

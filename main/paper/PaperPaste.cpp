@@ -11,6 +11,7 @@
 #include "main/layers/clipLayerAttr.h"
 #include "main/layers/mask2.h"
 #include "main/paper/paperRulerRecords.h"
+#include "main/paper/paperSelectDetail.h"
 #include "main/layers/undoUty.h"
 #include "main/events/eventFillRecords.h"
 #include "main/events/eventLayerRecords.h"
@@ -27,6 +28,8 @@
 #include "main/text/textData.h"
 
 namespace {
+
+using paperselect::AllStateOf;
 
 // The packet kinds of a pasted image.
 constexpr uint8_t kImageIntoLayerA = 0;
@@ -48,15 +51,6 @@ int32_t LayerID(const CLayerData* ALayer) { return ALayer != nullptr ? ALayer->g
 
 // The settings an image or mask packet records; without the application's
 // pen settings only the document's own.
-SEvAllState AllStateOf(const TPaper& APaper) {
-  SEvAllState state{};
-  if (!APaper.FEventStateSource.gatherAllState(state)) {
-    state = SEvAllState{};
-    (void)APaper.FEventStateSource.gatherBasicState(state.basic);
-  }
-  return state;
-}
-
 // The size of a new layer for an image: the paper's at least; an attribute
 // record grows it by its origin, or to the copied layer's own size. A
 // negative origin does not shrink it, so the layer covers the paper.

@@ -23,6 +23,7 @@
 
 namespace {
 
+using paperselect::AllStateOf;
 using paperselect::ClearFlowScope;
 
 // The pending spans the seed filler holds before it gives up.
@@ -34,15 +35,6 @@ int32_t PreferenceLimit(int32_t ALimit) {
 
 // The settings the coverage packet records; without the application's pen
 // settings only the document's own.
-SEvAllState AllStateOf(const TPaper& APaper) {
-  SEvAllState state{};
-  if (!APaper.FEventStateSource.gatherAllState(state)) {
-    state = SEvAllState{};
-    (void)APaper.FEventStateSource.gatherBasicState(state.basic);
-  }
-  return state;
-}
-
 // The recorded coverage is in layer coordinates; the 72-byte form also
 // carries the layer's origin and size, which the older records needed when
 // the layer reached left of or above the paper.

@@ -57,12 +57,19 @@ const CLayerData* DrawLayer(const TPaper& paper, const TStroke& stroke) {
 // pixels of its box included); two pixels more and double arithmetic keep the
 // test on the safe side. Anything not finite counts as reaching: the dab
 // function decides.
-bool DabCanReach(TFlowImage& flow, Single x, Single y, Single s) {
+// The extent of the flow image and its coverage, which no dab changes.
+struct SFlowExtent {
+  explicit SFlowExtent(const TFlowImage& flow)
+      : w(std::max(flow.Image().Width(), flow.Alpha().Width())),
+        h(std::max(flow.Image().Height(), flow.Alpha().Height())) {}
+  double w;
+  double h;
+};
+
+bool DabCanReach(const SFlowExtent& extent, Single x, Single y, Single s) {
   const double reach = double(std::fabs(s)) + 2.0;
-  const double w = std::max(flow.Image().Width(), flow.Alpha().Width());
-  const double h = std::max(flow.Image().Height(), flow.Alpha().Height());
-  return !(double(x) + reach < 0.0 || double(y) + reach < 0.0 || double(x) - reach > w ||
-           double(y) - reach > h);
+  return !(double(x) + reach < 0.0 || double(y) + reach < 0.0 || double(x) - reach > extent.w ||
+           double(y) - reach > extent.h);
 }
 
 // The colour the watercolour dab paints with: picks up the draw colour with
@@ -227,6 +234,7 @@ bool TPaper::Draw2(TFlowImage& AFlow, TStroke& AStroke) {
   // tips).
   CDeferredTips tips(AStroke);
   const bool rubPen = row->dab == dabRubPen;
+  const SFlowExtent extent(AFlow);
   Single x = older.x + 0.5f;
   Single y = older.y + 0.5f;
   Single p = p2;
@@ -234,7 +242,7 @@ bool TPaper::Draw2(TFlowImage& AFlow, TStroke& AStroke) {
     if (AStroke.m_penCount % k == 0) {
       const Single a = AStroke.m_penIfTrans ? p : 1.0f;
       const Single s = e + b * p;
-      if (m_level2DrawEveryDab || DabCanReach(AFlow, x, y, s)) {
+      if (m_level2DrawEveryDab || DabCanReach(extent, x, y, s)) {
         if (rubPen) tips.TakeAll(AFlow.Image());
         row->dab(*this, AFlow, AStroke, x, y, a, s);
         ++m_level2DabsDrawn;

@@ -2,9 +2,21 @@
 #pragma once
 
 #include "main/events/eventMngr.h"
+#include "main/events/eventState.h"
 #include "main/paper/Paper.h"
 
 namespace paperselect {
+
+// The settings an event is recorded with: all of them, or the basic ones
+// alone when the full set cannot be gathered.
+inline SEvAllState AllStateOf(const TPaper& APaper) {
+  SEvAllState state{};
+  if (!APaper.FEventStateSource.gatherAllState(state)) {
+    state = SEvAllState{};
+    (void)APaper.FEventStateSource.gatherBasicState(state.basic);
+  }
+  return state;
+}
 
 // The recorder when it takes packets now, else nullptr.
 inline CEventMngr* TakingRecorder(const TPaper& APaper) {
