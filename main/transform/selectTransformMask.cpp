@@ -91,8 +91,10 @@ bool TSelectTransform::ensurePreviewCentres(int32_t level) {
     return true;
   }
   FPosCalculated.store(false);
-  if (!calcTransformCenter(level)) return false;
+  // The fill takes over the table an apply may have filled, also when it
+  // fails for memory half way.
   FAllPosCalculated.store(false);
+  if (!calcTransformCenter(level)) return false;
   if (FStopMergeFlag.load()) return false;
   if (method == mmNearestNeighbor) {
     FCalcPosIndex.store(level);

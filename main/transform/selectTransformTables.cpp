@@ -302,10 +302,12 @@ bool TSelectTransform::calcTransformCenter(int32_t level) {
 bool TSelectTransform::CalcTransformPos(int32_t AImageIndex) {
   if (AImageIndex < 0 || AImageIndex > 4 || !FIsSetFirstParam) return false;
   FPosCalculated.store(false);
+  // The fill takes over the table an apply may have filled, also when it
+  // fails for memory half way.
+  FAllPosCalculated.store(false);
   const bool filled = FMappingType.load() == mmIntegration ? calcIntegrationPos(AImageIndex, false)
                                                            : calcTransformCenter(AImageIndex);
   if (!filled) return false;
-  FAllPosCalculated.store(false);
   if (FStopMergeFlag.load()) return false;
   FCalcPosIndex.store(AImageIndex);
   FPosCalculated.store(true);
@@ -324,6 +326,8 @@ bool TSelectTransform::CalcAllTransformPos(int32_t AImageIndex) {
 
 bool TSelectTransform::fillTransformInfo(bool applyForm, int32_t& maxULevel,
                                          int32_t& maxVLevel) {
+  // Whatever form this fills, the table an apply may have filled is taken.
+  FAllPosCalculated.store(false);
   maxULevel = maxVLevel = 0;
   TStdTransformPoints snap;
   uint32_t snapRatio;
@@ -458,7 +462,6 @@ bool TSelectTransform::calcTransformInfo(int32_t& maxULevel, int32_t& maxVLevel)
     return false;
   }
   if (!done) return false;
-  FAllPosCalculated.store(false);
   FMaxXRipmapLevel = maxULevel;
   FMaxYRipmapLevel = maxVLevel;
   FCalcPosIndex.store(0);

@@ -9,6 +9,7 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 #include "main/transform/selectTransform.h"
+#include "support/failingNew.h"
 
 namespace {
 
@@ -321,6 +322,24 @@ TEST(SelectTransformTablesTest, TablesAreFreedByTheApplyAndByCancelling) {
       EXPECT_EQ(e.InfoBytes(), 100u * 100u * sizeof(TTransformInfo));
     }
     EXPECT_EQ(e.GridBytes(), 0u);
+  }
+}
+
+// A preview pass that runs out of memory has already given back the table the
+// apply filled: the apply must not take it as still filled.
+TEST(SelectTransformTablesTest, APreviewPassShortOfMemoryLeavesNoApplyTableBehind) {
+  for (eMappingMethod method : {mmIntegration, mmNearestNeighbor}) {
+    SCOPED_TRACE(int(method));
+    LargePaperEngine e(method, 7, 5);
+    ASSERT_TRUE(e.t.CalcAllTransformPos(0));
+    ASSERT_TRUE(e.t.allPosCalculated());
+    bool filled = true;
+    {
+      FailingNewScope failing(1);
+      filled = e.t.CalcTransformPos(2);
+    }
+    EXPECT_FALSE(filled);
+    EXPECT_FALSE(e.t.allPosCalculated());
   }
 }
 
