@@ -20,6 +20,8 @@
 #include "main/raster/vtc.h"
 #include "main/layers/selectMng.h"
 #include "main/system/bugCheck.h"
+#include "main/transform/selectMove.h"
+#include "main/transform/selectTransform.h"
 
 namespace {
 

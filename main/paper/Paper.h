@@ -23,13 +23,13 @@
 #include "main/paper/lyrGrpTbl.h"
 #include "main/paper/paperChangeReadyState.h"
 #include "main/paper/paperHost.h"
-#include "main/paper/paperPreviews.h"
 #include "main/paper/paperStateSource.h"
 #include "main/paper/paperUndoHandler.h"
 #include "main/paper/paperWriteLock.h"
 #include "main/raster/geomRecords.h"
 #include "main/raster/ttc.h"
 #include "main/system/manualResetEvent.h"
+#include "main/transform/transformTypes.h"
 
 class TStroke;
 class TChannel;
@@ -217,10 +217,7 @@ class TPaper : public IPaperSizeSource {
   // nullptr for a level outside 0..kViewLevelCount - 1.
   [[nodiscard]] TTC* GetMergedImage(int32_t ALevel) const;
   // Also copied into a running free transform, whose preview stops with it.
-  void SetStopMergeFlag(bool AValue) {
-    FStopMergeFlag = AValue;
-    if (FFreeTransformer != nullptr) FFreeTransformer->setStopMergeFlag(AValue);
-  }
+  void SetStopMergeFlag(bool AValue);
   // Clipped to the paper.
   void SetLastUpdateRect(const sRect& ARect);
   void SwitchVisibleGrid() { m_visGrid = !m_visGrid; }
@@ -467,8 +464,8 @@ class TPaper : public IPaperSizeSource {
   [[nodiscard]] const std::string& Filename() const { return m_filename; }
   [[nodiscard]] void* getStrokeMngr() const { return strokeMngr; }
   [[nodiscard]] TSelectMng* Select() const { return m_select.get(); }
-  [[nodiscard]] IPaperFreeTransform* FreeTransformer() const { return FFreeTransformer.get(); }
-  [[nodiscard]] IPaperSelectMove* SelectSplitter() const { return FSelectSplitter.get(); }
+  [[nodiscard]] TSelectTransform* FreeTransformer() const { return FFreeTransformer.get(); }
+  [[nodiscard]] TSelectMove* SelectSplitter() const { return FSelectSplitter.get(); }
   [[nodiscard]] TFontTextEditor* CtmTextEditor() const { return FCustomTextEditor; }
   [[nodiscard]] bool hasCustomTextEditor() const { return FHasCustomTextEditor; }
 
@@ -621,18 +618,8 @@ class TPaper : public IPaperSizeSource {
   // A free transform runs, its first parameters are set and its target
   // includes the layers' pixels (isTransformImage) or the selection
   // (isTransformSelection).
-  [[nodiscard]] bool isTransformImage() const {
-    return FFreeTransformer != nullptr && FFreeTransformer->TransformsImage();
-  }
-  [[nodiscard]] bool isTransformSelection() const {
-    return FFreeTransformer != nullptr && FFreeTransformer->TransformsSelection();
-  }
-  // The running free transform or selection move, owned by the document from
-  // here on; nullptr ends it. The engine comes with its first parameters set:
-  // composites read it without a lock. Takes the change lock, so no
-  // composite still draws through the engine it replaces.
-  void SetFreeTransformer(std::unique_ptr<IPaperFreeTransform> AEngine);
-  void SetSelectSplitter(std::unique_ptr<IPaperSelectMove> AEngine);
+  [[nodiscard]] bool isTransformImage() const;
+  [[nodiscard]] bool isTransformSelection() const;
   // NOT BUILT YET: asking the in-canvas text editor whether its text is a
   // selection text; useFlowImageWithTextSelect answers false, so a flow image
   // composited over all layers never changes the view's alpha.
@@ -928,9 +915,9 @@ class TPaper : public IPaperSizeSource {
 
   // ---- Free transform and selection move: the window's run
   // (PaperTransformRun.cpp) and the recorded events that apply them
-  // (PaperTransformEvents.cpp). The engines come from the factory their
-  // library registers (SetPaperEngineFactory); without it nothing starts.
-  // An apply makes every new layer and mask before it swaps any in, so one
+  // (PaperTransformEvents.cpp). The document makes the engines itself
+  // (TSelectTransform, TSelectMove); a start that cannot make one answers
+  // false. An apply makes every new layer and mask before it swaps any in, so one
   // that fails changes and records nothing; the old ones go to the undo
   // record.
 
@@ -1000,6 +987,15 @@ class TPaper : public IPaperSizeSource {
   bool StartTransform(const sRect& ARect, eTransformMode AMode, eMappingMethod AMapping);
   bool ApplyFreeTransform(const TTransformApply& AApply);
   void EndTransformEngine();
+  // A new engine on the document's layers, masks and active layer; nullptr
+  // when memory runs out.
+  [[nodiscard]] std::unique_ptr<TSelectTransform> NewFreeTransformer();
+  // The running free transform or selection move, owned by the document from
+  // here on; nullptr ends it. The engine comes with its first parameters set:
+  // composites read it without a lock. Takes the change lock, so no
+  // composite still draws through the engine it replaces.
+  void SetFreeTransformer(std::unique_ptr<TSelectTransform> AEngine);
+  void SetSelectSplitter(std::unique_ptr<TSelectMove> AEngine);
 
  public:
   // ---- end of Free transform and selection move
@@ -2339,8 +2335,8 @@ class TPaper : public IPaperSizeSource {
   void* FOnChangeReadyStateContext = nullptr;
   // The running free transform and selection move (TSelectTransform and
   // TSelectMove); compositing draws their previews.
-  std::unique_ptr<IPaperFreeTransform> FFreeTransformer;
-  std::unique_ptr<IPaperSelectMove> FSelectSplitter;
+  std::unique_ptr<TSelectTransform> FFreeTransformer;
+  std::unique_ptr<TSelectMove> FSelectSplitter;
   // NOT BUILT YET: the in-canvas text editor; always nullptr.
   TFontTextEditor* FCustomTextEditor = nullptr;
   bool FHasCustomTextEditor = false;

@@ -40,6 +40,8 @@
 #include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
 #include "main/system/bugCheck.h"
+#include "main/transform/selectMove.h"
+#include "main/transform/selectTransform.h"
 
 // ---------------------------------------------------------------------------
 // Locks.
@@ -249,8 +251,8 @@ class LevelComposer {
   const int32_t activeLayer_;
   const TMTC* flowImage_ = nullptr;
   TPoint flowOrigin_{0, 0};
-  IPaperFreeTransform* transform_ = nullptr;
-  const IPaperSelectMove* move_ = nullptr;
+  TSelectTransform* transform_ = nullptr;
+  const TSelectMove* move_ = nullptr;
 };
 
 void LevelComposer::CopyLayer(TMTC& dst, int32_t j) const {
@@ -599,7 +601,7 @@ class PointComposer {
   const int32_t flowLayer_;
   const TFlowImage* flow_;
   // The eyedropper sees a selection move, not a transform preview.
-  const IPaperSelectMove* move_;
+  const TSelectMove* move_;
 };
 
 Cardinal PointComposer::LayerColor(int32_t j) const {
@@ -782,7 +784,7 @@ bool TPaper::useFlowImageWithTextSelect() const {
   return false;
 }
 
-void TPaper::SetFreeTransformer(std::unique_ptr<IPaperFreeTransform> AEngine) {
+void TPaper::SetFreeTransformer(std::unique_ptr<TSelectTransform> AEngine) {
   {
     TPaperWriteLock change = lockForChange();
     FFreeTransformer.swap(AEngine);
@@ -790,7 +792,7 @@ void TPaper::SetFreeTransformer(std::unique_ptr<IPaperFreeTransform> AEngine) {
   // The engine replaced is freed here, with no composite drawing through it.
 }
 
-void TPaper::SetSelectSplitter(std::unique_ptr<IPaperSelectMove> AEngine) {
+void TPaper::SetSelectSplitter(std::unique_ptr<TSelectMove> AEngine) {
   {
     TPaperWriteLock change = lockForChange();
     FSelectSplitter.swap(AEngine);

@@ -23,6 +23,7 @@
 #include "main/paper/paperScratchLayerDetail.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/tmtc.h"
+#include "main/transform/selectMove.h"
 
 using detail::BoxOf;
 using detail::IsRasterWithImage;
@@ -60,7 +61,7 @@ bool TPaper::EventMultipleLayersMoveSelectedArea(TFlowImage& AFlowImage,
     if (!startMoveLayerSelectArea(ACopy)) return false;
     FSelectSplitter->addOffset(ADX, ADY);
   }
-  IPaperSelectMove& engine = *FSelectSplitter;
+  TSelectMove& engine = *FSelectSplitter;
   const WaitCursorScope wait;
   const TPoint offset{ADX, ADY};
   const int32_t active = ActiveLayer();

@@ -27,6 +27,8 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
+#include "main/transform/selectMove.h"
+#include "main/transform/selectTransform.h"
 
 using detail::BoxOf;
 using detail::IsRasterWithImage;
@@ -82,7 +84,7 @@ bool TPaper::eventFreeTransformEx(uint8_t ATransformMethod, std::span<const sFPo
                              ? doSelectTransform(eMappingMethod(AMappingType))
                              : doLayerTransform(tmFreeTransform, eMappingMethod(AMappingType));
     if (!started) return false;
-    IPaperFreeTransform& engine = *FFreeTransformer;
+    TSelectTransform& engine = *FFreeTransformer;
     engine.setTransformMethod(eTransformMethod(ATransformMethod));
     engine.setTransformPoints(AControlPoints.data(), int32_t(AControlPoints.size()));
     engine.SetPerspectiveRatio(uint32_t(std::max(APerspective, 0)));
@@ -126,7 +128,7 @@ bool TPaper::eventSelectedLayersTransform(const std::vector<int32_t>& AIndexList
   if (!AUndo) {
     if (!doSelectedLayersTransform(AIndexList, tmFreeTransform, eMappingMethod(AMappingType)))
       return false;
-    IPaperFreeTransform& engine = *FFreeTransformer;
+    TSelectTransform& engine = *FFreeTransformer;
     engine.setTransformMethod(eTransformMethod(ATransformMethod));
     engine.setTransformPoints(AControlPoints.data(), int32_t(AControlPoints.size()));
     engine.SetPerspectiveRatio(uint32_t(std::max(APerspective, 0)));
@@ -160,7 +162,7 @@ bool TPaper::eventSelectedLayersTransform(const std::vector<int32_t>& AIndexList
 }
 
 bool TPaper::ApplyFreeTransform(const TTransformApply& a) {
-  IPaperFreeTransform& engine = *FFreeTransformer;
+  TSelectTransform& engine = *FFreeTransformer;
   const WaitCursorScope wait;
   const int32_t active = ActiveLayer();
   const int32_t maskIndex = getActiveMaskIndex();
@@ -320,10 +322,8 @@ bool TPaper::eventFreeTransform(const sFPos& topleft, const sFPos& topright,
                                 const sFPos& bottomright, const sFPos& bottomleft, bool simple,
                                 uint8_t code) {
   const TPaperWriteLock change = lockForChange();
-  const TPaperEngineFactory* factory = PaperEngineFactory();
-  if (factory == nullptr || FFreeTransformer != nullptr || maskMngr == nullptr) return false;
-  std::unique_ptr<IPaperFreeTransform> engine =
-      factory->makeFreeTransform(layerMngr.get(), maskMngr.get(), ActiveLayer());
+  if (FFreeTransformer != nullptr || maskMngr == nullptr) return false;
+  std::unique_ptr<TSelectTransform> engine = NewFreeTransformer();
   if (engine == nullptr) return false;
   const WaitCursorScope wait;
   engine->setTransformPoints(topleft, topright, bottomright, bottomleft);
@@ -359,7 +359,7 @@ bool TPaper::eventLayerMoveSelectArea(TFlowImage& AFlowImage, int32_t ALayerInde
     if (!startMoveLayerSelectArea(ACopy)) return false;
     FSelectSplitter->addOffset(AOffsetX, AOffsetY);
   }
-  IPaperSelectMove& engine = *FSelectSplitter;
+  TSelectMove& engine = *FSelectSplitter;
   const WaitCursorScope wait;
   const TPoint offset{AOffsetX, AOffsetY};
   sRect selected{0, 0, 0, 0};

@@ -3,7 +3,6 @@
 // forward its commands, and the ends that hand the result to the recorded
 // events (PaperTransformEvents.cpp).
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <new>
 #include <vector>
@@ -12,11 +11,12 @@
 #include "main/layers/mask2.h"
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperHost.h"
 #include "main/raster/rectClip.h"
+#include "main/transform/selectMove.h"
+#include "main/transform/selectTransform.h"
 
 namespace {
-
-std::atomic<const TPaperEngineFactory*> gPaperEngineFactory{nullptr};
 
 bool IsRasterWithImage(const CLayerData* ALayer) {
   return ALayer != nullptr && ALayer->LayerType() == ltRaster && ALayer->Image() != nullptr;
@@ -24,12 +24,28 @@ bool IsRasterWithImage(const CLayerData* ALayer) {
 
 }  // namespace
 
-void SetPaperEngineFactory(const TPaperEngineFactory* AFactory) {
-  gPaperEngineFactory.store(AFactory);
+// ---------------------------------------------------------------------------
+// The engines
+
+std::unique_ptr<TSelectTransform> TPaper::NewFreeTransformer() {
+  try {
+    return std::make_unique<TSelectTransform>(layerMngr.get(), maskMngr.get(), ActiveLayer());
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
-const TPaperEngineFactory* PaperEngineFactory() {
-  return gPaperEngineFactory.load();
+bool TPaper::isTransformImage() const {
+  return FFreeTransformer != nullptr && FFreeTransformer->TransformsImage();
+}
+
+bool TPaper::isTransformSelection() const {
+  return FFreeTransformer != nullptr && FFreeTransformer->TransformsSelection();
+}
+
+void TPaper::SetStopMergeFlag(bool AValue) {
+  FStopMergeFlag = AValue;
+  if (FFreeTransformer != nullptr) FFreeTransformer->setStopMergeFlag(AValue);
 }
 
 // ---------------------------------------------------------------------------
@@ -73,19 +89,18 @@ bool TPaper::hasOpaquePixelInSelectArea() const {
 
 bool TPaper::doSelectTransform(eMappingMethod AMapping) {
   const TPaperWriteLock change = lockForChange();
-  const TPaperEngineFactory* factory = PaperEngineFactory();
-  if (factory == nullptr || layerMngr == nullptr || maskMngr == nullptr) return false;
+  if (layerMngr == nullptr || maskMngr == nullptr) return false;
   CMaskData* mask = getActiveMaskData();
   sRect rect;
-  if ( FFreeTransformer != nullptr || !CMaskData::hasMask(mask) ||
-      !mask->getMaskEnbRect(rect) || rect.x1 <= rect.x0 || rect.y1 <= rect.y0)
+  if (FFreeTransformer != nullptr || !CMaskData::hasMask(mask) || !mask->getMaskEnbRect(rect) ||
+      rect.x1 <= rect.x0 || rect.y1 <= rect.y0)
     return false;
-  std::unique_ptr<IPaperFreeTransform> engine =
-      factory->makeFreeTransform(layerMngr.get(), maskMngr.get(), ActiveLayer());
+  std::unique_ptr<TSelectTransform> engine = NewFreeTransformer();
   if (engine == nullptr) return false;
   engine->setTransformMode(tmFreeTransform);
   if (!engine->setSrcMask(mask, m_paperSize.x, m_paperSize.y)) return false;
-  if (!engine->setFirstParam(&rect, transTargetSelection, &m_paperSize, AMapping)) {
+  if (!engine->setFirstParam(&rect, transTargetSelection, &m_paperSize, AMapping,
+                             GetAppShell().TransformAnchorPos())) {
     engine->transformCancel();
     return false;
   }
@@ -94,10 +109,8 @@ bool TPaper::doSelectTransform(eMappingMethod AMapping) {
 }
 
 bool TPaper::StartTransform(const sRect& ARect, eTransformMode AMode, eMappingMethod AMapping) {
-  const TPaperEngineFactory* factory = PaperEngineFactory();
-  if (factory == nullptr || FFreeTransformer != nullptr || maskMngr == nullptr) return false;
-  std::unique_ptr<IPaperFreeTransform> engine =
-      factory->makeFreeTransform(layerMngr.get(), maskMngr.get(), ActiveLayer());
+  if (FFreeTransformer != nullptr || maskMngr == nullptr) return false;
+  std::unique_ptr<TSelectTransform> engine = NewFreeTransformer();
   if (engine == nullptr) return false;
   engine->setTransformMode(AMode);
   CMaskData* mask = getActiveMaskData();
@@ -108,7 +121,8 @@ bool TPaper::StartTransform(const sRect& ARect, eTransformMode AMode, eMappingMe
     if (!engine->setSrcMask(mask, m_paperSize.x, m_paperSize.y)) return false;
     target = transTargetBoth;
   }
-  if (!engine->setFirstParam(&ARect, target, &m_paperSize, AMapping)) {
+  if (!engine->setFirstParam(&ARect, target, &m_paperSize, AMapping,
+                             GetAppShell().TransformAnchorPos())) {
     // The mask the engine took goes back to where it was.
     engine->transformCancel();
     return false;
@@ -119,7 +133,7 @@ bool TPaper::StartTransform(const sRect& ARect, eTransformMode AMode, eMappingMe
 
 bool TPaper::doLayerTransform(eTransformMode AMode, eMappingMethod AMapping) {
   const TPaperWriteLock change = lockForChange();
-  if (PaperEngineFactory() == nullptr || layerMngr == nullptr) return false;
+  if (layerMngr == nullptr) return false;
   sRect rect;
   if (!calcTransformLayerRect(ActiveLayer(), rect)) return doSelectTransform(AMapping);
   return StartTransform(rect, AMode, AMapping);
@@ -141,7 +155,7 @@ bool TPaper::doSelectedLayersTransform(eTransformMode AMode) {
 bool TPaper::doSelectedLayersTransform(const std::vector<int32_t>& AIndexList, eTransformMode AMode,
                                        eMappingMethod AMapping) {
   const TPaperWriteLock change = lockForChange();
-  if (PaperEngineFactory() == nullptr || layerMngr == nullptr) return false;
+  if (layerMngr == nullptr) return false;
   sRect all{};
   bool have = false;
   for (int32_t i : AIndexList) {
@@ -166,7 +180,7 @@ namespace {
 // Runs a step that changes the frame with the frame before and after it in
 // the update rectangle.
 template <class FStep>
-bool FrameStep(IPaperFreeTransform* AEngine, sRect& AUpdate, FStep&& AStep) {
+bool FrameStep(TSelectTransform* AEngine, sRect& AUpdate, FStep&& AStep) {
   if (AEngine == nullptr) return false;
   AEngine->calcTransformRect(&AUpdate);
   AStep(*AEngine);
@@ -186,7 +200,7 @@ bool TPaper::SetTransformMode(eTransformMode AMode) {
 
 bool TPaper::doTransformDragStart(const sFPos& APos, eCommandShiftType AShift,
                                   Single ACatchDistance) {
-  IPaperFreeTransform* engine = FFreeTransformer.get();
+  TSelectTransform* engine = FFreeTransformer.get();
   if (engine == nullptr) return false;
   engine->setMarkerTypeInPos(&APos, ACatchDistance);
   engine->SetTransformCommand(AShift);
@@ -196,7 +210,7 @@ bool TPaper::doTransformDragStart(const sFPos& APos, eCommandShiftType AShift,
 
 bool TPaper::doTransformDrag(const sFPos& APos) {
   return FrameStep(FFreeTransformer.get(), FLastUpdateRect,
-                   [&](IPaperFreeTransform& e) { e.transform(&APos); });
+                   [&](TSelectTransform& e) { e.transform(&APos); });
 }
 
 bool TPaper::doTransformDragEnd() {
@@ -206,7 +220,7 @@ bool TPaper::doTransformDragEnd() {
 }
 
 bool TPaper::doTransformKeyMove(const TPoint& AOffset) {
-  return FrameStep(FFreeTransformer.get(), FLastUpdateRect, [&](IPaperFreeTransform& e) {
+  return FrameStep(FFreeTransformer.get(), FLastUpdateRect, [&](TSelectTransform& e) {
     e.setTransformOfs(&AOffset);
     e.dragEnd();
     e.setTransformCommandValue(tcAnchor);
@@ -216,7 +230,7 @@ bool TPaper::doTransformKeyMove(const TPoint& AOffset) {
 }
 
 bool TPaper::doTransformPerspective(uint32_t ARatio) {
-  IPaperFreeTransform* engine = FFreeTransformer.get();
+  TSelectTransform* engine = FFreeTransformer.get();
   if (engine == nullptr) return false;
   if (engine->perspectiveRatio() != ARatio) engine->SetPerspectiveRatio(ARatio);
   return true;
@@ -224,22 +238,21 @@ bool TPaper::doTransformPerspective(uint32_t ARatio) {
 
 bool TPaper::doTransformFlipLR() {
   return FrameStep(FFreeTransformer.get(), FLastUpdateRect,
-                   [](IPaperFreeTransform& e) { e.flipHorizontal(); });
+                   [](TSelectTransform& e) { e.flipHorizontal(); });
 }
 
 bool TPaper::doTransformFlipTB() {
   return FrameStep(FFreeTransformer.get(), FLastUpdateRect,
-                   [](IPaperFreeTransform& e) { e.flipVertical(); });
+                   [](TSelectTransform& e) { e.flipVertical(); });
 }
 
 bool TPaper::doTransform(eTransformCommand AType, Single AX, Single AY, Single AAngle) {
-  return FrameStep(FFreeTransformer.get(), FLastUpdateRect, [&](IPaperFreeTransform& e) {
-    e.changeTransformParam(AType, AX, AY, AAngle);
-  });
+  return FrameStep(FFreeTransformer.get(), FLastUpdateRect,
+                   [&](TSelectTransform& e) { e.changeTransformParam(AType, AX, AY, AAngle); });
 }
 
 bool TPaper::changeTransformCommand(eTransformCommand ACommand, bool AResetDrag) {
-  IPaperFreeTransform* engine = FFreeTransformer.get();
+  TSelectTransform* engine = FFreeTransformer.get();
   if (engine == nullptr) return false;
   if (AResetDrag) {
     const sFPos at = engine->lastDragPos();
@@ -266,7 +279,7 @@ void TPaper::EndTransformEngine() {
 }
 
 bool TPaper::doTransformEnd(bool AApply) {
-  IPaperFreeTransform* engine = FFreeTransformer.get();
+  TSelectTransform* engine = FFreeTransformer.get();
   if (engine == nullptr) return false;
   const WaitCursorScope wait;
   // The preview sampled the nearest pixels; the result is resampled.
@@ -311,12 +324,16 @@ bool TPaper::doTransformEnd(bool AApply) {
 // The selection move
 
 bool TPaper::startMoveLayerSelectArea(bool ACopy) {
-  const TPaperEngineFactory* factory = PaperEngineFactory();
-  if (factory == nullptr || maskMngr == nullptr) return false;
+  if (maskMngr == nullptr) return false;
   const CMaskData* mask = getActiveMaskData();
   if (mask == nullptr) return false;
-  std::unique_ptr<IPaperSelectMove> engine = factory->makeSelectMove();
-  if (engine == nullptr || !engine->setParam(mask, m_paperSize, ACopy)) return false;
+  std::unique_ptr<TSelectMove> engine;
+  try {
+    engine = std::make_unique<TSelectMove>();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!engine->setParam(mask, m_paperSize, ACopy)) return false;
   SetSelectSplitter(std::move(engine));
   return true;
 }
