@@ -62,8 +62,8 @@ TPaper::~TPaper() {
   m_ready = false;
   DoChangeReadyState(false);
   // The engines refer to the layer and mask lists.
-  FFreeTransformer.reset();
-  FSelectSplitter.reset();
+  (void)FTransformRun.ReplaceFreeTransformer(nullptr);
+  (void)FTransformRun.ReplaceSelectSplitter(nullptr);
   m_vram.reset();
   m_preview.reset();
   FThreadUpdateEvent.reset();

@@ -24,6 +24,7 @@
 #include "main/paper/paperChangeReadyState.h"
 #include "main/paper/paperHost.h"
 #include "main/paper/paperStateSource.h"
+#include "main/paper/paperTransformRun.h"
 #include "main/paper/paperUndoHandler.h"
 #include "main/paper/paperWriteLock.h"
 #include "main/raster/geomRecords.h"
@@ -217,7 +218,10 @@ class TPaper : public IPaperSizeSource {
   // nullptr for a level outside 0..kViewLevelCount - 1.
   [[nodiscard]] TTC* GetMergedImage(int32_t ALevel) const;
   // Also copied into a running free transform, whose preview stops with it.
-  void SetStopMergeFlag(bool AValue);
+  void SetStopMergeFlag(bool AValue) {
+    FStopMergeFlag = AValue;
+    FTransformRun.CopyStopMergeFlag(AValue);
+  }
   // Clipped to the paper.
   void SetLastUpdateRect(const sRect& ARect);
   void SwitchVisibleGrid() { m_visGrid = !m_visGrid; }
@@ -464,8 +468,11 @@ class TPaper : public IPaperSizeSource {
   [[nodiscard]] const std::string& Filename() const { return m_filename; }
   [[nodiscard]] void* getStrokeMngr() const { return strokeMngr; }
   [[nodiscard]] TSelectMng* Select() const { return m_select.get(); }
-  [[nodiscard]] TSelectTransform* FreeTransformer() const { return FFreeTransformer.get(); }
-  [[nodiscard]] TSelectMove* SelectSplitter() const { return FSelectSplitter.get(); }
+  // The running free transform and selection move; nullptr while none runs.
+  [[nodiscard]] TSelectTransform* FreeTransformer() const {
+    return FTransformRun.FreeTransformer();
+  }
+  [[nodiscard]] TSelectMove* SelectSplitter() const { return FTransformRun.SelectSplitter(); }
   [[nodiscard]] TFontTextEditor* CtmTextEditor() const { return FCustomTextEditor; }
   [[nodiscard]] bool hasCustomTextEditor() const { return FHasCustomTextEditor; }
 
@@ -614,12 +621,12 @@ class TPaper : public IPaperSizeSource {
   [[nodiscard]] Cardinal GetMergedSetColor(int32_t ASetIndex, const TPoint& APos,
                                            Cardinal AStart) const;
   // A selection move runs.
-  [[nodiscard]] bool isMoveLayerSelectArea() const { return FSelectSplitter != nullptr; }
+  [[nodiscard]] bool isMoveLayerSelectArea() const { return SelectSplitter() != nullptr; }
   // A free transform runs, its first parameters are set and its target
   // includes the layers' pixels (isTransformImage) or the selection
   // (isTransformSelection).
-  [[nodiscard]] bool isTransformImage() const;
-  [[nodiscard]] bool isTransformSelection() const;
+  [[nodiscard]] bool isTransformImage() const { return FTransformRun.TransformsImage(); }
+  [[nodiscard]] bool isTransformSelection() const { return FTransformRun.TransformsSelection(); }
   // NOT BUILT YET: asking the in-canvas text editor whether its text is a
   // selection text; useFlowImageWithTextSelect answers false, so a flow image
   // composited over all layers never changes the view's alpha.
@@ -987,15 +994,15 @@ class TPaper : public IPaperSizeSource {
   bool StartTransform(const sRect& ARect, eTransformMode AMode, eMappingMethod AMapping);
   bool ApplyFreeTransform(const TTransformApply& AApply);
   void EndTransformEngine();
-  // A new engine on the document's layers, masks and active layer; nullptr
-  // when memory runs out.
-  [[nodiscard]] std::unique_ptr<TSelectTransform> NewFreeTransformer();
   // The running free transform or selection move, owned by the document from
-  // here on; nullptr ends it. The engine comes with its first parameters set:
-  // composites read it without a lock. Takes the change lock, so no
-  // composite still draws through the engine it replaces.
+  // here on; nullptr ends it. The engine comes with its first parameters set.
+  // Takes the change lock, so no composite still draws through the engine it
+  // replaces.
   void SetFreeTransformer(std::unique_ptr<TSelectTransform> AEngine);
   void SetSelectSplitter(std::unique_ptr<TSelectMove> AEngine);
+
+  // The running free transform and selection move (see paperTransformRun.h).
+  TPaperTransformRun FTransformRun;
 
  public:
   // ---- end of Free transform and selection move
@@ -2333,10 +2340,6 @@ class TPaper : public IPaperSizeSource {
   sFPos m_lastPos{0, 0};
   TPaperChangeReadyState FOnChangeReadyState = nullptr;
   void* FOnChangeReadyStateContext = nullptr;
-  // The running free transform and selection move (TSelectTransform and
-  // TSelectMove); compositing draws their previews.
-  std::unique_ptr<TSelectTransform> FFreeTransformer;
-  std::unique_ptr<TSelectMove> FSelectSplitter;
   // NOT BUILT YET: the in-canvas text editor; always nullptr.
   TFontTextEditor* FCustomTextEditor = nullptr;
   bool FHasCustomTextEditor = false;

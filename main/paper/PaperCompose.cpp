@@ -148,9 +148,9 @@ class LevelComposer {
     // Decided once per composite: the merge thread renders one frame of the
     // transform (its snapshot) in the whole box.
     if (paper.isTransformImage() &&
-        (oldRoutine || paper.FFreeTransformer->PreviewPointsAreConvex()))
-      transform_ = paper.FFreeTransformer.get();
-    if (!oldRoutine) move_ = paper.FSelectSplitter.get();
+        (oldRoutine || paper.FreeTransformer()->PreviewPointsAreConvex()))
+      transform_ = paper.FreeTransformer();
+    if (!oldRoutine) move_ = paper.SelectSplitter();
     if (paper.FFlowImage != nullptr) {
       flowImage_ = &paper.FFlowImage->GetMipmapImage(level);
       flowOrigin_ = TPoint{paper.FFlowImage->GetMipmapOriginX(level),
@@ -578,7 +578,7 @@ class PointComposer {
         p_(p),
         flowLayer_(FlowLayerOf(paper)),
         flow_(paper.FFlowImage.get()),
-        move_(paper.FSelectSplitter.get()) {}
+        move_(paper.SelectSplitter()) {}
 
   // Layers [first, last) onto acc: with blt (the document over an opaque
   // canvas) through the modes' fnBlt, else through fnMix.
@@ -787,7 +787,7 @@ bool TPaper::useFlowImageWithTextSelect() const {
 void TPaper::SetFreeTransformer(std::unique_ptr<TSelectTransform> AEngine) {
   {
     TPaperWriteLock change = lockForChange();
-    FFreeTransformer.swap(AEngine);
+    AEngine = FTransformRun.ReplaceFreeTransformer(std::move(AEngine));
   }
   // The engine replaced is freed here, with no composite drawing through it.
 }
@@ -795,7 +795,7 @@ void TPaper::SetFreeTransformer(std::unique_ptr<TSelectTransform> AEngine) {
 void TPaper::SetSelectSplitter(std::unique_ptr<TSelectMove> AEngine) {
   {
     TPaperWriteLock change = lockForChange();
-    FSelectSplitter.swap(AEngine);
+    AEngine = FTransformRun.ReplaceSelectSplitter(std::move(AEngine));
   }
 }
 

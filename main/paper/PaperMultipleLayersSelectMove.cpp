@@ -56,12 +56,12 @@ bool TPaper::EventMultipleLayersMoveSelectedArea(TFlowImage& AFlowImage,
   if (mask == nullptr) return false;
   // The window's engine comes with the mask already moved by the drags that
   // made its offset; only an engine of our own leaves the mask to move here.
-  const bool ownEngine = FSelectSplitter == nullptr;
+  const bool ownEngine = SelectSplitter() == nullptr;
   if (ownEngine) {
     if (!startMoveLayerSelectArea(ACopy)) return false;
-    FSelectSplitter->addOffset(ADX, ADY);
+    SelectSplitter()->addOffset(ADX, ADY);
   }
-  TSelectMove& engine = *FSelectSplitter;
+  TSelectMove& engine = *SelectSplitter();
   const WaitCursorScope wait;
   const TPoint offset{ADX, ADY};
   const int32_t active = ActiveLayer();

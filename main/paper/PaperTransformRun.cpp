@@ -1,7 +1,8 @@
 // The free transform and the selection move as the window runs them: the
-// queries it asks first, the starts that make an engine, the steps that
-// forward its commands, and the ends that hand the result to the recorded
-// events (PaperTransformEvents.cpp).
+// part that holds the running engines (paperTransformRun.h), the queries the
+// window asks first, the starts that make an engine, the steps that forward
+// its commands, and the ends that hand the result to the recorded events
+// (PaperTransformEvents.cpp).
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -25,26 +26,49 @@ bool IsRasterWithImage(const CLayerData* ALayer) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// The engines
+// The run as a part of the document
 
-std::unique_ptr<TSelectTransform> TPaper::NewFreeTransformer() {
+TPaperTransformRun::TPaperTransformRun() = default;
+TPaperTransformRun::~TPaperTransformRun() = default;
+
+std::unique_ptr<TSelectTransform> TPaperTransformRun::NewFreeTransformer(
+    CLayerMngr* ALayerMngr, CMaskMngr* AMaskMngr, int32_t AActiveLayerIndex) {
   try {
-    return std::make_unique<TSelectTransform>(layerMngr.get(), maskMngr.get(), ActiveLayer());
+    return std::make_unique<TSelectTransform>(ALayerMngr, AMaskMngr, AActiveLayerIndex);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }
 
-bool TPaper::isTransformImage() const {
+std::unique_ptr<TSelectMove> TPaperTransformRun::NewSelectSplitter() {
+  try {
+    return std::make_unique<TSelectMove>();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+bool TPaperTransformRun::TransformsImage() const {
   return FFreeTransformer != nullptr && FFreeTransformer->TransformsImage();
 }
 
-bool TPaper::isTransformSelection() const {
+bool TPaperTransformRun::TransformsSelection() const {
   return FFreeTransformer != nullptr && FFreeTransformer->TransformsSelection();
 }
 
-void TPaper::SetStopMergeFlag(bool AValue) {
-  FStopMergeFlag = AValue;
+std::unique_ptr<TSelectTransform> TPaperTransformRun::ReplaceFreeTransformer(
+    std::unique_ptr<TSelectTransform> AEngine) {
+  FFreeTransformer.swap(AEngine);
+  return AEngine;
+}
+
+std::unique_ptr<TSelectMove> TPaperTransformRun::ReplaceSelectSplitter(
+    std::unique_ptr<TSelectMove> AEngine) {
+  FSelectSplitter.swap(AEngine);
+  return AEngine;
+}
+
+void TPaperTransformRun::CopyStopMergeFlag(bool AValue) {
   if (FFreeTransformer != nullptr) FFreeTransformer->setStopMergeFlag(AValue);
 }
 
@@ -92,10 +116,11 @@ bool TPaper::doSelectTransform(eMappingMethod AMapping) {
   if (layerMngr == nullptr || maskMngr == nullptr) return false;
   CMaskData* mask = getActiveMaskData();
   sRect rect;
-  if (FFreeTransformer != nullptr || !CMaskData::hasMask(mask) || !mask->getMaskEnbRect(rect) ||
+  if (FreeTransformer() != nullptr || !CMaskData::hasMask(mask) || !mask->getMaskEnbRect(rect) ||
       rect.x1 <= rect.x0 || rect.y1 <= rect.y0)
     return false;
-  std::unique_ptr<TSelectTransform> engine = NewFreeTransformer();
+  std::unique_ptr<TSelectTransform> engine =
+      TPaperTransformRun::NewFreeTransformer(layerMngr.get(), maskMngr.get(), ActiveLayer());
   if (engine == nullptr) return false;
   engine->setTransformMode(tmFreeTransform);
   if (!engine->setSrcMask(mask, m_paperSize.x, m_paperSize.y)) return false;
@@ -109,8 +134,9 @@ bool TPaper::doSelectTransform(eMappingMethod AMapping) {
 }
 
 bool TPaper::StartTransform(const sRect& ARect, eTransformMode AMode, eMappingMethod AMapping) {
-  if (FFreeTransformer != nullptr || maskMngr == nullptr) return false;
-  std::unique_ptr<TSelectTransform> engine = NewFreeTransformer();
+  if (FreeTransformer() != nullptr || maskMngr == nullptr) return false;
+  std::unique_ptr<TSelectTransform> engine =
+      TPaperTransformRun::NewFreeTransformer(layerMngr.get(), maskMngr.get(), ActiveLayer());
   if (engine == nullptr) return false;
   engine->setTransformMode(AMode);
   CMaskData* mask = getActiveMaskData();
@@ -193,14 +219,14 @@ bool FrameStep(TSelectTransform* AEngine, sRect& AUpdate, FStep&& AStep) {
 }  // namespace
 
 bool TPaper::SetTransformMode(eTransformMode AMode) {
-  if (FFreeTransformer == nullptr) return false;
-  FFreeTransformer->setTransformMode(AMode);
+  if (FreeTransformer() == nullptr) return false;
+  FreeTransformer()->setTransformMode(AMode);
   return true;
 }
 
 bool TPaper::doTransformDragStart(const sFPos& APos, eCommandShiftType AShift,
                                   Single ACatchDistance) {
-  TSelectTransform* engine = FFreeTransformer.get();
+  TSelectTransform* engine = FreeTransformer();
   if (engine == nullptr) return false;
   engine->setMarkerTypeInPos(&APos, ACatchDistance);
   engine->SetTransformCommand(AShift);
@@ -209,18 +235,18 @@ bool TPaper::doTransformDragStart(const sFPos& APos, eCommandShiftType AShift,
 }
 
 bool TPaper::doTransformDrag(const sFPos& APos) {
-  return FrameStep(FFreeTransformer.get(), FLastUpdateRect,
+  return FrameStep(FreeTransformer(), FLastUpdateRect,
                    [&](TSelectTransform& e) { e.transform(&APos); });
 }
 
 bool TPaper::doTransformDragEnd() {
-  if (FFreeTransformer == nullptr) return false;
-  FFreeTransformer->dragEnd();
+  if (FreeTransformer() == nullptr) return false;
+  FreeTransformer()->dragEnd();
   return true;
 }
 
 bool TPaper::doTransformKeyMove(const TPoint& AOffset) {
-  return FrameStep(FFreeTransformer.get(), FLastUpdateRect, [&](TSelectTransform& e) {
+  return FrameStep(FreeTransformer(), FLastUpdateRect, [&](TSelectTransform& e) {
     e.setTransformOfs(&AOffset);
     e.dragEnd();
     e.setTransformCommandValue(tcAnchor);
@@ -230,29 +256,29 @@ bool TPaper::doTransformKeyMove(const TPoint& AOffset) {
 }
 
 bool TPaper::doTransformPerspective(uint32_t ARatio) {
-  TSelectTransform* engine = FFreeTransformer.get();
+  TSelectTransform* engine = FreeTransformer();
   if (engine == nullptr) return false;
   if (engine->perspectiveRatio() != ARatio) engine->SetPerspectiveRatio(ARatio);
   return true;
 }
 
 bool TPaper::doTransformFlipLR() {
-  return FrameStep(FFreeTransformer.get(), FLastUpdateRect,
+  return FrameStep(FreeTransformer(), FLastUpdateRect,
                    [](TSelectTransform& e) { e.flipHorizontal(); });
 }
 
 bool TPaper::doTransformFlipTB() {
-  return FrameStep(FFreeTransformer.get(), FLastUpdateRect,
+  return FrameStep(FreeTransformer(), FLastUpdateRect,
                    [](TSelectTransform& e) { e.flipVertical(); });
 }
 
 bool TPaper::doTransform(eTransformCommand AType, Single AX, Single AY, Single AAngle) {
-  return FrameStep(FFreeTransformer.get(), FLastUpdateRect,
+  return FrameStep(FreeTransformer(), FLastUpdateRect,
                    [&](TSelectTransform& e) { e.changeTransformParam(AType, AX, AY, AAngle); });
 }
 
 bool TPaper::changeTransformCommand(eTransformCommand ACommand, bool AResetDrag) {
-  TSelectTransform* engine = FFreeTransformer.get();
+  TSelectTransform* engine = FreeTransformer();
   if (engine == nullptr) return false;
   if (AResetDrag) {
     const sFPos at = engine->lastDragPos();
@@ -279,7 +305,7 @@ void TPaper::EndTransformEngine() {
 }
 
 bool TPaper::doTransformEnd(bool AApply) {
-  TSelectTransform* engine = FFreeTransformer.get();
+  TSelectTransform* engine = FreeTransformer();
   if (engine == nullptr) return false;
   const WaitCursorScope wait;
   // The preview sampled the nearest pixels; the result is resampled.
@@ -327,34 +353,29 @@ bool TPaper::startMoveLayerSelectArea(bool ACopy) {
   if (maskMngr == nullptr) return false;
   const CMaskData* mask = getActiveMaskData();
   if (mask == nullptr) return false;
-  std::unique_ptr<TSelectMove> engine;
-  try {
-    engine = std::make_unique<TSelectMove>();
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  if (!engine->setParam(mask, m_paperSize, ACopy)) return false;
+  std::unique_ptr<TSelectMove> engine = TPaperTransformRun::NewSelectSplitter();
+  if (engine == nullptr || !engine->setParam(mask, m_paperSize, ACopy)) return false;
   SetSelectSplitter(std::move(engine));
   return true;
 }
 
 void TPaper::mouseHoldMoveLayerSelectArea(int32_t dx, int32_t dy) {
-  if (FSelectSplitter != nullptr) FSelectSplitter->moveOffset(dx, dy);
+  if (SelectSplitter() != nullptr) SelectSplitter()->moveOffset(dx, dy);
 }
 
 bool TPaper::mouseUpMoveLayerSelectArea(int32_t dx, int32_t dy) {
-  if (FSelectSplitter == nullptr) return false;
+  if (SelectSplitter() == nullptr) return false;
   // The mask follows each finished drag unrecorded; the move's own event
   // records the whole offset.
   const bool moved = eventMoveActiveMask(TPoint{dx, dy}, false);
-  FSelectSplitter->addOffset(dx, dy);
+  SelectSplitter()->addOffset(dx, dy);
   return moved;
 }
 
 bool TPaper::endMoveLayerSelectArea() {
-  if (FSelectSplitter == nullptr) return false;
-  const TPoint offset = FSelectSplitter->DrawnOffset();
-  const bool copy = FSelectSplitter->CopySrc();
+  if (SelectSplitter() == nullptr) return false;
+  const TPoint offset = SelectSplitter()->DrawnOffset();
+  const bool copy = SelectSplitter()->CopySrc();
   std::vector<int32_t> list;
   try {
     for (int32_t i = 0; i < getLayerCount(); ++i)
