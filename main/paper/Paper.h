@@ -1217,22 +1217,9 @@ class TPaper : public IPaperSizeSource {
   // recorder's history, which would otherwise hold an event without its
   // record.
   bool KeepHistoryInStep(bool APushed);
-  // Records a change: APacket writes its event (true also when the recorder
-  // takes no packets now), then AUndo pushes its undo record. A packet the
-  // recorder could not take, a refused record or memory short for either
-  // clears the history as a failed push does, so that an undo never steps
-  // the record back over another event; the change is made all the same.
-  // True when both were stored.
+  // Records a change (paperRecordChange.h, which the event handlers include).
   template <class FPacket, class FUndo>
-  bool RecordChange(FPacket&& APacket, FUndo&& AUndo) {
-    bool stored = false;
-    try {
-      stored = APacket() && AUndo();
-    } catch (const std::bad_alloc&) {
-      stored = false;
-    }
-    return KeepHistoryInStep(stored);
-  }
+  bool RecordChange(FPacket&& APacket, FUndo&& AUndo);
   // A layer that could not be made, copied or moved: while recording the
   // warning and the whole history cleared; false.
   bool FailLayerShortOfMemory(bool ARecord);

@@ -20,6 +20,7 @@
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperLayerEventsDetail.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/paper/paperScratchLayerDetail.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/tmtc.h"

@@ -18,6 +18,7 @@
 #include "main/layers/undoUty.h"
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/paper/paperScratchLayerDetail.h"
 #include "main/raster/blocks.h"
 #include "main/raster/channel.h"
