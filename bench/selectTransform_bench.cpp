@@ -46,7 +46,8 @@ std::unique_ptr<Setup> MakeSetup(int side, eMappingMethod method) {
   s->engine = std::make_unique<TSelectTransform>(nullptr, nullptr, 0);
   sRect r;
   r.x0 = o, r.y0 = o, r.x1 = o + side, r.y1 = o + side;
-  if (!s->engine->setFirstParam(&r, transTargetLayer, &s->paper, method)) return nullptr;
+  if (!s->engine->setFirstParam(&r, transTargetLayer, &s->paper, method, kAnchorOnFrameCentre))
+    return nullptr;
   s->engine->changeTransformParam(tcRotate, 0, 0, std::numbers::pi_v<float> / 6);
   s->engine->SnapViewPoints();
   return s;
@@ -88,7 +89,7 @@ void BM_MaskApply(benchmark::State& state, eMappingMethod method) {
   sRect r;
   r.x0 = o, r.y0 = o, r.x1 = o + side, r.y1 = o + side;
   if (!engine.setSrcMask(masks.getActiveMask(), paper.x, paper.y) ||
-      !engine.setFirstParam(&r, transTargetSelection, &paper, method)) {
+      !engine.setFirstParam(&r, transTargetSelection, &paper, method, kAnchorOnFrameCentre)) {
     state.SkipWithError("setup failed");
     return;
   }
@@ -131,7 +132,7 @@ void BM_TableMemory(benchmark::State& state) {
   TSelectTransform t(nullptr, nullptr, 0);
   sRect r;
   r.x0 = 1000, r.y0 = 1000, r.x1 = 1000 + side, r.y1 = 1000 + side;
-  if (!t.setFirstParam(&r, transTargetLayer, &paper, mmAnisotropic)) {
+  if (!t.setFirstParam(&r, transTargetLayer, &paper, mmAnisotropic, kAnchorOnFrameCentre)) {
     state.SkipWithError("setup failed");
     return;
   }

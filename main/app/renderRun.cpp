@@ -12,7 +12,6 @@
 #include "main/events/runMode.h"
 #include "main/files/fileFormat.h"
 #include "main/raster/warning.h"
-#include "main/transform/paperEngines.h"
 
 namespace {
 
@@ -119,8 +118,6 @@ int32_t RunProgram(std::span<const std::string> args) {
   // The recorder refuses protected records and shows no dialog in a render
   // run.
   const ScopedRunMode runMode(RunMode::kRender);
-  // Records of free transforms and selection moves replay on the engines.
-  InstallSelectionEngines();
   SRenderSettings settings;
   settings.RenderMode = RenderMode;
   settings.ViewerMode = ViewerMode;

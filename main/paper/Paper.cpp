@@ -20,6 +20,8 @@
 #include "main/raster/vtc.h"
 #include "main/layers/selectMng.h"
 #include "main/system/bugCheck.h"
+#include "main/transform/selectMove.h"
+#include "main/transform/selectTransform.h"
 
 namespace {
 
@@ -60,8 +62,8 @@ TPaper::~TPaper() {
   m_ready = false;
   DoChangeReadyState(false);
   // The engines refer to the layer and mask lists.
-  FFreeTransformer.reset();
-  FSelectSplitter.reset();
+  (void)FTransformRun.ReplaceFreeTransformer(nullptr);
+  (void)FTransformRun.ReplaceSelectSplitter(nullptr);
   m_vram.reset();
   m_preview.reset();
   FThreadUpdateEvent.reset();

@@ -23,13 +23,14 @@
 #include "main/paper/lyrGrpTbl.h"
 #include "main/paper/paperChangeReadyState.h"
 #include "main/paper/paperHost.h"
-#include "main/paper/paperPreviews.h"
 #include "main/paper/paperStateSource.h"
+#include "main/paper/paperTransformRun.h"
 #include "main/paper/paperUndoHandler.h"
 #include "main/paper/paperWriteLock.h"
 #include "main/raster/geomRecords.h"
 #include "main/raster/ttc.h"
 #include "main/system/manualResetEvent.h"
+#include "main/transform/transformTypes.h"
 
 class TStroke;
 class TChannel;
@@ -219,7 +220,7 @@ class TPaper : public IPaperSizeSource {
   // Also copied into a running free transform, whose preview stops with it.
   void SetStopMergeFlag(bool AValue) {
     FStopMergeFlag = AValue;
-    if (FFreeTransformer != nullptr) FFreeTransformer->setStopMergeFlag(AValue);
+    FTransformRun.CopyStopMergeFlag(AValue);
   }
   // Clipped to the paper.
   void SetLastUpdateRect(const sRect& ARect);
@@ -467,8 +468,11 @@ class TPaper : public IPaperSizeSource {
   [[nodiscard]] const std::string& Filename() const { return m_filename; }
   [[nodiscard]] void* getStrokeMngr() const { return strokeMngr; }
   [[nodiscard]] TSelectMng* Select() const { return m_select.get(); }
-  [[nodiscard]] IPaperFreeTransform* FreeTransformer() const { return FFreeTransformer.get(); }
-  [[nodiscard]] IPaperSelectMove* SelectSplitter() const { return FSelectSplitter.get(); }
+  // The running free transform and selection move; nullptr while none runs.
+  [[nodiscard]] TSelectTransform* FreeTransformer() const {
+    return FTransformRun.FreeTransformer();
+  }
+  [[nodiscard]] TSelectMove* SelectSplitter() const { return FTransformRun.SelectSplitter(); }
   [[nodiscard]] TFontTextEditor* CtmTextEditor() const { return FCustomTextEditor; }
   [[nodiscard]] bool hasCustomTextEditor() const { return FHasCustomTextEditor; }
 
@@ -617,22 +621,12 @@ class TPaper : public IPaperSizeSource {
   [[nodiscard]] Cardinal GetMergedSetColor(int32_t ASetIndex, const TPoint& APos,
                                            Cardinal AStart) const;
   // A selection move runs.
-  [[nodiscard]] bool isMoveLayerSelectArea() const { return FSelectSplitter != nullptr; }
+  [[nodiscard]] bool isMoveLayerSelectArea() const { return SelectSplitter() != nullptr; }
   // A free transform runs, its first parameters are set and its target
   // includes the layers' pixels (isTransformImage) or the selection
   // (isTransformSelection).
-  [[nodiscard]] bool isTransformImage() const {
-    return FFreeTransformer != nullptr && FFreeTransformer->TransformsImage();
-  }
-  [[nodiscard]] bool isTransformSelection() const {
-    return FFreeTransformer != nullptr && FFreeTransformer->TransformsSelection();
-  }
-  // The running free transform or selection move, owned by the document from
-  // here on; nullptr ends it. The engine comes with its first parameters set:
-  // composites read it without a lock. Takes the change lock, so no
-  // composite still draws through the engine it replaces.
-  void SetFreeTransformer(std::unique_ptr<IPaperFreeTransform> AEngine);
-  void SetSelectSplitter(std::unique_ptr<IPaperSelectMove> AEngine);
+  [[nodiscard]] bool isTransformImage() const { return FTransformRun.TransformsImage(); }
+  [[nodiscard]] bool isTransformSelection() const { return FTransformRun.TransformsSelection(); }
   // NOT BUILT YET: asking the in-canvas text editor whether its text is a
   // selection text; useFlowImageWithTextSelect answers false, so a flow image
   // composited over all layers never changes the view's alpha.
@@ -928,9 +922,9 @@ class TPaper : public IPaperSizeSource {
 
   // ---- Free transform and selection move: the window's run
   // (PaperTransformRun.cpp) and the recorded events that apply them
-  // (PaperTransformEvents.cpp). The engines come from the factory their
-  // library registers (SetPaperEngineFactory); without it nothing starts.
-  // An apply makes every new layer and mask before it swaps any in, so one
+  // (PaperTransformEvents.cpp). The document makes the engines itself
+  // (TSelectTransform, TSelectMove); a start that cannot make one answers
+  // false. An apply makes every new layer and mask before it swaps any in, so one
   // that fails changes and records nothing; the old ones go to the undo
   // record.
 
@@ -1000,6 +994,15 @@ class TPaper : public IPaperSizeSource {
   bool StartTransform(const sRect& ARect, eTransformMode AMode, eMappingMethod AMapping);
   bool ApplyFreeTransform(const TTransformApply& AApply);
   void EndTransformEngine();
+  // The running free transform or selection move, owned by the document from
+  // here on; nullptr ends it. The engine comes with its first parameters set.
+  // Takes the change lock, so no composite still draws through the engine it
+  // replaces.
+  void SetFreeTransformer(std::unique_ptr<TSelectTransform> AEngine);
+  void SetSelectSplitter(std::unique_ptr<TSelectMove> AEngine);
+
+  // The running free transform and selection move (see paperTransformRun.h).
+  TPaperTransformRun FTransformRun;
 
  public:
   // ---- end of Free transform and selection move
@@ -1214,22 +1217,9 @@ class TPaper : public IPaperSizeSource {
   // recorder's history, which would otherwise hold an event without its
   // record.
   bool KeepHistoryInStep(bool APushed);
-  // Records a change: APacket writes its event (true also when the recorder
-  // takes no packets now), then AUndo pushes its undo record. A packet the
-  // recorder could not take, a refused record or memory short for either
-  // clears the history as a failed push does, so that an undo never steps
-  // the record back over another event; the change is made all the same.
-  // True when both were stored.
+  // Records a change (paperRecordChange.h, which the event handlers include).
   template <class FPacket, class FUndo>
-  bool RecordChange(FPacket&& APacket, FUndo&& AUndo) {
-    bool stored = false;
-    try {
-      stored = APacket() && AUndo();
-    } catch (const std::bad_alloc&) {
-      stored = false;
-    }
-    return KeepHistoryInStep(stored);
-  }
+  bool RecordChange(FPacket&& APacket, FUndo&& AUndo);
   // A layer that could not be made, copied or moved: while recording the
   // warning and the whole history cleared; false.
   bool FailLayerShortOfMemory(bool ARecord);
@@ -2337,10 +2327,6 @@ class TPaper : public IPaperSizeSource {
   sFPos m_lastPos{0, 0};
   TPaperChangeReadyState FOnChangeReadyState = nullptr;
   void* FOnChangeReadyStateContext = nullptr;
-  // The running free transform and selection move (TSelectTransform and
-  // TSelectMove); compositing draws their previews.
-  std::unique_ptr<IPaperFreeTransform> FFreeTransformer;
-  std::unique_ptr<IPaperSelectMove> FSelectSplitter;
   // NOT BUILT YET: the in-canvas text editor; always nullptr.
   TFontTextEditor* FCustomTextEditor = nullptr;
   bool FHasCustomTextEditor = false;

@@ -16,6 +16,7 @@
 #include "main/paper/Paper.h"
 #include "main/paper/paperLayerEventsDetail.h"
 #include "main/paper/paperLayerRectsDetail.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
 

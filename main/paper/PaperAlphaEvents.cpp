@@ -10,6 +10,7 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/ringBuf.h"

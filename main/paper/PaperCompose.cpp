@@ -40,6 +40,8 @@
 #include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
 #include "main/system/bugCheck.h"
+#include "main/transform/selectMove.h"
+#include "main/transform/selectTransform.h"
 
 // ---------------------------------------------------------------------------
 // Locks.
@@ -146,9 +148,9 @@ class LevelComposer {
     // Decided once per composite: the merge thread renders one frame of the
     // transform (its snapshot) in the whole box.
     if (paper.isTransformImage() &&
-        (oldRoutine || paper.FFreeTransformer->PreviewPointsAreConvex()))
-      transform_ = paper.FFreeTransformer.get();
-    if (!oldRoutine) move_ = paper.FSelectSplitter.get();
+        (oldRoutine || paper.FreeTransformer()->PreviewPointsAreConvex()))
+      transform_ = paper.FreeTransformer();
+    if (!oldRoutine) move_ = paper.SelectSplitter();
     if (paper.FFlowImage != nullptr) {
       flowImage_ = &paper.FFlowImage->GetMipmapImage(level);
       flowOrigin_ = TPoint{paper.FFlowImage->GetMipmapOriginX(level),
@@ -249,8 +251,8 @@ class LevelComposer {
   const int32_t activeLayer_;
   const TMTC* flowImage_ = nullptr;
   TPoint flowOrigin_{0, 0};
-  IPaperFreeTransform* transform_ = nullptr;
-  const IPaperSelectMove* move_ = nullptr;
+  TSelectTransform* transform_ = nullptr;
+  const TSelectMove* move_ = nullptr;
 };
 
 void LevelComposer::CopyLayer(TMTC& dst, int32_t j) const {
@@ -576,7 +578,7 @@ class PointComposer {
         p_(p),
         flowLayer_(FlowLayerOf(paper)),
         flow_(paper.FFlowImage.get()),
-        move_(paper.FSelectSplitter.get()) {}
+        move_(paper.SelectSplitter()) {}
 
   // Layers [first, last) onto acc: with blt (the document over an opaque
   // canvas) through the modes' fnBlt, else through fnMix.
@@ -599,7 +601,7 @@ class PointComposer {
   const int32_t flowLayer_;
   const TFlowImage* flow_;
   // The eyedropper sees a selection move, not a transform preview.
-  const IPaperSelectMove* move_;
+  const TSelectMove* move_;
 };
 
 Cardinal PointComposer::LayerColor(int32_t j) const {
@@ -782,18 +784,18 @@ bool TPaper::useFlowImageWithTextSelect() const {
   return false;
 }
 
-void TPaper::SetFreeTransformer(std::unique_ptr<IPaperFreeTransform> AEngine) {
+void TPaper::SetFreeTransformer(std::unique_ptr<TSelectTransform> AEngine) {
   {
     TPaperWriteLock change = lockForChange();
-    FFreeTransformer.swap(AEngine);
+    AEngine = FTransformRun.ReplaceFreeTransformer(std::move(AEngine));
   }
   // The engine replaced is freed here, with no composite drawing through it.
 }
 
-void TPaper::SetSelectSplitter(std::unique_ptr<IPaperSelectMove> AEngine) {
+void TPaper::SetSelectSplitter(std::unique_ptr<TSelectMove> AEngine) {
   {
     TPaperWriteLock change = lockForChange();
-    FSelectSplitter.swap(AEngine);
+    AEngine = FTransformRun.ReplaceSelectSplitter(std::move(AEngine));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "main/layers/layer2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/raster/vtc.h"
 
 namespace {

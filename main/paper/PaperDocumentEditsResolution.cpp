@@ -16,6 +16,7 @@
 #include "main/layers/undoUty.h"
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/rulers/rulerData.h"
 #include "main/text/textData.h"
 

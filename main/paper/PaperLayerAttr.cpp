@@ -17,6 +17,7 @@
 #include "main/paper/Paper.h"
 #include "main/paper/paperLayerAttrDetail.h"
 #include "main/paper/paperLayerRectsDetail.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/paper/paperSelectDetail.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"

@@ -21,6 +21,7 @@
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
 #include "main/paper/lyrGrpTbl.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/raster/blocks.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/pixelMix.h"

@@ -15,6 +15,7 @@
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
 

@@ -23,6 +23,7 @@
 #include "main/paper/flowImage.h"
 #include "main/paper/paperLayerEventsDetail.h"
 #include "main/paper/paperLayerRectsDetail.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/raster/channel.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"

@@ -21,6 +21,7 @@
 #include "main/paper/Paper.h"
 #include "main/paper/paperLayerEventsDetail.h"
 #include "main/paper/paperLayerRectsDetail.h"
+#include "main/paper/paperRecordChange.h"
 
 using detail::AddLayerAndClipMembers;
 using detail::AddLayerRect;

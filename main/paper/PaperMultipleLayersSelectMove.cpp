@@ -20,9 +20,11 @@
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperLayerEventsDetail.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/paper/paperScratchLayerDetail.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/tmtc.h"
+#include "main/transform/selectMove.h"
 
 using detail::BoxOf;
 using detail::IsRasterWithImage;
@@ -55,12 +57,12 @@ bool TPaper::EventMultipleLayersMoveSelectedArea(TFlowImage& AFlowImage,
   if (mask == nullptr) return false;
   // The window's engine comes with the mask already moved by the drags that
   // made its offset; only an engine of our own leaves the mask to move here.
-  const bool ownEngine = FSelectSplitter == nullptr;
+  const bool ownEngine = SelectSplitter() == nullptr;
   if (ownEngine) {
     if (!startMoveLayerSelectArea(ACopy)) return false;
-    FSelectSplitter->addOffset(ADX, ADY);
+    SelectSplitter()->addOffset(ADX, ADY);
   }
-  IPaperSelectMove& engine = *FSelectSplitter;
+  TSelectMove& engine = *SelectSplitter();
   const WaitCursorScope wait;
   const TPoint offset{ADX, ADY};
   const int32_t active = ActiveLayer();

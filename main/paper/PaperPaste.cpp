@@ -10,6 +10,7 @@
 #include "main/paper/Paper.h"
 #include "main/layers/clipLayerAttr.h"
 #include "main/layers/mask2.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/paper/paperRulerRecords.h"
 #include "main/paper/paperSelectDetail.h"
 #include "main/layers/undoUty.h"

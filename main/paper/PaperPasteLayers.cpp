@@ -12,6 +12,7 @@
 #include "main/layers/Layer.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/tmtc.h"

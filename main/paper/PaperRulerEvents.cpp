@@ -12,6 +12,7 @@
 #include "main/events/eventRulerRecords.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/paper/paperRulerRecords.h"
 #include "main/rulers/circleRuler.h"
 #include "main/rulers/parallelRuler.h"

@@ -16,6 +16,7 @@
 #include "main/layers/undoUty.h"
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/paper/paperSelectDetail.h"
 #include "main/raster/channel.h"
 #include "main/raster/vch.h"

@@ -7,6 +7,7 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/paper/paperSelectDetail.h"
 #include "main/raster/vclUtil.h"
 

@@ -14,6 +14,7 @@
 #include "main/layers/undoUty.h"
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/ringBuf.h"
 #include "main/raster/vtc.h"

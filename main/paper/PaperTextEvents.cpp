@@ -22,6 +22,7 @@
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperLayerAttrDetail.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/raster/blocks.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"

@@ -18,6 +18,7 @@
 #include "main/layers/undoUty.h"
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/paper/paperScratchLayerDetail.h"
 #include "main/raster/blocks.h"
 #include "main/raster/channel.h"
@@ -27,6 +28,8 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
+#include "main/transform/selectMove.h"
+#include "main/transform/selectTransform.h"
 
 using detail::BoxOf;
 using detail::IsRasterWithImage;
@@ -82,20 +85,20 @@ bool TPaper::eventFreeTransformEx(uint8_t ATransformMethod, std::span<const sFPo
                              ? doSelectTransform(eMappingMethod(AMappingType))
                              : doLayerTransform(tmFreeTransform, eMappingMethod(AMappingType));
     if (!started) return false;
-    IPaperFreeTransform& engine = *FFreeTransformer;
+    TSelectTransform& engine = *FreeTransformer();
     engine.setTransformMethod(eTransformMethod(ATransformMethod));
     engine.setTransformPoints(AControlPoints.data(), int32_t(AControlPoints.size()));
     engine.SetPerspectiveRatio(uint32_t(std::max(APerspective, 0)));
     engine.setProcVersion(uint32_t(std::max(AProcVersion, 0)));
   }
-  if (FFreeTransformer == nullptr) return false;
-  FFreeTransformer->SnapViewPoints();
+  if (FreeTransformer() == nullptr) return false;
+  FreeTransformer()->SnapViewPoints();
   TTransformApply a;
   try {
     for (int32_t i = 0; i < getLayerCount(); ++i)
       if (layerMngr->canMoveTogether(ActiveLayer(), i)) a.layers.push_back(i);
   } catch (const std::bad_alloc&) {
-    FFreeTransformer->transformCancel();
+    FreeTransformer()->transformCancel();
     EndTransformEngine();
     return false;
   }
@@ -126,24 +129,24 @@ bool TPaper::eventSelectedLayersTransform(const std::vector<int32_t>& AIndexList
   if (!AUndo) {
     if (!doSelectedLayersTransform(AIndexList, tmFreeTransform, eMappingMethod(AMappingType)))
       return false;
-    IPaperFreeTransform& engine = *FFreeTransformer;
+    TSelectTransform& engine = *FreeTransformer();
     engine.setTransformMethod(eTransformMethod(ATransformMethod));
     engine.setTransformPoints(AControlPoints.data(), int32_t(AControlPoints.size()));
     engine.SetPerspectiveRatio(uint32_t(std::max(APerspective, 0)));
     engine.setProcVersion(uint32_t(std::max(AProcVersion, 0)));
   }
-  if (FFreeTransformer == nullptr) return false;
+  if (FreeTransformer() == nullptr) return false;
   // The engine renders from its snapshot of the frame; without taking it
   // here the apply would use whatever frame the last preview drew, which a
   // replay (whose snapshot is the recorded frame) would not reproduce.
-  FFreeTransformer->SnapViewPoints();
+  FreeTransformer()->SnapViewPoints();
   TTransformApply a;
   try {
     for (int32_t i : AIndexList)
       if (getLayerData(i)->LayerType() == ltRaster) a.layers.push_back(i);
     a.packetList = AIndexList;
   } catch (const std::bad_alloc&) {
-    FFreeTransformer->transformCancel();
+    FreeTransformer()->transformCancel();
     EndTransformEngine();
     return false;
   }
@@ -160,7 +163,7 @@ bool TPaper::eventSelectedLayersTransform(const std::vector<int32_t>& AIndexList
 }
 
 bool TPaper::ApplyFreeTransform(const TTransformApply& a) {
-  IPaperFreeTransform& engine = *FFreeTransformer;
+  TSelectTransform& engine = *FreeTransformer();
   const WaitCursorScope wait;
   const int32_t active = ActiveLayer();
   const int32_t maskIndex = getActiveMaskIndex();
@@ -320,10 +323,9 @@ bool TPaper::eventFreeTransform(const sFPos& topleft, const sFPos& topright,
                                 const sFPos& bottomright, const sFPos& bottomleft, bool simple,
                                 uint8_t code) {
   const TPaperWriteLock change = lockForChange();
-  const TPaperEngineFactory* factory = PaperEngineFactory();
-  if (factory == nullptr || FFreeTransformer != nullptr || maskMngr == nullptr) return false;
-  std::unique_ptr<IPaperFreeTransform> engine =
-      factory->makeFreeTransform(layerMngr.get(), maskMngr.get(), ActiveLayer());
+  if (FreeTransformer() != nullptr || maskMngr == nullptr) return false;
+  std::unique_ptr<TSelectTransform> engine =
+      TPaperTransformRun::NewFreeTransformer(layerMngr.get(), maskMngr.get(), ActiveLayer());
   if (engine == nullptr) return false;
   const WaitCursorScope wait;
   engine->setTransformPoints(topleft, topright, bottomright, bottomleft);
@@ -354,12 +356,12 @@ bool TPaper::eventLayerMoveSelectArea(TFlowImage& AFlowImage, int32_t ALayerInde
   if (!layerMngr->chkIndex(ALayerIndex) || maskMngr == nullptr ||
       maskMngr->getMask(AMaskIndex) == nullptr)
     return false;
-  const bool ownEngine = FSelectSplitter == nullptr;
+  const bool ownEngine = SelectSplitter() == nullptr;
   if (ownEngine) {
     if (!startMoveLayerSelectArea(ACopy)) return false;
-    FSelectSplitter->addOffset(AOffsetX, AOffsetY);
+    SelectSplitter()->addOffset(AOffsetX, AOffsetY);
   }
-  IPaperSelectMove& engine = *FSelectSplitter;
+  TSelectMove& engine = *SelectSplitter();
   const WaitCursorScope wait;
   const TPoint offset{AOffsetX, AOffsetY};
   sRect selected{0, 0, 0, 0};

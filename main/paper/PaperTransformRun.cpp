@@ -1,9 +1,9 @@
 // The free transform and the selection move as the window runs them: the
-// queries it asks first, the starts that make an engine, the steps that
-// forward its commands, and the ends that hand the result to the recorded
-// events (PaperTransformEvents.cpp).
+// part that holds the running engines (paperTransformRun.h), the queries the
+// window asks first, the starts that make an engine, the steps that forward
+// its commands, and the ends that hand the result to the recorded events
+// (PaperTransformEvents.cpp).
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <new>
 #include <vector>
@@ -12,11 +12,12 @@
 #include "main/layers/mask2.h"
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperHost.h"
 #include "main/raster/rectClip.h"
+#include "main/transform/selectMove.h"
+#include "main/transform/selectTransform.h"
 
 namespace {
-
-std::atomic<const TPaperEngineFactory*> gPaperEngineFactory{nullptr};
 
 bool IsRasterWithImage(const CLayerData* ALayer) {
   return ALayer != nullptr && ALayer->LayerType() == ltRaster && ALayer->Image() != nullptr;
@@ -24,12 +25,51 @@ bool IsRasterWithImage(const CLayerData* ALayer) {
 
 }  // namespace
 
-void SetPaperEngineFactory(const TPaperEngineFactory* AFactory) {
-  gPaperEngineFactory.store(AFactory);
+// ---------------------------------------------------------------------------
+// The run as a part of the document
+
+TPaperTransformRun::TPaperTransformRun() = default;
+TPaperTransformRun::~TPaperTransformRun() = default;
+
+std::unique_ptr<TSelectTransform> TPaperTransformRun::NewFreeTransformer(
+    CLayerMngr* ALayerMngr, CMaskMngr* AMaskMngr, int32_t AActiveLayerIndex) {
+  try {
+    return std::make_unique<TSelectTransform>(ALayerMngr, AMaskMngr, AActiveLayerIndex);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
-const TPaperEngineFactory* PaperEngineFactory() {
-  return gPaperEngineFactory.load();
+std::unique_ptr<TSelectMove> TPaperTransformRun::NewSelectSplitter() {
+  try {
+    return std::make_unique<TSelectMove>();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+bool TPaperTransformRun::TransformsImage() const {
+  return FFreeTransformer != nullptr && FFreeTransformer->TransformsImage();
+}
+
+bool TPaperTransformRun::TransformsSelection() const {
+  return FFreeTransformer != nullptr && FFreeTransformer->TransformsSelection();
+}
+
+std::unique_ptr<TSelectTransform> TPaperTransformRun::ReplaceFreeTransformer(
+    std::unique_ptr<TSelectTransform> AEngine) {
+  FFreeTransformer.swap(AEngine);
+  return AEngine;
+}
+
+std::unique_ptr<TSelectMove> TPaperTransformRun::ReplaceSelectSplitter(
+    std::unique_ptr<TSelectMove> AEngine) {
+  FSelectSplitter.swap(AEngine);
+  return AEngine;
+}
+
+void TPaperTransformRun::CopyStopMergeFlag(bool AValue) {
+  if (FFreeTransformer != nullptr) FFreeTransformer->setStopMergeFlag(AValue);
 }
 
 // ---------------------------------------------------------------------------
@@ -73,19 +113,19 @@ bool TPaper::hasOpaquePixelInSelectArea() const {
 
 bool TPaper::doSelectTransform(eMappingMethod AMapping) {
   const TPaperWriteLock change = lockForChange();
-  const TPaperEngineFactory* factory = PaperEngineFactory();
-  if (factory == nullptr || layerMngr == nullptr || maskMngr == nullptr) return false;
+  if (layerMngr == nullptr || maskMngr == nullptr) return false;
   CMaskData* mask = getActiveMaskData();
   sRect rect;
-  if ( FFreeTransformer != nullptr || !CMaskData::hasMask(mask) ||
-      !mask->getMaskEnbRect(rect) || rect.x1 <= rect.x0 || rect.y1 <= rect.y0)
+  if (FreeTransformer() != nullptr || !CMaskData::hasMask(mask) || !mask->getMaskEnbRect(rect) ||
+      rect.x1 <= rect.x0 || rect.y1 <= rect.y0)
     return false;
-  std::unique_ptr<IPaperFreeTransform> engine =
-      factory->makeFreeTransform(layerMngr.get(), maskMngr.get(), ActiveLayer());
+  std::unique_ptr<TSelectTransform> engine =
+      TPaperTransformRun::NewFreeTransformer(layerMngr.get(), maskMngr.get(), ActiveLayer());
   if (engine == nullptr) return false;
   engine->setTransformMode(tmFreeTransform);
   if (!engine->setSrcMask(mask, m_paperSize.x, m_paperSize.y)) return false;
-  if (!engine->setFirstParam(&rect, transTargetSelection, &m_paperSize, AMapping)) {
+  if (!engine->setFirstParam(&rect, transTargetSelection, &m_paperSize, AMapping,
+                             GetAppShell().TransformAnchorPos())) {
     engine->transformCancel();
     return false;
   }
@@ -94,10 +134,9 @@ bool TPaper::doSelectTransform(eMappingMethod AMapping) {
 }
 
 bool TPaper::StartTransform(const sRect& ARect, eTransformMode AMode, eMappingMethod AMapping) {
-  const TPaperEngineFactory* factory = PaperEngineFactory();
-  if (factory == nullptr || FFreeTransformer != nullptr || maskMngr == nullptr) return false;
-  std::unique_ptr<IPaperFreeTransform> engine =
-      factory->makeFreeTransform(layerMngr.get(), maskMngr.get(), ActiveLayer());
+  if (FreeTransformer() != nullptr || maskMngr == nullptr) return false;
+  std::unique_ptr<TSelectTransform> engine =
+      TPaperTransformRun::NewFreeTransformer(layerMngr.get(), maskMngr.get(), ActiveLayer());
   if (engine == nullptr) return false;
   engine->setTransformMode(AMode);
   CMaskData* mask = getActiveMaskData();
@@ -108,7 +147,8 @@ bool TPaper::StartTransform(const sRect& ARect, eTransformMode AMode, eMappingMe
     if (!engine->setSrcMask(mask, m_paperSize.x, m_paperSize.y)) return false;
     target = transTargetBoth;
   }
-  if (!engine->setFirstParam(&ARect, target, &m_paperSize, AMapping)) {
+  if (!engine->setFirstParam(&ARect, target, &m_paperSize, AMapping,
+                             GetAppShell().TransformAnchorPos())) {
     // The mask the engine took goes back to where it was.
     engine->transformCancel();
     return false;
@@ -119,7 +159,7 @@ bool TPaper::StartTransform(const sRect& ARect, eTransformMode AMode, eMappingMe
 
 bool TPaper::doLayerTransform(eTransformMode AMode, eMappingMethod AMapping) {
   const TPaperWriteLock change = lockForChange();
-  if (PaperEngineFactory() == nullptr || layerMngr == nullptr) return false;
+  if (layerMngr == nullptr) return false;
   sRect rect;
   if (!calcTransformLayerRect(ActiveLayer(), rect)) return doSelectTransform(AMapping);
   return StartTransform(rect, AMode, AMapping);
@@ -141,7 +181,7 @@ bool TPaper::doSelectedLayersTransform(eTransformMode AMode) {
 bool TPaper::doSelectedLayersTransform(const std::vector<int32_t>& AIndexList, eTransformMode AMode,
                                        eMappingMethod AMapping) {
   const TPaperWriteLock change = lockForChange();
-  if (PaperEngineFactory() == nullptr || layerMngr == nullptr) return false;
+  if (layerMngr == nullptr) return false;
   sRect all{};
   bool have = false;
   for (int32_t i : AIndexList) {
@@ -166,7 +206,7 @@ namespace {
 // Runs a step that changes the frame with the frame before and after it in
 // the update rectangle.
 template <class FStep>
-bool FrameStep(IPaperFreeTransform* AEngine, sRect& AUpdate, FStep&& AStep) {
+bool FrameStep(TSelectTransform* AEngine, sRect& AUpdate, FStep&& AStep) {
   if (AEngine == nullptr) return false;
   AEngine->calcTransformRect(&AUpdate);
   AStep(*AEngine);
@@ -179,14 +219,14 @@ bool FrameStep(IPaperFreeTransform* AEngine, sRect& AUpdate, FStep&& AStep) {
 }  // namespace
 
 bool TPaper::SetTransformMode(eTransformMode AMode) {
-  if (FFreeTransformer == nullptr) return false;
-  FFreeTransformer->setTransformMode(AMode);
+  if (FreeTransformer() == nullptr) return false;
+  FreeTransformer()->setTransformMode(AMode);
   return true;
 }
 
 bool TPaper::doTransformDragStart(const sFPos& APos, eCommandShiftType AShift,
                                   Single ACatchDistance) {
-  IPaperFreeTransform* engine = FFreeTransformer.get();
+  TSelectTransform* engine = FreeTransformer();
   if (engine == nullptr) return false;
   engine->setMarkerTypeInPos(&APos, ACatchDistance);
   engine->SetTransformCommand(AShift);
@@ -195,18 +235,18 @@ bool TPaper::doTransformDragStart(const sFPos& APos, eCommandShiftType AShift,
 }
 
 bool TPaper::doTransformDrag(const sFPos& APos) {
-  return FrameStep(FFreeTransformer.get(), FLastUpdateRect,
-                   [&](IPaperFreeTransform& e) { e.transform(&APos); });
+  return FrameStep(FreeTransformer(), FLastUpdateRect,
+                   [&](TSelectTransform& e) { e.transform(&APos); });
 }
 
 bool TPaper::doTransformDragEnd() {
-  if (FFreeTransformer == nullptr) return false;
-  FFreeTransformer->dragEnd();
+  if (FreeTransformer() == nullptr) return false;
+  FreeTransformer()->dragEnd();
   return true;
 }
 
 bool TPaper::doTransformKeyMove(const TPoint& AOffset) {
-  return FrameStep(FFreeTransformer.get(), FLastUpdateRect, [&](IPaperFreeTransform& e) {
+  return FrameStep(FreeTransformer(), FLastUpdateRect, [&](TSelectTransform& e) {
     e.setTransformOfs(&AOffset);
     e.dragEnd();
     e.setTransformCommandValue(tcAnchor);
@@ -216,30 +256,29 @@ bool TPaper::doTransformKeyMove(const TPoint& AOffset) {
 }
 
 bool TPaper::doTransformPerspective(uint32_t ARatio) {
-  IPaperFreeTransform* engine = FFreeTransformer.get();
+  TSelectTransform* engine = FreeTransformer();
   if (engine == nullptr) return false;
   if (engine->perspectiveRatio() != ARatio) engine->SetPerspectiveRatio(ARatio);
   return true;
 }
 
 bool TPaper::doTransformFlipLR() {
-  return FrameStep(FFreeTransformer.get(), FLastUpdateRect,
-                   [](IPaperFreeTransform& e) { e.flipHorizontal(); });
+  return FrameStep(FreeTransformer(), FLastUpdateRect,
+                   [](TSelectTransform& e) { e.flipHorizontal(); });
 }
 
 bool TPaper::doTransformFlipTB() {
-  return FrameStep(FFreeTransformer.get(), FLastUpdateRect,
-                   [](IPaperFreeTransform& e) { e.flipVertical(); });
+  return FrameStep(FreeTransformer(), FLastUpdateRect,
+                   [](TSelectTransform& e) { e.flipVertical(); });
 }
 
 bool TPaper::doTransform(eTransformCommand AType, Single AX, Single AY, Single AAngle) {
-  return FrameStep(FFreeTransformer.get(), FLastUpdateRect, [&](IPaperFreeTransform& e) {
-    e.changeTransformParam(AType, AX, AY, AAngle);
-  });
+  return FrameStep(FreeTransformer(), FLastUpdateRect,
+                   [&](TSelectTransform& e) { e.changeTransformParam(AType, AX, AY, AAngle); });
 }
 
 bool TPaper::changeTransformCommand(eTransformCommand ACommand, bool AResetDrag) {
-  IPaperFreeTransform* engine = FFreeTransformer.get();
+  TSelectTransform* engine = FreeTransformer();
   if (engine == nullptr) return false;
   if (AResetDrag) {
     const sFPos at = engine->lastDragPos();
@@ -266,7 +305,7 @@ void TPaper::EndTransformEngine() {
 }
 
 bool TPaper::doTransformEnd(bool AApply) {
-  IPaperFreeTransform* engine = FFreeTransformer.get();
+  TSelectTransform* engine = FreeTransformer();
   if (engine == nullptr) return false;
   const WaitCursorScope wait;
   // The preview sampled the nearest pixels; the result is resampled.
@@ -311,33 +350,32 @@ bool TPaper::doTransformEnd(bool AApply) {
 // The selection move
 
 bool TPaper::startMoveLayerSelectArea(bool ACopy) {
-  const TPaperEngineFactory* factory = PaperEngineFactory();
-  if (factory == nullptr || maskMngr == nullptr) return false;
+  if (maskMngr == nullptr) return false;
   const CMaskData* mask = getActiveMaskData();
   if (mask == nullptr) return false;
-  std::unique_ptr<IPaperSelectMove> engine = factory->makeSelectMove();
+  std::unique_ptr<TSelectMove> engine = TPaperTransformRun::NewSelectSplitter();
   if (engine == nullptr || !engine->setParam(mask, m_paperSize, ACopy)) return false;
   SetSelectSplitter(std::move(engine));
   return true;
 }
 
 void TPaper::mouseHoldMoveLayerSelectArea(int32_t dx, int32_t dy) {
-  if (FSelectSplitter != nullptr) FSelectSplitter->moveOffset(dx, dy);
+  if (SelectSplitter() != nullptr) SelectSplitter()->moveOffset(dx, dy);
 }
 
 bool TPaper::mouseUpMoveLayerSelectArea(int32_t dx, int32_t dy) {
-  if (FSelectSplitter == nullptr) return false;
+  if (SelectSplitter() == nullptr) return false;
   // The mask follows each finished drag unrecorded; the move's own event
   // records the whole offset.
   const bool moved = eventMoveActiveMask(TPoint{dx, dy}, false);
-  FSelectSplitter->addOffset(dx, dy);
+  SelectSplitter()->addOffset(dx, dy);
   return moved;
 }
 
 bool TPaper::endMoveLayerSelectArea() {
-  if (FSelectSplitter == nullptr) return false;
-  const TPoint offset = FSelectSplitter->DrawnOffset();
-  const bool copy = FSelectSplitter->CopySrc();
+  if (SelectSplitter() == nullptr) return false;
+  const TPoint offset = SelectSplitter()->DrawnOffset();
+  const bool copy = SelectSplitter()->CopySrc();
   std::vector<int32_t> list;
   try {
     for (int32_t i = 0; i < getLayerCount(); ++i)

@@ -105,14 +105,24 @@ ETurn TurnRasterLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
   const TPoint old = ALayer.viewPos;
   ALayer.viewPos = ARight ? TPoint{h - e.y, old.x} : TPoint{old.y, w - e.x};
   ALayer.viewSize = sSize{APaper.y, APaper.x};
-  try {
-    ALayer.updateMipmapCaches();
-    (void)ALayer.resizePreview();
-    ALayer.updatePreview();
-  } catch (const std::bad_alloc&) {
-    return ETurn::Partly;
-  }
+  ALayer.updateMipmapCaches();
+  // A thumbnail without memory for its new size stays empty; the layer is
+  // turned all the same.
+  (void)ALayer.resizePreview();
+  ALayer.updatePreview();
   return ETurn::Done;
+}
+
+// The layers of the list in stack order; false when memory for the list
+// runs out.
+bool CollectLayers(const CLayerMngr& AList, std::vector<CLayerData*>& ALayers) {
+  try {
+    for (const auto& layer : AList)
+      if (layer != nullptr) ALayers.push_back(layer.get());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 ETurn TurnTextLayer(CLayerData& ALayer, bool ARight, sSize APaper) {
@@ -145,10 +155,8 @@ bool TPaper::doRot90(bool ARight) {
   const sSize paper = m_paperSize;
   std::vector<CLayerData*> layers;
   size_t turned = 0;
-  bool ok = true;
-  try {
-    for (const auto& layer : *layerMngr)
-      if (layer != nullptr) layers.push_back(layer.get());
+  bool ok = CollectLayers(*layerMngr, layers);
+  if (ok) {
     TPaperWriteLock change = lockForChange();
     while (ok && turned < layers.size()) {
       const ETurn t = TurnLayer(*layers[turned], ARight, paper);
@@ -156,21 +164,17 @@ bool TPaper::doRot90(bool ARight) {
       if (t != ETurn::Unchanged) ++turned;
       ok = t == ETurn::Done;
     }
-  } catch (const std::bad_alloc&) {
-    ok = false;
   }
   if (ok && FFlowImage != nullptr) ok = changePaperSize(*FFlowImage, paper.y, paper.x);
   if (!ok) {
     // A quarter turn is exact: turning the other way about the turned paper
     // gives back every pixel and position of the layers already turned.
-    try {
+    {
       TPaperWriteLock change = lockForChange();
       bool back = true;
       for (size_t i = 0; i < turned; ++i)
         back = TurnLayer(*layers[i], !ARight, sSize{paper.y, paper.x}) == ETurn::Done && back;
       (void)QR_BUG_IF(!back);
-    } catch (const std::bad_alloc&) {
-      (void)QR_BUG_IF(true);
     }
     ShowWarning("メモリ不足により回転の実行に失敗しました");
   } else if (FFlowImage == nullptr) {

@@ -13,7 +13,6 @@
 #include <atomic>
 #include <cstdint>
 
-#include "main/paper/paperPreviews.h"
 #include "main/raster/geomRecords.h"
 
 class CLayerData;
@@ -21,7 +20,7 @@ class CMaskData;
 class TMTC;
 union sBGRA;
 
-class TSelectMove final : public IPaperSelectMove {
+class TSelectMove final {
  public:
   TSelectMove() = default;
   TSelectMove(const TSelectMove&) = delete;
@@ -51,15 +50,14 @@ class TSelectMove final : public IPaperSelectMove {
   [[nodiscard]] sBGRA GetColor(const CLayerData& layer, int32_t x, int32_t y, int32_t level) const;
 
   // As the document's compositor draws it: the view level's pixel (0, 0) is
-  // the level's paper origin.
-  void CopyPreviewLayer(TMTC& dst, const CLayerData& layer, const sBox& box,
-                        int32_t level) const override;
-  void BltPreviewLayer(TMTC& dst, const CLayerData& layer, const sBox& box,
-                       int32_t level) const override;
-  void MixPreviewLayer(TMTC& dst, const CLayerData& layer, const sBox& box,
-                       int32_t level) const override;
-  [[nodiscard]] Cardinal PreviewColor(const CLayerData& layer, int32_t x,
-                                      int32_t y) const override;
+  // the level's paper origin. The moved layer over box: copied as it is (dst
+  // keeps its pixels outside the layer image), blended onto an opaque dst, or
+  // mixed into a dst with alpha, with the layer's mode and opacity.
+  void CopyPreviewLayer(TMTC& dst, const CLayerData& layer, const sBox& box, int32_t level) const;
+  void BltPreviewLayer(TMTC& dst, const CLayerData& layer, const sBox& box, int32_t level) const;
+  void MixPreviewLayer(TMTC& dst, const CLayerData& layer, const sBox& box, int32_t level) const;
+  // The moved layer's colour at paper pixel (x, y), level 0; $AARRGGBB.
+  [[nodiscard]] Cardinal PreviewColor(const CLayerData& layer, int32_t x, int32_t y) const;
 
   [[nodiscard]] sRect FirstRect() const { return FFirstRect; }
   [[nodiscard]] bool CopySrc() const { return FCopySrc; }

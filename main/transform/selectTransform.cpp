@@ -6,7 +6,6 @@
 
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
-#include "main/paper/paperHost.h"
 #include "main/raster/channel.h"
 #include "main/raster/numeric.h"
 #include "main/raster/rounding.h"
@@ -55,9 +54,9 @@ TSelectTransform::TSelectTransform(CLayerMngr* ALayerMngr, CMaskMngr* AMaskMngr,
 
 TSelectTransform::~TSelectTransform() = default;
 
-bool TSelectTransform::setFirstParam(const sRect* ATransformRect,
-                                     eTransformTarget ATransformTarget, const sSize* APaperSize,
-                                     eMappingMethod AMappingType) {
+bool TSelectTransform::setFirstParam(const sRect* ATransformRect, eTransformTarget ATransformTarget,
+                                     const sSize* APaperSize, eMappingMethod AMappingType,
+                                     uint32_t AAnchorPos) {
   if (ATransformRect == nullptr || APaperSize == nullptr) return false;
   if (APaperSize->x <= 0 || APaperSize->y <= 0) return false;
   if (APaperSize->x > kMaxTransformPaperSide || APaperSize->y > kMaxTransformPaperSide) return false;
@@ -92,7 +91,7 @@ bool TSelectTransform::setFirstParam(const sRect* ATransformRect,
   // count as 0.
   FMarkerTypeOnAnchor = mtCenter;
   FIsMovedAnchor = false;
-  if (GetAppShell().TransformAnchorPos() == 1) {
+  if (AAnchorPos == kAnchorOnPaperCentre) {
     const sFPos paperCentre{Single(FPaperSize.x) / 2, Single(FPaperSize.y) / 2};
     first[mtAnchor] = paperCentre;
     FIsMovedAnchor =

@@ -17,9 +17,9 @@
 #include <mutex>
 #include <vector>
 
-#include "main/paper/paperPreviews.h"
 #include "main/raster/geomRecords.h"
 #include "main/transform/transformGeometry.h"
+#include "main/transform/transformTypes.h"
 
 class CLayerMngr;
 class CMaskMngr;
@@ -36,18 +36,21 @@ union sBGRA;
 using TTransformCommandTable = eTransformCommand[6][2][8];
 extern const TTransformCommandTable kTransformCommandTable;
 
-class TSelectTransform final : public IPaperFreeTransform {
+class TSelectTransform final {
  public:
   TSelectTransform(CLayerMngr* ALayerMngr, CMaskMngr* AMaskMngr, int32_t AActiveLayerIndex);
   ~TSelectTransform();
   TSelectTransform(const TSelectTransform&) = delete;
   TSelectTransform& operator=(const TSelectTransform&) = delete;
 
-  // Takes the source rectangle. False (the engine as it was) when the
-  // rectangle or the paper size is unusable. The tables are made by the
-  // passes that fill them, each for the pixels its frame can reach.
+  // Takes the source rectangle; the anchor starts where AAnchorPos says
+  // (kAnchorOnPaperCentre or, for any other value, the frame centre). False
+  // (the engine as it was) when the rectangle or the paper size is unusable.
+  // The tables are made by the passes that fill them, each for the pixels
+  // its frame can reach.
   [[nodiscard]] bool setFirstParam(const sRect* ATransformRect, eTransformTarget ATransformTarget,
-                                   const sSize* APaperSize, eMappingMethod AMappingType);
+                                   const sSize* APaperSize, eMappingMethod AMappingType,
+                                   uint32_t AAnchorPos);
 
   void setMarkerTypeInPos(const sFPos* pos, Single ADistance);
   [[nodiscard]] eTransformCommand GetTransformCommand(eCommandShiftType ACommandShift) const;
@@ -191,34 +194,43 @@ class TSelectTransform final : public IPaperFreeTransform {
   [[nodiscard]] const CLayerData* delLayer() const { return FDelLayer.get(); }
 
   // ---- The engine as the document's compositor draws it
-  // (selectTransformCompose.cpp).
-  [[nodiscard]] bool TransformsImage() const override;
-  [[nodiscard]] bool TransformsSelection() const override;
-  [[nodiscard]] bool PreviewPointsAreConvex() const override;
+  // (selectTransformCompose.cpp). Boxes are in the pixels of view level
+  // `level`; dst is that level's image (or a scratch image of its size).
+
+  // The first parameters are set and the target includes the layers' pixels
+  // (TransformsImage) or the selection (TransformsSelection).
+  [[nodiscard]] bool TransformsImage() const;
+  [[nodiscard]] bool TransformsSelection() const;
+  // The four corners of the frame the preview draws form a convex
+  // quadrilateral.
+  [[nodiscard]] bool PreviewPointsAreConvex() const;
+  // The layer transformed, over box: stored as it is where it has pixels,
+  // blended onto an opaque dst with the layer's mode, or mixed into a dst
+  // with alpha. The layer's own opacity applies, times `opacity`.
   void CopyPreviewLayer(TMTC& dst, const CLayerData& layer, const sBox& box, int32_t level,
-                        uint8_t opacity) override;
+                        uint8_t opacity);
   void BltPreviewLayer(TMTC& dst, const CLayerData& layer, const sBox& box, int32_t level,
-                       uint8_t opacity) override;
+                       uint8_t opacity);
   void MixPreviewLayer(TMTC& dst, const CLayerData& layer, const sBox& box, int32_t level,
-                       uint32_t bindVersion, uint8_t opacity) override;
+                       uint32_t bindVersion, uint8_t opacity);
 
   // ---- The fields below as the document reaches them
-  // (selectTransformCompose.cpp).
-  void setTransformMode(eTransformMode AMode) override { FTransformMode = AMode; }
-  [[nodiscard]] eTransformCommand transformCommand() const override { return FTransformCommand; }
-  void setTransformCommandValue(eTransformCommand ACommand) override {
-    FTransformCommand = ACommand;
-  }
-  [[nodiscard]] sFPos lastDragPos() const override { return FLastDragPos; }
-  void setStopMergeFlag(bool AValue) override { FStopMergeFlag.store(AValue); }
-  [[nodiscard]] sFPos viewPoint(int32_t i) const override;
-  [[nodiscard]] sFPos firstPoint(int32_t i) const override;
-  [[nodiscard]] bool isModified() const override { return FModify; }
-  [[nodiscard]] eTransformTarget transformTarget() const override { return FTransformTarget; }
-  [[nodiscard]] bool isSimpleTrans() const override { return FIsSimpleTrans; }
-  void setSimpleTrans(bool AValue) override { FIsSimpleTrans = AValue; }
-  void setTransformMethod(eTransformMethod AMethod) override { FTransformMethod = AMethod; }
-  void setProcVersion(uint32_t AVersion) override { FTransformProcVersion = AVersion; }
+  // (selectTransformCompose.cpp). viewPoint and firstPoint: corner i (0 to
+  // 3) of the frame as the window left it, and of the frame the transform
+  // started from.
+  void setTransformMode(eTransformMode AMode) { FTransformMode = AMode; }
+  [[nodiscard]] eTransformCommand transformCommand() const { return FTransformCommand; }
+  void setTransformCommandValue(eTransformCommand ACommand) { FTransformCommand = ACommand; }
+  [[nodiscard]] sFPos lastDragPos() const { return FLastDragPos; }
+  void setStopMergeFlag(bool AValue) { FStopMergeFlag.store(AValue); }
+  [[nodiscard]] sFPos viewPoint(int32_t i) const;
+  [[nodiscard]] sFPos firstPoint(int32_t i) const;
+  [[nodiscard]] bool isModified() const { return FModify; }
+  [[nodiscard]] eTransformTarget transformTarget() const { return FTransformTarget; }
+  [[nodiscard]] bool isSimpleTrans() const { return FIsSimpleTrans; }
+  void setSimpleTrans(bool AValue) { FIsSimpleTrans = AValue; }
+  void setTransformMethod(eTransformMethod AMethod) { FTransformMethod = AMethod; }
+  void setProcVersion(uint32_t AVersion) { FTransformProcVersion = AVersion; }
 
   // Read and written by the document, the tool window and the window.
   bool FIsTransformSelect = false;

@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 
-#include "main/paper/paperPreviews.h"
 #include "main/raster/geomRecords.h"
+#include "main/transform/transformTypes.h"
 
 // The ten points of a frame: corners clockwise from top-left, the edge
 // mid-points top, right, bottom, left, the anchor and the centre.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
 #include <sstream>
 #include <string>
@@ -14,11 +15,13 @@
 
 #include "main/layers/Layer.h"
 #include "main/layers/layerBlend.h"
+#include "main/layers/mask2.h"
 #include "main/paper/Paper.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
-#include "paperEngineStubs.h"
+#include "main/transform/selectTransform.h"
+#include "support/failingNew.h"
 
 namespace {
 
@@ -571,91 +574,69 @@ TEST(PaperCompose, CanDragMoveFollowsTheSelectedLayersTheirSetsAndLinks) {
   }
 }
 
-// Engines that draw nothing and log which layer they were asked to draw, how
-// and at which level, so a test sees which layers compositing routes to them.
-struct EngineLog {
-  std::vector<std::string> calls;
-  void Add(const char* who, const CLayerData& L, const char* how, int32_t level) {
-    calls.push_back(std::string(who) + L.title + " " + how + " " + std::to_string(level));
-  }
-};
+// The whole paper made the active selection.
+void SelectAll(TPaper& paper) {
+  CMaskData* mask = paper.getActiveMaskData();
+  ASSERT_NE(mask, nullptr);
+  ASSERT_TRUE(mask->createMask(kW, kH));
+  for (int32_t y = 0; y < kH; ++y)
+    for (int32_t x = 0; x < kW; ++x)
+      mask->Image()->setPixel(x, y, 255);
+  ASSERT_TRUE(mask->updateMipmap());
+}
 
-struct FakeTransform final : testsupport::PreviewOnlyTransform {
-  explicit FakeTransform(EngineLog& log) : log_(log) {}
-  bool image = true;
-  bool convex = true;
-  [[nodiscard]] bool TransformsImage() const override { return image; }
-  [[nodiscard]] bool TransformsSelection() const override { return !image; }
-  [[nodiscard]] bool PreviewPointsAreConvex() const override { return convex; }
-  void CopyPreviewLayer(TMTC&, const CLayerData& L, const sBox&, int32_t level,
-                        uint8_t) override {
-    log_.Add("T:", L, "copy", level);
-  }
-  void BltPreviewLayer(TMTC&, const CLayerData& L, const sBox&, int32_t level,
-                       uint8_t) override {
-    log_.Add("T:", L, "blt", level);
-  }
-  void MixPreviewLayer(TMTC&, const CLayerData& L, const sBox&, int32_t level, uint32_t,
-                       uint8_t) override {
-    log_.Add("T:", L, "mix", level);
-  }
-  EngineLog& log_;
-};
+// Every layer of the stack, the list a transform of all of them starts on.
+std::vector<int32_t> AllLayers(const TPaper& paper) {
+  std::vector<int32_t> all;
+  for (int32_t i = 0; i < paper.getLayerCount(); ++i)
+    all.push_back(i);
+  return all;
+}
 
-struct FakeMove final : testsupport::PreviewOnlyMove {
-  explicit FakeMove(EngineLog& log) : log_(log) {}
-  void CopyPreviewLayer(TMTC&, const CLayerData& L, const sBox&, int32_t level) const override {
-    log_.Add("M:", L, "copy", level);
-  }
-  void BltPreviewLayer(TMTC&, const CLayerData& L, const sBox&, int32_t level) const override {
-    log_.Add("M:", L, "blt", level);
-  }
-  void MixPreviewLayer(TMTC&, const CLayerData& L, const sBox&, int32_t level) const override {
-    log_.Add("M:", L, "mix", level);
-  }
-  [[nodiscard]] Cardinal PreviewColor(const CLayerData&, int32_t, int32_t) const override {
-    return 0xFF0000FFu;
-  }
-  EngineLog& log_;
-};
+// Far enough that whatever an engine draws moved by it leaves the paper.
+constexpr TPoint kOffPaper{3 * kW, 2 * kH};
 
 TEST(PaperCompose, TransformQueriesFollowTheEngineAndItsTarget) {
   TPaper paper;
-  EngineLog log;
+  SetUpPaper(paper);
+  BuildStack(paper, "A B");
+  paper.layerMngr->setCurIndex(1);
   EXPECT_FALSE(paper.isTransformImage());
   EXPECT_FALSE(paper.isTransformSelection());
-  auto engine = std::make_unique<FakeTransform>(log);
-  FakeTransform& t = *engine;
-  paper.SetFreeTransformer(std::move(engine));
-  EXPECT_EQ(paper.FreeTransformer(), &t);
+  ASSERT_TRUE(paper.doLayerTransform(tmFreeTransform, mmNearestNeighbor));
+  EXPECT_NE(paper.FreeTransformer(), nullptr);
   EXPECT_TRUE(paper.isTransformImage());
   EXPECT_FALSE(paper.isTransformSelection());
-  t.image = false;
-  EXPECT_FALSE(paper.isTransformImage());
-  EXPECT_TRUE(paper.isTransformSelection());
-  paper.SetFreeTransformer(nullptr);
+  ASSERT_TRUE(paper.doTransformEnd(false));
   EXPECT_FALSE(paper.isTransformImage());
   EXPECT_FALSE(paper.isTransformSelection());
-  paper.SetSelectSplitter(std::make_unique<FakeMove>(log));
+  SelectAll(paper);
+  ASSERT_TRUE(paper.doSelectTransform(mmNearestNeighbor));
+  EXPECT_FALSE(paper.isTransformImage());
+  EXPECT_TRUE(paper.isTransformSelection());
+  ASSERT_TRUE(paper.doTransformEnd(false));
+  EXPECT_FALSE(paper.isTransformImage());
+  EXPECT_FALSE(paper.isTransformSelection());
+  ASSERT_TRUE(paper.startMoveLayerSelectArea(false));
   EXPECT_TRUE(paper.isMoveLayerSelectArea());
-  paper.SetSelectSplitter(nullptr);
+  (void)paper.endMoveLayerSelectArea();
   EXPECT_FALSE(paper.isMoveLayerSelectArea());
 }
 
-// Which raster layers a running engine draws, in which form: the layers that
-// follow a drag, blended onto the view, mixed with the canvas hidden and
-// inside sets, copied as a clipping base. A transform draws only a convex
-// frame of the image; the old routine asks neither for convexity nor for the
-// selection (the layers moving with the active one) and draws no move. The
-// view is the stack without the layers the engine was asked for, since the
-// fakes draw nothing.
+// Which raster layers a running engine draws: the layers that follow a drag,
+// blended onto the view, mixed with the canvas hidden and inside sets, copied
+// as a clipping base. A transform draws only a convex frame of the image; the
+// old routine asks neither for convexity nor for the selection (the layers
+// moving with the active one) and draws no move. Each engine runs with its
+// pixels moved off the paper (the transform's frame, the move's whole
+// selection), and a non-convex frame draws nothing either, so the view is
+// the stack without the layers the engine was asked for.
 TEST(PaperCompose, RunningEnginesDrawTheLayersThatFollowADrag) {
   enum Engine { kTransform, kMove };
   struct Case {
     Engine engine;
     const char* stack;
     std::vector<int32_t> selected;
-    const char* calls;
     const char* view;
     bool shown = true;
     bool oldRoutine = false;
@@ -663,24 +644,23 @@ TEST(PaperCompose, RunningEnginesDrawTheLayersThatFollowADrag) {
     bool image = true;
   };
   const Case cases[] = {
-      {kTransform, "A B C", {1}, "T:B blt 0", "A C"},
-      {kTransform, "A B C", {1}, "T:B mix 0", "A C", false},
-      {kTransform, "A B C", {0, 2}, "T:A blt 0,T:C blt 0", "B"},
-      {kTransform, "A B C^", {1}, "T:B copy 0", "A"},
-      {kTransform, "A B C^", {2}, "T:C blt 0", "A B"},
-      {kTransform, "A { B } C", {3}, "T:B mix 0", "A C"},
-      {kTransform, "A B C", {1}, "", "A B C", true, false, false},
-      {kTransform, "A B C", {1}, "", "A B C", true, false, true, false},
-      {kTransform, "A B C", {}, "T:B blt 0", "A C", true, true, false},
-      {kMove, "A B C", {1}, "M:B blt 0", "A C"},
-      {kMove, "A B C", {1}, "M:B mix 0", "A C", false},
-      {kMove, "A B C^", {1}, "M:B copy 0", "A"},
-      {kMove, "A B C", {}, "", "A B C", true, true},
+      {kTransform, "A B C", {1}, "A C"},
+      {kTransform, "A B C", {1}, "A C", false},
+      {kTransform, "A B C", {0, 2}, "B"},
+      {kTransform, "A B C^", {1}, "A"},
+      {kTransform, "A B C^", {2}, "A B"},
+      {kTransform, "A { B } C", {3}, "A C"},
+      {kTransform, "A B C", {1}, "A B C", true, false, false},
+      {kTransform, "A B C", {1}, "A B C", true, false, true, false},
+      {kTransform, "A B C", {}, "A C", true, true, false},
+      {kMove, "A B C", {1}, "A C"},
+      {kMove, "A B C", {1}, "A C", false},
+      {kMove, "A B C^", {1}, "A"},
+      {kMove, "A B C", {}, "A B C", true, true},
   };
   for (const Case& c : cases) {
-    const std::string what = std::string(c.stack) + " calls " + c.calls;
+    const std::string what = std::string(c.stack) + " shows " + c.view;
     TPaper paper, expected;
-    EngineLog log;
     for (TPaper* p : {&paper, &expected}) {
       SetUpPaper(*p);
       if (c.oldRoutine) p->SetLayerBindVersion(0x40000);
@@ -690,19 +670,29 @@ TEST(PaperCompose, RunningEnginesDrawTheLayersThatFollowADrag) {
     BuildStack(expected, c.view);
     paper.layerMngr->setCurIndex(1);
     paper.FSelectedLayerIndexList = c.selected;
-    if (c.engine == kTransform) {
-      auto t = std::make_unique<FakeTransform>(log);
-      t->convex = c.convex;
-      t->image = c.image;
-      paper.SetFreeTransformer(std::move(t));
+    if (c.engine == kTransform && !c.image) {
+      SelectAll(paper);
+      ASSERT_TRUE(paper.doSelectTransform(mmNearestNeighbor)) << what;
+    } else if (c.engine == kTransform) {
+      ASSERT_TRUE(
+          paper.doSelectedLayersTransform(AllLayers(paper), tmFreeTransform, mmNearestNeighbor))
+          << what;
+      if (c.convex) {
+        ASSERT_TRUE(paper.doTransformKeyMove(kOffPaper)) << what;
+      } else {
+        // A bow tie: the two lower corners swapped.
+        const sFPos bowTie[4] = {{4, 4}, {30, 4}, {4, 20}, {30, 20}};
+        paper.FreeTransformer()->setTransformPoints(bowTie, 4);
+      }
+      paper.FreeTransformer()->SnapViewPoints();
+      ASSERT_EQ(paper.FreeTransformer()->PreviewPointsAreConvex(), c.convex) << what;
     } else {
-      paper.SetSelectSplitter(std::make_unique<FakeMove>(log));
+      SelectAll(paper);
+      ASSERT_TRUE(paper.startMoveLayerSelectArea(false)) << what;
+      paper.mouseHoldMoveLayerSelectArea(kOffPaper.x, kOffPaper.y);
     }
     paper.UpdateMergedImage(0, nullptr);
     expected.UpdateMergedImage(0, nullptr);
-    std::string calls;
-    for (const std::string& call : log.calls) calls += (calls.empty() ? "" : ",") + call;
-    EXPECT_EQ(calls, c.calls) << what;
     for (int32_t y = 0; y < kH; ++y)
       for (int32_t x = 0; x < kW; ++x)
         ASSERT_EQ(View(paper, 0).getColor(x, y), View(expected, 0).getColor(x, y))
@@ -713,27 +703,37 @@ TEST(PaperCompose, RunningEnginesDrawTheLayersThatFollowADrag) {
 // The eyedropper takes a moved layer's colour from the move; a transform
 // preview is not consulted.
 TEST(PaperCompose, MergedColorReadsTheSelectionMoveButNotTheTransform) {
-  TPaper paper;
-  EngineLog log;
-  SetUpPaper(paper);
+  TPaper paper, onlyA;
+  for (TPaper* p : {&paper, &onlyA})
+    SetUpPaper(*p);
   BuildStack(paper, "A B");
+  BuildStack(onlyA, "A");
+  paper.layerMngr->setCurIndex(1);
   paper.FSelectedLayerIndexList = {1};
   const TPoint p{12, 9};
   const Cardinal plain = paper.GetMergedColor(p);
-  paper.SetFreeTransformer(std::make_unique<FakeTransform>(log));
+  const Cardinal a = onlyA.GetMergedColor(p);
+  ASSERT_NE(plain, a);
+  ASSERT_TRUE(paper.doLayerTransform(tmFreeTransform, mmNearestNeighbor));
+  ASSERT_TRUE(paper.doTransformKeyMove(kOffPaper));
+  paper.FreeTransformer()->SnapViewPoints();
   EXPECT_EQ(paper.GetMergedColor(p), plain);
-  paper.SetFreeTransformer(nullptr);
-  paper.SetSelectSplitter(std::make_unique<FakeMove>(log));
-  EXPECT_EQ(paper.GetMergedColor(p), 0xFF0000FFu);
+  ASSERT_TRUE(paper.doTransformEnd(false));
+  // The whole of B moved away from p by the drag leaves A there.
+  SelectAll(paper);
+  ASSERT_TRUE(paper.startMoveLayerSelectArea(false));
+  const TPoint drag{35 - p.x, 20 - p.y};
+  paper.mouseHoldMoveLayerSelectArea(drag.x, drag.y);
+  EXPECT_EQ(paper.GetMergedColor(p), a);
   // (35, 20) lies outside both patterns: A moved shows there, under a
   // transparent B.
   paper.FSelectedLayerIndexList = {0};
-  EXPECT_EQ(paper.GetMergedColor(TPoint{35, 20}), 0xFF0000FFu);
+  EXPECT_EQ(paper.GetMergedColor(TPoint{35, 20}), a);
   paper.FSelectedLayerIndexList = {};
   EXPECT_EQ(paper.GetMergedColor(TPoint{35, 20}), 0xFFFFFFFFu);
 }
 
-// A new document runs no transform or move; without the engines' factory
+// A new document runs no transform or move; with no pixels and no selection
 // nothing starts one.
 TEST(PaperCompose, NoTransformOrMoveRunsUntilOneStarts) {
   TPaper paper;
@@ -743,6 +743,61 @@ TEST(PaperCompose, NoTransformOrMoveRunsUntilOneStarts) {
   EXPECT_FALSE(paper.isTransformSelection());
   EXPECT_FALSE(paper.doLayerTransform(tmFreeTransform, mmAnisotropic));
   EXPECT_FALSE(paper.startMoveLayerSelectArea(false));
+}
+
+// Wherever memory runs out while a transform or a move starts, none runs and
+// the selection keeps its place.
+TEST(PaperCompose, StartThatRunsOutOfMemoryLeavesNoEngine) {
+  enum Start { kLayers, kSelection, kMove };
+  for (const Start start : {kLayers, kSelection, kMove}) {
+    const auto run = [start](TPaper& paper) {
+      switch (start) {
+        case kLayers:
+          return paper.doLayerTransform(tmFreeTransform, mmAnisotropic);
+        case kSelection:
+          return paper.doSelectTransform(mmAnisotropic);
+        case kMove:
+          return paper.startMoveLayerSelectArea(false);
+      }
+      return false;
+    };
+    const auto prepare = [](TPaper& paper) {
+      SetUpPaper(paper);
+      BuildStack(paper, "A B");
+      paper.layerMngr->setCurIndex(1);
+      SelectAll(paper);
+    };
+    int64_t total = 0;
+    {
+      TPaper paper;
+      prepare(paper);
+      FailingNewScope counting(0);
+      ASSERT_TRUE(run(paper)) << start;
+      total = counting.count();
+    }
+    ASSERT_GT(total, 0) << start;
+    for (int64_t k = 1; k <= total; ++k) {
+      TPaper paper;
+      prepare(paper);
+      const CMaskData* mask = paper.getActiveMaskData();
+      bool started = true;
+      try {
+        FailingNewScope failing(k);
+        started = run(paper);
+      } catch (const std::bad_alloc&) {
+        ADD_FAILURE() << "allocation " << k << " of start " << start << " escaped";
+        continue;
+      }
+      if (started) continue;
+      SCOPED_TRACE(k);
+      EXPECT_EQ(paper.FreeTransformer(), nullptr) << start;
+      EXPECT_EQ(paper.SelectSplitter(), nullptr) << start;
+      EXPECT_EQ(paper.getActiveMaskData(), mask) << start;
+      EXPECT_EQ(mask->viewPos.x, 0) << start;
+      EXPECT_EQ(mask->viewPos.y, 0) << start;
+      EXPECT_EQ(mask->getMaskValue(3, 3), 255) << start;
+    }
+  }
 }
 
 TEST(PaperCompose, UseFlowImageWithTextSelectNotBuiltYetAnswersFalse) {

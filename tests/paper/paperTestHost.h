@@ -27,6 +27,7 @@ class TestShell final : public IAppShell {
   [[nodiscard]] int32_t fillTarget() const override { return fillTargetPref; }
   [[nodiscard]] bool UseOldShortCut() const override { return oldShortCut; }
   [[nodiscard]] uint32_t heldShiftState() const override { return heldKeys; }
+  [[nodiscard]] uint32_t TransformAnchorPos() const override { return anchorPos; }
 
   TStroke* stroke = nullptr;
   CPenRender* penRender = nullptr;
@@ -42,6 +43,7 @@ class TestShell final : public IAppShell {
   int32_t fillTargetPref = 0;
   bool oldShortCut = false;
   uint32_t heldKeys = 0;
+  uint32_t anchorPos = 0;
 
  private:
   IAppShell* previous_;

@@ -261,11 +261,8 @@ TEST(DocumentPlayersDamaged, PacketsOfOperationsNotBuiltYetFail) {
   const std::vector<uint8_t> list = SBody().U16(1).U16(1).U32(0).Zero(4).U16(1).b;
   const std::vector<uint8_t> moveList = SBody().U16(1).U16(0).Zero(8).U16(1).Zero(8).U16(1).b;
   const std::vector<SDamaged> cases = {
-      {"selected area move", 4, 96, twenty},
-      {"free transform", 4, 56, SBody().Zero(34).b},
       {"free transform ex", 4, 80, SBody().U16(1).Zero(12).b},
       {"selected layers transform", 4, 131, SBody().U16(1).Zero(8).U16(1).Zero(2).U16(1).b},
-      {"layers area move", 4, 130, moveList},
       {"text layer drawing", 4, 68, SBody().Zero(28).b},
   };
   for (const SDamaged& c : cases) {
@@ -274,6 +271,17 @@ TEST(DocumentPlayersDamaged, PacketsOfOperationsNotBuiltYetFail) {
     const auto before = Picture(*play.paper);
     EXPECT_FALSE(play.Play(play.AppendPacket(c.group, c.code, c.body)));
     EXPECT_TRUE(Picture(*play.paper) == before);
+  }
+  // The document makes its own transform and move engines, so these play.
+  const std::vector<SDamaged> onEngines = {
+      {"selected area move", 4, 96, twenty},
+      {"free transform", 4, 56, SBody().Zero(34).b},
+      {"layers area move", 4, 130, moveList},
+  };
+  for (const SDamaged& c : onEngines) {
+    SCOPED_TRACE(c.what);
+    SPlayedPaper play;
+    EXPECT_TRUE(play.Play(play.AppendPacket(c.group, c.code, c.body)));
   }
 }
 

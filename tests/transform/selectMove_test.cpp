@@ -7,14 +7,12 @@
 
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
-#include "main/paper/Paper.h"
 #include "main/raster/blocks.h"
 #include "main/raster/colorRec.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vch.h"
 #include "main/transform/selectMove.h"
-#include "paperComposeTestDoc.h"
 
 namespace {
 
@@ -267,102 +265,6 @@ TEST(SelectMove, RenderingWhileDraggingSeesWholeOffsets) {
     mv.moveOffset(i % 17, i % 17);
   done.store(true);
   merge.join();
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------------------
-// The move as the document composites it.
-
-namespace {
-
-using namespace selection_test;
-
-// The selection, block-aligned inside the middle layer's rectangle.
-constexpr sRect kSelected{{{12, 12, 28, 24}}};
-constexpr TPoint kDrag{12, 8};
-
-bool InSelection(int32_t x, int32_t y) {
-  return x >= kSelected.x0 && y >= kSelected.y0 && x < kSelected.x1 && y < kSelected.y1;
-}
-
-std::unique_ptr<CMaskData> SelectionMask() {
-  auto M = std::make_unique<CMaskData>(1, kDocW, kDocH);
-  for (int32_t y = kSelected.y0; y < kSelected.y1; ++y)
-    for (int32_t x = kSelected.x0; x < kSelected.x1; ++x) M->Image()->setPixel(x, y, 255);
-  EXPECT_TRUE(M->updateMipmap());
-  return M;
-}
-
-// The middle layer with its selected pixels moved by kDrag: cut from their
-// place unless copied, and laid over what they land on.
-TPixelAt MiddleWithSelectionMoved(bool copy) {
-  return [copy](int32_t x, int32_t y) {
-    const int32_t sx = x - kDrag.x, sy = y - kDrag.y;
-    if (InSelection(sx, sy) && (MiddlePixel(sx, sy) >> 24) != 0) return MiddlePixel(sx, sy);
-    if (!copy && InSelection(x, y)) return kDocClear;
-    return MiddlePixel(x, y);
-  };
-}
-
-TEST(SelectMoveCompose, MovedLayerTakesItsPlaceInTheStackAtLevelsZeroToTwo) {
-  for (const bool copy : {false, true}) {
-    for (const bool shown : {true, false}) {
-      for (const uint8_t opacity : {uint8_t(255), uint8_t(200)}) {
-        const auto mask = SelectionMask();  // outlives the engine the paper owns
-        TPaper paper, expected;
-        SetUpDoc(paper, shown);
-        SetUpDoc(expected, shown);
-        BuildThree(paper, MiddlePixel, opacity);
-        BuildThree(expected, MiddleWithSelectionMoved(copy), opacity);
-        paper.FSelectedLayerIndexList = {1};
-        auto mv = std::make_unique<TSelectMove>();
-        ASSERT_TRUE(mv->setParam(mask.get(), sSize{kDocW, kDocH}, copy));
-        mv->moveOffset(kDrag.x, kDrag.y);
-        paper.SetSelectSplitter(std::move(mv));
-        for (int32_t k = 0; k <= 2; ++k) {
-          paper.UpdateMergedImage(k, nullptr);
-          expected.UpdateMergedImage(k, nullptr);
-        }
-        const auto what = ::testing::Message()
-                          << "copy " << copy << " shown " << shown << " opacity " << +opacity;
-        EXPECT_TRUE(SameLevels(paper, expected, 2)) << what;
-        // The eyedropper sees the moved pixels too.
-        for (int32_t y = 2; y < kDocH; y += 4)
-          for (int32_t x = 2; x < kDocW; x += 4)
-            ASSERT_EQ(paper.GetMergedColor(TPoint{x, y}), expected.GetMergedColor(TPoint{x, y}))
-                << what << " at " << x << "," << y;
-      }
-    }
-  }
-}
-
-// The merge thread composites while the main thread drags the selection.
-TEST(SelectMoveCompose, MergeThreadCompositesWhileTheSelectionIsDragged) {
-  const auto mask = SelectionMask();
-  TPaper paper;
-  SetUpDoc(paper, true);
-  BuildThree(paper, MiddlePixel, 255);
-  paper.FSelectedLayerIndexList = {1};
-  auto engine = std::make_unique<TSelectMove>();
-  ASSERT_TRUE(engine->setParam(mask.get(), sSize{kDocW, kDocH}, false));
-  TSelectMove& mv = *engine;
-  paper.SetSelectSplitter(std::move(engine));
-  std::atomic<bool> done{false};
-  std::atomic<int32_t> passes{0};
-  std::thread merge([&] {
-    for (int32_t k = 0; !done.load(); k = (k + 1) % 3) {
-      paper.UpdateMergedImage(k, nullptr);
-      passes.fetch_add(1);
-    }
-  });
-  for (int32_t i = 0; i < 1000 || passes.load() < 10; ++i) {
-    mv.moveOffset(i % 13, -(i % 5));
-    if (i % 50 == 49) mv.addOffset(1, 1);
-  }
-  done.store(true);
-  merge.join();
-  EXPECT_GE(passes.load(), 10);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ struct Engine {
     EXPECT_TRUE(t.setSrcMask(masks.active, kPaper.x, kPaper.y));
     sRect r;
     r.x0 = 20, r.y0 = 10, r.x1 = 220, r.y1 = 110;
-    EXPECT_TRUE(t.setFirstParam(&r, target, &kPaper, m));
+    EXPECT_TRUE(t.setFirstParam(&r, target, &kPaper, m, kAnchorOnFrameCentre));
   }
   void Corners(sFPos tl, sFPos tr, sFPos br, sFPos bl) {
     const sFPos p[4] = {tl, tr, br, bl};

@@ -46,7 +46,7 @@ struct Engine {
   explicit Engine(eMappingMethod m, eTransformTarget target = transTargetLayer) {
     sRect r;
     r.x0 = 20, r.y0 = 10, r.x1 = 220, r.y1 = 110;
-    EXPECT_TRUE(t.setFirstParam(&r, target, &kPaper, m));
+    EXPECT_TRUE(t.setFirstParam(&r, target, &kPaper, m, kAnchorOnFrameCentre));
   }
   void Corners(sFPos tl, sFPos tr, sFPos br, sFPos bl) {
     const sFPos p[4] = {tl, tr, br, bl};

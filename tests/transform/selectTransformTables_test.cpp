@@ -21,7 +21,7 @@ struct Engine {
   explicit Engine(eMappingMethod m = mmAnisotropic) {
     sRect r;
     r.x0 = 20, r.y0 = 10, r.x1 = 220, r.y1 = 110;
-    EXPECT_TRUE(t.setFirstParam(&r, transTargetLayer, &kPaper, m));
+    EXPECT_TRUE(t.setFirstParam(&r, transTargetLayer, &kPaper, m, kAnchorOnFrameCentre));
   }
   void SetCorners(sFPos tl, sFPos tr, sFPos br, sFPos bl) {
     const sFPos p[4] = {tl, tr, br, bl};
@@ -198,7 +198,7 @@ TEST(SelectTransformTablesTest, FootprintOfLengthZeroIsLevelMinusFour) {
   TSelectTransform t(nullptr, nullptr, 0);
   sRect r;
   r.x0 = 50, r.y0 = 10, r.x1 = 50, r.y1 = 110;
-  ASSERT_TRUE(t.setFirstParam(&r, transTargetLayer, &kPaper, mmAnisotropic));
+  ASSERT_TRUE(t.setFirstParam(&r, transTargetLayer, &kPaper, mmAnisotropic, kAnchorOnFrameCentre));
   t.SetPerspectiveRatio(0);
   const sFPos p[4] = {{20, 10}, {220, 10}, {220, 110}, {20, 110}};
   t.setTransformPoints(p, 4);
@@ -255,7 +255,7 @@ struct LargePaperEngine {
   LargePaperEngine(eMappingMethod m, float dx, float dy) {
     sRect r;
     r.x0 = 1000, r.y0 = 1000, r.x1 = 1100, r.y1 = 1100;
-    EXPECT_TRUE(t.setFirstParam(&r, transTargetLayer, &kLargePaper, m));
+    EXPECT_TRUE(t.setFirstParam(&r, transTargetLayer, &kLargePaper, m, kAnchorOnFrameCentre));
     const sFPos p[4] = {{1000 + dx, 1000 + dy}, {1100 + dx, 1000 + dy},
                         {1100 + dx, 1100 + dy}, {1000 + dx, 1100 + dy}};
     t.setTransformPoints(p, 4);

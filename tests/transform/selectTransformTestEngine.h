@@ -16,10 +16,11 @@ inline constexpr float kPi = std::numbers::pi_v<float>;
 
 struct TestEngine {
   TSelectTransform t{nullptr, nullptr, 0};
-  explicit TestEngine(eTransformMode mode = tmFreeTransform) {
+  explicit TestEngine(eTransformMode mode = tmFreeTransform,
+                      uint32_t anchorPos = kAnchorOnFrameCentre) {
     sRect r;
     r.x0 = 20, r.y0 = 10, r.x1 = 220, r.y1 = 110;
-    EXPECT_TRUE(t.setFirstParam(&r, transTargetLayer, &kPaper, mmNearestNeighbor));
+    EXPECT_TRUE(t.setFirstParam(&r, transTargetLayer, &kPaper, mmNearestNeighbor, anchorPos));
     t.FTransformMode = mode;
   }
   sFPos At(eMarkerType m) const { return t.getMarkerPoints(m); }

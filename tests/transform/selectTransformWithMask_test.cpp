@@ -41,7 +41,7 @@ struct Scene {
     (void)masks.replaceAt(0, std::move(mask));
     (void)masks.setCurIndex(0);
     EXPECT_TRUE(t.setSrcMask(masks.getActiveMask(), kPaper.x, kPaper.y));
-    EXPECT_TRUE(t.setFirstParam(&sel, transTargetBoth, &kPaper, m));
+    EXPECT_TRUE(t.setFirstParam(&sel, transTargetBoth, &kPaper, m, kAnchorOnFrameCentre));
     t.FTransformProcVersion = version;
   }
   void Move(float dx, float dy) {

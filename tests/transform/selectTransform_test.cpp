@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "main/layers/mask2.h"
-#include "main/paper/paperHost.h"
 #include "main/raster/vch.h"
 #include "tests/transform/selectTransformTestEngine.h"
 
@@ -247,7 +246,8 @@ TEST(SelectTransformTest, FirstRectangleOfZeroWidthKeepsFinitePercentages) {
   TSelectTransform t(nullptr, nullptr, 0);
   sRect r;
   r.x0 = 50, r.y0 = 10, r.x1 = 50, r.y1 = 110;
-  ASSERT_TRUE(t.setFirstParam(&r, transTargetLayer, &kPaper, mmNearestNeighbor));
+  ASSERT_TRUE(
+      t.setFirstParam(&r, transTargetLayer, &kPaper, mmNearestNeighbor, kAnchorOnFrameCentre));
   t.FTransformMode = tmScale;
   const sFPos from{50, 110};  // BR, on the same x as TR
   t.setMarkerTypeInPos(&from, 1);
@@ -487,13 +487,16 @@ TEST(SelectTransformTest, FirstParametersAreCheckedBeforeAnythingChanges) {
   sRect inverted = r;
   inverted.x1 = 10;
   const sSize huge{1 << 30, 1 << 30};
-  EXPECT_FALSE(t.setFirstParam(nullptr, transTargetLayer, &kPaper, mmAnisotropic));
-  EXPECT_FALSE(t.setFirstParam(&r, transTargetLayer, &zero, mmAnisotropic));
-  EXPECT_FALSE(t.setFirstParam(&inverted, transTargetLayer, &kPaper, mmAnisotropic));
-  EXPECT_FALSE(t.setFirstParam(&r, eTransformTarget(3), &kPaper, mmAnisotropic));
-  EXPECT_FALSE(t.setFirstParam(&r, transTargetLayer, &huge, mmAnisotropic));
+  EXPECT_FALSE(
+      t.setFirstParam(nullptr, transTargetLayer, &kPaper, mmAnisotropic, kAnchorOnFrameCentre));
+  EXPECT_FALSE(t.setFirstParam(&r, transTargetLayer, &zero, mmAnisotropic, kAnchorOnFrameCentre));
+  EXPECT_FALSE(
+      t.setFirstParam(&inverted, transTargetLayer, &kPaper, mmAnisotropic, kAnchorOnFrameCentre));
+  EXPECT_FALSE(
+      t.setFirstParam(&r, eTransformTarget(3), &kPaper, mmAnisotropic, kAnchorOnFrameCentre));
+  EXPECT_FALSE(t.setFirstParam(&r, transTargetLayer, &huge, mmAnisotropic, kAnchorOnFrameCentre));
   EXPECT_FALSE(t.FIsSetFirstParam);
-  ASSERT_TRUE(t.setFirstParam(&r, transTargetBoth, &kPaper, mmAnisotropic));
+  ASSERT_TRUE(t.setFirstParam(&r, transTargetBoth, &kPaper, mmAnisotropic, kAnchorOnFrameCentre));
   EXPECT_TRUE(t.FIsSetFirstParam);
   EXPECT_EQ(t.firstWidth(), 200);
   EXPECT_EQ(t.firstHeight(), 100);
@@ -507,26 +510,6 @@ TEST(SelectTransformTest, FirstParametersAreCheckedBeforeAnythingChanges) {
   EXPECT_FALSE(t.FIsTransformImage);
 }
 
-class AnchorShell final : public IAppShell {
- public:
-  explicit AnchorShell(uint32_t pos) : pos_(pos), previous_(SetAppShell(this)) {}
-  ~AnchorShell() override { SetAppShell(previous_); }
-  TStroke* GetStroke() const override { return nullptr; }
-  CPenRender* GetPenRender() const override { return nullptr; }
-  CPenRender5* GetPenRender5() const override { return nullptr; }
-  CPenShapeObj* selectedPenShapeObj() const override { return nullptr; }
-  CToneMngr* GetMainToneMngr() const override { return nullptr; }
-  ePaintLevel paintLevel() const override { return PAINT_LEVEL_Qr5; }
-  int32_t undoMax() const override { return 100; }
-  bool titleFullpath() const override { return false; }
-  int32_t documentWindowCounter() const override { return 0; }
-  uint32_t TransformAnchorPos() const override { return pos_; }
-
- private:
-  uint32_t pos_;
-  IAppShell* previous_;
-};
-
 TEST(SelectTransformTest, AnchorStartsWhereThePreferenceSays) {
   struct Case {
     uint32_t pref;
@@ -539,18 +522,17 @@ TEST(SelectTransformTest, AnchorStartsWhereThePreferenceSays) {
                         {2, {120, 60}, false, mtCenter},  // other values count as 0
                         {0xFFFFFFFF, {120, 60}, false, mtCenter}};
   for (const Case& c : cases) {
-    AnchorShell shell(c.pref);
-    TestEngine e;
+    TestEngine e(tmFreeTransform, c.pref);
     ExpectNear(e.At(mtAnchor), c.anchor, 0, "anchor");
     EXPECT_EQ(e.t.isMovedAnchor(), c.moved) << c.pref;
     EXPECT_EQ(e.t.markerTypeOnAnchor(), c.on) << c.pref;
   }
   // The paper centre on the frame centre is not a moved anchor.
-  AnchorShell shell(1);
   TSelectTransform t(nullptr, nullptr, 0);
   sRect r;
   r.x0 = 400, r.y0 = 200, r.x1 = 600, r.y1 = 400;
-  ASSERT_TRUE(t.setFirstParam(&r, transTargetLayer, &kPaper, mmNearestNeighbor));
+  ASSERT_TRUE(
+      t.setFirstParam(&r, transTargetLayer, &kPaper, mmNearestNeighbor, kAnchorOnPaperCentre));
   EXPECT_FALSE(t.isMovedAnchor());
   EXPECT_EQ(t.markerTypeOnAnchor(), mtCenter);
 }
@@ -571,7 +553,8 @@ TEST(SelectTransformTest, CancelGivesTheMaskBackItsPixelsAndOrigin) {
   ASSERT_TRUE(t.setSrcMask(&active, kPaper.x, kPaper.y));
   sRect r;
   r.x0 = 55, r.y0 = 43, r.x1 = 56, r.y1 = 44;
-  ASSERT_TRUE(t.setFirstParam(&r, transTargetSelection, &kPaper, mmAnisotropic));
+  ASSERT_TRUE(
+      t.setFirstParam(&r, transTargetSelection, &kPaper, mmAnisotropic, kAnchorOnFrameCentre));
   EXPECT_EQ(active.viewPos.x, 0);
   // What a transform may leave in the document's mask before it is cancelled.
   t.FIsTransformImage = true;

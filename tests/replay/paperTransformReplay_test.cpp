@@ -12,7 +12,6 @@
 #include "main/paper/Paper.h"
 #include "main/raster/ttc.h"
 #include "main/raster/vtc.h"
-#include "main/transform/paperEngines.h"
 #include "support/recordedSession.h"
 
 namespace {
@@ -43,7 +42,6 @@ std::vector<int64_t> Replayed(TPaper& APaper) {
 }
 
 TEST(PaperTransformReplay, LayerAndSelectedLayersTransformsReplayToTheSameDocument) {
-  InstallSelectionEngines();
   std::unique_ptr<TPaper> rec = TPaper::Create(nullptr);
   ASSERT_NE(rec, nullptr);
   TPaper& p = *rec;

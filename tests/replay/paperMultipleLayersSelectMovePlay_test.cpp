@@ -9,8 +9,7 @@
 #include "main/paper/Paper.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
-#include "main/transform/paperEngines.h"
-#include "replay/documentReplay.h"
+#include "documentReplay.h"
 
 namespace {
 
@@ -18,10 +17,7 @@ constexpr int32_t kW = 40;
 constexpr int32_t kH = 30;
 constexpr Cardinal kRed = 0xFFFF0000u;
 
-class PaperMultipleLayersSelectMovePlay : public ::testing::Test {
- protected:
-  void SetUp() override { InstallSelectionEngines(); }
-};
+class PaperMultipleLayersSelectMovePlay : public ::testing::Test {};
 
 Cardinal PaperPixel(const CLayerData& layer, int32_t x, int32_t y) {
   return layer.Image()->getColor(x + layer.viewPos.x, y + layer.viewPos.y);

@@ -15,8 +15,10 @@
 #include "main/paper/Paper.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
-#include "main/transform/paperEngines.h"
-#include "paper/paperEventTestPaper.h"
+#include "main/transform/selectMove.h"
+#include "main/transform/selectTransform.h"
+#include "paperEventTestPaper.h"
+#include "paperTestHost.h"
 #include "support/boxes.h"
 #include "support/eventPackets.h"
 #include "support/failingNew.h"
@@ -34,10 +36,7 @@ constexpr Cardinal kRed = 0xFFFF0000u;
 constexpr Cardinal kBlue = 0xFF0000FFu;
 constexpr sRect kSelected{{{4, 4, 36, 20}}};
 
-class PaperTransform : public ::testing::Test {
- protected:
-  void SetUp() override { InstallSelectionEngines(); }
-};
+class PaperTransform : public ::testing::Test {};
 
 // Selects r of the active mask (a paper-sized mask).
 void Select(TPaper& p, const sRect& r) {
@@ -309,7 +308,7 @@ TEST_F(PaperTransform, SelectionMoveRunMovesTheMaskUnrecordedAndKeepsTheWholeOff
   Select(f.paper, kSelected);
   const uint32_t mark = f.Mark();
   ASSERT_TRUE(f.paper.startMoveLayerSelectArea(true));
-  IPaperSelectMove* engine = f.paper.SelectSplitter();
+  TSelectMove* engine = f.paper.SelectSplitter();
   ASSERT_NE(engine, nullptr);
   EXPECT_TRUE(f.paper.isMoveLayerSelectArea());
   EXPECT_TRUE(engine->CopySrc());
@@ -324,6 +323,29 @@ TEST_F(PaperTransform, SelectionMoveRunMovesTheMaskUnrecordedAndKeepsTheWholeOff
   EXPECT_EQ(f.Mark(), mark);
   (void)f.paper.endMoveLayerSelectArea();
   EXPECT_EQ(f.paper.SelectSplitter(), nullptr);
+}
+
+// A transform the window starts puts its anchor where the shell's
+// preference says: the paper centre for 1, the frame centre otherwise.
+TEST_F(PaperTransform, StartPutsTheAnchorWhereTheShellsPreferenceSays) {
+  struct Case {
+    uint32_t pref;
+    bool onPaperCentre;
+  };
+  for (const Case& c : {Case{0, false}, Case{1, true}, Case{2, false}}) {
+    TestShell shell;
+    shell.anchorPos = c.pref;
+    SEventPaper f(kW, kH);
+    TwoLinkedLayers(f);
+    ASSERT_TRUE(f.paper.doLayerTransform(tmFreeTransform, mmAnisotropic)) << c.pref;
+    const TSelectTransform& t = *f.paper.FreeTransformer();
+    const sFPos want =
+        c.onPaperCentre ? sFPos{float(kW) / 2, float(kH) / 2} : t.getMarkerPoints(mtCenter);
+    EXPECT_EQ(t.getMarkerPoints(mtAnchor).x, want.x) << c.pref;
+    EXPECT_EQ(t.getMarkerPoints(mtAnchor).y, want.y) << c.pref;
+    EXPECT_EQ(t.isMovedAnchor(), c.onPaperCentre) << c.pref;
+    EXPECT_TRUE(f.paper.doTransformEnd(false));
+  }
 }
 
 // Two selected layers, one of them a text layer: the transform starts on the

@@ -12,7 +12,6 @@
 #include "main/events/eventMngr.h"
 #include "main/layers/mask2.h"
 #include "main/paper/Paper.h"
-#include "main/transform/paperEngines.h"
 #include "support/eventPackets.h"
 #include "support/recordedSession.h"
 #include "tests/replay/sameDocumentReplay.h"
@@ -27,7 +26,6 @@ constexpr int32_t kH = 480;
 class SelectionTransformReplay : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    InstallSelectionEngines();
     paper_ = TPaper::Create(nullptr).release();
     ASSERT_NE(paper_, nullptr);
     TPaper& p = *paper_;

@@ -14,8 +14,7 @@
 #include "main/paper/Paper.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
-#include "main/transform/paperEngines.h"
-#include "paper/paperEventTestPaper.h"
+#include "paperEventTestPaper.h"
 #include "support/failingNew.h"
 
 namespace {
@@ -29,10 +28,7 @@ constexpr int32_t kH = 30;
 constexpr Cardinal kRed = 0xFFFF0000u;
 constexpr Cardinal kBlue = 0xFF0000FFu;
 
-class PaperMultipleLayersSelectMove : public ::testing::Test {
- protected:
-  void SetUp() override { InstallSelectionEngines(); }
-};
+class PaperMultipleLayersSelectMove : public ::testing::Test {};
 
 void SelectArea(TPaper& p) {
   CMaskData* mask = p.getActiveMaskData();

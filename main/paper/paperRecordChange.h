@@ -1,0 +1,24 @@
+// The end of every recorded change of the document's event handlers: the
+// event's packet, then its undo record, kept in step. Only the handler files
+// include it.
+#pragma once
+
+#include <new>
+
+#include "main/paper/Paper.h"
+
+// APacket writes its event (true also when the recorder takes no packets
+// now), then AUndo pushes its undo record. A packet the recorder could not
+// take, a refused record or memory short for either clears the history as a
+// failed push does, so that an undo never steps the record back over another
+// event; the change is made all the same. True when both were stored.
+template <class FPacket, class FUndo>
+bool TPaper::RecordChange(FPacket&& APacket, FUndo&& AUndo) {
+  bool stored = false;
+  try {
+    stored = APacket() && AUndo();
+  } catch (const std::bad_alloc&) {
+    stored = false;
+  }
+  return KeepHistoryInStep(stored);
+}
