@@ -150,3 +150,10 @@ class bEvEnbF {
  private:
   uint64_t FBits = 0;
 };
+
+// What a document's event handler answers a replay: the edit was made, there
+// was nothing to do (a stroke that put no dab), or the document refused it.
+// The player that called it decides in one place which refusal ends the
+// replay.
+enum eEvApply : uint8_t { eaDone, eaNothing, eaRefused };
+

@@ -38,6 +38,18 @@ bool IsStrokeVersion(int32_t version) {
   return version == 0 || version == 1 || version == 2 || version == 4 || version == 5;
 }
 
+// The document's stroke handlers that answer true or false: false is a
+// refusal.
+eEvApply AnswerOf(bool accepted) {
+  return accepted ? eaDone : eaRefused;
+}
+
+// The one place that decides which answers of the document end the replay:
+// a refusal does; a stroke or point that put no dab plays on.
+bool PlaysOn(eEvApply answer) {
+  return answer != eaRefused;
+}
+
 }  // namespace
 
 CStrokePlayers::CStrokePlayers(TPaper& paper, CEventMngr& mngr) : paper_(paper), mngr_(mngr) {}
@@ -221,19 +233,19 @@ bool CStrokePlayers::beginStroke(const SStrokeData& d) {
     (void)paper_.switchPaintLevel(PAINT_LEVEL_Qr5);
     if (paper_.strokeMngr5 == nullptr) return false;
     paper_.strokeMngr5->SetPenShapeObj(getPlayPenShapeObj());
-    return paper_.eventStrokeBegin5(flow, s, d.x, d.y, d.p, false);
+    return PlaysOn(AnswerOf(paper_.eventStrokeBegin5(flow, s, d.x, d.y, d.p, false)));
   }
   if (version == 4) {
     (void)paper_.switchPaintLevel(PAINT_LEVEL_Qr4);
     if (paper_.strokeMngr4 == nullptr) return false;
     paper_.strokeMngr4->setPenShapeObj(getPlayPenShapeObj());
     paper_.SetInfluenceOpaqueStroke4(mngr_.fileVersion > 33);
-    return paper_.eventStrokeBegin4(flow, s, d.x, d.y, d.p, false);
+    return PlaysOn(AnswerOf(paper_.eventStrokeBegin4(flow, s, d.x, d.y, d.p, false)));
   }
   (void)paper_.switchPaintLevel(PAINT_LEVEL_Qr2);
   if (BeginsAsTheOldestEngine(version, mngr_.getRecordedVersion()))
-    return paper_.EventStrokeBegin(flow, s, d.x, d.y, d.p, false);
-  return paper_.eventStrokeBegin2(flow, s, d.x, d.y, d.p, false);
+    return PlaysOn(AnswerOf(paper_.EventStrokeBegin(flow, s, d.x, d.y, d.p, false)));
+  return PlaysOn(AnswerOf(paper_.eventStrokeBegin2(flow, s, d.x, d.y, d.p, false)));
 }
 
 // The view follows the stroke point by point: the box the point changed is
@@ -254,12 +266,17 @@ bool CStrokePlayers::playStrokeDraw(SEvPlayCursor& cur) {
   TFlowImage& flow = paper_.FlowImage();
   TStroke& s = *stroke_;
   if (cur.has(enbStroking)) {
-    if (s.m_versionID >= 5)
-      (void)paper_.eventStrokeAdd5(flow, s, d.x, d.y, d.p, false);
-    else if (s.m_versionID == 4)
-      (void)paper_.eventStrokeAdd4(flow, s, d.x, d.y, d.p, false);
-    else
-      (void)paper_.EventStrokeAdd2(flow, s, d.x, d.y, d.p, nullptr, false, nullptr);
+    eEvApply added;
+    if (s.m_versionID >= 5) {
+      added = AnswerOf(paper_.eventStrokeAdd5(flow, s, d.x, d.y, d.p, false));
+    } else if (s.m_versionID == 4) {
+      added = AnswerOf(paper_.eventStrokeAdd4(flow, s, d.x, d.y, d.p, false));
+    } else {
+      // The oldest engines answer whether the point put a dab: never a refusal.
+      added = paper_.EventStrokeAdd2(flow, s, d.x, d.y, d.p, nullptr, false, nullptr) ? eaDone
+                                                                                     : eaNothing;
+    }
+    if (!PlaysOn(added)) return false;
   } else {
     if (!beginStroke(d)) return false;
     cur.flags.include(enbStroking);
@@ -286,17 +303,18 @@ bool CStrokePlayers::playStrokeEnd(SEvPlayCursor& cur) {
   if (!drawn) return true;
   TFlowImage& flow = paper_.FlowImage();
   sBox box{{{0, 0, 0, 0}}};
+  eEvApply ended;
   if (s.m_versionID >= 5) {
     if (paper_.strokeMngr5 == nullptr) return false;
-    (void)paper_.eventStrokeEnd5(flow, s, box, false);
+    ended = paper_.applyStrokeEnd5(flow, s, box, false);
   } else if (s.m_versionID == 4) {
     if (paper_.strokeMngr4 == nullptr) return false;
-    (void)paper_.eventStrokeEnd4(flow, s, box, false);
+    ended = paper_.applyStrokeEnd4(flow, s, box, false);
   } else {
-    (void)paper_.EventStrokeEnd(flow, s, box, false);
+    ended = paper_.applyStrokeEnd(flow, s, box, false);
   }
   if (box.w > 0 && box.h > 0) paper_.UpdateMergedImages(&box);
-  return true;
+  return PlaysOn(ended);
 }
 
 void CStrokePlayers::restoreFigureSettings(SEvPlayCursor& cur) {

@@ -72,7 +72,8 @@ class CStrokePlayers {
   [[nodiscard]] int32_t playStrokeVersion() const;
   [[nodiscard]] bool playStrokePoints(const SEventPacket& pkt, bool last, SEvPlayCursor& cur);
   [[nodiscard]] bool playStrokeDraw(SEvPlayCursor& cur);
-  // The stroke's flags go whatever the answer.
+  // The stroke's flags go whatever the answer; false when the document
+  // refused the end (eaRefused), not when the stroke put no dab.
   [[nodiscard]] bool playStrokeEnd(SEvPlayCursor& cur);
   void restoreFigureSettings(SEvPlayCursor& cur);
   void resetStrokeManagers();
