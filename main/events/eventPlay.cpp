@@ -75,7 +75,26 @@ bool FirstActionHeader(const CEventMngr& m, uint32_t pos, SEventHdr& hdr) {
   return false;
 }
 
+thread_local const char* gLastPlayFailure = "";
+
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Failures
+
+eEvStartStat StartFail(eEvStartStat code, const char* why) {
+  gLastPlayFailure = why;
+  return code;
+}
+
+eEvPlayStat PlayFail(const char* why) {
+  gLastPlayFailure = why;
+  return epsError;
+}
+
+const char* LastPlayFailure() {
+  return gLastPlayFailure;
+}
 
 // ---------------------------------------------------------------------------
 // Players and the cursor
@@ -116,11 +135,11 @@ CToneMngr* CEventMngr::getPlayToneMngr() const {
 eEvStartStat CEventMngr::startPlaying() {
   // Only a loaded stream that has not started plays: a recording or a running
   // playback would be replayed onto a document that already holds it.
-  if (players_ == nullptr) return ersErrOther;
-  if (!isActive() || curStatus != esNothing) return ersErrOther;
+  if (players_ == nullptr) return StartFail(ersErrOther, "no players");
+  if (!isActive() || curStatus != esNothing) return StartFail(ersErrOther, "no loaded stream");
   if (!ensurePlayGradGroup() || !players_->createPlayObjects()) {
     players_->freePlayObjects();
-    return ersErrOther;
+    return StartFail(ersErrOther, "no memory for the players' objects");
   }
   players_->clearPlayCaches();
   playCursor_ = SEvPlayCursor{};
@@ -129,24 +148,24 @@ eEvStartStat CEventMngr::startPlaying() {
     // A headless run has nobody to read the box; its caller reports the status.
     if (!IsHeadlessRunMode()) ShowWarning(kBadPacketsWarning);
     players_->freePlayObjects();
-    return ersErrQuery;
+    return StartFail(ersErrQuery, "the stream is not a run of whole valid packets");
   }
   if (isProtected && GetRunMode() == RunMode::kRender) {
     players_->freePlayObjects();
-    return ersErrProtected;
+    return StartFail(ersErrProtected, "a protected record in a render run");
   }
   // The first action must create the document; anything else is refused
   // before it can change the document the record was meant to build.
   SEventHdr hdr{};
   if (!FirstActionHeader(*this, playTopPos, hdr) || !IsDocumentCreation(hdr)) {
     players_->freePlayObjects();
-    return ersErrOther;
+    return StartFail(ersErrOther, "the first event does not create the document");
   }
   fileProtected = isProtected;
   curStatus = esPlaying;
   if (playEventPackets(hdr) != epsContinue || !IsDocumentCreation(hdr))
-    return ersErrOther;
-  if (!commitPlayedEvent()) return ersErrOther;
+    return StartFail(ersErrOther, "the document's creation failed");
+  if (!commitPlayedEvent()) return StartFail(ersErrOther, "no memory for the history");
   evEnbStat.include(enbPlaying);
   return ersOK;
 }
@@ -223,7 +242,7 @@ bool CEventMngr::playToAction(SEventHdr& hdr) {
 }
 
 eEvPlayStat CEventMngr::playEventPackets(SEventHdr& hdr) {
-  if (!playToAction(hdr)) return epsError;
+  if (!playToAction(hdr)) return PlayFail("a packet failed");
   if (playCursor_.has(enbPlayEnding)) {
     playCursor_.flags.exclude(enbPlayEnding);
     return epsEnd;
@@ -238,7 +257,7 @@ eEvPlayStat CEventMngr::playEventSingle() {
   // Steps follow a successful start only: after a failed one the document
   // holds what the start played of the first event and nothing may follow.
   if (players_ == nullptr || !isPlaying() || !evEnbStat.contains(enbPlaying))
-    return epsError;
+    return PlayFail("a step without a started playback");
   playCursor_.updt.clear();
   if (evEnbStat.contains(enbPlayPause)) return epsWait;
   if (isPlayStrokeOpen()) return playStrokeStep();
@@ -261,13 +280,12 @@ eEvPlayStat CEventMngr::playEventSingle() {
       continue;
     }
     if (StrokeStartOf(hdr.group).isStart) continue;
-    // An action packet left a stroke open: the players broke the rules.
-    r = epsError;
+    r = PlayFail("an action packet left a stroke open");
     break;
   }
   playEventHdr = hdr;
   if (r != epsError && !isPlayStrokeOpen() && !commitPlayedEvent())
-    return epsError;
+    return PlayFail("no memory for the history");
   if (r == epsEnd) curStatus = esEnd;
   return r;
 }
@@ -275,19 +293,19 @@ eEvPlayStat CEventMngr::playEventSingle() {
 eEvPlayStat CEventMngr::playStrokeStep() {
   SEvPlayCursor& c = playCursor_;
   if (c.playStrokeCnt < c.strokeCnt) {
-    if (!playStrokeDrawPoint()) return epsError;
+    if (!playStrokeDrawPoint()) return PlayFail("a stroke point failed");
     if (c.playStrokeCnt < c.strokeCnt || !c.has(enbPlayStrokeEnd)) return epsContinue;
-    if (!players_->playStrokeEnd(c)) return epsError;
+    if (!players_->playStrokeEnd(c)) return PlayFail("the stroke's end failed");
   } else {
     SEventHdr hdr{};
-    if (!playPacket(hdr)) return epsError;
+    if (!playPacket(hdr)) return PlayFail("a packet failed");
     playEventHdr = hdr;
     if (isPlayStrokeOpen()) return epsContinue;
   }
   // The stroke ended, or a packet that ended a stroke without its end packet
   // played: either way an event is complete, also when it was the end packet,
   // so that resuming the recording finds it in the history.
-  if (!commitPlayedEvent()) return epsError;
+  if (!commitPlayedEvent()) return PlayFail("no memory for the history");
   if (c.has(enbPlayEnding)) {
     c.flags.exclude(enbPlayEnding);
     curStatus = esEnd;
@@ -299,7 +317,7 @@ eEvPlayStat CEventMngr::playStrokeStep() {
 eEvPlayStat CEventMngr::playStrokeToEnd() {
   if (!isPlayStrokeOpen()) return epsContinue;
   if (players_ == nullptr || !isPlaying() || !evEnbStat.contains(enbPlaying))
-    return epsError;
+    return PlayFail("a step without a started playback");
   // Every step draws a point of at most 16 or consumes a packet, so the walk
   // ends with the stream at the latest.
   eEvPlayStat r = epsContinue;

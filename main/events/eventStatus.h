@@ -157,3 +157,10 @@ class bEvEnbF {
 // replay.
 enum eEvApply : uint8_t { eaDone, eaNothing, eaRefused };
 
+// Every failed start and every failed step is made by one of these two, so
+// that one breakpoint finds where it was born; why (a literal) is kept as
+// the last failure's reason of this thread, for debugging.
+[[nodiscard]] eEvStartStat StartFail(eEvStartStat code, const char* why);
+[[nodiscard]] eEvPlayStat PlayFail(const char* why);
+// The reason the last StartFail or PlayFail of this thread gave; "" before any.
+[[nodiscard]] const char* LastPlayFailure();
