@@ -159,7 +159,6 @@ TEST_F(RenderRun, FailuresEndTheRunWithTheirCodes) {
     const float xyp[3] = {20.0f, 20.0f, 1.0f};
     std::memcpy(point, xyp, sizeof point);
     ASSERT_TRUE(m.writeEvent(18, 1, point, sizeof point));
-    ASSERT_TRUE(m.pushEventFin());
     ASSERT_TRUE(SaveEventFile((refused / "refused.qv5").string(), *paper, true, true, -1, -1));
   }
   const fs::path refusedOut = refused / "out";

@@ -190,7 +190,8 @@ TEST_F(FillSelectPlayers, EllipseFillCode3FollowsTheRecordedVersion) {
     const auto a = StoreEvRecord(app);
     ASSERT_TRUE(r.PlayOne(r.PacketAt(
         r.AppendPacket(0, escAppStat, std::vector<uint8_t>(a.begin(), a.end())))));
-    ASSERT_TRUE(r.Settle(r.player().playPacket(r.PacketAt(r.AppendPacket(6, 3, fill3)), r.cursor())));
+    ASSERT_TRUE(
+        r.Settle(r.player().playPacket(r.PacketAt(r.AppendPacket(6, 3, fill3)), r.cursor())));
     played[ver] = LayerPixels(*r.paper().getLayerData(0));
 
     CReplay d(48, 40);

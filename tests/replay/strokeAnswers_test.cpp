@@ -104,7 +104,9 @@ TEST(StrokeAnswers, AStrokeWithoutDabsPlaysOnAndChangesNothing) {
     CStrokeRecord without;
     for (CStrokeRecord* r : {&with, &without}) {
       ASSERT_TRUE(r->Stroke(SessionWave(20, kW, kH * 0.3f, 6, 0.4f)));
-      if (r == &with) ASSERT_TRUE(r->Stroke(c.points));
+      if (r == &with) {
+        ASSERT_TRUE(r->Stroke(c.points));
+      }
       ASSERT_TRUE(r->Stroke(SessionWave(20, kW, kH * 0.7f, 6, 0.6f)));
       ASSERT_TRUE(r->Finish());
     }
@@ -129,8 +131,8 @@ TEST(StrokeAnswers, AStrokeTheDocumentRefusesEndsTheReplay) {
   int32_t steps = 0;
   EXPECT_EQ(play.StepToEnd(steps), epsError);
   EXPECT_STREQ(LastPlayFailure(), "a packet failed");
-  // The first stroke played; the refused one changed nothing.
-  EXPECT_EQ(play.recorder().playEventCnt, 2u);
+  // Everything before the refused stroke played: all but it and the end.
+  EXPECT_EQ(play.recorder().playEventCnt, rec.recorder().getEventCnt() - 2);
   EXPECT_EQ(play.paper().getLayerCount(), 1);
 }
 
@@ -161,7 +163,9 @@ TEST(StrokeAnswers, TheEndAnswersDoneNothingOrRefused) {
     ASSERT_TRUE(p.eventStrokeBegin5(f, s, c.points[0].x, c.points[0].y, c.points[0].p, false));
     for (size_t i = 1; i < c.points.size(); ++i)
       ASSERT_TRUE(p.eventStrokeAdd5(f, s, c.points[i].x, c.points[i].y, c.points[i].p, false));
-    if (c.dropLayer) ASSERT_TRUE(p.DeleteLayer(1));
+    if (c.dropLayer) {
+      ASSERT_TRUE(p.DeleteLayer(1));
+    }
     sBox box;
     EXPECT_EQ(p.applyStrokeEnd5(f, s, box, false), c.want);
   }

@@ -93,7 +93,6 @@ class StrokePlayersDamaged : public ::testing::Test {
 };
 
 TEST_F(StrokePlayersDamaged, AStrokeStartOnALayerTheDocumentHasNotFails) {
-  CEventMngr& m = play.mngr();
   TStroke& s = *play.strokes().stroke();
   s.SetDrawLayer(0);
   for (uint16_t layer : {uint16_t(1), uint16_t(7), uint16_t(0xFFFF)}) {
@@ -106,8 +105,10 @@ TEST_F(StrokePlayersDamaged, AStrokeStartOnALayerTheDocumentHasNotFails) {
   const uint32_t figure = play.AppendPacket(81, 0, {9, 0, 0, 0});
   EXPECT_FALSE(Play(figure));
   EXPECT_FALSE(s.m_bRawPoint) << "a refused figure start sets nothing";
-  EXPECT_FALSE(play.strokes().playStrokeStart(nullptr, 3, false, play.cursor())) << "no engine version 3";
-  EXPECT_TRUE(play.strokes().playStrokeStart(nullptr, 5, false, play.cursor())) << "the active layer";
+  EXPECT_FALSE(play.strokes().playStrokeStart(nullptr, 3, false, play.cursor()))
+      << "no engine version 3";
+  EXPECT_TRUE(play.strokes().playStrokeStart(nullptr, 5, false, play.cursor()))
+      << "the active layer";
   EXPECT_TRUE(play.cursor().has(enbPlayStroke));
 }
 
@@ -124,7 +125,6 @@ TEST_F(StrokePlayersDamaged, ATargetRecordNamingNoLayerFails) {
 }
 
 TEST_F(StrokePlayersDamaged, APointPacketOf0Or17PointsFails) {
-  CEventMngr& m = play.mngr();
   ASSERT_TRUE(play.strokes().playStrokeStart(nullptr, 5, false, play.cursor()));
   const uint32_t none = play.AppendPacket(17, 0, {});
   EXPECT_FALSE(play.strokes().playStrokePoints(play.PacketAt(none), false, play.cursor()));
@@ -136,7 +136,8 @@ TEST_F(StrokePlayersDamaged, APointPacketOf0Or17PointsFails) {
     le::StoreF32(b + 4, bad);
     le::StoreF32(b + 8, 1.0f);
     const uint32_t at = play.AppendPacket(17, 1, std::vector<uint8_t>(b, b + 12));
-    EXPECT_FALSE(play.strokes().playStrokePoints(play.PacketAt(at), false, play.cursor())) << bad;
+    EXPECT_FALSE(play.strokes().playStrokePoints(play.PacketAt(at), false, play.cursor()))
+        << bad;
   }
   EXPECT_EQ(play.cursor().strokeCnt, 0u);
 
@@ -368,7 +369,9 @@ TEST_F(StrokePlayersDamaged, TextRulerAndImageCodesAreNotTheStrokePlayers) {
     const int32_t fixed = CEventMngr::getPacketFixedLength(SEventHdr{0, code});
     ASSERT_GE(fixed, 0) << int(code);
     const uint32_t at = play.AppendPacket(0, code, std::vector<uint8_t>(size_t(fixed), 0));
-    EXPECT_FALSE(play.Settle(play.strokes().playStatePacket(play.PacketAt(at), play.cursor()))) << int(code);
+    EXPECT_FALSE(
+        play.Settle(play.strokes().playStatePacket(play.PacketAt(at), play.cursor())))
+        << int(code);
   }
 }
 
@@ -425,7 +428,6 @@ TEST_F(StrokePlayersDamaged, ZeroSpacingAndRadiusAreClamped) {
 // A figure stroke draws raw points with linear interpolation and no
 // smoothing; its end restores only the version-4 correction.
 TEST_F(StrokePlayersDamaged, AFigureStrokeSetsAndClearsItsSwitches) {
-  CEventMngr& m = play.mngr();
   TStroke& s = *play.strokes().stroke();
   const uint32_t at = play.AppendPacket(81, 0, {0, 0, 0xFF, 0xFF});
   ASSERT_TRUE(Play(at));
