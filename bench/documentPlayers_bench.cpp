@@ -31,6 +31,7 @@ struct SPlayer {
   }
   std::unique_ptr<TPaper> paper;
   std::unique_ptr<CDocumentPlayers> players;
+  SEvPlayCursor cursor;
 };
 
 // An opacity packet (4, 17) of layer 0, alternating between two values so
@@ -41,7 +42,7 @@ void BM_PlayOpacityPacket(benchmark::State& state) {
   const SEventPacket b = p.Append({4, 17, 0, 0, 3, 200, 1, 0});
   bool flip = false;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(p.players->playLayerPacket(flip ? a : b));
+    benchmark::DoNotOptimize(p.players->playLayerPacket(flip ? a : b, p.cursor));
     flip = !flip;
   }
   state.SetItemsProcessed(state.iterations());
@@ -53,7 +54,7 @@ void BM_PlayRenamePacket(benchmark::State& state) {
   SPlayer p(1024, 768);
   const SEventPacket pkt = p.Append({4, 26, 0, 0, 10, 0, 'L', 0, 'a', 0, 'y', 0, 'e', 0, 0, 0});
   for (auto _ : state)
-    benchmark::DoNotOptimize(p.players->playLayerPacket(pkt));
+    benchmark::DoNotOptimize(p.players->playLayerPacket(pkt, p.cursor));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PlayRenamePacket);
@@ -75,8 +76,8 @@ void BM_PlayLayerAddDelete(benchmark::State& state) {
   const SEventPacket create = p.Append(add);
   const SEventPacket remove = p.Append({4, 1, 1, 0, 1, 0});
   for (auto _ : state) {
-    benchmark::DoNotOptimize(p.players->playLayerPacket(create));
-    benchmark::DoNotOptimize(p.players->playLayerPacket(remove));
+    benchmark::DoNotOptimize(p.players->playLayerPacket(create, p.cursor));
+    benchmark::DoNotOptimize(p.players->playLayerPacket(remove, p.cursor));
   }
   state.SetItemsProcessed(state.iterations() * 2);
 }
@@ -110,6 +111,7 @@ void BM_ReplaySession(benchmark::State& state) {
     m.writeDataEx(stream.data(), uint32_t(stream.size()));
     m.curStatus = esPlaying;
     CDocumentPlayers players(*paper, m);
+    SEvPlayCursor cursor;
     SEventPacket pkt;
     for (uint32_t pos = 0; pos < m.getCurLength(); pos = pkt.endPos()) {
       if (!m.readPacketAt(pos, m.getCurLength(), pkt)) break;
@@ -117,19 +119,24 @@ void BM_ReplaySession(benchmark::State& state) {
       switch (pkt.hdr.group) {
         case 0:
           if (CDocumentPlayers::IsDocumentStateCode(pkt.hdr.code))
-            benchmark::DoNotOptimize(players.playStatePacket(pkt));
+            benchmark::DoNotOptimize(players.playStatePacket(pkt, cursor));
+          m.takePlayedStates(cursor);
           break;
         case 1:
-          benchmark::DoNotOptimize(players.playInfoPacket(pkt));
+          benchmark::DoNotOptimize(players.playInfoPacket(pkt, cursor));
+          m.takePlayedStates(cursor);
           break;
         case 2:
-          benchmark::DoNotOptimize(players.playGlobalPacket(pkt));
+          benchmark::DoNotOptimize(players.playGlobalPacket(pkt, cursor));
+          m.takePlayedStates(cursor);
           break;
         case 4:
-          benchmark::DoNotOptimize(players.playLayerPacket(pkt));
+          benchmark::DoNotOptimize(players.playLayerPacket(pkt, cursor));
+          m.takePlayedStates(cursor);
           break;
         case 7:
-          benchmark::DoNotOptimize(players.playLayerSetPacket(pkt));
+          benchmark::DoNotOptimize(players.playLayerSetPacket(pkt, cursor));
+          m.takePlayedStates(cursor);
           break;
         default:
           break;

@@ -57,9 +57,10 @@ struct SPlayer {
     Put16(b, AIndex);
     Put16(b, AType);
     b.insert(b.end(), {153, 1, 0, 0, 0, 0});
-    return players->playStatePacket(Append(0, 80, b));
+    return players->playStatePacket(Append(0, 80, b), cursor);
   }
   std::unique_ptr<TPaper> paper;
+  SEvPlayCursor cursor;
   std::unique_ptr<CRulerFilterPlayers> players;
 };
 
@@ -73,7 +74,7 @@ void BM_PlayCircleOptionPacket(benchmark::State& state) {
   Put32(b, 0);
   const SEventPacket pkt = p.Append(14, 40, b);
   for (auto _ : state)
-    benchmark::DoNotOptimize(p.players->playRulerPacket(pkt));
+    benchmark::DoNotOptimize(p.players->playRulerPacket(pkt, p.cursor));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PlayCircleOptionPacket);
@@ -87,7 +88,7 @@ void BM_PlayPerspectiveOptionPacket(benchmark::State& state) {
   b.insert(b.end(), {1, 0, 1, 1, 0, 1, 1, 0});
   const SEventPacket pkt = p.Append(14, 19, b);
   for (auto _ : state)
-    benchmark::DoNotOptimize(p.players->playRulerPacket(pkt));
+    benchmark::DoNotOptimize(p.players->playRulerPacket(pkt, p.cursor));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PlayPerspectiveOptionPacket);
@@ -113,8 +114,8 @@ void BM_PlayPerspectivePasteAndRemove(benchmark::State& state) {
   const SEventPacket removePkt = p.Append(14, 2, remove);
   p.Attr(6, typeRulerPersThree);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(p.players->playRulerPacket(pastePkt));
-    benchmark::DoNotOptimize(p.players->playRulerPacket(removePkt));
+    benchmark::DoNotOptimize(p.players->playRulerPacket(pastePkt, p.cursor));
+    benchmark::DoNotOptimize(p.players->playRulerPacket(removePkt, p.cursor));
   }
   state.SetItemsProcessed(state.iterations() * 2);
 }

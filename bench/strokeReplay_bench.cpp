@@ -92,20 +92,23 @@ const std::vector<uint8_t>& Recorded() {
 // Plays the stream on the players; counts the samples drawn.
 bool Replay(CEventMngr& m, CStrokePlayers& strokes, uint32_t from, int64_t& drawn) {
   SEventPacket pkt;
+  SEvPlayCursor cur;
   for (uint32_t pos = from; pos < m.getCurLength(); pos = pkt.endPos()) {
     if (!m.readPacketAt(pos, m.getCurLength(), pkt)) return false;
     const uint8_t g = pkt.hdr.group;
     if (g == 0 && !CDocumentPlayers::IsDocumentStateCode(pkt.hdr.code)) {
-      if (!strokes.playStatePacket(pkt)) return false;
+      const bool ok = strokes.playStatePacket(pkt, cur);
+      m.takePlayedStates(cur);
+      if (!ok) return false;
     } else if (g == 80) {
-      if (!strokes.playStrokeStart(&pkt, 5, false)) return false;
+      if (!strokes.playStrokeStart(&pkt, 5, false, cur)) return false;
     } else if (g == 17 || g == 18) {
-      if (!strokes.playStrokePoints(pkt, g == 18)) return false;
-      while (m.playStrokeCnt < m.strokeCnt) {
-        if (!strokes.playStrokeDraw()) return false;
+      if (!strokes.playStrokePoints(pkt, g == 18, cur)) return false;
+      while (cur.playStrokeCnt < cur.strokeCnt) {
+        if (!strokes.playStrokeDraw(cur)) return false;
         ++drawn;
       }
-      if (g == 18 && !strokes.playStrokeEnd()) return false;
+      if (g == 18 && !strokes.playStrokeEnd(cur)) return false;
     }
   }
   return true;

@@ -209,7 +209,7 @@ TFileResult ReadDocChunks(TStream& stream, TPaper& paper, uint32_t formatVersion
     } else {
       ++unknown;
       lastUnknown = head.tag;
-      code = frChunkTag;
+      code = FileFail(frChunkTag);
     }
     result = code;
     if (code != frSuccess) {

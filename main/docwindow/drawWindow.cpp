@@ -200,17 +200,18 @@ bool TDrawWindow::openQVS(const std::string& fileName) {
 }
 
 eEvPlayStat TDrawWindow::playEventQVS() {
-  if (_insideEventPlay || FPaper == nullptr) return epsWait;
+  if (_insideEventPlay || FPaper == nullptr || FPlayer == nullptr) return epsWait;
   _insideEventPlay = true;
-  CEventMngr& mngr = *FPaper->__getEventMngr();
   // Without a window nothing waits between steps.
-  mngr.setPlayWait(false);
-  const eEvPlayStat st = mngr.playEventSingle();
+  FPlayer->setPlayWait(false);
+  const eEvPlayStat st = FPlayer->playEventSingle();
   if (st != epsWait) {
-    const TEventCode code = LegacyEventToEventCode(mngr.playEventHdr.group, mngr.playEventHdr.code);
+    const SEventHdr hdr = FPlayer->lastEventHdr();
+    const TEventCode code = LegacyEventToEventCode(hdr.group, hdr.code);
     if (code != ecNop) ++m_info[code];
     if (st == epsContinue) {
-      const int32_t index = SnapshotIndex(mngr.playEventCnt, mngr.getEventCnt());
+      const int32_t index =
+          SnapshotIndex(FPlayer->playedEventCount(), FPaper->__getEventMngr()->getEventCnt());
       if (index >= 0 && FIndexImages[size_t(index)] == nullptr) TakeSnapshot(index);
     } else if (st == epsEnd) {
       endOfPlayback();

@@ -363,7 +363,7 @@ bool CEventMngr::clearStream() {
   playTopPos = 0;
   playEventTop = 0;
   playEventCnt = 0;
-  playStrokeCnt = 0;
+  playCursor_ = SEvPlayCursor{};
   strokeCnt = 0;
   // The ring's offsets pointed into the stream just cleared.
   evTopTable.restart();

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "main/brush/brushRecords.h"
+#include "main/events/eventPlayCursor.h"
 #include "main/events/eventStatus.h"
 #include "main/raster/cellBits.h"
 #include "main/raster/geomRecords.h"
@@ -613,10 +614,13 @@ class CEventMngr {
                             bool figure, Single x, Single y, Single p);
   bool pushEventStrokeAdd(Single x, Single y, Single p);
   bool pushEventStrokeEnd();
-  [[nodiscard]] bool isStroking() const { return evEnbStat.contains(enbStroking); }
+  // A recorded stroke is open, or a replayed one has begun on the document.
+  [[nodiscard]] bool isStroking() const {
+    return evEnbStat.contains(enbStroking) || playCursor_.has(enbStroking);
+  }
 
   SEvStrokeTarget strokeTarget;
-  // The points held for the next point packet.
+  // The recorded points held for the next point packet.
   std::array<SStrokeData, kEvStrokePacketPoints> strokeList{};
   uint32_t strokeCnt = 0;
   // Points of the current stroke, and the full packets written for it.
@@ -696,16 +700,25 @@ class CEventMngr {
   // ---- Playback ----
   [[nodiscard]] bool isPlaying() const { return curStatus == esPlaying; }
   // The players that apply packets to the document (not owned); without
-  // them nothing can play.
-  IEventPlayers* players = nullptr;
-  // The next packet to play, where the event being played began, the events
-  // played, and the points of the current point packet already drawn.
+  // them nothing can play. Attaching also makes the gradation group the
+  // replayed gradations take their colours from, when there is none yet.
+  void attachPlayers(IEventPlayers& p);
+  // Only the players attached let go of them.
+  void detachPlayers(const IEventPlayers& p);
+  [[nodiscard]] IEventPlayers* getPlayers() const { return players_; }
+  // The state the recorder shares with its players, as the last step left it.
+  [[nodiscard]] const SEvPlayCursor& getPlayCursor() const { return playCursor_; }
+  // What the players changed during the last step; the window reads it.
+  [[nodiscard]] eEvPlayUpdt getPlayUpdt() const { return playCursor_.updt; }
+  // Takes the state records cur reports stored or stale into the flag set
+  // and empties the report. Playback does so after every player call; whoever
+  // drives players by hand with a cursor of its own does the same.
+  void takePlayedStates(SEvPlayCursor& cur);
+  // The next packet to play, where the event being played began and the
+  // events played.
   uint32_t playTopPos = 0;
   uint32_t playEventTop = 0;
   uint32_t playEventCnt = 0;
-  uint32_t playStrokeCnt = 0;
-  // What the players changed during the last step; the window reads it.
-  eEvPlayUpdt playUpdt;
   // The header of the last packet of the last step.
   SEventHdr playEventHdr{};
   // The nib the players' strokes draw with (the document takes it while its
@@ -722,12 +735,12 @@ class CEventMngr {
   // The document's settings for the basic states (not owned); without one
   // writeBasicStatus fails while recording.
   const IEventStateSource* stateSource = nullptr;
-  // The player's own stroke, renderers and tone collection (owned by the
-  // players, which set these while their objects exist); nullptr otherwise.
-  TStroke* playStroke = nullptr;
-  CPenRender* playPenRender = nullptr;
-  CPenRender5* playPenRender5 = nullptr;
-  CToneMngr* playToneMngr = nullptr;
+  // The players' own stroke, renderers and tone collection while their
+  // objects exist; nullptr otherwise and without players.
+  [[nodiscard]] TStroke* getPlayStroke() const;
+  [[nodiscard]] CPenRender* getPlayPenRender() const;
+  [[nodiscard]] CPenRender5* getPlayPenRender5() const;
+  [[nodiscard]] CToneMngr* getPlayToneMngr() const;
   TStroke* ownerStroke = nullptr;
   CPenRender* ownerPenRender = nullptr;
   CPenRender5* ownerPenRender5 = nullptr;
@@ -782,7 +795,12 @@ class CEventMngr {
   eEvPlayStat playEventPackets(SEventHdr& hdr);
   eEvPlayStat playStrokeStep();
   bool commitPlayedEvent();
-  [[nodiscard]] bool isPlayStrokeOpen() const { return evEnbStat.contains(enbPlayStroke); }
+  [[nodiscard]] bool isPlayStrokeOpen() const { return playCursor_.has(enbPlayStroke); }
+  // The gradation group replayed gradations need; false when memory runs out.
+  bool ensurePlayGradGroup();
+
+  IEventPlayers* players_ = nullptr;
+  SEvPlayCursor playCursor_;
   bool walkFlagPackets(bool sw, bool& query, uint16_t bit);
 
   uint32_t unitLen = 0;

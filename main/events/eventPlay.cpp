@@ -75,7 +75,59 @@ bool FirstActionHeader(const CEventMngr& m, uint32_t pos, SEventHdr& hdr) {
   return false;
 }
 
+thread_local const char* gLastPlayFailure = "";
+
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Failures
+
+eEvStartStat StartFail(eEvStartStat code, const char* why) {
+  gLastPlayFailure = why;
+  return code;
+}
+
+eEvPlayStat PlayFail(const char* why) {
+  gLastPlayFailure = why;
+  return epsError;
+}
+
+const char* LastPlayFailure() {
+  return gLastPlayFailure;
+}
+
+// ---------------------------------------------------------------------------
+// Players and the cursor
+
+void CEventMngr::attachPlayers(IEventPlayers& p) {
+  players_ = &p;
+  // Without memory for it now the start tries again and fails.
+  (void)ensurePlayGradGroup();
+}
+
+void CEventMngr::detachPlayers(const IEventPlayers& p) {
+  if (players_ == &p) players_ = nullptr;
+}
+
+void CEventMngr::takePlayedStates(SEvPlayCursor& cur) {
+  evEnbStat.exclude(cur.statesCleared);
+  evEnbStat = evEnbStat | cur.statesSet;
+  cur.statesSet.clear();
+  cur.statesCleared.clear();
+}
+
+TStroke* CEventMngr::getPlayStroke() const {
+  return players_ != nullptr ? players_->getPlayStroke() : nullptr;
+}
+CPenRender* CEventMngr::getPlayPenRender() const {
+  return players_ != nullptr ? players_->getPlayPenRender() : nullptr;
+}
+CPenRender5* CEventMngr::getPlayPenRender5() const {
+  return players_ != nullptr ? players_->getPlayPenRender5() : nullptr;
+}
+CToneMngr* CEventMngr::getPlayToneMngr() const {
+  return players_ != nullptr ? players_->getPlayToneMngr() : nullptr;
+}
 
 // ---------------------------------------------------------------------------
 // Start
@@ -83,34 +135,37 @@ bool FirstActionHeader(const CEventMngr& m, uint32_t pos, SEventHdr& hdr) {
 eEvStartStat CEventMngr::startPlaying() {
   // Only a loaded stream that has not started plays: a recording or a running
   // playback would be replayed onto a document that already holds it.
-  if (players == nullptr || !isActive() || curStatus != esNothing) return ersErrOther;
-  if (!players->createPlayObjects()) {
-    players->freePlayObjects();
-    return ersErrOther;
+  if (players_ == nullptr) return StartFail(ersErrOther, "no players");
+  if (!isActive() || curStatus != esNothing) return StartFail(ersErrOther, "no loaded stream");
+  if (!ensurePlayGradGroup() || !players_->createPlayObjects()) {
+    players_->freePlayObjects();
+    return StartFail(ersErrOther, "no memory for the players' objects");
   }
-  players->clearPlayCaches();
+  players_->clearPlayCaches();
+  playCursor_ = SEvPlayCursor{};
   bool isProtected = true;
   if (!setEventProtect(true, isProtected)) {
     // A headless run has nobody to read the box; its caller reports the status.
     if (!IsHeadlessRunMode()) ShowWarning(kBadPacketsWarning);
-    players->freePlayObjects();
-    return ersErrQuery;
+    players_->freePlayObjects();
+    return StartFail(ersErrQuery, "the stream is not a run of whole valid packets");
   }
   if (isProtected && GetRunMode() == RunMode::kRender) {
-    players->freePlayObjects();
-    return ersErrProtected;
+    players_->freePlayObjects();
+    return StartFail(ersErrProtected, "a protected record in a render run");
   }
   // The first action must create the document; anything else is refused
   // before it can change the document the record was meant to build.
   SEventHdr hdr{};
   if (!FirstActionHeader(*this, playTopPos, hdr) || !IsDocumentCreation(hdr)) {
-    players->freePlayObjects();
-    return ersErrOther;
+    players_->freePlayObjects();
+    return StartFail(ersErrOther, "the first event does not create the document");
   }
   fileProtected = isProtected;
   curStatus = esPlaying;
-  if (playEventPackets(hdr) != epsContinue || !IsDocumentCreation(hdr)) return ersErrOther;
-  if (!commitPlayedEvent()) return ersErrOther;
+  if (playEventPackets(hdr) != epsContinue || !IsDocumentCreation(hdr))
+    return StartFail(ersErrOther, "the document's creation failed");
+  if (!commitPlayedEvent()) return StartFail(ersErrOther, "no memory for the history");
   evEnbStat.include(enbPlaying);
   return ersOK;
 }
@@ -119,7 +174,7 @@ eEvStartStat CEventMngr::startPlaying() {
 // One packet
 
 bool CEventMngr::playPacket(SEventHdr& hdr) {
-  if (players == nullptr) return false;
+  if (players_ == nullptr) return false;
   SEventPacket pkt;
   if (!readPacketAt(playTopPos, curLength, pkt)) return false;
   hdr = pkt.hdr;
@@ -133,44 +188,48 @@ bool CEventMngr::playPacket(SEventHdr& hdr) {
   if (isPlayStrokeOpen() && group != kEvGroupState && group != kEvGroupInfo && !points) {
     // The stroke's end packet is missing: the stroke ends here and counts as
     // an event of its own, ending where this packet begins.
-    if (!players->playStrokeEnd() || !commitPlayedEvent()) return false;
+    if (!players_->playStrokeEnd(playCursor_) || !commitPlayedEvent()) return false;
   }
   if (points && !isPlayStrokeOpen()) {
     // Points without a start: a stroke of the active layer.
-    if (!players->playStrokeStart(nullptr, players->playStrokeVersion(), false)) return false;
+    if (!players_->playStrokeStart(nullptr, players_->playStrokeVersion(), false, playCursor_))
+      return false;
   }
 
   bool ok;
   if (points) {
     ok = playPointPacket(pkt, group == kGroupLastPoints);
   } else if (start.isStart) {
-    if (start.figure) evEnbStat.include(enbPlayShape);
-    ok = players->playStrokeStart(&pkt, start.version, start.figure);
+    if (start.figure) playCursor_.flags.include(enbPlayShape);
+    ok = players_->playStrokeStart(&pkt, start.version, start.figure, playCursor_);
   } else {
-    ok = players->playPacket(pkt);
+    ok = players_->playPacket(pkt, playCursor_);
   }
+  takePlayedStates(playCursor_);
   if (!ok) return false;
   playTopPos = pkt.endPos();
   return true;
 }
 
 bool CEventMngr::playPointPacket(const SEventPacket& pkt, bool last) {
-  if (!players->playStrokePoints(pkt, last)) return false;
-  if (last) evEnbStat.include(enbPlayStrokeEnd);
+  if (!players_->playStrokePoints(pkt, last, playCursor_)) return false;
+  if (last) playCursor_.flags.include(enbPlayStrokeEnd);
   // In step mode the packet draws its first point and the steps after it the
   // rest; otherwise it draws them all now.
   do {
     if (!playStrokeDrawPoint()) return false;
-  } while (!evEnbStat.contains(enbPlayStrokeWait) && playStrokeCnt < strokeCnt);
-  if (last && playStrokeCnt >= strokeCnt) return players->playStrokeEnd();
+  } while (!playCursor_.has(enbPlayStrokeWait) &&
+           playCursor_.playStrokeCnt < playCursor_.strokeCnt);
+  if (last && playCursor_.playStrokeCnt >= playCursor_.strokeCnt)
+    return players_->playStrokeEnd(playCursor_);
   return true;
 }
 
 bool CEventMngr::playStrokeDrawPoint() {
-  const uint32_t before = playStrokeCnt;
-  if (!players->playStrokeDraw()) return false;
+  const uint32_t before = playCursor_.playStrokeCnt;
+  if (!players_->playStrokeDraw(playCursor_)) return false;
   // A draw that counts no point would make every later step draw it again.
-  return !QR_BUG_IF(playStrokeCnt <= before);
+  return !QR_BUG_IF(playCursor_.playStrokeCnt <= before);
 }
 
 bool CEventMngr::playToAction(SEventHdr& hdr) {
@@ -183,9 +242,9 @@ bool CEventMngr::playToAction(SEventHdr& hdr) {
 }
 
 eEvPlayStat CEventMngr::playEventPackets(SEventHdr& hdr) {
-  if (!playToAction(hdr)) return epsError;
-  if (evEnbStat.contains(enbPlayEnding)) {
-    evEnbStat.exclude(enbPlayEnding);
+  if (!playToAction(hdr)) return PlayFail("a packet failed");
+  if (playCursor_.has(enbPlayEnding)) {
+    playCursor_.flags.exclude(enbPlayEnding);
     return epsEnd;
   }
   return epsContinue;
@@ -197,16 +256,17 @@ eEvPlayStat CEventMngr::playEventPackets(SEventHdr& hdr) {
 eEvPlayStat CEventMngr::playEventSingle() {
   // Steps follow a successful start only: after a failed one the document
   // holds what the start played of the first event and nothing may follow.
-  if (players == nullptr || !isPlaying() || !evEnbStat.contains(enbPlaying)) return epsError;
-  playUpdt.clear();
+  if (players_ == nullptr || !isPlaying() || !evEnbStat.contains(enbPlaying))
+    return PlayFail("a step without a started playback");
+  playCursor_.updt.clear();
   if (evEnbStat.contains(enbPlayPause)) return epsWait;
   if (isPlayStrokeOpen()) return playStrokeStep();
-  if (evEnbStat.contains(enbPlayShape)) {
-    players->restoreFigureSettings();
-    evEnbStat.exclude(enbPlayShape);
+  if (playCursor_.has(enbPlayShape)) {
+    players_->restoreFigureSettings(playCursor_);
+    playCursor_.flags.exclude(enbPlayShape);
   }
-  evEnbStat.exclude(enbStroking);
-  evEnbStat.exclude(enbPlayStroke);
+  playCursor_.flags.exclude(enbStroking);
+  playCursor_.flags.exclude(enbPlayStroke);
 
   SEventHdr hdr = playEventHdr;
   eEvPlayStat r;
@@ -216,37 +276,38 @@ eEvPlayStat CEventMngr::playEventSingle() {
     r = playEventPackets(hdr);
     if (r != epsContinue || !isPlayStrokeOpen()) break;
     if (IsPointGroup(hdr.group)) {
-      if (evEnbStat.contains(enbPlayStrokeWait)) break;
+      if (playCursor_.has(enbPlayStrokeWait)) break;
       continue;
     }
     if (StrokeStartOf(hdr.group).isStart) continue;
-    // An action packet left a stroke open: the players broke the rules.
-    r = epsError;
+    r = PlayFail("an action packet left a stroke open");
     break;
   }
   playEventHdr = hdr;
-  if (r != epsError && !isPlayStrokeOpen() && !commitPlayedEvent()) return epsError;
+  if (r != epsError && !isPlayStrokeOpen() && !commitPlayedEvent())
+    return PlayFail("no memory for the history");
   if (r == epsEnd) curStatus = esEnd;
   return r;
 }
 
 eEvPlayStat CEventMngr::playStrokeStep() {
-  if (playStrokeCnt < strokeCnt) {
-    if (!playStrokeDrawPoint()) return epsError;
-    if (playStrokeCnt < strokeCnt || !evEnbStat.contains(enbPlayStrokeEnd)) return epsContinue;
-    if (!players->playStrokeEnd()) return epsError;
+  SEvPlayCursor& c = playCursor_;
+  if (c.playStrokeCnt < c.strokeCnt) {
+    if (!playStrokeDrawPoint()) return PlayFail("a stroke point failed");
+    if (c.playStrokeCnt < c.strokeCnt || !c.has(enbPlayStrokeEnd)) return epsContinue;
+    if (!players_->playStrokeEnd(c)) return PlayFail("the stroke's end failed");
   } else {
     SEventHdr hdr{};
-    if (!playPacket(hdr)) return epsError;
+    if (!playPacket(hdr)) return PlayFail("a packet failed");
     playEventHdr = hdr;
     if (isPlayStrokeOpen()) return epsContinue;
   }
   // The stroke ended, or a packet that ended a stroke without its end packet
   // played: either way an event is complete, also when it was the end packet,
   // so that resuming the recording finds it in the history.
-  if (!commitPlayedEvent()) return epsError;
-  if (evEnbStat.contains(enbPlayEnding)) {
-    evEnbStat.exclude(enbPlayEnding);
+  if (!commitPlayedEvent()) return PlayFail("no memory for the history");
+  if (c.has(enbPlayEnding)) {
+    c.flags.exclude(enbPlayEnding);
     curStatus = esEnd;
     return epsEnd;
   }
@@ -255,7 +316,8 @@ eEvPlayStat CEventMngr::playStrokeStep() {
 
 eEvPlayStat CEventMngr::playStrokeToEnd() {
   if (!isPlayStrokeOpen()) return epsContinue;
-  if (players == nullptr || !isPlaying() || !evEnbStat.contains(enbPlaying)) return epsError;
+  if (players_ == nullptr || !isPlaying() || !evEnbStat.contains(enbPlaying))
+    return PlayFail("a step without a started playback");
   // Every step draws a point of at most 16 or consumes a packet, so the walk
   // ends with the stream at the latest.
   eEvPlayStat r = epsContinue;
@@ -345,5 +407,5 @@ void CEventMngr::GetEventStartStatusText(eEvStartStat status, std::string& text)
 // The player's objects
 
 CPenShapeObj* CEventMngr::getPlayPenShapeObj() const {
-  return players != nullptr ? players->getPlayPenShapeObj() : nullptr;
+  return players_ != nullptr ? players_->getPlayPenShapeObj() : nullptr;
 }

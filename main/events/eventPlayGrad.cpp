@@ -1,4 +1,6 @@
 // The gradation colours in effect while a record plays.
+#include <new>
+
 #include "main/brush/gradation.h"
 #include "main/brush/stroke.h"
 #include "main/events/eventMngr.h"
@@ -21,15 +23,33 @@ sRGBA StopColour(Cardinal c) {
   return r;
 }
 
+// The slots of the group replayed gradations take their colours from.
+constexpr int32_t kPlayGradSlots = 16;
+
+void DeletePlayGradGroup(CColorSlotGroup* g) {
+  delete g;
+}
+
 }  // namespace
+
+bool CEventMngr::ensurePlayGradGroup() {
+  if (curGradGroup) return true;
+  try {
+    curGradGroup = {new CColorSlotGroup(kPlayGradSlots), &DeletePlayGradGroup};
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
 
 const CColorSlotGroup* CEventMngr::getPlayGradGroup() {
   CColorSlotGroup* g = curGradGroup.get();
   if (g == nullptr) return nullptr;
-  if (TakesStrokeColours(getRecordedVersion()) && playStroke != nullptr) {
+  const TStroke* stroke = getPlayStroke();
+  if (TakesStrokeColours(getRecordedVersion()) && stroke != nullptr) {
     g->reset(0);
-    (void)g->setColor(0, StopColour(playStroke->m_bgCol), 65536, 255);
-    (void)g->setColor(1, StopColour(playStroke->m_drawColor), 65536, 255);
+    (void)g->setColor(0, StopColour(stroke->m_bgCol), 65536, 255);
+    (void)g->setColor(1, StopColour(stroke->m_drawColor), 65536, 255);
     (void)g->refresh();
   }
   return g;

@@ -26,11 +26,12 @@ bool CEventMngr::startRecordingContinue(bool load) {
   if (wasPlaying) shrinkBuffer();
   // Cached records never carry over from replay into recording.
   evEnbStat.clear();
+  playCursor_ = SEvPlayCursor{};
   fileLoaded = true;
-  if (players != nullptr) {
-    if (ownerStrokeMngr != nullptr) players->resetStrokeManagers();
-    players->clearPlayCaches();
-    players->freePlayObjects();
+  if (players_ != nullptr) {
+    if (ownerStrokeMngr != nullptr) players_->resetStrokeManagers();
+    players_->clearPlayCaches();
+    players_->freePlayObjects();
   }
   // After the end packet played, recording appends in place of the end event.
   const bool ok = load || wasPlaying || removeEventFin();

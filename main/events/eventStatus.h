@@ -150,3 +150,17 @@ class bEvEnbF {
  private:
   uint64_t FBits = 0;
 };
+
+// What a document's event handler answers a replay: the edit was made, there
+// was nothing to do (a stroke that put no dab), or the document refused it.
+// The player that called it decides in one place which refusal ends the
+// replay.
+enum eEvApply : uint8_t { eaDone, eaNothing, eaRefused };
+
+// Every failed start and every failed step is made by one of these two, so
+// that one breakpoint finds where it was born; why (a literal) is kept as
+// the last failure's reason of this thread, for debugging.
+[[nodiscard]] eEvStartStat StartFail(eEvStartStat code, const char* why);
+[[nodiscard]] eEvPlayStat PlayFail(const char* why);
+// The reason the last StartFail or PlayFail of this thread gave; "" before any.
+[[nodiscard]] const char* LastPlayFailure();

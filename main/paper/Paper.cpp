@@ -285,18 +285,19 @@ void TPaper::SetLastUpdateRect(const sRect& ARect) {
 TStroke* TPaper::getActiveStroke() const {
   if (isOwnerPlaying()) {
     if (m_ownerDW->eventType() == evtTBV) return m_ownerDW->eventStroke();
-    if (eventMngr != nullptr && eventMngr->playStroke != nullptr) return eventMngr->playStroke;
+    if (TStroke* played = eventMngr != nullptr ? eventMngr->getPlayStroke() : nullptr)
+      return played;
   }
   return GetAppShell().GetStroke();
 }
 
 CPenRender* TPaper::getActivePenRender() const {
-  if (isOwnerPlaying() && eventMngr != nullptr) return eventMngr->playPenRender;
+  if (isOwnerPlaying() && eventMngr != nullptr) return eventMngr->getPlayPenRender();
   return GetAppShell().GetPenRender();
 }
 
 CPenRender5* TPaper::getActivePenRender5() const {
-  if (isOwnerPlaying() && eventMngr != nullptr) return eventMngr->playPenRender5;
+  if (isOwnerPlaying() && eventMngr != nullptr) return eventMngr->getPlayPenRender5();
   return GetAppShell().GetPenRender5();
 }
 
@@ -306,7 +307,7 @@ CPenShapeObj* TPaper::GetActivePenShapeObj() const {
 }
 
 CToneMngr* TPaper::getActiveToneMngr() const {
-  if (isOwnerPlaying() && eventMngr != nullptr) return eventMngr->playToneMngr;
+  if (isOwnerPlaying() && eventMngr != nullptr) return eventMngr->getPlayToneMngr();
   return GetAppShell().GetMainToneMngr();
 }
 

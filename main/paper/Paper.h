@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "main/brush/gradation.h"
+#include "main/events/eventStatus.h"
 #include "main/layers/layer2.h"
 #include "main/layers/mask2.h"
 #include "main/paper/flowImage.h"
@@ -1373,10 +1374,19 @@ class TPaper : public IPaperSizeSource {
   bool eventStrokeAdd5(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
                        bool ARecord);
   // ABox receives the whole stroke's box. FUseFlowImage is cleared also when
-  // the copy into the layer fails.
+  // the copy into the layer fails. True when the stroke went into the layer.
   bool EventStrokeEnd(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bool ARecord);
   bool eventStrokeEnd4(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bool ARecord);
   bool eventStrokeEnd5(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bool ARecord);
+  // The same ends answering a replay: eaDone when the stroke went into the
+  // layer, eaNothing for a stroke that put no dab on it, eaRefused when the
+  // layer or its image is gone or the engine's manager is missing.
+  [[nodiscard]] eEvApply applyStrokeEnd(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox,
+                                        bool ARecord);
+  [[nodiscard]] eEvApply applyStrokeEnd4(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox,
+                                         bool ARecord);
+  [[nodiscard]] eEvApply applyStrokeEnd5(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox,
+                                         bool ARecord);
 
   // Whether the stroke paints coverage that is turned into colour afterwards.
   [[nodiscard]] bool isUsingAlphaPaint(const TStroke& AStroke) const;
@@ -1404,7 +1414,7 @@ class TPaper : public IPaperSizeSource {
                       bool ARecord, ePaintLevel ALevel);
   bool AddStrokeOld(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
                     bool ARecord, sBox* ABox, ePaintLevel ALevel);
-  bool EndStrokeBox(TFlowImage& AFlow, TStroke& AStroke, sBox ALayerBox, bool ARecord);
+  eEvApply EndStrokeBox(TFlowImage& AFlow, TStroke& AStroke, sBox ALayerBox, bool ARecord);
   // Records the begin with the states gathered from the stroke, the
   // renderers and the stroke managers; without the stroke or a renderer,
   // with the basic states and the others at their defaults.

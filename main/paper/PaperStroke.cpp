@@ -299,7 +299,8 @@ bool TPaper::EventStrokeAdd2(TFlowImage& AFlow, TStroke& AStroke, Single x, Sing
 // The end common to every level: the packet and the undo record, then the
 // box (layer coordinates) into the layer. FUseFlowImage is cleared by the
 // caller whatever happens here.
-bool TPaper::EndStrokeBox(TFlowImage& AFlow, TStroke& AStroke, sBox ALayerBox, bool ARecord) {
+eEvApply TPaper::EndStrokeBox(TFlowImage& AFlow, TStroke& AStroke, sBox ALayerBox,
+                              bool ARecord) {
   const int32_t index = AStroke.m_drawLayer;
   if (ARecord) {
     if (CEventMngr* recorder = StrokeRecorder(*this);
@@ -311,22 +312,30 @@ bool TPaper::EndStrokeBox(TFlowImage& AFlow, TStroke& AStroke, sBox ALayerBox, b
     sBox undoBox = ALayerBox.w > 0 && ALayerBox.h > 0 ? ALayerBox : sBox{{{0, 0, 1, 1}}};
     (void)KeepHistoryInStep(undoStockPart(index, undoBox, udcnImageStroke));
   }
-  bool copied = false;
-  {
-    const TPaperWriteLock lock = lockForChange();
-    TPoint dpos{ALayerBox.x, ALayerBox.y};
-    sBox box = ALayerBox;
-    copied = box.w > 0 && box.h > 0 && bltToLayer(index, AFlow.Image(), dpos, box, 255);
-    if (copied) getLayerData(index)->updatePreview();
+  const TPaperWriteLock lock = lockForChange();
+  const CLayerData* layer = getLayerData(index);
+  const bool target = layer != nullptr && layer->Image() != nullptr &&
+                      layer->Image()->isEnable() && AFlow.Image().isEnable();
+  if (ALayerBox.w <= 0 || ALayerBox.h <= 0) return target ? eaNothing : eaRefused;
+  TPoint dpos{ALayerBox.x, ALayerBox.y};
+  sBox box = ALayerBox;
+  if (bltToLayer(index, AFlow.Image(), dpos, box, 255)) {
+    getLayerData(index)->updatePreview();
+    return eaDone;
   }
-  return copied;
+  // Both images there, the box clipped to nothing: the dabs fell outside.
+  return target ? eaNothing : eaRefused;
 }
 
 bool TPaper::EventStrokeEnd(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bool ARecord) {
+  return applyStrokeEnd(AFlow, AStroke, ABox, ARecord) == eaDone;
+}
+
+eEvApply TPaper::applyStrokeEnd(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bool ARecord) {
   sBox box;
   AStroke.GetMinimumStrokeRange(box);
   ABox = ToPaper(AFlow, box);
-  const bool copied = EndStrokeBox(AFlow, AStroke, box, ARecord);
+  const eEvApply copied = EndStrokeBox(AFlow, AStroke, box, ARecord);
   if (isUsingAlphaPaint(AStroke)) {
     sBox clear = box;
     (void)AFlow.Alpha().fillBox(clear, 0);
@@ -377,14 +386,18 @@ bool TPaper::eventStrokeAdd4(TFlowImage& AFlow, TStroke& AStroke, Single x, Sing
 }
 
 bool TPaper::eventStrokeEnd4(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bool ARecord) {
+  return applyStrokeEnd4(AFlow, AStroke, ABox, ARecord) == eaDone;
+}
+
+eEvApply TPaper::applyStrokeEnd4(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bool ARecord) {
   if (QR_BUG_IF(strokeMngr4 == nullptr)) {
     HideFlowAfterStroke(*this);
-    return false;
+    return eaRefused;
   }
   sBox box;
   strokeMngr4->getUpdateAllBox(box);
   ABox = ToPaper(AFlow, box);
-  const bool copied = EndStrokeBox(AFlow, AStroke, box, ARecord);
+  const eEvApply copied = EndStrokeBox(AFlow, AStroke, box, ARecord);
   strokeMngr4->clearFlowAlpha(&box, false);
   strokeMngr4->endStroke();
   HideFlowAfterStroke(*this);
@@ -444,14 +457,18 @@ bool TPaper::eventStrokeAdd5(TFlowImage& AFlow, TStroke& AStroke, Single x, Sing
 }
 
 bool TPaper::eventStrokeEnd5(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bool ARecord) {
+  return applyStrokeEnd5(AFlow, AStroke, ABox, ARecord) == eaDone;
+}
+
+eEvApply TPaper::applyStrokeEnd5(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bool ARecord) {
   if (QR_BUG_IF(strokeMngr5 == nullptr)) {
     HideFlowAfterStroke(*this);
-    return false;
+    return eaRefused;
   }
   sBox box;
   strokeMngr5->getUpdateAllBox(box);
   ABox = ToPaper(AFlow, box);
-  const bool copied = EndStrokeBox(AFlow, AStroke, box, ARecord);
+  const eEvApply copied = EndStrokeBox(AFlow, AStroke, box, ARecord);
   strokeMngr5->clearFlowAlpha(&box, false);
   strokeMngr5->endStroke();
   HideFlowAfterStroke(*this);

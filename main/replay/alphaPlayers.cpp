@@ -20,6 +20,7 @@
 #include "main/replay/documentPlayers.h"
 #include "main/replay/fillSelectPlayers.h"
 #include "main/system/leBytes.h"
+#include "main/replay/playCursorScope.h"
 
 using detail::documentPlayers::IsPlayedSide;
 
@@ -93,7 +94,8 @@ bool CopyCoverage(const SCoverage& cov, TChannel& ch) {
 
 }  // namespace
 
-bool CFillSelectPlayers::playAlphaPacket(const SEventPacket& pkt) {
+bool CFillSelectPlayers::playAlphaPacket(const SEventPacket& pkt, SEvPlayCursor& cur) {
+  const CPlayCursorScope scope(cur_, cur);
   if (pkt.hdr.group != kEvGroupAlpha) return false;
   const CEventPacketReader rd(mngr_, pkt);
   switch (pkt.hdr.code) {
@@ -267,7 +269,8 @@ bool CFillSelectPlayers::playAlphaPasteMask(const CEventPacketReader& rd) {
 // ---------------------------------------------------------------------------
 // State code 136
 
-bool CFillSelectPlayers::playColorRangePacket(const SEventPacket& pkt) {
+bool CFillSelectPlayers::playColorRangePacket(const SEventPacket& pkt, SEvPlayCursor& cur) {
+  const CPlayCursorScope scope(cur_, cur);
   if (pkt.hdr.group != 0 || pkt.hdr.code != kEvColorRangeState) return false;
   const CEventPacketReader rd(mngr_, pkt);
   uint32_t n = 0;

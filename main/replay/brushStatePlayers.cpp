@@ -20,6 +20,7 @@
 #include "main/paper/Paper.h"
 #include "main/replay/strokePlayers.h"
 #include "main/replay/toolWindow.h"
+#include "main/replay/playCursorScope.h"
 
 namespace {
 
@@ -40,13 +41,14 @@ bool Finite(std::initializer_list<float> values) {
   return true;
 }
 
-// Reads a record of the kind and stores it in the cache with its flag.
+// Reads a record of the kind and stores it in the cache; the cursor reports
+// its flag to the recorder.
 template <class R>
-bool ReadAndCache(const CEventPacketReader& rd, CEventMngr& mngr, SEvStateCache& cache,
+bool ReadAndCache(const CEventPacketReader& rd, SEvPlayCursor& cur, SEvStateCache& cache,
                   R SEvStateCache::*field, eEvEnbFlag flag, R& out) {
   if (!readStateRecord(rd, out)) return false;
   cache.*field = out;
-  mngr.evEnbStat.include(flag);
+  cur.markState(flag);
   return true;
 }
 
@@ -82,7 +84,8 @@ SStrokeParam StrokeParamOf(const R& r) {
 // ---------------------------------------------------------------------------
 // Dispatch
 
-bool CStrokePlayers::playStatePacket(const SEventPacket& pkt) {
+bool CStrokePlayers::playStatePacket(const SEventPacket& pkt, SEvPlayCursor& cur) {
+  const CPlayCursorScope scope(cur_, cur);
   if (stroke_ == nullptr || pkt.hdr.group != kEvGroupState) return false;
   SEvStateCache* cache = getStateCache(mngr_);
   if (cache == nullptr) return false;
@@ -144,16 +147,16 @@ bool CStrokePlayers::playStrokeState(const CEventPacketReader& rd, SEvStateCache
   switch (rd.packet().hdr.code) {
     case escBgColor: {
       SEvBgColor r;
-      if (!ReadAndCache(rd, mngr_, cache, &SEvStateCache::bgColor, enbBgColor, r)) return false;
+      if (!ReadAndCache(rd, *cur_, cache, &SEvStateCache::bgColor, enbBgColor, r)) return false;
       s.setBgCol(BGRColor(r.color));
       (void)paper_.switchVisCanvasColor((r.flags & kEvBgPaperHidden) == 0,
                                         (r.flags & kEvBgPatternShown) != 0, true);
-      mngr_.playUpdt.include(updtRefresh);
+      cur_->updt.include(updtRefresh);
       return true;
     }
     case escGradPos: {
       SEvGradPos r;
-      if (!ReadAndCache(rd, mngr_, cache, &SEvStateCache::gradPos, enbGradPos, r)) return false;
+      if (!ReadAndCache(rd, *cur_, cache, &SEvStateCache::gradPos, enbGradPos, r)) return false;
       paper_.setGradationFX(TPoint{r.fxpos0.x, r.fxpos0.y}, TPoint{r.fxpos1.x, r.fxpos1.y});
       return true;
     }
@@ -164,25 +167,25 @@ bool CStrokePlayers::playStrokeState(const CEventPacketReader& rd, SEvStateCache
       if (!paper_.setGradType(eGradType(r.kind), eGradMap(r.map), eGradRep(r.rep), r.repCnt))
         return false;
       cache.gradType = r;
-      mngr_.evEnbStat.include(enbGradType);
+      cur_->markState(enbGradType);
       return true;
     }
     case escEvFlags: {
       SEvFlags r;
-      if (!ReadAndCache(rd, mngr_, cache, &SEvStateCache::evFlags, enbEvFlags, r)) return false;
+      if (!ReadAndCache(rd, *cur_, cache, &SEvStateCache::evFlags, enbEvFlags, r)) return false;
       paper_.bEnbMask = (r.flags & kEvFlagMaskEnabled) != 0;
       (void)s.switchScreenTone((r.flags & kEvFlagUseTone) != 0, false);
       (void)s.switchGradation((r.flags & kEvFlagUseGrad) != 0, false);
       if (mngr_.getRecordedVersion() < kFirstVersionWithoutFlagProtection) {
         const bool on = (r.flags & kEvFlagProtectOld) != 0;
-        if (s.switchMaskProtection(on, false)) mngr_.playUpdt.include(updtLayerWin);
+        if (s.switchMaskProtection(on, false)) cur_->updt.include(updtLayerWin);
         if (CLayerData* layer = paper_.getActiveLayerData()) layer->SetLockTransparent(on);
       }
       return true;
     }
     case escPenFlags: {
       SEvPenFlags r;
-      if (!ReadAndCache(rd, mngr_, cache, &SEvStateCache::penFlags, enbPenFlags, r)) return false;
+      if (!ReadAndCache(rd, *cur_, cache, &SEvStateCache::penFlags, enbPenFlags, r)) return false;
       s.SetPenIfSize((r.flags & kEvPenIfSize) != 0);
       s.SetPenIfTrans((r.flags & kEvPenIfTrans) != 0);
       s.SetPenIfEdge((r.flags & kEvPenIfEdge) != 0);
@@ -193,7 +196,7 @@ bool CStrokePlayers::playStrokeState(const CEventPacketReader& rd, SEvStateCache
       if (!readStateRecord(rd, r)) return false;
       if (r.mode >= DM_MAX_NUM || !Finite({r.opaque})) return false;
       cache.penAttr = r;
-      mngr_.evEnbStat.include(enbPenAttr);
+      cur_->markState(enbPenAttr);
       s.SetDrawColor(BGRColor(r.color));
       s.SetDrawMode(TDrawMode(r.mode));
       s.setOpaque(r.opaque);
@@ -204,7 +207,7 @@ bool CStrokePlayers::playStrokeState(const CEventPacketReader& rd, SEvStateCache
       if (!readStateRecord(rd, r)) return false;
       if (!Finite({r.size, r.min})) return false;
       cache.penSize = r;
-      mngr_.evEnbStat.include(enbPenSize);
+      cur_->markState(enbPenSize);
       s.SetPenWidth(r.size);
       s.SetPenMin(r.min);
       return true;
@@ -214,7 +217,7 @@ bool CStrokePlayers::playStrokeState(const CEventPacketReader& rd, SEvStateCache
       if (!readStateRecord(rd, r)) return false;
       if (!Finite({r.effect, r.env, r.speed, r.gamma, r.space})) return false;
       cache.penEffect = r;
-      mngr_.evEnbStat.include(enbPenEffect);
+      cur_->markState(enbPenEffect);
       s.SetPenEffect(r.effect);
       s.SetPenEnv(r.env);
       s.SetPenSpeed(r.speed);
@@ -241,21 +244,21 @@ bool CStrokePlayers::playTarget(const CEventPacketReader& rd, SEvStateCache& cac
   if (select != paper_.getActiveMaskIndex()) {
     if (select < 0 || select >= paper_.getMaskCount()) return false;
     if (!paper_.eventSelectActivate(paper_.FlowImage(), layer, select, false)) return false;
-    mngr_.playUpdt.include(updtSelectWin);
+    cur_->updt.include(updtSelectWin);
   }
 
   const bool known = mngr_.evEnbStat.contains(enbTrgtObj);
   if (!known || layer != paper_.ActiveLayer()) {
     if (!paper_.EventLayerActive(&paper_.FlowImage(), layer)) return false;
-    mngr_.playUpdt.include(updtLayerWin);
+    cur_->updt.include(updtLayerWin);
   }
-  if (!known) mngr_.playUpdt.include(updtSelectWin);
+  if (!known) cur_->updt.include(updtSelectWin);
   if (stroke_->switchMaskProtection(data->MaskProtected(), false))
-    mngr_.playUpdt.include(updtLayerWin);
+    cur_->updt.include(updtLayerWin);
   stroke_->SetDrawLayer(layer);
   cache.trgtObj.layer = uint16_t(layer);
   cache.trgtObj.select = uint16_t(select);
-  mngr_.evEnbStat.include(enbTrgtObj);
+  cur_->markState(enbTrgtObj);
   return true;
 }
 
@@ -284,36 +287,36 @@ bool CStrokePlayers::playPenRecord(const CEventPacketReader& rd, SEvStateCache& 
       SEvPenMap r;
       if (!readStateRecord(rd, r) || r.mapType >= GMAP_MAX_NUM) return false;
       cache.*set.map = r;
-      mngr_.evEnbStat.include(set.mapFlag);
+      cur_->markState(set.mapFlag);
       const SGradeMapParam map{eGradeMap(r.mapType), r.flatRate, r.addRate};
       toNibs(&map, nullptr, nullptr);
       toRender([&](auto& render) { (void)render.changeGradeParam(map); });
-      mngr_.playUpdt.include(updtPenShpWin);
+      cur_->updt.include(updtPenShpWin);
       return true;
     }
     case escPen4Color:
     case escPen5Color: {
       SEvPenColor r;
-      return ReadAndCache(rd, mngr_, cache, set.color, set.colorFlag, r);
+      return ReadAndCache(rd, *cur_, cache, set.color, set.colorFlag, r);
     }
     case escPen4Param:
     case escPen5Param: {
       SEvPenParam r;
-      if (!ReadAndCache(rd, mngr_, cache, set.param, set.paramFlag, r)) return false;
+      if (!ReadAndCache(rd, *cur_, cache, set.param, set.paramFlag, r)) return false;
       const SPenParam prm = PenParamOf(r);
       toNibs(nullptr, &prm, nullptr);
       toRender([&](auto& render) { (void)render.changePenParam(prm); });
-      mngr_.playUpdt.include(updtPenShpWin);
+      cur_->updt.include(updtPenShpWin);
       return true;
     }
     case escPen4Attr:
     case escPen5Attr: {
       SEvPenAttrEx r;
-      if (!ReadAndCache(rd, mngr_, cache, set.attr, set.attrFlag, r)) return false;
+      if (!ReadAndCache(rd, *cur_, cache, set.attr, set.attrFlag, r)) return false;
       const SPenAttr attr{r.antiOff};
       toNibs(nullptr, nullptr, &attr);
       toRender([&](auto& render) { (void)render.changePenAttr(attr); });
-      mngr_.playUpdt.include(updtPenShpWin);
+      cur_->updt.include(updtPenShpWin);
       return true;
     }
     case escPen4RenderMode:
@@ -322,7 +325,7 @@ bool CStrokePlayers::playPenRecord(const CEventPacketReader& rd, SEvStateCache& 
       if (!readStateRecord(rd, r)) return false;
       if (r.renderMode >= PRMODE_MAX_NUM || r.shapeMode > PSMODE_RealTimeXY) return false;
       cache.*set.mode = r;
-      mngr_.evEnbStat.include(set.modeFlag);
+      cur_->markState(set.modeFlag);
       SPenRenderAttr attr{};
       attr.renderVersion = prVersion2;
       attr.renderMode = ePenRenderMode(r.renderMode);
@@ -330,26 +333,26 @@ bool CStrokePlayers::playPenRecord(const CEventPacketReader& rd, SEvStateCache& 
       attr.shapeMode = ePenShapeMode(r.shapeMode);
       attr.renderType = r.flags;
       toRender([&](auto& render) { (void)render.changeRenderMode(attr); });
-      mngr_.playUpdt.include(updtPenMtdWin);
+      cur_->updt.include(updtPenMtdWin);
       return true;
     }
     case escPen4RenderParam:
     case escPen5RenderParam: {
       SEvPenRenderParam r;
-      if (!ReadAndCache(rd, mngr_, cache, set.renderParam, set.renderParamFlag, r)) return false;
+      if (!ReadAndCache(rd, *cur_, cache, set.renderParam, set.renderParamFlag, r)) return false;
       SPenRenderAttr attr{};
       attr.param1 = r.param1;
       attr.param2 = r.param2;
       attr.param3 = r.param3;
       toRender([&](auto& render) { (void)render.changeRenderParam(attr, 7); });
-      mngr_.playUpdt.include(updtPenMtdWin);
+      cur_->updt.include(updtPenMtdWin);
       return true;
     }
     case escPen4RenderOpt:
     case escPen5RenderOpt: {
       SEvPenRenderOpt r;
-      if (!ReadAndCache(rd, mngr_, cache, set.opt, set.optFlag, r)) return false;
-      mngr_.playUpdt.include(updtPenMtdWin);
+      if (!ReadAndCache(rd, *cur_, cache, set.opt, set.optFlag, r)) return false;
+      cur_->updt.include(updtPenMtdWin);
       return true;
     }
     case escPen4StrokeParam: {
@@ -358,9 +361,9 @@ bool CStrokePlayers::playPenRecord(const CEventPacketReader& rd, SEvStateCache& 
       SStrokeParam p = StrokeParamOf(r);
       p.interpolateType = iptLinear;
       cache.pen4StrokeParam = r;
-      mngr_.evEnbStat.include(enbPen4StrokeParam);
+      cur_->markState(enbPen4StrokeParam);
       if (paper_.strokeMngr4 != nullptr) paper_.strokeMngr4->setParam(p);
-      mngr_.playUpdt.include(updtPenMtdWin);
+      cur_->updt.include(updtPenMtdWin);
       return true;
     }
     case escPen5StrokeParam: {
@@ -371,9 +374,9 @@ bool CStrokePlayers::playPenRecord(const CEventPacketReader& rd, SEvStateCache& 
       p.interpolateType = eInterpolateType(r.interpolateType);
       p.strokeVersion = r.version;
       cache.pen5StrokeParam = r;
-      mngr_.evEnbStat.include(enbPen5StrokeParam);
+      cur_->markState(enbPen5StrokeParam);
       if (paper_.strokeMngr5 != nullptr) paper_.strokeMngr5->setParam(p);
-      mngr_.playUpdt.include(updtPenMtdWin);
+      cur_->updt.include(updtPenMtdWin);
       return true;
     }
     default:

@@ -8,6 +8,7 @@
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/replay/documentPlayers.h"
+#include "main/replay/playCursorScope.h"
 
 using namespace detail::documentPlayers;
 
@@ -56,7 +57,8 @@ bool IsBlendMode(uint8_t mode) {
 
 }  // namespace
 
-bool CDocumentPlayers::playLayerPacket(const SEventPacket& pkt) {
+bool CDocumentPlayers::playLayerPacket(const SEventPacket& pkt, SEvPlayCursor& cur) {
+  const CPlayCursorScope scope(cur_, cur);
   if (pkt.hdr.group != kEvGroupLayer) return false;
   CEventPacketReader rd(mngr_, pkt);
   const uint8_t code = pkt.hdr.code;

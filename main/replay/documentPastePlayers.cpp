@@ -140,7 +140,7 @@ bool CDocumentPlayers::playPasteLayer(const CEventPacketReader& rd) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  mngr_.evEnbStat.include(enbPasteLayers);
+  cur_->markState(enbPasteLayers);
   return true;
 }
 

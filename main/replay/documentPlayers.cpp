@@ -16,6 +16,7 @@
 #include "main/files/myFile.h"
 #include "main/raster/warning.h"
 #include "main/text/textData.h"
+#include "main/replay/playCursorScope.h"
 
 namespace detail::documentPlayers {
 
@@ -136,7 +137,7 @@ bool CDocumentPlayers::isMaskIndex(int64_t idx) const {
 
 void CDocumentPlayers::raise(std::initializer_list<eEvPlayUpdtFlag> flags) {
   for (eEvPlayUpdtFlag f : flags)
-    mngr_.playUpdt.include(f);
+    cur_->updt.include(f);
 }
 
 bool CDocumentPlayers::activateTarget() {
@@ -158,7 +159,8 @@ void CDocumentPlayers::setProtection(uint16_t flags) {
 // ---------------------------------------------------------------------------
 // State packets
 
-bool CDocumentPlayers::playStatePacket(const SEventPacket& pkt) {
+bool CDocumentPlayers::playStatePacket(const SEventPacket& pkt, SEvPlayCursor& cur) {
+  const CPlayCursorScope scope(cur_, cur);
   if (pkt.hdr.group != kEvGroupState) return false;
   const CEventPacketReader rd(mngr_, pkt);
   switch (pkt.hdr.code) {
@@ -182,7 +184,7 @@ bool CDocumentPlayers::playAppStat(const CEventPacketReader& rd) {
   SEvStateCache* cache = getStateCache(mngr_);
   if (cache == nullptr || !readStateRecord(rd, st)) return false;
   cache->appStat = st;
-  mngr_.evEnbStat.include(enbAppStat);
+  cur_->markState(enbAppStat);
   if (st.extFlags != 0) {
     ShowWarning(kMsgAppStatExt);
     return false;
@@ -197,7 +199,7 @@ bool CDocumentPlayers::playPaperStat(const CEventPacketReader& rd) {
   SEvStateCache* cache = getStateCache(mngr_);
   if (cache == nullptr || !readStateRecord(rd, st)) return false;
   cache->paperStatus = st;
-  mngr_.evEnbStat.include(enbPaperStat);
+  cur_->markState(enbPaperStat);
   paper_.SetLayerBindVersion(st.layerBindVersion);
   return true;
 }
@@ -207,7 +209,7 @@ bool CDocumentPlayers::playPaperColor(const CEventPacketReader& rd) {
   SEvStateCache* cache = getStateCache(mngr_);
   if (cache == nullptr || !readStateRecord(rd, st)) return false;
   cache->paperColor = st;
-  mngr_.evEnbStat.include(enbPaperColor);
+  cur_->markState(enbPaperColor);
   const uint32_t color =
       uint32_t(st.color[0]) | (uint32_t(st.color[1]) << 8) | (uint32_t(st.color[2]) << 16);
   return paper_.EventEditPC(color, false);
@@ -236,7 +238,8 @@ bool CDocumentPlayers::playTextChar(const CEventPacketReader& rd) {
 // ---------------------------------------------------------------------------
 // Information packets
 
-bool CDocumentPlayers::playInfoPacket(const SEventPacket& pkt) {
+bool CDocumentPlayers::playInfoPacket(const SEventPacket& pkt, SEvPlayCursor& cur) {
+  const CPlayCursorScope scope(cur_, cur);
   if (pkt.hdr.group != kEvGroupInfo) return false;
   const CEventPacketReader rd(mngr_, pkt);
   uint32_t len = 0;
@@ -253,7 +256,8 @@ bool CDocumentPlayers::playInfoPacket(const SEventPacket& pkt) {
 // ---------------------------------------------------------------------------
 // Document packets
 
-bool CDocumentPlayers::playGlobalPacket(const SEventPacket& pkt) {
+bool CDocumentPlayers::playGlobalPacket(const SEventPacket& pkt, SEvPlayCursor& cur) {
+  const CPlayCursorScope scope(cur_, cur);
   if (pkt.hdr.group != kEvGroupPaper) return false;
   const CEventPacketReader rd(mngr_, pkt);
   TFlowImage& flow = paper_.FlowImage();
@@ -394,10 +398,10 @@ bool CDocumentPlayers::playGlobalPacket(const SEventPacket& pkt) {
       }
     }
     case kEvPaperBegin:
-      if (mngr_.players != nullptr) mngr_.players->clearPlayCaches();
+      if (IEventPlayers* players = mngr_.getPlayers()) players->clearPlayCaches();
       return true;
     case kEvPaperFin:
-      mngr_.evEnbStat.include(enbPlayEnding);
+      cur_->flags.include(enbPlayEnding);
       return true;
     default:
       return false;

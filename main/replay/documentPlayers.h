@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "main/events/eventMngr.h"
+#include "main/events/eventPlayCursor.h"
 
 class TPaper;
 class CLayerData;
@@ -31,12 +32,12 @@ class CDocumentPlayers {
   // The state codes these players take: 0, 1, 2, 96 and 97.
   [[nodiscard]] static bool IsDocumentStateCode(uint8_t code);
 
-  [[nodiscard]] bool playStatePacket(const SEventPacket& pkt);
-  [[nodiscard]] bool playInfoPacket(const SEventPacket& pkt);
-  [[nodiscard]] bool playGlobalPacket(const SEventPacket& pkt);
-  [[nodiscard]] bool playLayerPacket(const SEventPacket& pkt);
-  [[nodiscard]] bool playGroupPacket(const SEventPacket& pkt);
-  [[nodiscard]] bool playLayerSetPacket(const SEventPacket& pkt);
+  [[nodiscard]] bool playStatePacket(const SEventPacket& pkt, SEvPlayCursor& cur);
+  [[nodiscard]] bool playInfoPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
+  [[nodiscard]] bool playGlobalPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
+  [[nodiscard]] bool playLayerPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
+  [[nodiscard]] bool playGroupPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
+  [[nodiscard]] bool playLayerSetPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
 
   // The characters collected (state code 96) for the next pasted text layer,
   // and the layers collected (state code 97) for the next paste of layers;
@@ -84,6 +85,8 @@ class CDocumentPlayers {
 
   TPaper& paper_;
   CEventMngr& mngr_;
+  // The cursor of the play call running (CPlayCursorScope); null outside one.
+  SEvPlayCursor* cur_ = nullptr;
   std::unique_ptr<TFontList> textListStat_;
   std::unique_ptr<std::vector<std::unique_ptr<CLayerData>>> layerListStat_;
 };

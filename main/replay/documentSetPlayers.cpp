@@ -4,10 +4,12 @@
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/replay/documentPlayers.h"
+#include "main/replay/playCursorScope.h"
 
 using namespace detail::documentPlayers;
 
-bool CDocumentPlayers::playGroupPacket(const SEventPacket& pkt) {
+bool CDocumentPlayers::playGroupPacket(const SEventPacket& pkt, SEvPlayCursor& cur) {
+  const CPlayCursorScope scope(cur_, cur);
   if (pkt.hdr.group != kEvGroupLayerGroup) return false;
   const CEventPacketReader rd(mngr_, pkt);
   const uint8_t code = pkt.hdr.code;
@@ -75,7 +77,8 @@ bool CDocumentPlayers::playGroupPacket(const SEventPacket& pkt) {
   }
 }
 
-bool CDocumentPlayers::playLayerSetPacket(const SEventPacket& pkt) {
+bool CDocumentPlayers::playLayerSetPacket(const SEventPacket& pkt, SEvPlayCursor& cur) {
+  const CPlayCursorScope scope(cur_, cur);
   if (pkt.hdr.group != kEvGroupLayerSet) return false;
   const CEventPacketReader rd(mngr_, pkt);
   const uint8_t code = pkt.hdr.code;

@@ -8,6 +8,7 @@
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
 #include "main/replay/fillSelectPlayers.h"
+#include "main/replay/playCursorScope.h"
 
 namespace detail::fillSelectPlayers {
 
@@ -75,10 +76,11 @@ bool CFillSelectPlayers::isMaskIndex(int64_t idx) const {
 
 void CFillSelectPlayers::raise(std::initializer_list<eEvPlayUpdtFlag> flags) {
   for (eEvPlayUpdtFlag f : flags)
-    mngr_.playUpdt.include(f);
+    cur_->updt.include(f);
 }
 
-bool CFillSelectPlayers::playFillPacket(const SEventPacket& pkt) {
+bool CFillSelectPlayers::playFillPacket(const SEventPacket& pkt, SEvPlayCursor& cur) {
+  const CPlayCursorScope scope(cur_, cur);
   if (pkt.hdr.group != kEvGroupFill) return false;
   const CEventPacketReader rd(mngr_, pkt);
   const uint8_t code = pkt.hdr.code;

@@ -17,6 +17,7 @@
 
 #include "main/events/eventFillRecords.h"
 #include "main/events/eventMngr.h"
+#include "main/events/eventPlayCursor.h"
 
 // The state code of a colour range kept for the next alpha block of code 32.
 inline constexpr uint8_t kEvColorRangeState = 136;
@@ -56,13 +57,13 @@ class CFillSelectPlayers {
   CFillSelectPlayers(const CFillSelectPlayers&) = delete;
   CFillSelectPlayers& operator=(const CFillSelectPlayers&) = delete;
 
-  [[nodiscard]] bool playFillPacket(const SEventPacket& pkt);
-  [[nodiscard]] bool playSelectPacket(const SEventPacket& pkt);
-  [[nodiscard]] bool playImagePacket(const SEventPacket& pkt);
-  [[nodiscard]] bool playAlphaPacket(const SEventPacket& pkt);
+  [[nodiscard]] bool playFillPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
+  [[nodiscard]] bool playSelectPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
+  [[nodiscard]] bool playImagePacket(const SEventPacket& pkt, SEvPlayCursor& cur);
+  [[nodiscard]] bool playAlphaPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
   // State code 136: the colour range kept for the next alpha block of code
   // 32, replacing any kept before.
-  [[nodiscard]] bool playColorRangePacket(const SEventPacket& pkt);
+  [[nodiscard]] bool playColorRangePacket(const SEventPacket& pkt, SEvPlayCursor& cur);
 
   // The colour range kept (the record and its picked colours), empty while
   // none is.
@@ -87,6 +88,8 @@ class CFillSelectPlayers {
 
   TPaper& paper_;
   CEventMngr& mngr_;
+  // The cursor of the play call running (CPlayCursorScope); null outside one.
+  SEvPlayCursor* cur_ = nullptr;
   // The bytes of the last colour range: the record then its picked colours.
   std::vector<uint8_t> playColorRange_;
 };

@@ -14,6 +14,7 @@
 #include "main/raster/vtc.h"
 #include "main/replay/documentPlayers.h"
 #include "main/replay/fillSelectPlayers.h"
+#include "main/replay/playCursorScope.h"
 
 namespace {
 
@@ -90,7 +91,8 @@ bool readImagePacket(const CEventPacketReader& rd, SPlayedImage& out) {
   return true;
 }
 
-bool CFillSelectPlayers::playImagePacket(const SEventPacket& pkt) {
+bool CFillSelectPlayers::playImagePacket(const SEventPacket& pkt, SEvPlayCursor& cur) {
+  const CPlayCursorScope scope(cur_, cur);
   if (pkt.hdr.group != kEvGroupImage) return false;
   const uint8_t code = pkt.hdr.code;
   if (code > kImageIntoBottom) return false;

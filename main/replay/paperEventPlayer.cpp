@@ -8,11 +8,11 @@ CPaperEventPlayer::CPaperEventPlayer(TPaper& paper)
       strokes_(paper, mngr_),
       fillSelect_(paper, mngr_),
       rulerFilter_(paper, mngr_) {
-  mngr_.players = this;
+  mngr_.attachPlayers(*this);
 }
 
 CPaperEventPlayer::~CPaperEventPlayer() {
-  if (mngr_.players == this) mngr_.players = nullptr;
+  mngr_.detachPlayers(*this);
 }
 
 bool CPaperEventPlayer::createPlayObjects() { return strokes_.createPlayObjects(); }
@@ -23,42 +23,42 @@ void CPaperEventPlayer::freePlayObjects() {
 }
 void CPaperEventPlayer::clearPlayCaches() { strokes_.clearPlayCaches(); }
 
-bool CPaperEventPlayer::playPacket(const SEventPacket& pkt) {
+bool CPaperEventPlayer::playPacket(const SEventPacket& pkt, SEvPlayCursor& cur) {
   switch (pkt.hdr.group) {
     case 0:
       // The colour range waits for the alpha block that follows it.
-      if (pkt.hdr.code == kEvColorRangeState) return fillSelect_.playColorRangePacket(pkt);
+      if (pkt.hdr.code == kEvColorRangeState) return fillSelect_.playColorRangePacket(pkt, cur);
       if (CRulerFilterPlayers::IsRulerFilterStateCode(pkt.hdr.code))
-        return rulerFilter_.playStatePacket(pkt);
-      return CDocumentPlayers::IsDocumentStateCode(pkt.hdr.code) ? doc_.playStatePacket(pkt)
-                                                                 : strokes_.playStatePacket(pkt);
+        return rulerFilter_.playStatePacket(pkt, cur);
+      return CDocumentPlayers::IsDocumentStateCode(pkt.hdr.code) ? doc_.playStatePacket(pkt, cur)
+                                                                 : strokes_.playStatePacket(pkt, cur);
     case 1:
-      return doc_.playInfoPacket(pkt);
+      return doc_.playInfoPacket(pkt, cur);
     case 2:
-      return doc_.playGlobalPacket(pkt);
+      return doc_.playGlobalPacket(pkt, cur);
     case 4:
-      return doc_.playLayerPacket(pkt);
+      return doc_.playLayerPacket(pkt, cur);
     case 5:
-      return doc_.playGroupPacket(pkt);
+      return doc_.playGroupPacket(pkt, cur);
     case 6:
-      return fillSelect_.playFillPacket(pkt);
+      return fillSelect_.playFillPacket(pkt, cur);
     case 7:
-      return doc_.playLayerSetPacket(pkt);
+      return doc_.playLayerSetPacket(pkt, cur);
     case 10:
-      return fillSelect_.playSelectPacket(pkt);
+      return fillSelect_.playSelectPacket(pkt, cur);
     case 12:
-      return fillSelect_.playImagePacket(pkt);
+      return fillSelect_.playImagePacket(pkt, cur);
     case 13:
-      return fillSelect_.playAlphaPacket(pkt);
+      return fillSelect_.playAlphaPacket(pkt, cur);
     case 14:
-      return rulerFilter_.playRulerPacket(pkt);
+      return rulerFilter_.playRulerPacket(pkt, cur);
     case 32:
     case 33:
     case 34:
     case 35:
-      return rulerFilter_.playFilterPacket(pkt);
+      return rulerFilter_.playFilterPacket(pkt, cur);
     case 38:
-      return rulerFilter_.playFilterComplexPacket(pkt);
+      return rulerFilter_.playFilterComplexPacket(pkt, cur);
     default:
       // The recorder hands strokes to the stroke calls and no other group
       // here; a group without a player fails the packet.
@@ -66,17 +66,24 @@ bool CPaperEventPlayer::playPacket(const SEventPacket& pkt) {
   }
 }
 
-bool CPaperEventPlayer::playStrokeStart(const SEventPacket* pkt, int32_t version, bool figure) {
-  return strokes_.playStrokeStart(pkt, version, figure);
+bool CPaperEventPlayer::playStrokeStart(const SEventPacket* pkt, int32_t version, bool figure,
+                                        SEvPlayCursor& cur) {
+  return strokes_.playStrokeStart(pkt, version, figure, cur);
 }
 int32_t CPaperEventPlayer::playStrokeVersion() const { return strokes_.playStrokeVersion(); }
-bool CPaperEventPlayer::playStrokePoints(const SEventPacket& pkt, bool last) {
-  return strokes_.playStrokePoints(pkt, last);
+bool CPaperEventPlayer::playStrokePoints(const SEventPacket& pkt, bool last, SEvPlayCursor& cur) {
+  return strokes_.playStrokePoints(pkt, last, cur);
 }
-bool CPaperEventPlayer::playStrokeDraw() { return strokes_.playStrokeDraw(); }
-bool CPaperEventPlayer::playStrokeEnd() { return strokes_.playStrokeEnd(); }
-void CPaperEventPlayer::restoreFigureSettings() { strokes_.restoreFigureSettings(); }
+bool CPaperEventPlayer::playStrokeDraw(SEvPlayCursor& cur) { return strokes_.playStrokeDraw(cur); }
+bool CPaperEventPlayer::playStrokeEnd(SEvPlayCursor& cur) { return strokes_.playStrokeEnd(cur); }
+void CPaperEventPlayer::restoreFigureSettings(SEvPlayCursor& cur) {
+  strokes_.restoreFigureSettings(cur);
+}
 void CPaperEventPlayer::resetStrokeManagers() { strokes_.resetStrokeManagers(); }
 CPenShapeObj* CPaperEventPlayer::getPlayPenShapeObj() const {
   return strokes_.getPlayPenShapeObj();
 }
+TStroke* CPaperEventPlayer::getPlayStroke() const { return strokes_.stroke(); }
+CPenRender* CPaperEventPlayer::getPlayPenRender() const { return strokes_.penRender(); }
+CPenRender5* CPaperEventPlayer::getPlayPenRender5() const { return strokes_.penRender5(); }
+CToneMngr* CPaperEventPlayer::getPlayToneMngr() const { return strokes_.toneMngr(); }

@@ -24,16 +24,35 @@ class CPaperEventPlayer final : public IEventPlayers {
   [[nodiscard]] bool createPlayObjects() override;
   void freePlayObjects() override;
   void clearPlayCaches() override;
-  [[nodiscard]] bool playPacket(const SEventPacket& pkt) override;
-  [[nodiscard]] bool playStrokeStart(const SEventPacket* pkt, int32_t version,
-                                     bool figure) override;
+  [[nodiscard]] bool playPacket(const SEventPacket& pkt, SEvPlayCursor& cur) override;
+  [[nodiscard]] bool playStrokeStart(const SEventPacket* pkt, int32_t version, bool figure,
+                                     SEvPlayCursor& cur) override;
   [[nodiscard]] int32_t playStrokeVersion() const override;
-  [[nodiscard]] bool playStrokePoints(const SEventPacket& pkt, bool last) override;
-  [[nodiscard]] bool playStrokeDraw() override;
-  [[nodiscard]] bool playStrokeEnd() override;
-  void restoreFigureSettings() override;
+  [[nodiscard]] bool playStrokePoints(const SEventPacket& pkt, bool last,
+                                      SEvPlayCursor& cur) override;
+  [[nodiscard]] bool playStrokeDraw(SEvPlayCursor& cur) override;
+  [[nodiscard]] bool playStrokeEnd(SEvPlayCursor& cur) override;
+  void restoreFigureSettings(SEvPlayCursor& cur) override;
   void resetStrokeManagers() override;
   [[nodiscard]] CPenShapeObj* getPlayPenShapeObj() const override;
+  [[nodiscard]] TStroke* getPlayStroke() const override;
+  [[nodiscard]] CPenRender* getPlayPenRender() const override;
+  [[nodiscard]] CPenRender5* getPlayPenRender5() const override;
+  [[nodiscard]] CToneMngr* getPlayToneMngr() const override;
+
+  // ---- Stepping: the window and the render run drive the replay here; the
+  // recorder walks its stream and calls back the players above.
+  // One step (CEventMngr::playEventSingle).
+  [[nodiscard]] eEvPlayStat playEventSingle() { return mngr_.playEventSingle(); }
+  // Finishes an open stroke without waiting (CEventMngr::playStrokeToEnd).
+  [[nodiscard]] eEvPlayStat playStrokeToEnd() { return mngr_.playStrokeToEnd(); }
+  void setPlayWait(bool sw) { mngr_.setPlayWait(sw); }
+  void setPlayPause(bool sw) { mngr_.setPlayPause(sw); }
+  // The header of the last packet of the last step, the events played and
+  // what the last step changed.
+  [[nodiscard]] SEventHdr lastEventHdr() const { return mngr_.playEventHdr; }
+  [[nodiscard]] uint32_t playedEventCount() const { return mngr_.playEventCnt; }
+  [[nodiscard]] eEvPlayUpdt lastStepUpdt() const { return mngr_.getPlayUpdt(); }
 
   // What the window reads after a step: the replayed brush for the tool
   // window and the stroke's changed flag (CStrokePlayers).

@@ -126,7 +126,7 @@ bool CStrokePlayers::playPenShapeImage(const CEventPacketReader& rd, SEvStateCac
   r.imgSize[1] = h;
   const bool v5 = rd.packet().hdr.code == escPen5ShapeImage;
   (v5 ? cache.pen5ShapeID : cache.pen4ShapeID) = r;
-  mngr_.evEnbStat.include(v5 ? enbPen5ShapeID : enbPen4ShapeID);
+  cur_->markState(v5 ? enbPen5ShapeID : enbPen4ShapeID);
   return makeBitmapShape(*kept, id, zoom);
 }
 
@@ -139,7 +139,7 @@ bool CStrokePlayers::playPenShapeID(const CEventPacketReader& rd, SEvStateCache&
   if (!shapeObj_->enable) return false;
   const bool v5 = rd.packet().hdr.code == escPen5ShapeID;
   (v5 ? cache.pen5ShapeID : cache.pen4ShapeID) = r;
-  mngr_.evEnbStat.include(v5 ? enbPen5ShapeID : enbPen4ShapeID);
+  cur_->markState(v5 ? enbPen5ShapeID : enbPen4ShapeID);
   return makeBitmapShape(*shapeList_[index], r.serial, r.zoom);
 }
 
@@ -231,7 +231,7 @@ bool CStrokePlayers::playToneObject(const CEventPacketReader& rd, SEvStateCache&
     return false;
   }
   cache.toneCache = ToneIDOf(*pat, id);
-  mngr_.evEnbStat.include(enbToneObj);
+  cur_->markState(enbToneObj);
   return true;
 }
 
@@ -243,7 +243,7 @@ bool CStrokePlayers::playToneID(const CEventPacketReader& rd, SEvStateCache& cac
   CPatObj* pat = tones_->getPattern(int32_t(index));
   if (pat == nullptr) return false;
   cache.toneCache = r;
-  mngr_.evEnbStat.include(enbToneObj);
+  cur_->markState(enbToneObj);
   pat->ofs = TPoint{r.ofs[0], r.ofs[1]};
   pat->zoom = r.zoom < 1 ? 1 : r.zoom;
   static_cast<CPat8&>(*pat).Fnega = (r.flags & kToneIDNega) != 0;
@@ -272,11 +272,11 @@ bool CStrokePlayers::playGradGroup(const CEventPacketReader& rd) {
     }
     CColorSlotGroup& g = *mngr_.curGradGroup;
     g.reset(0);
-    mngr_.evEnbStat.exclude(enbGradGroup);
+    cur_->clearState(enbGradGroup);
     for (uint32_t i = 0; i < n; ++i) {
       if (!g.setColor(int32_t(i), *fresh.getSlot(int32_t(i)))) return false;
     }
-    if (g.refresh()) mngr_.evEnbStat.include(enbGradGroup);
+    if (g.refresh()) cur_->markState(enbGradGroup);
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -11,6 +11,7 @@
 #include "main/paper/Paper.h"
 #include "main/raster/tmtc.h"
 #include "main/replay/fillSelectPlayers.h"
+#include "main/replay/playCursorScope.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ bool CRulerFilterPlayers::isRulerIndex(int64_t idx) const {
 
 void CRulerFilterPlayers::raise(std::initializer_list<eEvPlayUpdtFlag> flags) {
   for (eEvPlayUpdtFlag f : flags)
-    mngr_.playUpdt.include(f);
+    cur_->updt.include(f);
 }
 
 bool CRulerFilterPlayers::raiseIf(bool played, std::initializer_list<eEvPlayUpdtFlag> flags) {
@@ -69,7 +70,8 @@ bool CRulerFilterPlayers::raiseIf(bool played, std::initializer_list<eEvPlayUpdt
 // ---------------------------------------------------------------------------
 // Group 0
 
-bool CRulerFilterPlayers::playStatePacket(const SEventPacket& pkt) {
+bool CRulerFilterPlayers::playStatePacket(const SEventPacket& pkt, SEvPlayCursor& cur) {
+  const CPlayCursorScope scope(cur_, cur);
   if (pkt.hdr.group != kEvGroupState) return false;
   SEvStateCache* cache = getStateCache(mngr_);
   if (cache == nullptr) return false;
@@ -82,14 +84,14 @@ bool CRulerFilterPlayers::playStatePacket(const SEventPacket& pkt) {
       SEvFontAttrA r;
       if (!readStateRecord(rd, r)) return false;
       cache->fontAttrA = r;
-      mngr_.evEnbStat.include(enbFontAttr);
+      cur_->markState(enbFontAttr);
       return true;
     }
     case escFontAttr: {
       SEvFontAttr r;
       if (!readStateRecord(rd, r)) return false;
       cache->fontAttr = r;
-      mngr_.evEnbStat.include(enbFontAttr);
+      cur_->markState(enbFontAttr);
       return true;
     }
     case escFontText: {
@@ -100,7 +102,7 @@ bool CRulerFilterPlayers::playStatePacket(const SEventPacket& pkt) {
       } catch (const std::bad_alloc&) {
         return false;
       }
-      mngr_.evEnbStat.include(enbFontText);
+      cur_->markState(enbFontText);
       return true;
     }
     case escRulerAttr: {
@@ -108,7 +110,7 @@ bool CRulerFilterPlayers::playStatePacket(const SEventPacket& pkt) {
       SEvRulerAttr r;
       if (!readStateRecord(rd, r)) return false;
       cache->rulerAttr = r;
-      mngr_.evEnbStat.include(enbRulerAttr);
+      cur_->markState(enbRulerAttr);
       return true;
     }
     case kFilterImage0:
@@ -130,11 +132,12 @@ bool CRulerFilterPlayers::playStatePacket(const SEventPacket& pkt) {
 // ---------------------------------------------------------------------------
 // Filters
 
-bool CRulerFilterPlayers::playFilterPacket(const SEventPacket& /*pkt*/) {
+bool CRulerFilterPlayers::playFilterPacket(const SEventPacket& /*pkt*/, SEvPlayCursor& /*cur*/) {
   return false;
 }
 
-bool CRulerFilterPlayers::playFilterComplexPacket(const SEventPacket& pkt) {
+bool CRulerFilterPlayers::playFilterComplexPacket(const SEventPacket& pkt, SEvPlayCursor& cur) {
+  const CPlayCursorScope scope(cur_, cur);
   // The floor filter consumes its textures whether or not it runs.
   if (pkt.hdr.group == kFilterGroupComplex &&
       (pkt.hdr.code == kFilterFloor || pkt.hdr.code == kFilterFloor2))

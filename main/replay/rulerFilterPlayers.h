@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "main/events/eventMngr.h"
+#include "main/events/eventPlayCursor.h"
 
 class TPaper;
 class TMTC;
@@ -32,15 +33,15 @@ class CRulerFilterPlayers {
   // and 129.
   [[nodiscard]] static bool IsRulerFilterStateCode(uint8_t code);
 
-  [[nodiscard]] bool playStatePacket(const SEventPacket& pkt);
-  [[nodiscard]] bool playRulerPacket(const SEventPacket& pkt);
+  [[nodiscard]] bool playStatePacket(const SEventPacket& pkt, SEvPlayCursor& cur);
+  [[nodiscard]] bool playRulerPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
   // NOT BUILT YET: the filters' replay operations (the filter subsystem);
   // every filter packet fails, so the step gives epsError. A floor filter
   // still frees the texture images before it fails.
   // Groups 32 to 35: the filter's parameters by the group's width.
-  [[nodiscard]] bool playFilterPacket(const SEventPacket& pkt);
+  [[nodiscard]] bool playFilterPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
   // Group 38: filters with a parameter record of their own.
-  [[nodiscard]] bool playFilterComplexPacket(const SEventPacket& pkt);
+  [[nodiscard]] bool playFilterComplexPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
 
   // The texture images of the next floor filter (state codes 128 and 129);
   // nullptr while none is held.
@@ -69,6 +70,8 @@ class CRulerFilterPlayers {
 
   TPaper& paper_;
   CEventMngr& mngr_;
+  // The cursor of the play call running (CPlayCursorScope); null outside one.
+  SEvPlayCursor* cur_ = nullptr;
   std::unique_ptr<TMTC> playTC0_;
   std::unique_ptr<TMTC> playTC1_;
 };

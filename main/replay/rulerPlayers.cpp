@@ -22,6 +22,7 @@
 #include "main/rulers/rulerPers.h"
 #include "main/rulers/rulerPersRecords.h"
 #include "main/rulers/rulerRecords.h"
+#include "main/replay/playCursorScope.h"
 
 using detail::documentPlayers::ReadText16;
 
@@ -106,7 +107,8 @@ std::unique_ptr<TRulerData> RulerFromRecord(uint16_t kind, const uint8_t* record
 
 }  // namespace
 
-bool CRulerFilterPlayers::playRulerPacket(const SEventPacket& pkt) {
+bool CRulerFilterPlayers::playRulerPacket(const SEventPacket& pkt, SEvPlayCursor& cur) {
+  const CPlayCursorScope scope(cur_, cur);
   if (pkt.hdr.group != kEvGroupRuler) return false;
   const CEventPacketReader rd(mngr_, pkt);
   const uint8_t code = pkt.hdr.code;

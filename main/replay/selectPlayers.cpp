@@ -11,6 +11,7 @@
 #include "main/raster/utfText.h"
 #include "main/replay/documentPlayers.h"
 #include "main/replay/fillSelectPlayers.h"
+#include "main/replay/playCursorScope.h"
 
 using namespace detail::fillSelectPlayers;
 
@@ -60,7 +61,8 @@ bool IsAddType(uint32_t mat) {
 
 }  // namespace
 
-bool CFillSelectPlayers::playSelectPacket(const SEventPacket& pkt) {
+bool CFillSelectPlayers::playSelectPacket(const SEventPacket& pkt, SEvPlayCursor& cur) {
+  const CPlayCursorScope scope(cur_, cur);
   if (pkt.hdr.group != kEvGroupSelect) return false;
   const CEventPacketReader rd(mngr_, pkt);
   const uint8_t code = pkt.hdr.code;

@@ -25,15 +25,9 @@ namespace {
 
 // The radius the version-4 renderer's tip is built round with, 16.16.
 constexpr int32_t kPlayRoundRadius = 10 << 16;
-// The gradation group's slots.
-constexpr int32_t kPlayGradSlots = 16;
 // Program versions up to this one began their version-2 strokes with the
 // oldest engine's start.
 constexpr int32_t kLastOldBeginVersion = 222;
-
-void DeleteGradGroup(CColorSlotGroup* g) {
-  delete g;
-}
 
 ePaintLevel LevelOfVersion(int32_t version) {
   if (version >= 5) return PAINT_LEVEL_Qr5;
@@ -42,6 +36,18 @@ ePaintLevel LevelOfVersion(int32_t version) {
 
 bool IsStrokeVersion(int32_t version) {
   return version == 0 || version == 1 || version == 2 || version == 4 || version == 5;
+}
+
+// The document's stroke handlers that answer true or false: false is a
+// refusal.
+eEvApply AnswerOf(bool accepted) {
+  return accepted ? eaDone : eaRefused;
+}
+
+// The one place that decides which answers of the document end the replay:
+// a refusal does; a stroke or point that put no dab plays on.
+bool PlaysOn(eEvApply answer) {
+  return answer != eaRefused;
 }
 
 }  // namespace
@@ -61,14 +67,12 @@ bool CStrokePlayers::createPlayObjects() {
   std::unique_ptr<CPenRender5> render5;
   std::unique_ptr<CPenShapeObj> shape;
   std::unique_ptr<CToneMngr> tones;
-  std::unique_ptr<CColorSlotGroup, void (*)(CColorSlotGroup*)> grad{nullptr, &DeleteGradGroup};
   try {
     stroke = std::make_unique<TStroke>(0);
     render4 = std::make_unique<CPenRender>(stroke.get(), false);
     render5 = std::make_unique<CPenRender5>(stroke.get(), false);
     shape = std::make_unique<CPenShapeObj>();
     tones = std::make_unique<CToneMngr>();
-    if (!mngr_.curGradGroup) grad.reset(new CColorSlotGroup(kPlayGradSlots));
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -79,20 +83,11 @@ bool CStrokePlayers::createPlayObjects() {
   render5_ = std::move(render5);
   shapeObj_ = std::move(shape);
   tones_ = std::move(tones);
-  if (grad) mngr_.curGradGroup = std::move(grad);
-  mngr_.playStroke = stroke_.get();
-  mngr_.playPenRender = render4_.get();
-  mngr_.playPenRender5 = render5_.get();
-  mngr_.playToneMngr = tones_.get();
   clearPlayCaches();
   return true;
 }
 
 void CStrokePlayers::freePlayObjects() {
-  if (mngr_.playStroke == stroke_.get()) mngr_.playStroke = nullptr;
-  if (mngr_.playPenRender == render4_.get()) mngr_.playPenRender = nullptr;
-  if (mngr_.playPenRender5 == render5_.get()) mngr_.playPenRender5 = nullptr;
-  if (mngr_.playToneMngr == tones_.get()) mngr_.playToneMngr = nullptr;
   // The document's stroke managers may still hold the renderers and the nib.
   if (paper_.strokeMngr4 != nullptr && paper_.strokeMngr4->getRender() == render4_.get() &&
       render4_ != nullptr) {
@@ -167,7 +162,8 @@ void CStrokePlayers::setFigureSettings() {
   }
 }
 
-bool CStrokePlayers::playStrokeStart(const SEventPacket* pkt, int32_t version, bool figure) {
+bool CStrokePlayers::playStrokeStart(const SEventPacket* pkt, int32_t version, bool figure,
+                                     SEvPlayCursor& cur) {
   if (stroke_ == nullptr || !IsStrokeVersion(version)) return false;
   int32_t layer = paper_.ActiveLayer();
   if (pkt != nullptr) {
@@ -182,24 +178,24 @@ bool CStrokePlayers::playStrokeStart(const SEventPacket* pkt, int32_t version, b
   if (data == nullptr || data->Image() == nullptr) return false;
 
   if (figure) {
-    mngr_.evEnbStat.include(enbPlayShape);
+    cur.flags.include(enbPlayShape);
     (void)paper_.switchPaintLevel(LevelOfVersion(version));
     setFigureSettings();
   }
-  mngr_.strokeCnt = 0;
-  mngr_.playStrokeCnt = 0;
+  cur.strokeCnt = 0;
+  cur.playStrokeCnt = 0;
   stroke_->m_versionID = version;
-  mngr_.evEnbStat.include(enbPlayStroke);
+  cur.flags.include(enbPlayStroke);
   stroke_->SetDrawLayer(layer);
   if (mngr_.evEnbStat.contains(enbPlayWait))
-    mngr_.evEnbStat.include(enbPlayStrokeWait);
+    cur.flags.include(enbPlayStrokeWait);
   else
-    mngr_.evEnbStat.exclude(enbPlayStrokeWait);
+    cur.flags.exclude(enbPlayStrokeWait);
   return true;
 }
 
-bool CStrokePlayers::playStrokePoints(const SEventPacket& pkt, bool last) {
-  if (stroke_ == nullptr || !mngr_.evEnbStat.contains(enbPlayStroke)) return false;
+bool CStrokePlayers::playStrokePoints(const SEventPacket& pkt, bool last, SEvPlayCursor& cur) {
+  if (stroke_ == nullptr || !cur.has(enbPlayStroke)) return false;
   const uint32_t count = pkt.hdr.code;
   if (count < 1 || count > kEvStrokePacketPoints) return false;
   const CEventPacketReader rd(mngr_, pkt);
@@ -215,10 +211,10 @@ bool CStrokePlayers::playStrokePoints(const SEventPacket& pkt, bool last) {
         !std::isfinite(points[i].p))
       return false;
   }
-  mngr_.strokeList = points;
-  mngr_.strokeCnt = count;
-  mngr_.playStrokeCnt = 0;
-  if (last) mngr_.evEnbStat.include(enbPlayStrokeEnd);
+  cur.strokeList = points;
+  cur.strokeCnt = count;
+  cur.playStrokeCnt = 0;
+  if (last) cur.flags.include(enbPlayStrokeEnd);
   return true;
 }
 
@@ -237,19 +233,19 @@ bool CStrokePlayers::beginStroke(const SStrokeData& d) {
     (void)paper_.switchPaintLevel(PAINT_LEVEL_Qr5);
     if (paper_.strokeMngr5 == nullptr) return false;
     paper_.strokeMngr5->SetPenShapeObj(getPlayPenShapeObj());
-    return paper_.eventStrokeBegin5(flow, s, d.x, d.y, d.p, false);
+    return PlaysOn(AnswerOf(paper_.eventStrokeBegin5(flow, s, d.x, d.y, d.p, false)));
   }
   if (version == 4) {
     (void)paper_.switchPaintLevel(PAINT_LEVEL_Qr4);
     if (paper_.strokeMngr4 == nullptr) return false;
     paper_.strokeMngr4->setPenShapeObj(getPlayPenShapeObj());
     paper_.SetInfluenceOpaqueStroke4(mngr_.fileVersion > 33);
-    return paper_.eventStrokeBegin4(flow, s, d.x, d.y, d.p, false);
+    return PlaysOn(AnswerOf(paper_.eventStrokeBegin4(flow, s, d.x, d.y, d.p, false)));
   }
   (void)paper_.switchPaintLevel(PAINT_LEVEL_Qr2);
   if (BeginsAsTheOldestEngine(version, mngr_.getRecordedVersion()))
-    return paper_.EventStrokeBegin(flow, s, d.x, d.y, d.p, false);
-  return paper_.eventStrokeBegin2(flow, s, d.x, d.y, d.p, false);
+    return PlaysOn(AnswerOf(paper_.EventStrokeBegin(flow, s, d.x, d.y, d.p, false)));
+  return PlaysOn(AnswerOf(paper_.eventStrokeBegin2(flow, s, d.x, d.y, d.p, false)));
 }
 
 // The view follows the stroke point by point: the box the point changed is
@@ -263,64 +259,68 @@ void CStrokePlayers::refreshAfterPoint(const SStrokeData& d) {
   if (box.w > 0 && box.h > 0) paper_.UpdateMergedImages(&box);
 }
 
-bool CStrokePlayers::playStrokeDraw() {
-  if (stroke_ == nullptr || !mngr_.evEnbStat.contains(enbPlayStroke)) return false;
-  if (mngr_.playStrokeCnt >= mngr_.strokeCnt || mngr_.strokeCnt > kEvStrokePacketPoints)
-    return false;
-  const SStrokeData d = mngr_.strokeList[mngr_.playStrokeCnt];
+bool CStrokePlayers::playStrokeDraw(SEvPlayCursor& cur) {
+  if (stroke_ == nullptr || !cur.has(enbPlayStroke)) return false;
+  if (cur.playStrokeCnt >= cur.strokeCnt || cur.strokeCnt > kEvStrokePacketPoints) return false;
+  const SStrokeData d = cur.strokeList[cur.playStrokeCnt];
   TFlowImage& flow = paper_.FlowImage();
   TStroke& s = *stroke_;
-  if (mngr_.evEnbStat.contains(enbStroking)) {
-    if (s.m_versionID >= 5)
-      (void)paper_.eventStrokeAdd5(flow, s, d.x, d.y, d.p, false);
-    else if (s.m_versionID == 4)
-      (void)paper_.eventStrokeAdd4(flow, s, d.x, d.y, d.p, false);
-    else
-      (void)paper_.EventStrokeAdd2(flow, s, d.x, d.y, d.p, nullptr, false, nullptr);
+  if (cur.has(enbStroking)) {
+    eEvApply added;
+    if (s.m_versionID >= 5) {
+      added = AnswerOf(paper_.eventStrokeAdd5(flow, s, d.x, d.y, d.p, false));
+    } else if (s.m_versionID == 4) {
+      added = AnswerOf(paper_.eventStrokeAdd4(flow, s, d.x, d.y, d.p, false));
+    } else {
+      // The oldest engines answer whether the point put a dab: never a refusal.
+      added = paper_.EventStrokeAdd2(flow, s, d.x, d.y, d.p, nullptr, false, nullptr) ? eaDone
+                                                                                     : eaNothing;
+    }
+    if (!PlaysOn(added)) return false;
   } else {
     if (!beginStroke(d)) return false;
-    mngr_.evEnbStat.include(enbStroking);
+    cur.flags.include(enbStroking);
   }
   refreshAfterPoint(d);
-  ++mngr_.playStrokeCnt;
+  ++cur.playStrokeCnt;
   return true;
 }
 
-bool CStrokePlayers::playStrokeEnd() {
+bool CStrokePlayers::playStrokeEnd(SEvPlayCursor& cur) {
   if (stroke_ == nullptr) return false;
-  mngr_.strokeCnt = 0;
+  cur.strokeCnt = 0;
   TStroke& s = *stroke_;
-  if (mngr_.evEnbStat.contains(enbPlayShape)) {
-    mngr_.evEnbStat.exclude(enbPlayShape);
+  if (cur.has(enbPlayShape)) {
+    cur.flags.exclude(enbPlayShape);
     s.m_bRawPoint = false;
     s.m_bDrawShape = false;
     if (paper_.getActPaintLevel() != PAINT_LEVEL_Qr5 && paper_.strokeMngr4 != nullptr)
       (void)paper_.strokeMngr4->setCorrection(corAvr);
   }
-  const bool drawn = mngr_.evEnbStat.contains(enbStroking);
-  mngr_.evEnbStat.exclude(bEvEnbF(enbStroking) | enbPlayStroke | enbPlayStrokeWait |
-                          enbPlayStrokeEnd);
+  const bool drawn = cur.has(enbStroking);
+  cur.flags.exclude(bEvEnbF(enbStroking) | enbPlayStroke | enbPlayStrokeWait | enbPlayStrokeEnd);
   // A stroke whose points never came has nothing on the document to end.
   if (!drawn) return true;
   TFlowImage& flow = paper_.FlowImage();
   sBox box{{{0, 0, 0, 0}}};
+  eEvApply ended;
   if (s.m_versionID >= 5) {
     if (paper_.strokeMngr5 == nullptr) return false;
-    (void)paper_.eventStrokeEnd5(flow, s, box, false);
+    ended = paper_.applyStrokeEnd5(flow, s, box, false);
   } else if (s.m_versionID == 4) {
     if (paper_.strokeMngr4 == nullptr) return false;
-    (void)paper_.eventStrokeEnd4(flow, s, box, false);
+    ended = paper_.applyStrokeEnd4(flow, s, box, false);
   } else {
-    (void)paper_.EventStrokeEnd(flow, s, box, false);
+    ended = paper_.applyStrokeEnd(flow, s, box, false);
   }
   if (box.w > 0 && box.h > 0) paper_.UpdateMergedImages(&box);
-  return true;
+  return PlaysOn(ended);
 }
 
-void CStrokePlayers::restoreFigureSettings() {
-  if (stroke_ == nullptr || !mngr_.evEnbStat.contains(enbPlayShape)) return;
+void CStrokePlayers::restoreFigureSettings(SEvPlayCursor& cur) {
+  if (stroke_ == nullptr || !cur.has(enbPlayShape)) return;
   setFigureSettings();
-  mngr_.evEnbStat.exclude(enbPlayShape);
+  cur.flags.exclude(enbPlayShape);
 }
 
 void CStrokePlayers::resetStrokeManagers() {

@@ -4,10 +4,13 @@
 // renderers, whatever brush the user has selected.
 //
 // The player owns its stroke, both renderers, the replayed nib, the nib
-// images and the tone collection; while they exist the recorder's playStroke,
-// playPenRender, playPenRender5 and playToneMngr point at them, so that the
-// document takes them while its window plays (TPaper::getActiveStroke and
-// the others), and its nib through getPlayPenShapeObj.
+// images and the tone collection; the recorder hands them on through its
+// players (getPlayStroke and the others), so that the document takes them
+// while its window plays (TPaper::getActiveStroke and the others), and its
+// nib through getPlayPenShapeObj.
+//
+// The play calls work on the recorder's cursor they are given: the open
+// stroke's points and flags, the state records replayed and what changed.
 //
 // The players must go before their document: letting go of their objects
 // unbinds them from the document's stroke managers.
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "main/events/eventMngr.h"
+#include "main/events/eventPlayCursor.h"
 
 class TPaper;
 class TChannel;
@@ -47,8 +51,7 @@ class CStrokePlayers {
   // The stroke (engine version 0), both renderers on it (the version-4 one
   // with its tip built round at radius 10), the plain nib, the nib-image list
   // and the tone collection, replacing any earlier ones; the gradation group
-  // when the recorder has none. False, with none of them made, when memory
-  // runs out.
+  // False, with none of them made, when memory runs out.
   [[nodiscard]] bool createPlayObjects();
   void freePlayObjects();
   // Empties the nib and tone caches: identifiers hold from one begin packet
@@ -57,19 +60,22 @@ class CStrokePlayers {
 
   // The group-0 codes the document's players do not take: brush states and
   // object packets.
-  [[nodiscard]] bool playStatePacket(const SEventPacket& pkt);
+  [[nodiscard]] bool playStatePacket(const SEventPacket& pkt, SEvPlayCursor& cur);
 
-  [[nodiscard]] bool playStrokeStart(const SEventPacket* pkt, int32_t version, bool figure);
+  [[nodiscard]] bool playStrokeStart(const SEventPacket* pkt, int32_t version, bool figure,
+                                     SEvPlayCursor& cur);
   // Whether a stroke of engine version 0 to 2 begins as the oldest engine
   // began (EventStrokeBegin) rather than with eventStrokeBegin2: versions 0
   // and 1 always, version 2 in a record of program version 2.22 or older
   // (recordedVersion as getRecordedVersion gives it).
   [[nodiscard]] static bool BeginsAsTheOldestEngine(int32_t version, int32_t recordedVersion);
   [[nodiscard]] int32_t playStrokeVersion() const;
-  [[nodiscard]] bool playStrokePoints(const SEventPacket& pkt, bool last);
-  [[nodiscard]] bool playStrokeDraw();
-  [[nodiscard]] bool playStrokeEnd();
-  void restoreFigureSettings();
+  [[nodiscard]] bool playStrokePoints(const SEventPacket& pkt, bool last, SEvPlayCursor& cur);
+  [[nodiscard]] bool playStrokeDraw(SEvPlayCursor& cur);
+  // The stroke's flags go whatever the answer; false when the document
+  // refused the end (eaRefused), not when the stroke put no dab.
+  [[nodiscard]] bool playStrokeEnd(SEvPlayCursor& cur);
+  void restoreFigureSettings(SEvPlayCursor& cur);
   void resetStrokeManagers();
 
   // The nib the replayed strokes use (getPlayPenShapeObj): the bitmap nib
@@ -122,6 +128,8 @@ class CStrokePlayers {
 
   TPaper& paper_;
   CEventMngr& mngr_;
+  // The cursor of the play call running (CPlayCursorScope); null outside one.
+  SEvPlayCursor* cur_ = nullptr;
   std::unique_ptr<TStroke> stroke_;
   std::unique_ptr<CPenRender> render4_;
   std::unique_ptr<CPenRender5> render5_;

@@ -145,6 +145,30 @@ TEST_F(RenderRun, FailuresEndTheRunWithTheirCodes) {
   EXPECT_EQ(Run({"-render", "-png", "-o" + fillOut.string(), (fill / "fill.qv5").string()}), 10);
   EXPECT_EQ(Names(fillOut), std::vector<std::string>{"fill.bad"});
 
+  // A record whose stroke the document refuses (a layer it does not have):
+  // the replay ends with an error, 10 and the marker, no picture.
+  const fs::path refused = Fresh("refused");
+  {
+    std::unique_ptr<TPaper> paper = TPaper::Create(nullptr);
+    ASSERT_NE(paper, nullptr);
+    ASSERT_TRUE(paper->eventEditCreate("refused", paper->FlowImage(), 64, 48, 72, false, false));
+    CEventMngr& m = *paper->__getEventMngr();
+    const uint8_t start[4] = {7, 0, 0, 0};
+    ASSERT_TRUE(m.writePacketHdr(80, 0, start, sizeof start));
+    uint8_t point[12] = {};
+    const float xyp[3] = {20.0f, 20.0f, 1.0f};
+    std::memcpy(point, xyp, sizeof point);
+    ASSERT_TRUE(m.writeEvent(18, 1, point, sizeof point));
+    ASSERT_TRUE(SaveEventFile((refused / "refused.qv5").string(), *paper, true, true, -1, -1));
+  }
+  const fs::path refusedOut = refused / "out";
+  fs::create_directories(refusedOut);
+  EXPECT_EQ(
+      Run({"-render", "-png", "-o" + refusedOut.string(), (refused / "refused.qv5").string()}),
+      10);
+  EXPECT_EQ(Names(refusedOut), std::vector<std::string>{"refused.bad"});
+  EXPECT_EQ(fs::file_size(refusedOut / "refused.bad"), 0u);
+
   // A missing file, a damaged version 1.1 record, no file at all, the viewer
   // mode, a bad number.
   const fs::path none = Fresh("none");

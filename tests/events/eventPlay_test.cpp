@@ -44,10 +44,10 @@ TEST(EventPlay, ARecorderWithoutPlayersHoldsNoPlayObjects) {
   EXPECT_EQ(mngr.getStatus(), esRecording);
   EXPECT_EQ(mngr.getCurLength(), length);
   EXPECT_EQ(mngr.getPlayPenShapeObj(), nullptr);
-  EXPECT_EQ(mngr.playStroke, nullptr);
-  EXPECT_EQ(mngr.playPenRender, nullptr);
-  EXPECT_EQ(mngr.playPenRender5, nullptr);
-  EXPECT_EQ(mngr.playToneMngr, nullptr);
+  EXPECT_EQ(mngr.getPlayStroke(), nullptr);
+  EXPECT_EQ(mngr.getPlayPenRender(), nullptr);
+  EXPECT_EQ(mngr.getPlayPenRender5(), nullptr);
+  EXPECT_EQ(mngr.getPlayToneMngr(), nullptr);
 }
 
 TEST(EventPlay, PlayingFollowsTheStatus) {
@@ -168,9 +168,9 @@ TEST(EventPlayStart, NeedsPlayersTheirObjectsAndALoadedStream) {
   r.creation().fin();
   {
     Player p(r);
-    p.m.players = nullptr;
+    p.m.detachPlayers(p.players);
     EXPECT_EQ(p.m.startPlaying(), ersErrOther);
-    p.m.players = &p.players;
+    p.m.attachPlayers(p.players);
   }
   {
     Player p(r);
@@ -252,7 +252,7 @@ TEST(EventPlayStep, EventsPlayOneAStepUpToTheEnd) {
   EXPECT_EQ(p.m.playEventSingle(), epsContinue);
   EXPECT_EQ(p.m.playEventSingle(), epsEnd);
   EXPECT_EQ(p.m.getStatus(), esEnd);
-  EXPECT_FALSE(p.m.evEnbStat.contains(enbPlayEnding));
+  EXPECT_FALSE(p.m.getPlayCursor().has(enbPlayEnding));
   EXPECT_EQ(p.m.playEventCnt, 4u);
   EXPECT_FLOAT_EQ(p.m.getPlayProgress(), 100.0f);
   EXPECT_EQ(p.m.playEventSingle(), epsError);
@@ -271,7 +271,7 @@ TEST(EventPlayStep, WithTheWaitFlagAStrokeDrawsOnePointAStep) {
     const int32_t before = p.players.pointsDrawn;
     last = p.m.playEventSingle();
     drawn.push_back(p.players.pointsDrawn - before);
-    if (last != epsContinue || !p.m.evEnbStat.contains(enbPlayStroke)) break;
+    if (last != epsContinue || !p.m.getPlayCursor().has(enbPlayStroke)) break;
   }
   EXPECT_EQ(last, epsContinue);
   // The start step draws the first point, each later step one more.
@@ -313,7 +313,7 @@ TEST(EventPlayStep, TheWaitFlagCountsFromTheStrokeStart) {
   // Finishing the stroke at once.
   EXPECT_EQ(p.m.playStrokeToEnd(), epsContinue);
   EXPECT_EQ(p.players.pointsDrawn, 19);
-  EXPECT_FALSE(p.m.evEnbStat.contains(enbPlayStroke));
+  EXPECT_FALSE(p.m.getPlayCursor().has(enbPlayStroke));
   EXPECT_EQ(p.m.playEventCnt, 2u);
   EXPECT_EQ(p.m.playStrokeToEnd(), epsContinue);
   EXPECT_EQ(p.m.playEventSingle(), epsEnd);
@@ -326,7 +326,7 @@ TEST(EventPlayStep, ALastPacketOfOnePointEndsTheStrokeInItsStep) {
   ASSERT_EQ(p.m.startPlaying(), ersOK);
   p.m.setPlayWait(true);
   EXPECT_EQ(p.m.playEventSingle(), epsContinue);
-  EXPECT_FALSE(p.m.evEnbStat.contains(enbPlayStroke));
+  EXPECT_FALSE(p.m.getPlayCursor().has(enbPlayStroke));
   EXPECT_EQ(p.m.playEventCnt, 2u);
 }
 
@@ -386,14 +386,14 @@ TEST(EventPlayStep, EveryStartGroupGivesItsVersionAndKind) {
     ASSERT_EQ(p.players.log.size(), 3u);
     EXPECT_EQ(p.players.log[1], c.logged);
     const bool figure = std::string(c.logged).ends_with("figure");
-    EXPECT_EQ(p.m.evEnbStat.contains(enbPlayShape), figure);
+    EXPECT_EQ(p.m.getPlayCursor().has(enbPlayShape), figure);
     // The fake's stroke end clears the figure flag, as the stroke players'
     // does; a step that finds it still set restores the figure settings.
-    p.m.evEnbStat.include(enbPlayShape);
+    p.players.figureOnDraw = true;
     ASSERT_EQ(p.m.playEventSingle(), epsContinue);
     ASSERT_EQ(p.m.playEventSingle(), epsContinue);
     EXPECT_EQ(p.players.restored, 0);
-    EXPECT_FALSE(p.m.evEnbStat.contains(enbPlayShape));
+    EXPECT_FALSE(p.m.getPlayCursor().has(enbPlayShape));
   }
 }
 
@@ -401,11 +401,13 @@ TEST(EventPlayStep, AFigureFlagLeftAfterAStrokeIsRestoredOnce) {
   PlayRecord r;
   r.creation().layerEvent().fin();
   Player p(r);
+  // The document's creation leaves the figure flag set.
+  p.players.leaveFigure = true;
   ASSERT_EQ(p.m.startPlaying(), ersOK);
-  p.m.evEnbStat.include(enbPlayShape);
+  p.players.leaveFigure = false;
   EXPECT_EQ(p.m.playEventSingle(), epsContinue);
   EXPECT_EQ(p.players.restored, 1);
-  EXPECT_FALSE(p.m.evEnbStat.contains(enbPlayShape));
+  EXPECT_FALSE(p.m.getPlayCursor().has(enbPlayShape));
 }
 
 TEST(EventPlayStep, PointsWithoutAStartOpenAStrokeOfTheActiveLayer) {

@@ -1,6 +1,6 @@
 // Players that apply nothing, for testing the playback control without a
 // document: they log every call, read each packet's body through the bounded
-// reader, and keep the recorder's stroke fields and flags as the stroke
+// reader, and keep the cursor's stroke fields and flags as the stroke
 // players do (a point packet fills strokeList, a draw counts one point of it,
 // the end clears the stroke's flags). A recorded stream is built by hand with
 // PlayRecord and loaded with loadData.
@@ -22,10 +22,8 @@ namespace testsupport {
 
 class FakeEventPlayers final : public IEventPlayers {
  public:
-  explicit FakeEventPlayers(CEventMngr& m) : m_(m) { m_.players = this; }
-  ~FakeEventPlayers() override {
-    if (m_.players == this) m_.players = nullptr;
-  }
+  explicit FakeEventPlayers(CEventMngr& m) : m_(m) { m_.attachPlayers(*this); }
+  ~FakeEventPlayers() override { m_.detachPlayers(*this); }
 
   bool createPlayObjects() override {
     ++created;
@@ -34,56 +32,59 @@ class FakeEventPlayers final : public IEventPlayers {
   void freePlayObjects() override { ++freed; }
   void clearPlayCaches() override { ++cachesCleared; }
 
-  bool playPacket(const SEventPacket& pkt) override {
+  bool playPacket(const SEventPacket& pkt, SEvPlayCursor& cur) override {
     log.push_back("pkt " + Kind(pkt.hdr));
     if (!ReadBody(pkt) || failing.count({pkt.hdr.group, pkt.hdr.code}) != 0) return false;
-    if (pkt.hdr.group == 2 && pkt.hdr.code == 255) m_.evEnbStat.include(enbPlayEnding);
+    if (leaveFigure) cur.flags.include(enbPlayShape);
+    if (pkt.hdr.group == 2 && pkt.hdr.code == 255) cur.flags.include(enbPlayEnding);
     if (pkt.hdr.group == 2 && pkt.hdr.code == 254) clearPlayCaches();
     return true;
   }
 
-  bool playStrokeStart(const SEventPacket* pkt, int32_t version, bool figure) override {
+  bool playStrokeStart(const SEventPacket* pkt, int32_t version, bool figure,
+                       SEvPlayCursor& cur) override {
     log.push_back((pkt == nullptr ? std::string("start implied") : "start " + Kind(pkt->hdr)) +
                   " v" + std::to_string(version) + (figure ? " figure" : ""));
     if (pkt != nullptr && (pkt->bodyLen != 4 || !ReadBody(*pkt))) return false;
-    m_.strokeCnt = 0;
-    m_.playStrokeCnt = 0;
-    m_.evEnbStat.include(enbPlayStroke);
-    if (m_.evEnbStat.contains(enbPlayWait)) m_.evEnbStat.include(enbPlayStrokeWait);
+    cur.strokeCnt = 0;
+    cur.playStrokeCnt = 0;
+    cur.flags.include(enbPlayStroke);
+    if (m_.evEnbStat.contains(enbPlayWait)) cur.flags.include(enbPlayStrokeWait);
     return true;
   }
   int32_t playStrokeVersion() const override { return strokeVersion; }
 
-  bool playStrokePoints(const SEventPacket& pkt, bool last) override {
+  bool playStrokePoints(const SEventPacket& pkt, bool last, SEvPlayCursor& cur) override {
     log.push_back("points " + Kind(pkt.hdr));
     const uint32_t count = pkt.hdr.code;
     if (count < 1 || count > kEvStrokePacketPoints) return false;
     CEventPacketReader rd(m_, pkt);
-    if (!rd.read(0, m_.strokeList.data(), count * 12)) return false;
-    m_.strokeCnt = count;
-    m_.playStrokeCnt = 0;
-    if (last) m_.evEnbStat.include(enbPlayStrokeEnd);
+    if (!rd.read(0, cur.strokeList.data(), count * 12)) return false;
+    cur.strokeCnt = count;
+    cur.playStrokeCnt = 0;
+    if (last) cur.flags.include(enbPlayStrokeEnd);
     return true;
   }
 
-  bool playStrokeDraw() override {
-    if (drawCounts) ++m_.playStrokeCnt;
+  bool playStrokeDraw(SEvPlayCursor& cur) override {
+    if (drawCounts) ++cur.playStrokeCnt;
     ++pointsDrawn;
-    m_.evEnbStat.include(enbStroking);
+    cur.flags.include(enbStroking);
+    if (figureOnDraw) cur.flags.include(enbPlayShape);
     return true;
   }
 
-  bool playStrokeEnd() override {
+  bool playStrokeEnd(SEvPlayCursor& cur) override {
     log.push_back("end");
-    m_.strokeCnt = 0;
-    m_.evEnbStat.exclude(enbPlayShape);
-    m_.evEnbStat.exclude(enbStroking);
-    m_.evEnbStat.exclude(enbPlayStroke);
-    m_.evEnbStat.exclude(enbPlayStrokeWait);
-    m_.evEnbStat.exclude(enbPlayStrokeEnd);
+    cur.strokeCnt = 0;
+    cur.flags.exclude(enbPlayShape);
+    cur.flags.exclude(enbStroking);
+    cur.flags.exclude(enbPlayStroke);
+    cur.flags.exclude(enbPlayStrokeWait);
+    cur.flags.exclude(enbPlayStrokeEnd);
     return true;
   }
-  void restoreFigureSettings() override { ++restored; }
+  void restoreFigureSettings(SEvPlayCursor&) override { ++restored; }
   void resetStrokeManagers() override { ++resets; }
 
   static std::string Kind(SEventHdr h) {
@@ -93,6 +94,10 @@ class FakeEventPlayers final : public IEventPlayers {
   bool createOk = true;
   // false: a draw that forgets to count its point (a player's bug).
   bool drawCounts = true;
+  // A packet, or a draw, that leaves the figure flag set, as a figure
+  // stroke's start does.
+  bool leaveFigure = false;
+  bool figureOnDraw = false;
   int32_t strokeVersion = 5;
   // The kinds whose player fails.
   std::set<std::pair<uint8_t, uint8_t>> failing;

@@ -11,6 +11,7 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/events/eventMngr.h"
+#include "main/events/eventPlayers.h"
 #include "main/events/eventState.h"
 #include "main/rulers/rulerData.h"
 #include "main/raster/channel.h"
@@ -22,6 +23,37 @@
 #include "tests/paper/paperTestHost.h"
 
 namespace {
+
+// Players that play nothing and hold only a stroke, attached while they live.
+class StrokeOnlyPlayers final : public IEventPlayers {
+ public:
+  StrokeOnlyPlayers(CEventMngr& ARecorder, TStroke& AStroke)
+      : recorder_(ARecorder), stroke_(AStroke) {
+    recorder_.attachPlayers(*this);
+  }
+  ~StrokeOnlyPlayers() override { recorder_.detachPlayers(*this); }
+  StrokeOnlyPlayers(const StrokeOnlyPlayers&) = delete;
+  StrokeOnlyPlayers& operator=(const StrokeOnlyPlayers&) = delete;
+
+  bool createPlayObjects() override { return false; }
+  void freePlayObjects() override {}
+  void clearPlayCaches() override {}
+  bool playPacket(const SEventPacket&, SEvPlayCursor&) override { return false; }
+  bool playStrokeStart(const SEventPacket*, int32_t, bool, SEvPlayCursor&) override {
+    return false;
+  }
+  int32_t playStrokeVersion() const override { return 0; }
+  bool playStrokePoints(const SEventPacket&, bool, SEvPlayCursor&) override { return false; }
+  bool playStrokeDraw(SEvPlayCursor&) override { return false; }
+  bool playStrokeEnd(SEvPlayCursor&) override { return false; }
+  void restoreFigureSettings(SEvPlayCursor&) override {}
+  void resetStrokeManagers() override {}
+  TStroke* getPlayStroke() const override { return &stroke_; }
+
+ private:
+  CEventMngr& recorder_;
+  TStroke& stroke_;
+};
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -477,9 +509,10 @@ TEST(PaperActiveObjects, TheApplicationsUnlessTheOwnerPlays) {
   window.type = evtQVS;
   EXPECT_EQ(paper->getActiveStroke(), &mainStroke);
   TStroke playStroke;
-  paper->eventMngr->playStroke = &playStroke;
-  EXPECT_EQ(paper->getActiveStroke(), &playStroke);
-  paper->eventMngr->playStroke = nullptr;
+  {
+    StrokeOnlyPlayers players(*paper->eventMngr, playStroke);
+    EXPECT_EQ(paper->getActiveStroke(), &playStroke);
+  }
 
   // The player's renderers, nib and tones: none yet.
   EXPECT_EQ(paper->getActivePenRender(), nullptr);

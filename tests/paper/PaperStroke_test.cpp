@@ -161,22 +161,24 @@ TEST_F(PaperStroke, ResetStrokeManagersLetsGoAndSetActiveObjectBindsAgain) {
 class ResettingPlayers final : public IEventPlayers {
  public:
   ResettingPlayers(CEventMngr& ARecorder, TPaper& APaper) : recorder_(ARecorder), paper_(APaper) {
-    recorder_.players = this;
+    recorder_.attachPlayers(*this);
   }
-  ~ResettingPlayers() override { recorder_.players = nullptr; }
+  ~ResettingPlayers() override { recorder_.detachPlayers(*this); }
   ResettingPlayers(const ResettingPlayers&) = delete;
   ResettingPlayers& operator=(const ResettingPlayers&) = delete;
 
   bool createPlayObjects() override { return true; }
   void freePlayObjects() override {}
   void clearPlayCaches() override {}
-  bool playPacket(const SEventPacket&) override { return false; }
-  bool playStrokeStart(const SEventPacket*, int32_t, bool) override { return false; }
+  bool playPacket(const SEventPacket&, SEvPlayCursor&) override { return false; }
+  bool playStrokeStart(const SEventPacket*, int32_t, bool, SEvPlayCursor&) override {
+    return false;
+  }
   int32_t playStrokeVersion() const override { return 0; }
-  bool playStrokePoints(const SEventPacket&, bool) override { return false; }
-  bool playStrokeDraw() override { return false; }
-  bool playStrokeEnd() override { return false; }
-  void restoreFigureSettings() override {}
+  bool playStrokePoints(const SEventPacket&, bool, SEvPlayCursor&) override { return false; }
+  bool playStrokeDraw(SEvPlayCursor&) override { return false; }
+  bool playStrokeEnd(SEvPlayCursor&) override { return false; }
+  void restoreFigureSettings(SEvPlayCursor&) override {}
   void resetStrokeManagers() override { paper_.resetStrokeManagers(); }
 
  private:

@@ -106,7 +106,7 @@ TEST(DocumentPlayers, LayerPropertyPacketAppliesTheSelectedProperties) {
   EXPECT_EQ(L.dither, 33);
   EXPECT_EQ(L.SheetColor(), lscCustomRGB);
   EXPECT_EQ(L.CustomSheetColor(), 0x123456u);
-  EXPECT_TRUE(play.Recorder().playUpdt.contains(updtRefresh));
+  EXPECT_TRUE(play.cursor.updt.contains(updtRefresh));
 }
 
 // The application state chooses the bind version: before 5.401 the old
@@ -184,9 +184,9 @@ TEST(DocumentPlayers, CreationPacketsAndPaperColour) {
 TEST(DocumentPlayers, FramePacketsAndInformation) {
   SReplayPaper play;
   EXPECT_TRUE(play.Play(play.AppendPacket(2, 254, {})));
-  EXPECT_FALSE(play.Recorder().evEnbStat.contains(enbPlayEnding));
+  EXPECT_FALSE(play.cursor.has(enbPlayEnding));
   EXPECT_TRUE(play.Play(play.AppendPacket(2, 255, {})));
-  EXPECT_TRUE(play.Recorder().evEnbStat.contains(enbPlayEnding));
+  EXPECT_TRUE(play.cursor.has(enbPlayEnding));
   EXPECT_TRUE(play.Play(play.AppendPacket(1, 3, SBody().U32(5).Zero(5).b)));
   EXPECT_TRUE(play.Play(play.AppendPacket(1, 17, SBody().U32(3).Zero(3).b)));
 }
@@ -390,7 +390,7 @@ TEST(DocumentPlayers, LayerSetPacketsReplay) {
   EXPECT_EQ(play.Replay(rec.Recorder()), std::vector<std::string>{});
   EXPECT_EQ(Stack(*play.paper), Stack(p));
   EXPECT_TRUE(Picture(*play.paper) == Picture(p));
-  EXPECT_TRUE(play.Recorder().playUpdt.contains(updtLayerWin));
+  EXPECT_TRUE(play.cursor.updt.contains(updtLayerWin));
 }
 
 }  // namespace

@@ -158,13 +158,22 @@ struct SReplayPaper {
     return pkt;
   }
 
+  // The cursor the players are driven with here, in place of the
+  // recorder's; Settle takes the state records they reported into the
+  // recorder's flags, as playback does after every call.
+  SEvPlayCursor cursor;
+  bool Settle(bool AResult) {
+    Recorder().takePlayedStates(cursor);
+    return AResult;
+  }
+
   // One packet to the player of its group. The target packet (0, 8)
   // belongs to the stroke players: it is stored here as they store it.
   bool Play(const SEventPacket& pkt) {
     switch (pkt.hdr.group) {
       case 0:
         if (CDocumentPlayers::IsDocumentStateCode(pkt.hdr.code))
-          return players->playStatePacket(pkt);
+          return Settle(players->playStatePacket(pkt, cursor));
         if (pkt.hdr.code == escTrgtObj) {
           SEvTrgtObj t;
           if (!readStateRecord(CEventPacketReader(Recorder(), pkt), t)) return false;
@@ -173,15 +182,15 @@ struct SReplayPaper {
         }
         return true;
       case 1:
-        return players->playInfoPacket(pkt);
+        return Settle(players->playInfoPacket(pkt, cursor));
       case 2:
-        return players->playGlobalPacket(pkt);
+        return Settle(players->playGlobalPacket(pkt, cursor));
       case 4:
-        return players->playLayerPacket(pkt);
+        return Settle(players->playLayerPacket(pkt, cursor));
       case 5:
-        return players->playGroupPacket(pkt);
+        return Settle(players->playGroupPacket(pkt, cursor));
       case 7:
-        return players->playLayerSetPacket(pkt);
+        return Settle(players->playLayerSetPacket(pkt, cursor));
       default:
         return false;
     }

@@ -140,7 +140,7 @@ class FillSelectPlayers : public ::testing::Test {
   bool Packet(uint8_t g, uint8_t c, const std::vector<uint8_t>& fixed,
               const std::vector<uint8_t>& var = {}) {
     const uint32_t at = play.AppendPacket(g, c, fixed, var);
-    return play.player().playPacket(play.PacketAt(at));
+    return play.Settle(play.player().playPacket(play.PacketAt(at), play.cursor()));
   }
   bool Packet(uint8_t g, uint8_t c,
               const std::pair<std::vector<uint8_t>, std::vector<uint8_t>>& parts) {
@@ -155,7 +155,7 @@ class FillSelectPlayers : public ::testing::Test {
     bytes.insert(bytes.end(), var.begin(), var.end());
     const uint32_t at = play.Append(bytes);
     const SEventPacket pkt{{g, c}, at, at + 2, uint32_t(fixed.size() + var.size())};
-    return play.player().playPacket(pkt);
+    return play.Settle(play.player().playPacket(pkt, play.cursor()));
   }
   // A rectangle selection of the layer, as a recorded packet.
   void SelectRect(float x0, float y0, float x1, float y1) {
@@ -190,7 +190,8 @@ TEST_F(FillSelectPlayers, EllipseFillCode3FollowsTheRecordedVersion) {
     const auto a = StoreEvRecord(app);
     ASSERT_TRUE(r.PlayOne(r.PacketAt(
         r.AppendPacket(0, escAppStat, std::vector<uint8_t>(a.begin(), a.end())))));
-    ASSERT_TRUE(r.player().playPacket(r.PacketAt(r.AppendPacket(6, 3, fill3))));
+    ASSERT_TRUE(
+        r.Settle(r.player().playPacket(r.PacketAt(r.AppendPacket(6, 3, fill3)), r.cursor())));
     played[ver] = LayerPixels(*r.paper().getLayerData(0));
 
     CReplay d(48, 40);
@@ -218,7 +219,7 @@ TEST_F(FillSelectPlayers, IntoBottomImageLargerThanTheLayerReplacesItFirst) {
   EXPECT_EQ(L.Image()->Height(), 52);
   EXPECT_EQ(L.Image()->getColor(0, 0), 0xFF405060u);
   EXPECT_EQ(L.Image()->getColor(59, 51), 0xFF405060u);
-  EXPECT_TRUE(play.mngr().playUpdt.contains(updtRefresh));
+  EXPECT_TRUE(play.cursor().updt.contains(updtRefresh));
 }
 
 // An image with the copied layer's header and its name: the new layer
@@ -237,10 +238,10 @@ TEST_F(FillSelectPlayers, ImageWithHeaderAndNamePastesANamedLayer) {
 
 // The magic-wand fill marks the selection, it does not redraw the picture.
 TEST_F(FillSelectPlayers, WandFillRaisesAntsAndSelectWindowNotRefresh) {
-  play.mngr().playUpdt.clear();
+  play.cursor().updt.clear();
   ASSERT_TRUE(Packet(6, 9, SBytes().U16(0).U32(10).U32(10).U8(0).U8(60).U8(0).U8(matNew).Zero(2)
                               .b));
-  const eEvPlayUpdt u = play.mngr().playUpdt;
+  const eEvPlayUpdt u = play.cursor().updt;
   EXPECT_TRUE(u.contains(updtAnts));
   EXPECT_TRUE(u.contains(updtSelectWin));
   EXPECT_FALSE(u.contains(updtRefresh));
@@ -254,9 +255,9 @@ TEST_F(FillSelectPlayers, TextBlocksSelectAndFillTheirCoverageOnTheActiveLayer) 
   TPaper& p = play.paper();
   SAlpha a;  // an 8 x 6 box at (4, 4), all covered
   a.idx = 7;
-  play.mngr().playUpdt.clear();
+  play.cursor().updt.clear();
   ASSERT_TRUE(Packet(13, 17, Alpha54(a)));
-  EXPECT_TRUE(play.mngr().playUpdt.contains(updtAnts));
+  EXPECT_TRUE(play.cursor().updt.contains(updtAnts));
   const CMaskData* mask = p.getActiveMaskData();
   ASSERT_NE(mask, nullptr);
   const auto inBox = [](int32_t x, int32_t y) { return x >= 4 && x < 12 && y >= 4 && y < 10; };
@@ -314,7 +315,7 @@ TEST_F(FillSelectPlayers, ColorRangeIsKeptForTheNextBlockAndConsumed) {
   EXPECT_EQ(m.getMaskValue(a.x, a.y), 255);
   EXPECT_EQ(m.getMaskValue(a.x + a.w, a.y), 0);
   EXPECT_TRUE(play.paper().bEnbMask);
-  EXPECT_TRUE(play.mngr().playUpdt.contains(updtAnts));
+  EXPECT_TRUE(play.cursor().updt.contains(updtAnts));
   EXPECT_FALSE(Packet(13, 32, Alpha54(a))) << "the range was consumed";
 }
 

@@ -13,9 +13,9 @@ TEST(PaperEventPlayer, InstallsOnTheRecorderForItsLifetime) {
   CEventMngr& mngr = *paper->__getEventMngr();
   {
     CPaperEventPlayer player(*paper);
-    EXPECT_EQ(mngr.players, &player);
+    EXPECT_EQ(mngr.getPlayers(), &player);
   }
-  EXPECT_EQ(mngr.players, nullptr);
+  EXPECT_EQ(mngr.getPlayers(), nullptr);
 }
 
 }  // namespace

@@ -85,17 +85,17 @@ struct SRulerPlayPaper : SReplayPaper {
     switch (pkt.hdr.group) {
       case 0:
         if (CRulerFilterPlayers::IsRulerFilterStateCode(pkt.hdr.code))
-          return rulers.playStatePacket(pkt);
+          return Settle(rulers.playStatePacket(pkt, cursor));
         return SReplayPaper::Play(pkt);
       case 14:
-        return rulers.playRulerPacket(pkt);
+        return Settle(rulers.playRulerPacket(pkt, cursor));
       case 32:
       case 33:
       case 34:
       case 35:
-        return rulers.playFilterPacket(pkt);
+        return Settle(rulers.playFilterPacket(pkt, cursor));
       case 38:
-        return rulers.playFilterComplexPacket(pkt);
+        return Settle(rulers.playFilterComplexPacket(pkt, cursor));
       default:
         return SReplayPaper::Play(pkt);
     }
@@ -136,7 +136,7 @@ TEST(RulerFilterPlayers, CircleColourWithHighByte0x80GivesDensity128) {
   EXPECT_EQ(circle.FRulerData.color & 0xFFFFFFu, 0x123456u);
   EXPECT_EQ(circle.FRulerData.radius.x, 30.0f);
   EXPECT_EQ(circle.FRulerData.radius.y, 20.0f);
-  EXPECT_TRUE(play.Recorder().playUpdt.contains(updtRulerImage));
+  EXPECT_TRUE(play.cursor.updt.contains(updtRulerImage));
 }
 
 // The recorder writes the source index first, then the destination.

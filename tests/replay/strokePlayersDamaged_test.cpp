@@ -93,22 +93,23 @@ class StrokePlayersDamaged : public ::testing::Test {
 };
 
 TEST_F(StrokePlayersDamaged, AStrokeStartOnALayerTheDocumentHasNotFails) {
-  CEventMngr& m = play.mngr();
   TStroke& s = *play.strokes().stroke();
   s.SetDrawLayer(0);
   for (uint16_t layer : {uint16_t(1), uint16_t(7), uint16_t(0xFFFF)}) {
     const uint32_t at = play.AppendPacket(80, 0, {uint8_t(layer), uint8_t(layer >> 8), 0, 0});
     EXPECT_FALSE(Play(at)) << layer;
-    EXPECT_FALSE(m.evEnbStat.contains(enbPlayStroke));
-    EXPECT_FALSE(m.evEnbStat.contains(enbPlayShape));
+    EXPECT_FALSE(play.cursor().has(enbPlayStroke));
+    EXPECT_FALSE(play.cursor().has(enbPlayShape));
     EXPECT_EQ(s.m_drawLayer, 0);
   }
   const uint32_t figure = play.AppendPacket(81, 0, {9, 0, 0, 0});
   EXPECT_FALSE(Play(figure));
   EXPECT_FALSE(s.m_bRawPoint) << "a refused figure start sets nothing";
-  EXPECT_FALSE(play.strokes().playStrokeStart(nullptr, 3, false)) << "no engine version 3";
-  EXPECT_TRUE(play.strokes().playStrokeStart(nullptr, 5, false)) << "the active layer";
-  EXPECT_TRUE(m.evEnbStat.contains(enbPlayStroke));
+  EXPECT_FALSE(play.strokes().playStrokeStart(nullptr, 3, false, play.cursor()))
+      << "no engine version 3";
+  EXPECT_TRUE(play.strokes().playStrokeStart(nullptr, 5, false, play.cursor()))
+      << "the active layer";
+  EXPECT_TRUE(play.cursor().has(enbPlayStroke));
 }
 
 TEST_F(StrokePlayersDamaged, ATargetRecordNamingNoLayerFails) {
@@ -124,21 +125,21 @@ TEST_F(StrokePlayersDamaged, ATargetRecordNamingNoLayerFails) {
 }
 
 TEST_F(StrokePlayersDamaged, APointPacketOf0Or17PointsFails) {
-  CEventMngr& m = play.mngr();
-  ASSERT_TRUE(play.strokes().playStrokeStart(nullptr, 5, false));
+  ASSERT_TRUE(play.strokes().playStrokeStart(nullptr, 5, false, play.cursor()));
   const uint32_t none = play.AppendPacket(17, 0, {});
-  EXPECT_FALSE(play.strokes().playStrokePoints(play.PacketAt(none), false));
+  EXPECT_FALSE(play.strokes().playStrokePoints(play.PacketAt(none), false, play.cursor()));
   const uint32_t many = play.AppendPacket(17, 17, std::vector<uint8_t>(17 * 12, 0));
-  EXPECT_FALSE(play.strokes().playStrokePoints(play.PacketAt(many), false));
+  EXPECT_FALSE(play.strokes().playStrokePoints(play.PacketAt(many), false, play.cursor()));
   for (float bad : {std::nanf(""), INFINITY}) {
     uint8_t b[12];
     le::StoreF32(b, 4.0f);
     le::StoreF32(b + 4, bad);
     le::StoreF32(b + 8, 1.0f);
     const uint32_t at = play.AppendPacket(17, 1, std::vector<uint8_t>(b, b + 12));
-    EXPECT_FALSE(play.strokes().playStrokePoints(play.PacketAt(at), false)) << bad;
+    EXPECT_FALSE(play.strokes().playStrokePoints(play.PacketAt(at), false, play.cursor()))
+        << bad;
   }
-  EXPECT_EQ(m.strokeCnt, 0u);
+  EXPECT_EQ(play.cursor().strokeCnt, 0u);
 
   std::vector<uint8_t> pts;
   for (int32_t i = 0; i < 16; ++i) {
@@ -149,13 +150,13 @@ TEST_F(StrokePlayersDamaged, APointPacketOf0Or17PointsFails) {
     pts.insert(pts.end(), b, b + 12);
   }
   const uint32_t full = play.AppendPacket(18, 16, pts);
-  ASSERT_TRUE(play.strokes().playStrokePoints(play.PacketAt(full), true));
-  EXPECT_EQ(m.strokeCnt, 16u);
+  ASSERT_TRUE(play.strokes().playStrokePoints(play.PacketAt(full), true, play.cursor()));
+  EXPECT_EQ(play.cursor().strokeCnt, 16u);
   int32_t drawn = 0;
-  while (play.strokes().playStrokeDraw()) ++drawn;
+  while (play.strokes().playStrokeDraw(play.cursor())) ++drawn;
   EXPECT_EQ(drawn, 16) << "and no seventeenth";
-  EXPECT_TRUE(play.strokes().playStrokeEnd());
-  EXPECT_FALSE(m.evEnbStat.contains(enbStroking));
+  EXPECT_TRUE(play.strokes().playStrokeEnd(play.cursor()));
+  EXPECT_FALSE(play.cursor().has(enbStroking));
   EXPECT_NE(play.paper().getLayerData(0)->Image()->getColor(10, 10), replaykit::kWhite);
 }
 
@@ -368,7 +369,9 @@ TEST_F(StrokePlayersDamaged, TextRulerAndImageCodesAreNotTheStrokePlayers) {
     const int32_t fixed = CEventMngr::getPacketFixedLength(SEventHdr{0, code});
     ASSERT_GE(fixed, 0) << int(code);
     const uint32_t at = play.AppendPacket(0, code, std::vector<uint8_t>(size_t(fixed), 0));
-    EXPECT_FALSE(play.strokes().playStatePacket(play.PacketAt(at))) << int(code);
+    EXPECT_FALSE(
+        play.Settle(play.strokes().playStatePacket(play.PacketAt(at), play.cursor())))
+        << int(code);
   }
 }
 
@@ -389,7 +392,7 @@ TEST_F(StrokePlayersDamaged, ATargetNamingAnotherMaskActivatesIt) {
   EXPECT_TRUE(PlayPacket(0, escTrgtObj, Rec(t)));
   EXPECT_TRUE(play.mngr().evEnbStat.contains(enbTrgtObj));
   EXPECT_EQ(p.getActiveMaskIndex(), 1);
-  EXPECT_TRUE(play.mngr().playUpdt.contains(updtSelectWin));
+  EXPECT_TRUE(play.cursor().updt.contains(updtSelectWin));
   EXPECT_EQ(p.getMaskCount(), 2);
 }
 
@@ -425,25 +428,24 @@ TEST_F(StrokePlayersDamaged, ZeroSpacingAndRadiusAreClamped) {
 // A figure stroke draws raw points with linear interpolation and no
 // smoothing; its end restores only the version-4 correction.
 TEST_F(StrokePlayersDamaged, AFigureStrokeSetsAndClearsItsSwitches) {
-  CEventMngr& m = play.mngr();
   TStroke& s = *play.strokes().stroke();
   const uint32_t at = play.AppendPacket(81, 0, {0, 0, 0xFF, 0xFF});
   ASSERT_TRUE(Play(at));
-  EXPECT_TRUE(m.evEnbStat.contains(enbPlayShape));
+  EXPECT_TRUE(play.cursor().has(enbPlayShape));
   EXPECT_TRUE(s.m_bRawPoint);
   EXPECT_TRUE(s.m_bDrawShape);
   EXPECT_EQ(play.paper().getActPaintLevel(), PAINT_LEVEL_Qr5);
   EXPECT_EQ(play.paper().strokeMngr5->getInterpolateType(), iptLinear);
   EXPECT_EQ(play.paper().strokeMngr5->getSmoothLevel(), 0);
-  ASSERT_TRUE(play.strokes().playStrokeEnd());
-  EXPECT_FALSE(m.evEnbStat.contains(enbPlayShape));
+  ASSERT_TRUE(play.strokes().playStrokeEnd(play.cursor()));
+  EXPECT_FALSE(play.cursor().has(enbPlayShape));
   EXPECT_FALSE(s.m_bRawPoint);
   EXPECT_EQ(play.paper().strokeMngr5->getInterpolateType(), iptLinear) << "kept";
 
   const uint32_t at4 = play.AppendPacket(49, 0, {0, 0, 0xFF, 0xFF});
   ASSERT_TRUE(Play(at4));
   EXPECT_EQ(play.paper().strokeMngr4->getCorrection(), corRaw);
-  ASSERT_TRUE(play.strokes().playStrokeEnd());
+  ASSERT_TRUE(play.strokes().playStrokeEnd(play.cursor()));
   EXPECT_EQ(play.paper().strokeMngr4->getCorrection(), corAvr);
 }
 

@@ -141,7 +141,7 @@ class StrokeReplay : public ::testing::Test {
     if (major != 0) {
       EXPECT_EQ(play.mngr().getRecordedVersion(), major * 100 + minor);
     }
-    EXPECT_FALSE(play.mngr().evEnbStat.contains(enbPlayStroke));
+    EXPECT_FALSE(play.cursor().has(enbPlayStroke));
     // The fresh document drew with the player's objects, not the shell's.
     EXPECT_EQ(play.paper().getActiveStroke(), play.strokes().stroke());
     EXPECT_EQ(play.paper().strokeMngr5->getRender(), play.strokes().penRender5());

@@ -67,6 +67,15 @@ class CReplay {
   CEventMngr& mngr() { return doc_.rec(); }
   CStrokePlayers& strokes() { return player_->strokePlayers(); }
   CPaperEventPlayer& player() { return *player_; }
+  // The cursor the players are driven with here, in place of the recorder's;
+  // Settle takes the state records they reported into the recorder's flags,
+  // as playback does after every call.
+  SEvPlayCursor& cursor() { return cursor_; }
+  template <class R>
+  R Settle(R result) {
+    mngr().takePlayedStates(cursor_);
+    return result;
+  }
 
   // Appends raw bytes to the stream to play; returns where they begin.
   uint32_t Append(const std::vector<uint8_t>& bytes) {
@@ -121,7 +130,7 @@ class CReplay {
         return true;
       }
       if (CDocumentPlayers::IsDocumentStateCode(pkt.hdr.code)) return true;
-      return strokes().playStatePacket(pkt);
+      return Settle(strokes().playStatePacket(pkt, cursor_));
     }
     int32_t version = -1;
     bool figure = false;
@@ -138,12 +147,12 @@ class CReplay {
       case 81: version = 5; figure = true; break;
       default: break;
     }
-    if (version >= 0) return strokes().playStrokeStart(&pkt, version, figure);
+    if (version >= 0) return strokes().playStrokeStart(&pkt, version, figure, cursor_);
     if (g == 17 || g == 18) {
-      if (!strokes().playStrokePoints(pkt, g == 18)) return false;
-      while (m.playStrokeCnt < m.strokeCnt)
-        if (!strokes().playStrokeDraw()) return false;
-      return g == 17 || strokes().playStrokeEnd();
+      if (!strokes().playStrokePoints(pkt, g == 18, cursor_)) return false;
+      while (cursor_.playStrokeCnt < cursor_.strokeCnt)
+        if (!strokes().playStrokeDraw(cursor_)) return false;
+      return g == 17 || strokes().playStrokeEnd(cursor_);
     }
     return true;
   }
@@ -152,6 +161,7 @@ class CReplay {
   SDoc doc_;
   TestWindow window_;
   std::unique_ptr<CPaperEventPlayer> player_;
+  SEvPlayCursor cursor_;
 };
 
 inline std::vector<uint8_t> StreamOf(CEventMngr& m) {

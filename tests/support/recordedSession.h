@@ -229,7 +229,7 @@ class CControlReplay {
     eEvPlayStat r = epsError;
     AStepCount = 0;
     while (AStepCount < ALimit) {
-      r = recorder().playEventSingle();
+      r = player_->playEventSingle();
       ++AStepCount;
       if (r == epsEnd || r == epsError) break;
     }
