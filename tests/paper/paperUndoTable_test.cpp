@@ -199,11 +199,12 @@ TEST_F(PaperUndoTableTest, ARecordOfEachKindIsBuiltUndoneAndRedone) {
          return true;
        },
        [&] { return masks.getMask(1)->Caption(); }, zero, zero},
-      {"ruler hidden", uddtRuler,
+      {"ruler shown or hidden", uddtRuler,
        [&] {
-         if (!paperundo::PushRulerVisible(paper_, 0, ruler_->FUniqueID, ruler_->FVisible, false))
+         const bool shown = !ruler_->FVisible;
+         if (!paperundo::PushRulerVisible(paper_, 0, ruler_->FUniqueID, ruler_->FVisible, shown))
            return false;
-         ruler_->setVisible(false);
+         ruler_->setVisible(shown);
          return true;
        },
        [&] { return std::string(ruler_->FVisible ? "shown" : "hidden"); }, zero, zero},
