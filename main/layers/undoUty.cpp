@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -19,48 +20,80 @@ namespace {
 
 std::atomic<detail::fptrUndoListGate> gUndoListGate{nullptr};
 
-void destroyObject(TUndoObjectKind kind, void* p) noexcept {
-  switch (kind) {
-    case TUndoObjectKind::None:
-    case TUndoObjectKind::Paper:
-      break;
-    case TUndoObjectKind::Block:
-      delete static_cast<TUndoBlock*>(p);
-      break;
-    case TUndoObjectKind::Text:
-      delete static_cast<TUndoText*>(p);
-      break;
-    case TUndoObjectKind::Image:
-      delete static_cast<CBlockVMTC*>(p);
-      break;
-    case TUndoObjectKind::TextImages:
-      delete static_cast<TUndoTextImages*>(p);
-      break;
-    case TUndoObjectKind::Layer:
-      delete static_cast<CLayerData*>(p);
-      break;
-    case TUndoObjectKind::LayerList:
-      delete static_cast<TUndoLayerList*>(p);
-      break;
-    case TUndoObjectKind::LayerMngr:
-      delete static_cast<CLayerMngr*>(p);
-      break;
-    case TUndoObjectKind::Mask:
-      delete static_cast<CMaskData*>(p);
-      break;
-    case TUndoObjectKind::MaskMngr:
-      delete static_cast<CMaskMngr*>(p);
-      break;
-    case TUndoObjectKind::Ruler:
-      delete static_cast<TRulerData*>(p);
-      break;
-    case TUndoObjectKind::RulerMngr:
-      delete static_cast<TRulerMngr*>(p);
-      break;
-    case TUndoObjectKind::FontList:
-      delete static_cast<TFontList*>(p);
-      break;
-  }
+// What each kind of held object needs: how it is freed and what it counts in
+// the undo memory report.
+struct SObjectKindOps {
+  TUndoObjectKind kind;  // equal to the entry's index
+  void (*destroy)(void*) noexcept;
+  uint64_t (*memSize)(const void*);
+};
+
+void DestroyNothing(void*) noexcept {}
+
+template <class T>
+void Destroy(void* p) noexcept {
+  delete static_cast<T*>(p);
+}
+
+uint64_t CountsNothing(const void*) {
+  return 0;
+}
+
+template <class T>
+uint64_t BytesOf(const void* p) {
+  return static_cast<const T*>(p)->size();
+}
+
+template <class T>
+uint64_t CalcMemSizeOf(const void* p) {
+  return static_cast<const T*>(p)->calcMemSize();
+}
+
+uint64_t ImageBytes(const void* p) {
+  return static_cast<const CBlockVMTC*>(p)->getImageDataBytes();
+}
+
+uint64_t TextImagesBytes(const void* p) {
+  uint64_t n = 0;
+  for (const auto& image : *static_cast<const TUndoTextImages*>(p))
+    if (image != nullptr) n += image->getImageDataBytes();
+  return n;
+}
+
+uint64_t LayerListBytes(const void* p) {
+  uint64_t n = 0;
+  for (const TUndoObject& entry : static_cast<const TUndoLayerList*>(p)->entries)
+    n += entry.memSize();
+  return n;
+}
+
+constexpr SObjectKindOps kObjectKinds[] = {
+    {TUndoObjectKind::None, &DestroyNothing, &CountsNothing},
+    {TUndoObjectKind::Block, &Destroy<TUndoBlock>, &BytesOf<TUndoBlock>},
+    {TUndoObjectKind::Text, &Destroy<TUndoText>, &BytesOf<TUndoText>},
+    {TUndoObjectKind::Image, &Destroy<CBlockVMTC>, &ImageBytes},
+    {TUndoObjectKind::TextImages, &Destroy<TUndoTextImages>, &TextImagesBytes},
+    {TUndoObjectKind::Layer, &Destroy<CLayerData>, &CalcMemSizeOf<CLayerData>},
+    {TUndoObjectKind::LayerList, &Destroy<TUndoLayerList>, &LayerListBytes},
+    {TUndoObjectKind::LayerMngr, &Destroy<CLayerMngr>, &CalcMemSizeOf<CLayerMngr>},
+    {TUndoObjectKind::Mask, &Destroy<CMaskData>, &CalcMemSizeOf<CMaskData>},
+    {TUndoObjectKind::MaskMngr, &Destroy<CMaskMngr>, &CalcMemSizeOf<CMaskMngr>},
+    {TUndoObjectKind::Ruler, &Destroy<TRulerData>, &CountsNothing},
+    {TUndoObjectKind::RulerMngr, &Destroy<TRulerMngr>, &CountsNothing},
+    {TUndoObjectKind::FontList, &Destroy<TFontList>, &CalcMemSizeOf<TFontList>},
+    // The document is only ever referred to.
+    {TUndoObjectKind::Paper, &DestroyNothing, &CountsNothing},
+};
+
+constexpr bool ObjectKindsComplete() {
+  for (size_t i = 0; i < std::size(kObjectKinds); ++i)
+    if (size_t(kObjectKinds[i].kind) != i) return false;
+  return size_t(TUndoObjectKind::Paper) + 1 == std::size(kObjectKinds);
+}
+static_assert(ObjectKindsComplete(), "every kind of held object has its entry");
+
+const SObjectKindOps& OpsOf(TUndoObjectKind kind) {
+  return kObjectKinds[size_t(kind)];
 }
 
 }  // namespace
@@ -102,7 +135,7 @@ bool TUndoObject::adopt() noexcept {
 }
 
 void TUndoObject::reset() noexcept {
-  if (FOwned) destroyObject(FKind, FObject);
+  if (FOwned) OpsOf(FKind).destroy(FObject);
   FObject = nullptr;
   FKind = TUndoObjectKind::None;
   FOwned = false;
@@ -116,42 +149,7 @@ std::string_view TUndoObject::bytes() const noexcept {
 }
 
 uint64_t TUndoObject::memSize() const {
-  switch (FKind) {
-    case TUndoObjectKind::None:
-    case TUndoObjectKind::Paper:
-    case TUndoObjectKind::Ruler:
-    case TUndoObjectKind::RulerMngr:
-      return 0;
-    case TUndoObjectKind::Block:
-      return get<TUndoBlock>()->size();
-    case TUndoObjectKind::Text:
-      return get<TUndoText>()->size();
-    case TUndoObjectKind::Image:
-      return get<CBlockVMTC>()->getImageDataBytes();
-    case TUndoObjectKind::TextImages: {
-      uint64_t n = 0;
-      for (const auto& image : *get<TUndoTextImages>())
-        if (image != nullptr) n += image->getImageDataBytes();
-      return n;
-    }
-    case TUndoObjectKind::Layer:
-      return get<CLayerData>()->calcMemSize();
-    case TUndoObjectKind::LayerList: {
-      uint64_t n = 0;
-      for (const TUndoObject& entry : get<TUndoLayerList>()->entries)
-        n += entry.memSize();
-      return n;
-    }
-    case TUndoObjectKind::LayerMngr:
-      return get<CLayerMngr>()->calcMemSize();
-    case TUndoObjectKind::Mask:
-      return get<CMaskData>()->calcMemSize();
-    case TUndoObjectKind::MaskMngr:
-      return get<CMaskMngr>()->calcMemSize();
-    case TUndoObjectKind::FontList:
-      return get<TFontList>()->calcMemSize();
-  }
-  return 0;
+  return FObject == nullptr ? 0 : OpsOf(FKind).memSize(FObject);
 }
 
 bool TUndoObject::cloneInto(TUndoObject& ACopy) const {

@@ -624,8 +624,11 @@ class CUndoMngrEx : public CUndoMngr {
   bool pushImageData(TUndoPushArgs& AArgs);
   bool pushValueForm(CLayerData& ALayer, TUndoObject& AV1Obj, TUndoObject& AV2Obj, int32_t AV1,
                      int32_t AV2, udCmdName ACmdName);
-  // The handler's push paths: value, complex, mask and ruler records.
-  bool pushByHandler(udDataType AKind, TUndoPushArgs& AArgs);
+  // The handler's push path: the value, complex, mask and ruler records,
+  // each built by the handler's builder of its kind. ACapTotal: the push caps
+  // the total of the undo list (mask and ruler pushes leave it alone).
+  bool pushByHandler(TUndoPushArgs& AArgs, udDataType AKind,
+                     bool (IUndoHandler::*ABuild)(CUndoData&, TUndoPushArgs&), bool ACapTotal);
   bool pushGeneral(TUndoObject& AObject, udCmdName ACmdName, TUndoParam p0, TUndoParam p1,
                    TUndoParam p2, TUndoParam p3, const sBox* ABox, TUndoObject& APointer);
   // Finishes a successful push: the record on top, the total capped when
@@ -635,8 +638,17 @@ class CUndoMngrEx : public CUndoMngr {
   [[nodiscard]] bool commitPush(std::unique_ptr<CUndoData>& ARecord, bool ACapTotal);
 
   bool popRecord(bool ARedo, int32_t& ALayerIndex, CLayerData* ALayer, sBox& ABox);
+  // The handler's step path: the top record restored by the handler's
+  // restorer of its kind.
+  bool stepByHandler(bool ARedo, int32_t& ALayerIndex, CLayerData* ALayer, sBox& ABox,
+                     bool (IUndoHandler::*AStep)(std::unique_ptr<CUndoData>&, CLayerData*, sBox&,
+                                                 int32_t&));
+  bool stepImage(bool ARedo, CLayerData* ALayer, sBox& ABox);
   bool undoAlpha(bool ARedo, CLayerData& ALayer, sBox& ABox);
   bool undoCmd(bool ARedo, CLayerData* ALayer, sBox& ABox);
+
+  // The operations of the kind table.
+  friend struct detail::undo::TRecordKinds;
 
   TPaper* ownerPaper;
   CLayerMngr* ownerObj;

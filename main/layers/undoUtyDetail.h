@@ -12,7 +12,7 @@
 namespace detail::undo {
 
 inline bool IsWholePictureCmd(udCmdName cmd) {
-  return cmd >= udcnCmdVisFlipLR && cmd <= udcnCmdVisRot180;
+  return getUndoCmdListClass(cmd) == udListClass::PictureCmd;
 }
 
 // A table of 32-bit values in a block, in the machine's byte order.

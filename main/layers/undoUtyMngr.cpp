@@ -344,16 +344,7 @@ bool CUndoMngrEx::pushCmdData(CLayerData& ALayer, sBox& ABox, udCmdName ACmdName
 
 bool CUndoMngrEx::pushUndo(CLayerData& ALayer, sBox& ABox, udCmdName ACmdName) {
   if (!isUndoEnable()) return false;
-  switch (getUndoCmdKind(ACmdName)) {
-    case uddtImage:
-      return pushImageRecord(ALayer, ABox, ACmdName);
-    case uddtAlpha:
-      return pushAlphaData(ALayer, ABox, ACmdName);
-    case uddtCmd:
-      return pushCmdData(ALayer, ABox, ACmdName, nullptr);
-    default:
-      return false;
-  }
+  return getUndoKindOps(getUndoCmdKind(ACmdName)).pushLayer(*this, ALayer, ABox, ACmdName, nullptr);
 }
 
 bool CUndoMngrEx::pushUndo(CLayerData& ALayer, sBox& ABox, udCmdName ACmdName,
@@ -377,7 +368,7 @@ bool CUndoMngrEx::pushValueForm(CLayerData& ALayer, TUndoObject& AV1Obj, TUndoOb
                                 int32_t AV1, int32_t AV2, udCmdName ACmdName) {
   if (!isUndoEnable() || getUndoCmdKind(ACmdName) != uddtValue) return false;
   TUndoPushArgs args{ACmdName, &ALayer, AV1Obj, AV2Obj, AV1, AV2, 0, 0, nullptr};
-  return pushByHandler(uddtValue, args);
+  return getUndoKindOps(uddtValue).pushGeneral(*this, args);
 }
 
 bool CUndoMngrEx::pushUndo(TUndoObject&& AObject, udCmdName ACmdName, TUndoParam p0, TUndoParam p1,
@@ -395,18 +386,7 @@ bool CUndoMngrEx::pushGeneral(TUndoObject& AObject, udCmdName ACmdName, TUndoPar
                               TUndoObject& APointer) {
   if (!isUndoEnable()) return false;
   TUndoPushArgs args{ACmdName, nullptr, AObject, APointer, p0, p1, p2, p3, ABox};
-  const udDataType kind = getUndoCmdKind(ACmdName);
-  switch (kind) {
-    case uddtImage:
-      return pushImageData(args);
-    case uddtValue:
-    case uddtComplex:
-    case uddtMask:
-    case uddtRuler:
-      return pushByHandler(kind, args);
-    default:
-      return false;
-  }
+  return getUndoKindOps(getUndoCmdKind(ACmdName)).pushGeneral(*this, args);
 }
 
 bool CUndoMngrEx::pushImageData(TUndoPushArgs& AArgs) {
@@ -450,7 +430,9 @@ void giveBack(CUndoData& record, TUndoObject& arg, const void* address) {
 
 }  // namespace
 
-bool CUndoMngrEx::pushByHandler(udDataType AKind, TUndoPushArgs& AArgs) {
+bool CUndoMngrEx::pushByHandler(TUndoPushArgs& AArgs, udDataType AKind,
+                                bool (IUndoHandler::*ABuild)(CUndoData&, TUndoPushArgs&),
+                                bool ACapTotal) {
   if (FHandler == nullptr) return false;
   const void* objectAddress = AArgs.object.address();
   const void* pointerAddress = AArgs.pointer.address();
@@ -464,29 +446,13 @@ bool CUndoMngrEx::pushByHandler(udDataType AKind, TUndoPushArgs& AArgs) {
     record = std::make_unique<CUndoData>(-1);
     record->dataType = AKind;
     record->cmdName = AArgs.cmdName;
-    bool built = false;
-    switch (AKind) {
-      case uddtValue:
-        built = FHandler->makeValueData(*record, AArgs);
-        break;
-      case uddtComplex:
-        built = FHandler->makeComplexData(*record, AArgs);
-        break;
-      case uddtMask:
-        built = FHandler->makeMaskData(*record, AArgs);
-        break;
-      default:
-        built = FHandler->makeRulerData(*record, AArgs);
-        break;
-    }
-    if (!built) {
+    if (!(FHandler->*ABuild)(*record, AArgs)) {
       rescue(*record);
       return false;
     }
     record->enable = true;
     if (AArgs.box != nullptr) record->setBox(*AArgs.box);
-    // Mask and ruler pushes leave the total alone.
-    if (commitPush(record, AKind == uddtValue || AKind == uddtComplex)) return true;
+    if (commitPush(record, ACapTotal)) return true;
     rescue(*record);
     return undoMemoryShort();
   } catch (const std::bad_alloc&) {
@@ -506,67 +472,44 @@ bool CUndoMngrEx::popRedo(int32_t& ALayerIndex, CLayerData* ALayer, sBox& ABox) 
 }
 
 bool CUndoMngrEx::popRecord(bool ARedo, int32_t& ALayerIndex, CLayerData* ALayer, sBox& ABox) {
-  CUndoList& from = listOf(ARedo);
-  const CUndoData* top = from.getAt(0);
+  const CUndoData* top = listOf(ARedo).getAt(0);
   if (top == nullptr) return false;
+  return getUndoKindOps(top->dataType).step(*this, ARedo, ALayerIndex, ALayer, ABox);
+}
 
-  switch (top->dataType) {
-    case uddtImage: {
-      if (ALayer == nullptr || ALayer->Image() == nullptr) {
-        from.deleteAt(0);
-        return false;
-      }
-      if (!popImage(ARedo, *ALayer->Image(), ABox)) return false;
-      ALayer->updateMipmapCaches(ABox);
-      ALayer->updatePreview();
-      return true;
-    }
-    case uddtAlpha:
-      if (ALayer == nullptr || ALayer->Image() == nullptr) {
-        from.deleteAt(0);
-        return false;
-      }
-      return undoAlpha(ARedo, *ALayer, ABox);
-    case uddtCmd:
-      return undoCmd(ARedo, ALayer, ABox);
-    case uddtValue:
-    case uddtComplex:
-    case uddtMask:
-    case uddtRuler: {
-      // Without the document's handlers nothing can restore the record: it
-      // stays where it is and the step fails.
-      if (FHandler == nullptr) return false;
-      const udDataType kind = top->dataType;
-      std::unique_ptr<CUndoData> record = from.extract(0);
-      bool ok = false;
-      try {
-        switch (kind) {
-          case uddtValue:
-            ok = FHandler->undoValue(record, ALayer, ABox, ALayerIndex);
-            break;
-          case uddtComplex:
-            ok = FHandler->undoComplex(record, ALayer, ABox, ALayerIndex);
-            break;
-          case uddtMask:
-            ok = FHandler->undoMask(record, ALayer, ABox, ALayerIndex);
-            break;
-          default:
-            ok = FHandler->undoRuler(record, ALayer, ABox, ALayerIndex);
-            break;
-        }
-      } catch (const std::bad_alloc&) {
-        ok = false;
-      }
-      if (ok && record != nullptr) addTo(!ARedo, std::move(record));
-      return ok;
-    }
-    default:
-      from.deleteAt(0);
-      return false;
+bool CUndoMngrEx::stepImage(bool ARedo, CLayerData* ALayer, sBox& ABox) {
+  if (ALayer == nullptr || ALayer->Image() == nullptr) {
+    listOf(ARedo).deleteAt(0);
+    return false;
   }
+  if (!popImage(ARedo, *ALayer->Image(), ABox)) return false;
+  ALayer->updateMipmapCaches(ABox);
+  ALayer->updatePreview();
+  return true;
+}
+
+bool CUndoMngrEx::stepByHandler(bool ARedo, int32_t& ALayerIndex, CLayerData* ALayer, sBox& ABox,
+                                bool (IUndoHandler::*AStep)(std::unique_ptr<CUndoData>&,
+                                                            CLayerData*, sBox&, int32_t&)) {
+  // Without the document's handlers nothing can restore the record: it stays
+  // where it is and the step fails.
+  if (FHandler == nullptr) return false;
+  std::unique_ptr<CUndoData> record = listOf(ARedo).extract(0);
+  bool ok = false;
+  try {
+    ok = (FHandler->*AStep)(record, ALayer, ABox, ALayerIndex);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  if (ok && record != nullptr) addTo(!ARedo, std::move(record));
+  return ok;
 }
 
 bool CUndoMngrEx::undoAlpha(bool ARedo, CLayerData& ALayer, sBox& ABox) {
+  if (ALayer.Image() == nullptr) {
+    listOf(ARedo).deleteAt(0);
+    return false;
+  }
   CBlockVMTC& image = *ALayer.Image();
   std::unique_ptr<CUndoData> record = listOf(ARedo).extract(0);
   ABox = sBox{record->pos.x, record->pos.y, record->size.x, record->size.y};
@@ -603,3 +546,95 @@ bool CUndoMngrEx::undoCmd(bool ARedo, CLayerData* ALayer, sBox& ABox) {
   addTo(!ARedo, std::move(record));
   return true;
 }
+
+// ---------------------------------------------------------------------------
+// The kind table's operations
+
+namespace detail::undo {
+
+bool TRecordKinds::refuseLayerPush(CUndoMngrEx&, CLayerData&, sBox&, udCmdName,
+                                   const std::vector<int32_t>*) {
+  return false;
+}
+
+bool TRecordKinds::refuseGeneralPush(CUndoMngrEx&, TUndoPushArgs&) {
+  return false;
+}
+
+bool TRecordKinds::pushImage(CUndoMngrEx& m, CLayerData& layer, sBox& box, udCmdName cmd,
+                             const std::vector<int32_t>*) {
+  return m.pushImageRecord(layer, box, cmd);
+}
+
+bool TRecordKinds::pushImageObject(CUndoMngrEx& m, TUndoPushArgs& args) {
+  return m.pushImageData(args);
+}
+
+bool TRecordKinds::pushAlpha(CUndoMngrEx& m, CLayerData& layer, sBox& box, udCmdName cmd,
+                             const std::vector<int32_t>*) {
+  return m.pushAlphaData(layer, box, cmd);
+}
+
+bool TRecordKinds::pushCmd(CUndoMngrEx& m, CLayerData& layer, sBox& box, udCmdName cmd,
+                           const std::vector<int32_t>* ids) {
+  return m.pushCmdData(layer, box, cmd, ids);
+}
+
+bool TRecordKinds::pushValue(CUndoMngrEx& m, TUndoPushArgs& args) {
+  return m.pushByHandler(args, uddtValue, &IUndoHandler::makeValueData, true);
+}
+
+bool TRecordKinds::pushComplex(CUndoMngrEx& m, TUndoPushArgs& args) {
+  return m.pushByHandler(args, uddtComplex, &IUndoHandler::makeComplexData, true);
+}
+
+bool TRecordKinds::pushMask(CUndoMngrEx& m, TUndoPushArgs& args) {
+  return m.pushByHandler(args, uddtMask, &IUndoHandler::makeMaskData, false);
+}
+
+bool TRecordKinds::pushRuler(CUndoMngrEx& m, TUndoPushArgs& args) {
+  return m.pushByHandler(args, uddtRuler, &IUndoHandler::makeRulerData, false);
+}
+
+bool TRecordKinds::dropRecord(CUndoMngrEx& m, bool redo, int32_t&, CLayerData*, sBox&) {
+  m.listOf(redo).deleteAt(0);
+  return false;
+}
+
+bool TRecordKinds::stepImage(CUndoMngrEx& m, bool redo, int32_t&, CLayerData* layer, sBox& box) {
+  return m.stepImage(redo, layer, box);
+}
+
+bool TRecordKinds::stepAlpha(CUndoMngrEx& m, bool redo, int32_t&, CLayerData* layer, sBox& box) {
+  if (layer == nullptr) {
+    m.listOf(redo).deleteAt(0);
+    return false;
+  }
+  return m.undoAlpha(redo, *layer, box);
+}
+
+bool TRecordKinds::stepCmd(CUndoMngrEx& m, bool redo, int32_t&, CLayerData* layer, sBox& box) {
+  return m.undoCmd(redo, layer, box);
+}
+
+bool TRecordKinds::stepValue(CUndoMngrEx& m, bool redo, int32_t& index, CLayerData* layer,
+                             sBox& box) {
+  return m.stepByHandler(redo, index, layer, box, &IUndoHandler::undoValue);
+}
+
+bool TRecordKinds::stepComplex(CUndoMngrEx& m, bool redo, int32_t& index, CLayerData* layer,
+                               sBox& box) {
+  return m.stepByHandler(redo, index, layer, box, &IUndoHandler::undoComplex);
+}
+
+bool TRecordKinds::stepMask(CUndoMngrEx& m, bool redo, int32_t& index, CLayerData* layer,
+                            sBox& box) {
+  return m.stepByHandler(redo, index, layer, box, &IUndoHandler::undoMask);
+}
+
+bool TRecordKinds::stepRuler(CUndoMngrEx& m, bool redo, int32_t& index, CLayerData* layer,
+                             sBox& box) {
+  return m.stepByHandler(redo, index, layer, box, &IUndoHandler::undoRuler);
+}
+
+}  // namespace detail::undo

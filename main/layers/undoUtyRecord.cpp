@@ -26,6 +26,46 @@ udCmdName baseLayerCmd(udCmdName cmd) {
   return IsWholePictureCmd(cmd) ? udCmdName(cmd - 5) : cmd;
 }
 
+bool FlipImageLR(CBlockVMTC& image, sBox& box) {
+  return image.flipLR(box);
+}
+bool FlipImageTB(CBlockVMTC& image, sBox& box) {
+  return image.flipTB(box);
+}
+bool InvertImageColours(CBlockVMTC& image, sBox& box) {
+  return image.effectXor(box, 0x00FFFFFFu);
+}
+bool TurnImage180(CBlockVMTC& image, sBox& box) {
+  return image.rot180(box);
+}
+bool InvertImageAlpha(CBlockVMTC& image, sBox& box) {
+  return image.effectXor(box, 0xFF000000u);
+}
+
+// What each self-inverse layer command does: the pixels of a raster layer,
+// and which way its offset (a raster layer) or its text box and anchor (a
+// text layer) mirror so that the paper maps onto itself.
+struct SLayerCmd {
+  udCmdName cmd;
+  bool mirrorX;
+  bool mirrorY;
+  bool (*raster)(CBlockVMTC&, sBox&);
+};
+
+constexpr SLayerCmd kLayerCmds[] = {
+    {udcnCmdFlipLR, true, false, &FlipImageLR},         {udcnCmdFlipTB, false, true, &FlipImageTB},
+    {udcnCmdNot, false, false, &InvertImageColours},    {udcnCmdRot180, true, true, &TurnImage180},
+    {udcnCmdNotAlpha, false, false, &InvertImageAlpha},
+};
+
+// The entry of a command (7 to 15); nullptr for any other.
+const SLayerCmd* findLayerCmd(udCmdName cmd) {
+  const udCmdName base = baseLayerCmd(cmd);
+  if (getUndoCmdListClass(base) != udListClass::LayerCmd) return nullptr;
+  const SLayerCmd& entry = kLayerCmds[base - udcnCmdFlipLR];
+  return entry.cmd == base ? &entry : nullptr;
+}
+
 sBox wholeImageBox(const CLayerData& layer) {
   const CBlockVMTC* image = layer.Image();
   return image == nullptr ? sBox{0, 0, 0, 0} : sBox{0, 0, image->Width(), image->Height()};
@@ -37,8 +77,8 @@ sBox wholeImageBox(const CLayerData& layer) {
 // DoLayerCmd
 
 bool DoLayerCmd(CLayerData& ALayer, udCmdName ACmdName, sBox ABox) {
-  const udCmdName cmd = baseLayerCmd(ACmdName);
-  if (cmd < udcnCmdFlipLR || cmd > udcnCmdNotAlpha) return false;
+  const SLayerCmd* cmd = findLayerCmd(ACmdName);
+  if (cmd == nullptr) return false;
 
   switch (ALayer.LayerType()) {
     case ltRaster: {
@@ -48,28 +88,9 @@ bool DoLayerCmd(CLayerData& ALayer, udCmdName ACmdName, sBox ABox) {
       const int32_t h = image->Height();
       const sBox changed = ABox;
       sBox box = ABox;
-      bool ok = true;
-      switch (cmd) {
-        case udcnCmdFlipLR:
-          ALayer.viewPos.x = w - ALayer.viewPos.x - ALayer.viewSize.x;
-          ok = image->flipLR(box);
-          break;
-        case udcnCmdFlipTB:
-          ALayer.viewPos.y = h - ALayer.viewPos.y - ALayer.viewSize.y;
-          ok = image->flipTB(box);
-          break;
-        case udcnCmdNot:
-          ok = image->effectXor(box, 0x00FFFFFFu);
-          break;
-        case udcnCmdRot180:
-          ALayer.viewPos.x = w - ALayer.viewPos.x - ALayer.viewSize.x;
-          ALayer.viewPos.y = h - ALayer.viewPos.y - ALayer.viewSize.y;
-          ok = image->rot180(box);
-          break;
-        default:  // udcnCmdNotAlpha
-          ok = image->effectXor(box, 0xFF000000u);
-          break;
-      }
+      if (cmd->mirrorX) ALayer.viewPos.x = w - ALayer.viewPos.x - ALayer.viewSize.x;
+      if (cmd->mirrorY) ALayer.viewPos.y = h - ALayer.viewPos.y - ALayer.viewSize.y;
+      const bool ok = cmd->raster(*image, box);
       ALayer.updateMipmapCaches(changed);
       ALayer.updatePreview();
       return ok;
@@ -79,14 +100,12 @@ bool DoLayerCmd(CLayerData& ALayer, udCmdName ACmdName, sBox ABox) {
       const int32_t vh = ALayer.viewSize.y;
       sBox tb = ALayer.textBox();
       TPoint org = ALayer.textDstPos();
-      const bool mirrorX = cmd == udcnCmdFlipLR || cmd == udcnCmdRot180;
-      const bool mirrorY = cmd == udcnCmdFlipTB || cmd == udcnCmdRot180;
-      if (cmd == udcnCmdNot) return false;
-      if (mirrorX) {
+      if (cmd->cmd == udcnCmdNot) return false;
+      if (cmd->mirrorX) {
         tb.x = vw - tb.x - tb.w;
         org.x = vw - org.x - tb.w;
       }
-      if (mirrorY) {
+      if (cmd->mirrorY) {
         tb.y = vh - tb.y - tb.h;
         org.y = vh - org.y - tb.h;
       }
@@ -365,60 +384,49 @@ uint64_t CUndoData::getUsedMemSize() const {
   uint64_t n = 0;
   if (image != nullptr) n += image->getImageDataBytes();
   if (dataImage != nullptr) n += dataImage->getImageDataBytes();
-  switch (dataType) {
-    case uddtAlpha:
-      if (dataPtr.get<TUndoBlock>() != nullptr) n += uint64_t(size.x) * uint64_t(size.y);
-      break;
-    case uddtComplex:
-      switch (cmdName) {
-        case udcnComplexAddLayer:
-        case udcnComplexDupLayer:
-        case udcnComplexPasteLayer:
-        case udcnComplexPasteTextLayer:
-        case udcnComplexAddTextLayer:
-          if (bNowRedo) n += dataObj.memSize();
-          break;
-        case udcnComplexMoveLayerPos:
-        case udcnComplexMoveLayerSelectPos:
-        case udcnComplexReplaceLayer:
-        case udcnComplexRasterizeTextLayer:
-          n += dataObj.memSize();
-          break;
-        case udcnComplexDelLayer:
-        case udcnComplexDelLayerGroup:
-          if (!bNowRedo) n += dataObj.memSize();
-          break;
-        case udcnComplexLayerBindClippingGroup:
-        case udcnComplexBindLayer:
-        case udcnComplexBindAllLayers:
-        case udcnComplexBindLayerGroup:
-        case udcnComplexDelGroupLayers:
-        case udcnComplexMoveLayerGroupPos:
-        case udcnComplexMoveLayerGroupSelPos:
-        case udcnComplexMoveLayerLinkPos:
-        case udcnComplexMoveLayerLinkSelPos:
-        case udcnComplexEditTextLayer:
-        case udcnComplexResize:
-        case udcnComplexCrop:
-          n += dataObj.memSize();
-          break;
-        case udcnComplexReso:
-          n += dataObj.memSize() + dataValObj[0].memSize();
-          break;
-        case udcnComplexSplitWithMask:
-          if (bNowRedo) n += dataObj.memSize();
-          n += dataPtr.memSize();  // the source's alpha plane, one byte per pixel
-          break;
-        default:
-          break;
-      }
-      break;
-    case uddtMask:
-      if (cmdName == udcnMaskInsert2 || cmdName == udcnMaskPaste)
-        if (dataObj.get<CMaskData>() != nullptr) n += dataObj.memSize();
-      break;
-    default:
-      break;
-  }
+  // What else a record holds is read as its command's kind keeps it.
+  if (dataType == getUndoCmdKind(cmdName)) n += getUndoCmdOps(cmdName).memSize(*this);
   return n;
 }
+
+// ---------------------------------------------------------------------------
+// The memory functions of the command table
+
+namespace detail::undo {
+
+uint64_t MemNone(const CUndoData&) {
+  return 0;
+}
+
+uint64_t MemAlphaPlane(const CUndoData& AData) {
+  if (AData.dataPtr.get<TUndoBlock>() == nullptr) return 0;
+  return uint64_t(AData.size.x) * uint64_t(AData.size.y);
+}
+
+uint64_t MemObject(const CUndoData& AData) {
+  return AData.dataObj.memSize();
+}
+
+uint64_t MemObjectOnRedoSide(const CUndoData& AData) {
+  return AData.bNowRedo ? AData.dataObj.memSize() : 0;
+}
+
+uint64_t MemObjectOnUndoSide(const CUndoData& AData) {
+  return AData.bNowRedo ? 0 : AData.dataObj.memSize();
+}
+
+uint64_t MemObjectAndMaskList(const CUndoData& AData) {
+  return AData.dataObj.memSize() + AData.dataValObj[0].memSize();
+}
+
+uint64_t MemSplit(const CUndoData& AData) {
+  // The source's alpha plane, one byte per pixel.
+  const uint64_t plane = AData.dataPtr.memSize();
+  return AData.bNowRedo ? AData.dataObj.memSize() + plane : plane;
+}
+
+uint64_t MemKeptMask(const CUndoData& AData) {
+  return AData.dataObj.kind() == TUndoObjectKind::Mask ? AData.dataObj.memSize() : 0;
+}
+
+}  // namespace detail::undo

@@ -19,6 +19,7 @@
 #include "main/paper/paperLayerRectsDetail.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperSelectDetail.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
@@ -42,9 +43,6 @@ constexpr uint8_t kVisFlip = 26;
 constexpr uint8_t kVisOnlyInSets = 27;
 // Records before this version showed all layers only while two were hidden.
 constexpr uint8_t kVisAllCountsAllFromVersion = 37;
-// The replaced-layer record names the document in its third value; any
-// value but 0 does.
-constexpr int32_t kReplacedInDocument = 1;
 
 detail::SLayerEventAttr AttrOf(const CLayerData& ALayer, int32_t AIndex) {
   detail::SLayerEventAttr a;
@@ -155,8 +153,8 @@ bool TPaper::eventLayerCutOutside(TFlowImage& AFlow, int32_t AIndex, bool ARecor
                  recorder->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, kCmdCutOutsideOld);
         },
         [&] {
-          return pushUndo(TUndoObject(std::move(old)), udcnComplexReplaceLayer, AIndex, newID,
-                          kReplacedInDocument, 0, TUndoObject());
+          return paperundo::PushLayerReplaced(*this, udcnComplexReplaceLayer,
+                                              TUndoObject(std::move(old)), AIndex, newID);
         });
   (void)SetFlow(AFlow, AIndex, true);
   FLastUpdateRect = WholePaperRect();

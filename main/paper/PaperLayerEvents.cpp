@@ -17,6 +17,7 @@
 #include "main/paper/paperLayerEventsDetail.h"
 #include "main/paper/paperLayerRectsDetail.h"
 #include "main/paper/paperRecordChange.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
 #include "main/system/bugCheck.h"
@@ -172,8 +173,8 @@ bool TPaper::eventLayerAdd(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, in
                                                 AOpacity, AVisible, false);
         },
         [&] {
-          return pushUndo(TUndoObject(), udcnComplexAddLayer, index, layer.getUniqueID(), active,
-                          activeID, TUndoObject());
+          return paperundo::PushLayerAdded(*this, udcnComplexAddLayer, index, layer.getUniqueID(),
+                                           active, activeID);
         });
   (void)EventLayerActive(AFlow, index);
   (void)EventLayerClear(AFlow != nullptr ? *AFlow : *FFlowImage, index, false);
@@ -219,8 +220,8 @@ bool TPaper::eventLayerAddEx(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, 
                                                   false);
         },
         [&] {
-          return pushUndo(TUndoObject(), udcnComplexAddLayer, index, layer.getUniqueID(), active,
-                          activeID, TUndoObject());
+          return paperundo::PushLayerAdded(*this, udcnComplexAddLayer, index, layer.getUniqueID(),
+                                           active, activeID);
         });
   (void)EventLayerActive(AFlow, index);
   FLastUpdateRect = sRect{{{0, 0, m_paperSize.x, m_paperSize.y}}};
@@ -321,8 +322,8 @@ bool TPaper::eventLayerCopy(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
                  recorder->pushEventLayerCmd(state, AIndex, AIndex, kCmdLayerCopy);
         },
         [&] {
-          return pushUndo(TUndoObject(), udcnComplexDupLayer, index,
-                          getLayerData(index)->getUniqueID(), AIndex, sourceID, TUndoObject());
+          return paperundo::PushLayerAdded(*this, udcnComplexDupLayer, index,
+                                           getLayerData(index)->getUniqueID(), AIndex, sourceID);
         });
   (void)EventLayerActive(AFlow, index);
   return true;

@@ -22,6 +22,7 @@
 #include "main/paper/Paper.h"
 #include "main/paper/lyrGrpTbl.h"
 #include "main/paper/paperRecordChange.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/blocks.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/pixelMix.h"
@@ -361,8 +362,8 @@ bool TPaper::BindWithLower(TFlowImage& AFlow, int32_t AIndex, uint32_t AVersion,
                                                         ACode);
           },
           [&] {
-            return pushUndo(TUndoObject(std::move(kept)), udcnComplexBindLayer, AIndex, upperID,
-                            lower, lowerID, TUndoObject());
+            return paperundo::PushMergedBelow(*this, TUndoObject(std::move(kept)), AIndex, upperID,
+                                              lower, lowerID);
           });
     }
     FLastUpdateRect = before;
@@ -409,8 +410,8 @@ bool TPaper::eventLayerBindBelowEx(TFlowImage& AFlowImage, int32_t AIndex, uint3
                                                   int32_t(ABindVersion), 0, kCmdBindBelowNew);
           },
           [&] {
-            return pushUndo(TUndoObject(std::move(kept)), udcnComplexBindLayer, AIndex, upperID,
-                            lower, lowerID, TUndoObject());
+            return paperundo::PushMergedBelow(*this, TUndoObject(std::move(kept)), AIndex, upperID,
+                                              lower, lowerID);
           });
     }
     (void)EventLayerActive(&AFlowImage, lower);

@@ -16,6 +16,7 @@
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
 #include "main/paper/paperRecordChange.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
 
@@ -223,8 +224,8 @@ bool TPaper::eventLayerMoveEx(TFlowImage& AFlow, int32_t idx, int32_t t, int32_t
         },
         // p2 marks the record as made by a move (non-zero).
         [&] {
-          return pushUndo(std::move(old), udcnComplexMoveLayerPos, idx, now.getUniqueID(), 1, 0,
-                          TUndoObject());
+          return paperundo::PushLayerReplaced(*this, udcnComplexMoveLayerPos, std::move(old), idx,
+                                              now.getUniqueID());
         });
   RebindFlowAfterMove(AFlow, idx);
   return true;

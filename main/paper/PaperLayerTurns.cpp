@@ -21,6 +21,7 @@
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperRecordChange.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/tmtc.h"
@@ -46,9 +47,6 @@ constexpr uint8_t kCmdInMaskFlipLR = 48;
 constexpr uint8_t kCmdInMaskFlipTB = 49;
 constexpr uint8_t kCmdInMaskRot180 = 50;
 constexpr uint8_t kCmdInMaskNot = 51;
-
-// The replaced-layer record names the document in its third value.
-constexpr int32_t kReplacedInDocument = 1;
 
 // The whole-layer code of a command; 0 for a command these events do not
 // record.
@@ -277,8 +275,8 @@ bool TPaper::ReplaceTransformedLayer(TFlowImage& AFlow, int32_t AIndex,
   // A record that does not take the old layer leaves it here to be freed.
   if (ARecord)
     (void)RecordChange(APacket, [&] {
-      return pushUndo(TUndoObject(std::move(old)), udcnComplexReplaceLayer, AIndex, newID,
-                      kReplacedInDocument, 0, TUndoObject());
+      return paperundo::PushLayerReplaced(*this, udcnComplexReplaceLayer,
+                                          TUndoObject(std::move(old)), AIndex, newID);
     });
   sRect after{};
   if (calcLayerRect(AIndex, after, false)) UniteInto(FLastUpdateRect, after);

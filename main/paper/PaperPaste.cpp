@@ -6,18 +6,19 @@
 #include <string>
 #include <utility>
 
+#include "main/events/eventFillRecords.h"
+#include "main/events/eventLayerRecords.h"
+#include "main/events/eventMngr.h"
+#include "main/events/eventState.h"
 #include "main/layers/Layer.h"
-#include "main/paper/Paper.h"
 #include "main/layers/clipLayerAttr.h"
 #include "main/layers/mask2.h"
+#include "main/layers/undoUty.h"
+#include "main/paper/Paper.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperRulerRecords.h"
 #include "main/paper/paperSelectDetail.h"
-#include "main/layers/undoUty.h"
-#include "main/events/eventFillRecords.h"
-#include "main/events/eventLayerRecords.h"
-#include "main/events/eventState.h"
-#include "main/events/eventMngr.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/channel.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
@@ -167,8 +168,8 @@ bool TPaper::PasteNewLayer(TFlowImage& AFlow, const TMTC& AImage, const SClipLay
     }
     (void)RecordChange([] { return true; },
                        [&] {
-                         return pushUndo(TUndoObject(), udcnComplexPasteLayer, index,
-                                         layer->getUniqueID(), active, activeID, TUndoObject());
+                         return paperundo::PushLayerAdded(*this, udcnComplexPasteLayer, index,
+                                                          layer->getUniqueID(), active, activeID);
                        });
   }
 
@@ -342,8 +343,8 @@ bool TPaper::eventPasteNewTextLayer(const SClipLayerAttr& AHeader, const std::u1
     }
     (void)RecordChange([] { return true; },
                        [&] {
-                         return pushUndo(TUndoObject(), udcnComplexPasteTextLayer, index,
-                                         layer->getUniqueID(), active, activeID, TUndoObject());
+                         return paperundo::PushLayerAdded(*this, udcnComplexPasteTextLayer, index,
+                                                          layer->getUniqueID(), active, activeID);
                        });
   }
   (void)EventLayerActive(FFlowImage.get(), index);
@@ -381,8 +382,8 @@ bool TPaper::eventPasteNewRuler(int32_t AIndex, std::unique_ptr<TRulerData>& ARu
     }
     (void)RecordChange([] { return true; },
                        [&] {
-                         return pushUndo(TUndoObject(), udcnRulerInsert, AIndex, ruler->FUniqueID,
-                                         0, 0, TUndoObject());
+                         return paperundo::PushRulerInserted(*this, udcnRulerInsert, AIndex,
+                                                             ruler->FUniqueID);
                        });
   }
   return true;
@@ -436,11 +437,9 @@ bool TPaper::eventPasteMask(int32_t AIndex, const TChannel* AChannel, const TPoi
     }
     (void)RecordChange([] { return true; },
                        [&] {
-                         return pushUndo(TUndoObject::reference(mask), udcnMaskPaste, layerIndex,
-                                         AIndex, mask.getUniqueID(),
-                                         int32_t((uint32_t(AIndex) << 16) |
-                                                 (uint32_t(current) & 0xFFFFu)),
-                                         TUndoObject());
+                         return paperundo::PushMaskInserted(*this, udcnMaskPaste, layerIndex,
+                                                            AIndex, mask.getUniqueID(), AIndex,
+                                                            current, TUndoObject::reference(mask));
                        });
   }
   maskMngr->renumberIndex();

@@ -14,6 +14,7 @@
 #include "main/paper/Paper.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperRulerRecords.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/rulers/circleRuler.h"
 #include "main/rulers/parallelRuler.h"
 #include "main/rulers/radiantRuler.h"
@@ -95,8 +96,8 @@ bool TPaper::eventRulerActivate(int32_t AIndex, bool AVisible, bool ARecord) {
           });
         },
         [&] {
-          return pushUndo(TUndoObject(), udcnRulerActivate, AIndex, ruler->FUniqueID, activeBefore,
-                          visibleBefore ? 1 : 0, TUndoObject());
+          return paperundo::PushRulerActivated(*this, AIndex, ruler->FUniqueID, activeBefore,
+                                               visibleBefore);
         });
   }
   ruler->setVisible(AVisible);
@@ -117,10 +118,7 @@ bool TPaper::eventRulerMove(int32_t AFrom, int32_t ATo, bool ARecord) {
                                     ATo);
           });
         },
-        [&] {
-          return pushUndo(TUndoObject(), udcnRulerMove, ATo, target->FUniqueID, AFrom, 0,
-                          TUndoObject());
-        });
+        [&] { return paperundo::PushRulerMoved(*this, AFrom, ATo, target->FUniqueID); });
   return FRulerMngr->moveData(AFrom, ATo);
 }
 
@@ -137,8 +135,7 @@ bool TPaper::eventRulerDuplicate(int32_t AIndex, bool ARecord) {
           });
         },
         [&] {
-          return pushUndo(TUndoObject(), udcnRulerDuplicate, active, copy->FUniqueID, 0, 0,
-                          TUndoObject());
+          return paperundo::PushRulerInserted(*this, udcnRulerDuplicate, active, copy->FUniqueID);
         });
   }
   return true;
@@ -162,8 +159,7 @@ bool TPaper::eventRulerRemove(int32_t AIndex, bool ARecord) {
   bool pushed = false;
   if (written) {
     try {
-      pushed =
-          pushUndo(TUndoObject(std::move(taken)), udcnRulerRemove, AIndex, id, 0, 0, TUndoObject());
+      pushed = paperundo::PushRulerRemoved(*this, TUndoObject(std::move(taken)), AIndex, id);
     } catch (const std::bad_alloc&) {
       pushed = false;
     }
@@ -200,8 +196,8 @@ bool TPaper::eventRulerChangeName(int32_t AIndex, const std::string& AName, bool
         [&] {
           // The record restores its object's title on undo, its pointer's on
           // redo.
-          return pushUndo(std::move(oldTitle), udcnRulerName, AIndex, ruler->FUniqueID, 0, 0,
-                          std::move(newTitle));
+          return paperundo::PushRulerRenamed(*this, AIndex, ruler->FUniqueID, std::move(oldTitle),
+                                             std::move(newTitle));
         });
   }
   return true;
@@ -219,8 +215,7 @@ bool TPaper::eventRulerChangeDens(int32_t AIndex, uint8_t ADens, bool ARecord) {
           });
         },
         [&] {
-          return pushUndo(TUndoObject(), udcnRulerDens, AIndex, ruler->FUniqueID, before, ADens,
-                          TUndoObject());
+          return paperundo::PushRulerDensity(*this, AIndex, ruler->FUniqueID, before, ADens);
         });
   }
   ruler->setDens(ADens);
@@ -242,8 +237,7 @@ bool TPaper::eventRulerVisible(int32_t AIndex, bool AVisible, bool ARecord) {
           });
         },
         [&] {
-          return pushUndo(TUndoObject(), udcnRulerVisible, AIndex, ruler->FUniqueID, before ? 1 : 0,
-                          AVisible ? 1 : 0, TUndoObject());
+          return paperundo::PushRulerVisible(*this, AIndex, ruler->FUniqueID, before, AVisible);
         });
   return true;
 }
@@ -267,8 +261,7 @@ bool TPaper::EventCreateRuler(TRulerData* (TRulerMngr::*ACreate)(const sRect&, b
           });
         },
         [&] {
-          return pushUndo(TUndoObject(), udcnRulerInsert, active, ruler->FUniqueID, 0, 0,
-                          TUndoObject());
+          return paperundo::PushRulerInserted(*this, udcnRulerInsert, active, ruler->FUniqueID);
         });
   }
   return true;
@@ -300,8 +293,7 @@ bool TPaper::eventCreateParallelRuler(bool ARecord) {
           });
         },
         [&] {
-          return pushUndo(TUndoObject(), udcnRulerInsert, active, ruler->FUniqueID, 0, 0,
-                          TUndoObject());
+          return paperundo::PushRulerInserted(*this, udcnRulerInsert, active, ruler->FUniqueID);
         });
   }
   return true;
@@ -326,8 +318,8 @@ bool TPaper::RecordRulerCopyEdit(TRulerData& ARuler, int32_t AIndex, udCmdName A
   std::unique_ptr<TRulerData> copy = UndoCopyOf(ARuler);
   return RecordChange([&] { return copy != nullptr && WriteRulerPacket(*this, AWrite); },
                       [&] {
-                        return pushUndo(TUndoObject(std::move(copy)), ACmd, AIndex,
-                                        ARuler.FUniqueID, 0, 0, TUndoObject());
+                        return paperundo::PushRulerEdited(*this, ACmd, TUndoObject(std::move(copy)),
+                                                          AIndex, ARuler.FUniqueID);
                       });
 }
 
@@ -449,8 +441,9 @@ bool TPaper::eventParallelChangeOption(int32_t AIndex, uint32_t AColor, uint8_t 
     // density the dialog edited.
     const bool pushed = [&] {
       try {
-        return copy != nullptr && pushUndo(TUndoObject(std::move(copy)), udcnRulerParallelEdit,
-                                           AIndex, ruler->FUniqueID, 0, 0, TUndoObject());
+        return copy != nullptr &&
+               paperundo::PushRulerEdited(*this, udcnRulerParallelEdit,
+                                          TUndoObject(std::move(copy)), AIndex, ruler->FUniqueID);
       } catch (const std::bad_alloc&) {
         return false;
       }
@@ -502,8 +495,9 @@ bool TPaper::eventRadiantChangeOption(int32_t AIndex, uint32_t AColor, uint8_t A
     std::unique_ptr<TRulerData> copy = UndoCopyOf(*ruler);
     const bool pushed = [&] {
       try {
-        return copy != nullptr && pushUndo(TUndoObject(std::move(copy)), udcnRulerRadiantEdit,
-                                           AIndex, ruler->FUniqueID, 0, 0, TUndoObject());
+        return copy != nullptr &&
+               paperundo::PushRulerEdited(*this, udcnRulerRadiantEdit, TUndoObject(std::move(copy)),
+                                          AIndex, ruler->FUniqueID);
       } catch (const std::bad_alloc&) {
         return false;
       }

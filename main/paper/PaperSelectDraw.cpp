@@ -18,6 +18,7 @@
 #include "main/paper/Paper.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperSelectDetail.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/channel.h"
 #include "main/raster/vch.h"
 
@@ -83,8 +84,7 @@ bool TPaper::CombineFlowIntoMask(TFlowImage& AFlow, int32_t ALayer, const TPoint
         },
         [&] {
           TUndoObject object(std::move(old));
-          if (pushUndo(std::move(object), udcnMaskReplace, ALayer, index, id, 0, TUndoObject()))
-            return true;
+          if (paperundo::PushMaskReplaced(*this, std::move(object), ALayer, index, id)) return true;
           old = object.release<CMaskData>();
           return false;
         });
@@ -227,8 +227,7 @@ bool TPaper::eventSelectDelete(TFlowImage& /*AFlow*/, int32_t ALayer, bool AReco
         },
         [&] {
           TUndoObject object(std::move(removed));
-          if (pushUndo(std::move(object), udcnMaskReplace, ALayer, index, id, 0, TUndoObject()))
-            return true;
+          if (paperundo::PushMaskReplaced(*this, std::move(object), ALayer, index, id)) return true;
           removed = object.release<CMaskData>();
           return false;
         });
@@ -267,11 +266,9 @@ bool TPaper::eventSelectInvert(TFlowImage& /*AFlow*/, int32_t ALayer, bool AReco
         [&] {
           // A mask that reached outside the paper was enlarged: undo puts
           // the former mask back; otherwise inverting again undoes it.
-          if (old == nullptr)
-            return pushUndo(TUndoObject(), udcnMaskInvert, ALayer, index, id, 0, TUndoObject());
+          if (old == nullptr) return paperundo::PushMaskInverted(*this, ALayer, index, id);
           TUndoObject object(std::move(old));
-          if (pushUndo(std::move(object), udcnMaskReplace, ALayer, index, id, 0, TUndoObject()))
-            return true;
+          if (paperundo::PushMaskReplaced(*this, std::move(object), ALayer, index, id)) return true;
           old = object.release<CMaskData>();
           return false;
         });

@@ -9,6 +9,7 @@
 #include "main/paper/Paper.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperSelectDetail.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/vclUtil.h"
 
 namespace {
@@ -92,9 +93,8 @@ bool TPaper::eventSelectActivate(TFlowImage& /*AFlow*/, int32_t ALayer, int32_t 
                  recorder->pushEventSelectCmd(state, ALayer, index, kSelActivate);
         },
         [&] {
-          return pushUndo(TUndoObject(), udcnMaskActivate, ALayer, index,
-                          current != nullptr ? current->getUniqueID() : 0, previous,
-                          TUndoObject());
+          return paperundo::PushMaskActivated(
+              *this, ALayer, index, current != nullptr ? current->getUniqueID() : 0, previous);
         });
   }
   return true;
@@ -134,9 +134,7 @@ void TPaper::RecordMaskState(int32_t AOld, uint8_t ACode) {
         return recorder == nullptr || recorder->pushEventSelectCmdData2(MakeBasicState(), layer,
                                                                         maskIndex, AOld, now, ACode);
       },
-      [&] {
-        return pushUndo(TUndoObject(), udcnMaskState, layer, maskIndex, AOld, now, TUndoObject());
-      });
+      [&] { return paperundo::PushMaskState(*this, layer, maskIndex, AOld, now); });
 }
 
 bool TPaper::eventMoveActiveMask(const TPoint& AOffset, bool ARecord) {
@@ -159,10 +157,7 @@ bool TPaper::eventMoveActiveMask(const TPoint& AOffset, bool ARecord) {
                  recorder->pushEventSelectCmdData2(state, layer, maskIndex, AOffset.x, AOffset.y,
                                                    kSelMovePos);
         },
-        [&] {
-          return pushUndo(TUndoObject(), udcnMaskMovePos, layer, maskIndex, AOffset.x,
-                          AOffset.y, TUndoObject());
-        });
+        [&] { return paperundo::PushMaskOffset(*this, layer, maskIndex, AOffset.x, AOffset.y); });
   try {
     (void)maskMngr->updatePreview(mask);
   } catch (const std::bad_alloc&) {

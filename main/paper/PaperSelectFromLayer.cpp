@@ -15,6 +15,7 @@
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperRecordChange.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/channel.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/tmtc.h"
@@ -37,11 +38,6 @@ CEventMngr* TakingRecorder(const TPaper& APaper) {
 
 std::string TitleOf(const char* AWord, const std::string& ALayerTitle) {
   return std::string(AWord) + "(" + ALayerTitle + ")";
-}
-
-// The low 16 bits of an index as the undo records keep them: -1 is 0xFFFF.
-int32_t PackIndexes(int32_t AHigh, int32_t ALow) {
-  return int32_t((uint32_t(AHigh) << 16) | (uint32_t(ALow) & 0xFFFFu));
 }
 
 // Fills the mask from the layer by the kind; false when the kind is unknown
@@ -94,8 +90,9 @@ bool TPaper::InsertMaskFromLayer(std::unique_ptr<CMaskData> AMask, const SEvBasi
                  recorder->pushEventSelectCmdData2(*AState, ALayer, AMaskIndex, AKind, 0, ACode);
         },
         [&] {
-          return pushUndo(TUndoObject::reference(*mask), udcnMaskInsert2, AUndoLayer, index,
-                          mask->getUniqueID(), PackIndexes(index, c0), TUndoObject());
+          return paperundo::PushMaskInserted(*this, udcnMaskInsert2, AUndoLayer, index,
+                                             mask->getUniqueID(), index, c0,
+                                             TUndoObject::reference(*mask));
         });
   (void)eventSelectActivate(FlowImage(), ALayer, index, false);
   bEnbMask = true;

@@ -12,6 +12,7 @@
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperRecordChange.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/channel.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/vch.h"
@@ -50,8 +51,8 @@ bool TPaper::ReplaceMaskRecorded(std::unique_ptr<CMaskData> ANew, const SEvBasic
         [&] {
           // The record owns the displaced mask only once the push succeeds.
           TUndoObject object(std::move(old));
-          if (pushUndo(std::move(object), udcnMaskReplace, ALayer, AMaskIndex,
-                       added.getUniqueID(), 0, TUndoObject()))
+          if (paperundo::PushMaskReplaced(*this, std::move(object), ALayer, AMaskIndex,
+                                          added.getUniqueID()))
             return true;
           old = object.release<CMaskData>();
           return false;

@@ -15,6 +15,7 @@
 #include "main/paper/Paper.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperSelectDetail.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/utfText.h"
 
 namespace {
@@ -27,12 +28,6 @@ constexpr uint8_t kSelDuplicate = 4;
 constexpr uint8_t kSelCutOutside = 6;
 constexpr uint8_t kSelMove = 7;
 constexpr uint8_t kSelBind = 9;
-
-// Two indexes in one undo value: AHigh in the upper half, the low 16 bits
-// of ALow (a current index of -1 is kept as 0xFFFF) in the lower.
-int32_t PackIndexes(int32_t AHigh, int32_t ALow) {
-  return int32_t((uint32_t(AHigh) << 16) | (uint32_t(ALow) & 0xFFFFu));
-}
 
 // Hands a displaced mask to the undo record; the caller keeps it (and
 // frees it) when the push fails.
@@ -72,8 +67,8 @@ bool TPaper::eventSelectInsert(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskI
                  recorder->pushEventSelectCmd(state, ALayer, index, kSelInsert);
         },
         [&] {
-          return pushUndo(TUndoObject(), udcnMaskInsert, ALayer, index, id,
-                          PackIndexes(index, previous), TUndoObject());
+          return paperundo::PushMaskInserted(*this, udcnMaskInsert, ALayer, index, id, index,
+                                             previous, TUndoObject());
         });
   }
   (void)eventSelectActivate(AFlow, ALayer, index, false);
@@ -103,8 +98,8 @@ bool TPaper::eventSelectRemove(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskI
         },
         [&] {
           return PushWithMask(removed, [&](TUndoObject&& AObject) {
-            return pushUndo(std::move(AObject), udcnMaskRemove, ALayer, index, id,
-                            PackIndexes(after, before), TUndoObject());
+            return paperundo::PushMaskRemoved(*this, std::move(AObject), ALayer, index, id, after,
+                                              before);
           });
         });
   }
@@ -136,8 +131,8 @@ bool TPaper::eventSelectDuplicate(TFlowImage& AFlow, int32_t ALayer, int32_t AMa
                  recorder->pushEventSelectCmd(state, ALayer, index, kSelDuplicate);
         },
         [&] {
-          return pushUndo(TUndoObject(), udcnMaskInsert, ALayer, index, id,
-                          PackIndexes(index, previous), TUndoObject());
+          return paperundo::PushMaskInserted(*this, udcnMaskInsert, ALayer, index, id, index,
+                                             previous, TUndoObject());
         });
   }
   (void)eventSelectActivate(AFlow, ALayer, index, false);
@@ -171,8 +166,7 @@ bool TPaper::eventSelectCutOutside(TFlowImage& AFlow, int32_t ALayer, int32_t AM
         },
         [&] {
           return PushWithMask(old, [&](TUndoObject&& AObject) {
-            return pushUndo(std::move(AObject), udcnMaskReplace, ALayer, index, id, 0,
-                            TUndoObject());
+            return paperundo::PushMaskReplaced(*this, std::move(AObject), ALayer, index, id);
           });
         });
   }
@@ -197,9 +191,7 @@ bool TPaper::eventSelectMove(TFlowImage& AFlow, int32_t ALayer, int32_t ATo, int
           return recorder == nullptr ||
                  recorder->pushEventSelectCmdData2(state, ALayer, from, ATo, 0, kSelMove);
         },
-        [&] {
-          return pushUndo(TUndoObject(), udcnMaskMove, ALayer, from, ATo, id, TUndoObject());
-        });
+        [&] { return paperundo::PushMaskMoved(*this, ALayer, from, ATo, id); });
   }
   (void)eventSelectActivate(AFlow, ALayer, ATo, false);
   return true;
@@ -232,8 +224,8 @@ bool TPaper::eventSelectBind(TFlowImage& AFlow, int32_t ALayer, int32_t ADestina
         },
         [&] {
           return PushWithMask(old, [&](TUndoObject&& AObject) {
-            return pushUndo(std::move(AObject), udcnMaskBind, ALayer, source, destination,
-                            int32_t(AAddType), TUndoObject());
+            return paperundo::PushMaskBound(*this, std::move(AObject), ALayer, source, destination,
+                                            int32_t(AAddType));
           });
         });
   (void)eventSelectActivate(AFlow, ALayer, destination, false);
@@ -265,8 +257,8 @@ bool TPaper::eventSelectName(TFlowImage& /*AFlow*/, int32_t ALayer, int32_t AMas
                  recorder->pushEventSelectName(state, index, Utf8ToUtf16(AName));
         },
         [&] {
-          return pushUndo(TUndoObject::text(oldTitle), udcnMaskName, ALayer, index, 0, 0,
-                          TUndoObject::text(AName));
+          return paperundo::PushMaskRenamed(*this, ALayer, index, TUndoObject::text(oldTitle),
+                                            TUndoObject::text(AName));
         });
   updateSelectWindow(-1);
   return true;

@@ -23,6 +23,7 @@
 #include "main/paper/Paper.h"
 #include "main/paper/paperLayerAttrDetail.h"
 #include "main/paper/paperRecordChange.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/blocks.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
@@ -39,10 +40,6 @@ constexpr Cardinal kSelectTextTint = 0x88FF0000u;
 constexpr Cardinal kSelectTextShown = 0x88FFFFFFu;
 // Text images are made in steps of this many pixels.
 constexpr int32_t kTextImageStep = 16;
-// The replaced-layer record names the document in its third value; its undo
-// and redo refuse a record where that value is 0.
-constexpr int32_t kReplacedInDocument = 1;
-
 bool IsEmptyList(const TFontList* AList) {
   return AList == nullptr || AList->Count() == 0;
 }
@@ -258,8 +255,8 @@ bool TPaper::eventDrawText(int32_t AIndex, TFontList* AList, const TPoint& APos,
                                                         true));
             },
             [&] {
-              return pushUndo(TUndoObject(std::move(old)), udcnMaskReplace, AIndex, maskIndex,
-                              newID, 0, TUndoObject());
+              return paperundo::PushMaskReplaced(*this, TUndoObject(std::move(old)), AIndex,
+                                                 maskIndex, newID);
             });
       }
       ClearFlowAlpha();
@@ -289,9 +286,9 @@ bool TPaper::eventDrawText(int32_t AIndex, TFontList* AList, const TPoint& APos,
         },
         [&] {
           if (ANewLayer)
-            return pushUndo(TUndoObject(), udcnComplexAddTextLayer, AIndex, layer->getUniqueID(),
-                            AIndex - 1, below != nullptr ? below->getUniqueID() : 0,
-                            TUndoObject());
+            return paperundo::PushLayerAdded(*this, udcnComplexAddTextLayer, AIndex,
+                                             layer->getUniqueID(), AIndex - 1,
+                                             below != nullptr ? below->getUniqueID() : 0);
           return pushUndo(TUndoObject(std::move(before)), udcnComplexEditTextLayer, AIndex,
                           beforePos.x, beforePos.y, 0, TUndoObject());
         });
@@ -420,8 +417,8 @@ bool TPaper::eventRasterizeText(int32_t AIndex, bool ARecord) {
                                                      RasterizeAttr(*old, AIndex));
         },
         [&] {
-          return pushUndo(TUndoObject(std::move(old)), udcnComplexRasterizeTextLayer, AIndex,
-                          newID, kReplacedInDocument, 0, TUndoObject());
+          return paperundo::PushLayerReplaced(*this, udcnComplexRasterizeTextLayer,
+                                              TUndoObject(std::move(old)), AIndex, newID);
         });
   }
   CLayerData& now = *getLayerData(AIndex);

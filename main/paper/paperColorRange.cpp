@@ -11,6 +11,7 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/channel.h"
 #include "main/raster/vtc.h"
 
@@ -64,8 +65,8 @@ bool playSelectColorRange(TPaper& document, TChannel& channel, int32_t layerInde
         if (stored) {
           // The record owns the displaced mask only once the push succeeds.
           TUndoObject object(std::move(old));
-          stored = paper->pushUndo(std::move(object), udcnMaskReplace, layerIndex, index,
-                                   added.getUniqueID(), 0, TUndoObject());
+          stored = paperundo::PushMaskReplaced(*paper, std::move(object), layerIndex, index,
+                                               added.getUniqueID());
           if (!stored) old = object.release<CMaskData>();
         }
       } catch (const std::bad_alloc&) {

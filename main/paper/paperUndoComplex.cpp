@@ -1,5 +1,5 @@
-// The structural undo records of the document (commands 30 to 33 and 35 to
-// 98): the dispatch to the handler files and what they share.
+// What the builders and steps of the document's structural undo records
+// (commands 30 to 33 and 35 to 98) share.
 #include <algorithm>
 #include <utility>
 
@@ -8,8 +8,6 @@
 #include "main/layers/mask2.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperUndoComplexDetail.h"
-#include "main/paper/paperUndoHandler.h"
-#include "main/system/bugCheck.h"
 
 namespace detail {
 
@@ -125,37 +123,3 @@ bool MoveMaskBy(TPaper& APaper, int32_t AMaskIndex, TPoint AOffset, bool ABack) 
 }
 
 }  // namespace detail
-
-bool TPaperUndoHandler::makeComplexData(CUndoData& AData, TUndoPushArgs& AArgs) {
-  if (FPaper.layerMngr == nullptr) return false;
-  detail::TComplexBuild b{FPaper, *FPaper.layerMngr, AData, AArgs};
-  const udCmdName c = AArgs.cmdName;
-  if (detail::ServesLayerList(c)) return detail::BuildLayerListRecord(b);
-  if (detail::ServesLayerContent(c)) return detail::BuildLayerContentRecord(b);
-  if (detail::ServesTextLayer(c)) return detail::BuildTextLayerRecord(b);
-  if (detail::ServesLayerAttributes(c)) return detail::BuildLayerAttributesRecord(b);
-  if (detail::ServesDocument(c)) return detail::BuildDocumentRecord(b);
-  // 81 (links of several layers) has no record.
-  return false;
-}
-
-bool TPaperUndoHandler::undoComplex(std::unique_ptr<CUndoData>& ARecord, CLayerData*, sBox& ABox,
-                                    int32_t& ALayerIndex) {
-  if (QR_BUG_IF(ARecord == nullptr) || FPaper.layerMngr == nullptr) return false;
-  CUndoData& r = *ARecord;
-  detail::TComplexStep s{FPaper, *FPaper.layerMngr, r, r.bNowRedo, ABox, ALayerIndex};
-  bool ok = false;
-  if (detail::ServesLayerList(r.cmdName)) {
-    ok = detail::StepLayerListRecord(s);
-  } else if (detail::ServesLayerContent(r.cmdName)) {
-    ok = detail::StepLayerContentRecord(s);
-  } else if (detail::ServesTextLayer(r.cmdName)) {
-    ok = detail::StepTextLayerRecord(s);
-  } else if (detail::ServesLayerAttributes(r.cmdName)) {
-    ok = detail::StepLayerAttributesRecord(s);
-  } else if (detail::ServesDocument(r.cmdName)) {
-    ok = detail::StepDocumentRecord(s);
-  }
-  if (ok && s.flip) r.bNowRedo = !r.bNowRedo;
-  return ok;
-}

@@ -45,7 +45,20 @@ void Unite(sRect& AInto, bool& AHave, const sRect& ARect) {
   AInto.y1 = std::max(AInto.y1, ARect.y1);
 }
 
+}  // namespace
+
 // ---- Builders
+
+// 31: p1 the clipping base, p2 whether it was clipped itself, p3 the number
+// of members released.
+bool BuildReleaseClipping(TComplexBuild& b) {
+  if (!SetRecordLayer(b, b.a.p1.value)) return false;
+  b.r.layerIdx = b.a.p0.value;
+  b.r.dataVal0.all = b.a.p1.value;
+  b.r.dataVal1.all = b.a.p2.value;
+  b.r.dataVal2.all = b.a.p3.value;
+  return true;
+}
 
 // 50: O the group levels before, P after.
 bool BuildGroupLevels(TComplexBuild& b) {
@@ -280,88 +293,6 @@ bool StepVisibility(TComplexStep& s) {
   s.flip = false;
   s.box = RecordBox(s.r);
   return true;
-}
-
-}  // namespace
-
-bool ServesLayerAttributes(udCmdName c) {
-  switch (c) {
-    case udcnComplexLayerReleaseClippingGroup:
-    case udcnComplexLayerGroup:
-    case udcnComplexDelLayerGroup:
-    case udcnComplexMoveLayerGroup:
-    case udcnComplexLinkLayer:
-    case udcnComplexOpacity:
-    case udcnComplexMaskprotect:
-    case udcnComplexClippingLayers:
-    case udcnComplexVisible:
-    case udcnComplexVisOnlyLayer:
-    case udcnComplexVisAllLayer:
-    case udcnComplexVisFlipLayer:
-    case udcnComplexVisLayerGroup:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool BuildLayerAttributesRecord(TComplexBuild& b) {
-  switch (b.a.cmdName) {
-    case udcnComplexLayerReleaseClippingGroup:
-      if (!SetRecordLayer(b, b.a.p1.value)) return false;
-      b.r.layerIdx = b.a.p0.value;
-      b.r.dataVal0.all = b.a.p1.value;
-      b.r.dataVal1.all = b.a.p2.value;
-      b.r.dataVal2.all = b.a.p3.value;
-      return true;
-    case udcnComplexLayerGroup:
-      return BuildGroupLevels(b);
-    case udcnComplexDelLayerGroup:
-      return BuildDelGroupHead(b);
-    case udcnComplexMoveLayerGroup:
-      return BuildMovedLayerGroup(b);
-    case udcnComplexLinkLayer:
-      return BuildWithParams(b);
-    case udcnComplexOpacity:
-    case udcnComplexMaskprotect:
-    case udcnComplexClippingLayers:
-      return BuildValues(b);
-    case udcnComplexVisible:
-    case udcnComplexVisOnlyLayer:
-    case udcnComplexVisAllLayer:
-    case udcnComplexVisFlipLayer:
-    case udcnComplexVisLayerGroup:
-      return BuildVisibility(b);
-    default:
-      return false;
-  }
-}
-
-bool StepLayerAttributesRecord(TComplexStep& s) {
-  switch (s.r.cmdName) {
-    case udcnComplexLayerReleaseClippingGroup:
-      return StepReleaseClipping(s);
-    case udcnComplexLayerGroup:
-      return StepGroupLevels(s);
-    case udcnComplexDelLayerGroup:
-      return StepDelGroupHead(s);
-    case udcnComplexMoveLayerGroup:
-      return StepMovedLayerGroup(s);
-    case udcnComplexLinkLayer:
-      return StepLink(s);
-    case udcnComplexOpacity:
-    case udcnComplexMaskprotect:
-    case udcnComplexClippingLayers:
-      return StepValues(s);
-    case udcnComplexVisible:
-    case udcnComplexVisOnlyLayer:
-    case udcnComplexVisAllLayer:
-    case udcnComplexVisFlipLayer:
-    case udcnComplexVisLayerGroup:
-      return StepVisibility(s);
-    default:
-      return false;
-  }
 }
 
 }  // namespace detail

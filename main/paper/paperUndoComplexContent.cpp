@@ -44,6 +44,8 @@ TPoint OffsetOf(const CUndoData& r) {
   return TPoint{r.dataVal0.all, r.dataVal1.all};
 }
 
+}  // namespace
+
 // ---- Builders
 
 // 33, 85 to 89: copies by layer index and the mask before, or none.
@@ -227,6 +229,8 @@ bool StepReplaced(TComplexStep& s) {
   return true;
 }
 
+namespace {
+
 // A raster layer with an entry trades places with it; any other moves back
 // (undo) or again (redo). Text layers move unless AMoveText is off.
 void MoveOrTrade(TComplexStep& s, TUndoLayerList& AList, int32_t AEntry, int32_t AIndex,
@@ -239,6 +243,8 @@ void MoveOrTrade(TComplexStep& s, TUndoLayerList& AList, int32_t AEntry, int32_t
     MoveLayerBy(*layer, OffsetOf(s.r), !s.redo);
   }
 }
+
+}  // namespace
 
 bool StepMovedLayers(TComplexStep& s) {
   TUndoLayerList* list = OwnedList(s.r.dataObj);
@@ -396,122 +402,6 @@ bool StepCutOutsideSet(TComplexStep& s) {
   s.box = sBox{0, 0, 0, 0};
   s.active = s.r.layerIdx;
   return true;
-}
-
-}  // namespace
-
-bool ServesLayerContent(udCmdName c) {
-  switch (c) {
-    case udcnComplexTransformLayer:
-    case udcnComplexMoveLayerPos:
-    case udcnComplexMoveLayerSelectPos:
-    case udcnComplexMoveLayersPos:
-    case udcnComplexMoveLayersSelectPos:
-    case udcnComplexMoveLayersSelectArea:
-    case udcnComplexReplaceLayer:
-    case udcnComplexSplitWithMask:
-    case udcnComplexMoveLayerGroupPos:
-    case udcnComplexMoveLayerGroupSelPos:
-    case udcnComplexRasterizeTextLayer:
-    case udcnComplexCutOutsideLayer:
-    case udcnComplexClearWithMask:
-    case udcnComplexProperties:
-    case udcnComplexCutOutsideLayerset:
-    case udcnComplexMoveLayerLinkPos:
-    case udcnComplexMoveLayerLinkSelPos:
-    case udcnComplexMoveSelectedLayers:
-    case udcnComplexMoveSelectedLayersMask:
-    case udcnComplexMoveSelectedLayersSelectedArea:
-    case udcnComplexFlipSelectedLayersHorizontally:
-    case udcnComplexFlipSelectedLayersVertically:
-    case udcnComplexRotateSelectedLayers90:
-    case udcnComplexRotateSelectedLayers180:
-    case udcnComplexRotateSelectedLayers270:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool BuildLayerContentRecord(TComplexBuild& b) {
-  switch (b.a.cmdName) {
-    case udcnComplexTransformLayer:
-    case udcnComplexFlipSelectedLayersHorizontally:
-    case udcnComplexFlipSelectedLayersVertically:
-    case udcnComplexRotateSelectedLayers90:
-    case udcnComplexRotateSelectedLayers180:
-    case udcnComplexRotateSelectedLayers270:
-      return BuildExchange(b);
-    case udcnComplexMoveLayerPos:
-    case udcnComplexMoveLayerSelectPos:
-    case udcnComplexReplaceLayer:
-    case udcnComplexRasterizeTextLayer:
-      return BuildReplaced(b);
-    case udcnComplexMoveLayersPos:
-    case udcnComplexMoveLayersSelectPos:
-    case udcnComplexMoveLayersSelectArea:
-    case udcnComplexMoveLayerLinkPos:
-    case udcnComplexMoveLayerLinkSelPos:
-    case udcnComplexMoveSelectedLayers:
-    case udcnComplexMoveSelectedLayersMask:
-    case udcnComplexMoveSelectedLayersSelectedArea:
-      return BuildMovedLayers(b);
-    case udcnComplexMoveLayerGroupPos:
-    case udcnComplexMoveLayerGroupSelPos:
-      return BuildMovedGroup(b);
-    case udcnComplexSplitWithMask:
-      return BuildSplit(b);
-    case udcnComplexCutOutsideLayer:
-    case udcnComplexProperties:
-      return BuildSwapped(b);
-    case udcnComplexClearWithMask:
-      return BuildClearWithMask(b);
-    case udcnComplexCutOutsideLayerset:
-      return BuildCutOutsideSet(b);
-    default:
-      return false;
-  }
-}
-
-bool StepLayerContentRecord(TComplexStep& s) {
-  switch (s.r.cmdName) {
-    case udcnComplexTransformLayer:
-    case udcnComplexFlipSelectedLayersHorizontally:
-    case udcnComplexFlipSelectedLayersVertically:
-    case udcnComplexRotateSelectedLayers90:
-    case udcnComplexRotateSelectedLayers180:
-    case udcnComplexRotateSelectedLayers270:
-      return StepExchange(s);
-    case udcnComplexMoveLayerPos:
-    case udcnComplexMoveLayerSelectPos:
-    case udcnComplexReplaceLayer:
-    case udcnComplexRasterizeTextLayer:
-      return StepReplaced(s);
-    case udcnComplexMoveLayersPos:
-    case udcnComplexMoveLayersSelectPos:
-    case udcnComplexMoveLayersSelectArea:
-    case udcnComplexMoveSelectedLayers:
-    case udcnComplexMoveSelectedLayersMask:
-    case udcnComplexMoveSelectedLayersSelectedArea:
-      return StepMovedLayers(s);
-    case udcnComplexMoveLayerLinkPos:
-    case udcnComplexMoveLayerLinkSelPos:
-      return StepMovedLinked(s);
-    case udcnComplexMoveLayerGroupPos:
-    case udcnComplexMoveLayerGroupSelPos:
-      return StepMovedGroup(s);
-    case udcnComplexSplitWithMask:
-      return StepSplit(s);
-    case udcnComplexCutOutsideLayer:
-    case udcnComplexProperties:
-      return StepSwapped(s);
-    case udcnComplexClearWithMask:
-      return StepClearWithMask(s);
-    case udcnComplexCutOutsideLayerset:
-      return StepCutOutsideSet(s);
-    default:
-      return false;
-  }
 }
 
 }  // namespace detail

@@ -39,23 +39,87 @@ struct TComplexStep {
   bool flip = true;
 };
 
-// Commands of each handler file; each answers false for a command it does
-// not serve.
-[[nodiscard]] bool BuildLayerListRecord(TComplexBuild& b);
-[[nodiscard]] bool StepLayerListRecord(TComplexStep& s);
-[[nodiscard]] bool ServesLayerList(udCmdName c);
-[[nodiscard]] bool BuildLayerContentRecord(TComplexBuild& b);
-[[nodiscard]] bool StepLayerContentRecord(TComplexStep& s);
-[[nodiscard]] bool ServesLayerContent(udCmdName c);
-[[nodiscard]] bool BuildTextLayerRecord(TComplexBuild& b);
-[[nodiscard]] bool StepTextLayerRecord(TComplexStep& s);
-[[nodiscard]] bool ServesTextLayer(udCmdName c);
-[[nodiscard]] bool BuildLayerAttributesRecord(TComplexBuild& b);
-[[nodiscard]] bool StepLayerAttributesRecord(TComplexStep& s);
-[[nodiscard]] bool ServesLayerAttributes(udCmdName c);
-[[nodiscard]] bool BuildDocumentRecord(TComplexBuild& b);
-[[nodiscard]] bool StepDocumentRecord(TComplexStep& s);
-[[nodiscard]] bool ServesDocument(udCmdName c);
+// The builders and steps of the structural records, by handler file; the
+// document's undo table (paperUndoTable) names each command's pair. A
+// builder answers false with the arguments as they came; a step answers
+// false with the document as it was.
+
+// Stack membership and order (paperUndoComplexLayers.cpp).
+[[nodiscard]] bool BuildBindGroup(TComplexBuild& b);
+[[nodiscard]] bool BuildBindClippingGroupEx(TComplexBuild& b);
+[[nodiscard]] bool BuildAdded(TComplexBuild& b);
+[[nodiscard]] bool BuildDeleted(TComplexBuild& b);
+[[nodiscard]] bool BuildMoved(TComplexBuild& b);
+[[nodiscard]] bool BuildBindBelow(TComplexBuild& b);
+[[nodiscard]] bool BuildBindAll(TComplexBuild& b);
+[[nodiscard]] bool BuildDelGroupLayers(TComplexBuild& b);
+[[nodiscard]] bool BuildSetWithEmptyList(TComplexBuild& b);
+[[nodiscard]] bool BuildOwnedList(TComplexBuild& b);
+[[nodiscard]] bool BuildListInStack(TComplexBuild& b);
+[[nodiscard]] bool BuildSetFromSelected(TComplexBuild& b);
+[[nodiscard]] bool BuildInsertLayers(TComplexBuild& b);
+[[nodiscard]] bool StepBindGroup(TComplexStep& s);
+[[nodiscard]] bool StepBindClippingGroupEx(TComplexStep& s);
+[[nodiscard]] bool StepAdded(TComplexStep& s);
+[[nodiscard]] bool StepDeleted(TComplexStep& s);
+[[nodiscard]] bool StepMoved(TComplexStep& s);
+[[nodiscard]] bool StepBindBelow(TComplexStep& s);
+[[nodiscard]] bool StepBindAll(TComplexStep& s);
+[[nodiscard]] bool StepDelGroupLayers(TComplexStep& s);
+[[nodiscard]] bool StepAddLayerset(TComplexStep& s);
+[[nodiscard]] bool StepInsertLayerset(TComplexStep& s);
+[[nodiscard]] bool StepDuplicateLayerset(TComplexStep& s);
+[[nodiscard]] bool StepDeleteLayerset(TComplexStep& s);
+[[nodiscard]] bool StepMergeLayerset(TComplexStep& s);
+[[nodiscard]] bool StepSetFromSelected(TComplexStep& s);
+[[nodiscard]] bool StepInsertLayers(TComplexStep& s);
+[[nodiscard]] bool StepListed(TComplexStep& s);
+
+// What layers hold (paperUndoComplexContent.cpp).
+[[nodiscard]] bool BuildExchange(TComplexBuild& b);
+[[nodiscard]] bool BuildReplaced(TComplexBuild& b);
+[[nodiscard]] bool BuildMovedLayers(TComplexBuild& b);
+[[nodiscard]] bool BuildMovedGroup(TComplexBuild& b);
+[[nodiscard]] bool BuildSplit(TComplexBuild& b);
+[[nodiscard]] bool BuildSwapped(TComplexBuild& b);
+[[nodiscard]] bool BuildClearWithMask(TComplexBuild& b);
+[[nodiscard]] bool BuildCutOutsideSet(TComplexBuild& b);
+[[nodiscard]] bool StepExchange(TComplexStep& s);
+[[nodiscard]] bool StepReplaced(TComplexStep& s);
+[[nodiscard]] bool StepMovedLayers(TComplexStep& s);
+[[nodiscard]] bool StepMovedGroup(TComplexStep& s);
+[[nodiscard]] bool StepMovedLinked(TComplexStep& s);
+[[nodiscard]] bool StepSplit(TComplexStep& s);
+[[nodiscard]] bool StepSwapped(TComplexStep& s);
+[[nodiscard]] bool StepClearWithMask(TComplexStep& s);
+[[nodiscard]] bool StepCutOutsideSet(TComplexStep& s);
+
+// Text layers (paperUndoComplexText.cpp).
+[[nodiscard]] bool BuildEditText(TComplexBuild& b);
+[[nodiscard]] bool BuildMoveText(TComplexBuild& b);
+[[nodiscard]] bool StepEditText(TComplexStep& s);
+[[nodiscard]] bool StepMoveText(TComplexStep& s);
+
+// Layer attributes (paperUndoComplexAttributes.cpp).
+[[nodiscard]] bool BuildReleaseClipping(TComplexBuild& b);
+[[nodiscard]] bool BuildGroupLevels(TComplexBuild& b);
+[[nodiscard]] bool BuildDelGroupHead(TComplexBuild& b);
+[[nodiscard]] bool BuildMovedLayerGroup(TComplexBuild& b);
+[[nodiscard]] bool BuildValues(TComplexBuild& b);
+[[nodiscard]] bool BuildVisibility(TComplexBuild& b);
+[[nodiscard]] bool StepReleaseClipping(TComplexStep& s);
+[[nodiscard]] bool StepGroupLevels(TComplexStep& s);
+[[nodiscard]] bool StepDelGroupHead(TComplexStep& s);
+[[nodiscard]] bool StepMovedLayerGroup(TComplexStep& s);
+[[nodiscard]] bool StepLink(TComplexStep& s);
+[[nodiscard]] bool StepValues(TComplexStep& s);
+[[nodiscard]] bool StepVisibility(TComplexStep& s);
+
+// Whole-document edits (paperUndoComplexDocument.cpp).
+[[nodiscard]] bool BuildRot90(TComplexBuild& b);
+[[nodiscard]] bool BuildWithLists(TComplexBuild& b);
+[[nodiscard]] bool StepRot90(TComplexStep& s);
+[[nodiscard]] bool StepWithLists(TComplexStep& s);
 
 // (0, 0, width, height) of the layer's image; empty without one.
 [[nodiscard]] sBox FullBox(const CLayerData& ALayer);

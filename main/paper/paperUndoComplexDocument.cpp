@@ -19,6 +19,17 @@ bool OwnsOrEmpty(const TUndoObject& AObject, TUndoObjectKind AKind) {
   return AObject.empty() || (AObject.owns() && AObject.kind() == AKind);
 }
 
+}  // namespace
+
+// 95: p0 the active layer, p1 whether the turn went to the right.
+bool BuildRot90(TComplexBuild& b) {
+  if (!SetRecordLayer(b, b.a.p0.value)) return false;
+  b.r.dataVal0.all = b.a.p0.value;
+  b.r.dataVal1.all = b.a.p1.value != 0 ? 1 : 0;
+  b.r.dataValObj[2] = TUndoObject::reference(b.paper);
+  return true;
+}
+
 // 96 to 98: O the whole layer list from before the edit, P the ruler list
 // from before, or none.
 bool BuildWithLists(TComplexBuild& b) {
@@ -50,6 +61,8 @@ bool BuildWithLists(TComplexBuild& b) {
   return true;
 }
 
+namespace {
+
 void ExchangeLayerList(TPaper& APaper, TUndoObject& ASlot) {
   std::unique_ptr<CLayerMngr> incoming = ASlot.release<CLayerMngr>();
   const sSize size = incoming->PaperSize();
@@ -64,6 +77,8 @@ void ExchangeRulerList(TPaper& APaper, TUndoObject& ASlot) {
   if (out == nullptr) out = std::make_unique<TRulerMngr>();
   ASlot = TUndoObject(std::move(out));
 }
+
+}  // namespace
 
 bool StepRot90(TComplexStep& s) {
   if (!s.paper.doRot90(s.r.dataVal1.all == 0)) return false;
@@ -120,26 +135,6 @@ bool StepWithLists(TComplexStep& s) {
   s.box = RecordBox(s.r);
   s.active = s.paper.layerMngr->ActiveLayer();
   return true;
-}
-
-}  // namespace
-
-bool ServesDocument(udCmdName c) {
-  return c == udcnComplexRot90All || c == udcnComplexResize || c == udcnComplexReso ||
-         c == udcnComplexCrop;
-}
-
-bool BuildDocumentRecord(TComplexBuild& b) {
-  if (b.a.cmdName != udcnComplexRot90All) return BuildWithLists(b);
-  if (!SetRecordLayer(b, b.a.p0.value)) return false;
-  b.r.dataVal0.all = b.a.p0.value;
-  b.r.dataVal1.all = b.a.p1.value != 0 ? 1 : 0;
-  b.r.dataValObj[2] = TUndoObject::reference(b.paper);
-  return true;
-}
-
-bool StepDocumentRecord(TComplexStep& s) {
-  return s.r.cmdName == udcnComplexRot90All ? StepRot90(s) : StepWithLists(s);
 }
 
 }  // namespace detail

@@ -66,6 +66,8 @@ bool SamePointers(std::vector<const CLayerData*> a, std::vector<const CLayerData
   return a == b && std::adjacent_find(a.begin(), a.end()) == a.end();
 }
 
+}  // namespace
+
 // ---- Builders
 
 // 30, 52: a list of the n layers the merged layer stands for.
@@ -77,6 +79,17 @@ bool BuildBindGroup(TComplexBuild& b) {
   b.r.layerID = b.a.p3.value;
   b.r.dataVal0.all = n;
   b.r.dataVal1.all = b.a.p2.value;
+  b.r.dataObj = std::move(b.a.object);
+  return true;
+}
+
+// 32: the layers of the clipping group, owned, out of the stack.
+bool BuildBindClippingGroupEx(TComplexBuild& b) {
+  TUndoLayerList* list = OwnedList(b.a.object);
+  if (list == nullptr || !AllOwned(*list) || !SetRecordLayer(b, b.a.p0.value)) return false;
+  b.r.dataVal0.all = b.a.p0.value;
+  b.r.dataVal1.all = b.a.p1.value;
+  b.r.dataVal2.all = b.a.p2.value;
   b.r.dataObj = std::move(b.a.object);
   return true;
 }
@@ -175,6 +188,7 @@ bool BuildSetWithEmptyList(TComplexBuild& b) {
 }
 
 // 64, 65, 75: owned layers; 76, 77: layers in the stack.
+namespace {
 bool BuildListOf(TComplexBuild& b, bool AOwned) {
   TUndoLayerList* list = OwnedList(b.a.object);
   if (list == nullptr) return false;
@@ -199,6 +213,15 @@ bool BuildListOf(TComplexBuild& b, bool AOwned) {
   b.r.dataVal1.all = b.a.p1.value;
   b.r.dataObj = std::move(b.a.object);
   return true;
+}
+}  // namespace
+
+bool BuildOwnedList(TComplexBuild& b) {
+  return BuildListOf(b, true);
+}
+
+bool BuildListInStack(TComplexBuild& b) {
+  return BuildListOf(b, false);
 }
 
 // 67: O the stack order to restore, P the two new set markers.
@@ -472,6 +495,8 @@ bool StepInsertLayerset(TComplexStep& s) {
   return true;
 }
 
+namespace {
+
 // The layers from the end marker at endIndex down to its begin marker go to
 // the front of the list, so that it keeps stack order. False, nothing
 // changed, unless endIndex holds an end marker paired in the stack.
@@ -497,6 +522,8 @@ void PutListIn(CLayerMngr& ALayers, TUndoLayerList& AList, int32_t AIndex) {
     (void)PutIn(ALayers, *it, AIndex);
   AList.entries.clear();
 }
+
+}  // namespace
 
 bool StepDuplicateLayerset(TComplexStep& s) {
   TUndoLayerList* list = OwnedList(s.r.dataObj);
@@ -647,6 +674,8 @@ bool StepInsertLayers(TComplexStep& s) {
   return true;
 }
 
+namespace {
+
 // Each listed layer leaves the stack (found where it is).
 bool TakeListedOut(CLayerMngr& ALayers, TUndoLayerList& AList) {
   for (const TUndoObject& e : AList.entries)
@@ -664,6 +693,8 @@ bool PutListedIn(CLayerMngr& ALayers, TUndoLayerList& AList) {
   return true;
 }
 
+}  // namespace
+
 bool StepListed(TComplexStep& s) {
   TUndoLayerList* list = OwnedList(s.r.dataObj);
   if (list == nullptr) return false;
@@ -674,136 +705,6 @@ bool StepListed(TComplexStep& s) {
   s.active = s.redo ? s.r.dataVal1.all : s.r.dataVal0.all;
   s.box = RecordBox(s.r);
   return true;
-}
-
-}  // namespace
-
-bool ServesLayerList(udCmdName c) {
-  switch (c) {
-    case udcnComplexLayerBindClippingGroup:
-    case udcnComplexBindClippingGroupEx:
-    case udcnComplexAddLayer:
-    case udcnComplexDelLayer:
-    case udcnComplexDupLayer:
-    case udcnComplexPasteLayer:
-    case udcnComplexPasteTextLayer:
-    case udcnComplexMoveLayer:
-    case udcnComplexBindLayer:
-    case udcnComplexBindAllLayers:
-    case udcnComplexBindLayerGroup:
-    case udcnComplexDelGroupLayers:
-    case udcnComplexAddLayerset:
-    case udcnComplexInsertLayerset:
-    case udcnComplexDuplicateLayerset:
-    case udcnComplexDeleteLayerset:
-    case udcnComplexMergeLayerset:
-    case udcnComplexAddLayersetFromSelectedLayers:
-    case udcnComplexAddTextLayer:
-    case udcnComplexInsertLayers:
-    case udcnComplexDeleteLayers:
-    case udcnComplexDuplicateLayers:
-    case udcnComplexPasteLayers:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool BuildLayerListRecord(TComplexBuild& b) {
-  switch (b.a.cmdName) {
-    case udcnComplexLayerBindClippingGroup:
-    case udcnComplexBindLayerGroup:
-      return BuildBindGroup(b);
-    case udcnComplexBindClippingGroupEx: {
-      TUndoLayerList* list = OwnedList(b.a.object);
-      if (list == nullptr || !AllOwned(*list) || !SetRecordLayer(b, b.a.p0.value)) return false;
-      b.r.dataVal0.all = b.a.p0.value;
-      b.r.dataVal1.all = b.a.p1.value;
-      b.r.dataVal2.all = b.a.p2.value;
-      b.r.dataObj = std::move(b.a.object);
-      return true;
-    }
-    case udcnComplexAddLayer:
-    case udcnComplexDupLayer:
-    case udcnComplexPasteLayer:
-    case udcnComplexPasteTextLayer:
-    case udcnComplexAddTextLayer:
-      return BuildAdded(b);
-    case udcnComplexDelLayer:
-      return BuildDeleted(b);
-    case udcnComplexMoveLayer:
-      return BuildMoved(b);
-    case udcnComplexBindLayer:
-      return BuildBindBelow(b);
-    case udcnComplexBindAllLayers:
-      return BuildBindAll(b);
-    case udcnComplexDelGroupLayers:
-      return BuildDelGroupLayers(b);
-    case udcnComplexAddLayerset:
-    case udcnComplexDuplicateLayerset:
-      return BuildSetWithEmptyList(b);
-    case udcnComplexInsertLayerset:
-      return BuildWithParams(b);
-    case udcnComplexDeleteLayerset:
-    case udcnComplexMergeLayerset:
-    case udcnComplexDeleteLayers:
-      return BuildListOf(b, true);
-    case udcnComplexDuplicateLayers:
-    case udcnComplexPasteLayers:
-      return BuildListOf(b, false);
-    case udcnComplexAddLayersetFromSelectedLayers:
-      return BuildSetFromSelected(b);
-    case udcnComplexInsertLayers:
-      return BuildInsertLayers(b);
-    default:
-      return false;
-  }
-}
-
-bool StepLayerListRecord(TComplexStep& s) {
-  switch (s.r.cmdName) {
-    case udcnComplexLayerBindClippingGroup:
-    case udcnComplexBindLayerGroup:
-      return StepBindGroup(s);
-    case udcnComplexBindClippingGroupEx:
-      return StepBindClippingGroupEx(s);
-    case udcnComplexAddLayer:
-    case udcnComplexDupLayer:
-    case udcnComplexPasteLayer:
-    case udcnComplexPasteTextLayer:
-    case udcnComplexAddTextLayer:
-      return StepAdded(s);
-    case udcnComplexDelLayer:
-      return StepDeleted(s);
-    case udcnComplexMoveLayer:
-      return StepMoved(s);
-    case udcnComplexBindLayer:
-      return StepBindBelow(s);
-    case udcnComplexBindAllLayers:
-      return StepBindAll(s);
-    case udcnComplexDelGroupLayers:
-      return StepDelGroupLayers(s);
-    case udcnComplexAddLayerset:
-      return StepAddLayerset(s);
-    case udcnComplexInsertLayerset:
-      return StepInsertLayerset(s);
-    case udcnComplexDuplicateLayerset:
-      return StepDuplicateLayerset(s);
-    case udcnComplexDeleteLayerset:
-      return StepDeleteLayerset(s);
-    case udcnComplexMergeLayerset:
-      return StepMergeLayerset(s);
-    case udcnComplexAddLayersetFromSelectedLayers:
-      return StepSetFromSelected(s);
-    case udcnComplexInsertLayers:
-      return StepInsertLayers(s);
-    case udcnComplexDeleteLayers:
-    case udcnComplexDuplicateLayers:
-    case udcnComplexPasteLayers:
-      return StepListed(s);
-    default:
-      return false;
-  }
 }
 
 }  // namespace detail

@@ -14,8 +14,6 @@
 
 namespace detail {
 
-namespace {
-
 // ---- Builders
 
 // 72: a copy of the text list O and copies of the layer's text images.
@@ -124,40 +122,6 @@ bool StepMoveText(TComplexStep& s) {
   s.box = RecordBox(s.r);
   s.active = s.r.layerIdx;
   return true;
-}
-
-}  // namespace
-
-bool ServesTextLayer(udCmdName c) {
-  switch (c) {
-    case udcnComplexEditTextLayer:
-    case udcnComplexMoveTextLayer:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool BuildTextLayerRecord(TComplexBuild& b) {
-  switch (b.a.cmdName) {
-    case udcnComplexEditTextLayer:
-      return BuildEditText(b);
-    case udcnComplexMoveTextLayer:
-      return BuildMoveText(b);
-    default:
-      return false;
-  }
-}
-
-bool StepTextLayerRecord(TComplexStep& s) {
-  switch (s.r.cmdName) {
-    case udcnComplexEditTextLayer:
-      return StepEditText(s);
-    case udcnComplexMoveTextLayer:
-      return StepMoveText(s);
-    default:
-      return false;
-  }
 }
 
 }  // namespace detail

@@ -1,6 +1,9 @@
 // The document's part of its undo records: it builds the value, structural,
 // mask and ruler records from what an edit hands over, and restores them.
-// The document owns one and installs it on its undo manager.
+// The document owns one and installs it on its undo manager. Each builder and
+// restorer looks the record's command up in the document's undo table
+// (paperUndoTable.cpp) and answers false for a command that is not of its
+// kind.
 #pragma once
 
 #include <memory>
@@ -13,17 +16,17 @@ class TPaperUndoHandler final : public IUndoHandler {
  public:
   explicit TPaperUndoHandler(TPaper& APaper) : FPaper(APaper) {}
 
-  // Value records (paperUndoValue.cpp).
+  // Value records.
   [[nodiscard]] bool makeValueData(CUndoData& AData, TUndoPushArgs& AArgs) override;
   [[nodiscard]] bool undoValue(std::unique_ptr<CUndoData>& ARecord, CLayerData* ALayer,
                                sBox& ABox, int32_t& ALayerIndex) override;
 
-  // Structural layer edits (paperUndoComplex.cpp).
+  // Structural layer edits.
   [[nodiscard]] bool makeComplexData(CUndoData& AData, TUndoPushArgs& AArgs) override;
   [[nodiscard]] bool undoComplex(std::unique_ptr<CUndoData>& ARecord, CLayerData* ALayer,
                                  sBox& ABox, int32_t& ALayerIndex) override;
 
-  // Masks and rulers (paperUndoMaskRuler.cpp). A mask record belongs to layer
+  // Masks and rulers. A mask record belongs to layer
   // p0 and a ruler record to the active layer; the push fails without that
   // layer, without the mask or ruler list, or when O and P are not what the
   // command keeps (the caller then keeps them):

@@ -11,7 +11,7 @@
 #include "main/layers/layer2.h"
 #include "main/layers/mask2.h"
 #include "main/paper/Paper.h"
-#include "main/paper/paperUndoHandler.h"
+#include "main/paper/paperUndoTable.h"
 #include "main/rulers/circleRuler.h"
 #include "main/rulers/parallelRuler.h"
 #include "main/rulers/radiantRuler.h"
@@ -285,9 +285,9 @@ bool CanBuildRulerRecord(const TRulerMngr& rulers, const TUndoPushArgs& a) {
 // ---------------------------------------------------------------------------
 // Masks
 
-bool TPaperUndoHandler::makeMaskData(CUndoData& AData, TUndoPushArgs& AArgs) {
-  const CMaskMngr* masks = FPaper.maskMngr.get();
-  const CLayerData* layer = FPaper.getLayerData(AArgs.p0.value);
+bool detail::BuildMaskRecord(TPaper& APaper, CUndoData& AData, TUndoPushArgs& AArgs) {
+  const CMaskMngr* masks = APaper.maskMngr.get();
+  const CLayerData* layer = APaper.getLayerData(AArgs.p0.value);
   if (masks == nullptr || layer == nullptr) return false;
   if (!CanBuildMaskRecord(*masks, AArgs)) return false;
   sBox box = FullBox(layer);
@@ -333,10 +333,10 @@ bool TPaperUndoHandler::makeMaskData(CUndoData& AData, TUndoPushArgs& AArgs) {
   return true;
 }
 
-bool TPaperUndoHandler::undoMask(std::unique_ptr<CUndoData>& ARecord, CLayerData* ALayer,
-                                 sBox& ABox, int32_t& ALayerIndex) {
+bool detail::StepMaskRecord(TPaper& APaper, std::unique_ptr<CUndoData>& ARecord, CLayerData* ALayer,
+                            sBox& ABox, int32_t& ALayerIndex) {
   if (QR_BUG_IF(ARecord == nullptr)) return false;
-  CMaskMngr* masks = FPaper.maskMngr.get();
+  CMaskMngr* masks = APaper.maskMngr.get();
   if (masks == nullptr) return false;
   CUndoData& d = *ARecord;
   const bool redo = d.bNowRedo;
@@ -410,8 +410,8 @@ bool TPaperUndoHandler::undoMask(std::unique_ptr<CUndoData>& ARecord, CLayerData
     case udcnMaskState: {
       // The switches' own rule: a flag turns only while there is a mask.
       if (masks->hasActiveMask()) {
-        FPaper.bEnbMask = d.dataVal0.w1 != 0;
-        FPaper.bVisMask = d.dataVal0.w0 != 0;
+        APaper.bEnbMask = d.dataVal0.w1 != 0;
+        APaper.bVisMask = d.dataVal0.w0 != 0;
       }
       std::swap(d.dataVal0, d.dataVal1);
       break;
@@ -440,15 +440,15 @@ bool TPaperUndoHandler::undoMask(std::unique_ptr<CUndoData>& ARecord, CLayerData
 // ---------------------------------------------------------------------------
 // Rulers
 
-bool TPaperUndoHandler::makeRulerData(CUndoData& AData, TUndoPushArgs& AArgs) {
-  const TRulerMngr* rulers = FPaper.FRulerMngr.get();
-  const CLayerData* layer = FPaper.getActiveLayerData();
+bool detail::BuildRulerRecord(TPaper& APaper, CUndoData& AData, TUndoPushArgs& AArgs) {
+  const TRulerMngr* rulers = APaper.FRulerMngr.get();
+  const CLayerData* layer = APaper.getActiveLayerData();
   if (rulers == nullptr || layer == nullptr) return false;
   if (!CanBuildRulerRecord(*rulers, AArgs)) return false;
 
   CUndoData& d = AData;
   d.layerID = layer->getUniqueID();
-  d.layerIdx = FPaper.ActiveLayer();
+  d.layerIdx = APaper.ActiveLayer();
   d.setBox(FullBox(layer));
   d.dataVal0.all = AArgs.p0.value;
   d.dataVal1.all = AArgs.p1.value;
@@ -464,10 +464,10 @@ bool TPaperUndoHandler::makeRulerData(CUndoData& AData, TUndoPushArgs& AArgs) {
   return true;
 }
 
-bool TPaperUndoHandler::undoRuler(std::unique_ptr<CUndoData>& ARecord, CLayerData*, sBox& ABox,
-                                  int32_t& ALayerIndex) {
+bool detail::StepRulerRecord(TPaper& APaper, std::unique_ptr<CUndoData>& ARecord, CLayerData*,
+                             sBox& ABox, int32_t& ALayerIndex) {
   if (QR_BUG_IF(ARecord == nullptr)) return false;
-  TRulerMngr* rulers = FPaper.FRulerMngr.get();
+  TRulerMngr* rulers = APaper.FRulerMngr.get();
   if (rulers == nullptr) return false;
   CUndoData& d = *ARecord;
   const bool redo = d.bNowRedo;
@@ -559,6 +559,6 @@ bool TPaperUndoHandler::undoRuler(std::unique_ptr<CUndoData>& ARecord, CLayerDat
 
   d.bNowRedo = !redo;
   ABox = kEmptyBox;
-  ALayerIndex = FPaper.ActiveLayer();
+  ALayerIndex = APaper.ActiveLayer();
   return true;
 }

@@ -8,7 +8,7 @@
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
 #include "main/paper/Paper.h"
-#include "main/paper/paperUndoHandler.h"
+#include "main/paper/paperUndoTable.h"
 #include "main/text/textData.h"
 
 namespace {
@@ -57,7 +57,7 @@ struct SLayerProperties {
 
 }  // namespace
 
-bool TPaperUndoHandler::makeValueData(CUndoData& AData, TUndoPushArgs& AArgs) {
+bool detail::BuildValueRecord(TPaper& APaper, CUndoData& AData, TUndoPushArgs& AArgs) {
   const udCmdName cmd = AArgs.cmdName;
   if (!IsValueCmd(cmd)) return false;
 
@@ -65,8 +65,8 @@ bool TPaperUndoHandler::makeValueData(CUndoData& AData, TUndoPushArgs& AArgs) {
   // document, resp. the layer, is O.
   CLayerData* layer = AArgs.layer;
   if (cmd == udcnValuePaperColor) {
-    if (AArgs.object.get<TPaper>() != &FPaper) return false;
-    layer = FPaper.getActiveLayerData();
+    if (AArgs.object.get<TPaper>() != &APaper) return false;
+    layer = APaper.getActiveLayerData();
   } else if (cmd == udcnValueLayerProperties) {
     if (AArgs.object.owns()) return false;
     layer = AArgs.object.get<CLayerData>();
@@ -81,7 +81,7 @@ bool TPaperUndoHandler::makeValueData(CUndoData& AData, TUndoPushArgs& AArgs) {
   int32_t val3 = 0;
   switch (cmd) {
     case udcnValuePaperColor:
-      val0 = int32_t(FPaper.m_canvascolor);
+      val0 = int32_t(APaper.m_canvascolor);
       val2 = 0;
       break;
     case udcnValueLayerTrans:
@@ -102,7 +102,7 @@ bool TPaperUndoHandler::makeValueData(CUndoData& AData, TUndoPushArgs& AArgs) {
       break;
     case udcnValueLayerSelectPos: {
       // The selection that moves with the layer is the active mask.
-      const CMaskMngr* masks = FPaper.maskMngr.get();
+      const CMaskMngr* masks = APaper.maskMngr.get();
       const CMaskData* mask = masks != nullptr ? masks->getActiveMask() : nullptr;
       if (mask == nullptr) return false;
       // The layer is named by the record's layerID and layerIdx. The mask's
@@ -171,8 +171,8 @@ bool TPaperUndoHandler::makeValueData(CUndoData& AData, TUndoPushArgs& AArgs) {
   return true;
 }
 
-bool TPaperUndoHandler::undoValue(std::unique_ptr<CUndoData>& ARecord, CLayerData* ALayer,
-                                  sBox& ABox, int32_t&) {
+bool detail::StepValueRecord(TPaper& APaper, std::unique_ptr<CUndoData>& ARecord,
+                             CLayerData* ALayer, sBox& ABox, int32_t&) {
   if (ARecord == nullptr || ALayer == nullptr) return false;
   CUndoData& r = *ARecord;
   CLayerData& layer = *ALayer;
@@ -180,8 +180,8 @@ bool TPaperUndoHandler::undoValue(std::unique_ptr<CUndoData>& ARecord, CLayerDat
 
   switch (r.cmdName) {
     case udcnValuePaperColor:
-      if (r.dataObj.get<TPaper>() != &FPaper) return false;
-      FPaper.m_canvascolor = uint32_t(r.dataVal0.all);
+      if (r.dataObj.get<TPaper>() != &APaper) return false;
+      APaper.m_canvascolor = uint32_t(r.dataVal0.all);
       r.swapValue01();
       break;
     case udcnValueLayerTrans:
@@ -212,7 +212,7 @@ bool TPaperUndoHandler::undoValue(std::unique_ptr<CUndoData>& ARecord, CLayerDat
     case udcnValueLayerSelectPos: {
       // The layer was found by its whole ID; the mask must still be the one
       // that moved, by its whole ID too.
-      CMaskMngr* masks = FPaper.maskMngr.get();
+      CMaskMngr* masks = APaper.maskMngr.get();
       CMaskData* mask = masks != nullptr ? masks->getMask(r.dataVal0.all) : nullptr;
       if (mask == nullptr || mask->getUniqueID() != r.dataVal3.all) return false;
       // Undo takes the move back, redo makes it again.
