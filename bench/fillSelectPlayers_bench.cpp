@@ -74,7 +74,7 @@ void BM_RecordWandBlock4000(benchmark::State& state) {
   }
   WandCoverage(ch, kWandSide);
   SEvAllState st{};
-  if (!d.paper->FEventStateSource.gatherAllState(st)) {
+  if (!d.paper->EventStateSource().gatherAllState(st)) {
     state.SkipWithError("no states");
     return;
   }
@@ -104,7 +104,7 @@ void BM_ReplayWandBlock4000(benchmark::State& state) {
   }
   WandCoverage(ch, kWandSide);
   SEvAllState st{};
-  if (!src.paper->FEventStateSource.gatherAllState(st)) {
+  if (!src.paper->EventStateSource().gatherAllState(st)) {
     state.SkipWithError("no states");
     return;
   }

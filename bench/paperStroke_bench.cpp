@@ -23,6 +23,7 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/paper/paperHost.h"
 #include "main/raster/vtc.h"
 #include "main/rulers/rulerData.h"
@@ -66,13 +67,13 @@ bool SetupRender(TRender& render, TPaintMode mode) {
 // with the shell's stroke and renderers set up for the tool.
 struct SBenchPaper {
   SBenchPaper(ePaintLevel level, bool watercolour) {
-    paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
-    paper.undoMngrEx =
+    TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
+    TPaperTestHooks::UndoMngr(paper) =
         std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), kHistory, kHistory, 32);
-    paper.undoMngrEx->setHandler(&paper.FUndoHandler);
-    paper.eventMngr = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
-    paper.FRulerMngr = std::make_unique<TRulerMngr>();
-    if (!paper.eventMngr->startRecording(nullptr, nullptr, 1000, 1000) ||
+    paper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(paper));
+    TPaperTestHooks::EventMngr(paper) = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
+    TPaperTestHooks::RulerMngr(paper) = std::make_unique<TRulerMngr>();
+    if (!paper.__getEventMngr()->startRecording(nullptr, nullptr, 1000, 1000) ||
         !paper.eventEditCreate("/bench.qvs", paper.FlowImage(), kSide, kSide, 0, false, false))
       return;
     CLayerData& layer = *paper.getLayerData(0);
@@ -96,8 +97,8 @@ struct SBenchPaper {
     SStrokeParam prm{};
     prm.reset();
     prm.enbPrsRadius = true;
-    paper.strokeMngr4->setParam(prm);
-    paper.strokeMngr5->setParam(prm);
+    TPaperTestHooks::Strokes(paper).strokeMngr4->setParam(prm);
+    TPaperTestHooks::Strokes(paper).strokeMngr5->setParam(prm);
     paper.makeMergedImage();
     ok = true;
   }

@@ -109,26 +109,26 @@ void MoveLayerBy(CLayerData& ALayer, TPoint AOffset, bool ABack) {
 }
 
 bool CanMoveMask(const TPaper& APaper, int32_t AMaskIndex) {
-  return APaper.maskMngr != nullptr && CMaskData::hasMask(APaper.maskMngr->getMask(AMaskIndex));
+  return APaper.__getMaskMngr() != nullptr && CMaskData::hasMask(APaper.__getMaskMngr()->getMask(AMaskIndex));
 }
 
 bool MoveMaskBy(TPaper& APaper, int32_t AMaskIndex, TPoint AOffset, bool ABack) {
   if (!CanMoveMask(APaper, AMaskIndex)) return false;
-  CMaskData* mask = APaper.maskMngr->getMask(AMaskIndex);
+  CMaskData* mask = APaper.__getMaskMngr()->getMask(AMaskIndex);
   // Moving the content by d on the paper moves the paper origin by -d in
   // mask coordinates.
   const int32_t sign = ABack ? 1 : -1;
   mask->viewPos.x += sign * AOffset.x;
   mask->viewPos.y += sign * AOffset.y;
-  (void)APaper.maskMngr->updatePreview(mask);
+  (void)APaper.__getMaskMngr()->updatePreview(mask);
   return true;
 }
 
 }  // namespace detail
 
 bool TPaperUndoHandler::makeComplexData(CUndoData& AData, TUndoPushArgs& AArgs) {
-  if (FPaper.layerMngr == nullptr) return false;
-  detail::TComplexBuild b{FPaper, *FPaper.layerMngr, AData, AArgs};
+  if (FPaper.__getLayerMngr() == nullptr) return false;
+  detail::TComplexBuild b{FPaper, *FPaper.__getLayerMngr(), AData, AArgs};
   const udCmdName c = AArgs.cmdName;
   if (detail::ServesLayerList(c)) return detail::BuildLayerListRecord(b);
   if (detail::ServesLayerContent(c)) return detail::BuildLayerContentRecord(b);
@@ -141,9 +141,9 @@ bool TPaperUndoHandler::makeComplexData(CUndoData& AData, TUndoPushArgs& AArgs) 
 
 bool TPaperUndoHandler::undoComplex(std::unique_ptr<CUndoData>& ARecord, CLayerData*, sBox& ABox,
                                     int32_t& ALayerIndex) {
-  if (QR_BUG_IF(ARecord == nullptr) || FPaper.layerMngr == nullptr) return false;
+  if (QR_BUG_IF(ARecord == nullptr) || FPaper.__getLayerMngr() == nullptr) return false;
   CUndoData& r = *ARecord;
-  detail::TComplexStep s{FPaper, *FPaper.layerMngr, r, r.bNowRedo, ABox, ALayerIndex};
+  detail::TComplexStep s{FPaper, *FPaper.__getLayerMngr(), r, r.bNowRedo, ABox, ALayerIndex};
   bool ok = false;
   if (detail::ServesLayerList(r.cmdName)) {
     ok = detail::StepLayerListRecord(s);

@@ -286,7 +286,7 @@ bool CanBuildRulerRecord(const TRulerMngr& rulers, const TUndoPushArgs& a) {
 // Masks
 
 bool TPaperUndoHandler::makeMaskData(CUndoData& AData, TUndoPushArgs& AArgs) {
-  const CMaskMngr* masks = FPaper.maskMngr.get();
+  const CMaskMngr* masks = FPaper.__getMaskMngr();
   const CLayerData* layer = FPaper.getLayerData(AArgs.p0.value);
   if (masks == nullptr || layer == nullptr) return false;
   if (!CanBuildMaskRecord(*masks, AArgs)) return false;
@@ -336,7 +336,7 @@ bool TPaperUndoHandler::makeMaskData(CUndoData& AData, TUndoPushArgs& AArgs) {
 bool TPaperUndoHandler::undoMask(std::unique_ptr<CUndoData>& ARecord, CLayerData* ALayer,
                                  sBox& ABox, int32_t& ALayerIndex) {
   if (QR_BUG_IF(ARecord == nullptr)) return false;
-  CMaskMngr* masks = FPaper.maskMngr.get();
+  CMaskMngr* masks = FPaper.__getMaskMngr();
   if (masks == nullptr) return false;
   CUndoData& d = *ARecord;
   const bool redo = d.bNowRedo;
@@ -410,8 +410,7 @@ bool TPaperUndoHandler::undoMask(std::unique_ptr<CUndoData>& ARecord, CLayerData
     case udcnMaskState: {
       // The switches' own rule: a flag turns only while there is a mask.
       if (masks->hasActiveMask()) {
-        FPaper.bEnbMask = d.dataVal0.w1 != 0;
-        FPaper.bVisMask = d.dataVal0.w0 != 0;
+        FPaper.SetMaskFlags(d.dataVal0.w1 != 0, d.dataVal0.w0 != 0);
       }
       std::swap(d.dataVal0, d.dataVal1);
       break;
@@ -441,7 +440,7 @@ bool TPaperUndoHandler::undoMask(std::unique_ptr<CUndoData>& ARecord, CLayerData
 // Rulers
 
 bool TPaperUndoHandler::makeRulerData(CUndoData& AData, TUndoPushArgs& AArgs) {
-  const TRulerMngr* rulers = FPaper.FRulerMngr.get();
+  const TRulerMngr* rulers = FPaper.__getRulerMngr();
   const CLayerData* layer = FPaper.getActiveLayerData();
   if (rulers == nullptr || layer == nullptr) return false;
   if (!CanBuildRulerRecord(*rulers, AArgs)) return false;
@@ -467,7 +466,7 @@ bool TPaperUndoHandler::makeRulerData(CUndoData& AData, TUndoPushArgs& AArgs) {
 bool TPaperUndoHandler::undoRuler(std::unique_ptr<CUndoData>& ARecord, CLayerData*, sBox& ABox,
                                   int32_t& ALayerIndex) {
   if (QR_BUG_IF(ARecord == nullptr)) return false;
-  TRulerMngr* rulers = FPaper.FRulerMngr.get();
+  TRulerMngr* rulers = FPaper.__getRulerMngr();
   if (rulers == nullptr) return false;
   CUndoData& d = *ARecord;
   const bool redo = d.bNowRedo;

@@ -8,6 +8,7 @@
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/blocks.h"
 #include "main/raster/colorRec.h"
 #include "main/raster/layerMode.h"
@@ -315,7 +316,7 @@ TEST(SelectMoveCompose, MovedLayerTakesItsPlaceInTheStackAtLevelsZeroToTwo) {
         SetUpDoc(expected, shown);
         BuildThree(paper, MiddlePixel, opacity);
         BuildThree(expected, MiddleWithSelectionMoved(copy), opacity);
-        paper.FSelectedLayerIndexList = {1};
+        TPaperTestHooks::SelectedLayers(paper) = {1};
         auto mv = std::make_unique<TSelectMove>();
         ASSERT_TRUE(mv->setParam(mask.get(), sSize{kDocW, kDocH}, copy));
         mv->moveOffset(kDrag.x, kDrag.y);
@@ -343,7 +344,7 @@ TEST(SelectMoveCompose, MergeThreadCompositesWhileTheSelectionIsDragged) {
   TPaper paper;
   SetUpDoc(paper, true);
   BuildThree(paper, MiddlePixel, 255);
-  paper.FSelectedLayerIndexList = {1};
+  TPaperTestHooks::SelectedLayers(paper) = {1};
   auto engine = std::make_unique<TSelectMove>();
   ASSERT_TRUE(engine->setParam(mask.get(), sSize{kDocW, kDocH}, false));
   TSelectMove& mv = *engine;

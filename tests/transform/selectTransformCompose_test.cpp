@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/transform/selectTransform.h"
 #include "paperComposeTestDoc.h"
 
@@ -27,7 +28,7 @@ Cardinal MiddleMoved(int32_t x, int32_t y) {
 // A transform of the middle layer (index 1) on its own rectangle, sampled
 // nearest as the view levels are during a drag.
 std::unique_ptr<TSelectTransform> MiddleTransform(TPaper& paper, const sRect& first) {
-  auto t = std::make_unique<TSelectTransform>(paper.layerMngr.get(), paper.maskMngr.get(), 1);
+  auto t = std::make_unique<TSelectTransform>(paper.__getLayerMngr(), paper.__getMaskMngr(), 1);
   EXPECT_TRUE(t->setFirstParam(&first, transTargetLayer, &kDocPaper, mmNearestNeighbor));
   return t;
 }
@@ -40,7 +41,7 @@ TEST(SelectTransformCompose, TransformedLayerTakesItsPlaceInTheStackAtLevelsZero
       SetUpDoc(expected, shown);
       BuildThree(paper, MiddlePixel, opacity);
       BuildThree(expected, MiddleMoved, opacity);
-      paper.FSelectedLayerIndexList = {1};
+      TPaperTestHooks::SelectedLayers(paper) = {1};
       auto t = MiddleTransform(paper, kMiddleRect);
       const TPoint by{12, 8};
       t->setTransformOfs(&by);
@@ -66,7 +67,7 @@ TEST(SelectTransformCompose, NonConvexFrameOrEndedTransformShowsTheLayerItself) 
     BuildThree(*p, MiddlePixel, 255);
     p->makeMergedImage();
   }
-  paper.FSelectedLayerIndexList = {1};
+  TPaperTestHooks::SelectedLayers(paper) = {1};
   paper.SetFreeTransformer(MiddleTransform(paper, kMiddleRect));
   auto& t = static_cast<TSelectTransform&>(*paper.FreeTransformer());
   // A bow tie: the two lower corners swapped.
@@ -92,7 +93,7 @@ TEST(SelectTransformCompose, MergeThreadCompositesWhileTheFrameIsDraggedAndFlipp
   TPaper paper;
   SetUpDoc(paper, true);
   BuildThree(paper, MiddlePixel, 255);
-  paper.FSelectedLayerIndexList = {1};
+  TPaperTestHooks::SelectedLayers(paper) = {1};
   const sRect whole{{{0, 0, kDocW, kDocH}}};
   paper.SetFreeTransformer(MiddleTransform(paper, whole));
   auto& t = static_cast<TSelectTransform&>(*paper.FreeTransformer());
