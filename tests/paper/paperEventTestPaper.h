@@ -19,20 +19,14 @@
 #include "main/paper/paperTestHooks.h"
 #include "main/raster/vtc.h"
 #include "main/rulers/rulerData.h"
+#include "bench/support/paperBuilder.h"
 #include "support/eventPackets.h"
 
 namespace testsupport {
 
 struct SEventPaper {
   explicit SEventPaper(int32_t AWidth = 640, int32_t AHeight = 480) {
-    TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
-    TPaperTestHooks::UndoMngr(paper) = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 64, 64, 32);
-    paper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(paper));
-    TPaperTestHooks::EventMngr(paper) = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
-    EXPECT_TRUE(paper.__getEventMngr()->startRecording(nullptr, nullptr, 98, 98));
-    TPaperTestHooks::RulerMngr(paper) = std::make_unique<TRulerMngr>();
-    EXPECT_TRUE(paper.eventEditCreate("/pictures/cat.qvs", paper.FlowImage(), AWidth, AHeight, 0,
-                                      false, false));
+    EXPECT_TRUE(papersupport::MakePaper(paper, AWidth, AHeight));
   }
 
   TFlowImage* Flow() { return &paper.FlowImage(); }
