@@ -89,7 +89,7 @@ class PaperUndo : public ::testing::Test {
     TPaperTestHooks::EventMngr(paper).reset();
     TPaperTestHooks::MaskMngr(paper).reset();
     paper.__getLayerMngr()->deleteAll();
-    paper.selectedLayerIndexList().clear();
+    TPaperTestHooks::SelectedLayers(paper).clear();
   }
   // The lowest paint level: each layer keeps its own image records.
   void BuildLowestLevel(int32_t ALayers, int32_t AW = 64, int32_t AH = 64) {

@@ -13,7 +13,7 @@ TEST(PaperObject, TheBareConstructorGivesASizeAnEmptyLayerStackAndAnEmptyFlowIma
   EXPECT_EQ(paper.PaperSize().x, 0);
   EXPECT_EQ(paper.PaperSize().y, 0);
   TPaperTestHooks::PaperSize(paper) = sSize{640, 480};
-  EXPECT_EQ(&paper.PaperSize(), &paper.PaperSize());
+  EXPECT_EQ(&paper.PaperSize(), &TPaperTestHooks::PaperSize(paper));
   EXPECT_EQ(paper.PaperSize().x, 640);
   EXPECT_EQ(paper.PaperSize().y, 480);
 
