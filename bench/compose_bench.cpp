@@ -20,6 +20,7 @@
 #include "main/layers/Layer.h"
 #include "main/layers/layerBlend.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 
@@ -62,8 +63,8 @@ struct StackStep {
 
 std::unique_ptr<TPaper> MakeDocument(DocKind kind) {
   auto paper = std::make_unique<TPaper>();
-  paper->m_paperSize = sSize{kSide, kSide};
-  paper->layerMngr->setPaperSize(kSide, kSide);
+  TPaperTestHooks::PaperSize(*paper) = sSize{kSide, kSide};
+  paper->__getLayerMngr()->setPaperSize(kSide, kSide);
   if (!paper->resizeViewImages(kSide, kSide)) return nullptr;
   paper->SetLayerBindVersion(kLayerBindVersionCurrent);
   const StackStep flat[] = {{'L', LM_STD}, {'L', LM_MUL},  {'L', LM_STD}, {'L', LM_SCR},
@@ -83,7 +84,7 @@ std::unique_ptr<TPaper> MakeDocument(DocKind kind) {
                             {'L', LM_STD},
                             {'}'},
                             {'L', LM_STD}};
-  CLayerMngr& m = *paper->layerMngr;
+  CLayerMngr& m = *paper->__getLayerMngr();
   std::vector<int32_t> ends;
   int32_t painted = 0;
   for (const StackStep& step :
@@ -149,7 +150,7 @@ TPaper* Prepare(benchmark::State& state) {
     state.SkipWithError("the document could not be made");
     return nullptr;
   }
-  paper->bVisCanvasCol = state.range(1) != 0;
+  TPaperTestHooks::VisCanvasCol(*paper) = state.range(1) != 0;
   state.SetLabel(std::string(KindName(state.range(0))) + (state.range(1) ? " shown" : " hidden"));
   return paper;
 }
@@ -159,7 +160,7 @@ void BM_MakeMergedImage(benchmark::State& state) {
   if (paper == nullptr) return;
   for (auto _ : state) {
     paper->makeMergedImage();
-    benchmark::DoNotOptimize(paper->FMergedImageList[0]->getColor(7, 7));
+    benchmark::DoNotOptimize(paper->GetMergedImage(0)->getColor(7, 7));
   }
   state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
 }
@@ -170,7 +171,7 @@ void BM_UpdateMergedImages64(benchmark::State& state) {
   const sBox box{2000, 2100, 64, 64};
   for (auto _ : state) {
     paper->UpdateMergedImages(&box);
-    benchmark::DoNotOptimize(paper->FMergedImageList[0]->getColor(2010, 2110));
+    benchmark::DoNotOptimize(paper->GetMergedImage(0)->getColor(2010, 2110));
   }
   state.SetItemsProcessed(state.iterations() * 64 * 64);
 }

@@ -13,6 +13,7 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/vtc.h"
 #include "main/rulers/rulerData.h"
 
@@ -31,13 +32,13 @@ double PeakResidentMiB() {
 
 struct SBenchPaper {
   SBenchPaper() {
-    paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
-    paper.undoMngrEx = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 8, 8, 32);
-    paper.undoMngrEx->setHandler(&paper.FUndoHandler);
-    paper.eventMngr = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
-    ok = paper.eventMngr->startRecording(nullptr, nullptr, 42, 42) &&
+    TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
+    TPaperTestHooks::UndoMngr(paper) = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 8, 8, 32);
+    paper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(paper));
+    TPaperTestHooks::EventMngr(paper) = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
+    ok = paper.__getEventMngr()->startRecording(nullptr, nullptr, 42, 42) &&
          paper.eventEditCreate("/bench.qvs", paper.FlowImage(), kSide, kSide, 0, false, false);
-    paper.FRulerMngr = std::make_unique<TRulerMngr>();
+    TPaperTestHooks::RulerMngr(paper) = std::make_unique<TRulerMngr>();
     for (int32_t i = 1; ok && i < kLayers; ++i)
       ok = paper.eventLayerAdd(&paper.FlowImage(), i, kSide, kSide, LM_STD, 255, true, false);
     // Cells of changing colours, so that no tile is uniform.

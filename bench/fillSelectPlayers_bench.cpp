@@ -12,6 +12,7 @@
 
 #include "main/events/eventFillRecords.h"
 #include "main/events/eventMngr.h"
+#include "main/events/eventPlayCursor.h"
 #include "main/events/eventState.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
@@ -74,7 +75,7 @@ void BM_RecordWandBlock4000(benchmark::State& state) {
   }
   WandCoverage(ch, kWandSide);
   SEvAllState st{};
-  if (!d.paper->FEventStateSource.gatherAllState(st)) {
+  if (!d.paper->EventStateSource().gatherAllState(st)) {
     state.SkipWithError("no states");
     return;
   }
@@ -104,7 +105,7 @@ void BM_ReplayWandBlock4000(benchmark::State& state) {
   }
   WandCoverage(ch, kWandSide);
   SEvAllState st{};
-  if (!src.paper->FEventStateSource.gatherAllState(st)) {
+  if (!src.paper->EventStateSource().gatherAllState(st)) {
     state.SkipWithError("no states");
     return;
   }
@@ -133,8 +134,9 @@ void BM_ReplayWandBlock4000(benchmark::State& state) {
     state.SkipWithError("not appended");
     return;
   }
+  SEvPlayCursor cursor;
   for (auto _ : state) {
-    if (!d.player->playPacket(played)) state.SkipWithError("not played");
+    if (!d.player->playPacket(played, cursor)) state.SkipWithError("not played");
   }
   state.counters["packet_bytes"] = double(last.bodyLen + 2);
   state.SetItemsProcessed(state.iterations() * int64_t(kWandSide) * kWandSide);
@@ -163,8 +165,9 @@ void BM_ReplayImagePaste2048(benchmark::State& state) {
     state.SkipWithError("not appended");
     return;
   }
+  SEvPlayCursor cursor;
   for (auto _ : state) {
-    if (!d.player->playPacket(pkt)) state.SkipWithError("not played");
+    if (!d.player->playPacket(pkt, cursor)) state.SkipWithError("not played");
     state.PauseTiming();
     (void)d.paper->DeleteLayer(d.paper->getLayerCount() - 1);
     state.ResumeTiming();
@@ -240,8 +243,9 @@ void BM_PlayOnePacket(benchmark::State& state) {
     state.SkipWithError("not appended");
     return;
   }
+  SEvPlayCursor cursor;
   for (auto _ : state) {
-    if (!d.player->playPacket(pkt)) state.SkipWithError("not played");
+    if (!d.player->playPacket(pkt, cursor)) state.SkipWithError("not played");
   }
 }
 BENCHMARK(BM_PlayOnePacket)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);

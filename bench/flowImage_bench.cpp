@@ -9,6 +9,7 @@
 
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 
@@ -24,9 +25,9 @@ Cardinal Pattern(int32_t x, int32_t y) {
 
 // A document of one kSide x kSide layer, painted in every tile or left empty.
 void MakeDocument(TPaper& paper, bool painted) {
-  paper.m_paperSize = sSize{kSide, kSide};
-  paper.layerMngr->setPaperSize(kSide, kSide);
-  const int32_t n = paper.layerMngr->addLayer(kSide, kSide, LM_STD, false, 255, true);
+  TPaperTestHooks::PaperSize(paper) = sSize{kSide, kSide};
+  paper.__getLayerMngr()->setPaperSize(kSide, kSide);
+  const int32_t n = paper.__getLayerMngr()->addLayer(kSide, kSide, LM_STD, false, 255, true);
   if (n < 0 || !painted) return;
   CLayerData& layer = *paper.getLayerData(n);
   TMTC rows(kSide, 32);

@@ -11,6 +11,7 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/rulers/rulerData.h"
 
 namespace {
@@ -22,14 +23,14 @@ constexpr int32_t kHistory = 2 * kLayers + 8;
 
 struct SBenchPaper {
   SBenchPaper() {
-    paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
-    paper.undoMngrEx = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), kHistory,
+    TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
+    TPaperTestHooks::UndoMngr(paper) = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), kHistory,
                                                      kHistory, 32);
-    paper.undoMngrEx->setHandler(&paper.FUndoHandler);
-    paper.eventMngr = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
-    ok = paper.eventMngr->startRecording(nullptr, nullptr, kHistory + 34, kHistory + 34) &&
+    paper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(paper));
+    TPaperTestHooks::EventMngr(paper) = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
+    ok = paper.__getEventMngr()->startRecording(nullptr, nullptr, kHistory + 34, kHistory + 34) &&
          paper.eventEditCreate("/bench.qvs", paper.FlowImage(), kSide, kSide, 0, false, false);
-    paper.FRulerMngr = std::make_unique<TRulerMngr>();
+    TPaperTestHooks::RulerMngr(paper) = std::make_unique<TRulerMngr>();
   }
   TPaper paper;
   bool ok = false;

@@ -23,6 +23,7 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "bench/support/paperBuilder.h"
 #include "main/paper/paperHost.h"
 #include "main/raster/vtc.h"
 #include "main/rulers/rulerData.h"
@@ -66,15 +67,10 @@ bool SetupRender(TRender& render, TPaintMode mode) {
 // with the shell's stroke and renderers set up for the tool.
 struct SBenchPaper {
   SBenchPaper(ePaintLevel level, bool watercolour) {
-    paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
-    paper.undoMngrEx =
-        std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), kHistory, kHistory, 32);
-    paper.undoMngrEx->setHandler(&paper.FUndoHandler);
-    paper.eventMngr = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
-    paper.FRulerMngr = std::make_unique<TRulerMngr>();
-    if (!paper.eventMngr->startRecording(nullptr, nullptr, 1000, 1000) ||
-        !paper.eventEditCreate("/bench.qvs", paper.FlowImage(), kSide, kSide, 0, false, false))
-      return;
+    papersupport::SPaperManagers managers;
+    managers.undoMax = kHistory;
+    managers.history = 1000;
+    if (!papersupport::MakePaper(paper, kSide, kSide, managers, "/bench.qvs")) return;
     CLayerData& layer = *paper.getLayerData(0);
     sBox all{{{0, 0, kSide, kSide}}};
     if (!layer.Image()->fillImage(all, 0xFFFFFFFFu)) return;
@@ -96,8 +92,8 @@ struct SBenchPaper {
     SStrokeParam prm{};
     prm.reset();
     prm.enbPrsRadius = true;
-    paper.strokeMngr4->setParam(prm);
-    paper.strokeMngr5->setParam(prm);
+    paper.SetStrokeParam4(prm);
+    paper.SetStrokeParam5(prm);
     paper.makeMergedImage();
     ok = true;
   }

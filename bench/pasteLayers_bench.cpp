@@ -13,6 +13,7 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/tmtc.h"
 #include "main/rulers/rulerData.h"
 
@@ -24,13 +25,13 @@ constexpr int32_t kPainted = 512;
 
 struct SBenchPaper {
   SBenchPaper() {
-    paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
-    paper.undoMngrEx = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 8, 8, 32);
-    paper.undoMngrEx->setHandler(&paper.FUndoHandler);
-    paper.eventMngr = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
-    ok = paper.eventMngr->startRecording(nullptr, nullptr, 16, 16) &&
+    TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
+    TPaperTestHooks::UndoMngr(paper) = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 8, 8, 32);
+    paper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(paper));
+    TPaperTestHooks::EventMngr(paper) = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
+    ok = paper.__getEventMngr()->startRecording(nullptr, nullptr, 16, 16) &&
          paper.eventEditCreate("/bench.qvs", paper.FlowImage(), kSide, kSide, 0, false, false);
-    paper.FRulerMngr = std::make_unique<TRulerMngr>();
+    TPaperTestHooks::RulerMngr(paper) = std::make_unique<TRulerMngr>();
   }
   TPaper paper;
   bool ok = false;

@@ -19,6 +19,7 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
@@ -31,12 +32,12 @@ constexpr int32_t kLayers = 20;
 constexpr uint32_t kFlags = kDocHasLayers | kDocHasMasks | kDocHasThumbnail;
 
 void Managers(TPaper& paper) {
-  paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
-  paper.undoMngrEx = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 8, 8, 32);
-  paper.undoMngrEx->setHandler(&paper.FUndoHandler);
-  paper.eventMngr = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
-  paper.eventMngr->startRecording(nullptr, nullptr, 8, 8);
-  paper.FRulerMngr = std::make_unique<TRulerMngr>();
+  TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
+  TPaperTestHooks::UndoMngr(paper) = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 8, 8, 32);
+  paper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(paper));
+  TPaperTestHooks::EventMngr(paper) = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
+  paper.__getEventMngr()->startRecording(nullptr, nullptr, 8, 8);
+  TPaperTestHooks::RulerMngr(paper) = std::make_unique<TRulerMngr>();
 }
 
 std::unique_ptr<TPaper> MakeDocument() {

@@ -18,6 +18,7 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/replay/paperEventPlayer.h"
 #include "main/rulers/rulerData.h"
 
@@ -38,13 +39,13 @@ class CPlayingWindow final : public IDocumentWindow {
 // A document made as the program makes one, recording.
 std::unique_ptr<TPaper> MakePaper(IDocumentWindow* owner) {
   auto paper = std::make_unique<TPaper>(owner);
-  paper->maskMngr = std::make_unique<CMaskMngr>(paper.get(), 16);
-  paper->undoMngrEx =
+  TPaperTestHooks::MaskMngr(*paper) = std::make_unique<CMaskMngr>(paper.get(), 16);
+  TPaperTestHooks::UndoMngr(*paper) =
       std::make_unique<CUndoMngrEx>(paper.get(), paper->__getLayerMngr(), 64, 64, 32);
-  paper->undoMngrEx->setHandler(&paper->FUndoHandler);
-  paper->eventMngr = std::make_unique<CEventMngr>(paper.get(), 1u << 20, 1u << 16);
-  if (!paper->eventMngr->startRecording(nullptr, nullptr, 98, 98)) return nullptr;
-  paper->FRulerMngr = std::make_unique<TRulerMngr>();
+  paper->__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(*paper));
+  TPaperTestHooks::EventMngr(*paper) = std::make_unique<CEventMngr>(paper.get(), 1u << 20, 1u << 16);
+  if (!paper->__getEventMngr()->startRecording(nullptr, nullptr, 98, 98)) return nullptr;
+  TPaperTestHooks::RulerMngr(*paper) = std::make_unique<TRulerMngr>();
   if (!paper->eventEditCreate("/bench/replay.qvs", paper->FlowImage(), kSide, kSide, 0, false,
                               false))
     return nullptr;
@@ -81,7 +82,7 @@ const std::vector<uint8_t>& Recorded() {
       sBox box;
       (void)paper->eventStrokeEnd5(flow, stroke, box, true);
     }
-    CEventMngr& m = *paper->eventMngr;
+    CEventMngr& m = *paper->__getEventMngr();
     out.resize(m.getCurLength());
     if (m.readData(0, out.data(), uint32_t(out.size())) != out.size()) out.clear();
     return out;
@@ -130,7 +131,7 @@ void BM_ReplayStrokeSamples(benchmark::State& state) {
       return;
     }
     window.playing = true;
-    CEventMngr& m = *paper->eventMngr;
+    CEventMngr& m = *paper->__getEventMngr();
     (void)m.clearStream();
     (void)m.start(nullptr, nullptr, 98, 98);
     const uint32_t from = m.getCurLength();

@@ -19,6 +19,7 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/warning.h"
 #include "main/rulers/rulerData.h"
@@ -86,13 +87,13 @@ void BM_LoadFromFile2(benchmark::State& state) {
   const auto bytes = double(probe.tellg());
   for (auto _ : state) {
     auto paper = std::make_unique<TPaper>();
-    paper->maskMngr = std::make_unique<CMaskMngr>(paper.get(), 16);
-    paper->undoMngrEx =
+    TPaperTestHooks::MaskMngr(*paper) = std::make_unique<CMaskMngr>(paper.get(), 16);
+    TPaperTestHooks::UndoMngr(*paper) =
         std::make_unique<CUndoMngrEx>(paper.get(), paper->__getLayerMngr(), 8, 8, 32);
-    paper->undoMngrEx->setHandler(&paper->FUndoHandler);
-    paper->eventMngr = std::make_unique<CEventMngr>(paper.get(), 1u << 20, 1u << 16);
-    paper->eventMngr->startRecording(nullptr, nullptr, 8, 8);
-    paper->FRulerMngr = std::make_unique<TRulerMngr>();
+    paper->__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(*paper));
+    TPaperTestHooks::EventMngr(*paper) = std::make_unique<CEventMngr>(paper.get(), 1u << 20, 1u << 16);
+    paper->__getEventMngr()->startRecording(nullptr, nullptr, 8, 8);
+    TPaperTestHooks::RulerMngr(*paper) = std::make_unique<TRulerMngr>();
     TEventPacket events;
     if (!LoadFromFile2(*paper, paper->FlowImage(), path, events)) state.SkipWithError("refused");
     benchmark::DoNotOptimize(paper->getLayerCount());

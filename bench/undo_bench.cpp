@@ -10,6 +10,7 @@
 #include "main/layers/Layer.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 
@@ -63,27 +64,27 @@ void BM_UndoMemoryValueAndImageRecords(benchmark::State& state) {
   uint64_t accounted = 0;
   for (auto _ : state) {
     TPaper paper;
-    paper.m_paperSize = sSize{kSide, kSide};
-    paper.layerMngr->setPaperSize(kSide, kSide);
+    TPaperTestHooks::PaperSize(paper) = sSize{kSide, kSide};
+    paper.__getLayerMngr()->setPaperSize(kSide, kSide);
     for (int32_t i = 0; i < 8; ++i) {
-      if (paper.layerMngr->addLayer(kSide, kSide, LM_STD, false, 255, true) != i) {
+      if (paper.__getLayerMngr()->addLayer(kSide, kSide, LM_STD, false, 255, true) != i) {
         state.SkipWithError("no layer");
         return;
       }
       Paint(*paper.getLayerData(i), kSide, uint32_t(i));
     }
-    paper.undoMngrEx =
-        std::make_unique<CUndoMngrEx>(&paper, paper.layerMngr.get(), 100, 100, 32);
-    paper.undoMngrEx->setHandler(&paper.FUndoHandler);
+    TPaperTestHooks::UndoMngr(paper) =
+        std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 100, 100, 32);
+    paper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(paper));
     for (int32_t i = 0; i < 8; ++i)
       (void)paper.pushUndo(i, udcnImageAll);
     for (int32_t i = 0; i < 100; ++i)
       (void)paper.pushUndo(*paper.getLayerData(i % 8), i, 0, udcnValueLayerTrans);
-    if (paper.undoMngrEx->getUndoCnt() != 108) {
+    if (paper.__getUndoMngr()->getUndoCnt() != 108) {
       state.SkipWithError("records lost");
       return;
     }
-    accounted = paper.undoMngrEx->getUsedMemSize();
+    accounted = paper.__getUndoMngr()->getUsedMemSize();
     benchmark::DoNotOptimize(accounted);
   }
   state.counters["accounted_bytes"] = double(accounted);

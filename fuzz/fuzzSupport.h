@@ -16,6 +16,7 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "bench/support/paperBuilder.h"
 #include "main/raster/warning.h"
 #include "main/rulers/rulerData.h"
 
@@ -40,13 +41,7 @@ inline void QuietWarnings() {
 // what the open commands hand to a loader.
 inline std::unique_ptr<TPaper> FreshPaper() {
   auto paper = std::make_unique<TPaper>();
-  paper->maskMngr = std::make_unique<CMaskMngr>(paper.get(), 16);
-  paper->undoMngrEx =
-      std::make_unique<CUndoMngrEx>(paper.get(), paper->__getLayerMngr(), 8, 8, 32);
-  paper->undoMngrEx->setHandler(&paper->FUndoHandler);
-  paper->eventMngr = std::make_unique<CEventMngr>(paper.get(), 1u << 20, 1u << 16);
-  paper->eventMngr->startRecording(nullptr, nullptr, 8, 8);
-  paper->FRulerMngr = std::make_unique<TRulerMngr>();
+  (void)papersupport::InstallManagers(*paper, papersupport::SPaperManagers{8, 8});
   return paper;
 }
 

@@ -168,13 +168,13 @@ void ReadEventBlock(TPaper& paper, std::ifstream& file, const STbiLayout& layout
     }
   }
   if (loaded) {
-    if (protect) paper.m_lockedMode = true;
+    if (protect) paper.SetLockedMode(true);
     events.AddModeProcedure();
     return;
   }
   ShowWarning(kMsgEventBlockDamaged);
   events.EventClear();
-  paper.m_noEventAddMode = true;
+  paper.SetNoEventAddMode(true);
 }
 
 bool LoadChecked(TPaper& paper, TFlowImage& flow, const std::string& path, std::ifstream& file,
@@ -213,7 +213,7 @@ bool LoadChecked(TPaper& paper, TFlowImage& flow, const std::string& path, std::
     (void)paper.EventLayerActive(&flow, layout.activeLayer);
     result = true;
   }
-  paper.m_noEventAddMode = layout.eventLock;
+  paper.SetNoEventAddMode(layout.eventLock);
   if (layout.eventSize > 0) ReadEventBlock(paper, file, layout, events);
   return result;
 }

@@ -189,7 +189,7 @@ bool TDrawWindow::openQVS(const std::string& fileName) {
   }
   eventPath = fileName;
   FEventType = evtQVS;
-  FPaper->m_filename = BaseNameWithoutExt(fileName);
+  FPaper->SetFilename(BaseNameWithoutExt(fileName));
   m_eventPlaying = true;
   FPaper->dispatchDefaultGradType();
   std::string ext;

@@ -59,7 +59,7 @@ bool TDrawWindow::openTBV(const std::string& fileName) {
   m_eventPlaying = true;
   m_eventThen = NowMs();
   (void)FPaper->switchPaintLevel(PAINT_LEVEL_Qr1);
-  FPaper->m_filename = std::filesystem::path(fileName).stem().string();
+  FPaper->SetFilename(std::filesystem::path(fileName).stem().string());
   FPaper->SetLayerBindVersion(kTbvLayerBindVersion);
   eventPacket.EventReset();
 

@@ -39,17 +39,11 @@ CBlockVMTC* UsableImage(const CLayerData* ALayer) {
 TPaper::TPaper(IDocumentWindow* AOwner) : m_ownerDW(AOwner) {
   // A new document draws gradations with the application's current one.
   dispatchGradType();
-  m_vram = std::make_unique<TTC>(1, 1);
-  m_preview = std::make_unique<TMTC>();
-  for (auto& image : FMergedImageList) image = std::make_unique<TTC>();
   FFlowImage = std::make_unique<TFlowImage>(*this);
-  for (auto& image : FTmpClippingImageList) image = std::make_unique<TMTC>();
-  FTmpClippingImage = FTmpClippingImageList[0].get();
-  for (auto& image : FTmpMergeImageList) image = std::make_unique<TMTC>();
   SetLayerBindVersion(0x60000);
   // The window's merge thread opens the same name: the counter was raised
   // for this window before it made its document.
-  FThreadUpdateEvent = std::make_unique<platform::ManualResetEvent>(
+  views_.FThreadUpdateEvent = std::make_unique<platform::ManualResetEvent>(
       "QR_ThreadUpdate" + std::to_string(GetAppShell().documentWindowCounter()), true);
   layerMngr = std::make_unique<CLayerMngr>(kInitialLayerCapacity);
   createMaskMngr();
@@ -64,14 +58,8 @@ TPaper::~TPaper() {
   // The engines refer to the layer and mask lists.
   (void)FTransformRun.ReplaceFreeTransformer(nullptr);
   (void)FTransformRun.ReplaceSelectSplitter(nullptr);
-  m_vram.reset();
-  m_preview.reset();
-  FThreadUpdateEvent.reset();
-  FTmpClippingImage = nullptr;
-  for (auto& image : FTmpClippingImageList) image.reset();
-  for (auto& image : FMergedImageList) image.reset();
+  views_.Free();
   FFlowImage.reset();
-  for (auto& image : FTmpMergeImageList) image.reset();
   FSelectedLayerIndexList.clear();
   FTemporaryOpacityList.clear();
   m_select = nullptr;
@@ -81,9 +69,7 @@ TPaper::~TPaper() {
   layerMngr.reset();
   eventMngr.reset();
   FRulerMngr.reset();
-  strokeMngr = nullptr;
-  strokeMngr4 = nullptr;
-  strokeMngr5.reset();
+  strokes_.FreeManagers();
 }
 
 std::unique_ptr<TPaper> TPaper::Create(IDocumentWindow* AOwner) {
@@ -137,7 +123,7 @@ void TPaper::createEventMngr() {
     eventMngr->ownerGradMngr = shell.GetGradMngr();
     // Create refuses a document whose recording could not start.
     (void)eventMngr->startRecording(shell.GetStroke(), shell.GetMainToneMngr(), count, count);
-    eventMngr->updateStrokeMngr(strokeMngr);
+    eventMngr->updateStrokeMngr(getStrokeMngr());
   } catch (const std::bad_alloc&) {
     DebugOutput("failed to create eventMngr!");
     throw;
@@ -269,8 +255,7 @@ bool TPaper::isActiveMaskExtend() const {
 // The view images and the window's settings
 
 TTC* TPaper::GetMergedImage(int32_t ALevel) const {
-  if (ALevel < 0 || ALevel >= kViewLevelCount) return nullptr;
-  return FMergedImageList[size_t(ALevel)].get();
+  return views_.MergedImage(ALevel);
 }
 
 void TPaper::SetLastUpdateRect(const sRect& ARect) {
@@ -312,8 +297,8 @@ CToneMngr* TPaper::getActiveToneMngr() const {
 }
 
 void TPaper::SetEventPenShapeObj() {
-  if (actPaintLevel != PAINT_LEVEL_Qr5 || strokeMngr5 == nullptr || eventMngr == nullptr) return;
-  strokeMngr5->SetPenShapeObj(eventMngr->getPlayPenShapeObj());
+  if (actPaintLevel != PAINT_LEVEL_Qr5 || strokes_.strokeMngr5 == nullptr || eventMngr == nullptr) return;
+  strokes_.strokeMngr5->SetPenShapeObj(eventMngr->getPlayPenShapeObj());
 }
 
 bool TPaper::getMaxSize(sSize& ASize) const {

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "main/brush/gradation.h"
@@ -26,7 +27,9 @@
 #include "main/paper/paperHost.h"
 #include "main/paper/paperStateSource.h"
 #include "main/paper/paperTransformRun.h"
+#include "main/paper/paperStrokes.h"
 #include "main/paper/paperUndoHandler.h"
+#include "main/paper/paperViews.h"
 #include "main/paper/paperWriteLock.h"
 #include "main/raster/geomRecords.h"
 #include "main/raster/ttc.h"
@@ -41,6 +44,7 @@ class CUndoMngrEx;
 class CEventMngr;
 class CStrokeMngr;
 class CStrokeMngr5;
+struct SStrokeParam;
 class TRulerMngr;
 class TSelectMng;
 struct TSelect;
@@ -64,7 +68,7 @@ class TPaper : public IPaperSizeSource {
   static constexpr int32_t kInitialLayerCapacity = 24;
 
   // Level 0 and the four reduced view levels.
-  static constexpr int32_t kViewLevelCount = 5;
+  static constexpr int32_t kViewLevelCount = kPaperViewLevelCount;
 
   // A new document of 0 x 0 pixels: no layer, one empty mask, no ruler, an
   // empty undo history and a recording just begun.
@@ -91,6 +95,7 @@ class TPaper : public IPaperSizeSource {
 
   [[nodiscard]] TFlowImage& getActiveFlow() { return *FFlowImage; }
   [[nodiscard]] TFlowImage& FlowImage() { return *FFlowImage; }
+  [[nodiscard]] const TFlowImage& FlowImage() const { return *FFlowImage; }
   // AFlow.SetFlow (ALayerIndex, that layer's level-0 tiles, AForce): whether
   // the flow image was (re)filled. False for an index without a layer image.
   bool SetFlow(TFlowImage& AFlow, int32_t ALayerIndex, bool AForce);
@@ -177,6 +182,12 @@ class TPaper : public IPaperSizeSource {
   [[nodiscard]] IDocumentWindow* getOwnerDW() const { return m_ownerDW; }
   // FOnChangeReadyState (self, AReady) when one is assigned.
   void DoChangeReadyState(bool AReady);
+  // The callback told when the document becomes ready or stops being ready,
+  // with its context; nullptr assigns none.
+  void SetOnChangeReadyState(TPaperChangeReadyState AProc, void* AContext) {
+    FOnChangeReadyState = AProc;
+    FOnChangeReadyStateContext = AContext;
+  }
   // The recorder's history length: undoMax + 34, at least 8.
   [[nodiscard]] static int32_t getEventBufferCount();
   // The owning window plays an event record.
@@ -215,7 +226,7 @@ class TPaper : public IPaperSizeSource {
   bool CopyActiveMask(TChannel& AChannel, int32_t ALevel, const sBox* ABox, int32_t AOffsetX,
                       int32_t AOffsetY, bool AFlag) const;
 
-  [[nodiscard]] TTC& GetVRAM() const { return *FMergedImageList[0]; }
+  [[nodiscard]] TTC& GetVRAM() const { return *views_.FMergedImageList[0]; }
   // nullptr for a level outside 0..kViewLevelCount - 1.
   [[nodiscard]] TTC* GetMergedImage(int32_t ALevel) const;
   // Also copied into a running free transform, whose preview stops with it.
@@ -260,17 +271,21 @@ class TPaper : public IPaperSizeSource {
     return FSelectedLayerIndexList;
   }
   [[nodiscard]] const sRect& LastUpdateRect() const { return FLastUpdateRect; }
-  [[nodiscard]] TMTC* ClippingTmpImage() const { return FTmpClippingImage; }
+  [[nodiscard]] TMTC* ClippingTmpImage() const { return views_.FTmpClippingImage; }
   [[nodiscard]] const sSize& GridSize() const { return m_gridSize; }
   [[nodiscard]] TPaperMode PaperMode() const { return m_paperMode; }
   [[nodiscard]] bool NoEventAddMode() const { return m_noEventAddMode; }
   [[nodiscard]] bool LockedMode() const { return m_lockedMode; }
   [[nodiscard]] bool Ready() const { return m_ready; }
   [[nodiscard]] bool isGridVisible() const { return m_visGrid; }
-  [[nodiscard]] TMTC& Preview() const { return *m_preview; }
+  [[nodiscard]] TMTC& Preview() const { return *views_.m_preview; }
   [[nodiscard]] ePaintLevel getActPaintLevel() const { return actPaintLevel; }
   [[nodiscard]] bool Modified() const { return FIsModified; }
   [[nodiscard]] CEventMngr* __getEventMngr() const { return eventMngr.get(); }
+  // nullptr at PAINT_LEVEL_Qr1, where each layer keeps its own undo.
+  [[nodiscard]] CUndoMngrEx* __getUndoMngr() const { return undoMngrEx.get(); }
+  // What the recorder reads for its state packets.
+  [[nodiscard]] const TPaperStateSource& EventStateSource() const { return FEventStateSource; }
   [[nodiscard]] TRulerMngr* __getRulerMngr() const { return FRulerMngr.get(); }
   [[nodiscard]] bool isMaskVisible() const { return bVisMask; }
   [[nodiscard]] bool isMaskEnable() const { return bEnbMask; }
@@ -297,6 +312,9 @@ class TPaper : public IPaperSizeSource {
   [[nodiscard]] eMaskAddType getMaskAddType() const;
   // Masking enabled and the overlay shown.
   void EnableSelection();
+  // The two mask switches as given, nothing recorded: the replay of the
+  // recorded flags and the undo of a switch set them.
+  void SetMaskFlags(bool AEnable, bool AVisible);
   // The tool window redraws the mask list's entry (AMaskIndex < 0: the
   // current mask), resp. the whole list.
   void updateSelectWindow(int32_t AMaskIndex);
@@ -462,12 +480,13 @@ class TPaper : public IPaperSizeSource {
  public:
   // ---- end of Selection events
 
-  [[nodiscard]] bool MergeFlowImageLast() const { return FMergeFlowImageLast; }
-  [[nodiscard]] bool UseFlowImage() const { return FUseFlowImage; }
+  [[nodiscard]] bool MergeFlowImageLast() const { return strokes_.FMergeFlowImageLast; }
+  [[nodiscard]] bool UseFlowImage() const { return strokes_.FUseFlowImage; }
   [[nodiscard]] int32_t NetID() const { return m_netID; }
   [[nodiscard]] int32_t NetConnet() const { return m_netConnect; }
   [[nodiscard]] const std::string& Filename() const { return m_filename; }
-  [[nodiscard]] void* getStrokeMngr() const { return strokeMngr; }
+  // The stroke manager the current paint level draws with (see TPaperStrokes).
+  [[nodiscard]] void* getStrokeMngr() const { return strokes_.ActiveManager(actPaintLevel); }
   [[nodiscard]] TSelectMng* Select() const { return m_select.get(); }
   // The running free transform and selection move; nullptr while none runs.
   [[nodiscard]] TSelectTransform* FreeTransformer() const {
@@ -562,9 +581,12 @@ class TPaper : public IPaperSizeSource {
   // the document manager.
   bool dispatchUndoCount();
 
-  // The document's builders and restorers of value, structural, mask and
-  // ruler records; installed on undoMngrEx.
-  TPaperUndoHandler FUndoHandler{*this};
+ private:
+  // One step of the document manager's history, undo or redo, with the
+  // recorder's history stepped alongside while it records.
+  bool StepHistory(TFlowImage& AFlow, bool ARedo, TRect& ARect, udUpdateType& AUpdateType);
+
+ public:
 
   // ---- Compositing (PaperCompose.cpp): the five view levels built from
   // the layers, each level from the layers' own reduced level.
@@ -650,9 +672,6 @@ class TPaper : public IPaperSizeSource {
   // Exclusive hold of the document for a change of what composites read;
   // waits for running composites. Re-entrant on the thread that holds it.
   [[nodiscard]] TPaperWriteLock lockForChange();
-
-  // The routine in use; only SetLayerBindVersion changes it.
-  TMergeLayerFunction FMergeLayerFunction = &TPaper::MergeLayersOld;
 
  private:
   friend class TPaperWriteLock;
@@ -1255,12 +1274,6 @@ class TPaper : public IPaperSizeSource {
   // nothing drawn, for a draw mode outside the table and where Draw answers
   // false.
   bool Draw2(TFlowImage& AFlow, TStroke& AStroke);
-  // The dabs Draw2 handed to their dab function. A dab that cannot reach the
-  // flow image is skipped (its state carried on) unless m_level2DrawEveryDab,
-  // the plain path tests compare the skipping against.
-  uint64_t m_level2DabsDrawn = 0;
-  bool m_level2DrawEveryDab = false;
-
   // A level-2 dab: (document, flow image, stroke, centre x, centre y in flow
   // coordinates, opacity factor 0..1, size). A put a dab replaces is restored
   // when it returns.
@@ -1351,6 +1364,27 @@ class TPaper : public IPaperSizeSource {
   // Both managers take the active renderer of their engine and the active stroke.
   void setActiveObject();
   void SetInfluenceOpaqueStroke4(bool AValue);
+  // The managers as they are; nullptr while missing.
+  [[nodiscard]] const CStrokeMngr* StrokeMngr4() const { return strokes_.strokeMngr4.get(); }
+  [[nodiscard]] const CStrokeMngr5* StrokeMngr5() const { return strokes_.strokeMngr5.get(); }
+  // A player's renderers: each manager there is draws with its engine's
+  // from now on.
+  void SetPlayRenderers(CPenRender* ARender4, CPenRender5* ARender5);
+  // A manager drawing with one of these renderers (nullptr matches none)
+  // lets go of it and of its stroke: the player is about to free them.
+  void ReleasePlayRenderers(const CPenRender* ARender4, const CPenRender5* ARender5);
+  // The nib of the current level's manager; false, nothing set, without
+  // that manager.
+  bool SetStrokePenShapeObj(CPenShapeObj* AShape);
+  // The stroke parameters of one manager; nothing without it.
+  void SetStrokeParam4(const SStrokeParam& AParam);
+  void SetStrokeParam5(const SStrokeParam& AParam);
+  // A figure stroke's points are taken as they come: at PAINT_LEVEL_Qr5 the
+  // version-5 manager interpolates linearly without smoothing, below it the
+  // version-4 manager takes the raw points. Ending the figure (false) puts
+  // the version-4 manager back to averaging below PAINT_LEVEL_Qr5; the
+  // version-5 manager keeps its settings until its next parameters.
+  void SetFigureStroke(bool AFigure);
   // The box the last stroke step changed, in paper coordinates.
   void getLastUpdateBox(const TStroke& AStroke, sBox& ABox) const;
 
@@ -1419,6 +1453,11 @@ class TPaper : public IPaperSizeSource {
   // renderers and the stroke managers; without the stroke or a renderer,
   // with the basic states and the others at their defaults.
   bool RecordStrokeBegin(TStroke& AStroke, ePaintLevel ALevel, Single x, Single y, Single p);
+  // The view shows the flow image, bound to the stroke's layer, in place of
+  // that layer (binding the layer it already holds copies nothing); and no
+  // longer.
+  void ShowFlowForStroke(TFlowImage& AFlow, int32_t ALayer);
+  void HideFlowAfterStroke();
 
  public:
   // ---- end of Strokes and paint levels
@@ -2129,6 +2168,10 @@ class TPaper : public IPaperSizeSource {
   void SetPaperMode(TPaperMode AMode) { m_paperMode = AMode; }
   // A document played from a protected record cannot be saved.
   void SetLockedMode(bool AValue) { m_lockedMode = AValue; }
+  // A document read with its event block locked records no events.
+  void SetNoEventAddMode(bool AValue) { m_noEventAddMode = AValue; }
+  // The name the caption shows.
+  void SetFilename(std::string AName) { m_filename = std::move(AName); }
   // ---- end of the document window's switches
 
   // ---- Text layers (PaperTextEvents.cpp)
@@ -2276,6 +2319,16 @@ class TPaper : public IPaperSizeSource {
   // last ruler made active. Nothing without a ruler list; nothing recorded.
   void setInitialtRuler(uint16_t withCircle);
 
+ private:
+  // Every part made in full.
+  [[nodiscard]] bool IsWhole() const;
+  void createMaskMngr();
+  void createUndoMngr();
+  void createEventMngr();
+  void createRulerMngr();
+
+  friend struct TPaperTestHooks;
+
   // ---- Fields, in the document's own order.
 
   std::string m_filename;
@@ -2303,15 +2356,12 @@ class TPaper : public IPaperSizeSource {
   int32_t m_netConnect = 0;
   // The gradation that gradation fills and the gradation pixel writer draw.
   CGradation m_grad{nullptr};
-  std::unique_ptr<TTC> m_vram;
-  // Level k is the paper halved k times, rounded up; level 0 is the display image.
-  std::array<std::unique_ptr<TTC>, kViewLevelCount> FMergedImageList;
+  // The view levels, the preview, the scratch images and the merge thread's
+  // idle event.
+  TPaperViews views_;
   std::unique_ptr<TFlowImage> FFlowImage;
-  bool FUseFlowImage = false;
-  bool FMergeFlowImageLast = false;
   // Paper coordinates, right and bottom exclusive.
   sRect FLastUpdateRect{0, 0, 0, 0};
-  std::unique_ptr<TMTC> m_preview;
   // The layer stack, index 0 at the bottom.
   std::unique_ptr<CLayerMngr> layerMngr;
   std::unique_ptr<CMaskMngr> maskMngr;
@@ -2321,10 +2371,9 @@ class TPaper : public IPaperSizeSource {
   std::unique_ptr<TSelectMng> m_select;
   std::unique_ptr<CUndoMngrEx> undoMngrEx;
   std::unique_ptr<CEventMngr> eventMngr;
-  // strokeMngr4 or strokeMngr5, whichever the current paint level uses.
-  void* strokeMngr = nullptr;
-  std::unique_ptr<CStrokeMngr> strokeMngr4;
-  std::unique_ptr<CStrokeMngr5> strokeMngr5;
+  // The stroke managers (the paint level picks one), the flow image's
+  // switches and the level-2 walk.
+  TPaperStrokes strokes_;
   std::unique_ptr<TRulerMngr> FRulerMngr;
   // Asks a running composite to stop; set from any thread.
   std::atomic<bool> FStopMergeFlag{false};
@@ -2332,33 +2381,18 @@ class TPaper : public IPaperSizeSource {
   bool FNowUndoOrRedo = false;
   bool FIsModified = false;
   std::vector<int32_t> FTemporaryOpacityList;
-  bool m_bDirW = false;
-  int32_t m_bDirWold = -1;
-  sFPos m_lastPos{0, 0};
   TPaperChangeReadyState FOnChangeReadyState = nullptr;
   void* FOnChangeReadyStateContext = nullptr;
   // NOT BUILT YET: the in-canvas text editor; always nullptr.
   TFontTextEditor* FCustomTextEditor = nullptr;
   bool FHasCustomTextEditor = false;
-  // Scratch images, one per view level, for composing layer sets and
-  // clipping groups; FTmpClippingImage is the clipping list's level 0.
-  std::array<std::unique_ptr<TMTC>, kViewLevelCount> FTmpMergeImageList;
-  TMTC* FTmpClippingImage = nullptr;
-  std::array<std::unique_ptr<TMTC>, kViewLevelCount> FTmpClippingImageList;
-
-  // ---- Document object (Paper.cpp)
-
-  // Signalled while the window's merge thread is idle.
-  std::unique_ptr<platform::ManualResetEvent> FThreadUpdateEvent;
   // What the recorder reads for its state packets.
   TPaperStateSource FEventStateSource{*this};
 
- private:
-  // Every part made in full.
-  [[nodiscard]] bool IsWhole() const;
-  void createMaskMngr();
-  void createUndoMngr();
-  void createEventMngr();
-  void createRulerMngr();
+  // The document's builders and restorers of value, structural, mask and
+  // ruler records; installed on undoMngrEx.
+  TPaperUndoHandler FUndoHandler{*this};
+  // The routine in use; only SetLayerBindVersion changes it.
+  TMergeLayerFunction FMergeLayerFunction = &TPaper::MergeLayersOld;
 };
 

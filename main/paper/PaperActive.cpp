@@ -52,7 +52,7 @@ int32_t BeginOf(const CLayerMngr& ALayers, int32_t AEndIndex) {
 
 // The recorder when it takes packets.
 CEventMngr* ActiveRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.eventMngr.get();
+  CEventMngr* recorder = APaper.__getEventMngr();
   return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
 }
 

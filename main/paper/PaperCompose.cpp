@@ -125,24 +125,26 @@ bool PassOver(const CLayerMngr& layers, int32_t& i, int32_t c, bool enterPassThr
 }
 
 // The layer the flow image stands in for, -1 when it stands in for none.
-[[nodiscard]] int32_t FlowLayerOf(const TPaper& paper) {
-  if (!paper.FUseFlowImage || paper.FMergeFlowImageLast || paper.FFlowImage == nullptr) return -1;
-  return paper.FFlowImage->LayerIndex();
+[[nodiscard]] int32_t FlowLayerOf(const TPaper& paper, const TFlowImage* flow) {
+  if (!paper.UseFlowImage() || paper.MergeFlowImageLast() || flow == nullptr) return -1;
+  return flow->LayerIndex();
 }
 
-// One composite of one box of one level.
+// One composite of one box of one level, with the level's two scratch
+// images and the flow image (nullptr: none).
 class LevelComposer {
  public:
-  LevelComposer(TPaper& paper, int32_t level, const sBox& box, bool oldRoutine)
+  LevelComposer(TPaper& paper, TMTC& clip, TMTC& set, const TFlowImage* flow, int32_t level,
+                const sBox& box, bool oldRoutine)
       : paper_(paper),
-        layers_(*paper.layerMngr),
+        layers_(*paper.__getLayerMngr()),
         level_(level),
         box_(box),
-        version_(paper.FLayerBindVersion),
-        shown_(paper.bVisCanvasCol),
-        clip_(*paper.FTmpClippingImageList[size_t(level)]),
-        set_(*paper.FTmpMergeImageList[size_t(level)]),
-        flowLayer_(FlowLayerOf(paper)),
+        version_(paper.LayerBindVersion()),
+        shown_(paper.isVisCanvasColor()),
+        clip_(clip),
+        set_(set),
+        flowLayer_(FlowLayerOf(paper, flow)),
         oldRoutine_(oldRoutine),
         activeLayer_(paper.ActiveLayer()) {
     // Decided once per composite: the merge thread renders one frame of the
@@ -151,10 +153,9 @@ class LevelComposer {
         (oldRoutine || paper.FreeTransformer()->PreviewPointsAreConvex()))
       transform_ = paper.FreeTransformer();
     if (!oldRoutine) move_ = paper.SelectSplitter();
-    if (paper.FFlowImage != nullptr) {
-      flowImage_ = &paper.FFlowImage->GetMipmapImage(level);
-      flowOrigin_ = TPoint{paper.FFlowImage->GetMipmapOriginX(level),
-                           paper.FFlowImage->GetMipmapOriginY(level)};
+    if (flow != nullptr) {
+      flowImage_ = &flow->GetMipmapImage(level);
+      flowOrigin_ = TPoint{flow->GetMipmapOriginX(level), flow->GetMipmapOriginY(level)};
     }
   }
 
@@ -176,7 +177,7 @@ class LevelComposer {
   [[nodiscard]] const CLayerData& At(int32_t i) const { return *layers_.getLayer(i); }
   [[nodiscard]] int32_t EndOf(int32_t i) const { return SetEndOf(layers_, i); }
   [[nodiscard]] bool Stopped() const {
-    return paper_.FStopMergeFlag.load(std::memory_order_relaxed);
+    return paper_.StopMergeFlag();
   }
   [[nodiscard]] TPoint Dest() const { return TPoint{box_.x, box_.y}; }
   // Which running engine draws raster layer j instead of its tiles.
@@ -572,12 +573,12 @@ void LevelComposer::PutFlowLast(TMTC& view, bool withAlpha) {
 // The colour of one paper point (level 0) through the per-pixel functions.
 class PointComposer {
  public:
-  PointComposer(const TPaper& paper, const TPoint& p)
+  PointComposer(const TPaper& paper, const TFlowImage* flow, const TPoint& p)
       : paper_(paper),
-        layers_(*paper.layerMngr),
+        layers_(*paper.__getLayerMngr()),
         p_(p),
-        flowLayer_(FlowLayerOf(paper)),
-        flow_(paper.FFlowImage.get()),
+        flowLayer_(FlowLayerOf(paper, flow)),
+        flow_(flow),
         move_(paper.SelectSplitter()) {}
 
   // Layers [first, last) onto acc: with blt (the document over an opaque
@@ -684,9 +685,9 @@ void TPaper::UpdateMergedImage(int32_t ALevel, const sBox* ABox) {
 
 void TPaper::UpdateMergedImageLocked(int32_t ALevel, const sBox* ABox) {
   const int32_t k = std::clamp(ALevel, 0, kViewLevelCount - 1);
-  TTC* view = FMergedImageList[size_t(k)].get();
-  TMTC* clip = FTmpClippingImageList[size_t(k)].get();
-  TMTC* set = FTmpMergeImageList[size_t(k)].get();
+  TTC* view = views_.FMergedImageList[size_t(k)].get();
+  TMTC* clip = views_.FTmpClippingImageList[size_t(k)].get();
+  TMTC* set = views_.FTmpMergeImageList[size_t(k)].get();
   if (!CDibCore::IsValid(view) || !CDibCore::IsValid(clip) || !CDibCore::IsValid(set) ||
       layerMngr == nullptr)
     return;
@@ -743,26 +744,30 @@ void TPaper::fillCanvasColor(TMTC& AImage, const sBox& ABox) const {
 }
 
 void TPaper::MergeLayers(int32_t ALevel, const sBox* ABox) {
-  TTC* view = FMergedImageList[size_t(ALevel)].get();
+  TTC* view = views_.FMergedImageList[size_t(ALevel)].get();
   if (ABox == nullptr || view == nullptr) return;
   sBox box = *ABox;
   if (!view->clipping(box)) return;
   fillCanvasColor(*view, box);
-  LevelComposer composer(*this, ALevel, box, false);
+  LevelComposer composer(*this, *views_.FTmpClippingImageList[size_t(ALevel)],
+                         *views_.FTmpMergeImageList[size_t(ALevel)], FFlowImage.get(), ALevel,
+                         box, false);
   composer.MergeLayers(*view);
-  if (FMergeFlowImageLast && !FStopMergeFlag.load(std::memory_order_relaxed))
+  if (strokes_.FMergeFlowImageLast && !FStopMergeFlag.load(std::memory_order_relaxed))
     composer.PutFlowLast(*view, useFlowImageWithTextSelect());
 }
 
 void TPaper::MergeLayersOld(int32_t ALevel, const sBox* ABox) {
-  TTC* view = FMergedImageList[size_t(ALevel)].get();
+  TTC* view = views_.FMergedImageList[size_t(ALevel)].get();
   if (view == nullptr) return;
   sBox box = ABox != nullptr ? *ABox : SBoxFromSize(*view->PSZ());
   if (!view->clipping(box) || FStopMergeFlag.load(std::memory_order_relaxed)) return;
   fillCanvasColor(*view, box);
-  LevelComposer composer(*this, ALevel, box, true);
+  LevelComposer composer(*this, *views_.FTmpClippingImageList[size_t(ALevel)],
+                         *views_.FTmpMergeImageList[size_t(ALevel)], FFlowImage.get(), ALevel,
+                         box, true);
   composer.MergeLayersOld(*view);
-  if (FMergeFlowImageLast && !FStopMergeFlag.load(std::memory_order_relaxed))
+  if (strokes_.FMergeFlowImageLast && !FStopMergeFlag.load(std::memory_order_relaxed))
     composer.PutFlowLast(*view, false);
 }
 
@@ -770,14 +775,14 @@ Cardinal TPaper::GetMergedColor(const TPoint& APos) const {
   TComposeReadLock hold(*this);
   const Cardinal start = bVisCanvasCol ? (m_canvascolor | 0xFF000000u) : kTransparentColor;
   if (layerMngr == nullptr) return start;
-  return PointComposer(*this, APos).Walk(0, layerMngr->getLayerCount(), start, bVisCanvasCol);
+  return PointComposer(*this, FFlowImage.get(), APos).Walk(0, layerMngr->getLayerCount(), start, bVisCanvasCol);
 }
 
 Cardinal TPaper::GetMergedSetColor(int32_t ASetIndex, const TPoint& APos, Cardinal AStart) const {
   TComposeReadLock hold(*this);
   const CLayerData* L = layerMngr != nullptr ? layerMngr->getLayer(ASetIndex) : nullptr;
   if (L == nullptr || !IsSetBegin(*L)) return AStart;
-  return PointComposer(*this, APos).SetColor(ASetIndex, AStart);
+  return PointComposer(*this, FFlowImage.get(), APos).SetColor(ASetIndex, AStart);
 }
 
 bool TPaper::useFlowImageWithTextSelect() const {
@@ -828,9 +833,6 @@ bool TPaper::resizeViewImages(int32_t AWidth, int32_t AHeight) {
     return false;
   }
   TPaperWriteLock change = lockForChange();
-  FMergedImageList.swap(views);
-  FTmpClippingImageList.swap(clipping);
-  FTmpMergeImageList.swap(sets);
-  FTmpClippingImage = FTmpClippingImageList[0].get();
+  views_.Swap(views, clipping, sets);
   return true;
 }

@@ -53,7 +53,7 @@ SEvLayerAttr LayerAttrOf(const CLayerData& ALayer, int32_t AIndex) {
 
 // The recorder when it takes packets.
 CEventMngr* ActiveRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.eventMngr.get();
+  CEventMngr* recorder = APaper.__getEventMngr();
   return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
 }
 

@@ -33,7 +33,7 @@ constexpr uint8_t kLinkLayers = 64;
 constexpr uint8_t kUnlinkLayers = 65;
 
 CEventMngr* ActiveRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.eventMngr.get();
+  CEventMngr* recorder = APaper.__getEventMngr();
   return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
 }
 

@@ -23,7 +23,7 @@
 namespace {
 
 CEventMngr* ActiveRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.eventMngr.get();
+  CEventMngr* recorder = APaper.__getEventMngr();
   return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
 }
 

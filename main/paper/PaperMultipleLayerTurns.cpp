@@ -52,7 +52,7 @@ constexpr uint8_t kInMaskCode = 1;
 constexpr int32_t kBandTile = CLayerData::kLevel0Tile;
 
 CEventMngr* ActiveRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.eventMngr.get();
+  CEventMngr* recorder = APaper.__getEventMngr();
   return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
 }
 

@@ -38,7 +38,7 @@ constexpr uint8_t kCmdLayersMove = 128;
 constexpr uint8_t kCmdLayersMoveWithMask = 129;
 
 CEventMngr* ActiveRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.eventMngr.get();
+  CEventMngr* recorder = APaper.__getEventMngr();
   return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
 }
 

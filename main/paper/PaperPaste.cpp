@@ -45,7 +45,7 @@ constexpr uint8_t kAlphaPasteMask = 33;
 constexpr int64_t kMaxPastedSide = 10000;
 
 CEventMngr* ActiveRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.eventMngr.get();
+  CEventMngr* recorder = APaper.__getEventMngr();
   return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
 }
 

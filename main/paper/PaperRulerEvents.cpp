@@ -27,7 +27,7 @@ namespace {
 constexpr TPersEditCommand kPersRotCommand = TPersEditCommand(21);
 
 CEventMngr* ActiveRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.eventMngr.get();
+  CEventMngr* recorder = APaper.__getEventMngr();
   return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
 }
 

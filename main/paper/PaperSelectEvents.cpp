@@ -60,6 +60,11 @@ void TPaper::EnableSelection() {
   bVisMask = true;
 }
 
+void TPaper::SetMaskFlags(bool AEnable, bool AVisible) {
+  bEnbMask = AEnable;
+  bVisMask = AVisible;
+}
+
 void TPaper::updateSelectWindow(int32_t AMaskIndex) {
   GetAppShell().UpdateMaskView(AMaskIndex);
 }

@@ -131,10 +131,10 @@ bool TPaper::changePaperSize(TFlowImage& AFlow, int32_t AWidth, int32_t AHeight)
 }
 
 bool TPaper::waitMergeThreadIdle() {
-  if (FThreadUpdateEvent == nullptr) return true;
+  if (views_.FThreadUpdateEvent == nullptr) return true;
   if (changeOwner_.load(std::memory_order_acquire) == std::this_thread::get_id()) return true;
   // Short steps, so that a window can let its messages run between them.
-  while (!FThreadUpdateEvent->Wait(kMergeIdleWaitStepMs)) {
+  while (!views_.FThreadUpdateEvent->Wait(kMergeIdleWaitStepMs)) {
   }
   return true;
 }
@@ -233,21 +233,21 @@ std::string TPaper::GetCaption() const {
 }
 
 void TPaper::makePreviewImage(const sBox& ABox) {
-  if (m_preview == nullptr || !m_preview->isEnable()) return;
+  if (views_.m_preview == nullptr || !views_.m_preview->isEnable()) return;
   int32_t level = 0;
   for (int32_t k = kViewLevelCount - 1; k >= 0; --k) {
-    const TTC* view = FMergedImageList[k].get();
-    if (view != nullptr && view->Width() >= m_preview->Width()) {
+    const TTC* view = views_.FMergedImageList[k].get();
+    if (view != nullptr && view->Width() >= views_.m_preview->Width()) {
       level = k;
       break;
     }
   }
-  const TTC* source = FMergedImageList[level].get();
+  const TTC* source = views_.FMergedImageList[level].get();
   if (source == nullptr || !source->isEnable()) return;
-  source->FilterSmallenPart(*m_preview, ABox.x, ABox.y, ABox.w, ABox.h);
+  source->FilterSmallenPart(*views_.m_preview, ABox.x, ABox.y, ABox.w, ABox.h);
   if (!bVisCanvasCol) {
     sRect area = SBoxToSRect(ABox);
-    fillTransparentBackground(*m_preview, area, TPoint{0, 0});
+    fillTransparentBackground(*views_.m_preview, area, TPoint{0, 0});
   }
 }
 
@@ -255,7 +255,7 @@ void TPaper::makePreviewImage(const sBox& ABox) {
 // Memory
 
 uint64_t TPaper::UsedMemory(uint64_t& ALayerBytes, uint64_t& AUndoBytes) const {
-  const TTC* view = FMergedImageList[0].get();
+  const TTC* view = views_.FMergedImageList[0].get();
   const uint64_t pixels =
       view != nullptr ? uint64_t(uint32_t(view->Width())) * uint32_t(view->Height()) : 0;
   const uint64_t views = pixels * kViewBytesPerPixel;

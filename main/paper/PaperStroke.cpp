@@ -57,24 +57,22 @@ sRect UnionRect(const sRect& A, const sRect& B) {
 
 // The recorder when it takes packets.
 CEventMngr* StrokeRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.eventMngr.get();
+  CEventMngr* recorder = APaper.__getEventMngr();
   return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
 }
 
-// The view shows the flow image, bound to the stroke's layer, in place of
-// that layer. Binding the layer it already holds copies nothing.
-void ShowFlowForStroke(TPaper& APaper, TFlowImage& AFlow, int32_t ALayer) {
-  const TPaperWriteLock lock = APaper.lockForChange();
-  APaper.FUseFlowImage = true;
-  (void)APaper.SetFlow(AFlow, ALayer, false);
-}
-
-void HideFlowAfterStroke(TPaper& APaper) {
-  const TPaperWriteLock lock = APaper.lockForChange();
-  APaper.FUseFlowImage = false;
-}
-
 }  // namespace
+
+void TPaper::ShowFlowForStroke(TFlowImage& AFlow, int32_t ALayer) {
+  const TPaperWriteLock lock = lockForChange();
+  strokes_.FUseFlowImage = true;
+  (void)SetFlow(AFlow, ALayer, false);
+}
+
+void TPaper::HideFlowAfterStroke() {
+  const TPaperWriteLock lock = lockForChange();
+  strokes_.FUseFlowImage = false;
+}
 
 // ---------------------------------------------------------------------------
 // Paint levels and stroke managers
@@ -84,20 +82,17 @@ bool TPaper::switchPaintLevel(int32_t ALevel) {
   switch (ALevel) {
     case PAINT_LEVEL_Qr1:
       undoMngrEx.reset();
-      strokeMngr = strokeMngr4.get();
       break;
     case PAINT_LEVEL_Qr2:
     case PAINT_LEVEL_Qr4:
-      strokeMngr = strokeMngr4.get();
-      break;
     case PAINT_LEVEL_Qr5:
-      strokeMngr = strokeMngr5.get();
       break;
     default:
       return false;
   }
-  dispatchStrokeMngr(false);
+  // The level names the manager the recorder is told of.
   actPaintLevel = ePaintLevel(ALevel);
+  dispatchStrokeMngr(false);
   return true;
 }
 
@@ -111,53 +106,46 @@ bool TPaper::startPaintModeQR5() {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  strokeMngr5 = std::move(mngr5);
-  strokeMngr4 = std::move(mngr4);
+  strokes_.strokeMngr5 = std::move(mngr5);
+  strokes_.strokeMngr4 = std::move(mngr4);
   maxPaintLevel = PAINT_LEVEL_Qr5;
   // A level the shell names wrongly keeps the current one, which the new
   // maximum admits.
   (void)switchPaintLevel(GetAppShell().paintLevel());
-  if (strokeMngr == nullptr) strokeMngr = actPaintLevel == PAINT_LEVEL_Qr5
-                                              ? static_cast<void*>(strokeMngr5.get())
-                                              : static_cast<void*>(strokeMngr4.get());
   dispatchStrokeMngr(true);
-  strokeMngr5->setObject(getActiveStroke(), false);
-  strokeMngr4->setObject(getActiveStroke(), false);
+  strokes_.strokeMngr5->setObject(getActiveStroke(), false);
+  strokes_.strokeMngr4->setObject(getActiveStroke(), false);
   return true;
 }
 
 void TPaper::closePaintModeQR5() {
-  if (strokeMngr == nullptr) return;
-  strokeMngr = nullptr;
-  strokeMngr5.reset();
-  strokeMngr4.reset();
-  // The recorder would otherwise keep the freed manager.
-  dispatchStrokeMngr(false);
+  if (getStrokeMngr() == nullptr) return;
+  strokes_.FreeManagers();
   maxPaintLevel = PAINT_LEVEL_Qr2;
   if (actPaintLevel > PAINT_LEVEL_Qr2) actPaintLevel = PAINT_LEVEL_Qr2;
+  // The recorder would otherwise keep the freed manager.
+  dispatchStrokeMngr(false);
 }
 
 bool TPaper::startPaintModeQR4() {
   if (maxPaintLevel > PAINT_LEVEL_Qr2) return true;
   try {
-    strokeMngr4 = std::make_unique<CStrokeMngr>(getActiveStroke(), getActivePenRender());
+    strokes_.strokeMngr4 = std::make_unique<CStrokeMngr>(getActiveStroke(), getActivePenRender());
   } catch (const std::bad_alloc&) {
     return false;
   }
-  strokeMngr = strokeMngr4.get();
   maxPaintLevel = PAINT_LEVEL_Qr4;
   (void)switchPaintLevel(GetAppShell().paintLevel());
   dispatchStrokeMngr(true);
-  strokeMngr4->setObject(getActiveStroke(), false);
+  strokes_.strokeMngr4->setObject(getActiveStroke(), false);
   return true;
 }
 
 void TPaper::closePaintModeQR4() {
-  strokeMngr = nullptr;
-  strokeMngr4.reset();
-  dispatchStrokeMngr(false);
+  strokes_.strokeMngr4.reset();
   maxPaintLevel = PAINT_LEVEL_Qr2;
   if (actPaintLevel > PAINT_LEVEL_Qr2) actPaintLevel = PAINT_LEVEL_Qr2;
+  dispatchStrokeMngr(false);
 }
 
 void TPaper::changePaintModeQR1toQR2() {
@@ -175,34 +163,82 @@ void TPaper::changePaintModeQR1toQR2() {
 }
 
 void TPaper::dispatchStrokeMngr(bool AAct) {
-  if (eventMngr != nullptr) eventMngr->updateStrokeMngr(strokeMngr);
+  if (eventMngr != nullptr) eventMngr->updateStrokeMngr(getStrokeMngr());
   if (AAct && !isOwnerPlaying()) syncStroke();
 }
 
 void TPaper::syncStroke() {
-  if (strokeMngr == nullptr || isOwnerPlaying()) return;
-  if (strokeMngr4 != nullptr) strokeMngr4->syncStroke();
-  if (strokeMngr5 != nullptr) strokeMngr5->syncStroke();
+  if (getStrokeMngr() == nullptr || isOwnerPlaying()) return;
+  if (strokes_.strokeMngr4 != nullptr) strokes_.strokeMngr4->syncStroke();
+  if (strokes_.strokeMngr5 != nullptr) strokes_.strokeMngr5->syncStroke();
 }
 
 void TPaper::resetStrokeManagers() {
-  if (strokeMngr4 == nullptr || strokeMngr5 == nullptr) return;
-  strokeMngr4->setRender(nullptr);
-  strokeMngr4->setObject(nullptr, false);
-  strokeMngr5->setRender(nullptr);
-  strokeMngr5->setObject(nullptr, false);
+  if (strokes_.strokeMngr4 == nullptr || strokes_.strokeMngr5 == nullptr) return;
+  strokes_.strokeMngr4->setRender(nullptr);
+  strokes_.strokeMngr4->setObject(nullptr, false);
+  strokes_.strokeMngr5->setRender(nullptr);
+  strokes_.strokeMngr5->setObject(nullptr, false);
 }
 
 void TPaper::setActiveObject() {
-  if (strokeMngr4 == nullptr || strokeMngr5 == nullptr) return;
-  strokeMngr4->setRender(getActivePenRender());
-  strokeMngr4->setObject(getActiveStroke(), false);
-  strokeMngr5->setRender(getActivePenRender5());
-  strokeMngr5->setObject(getActiveStroke(), false);
+  if (strokes_.strokeMngr4 == nullptr || strokes_.strokeMngr5 == nullptr) return;
+  strokes_.strokeMngr4->setRender(getActivePenRender());
+  strokes_.strokeMngr4->setObject(getActiveStroke(), false);
+  strokes_.strokeMngr5->setRender(getActivePenRender5());
+  strokes_.strokeMngr5->setObject(getActiveStroke(), false);
 }
 
 void TPaper::SetInfluenceOpaqueStroke4(bool AValue) {
-  if (strokeMngr4 != nullptr) strokeMngr4->FIsInfluenceOpaque = AValue;
+  if (strokes_.strokeMngr4 != nullptr) strokes_.strokeMngr4->FIsInfluenceOpaque = AValue;
+}
+
+void TPaper::SetPlayRenderers(CPenRender* ARender4, CPenRender5* ARender5) {
+  if (strokes_.strokeMngr4 != nullptr) strokes_.strokeMngr4->setRender(ARender4);
+  if (strokes_.strokeMngr5 != nullptr) strokes_.strokeMngr5->setRender(ARender5);
+}
+
+void TPaper::ReleasePlayRenderers(const CPenRender* ARender4, const CPenRender5* ARender5) {
+  if (ARender4 != nullptr && strokes_.strokeMngr4 != nullptr &&
+      strokes_.strokeMngr4->getRender() == ARender4) {
+    strokes_.strokeMngr4->setRender(nullptr);
+    strokes_.strokeMngr4->setObject(nullptr, false);
+  }
+  if (ARender5 != nullptr && strokes_.strokeMngr5 != nullptr &&
+      strokes_.strokeMngr5->getRender() == ARender5) {
+    strokes_.strokeMngr5->setRender(nullptr);
+    strokes_.strokeMngr5->setObject(nullptr, false);
+  }
+}
+
+bool TPaper::SetStrokePenShapeObj(CPenShapeObj* AShape) {
+  if (actPaintLevel == PAINT_LEVEL_Qr5) {
+    if (strokes_.strokeMngr5 == nullptr) return false;
+    strokes_.strokeMngr5->SetPenShapeObj(AShape);
+    return true;
+  }
+  if (strokes_.strokeMngr4 == nullptr) return false;
+  strokes_.strokeMngr4->setPenShapeObj(AShape);
+  return true;
+}
+
+void TPaper::SetStrokeParam4(const SStrokeParam& AParam) {
+  if (strokes_.strokeMngr4 != nullptr) strokes_.strokeMngr4->setParam(AParam);
+}
+
+void TPaper::SetStrokeParam5(const SStrokeParam& AParam) {
+  if (strokes_.strokeMngr5 != nullptr) strokes_.strokeMngr5->setParam(AParam);
+}
+
+void TPaper::SetFigureStroke(bool AFigure) {
+  if (actPaintLevel == PAINT_LEVEL_Qr5) {
+    if (AFigure && strokes_.strokeMngr5 != nullptr) {
+      (void)strokes_.strokeMngr5->setInterpolateType(iptLinear);
+      (void)strokes_.strokeMngr5->setSmoothLevel(0);
+    }
+  } else if (strokes_.strokeMngr4 != nullptr) {
+    (void)strokes_.strokeMngr4->setCorrection(AFigure ? corRaw : corAvr);
+  }
 }
 
 void TPaper::getLastUpdateBox(const TStroke& AStroke, sBox& ABox) const {
@@ -212,10 +248,10 @@ void TPaper::getLastUpdateBox(const TStroke& AStroke, sBox& ABox) const {
       AStroke.GetMinimumMoveRange(ABox);
       break;
     case PAINT_LEVEL_Qr4:
-      if (strokeMngr4 != nullptr) strokeMngr4->getUpdateBox(ABox);
+      if (strokes_.strokeMngr4 != nullptr) strokes_.strokeMngr4->getUpdateBox(ABox);
       break;
     case PAINT_LEVEL_Qr5:
-      if (strokeMngr5 != nullptr) strokeMngr5->getUpdateBox(ABox);
+      if (strokes_.strokeMngr5 != nullptr) strokes_.strokeMngr5->getUpdateBox(ABox);
       break;
     default:
       break;
@@ -247,7 +283,7 @@ bool TPaper::RecordStrokeBegin(TStroke& AStroke, ePaintLevel ALevel, Single x, S
 bool TPaper::BeginStrokeOld(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
                             bool ARecord, ePaintLevel ALevel) {
   if (ARecord && ALevel != PAINT_LEVEL_Qr1) (void)RecordStrokeBegin(AStroke, ALevel, x, y, p);
-  ShowFlowForStroke(*this, AFlow, AStroke.m_drawLayer);
+  ShowFlowForStroke(AFlow, AStroke.m_drawLayer);
   const sBGRA background = GetLayerParam(getStrokeLM(AStroke)).bg;
   if (ALevel == PAINT_LEVEL_Qr1)
     AStroke.InitBeginStrokeOld(AFlow.Image(), x, y, p, background, Single(AFlow.viewPos.x),
@@ -255,7 +291,7 @@ bool TPaper::BeginStrokeOld(TFlowImage& AFlow, TStroke& AStroke, Single x, Singl
   else
     AStroke.initBeginStroke(AFlow.Image(), x + Single(AFlow.viewPos.x),
                             y + Single(AFlow.viewPos.y), p, background);
-  m_bDirWold = -1;
+  strokes_.m_bDirWold = -1;
   const TPaperPixelWriterDocument document(*this);
   SetupStrokePixelWriters(AStroke, &document);
   return true;
@@ -341,7 +377,7 @@ eEvApply TPaper::applyStrokeEnd(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox,
     (void)AFlow.Alpha().fillBox(clear, 0);
   }
   if (m_paperMode == PM_NETWORK) updateFlowBox(AFlow, AStroke, ABox);
-  HideFlowAfterStroke(*this);
+  HideFlowAfterStroke();
   return copied;
 }
 
@@ -350,14 +386,14 @@ eEvApply TPaper::applyStrokeEnd(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox,
 
 bool TPaper::eventStrokeBegin4(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
                                bool ARecord) {
-  if (QR_BUG_IF(strokeMngr4 == nullptr)) return false;
-  ShowFlowForStroke(*this, AFlow, AStroke.m_drawLayer);
+  if (QR_BUG_IF(strokes_.strokeMngr4 == nullptr)) return false;
+  ShowFlowForStroke(AFlow, AStroke.m_drawLayer);
   CLayerData* layer = getLayerData(AStroke.m_drawLayer);
-  strokeMngr4->reset(AStroke.m_drawLayer, &AFlow.Image(), &AFlow.Alpha(),
+  strokes_.strokeMngr4->reset(AStroke.m_drawLayer, &AFlow.Image(), &AFlow.Alpha(),
                      layer != nullptr ? layer->Image() : nullptr, &AStroke);
   const SStrokeData first{x + Single(AFlow.viewPos.x), y + Single(AFlow.viewPos.y), p};
-  const bool started = strokeMngr4->start(first, GetLayerParam(getStrokeLM(AStroke)).bg.all);
-  m_bDirWold = -1;
+  const bool started = strokes_.strokeMngr4->start(first, GetLayerParam(getStrokeLM(AStroke)).bg.all);
+  strokes_.m_bDirWold = -1;
   const TPaperPixelWriterDocument document(*this);
   SetupStrokePixelWriters(AStroke, &document);
   if (ARecord) (void)RecordStrokeBegin(AStroke, PAINT_LEVEL_Qr4, x, y, p);
@@ -366,21 +402,21 @@ bool TPaper::eventStrokeBegin4(TFlowImage& AFlow, TStroke& AStroke, Single x, Si
 
 void TPaper::Draw4(TFlowImage& AFlow, TStroke& AStroke) {
   const CLayerData* layer = getLayerData(AStroke.m_drawLayer);
-  strokeMngr4->setTarget(&AFlow.Image(), &AFlow.Alpha(),
+  strokes_.strokeMngr4->setTarget(&AFlow.Image(), &AFlow.Alpha(),
                          layer != nullptr ? layer->Image() : nullptr);
-  strokeMngr4->setObject(&AStroke, true);
-  (void)strokeMngr4->stroker();
+  strokes_.strokeMngr4->setObject(&AStroke, true);
+  (void)strokes_.strokeMngr4->stroker();
 }
 
 bool TPaper::eventStrokeAdd4(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
                              bool ARecord) {
-  if (QR_BUG_IF(strokeMngr4 == nullptr)) return false;
+  if (QR_BUG_IF(strokes_.strokeMngr4 == nullptr)) return false;
   if (CEventMngr* recorder = StrokeRecorder(*this); ARecord && recorder != nullptr)
     (void)recorder->pushEventStrokeAdd(x, y, p);
-  strokeMngr4->add(SStrokeData{x + Single(AFlow.viewPos.x), y + Single(AFlow.viewPos.y), p});
+  strokes_.strokeMngr4->add(SStrokeData{x + Single(AFlow.viewPos.x), y + Single(AFlow.viewPos.y), p});
   Draw4(AFlow, AStroke);
   sBox box;
-  strokeMngr4->getUpdateBox(box);
+  strokes_.strokeMngr4->getUpdateBox(box);
   updateFlowBox(AFlow, AStroke, ToPaper(AFlow, box));
   return true;
 }
@@ -390,17 +426,17 @@ bool TPaper::eventStrokeEnd4(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bo
 }
 
 eEvApply TPaper::applyStrokeEnd4(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bool ARecord) {
-  if (QR_BUG_IF(strokeMngr4 == nullptr)) {
-    HideFlowAfterStroke(*this);
+  if (QR_BUG_IF(strokes_.strokeMngr4 == nullptr)) {
+    HideFlowAfterStroke();
     return eaRefused;
   }
   sBox box;
-  strokeMngr4->getUpdateAllBox(box);
+  strokes_.strokeMngr4->getUpdateAllBox(box);
   ABox = ToPaper(AFlow, box);
   const eEvApply copied = EndStrokeBox(AFlow, AStroke, box, ARecord);
-  strokeMngr4->clearFlowAlpha(&box, false);
-  strokeMngr4->endStroke();
-  HideFlowAfterStroke(*this);
+  strokes_.strokeMngr4->clearFlowAlpha(&box, false);
+  strokes_.strokeMngr4->endStroke();
+  HideFlowAfterStroke();
   return copied;
 }
 
@@ -409,20 +445,20 @@ eEvApply TPaper::applyStrokeEnd4(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox
 
 bool TPaper::eventStrokeBegin5(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
                                bool ARecord) {
-  if (QR_BUG_IF(strokeMngr5 == nullptr)) return false;
-  ShowFlowForStroke(*this, AFlow, AStroke.m_drawLayer);
+  if (QR_BUG_IF(strokes_.strokeMngr5 == nullptr)) return false;
+  ShowFlowForStroke(AFlow, AStroke.m_drawLayer);
   const SStrokeData first{x + Single(FFlowImage->viewPos.x), y + Single(FFlowImage->viewPos.y),
                           p};
-  (void)strokeMngr5->InitStroke(AStroke.m_drawLayer, &AFlow.Image(), &AFlow.Alpha(), &AStroke);
+  (void)strokes_.strokeMngr5->InitStroke(AStroke.m_drawLayer, &AFlow.Image(), &AFlow.Alpha(), &AStroke);
   const CMaskData* maskData = getActiveMaskData();
   TMaskCoverageView mask(maskData);
   const ICoverageMask* activeMask = CMaskData::hasMask(maskData) ? &mask : nullptr;
   const TPoint maskPos = activeMask != nullptr ? maskData->viewPos : TPoint{0, 0};
-  const bool started = strokeMngr5->start(
+  const bool started = strokes_.strokeMngr5->start(
       first, activeMask, activeMask != nullptr ? maskPos.x - AFlow.viewPos.x : 0,
       activeMask != nullptr ? maskPos.y - AFlow.viewPos.y : 0,
       GetLayerParam(getStrokeLM(AStroke)).bg.all);
-  m_bDirWold = -1;
+  strokes_.m_bDirWold = -1;
   const TPaperPixelWriterDocument document(*this);
   SetupStrokePixelWriters(AStroke, &document);
   if (ARecord) (void)RecordStrokeBegin(AStroke, PAINT_LEVEL_Qr5, x, y, p);
@@ -430,24 +466,24 @@ bool TPaper::eventStrokeBegin5(TFlowImage& AFlow, TStroke& AStroke, Single x, Si
 }
 
 void TPaper::Draw5(TFlowImage& AFlow, TStroke& AStroke) {
-  strokeMngr5->SetTarget(&AFlow.Image(), &AFlow.Alpha());
-  strokeMngr5->setObject(&AStroke, true);
-  strokeMngr5->stroker();
+  strokes_.strokeMngr5->SetTarget(&AFlow.Image(), &AFlow.Alpha());
+  strokes_.strokeMngr5->setObject(&AStroke, true);
+  strokes_.strokeMngr5->stroker();
 }
 
 bool TPaper::eventStrokeAdd5(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
                              bool ARecord) {
-  if (QR_BUG_IF(strokeMngr5 == nullptr)) return false;
+  if (QR_BUG_IF(strokes_.strokeMngr5 == nullptr)) return false;
   if (CEventMngr* recorder = StrokeRecorder(*this); ARecord && recorder != nullptr)
     (void)recorder->pushEventStrokeAdd(x, y, p);
   const SStrokeData sample{x + Single(AFlow.viewPos.x), y + Single(AFlow.viewPos.y), p};
-  const int32_t draws = p == 0 ? strokeMngr5->getSmoothLevel() + 1 : 1;
+  const int32_t draws = p == 0 ? strokes_.strokeMngr5->getSmoothLevel() + 1 : 1;
   sRect touched{0, 0, 0, 0};
   for (int32_t i = 0; i < draws; ++i) {
-    strokeMngr5->add(sample);
+    strokes_.strokeMngr5->add(sample);
     Draw5(AFlow, AStroke);
     sBox box;
-    strokeMngr5->getUpdateBox(box);
+    strokes_.strokeMngr5->getUpdateBox(box);
     box = ToPaper(AFlow, box);
     updateFlowBox(AFlow, AStroke, box);
     touched = i == 0 ? SBoxToSRect(box) : UnionRect(touched, SBoxToSRect(box));
@@ -461,17 +497,17 @@ bool TPaper::eventStrokeEnd5(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bo
 }
 
 eEvApply TPaper::applyStrokeEnd5(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bool ARecord) {
-  if (QR_BUG_IF(strokeMngr5 == nullptr)) {
-    HideFlowAfterStroke(*this);
+  if (QR_BUG_IF(strokes_.strokeMngr5 == nullptr)) {
+    HideFlowAfterStroke();
     return eaRefused;
   }
   sBox box;
-  strokeMngr5->getUpdateAllBox(box);
+  strokes_.strokeMngr5->getUpdateAllBox(box);
   ABox = ToPaper(AFlow, box);
   const eEvApply copied = EndStrokeBox(AFlow, AStroke, box, ARecord);
-  strokeMngr5->clearFlowAlpha(&box, false);
-  strokeMngr5->endStroke();
-  HideFlowAfterStroke(*this);
+  strokes_.strokeMngr5->clearFlowAlpha(&box, false);
+  strokes_.strokeMngr5->endStroke();
+  HideFlowAfterStroke();
   return copied;
 }
 

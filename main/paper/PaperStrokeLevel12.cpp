@@ -196,12 +196,12 @@ bool TPaper::Draw2(TFlowImage& AFlow, TStroke& AStroke) {
   const Single euclid = std::sqrt(dx * dx + dy * dy);
   if (len >= 1.0f) {
     const Single d = adx >= ady ? adx : ady;
-    m_bDirW = adx >= ady;
+    strokes_.m_bDirW = adx >= ady;
     dx /= d;
     dy /= d;
     dp /= d;
   } else {
-    m_bDirW = adx >= ady;
+    strokes_.m_bDirW = adx >= ady;
   }
   int32_t n = ::detail::CeilToInt32(len);
   const Single progressPerPressure = euclid / len * 4.0f;
@@ -242,10 +242,10 @@ bool TPaper::Draw2(TFlowImage& AFlow, TStroke& AStroke) {
     if (AStroke.m_penCount % k == 0) {
       const Single a = AStroke.m_penIfTrans ? p : 1.0f;
       const Single s = e + b * p;
-      if (m_level2DrawEveryDab || DabCanReach(extent, x, y, s)) {
+      if (strokes_.m_level2DrawEveryDab || DabCanReach(extent, x, y, s)) {
         if (rubPen) tips.TakeAll(AFlow.Image());
         row->dab(*this, AFlow, AStroke, x, y, a, s);
-        ++m_level2DabsDrawn;
+        ++strokes_.m_level2DabsDrawn;
       } else if (row->dab == dabWaterColor) {
         (void)WaterColourPickUp(AFlow, AStroke, x, y, s);
       } else if (rubPen) {
@@ -256,8 +256,8 @@ bool TPaper::Draw2(TFlowImage& AFlow, TStroke& AStroke) {
     x += dx;
     y += dy;
     p += dp;
-    m_bDirWold = m_bDirW ? 1 : 0;
-    m_lastPos = sFPos{x, y};
+    strokes_.m_bDirWold = strokes_.m_bDirW ? 1 : 0;
+    strokes_.m_lastPos = sFPos{x, y};
     p = std::clamp(p, 0.0f, 1.0f);
     AStroke.IncPenCount();
     AStroke.AddPenProgress(progressPerPressure * p);
@@ -274,7 +274,7 @@ void TPaper::dabPen(TPaper& APaper, TFlowImage& AFlow, TStroke& AStroke, Single 
     FillDiscChannel4(coverage, 255, x, y, s, a);
   } else if (AStroke.m_penPutCount < 5) {
     coverage.exDrawCircle8(x, y, s, 255, a, true, false);
-  } else if (APaper.m_bDirW) {
+  } else if (APaper.strokes_.m_bDirW) {
     FillDiscChannel4(coverage, 255, x, y, s, a);
   } else {
     FillDiscChannel3(coverage, 255, x, y, s, a);

@@ -43,7 +43,7 @@ constexpr uint8_t kLayerFreeTransformCode = 80;
 constexpr uint8_t kSelectFreeTransformCode = 33;
 
 CEventMngr* ActiveRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.eventMngr.get();
+  CEventMngr* recorder = APaper.__getEventMngr();
   return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
 }
 

@@ -29,7 +29,7 @@ constexpr int64_t kEventBufferMin = 8;
 
 // The recorder while it records; undo and redo then step its history too.
 CEventMngr* Recorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.eventMngr.get();
+  CEventMngr* recorder = APaper.__getEventMngr();
   return recorder != nullptr && recorder->isRecording() ? recorder : nullptr;
 }
 
@@ -38,12 +38,12 @@ CEventMngr* Recorder(const TPaper& APaper) {
 // those steps.
 bool RedoIsOrphaned(const TPaper& APaper) {
   const CEventMngr* recorder = Recorder(APaper);
-  return recorder != nullptr && APaper.undoMngrEx != nullptr &&
-         APaper.undoMngrEx->canRedo() && recorder->getRedoCnt() == 0;
+  const CUndoMngrEx* undo = APaper.__getUndoMngr();
+  return recorder != nullptr && undo != nullptr && undo->canRedo() && recorder->getRedoCnt() == 0;
 }
 
 void DropOrphanedRedo(TPaper& APaper) {
-  if (RedoIsOrphaned(APaper)) APaper.undoMngrEx->cleanRedoAll();
+  if (RedoIsOrphaned(APaper)) APaper.__getUndoMngr()->cleanRedoAll();
 }
 
 sRect ToSRect(const TRect& r) {
@@ -70,13 +70,13 @@ void OffsetRect(TRect& r, int32_t dx, int32_t dy) {
   r.Bottom += dy;
 }
 
-// One step of the document manager's history, undo or redo, with the
-// recorder's history stepped alongside while it records.
-bool StepHistory(TPaper& APaper, TFlowImage& AFlow, bool ARedo, TRect& ARect,
-                 udUpdateType& AUpdateType) {
-  CUndoMngrEx& undo = *APaper.undoMngrEx;
-  CEventMngr* recorder = Recorder(APaper);
-  APaper.FNowUndoOrRedo = true;
+}  // namespace
+
+bool TPaper::StepHistory(TFlowImage& AFlow, bool ARedo, TRect& ARect,
+                         udUpdateType& AUpdateType) {
+  CUndoMngrEx& undo = *undoMngrEx;
+  CEventMngr* recorder = Recorder(*this);
+  FNowUndoOrRedo = true;
 
   // Every record stands for one event: a shorter history means records the
   // recorder cannot follow.
@@ -90,16 +90,16 @@ bool StepHistory(TPaper& APaper, TFlowImage& AFlow, bool ARedo, TRect& ARect,
     }
   }
 
-  APaper.deselectAllLayers();
+  deselectAllLayers();
   int32_t index = -1;
   TRect restored{0, 0, 0, 0};
   udUpdateType updateType = 0;
-  const bool ok = ARedo ? APaper.layerMngr->doRedo(undo, index, restored, updateType)
-                        : APaper.layerMngr->doUndo(undo, index, restored, updateType);
+  const bool ok = ARedo ? __getLayerMngr()->doRedo(undo, index, restored, updateType)
+                        : __getLayerMngr()->doUndo(undo, index, restored, updateType);
   AUpdateType = updateType;
   if (!ok) {
-    APaper.FLastUpdateRect = ToSRect(ARect);
-    APaper.FNowUndoOrRedo = false;
+    FLastUpdateRect = ToSRect(ARect);
+    FNowUndoOrRedo = false;
     return false;
   }
 
@@ -112,24 +112,24 @@ bool StepHistory(TPaper& APaper, TFlowImage& AFlow, bool ARedo, TRect& ARect,
     if (!ARedo) recorder->disableEnbStat(bEvEnbF(enbTrgtObj));
   }
 
-  if (APaper.ActiveLayer() != index) (void)APaper.EventLayerActive(&AFlow, index);
-  APaper.selectLayer(index);
+  if (ActiveLayer() != index) (void)EventLayerActive(&AFlow, index);
+  selectLayer(index);
 
   TRect rect = restored;
   if ((updateType & udutCanvas) != 0) {
-    APaper.dispatchCanvasSize(AFlow, index);
-    rect = SizeToTRect(APaper.m_paperSize);
+    dispatchCanvasSize(AFlow, index);
+    rect = SizeToTRect(PaperSize());
   } else {
     if ((updateType & udutActSize) != 0) {
-      const CLayerData* active = APaper.getActiveLayerData();
+      const CLayerData* active = getActiveLayerData();
       const CBlockVMTC* image = active != nullptr ? active->Image() : nullptr;
       rect = image != nullptr ? TRect{0, 0, image->Width(), image->Height()} : TRect{0, 0, 0, 0};
     }
-    const int32_t active = APaper.ActiveLayer();
-    if (ARedo || active == index) (void)APaper.RefreshFlow(AFlow, active, ToSRect(rect), false);
+    const int32_t active = ActiveLayer();
+    if (ARedo || active == index) (void)RefreshFlow(AFlow, active, ToSRect(rect), false);
     if ((updateType & udutMask) == 0) {
       TPoint ofs{0, 0};
-      if (APaper.getLayerOfs(index, ofs)) {
+      if (getLayerOfs(index, ofs)) {
         OffsetRect(rect, -ofs.x, -ofs.y);
         OffsetRect(restored, -ofs.x, -ofs.y);
       }
@@ -147,12 +147,10 @@ bool StepHistory(TPaper& APaper, TFlowImage& AFlow, bool ARedo, TRect& ARect,
     else
       SRectExtendByCorners(last, ToSRect(restored));
   }
-  APaper.FLastUpdateRect = last;
-  APaper.FNowUndoOrRedo = false;
+  FLastUpdateRect = last;
+  FNowUndoOrRedo = false;
   return result;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Access
@@ -277,7 +275,7 @@ bool TPaper::eventLayerUndo(TFlowImage& AFlow, int32_t AIndex, TRect& ARect,
   }
   DropOrphanedRedo(*this);
   if (!CanLayerUndo(AIndex)) return false;
-  return StepHistory(*this, AFlow, false, ARect, AUpdateType);
+  return StepHistory(AFlow, false, ARect, AUpdateType);
 }
 
 bool TPaper::eventLayerRedo(TFlowImage& AFlow, int32_t AIndex, TRect& ARect,
@@ -286,7 +284,7 @@ bool TPaper::eventLayerRedo(TFlowImage& AFlow, int32_t AIndex, TRect& ARect,
   if (!isUsingNewUndo()) return false;
   DropOrphanedRedo(*this);
   if (!canLayerRedo(AIndex)) return false;
-  return StepHistory(*this, AFlow, true, ARect, AUpdateType);
+  return StepHistory(AFlow, true, ARect, AUpdateType);
 }
 
 bool TPaper::orgEventLayerUndo(TFlowImage& AFlow, int32_t AIndex, TRect& ARect) {

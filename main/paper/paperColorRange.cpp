@@ -35,9 +35,9 @@ bool playSelectColorRange(TPaper& document, TChannel& channel, int32_t layerInde
   const TPaperWriteLock change = paper->lockForChange();
   try {
     SEvAllState state{};
-    if (record && !paper->FEventStateSource.gatherAllState(state)) {
+    if (record && !paper->EventStateSource().gatherAllState(state)) {
       state = SEvAllState{};
-      (void)paper->FEventStateSource.gatherBasicState(state.basic);
+      (void)paper->EventStateSource().gatherBasicState(state.basic);
     }
     std::unique_ptr<CMaskData> old;
     if (!masks->replaceMask(index, channel, size, offset, old, matNew)) return false;
@@ -76,8 +76,7 @@ bool playSelectColorRange(TPaper& document, TChannel& channel, int32_t layerInde
       // step the record back over another event.
       if (!stored) paper->disposeUndoAll();
     }
-    paper->bEnbMask = true;
-    paper->bVisMask = true;
+    paper->EnableSelection();
     paper->SetLastUpdateRect(sRect{{{0, 0, paper->PaperSize().x, paper->PaperSize().y}}});
     return true;
   } catch (const std::bad_alloc&) {

@@ -20,7 +20,7 @@ CToneMngr* TPaperPixelWriterDocument::toneMngr() const {
 }
 
 bool TPaperPixelWriterDocument::masksEnabled() const {
-  return paper_.bEnbMask;
+  return paper_.isMaskEnable();
 }
 
 const ICoverageMask* TPaperPixelWriterDocument::activeMask() const {
@@ -49,7 +49,7 @@ bool TPaperPixelWriterDocument::isPlayingEvents() const {
 }
 
 bool TPaperPixelWriterDocument::isPaintLevelQr1() const {
-  return paper_.actPaintLevel == PAINT_LEVEL_Qr1;
+  return paper_.getActPaintLevel() == PAINT_LEVEL_Qr1;
 }
 
 Cardinal TPaperPixelWriterDocument::calcGradColor(int32_t x, int32_t y) const {

@@ -11,9 +11,9 @@ namespace paperselect {
 // alone when the full set cannot be gathered.
 inline SEvAllState AllStateOf(const TPaper& APaper) {
   SEvAllState state{};
-  if (!APaper.FEventStateSource.gatherAllState(state)) {
+  if (!APaper.EventStateSource().gatherAllState(state)) {
     state = SEvAllState{};
-    (void)APaper.FEventStateSource.gatherBasicState(state.basic);
+    (void)APaper.EventStateSource().gatherBasicState(state.basic);
   }
   return state;
 }

@@ -12,10 +12,10 @@
 
 bool TPaperStateSource::gatherBasicState(SEvBasicState& s) const {
   s = SEvBasicState{};
-  s.layerBindVersion = paper_.FLayerBindVersion;
-  s.paperColor.all = paper_.m_canvascolor;
-  s.paperColorHidden = !paper_.bVisCanvasCol;
-  s.bgPatternShown = paper_.bVisBGPat;
+  s.layerBindVersion = paper_.LayerBindVersion();
+  s.paperColor.all = paper_.CanvasColor();
+  s.paperColorHidden = !paper_.isVisCanvasColor();
+  s.bgPatternShown = paper_.isVisBGPattern();
   TPoint p0, p1;
   paper_.getGradationFX(p0, p1);
   s.gradPos0 = {p0.x, p0.y};
@@ -29,7 +29,7 @@ bool TPaperStateSource::gatherBasicState(SEvBasicState& s) const {
   s.gradRepCnt = uint16_t(attr.gradRepCnt);
   s.activeLayer = paper_.ActiveLayer();
   s.activeMask = paper_.getActiveMaskIndex();
-  s.maskEnabled = paper_.bEnbMask;
+  s.maskEnabled = paper_.isMaskEnable();
   const TStroke* stroke = paper_.getActiveStroke();
   s.bgColor.all = stroke != nullptr ? stroke->m_bgCol : 0;
   s.useTone = stroke != nullptr && stroke->m_bUseTone;
@@ -97,9 +97,9 @@ bool TPaperStateSource::gatherAllState(SEvAllState& s) const {
   const CPenShapeObj* nib = paper_.GetActivePenShapeObj();
   GatherRenderer(*render4, render4->getGradeParam(), s.pen4);
   GatherEngineCommon(
-      *stroke, nib, paper_.strokeMngr4 != nullptr ? &paper_.strokeMngr4->param() : nullptr, s.pen4);
+      *stroke, nib, paper_.StrokeMngr4() != nullptr ? &paper_.StrokeMngr4()->param() : nullptr, s.pen4);
   GatherRenderer(*render5, render5->getMapObj().getParam(), s.pen5);
   GatherEngineCommon(
-      *stroke, nib, paper_.strokeMngr5 != nullptr ? &paper_.strokeMngr5->param() : nullptr, s.pen5);
+      *stroke, nib, paper_.StrokeMngr5() != nullptr ? &paper_.StrokeMngr5()->param() : nullptr, s.pen5);
   return true;
 }

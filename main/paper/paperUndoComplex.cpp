@@ -107,18 +107,18 @@ void MoveLayerBy(CLayerData& ALayer, TPoint AOffset, bool ABack) {
 }
 
 bool CanMoveMask(const TPaper& APaper, int32_t AMaskIndex) {
-  return APaper.maskMngr != nullptr && CMaskData::hasMask(APaper.maskMngr->getMask(AMaskIndex));
+  return APaper.__getMaskMngr() != nullptr && CMaskData::hasMask(APaper.__getMaskMngr()->getMask(AMaskIndex));
 }
 
 bool MoveMaskBy(TPaper& APaper, int32_t AMaskIndex, TPoint AOffset, bool ABack) {
   if (!CanMoveMask(APaper, AMaskIndex)) return false;
-  CMaskData* mask = APaper.maskMngr->getMask(AMaskIndex);
+  CMaskData* mask = APaper.__getMaskMngr()->getMask(AMaskIndex);
   // Moving the content by d on the paper moves the paper origin by -d in
   // mask coordinates.
   const int32_t sign = ABack ? 1 : -1;
   mask->viewPos.x += sign * AOffset.x;
   mask->viewPos.y += sign * AOffset.y;
-  (void)APaper.maskMngr->updatePreview(mask);
+  (void)APaper.__getMaskMngr()->updatePreview(mask);
   return true;
 }
 

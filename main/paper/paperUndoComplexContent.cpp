@@ -184,16 +184,16 @@ bool StepExchange(TComplexStep& s) {
   TUndoLayerList* list = OwnedList(s.r.dataObj);
   if (list == nullptr || !ByIndexListFits(s.layers, *list)) return false;
   const bool withMask = s.r.dataPtr.get<CMaskData>() != nullptr;
-  if (withMask && (!s.r.dataPtr.owns() || s.paper.maskMngr == nullptr ||
-                   !s.paper.maskMngr->chkIndex(s.r.dataVal1.all)))
+  if (withMask && (!s.r.dataPtr.owns() || s.paper.__getMaskMngr() == nullptr ||
+                   !s.paper.__getMaskMngr()->chkIndex(s.r.dataVal1.all)))
     return false;
   for (int32_t i = 0; i < list->Count(); ++i)
     if (!list->entries[size_t(i)].empty()) TradeWithStack(s.layers, list->entries[size_t(i)], i);
   if (withMask) {
     std::unique_ptr<CMaskData> old =
-        s.paper.maskMngr->replaceAt(s.r.dataVal1.all, s.r.dataPtr.release<CMaskData>());
+        s.paper.__getMaskMngr()->replaceAt(s.r.dataVal1.all, s.r.dataPtr.release<CMaskData>());
     s.r.dataPtr = TUndoObject(std::move(old));
-    (void)s.paper.maskMngr->updatePreview(s.paper.maskMngr->getMask(s.r.dataVal1.all));
+    (void)s.paper.__getMaskMngr()->updatePreview(s.paper.__getMaskMngr()->getMask(s.r.dataVal1.all));
   }
   s.box = RecordBox(s.r);
   s.active = s.r.layerIdx;
@@ -206,8 +206,8 @@ bool StepReplaced(TComplexStep& s) {
   if (!FindLayerByID(s.layers, s.r.layerID, index, layer) || !OwnsLayer(s.r.dataObj)) return false;
   const bool select = s.r.cmdName == udcnComplexMoveLayerSelectPos;
   if (select) {
-    if (s.paper.maskMngr == nullptr ||
-        !CMaskData::hasMask(s.paper.maskMngr->getMask(s.r.dataVal1.all)))
+    if (s.paper.__getMaskMngr() == nullptr ||
+        !CMaskData::hasMask(s.paper.__getMaskMngr()->getMask(s.r.dataVal1.all)))
       return false;
   } else if (s.r.dataVal1.all == 0) {
     return false;

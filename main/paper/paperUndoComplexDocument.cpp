@@ -95,7 +95,7 @@ bool StepWithLists(TComplexStep& s) {
       !OwnsOrEmpty(s.r.dataPtr, TUndoObjectKind::RulerMngr) ||
       !OwnsOrEmpty(s.r.dataValObj[0], TUndoObjectKind::MaskMngr))
     return false;
-  const sSize current = s.paper.m_paperSize;
+  const sSize current = s.paper.PaperSize();
   const sSize restored = list->PaperSize();
   ExchangeLayerList(s.paper, s.r.dataObj);
   switch (s.r.cmdName) {
@@ -123,8 +123,8 @@ bool StepWithLists(TComplexStep& s) {
       break;
     }
   }
-  if (s.r.cmdName != udcnComplexReso && s.paper.maskMngr != nullptr)
-    s.paper.maskMngr->updatePreviewAll();
+  if (s.r.cmdName != udcnComplexReso && s.paper.__getMaskMngr() != nullptr)
+    s.paper.__getMaskMngr()->updatePreviewAll();
   ExchangeRulerList(s.paper, s.r.dataPtr);
   if (s.r.cmdName != udcnComplexCrop) {
     const sSize size = s.r.size;
@@ -133,7 +133,7 @@ bool StepWithLists(TComplexStep& s) {
     s.r.dataVal2.all = size.y;
   }
   s.box = RecordBox(s.r);
-  s.active = s.paper.layerMngr->ActiveLayer();
+  s.active = s.paper.__getLayerMngr()->ActiveLayer();
   return true;
 }
 

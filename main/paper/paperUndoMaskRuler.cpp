@@ -286,7 +286,7 @@ bool CanBuildRulerRecord(const TRulerMngr& rulers, const TUndoPushArgs& a) {
 // Masks
 
 bool detail::BuildMaskRecord(TPaper& APaper, CUndoData& AData, TUndoPushArgs& AArgs) {
-  const CMaskMngr* masks = APaper.maskMngr.get();
+  const CMaskMngr* masks = APaper.__getMaskMngr();
   const CLayerData* layer = APaper.getLayerData(AArgs.p0.value);
   if (masks == nullptr || layer == nullptr) return false;
   if (!CanBuildMaskRecord(*masks, AArgs)) return false;
@@ -336,7 +336,7 @@ bool detail::BuildMaskRecord(TPaper& APaper, CUndoData& AData, TUndoPushArgs& AA
 bool detail::StepMaskRecord(TPaper& APaper, std::unique_ptr<CUndoData>& ARecord, CLayerData* ALayer,
                             sBox& ABox, int32_t& ALayerIndex) {
   if (QR_BUG_IF(ARecord == nullptr)) return false;
-  CMaskMngr* masks = APaper.maskMngr.get();
+  CMaskMngr* masks = APaper.__getMaskMngr();
   if (masks == nullptr) return false;
   CUndoData& d = *ARecord;
   const bool redo = d.bNowRedo;
@@ -410,8 +410,7 @@ bool detail::StepMaskRecord(TPaper& APaper, std::unique_ptr<CUndoData>& ARecord,
     case udcnMaskState: {
       // The switches' own rule: a flag turns only while there is a mask.
       if (masks->hasActiveMask()) {
-        APaper.bEnbMask = d.dataVal0.w1 != 0;
-        APaper.bVisMask = d.dataVal0.w0 != 0;
+        APaper.SetMaskFlags(d.dataVal0.w1 != 0, d.dataVal0.w0 != 0);
       }
       std::swap(d.dataVal0, d.dataVal1);
       break;
@@ -441,7 +440,7 @@ bool detail::StepMaskRecord(TPaper& APaper, std::unique_ptr<CUndoData>& ARecord,
 // Rulers
 
 bool detail::BuildRulerRecord(TPaper& APaper, CUndoData& AData, TUndoPushArgs& AArgs) {
-  const TRulerMngr* rulers = APaper.FRulerMngr.get();
+  const TRulerMngr* rulers = APaper.__getRulerMngr();
   const CLayerData* layer = APaper.getActiveLayerData();
   if (rulers == nullptr || layer == nullptr) return false;
   if (!CanBuildRulerRecord(*rulers, AArgs)) return false;
@@ -467,7 +466,7 @@ bool detail::BuildRulerRecord(TPaper& APaper, CUndoData& AData, TUndoPushArgs& A
 bool detail::StepRulerRecord(TPaper& APaper, std::unique_ptr<CUndoData>& ARecord, CLayerData*,
                              sBox& ABox, int32_t& ALayerIndex) {
   if (QR_BUG_IF(ARecord == nullptr)) return false;
-  TRulerMngr* rulers = APaper.FRulerMngr.get();
+  TRulerMngr* rulers = APaper.__getRulerMngr();
   if (rulers == nullptr) return false;
   CUndoData& d = *ARecord;
   const bool redo = d.bNowRedo;

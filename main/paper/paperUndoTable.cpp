@@ -23,8 +23,8 @@ bool RefuseStep(TPaper&, std::unique_ptr<CUndoData>&, CLayerData*, sBox&, int32_
 // A structural builder over the document's layer list.
 template <bool (*Build)(detail::TComplexBuild&)>
 bool Built(TPaper& APaper, CUndoData& AData, TUndoPushArgs& AArgs) {
-  if (APaper.layerMngr == nullptr) return false;
-  detail::TComplexBuild b{APaper, *APaper.layerMngr, AData, AArgs};
+  if (APaper.__getLayerMngr() == nullptr) return false;
+  detail::TComplexBuild b{APaper, *APaper.__getLayerMngr(), AData, AArgs};
   return Build(b);
 }
 
@@ -33,9 +33,9 @@ bool Built(TPaper& APaper, CUndoData& AData, TUndoPushArgs& AArgs) {
 template <bool (*Step)(detail::TComplexStep&)>
 bool Stepped(TPaper& APaper, std::unique_ptr<CUndoData>& ARecord, CLayerData*, sBox& ABox,
              int32_t& ALayerIndex) {
-  if (QR_BUG_IF(ARecord == nullptr) || APaper.layerMngr == nullptr) return false;
+  if (QR_BUG_IF(ARecord == nullptr) || APaper.__getLayerMngr() == nullptr) return false;
   CUndoData& r = *ARecord;
-  detail::TComplexStep s{APaper, *APaper.layerMngr, r, r.bNowRedo, ABox, ALayerIndex};
+  detail::TComplexStep s{APaper, *APaper.__getLayerMngr(), r, r.bNowRedo, ABox, ALayerIndex};
   if (!Step(s)) return false;
   if (s.flip) r.bNowRedo = !r.bNowRedo;
   return true;

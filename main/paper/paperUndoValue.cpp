@@ -81,7 +81,7 @@ bool detail::BuildValueRecord(TPaper& APaper, CUndoData& AData, TUndoPushArgs& A
   int32_t val3 = 0;
   switch (cmd) {
     case udcnValuePaperColor:
-      val0 = int32_t(APaper.m_canvascolor);
+      val0 = int32_t(APaper.CanvasColor());
       val2 = 0;
       break;
     case udcnValueLayerTrans:
@@ -102,7 +102,7 @@ bool detail::BuildValueRecord(TPaper& APaper, CUndoData& AData, TUndoPushArgs& A
       break;
     case udcnValueLayerSelectPos: {
       // The selection that moves with the layer is the active mask.
-      const CMaskMngr* masks = APaper.maskMngr.get();
+      const CMaskMngr* masks = APaper.__getMaskMngr();
       const CMaskData* mask = masks != nullptr ? masks->getActiveMask() : nullptr;
       if (mask == nullptr) return false;
       // The layer is named by the record's layerID and layerIdx. The mask's
@@ -181,7 +181,7 @@ bool detail::StepValueRecord(TPaper& APaper, std::unique_ptr<CUndoData>& ARecord
   switch (r.cmdName) {
     case udcnValuePaperColor:
       if (r.dataObj.get<TPaper>() != &APaper) return false;
-      APaper.m_canvascolor = uint32_t(r.dataVal0.all);
+      APaper.changePaperColor(uint32_t(r.dataVal0.all));
       r.swapValue01();
       break;
     case udcnValueLayerTrans:
@@ -212,7 +212,7 @@ bool detail::StepValueRecord(TPaper& APaper, std::unique_ptr<CUndoData>& ARecord
     case udcnValueLayerSelectPos: {
       // The layer was found by its whole ID; the mask must still be the one
       // that moved, by its whole ID too.
-      CMaskMngr* masks = APaper.maskMngr.get();
+      CMaskMngr* masks = APaper.__getMaskMngr();
       CMaskData* mask = masks != nullptr ? masks->getMask(r.dataVal0.all) : nullptr;
       if (mask == nullptr || mask->getUniqueID() != r.dataVal3.all) return false;
       // Undo takes the move back, redo makes it again.

@@ -173,7 +173,7 @@ bool CStrokePlayers::playStrokeState(const CEventPacketReader& rd, SEvStateCache
     case escEvFlags: {
       SEvFlags r;
       if (!ReadAndCache(rd, *cur_, cache, &SEvStateCache::evFlags, enbEvFlags, r)) return false;
-      paper_.bEnbMask = (r.flags & kEvFlagMaskEnabled) != 0;
+      paper_.SetMaskFlags((r.flags & kEvFlagMaskEnabled) != 0, paper_.isMaskVisible());
       (void)s.switchScreenTone((r.flags & kEvFlagUseTone) != 0, false);
       (void)s.switchGradation((r.flags & kEvFlagUseGrad) != 0, false);
       if (mngr_.getRecordedVersion() < kFirstVersionWithoutFlagProtection) {
@@ -362,7 +362,7 @@ bool CStrokePlayers::playPenRecord(const CEventPacketReader& rd, SEvStateCache& 
       p.interpolateType = iptLinear;
       cache.pen4StrokeParam = r;
       cur_->markState(enbPen4StrokeParam);
-      if (paper_.strokeMngr4 != nullptr) paper_.strokeMngr4->setParam(p);
+      paper_.SetStrokeParam4(p);
       cur_->updt.include(updtPenMtdWin);
       return true;
     }
@@ -375,7 +375,7 @@ bool CStrokePlayers::playPenRecord(const CEventPacketReader& rd, SEvStateCache& 
       p.strokeVersion = r.version;
       cache.pen5StrokeParam = r;
       cur_->markState(enbPen5StrokeParam);
-      if (paper_.strokeMngr5 != nullptr) paper_.strokeMngr5->setParam(p);
+      paper_.SetStrokeParam5(p);
       cur_->updt.include(updtPenMtdWin);
       return true;
     }
@@ -391,13 +391,13 @@ bool CStrokePlayers::GetPaintParam(SPenRenderAttr& attr, SStrokeParam& prm) {
   if (stroke_ == nullptr || render4_ == nullptr || render5_ == nullptr) return false;
   const ePaintLevel level = paper_.getActPaintLevel();
   if (level == PAINT_LEVEL_Qr4) {
-    if (paper_.strokeMngr4 == nullptr) return false;
+    if (paper_.StrokeMngr4() == nullptr) return false;
     attr = render4_->getRenderAttr();
-    paper_.strokeMngr4->getParam(prm);
+    paper_.StrokeMngr4()->getParam(prm);
   } else if (level == PAINT_LEVEL_Qr5) {
-    if (paper_.strokeMngr5 == nullptr) return false;
+    if (paper_.StrokeMngr5() == nullptr) return false;
     attr = render5_->getRenderAttr();
-    paper_.strokeMngr5->getParam(prm);
+    paper_.StrokeMngr5()->getParam(prm);
   } else {
     return false;
   }

@@ -20,7 +20,6 @@
 #include "main/events/eventState.h"
 #include "main/events/objMap.h"
 #include "main/imaging/imkPack.h"
-#include "main/paper/Paper.h"
 #include "main/raster/channel.h"
 #include "main/replay/strokePlayers.h"
 

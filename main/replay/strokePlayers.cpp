@@ -89,16 +89,7 @@ bool CStrokePlayers::createPlayObjects() {
 
 void CStrokePlayers::freePlayObjects() {
   // The document's stroke managers may still hold the renderers and the nib.
-  if (paper_.strokeMngr4 != nullptr && paper_.strokeMngr4->getRender() == render4_.get() &&
-      render4_ != nullptr) {
-    paper_.strokeMngr4->setRender(nullptr);
-    paper_.strokeMngr4->setObject(nullptr, false);
-  }
-  if (paper_.strokeMngr5 != nullptr && paper_.strokeMngr5->getRender() == render5_.get() &&
-      render5_ != nullptr) {
-    paper_.strokeMngr5->setRender(nullptr);
-    paper_.strokeMngr5->setObject(nullptr, false);
-  }
+  paper_.ReleasePlayRenderers(render4_.get(), render5_.get());
   clearPlayCaches();
   shapeImg_.reset();
   shapeObj_.reset();
@@ -152,14 +143,7 @@ int32_t CStrokePlayers::playStrokeVersion() const {
 void CStrokePlayers::setFigureSettings() {
   stroke_->m_bRawPoint = true;
   stroke_->m_bDrawShape = true;
-  if (paper_.getActPaintLevel() == PAINT_LEVEL_Qr5) {
-    if (paper_.strokeMngr5 != nullptr) {
-      (void)paper_.strokeMngr5->setInterpolateType(iptLinear);
-      (void)paper_.strokeMngr5->setSmoothLevel(0);
-    }
-  } else if (paper_.strokeMngr4 != nullptr) {
-    (void)paper_.strokeMngr4->setCorrection(corRaw);
-  }
+  paper_.SetFigureStroke(true);
 }
 
 bool CStrokePlayers::playStrokeStart(const SEventPacket* pkt, int32_t version, bool figure,
@@ -227,18 +211,17 @@ bool CStrokePlayers::beginStroke(const SStrokeData& d) {
   TStroke& s = *stroke_;
   const int32_t version = s.m_versionID;
   // The document's stroke managers draw with the player's renderers.
-  if (paper_.strokeMngr4 != nullptr) paper_.strokeMngr4->setRender(render4_.get());
-  if (paper_.strokeMngr5 != nullptr) paper_.strokeMngr5->setRender(render5_.get());
+  paper_.SetPlayRenderers(render4_.get(), render5_.get());
   if (version >= 5) {
     (void)paper_.switchPaintLevel(PAINT_LEVEL_Qr5);
-    if (paper_.strokeMngr5 == nullptr) return false;
-    paper_.strokeMngr5->SetPenShapeObj(getPlayPenShapeObj());
+    if (paper_.StrokeMngr5() == nullptr || !paper_.SetStrokePenShapeObj(getPlayPenShapeObj()))
+      return false;
     return PlaysOn(AnswerOf(paper_.eventStrokeBegin5(flow, s, d.x, d.y, d.p, false)));
   }
   if (version == 4) {
     (void)paper_.switchPaintLevel(PAINT_LEVEL_Qr4);
-    if (paper_.strokeMngr4 == nullptr) return false;
-    paper_.strokeMngr4->setPenShapeObj(getPlayPenShapeObj());
+    if (paper_.StrokeMngr4() == nullptr || !paper_.SetStrokePenShapeObj(getPlayPenShapeObj()))
+      return false;
     paper_.SetInfluenceOpaqueStroke4(mngr_.fileVersion > 33);
     return PlaysOn(AnswerOf(paper_.eventStrokeBegin4(flow, s, d.x, d.y, d.p, false)));
   }
@@ -294,8 +277,7 @@ bool CStrokePlayers::playStrokeEnd(SEvPlayCursor& cur) {
     cur.flags.exclude(enbPlayShape);
     s.m_bRawPoint = false;
     s.m_bDrawShape = false;
-    if (paper_.getActPaintLevel() != PAINT_LEVEL_Qr5 && paper_.strokeMngr4 != nullptr)
-      (void)paper_.strokeMngr4->setCorrection(corAvr);
+    paper_.SetFigureStroke(false);
   }
   const bool drawn = cur.has(enbStroking);
   cur.flags.exclude(bEvEnbF(enbStroking) | enbPlayStroke | enbPlayStrokeWait | enbPlayStrokeEnd);
@@ -305,10 +287,10 @@ bool CStrokePlayers::playStrokeEnd(SEvPlayCursor& cur) {
   sBox box{{{0, 0, 0, 0}}};
   eEvApply ended;
   if (s.m_versionID >= 5) {
-    if (paper_.strokeMngr5 == nullptr) return false;
+    if (paper_.StrokeMngr5() == nullptr) return false;
     ended = paper_.applyStrokeEnd5(flow, s, box, false);
   } else if (s.m_versionID == 4) {
-    if (paper_.strokeMngr4 == nullptr) return false;
+    if (paper_.StrokeMngr4() == nullptr) return false;
     ended = paper_.applyStrokeEnd4(flow, s, box, false);
   } else {
     ended = paper_.applyStrokeEnd(flow, s, box, false);

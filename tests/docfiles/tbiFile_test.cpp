@@ -8,6 +8,7 @@
 
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/events/eventMngr.h"
@@ -31,12 +32,12 @@ constexpr const char* kEventBlockDamaged = "イベントデータ部が壊れて
 // it to the reader.
 struct SFreshPaper {
   SFreshPaper() {
-    paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
-    paper.undoMngrEx = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 64, 64, 32);
-    paper.undoMngrEx->setHandler(&paper.FUndoHandler);
-    paper.eventMngr = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
-    EXPECT_TRUE(paper.eventMngr->startRecording(nullptr, nullptr, 98, 98));
-    paper.FRulerMngr = std::make_unique<TRulerMngr>();
+    TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
+    TPaperTestHooks::UndoMngr(paper) = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 64, 64, 32);
+    paper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(paper));
+    TPaperTestHooks::EventMngr(paper) = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
+    EXPECT_TRUE(paper.__getEventMngr()->startRecording(nullptr, nullptr, 98, 98));
+    TPaperTestHooks::RulerMngr(paper) = std::make_unique<TRulerMngr>();
   }
   TPaper paper;
 };
@@ -257,13 +258,13 @@ TEST_F(TbiFile, DamagedFilesAreRefusedBeforeAnythingIsMade) {
     SCOPED_TRACE(name);
     WarningCollector warnings;
     SFreshPaper f;
-    const uint32_t recorded = f.paper.eventMngr->getCurLength();
+    const uint32_t recorded = f.paper.__getEventMngr()->getCurLength();
     TEventPacket events;
     EXPECT_FALSE(Load(bytes, f.paper, events));
     EXPECT_EQ(warnings.messages(), std::vector<std::string>{kUnknownFormat});
     EXPECT_EQ(f.paper.getLayerCount(), 0);
     EXPECT_EQ(f.paper.PaperSize().x, 0);
-    EXPECT_EQ(f.paper.eventMngr->getCurLength(), recorded);
+    EXPECT_EQ(f.paper.__getEventMngr()->getCurLength(), recorded);
   }
 }
 

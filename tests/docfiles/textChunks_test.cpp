@@ -23,6 +23,7 @@
 #include "main/text/textData.h"
 #include "paper/paperEventTestPaper.h"
 #include "support/fileTestDir.h"
+#include "main/paper/paperTestHooks.h"
 
 namespace {
 
@@ -34,12 +35,12 @@ using testsupport::SEventPaper;
 // to the loader.
 struct SFreshPaper {
   SFreshPaper() {
-    paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
-    paper.undoMngrEx = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 64, 64, 32);
-    paper.undoMngrEx->setHandler(&paper.FUndoHandler);
-    paper.eventMngr = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
-    EXPECT_TRUE(paper.eventMngr->startRecording(nullptr, nullptr, 98, 98));
-    paper.FRulerMngr = std::make_unique<TRulerMngr>();
+    TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
+    TPaperTestHooks::UndoMngr(paper) = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 64, 64, 32);
+    paper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(paper));
+    TPaperTestHooks::EventMngr(paper) = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
+    EXPECT_TRUE(paper.__getEventMngr()->startRecording(nullptr, nullptr, 98, 98));
+    TPaperTestHooks::RulerMngr(paper) = std::make_unique<TRulerMngr>();
   }
   TPaper paper;
 };

@@ -72,7 +72,7 @@ TEST_F(ColorRangeCommand, PlaySelectColorRangeReplacesTheMask) {
   const int32_t masks = MaskCount();
   const int32_t index = paper.getActiveMaskIndex();
   const int32_t oldID = paper.getActiveMaskData()->getUniqueID();
-  const int32_t undos = paper.undoMngrEx->getUndoCnt();
+  const int32_t undos = paper.__getUndoMngr()->getUndoCnt();
   const uint32_t from = recorder.getCurLength();
 
   ASSERT_TRUE(playSelectColorRange(*window_, ch, 0, true, &red, param, -1));
@@ -86,7 +86,7 @@ TEST_F(ColorRangeCommand, PlaySelectColorRangeReplacesTheMask) {
   for (const std::string& k : testsupport::Kinds(recorder, from, recorder.getCurLength()))
     if (k == "0,136" || k.rfind("13,", 0) == 0) kinds.push_back(k);
   EXPECT_EQ(kinds, (std::vector<std::string>{"0,136", "13,32"}));
-  EXPECT_EQ(paper.undoMngrEx->getUndoCnt(), undos + 1);
+  EXPECT_EQ(paper.__getUndoMngr()->getUndoCnt(), undos + 1);
 
   TRect rect{0, 0, 0, 0};
   udUpdateType type = 0;

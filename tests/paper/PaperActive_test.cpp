@@ -10,6 +10,7 @@
 #include "main/events/eventLayerRecords.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/warning.h"
 #include "tests/paper/paperEventTestPaper.h"
 #include "tests/support/failingNew.h"
@@ -41,10 +42,10 @@ TEST(PaperActive, ActivatingABeginMarkerActivatesItsEndMarkerAlone) {
   ASSERT_TRUE(p.eventLayersetCreate(1, LM_PASSTHROUGH, "Set", false));
   ASSERT_EQ(Titles(p), "L0 | < | Set> | L1 | L2");
   p.selectLayers(0, 4);
-  EXPECT_EQ(p.FSelectedLayerIndexList, (std::vector<int32_t>{2, 0, 3, 4}));
+  EXPECT_EQ(p.selectedLayerIndexList(), (std::vector<int32_t>{2, 0, 3, 4}));
   EXPECT_TRUE(p.EventLayerActive(f.Flow(), 1));
   EXPECT_EQ(p.ActiveLayer(), 2);
-  EXPECT_EQ(p.FSelectedLayerIndexList, (std::vector<int32_t>{2}));
+  EXPECT_EQ(p.selectedLayerIndexList(), (std::vector<int32_t>{2}));
   EXPECT_FALSE(p.EventLayerActive(f.Flow(), 5));
   EXPECT_FALSE(p.EventLayerActive(f.Flow(), -1));
   EXPECT_EQ(p.ActiveLayer(), 2);
@@ -57,14 +58,14 @@ TEST(PaperActive, SelectionKeepsTheActiveLayerUnlessAllAreDeselected) {
   p.selectLayer(2);
   p.selectLayer(2);
   p.selectLayer(7);
-  EXPECT_EQ(p.FSelectedLayerIndexList, (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(p.selectedLayerIndexList(), (std::vector<int32_t>{0, 2}));
   EXPECT_TRUE(p.SelectedMultipleLayers());
   p.deselectLayer(0);
-  EXPECT_EQ(p.FSelectedLayerIndexList, (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(p.selectedLayerIndexList(), (std::vector<int32_t>{0, 2}));
   p.deselectLayer(2);
-  EXPECT_EQ(p.FSelectedLayerIndexList, (std::vector<int32_t>{0}));
+  EXPECT_EQ(p.selectedLayerIndexList(), (std::vector<int32_t>{0}));
   p.deselectAllLayers();
-  EXPECT_TRUE(p.FSelectedLayerIndexList.empty());
+  EXPECT_TRUE(p.selectedLayerIndexList().empty());
   EXPECT_TRUE(p.CanSelectedLayersMaskProtect());
   EXPECT_TRUE(p.SelectedLayersIsCliped());
 }
@@ -197,10 +198,10 @@ TEST(PaperActive, CanLayerDeleteCountsASelectedSetWithBothMarkers) {
       {.selected = {0, 2, 3}, .can = true}, {.selected = {}, .can = true},
   };
   for (const auto& c : cases) {
-    p.FSelectedLayerIndexList = c.selected;
+    TPaperTestHooks::SelectedLayers(p) = c.selected;
     EXPECT_EQ(p.CanLayerDelete(), c.can) << ::testing::PrintToString(c.selected);
   }
-  p.FSelectedLayerIndexList = {4};
+  TPaperTestHooks::SelectedLayers(p) = {4};
   // The whole stack but one layer is the set; deleting it leaves L0.
   ASSERT_TRUE(p.eventLayersetDelete(4, true));
   EXPECT_EQ(Titles(p), "L0");
@@ -211,7 +212,7 @@ TEST(PaperActive, SetDeleteNeverEmptiesTheStack) {
   TPaper& p = f.paper;
   ASSERT_TRUE(p.eventLayersetCreateFromSelectedLayers(1, LM_PASSTHROUGH, "Set", {0}, true));
   ASSERT_EQ(Titles(p), "< | レイヤー1 | Set>");
-  p.FSelectedLayerIndexList = {1};
+  TPaperTestHooks::SelectedLayers(p) = {1};
   ASSERT_TRUE(p.CanLayerDelete());
   const uint32_t from = f.Mark();
   EXPECT_FALSE(p.eventLayersetDelete(2, true));
@@ -288,8 +289,8 @@ TEST(PaperActive, MergingAPassThroughSetAlsoRedrawsWhatIsClippedAboveIt) {
     ASSERT_TRUE(f.Layer(4).isClipped());
     ASSERT_TRUE(p.eventLayersetMerge(3, 0x60000, true));
     EXPECT_EQ(Titles(p), "L0 | Set | L2");
-    EXPECT_EQ(p.FLastUpdateRect.x0, 100) << int(c.mode);
-    EXPECT_EQ(p.FLastUpdateRect.x1, c.right) << int(c.mode);
+    EXPECT_EQ(p.LastUpdateRect().x0, 100) << int(c.mode);
+    EXPECT_EQ(p.LastUpdateRect().x1, c.right) << int(c.mode);
   }
 }
 
@@ -301,7 +302,7 @@ TEST(PaperActive, CommandsOnSeveralLayersUndoAsOneRecord) {
   const SStackPicture before = Picture(p);
   const uint32_t from = f.Mark();
   EXPECT_TRUE(p.EventMultipleLayersOpacity({1, 2}, 90, true));
-  EXPECT_EQ(p.FLastUpdateRect.x1, 40);
+  EXPECT_EQ(p.LastUpdateRect().x1, 40);
   EXPECT_TRUE(p.EventMultipleLayersMaskProtect({0, 2}, true, true));
   EXPECT_TRUE(p.EventMultipleLayersClipping({2}, true, true));
   EXPECT_EQ(f.KindsSince(from),
@@ -320,10 +321,10 @@ TEST(PaperActive, OpacityOfEmptyLayersLeavesTheLastUpdateRect) {
   SEventPaper f;
   TPaper& p = f.paper;
   Stack(f, 3);
-  p.FLastUpdateRect = sRect{{{1, 2, 3, 4}}};
+  TPaperTestHooks::LastUpdateRect(p) = sRect{{{1, 2, 3, 4}}};
   EXPECT_TRUE(p.EventMultipleLayersOpacity({1, 2}, 10, false));
-  EXPECT_EQ(p.FLastUpdateRect.x0, 1);
-  EXPECT_EQ(p.FLastUpdateRect.y1, 4);
+  EXPECT_EQ(p.LastUpdateRect().x0, 1);
+  EXPECT_EQ(p.LastUpdateRect().y1, 4);
 }
 
 TEST(PaperActive, TopLevelLayerIsTheTopmostPaintedVisibleRasterLayer) {
@@ -436,7 +437,7 @@ TEST(PaperActive, WhereTheSelectionMayBeDropped) {
   };
   for (const auto& c : cases) {
     (void)p.EventLayerActive(f.Flow(), c.active);
-    p.FSelectedLayerIndexList = c.selected;
+    TPaperTestHooks::SelectedLayers(p) = c.selected;
     EXPECT_EQ(p.CanMoveSelectedLayers(c.dst), c.can)
         << ::testing::PrintToString(c.selected) << " to " << c.dst;
   }
@@ -452,7 +453,7 @@ TEST(PaperActive, OpacitiesAreSavedAndGivenBackByPosition) {
   f.Layer(1).SetOpacity(10);
   f.Layer(4).SetOpacity(20);
   p.BackupAllLayersOpacity();
-  EXPECT_EQ(p.FTemporaryOpacityList, (std::vector<int32_t>{255, 10, 255, 20, 20}));
+  EXPECT_EQ(TPaperTestHooks::TemporaryOpacities(p), (std::vector<int32_t>{255, 10, 255, 20, 20}));
   for (int32_t i = 0; i < p.getLayerCount(); ++i)
     f.Layer(i).SetOpacity(0);
   p.RestoreAllLayersOpacity();

@@ -6,6 +6,7 @@
 #include "main/brush/gradMngr.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "paperTestHost.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
@@ -68,9 +69,9 @@ class PaperBlit : public ::testing::Test {
   static constexpr int32_t kH = 4;
 
   PaperBlit() {
-    paper.m_paperSize = sSize{kW, kH};
-    paper.layerMngr->setPaperSize(kW, kH);
-    EXPECT_EQ(paper.layerMngr->addLayer(kW, kH, LM_STD, false, 255, true), 0);
+    TPaperTestHooks::PaperSize(paper) = sSize{kW, kH};
+    paper.__getLayerMngr()->setPaperSize(kW, kH);
+    EXPECT_EQ(paper.__getLayerMngr()->addLayer(kW, kH, LM_STD, false, 255, true), 0);
   }
 
   CLayerData& Layer() { return *paper.getLayerData(0); }
@@ -153,8 +154,8 @@ TEST_F(PaperBlit, BltToLayerClipsThePositionAndTheBoxInPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TPaper fresh;
-    fresh.layerMngr->setPaperSize(kW, kH);
-    ASSERT_EQ(fresh.layerMngr->addLayer(kW, kH, LM_STD, false, 255, true), 0);
+    fresh.__getLayerMngr()->setPaperSize(kW, kH);
+    ASSERT_EQ(fresh.__getLayerMngr()->addLayer(kW, kH, LM_STD, false, 255, true), 0);
     Solid red(3, 3, kRed);
     TPoint dpos = c.dpos;
     sBox box = c.box;
@@ -458,7 +459,7 @@ TEST(PaperGradation, CalcGradColorIsMeasuredFromTheStartPoint) {
   ASSERT_TRUE(group.setColor(1, sRGBA{{0, 0, 255, kCRSlotSourceFixed}}, 0x10000, 255));
   ASSERT_TRUE(group.refresh());
   TPaper paper;
-  paper.m_grad.setGradGroup(&group);
+  TPaperTestHooks::Gradation(paper).setGradGroup(&group);
   paper.setGradation(TPoint{4, 1}, TPoint{14, 1});
   struct Case {
     TPoint pos;
@@ -490,7 +491,7 @@ TEST(PaperGradation, TheDocumentTakesTheCollectionsCurrentGradation) {
   TPaper paper;
   const CColorSlotGroup* group = grads.getModifiedGrad()->crsg.get();
   EXPECT_EQ(paper.getCurGradColorGroup(), group);
-  EXPECT_EQ(paper.m_grad.getGradGroup(), group);
+  EXPECT_EQ(TPaperTestHooks::Gradation(paper).getGradGroup(), group);
   SGradAttr attr{};
   paper.getGradType(attr);
   EXPECT_EQ(attr.gradType, gtRot);

@@ -10,6 +10,7 @@
 
 #include "main/layers/mask2.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/transform/selectMove.h"
 #include "main/transform/selectTransform.h"
 #include "paperComposeTestDoc.h"
@@ -28,8 +29,8 @@ Cardinal MiddleMoved(int32_t x, int32_t y) {
 // window starts it, sampled nearest as the view levels are during a drag.
 // nullptr when it did not start.
 TSelectTransform* StartMiddleTransform(TPaper& paper) {
-  paper.layerMngr->setCurIndex(1);
-  paper.FSelectedLayerIndexList = {1};
+  TPaperTestHooks::LayerMngr(paper)->setCurIndex(1);
+  TPaperTestHooks::SelectedLayers(paper) = {1};
   if (!paper.doLayerTransform(tmFreeTransform, mmNearestNeighbor)) return nullptr;
   return paper.FreeTransformer();
 }
@@ -150,8 +151,8 @@ void SelectInMiddle(TPaper& paper) {
 // A move of the middle layer's selected pixels as the window starts it.
 TSelectMove* StartMiddleMove(TPaper& paper, bool copy) {
   SelectInMiddle(paper);
-  paper.layerMngr->setCurIndex(1);
-  paper.FSelectedLayerIndexList = {1};
+  TPaperTestHooks::LayerMngr(paper)->setCurIndex(1);
+  TPaperTestHooks::SelectedLayers(paper) = {1};
   if (!paper.startMoveLayerSelectArea(copy)) return nullptr;
   return paper.SelectSplitter();
 }

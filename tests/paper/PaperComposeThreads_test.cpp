@@ -11,6 +11,7 @@
 
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/ttc.h"
 #include "paperEventTestPaper.h"
@@ -101,15 +102,15 @@ TEST(PaperComposeThreads, CompositesStayCleanWhileTheDocumentsOwnOperationsChang
 TEST(PaperComposeThreads, AResizeUnderTheChangeLockDoesNotWaitForTheMergeThread) {
   SEventPaper d(kW, kH);
   TPaper& p = d.paper;
-  ASSERT_NE(p.FThreadUpdateEvent, nullptr);
-  p.FThreadUpdateEvent->Reset();  // the merge thread is busy
+  ASSERT_NE(TPaperTestHooks::Views(p).FThreadUpdateEvent, nullptr);
+  TPaperTestHooks::Views(p).FThreadUpdateEvent->Reset();  // the merge thread is busy
   {
     const TPaperWriteLock change = p.lockForChange();
     EXPECT_TRUE(p.changePaperSize(p.FlowImage(), kW + 8, kH));
   }
   EXPECT_EQ(p.PaperSize().x, kW + 8);
   EXPECT_EQ(p.GetMergedImage(0)->Width(), kW + 8);
-  p.FThreadUpdateEvent->Set();
+  TPaperTestHooks::Views(p).FThreadUpdateEvent->Set();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "main/layers/layerBlend.h"
 #include "main/layers/mask2.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
@@ -64,8 +65,8 @@ void PaintPattern(CLayerData& L, char letter) {
 // The view images and scratch images sized for a kW x kH paper, at the
 // current bind version.
 void SetUpPaper(TPaper& paper) {
-  paper.m_paperSize = sSize{kW, kH};
-  paper.layerMngr->setPaperSize(kW, kH);
+  TPaperTestHooks::PaperSize(paper) = sSize{kW, kH};
+  paper.__getLayerMngr()->setPaperSize(kW, kH);
   ASSERT_TRUE(paper.resizeViewImages(kW, kH));
   paper.SetLayerBindVersion(kLayerBindVersionCurrent);
 }
@@ -77,7 +78,7 @@ void SetUpPaper(TPaper& paper) {
 //   "^" clipped  "-" hidden  "!" pass-through  "~" multiply  "%n" opacity n
 //   "@n" old-style group level n
 void BuildStack(TPaper& paper, std::string_view tokens) {
-  CLayerMngr& m = *paper.layerMngr;
+  CLayerMngr& m = *paper.__getLayerMngr();
   std::istringstream in{std::string(tokens)};
   std::string tok;
   std::vector<int32_t> ends;
@@ -139,7 +140,7 @@ void BuildStack(TPaper& paper, std::string_view tokens) {
 }
 
 TMTC& View(TPaper& paper, int32_t level) {
-  return *paper.FMergedImageList[size_t(level)];
+  return *TPaperTestHooks::Views(paper).FMergedImageList[size_t(level)];
 }
 
 void FillViews(TPaper& paper, Cardinal c) {
@@ -172,8 +173,8 @@ struct Pair {
   static void Make(TPaper& paper, std::string_view tokens, bool shown) {
     SetUpPaper(paper);
     BuildStack(paper, tokens);
-    paper.bVisCanvasCol = shown;
-    paper.m_canvascolor = 0x00C08040u;
+    TPaperTestHooks::VisCanvasCol(paper) = shown;
+    TPaperTestHooks::CanvasColor(paper) = 0x00C08040u;
     paper.makeMergedImage();
   }
   TPaper a, b;
@@ -186,23 +187,23 @@ TEST(PaperCompose, ViewImagesHaveTheHalvedSizesAndClearScratch) {
   ASSERT_TRUE(paper.resizeViewImages(kW, kH));
   const sSize sizes[] = {{40, 24}, {20, 12}, {10, 6}, {5, 3}, {3, 2}};
   for (size_t k = 0; k < 5; ++k) {
-    const TMTC* images[] = {paper.FMergedImageList[k].get(), paper.FTmpClippingImageList[k].get(),
-                            paper.FTmpMergeImageList[k].get()};
+    const TMTC* images[] = {TPaperTestHooks::Views(paper).FMergedImageList[k].get(), TPaperTestHooks::Views(paper).FTmpClippingImageList[k].get(),
+                            TPaperTestHooks::Views(paper).FTmpMergeImageList[k].get()};
     for (const TMTC* img : images) {
       EXPECT_EQ(img->Width(), sizes[k].x) << k;
       EXPECT_EQ(img->Height(), sizes[k].y) << k;
     }
-    EXPECT_EQ(paper.FTmpMergeImageList[k]->getColor(sizes[k].x - 1, sizes[k].y - 1), kEmpty);
+    EXPECT_EQ(TPaperTestHooks::Views(paper).FTmpMergeImageList[k]->getColor(sizes[k].x - 1, sizes[k].y - 1), kEmpty);
   }
-  EXPECT_EQ(paper.FTmpClippingImage, paper.FTmpClippingImageList[0].get());
+  EXPECT_EQ(TPaperTestHooks::Views(paper).FTmpClippingImage, TPaperTestHooks::Views(paper).FTmpClippingImageList[0].get());
 }
 
 TEST(PaperCompose, EmptyDocumentShowsTheCanvasOrTransparency) {
   for (const bool shown : {true, false}) {
     TPaper paper;
     SetUpPaper(paper);
-    paper.m_canvascolor = 0xAB123456u;  // the top byte is ignored
-    paper.bVisCanvasCol = shown;
+    TPaperTestHooks::CanvasColor(paper) = 0xAB123456u;  // the top byte is ignored
+    TPaperTestHooks::VisCanvasCol(paper) = shown;
     paper.makeMergedImage();
     const Cardinal expected = shown ? 0xFF123456u : kEmpty;
     for (int32_t k = 0; k < TPaper::kViewLevelCount; ++k) {
@@ -326,7 +327,7 @@ class OffsetLayer : public ::testing::Test {
   // painted, with "B" above it.
   static void Build(TPaper& paper, bool painted) {
     SetUpPaper(paper);
-    CLayerMngr& m = *paper.layerMngr;
+    CLayerMngr& m = *paper.__getLayerMngr();
     ASSERT_EQ(m.addLayer(64, 32, LM_STD, ltRaster, false, 255, true), 0);
     m.getLayer(0)->viewPos = kViewPos;
     if (painted) PaintPattern(*m.getLayer(0), 'C');
@@ -351,16 +352,16 @@ TEST_F(OffsetLayer, FlowImageStandsInForItsLayerInPlaceAtEveryLevel) {
     Build(flow, false);
     FlowHoldsPattern(flow);
     for (TPaper* p : {&layer, &flow}) {
-      ASSERT_EQ(p->layerMngr->addLayer(kW, kH, LM_MUL, ltRaster, false, 180, true), 1);
+      ASSERT_EQ(p->__getLayerMngr()->addLayer(kW, kH, LM_MUL, ltRaster, false, 180, true), 1);
       PaintPattern(*p->getLayerData(1), 'B');
-      p->bVisCanvasCol = shown;
+      TPaperTestHooks::VisCanvasCol(*p) = shown;
     }
-    flow.FUseFlowImage = true;
+    TPaperTestHooks::Strokes(flow).FUseFlowImage = true;
     layer.makeMergedImage();
     flow.makeMergedImage();
     EXPECT_TRUE(SameViews(layer, flow)) << "shown " << shown;
     // The flow image only stands in while it is in use.
-    flow.FUseFlowImage = false;
+    TPaperTestHooks::Strokes(flow).FUseFlowImage = false;
     flow.makeMergedImage();
     EXPECT_FALSE(SameViews(layer, flow));
   }
@@ -371,15 +372,15 @@ TEST_F(OffsetLayer, FlowImageLastLiesOverAllLayersShiftedByItsOrigin) {
   TPaper layer, flow;
   SetUpPaper(layer);
   BuildStack(layer, "B");
-  ASSERT_EQ(layer.layerMngr->addLayer(64, 32, LM_STD, ltRaster, false, 255, true), 1);
+  ASSERT_EQ(layer.__getLayerMngr()->addLayer(64, 32, LM_STD, ltRaster, false, 255, true), 1);
   layer.getLayerData(1)->viewPos = kViewPos;
   PaintPattern(*layer.getLayerData(1), 'C');
   Build(flow, false);
   FlowHoldsPattern(flow);
-  ASSERT_EQ(flow.layerMngr->addLayer(kW, kH, LM_STD, ltRaster, false, 255, true), 1);
+  ASSERT_EQ(flow.__getLayerMngr()->addLayer(kW, kH, LM_STD, ltRaster, false, 255, true), 1);
   PaintPattern(*flow.getLayerData(1), 'B');
-  flow.FUseFlowImage = true;
-  flow.FMergeFlowImageLast = true;
+  TPaperTestHooks::Strokes(flow).FUseFlowImage = true;
+  TPaperTestHooks::Strokes(flow).FMergeFlowImageLast = true;
   layer.makeMergedImage();
   flow.makeMergedImage();
   EXPECT_TRUE(SameViews(layer, flow));
@@ -398,7 +399,7 @@ TEST(PaperCompose, TextLayerShowsItsTextImagesWhereARasterLayerWouldBe) {
     for (const bool shown : {true, false}) {
       Pair docs(stack, stack, shown);
       for (TPaper* p : {&docs.a, &docs.b}) {
-        for (auto& L : *p->layerMngr) {
+        for (auto& L : *p->__getLayerMngr()) {
           if (L->title != "R") continue;
           L->clearImage();
           L->viewPos = TPoint{-1, -1};
@@ -451,7 +452,7 @@ TEST(PaperCompose, OpacityInsideSetsCountsTwiceOnlyInOldSets) {
     SetUpPaper(paper);
     BuildStack(paper, c.stack);
     // The pattern's layer made one opaque red pixel at (2, 3).
-    for (auto& L : *paper.layerMngr) {
+    for (auto& L : *paper.__getLayerMngr()) {
       if (L->LayerType() != ltRaster) continue;
       L->clearImage();
       TMTC red(1, 1);
@@ -476,7 +477,7 @@ TEST(PaperCompose, SetLayerBindVersionRecompositesOnlyOnAChange) {
   EXPECT_EQ(View(paper, 2).getColor(0, 0), kMarker);
   paper.SetLayerBindVersion(TPaper::kMergeLayersOldLastVersion);
   EXPECT_NE(View(paper, 2).getColor(0, 0), kMarker);
-  EXPECT_EQ(paper.FLayerBindVersion, TPaper::kMergeLayersOldLastVersion);
+  EXPECT_EQ(paper.LayerBindVersion(), TPaper::kMergeLayersOldLastVersion);
 }
 
 // The stop flag is tested before each layer: the current routine has filled
@@ -493,9 +494,9 @@ TEST(PaperCompose, StopFlagLeavesTheRestOfTheBox) {
     SetUpPaper(paper);
     BuildStack(paper, "A B");
     paper.SetLayerBindVersion(c.version);
-    paper.m_canvascolor = 0x808080u;
+    TPaperTestHooks::CanvasColor(paper) = 0x808080u;
     FillViews(paper, kMarker);
-    paper.FStopMergeFlag = true;
+    TPaperTestHooks::StopMergeFlag(paper) = true;
     paper.makeMergedImage();
     for (int32_t y = 0; y < kH; ++y)
       for (int32_t x = 0; x < kW; ++x)
@@ -507,10 +508,10 @@ TEST(PaperCompose, MergedColorIsTheCanvasOverTransparentLayers) {
   TPaper paper;
   SetUpPaper(paper);
   BuildStack(paper, "A { B~ } C%77");
-  paper.m_canvascolor = 0x00336699u;
+  TPaperTestHooks::CanvasColor(paper) = 0x00336699u;
   // (39, 23) lies outside every pattern box.
   EXPECT_EQ(paper.GetMergedColor(TPoint{39, 23}), 0xFF336699u);
-  paper.bVisCanvasCol = false;
+  TPaperTestHooks::VisCanvasCol(paper) = false;
   EXPECT_EQ(paper.GetMergedColor(TPoint{39, 23}), kEmpty);
 }
 
@@ -564,8 +565,8 @@ TEST(PaperCompose, CanDragMoveFollowsTheSelectedLayersTheirSetsAndLinks) {
     TPaper paper;
     SetUpPaper(paper);
     BuildStack(paper, c.stack);
-    for (const auto& [a, b] : c.links) ASSERT_TRUE(paper.layerMngr->linkLayer(a, b)) << c.stack;
-    paper.FSelectedLayerIndexList = c.selected;
+    for (const auto& [a, b] : c.links) ASSERT_TRUE(paper.__getLayerMngr()->linkLayer(a, b)) << c.stack;
+    TPaperTestHooks::SelectedLayers(paper) = c.selected;
     std::string got;
     for (int32_t i = 0; i < paper.getLayerCount(); ++i) got += paper.CanDragMove(i) ? '1' : '0';
     EXPECT_EQ(got, c.follows) << c.stack;
@@ -600,7 +601,7 @@ TEST(PaperCompose, TransformQueriesFollowTheEngineAndItsTarget) {
   TPaper paper;
   SetUpPaper(paper);
   BuildStack(paper, "A B");
-  paper.layerMngr->setCurIndex(1);
+  TPaperTestHooks::LayerMngr(paper)->setCurIndex(1);
   EXPECT_FALSE(paper.isTransformImage());
   EXPECT_FALSE(paper.isTransformSelection());
   ASSERT_TRUE(paper.doLayerTransform(tmFreeTransform, mmNearestNeighbor));
@@ -664,12 +665,12 @@ TEST(PaperCompose, RunningEnginesDrawTheLayersThatFollowADrag) {
     for (TPaper* p : {&paper, &expected}) {
       SetUpPaper(*p);
       if (c.oldRoutine) p->SetLayerBindVersion(0x40000);
-      p->bVisCanvasCol = c.shown;
+      TPaperTestHooks::VisCanvasCol(*p) = c.shown;
     }
     BuildStack(paper, c.stack);
     BuildStack(expected, c.view);
-    paper.layerMngr->setCurIndex(1);
-    paper.FSelectedLayerIndexList = c.selected;
+    paper.__getLayerMngr()->setCurIndex(1);
+    TPaperTestHooks::SelectedLayers(paper) = c.selected;
     if (c.engine == kTransform && !c.image) {
       SelectAll(paper);
       ASSERT_TRUE(paper.doSelectTransform(mmNearestNeighbor)) << what;
@@ -708,8 +709,8 @@ TEST(PaperCompose, MergedColorReadsTheSelectionMoveButNotTheTransform) {
     SetUpPaper(*p);
   BuildStack(paper, "A B");
   BuildStack(onlyA, "A");
-  paper.layerMngr->setCurIndex(1);
-  paper.FSelectedLayerIndexList = {1};
+  paper.__getLayerMngr()->setCurIndex(1);
+  TPaperTestHooks::SelectedLayers(paper) = {1};
   const TPoint p{12, 9};
   const Cardinal plain = paper.GetMergedColor(p);
   const Cardinal a = onlyA.GetMergedColor(p);
@@ -727,9 +728,9 @@ TEST(PaperCompose, MergedColorReadsTheSelectionMoveButNotTheTransform) {
   EXPECT_EQ(paper.GetMergedColor(p), a);
   // (35, 20) lies outside both patterns: A moved shows there, under a
   // transparent B.
-  paper.FSelectedLayerIndexList = {0};
+  TPaperTestHooks::SelectedLayers(paper) = {0};
   EXPECT_EQ(paper.GetMergedColor(TPoint{35, 20}), a);
-  paper.FSelectedLayerIndexList = {};
+  TPaperTestHooks::SelectedLayers(paper) = {};
   EXPECT_EQ(paper.GetMergedColor(TPoint{35, 20}), 0xFFFFFFFFu);
 }
 
@@ -764,7 +765,7 @@ TEST(PaperCompose, StartThatRunsOutOfMemoryLeavesNoEngine) {
     const auto prepare = [](TPaper& paper) {
       SetUpPaper(paper);
       BuildStack(paper, "A B");
-      paper.layerMngr->setCurIndex(1);
+      TPaperTestHooks::LayerMngr(paper)->setCurIndex(1);
       SelectAll(paper);
     };
     int64_t total = 0;
@@ -839,9 +840,9 @@ TEST(PaperCompose, CompositeOnAnotherThreadWhileLayersChange) {
     }
   });
   for (int32_t round = 0; round < 40; ++round) {
-    paper.FStopMergeFlag = round % 3 == 0;
+    TPaperTestHooks::StopMergeFlag(paper) = round % 3 == 0;
     TPaperWriteLock change = paper.lockForChange();
-    CLayerMngr& m = *paper.layerMngr;
+    CLayerMngr& m = *paper.__getLayerMngr();
     if (round % 2 == 0) {
       const int32_t n = m.insertLayer(2, kW, kH, LM_SCR, ltRaster, false, 200, true);
       EXPECT_EQ(n, 2);
@@ -850,7 +851,7 @@ TEST(PaperCompose, CompositeOnAnotherThreadWhileLayersChange) {
       EXPECT_TRUE(m.deleteLayer(2));
     }
   }
-  paper.FStopMergeFlag = false;
+  TPaperTestHooks::StopMergeFlag(paper) = false;
   done = true;
   merger.join();
   // Afterwards the views are what a composite of the final stack gives.

@@ -50,8 +50,8 @@ TEST(PaperDocumentEditsV11, ResizePutsEveryLayersPaperAtTheAnchorOffsetAndDropsH
     TPaper::calcAnchorOffset(c.size, sSize{64, 48}, offset, c.anchor);
 
     ASSERT_TRUE(f.paper.orgEventEditResize(*f.Flow(), c.size.x, c.size.y, c.anchor));
-    EXPECT_EQ(f.paper.m_paperSize.x, c.size.x);
-    EXPECT_EQ(f.paper.m_paperSize.y, c.size.y);
+    EXPECT_EQ(f.paper.PaperSize().x, c.size.x);
+    EXPECT_EQ(f.paper.PaperSize().y, c.size.y);
     EXPECT_EQ(f.Undo().getUndoCnt(), 0) << "nothing may step back over the resize";
     EXPECT_EQ(f.Mark(), mark) << "the edit is not recorded";
     for (int32_t i = 0; i < 2; ++i) {
@@ -81,15 +81,15 @@ TEST(PaperDocumentEditsV11, ResizePutsEveryLayersPaperAtTheAnchorOffsetAndDropsH
 
 TEST(PaperDocumentEditsV11, ResolutionScalesByTheAreaFilterAndLeavesMasksAndRulers) {
   SOldPaper f;
-  ASSERT_GE(f.paper.maskMngr->insertMask(0), 0);
-  const CMaskData* mask = f.paper.maskMngr->getMask(0);
+  ASSERT_GE(f.paper.__getMaskMngr()->insertMask(0), 0);
+  const CMaskData* mask = f.paper.__getMaskMngr()->getMask(0);
   const CBlockVCH* maskImage = mask->Image();
   const TPoint maskPos = mask->viewPos;
   auto* radiant = dynamic_cast<TRadiantData*>(
-      f.paper.FRulerMngr->createRadiantRuler(sRect{{{0, 0, 64, 48}}}, false));
+      f.paper.__getRulerMngr()->createRadiantRuler(sRect{{{0, 0, 64, 48}}}, false));
   ASSERT_NE(radiant, nullptr);
   const sFPos rulerPos = radiant->FRulerData.pos;
-  const TRulerMngr* rulers = f.paper.FRulerMngr.get();
+  const TRulerMngr* rulers = f.paper.__getRulerMngr();
   // What the area filter makes of each layer on its own.
   std::vector<std::unique_ptr<CBlockVMTC>> expected;
   for (int32_t i = 0; i < 2; ++i) {
@@ -98,8 +98,8 @@ TEST(PaperDocumentEditsV11, ResolutionScalesByTheAreaFilterAndLeavesMasksAndRule
   }
 
   ASSERT_TRUE(f.paper.orgEventEditResolution(*f.Flow(), 32, 24));
-  EXPECT_EQ(f.paper.m_paperSize.x, 32);
-  EXPECT_EQ(f.paper.m_paperSize.y, 24);
+  EXPECT_EQ(f.paper.PaperSize().x, 32);
+  EXPECT_EQ(f.paper.PaperSize().y, 24);
   EXPECT_EQ(f.Undo().getUndoCnt(), 0);
   for (int32_t i = 0; i < 2; ++i) {
     const CBlockVMTC& image = *f.Layer(i).Image();
@@ -116,11 +116,11 @@ TEST(PaperDocumentEditsV11, ResolutionScalesByTheAreaFilterAndLeavesMasksAndRule
   EXPECT_NE(f.Layer(0).Image()->getColor(3, 1), kRed);
   EXPECT_EQ(f.Layer(1).Image()->getColor(31, 23), kBlue);
 
-  ASSERT_EQ(f.paper.maskMngr->getMask(0), mask);
+  ASSERT_EQ(f.paper.__getMaskMngr()->getMask(0), mask);
   EXPECT_EQ(mask->Image(), maskImage);
   EXPECT_EQ(mask->viewPos.x, maskPos.x);
   EXPECT_EQ(mask->viewPos.y, maskPos.y);
-  EXPECT_EQ(f.paper.FRulerMngr.get(), rulers);
+  EXPECT_EQ(f.paper.__getRulerMngr(), rulers);
   EXPECT_EQ(rulers->Count(), 1);
   EXPECT_EQ(radiant->FRulerData.pos.x, rulerPos.x);
   EXPECT_EQ(radiant->FRulerData.pos.y, rulerPos.y);
@@ -137,7 +137,7 @@ TEST(PaperDocumentEditsV11, SizesOutsideTheRangeAndTextLayersAreRefusedUntouched
     EXPECT_FALSE(f.paper.orgEventEditResize(*f.Flow(), c.w, c.h, 4)) << c.w << "x" << c.h;
     EXPECT_FALSE(f.paper.orgEventEditResolution(*f.Flow(), c.w, c.h)) << c.w << "x" << c.h;
     EXPECT_EQ(Picture(f.paper), before);
-    EXPECT_EQ(f.paper.m_paperSize.x, 64);
+    EXPECT_EQ(f.paper.PaperSize().x, 64);
     EXPECT_EQ(f.Undo().getUndoCnt(), records);
   }
   SOldPaper f;
@@ -154,7 +154,7 @@ TEST(PaperDocumentEditsV11, SizesOutsideTheRangeAndTextLayersAreRefusedUntouched
   // The largest side is taken.
   SOldPaper g;
   EXPECT_TRUE(g.paper.orgEventEditResize(*g.Flow(), 10000, 1, 0));
-  EXPECT_EQ(g.paper.m_paperSize.x, 10000);
+  EXPECT_EQ(g.paper.PaperSize().x, 10000);
 }
 
 TEST(PaperDocumentEditsV11, AnEditThatRunsOutOfMemoryChangesNothing) {
@@ -178,7 +178,7 @@ TEST(PaperDocumentEditsV11, AnEditThatRunsOutOfMemoryChangesNothing) {
           EXPECT_EQ(now.layers[i].reduced, before.layers[i].reduced) << resolution << " " << failAt;
         }
         EXPECT_EQ(now.merged, before.merged) << resolution << " " << failAt;
-        EXPECT_EQ(f.paper.m_paperSize.x, 64) << resolution << " " << failAt;
+        EXPECT_EQ(f.paper.PaperSize().x, 64) << resolution << " " << failAt;
         EXPECT_EQ(f.Undo().getUndoCnt(), records) << resolution << " " << failAt;
       }
       if (!failed) {

@@ -15,6 +15,7 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/blocks.h"
 #include "main/raster/warning.h"
 #include "main/rulers/circleRuler.h"
@@ -58,7 +59,7 @@ struct SDocPaper : SEventPaper {
     Paint(0, sBox{2, 3, 10, 6}, kRed);
     Paint(1, sBox{30, 20, 8, 8}, kBlue);
     Layer(1).SetVisible(false);
-    EXPECT_GE(paper.maskMngr->insertMask(0), 0);
+    EXPECT_GE(paper.__getMaskMngr()->insertMask(0), 0);
   }
   int32_t Records() { return Undo().getUndoCnt(); }
   AnsweringWindow window;
@@ -124,9 +125,9 @@ TEST(PaperDocumentEdits, QuarterTurnsMoveLayersAndTextBoxesAboutThePaper) {
     const uint32_t mark = f.Mark();
 
     ASSERT_TRUE(f.paper.EventEditRotate(*f.Flow(), c.right, true));
-    EXPECT_EQ(f.paper.m_paperSize.x, 120);
-    EXPECT_EQ(f.paper.m_paperSize.y, 301);
-    EXPECT_EQ(f.paper.FMergedImageList[0]->Width(), 120);
+    EXPECT_EQ(f.paper.PaperSize().x, 120);
+    EXPECT_EQ(f.paper.PaperSize().y, 301);
+    EXPECT_EQ(TPaperTestHooks::Views(f.paper).FMergedImageList[0]->Width(), 120);
     EXPECT_EQ(f.Layer(0).Image()->Width(), 130);
     EXPECT_EQ(f.Layer(0).Image()->Height(), 320);
     EXPECT_EQ(f.Layer(0).viewPos.x, c.viewPos.x);
@@ -147,7 +148,7 @@ TEST(PaperDocumentEdits, QuarterTurnsMoveLayersAndTextBoxesAboutThePaper) {
     EXPECT_EQ(f.Layer(1).textBoxOrg().y, 15);
     EXPECT_EQ(f.Layer(1).textDstPos().x, 42);
     EXPECT_EQ(f.Layer(1).textDstPos().y, 18);
-    EXPECT_EQ(f.paper.m_paperSize.x, 301);
+    EXPECT_EQ(f.paper.PaperSize().x, 301);
   }
 }
 
@@ -172,7 +173,7 @@ TEST(PaperDocumentEdits, AQuarterTurnThatFailsChangesAndRecordsNothing) {
         EXPECT_EQ(now.layers[i].pixels, before.layers[i].pixels) << failAt << " " << i;
       EXPECT_EQ(now.merged, before.merged) << failAt;
       EXPECT_EQ(f.Layer(0).viewPos.x, 0) << failAt;
-      EXPECT_EQ(f.paper.m_paperSize.x, 64) << failAt;
+      EXPECT_EQ(f.paper.PaperSize().x, 64) << failAt;
       EXPECT_EQ(f.Mark(), mark) << failAt;
       EXPECT_EQ(f.Records(), records) << failAt;
     }
@@ -238,7 +239,7 @@ TEST(PaperDocumentEdits, AQuarterTurnShortOfTileMemoryLeavesEveryLayerAsItWas) {
       EXPECT_EQ(f.Layer(int32_t(i)).viewSize.x, 64) << i;
     }
     EXPECT_EQ(now.merged, before.merged);
-    EXPECT_EQ(f.paper.m_paperSize.x, 64);
+    EXPECT_EQ(f.paper.PaperSize().x, 64);
     EXPECT_EQ(f.Mark(), mark);
     EXPECT_EQ(f.Records(), records);
     ASSERT_FALSE(warnings.messages().empty());
@@ -303,25 +304,25 @@ TEST(PaperDocumentEdits, UndoOfResizeCropAndResolutionPutsTheVeryOldListsBack) {
   for (const auto& [name, edit] : edits) {
     SCOPED_TRACE(name);
     SDocPaper f;
-    (void)f.paper.FRulerMngr->createRadiantRuler(sRect{{{0, 0, 64, 48}}}, false);
+    (void)f.paper.__getRulerMngr()->createRadiantRuler(sRect{{{0, 0, 64, 48}}}, false);
     const CLayerMngr* layers = f.paper.__getLayerMngr();
-    const CMaskMngr* masks = f.paper.maskMngr.get();
-    const TRulerMngr* rulers = f.paper.FRulerMngr.get();
+    const CMaskMngr* masks = f.paper.__getMaskMngr();
+    const TRulerMngr* rulers = f.paper.__getRulerMngr();
     const SStackPicture before = Picture(f.paper);
-    const TPoint maskPos = f.paper.maskMngr->getMask(0)->viewPos;
+    const TPoint maskPos = f.paper.__getMaskMngr()->getMask(0)->viewPos;
     ASSERT_TRUE(edit(f));
     const CLayerMngr* newLayers = f.paper.__getLayerMngr();
     EXPECT_NE(newLayers, layers);
-    EXPECT_NE(f.paper.FRulerMngr.get(), rulers);
+    EXPECT_NE(f.paper.__getRulerMngr(), rulers);
     EXPECT_EQ(f.Records(), 1);
 
     ASSERT_TRUE(f.Undo1());
     EXPECT_EQ(f.paper.__getLayerMngr(), layers);
-    EXPECT_EQ(f.paper.maskMngr.get(), masks);
-    EXPECT_EQ(f.paper.FRulerMngr.get(), rulers);
-    EXPECT_EQ(f.paper.maskMngr->getMask(0)->viewPos.x, maskPos.x);
-    EXPECT_EQ(f.paper.maskMngr->getMask(0)->viewPos.y, maskPos.y);
-    EXPECT_EQ(f.paper.m_paperSize.x, 64);
+    EXPECT_EQ(f.paper.__getMaskMngr(), masks);
+    EXPECT_EQ(f.paper.__getRulerMngr(), rulers);
+    EXPECT_EQ(f.paper.__getMaskMngr()->getMask(0)->viewPos.x, maskPos.x);
+    EXPECT_EQ(f.paper.__getMaskMngr()->getMask(0)->viewPos.y, maskPos.y);
+    EXPECT_EQ(f.paper.PaperSize().x, 64);
     EXPECT_EQ(Picture(f.paper), before);
     ASSERT_TRUE(f.Redo1());
     EXPECT_EQ(f.paper.__getLayerMngr(), newLayers);
@@ -335,7 +336,7 @@ TEST(PaperDocumentEdits, CancelChangesNothingAndOkResizesWithoutHistoryRecording
     for (int64_t failAt = 1;; ++failAt) {
       SDocPaper f;
       f.window.answer = ok;
-      f.paper.FIsModified = true;
+      f.paper.SetModified(true);
       ASSERT_TRUE(f.paper.eventLayerAdd(f.Flow(), 2, 64, 48, LM_STD, 255, true, true));
       const SStackPicture before = Picture(f.paper);
       const uint32_t mark = f.Mark();
@@ -357,7 +358,7 @@ TEST(PaperDocumentEdits, CancelChangesNothingAndOkResizesWithoutHistoryRecording
         EXPECT_EQ(f.window.asked[0],
                   "メモリ不足のためアンドゥは実行できませんがよろしいですか?\r"
                   "* 実行前にファイルを保存しておくことをおすすめします *");
-        EXPECT_EQ(f.paper.m_paperSize.x, 70);
+        EXPECT_EQ(f.paper.PaperSize().x, 70);
         EXPECT_EQ(f.Records(), 0);
         EXPECT_EQ(EventsSince(f, mark), (std::vector<std::string>{"2,37"}));
       }
@@ -403,25 +404,25 @@ TEST(PaperDocumentEdits, EveryResolutionChangeMadeWhileRecordingWritesItsPacket)
   {
     SCOPED_TRACE("push fails");
     SDocPaper f;
-    FailingResolutionRecords failing(f.paper.FUndoHandler);
+    FailingResolutionRecords failing(TPaperTestHooks::UndoHandler(f.paper));
     f.Undo().setHandler(&failing);
     ASSERT_TRUE(f.paper.eventLayerAdd(f.Flow(), 2, 64, 48, LM_STD, 255, true, true));
     const uint32_t mark = f.Mark();
     ASSERT_TRUE(f.paper.eventEditResolutionHQ3(*f.Flow(), 32, 24, 1, true, true));
-    EXPECT_EQ(f.paper.m_paperSize.x, 32);
+    EXPECT_EQ(f.paper.PaperSize().x, 32);
     EXPECT_EQ(EventsSince(f, mark), (std::vector<std::string>{"2,39"}));
     EXPECT_EQ(f.Records(), 0);
-    f.Undo().setHandler(&f.paper.FUndoHandler);
+    f.Undo().setHandler(&TPaperTestHooks::UndoHandler(f.paper));
   }
   {
     SCOPED_TRACE("undo off");
     SDocPaper f;
     ASSERT_TRUE(f.paper.eventLayerAdd(f.Flow(), 2, 64, 48, LM_STD, 255, true, true));
-    f.paper.undoMngrEx = std::make_unique<CUndoMngrEx>(&f.paper, f.paper.__getLayerMngr(), 0, 0, 32);
+    TPaperTestHooks::UndoMngr(f.paper) = std::make_unique<CUndoMngrEx>(&f.paper, f.paper.__getLayerMngr(), 0, 0, 32);
     ASSERT_FALSE(f.paper.isUndoEnable());
     const uint32_t mark = f.Mark();
     ASSERT_TRUE(f.paper.eventEditResolutionHQ(*f.Flow(), 128, 96, 0, true));
-    EXPECT_EQ(f.paper.m_paperSize.y, 96);
+    EXPECT_EQ(f.paper.PaperSize().y, 96);
     EXPECT_TRUE(f.window.asked.empty());
     EXPECT_EQ(EventsSince(f, mark), (std::vector<std::string>{"2,9"}));
   }
@@ -495,7 +496,7 @@ TEST(PaperDocumentEdits, RulersMoveWithResizeAndCropScaleWithResolutionAndStayWi
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SDocPaper f;
-    TRulerMngr& rulers = *f.paper.FRulerMngr;
+    TRulerMngr& rulers = *f.paper.__getRulerMngr();
     const sRect paper{{{0, 0, 64, 48}}};
     ASSERT_NE(rulers.createParallelRuler(false), nullptr);
     ASSERT_NE(rulers.createRadiantRuler(paper, false), nullptr);
@@ -506,7 +507,7 @@ TEST(PaperDocumentEdits, RulersMoveWithResizeAndCropScaleWithResolutionAndStayWi
     std::vector<sFPos> before;
     for (int32_t i = 0; i < rulers.Count(); ++i) before.push_back(RulerProbe(*rulers.getRulerData(i)));
     ASSERT_TRUE(c.edit(f));
-    const TRulerMngr& after = *f.paper.FRulerMngr;
+    const TRulerMngr& after = *f.paper.__getRulerMngr();
     ASSERT_EQ(after.Count(), int32_t(before.size()));
     for (int32_t i = 0; i < after.Count(); ++i) {
       const sFPos p = RulerProbe(*after.getRulerData(i));

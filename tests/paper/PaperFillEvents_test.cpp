@@ -14,6 +14,7 @@
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/warning.h"
 #include "tests/layers/mask2TestGrids.h"
 #include "tests/paper/paperEventTestPaper.h"
@@ -99,7 +100,7 @@ struct SFillPaper : SEventPaper {
       row[0] = 128;
     EXPECT_EQ(paper.__getMaskMngr()->insertMask(1, MaskOf(rows, TPoint{-10, -8})), 1);
     paper.__getMaskMngr()->setCurIndex(1);
-    paper.bEnbMask = true;
+    TPaperTestHooks::EnbMask(paper) = true;
     // The application's stroke is shared with later tests: its colour is
     // put back on destruction.
     if (TStroke* s = paper.getActiveStroke()) {
@@ -108,7 +109,7 @@ struct SFillPaper : SEventPaper {
     }
     // As a document's own recorder does: the gradation fill records the
     // application's gradation colours.
-    paper.eventMngr->ownerGradMngr = GetAppShell().GetGradMngr();
+    paper.__getEventMngr()->ownerGradMngr = GetAppShell().GetGradMngr();
   }
   ~SFillPaper() {
     if (TStroke* s = paper.getActiveStroke()) s->SetDrawColor(savedColor);
@@ -132,9 +133,9 @@ TEST(PaperFillEvents, RecordedUndoneRedoneAndReplayed) {
     step(p.eventFillRect(flow, 0, sFPos{12.5f, 9.5f}, sFPos{20.5f, 14.5f}, ARecord, ARecord),
          "rect");
     step(p.eventFillEllipse(flow, 0, 1, sFPos{11, 10}, sFPos{28, 22}, true, ARecord), "ellipse");
-    p.bEnbMask = false;
+    TPaperTestHooks::EnbMask(p) = false;
     step(p.eventFillPolygon(flow, 0, star.data(), int32_t(star.size()), true, ARecord), "star");
-    p.bEnbMask = true;
+    TPaperTestHooks::EnbMask(p) = true;
     step(p.eventFillAll(flow, 0, 0xFF00FF00u, ARecord, ARecord), "fill all");
     step(p.eventLayerGradation(flow, 0, sFPos{10, 10}, sFPos{30, 20}, false, ARecord),
          "gradation");
@@ -183,7 +184,7 @@ TEST(PaperFillEvents, FillAllFollowsTheSelection) {
   for (const Case c : {Case{true, 0xFF00FF00u, 0, kWhite}, Case{false, 0xFF00FF00u, 0xFF00FF00u,
                                                                 0xFF00FF00u}}) {
     SFillPaper f;
-    f.paper.bEnbMask = c.enabled;
+    TPaperTestHooks::EnbMask(f.paper) = c.enabled;
     ASSERT_TRUE(f.paper.eventFillAll(*f.Flow(), 0, 0xFF00FF00u, false, false));
     EXPECT_EQ(Pixel(f, 0, 20, 12), c.inside) << c.enabled;
     EXPECT_EQ(Pixel(f, 0, 40, 40), c.outside) << c.enabled;
@@ -292,7 +293,7 @@ TEST(PaperSplitCut, CanSplitNeedsAShownRasterLayerAndASelection) {
   };
   const std::vector<Case> cases = {
       {"as made", [](SFillPaper&) {}, true},
-      {"masking disabled", [](SFillPaper& f) { f.paper.bEnbMask = false; }, false},
+      {"masking disabled", [](SFillPaper& f) { TPaperTestHooks::EnbMask(f.paper) = false; }, false},
       {"hidden layer", [](SFillPaper& f) { (void)f.paper.EventLayerVisible(0, false, false); },
        false},
       {"mask without image", [](SFillPaper& f) { f.paper.__getMaskMngr()->setCurIndex(0); }, false},
@@ -438,7 +439,7 @@ TEST(PaperSelectFromLayer, LayerSetBefore5504) {
   f.Paint(1, sBox{40, 30, 6, 6}, kBlack);
   p.selectLayer(1);
   ASSERT_TRUE(p.eventLayersetCreateFromSelectedLayers(2, LM_PASSTHROUGH, "Set",
-                                                      p.FSelectedLayerIndexList, false));
+                                                      p.selectedLayerIndexList(), false));
   int32_t end = -1;
   for (int32_t i = 0; i < p.getLayerCount(); ++i)
     if (p.getLayerData(i)->LayerType() == ltSetEnd) end = i;

@@ -16,6 +16,7 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
 #include "support/boxes.h"
@@ -51,16 +52,16 @@ class NoUndoRoom {
 class PaperLayerAttr : public ::testing::Test {
  protected:
   PaperLayerAttr() {
-    paper.m_paperSize = sSize{kSide, kSide};
-    paper.layerMngr->setPaperSize(kSide, kSide);
+    TPaperTestHooks::PaperSize(paper) = sSize{kSide, kSide};
+    paper.__getLayerMngr()->setPaperSize(kSide, kSide);
     EXPECT_TRUE(paper.isUndoEnable());
-    EXPECT_TRUE(paper.eventMngr->isRecording());
+    EXPECT_TRUE(paper.__getEventMngr()->isRecording());
   }
 
-  CLayerMngr& Layers() { return *paper.layerMngr; }
+  CLayerMngr& Layers() { return *paper.__getLayerMngr(); }
   CLayerData& Layer(int32_t i) { return *paper.getLayerData(i); }
-  CEventMngr& Recorder() { return *paper.eventMngr; }
-  int32_t UndoCount() { return paper.undoMngrEx->getUndoCnt(); }
+  CEventMngr& Recorder() { return *paper.__getEventMngr(); }
+  int32_t UndoCount() { return paper.__getUndoMngr()->getUndoCnt(); }
 
   // A raster layer of w x h at index whose paper origin lies at viewPos,
   // its paper box (x, y, 8, 8) painted red.
@@ -146,7 +147,7 @@ TEST_P(ValueEvents, RecordedWritesItsPacketAndOneRecordThatUndoAndRedoFollow) {
   EXPECT_EQ(pkts.back().hex, Norm(c.hex));
   EXPECT_EQ(UndoCount(), 1);
   // The layer's used pixels are what changes on the paper.
-  EXPECT_EQ(RectText(paper.FLastUpdateRect), "(8,8,16,16)");
+  EXPECT_EQ(RectText(paper.LastUpdateRect()), "(8,8,16,16)");
 
   ASSERT_TRUE(Undo());
   EXPECT_EQ(c.read(Layer(1)), c.before);
@@ -326,9 +327,9 @@ TEST_F(PaperLayerAttr, TheOpacityOfAGroupHeadRedrawsItsGroupAndKeepsTheMemberCou
   Layer(1).setGroupLevel(1);
   Layer(2).setGroupLevel(1);
   ASSERT_TRUE(paper.EventLayerTrans(0, 100, true));
-  EXPECT_EQ(RectText(paper.FLastUpdateRect), "(0,0,48,48)");
+  EXPECT_EQ(RectText(paper.LastUpdateRect()), "(0,0,48,48)");
   CUndoData* top = nullptr;
-  ASSERT_TRUE(paper.undoMngrEx->getTopUndo(top));
+  ASSERT_TRUE(paper.__getUndoMngr()->getTopUndo(top));
   EXPECT_EQ(top->cmdName, udcnValueLayerGroupTrans);
   EXPECT_EQ(top->dataVal2.all, 2);
   ASSERT_TRUE(Undo());
@@ -357,13 +358,13 @@ TEST_F(PaperLayerAttr, ASetTurningPassThroughAlsoRedrawsWhatIsClippedOntoIt) {
   AddRaster(4, 56, 56);  // not clipped: the walk stops below it
 
   ASSERT_TRUE(paper.EventLayerMode(2, LM_PASSTHROUGH, true));
-  EXPECT_EQ(RectText(paper.FLastUpdateRect), "(0,0,48,48)");
+  EXPECT_EQ(RectText(paper.LastUpdateRect()), "(0,0,48,48)");
   EXPECT_EQ(Layer(0).Mode(), LM_PASSTHROUGH);  // the begin marker follows
 
   // Another mode change that keeps the set a clip base redraws the set alone.
   ASSERT_TRUE(paper.EventLayerMode(2, LM_STD, true));
   ASSERT_TRUE(paper.EventLayerMode(2, LM_SCR, true));
-  EXPECT_EQ(RectText(paper.FLastUpdateRect), "(0,0,8,8)");
+  EXPECT_EQ(RectText(paper.LastUpdateRect()), "(0,0,8,8)");
 }
 
 // ---------------------------------------------------------------------------
@@ -482,7 +483,7 @@ TEST_F(PaperLayerAttr, ReleasingAClippingGroupUnclipsItsMembersAndUndoClipsThemA
   EXPECT_EQ(NewPackets().back().hex, Norm("04 36 | 02 00 02 00 04 00 00 00 00 00 00 00"));
   EXPECT_FALSE(Layer(1).isClipped());
   EXPECT_FALSE(Layer(2).isClipped());
-  EXPECT_EQ(RectText(paper.FLastUpdateRect), "(0,0,24,24)");
+  EXPECT_EQ(RectText(paper.LastUpdateRect()), "(0,0,24,24)");
   ASSERT_TRUE(Undo());
   EXPECT_TRUE(Layer(1).isClipped());
   EXPECT_TRUE(Layer(2).isClipped());
@@ -609,7 +610,7 @@ TEST_F(VisibilityOfSets, OnlyOneShowsThatLayerAloneAndUndoShowsTheRest) {
   ASSERT_TRUE(paper.eventLayerVisOnly(3, true));
   EXPECT_EQ(NewPackets().back().hex, Norm("02 19 | 03 00 00 00"));
   EXPECT_EQ(Visibility(), "000100");
-  EXPECT_EQ(RectText(paper.FLastUpdateRect), "(0,0,64,64)");
+  EXPECT_EQ(RectText(paper.LastUpdateRect()), "(0,0,64,64)");
   ASSERT_TRUE(Undo());
   EXPECT_EQ(Visibility(), "111111");
   ASSERT_TRUE(Redo());
@@ -666,7 +667,7 @@ TEST_F(VisibilityOfSets, SeveralLayersWriteOnePacketWithTheirFlagsAndOneRecord) 
   EXPECT_EQ(NewPackets().back().hex, Norm("04 51 | 00 00 06 00 | 01 00 00 01 01 00"));
   // The set's end marker hides its begin marker too.
   EXPECT_EQ(Visibility(), "001001");
-  EXPECT_EQ(RectText(paper.FLastUpdateRect), "(0,0,24,24)");
+  EXPECT_EQ(RectText(paper.LastUpdateRect()), "(0,0,24,24)");
   EXPECT_EQ(UndoCount(), 1);
   ASSERT_TRUE(Undo());
   EXPECT_EQ(Visibility(), "111111");
@@ -724,7 +725,7 @@ TEST_F(PaperLayerAttr, ClearingMakesTheLayerTransparentAndUndoBringsThePixelsBac
   ASSERT_TRUE(paper.EventLayerClear(paper.FlowImage(), 0, true));
   EXPECT_EQ(NewPackets().back().hex, Norm("04 02 | 00 00 00 00"));
   EXPECT_EQ(UndoCount(), 1);
-  EXPECT_EQ(RectText(paper.FLastUpdateRect), "(8,8,16,16)");
+  EXPECT_EQ(RectText(paper.LastUpdateRect()), "(8,8,16,16)");
   EXPECT_EQ(Layer(0).Image()->getColor(9, 9) >> 24, 0u);
   ASSERT_TRUE(Undo());
   EXPECT_EQ(Layer(0).Image()->getColor(9, 9), kRed);
@@ -735,11 +736,11 @@ TEST_F(PaperLayerAttr, ClearingMakesTheLayerTransparentAndUndoBringsThePixelsBac
 TEST_F(PaperLayerAttr, AtTheOldestLevelClearingLeavesEveryPixelOpaqueInTheNeutralColour) {
   AddRaster(0, 8, 8);
   Layer(0).SetMode(LM_MUL);
-  paper.actPaintLevel = PAINT_LEVEL_Qr1;
+  TPaperTestHooks::ActPaintLevel(paper) = PAINT_LEVEL_Qr1;
   ASSERT_TRUE(paper.EventLayerClear(paper.FlowImage(), 0, false));
   EXPECT_EQ(Layer(0).Image()->getColor(9, 9), 0xFFFFFFFFu);
   EXPECT_EQ(Layer(0).Image()->getColor(40, 40), 0xFFFFFFFFu);
-  EXPECT_EQ(RectText(paper.FLastUpdateRect), "(0,0,64,64)");
+  EXPECT_EQ(RectText(paper.LastUpdateRect()), "(0,0,64,64)");
 }
 
 TEST_F(PaperLayerAttr, ClearingATextLayerIsRefused) {
@@ -757,9 +758,9 @@ TEST_F(PaperLayerAttr, ClearingATextLayerIsRefused) {
 // 1; one recorded opacity change of layer 0 before the event.
 struct SInStepDoc {
   SInStepDoc() {
-    paper.m_paperSize = sSize{kSide, kSide};
-    paper.layerMngr->setPaperSize(kSide, kSide);
-    CLayerMngr& layers = *paper.layerMngr;
+    TPaperTestHooks::PaperSize(paper) = sSize{kSide, kSide};
+    paper.__getLayerMngr()->setPaperSize(kSide, kSide);
+    CLayerMngr& layers = *paper.__getLayerMngr();
     for (int32_t i = 0; i < 3; ++i) {
       EXPECT_EQ(layers.insertLayer(i, kSide, kSide, LM_STD, ltRaster, false, 255, true), i);
       layers.getLayer(i)->viewSize = sSize{kSide, kSide};
@@ -772,8 +773,8 @@ struct SInStepDoc {
     layers.setCurIndex(1);
     EXPECT_TRUE(paper.EventLayerTrans(0, 10, true));
   }
-  CEventMngr& Recorder() { return *paper.eventMngr; }
-  int32_t UndoCount() { return paper.undoMngrEx->getUndoCnt(); }
+  CEventMngr& Recorder() { return *paper.__getEventMngr(); }
+  int32_t UndoCount() { return paper.__getUndoMngr()->getUndoCnt(); }
   bool Undo() {
     TRect rect{};
     udUpdateType type = 0;
@@ -794,7 +795,7 @@ void ExpectHistoryInStep(SInStepDoc& d, int32_t AUndoBefore, uint32_t AStart) {
     return;
   }
   EXPECT_EQ(d.UndoCount(), 0) << "the event has no record but the history was kept";
-  EXPECT_FALSE(d.paper.undoMngrEx->canRedo());
+  EXPECT_FALSE(d.paper.__getUndoMngr()->canRedo());
   EXPECT_EQ(d.Recorder().getRedoCnt(), 0);
   EXPECT_FALSE(d.Undo());
   const uint32_t at = d.Recorder().getCurLength();

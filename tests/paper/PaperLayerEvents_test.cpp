@@ -13,6 +13,7 @@
 #include "main/events/eventLayerRecords.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/warning.h"
 #include "support/tiles.h"
@@ -72,9 +73,9 @@ void EditSequence(SEventPaper& f, bool ARecord, const std::function<void()>& AAf
   ASSERT_TRUE(p.EventLayerVisible(2, false, ARecord));
   AAfterEach();
   p.selectLayer(1);
-  ASSERT_EQ(p.FSelectedLayerIndexList, (std::vector<int32_t>{2, 1}));
+  ASSERT_EQ(p.selectedLayerIndexList(), (std::vector<int32_t>{2, 1}));
   ASSERT_TRUE(p.eventLayersetCreateFromSelectedLayers(3, LM_PASSTHROUGH, "Set",
-                                                      p.FSelectedLayerIndexList, ARecord));
+                                                      p.selectedLayerIndexList(), ARecord));
   ASSERT_EQ(Titles(p), "レイヤー1 | < | レイヤー2 | Ink | Set>");
   AAfterEach();
   p.deselectLayersExceptActive();
@@ -164,7 +165,7 @@ TEST(PaperLayerEvents, AddedLayerPacketFollowsTheLayerWithTheStatesFromBefore) {
                                       "4,0: " + Norm("04 00 01 00 80 02 00 00 E0 01 00 00 03 FF "
                                                      "01 00")}));
   EXPECT_EQ(f.paper.ActiveLayer(), 1);
-  EXPECT_EQ(f.paper.FSelectedLayerIndexList, (std::vector<int32_t>{1}));
+  EXPECT_EQ(f.paper.selectedLayerIndexList(), (std::vector<int32_t>{1}));
 }
 
 TEST(PaperLayerEvents, PropertiesWriteOnePacketWithoutStatesAndUndoRestoresThem) {
@@ -284,8 +285,8 @@ TEST(PaperLayerEvents, DeleteCopyAndMoveUndoAndRedo) {
   ASSERT_TRUE(p.EventLayerDelete(f.Flow(), 1, true));
   EXPECT_EQ(Titles(p), "レイヤー2 | レイヤー2");
   // The deleted layer was the opaque first layer.
-  EXPECT_EQ(p.FLastUpdateRect.x1, 640);
-  EXPECT_EQ(p.FLastUpdateRect.y1, 480);
+  EXPECT_EQ(p.LastUpdateRect().x1, 640);
+  EXPECT_EQ(p.LastUpdateRect().y1, 480);
   steps.push_back(Picture(p));
   EXPECT_EQ(f.KindsSince(from),
             (std::vector<std::string>{"0,8", "4,3", "0,8", "4,4", "0,8", "4,1"}));
@@ -329,8 +330,8 @@ TEST(PaperLayerEvents, ALayerAddedWithAColourIsFilledTitledAndUndone) {
   EXPECT_EQ(f.Layer(1).Opacity(), 200);
   EXPECT_EQ(f.Layer(1).Image()->getColor(0, 0), 0x80102030u);
   EXPECT_EQ(f.Layer(1).Image()->getColor(639, 479), 0x80102030u);
-  EXPECT_EQ(p.FLastUpdateRect.x1, 640);
-  EXPECT_EQ(p.FLastUpdateRect.y1, 480);
+  EXPECT_EQ(p.LastUpdateRect().x1, 640);
+  EXPECT_EQ(p.LastUpdateRect().y1, 480);
   ASSERT_TRUE(f.Undo1());
   EXPECT_EQ(Picture(p), before);
 }
@@ -338,7 +339,7 @@ TEST(PaperLayerEvents, ALayerAddedWithAColourIsFilledTitledAndUndone) {
 TEST(PaperLayerEvents, AtTheOldestLevelAnAddedLayerIsOpaqueInItsNeutralColour) {
   SEventPaper f(64, 64);
   TPaper& p = f.paper;
-  p.actPaintLevel = PAINT_LEVEL_Qr1;
+  TPaperTestHooks::ActPaintLevel(p) = PAINT_LEVEL_Qr1;
   ASSERT_TRUE(p.eventLayerAdd(f.Flow(), LM_STD, false));
   ASSERT_TRUE(p.orgEventLayerAdd(f.Flow(), LM_MUL));
   for (const int32_t i : {1, 2}) {
@@ -346,7 +347,7 @@ TEST(PaperLayerEvents, AtTheOldestLevelAnAddedLayerIsOpaqueInItsNeutralColour) {
     EXPECT_EQ(f.Layer(i).Image()->getColor(0, 0), neutral) << i;
     EXPECT_EQ(f.Layer(i).Image()->getColor(63, 63), neutral) << i;
   }
-  EXPECT_EQ(p.FLastUpdateRect.x1, 64);
+  EXPECT_EQ(p.LastUpdateRect().x1, 64);
 }
 
 // The layer commands of version 1.1 records: on top of the stack, never
@@ -365,7 +366,7 @@ TEST(PaperLayerEvents, OldLayerCommandsWorkOnTheTopAndRecordNothing) {
   EXPECT_EQ(Titles(p), "レイヤー1 | レイヤー2 | レイヤー1");
   EXPECT_EQ(p.ActiveLayer(), 2);
   EXPECT_EQ(f.Layer(2).Image()->getColor(5, 5), kRed);
-  EXPECT_EQ(p.FLastUpdateRect.x1, 640);  // the copy of the opaque first layer
+  EXPECT_EQ(p.LastUpdateRect().x1, 640);  // the copy of the opaque first layer
   ASSERT_TRUE(p.orgEventLayerDelete(f.Flow(), 1));
   EXPECT_EQ(Titles(p), "レイヤー1 | レイヤー1");
   EXPECT_EQ(f.Mark(), from);

@@ -7,6 +7,7 @@
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/vtc.h"
 #include "support/boxes.h"
 
@@ -20,11 +21,11 @@ constexpr Cardinal kRed = 0xFFFF0000u;
 class PaperLayerRects : public ::testing::Test {
  protected:
   PaperLayerRects() {
-    paper.m_paperSize = sSize{kSide, kSide};
-    paper.layerMngr->setPaperSize(kSide, kSide);
+    TPaperTestHooks::PaperSize(paper) = sSize{kSide, kSide};
+    paper.__getLayerMngr()->setPaperSize(kSide, kSide);
   }
 
-  CLayerMngr& Layers() { return *paper.layerMngr; }
+  CLayerMngr& Layers() { return *paper.__getLayerMngr(); }
   CLayerData& Layer(int32_t i) { return *paper.getLayerData(i); }
 
   // A raster layer at index, its paper box (x, y, w, h) painted; nothing
@@ -85,7 +86,7 @@ TEST_F(PaperLayerRects, ASetsEndMarkerCoversItsMembersAndItsBeginMarkerNothing) 
 
 TEST_F(PaperLayerRects, TheSelectionCutsTheRectangleAndAnEmptyCutIsStillAnAnswer) {
   AddRaster(0, sBox{0, 0, 16, 16});
-  CMaskData& mask = *paper.maskMngr->getMask(0);
+  CMaskData& mask = *paper.__getMaskMngr()->getMask(0);
   ASSERT_TRUE(mask.createMask(kSide, kSide));
   mask.Image()->setPixel(10, 12, 255);
   mask.Image()->setPixel(40, 40, 255);
@@ -149,12 +150,12 @@ TEST_F(PaperLayerRects, LayerEventsUseTheSameRectangles) {
   sRect r{};
   ASSERT_TRUE(paper.calcLayerRect(4, r, false));
   EXPECT_EQ(RectText(r), "(10,12,30,17)");
-  paper.FLastUpdateRect = sRect{};
+  TPaperTestHooks::LastUpdateRect(paper) = sRect{};
   ASSERT_TRUE(paper.EventMultipleLayersOpacity({4}, 90, false));
-  EXPECT_EQ(RectText(paper.FLastUpdateRect), "(10,12,30,17)");
+  EXPECT_EQ(RectText(paper.LastUpdateRect()), "(10,12,30,17)");
 
   ASSERT_TRUE(paper.EventMultipleLayersOpacity({0, 1}, 90, false));
-  EXPECT_EQ(RectText(paper.FLastUpdateRect), "(0,0,4,4)");
+  EXPECT_EQ(RectText(paper.LastUpdateRect()), "(0,0,4,4)");
   Layer(0).setGroupLevel(1);
   Layer(1).setGroupLevel(2);
   Layer(2).setGroupLevel(1);

@@ -297,7 +297,7 @@ TEST(PaperMultipleLayers, TurnsWithoutPixelsRefuseAndRecordNothing) {
 TEST(PaperMultipleLayers, FlipWithinASelectionMirrorsTheSelectedPartAndTheSelection) {
   SEventPaper f(kW, kH);
   Stack(f, 2, {{}, {sBox{0, 0, 30, 10}, kRed}});
-  CMaskData& mask = *f.paper.maskMngr->getMask(0);
+  CMaskData& mask = *f.paper.__getMaskMngr()->getMask(0);
   ASSERT_TRUE(mask.createMask(kW, kH));
   // The selection covers x 10 to 19 of rows 0 to 9, and x 30 to 39 of row 0
   // so that its used rectangle spans x 10 to 40.
@@ -322,14 +322,14 @@ TEST(PaperMultipleLayers, FlipWithinASelectionMirrorsTheSelectedPartAndTheSelect
   EXPECT_EQ(at(25, 5), kRed);
   EXPECT_EQ(at(15, 5) >> 24, 0u);
   EXPECT_EQ(at(35, 5), kRed);
-  const CMaskData* now = f.paper.maskMngr->getMask(0);
+  const CMaskData* now = f.paper.__getMaskMngr()->getMask(0);
   EXPECT_NE(now, old);
   EXPECT_EQ(now->Image()->getColor(35, 5), 255u);
   EXPECT_EQ(now->Image()->getColor(15, 5), 0u);
   EXPECT_EQ(now->Image()->getColor(15, 0), 255u);
   ASSERT_TRUE(f.Undo1());
   EXPECT_EQ(Picture(f.paper), before);
-  EXPECT_EQ(f.paper.maskMngr->getMask(0), old);
+  EXPECT_EQ(f.paper.__getMaskMngr()->getMask(0), old);
 }
 
 // Wherever an allocation fails, an edit that cannot be made leaves every
@@ -409,7 +409,7 @@ TEST(PaperMultipleLayers, EntryPointsActOnTheSelectedLayers) {
   ExpectRect(UsedRect(f, 1), 50, 4, 60, 16);
   ExpectRect(UsedRect(f, 2), 5, 10, 25, 18);
 
-  CMaskData& mask = *p.maskMngr->getMask(p.getActiveMaskIndex());
+  CMaskData& mask = *p.__getMaskMngr()->getMask(p.getActiveMaskIndex());
   ASSERT_TRUE(mask.createMask(kW, kH));
   mask.Image()->setPixel(8, 12, 255);
   ASSERT_TRUE(mask.updateMipmap());

@@ -8,6 +8,7 @@
 
 #include "main/brush/stroke.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/events/eventMngr.h"
@@ -66,10 +67,10 @@ TEST(PaperObject, ANewDocumentHoldsTheStatedDefaults) {
   ASSERT_NE(paper, nullptr);
   EXPECT_EQ(paper->getOwnerDW(), &window);
 
-  EXPECT_EQ(paper->strokeMngr, nullptr);
-  EXPECT_EQ(paper->strokeMngr4, nullptr);
-  EXPECT_EQ(paper->strokeMngr5, nullptr);
-  EXPECT_EQ(paper->maxPaintLevel, PAINT_LEVEL_Qr2);
+  EXPECT_EQ(paper->getStrokeMngr(), nullptr);
+  EXPECT_EQ(TPaperTestHooks::Strokes(*paper).strokeMngr4, nullptr);
+  EXPECT_EQ(TPaperTestHooks::Strokes(*paper).strokeMngr5, nullptr);
+  EXPECT_EQ(TPaperTestHooks::MaxPaintLevel(*paper), PAINT_LEVEL_Qr2);
   EXPECT_EQ(paper->getActPaintLevel(), PAINT_LEVEL_Qr2);
   EXPECT_EQ(paper->CanvasColor(), 0xFFFFFFu);
   EXPECT_TRUE(paper->isVisCanvasColor());
@@ -84,7 +85,7 @@ TEST(PaperObject, ANewDocumentHoldsTheStatedDefaults) {
   EXPECT_FALSE(paper->isMaskVisible());
   EXPECT_FALSE(paper->isMaskEnable());
   EXPECT_FALSE(paper->StopMergeFlag());
-  EXPECT_EQ(paper->m_bDirWold, -1);
+  EXPECT_EQ(TPaperTestHooks::Strokes(*paper).m_bDirWold, -1);
   EXPECT_EQ(paper->Filename(), "");
   EXPECT_EQ(paper->NetID(), 0);
   EXPECT_EQ(paper->NetConnet(), 0);
@@ -102,18 +103,18 @@ TEST(PaperObject, ANewDocumentHoldsTheStatedDefaults) {
   EXPECT_EQ(paper->LastUpdateRect().x1, 0);
 
   // The images: a 1 x 1 spare display image, empty view and scratch images.
-  ASSERT_NE(paper->m_vram, nullptr);
-  EXPECT_EQ(paper->m_vram->Width(), 1);
-  EXPECT_EQ(paper->m_vram->Height(), 1);
+  ASSERT_NE(TPaperTestHooks::Views(*paper).m_vram, nullptr);
+  EXPECT_EQ(TPaperTestHooks::Views(*paper).m_vram->Width(), 1);
+  EXPECT_EQ(TPaperTestHooks::Views(*paper).m_vram->Height(), 1);
   EXPECT_EQ(paper->Preview().Width(), 0);
   for (int32_t k = 0; k < TPaper::kViewLevelCount; ++k) {
     ASSERT_NE(paper->GetMergedImage(k), nullptr);
     EXPECT_EQ(paper->GetMergedImage(k)->Width(), 0);
-    ASSERT_NE(paper->FTmpMergeImageList[size_t(k)], nullptr);
-    ASSERT_NE(paper->FTmpClippingImageList[size_t(k)], nullptr);
+    ASSERT_NE(TPaperTestHooks::Views(*paper).FTmpMergeImageList[size_t(k)], nullptr);
+    ASSERT_NE(TPaperTestHooks::Views(*paper).FTmpClippingImageList[size_t(k)], nullptr);
   }
   EXPECT_EQ(&paper->GetVRAM(), paper->GetMergedImage(0));
-  EXPECT_EQ(paper->ClippingTmpImage(), paper->FTmpClippingImageList[0].get());
+  EXPECT_EQ(paper->ClippingTmpImage(), TPaperTestHooks::Views(*paper).FTmpClippingImageList[0].get());
 
   // The managers: no layer, one empty mask, no ruler, undo at the
   // preference's count and a recording with undoMax + 34 history entries.
@@ -123,10 +124,10 @@ TEST(PaperObject, ANewDocumentHoldsTheStatedDefaults) {
   EXPECT_EQ(paper->getActiveMaskIndex(), 0);
   ASSERT_NE(paper->__getRulerMngr(), nullptr);
   EXPECT_EQ(paper->__getRulerMngr()->Count(), 0);
-  ASSERT_NE(paper->undoMngrEx, nullptr);
-  EXPECT_EQ(paper->undoMngrEx->getUndoMax(), 100);
-  EXPECT_EQ(paper->undoMngrEx->getOwnerObj(), paper->__getLayerMngr());
-  EXPECT_EQ(paper->undoMngrEx->getHandler(), &paper->FUndoHandler);
+  ASSERT_NE(paper->__getUndoMngr(), nullptr);
+  EXPECT_EQ(paper->__getUndoMngr()->getUndoMax(), 100);
+  EXPECT_EQ(paper->__getUndoMngr()->getOwnerObj(), paper->__getLayerMngr());
+  EXPECT_EQ(paper->__getUndoMngr()->getHandler(), &TPaperTestHooks::UndoHandler(*paper));
   const CEventMngr* events = paper->__getEventMngr();
   ASSERT_NE(events, nullptr);
   EXPECT_TRUE(events->isRecording());
@@ -134,15 +135,15 @@ TEST(PaperObject, ANewDocumentHoldsTheStatedDefaults) {
   EXPECT_EQ(events->getRing().getBackMax(), 134);
   EXPECT_EQ(events->getRing().getForeMax(), 134);
 
-  ASSERT_NE(paper->FThreadUpdateEvent, nullptr);
-  EXPECT_EQ(paper->FThreadUpdateEvent->Name(), "QR_ThreadUpdate7");
-  EXPECT_TRUE(paper->FThreadUpdateEvent->IsSet());
+  ASSERT_NE(TPaperTestHooks::Views(*paper).FThreadUpdateEvent, nullptr);
+  EXPECT_EQ(TPaperTestHooks::Views(*paper).FThreadUpdateEvent->Name(), "QR_ThreadUpdate7");
+  EXPECT_TRUE(TPaperTestHooks::Views(*paper).FThreadUpdateEvent->IsSet());
 }
 
 TEST(PaperObject, NetConnetReadsTheConnectionField) {
   TPaper paper;
   EXPECT_EQ(paper.NetConnet(), 0);
-  paper.m_netConnect = 3;
+  TPaperTestHooks::NetConnect(paper) = 3;
   EXPECT_EQ(paper.NetConnet(), 3);
   EXPECT_EQ(paper.NetID(), 0) << "the connection is not the identity";
 }
@@ -183,10 +184,10 @@ TEST(PaperObject, DocumentsOfTwoWindowsWaitOnEventsOfTheirOwnNames) {
   const auto second = TPaper::Create(nullptr);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(first->FThreadUpdateEvent->Name(), "QR_ThreadUpdate1");
-  EXPECT_EQ(second->FThreadUpdateEvent->Name(), "QR_ThreadUpdate2");
-  first->FThreadUpdateEvent->Reset();
-  EXPECT_TRUE(second->FThreadUpdateEvent->IsSet());
+  EXPECT_EQ(TPaperTestHooks::Views(*first).FThreadUpdateEvent->Name(), "QR_ThreadUpdate1");
+  EXPECT_EQ(TPaperTestHooks::Views(*second).FThreadUpdateEvent->Name(), "QR_ThreadUpdate2");
+  TPaperTestHooks::Views(*first).FThreadUpdateEvent->Reset();
+  EXPECT_TRUE(TPaperTestHooks::Views(*second).FThreadUpdateEvent->IsSet());
 }
 
 // Every allocation of the construction fails in turn: each failure gives no
@@ -257,10 +258,9 @@ TEST(PaperObject, ReadyStateIsToldWhenAssignedAndOnDestruction) {
   ASSERT_NE(paper, nullptr);
   paper->DoChangeReadyState(true);
   EXPECT_TRUE(calls.values.empty()) << "nothing is assigned yet";
-  paper->FOnChangeReadyState = RecordReady;
-  paper->FOnChangeReadyStateContext = &calls;
+  paper->SetOnChangeReadyState(RecordReady, &calls);
   paper->DoChangeReadyState(true);
-  paper->m_ready = true;
+  TPaperTestHooks::Ready(*paper) = true;
   TPaper* const address = paper.get();
   paper.reset();
   EXPECT_EQ(calls.values, (std::vector<bool>{true, false}));
@@ -279,7 +279,7 @@ TEST(PaperObject, OwnerGridAndUpdateRect) {
   paper.SetStopMergeFlag(true);
   EXPECT_TRUE(paper.StopMergeFlag());
 
-  paper.m_paperSize = {20, 10};
+  TPaperTestHooks::PaperSize(paper) = {20, 10};
   struct Case {
     sRect in;
     sRect out;
@@ -312,8 +312,8 @@ TEST(PaperObject, OwnerGridAndUpdateRect) {
 class PaperAccessors : public ::testing::Test {
  protected:
   PaperAccessors() {
-    paper.m_paperSize = {8, 8};
-    CLayerMngr& m = *paper.layerMngr;
+    TPaperTestHooks::PaperSize(paper) = {8, 8};
+    CLayerMngr& m = *paper.__getLayerMngr();
     m.setPaperSize(8, 8);
     EXPECT_EQ(m.insertLayer(0, 8, 8, LM_STD, ltRaster, false, 255, true), 0);
     EXPECT_EQ(m.InsertLayerSet(1, LM_STD, "S", true), 2);
@@ -383,7 +383,7 @@ TEST_F(PaperAccessors, InsideTheActiveLayerset) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.active << " " << c.index);
-    ASSERT_EQ(paper.layerMngr->setCurIndex(c.active), c.active);
+    ASSERT_EQ(paper.__getLayerMngr()->setCurIndex(c.active), c.active);
     EXPECT_EQ(paper.ActiveLayer(), c.active);
     EXPECT_EQ(paper.isInsideActiveLayerset(c.index), c.inside);
   }
@@ -398,14 +398,14 @@ TEST_F(PaperAccessors, MaskQueries) {
   EXPECT_EQ(paper.getMaskData(-1), nullptr);
 
   // A mask inside the paper, then one reaching beyond it.
-  paper.maskMngr->replaceAt(0, MaskOf({{1, 2}, {3, 4}}, {0, 0}));
+  paper.__getMaskMngr()->replaceAt(0, MaskOf({{1, 2}, {3, 4}}, {0, 0}));
   EXPECT_TRUE(paper.hasActiveMaskImage());
   EXPECT_FALSE(paper.isActiveMaskExtend());
   paper.getActiveMaskData()->viewPos = {1, 0};
   EXPECT_TRUE(paper.isActiveMaskExtend());
 
   // No current mask.
-  paper.maskMngr->deleteAll();
+  paper.__getMaskMngr()->deleteAll();
   EXPECT_EQ(paper.getActiveMaskIndex(), -1);
   EXPECT_EQ(paper.getActiveMaskData(), nullptr);
   EXPECT_FALSE(paper.hasActiveMask());
@@ -427,8 +427,8 @@ Grid ChannelValues(const TChannel& ch) {
 class PaperCopyActiveMask : public ::testing::Test {
  protected:
   PaperCopyActiveMask() {
-    paper.m_paperSize = {4, 4};
-    paper.maskMngr->replaceAt(0, MaskOf({{1, 2, 3, 4},  //
+    TPaperTestHooks::PaperSize(paper) = {4, 4};
+    paper.__getMaskMngr()->replaceAt(0, MaskOf({{1, 2, 3, 4},  //
                                          {5, 6, 7, 8},
                                          {9, 10, 11, 12},
                                          {13, 14, 15, 16}},
@@ -458,7 +458,7 @@ TEST_F(PaperCopyActiveMask, AFailedCopyStillRestoresTheOrigin) {
   EXPECT_EQ(Mask().viewPos.y, 1);
   EXPECT_EQ(ChannelValues(*ch), (Grid{{99, 99}, {99, 99}}));
   EXPECT_FALSE(paper.CopyActiveMask(*ch, 5, nullptr, 0, 0, true)) << "no such level";
-  paper.maskMngr->deleteAll();
+  paper.__getMaskMngr()->deleteAll();
   EXPECT_FALSE(paper.CopyActiveMask(*ch, 0, nullptr, 0, 0, true)) << "no active mask";
 }
 
@@ -470,7 +470,7 @@ TEST_F(PaperCopyActiveMask, WithoutABoxTheWholeLevelGoesToTheOrigin) {
 }
 
 TEST_F(PaperCopyActiveMask, TheFlagDecidesWhetherEmptyTilesAreWritten) {
-  paper.maskMngr->replaceAt(0, MaskOf({{0, 0}, {0, 0}}, {0, 0}));
+  paper.__getMaskMngr()->replaceAt(0, MaskOf({{0, 0}, {0, 0}}, {0, 0}));
   ASSERT_TRUE(paper.CopyActiveMask(*ch, 0, nullptr, 0, 0, false));
   EXPECT_EQ(ChannelValues(*ch), (Grid{{99, 99}, {99, 99}})) << "uncommitted zeros passed over";
   ASSERT_TRUE(paper.CopyActiveMask(*ch, 0, nullptr, 0, 0, true));
@@ -510,7 +510,7 @@ TEST(PaperActiveObjects, TheApplicationsUnlessTheOwnerPlays) {
   EXPECT_EQ(paper->getActiveStroke(), &mainStroke);
   TStroke playStroke;
   {
-    StrokeOnlyPlayers players(*paper->eventMngr, playStroke);
+    StrokeOnlyPlayers players(*paper->__getEventMngr(), playStroke);
     EXPECT_EQ(paper->getActiveStroke(), &playStroke);
   }
 
@@ -543,9 +543,9 @@ TEST(PaperEvents, ErrorHandlersWarnWithTheirTexts) {
 
 TEST(PaperEvents, StartEventPlayingAnswers2ForAMissingRecord) {
   TPaper paper;
-  paper.m_lockedMode = false;
+  paper.SetLockedMode(false);
   EXPECT_EQ(paper.StartEventPlaying("/nonexistent/record.qv5"), 2);
-  EXPECT_FALSE(paper.m_lockedMode);
+  EXPECT_FALSE(paper.LockedMode());
   EXPECT_TRUE(paper.__getEventMngr()->isRecording());
 }
 
@@ -567,16 +567,16 @@ TEST(PaperStateSource, TheRecorderWritesTheDocumentsBasicStates) {
   shell.stroke = &stroke;
   const auto paper = TPaper::Create(nullptr);
   ASSERT_NE(paper, nullptr);
-  paper->m_canvascolor = 0x00112233;
-  paper->bVisCanvasCol = false;
-  paper->bVisBGPat = true;
-  paper->bEnbMask = true;
+  TPaperTestHooks::CanvasColor(*paper) = 0x00112233;
+  TPaperTestHooks::VisCanvasCol(*paper) = false;
+  TPaperTestHooks::VisBGPat(*paper) = true;
+  TPaperTestHooks::EnbMask(*paper) = true;
   paper->setGradationFX({0x10000, 0x20000}, {-0x30000, 0x40000});
   ASSERT_TRUE(paper->setGradType(gtRot, gmReturn, grEndless, 3));
-  paper->layerMngr->setPaperSize(4, 4);
-  ASSERT_EQ(paper->layerMngr->addLayer(4, 4, LM_STD, false, 255, true), 0);
-  ASSERT_EQ(paper->layerMngr->addLayer(4, 4, LM_STD, false, 255, true), 1);
-  paper->layerMngr->setCurIndex(1);
+  paper->__getLayerMngr()->setPaperSize(4, 4);
+  ASSERT_EQ(paper->__getLayerMngr()->addLayer(4, 4, LM_STD, false, 255, true), 0);
+  ASSERT_EQ(paper->__getLayerMngr()->addLayer(4, 4, LM_STD, false, 255, true), 1);
+  paper->__getLayerMngr()->setCurIndex(1);
 
   CEventMngr* events = paper->__getEventMngr();
   ASSERT_TRUE(events->writeBasicStatus());

@@ -97,7 +97,7 @@ TEST(PaperSelectFromLayer, LayerSetTakesHiddenMembers) {
   ASSERT_TRUE(p.EventLayerVisible(2, false, false));
   p.selectLayer(1);
   ASSERT_TRUE(p.eventLayersetCreateFromSelectedLayers(3, LM_PASSTHROUGH, "Set",
-                                                      p.FSelectedLayerIndexList, false));
+                                                      p.selectedLayerIndexList(), false));
   int32_t end = -1;
   for (int32_t i = 0; i < p.getLayerCount(); ++i)
     if (p.getLayerData(i)->LayerType() == ltSetEnd) end = i;

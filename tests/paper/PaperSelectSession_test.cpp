@@ -35,7 +35,7 @@ struct SSession : SEventPaper {
     // The gradation fill takes the application's gradation, as a document's
     // own recorder does.
     shell.gradMngr = appGrads;
-    paper.eventMngr->ownerGradMngr = appGrads;
+    paper.__getEventMngr()->ownerGradMngr = appGrads;
     stroke.SetDrawColor(0xFF2040C0u);
     Paint(0, sBox{0, 0, 640, 480}, 0xFFFFFFFFu);
     Paint(0, sBox{400, 300, 120, 90}, 0xFF000000u);

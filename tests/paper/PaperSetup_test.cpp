@@ -16,6 +16,7 @@
 #include "main/layers/selectMng.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/vtc.h"
 #include "main/system/winRecords.h"
 #include "support/eventPackets.h"
@@ -37,9 +38,9 @@ void FixedClock(SYSTEMTIME& t) {
 // A document with the managers its construction gives it, recording.
 struct SPaperFixture {
   SPaperFixture() {
-    paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
-    paper.eventMngr = std::make_unique<CEventMngr>(&paper, 1 << 20, 65536);
-    EXPECT_TRUE(paper.eventMngr->startRecording(nullptr, nullptr, 8, 8));
+    TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
+    TPaperTestHooks::EventMngr(paper) = std::make_unique<CEventMngr>(&paper, 1 << 20, 65536);
+    EXPECT_TRUE(paper.__getEventMngr()->startRecording(nullptr, nullptr, 8, 8));
     paper.SetRecordClock(&FixedClock);
   }
   bool Create(int32_t pw, int32_t ph, int32_t lw, int32_t lh, bool ctp, bool ltp) {
@@ -83,7 +84,7 @@ sSize ImageSize(const TMTC* image) {
 TEST(PaperSetup, CreatingAPaperRecordsTheCreationThenTheBasicStatesAndTheBegin) {
   SPaperFixture f;
   ASSERT_TRUE(f.Create(640, 480, 640, 480, /*ctp=*/true, /*ltp=*/false));
-  const CEventMngr& m = *f.paper.eventMngr;
+  const CEventMngr& m = *f.paper.__getEventMngr();
 
   EXPECT_EQ(Kinds(m, 0, m.getCurLength()),
             (std::vector<std::string>{"0,0", "2,8", "0,1", "0,2", "0,3", "0,4", "0,5", "0,8",
@@ -103,7 +104,7 @@ TEST(PaperSetup, CreatingAPaperRecordsTheCreationThenTheBasicStatesAndTheBegin) 
   // The basic states are the document's: the writers given them by hand
   // write the same stream.
   SEvBasicState st;
-  st.layerBindVersion = f.paper.FLayerBindVersion;
+  st.layerBindVersion = f.paper.LayerBindVersion();
   st.paperColor.all = 0x00FFFFFF;
   st.paperColorHidden = true;
   st.bgColor.all = GetAppShell().GetStroke()->m_bgCol;  // the headless shell's stroke
@@ -124,21 +125,22 @@ TEST(PaperSetup, CreatingAPaperSetsItUpReadyWithTheFirstLayerActive) {
     int calls = 0;
     bool value = false;
   } seen;
-  f.paper.FOnChangeReadyStateContext = &seen;
-  f.paper.FOnChangeReadyState = [](TPaper&, bool AReady, void* AContext) {
-    auto* s = static_cast<SSeen*>(AContext);
-    ++s->calls;
-    s->value = AReady;
-  };
+  f.paper.SetOnChangeReadyState(
+      [](TPaper&, bool AReady, void* AContext) {
+        auto* s = static_cast<SSeen*>(AContext);
+        ++s->calls;
+        s->value = AReady;
+      },
+      &seen);
   ASSERT_TRUE(f.Create(300, 200, 120, 80, /*ctp=*/false, /*ltp=*/true));
   TPaper& p = f.paper;
 
-  EXPECT_TRUE(p.m_ready);
+  EXPECT_TRUE(p.Ready());
   EXPECT_EQ(seen.calls, 1);
   EXPECT_TRUE(seen.value);
-  EXPECT_EQ(p.m_filename, "/pictures/cat.qvs");
-  EXPECT_EQ(p.m_paperDPI, 350);
-  EXPECT_TRUE(p.bVisCanvasCol);
+  EXPECT_EQ(p.Filename(), "/pictures/cat.qvs");
+  EXPECT_EQ(p.PaperDPI(), 350);
+  EXPECT_TRUE(p.isVisCanvasColor());
   EXPECT_EQ(p.PaperSize().x, 300);
   EXPECT_EQ(p.PaperSize().y, 200);
   ASSERT_EQ(p.getLayerCount(), 1);
@@ -157,13 +159,13 @@ TEST(PaperSetup, CreatingAPaperSetsItUpReadyWithTheFirstLayerActive) {
   p.getGradationFX(g0, g1);
   EXPECT_EQ(g1.x, 300 << 16);
   EXPECT_EQ(g1.y, 0);
-  EXPECT_EQ(p.FLastUpdateRect.x1, 300);
-  EXPECT_EQ(p.FLastUpdateRect.y1, 200);
+  EXPECT_EQ(p.LastUpdateRect().x1, 300);
+  EXPECT_EQ(p.LastUpdateRect().y1, 200);
 }
 
 TEST(PaperSetup, AtTheOldestLevelTheFirstLayerIsAnOpaqueMultiplyLayerOfThePaperSize) {
   SPaperFixture f;
-  f.paper.actPaintLevel = PAINT_LEVEL_Qr1;
+  TPaperTestHooks::ActPaintLevel(f.paper) = PAINT_LEVEL_Qr1;
   ASSERT_TRUE(f.Create(100, 70, 20, 10, /*ctp=*/true, /*ltp=*/true));
   const CLayerData& layer = *f.paper.getLayerData(0);
   EXPECT_EQ(layer.Mode(), LM_MUL);
@@ -176,15 +178,15 @@ TEST(PaperSetup, AtTheOldestLevelTheFirstLayerIsAnOpaqueMultiplyLayerOfThePaperS
 
 TEST(PaperSetup, AFailedCreationStillLeavesTheWholePaperToRedraw) {
   SPaperFixture f;
-  f.paper.m_paperSize = sSize{50, 40};
+  TPaperTestHooks::PaperSize(f.paper) = sSize{50, 40};
   // No view image of 40000 x 40000 pixels can be had.
   EXPECT_FALSE(f.Create(40000, 40000, 40000, 40000, false, false));
-  EXPECT_FALSE(f.paper.m_ready);
+  EXPECT_FALSE(f.paper.Ready());
   EXPECT_EQ(f.paper.getLayerCount(), 0);
-  EXPECT_EQ(f.paper.FLastUpdateRect.x1, 50);
-  EXPECT_EQ(f.paper.FLastUpdateRect.y1, 40);
+  EXPECT_EQ(f.paper.LastUpdateRect().x1, 50);
+  EXPECT_EQ(f.paper.LastUpdateRect().y1, 40);
   // Nothing beyond the recorder's start was recorded.
-  EXPECT_EQ(Kinds(*f.paper.eventMngr, 0, f.paper.eventMngr->getCurLength()),
+  EXPECT_EQ(Kinds(*f.paper.__getEventMngr(), 0, f.paper.__getEventMngr()->getCurLength()),
             (std::vector<std::string>{"0,0"}));
 }
 
@@ -201,27 +203,27 @@ TEST(PaperSetup, LayerCreateMakesTheSelectionStoreOfThePaperSize) {
   EXPECT_TRUE(store->Select().disabled);
   EXPECT_EQ(f.paper.getLayerCount(), 1);
   EXPECT_EQ(f.paper.PaperSize().x, 320);
-  EXPECT_TRUE(f.paper.m_ready);
-  EXPECT_EQ(f.paper.m_filename, "old.tbv");
+  EXPECT_TRUE(f.paper.Ready());
+  EXPECT_EQ(f.paper.Filename(), "old.tbv");
   EXPECT_EQ(f.paper.PaperDPI(), 0);
   EXPECT_TRUE(f.paper.isVisCanvasColor());
   EXPECT_EQ(f.paper.getLayerData(0)->Image()->getColor(5, 5) >> 24, 0u);
-  EXPECT_EQ(f.paper.FLastUpdateRect.x1, 320);
-  EXPECT_EQ(f.paper.FLastUpdateRect.y1, 240);
+  EXPECT_EQ(f.paper.LastUpdateRect().x1, 320);
+  EXPECT_EQ(f.paper.LastUpdateRect().y1, 240);
 }
 
 TEST(PaperSetup, LayerCreateWithoutAStoreChangesNothing) {
   for (const sSize bad : {sSize{0, 240}, sSize{320, -1}, sSize{50000, 50000}}) {
     SCOPED_TRACE(bad.x);
     SPaperFixture f;
-    const uint32_t before = f.paper.eventMngr->getCurLength();
+    const uint32_t before = f.paper.__getEventMngr()->getCurLength();
     EXPECT_FALSE(f.paper.LayerCreate("old.tbv", f.paper.FlowImage(), bad.x, bad.y));
     EXPECT_EQ(f.paper.Select(), nullptr);
     EXPECT_EQ(f.paper.getLayerCount(), 0);
     EXPECT_EQ(f.paper.PaperSize().x, 0);
-    EXPECT_FALSE(f.paper.m_ready);
-    EXPECT_TRUE(f.paper.m_filename.empty());
-    EXPECT_EQ(f.paper.eventMngr->getCurLength(), before);
+    EXPECT_FALSE(f.paper.Ready());
+    EXPECT_TRUE(f.paper.Filename().empty());
+    EXPECT_EQ(f.paper.__getEventMngr()->getCurLength(), before);
   }
 }
 
@@ -234,15 +236,15 @@ TEST(PaperSetup, ThePaperSizeGivesEveryViewLevelItsHalvedSize) {
   const int32_t widths[] = {1001, 501, 251, 126, 63};
   for (int32_t k = 0; k < TPaper::kViewLevelCount; ++k) {
     SCOPED_TRACE(k);
-    for (const TMTC* image : {static_cast<const TMTC*>(paper.FMergedImageList[k].get()),
-                              static_cast<const TMTC*>(paper.FTmpClippingImageList[k].get()),
-                              static_cast<const TMTC*>(paper.FTmpMergeImageList[k].get())}) {
+    for (const TMTC* image : {static_cast<const TMTC*>(TPaperTestHooks::Views(paper).FMergedImageList[k].get()),
+                              static_cast<const TMTC*>(TPaperTestHooks::Views(paper).FTmpClippingImageList[k].get()),
+                              static_cast<const TMTC*>(TPaperTestHooks::Views(paper).FTmpMergeImageList[k].get())}) {
       EXPECT_EQ(ImageSize(image).x, widths[k]);
       EXPECT_EQ(ImageSize(image).y, 1);
       EXPECT_EQ(image->getColor(widths[k] - 1, 0), 0x00FFFFFFu);
     }
   }
-  EXPECT_EQ(paper.FTmpClippingImage, paper.FTmpClippingImageList[0].get());
+  EXPECT_EQ(TPaperTestHooks::Views(paper).FTmpClippingImage, TPaperTestHooks::Views(paper).FTmpClippingImageList[0].get());
   EXPECT_EQ(paper.__getLayerMngr()->PaperSize().x, 1001);
 }
 
@@ -250,13 +252,13 @@ TEST(PaperSetup, ThePaperSizeGivesEveryViewLevelItsHalvedSize) {
 TEST(PaperSetup, ChangingThePaperSizeReshapesEveryMaskThumbnail) {
   const auto paper = TPaper::Create(nullptr);
   ASSERT_NE(paper, nullptr);
-  ASSERT_GE(paper->maskMngr->insertMask(1), 0);
-  ASSERT_EQ(paper->maskMngr->getMaskCount(), 2);
+  ASSERT_GE(paper->__getMaskMngr()->insertMask(1), 0);
+  ASSERT_EQ(paper->__getMaskMngr()->getMaskCount(), 2);
   for (const sSize size : {sSize{100, 50}, sSize{50, 100}}) {
     SCOPED_TRACE(size.x);
     ASSERT_TRUE(paper->changePaperSize(paper->FlowImage(), size.x, size.y));
     for (int32_t i = 0; i < 2; ++i) {
-      const TTC& preview = paper->maskMngr->getMask(i)->Preview();
+      const TTC& preview = paper->__getMaskMngr()->getMask(i)->Preview();
       EXPECT_EQ(preview.Width(), kMaskListPreviewMax * size.x / 100);
       EXPECT_EQ(preview.Height(), kMaskListPreviewMax * size.y / 100);
     }
@@ -266,13 +268,13 @@ TEST(PaperSetup, ChangingThePaperSizeReshapesEveryMaskThumbnail) {
 // The resize goes ahead only once the merge thread says it is idle.
 TEST(PaperSetup, ChangingThePaperSizeWaitsForTheMergeThreadToBeIdle) {
   SPaperFixture f;
-  ASSERT_EQ(f.paper.eventMngr->getStatus(), esRecording);
-  f.paper.FThreadUpdateEvent->Reset();
+  ASSERT_EQ(f.paper.__getEventMngr()->getStatus(), esRecording);
+  TPaperTestHooks::Views(f.paper).FThreadUpdateEvent->Reset();
   std::atomic<bool> released{false};
   std::thread mergeThread([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
     released = true;
-    f.paper.FThreadUpdateEvent->Set();
+    TPaperTestHooks::Views(f.paper).FThreadUpdateEvent->Set();
   });
   EXPECT_TRUE(f.paper.changePaperSize(f.paper.FlowImage(), 16, 8));
   EXPECT_TRUE(released.load());
@@ -285,17 +287,17 @@ TEST(PaperSetup, ChangingThePaperSizeWaitsForTheMergeThreadToBeIdle) {
 TEST(PaperSetup, APaperSizeThatCannotBeHadChangesNothing) {
   TPaper paper;
   ASSERT_TRUE(paper.changePaperSize(paper.FlowImage(), 64, 48));
-  const TTC* view0 = paper.FMergedImageList[0].get();
+  const TTC* view0 = TPaperTestHooks::Views(paper).FMergedImageList[0].get();
   for (const sSize bad : {sSize{30000, 30000}, sSize{0, 10}, sSize{10, -1}}) {
     SCOPED_TRACE(bad.x);
     EXPECT_FALSE(paper.changePaperSize(paper.FlowImage(), bad.x, bad.y));
     EXPECT_EQ(paper.PaperSize().x, 64);
     EXPECT_EQ(paper.__getLayerMngr()->PaperSize().x, 64);
-    EXPECT_EQ(paper.FMergedImageList[0].get(), view0);
+    EXPECT_EQ(TPaperTestHooks::Views(paper).FMergedImageList[0].get(), view0);
     for (int32_t k = 0; k < TPaper::kViewLevelCount; ++k) {
-      EXPECT_EQ(ImageSize(paper.FMergedImageList[k].get()).x, 64 >> k);
-      EXPECT_EQ(ImageSize(paper.FTmpClippingImageList[k].get()).x, 64 >> k);
-      EXPECT_EQ(ImageSize(paper.FTmpMergeImageList[k].get()).y, 48 >> k);
+      EXPECT_EQ(ImageSize(TPaperTestHooks::Views(paper).FMergedImageList[k].get()).x, 64 >> k);
+      EXPECT_EQ(ImageSize(TPaperTestHooks::Views(paper).FTmpClippingImageList[k].get()).x, 64 >> k);
+      EXPECT_EQ(ImageSize(TPaperTestHooks::Views(paper).FTmpMergeImageList[k].get()).y, 48 >> k);
     }
   }
 }
@@ -333,12 +335,12 @@ TEST(PaperSetup, ThePaperSizeResizesTheSelectionStoreOrNothing) {
 TEST(PaperSetup, OnlyAWhiteCanvasCanBeHidden) {
   TPaper paper;
   paper.changePaperColor(0xF0F0F0);
-  EXPECT_EQ(paper.m_canvascolor, 0xF0F0F0u);
+  EXPECT_EQ(paper.CanvasColor(), 0xF0F0F0u);
   EXPECT_FALSE(paper.switchVisCanvasColor(false, true, true));
   EXPECT_FALSE(paper.switchVisCanvasColor(false));
   EXPECT_FALSE(paper.switchVisBGPattern(true));
-  EXPECT_TRUE(paper.bVisCanvasCol);
-  EXPECT_FALSE(paper.bVisBGPat);
+  EXPECT_TRUE(paper.isVisCanvasColor());
+  EXPECT_FALSE(paper.isVisBGPattern());
 }
 
 TEST(PaperSetup, SwitchingTheCanvasDisplaySaysWhetherSomethingChanged) {
@@ -347,56 +349,56 @@ TEST(PaperSetup, SwitchingTheCanvasDisplaySaysWhetherSomethingChanged) {
   // The top byte of the colour is not part of it.
   paper.changePaperColor(0xAAFFFFFF);
   EXPECT_FALSE(paper.switchVisCanvasColor(true, false, true));
-  EXPECT_EQ(paper.FLastUpdateRect.x1, 0);
+  EXPECT_EQ(paper.LastUpdateRect().x1, 0);
 
   EXPECT_TRUE(paper.switchVisCanvasColor(false));
-  EXPECT_FALSE(paper.bVisCanvasCol);
-  EXPECT_FALSE(paper.bVisBGPat);
-  EXPECT_EQ(paper.FLastUpdateRect.x1, 30);
-  EXPECT_EQ(paper.FLastUpdateRect.y1, 20);
+  EXPECT_FALSE(paper.isVisCanvasColor());
+  EXPECT_FALSE(paper.isVisBGPattern());
+  EXPECT_EQ(paper.LastUpdateRect().x1, 30);
+  EXPECT_EQ(paper.LastUpdateRect().y1, 20);
 
   EXPECT_TRUE(paper.switchVisBGPattern(true));
-  EXPECT_FALSE(paper.bVisCanvasCol);
-  EXPECT_TRUE(paper.bVisBGPat);
+  EXPECT_FALSE(paper.isVisCanvasColor());
+  EXPECT_TRUE(paper.isVisBGPattern());
   EXPECT_FALSE(paper.switchVisBGPattern(true));
 }
 
 TEST(PaperSetup, SwitchingTheCanvasDisplayRecompositesOnlyWhenAsked) {
   TPaper paper;
   ASSERT_TRUE(paper.changePaperSize(paper.FlowImage(), 8, 8));
-  paper.FMergedImageList[0]->PixelFill(0xFF123456);
+  TPaperTestHooks::Views(paper).FMergedImageList[0]->PixelFill(0xFF123456);
   ASSERT_TRUE(paper.switchVisCanvasColor(false, true, /*AUpdate=*/false));
-  EXPECT_EQ(paper.FMergedImageList[0]->getColor(3, 3), 0xFF123456u);
+  EXPECT_EQ(TPaperTestHooks::Views(paper).FMergedImageList[0]->getColor(3, 3), 0xFF123456u);
   ASSERT_TRUE(paper.switchVisCanvasColor(true, false, /*AUpdate=*/true));
-  EXPECT_EQ(paper.FMergedImageList[0]->getColor(3, 3), 0xFFFFFFFFu);
+  EXPECT_EQ(TPaperTestHooks::Views(paper).FMergedImageList[0]->getColor(3, 3), 0xFFFFFFFFu);
 }
 
 TEST(PaperSetup, ARecordedPaperColourWritesItsPacketAndTheColourChanges) {
   SPaperFixture f;
-  f.paper.m_paperSize = sSize{10, 12};
-  const uint32_t before = f.paper.eventMngr->getCurLength();
+  TPaperTestHooks::PaperSize(f.paper) = sSize{10, 12};
+  const uint32_t before = f.paper.__getEventMngr()->getCurLength();
   EXPECT_TRUE(f.paper.EventEditPC(0x00FFEEDD, true));
-  EXPECT_EQ(f.paper.m_canvascolor, 0x00FFEEDDu);
-  EXPECT_EQ(f.paper.FLastUpdateRect.x1, 10);
-  EXPECT_EQ(f.paper.FLastUpdateRect.y1, 12);
+  EXPECT_EQ(f.paper.CanvasColor(), 0x00FFEEDDu);
+  EXPECT_EQ(f.paper.LastUpdateRect().x1, 10);
+  EXPECT_EQ(f.paper.LastUpdateRect().y1, 12);
   const std::vector<SPacketDump> pkts =
-      Packets(*f.paper.eventMngr, before, f.paper.eventMngr->getCurLength());
+      Packets(*f.paper.__getEventMngr(), before, f.paper.__getEventMngr()->getCurLength());
   ASSERT_FALSE(pkts.empty());
   EXPECT_EQ(pkts.back().hex, Norm("02 01 | DD EE FF 00"));
 
   // The document undo refuses a value record until its builders are
   // installed; the colour changes all the same.
-  f.paper.undoMngrEx =
+  TPaperTestHooks::UndoMngr(f.paper) =
       std::make_unique<CUndoMngrEx>(&f.paper, f.paper.__getLayerMngr(), 10, 10, 32);
   EXPECT_TRUE(f.paper.EventEditPC(0x00FFFFFF, true));
-  EXPECT_EQ(f.paper.m_canvascolor, 0x00FFFFFFu);
-  EXPECT_EQ(f.paper.undoMngrEx->getUndoCnt(), 0);
+  EXPECT_EQ(f.paper.CanvasColor(), 0x00FFFFFFu);
+  EXPECT_EQ(f.paper.__getUndoMngr()->getUndoCnt(), 0);
 
   // Without the record flag: the same change, nothing recorded.
-  const uint32_t after = f.paper.eventMngr->getCurLength();
+  const uint32_t after = f.paper.__getEventMngr()->getCurLength();
   EXPECT_TRUE(f.paper.EventEditPC(0x00102030, false));
-  EXPECT_EQ(f.paper.m_canvascolor, 0x00102030u);
-  EXPECT_EQ(f.paper.eventMngr->getCurLength(), after);
+  EXPECT_EQ(f.paper.CanvasColor(), 0x00102030u);
+  EXPECT_EQ(f.paper.__getEventMngr()->getCurLength(), after);
 }
 
 // ---------------------------------------------------------------------------
@@ -411,8 +413,8 @@ TEST(PaperSetup, TheTransparentBackgroundIsACheckerboardOfEightPixelCells) {
   EXPECT_FALSE(paper.fillTransparentBackground(image, r, TPoint{0, 0}));
   EXPECT_EQ(image.getColor(0, 0), 0x00FFFFFFu);
 
-  paper.bVisCanvasCol = false;
-  paper.bVisBGPat = true;
+  TPaperTestHooks::VisCanvasCol(paper) = false;
+  TPaperTestHooks::VisBGPat(paper) = true;
   EXPECT_TRUE(paper.fillTransparentBackground(image, r, TPoint{0, 0}));
   const struct {
     int32_t x, y;
@@ -425,7 +427,7 @@ TEST(PaperSetup, TheTransparentBackgroundIsACheckerboardOfEightPixelCells) {
   }
 
   // Without the pattern, plain white under a half-transparent black pixel.
-  paper.bVisBGPat = false;
+  TPaperTestHooks::VisBGPat(paper) = false;
   image.PixelFill(0x80000000);
   sRect one{{{0, 0, 1, 1}}};
   EXPECT_TRUE(paper.fillTransparentBackground(image, one, TPoint{0, 0}));
@@ -439,12 +441,12 @@ TEST(PaperSetup, ThePreviewIsReducedFromTheSmallestViewLevelWideEnough) {
   TPaper paper;
   ASSERT_TRUE(paper.changePaperSize(paper.FlowImage(), 64, 64));
   // Level 2 (16 x 16) is the smallest at least as wide as a 10 x 10 preview.
-  paper.FMergedImageList[2]->PixelFill(0xFF336699);
-  paper.FMergedImageList[0]->PixelFill(0xFF000000);
-  paper.m_preview = std::make_unique<TMTC>(10, 10);
-  paper.m_preview->PixelFill(0);
+  TPaperTestHooks::Views(paper).FMergedImageList[2]->PixelFill(0xFF336699);
+  TPaperTestHooks::Views(paper).FMergedImageList[0]->PixelFill(0xFF000000);
+  TPaperTestHooks::Views(paper).m_preview = std::make_unique<TMTC>(10, 10);
+  TPaperTestHooks::Views(paper).m_preview->PixelFill(0);
   paper.makePreviewImage(sBox{{{0, 0, 10, 10}}});
-  EXPECT_EQ(paper.m_preview->getColor(5, 5), 0xFF336699u);
+  EXPECT_EQ(TPaperTestHooks::Views(paper).m_preview->getColor(5, 5), 0xFF336699u);
 }
 
 // ---------------------------------------------------------------------------
@@ -453,7 +455,7 @@ TEST(PaperSetup, ThePreviewIsReducedFromTheSmallestViewLevelWideEnough) {
 TEST(PaperSetup, TheCaptionNamesTheFileAndItsMode) {
   CTestShell shell;
   TPaper paper;
-  paper.m_filename = "/home/me/cat.qvs";
+  TPaperTestHooks::FileName(paper) = "/home/me/cat.qvs";
   const struct {
     TPaperMode mode;
     bool locked;
@@ -475,8 +477,8 @@ TEST(PaperSetup, TheCaptionNamesTheFileAndItsMode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
-    paper.m_paperMode = c.mode;
-    paper.m_lockedMode = c.locked;
+    TPaperTestHooks::PaperMode(paper) = c.mode;
+    paper.SetLockedMode(c.locked);
     shell.fullPath = c.fullPath;
     EXPECT_EQ(paper.GetCaption(), c.caption);
   }
@@ -578,7 +580,7 @@ TEST(PaperSetup, AtTheOldestLevelMultiplyAddAndSubtractLayersAreMadeOpaque) {
     SCOPED_TRACE(int(c.mode));
     TPaper paper;
     ASSERT_TRUE(paper.changePaperSize(paper.FlowImage(), 40, 40));
-    paper.actPaintLevel = c.level;
+    TPaperTestHooks::ActPaintLevel(paper) = c.level;
     ASSERT_EQ(paper.CreateLayer(0, c.mode, 255, true), 0);
     EXPECT_EQ(paper.getLayerData(0)->Image()->getColor(39, 39) >> 24, c.alpha);
     EXPECT_EQ(paper.chkOldMaskMode(0, c.mode), c.checked);

@@ -94,10 +94,10 @@ TEST_F(PaperStartPlaying, AnswersTheLoadersAndTheRecordersResults) {
     ASSERT_NE(paper, nullptr);
     CEventMngr& recorder = *paper->__getEventMngr();
     FakeEventPlayers players(recorder);
-    paper->m_lockedMode = c.lockedBefore;
+    paper->SetLockedMode(c.lockedBefore);
 
     EXPECT_EQ(paper->StartEventPlaying(path), c.result);
-    EXPECT_EQ(paper->m_lockedMode, c.lockedAfter);
+    EXPECT_EQ(paper->LockedMode(), c.lockedAfter);
     if (c.result == ersOK) {
       EXPECT_TRUE(recorder.isPlaying());
     } else if (c.result == 2 || c.result == 4) {

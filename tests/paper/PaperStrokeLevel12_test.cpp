@@ -10,6 +10,7 @@
 #include "main/brush/strokeWriters.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/channel.h"
 #include "main/raster/paintSlots.h"
 #include "main/raster/pixelMix.h"
@@ -27,9 +28,9 @@ constexpr int32_t kH = 30;
 class PaperStrokeLevel12 : public ::testing::Test {
  protected:
   PaperStrokeLevel12() {
-    paper.m_paperSize = sSize{kW, kH};
-    paper.layerMngr->setPaperSize(kW, kH);
-    const int32_t index = paper.layerMngr->addLayer(kW, kH, LM_STD, false, 255, true);
+    TPaperTestHooks::PaperSize(paper) = sSize{kW, kH};
+    paper.__getLayerMngr()->setPaperSize(kW, kH);
+    const int32_t index = paper.__getLayerMngr()->addLayer(kW, kH, LM_STD, false, 255, true);
     EXPECT_EQ(index, 0);
     EXPECT_TRUE(paper.SetFlow(flow, 0, true));
     flow.Image().PixelFill(0xFF808080u);
@@ -67,13 +68,13 @@ class PaperStrokeLevel12 : public ::testing::Test {
 
 TEST_F(PaperStrokeLevel12, ASegmentOfLengthZeroPutsNothingAndKeepsTheDirection) {
   stroke.SetDrawMode(DM_AIRBRUSH);
-  paper.m_bDirW = true;
+  TPaperTestHooks::Strokes(paper).m_bDirW = true;
   SetSegment(7.0f, 7.0f, 1.0f, 7.0f, 7.0f, 1.0f);
   EXPECT_TRUE(paper.Draw2(flow, stroke));
-  EXPECT_TRUE(paper.m_bDirW);
+  EXPECT_TRUE(TPaperTestHooks::Strokes(paper).m_bDirW);
   EXPECT_EQ(stroke.m_penCount, 0);
   EXPECT_EQ(stroke.m_penPutCount, 0u);
-  EXPECT_EQ(paper.m_bDirWold, -1);
+  EXPECT_EQ(TPaperTestHooks::Strokes(paper).m_bDirWold, -1);
 }
 
 TEST_F(PaperStrokeLevel12, ASegmentShorterThanAPixelTakesOneWholeStep) {
@@ -91,15 +92,15 @@ TEST_F(PaperStrokeLevel12, ASegmentShorterThanAPixelTakesOneWholeStep) {
     SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
     stroke.m_penCount = 0;
     stroke.m_penPutCount = 0;
-    paper.m_bDirW = !c.dirW;
+    TPaperTestHooks::Strokes(paper).m_bDirW = !c.dirW;
     SetSegment(10.0f, 10.0f, 1.0f, 10.0f + c.dx, 10.0f + c.dy, 1.0f);
     EXPECT_TRUE(paper.Draw2(flow, stroke));
-    EXPECT_EQ(paper.m_bDirW, c.dirW);
-    EXPECT_EQ(paper.m_bDirWold, c.dirW ? 1 : 0);
+    EXPECT_EQ(TPaperTestHooks::Strokes(paper).m_bDirW, c.dirW);
+    EXPECT_EQ(TPaperTestHooks::Strokes(paper).m_bDirWold, c.dirW ? 1 : 0);
     EXPECT_EQ(stroke.m_penCount, 1);
     EXPECT_EQ(stroke.m_penPutCount, 1u);
-    EXPECT_FLOAT_EQ(paper.m_lastPos.x, 10.5f + c.dx);
-    EXPECT_FLOAT_EQ(paper.m_lastPos.y, 10.5f + c.dy);
+    EXPECT_FLOAT_EQ(TPaperTestHooks::Strokes(paper).m_lastPos.x, 10.5f + c.dx);
+    EXPECT_FLOAT_EQ(TPaperTestHooks::Strokes(paper).m_lastPos.y, 10.5f + c.dy);
   }
 }
 
@@ -277,7 +278,7 @@ TEST_F(PaperStrokeLevel12, APenDabPicksItsDrawerByPutCountDirectionAndSize) {
         break;
     }
     stroke.m_penPutCount = c.putCount;
-    paper.m_bDirW = c.dirW;
+    TPaperTestHooks::Strokes(paper).m_bDirW = c.dirW;
     TPaper::dabPen(paper, flow, stroke, x, y, a, c.size);
     for (int32_t py = 0; py < expected.Height(); ++py)
       for (int32_t px = 0; px < expected.Width(); ++px)
@@ -450,9 +451,9 @@ TEST_F(PaperStrokeLevel12, LevelOneHandsTheSegmentToTheStrokesLineDrawer) {
 // every edge.
 struct SPatternCanvas {
   SPatternCanvas() {
-    paper.m_paperSize = sSize{kW, kH};
-    paper.layerMngr->setPaperSize(kW, kH);
-    EXPECT_EQ(paper.layerMngr->addLayer(kW, kH, LM_STD, false, 255, true), 0);
+    TPaperTestHooks::PaperSize(paper) = sSize{kW, kH};
+    paper.__getLayerMngr()->setPaperSize(kW, kH);
+    EXPECT_EQ(paper.__getLayerMngr()->addLayer(kW, kH, LM_STD, false, 255, true), 0);
     EXPECT_TRUE(paper.SetFlow(flow, 0, true));
     for (int32_t y = 0; y < flow.Image().Height(); ++y)
       for (int32_t x = 0; x < flow.Image().Width(); ++x)
@@ -517,7 +518,7 @@ TEST(PaperStrokeLevel12Far, SkippingDabsOffTheImageChangesNothingButTheWork) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << ", width " << c.width);
     SPatternCanvas every, skipping;
-    every.paper.m_level2DrawEveryDab = true;
+    TPaperTestHooks::Strokes(every.paper).m_level2DrawEveryDab = true;
     for (SPatternCanvas* canvas : {&every, &skipping}) {
       TStroke& stroke = canvas->stroke;
       stroke.SetDrawMode(c.mode);
@@ -552,13 +553,13 @@ TEST(PaperStrokeLevel12Far, SkippingDabsOffTheImageChangesNothingButTheWork) {
     EXPECT_EQ(a.lastPos.y, b.lastPos.y);
     EXPECT_TRUE(SameTip(a.getPenTC(0), b.getPenTC(0)));
     EXPECT_TRUE(SameTip(a.getPenTC(1), b.getPenTC(1)));
-    EXPECT_EQ(every.paper.m_lastPos.x, skipping.paper.m_lastPos.x);
-    EXPECT_EQ(every.paper.m_lastPos.y, skipping.paper.m_lastPos.y);
-    EXPECT_EQ(every.paper.m_bDirWold, skipping.paper.m_bDirWold);
+    EXPECT_EQ(TPaperTestHooks::Strokes(every.paper).m_lastPos.x, TPaperTestHooks::Strokes(skipping.paper).m_lastPos.x);
+    EXPECT_EQ(TPaperTestHooks::Strokes(every.paper).m_lastPos.y, TPaperTestHooks::Strokes(skipping.paper).m_lastPos.y);
+    EXPECT_EQ(TPaperTestHooks::Strokes(every.paper).m_bDirWold, TPaperTestHooks::Strokes(skipping.paper).m_bDirWold);
     // The path crosses the canvas: some dabs land on it, most lie far off.
-    EXPECT_EQ(every.paper.m_level2DabsDrawn, a.m_penPutCount);
-    EXPECT_GT(skipping.paper.m_level2DabsDrawn, 0u);
-    EXPECT_LT(skipping.paper.m_level2DabsDrawn * 4, every.paper.m_level2DabsDrawn);
+    EXPECT_EQ(TPaperTestHooks::Strokes(every.paper).m_level2DabsDrawn, a.m_penPutCount);
+    EXPECT_GT(TPaperTestHooks::Strokes(skipping.paper).m_level2DabsDrawn, 0u);
+    EXPECT_LT(TPaperTestHooks::Strokes(skipping.paper).m_level2DabsDrawn * 4, TPaperTestHooks::Strokes(every.paper).m_level2DabsDrawn);
   }
 }
 
@@ -577,9 +578,9 @@ TEST(PaperStrokeLevel12Far, ASegmentFarPastTheCanvasDrawsOnlyTheDabsOnIt) {
   ASSERT_TRUE(near.paper.Draw2(near.flow, near.stroke));
   EXPECT_EQ(far.stroke.m_penCount, 15379133);
   EXPECT_TRUE(SamePixels(far.flow, near.flow));
-  EXPECT_EQ(far.paper.m_level2DabsDrawn, near.paper.m_level2DabsDrawn);
+  EXPECT_EQ(TPaperTestHooks::Strokes(far.paper).m_level2DabsDrawn, TPaperTestHooks::Strokes(near.paper).m_level2DabsDrawn);
   // One dab per pixel from x = 10 to just past the flow image's right edge.
-  EXPECT_LE(far.paper.m_level2DabsDrawn, uint64_t(far.flow.Image().Width() + 8));
+  EXPECT_LE(TPaperTestHooks::Strokes(far.paper).m_level2DabsDrawn, uint64_t(far.flow.Image().Width() + 8));
 }
 
 // The level-1 line drawer walks a far segment step by step as well (its discs

@@ -27,6 +27,7 @@
 #include "main/layers/Layer.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/ttc.h"
 #include "main/raster/vtc.h"
 #include "tests/paper/paperEventTestPaper.h"
@@ -135,8 +136,8 @@ class SStrokeDocument {
     SStrokeParam prm{};
     prm.reset();
     prm.enbPrsRadius = true;
-    paper().strokeMngr4->setParam(prm);
-    paper().strokeMngr5->setParam(prm);
+    TPaperTestHooks::Strokes(paper()).strokeMngr4->setParam(prm);
+    TPaperTestHooks::Strokes(paper()).strokeMngr5->setParam(prm);
   }
 
   void SetTool(ETool ATool) {
@@ -193,7 +194,7 @@ class SStrokeDocument {
   // View level 0 after a full composite.
   const TTC& Merged() {
     paper().makeMergedImage();
-    return *paper().FMergedImageList[0];
+    return *TPaperTestHooks::Views(paper()).FMergedImageList[0];
   }
 
   TPaper& paper() { return doc_.paper; }
@@ -296,12 +297,12 @@ TEST(PaperStrokeSpacing, SpacingZeroAtLevelFourPaintsAsTheMinimumSpacing) {
     SStrokeDocument doc(PAINT_LEVEL_Qr4);
     doc.SetTool(ETool::kPencil);
     SStrokeParam prm{};
-    doc.paper().strokeMngr4->getParam(prm);
+    TPaperTestHooks::Strokes(doc.paper()).strokeMngr4->getParam(prm);
     prm.spacing = spacing;
-    doc.paper().strokeMngr4->setParam(prm);
+    TPaperTestHooks::Strokes(doc.paper()).strokeMngr4->setParam(prm);
     ASSERT_TRUE(doc.Paint());
     EXPECT_FALSE(doc.paper().UseFlowImage());
-    EXPECT_GT(doc.paper().strokeMngr4->getPenPutCount(), 100);
+    EXPECT_GT(TPaperTestHooks::Strokes(doc.paper()).strokeMngr4->getPenPutCount(), 100);
     pictures[spacing == 0 ? 0 : 1] = Pixels(doc.Merged());
   }
   EXPECT_EQ(pictures[0], pictures[1]);

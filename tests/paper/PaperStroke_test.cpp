@@ -15,6 +15,7 @@
 #include "main/layers/selectMng.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/paintSlots.h"
 #include "main/raster/pixelMix.h"
 #include "main/raster/rectConvert.h"
@@ -73,7 +74,7 @@ class PaperStroke : public ::testing::Test {
     doc.Layer(0).viewPos = TPoint{10, -4};
     EXPECT_TRUE(paper().SetFlow(flow(), 0, true));
     EXPECT_TRUE(paper().startPaintModeQR5());
-    paper().strokeMngr5->setParam(StrokeParam(0));
+    TPaperTestHooks::Strokes(paper()).strokeMngr5->setParam(StrokeParam(0));
   }
 
   TPaper& paper() { return doc.paper; }
@@ -88,72 +89,72 @@ class PaperStroke : public ::testing::Test {
 };
 
 TEST_F(PaperStroke, StartPaintModeQr5MakesBothManagersOnTheActiveObjects) {
-  EXPECT_EQ(paper().maxPaintLevel, PAINT_LEVEL_Qr5);
+  EXPECT_EQ(TPaperTestHooks::MaxPaintLevel(paper()), PAINT_LEVEL_Qr5);
   EXPECT_EQ(paper().getActPaintLevel(), PAINT_LEVEL_Qr5);
-  ASSERT_NE(paper().strokeMngr4, nullptr);
-  ASSERT_NE(paper().strokeMngr5, nullptr);
-  EXPECT_EQ(paper().getStrokeMngr(), paper().strokeMngr5.get());
-  EXPECT_EQ(paper().strokeMngr5->getStroke(), &stroke);
-  EXPECT_EQ(paper().strokeMngr5->getRender(), &render);
+  ASSERT_NE(TPaperTestHooks::Strokes(paper()).strokeMngr4, nullptr);
+  ASSERT_NE(TPaperTestHooks::Strokes(paper()).strokeMngr5, nullptr);
+  EXPECT_EQ(paper().getStrokeMngr(), TPaperTestHooks::Strokes(paper()).strokeMngr5.get());
+  EXPECT_EQ(TPaperTestHooks::Strokes(paper()).strokeMngr5->getStroke(), &stroke);
+  EXPECT_EQ(TPaperTestHooks::Strokes(paper()).strokeMngr5->getRender(), &render);
   EXPECT_TRUE(paper().startPaintModeQR5());
 }
 
 TEST_F(PaperStroke, SwitchPaintLevelMovesUpToTheMaximum) {
   EXPECT_TRUE(paper().switchPaintLevel(PAINT_LEVEL_Qr4));
-  EXPECT_EQ(paper().getStrokeMngr(), paper().strokeMngr4.get());
+  EXPECT_EQ(paper().getStrokeMngr(), TPaperTestHooks::Strokes(paper()).strokeMngr4.get());
   EXPECT_FALSE(paper().switchPaintLevel(PAINT_LEVEL_MAX_NUM));
   EXPECT_FALSE(paper().switchPaintLevel(-1));
   EXPECT_EQ(paper().getActPaintLevel(), PAINT_LEVEL_Qr4);
 
   paper().closePaintModeQR5();
-  EXPECT_EQ(paper().strokeMngr4, nullptr);
-  EXPECT_EQ(paper().strokeMngr5, nullptr);
+  EXPECT_EQ(TPaperTestHooks::Strokes(paper()).strokeMngr4, nullptr);
+  EXPECT_EQ(TPaperTestHooks::Strokes(paper()).strokeMngr5, nullptr);
   EXPECT_EQ(paper().getStrokeMngr(), nullptr);
-  EXPECT_EQ(paper().maxPaintLevel, PAINT_LEVEL_Qr2);
+  EXPECT_EQ(TPaperTestHooks::MaxPaintLevel(paper()), PAINT_LEVEL_Qr2);
   EXPECT_EQ(paper().getActPaintLevel(), PAINT_LEVEL_Qr2);
   EXPECT_FALSE(paper().switchPaintLevel(PAINT_LEVEL_Qr5));
   EXPECT_EQ(paper().getActPaintLevel(), PAINT_LEVEL_Qr2);
-  EXPECT_NE(paper().undoMngrEx, nullptr);
+  EXPECT_NE(paper().__getUndoMngr(), nullptr);
 
   EXPECT_TRUE(paper().switchPaintLevel(PAINT_LEVEL_Qr1));
-  EXPECT_EQ(paper().undoMngrEx, nullptr) << "level 1 keeps undo in the layers";
+  EXPECT_EQ(paper().__getUndoMngr(), nullptr) << "level 1 keeps undo in the layers";
 }
 
 // The level-4 forms make and free the version-4 manager alone. The shell names
 // level 5, which a maximum of 4 refuses, so the current level stays.
 TEST_F(PaperStroke, TheLevelFourFormsMakeAndFreeOnlyTheVersionFourManager) {
-  CStrokeMngr* const both = paper().strokeMngr4.get();
+  CStrokeMngr* const both = TPaperTestHooks::Strokes(paper()).strokeMngr4.get();
   EXPECT_TRUE(paper().startPaintModeQR4()) << "above level 2 there is nothing to make";
-  EXPECT_EQ(paper().strokeMngr4.get(), both);
-  EXPECT_EQ(paper().maxPaintLevel, PAINT_LEVEL_Qr5);
+  EXPECT_EQ(TPaperTestHooks::Strokes(paper()).strokeMngr4.get(), both);
+  EXPECT_EQ(TPaperTestHooks::MaxPaintLevel(paper()), PAINT_LEVEL_Qr5);
 
   paper().closePaintModeQR5();
   ASSERT_TRUE(paper().startPaintModeQR4());
-  EXPECT_EQ(paper().maxPaintLevel, PAINT_LEVEL_Qr4);
+  EXPECT_EQ(TPaperTestHooks::MaxPaintLevel(paper()), PAINT_LEVEL_Qr4);
   EXPECT_EQ(paper().getActPaintLevel(), PAINT_LEVEL_Qr2);
-  ASSERT_NE(paper().strokeMngr4, nullptr);
-  EXPECT_EQ(paper().strokeMngr5, nullptr);
-  EXPECT_EQ(paper().getStrokeMngr(), paper().strokeMngr4.get());
-  EXPECT_EQ(paper().strokeMngr4->getStroke(), &stroke);
+  ASSERT_NE(TPaperTestHooks::Strokes(paper()).strokeMngr4, nullptr);
+  EXPECT_EQ(TPaperTestHooks::Strokes(paper()).strokeMngr5, nullptr);
+  EXPECT_EQ(paper().getStrokeMngr(), TPaperTestHooks::Strokes(paper()).strokeMngr4.get());
+  EXPECT_EQ(TPaperTestHooks::Strokes(paper()).strokeMngr4->getStroke(), &stroke);
   EXPECT_TRUE(paper().switchPaintLevel(PAINT_LEVEL_Qr4));
   EXPECT_FALSE(paper().switchPaintLevel(PAINT_LEVEL_Qr5));
 
   paper().closePaintModeQR4();
-  EXPECT_EQ(paper().strokeMngr4, nullptr);
+  EXPECT_EQ(TPaperTestHooks::Strokes(paper()).strokeMngr4, nullptr);
   EXPECT_EQ(paper().getStrokeMngr(), nullptr);
-  EXPECT_EQ(paper().maxPaintLevel, PAINT_LEVEL_Qr2);
+  EXPECT_EQ(TPaperTestHooks::MaxPaintLevel(paper()), PAINT_LEVEL_Qr2);
   EXPECT_EQ(paper().getActPaintLevel(), PAINT_LEVEL_Qr2);
 }
 
 TEST_F(PaperStroke, ResetStrokeManagersLetsGoAndSetActiveObjectBindsAgain) {
   paper().resetStrokeManagers();
-  EXPECT_EQ(paper().strokeMngr5->getStroke(), nullptr);
-  EXPECT_EQ(paper().strokeMngr5->getRender(), nullptr);
-  EXPECT_EQ(paper().strokeMngr4->getStroke(), nullptr);
+  EXPECT_EQ(TPaperTestHooks::Strokes(paper()).strokeMngr5->getStroke(), nullptr);
+  EXPECT_EQ(TPaperTestHooks::Strokes(paper()).strokeMngr5->getRender(), nullptr);
+  EXPECT_EQ(TPaperTestHooks::Strokes(paper()).strokeMngr4->getStroke(), nullptr);
   paper().setActiveObject();
-  EXPECT_EQ(paper().strokeMngr5->getStroke(), &stroke);
-  EXPECT_EQ(paper().strokeMngr5->getRender(), &render);
-  EXPECT_EQ(paper().strokeMngr4->getStroke(), &stroke);
+  EXPECT_EQ(TPaperTestHooks::Strokes(paper()).strokeMngr5->getStroke(), &stroke);
+  EXPECT_EQ(TPaperTestHooks::Strokes(paper()).strokeMngr5->getRender(), &render);
+  EXPECT_EQ(TPaperTestHooks::Strokes(paper()).strokeMngr4->getStroke(), &stroke);
 }
 
 // Players that apply nothing and pass the stroke-manager reset on to their
@@ -188,15 +189,15 @@ class ResettingPlayers final : public IEventPlayers {
 
 TEST_F(PaperStroke, TheRecorderFollowsTheStrokeManagerOfEachPaintLevel) {
   const CEventMngr& recorder = doc.Recorder();
-  EXPECT_EQ(recorder.ownerStrokeMngr, paper().strokeMngr5.get());
+  EXPECT_EQ(recorder.ownerStrokeMngr, TPaperTestHooks::Strokes(paper()).strokeMngr5.get());
   ASSERT_TRUE(paper().switchPaintLevel(PAINT_LEVEL_Qr4));
-  EXPECT_EQ(recorder.ownerStrokeMngr, paper().strokeMngr4.get());
+  EXPECT_EQ(recorder.ownerStrokeMngr, TPaperTestHooks::Strokes(paper()).strokeMngr4.get());
   ASSERT_TRUE(paper().switchPaintLevel(PAINT_LEVEL_Qr5));
-  EXPECT_EQ(recorder.ownerStrokeMngr, paper().strokeMngr5.get());
+  EXPECT_EQ(recorder.ownerStrokeMngr, TPaperTestHooks::Strokes(paper()).strokeMngr5.get());
   paper().closePaintModeQR5();
   EXPECT_EQ(recorder.ownerStrokeMngr, nullptr) << "the freed manager is not kept";
   ASSERT_TRUE(paper().startPaintModeQR4());
-  EXPECT_EQ(recorder.ownerStrokeMngr, paper().strokeMngr4.get());
+  EXPECT_EQ(recorder.ownerStrokeMngr, TPaperTestHooks::Strokes(paper()).strokeMngr4.get());
   paper().closePaintModeQR4();
   EXPECT_EQ(recorder.ownerStrokeMngr, nullptr);
 }
@@ -211,10 +212,10 @@ TEST_F(PaperStroke, RecordingThatGoesOnAfterALoadedRecordResetsTheStrokeManagers
   ASSERT_EQ(recorder.getStatus(), esNothing);
   ASSERT_TRUE(recorder.startRecordingContinue(true));
   EXPECT_EQ(recorder.getStatus(), esRecording);
-  EXPECT_EQ(paper().strokeMngr5->getStroke(), nullptr);
-  EXPECT_EQ(paper().strokeMngr5->getRender(), nullptr);
-  EXPECT_EQ(paper().strokeMngr4->getStroke(), nullptr);
-  EXPECT_EQ(paper().strokeMngr4->getRender(), nullptr);
+  EXPECT_EQ(TPaperTestHooks::Strokes(paper()).strokeMngr5->getStroke(), nullptr);
+  EXPECT_EQ(TPaperTestHooks::Strokes(paper()).strokeMngr5->getRender(), nullptr);
+  EXPECT_EQ(TPaperTestHooks::Strokes(paper()).strokeMngr4->getStroke(), nullptr);
+  EXPECT_EQ(TPaperTestHooks::Strokes(paper()).strokeMngr4->getRender(), nullptr);
 }
 
 // The document's own recorder, made with the document, learns of the stroke
@@ -335,13 +336,13 @@ sRect ReferenceDrainRect(const std::vector<SStrokeData>& ASamples, const SStroke
 }
 
 TEST_F(PaperStroke, PenLiftDrainsTheSmoothingQueueAndLeavesTheUnionOfTheBoxes) {
-  paper().strokeMngr5->setParam(StrokeParam(2));
+  TPaperTestHooks::Strokes(paper()).strokeMngr5->setParam(StrokeParam(2));
   ASSERT_TRUE(paper().eventStrokeBegin5(flow(), stroke, 10, 20, 1, false));
   ASSERT_TRUE(paper().eventStrokeAdd5(flow(), stroke, 14, 20, 1, false));
   ASSERT_TRUE(paper().eventStrokeAdd5(flow(), stroke, 18, 22, 1, false));
-  const int32_t added = paper().strokeMngr5->smoother().getDataCount();
+  const int32_t added = TPaperTestHooks::Strokes(paper()).strokeMngr5->smoother().getDataCount();
   ASSERT_TRUE(paper().eventStrokeAdd5(flow(), stroke, 22, 24, 0, false));
-  EXPECT_EQ(paper().strokeMngr5->smoother().getDataCount(), added + 3);
+  EXPECT_EQ(TPaperTestHooks::Strokes(paper()).strokeMngr5->smoother().getDataCount(), added + 3);
 
   const std::vector<SStrokeData> samples{{20, 16, 1}, {24, 16, 1}, {28, 18, 1}};
   const sRect expected = ReferenceDrainRect(samples, SStrokeData{32, 20, 0}, 2, 3, {10, -4});
@@ -355,11 +356,11 @@ TEST_F(PaperStroke, PenLiftDrainsTheSmoothingQueueAndLeavesTheUnionOfTheBoxes) {
 }
 
 TEST_F(PaperStroke, ANearlyLiftedPenDrawsOnce) {
-  paper().strokeMngr5->setParam(StrokeParam(2));
+  TPaperTestHooks::Strokes(paper()).strokeMngr5->setParam(StrokeParam(2));
   ASSERT_TRUE(paper().eventStrokeBegin5(flow(), stroke, 10, 20, 1, false));
-  const int32_t added = paper().strokeMngr5->smoother().getDataCount();
+  const int32_t added = TPaperTestHooks::Strokes(paper()).strokeMngr5->smoother().getDataCount();
   ASSERT_TRUE(paper().eventStrokeAdd5(flow(), stroke, 22, 24, 0.0001f, false));
-  EXPECT_EQ(paper().strokeMngr5->smoother().getDataCount(), added + 1);
+  EXPECT_EQ(TPaperTestHooks::Strokes(paper()).strokeMngr5->smoother().getDataCount(), added + 1);
   sBox all;
   EXPECT_TRUE(paper().eventStrokeEnd5(flow(), stroke, all, false));
 }
@@ -434,7 +435,7 @@ TEST_F(PaperStroke, AStrokeThatPutsNoDabKeepsTheHistory) {
 namespace {
 
 TEST_F(PaperStroke, RecordedBeginWritesTheEnginesStates) {
-  paper().strokeMngr5->setParam(StrokeParam(2));
+  TPaperTestHooks::Strokes(paper()).strokeMngr5->setParam(StrokeParam(2));
   ASSERT_TRUE(paper().eventStrokeBegin5(flow(), stroke, 20, 20, 1, true));
   ASSERT_TRUE(doc.Recorder().isStroking());
   const SEvStateCache& cache = *doc.Recorder().stateCache;
@@ -561,22 +562,22 @@ TEST_F(PaperStroke, AStrokeOnAnotherLayerCopiesThatLayerIn) {
 TEST_F(PaperStroke, LeavingLevelOneMakesEverythingOpaqueAndRestoresTheDocumentUndo) {
   paper().closePaintModeQR5();
   ASSERT_TRUE(paper().switchPaintLevel(PAINT_LEVEL_Qr1));
-  paper().m_select = TSelectMng::Create(8, 8);
+  TPaperTestHooks::Select(paper()) = TSelectMng::Create(8, 8);
   doc.Paint(0, sBox{{{0, 0, 4, 4}}}, 0x00123456u);
   paper().changePaintModeQR1toQR2();
   EXPECT_EQ(paper().Select(), nullptr);
-  EXPECT_NE(paper().undoMngrEx, nullptr);
+  EXPECT_NE(paper().__getUndoMngr(), nullptr);
   EXPECT_EQ(doc.Layer(0).Image()->getColor(1, 1) >> 24, 255u);
   EXPECT_EQ(flow().Image().getColor(1, 1) >> 24, 255u);
-  EXPECT_EQ(paper().maxPaintLevel, PAINT_LEVEL_Qr5);
-  EXPECT_NE(paper().strokeMngr5, nullptr);
+  EXPECT_EQ(TPaperTestHooks::MaxPaintLevel(paper()), PAINT_LEVEL_Qr5);
+  EXPECT_NE(TPaperTestHooks::Strokes(paper()).strokeMngr5, nullptr);
 }
 
 TEST_F(PaperStroke, TheLevelFourInfluenceSwitchReachesItsManager) {
   paper().SetInfluenceOpaqueStroke4(false);
-  EXPECT_FALSE(paper().strokeMngr4->FIsInfluenceOpaque);
+  EXPECT_FALSE(TPaperTestHooks::Strokes(paper()).strokeMngr4->FIsInfluenceOpaque);
   paper().SetInfluenceOpaqueStroke4(true);
-  EXPECT_TRUE(paper().strokeMngr4->FIsInfluenceOpaque);
+  EXPECT_TRUE(TPaperTestHooks::Strokes(paper()).strokeMngr4->FIsInfluenceOpaque);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The document's undo history: pushes, limits, undo and redo in step with the
 // recorder, failures, and the value records.
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -74,42 +75,42 @@ class PaperUndo : public ::testing::Test {
  protected:
   void Build(int32_t AUndoMax, int32_t ALayers, int32_t AW = 64, int32_t AH = 64) {
     BuildLayers(ALayers, AW, AH, false);
-    paper.undoMngrEx =
-        std::make_unique<CUndoMngrEx>(&paper, paper.layerMngr.get(), AUndoMax, AUndoMax, 32);
-    paper.undoMngrEx->setHandler(&paper.FUndoHandler);
-    paper.eventMngr = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
+    TPaperTestHooks::UndoMngr(paper) =
+        std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), AUndoMax, AUndoMax, 32);
+    paper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(paper));
+    TPaperTestHooks::EventMngr(paper) = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
     const int32_t steps = std::max(AUndoMax + 34, 8);
-    ASSERT_TRUE(paper.eventMngr->startRecording(nullptr, nullptr, steps, steps));
+    ASSERT_TRUE(paper.__getEventMngr()->startRecording(nullptr, nullptr, steps, steps));
     ASSERT_TRUE(paper.SetFlow(paper.FlowImage(), 0, true));
   }
   // Back to an empty document without managers.
   void Reset() {
-    paper.undoMngrEx.reset();
-    paper.eventMngr.reset();
-    paper.maskMngr.reset();
-    paper.layerMngr->deleteAll();
-    paper.FSelectedLayerIndexList.clear();
+    TPaperTestHooks::UndoMngr(paper).reset();
+    TPaperTestHooks::EventMngr(paper).reset();
+    TPaperTestHooks::MaskMngr(paper).reset();
+    paper.__getLayerMngr()->deleteAll();
+    TPaperTestHooks::SelectedLayers(paper).clear();
   }
   // The lowest paint level: each layer keeps its own image records.
   void BuildLowestLevel(int32_t ALayers, int32_t AW = 64, int32_t AH = 64) {
     // At this level the layers keep their own undo and the document none.
-    paper.actPaintLevel = PAINT_LEVEL_Qr1;
-    paper.undoMngrEx.reset();
+    TPaperTestHooks::ActPaintLevel(paper) = PAINT_LEVEL_Qr1;
+    TPaperTestHooks::UndoMngr(paper).reset();
     BuildLayers(ALayers, AW, AH, true);
   }
   void BuildLayers(int32_t ALayers, int32_t AW, int32_t AH, bool AWithUndo) {
-    paper.m_paperSize = sSize{AW, AH};
-    paper.layerMngr->setPaperSize(AW, AH);
+    TPaperTestHooks::PaperSize(paper) = sSize{AW, AH};
+    paper.__getLayerMngr()->setPaperSize(AW, AH);
     for (int32_t i = 0; i < ALayers; ++i) {
-      ASSERT_EQ(paper.layerMngr->addLayer(AW, AH, LM_STD, AWithUndo, 255, true), i);
+      ASSERT_EQ(paper.__getLayerMngr()->addLayer(AW, AH, LM_STD, AWithUndo, 255, true), i);
       PaintAll(*Layer(i).Image());
     }
-    paper.layerMngr->setCurIndex(0);
+    paper.__getLayerMngr()->setCurIndex(0);
   }
 
   CLayerData& Layer(int32_t i) { return *paper.getLayerData(i); }
-  CUndoMngrEx& Undo() { return *paper.undoMngrEx; }
-  CEventMngr& Recorder() { return *paper.eventMngr; }
+  CUndoMngrEx& Undo() { return *paper.__getUndoMngr(); }
+  CEventMngr& Recorder() { return *paper.__getEventMngr(); }
 
   // One recorded edit's event.
   void RecordEvent() { ASSERT_TRUE(Recorder().pushEventLayerLink(64, 0, 0)); }
@@ -306,12 +307,12 @@ TEST_F(PaperUndo, AFailedPushIntoAFullLayerListKeepsItsRecords) {
 
 TEST_F(PaperUndo, AnEmptyHistoryStepsNowhere) {
   Build(5, 1);
-  paper.FLastUpdateRect = sRect{{{1, 2, 3, 4}}};
+  TPaperTestHooks::LastUpdateRect(paper) = sRect{{{1, 2, 3, 4}}};
   EXPECT_FALSE(StepUndo());
   EXPECT_FALSE(StepRedo());
-  EXPECT_EQ(paper.FLastUpdateRect.x0, 1);
-  EXPECT_EQ(paper.FLastUpdateRect.y1, 4);
-  EXPECT_FALSE(paper.FNowUndoOrRedo);
+  EXPECT_EQ(paper.LastUpdateRect().x0, 1);
+  EXPECT_EQ(paper.LastUpdateRect().y1, 4);
+  EXPECT_FALSE(TPaperTestHooks::NowUndoOrRedo(paper));
 }
 
 TEST_F(PaperUndo, WhileRecordingEachStepMovesTheRecorderByOne) {
@@ -409,7 +410,7 @@ TEST_F(PaperUndo, ALayerMoveUndoesToPaperCoordinates) {
   EXPECT_EQ(updateType, udUpdateType(udutAll | udutLayer));
   // The restored layer is the active one, selected alone.
   EXPECT_EQ(paper.ActiveLayer(), 1);
-  EXPECT_EQ(paper.FSelectedLayerIndexList, std::vector<int32_t>{1});
+  EXPECT_EQ(paper.selectedLayerIndexList(), std::vector<int32_t>{1});
 
   // Undo, redo, undo: the same offset as the first undo.
   ASSERT_TRUE(StepRedo());
@@ -432,8 +433,8 @@ TEST_F(PaperUndo, AnImageUndoAndRedoRestoreTheTilesAndTheFlowImage) {
   EXPECT_EQ(paper.FlowImage().Image().getColor(3, 3), Layer(0).Image()->getColor(3, 3));
   EXPECT_EQ(rect.Left, 0);
   EXPECT_EQ(rect.Right, 32);
-  EXPECT_EQ(paper.FLastUpdateRect.x1, 32);
-  EXPECT_EQ(paper.FLastUpdateRect.y1, 32);
+  EXPECT_EQ(paper.LastUpdateRect().x1, 32);
+  EXPECT_EQ(paper.LastUpdateRect().y1, 32);
   ASSERT_TRUE(StepRedo());
   EXPECT_EQ(Pixels(*Layer(0).Image()), after);
   EXPECT_EQ(paper.FlowImage().Image().getColor(3, 3), 0xFF123456u);
@@ -443,7 +444,7 @@ TEST_F(PaperUndo, AnImageUndoAndRedoRestoreTheTilesAndTheFlowImage) {
 // rebuilds the flow image for the paper's size, both ways.
 TEST_F(PaperUndo, ACanvasCropUndoReturnsTheWholePaperAndRebuildsTheFlowImage) {
   Build(5, 2, 64, 64);
-  paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
+  TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
   auto cropped = std::make_unique<CLayerMngr>(24);
   cropped->setPaperSize(32, 16);
   ASSERT_EQ(cropped->addLayer(32, 16, LM_STD, false, 255, true), 0);
@@ -465,14 +466,14 @@ TEST_F(PaperUndo, ACanvasCropUndoReturnsTheWholePaperAndRebuildsTheFlowImage) {
     rect = TRect{1, 1, 2, 2};
     ASSERT_TRUE(s.redo ? StepRedo() : StepUndo());
     EXPECT_NE(updateType & udutCanvas, 0);
-    EXPECT_EQ(paper.m_paperSize.x, s.w);
-    EXPECT_EQ(paper.m_paperSize.y, s.h);
+    EXPECT_EQ(paper.PaperSize().x, s.w);
+    EXPECT_EQ(paper.PaperSize().y, s.h);
     EXPECT_EQ(rect.Left, 0);
     EXPECT_EQ(rect.Top, 0);
     EXPECT_EQ(rect.Right, s.w);
     EXPECT_EQ(rect.Bottom, s.h);
-    EXPECT_EQ(paper.FLastUpdateRect.x1, s.w);
-    EXPECT_EQ(paper.FLastUpdateRect.y1, s.h);
+    EXPECT_EQ(paper.LastUpdateRect().x1, s.w);
+    EXPECT_EQ(paper.LastUpdateRect().y1, s.h);
     // The flow image covers the paper in whole tiles.
     EXPECT_EQ(paper.FlowImage().Image().Width(), (s.w + 31) / 32 * 32);
     EXPECT_EQ(paper.FlowImage().Image().Height(), (s.h + 31) / 32 * 32);
@@ -527,7 +528,7 @@ TEST_F(PaperUndo, AtTheLowestLevelUndoRestoresTheActiveLayersOwnRecord) {
     FillBox(*Layer(i).Image(), sBox{5, 5, 3, 3}, 0xFF00FF00u);
   }
   const std::vector<Cardinal> bottomAfter = Pixels(*Layer(0).Image());
-  paper.layerMngr->setCurIndex(1);
+  paper.__getLayerMngr()->setCurIndex(1);
   ASSERT_TRUE(paper.CanLayerUndo(1));
   EXPECT_FALSE(paper.canLayerRedo(1));
 
@@ -564,7 +565,7 @@ TEST_F(PaperUndo, AHandlerFailingOnUndoClearsTheHistory) {
   EXPECT_EQ(Undo().getUndoCnt(), 0);
   EXPECT_EQ(Undo().getRedoCnt(), 0);
   EXPECT_EQ(warnings.messages(), std::vector<std::string>{kMsgUndoFailed});
-  EXPECT_FALSE(paper.FNowUndoOrRedo);
+  EXPECT_FALSE(TPaperTestHooks::NowUndoOrRedo(paper));
 }
 
 TEST_F(PaperUndo, AHandlerFailingOnRedoDropsOnlyThatRecord) {
@@ -586,7 +587,7 @@ TEST_F(PaperUndo, ARecordWhoseLayerIsGoneIsDropped) {
   Build(5, 2);
   Stroke(0, 0xFF010203u);
   Stroke(1, 0xFF040506u);
-  ASSERT_TRUE(paper.layerMngr->deleteLayer(1));
+  ASSERT_TRUE(paper.__getLayerMngr()->deleteLayer(1));
 
   WarningCollector warnings;
   EXPECT_FALSE(StepUndo());
@@ -629,8 +630,8 @@ TEST_F(PaperUndo, ARecorderThatCannotStepLeavesTheRestoredState) {
     EXPECT_EQ(redo ? Recorder().getRedoCnt() : Recorder().getUndoCnt(), events);
     EXPECT_EQ(warnings.messages(),
               std::vector<std::string>{redo ? "failed to redo event!" : "failed to undo event!"});
-    EXPECT_EQ(paper.FLastUpdateRect.x1, 32);
-    EXPECT_FALSE(paper.FNowUndoOrRedo);
+    EXPECT_EQ(paper.LastUpdateRect().x1, 32);
+    EXPECT_FALSE(TPaperTestHooks::NowUndoOrRedo(paper));
   }
 }
 
@@ -877,15 +878,15 @@ TEST_F(PaperUndo, ARasterizedTextLayerTakesBackItsKindAndText) {
 
 TEST_F(PaperUndo, ThePaperColourIsAValueOfTheDocument) {
   Build(5, 1);
-  paper.m_canvascolor = 0x00FFFFFF;
+  TPaperTestHooks::CanvasColor(paper) = 0x00FFFFFF;
   RecordEvent();
   ASSERT_TRUE(paper.pushUndo(TUndoObject::reference(paper), udcnValuePaperColor, 0x00336699, 0, 0,
                              0, TUndoObject()));
-  paper.m_canvascolor = 0x00336699;
+  TPaperTestHooks::CanvasColor(paper) = 0x00336699;
   ASSERT_TRUE(StepUndo());
-  EXPECT_EQ(paper.m_canvascolor, 0x00FFFFFFu);
+  EXPECT_EQ(paper.CanvasColor(), 0x00FFFFFFu);
   ASSERT_TRUE(StepRedo());
-  EXPECT_EQ(paper.m_canvascolor, 0x00336699u);
+  EXPECT_EQ(paper.CanvasColor(), 0x00336699u);
 
   // Another object than the document is refused.
   EXPECT_FALSE(paper.pushUndo(TUndoObject::reference(Layer(0)), udcnValuePaperColor, 1, 0, 0, 0,
@@ -932,8 +933,8 @@ TEST_F(PaperUndo, LayerPropertiesAreExchangedAsAWhole) {
 // mask that is no longer the one that moved makes the undo fail.
 TEST_F(PaperUndo, ALayerAndSelectionMoveIsTakenBackTogether) {
   Build(5, 1);
-  paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
-  CMaskData& mask = *paper.maskMngr->getActiveMask();
+  TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
+  CMaskData& mask = *paper.__getMaskMngr()->getActiveMask();
   // IDs beyond 16 bits still find their layer and mask.
   Layer(0).__setUniqueID(0x12345);
   mask.__setUniqueID(0x54321);
@@ -964,7 +965,7 @@ TEST_F(PaperUndo, ALayerAndSelectionMoveIsTakenBackTogether) {
   EXPECT_EQ(warnings.messages(), std::vector<std::string>{kMsgUndoFailed});
 
   // Without a selection there is nothing to record.
-  paper.maskMngr.reset();
+  TPaperTestHooks::MaskMngr(paper).reset();
   EXPECT_FALSE(paper.pushUndo(Layer(0), 1, 1, udcnValueLayerSelectPos));
 }
 
@@ -976,7 +977,7 @@ TEST_F(PaperUndo, ValueBuildersRefuseOtherCommands) {
     TUndoObject object;
     TUndoObject pointer;
     TUndoPushArgs args{cmd, &Layer(0), object, pointer, 0, 0, 0, 0, nullptr};
-    EXPECT_FALSE(paper.FUndoHandler.makeValueData(record, args)) << int(cmd);
+    EXPECT_FALSE(TPaperTestHooks::UndoHandler(paper).makeValueData(record, args)) << int(cmd);
   }
 }
 
@@ -1011,11 +1012,11 @@ TEST_F(PaperUndo, NoStepStartsWhileOneRuns) {
   ChangeOpacity(0, 1);
   ChangeOpacity(0, 2);
   ASSERT_TRUE(StepUndo());
-  paper.FNowUndoOrRedo = true;
+  TPaperTestHooks::NowUndoOrRedo(paper) = true;
   EXPECT_FALSE(paper.CanLayerUndo(0));
   EXPECT_FALSE(paper.canLayerRedo(0));
   EXPECT_FALSE(StepUndo());
-  paper.FNowUndoOrRedo = false;
+  TPaperTestHooks::NowUndoOrRedo(paper) = false;
   EXPECT_TRUE(StepUndo());
 }
 

@@ -1,4 +1,5 @@
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@ TEST(PaperObject, TheBareConstructorGivesASizeAnEmptyLayerStackAndAnEmptyFlowIma
   TPaper paper;
   EXPECT_EQ(paper.PaperSize().x, 0);
   EXPECT_EQ(paper.PaperSize().y, 0);
-  paper.m_paperSize = sSize{640, 480};
-  EXPECT_EQ(&paper.PaperSize(), &paper.m_paperSize);
+  TPaperTestHooks::PaperSize(paper) = sSize{640, 480};
+  EXPECT_EQ(&paper.PaperSize(), &TPaperTestHooks::PaperSize(paper));
   EXPECT_EQ(paper.PaperSize().x, 640);
   EXPECT_EQ(paper.PaperSize().y, 480);
 

@@ -7,6 +7,7 @@
 
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/vtc.h"
 
 namespace {
@@ -20,12 +21,12 @@ class FlowImage : public ::testing::Test {
   static constexpr int32_t kPaperH = 40;
 
   FlowImage() {
-    paper.m_paperSize = sSize{kPaperW, kPaperH};
-    paper.layerMngr->setPaperSize(kPaperW, kPaperH);
+    TPaperTestHooks::PaperSize(paper) = sSize{kPaperW, kPaperH};
+    paper.__getLayerMngr()->setPaperSize(kPaperW, kPaperH);
   }
 
   int32_t AddLayer(int32_t w, int32_t h) {
-    const int32_t index = paper.layerMngr->addLayer(w, h, LM_STD, false, 255, true);
+    const int32_t index = paper.__getLayerMngr()->addLayer(w, h, LM_STD, false, 255, true);
     EXPECT_GE(index, 0);
     return index;
   }
@@ -223,7 +224,7 @@ TEST_F(FlowImage, ChangeSizeFollowsTheLargestLayerInWholeTiles) {
   EXPECT_EQ(flow.ImageType(), fitActiveLayer);
 
   AddLayer(70, 33);
-  paper.m_paperSize = sSize{70, 33};
+  TPaperTestHooks::PaperSize(paper) = sSize{70, 33};
   flow.Alpha().PixelFill(9);
   ASSERT_TRUE(flow.changeSize(false));
   EXPECT_EQ(flow.ImageType(), fitEmpty);

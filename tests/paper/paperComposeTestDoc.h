@@ -14,6 +14,7 @@
 #include "main/layers/Layer.h"
 #include "main/layers/layerBlend.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 
@@ -55,17 +56,17 @@ inline Cardinal TopPixel(int32_t x, int32_t y) {
 }
 
 inline void SetUpDoc(TPaper& paper, bool canvasShown) {
-  paper.m_paperSize = sSize{kDocW, kDocH};
-  paper.layerMngr->setPaperSize(kDocW, kDocH);
+  TPaperTestHooks::PaperSize(paper) = sSize{kDocW, kDocH};
+  paper.__getLayerMngr()->setPaperSize(kDocW, kDocH);
   ASSERT_TRUE(paper.resizeViewImages(kDocW, kDocH));
   paper.SetLayerBindVersion(kLayerBindVersionCurrent);
-  paper.bVisCanvasCol = canvasShown;
-  paper.m_canvascolor = 0x00C08040u;
+  TPaperTestHooks::VisCanvasCol(paper) = canvasShown;
+  TPaperTestHooks::CanvasColor(paper) = 0x00C08040u;
 }
 
 // A paper-sized raster layer on top of the stack holding `pixel`.
 inline void AddLayer(TPaper& paper, const TPixelAt& pixel, uint8_t opacity = 255) {
-  CLayerMngr& m = *paper.layerMngr;
+  CLayerMngr& m = *paper.__getLayerMngr();
   const int32_t index =
       m.insertLayer(m.getLayerCount(), kDocW, kDocH, LM_STD, ltRaster, false, opacity, true);
   ASSERT_GE(index, 0);

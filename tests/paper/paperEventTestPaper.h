@@ -16,27 +16,22 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/vtc.h"
 #include "main/rulers/rulerData.h"
+#include "bench/support/paperBuilder.h"
 #include "support/eventPackets.h"
 
 namespace testsupport {
 
 struct SEventPaper {
   explicit SEventPaper(int32_t AWidth = 640, int32_t AHeight = 480) {
-    paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
-    paper.undoMngrEx = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 64, 64, 32);
-    paper.undoMngrEx->setHandler(&paper.FUndoHandler);
-    paper.eventMngr = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
-    EXPECT_TRUE(paper.eventMngr->startRecording(nullptr, nullptr, 98, 98));
-    paper.FRulerMngr = std::make_unique<TRulerMngr>();
-    EXPECT_TRUE(paper.eventEditCreate("/pictures/cat.qvs", paper.FlowImage(), AWidth, AHeight, 0,
-                                      false, false));
+    EXPECT_TRUE(papersupport::MakePaper(paper, AWidth, AHeight));
   }
 
   TFlowImage* Flow() { return &paper.FlowImage(); }
-  CEventMngr& Recorder() { return *paper.eventMngr; }
-  CUndoMngrEx& Undo() { return *paper.undoMngrEx; }
+  CEventMngr& Recorder() { return *paper.__getEventMngr(); }
+  CUndoMngrEx& Undo() { return *paper.__getUndoMngr(); }
   CLayerData& Layer(int32_t i) { return *paper.getLayerData(i); }
   uint32_t Mark() { return Recorder().getCurLength(); }
   std::vector<std::string> KindsSince(uint32_t AFrom) {
@@ -109,7 +104,7 @@ inline SStackPicture Picture(TPaper& APaper, bool AMerged = true) {
   }
   if (!AMerged) return p;
   APaper.makeMergedImage();
-  const TMTC& view = *APaper.FMergedImageList[0];
+  const TMTC& view = *TPaperTestHooks::Views(APaper).FMergedImageList[0];
   for (int32_t y = 0; y < view.Height(); ++y)
     for (int32_t x = 0; x < view.Width(); ++x)
       p.merged.push_back(view.getColor(x, y));

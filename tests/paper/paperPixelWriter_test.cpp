@@ -4,6 +4,7 @@
 
 #include "main/layers/mask2.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "tests/layers/mask2TestGrids.h"
 #include "tests/paper/paperTestHost.h"
 
@@ -15,25 +16,25 @@ TEST(PaperPixelWriterDocument, AnswersFromTheDocument) {
   shell.toneMngr = reinterpret_cast<CToneMngr*>(&tones);
   TestWindow window;
   TPaper paper(&window);
-  paper.m_paperSize = {4, 4};
+  TPaperTestHooks::PaperSize(paper) = {4, 4};
   TPaperPixelWriterDocument view(paper);
 
   EXPECT_EQ(view.toneMngr(), shell.toneMngr);
   EXPECT_FALSE(view.masksEnabled());
-  paper.bEnbMask = true;
+  TPaperTestHooks::EnbMask(paper) = true;
   EXPECT_TRUE(view.masksEnabled());
   EXPECT_FALSE(view.isPlayingEvents());
   EXPECT_FALSE(view.isPaintLevelQr1());
-  paper.actPaintLevel = PAINT_LEVEL_Qr1;
+  TPaperTestHooks::ActPaintLevel(paper) = PAINT_LEVEL_Qr1;
   EXPECT_TRUE(view.isPaintLevelQr1());
 
   // The layer answers: none without layers.
   EXPECT_FALSE(view.hasLayers());
   EXPECT_EQ(view.activeLayerViewPos().x, 0);
   EXPECT_FALSE(view.activeLayerLockTransparent());
-  paper.layerMngr->setPaperSize(4, 4);
-  ASSERT_EQ(paper.layerMngr->addLayer(6, 6, LM_STD, false, 255, true), 0);
-  paper.layerMngr->setCurIndex(0);
+  paper.__getLayerMngr()->setPaperSize(4, 4);
+  ASSERT_EQ(paper.__getLayerMngr()->addLayer(6, 6, LM_STD, false, 255, true), 0);
+  paper.__getLayerMngr()->setCurIndex(0);
   paper.getLayerData(0)->viewPos = {2, 1};
   paper.getLayerData(0)->SetLockTransparent(true);
   EXPECT_TRUE(view.hasLayers());
@@ -53,7 +54,7 @@ TEST(PaperPixelWriterDocument, AnswersFromTheDocument) {
 
 TEST(PaperPixelWriterDocument, TheActiveMaskAsCoverage) {
   TPaper paper;
-  paper.m_paperSize = {4, 4};
+  TPaperTestHooks::PaperSize(paper) = {4, 4};
   TPaperPixelWriterDocument view(paper);
 
   // The new document's mask has no image: a mask that lets nothing through.
@@ -62,7 +63,7 @@ TEST(PaperPixelWriterDocument, TheActiveMaskAsCoverage) {
   EXPECT_FALSE(empty->hasMask());
   EXPECT_EQ(empty->effectMask(0, 0, 255), 0u);
 
-  paper.maskMngr->replaceAt(0, MaskOf({{255, 0}, {128, 51}}, {1, 0}));
+  paper.__getMaskMngr()->replaceAt(0, MaskOf({{255, 0}, {128, 51}}, {1, 0}));
   const ICoverageMask* mask = view.activeMask();
   ASSERT_NE(mask, nullptr);
   EXPECT_TRUE(mask->hasMask());
@@ -72,18 +73,18 @@ TEST(PaperPixelWriterDocument, TheActiveMaskAsCoverage) {
   EXPECT_EQ(mask->effectMask(1, 1, 255), 51u);
   EXPECT_EQ(mask->effectMask(5, 5, 255), 0u) << "outside the mask image";
 
-  paper.maskMngr->deleteAll();
+  paper.__getMaskMngr()->deleteAll();
   EXPECT_EQ(view.activeMask(), nullptr);
 }
 
 TEST(PaperPixelWriterDocument, TheWritersReadTheDocumentsMaskThroughIt) {
   TPaper paper;
-  paper.m_paperSize = {4, 4};
-  paper.bEnbMask = true;
-  paper.layerMngr->setPaperSize(4, 4);
-  ASSERT_EQ(paper.layerMngr->addLayer(4, 4, LM_STD, false, 255, true), 0);
-  paper.layerMngr->setCurIndex(0);
-  paper.maskMngr->replaceAt(0, MaskOf({{255, 0}, {128, 51}}, {1, 0}));
+  TPaperTestHooks::PaperSize(paper) = {4, 4};
+  TPaperTestHooks::EnbMask(paper) = true;
+  paper.__getLayerMngr()->setPaperSize(4, 4);
+  ASSERT_EQ(paper.__getLayerMngr()->addLayer(4, 4, LM_STD, false, 255, true), 0);
+  paper.__getLayerMngr()->setCurIndex(0);
+  paper.__getMaskMngr()->replaceAt(0, MaskOf({{255, 0}, {128, 51}}, {1, 0}));
   TPaperPixelWriterDocument view(paper);
   SetPixelWriterWindow(&view);
   const ICoverageMask* current = GetPixelWriterMask();

@@ -19,6 +19,7 @@
 #include "main/events/eventMngr.h"
 #include "main/events/eventState.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/raster/channel.h"
 #include "tests/paper/paperTestHost.h"
 
@@ -106,7 +107,7 @@ TEST_F(PaperPenStates, TheStrokesPenSettingsAreGathered) {
   stroke.m_abMap = ABMAP_ROUNDTOP;
 
   SEvPenState s;
-  ASSERT_TRUE(paper->FEventStateSource.gatherPenState(s));
+  ASSERT_TRUE(paper->EventStateSource().gatherPenState(s));
   EXPECT_TRUE(s.penIfSize);
   EXPECT_FALSE(s.penIfTrans);
   EXPECT_TRUE(s.penIfEdge);
@@ -168,8 +169,8 @@ TEST_F(PaperPenStates, WithoutAStrokeNothingIsRecorded) {
   const uint32_t start = events->getCurLength();
   SEvPenState pen;
   SEvAllState all;
-  EXPECT_FALSE(paper->FEventStateSource.gatherPenState(pen));
-  EXPECT_FALSE(paper->FEventStateSource.gatherAllState(all));
+  EXPECT_FALSE(paper->EventStateSource().gatherPenState(pen));
+  EXPECT_FALSE(paper->EventStateSource().gatherAllState(all));
   EXPECT_FALSE(events->writePenStatus());
   EXPECT_FALSE(events->writeAllStatus());
   EXPECT_EQ(events->getCurLength(), start);
@@ -181,7 +182,7 @@ TEST_F(PaperPenStates, WithoutEitherRendererTheBrushStatesAreNotRecorded) {
     shell.penRender5 = without4 ? &render5 : nullptr;
     const uint32_t start = events->getCurLength();
     SEvAllState all;
-    EXPECT_FALSE(paper->FEventStateSource.gatherAllState(all)) << without4;
+    EXPECT_FALSE(paper->EventStateSource().gatherAllState(all)) << without4;
     EXPECT_FALSE(events->writeAllStatus()) << without4;
     EXPECT_EQ(events->getCurLength(), start) << without4;
     EXPECT_TRUE(events->writePenStatus()) << "the pen states need only the stroke";
@@ -205,21 +206,21 @@ TEST_F(PaperPenStates, EachEngineIsGatheredFromItsOwnRendererAndStrokeManager) {
   SStrokeParam param4;
   param4.reset();
   param4.everyFreqR = 7;
-  paper->strokeMngr4 = std::make_unique<CStrokeMngr>(&stroke, &render4);
-  paper->strokeMngr4->setParam(param4);
+  TPaperTestHooks::Strokes(*paper).strokeMngr4 = std::make_unique<CStrokeMngr>(&stroke, &render4);
+  TPaperTestHooks::Strokes(*paper).strokeMngr4->setParam(param4);
   SStrokeParam param5;
   param5.reset();
   param5.smooth = 9;
   param5.strokeVersion = 2;
-  paper->strokeMngr5 = std::make_unique<CStrokeMngr5>(&stroke, &render5);
-  paper->strokeMngr5->setParam(param5);
+  TPaperTestHooks::Strokes(*paper).strokeMngr5 = std::make_unique<CStrokeMngr5>(&stroke, &render5);
+  TPaperTestHooks::Strokes(*paper).strokeMngr5->setParam(param5);
 
   SEvAllState s;
-  ASSERT_TRUE(paper->FEventStateSource.gatherAllState(s));
+  ASSERT_TRUE(paper->EventStateSource().gatherAllState(s));
   SEvBasicState basic;
-  ASSERT_TRUE(paper->FEventStateSource.gatherBasicState(basic));
+  ASSERT_TRUE(paper->EventStateSource().gatherBasicState(basic));
   SEvPenState pen;
-  ASSERT_TRUE(paper->FEventStateSource.gatherPenState(pen));
+  ASSERT_TRUE(paper->EventStateSource().gatherPenState(pen));
   EXPECT_EQ(s.basic.activeLayer, basic.activeLayer);
   EXPECT_EQ(s.basic.useGrad, basic.useGrad);
   EXPECT_EQ(s.pen.drawColor.all, pen.drawColor.all);
@@ -269,7 +270,7 @@ TEST_F(PaperPenStates, EachEngineIsGatheredFromItsOwnRendererAndStrokeManager) {
 
 TEST_F(PaperPenStates, WithoutStrokeManagersTheirStartingParametersAreRecorded) {
   SEvAllState s;
-  ASSERT_TRUE(paper->FEventStateSource.gatherAllState(s));
+  ASSERT_TRUE(paper->EventStateSource().gatherAllState(s));
   SStrokeParam fresh;
   fresh.reset();
   EXPECT_EQ(s.pen4.strokeParam, fresh);
@@ -281,7 +282,7 @@ TEST_F(PaperPenStates, AllStatesAreWrittenOnceThenOnlyTheTarget) {
   ASSERT_TRUE(events->writeAllStatus());
   const Packets first = PacketsFrom(*events, start);
   SEvAllState s;
-  ASSERT_TRUE(paper->FEventStateSource.gatherAllState(s));
+  ASSERT_TRUE(paper->EventStateSource().gatherAllState(s));
   const uint32_t refStart = reference.getCurLength();
   ASSERT_TRUE(writeAllStatus(reference, s));
   EXPECT_EQ(first, PacketsFrom(reference, refStart));
@@ -305,7 +306,7 @@ TEST_F(PaperPenStates, ANibWithAnImageIsHandedToTheBrushStates) {
   shell.penShape = &nib;
 
   SEvAllState s;
-  ASSERT_TRUE(paper->FEventStateSource.gatherAllState(s));
+  ASSERT_TRUE(paper->EventStateSource().gatherAllState(s));
   EXPECT_TRUE(s.pen4.nibHasImage);
   EXPECT_TRUE(s.pen5.nibHasImage);
   EXPECT_EQ(s.pen4.shapeType, uint8_t(pstImage));
@@ -320,7 +321,7 @@ TEST_F(PaperPenStates, ANibWithAnImageIsHandedToTheBrushStates) {
         << int(code);
 
   nib.enable = false;
-  ASSERT_TRUE(paper->FEventStateSource.gatherAllState(s));
+  ASSERT_TRUE(paper->EventStateSource().gatherAllState(s));
   EXPECT_FALSE(s.pen4.nibHasImage) << "a disabled nib is not recorded";
   EXPECT_EQ(s.pen4.nib, nullptr);
   EXPECT_EQ(s.pen4.shapeType, uint8_t(pstImage));

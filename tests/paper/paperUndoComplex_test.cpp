@@ -16,6 +16,7 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/paper/paperUndoHandler.h"
 #include "main/rulers/rulerData.h"
 
@@ -26,15 +27,15 @@ constexpr int32_t kSide = 64;
 class PaperUndoComplex : public ::testing::Test {
  protected:
   PaperUndoComplex() : handler(paper) {
-    paper.m_paperSize = sSize{kSide, kSide};
-    paper.layerMngr->setPaperSize(kSide, kSide);
-    paper.undoMngrEx = std::make_unique<CUndoMngrEx>(&paper, paper.layerMngr.get(), 100, 100, 32);
-    paper.undoMngrEx->setHandler(&handler);
-    paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
+    TPaperTestHooks::PaperSize(paper) = sSize{kSide, kSide};
+    paper.__getLayerMngr()->setPaperSize(kSide, kSide);
+    TPaperTestHooks::UndoMngr(paper) = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 100, 100, 32);
+    paper.__getUndoMngr()->setHandler(&handler);
+    TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
   }
 
-  CLayerMngr& layers() { return *paper.layerMngr; }
-  CUndoMngrEx& undo() { return *paper.undoMngrEx; }
+  CLayerMngr& layers() { return *paper.__getLayerMngr(); }
+  CUndoMngrEx& undo() { return *paper.__getUndoMngr(); }
 
   static std::unique_ptr<CLayerData> Make(const std::string& title, eLayerType type = ltRaster,
                                           int32_t w = kSide, int32_t h = kSide) {
@@ -361,7 +362,7 @@ TEST_F(PaperUndoComplex, IDsThatAgreeInTheirLow16BitsAreNotConfused) {
   build("AB");
   layers().getLayer(0)->__setUniqueID(7);
   layers().getLayer(1)->__setUniqueID(7 + 65536);
-  ASSERT_TRUE(paper.maskMngr->getMask(0)->createMask(kSide, kSide));
+  ASSERT_TRUE(paper.__getMaskMngr()->getMask(0)->createMask(kSide, kSide));
   TPoint offset{3, 4};
   ASSERT_TRUE(push(TUndoObject(Make("B0")), udcnComplexMoveLayerSelectPos, 7 + 65536, 0, offset.x,
                    offset.y));
@@ -377,10 +378,10 @@ TEST_F(PaperUndoComplex, IDsThatAgreeInTheirLow16BitsAreNotConfused) {
 
 TEST_F(PaperUndoComplex, CropUndoRestoresTheWholeLayerListObjectAndMovesTheMasksBack) {
   build("AB");
-  const CLayerMngr* before = paper.layerMngr.get();
-  paper.FRulerMngr = std::make_unique<TRulerMngr>();
-  const TRulerMngr* rulersAfter = paper.FRulerMngr.get();
-  CMaskData& mask = *paper.maskMngr->getMask(0);
+  const CLayerMngr* before = paper.__getLayerMngr();
+  TPaperTestHooks::RulerMngr(paper) = std::make_unique<TRulerMngr>();
+  const TRulerMngr* rulersAfter = paper.__getRulerMngr();
+  CMaskData& mask = *paper.__getMaskMngr()->getMask(0);
   mask.viewPos = TPoint{1, 2};
   auto cropped = std::make_unique<CLayerMngr>(24);
   cropped->setPaperSize(32, 16);
@@ -395,26 +396,26 @@ TEST_F(PaperUndoComplex, CropUndoRestoresTheWholeLayerListObjectAndMovesTheMasks
                    TUndoObject(std::move(rulers))));
 
   ASSERT_TRUE(stepUndo());
-  EXPECT_EQ(paper.layerMngr.get(), before);
+  EXPECT_EQ(paper.__getLayerMngr(), before);
   EXPECT_EQ(undo().getOwnerObj(), before);
-  EXPECT_EQ(paper.m_paperSize.x, kSide);
-  EXPECT_EQ(paper.m_paperSize.y, kSide);
+  EXPECT_EQ(paper.PaperSize().x, kSide);
+  EXPECT_EQ(paper.PaperSize().y, kSide);
   EXPECT_EQ(mask.viewPos.x, 1);
   EXPECT_EQ(mask.viewPos.y, 2);
-  EXPECT_EQ(paper.FRulerMngr.get(), rulersBefore);
+  EXPECT_EQ(paper.__getRulerMngr(), rulersBefore);
 
   ASSERT_TRUE(stepRedo());
-  EXPECT_EQ(paper.layerMngr.get(), after);
-  EXPECT_EQ(paper.m_paperSize.x, 32);
+  EXPECT_EQ(paper.__getLayerMngr(), after);
+  EXPECT_EQ(paper.PaperSize().x, 32);
   EXPECT_EQ(mask.viewPos.x, 9);
   EXPECT_EQ(mask.viewPos.y, 6);
-  EXPECT_EQ(paper.FRulerMngr.get(), rulersAfter);
+  EXPECT_EQ(paper.__getRulerMngr(), rulersAfter);
 }
 
 TEST_F(PaperUndoComplex, CanvasResizeUndoMovesTheMasksBackByTheAnchorOffset) {
   build("A");
-  const CLayerMngr* before = paper.layerMngr.get();
-  CMaskData& mask = *paper.maskMngr->getMask(0);
+  const CLayerMngr* before = paper.__getLayerMngr();
+  CMaskData& mask = *paper.__getMaskMngr()->getMask(0);
   auto grown = std::make_unique<CLayerMngr>(24);
   grown->setPaperSize(100, 80);
   (void)grown->insertAt(0, Make("G", ltRaster, 100, 80));
@@ -426,17 +427,17 @@ TEST_F(PaperUndoComplex, CanvasResizeUndoMovesTheMasksBackByTheAnchorOffset) {
   (void)paper.moveMask(offset);
   ASSERT_TRUE(push(TUndoObject(std::move(old)), udcnComplexResize, 0, 100, 80, 4));
   ASSERT_TRUE(stepUndo());
-  EXPECT_EQ(paper.layerMngr.get(), before);
+  EXPECT_EQ(paper.__getLayerMngr(), before);
   EXPECT_EQ(mask.viewPos.x, 0);
   EXPECT_EQ(mask.viewPos.y, 0);
   ASSERT_TRUE(stepRedo());
-  EXPECT_EQ(paper.m_paperSize.x, 100);
+  EXPECT_EQ(paper.PaperSize().x, 100);
   EXPECT_EQ(mask.viewPos.x, -18);
   EXPECT_EQ(mask.viewPos.y, -8);
 }
 
 TEST_F(PaperUndoComplex, WholeDocumentRotationUndoTurnsBackTheOtherWayAndSwapsTheBox) {
-  paper.m_paperSize = sSize{64, 32};
+  TPaperTestHooks::PaperSize(paper) = sSize{64, 32};
   layers().setPaperSize(64, 32);
   (void)layers().insertLayer(0, Make("A", ltRaster, 64, 32));
   CBlockVMTC& before = *layers().getLayer(0)->Image();
@@ -450,8 +451,8 @@ TEST_F(PaperUndoComplex, WholeDocumentRotationUndoTurnsBackTheOtherWayAndSwapsTh
   ASSERT_EQ(top->size.y, 64);
 
   ASSERT_TRUE(stepUndo());
-  EXPECT_EQ(paper.m_paperSize.x, 64);
-  EXPECT_EQ(paper.m_paperSize.y, 32);
+  EXPECT_EQ(paper.PaperSize().x, 64);
+  EXPECT_EQ(paper.PaperSize().y, 32);
   EXPECT_EQ(layers().getLayer(0)->Image()->getColor(5, 2), 0xFF123456u);
   ASSERT_TRUE(undo().getTopRedo(top));
   EXPECT_EQ(top->size.x, 64);
@@ -461,7 +462,7 @@ TEST_F(PaperUndoComplex, WholeDocumentRotationUndoTurnsBackTheOtherWayAndSwapsTh
   EXPECT_EQ(layers().getLayer(0)->Image()->getColor(29, 5), 0xFF123456u);
   ASSERT_TRUE(stepUndo());
   EXPECT_EQ(layers().getLayer(0)->Image()->getColor(5, 2), 0xFF123456u);
-  EXPECT_EQ(paper.m_paperSize.x, 64);
+  EXPECT_EQ(paper.PaperSize().x, 64);
 }
 
 TEST_F(PaperUndoComplex, ReplacingTheLayerListResizesThePaperOrChangesNothing) {
@@ -469,14 +470,14 @@ TEST_F(PaperUndoComplex, ReplacingTheLayerListResizesThePaperOrChangesNothing) {
   CLayerMngr* const fresh = list.get();
   EXPECT_NE(paper.__replaceLayerMngr(32, 16, std::move(list)), nullptr);
   EXPECT_EQ(paper.__getLayerMngr(), fresh);
-  EXPECT_EQ(paper.m_paperSize.x, 32);
-  ASSERT_NE(paper.FMergedImageList[1], nullptr);
-  EXPECT_EQ(paper.FMergedImageList[1]->Width(), 16);
+  EXPECT_EQ(paper.PaperSize().x, 32);
+  ASSERT_NE(TPaperTestHooks::Views(paper).FMergedImageList[1], nullptr);
+  EXPECT_EQ(TPaperTestHooks::Views(paper).FMergedImageList[1]->Width(), 16);
 
   // A size that cannot be had leaves the list and the paper as they were.
   EXPECT_EQ(paper.__replaceLayerMngr(0, 16, std::make_unique<CLayerMngr>(24)), nullptr);
   EXPECT_EQ(paper.__getLayerMngr(), fresh);
-  EXPECT_EQ(paper.m_paperSize.x, 32);
+  EXPECT_EQ(paper.PaperSize().x, 32);
 }
 
 // ---- Lifetime of what the records hold
@@ -905,17 +906,17 @@ TEST_P(ExchangedLayers, CopiesByIndexAndTheMaskTradePlacesBothWays) {
   copies.push_back(std::move(old));
   auto maskBefore = std::make_unique<CMaskData>(0);
   const CMaskData* maskOld = maskBefore.get();
-  const CMaskData* maskNew = paper.maskMngr->getMask(0);
+  const CMaskData* maskNew = paper.__getMaskMngr()->getMask(0);
   const sRect rc{{{1, 2, 30, 40}}};
   ASSERT_TRUE(push(ListOf(std::move(copies)), GetParam(), 1, 0, &rc, 0,
                    TUndoObject(std::move(maskBefore))));
   ASSERT_TRUE(stepUndo());
   EXPECT_EQ(layers().getLayer(1), oldLayer);
-  EXPECT_EQ(paper.maskMngr->getMask(0), maskOld);
+  EXPECT_EQ(paper.__getMaskMngr()->getMask(0), maskOld);
   EXPECT_EQ(lastActive, 1);
   ASSERT_TRUE(stepRedo());
   EXPECT_EQ(layers().getLayer(1), newLayer);
-  EXPECT_EQ(paper.maskMngr->getMask(0), maskNew);
+  EXPECT_EQ(paper.__getMaskMngr()->getMask(0), maskNew);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -926,8 +927,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PaperUndoComplex, LayerMovedWithTheSelectionTakesTheMaskAlong) {
   build("AB");
-  ASSERT_TRUE(paper.maskMngr->getMask(0)->createMask(kSide, kSide));
-  CMaskData& mask = *paper.maskMngr->getMask(0);
+  ASSERT_TRUE(paper.__getMaskMngr()->getMask(0)->createMask(kSide, kSide));
+  CMaskData& mask = *paper.__getMaskMngr()->getMask(0);
   auto moved = Make("B2");
   std::unique_ptr<CLayerData> old = layers().__replaceLayerData(1, std::move(moved));
   const CLayerData* oldLayer = old.get();
@@ -1048,11 +1049,11 @@ TEST_F(PaperUndoComplex, SelectedLayersMoveBackAndTheMaskFollowsOnlyInItsForm) {
     SCOPED_TRACE(int(cmd));
     const bool maskMoves = cmd == udcnComplexMoveSelectedLayersMask;
     layers().deleteAll();
-    paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
+    TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
     undo().cleanAll();
     build("ABC");
-    ASSERT_TRUE(paper.maskMngr->getMask(0)->createMask(kSide, kSide));
-    CMaskData& mask = *paper.maskMngr->getMask(0);
+    ASSERT_TRUE(paper.__getMaskMngr()->getMask(0)->createMask(kSide, kSide));
+    CMaskData& mask = *paper.__getMaskMngr()->getMask(0);
     const TPoint offset{2, 6};
     for (int32_t i : {0, 2})
       (void)layers().getLayer(i)->moveParallel(offset);
@@ -1137,26 +1138,26 @@ TEST_F(PaperUndoComplex, TextMoveExchangesThePixelsUnderTheBoxAndTheOrigin) {
 
 TEST_F(PaperUndoComplex, ResolutionChangeExchangesLayerMaskAndRulerLists) {
   build("A");
-  const CLayerMngr* layersBefore = paper.layerMngr.get();
-  const CMaskMngr* masksBefore = paper.maskMngr.get();
+  const CLayerMngr* layersBefore = paper.__getLayerMngr();
+  const CMaskMngr* masksBefore = paper.__getMaskMngr();
   auto scaled = std::make_unique<CLayerMngr>(24);
   scaled->setPaperSize(32, 32);
   (void)scaled->insertAt(0, Make("S", ltRaster, 32, 32));
   std::unique_ptr<CLayerMngr> old = paper.__replaceLayerMngr(32, 32, std::move(scaled));
   std::unique_ptr<CMaskMngr> oldMasks =
       paper.__replaceMaskMngr(32, 32, std::make_unique<CMaskMngr>(&paper, 16));
-  const CMaskMngr* masksAfter = paper.maskMngr.get();
+  const CMaskMngr* masksAfter = paper.__getMaskMngr();
   ASSERT_TRUE(push(TUndoObject(std::move(old)), udcnComplexReso, 0, 32, 32, 0));
   CUndoData* top = nullptr;
   ASSERT_TRUE(undo().getTopUndo(top));
   top->dataValObj[0] = TUndoObject(std::move(oldMasks));
   ASSERT_TRUE(stepUndo());
-  EXPECT_EQ(paper.layerMngr.get(), layersBefore);
-  EXPECT_EQ(paper.maskMngr.get(), masksBefore);
-  EXPECT_EQ(paper.m_paperSize.x, kSide);
+  EXPECT_EQ(paper.__getLayerMngr(), layersBefore);
+  EXPECT_EQ(paper.__getMaskMngr(), masksBefore);
+  EXPECT_EQ(paper.PaperSize().x, kSide);
   ASSERT_TRUE(stepRedo());
-  EXPECT_EQ(paper.maskMngr.get(), masksAfter);
-  EXPECT_EQ(paper.m_paperSize.x, 32);
+  EXPECT_EQ(paper.__getMaskMngr(), masksAfter);
+  EXPECT_EQ(paper.PaperSize().x, 32);
 }
 
 TEST_F(PaperUndoComplex, VisibilityOfOnlyOneLayerIsUndoneFromTheBackupMadeAtPush) {
@@ -1207,8 +1208,8 @@ class MovedGroup : public PaperUndoComplex, public ::testing::WithParamInterface
 
 TEST_P(MovedGroup, MovedLayersGoBackAndCopiesTradePlaces) {
   build("ABC");
-  ASSERT_TRUE(paper.maskMngr->getMask(0)->createMask(kSide, kSide));
-  CMaskData& mask = *paper.maskMngr->getMask(0);
+  ASSERT_TRUE(paper.__getMaskMngr()->getMask(0)->createMask(kSide, kSide));
+  CMaskData& mask = *paper.__getMaskMngr()->getMask(0);
   const bool withMask = GetParam() == udcnComplexMoveLayerGroupSelPos;
   const TPoint offset{7, 1};
   CLayerData* b = layers().getLayer(1);
@@ -1253,10 +1254,10 @@ TEST_F(PaperUndoComplex, MovesWithTheSelectionTakeTheMaskAlong) {
     for (const bool withImage : {true, false}) {
       SCOPED_TRACE(testing::Message() << int(c.cmd) << (withImage ? " with" : " without"));
       layers().deleteAll();
-      paper.maskMngr = std::make_unique<CMaskMngr>(&paper, 16);
+      TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
       undo().cleanAll();
       build("ABC");
-      CMaskData& mask = *paper.maskMngr->getMask(0);
+      CMaskData& mask = *paper.__getMaskMngr()->getMask(0);
       if (withImage) {
         ASSERT_TRUE(mask.createMask(kSide, kSide));
       }
@@ -1324,8 +1325,8 @@ TEST_F(PaperUndoComplex, CutOutsideASetTradesEachMemberAtItsOwnIndex) {
 
 TEST_F(PaperUndoComplex, SelectedAreaMoveTradesCopiesAndMovesTheMaskOnly) {
   build("AB");
-  ASSERT_TRUE(paper.maskMngr->getMask(0)->createMask(kSide, kSide));
-  CMaskData& mask = *paper.maskMngr->getMask(0);
+  ASSERT_TRUE(paper.__getMaskMngr()->getMask(0)->createMask(kSide, kSide));
+  CMaskData& mask = *paper.__getMaskMngr()->getMask(0);
   layers().getLayer(0)->setLinkIndex(2);
   layers().getLayer(1)->setLinkIndex(2);
   const TPoint offset{3, 3};

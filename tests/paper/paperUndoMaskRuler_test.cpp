@@ -12,6 +12,7 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/paper/paperUndoHandler.h"
 #include "main/rulers/circleRuler.h"
 #include "main/rulers/parallelRuler.h"
@@ -47,22 +48,22 @@ struct TStep {
 class PaperUndoMaskRulerTest : public ::testing::Test {
  protected:
   PaperUndoMaskRulerTest() : handler_(paper_) {
-    paper_.m_paperSize = sSize{64, 48};
-    CLayerMngr& layers = *paper_.layerMngr;
+    TPaperTestHooks::PaperSize(paper_) = sSize{64, 48};
+    CLayerMngr& layers = *paper_.__getLayerMngr();
     EXPECT_EQ(layers.addLayer(kLayerBox.w, kLayerBox.h, LM_STD, false, 255, true), 0);
     EXPECT_EQ(layers.addLayer(64, 48, LM_STD, false, 255, true), 1);
     layers.getLayer(0)->viewPos = kLayerOffset;
     layers.setCurIndex(1);
-    paper_.undoMngrEx =
-        std::make_unique<CUndoMngrEx>(&paper_, paper_.layerMngr.get(), 100, 100, 32);
-    paper_.undoMngrEx->setHandler(&handler_);
-    paper_.maskMngr = std::make_unique<CMaskMngr>(&paper_, 16);
-    paper_.FRulerMngr = std::make_unique<TRulerMngr>();
+    TPaperTestHooks::UndoMngr(paper_) =
+        std::make_unique<CUndoMngrEx>(&paper_, paper_.__getLayerMngr(), 100, 100, 32);
+    paper_.__getUndoMngr()->setHandler(&handler_);
+    TPaperTestHooks::MaskMngr(paper_) = std::make_unique<CMaskMngr>(&paper_, 16);
+    TPaperTestHooks::RulerMngr(paper_) = std::make_unique<TRulerMngr>();
   }
 
-  CUndoMngrEx& undo() { return *paper_.undoMngrEx; }
-  CMaskMngr& masks() { return *paper_.maskMngr; }
-  TRulerMngr& rulers() { return *paper_.FRulerMngr; }
+  CUndoMngrEx& undo() { return *paper_.__getUndoMngr(); }
+  CMaskMngr& masks() { return *paper_.__getMaskMngr(); }
+  TRulerMngr& rulers() { return *paper_.__getRulerMngr(); }
 
   // One step as the document takes it: the record's layer looked up by its
   // ID, its index the starting layer output.
@@ -71,7 +72,7 @@ class PaperUndoMaskRulerTest : public ::testing::Test {
     TStep s{false, sBox{-1, -1, -1, -1}, -1};
     CLayerData* layer = nullptr;
     if (const CUndoData* top = list.getAt(0))
-      paper_.layerMngr->findLayer(top->getLayerID(), s.layerIndex, layer);
+      paper_.__getLayerMngr()->findLayer(top->getLayerID(), s.layerIndex, layer);
     s.ok = redo ? undo().popRedo(s.layerIndex, layer, s.box)
                 : undo().popUndo(s.layerIndex, layer, s.box);
     return s;
@@ -138,7 +139,7 @@ TEST_F(PaperUndoMaskRulerTest, MaskInsertUndoChecksTheWholeID) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.idShift);
-    paper_.maskMngr = std::make_unique<CMaskMngr>(&paper_, 16);
+    TPaperTestHooks::MaskMngr(paper_) = std::make_unique<CMaskMngr>(&paper_, 16);
     undo().cleanAll();
     ASSERT_EQ(masks().insertMask(1), 1);
     CMaskData* inserted = masks().getMask(1);
@@ -265,7 +266,7 @@ TEST_F(PaperUndoMaskRulerTest, MaskExchangesFollowTheWholeID) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.cmd) << " " << c.idShift);
-    paper_.maskMngr = std::make_unique<CMaskMngr>(&paper_, 16);
+    TPaperTestHooks::MaskMngr(paper_) = std::make_unique<CMaskMngr>(&paper_, 16);
     undo().cleanAll();
     addMasks("AB");
     // The edit put N in place of the mask at the index and handed the old one
@@ -314,7 +315,7 @@ TEST_F(PaperUndoMaskRulerTest, MaskTransformSwapsAndActivatesItsLayer) {
   EXPECT_TRUE(SameBox(undo().getUndoList().getAt(0)->getBox(), sBox{3, 4, 47, 36}));
   // The record's layer is found at 1 now; the index it had at the push is
   // the one made active.
-  ASSERT_EQ(paper_.layerMngr->moveLayer(1, 0), 1);
+  ASSERT_EQ(paper_.__getLayerMngr()->moveLayer(1, 0), 1);
 
   TStep s = undoStep();
   ASSERT_TRUE(s.ok);
@@ -365,14 +366,14 @@ TEST_F(PaperUndoMaskRulerTest, MaskValueRecordsRoundTrip) {
   EXPECT_EQ(a.getMaskValue(10, 10), 255);
 
   // Switching masking on: state before (shown 0, on 0), after (1, 1).
-  paper_.bVisMask = paper_.bEnbMask = true;
+  TPaperTestHooks::VisMask(paper_) = TPaperTestHooks::EnbMask(paper_) = true;
   ASSERT_TRUE(pushMask(udcnMaskState, TUndoObject(), 1, Packed(0, 0), Packed(1, 1)));
   ASSERT_TRUE(undoStep().ok);
-  EXPECT_FALSE(paper_.bVisMask);
-  EXPECT_FALSE(paper_.bEnbMask);
+  EXPECT_FALSE(paper_.isMaskVisible());
+  EXPECT_FALSE(paper_.isMaskEnable());
   ASSERT_TRUE(redoStep().ok);
-  EXPECT_TRUE(paper_.bVisMask);
-  EXPECT_TRUE(paper_.bEnbMask);
+  EXPECT_TRUE(paper_.isMaskVisible());
+  EXPECT_TRUE(paper_.isMaskEnable());
 
   // Renaming, from an empty title.
   a.SetCaption("");
@@ -648,7 +649,7 @@ TEST_F(PaperUndoMaskRulerTest, RulerRecordLeavesTheActiveLayerAlone) {
   TRulerData* a = addRuler("a");
   ASSERT_TRUE(pushRuler(udcnRulerDens, TUndoObject(), 0, a->FUniqueID, 10, 20));
   EXPECT_EQ(undo().getTopUndoLayerID(), paper_.getLayerData(1)->getUniqueID());
-  paper_.layerMngr->setCurIndex(0);
+  paper_.__getLayerMngr()->setCurIndex(0);
   const TStep s = undoStep();
   ASSERT_TRUE(s.ok);
   EXPECT_TRUE(SameBox(s.box, kNoBox));
@@ -797,7 +798,7 @@ TEST_F(PaperUndoMaskRulerTest, RecordsOnBothListsFreedWithTheManager) {
   EXPECT_EQ(undo().getUndoCnt(), 4);
   EXPECT_EQ(undo().getRedoCnt(), 3);
   EXPECT_EQ(rulers().Count(), 1);
-  paper_.undoMngrEx.reset();
+  TPaperTestHooks::UndoMngr(paper_).reset();
   EXPECT_EQ(masks().getMaskCount(), 3);
 }
 

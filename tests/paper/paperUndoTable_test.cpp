@@ -17,6 +17,7 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
 #include "main/paper/paperUndoPush.h"
 #include "main/rulers/rulerData.h"
 
@@ -51,30 +52,30 @@ TEST(PaperUndoTable, EveryCommandHasAnEntryThatAgreesWithTheLayersTable) {
 class PaperUndoTableTest : public ::testing::Test {
  protected:
   PaperUndoTableTest() {
-    paper_.m_paperSize = sSize{64, 48};
-    paper_.layerMngr->setPaperSize(64, 48);
+    TPaperTestHooks::PaperSize(paper_) = sSize{64, 48};
+    TPaperTestHooks::LayerMngr(paper_)->setPaperSize(64, 48);
     for (int32_t i = 0; i < 3; ++i) {
-      EXPECT_EQ(paper_.layerMngr->addLayer(64, 48, LM_STD, false, 255, true), i);
+      EXPECT_EQ(TPaperTestHooks::LayerMngr(paper_)->addLayer(64, 48, LM_STD, false, 255, true), i);
       paper_.getLayerData(i)->Image()->setPixel(i, i, 0xFF102030u);
     }
-    paper_.layerMngr->setCurIndex(1);
-    paper_.undoMngrEx =
-        std::make_unique<CUndoMngrEx>(&paper_, paper_.layerMngr.get(), 100, 100, 32);
-    paper_.undoMngrEx->setHandler(&paper_.FUndoHandler);
-    paper_.maskMngr = std::make_unique<CMaskMngr>(&paper_, 16);
-    paper_.FRulerMngr = std::make_unique<TRulerMngr>();
+    TPaperTestHooks::LayerMngr(paper_)->setCurIndex(1);
+    TPaperTestHooks::UndoMngr(paper_) =
+        std::make_unique<CUndoMngrEx>(&paper_, TPaperTestHooks::LayerMngr(paper_).get(), 100, 100, 32);
+    TPaperTestHooks::UndoMngr(paper_)->setHandler(&TPaperTestHooks::UndoHandler(paper_));
+    TPaperTestHooks::MaskMngr(paper_) = std::make_unique<CMaskMngr>(&paper_, 16);
+    TPaperTestHooks::RulerMngr(paper_) = std::make_unique<TRulerMngr>();
     for (const char* title : {"A", "B"}) {
       auto mask = std::make_unique<CMaskData>(0, 64, 48);
       mask->SetCaption(title);
-      EXPECT_GE(paper_.maskMngr->insertMask(paper_.maskMngr->getMaskCount(), std::move(mask)), 0);
+      EXPECT_GE(TPaperTestHooks::MaskMngr(paper_)->insertMask(TPaperTestHooks::MaskMngr(paper_)->getMaskCount(), std::move(mask)), 0);
     }
-    paper_.maskMngr->setCurIndex(0);
+    TPaperTestHooks::MaskMngr(paper_)->setCurIndex(0);
     auto ruler = std::make_unique<TRulerData>(typeRulerParallel, false);
     ruler_ = ruler.get();
-    EXPECT_GE(paper_.FRulerMngr->insertData(0, ruler), 0);
+    EXPECT_GE(TPaperTestHooks::RulerMngr(paper_)->insertData(0, ruler), 0);
   }
 
-  CUndoMngrEx& undo() { return *paper_.undoMngrEx; }
+  CUndoMngrEx& undo() { return *TPaperTestHooks::UndoMngr(paper_); }
 
   // One step as the document takes it: the record's layer found by its ID.
   bool step(bool redo) {
@@ -82,7 +83,7 @@ class PaperUndoTableTest : public ::testing::Test {
     int32_t index = -1;
     CLayerData* layer = nullptr;
     if (const CUndoData* top = list.getAt(0))
-      paper_.layerMngr->findLayer(top->getLayerID(), index, layer);
+      TPaperTestHooks::LayerMngr(paper_)->findLayer(top->getLayerID(), index, layer);
     sBox box{};
     return redo ? undo().popRedo(index, layer, box) : undo().popUndo(index, layer, box);
   }
@@ -92,7 +93,7 @@ class PaperUndoTableTest : public ::testing::Test {
 };
 
 TEST_F(PaperUndoTableTest, ACommandWithoutAnEntryIsRefusedAndChangesNothing) {
-  IUndoHandler& handler = paper_.FUndoHandler;
+  IUndoHandler& handler = TPaperTestHooks::UndoHandler(paper_);
   using Build = bool (IUndoHandler::*)(CUndoData&, TUndoPushArgs&);
   using Step = bool (IUndoHandler::*)(std::unique_ptr<CUndoData>&, CLayerData*, sBox&, int32_t&);
   const Build builds[] = {&IUndoHandler::makeValueData, &IUndoHandler::makeComplexData,
@@ -143,7 +144,7 @@ TEST_F(PaperUndoTableTest, ACommandWithoutAnEntryIsRefusedAndChangesNothing) {
 // and the record counts what it keeps on either side.
 TEST_F(PaperUndoTableTest, ARecordOfEachKindIsBuiltUndoneAndRedone) {
   CLayerData& layer1 = *paper_.getLayerData(1);
-  CMaskMngr& masks = *paper_.maskMngr;
+  CMaskMngr& masks = *TPaperTestHooks::MaskMngr(paper_);
   struct Case {
     const char* name;
     udDataType kind;
@@ -165,7 +166,7 @@ TEST_F(PaperUndoTableTest, ARecordOfEachKindIsBuiltUndoneAndRedone) {
        [&] { return std::to_string(layer1.Opacity()); }, zero, zero},
       {"layer added", uddtComplex,
        [&] {
-         const int32_t at = paper_.layerMngr->addLayer(64, 48, LM_STD, false, 255, true);
+         const int32_t at = TPaperTestHooks::LayerMngr(paper_)->addLayer(64, 48, LM_STD, false, 255, true);
          CLayerData& made = *paper_.getLayerData(at);
          made.Image()->setPixel(5, 5, 0xFF00FF00u);
          added = made.calcMemSize();

@@ -50,8 +50,8 @@ TEST(DocumentEditsReplay, FlipsTurnsResizeCropAndResolutionReplayToTheSameDocume
   int32_t steps = 0;
   EXPECT_EQ(play.StepToEnd(steps), epsEnd);
   EXPECT_EQ(play.recorder().playEventCnt, m.getEventCnt());
-  EXPECT_EQ(play.paper().m_paperSize.x, 77);
-  EXPECT_EQ(play.paper().m_paperSize.y, 41);
+  EXPECT_EQ(play.paper().PaperSize().x, 77);
+  EXPECT_EQ(play.paper().PaperSize().y, 41);
   EXPECT_EQ(Stack(play.paper()), Stack(p));
   testsupport::SReplayPicture want = Picture(p);
   testsupport::SReplayPicture got = Picture(play.paper());

@@ -308,8 +308,8 @@ TEST(DocumentPlayersDamaged, WholeDocumentEditPacketsPlay) {
     SCOPED_TRACE(c.what);
     SPlayedPaper play;
     ASSERT_TRUE(play.Play(play.AppendPacket(2, c.code, c.body)));
-    EXPECT_EQ(play.paper->m_paperSize.x, c.width);
-    EXPECT_EQ(play.paper->m_paperSize.y, c.height);
+    EXPECT_EQ(play.paper->PaperSize().x, c.width);
+    EXPECT_EQ(play.paper->PaperSize().y, c.height);
   }
   // A size no document can have is refused before anything is built.
   for (const SPlays& c : {SPlays{"huge resize", 37, SBody().U8(4).U8(0).U32(10001).U32(30).b},
@@ -322,9 +322,9 @@ TEST(DocumentPlayersDamaged, WholeDocumentEditPacketsPlay) {
     EXPECT_TRUE(Picture(*play.paper) == before);
   }
   SPlayedPaper play;
-  const sSize paper = play.paper->m_paperSize;
+  const sSize paper = play.paper->PaperSize();
   ASSERT_TRUE(play.Play(play.AppendPacket(2, 4, {})));
-  EXPECT_EQ(play.paper->m_paperSize.x, paper.y);
+  EXPECT_EQ(play.paper->PaperSize().x, paper.y);
   ASSERT_TRUE(play.Play(play.AppendPacket(2, 16, {})));
   ASSERT_TRUE(play.Play(play.AppendPacket(2, 35, {})));
 }

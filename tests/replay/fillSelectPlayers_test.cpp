@@ -21,6 +21,7 @@
 #include "main/system/leBytes.h"
 #include "replay/strokeReplayKit.h"
 #include "tests/paper/maskListPicture.h"
+#include "main/paper/paperTestHooks.h"
 
 namespace {
 
@@ -294,13 +295,13 @@ TEST_F(FillSelectPlayers, MaskVisibleAndEnableReadTheTwoHalvesOfOneWord) {
     uint32_t d1;
     bool enabled, shown;
   };
-  p.bEnbMask = true;
-  p.bVisMask = true;
+  TPaperTestHooks::EnbMask(p) = true;
+  TPaperTestHooks::VisMask(p) = true;
   for (const Case c : {Case{13, 0x00010000u, true, false}, Case{14, 0x00000001u, false, false},
                        Case{13, 0x00000001u, false, true}, Case{14, 0x00010000u, true, true}}) {
     ASSERT_TRUE(Packet(10, c.code, word(c.d1))) << int(c.code) << " " << c.d1;
-    EXPECT_EQ(p.bEnbMask, c.enabled) << int(c.code) << " " << c.d1;
-    EXPECT_EQ(p.bVisMask, c.shown) << int(c.code) << " " << c.d1;
+    EXPECT_EQ(p.isMaskEnable(), c.enabled) << int(c.code) << " " << c.d1;
+    EXPECT_EQ(p.isMaskVisible(), c.shown) << int(c.code) << " " << c.d1;
   }
 }
 
@@ -314,7 +315,7 @@ TEST_F(FillSelectPlayers, ColorRangeIsKeptForTheNextBlockAndConsumed) {
   const CMaskData& m = *play.paper().getActiveMaskData();
   EXPECT_EQ(m.getMaskValue(a.x, a.y), 255);
   EXPECT_EQ(m.getMaskValue(a.x + a.w, a.y), 0);
-  EXPECT_TRUE(play.paper().bEnbMask);
+  EXPECT_TRUE(play.paper().isMaskEnable());
   EXPECT_TRUE(play.cursor().updt.contains(updtAnts));
   EXPECT_FALSE(Packet(13, 32, Alpha54(a))) << "the range was consumed";
 }

@@ -159,7 +159,7 @@ class CFillSelectSession {
   bool Colour(Cardinal c) {
     stroke().SetDrawColor(c);
     SEvAllState st{};
-    return paper_->FEventStateSource.gatherAllState(st) && writePenStatus(recorder(), st.pen);
+    return paper_->EventStateSource().gatherAllState(st) && writePenStatus(recorder(), st.pen);
   }
 
   // Records an alpha block of the code with the coverage, then applies the
@@ -170,7 +170,7 @@ class CFillSelectSession {
     TFlowImage& flow = p.FlowImage();
     PutCoverage(p, layer, box);
     SEvAllState st{};
-    if (!p.FEventStateSource.gatherAllState(st)) return false;
+    if (!p.EventStateSource().gatherAllState(st)) return false;
     const TPoint seed{box.x + 5, box.y + 5};
     const CLayerData& L = *p.getLayerData(layer);
     const TPoint origin = L.viewPos;
@@ -208,7 +208,7 @@ class CFillSelectSession {
     const int32_t layer = p.ActiveLayer();
     PutCoverage(p, layer, box);
     SEvAllState st{};
-    if (!p.FEventStateSource.gatherAllState(st)) return false;
+    if (!p.EventStateSource().gatherAllState(st)) return false;
     LOGFONTW lf{};
     lf.lfHeight = -24;
     lf.lfWeight = 700;

@@ -48,8 +48,8 @@ inline void ExpectTheRecordedDocument(TPaper& AReplayed, TPaper& ARecorded) {
   EXPECT_TRUE(got.merged == want.merged) << "the composite";
   EXPECT_TRUE(got == want);
   EXPECT_EQ(WithoutIDs(MaskList(AReplayed)), WithoutIDs(MaskList(ARecorded)));
-  EXPECT_EQ(AReplayed.bEnbMask, ARecorded.bEnbMask);
-  EXPECT_EQ(AReplayed.bVisMask, ARecorded.bVisMask);
+  EXPECT_EQ(AReplayed.isMaskEnable(), ARecorded.isMaskEnable());
+  EXPECT_EQ(AReplayed.isMaskVisible(), ARecorded.isMaskVisible());
 }
 
 }  // namespace testsupport

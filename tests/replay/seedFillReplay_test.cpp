@@ -34,7 +34,7 @@ TStroke& Stroke() {
 bool Colour(TPaper& p, Cardinal c) {
   Stroke().SetDrawColor(c);
   SEvAllState st{};
-  return p.FEventStateSource.gatherAllState(st) &&
+  return p.EventStateSource().gatherAllState(st) &&
          writePenStatus(*p.__getEventMngr(), st.pen);
 }
 

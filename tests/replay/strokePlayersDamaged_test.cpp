@@ -17,6 +17,7 @@
 #include "main/raster/dynArray.h"
 #include "main/system/leBytes.h"
 #include "replay/strokeReplayKit.h"
+#include "main/paper/paperTestHooks.h"
 
 namespace {
 
@@ -402,11 +403,11 @@ TEST_F(StrokePlayersDamaged, ZeroSpacingAndRadiusAreClamped) {
   s5.spacing = 0;
   s5.opaque = 1000;
   ASSERT_TRUE(PlayPacket(0, escPen5StrokeParam, Rec(s5)));
-  EXPECT_EQ(play.paper().strokeMngr5->param().spacing, kMinStrokeSpacing);
+  EXPECT_EQ(TPaperTestHooks::Strokes(play.paper()).strokeMngr5->param().spacing, kMinStrokeSpacing);
   SEvPen4StrokeParam s4;
   s4.spacing = 0;
   ASSERT_TRUE(PlayPacket(0, escPen4StrokeParam, Rec(s4)));
-  EXPECT_EQ(play.paper().strokeMngr4->param().spacing, kMinStrokeSpacing);
+  EXPECT_EQ(TPaperTestHooks::Strokes(play.paper()).strokeMngr4->param().spacing, kMinStrokeSpacing);
   SEvPenParam prm;
   prm.radius = 0;
   ASSERT_TRUE(PlayPacket(0, escPen5Param, Rec(prm)));
@@ -435,18 +436,18 @@ TEST_F(StrokePlayersDamaged, AFigureStrokeSetsAndClearsItsSwitches) {
   EXPECT_TRUE(s.m_bRawPoint);
   EXPECT_TRUE(s.m_bDrawShape);
   EXPECT_EQ(play.paper().getActPaintLevel(), PAINT_LEVEL_Qr5);
-  EXPECT_EQ(play.paper().strokeMngr5->getInterpolateType(), iptLinear);
-  EXPECT_EQ(play.paper().strokeMngr5->getSmoothLevel(), 0);
+  EXPECT_EQ(TPaperTestHooks::Strokes(play.paper()).strokeMngr5->getInterpolateType(), iptLinear);
+  EXPECT_EQ(TPaperTestHooks::Strokes(play.paper()).strokeMngr5->getSmoothLevel(), 0);
   ASSERT_TRUE(play.strokes().playStrokeEnd(play.cursor()));
   EXPECT_FALSE(play.cursor().has(enbPlayShape));
   EXPECT_FALSE(s.m_bRawPoint);
-  EXPECT_EQ(play.paper().strokeMngr5->getInterpolateType(), iptLinear) << "kept";
+  EXPECT_EQ(TPaperTestHooks::Strokes(play.paper()).strokeMngr5->getInterpolateType(), iptLinear) << "kept";
 
   const uint32_t at4 = play.AppendPacket(49, 0, {0, 0, 0xFF, 0xFF});
   ASSERT_TRUE(Play(at4));
-  EXPECT_EQ(play.paper().strokeMngr4->getCorrection(), corRaw);
+  EXPECT_EQ(TPaperTestHooks::Strokes(play.paper()).strokeMngr4->getCorrection(), corRaw);
   ASSERT_TRUE(play.strokes().playStrokeEnd(play.cursor()));
-  EXPECT_EQ(play.paper().strokeMngr4->getCorrection(), corAvr);
+  EXPECT_EQ(TPaperTestHooks::Strokes(play.paper()).strokeMngr4->getCorrection(), corAvr);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "main/raster/channel.h"
 #include "main/imaging/imkPack.h"
 #include "main/system/leBytes.h"
+#include "main/paper/paperTestHooks.h"
 
 namespace {
 
@@ -144,8 +145,8 @@ class StrokeReplay : public ::testing::Test {
     EXPECT_FALSE(play.cursor().has(enbPlayStroke));
     // The fresh document drew with the player's objects, not the shell's.
     EXPECT_EQ(play.paper().getActiveStroke(), play.strokes().stroke());
-    EXPECT_EQ(play.paper().strokeMngr5->getRender(), play.strokes().penRender5());
-    EXPECT_EQ(play.paper().strokeMngr4->getRender(), play.strokes().penRender());
+    EXPECT_EQ(TPaperTestHooks::Strokes(play.paper()).strokeMngr5->getRender(), play.strokes().penRender5());
+    EXPECT_EQ(TPaperTestHooks::Strokes(play.paper()).strokeMngr4->getRender(), play.strokes().penRender());
     EXPECT_NE(play.strokes().stroke(), &stroke);
     const std::vector<Cardinal> recorded = LayerPixels(*rec.paper().getLayerData(0));
     const std::vector<Cardinal> replayed = LayerPixels(*play.paper().getLayerData(0));
@@ -220,7 +221,7 @@ TEST_F(StrokeReplay, ABitmapNibGoesOnceAsAnImageThenByItsIdentifier) {
   ASSERT_TRUE(nib.setImage(image, true));
   ASSERT_TRUE(nib.changeZoom(150));
   shell.penShape = &nib;
-  rec.paper().strokeMngr5->SetPenShapeObj(&nib);
+  TPaperTestHooks::Strokes(rec.paper()).strokeMngr5->SetPenShapeObj(&nib);
   Record(PAINT_LEVEL_Qr5, Wave(30, 25, 9, 0.4f));
   Record(PAINT_LEVEL_Qr5, Wave(20, 50, 9, 0.6f));
   const std::vector<std::string> kinds = testsupport::Kinds(rec.rec(), 0, rec.rec().getCurLength());
@@ -317,9 +318,9 @@ TEST(StrokePlayersForTheWindow, GetPaintParamHandsOverTheBrushOfTheCurrentLevel)
     const SStrokeParam& prm;
   };
   for (const SCase& k : {SCase{PAINT_LEVEL_Qr4, render4.getRenderAttr(),
-                               paper.strokeMngr4->param()},
+                               TPaperTestHooks::Strokes(paper).strokeMngr4->param()},
                          SCase{PAINT_LEVEL_Qr5, render5.getRenderAttr(),
-                               paper.strokeMngr5->param()}}) {
+                               TPaperTestHooks::Strokes(paper).strokeMngr5->param()}}) {
     SCOPED_TRACE(int(k.level));
     ASSERT_TRUE(paper.switchPaintLevel(k.level));
     SPenRenderAttr attr{};
@@ -329,7 +330,7 @@ TEST(StrokePlayersForTheWindow, GetPaintParamHandsOverTheBrushOfTheCurrentLevel)
     EXPECT_EQ(prm, k.prm);
     EXPECT_EQ(render4.getGradeParam(), map4);
   }
-  EXPECT_EQ(paper.strokeMngr4->param().spacing, 40);
+  EXPECT_EQ(TPaperTestHooks::Strokes(paper).strokeMngr4->param().spacing, 40);
   EXPECT_EQ(render5.getRenderAttr().param1, 55u);
 
   ASSERT_TRUE(paper.switchPaintLevel(PAINT_LEVEL_Qr2));
