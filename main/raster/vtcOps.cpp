@@ -82,11 +82,6 @@ void LayerPutPiece(const TMTC& view, TMTC& dst, const TPoint& dpos, const sBox& 
   const sBGRA* s = view.pixelAt(box.x, box.y);
   const ptrdiff_t dstStride = box.h > 1 ? dst.pixelAt(dpos.x, dpos.y + 1) - d : 0;
   const ptrdiff_t srcStride = box.h > 1 ? view.pixelAt(box.x, box.y + 1) - s : 0;
-  if (!normal) {
-    for (int32_t r = 0; r < box.h; ++r)
-      row(d + r * dstStride, s + r * srcStride, size_t(box.w), alpha);
-    return;
-  }
   // Tiles are walked one after another along a band, so each tile writes a few
   // cache lines of each of its destination rows, 16 KiB apart at 4096 pixels:
   // a pattern the processor does not prefetch. Each row asks for the same row
@@ -94,6 +89,14 @@ void LayerPutPiece(const TMTC& view, TMTC& dst, const TPoint& dpos, const sBox& 
   // enough for a 32-pixel tile row to arrive before it is needed.
   const int32_t right = dst.Width() - dpos.x;
   const ptrdiff_t ahead = 3 * box.w <= right ? 2 * box.w : 2 * box.w <= right ? box.w : 0;
+  if (!normal) {
+    for (int32_t r = 0; r < box.h; ++r) {
+      psBGRA to = d + r * dstStride;
+      if (ahead != 0) detail::PrefetchForWrite(to + ahead, size_t(box.w));
+      row(to, s + r * srcStride, size_t(box.w), alpha);
+    }
+    return;
+  }
   MixSourceAlphaRect(d, dstStride, s, srcStride, box.w, box.h, alpha, ahead);
 }
 
