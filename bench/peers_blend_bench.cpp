@@ -1,17 +1,32 @@
 // The blend modes beside the peer compositor's operators of the same name on
-// the same pixels in one run: a 4096 x 4096 image with random colours and alpha
-// onto a backdrop with random alpha, through each mode's general mix (fnMix,
-// per pixel, coverage = source alpha) and through the peer's separable and
-// hue-saturation-luminosity operators. Run it pinned to one core.
+// the same pixels in one run, on 4096 x 4096 images. Run it pinned to one core.
+//   BM_Mode   each mode's general mix (fnMix, per pixel, coverage = source alpha):
+//             an image with random colours and alpha onto a backdrop with random
+//             alpha, beside the peer's separable and hue-saturation-luminosity
+//             operators
+//   BM_Blt    each mode's Blt row (fnBlt through the row table, as a view with
+//             its canvas colour shown composites) onto an opaque backdrop, on two
+//             pixel distributions: uniform noise (random colours and alpha) and
+//             the peer's own benchmark's fill, every byte $CC (the backdrop's
+//             alpha made opaque). A mode the peer has no operator for is timed
+//             beside its own fnBlt called once per pixel instead
+//   BM_Tiled  each mode's tiled layer blit (CBlockVMTC::layerBltTo, fnPutA) of a
+//             layer with every tile painted beside the tiled row-table blit of
+//             the same layer (CBlockVMTC::bltToEx with fnBlt): "ratio" is the
+//             row-table time over the layer blit's
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <random>
+#include <string>
 
 #include "bench/peerPair.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/tmtc.h"
+#include "main/raster/vtc.h"
 
 namespace {
 
@@ -21,9 +36,15 @@ constexpr double kMegapixels = double(kSide) * kSide / 1e6;
 struct Scene {
   TMTC src{kSide, kSide};
   TMTC translucent{kSide, kSide};
+  TMTC opaque{kSide, kSide};
   TMTC work{kSide, kSide};
   TMTC peerWork{kSide, kSide};
+  // The peer benchmark's fill: every byte $CC; the backdrop opaque.
+  TMTC srcFill{kSide, kSide};
+  TMTC opaqueFill{kSide, kSide};
+  CBlockVMTC tiles{kSide, kSide};
   pixman_image_t* peerSrc = nullptr;
+  pixman_image_t* peerSrcFill = nullptr;
   pixman_image_t* peerDst = nullptr;
 };
 
@@ -41,9 +62,25 @@ Scene& TheScene() {
       for (int32_t x = 0; x < kSide; ++x) {
         s->src.pixelAt(x, y)->all = rng();
         s->translucent.pixelAt(x, y)->all = rng();
+        s->opaque.pixelAt(x, y)->all = rng() | 0xFF000000u;
+      }
+    }
+    s->srcFill.PixelFill(0xCCCCCCCCu);
+    s->opaqueFill.PixelFill(0xFFCCCCCCu);
+    const sSize rep = s->tiles.RepeatSize();
+    const int32_t unit = s->tiles.BlockUnitSize();
+    for (int32_t r = 0; r < rep.y; ++r) {
+      for (int32_t c = 0; c < rep.x; ++c) {
+        SBlockPack* pack = s->tiles.seekBlockBP(c, r, true);
+        if (pack == nullptr || !pack->commit) std::abort();
+        TVMTC& view = CBlockVMTC::tileView(*pack);
+        for (int32_t y = 0; y < view.Height(); ++y)
+          std::memcpy(view.pixelAt(0, y), s->src.pixelAt(c * unit, r * unit + y),
+                      size_t(view.Width()) * 4);
       }
     }
     s->peerSrc = PeerImage(s->src);
+    s->peerSrcFill = PeerImage(s->srcFill);
     s->peerDst = PeerImage(s->peerWork);
     return s;
   }();
@@ -96,6 +133,112 @@ void BM_Mode(benchmark::State& state) {
 }
 BENCHMARK(BM_Mode)
     ->DenseRange(0, int(std::size(kPairs)) - 1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// Every mode; peer false: the peer has no operator of the mode.
+struct BltPair {
+  const char* name;
+  TLayerMode ours;
+  bool hasPeer;
+  pixman_op_t peer;
+};
+constexpr BltPair kBltPairs[] = {
+    {"Multiply", LM_MUL, true, PIXMAN_OP_MULTIPLY},
+    {"Add", LM_ADD, true, PIXMAN_OP_ADD},
+    {"Subtract", LM_SUB, false, PIXMAN_OP_CLEAR},
+    {"Normal", LM_STD, true, PIXMAN_OP_OVER},
+    {"Screen", LM_SCR, true, PIXMAN_OP_SCREEN},
+    {"Overlay", LM_OVLY, true, PIXMAN_OP_OVERLAY},
+    {"HardLight", LM_HARDLIGHT, true, PIXMAN_OP_HARD_LIGHT},
+    {"SoftLight", LM_SOFTLIGHT, true, PIXMAN_OP_SOFT_LIGHT},
+    {"Difference", LM_DIF, true, PIXMAN_OP_DIFFERENCE},
+    {"Exclusion", LM_EXCLUSION, true, PIXMAN_OP_EXCLUSION},
+    {"Darken", LM_DARK, true, PIXMAN_OP_DARKEN},
+    {"Lighten", LM_LIGHT, true, PIXMAN_OP_LIGHTEN},
+    {"ColorBurn", LM_BURN, true, PIXMAN_OP_COLOR_BURN},
+    {"ColorDodge", LM_DODGE, true, PIXMAN_OP_COLOR_DODGE},
+    {"Hue", LM_HUE, true, PIXMAN_OP_HSL_HUE},
+    {"Saturation", LM_SATURATION, true, PIXMAN_OP_HSL_SATURATION},
+    {"Color", LM_COLOR, true, PIXMAN_OP_HSL_COLOR},
+    {"Luminosity", LM_LUMINOSITY, true, PIXMAN_OP_HSL_LUMINOSITY},
+    {"SubtractNegative", LM_SUBNEG, false, PIXMAN_OP_CLEAR},
+    {"LinearLight", LM_LINEARLIGHT, false, PIXMAN_OP_CLEAR},
+    {"VividLight", LM_VIVIDLIGHT, false, PIXMAN_OP_CLEAR},
+    {"PinLight", LM_PINLIGHT, false, PIXMAN_OP_CLEAR},
+    {"PassThrough", LM_PASSTHROUGH, true, PIXMAN_OP_OVER},
+};
+
+// fnBlt behind a pointer the row table does not know, so the blit calls it per pixel.
+fptrPixelPut4core gPerPixelBlt = nullptr;
+void PerPixelBlt(psBGRA dst, Cardinal col, Cardinal a) {
+  gPerPixelBlt(dst, col, a);
+}
+
+void BM_Blt(benchmark::State& state) {
+  Scene& s = TheScene();
+  const BltPair& p = kBltPairs[state.range(0)];
+  const bool fill = state.range(1) != 0;
+  const TMTC& src = fill ? s.srcFill : s.src;
+  const TMTC& below = fill ? s.opaqueFill : s.opaque;
+  const fptrPixelPut4core blt = GetLayerParam(p.ours).fnBlt;
+  gPerPixelBlt = blt;
+  const auto blit = [&](fptrPixelPut4core put) {
+    TPoint d{0, 0};
+    sBox b{0, 0, kSide, kSide};
+    src.bltToEx(s.work, d, b, 255, put);
+  };
+  peers::RunPair(
+      state, kMegapixels, "MP/s",
+      [&] {
+        s.work.CopyFrom(below);
+        s.peerWork.CopyFrom(below);
+      },
+      [&] { blit(blt); },
+      [&] {
+        if (!p.hasPeer) {
+          blit(&PerPixelBlt);
+          return;
+        }
+        pixman_image_composite32(p.peer, fill ? s.peerSrcFill : s.peerSrc, nullptr, s.peerDst, 0,
+                                 0, 0, 0, 0, 0, kSide, kSide);
+      });
+  state.SetLabel(std::string(p.name) + (fill ? ", $CC fill" : ", noise") +
+                 (p.hasPeer ? "" : ", beside fnBlt per pixel"));
+}
+BENCHMARK(BM_Blt)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(kBltPairs)) - 1, 1), {0, 1}})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_Tiled(benchmark::State& state) {
+  Scene& s = TheScene();
+  const BltPair& p = kBltPairs[state.range(0)];
+  SLayerBlendInfo layer{};
+  layer.FLayerMode = p.ours;
+  layer.FOpacity = 255;
+  peers::RunPair(
+      state, kMegapixels, "MP/s", [&] { s.work.CopyFrom(s.opaque); },
+      [&] {
+        TPoint d{0, 0};
+        sBox b{0, 0, kSide, kSide};
+        s.tiles.layerBltTo(s.work, layer, d, b, false);
+      },
+      [&] {
+        TPoint d{0, 0};
+        sBox b{0, 0, kSide, kSide};
+        s.tiles.bltToEx(s.work, d, b, 255, GetLayerParam(p.ours).fnBlt);
+      });
+  state.SetLabel(std::string(p.name) + ", layerBltTo beside bltToEx");
+}
+BENCHMARK(BM_Tiled)
+    ->DenseRange(0, int(std::size(kBltPairs)) - 1)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(3)

@@ -359,8 +359,27 @@ void LayerMixPassThrough(psBGRA dst, Cardinal col, Cardinal a) {
   dst->all = WithAlpha(col, Div255(a * srcAlpha));
 }
 
-void LayerBltRowMul(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+// The Blt rows of multiply, add and the two subtractions: the scalar references and
+// their dispatch to the lane forms (layerModeSeparable_sse2.cpp, _avx2.cpp).
+void detail::blt_multiply_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,
+                                          Cardinal opacity) {
   detail::SourceAlphaRow<&BltMul>(dst, src, count, opacity);
+}
+void detail::blt_add_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,
+                                     Cardinal opacity) {
+  detail::SourceAlphaRow<&BltAdd>(dst, src, count, opacity);
+}
+void detail::blt_subtract_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,
+                                          Cardinal opacity) {
+  detail::SourceAlphaRow<&BltSub>(dst, src, count, opacity);
+}
+void detail::blt_subtract_negative_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,
+                                                   Cardinal opacity) {
+  detail::SourceAlphaRow<&LayerBltSubNeg>(dst, src, count, opacity);
+}
+void LayerBltRowMul(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  detail::LaneRow(&detail::blt_multiply_bgra_row_avx2, &detail::blt_multiply_bgra_row_sse2, dst,
+                  src, count, opacity);
 }
 void LayerMixRowMul(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
   if (detail::CpuHasAvx2()) {
@@ -375,20 +394,42 @@ void detail::mix_multiply_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t c
   detail::SourceAlphaRow<&LayerMixMul>(dst, src, count, opacity);
 }
 void LayerBltRowAdd(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
-  detail::SourceAlphaRow<&BltAdd>(dst, src, count, opacity);
+  detail::LaneRow(&detail::blt_add_bgra_row_avx2, &detail::blt_add_bgra_row_sse2, dst, src, count,
+                  opacity);
 }
 void LayerMixRowAdd(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
   detail::SourceAlphaRow<&LayerMixAdd>(dst, src, count, opacity);
 }
 void LayerBltRowSub(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
-  detail::SourceAlphaRow<&BltSub>(dst, src, count, opacity);
+  detail::LaneRow(&detail::blt_subtract_bgra_row_avx2, &detail::blt_subtract_bgra_row_sse2, dst,
+                  src, count, opacity);
 }
 void LayerMixRowSub(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
   detail::SourceAlphaRow<&LayerMixSub>(dst, src, count, opacity);
 }
-QR_DEFINE_LAYER_MODE_ROWS(SubNeg)
+void LayerBltRowSubNeg(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  detail::LaneRow(&detail::blt_subtract_negative_bgra_row_avx2,
+                  &detail::blt_subtract_negative_bgra_row_sse2, dst, src, count, opacity);
+}
+void LayerMixRowSubNeg(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  detail::SourceAlphaRow<&LayerMixSubNeg>(dst, src, count, opacity);
+}
 void LayerMixRowPassThrough(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
   detail::SourceAlphaRow<&LayerMixPassThrough>(dst, src, count, opacity);
+}
+
+// The hue, saturation, colour and luminosity puts along a row.
+void LayerPutRowHue(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  detail::SourceAlphaRow<&LayerPutHue>(dst, src, count, opacity);
+}
+void LayerPutRowSaturation(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  detail::SourceAlphaRow<&LayerPutSaturation>(dst, src, count, opacity);
+}
+void LayerPutRowColor(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  detail::SourceAlphaRow<&LayerPutColor>(dst, src, count, opacity);
+}
+void LayerPutRowLuminosity(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  detail::SourceAlphaRow<&LayerPutLuminosity>(dst, src, count, opacity);
 }
 
 namespace {
@@ -400,10 +441,34 @@ struct SPutRow {
 
 #define QR_PUT_ROWS(K) {&LayerBlt##K, &LayerBltRow##K}, {&LayerMix##K, &LayerMixRow##K}
 
-// Every fnBlt and fnMix of the mode table with its row form.
+// Every fnBlt, fnMix and fnPut of the mode table with its row form. Where B' is B
+// (and for multiply, add and the subtractions, whose coverage puts are their fnBlt
+// to the byte) fnPut runs the Blt row.
 constexpr SPutRow kPutRows[] = {
     {&LayerBltStd, &MixSourceAlphaRow},
     {&BlendPutNormal, &BlendNormalSourceAlphaRow},
+    {&PixelPutCoverage, &MixSourceAlphaRow},
+    {&PixelMulCoverage, &LayerBltRowMul},
+    {&PixelAddCoverage, &LayerBltRowAdd},
+    {&PixelSubCoverage, &LayerBltRowSub},
+    {&LayerPutSubNeg, &LayerBltRowSubNeg},
+    {&LayerPutScreen, &LayerPutRowScreen},
+    {&LayerPutOverlay, &LayerBltRowOverlay},
+    {&LayerPutHardLight, &LayerPutRowHardLight},
+    {&LayerPutSoftLight, &LayerPutRowSoftLight},
+    {&LayerPutDifference, &LayerBltRowDifference},
+    {&LayerPutExclusion, &LayerPutRowExclusion},
+    {&LayerPutDarken, &LayerBltRowDarken},
+    {&LayerPutLighten, &LayerBltRowLighten},
+    {&LayerPutColorBurn, &LayerBltRowColorBurn},
+    {&LayerPutColorDodge, &LayerBltRowColorDodge},
+    {&LayerPutHue, &LayerPutRowHue},
+    {&LayerPutSaturation, &LayerPutRowSaturation},
+    {&LayerPutColor, &LayerPutRowColor},
+    {&LayerPutLuminosity, &LayerPutRowLuminosity},
+    {&LayerPutLinearLight, &LayerBltRowLinearLight},
+    {&LayerPutVividLight, &LayerBltRowVividLight},
+    {&LayerPutPinLight, &LayerBltRowPinLight},
     QR_PUT_ROWS(Mul),
     QR_PUT_ROWS(Add),
     QR_PUT_ROWS(Sub),

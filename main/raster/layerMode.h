@@ -171,7 +171,9 @@ void MixPixelComplex(psBGRA pixel, Cardinal col, Cardinal sA, const sTCMixParam&
 // bytes of the per-pixel loop; dst and src must not overlap.
 using fptrBlendRow = void (*)(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
 
-// The row form of a mode's fnBlt or fnMix; nullptr for any other put.
+// The row form of a mode's fnBlt, fnMix or fnPut; nullptr for any other put. Every
+// mode's fnPutA (d, c, a) is its fnPut (d, c, a * cA div 255), so the row of fnPut at
+// an opacity is fnPutA along a row at that opacity (the layer blit's put).
 [[nodiscard]] fptrBlendRow FindSourceAlphaRow(fptrPixelPut4core put);
 
 // ---- Modes with their own functions.
@@ -237,6 +239,17 @@ QR_DECLARE_LAYER_MODE_FUNCTIONS(PinLight)
 
 #undef QR_DECLARE_LAYER_MODE_FUNCTIONS
 
+// The row forms of fnPut where its blend B' is not the fnBlt's B (for every other
+// mode fnPut is fnBlt, and its row is LayerBltRowK).
+void LayerPutRowScreen(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+void LayerPutRowHardLight(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+void LayerPutRowSoftLight(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+void LayerPutRowExclusion(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+void LayerPutRowHue(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+void LayerPutRowSaturation(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+void LayerPutRowColor(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+void LayerPutRowLuminosity(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+
 namespace detail {
 // The row of BlendNormalSourceAlphaRow: the scalar reference and the SSE2 form. The
 // SSE2 form computes f and l once per pixel, the numerators l d + a c (at most
@@ -287,6 +300,47 @@ QR_DECLARE_MIX_ROW_FORMS(color_burn)
 QR_DECLARE_MIX_ROW_FORMS(soft_light)
 QR_DECLARE_MIX_ROW_FORMS(multiply)
 #undef QR_DECLARE_MIX_ROW_FORMS
+
+// The Blt rows of the separable modes (LayerBltRowK runs the AVX2 form where
+// CpuHasAvx2() is true, else the SSE2 form) and the rows of the puts whose blend B'
+// differs from B (LayerPutRowK): the scalar reference and the SSE2 and AVX2 forms,
+// bit for bit equal. Every one keeps the destination alpha and sets each channel to
+// ((255 - a) d + a B) div 255 (multiply, add and the subtractions to their own
+// coverage forms), whatever that alpha is, so one lane form serves the opaque and
+// the translucent destination alike; coverage 0 leaves the pixel. The AVX2 forms
+// take eight pixels a step; soft light's look their tables up by gathers.
+#define QR_DECLARE_BLT_ROW_FORMS(kind, name)                                                   \
+  void kind##_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,          \
+                                       Cardinal opacity);                                   \
+  void kind##_##name##_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count,            \
+                                     Cardinal opacity);                                     \
+  void kind##_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count,            \
+                                     Cardinal opacity);
+QR_DECLARE_BLT_ROW_FORMS(blt, multiply)
+QR_DECLARE_BLT_ROW_FORMS(blt, add)
+QR_DECLARE_BLT_ROW_FORMS(blt, subtract)
+QR_DECLARE_BLT_ROW_FORMS(blt, subtract_negative)
+QR_DECLARE_BLT_ROW_FORMS(blt, screen)
+QR_DECLARE_BLT_ROW_FORMS(blt, overlay)
+QR_DECLARE_BLT_ROW_FORMS(blt, hard_light)
+QR_DECLARE_BLT_ROW_FORMS(blt, soft_light)
+QR_DECLARE_BLT_ROW_FORMS(blt, difference)
+QR_DECLARE_BLT_ROW_FORMS(blt, exclusion)
+QR_DECLARE_BLT_ROW_FORMS(blt, darken)
+QR_DECLARE_BLT_ROW_FORMS(blt, lighten)
+QR_DECLARE_BLT_ROW_FORMS(blt, color_dodge)
+QR_DECLARE_BLT_ROW_FORMS(blt, color_burn)
+QR_DECLARE_BLT_ROW_FORMS(blt, linear_light)
+QR_DECLARE_BLT_ROW_FORMS(blt, vivid_light)
+QR_DECLARE_BLT_ROW_FORMS(blt, pin_light)
+QR_DECLARE_BLT_ROW_FORMS(put, screen)
+QR_DECLARE_BLT_ROW_FORMS(put, hard_light)
+QR_DECLARE_BLT_ROW_FORMS(put, soft_light)
+QR_DECLARE_BLT_ROW_FORMS(put, exclusion)
+#undef QR_DECLARE_BLT_ROW_FORMS
+
+// Soft light's put blend B' as a table [c * 256 + d], for the lane rows to look up.
+extern const std::array<uint8_t, 65536>& SoftLightPutTable;
 
 // The mix rows of the hue, saturation, color and luminosity modes: the scalar
 // reference and the AVX2 form (layerModeHsl_avx2.cpp), bit for bit equal. The

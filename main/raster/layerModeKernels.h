@@ -123,6 +123,13 @@ void SourceAlphaRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity
   }
 }
 
+// A row with lane forms: the AVX2 form where the processor has AVX2, else the SSE2
+// form (which the x86-64 baseline has; elsewhere it is the scalar row).
+inline void LaneRow(fptrBlendRow avx2, fptrBlendRow sse2, psBGRA dst, const sBGRA* src,
+                    size_t count, Cardinal opacity) {
+  (CpuHasAvx2() ? avx2 : sse2)(dst, src, count, opacity);
+}
+
 }  // namespace detail
 
 // The row forms of a mode's fnBlt and fnMix (fptrBlendRow).

@@ -184,6 +184,14 @@ constexpr uint32_t VividLightFormula(uint32_t d, uint32_t c) {
   return 0;
 }
 
+// Soft light's put blend B' (SoftLightOp::BlendPut), for the lane rows to look up.
+constexpr uint32_t SoftLightPutFormula(uint32_t d, uint32_t c) {
+  const auto div255 = [](uint32_t x) { return (x * 32897u) >> 23; };
+  if (c < 128) return div255(255 * d - div255(d * (255 - d)) * (255 - 2 * c));
+  return div255((kSoftLightRoot[d] - d) * (2 * c - 255) + 255 * d);
+}
+
+constexpr std::array<uint8_t, 65536> kSoftLightPutTable = BuildBlendTable<&SoftLightPutFormula>();
 constexpr std::array<uint8_t, 65536> kColorBurnTable = BuildBlendTable<&ColorBurnFormula>();
 constexpr std::array<uint8_t, 65536> kColorDodgeTable = BuildBlendTable<&ColorDodgeFormula>();
 constexpr std::array<uint8_t, 65536> kVividLightTable = BuildBlendTable<&VividLightFormula>();
@@ -252,6 +260,8 @@ inline void MergeWeighted(psBGRA dst, Cardinal col, Cardinal a, Weigh weigh) {
 
 }  // namespace
 
+const std::array<uint8_t, 65536>& detail::SoftLightPutTable = kSoftLightPutTable;
+
 QR_DEFINE_LAYER_MODE_PUTS(Screen, detail::Separable<ScreenOp>)
 QR_DEFINE_LAYER_MODE_PUTS(Overlay, detail::Separable<OverlayOp>)
 QR_DEFINE_LAYER_MODE_PUTS(HardLight, detail::Separable<HardLightOp>)
@@ -269,21 +279,47 @@ QR_DEFINE_LAYER_MODE_PUTS(PinLight, detail::Separable<PinLightOp>)
 // The modes with an SSE2 mix row keep their scalar row (the reference) under
 // detail; the others have only the scalar row. Where the processor has AVX2 the
 // AVX2 row runs, except for soft light, whose blend reads its table a lane at a
-// time and has no AVX2 row.
+// time and has no AVX2 mix row. Every separable mode's Blt row runs its lane forms
+// against its scalar reference.
+#define QR_DEFINE_BLT_ROWS(K, name)                                                        \
+  void detail::blt_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,    \
+                                            Cardinal opacity) {                            \
+    detail::SourceAlphaRow<&LayerBlt##K>(dst, src, count, opacity);                        \
+  }                                                                                        \
+  void LayerBltRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {      \
+    detail::LaneRow(&detail::blt_##name##_bgra_row_avx2, &detail::blt_##name##_bgra_row_sse2, \
+                    dst, src, count, opacity);                                             \
+  }
+
 #define QR_DEFINE_LAYER_MODE_ROWS_SSE2(K, name, kHasAvx2Row)                               \
   void detail::mix_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,    \
                                             Cardinal opacity) {                            \
     detail::SourceAlphaRow<&LayerMix##K>(dst, src, count, opacity);                        \
   }                                                                                        \
-  void LayerBltRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {      \
-    detail::SourceAlphaRow<&LayerBlt##K>(dst, src, count, opacity);                        \
-  }                                                                                        \
+  QR_DEFINE_BLT_ROWS(K, name)                                                              \
   void LayerMixRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {      \
     if (kHasAvx2Row && detail::CpuHasAvx2()) {                                             \
       detail::mix_##name##_bgra_row_avx2(dst, src, count, opacity);                        \
     } else {                                                                               \
       detail::mix_##name##_bgra_row_sse2(dst, src, count, opacity);                        \
     }                                                                                      \
+  }
+
+#define QR_DEFINE_LAYER_MODE_ROWS_BLT_LANES(K, name)                                       \
+  QR_DEFINE_BLT_ROWS(K, name)                                                              \
+  void LayerMixRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {      \
+    detail::SourceAlphaRow<&LayerMix##K>(dst, src, count, opacity);                        \
+  }
+
+// The puts whose B' is not B: the scalar reference and its lane forms.
+#define QR_DEFINE_PUT_ROWS(K, name)                                                        \
+  void detail::put_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,    \
+                                            Cardinal opacity) {                            \
+    detail::SourceAlphaRow<&LayerPut##K>(dst, src, count, opacity);                        \
+  }                                                                                        \
+  void LayerPutRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {      \
+    detail::LaneRow(&detail::put_##name##_bgra_row_avx2, &detail::put_##name##_bgra_row_sse2, \
+                    dst, src, count, opacity);                                             \
   }
 
 QR_DEFINE_LAYER_MODE_ROWS_SSE2(Screen, screen, true)
@@ -296,10 +332,18 @@ QR_DEFINE_LAYER_MODE_ROWS_SSE2(Lighten, lighten, true)
 QR_DEFINE_LAYER_MODE_ROWS_SSE2(SoftLight, soft_light, false)
 QR_DEFINE_LAYER_MODE_ROWS_SSE2(ColorBurn, color_burn, true)
 QR_DEFINE_LAYER_MODE_ROWS_SSE2(ColorDodge, color_dodge, true)
-QR_DEFINE_LAYER_MODE_ROWS(LinearLight)
-QR_DEFINE_LAYER_MODE_ROWS(VividLight)
-QR_DEFINE_LAYER_MODE_ROWS(PinLight)
+QR_DEFINE_LAYER_MODE_ROWS_BLT_LANES(LinearLight, linear_light)
+QR_DEFINE_LAYER_MODE_ROWS_BLT_LANES(VividLight, vivid_light)
+QR_DEFINE_LAYER_MODE_ROWS_BLT_LANES(PinLight, pin_light)
 
+QR_DEFINE_PUT_ROWS(Screen, screen)
+QR_DEFINE_PUT_ROWS(HardLight, hard_light)
+QR_DEFINE_PUT_ROWS(SoftLight, soft_light)
+QR_DEFINE_PUT_ROWS(Exclusion, exclusion)
+
+#undef QR_DEFINE_PUT_ROWS
+#undef QR_DEFINE_LAYER_MODE_ROWS_BLT_LANES
+#undef QR_DEFINE_BLT_ROWS
 #undef QR_DEFINE_LAYER_MODE_ROWS_SSE2
 
 QR_DEFINE_LAYER_MODE_COMPLEX_MERGE(Overlay, 0x007F7F7Fu)

@@ -1,10 +1,11 @@
 // The mix rows of the separable modes eight pixels a step in AVX2: each blend
 // and each mix is the SSE2 row's (layerModeSeparable_sse2.cpp) lane for lane in
 // 256-bit registers, so the bytes are the SSE2 rows' and the scalar rows'. Soft
-// light, whose blend reads a table one lane at a time, keeps its SSE2 row. Only
-// this file's functions are built for AVX2, through the target pragma and after
-// every include of an inline function; the rows are called only where the
-// processor reports AVX2.
+// light, whose blend reads a table one lane at a time, keeps its SSE2 mix row;
+// its Blt and put rows read their tables by gathers, once per pixel channel. The Blt and put rows
+// are the SSE2 ones eight pixels a step (the colour of the coverage put, alpha kept). Only this
+// file's functions are built for AVX2, through the target pragma and after every include of an
+// inline function; the rows are called only where the processor reports AVX2.
 #include "main/raster/layerMode.h"
 #include "main/raster/pixelMix.h"
 
@@ -187,11 +188,210 @@ void MixRowEntry(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity, f
   }
 }
 
+// ---- The Blt and put rows (the SSE2 rows' lanes, eight pixels a step).
+
+// table[c * 256 + d] of one colour channel (the byte at kShift) of eight pixels,
+// one per 32-bit lane. A gather reads the aligned four bytes that hold the entry,
+// so no read passes the table's end, and the entry is shifted down to the low
+// byte and back to the channel's place.
+template <int kShift>
+QR_AVX2_INLINE __m256i LookupChannel(const uint8_t* table, __m256i s, __m256i d) {
+  const __m256i byte = _mm256_set1_epi32(0xFF);
+  const __m256i index =
+      _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(s, kShift), byte), 8),
+                      _mm256_and_si256(_mm256_srli_epi32(d, kShift), byte));
+  const __m256i word =
+      _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), _mm256_srli_epi32(index, 2), 4);
+  const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(index, _mm256_set1_epi32(3)), 3);
+  return _mm256_slli_epi32(_mm256_and_si256(_mm256_srlv_epi32(word, shift), byte), kShift);
+}
+
+// The entries of the three colour channels of eight pixels, packed as the pixels'
+// B, G and R (alpha 0): three gathers for eight pixels.
+QR_AVX2_INLINE __m256i LookupPixels(const uint8_t* table, __m256i s, __m256i d) {
+  return _mm256_or_si256(
+      _mm256_or_si256(LookupChannel<0>(table, s, d), LookupChannel<8>(table, s, d)),
+      LookupChannel<16>(table, s, d));
+}
+
+struct LinearLight16 {
+  static __m256i Blend(__m256i d, __m256i c) {
+    const __m256i x = _mm256_sub_epi16(_mm256_add_epi16(d, _mm256_slli_epi16(c, 1)), Set16(256));
+    return _mm256_max_epi16(_mm256_min_epi16(x, Set16(255)), _mm256_setzero_si256());
+  }
+};
+
+struct PinLight16 {
+  static __m256i Blend(__m256i d, __m256i c) {
+    const __m256i twice = _mm256_slli_epi16(c, 1);
+    return _mm256_min_epi16(_mm256_max_epi16(d, _mm256_sub_epi16(twice, Set16(255))), twice);
+  }
+};
+
+// Vivid light with one division a lane, as in the SSE2 rows.
+struct VividLight16 {
+  static __m256i Blend(__m256i d, __m256i c) {
+    const __m256i full = Set16(255);
+    const __m256i upper = _mm256_cmpgt_epi16(c, Set16(127));
+    const __m256i num = _mm256_mullo_epi16(Select16(upper, d, _mm256_sub_epi16(full, d)), full);
+    const __m256i divisor =
+        _mm256_max_epi16(Select16(upper, _mm256_sub_epi16(full, c), c), Set16(1));
+    const __m256i h = _mm256_min_epi16(_mm256_srli_epi16(DivSaturated16(num, divisor), 1), full);
+    const __m256i b = Select16(upper, h, _mm256_sub_epi16(full, h));
+    const __m256i zero = _mm256_setzero_si256();
+    return Select16(_mm256_cmpeq_epi16(c, full), full,
+                    Select16(_mm256_cmpeq_epi16(c, zero), zero, b));
+  }
+};
+
+struct ScreenPut16 {
+  static __m256i Blend(__m256i d, __m256i c) {
+    return _mm256_sub_epi16(_mm256_add_epi16(d, c), Div255x16(_mm256_mullo_epi16(d, c)));
+  }
+};
+
+struct HardLightPut16 {
+  static __m256i Blend(__m256i d, __m256i c) {
+    const __m256i full = Set16(255);
+    const __m256i up = Div255x16(_mm256_sub_epi16(
+        Set16(65025),
+        _mm256_slli_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(full, d), _mm256_sub_epi16(full, c)),
+                          1)));
+    const __m256i down = Div255x16(_mm256_slli_epi16(_mm256_mullo_epi16(d, c), 1));
+    return Select16(_mm256_cmpgt_epi16(c, Set16(127)), up, down);
+  }
+};
+
+struct ExclusionPut16 {
+  static __m256i Blend(__m256i d, __m256i c) {
+    return _mm256_sub_epi16(_mm256_add_epi16(d, c),
+                            _mm256_slli_epi16(Div255x16(_mm256_mullo_epi16(d, c)), 1));
+  }
+};
+
+// ((255 - a) d + a B) div 255.
+QR_AVX2_INLINE __m256i CoverageMix(__m256i d, __m256i a, __m256i b) {
+  return Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(Set16(255), a), d),
+                                    _mm256_mullo_epi16(a, b)));
+}
+
+template <class Op>
+struct CoveragePut {
+  static QR_AVX2_INLINE __m256i Put(__m256i d, __m256i c, __m256i a) {
+    return CoverageMix(d, a, Op::Blend(d, c));
+  }
+};
+
+// The soft-light rows read their tables once per pixel channel from the packed
+// pixels (Packed); Put then gets the entries of its lanes as e.
+struct SoftLightPut {
+  static QR_AVX2_INLINE __m256i Packed(__m256i s, __m256i d) {
+    return LookupPixels(SoftLightTable.data(), s, d);
+  }
+  static QR_AVX2_INLINE __m256i Put(__m256i d, __m256i, __m256i a, __m256i e) {
+    return CoverageMix(d, a, e);
+  }
+};
+
+// Soft light's put: its B' table read the same way.
+struct SoftLightPutPut {
+  static QR_AVX2_INLINE __m256i Packed(__m256i s, __m256i d) {
+    return LookupPixels(SoftLightPutTable.data(), s, d);
+  }
+  static QR_AVX2_INLINE __m256i Put(__m256i d, __m256i, __m256i a, __m256i e) {
+    return CoverageMix(d, a, e);
+  }
+};
+
+struct MultiplyPut {
+  static QR_AVX2_INLINE __m256i Put(__m256i d, __m256i c, __m256i a) {
+    const __m256i full = Set16(255);
+    const __m256i t =
+        _mm256_sub_epi16(full, Div255x16(_mm256_mullo_epi16(a, _mm256_sub_epi16(full, c))));
+    return Div255x16(_mm256_mullo_epi16(d, t));
+  }
+};
+
+struct AddPut {
+  static QR_AVX2_INLINE __m256i Put(__m256i d, __m256i c, __m256i a) {
+    return _mm256_min_epi16(_mm256_add_epi16(d, Div255x16(_mm256_mullo_epi16(a, c))), Set16(255));
+  }
+};
+
+struct SubtractPut {
+  static QR_AVX2_INLINE __m256i Put(__m256i d, __m256i c, __m256i a) {
+    return _mm256_subs_epu16(d, Div255x16(_mm256_mullo_epi16(a, c)));
+  }
+};
+
+struct SubtractNegativePut {
+  static QR_AVX2_INLINE __m256i Put(__m256i d, __m256i c, __m256i a) {
+    return SubtractPut::Put(d, _mm256_xor_si256(c, Set16(255)), a);
+  }
+};
+
+template <class Put>
+constexpr bool kPacked = requires(__m256i v) {
+  Put::Packed(v, v);
+};
+
+template <class Put, bool kFullOpacity, bool kHigh>
+QR_AVX2_INLINE __m256i PutHalf(__m256i s, __m256i d, __m256i packed, __m256i opacity) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i s16 = kHigh ? _mm256_unpackhi_epi8(s, zero) : _mm256_unpacklo_epi8(s, zero);
+  const __m256i d16 = kHigh ? _mm256_unpackhi_epi8(d, zero) : _mm256_unpacklo_epi8(d, zero);
+  __m256i a = AlphaLanes<kHigh, false>(s);
+  if (!kFullOpacity) a = Div255x16(_mm256_mullo_epi16(a, opacity));
+  if constexpr (kPacked<Put>) {
+    const __m256i e16 =
+        kHigh ? _mm256_unpackhi_epi8(packed, zero) : _mm256_unpacklo_epi8(packed, zero);
+    return Put::Put(d16, s16, a, e16);
+  } else {
+    return Put::Put(d16, s16, a);
+  }
+}
+
+template <class Put, bool kFullOpacity>
+void PutRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity, fptrBlendRow sse2) {
+  const __m256i alphaMask = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  const __m256i op = Set16(static_cast<int>(opacity));
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = Load8(src + i);
+    // sA = 0 gives coverage 0: the eight pixels stay as they are.
+    if (_mm256_testz_si256(s, alphaMask)) continue;
+    const __m256i d = Load8(dst + i);
+    __m256i packed = _mm256_setzero_si256();
+    if constexpr (kPacked<Put>) packed = Put::Packed(s, d);
+    const __m256i colour = _mm256_packus_epi16(PutHalf<Put, kFullOpacity, false>(s, d, packed, op),
+                                               PutHalf<Put, kFullOpacity, true>(s, d, packed, op));
+    Store8(dst + i, _mm256_blendv_epi8(colour, d, alphaMask));
+  }
+  if (i < count) sse2(dst + i, src + i, count - i, opacity);
+}
+
+template <class Put>
+void PutRowEntry(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity, fptrBlendRow sse2) {
+  opacity &= 0xFFu;
+  if (opacity == 0) return;
+  if (opacity == 255) {
+    PutRow<Put, true>(dst, src, count, opacity, sse2);
+  } else {
+    PutRow<Put, false>(dst, src, count, opacity, sse2);
+  }
+}
+
 }  // namespace
 
 #define QR_DEFINE_MIX_ROW_AVX2(name, Mixer)                                                       \
   void mix_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) { \
     MixRowEntry<Mixer>(dst, src, count, opacity, &mix_##name##_bgra_row_sse2);                    \
+  }
+
+#define QR_DEFINE_PUT_ROW_AVX2(kind, name, Put)                                  \
+  void kind##_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, \
+                                     Cardinal opacity) {                         \
+    PutRowEntry<Put>(dst, src, count, opacity, &kind##_##name##_bgra_row_sse2);  \
   }
 
 #else
@@ -201,6 +401,12 @@ namespace detail {
 #define QR_DEFINE_MIX_ROW_AVX2(name, Mixer)                                                       \
   void mix_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) { \
     mix_##name##_bgra_row_sse2(dst, src, count, opacity);                                         \
+  }
+
+#define QR_DEFINE_PUT_ROW_AVX2(kind, name, Put)                                  \
+  void kind##_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, \
+                                     Cardinal opacity) {                         \
+    kind##_##name##_bgra_row_sse2(dst, src, count, opacity);                     \
   }
 
 #endif
@@ -222,6 +428,30 @@ void mix_soft_light_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Ca
 }
 
 #undef QR_DEFINE_MIX_ROW_AVX2
+
+QR_DEFINE_PUT_ROW_AVX2(blt, multiply, MultiplyPut)
+QR_DEFINE_PUT_ROW_AVX2(blt, add, AddPut)
+QR_DEFINE_PUT_ROW_AVX2(blt, subtract, SubtractPut)
+QR_DEFINE_PUT_ROW_AVX2(blt, subtract_negative, SubtractNegativePut)
+QR_DEFINE_PUT_ROW_AVX2(blt, screen, CoveragePut<Screen16>)
+QR_DEFINE_PUT_ROW_AVX2(blt, overlay, CoveragePut<Overlay16>)
+QR_DEFINE_PUT_ROW_AVX2(blt, hard_light, CoveragePut<HardLight16>)
+QR_DEFINE_PUT_ROW_AVX2(blt, soft_light, SoftLightPut)
+QR_DEFINE_PUT_ROW_AVX2(blt, difference, CoveragePut<Difference16>)
+QR_DEFINE_PUT_ROW_AVX2(blt, exclusion, CoveragePut<Exclusion16>)
+QR_DEFINE_PUT_ROW_AVX2(blt, darken, CoveragePut<Darken16>)
+QR_DEFINE_PUT_ROW_AVX2(blt, lighten, CoveragePut<Lighten16>)
+QR_DEFINE_PUT_ROW_AVX2(blt, color_dodge, CoveragePut<ColorDodge16>)
+QR_DEFINE_PUT_ROW_AVX2(blt, color_burn, CoveragePut<ColorBurn16>)
+QR_DEFINE_PUT_ROW_AVX2(blt, linear_light, CoveragePut<LinearLight16>)
+QR_DEFINE_PUT_ROW_AVX2(blt, vivid_light, CoveragePut<VividLight16>)
+QR_DEFINE_PUT_ROW_AVX2(blt, pin_light, CoveragePut<PinLight16>)
+QR_DEFINE_PUT_ROW_AVX2(put, screen, CoveragePut<ScreenPut16>)
+QR_DEFINE_PUT_ROW_AVX2(put, hard_light, CoveragePut<HardLightPut16>)
+QR_DEFINE_PUT_ROW_AVX2(put, soft_light, SoftLightPutPut)
+QR_DEFINE_PUT_ROW_AVX2(put, exclusion, CoveragePut<ExclusionPut16>)
+
+#undef QR_DEFINE_PUT_ROW_AVX2
 
 }  // namespace detail
 

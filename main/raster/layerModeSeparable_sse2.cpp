@@ -10,6 +10,10 @@
 //   each channel := ((255 - a) X + a B') div f, A := f.
 // A = 255 gives B' = B, X = d and f = 255, the fnBlt put; A = 0 gives B' = c and
 // f = a, the colour with alpha a.
+// The Blt rows (and the rows of the puts whose B' is not B) keep the destination
+// alpha, whatever it is, and give each channel ((255 - a) d + a B) div 255, or
+// multiply's, add's and the subtractions' own coverage forms, so they need no
+// division by f; a = 0 gives 255 d div 255 = d, the pixel as it was.
 #include "main/raster/layerMode.h"
 
 #if defined(__SSE2__)
@@ -240,12 +244,181 @@ void MixRowEntry(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity,
   }
 }
 
+// ---- The Blt and put rows.
+
+// Linear light: clamp(d + 2c - 256, 0, 255) in signed lanes.
+struct LinearLight16 {
+  static __m128i Blend(__m128i d, __m128i c) {
+    const __m128i x = _mm_sub_epi16(_mm_add_epi16(d, _mm_slli_epi16(c, 1)), Set16(256));
+    return _mm_max_epi16(_mm_min_epi16(x, Set16(255)), _mm_setzero_si128());
+  }
+};
+
+// Pin light: min(max(d, 2c - 255), 2c) in signed lanes.
+struct PinLight16 {
+  static __m128i Blend(__m128i d, __m128i c) {
+    const __m128i twice = _mm_slli_epi16(c, 1);
+    return _mm_min_epi16(_mm_max_epi16(d, _mm_sub_epi16(twice, Set16(255))), twice);
+  }
+};
+
+// Vivid light with one division a lane: c >= 128 takes h = min(255, (255 d div
+// (255 - c)) >> 1), c < 128 takes 255 - h with h from 255 (255 - d) div c; c = 255
+// gives 255 and c = 0 gives 0 whatever d is (their divisors, 0, are made 1 and the
+// quotient thrown away). The quotient saturates at 32767, where h is 255 either way.
+struct VividLight16 {
+  static __m128i Blend(__m128i d, __m128i c) {
+    const __m128i full = Set16(255);
+    const __m128i upper = _mm_cmpgt_epi16(c, Set16(127));
+    const __m128i num = _mm_mullo_epi16(Select16(upper, d, _mm_sub_epi16(full, d)), full);
+    const __m128i divisor =
+        _mm_max_epi16(Select16(upper, _mm_sub_epi16(full, c), c), Set16(1));
+    const __m128i h = _mm_min_epi16(_mm_srli_epi16(DivSaturated16(num, divisor), 1), full);
+    const __m128i b = Select16(upper, h, _mm_sub_epi16(full, h));
+    const __m128i zero = _mm_setzero_si128();
+    return Select16(_mm_cmpeq_epi16(c, full), full,
+                    Select16(_mm_cmpeq_epi16(c, zero), zero, b));
+  }
+};
+
+// The put blends B' of screen, hard light and exclusion.
+struct ScreenPut16 {
+  static __m128i Blend(__m128i d, __m128i c) {
+    return _mm_sub_epi16(_mm_add_epi16(d, c), Div255x16(_mm_mullo_epi16(d, c)));
+  }
+};
+
+struct HardLightPut16 {
+  static __m128i Blend(__m128i d, __m128i c) {
+    const __m128i full = Set16(255);
+    const __m128i up = Div255x16(_mm_sub_epi16(
+        Set16(65025),
+        _mm_slli_epi16(_mm_mullo_epi16(_mm_sub_epi16(full, d), _mm_sub_epi16(full, c)), 1)));
+    const __m128i down = Div255x16(_mm_slli_epi16(_mm_mullo_epi16(d, c), 1));
+    return Select16(_mm_cmpgt_epi16(c, Set16(127)), up, down);
+  }
+};
+
+struct ExclusionPut16 {
+  static __m128i Blend(__m128i d, __m128i c) {
+    return _mm_sub_epi16(_mm_add_epi16(d, c), _mm_slli_epi16(Div255x16(_mm_mullo_epi16(d, c)), 1));
+  }
+};
+
+// Soft light's put blend B' from its table, as SoftLight16 reads B.
+struct SoftLightPut16 {
+  template <int kLane>
+  static __m128i Look(__m128i out, __m128i index) {
+    return _mm_insert_epi16(
+        out, SoftLightPutTable[static_cast<uint32_t>(_mm_extract_epi16(index, kLane))], kLane);
+  }
+  static __m128i Blend(__m128i d, __m128i c) {
+    const __m128i index = _mm_or_si128(_mm_slli_epi16(c, 8), d);
+    __m128i out = _mm_setzero_si128();
+    out = Look<0>(out, index);
+    out = Look<1>(out, index);
+    out = Look<2>(out, index);
+    out = Look<4>(out, index);
+    out = Look<5>(out, index);
+    out = Look<6>(out, index);
+    return out;
+  }
+};
+
+// A channel of the put of a blend Op at coverage a: ((255 - a) d + a B) div 255.
+template <class Op>
+struct CoveragePut {
+  static __m128i Put(__m128i d, __m128i c, __m128i a) {
+    const __m128i b = Op::Blend(d, c);
+    return Div255x16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(Set16(255), a), d), _mm_mullo_epi16(a, b)));
+  }
+};
+
+// Multiply: d t div 255 with t = 255 - a (255 - c) div 255 (c at a = 255).
+struct MultiplyPut {
+  static __m128i Put(__m128i d, __m128i c, __m128i a) {
+    const __m128i full = Set16(255);
+    const __m128i t = _mm_sub_epi16(full, Div255x16(_mm_mullo_epi16(a, _mm_sub_epi16(full, c))));
+    return Div255x16(_mm_mullo_epi16(d, t));
+  }
+};
+
+// Add: min(255, d + a c div 255).
+struct AddPut {
+  static __m128i Put(__m128i d, __m128i c, __m128i a) {
+    return _mm_min_epi16(_mm_add_epi16(d, Div255x16(_mm_mullo_epi16(a, c))), Set16(255));
+  }
+};
+
+// Subtract: max(0, d - a c div 255).
+struct SubtractPut {
+  static __m128i Put(__m128i d, __m128i c, __m128i a) {
+    return _mm_subs_epu16(d, Div255x16(_mm_mullo_epi16(a, c)));
+  }
+};
+
+// Subtract-negative: subtract with the colour inverted.
+struct SubtractNegativePut {
+  static __m128i Put(__m128i d, __m128i c, __m128i a) {
+    return SubtractPut::Put(d, _mm_xor_si128(c, Set16(255)), a);
+  }
+};
+
+// Four pixels through a put: the colour lanes from Put, the alpha bytes of d.
+template <class Put, bool kFullOpacity>
+inline __m128i Put4(__m128i s, __m128i d, __m128i opacity, __m128i alphaMask) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i sLo = _mm_unpacklo_epi8(s, zero);
+  const __m128i sHi = _mm_unpackhi_epi8(s, zero);
+  const __m128i lo =
+      Put::Put(_mm_unpacklo_epi8(d, zero), sLo, Coverage16<kFullOpacity>(sLo, opacity));
+  const __m128i hi =
+      Put::Put(_mm_unpackhi_epi8(d, zero), sHi, Coverage16<kFullOpacity>(sHi, opacity));
+  return Select16(alphaMask, d, _mm_packus_epi16(lo, hi));
+}
+
+template <class Put, bool kFullOpacity>
+void PutRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity, fptrBlendRow scalar) {
+  const __m128i alphaMask = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i op = Set16(static_cast<int>(opacity));
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    // sA = 0 gives coverage 0: the four pixels stay as they are.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), zero)) == 0xFFFF) continue;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                     Put4<Put, kFullOpacity>(s, d, op, alphaMask));
+  }
+  if (i < count) scalar(dst + i, src + i, count - i, opacity);
+}
+
+template <class Put>
+void PutRowEntry(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity,
+                 fptrBlendRow scalar) {
+  opacity &= 0xFFu;
+  if (opacity == 0) return;
+  if (opacity == 255) {
+    PutRow<Put, true>(dst, src, count, opacity, scalar);
+  } else {
+    PutRow<Put, false>(dst, src, count, opacity, scalar);
+  }
+}
+
 }  // namespace
 
 #define QR_DEFINE_MIX_ROW_SSE2(name, Mixer)                                                  \
   void mix_##name##_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count,              \
                                   Cardinal opacity) {                                      \
     MixRowEntry<Mixer>(dst, src, count, opacity, &mix_##name##_bgra_row_scalar);           \
+  }
+
+#define QR_DEFINE_PUT_ROW_SSE2(kind, name, Put)                                              \
+  void kind##_##name##_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count,           \
+                                     Cardinal opacity) {                                   \
+    PutRowEntry<Put>(dst, src, count, opacity, &kind##_##name##_bgra_row_scalar);          \
   }
 
 #else
@@ -256,6 +429,12 @@ namespace detail {
   void mix_##name##_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count,              \
                                   Cardinal opacity) {                                      \
     mix_##name##_bgra_row_scalar(dst, src, count, opacity);                                \
+  }
+
+#define QR_DEFINE_PUT_ROW_SSE2(kind, name, Put)                                              \
+  void kind##_##name##_bgra_row_sse2(psBGRA dst, const sBGRA* src, size_t count,           \
+                                     Cardinal opacity) {                                   \
+    kind##_##name##_bgra_row_scalar(dst, src, count, opacity);                             \
   }
 
 #endif
@@ -273,5 +452,29 @@ QR_DEFINE_MIX_ROW_SSE2(soft_light, GeneralMix<SoftLight16>)
 QR_DEFINE_MIX_ROW_SSE2(multiply, MultiplyMix)
 
 #undef QR_DEFINE_MIX_ROW_SSE2
+
+QR_DEFINE_PUT_ROW_SSE2(blt, multiply, MultiplyPut)
+QR_DEFINE_PUT_ROW_SSE2(blt, add, AddPut)
+QR_DEFINE_PUT_ROW_SSE2(blt, subtract, SubtractPut)
+QR_DEFINE_PUT_ROW_SSE2(blt, subtract_negative, SubtractNegativePut)
+QR_DEFINE_PUT_ROW_SSE2(blt, screen, CoveragePut<Screen16>)
+QR_DEFINE_PUT_ROW_SSE2(blt, overlay, CoveragePut<Overlay16>)
+QR_DEFINE_PUT_ROW_SSE2(blt, hard_light, CoveragePut<HardLight16>)
+QR_DEFINE_PUT_ROW_SSE2(blt, soft_light, CoveragePut<SoftLight16>)
+QR_DEFINE_PUT_ROW_SSE2(blt, difference, CoveragePut<Difference16>)
+QR_DEFINE_PUT_ROW_SSE2(blt, exclusion, CoveragePut<Exclusion16>)
+QR_DEFINE_PUT_ROW_SSE2(blt, darken, CoveragePut<Darken16>)
+QR_DEFINE_PUT_ROW_SSE2(blt, lighten, CoveragePut<Lighten16>)
+QR_DEFINE_PUT_ROW_SSE2(blt, color_dodge, CoveragePut<ColorDodge16>)
+QR_DEFINE_PUT_ROW_SSE2(blt, color_burn, CoveragePut<ColorBurn16>)
+QR_DEFINE_PUT_ROW_SSE2(blt, linear_light, CoveragePut<LinearLight16>)
+QR_DEFINE_PUT_ROW_SSE2(blt, vivid_light, CoveragePut<VividLight16>)
+QR_DEFINE_PUT_ROW_SSE2(blt, pin_light, CoveragePut<PinLight16>)
+QR_DEFINE_PUT_ROW_SSE2(put, screen, CoveragePut<ScreenPut16>)
+QR_DEFINE_PUT_ROW_SSE2(put, hard_light, CoveragePut<HardLightPut16>)
+QR_DEFINE_PUT_ROW_SSE2(put, soft_light, CoveragePut<SoftLightPut16>)
+QR_DEFINE_PUT_ROW_SSE2(put, exclusion, CoveragePut<ExclusionPut16>)
+
+#undef QR_DEFINE_PUT_ROW_SSE2
 
 }  // namespace detail

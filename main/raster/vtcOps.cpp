@@ -56,16 +56,32 @@ fptrPixelPut4core PrepareLayerPut(const SLayerBlendInfo& layer) {
   return DitheredPut;
 }
 
+// The row form of a layer blit's put, nullptr where it has none: every mode's
+// fnPutA (d, c, opacity) is its fnPut (d, c, opacity * cA div 255), which is what
+// the row of fnPut gives each pixel. A dithered put draws its generator pixel by
+// pixel and keeps its per-pixel loop.
+fptrBlendRow LayerPutRow(const SLayerBlendInfo& layer, fptrPixelPut4core put) {
+  const SLayerParam& param = GetLayerParam(layer.FLayerMode);
+  return put == param.fnPutA ? FindSourceAlphaRow(param.fnPut) : nullptr;
+}
+
 // fnPut (destination, source pixel, alpha) over box of the tile view placed at
 // dpos of dst, both inside their images. The normal layer put, the most
-// common by far, runs through its row form, except within one tile, where the
+// common by far, runs through its rectangle form, and a put with a row form
+// (row) through that row once per tile row, except within one tile, where the
 // image blit orders overlapping rows.
 void LayerPutPiece(const TMTC& view, TMTC& dst, const TPoint& dpos, const sBox& box, Cardinal alpha,
-                   fptrPixelPut4core fnPut) {
-  if (fnPut != MixPixelSourceAlpha || view.Buffer() == dst.Buffer()) {
+                   fptrPixelPut4core fnPut, fptrBlendRow row) {
+  const bool normal = fnPut == MixPixelSourceAlpha;
+  if ((!normal && row == nullptr) || view.Buffer() == dst.Buffer()) {
     view.bltPartEx2NC(dst, dpos, box, alpha, fnPut);
     return;
   }
+  // Image rows lie a fixed distance apart (the row table is linear).
+  psBGRA d = dst.pixelAt(dpos.x, dpos.y);
+  const sBGRA* s = view.pixelAt(box.x, box.y);
+  const ptrdiff_t dstStride = box.h > 1 ? dst.pixelAt(dpos.x, dpos.y + 1) - d : 0;
+  const ptrdiff_t srcStride = box.h > 1 ? view.pixelAt(box.x, box.y + 1) - s : 0;
   // Tiles are walked one after another along a band, so each tile writes a few
   // cache lines of each of its destination rows, 16 KiB apart at 4096 pixels:
   // a pattern the processor does not prefetch. Each row asks for the same row
@@ -73,11 +89,14 @@ void LayerPutPiece(const TMTC& view, TMTC& dst, const TPoint& dpos, const sBox& 
   // enough for a 32-pixel tile row to arrive before it is needed.
   const int32_t right = dst.Width() - dpos.x;
   const ptrdiff_t ahead = 3 * box.w <= right ? 2 * box.w : 2 * box.w <= right ? box.w : 0;
-  // Image rows lie a fixed distance apart (the row table is linear).
-  psBGRA d = dst.pixelAt(dpos.x, dpos.y);
-  const sBGRA* s = view.pixelAt(box.x, box.y);
-  const ptrdiff_t dstStride = box.h > 1 ? dst.pixelAt(dpos.x, dpos.y + 1) - d : 0;
-  const ptrdiff_t srcStride = box.h > 1 ? view.pixelAt(box.x, box.y + 1) - s : 0;
+  if (!normal) {
+    for (int32_t r = 0; r < box.h; ++r) {
+      psBGRA to = d + r * dstStride;
+      if (ahead != 0) detail::PrefetchForWrite(to + ahead, size_t(box.w));
+      row(to, s + r * srcStride, size_t(box.w), alpha);
+    }
+    return;
+  }
   MixSourceAlphaRect(d, dstStride, s, srcStride, box.w, box.h, alpha, ahead);
 }
 
@@ -223,10 +242,13 @@ bool CBlockVMTC::layerBltTo(TMTC& dst, const SLayerBlendInfo& layer, TPoint& dpo
                             bool /*part*/) const {
   if (layer.FOpacity == 0 || !isEnable() || !dst.isEnable()) return false;
   const fptrPixelPut4core put = PrepareLayerPut(layer);
+  const fptrBlendRow row = LayerPutRow(layer, put);
   const Cardinal opacity = layer.FOpacity;
   return EachSourcePiece(
       dst, dpos, box,
-      [&](const TVMTC& view, TPoint& p, sBox& b) { LayerPutPiece(view, dst, p, b, opacity, put); },
+      [&](const TVMTC& view, TPoint& p, sBox& b) {
+        LayerPutPiece(view, dst, p, b, opacity, put, row);
+      },
       [&](const sBox& b, sBGRA bg) {
         if (bg.A != 0) dst.fillBoxNC(b, bg.all, opacity, put);
       });
@@ -438,6 +460,7 @@ bool CBlockVMTC::layerBlt(const CBlockVMTC& src, const SLayerBlendInfo& layer, T
                           sBox& box) {
   if (!isEnable() || !src.isEnable()) return false;
   const fptrPixelPut4core put = GetLayerParam(layer.FLayerMode).fnPutA;
+  const fptrBlendRow row = LayerPutRow(layer, put);
   const Cardinal opacity = layer.FOpacity;
   return effectArea(
       src, dpos, box, [&](CBlockImage&, const CBlockImage&, const TPoint& pos, const sBox& piece) {
@@ -446,7 +469,8 @@ bool CBlockVMTC::layerBlt(const CBlockVMTC& src, const SLayerBlendInfo& layer, T
         SPiecePair pp = MakePiecePair(*this, src, pos, piece);
         if (pp.src.commit) {
           if (!commitBlock(pp.dst)) return;
-          LayerPutPiece(tileView(pp.src), tileView(pp.dst), pp.dstPos, pp.srcBox, opacity, put);
+          LayerPutPiece(tileView(pp.src), tileView(pp.dst), pp.dstPos, pp.srcBox, opacity, put,
+                        row);
           return;
         }
         if (pp.src.bgCol.A == 0) return;

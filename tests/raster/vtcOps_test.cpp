@@ -200,6 +200,70 @@ TEST(VtcOpsLayerBltTo, NormalRowFormEqualsThePut) {
   }
 }
 
+// Every mode's layer blit runs the row of its fnPut once per tile row: against
+// fnPutA called per pixel, on a source of odd size with painted tiles, uniform
+// tiles with and without alpha, and tiles of random pixels, placed so that the
+// box is clipped on every side, into a plain image and into a tiled one. Each
+// iteration is seeded by its number.
+TEST(VtcOpsLayerBltTo, EveryModeEqualsItsPutPerPixel) {
+  constexpr int32_t kW = 101, kH = 77, kDW = 90, kDH = 70;
+  for (uint32_t iter = 0; iter < 3 * LM_MAX_NUM; ++iter) {
+    const auto mode = TLayerMode(iter % LM_MAX_NUM);
+    SCOPED_TRACE(testing::Message() << "mode " << int(mode) << ", iteration " << iter);
+    SRand rng;
+    SRandInit(rng, 2000 + iter, 0, 0x7FFFFFFF);
+    auto next = [&rng] { return (Cardinal(SRandNext(rng)) << 1) ^ Cardinal(SRandNext(rng)); };
+    // Tiles of 32: (1, 0) uniform with alpha, (2, 1) uniform and transparent,
+    // (0, 1) painted in memory with one colour, the others random pixels.
+    CBlockVMTC src(kW, kH);
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW; ++x) {
+        const int32_t col = x / 32, row = y / 32;
+        if ((col == 1 && row == 0) || (col == 2 && row == 1) || (col == 0 && row == 1)) continue;
+        Cardinal v = next();
+        if ((v & 7) == 0) v &= 0x00FFFFFF;
+        if ((v & 7) == 1) v |= 0xFF000000;
+        src.setPixel(x, y, v);
+      }
+    SetBg(src, 1, 0, 0x9A3C80F0);
+    SetBg(src, 2, 1, 0x00406080);
+    PaintTile(src, 0, 1, 0xC0208040);
+    TMTC dst(kDW, kDH);
+    CBlockVMTC tiled(kDW, kDH);
+    for (int32_t y = 0; y < kDH; ++y)
+      for (int32_t x = 0; x < kDW; ++x) {
+        // Mostly opaque, as under a shown canvas.
+        Cardinal v = next();
+        if ((v & 3) != 0) v |= 0xFF000000;
+        dst.pixelAt(x, y)->all = v;
+        tiled.setPixel(x, y, v);
+      }
+    TMTC expected(dst);
+    const uint8_t opacities[] = {255, 200, 1};
+    const uint8_t opacity = opacities[iter / LM_MAX_NUM];
+    const fptrPixelPut4core putA = GetLayerParam(mode).fnPutA;
+    const TPoint at{int32_t(next() % 30) - 10, int32_t(next() % 30) - 10};
+    const sBox box{int32_t(next() % 5), int32_t(next() % 5), kW - 3, kH - 1};
+    for (int32_t y = box.y; y < box.y + box.h && y < kH; ++y)
+      for (int32_t x = box.x; x < box.x + box.w && x < kW; ++x) {
+        const int32_t dx = at.x + x - box.x, dy = at.y + y - box.y;
+        if (dx < 0 || dy < 0 || dx >= kDW || dy >= kDH) continue;
+        putA(expected.pixelAt(dx, dy), src.getColor(x, y), opacity);
+      }
+    TPoint p = at;
+    sBox b = box;
+    EXPECT_TRUE(src.layerBltTo(dst, Layer(mode, opacity), p, b, false));
+    p = at;
+    b = box;
+    EXPECT_TRUE(tiled.layerBlt(src, Layer(mode, opacity), p, b));
+    for (int32_t y = 0; y < kDH; ++y)
+      for (int32_t x = 0; x < kDW; ++x) {
+        ASSERT_EQ(dst.getColor(x, y), expected.getColor(x, y)) << "plain " << x << "," << y;
+        ASSERT_EQ(tiled.getColor(x, y), expected.getColor(x, y)) << "tiled " << x << "," << y;
+      }
+  }
+}
+
 TEST(VtcOpsLayerBltTo, OpacityZeroAndTransparentBackground) {
   CBlockVMTC src(64, 32);
   PaintTile(src, 0, 0, kLayerSrc);
