@@ -297,11 +297,18 @@ QR_DECLARE_MIX_ROW_FORMS(multiply)
 // The AVX-512 forms take the same eight pixels a step with the colour model in
 // one register of eight double lanes (the AVX2 form's lanes, so its bytes); call
 // them only where CpuHasAvx512() is true.
+// The blt rows (LayerBltRowK) come in the same three forms: B of the same lanes
+// put over the pixel at the row's coverage, the pixel's alpha kept.
 #define QR_DECLARE_HSL_ROW_FORMS(name)                                                         \
   void mix_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,             \
                                     Cardinal opacity);                                      \
   void mix_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity); \
   void mix_##name##_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count,             \
+                                    Cardinal opacity);                                      \
+  void blt_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,             \
+                                    Cardinal opacity);                                      \
+  void blt_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity); \
+  void blt_##name##_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count,             \
                                     Cardinal opacity);
 QR_DECLARE_HSL_ROW_FORMS(hue)
 QR_DECLARE_HSL_ROW_FORMS(saturation)

@@ -108,6 +108,42 @@ void HslMixRowEntry(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity
   }
 }
 
+// The blt row (fnBlt along a row): B put over the pixel at the coverage
+// opacity * sA div 255 with the pixel's alpha kept. PutCoveragePartial's
+// (c a 32897 + d (8388735 - a 32897)) >> 23 is ((255 - a) d + a c) div 255,
+// the opaque mix's numerator and quotient, and at coverage 255 it gives c, so
+// one formula serves every coverage; coverage 0 keeps the pixel.
+template <HslMode kMode, bool kFullOpacity>
+void HslBltRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity, fptrBlendRow scalar) {
+  const __m256i alphaMask = Set32(static_cast<int32_t>(0xFF000000u));
+  const __m256i colourMask = Set32(0x00FFFFFF);
+  const __m256i op = _mm256_set1_epi16(static_cast<int16_t>(opacity));
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = Load8(src + i);
+    if (_mm256_testz_si256(s, alphaMask)) continue;
+    const __m256i d = Load8(dst + i);
+    const __m256i b =
+        HslBlend8<kMode>(_mm256_and_si256(d, colourMask), _mm256_and_si256(s, colourMask));
+    const GeneralMixer<PackedBlend> mixer{PackedBlend{b}};
+    const __m256i out = Mix8<kFullOpacity, true>(mixer, s, d, op);
+    Store8(dst + i, _mm256_blendv_epi8(out, d, alphaMask));
+  }
+  if (i < count) scalar(dst + i, src + i, count - i, opacity);
+}
+
+template <HslMode kMode>
+void HslBltRowEntry(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity,
+                    fptrBlendRow scalar) {
+  opacity &= 0xFFu;
+  if (opacity == 0) return;
+  if (opacity == 255) {
+    HslBltRow<kMode, true>(dst, src, count, opacity, scalar);
+  } else {
+    HslBltRow<kMode, false>(dst, src, count, opacity, scalar);
+  }
+}
+
 // B of eight destination and colour pixels by the layer mode; any other mode
 // gives the destination's colour.
 inline void HslBlend8Of(TLayerMode mode, const Cardinal* d, const Cardinal* c, Cardinal* out) {

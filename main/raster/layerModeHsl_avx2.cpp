@@ -265,6 +265,18 @@ QR_DEFINE_HSL_MIX_ROW_AVX2(luminosity, kLuminosity)
 
 #undef QR_DEFINE_HSL_MIX_ROW_AVX2
 
+#define QR_DEFINE_HSL_BLT_ROW_AVX2(name, kMode)                                                 \
+  void blt_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) { \
+    lanes_avx2::HslBltRowEntry<kMode>(dst, src, count, opacity, &blt_##name##_bgra_row_scalar);   \
+  }
+
+QR_DEFINE_HSL_BLT_ROW_AVX2(hue, kHue)
+QR_DEFINE_HSL_BLT_ROW_AVX2(saturation, kSaturation)
+QR_DEFINE_HSL_BLT_ROW_AVX2(color, kColor)
+QR_DEFINE_HSL_BLT_ROW_AVX2(luminosity, kLuminosity)
+
+#undef QR_DEFINE_HSL_BLT_ROW_AVX2
+
 }  // namespace detail
 
 #if defined(__clang__)
@@ -387,6 +399,18 @@ QR_DEFINE_HSL_MIX_ROW_AVX512(luminosity, kLuminosity)
 
 #undef QR_DEFINE_HSL_MIX_ROW_AVX512
 
+#define QR_DEFINE_HSL_BLT_ROW_AVX512(name, kMode)                                                 \
+  void blt_##name##_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) { \
+    lanes_avx512::HslBltRowEntry<kMode>(dst, src, count, opacity, &blt_##name##_bgra_row_scalar);   \
+  }
+
+QR_DEFINE_HSL_BLT_ROW_AVX512(hue, kHue)
+QR_DEFINE_HSL_BLT_ROW_AVX512(saturation, kSaturation)
+QR_DEFINE_HSL_BLT_ROW_AVX512(color, kColor)
+QR_DEFINE_HSL_BLT_ROW_AVX512(luminosity, kLuminosity)
+
+#undef QR_DEFINE_HSL_BLT_ROW_AVX512
+
 }  // namespace detail
 
 #if defined(__clang__)
@@ -424,6 +448,31 @@ void mix_color_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardina
 }
 void mix_luminosity_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
   mix_luminosity_bgra_row_scalar(dst, src, count, opacity);
+}
+
+void blt_hue_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  blt_hue_bgra_row_scalar(dst, src, count, opacity);
+}
+void blt_saturation_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  blt_saturation_bgra_row_scalar(dst, src, count, opacity);
+}
+void blt_color_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  blt_color_bgra_row_scalar(dst, src, count, opacity);
+}
+void blt_luminosity_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  blt_luminosity_bgra_row_scalar(dst, src, count, opacity);
+}
+void blt_hue_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  blt_hue_bgra_row_scalar(dst, src, count, opacity);
+}
+void blt_saturation_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  blt_saturation_bgra_row_scalar(dst, src, count, opacity);
+}
+void blt_color_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  blt_color_bgra_row_scalar(dst, src, count, opacity);
+}
+void blt_luminosity_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  blt_luminosity_bgra_row_scalar(dst, src, count, opacity);
 }
 
 void hsl_blend8_avx512(TLayerMode mode, const Cardinal* d, const Cardinal* c, Cardinal* out) {
