@@ -1,10 +1,12 @@
-// The AVX2 forms of the hue, saturation, color and luminosity mix rows against
-// their scalar references: the colour model over every input the modes hand it,
-// each mode's blend on colours that meet every hue quotient and on random
-// pairs, and the mix rows on seeded random rows and on every alpha pair with
-// edge colours. The AVX-512 forms are held to the same references in the same
-// loops. The AVX2 forms run only where the processor has AVX2, the AVX-512
-// forms only where it has those extensions; elsewhere these tests skip them.
+// The AVX2 forms of the hue, saturation, color and luminosity mix and blt rows
+// against their scalar references: the colour model over every input the modes
+// hand it, each mode's blend on colours that meet every hue quotient and on
+// random pairs, the mix rows on seeded random rows and on every alpha pair with
+// edge colours, and the blt rows on seeded random rows, on every coverage and
+// on every channel pair at every coverage. The AVX-512 forms are held to the
+// same references in the same loops. The AVX2 forms run only where the
+// processor has AVX2, the AVX-512 forms only where it has those extensions;
+// elsewhere these tests skip them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -195,8 +197,8 @@ const HslForm kForms[] = {
 
 // The AVX2 form, and the AVX-512 form where the processor has it, against the
 // scalar row on the same pixels; where names the first difference.
-bool SameRows(const RowForms& forms, const std::vector<sBGRA>& src,
-              const std::vector<sBGRA>& dst0, Cardinal opacity, std::string& where) {
+bool SameRows(const RowForms& forms, const std::vector<sBGRA>& src, const std::vector<sBGRA>& dst0,
+              Cardinal opacity, std::string& where) {
   std::vector<sBGRA> want = dst0;
   forms.scalar(want.data(), src.data(), src.size(), opacity);
   const bool wide = detail::CpuHasAvx512();
@@ -208,8 +210,8 @@ bool SameRows(const RowForms& forms, const std::vector<sBGRA>& src,
         char text[180];
         std::snprintf(text, sizeof text,
                       "%s, opacity %u, pixel %zu: src %08x dst %08x got %08x want %08x",
-                      row == forms.avx2 ? "AVX2" : "AVX-512", opacity, i, src[i].all,
-                      dst0[i].all, got[i].all, want[i].all);
+                      row == forms.avx2 ? "AVX2" : "AVX-512", opacity, i, src[i].all, dst0[i].all,
+                      got[i].all, want[i].all);
         where = text;
         return false;
       }
