@@ -364,16 +364,42 @@ struct HcyConstants<double> {
 // value rounded to single precision when it is stored, the weights as W
 // constants. Y, C and X are the stored fractions luma / 255, chroma / 255 and
 // 1 - |(hue mod 120) / 60 - 1|; toByte rounds x * 255 to nearest, ties to even.
+// The model's first stored values, XC = X C and o, the smallest channel of the
+// colour as it is, and the branch it takes from them: 0 the colour as it is,
+// 1 the chroma reduced, 2 below black.
+struct HcyStart {
+  float XC, o;
+  int32_t branch;
+};
+
+template <class W>
+HcyStart HcyBegin(int32_t hue, float Y, float C, float X) {
+  using K = HcyConstants<W>;
+  const HcySector<W>& sec = K::kSectors[hue / 60];
+  const W wL = K::kW[sec.largest];
+  const W wM = K::kW[sec.middle];
+  const float XC = W(X) * W(C);
+  const float o = W(Y) - (wL * W(C) + wM * W(XC));
+  int32_t branch = 0;
+  if (o >= 0 && W(C) + W(o) > W(1)) {
+    branch = 1;
+  } else if (o < 0) {
+    branch = 2;
+  }
+  return HcyStart{XC, o, branch};
+}
+
 template <class W, class ToByte>
 void HcyCore(uint8_t* out, int32_t hue, float Y, float C, float X, ToByte toByte) {
   using K = HcyConstants<W>;
   const HcySector<W>& sec = K::kSectors[hue / 60];
   const W wL = K::kW[sec.largest];
   const W wM = K::kW[sec.middle];
-  const float XC = W(X) * W(C);
-  float o = W(Y) - (wL * W(C) + wM * W(XC));
+  const HcyStart start = HcyBegin<W>(hue, Y, C, X);
+  const float XC = start.XC;
+  float o = start.o;
   float ch[3];
-  if (o >= 0 && W(C) + W(o) > W(1)) {
+  if (start.branch == 1) {
     // Full chroma would overflow the largest channel: reduce it so that
     // channel is exactly 1 and the luma stays.
     C = (W(1) - W(Y)) / ((sec.k - wM * W(X)) - sec.sub);
@@ -382,7 +408,7 @@ void HcyCore(uint8_t* out, int32_t hue, float Y, float C, float X, ToByte toByte
     ch[sec.largest] = W(C) + W(o);
     ch[sec.middle] = W(X) + W(o);
     ch[sec.smallest] = o;
-  } else if (o < 0) {
+  } else if (start.branch == 2) {
     const float top = W(Y) / (wL + wM * W(X));
     ch[sec.largest] = top;
     ch[sec.middle] = W(X) * W(top);
@@ -467,6 +493,32 @@ void HCYToBGRExtended(uint8_t* out, const sHCY& v) {
   const float C = ld(v.chroma) / 255.0L;
   const float X = 1.0L - std::fabs(ld(hue % 120) / 60.0L - 1.0L);
   HcyCore<ld>(out, hue, Y, C, X, [](float x) { return lowByte(std::llrint(ld(x) * 255.0L)); });
+}
+
+int32_t HcyBranchOf(const sHCY& v) {
+  if (v.chroma == 0) return 0;
+  const int32_t hue = WrapHue(v.hue);
+  if (uint32_t(v.chroma) > 255u || uint32_t(v.luma) > 255u) {
+    using ld = long double;
+    const float Y = ld(v.luma) / 255.0L;
+    const float C = ld(v.chroma) / 255.0L;
+    const float X = 1.0L - std::fabs(ld(hue % 120) / 60.0L - 1.0L);
+    return HcyBegin<ld>(hue, Y, C, X).branch;
+  }
+  return HcyBegin<double>(hue, kByteFraction[size_t(v.luma)], kByteFraction[size_t(v.chroma)],
+                          kHueX[size_t(hue % 120)])
+      .branch;
+}
+
+void HcyUnreducedOffsets(int32_t hue, int32_t chroma, double* rgb) {
+  using K = HcyConstants<double>;
+  hue = WrapHue(hue);
+  const HcySector<double>& sec = K::kSectors[hue / 60];
+  const double X = double(60 - std::abs(hue % 120 - 60)) / 60.0;
+  const double q = K::kW[sec.largest] + K::kW[sec.middle] * X;
+  rgb[sec.largest] = chroma * (1.0 - q);
+  rgb[sec.middle] = chroma * (X - q);
+  rgb[sec.smallest] = -chroma * q;
 }
 
 }  // namespace detail

@@ -147,6 +147,16 @@ void HCYToBGR(uint8_t* out, const sHCY& v);
 
 namespace detail {
 void HCYToBGRExtended(uint8_t* out, const sHCY& v);
+// The branch HCYToBGR takes: 0 the colour as it is (chroma 0 among them), 1 the
+// chroma reduced so that the largest channel is full, 2 below black (the
+// smallest channel 0 and the luma kept). Hues outside 0..359 are taken modulo a
+// full turn.
+[[nodiscard]] int32_t HcyBranchOf(const sHCY& v);
+// The colour as it is (branch 0) less the grey at its luma, per channel R, G, B
+// in 0..255 units, in the model's weights without its single-precision steps:
+// chroma (1 - q), chroma (X - q) and -chroma q for the largest, middle and
+// smallest channel of the hue's sector, q = w_largest + w_middle X.
+void HcyUnreducedOffsets(int32_t hue, int32_t chroma, double* rgb);
 }  // namespace detail
 
 // ---------------------------------------------------------------------------

@@ -345,17 +345,22 @@ extern const std::array<uint8_t, 65536>& SoftLightPutTable;
 // The mix rows of the hue, saturation, color and luminosity modes: the scalar
 // reference and the AVX2 form (layerModeHsl_avx2.cpp), bit for bit equal. The
 // AVX2 form computes B of eight pixels at once (hue, chroma and luma in 32-bit
-// lanes, the colour model in double lanes with every value stored as a single)
-// and the general mix around it in 16-bit lanes. Call it only where
-// CpuHasAvx2() (pixelMix.h) is true; LayerMixRowK dispatches.
-// The AVX-512 forms take the same eight pixels a step with the colour model in
-// one register of eight double lanes (the AVX2 form's lanes, so its bytes); call
-// them only where CpuHasAvx512() is true.
+// lanes, the colour read from the model's tables, hcyTables.h) and the general
+// mix around it in 16-bit lanes. Call it only where CpuHasAvx2() (pixelMix.h)
+// is true; LayerMixRowK dispatches. The AVX-512 forms are the same lanes built
+// for AVX-512; call them only where CpuHasAvx512() is true.
+// The blt rows (LayerBltRowK) come in the same three forms: B of the same lanes
+// put over the pixel at the row's coverage, the pixel's alpha kept.
 #define QR_DECLARE_HSL_ROW_FORMS(name)                                                         \
   void mix_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,             \
                                     Cardinal opacity);                                      \
   void mix_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity); \
   void mix_##name##_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count,             \
+                                    Cardinal opacity);                                      \
+  void blt_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,             \
+                                    Cardinal opacity);                                      \
+  void blt_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity); \
+  void blt_##name##_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count,             \
                                     Cardinal opacity);
 QR_DECLARE_HSL_ROW_FORMS(hue)
 QR_DECLARE_HSL_ROW_FORMS(saturation)

@@ -202,8 +202,18 @@ Cardinal detail::HslBlend(TLayerMode mode, Cardinal d, Cardinal c) {
                                             Cardinal opacity) {                            \
     detail::SourceAlphaRow<&LayerMix##K>(dst, src, count, opacity);                        \
   }                                                                                        \
-  void LayerBltRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {      \
+  void detail::blt_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,    \
+                                            Cardinal opacity) {                            \
     detail::SourceAlphaRow<&LayerBlt##K>(dst, src, count, opacity);                        \
+  }                                                                                        \
+  void LayerBltRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {      \
+    if (detail::CpuHasAvx512()) {                                                          \
+      detail::blt_##name##_bgra_row_avx512(dst, src, count, opacity);                      \
+    } else if (detail::CpuHasAvx2()) {                                                     \
+      detail::blt_##name##_bgra_row_avx2(dst, src, count, opacity);                        \
+    } else {                                                                               \
+      detail::blt_##name##_bgra_row_scalar(dst, src, count, opacity);                      \
+    }                                                                                      \
   }                                                                                        \
   void LayerMixRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {      \
     if (detail::CpuHasAvx512()) {                                                          \

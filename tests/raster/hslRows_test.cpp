@@ -1,10 +1,12 @@
-// The AVX2 forms of the hue, saturation, color and luminosity mix rows against
-// their scalar references: the colour model over every input the modes hand it,
-// each mode's blend on colours that meet every hue quotient and on random
-// pairs, and the mix rows on seeded random rows and on every alpha pair with
-// edge colours. The AVX-512 forms are held to the same references in the same
-// loops. The AVX2 forms run only where the processor has AVX2, the AVX-512
-// forms only where it has those extensions; elsewhere these tests skip them.
+// The AVX2 forms of the hue, saturation, color and luminosity mix and blt rows
+// against their scalar references: the colour model over every input the modes
+// hand it, each mode's blend on colours that meet every hue quotient and on
+// random pairs, the mix rows on seeded random rows and on every alpha pair with
+// edge colours, and the blt rows on seeded random rows, on every coverage and
+// on every channel pair at every coverage. The AVX-512 forms are held to the
+// same references in the same loops. The AVX2 forms run only where the
+// processor has AVX2, the AVX-512 forms only where it has those extensions;
+// elsewhere these tests skip them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -157,27 +159,50 @@ std::vector<sBGRA> RandomRow(std::mt19937& rng, size_t count) {
   return row;
 }
 
+struct RowForms {
+  fptrBlendRow scalar, avx2, avx512;
+};
+
 struct HslForm {
   const char* name;
   fptrBlendRow scalar, avx2, avx512;
+  RowForms blt;
 };
 const HslForm kForms[] = {
-    {"hue", detail::mix_hue_bgra_row_scalar, detail::mix_hue_bgra_row_avx2,
-     detail::mix_hue_bgra_row_avx512},
-    {"saturation", detail::mix_saturation_bgra_row_scalar, detail::mix_saturation_bgra_row_avx2,
-     detail::mix_saturation_bgra_row_avx512},
-    {"color", detail::mix_color_bgra_row_scalar, detail::mix_color_bgra_row_avx2,
-     detail::mix_color_bgra_row_avx512},
-    {"luminosity", detail::mix_luminosity_bgra_row_scalar, detail::mix_luminosity_bgra_row_avx2,
-     detail::mix_luminosity_bgra_row_avx512},
+    {"hue",
+     detail::mix_hue_bgra_row_scalar,
+     detail::mix_hue_bgra_row_avx2,
+     detail::mix_hue_bgra_row_avx512,
+     {detail::blt_hue_bgra_row_scalar, detail::blt_hue_bgra_row_avx2,
+      detail::blt_hue_bgra_row_avx512}},
+    {"saturation",
+     detail::mix_saturation_bgra_row_scalar,
+     detail::mix_saturation_bgra_row_avx2,
+     detail::mix_saturation_bgra_row_avx512,
+     {detail::blt_saturation_bgra_row_scalar, detail::blt_saturation_bgra_row_avx2,
+      detail::blt_saturation_bgra_row_avx512}},
+    {"color",
+     detail::mix_color_bgra_row_scalar,
+     detail::mix_color_bgra_row_avx2,
+     detail::mix_color_bgra_row_avx512,
+     {detail::blt_color_bgra_row_scalar, detail::blt_color_bgra_row_avx2,
+      detail::blt_color_bgra_row_avx512}},
+    {"luminosity",
+     detail::mix_luminosity_bgra_row_scalar,
+     detail::mix_luminosity_bgra_row_avx2,
+     detail::mix_luminosity_bgra_row_avx512,
+     {detail::blt_luminosity_bgra_row_scalar, detail::blt_luminosity_bgra_row_avx2,
+      detail::blt_luminosity_bgra_row_avx512}},
 };
 
-bool SameRows(const HslForm& form, const std::vector<sBGRA>& src, const std::vector<sBGRA>& dst0,
+// The AVX2 form, and the AVX-512 form where the processor has it, against the
+// scalar row on the same pixels; where names the first difference.
+bool SameRows(const RowForms& forms, const std::vector<sBGRA>& src, const std::vector<sBGRA>& dst0,
               Cardinal opacity, std::string& where) {
   std::vector<sBGRA> want = dst0;
-  form.scalar(want.data(), src.data(), src.size(), opacity);
+  forms.scalar(want.data(), src.data(), src.size(), opacity);
   const bool wide = detail::CpuHasAvx512();
-  for (const fptrBlendRow row : {form.avx2, wide ? form.avx512 : form.avx2}) {
+  for (const fptrBlendRow row : {forms.avx2, wide ? forms.avx512 : forms.avx2}) {
     std::vector<sBGRA> got = dst0;
     row(got.data(), src.data(), src.size(), opacity);
     for (size_t i = 0; i < src.size(); ++i) {
@@ -185,7 +210,7 @@ bool SameRows(const HslForm& form, const std::vector<sBGRA>& src, const std::vec
         char text[180];
         std::snprintf(text, sizeof text,
                       "%s, opacity %u, pixel %zu: src %08x dst %08x got %08x want %08x",
-                      row == form.avx2 ? "AVX2" : "AVX-512", opacity, i, src[i].all, dst0[i].all,
+                      row == forms.avx2 ? "AVX2" : "AVX-512", opacity, i, src[i].all, dst0[i].all,
                       got[i].all, want[i].all);
         where = text;
         return false;
@@ -193,6 +218,11 @@ bool SameRows(const HslForm& form, const std::vector<sBGRA>& src, const std::vec
     }
   }
   return true;
+}
+
+bool SameRows(const HslForm& form, const std::vector<sBGRA>& src, const std::vector<sBGRA>& dst0,
+              Cardinal opacity, std::string& where) {
+  return SameRows(RowForms{form.scalar, form.avx2, form.avx512}, src, dst0, opacity, where);
 }
 
 TEST(HslRows, Avx2MixRowsEqualTheScalarRows) {
@@ -224,6 +254,69 @@ TEST(HslRows, Avx2MixRowsEqualTheScalarRows) {
       ASSERT_TRUE(SameRows(form, src, dst, opacity, where))
           << form.name << ", every alpha pair, " << where;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The blt rows on seeded random rows (any destination alpha, kept), and on
+// every pair of source alpha and opacity, which gives every coverage.
+TEST(HslRows, Avx2BltRowsEqualTheScalarRows) {
+  if (!detail::CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  for (const HslForm& form : kForms) {
+    std::string where;
+    for (uint32_t iter = 0; iter < 400; ++iter) {
+      std::mt19937 rng(iter);
+      const size_t count = iter % 10 == 9 ? 1000 : rng() % 71;
+      const Cardinal opacity = iter < 256 ? iter : rng() % 2 ? 255 : rng() & 0x1FFu;
+      const std::vector<sBGRA> src = RandomRow(rng, count);
+      std::vector<sBGRA> dst = RandomRow(rng, count);
+      if (iter % 2 == 0) {
+        for (sBGRA& p : dst)
+          p.A = 255;
+      }
+      ASSERT_TRUE(SameRows(form.blt, src, dst, opacity, where))
+          << form.name << ", iteration " << iter << ", " << where;
+    }
+    std::mt19937 rng(7);
+    std::vector<sBGRA> src(256 * 8), dst(256 * 8);
+    for (Cardinal opacity = 0; opacity < 256; ++opacity) {
+      for (uint32_t i = 0; i < src.size(); ++i) {
+        src[i].all = rng();
+        dst[i].all = rng() | (i % 3 == 0 ? 0xFF000000u : 0u);
+        src[i].A = uint8_t(i / 8);
+      }
+      ASSERT_TRUE(SameRows(form.blt, src, dst, opacity, where))
+          << form.name << ", every source alpha, " << where;
+    }
+  }
+}
+
+// The put of B over the pixel on every colour channel pair at every coverage:
+// luminosity over a grey pixel x with a grey source v is B = v (the luma of a
+// grey is its level), so the row puts v over x at the source's alpha.
+TEST(HslRows, Avx2BltRowPutsEveryChannelPairAtEveryCoverage) {
+  if (!detail::CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  const RowForms& forms = kForms[3].blt;
+  std::vector<sBGRA> src(65536), dst(65536);
+  std::string where;
+  for (uint32_t coverage = 0; coverage < 256; ++coverage) {
+    for (uint32_t i = 0; i < 65536; ++i) {
+      const uint32_t v = i >> 8, x = i & 0xFF;
+      src[i].all = (coverage << 24) | (v * 0x010101u);
+      dst[i].all = ((i * 37u) << 24) | (x * 0x010101u);
+    }
+    std::vector<sBGRA> want = dst;
+    forms.scalar(want.data(), src.data(), src.size(), 255);
+    for (uint32_t i = 0; i < 65536; ++i) {
+      const uint32_t v = i >> 8, x = i & 0xFF;
+      const uint32_t put = ((255 - coverage) * x + coverage * v) / 255;
+      ASSERT_EQ(want[i].all, (dst[i].all & 0xFF000000u) | (put * 0x010101u))
+          << "coverage " << coverage << ", v " << v << ", x " << x;
+    }
+    ASSERT_TRUE(SameRows(forms, src, dst, 255, where)) << "coverage " << coverage << ", " << where;
   }
 }
 
