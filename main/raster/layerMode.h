@@ -150,13 +150,10 @@ extern const std::array<sReciprocal, 256> ReciprocalTable;
 
 // ---- Soft-light table: [c * 256 + d], c the source channel, d the destination's.
 // c < 128: min(255, Floor((d / 255) ^ ((255 - c) / 128) * 255 + 0.5));
-// c >= 128: min(255, Floor((d / 255) ^ (128 / c) * 255 + 0.5)); in long double.
+// c >= 128: min(255, Floor((d / 255) ^ (128 / c) * 255 + 0.5)); in long double
+// (0 ^ x = 0). Both tables are constant-initialised, valid from load, before any
+// static constructor runs.
 extern const std::array<uint8_t, 65536>& SoftLightTable;
-
-// Fill the soft-light table (once; later calls do nothing). It runs at start-up,
-// before any static constructor of default priority, so no blend ever sees an empty
-// table. The reciprocal table is constant-initialised, valid from load.
-void InitPowerTable();
 
 // ---- The complex mixer, through which every mode without a direct alpha formula
 // is composited with alpha:
