@@ -254,6 +254,10 @@ void BlendPutNormal(psBGRA dst, Cardinal col, Cardinal a) {
 }
 
 void BlendNormalSourceAlphaRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  if (detail::CpuHasAvx512()) {
+    detail::blend_normal_bgra_row_avx512(dst, src, count, opacity);
+    return;
+  }
   if (detail::CpuHasAvx2()) {
     detail::blend_normal_bgra_row_avx2(dst, src, count, opacity);
     return;
@@ -275,6 +279,11 @@ void detail::blend_normal_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t c
 void BlendNormalSourceAlphaRect(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
                                 ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
                                 ptrdiff_t prefetchAhead) {
+  if (detail::CpuHasAvx512()) {
+    detail::blend_normal_bgra_rect_avx512(dst, dstStride, src, srcStride, w, h, opacity,
+                                          prefetchAhead);
+    return;
+  }
   if (detail::CpuHasAvx2()) {
     detail::blend_normal_bgra_rect_avx2(dst, dstStride, src, srcStride, w, h, opacity,
                                         prefetchAhead);
