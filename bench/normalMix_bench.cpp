@@ -34,13 +34,17 @@ const Pixels& ThePixels() {
 }
 
 void BM_NormalMixRow(benchmark::State& state) {
-  const fptrBlendRow forms[] = {detail::blend_normal_bgra_row_scalar,
-                                detail::blend_normal_bgra_row_sse2,
-                                detail::blend_normal_bgra_row_avx2};
-  static const char* const kNames[] = {"scalar", "sse2", "avx2"};
+  const fptrBlendRow forms[] = {
+      detail::blend_normal_bgra_row_scalar, detail::blend_normal_bgra_row_sse2,
+      detail::blend_normal_bgra_row_avx2, detail::blend_normal_bgra_row_avx512};
+  static const char* const kNames[] = {"scalar", "sse2", "avx2", "avx512"};
   const auto form = size_t(state.range(0));
   if (form == 2 && !detail::CpuHasAvx2()) {
     state.SkipWithError("no AVX2 on this processor");
+    return;
+  }
+  if (form == 3 && !detail::CpuHasAvx512()) {
+    state.SkipWithError("no AVX-512 on this processor");
     return;
   }
   const auto opacity = Cardinal(state.range(1));
@@ -58,7 +62,7 @@ void BM_NormalMixRow(benchmark::State& state) {
   state.SetLabel(kNames[form]);
 }
 BENCHMARK(BM_NormalMixRow)
-    ->ArgsProduct({{0, 1, 2}, {255, 200}})
+    ->ArgsProduct({{0, 1, 2, 3}, {255, 200}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

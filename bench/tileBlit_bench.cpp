@@ -9,13 +9,17 @@
 //                           blit (a fresh layer: the mix grows the alpha)
 //   CoverageClear           a coverage band cleared after its blit (fillBox)
 //   WorkImage/255, /128     the watercolour's work image into the tiles (bltFrom)
-// Rates count the band's pixels.
+//   TileCommit/side:N       tile memory: every tile of a fresh N x N layer
+//                           committed (as its first write does) and the layer
+//                           freed; the grid is built untimed; rates count tiles
+// The other rates count the band's pixels.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #include "main/raster/channel.h"
 #include "main/raster/pixelMix.h"
@@ -151,5 +155,26 @@ void BM_WorkImage(benchmark::State& state) {
       benchmark::Counter(kMegapixels, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_WorkImage)->ArgName("alpha")->Arg(255)->Arg(128)->Unit(benchmark::kMillisecond);
+
+void BM_TileCommit(benchmark::State& state) {
+  const auto side = int32_t(state.range(0));
+  int64_t tiles = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto layer = std::make_unique<CBlockVMTC>(side, side);
+    const sSize rep = layer->RepeatSize();
+    state.ResumeTiming();
+    for (int32_t r = 0; r < rep.y; ++r) {
+      for (int32_t c = 0; c < rep.x; ++c) {
+        const SBlockPack* pack = layer->seekBlockBP(c, r, true);
+        if (pack == nullptr || !pack->commit) state.SkipWithError("commit failed");
+      }
+    }
+    layer.reset();
+    tiles += int64_t(rep.x) * rep.y;
+  }
+  state.counters["tiles/s"] = benchmark::Counter(double(tiles), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TileCommit)->ArgName("side")->Arg(4096)->Arg(512)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

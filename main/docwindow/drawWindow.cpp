@@ -52,11 +52,19 @@ struct SBitmapBlock {
   SBitmapBlock& operator=(const SBitmapBlock&) = delete;
 };
 
-bool SavePictureAsPng(const TMTC& image, int32_t dpi, bool opaque, const std::string& path) {
+// The render run's PNG level. On the bundled sample (1024 x 768) the encoder
+// takes about 17 ms at 3 against 25 to 28 ms at the library's default (6), for a
+// file 14 % larger (131 against 115 KB); 1 and 2 save less than a millisecond more
+// for 4 to 8 % more bytes, and 4 and up cost nearly the default's time.
+constexpr int32_t kRenderPngLevel = 3;
+
+// level: 0..9, or -1 for the library's default.
+bool SavePictureAsPng(const TMTC& image, int32_t dpi, bool opaque, const std::string& path,
+                      int32_t level) {
   const SBitmapBlock block(image, dpi, opaque);
   if (block.bits == nullptr) return false;
   return SaveFileAtomicallyByPath(path, [&](const std::string& tmp) {
-    return pngSaveImage(tmp, block.info, block.bits, -1) == IMKDLLERR_NOTHING;
+    return pngSaveImage(tmp, block.info, block.bits, level) == IMKDLLERR_NOTHING;
   });
 }
 
@@ -287,7 +295,7 @@ bool TDrawWindow::savePaper(const std::string& path, bool dlg) {
     }
     case frmtPNG:
       FPaper->UpdateVRAM(false, true);
-      ok = SavePictureAsPng(merged, dpi, FPaper->isVisCanvasColor(), path);
+      ok = SavePictureAsPng(merged, dpi, FPaper->isVisCanvasColor(), path, -1);
       if (ok) message = "PNG形式で画像を保存しました";
       break;
     case frmtPSD: {
@@ -339,13 +347,13 @@ bool TDrawWindow::renderEventEnd(bool qvs) {
   if (FSettings.RenderOutPng > 0) {
     const std::string name = OutputName(eventPath, ".png");
     if (FPaper->isVisCanvasColor()) {
-      outputsOk &= written(SavePictureAsPng(merged, dpi, true, name), name);
+      outputsOk &= written(SavePictureAsPng(merged, dpi, true, name, kRenderPngLevel), name);
     } else {
       // Flattened in a copy: the document's own merged image keeps its
       // transparency.
       TMTC flat;
       outputsOk &= written(FlattenedCopy(merged, FPaper->CanvasColor(), flat) &&
-                               SavePictureAsPng(flat, dpi, false, name),
+                               SavePictureAsPng(flat, dpi, false, name, kRenderPngLevel),
                            name);
     }
   }

@@ -13,9 +13,9 @@
 // multiply by the pixel's doubled l and a and divide by its doubled f, so the
 // quotients land back where the bytes came from, with no pack.
 //
-// The quotient is the 16-bit reciprocal step (avx2Lanes.h DivPixels8, proved
-// exact by LaneQuotient.SixteenBitReciprocalStepIsTheIntegerQuotient): R =
-// floor(65536 / f) from one single-precision division, held to 65535, q0 =
+// The quotient is the 16-bit reciprocal step (avx2Lanes.h DivPixels8): R from
+// the reciprocal estimate of f with one refinement step, not a division
+// (layerMode.h detail::blend_normal_reciprocals_avx2 says why it serves), q0 =
 // num R >> 16 and one correction. Every numerator, the alpha lane's unused one
 // included (l A + a sA), lies in 0..255 f, the range of that proof.
 //
@@ -50,9 +50,9 @@ struct NormalConsts {
   // $00FF00FF: the low byte of each 16-bit lane, and 255 in each 16-bit lane.
   __m256i lowBytes = _mm256_set1_epi32(0x00FF00FF);
   __m256i one = _mm256_set1_epi16(1);
+  __m256 two = _mm256_set1_ps(2.0f);
   // 65536 * 65537 (2^32 + 2^16, a single exactly): over a doubled f, the 32-bit
-  // value f * 65537 (below 2^24, a single exactly), the quotient is 65536 / f,
-  // so the division rounds to the single of 65536.0f / f.
+  // value f * 65537 (below 2^24, a single exactly), the quotient is 65536 / f.
   __m256 numerator = _mm256_set1_ps(4295032832.0f);
   // Byte 3 of each pixel (its alpha) into bytes 0 and 2, zeros in 1 and 3.
   __m256i alphaTwice = _mm256_setr_epi8(3, -128, 3, -128, 7, -128, 7, -128, 11, -128, 11, -128,
@@ -62,7 +62,20 @@ struct NormalConsts {
   explicit NormalConsts(Cardinal op) : opacity(_mm256_set1_epi16(static_cast<int16_t>(op))) {}
 };
 
-// num div f in 16-bit lanes: r = floor(65536 / f) (65535 for f = 1), fm1 = f - 1.
+// R of each pixel from its doubled f (f in both 16-bit halves, 1..255), back
+// in both halves: the estimate x0 of 1 / F (F = f * 65537, a single exactly),
+// one refinement x1 = x0 (2 - F x0), R = trunc(x1 * 65536 * 65537), and 65536
+// (f = 1) held to 65535 by the unsigned saturation of the pack.
+QR_AVX2_INLINE __m256i Reciprocal(const NormalConsts& k, __m256i f) {
+  const __m256 wide = _mm256_cvtepi32_ps(f);
+  const __m256 x0 = _mm256_rcp_ps(wide);
+  const __m256 x1 = _mm256_mul_ps(x0, _mm256_sub_ps(k.two, _mm256_mul_ps(wide, x0)));
+  const __m256i r32 = _mm256_cvttps_epi32(_mm256_mul_ps(x1, k.numerator));
+  const __m256i r16 = _mm256_packus_epi32(r32, r32);
+  return _mm256_unpacklo_epi16(r16, r16);
+}
+
+// num div f in 16-bit lanes: r from Reciprocal, fm1 = f - 1.
 QR_AVX2_INLINE __m256i Quotient(__m256i num, __m256i f, __m256i fm1, __m256i r) {
   const __m256i q0 = _mm256_mulhi_epu16(num, r);
   const __m256i rest = _mm256_sub_epi16(num, _mm256_mullo_epi16(q0, f));
@@ -95,11 +108,7 @@ QR_AVX2_INLINE __m256i BlendNormal8(const NormalConsts& k, __m256i s, __m256i d)
   const __m256i l = Div255x16(_mm256_mullo_epi16(A, _mm256_sub_epi16(k.lowBytes, a)));
   // f = 0 only where a = 0 and A = 0, a pixel kept below; 1 divides there.
   const __m256i f1 = _mm256_max_epu16(f, k.one);
-  // R of each pixel, 65536 for f = 1; the unsigned saturation of the pack holds
-  // it to 65535, and the unpack puts each pixel's R back in both its halves.
-  const __m256i r32 = _mm256_cvttps_epi32(_mm256_div_ps(k.numerator, _mm256_cvtepi32_ps(f1)));
-  const __m256i r16 = _mm256_packus_epi32(r32, r32);
-  const __m256i r = _mm256_unpacklo_epi16(r16, r16);
+  const __m256i r = Reciprocal(k, f1);
   const __m256i fm1 = _mm256_sub_epi16(f1, k.one);
   Numerators(k, s, d, l, a, br, ga);
   const __m256i q = _mm256_or_si256(Quotient(br, f1, fm1, r),
@@ -173,6 +182,16 @@ void blend_normal_bgra_rect_avx2(psBGRA dst, ptrdiff_t dstStride, const sBGRA* s
   }
 }
 
+void blend_normal_reciprocals_avx2(const uint16_t* f, uint16_t* r) {
+  const NormalConsts k(0);
+  const __m256i f32 = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f)));
+  const __m256i doubled = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
+  const __m256i low = _mm256_and_si256(Reciprocal(k, doubled), _mm256_set1_epi32(0xFFFF));
+  const __m256i packed = _mm256_packus_epi32(low, low);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(r), _mm256_castsi256_si128(packed));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(r + 4), _mm256_extracti128_si256(packed, 1));
+}
+
 }  // namespace detail
 
 #if defined(__clang__)
@@ -191,6 +210,10 @@ void blend_normal_bgra_rect_avx2(psBGRA dst, ptrdiff_t dstStride, const sBGRA* s
                                  ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
                                  ptrdiff_t prefetchAhead) {
   blend_normal_bgra_rect_sse2(dst, dstStride, src, srcStride, w, h, opacity, prefetchAhead);
+}
+void blend_normal_reciprocals_avx2(const uint16_t*, uint16_t* r) {
+  for (int i = 0; i < 8; ++i)
+    r[i] = 0;
 }
 }  // namespace detail
 

@@ -28,11 +28,9 @@ void reportCommitFailure() {
   if (tScopeDepth == 0) ShowWarning(kCommitFailedMessage);
 }
 
-bool allocTileMemory(uint8_t*& p, uint64_t bytes) {
-  p = nullptr;
+bool tileMemoryAllowed(uint64_t bytes) {
   const detail::fptrTileMemoryGate gate = gTileMemoryGate.load(std::memory_order_acquire);
-  if (gate != nullptr && !gate(bytes)) return false;
-  return TryGetMem(p, bytes);
+  return gate == nullptr || gate(bytes);
 }
 
 // Ceiling of v / u for v >= 0, in 64 bits.
@@ -120,6 +118,7 @@ bool CBlockImage::initBlocks() {
   } catch (const std::bad_alloc&) {
     return false;
   }
+  tileSlabs_.SetTileShape(unitBytes, size_t(count));
   SBlockPack* pack = blkArray.data();
   for (int32_t row = 0; row < repSize.y; ++row) {
     for (int32_t col = 0; col < repSize.x; ++col, ++pack) {
@@ -151,6 +150,7 @@ void CBlockImage::freeBlocks() {
   }
   blkArray.clear();
   blkArray.shrink_to_fit();
+  tileSlabs_.Release();
 }
 
 bool CBlockImage::Resize(int32_t w, int32_t h) {
@@ -168,7 +168,8 @@ bool CBlockImage::Resize(int32_t w, int32_t h) {
 bool CBlockImage::commitBlock(SBlockPack& pack) {
   if (pack.commit) return true;
   uint8_t* p = nullptr;
-  if (!allocTileMemory(p, pack.vLength)) {
+  if (tileMemoryAllowed(pack.vLength)) p = tileSlabs_.Take();
+  if (p == nullptr) {
     pack.vAddr = nullptr;
     reportCommitFailure();
     return false;
@@ -182,7 +183,7 @@ bool CBlockImage::commitBlock(SBlockPack& pack) {
 bool CBlockImage::decommitBlock(SBlockPack& pack) {
   if (pack.vAddr != nullptr && pack.commit) {
     pack.commit = false;
-    FreeMem(pack.vAddr);
+    tileSlabs_.Give(pack.vAddr);
     FTotalCommitSize -= unitBytes;
   }
   pack.vAddr = nullptr;

@@ -28,6 +28,7 @@
 #include "main/raster/geomRecords.h"
 #include "main/raster/rawMemory.h"
 #include "main/raster/rectFit.h"
+#include "main/raster/tileSlabs.h"
 
 class CBlockImage;
 class TMemoryPool;
@@ -163,7 +164,9 @@ class CBlockImage {
   // Gives the tile memory of vLength bytes; true at once when committed. On
   // failure the tile stays uncommitted with vAddr nullptr and the failure is
   // reported (CCommitWarningScope). Subclasses bind the view and fill the
-  // memory with bgCol after the base commit.
+  // memory with bgCol after the base commit. The memory comes from the image's
+  // slabs (tileSlabs.h): a tile given back by decommitBlock is taken again by
+  // a later commit, and the slabs go with the grid.
   virtual bool commitBlock(SBlockPack& pack);
   // Takes the memory back; always true. bgCol is kept: callers that decommit
   // set the background they want.
@@ -183,7 +186,8 @@ class CBlockImage {
   // edge; every tile comes back uncommitted with the subclass's initial
   // background. Returns the new isEnable.
   bool Resize(int32_t w, int32_t h);
-  // Bytes of tile memory committed: BlockBytes times getCommitBlockCount.
+  // Bytes of tile memory committed: BlockBytes times getCommitBlockCount. The
+  // slabs may hold more, for tiles decommitted since.
   [[nodiscard]] uint64_t getImageDataBytes() const { return FTotalCommitSize; }
   [[nodiscard]] int32_t getCommitBlockCount() const;
   // Stored only; tile memory never comes from the pool.
@@ -321,6 +325,9 @@ class CBlockImage {
   std::vector<SBlockPack> blkArray;
   TMemoryPool* FMemoryPool;
   uint64_t FTotalCommitSize;
+
+ private:
+  detail::TileSlabs tileSlabs_;
 };
 
 // ---------------------------------------------------------------------------

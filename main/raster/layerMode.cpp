@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cmath>
-#include <mutex>
 
 #include "main/raster/layerModeKernels.h"
 
@@ -43,31 +41,11 @@ constexpr std::array<sReciprocal, 256> BuildReciprocalTable() {
   return t;
 }
 
-// ---- Soft-light table, built once in extended precision.
-std::array<uint8_t, 65536> gSoftLightTable{};
-std::once_flag gSoftLightOnce;
-
-void BuildSoftLightTable() {
-  for (int32_t c = 0; c < 256; ++c) {
-    const long double exponent =
-        c < 128 ? (255.0L - static_cast<long double>(c)) / 128.0L : 128.0L / c;
-    for (int32_t d = 0; d < 256; ++d) {
-      const long double base = static_cast<long double>(d) / 255.0L;
-      const long double power = d == 0 ? 0.0L : std::pow(base, exponent);
-      const long double v = std::floor(power * 255.0L + 0.5L);
-      gSoftLightTable[c * 256 + d] = static_cast<uint8_t>(std::min(v, 255.0L));
-    }
-  }
-}
-
-// Runs before the default-priority static constructors of every other unit, so even
-// a blend made during another unit's start-up finds the table filled.
-struct TableInit {
-  TableInit() {
-    InitPowerTable();
-  }
+// ---- Soft-light table: constant data, so no process pays for 65,536 powers at
+// start-up (the formula is in layerMode.h; the raster tests recompute every entry).
+constexpr std::array<uint8_t, 65536> kSoftLightTable = {
+#include "main/raster/softLightTable.inc"
 };
-__attribute__((init_priority(200))) TableInit gTableInit;
 
 // ---- Multiply, add and subtract.
 
@@ -143,11 +121,7 @@ inline Cardinal WithAlpha(Cardinal col, uint32_t alpha) {
 
 constexpr std::array<sReciprocal, 256> ReciprocalTable = BuildReciprocalTable();
 
-const std::array<uint8_t, 65536>& SoftLightTable = gSoftLightTable;
-
-void InitPowerTable() {
-  std::call_once(gSoftLightOnce, BuildSoftLightTable);
-}
+const std::array<uint8_t, 65536>& SoftLightTable = kSoftLightTable;
 
 // ---- The complex mixer.
 
@@ -280,6 +254,10 @@ void BlendPutNormal(psBGRA dst, Cardinal col, Cardinal a) {
 }
 
 void BlendNormalSourceAlphaRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  if (detail::CpuHasAvx512()) {
+    detail::blend_normal_bgra_row_avx512(dst, src, count, opacity);
+    return;
+  }
   if (detail::CpuHasAvx2()) {
     detail::blend_normal_bgra_row_avx2(dst, src, count, opacity);
     return;
@@ -301,6 +279,11 @@ void detail::blend_normal_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t c
 void BlendNormalSourceAlphaRect(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
                                 ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
                                 ptrdiff_t prefetchAhead) {
+  if (detail::CpuHasAvx512()) {
+    detail::blend_normal_bgra_rect_avx512(dst, dstStride, src, srcStride, w, h, opacity,
+                                          prefetchAhead);
+    return;
+  }
   if (detail::CpuHasAvx2()) {
     detail::blend_normal_bgra_rect_avx2(dst, dstStride, src, srcStride, w, h, opacity,
                                         prefetchAhead);

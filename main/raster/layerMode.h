@@ -150,13 +150,10 @@ extern const std::array<sReciprocal, 256> ReciprocalTable;
 
 // ---- Soft-light table: [c * 256 + d], c the source channel, d the destination's.
 // c < 128: min(255, Floor((d / 255) ^ ((255 - c) / 128) * 255 + 0.5));
-// c >= 128: min(255, Floor((d / 255) ^ (128 / c) * 255 + 0.5)); in long double.
+// c >= 128: min(255, Floor((d / 255) ^ (128 / c) * 255 + 0.5)); in long double
+// (0 ^ x = 0). Both tables are constant-initialised, valid from load, before any
+// static constructor runs.
 extern const std::array<uint8_t, 65536>& SoftLightTable;
-
-// Fill the soft-light table (once; later calls do nothing). It runs at start-up,
-// before any static constructor of default priority, so no blend ever sees an empty
-// table. The reciprocal table is constant-initialised, valid from load.
-void InitPowerTable();
 
 // ---- The complex mixer, through which every mode without a direct alpha formula
 // is composited with alpha:
@@ -187,7 +184,7 @@ void LayerBltStd(psBGRA dst, Cardinal col, Cardinal a);
 void BlendPutNormal(psBGRA dst, Cardinal col, Cardinal a);
 // For each i: BlendPutNormal(&dst[i], src[i].all, opacity * sA div 255), the normal
 // mode's fnMix as an image blit calls it (the coverage (opacity * 32897 * sA) >> 23).
-// dst and src must not overlap. AVX2 or SSE2 where the processor has it, with the
+// dst and src must not overlap. AVX-512, AVX2 or SSE2 where the processor has it, with the
 // bytes of the scalar row.
 void BlendNormalSourceAlphaRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
 // BlendNormalSourceAlphaRow over the h rows of a w-pixel rectangle whose rows lie
@@ -273,6 +270,26 @@ void blend_normal_bgra_rect_sse2(psBGRA dst, ptrdiff_t dstStride, const sBGRA* s
 void blend_normal_bgra_rect_avx2(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
                                  ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
                                  ptrdiff_t prefetchAhead);
+// The row and the rectangle sixteen pixels a step in AVX-512 (blendNormal_avx512.cpp),
+// with the AVX2 row's lanes; the last pixels of a row go through the same lanes
+// under a mask. Call them only where CpuHasAvx512() is true.
+void blend_normal_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
+void blend_normal_bgra_rect_avx512(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
+                                   ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
+                                   ptrdiff_t prefetchAhead);
+// The AVX2 and AVX-512 rows divide without a division: r[i] = R for the divisor
+// f[i] (1..255), from the processor's reciprocal estimate of f (relative error
+// below 1.5 * 2^-12 for AVX2, 2^-14 for AVX-512) and one refinement step, which
+// squares that error, times 65536, truncated and held to 65535. With every
+// rounding the refined 65536 / f is off by less than 2^-5 / f, and a quotient
+// that is not whole lies at least 1 / f below the next whole number, so R =
+// floor(65536 / f) except for a power of two, where R may be one less. Either
+// way q0 = num R >> 16 is q or q - 1 for num <= 255 f, and the correction of
+// the quotient step (avx2Lanes.h) gives q. LaneQuotient tests prove it for
+// every f and every numerator on the processor they run on. Call each only
+// where its row may run; 8 divisors for AVX2, 16 for AVX-512.
+void blend_normal_reciprocals_avx2(const uint16_t* f, uint16_t* r);
+void blend_normal_reciprocals_avx512(const uint16_t* f, uint16_t* r);
 
 // The mix rows of the separable modes that have an SSE2 form (LayerMixRowK runs
 // it): the scalar reference and the SSE2 form, bit for bit equal. The SSE2 form

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,34 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
+
+// The bytes of a PNG file before its first pixel data chunk ("IDAT"): the
+// signature and the chunks of size, format and resolution. Empty when there is
+// no such chunk.
+std::vector<uint8_t> BeforePixelData(const std::vector<uint8_t>& png) {
+  size_t at = 8;
+  while (at + 8 <= png.size()) {
+    const size_t length = (size_t(png[at]) << 24) | (size_t(png[at + 1]) << 16) |
+                          (size_t(png[at + 2]) << 8) | size_t(png[at + 3]);
+    if (std::memcmp(png.data() + at + 4, "IDAT", 4) == 0)
+      return std::vector<uint8_t>(png.begin(), png.begin() + ptrdiff_t(at));
+    at += 12 + length;
+  }
+  return {};
+}
+
+// Both image files decode to the same size and every pixel equal.
+void ExpectSamePixels(const fs::path& got, const fs::path& want) {
+  const std::unique_ptr<TMTC> a = LoadImageFile(got.string());
+  const std::unique_ptr<TMTC> b = LoadImageFile(want.string());
+  ASSERT_NE(a, nullptr) << got;
+  ASSERT_NE(b, nullptr) << want;
+  ASSERT_EQ(a->Width(), b->Width());
+  ASSERT_EQ(a->Height(), b->Height());
+  for (int32_t y = 0; y < a->Height(); ++y)
+    for (int32_t x = 0; x < a->Width(); ++x)
+      ASSERT_EQ(a->getColor(x, y), b->getColor(x, y)) << x << ", " << y;
+}
 
 // The sample, made once for every test of the file.
 class RenderRun : public ::testing::Test {
@@ -82,7 +111,13 @@ TEST_F(RenderRun, ARecordRendersToThePictureOfTheMomentItWasSaved) {
             8);
   EXPECT_EQ(Names(out),
             (std::vector<std::string>{"sample.bmp", "sample.png", "sample.qv5", "sample.txt"}));
-  EXPECT_EQ(ReadFile(out / "sample.png"), ReadFile(dir_ / "expected.png"));
+  // The render run packs its PNG faster than the sample's own picture was
+  // packed, so the files differ in their compressed data alone: the chunks
+  // before it (head, resolution) are the same bytes and every pixel is equal.
+  const std::vector<uint8_t> png = ReadFile(out / "sample.png");
+  const std::vector<uint8_t> expectedPng = ReadFile(dir_ / "expected.png");
+  EXPECT_EQ(BeforePixelData(png), BeforePixelData(expectedPng));
+  ExpectSamePixels(out / "sample.png", dir_ / "expected.png");
   EXPECT_EQ(ReadFile(d / "sample.qv5"), record) << "the played record is left as it was";
   EXPECT_NE(ReadFile(out / "sample.qv5"), record) << "the copy carries the protection";
 

@@ -40,17 +40,37 @@ void RectAvx2(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src, ptrdiff_t srcSt
   }
 }
 
+// The AVX-512 forms run only where the processor has them; the AVX2 forms stand in.
+void RowAvx512(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  if (detail::CpuHasAvx512()) {
+    detail::blend_normal_bgra_row_avx512(dst, src, count, opacity);
+  } else {
+    RowAvx2(dst, src, count, opacity);
+  }
+}
+
+void RectAvx512(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src, ptrdiff_t srcStride,
+                int32_t w, int32_t h, Cardinal opacity, ptrdiff_t ahead) {
+  if (detail::CpuHasAvx512()) {
+    detail::blend_normal_bgra_rect_avx512(dst, dstStride, src, srcStride, w, h, opacity, ahead);
+  } else {
+    RectAvx2(dst, dstStride, src, srcStride, w, h, opacity, ahead);
+  }
+}
+
 struct Row {
   const char* name;
   RowFn fn;
 };
 const Row kRows[] = {{"sse2", detail::blend_normal_bgra_row_sse2},
                      {"avx2", RowAvx2},
+                     {"avx512", RowAvx512},
                      {"dispatched", BlendNormalSourceAlphaRow}};
 
 const Form kRects[] = {{"scalar", detail::blend_normal_bgra_rect_scalar},
                        {"sse2", detail::blend_normal_bgra_rect_sse2},
                        {"avx2", RectAvx2},
+                       {"avx512", RectAvx512},
                        {"dispatched", BlendNormalSourceAlphaRect}};
 
 Cardinal WithAlphaByte(Cardinal colour, uint32_t alpha) {
@@ -107,7 +127,7 @@ TEST(NormalMixRows, UniformGroupsEqualTheScalarRow) {
   }
 }
 
-// The AVX2 row divides 65536 * 65537 by the pixel's f held in both 16-bit halves
+// The SSE2 row divides 65536 * 65537 by the pixel's f held in both 16-bit halves
 // of its lane (f * 65537): the single it gets must be that of 65536 / f, on which
 // the 16-bit reciprocal step was proved.
 TEST(NormalMixRows, DoubledDivisorGivesTheReciprocalOfTheStep) {

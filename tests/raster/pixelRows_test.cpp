@@ -74,7 +74,16 @@ void NormalMixAvx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity)
   }
 }
 
-constexpr int kForms = 4;
+// The AVX-512 row where the processor has it, else the AVX2 (or SSE2) row.
+void NormalMixAvx512(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  if (detail::CpuHasAvx512()) {
+    detail::blend_normal_bgra_row_avx512(dst, src, count, opacity);
+  } else {
+    NormalMixAvx2(dst, src, count, opacity);
+  }
+}
+
+constexpr int kForms = 5;
 struct Kernel {
   const char* name;
   RowFn reference;
@@ -84,19 +93,21 @@ const Kernel kKernels[] = {
     {"source alpha",
      SourceAlphaReference,
      {detail::mix_source_alpha_bgra_row_scalar, detail::mix_source_alpha_bgra_row_sse2,
-      SourceAlphaAvx2, MixSourceAlphaRow}},
+      SourceAlphaAvx2, nullptr, MixSourceAlphaRow}},
     {"normal mix",
      NormalMixReference,
      {detail::blend_normal_bgra_row_scalar, detail::blend_normal_bgra_row_sse2, NormalMixAvx2,
-      BlendNormalSourceAlphaRow}},
+      NormalMixAvx512, BlendNormalSourceAlphaRow}},
 };
-const char* const kFormNames[kForms] = {"scalar", "sse2", "avx2", "dispatched"};
+// A kernel without a form of a kind has nullptr there.
+const char* const kFormNames[kForms] = {"scalar", "sse2", "avx2", "avx512", "dispatched"};
 
 void ExpectFormsEqual(const Kernel& k, const std::vector<sBGRA>& src,
                       const std::vector<sBGRA>& dst0, Cardinal opacity, uint32_t iter) {
   std::vector<sBGRA> expected = dst0;
   k.reference(expected.data(), src.data(), src.size(), opacity);
   for (int f = 0; f < kForms; ++f) {
+    if (k.forms[f] == nullptr) continue;
     std::vector<sBGRA> got = dst0;
     k.forms[f](got.data(), src.data(), src.size(), opacity);
     for (size_t i = 0; i < src.size(); ++i) {

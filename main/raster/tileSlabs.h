@@ -1,0 +1,65 @@
+// The memory of a tiled image's tiles, taken from slabs of many tiles instead
+// of one allocation per tile. A tile given back goes to a free list for the
+// next commit of the same image; the slabs themselves are freed only with the
+// image's grid (Release or the destructor). The slabs grow with the image's
+// use, from a few tiles up to kMaxSlabBytes, and never hold more tiles than
+// the grid has, so a small image does not pay for a large slab.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace detail {
+
+class TileSlabs {
+ public:
+  // Slabs are at most this large (unless one tile is larger).
+  static constexpr size_t kMaxSlabBytes = size_t(1) << 20;
+  // The first slab of an image holds at most this many tiles.
+  static constexpr size_t kFirstSlabTiles = 4;
+
+  TileSlabs() = default;
+  ~TileSlabs() { Release(); }
+  TileSlabs(const TileSlabs&) = delete;
+  TileSlabs& operator=(const TileSlabs&) = delete;
+
+  // Tiles of tileBytes each, at most gridTiles of them out at a time; set
+  // before the first Take and again only after Release.
+  void SetTileShape(uint32_t tileBytes, size_t gridTiles);
+  // tileBytes of tile memory, its contents undefined; nullptr when memory runs
+  // out or gridTiles tiles are out already. A tile of whole pages starts on a
+  // page, one of at least 64 bytes on a cache line.
+  [[nodiscard]] uint8_t* Take();
+  // Takes back a tile from Take of this set.
+  void Give(uint8_t* tile);
+  // Frees every slab; every tile taken must have been given back (or is never
+  // used again).
+  void Release();
+
+  [[nodiscard]] size_t SlabCount() const { return slabs_.size(); }
+  // Tiles the slabs hold in all, taken or not.
+  [[nodiscard]] size_t Capacity() const { return capacity_; }
+
+ private:
+  bool AddSlab();
+
+  uint32_t tileBytes_ = 0;
+  // The alignment of the tiles and the distance of two tiles in a slab.
+  size_t align_ = 0;
+  size_t stride_ = 0;
+  size_t gridTiles_ = 0;
+  size_t capacity_ = 0;
+  struct Slab {
+    void* memory;
+    size_t bytes;
+  };
+  std::vector<Slab> slabs_;
+  // Tiles given back, each holding the address of the next in its first bytes.
+  uint8_t* free_ = nullptr;
+  // The part of the newest slab never taken.
+  uint8_t* next_ = nullptr;
+  uint8_t* end_ = nullptr;
+};
+
+}  // namespace detail
