@@ -40,9 +40,9 @@ int32_t ParseThreadCount(const char* text, int32_t processorCount) {
 }
 
 int32_t ThreadCountFromEnvironment() {
-  return ParseThreadCount(std::getenv("QR_THREADS"),
-                          int32_t(std::min<unsigned>(std::thread::hardware_concurrency(),
-                                                     unsigned(kMaxBandThreads))));
+  return ParseThreadCount(
+      std::getenv("QR_THREADS"),
+      int32_t(std::min<unsigned>(std::thread::hardware_concurrency(), unsigned(kMaxBandThreads))));
 }
 
 BandSpan SplitRange(int32_t begin, int32_t end, int32_t count, int32_t index) {

@@ -27,11 +27,25 @@ TEST(BandPoolThreadCount, ParsesAWholeNumberOrFallsBackToTheProcessors) {
     int32_t expected;
   };
   const Case cases[] = {
-      {nullptr, 8, 8},  {"", 8, 8},         {"1", 8, 1},        {"4", 8, 4},
-      {"16", 8, 16},    {"64", 8, 64},      {"65", 8, 64},      {"99999999999999999999", 8, 64},
-      {"0", 8, 8},      {"-3", 8, 8},       {"-99999999999999999999", 8, 8},
-      {"abc", 8, 8},    {"4x", 8, 8},       {" 4", 8, 8},       {"+4", 8, 8},
-      {"2.5", 8, 8},    {nullptr, 0, 1},    {"junk", -5, 1},    {nullptr, 500, kMaxBandThreads},
+      {nullptr, 8, 8},
+      {"", 8, 8},
+      {"1", 8, 1},
+      {"4", 8, 4},
+      {"16", 8, 16},
+      {"64", 8, 64},
+      {"65", 8, 64},
+      {"99999999999999999999", 8, 64},
+      {"0", 8, 8},
+      {"-3", 8, 8},
+      {"-99999999999999999999", 8, 8},
+      {"abc", 8, 8},
+      {"4x", 8, 8},
+      {" 4", 8, 8},
+      {"+4", 8, 8},
+      {"2.5", 8, 8},
+      {nullptr, 0, 1},
+      {"junk", -5, 1},
+      {nullptr, 500, kMaxBandThreads},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseThreadCount(c.text, c.processors), c.expected)
@@ -48,9 +62,9 @@ TEST(BandPoolSplit, BandsCoverTheRangeInOrderWithoutGapsAndNearlyEqual) {
   struct Case {
     int32_t begin, end, count;
   };
-  const Case cases[] = {{0, 100, 1}, {0, 100, 3},   {5, 6, 4},           {-7, 13, 6},
-                        {0, 0, 3},   {10, 10, 1},   {0, 1000, 1000},     {0, INT32_MAX, 7},
-                        {INT32_MIN, INT32_MAX, 5}};
+  const Case cases[] = {{0, 100, 1},     {0, 100, 3},       {5, 6, 4},
+                        {-7, 13, 6},     {0, 0, 3},         {10, 10, 1},
+                        {0, 1000, 1000}, {0, INT32_MAX, 7}, {INT32_MIN, INT32_MAX, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.begin << ".." << c.end << " in " << c.count);
     int64_t at = c.begin;
@@ -138,7 +152,8 @@ TEST(BandPoolRun, ProgressComesOnTheCallingThreadAndGrowsToTheBandCount) {
       reports.push_back(done);
     };
     std::atomic<int32_t> sum{0};
-    EXPECT_TRUE(pool.Run(50, [&](int32_t i) { sum.fetch_add(i); }, options));
+    EXPECT_TRUE(pool.Run(
+        50, [&](int32_t i) { sum.fetch_add(i); }, options));
     EXPECT_EQ(sum.load(), 49 * 50 / 2);
     EXPECT_FALSE(otherThread);
     ASSERT_FALSE(reports.empty());
@@ -157,7 +172,8 @@ TEST(BandPoolRun, CancelledBetweenBands) {
     BandRunOptions options;
     options.cancel = &cancel;
     std::atomic<int32_t> ran{0};
-    EXPECT_FALSE(pool.Run(10, [&](int32_t) { ran.fetch_add(1); }, options));
+    EXPECT_FALSE(pool.Run(
+        10, [&](int32_t) { ran.fetch_add(1); }, options));
     EXPECT_EQ(ran.load(), 0);
 
     // Set by band 0: the bands handed out before it was set finish (they wait
@@ -209,7 +225,9 @@ TEST(BandPoolRun, AThrowingBandStopsTheJobAndTheCallerGetsTheException) {
     options.progress = [](int32_t done, int32_t) {
       if (done >= 1) throw std::runtime_error("progress");
     };
-    EXPECT_THROW(pool.Run(50, [](int32_t) {}, options), std::runtime_error);
+    EXPECT_THROW(pool.Run(
+                     50, [](int32_t) {}, options),
+                 std::runtime_error);
     // The pool goes on working.
     std::atomic<int32_t> ran{0};
     EXPECT_TRUE(pool.Run(64, [&](int32_t) { ran.fetch_add(1); }));
