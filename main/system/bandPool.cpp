@@ -62,7 +62,6 @@ struct BandPool::Job {
   int32_t running = 0;   // bands begun and not finished
   int32_t finished = 0;  // bands finished
   bool closed = false;   // no further band begins (all handed out, cancelled or failed)
-  bool cancelled = false;
   std::exception_ptr error;
   // The caller waits here for a band of its job to finish.
   std::condition_variable changed;
@@ -100,7 +99,6 @@ int32_t BandPool::ClaimLocked(Job& job) {
     job.closed = true;
   } else if (Cancelled(job.options)) {
     job.closed = true;
-    job.cancelled = true;
   }
   if (job.closed) {
     UnlinkLocked(job);
