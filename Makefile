@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # The output folder is joined to its switch (-oout, not -o out).
 RUN_ARGS ?= -render -png -bmp -txt -obuild/release/out resources/samples/sample.qv5
 
-.PHONY: check run
+.PHONY: check run tsan
 
 check:
 	bash scripts/install-deps
@@ -22,3 +22,16 @@ run:
 	./build/release/quillorama $(RUN_ARGS); code=$$?; \
 	if [ $$code -eq 8 ]; then echo "make run: rendered into build/release/out (sample.png, sample.bmp, sample.txt)"; \
 	else echo "make run: the render ended with code $$code"; exit 1; fi
+
+# The tests that start threads (the band workers and what runs on them), built
+# with ThreadSanitizer; any report fails the run. Not part of check.
+TSAN_TESTS ?= system_tests raster_tests
+TSAN_FILTER ?= BandPool*:RipmapBands.*:BoxBands.*
+tsan:
+	bash scripts/install-deps
+	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQR_TSAN=ON
+	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
+	cd build/tsan && for t in $(TSAN_TESTS); do \
+	  TSAN_OPTIONS=halt_on_error=1 ./$$t --gtest_filter='$(TSAN_FILTER)' || exit 1; \
+	done
+	@echo "make tsan: no data race reported"

@@ -56,6 +56,24 @@ int32_t CCommitWarningScope::failures() const {
   return int32_t(tCommitFailures - FStartCount);
 }
 
+CCommitFailureHandOver::CCommitFailureHandOver(std::atomic<int64_t>& sum)
+    : FSum(sum), FStartCount(tCommitFailures) {
+  ++tScopeDepth;
+}
+
+CCommitFailureHandOver::~CCommitFailureHandOver() {
+  --tScopeDepth;
+  const int64_t failed = tCommitFailures - FStartCount;
+  tCommitFailures = FStartCount;
+  if (failed != 0) FSum.fetch_add(failed, std::memory_order_relaxed);
+}
+
+void NoteCommitFailures(int64_t count) {
+  if (count <= 0) return;
+  tCommitFailures += count;
+  if (tScopeDepth == 0) ShowWarning(kCommitFailedMessage);
+}
+
 detail::fptrTileMemoryGate detail::SetTileMemoryGate(fptrTileMemoryGate gate) {
   return gTileMemoryGate.exchange(gate, std::memory_order_acq_rel);
 }
@@ -176,7 +194,7 @@ bool CBlockImage::commitBlock(SBlockPack& pack) {
   }
   pack.vAddr = p;
   pack.commit = true;
-  FTotalCommitSize += unitBytes;
+  FTotalCommitSize.fetch_add(unitBytes, std::memory_order_relaxed);
   return true;
 }
 
@@ -184,7 +202,7 @@ bool CBlockImage::decommitBlock(SBlockPack& pack) {
   if (pack.vAddr != nullptr && pack.commit) {
     pack.commit = false;
     tileSlabs_.Give(pack.vAddr);
-    FTotalCommitSize -= unitBytes;
+    FTotalCommitSize.fetch_sub(unitBytes, std::memory_order_relaxed);
   }
   pack.vAddr = nullptr;
   return true;

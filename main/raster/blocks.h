@@ -16,6 +16,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -138,6 +139,29 @@ class CCommitWarningScope {
   int64_t FStartCount;
 };
 
+// The failed commits of a part of an operation that may run on another
+// thread (a band of a band pool job). While one exists, failed commits on its
+// thread are counted and not warned; when it ends it takes them out of its
+// thread's count and adds them to sum. The operation, on its own thread, then
+// passes the sum to NoteCommitFailures inside its CCommitWarningScope, so it
+// still warns once, on the thread that asked for it.
+class CCommitFailureHandOver {
+ public:
+  explicit CCommitFailureHandOver(std::atomic<int64_t>& sum);
+  ~CCommitFailureHandOver();
+  CCommitFailureHandOver(const CCommitFailureHandOver&) = delete;
+  CCommitFailureHandOver& operator=(const CCommitFailureHandOver&) = delete;
+
+ private:
+  std::atomic<int64_t>& FSum;
+  int64_t FStartCount;
+};
+
+// Counts failed commits made elsewhere as made on this thread: inside a
+// CCommitWarningScope they count in its failures() and its one warning;
+// outside any, a count above 0 warns at once.
+void NoteCommitFailures(int64_t count);
+
 namespace detail {
 // Called before tile memory is requested; answering false makes the request
 // fail as an exhausted allocator would. Tests install one to exercise the
@@ -188,7 +212,9 @@ class CBlockImage {
   bool Resize(int32_t w, int32_t h);
   // Bytes of tile memory committed: BlockBytes times getCommitBlockCount. The
   // slabs may hold more, for tiles decommitted since.
-  [[nodiscard]] uint64_t getImageDataBytes() const { return FTotalCommitSize; }
+  [[nodiscard]] uint64_t getImageDataBytes() const {
+    return FTotalCommitSize.load(std::memory_order_relaxed);
+  }
   [[nodiscard]] int32_t getCommitBlockCount() const;
   // Stored only; tile memory never comes from the pool.
   void setMemoryPool(TMemoryPool* pool) { FMemoryPool = pool; }
@@ -324,7 +350,9 @@ class CBlockImage {
   sSize repSize;
   std::vector<SBlockPack> blkArray;
   TMemoryPool* FMemoryPool;
-  uint64_t FTotalCommitSize;
+  // Atomic so that the bands of one operation may commit and release
+  // different tiles of the image at the same time.
+  std::atomic<uint64_t> FTotalCommitSize;
 
  private:
   detail::TileSlabs tileSlabs_;

@@ -6,6 +6,7 @@
 #include "main/raster/rectClip.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
+#include "main/system/bandPool.h"
 
 namespace {
 
@@ -99,12 +100,40 @@ void halvePart(STileArea<typename K::T> d, STileArea<const typename K::T> s, int
   }
 }
 
+// The bands of a job over rows of tiles: a band is whole tile rows, at least
+// kBandPixels destination pixels where a row is smaller, so that a band is
+// worth handing to another thread. Work below two bands runs in one, inline.
+// The bands follow the tile grid alone and every tile is computed by the same
+// code in any band, so neither the band count nor the thread count changes a
+// pixel.
+constexpr int64_t kBandPixels = 16384;
+
+struct STileRowBands {
+  int32_t row0, row1;  // tile rows, right exclusive
+  int32_t rowsPerBand;
+  int32_t count;
+
+  STileRowBands(int32_t r0, int32_t r1, int64_t rowPixels, int64_t workPixels)
+      : row0(r0), row1(r1) {
+    const int32_t rows = std::max(r1 - r0, 0);
+    rowsPerBand = int32_t(
+        std::clamp<int64_t>(kBandPixels / std::max<int64_t>(rowPixels, 1), 1, std::max(rows, 1)));
+    count =
+        workPixels < 2 * kBandPixels ? std::min(rows, 1) : (rows + rowsPerBand - 1) / rowsPerBand;
+    if (count == 1) rowsPerBand = rows;
+  }
+  int32_t first(int32_t band) const { return row0 + band * rowsPerBand; }
+  int32_t end(int32_t band) const { return std::min(first(band) + rowsPerBand, row1); }
+};
+
 // One ripmap level (see ripmap.h) for the halving HX, HY.
 template <class K, bool HX, bool HY>
-bool makeHalfSize(CBlockImage& dst, const CBlockImage& src, const sRect& rect) {
+bool makeHalfSize(CBlockImage& dst, const CBlockImage& src, const sRect& rect,
+                  platform::BandPool& pool) {
   using T = typename K::T;
   const int64_t u = src.BlockUnitSize();
-  if (!src.isEnable() || !dst.isEnable() || dst.BlockUnitSize() != u || u < 2) return false;
+  if (&dst == &src || !src.isEnable() || !dst.isEnable() || dst.BlockUnitSize() != u || u < 2)
+    return false;
   const auto span = [](int64_t v0, int64_t v1, int64_t unit, int64_t limit, int64_t& a,
                        int64_t& b) {
     a = std::max<int64_t>(v0 & ~(unit - 1), 0);
@@ -117,12 +146,29 @@ bool makeHalfSize(CBlockImage& dst, const CBlockImage& src, const sRect& rect) {
   if (!span(rect.x0, rect.x1, spanX, src.Width(), x0, x1) ||
       !span(rect.y0, rect.y1, spanY, src.Height(), y0, y1))
     return false;
+  // Destination tile columns and rows.
+  const int32_t c0 = int32_t(x0 / spanX), c1 = int32_t((x1 + spanX - 1) / spanX);
+  const int32_t r0 = int32_t(y0 / spanY), r1 = int32_t((y1 + spanY - 1) / spanY);
 
   CCommitWarningScope oneWarning;
+  // Every destination tile is committed first, in tile order on this thread:
+  // commits change the image's memory count and this thread's warning scope,
+  // and a commit that fails falls on the same tile whatever the thread count.
+  int64_t committed = 0;
+  for (int32_t row = r0; row < r1; ++row) {
+    for (int32_t col = c0; col < c1; ++col) {
+      const SBlockPack* dpack = dst.seekBlockBP(col, row, true);
+      committed += dpack != nullptr && dpack->commit ? 1 : 0;
+    }
+  }
+
+  // Then the pixels, band by band; a band only writes its own tiles' memory.
   const int32_t half = int32_t(u / 2);
-  for (int64_t ys = y0; ys < y1; ys += spanY) {
-    for (int64_t xs = x0; xs < x1; xs += spanX) {
-      SBlockPack* dpack = dst.seekBlockBP(int32_t(xs / spanX), int32_t(ys / spanY), true);
+  const auto halveRow = [&](int32_t row) {
+    const int64_t ys = int64_t(row) * spanY;
+    for (int32_t col = c0; col < c1; ++col) {
+      const int64_t xs = int64_t(col) * spanX;
+      SBlockPack* dpack = dst.seekBlockBP(col, row, false);
       if (dpack == nullptr || !dpack->commit) continue;
       T* const dbase = reinterpret_cast<T*>(dpack->vAddr);
       for (int32_t iy = 0; iy < (HY ? 2 : 1); ++iy) {
@@ -150,13 +196,19 @@ bool makeHalfSize(CBlockImage& dst, const CBlockImage& src, const sRect& rect) {
         }
       }
     }
-  }
+  };
+  const STileRowBands bands(r0, r1, int64_t(c1 - c0) * u * u, committed * u * u);
+  (void)pool.Run(bands.count, [&](int32_t band) {
+    for (int32_t row = bands.first(band); row < bands.end(band); ++row)
+      halveRow(row);
+  });
   return oneWarning.failures() == 0;
 }
 
 // The shared shape of the two level refreshes.
 template <class Halve>
-bool halveLevelTiles(CBlockImage& dst, const CBlockImage& src, const sRect& tiles, Halve halve) {
+bool halveLevelTiles(CBlockImage& dst, const CBlockImage& src, const sRect& tiles, Halve halve,
+                     platform::BandPool& pool) {
   const sSize grid = src.RepeatSize();
   if (!src.isEnable() || !dst.isEnable() || dst.RepeatSize().x != grid.x ||
       dst.RepeatSize().y != grid.y || src.BlockUnitSize() != 2 * dst.BlockUnitSize())
@@ -164,18 +216,33 @@ bool halveLevelTiles(CBlockImage& dst, const CBlockImage& src, const sRect& tile
   sRect r = tiles;
   if (!SRectClipToSize(r, grid)) return true;
   CCommitWarningScope oneWarning;
+  // Tile memory is had and given back first, in tile order on this thread
+  // (see makeHalfSize); a committed source tile whose destination could not
+  // be committed is left out of the halving.
+  int64_t halved = 0;
   for (int32_t row = r.y0; row < r.y1; ++row) {
     for (int32_t col = r.x0; col < r.x1; ++col) {
       const SBlockPack& s = *src.seekBlockBP(col, row);
       SBlockPack& d = *dst.seekBlockBP(col, row, false);
       if (s.commit) {
-        if (dst.commitBlock(d)) halve(d, s);
+        halved += dst.commitBlock(d) ? 1 : 0;
       } else {
         dst.decommitBlock(d);
         d.bgCol = s.bgCol;
       }
     }
   }
+  const int64_t tilePixels = int64_t(dst.BlockUnitSize()) * dst.BlockUnitSize();
+  const STileRowBands bands(r.y0, r.y1, int64_t(r.x1 - r.x0) * tilePixels, halved * tilePixels);
+  (void)pool.Run(bands.count, [&](int32_t band) {
+    for (int32_t row = bands.first(band); row < bands.end(band); ++row) {
+      for (int32_t col = r.x0; col < r.x1; ++col) {
+        const SBlockPack& s = *src.seekBlockBP(col, row);
+        SBlockPack& d = *dst.seekBlockBP(col, row, false);
+        if (s.commit && d.commit) halve(d, s);
+      }
+    }
+  });
   return oneWarning.failures() == 0;
 }
 
@@ -217,37 +284,45 @@ bool HalveTileOrVCH(SBlockPack& dst, const SBlockPack& src) {
 // ---------------------------------------------------------------------------
 // Level refresh
 
-bool HalveLevelTilesVMTC(CBlockVMTC& dst, const CBlockVMTC& src, const sRect& tiles) {
-  return halveLevelTiles(dst, src, tiles, HalveTileVMTC);
+bool HalveLevelTilesVMTC(CBlockVMTC& dst, const CBlockVMTC& src, const sRect& tiles,
+                         platform::BandPool& pool) {
+  return halveLevelTiles(dst, src, tiles, HalveTileVMTC, pool);
 }
 
-bool HalveLevelTilesVCH(CBlockVCH& dst, const CBlockVCH& src, const sRect& tiles) {
-  return halveLevelTiles(dst, src, tiles, HalveTileOrVCH);
+bool HalveLevelTilesVCH(CBlockVCH& dst, const CBlockVCH& src, const sRect& tiles,
+                        platform::BandPool& pool) {
+  return halveLevelTiles(dst, src, tiles, HalveTileOrVCH, pool);
 }
 
 // ---------------------------------------------------------------------------
 // Ripmap builders
 
-bool MakeHalfSizeVMTC(CBlockVMTC& dst, const CBlockVMTC& src, const sRect& rect) {
-  return makeHalfSize<SRipmap32, true, false>(dst, src, rect);
+bool MakeHalfSizeVMTC(CBlockVMTC& dst, const CBlockVMTC& src, const sRect& rect,
+                      platform::BandPool& pool) {
+  return makeHalfSize<SRipmap32, true, false>(dst, src, rect, pool);
 }
 
-bool MakeHalfSizeVMTC2(CBlockVMTC& dst, const CBlockVMTC& src, const sRect& rect) {
-  return makeHalfSize<SRipmap32, false, true>(dst, src, rect);
+bool MakeHalfSizeVMTC2(CBlockVMTC& dst, const CBlockVMTC& src, const sRect& rect,
+                       platform::BandPool& pool) {
+  return makeHalfSize<SRipmap32, false, true>(dst, src, rect, pool);
 }
 
-bool MakeHalfSizeBlock(CBlockVMTC& dst, const CBlockVMTC& src, const sRect& rect) {
-  return makeHalfSize<SRipmap32, true, true>(dst, src, rect);
+bool MakeHalfSizeBlock(CBlockVMTC& dst, const CBlockVMTC& src, const sRect& rect,
+                       platform::BandPool& pool) {
+  return makeHalfSize<SRipmap32, true, true>(dst, src, rect, pool);
 }
 
-bool MakeHalfSizeVCH(CBlockVCH& dst, const CBlockVCH& src, const sRect& rect) {
-  return makeHalfSize<SRipmap8, true, false>(dst, src, rect);
+bool MakeHalfSizeVCH(CBlockVCH& dst, const CBlockVCH& src, const sRect& rect,
+                     platform::BandPool& pool) {
+  return makeHalfSize<SRipmap8, true, false>(dst, src, rect, pool);
 }
 
-bool MakeHalfSizeVCH2(CBlockVCH& dst, const CBlockVCH& src, const sRect& rect) {
-  return makeHalfSize<SRipmap8, false, true>(dst, src, rect);
+bool MakeHalfSizeVCH2(CBlockVCH& dst, const CBlockVCH& src, const sRect& rect,
+                      platform::BandPool& pool) {
+  return makeHalfSize<SRipmap8, false, true>(dst, src, rect, pool);
 }
 
-bool MakeHalfSizeVCH3(CBlockVCH& dst, const CBlockVCH& src, const sRect& rect) {
-  return makeHalfSize<SRipmap8, true, true>(dst, src, rect);
+bool MakeHalfSizeVCH3(CBlockVCH& dst, const CBlockVCH& src, const sRect& rect,
+                      platform::BandPool& pool) {
+  return makeHalfSize<SRipmap8, true, true>(dst, src, rect, pool);
 }

@@ -17,12 +17,19 @@
 // ((sum + 3) >> 2, so a faint pixel never vanishes from a zoomed-out view),
 // the ripmaps round it down (sum >> 1, sum >> 2) and skip pixels whose alpha
 // sum is 0.
+//
+// Threads: the refreshes and builders share their pixel work out over a band
+// pool (by default the process's, platform::SharedBandPool) in bands of tile
+// rows; the tiles are committed and released on the calling thread first, in
+// tile order. The result is the same at every thread count, also which tile a
+// failed commit leaves out. Nothing else may use the two images meanwhile.
 #pragma once
 
 #include <cstdint>
 
 #include "main/raster/blocks.h"
 #include "main/raster/geomRecords.h"
+#include "main/system/bandPool.h"
 
 class CBlockVMTC;
 class CBlockVCH;
@@ -48,8 +55,10 @@ bool HalveTileOrVCH(SBlockPack& dst, const SBlockPack& src);
 // levels must share the grid, src with twice dst's tile edge; false when they
 // do not, and when a destination tile could not be committed (the memory
 // warning is shown once; that tile keeps what it had).
-bool HalveLevelTilesVMTC(CBlockVMTC& dst, const CBlockVMTC& src, const sRect& tiles);
-bool HalveLevelTilesVCH(CBlockVCH& dst, const CBlockVCH& src, const sRect& tiles);
+bool HalveLevelTilesVMTC(CBlockVMTC& dst, const CBlockVMTC& src, const sRect& tiles,
+                         platform::BandPool& pool = platform::SharedBandPool());
+bool HalveLevelTilesVCH(CBlockVCH& dst, const CBlockVCH& src, const sRect& tiles,
+                        platform::BandPool& pool = platform::SharedBandPool());
 
 // ---- Ripmap builders (dst, src, rect in src pixels).
 //
@@ -71,11 +80,18 @@ bool HalveLevelTilesVCH(CBlockVCH& dst, const CBlockVCH& src, const sRect& tiles
 // two rows, a lone last row from its two columns, and a lone corner copied.
 //
 // False when nothing was built (an image not enabled, different tile edges, a
-// rectangle that leaves nothing) and when a destination tile could not be
-// committed (its part is skipped; the warning is shown once).
-bool MakeHalfSizeVMTC(CBlockVMTC& dst, const CBlockVMTC& src, const sRect& rect);   // width
-bool MakeHalfSizeVMTC2(CBlockVMTC& dst, const CBlockVMTC& src, const sRect& rect);  // height
-bool MakeHalfSizeBlock(CBlockVMTC& dst, const CBlockVMTC& src, const sRect& rect);  // both
-bool MakeHalfSizeVCH(CBlockVCH& dst, const CBlockVCH& src, const sRect& rect);      // width
-bool MakeHalfSizeVCH2(CBlockVCH& dst, const CBlockVCH& src, const sRect& rect);     // height
-bool MakeHalfSizeVCH3(CBlockVCH& dst, const CBlockVCH& src, const sRect& rect);     // both
+// rectangle that leaves nothing, dst and src the same image) and when a
+// destination tile could not be committed (its part is skipped; the warning
+// is shown once).
+bool MakeHalfSizeVMTC(CBlockVMTC& dst, const CBlockVMTC& src, const sRect& rect,  // width
+                      platform::BandPool& pool = platform::SharedBandPool());
+bool MakeHalfSizeVMTC2(CBlockVMTC& dst, const CBlockVMTC& src, const sRect& rect,  // height
+                       platform::BandPool& pool = platform::SharedBandPool());
+bool MakeHalfSizeBlock(CBlockVMTC& dst, const CBlockVMTC& src, const sRect& rect,  // both
+                       platform::BandPool& pool = platform::SharedBandPool());
+bool MakeHalfSizeVCH(CBlockVCH& dst, const CBlockVCH& src, const sRect& rect,  // width
+                     platform::BandPool& pool = platform::SharedBandPool());
+bool MakeHalfSizeVCH2(CBlockVCH& dst, const CBlockVCH& src, const sRect& rect,  // height
+                      platform::BandPool& pool = platform::SharedBandPool());
+bool MakeHalfSizeVCH3(CBlockVCH& dst, const CBlockVCH& src, const sRect& rect,  // both
+                      platform::BandPool& pool = platform::SharedBandPool());

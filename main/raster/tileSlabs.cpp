@@ -59,6 +59,7 @@ bool TileSlabs::AddSlab() {
 }
 
 uint8_t* TileSlabs::Take() {
+  const std::lock_guard<std::mutex> hold(lock_);
   uint8_t* tile = nullptr;
   if (free_ != nullptr) {
     tile = free_;
@@ -75,6 +76,7 @@ uint8_t* TileSlabs::Take() {
 
 void TileSlabs::Give(uint8_t* tile) {
   if (tile == nullptr) return;
+  const std::lock_guard<std::mutex> hold(lock_);
   ASAN_UNPOISON_MEMORY_REGION(tile, sizeof(uint8_t*));
   std::memcpy(tile, &free_, sizeof(uint8_t*));
   ASAN_POISON_MEMORY_REGION(tile, stride_);

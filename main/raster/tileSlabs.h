@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace detail {
@@ -27,6 +28,9 @@ class TileSlabs {
   // Tiles of tileBytes each, at most gridTiles of them out at a time; set
   // before the first Take and again only after Release.
   void SetTileShape(uint32_t tileBytes, size_t gridTiles);
+  // Take and Give may be called from several threads at once (the bands of
+  // one operation commit different tiles of an image); the shape and Release
+  // are set while no other thread uses the set.
   // tileBytes of tile memory, its contents undefined; nullptr when memory runs
   // out or gridTiles tiles are out already. A tile of whole pages starts on a
   // page, one of at least 64 bytes on a cache line.
@@ -43,6 +47,8 @@ class TileSlabs {
 
  private:
   bool AddSlab();
+
+  std::mutex lock_;
 
   uint32_t tileBytes_ = 0;
   // The alignment of the tiles and the distance of two tiles in a slab.
