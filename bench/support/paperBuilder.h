@@ -1,7 +1,8 @@
 // The documents benchmarks, tests and fuzz targets work on: a TPaper whose
 // managers are sized for the fixture instead of by the application's
 // preferences, recording without the application's stroke and tones, and
-// optionally its paper made.
+// optionally its paper made; or a bare one, sized and given its layers and
+// managers directly, for work below the document's edit operations.
 #pragma once
 
 #include <cstdint>
