@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/paperBuilder.h"
 #include "main/layers/Layer.h"
 #include "main/layers/layerBlend.h"
 #include "main/paper/Paper.h"
@@ -63,10 +64,7 @@ struct StackStep {
 
 std::unique_ptr<TPaper> MakeDocument(DocKind kind) {
   auto paper = std::make_unique<TPaper>();
-  TPaperTestHooks::PaperSize(*paper) = sSize{kSide, kSide};
-  paper->__getLayerMngr()->setPaperSize(kSide, kSide);
-  if (!paper->resizeViewImages(kSide, kSide)) return nullptr;
-  paper->SetLayerBindVersion(kLayerBindVersionCurrent);
+  if (!papersupport::MakeBarePaper(*paper, kSide, kSide, {.viewImages = true})) return nullptr;
   const StackStep flat[] = {{'L', LM_STD}, {'L', LM_MUL},  {'L', LM_STD}, {'L', LM_SCR},
                             {'L', LM_STD}, {'L', LM_OVLY}, {'L', LM_STD}, {'L', LM_STD}};
   // 0 {S 1 2^ {T! 3 4 } } 5 {U! 6 } 7

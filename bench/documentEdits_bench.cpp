@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "bench/support/paperBuilder.h"
 #include "main/events/eventMngr.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
-#include "main/paper/paperTestHooks.h"
 #include "main/raster/vtc.h"
 #include "main/rulers/rulerData.h"
 
@@ -32,13 +32,7 @@ double PeakResidentMiB() {
 
 struct SBenchPaper {
   SBenchPaper() {
-    TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
-    TPaperTestHooks::UndoMngr(paper) = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 8, 8, 32);
-    paper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(paper));
-    TPaperTestHooks::EventMngr(paper) = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
-    ok = paper.__getEventMngr()->startRecording(nullptr, nullptr, 42, 42) &&
-         paper.eventEditCreate("/bench.qvs", paper.FlowImage(), kSide, kSide, 0, false, false);
-    TPaperTestHooks::RulerMngr(paper) = std::make_unique<TRulerMngr>();
+    ok = papersupport::MakePaper(paper, kSide, kSide, {8, 42}, "/bench.qvs");
     for (int32_t i = 1; ok && i < kLayers; ++i)
       ok = paper.eventLayerAdd(&paper.FlowImage(), i, kSide, kSide, LM_STD, 255, true, false);
     // Cells of changing colours, so that no tile is uniform.

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
+#include "bench/support/paperBuilder.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
-#include "main/paper/paperTestHooks.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 
@@ -25,11 +25,8 @@ Cardinal Pattern(int32_t x, int32_t y) {
 
 // A document of one kSide x kSide layer, painted in every tile or left empty.
 void MakeDocument(TPaper& paper, bool painted) {
-  TPaperTestHooks::PaperSize(paper) = sSize{kSide, kSide};
-  paper.__getLayerMngr()->setPaperSize(kSide, kSide);
-  const int32_t n = paper.__getLayerMngr()->addLayer(kSide, kSide, LM_STD, false, 255, true);
-  if (n < 0 || !painted) return;
-  CLayerData& layer = *paper.getLayerData(n);
+  if (!papersupport::MakeBarePaper(paper, kSide, kSide, {.layers = 1}) || !painted) return;
+  CLayerData& layer = *paper.getLayerData(0);
   TMTC rows(kSide, 32);
   for (int32_t y0 = 0; y0 < kSide; y0 += 32) {
     for (int32_t y = 0; y < 32; ++y)

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "bench/support/paperBuilder.h"
 #include "main/events/eventMngr.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
-#include "main/paper/paperTestHooks.h"
 #include "main/rulers/rulerData.h"
 
 namespace {
@@ -23,14 +23,7 @@ constexpr int32_t kHistory = 2 * kLayers + 8;
 
 struct SBenchPaper {
   SBenchPaper() {
-    TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
-    TPaperTestHooks::UndoMngr(paper) = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), kHistory,
-                                                     kHistory, 32);
-    paper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(paper));
-    TPaperTestHooks::EventMngr(paper) = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
-    ok = paper.__getEventMngr()->startRecording(nullptr, nullptr, kHistory + 34, kHistory + 34) &&
-         paper.eventEditCreate("/bench.qvs", paper.FlowImage(), kSide, kSide, 0, false, false);
-    TPaperTestHooks::RulerMngr(paper) = std::make_unique<TRulerMngr>();
+    ok = papersupport::MakePaper(paper, kSide, kSide, {kHistory, kHistory + 34}, "/bench.qvs");
   }
   TPaper paper;
   bool ok = false;

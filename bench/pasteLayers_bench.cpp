@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/paperBuilder.h"
 #include "main/events/eventMngr.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
-#include "main/paper/paperTestHooks.h"
 #include "main/raster/tmtc.h"
 #include "main/rulers/rulerData.h"
 
@@ -25,13 +25,7 @@ constexpr int32_t kPainted = 512;
 
 struct SBenchPaper {
   SBenchPaper() {
-    TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
-    TPaperTestHooks::UndoMngr(paper) = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 8, 8, 32);
-    paper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(paper));
-    TPaperTestHooks::EventMngr(paper) = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
-    ok = paper.__getEventMngr()->startRecording(nullptr, nullptr, 16, 16) &&
-         paper.eventEditCreate("/bench.qvs", paper.FlowImage(), kSide, kSide, 0, false, false);
-    TPaperTestHooks::RulerMngr(paper) = std::make_unique<TRulerMngr>();
+    ok = papersupport::MakePaper(paper, kSide, kSide, {8, 16}, "/bench.qvs");
   }
   TPaper paper;
   bool ok = false;

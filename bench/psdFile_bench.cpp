@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/paperBuilder.h"
 #include "main/docfiles/psdFile.h"
 #include "main/events/eventMngr.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
-#include "main/paper/paperTestHooks.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
@@ -32,18 +32,13 @@ constexpr int32_t kLayers = 20;
 
 std::unique_ptr<TPaper> FreshPaper() {
   auto paper = std::make_unique<TPaper>();
-  TPaperTestHooks::MaskMngr(*paper) = std::make_unique<CMaskMngr>(paper.get(), 16);
-  TPaperTestHooks::UndoMngr(*paper) = std::make_unique<CUndoMngrEx>(paper.get(), paper->__getLayerMngr(), 8, 8, 32);
-  paper->__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(*paper));
-  TPaperTestHooks::EventMngr(*paper) = std::make_unique<CEventMngr>(paper.get(), 1u << 20, 1u << 16);
-  paper->__getEventMngr()->startRecording(nullptr, nullptr, 8, 8);
-  TPaperTestHooks::RulerMngr(*paper) = std::make_unique<TRulerMngr>();
+  (void)papersupport::InstallManagers(*paper, {8, 8});
   return paper;
 }
 
 std::unique_ptr<TPaper> MakeDocument() {
-  auto paper = FreshPaper();
-  if (!paper->eventEditCreate("/tmp/bench.qri", paper->FlowImage(), kSide, kSide, 350, false, true))
+  auto paper = std::make_unique<TPaper>();
+  if (!papersupport::MakePaper(*paper, kSide, kSide, {8, 8}, {"/tmp/bench.qri", 350, false, true}))
     return nullptr;
   std::vector<uint8_t> row(kSide);
   uint32_t grain = 12345;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/paperBuilder.h"
 #include "main/docfiles/docHeader.h"
 #include "main/docfiles/qriFile.h"
 #include "main/events/eventMngr.h"
@@ -19,7 +20,6 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
-#include "main/paper/paperTestHooks.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
@@ -31,19 +31,12 @@ constexpr int32_t kSide = 2048;
 constexpr int32_t kLayers = 20;
 constexpr uint32_t kFlags = kDocHasLayers | kDocHasMasks | kDocHasThumbnail;
 
-void Managers(TPaper& paper) {
-  TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
-  TPaperTestHooks::UndoMngr(paper) = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 8, 8, 32);
-  paper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(paper));
-  TPaperTestHooks::EventMngr(paper) = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
-  paper.__getEventMngr()->startRecording(nullptr, nullptr, 8, 8);
-  TPaperTestHooks::RulerMngr(paper) = std::make_unique<TRulerMngr>();
-}
+// The managers a document gets from the open command.
+constexpr papersupport::SPaperManagers kManagers{8, 8};
 
 std::unique_ptr<TPaper> MakeDocument() {
   auto paper = std::make_unique<TPaper>();
-  Managers(*paper);
-  paper->eventEditCreate("bench.qri", paper->FlowImage(), kSide, kSide, 350, false, true);
+  (void)papersupport::MakePaper(*paper, kSide, kSide, kManagers, {"bench.qri", 350, false, true});
   uint32_t grain = 12345;
   for (int32_t i = 1; i < kLayers; ++i) paper->CreateLayer(i, kSide, kSide, LM_STD, 255, true);
   for (int32_t i = 0; i < kLayers; ++i) {
@@ -90,7 +83,7 @@ void BM_LoadQri(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto paper = std::make_unique<TPaper>();
-    Managers(*paper);
+    (void)papersupport::InstallManagers(*paper, kManagers);
     state.ResumeTiming();
     if (LoadDocFile(path, *paper) != 0 || paper->getLayerCount() != kLayers)
       state.SkipWithError("load");

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "bench/support/paperBuilder.h"
 #include "main/events/eventMngr.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
-#include "main/paper/paperTestHooks.h"
 #include "main/raster/vtc.h"
 #include "main/rulers/rulerData.h"
 
@@ -21,14 +21,7 @@ constexpr int32_t kSide = 4096;
 
 struct SBenchPaper {
   SBenchPaper() {
-    TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
-    TPaperTestHooks::UndoMngr(paper) =
-        std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 16, 16, 32);
-    paper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(paper));
-    TPaperTestHooks::EventMngr(paper) = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
-    ok = paper.__getEventMngr()->startRecording(nullptr, nullptr, 50, 50) &&
-         paper.eventEditCreate("/bench.qvs", paper.FlowImage(), kSide, kSide, 0, false, false);
-    TPaperTestHooks::RulerMngr(paper) = std::make_unique<TRulerMngr>();
+    ok = papersupport::MakePaper(paper, kSide, kSide, {16, 50}, "/bench.qvs");
     if (!ok) return;
     // Grey noise of amplitude 40: one region for a tolerance of 60.
     CBlockVMTC& image = *paper.getLayerData(0)->Image();

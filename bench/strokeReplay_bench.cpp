@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/paperBuilder.h"
 #include "main/brush/penRender5.h"
 #include "main/brush/stroke.h"
 #include "main/events/eventMngr.h"
@@ -18,7 +19,6 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
-#include "main/paper/paperTestHooks.h"
 #include "main/replay/paperEventPlayer.h"
 #include "main/rulers/rulerData.h"
 
@@ -39,16 +39,7 @@ class CPlayingWindow final : public IDocumentWindow {
 // A document made as the program makes one, recording.
 std::unique_ptr<TPaper> MakePaper(IDocumentWindow* owner) {
   auto paper = std::make_unique<TPaper>(owner);
-  TPaperTestHooks::MaskMngr(*paper) = std::make_unique<CMaskMngr>(paper.get(), 16);
-  TPaperTestHooks::UndoMngr(*paper) =
-      std::make_unique<CUndoMngrEx>(paper.get(), paper->__getLayerMngr(), 64, 64, 32);
-  paper->__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(*paper));
-  TPaperTestHooks::EventMngr(*paper) = std::make_unique<CEventMngr>(paper.get(), 1u << 20, 1u << 16);
-  if (!paper->__getEventMngr()->startRecording(nullptr, nullptr, 98, 98)) return nullptr;
-  TPaperTestHooks::RulerMngr(*paper) = std::make_unique<TRulerMngr>();
-  if (!paper->eventEditCreate("/bench/replay.qvs", paper->FlowImage(), kSide, kSide, 0, false,
-                              false))
-    return nullptr;
+  if (!papersupport::MakePaper(*paper, kSide, kSide, {}, "/bench/replay.qvs")) return nullptr;
   if (!paper->startPaintModeQR5() || !paper->switchPaintLevel(PAINT_LEVEL_Qr5)) return nullptr;
   return paper;
 }

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/paperBuilder.h"
 #include "main/docfiles/tbiFile.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventPacket11.h"
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
-#include "main/paper/paperTestHooks.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/warning.h"
 #include "main/rulers/rulerData.h"
@@ -87,13 +87,7 @@ void BM_LoadFromFile2(benchmark::State& state) {
   const auto bytes = double(probe.tellg());
   for (auto _ : state) {
     auto paper = std::make_unique<TPaper>();
-    TPaperTestHooks::MaskMngr(*paper) = std::make_unique<CMaskMngr>(paper.get(), 16);
-    TPaperTestHooks::UndoMngr(*paper) =
-        std::make_unique<CUndoMngrEx>(paper.get(), paper->__getLayerMngr(), 8, 8, 32);
-    paper->__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(*paper));
-    TPaperTestHooks::EventMngr(*paper) = std::make_unique<CEventMngr>(paper.get(), 1u << 20, 1u << 16);
-    paper->__getEventMngr()->startRecording(nullptr, nullptr, 8, 8);
-    TPaperTestHooks::RulerMngr(*paper) = std::make_unique<TRulerMngr>();
+    (void)papersupport::InstallManagers(*paper, {8, 8});
     TEventPacket events;
     if (!LoadFromFile2(*paper, paper->FlowImage(), path, events)) state.SkipWithError("refused");
     benchmark::DoNotOptimize(paper->getLayerCount());

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "bench/support/paperBuilder.h"
 #include "main/layers/Layer.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
-#include "main/paper/paperTestHooks.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 
@@ -64,18 +64,11 @@ void BM_UndoMemoryValueAndImageRecords(benchmark::State& state) {
   uint64_t accounted = 0;
   for (auto _ : state) {
     TPaper paper;
-    TPaperTestHooks::PaperSize(paper) = sSize{kSide, kSide};
-    paper.__getLayerMngr()->setPaperSize(kSide, kSide);
-    for (int32_t i = 0; i < 8; ++i) {
-      if (paper.__getLayerMngr()->addLayer(kSide, kSide, LM_STD, false, 255, true) != i) {
-        state.SkipWithError("no layer");
-        return;
-      }
-      Paint(*paper.getLayerData(i), kSide, uint32_t(i));
+    if (!papersupport::MakeBarePaper(paper, kSide, kSide, {.layers = 8, .undoMax = 100})) {
+      state.SkipWithError("no layer");
+      return;
     }
-    TPaperTestHooks::UndoMngr(paper) =
-        std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 100, 100, 32);
-    paper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(paper));
+    for (int32_t i = 0; i < 8; ++i) Paint(*paper.getLayerData(i), kSide, uint32_t(i));
     for (int32_t i = 0; i < 8; ++i)
       (void)paper.pushUndo(i, udcnImageAll);
     for (int32_t i = 0; i < 100; ++i)

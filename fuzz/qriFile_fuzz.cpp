@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "bench/support/paperBuilder.h"
 #include "main/docfiles/qriFile.h"
 #include "main/events/eventMngr.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
-#include "main/paper/paperTestHooks.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
@@ -36,13 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static CQuietSink quiet;
   SetWarningSink(&quiet);
   TPaper paper;
-  TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
-  TPaperTestHooks::UndoMngr(paper) = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 8, 8, 32);
-  paper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(paper));
-  TPaperTestHooks::EventMngr(paper) = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
-  paper.__getEventMngr()->startRecording(nullptr, nullptr, 8, 8);
-  TPaperTestHooks::RulerMngr(paper) = std::make_unique<TRulerMngr>();
-  if (!paper.eventEditCreate("fuzz.qri", paper.FlowImage(), 64, 64, 72, false, true)) return 0;
+  if (!papersupport::MakePaper(paper, 64, 64, {8, 8}, {"fuzz.qri", 72, false, true})) return 0;
   paper.DeleteLayer(0);
   paper.__getMaskMngr()->deleteAll();
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/paperBuilder.h"
 #include "main/docfiles/tbiFile.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventPacket11.h"
@@ -18,7 +19,6 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
-#include "main/paper/paperTestHooks.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
 #include "main/rulers/rulerData.h"
@@ -57,12 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
   }
   TPaper paper;
-  TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
-  TPaperTestHooks::UndoMngr(paper) = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 8, 8, 32);
-  paper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(paper));
-  TPaperTestHooks::EventMngr(paper) = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
-  paper.__getEventMngr()->startRecording(nullptr, nullptr, 8, 8);
-  TPaperTestHooks::RulerMngr(paper) = std::make_unique<TRulerMngr>();
+  (void)papersupport::InstallManagers(paper, {8, 8});
   TEventPacket events;
   (void)LoadFromFile2(paper, paper.FlowImage(), path, events);
   const sSize paperSize = paper.PaperSize();

@@ -1,7 +1,8 @@
 // The documents benchmarks, tests and fuzz targets work on: a TPaper whose
 // managers are sized for the fixture instead of by the application's
 // preferences, recording without the application's stroke and tones, and
-// optionally its paper made.
+// optionally its paper made; or a bare one, sized and given its layers and
+// managers directly, for work below the document's edit operations.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include <string>
 
 #include "main/events/eventMngr.h"
+#include "main/layers/layer2.h"
+#include "main/layers/layerBlend.h"
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
@@ -43,14 +46,32 @@ struct SPaperManagers {
                                                  AParts.history);
 }
 
-// InstallManagers, then the paper of AWidth x AHeight with one opaque layer
-// of that size, the canvas shown, resolution 0, recorded as AFileName.
-// Whether both worked.
+// How MakePaper creates the paper: its file name, resolution and whether the
+// canvas and the first layer are transparent.
+struct SPaperCreate {
+  std::string fileName = "/pictures/cat.qvs";
+  int32_t dpi = 0;
+  bool canvasTransparent = false;
+  bool layerTransparent = false;
+};
+
+// InstallManagers, then the paper of AWidth x AHeight with one layer of that
+// size, created and recorded as ACreate says. Whether both worked.
+[[nodiscard]] inline bool MakePaper(TPaper& APaper, int32_t AWidth, int32_t AHeight,
+                                    const SPaperManagers& AParts, const SPaperCreate& ACreate) {
+  return InstallManagers(APaper, AParts) &&
+         APaper.eventEditCreate(ACreate.fileName, APaper.FlowImage(), AWidth, AHeight, ACreate.dpi,
+                                ACreate.canvasTransparent, ACreate.layerTransparent);
+}
+
+// The same with one opaque layer, the canvas shown, resolution 0, recorded
+// as AFileName.
 [[nodiscard]] inline bool MakePaper(TPaper& APaper, int32_t AWidth, int32_t AHeight,
                                     const SPaperManagers& AParts = {},
                                     const std::string& AFileName = "/pictures/cat.qvs") {
-  return InstallManagers(APaper, AParts) &&
-         APaper.eventEditCreate(AFileName, APaper.FlowImage(), AWidth, AHeight, 0, false, false);
+  SPaperCreate create;
+  create.fileName = AFileName;
+  return MakePaper(APaper, AWidth, AHeight, AParts, create);
 }
 
 // The same on a new document; nullptr when either step failed.
@@ -59,6 +80,65 @@ struct SPaperManagers {
   auto paper = std::make_unique<TPaper>();
   if (!MakePaper(*paper, AWidth, AHeight, AParts)) return nullptr;
   return paper;
+}
+
+// A document that is not created: the paper's size set in the document and
+// its layer list, the layers added directly, nothing recorded. For tests and
+// benchmarks of the layers, the compositing and the undo records below the
+// document's edit operations.
+struct SBarePaper {
+  // Layers of the paper's size added bottom first (0, 1, ...), opaque, of
+  // this blend mode, current as adding them leaves it.
+  int32_t layers = 0;
+  TLayerMode layerMode = LM_STD;
+  // Whether each layer keeps its own image records.
+  bool layerUndo = false;
+  // The view and scratch images of the paper's size, at the current layer
+  // bind version.
+  bool viewImages = false;
+  // Records each way of an undo manager put in place of the document's,
+  // with undoHandler (nullptr: the document's own); below 0 the
+  // document's manager stays.
+  int32_t undoMax = -1;
+  IUndoHandler* undoHandler = nullptr;
+  // Steps each way of a recorder put in place of the document's, recording
+  // (no stroke, no tones); below 0 the document's recorder stays.
+  int32_t history = -1;
+  // A mask list of 16 masks and an empty ruler list in place of the
+  // document's.
+  bool masks = false;
+  bool rulers = false;
+};
+
+// Sets APaper up as AParts says at AWidth x AHeight. Whether every layer and
+// image could be had and the recording started.
+[[nodiscard]] inline bool MakeBarePaper(TPaper& APaper, int32_t AWidth, int32_t AHeight,
+                                        const SBarePaper& AParts = {}) {
+  TPaperTestHooks::PaperSize(APaper) = sSize{AWidth, AHeight};
+  CLayerMngr& layers = *APaper.__getLayerMngr();
+  layers.setPaperSize(AWidth, AHeight);
+  if (AParts.viewImages) {
+    if (!APaper.resizeViewImages(AWidth, AHeight)) return false;
+    APaper.SetLayerBindVersion(kLayerBindVersionCurrent);
+  }
+  for (int32_t i = 0; i < AParts.layers; ++i)
+    if (layers.addLayer(AWidth, AHeight, AParts.layerMode, AParts.layerUndo, 255, true) != i)
+      return false;
+  if (AParts.undoMax >= 0) {
+    TPaperTestHooks::UndoMngr(APaper) =
+        std::make_unique<CUndoMngrEx>(&APaper, &layers, AParts.undoMax, AParts.undoMax, 32);
+    APaper.__getUndoMngr()->setHandler(AParts.undoHandler != nullptr
+                                           ? AParts.undoHandler
+                                           : &TPaperTestHooks::UndoHandler(APaper));
+  }
+  if (AParts.history >= 0) {
+    TPaperTestHooks::EventMngr(APaper) = std::make_unique<CEventMngr>(&APaper, 1u << 20, 1u << 16);
+    if (!APaper.__getEventMngr()->startRecording(nullptr, nullptr, AParts.history, AParts.history))
+      return false;
+  }
+  if (AParts.masks) TPaperTestHooks::MaskMngr(APaper) = std::make_unique<CMaskMngr>(&APaper, 16);
+  if (AParts.rulers) TPaperTestHooks::RulerMngr(APaper) = std::make_unique<TRulerMngr>();
+  return true;
 }
 
 }  // namespace papersupport

@@ -1,3 +1,4 @@
+#include "bench/support/paperBuilder.h"
 #include "main/docfiles/psdFile.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
-#include "main/paper/paperTestHooks.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vch.h"
@@ -36,12 +36,7 @@ using testsupport::WriteFile;
 
 struct SFreshPaper {
   SFreshPaper() {
-    TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
-    TPaperTestHooks::UndoMngr(paper) = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 64, 64, 32);
-    paper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(paper));
-    TPaperTestHooks::EventMngr(paper) = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
-    EXPECT_TRUE(paper.__getEventMngr()->startRecording(nullptr, nullptr, 98, 98));
-    TPaperTestHooks::RulerMngr(paper) = std::make_unique<TRulerMngr>();
+    EXPECT_TRUE(papersupport::InstallManagers(paper));
   }
   TPaper paper;
 };

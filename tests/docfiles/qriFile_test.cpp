@@ -1,3 +1,4 @@
+#include "bench/support/paperBuilder.h"
 #include "main/docfiles/qriFile.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,6 @@
 #include "main/text/textData.h"
 #include "paper/paperEventTestPaper.h"
 #include "support/fileTestDir.h"
-#include "main/paper/paperTestHooks.h"
 
 namespace {
 
@@ -41,12 +41,7 @@ using testsupport::WriteFile;
 // to the loader.
 struct SFreshPaper {
   SFreshPaper() {
-    TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
-    TPaperTestHooks::UndoMngr(paper) = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 64, 64, 32);
-    paper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(paper));
-    TPaperTestHooks::EventMngr(paper) = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
-    EXPECT_TRUE(paper.__getEventMngr()->startRecording(nullptr, nullptr, 98, 98));
-    TPaperTestHooks::RulerMngr(paper) = std::make_unique<TRulerMngr>();
+    EXPECT_TRUE(papersupport::InstallManagers(paper));
   }
   TPaper paper;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bench/support/paperBuilder.h"
 #include "main/brush/gradMngr.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
@@ -69,9 +70,7 @@ class PaperBlit : public ::testing::Test {
   static constexpr int32_t kH = 4;
 
   PaperBlit() {
-    TPaperTestHooks::PaperSize(paper) = sSize{kW, kH};
-    paper.__getLayerMngr()->setPaperSize(kW, kH);
-    EXPECT_EQ(paper.__getLayerMngr()->addLayer(kW, kH, LM_STD, false, 255, true), 0);
+    EXPECT_TRUE(papersupport::MakeBarePaper(paper, kW, kH, {.layers = 1}));
   }
 
   CLayerData& Layer() { return *paper.getLayerData(0); }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/paperBuilder.h"
 #include "main/layers/Layer.h"
 #include "main/layers/layerBlend.h"
 #include "main/layers/mask2.h"
@@ -65,10 +66,7 @@ void PaintPattern(CLayerData& L, char letter) {
 // The view images and scratch images sized for a kW x kH paper, at the
 // current bind version.
 void SetUpPaper(TPaper& paper) {
-  TPaperTestHooks::PaperSize(paper) = sSize{kW, kH};
-  paper.__getLayerMngr()->setPaperSize(kW, kH);
-  ASSERT_TRUE(paper.resizeViewImages(kW, kH));
-  paper.SetLayerBindVersion(kLayerBindVersionCurrent);
+  ASSERT_TRUE(papersupport::MakeBarePaper(paper, kW, kH, {.viewImages = true}));
 }
 
 // Builds the stack from a line of tokens, bottom first:

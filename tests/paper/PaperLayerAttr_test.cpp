@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/paperBuilder.h"
 #include "main/events/eventMngr.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
@@ -52,8 +53,7 @@ class NoUndoRoom {
 class PaperLayerAttr : public ::testing::Test {
  protected:
   PaperLayerAttr() {
-    TPaperTestHooks::PaperSize(paper) = sSize{kSide, kSide};
-    paper.__getLayerMngr()->setPaperSize(kSide, kSide);
+    EXPECT_TRUE(papersupport::MakeBarePaper(paper, kSide, kSide));
     EXPECT_TRUE(paper.isUndoEnable());
     EXPECT_TRUE(paper.__getEventMngr()->isRecording());
   }
@@ -758,8 +758,7 @@ TEST_F(PaperLayerAttr, ClearingATextLayerIsRefused) {
 // 1; one recorded opacity change of layer 0 before the event.
 struct SInStepDoc {
   SInStepDoc() {
-    TPaperTestHooks::PaperSize(paper) = sSize{kSide, kSide};
-    paper.__getLayerMngr()->setPaperSize(kSide, kSide);
+    EXPECT_TRUE(papersupport::MakeBarePaper(paper, kSide, kSide));
     CLayerMngr& layers = *paper.__getLayerMngr();
     for (int32_t i = 0; i < 3; ++i) {
       EXPECT_EQ(layers.insertLayer(i, kSide, kSide, LM_STD, ltRaster, false, 255, true), i);

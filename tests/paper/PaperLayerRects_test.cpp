@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/paperBuilder.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
 #include "main/paper/Paper.h"
@@ -21,8 +22,7 @@ constexpr Cardinal kRed = 0xFFFF0000u;
 class PaperLayerRects : public ::testing::Test {
  protected:
   PaperLayerRects() {
-    TPaperTestHooks::PaperSize(paper) = sSize{kSide, kSide};
-    paper.__getLayerMngr()->setPaperSize(kSide, kSide);
+    EXPECT_TRUE(papersupport::MakeBarePaper(paper, kSide, kSide));
   }
 
   CLayerMngr& Layers() { return *paper.__getLayerMngr(); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/paperBuilder.h"
 #include "main/brush/stroke.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperTestHooks.h"
@@ -312,9 +313,8 @@ TEST(PaperObject, OwnerGridAndUpdateRect) {
 class PaperAccessors : public ::testing::Test {
  protected:
   PaperAccessors() {
-    TPaperTestHooks::PaperSize(paper) = {8, 8};
+    EXPECT_TRUE(papersupport::MakeBarePaper(paper, 8, 8));
     CLayerMngr& m = *paper.__getLayerMngr();
-    m.setPaperSize(8, 8);
     EXPECT_EQ(m.insertLayer(0, 8, 8, LM_STD, ltRaster, false, 255, true), 0);
     EXPECT_EQ(m.InsertLayerSet(1, LM_STD, "S", true), 2);
     EXPECT_EQ(m.insertLayer(2, 8, 8, LM_STD, ltRaster, false, 255, true), 2);

@@ -28,10 +28,7 @@ constexpr int32_t kH = 30;
 class PaperStrokeLevel12 : public ::testing::Test {
  protected:
   PaperStrokeLevel12() {
-    TPaperTestHooks::PaperSize(paper) = sSize{kW, kH};
-    paper.__getLayerMngr()->setPaperSize(kW, kH);
-    const int32_t index = paper.__getLayerMngr()->addLayer(kW, kH, LM_STD, false, 255, true);
-    EXPECT_EQ(index, 0);
+    EXPECT_TRUE(papersupport::MakeBarePaper(paper, kW, kH, {.layers = 1}));
     EXPECT_TRUE(paper.SetFlow(flow, 0, true));
     flow.Image().PixelFill(0xFF808080u);
     flow.clearAlpha();
@@ -451,9 +448,7 @@ TEST_F(PaperStrokeLevel12, LevelOneHandsTheSegmentToTheStrokesLineDrawer) {
 // every edge.
 struct SPatternCanvas {
   SPatternCanvas() {
-    TPaperTestHooks::PaperSize(paper) = sSize{kW, kH};
-    paper.__getLayerMngr()->setPaperSize(kW, kH);
-    EXPECT_EQ(paper.__getLayerMngr()->addLayer(kW, kH, LM_STD, false, 255, true), 0);
+    EXPECT_TRUE(papersupport::MakeBarePaper(paper, kW, kH, {.layers = 1}));
     EXPECT_TRUE(paper.SetFlow(flow, 0, true));
     for (int32_t y = 0; y < flow.Image().Height(); ++y)
       for (int32_t x = 0; x < flow.Image().Width(); ++x)

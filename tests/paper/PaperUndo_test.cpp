@@ -1,5 +1,6 @@
 // The document's undo history: pushes, limits, undo and redo in step with the
 // recorder, failures, and the value records.
+#include "bench/support/paperBuilder.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperTestHooks.h"
 
@@ -74,13 +75,10 @@ class DebugLines {
 class PaperUndo : public ::testing::Test {
  protected:
   void Build(int32_t AUndoMax, int32_t ALayers, int32_t AW = 64, int32_t AH = 64) {
-    BuildLayers(ALayers, AW, AH, false);
-    TPaperTestHooks::UndoMngr(paper) =
-        std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), AUndoMax, AUndoMax, 32);
-    paper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(paper));
-    TPaperTestHooks::EventMngr(paper) = std::make_unique<CEventMngr>(&paper, 1u << 20, 1u << 16);
-    const int32_t steps = std::max(AUndoMax + 34, 8);
-    ASSERT_TRUE(paper.__getEventMngr()->startRecording(nullptr, nullptr, steps, steps));
+    ASSERT_TRUE(papersupport::MakeBarePaper(
+        paper, AW, AH,
+        {.layers = ALayers, .undoMax = AUndoMax, .history = std::max(AUndoMax + 34, 8)}));
+    PaintLayers(ALayers);
     ASSERT_TRUE(paper.SetFlow(paper.FlowImage(), 0, true));
   }
   // Back to an empty document without managers.
@@ -96,15 +94,13 @@ class PaperUndo : public ::testing::Test {
     // At this level the layers keep their own undo and the document none.
     TPaperTestHooks::ActPaintLevel(paper) = PAINT_LEVEL_Qr1;
     TPaperTestHooks::UndoMngr(paper).reset();
-    BuildLayers(ALayers, AW, AH, true);
+    ASSERT_TRUE(
+        papersupport::MakeBarePaper(paper, AW, AH, {.layers = ALayers, .layerUndo = true}));
+    PaintLayers(ALayers);
   }
-  void BuildLayers(int32_t ALayers, int32_t AW, int32_t AH, bool AWithUndo) {
-    TPaperTestHooks::PaperSize(paper) = sSize{AW, AH};
-    paper.__getLayerMngr()->setPaperSize(AW, AH);
-    for (int32_t i = 0; i < ALayers; ++i) {
-      ASSERT_EQ(paper.__getLayerMngr()->addLayer(AW, AH, LM_STD, AWithUndo, 255, true), i);
-      PaintAll(*Layer(i).Image());
-    }
+  // Every layer painted, the first current.
+  void PaintLayers(int32_t ALayers) {
+    for (int32_t i = 0; i < ALayers; ++i) PaintAll(*Layer(i).Image());
     paper.__getLayerMngr()->setCurIndex(0);
   }
 

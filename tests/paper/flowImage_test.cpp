@@ -1,3 +1,4 @@
+#include "bench/support/paperBuilder.h"
 #include "main/paper/flowImage.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,7 @@ class FlowImage : public ::testing::Test {
   static constexpr int32_t kPaperH = 40;
 
   FlowImage() {
-    TPaperTestHooks::PaperSize(paper) = sSize{kPaperW, kPaperH};
-    paper.__getLayerMngr()->setPaperSize(kPaperW, kPaperH);
+    EXPECT_TRUE(papersupport::MakeBarePaper(paper, kPaperW, kPaperH));
   }
 
   int32_t AddLayer(int32_t w, int32_t h) {

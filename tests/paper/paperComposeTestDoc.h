@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "bench/support/paperBuilder.h"
 #include "main/layers/Layer.h"
 #include "main/layers/layerBlend.h"
 #include "main/paper/Paper.h"
@@ -56,10 +57,7 @@ inline Cardinal TopPixel(int32_t x, int32_t y) {
 }
 
 inline void SetUpDoc(TPaper& paper, bool canvasShown) {
-  TPaperTestHooks::PaperSize(paper) = sSize{kDocW, kDocH};
-  paper.__getLayerMngr()->setPaperSize(kDocW, kDocH);
-  ASSERT_TRUE(paper.resizeViewImages(kDocW, kDocH));
-  paper.SetLayerBindVersion(kLayerBindVersionCurrent);
+  ASSERT_TRUE(papersupport::MakeBarePaper(paper, kDocW, kDocH, {.viewImages = true}));
   TPaperTestHooks::VisCanvasCol(paper) = canvasShown;
   TPaperTestHooks::CanvasColor(paper) = 0x00C08040u;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/paperBuilder.h"
 #include "main/layers/Layer.h"
 #include "main/layers/layer2.h"
 #include "main/layers/mask2.h"
@@ -27,11 +28,8 @@ constexpr int32_t kSide = 64;
 class PaperUndoComplex : public ::testing::Test {
  protected:
   PaperUndoComplex() : handler(paper) {
-    TPaperTestHooks::PaperSize(paper) = sSize{kSide, kSide};
-    paper.__getLayerMngr()->setPaperSize(kSide, kSide);
-    TPaperTestHooks::UndoMngr(paper) = std::make_unique<CUndoMngrEx>(&paper, paper.__getLayerMngr(), 100, 100, 32);
-    paper.__getUndoMngr()->setHandler(&handler);
-    TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
+    EXPECT_TRUE(papersupport::MakeBarePaper(
+        paper, kSide, kSide, {.undoMax = 100, .undoHandler = &handler, .masks = true}));
   }
 
   CLayerMngr& layers() { return *paper.__getLayerMngr(); }

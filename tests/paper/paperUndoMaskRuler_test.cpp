@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/paperBuilder.h"
 #include "main/layers/Layer.h"
 #include "main/layers/layer2.h"
 #include "main/layers/mask2.h"
@@ -48,17 +49,14 @@ struct TStep {
 class PaperUndoMaskRulerTest : public ::testing::Test {
  protected:
   PaperUndoMaskRulerTest() : handler_(paper_) {
-    TPaperTestHooks::PaperSize(paper_) = sSize{64, 48};
+    EXPECT_TRUE(papersupport::MakeBarePaper(
+        paper_, 64, 48,
+        {.undoMax = 100, .undoHandler = &handler_, .masks = true, .rulers = true}));
     CLayerMngr& layers = *paper_.__getLayerMngr();
     EXPECT_EQ(layers.addLayer(kLayerBox.w, kLayerBox.h, LM_STD, false, 255, true), 0);
     EXPECT_EQ(layers.addLayer(64, 48, LM_STD, false, 255, true), 1);
     layers.getLayer(0)->viewPos = kLayerOffset;
     layers.setCurIndex(1);
-    TPaperTestHooks::UndoMngr(paper_) =
-        std::make_unique<CUndoMngrEx>(&paper_, paper_.__getLayerMngr(), 100, 100, 32);
-    paper_.__getUndoMngr()->setHandler(&handler_);
-    TPaperTestHooks::MaskMngr(paper_) = std::make_unique<CMaskMngr>(&paper_, 16);
-    TPaperTestHooks::RulerMngr(paper_) = std::make_unique<TRulerMngr>();
   }
 
   CUndoMngrEx& undo() { return *paper_.__getUndoMngr(); }

@@ -1,6 +1,7 @@
 // The document's undo table and the typed pushes: every command has an entry
 // that agrees with the layers' command table, a command without one is
 // refused, and a record of each kind is built, undone and redone.
+#include "bench/support/paperBuilder.h"
 #include "main/paper/paperUndoTable.h"
 
 #include <gtest/gtest.h>
@@ -52,18 +53,10 @@ TEST(PaperUndoTable, EveryCommandHasAnEntryThatAgreesWithTheLayersTable) {
 class PaperUndoTableTest : public ::testing::Test {
  protected:
   PaperUndoTableTest() {
-    TPaperTestHooks::PaperSize(paper_) = sSize{64, 48};
-    TPaperTestHooks::LayerMngr(paper_)->setPaperSize(64, 48);
-    for (int32_t i = 0; i < 3; ++i) {
-      EXPECT_EQ(TPaperTestHooks::LayerMngr(paper_)->addLayer(64, 48, LM_STD, false, 255, true), i);
-      paper_.getLayerData(i)->Image()->setPixel(i, i, 0xFF102030u);
-    }
-    TPaperTestHooks::LayerMngr(paper_)->setCurIndex(1);
-    TPaperTestHooks::UndoMngr(paper_) =
-        std::make_unique<CUndoMngrEx>(&paper_, TPaperTestHooks::LayerMngr(paper_).get(), 100, 100, 32);
-    TPaperTestHooks::UndoMngr(paper_)->setHandler(&TPaperTestHooks::UndoHandler(paper_));
-    TPaperTestHooks::MaskMngr(paper_) = std::make_unique<CMaskMngr>(&paper_, 16);
-    TPaperTestHooks::RulerMngr(paper_) = std::make_unique<TRulerMngr>();
+    EXPECT_TRUE(papersupport::MakeBarePaper(
+        paper_, 64, 48, {.layers = 3, .undoMax = 100, .masks = true, .rulers = true}));
+    for (int32_t i = 0; i < 3; ++i) paper_.getLayerData(i)->Image()->setPixel(i, i, 0xFF102030u);
+    paper_.__getLayerMngr()->setCurIndex(1);
     for (const char* title : {"A", "B"}) {
       auto mask = std::make_unique<CMaskData>(0, 64, 48);
       mask->SetCaption(title);
