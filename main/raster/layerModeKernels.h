@@ -132,15 +132,6 @@ inline void LaneRow(fptrBlendRow avx2, fptrBlendRow sse2, psBGRA dst, const sBGR
 
 }  // namespace detail
 
-// The row forms of a mode's fnBlt and fnMix (fptrBlendRow).
-#define QR_DEFINE_LAYER_MODE_ROWS(K)                                                 \
-  void LayerBltRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) { \
-    detail::SourceAlphaRow<&LayerBlt##K>(dst, src, count, opacity);                  \
-  }                                                                                  \
-  void LayerMixRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) { \
-    detail::SourceAlphaRow<&LayerMix##K>(dst, src, count, opacity);                  \
-  }
-
 // The four table functions of a mode whose blend is the Op.
 #define QR_DEFINE_LAYER_MODE_PUTS(K, Op)                    \
   void LayerPut##K(psBGRA dst, Cardinal col, Cardinal a) {  \
