@@ -271,9 +271,8 @@ bool TPaper::eventLayerMoveEx2(TFlowImage& AFlow, int32_t AIndex, int32_t AX, in
                  recorder->pushEventLayerMoveEx2(basic, AIndex, AX, AY, AMoveMask);
         },
         [&] {
-          return pushUndo(TUndoObject(std::move(list)),
-                          AMoveMask ? udcnComplexMoveLayersSelectPos : udcnComplexMoveLayersPos,
-                          AIndex, &offset, AMoveMask ? maskIndex : 0, 0, TUndoObject());
+          return paperundo::PushLayersOffset(*this, TUndoObject(std::move(list)), AMoveMask, AIndex,
+                                             offset, maskIndex);
         });
   RebindFlowAfterMove(AFlow, ActiveLayer());
   return true;
@@ -366,8 +365,8 @@ bool TPaper::eventLayerSelectMoveEx(TFlowImage& AFlow, int32_t idx, int32_t midx
                  recorder->pushEventLayerSelectMoveEx(basic, idx, midx, uint16_t(t), ofs);
         },
         [&] {
-          return pushUndo(std::move(old), udcnComplexMoveLayerSelectPos, now.getUniqueID(), midx,
-                          ofs.x, ofs.y, TUndoObject());
+          return paperundo::PushLayerSelectionOffset(*this, std::move(old), now.getUniqueID(), midx,
+                                                     ofs);
         });
   RebindFlowAfterMove(AFlow, idx);
   return moved;
