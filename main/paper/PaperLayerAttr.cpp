@@ -259,7 +259,7 @@ bool TPaper::eventLayerClipping(int32_t AIndex, bool ARecord) {
                  detail::PushLayerClippingEvent(*recorder, MakeBasicState(),
                                                 AttrOf(*layer, AIndex), clip);
         },
-        [&] { return pushUndo(*layer, clip ? 1 : 0, 0, udcnValueLayerClipping); });
+        [&] { return paperundo::PushLayerClipped(*this, *layer, clip); });
   {
     TPaperWriteLock change = lockForChange();
     layer->ChangeUnderLyrClip(clip);
@@ -419,7 +419,7 @@ bool TPaper::EventLayerVisible(int32_t AIndex, bool AVisible, bool ARecord) {
                  detail::PushLayerVisibleEvent(*recorder, MakeBasicState(),
                                                AttrOf(*layer, AIndex), AVisible);
         },
-        [&] { return pushUndo(*layer, AVisible ? 1 : 0, 0, udcnValueLayerVisible); });
+        [&] { return paperundo::PushLayerVisible(*this, *layer, AVisible); });
   {
     TPaperWriteLock change = lockForChange();
     layerMngr->SetLayerVisible(AIndex, AVisible);
@@ -577,8 +577,8 @@ bool TPaper::EventLayerTrans(int32_t AIndex, uint8_t AOpacity, bool ARecord) {
         },
         [&] {
           return groupMembers >= 1
-                     ? pushUndo(*layer, AOpacity, groupMembers, udcnValueLayerGroupTrans)
-                     : pushUndo(*layer, AOpacity, 0, udcnValueLayerTrans);
+                     ? paperundo::PushGroupOpacity(*this, *layer, AOpacity, groupMembers)
+                     : paperundo::PushLayerOpacity(*this, *layer, AOpacity);
         });
   {
     TPaperWriteLock change = lockForChange();
@@ -612,10 +612,7 @@ bool TPaper::eventLayerDither(int32_t AIndex, bool AEnable, uint8_t ADensity, bo
                  detail::PushLayerDitherEvent(*recorder, MakeBasicState(), AttrOf(*layer, AIndex),
                                               AEnable, ADensity, seed);
         },
-        [&] {
-          return pushUndo(*layer, (int32_t{ADensity} << 8) | (AEnable ? 1 : 0), int32_t(seed),
-                          udcnValueLayerDither);
-        });
+        [&] { return paperundo::PushLayerDither(*this, *layer, ADensity, AEnable, seed); });
   {
     TPaperWriteLock change = lockForChange();
     layer->ditherEnable = AEnable;
@@ -643,7 +640,7 @@ bool TPaper::EventLayerMode(int32_t AIndex, TLayerMode AMode, bool ARecord) {
                  detail::PushLayerModeEvent(*recorder, MakeBasicState(), AttrOf(*layer, AIndex),
                                             uint8_t(AMode));
         },
-        [&] { return pushUndo(*layer, int32_t(mode), 0, udcnValueLayerMode); });
+        [&] { return paperundo::PushLayerMode(*this, *layer, mode); });
   {
     TPaperWriteLock change = lockForChange();
     layer->SetMode(mode);

@@ -383,8 +383,8 @@ bool TPaper::eventLayerName(TFlowImage* AFlow, int32_t AIndex, const std::string
                  recorder->pushEventLayerName(MakeBasicState(), AIndex, Utf8ToUtf16(AName));
         },
         [&] {
-          return pushUndo(*layer, TUndoObject::text(layer->Caption()), TUndoObject::text(AName),
-                          udcnValueLayerName);
+          return paperundo::PushLayerRenamed(*this, *layer, TUndoObject::text(layer->Caption()),
+                                             TUndoObject::text(AName));
         });
   layer->SetCaption(std::move(name));
   (void)EventLayerActive(AFlow, AIndex);
@@ -404,7 +404,7 @@ bool TPaper::eventLayerMaskProtected(int32_t AIndex, int32_t AValue, bool ARecor
                  recorder->pushEventLayerMaskProtected(MakeBasicState(), LayerAttrOf(*layer, index),
                                                        lock);
         },
-        [&] { return pushUndo(*layer, lock ? 1 : 0, 0, udcnValueLayerMaskProtected); });
+        [&] { return paperundo::PushLayerTransparencyLock(*this, *layer, lock); });
   layer->SetLockTransparent(lock);
   if (TStroke* stroke = getActiveStroke()) (void)stroke->switchMaskProtection(lock, true);
   return true;

@@ -190,7 +190,7 @@ bool TPaper::eventLayerMove(TFlowImage& AFlow, int32_t index, int32_t dx, int32_
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr || recorder->pushEventLayerMove(basic, index, dx, dy);
         },
-        [&] { return pushUndo(*layer, old.x, old.y, udcnValueLayerPos); });
+        [&] { return paperundo::PushLayerOffset(*this, *layer, old); });
   (void)SetFlow(AFlow, index, false);
   (void)RefreshFlow(AFlow, index, false);
   return true;
@@ -326,7 +326,7 @@ bool TPaper::eventLayerSelectMove(TFlowImage& AFlow, int32_t idx, int32_t midx, 
         },
         [&] {
           if (active != midx) (void)maskMngr->setCurIndex(midx);
-          const bool pushed = pushUndo(*layer, ofs.x, ofs.y, udcnValueLayerSelectPos);
+          const bool pushed = paperundo::PushLayerOffsetWithMask(*this, *layer, ofs);
           if (active != midx) (void)maskMngr->setCurIndex(active);
           return pushed;
         });

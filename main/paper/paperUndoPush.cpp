@@ -480,4 +480,49 @@ bool PushResolution(TPaper& APaper, TUndoObject&& ALayers, int32_t AActive, int3
                          std::move(ARulers));
 }
 
+// ---- One attribute of one layer
+
+bool PushLayerOpacity(TPaper& APaper, CLayerData& ALayer, uint8_t AOpacity) {
+  return APaper.pushUndo(ALayer, AOpacity, 0, udcnValueLayerTrans);
+}
+
+bool PushGroupOpacity(TPaper& APaper, CLayerData& ALayer, uint8_t AOpacity, int32_t AMembers) {
+  return APaper.pushUndo(ALayer, AOpacity, AMembers, udcnValueLayerGroupTrans);
+}
+
+bool PushLayerDither(TPaper& APaper, CLayerData& ALayer, uint8_t ADensity, bool AEnable,
+                     uint32_t ASeed) {
+  return APaper.pushUndo(ALayer, (int32_t{ADensity} << 8) | (AEnable ? 1 : 0), int32_t(ASeed),
+                         udcnValueLayerDither);
+}
+
+bool PushLayerMode(TPaper& APaper, CLayerData& ALayer, TLayerMode AMode) {
+  return APaper.pushUndo(ALayer, int32_t(AMode), 0, udcnValueLayerMode);
+}
+
+bool PushLayerVisible(TPaper& APaper, CLayerData& ALayer, bool AVisible) {
+  return APaper.pushUndo(ALayer, AVisible ? 1 : 0, 0, udcnValueLayerVisible);
+}
+
+bool PushLayerOffset(TPaper& APaper, CLayerData& ALayer, const TPoint& AOldPos) {
+  return APaper.pushUndo(ALayer, AOldPos.x, AOldPos.y, udcnValueLayerPos);
+}
+
+bool PushLayerOffsetWithMask(TPaper& APaper, CLayerData& ALayer, const TPoint& AOffset) {
+  return APaper.pushUndo(ALayer, AOffset.x, AOffset.y, udcnValueLayerSelectPos);
+}
+
+bool PushLayerRenamed(TPaper& APaper, CLayerData& ALayer, TUndoObject&& AOldTitle,
+                      TUndoObject&& ANewTitle) {
+  return APaper.pushUndo(ALayer, std::move(AOldTitle), std::move(ANewTitle), udcnValueLayerName);
+}
+
+bool PushLayerTransparencyLock(TPaper& APaper, CLayerData& ALayer, bool ALocked) {
+  return APaper.pushUndo(ALayer, ALocked ? 1 : 0, 0, udcnValueLayerMaskProtected);
+}
+
+bool PushLayerClipped(TPaper& APaper, CLayerData& ALayer, bool AClipped) {
+  return APaper.pushUndo(ALayer, AClipped ? 1 : 0, 0, udcnValueLayerClipping);
+}
+
 }  // namespace paperundo

@@ -10,7 +10,9 @@
 #include <cstdint>
 
 #include "main/layers/undoUty.h"
+#include "main/raster/layerMode.h"
 
+class CLayerData;
 class TPaper;
 
 namespace paperundo {
@@ -324,5 +326,33 @@ namespace paperundo {
                                const sRect& ACrop, TUndoObject&& ARulers);
 [[nodiscard]] bool PushResolution(TPaper& APaper, TUndoObject&& ALayers, int32_t AActive,
                                   int32_t AWidth, int32_t AHeight, TUndoObject&& ARulers);
+
+// ---- One attribute of one layer (18 to 29, value records). The record
+// keeps the layer's value from before; each push names the value the edit
+// sets, which the record keeps beside it.
+// The opacity set to AOpacity (18); of a group head whose AMembers layers
+// follow it (19).
+[[nodiscard]] bool PushLayerOpacity(TPaper& APaper, CLayerData& ALayer, uint8_t AOpacity);
+[[nodiscard]] bool PushGroupOpacity(TPaper& APaper, CLayerData& ALayer, uint8_t AOpacity,
+                                    int32_t AMembers);
+// The dither switched (20): its density and whether it is on, and the seed.
+[[nodiscard]] bool PushLayerDither(TPaper& APaper, CLayerData& ALayer, uint8_t ADensity,
+                                   bool AEnable, uint32_t ASeed);
+// The blend mode set to AMode (21).
+[[nodiscard]] bool PushLayerMode(TPaper& APaper, CLayerData& ALayer, TLayerMode AMode);
+// The layer shown or hidden (22).
+[[nodiscard]] bool PushLayerVisible(TPaper& APaper, CLayerData& ALayer, bool AVisible);
+// The layer moved on the paper from AOldPos (23).
+[[nodiscard]] bool PushLayerOffset(TPaper& APaper, CLayerData& ALayer, const TPoint& AOldPos);
+// The layer moved by AOffset together with the active mask (24).
+[[nodiscard]] bool PushLayerOffsetWithMask(TPaper& APaper, CLayerData& ALayer,
+                                           const TPoint& AOffset);
+// The layer renamed (25): copies of the titles before and after.
+[[nodiscard]] bool PushLayerRenamed(TPaper& APaper, CLayerData& ALayer, TUndoObject&& AOldTitle,
+                                    TUndoObject&& ANewTitle);
+// The transparency lock set (26).
+[[nodiscard]] bool PushLayerTransparencyLock(TPaper& APaper, CLayerData& ALayer, bool ALocked);
+// The layer clipped to the one below or released (29).
+[[nodiscard]] bool PushLayerClipped(TPaper& APaper, CLayerData& ALayer, bool AClipped);
 
 }  // namespace paperundo

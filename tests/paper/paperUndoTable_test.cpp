@@ -273,6 +273,20 @@ TEST_F(PaperUndoTableTest, TypedPushesFillTheSlotsTheirBuildersRead) {
       // The canvas colour now, then the one the push names as before.
       {"canvas colour", [&] { return paperundo::PushPaperColor(paper_, 0x00112233u, 0x00445566u); },
        int32_t(paper_.CanvasColor()), 0x00112233, 0, 0},
+      // The value records: the layer's value before, then what the push names.
+      {"group opacity",
+       [&] { return paperundo::PushGroupOpacity(paper_, *paper_.getLayerData(1), 40, 2); },
+       paper_.getLayerData(1)->Opacity(), 40, 2, 0},
+      {"dither",
+       [&] { return paperundo::PushLayerDither(paper_, *paper_.getLayerData(1), 0x20, true, 7); },
+       paper_.getLayerData(1)->dither << 8 | (paper_.getLayerData(1)->ditherEnable ? 1 : 0), 0x2001,
+       7, 0},
+      // With the active mask's index and whole ID.
+      {"moved with the mask",
+       [&] {
+         return paperundo::PushLayerOffsetWithMask(paper_, *paper_.getLayerData(1), TPoint{3, -4});
+       },
+       0, 3, -4, TPaperTestHooks::MaskMngr(paper_)->getMask(0)->getUniqueID()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
