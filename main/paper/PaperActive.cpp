@@ -17,6 +17,7 @@
 #include "main/paper/paperLayerEventsDetail.h"
 #include "main/paper/paperLayerRectsDetail.h"
 #include "main/paper/paperRecordChange.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
 
@@ -290,8 +291,9 @@ bool TPaper::EventMultipleLayersOpacity(const std::vector<int32_t>& AIndexList, 
                                               IndexList16(AIndexList), AOpacity);
         },
         [&] {
-          return pushUndo(TUndoObject::block(std::move(before)), udcnComplexOpacity, ActiveLayer(),
-                          int32_t(AOpacity), 0, 0, RectToBox(FLastUpdateRect), TUndoObject());
+          return paperundo::PushLayersValue(*this, udcnComplexOpacity,
+                                            TUndoObject::block(std::move(before)), ActiveLayer(),
+                                            int32_t(AOpacity), RectToBox(FLastUpdateRect));
         });
   return true;
 }
@@ -318,8 +320,9 @@ bool TPaper::EventMultipleLayersMaskProtect(const std::vector<int32_t>& AIndexLi
                                               ActiveLayer(), IndexList16(AIndexList), ALock ? 1 : 0);
         },
         [&] {
-          return pushUndo(TUndoObject::block(std::move(before)), udcnComplexMaskprotect,
-                          ActiveLayer(), ALock ? 1 : 0, 0, 0, sBox{0, 0, 0, 0}, TUndoObject());
+          return paperundo::PushLayersValue(*this, udcnComplexMaskprotect,
+                                            TUndoObject::block(std::move(before)), ActiveLayer(),
+                                            ALock ? 1 : 0, sBox{0, 0, 0, 0});
         });
   const CLayerData* active = getActiveLayerData();
   if (TStroke* stroke = getActiveStroke(); stroke != nullptr && active != nullptr)
@@ -359,9 +362,9 @@ bool TPaper::EventMultipleLayersClipping(const std::vector<int32_t>& AIndexList,
                                               IndexList16(AIndexList), AClip ? 1 : 0);
         },
         [&] {
-          return pushUndo(TUndoObject::block(std::move(before)), udcnComplexClippingLayers,
-                          ActiveLayer(), AClip ? 1 : 0, 0, 0, RectToBox(FLastUpdateRect),
-                          TUndoObject());
+          return paperundo::PushLayersValue(*this, udcnComplexClippingLayers,
+                                            TUndoObject::block(std::move(before)), ActiveLayer(),
+                                            AClip ? 1 : 0, RectToBox(FLastUpdateRect));
         });
   return true;
 }
@@ -412,9 +415,8 @@ bool TPaper::eventLayersetCreate(int32_t AIndex, TLayerMode AMode, const std::st
                                                    Utf8ToUtf16(ACaption));
         },
         [&] {
-          return pushUndo(TUndoObject(std::make_unique<TUndoLayerList>()), udcnComplexAddLayerset,
-                          begin, getLayerData(begin)->getUniqueID(), active, 0, RectToBox(rect),
-                          TUndoObject());
+          return paperundo::PushSetAdded(*this, begin, getLayerData(begin)->getUniqueID(), active,
+                                         RectToBox(rect));
         });
   (void)EventLayerActive(FFlowImage.get(), end);
   return result;
@@ -515,9 +517,9 @@ bool TPaper::eventLayersetCreateFromSelectedLayers(int32_t AIndex, TLayerMode AM
           auto markers = std::make_unique<TUndoLayerList>();
           markers->addReference(beginMarker);
           markers->addReference(endMarker);
-          return pushUndo(TUndoObject(std::move(snapshot)),
-                          udcnComplexAddLayersetFromSelectedLayers, activeIndex, activeNow, 0, 0,
-                          RectToBox(rect), TUndoObject(std::move(markers)));
+          return paperundo::PushSetFromSelected(*this, TUndoObject(std::move(snapshot)),
+                                                activeIndex, activeNow, RectToBox(rect),
+                                                TUndoObject(std::move(markers)));
         });
   (void)EventLayerActive(FFlowImage.get(), activeNow >= 0 ? activeNow : layers.indexOf(&endMarker));
   for (const CLayerData* moved : movedSelected)
@@ -563,8 +565,8 @@ bool TPaper::eventLayersetDelete(int32_t AEndIndex, bool ARecord) {
           return recorder == nullptr || recorder->pushEventLayersetDelete(state, AEndIndex);
         },
         [&] {
-          return pushUndo(TUndoObject(std::move(list)), udcnComplexDeleteLayerset, begin, AEndIndex,
-                          newActive, endID, RectToBox(rect), TUndoObject());
+          return paperundo::PushSetDeleted(*this, TUndoObject(std::move(list)), begin, AEndIndex,
+                                           newActive, endID, RectToBox(rect));
         });
   } else if (!layerMngr->DeleteLayerSet(AEndIndex)) {
     return false;
@@ -586,7 +588,7 @@ bool TPaper::eventLayersetInsert(int32_t ASrc, int32_t ADst, bool ARecord) {
   AddLayerRect(layers, ASrc, rect, have);
   const bool clipsAbove = !endMarker.isClipped() || endMarker.Mode() == LM_PASSTHROUGH;
   if (clipsAbove) AddClippedAbove(layers, ASrc, rect, have);
-  const int32_t p3 = ADst < ASrc ? ASrc : begin;
+  const int32_t undoDst = ADst < ASrc ? ASrc : begin;
   SEvBasicState state;
   try {
     state = MakeBasicState();
@@ -606,8 +608,8 @@ bool TPaper::eventLayersetInsert(int32_t ASrc, int32_t ADst, bool ARecord) {
         },
         // The record finds the set again by its begin marker.
         [&] {
-          return pushUndo(TUndoObject(), udcnComplexInsertLayerset, ASrc, ADst,
-                          beginMarker.getUniqueID(), p3, RectToBox(rect), TUndoObject());
+          return paperundo::PushSetMoved(*this, ASrc, ADst, beginMarker.getUniqueID(), undoDst,
+                                         RectToBox(rect));
         });
   (void)EventLayerActive(FFlowImage.get(), endNow);
   return result;
@@ -672,8 +674,8 @@ bool TPaper::eventLayersetDuplicate(int32_t AEndIndex, bool AChangeCaption, bool
   const int32_t endNow = layers.indexOf(&endCopy);
   (void)EventLayerActive(FFlowImage.get(), endNow);
   if (!ARecord) return true;
-  return KeepHistoryInStep(pushUndo(TUndoObject(std::move(copies)), udcnComplexDuplicateLayerset,
-                                    endNow, AEndIndex + 1, 0, 0, TUndoObject()));
+  return KeepHistoryInStep(
+      paperundo::PushSetDuplicated(*this, TUndoObject(std::move(copies)), endNow, AEndIndex + 1));
 }
 
 bool TPaper::eventLayersetMerge(int32_t AEndIndex, uint32_t AVersion, bool ARecord) {
@@ -712,8 +714,8 @@ bool TPaper::eventLayersetMerge(int32_t AEndIndex, uint32_t AVersion, bool AReco
           return recorder == nullptr || recorder->pushEventLayersetMerge(state, AEndIndex, AVersion);
         },
         [&] {
-          return pushUndo(TUndoObject(std::move(list)), udcnComplexMergeLayerset, begin, mergedID,
-                          begin, AEndIndex, RectToBox(rect), TUndoObject());
+          return paperundo::PushSetMerged(*this, TUndoObject(std::move(list)), begin, mergedID,
+                                          AEndIndex, RectToBox(rect));
         });
   } else {
     (void)layers.DeleteLayerSet(AEndIndex);

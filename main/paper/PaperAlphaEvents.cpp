@@ -11,6 +11,7 @@
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperRecordChange.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/ringBuf.h"
@@ -89,8 +90,9 @@ bool TPaper::eventLayerDeleteWithMaskEx(int32_t AIndex, bool AUndo) {
         },
         [&] {
           const sRect rect = SBoxToSRect(box);
-          return pushUndo(TUndoObject::block(before.Block()), udcnComplexClearWithMask, AIndex,
-                          &rect, 0, 0, SRectToSBox(paper), TUndoObject::block(after.Block()));
+          return paperundo::PushClearedWithMask(*this, TUndoObject::block(before.Block()), AIndex,
+                                                rect, SRectToSBox(paper),
+                                                TUndoObject::block(after.Block()));
         });
   }
   FLastUpdateRect = paper;

@@ -12,6 +12,7 @@
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperRecordChange.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/vtc.h"
 
 namespace {
@@ -146,10 +147,7 @@ bool TPaper::EventEditRotate(TFlowImage& AFlow, bool right, bool undo) {
                  eventMngr->pushEventGlobalCmd(state,
                                                right ? kGlobalRotateRight : kGlobalRotateLeft);
         },
-        [&] {
-          return pushUndo(TUndoObject::reference(*this), udcnComplexRot90All, active,
-                          right ? 1 : 0, nullptr, 0, TUndoObject());
-        });
+        [&] { return paperundo::PushTurnedQuarter(*this, active, right); });
   }
   RebindActive(AFlow, active);
   RefreshView();

@@ -15,6 +15,7 @@
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperRecordChange.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/warning.h"
 #include "main/rulers/rulerData.h"
 
@@ -129,8 +130,9 @@ bool TPaper::EditCanvasSize(TFlowImage& AFlow, int32_t w, int32_t h, uint8_t pla
   if (keepUndo) {
     const int32_t active = layerMngr->ActiveLayer();
     (void)RecordChange(packet, [&] {
-      return pushUndo(TUndoObject(std::move(lists.layers)), udcnComplexResize, active, w, h,
-                      place, moveRulers ? TUndoObject(std::move(lists.rulers)) : TUndoObject());
+      return paperundo::PushResized(
+          *this, TUndoObject(std::move(lists.layers)), active, w, h, place,
+          moveRulers ? TUndoObject(std::move(lists.rulers)) : TUndoObject());
     });
   } else {
     if (ARecord) (void)RecordChange(packet, [] { return true; });
@@ -184,8 +186,9 @@ bool TPaper::EditCrop(TFlowImage& AFlow, int32_t idx, const sBox& box, bool ARec
   if (ARecord && isUndoEnable()) {
     const sRect rc{{{box.x, box.y, box.x + box.w, box.y + box.h}}};
     (void)RecordChange(packet, [&] {
-      return pushUndo(TUndoObject(std::move(lists.layers)), udcnComplexCrop, idx, &rc, nullptr, 0,
-                      moveRulers ? TUndoObject(std::move(lists.rulers)) : TUndoObject());
+      return paperundo::PushCropped(
+          *this, TUndoObject(std::move(lists.layers)), idx, rc,
+          moveRulers ? TUndoObject(std::move(lists.rulers)) : TUndoObject());
     });
   } else {
     if (ARecord) (void)RecordChange(packet, [] { return true; });

@@ -17,6 +17,7 @@
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperRecordChange.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/rulers/rulerData.h"
 #include "main/text/textData.h"
 
@@ -146,8 +147,9 @@ bool TPaper::EditResolution(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver
   if (keepUndo) {
     const int32_t active = layerMngr->ActiveLayer();
     (void)RecordChange(packet, [&] {
-      if (!pushUndo(TUndoObject(std::move(lists.layers)), udcnComplexReso, active, w, h, 0,
-                    scaleRulers ? TUndoObject(std::move(lists.rulers)) : TUndoObject()))
+      if (!paperundo::PushResolution(
+              *this, TUndoObject(std::move(lists.layers)), active, w, h,
+              scaleRulers ? TUndoObject(std::move(lists.rulers)) : TUndoObject()))
         return false;
       // The record takes the old masks in its mask slot.
       CUndoData* record = nullptr;

@@ -184,8 +184,8 @@ bool TPaper::eventLayerCutOutsideEx(TFlowImage& AFlow, int32_t AIndex, bool ARec
                    recorder->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, kCmdCutOutside);
           },
           [&] {
-            return pushUndo(TUndoObject(std::move(old)), udcnComplexCutOutsideLayer, AIndex, oldID,
-                            0, 0, TUndoObject());
+            return paperundo::PushLayerCutOutside(*this, TUndoObject(std::move(old)), AIndex,
+                                                  oldID);
           });
     (void)SetFlow(AFlow, AIndex, true);
     FLastUpdateRect = WholePaperRect();
@@ -234,8 +234,8 @@ bool TPaper::eventLayerCutOutsideEx(TFlowImage& AFlow, int32_t AIndex, bool ARec
                  recorder->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, kCmdCutOutside);
         },
         [&] {
-          return pushUndo(TUndoObject(std::move(olds)), udcnComplexCutOutsideLayerset, AIndex,
-                          layer.getUniqueID(), 0, 0, TUndoObject());
+          return paperundo::PushSetCutOutside(*this, TUndoObject(std::move(olds)), AIndex,
+                                              layer.getUniqueID());
         });
   // A member the flow image holds was replaced.
   const int32_t bound = AFlow.LayerIndex();
@@ -259,7 +259,7 @@ bool TPaper::eventLayerClipping(int32_t AIndex, bool ARecord) {
                  detail::PushLayerClippingEvent(*recorder, MakeBasicState(),
                                                 AttrOf(*layer, AIndex), clip);
         },
-        [&] { return pushUndo(*layer, clip ? 1 : 0, 0, udcnValueLayerClipping); });
+        [&] { return paperundo::PushLayerClipped(*this, *layer, clip); });
   {
     TPaperWriteLock change = lockForChange();
     layer->ChangeUnderLyrClip(clip);
@@ -292,10 +292,7 @@ bool TPaper::eventReleaseClippingGroup(int32_t AIndex, bool ARecord) {
                                                            uint16_t(members),
                                                            uint32_t(getLayerCount()), 0);
         },
-        [&] {
-          return pushUndo(TUndoObject(), udcnComplexLayerReleaseClippingGroup, AIndex, base,
-                          baseClipped ? 1 : 0, members, TUndoObject());
-        });
+        [&] { return paperundo::PushClippingReleased(*this, AIndex, base, baseClipped, members); });
   bool released = false;
   {
     TPaperWriteLock change = lockForChange();
@@ -348,9 +345,9 @@ bool TPaper::eventBindClippingGroup(int32_t AIndex, bool ARecord) {
     if (ARecord)
       (void)RecordChange([&] { return packetStored; },
                          [&] {
-                           return pushUndo(TUndoObject(std::move(removed)),
-                                           udcnComplexLayerBindClippingGroup, base, members + 1,
-                                           getLayerCount(), AIndex, TUndoObject());
+                           return paperundo::PushClippingGroupBound(
+                               *this, TUndoObject(std::move(removed)), base, members + 1,
+                               getLayerCount(), AIndex);
                          });
     layerMngr->setCurIndex(base);
     FLastUpdateRect = LayerUpdateRect(base);
@@ -396,8 +393,8 @@ bool TPaper::eventBindClippingGroupEx(int32_t AIndex, uint32_t AVersion, bool AR
                                                              uint16_t(members), AVersion, 0);
           },
           [&] {
-            return pushUndo(TUndoObject(std::move(removed)), udcnComplexBindClippingGroupEx,
-                            first, AIndex, last, 0, TUndoObject());
+            return paperundo::PushClippingGroupBoundEx(*this, TUndoObject(std::move(removed)),
+                                                       first, AIndex, last);
           });
     layerMngr->setCurIndex(first);
     FLastUpdateRect = LayerUpdateRect(first);
@@ -422,7 +419,7 @@ bool TPaper::EventLayerVisible(int32_t AIndex, bool AVisible, bool ARecord) {
                  detail::PushLayerVisibleEvent(*recorder, MakeBasicState(),
                                                AttrOf(*layer, AIndex), AVisible);
         },
-        [&] { return pushUndo(*layer, AVisible ? 1 : 0, 0, udcnValueLayerVisible); });
+        [&] { return paperundo::PushLayerVisible(*this, *layer, AVisible); });
   {
     TPaperWriteLock change = lockForChange();
     layerMngr->SetLayerVisible(AIndex, AVisible);
@@ -475,8 +472,8 @@ bool TPaper::EventLayersVisible(bool AVisible, std::span<const uint8_t> AFlags,
         // A backup of another stack cannot restore this one.
         [&] {
           if (ABackup.size() != size_t(count)) return false;
-          const bool pushed = pushUndo(TUndoObject(), udcnComplexVisible, ActiveLayer(), 0, 0, 0,
-                                       SRectToSBox(area), TUndoObject::block(std::move(ABackup)));
+          const bool pushed = paperundo::PushVisibilities(*this, ActiveLayer(), SRectToSBox(area),
+                                                          TUndoObject::block(std::move(ABackup)));
           ABackup.clear();
           return pushed;
         });
@@ -505,10 +502,7 @@ bool TPaper::VisOnlyEvent(int32_t AIndex, bool AInSets, bool ARecord) {
                  recorder->pushEventGlobalVis(MakeBasicState(), AIndex, 0,
                                               AInSets ? kVisOnlyInSets : kVisOnly);
         },
-        [&] {
-          return pushUndo(TUndoObject(), udcnComplexVisOnlyLayer, AIndex, 0, 0, 0,
-                          TUndoObject());
-        });
+        [&] { return paperundo::PushVisibleOnly(*this, AIndex); });
   bool only = false;
   {
     TPaperWriteLock change = lockForChange();
@@ -537,10 +531,7 @@ bool TPaper::eventLayerVisAll(int32_t AIndex, bool AVisible, bool ARecord) {
                  recorder->pushEventGlobalVis(MakeBasicState(), AIndex, AVisible ? 1 : 0,
                                               kVisAll);
         },
-        [&] {
-          return pushUndo(TUndoObject(), udcnComplexVisAllLayer, AIndex, AVisible ? 1 : 0, 0, 0,
-                          TUndoObject());
-        });
+        [&] { return paperundo::PushVisibleAll(*this, AIndex, AVisible); });
   bool set = false;
   {
     TPaperWriteLock change = lockForChange();
@@ -559,10 +550,7 @@ bool TPaper::eventLayerVisFlip(int32_t AIndex, bool ARecord) {
           return recorder == nullptr ||
                  recorder->pushEventGlobalVis(MakeBasicState(), AIndex, 0, kVisFlip);
         },
-        [&] {
-          return pushUndo(TUndoObject(), udcnComplexVisFlipLayer, AIndex, 0, 0, 0,
-                          TUndoObject());
-        });
+        [&] { return paperundo::PushVisibleFlipped(*this, AIndex); });
   bool flipped = false;
   {
     TPaperWriteLock change = lockForChange();
@@ -589,8 +577,8 @@ bool TPaper::EventLayerTrans(int32_t AIndex, uint8_t AOpacity, bool ARecord) {
         },
         [&] {
           return groupMembers >= 1
-                     ? pushUndo(*layer, AOpacity, groupMembers, udcnValueLayerGroupTrans)
-                     : pushUndo(*layer, AOpacity, 0, udcnValueLayerTrans);
+                     ? paperundo::PushGroupOpacity(*this, *layer, AOpacity, groupMembers)
+                     : paperundo::PushLayerOpacity(*this, *layer, AOpacity);
         });
   {
     TPaperWriteLock change = lockForChange();
@@ -624,10 +612,7 @@ bool TPaper::eventLayerDither(int32_t AIndex, bool AEnable, uint8_t ADensity, bo
                  detail::PushLayerDitherEvent(*recorder, MakeBasicState(), AttrOf(*layer, AIndex),
                                               AEnable, ADensity, seed);
         },
-        [&] {
-          return pushUndo(*layer, (int32_t{ADensity} << 8) | (AEnable ? 1 : 0), int32_t(seed),
-                          udcnValueLayerDither);
-        });
+        [&] { return paperundo::PushLayerDither(*this, *layer, ADensity, AEnable, seed); });
   {
     TPaperWriteLock change = lockForChange();
     layer->ditherEnable = AEnable;
@@ -655,7 +640,7 @@ bool TPaper::EventLayerMode(int32_t AIndex, TLayerMode AMode, bool ARecord) {
                  detail::PushLayerModeEvent(*recorder, MakeBasicState(), AttrOf(*layer, AIndex),
                                             uint8_t(AMode));
         },
-        [&] { return pushUndo(*layer, int32_t(mode), 0, udcnValueLayerMode); });
+        [&] { return paperundo::PushLayerMode(*this, *layer, mode); });
   {
     TPaperWriteLock change = lockForChange();
     layer->SetMode(mode);

@@ -259,8 +259,8 @@ bool TPaper::EventLayerDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
                  recorder->pushEventLayerCmd(state, AIndex, AIndex, kCmdLayerDelete);
         },
         [&] {
-          return pushUndo(std::move(taken), udcnComplexDelLayer, AIndex, id, activeID, 0,
-                          RectToBox(rect), TUndoObject());
+          return paperundo::PushLayerDeleted(*this, std::move(taken), AIndex, id, activeID,
+                                             RectToBox(rect));
         });
   } else {
     (void)layerMngr->deleteLayer(AIndex);
@@ -357,10 +357,7 @@ bool TPaper::EventLayerInsert(TFlowImage* AFlow, int32_t ASrc, int32_t ADst, boo
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr || recorder->pushEventLayerCmd(state, ASrc, ADst, kCmdLayerMove);
         },
-        [&] {
-          return pushUndo(TUndoObject(), udcnComplexMoveLayer, ASrc, moved, layer->getUniqueID(), 0,
-                          TUndoObject());
-        });
+        [&] { return paperundo::PushLayerMoved(*this, ASrc, moved, layer->getUniqueID()); });
   (void)EventLayerActive(AFlow, moved);
   return true;
 }
@@ -386,8 +383,8 @@ bool TPaper::eventLayerName(TFlowImage* AFlow, int32_t AIndex, const std::string
                  recorder->pushEventLayerName(MakeBasicState(), AIndex, Utf8ToUtf16(AName));
         },
         [&] {
-          return pushUndo(*layer, TUndoObject::text(layer->Caption()), TUndoObject::text(AName),
-                          udcnValueLayerName);
+          return paperundo::PushLayerRenamed(*this, *layer, TUndoObject::text(layer->Caption()),
+                                             TUndoObject::text(AName));
         });
   layer->SetCaption(std::move(name));
   (void)EventLayerActive(AFlow, AIndex);
@@ -407,7 +404,7 @@ bool TPaper::eventLayerMaskProtected(int32_t AIndex, int32_t AValue, bool ARecor
                  recorder->pushEventLayerMaskProtected(MakeBasicState(), LayerAttrOf(*layer, index),
                                                        lock);
         },
-        [&] { return pushUndo(*layer, lock ? 1 : 0, 0, udcnValueLayerMaskProtected); });
+        [&] { return paperundo::PushLayerTransparencyLock(*this, *layer, lock); });
   layer->SetLockTransparent(lock);
   if (TStroke* stroke = getActiveStroke()) (void)stroke->switchMaskProtection(lock, true);
   return true;
@@ -462,8 +459,8 @@ bool TPaper::eventLayerProperty(int32_t AIndex, const TLayerOptionValue& AProper
             return recorder == nullptr || recorder->pushEventLayerProperties(AIndex, AProperty, ABits);
           },
           [&] {
-            return pushUndo(TUndoObject(std::move(old)), udcnComplexProperties, AIndex, oldID, 0, 0,
-                            RectToBox(rect), TUndoObject());
+            return paperundo::PushLayerPropertiesSwapped(*this, TUndoObject(std::move(old)), AIndex,
+                                                         oldID, RectToBox(rect));
           });
     }
     layer = now;
@@ -474,8 +471,7 @@ bool TPaper::eventLayerProperty(int32_t AIndex, const TLayerOptionValue& AProper
           return recorder == nullptr || recorder->pushEventLayerProperties(AIndex, AProperty, ABits);
         },
         [&] {
-          return pushUndo(TUndoObject::reference(*layer), udcnValueLayerProperties, 0, 0, 0, 0,
-                          TUndoObject::text(layer->Caption()));
+          return paperundo::PushLayerProperties(*this, *layer, TUndoObject::text(layer->Caption()));
         });
   }
   FLastUpdateRect = rect;

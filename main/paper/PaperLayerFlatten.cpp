@@ -21,6 +21,7 @@
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperRecordChange.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/blocks.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
@@ -172,8 +173,7 @@ bool TPaper::eventBindLayerAll(TFlowImage& AFlow, int32_t AKeepTransparency, int
                                                    flags, uint32_t(bottom));
           },
           [&] {
-            return pushUndo(TUndoObject(std::move(removed)), udcnComplexBindAllLayers, bottom,
-                            newID, 0, 0, TUndoObject());
+            return paperundo::PushAllMerged(*this, TUndoObject(std::move(removed)), bottom, newID);
           });
     (void)EventLayerActive(&AFlow, bottom);
     FLastUpdateRect = WholePaperRect();

@@ -15,6 +15,7 @@
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
 #include "main/paper/paperRecordChange.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/cellBits.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/warning.h"
@@ -109,8 +110,8 @@ bool TPaper::eventLayerGroup(TFlowImage& AFlow, int32_t AIndex, bool AGroupIn, b
                                             before, after);
         },
         [&] {
-          return pushUndo(TUndoObject::block(before), udcnComplexLayerGroup, AIndex, headID, 0, 0,
-                          TUndoObject::block(after));
+          return paperundo::PushGroupLevels(*this, TUndoObject::block(before), AIndex, headID,
+                                            TUndoObject::block(after));
         });
   }
   return true;
@@ -145,8 +146,8 @@ bool TPaper::eventLayerGroupDelete(TFlowImage* AFlow, int32_t AIndex, bool AReco
                                                uint32_t(count), 0);
         },
         [&] {
-          return pushUndo(TUndoObject(), udcnComplexDelLayerGroup, AIndex, head->getUniqueID(),
-                          members, 0, TUndoObject::block(std::move(levels)));
+          return paperundo::PushGroupHeadDeleted(*this, AIndex, head->getUniqueID(), members,
+                                                 TUndoObject::block(std::move(levels)));
         });
   (void)layerMngr->modifyGroup(AIndex + 1, members, -1, true);
   std::unique_ptr<CLayerData> taken = layerMngr->removeAt(AIndex);
@@ -193,8 +194,7 @@ bool TPaper::eventLayerGroupInsert(TFlowImage& AFlow, int32_t src, int32_t cnt, 
                  recorder->pushEventGroupData2(basic, kGroupInsert, src, uint16_t(dst), value, 0);
         },
         [&] {
-          return pushUndo(TUndoObject(), udcnComplexMoveLayerGroup, int32_t(places.all),
-                          int32_t(levels.all), cnt, n, TUndoObject());
+          return paperundo::PushGroupMoved(*this, int32_t(places.all), int32_t(levels.all), cnt, n);
         });
   }
   (void)EventLayerActive(&AFlow, n);
@@ -223,10 +223,7 @@ bool TPaper::eventLayerGroupVisible(int32_t idx, int32_t cnt, bool vis, bool und
                  recorder->pushEventGroupData2(basic, kGroupVisible, idx,
                                                uint16_t(getLayerCount()), uint32_t(packed), 0);
         },
-        [&] {
-          return pushUndo(TUndoObject(), udcnComplexVisLayerGroup, idx, packed, 0, 0,
-                          TUndoObject());
-        });
+        [&] { return paperundo::PushGroupVisible(*this, idx, packed); });
   (void)layerMngr->changeVis(idx, count, vis);
   sRect rect{{{0, 0, 0, 0}}};
   if (calcLayerGroupRect(idx, rect)) FLastUpdateRect = rect;
@@ -266,8 +263,8 @@ bool TPaper::eventGroupDelLayers(TFlowImage& AFlow, int32_t idx, int32_t cnt, bo
                                                0);
         },
         [&] {
-          return pushUndo(TUndoObject(std::move(list)), udcnComplexDelGroupLayers, idx, cnt,
-                          count, getLayerData(active)->getUniqueID(), TUndoObject());
+          return paperundo::PushGroupLayersDeleted(*this, TUndoObject(std::move(list)), idx, cnt,
+                                                   count, getLayerData(active)->getUniqueID());
         });
   (void)EventLayerActive(&AFlow, active);
   return true;
@@ -325,9 +322,8 @@ bool TPaper::LayerGroupMoveImpl(TFlowImage& AFlow, int32_t AIndex, int32_t AMask
                                                  uint32_t(ACount), counts);
         },
         [&] {
-          return pushUndo(TUndoObject(std::move(list)),
-                          withMask ? udcnComplexMoveLayerGroupSelPos : udcnComplexMoveLayerGroupPos,
-                          AIndex, ACount, &AOffset, withMask ? AMaskIndex : 0, TUndoObject());
+          return paperundo::PushGroupOffset(*this, TUndoObject(std::move(list)), withMask, AIndex,
+                                            ACount, AOffset, AMaskIndex);
         });
   }
   RebindFlowAfterMove(AFlow, AIndex);
@@ -365,10 +361,7 @@ bool TPaper::eventLayerLink(int32_t primary, int32_t secondary, bool undo) {
                  recorder->pushEventLayerLink(unlink ? kUnlinkLayers : kLinkLayers, primary,
                                               secondary);
         },
-        [&] {
-          return pushUndo(TUndoObject(), udcnComplexLinkLayer, primary, linkA, secondary, linkB,
-                          TUndoObject());
-        });
+        [&] { return paperundo::PushLinked(*this, primary, linkA, secondary, linkB); });
   return true;
 }
 
@@ -417,9 +410,8 @@ bool TPaper::LayerLinkMoveImpl(TFlowImage& AFlow, int32_t AIndex, int32_t AMaskI
                           : recorder->pushEventLayerLinkMove(basic, AIndex, AOffset);
         },
         [&] {
-          return pushUndo(TUndoObject(std::move(list)),
-                          withMask ? udcnComplexMoveLayerLinkSelPos : udcnComplexMoveLayerLinkPos,
-                          AIndex, &AOffset, withMask ? AMaskIndex : 0, 0, TUndoObject());
+          return paperundo::PushLinkedOffset(*this, TUndoObject(std::move(list)), withMask, AIndex,
+                                             AOffset, AMaskIndex);
         });
   RebindFlowAfterMove(AFlow, AIndex);
   return moved;

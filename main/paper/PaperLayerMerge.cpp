@@ -280,8 +280,8 @@ bool TPaper::MergeVisibleLayers(TFlowImage& AFlowImage, bool AFillCanvas, uint32
                                                    AFillCanvas ? 1 : 0);
           },
           [&] {
-            return pushUndo(TUndoObject(std::move(removed)), udcnComplexBindAllLayers, active,
-                            activeID, 0, 0, TUndoObject());
+            return paperundo::PushAllMerged(*this, TUndoObject(std::move(removed)), active,
+                                            activeID);
           });
     (void)EventLayerActive(&AFlowImage, 0);
     FLastUpdateRect = WholePaperRect();
@@ -509,8 +509,8 @@ bool TPaper::eventLayerGroupBind(TFlowImage& AFlow, int32_t AIndex, int32_t ACou
                                                   value, 0);
           },
           [&] {
-            return pushUndo(TUndoObject(std::move(removed)), udcnComplexBindLayerGroup, AIndex,
-                            ACount, getLayerCount(), headID, TUndoObject());
+            return paperundo::PushGroupBound(*this, TUndoObject(std::move(removed)), AIndex, ACount,
+                                             getLayerCount(), headID);
           });
     (void)EventLayerActive(&AFlow, AIndex);
     sRect r{};

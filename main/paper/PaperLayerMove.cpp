@@ -190,7 +190,7 @@ bool TPaper::eventLayerMove(TFlowImage& AFlow, int32_t index, int32_t dx, int32_
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr || recorder->pushEventLayerMove(basic, index, dx, dy);
         },
-        [&] { return pushUndo(*layer, old.x, old.y, udcnValueLayerPos); });
+        [&] { return paperundo::PushLayerOffset(*this, *layer, old); });
   (void)SetFlow(AFlow, index, false);
   (void)RefreshFlow(AFlow, index, false);
   return true;
@@ -271,9 +271,8 @@ bool TPaper::eventLayerMoveEx2(TFlowImage& AFlow, int32_t AIndex, int32_t AX, in
                  recorder->pushEventLayerMoveEx2(basic, AIndex, AX, AY, AMoveMask);
         },
         [&] {
-          return pushUndo(TUndoObject(std::move(list)),
-                          AMoveMask ? udcnComplexMoveLayersSelectPos : udcnComplexMoveLayersPos,
-                          AIndex, &offset, AMoveMask ? maskIndex : 0, 0, TUndoObject());
+          return paperundo::PushLayersOffset(*this, TUndoObject(std::move(list)), AMoveMask, AIndex,
+                                             offset, maskIndex);
         });
   RebindFlowAfterMove(AFlow, ActiveLayer());
   return true;
@@ -327,7 +326,7 @@ bool TPaper::eventLayerSelectMove(TFlowImage& AFlow, int32_t idx, int32_t midx, 
         },
         [&] {
           if (active != midx) (void)maskMngr->setCurIndex(midx);
-          const bool pushed = pushUndo(*layer, ofs.x, ofs.y, udcnValueLayerSelectPos);
+          const bool pushed = paperundo::PushLayerOffsetWithMask(*this, *layer, ofs);
           if (active != midx) (void)maskMngr->setCurIndex(active);
           return pushed;
         });
@@ -366,8 +365,8 @@ bool TPaper::eventLayerSelectMoveEx(TFlowImage& AFlow, int32_t idx, int32_t midx
                  recorder->pushEventLayerSelectMoveEx(basic, idx, midx, uint16_t(t), ofs);
         },
         [&] {
-          return pushUndo(std::move(old), udcnComplexMoveLayerSelectPos, now.getUniqueID(), midx,
-                          ofs.x, ofs.y, TUndoObject());
+          return paperundo::PushLayerSelectionOffset(*this, std::move(old), now.getUniqueID(), midx,
+                                                     ofs);
         });
   RebindFlowAfterMove(AFlow, idx);
   return moved;

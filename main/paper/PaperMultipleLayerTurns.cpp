@@ -24,6 +24,7 @@
 #include "main/paper/paperLayerEventsDetail.h"
 #include "main/paper/paperLayerRectsDetail.h"
 #include "main/paper/paperRecordChange.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/channel.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
@@ -358,8 +359,9 @@ bool TPaper::TurnMultipleLayers(const std::vector<int32_t>& AIndexList, int32_t 
                                                 inMask ? uint32_t(AMaskIndex) : 0);
           },
           [&] {
-            return pushUndo(TUndoObject(std::move(list)), UndoCommand(ATurn), active,
-                            inMask ? AMaskIndex : 0, 0, 0, RectToBox(box), std::move(oldMask));
+            return paperundo::PushLayersTurned(
+                *this, UndoCommand(ATurn), TUndoObject(std::move(list)), active,
+                inMask ? AMaskIndex : 0, RectToBox(box), std::move(oldMask));
           });
   } catch (const std::bad_alloc&) {
     return false;

@@ -22,6 +22,7 @@
 #include "main/paper/paperLayerEventsDetail.h"
 #include "main/paper/paperLayerRectsDetail.h"
 #include "main/paper/paperRecordChange.h"
+#include "main/paper/paperUndoPush.h"
 
 using detail::AddLayerAndClipMembers;
 using detail::AddLayerRect;
@@ -204,8 +205,8 @@ bool TPaper::ReorderMultipleLayers(const std::vector<int32_t>& AIndexList, int32
                                               ADstIndex, IndexList16(AIndexList), 0);
         },
         [&] {
-          return pushUndo(TUndoObject::block(std::move(idBlock)), udcnComplexInsertLayers,
-                          oldActive, 0, 0, 0, RectToBox(rect), TUndoObject());
+          return paperundo::PushLayersInserted(*this, TUndoObject::block(std::move(idBlock)),
+                                               oldActive, RectToBox(rect));
         });
   ActivateAndSelect(layers.indexOf(active), selected);
   return result;
@@ -271,8 +272,8 @@ bool TPaper::EventMultipleLayersDelete(TFlowImage&, const std::vector<int32_t>& 
                                               IndexList16(AIndexList), 0);
         },
         [&] {
-          return pushUndo(TUndoObject(std::move(list)), udcnComplexDeleteLayers, oldActive,
-                          newActive, 0, 0, RectToBox(rect), TUndoObject());
+          return paperundo::PushLayersDeleted(*this, TUndoObject(std::move(list)), oldActive,
+                                              newActive, RectToBox(rect));
         });
   ActivateAndSelect(newActive, {});
   return true;
@@ -399,8 +400,8 @@ bool TPaper::EventMultipleLayersDuplicate(TFlowImage&, const std::vector<int32_t
                                               IndexList16(AIndexList), 0);
         },
         [&] {
-          return pushUndo(TUndoObject(std::move(list)), udcnComplexDuplicateLayers, oldActive,
-                          activeIndex, 0, 0, TUndoObject());
+          return paperundo::PushLayersDuplicated(*this, TUndoObject(std::move(list)), oldActive,
+                                                 activeIndex);
         });
   ActivateAndSelect(activeIndex, toSelect);
   return true;
@@ -466,11 +467,9 @@ bool TPaper::EventMultipleLayersMove(TFlowImage& AFlowImage,
                                                maskIndex, AMoveMask);
         },
         [&] {
-          return pushUndo(TUndoObject(std::move(list)),
-                          AMoveMask ? udcnComplexMoveSelectedLayersMask
-                                    : udcnComplexMoveSelectedLayers,
-                          active, &offset, AMoveMask ? maskIndex : 0, 0, RectToBox(rect),
-                          TUndoObject::block(std::move(indexBlock)));
+          return paperundo::PushSelectedLayersOffset(*this, TUndoObject(std::move(list)), AMoveMask,
+                                                     active, offset, maskIndex, RectToBox(rect),
+                                                     TUndoObject::block(std::move(indexBlock)));
         });
   RebindFlowAfterMove(AFlowImage, ActiveLayer());
   return true;

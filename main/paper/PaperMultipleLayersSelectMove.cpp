@@ -22,6 +22,7 @@
 #include "main/paper/paperLayerEventsDetail.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperScratchLayerDetail.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/tmtc.h"
 #include "main/transform/selectMove.h"
@@ -134,9 +135,9 @@ bool TPaper::EventMultipleLayersMoveSelectedArea(TFlowImage& AFlowImage,
                                                            ADY, ACopy);
         },
         [&] {
-          return pushUndo(TUndoObject(std::move(olds)), udcnComplexMoveSelectedLayersSelectedArea,
-                          active, &offset, AMaskIndex, 0, box,
-                          TUndoObject::block(std::move(indexBlock)));
+          return paperundo::PushSelectedAreaOffset(*this, TUndoObject(std::move(olds)), active,
+                                                   offset, AMaskIndex, box,
+                                                   TUndoObject::block(std::move(indexBlock)));
         });
   if (IsRasterWithImage(getActiveLayerData())) RebindFlowAfterMove(AFlowImage, ActiveLayer());
   SetSelectSplitter(nullptr);

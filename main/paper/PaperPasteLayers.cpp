@@ -13,6 +13,7 @@
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperRecordChange.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/tmtc.h"
@@ -216,8 +217,8 @@ bool TPaper::EventPasteLayers(std::vector<std::unique_ptr<CLayerData>>& APasteLa
     for (int32_t i = top; i >= base; --i) undoList->addReference(*getLayerData(i));
     (void)RecordChange([] { return true; },
                        [&] {
-                         return pushUndo(TUndoObject(std::move(undoList)), udcnComplexPasteLayers,
-                                         ADstIndex, top, 0, 0, SRectToSBox(dirty), TUndoObject());
+                         return paperundo::PushLayersPasted(*this, TUndoObject(std::move(undoList)),
+                                                            ADstIndex, top, SRectToSBox(dirty));
                        });
   }
 

@@ -10,6 +10,7 @@
 #include "main/layers/mask2.h"
 #include "main/layers/previewLimits.h"
 #include "main/layers/undoUty.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventState.h"
 #include "main/raster/blocks.h"
@@ -178,10 +179,7 @@ bool TPaper::EventEditPC(uint32_t AColor, bool ARecord) {
   const TPaperWriteLock change = lockForChange();
   if (ARecord) {
     if (eventMngr != nullptr) eventMngr->pushEventPaperColor(MakeBasicState(), AColor);
-    if (undoMngrEx != nullptr)
-      undoMngrEx->pushUndo(TUndoObject::reference(*this), udcnValuePaperColor,
-                           int32_t(m_canvascolor), int32_t(AColor), int32_t{0}, int32_t{0},
-                           TUndoObject());
+    if (undoMngrEx != nullptr) (void)paperundo::PushPaperColor(*this, m_canvascolor, AColor);
   }
   m_canvascolor = AColor;
   FLastUpdateRect = WholePaperRect();

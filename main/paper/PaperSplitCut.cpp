@@ -15,6 +15,7 @@
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperRecordChange.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/ringBuf.h"
 #include "main/raster/vtc.h"
@@ -105,8 +106,9 @@ bool TPaper::eventSelectSplitLayer(TFlowImage& AFlow, int32_t AIndex, int32_t AM
           },
           [&] {
             TUndoBlock plane(saved.data, saved.data + ByteRectByteSize(saved));
-            return pushUndo(TUndoObject::reference(*layer), udcnComplexSplitWithMask, AIndex,
-                            sourceID, maskIndex, 0, TUndoObject::block(std::move(plane)));
+            return paperundo::PushSplitWithMask(*this, TUndoObject::reference(*layer), AIndex,
+                                                sourceID, maskIndex,
+                                                TUndoObject::block(std::move(plane)));
           });
     }
   } catch (const std::bad_alloc&) {

@@ -289,8 +289,8 @@ bool TPaper::eventDrawText(int32_t AIndex, TFontList* AList, const TPoint& APos,
             return paperundo::PushLayerAdded(*this, udcnComplexAddTextLayer, AIndex,
                                              layer->getUniqueID(), AIndex - 1,
                                              below != nullptr ? below->getUniqueID() : 0);
-          return pushUndo(TUndoObject(std::move(before)), udcnComplexEditTextLayer, AIndex,
-                          beforePos.x, beforePos.y, 0, TUndoObject());
+          return paperundo::PushTextEdited(*this, TUndoObject(std::move(before)), AIndex,
+                                           beforePos);
         });
   }
   return true;
@@ -348,10 +348,7 @@ bool TPaper::eventTextMove(int32_t AIndex, int32_t dx, int32_t dy, bool ARecord)
           return eventMngr == nullptr || !eventMngr->canRecord() ||
                  eventMngr->pushEventLayerMoveText(AIndex, dx, dy);
         },
-        [&] {
-          return pushUndo(TUndoObject(), udcnComplexMoveTextLayer, AIndex, oldPos.x, oldPos.y, 0,
-                          TUndoObject());
-        });
+        [&] { return paperundo::PushTextMoved(*this, AIndex, oldPos); });
   }
   layer->moveText(dx, dy);
   FLastUpdateRect = SBoxToSRect(layer->textBox());

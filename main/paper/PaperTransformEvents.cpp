@@ -20,6 +20,7 @@
 #include "main/paper/Paper.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperScratchLayerDetail.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/blocks.h"
 #include "main/raster/channel.h"
 #include "main/raster/pixelMix.h"
@@ -301,15 +302,15 @@ bool TPaper::ApplyFreeTransform(const TTransformApply& a) {
     };
     if (a.target == transTargetSelection) {
       (void)RecordChange(packet, [&] {
-        return pushUndo(TUndoObject(std::move(oldMask)), udcnMaskTransform, active, maskIndex,
-                        &area, 0, TUndoObject());
+        return paperundo::PushMaskTransformed(*this, TUndoObject(std::move(oldMask)), active,
+                                              maskIndex, area);
       });
     } else {
       (void)RecordChange(packet, [&] {
         TUndoObject maskBefore =
             oldMask != nullptr ? TUndoObject(std::move(oldMask)) : TUndoObject();
-        return pushUndo(TUndoObject(std::move(olds)), udcnComplexTransformLayer, active,
-                        maskIndex, &area, 0, std::move(maskBefore));
+        return paperundo::PushLayersTransformed(*this, TUndoObject(std::move(olds)), active,
+                                                maskIndex, area, std::move(maskBefore));
       });
     }
   }
@@ -424,8 +425,8 @@ bool TPaper::eventLayerMoveSelectArea(TFlowImage& AFlowImage, int32_t ALayerInde
                                                         AOffsetY, ACopy);
         },
         [&] {
-          return pushUndo(TUndoObject(std::move(olds)), udcnComplexMoveLayersSelectArea,
-                          ALayerIndex, &offset, AMaskIndex, 0, TUndoObject());
+          return paperundo::PushAreaOffset(*this, TUndoObject(std::move(olds)), ALayerIndex, offset,
+                                           AMaskIndex);
         });
   FLastUpdateRect = movedSelected;
   if (haveSelected) SRectUnion(FLastUpdateRect, selected);

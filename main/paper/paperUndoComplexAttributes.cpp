@@ -242,33 +242,50 @@ bool StepLink(TComplexStep& s) {
   return true;
 }
 
-bool StepValues(TComplexStep& s) {
+namespace {
+
+// One layer's value set from the record's byte; the byte takes the value
+// the layer had.
+uint8_t ExchangeOpacity(CLayerData& ALayer, uint8_t AValue) {
+  const uint8_t old = ALayer.Opacity();
+  ALayer.SetOpacity(AValue);
+  return old;
+}
+
+uint8_t ExchangeTransparencyLock(CLayerData& ALayer, uint8_t AValue) {
+  const bool old = ALayer.MaskProtected();
+  ALayer.SetLockTransparent(AValue != 0);
+  return old ? 1 : 0;
+}
+
+uint8_t ExchangeClipping(CLayerData& ALayer, uint8_t AValue) {
+  return ALayer.ChangeUnderLyrClip(AValue != 0) ? 1 : 0;
+}
+
+bool StepValuesBy(TComplexStep& s, uint8_t (*AExchange)(CLayerData&, uint8_t)) {
   TUndoBlock* values = BlockOf(s.r.dataObj);
   if (values == nullptr || values->size() != size_t(s.layers.getLayerCount())) return false;
   for (int32_t i = 0; i < s.layers.getLayerCount(); ++i) {
-    CLayerData& layer = *s.layers.getLayer(i);
     uint8_t& v = (*values)[size_t(i)];
-    switch (s.r.cmdName) {
-      case udcnComplexOpacity: {
-        const uint8_t old = layer.Opacity();
-        layer.SetOpacity(v);
-        v = old;
-        break;
-      }
-      case udcnComplexMaskprotect: {
-        const bool old = layer.MaskProtected();
-        layer.SetLockTransparent(v != 0);
-        v = old ? 1 : 0;
-        break;
-      }
-      default:
-        v = layer.ChangeUnderLyrClip(v != 0) ? 1 : 0;
-        break;
-    }
+    v = AExchange(*s.layers.getLayer(i), v);
   }
   s.box = RecordBox(s.r);
   s.active = s.r.dataVal0.all;
   return true;
+}
+
+}  // namespace
+
+bool StepOpacities(TComplexStep& s) {
+  return StepValuesBy(s, &ExchangeOpacity);
+}
+
+bool StepTransparencyLocks(TComplexStep& s) {
+  return StepValuesBy(s, &ExchangeTransparencyLock);
+}
+
+bool StepClippings(TComplexStep& s) {
+  return StepValuesBy(s, &ExchangeClipping);
 }
 
 bool StepVisibility(TComplexStep& s) {

@@ -56,6 +56,8 @@ struct TComplexStep {
 [[nodiscard]] bool BuildSetWithEmptyList(TComplexBuild& b);
 [[nodiscard]] bool BuildOwnedList(TComplexBuild& b);
 [[nodiscard]] bool BuildListInStack(TComplexBuild& b);
+[[nodiscard]] bool BuildDeletedSet(TComplexBuild& b);
+[[nodiscard]] bool BuildMergedSet(TComplexBuild& b);
 [[nodiscard]] bool BuildSetFromSelected(TComplexBuild& b);
 [[nodiscard]] bool BuildInsertLayers(TComplexBuild& b);
 [[nodiscard]] bool StepBindGroup(TComplexStep& s);
@@ -112,14 +114,20 @@ struct TComplexStep {
 [[nodiscard]] bool StepDelGroupHead(TComplexStep& s);
 [[nodiscard]] bool StepMovedLayerGroup(TComplexStep& s);
 [[nodiscard]] bool StepLink(TComplexStep& s);
-[[nodiscard]] bool StepValues(TComplexStep& s);
+[[nodiscard]] bool StepOpacities(TComplexStep& s);
+[[nodiscard]] bool StepTransparencyLocks(TComplexStep& s);
+[[nodiscard]] bool StepClippings(TComplexStep& s);
 [[nodiscard]] bool StepVisibility(TComplexStep& s);
 
 // Whole-document edits (paperUndoComplexDocument.cpp).
 [[nodiscard]] bool BuildRot90(TComplexBuild& b);
-[[nodiscard]] bool BuildWithLists(TComplexBuild& b);
+[[nodiscard]] bool BuildResized(TComplexBuild& b);
+[[nodiscard]] bool BuildResolution(TComplexBuild& b);
+[[nodiscard]] bool BuildCropped(TComplexBuild& b);
 [[nodiscard]] bool StepRot90(TComplexStep& s);
-[[nodiscard]] bool StepWithLists(TComplexStep& s);
+[[nodiscard]] bool StepResized(TComplexStep& s);
+[[nodiscard]] bool StepResolution(TComplexStep& s);
+[[nodiscard]] bool StepCropped(TComplexStep& s);
 
 // (0, 0, width, height) of the layer's image; empty without one.
 [[nodiscard]] sBox FullBox(const CLayerData& ALayer);

@@ -187,28 +187,14 @@ bool BuildSetWithEmptyList(TComplexBuild& b) {
   return true;
 }
 
-// 64, 65, 75: owned layers; 76, 77: layers in the stack.
+// 64, 65, 75: owned layers; 76, 77: layers in the stack. Each command's
+// builder adds what its step reads besides p0 and p1.
 namespace {
 bool BuildListOf(TComplexBuild& b, bool AOwned) {
   TUndoLayerList* list = OwnedList(b.a.object);
   if (list == nullptr) return false;
   for (const TUndoObject& e : list->entries)
     if (AOwned ? !OwnsLayer(e) : IndexInStack(b.layers, e) < 0) return false;
-  switch (b.a.cmdName) {
-    case udcnComplexDeleteLayerset:
-      b.r.layerIdx = b.a.p1.value;
-      b.r.layerID = b.a.p3.value;
-      b.r.dataVal2.all = b.a.p2.value;
-      break;
-    case udcnComplexMergeLayerset:
-      b.r.layerIdx = b.a.p0.value;
-      b.r.layerID = b.a.p1.value;
-      b.r.dataVal2.all = b.a.p2.value;
-      b.r.dataVal3.all = b.a.p3.value;
-      break;
-    default:
-      break;
-  }
   b.r.dataVal0.all = b.a.p0.value;
   b.r.dataVal1.all = b.a.p1.value;
   b.r.dataObj = std::move(b.a.object);
@@ -222,6 +208,27 @@ bool BuildOwnedList(TComplexBuild& b) {
 
 bool BuildListInStack(TComplexBuild& b) {
   return BuildListOf(b, false);
+}
+
+// 64: p1 the end index and p3 the end marker's ID name the record; p2 the
+// index made active.
+bool BuildDeletedSet(TComplexBuild& b) {
+  if (!BuildListOf(b, true)) return false;
+  b.r.layerIdx = b.a.p1.value;
+  b.r.layerID = b.a.p3.value;
+  b.r.dataVal2.all = b.a.p2.value;
+  return true;
+}
+
+// 65: p0 the merged layer's index and p1 its ID name the record; p2 and p3
+// the range redo merges again.
+bool BuildMergedSet(TComplexBuild& b) {
+  if (!BuildListOf(b, true)) return false;
+  b.r.layerIdx = b.a.p0.value;
+  b.r.layerID = b.a.p1.value;
+  b.r.dataVal2.all = b.a.p2.value;
+  b.r.dataVal3.all = b.a.p3.value;
+  return true;
 }
 
 // 67: O the stack order to restore, P the two new set markers.

@@ -118,37 +118,6 @@ bool TransformBox(const TUndoPushArgs& a, sBox& box) {
   return box.w >= 0 && box.h >= 0;
 }
 
-// Checks the push arguments of a mask command; nothing is taken yet.
-bool CanBuildMaskRecord(const CMaskMngr& masks, const TUndoPushArgs& a) {
-  const bool noObject = a.object.empty();
-  const bool noPointer = a.pointer.empty();
-  switch (a.cmdName) {
-    case udcnMaskTransform:
-    case udcnMaskRemove:
-    case udcnMaskReplace:
-      return IsLooseMask(masks, a.object) && noPointer;
-    case udcnMaskBind:
-      return IsLooseMask(masks, a.object) && noPointer && masks.hasMask(a.p2.value);
-    case udcnMaskInsert2:
-    case udcnMaskPaste:
-      // The new mask is in the list at its index; the record only refers to it.
-      return a.object.get<CMaskData>() != nullptr && !a.object.owns() &&
-             masks.getMask(a.p1.value) == a.object.get<CMaskData>() && noPointer;
-    case udcnMaskMovePos:
-      return noObject && noPointer && masks.hasMask(a.p1.value);
-    case udcnMaskInsert:
-    case udcnMaskActivate:
-    case udcnMaskMove:
-    case udcnMaskInvert:
-    case udcnMaskState:
-      return noObject && noPointer;
-    case udcnMaskName:
-      return a.object.get<TUndoText>() != nullptr && a.pointer.get<TUndoText>() != nullptr;
-    default:
-      return false;
-  }
-}
-
 // ---- Rulers
 
 TRulerData* RulerWithID(const TRulerMngr& rulers, int32_t index, int32_t id) {
@@ -187,29 +156,8 @@ bool PutRulerFrom(TRulerMngr& rulers, TUndoObject& slot, int32_t index) {
   return true;
 }
 
-// The records of a perspective ruler's edit keep an owned copy of the ruler
-// from before the change.
-bool IsPerspectiveCopyRecord(udCmdName cmd) {
-  return cmd == udcnRulerOption || cmd == udcnRulerPersEdit;
-}
-
 TPerspectiveData* AsPerspective(TRulerData* ruler) {
   return dynamic_cast<TPerspectiveData*>(ruler);
-}
-
-// The record keeps an owned copy of a ruler of the command's own class, taken
-// out of any list.
-bool IsKindCopyFor(udCmdName cmd, const TRulerData* ruler) {
-  switch (cmd) {
-    case udcnRulerParallelEdit:
-      return dynamic_cast<const TParallelData*>(ruler) != nullptr;
-    case udcnRulerRadiantEdit:
-      return dynamic_cast<const TRadiantData*>(ruler) != nullptr;
-    case udcnRulerCircleEdit:
-      return dynamic_cast<const TCircleRulerData*>(ruler) != nullptr;
-    default:
-      return false;
-  }
 }
 
 // The live ruler and the record's copy exchange their values through a
@@ -241,43 +189,364 @@ bool ExchangeKindData(TRulerData& live, TRulerData& kept, bool withDensities) {
   return true;
 }
 
-bool CanBuildRulerRecord(const TRulerMngr& rulers, const TUndoPushArgs& a) {
-  const bool noObject = a.object.empty();
-  const bool noPointer = a.pointer.empty();
-  switch (a.cmdName) {
-    case udcnRulerInsert:
-    case udcnRulerDuplicate:
-    case udcnRulerMove:
-    case udcnRulerActivate:
-    case udcnRulerDens:
-    case udcnRulerVisible:
-      return noObject && noPointer;
-    case udcnRulerRemove: {
-      // The removed ruler, or the ruler still at its index when the caller
-      // hands it over (adopt) once it has taken it out.
-      const TRulerData* ruler = a.object.get<TRulerData>();
-      if (ruler == nullptr || !noPointer) return false;
-      return a.object.owns() ? !InRulerList(rulers, ruler)
-                             : rulers.getRulerData(a.p0.value) == ruler;
-    }
-    case udcnRulerName:
-      return a.object.get<TUndoText>() != nullptr && a.pointer.get<TUndoText>() != nullptr;
-    case udcnRulerOption:
-    case udcnRulerPersEdit: {
-      TRulerData* ruler = a.object.get<TRulerData>();
-      return noPointer && a.object.owns() && AsPerspective(ruler) != nullptr &&
-             !InRulerList(rulers, ruler);
-    }
-    case udcnRulerParallelEdit:
-    case udcnRulerRadiantEdit:
-    case udcnRulerCircleEdit: {
-      const TRulerData* ruler = a.object.get<TRulerData>();
-      return noPointer && a.object.owns() && IsKindCopyFor(a.cmdName, ruler) &&
-             !InRulerList(rulers, ruler);
-    }
-    default:
-      return false;
+// ---------------------------------------------------------------------------
+// Masks. Each command has a row: what its push must hand over, what the
+// record keeps of it, and its step.
+
+struct SMaskRow {
+  udCmdName command;
+  // Checks the push arguments; nothing is taken yet.
+  bool (*check)(const CMaskMngr& masks, const TUndoPushArgs& a);
+  // Takes the values and objects the step reads, once everything is checked.
+  void (*keep)(const CMaskMngr& masks, CUndoData& d, TUndoPushArgs& a);
+  // Undoes (redo false) or redoes the record; false with the masks as they
+  // were.
+  bool (*step)(TPaper& APaper, CMaskMngr& masks, CUndoData& d, bool redo);
+  // The record is of the transformed area: its box is the area, not the
+  // layer, and a step redraws no layer.
+  bool ofArea;
+};
+
+bool LooseMaskOnly(const CMaskMngr& masks, const TUndoPushArgs& a) {
+  return IsLooseMask(masks, a.object) && a.pointer.empty();
+}
+
+bool LooseMaskAndTarget(const CMaskMngr& masks, const TUndoPushArgs& a) {
+  return LooseMaskOnly(masks, a) && masks.hasMask(a.p2.value);
+}
+
+// The new mask is in the list at its index; the record only refers to it.
+bool MaskInList(const CMaskMngr& masks, const TUndoPushArgs& a) {
+  return a.object.get<CMaskData>() != nullptr && !a.object.owns() &&
+         masks.getMask(a.p1.value) == a.object.get<CMaskData>() && a.pointer.empty();
+}
+
+bool NothingHandedOver(const CMaskMngr&, const TUndoPushArgs& a) {
+  return a.object.empty() && a.pointer.empty();
+}
+
+bool NothingAndMask(const CMaskMngr& masks, const TUndoPushArgs& a) {
+  return NothingHandedOver(masks, a) && masks.hasMask(a.p1.value);
+}
+
+bool TwoTitles(const CMaskMngr&, const TUndoPushArgs& a) {
+  return a.object.get<TUndoText>() != nullptr && a.pointer.get<TUndoText>() != nullptr;
+}
+
+// Most commands keep p1, p2, p3 in this order, and O (empty unless the
+// command keeps one).
+void KeepInOrder(const CMaskMngr&, CUndoData& d, TUndoPushArgs& a) {
+  d.dataVal0.all = a.p1.value;
+  d.dataVal1.all = a.p2.value;
+  d.dataVal2.all = a.p3.value;
+  d.dataObj = std::move(a.object);
+}
+
+void KeepOffset(const CMaskMngr& masks, CUndoData& d, TUndoPushArgs& a) {
+  d.dataVal0.all = a.p1.value;
+  d.dataVal1.all = masks.getMask(a.p1.value)->getUniqueID();
+  d.dataVal2.all = a.p2.value;
+  d.dataVal3.all = a.p3.value;
+}
+
+void KeepStates(const CMaskMngr&, CUndoData& d, TUndoPushArgs& a) {
+  d.dataVal0.all = a.p2.value;
+  d.dataVal1.all = a.p3.value;
+  d.dataVal2.all = a.p1.value;
+}
+
+void KeepBound(const CMaskMngr& masks, CUndoData& d, TUndoPushArgs& a) {
+  d.dataVal0.all = a.p1.value;
+  d.dataVal1.all = a.p2.value;
+  // The whole ID of the mask the record exchanges with: a part of it would
+  // let another mask pass for it.
+  d.dataVal2.all = masks.getMask(a.p2.value)->getUniqueID();
+  d.dataVal3.all = a.p3.value;
+  d.dataObj = std::move(a.object);
+}
+
+void KeepTitles(const CMaskMngr&, CUndoData& d, TUndoPushArgs& a) {
+  d.dataVal0.all = a.p1.value;
+  d.dataVal1.all = a.p2.value;
+  d.dataVal2.all = a.p3.value;
+  d.dataValObj[1] = std::move(a.object);
+  d.dataValObj[2] = std::move(a.pointer);
+}
+
+bool StepTransformed(TPaper&, CMaskMngr& masks, CUndoData& d, bool) {
+  return SwapMaskWith(masks, d.dataObj, d.dataVal0.all);
+}
+
+// An insertion undoes as a removal redoes, and the other way round. A record
+// that refers to its mask (100, 101) goes on referring to it while it is in
+// the list and takes out only that very object; the others check the ID.
+bool StepInsertedOrRemoved(CMaskMngr& masks, CUndoData& d, bool redo, bool AKeepsMask,
+                           bool ARemoval) {
+  const int32_t v0 = d.dataVal0.all;
+  const bool takeOut = !ARemoval != redo;
+  if (takeOut) {
+    const CMaskData* mask = d.dataObj.get<CMaskData>();
+    const bool found = AKeepsMask
+                           ? mask != nullptr && !d.dataObj.owns() && masks.getMask(v0) == mask
+                           : d.dataObj.empty() && MaskWithID(masks, v0, d.dataVal1.all) != nullptr;
+    if (!found || !TakeMaskInto(masks, v0, d.dataObj)) return false;
+  } else if (!PutMaskFrom(masks, d.dataObj, v0, AKeepsMask)) {
+    return false;
   }
+  ActivateMask(masks, redo ? d.dataVal2.s1 : d.dataVal2.s0);
+  return true;
+}
+
+bool StepNewMask(TPaper&, CMaskMngr& masks, CUndoData& d, bool redo) {
+  return StepInsertedOrRemoved(masks, d, redo, false, false);
+}
+
+bool StepMaskReferred(TPaper&, CMaskMngr& masks, CUndoData& d, bool redo) {
+  return StepInsertedOrRemoved(masks, d, redo, true, false);
+}
+
+bool StepMaskRemoved(TPaper&, CMaskMngr& masks, CUndoData& d, bool redo) {
+  return StepInsertedOrRemoved(masks, d, redo, false, true);
+}
+
+// The ID of the mask expected at the index follows every exchange.
+bool StepExchanged(CMaskMngr& masks, CUndoData& d, int32_t AIndex, LDATA& AExpected) {
+  if (MaskWithID(masks, AIndex, AExpected.all) == nullptr) return false;
+  if (!SwapMaskWith(masks, d.dataObj, AIndex)) return false;
+  AExpected.all = masks.getMask(AIndex)->getUniqueID();
+  return true;
+}
+
+bool StepReplaced(TPaper&, CMaskMngr& masks, CUndoData& d, bool) {
+  return StepExchanged(masks, d, d.dataVal0.all, d.dataVal1);
+}
+
+bool StepBound(TPaper&, CMaskMngr& masks, CUndoData& d, bool) {
+  return StepExchanged(masks, d, d.dataVal1.all, d.dataVal2);
+}
+
+bool StepActivated(TPaper&, CMaskMngr& masks, CUndoData& d, bool redo) {
+  ActivateMask(masks, redo ? d.dataVal0.all : d.dataVal2.all);
+  return true;
+}
+
+bool StepMoved(TPaper&, CMaskMngr& masks, CUndoData& d, bool redo) {
+  const int32_t from = redo ? d.dataVal0.all : d.dataVal1.all;
+  const int32_t to = redo ? d.dataVal1.all : d.dataVal0.all;
+  if (MaskWithID(masks, from, d.dataVal2.all) == nullptr) return false;
+  if (from != to && masks.moveMask(to, from) != to) return false;
+  ActivateMask(masks, to);
+  return true;
+}
+
+bool StepInverted(TPaper&, CMaskMngr& masks, CUndoData& d, bool) {
+  CMaskData* mask = MaskWithID(masks, d.dataVal0.all, d.dataVal1.all);
+  if (mask == nullptr || !masks.invertMask(d.dataVal0.all)) return false;
+  masks.updatePreview(mask);
+  return true;
+}
+
+bool StepOffset(TPaper&, CMaskMngr& masks, CUndoData& d, bool redo) {
+  CMaskData* mask = MaskWithID(masks, d.dataVal0.all, d.dataVal1.all);
+  if (mask == nullptr) return false;
+  // Undo adds the offset the move took away; redo takes it away again.
+  const auto step = [redo](int32_t v) { return redo ? int32_t(0u - uint32_t(v)) : v; };
+  mask->viewPos.x = WrapAdd(mask->viewPos.x, step(d.dataVal2.all));
+  mask->viewPos.y = WrapAdd(mask->viewPos.y, step(d.dataVal3.all));
+  masks.updatePreview(mask);
+  return true;
+}
+
+bool StepStates(TPaper& APaper, CMaskMngr& masks, CUndoData& d, bool) {
+  // The switches' own rule: a flag turns only while there is a mask.
+  if (masks.hasActiveMask()) APaper.SetMaskFlags(d.dataVal0.w1 != 0, d.dataVal0.w0 != 0);
+  std::swap(d.dataVal0, d.dataVal1);
+  return true;
+}
+
+bool StepRenamed(TPaper&, CMaskMngr& masks, CUndoData& d, bool redo) {
+  CMaskData* mask = masks.getMask(d.dataVal0.all);
+  const TUndoText* title = d.dataValObj[redo ? 2 : 1].get<TUndoText>();
+  if (mask == nullptr || title == nullptr) return false;
+  mask->SetCaption(*title);
+  return true;
+}
+
+constexpr SMaskRow kMaskRows[] = {
+    {udcnMaskTransform, &LooseMaskOnly, &KeepInOrder, &StepTransformed, true},
+    {udcnMaskInsert, &NothingHandedOver, &KeepInOrder, &StepNewMask, false},
+    {udcnMaskInsert2, &MaskInList, &KeepInOrder, &StepMaskReferred, false},
+    {udcnMaskPaste, &MaskInList, &KeepInOrder, &StepMaskReferred, false},
+    {udcnMaskRemove, &LooseMaskOnly, &KeepInOrder, &StepMaskRemoved, false},
+    {udcnMaskReplace, &LooseMaskOnly, &KeepInOrder, &StepReplaced, false},
+    {udcnMaskActivate, &NothingHandedOver, &KeepInOrder, &StepActivated, false},
+    {udcnMaskMove, &NothingHandedOver, &KeepInOrder, &StepMoved, false},
+    {udcnMaskInvert, &NothingHandedOver, &KeepInOrder, &StepInverted, false},
+    {udcnMaskMovePos, &NothingAndMask, &KeepOffset, &StepOffset, false},
+    {udcnMaskState, &NothingHandedOver, &KeepStates, &StepStates, false},
+    {udcnMaskBind, &LooseMaskAndTarget, &KeepBound, &StepBound, false},
+    {udcnMaskName, &TwoTitles, &KeepTitles, &StepRenamed, false},
+};
+
+// The row of a mask command; nullptr for any other.
+const SMaskRow* MaskRow(udCmdName ACmd) {
+  for (const SMaskRow& row : kMaskRows)
+    if (row.command == ACmd) return &row;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Rulers, a row per command as for the masks.
+
+struct SRulerRow {
+  udCmdName command;
+  bool (*check)(const TRulerMngr& rulers, const TUndoPushArgs& a);
+  // Takes what the record keeps besides p0..p3; nullptr when nothing.
+  void (*keep)(CUndoData& d, TUndoPushArgs& a);
+  bool (*step)(TRulerMngr& rulers, CUndoData& d, bool redo);
+};
+
+bool NoRulerObjects(const TRulerMngr&, const TUndoPushArgs& a) {
+  return a.object.empty() && a.pointer.empty();
+}
+
+// The removed ruler, or the ruler still at its index when the caller hands it
+// over (adopt) once it has taken it out.
+bool RemovedRuler(const TRulerMngr& rulers, const TUndoPushArgs& a) {
+  const TRulerData* ruler = a.object.get<TRulerData>();
+  if (ruler == nullptr || !a.pointer.empty()) return false;
+  return a.object.owns() ? !InRulerList(rulers, ruler) : rulers.getRulerData(a.p0.value) == ruler;
+}
+
+bool RulerTitles(const TRulerMngr&, const TUndoPushArgs& a) {
+  return a.object.get<TUndoText>() != nullptr && a.pointer.get<TUndoText>() != nullptr;
+}
+
+// The records of a ruler's edit keep an owned copy of the ruler from before
+// the change, of the command's own class, taken out of any list.
+template <class Kind>
+bool CopyOf(const TRulerMngr& rulers, const TUndoPushArgs& a) {
+  TRulerData* ruler = a.object.get<TRulerData>();
+  return a.pointer.empty() && a.object.owns() && dynamic_cast<const Kind*>(ruler) != nullptr &&
+         !InRulerList(rulers, ruler);
+}
+
+void KeepRuler(CUndoData& d, TUndoPushArgs& a) {
+  d.dataObj = std::move(a.object);
+}
+
+void KeepRulerTitles(CUndoData& d, TUndoPushArgs& a) {
+  d.dataValObj[2] = std::move(a.object);
+  d.dataValObj[3] = std::move(a.pointer);
+}
+
+// An insertion undoes as a removal redoes, and the other way round.
+bool StepRulerInOrOut(TRulerMngr& rulers, CUndoData& d, bool redo, bool ARemoval) {
+  const int32_t index = d.dataVal0.all;
+  const bool takeOut = !ARemoval != redo;
+  if (takeOut) {
+    if (QR_BUG_IF(!d.dataObj.empty())) return false;
+    if (RulerWithID(rulers, index, d.dataVal1.all) == nullptr) return false;
+    return TakeRulerInto(rulers, index, d.dataObj);
+  }
+  // A ruler the caller never handed over is still in the list.
+  if (!d.dataObj.owns()) return false;
+  return PutRulerFrom(rulers, d.dataObj, index);
+}
+
+bool StepRulerInserted(TRulerMngr& rulers, CUndoData& d, bool redo) {
+  return StepRulerInOrOut(rulers, d, redo, false);
+}
+
+bool StepRulerRemoved(TRulerMngr& rulers, CUndoData& d, bool redo) {
+  return StepRulerInOrOut(rulers, d, redo, true);
+}
+
+bool StepRulerMoved(TRulerMngr& rulers, CUndoData& d, bool redo) {
+  const int32_t from = redo ? d.dataVal2.all : d.dataVal0.all;
+  const int32_t to = redo ? d.dataVal0.all : d.dataVal2.all;
+  return rulers.moveData(from, to);
+}
+
+bool StepRulerActivated(TRulerMngr& rulers, CUndoData& d, bool redo) {
+  const int32_t index = d.dataVal0.all;
+  TRulerData* ruler = RulerWithID(rulers, index, d.dataVal1.all);
+  if (ruler == nullptr) return false;
+  const bool wasVisible = ruler->FVisible;
+  ruler->setVisible(d.dataVal3.all != 0);
+  d.dataVal3.all = wasVisible ? 1 : 0;
+  rulers.setActiveIndex(redo ? index : d.dataVal2.all);
+  return true;
+}
+
+bool StepRulerRenamed(TRulerMngr& rulers, CUndoData& d, bool redo) {
+  TRulerData* ruler = RulerWithID(rulers, d.dataVal0.all, d.dataVal1.all);
+  const TUndoText* title = d.dataValObj[redo ? 3 : 2].get<TUndoText>();
+  if (ruler == nullptr || title == nullptr) return false;
+  ruler->setTitle(*title);
+  return true;
+}
+
+bool StepRulerDensity(TRulerMngr& rulers, CUndoData& d, bool redo) {
+  TRulerData* ruler = RulerWithID(rulers, d.dataVal0.all, d.dataVal1.all);
+  if (ruler == nullptr) return false;
+  ruler->setDens(redo ? d.dataVal3.b0 : d.dataVal2.b0);
+  return true;
+}
+
+bool StepRulerVisible(TRulerMngr& rulers, CUndoData& d, bool redo) {
+  TRulerData* ruler = RulerWithID(rulers, d.dataVal0.all, d.dataVal1.all);
+  if (ruler == nullptr) return false;
+  ruler->setVisible((redo ? d.dataVal3.all : d.dataVal2.all) != 0);
+  return true;
+}
+
+// The same both ways: the live ruler and the copy exchange their
+// constructions. The live ruler must still be the one recorded, and a
+// perspective ruler.
+bool StepPerspectiveEdited(TRulerMngr& rulers, CUndoData& d, bool) {
+  const int32_t id = d.dataVal1.all;
+  TPerspectiveData* live = AsPerspective(RulerWithID(rulers, d.dataVal0.all, id));
+  TPerspectiveData* kept = AsPerspective(d.dataObj.get<TRulerData>());
+  if (live == nullptr || kept == nullptr || kept->FUniqueID != id) return false;
+  live->exchangeAll(*kept);
+  kept->setActiveStatusAll(false);
+  return true;
+}
+
+// The same both ways: the copy holds what the live ruler does not.
+template <class Kind, bool WithDensities>
+bool StepKindEdited(TRulerMngr& rulers, CUndoData& d, bool) {
+  const int32_t id = d.dataVal1.all;
+  TRulerData* live = RulerWithID(rulers, d.dataVal0.all, id);
+  TRulerData* kept = d.dataObj.get<TRulerData>();
+  if (live == nullptr || kept == nullptr || kept->FUniqueID != id) return false;
+  return ExchangeKindData<Kind>(*live, *kept, WithDensities);
+}
+
+const SRulerRow kRulerRows[] = {
+    {udcnRulerInsert, &NoRulerObjects, nullptr, &StepRulerInserted},
+    {udcnRulerDuplicate, &NoRulerObjects, nullptr, &StepRulerInserted},
+    {udcnRulerRemove, &RemovedRuler, &KeepRuler, &StepRulerRemoved},
+    {udcnRulerMove, &NoRulerObjects, nullptr, &StepRulerMoved},
+    {udcnRulerActivate, &NoRulerObjects, nullptr, &StepRulerActivated},
+    {udcnRulerName, &RulerTitles, &KeepRulerTitles, &StepRulerRenamed},
+    {udcnRulerOption, &CopyOf<TPerspectiveData>, &KeepRuler, &StepPerspectiveEdited},
+    {udcnRulerDens, &NoRulerObjects, nullptr, &StepRulerDensity},
+    {udcnRulerVisible, &NoRulerObjects, nullptr, &StepRulerVisible},
+    {udcnRulerPersEdit, &CopyOf<TPerspectiveData>, &KeepRuler, &StepPerspectiveEdited},
+    {udcnRulerParallelEdit, &CopyOf<TParallelData>, &KeepRuler,
+     &StepKindEdited<TParallelData, false>},
+    {udcnRulerRadiantEdit, &CopyOf<TRadiantData>, &KeepRuler, &StepKindEdited<TRadiantData, true>},
+    {udcnRulerCircleEdit, &CopyOf<TCircleRulerData>, &KeepRuler,
+     &StepKindEdited<TCircleRulerData, true>},
+};
+
+// The row of a ruler command; nullptr for any other.
+const SRulerRow* RulerRow(udCmdName ACmd) {
+  for (const SRulerRow& row : kRulerRows)
+    if (row.command == ACmd) return &row;
+  return nullptr;
 }
 
 }  // namespace
@@ -286,50 +555,18 @@ bool CanBuildRulerRecord(const TRulerMngr& rulers, const TUndoPushArgs& a) {
 // Masks
 
 bool detail::BuildMaskRecord(TPaper& APaper, CUndoData& AData, TUndoPushArgs& AArgs) {
+  const SMaskRow* row = MaskRow(AArgs.cmdName);
   const CMaskMngr* masks = APaper.__getMaskMngr();
   const CLayerData* layer = APaper.getLayerData(AArgs.p0.value);
-  if (masks == nullptr || layer == nullptr) return false;
-  if (!CanBuildMaskRecord(*masks, AArgs)) return false;
+  if (row == nullptr || masks == nullptr || layer == nullptr) return false;
+  if (!row->check(*masks, AArgs)) return false;
   sBox box = FullBox(layer);
-  if (AArgs.cmdName == udcnMaskTransform && !TransformBox(AArgs, box)) return false;
+  if (row->ofArea && !TransformBox(AArgs, box)) return false;
 
-  CUndoData& d = AData;
-  d.layerID = layer->getUniqueID();
-  d.layerIdx = AArgs.p0.value;
-  d.setBox(box);
-  const int32_t p1 = AArgs.p1.value;
-  const int32_t p2 = AArgs.p2.value;
-  const int32_t p3 = AArgs.p3.value;
-  // Most commands keep p1, p2, p3 in this order, and O (empty unless the
-  // command keeps one).
-  d.dataVal0.all = p1;
-  d.dataVal1.all = p2;
-  d.dataVal2.all = p3;
-  switch (AArgs.cmdName) {
-    case udcnMaskMovePos:
-      d.dataVal1.all = masks->getMask(p1)->getUniqueID();
-      d.dataVal2.all = p2;
-      d.dataVal3.all = p3;
-      break;
-    case udcnMaskState:
-      d.dataVal0.all = p2;
-      d.dataVal1.all = p3;
-      d.dataVal2.all = p1;
-      break;
-    case udcnMaskBind:
-      // The whole ID of the mask the record exchanges with: a part of it
-      // would let another mask pass for it.
-      d.dataVal2.all = masks->getMask(p2)->getUniqueID();
-      d.dataVal3.all = p3;
-      break;
-    case udcnMaskName:
-      d.dataValObj[1] = std::move(AArgs.object);
-      d.dataValObj[2] = std::move(AArgs.pointer);
-      break;
-    default:
-      break;
-  }
-  d.dataObj = std::move(AArgs.object);
+  AData.layerID = layer->getUniqueID();
+  AData.layerIdx = AArgs.p0.value;
+  AData.setBox(box);
+  row->keep(*masks, AData, AArgs);
   return true;
 }
 
@@ -339,95 +576,12 @@ bool detail::StepMaskRecord(TPaper& APaper, std::unique_ptr<CUndoData>& ARecord,
   CMaskMngr* masks = APaper.__getMaskMngr();
   if (masks == nullptr) return false;
   CUndoData& d = *ARecord;
+  const SMaskRow* row = MaskRow(d.cmdName);
   const bool redo = d.bNowRedo;
-  const int32_t v0 = d.dataVal0.all;
-  const int32_t v1 = d.dataVal1.all;
-  const int32_t v2 = d.dataVal2.all;
-
-  switch (d.cmdName) {
-    case udcnMaskTransform:
-      if (!SwapMaskWith(*masks, d.dataObj, v0)) return false;
-      break;
-    case udcnMaskInsert:
-    case udcnMaskInsert2:
-    case udcnMaskPaste:
-    case udcnMaskRemove: {
-      // An insertion undoes as a removal redoes, and the other way round.
-      // 100 and 101 go on referring to their mask while it is in the list
-      // and take out only that very object; the others check the ID.
-      const bool keepsMask = d.cmdName == udcnMaskInsert2 || d.cmdName == udcnMaskPaste;
-      const bool takeOut = (d.cmdName != udcnMaskRemove) != redo;
-      if (takeOut) {
-        const CMaskData* mask = d.dataObj.get<CMaskData>();
-        const bool found = keepsMask
-                               ? mask != nullptr && !d.dataObj.owns() && masks->getMask(v0) == mask
-                               : d.dataObj.empty() && MaskWithID(*masks, v0, v1) != nullptr;
-        if (!found || !TakeMaskInto(*masks, v0, d.dataObj)) return false;
-      } else if (!PutMaskFrom(*masks, d.dataObj, v0, keepsMask)) {
-        return false;
-      }
-      ActivateMask(*masks, redo ? d.dataVal2.s1 : d.dataVal2.s0);
-      break;
-    }
-    case udcnMaskReplace:
-    case udcnMaskBind: {
-      // The ID of the mask expected at the index follows every exchange.
-      const bool bind = d.cmdName == udcnMaskBind;
-      const int32_t index = bind ? v1 : v0;
-      LDATA& expected = bind ? d.dataVal2 : d.dataVal1;
-      if (MaskWithID(*masks, index, expected.all) == nullptr) return false;
-      if (!SwapMaskWith(*masks, d.dataObj, index)) return false;
-      expected.all = masks->getMask(index)->getUniqueID();
-      break;
-    }
-    case udcnMaskActivate:
-      ActivateMask(*masks, redo ? v0 : v2);
-      break;
-    case udcnMaskMove: {
-      const int32_t from = redo ? v0 : v1;
-      const int32_t to = redo ? v1 : v0;
-      if (MaskWithID(*masks, from, v2) == nullptr) return false;
-      if (from != to && masks->moveMask(to, from) != to) return false;
-      ActivateMask(*masks, to);
-      break;
-    }
-    case udcnMaskInvert: {
-      CMaskData* mask = MaskWithID(*masks, v0, v1);
-      if (mask == nullptr || !masks->invertMask(v0)) return false;
-      masks->updatePreview(mask);
-      break;
-    }
-    case udcnMaskMovePos: {
-      CMaskData* mask = MaskWithID(*masks, v0, v1);
-      if (mask == nullptr) return false;
-      // Undo adds the offset the move took away; redo takes it away again.
-      const auto step = [redo](int32_t v) { return redo ? int32_t(0u - uint32_t(v)) : v; };
-      mask->viewPos.x = WrapAdd(mask->viewPos.x, step(v2));
-      mask->viewPos.y = WrapAdd(mask->viewPos.y, step(d.dataVal3.all));
-      masks->updatePreview(mask);
-      break;
-    }
-    case udcnMaskState: {
-      // The switches' own rule: a flag turns only while there is a mask.
-      if (masks->hasActiveMask()) {
-        APaper.SetMaskFlags(d.dataVal0.w1 != 0, d.dataVal0.w0 != 0);
-      }
-      std::swap(d.dataVal0, d.dataVal1);
-      break;
-    }
-    case udcnMaskName: {
-      CMaskData* mask = masks->getMask(v0);
-      const TUndoText* title = d.dataValObj[redo ? 2 : 1].get<TUndoText>();
-      if (mask == nullptr || title == nullptr) return false;
-      mask->SetCaption(*title);
-      break;
-    }
-    default:
-      return false;
-  }
+  if (row == nullptr || !row->step(APaper, *masks, d, redo)) return false;
 
   d.bNowRedo = !redo;
-  if (d.cmdName == udcnMaskTransform) {
+  if (row->ofArea) {
     ABox = kEmptyBox;
     ALayerIndex = d.layerIdx;
   } else {
@@ -440,10 +594,11 @@ bool detail::StepMaskRecord(TPaper& APaper, std::unique_ptr<CUndoData>& ARecord,
 // Rulers
 
 bool detail::BuildRulerRecord(TPaper& APaper, CUndoData& AData, TUndoPushArgs& AArgs) {
+  const SRulerRow* row = RulerRow(AArgs.cmdName);
   const TRulerMngr* rulers = APaper.__getRulerMngr();
   const CLayerData* layer = APaper.getActiveLayerData();
-  if (rulers == nullptr || layer == nullptr) return false;
-  if (!CanBuildRulerRecord(*rulers, AArgs)) return false;
+  if (row == nullptr || rulers == nullptr || layer == nullptr) return false;
+  if (!row->check(*rulers, AArgs)) return false;
 
   CUndoData& d = AData;
   d.layerID = layer->getUniqueID();
@@ -453,13 +608,7 @@ bool detail::BuildRulerRecord(TPaper& APaper, CUndoData& AData, TUndoPushArgs& A
   d.dataVal1.all = AArgs.p1.value;
   d.dataVal2.all = AArgs.p2.value;
   d.dataVal3.all = AArgs.p3.value;
-  if (AArgs.cmdName == udcnRulerRemove || IsPerspectiveCopyRecord(AArgs.cmdName) ||
-      IsKindCopyFor(AArgs.cmdName, AArgs.object.get<TRulerData>())) {
-    d.dataObj = std::move(AArgs.object);
-  } else if (AArgs.cmdName == udcnRulerName) {
-    d.dataValObj[2] = std::move(AArgs.object);
-    d.dataValObj[3] = std::move(AArgs.pointer);
-  }
+  if (row->keep != nullptr) row->keep(d, AArgs);
   return true;
 }
 
@@ -469,92 +618,10 @@ bool detail::StepRulerRecord(TPaper& APaper, std::unique_ptr<CUndoData>& ARecord
   TRulerMngr* rulers = APaper.__getRulerMngr();
   if (rulers == nullptr) return false;
   CUndoData& d = *ARecord;
+  // No ruler record exists without a row.
+  const SRulerRow* row = RulerRow(d.cmdName);
   const bool redo = d.bNowRedo;
-  const int32_t index = d.dataVal0.all;
-  const int32_t id = d.dataVal1.all;
-
-  switch (d.cmdName) {
-    case udcnRulerInsert:
-    case udcnRulerDuplicate:
-    case udcnRulerRemove: {
-      // An insertion undoes as a removal redoes, and the other way round.
-      const bool takeOut = (d.cmdName != udcnRulerRemove) != redo;
-      if (takeOut) {
-        if (QR_BUG_IF(!d.dataObj.empty())) return false;
-        if (RulerWithID(*rulers, index, id) == nullptr) return false;
-        if (!TakeRulerInto(*rulers, index, d.dataObj)) return false;
-      } else {
-        // A ruler the caller never handed over is still in the list.
-        if (!d.dataObj.owns()) return false;
-        if (!PutRulerFrom(*rulers, d.dataObj, index)) return false;
-      }
-      break;
-    }
-    case udcnRulerMove: {
-      const int32_t from = redo ? d.dataVal2.all : index;
-      const int32_t to = redo ? index : d.dataVal2.all;
-      if (!rulers->moveData(from, to)) return false;
-      break;
-    }
-    case udcnRulerActivate: {
-      TRulerData* ruler = RulerWithID(*rulers, index, id);
-      if (ruler == nullptr) return false;
-      const bool wasVisible = ruler->FVisible;
-      ruler->setVisible(d.dataVal3.all != 0);
-      d.dataVal3.all = wasVisible ? 1 : 0;
-      rulers->setActiveIndex(redo ? index : d.dataVal2.all);
-      break;
-    }
-    case udcnRulerName: {
-      TRulerData* ruler = RulerWithID(*rulers, index, id);
-      const TUndoText* title = d.dataValObj[redo ? 3 : 2].get<TUndoText>();
-      if (ruler == nullptr || title == nullptr) return false;
-      ruler->setTitle(*title);
-      break;
-    }
-    case udcnRulerDens: {
-      TRulerData* ruler = RulerWithID(*rulers, index, id);
-      if (ruler == nullptr) return false;
-      ruler->setDens(redo ? d.dataVal3.b0 : d.dataVal2.b0);
-      break;
-    }
-    case udcnRulerVisible: {
-      TRulerData* ruler = RulerWithID(*rulers, index, id);
-      if (ruler == nullptr) return false;
-      ruler->setVisible((redo ? d.dataVal3.all : d.dataVal2.all) != 0);
-      break;
-    }
-    case udcnRulerOption:
-    case udcnRulerPersEdit: {
-      // The same both ways: the live ruler and the copy exchange their
-      // constructions. The live ruler must still be the one recorded, and a
-      // perspective ruler.
-      TPerspectiveData* live = AsPerspective(RulerWithID(*rulers, index, id));
-      TPerspectiveData* kept = AsPerspective(d.dataObj.get<TRulerData>());
-      if (live == nullptr || kept == nullptr || kept->FUniqueID != id) return false;
-      live->exchangeAll(*kept);
-      kept->setActiveStatusAll(false);
-      break;
-    }
-    case udcnRulerParallelEdit:
-    case udcnRulerRadiantEdit:
-    case udcnRulerCircleEdit: {
-      // The same both ways: the copy holds what the live ruler does not.
-      TRulerData* live = RulerWithID(*rulers, index, id);
-      TRulerData* kept = d.dataObj.get<TRulerData>();
-      if (live == nullptr || kept == nullptr || kept->FUniqueID != id) return false;
-      const bool exchanged = d.cmdName == udcnRulerParallelEdit
-                                 ? ExchangeKindData<TParallelData>(*live, *kept, false)
-                             : d.cmdName == udcnRulerRadiantEdit
-                                 ? ExchangeKindData<TRadiantData>(*live, *kept, true)
-                                 : ExchangeKindData<TCircleRulerData>(*live, *kept, true);
-      if (!exchanged) return false;
-      break;
-    }
-    default:
-      // No other ruler record exists.
-      return false;
-  }
+  if (row == nullptr || !row->step(*rulers, d, redo)) return false;
 
   d.bNowRedo = !redo;
   ABox = kEmptyBox;

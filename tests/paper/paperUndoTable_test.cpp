@@ -243,13 +243,50 @@ TEST_F(PaperUndoTableTest, TypedPushesFillTheSlotsTheirBuildersRead) {
       {"mask moved", [&] { return paperundo::PushMaskMoved(paper_, 1, 0, 1, 55); }, 0, 1, 55, 0},
       {"mask activated", [&] { return paperundo::PushMaskActivated(paper_, 1, 1, 66, 0); }, 1, 66,
        0, 0},
-      {"ruler moved", [&] { return paperundo::PushRulerMoved(paper_, 0, 3, rulerID); }, 3,
-       rulerID, 0, 0},
+      {"ruler moved", [&] { return paperundo::PushRulerMoved(paper_, 0, 3, rulerID); }, 3, rulerID,
+       0, 0},
       {"ruler activated",
-       [&] { return paperundo::PushRulerActivated(paper_, 0, rulerID, -1, true); }, 0, rulerID,
-       -1, 1},
-      {"ruler density", [&] { return paperundo::PushRulerDensity(paper_, 0, rulerID, 40, 90); },
-       0, rulerID, 40, 90},
+       [&] { return paperundo::PushRulerActivated(paper_, 0, rulerID, -1, true); }, 0, rulerID, -1,
+       1},
+      {"ruler density", [&] { return paperundo::PushRulerDensity(paper_, 0, rulerID, 40, 90); }, 0,
+       rulerID, 40, 90},
+      // The layer is found by its ID; the indexes it moved between.
+      {"layer moved",
+       [&] {
+         return paperundo::PushLayerMoved(paper_, 0, 2, paper_.getLayerData(2)->getUniqueID());
+       },
+       0, 2, 0, 0},
+      {"clipping released", [&] { return paperundo::PushClippingReleased(paper_, 2, 1, true, 1); },
+       1, 1, 1, 0},
+      // The visibility records keep the layer count beside the index.
+      {"all shown", [&] { return paperundo::PushVisibleAll(paper_, 1, true); }, 1, 3, 1, 0},
+      {"only one shown", [&] { return paperundo::PushVisibleOnly(paper_, 2); }, 2, 3, 0, 0},
+      {"group shown", [&] { return paperundo::PushGroupVisible(paper_, 0, 0x55); }, 0, 3, 0x55, 0},
+      {"linked", [&] { return paperundo::PushLinked(paper_, 0, 5, 2, 6); }, 0, 5, 2, 6},
+      {"set moved",
+       [&] {
+         return paperundo::PushSetMoved(paper_, 2, 0, 77, 2, sBox{0, 0, 8, 8});
+       },
+       2, 0, 77, 2},
+      {"turned a quarter", [&] { return paperundo::PushTurnedQuarter(paper_, 1, true); }, 1, 1, 0,
+       0},
+      // The canvas colour now, then the one the push names as before.
+      {"canvas colour", [&] { return paperundo::PushPaperColor(paper_, 0x00112233u, 0x00445566u); },
+       int32_t(paper_.CanvasColor()), 0x00112233, 0, 0},
+      // The value records: the layer's value before, then what the push names.
+      {"group opacity",
+       [&] { return paperundo::PushGroupOpacity(paper_, *paper_.getLayerData(1), 40, 2); },
+       paper_.getLayerData(1)->Opacity(), 40, 2, 0},
+      {"dither",
+       [&] { return paperundo::PushLayerDither(paper_, *paper_.getLayerData(1), 0x20, true, 7); },
+       paper_.getLayerData(1)->dither << 8 | (paper_.getLayerData(1)->ditherEnable ? 1 : 0), 0x2001,
+       7, 0},
+      // With the active mask's index and whole ID.
+      {"moved with the mask",
+       [&] {
+         return paperundo::PushLayerOffsetWithMask(paper_, *paper_.getLayerData(1), TPoint{3, -4});
+       },
+       0, 3, -4, TPaperTestHooks::MaskMngr(paper_)->getMask(0)->getUniqueID()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -274,7 +311,48 @@ TEST_F(PaperUndoTableTest, TypedPushesFillTheSlotsTheirBuildersRead) {
                                          paper_.getLayerData(0)->getUniqueID(), 0, 0));
   EXPECT_FALSE(paperundo::PushMaskInserted(paper_, udcnMaskRemove, 1, 0, 1, 0, 0, TUndoObject()));
   EXPECT_FALSE(paperundo::PushRulerInserted(paper_, udcnRulerRemove, 0, rulerID));
+  TUndoObject values = TUndoObject::block(TUndoBlock(3, 1));
+  EXPECT_FALSE(paperundo::PushLayersValue(paper_, udcnComplexVisible, std::move(values), 1, 0,
+                                          sBox{0, 0, 0, 0}));
+  EXPECT_EQ(values.bytes().size(), 3u);
+  EXPECT_FALSE(paperundo::PushLayersTurned(paper_, udcnComplexTransformLayer, std::move(held), 1, 0,
+                                           sBox{0, 0, 0, 0}, TUndoObject()));
+  EXPECT_EQ(held.address(), address);
   EXPECT_EQ(undo().getUndoCnt(), 0);
+}
+
+// Every row of the table refuses a push whose object it cannot keep and whose
+// indexes name no layer, mask or ruler: the push fails, the record stays
+// empty and the object is still the caller's.
+TEST_F(PaperUndoTableTest, EveryRowRefusesWhatItCannotKeepAndGivesItBack) {
+  const int32_t maskCount = TPaperTestHooks::MaskMngr(paper_)->getMaskCount();
+  int32_t rows = 0;
+  for (int32_t n = 0; n < kUndoCmdCount; ++n) {
+    const udCmdName cmd = udCmdName(n);
+    const SPaperUndoOps& ops = PaperUndoOps(cmd);
+    if (ops.kind == uddtNothing) continue;
+    SCOPED_TRACE(n);
+    ++rows;
+    CUndoData record(-1);
+    TUndoObject object = TUndoObject::text("o");
+    TUndoObject pointer;
+    TUndoPushArgs args{cmd, nullptr, object, pointer, -7, -7, -7, -7, nullptr};
+    EXPECT_FALSE(ops.build(paper_, record, args));
+    EXPECT_EQ(record.getLayerID(), -1);
+    EXPECT_TRUE(record.dataObj.empty());
+    EXPECT_TRUE(record.dataPtr.empty());
+    EXPECT_EQ(object.bytes(), "o");
+
+    // The same through the document's push.
+    TUndoObject held = TUndoObject::text("h");
+    EXPECT_FALSE(paper_.pushUndo(std::move(held), cmd, -7, -7, -7, -7, TUndoObject()));
+    EXPECT_EQ(held.bytes(), "h");
+  }
+  EXPECT_EQ(rows, kUndoCmdCount - 18);  // 17 kept by the manager, 1 without records
+  EXPECT_EQ(undo().getUndoCnt(), 0);
+  EXPECT_EQ(paper_.getLayerCount(), 3);
+  EXPECT_EQ(TPaperTestHooks::MaskMngr(paper_)->getMaskCount(), maskCount);
+  EXPECT_EQ(TPaperTestHooks::RulerMngr(paper_)->Count(), 1);
 }
 
 }  // namespace
