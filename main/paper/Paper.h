@@ -446,23 +446,11 @@ class TPaper : public IPaperSizeSource {
   // coordinates).
   bool ApplyFlowCoverage(TFlowImage& AFlow, int32_t ALayer, bool AErase, bool ARecord,
                          const std::function<bool(CEventMngr&)>& APacket, sRect& ARect);
-  // The seed fill of the older wand and bucket from APoint (layer
-  // coordinates) over a paper-sized scan, its coverage left in the flow
-  // channel in layer coordinates; false, the channel clear, when nothing is
-  // filled.
-  bool SeedFillFlow(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint, bool AAntiAlias,
-                    int32_t ATarget, int32_t ALimit);
 
  private:
   // Records a switch of the mask flags from the state AOld ((enabled << 16)
   // | visible) to the present one with select code ACode.
   void RecordMaskState(int32_t AOld, uint8_t ACode);
-  // With ARecord the basic states of the packet, gathered before the change;
-  // false, the shortage reported, when they cannot be.
-  bool SelectEventState(bool ARecord, SEvBasicState& AState);
-  // The flow image loaded with layer ALayer (not forced) and holding all of
-  // its image; false when it cannot.
-  bool LoadFlowForSelection(TFlowImage& AFlow, int32_t ALayer);
   // The flow channel, over the box (0, 0, ASize) whose paper origin lies at
   // AOrigin, combined into the current mask by AAddType. With ARecord,
   // APacket (when given) writes the event with the recorder and the current
