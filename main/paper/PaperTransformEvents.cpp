@@ -18,6 +18,8 @@
 #include "main/layers/undoUty.h"
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperLayerMoveDetail.h"
+#include "main/paper/paperLayerRectsDetail.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperScratchLayerDetail.h"
 #include "main/raster/blocks.h"
@@ -36,7 +38,9 @@ using detail::IsRasterWithImage;
 using detail::kScratchFill;
 using detail::LayerFromScratch;
 using detail::MakeScratch;
+using detail::layerMove::RebindFlowAfterMove;
 
+using detail::WholePaperRect;
 namespace {
 
 constexpr uint8_t kLayerFreeTransformCode = 80;
@@ -167,7 +171,7 @@ bool TPaper::ApplyFreeTransform(const TTransformApply& a) {
   const WaitCursorScope wait;
   const int32_t active = ActiveLayer();
   const int32_t maskIndex = getActiveMaskIndex();
-  const sRect paper = WholePaperRect();
+  const sRect paper = WholePaperRect(*this);
   sRect frame;
   engine.calcTransformRect(&frame);
 
@@ -270,7 +274,7 @@ bool TPaper::ApplyFreeTransform(const TTransformApply& a) {
     engine.transformCancel();
     engine.getAllUpdateRect(&FLastUpdateRect);
     EndTransformEngine();
-    RebindFlowAfterMove(FlowImage(), ActiveLayer());
+    RebindFlowAfterMove(*this, FlowImage(), ActiveLayer());
     return false;
   }
 
@@ -315,7 +319,7 @@ bool TPaper::ApplyFreeTransform(const TTransformApply& a) {
   }
   engine.getAllUpdateRect(&FLastUpdateRect);
   EndTransformEngine();
-  RebindFlowAfterMove(FlowImage(), ActiveLayer());
+  RebindFlowAfterMove(*this, FlowImage(), ActiveLayer());
   return true;
 }
 
@@ -342,7 +346,7 @@ bool TPaper::eventFreeTransform(const sFPos& topleft, const sFPos& topright,
   if (applied) engine->transformApply(false);
   FLastUpdateRect = SBoxToSRect(engine->getUpdateBox());
   engine.reset();
-  if (code == 0x38 || code == 0x39) RebindFlowAfterMove(FlowImage(), ActiveLayer());
+  if (code == 0x38 || code == 0x39) RebindFlowAfterMove(*this, FlowImage(), ActiveLayer());
   return true;
 }
 
@@ -374,7 +378,7 @@ bool TPaper::eventLayerMoveSelectArea(TFlowImage& AFlowImage, int32_t ALayerInde
                           int32_t(int64_t(selected.x1) + AOffsetX),
                           int32_t(int64_t(selected.y1) + AOffsetY)};
   }
-  sRect all = WholePaperRect();
+  sRect all = WholePaperRect(*this);
   sRect moving;
   if (calcMoveLayerRect(ALayerIndex, moving)) SRectUnion(all, moving);
   if (haveSelected) SRectUnion(all, movedSelected);
@@ -429,7 +433,8 @@ bool TPaper::eventLayerMoveSelectArea(TFlowImage& AFlowImage, int32_t ALayerInde
         });
   FLastUpdateRect = movedSelected;
   if (haveSelected) SRectUnion(FLastUpdateRect, selected);
-  if (IsRasterWithImage(getActiveLayerData())) RebindFlowAfterMove(AFlowImage, ActiveLayer());
+  if (IsRasterWithImage(getActiveLayerData()))
+    RebindFlowAfterMove(*this, AFlowImage, ActiveLayer());
   SetSelectSplitter(nullptr);
   return true;
 }
