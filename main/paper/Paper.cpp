@@ -31,6 +31,17 @@ CBlockVMTC* UsableImage(const CLayerData* ALayer) {
   return image != nullptr && image->isEnable() ? image : nullptr;
 }
 
+// Every part made in full. Some parts answer a shortage by coming out
+// incomplete rather than failing: the mask list without its first mask, the
+// recorder without its object maps, or a recording without its first segment
+// or its opening state packet.
+bool IsWhole(const TPaper& APaper) {
+  const CEventMngr& recorder = *APaper.__getEventMngr();
+  return APaper.__getMaskMngr()->hasMask() && recorder.mapToneObj->isValid() &&
+         recorder.mapPenShapeObj->isValid() && recorder.isRecording() &&
+         recorder.evEnbStat.contains(enbAppStat);
+}
+
 }  // namespace
 
 // Every part is made here or the construction fails as a whole: a manager
@@ -79,17 +90,8 @@ std::unique_ptr<TPaper> TPaper::Create(IDocumentWindow* AOwner) {
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  if (!paper->IsWhole()) return nullptr;
+  if (!IsWhole(*paper)) return nullptr;
   return paper;
-}
-
-// Some parts answer a shortage by coming out incomplete rather than failing:
-// the mask list without its first mask, the recorder without its object maps,
-// or a recording without its first segment or its opening state packet.
-bool TPaper::IsWhole() const {
-  return maskMngr->hasMask() && eventMngr->mapToneObj->isValid() &&
-         eventMngr->mapPenShapeObj->isValid() && eventMngr->isRecording() &&
-         eventMngr->evEnbStat.contains(enbAppStat);
 }
 
 void TPaper::createMaskMngr() {

@@ -446,23 +446,11 @@ class TPaper : public IPaperSizeSource {
   // coordinates).
   bool ApplyFlowCoverage(TFlowImage& AFlow, int32_t ALayer, bool AErase, bool ARecord,
                          const std::function<bool(CEventMngr&)>& APacket, sRect& ARect);
-  // The seed fill of the older wand and bucket from APoint (layer
-  // coordinates) over a paper-sized scan, its coverage left in the flow
-  // channel in layer coordinates; false, the channel clear, when nothing is
-  // filled.
-  bool SeedFillFlow(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint, bool AAntiAlias,
-                    int32_t ATarget, int32_t ALimit);
 
  private:
   // Records a switch of the mask flags from the state AOld ((enabled << 16)
   // | visible) to the present one with select code ACode.
   void RecordMaskState(int32_t AOld, uint8_t ACode);
-  // With ARecord the basic states of the packet, gathered before the change;
-  // false, the shortage reported, when they cannot be.
-  bool SelectEventState(bool ARecord, SEvBasicState& AState);
-  // The flow image loaded with layer ALayer (not forced) and holding all of
-  // its image; false when it cannot.
-  bool LoadFlowForSelection(TFlowImage& AFlow, int32_t ALayer);
   // The flow channel, over the box (0, 0, ASize) whose paper origin lies at
   // AOrigin, combined into the current mask by AAddType. With ARecord,
   // APacket (when given) writes the event with the recorder and the current
@@ -814,7 +802,6 @@ class TPaper : public IPaperSizeSource {
   bool waitMergeThreadIdle();
   // The basic states the recorder writes ahead of document events.
   [[nodiscard]] SEvBasicState MakeBasicState() const;
-  [[nodiscard]] sRect WholePaperRect() const;
 
   TRecordClock recordClock_ = nullptr;
 
@@ -908,8 +895,6 @@ class TPaper : public IPaperSizeSource {
   bool GetVisibleBackup(std::vector<uint8_t>& AList) const;
 
  private:
-  // The layer's content rectangle, or an empty one.
-  [[nodiscard]] sRect LayerUpdateRect(int32_t AIndex) const;
   bool VisOnlyEvent(int32_t AIndex, bool AInSets, bool ARecord);
 
  public:
@@ -1240,13 +1225,6 @@ class TPaper : public IPaperSizeSource {
   // Records a change (paperRecordChange.h, which the event handlers include).
   template <class FPacket, class FUndo>
   bool RecordChange(FPacket&& APacket, FUndo&& AUndo);
-  // A layer that could not be made, copied or moved: while recording the
-  // warning and the whole history cleared; false.
-  bool FailLayerShortOfMemory(bool ARecord);
-  // CreateLayer with the default caption and the old-style group level of
-  // its place; -1, the stack unchanged, when it cannot be made.
-  int32_t CreateNamedLayer(int32_t AIndex, int32_t AWidth, int32_t AHeight, TLayerMode AMode,
-                           uint8_t AOpacity, bool AVisible);
 
  public:
   // ---- end of Layer events
@@ -1442,17 +1420,11 @@ class TPaper : public IPaperSizeSource {
   void Draw5(TFlowImage& AFlow, TStroke& AStroke);
 
  private:
-  // The begin common to levels 1 and 2, and their add and end after the
-  // level's own step.
+  // The begin common to levels 1 and 2, and their end after the level's
+  // own step.
   bool BeginStrokeOld(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
                       bool ARecord, ePaintLevel ALevel);
-  bool AddStrokeOld(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
-                    bool ARecord, sBox* ABox, ePaintLevel ALevel);
   eEvApply EndStrokeBox(TFlowImage& AFlow, TStroke& AStroke, sBox ALayerBox, bool ARecord);
-  // Records the begin with the states gathered from the stroke, the
-  // renderers and the stroke managers; without the stroke or a renderer,
-  // with the basic states and the others at their defaults.
-  bool RecordStrokeBegin(TStroke& AStroke, ePaintLevel ALevel, Single x, Single y, Single p);
   // The view shows the flow image, bound to the stroke's layer, in place of
   // that layer (binding the layer it already holds copies nothing); and no
   // longer.
@@ -1594,25 +1566,6 @@ class TPaper : public IPaperSizeSource {
   bool orgEventEditResolution(TFlowImage& AFlow, int32_t w, int32_t h);
 
  private:
-  // The lists an edit builds before it changes anything; the rulers only
-  // when the document has a ruler list and the edit changes rulers.
-  struct TDocumentLists {
-    std::unique_ptr<CLayerMngr> layers;
-    std::unique_ptr<CMaskMngr> masks;
-    std::unique_ptr<TRulerMngr> rulers;
-  };
-  // Puts the built lists in (the paper becomes the layer list's size) and
-  // hands the old ones back in ALists; false, nothing changed, when the
-  // paper cannot take the size.
-  bool SwapInDocumentLists(TDocumentLists& ALists, bool AMasks, bool ARulers);
-  // The question asked when the copy for undo cannot be made; true for OK.
-  bool ConfirmWithoutUndo();
-  // What every whole-document edit does last: the active layer bound again,
-  // the whole paper to update and the mask thumbnails renewed. None of these
-  // steps fails the edit once the document has changed.
-  void FinishDocumentEdit(TFlowImage& AFlow);
-  void RebindActive(TFlowImage& AFlow, int32_t AIndex);
-  void RefreshView();
   bool EditCanvasSize(TFlowImage& AFlow, int32_t w, int32_t h, uint8_t place, int32_t ver,
                       bool AMoveRulers, bool ARecord);
   bool EditCrop(TFlowImage& AFlow, int32_t idx, const sBox& box, bool ARecord, int32_t ver,
@@ -1622,12 +1575,6 @@ class TPaper : public IPaperSizeSource {
   bool EditResolution(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver, int32_t AForm,
                       bool AResizeText, bool ARecord);
   bool EditLayersByCmd(TFlowImage& AFlow, udCmdName ACmd, bool AAll, bool ARecord);
-  // Puts AImages in as level 0 of the layers from the bottom (every layer at
-  // (0, 0) on an ASize paper) and resizes the paper; the old images are
-  // handed back in AImages. False, the layers as they were, when the paper
-  // cannot take the size.
-  bool SwapInLayerImages(TFlowImage& AFlow, std::vector<std::unique_ptr<CBlockVMTC>>& AImages,
-                         sSize ASize);
 
  public:
   // ---- end of Whole-document edits
@@ -1727,8 +1674,6 @@ class TPaper : public IPaperSizeSource {
   bool RotateLayers270();
 
  private:
-  // The indexes that follow a drag of the selection, ascending.
-  [[nodiscard]] std::vector<int32_t> DragMovedIndexes() const;
   // The shared body of the flips and turns; ATurn is one of the kinds of
   // PaperMultipleLayerTurns.cpp, AMaskIndex -1 outside a selection.
   bool TurnMultipleLayers(const std::vector<int32_t>& AIndexList, int32_t ATurn,
@@ -1736,11 +1681,6 @@ class TPaper : public IPaperSizeSource {
   // The shared body of the insert and the drop.
   bool ReorderMultipleLayers(const std::vector<int32_t>& AIndexList, int32_t ADstIndex,
                              bool ADrop, bool AUndo);
-  // Every listed index names a layer of the stack.
-  [[nodiscard]] bool AllLayerIndexes(const std::vector<int32_t>& AIndexList) const;
-  // After a reorder, delete or duplicate: AActive becomes active and the
-  // layers of ASelect are selected with it.
-  void ActivateAndSelect(int32_t AActive, const std::vector<CLayerData*>& ASelect);
 
  public:
   // ---- end of Commands on several layers
@@ -1959,22 +1899,6 @@ class TPaper : public IPaperSizeSource {
                                 bool undo);
 
  private:
-  // The copy of ALayer grown for the move state; nullptr when it cannot be
-  // made (memory short included).
-  [[nodiscard]] std::unique_ptr<CLayerData> MakeGrownLayer(const CLayerData& ALayer,
-                                                           int32_t AState, int32_t dx,
-                                                           int32_t dy) const;
-  // AGrown[k] := the grown copy of layer AIndexes[k] where its move needs
-  // one, else empty; false at the first copy that cannot be made.
-  bool MakeGrownLayers(const std::vector<int32_t>& AIndexes, TPoint AOffset,
-                       std::vector<std::unique_ptr<CLayerData>>& AGrown) const;
-  // The flow image grown as needed and bound to the layer again.
-  void RebindFlowAfterMove(TFlowImage& AFlow, int32_t AIndex);
-  // Moves the layers of AIndexes (a text layer by its text) by AOffset:
-  // those with a grown copy trade places with it, the copy's slot then
-  // holding the old layer; the others shift.
-  void ApplyLayerMoves(const std::vector<int32_t>& AIndexes, TPoint AOffset,
-                       std::vector<std::unique_ptr<CLayerData>>& AGrown);
   // A group head moves with its group, a linked layer with its links: true
   // when the layer is one of these, AResult then the move's result.
   bool MoveWithCompanions(TFlowImage& AFlow, int32_t AIndex, int32_t AMaskIndex, TPoint AOffset,
@@ -2320,8 +2244,6 @@ class TPaper : public IPaperSizeSource {
   void setInitialtRuler(uint16_t withCircle);
 
  private:
-  // Every part made in full.
-  [[nodiscard]] bool IsWhole() const;
   void createMaskMngr();
   void createUndoMngr();
   void createEventMngr();

@@ -10,6 +10,7 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperLayerRectsDetail.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperUndoPush.h"
 #include "main/raster/rectClip.h"
@@ -18,6 +19,9 @@
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
 
+using detail::LayerUpdateRect;
+
+using detail::WholePaperRect;
 namespace {
 
 constexpr uint8_t kLayerAlphaFill = 24;
@@ -106,7 +110,7 @@ bool TPaper::eventLayerMaskFill(TFlowImage& AFlow, int32_t idx, uint32_t cc, boo
   CLayerData* layer = getLayerData(idx);
   if (layer == nullptr || layer->Image() == nullptr) return false;
   const uint8_t value = uint8_t(cc);
-  FLastUpdateRect = value != 0 ? WholePaperRect() : LayerUpdateRect(idx);
+  FLastUpdateRect = value != 0 ? WholePaperRect(*this) : LayerUpdateRect(*this, idx);
   (void)SetFlow(AFlow, idx, false);
   if (undo)
     (void)RecordChange(
@@ -147,7 +151,7 @@ bool TPaper::eventLayerMaskNega(TFlowImage& AFlow, int32_t idx, bool undo) {
   }
   layer->updatePreview();
   (void)SetFlow(AFlow, idx, true);
-  FLastUpdateRect = WholePaperRect();
+  FLastUpdateRect = WholePaperRect(*this);
   return true;
 }
 
@@ -159,7 +163,7 @@ bool TPaper::eventSelectCopyLayerMask(TFlowImage& AFlow, int32_t AIndex, int32_t
   const CMaskData* mask = getMaskData(maskIndex);
   if (mask == nullptr) return false;
   sRect update;
-  if (mask->Image() == nullptr || !mask->getMaskEnbRect(update)) update = WholePaperRect();
+  if (mask->Image() == nullptr || !mask->getMaskEnbRect(update)) update = WholePaperRect(*this);
   const sRect layerRect = LayerPaperRect(*layer);
   SRectUnion(update, layerRect);
   if (ARecord)

@@ -11,10 +11,16 @@
 #include "main/layers/layer2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperDocumentEditsDetail.h"
+#include "main/paper/paperLayerRectsDetail.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperUndoPush.h"
 #include "main/raster/vtc.h"
 
+using detail::documentEdits::RebindActive;
+using detail::documentEdits::RefreshView;
+
+using detail::WholePaperRect;
 namespace {
 
 constexpr uint8_t kGlobalRotateRight = 4;
@@ -114,7 +120,7 @@ bool TPaper::EditLayersByCmd(TFlowImage& AFlow, udCmdName ACmd, bool AAll, bool 
       for (size_t i = 0; i < applied; ++i)
         (void)DoLayerCmd(*targets[i], ACmd, WholeImageBox(*targets[i]));
   }
-  RefreshView();
+  RefreshView(*this);
   if (!done) return false;
 
   if (ARecord) {
@@ -126,8 +132,8 @@ bool TPaper::EditLayersByCmd(TFlowImage& AFlow, udCmdName ACmd, bool AAll, bool 
         },
         [&] { return pushUndo(*activeLayer, box, ACmd, ids); });
   }
-  RebindActive(AFlow, active);
-  FLastUpdateRect = WholePaperRect();
+  RebindActive(*this, AFlow, active);
+  FLastUpdateRect = WholePaperRect(*this);
   return true;
 }
 
@@ -149,8 +155,8 @@ bool TPaper::EventEditRotate(TFlowImage& AFlow, bool right, bool undo) {
         },
         [&] { return paperundo::PushTurnedQuarter(*this, active, right); });
   }
-  RebindActive(AFlow, active);
-  RefreshView();
-  FLastUpdateRect = WholePaperRect();
+  RebindActive(*this, AFlow, active);
+  RefreshView(*this);
+  FLastUpdateRect = WholePaperRect(*this);
   return true;
 }

@@ -14,10 +14,18 @@
 #include "main/layers/undoUty.h"
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperDocumentEditsDetail.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperUndoPush.h"
 #include "main/raster/warning.h"
 #include "main/rulers/rulerData.h"
+
+using detail::documentEdits::ConfirmWithoutUndo;
+using detail::documentEdits::FinishDocumentEdit;
+using detail::documentEdits::RebindActive;
+using detail::documentEdits::RefreshView;
+using detail::documentEdits::SwapInDocumentLists;
+using detail::documentEdits::TDocumentLists;
 
 namespace {
 
@@ -31,51 +39,56 @@ constexpr const char* kMsgCropFailed = "メモリ不足により切り抜きの�
 // ---------------------------------------------------------------------------
 // Shared steps
 
-bool TPaper::SwapInDocumentLists(TDocumentLists& ALists, bool AMasks, bool ARulers) {
+bool detail::documentEdits::SwapInDocumentLists(TPaper& APaper, TDocumentLists& ALists, bool AMasks,
+                                                bool ARulers) {
   if (ALists.layers == nullptr) return false;
   const sSize size = ALists.layers->PaperSize();
-  std::unique_ptr<CLayerMngr> old = __replaceLayerMngr(size.x, size.y, std::move(ALists.layers));
+  std::unique_ptr<CLayerMngr> old =
+      APaper.__replaceLayerMngr(size.x, size.y, std::move(ALists.layers));
   if (old == nullptr) return false;
   ALists.layers = std::move(old);
-  if (AMasks) ALists.masks = __replaceMaskMngr(size.x, size.y, std::move(ALists.masks));
-  if (ARulers) ALists.rulers = __replaceRulerMngr(std::move(ALists.rulers));
+  if (AMasks) ALists.masks = APaper.__replaceMaskMngr(size.x, size.y, std::move(ALists.masks));
+  if (ARulers) ALists.rulers = APaper.__replaceRulerMngr(std::move(ALists.rulers));
   return true;
 }
 
-bool TPaper::ConfirmWithoutUndo() {
+bool detail::documentEdits::ConfirmWithoutUndo(const TPaper& APaper) {
   std::string text = kMsgNoUndoQuestion;
-  if (FIsModified) {
+  if (APaper.Modified()) {
     text += '\r';
     text += kMsgSaveFirst;
   }
-  return m_ownerDW != nullptr && m_ownerDW->confirmWarning(text);
+  IDocumentWindow* owner = APaper.getOwnerDW();
+  return owner != nullptr && owner->confirmWarning(text);
 }
 
-void TPaper::RebindActive(TFlowImage& AFlow, int32_t AIndex) {
+void detail::documentEdits::RebindActive(TPaper& APaper, TFlowImage& AFlow, int32_t AIndex) {
   try {
-    (void)EventLayerActive(&AFlow, AIndex);
+    (void)APaper.EventLayerActive(&AFlow, AIndex);
   } catch (const std::bad_alloc&) {
     // The change stands; the flow image is bound again by the next edit.
   }
 }
 
-void TPaper::RefreshView() {
+void detail::documentEdits::RefreshView(TPaper& APaper) {
   try {
-    UpdateVRAM(false, false);
+    APaper.UpdateVRAM(false, false);
   } catch (const std::bad_alloc&) {
     // The layers are right; the view is rebuilt by the next full update.
   }
 }
 
-void TPaper::FinishDocumentEdit(TFlowImage& AFlow) {
-  RebindActive(AFlow, layerMngr->ActiveLayer());
+void detail::documentEdits::FinishDocumentEdit(TPaper& APaper, TFlowImage& AFlow) {
+  RebindActive(APaper, AFlow, APaper.__getLayerMngr()->ActiveLayer());
   try {
-    updateMaskPreview();
+    APaper.updateMaskPreview();
   } catch (const std::bad_alloc&) {
     // Thumbnails only.
   }
-  RefreshView();
-  FLastUpdateRect = WholePaperRect();
+  RefreshView(APaper);
+  // The whole paper, which the clip to the paper leaves as it is.
+  const sSize& size = APaper.PaperSize();
+  APaper.SetLastUpdateRect(sRect{{{0, 0, size.x, size.y}}});
 }
 
 // ---------------------------------------------------------------------------
@@ -115,11 +128,11 @@ bool TPaper::EditCanvasSize(TFlowImage& AFlow, int32_t w, int32_t h, uint8_t pla
     lists.rulers = FRulerMngr->movePosAll(offset, true);
   const bool keepUndo = wantUndo && lists.layers != nullptr && (!moveRulers || lists.rulers);
   if (wantUndo && !keepUndo) {
-    if (!ConfirmWithoutUndo()) return false;
+    if (!ConfirmWithoutUndo(*this)) return false;
     lists.rulers.reset();
     if (lists.layers == nullptr) lists.layers = makeResizeLayerEx(*layerMngr, offset, newSize, ver);
   }
-  if (!SwapInDocumentLists(lists, false, keepUndo && moveRulers)) return false;
+  if (!SwapInDocumentLists(*this, lists, false, keepUndo && moveRulers)) return false;
   (void)moveMask(offset);
   if (!keepUndo && moveRulers) (void)FRulerMngr->movePosAll(offset, false);
 
@@ -140,7 +153,7 @@ bool TPaper::EditCanvasSize(TFlowImage& AFlow, int32_t w, int32_t h, uint8_t pla
     EventEditUndoDispose();
   }
   lists = TDocumentLists{};
-  FinishDocumentEdit(AFlow);
+  FinishDocumentEdit(*this, AFlow);
   return true;
 }
 
@@ -173,7 +186,7 @@ bool TPaper::EditCrop(TFlowImage& AFlow, int32_t idx, const sBox& box, bool ARec
   lists.layers = makeResizeLayer(*layerMngr, box, sSize{box.w, box.h}, ver != 0);
   if (lists.layers != nullptr && moveRulers) lists.rulers = FRulerMngr->movePosAll(corner, true);
   if (lists.layers == nullptr || (moveRulers && lists.rulers == nullptr) ||
-      !SwapInDocumentLists(lists, false, moveRulers)) {
+      !SwapInDocumentLists(*this, lists, false, moveRulers)) {
     ShowWarning(kMsgCropFailed);
     return false;
   }
@@ -195,6 +208,6 @@ bool TPaper::EditCrop(TFlowImage& AFlow, int32_t idx, const sBox& box, bool ARec
     EventEditUndoDispose();
   }
   lists = TDocumentLists{};
-  FinishDocumentEdit(AFlow);
+  FinishDocumentEdit(*this, AFlow);
   return true;
 }

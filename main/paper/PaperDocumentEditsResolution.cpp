@@ -16,10 +16,16 @@
 #include "main/layers/undoUty.h"
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperDocumentEditsDetail.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperUndoPush.h"
 #include "main/rulers/rulerData.h"
 #include "main/text/textData.h"
+
+using detail::documentEdits::ConfirmWithoutUndo;
+using detail::documentEdits::FinishDocumentEdit;
+using detail::documentEdits::SwapInDocumentLists;
+using detail::documentEdits::TDocumentLists;
 
 namespace {
 
@@ -124,11 +130,12 @@ bool TPaper::EditResolution(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver
   if (built && wantUndo && scaleRulers) lists.rulers = FRulerMngr->changeSizeAll(ratio, true);
   const bool keepUndo = wantUndo && built && (!scaleRulers || lists.rulers != nullptr);
   if (wantUndo && !keepUndo) {
-    if (!ConfirmWithoutUndo()) return false;
+    if (!ConfirmWithoutUndo(*this)) return false;
     lists.rulers.reset();
     built = build();
   }
-  if (!built || !SwapInDocumentLists(lists, scaleMasks, keepUndo && scaleRulers)) return false;
+  if (!built || !SwapInDocumentLists(*this, lists, scaleMasks, keepUndo && scaleRulers))
+    return false;
   if (!keepUndo && scaleRulers) (void)FRulerMngr->changeSizeAll(ratio, false);
 
   // Every change made is recorded: a replay without it would paint the
@@ -162,6 +169,6 @@ bool TPaper::EditResolution(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver
     EventEditUndoDispose();
   }
   lists = TDocumentLists{};
-  FinishDocumentEdit(AFlow);
+  FinishDocumentEdit(*this, AFlow);
   return true;
 }

@@ -11,8 +11,11 @@
 #include "main/layers/layer2.h"
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperDocumentEditsDetail.h"
 #include "main/raster/blocks.h"
 #include "main/raster/vtc.h"
+
+using detail::documentEdits::FinishDocumentEdit;
 
 namespace {
 
@@ -37,30 +40,36 @@ void ApplyOldMaskMode(CBlockVMTC& AImage, TLayerMode AMode, bool AOldLevel) {
 
 }  // namespace
 
-bool TPaper::SwapInLayerImages(TFlowImage& AFlow,
-                               std::vector<std::unique_ptr<CBlockVMTC>>& AImages, sSize ASize) {
+namespace {
+
+// Puts AImages in as level 0 of the layers from the bottom (every layer at
+// (0, 0) on an ASize paper) and resizes the paper; the old images are
+// handed back in AImages. False, the layers as they were, when the paper
+// cannot take the size.
+bool SwapInLayerImages(TPaper& APaper, TFlowImage& AFlow,
+                       std::vector<std::unique_ptr<CBlockVMTC>>& AImages, sSize ASize) {
   // The paper is resized first: that fails, when it does, before anything
   // has changed, and putting the images in cannot fail.
   bool resized = false;
   try {
-    resized = changePaperSize(AFlow, ASize.x, ASize.y);
+    resized = APaper.changePaperSize(AFlow, ASize.x, ASize.y);
   } catch (const std::bad_alloc&) {
     // Past the view images the paper has taken the size; what follows only
     // renews thumbnails.
-    resized = m_paperSize.x == ASize.x && m_paperSize.y == ASize.y;
+    resized = APaper.PaperSize().x == ASize.x && APaper.PaperSize().y == ASize.y;
   }
   if (!resized) return false;
   {
-    TPaperWriteLock change = lockForChange();
+    TPaperWriteLock change = APaper.lockForChange();
     for (size_t i = 0; i < AImages.size(); ++i) {
-      CLayerData& layer = *getLayerData(int32_t(i));
+      CLayerData& layer = *APaper.getLayerData(int32_t(i));
       AImages[i] = layer.replaceImage(std::move(AImages[i]));
       layer.viewPos = TPoint{0, 0};
       layer.viewSize = ASize;
     }
   }
   for (size_t i = 0; i < AImages.size(); ++i) {
-    CLayerData& layer = *getLayerData(int32_t(i));
+    CLayerData& layer = *APaper.getLayerData(int32_t(i));
     try {
       layer.updateMipmapCaches();
       (void)layer.resizePreview();
@@ -78,6 +87,8 @@ bool TPaper::SwapInLayerImages(TFlowImage& AFlow,
   }
   return true;
 }
+
+}  // namespace
 
 bool TPaper::orgEventEditResize(TFlowImage& AFlow, int32_t w, int32_t h, uint8_t place) {
   if (!SideAllowed(w) || !SideAllowed(h) || !AllRasterLayers(*layerMngr)) return false;
@@ -106,11 +117,11 @@ bool TPaper::orgEventEditResize(TFlowImage& AFlow, int32_t w, int32_t h, uint8_t
   } catch (const std::bad_alloc&) {
     return false;
   }
-  if (!SwapInLayerImages(AFlow, images, newSize)) return false;
+  if (!SwapInLayerImages(*this, AFlow, images, newSize)) return false;
   images.clear();
   // Records made before the change would step back over it.
   EventEditUndoDispose();
-  FinishDocumentEdit(AFlow);
+  FinishDocumentEdit(*this, AFlow);
   return true;
 }
 
@@ -133,9 +144,9 @@ bool TPaper::orgEventEditResolution(TFlowImage& AFlow, int32_t w, int32_t h) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  if (!SwapInLayerImages(AFlow, images, sSize{w, h})) return false;
+  if (!SwapInLayerImages(*this, AFlow, images, sSize{w, h})) return false;
   images.clear();
   EventEditUndoDispose();
-  FinishDocumentEdit(AFlow);
+  FinishDocumentEdit(*this, AFlow);
   return true;
 }

@@ -17,6 +17,7 @@
 #include "main/layers/undoUty.h"
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperLayerRectsDetail.h"
 #include "main/paper/paperPixelWriter.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
@@ -39,6 +40,8 @@ struct TPaper::SFillPacket {
   std::span<const sFPos> points{};
   bool antiAlias = true;
 };
+
+using detail::WholePaperRect;
 
 namespace {
 
@@ -262,7 +265,7 @@ bool TPaper::eventLayerGradation(TFlowImage& AFlow, int32_t AIndex, const sFPos&
   if (mask != nullptr && mask->Image() != nullptr && mask->getMaskEnbRect(used))
     FLastUpdateRect = used;
   else
-    FLastUpdateRect = WholePaperRect();
+    FLastUpdateRect = WholePaperRect(*this);
   stroke->m_bUseGradation = savedSwitch;
   return filled;
 }
@@ -304,6 +307,6 @@ bool TPaper::orgEventLayerFill(TFlowImage& AFlow, int32_t AIndex, uint32_t AColo
     layer->updateMipmapCaches();
   }
   layer->updatePreview();
-  FLastUpdateRect = WholePaperRect();
+  FLastUpdateRect = WholePaperRect(*this);
   return true;
 }

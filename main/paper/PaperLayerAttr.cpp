@@ -24,6 +24,9 @@
 #include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
 
+using detail::LayerUpdateRect;
+
+using detail::WholePaperRect;
 namespace {
 
 using paperselect::TakingRecorder;
@@ -96,7 +99,7 @@ bool TPaper::ActiveLayerHasExtendSize() const {
 }
 
 int32_t TPaper::findMaxVisRect(int32_t AIndex, int32_t ACount, sRect& ARect, bool AVisible) const {
-  return UniteImageRects(*layerMngr, WholePaperRect(), AIndex, ACount, ARect,
+  return UniteImageRects(*layerMngr, WholePaperRect(*this), AIndex, ACount, ARect,
                          [AVisible](const CLayerData& L) { return L.Visible() == AVisible; });
 }
 
@@ -105,7 +108,7 @@ int32_t TPaper::findMaxVisRect(sRect& ARect, bool AVisible) const {
 }
 
 int32_t TPaper::findMaxRect(int32_t AIndex, int32_t ACount, sRect& ARect) const {
-  return UniteImageRects(*layerMngr, WholePaperRect(), AIndex, ACount, ARect,
+  return UniteImageRects(*layerMngr, WholePaperRect(*this), AIndex, ACount, ARect,
                          [](const CLayerData&) { return true; });
 }
 
@@ -121,9 +124,9 @@ bool TPaper::GetVisibleBackup(std::vector<uint8_t>& AList) const {
   return layerMngr->makeVisBackup(AList);
 }
 
-sRect TPaper::LayerUpdateRect(int32_t AIndex) const {
+sRect detail::LayerUpdateRect(const TPaper& APaper, int32_t AIndex) {
   sRect r{};
-  return calcLayerRect(AIndex, r, false) ? r : sRect{};
+  return APaper.calcLayerRect(AIndex, r, false) ? r : sRect{};
 }
 
 // ---------------------------------------------------------------------------
@@ -157,7 +160,7 @@ bool TPaper::eventLayerCutOutside(TFlowImage& AFlow, int32_t AIndex, bool ARecor
                                               TUndoObject(std::move(old)), AIndex, newID);
         });
   (void)SetFlow(AFlow, AIndex, true);
-  FLastUpdateRect = WholePaperRect();
+  FLastUpdateRect = WholePaperRect(*this);
   return true;
 }
 
@@ -188,7 +191,7 @@ bool TPaper::eventLayerCutOutsideEx(TFlowImage& AFlow, int32_t AIndex, bool ARec
                                                   oldID);
           });
     (void)SetFlow(AFlow, AIndex, true);
-    FLastUpdateRect = WholePaperRect();
+    FLastUpdateRect = WholePaperRect(*this);
     return true;
   }
 
@@ -240,7 +243,7 @@ bool TPaper::eventLayerCutOutsideEx(TFlowImage& AFlow, int32_t AIndex, bool ARec
   // A member the flow image holds was replaced.
   const int32_t bound = AFlow.LayerIndex();
   if (bound > begin && bound < AIndex) (void)SetFlow(AFlow, bound, true);
-  FLastUpdateRect = WholePaperRect();
+  FLastUpdateRect = WholePaperRect(*this);
   return true;
 }
 
@@ -264,7 +267,7 @@ bool TPaper::eventLayerClipping(int32_t AIndex, bool ARecord) {
     TPaperWriteLock change = lockForChange();
     layer->ChangeUnderLyrClip(clip);
   }
-  FLastUpdateRect = LayerUpdateRect(AIndex);
+  FLastUpdateRect = LayerUpdateRect(*this, AIndex);
   return true;
 }
 
@@ -350,7 +353,7 @@ bool TPaper::eventBindClippingGroup(int32_t AIndex, bool ARecord) {
                                getLayerCount(), AIndex);
                          });
     layerMngr->setCurIndex(base);
-    FLastUpdateRect = LayerUpdateRect(base);
+    FLastUpdateRect = LayerUpdateRect(*this, base);
     return true;
   } catch (const std::bad_alloc&) {
     return false;
@@ -397,7 +400,7 @@ bool TPaper::eventBindClippingGroupEx(int32_t AIndex, uint32_t AVersion, bool AR
                                                        first, AIndex, last);
           });
     layerMngr->setCurIndex(first);
-    FLastUpdateRect = LayerUpdateRect(first);
+    FLastUpdateRect = LayerUpdateRect(*this, first);
     return true;
   } catch (const std::bad_alloc&) {
     return false;
@@ -424,7 +427,7 @@ bool TPaper::EventLayerVisible(int32_t AIndex, bool AVisible, bool ARecord) {
     TPaperWriteLock change = lockForChange();
     layerMngr->SetLayerVisible(AIndex, AVisible);
   }
-  FLastUpdateRect = LayerUpdateRect(AIndex);
+  FLastUpdateRect = LayerUpdateRect(*this, AIndex);
   return true;
 }
 
@@ -508,7 +511,7 @@ bool TPaper::VisOnlyEvent(int32_t AIndex, bool AInSets, bool ARecord) {
     TPaperWriteLock change = lockForChange();
     only = AInSets ? layerMngr->visOnlyEx(AIndex) : layerMngr->visOnly(AIndex);
   }
-  FLastUpdateRect = WholePaperRect();
+  FLastUpdateRect = WholePaperRect(*this);
   return only;
 }
 
@@ -537,7 +540,7 @@ bool TPaper::eventLayerVisAll(int32_t AIndex, bool AVisible, bool ARecord) {
     TPaperWriteLock change = lockForChange();
     set = layerMngr->visAll(AVisible);
   }
-  FLastUpdateRect = WholePaperRect();
+  FLastUpdateRect = WholePaperRect(*this);
   return set;
 }
 
@@ -556,7 +559,7 @@ bool TPaper::eventLayerVisFlip(int32_t AIndex, bool ARecord) {
     TPaperWriteLock change = lockForChange();
     flipped = layerMngr->visFlip();
   }
-  FLastUpdateRect = WholePaperRect();
+  FLastUpdateRect = WholePaperRect(*this);
   return flipped;
 }
 
@@ -588,7 +591,7 @@ bool TPaper::EventLayerTrans(int32_t AIndex, uint8_t AOpacity, bool ARecord) {
   if (groupMembers >= 1)
     FLastUpdateRect = calcLayerGroupRect(AIndex, area) ? area : sRect{};
   else
-    FLastUpdateRect = LayerUpdateRect(AIndex);
+    FLastUpdateRect = LayerUpdateRect(*this, AIndex);
   return true;
 }
 
@@ -618,7 +621,7 @@ bool TPaper::eventLayerDither(int32_t AIndex, bool AEnable, uint8_t ADensity, bo
     layer->ditherEnable = AEnable;
     layer->dither = ADensity;
   }
-  FLastUpdateRect = LayerUpdateRect(AIndex);
+  FLastUpdateRect = LayerUpdateRect(*this, AIndex);
   return true;
 }
 
@@ -672,13 +675,13 @@ bool TPaper::EventLayerClear(TFlowImage& AFlow, int32_t AIndex, bool ARecord) {
         },
         [&] { return UndoStock(AIndex, udcnImageAll); });
   (void)SetFlow(AFlow, AIndex, false);
-  FLastUpdateRect = LayerUpdateRect(AIndex);
+  FLastUpdateRect = LayerUpdateRect(*this, AIndex);
   {
     TPaperWriteLock change = lockForChange();
     (void)layer->Image()->clearImage(layer->Mode());
     if (actPaintLevel == PAINT_LEVEL_Qr1) {
       (void)fillLayerMask(AIndex, 255);
-      FLastUpdateRect = WholePaperRect();
+      FLastUpdateRect = WholePaperRect(*this);
     } else {
       (void)fillLayerMask(AIndex, 0);
     }

@@ -15,6 +15,7 @@
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperLayerEventsDetail.h"
+#include "main/paper/paperLayerMoveDetail.h"
 #include "main/paper/paperLayerRectsDetail.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperUndoPush.h"
@@ -26,6 +27,7 @@ using namespace detail::layerEvents;
 using detail::AddClippedAbove;
 using detail::AddLayerAndClipMembers;
 using detail::AddLayerRect;
+using detail::layerMove::MakeGrownLayer;
 
 namespace {
 
@@ -114,10 +116,10 @@ bool TPaper::chgGroupLevelOnInsertLayer(int32_t AIndex) {
 // ---------------------------------------------------------------------------
 // Failure
 
-bool TPaper::FailLayerShortOfMemory(bool ARecord) {
+bool detail::layerEvents::FailLayerShortOfMemory(TPaper& APaper, bool ARecord) {
   if (ARecord) {
     ShowWarning(kMsgLayerMemoryShort);
-    disposeUndoAll();
+    APaper.disposeUndoAll();
   }
   return false;
 }
@@ -125,19 +127,26 @@ bool TPaper::FailLayerShortOfMemory(bool ARecord) {
 // ---------------------------------------------------------------------------
 // Adding
 
-int32_t TPaper::CreateNamedLayer(int32_t AIndex, int32_t AWidth, int32_t AHeight, TLayerMode AMode,
-                                 uint8_t AOpacity, bool AVisible) {
+namespace {
+
+// CreateLayer with the default caption and the old-style group level of
+// its place; -1, the stack unchanged, when it cannot be made.
+int32_t CreateNamedLayer(TPaper& APaper, int32_t AIndex, int32_t AWidth, int32_t AHeight,
+                         TLayerMode AMode, uint8_t AOpacity, bool AVisible) {
   int32_t index = -1;
   try {
-    index = CreateLayer(AIndex, AWidth, AHeight, AMode, AOpacity, AVisible);
+    index = APaper.CreateLayer(AIndex, AWidth, AHeight, AMode, AOpacity, AVisible);
   } catch (const std::bad_alloc&) {
     return -1;
   }
-  if (!layerMngr->chkIndex(index)) return -1;
-  (void)layerMngr->setDefaultCaption(index, 1);
-  (void)chgGroupLevelOnInsertLayer(index);
+  CLayerMngr& layers = *APaper.__getLayerMngr();
+  if (!layers.chkIndex(index)) return -1;
+  (void)layers.setDefaultCaption(index, 1);
+  (void)APaper.chgGroupLevelOnInsertLayer(index);
   return index;
 }
+
+}  // namespace
 
 bool TPaper::eventLayerAdd(TFlowImage* AFlow, TLayerMode AMode, bool ARecord) {
   const TPaperWriteLock change = lockForChange();
@@ -157,12 +166,12 @@ bool TPaper::eventLayerAdd(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, in
   try {
     state = MakeBasicState();
   } catch (const std::bad_alloc&) {
-    return FailLayerShortOfMemory(ARecord);
+    return FailLayerShortOfMemory(*this, ARecord);
   }
   const int32_t active = ActiveLayer();
   const int32_t activeID = ActiveLayerID(*this);
-  const int32_t index = CreateNamedLayer(AIndex, AWidth, AHeight, AMode, AOpacity, AVisible);
-  if (index < 0) return FailLayerShortOfMemory(ARecord);
+  const int32_t index = CreateNamedLayer(*this, AIndex, AWidth, AHeight, AMode, AOpacity, AVisible);
+  if (index < 0) return FailLayerShortOfMemory(*this, ARecord);
   CLayerData& layer = *getLayerData(index);
   if (ARecord)
     (void)RecordChange(
@@ -192,19 +201,19 @@ bool TPaper::eventLayerAddEx(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, 
     state = MakeBasicState();
     title = ATitle;
   } catch (const std::bad_alloc&) {
-    return FailLayerShortOfMemory(ARecord);
+    return FailLayerShortOfMemory(*this, ARecord);
   }
   const int32_t active = ActiveLayer();
   const int32_t activeID = ActiveLayerID(*this);
-  const int32_t index = CreateNamedLayer(AIndex, AWidth, AHeight, AMode, AOpacity, AVisible);
-  if (index < 0) return FailLayerShortOfMemory(ARecord);
+  const int32_t index = CreateNamedLayer(*this, AIndex, AWidth, AHeight, AMode, AOpacity, AVisible);
+  if (index < 0) return FailLayerShortOfMemory(*this, ARecord);
   CLayerData& layer = *getLayerData(index);
   if (!title.empty()) layer.SetCaption(std::move(title));
   if (CBlockVMTC* image = layer.Image()) {
     // A layer that cannot take its colour is not made at all.
     if (!image->fillImageAll(AColor) || !image->setAlphaAll(uint8_t(AColor >> 24))) {
       (void)layerMngr->deleteLayer(index);
-      return FailLayerShortOfMemory(ARecord);
+      return FailLayerShortOfMemory(*this, ARecord);
     }
     (void)image->shrinkMemory(false);
     layer.updateMipmapCaches();
@@ -290,7 +299,7 @@ bool TPaper::eventLayerCopy(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
   try {
     state = MakeBasicState();
   } catch (const std::bad_alloc&) {
-    return FailLayerShortOfMemory(ARecord);
+    return FailLayerShortOfMemory(*this, ARecord);
   }
   sRect rect{{{0, 0, 0, 0}}};
   bool have = false;
@@ -312,7 +321,7 @@ bool TPaper::eventLayerCopy(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
       (void)layerMngr->deleteLayer(index);
     index = -1;
   }
-  if (!layerMngr->chkIndex(index)) return FailLayerShortOfMemory(ARecord);
+  if (!layerMngr->chkIndex(index)) return FailLayerShortOfMemory(*this, ARecord);
   FLastUpdateRect = rect;
   if (ARecord)
     (void)RecordChange(
@@ -348,7 +357,7 @@ bool TPaper::EventLayerInsert(TFlowImage* AFlow, int32_t ASrc, int32_t ADst, boo
   AddLayerAndClipMembers(layers, ASrc, rect, have);
   if (layers.countClipMember(ADst) > 0) AddClippedAbove(layers, ADst, rect, have);
   const int32_t moved = layers.moveLayer(ADst, ASrc);
-  if (QR_BUG_IF(moved < 0)) return FailLayerShortOfMemory(ARecord);
+  if (QR_BUG_IF(moved < 0)) return FailLayerShortOfMemory(*this, ARecord);
   if (hasRect) AddClippedAbove(layers, moved, rect, have);
   FLastUpdateRect = rect;
   if (ARecord)
@@ -441,7 +450,7 @@ bool TPaper::eventLayerProperty(int32_t AIndex, const TLayerOptionValue& AProper
     // Even a move that needs no growth goes through a copy: the value record
     // keeps no position, and the replacement's record gives the old layer
     // back whole.
-    replacement = MakeGrownLayer(*layer, calcLayerMoveState(*layer, dx, dy), dx, dy);
+    replacement = MakeGrownLayer(*this, *layer, calcLayerMoveState(*layer, dx, dy), dx, dy);
     if (replacement == nullptr) return false;
   }
 

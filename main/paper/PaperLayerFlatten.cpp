@@ -20,12 +20,15 @@
 #include "main/layers/undoUty.h"
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperLayerRectsDetail.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperUndoPush.h"
 #include "main/raster/blocks.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
+
+using detail::WholePaperRect;
 
 namespace {
 
@@ -176,7 +179,7 @@ bool TPaper::eventBindLayerAll(TFlowImage& AFlow, int32_t AKeepTransparency, int
             return paperundo::PushAllMerged(*this, TUndoObject(std::move(removed)), bottom, newID);
           });
     (void)EventLayerActive(&AFlow, bottom);
-    FLastUpdateRect = WholePaperRect();
+    FLastUpdateRect = WholePaperRect(*this);
     return true;
   } catch (const std::bad_alloc&) {
     ShowWarning(kMsgFlattenMemoryShort);

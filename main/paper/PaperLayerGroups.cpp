@@ -14,11 +14,18 @@
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
+#include "main/paper/paperLayerEventsDetail.h"
+#include "main/paper/paperLayerMoveDetail.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperUndoPush.h"
 #include "main/raster/cellBits.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/warning.h"
+
+using detail::layerEvents::FailLayerShortOfMemory;
+using detail::layerMove::ApplyLayerMoves;
+using detail::layerMove::MakeGrownLayers;
+using detail::layerMove::RebindFlowAfterMove;
 
 namespace {
 
@@ -176,7 +183,7 @@ bool TPaper::eventLayerGroupInsert(TFlowImage& AFlow, int32_t src, int32_t cnt, 
   } catch (const std::bad_alloc&) {
     n = -1;
   }
-  if (n < 0) return FailLayerShortOfMemory(undo);
+  if (n < 0) return FailLayerShortOfMemory(*this, undo);
   sRect rect{{{0, 0, 0, 0}}};
   if (calcLayerGroupRect(n, rect)) FLastUpdateRect = rect;
   if (undo) {
@@ -294,8 +301,8 @@ bool TPaper::LayerGroupMoveImpl(TFlowImage& AFlow, int32_t AIndex, int32_t AMask
   } catch (const std::bad_alloc&) {
     return false;
   }
-  if (!MakeGrownLayers(indexes, AOffset, grown)) return false;
-  ApplyLayerMoves(indexes, AOffset, grown);
+  if (!MakeGrownLayers(*this, indexes, AOffset, grown)) return false;
+  ApplyLayerMoves(*this, indexes, AOffset, grown);
   for (int32_t k = 0; k < ACount; ++k)
     if (grown[size_t(k)] != nullptr) list->entries[size_t(k)] = TUndoObject(std::move(grown[size_t(k)]));
   const bool moved = !withMask || moveSelect(AMaskIndex, AOffset, true);
@@ -326,7 +333,7 @@ bool TPaper::LayerGroupMoveImpl(TFlowImage& AFlow, int32_t AIndex, int32_t AMask
                                             ACount, AOffset, AMaskIndex);
         });
   }
-  RebindFlowAfterMove(AFlow, AIndex);
+  RebindFlowAfterMove(*this, AFlow, AIndex);
   return moved;
 }
 
@@ -385,8 +392,8 @@ bool TPaper::LayerLinkMoveImpl(TFlowImage& AFlow, int32_t AIndex, int32_t AMaskI
   } catch (const std::bad_alloc&) {
     return false;
   }
-  if (!MakeGrownLayers(indexes, AOffset, grown)) return false;
-  ApplyLayerMoves(indexes, AOffset, grown);
+  if (!MakeGrownLayers(*this, indexes, AOffset, grown)) return false;
+  ApplyLayerMoves(*this, indexes, AOffset, grown);
   // The old layers keep their own stack index, which the record reads.
   for (auto& old : grown)
     if (old != nullptr) list->addOwned(std::move(old));
@@ -413,7 +420,7 @@ bool TPaper::LayerLinkMoveImpl(TFlowImage& AFlow, int32_t AIndex, int32_t AMaskI
           return paperundo::PushLinkedOffset(*this, TUndoObject(std::move(list)), withMask, AIndex,
                                              AOffset, AMaskIndex);
         });
-  RebindFlowAfterMove(AFlow, AIndex);
+  RebindFlowAfterMove(*this, AFlow, AIndex);
   return moved;
 }
 

@@ -21,6 +21,7 @@
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
 #include "main/paper/lyrGrpTbl.h"
+#include "main/paper/paperLayerRectsDetail.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperUndoPush.h"
 #include "main/raster/blocks.h"
@@ -30,6 +31,8 @@
 #include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
 #include "main/system/bugCheck.h"
+
+using detail::WholePaperRect;
 
 namespace {
 
@@ -234,7 +237,7 @@ bool TPaper::eventAllVisibleLayerMerge_Old(TFlowImage& AFlowImage, bool AFillCan
 
 bool TPaper::MergeVisibleLayers(TFlowImage& AFlowImage, bool AFillCanvas, uint32_t AVersion,
                                 bool AOld, bool ARecord) {
-  FLastUpdateRect = WholePaperRect();
+  FLastUpdateRect = WholePaperRect(*this);
   if (m_paperSize.x <= 0 || m_paperSize.y <= 0) return false;
   WaitCursorScope wait;
   const int32_t active = ActiveLayer();
@@ -284,7 +287,7 @@ bool TPaper::MergeVisibleLayers(TFlowImage& AFlowImage, bool AFillCanvas, uint32
                                             activeID);
           });
     (void)EventLayerActive(&AFlowImage, 0);
-    FLastUpdateRect = WholePaperRect();
+    FLastUpdateRect = WholePaperRect(*this);
     return true;
   } catch (const std::bad_alloc&) {
     err_memHandler();
@@ -315,7 +318,7 @@ bool TPaper::EventLayerCombLower(TFlowImage& AFlow, int32_t AIndex, bool ARecord
     lower.updatePreview();
     (void)EventLayerActive(&AFlow, AIndex - 1);
     sRect r{};
-    FLastUpdateRect = calcLayerRect(AIndex - 1, r, false) ? r : WholePaperRect();
+    FLastUpdateRect = calcLayerRect(AIndex - 1, r, false) ? r : WholePaperRect(*this);
     return true;
   }
   return BindWithLower(AFlow, AIndex, 0, kCmdCombLower, ARecord);

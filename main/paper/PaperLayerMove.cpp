@@ -15,10 +15,18 @@
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
+#include "main/paper/paperLayerMoveDetail.h"
+#include "main/paper/paperLayerRectsDetail.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperUndoPush.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
+
+using detail::LayerUpdateRect;
+using detail::layerMove::ApplyLayerMoves;
+using detail::layerMove::MakeGrownLayer;
+using detail::layerMove::MakeGrownLayers;
+using detail::layerMove::RebindFlowAfterMove;
 
 namespace {
 
@@ -83,21 +91,25 @@ bool TPaper::calcLayerMoveGrowth(const CLayerData& ALayer, TPoint& AViewPos, sSi
   return true;
 }
 
-std::unique_ptr<CLayerData> TPaper::MakeGrownLayer(const CLayerData& ALayer, int32_t AState,
-                                                   int32_t dx, int32_t dy) const {
+std::unique_ptr<CLayerData> detail::layerMove::MakeGrownLayer(const TPaper& APaper,
+                                                              const CLayerData& ALayer,
+                                                              int32_t AState, int32_t dx,
+                                                              int32_t dy) {
   TPoint view{};
   sSize size{};
   TPoint place{};
-  if (!calcLayerMoveGrowth(ALayer, view, size, place, AState, dx, dy)) return nullptr;
+  if (!APaper.calcLayerMoveGrowth(ALayer, view, size, place, AState, dx, dy)) return nullptr;
   try {
-    return makeMovedLayer(ALayer, size, layerMngr->PreviewSize(), m_paperSize, view, place, 1);
+    return makeMovedLayer(ALayer, size, APaper.__getLayerMngr()->PreviewSize(), APaper.PaperSize(),
+                          view, place, 1);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }
 
-bool TPaper::MakeGrownLayers(const std::vector<int32_t>& AIndexes, TPoint AOffset,
-                             std::vector<std::unique_ptr<CLayerData>>& AGrown) const {
+bool detail::layerMove::MakeGrownLayers(const TPaper& APaper, const std::vector<int32_t>& AIndexes,
+                                        TPoint AOffset,
+                                        std::vector<std::unique_ptr<CLayerData>>& AGrown) {
   AGrown.clear();
   try {
     AGrown.resize(AIndexes.size());
@@ -105,11 +117,11 @@ bool TPaper::MakeGrownLayers(const std::vector<int32_t>& AIndexes, TPoint AOffse
     return false;
   }
   for (size_t k = 0; k < AIndexes.size(); ++k) {
-    const CLayerData* layer = getLayerData(AIndexes[k]);
+    const CLayerData* layer = APaper.getLayerData(AIndexes[k]);
     if (!IsRaster(layer)) continue;
-    const int32_t state = calcLayerMoveState(*layer, AOffset.x, AOffset.y);
+    const int32_t state = APaper.calcLayerMoveState(*layer, AOffset.x, AOffset.y);
     if (state == 0) continue;
-    AGrown[k] = MakeGrownLayer(*layer, state, AOffset.x, AOffset.y);
+    AGrown[k] = MakeGrownLayer(APaper, *layer, state, AOffset.x, AOffset.y);
     if (AGrown[k] == nullptr) {
       AGrown.clear();
       return false;
@@ -118,14 +130,15 @@ bool TPaper::MakeGrownLayers(const std::vector<int32_t>& AIndexes, TPoint AOffse
   return true;
 }
 
-void TPaper::ApplyLayerMoves(const std::vector<int32_t>& AIndexes, TPoint AOffset,
-                             std::vector<std::unique_ptr<CLayerData>>& AGrown) {
+void detail::layerMove::ApplyLayerMoves(TPaper& APaper, const std::vector<int32_t>& AIndexes,
+                                        TPoint AOffset,
+                                        std::vector<std::unique_ptr<CLayerData>>& AGrown) {
   for (size_t k = 0; k < AIndexes.size(); ++k) {
     const int32_t i = AIndexes[k];
-    CLayerData* layer = getLayerData(i);
+    CLayerData* layer = APaper.getLayerData(i);
     if (layer == nullptr) continue;
     if (k < AGrown.size() && AGrown[k] != nullptr) {
-      AGrown[k] = layerMngr->__replaceLayerData(i, std::move(AGrown[k]));
+      AGrown[k] = APaper.__getLayerMngr()->__replaceLayerData(i, std::move(AGrown[k]));
     } else if (layer->LayerType() == ltRaster) {
       (void)layer->moveParallel(AOffset);
     } else if (layer->isTextLayer()) {
@@ -134,11 +147,11 @@ void TPaper::ApplyLayerMoves(const std::vector<int32_t>& AIndexes, TPoint AOffse
   }
 }
 
-void TPaper::RebindFlowAfterMove(TFlowImage& AFlow, int32_t AIndex) {
-  if (!IsRaster(getLayerData(AIndex))) return;
+void detail::layerMove::RebindFlowAfterMove(TPaper& APaper, TFlowImage& AFlow, int32_t AIndex) {
+  if (!IsRaster(APaper.getLayerData(AIndex))) return;
   (void)AFlow.changeSize(false);
-  (void)SetFlow(AFlow, AIndex, true);
-  (void)RefreshFlow(AFlow, AIndex, false);
+  (void)APaper.SetFlow(AFlow, AIndex, true);
+  (void)APaper.RefreshFlow(AFlow, AIndex, false);
 }
 
 bool TPaper::MoveWithCompanions(TFlowImage& AFlow, int32_t AIndex, int32_t AMaskIndex,
@@ -209,7 +222,7 @@ bool TPaper::eventLayerMoveEx(TFlowImage& AFlow, int32_t idx, int32_t t, int32_t
   }
   sRect rect = layer->getLayerRect();
   bool have = true;
-  std::unique_ptr<CLayerData> grown = MakeGrownLayer(*layer, t & 3, dx, dy);
+  std::unique_ptr<CLayerData> grown = MakeGrownLayer(*this, *layer, t & 3, dx, dy);
   if (grown == nullptr) return false;
   CLayerData& now = *grown;
   TUndoObject old(layerMngr->__replaceLayerData(idx, std::move(grown)));
@@ -227,7 +240,7 @@ bool TPaper::eventLayerMoveEx(TFlowImage& AFlow, int32_t idx, int32_t t, int32_t
           return paperundo::PushLayerReplaced(*this, udcnComplexMoveLayerPos, std::move(old), idx,
                                               now.getUniqueID());
         });
-  RebindFlowAfterMove(AFlow, idx);
+  RebindFlowAfterMove(*this, AFlow, idx);
   return true;
 }
 
@@ -253,8 +266,8 @@ bool TPaper::eventLayerMoveEx2(TFlowImage& AFlow, int32_t AIndex, int32_t AX, in
     return false;
   }
   const TPoint offset{AX, AY};
-  if (!MakeGrownLayers(together, offset, grown)) return false;
-  ApplyLayerMoves(together, offset, grown);
+  if (!MakeGrownLayers(*this, together, offset, grown)) return false;
+  ApplyLayerMoves(*this, together, offset, grown);
   for (size_t k = 0; k < together.size(); ++k)
     if (grown[k] != nullptr) list->entries[size_t(together[k])] = TUndoObject(std::move(grown[k]));
   const int32_t maskIndex = getActiveMaskIndex();
@@ -274,7 +287,7 @@ bool TPaper::eventLayerMoveEx2(TFlowImage& AFlow, int32_t AIndex, int32_t AX, in
           return paperundo::PushLayersOffset(*this, TUndoObject(std::move(list)), AMoveMask, AIndex,
                                              offset, maskIndex);
         });
-  RebindFlowAfterMove(AFlow, ActiveLayer());
+  RebindFlowAfterMove(*this, AFlow, ActiveLayer());
   return true;
 }
 
@@ -350,7 +363,7 @@ bool TPaper::eventLayerSelectMoveEx(TFlowImage& AFlow, int32_t idx, int32_t midx
   }
   sRect rect = layer->getLayerRect();
   bool have = true;
-  std::unique_ptr<CLayerData> grown = MakeGrownLayer(*layer, t & 3, ofs.x, ofs.y);
+  std::unique_ptr<CLayerData> grown = MakeGrownLayer(*this, *layer, t & 3, ofs.x, ofs.y);
   if (grown == nullptr) return false;
   CLayerData& now = *grown;
   TUndoObject old(layerMngr->__replaceLayerData(idx, std::move(grown)));
@@ -368,7 +381,7 @@ bool TPaper::eventLayerSelectMoveEx(TFlowImage& AFlow, int32_t idx, int32_t midx
           return paperundo::PushLayerSelectionOffset(*this, std::move(old), now.getUniqueID(), midx,
                                                      ofs);
         });
-  RebindFlowAfterMove(AFlow, idx);
+  RebindFlowAfterMove(*this, AFlow, idx);
   return moved;
 }
 
@@ -399,7 +412,7 @@ bool TPaper::orgEventLayerMove(TFlowImage& AFlow, int32_t AIndex, int32_t dx, in
     layer->updateMipmapCaches();
   }
   layer->updatePreview();
-  FLastUpdateRect = LayerUpdateRect(AIndex);
+  FLastUpdateRect = LayerUpdateRect(*this, AIndex);
   (void)RefreshFlow(AFlow, AIndex, false);
   return true;
 }

@@ -9,6 +9,7 @@
 
 using detail::UniteRect;
 
+using detail::WholePaperRect;
 namespace {
 
 constexpr sRect kNoRect{};
@@ -160,7 +161,7 @@ bool TPaper::calcLayerGroupRect(int32_t AIndex, sRect& ARect) const {
 }
 
 void TPaper::calcAllViewLayerRect(sRect& ARect) const {
-  ARect = WholePaperRect();
+  ARect = WholePaperRect(*this);
   const CLayerMngr& layers = *layerMngr;
   int32_t i = 0;
   while (i < layers.getLayerCount()) {

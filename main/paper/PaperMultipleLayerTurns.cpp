@@ -30,6 +30,7 @@
 #include "main/raster/vtc.h"
 
 using detail::UniteRect;
+using detail::layerEvents::AllLayerIndexes;
 using detail::layerEvents::IndexList16;
 using detail::layerEvents::RectToBox;
 
@@ -232,7 +233,7 @@ bool TPaper::TurnMultipleLayers(const std::vector<int32_t>& AIndexList, int32_t 
                                 bool AUndo) {
   const TPaperWriteLock change = lockForChange();
   CLayerMngr& layers = *layerMngr;
-  if (!AllLayerIndexes(AIndexList)) return false;
+  if (!AllLayerIndexes(*this, AIndexList)) return false;
   const bool inMask = AMaskIndex >= 0;
   const bool flip = ATurn == kFlipH || ATurn == kFlipV;
   if (inMask && !flip) return false;

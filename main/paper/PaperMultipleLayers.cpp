@@ -20,14 +20,20 @@
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperLayerEventsDetail.h"
+#include "main/paper/paperLayerMoveDetail.h"
 #include "main/paper/paperLayerRectsDetail.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperUndoPush.h"
 
 using detail::AddLayerAndClipMembers;
 using detail::AddLayerRect;
+using detail::layerEvents::AllLayerIndexes;
+using detail::layerEvents::FailLayerShortOfMemory;
 using detail::layerEvents::IndexList16;
 using detail::layerEvents::RectToBox;
+using detail::layerMove::ApplyLayerMoves;
+using detail::layerMove::MakeGrownLayers;
+using detail::layerMove::RebindFlowAfterMove;
 
 namespace {
 
@@ -90,22 +96,34 @@ std::vector<int32_t> Ascending(const std::vector<int32_t>& AList) {
   return sorted;
 }
 
-}  // namespace
-
-void TPaper::ActivateAndSelect(int32_t AActive, const std::vector<CLayerData*>& ASelect) {
+// After a reorder, delete or duplicate: AActive becomes active and the
+// layers of ASelect are selected with it.
+void ActivateAndSelect(TPaper& APaper, int32_t AActive, const std::vector<CLayerData*>& ASelect) {
   // The edit is made; a selection that runs short of memory keeps what it
   // has.
   try {
-    (void)EventLayerActive(FFlowImage.get(), AActive);
+    (void)APaper.EventLayerActive(&APaper.FlowImage(), AActive);
     for (CLayerData* layer : ASelect)
-      selectLayer(layerMngr->indexOf(layer));
+      APaper.selectLayer(APaper.__getLayerMngr()->indexOf(layer));
   } catch (const std::bad_alloc&) {
   }
 }
 
-bool TPaper::AllLayerIndexes(const std::vector<int32_t>& AIndexList) const {
+// The indexes that follow a drag of the selection, ascending.
+std::vector<int32_t> DragMovedIndexes(const TPaper& APaper) {
+  std::vector<int32_t> indexes;
+  for (int32_t i = 0; i < APaper.getLayerCount(); ++i)
+    if (APaper.CanDragMove(i)) indexes.push_back(i);
+  return indexes;
+}
+
+}  // namespace
+
+bool detail::layerEvents::AllLayerIndexes(const TPaper& APaper,
+                                          const std::vector<int32_t>& AIndexList) {
+  const CLayerMngr& layers = *APaper.__getLayerMngr();
   return std::all_of(AIndexList.begin(), AIndexList.end(),
-                     [&](int32_t i) { return layerMngr->chkIndex(i); });
+                     [&](int32_t i) { return layers.chkIndex(i); });
 }
 
 // ---------------------------------------------------------------------------
@@ -125,7 +143,7 @@ bool TPaper::ReorderMultipleLayers(const std::vector<int32_t>& AIndexList, int32
                                    bool ADrop, bool AUndo) {
   const TPaperWriteLock change = lockForChange();
   CLayerMngr& layers = *layerMngr;
-  if (AIndexList.empty() || !AllLayerIndexes(AIndexList)) return false;
+  if (AIndexList.empty() || !AllLayerIndexes(*this, AIndexList)) return false;
   if (ADstIndex < 0 || ADstIndex > layers.getLayerCount()) return false;
   const int32_t dropBegin = ADrop ? BeginOfSet(layers, ADstIndex) : -1;
   if (ADrop && dropBegin < 0) return false;
@@ -208,7 +226,7 @@ bool TPaper::ReorderMultipleLayers(const std::vector<int32_t>& AIndexList, int32
           return paperundo::PushLayersInserted(*this, TUndoObject::block(std::move(idBlock)),
                                                oldActive, RectToBox(rect));
         });
-  ActivateAndSelect(layers.indexOf(active), selected);
+  ActivateAndSelect(*this, layers.indexOf(active), selected);
   return result;
 }
 
@@ -219,7 +237,7 @@ bool TPaper::EventMultipleLayersDelete(TFlowImage&, const std::vector<int32_t>& 
                                        bool AUndo) {
   const TPaperWriteLock change = lockForChange();
   CLayerMngr& layers = *layerMngr;
-  if (AIndexList.empty() || !AllLayerIndexes(AIndexList)) return false;
+  if (AIndexList.empty() || !AllLayerIndexes(*this, AIndexList)) return false;
   layers.renumberIndex();
   const int32_t oldActive = ActiveLayer();
   std::vector<int32_t> taken;
@@ -275,7 +293,7 @@ bool TPaper::EventMultipleLayersDelete(TFlowImage&, const std::vector<int32_t>& 
           return paperundo::PushLayersDeleted(*this, TUndoObject(std::move(list)), oldActive,
                                               newActive, RectToBox(rect));
         });
-  ActivateAndSelect(newActive, {});
+  ActivateAndSelect(*this, newActive, {});
   return true;
 }
 
@@ -286,7 +304,7 @@ bool TPaper::EventMultipleLayersDuplicate(TFlowImage&, const std::vector<int32_t
                                           bool AUndo) {
   const TPaperWriteLock change = lockForChange();
   CLayerMngr& layers = *layerMngr;
-  if (AIndexList.empty() || !AllLayerIndexes(AIndexList)) return false;
+  if (AIndexList.empty() || !AllLayerIndexes(*this, AIndexList)) return false;
   layers.renumberIndex();
   const int32_t oldActive = ActiveLayer();
   const CLayerData* active = getActiveLayerData();
@@ -344,7 +362,7 @@ bool TPaper::EventMultipleLayersDuplicate(TFlowImage&, const std::vector<int32_t
       for (int32_t i = r.last; i >= r.first; --i) {
         const CLayerData& src = *layers.getLayer(i);
         auto copy = std::make_unique<CLayerData>(i, false);
-        if (!copy->createLayer(src)) return FailLayerShortOfMemory(AUndo);
+        if (!copy->createLayer(src)) return FailLayerShortOfMemory(*this, AUndo);
         copy->copyAttr(src, true);
         copy->SetLayerSetPair(nullptr);
         // Markers are paired again among the copies.
@@ -360,10 +378,11 @@ bool TPaper::EventMultipleLayersDuplicate(TFlowImage&, const std::vector<int32_t
         copies.push_back(std::move(copy));
       }
     }
-    if (!layers.reserveLayers(layers.getLayerCount() + total)) return FailLayerShortOfMemory(AUndo);
+    if (!layers.reserveLayers(layers.getLayerCount() + total))
+      return FailLayerShortOfMemory(*this, AUndo);
     if (AUndo) basic = MakeBasicState();
   } catch (const std::bad_alloc&) {
-    return FailLayerShortOfMemory(AUndo);
+    return FailLayerShortOfMemory(*this, AUndo);
   }
 
   // Runs from the top down: an insertion never moves a run still to come.
@@ -403,7 +422,7 @@ bool TPaper::EventMultipleLayersDuplicate(TFlowImage&, const std::vector<int32_t
           return paperundo::PushLayersDuplicated(*this, TUndoObject(std::move(list)), oldActive,
                                                  activeIndex);
         });
-  ActivateAndSelect(activeIndex, toSelect);
+  ActivateAndSelect(*this, activeIndex, toSelect);
   return true;
 }
 
@@ -414,7 +433,7 @@ bool TPaper::EventMultipleLayersMove(TFlowImage& AFlowImage,
                                      const std::vector<int32_t>& AIndexList, int32_t ADX,
                                      int32_t ADY, bool AMoveMask, bool AUndo) {
   const TPaperWriteLock change = lockForChange();
-  if (!AllLayerIndexes(AIndexList)) return false;
+  if (!AllLayerIndexes(*this, AIndexList)) return false;
   const TPoint offset{ADX, ADY};
   const int32_t active = ActiveLayer();
   const int32_t maskIndex = getActiveMaskIndex();
@@ -436,13 +455,13 @@ bool TPaper::EventMultipleLayersMove(TFlowImage& AFlowImage,
   } catch (const std::bad_alloc&) {
     return false;
   }
-  if (!MakeGrownLayers(indexes, offset, grown)) return false;
+  if (!MakeGrownLayers(*this, indexes, offset, grown)) return false;
 
   sRect rect{{{0, 0, 0, 0}}};
   bool have = false;
   for (int32_t i : indexes)
     AddLayerRect(*layerMngr, i, rect, have);
-  ApplyLayerMoves(indexes, offset, grown);
+  ApplyLayerMoves(*this, indexes, offset, grown);
   for (size_t k = 0; k < indexes.size(); ++k)
     if (grown[k] != nullptr) list->entries[size_t(indexes[k])] = TUndoObject(std::move(grown[k]));
   if (have) {
@@ -471,19 +490,12 @@ bool TPaper::EventMultipleLayersMove(TFlowImage& AFlowImage,
                                                      active, offset, maskIndex, RectToBox(rect),
                                                      TUndoObject::block(std::move(indexBlock)));
         });
-  RebindFlowAfterMove(AFlowImage, ActiveLayer());
+  RebindFlowAfterMove(*this, AFlowImage, ActiveLayer());
   return true;
 }
 
 // ---------------------------------------------------------------------------
 // Entry points
-
-std::vector<int32_t> TPaper::DragMovedIndexes() const {
-  std::vector<int32_t> indexes;
-  for (int32_t i = 0; i < getLayerCount(); ++i)
-    if (CanDragMove(i)) indexes.push_back(i);
-  return indexes;
-}
 
 bool TPaper::InsertLayers(int32_t ADstIndex) {
   const TPaperWriteLock change = lockForChange();
@@ -528,45 +540,46 @@ bool TPaper::DuplicateLayers() {
 
 bool TPaper::MoveLayers(int32_t ADX, int32_t ADY, bool AShiftMask, bool ARecord) {
   const TPaperWriteLock change = lockForChange();
-  return EventMultipleLayersMove(*FFlowImage, DragMovedIndexes(), ADX, ADY, AShiftMask, ARecord);
+  return EventMultipleLayersMove(*FFlowImage, DragMovedIndexes(*this), ADX, ADY, AShiftMask,
+                                 ARecord);
 }
 
 bool TPaper::MoveLayersSelectedArea(int32_t AMaskIndex, int32_t ADX, int32_t ADY, bool ACopy,
                                     bool ARecord) {
   const TPaperWriteLock change = lockForChange();
-  return EventMultipleLayersMoveSelectedArea(*FFlowImage, DragMovedIndexes(), AMaskIndex, ADX, ADY,
-                                             ACopy, ARecord);
+  return EventMultipleLayersMoveSelectedArea(*FFlowImage, DragMovedIndexes(*this), AMaskIndex, ADX,
+                                             ADY, ACopy, ARecord);
 }
 
 bool TPaper::FlipSelectedLayersHorizontally() {
   const TPaperWriteLock change = lockForChange();
   if (hasActiveMaskImage())
-    return EventMultipleLayersFlipHorizontally(DragMovedIndexes(), getActiveMaskIndex(), true);
-  return EventMultipleLayersFlipHorizontally(DragMovedIndexes(), true);
+    return EventMultipleLayersFlipHorizontally(DragMovedIndexes(*this), getActiveMaskIndex(), true);
+  return EventMultipleLayersFlipHorizontally(DragMovedIndexes(*this), true);
 }
 
 bool TPaper::FlipSelectedLayersVertically() {
   const TPaperWriteLock change = lockForChange();
   if (hasActiveMaskImage())
-    return EventMultipleLayersFlipVertically(DragMovedIndexes(), getActiveMaskIndex(), true);
-  return EventMultipleLayersFlipVertically(DragMovedIndexes(), true);
+    return EventMultipleLayersFlipVertically(DragMovedIndexes(*this), getActiveMaskIndex(), true);
+  return EventMultipleLayersFlipVertically(DragMovedIndexes(*this), true);
 }
 
 bool TPaper::RotateLayers90() {
   const TPaperWriteLock change = lockForChange();
   if (hasActiveMaskImage()) return false;
-  return EventMultipleLayersRotate90(DragMovedIndexes(), true);
+  return EventMultipleLayersRotate90(DragMovedIndexes(*this), true);
 }
 
 bool TPaper::RotateLayers180() {
   const TPaperWriteLock change = lockForChange();
   if (maskMngr != nullptr && CMaskData::hasMask(maskMngr->getMask(maskMngr->getCurIndex())))
     return false;
-  return EventMultipleLayersRotate180(DragMovedIndexes(), true);
+  return EventMultipleLayersRotate180(DragMovedIndexes(*this), true);
 }
 
 bool TPaper::RotateLayers270() {
   const TPaperWriteLock change = lockForChange();
   if (hasActiveMaskImage()) return false;
-  return EventMultipleLayersRotate270(DragMovedIndexes(), true);
+  return EventMultipleLayersRotate270(DragMovedIndexes(*this), true);
 }

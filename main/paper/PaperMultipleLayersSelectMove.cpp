@@ -20,6 +20,8 @@
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperLayerEventsDetail.h"
+#include "main/paper/paperLayerMoveDetail.h"
+#include "main/paper/paperLayerRectsDetail.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperScratchLayerDetail.h"
 #include "main/paper/paperUndoPush.h"
@@ -32,8 +34,11 @@ using detail::IsRasterWithImage;
 using detail::kScratchFill;
 using detail::LayerFromScratch;
 using detail::MakeScratch;
+using detail::layerEvents::AllLayerIndexes;
 using detail::layerEvents::IndexList16;
+using detail::layerMove::RebindFlowAfterMove;
 
+using detail::WholePaperRect;
 namespace {
 
 CEventMngr* ActiveRecorder(const TPaper& APaper) {
@@ -53,7 +58,7 @@ bool TPaper::EventMultipleLayersMoveSelectedArea(TFlowImage& AFlowImage,
                                                  int32_t AMaskIndex, int32_t ADX, int32_t ADY,
                                                  bool ACopy, bool AUndo) {
   const TPaperWriteLock change = lockForChange();
-  if (!AllLayerIndexes(AIndexList) || maskMngr == nullptr) return false;
+  if (!AllLayerIndexes(*this, AIndexList) || maskMngr == nullptr) return false;
   const CMaskData* mask = maskMngr->getMask(AMaskIndex);
   if (mask == nullptr) return false;
   // The window's engine comes with the mask already moved by the drags that
@@ -68,7 +73,7 @@ bool TPaper::EventMultipleLayersMoveSelectedArea(TFlowImage& AFlowImage,
   const TPoint offset{ADX, ADY};
   const int32_t active = ActiveLayer();
 
-  sRect all = WholePaperRect();
+  sRect all = WholePaperRect(*this);
   sRect selected{0, 0, 0, 0};
   if (mask->getMaskEnbRect(selected))
     SRectUnion(all, ownEngine ? Shifted(selected, ADX, ADY) : selected);
@@ -139,7 +144,8 @@ bool TPaper::EventMultipleLayersMoveSelectedArea(TFlowImage& AFlowImage,
                                                    offset, AMaskIndex, box,
                                                    TUndoObject::block(std::move(indexBlock)));
         });
-  if (IsRasterWithImage(getActiveLayerData())) RebindFlowAfterMove(AFlowImage, ActiveLayer());
+  if (IsRasterWithImage(getActiveLayerData()))
+    RebindFlowAfterMove(*this, AFlowImage, ActiveLayer());
   SetSelectSplitter(nullptr);
   return true;
 }

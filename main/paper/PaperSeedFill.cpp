@@ -25,6 +25,7 @@ namespace {
 
 using paperselect::AllStateOf;
 using paperselect::ClearFlowScope;
+using paperselect::LoadFlowForSelection;
 
 // The pending spans the seed filler holds before it gives up.
 constexpr int32_t kSeedFillCapacity = 8192;
@@ -58,26 +59,26 @@ void CopyPaperCoverageToFlow(const TChannel& APaper, TChannel& AFlow, const TPoi
                 APaper.seek(int32_t(x0), int32_t(y)), size_t(x1 - x0));
 }
 
-}  // namespace
-
-std::unique_ptr<TMTC> TPaper::makeViewImage(int32_t ALayer, int32_t ATarget) {
-  return makeViewImage2(ALayer, ATarget != 0);
-}
-
-bool TPaper::SeedFillFlow(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
-                          bool AAntiAlias, int32_t ATarget, int32_t ALimit) {
-  const CLayerData* layer = getLayerData(ALayer);
+// The seed fill of the older wand and bucket from APoint (layer
+// coordinates) over a paper-sized scan, its coverage left in the flow
+// channel in layer coordinates; false, the channel clear, when nothing is
+// filled.
+bool SeedFillFlow(TPaper& APaper, TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
+                  bool AAntiAlias, int32_t ATarget, int32_t ALimit) {
+  const CLayerData* layer = APaper.getLayerData(ALayer);
   if (layer == nullptr || layer->Image() == nullptr) return false;
-  if (!LoadFlowForSelection(AFlow, ALayer)) return false;
-  const std::unique_ptr<TMTC> source = makeViewImage(ALayer, ATarget);
+  if (!LoadFlowForSelection(APaper, AFlow, ALayer)) return false;
+  const std::unique_ptr<TMTC> source = APaper.makeViewImage(ALayer, ATarget);
   if (source == nullptr) return false;
   // The filler reads and writes one coordinate space, the paper; the flow
   // channel is in layer coordinates and may be smaller than the paper.
-  TChannel coverage(m_paperSize.x, m_paperSize.y);
+  const sSize& paperSize = APaper.PaperSize();
+  TChannel coverage(paperSize.x, paperSize.y);
   if (!coverage.isEnable()) return false;
   coverage.PixelFill(0);
-  const sRect paper{{{0, 0, m_paperSize.x, m_paperSize.y}}};
-  const CMaskData* mask = maskMngr != nullptr ? getActiveMaskData() : nullptr;
+  const sRect paper{{{0, 0, paperSize.x, paperSize.y}}};
+  const CMaskData* mask =
+      APaper.__getMaskMngr() != nullptr ? APaper.getActiveMaskData() : nullptr;
   std::unique_ptr<CSeedFillTC> filler;
   if (CMaskData::hasMask(mask))
     filler = std::make_unique<CSeedFillTCWithMask>(kSeedFillCapacity, *mask->Image(),
@@ -99,6 +100,12 @@ bool TPaper::SeedFillFlow(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoin
   return AFlow.Alpha().findRect(used);
 }
 
+}  // namespace
+
+std::unique_ptr<TMTC> TPaper::makeViewImage(int32_t ALayer, int32_t ATarget) {
+  return makeViewImage2(ALayer, ATarget != 0);
+}
+
 bool TPaper::eventMagicWand(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
                             eMaskAddType AAddType, bool AAntiAlias, bool ARecord) {
   const TPaperWriteLock change = lockForChange();
@@ -112,7 +119,7 @@ bool TPaper::eventMagicWand(TFlowImage& AFlow, int32_t ALayer, const TPoint& APo
   bool replaced = false;
   try {
     const SEvAllState state = ARecord ? AllStateOf(*this) : SEvAllState{};
-    if (!SeedFillFlow(AFlow, ALayer, APoint, AAntiAlias, target, limit)) return false;
+    if (!SeedFillFlow(*this, AFlow, ALayer, APoint, AAntiAlias, target, limit)) return false;
     const TPoint origin = layer->viewPos;
     const sSize size{layer->Image()->Width(), layer->Image()->Height()};
     const bool ex = LayerReachesBeforePaper(*layer);
@@ -151,7 +158,7 @@ bool TPaper::eventSeedFill(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoi
   const ClearFlowScope clearAfter(AFlow);
   try {
     const SEvAllState state = ARecord ? AllStateOf(*this) : SEvAllState{};
-    if (!SeedFillFlow(AFlow, ALayer, APoint, AAntiAlias, target, limit)) return false;
+    if (!SeedFillFlow(*this, AFlow, ALayer, APoint, AAntiAlias, target, limit)) return false;
     const TPoint origin = layer->viewPos;
     const sSize size{layer->Image()->Width(), layer->Image()->Height()};
     const int32_t mask = maskMngr != nullptr ? std::max(getActiveMaskIndex(), 0) : 0;

@@ -25,6 +25,8 @@
 namespace {
 
 using paperselect::ClearFlowScope;
+using paperselect::LoadFlowForSelection;
+using paperselect::SelectEventState;
 using paperselect::TakingRecorder;
 
 constexpr uint8_t kSelDelete = 1;
@@ -55,11 +57,11 @@ class FullOpacityScope {
 
 }  // namespace
 
-bool TPaper::LoadFlowForSelection(TFlowImage& AFlow, int32_t ALayer) {
-  const CLayerData* layer = getLayerData(ALayer);
+bool paperselect::LoadFlowForSelection(TPaper& APaper, TFlowImage& AFlow, int32_t ALayer) {
+  const CLayerData* layer = APaper.getLayerData(ALayer);
   if (layer == nullptr || layer->Image() == nullptr) return false;
   // False also when the flow image already holds the layer.
-  (void)SetFlow(AFlow, ALayer, false);
+  (void)APaper.SetFlow(AFlow, ALayer, false);
   const sSize size = ImageSize(*layer);
   return AFlow.LayerIndex() == ALayer && AFlow.Alpha().Width() >= size.x &&
          AFlow.Alpha().Height() >= size.y;
@@ -100,11 +102,11 @@ bool TPaper::DrawSelection(TFlowImage& AFlow, int32_t ALayer, int32_t AShape,
   TStroke* stroke = getActiveStroke();
   if (stroke == nullptr) return false;
   SEvBasicState state;
-  if (!SelectEventState(ARecord, state)) return false;
+  if (!SelectEventState(*this, ARecord, state)) return false;
   const ClearFlowScope clearAfter(AFlow);
   bool replaced = false;
   try {
-    if (!LoadFlowForSelection(AFlow, ALayer)) return false;
+    if (!LoadFlowForSelection(*this, AFlow, ALayer)) return false;
     stroke->SetDrawLayer(ALayer);
     const WaitCursorScope wait;
     const FullOpacityScope opacity(*stroke);
@@ -182,11 +184,11 @@ bool TPaper::eventSelectAll(TFlowImage& AFlow, int32_t ALayer, bool ARecord) {
   const TPaperWriteLock change = lockForChange();
   if (getLayerData(ALayer) == nullptr || maskMngr == nullptr) return false;
   SEvBasicState state;
-  if (!SelectEventState(ARecord, state)) return false;
+  if (!SelectEventState(*this, ARecord, state)) return false;
   const ClearFlowScope clearAfter(AFlow);
   bool replaced = false;
   try {
-    if (!LoadFlowForSelection(AFlow, ALayer)) return false;
+    if (!LoadFlowForSelection(*this, AFlow, ALayer)) return false;
     const WaitCursorScope wait;
     const CLayerData& layer = *getLayerData(ALayer);
     AFlow.Alpha().PixelFill(255);
@@ -209,7 +211,7 @@ bool TPaper::eventSelectDelete(TFlowImage& /*AFlow*/, int32_t ALayer, bool AReco
   CMaskMngr& masks = *maskMngr;
   const int32_t index = masks.getCurIndex();
   SEvBasicState state;
-  if (!SelectEventState(ARecord, state)) return false;
+  if (!SelectEventState(*this, ARecord, state)) return false;
   std::unique_ptr<CMaskData> removed;
   bool deleted = false;
   try {
@@ -245,7 +247,7 @@ bool TPaper::eventSelectInvert(TFlowImage& /*AFlow*/, int32_t ALayer, bool AReco
   CMaskMngr& masks = *maskMngr;
   const int32_t index = masks.getCurIndex();
   SEvBasicState state;
-  if (!SelectEventState(ARecord, state)) return false;
+  if (!SelectEventState(*this, ARecord, state)) return false;
   const WaitCursorScope wait;
   std::unique_ptr<CMaskData> old;
   try {

@@ -15,6 +15,7 @@
 namespace {
 
 using paperselect::TakingRecorder;
+using paperselect::SelectEventState;
 
 constexpr uint8_t kSelActivate = 5;
 constexpr uint8_t kSelMovePos = 8;
@@ -23,13 +24,15 @@ constexpr uint8_t kSelEnable = 14;
 
 }  // namespace
 
-bool TPaper::SelectEventState(bool ARecord, SEvBasicState& AState) {
+bool paperselect::SelectEventState(const TPaper& APaper, bool ARecord, SEvBasicState& AState) {
   if (!ARecord) return true;
   try {
-    AState = MakeBasicState();
+    SEvBasicState state;
+    (void)APaper.EventStateSource().gatherBasicState(state);
+    AState = state;
     return true;
   } catch (const std::bad_alloc&) {
-    err_memHandler();
+    TPaper::err_memHandler();
     return false;
   }
 }
@@ -81,7 +84,7 @@ bool TPaper::eventSelectActivate(TFlowImage& /*AFlow*/, int32_t ALayer, int32_t 
   const int32_t previous = masks.getCurIndex();
   const int32_t index = AMaskIndex < 0 ? previous : AMaskIndex;
   SEvBasicState state;
-  if (!SelectEventState(ARecord, state)) return false;
+  if (!SelectEventState(*this, ARecord, state)) return false;
   try {
     // An index just past the end appends an empty mask first.
     if (index < 0 || masks.setCurIndex(index) != index) return false;
@@ -150,7 +153,7 @@ bool TPaper::eventMoveActiveMask(const TPoint& AOffset, bool ARecord) {
   const int32_t layer = ActiveLayer();
   const int32_t maskIndex = getActiveMaskIndex();
   SEvBasicState state;
-  if (!SelectEventState(ARecord, state)) return false;
+  if (!SelectEventState(*this, ARecord, state)) return false;
   // Wrapping, as the undo record steps it back.
   mask->viewPos.x = int32_t(uint32_t(mask->viewPos.x) - uint32_t(AOffset.x));
   mask->viewPos.y = int32_t(uint32_t(mask->viewPos.y) - uint32_t(AOffset.y));

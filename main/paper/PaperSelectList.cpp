@@ -21,6 +21,7 @@
 namespace {
 
 using paperselect::TakingRecorder;
+using paperselect::SelectEventState;
 
 constexpr uint8_t kSelInsert = 0;
 constexpr uint8_t kSelRemove = 2;
@@ -49,7 +50,7 @@ bool TPaper::eventSelectInsert(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskI
   const int32_t previous = masks.getCurIndex();
   const int32_t at = AMaskIndex < 0 ? previous + 1 : AMaskIndex;
   SEvBasicState state;
-  if (!SelectEventState(ARecord, state)) return false;
+  if (!SelectEventState(*this, ARecord, state)) return false;
   int32_t index = -1;
   try {
     index = masks.insertMask(at);
@@ -84,7 +85,7 @@ bool TPaper::eventSelectRemove(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskI
   const int32_t before = masks.getCurIndex();
   const int32_t index = AMaskIndex < 0 ? before : AMaskIndex;
   SEvBasicState state;
-  if (!SelectEventState(ARecord, state)) return false;
+  if (!SelectEventState(*this, ARecord, state)) return false;
   std::unique_ptr<CMaskData> removed;
   if (!masks.removeMask(index, removed)) return false;
   const int32_t after = masks.getCurIndex();
@@ -115,7 +116,7 @@ bool TPaper::eventSelectDuplicate(TFlowImage& AFlow, int32_t ALayer, int32_t AMa
   const int32_t previous = masks.getCurIndex();
   const int32_t index = AMaskIndex < 0 ? previous : AMaskIndex;
   SEvBasicState state;
-  if (!SelectEventState(ARecord, state)) return false;
+  if (!SelectEventState(*this, ARecord, state)) return false;
   try {
     if (masks.duplicateMask(index) != index) return false;
   } catch (const std::bad_alloc&) {
@@ -146,7 +147,7 @@ bool TPaper::eventSelectCutOutside(TFlowImage& AFlow, int32_t ALayer, int32_t AM
   CMaskMngr& masks = *maskMngr;
   const int32_t index = AMaskIndex < 0 ? masks.getCurIndex() : AMaskIndex;
   SEvBasicState state;
-  if (!SelectEventState(ARecord, state)) return false;
+  if (!SelectEventState(*this, ARecord, state)) return false;
   std::unique_ptr<CMaskData> old;
   try {
     if (!masks.cutOutside(index, old)) return false;
@@ -181,7 +182,7 @@ bool TPaper::eventSelectMove(TFlowImage& AFlow, int32_t ALayer, int32_t ATo, int
   CMaskMngr& masks = *maskMngr;
   const int32_t from = AFrom < 0 ? masks.getCurIndex() : AFrom;
   SEvBasicState state;
-  if (!SelectEventState(ARecord, state)) return false;
+  if (!SelectEventState(*this, ARecord, state)) return false;
   if (masks.moveMask(ATo, from) != ATo) return false;
   if (ARecord) {
     const int32_t id = masks.getMask(ATo)->getUniqueID();
@@ -205,7 +206,7 @@ bool TPaper::eventSelectBind(TFlowImage& AFlow, int32_t ALayer, int32_t ADestina
   const int32_t destination = ADestination < 0 ? masks.getCurIndex() : ADestination;
   const int32_t source = ASource < 0 ? masks.getCurIndex() : ASource;
   SEvBasicState state;
-  if (!SelectEventState(ARecord, state)) return false;
+  if (!SelectEventState(*this, ARecord, state)) return false;
   const WaitCursorScope wait;
   std::unique_ptr<CMaskData> old;
   try {
@@ -240,7 +241,7 @@ bool TPaper::eventSelectName(TFlowImage& /*AFlow*/, int32_t ALayer, int32_t AMas
   CMaskData* mask = maskMngr->getMask(index);
   if (mask == nullptr) return false;
   SEvBasicState state;
-  if (!SelectEventState(ARecord, state)) return false;
+  if (!SelectEventState(*this, ARecord, state)) return false;
   std::string oldTitle;
   try {
     oldTitle = mask->Caption();

@@ -30,6 +30,8 @@
 namespace {
 
 using paperselect::ClearFlowScope;
+using paperselect::LoadFlowForSelection;
+using paperselect::SelectEventState;
 using paperselect::TakingRecorder;
 
 constexpr uint8_t kFillFlood = 7;
@@ -137,7 +139,7 @@ bool TPaper::eventMagicWand2(TFlowImage& AFlow, int32_t ALayer, const TPoint& AP
   const int32_t limit = ALimit < 0 ? shell.wandLimit() : ALimit;
   const ClearFlowScope clearAfter(AFlow);
   try {
-    if (!LoadFlowForSelection(AFlow, ALayer)) return false;
+    if (!LoadFlowForSelection(*this, AFlow, ALayer)) return false;
     const std::unique_ptr<TMTC> source = makeViewImage2(ALayer, target != 0);
     if (source == nullptr) return false;
     CQLFloodFiller filler(*source, Tolerance(limit), layer->viewPos, AFlow.Alpha());
@@ -164,7 +166,7 @@ bool TPaper::__eventMagicWand2(TFlowImage& AFlow, int32_t ALayer, const TPoint& 
   if (layer == nullptr || layer->Image() == nullptr) return false;
   const ClearFlowScope clearAfter(AFlow);
   SEvBasicState state;
-  if (!SelectEventState(ARecord, state)) return false;
+  if (!SelectEventState(*this, ARecord, state)) return false;
   const TPoint layerPoint = Plus(APoint, layer->viewPos);
   const sSize size{layer->Image()->Width(), layer->Image()->Height()};
   bool replaced = false;
@@ -316,7 +318,7 @@ bool TPaper::eventFloodFill(TFlowImage& AFlow, int32_t ALayer, const TPoint& APo
   const int32_t limit = ALimit < 0 ? shell.fillLimit() : ALimit;
   const ClearFlowScope clearAfter(AFlow);
   try {
-    if (!LoadFlowForSelection(AFlow, ALayer)) return false;
+    if (!LoadFlowForSelection(*this, AFlow, ALayer)) return false;
     const std::unique_ptr<TMTC> source = makeViewImage2(ALayer, target != 0);
     if (source == nullptr) return false;
     std::unique_ptr<CAbstractFloodFiller> filler;
@@ -350,7 +352,7 @@ bool TPaper::__eventFloodFill(TFlowImage& AFlow, int32_t ALayer, const TPoint& A
   const CLayerData* layer = getLayerData(ALayer);
   if (layer == nullptr) return false;
   SEvBasicState state;
-  if (!SelectEventState(ARecord, state)) return false;
+  if (!SelectEventState(*this, ARecord, state)) return false;
   const ClearFlowScope clearAfter(AFlow);
   const TPoint layerPoint = Plus(APoint, layer->viewPos);
   sRect rect;

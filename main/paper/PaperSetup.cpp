@@ -5,6 +5,7 @@
 
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperLayerRectsDetail.h"
 
 #include "main/system/manualResetEvent.h"
 #include "main/layers/mask2.h"
@@ -19,6 +20,8 @@
 #include "main/raster/vtc.h"
 #include "main/layers/selectMng.h"
 #include "main/system/winRecords.h"
+
+using detail::WholePaperRect;
 
 namespace {
 
@@ -85,7 +88,7 @@ bool TPaper::eventEditCreate(const std::string& AFileName, TFlowImage& AFlow, in
   } catch (const std::bad_alloc&) {
     created = false;
   }
-  FLastUpdateRect = WholePaperRect();
+  FLastUpdateRect = WholePaperRect(*this);
   return created;
 }
 
@@ -106,7 +109,7 @@ bool TPaper::LayerCreate(const std::string& AFileName, TFlowImage& AFlow, int32_
   // store it had.
   if (!created && (m_paperSize.x != AWidth || m_paperSize.y != AHeight))
     m_select = std::move(previous);
-  FLastUpdateRect = WholePaperRect();
+  FLastUpdateRect = WholePaperRect(*this);
   return created;
 }
 
@@ -163,8 +166,9 @@ SEvBasicState TPaper::MakeBasicState() const {
   return st;
 }
 
-sRect TPaper::WholePaperRect() const {
-  return sRect{{{0, 0, m_paperSize.x, m_paperSize.y}}};
+sRect detail::WholePaperRect(const TPaper& APaper) {
+  const sSize& size = APaper.PaperSize();
+  return sRect{{{0, 0, size.x, size.y}}};
 }
 
 // ---------------------------------------------------------------------------
@@ -182,7 +186,7 @@ bool TPaper::EventEditPC(uint32_t AColor, bool ARecord) {
     if (undoMngrEx != nullptr) (void)paperundo::PushPaperColor(*this, m_canvascolor, AColor);
   }
   m_canvascolor = AColor;
-  FLastUpdateRect = WholePaperRect();
+  FLastUpdateRect = WholePaperRect(*this);
   return true;
 }
 
@@ -195,7 +199,7 @@ bool TPaper::switchVisCanvasColor(bool AShow, bool APattern, bool AUpdate) {
     bVisBGPat = APattern;
   }
   if (AUpdate) makeMergedImage();
-  FLastUpdateRect = WholePaperRect();
+  FLastUpdateRect = WholePaperRect(*this);
   return true;
 }
 

@@ -20,11 +20,14 @@
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperPixelWriter.h"
+#include "main/paper/paperStrokeDetail.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/paintSlots.h"
 #include "main/raster/pixelMix.h"
 #include "main/raster/rectConvert.h"
 #include "main/system/bugCheck.h"
+
+using detail::stroke::RecordStrokeBegin;
 
 namespace {
 
@@ -262,16 +265,16 @@ void TPaper::getLastUpdateBox(const TStroke& AStroke, sBox& ABox) const {
 // ---------------------------------------------------------------------------
 // Recording
 
-bool TPaper::RecordStrokeBegin(TStroke& AStroke, ePaintLevel ALevel, Single x, Single y,
-                               Single p) {
-  CEventMngr* recorder = StrokeRecorder(*this);
+bool detail::stroke::RecordStrokeBegin(const TPaper& APaper, TStroke& AStroke, ePaintLevel ALevel,
+                                       Single x, Single y, Single p) {
+  CEventMngr* recorder = StrokeRecorder(APaper);
   if (recorder == nullptr) return true;
   SEvAllState state{};
-  if (!FEventStateSource.gatherAllState(state)) {
+  if (!APaper.EventStateSource().gatherAllState(state)) {
     // Without the stroke or a renderer of the application there are only
     // the document's own settings to record.
     state = SEvAllState{};
-    (void)FEventStateSource.gatherBasicState(state.basic);
+    (void)APaper.EventStateSource().gatherBasicState(state.basic);
   }
   return recorder->pushEventStrokeBegin(state, RecordedLevel(ALevel), AStroke.m_drawLayer, false,
                                         x, y, p);
@@ -282,7 +285,8 @@ bool TPaper::RecordStrokeBegin(TStroke& AStroke, ePaintLevel ALevel, Single x, S
 
 bool TPaper::BeginStrokeOld(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
                             bool ARecord, ePaintLevel ALevel) {
-  if (ARecord && ALevel != PAINT_LEVEL_Qr1) (void)RecordStrokeBegin(AStroke, ALevel, x, y, p);
+  if (ARecord && ALevel != PAINT_LEVEL_Qr1)
+    (void)RecordStrokeBegin(*this, AStroke, ALevel, x, y, p);
   ShowFlowForStroke(AFlow, AStroke.m_drawLayer);
   const sBGRA background = GetLayerParam(getStrokeLM(AStroke)).bg;
   if (ALevel == PAINT_LEVEL_Qr1)
@@ -307,29 +311,35 @@ bool TPaper::eventStrokeBegin2(TFlowImage& AFlow, TStroke& AStroke, Single x, Si
   return BeginStrokeOld(AFlow, AStroke, x, y, p, ARecord, PAINT_LEVEL_Qr2);
 }
 
-bool TPaper::AddStrokeOld(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
-                          bool ARecord, sBox* ABox, ePaintLevel ALevel) {
-  if (CEventMngr* recorder = StrokeRecorder(*this);
+namespace {
+
+// The add common to levels 1 and 2.
+bool AddStrokeOld(TPaper& APaper, TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
+                  bool ARecord, sBox* ABox, ePaintLevel ALevel) {
+  if (CEventMngr* recorder = StrokeRecorder(APaper);
       ARecord && recorder != nullptr && ALevel != PAINT_LEVEL_Qr1)
     (void)recorder->pushEventStrokeAdd(x, y, p);
   AStroke.AddStroke(x + Single(AFlow.viewPos.x), y + Single(AFlow.viewPos.y), p);
-  const bool drawn = ALevel == PAINT_LEVEL_Qr1 ? Draw(AFlow, AStroke) : Draw2(AFlow, AStroke);
+  const bool drawn =
+      ALevel == PAINT_LEVEL_Qr1 ? APaper.Draw(AFlow, AStroke) : APaper.Draw2(AFlow, AStroke);
   sBox box;
   AStroke.GetMinimumMoveRange(box);
   box = ToPaper(AFlow, box);
-  updateFlowBox(AFlow, AStroke, box);
+  APaper.updateFlowBox(AFlow, AStroke, box);
   if (ABox != nullptr) *ABox = box;
   return drawn;
 }
 
+}  // namespace
+
 bool TPaper::EventStrokeAdd(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
                             void* /*AWindow*/, bool ARecord, sBox* ABox) {
-  return AddStrokeOld(AFlow, AStroke, x, y, p, ARecord, ABox, PAINT_LEVEL_Qr1);
+  return AddStrokeOld(*this, AFlow, AStroke, x, y, p, ARecord, ABox, PAINT_LEVEL_Qr1);
 }
 
 bool TPaper::EventStrokeAdd2(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
                              void* /*AWindow*/, bool ARecord, sBox* ABox) {
-  return AddStrokeOld(AFlow, AStroke, x, y, p, ARecord, ABox, PAINT_LEVEL_Qr2);
+  return AddStrokeOld(*this, AFlow, AStroke, x, y, p, ARecord, ABox, PAINT_LEVEL_Qr2);
 }
 
 // The end common to every level: the packet and the undo record, then the
@@ -396,7 +406,7 @@ bool TPaper::eventStrokeBegin4(TFlowImage& AFlow, TStroke& AStroke, Single x, Si
   strokes_.m_bDirWold = -1;
   const TPaperPixelWriterDocument document(*this);
   SetupStrokePixelWriters(AStroke, &document);
-  if (ARecord) (void)RecordStrokeBegin(AStroke, PAINT_LEVEL_Qr4, x, y, p);
+  if (ARecord) (void)RecordStrokeBegin(*this, AStroke, PAINT_LEVEL_Qr4, x, y, p);
   return started;
 }
 
@@ -461,7 +471,7 @@ bool TPaper::eventStrokeBegin5(TFlowImage& AFlow, TStroke& AStroke, Single x, Si
   strokes_.m_bDirWold = -1;
   const TPaperPixelWriterDocument document(*this);
   SetupStrokePixelWriters(AStroke, &document);
-  if (ARecord) (void)RecordStrokeBegin(AStroke, PAINT_LEVEL_Qr5, x, y, p);
+  if (ARecord) (void)RecordStrokeBegin(*this, AStroke, PAINT_LEVEL_Qr5, x, y, p);
   return started;
 }
 

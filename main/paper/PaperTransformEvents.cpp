@@ -18,6 +18,8 @@
 #include "main/layers/undoUty.h"
 #include "main/layers/waitCursorScope.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperLayerMoveDetail.h"
+#include "main/paper/paperLayerRectsDetail.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperScratchLayerDetail.h"
 #include "main/paper/paperUndoPush.h"
@@ -37,7 +39,9 @@ using detail::IsRasterWithImage;
 using detail::kScratchFill;
 using detail::LayerFromScratch;
 using detail::MakeScratch;
+using detail::layerMove::RebindFlowAfterMove;
 
+using detail::WholePaperRect;
 namespace {
 
 constexpr uint8_t kLayerFreeTransformCode = 80;
@@ -168,7 +172,7 @@ bool TPaper::ApplyFreeTransform(const TTransformApply& a) {
   const WaitCursorScope wait;
   const int32_t active = ActiveLayer();
   const int32_t maskIndex = getActiveMaskIndex();
-  const sRect paper = WholePaperRect();
+  const sRect paper = WholePaperRect(*this);
   sRect frame;
   engine.calcTransformRect(&frame);
 
@@ -271,7 +275,7 @@ bool TPaper::ApplyFreeTransform(const TTransformApply& a) {
     engine.transformCancel();
     engine.getAllUpdateRect(&FLastUpdateRect);
     EndTransformEngine();
-    RebindFlowAfterMove(FlowImage(), ActiveLayer());
+    RebindFlowAfterMove(*this, FlowImage(), ActiveLayer());
     return false;
   }
 
@@ -316,7 +320,7 @@ bool TPaper::ApplyFreeTransform(const TTransformApply& a) {
   }
   engine.getAllUpdateRect(&FLastUpdateRect);
   EndTransformEngine();
-  RebindFlowAfterMove(FlowImage(), ActiveLayer());
+  RebindFlowAfterMove(*this, FlowImage(), ActiveLayer());
   return true;
 }
 
@@ -343,7 +347,7 @@ bool TPaper::eventFreeTransform(const sFPos& topleft, const sFPos& topright,
   if (applied) engine->transformApply(false);
   FLastUpdateRect = SBoxToSRect(engine->getUpdateBox());
   engine.reset();
-  if (code == 0x38 || code == 0x39) RebindFlowAfterMove(FlowImage(), ActiveLayer());
+  if (code == 0x38 || code == 0x39) RebindFlowAfterMove(*this, FlowImage(), ActiveLayer());
   return true;
 }
 
@@ -375,7 +379,7 @@ bool TPaper::eventLayerMoveSelectArea(TFlowImage& AFlowImage, int32_t ALayerInde
                           int32_t(int64_t(selected.x1) + AOffsetX),
                           int32_t(int64_t(selected.y1) + AOffsetY)};
   }
-  sRect all = WholePaperRect();
+  sRect all = WholePaperRect(*this);
   sRect moving;
   if (calcMoveLayerRect(ALayerIndex, moving)) SRectUnion(all, moving);
   if (haveSelected) SRectUnion(all, movedSelected);
@@ -430,7 +434,8 @@ bool TPaper::eventLayerMoveSelectArea(TFlowImage& AFlowImage, int32_t ALayerInde
         });
   FLastUpdateRect = movedSelected;
   if (haveSelected) SRectUnion(FLastUpdateRect, selected);
-  if (IsRasterWithImage(getActiveLayerData())) RebindFlowAfterMove(AFlowImage, ActiveLayer());
+  if (IsRasterWithImage(getActiveLayerData()))
+    RebindFlowAfterMove(*this, AFlowImage, ActiveLayer());
   SetSelectSplitter(nullptr);
   return true;
 }

@@ -11,11 +11,16 @@
 #include "main/layers/Layer.h"
 #include "main/layers/selectMng.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperLayerRectsDetail.h"
+#include "main/paper/paperStrokeDetail.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 
+using detail::stroke::RecordStrokeBegin;
+
+using detail::WholePaperRect;
 namespace {
 
 constexpr Cardinal kColorBytes = 0x00FFFFFFu;
@@ -211,7 +216,7 @@ bool TPaper::EventLayerLine(TFlowImage& AFlow, TStroke& AStroke, int32_t x1, int
   const Single fx1 = Single(x1), fy1 = Single(y1), fx2 = Single(x2), fy2 = Single(y2);
   // The record has no start packet of the oldest engine; the line enters it
   // as a stroke of the level-2 engine, the nearest it holds.
-  if (recorder != nullptr) (void)RecordStrokeBegin(AStroke, PAINT_LEVEL_Qr2, fx1, fy1, 1.0f);
+  if (recorder != nullptr) (void)RecordStrokeBegin(*this, AStroke, PAINT_LEVEL_Qr2, fx1, fy1, 1.0f);
   (void)EventStrokeBegin(AFlow, AStroke, fx1, fy1, 1.0f, false);
   if (recorder != nullptr) (void)recorder->pushEventStrokeAdd(fx2, fy2, 1.0f);
   const Single sx = Single(AFlow.viewPos.x), sy = Single(AFlow.viewPos.y);
@@ -243,7 +248,7 @@ bool TPaper::orgEventLayerVisibleFlip(int32_t AIndex) {
     for (int32_t i = 0; i < getLayerCount(); ++i)
       getLayerData(i)->SetVisible(i == AIndex ? !v : v);
   }
-  FLastUpdateRect = WholePaperRect();
+  FLastUpdateRect = WholePaperRect(*this);
   return true;
 }
 

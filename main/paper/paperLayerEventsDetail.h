@@ -14,6 +14,7 @@
 
 class CLayerData;
 class CLayerMngr;
+class TPaper;
 
 namespace detail::layerEvents {
 
@@ -22,5 +23,12 @@ namespace detail::layerEvents {
 
 // The index list as the layers packets carry it.
 [[nodiscard]] std::vector<uint16_t> IndexList16(const std::vector<int32_t>& AList);
+
+// Every listed index names a layer of the stack.
+[[nodiscard]] bool AllLayerIndexes(const TPaper& APaper, const std::vector<int32_t>& AIndexList);
+
+// A layer that could not be made, copied or moved: while recording the
+// warning and the whole history cleared; false.
+bool FailLayerShortOfMemory(TPaper& APaper, bool ARecord);
 
 }  // namespace detail::layerEvents

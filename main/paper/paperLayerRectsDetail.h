@@ -8,6 +8,7 @@
 #include "main/raster/geomRecords.h"
 
 class CLayerMngr;
+class TPaper;
 
 namespace detail {
 
@@ -25,5 +26,10 @@ void AddLayerAndClipMembers(const CLayerMngr& ALayers, int32_t AIndex, sRect& AI
 // Adds the clipped layers and sets directly above APos, up to the first
 // layer that is not clipped or an end marker; a set counts as a whole.
 void AddClippedAbove(const CLayerMngr& ALayers, int32_t APos, sRect& AInto, bool& AHave);
+
+// The whole paper.
+[[nodiscard]] sRect WholePaperRect(const TPaper& APaper);
+// The layer's content rectangle, or an empty one.
+[[nodiscard]] sRect LayerUpdateRect(const TPaper& APaper, int32_t AIndex);
 
 }  // namespace detail

@@ -24,6 +24,14 @@ inline CEventMngr* TakingRecorder(const TPaper& APaper) {
   return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
 }
 
+// With ARecord the basic states of the packet, gathered before the change;
+// false, the shortage reported, when they cannot be.
+bool SelectEventState(const TPaper& APaper, bool ARecord, SEvBasicState& AState);
+
+// The flow image loaded with layer ALayer (not forced) and holding all of
+// its image; false when it cannot.
+bool LoadFlowForSelection(TPaper& APaper, TFlowImage& AFlow, int32_t ALayer);
+
 // The flow channel cleared whatever way the operation leaves, so that no
 // coverage lingers for the next stroke.
 class ClearFlowScope {
