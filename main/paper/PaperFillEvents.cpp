@@ -66,8 +66,8 @@ CEventMngr* TakingRecorder(const TPaper& APaper) {
 
 }  // namespace
 
-eEvApply TPaper::FillShape(TFlowImage& AFlow, int32_t AIndex, const SShapeFill& AShape,
-                           bool AUndo, const SFillPacket* APacket) {
+eEvApply TPaper::FillShape(TFlowImage& AFlow, int32_t AIndex, const SShapeFill& AShape, bool AUndo,
+                           const SFillPacket* APacket) {
   CLayerData* layer = getLayerData(AIndex);
   if (layer == nullptr || layer->Image() == nullptr) return eaRefused;
   TStroke* stroke = getActiveStroke();
@@ -204,8 +204,8 @@ bool TPaper::eventFillPolygon(TFlowImage& AFlow, int32_t AIndex, const sFPos* AP
   return applyFillPolygon(AFlow, AIndex, APoints, ACount, AAntiAlias, ARecord) == eaDone;
 }
 
-bool TPaper::eventFillEllipse(TFlowImage& AFlow, int32_t AIndex, int32_t AVersion,
-                              const sFPos& AP0, const sFPos& AP1, bool AAntiAlias, bool ARecord) {
+bool TPaper::eventFillEllipse(TFlowImage& AFlow, int32_t AIndex, int32_t AVersion, const sFPos& AP0,
+                              const sFPos& AP1, bool AAntiAlias, bool ARecord) {
   return applyFillEllipse(AFlow, AIndex, AVersion, AP0, AP1, AAntiAlias, ARecord) == eaDone;
 }
 

@@ -314,10 +314,13 @@ class PaperAccessors : public ::testing::Test {
  protected:
   PaperAccessors() {
     using papersupport::SBareLayer;
-    EXPECT_TRUE(papersupport::MakeBarePaper(
-        paper, 8, 8,
-        {.stack = {{}, {.kind = SBareLayer::kSetBegin, .caption = "S"}, {}, {},
-                   {.kind = SBareLayer::kSetEnd}}}));
+    EXPECT_TRUE(
+        papersupport::MakeBarePaper(paper, 8, 8,
+                                    {.stack = {{},
+                                               {.kind = SBareLayer::kSetBegin, .caption = "S"},
+                                               {},
+                                               {},
+                                               {.kind = SBareLayer::kSetEnd}}}));
     CLayerMngr& m = *paper.__getLayerMngr();
     m.getLayer(3)->ChangeUnderLyrClip(true);
     m.getLayer(4)->SetSheetColor(lscRed, 0);

@@ -125,19 +125,31 @@ TEST(FillAnswers, AFillWithNothingToFillPlaysOnAndChangesNothing) {
       {"a rectangle beyond the layer", NoEdit,
        [&](CFillRecord& r) { return PushCmd(r, 0, far0, far1, kEvFillRect); }},
       {"a rectangle before the layer's origin", NoEdit,
-       [](CFillRecord& r) { return PushCmd(r, 0, {-90, -80}, {-30, -20}, kEvFillRect); }},
+       [](CFillRecord& r) {
+         return PushCmd(r, 0, {-90, -80}, {-30, -20}, kEvFillRect);
+       }},
       {"an ellipse beyond the layer", NoEdit,
        [&](CFillRecord& r) { return PushEllipse(r, 0, far0, far1); }},
       {"a polygon beyond the layer", NoEdit,
-       [](CFillRecord& r) { return PushPolygon(r, 0, {{-60, -60}, {-20, -58}, {-30, -10}}); }},
+       [](CFillRecord& r) {
+         return PushPolygon(r, 0, {{-60, -60}, {-20, -58}, {-30, -10}});
+       }},
       {"the whole layer within an empty selection", EmptySelection,
-       [](CFillRecord& r) { return PushCmd(r, 0, {0, 0}, {0, 0}, kEvFillAll); }},
+       [](CFillRecord& r) {
+         return PushCmd(r, 0, {0, 0}, {0, 0}, kEvFillAll);
+       }},
       {"a rectangle within an empty selection", EmptySelection,
-       [](CFillRecord& r) { return PushCmd(r, 0, {2, 2}, {30, 30}, kEvFillRect); }},
+       [](CFillRecord& r) {
+         return PushCmd(r, 0, {2, 2}, {30, 30}, kEvFillRect);
+       }},
       {"a gradation within an empty selection", EmptySelection,
-       [](CFillRecord& r) { return PushCmd(r, 0, {2, 2}, {30, 30}, kEvFillGradation); }},
+       [](CFillRecord& r) {
+         return PushCmd(r, 0, {2, 2}, {30, 30}, kEvFillGradation);
+       }},
       {"an ellipse within an empty selection", EmptySelection,
-       [](CFillRecord& r) { return PushEllipse(r, 0, {2, 2}, {30, 30}); }},
+       [](CFillRecord& r) {
+         return PushEllipse(r, 0, {2, 2}, {30, 30});
+       }},
   };
   for (const SFillCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,9 +169,13 @@ TEST(FillAnswers, AFillWithNothingToFillPlaysOnAndChangesNothing) {
 TEST(FillAnswers, AFillTheDocumentRefusesEndsTheReplay) {
   const SFillCase cases[] = {
       {"a polygon of two points", NoEdit,
-       [](CFillRecord& r) { return PushPolygon(r, 0, {{2, 2}, {30, 4}}); }},
+       [](CFillRecord& r) {
+         return PushPolygon(r, 0, {{2, 2}, {30, 4}});
+       }},
       {"a rectangle on a layer past the stack", NoEdit,
-       [](CFillRecord& r) { return PushCmd(r, 7, {2, 2}, {30, 30}, kEvFillRect); }},
+       [](CFillRecord& r) {
+         return PushCmd(r, 7, {2, 2}, {30, 30}, kEvFillRect);
+       }},
   };
   for (const SFillCase& c : cases) {
     SCOPED_TRACE(c.what);
