@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "main/events/eventMngr.h"
 #include "main/layers/layer2.h"
@@ -22,23 +23,33 @@
 namespace papersupport {
 
 struct SPaperManagers {
-  // Records each way of the document's undo manager.
+  // Records each way of the undo manager put in place of the document's;
+  // below 0 the manager the document made for itself stays.
   int32_t undoMax = 64;
   // Steps each way of the recorder's history.
   int32_t history = 98;
   // The recorder's segment and largest packet.
   uint32_t segmentBytes = 1u << 20;
   uint32_t packetBytes = 1u << 16;
+  // Whether the undo manager put in place steps through the document's own
+  // handler; without one it refuses the document's value records.
+  bool undoHandler = true;
 };
 
-// Puts a mask list of 16 masks, an undo manager with the document's own
-// handler, a recorder that records (no stroke, no tones) and an empty ruler
-// list in place of the document's. Whether the recording started.
+// Puts an undo manager of AMax records each way in place of the document's,
+// with the document's own handler when AHandler.
+inline void InstallUndoMngr(TPaper& APaper, int32_t AMax, bool AHandler = true) {
+  TPaperTestHooks::UndoMngr(APaper) =
+      std::make_unique<CUndoMngrEx>(&APaper, APaper.__getLayerMngr(), AMax, AMax, 32);
+  if (AHandler) APaper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(APaper));
+}
+
+// Puts a mask list of 16 masks, an undo manager as AParts says, a recorder
+// that records (no stroke, no tones) and an empty ruler list in place of the
+// document's. Whether the recording started.
 [[nodiscard]] inline bool InstallManagers(TPaper& APaper, const SPaperManagers& AParts = {}) {
   TPaperTestHooks::MaskMngr(APaper) = std::make_unique<CMaskMngr>(&APaper, 16);
-  TPaperTestHooks::UndoMngr(APaper) = std::make_unique<CUndoMngrEx>(
-      &APaper, APaper.__getLayerMngr(), AParts.undoMax, AParts.undoMax, 32);
-  APaper.__getUndoMngr()->setHandler(&TPaperTestHooks::UndoHandler(APaper));
+  if (AParts.undoMax >= 0) InstallUndoMngr(APaper, AParts.undoMax, AParts.undoHandler);
   TPaperTestHooks::EventMngr(APaper) =
       std::make_unique<CEventMngr>(&APaper, AParts.segmentBytes, AParts.packetBytes);
   TPaperTestHooks::RulerMngr(APaper) = std::make_unique<TRulerMngr>();
@@ -82,6 +93,21 @@ struct SPaperCreate {
   return paper;
 }
 
+// One entry of SBarePaper::stack, bottom first: a raster layer, or a layer
+// set's begin or end marker. The entries between a begin and its end are the
+// set's members.
+struct SBareLayer {
+  enum EKind : uint8_t { kRaster, kSetBegin, kSetEnd };
+  EKind kind = kRaster;
+  // A raster layer's image size (0: the paper's), and where the paper's
+  // origin lies in the image (the layer's viewPos; a layer moved by (-x, -y)).
+  int32_t width = 0;
+  int32_t height = 0;
+  TPoint offset{0, 0};
+  // A set's caption, given at its begin entry.
+  std::string caption = "Set";
+};
+
 // A document that is not created: the paper's size set in the document and
 // its layer list, the layers added directly, nothing recorded. For tests and
 // benchmarks of the layers, the compositing and the undo records below the
@@ -91,16 +117,20 @@ struct SBarePaper {
   // this blend mode, current as adding them leaves it.
   int32_t layers = 0;
   TLayerMode layerMode = LM_STD;
+  // Above those, these entries, bottom first, of layerMode and layerUndo;
+  // a raster entry joins no clipping group.
+  std::vector<SBareLayer> stack{};
   // Whether each layer keeps its own image records.
   bool layerUndo = false;
   // The view and scratch images of the paper's size, at the current layer
   // bind version.
   bool viewImages = false;
   // Records each way of an undo manager put in place of the document's,
-  // with undoHandler (nullptr: the document's own); below 0 the
-  // document's manager stays.
+  // with undoHandler (nullptr: the document's own, unless noUndoHandler);
+  // below 0 the document's manager stays.
   int32_t undoMax = -1;
   IUndoHandler* undoHandler = nullptr;
+  bool noUndoHandler = false;
   // Steps each way of a recorder put in place of the document's, recording
   // (no stroke, no tones); below 0 the document's recorder stays.
   int32_t history = -1;
@@ -124,12 +154,36 @@ struct SBarePaper {
   for (int32_t i = 0; i < AParts.layers; ++i)
     if (layers.addLayer(AWidth, AHeight, AParts.layerMode, AParts.layerUndo, 255, true) != i)
       return false;
+  // Where the next entry goes: a set's members go between its markers.
+  int32_t at = AParts.layers;
+  for (const SBareLayer& e : AParts.stack) {
+    switch (e.kind) {
+      case SBareLayer::kRaster: {
+        const int32_t w = e.width > 0 ? e.width : AWidth;
+        const int32_t h = e.height > 0 ? e.height : AHeight;
+        if (layers.insertLayer(at, w, h, AParts.layerMode, ltRaster, AParts.layerUndo, 255,
+                               true) != at)
+          return false;
+        layers.getLayer(at)->viewPos = e.offset;
+        break;
+      }
+      case SBareLayer::kSetBegin:
+        if (layers.InsertLayerSet(at, AParts.layerMode, e.caption, true) != at + 1) return false;
+        break;
+      case SBareLayer::kSetEnd:
+        if (layers.getLayer(at) == nullptr || layers.getLayer(at)->LayerType() != ltSetEnd)
+          return false;
+        break;
+    }
+    ++at;
+  }
   if (AParts.undoMax >= 0) {
     TPaperTestHooks::UndoMngr(APaper) =
         std::make_unique<CUndoMngrEx>(&APaper, &layers, AParts.undoMax, AParts.undoMax, 32);
-    APaper.__getUndoMngr()->setHandler(AParts.undoHandler != nullptr
-                                           ? AParts.undoHandler
-                                           : &TPaperTestHooks::UndoHandler(APaper));
+    if (!AParts.noUndoHandler)
+      APaper.__getUndoMngr()->setHandler(AParts.undoHandler != nullptr
+                                             ? AParts.undoHandler
+                                             : &TPaperTestHooks::UndoHandler(APaper));
   }
   if (AParts.history >= 0) {
     TPaperTestHooks::EventMngr(APaper) = std::make_unique<CEventMngr>(&APaper, 1u << 20, 1u << 16);

@@ -106,6 +106,7 @@ bool CFillMngr::clipShape() {
   // A span of points may have no width (an ellipse one pixel wide), so only
   // a rectangle turned inside out is empty.
   initOk_ = fillFRect.x0 <= fillFRect.x1 && fillFRect.y0 <= fillFRect.y1;
+  missedClip_ = !initOk_;
   if (initOk_) fillBox = IntegerBox(fillFRect);
   return initOk_;
 }

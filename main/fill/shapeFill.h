@@ -55,6 +55,9 @@ class CFillMngr {
   void setPattern(CPatObj* pattern);
 
   [[nodiscard]] bool initOk() const { return initOk_; }
+  // After a failed init: whether it failed because the shape lies wholly
+  // outside the clip (nothing to fill), not for bad points or memory.
+  [[nodiscard]] bool missedClip() const { return missedClip_; }
 
  protected:
   bool prepareCoverage(int64_t entries);
@@ -84,6 +87,7 @@ class CFillMngr {
   const IPixelWriterDocument* document;
   CPatObj* pat = nullptr;
   bool initOk_ = false;
+  bool missedClip_ = false;
   uint8_t color = 255;
   sRect clipRect;
   sFRect clipFRect{};

@@ -2184,6 +2184,24 @@ class TPaper : public IPaperSizeSource {
   // The older delete within the selection (fill code 5): the whole layer
   // mixed towards AColor by the selection, its alpha taken away by it.
   bool eventLayerDeleteWithMask(int32_t AIndex, uint32_t AColor, bool ARecord, bool AUndo);
+  // The same fills answering a replay: eaDone when a row was filled,
+  // eaNothing when the shape misses the layer or the selection or no row
+  // came out (an empty selection), eaRefused for a missing layer, image or
+  // stroke, bad points or memory short. The fills above are true for eaDone.
+  [[nodiscard]] eEvApply applyFillRect(TFlowImage& AFlow, int32_t AIndex, const sFPos& AP0,
+                                       const sFPos& AP1, bool AUndo, bool ARecord);
+  [[nodiscard]] eEvApply applyFillPolygon(TFlowImage& AFlow, int32_t AIndex,
+                                          const sFPos* APoints, int32_t ACount, bool AAntiAlias,
+                                          bool ARecord);
+  [[nodiscard]] eEvApply applyFillEllipse(TFlowImage& AFlow, int32_t AIndex, int32_t AVersion,
+                                          const sFPos& AP0, const sFPos& AP1, bool AAntiAlias,
+                                          bool ARecord);
+  [[nodiscard]] eEvApply applyFillAll(TFlowImage& AFlow, int32_t AIndex, uint32_t AColor,
+                                      bool AUndo, bool ARecord);
+  [[nodiscard]] eEvApply applyLayerGradation(TFlowImage& AFlow, int32_t AIndex, const sFPos& AP0,
+                                             const sFPos& AP1, bool APlaceOnly, bool ARecord);
+  [[nodiscard]] eEvApply applyLayerDeleteWithMask(int32_t AIndex, uint32_t AColor, bool ARecord,
+                                                  bool AUndo);
   // The version 1.1 fill; not recorded.
   bool orgEventLayerFill(TFlowImage& AFlow, int32_t AIndex, uint32_t AColor);
 
@@ -2207,10 +2225,10 @@ class TPaper : public IPaperSizeSource {
   // A recorded fill's packet (nullptr: none), written with the basic states
   // gathered before the fill.
   struct SFillPacket;
-  bool FillShape(TFlowImage& AFlow, int32_t AIndex, const SShapeFill& AShape, bool AUndo,
-                 const SFillPacket* APacket);
-  bool FillAllImpl(TFlowImage& AFlow, int32_t AIndex, uint32_t AColor, bool AUndo,
-                   const SFillPacket* APacket);
+  eEvApply FillShape(TFlowImage& AFlow, int32_t AIndex, const SShapeFill& AShape, bool AUndo,
+                     const SFillPacket* APacket);
+  eEvApply FillAllImpl(TFlowImage& AFlow, int32_t AIndex, uint32_t AColor, bool AUndo,
+                       const SFillPacket* APacket);
 
  public:
   // ---- end of Fill events

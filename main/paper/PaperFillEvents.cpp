@@ -69,12 +69,12 @@ CEventMngr* TakingRecorder(const TPaper& APaper) {
 
 }  // namespace
 
-bool TPaper::FillShape(TFlowImage& AFlow, int32_t AIndex, const SShapeFill& AShape, bool AUndo,
-                       const SFillPacket* APacket) {
+eEvApply TPaper::FillShape(TFlowImage& AFlow, int32_t AIndex, const SShapeFill& AShape, bool AUndo,
+                           const SFillPacket* APacket) {
   CLayerData* layer = getLayerData(AIndex);
-  if (layer == nullptr || layer->Image() == nullptr) return false;
+  if (layer == nullptr || layer->Image() == nullptr) return eaRefused;
   TStroke* stroke = getActiveStroke();
-  if (stroke == nullptr) return false;
+  if (stroke == nullptr) return eaRefused;
   bool pushed = false;
   int32_t rows = 0;
   sBox box{};
@@ -113,7 +113,9 @@ bool TPaper::FillShape(TFlowImage& AFlow, int32_t AIndex, const SShapeFill& ASha
         break;
       }
     }
-    if (!ready) return false;
+    // A shape wholly outside the layer or the selection has nothing to fill;
+    // bad points or memory short refuse it.
+    if (!ready) return filler != nullptr && filler->missedClip() ? eaNothing : eaRefused;
     filler->getUpdateBox(box);
     if (AUndo) {
       sBox undoBox = box;
@@ -142,7 +144,7 @@ bool TPaper::FillShape(TFlowImage& AFlow, int32_t AIndex, const SShapeFill& ASha
       err_memHandler();
     else
       err_stdHandler();
-    return false;
+    return eaRefused;
   }
   if (rows <= 0) {
     // Nothing drawn: the kept box is dropped again, nothing is recorded.
@@ -152,7 +154,7 @@ bool TPaper::FillShape(TFlowImage& AFlow, int32_t AIndex, const SShapeFill& ASha
       if (undoMngrEx->popUndo(at, layer, restored)) (void)undoMngrEx->popRedo();
     }
     (void)RefreshFlow(AFlow, AIndex, SBoxToSRect(box), false);
-    return false;
+    return eaNothing;
   }
   // The record describes every fill made, also one whose box could not be
   // kept; the history then no longer reaches back over it.
@@ -192,11 +194,40 @@ bool TPaper::FillShape(TFlowImage& AFlow, int32_t AIndex, const SShapeFill& ASha
   sRect update = SBoxToSRect(box);
   SRectOffset(update, -layer->viewPos.x, -layer->viewPos.y);
   FLastUpdateRect = update;
-  return true;
+  return eaDone;
 }
 
 bool TPaper::eventFillRect(TFlowImage& AFlow, int32_t AIndex, const sFPos& AP0, const sFPos& AP1,
                            bool AUndo, bool ARecord) {
+  return applyFillRect(AFlow, AIndex, AP0, AP1, AUndo, ARecord) == eaDone;
+}
+
+bool TPaper::eventFillPolygon(TFlowImage& AFlow, int32_t AIndex, const sFPos* APoints,
+                              int32_t ACount, bool AAntiAlias, bool ARecord) {
+  return applyFillPolygon(AFlow, AIndex, APoints, ACount, AAntiAlias, ARecord) == eaDone;
+}
+
+bool TPaper::eventFillEllipse(TFlowImage& AFlow, int32_t AIndex, int32_t AVersion, const sFPos& AP0,
+                              const sFPos& AP1, bool AAntiAlias, bool ARecord) {
+  return applyFillEllipse(AFlow, AIndex, AVersion, AP0, AP1, AAntiAlias, ARecord) == eaDone;
+}
+
+bool TPaper::eventFillAll(TFlowImage& AFlow, int32_t AIndex, uint32_t AColor, bool AUndo,
+                          bool ARecord) {
+  return applyFillAll(AFlow, AIndex, AColor, AUndo, ARecord) == eaDone;
+}
+
+bool TPaper::eventLayerGradation(TFlowImage& AFlow, int32_t AIndex, const sFPos& AP0,
+                                 const sFPos& AP1, bool APlaceOnly, bool ARecord) {
+  return applyLayerGradation(AFlow, AIndex, AP0, AP1, APlaceOnly, ARecord) == eaDone;
+}
+
+bool TPaper::eventLayerDeleteWithMask(int32_t AIndex, uint32_t AColor, bool ARecord, bool AUndo) {
+  return applyLayerDeleteWithMask(AIndex, AColor, ARecord, AUndo) == eaDone;
+}
+
+eEvApply TPaper::applyFillRect(TFlowImage& AFlow, int32_t AIndex, const sFPos& AP0,
+                               const sFPos& AP1, bool AUndo, bool ARecord) {
   SShapeFill shape{SShapeFill::kBox};
   shape.p0 = AP0;
   shape.p1 = AP1;
@@ -204,9 +235,9 @@ bool TPaper::eventFillRect(TFlowImage& AFlow, int32_t AIndex, const sFPos& AP0, 
   return FillShape(AFlow, AIndex, shape, AUndo, ARecord ? &packet : nullptr);
 }
 
-bool TPaper::eventFillPolygon(TFlowImage& AFlow, int32_t AIndex, const sFPos* APoints,
-                              int32_t ACount, bool AAntiAlias, bool ARecord) {
-  if (APoints == nullptr || ACount < 3) return false;
+eEvApply TPaper::applyFillPolygon(TFlowImage& AFlow, int32_t AIndex, const sFPos* APoints,
+                                  int32_t ACount, bool AAntiAlias, bool ARecord) {
+  if (APoints == nullptr || ACount < 3) return eaRefused;
   SShapeFill shape{SShapeFill::kPolygon};
   shape.points = std::span<const sFPos>(APoints, size_t(ACount));
   shape.antiAlias = AAntiAlias;
@@ -214,8 +245,9 @@ bool TPaper::eventFillPolygon(TFlowImage& AFlow, int32_t AIndex, const sFPos* AP
   return FillShape(AFlow, AIndex, shape, ARecord, ARecord ? &packet : nullptr);
 }
 
-bool TPaper::eventFillEllipse(TFlowImage& AFlow, int32_t AIndex, int32_t AVersion,
-                              const sFPos& AP0, const sFPos& AP1, bool AAntiAlias, bool ARecord) {
+eEvApply TPaper::applyFillEllipse(TFlowImage& AFlow, int32_t AIndex, int32_t AVersion,
+                                  const sFPos& AP0, const sFPos& AP1, bool AAntiAlias,
+                                  bool ARecord) {
   SShapeFill shape{SShapeFill::kEllipse};
   shape.p0 = AP0;
   shape.p1 = AP1;
@@ -225,11 +257,11 @@ bool TPaper::eventFillEllipse(TFlowImage& AFlow, int32_t AIndex, int32_t AVersio
   return FillShape(AFlow, AIndex, shape, ARecord, ARecord ? &packet : nullptr);
 }
 
-bool TPaper::FillAllImpl(TFlowImage& AFlow, int32_t AIndex, uint32_t AColor, bool AUndo,
-                         const SFillPacket* APacket) {
+eEvApply TPaper::FillAllImpl(TFlowImage& AFlow, int32_t AIndex, uint32_t AColor, bool AUndo,
+                             const SFillPacket* APacket) {
   const CLayerData* layer = getLayerData(AIndex);
   TStroke* stroke = getActiveStroke();
-  if (layer == nullptr || layer->Image() == nullptr || stroke == nullptr) return false;
+  if (layer == nullptr || layer->Image() == nullptr || stroke == nullptr) return eaRefused;
   const Cardinal saved = stroke->m_drawColor;
   stroke->SetDrawColor(AColor);
   syncStroke();
@@ -237,28 +269,28 @@ bool TPaper::FillAllImpl(TFlowImage& AFlow, int32_t AIndex, uint32_t AColor, boo
   SShapeFill shape{SShapeFill::kBox};
   shape.p0 = sFPos{Single(layer->Image()->Width()), Single(layer->Image()->Height())};
   shape.p1 = sFPos{0, 0};
-  const bool filled = FillShape(AFlow, AIndex, shape, AUndo, APacket);
+  const eEvApply filled = FillShape(AFlow, AIndex, shape, AUndo, APacket);
   stroke->SetDrawColor(saved);
   syncStroke();
   return filled;
 }
 
-bool TPaper::eventFillAll(TFlowImage& AFlow, int32_t AIndex, uint32_t AColor, bool AUndo,
-                          bool ARecord) {
+eEvApply TPaper::applyFillAll(TFlowImage& AFlow, int32_t AIndex, uint32_t AColor, bool AUndo,
+                              bool ARecord) {
   const SFillPacket packet{kEvFillAll, AColor};
   return FillAllImpl(AFlow, AIndex, AColor, AUndo, ARecord ? &packet : nullptr);
 }
 
-bool TPaper::eventLayerGradation(TFlowImage& AFlow, int32_t AIndex, const sFPos& AP0,
-                                 const sFPos& AP1, bool APlaceOnly, bool ARecord) {
+eEvApply TPaper::applyLayerGradation(TFlowImage& AFlow, int32_t AIndex, const sFPos& AP0,
+                                     const sFPos& AP1, bool APlaceOnly, bool ARecord) {
   setGradation(AP0, AP1);
-  if (APlaceOnly) return true;
+  if (APlaceOnly) return eaDone;
   TStroke* stroke = getActiveStroke();
-  if (stroke == nullptr) return false;
+  if (stroke == nullptr) return eaRefused;
   const bool savedSwitch = stroke->m_bUseGradation;
   stroke->m_bUseGradation = true;
   const SFillPacket packet{kEvFillGradation, 0, &AP0, &AP1};
-  const bool filled =
+  const eEvApply filled =
       FillAllImpl(AFlow, AIndex, stroke->m_drawColor, ARecord, ARecord ? &packet : nullptr);
   sRect used;
   const CMaskData* mask = getActiveMaskData();
@@ -270,9 +302,10 @@ bool TPaper::eventLayerGradation(TFlowImage& AFlow, int32_t AIndex, const sFPos&
   return filled;
 }
 
-bool TPaper::eventLayerDeleteWithMask(int32_t AIndex, uint32_t AColor, bool ARecord, bool AUndo) {
+eEvApply TPaper::applyLayerDeleteWithMask(int32_t AIndex, uint32_t AColor, bool ARecord,
+                                          bool AUndo) {
   TStroke* stroke = getActiveStroke();
-  if (stroke == nullptr || getLayerData(AIndex) == nullptr) return false;
+  if (stroke == nullptr || getLayerData(AIndex) == nullptr) return eaRefused;
   const TPaperPixelWriterDocument document(*this);
   const WriterWindowScope window(&document);
   SelectStrokePixelWriters(*stroke);
@@ -283,7 +316,8 @@ bool TPaper::eventLayerDeleteWithMask(int32_t AIndex, uint32_t AColor, bool ARec
   SetStrokePixelWriter32(PutPixel32MaskErase);
   SetPixelWriterLock(true);
   const SFillPacket packet{kEvFillDeleteWithMask, AColor};
-  const bool filled = FillAllImpl(FlowImage(), AIndex, AColor, AUndo, ARecord ? &packet : nullptr);
+  const eEvApply filled =
+      FillAllImpl(FlowImage(), AIndex, AColor, AUndo, ARecord ? &packet : nullptr);
   SetPixelWriterLock(savedLock);
   SetStrokePixelWriter32(savedWriter);
   stroke->m_bUseTone = savedTone;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "main/events/eventState.h"
 #include "main/paper/Paper.h"
 
 struct TPaperTestHooks {
@@ -49,4 +50,8 @@ struct TPaperTestHooks {
   static bool& NowUndoOrRedo(TPaper& APaper) { return APaper.FNowUndoOrRedo; }
   static std::atomic<bool>& StopMergeFlag(TPaper& APaper) { return APaper.FStopMergeFlag; }
   static CGradation& Gradation(TPaper& APaper) { return APaper.m_grad; }
+
+  // The basic states the document writes ahead of its events, for tests
+  // that write an event's packet themselves.
+  static SEvBasicState BasicState(const TPaper& APaper) { return APaper.MakeBasicState(); }
 };

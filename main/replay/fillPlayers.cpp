@@ -8,6 +8,7 @@
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
 #include "main/replay/fillSelectPlayers.h"
+#include "main/replay/playAnswers.h"
 #include "main/replay/playCursorScope.h"
 
 namespace detail::fillSelectPlayers {
@@ -89,7 +90,8 @@ bool CFillSelectPlayers::playFillPacket(const SEventPacket& pkt, SEvPlayCursor& 
   if (!rd.readU16(0, idx) || !isLayerIndex(idx)) return false;
   TFlowImage& flow = paper_.FlowImage();
 
-  bool done = false;
+  // The wand and the bucket answer true or false; false refuses.
+  eEvApply done = eaRefused;
   switch (code) {
     case kFillPolygonOld:
     case kFillPolygon: {
@@ -99,7 +101,7 @@ bool CFillSelectPlayers::playFillPacket(const SEventPacket& pkt, SEvPlayCursor& 
       std::vector<sFPos> points;
       if (!ReadPoints(rd, code == kFillPolygon ? 6 : 4, cnt, points)) return false;
       (void)paper_.SetFlow(flow, idx, false);
-      done = paper_.eventFillPolygon(flow, idx, points.data(), int32_t(points.size()), anti != 0,
+      done = paper_.applyFillPolygon(flow, idx, points.data(), int32_t(points.size()), anti != 0,
                                      false);
       break;
     }
@@ -113,13 +115,15 @@ bool CFillSelectPlayers::playFillPacket(const SEventPacket& pkt, SEvPlayCursor& 
         if (!rd.readU8(10 + i, op[i])) return false;
       if (code == kFillWand && op[3] > uint8_t(matAnd)) return false;
       (void)paper_.SetFlow(flow, idx, false);
+      bool filled = false;
       if (code == kFillWand) {
-        done = paper_.eventMagicWand2(flow, idx, seed, eMaskAddType(op[3]), op[2] != 0, false,
-                                      op[0], op[1]);
+        filled = paper_.eventMagicWand2(flow, idx, seed, eMaskAddType(op[3]), op[2] != 0, false,
+                                        op[0], op[1]);
       } else {
-        done = paper_.eventFloodFill(flow, idx, seed, op[2] != 0, code == kFillErase, false, op[0],
-                                     op[1]);
+        filled = paper_.eventFloodFill(flow, idx, seed, op[2] != 0, code == kFillErase, false,
+                                       op[0], op[1]);
       }
+      done = filled ? eaDone : eaRefused;
       break;
     }
     default: {
@@ -131,28 +135,28 @@ bool CFillSelectPlayers::playFillPacket(const SEventPacket& pkt, SEvPlayCursor& 
       (void)paper_.SetFlow(flow, idx, false);
       switch (code) {
         case kFillAll:
-          done = paper_.eventFillAll(flow, idx, color, false, false);
+          done = paper_.applyFillAll(flow, idx, color, false, false);
           break;
         case kFillRect:
-          done = paper_.eventFillRect(flow, idx, p0, p1, false, false);
+          done = paper_.applyFillRect(flow, idx, p0, p1, false, false);
           break;
         case kFillGradation:
           (void)mngr_.getPlayGradGroup();
-          done = paper_.eventLayerGradation(flow, idx, p0, p1, false, false);
+          done = paper_.applyLayerGradation(flow, idx, p0, p1, false, false);
           break;
         case kFillEllipseOld: {
           const int32_t ver = mngr_.getRecordedVersion() > kLastOldEllipseVersion ? 1 : 0;
-          done = paper_.eventFillEllipse(flow, idx, ver, p0, p1, true, false);
+          done = paper_.applyFillEllipse(flow, idx, ver, p0, p1, true, false);
           break;
         }
         case kFillDeleteWithMask:
-          done = paper_.eventLayerDeleteWithMask(idx, color, false, false);
+          done = paper_.applyLayerDeleteWithMask(idx, color, false, false);
           break;
         case kFillEllipseV1:
-          done = paper_.eventFillEllipse(flow, idx, 1, p0, p1, true, false);
+          done = paper_.applyFillEllipse(flow, idx, 1, p0, p1, true, false);
           break;
         case kFillEllipse:
-          done = paper_.eventFillEllipse(flow, idx, 1, p0, p1, anti != 0, false);
+          done = paper_.applyFillEllipse(flow, idx, 1, p0, p1, anti != 0, false);
           break;
         default:
           return false;
@@ -160,7 +164,8 @@ bool CFillSelectPlayers::playFillPacket(const SEventPacket& pkt, SEvPlayCursor& 
       break;
     }
   }
-  if (!done) return false;
+  if (!PlaysOn(done)) return false;
+  if (done == eaNothing) return true;
   if (code == kFillWand)
     raise({updtAnts, updtSelectWin});
   else

@@ -19,6 +19,7 @@
 #include "main/paper/Paper.h"
 #include "main/raster/channel.h"
 #include "main/raster/rectConvert.h"
+#include "main/replay/playAnswers.h"
 #include "main/system/bugCheck.h"
 
 namespace {
@@ -42,12 +43,6 @@ bool IsStrokeVersion(int32_t version) {
 // refusal.
 eEvApply AnswerOf(bool accepted) {
   return accepted ? eaDone : eaRefused;
-}
-
-// The one place that decides which answers of the document end the replay:
-// a refusal does; a stroke or point that put no dab plays on.
-bool PlaysOn(eEvApply answer) {
-  return answer != eaRefused;
 }
 
 }  // namespace

@@ -758,12 +758,8 @@ TEST_F(PaperLayerAttr, ClearingATextLayerIsRefused) {
 // 1; one recorded opacity change of layer 0 before the event.
 struct SInStepDoc {
   SInStepDoc() {
-    EXPECT_TRUE(papersupport::MakeBarePaper(paper, kSide, kSide));
+    EXPECT_TRUE(papersupport::MakeBarePaper(paper, kSide, kSide, {.stack = {{}, {}, {}}}));
     CLayerMngr& layers = *paper.__getLayerMngr();
-    for (int32_t i = 0; i < 3; ++i) {
-      EXPECT_EQ(layers.insertLayer(i, kSide, kSide, LM_STD, ltRaster, false, 255, true), i);
-      layers.getLayer(i)->viewSize = sSize{kSide, kSide};
-    }
     for (int32_t j = 0; j < 8; ++j)
       for (int32_t i = 0; i < 8; ++i) layers.getLayer(1)->Image()->setPixel(8 + i, 8 + j, kRed);
     layers.getLayer(1)->updateMipmapCaches();

@@ -313,12 +313,15 @@ TEST(PaperObject, OwnerGridAndUpdateRect) {
 class PaperAccessors : public ::testing::Test {
  protected:
   PaperAccessors() {
-    EXPECT_TRUE(papersupport::MakeBarePaper(paper, 8, 8));
+    using papersupport::SBareLayer;
+    EXPECT_TRUE(
+        papersupport::MakeBarePaper(paper, 8, 8,
+                                    {.stack = {{},
+                                               {.kind = SBareLayer::kSetBegin, .caption = "S"},
+                                               {},
+                                               {},
+                                               {.kind = SBareLayer::kSetEnd}}}));
     CLayerMngr& m = *paper.__getLayerMngr();
-    EXPECT_EQ(m.insertLayer(0, 8, 8, LM_STD, ltRaster, false, 255, true), 0);
-    EXPECT_EQ(m.InsertLayerSet(1, LM_STD, "S", true), 2);
-    EXPECT_EQ(m.insertLayer(2, 8, 8, LM_STD, ltRaster, false, 255, true), 2);
-    EXPECT_EQ(m.insertLayer(3, 8, 8, LM_STD, ltRaster, false, 255, true), 3);
     m.getLayer(3)->ChangeUnderLyrClip(true);
     m.getLayer(4)->SetSheetColor(lscRed, 0);
   }

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/paperBuilder.h"
 #include "main/brush/stroke.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventState.h"
@@ -35,12 +36,10 @@ void FixedClock(SYSTEMTIME& t) {
   t = kStartTime;
 }
 
-// A document with the managers its construction gives it, recording.
+// A document with the undo manager its construction gives it, recording.
 struct SPaperFixture {
   SPaperFixture() {
-    TPaperTestHooks::MaskMngr(paper) = std::make_unique<CMaskMngr>(&paper, 16);
-    TPaperTestHooks::EventMngr(paper) = std::make_unique<CEventMngr>(&paper, 1 << 20, 65536);
-    EXPECT_TRUE(paper.__getEventMngr()->startRecording(nullptr, nullptr, 8, 8));
+    EXPECT_TRUE(papersupport::InstallManagers(paper, {.undoMax = -1, .history = 8}));
     paper.SetRecordClock(&FixedClock);
   }
   bool Create(int32_t pw, int32_t ph, int32_t lw, int32_t lh, bool ctp, bool ltp) {
@@ -388,8 +387,7 @@ TEST(PaperSetup, ARecordedPaperColourWritesItsPacketAndTheColourChanges) {
 
   // The document undo refuses a value record until its builders are
   // installed; the colour changes all the same.
-  TPaperTestHooks::UndoMngr(f.paper) =
-      std::make_unique<CUndoMngrEx>(&f.paper, f.paper.__getLayerMngr(), 10, 10, 32);
+  papersupport::InstallUndoMngr(f.paper, 10, /*AHandler=*/false);
   EXPECT_TRUE(f.paper.EventEditPC(0x00FFFFFF, true));
   EXPECT_EQ(f.paper.CanvasColor(), 0x00FFFFFFu);
   EXPECT_EQ(f.paper.__getUndoMngr()->getUndoCnt(), 0);

@@ -51,12 +51,12 @@ class PaperUndoMaskRulerTest : public ::testing::Test {
   PaperUndoMaskRulerTest() : handler_(paper_) {
     EXPECT_TRUE(papersupport::MakeBarePaper(
         paper_, 64, 48,
-        {.undoMax = 100, .undoHandler = &handler_, .masks = true, .rulers = true}));
-    CLayerMngr& layers = *paper_.__getLayerMngr();
-    EXPECT_EQ(layers.addLayer(kLayerBox.w, kLayerBox.h, LM_STD, false, 255, true), 0);
-    EXPECT_EQ(layers.addLayer(64, 48, LM_STD, false, 255, true), 1);
-    layers.getLayer(0)->viewPos = kLayerOffset;
-    layers.setCurIndex(1);
+        {.stack = {{.width = kLayerBox.w, .height = kLayerBox.h, .offset = kLayerOffset}, {}},
+         .undoMax = 100,
+         .undoHandler = &handler_,
+         .masks = true,
+         .rulers = true}));
+    paper_.__getLayerMngr()->setCurIndex(1);
   }
 
   CUndoMngrEx& undo() { return *paper_.__getUndoMngr(); }
