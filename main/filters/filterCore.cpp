@@ -166,6 +166,10 @@ bool CFlt4Core::SetParams(IFilterWindow& ADrawWindow, TFlowImage& AFlow, int32_t
   TPaper& paper = ADrawWindow.paper();
   CLayerData* layer = paper.getLayerData(AIndex);
   if (layer == nullptr || layer->Image() == nullptr) return false;
+  // Filters read the layer's unfiltered pixels from the flow image, which
+  // must hold this layer.
+  (void)paper.SetFlow(AFlow, AIndex, false);
+  if (AFlow.LayerIndex() != AIndex) return false;
   FLayerData = layer;
   FMaskData = paper.getActiveMaskData();
   sRect rect{};
@@ -200,25 +204,24 @@ void CFlt4Core::RestoreLayer() {
 }
 
 bool CFlt4Core::RunFilter(const void* AArgp, int32_t AArgs) {
-  const CWaitCursor wait(*FDrawWindow);
   bool ok = false;
   bool outOfMemory = false;
   bool failed = false;
-  try {
-    ok = Filter(AArgp, AArgs);
-  } catch (const std::bad_alloc&) {
-    outOfMemory = true;
-  } catch (const std::exception&) {
-    failed = true;
+  {
+    const CWaitCursor wait(*FDrawWindow);
+    try {
+      ok = Filter(AArgp, AArgs);
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+    } catch (const std::exception&) {
+      failed = true;
+    }
+    // The filter may have written part of the layer before it stopped.
+    if (outOfMemory || failed) RestoreLayer();
   }
-  if (!outOfMemory && !failed) return ok;
-  // The filter may have written part of the layer before it stopped.
-  RestoreLayer();
-  if (outOfMemory)
-    FDrawWindow->reportOutOfMemory();
-  else
-    FDrawWindow->reportFailure();
-  return false;
+  if (outOfMemory) FDrawWindow->reportOutOfMemory();
+  if (failed) FDrawWindow->reportFailure();
+  return ok;
 }
 
 bool CFlt4Core::Updates(const void* AArgp, int32_t AArgs) {
@@ -302,6 +305,11 @@ bool CFlt4Core::EventFilter(uint8_t ACode, const sFltObj6& AObj) {
 
 bool CFlt4Core::EventFilter(uint8_t ACode, const sFltObjComplex& AObj) {
   return Apply(&AObj, kFltObjComplexSize, [&] { return PushEvent(ACode, AObj); });
+}
+
+bool CFlt4Core::EventFilter(uint8_t ACode, const sFltObjComplex& AEvent, const void* AArgp,
+                            int32_t AArgs) {
+  return Apply(AArgp, AArgs, [&] { return PushEvent(ACode, AEvent); });
 }
 
 bool CFlt4Core::EventFilter(const SFltFloor& AObj) {

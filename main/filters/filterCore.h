@@ -76,6 +76,9 @@ class CFlt4Core {
   bool EventFilter(uint8_t ACode, const sFltObj6& AObj);
   bool EventFilter(uint8_t ACode, const sFltObjComplex& AObj);
   bool EventFilter(const SFltFloor& AObj);
+  // The filter with a record of its own (AArgp, AArgs bytes) while the event
+  // carries the block AEvent: the gradient map records its gradation.
+  bool EventFilter(uint8_t ACode, const sFltObjComplex& AEvent, const void* AArgp, int32_t AArgs);
 
   // The filter event through the document's recorder, with the core's layer
   // and the active mask. True also when the recorder takes no packets now;
