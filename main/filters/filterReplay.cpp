@@ -229,3 +229,20 @@ bool playFilterGradientMap(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AI
     return true;
   });
 }
+
+sFltObj2 RebuildMotionBlurRecord(LDATA d0, LDATA d1) {
+  sFltObj2 r{LDATA{0}, LDATA{0}};
+  r.data0.b0 = d0.b0;
+  r.data0.b1 = d0.b1;
+  if (d0.b1 != 0)
+    r.data0.s1 = d0.s1;
+  else
+    r.data1 = d1;
+  return r;
+}
+
+bool playFilterMotionBlur(IFilterWindow& /*AWindow*/, TFlowImage& /*AFlow*/, int32_t /*AIndex*/,
+                          CBlockVMTC*& /*AOut*/, bool /*ARecord*/, LDATA /*d0*/, LDATA /*d1*/,
+                          bool /*AProtect*/) {
+  return false;
+}

@@ -28,6 +28,7 @@ class IFilterWindow;
 class TFlowImage;
 
 // The event codes of these filters.
+inline constexpr uint8_t kFltCodeMotionBlur = 4;
 inline constexpr uint8_t kFltCodeColorBalanceGamma = 17;
 inline constexpr uint8_t kFltCodeColorBalance = 24;
 inline constexpr uint8_t kFltCodePosterize = 27;
@@ -93,3 +94,13 @@ bool playFilterGrayscale(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AInd
 bool playFilterGradientMap(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
                            CBlockVMTC*& AOut, bool ARecord, const CColorSlotGroup& AStops,
                            const SGradAttr& AAttr, bool AReverse, bool AProtect);
+
+// Code 4, the motion blur: the record rebuilt from the recorded words. Byte 0
+// and byte 1 of data0 as recorded; in the modes with an angle (byte 1 not 0)
+// the angle is the whole signed 16-bit high half of data0 and data1 is 0,
+// otherwise the high half is 0 and data1 as recorded.
+[[nodiscard]] sFltObj2 RebuildMotionBlurRecord(LDATA d0, LDATA d1);
+// NOT BUILT YET: the motion blur filter (FilterMotionBlur4); answers false,
+// the layer untouched, so a replayed code 4 fails.
+bool playFilterMotionBlur(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
+                          CBlockVMTC*& AOut, bool ARecord, LDATA d0, LDATA d1, bool AProtect);
