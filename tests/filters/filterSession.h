@@ -1,0 +1,163 @@
+// A session of every colour filter and the gradient map, recorded through
+// their runs on a 640 x 480 document: a layer at the paper's origin and a
+// moved, transparency-locked one above it, with an elliptic selection and
+// without. Codes 17 and 61, which only older versions record, are written
+// by the core with the replay entries' records. Free of the test framework,
+// so that the render-run test and the benchmarks record the same session.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "main/brush/gradation.h"
+#include "main/events/eventMngr.h"
+#include "main/filters/filterCore.h"
+#include "main/filters/filterReplay.h"
+#include "main/filters/filterWindow.h"
+#include "main/filters/colorAdjust.h"
+#include "main/layers/Layer.h"
+#include "main/paper/Paper.h"
+#include "main/paper/flowImage.h"
+#include "main/raster/tmtc.h"
+
+namespace filtertest {
+
+// Varied colours and alpha over the whole image.
+inline std::unique_ptr<TMTC> PatternImage(int32_t AWidth, int32_t AHeight, uint32_t ASeed) {
+  auto made = std::make_unique<TMTC>(AWidth, AHeight);
+  TMTC& image = *made;
+  uint32_t s = ASeed;
+  for (int32_t y = 0; y < AHeight; ++y)
+    for (int32_t x = 0; x < AWidth; ++x) {
+      s = s * 1664525u + 1013904223u;
+      const uint8_t noise = uint8_t(s >> 27);
+      image.pixelAt(0, y)[x] = sBGRA{uint8_t(x / 3 + noise), uint8_t(y / 2 + (x & 31)),
+                                     uint8_t((x ^ y) + noise), uint8_t(40 + (x + 2 * y) % 216)};
+    }
+  return made;
+}
+
+// Three fixed stops: dark blue, orange at two thirds opacity, pale yellow.
+inline std::unique_ptr<CColorSlotGroup> MapStops() {
+  auto g = std::make_unique<CColorSlotGroup>(16);
+  if (!g->setColor(0, sRGBA{20, 30, 120, 255}, 0x10000, 255) ||
+      !g->setColor(1, sRGBA{240, 140, 20, 255}, 0x10000, 170) ||
+      !g->setColor(2, sRGBA{250, 250, 200, 255}, 0x10000, 255) || !g->refresh())
+    return nullptr;
+  return g;
+}
+
+class CFilterSession {
+ public:
+  static constexpr int32_t kW = 640;
+  static constexpr int32_t kH = 480;
+
+  bool Record() {
+    paper_ = TPaper::Create(nullptr);
+    if (paper_ == nullptr) return Fail("paper");
+    TPaper& p = *paper_;
+    if (!p.eventEditCreate("/pictures/filters.qvs", p.FlowImage(), kW, kH, 72, false, false))
+      return Fail("create");
+    if (!p.startPaintModeQR5()) return Fail("paint mode");
+    TFlowImage& flow = p.FlowImage();
+    if (!p.eventLayerPaste(flow, 0, *PatternImage(kW, kH, 1), nullptr, u"", true))
+      return Fail("paste into 0");
+    if (!p.eventPasteNewLayer(flow, *PatternImage(kW, kH, 2), nullptr, u"上", true))
+      return Fail("paste new");
+    if (!p.eventLayerMove(flow, 1, -7, -3, true)) return Fail("move");
+    if (!p.eventLayerMaskProtected(1, 1, true)) return Fail("lock");
+
+    window_ = std::make_unique<CHeadlessFilterWindow>(p);
+    if (!AllFilters(0)) return false;
+    if (!AllFilters(1)) return false;
+    // Fresh pixels for the selected runs.
+    if (!p.eventLayerPaste(flow, 0, *PatternImage(kW, kH, 3), nullptr, u"", true))
+      return Fail("paste again into 0");
+    if (!p.eventLayerPaste(flow, 1, *PatternImage(kW, kH, 4), nullptr, u"", true))
+      return Fail("paste again into 1");
+    if (!p.eventSelectEllipse(flow, 0, true, sFPos{120, 80}, sFPos{500, 400}, matNew, true, true))
+      return Fail("ellipse");
+    if (!AllFilters(0)) return false;
+    if (!AllFilters(1)) return false;
+    return p.__getEventMngr()->pushEventFin() || Fail("end");
+  }
+
+  TPaper& paper() { return *paper_; }
+  CEventMngr& recorder() { return *paper_->__getEventMngr(); }
+  std::string failure;
+  int32_t runs = 0;
+  int32_t filtered = 0;
+
+ private:
+  bool Fail(const char* what) {
+    failure = what;
+    return false;
+  }
+  bool Ran(bool AResult) {
+    ++runs;
+    if (AResult) ++filtered;
+    return true;
+  }
+
+  // Every filter once on the layer, in an order that keeps the pixels
+  // varied: adjustments first, the flattening ones last.
+  bool AllFilters(int32_t AIndex) {
+    TPaper& p = *paper_;
+    TFlowImage& flow = p.FlowImage();
+    IFilterWindow& w = *window_;
+    LDATA black{0}, gamma{0}, white{0}, outBlack{0}, outWhite{0};
+    black.b0 = 10, black.b1 = 0, black.b2 = 5, black.b3 = 20;
+    gamma.b0 = 120, gamma.b1 = 100, gamma.b2 = 90, gamma.b3 = 140;
+    white.b0 = 240, white.b1 = 255, white.b2 = 230, white.b3 = 250;
+    outBlack.b0 = 0, outBlack.b1 = 10, outBlack.b2 = 0, outBlack.b3 = 5;
+    outWhite.b0 = 255, outWhite.b1 = 245, outWhite.b2 = 250, outWhite.b3 = 255;
+    Ran(runFilterLevels(w, flow, AIndex, sFltObj6{black, gamma, white, outBlack, outWhite, {0}}));
+    sFltObj4 balance{};
+    balance.data0._float = 1.2f;
+    balance.data1._float = 0.85f;
+    balance.data2._float = 1.05f;
+    Ran(runFilterColorBalance(w, flow, AIndex, balance));
+    sFltObj4 contrast{{20}, {-15}, {0}, {0}};
+    Ran(runFilterBrightnessContrast(w, flow, AIndex, contrast));
+    contrast.data2.b0 = 1;
+    Ran(runFilterBrightnessContrast(w, flow, AIndex, contrast));
+    sFltObj4 hue{{30}, {-20}, {10}, {0}};
+    hue.data3.b1 = 1;
+    Ran(runFilterHueSaturation(w, flow, AIndex, hue));
+    // The older generations, which only older versions recorded.
+    {
+      CFlt4Core core(w, flow, AIndex, &FilterHueSaturation4_Old, true);
+      sFltObj4 old{{-45}, {25}, {-5}, {0}};
+      Ran(core.CheckParams() && core.EventFilter(kFltCodeHueSaturationOld, old));
+    }
+    {
+      CFlt4Core core(w, flow, AIndex, &FilterColorBalance4, true);
+      sFltObj4 gamma17{};
+      gamma17.data0._float = 0.9f;
+      gamma17.data1._float = 1.1f;
+      gamma17.data2._float = 1.0f;
+      Ran(core.CheckParams() && core.EventFilter(kFltCodeColorBalanceGamma, gamma17));
+    }
+    Ran(runFilterPosterize(w, flow, AIndex, sFltObj2{{6}, {0}}));
+    auto stops = MapStops();
+    if (stops == nullptr) return Fail("stops");
+    sFltObjGradientMap map{};
+    InitFltObjGradientMap(map);
+    map.crsg = stops.get();
+    map.reverse = AIndex == 1;
+    map.protect = AIndex == 0;
+    Ran(runFilterGradientMap(w, flow, AIndex, map));
+    Ran(runFilterInvert(w, flow, AIndex));
+    Ran(runFilterGrayscale(w, flow, AIndex));
+    sFltObj2 threshold{{0}, {0}};
+    threshold.data0.b0 = 128;
+    Ran(runFilterThreshold(w, flow, AIndex, threshold));
+    return true;
+  }
+
+  std::unique_ptr<TPaper> paper_;
+  std::unique_ptr<CHeadlessFilterWindow> window_;
+};
+
+}  // namespace filtertest
