@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "main/raster/color.h"
@@ -470,6 +471,37 @@ TEST(ColorAdjustFilters, OlderHueSaturationConvertsInFixedPoint) {
         }
         ASSERT_EQ(L.At(x, y), e.all) << x << "," << y;
       }
+  }
+}
+
+// Memory running out inside a filter (here: in the weight of one pixel of a
+// lower band) ends the filter with false on every thread count; nothing is
+// thrown through it, and the core restores the layer from its copy.
+int32_t WeightOutOfMemory(const CMaskData*, const TPoint*, int32_t x, int32_t y) {
+  if (x == 5 && y == 70) throw std::bad_alloc();
+  return 255;
+}
+
+TEST(ColorAdjustFilters, AllocationFailureInsideAFilterAnswersFalse) {
+  LDATA lv[6];
+  LevelsRec{{{0, 0, 0, 0}, {100, 100, 100, 100}, {200, 255, 255, 255}, {0, 0, 0, 0},
+             {255, 255, 255, 255}},
+            false}
+      .Words(lv);
+  const LDATA hs[4] = {Word(30), Word(10), Word(5), Word(0)};
+  const LDATA th = Word(128);
+  for (int32_t threads : {1, 3}) {
+    platform::BandPool pool(threads);
+    SAlgoLayer L(20, 140, 61);
+    L.p.fnEffectMask = &WeightOutOfMemory;
+    L.p.pool = &pool;
+    EXPECT_FALSE(FilterLevels4(&L.p, lv, kFltObj6Size));
+    EXPECT_FALSE(FilterHueSaturation4(&L.p, hs, kFltObj4Size));
+    EXPECT_FALSE(FilterHueSaturation4_Old(&L.p, hs, kFltObj4Size));
+    EXPECT_FALSE(FilterThreshold4(&L.p, &th, kFltObj2Size));
+    EXPECT_FALSE(FilterInvert4(&L.p, nullptr, 0));
+    EXPECT_FALSE(FilterGrayscale4(&L.p, nullptr, 0));
+    EXPECT_FALSE(CopySourceToLayer(&L.p, nullptr, 0));
   }
 }
 
