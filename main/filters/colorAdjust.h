@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "main/filters/filterParams.h"
+#include "main/filters/filterUtils.h"
 #include "main/raster/cellBits.h"
 
 inline constexpr int32_t kFltObj2Size = 8;
@@ -38,3 +39,55 @@ inline constexpr int32_t kFltObj6Size = 24;
 [[nodiscard]] bool FilterPosterize4(sFlt4Params* param, const void* obj, int32_t len);
 [[nodiscard]] bool FilterInvert4(sFlt4Params* param, const void* obj, int32_t len);
 [[nodiscard]] bool FilterGrayscale4(sFlt4Params* param, const void* obj, int32_t len);
+
+// The tables and steps the filters above build, for the tests and the
+// benchmarks' reference runs. rec points at the record's words.
+namespace detail {
+
+// min(trunc(v * 65536 / 255 + 0.5), 65536).
+[[nodiscard]] int32_t ByteToFixed(uint8_t v);
+// trunc(g * 655.36 + 0.5).
+[[nodiscard]] int32_t GammaToFixed(uint8_t g);
+// min(trunc(z * 255 / 65536 + 0.5), 255).
+[[nodiscard]] int32_t FixedToByte(int32_t z);
+// The curve of one channel set, 0..65536 (16.16 fractions). hi = lo maps
+// below lo to 0 and from lo on to 65536.
+[[nodiscard]] int32_t LevelsCurve(int32_t x, int32_t lo, int32_t gamma, int32_t hi, bool midpoint);
+[[nodiscard]] int32_t LevelsOutput(int32_t h, int32_t outLo, int32_t outHi);
+
+void LevelsTable(const LDATA* rec, TColorTable& table);
+void ColorBalanceTable(const LDATA* rec, TColorTable& table);
+void BrightnessContrastTable(const LDATA* rec, TColorTable& table);
+void PosterizeTable(int32_t levels, TColorTable& table);
+void ThresholdTable(uint8_t threshold, TColorTable& table);
+void InvertTable(TColorTable& table);
+void GrayscaleTable(TColorTable& table);
+
+// The hue and saturation record as the filters read it: the hue brought into
+// 0..359, saturation and lightness limited to -100..100.
+struct SHueSatRecord {
+  int32_t h, s, l;
+  bool mono, linear;
+};
+[[nodiscard]] SHueSatRecord ReadHueSatRecord(const LDATA* rec);
+// The tables of both generations; fixed: the older generation's 16.16
+// values (hue, saturation and the lightness curve; the linear table is a
+// byte table in both).
+struct SHueSatTables {
+  int32_t hue[360];
+  int32_t sat[256];
+  int32_t curve[256];
+  uint8_t linear[256];
+};
+void HueSaturationTables(const SHueSatRecord& r, bool fixed, SHueSatTables& t);
+// The new colour of one pixel (blue, green, red; alpha of c kept) in the
+// current generation's integer conversion.
+[[nodiscard]] Cardinal HueSaturationPixel(const SHueSatRecord& r, const SHueSatTables& t, sBGRA c);
+
+// The filters run pixel by pixel on the calling thread: the references of
+// the banded runs.
+[[nodiscard]] bool FilterLevels4Reference(sFlt4Params* param, const void* obj, int32_t len);
+[[nodiscard]] bool FilterGrayscale4Reference(sFlt4Params* param, const void* obj, int32_t len);
+[[nodiscard]] bool FilterHueSaturation4Reference(sFlt4Params* param, const void* obj, int32_t len);
+
+}  // namespace detail

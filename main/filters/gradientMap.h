@@ -7,6 +7,7 @@
 
 #include "main/brush/gradation.h"
 #include "main/filters/filterParams.h"
+#include "main/filters/filterUtils.h"
 
 // The record's size as the filter core passes it; the record itself lives in
 // memory only (the event carries the gradation's stops instead).
@@ -23,3 +24,12 @@ struct sFltObjGradientMap {
 void InitFltObjGradientMap(sFltObjGradientMap& obj);
 
 [[nodiscard]] bool FilterGradientMap4(sFlt4Params* param, const void* obj, int32_t len);
+
+namespace detail {
+// The 256 colours of the map: entry i the gradation's colour at (2i + 1) / 510
+// of its length (entry 255 - i with reverse), red, green, blue and opacity
+// moved into their sBGRA places.
+void GradientMapTable(const sFltObjGradientMap& rec, TColorTable& table);
+// Pixel by pixel on the calling thread: the reference of the banded run.
+[[nodiscard]] bool FilterGradientMap4Reference(sFlt4Params* param, const void* obj, int32_t len);
+}  // namespace detail

@@ -52,20 +52,29 @@ TEST(FilterParams, WeightsOfTheSelectionAndOutsideIt) {
     EXPECT_EQ(EffectMaskOnLayer(&L.mask, &pos, q.x, q.y), 0) << q.x << "," << q.y;
 }
 
-TEST(FilterParams, CallbacksNotBuiltYetAnswerFalseAndLeaveTheLayer) {
+TEST(FilterParams, CallbacksRefuseAWrongRecordSizeAndLeaveTheLayer) {
   SAlgoLayer L(5, 3, 3);
   const LDATA words[6] = {};
   sFltObjGradientMap gm;
   InitFltObjGradientMap(gm);
-  EXPECT_FALSE(FilterLevels4(&L.p, words, kFltObj6Size));
-  EXPECT_FALSE(FilterColorBalance4(&L.p, words, kFltObj4Size));
-  EXPECT_FALSE(FilterBrightnessContrast4(&L.p, words, kFltObj4Size));
-  EXPECT_FALSE(FilterHueSaturation4(&L.p, words, kFltObj4Size));
-  EXPECT_FALSE(FilterHueSaturation4_Old(&L.p, words, kFltObj4Size));
-  EXPECT_FALSE(FilterThreshold4(&L.p, words, kFltObj2Size));
-  EXPECT_FALSE(FilterPosterize4(&L.p, words, kFltObj2Size));
+  EXPECT_TRUE(gm.protect);
+  EXPECT_FALSE(gm.reverse);
+  EXPECT_EQ(gm.attr.gradRepCnt, 1);
+  EXPECT_FALSE(FilterLevels4(&L.p, words, kFltObj4Size));
+  EXPECT_FALSE(FilterLevels4(&L.p, nullptr, kFltObj6Size));
+  EXPECT_FALSE(FilterColorBalance4(&L.p, words, kFltObj6Size));
+  EXPECT_FALSE(FilterBrightnessContrast4(&L.p, words, kFltObj2Size));
+  EXPECT_FALSE(FilterHueSaturation4(&L.p, words, kFltObj6Size));
+  EXPECT_FALSE(FilterHueSaturation4_Old(&L.p, words, 0));
+  EXPECT_FALSE(FilterThreshold4(&L.p, words, kFltObj4Size));
+  EXPECT_FALSE(FilterPosterize4(&L.p, words, 0));
+  EXPECT_FALSE(FilterInvert4(&L.p, words, kFltObj2Size));
+  EXPECT_FALSE(FilterGrayscale4(&L.p, words, kFltObj2Size));
+  EXPECT_FALSE(FilterGradientMap4(&L.p, &gm, 16));
+  EXPECT_TRUE(filtertest::SamePixels(L.layer, L.bkup, L.w, L.h));
+  // And a block that fails its check, with the right size.
+  L.p.bkupTC = nullptr;
   EXPECT_FALSE(FilterInvert4(&L.p, nullptr, 0));
-  EXPECT_FALSE(FilterGrayscale4(&L.p, nullptr, 0));
   EXPECT_FALSE(FilterGradientMap4(&L.p, &gm, kFltObjGradientMapSize));
   EXPECT_TRUE(filtertest::SamePixels(L.layer, L.bkup, L.w, L.h));
 }
