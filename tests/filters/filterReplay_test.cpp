@@ -72,4 +72,21 @@ TEST_F(FilterReplay, StepModeReplaysTheSameLayers) {
   testsupport::ExpectTheRecordedDocument(play.paper(), session_->paper());
 }
 
+// Each filter alone, so that a difference names its filter.
+class FilterReplayEach : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(FilterReplayEach, ReplaysTheSameLayers) {
+  filtertest::CFilterSession session;
+  session.only = GetParam();
+  ASSERT_TRUE(session.Record()) << session.failure;
+  EXPECT_EQ(session.filtered, session.runs);
+  CControlReplay play;
+  testsupport::ReplayRecorded(play, session.recorder(), false);
+  if (HasFatalFailure()) return;
+  testsupport::ExpectTheRecordedDocument(play.paper(), session.paper());
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, FilterReplayEach,
+                         ::testing::Range(0, filtertest::CFilterSession::kFilters));
+
 }  // namespace

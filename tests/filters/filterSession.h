@@ -86,6 +86,10 @@ class CFilterSession {
   TPaper& paper() { return *paper_; }
   CEventMngr& recorder() { return *paper_->__getEventMngr(); }
   std::string failure;
+  // The filters of one pass, in order; with only set, the session runs that
+  // filter alone.
+  static constexpr int32_t kFilters = 13;
+  int32_t only = -1;
   int32_t runs = 0;
   int32_t filtered = 0;
 
@@ -94,65 +98,103 @@ class CFilterSession {
     failure = what;
     return false;
   }
-  bool Ran(bool AResult) {
+  void Ran(bool AResult) {
     ++runs;
     if (AResult) ++filtered;
-    return true;
   }
 
-  // Every filter once on the layer, in an order that keeps the pixels
-  // varied: adjustments first, the flattening ones last.
+  // Every filter once on the layer (or the one named by only), in an order
+  // that keeps the pixels varied: adjustments first, the flattening ones last.
   bool AllFilters(int32_t AIndex) {
     TPaper& p = *paper_;
     TFlowImage& flow = p.FlowImage();
     IFilterWindow& w = *window_;
-    LDATA black{0}, gamma{0}, white{0}, outBlack{0}, outWhite{0};
-    black.b0 = 10, black.b1 = 0, black.b2 = 5, black.b3 = 20;
-    gamma.b0 = 120, gamma.b1 = 100, gamma.b2 = 90, gamma.b3 = 140;
-    white.b0 = 240, white.b1 = 255, white.b2 = 230, white.b3 = 250;
-    outBlack.b0 = 0, outBlack.b1 = 10, outBlack.b2 = 0, outBlack.b3 = 5;
-    outWhite.b0 = 255, outWhite.b1 = 245, outWhite.b2 = 250, outWhite.b3 = 255;
-    Ran(runFilterLevels(w, flow, AIndex, sFltObj6{black, gamma, white, outBlack, outWhite, {0}}));
-    sFltObj4 balance{};
-    balance.data0._float = 1.2f;
-    balance.data1._float = 0.85f;
-    balance.data2._float = 1.05f;
-    Ran(runFilterColorBalance(w, flow, AIndex, balance));
-    sFltObj4 contrast{{20}, {-15}, {0}, {0}};
-    Ran(runFilterBrightnessContrast(w, flow, AIndex, contrast));
-    contrast.data2.b0 = 1;
-    Ran(runFilterBrightnessContrast(w, flow, AIndex, contrast));
-    sFltObj4 hue{{30}, {-20}, {10}, {0}};
-    hue.data3.b1 = 1;
-    Ran(runFilterHueSaturation(w, flow, AIndex, hue));
-    // The older generations, which only older versions recorded.
-    {
-      CFlt4Core core(w, flow, AIndex, &FilterHueSaturation4_Old, true);
-      sFltObj4 old{{-45}, {25}, {-5}, {0}};
-      Ran(core.CheckParams() && core.EventFilter(kFltCodeHueSaturationOld, old));
-    }
-    {
-      CFlt4Core core(w, flow, AIndex, &FilterColorBalance4, true);
-      sFltObj4 gamma17{};
-      gamma17.data0._float = 0.9f;
-      gamma17.data1._float = 1.1f;
-      gamma17.data2._float = 1.0f;
-      Ran(core.CheckParams() && core.EventFilter(kFltCodeColorBalanceGamma, gamma17));
-    }
-    Ran(runFilterPosterize(w, flow, AIndex, sFltObj2{{6}, {0}}));
     auto stops = MapStops();
     if (stops == nullptr) return Fail("stops");
-    sFltObjGradientMap map{};
-    InitFltObjGradientMap(map);
-    map.crsg = stops.get();
-    map.reverse = AIndex == 1;
-    map.protect = AIndex == 0;
-    Ran(runFilterGradientMap(w, flow, AIndex, map));
-    Ran(runFilterInvert(w, flow, AIndex));
-    Ran(runFilterGrayscale(w, flow, AIndex));
-    sFltObj2 threshold{{0}, {0}};
-    threshold.data0.b0 = 128;
-    Ran(runFilterThreshold(w, flow, AIndex, threshold));
+    for (int32_t f = 0; f < kFilters; ++f) {
+      if (only >= 0 && f != only) continue;
+      switch (f) {
+        case 0: {
+          LDATA black{0}, gamma{0}, white{0}, outBlack{0}, outWhite{0};
+          black.b0 = 10, black.b1 = 0, black.b2 = 5, black.b3 = 20;
+          gamma.b0 = 120, gamma.b1 = 100, gamma.b2 = 90, gamma.b3 = 140;
+          white.b0 = 240, white.b1 = 255, white.b2 = 230, white.b3 = 250;
+          outBlack.b0 = 0, outBlack.b1 = 10, outBlack.b2 = 0, outBlack.b3 = 5;
+          outWhite.b0 = 255, outWhite.b1 = 245, outWhite.b2 = 250, outWhite.b3 = 255;
+          Ran(runFilterLevels(w, flow, AIndex,
+                              sFltObj6{black, gamma, white, outBlack, outWhite, {0}}));
+          break;
+        }
+        case 1: {
+          sFltObj4 balance{};
+          balance.data0._float = 1.2f;
+          balance.data1._float = 0.85f;
+          balance.data2._float = 1.05f;
+          Ran(runFilterColorBalance(w, flow, AIndex, balance));
+          break;
+        }
+        case 2:
+          Ran(runFilterBrightnessContrast(w, flow, AIndex, sFltObj4{{20}, {-15}, {0}, {0}}));
+          break;
+        case 3:
+          Ran(runFilterBrightnessContrast(w, flow, AIndex, sFltObj4{{-10}, {30}, {1}, {0}}));
+          break;
+        case 4: {
+          sFltObj4 hue{{30}, {-20}, {10}, {0}};
+          hue.data3.b1 = 1;
+          Ran(runFilterHueSaturation(w, flow, AIndex, hue));
+          break;
+        }
+        case 5: {
+          // The older generations, which only older versions recorded.
+          CFlt4Core core(w, flow, AIndex, &FilterHueSaturation4_Old, true);
+          const sFltObj4 old{{-45}, {25}, {-5}, {0}};
+          Ran(core.CheckParams() && core.EventFilter(kFltCodeHueSaturationOld, old));
+          break;
+        }
+        case 6: {
+          CFlt4Core core(w, flow, AIndex, &FilterColorBalance4, true);
+          sFltObj4 gamma17{};
+          gamma17.data0._float = 0.9f;
+          gamma17.data1._float = 1.1f;
+          gamma17.data2._float = 1.0f;
+          Ran(core.CheckParams() && core.EventFilter(kFltCodeColorBalanceGamma, gamma17));
+          break;
+        }
+        case 7:
+          Ran(runFilterPosterize(w, flow, AIndex, sFltObj2{{6}, {0}}));
+          break;
+        case 8: {
+          sFltObjGradientMap map{};
+          InitFltObjGradientMap(map);
+          map.crsg = stops.get();
+          map.reverse = AIndex == 1;
+          // The dialog keeps the transparency as the layer's lock says.
+          map.protect = p.getLayerData(AIndex)->MaskProtected();
+          Ran(runFilterGradientMap(w, flow, AIndex, map));
+          break;
+        }
+        case 9:
+          Ran(runFilterInvert(w, flow, AIndex));
+          break;
+        case 10:
+          Ran(runFilterGrayscale(w, flow, AIndex));
+          break;
+        case 11: {
+          sFltObj2 threshold{{0}, {0}};
+          threshold.data0.b0 = 128;
+          Ran(runFilterThreshold(w, flow, AIndex, threshold));
+          break;
+        }
+        default: {
+          sFltObj2 threshold{{0}, {0}};
+          threshold.data0.b0 = 90;
+          threshold.data0.b1 = 1;
+          Ran(runFilterThreshold(w, flow, AIndex, threshold));
+          break;
+        }
+      }
+    }
     return true;
   }
 
