@@ -53,7 +53,8 @@ class CFilterSession {
   static constexpr int32_t kW = 640;
   static constexpr int32_t kH = 480;
 
-  bool Record() {
+  // AEnd closes the record with the end event (a saved file gets its own).
+  bool Record(bool AEnd = true) {
     paper_ = TPaper::Create(nullptr);
     if (paper_ == nullptr) return Fail("paper");
     TPaper& p = *paper_;
@@ -80,7 +81,7 @@ class CFilterSession {
       return Fail("ellipse");
     if (!AllFilters(0)) return false;
     if (!AllFilters(1)) return false;
-    return p.__getEventMngr()->pushEventFin() || Fail("end");
+    return !AEnd || p.__getEventMngr()->pushEventFin() || Fail("end");
   }
 
   TPaper& paper() { return *paper_; }
