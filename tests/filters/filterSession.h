@@ -53,18 +53,20 @@ class CFilterSession {
   static constexpr int32_t kW = 640;
   static constexpr int32_t kH = 480;
 
-  // AEnd closes the record with the end event (a saved file gets its own).
-  bool Record(bool AEnd = true) {
+  // AEnd closes the record with the end event (a saved file gets its own);
+  // a smaller document keeps the stream small (the fuzz seeds).
+  bool Record(bool AEnd = true, int32_t AWidth = kW, int32_t AHeight = kH) {
     paper_ = TPaper::Create(nullptr);
     if (paper_ == nullptr) return Fail("paper");
     TPaper& p = *paper_;
-    if (!p.eventEditCreate("/pictures/filters.qvs", p.FlowImage(), kW, kH, 72, false, false))
+    if (!p.eventEditCreate("/pictures/filters.qvs", p.FlowImage(), AWidth, AHeight, 72, false,
+                           false))
       return Fail("create");
     if (!p.startPaintModeQR5()) return Fail("paint mode");
     TFlowImage& flow = p.FlowImage();
-    if (!p.eventLayerPaste(flow, 0, *PatternImage(kW, kH, 1), nullptr, u"", true))
+    if (!p.eventLayerPaste(flow, 0, *PatternImage(AWidth, AHeight, 1), nullptr, u"", true))
       return Fail("paste into 0");
-    if (!p.eventPasteNewLayer(flow, *PatternImage(kW, kH, 2), nullptr, u"上", true))
+    if (!p.eventPasteNewLayer(flow, *PatternImage(AWidth, AHeight, 2), nullptr, u"上", true))
       return Fail("paste new");
     if (!p.eventLayerMove(flow, 1, -7, -3, true)) return Fail("move");
     if (!p.eventLayerMaskProtected(1, 1, true)) return Fail("lock");
@@ -73,11 +75,12 @@ class CFilterSession {
     if (!AllFilters(0)) return false;
     if (!AllFilters(1)) return false;
     // Fresh pixels for the selected runs.
-    if (!p.eventLayerPaste(flow, 0, *PatternImage(kW, kH, 3), nullptr, u"", true))
+    if (!p.eventLayerPaste(flow, 0, *PatternImage(AWidth, AHeight, 3), nullptr, u"", true))
       return Fail("paste again into 0");
-    if (!p.eventLayerPaste(flow, 1, *PatternImage(kW, kH, 4), nullptr, u"", true))
+    if (!p.eventLayerPaste(flow, 1, *PatternImage(AWidth, AHeight, 4), nullptr, u"", true))
       return Fail("paste again into 1");
-    if (!p.eventSelectEllipse(flow, 0, true, sFPos{120, 80}, sFPos{500, 400}, matNew, true, true))
+    if (!p.eventSelectEllipse(flow, 0, true, sFPos{AWidth * 0.19f, AHeight * 0.17f},
+                              sFPos{AWidth * 0.78f, AHeight * 0.83f}, matNew, true, true))
       return Fail("ellipse");
     if (!AllFilters(0)) return false;
     if (!AllFilters(1)) return false;
