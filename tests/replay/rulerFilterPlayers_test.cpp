@@ -401,7 +401,7 @@ TEST(RulerFilterPlayers, DamagedPacketsFailWithTheDocumentUnchanged) {
       {"text drawing", 4, 68, SBody().U16(1).Zero(26).b},
       {"mask text drawing", 4, 71, SBody().U16(1).Zero(26).b},
       {"text layer paste", 4, 72, SBody().Zero(8).b},
-      // Declared for the filters of later issues.
+      // Declared for the filters not built yet.
       {"filter of group 32", 32, 64, SBody().U16(1).U16(0).b},
       {"filter of group 33", 33, 2, SBody().U16(1).U16(0).Zero(8).b},
       {"filter of group 34", 34, 3, SBody().U16(1).U16(0).Zero(16).b},
