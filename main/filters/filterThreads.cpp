@@ -3,6 +3,7 @@
 #include <new>
 
 #include "main/raster/boxBands.h"
+#include "main/raster/vtc.h"
 #include "main/system/bandPool.h"
 
 platform::BandPool& FilterBandPool(const sFlt4Params& param) {
@@ -21,8 +22,14 @@ bool TBaseFilterThread::Run(std::atomic<int32_t>& counter) {
   return ok;
 }
 
-void TFilterThreadManager::add(std::unique_ptr<TBaseFilterThread> thread) {
-  if (thread) list_.push_back(std::move(thread));
+bool TFilterThreadManager::add(std::unique_ptr<TBaseFilterThread> thread) {
+  if (!thread) return false;
+  try {
+    list_.push_back(std::move(thread));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 int32_t TFilterThreadManager::ProcessorCount() const { return pool_.ThreadCount(); }
@@ -58,15 +65,27 @@ class TRowBandThread final : public TBaseFilterThread {
 };
 }  // namespace
 
+int32_t FilterBandRows(const sFlt4Params& param) {
+  if (param.layerTC == nullptr) return kFilterBandRows;
+  const int32_t tile = param.layerTC->BlockSize().y;
+  if (tile > 0 && kFilterBandRows % tile == 0) return kFilterBandRows;
+  if (tile > 0 && tile % kFilterBandRows == 0) return tile;
+  return 0;
+}
+
 bool RunFilterRowBands(const sFlt4Params& param, const sRect& rect,
                        const std::function<bool(int32_t y0, int32_t y1)>& body) {
   if (rect.x1 <= rect.x0 || rect.y1 <= rect.y0) return true;
   const SBoxBands bands(sBox{{{rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0}}},
-                        kFilterBandRows);
-  TFilterThreadManager manager(FilterBandPool(param));
-  for (int32_t i = 0; i < bands.count; ++i) {
-    const sBox b = bands.Band(i);
-    manager.add(std::make_unique<TRowBandThread>(body, b.y, b.y + b.h));
+                        FilterBandRows(param));
+  try {
+    TFilterThreadManager manager(FilterBandPool(param));
+    for (int32_t i = 0; i < bands.count; ++i) {
+      const sBox b = bands.Band(i);
+      if (!manager.add(std::make_unique<TRowBandThread>(body, b.y, b.y + b.h))) return false;
+    }
+    return manager.execute();
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  return manager.execute();
 }

@@ -48,8 +48,9 @@ class TFilterThreadManager {
  public:
   explicit TFilterThreadManager(platform::BandPool& pool) : pool_(pool) {}
 
-  // Appends the worker; a null one is passed over.
-  void add(std::unique_ptr<TBaseFilterThread> thread);
+  // Appends the worker; false (nothing added) for a null one or when the list
+  // cannot grow.
+  bool add(std::unique_ptr<TBaseFilterThread> thread);
 
   // Runs every listed worker and returns when all have counted down. False
   // for an empty list and when a worker failed; then the workers stay in the
@@ -69,13 +70,17 @@ class TFilterThreadManager {
   std::atomic<int32_t> counter_{0};
 };
 
-// Rows per band of the row filters: a multiple of every tile edge of a layer
-// image, so no two bands commit the same tile.
+// Rows per band of the row filters: a multiple of the tile edges of layer
+// images (32), so no two bands commit the same tile.
 inline constexpr int32_t kFilterBandRows = 64;
+// The band height for the block's layer: kFilterBandRows, or the tile edge
+// when the tiles are taller and a multiple of it; 0 (one band) otherwise.
+[[nodiscard]] int32_t FilterBandRows(const sFlt4Params& param);
 
 // Runs body(y0, y1) for the rows of rect cut at the multiples of
-// kFilterBandRows (counted from row 0 of the image, so a row always lands in
+// FilterBandRows (counted from row 0 of the image, so a row always lands in
 // the same band), each band a worker of one manager over the block's pool.
-// True when every band answered true.
+// True when every band answered true; false also when memory for the workers
+// runs out (no band ran then).
 [[nodiscard]] bool RunFilterRowBands(const sFlt4Params& param, const sRect& rect,
                                      const std::function<bool(int32_t y0, int32_t y1)>& body);

@@ -347,7 +347,12 @@ bool ConvolveKernel(sFlt4Params* param, const int32_t* weights, const sBox& box,
   if (tx1 < 0) return true;
   const int32_t kw = tx1 - tx0 + 1, kh = ty1 - ty0 + 1;
   if (int64_t(kw) * kh > 65536) return false;
-  std::vector<int32_t> k(size_t(kw) * size_t(kh));
+  std::vector<int32_t> k;
+  try {
+    k.resize(size_t(kw) * size_t(kh));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   for (int32_t j = 0; j < kh; ++j)
     for (int32_t i = 0; i < kw; ++i)
       k[size_t(j * kw + i)] = weights[(j + ty0) * box.w + i + tx0];

@@ -426,6 +426,10 @@ TEST(ColorAdjustFilters, BandsGiveTheReferencePixelsAtEveryThreadCount) {
           ASSERT_TRUE(filtertest::SamePixels(A.layer, B.layer, A.w, A.h))
               << what << " threads " << threads << " rect " << r.x0 << "," << r.y0 << " soft "
               << soft;
+          for (int32_t y = 0; y < A.h; ++y)
+            for (int32_t x = 0; x < A.w; ++x)
+              if (x < r.x0 || x >= r.x1 || y < r.y0 || y >= r.y1)
+                ASSERT_EQ(A.At(x, y), A.Before(x, y)) << what << " outside at " << x << "," << y;
         };
         check(
             "levels", [&](sFlt4Params& p) { return FilterLevels4(&p, lv, kFltObj6Size); },

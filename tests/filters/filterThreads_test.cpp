@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "main/filters/filterRandom.h"
+#include "main/raster/vtc.h"
 #include "main/system/bandPool.h"
 
 namespace {
@@ -33,8 +34,8 @@ TEST(FilterThreads, ManagerRunsEveryWorkerOnceAndCanRunAgain) {
     EXPECT_EQ(m.ProcessorCount(), pool.ThreadCount());
     EXPECT_FALSE(m.execute());  // empty list
     std::atomic<int32_t> runs{0};
-    m.add(nullptr);
-    m.add(std::make_unique<TProbe>(runs, 0));
+    EXPECT_FALSE(m.add(nullptr));
+    EXPECT_TRUE(m.add(std::make_unique<TProbe>(runs, 0)));
     EXPECT_EQ(m.Count(), 1u);
     EXPECT_TRUE(m.execute());
     EXPECT_EQ(runs.load(), 1);
@@ -81,6 +82,17 @@ TEST(FilterThreads, RowBandsCutAtFixedRowsWhateverTheThreadCount) {
     for (int32_t y = 0; y < 300; ++y) ASSERT_EQ(cover[size_t(y)], (y >= 7 && y < 201) ? 1 : 0);
     EXPECT_FALSE(RunFilterRowBands(p, sRect{{{0, 0, 1, 130}}},
                                    [&](int32_t y0, int32_t) { return y0 != 64; }));
+  }
+}
+
+TEST(FilterThreads, BandsNeverShareATile) {
+  sFlt4Params p{};
+  EXPECT_EQ(FilterBandRows(p), kFilterBandRows);
+  for (const auto& [tile, rows] : std::vector<std::pair<int32_t, int32_t>>{
+           {16, 64}, {32, 64}, {64, 64}, {128, 128}, {256, 256}}) {
+    CBlockVMTC layer(300, 300, tile);
+    p.layerTC = &layer;
+    EXPECT_EQ(FilterBandRows(p), rows) << tile;
   }
 }
 
