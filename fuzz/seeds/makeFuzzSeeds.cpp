@@ -41,6 +41,7 @@
 #include "main/rulers/rulerData.h"
 #include "main/text/textData.h"
 #include "tests/events/ev11TestStream.h"
+#include "tests/filters/filterSession.h"
 #include "tests/support/recordedSession.h"
 
 namespace fs = std::filesystem;
@@ -334,6 +335,12 @@ int main(int argc, char** argv) {
       Records(p, "protected");
     }
   }
+  // Every filter the players replay, on a small document.
+  filtertest::CFilterSession filters;
+  if (!filters.Record(true, 96, 64))
+    Fail("the filter session");
+  else
+    Streams(filters.recorder(), "filters");
   Pictures();
   Version11Records();
 

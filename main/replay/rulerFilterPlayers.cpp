@@ -5,11 +5,21 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "main/brush/gradation.h"
+#include "main/events/eventFilterRecords.h"
 #include "main/events/eventRecords.h"
 #include "main/events/eventState.h"
+#include "main/filters/filterReplay.h"
+#include "main/filters/filterWindow.h"
+#include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
+#include "main/paper/flowImage.h"
+#include "main/presets/gradSetFile.h"
+#include "main/raster/rectClip.h"
 #include "main/raster/tmtc.h"
+#include "main/raster/vclStream.h"
 #include "main/replay/fillSelectPlayers.h"
 #include "main/replay/playCursorScope.h"
 
@@ -132,17 +142,195 @@ bool CRulerFilterPlayers::playStatePacket(const SEventPacket& pkt, SEvPlayCursor
 // ---------------------------------------------------------------------------
 // Filters
 
-bool CRulerFilterPlayers::playFilterPacket(const SEventPacket& /*pkt*/, SEvPlayCursor& /*cur*/) {
-  return false;
+namespace {
+
+// The recorded program versions up to this one passed no transparency lock:
+// their filters replay with it off.
+constexpr int32_t kLastVersionWithoutFilterLock = 206;
+
+// The parameter words of the groups 32 to 35.
+int32_t FilterWords(uint8_t AGroup) {
+  switch (AGroup) {
+    case kEvGroupFilter0:
+      return 0;
+    case kEvGroupFilter2:
+      return 2;
+    case kEvGroupFilter4:
+      return 4;
+    case kEvGroupFilter6:
+      return 6;
+    default:
+      return -1;
+  }
+}
+
+bool NotZero(uint8_t AByte) {
+  return AByte != 0;
+}
+
+}  // namespace
+
+bool CRulerFilterPlayers::filterLock(int32_t AIndex) const {
+  if (mngr_.getRecordedVersion() <= kLastVersionWithoutFilterLock) return false;
+  const CLayerData* layer = paper_.getLayerData(AIndex);
+  return layer != nullptr && layer->MaskProtected();
+}
+
+bool CRulerFilterPlayers::beginFilter(int32_t AIndex, sRect& AFirst) {
+  AFirst = sRect{};
+  const bool clip = paper_.hasActiveMaskImage() && paper_.isMaskEnable();
+  const bool have = paper_.calcLayerRect(AIndex, AFirst, clip);
+  (void)paper_.SetFlow(paper_.FlowImage(), AIndex, false);
+  return have;
+}
+
+void CRulerFilterPlayers::endFilter(int32_t AIndex, const sRect& AFirst, bool AHadFirst) {
+  const bool clip = paper_.hasActiveMaskImage() && paper_.isMaskEnable();
+  sRect r{};
+  if (paper_.calcLayerRect(AIndex, r, clip)) {
+    if (AHadFirst) SRectUnion(r, AFirst);
+  } else {
+    r = AFirst;
+  }
+  if (AHadFirst || r.x1 > r.x0) paper_.SetLastUpdateRect(r);
+  raise({updtRefresh});
+}
+
+bool CRulerFilterPlayers::playFilterPacket(const SEventPacket& pkt, SEvPlayCursor& cur) {
+  const CPlayCursorScope scope(cur_, cur);
+  const int32_t words = FilterWords(pkt.hdr.group);
+  if (words < 0) return false;
+  const CEventPacketReader rd(mngr_, pkt);
+  uint16_t idx16 = 0;
+  uint16_t midx = 0;
+  LDATA d[6] = {};
+  if (!rd.readU16(0, idx16) || !rd.readU16(2, midx)) return false;
+  for (int32_t i = 0; i < words; ++i)
+    if (!rd.readI32(uint32_t(4 + 4 * i), d[i].all)) return false;
+  const int32_t idx = idx16;
+
+  sRect first{};
+  const bool hadFirst = beginFilter(idx, first);
+  bool played = false;
+  try {
+    played = playFilterCode(pkt.hdr.group, pkt.hdr.code, idx, d);
+  } catch (const std::bad_alloc&) {
+    played = false;
+  }
+  endFilter(idx, first, hadFirst);
+  return played;
+}
+
+bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t AIndex,
+                                         const LDATA (&d)[6]) {
+  CHeadlessFilterWindow window(paper_);
+  TFlowImage& flow = paper_.FlowImage();
+  CBlockVMTC* out = nullptr;
+  const bool rec = false;
+  switch (AGroup) {
+    case kEvGroupFilter0:
+      switch (ACode) {
+        case kFltCodeInvert:
+          return playFilterInvert(window, flow, AIndex, out, rec);
+        case kFltCodeGrayscale:
+          return playFilterGrayscale(window, flow, AIndex, out, rec);
+        default:
+          return false;
+      }
+    case kEvGroupFilter2:
+      switch (ACode) {
+        case kFltCodeMotionBlur:
+          return playFilterMotionBlur(window, flow, AIndex, out, rec, d[0], d[1],
+                                      filterLock(AIndex));
+        case kFltCodePosterize:
+          return playFilterPosterize(window, flow, AIndex, out, rec, d[0]);
+        case kFltCodeThreshold:
+          return playFilterThreshold(window, flow, AIndex, out, rec, sFltObj2{d[0], d[1]});
+        default:
+          return false;
+      }
+    case kEvGroupFilter4:
+      switch (ACode) {
+        case kFltCodeColorBalanceGamma:
+        case kFltCodeColorBalance:
+          return playLegacyColorBalance(window, flow, AIndex, out, rec, d[0], d[1], d[2]);
+        case kFltCodeHueSaturationOld:
+          return playFilterHueSaturationOld(window, flow, AIndex, out, rec, d[0], d[1], d[2],
+                                            NotZero(d[3].b0), NotZero(d[3].b1));
+        case kFltCodeHueSaturation:
+          return playFilterHueSaturation(window, flow, AIndex, out, rec, d[0], d[1], d[2],
+                                         NotZero(d[3].b0), NotZero(d[3].b1));
+        case kFltCodeBrightnessContrast:
+          return playFilterBrightnessContrast(window, flow, AIndex, out, rec, d[0], d[1],
+                                              NotZero(d[2].b0));
+        default:
+          return false;
+      }
+    case kEvGroupFilter6:
+      switch (ACode) {
+        case kFltCodeLevels:
+          return playFilterLevels(window, flow, AIndex, out, rec, d[0], d[1], d[2], d[3], d[4],
+                                  NotZero(d[5].b0));
+        default:
+          return false;
+      }
+    default:
+      return false;
+  }
 }
 
 bool CRulerFilterPlayers::playFilterComplexPacket(const SEventPacket& pkt, SEvPlayCursor& cur) {
   const CPlayCursorScope scope(cur_, cur);
+  if (pkt.hdr.group != kFilterGroupComplex) return false;
   // The floor filter consumes its textures whether or not it runs.
-  if (pkt.hdr.group == kFilterGroupComplex &&
-      (pkt.hdr.code == kFilterFloor || pkt.hdr.code == kFilterFloor2))
-    freePlayObjects();
-  return false;
+  const bool floor = pkt.hdr.code == kFilterFloor || pkt.hdr.code == kFilterFloor2;
+  if (floor) freePlayObjects();
+  const CEventPacketReader rd(mngr_, pkt);
+  SEvFilterComplex head;
+  bool ok = rd.readU16(0, head.layer) && rd.readU16(2, head.select) &&
+            rd.readU16(4, head.allLen) && rd.readU16(6, head.count) &&
+            rd.readU16(8, head.eachLen) && rd.readU32(10, head.resv0) &&
+            rd.readU32(14, head.resv1);
+  LDATA* words[8] = {&head.data0, &head.data1, &head.data2, &head.data3,
+                     &head.data4, &head.data5, &head.data6, &head.data7};
+  for (uint32_t i = 0; ok && i < 8; ++i)
+    ok = rd.readI32(18 + 4 * i, words[i]->all);
+  if (!ok) return false;
+  const int32_t idx = head.layer;
+
+  sRect first{};
+  const bool hadFirst = beginFilter(idx, first);
+  bool played = false;
+  try {
+    if (pkt.hdr.code == kFltCodeGradientMap) played = playGradientMap(rd, head, idx);
+    // NOT BUILT YET: the custom filter (51), the lighting of both generations
+    // (39, 74) and the floor (40, 99); their packets fail.
+  } catch (const std::bad_alloc&) {
+    played = false;
+  }
+  endFilter(idx, first, hadFirst);
+  return played;
+}
+
+// The gradation the event carries after its head, read back as the gradation
+// record it was written as.
+bool CRulerFilterPlayers::playGradientMap(const CEventPacketReader& rd,
+                                          const SEvFilterComplex& AHead, int32_t AIndex) {
+  if (AHead.count != 1 || AHead.allLen != AHead.eachLen || AHead.allLen == 0) return false;
+  std::vector<uint8_t> bytes(AHead.allLen);
+  if (!rd.read(SEvFilterComplex::kSize, bytes.data(), AHead.allLen)) return false;
+  TMemoryStream stream;
+  if (stream.Write(bytes.data(), int64_t(bytes.size())) != int64_t(bytes.size()) ||
+      !stream.SetPosition(0))
+    return false;
+  CColorSlotGroup stops(16);
+  SGradAttr attr{};
+  if (ReadGradChunk(stream, stops, attr) != 0) return false;
+  if (!stops.refresh()) return false;
+  CHeadlessFilterWindow window(paper_);
+  CBlockVMTC* out = nullptr;
+  return playFilterGradientMap(window, paper_.FlowImage(), AIndex, out, false, stops, attr,
+                               AHead.data1.b0 != 0, filterLock(AIndex));
 }
 
 // The image replaces the one kept for its code; its name and header are not

@@ -14,7 +14,10 @@
 #include <memory>
 
 #include "main/events/eventMngr.h"
+#include "main/events/eventFilterRecords.h"
 #include "main/events/eventPlayCursor.h"
+#include "main/raster/cellBits.h"
+#include "main/raster/geomRecords.h"
 
 class TPaper;
 class TMTC;
@@ -35,12 +38,24 @@ class CRulerFilterPlayers {
 
   [[nodiscard]] bool playStatePacket(const SEventPacket& pkt, SEvPlayCursor& cur);
   [[nodiscard]] bool playRulerPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
-  // NOT BUILT YET: the filters' replay operations (the filter subsystem);
-  // every filter packet fails, so the step gives epsError. A floor filter
-  // still frees the texture images before it fails.
-  // Groups 32 to 35: the filter's parameters by the group's width.
+  // Groups 32 to 35: the filter's parameters by the group's width, handed to
+  // the filter's replay entry; a filter with a transparency lock takes the
+  // layer's lock from records of versions after 2.06 and none from older
+  // ones. Group 38: filters with a parameter block of their own; the
+  // gradient map (54) reads its gradation back from the block. Whether the
+  // filter ran or not, once the head was read the document's last update
+  // rectangle covers the layer before and after it and the view refreshes.
+  // A short body, a block whose sizes do not match its filter and a code
+  // without a filter fail.
+  // NOT BUILT YET: the blurs, sharpening, noise, distortions, drawing,
+  // lighting and floor filters and the older generations: group 32 codes
+  // 0, 1, 8, 9, 12, 13, 20, 52, 53, 56, 64, 65, 82 to 84; group 33 codes 2,
+  // 4, 10, 14, 18, 21 to 23, 26, 32, 34, 55, 58, 63, 66 to 69, 80, 85, 86,
+  // 97, 98, 112; group 34 codes 3, 19, 25, 33, 36, 48, 50, 57, 59, 70, 71,
+  // 73, 96; group 35 codes 16, 35, 37, 38, 72; group 38 codes 39, 40, 51,
+  // 74, 99. Their packets fail, so the step gives epsError; a floor filter
+  // (40, 99) still frees the texture images first.
   [[nodiscard]] bool playFilterPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
-  // Group 38: filters with a parameter record of their own.
   [[nodiscard]] bool playFilterComplexPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
 
   // The texture images of the next floor filter (state codes 128 and 129);
@@ -52,6 +67,16 @@ class CRulerFilterPlayers {
 
  private:
   bool playFilterImage(const CEventPacketReader& rd, std::unique_ptr<TMTC>& slot);
+
+  // The filter packets: the layer's rectangle and the flow image bound to the
+  // layer before; the last update rectangle and the refresh after.
+  bool beginFilter(int32_t AIndex, sRect& AFirst);
+  void endFilter(int32_t AIndex, const sRect& AFirst, bool AHadFirst);
+  bool playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t AIndex, const LDATA (&d)[6]);
+  bool playGradientMap(const CEventPacketReader& rd, const SEvFilterComplex& AHead,
+                       int32_t AIndex);
+  // The transparency lock a replayed filter takes.
+  [[nodiscard]] bool filterLock(int32_t AIndex) const;
 
   // The ruler packets, by the operation's kind.
   bool playRulerCreate(const CEventPacketReader& rd, const SEvRulerAttr& attr);

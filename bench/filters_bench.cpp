@@ -1,0 +1,131 @@
+// The colour filters on a 4096 x 4096 layer of random opaque-to-transparent
+// pixels, no selection: each filter's scalar reference (pixel by pixel on the
+// calling thread), then the banded run on a pool of one and of two threads.
+// Argument 0 is the reference, 1 and 2 the thread counts. The filters map the
+// layer again on every iteration; their cost does not depend on the values.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+
+#include "main/brush/gradation.h"
+#include "main/filters/colorAdjust.h"
+#include "main/filters/gradientMap.h"
+#include "main/layers/mask2.h"
+#include "main/raster/channel.h"
+#include "main/raster/tmtc.h"
+#include "main/raster/vtc.h"
+#include "main/system/bandPool.h"
+
+namespace {
+
+constexpr int32_t kSide = 4096;
+
+struct SBenchLayer {
+  TMTC flow{kSide, kSide};
+  CBlockVMTC layer{kSide, kSide};
+  CBlockVMTC bkup{1, 1};  // not read by these filters
+  TChannel flowCh{1, 1};
+  CMaskData mask{0};
+  SBenchLayer() {
+    std::mt19937 rng(7);
+    for (int32_t y = 0; y < kSide; ++y)
+      for (int32_t x = 0; x < kSide; ++x) flow.pixelAt(x, y)->all = rng();
+    (void)layer.bltFrom(flow, 0, 0, 255);
+  }
+  sFlt4Params Params(platform::BandPool* pool) {
+    sFlt4Params p{};
+    p.layerTC = &layer;
+    p.maskData = &mask;
+    p.maskRect = sRect{{{0, 0, kSide, kSide}}};
+    p.dstRect = p.maskRect;
+    p.bkupTC = &bkup;
+    p.flowTC = &flow;
+    p.flowCh = &flowCh;
+    p.fnEffectMask = &EffectMaskNone;
+    p.pool = pool;
+    return p;
+  }
+};
+
+SBenchLayer& TheLayer() {
+  static SBenchLayer layer;
+  return layer;
+}
+
+template <class Run, class Ref>
+void RunFilter(benchmark::State& state, const Run& run, const Ref& ref) {
+  SBenchLayer& L = TheLayer();
+  const auto mode = int32_t(state.range(0));
+  platform::BandPool pool(mode == 0 ? 1 : mode);
+  sFlt4Params p = L.Params(&pool);
+  for (auto _ : state) {
+    const bool ok = mode == 0 ? ref(p) : run(p);
+    if (!ok) state.SkipWithError("the filter failed");
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
+}
+
+LDATA Word(int32_t v) {
+  LDATA w;
+  w.all = v;
+  return w;
+}
+
+void BM_Levels(benchmark::State& state) {
+  LDATA w[6];
+  w[0].all = 0x05000A10;
+  w[1].all = 0x3C646478;
+  w[2].all = 0xF0FFE6F5;
+  w[3].all = 0x00000500;
+  w[4].all = int32_t(0xFFF0FFFA);
+  w[5].all = 0;
+  RunFilter(
+      state, [&](sFlt4Params& p) { return FilterLevels4(&p, w, kFltObj6Size); },
+      [&](sFlt4Params& p) { return detail::FilterLevels4Reference(&p, w, kFltObj6Size); });
+}
+
+void BM_HueSaturation(benchmark::State& state) {
+  const LDATA w[4] = {Word(40), Word(25), Word(-15), Word(0)};
+  RunFilter(
+      state, [&](sFlt4Params& p) { return FilterHueSaturation4(&p, w, kFltObj4Size); },
+      [&](sFlt4Params& p) { return detail::FilterHueSaturation4Reference(&p, w, kFltObj4Size); });
+}
+
+void BM_GradientMap(benchmark::State& state) {
+  CColorSlotGroup g(16);
+  sRGBA a{}, b{};
+  a.R = 20, a.G = 0, a.B = 90, a.A = 255;
+  b.R = 255, b.G = 220, b.B = 40, b.A = 255;
+  (void)g.setColor(0, a, 0x10000, 255);
+  (void)g.setColor(1, b, 0x10000, 200);
+  (void)g.refresh();
+  sFltObjGradientMap rec;
+  InitFltObjGradientMap(rec);
+  rec.crsg = &g;
+  RunFilter(
+      state,
+      [&](sFlt4Params& p) { return FilterGradientMap4(&p, &rec, kFltObjGradientMapSize); },
+      [&](sFlt4Params& p) {
+        return detail::FilterGradientMap4Reference(&p, &rec, kFltObjGradientMapSize);
+      });
+}
+
+void BM_Grayscale(benchmark::State& state) {
+  RunFilter(
+      state, [&](sFlt4Params& p) { return FilterGrayscale4(&p, nullptr, 0); },
+      [&](sFlt4Params& p) { return detail::FilterGrayscale4Reference(&p, nullptr, 0); });
+}
+
+#define QR_FILTER_BENCH(fn)                                                              \
+  BENCHMARK(fn)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime() \
+      ->Repetitions(3)->ReportAggregatesOnly(true)
+
+QR_FILTER_BENCH(BM_Levels);
+QR_FILTER_BENCH(BM_HueSaturation);
+QR_FILTER_BENCH(BM_GradientMap);
+QR_FILTER_BENCH(BM_Grayscale);
+
+}  // namespace

@@ -1,0 +1,60 @@
+// The walk the row filters share: every pixel of the block's dstRect (clipped
+// to the layer image) with a weight above 0, in bands of rows over the block's
+// pool, handed to op(pixel, x, y, weight) in place in the layer's tiles.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "main/filters/filterParams.h"
+#include "main/filters/filterThreads.h"
+#include "main/raster/vtc.h"
+
+namespace filterdetail {
+
+// dstRect clipped to the layer image; empty (x1 <= x0) when nothing is left.
+[[nodiscard]] inline sRect LayerDstRect(const sFlt4Params& p) {
+  sRect r = p.dstRect;
+  r.x0 = std::max(r.x0, 0);
+  r.y0 = std::max(r.y0, 0);
+  r.x1 = std::min(r.x1, p.layerTC->Width());
+  r.y1 = std::min(r.y1, p.layerTC->Height());
+  return r;
+}
+
+// The rows y0 .. y1 - 1 of r, run by run inside one tile. False when a tile
+// could not be committed (the rest of the band is left as it was).
+template <bool kAllSelected, class Op>
+bool WalkRows(const sFlt4Params& p, const sRect& r, int32_t y0, int32_t y1, Op& op) {
+  CBlockVMTC& layer = *p.layerTC;
+  const int32_t tw = layer.BlockSize().x;
+  for (int32_t y = y0; y < y1; ++y) {
+    for (int32_t x = r.x0; x < r.x1;) {
+      const int32_t end = std::min(r.x1, (x / tw + 1) * tw);
+      sBGRA* d = layer.seekPixelNC(x, y);
+      if (d == nullptr) return false;
+      for (int32_t i = x; i < end; ++i, ++d) {
+        if constexpr (kAllSelected) {
+          op(*d, i, y, 255);
+        } else {
+          const int32_t m = FilterWeight(p, i, y);
+          if (m != 0) op(*d, i, y, m);
+        }
+      }
+      x = end;
+    }
+  }
+  return true;
+}
+
+template <class Op>
+bool ForEachWeightedPixel(const sFlt4Params& p, Op op) {
+  const sRect r = LayerDstRect(p);
+  if (r.x1 <= r.x0 || r.y1 <= r.y0) return true;
+  const bool all = p.fnEffectMask == &EffectMaskNone;
+  return RunFilterRowBands(p, r, [&](int32_t y0, int32_t y1) {
+    return all ? WalkRows<true>(p, r, y0, y1, op) : WalkRows<false>(p, r, y0, y1, op);
+  });
+}
+
+}  // namespace filterdetail

@@ -1,0 +1,90 @@
+// A filter block over a seeded random layer, for the algorithm tests: the
+// layer, its unfiltered copy, the flow image holding the same pixels and an
+// optional selection mask.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "main/filters/filterParams.h"
+#include "main/layers/mask2.h"
+#include "main/raster/channel.h"
+#include "main/raster/tmtc.h"
+#include "main/raster/vtc.h"
+
+namespace filtertest {
+
+// Reproducible pixels: a small LCG of our own, so the tests do not share a
+// stream with the code under test.
+inline uint32_t NextBits(uint32_t& s) {
+  s = s * 1664525u + 1013904223u;
+  return s;
+}
+
+struct SAlgoLayer {
+  int32_t w, h;
+  CBlockVMTC layer;
+  CBlockVMTC bkup;
+  TMTC flow;
+  TChannel flowCh;
+  CMaskData mask;
+  sFlt4Params p{};
+
+  // Random colours; alpha random too unless opaque. A few pixels are
+  // extremes (0 and 255) so the table ends are hit.
+  SAlgoLayer(int32_t width, int32_t height, uint32_t seed, bool opaque = false)
+      : w(width), h(height), layer(width, height), bkup(width, height), flow(width, height),
+        flowCh(width, height), mask(0) {
+    uint32_t s = seed * 2654435761u + 7;
+    for (int32_t y = 0; y < h; ++y) {
+      for (int32_t x = 0; x < w; ++x) {
+        uint32_t c = NextBits(s);
+        if (opaque) c |= 0xFF000000u;
+        if ((NextBits(s) >> 24) < 8) c = (NextBits(s) & 1) ? 0xFFFFFFFFu : 0xFF000000u;
+        layer.setPixel(x, y, c);
+        bkup.setPixel(x, y, c);
+        flow.pixelAt(x, y)->all = c;
+      }
+    }
+    p.layerTC = &layer;
+    p.layerMode = TLayerMode{};
+    p.layerPos = TPoint{0, 0};
+    p.layerPrt = false;
+    p.maskData = &mask;
+    p.maskRect = sRect{{{0, 0, w, h}}};
+    p.bkupTC = &bkup;
+    p.flowTC = &flow;
+    p.flowCh = &flowCh;
+    p.dstRect = p.maskRect;
+    p.fnEffectMask = &EffectMaskNone;
+  }
+
+  // A soft selection: a mask of the layer's size with values varying over
+  // 0..255 (rows of zeros included).
+  void SoftSelection(uint32_t seed) {
+    mask.createMask(w, h);
+    uint32_t s = seed + 99;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const uint32_t r = NextBits(s) >> 24;
+        uint8_t v = uint8_t(r);
+        if (r < 40) v = 0;
+        if (r > 215) v = 255;
+        mask.Image()->setPixel(x, y, v);
+      }
+    p.fnEffectMask = &EffectMaskOnLayer;
+  }
+
+  [[nodiscard]] Cardinal At(int32_t x, int32_t y) const { return layer.getColor(x, y); }
+  [[nodiscard]] Cardinal Before(int32_t x, int32_t y) const { return flow.getColor(x, y); }
+};
+
+// Every pixel of a and b equal.
+inline bool SamePixels(const CBlockVMTC& a, const CBlockVMTC& b, int32_t w, int32_t h) {
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x)
+      if (a.getColor(x, y) != b.getColor(x, y)) return false;
+  return true;
+}
+
+}  // namespace filtertest

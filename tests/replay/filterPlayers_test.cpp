@@ -1,0 +1,249 @@
+// The filter players: damaged packets fail and leave the document as it
+// was; codes 17 and 24 both replay the colour balance; the transparency lock
+// a replayed gradient map keeps comes from the layer in records after 2.06
+// and is off in older ones; the refresh a played filter asks for.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "documentReplay.h"
+#include "main/events/eventRecords.h"
+#include "main/events/eventState.h"
+#include "main/filters/colorAdjust.h"
+#include "main/filters/filterCore.h"
+#include "main/filters/filterReplay.h"
+#include "main/filters/filterWindow.h"
+#include "main/layers/Layer.h"
+#include "main/paper/Paper.h"
+#include "main/paper/flowImage.h"
+#include "main/replay/rulerFilterPlayers.h"
+#include "support/recordedSession.h"
+#include "tests/filters/filterSession.h"
+#include "tests/replay/sameDocumentReplay.h"
+
+namespace {
+
+using testsupport::CControlReplay;
+using testsupport::Picture;
+using testsupport::SBody;
+using testsupport::SReplayPaper;
+
+using Bytes = std::vector<uint8_t>;
+
+// A replayed document of 64 x 48 with the filter players beside the
+// document's.
+struct SFilterPlayPaper : SReplayPaper {
+  SFilterPlayPaper() : filters(*paper, Recorder()) {
+    EXPECT_TRUE(Play(Raw(0, 0, SBody().U16(5).U16(521).Zero(8).b)));
+    EXPECT_TRUE(Play(
+        Raw(2, 8, SBody().U32(64).U32(48).U32(64).U32(48).U32(0).U8(255).U8(0).U16(1).Zero(4).b)));
+  }
+  SEventPacket Raw(uint8_t AGroup, uint8_t ACode, const Bytes& ABody) {
+    Bytes bytes{AGroup, ACode};
+    bytes.insert(bytes.end(), ABody.begin(), ABody.end());
+    const uint32_t at = Append(bytes);
+    return SEventPacket{{AGroup, ACode}, at, at + 2, uint32_t(ABody.size())};
+  }
+  bool Play(const SEventPacket& pkt) {
+    switch (pkt.hdr.group) {
+      case 32:
+      case 33:
+      case 34:
+      case 35:
+        return Settle(filters.playFilterPacket(pkt, cursor));
+      case 38:
+        return Settle(filters.playFilterComplexPacket(pkt, cursor));
+      default:
+        return SReplayPaper::Play(pkt);
+    }
+  }
+  bool Play(uint8_t AGroup, uint8_t ACode, const Bytes& ABody) {
+    return Play(Raw(AGroup, ACode, ABody));
+  }
+
+  CRulerFilterPlayers filters;
+};
+
+// The head of a parameter block (group 38) of layer 0.
+SBody ComplexHead(uint16_t allLen, uint16_t count, uint16_t eachLen) {
+  SBody b;
+  b.U16(0).U16(0).U16(allLen).U16(count).U16(eachLen).U32(0).U32(0);
+  for (int i = 0; i < 8; ++i)
+    b.U32(0);
+  return b;
+}
+
+TEST(FilterPlayers, DamagedPacketsFailWithTheDocumentUnchanged) {
+  SFilterPlayPaper play;
+  ASSERT_EQ(play.paper->getLayerCount(), 1);
+  // Something to filter: the pixels of a fresh layer are uniform.
+  CBlockVMTC& image = *play.paper->getLayerData(0)->Image();
+  for (int32_t y = 0; y < 48; ++y)
+    for (int32_t x = 0; x < 64; ++x)
+      image.setPixel(x, y, 0xC0000000u | uint32_t(x * 4) | uint32_t(y * 5) << 8);
+  const auto before = Picture(*play.paper);
+
+  struct Case {
+    const char* name;
+    uint8_t group, code;
+    Bytes body;
+  };
+  const Case cases[] = {
+      {"group 32 short", 32, 81, SBody().U16(0).U8(0).b},
+      {"group 33 short", 33, 27, SBody().U16(0).U16(0).U32(4).b},
+      {"group 34 short", 34, 24, SBody().U16(0).U16(0).U32(0).U32(0).U32(0).b},
+      {"group 35 short", 35, 60, SBody().U16(0).U16(0).Zero(20).b},
+      {"unknown code of group 32", 32, 200, SBody().U16(0).U16(0).b},
+      {"code of another group", 33, 81, SBody().U16(0).U16(0).U32(0).U32(0).b},
+      {"unknown code of group 34", 34, 99, SBody().U16(0).U16(0).Zero(16).b},
+      {"layer that does not exist", 32, 81, SBody().U16(9).U16(0).b},
+      {"complex head short", 38, 54, SBody().U16(0).U16(0).U16(8).U16(1).U16(8).Zero(30).b},
+      {"complex count 2", 38, 54, ComplexHead(20, 2, 10).Zero(20).b},
+      {"complex lengths differ", 38, 54, ComplexHead(10, 1, 12).Zero(10).b},
+      {"complex without a block", 38, 54, ComplexHead(0, 1, 0).b},
+      {"complex block short", 38, 54, ComplexHead(100, 1, 100).Zero(20).b},
+      {"complex block not a gradation", 38, 54, ComplexHead(40, 1, 40).Zero(40).b},
+      {"unknown complex code", 38, 77, ComplexHead(4, 1, 4).Zero(4).b},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(play.Play(c.group, c.code, c.body));
+    EXPECT_TRUE(Picture(*play.paper) == before);
+  }
+}
+
+TEST(FilterPlayers, PlayedFilterRefreshesTheLayersRectangle) {
+  SFilterPlayPaper play;
+  CBlockVMTC& image = *play.paper->getLayerData(0)->Image();
+  image.setPixel(3, 4, 0xFF102030u);
+  image.setPixel(40, 30, 0x80102030u);
+  play.cursor.updt = eEvPlayUpdt{};
+  ASSERT_TRUE(play.Play(32, 81, SBody().U16(0).U16(0).b));
+  EXPECT_EQ(image.getColor(3, 4), 0xFFEFDFCFu);
+  EXPECT_TRUE(play.cursor.updt.contains(updtRefresh));
+  const sRect r = play.paper->LastUpdateRect();
+  // The layer's used pixels.
+  EXPECT_EQ(r.x0, 3);
+  EXPECT_EQ(r.y0, 4);
+  EXPECT_EQ(r.x1, 41);
+  EXPECT_EQ(r.y1, 31);
+  // A filter that fails after its head was read still refreshes.
+  play.cursor.updt = eEvPlayUpdt{};
+  EXPECT_FALSE(play.Play(32, 64, SBody().U16(0).U16(0).b));
+  EXPECT_TRUE(play.cursor.updt.contains(updtRefresh));
+}
+
+// A 640 x 480 document with a pasted pattern, recorded; AFilter then filters
+// layer 0 and records.
+template <class FFilter>
+std::unique_ptr<TPaper> RecordOne(bool ALocked, FFilter&& AFilter) {
+  std::unique_ptr<TPaper> p = TPaper::Create(nullptr);
+  if (p == nullptr) return nullptr;
+  TFlowImage& flow = p->FlowImage();
+  if (!p->eventEditCreate("/pictures/one.qvs", flow, 640, 480, 72, false, false) ||
+      !p->startPaintModeQR5() ||
+      !p->eventLayerPaste(flow, 0, *filtertest::PatternImage(640, 480, 5), nullptr, u"", true))
+    return nullptr;
+  if (ALocked && !p->eventLayerMaskProtected(0, 1, true)) return nullptr;
+  CHeadlessFilterWindow window(*p);
+  if (!AFilter(window, flow) || !p->__getEventMngr()->pushEventFin()) return nullptr;
+  return p;
+}
+
+// The recorded stream with every application state claiming version
+// AMajor.AMinor.
+Bytes WithVersion(CEventMngr& ASource, uint16_t AMajor, uint16_t AMinor, int32_t& APatched) {
+  Bytes bytes = testsupport::RecordedStream(ASource);
+  APatched = 0;
+  SEventPacket pkt;
+  for (uint32_t pos = 0; pos < ASource.getCurLength(); pos = pkt.endPos()) {
+    if (!ASource.readPacketAt(pos, ASource.getCurLength(), pkt)) break;
+    if (pkt.hdr.group != kEvGroupState || pkt.hdr.code != escAppStat) continue;
+    bytes[pkt.bodyPos] = uint8_t(AMajor);
+    bytes[pkt.bodyPos + 1] = uint8_t(AMajor >> 8);
+    bytes[pkt.bodyPos + 2] = uint8_t(AMinor);
+    bytes[pkt.bodyPos + 3] = uint8_t(AMinor >> 8);
+    ++APatched;
+  }
+  return bytes;
+}
+
+std::vector<Cardinal> LayerPixels(const TPaper& APaper, int32_t AIndex) {
+  std::vector<Cardinal> out;
+  const CBlockVMTC& image = *APaper.getLayerData(AIndex)->Image();
+  for (int32_t y = 0; y < image.Height(); ++y)
+    for (int32_t x = 0; x < image.Width(); ++x)
+      out.push_back(image.getColor(x, y));
+  return out;
+}
+
+std::vector<Cardinal> Replayed(const Bytes& ABytes, uint32_t ACount) {
+  CControlReplay play;
+  EXPECT_TRUE(play.ok());
+  EXPECT_TRUE(play.Load(ABytes, ACount));
+  EXPECT_EQ(play.recorder().startPlaying(), ersOK);
+  int32_t steps = 0;
+  EXPECT_EQ(play.StepToEnd(steps), epsEnd);
+  return LayerPixels(play.paper(), 0);
+}
+
+TEST(FilterPlayers, GradientMapKeepsTheTransparencyByTheLayersLockAfterVersion206) {
+  auto stops = filtertest::MapStops();
+  ASSERT_NE(stops, nullptr);
+  auto mapWith = [&](bool AProtect) {
+    return [&stops, AProtect](IFilterWindow& w, TFlowImage& flow) {
+      sFltObjGradientMap map{};
+      InitFltObjGradientMap(map);
+      map.crsg = stops.get();
+      map.protect = AProtect;
+      return runFilterGradientMap(w, flow, 0, map);
+    };
+  };
+  // On a locked layer: kept as the lock says, and not kept.
+  std::unique_ptr<TPaper> kept = RecordOne(true, mapWith(true));
+  std::unique_ptr<TPaper> notKept = RecordOne(true, mapWith(false));
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(notKept, nullptr);
+  ASSERT_NE(LayerPixels(*kept, 0), LayerPixels(*notKept, 0));
+  CEventMngr& m = *kept->__getEventMngr();
+
+  struct Case {
+    uint16_t major, minor;
+    bool lockFromLayer;
+  };
+  for (const Case c : {Case{2, 6, false}, Case{2, 7, true}, Case{5, 521, true}}) {
+    SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor));
+    int32_t patched = 0;
+    const Bytes bytes = WithVersion(m, c.major, c.minor, patched);
+    ASSERT_GT(patched, 0);
+    const std::vector<Cardinal> got = Replayed(bytes, m.getEventCnt());
+    EXPECT_EQ(got, LayerPixels(c.lockFromLayer ? *kept : *notKept, 0));
+  }
+}
+
+TEST(FilterPlayers, Codes17And24BothReplayTheColourBalance) {
+  sFltObj4 balance{};
+  balance.data0._float = 1.3f;
+  balance.data1._float = 0.8f;
+  balance.data2._float = 1.1f;
+  balance.data3.all = 77;  // not read, replayed as 0
+  std::unique_ptr<TPaper> by24 = RecordOne(false, [&](IFilterWindow& w, TFlowImage& flow) {
+    return runFilterColorBalance(w, flow, 0, balance);
+  });
+  std::unique_ptr<TPaper> by17 = RecordOne(false, [&](IFilterWindow& w, TFlowImage& flow) {
+    CFlt4Core core(w, flow, 0, &FilterColorBalance4, true);
+    return core.CheckParams() && core.EventFilter(kFltCodeColorBalanceGamma, balance);
+  });
+  ASSERT_NE(by24, nullptr);
+  ASSERT_NE(by17, nullptr);
+  const std::vector<Cardinal> want = LayerPixels(*by24, 0);
+  ASSERT_EQ(LayerPixels(*by17, 0), want);
+  for (TPaper* p : {by24.get(), by17.get()}) {
+    CEventMngr& m = *p->__getEventMngr();
+    EXPECT_EQ(Replayed(testsupport::RecordedStream(m), m.getEventCnt()), want);
+  }
+}
+
+}  // namespace
