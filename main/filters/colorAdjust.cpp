@@ -316,16 +316,12 @@ bool HueSaturationCurrent(sFlt4Params* param, const void* obj, int32_t len) {
     } else {
       const sRect inside{{{rect.x0, rect.y0, w, h}}};
       const bool all = p.fnEffectMask == &EffectMaskNone;
-      const int32_t tw = p.layerTC->BlockSize().x;
+      auto run = [&](sBGRA* d, int32_t x, int32_t y, int32_t n) {
+        for (const int32_t end = x + n; x < end; ++x, ++d)
+          pixel(d, x, y, all ? 255 : FilterWeight(p, x, y));
+      };
       return RunFilterRowBands(p, inside, [&](int32_t y0, int32_t y1) {
-        for (int32_t y = y0; y < y1; ++y)
-          for (int32_t x = inside.x0; x < inside.x1;) {
-            const int32_t end = std::min(inside.x1, (x / tw + 1) * tw);
-            sBGRA* d = p.layerTC->seekPixelNC(x, y);
-            if (d == nullptr) return false;
-            for (; x < end; ++x, ++d) pixel(d, x, y, all ? 255 : FilterWeight(p, x, y));
-          }
-        return true;
+        return filterdetail::WalkTileRuns(*p.layerTC, inside, y0, y1, run);
       });
     }
   });

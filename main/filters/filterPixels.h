@@ -1,6 +1,7 @@
 // The walk the row filters share: every pixel of the block's dstRect (clipped
 // to the layer image) with a weight above 0, in bands of rows over the block's
-// pool, handed to op(pixel, x, y, weight) in place in the layer's tiles.
+// pool, handed to op(pixel, x, y, weight) in place in the layer's tiles. Each
+// pixel is computed on its own, so the order of the walk changes no pixel.
 #pragma once
 
 #include <algorithm>
@@ -22,29 +23,43 @@ namespace filterdetail {
   return r;
 }
 
-// The rows y0 .. y1 - 1 of r, run by run inside one tile. False when a tile
-// could not be committed (the rest of the band is left as it was).
-template <bool kAllSelected, class Op>
-bool WalkRows(const sFlt4Params& p, const sRect& r, int32_t y0, int32_t y1, Op& op) {
-  CBlockVMTC& layer = *p.layerTC;
-  const int32_t tw = layer.BlockSize().x;
-  for (int32_t y = y0; y < y1; ++y) {
+// The rows y0 .. y1 - 1 of r as runs inside one tile, tile by tile: the rows
+// of one tile row of the image, then the next column of tiles, so a run's
+// neighbours in time lie in the same tile's memory. run(pixels, x, y, n) gets
+// the n pixels from (x, y) on. False when a tile could not be committed (the
+// rest of the band is left as it was).
+template <class Run>
+bool WalkTileRuns(CBlockVMTC& layer, const sRect& r, int32_t y0, int32_t y1, Run& run) {
+  const int32_t tw = layer.BlockSize().x, th = layer.BlockSize().y;
+  for (int32_t ty = y0; ty < y1;) {
+    const int32_t tyEnd = std::min(y1, (ty / th + 1) * th);
     for (int32_t x = r.x0; x < r.x1;) {
       const int32_t end = std::min(r.x1, (x / tw + 1) * tw);
-      sBGRA* d = layer.seekPixelNC(x, y);
-      if (d == nullptr) return false;
-      for (int32_t i = x; i < end; ++i, ++d) {
-        if constexpr (kAllSelected) {
-          op(*d, i, y, 255);
-        } else {
-          const int32_t m = FilterWeight(p, i, y);
-          if (m != 0) op(*d, i, y, m);
-        }
+      for (int32_t y = ty; y < tyEnd; ++y) {
+        sBGRA* d = layer.seekPixelNC(x, y);
+        if (d == nullptr) return false;
+        run(d, x, y, end - x);
       }
       x = end;
     }
+    ty = tyEnd;
   }
   return true;
+}
+
+template <bool kAllSelected, class Op>
+bool WalkRows(const sFlt4Params& p, const sRect& r, int32_t y0, int32_t y1, Op& op) {
+  auto run = [&](sBGRA* d, int32_t x, int32_t y, int32_t n) {
+    for (int32_t i = x; i < x + n; ++i, ++d) {
+      if constexpr (kAllSelected) {
+        op(*d, i, y, 255);
+      } else {
+        const int32_t m = FilterWeight(p, i, y);
+        if (m != 0) op(*d, i, y, m);
+      }
+    }
+  };
+  return WalkTileRuns(*p.layerTC, r, y0, y1, run);
 }
 
 template <class Op>
