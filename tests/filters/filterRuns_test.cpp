@@ -24,8 +24,8 @@ std::vector<std::string> NewKinds(const CEventMngr& m, uint32_t from) {
   return out;
 }
 
-// The spec'd command left the merge thread and the modified mark out; the
-// change would then reach neither the view's other levels nor the title bar.
+// Without the merge thread and the modified mark a gradient map would reach
+// neither the view's other levels nor the title bar.
 TEST(FilterRuns, GradientMapCommitsLikeEveryFilterAndRedrawsTheView) {
   SCoreDocument d;
   ASSERT_TRUE(d.ok());
