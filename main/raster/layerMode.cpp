@@ -416,20 +416,6 @@ void LayerMixRowPassThrough(psBGRA dst, const sBGRA* src, size_t count, Cardinal
   detail::SourceAlphaRow<&LayerMixPassThrough>(dst, src, count, opacity);
 }
 
-// The hue, saturation, colour and luminosity puts along a row.
-void LayerPutRowHue(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
-  detail::SourceAlphaRow<&LayerPutHue>(dst, src, count, opacity);
-}
-void LayerPutRowSaturation(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
-  detail::SourceAlphaRow<&LayerPutSaturation>(dst, src, count, opacity);
-}
-void LayerPutRowColor(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
-  detail::SourceAlphaRow<&LayerPutColor>(dst, src, count, opacity);
-}
-void LayerPutRowLuminosity(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
-  detail::SourceAlphaRow<&LayerPutLuminosity>(dst, src, count, opacity);
-}
-
 namespace {
 
 struct SPutRow {

@@ -374,7 +374,10 @@ extern const std::array<uint8_t, 65536>& SoftLightPutTable;
 // is true; LayerMixRowK dispatches. The AVX-512 forms are the same lanes built
 // for AVX-512; call them only where CpuHasAvx512() is true.
 // The blt rows (LayerBltRowK) come in the same three forms: B of the same lanes
-// put over the pixel at the row's coverage, the pixel's alpha kept.
+// put over the pixel at the row's coverage, the pixel's alpha kept; and so do
+// the put rows (LayerPutRowK), with the put's blend B' (its integer rescale of
+// one colour to the other's chroma and luma, every quotient one
+// single-precision division per lane) in place of B.
 #define QR_DECLARE_HSL_ROW_FORMS(name)                                                         \
   void mix_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,             \
                                     Cardinal opacity);                                      \
@@ -385,6 +388,11 @@ extern const std::array<uint8_t, 65536>& SoftLightPutTable;
                                     Cardinal opacity);                                      \
   void blt_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity); \
   void blt_##name##_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count,             \
+                                    Cardinal opacity);                                      \
+  void put_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,             \
+                                    Cardinal opacity);                                      \
+  void put_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity); \
+  void put_##name##_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count,             \
                                     Cardinal opacity);
 QR_DECLARE_HSL_ROW_FORMS(hue)
 QR_DECLARE_HSL_ROW_FORMS(saturation)
