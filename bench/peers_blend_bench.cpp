@@ -10,6 +10,15 @@
 //             the peer's own benchmark's fill, every byte $CC (the backdrop's
 //             alpha made opaque). A mode the peer has no operator for is timed
 //             beside its own fnBlt called once per pixel instead
+//   BM_MixRow the mix rows of add, the subtractions, linear, vivid and pin
+//             light (fnMix through the row table, the lane rows) onto the
+//             backdrop with alpha, beside each mode's scalar reference row over
+//             the same rows (the row before it had lanes); the peer has no
+//             operator of these mixes
+//   BM_AddInCache add's Blt row beside the peer's ADD on a 256-pixel row
+//             blitted 4096 times over (both images stay in the first-level
+//             cache), on both pixel distributions: the in-memory figure is
+//             BM_Blt's Add
 //   BM_Tiled  each mode's tiled layer blit (CBlockVMTC::layerBltTo, fnPutA) of a
 //             layer with every tile painted beside the tiled row-table blit of
 //             the same layer (CBlockVMTC::bltToEx with fnBlt): "ratio" is the
@@ -213,6 +222,88 @@ BENCHMARK(BM_Blt)
     ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(kBltPairs)) - 1, 1), {0, 1}})
     ->UseManualTime()
     ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+struct MixRowPair {
+  const char* name;
+  TLayerMode ours;
+  fptrBlendRow scalar;
+};
+const MixRowPair kMixRows[] = {
+    {"Add", LM_ADD, &detail::mix_add_bgra_row_scalar},
+    {"Subtract", LM_SUB, &detail::mix_subtract_bgra_row_scalar},
+    {"SubtractNegative", LM_SUBNEG, &detail::mix_subtract_negative_bgra_row_scalar},
+    {"LinearLight", LM_LINEARLIGHT, &detail::mix_linear_light_bgra_row_scalar},
+    {"VividLight", LM_VIVIDLIGHT, &detail::mix_vivid_light_bgra_row_scalar},
+    {"PinLight", LM_PINLIGHT, &detail::mix_pin_light_bgra_row_scalar},
+};
+
+void BM_MixRow(benchmark::State& state) {
+  Scene& s = TheScene();
+  const MixRowPair& p = kMixRows[state.range(0)];
+  const fptrPixelPut4core mix = GetLayerParam(p.ours).fnMix;
+  peers::RunPair(
+      state, kMegapixels, "MP/s", [&] { s.work.CopyFrom(s.translucent); },
+      [&] {
+        TPoint d{0, 0};
+        sBox b{0, 0, kSide, kSide};
+        s.src.bltToEx(s.work, d, b, 255, mix);
+      },
+      [&] {
+        for (int32_t y = 0; y < kSide; ++y)
+          p.scalar(s.work.pixelAt(0, y), s.src.pixelAt(0, y), size_t(kSide), 255);
+      });
+  state.SetLabel(std::string(p.name) + ", lane row beside the scalar row");
+}
+BENCHMARK(BM_MixRow)
+    ->DenseRange(0, int(std::size(kMixRows)) - 1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_AddInCache(benchmark::State& state) {
+  constexpr int32_t kWidth = 256;
+  constexpr int32_t kTimes = 4096;
+  const bool fill = state.range(0) != 0;
+  TMTC src{kWidth, 1}, below{kWidth, 1}, work{kWidth, 1}, peerWork{kWidth, 1};
+  std::mt19937 rng(3);
+  for (int32_t x = 0; x < kWidth; ++x) {
+    src.pixelAt(x, 0)->all = fill ? 0xCCCCCCCCu : rng();
+    below.pixelAt(x, 0)->all = fill ? 0xFFCCCCCCu : rng() | 0xFF000000u;
+  }
+  pixman_image_t* peerSrc = PeerImage(src);
+  pixman_image_t* peerDst = PeerImage(peerWork);
+  const fptrPixelPut4core blt = GetLayerParam(LM_ADD).fnBlt;
+  peers::RunPair(
+      state, double(kWidth) * kTimes / 1e6, "MP/s",
+      [&] {
+        work.CopyFrom(below);
+        peerWork.CopyFrom(below);
+      },
+      [&] {
+        for (int32_t i = 0; i < kTimes; ++i) {
+          TPoint d{0, 0};
+          sBox b{0, 0, kWidth, 1};
+          src.bltToEx(work, d, b, 255, blt);
+        }
+      },
+      [&] {
+        for (int32_t i = 0; i < kTimes; ++i)
+          pixman_image_composite32(PIXMAN_OP_ADD, peerSrc, nullptr, peerDst, 0, 0, 0, 0, 0, 0,
+                                   kWidth, 1);
+      });
+  pixman_image_unref(peerSrc);
+  pixman_image_unref(peerDst);
+  state.SetLabel(fill ? "Add, 256 pixels, $CC fill" : "Add, 256 pixels, noise");
+}
+BENCHMARK(BM_AddInCache)
+    ->DenseRange(0, 1)
+    ->UseManualTime()
+    ->Iterations(20)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);

@@ -380,39 +380,40 @@ void LayerBltRowAdd(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity
   detail::LaneRow(&detail::blt_add_bgra_row_avx2, &detail::blt_add_bgra_row_sse2, dst, src, count,
                   opacity);
 }
-void LayerMixRowAdd(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+void detail::mix_add_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,
+                                     Cardinal opacity) {
   detail::SourceAlphaRow<&LayerMixAdd>(dst, src, count, opacity);
+}
+void LayerMixRowAdd(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  detail::LaneRow(&detail::mix_add_bgra_row_avx2, &detail::mix_add_bgra_row_sse2, dst, src,
+                  count, opacity);
 }
 void LayerBltRowSub(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
   detail::LaneRow(&detail::blt_subtract_bgra_row_avx2, &detail::blt_subtract_bgra_row_sse2, dst,
                   src, count, opacity);
 }
-void LayerMixRowSub(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+void detail::mix_subtract_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,
+                                          Cardinal opacity) {
   detail::SourceAlphaRow<&LayerMixSub>(dst, src, count, opacity);
+}
+void LayerMixRowSub(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  detail::LaneRow(&detail::mix_subtract_bgra_row_avx2, &detail::mix_subtract_bgra_row_sse2, dst, src,
+                  count, opacity);
 }
 void LayerBltRowSubNeg(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
   detail::LaneRow(&detail::blt_subtract_negative_bgra_row_avx2,
                   &detail::blt_subtract_negative_bgra_row_sse2, dst, src, count, opacity);
 }
-void LayerMixRowSubNeg(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+void detail::mix_subtract_negative_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,
+                                                   Cardinal opacity) {
   detail::SourceAlphaRow<&LayerMixSubNeg>(dst, src, count, opacity);
+}
+void LayerMixRowSubNeg(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  detail::LaneRow(&detail::mix_subtract_negative_bgra_row_avx2, &detail::mix_subtract_negative_bgra_row_sse2, dst, src,
+                  count, opacity);
 }
 void LayerMixRowPassThrough(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
   detail::SourceAlphaRow<&LayerMixPassThrough>(dst, src, count, opacity);
-}
-
-// The hue, saturation, colour and luminosity puts along a row.
-void LayerPutRowHue(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
-  detail::SourceAlphaRow<&LayerPutHue>(dst, src, count, opacity);
-}
-void LayerPutRowSaturation(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
-  detail::SourceAlphaRow<&LayerPutSaturation>(dst, src, count, opacity);
-}
-void LayerPutRowColor(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
-  detail::SourceAlphaRow<&LayerPutColor>(dst, src, count, opacity);
-}
-void LayerPutRowLuminosity(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
-  detail::SourceAlphaRow<&LayerPutLuminosity>(dst, src, count, opacity);
 }
 
 namespace {

@@ -297,7 +297,8 @@ void blend_normal_reciprocals_avx512(const uint16_t* f, uint16_t* r);
 // layerMode.h (B leaned to c by 255 - A, X = A d div 255, f, (255 - a) X + a B
 // divided by f as in the normal row), which also gives the transparent and the
 // opaque destination's bytes. Multiply's SSE2 form runs its own mix (LayerMixMul)
-// in the same lanes. The AVX2 forms (layerModeSeparable_avx2.cpp) take eight
+// in the same lanes, and so do add (LayerMixAdd) and the two subtractions, whose
+// opaque destination takes their own coverage put. The AVX2 forms (layerModeSeparable_avx2.cpp) take eight
 // pixels a step with the SSE2 forms' lane arithmetic; call them only where
 // CpuHasAvx2() (pixelMix.h) is true. Soft light's AVX2 form is its SSE2 form.
 #define QR_DECLARE_MIX_ROW_FORMS(name)                                                         \
@@ -316,6 +317,12 @@ QR_DECLARE_MIX_ROW_FORMS(color_dodge)
 QR_DECLARE_MIX_ROW_FORMS(color_burn)
 QR_DECLARE_MIX_ROW_FORMS(soft_light)
 QR_DECLARE_MIX_ROW_FORMS(multiply)
+QR_DECLARE_MIX_ROW_FORMS(add)
+QR_DECLARE_MIX_ROW_FORMS(subtract)
+QR_DECLARE_MIX_ROW_FORMS(subtract_negative)
+QR_DECLARE_MIX_ROW_FORMS(linear_light)
+QR_DECLARE_MIX_ROW_FORMS(vivid_light)
+QR_DECLARE_MIX_ROW_FORMS(pin_light)
 #undef QR_DECLARE_MIX_ROW_FORMS
 
 // The Blt rows of the separable modes (LayerBltRowK runs the AVX2 form where
@@ -367,7 +374,10 @@ extern const std::array<uint8_t, 65536>& SoftLightPutTable;
 // is true; LayerMixRowK dispatches. The AVX-512 forms are the same lanes built
 // for AVX-512; call them only where CpuHasAvx512() is true.
 // The blt rows (LayerBltRowK) come in the same three forms: B of the same lanes
-// put over the pixel at the row's coverage, the pixel's alpha kept.
+// put over the pixel at the row's coverage, the pixel's alpha kept; and so do
+// the put rows (LayerPutRowK), with the put's blend B' (its integer rescale of
+// one colour to the other's chroma and luma, every quotient one
+// single-precision division per lane) in place of B.
 #define QR_DECLARE_HSL_ROW_FORMS(name)                                                         \
   void mix_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,             \
                                     Cardinal opacity);                                      \
@@ -378,6 +388,11 @@ extern const std::array<uint8_t, 65536>& SoftLightPutTable;
                                     Cardinal opacity);                                      \
   void blt_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity); \
   void blt_##name##_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count,             \
+                                    Cardinal opacity);                                      \
+  void put_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,             \
+                                    Cardinal opacity);                                      \
+  void put_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity); \
+  void put_##name##_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count,             \
                                     Cardinal opacity);
 QR_DECLARE_HSL_ROW_FORMS(hue)
 QR_DECLARE_HSL_ROW_FORMS(saturation)

@@ -223,6 +223,19 @@ Cardinal detail::HslBlend(TLayerMode mode, Cardinal d, Cardinal c) {
     } else {                                                                               \
       detail::mix_##name##_bgra_row_scalar(dst, src, count, opacity);                      \
     }                                                                                      \
+  }                                                                                           \
+  void detail::put_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,    \
+                                            Cardinal opacity) {                            \
+    detail::SourceAlphaRow<&LayerPut##K>(dst, src, count, opacity);                        \
+  }                                                                                        \
+  void LayerPutRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {      \
+    if (detail::CpuHasAvx512()) {                                                          \
+      detail::put_##name##_bgra_row_avx512(dst, src, count, opacity);                      \
+    } else if (detail::CpuHasAvx2()) {                                                     \
+      detail::put_##name##_bgra_row_avx2(dst, src, count, opacity);                        \
+    } else {                                                                               \
+      detail::put_##name##_bgra_row_scalar(dst, src, count, opacity);                      \
+    }                                                                                      \
   }
 
 QR_DEFINE_HSL_ROWS(Hue, hue)

@@ -62,6 +62,87 @@ QR_AVX2_INLINE __m256i HslBlend8(const sHcyTables& t, __m256i d, __m256i c) {
   return d;
 }
 
+// x div m in 32-bit lanes, truncated toward zero, for |x| <= 255 * 255 and
+// m 1..255: one single-precision division, exact as the hue's quotient (a
+// quotient that is not whole lies at least 1 / m from one, the division errs
+// by less than 2^-10, and a whole one is exact).
+QR_AVX2_INLINE __m256i TruncQuotient8(__m256i x, __m256i m) {
+  return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(x), _mm256_cvtepi32_ps(m)));
+}
+
+// The luma of three lanes that may be negative (the mirrored colour of the
+// put's rescale): the weighted sum shifted down arithmetically, as the scalar
+// form shifts its 64-bit sum.
+QR_AVX2_INLINE __m256i SignedLumaOf(__m256i r, __m256i g, __m256i b) {
+  const __m256i sum = _mm256_add_epi32(
+      _mm256_add_epi32(_mm256_mullo_epi32(r, Set32(19595)), _mm256_mullo_epi32(g, Set32(38469))),
+      _mm256_mullo_epi32(b, Set32(7472)));
+  return _mm256_srai_epi32(sum, 16);
+}
+
+// The put blend's integer rescale (layerModeHsl.cpp HueSatLum) on eight lanes:
+// the colour h rescaled to the chroma s, then moved to the luma y, both of its
+// branches computed and the taken one selected per lane; grey y where s = 0 or
+// h is grey. Every quotient is TruncQuotient8's, divisors held to at least 1
+// in the lanes whose branch is not taken.
+QR_AVX2_INLINE __m256i HueSatLum8(const Rgb8& h, __m256i s, __m256i y) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i one = Set32(1);
+  const __m256i full = Set32(255);
+  const __m256i mx = _mm256_max_epi32(_mm256_max_epi32(h.r, h.g), h.b);
+  const __m256i mn = _mm256_min_epi32(_mm256_min_epi32(h.r, h.g), h.b);
+  const __m256i range = _mm256_sub_epi32(mx, mn);
+  const __m256i grey =
+      _mm256_or_si256(_mm256_cmpeq_epi32(s, zero), _mm256_cmpeq_epi32(range, zero));
+  const __m256i den = _mm256_max_epi32(range, one);
+  __m256i x[3] = {h.r, h.g, h.b};
+  for (__m256i& v : x)
+    v = TruncQuotient8(_mm256_mullo_epi32(s, _mm256_sub_epi32(v, mn)), den);
+  const __m256i t = SignedLumaOf(x[0], x[1], x[2]);
+  const __m256i delta = _mm256_sub_epi32(y, t);
+  const __m256i darker = _mm256_cmpgt_epi32(zero, delta);
+  const __m256i mirrored = _mm256_cmpgt_epi32(_mm256_add_epi32(delta, mx), full);
+  // t > y >= 0 wherever the colour is scaled down.
+  const __m256i tDen = _mm256_max_epi32(t, one);
+  __m256i m[3];
+  for (int i = 0; i < 3; ++i)
+    m[i] = _mm256_sub_epi32(mx, x[i]);
+  __m256i lum = SignedLumaOf(m[0], m[1], m[2]);
+  lum = _mm256_blendv_epi8(lum, one, _mm256_cmpgt_epi32(Set32(2), lum));
+  const __m256i toWhite = _mm256_sub_epi32(full, y);
+  __m256i out = zero;
+  for (int i = 0; i < 3; ++i) {
+    const __m256i near =
+        _mm256_blendv_epi8(_mm256_add_epi32(x[i], delta),
+                           TruncQuotient8(_mm256_mullo_epi32(y, x[i]), tDen), darker);
+    const __m256i far =
+        _mm256_sub_epi32(full, TruncQuotient8(_mm256_mullo_epi32(m[i], toWhite), lum));
+    __m256i v = _mm256_blendv_epi8(near, far, mirrored);
+    v = _mm256_min_epi32(_mm256_max_epi32(v, zero), full);
+    v = _mm256_blendv_epi8(v, y, grey);
+    out = _mm256_or_si256(out, _mm256_slli_epi32(v, 16 - 8 * i));
+  }
+  return out;
+}
+
+// B' of eight destination and colour pixels ($RRGGBB, alpha 0): the put's blend.
+template <HslMode kMode>
+QR_AVX2_INLINE __m256i HslPutBlend8(__m256i d, __m256i c) {
+  const Rgb8 dv = Split(d);
+  const Rgb8 cv = Split(c);
+  switch (kMode) {
+    case kHue:
+      return HueSatLum8(cv, ChromaOf(dv), LumaOf(dv));
+    case kSaturation:
+      return HueSatLum8(dv, ChromaOf(cv), LumaOf(dv));
+    case kColor:
+      return HueSatLum8(cv, ChromaOf(cv), LumaOf(dv));
+    case kLuminosity:
+      return HueSatLum8(dv, ChromaOf(dv), LumaOf(cv));
+  }
+  return d;
+}
+
 template <HslMode kMode, bool kFullOpacity>
 void HslMixRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity, fptrBlendRow scalar) {
   const __m256i alphaMask = Set32(static_cast<int32_t>(0xFF000000u));
@@ -98,11 +179,12 @@ void HslMixRowEntry(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity
 }
 
 // The blt row (fnBlt along a row): B put over the pixel at the coverage
-// opacity * sA div 255 with the pixel's alpha kept. PutCoveragePartial's
+// opacity * sA div 255 with the pixel's alpha kept; kPut: the put row (fnPut
+// along a row), the same with the put's blend B'. PutCoveragePartial's
 // (c a 32897 + d (8388735 - a 32897)) >> 23 is ((255 - a) d + a c) div 255,
 // the opaque mix's numerator and quotient, and at coverage 255 it gives c, so
 // one formula serves every coverage; coverage 0 keeps the pixel.
-template <HslMode kMode, bool kFullOpacity>
+template <HslMode kMode, bool kPut, bool kFullOpacity>
 void HslBltRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity, fptrBlendRow scalar) {
   const __m256i alphaMask = Set32(static_cast<int32_t>(0xFF000000u));
   const __m256i colourMask = Set32(0x00FFFFFF);
@@ -113,8 +195,9 @@ void HslBltRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity, fpt
     const __m256i s = Load8(src + i);
     if (_mm256_testz_si256(s, alphaMask)) continue;
     const __m256i d = Load8(dst + i);
-    const __m256i b =
-        HslBlend8<kMode>(t, _mm256_and_si256(d, colourMask), _mm256_and_si256(s, colourMask));
+    const __m256i dc = _mm256_and_si256(d, colourMask);
+    const __m256i sc = _mm256_and_si256(s, colourMask);
+    const __m256i b = kPut ? HslPutBlend8<kMode>(dc, sc) : HslBlend8<kMode>(t, dc, sc);
     const GeneralMixer<PackedBlend> mixer{PackedBlend{b}};
     const __m256i out = Mix8<kFullOpacity, true>(mixer, s, d, op);
     Store8(dst + i, _mm256_blendv_epi8(out, d, alphaMask));
@@ -122,15 +205,15 @@ void HslBltRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity, fpt
   if (i < count) scalar(dst + i, src + i, count - i, opacity);
 }
 
-template <HslMode kMode>
+template <HslMode kMode, bool kPut>
 void HslBltRowEntry(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity,
                     fptrBlendRow scalar) {
   opacity &= 0xFFu;
   if (opacity == 0) return;
   if (opacity == 255) {
-    HslBltRow<kMode, true>(dst, src, count, opacity, scalar);
+    HslBltRow<kMode, kPut, true>(dst, src, count, opacity, scalar);
   } else {
-    HslBltRow<kMode, false>(dst, src, count, opacity, scalar);
+    HslBltRow<kMode, kPut, false>(dst, src, count, opacity, scalar);
   }
 }
 

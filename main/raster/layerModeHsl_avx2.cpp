@@ -155,7 +155,12 @@ QR_DEFINE_HSL_MIX_ROW_AVX2(luminosity, kLuminosity)
 
 #define QR_DEFINE_HSL_BLT_ROW_AVX2(name, kMode)                                                   \
   void blt_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) { \
-    lanes_avx2::HslBltRowEntry<kMode>(dst, src, count, opacity, &blt_##name##_bgra_row_scalar);   \
+    lanes_avx2::HslBltRowEntry<kMode, false>(dst, src, count, opacity,                            \
+                                             &blt_##name##_bgra_row_scalar);                      \
+  }                                                                                               \
+  void put_##name##_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) { \
+    lanes_avx2::HslBltRowEntry<kMode, true>(dst, src, count, opacity,                             \
+                                            &put_##name##_bgra_row_scalar);                       \
   }
 
 QR_DEFINE_HSL_BLT_ROW_AVX2(hue, kHue)
@@ -216,10 +221,16 @@ QR_DEFINE_HSL_MIX_ROW_AVX512(luminosity, kLuminosity)
 
 #undef QR_DEFINE_HSL_MIX_ROW_AVX512
 
-#define QR_DEFINE_HSL_BLT_ROW_AVX512(name, kMode)                                                 \
-  void blt_##name##_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count,                   \
-                                    Cardinal opacity) {                                           \
-    lanes_avx512::HslBltRowEntry<kMode>(dst, src, count, opacity, &blt_##name##_bgra_row_scalar); \
+#define QR_DEFINE_HSL_BLT_ROW_AVX512(name, kMode)                                 \
+  void blt_##name##_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count,   \
+                                    Cardinal opacity) {                           \
+    lanes_avx512::HslBltRowEntry<kMode, false>(dst, src, count, opacity,          \
+                                               &blt_##name##_bgra_row_scalar);    \
+  }                                                                               \
+  void put_##name##_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count,   \
+                                    Cardinal opacity) {                           \
+    lanes_avx512::HslBltRowEntry<kMode, true>(dst, src, count, opacity,           \
+                                              &put_##name##_bgra_row_scalar);     \
   }
 
 QR_DEFINE_HSL_BLT_ROW_AVX512(hue, kHue)
@@ -293,6 +304,30 @@ void blt_luminosity_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count, 
   blt_luminosity_bgra_row_scalar(dst, src, count, opacity);
 }
 
+void put_hue_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  put_hue_bgra_row_scalar(dst, src, count, opacity);
+}
+void put_hue_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  put_hue_bgra_row_scalar(dst, src, count, opacity);
+}
+void put_saturation_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  put_saturation_bgra_row_scalar(dst, src, count, opacity);
+}
+void put_saturation_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  put_saturation_bgra_row_scalar(dst, src, count, opacity);
+}
+void put_color_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  put_color_bgra_row_scalar(dst, src, count, opacity);
+}
+void put_color_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  put_color_bgra_row_scalar(dst, src, count, opacity);
+}
+void put_luminosity_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  put_luminosity_bgra_row_scalar(dst, src, count, opacity);
+}
+void put_luminosity_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {
+  put_luminosity_bgra_row_scalar(dst, src, count, opacity);
+}
 void hsl_blend8_avx512(TLayerMode mode, const Cardinal* d, const Cardinal* c, Cardinal* out) {
   hsl_blend8_avx2(mode, d, c, out);
 }

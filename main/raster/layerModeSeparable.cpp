@@ -276,8 +276,8 @@ QR_DEFINE_LAYER_MODE_PUTS(LinearLight, detail::Separable<LinearLightOp>)
 QR_DEFINE_LAYER_MODE_PUTS(VividLight, detail::Separable<VividLightOp>)
 QR_DEFINE_LAYER_MODE_PUTS(PinLight, detail::Separable<PinLightOp>)
 
-// The modes with an SSE2 mix row keep their scalar row (the reference) under
-// detail; the others have only the scalar row. Where the processor has AVX2 the
+// Every mode here keeps its scalar mix row (the reference) under detail and runs
+// its SSE2 mix row. Where the processor has AVX2 the
 // AVX2 row runs, except for soft light, whose blend reads its table a lane at a
 // time and has no AVX2 mix row. Every separable mode's Blt row runs its lane forms
 // against its scalar reference.
@@ -305,12 +305,6 @@ QR_DEFINE_LAYER_MODE_PUTS(PinLight, detail::Separable<PinLightOp>)
     }                                                                                      \
   }
 
-#define QR_DEFINE_LAYER_MODE_ROWS_BLT_LANES(K, name)                                       \
-  QR_DEFINE_BLT_ROWS(K, name)                                                              \
-  void LayerMixRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {      \
-    detail::SourceAlphaRow<&LayerMix##K>(dst, src, count, opacity);                        \
-  }
-
 // The puts whose B' is not B: the scalar reference and its lane forms.
 #define QR_DEFINE_PUT_ROWS(K, name)                                                        \
   void detail::put_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,    \
@@ -332,9 +326,9 @@ QR_DEFINE_LAYER_MODE_ROWS_SSE2(Lighten, lighten, true)
 QR_DEFINE_LAYER_MODE_ROWS_SSE2(SoftLight, soft_light, false)
 QR_DEFINE_LAYER_MODE_ROWS_SSE2(ColorBurn, color_burn, true)
 QR_DEFINE_LAYER_MODE_ROWS_SSE2(ColorDodge, color_dodge, true)
-QR_DEFINE_LAYER_MODE_ROWS_BLT_LANES(LinearLight, linear_light)
-QR_DEFINE_LAYER_MODE_ROWS_BLT_LANES(VividLight, vivid_light)
-QR_DEFINE_LAYER_MODE_ROWS_BLT_LANES(PinLight, pin_light)
+QR_DEFINE_LAYER_MODE_ROWS_SSE2(LinearLight, linear_light, true)
+QR_DEFINE_LAYER_MODE_ROWS_SSE2(VividLight, vivid_light, true)
+QR_DEFINE_LAYER_MODE_ROWS_SSE2(PinLight, pin_light, true)
 
 QR_DEFINE_PUT_ROWS(Screen, screen)
 QR_DEFINE_PUT_ROWS(HardLight, hard_light)
@@ -342,7 +336,6 @@ QR_DEFINE_PUT_ROWS(SoftLight, soft_light)
 QR_DEFINE_PUT_ROWS(Exclusion, exclusion)
 
 #undef QR_DEFINE_PUT_ROWS
-#undef QR_DEFINE_LAYER_MODE_ROWS_BLT_LANES
 #undef QR_DEFINE_BLT_ROWS
 #undef QR_DEFINE_LAYER_MODE_ROWS_SSE2
 

@@ -158,6 +158,58 @@ struct MultiplyMixer {
   }
 };
 
+// Add's own mix (LayerMixAdd), the SSE2 row's AddMix: min(A d + a c, 255 f)
+// over f = a + A - a A div 255, the sum saturating at 65535.
+struct AddMixer {
+  template <bool kFullOpacity, bool kOpaqueDst, bool kHigh>
+  [[nodiscard]] QR_AVX2_INLINE Lanes Half(__m256i s, __m256i d, __m256i opacity) const {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = Set16(255);
+    const __m256i s16 = kHigh ? _mm256_unpackhi_epi8(s, zero) : _mm256_unpacklo_epi8(s, zero);
+    const __m256i d16 = kHigh ? _mm256_unpackhi_epi8(d, zero) : _mm256_unpacklo_epi8(d, zero);
+    __m256i a = AlphaLanes<kHigh, false>(s);
+    if (!kFullOpacity) a = Div255x16(_mm256_mullo_epi16(a, opacity));
+    const __m256i A = kOpaqueDst ? full : AlphaLanes<kHigh, false>(d);
+    const __m256i f = kOpaqueDst ? full
+                                 : _mm256_sub_epi16(_mm256_add_epi16(a, A),
+                                                    Div255x16(_mm256_mullo_epi16(a, A)));
+    const __m256i sum =
+        _mm256_adds_epu16(_mm256_mullo_epi16(A, d16), _mm256_mullo_epi16(a, s16));
+    return Lanes{_mm256_min_epu16(sum, _mm256_mullo_epi16(f, full)), f, a, d16};
+  }
+};
+
+// Subtract's and subtract-negative's mix, the SSE2 row's SubtractMix: the general
+// mix around max(0, d - c), the colour where A = 0, and onto an opaque pixel the
+// coverage put max(0, d - a c div 255) as 255 times it over 255.
+template <bool kNegative>
+struct SubtractMixer {
+  template <bool kFullOpacity, bool kOpaqueDst, bool kHigh>
+  [[nodiscard]] QR_AVX2_INLINE Lanes Half(__m256i s, __m256i d, __m256i opacity) const {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = Set16(255);
+    const __m256i s16 = kHigh ? _mm256_unpackhi_epi8(s, zero) : _mm256_unpacklo_epi8(s, zero);
+    const __m256i d16 = kHigh ? _mm256_unpackhi_epi8(d, zero) : _mm256_unpacklo_epi8(d, zero);
+    __m256i a = AlphaLanes<kHigh, false>(s);
+    if (!kFullOpacity) a = Div255x16(_mm256_mullo_epi16(a, opacity));
+    const __m256i c = kNegative ? _mm256_xor_si256(s16, full) : s16;
+    const __m256i put =
+        _mm256_mullo_epi16(_mm256_subs_epu16(d16, Div255x16(_mm256_mullo_epi16(a, c))), full);
+    if (kOpaqueDst) return Lanes{put, full, a, d16};
+    const __m256i A = AlphaLanes<kHigh, false>(d);
+    const __m256i b = _mm256_subs_epu16(d16, c);
+    const __m256i leaned =
+        Select16(_mm256_cmpeq_epi16(A, zero), s16,
+                 Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(c, _mm256_sub_epi16(full, A)),
+                                            _mm256_mullo_epi16(b, A))));
+    const __m256i f = _mm256_sub_epi16(_mm256_add_epi16(a, A), Div255x16(_mm256_mullo_epi16(a, A)));
+    const __m256i x = Div255x16(_mm256_mullo_epi16(A, d16));
+    const __m256i num = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(full, a), x),
+                                         _mm256_mullo_epi16(a, leaned));
+    return Lanes{Select16(_mm256_cmpeq_epi16(A, full), put, num), f, a, d16};
+  }
+};
+
 template <class Mixer, bool kFullOpacity>
 void MixRow(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity, fptrBlendRow sse2) {
   const __m256i alphaMask = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
@@ -421,6 +473,12 @@ QR_DEFINE_MIX_ROW_AVX2(lighten, GeneralMixer<LaneBlend<Lighten16>>)
 QR_DEFINE_MIX_ROW_AVX2(color_dodge, GeneralMixer<LaneBlend<ColorDodge16>>)
 QR_DEFINE_MIX_ROW_AVX2(color_burn, GeneralMixer<LaneBlend<ColorBurn16>>)
 QR_DEFINE_MIX_ROW_AVX2(multiply, MultiplyMixer)
+QR_DEFINE_MIX_ROW_AVX2(add, AddMixer)
+QR_DEFINE_MIX_ROW_AVX2(subtract, SubtractMixer<false>)
+QR_DEFINE_MIX_ROW_AVX2(subtract_negative, SubtractMixer<true>)
+QR_DEFINE_MIX_ROW_AVX2(linear_light, GeneralMixer<LaneBlend<LinearLight16>>)
+QR_DEFINE_MIX_ROW_AVX2(vivid_light, GeneralMixer<LaneBlend<VividLight16>>)
+QR_DEFINE_MIX_ROW_AVX2(pin_light, GeneralMixer<LaneBlend<PinLight16>>)
 
 // Soft light reads its table one lane at a time: its SSE2 row.
 void mix_soft_light_bgra_row_avx2(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {

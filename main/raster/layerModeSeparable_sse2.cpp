@@ -1,6 +1,7 @@
 // The mix rows (fnMix along a row) of the separable modes in 16-bit lanes: screen,
 // overlay, hard light, difference, exclusion, darken, lighten, colour dodge, colour
-// burn and soft light through the general mix, and multiply through its own.
+// burn, soft light, linear, vivid and pin light through the general mix, multiply,
+// add and the two subtractions through their own.
 // Each Op below is the mode's B of layerModeSeparable.cpp on two pixels at once,
 // d and c being 0..255 in 16-bit lanes; lanes whose branch is not taken may wrap
 // and are thrown away by the select. The mix around B is the general one of
@@ -199,6 +200,56 @@ struct MultiplyMix {
         _mm_mullo_epi16(e, Div255x16(_mm_mullo_epi16(s16, d16))));
     // Onto an opaque pixel of the pair f is 255 either way; only its numerator differs.
     return MixLanes{Select16(_mm_cmpeq_epi16(A, full), faded, num), f, a, d16};
+  }
+};
+
+// Add's own mix (LayerMixAdd): with f = a + A - a A div 255 each channel :=
+// min(255, (A d + a c) div f) = min(A d + a c, 255 f) div f. The sum may pass
+// 16 bits; it saturates at 65535, above 255 f <= 65025, so the held numerator is
+// exact. A = 255 gives f = 255 and d + a c div 255 held to 255, the Blt put; A = 0
+// gives c with alpha a.
+struct AddMix {
+  template <bool kFullOpacity, bool kOpaqueDst>
+  static MixLanes Mix2(__m128i s16, __m128i d16, __m128i opacity) {
+    const __m128i full = Set16(255);
+    const __m128i a = Coverage16<kFullOpacity>(s16, opacity);
+    const __m128i A = kOpaqueDst ? full : BroadcastAlpha16(d16);
+    const __m128i f =
+        kOpaqueDst ? full : _mm_sub_epi16(_mm_add_epi16(a, A), Div255x16(_mm_mullo_epi16(a, A)));
+    const __m128i sum = _mm_adds_epu16(_mm_mullo_epi16(A, d16), _mm_mullo_epi16(a, s16));
+    // The unsigned min(sum, 255 f), which SSE2 has no instruction for.
+    const __m128i num = _mm_sub_epi16(sum, _mm_subs_epu16(sum, _mm_mullo_epi16(f, full)));
+    return MixLanes{num, f, a, d16};
+  }
+};
+
+// Subtract's mix (LayerMixSub): the general mix around B = max(0, d - c), except
+// onto an opaque pixel, which takes subtract's own coverage put max(0, d - a c div
+// 255), written as 255 times it over f = 255. kNegative: subtract-negative, whose
+// colour is inverted first (LayerMixSubNeg), but whose transparent destination
+// takes the colour as it is; the general mix gives its leaned B' there, so B' is
+// the colour wherever A = 0 (for subtract that is what the general mix gives).
+template <bool kNegative>
+struct SubtractMix {
+  template <bool kFullOpacity, bool kOpaqueDst>
+  static MixLanes Mix2(__m128i s16, __m128i d16, __m128i opacity) {
+    const __m128i full = Set16(255);
+    const __m128i a = Coverage16<kFullOpacity>(s16, opacity);
+    const __m128i c = kNegative ? _mm_xor_si128(s16, full) : s16;
+    const __m128i put =
+        _mm_mullo_epi16(_mm_subs_epu16(d16, Div255x16(_mm_mullo_epi16(a, c))), full);
+    if (kOpaqueDst) return MixLanes{put, full, a, d16};
+    const __m128i A = BroadcastAlpha16(d16);
+    const __m128i b = _mm_subs_epu16(d16, c);
+    const __m128i leaned = Select16(
+        _mm_cmpeq_epi16(A, _mm_setzero_si128()), s16,
+        Div255x16(_mm_add_epi16(_mm_mullo_epi16(c, _mm_sub_epi16(full, A)), _mm_mullo_epi16(b, A))));
+    const __m128i f = _mm_sub_epi16(_mm_add_epi16(a, A), Div255x16(_mm_mullo_epi16(a, A)));
+    const __m128i x = Div255x16(_mm_mullo_epi16(A, d16));
+    const __m128i num =
+        _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(full, a), x), _mm_mullo_epi16(a, leaned));
+    // Onto an opaque pixel of the pair f is 255 either way; only its numerator differs.
+    return MixLanes{Select16(_mm_cmpeq_epi16(A, full), put, num), f, a, d16};
   }
 };
 
@@ -450,6 +501,12 @@ QR_DEFINE_MIX_ROW_SSE2(color_dodge, GeneralMix<ColorDodge16>)
 QR_DEFINE_MIX_ROW_SSE2(color_burn, GeneralMix<ColorBurn16>)
 QR_DEFINE_MIX_ROW_SSE2(soft_light, GeneralMix<SoftLight16>)
 QR_DEFINE_MIX_ROW_SSE2(multiply, MultiplyMix)
+QR_DEFINE_MIX_ROW_SSE2(add, AddMix)
+QR_DEFINE_MIX_ROW_SSE2(subtract, SubtractMix<false>)
+QR_DEFINE_MIX_ROW_SSE2(subtract_negative, SubtractMix<true>)
+QR_DEFINE_MIX_ROW_SSE2(linear_light, GeneralMix<LinearLight16>)
+QR_DEFINE_MIX_ROW_SSE2(vivid_light, GeneralMix<VividLight16>)
+QR_DEFINE_MIX_ROW_SSE2(pin_light, GeneralMix<PinLight16>)
 
 #undef QR_DEFINE_MIX_ROW_SSE2
 

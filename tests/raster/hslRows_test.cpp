@@ -1,4 +1,4 @@
-// The AVX2 forms of the hue, saturation, color and luminosity mix and blt rows
+// The AVX2 forms of the hue, saturation, color and luminosity mix, blt and put rows
 // against their scalar references: the colour model over every input the modes
 // hand it, each mode's blend on colours that meet every hue quotient and on
 // random pairs, the mix rows on seeded random rows and on every alpha pair with
@@ -317,6 +317,96 @@ TEST(HslRows, Avx2BltRowPutsEveryChannelPairAtEveryCoverage) {
           << "coverage " << coverage << ", v " << v << ", x " << x;
     }
     ASSERT_TRUE(SameRows(forms, src, dst, 255, where)) << "coverage " << coverage << ", " << where;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The put rows (fnPut along a row), whose blend B' rescales one colour to the
+// other's chroma and luma with integer quotients instead of the model's tables.
+struct PutForms {
+  const char* name;
+  RowForms rows;
+};
+const PutForms kPutForms[] = {
+    {"hue",
+     {detail::put_hue_bgra_row_scalar, detail::put_hue_bgra_row_avx2,
+      detail::put_hue_bgra_row_avx512}},
+    {"saturation",
+     {detail::put_saturation_bgra_row_scalar, detail::put_saturation_bgra_row_avx2,
+      detail::put_saturation_bgra_row_avx512}},
+    {"color",
+     {detail::put_color_bgra_row_scalar, detail::put_color_bgra_row_avx2,
+      detail::put_color_bgra_row_avx512}},
+    {"luminosity",
+     {detail::put_luminosity_bgra_row_scalar, detail::put_luminosity_bgra_row_avx2,
+      detail::put_luminosity_bgra_row_avx512}},
+};
+
+// Seeded random rows (greys and channel ties among them, any destination alpha,
+// kept) and every pair of source alpha and opacity, which gives every coverage.
+TEST(HslRows, Avx2PutRowsEqualTheScalarRows) {
+  if (!detail::CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  for (const PutForms& form : kPutForms) {
+    std::string where;
+    for (uint32_t iter = 0; iter < 400; ++iter) {
+      std::mt19937 rng(iter);
+      const size_t count = iter % 10 == 9 ? 1000 : rng() % 71;
+      const Cardinal opacity = iter < 256 ? iter : rng() % 2 ? 255 : rng() & 0x1FFu;
+      const std::vector<sBGRA> src = RandomRow(rng, count);
+      const std::vector<sBGRA> dst = RandomRow(rng, count);
+      ASSERT_TRUE(SameRows(form.rows, src, dst, opacity, where))
+          << form.name << ", iteration " << iter << ", " << where;
+    }
+    std::mt19937 rng(9);
+    std::vector<sBGRA> src(256 * 8), dst(256 * 8);
+    for (Cardinal opacity = 0; opacity < 256; ++opacity) {
+      for (uint32_t i = 0; i < src.size(); ++i) {
+        src[i].all = rng();
+        dst[i].all = rng();
+        src[i].A = uint8_t(i / 8);
+      }
+      ASSERT_TRUE(SameRows(form.rows, src, dst, opacity, where))
+          << form.name << ", every source alpha, " << where;
+    }
+  }
+}
+
+// At full coverage the put row stores B' itself. Every destination colour
+// (2^24) meets a colour that walks the colours of every hue quotient and the
+// greys, so each mode's rescale sees every colour as the pixel it rescales or
+// as the one that gives the chroma and luma: hue and color rescale the colour
+// to every destination's chroma and luma, saturation and luminosity rescale
+// every destination colour.
+TEST(HslRows, Avx2PutBlendEqualsTheScalarOnEveryDestinationColour) {
+  if (!detail::CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  std::mt19937 rng(13);
+  std::vector<Cardinal> colours = EveryHueQuotient(rng);
+  for (uint32_t v = 0; v < 256; ++v)
+    colours.push_back(v * 0x010101u);
+  for (const PutForms& form : kPutForms) {
+    constexpr int32_t kParts = 4;
+    std::array<std::string, kParts> failures;
+    OnThreads(kParts, [&](int32_t part) {
+      constexpr uint32_t kRun = 1u << 16;
+      std::vector<sBGRA> src(kRun), dst(kRun);
+      for (uint32_t base = uint32_t(part) * kRun; base < (1u << 24); base += kParts * kRun) {
+        for (uint32_t i = 0; i < kRun; ++i) {
+          const uint32_t colour = base + i;
+          dst[i].all = 0xFF000000u | colour;
+          src[i].all = 0xFF000000u | colours[(colour * 7u + (colour >> 16)) % colours.size()];
+        }
+        std::string where;
+        if (!SameRows(form.rows, src, dst, 255, where)) {
+          failures[size_t(part)] = where;
+          return;
+        }
+      }
+    });
+    for (const std::string& f : failures)
+      ASSERT_TRUE(f.empty()) << form.name << ", " << f;
   }
 }
 

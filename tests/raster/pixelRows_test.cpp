@@ -218,6 +218,12 @@ const SseForm kSseForms[] = {
     QR_MIX_ROW_FORMS("colour burn", color_burn, LayerMixColorBurn),
     QR_MIX_ROW_FORMS("soft light", soft_light, LayerMixSoftLight),
     QR_MIX_ROW_FORMS("multiply", multiply, LayerMixMul),
+    QR_MIX_ROW_FORMS("add", add, LayerMixAdd),
+    QR_MIX_ROW_FORMS("subtract", subtract, LayerMixSub),
+    QR_MIX_ROW_FORMS("subtract-negative", subtract_negative, LayerMixSubNeg),
+    QR_MIX_ROW_FORMS("linear light", linear_light, LayerMixLinearLight),
+    QR_MIX_ROW_FORMS("vivid light", vivid_light, LayerMixVividLight),
+    QR_MIX_ROW_FORMS("pin light", pin_light, LayerMixPinLight),
 };
 #undef QR_MIX_ROW_FORMS
 
