@@ -35,10 +35,12 @@
 #include "main/layers/Layer.h"
 #include "main/layers/layerBlend.h"
 #include "main/raster/blocks.h"
+#include "main/raster/boxBands.h"
 #include "main/raster/pixelMix.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
+#include "main/system/bandPool.h"
 #include "main/system/bugCheck.h"
 #include "main/transform/selectMove.h"
 #include "main/transform/selectTransform.h"
@@ -122,6 +124,32 @@ bool PassOver(const CLayerMngr& layers, int32_t& i, int32_t c, bool enterPassThr
     return true;
   }
   return false;
+}
+
+// The rows of one band of a level's composite; 0 (the whole box in one band)
+// when the composite must run in one piece:
+// - a free transform or a selection move draws its preview, and the engines
+//   keep working state while they draw;
+// - a layer has a dissolve pattern, whose generator restarts at every blit,
+//   so cutting the box would change its pixels;
+// - a set's cache (a marker's level image, written during the composite)
+//   lies on its tile grid so that a band's rows share a tile with another
+//   band's, and two threads would commit the same tile.
+constexpr int32_t kComposeBandRows = 64;
+
+[[nodiscard]] int32_t ComposeBandRows(const TPaper& paper, const CLayerMngr& layers,
+                                      int32_t level) {
+  if (paper.isTransformImage() || paper.SelectSplitter() != nullptr) return 0;
+  for (int32_t i = 0; i <= layers.getMaxIndex(); ++i) {
+    const CLayerData& L = *layers.getLayer(i);
+    if (L.ditherEnable) return 0;
+    if (L.LayerType() != ltSetBegin && L.LayerType() != ltSetEnd) continue;
+    const CBlockVMTC* cache = L.GetImage(level);
+    if (cache == nullptr) continue;
+    const int32_t edge = 1 << cache->BlockShift();
+    if (kComposeBandRows % edge != 0 || L.GetMipmapOriginY(level) % edge != 0) return 0;
+  }
+  return kComposeBandRows;
 }
 
 // The layer the flow image stands in for, -1 when it stands in for none.
@@ -698,7 +726,18 @@ void TPaper::UpdateMergedImageLocked(int32_t ALevel, const sBox* ABox) {
   std::lock_guard oneAtATime(levelLocks_[size_t(k)]);
   // A tile that cannot be committed warns once per composite.
   CCommitWarningScope oneWarning;
-  (this->*FMergeLayerFunction)(k, &box);
+  // Bands of rows over the band workers; every band walks the whole stack
+  // over its own rows of the view and of the scratch images.
+  platform::BandRunOptions options;
+  options.cancel = &FStopMergeFlag;
+  platform::BandPool& pool = composePool_ != nullptr ? *composePool_ : platform::SharedBandPool();
+  RunBoxBands(
+      pool, box, ComposeBandRows(*this, *layerMngr, k),
+      [&](const sBox& band) {
+        sBox b = band;
+        (this->*FMergeLayerFunction)(k, &b);
+      },
+      options);
 }
 
 void TPaper::UpdateMergedImages(const sBox* ABox) {

@@ -49,4 +49,7 @@ struct TPaperTestHooks {
   static bool& NowUndoOrRedo(TPaper& APaper) { return APaper.FNowUndoOrRedo; }
   static std::atomic<bool>& StopMergeFlag(TPaper& APaper) { return APaper.FStopMergeFlag; }
   static CGradation& Gradation(TPaper& APaper) { return APaper.m_grad; }
+  // The band workers the document's composites run on (nullptr: the shared
+  // pool).
+  static platform::BandPool*& ComposePool(TPaper& APaper) { return APaper.composePool_; }
 };
