@@ -107,3 +107,45 @@ TEST(ComposeBands, ADissolvedLayerKeepsThePatternOfOneBlit) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scratch images of sets and clipping groups cost nothing until a level's
+// composite needs them; then they have the level's size.
+TEST(ComposeScratch, IsMadeByTheFirstCompositeOfASetOrClippingGroup) {
+  constexpr int32_t kW = 80, kH = 48;
+  const sSize sizes[] = {{80, 48}, {40, 24}, {20, 12}, {10, 6}, {5, 3}};
+  struct SCase {
+    const char* name;
+    bool clipping;
+  };
+  for (const SCase c : {SCase{"a set", false}, SCase{"a clipping group", true}}) {
+    SCOPED_TRACE(c.name);
+    TPaper paper;
+    ASSERT_TRUE(papersupport::MakeBarePaper(paper, kW, kH, {.layers = 2, .viewImages = true}));
+    TPaperViews& views = TPaperTestHooks::Views(paper);
+    paper.makeMergedImage();
+    for (size_t k = 0; k < 5; ++k) {
+      EXPECT_EQ(views.FTmpClippingImageList[k]->Width(), 0) << k;
+      EXPECT_EQ(views.FTmpMergeImageList[k]->Width(), 0) << k;
+    }
+    CLayerMngr& m = *paper.__getLayerMngr();
+    if (c.clipping) {
+      m.getLayer(1)->ChangeUnderLyrClip(true);
+    } else {
+      ASSERT_GE(m.InsertLayerSet(2, LM_STD, "set", true), 0);
+    }
+    paper.makeMergedImage(2);
+    // Only the one the stack uses, only at the level composited.
+    for (size_t k = 0; k < 5; ++k) {
+      const int32_t w = k == 2 ? sizes[k].x : 0;
+      EXPECT_EQ(views.FTmpClippingImageList[k]->Width(), c.clipping ? w : 0) << k;
+      EXPECT_EQ(views.FTmpMergeImageList[k]->Width(), c.clipping ? 0 : w) << k;
+    }
+    const TMTC& made = c.clipping ? *views.FTmpClippingImageList[2] : *views.FTmpMergeImageList[2];
+    EXPECT_EQ(made.Height(), sizes[2].y);
+    EXPECT_EQ(made.getColor(3, 4), TPaper::kTransparentColor);
+  }
+}
+
+}  // namespace
