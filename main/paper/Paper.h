@@ -36,6 +36,10 @@
 #include "main/system/manualResetEvent.h"
 #include "main/transform/transformTypes.h"
 
+namespace platform {
+class BandPool;
+}  // namespace platform
+
 class TStroke;
 class TChannel;
 class CMaskData;
@@ -677,6 +681,8 @@ class TPaper : public IPaperSizeSource {
   std::atomic<std::thread::id> changeOwner_{};
   // One composite per level at a time.
   std::array<std::mutex, kViewLevelCount> levelLocks_;
+  // The band workers composites run on; nullptr: the process's shared pool.
+  platform::BandPool* composePool_ = nullptr;
 
  public:
   // ---- Paper setup (PaperSetup.cpp): paper creation, size and colour, the

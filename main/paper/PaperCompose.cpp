@@ -35,10 +35,12 @@
 #include "main/layers/Layer.h"
 #include "main/layers/layerBlend.h"
 #include "main/raster/blocks.h"
+#include "main/raster/boxBands.h"
 #include "main/raster/pixelMix.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
+#include "main/system/bandPool.h"
 #include "main/system/bugCheck.h"
 #include "main/transform/selectMove.h"
 #include "main/transform/selectTransform.h"
@@ -122,6 +124,48 @@ bool PassOver(const CLayerMngr& layers, int32_t& i, int32_t c, bool enterPassThr
     return true;
   }
   return false;
+}
+
+// The rows of one band of a level's composite; 0 (the whole box in one band)
+// when the composite must run in one piece:
+// - a free transform or a selection move draws its preview, and the engines
+//   keep working state while they draw;
+// - a layer has a dissolve pattern, whose generator restarts at every blit,
+//   so cutting the box would change its pixels;
+// - a set's cache (a marker's level image, written during the composite)
+//   lies on its tile grid so that a band's rows share a tile with another
+//   band's, and two threads would commit the same tile.
+constexpr int32_t kComposeBandRows = 64;
+
+[[nodiscard]] int32_t ComposeBandRows(const TPaper& paper, const CLayerMngr& layers,
+                                      int32_t level) {
+  if (paper.isTransformImage() || paper.SelectSplitter() != nullptr) return 0;
+  for (int32_t i = 0; i <= layers.getMaxIndex(); ++i) {
+    const CLayerData& L = *layers.getLayer(i);
+    if (L.ditherEnable) return 0;
+    if (L.LayerType() != ltSetBegin && L.LayerType() != ltSetEnd) continue;
+    const CBlockVMTC* cache = L.GetImage(level);
+    if (cache == nullptr) continue;
+    const int32_t edge = 1 << cache->BlockShift();
+    if (kComposeBandRows % edge != 0 || L.GetMipmapOriginY(level) % edge != 0) return 0;
+  }
+  return kComposeBandRows;
+}
+
+// Which scratch images a composite of the stack uses: the clipping image for
+// a clipping group (a clipped layer), the set image for a set.
+struct SScratchNeed {
+  bool clipping = false;
+  bool set = false;
+};
+[[nodiscard]] SScratchNeed ScratchNeed(const CLayerMngr& layers) {
+  SScratchNeed need;
+  for (int32_t i = 0; i <= layers.getMaxIndex(); ++i) {
+    const CLayerData& L = *layers.getLayer(i);
+    need.clipping = need.clipping || L.isClipped();
+    need.set = need.set || IsSetBegin(L);
+  }
+  return need;
 }
 
 // The layer the flow image stands in for, -1 when it stands in for none.
@@ -686,19 +730,31 @@ void TPaper::UpdateMergedImage(int32_t ALevel, const sBox* ABox) {
 void TPaper::UpdateMergedImageLocked(int32_t ALevel, const sBox* ABox) {
   const int32_t k = std::clamp(ALevel, 0, kViewLevelCount - 1);
   TTC* view = views_.FMergedImageList[size_t(k)].get();
-  TMTC* clip = views_.FTmpClippingImageList[size_t(k)].get();
-  TMTC* set = views_.FTmpMergeImageList[size_t(k)].get();
-  if (!CDibCore::IsValid(view) || !CDibCore::IsValid(clip) || !CDibCore::IsValid(set) ||
-      layerMngr == nullptr)
-    return;
+  if (!CDibCore::IsValid(view) || layerMngr == nullptr) return;
   sBox box = ABox != nullptr ? *ABox : SBoxFromSize(*view->PSZ());
-  // The scratch images have the level's size; a size that failed to be set
-  // only narrows what is built.
-  if (!view->clipping(box) || !clip->clipping(box) || !set->clipping(box)) return;
+  if (!view->clipping(box)) return;
   std::lock_guard oneAtATime(levelLocks_[size_t(k)]);
   // A tile that cannot be committed warns once per composite.
   CCommitWarningScope oneWarning;
-  (this->*FMergeLayerFunction)(k, &box);
+  const SScratchNeed need = ScratchNeed(*layerMngr);
+  // Scratch images that cannot be had leave the level as it was, with the
+  // warning of memory running out.
+  if (!views_.MakeScratch(k, need.clipping, need.set)) {
+    NoteCommitFailures(1);
+    return;
+  }
+  if (need.clipping && !views_.FTmpClippingImageList[size_t(k)]->clipping(box)) return;
+  if (need.set && !views_.FTmpMergeImageList[size_t(k)]->clipping(box)) return;
+  // Bands of rows over the band workers; every band walks the whole stack
+  // over its own rows of the view and of the scratch images. The stop flag is
+  // left to the walks, not to the band run: a stopped composite still gives
+  // every row what the routine puts down before its walk (the canvas of the
+  // current one), so no band may be left out.
+  platform::BandPool& pool = composePool_ != nullptr ? *composePool_ : platform::SharedBandPool();
+  RunBoxBands(pool, box, ComposeBandRows(*this, *layerMngr, k), [&](const sBox& band) {
+    sBox b = band;
+    (this->*FMergeLayerFunction)(k, &b);
+  });
 }
 
 void TPaper::UpdateMergedImages(const sBox* ABox) {
@@ -808,11 +864,13 @@ void TPaper::SetSelectSplitter(std::unique_ptr<TSelectMove> AEngine) {
 // Sizes.
 
 bool TPaper::resizeViewImages(int32_t AWidth, int32_t AHeight) {
-  // All fifteen images are made before any is replaced, so a failure leaves
-  // the document showing what it showed.
+  // The five views are made before any is replaced, so a failure leaves the
+  // document showing what it showed. The scratch images come empty: each
+  // level makes its own the first time a composite needs them.
   std::array<std::unique_ptr<TTC>, kViewLevelCount> views;
   std::array<std::unique_ptr<TMTC>, kViewLevelCount> clipping;
   std::array<std::unique_ptr<TMTC>, kViewLevelCount> sets;
+  std::array<sSize, kViewLevelCount> scratchSizes{};
   try {
     const auto made = [](TMTC& image, int32_t w, int32_t h) {
       if (!image.Resize(w, h) || (w > 0 && h > 0 && !image.isEnable())) return false;
@@ -824,15 +882,14 @@ bool TPaper::resizeViewImages(int32_t AWidth, int32_t AHeight) {
       views[k] = std::make_unique<TTC>();
       clipping[k] = std::make_unique<TMTC>();
       sets[k] = std::make_unique<TMTC>();
-      if (!made(*views[k], size.x, size.y) || !made(*clipping[k], size.x, size.y) ||
-          !made(*sets[k], size.x, size.y))
-        return false;
+      scratchSizes[k] = size;
+      if (!made(*views[k], size.x, size.y)) return false;
       size = sSize{HalveLevelSide(size.x), HalveLevelSide(size.y)};
     }
   } catch (const std::bad_alloc&) {
     return false;
   }
   TPaperWriteLock change = lockForChange();
-  views_.Swap(views, clipping, sets);
+  views_.Swap(views, clipping, sets, scratchSizes);
   return true;
 }

@@ -54,4 +54,7 @@ struct TPaperTestHooks {
   // The basic states the document writes ahead of its events, for tests
   // that write an event's packet themselves.
   static SEvBasicState BasicState(const TPaper& APaper) { return APaper.MakeBasicState(); }
+  // The band workers the document's composites run on (nullptr: the shared
+  // pool).
+  static platform::BandPool*& ComposePool(TPaper& APaper) { return APaper.composePool_; }
 };

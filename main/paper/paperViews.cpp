@@ -1,6 +1,12 @@
 #include "main/paper/paperViews.h"
 
+#include <new>
 #include <utility>
+
+namespace {
+// What a scratch image holds wherever no composite is using it.
+constexpr Cardinal kClearPixel = 0x00FFFFFFu;
+}  // namespace
 
 TPaperViews::TPaperViews() {
   m_vram = std::make_unique<TTC>(1, 1);
@@ -20,11 +26,36 @@ TTC* TPaperViews::MergedImage(int32_t ALevel) const {
 
 void TPaperViews::Swap(std::array<std::unique_ptr<TTC>, kPaperViewLevelCount>& AViews,
                        std::array<std::unique_ptr<TMTC>, kPaperViewLevelCount>& AClipping,
-                       std::array<std::unique_ptr<TMTC>, kPaperViewLevelCount>& ASets) {
+                       std::array<std::unique_ptr<TMTC>, kPaperViewLevelCount>& ASets,
+                       std::array<sSize, kPaperViewLevelCount>& AScratchSizes) {
   FMergedImageList.swap(AViews);
   FTmpClippingImageList.swap(AClipping);
   FTmpMergeImageList.swap(ASets);
+  FScratchSizes.swap(AScratchSizes);
   FTmpClippingImage = FTmpClippingImageList[0].get();
+}
+
+bool TPaperViews::MakeScratch(int32_t ALevel, bool AClipping, bool ASet) {
+  if (ALevel < 0 || ALevel >= kPaperViewLevelCount) return false;
+  const auto k = size_t(ALevel);
+  const sSize size = FScratchSizes[k];
+  const auto make = [&](TMTC* image) {
+    if (image == nullptr) return false;
+    if (image->Width() == size.x && image->Height() == size.y &&
+        (size.x <= 0 || size.y <= 0 || image->isEnable()))
+      return true;
+    bool made = false;
+    try {
+      made = image->Resize(size.x, size.y) && (size.x <= 0 || size.y <= 0 || image->isEnable());
+      if (made) image->fillAll(kClearPixel);
+    } catch (const std::bad_alloc&) {
+      made = false;
+    }
+    if (!made) image->Resize(0, 0);
+    return made;
+  };
+  return (!AClipping || make(FTmpClippingImageList[k].get())) &&
+         (!ASet || make(FTmpMergeImageList[k].get()));
 }
 
 void TPaperViews::Free() {
@@ -35,4 +66,5 @@ void TPaperViews::Free() {
   for (auto& image : FTmpClippingImageList) image.reset();
   for (auto& image : FMergedImageList) image.reset();
   for (auto& image : FTmpMergeImageList) image.reset();
+  FScratchSizes = {};
 }

@@ -9,7 +9,10 @@
 // replaced. The merge thread (and the document's thread) composite into the
 // view levels and the scratch images while holding the document's lock
 // shared; the scratch images of one level are used by one composite at a
-// time (the level's lock), different levels run side by side. The preview is
+// time (the level's lock), different levels run side by side; they are made
+// (MakeScratch) by the first composite of their level that needs them, under
+// that lock, so a document without sets and clipping groups never has them.
+// The preview is
 // the document's thread's alone. The idle event is signalled by the merge
 // thread; the document's thread waits on it before replacing images. The
 // stop flag the document keeps beside this part (TPaper::SetStopMergeFlag)
@@ -20,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "main/raster/geomRecords.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/ttc.h"
 #include "main/system/manualResetEvent.h"
@@ -40,10 +44,18 @@ struct TPaperViews {
   // 0..kPaperViewLevelCount - 1.
   [[nodiscard]] TTC* MergedImage(int32_t ALevel) const;
   // Puts the given view and scratch images in place of the present ones
-  // (which the arrays receive); FTmpClippingImage follows.
+  // (which the arrays receive), and the sizes the scratch images take when
+  // they are made; FTmpClippingImage follows.
   void Swap(std::array<std::unique_ptr<TTC>, kPaperViewLevelCount>& AViews,
             std::array<std::unique_ptr<TMTC>, kPaperViewLevelCount>& AClipping,
-            std::array<std::unique_ptr<TMTC>, kPaperViewLevelCount>& ASets);
+            std::array<std::unique_ptr<TMTC>, kPaperViewLevelCount>& ASets,
+            std::array<sSize, kPaperViewLevelCount>& AScratchSizes);
+  // Makes the scratch images of level ALevel asked for (the clipping image,
+  // the set image) at that level's size, every pixel kTransparentColor,
+  // unless they have it already. False, the one that failed left empty, when
+  // their memory cannot be had (or the level is outside
+  // 0..kPaperViewLevelCount - 1). The caller holds the level's lock.
+  [[nodiscard]] bool MakeScratch(int32_t ALevel, bool AClipping = true, bool ASet = true);
   // Every image freed, the event last.
   void Free();
 
@@ -56,6 +68,8 @@ struct TPaperViews {
   std::array<std::unique_ptr<TMTC>, kPaperViewLevelCount> FTmpMergeImageList;
   TMTC* FTmpClippingImage = nullptr;
   std::array<std::unique_ptr<TMTC>, kPaperViewLevelCount> FTmpClippingImageList;
+  // The size of each level's scratch images once made: the view's size.
+  std::array<sSize, kPaperViewLevelCount> FScratchSizes{};
   // Signalled while the window's merge thread is idle.
   std::unique_ptr<platform::ManualResetEvent> FThreadUpdateEvent;
 };

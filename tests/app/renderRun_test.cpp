@@ -385,3 +385,16 @@ TEST_F(RenderRun, TheBundledSampleIsWhatTheGeneratorMakes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes the long timing record (MakeLongRecord) to the path QR_LONG_RECORD
+// names; skipped without it, since making it takes a while.
+TEST(LongRecord, IsWrittenWhereAsked) {
+  const char* path = std::getenv("QR_LONG_RECORD");
+  if (path == nullptr || *path == '\0') GTEST_SKIP() << "QR_LONG_RECORD names no file";
+  ASSERT_TRUE(MakeLongRecord(path));
+  EXPECT_TRUE(fs::exists(path));
+}
+
+}  // namespace

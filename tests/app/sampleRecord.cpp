@@ -1,7 +1,10 @@
 #include "sampleRecord.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "main/brush/penRender4.h"
@@ -194,4 +197,65 @@ bool MakeSampleRecord(const std::string& recordPath, const std::string& pictureP
   if (!(SaveEventFile(recordPath, p, true, true, -1, -1))) return Failed("SaveEventFile(recordPath, p, true, true, -1, -1)");
   p.makeMergedImage();
   return SavePng(p.GetVRAM(), p.PaperDPI(), picturePath) || Failed("SavePng");
+}
+
+bool MakeLongRecord(const std::string& recordPath, const SLongRecord& shape) {
+  if (shape.layers < 1 || shape.samplesPerStroke < 2 || shape.width < 64 || shape.height < 64)
+    return Failed("the shape of the long record");
+  const auto previousClock = platform::SetMillisecondClockHook(&FixedMilliseconds);
+  struct SRestore {
+    platform::MillisecondClockHook clock;
+    ~SRestore() { platform::SetMillisecondClockHook(clock); }
+  } restore{previousClock};
+
+  CSampleShell shell;
+  std::unique_ptr<TPaper> paper = TPaper::Create(nullptr);
+  if (paper == nullptr) return Failed("TPaper::Create");
+  TPaper& p = *paper;
+  p.SetRecordClock(&FixedRecordTime);
+  const int32_t w = shape.width, h = shape.height;
+  if (!p.eventEditCreate("long", p.FlowImage(), w, h, 350, false, false))
+    return Failed("eventEditCreate");
+  if (!p.startPaintModeQR5()) return Failed("startPaintModeQR5");
+
+  // The layers, each in the next blend mode (pass-through is for sets).
+  TFlowImage* flow = &p.FlowImage();
+  for (int32_t i = 1; i < shape.layers; ++i) {
+    if (!p.eventLayerAdd(flow, i, w, h, LM_STD, 255, true, true)) return Failed("eventLayerAdd");
+    const auto mode = TLayerMode(i % (LM_MAX_NUM - 1));
+    if (mode != LM_STD && !p.EventLayerMode(i, mode, true)) return Failed("EventLayerMode");
+    if (!p.EventLayerTrans(i, uint8_t(255 - (i * 37) % 160), true))
+      return Failed("EventLayerTrans");
+  }
+
+  TStroke& stroke = shell.stroke;
+  SPenParam pen{};
+  SPenRenderAttr attr{};
+  attr.param1 = 60;
+  attr.param2 = 40;
+  attr.param3 = 20;
+  const ePaintLevel levels[] = {PAINT_LEVEL_Qr5, PAINT_LEVEL_Qr4, PAINT_LEVEL_Qr2};
+  const int32_t strokes = (shape.samples + shape.samplesPerStroke - 1) / shape.samplesPerStroke;
+  int32_t left = shape.samples;
+  for (int32_t s = 0; s < strokes; ++s) {
+    const int32_t n = std::max(2, std::min(shape.samplesPerStroke, left));
+    left -= n;
+    // A run of strokes on one layer after another, as a picture is painted.
+    stroke.SetDrawLayer(int32_t(int64_t{s} * shape.layers / strokes));
+    stroke.SetDrawColor(uint32_t(s) * 0x00254F13u & 0x00FFFFFFu);
+    const ePaintLevel level = levels[s % 3];
+    const auto mode = uint8_t((s / 3) % PRMODE_MAX_NUM);
+    pen.reset(float(4 + (s * 7) % 28));
+    shell.render4.changePenParam(pen);
+    shell.render5.changePenParam(pen);
+    shell.render4.changeMode(mode, 255, 0, uint8_t(s % 2));
+    shell.render5.changeMode(mode, PSMODE_Std, 0, uint8_t(s % 2));
+    shell.render5.changeRenderParam(attr, 7);
+    const float y = float(40 + (s * 197) % (h - 80));
+    const float x0 = float((s * 131) % (w / 3));
+    const float x1 = x0 + float(w) * 0.6f;
+    if (!Stroke(p, stroke, level, Wave(x0, x1, y, float(h) * 0.05f, n))) return Failed("Stroke");
+  }
+  if (!SaveEventFile(recordPath, p, true, true, -1, -1)) return Failed("SaveEventFile");
+  return true;
 }

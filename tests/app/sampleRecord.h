@@ -11,3 +11,17 @@
 // step failed.
 [[nodiscard]] bool MakeSampleRecord(const std::string& recordPath,
                                     const std::string& picturePath);
+
+// A long record for timing a render run: a paper of width x height with
+// `layers` layers (every blend mode in turn, varied opacities), painted
+// layer after layer by strokes of every paint level and every render mode
+// of the version-4 and version-5 pens in turn, `samples` pen samples in all.
+// The record is saved at recordPath. False when any step failed.
+struct SLongRecord {
+  int32_t width = 3000;
+  int32_t height = 2000;
+  int32_t layers = 20;
+  int32_t samples = 50000;
+  int32_t samplesPerStroke = 250;
+};
+[[nodiscard]] bool MakeLongRecord(const std::string& recordPath, const SLongRecord& shape = {});

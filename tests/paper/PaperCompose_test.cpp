@@ -185,6 +185,8 @@ TEST(PaperCompose, ViewImagesHaveTheHalvedSizesAndClearScratch) {
   ASSERT_TRUE(paper.resizeViewImages(kW, kH));
   const sSize sizes[] = {{40, 24}, {20, 12}, {10, 6}, {5, 3}, {3, 2}};
   for (size_t k = 0; k < 5; ++k) {
+    // The scratch images as the level's first composite with a set makes them.
+    ASSERT_TRUE(TPaperTestHooks::Views(paper).MakeScratch(int32_t(k)));
     const TMTC* images[] = {TPaperTestHooks::Views(paper).FMergedImageList[k].get(), TPaperTestHooks::Views(paper).FTmpClippingImageList[k].get(),
                             TPaperTestHooks::Views(paper).FTmpMergeImageList[k].get()};
     for (const TMTC* img : images) {

@@ -235,6 +235,8 @@ TEST(PaperSetup, ThePaperSizeGivesEveryViewLevelItsHalvedSize) {
   const int32_t widths[] = {1001, 501, 251, 126, 63};
   for (int32_t k = 0; k < TPaper::kViewLevelCount; ++k) {
     SCOPED_TRACE(k);
+    // The scratch images as the level's first composite with a set makes them.
+    ASSERT_TRUE(TPaperTestHooks::Views(paper).MakeScratch(k));
     for (const TMTC* image : {static_cast<const TMTC*>(TPaperTestHooks::Views(paper).FMergedImageList[k].get()),
                               static_cast<const TMTC*>(TPaperTestHooks::Views(paper).FTmpClippingImageList[k].get()),
                               static_cast<const TMTC*>(TPaperTestHooks::Views(paper).FTmpMergeImageList[k].get())}) {
@@ -295,6 +297,7 @@ TEST(PaperSetup, APaperSizeThatCannotBeHadChangesNothing) {
     EXPECT_EQ(TPaperTestHooks::Views(paper).FMergedImageList[0].get(), view0);
     for (int32_t k = 0; k < TPaper::kViewLevelCount; ++k) {
       EXPECT_EQ(ImageSize(TPaperTestHooks::Views(paper).FMergedImageList[k].get()).x, 64 >> k);
+      ASSERT_TRUE(TPaperTestHooks::Views(paper).MakeScratch(k));
       EXPECT_EQ(ImageSize(TPaperTestHooks::Views(paper).FTmpClippingImageList[k].get()).x, 64 >> k);
       EXPECT_EQ(ImageSize(TPaperTestHooks::Views(paper).FTmpMergeImageList[k].get()).y, 48 >> k);
     }
