@@ -800,8 +800,6 @@ class TPaper : public IPaperSizeSource {
   // A thread holding the change lock does not wait: no composite runs while
   // it holds it, and a merge thread blocked on the lock is never idle.
   bool waitMergeThreadIdle();
-  // The basic states the recorder writes ahead of document events.
-  [[nodiscard]] SEvBasicState MakeBasicState() const;
 
   TRecordClock recordClock_ = nullptr;
 
@@ -1216,17 +1214,6 @@ class TPaper : public IPaperSizeSource {
   bool orgEventLayerDelete(TFlowImage* AFlow, int32_t AIndex);
   bool orgEventLayerCopy(TFlowImage* AFlow, int32_t AIndex);
 
- private:
-  // The end of a recorded change: the undo push's result. While the
-  // document keeps undo, a failed push clears both undo lists and the
-  // recorder's history, which would otherwise hold an event without its
-  // record.
-  bool KeepHistoryInStep(bool APushed);
-  // Records a change (paperRecordChange.h, which the event handlers include).
-  template <class FPacket, class FUndo>
-  bool RecordChange(FPacket&& APacket, FUndo&& AUndo);
-
- public:
   // ---- end of Layer events
 
   // ---- Level-1 and level-2 drawing (PaperStrokeLevel12.cpp): the newest

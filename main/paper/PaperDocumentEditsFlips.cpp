@@ -20,6 +20,8 @@
 using detail::documentEdits::RebindActive;
 using detail::documentEdits::RefreshView;
 
+using detail::MakeBasicState;
+using detail::RecordChange;
 using detail::WholePaperRect;
 namespace {
 
@@ -94,7 +96,7 @@ bool TPaper::EditLayersByCmd(TFlowImage& AFlow, udCmdName ACmd, bool AAll, bool 
       targets.push_back(layer.get());
       ids.push_back(layer->getUniqueID());
     }
-    if (ARecord) state = MakeBasicState();
+    if (ARecord) state = MakeBasicState(*this);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -126,6 +128,7 @@ bool TPaper::EditLayersByCmd(TFlowImage& AFlow, udCmdName ACmd, bool AAll, bool 
   if (ARecord) {
     sBox box = WholeImageBox(*activeLayer);
     (void)RecordChange(
+        *this,
         [&] {
           return eventMngr == nullptr || !eventMngr->canRecord() ||
                  eventMngr->pushEventGlobalCmd(state, code);
@@ -141,13 +144,14 @@ bool TPaper::EventEditRotate(TFlowImage& AFlow, bool right, bool undo) {
   const int32_t active = layerMngr->ActiveLayer();
   SEvBasicState state;
   try {
-    if (undo) state = MakeBasicState();
+    if (undo) state = MakeBasicState(*this);
   } catch (const std::bad_alloc&) {
     return false;
   }
   if (!doRot90(right)) return false;
   if (undo) {
     (void)RecordChange(
+        *this,
         [&] {
           return eventMngr == nullptr || !eventMngr->canRecord() ||
                  eventMngr->pushEventGlobalCmd(state,

@@ -20,6 +20,8 @@
 #include "main/raster/warning.h"
 #include "main/rulers/rulerData.h"
 
+using detail::MakeBasicState;
+using detail::RecordChange;
 using detail::documentEdits::ConfirmWithoutUndo;
 using detail::documentEdits::FinishDocumentEdit;
 using detail::documentEdits::RebindActive;
@@ -113,7 +115,7 @@ bool TPaper::EditCanvasSize(TFlowImage& AFlow, int32_t w, int32_t h, uint8_t pla
   calcAnchorOffset(newSize, m_paperSize, offset, place);
   SEvBasicState state;
   try {
-    if (ARecord) state = MakeBasicState();
+    if (ARecord) state = MakeBasicState(*this);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -142,13 +144,13 @@ bool TPaper::EditCanvasSize(TFlowImage& AFlow, int32_t w, int32_t h, uint8_t pla
   };
   if (keepUndo) {
     const int32_t active = layerMngr->ActiveLayer();
-    (void)RecordChange(packet, [&] {
+    (void)RecordChange(*this, packet, [&] {
       return paperundo::PushResized(
           *this, TUndoObject(std::move(lists.layers)), active, w, h, place,
           moveRulers ? TUndoObject(std::move(lists.rulers)) : TUndoObject());
     });
   } else {
-    if (ARecord) (void)RecordChange(packet, [] { return true; });
+    if (ARecord) (void)RecordChange(*this, packet, [] { return true; });
     // Records made before the change would step back over it.
     EventEditUndoDispose();
   }
@@ -176,7 +178,7 @@ bool TPaper::EditCrop(TFlowImage& AFlow, int32_t idx, const sBox& box, bool ARec
   WaitCursorScope waitCursor;
   SEvBasicState state;
   try {
-    if (ARecord) state = MakeBasicState();
+    if (ARecord) state = MakeBasicState(*this);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -198,13 +200,13 @@ bool TPaper::EditCrop(TFlowImage& AFlow, int32_t idx, const sBox& box, bool ARec
   };
   if (ARecord && isUndoEnable()) {
     const sRect rc{{{box.x, box.y, box.x + box.w, box.y + box.h}}};
-    (void)RecordChange(packet, [&] {
+    (void)RecordChange(*this, packet, [&] {
       return paperundo::PushCropped(
           *this, TUndoObject(std::move(lists.layers)), idx, rc,
           moveRulers ? TUndoObject(std::move(lists.rulers)) : TUndoObject());
     });
   } else {
-    if (ARecord) (void)RecordChange(packet, [] { return true; });
+    if (ARecord) (void)RecordChange(*this, packet, [] { return true; });
     EventEditUndoDispose();
   }
   lists = TDocumentLists{};

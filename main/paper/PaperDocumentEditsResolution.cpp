@@ -22,6 +22,8 @@
 #include "main/rulers/rulerData.h"
 #include "main/text/textData.h"
 
+using detail::MakeBasicState;
+using detail::RecordChange;
 using detail::documentEdits::ConfirmWithoutUndo;
 using detail::documentEdits::FinishDocumentEdit;
 using detail::documentEdits::SwapInDocumentLists;
@@ -108,7 +110,7 @@ bool TPaper::EditResolution(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver
   std::vector<SEvTextLayerText> texts;
   try {
     if (ARecord) {
-      state = MakeBasicState();
+      state = MakeBasicState(*this);
       if (!TextLayersOf(*layerMngr, texts)) return false;
     }
   } catch (const std::bad_alloc&) {
@@ -153,7 +155,7 @@ bool TPaper::EditResolution(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver
   };
   if (keepUndo) {
     const int32_t active = layerMngr->ActiveLayer();
-    (void)RecordChange(packet, [&] {
+    (void)RecordChange(*this, packet, [&] {
       if (!paperundo::PushResolution(
               *this, TUndoObject(std::move(lists.layers)), active, w, h,
               scaleRulers ? TUndoObject(std::move(lists.rulers)) : TUndoObject()))
@@ -165,7 +167,7 @@ bool TPaper::EditResolution(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver
       return true;
     });
   } else {
-    if (ARecord) (void)RecordChange(packet, [] { return true; });
+    if (ARecord) (void)RecordChange(*this, packet, [] { return true; });
     EventEditUndoDispose();
   }
   lists = TDocumentLists{};

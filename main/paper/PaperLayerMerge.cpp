@@ -32,6 +32,8 @@
 #include "main/raster/vtc.h"
 #include "main/system/bugCheck.h"
 
+using detail::MakeBasicState;
+using detail::RecordChange;
 using detail::WholePaperRect;
 
 namespace {
@@ -276,10 +278,11 @@ bool TPaper::MergeVisibleLayers(TFlowImage& AFlowImage, bool AFillCanvas, uint32
     }
     if (ARecord)
       (void)RecordChange(
+          *this,
           [&] {
             return eventMngr == nullptr || !eventMngr->canRecord() ||
-                   eventMngr->pushEventGlobalData2(MakeBasicState(), kGlobalVisibleMerge, active,
-                                                   AFillCanvas ? 1 : 0, AVersion,
+                   eventMngr->pushEventGlobalData2(MakeBasicState(*this), kGlobalVisibleMerge,
+                                                   active, AFillCanvas ? 1 : 0, AVersion,
                                                    AFillCanvas ? 1 : 0);
           },
           [&] {
@@ -356,9 +359,10 @@ bool TPaper::BindWithLower(TFlowImage& AFlow, int32_t AIndex, uint32_t AVersion,
       kept->addOwned(std::move(oldLower));
       kept->addOwned(std::move(upper));
       (void)RecordChange(
+          *this,
           [&] {
             if (eventMngr == nullptr || !eventMngr->canRecord()) return true;
-            const SEvBasicState st = MakeBasicState();
+            const SEvBasicState st = MakeBasicState(*this);
             return ACode == kCmdCombLower
                        ? eventMngr->pushEventLayerCmd(st, AIndex, lower, ACode)
                        : eventMngr->pushEventLayerCmdEx(st, AIndex, lower, int32_t(AVersion), 0,
@@ -407,9 +411,10 @@ bool TPaper::eventLayerBindBelowEx(TFlowImage& AFlowImage, int32_t AIndex, uint3
       kept->addOwned(std::move(lowerLayer));
       kept->addOwned(std::move(upperLayer));
       (void)RecordChange(
+          *this,
           [&] {
             return eventMngr == nullptr || !eventMngr->canRecord() ||
-                   eventMngr->pushEventLayerCmdEx(MakeBasicState(), AIndex, lower,
+                   eventMngr->pushEventLayerCmdEx(MakeBasicState(*this), AIndex, lower,
                                                   int32_t(ABindVersion), 0, kCmdBindBelowNew);
           },
           [&] {
@@ -448,7 +453,7 @@ bool TPaper::eventLayerGroupBind(TFlowImage& AFlow, int32_t AIndex, int32_t ACou
     const int32_t headLevel = head.getGroupLevel();
     const int32_t count = getLayerCount();
     SEvBasicState basic;
-    if (ARecord) basic = MakeBasicState();
+    if (ARecord) basic = MakeBasicState(*this);
 
     sRect R{};
     (void)findMaxVisRect(AIndex, ACount, R, true);
@@ -505,6 +510,7 @@ bool TPaper::eventLayerGroupBind(TFlowImage& AFlow, int32_t AIndex, int32_t ACou
       removed->addOwned(std::move(layer));
     if (ARecord)
       (void)RecordChange(
+          *this,
           [&] {
             const uint32_t value = uint32_t(headLevel & 0xFFFF) | (uint32_t(count & 0xFFFF) << 16);
             return eventMngr == nullptr || !eventMngr->canRecord() ||

@@ -29,6 +29,9 @@
 #include "main/rulers/rulerData.h"
 #include "main/text/textData.h"
 
+using detail::MakeBasicState;
+using detail::RecordChange;
+
 namespace {
 
 using paperselect::AllStateOf;
@@ -166,11 +169,12 @@ bool TPaper::PasteNewLayer(TFlowImage& AFlow, const TMTC& AImage, const SClipLay
       layerMngr->setCurIndex(active);
       return false;
     }
-    (void)RecordChange([] { return true; },
-                       [&] {
-                         return paperundo::PushLayerAdded(*this, udcnComplexPasteLayer, index,
-                                                          layer->getUniqueID(), active, activeID);
-                       });
+    (void)RecordChange(
+        *this, [] { return true; },
+        [&] {
+          return paperundo::PushLayerAdded(*this, udcnComplexPasteLayer, index,
+                                           layer->getUniqueID(), active, activeID);
+        });
   }
 
   sRect dirty = SBoxToSRect(whole);
@@ -245,8 +249,8 @@ bool TPaper::PasteIntoLayer(TFlowImage& AFlow, int32_t AIndex, const TMTC& AImag
       if (!written) return false;
     }
     sBox saved = fit;
-    (void)RecordChange([] { return true; },
-                       [&] { return undoStockPart(AIndex, saved, udcnImagePaste); });
+    (void)RecordChange(
+        *this, [] { return true; }, [&] { return undoStockPart(AIndex, saved, udcnImagePaste); });
   }
 
   TPoint at{0, 0};
@@ -278,7 +282,7 @@ bool TPaper::eventPasteNewTextLayer(const SClipLayerAttr& AHeader, const std::u1
   std::unique_ptr<TFontList> empty;
   const bool hadList = AList != nullptr;
   try {
-    if (ARecord) state = MakeBasicState();
+    if (ARecord) state = MakeBasicState(*this);
     if (!ATitle.empty()) title = Utf16ToUtf8(ATitle);
     if (AList == nullptr) empty = std::make_unique<TFontList>();
   } catch (const std::bad_alloc&) {
@@ -341,11 +345,12 @@ bool TPaper::eventPasteNewTextLayer(const SClipLayerAttr& AHeader, const std::u1
       }
       if (!written) return takeBack();
     }
-    (void)RecordChange([] { return true; },
-                       [&] {
-                         return paperundo::PushLayerAdded(*this, udcnComplexPasteTextLayer, index,
-                                                          layer->getUniqueID(), active, activeID);
-                       });
+    (void)RecordChange(
+        *this, [] { return true; },
+        [&] {
+          return paperundo::PushLayerAdded(*this, udcnComplexPasteTextLayer, index,
+                                           layer->getUniqueID(), active, activeID);
+        });
   }
   (void)EventLayerActive(FFlowImage.get(), index);
   layer->updateMipmapCaches();
@@ -380,11 +385,11 @@ bool TPaper::eventPasteNewRuler(int32_t AIndex, std::unique_ptr<TRulerData>& ARu
       rulers->FActiveIndex = activeBefore;
       return false;
     }
-    (void)RecordChange([] { return true; },
-                       [&] {
-                         return paperundo::PushRulerInserted(*this, udcnRulerInsert, AIndex,
-                                                             ruler->FUniqueID);
-                       });
+    (void)RecordChange(
+        *this, [] { return true; },
+        [&] {
+          return paperundo::PushRulerInserted(*this, udcnRulerInsert, AIndex, ruler->FUniqueID);
+        });
   }
   return true;
 }
@@ -435,12 +440,13 @@ bool TPaper::eventPasteMask(int32_t AIndex, const TChannel* AChannel, const TPoi
       (void)maskMngr->setCurIndex(current);
       return false;
     }
-    (void)RecordChange([] { return true; },
-                       [&] {
-                         return paperundo::PushMaskInserted(*this, udcnMaskPaste, layerIndex,
-                                                            AIndex, mask.getUniqueID(), AIndex,
-                                                            current, TUndoObject::reference(mask));
-                       });
+    (void)RecordChange(
+        *this, [] { return true; },
+        [&] {
+          return paperundo::PushMaskInserted(*this, udcnMaskPaste, layerIndex, AIndex,
+                                             mask.getUniqueID(), AIndex, current,
+                                             TUndoObject::reference(mask));
+        });
   }
   maskMngr->renumberIndex();
   (void)maskMngr->setCurIndex(AIndex);

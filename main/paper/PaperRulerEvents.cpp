@@ -21,6 +21,9 @@
 #include "main/rulers/rulerData.h"
 #include "main/rulers/rulerPers.h"
 
+using detail::KeepHistoryInStep;
+using detail::RecordChange;
+
 namespace {
 
 // The eye level's rotation command of a replayed rotation.
@@ -90,6 +93,7 @@ bool TPaper::eventRulerActivate(int32_t AIndex, bool AVisible, bool ARecord) {
     const bool visibleBefore = ruler->FVisible;
     const int32_t activeBefore = rulers.FActiveIndex;
     (void)RecordChange(
+        *this,
         [&] {
           return WriteRulerPacket(*this, [&](CEventMngr& m) {
             return m.pushEventRuler(AIndex, EvRulerOf(*ruler), kRulerActivate, AVisible ? 1 : 0, 0);
@@ -110,6 +114,7 @@ bool TPaper::eventRulerMove(int32_t AFrom, int32_t ATo, bool ARecord) {
   if (getRulerData(AFrom) == nullptr || target == nullptr) return false;
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           // The packet holds the source index, then the destination: what a
           // replay passes back here.
@@ -129,6 +134,7 @@ bool TPaper::eventRulerDuplicate(int32_t AIndex, bool ARecord) {
     TRulerData* copy = getActiveRulerData();
     const int32_t active = getActiveRulerIndex();
     (void)RecordChange(
+        *this,
         [&] {
           return WriteRulerPacket(*this, [&](CEventMngr& m) {
             return m.pushEventRuler(AIndex, EvRulerOf(*copy), kRulerDuplicate, 0, 0);
@@ -154,7 +160,7 @@ bool TPaper::eventRulerRemove(int32_t AIndex, bool ARecord) {
     return m.pushEventRuler(recordedIndex, EvRulerOf(ruler), kRulerRemove, 0, 0);
   });
   std::unique_ptr<TRulerData> taken;
-  if (!FRulerMngr->removeData(AIndex, taken)) return KeepHistoryInStep(false);
+  if (!FRulerMngr->removeData(AIndex, taken)) return KeepHistoryInStep(*this, false);
   const int32_t id = taken->FUniqueID;
   bool pushed = false;
   if (written) {
@@ -164,7 +170,7 @@ bool TPaper::eventRulerRemove(int32_t AIndex, bool ARecord) {
       pushed = false;
     }
   }
-  (void)KeepHistoryInStep(pushed);
+  (void)KeepHistoryInStep(*this, pushed);
   return true;
 }
 
@@ -188,6 +194,7 @@ bool TPaper::eventRulerChangeName(int32_t AIndex, const std::string& AName, bool
     // Without both copies no record can restore the title: the history is
     // cleared as for a failed push.
     (void)RecordChange(
+        *this,
         [&] {
           return copied && WriteRulerPacket(*this, [&](CEventMngr& m) {
                    return m.pushEventRuler(AIndex, EvRulerOf(*ruler), kRulerName, 0, 0);
@@ -209,6 +216,7 @@ bool TPaper::eventRulerChangeDens(int32_t AIndex, uint8_t ADens, bool ARecord) {
   if (ARecord) {
     const uint8_t before = ruler->FDens;
     (void)RecordChange(
+        *this,
         [&] {
           return WriteRulerPacket(*this, [&](CEventMngr& m) {
             return m.pushEventRuler(AIndex, EvRulerOf(*ruler), kRulerDens, ADens, 0);
@@ -231,6 +239,7 @@ bool TPaper::eventRulerVisible(int32_t AIndex, bool AVisible, bool ARecord) {
   ruler->setVisible(AVisible);
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           return WriteRulerPacket(*this, [&](CEventMngr& m) {
             return m.pushEventRuler(AIndex, EvRulerOf(*ruler), kRulerVisible, 0, 0);
@@ -255,6 +264,7 @@ bool TPaper::EventCreateRuler(TRulerData* (TRulerMngr::*ACreate)(const sRect&, b
     const int32_t active = getActiveRulerIndex();
     const sRect recorded = AWithRect ? ARect : sRect{};
     (void)RecordChange(
+        *this,
         [&] {
           return WriteRulerPacket(*this, [&](CEventMngr& m) {
             return m.pushEventRuler(active, EvRulerOf(*ruler), kRulerCreate, recorded);
@@ -287,6 +297,7 @@ bool TPaper::eventCreateParallelRuler(bool ARecord) {
   if (ARecord) {
     const int32_t active = getActiveRulerIndex();
     (void)RecordChange(
+        *this,
         [&] {
           return WriteRulerPacket(*this, [&](CEventMngr& m) {
             return m.pushEventRuler(active, EvRulerOf(*ruler), kRulerCreate, sRect{});
@@ -316,11 +327,12 @@ template <class FWrite>
 bool TPaper::RecordRulerCopyEdit(TRulerData& ARuler, int32_t AIndex, udCmdName ACmd,
                                  FWrite&& AWrite) {
   std::unique_ptr<TRulerData> copy = UndoCopyOf(ARuler);
-  return RecordChange([&] { return copy != nullptr && WriteRulerPacket(*this, AWrite); },
-                      [&] {
-                        return paperundo::PushRulerEdited(*this, ACmd, TUndoObject(std::move(copy)),
-                                                          AIndex, ARuler.FUniqueID);
-                      });
+  return RecordChange(
+      *this, [&] { return copy != nullptr && WriteRulerPacket(*this, AWrite); },
+      [&] {
+        return paperundo::PushRulerEdited(*this, ACmd, TUndoObject(std::move(copy)), AIndex,
+                                          ARuler.FUniqueID);
+      });
 }
 
 bool TPaper::eventPersMove(int32_t ARulerIndex, int32_t APointIndex, uint16_t ACommand,
@@ -454,7 +466,7 @@ bool TPaper::eventParallelChangeOption(int32_t AIndex, uint32_t AColor, uint8_t 
                                       ruler->FTmpRulerData.color, ruler->FDens,
                                       ruler->FTmpRulerData.space, 0, kRulerOptParallel);
     });
-    (void)KeepHistoryInStep(pushed && written);
+    (void)KeepHistoryInStep(*this, pushed && written);
   }
   ruler->setDens(ADens);
   ruler->setColor(AColor, false);
@@ -507,7 +519,7 @@ bool TPaper::eventRadiantChangeOption(int32_t AIndex, uint32_t AColor, uint8_t A
                                      ruler->FTmpRulerData.color, ADens, ruler->FTmpRulerData.space,
                                      kRulerOptRadiant);
     });
-    (void)KeepHistoryInStep(pushed && written);
+    (void)KeepHistoryInStep(*this, pushed && written);
   }
   ruler->setColor(AColor, false);
   ruler->setSpace(ASpace, false);
