@@ -87,6 +87,8 @@ int32_t UniteImageRects(const CLayerMngr& ALayers, const sRect& APaper, int32_t 
   return united;
 }
 
+bool VisOnlyEvent(TPaper& APaper, int32_t AIndex, bool AInSets, bool ARecord);
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -493,36 +495,42 @@ bool TPaper::EventLayersVisible(bool AVisible, std::span<const uint8_t> AFlags,
 }
 
 bool TPaper::eventLayerVisOnly(int32_t AIndex, bool ARecord) {
-  return VisOnlyEvent(AIndex, false, ARecord);
+  return VisOnlyEvent(*this, AIndex, false, ARecord);
 }
 
 bool TPaper::eventLayerVisOnlyEx(int32_t AIndex, bool ARecord) {
-  return VisOnlyEvent(AIndex, true, ARecord);
+  return VisOnlyEvent(*this, AIndex, true, ARecord);
 }
 
-bool TPaper::VisOnlyEvent(int32_t AIndex, bool AInSets, bool ARecord) {
-  if (!isIndexValid(AIndex)) return false;
-  const CLayerData* active = getActiveLayerData();
-  const int32_t shown = AInSets ? layerMngr->getVisibleCountEx() : layerMngr->getVisibleCount();
+namespace {
+
+bool VisOnlyEvent(TPaper& APaper, int32_t AIndex, bool AInSets, bool ARecord) {
+  if (!APaper.isIndexValid(AIndex)) return false;
+  const CLayerData* active = APaper.getActiveLayerData();
+  const int32_t shown = AInSets ? APaper.__getLayerMngr()->getVisibleCountEx()
+                                : APaper.__getLayerMngr()->getVisibleCount();
   if (shown <= 1 && active != nullptr && active->Visible()) return false;
   if (ARecord)
     (void)RecordChange(
-        *this,
+        APaper,
         [&] {
-          CEventMngr* recorder = TakingRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(APaper);
           return recorder == nullptr ||
-                 recorder->pushEventGlobalVis(MakeBasicState(*this), AIndex, 0,
+                 recorder->pushEventGlobalVis(MakeBasicState(APaper), AIndex, 0,
                                               AInSets ? kVisOnlyInSets : kVisOnly);
         },
-        [&] { return paperundo::PushVisibleOnly(*this, AIndex); });
+        [&] { return paperundo::PushVisibleOnly(APaper, AIndex); });
   bool only = false;
   {
-    TPaperWriteLock change = lockForChange();
-    only = AInSets ? layerMngr->visOnlyEx(AIndex) : layerMngr->visOnly(AIndex);
+    TPaperWriteLock change = APaper.lockForChange();
+    only = AInSets ? APaper.__getLayerMngr()->visOnlyEx(AIndex)
+                   : APaper.__getLayerMngr()->visOnly(AIndex);
   }
-  FLastUpdateRect = WholePaperRect(*this);
+  APaper.SetLastUpdateRect(WholePaperRect(APaper));
   return only;
 }
+
+}  // namespace
 
 bool TPaper::eventLayerVisAll(int32_t AIndex, bool AVisible, bool ARecord) {
   if (!isIndexValid(AIndex)) return false;
