@@ -806,8 +806,6 @@ class TPaper : public IPaperSizeSource {
   // A thread holding the change lock does not wait: no composite runs while
   // it holds it, and a merge thread blocked on the lock is never idle.
   bool waitMergeThreadIdle();
-  // The basic states the recorder writes ahead of document events.
-  [[nodiscard]] SEvBasicState MakeBasicState() const;
 
   TRecordClock recordClock_ = nullptr;
 
@@ -900,10 +898,6 @@ class TPaper : public IPaperSizeSource {
   // One byte per layer, its visibility; false for an empty stack.
   bool GetVisibleBackup(std::vector<uint8_t>& AList) const;
 
- private:
-  bool VisOnlyEvent(int32_t AIndex, bool AInSets, bool ARecord);
-
- public:
   // ---- end of Layer attribute events
 
   // ---- Layer rectangles (PaperLayerRects.cpp), on the paper, right and
@@ -1222,17 +1216,6 @@ class TPaper : public IPaperSizeSource {
   bool orgEventLayerDelete(TFlowImage* AFlow, int32_t AIndex);
   bool orgEventLayerCopy(TFlowImage* AFlow, int32_t AIndex);
 
- private:
-  // The end of a recorded change: the undo push's result. While the
-  // document keeps undo, a failed push clears both undo lists and the
-  // recorder's history, which would otherwise hold an event without its
-  // record.
-  bool KeepHistoryInStep(bool APushed);
-  // Records a change (paperRecordChange.h, which the event handlers include).
-  template <class FPacket, class FUndo>
-  bool RecordChange(FPacket&& APacket, FUndo&& AUndo);
-
- public:
   // ---- end of Layer events
 
   // ---- Level-1 and level-2 drawing (PaperStrokeLevel12.cpp): the newest
@@ -1571,18 +1554,6 @@ class TPaper : public IPaperSizeSource {
   bool orgEventEditResize(TFlowImage& AFlow, int32_t w, int32_t h, uint8_t place);
   bool orgEventEditResolution(TFlowImage& AFlow, int32_t w, int32_t h);
 
- private:
-  bool EditCanvasSize(TFlowImage& AFlow, int32_t w, int32_t h, uint8_t place, int32_t ver,
-                      bool AMoveRulers, bool ARecord);
-  bool EditCrop(TFlowImage& AFlow, int32_t idx, const sBox& box, bool ARecord, int32_t ver,
-                bool AMoveRulers);
-  // AForm: 0 eventEditResolutionOld, 1 eventEditResolutionHQ, 2
-  // eventEditResolutionHQ2, 3 eventEditResolutionHQ3.
-  bool EditResolution(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver, int32_t AForm,
-                      bool AResizeText, bool ARecord);
-  bool EditLayersByCmd(TFlowImage& AFlow, udCmdName ACmd, bool AAll, bool ARecord);
-
- public:
   // ---- end of Whole-document edits
 
   // ---- The move of the selected area of several layers
@@ -1741,14 +1712,6 @@ class TPaper : public IPaperSizeSource {
   bool EventPasteLayers(std::vector<std::unique_ptr<CLayerData>>& APasteLayerList,
                         int32_t ADstIndex, bool AUndo);
 
- private:
-  bool PasteNewLayer(TFlowImage& AFlow, const TMTC& AImage, const SClipLayerAttr* AAttr,
-                     const std::optional<std::u16string>& ATitle, bool AOnTop, bool ARecord);
-  bool PasteIntoLayer(TFlowImage& AFlow, int32_t AIndex, const TMTC& AImage,
-                      const SClipLayerAttr* AAttr, const std::optional<std::u16string>& ATitle,
-                      uint8_t ACode, bool ARecord);
-
- public:
   // ---- end of Pastes
 
   // ---- Rulers (PaperRulerEvents.cpp): the document's ruler list and its
@@ -1812,15 +1775,6 @@ class TPaper : public IPaperSizeSource {
   bool eventCircleRulerChangeOption(int32_t AIndex, uint32_t AColor, uint8_t ADens,
                                     const sFSize& ARadius, bool ARecord);
 
- private:
-  bool EventCreateRuler(TRulerData* (TRulerMngr::*ACreate)(const sRect&, bool), const sRect& ARect,
-                        bool AWithRect, bool ARecord);
-  // The packet AWrite writes, then an undo record ACmd holding the ruler's
-  // copy from before the edit.
-  template <class FWrite>
-  bool RecordRulerCopyEdit(TRulerData& ARuler, int32_t AIndex, udCmdName ACmd, FWrite&& AWrite);
-
- public:
   // ---- end of Rulers
 
   // ---- Layer moves (PaperLayerMove.cpp), old-style groups
@@ -2017,8 +1971,6 @@ class TPaper : public IPaperSizeSource {
  private:
   bool BindWithLower(TFlowImage& AFlow, int32_t AIndex, uint32_t AVersion, uint8_t ACode,
                      bool ARecord);
-  bool MergeVisibleLayers(TFlowImage& AFlowImage, bool AFillCanvas, uint32_t AVersion, bool AOld,
-                          bool ARecord);
 
  public:
   // ---- end of Merges

@@ -25,6 +25,9 @@ using namespace detail::layerEvents;
 using detail::AddClippedAbove;
 using detail::AddLayerAndClipMembers;
 using detail::AddLayerRect;
+using detail::KeepHistoryInStep;
+using detail::MakeBasicState;
+using detail::RecordChange;
 
 namespace {
 
@@ -263,8 +266,8 @@ void TPaper::RestoreAllLayersOpacity() {
 // ---------------------------------------------------------------------------
 // Commands on several layers
 
-bool TPaper::KeepHistoryInStep(bool APushed) {
-  if (!APushed && isUndoEnable()) disposeUndoAll();
+bool detail::KeepHistoryInStep(TPaper& APaper, bool APushed) {
+  if (!APushed && APaper.isUndoEnable()) APaper.disposeUndoAll();
   return APushed;
 }
 
@@ -284,11 +287,12 @@ bool TPaper::EventMultipleLayersOpacity(const std::vector<int32_t>& AIndexList, 
     if (CLayerData* layer = getLayerData(i)) layer->SetOpacity(AOpacity);
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr ||
-                 recorder->pushEventLayersCmd(MakeBasicState(), kCmdLayersOpacity, ActiveLayer(),
-                                              IndexList16(AIndexList), AOpacity);
+                 recorder->pushEventLayersCmd(MakeBasicState(*this), kCmdLayersOpacity,
+                                              ActiveLayer(), IndexList16(AIndexList), AOpacity);
         },
         [&] {
           return paperundo::PushLayersValue(*this, udcnComplexOpacity,
@@ -313,11 +317,12 @@ bool TPaper::EventMultipleLayersMaskProtect(const std::vector<int32_t>& AIndexLi
   bool result = true;
   if (ARecord)
     result = RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
-          return recorder == nullptr ||
-                 recorder->pushEventLayersCmd(MakeBasicState(), kCmdLayersMaskProtect,
-                                              ActiveLayer(), IndexList16(AIndexList), ALock ? 1 : 0);
+          return recorder == nullptr || recorder->pushEventLayersCmd(
+                                            MakeBasicState(*this), kCmdLayersMaskProtect,
+                                            ActiveLayer(), IndexList16(AIndexList), ALock ? 1 : 0);
         },
         [&] {
           return paperundo::PushLayersValue(*this, udcnComplexMaskprotect,
@@ -355,11 +360,12 @@ bool TPaper::EventMultipleLayersClipping(const std::vector<int32_t>& AIndexList,
   FLastUpdateRect = rect;
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
-          return recorder == nullptr ||
-                 recorder->pushEventLayersCmd(MakeBasicState(), kCmdLayersClipping, ActiveLayer(),
-                                              IndexList16(AIndexList), AClip ? 1 : 0);
+          return recorder == nullptr || recorder->pushEventLayersCmd(
+                                            MakeBasicState(*this), kCmdLayersClipping,
+                                            ActiveLayer(), IndexList16(AIndexList), AClip ? 1 : 0);
         },
         [&] {
           return paperundo::PushLayersValue(*this, udcnComplexClippingLayers,
@@ -408,10 +414,11 @@ bool TPaper::eventLayersetCreate(int32_t AIndex, TLayerMode AMode, const std::st
   bool result = true;
   if (ARecord)
     result = RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr ||
-                 recorder->pushEventLayersetCreate(MakeBasicState(), AIndex, uint8_t(AMode),
+                 recorder->pushEventLayersetCreate(MakeBasicState(*this), AIndex, uint8_t(AMode),
                                                    Utf8ToUtf16(ACaption));
         },
         [&] {
@@ -507,10 +514,11 @@ bool TPaper::eventLayersetCreateFromSelectedLayers(int32_t AIndex, TLayerMode AM
   bool result = true;
   if (ARecord)
     result = RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr || recorder->pushEventLayersetCreateFromLayers(
-                                            MakeBasicState(), AIndex, uint8_t(AMode),
+                                            MakeBasicState(*this), AIndex, uint8_t(AMode),
                                             Utf8ToUtf16(ACaption), IndexList16(AIndexList));
         },
         [&] {
@@ -549,7 +557,7 @@ bool TPaper::eventLayersetDelete(int32_t AEndIndex, bool ARecord) {
     SEvBasicState state;
     std::unique_ptr<TUndoLayerList> list;
     try {
-      state = MakeBasicState();
+      state = MakeBasicState(*this);
       list = std::make_unique<TUndoLayerList>();
       list->entries.reserve(size_t(AEndIndex - begin + 1));
     } catch (const std::bad_alloc&) {
@@ -560,6 +568,7 @@ bool TPaper::eventLayersetDelete(int32_t AEndIndex, bool ARecord) {
     for (auto& layer : *set)
       list->addOwned(std::move(layer));
     result = RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr || recorder->pushEventLayersetDelete(state, AEndIndex);
@@ -591,7 +600,7 @@ bool TPaper::eventLayersetInsert(int32_t ASrc, int32_t ADst, bool ARecord) {
   const int32_t undoDst = ADst < ASrc ? ASrc : begin;
   SEvBasicState state;
   try {
-    state = MakeBasicState();
+    state = MakeBasicState(*this);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -602,6 +611,7 @@ bool TPaper::eventLayersetInsert(int32_t ASrc, int32_t ADst, bool ARecord) {
   bool result = moved;
   if (ARecord && moved)
     result = RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr || recorder->pushEventLayersetInsert(state, ASrc, ADst);
@@ -661,7 +671,7 @@ bool TPaper::eventLayersetDuplicate(int32_t AEndIndex, bool AChangeCaption, bool
     if (AChangeCaption) endCopy.SetCaption(layers.GetCopyCaption(AEndIndex));
     if (ARecord) {
       if (CEventMngr* recorder = ActiveRecorder(*this))
-        if (!recorder->pushEventLayersetDuplicate(MakeBasicState(), AEndIndex, AChangeCaption))
+        if (!recorder->pushEventLayersetDuplicate(MakeBasicState(*this), AEndIndex, AChangeCaption))
           return false;
     }
   } catch (const std::bad_alloc&) {
@@ -675,6 +685,7 @@ bool TPaper::eventLayersetDuplicate(int32_t AEndIndex, bool AChangeCaption, bool
   (void)EventLayerActive(FFlowImage.get(), endNow);
   if (!ARecord) return true;
   return KeepHistoryInStep(
+      *this,
       paperundo::PushSetDuplicated(*this, TUndoObject(std::move(copies)), endNow, AEndIndex + 1));
 }
 
@@ -697,7 +708,7 @@ bool TPaper::eventLayersetMerge(int32_t AEndIndex, uint32_t AVersion, bool AReco
     SEvBasicState state;
     std::unique_ptr<TUndoLayerList> list;
     try {
-      state = MakeBasicState();
+      state = MakeBasicState(*this);
       list = std::make_unique<TUndoLayerList>();
       list->entries.reserve(size_t(AEndIndex - begin + 1));
     } catch (const std::bad_alloc&) {
@@ -709,6 +720,7 @@ bool TPaper::eventLayersetMerge(int32_t AEndIndex, uint32_t AVersion, bool AReco
     (void)layers.insertAt(begin, std::move(merged));
     layers.renumberIndex();
     result = RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr || recorder->pushEventLayersetMerge(state, AEndIndex, AVersion);

@@ -21,6 +21,8 @@
 
 using detail::LayerUpdateRect;
 
+using detail::MakeBasicState;
+using detail::RecordChange;
 using detail::WholePaperRect;
 namespace {
 
@@ -86,11 +88,12 @@ bool TPaper::eventLayerDeleteWithMaskEx(int32_t AIndex, bool AUndo) {
   }
   if (AUndo) {
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
-          return recorder == nullptr || recorder->pushEventLayerCmd(MakeBasicState(), AIndex,
-                                                                    AIndex,
-                                                                    kLayerDeleteInSelection);
+          return recorder == nullptr ||
+                 recorder->pushEventLayerCmd(MakeBasicState(*this), AIndex, AIndex,
+                                             kLayerDeleteInSelection);
         },
         [&] {
           const sRect rect = SBoxToSRect(box);
@@ -114,10 +117,11 @@ bool TPaper::eventLayerMaskFill(TFlowImage& AFlow, int32_t idx, uint32_t cc, boo
   (void)SetFlow(AFlow, idx, false);
   if (undo)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
-                 recorder->pushEventLayerCmd(MakeBasicState(), idx, value, kLayerAlphaFill);
+                 recorder->pushEventLayerCmd(MakeBasicState(*this), idx, value, kLayerAlphaFill);
         },
         [&] { return pushUndo(*layer, udcnAlphaFill); });
   {
@@ -138,10 +142,11 @@ bool TPaper::eventLayerMaskNega(TFlowImage& AFlow, int32_t idx, bool undo) {
   (void)SetFlow(AFlow, idx, false);
   if (undo)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
-                 recorder->pushEventLayerCmd(MakeBasicState(), idx, 0, kLayerAlphaInvert);
+                 recorder->pushEventLayerCmd(MakeBasicState(*this), idx, 0, kLayerAlphaInvert);
         },
         [&] { return pushUndo(*layer, udcnCmdNotAlpha); });
   {
@@ -168,9 +173,10 @@ bool TPaper::eventSelectCopyLayerMask(TFlowImage& AFlow, int32_t AIndex, int32_t
   SRectUnion(update, layerRect);
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
-          return recorder == nullptr || recorder->pushEventSelectCmd(MakeBasicState(), AIndex,
+          return recorder == nullptr || recorder->pushEventSelectCmd(MakeBasicState(*this), AIndex,
                                                                      maskIndex, kSelCopyLayerMask);
         },
         [&] { return pushUndo(*layer, udcnAlphaFill); });

@@ -20,6 +20,8 @@
 using detail::documentEdits::RebindActive;
 using detail::documentEdits::RefreshView;
 
+using detail::MakeBasicState;
+using detail::RecordChange;
 using detail::WholePaperRect;
 namespace {
 
@@ -49,6 +51,8 @@ sBox WholeImageBox(const CLayerData& ALayer) {
   return image != nullptr ? sBox{0, 0, image->Width(), image->Height()} : sBox{0, 0, 0, 0};
 }
 
+bool EditLayersByCmd(TPaper& APaper, TFlowImage& AFlow, udCmdName ACmd, bool AAll, bool ARecord);
+
 }  // namespace
 
 bool TPaper::EventEditUpsideDown(TFlowImage& AFlow, bool AAll) {
@@ -72,29 +76,31 @@ bool TPaper::EventEdit180(TFlowImage& AFlow, bool AAll) {
 }
 
 bool TPaper::eventVisLayerCmd(TFlowImage& AFlow, udCmdName cn, bool undo) {
-  return EditLayersByCmd(AFlow, cn, false, undo);
+  return EditLayersByCmd(*this, AFlow, cn, false, undo);
 }
 
 bool TPaper::eventAllLayerCmd(TFlowImage& AFlow, udCmdName cn, bool undo) {
-  return EditLayersByCmd(AFlow, cn, true, undo);
+  return EditLayersByCmd(*this, AFlow, cn, true, undo);
 }
 
-bool TPaper::EditLayersByCmd(TFlowImage& AFlow, udCmdName ACmd, bool AAll, bool ARecord) {
+namespace {
+
+bool EditLayersByCmd(TPaper& APaper, TFlowImage& AFlow, udCmdName ACmd, bool AAll, bool ARecord) {
   const uint8_t code = GlobalCmdCode(ACmd, AAll);
   if (code == 0) return false;
-  const int32_t active = layerMngr->ActiveLayer();
-  CLayerData* activeLayer = getLayerData(active);
+  const int32_t active = APaper.__getLayerMngr()->ActiveLayer();
+  CLayerData* activeLayer = APaper.getLayerData(active);
   if (activeLayer == nullptr) return false;
   std::vector<CLayerData*> targets;
   std::vector<int32_t> ids;
   SEvBasicState state;
   try {
-    for (const auto& layer : *layerMngr) {
+    for (const auto& layer : *APaper.__getLayerMngr()) {
       if (layer == nullptr || !(AAll || layer->Visible())) continue;
       targets.push_back(layer.get());
       ids.push_back(layer->getUniqueID());
     }
-    if (ARecord) state = MakeBasicState();
+    if (ARecord) state = MakeBasicState(APaper);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -106,7 +112,7 @@ bool TPaper::EditLayersByCmd(TFlowImage& AFlow, udCmdName ACmd, bool AAll, bool 
 
   bool done = true;
   {
-    TPaperWriteLock change = lockForChange();
+    TPaperWriteLock change = APaper.lockForChange();
     size_t applied = 0;
     for (; applied < targets.size(); ++applied) {
       if (!DoLayerCmd(*targets[applied], ACmd, WholeImageBox(*targets[applied]))) {
@@ -120,34 +126,38 @@ bool TPaper::EditLayersByCmd(TFlowImage& AFlow, udCmdName ACmd, bool AAll, bool 
       for (size_t i = 0; i < applied; ++i)
         (void)DoLayerCmd(*targets[i], ACmd, WholeImageBox(*targets[i]));
   }
-  RefreshView(*this);
+  RefreshView(APaper);
   if (!done) return false;
 
   if (ARecord) {
     sBox box = WholeImageBox(*activeLayer);
     (void)RecordChange(
+        APaper,
         [&] {
-          return eventMngr == nullptr || !eventMngr->canRecord() ||
-                 eventMngr->pushEventGlobalCmd(state, code);
+          return APaper.__getEventMngr() == nullptr || !APaper.__getEventMngr()->canRecord() ||
+                 APaper.__getEventMngr()->pushEventGlobalCmd(state, code);
         },
-        [&] { return pushUndo(*activeLayer, box, ACmd, ids); });
+        [&] { return APaper.pushUndo(*activeLayer, box, ACmd, ids); });
   }
-  RebindActive(*this, AFlow, active);
-  FLastUpdateRect = WholePaperRect(*this);
+  RebindActive(APaper, AFlow, active);
+  APaper.SetLastUpdateRect(WholePaperRect(APaper));
   return true;
 }
+
+}  // namespace
 
 bool TPaper::EventEditRotate(TFlowImage& AFlow, bool right, bool undo) {
   const int32_t active = layerMngr->ActiveLayer();
   SEvBasicState state;
   try {
-    if (undo) state = MakeBasicState();
+    if (undo) state = MakeBasicState(*this);
   } catch (const std::bad_alloc&) {
     return false;
   }
   if (!doRot90(right)) return false;
   if (undo) {
     (void)RecordChange(
+        *this,
         [&] {
           return eventMngr == nullptr || !eventMngr->canRecord() ||
                  eventMngr->pushEventGlobalCmd(state,

@@ -20,6 +20,8 @@
 #include "main/raster/warning.h"
 #include "main/rulers/rulerData.h"
 
+using detail::MakeBasicState;
+using detail::RecordChange;
 using detail::documentEdits::ConfirmWithoutUndo;
 using detail::documentEdits::FinishDocumentEdit;
 using detail::documentEdits::RebindActive;
@@ -33,6 +35,12 @@ constexpr const char* kMsgNoUndoQuestion =
     "メモリ不足のためアンドゥは実行できませんがよろしいですか?";
 constexpr const char* kMsgSaveFirst = "* 実行前にファイルを保存しておくことをおすすめします *";
 constexpr const char* kMsgCropFailed = "メモリ不足により切り抜きの実行に失敗しました";
+
+bool EditCanvasSize(TPaper& APaper, TFlowImage& AFlow, int32_t w, int32_t h, uint8_t place,
+                    int32_t ver, bool AMoveRulers, bool ARecord);
+
+bool EditCrop(TPaper& APaper, TFlowImage& AFlow, int32_t idx, const sBox& box, bool ARecord,
+              int32_t ver, bool AMoveRulers);
 
 }  // namespace
 
@@ -96,118 +104,128 @@ void detail::documentEdits::FinishDocumentEdit(TPaper& APaper, TFlowImage& AFlow
 
 bool TPaper::eventEditResize(TFlowImage& AFlow, int32_t w, int32_t h, uint8_t place, int32_t ver,
                              bool undo) {
-  return EditCanvasSize(AFlow, w, h, place, ver, false, undo);
+  return EditCanvasSize(*this, AFlow, w, h, place, ver, false, undo);
 }
 
 bool TPaper::eventEditResize2(TFlowImage& AFlow, int32_t w, int32_t h, uint8_t place, int32_t ver,
                               bool undo) {
-  return EditCanvasSize(AFlow, w, h, place, ver, true, undo);
+  return EditCanvasSize(*this, AFlow, w, h, place, ver, true, undo);
 }
 
-bool TPaper::EditCanvasSize(TFlowImage& AFlow, int32_t w, int32_t h, uint8_t place, int32_t ver,
-                            bool AMoveRulers, bool ARecord) {
+namespace {
+
+bool EditCanvasSize(TPaper& APaper, TFlowImage& AFlow, int32_t w, int32_t h, uint8_t place,
+                    int32_t ver, bool AMoveRulers, bool ARecord) {
   if (w <= 0 || h <= 0 || ver < 0 || ver > 2) return false;
   WaitCursorScope waitCursor;
   const sSize newSize{w, h};
   TPoint offset;
-  calcAnchorOffset(newSize, m_paperSize, offset, place);
+  APaper.calcAnchorOffset(newSize, APaper.PaperSize(), offset, place);
   SEvBasicState state;
   try {
-    if (ARecord) state = MakeBasicState();
+    if (ARecord) state = MakeBasicState(APaper);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  const bool moveRulers = AMoveRulers && FRulerMngr != nullptr;
-  const bool wantUndo = ARecord && isUndoEnable();
+  const bool moveRulers = AMoveRulers && APaper.__getRulerMngr() != nullptr;
+  const bool wantUndo = ARecord && APaper.isUndoEnable();
 
   // The undo record keeps the old lists, so the new ones are copies; a
   // ruler copy that cannot be made counts as a layer copy that cannot.
   TDocumentLists lists;
-  lists.layers = makeResizeLayerEx(*layerMngr, offset, newSize, ver);
+  lists.layers = makeResizeLayerEx(*APaper.__getLayerMngr(), offset, newSize, ver);
   if (wantUndo && lists.layers != nullptr && moveRulers)
-    lists.rulers = FRulerMngr->movePosAll(offset, true);
+    lists.rulers = APaper.__getRulerMngr()->movePosAll(offset, true);
   const bool keepUndo = wantUndo && lists.layers != nullptr && (!moveRulers || lists.rulers);
   if (wantUndo && !keepUndo) {
-    if (!ConfirmWithoutUndo(*this)) return false;
+    if (!ConfirmWithoutUndo(APaper)) return false;
     lists.rulers.reset();
-    if (lists.layers == nullptr) lists.layers = makeResizeLayerEx(*layerMngr, offset, newSize, ver);
+    if (lists.layers == nullptr)
+      lists.layers = makeResizeLayerEx(*APaper.__getLayerMngr(), offset, newSize, ver);
   }
-  if (!SwapInDocumentLists(*this, lists, false, keepUndo && moveRulers)) return false;
-  (void)moveMask(offset);
-  if (!keepUndo && moveRulers) (void)FRulerMngr->movePosAll(offset, false);
+  if (!SwapInDocumentLists(APaper, lists, false, keepUndo && moveRulers)) return false;
+  (void)APaper.moveMask(offset);
+  if (!keepUndo && moveRulers) (void)APaper.__getRulerMngr()->movePosAll(offset, false);
 
   auto packet = [&] {
-    return eventMngr == nullptr || !eventMngr->canRecord() ||
-           eventMngr->pushEventResize(state, w, h, place, uint8_t(ver));
+    return APaper.__getEventMngr() == nullptr || !APaper.__getEventMngr()->canRecord() ||
+           APaper.__getEventMngr()->pushEventResize(state, w, h, place, uint8_t(ver));
   };
   if (keepUndo) {
-    const int32_t active = layerMngr->ActiveLayer();
-    (void)RecordChange(packet, [&] {
+    const int32_t active = APaper.__getLayerMngr()->ActiveLayer();
+    (void)RecordChange(APaper, packet, [&] {
       return paperundo::PushResized(
-          *this, TUndoObject(std::move(lists.layers)), active, w, h, place,
+          APaper, TUndoObject(std::move(lists.layers)), active, w, h, place,
           moveRulers ? TUndoObject(std::move(lists.rulers)) : TUndoObject());
     });
   } else {
-    if (ARecord) (void)RecordChange(packet, [] { return true; });
+    if (ARecord) (void)RecordChange(APaper, packet, [] { return true; });
     // Records made before the change would step back over it.
-    EventEditUndoDispose();
+    APaper.EventEditUndoDispose();
   }
   lists = TDocumentLists{};
-  FinishDocumentEdit(*this, AFlow);
+  FinishDocumentEdit(APaper, AFlow);
   return true;
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Crop
 
 bool TPaper::eventEditCrop(TFlowImage& AFlow, int32_t idx, const sBox& box, bool undo,
                            int32_t ver) {
-  return EditCrop(AFlow, idx, box, undo, ver, false);
+  return EditCrop(*this, AFlow, idx, box, undo, ver, false);
 }
 
 bool TPaper::eventEditCrop2(TFlowImage& AFlow, int32_t idx, const sBox& box, bool undo,
                             int32_t ver) {
-  return EditCrop(AFlow, idx, box, undo, ver, true);
+  return EditCrop(*this, AFlow, idx, box, undo, ver, true);
 }
 
-bool TPaper::EditCrop(TFlowImage& AFlow, int32_t idx, const sBox& box, bool ARecord, int32_t ver,
-                      bool AMoveRulers) {
-  if (box.w <= 0 || box.h <= 0 || getLayerData(idx) == nullptr) return false;
+namespace {
+
+bool EditCrop(TPaper& APaper, TFlowImage& AFlow, int32_t idx, const sBox& box, bool ARecord,
+              int32_t ver, bool AMoveRulers) {
+  if (box.w <= 0 || box.h <= 0 || APaper.getLayerData(idx) == nullptr) return false;
   WaitCursorScope waitCursor;
   SEvBasicState state;
   try {
-    if (ARecord) state = MakeBasicState();
+    if (ARecord) state = MakeBasicState(APaper);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  const bool moveRulers = AMoveRulers && FRulerMngr != nullptr;
+  const bool moveRulers = AMoveRulers && APaper.__getRulerMngr() != nullptr;
   const TPoint corner{-box.x, -box.y};
   TDocumentLists lists;
-  lists.layers = makeResizeLayer(*layerMngr, box, sSize{box.w, box.h}, ver != 0);
-  if (lists.layers != nullptr && moveRulers) lists.rulers = FRulerMngr->movePosAll(corner, true);
+  lists.layers = makeResizeLayer(*APaper.__getLayerMngr(), box, sSize{box.w, box.h}, ver != 0);
+  if (lists.layers != nullptr && moveRulers)
+    lists.rulers = APaper.__getRulerMngr()->movePosAll(corner, true);
   if (lists.layers == nullptr || (moveRulers && lists.rulers == nullptr) ||
-      !SwapInDocumentLists(*this, lists, false, moveRulers)) {
+      !SwapInDocumentLists(APaper, lists, false, moveRulers)) {
     ShowWarning(kMsgCropFailed);
     return false;
   }
-  (void)moveMask(corner);
+  (void)APaper.moveMask(corner);
 
   auto packet = [&] {
-    return eventMngr == nullptr || !eventMngr->canRecord() ||
-           eventMngr->pushEventCropEx(state, idx, box, uint16_t(ver));
+    return APaper.__getEventMngr() == nullptr || !APaper.__getEventMngr()->canRecord() ||
+           APaper.__getEventMngr()->pushEventCropEx(state, idx, box, uint16_t(ver));
   };
-  if (ARecord && isUndoEnable()) {
+  if (ARecord && APaper.isUndoEnable()) {
     const sRect rc{{{box.x, box.y, box.x + box.w, box.y + box.h}}};
-    (void)RecordChange(packet, [&] {
+    (void)RecordChange(APaper, packet, [&] {
       return paperundo::PushCropped(
-          *this, TUndoObject(std::move(lists.layers)), idx, rc,
+          APaper, TUndoObject(std::move(lists.layers)), idx, rc,
           moveRulers ? TUndoObject(std::move(lists.rulers)) : TUndoObject());
     });
   } else {
-    if (ARecord) (void)RecordChange(packet, [] { return true; });
-    EventEditUndoDispose();
+    if (ARecord) (void)RecordChange(APaper, packet, [] { return true; });
+    APaper.EventEditUndoDispose();
   }
   lists = TDocumentLists{};
-  FinishDocumentEdit(*this, AFlow);
+  FinishDocumentEdit(APaper, AFlow);
   return true;
 }
+
+}  // namespace

@@ -22,6 +22,8 @@
 #include "main/rulers/rulerData.h"
 #include "main/text/textData.h"
 
+using detail::MakeBasicState;
+using detail::RecordChange;
 using detail::documentEdits::ConfirmWithoutUndo;
 using detail::documentEdits::FinishDocumentEdit;
 using detail::documentEdits::SwapInDocumentLists;
@@ -70,105 +72,118 @@ std::unique_ptr<CMaskMngr> ZoomedMasks(const CMaskMngr& AMasks, sSize ASize, int
   return AForm == kFormOld ? AMasks.makeZoomMaskOld(ASize) : AMasks.makeZoomMaskHQ(ASize);
 }
 
+// AForm: 0 eventEditResolutionOld, 1 eventEditResolutionHQ, 2
+// eventEditResolutionHQ2, 3 eventEditResolutionHQ3.
+bool EditResolution(TPaper& APaper, TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver,
+                    int32_t AForm, bool AResizeText, bool ARecord);
+
 }  // namespace
 
 bool TPaper::eventEditResolutionOld(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver,
                                     bool undo) {
-  return EditResolution(AFlow, w, h, ver, kFormOld, false, undo);
+  return EditResolution(*this, AFlow, w, h, ver, kFormOld, false, undo);
 }
 
 bool TPaper::eventEditResolutionHQ(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver,
                                    bool undo) {
-  return EditResolution(AFlow, w, h, ver, kFormHQ, false, undo);
+  return EditResolution(*this, AFlow, w, h, ver, kFormHQ, false, undo);
 }
 
 bool TPaper::eventEditResolutionHQ2(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver,
                                     bool undo) {
-  return EditResolution(AFlow, w, h, ver, kFormHQ2, false, undo);
+  return EditResolution(*this, AFlow, w, h, ver, kFormHQ2, false, undo);
 }
 
 bool TPaper::eventEditResolutionHQ3(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver,
                                     bool resizeTextOpt, bool undo) {
-  return EditResolution(AFlow, w, h, ver, kFormHQ3, resizeTextOpt, undo);
+  return EditResolution(*this, AFlow, w, h, ver, kFormHQ3, resizeTextOpt, undo);
 }
 
-bool TPaper::EditResolution(TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver, int32_t AForm,
-                            bool AResizeText, bool ARecord) {
-  if (w <= 0 || h <= 0 || m_paperSize.x <= 0 || m_paperSize.y <= 0) return false;
+namespace {
+
+bool EditResolution(TPaper& APaper, TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver,
+                    int32_t AForm, bool AResizeText, bool ARecord) {
+  if (w <= 0 || h <= 0 || APaper.PaperSize().x <= 0 || APaper.PaperSize().y <= 0) return false;
   // The forms that keep text layers would rescale their characters, which
   // takes the text engine.
-  if (AForm >= kFormHQ2 && std::any_of(layerMngr->begin(), layerMngr->end(),
-                                       [](const auto& L) { return L && HasCharacters(*L); }))
+  if (AForm >= kFormHQ2 &&
+      std::any_of(APaper.__getLayerMngr()->begin(), APaper.__getLayerMngr()->end(),
+                  [](const auto& L) { return L && HasCharacters(*L); }))
     return false;
   WaitCursorScope waitCursor;
   const sSize newSize{w, h};
   const bool copyAttrs = ver != 0;
-  const sFSize ratio{Single(w) / Single(m_paperSize.x), Single(h) / Single(m_paperSize.y)};
+  const sFSize ratio{Single(w) / Single(APaper.PaperSize().x),
+                     Single(h) / Single(APaper.PaperSize().y)};
   SEvBasicState state;
   std::vector<SEvTextLayerText> texts;
   try {
     if (ARecord) {
-      state = MakeBasicState();
-      if (!TextLayersOf(*layerMngr, texts)) return false;
+      state = MakeBasicState(APaper);
+      if (!TextLayersOf(*APaper.__getLayerMngr(), texts)) return false;
     }
   } catch (const std::bad_alloc&) {
     return false;
   }
-  const bool scaleMasks = maskMngr != nullptr && maskMngr->getMaskCount() > 0;
-  const bool scaleRulers = AForm == kFormHQ3 && FRulerMngr != nullptr;
-  const bool wantUndo = ARecord && isUndoEnable();
+  const bool scaleMasks =
+      APaper.__getMaskMngr() != nullptr && APaper.__getMaskMngr()->getMaskCount() > 0;
+  const bool scaleRulers = AForm == kFormHQ3 && APaper.__getRulerMngr() != nullptr;
+  const bool wantUndo = ARecord && APaper.isUndoEnable();
 
   TDocumentLists lists;
   auto build = [&] {
     if (lists.layers == nullptr)
-      lists.layers = ZoomedLayers(*layerMngr, newSize, copyAttrs, AForm, AResizeText);
+      lists.layers = ZoomedLayers(*APaper.__getLayerMngr(), newSize, copyAttrs, AForm, AResizeText);
     if (lists.layers != nullptr && scaleMasks && lists.masks == nullptr)
-      lists.masks = ZoomedMasks(*maskMngr, newSize, AForm);
+      lists.masks = ZoomedMasks(*APaper.__getMaskMngr(), newSize, AForm);
     return lists.layers != nullptr && (!scaleMasks || lists.masks != nullptr);
   };
   bool built = build();
-  if (built && wantUndo && scaleRulers) lists.rulers = FRulerMngr->changeSizeAll(ratio, true);
+  if (built && wantUndo && scaleRulers)
+    lists.rulers = APaper.__getRulerMngr()->changeSizeAll(ratio, true);
   const bool keepUndo = wantUndo && built && (!scaleRulers || lists.rulers != nullptr);
   if (wantUndo && !keepUndo) {
-    if (!ConfirmWithoutUndo(*this)) return false;
+    if (!ConfirmWithoutUndo(APaper)) return false;
     lists.rulers.reset();
     built = build();
   }
-  if (!built || !SwapInDocumentLists(*this, lists, scaleMasks, keepUndo && scaleRulers))
+  if (!built || !SwapInDocumentLists(APaper, lists, scaleMasks, keepUndo && scaleRulers))
     return false;
-  if (!keepUndo && scaleRulers) (void)FRulerMngr->changeSizeAll(ratio, false);
+  if (!keepUndo && scaleRulers) (void)APaper.__getRulerMngr()->changeSizeAll(ratio, false);
 
   // Every change made is recorded: a replay without it would paint the
   // strokes after it on a paper of the wrong size.
   auto packet = [&] {
-    if (eventMngr == nullptr || !eventMngr->canRecord()) return true;
+    if (APaper.__getEventMngr() == nullptr || !APaper.__getEventMngr()->canRecord()) return true;
     switch (AForm) {
       case kFormOld:
-        return eventMngr->pushEventResolutionOld(state, w, h, uint16_t(ver), texts);
+        return APaper.__getEventMngr()->pushEventResolutionOld(state, w, h, uint16_t(ver), texts);
       case kFormHQ:
-        return eventMngr->pushEventResolutionHQ(state, w, h, uint16_t(ver), texts);
+        return APaper.__getEventMngr()->pushEventResolutionHQ(state, w, h, uint16_t(ver), texts);
       default:
-        return eventMngr->pushEventResolutionHQ2(state, w, h, uint16_t(ver), texts);
+        return APaper.__getEventMngr()->pushEventResolutionHQ2(state, w, h, uint16_t(ver), texts);
     }
   };
   if (keepUndo) {
-    const int32_t active = layerMngr->ActiveLayer();
-    (void)RecordChange(packet, [&] {
+    const int32_t active = APaper.__getLayerMngr()->ActiveLayer();
+    (void)RecordChange(APaper, packet, [&] {
       if (!paperundo::PushResolution(
-              *this, TUndoObject(std::move(lists.layers)), active, w, h,
+              APaper, TUndoObject(std::move(lists.layers)), active, w, h,
               scaleRulers ? TUndoObject(std::move(lists.rulers)) : TUndoObject()))
         return false;
       // The record takes the old masks in its mask slot.
       CUndoData* record = nullptr;
-      if (lists.masks != nullptr && undoMngrEx->getTopUndo(record))
+      if (lists.masks != nullptr && APaper.__getUndoMngr()->getTopUndo(record))
         record->dataValObj[0] = TUndoObject(std::move(lists.masks));
       return true;
     });
   } else {
-    if (ARecord) (void)RecordChange(packet, [] { return true; });
-    EventEditUndoDispose();
+    if (ARecord) (void)RecordChange(APaper, packet, [] { return true; });
+    APaper.EventEditUndoDispose();
   }
   lists = TDocumentLists{};
-  FinishDocumentEdit(*this, AFlow);
+  FinishDocumentEdit(APaper, AFlow);
   return true;
 }
+
+}  // namespace

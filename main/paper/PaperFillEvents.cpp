@@ -19,6 +19,7 @@
 #include "main/paper/Paper.h"
 #include "main/paper/paperLayerRectsDetail.h"
 #include "main/paper/paperPixelWriter.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
@@ -42,6 +43,8 @@ struct TPaper::SFillPacket {
 };
 
 using detail::WholePaperRect;
+using detail::KeepHistoryInStep;
+using detail::MakeBasicState;
 
 namespace {
 
@@ -80,7 +83,7 @@ eEvApply TPaper::FillShape(TFlowImage& AFlow, int32_t AIndex, const SShapeFill& 
   sBox box{};
   SEvBasicState state;
   try {
-    if (APacket != nullptr) state = MakeBasicState();
+    if (APacket != nullptr) state = MakeBasicState(*this);
     const TPaperPixelWriterDocument document(*this);
     const WriterWindowScope window(&document);
     const CMaskData* mask = getActiveMaskData();
@@ -185,7 +188,7 @@ eEvApply TPaper::FillShape(TFlowImage& AFlow, int32_t AIndex, const SShapeFill& 
     }
     inStep = inStep && recorded;
   }
-  if (!inStep) (void)KeepHistoryInStep(false);
+  if (!inStep) (void)KeepHistoryInStep(*this, false);
   {
     const TPaperWriteLock change = lockForChange();
     (void)RefreshFlow(AFlow, AIndex, SBoxToSRect(box), true);

@@ -26,6 +26,8 @@
 
 using detail::LayerUpdateRect;
 
+using detail::MakeBasicState;
+using detail::RecordChange;
 using detail::WholePaperRect;
 namespace {
 
@@ -84,6 +86,8 @@ int32_t UniteImageRects(const CLayerMngr& ALayers, const sRect& APaper, int32_t 
   }
   return united;
 }
+
+bool VisOnlyEvent(TPaper& APaper, int32_t AIndex, bool AInSets, bool ARecord);
 
 }  // namespace
 
@@ -150,10 +154,11 @@ bool TPaper::eventLayerCutOutside(TFlowImage& AFlow, int32_t AIndex, bool ARecor
   }
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
-          return recorder == nullptr ||
-                 recorder->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, kCmdCutOutsideOld);
+          return recorder == nullptr || recorder->pushEventLayerCmd(MakeBasicState(*this), AIndex,
+                                                                    AIndex, kCmdCutOutsideOld);
         },
         [&] {
           return paperundo::PushLayerReplaced(*this, udcnComplexReplaceLayer,
@@ -181,10 +186,11 @@ bool TPaper::eventLayerCutOutsideEx(TFlowImage& AFlow, int32_t AIndex, bool ARec
     }
     if (ARecord)
       (void)RecordChange(
+          *this,
           [&] {
             CEventMngr* recorder = TakingRecorder(*this);
-            return recorder == nullptr ||
-                   recorder->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, kCmdCutOutside);
+            return recorder == nullptr || recorder->pushEventLayerCmd(MakeBasicState(*this), AIndex,
+                                                                      AIndex, kCmdCutOutside);
           },
           [&] {
             return paperundo::PushLayerCutOutside(*this, TUndoObject(std::move(old)), AIndex,
@@ -231,10 +237,11 @@ bool TPaper::eventLayerCutOutsideEx(TFlowImage& AFlow, int32_t AIndex, bool ARec
   }
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
-                 recorder->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, kCmdCutOutside);
+                 recorder->pushEventLayerCmd(MakeBasicState(*this), AIndex, AIndex, kCmdCutOutside);
         },
         [&] {
           return paperundo::PushSetCutOutside(*this, TUndoObject(std::move(olds)), AIndex,
@@ -256,10 +263,11 @@ bool TPaper::eventLayerClipping(int32_t AIndex, bool ARecord) {
   const bool clip = !layer->isClipped();
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
-                 detail::PushLayerClippingEvent(*recorder, MakeBasicState(),
+                 detail::PushLayerClippingEvent(*recorder, MakeBasicState(*this),
                                                 AttrOf(*layer, AIndex), clip);
         },
         [&] { return paperundo::PushLayerClipped(*this, *layer, clip); });
@@ -288,12 +296,12 @@ bool TPaper::eventReleaseClippingGroup(int32_t AIndex, bool ARecord) {
 
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
-          return recorder == nullptr ||
-                 recorder->pushEventLayerClippingGroupData(MakeBasicState(), kClipRelease, AIndex,
-                                                           uint16_t(members),
-                                                           uint32_t(getLayerCount()), 0);
+          return recorder == nullptr || recorder->pushEventLayerClippingGroupData(
+                                            MakeBasicState(*this), kClipRelease, AIndex,
+                                            uint16_t(members), uint32_t(getLayerCount()), 0);
         },
         [&] { return paperundo::PushClippingReleased(*this, AIndex, base, baseClipped, members); });
   bool released = false;
@@ -332,10 +340,9 @@ bool TPaper::eventBindClippingGroup(int32_t AIndex, bool ARecord) {
     bool packetStored = true;
     if (ARecord) {
       CEventMngr* recorder = TakingRecorder(*this);
-      packetStored = recorder == nullptr ||
-                     recorder->pushEventLayerClippingGroupData(MakeBasicState(), kClipBindOld,
-                                                               AIndex, uint16_t(members),
-                                                               uint32_t(getLayerCount()), 0);
+      packetStored = recorder == nullptr || recorder->pushEventLayerClippingGroupData(
+                                                MakeBasicState(*this), kClipBindOld, AIndex,
+                                                uint16_t(members), uint32_t(getLayerCount()), 0);
     }
     {
       TPaperWriteLock change = lockForChange();
@@ -346,12 +353,12 @@ bool TPaper::eventBindClippingGroup(int32_t AIndex, bool ARecord) {
       (void)layerMngr->insertLayer(base, std::move(merged));
     }
     if (ARecord)
-      (void)RecordChange([&] { return packetStored; },
-                         [&] {
-                           return paperundo::PushClippingGroupBound(
-                               *this, TUndoObject(std::move(removed)), base, members + 1,
-                               getLayerCount(), AIndex);
-                         });
+      (void)RecordChange(
+          *this, [&] { return packetStored; },
+          [&] {
+            return paperundo::PushClippingGroupBound(*this, TUndoObject(std::move(removed)), base,
+                                                     members + 1, getLayerCount(), AIndex);
+          });
     layerMngr->setCurIndex(base);
     FLastUpdateRect = LayerUpdateRect(*this, base);
     return true;
@@ -389,11 +396,12 @@ bool TPaper::eventBindClippingGroupEx(int32_t AIndex, uint32_t AVersion, bool AR
     }
     if (ARecord)
       (void)RecordChange(
+          *this,
           [&] {
             CEventMngr* recorder = TakingRecorder(*this);
             return recorder == nullptr ||
-                   recorder->pushEventLayerClippingGroupData(MakeBasicState(), kClipBind, AIndex,
-                                                             uint16_t(members), AVersion, 0);
+                   recorder->pushEventLayerClippingGroupData(
+                       MakeBasicState(*this), kClipBind, AIndex, uint16_t(members), AVersion, 0);
           },
           [&] {
             return paperundo::PushClippingGroupBoundEx(*this, TUndoObject(std::move(removed)),
@@ -416,10 +424,11 @@ bool TPaper::EventLayerVisible(int32_t AIndex, bool AVisible, bool ARecord) {
   if (layer->Visible() == AVisible) return true;
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
-                 detail::PushLayerVisibleEvent(*recorder, MakeBasicState(),
+                 detail::PushLayerVisibleEvent(*recorder, MakeBasicState(*this),
                                                AttrOf(*layer, AIndex), AVisible);
         },
         [&] { return paperundo::PushLayerVisible(*this, *layer, AVisible); });
@@ -460,17 +469,18 @@ bool TPaper::EventLayersVisible(bool AVisible, std::span<const uint8_t> AFlags,
 
   if (ARecord) {
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           if (recorder == nullptr) return true;
           if (changed.size() == 1) {
             const int32_t i = changed.front();
-            return detail::PushLayerVisibleEvent(*recorder, MakeBasicState(),
+            return detail::PushLayerVisibleEvent(*recorder, MakeBasicState(*this),
                                                  AttrOf(*getLayerData(i), i), AVisible);
           }
           std::vector<uint8_t> targets(AFlags.begin(), AFlags.begin() + n);
           targets.resize(size_t(count), 0);
-          return recorder->pushEventLayersVisible(MakeBasicState(), AVisible, targets);
+          return recorder->pushEventLayersVisible(MakeBasicState(*this), AVisible, targets);
         },
         // A backup of another stack cannot restore this one.
         [&] {
@@ -485,35 +495,42 @@ bool TPaper::EventLayersVisible(bool AVisible, std::span<const uint8_t> AFlags,
 }
 
 bool TPaper::eventLayerVisOnly(int32_t AIndex, bool ARecord) {
-  return VisOnlyEvent(AIndex, false, ARecord);
+  return VisOnlyEvent(*this, AIndex, false, ARecord);
 }
 
 bool TPaper::eventLayerVisOnlyEx(int32_t AIndex, bool ARecord) {
-  return VisOnlyEvent(AIndex, true, ARecord);
+  return VisOnlyEvent(*this, AIndex, true, ARecord);
 }
 
-bool TPaper::VisOnlyEvent(int32_t AIndex, bool AInSets, bool ARecord) {
-  if (!isIndexValid(AIndex)) return false;
-  const CLayerData* active = getActiveLayerData();
-  const int32_t shown = AInSets ? layerMngr->getVisibleCountEx() : layerMngr->getVisibleCount();
+namespace {
+
+bool VisOnlyEvent(TPaper& APaper, int32_t AIndex, bool AInSets, bool ARecord) {
+  if (!APaper.isIndexValid(AIndex)) return false;
+  const CLayerData* active = APaper.getActiveLayerData();
+  const int32_t shown = AInSets ? APaper.__getLayerMngr()->getVisibleCountEx()
+                                : APaper.__getLayerMngr()->getVisibleCount();
   if (shown <= 1 && active != nullptr && active->Visible()) return false;
   if (ARecord)
     (void)RecordChange(
+        APaper,
         [&] {
-          CEventMngr* recorder = TakingRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(APaper);
           return recorder == nullptr ||
-                 recorder->pushEventGlobalVis(MakeBasicState(), AIndex, 0,
+                 recorder->pushEventGlobalVis(MakeBasicState(APaper), AIndex, 0,
                                               AInSets ? kVisOnlyInSets : kVisOnly);
         },
-        [&] { return paperundo::PushVisibleOnly(*this, AIndex); });
+        [&] { return paperundo::PushVisibleOnly(APaper, AIndex); });
   bool only = false;
   {
-    TPaperWriteLock change = lockForChange();
-    only = AInSets ? layerMngr->visOnlyEx(AIndex) : layerMngr->visOnly(AIndex);
+    TPaperWriteLock change = APaper.lockForChange();
+    only = AInSets ? APaper.__getLayerMngr()->visOnlyEx(AIndex)
+                   : APaper.__getLayerMngr()->visOnly(AIndex);
   }
-  FLastUpdateRect = WholePaperRect(*this);
+  APaper.SetLastUpdateRect(WholePaperRect(APaper));
   return only;
 }
+
+}  // namespace
 
 bool TPaper::eventLayerVisAll(int32_t AIndex, bool AVisible, bool ARecord) {
   if (!isIndexValid(AIndex)) return false;
@@ -528,11 +545,11 @@ bool TPaper::eventLayerVisAll(int32_t AIndex, bool AVisible, bool ARecord) {
   }
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
-          return recorder == nullptr ||
-                 recorder->pushEventGlobalVis(MakeBasicState(), AIndex, AVisible ? 1 : 0,
-                                              kVisAll);
+          return recorder == nullptr || recorder->pushEventGlobalVis(MakeBasicState(*this), AIndex,
+                                                                     AVisible ? 1 : 0, kVisAll);
         },
         [&] { return paperundo::PushVisibleAll(*this, AIndex, AVisible); });
   bool set = false;
@@ -548,10 +565,11 @@ bool TPaper::eventLayerVisFlip(int32_t AIndex, bool ARecord) {
   if (!isIndexValid(AIndex)) return false;
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
-                 recorder->pushEventGlobalVis(MakeBasicState(), AIndex, 0, kVisFlip);
+                 recorder->pushEventGlobalVis(MakeBasicState(*this), AIndex, 0, kVisFlip);
         },
         [&] { return paperundo::PushVisibleFlipped(*this, AIndex); });
   bool flipped = false;
@@ -572,11 +590,12 @@ bool TPaper::EventLayerTrans(int32_t AIndex, uint8_t AOpacity, bool ARecord) {
   const int32_t groupMembers = layerMngr->countGroupMember(AIndex, true);
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
-                 detail::PushLayerTransEvent(*recorder, MakeBasicState(), AttrOf(*layer, AIndex),
-                                             AOpacity);
+                 detail::PushLayerTransEvent(*recorder, MakeBasicState(*this),
+                                             AttrOf(*layer, AIndex), AOpacity);
         },
         [&] {
           return groupMembers >= 1
@@ -609,11 +628,12 @@ bool TPaper::eventLayerDither(int32_t AIndex, bool AEnable, uint8_t ADensity, bo
   const uint32_t seed = layer->DitherState().seed;
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
-                 detail::PushLayerDitherEvent(*recorder, MakeBasicState(), AttrOf(*layer, AIndex),
-                                              AEnable, ADensity, seed);
+                 detail::PushLayerDitherEvent(*recorder, MakeBasicState(*this),
+                                              AttrOf(*layer, AIndex), AEnable, ADensity, seed);
         },
         [&] { return paperundo::PushLayerDither(*this, *layer, ADensity, AEnable, seed); });
   {
@@ -637,11 +657,12 @@ bool TPaper::EventLayerMode(int32_t AIndex, TLayerMode AMode, bool ARecord) {
                                (mode == LM_PASSTHROUGH) != (before == LM_PASSTHROUGH);
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
-                 detail::PushLayerModeEvent(*recorder, MakeBasicState(), AttrOf(*layer, AIndex),
-                                            uint8_t(AMode));
+                 detail::PushLayerModeEvent(*recorder, MakeBasicState(*this),
+                                            AttrOf(*layer, AIndex), uint8_t(AMode));
         },
         [&] { return paperundo::PushLayerMode(*this, *layer, mode); });
   {
@@ -668,10 +689,11 @@ bool TPaper::EventLayerClear(TFlowImage& AFlow, int32_t AIndex, bool ARecord) {
     return false;
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
-                 recorder->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, kCmdClear);
+                 recorder->pushEventLayerCmd(MakeBasicState(*this), AIndex, AIndex, kCmdClear);
         },
         [&] { return UndoStock(AIndex, udcnImageAll); });
   (void)SetFlow(AFlow, AIndex, false);

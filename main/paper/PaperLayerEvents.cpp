@@ -27,6 +27,8 @@ using namespace detail::layerEvents;
 using detail::AddClippedAbove;
 using detail::AddLayerAndClipMembers;
 using detail::AddLayerRect;
+using detail::MakeBasicState;
+using detail::RecordChange;
 using detail::layerMove::MakeGrownLayer;
 
 namespace {
@@ -164,7 +166,7 @@ bool TPaper::eventLayerAdd(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, in
   // The packet carries the states from before the change.
   SEvBasicState state;
   try {
-    state = MakeBasicState();
+    state = MakeBasicState(*this);
   } catch (const std::bad_alloc&) {
     return FailLayerShortOfMemory(*this, ARecord);
   }
@@ -175,6 +177,7 @@ bool TPaper::eventLayerAdd(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, in
   CLayerData& layer = *getLayerData(index);
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr ||
@@ -198,7 +201,7 @@ bool TPaper::eventLayerAddEx(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, 
   SEvBasicState state;
   std::string title;
   try {
-    state = MakeBasicState();
+    state = MakeBasicState(*this);
     title = ATitle;
   } catch (const std::bad_alloc&) {
     return FailLayerShortOfMemory(*this, ARecord);
@@ -221,6 +224,7 @@ bool TPaper::eventLayerAddEx(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, 
   layer.updatePreview();
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr ||
@@ -256,12 +260,13 @@ bool TPaper::EventLayerDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
     const int32_t id = layer->getUniqueID();
     SEvBasicState state;
     try {
-      state = MakeBasicState();
+      state = MakeBasicState(*this);
     } catch (const std::bad_alloc&) {
       return false;
     }
     TUndoObject taken(layerMngr->removeAt(AIndex));
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr ||
@@ -297,7 +302,7 @@ bool TPaper::eventLayerCopy(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
   if (!CanLayerAdd(-1) || !IsRasterOrText(source) || source->Image() == nullptr) return false;
   SEvBasicState state;
   try {
-    state = MakeBasicState();
+    state = MakeBasicState(*this);
   } catch (const std::bad_alloc&) {
     return FailLayerShortOfMemory(*this, ARecord);
   }
@@ -325,6 +330,7 @@ bool TPaper::eventLayerCopy(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
   FLastUpdateRect = rect;
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr ||
@@ -346,7 +352,7 @@ bool TPaper::EventLayerInsert(TFlowImage* AFlow, int32_t ASrc, int32_t ADst, boo
     return false;
   SEvBasicState state;
   try {
-    state = MakeBasicState();
+    state = MakeBasicState(*this);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -362,6 +368,7 @@ bool TPaper::EventLayerInsert(TFlowImage* AFlow, int32_t ASrc, int32_t ADst, boo
   FLastUpdateRect = rect;
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr || recorder->pushEventLayerCmd(state, ASrc, ADst, kCmdLayerMove);
@@ -386,10 +393,11 @@ bool TPaper::eventLayerName(TFlowImage* AFlow, int32_t AIndex, const std::string
   }
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr ||
-                 recorder->pushEventLayerName(MakeBasicState(), AIndex, Utf8ToUtf16(AName));
+                 recorder->pushEventLayerName(MakeBasicState(*this), AIndex, Utf8ToUtf16(AName));
         },
         [&] {
           return paperundo::PushLayerRenamed(*this, *layer, TUndoObject::text(layer->Caption()),
@@ -407,11 +415,12 @@ bool TPaper::eventLayerMaskProtected(int32_t AIndex, int32_t AValue, bool ARecor
   const bool lock = AValue < 0 ? !layer->MaskProtected() : AValue > 0;
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr ||
-                 recorder->pushEventLayerMaskProtected(MakeBasicState(), LayerAttrOf(*layer, index),
-                                                       lock);
+                 recorder->pushEventLayerMaskProtected(MakeBasicState(*this),
+                                                       LayerAttrOf(*layer, index), lock);
         },
         [&] { return paperundo::PushLayerTransparencyLock(*this, *layer, lock); });
   layer->SetLockTransparent(lock);
@@ -463,6 +472,7 @@ bool TPaper::eventLayerProperty(int32_t AIndex, const TLayerOptionValue& AProper
     if (ARecord) {
       const int32_t oldID = old->getUniqueID();
       (void)RecordChange(
+          *this,
           [&] {
             CEventMngr* recorder = ActiveRecorder(*this);
             return recorder == nullptr || recorder->pushEventLayerProperties(AIndex, AProperty, ABits);
@@ -475,6 +485,7 @@ bool TPaper::eventLayerProperty(int32_t AIndex, const TLayerOptionValue& AProper
     layer = now;
   } else if (ARecord) {
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr || recorder->pushEventLayerProperties(AIndex, AProperty, ABits);

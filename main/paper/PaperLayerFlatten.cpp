@@ -28,6 +28,8 @@
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
 
+using detail::MakeBasicState;
+using detail::RecordChange;
 using detail::WholePaperRect;
 
 namespace {
@@ -168,11 +170,12 @@ bool TPaper::eventBindLayerAll(TFlowImage& AFlow, int32_t AKeepTransparency, int
     }
     if (ARecord)
       (void)RecordChange(
+          *this,
           [&] {
             const uint32_t flags = uint32_t(AKeepTransparency & 0xFF) |
                                    (uint32_t(AVersion & 0xFF) << 8);
             return eventMngr == nullptr || !eventMngr->canRecord() ||
-                   eventMngr->pushEventGlobalData2(MakeBasicState(), kGlobalBindAll, active, 0,
+                   eventMngr->pushEventGlobalData2(MakeBasicState(*this), kGlobalBindAll, active, 0,
                                                    flags, uint32_t(bottom));
           },
           [&] {

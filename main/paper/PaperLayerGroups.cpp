@@ -22,6 +22,8 @@
 #include "main/raster/rectClip.h"
 #include "main/raster/warning.h"
 
+using detail::MakeBasicState;
+using detail::RecordChange;
 using detail::layerEvents::FailLayerShortOfMemory;
 using detail::layerMove::ApplyLayerMoves;
 using detail::layerMove::MakeGrownLayers;
@@ -98,7 +100,7 @@ bool TPaper::eventLayerGroup(TFlowImage& AFlow, int32_t AIndex, bool AGroupIn, b
   SEvBasicState basic;
   TUndoBlock before;
   try {
-    if (ARecord) basic = MakeBasicState();
+    if (ARecord) basic = MakeBasicState(*this);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -109,6 +111,7 @@ bool TPaper::eventLayerGroup(TFlowImage& AFlow, int32_t AIndex, bool AGroupIn, b
     TUndoBlock after;
     const int32_t headID = getLayerData(AIndex)->getUniqueID();
     (void)RecordChange(
+        *this,
         [&] {
           if (!CopyGroupLevels(*layerMngr, after)) return false;
           CEventMngr* recorder = ActiveRecorder(*this);
@@ -136,7 +139,7 @@ bool TPaper::eventLayerGroupDelete(TFlowImage* AFlow, int32_t AIndex, bool AReco
   SEvBasicState basic;
   TUndoBlock levels;
   try {
-    if (ARecord) basic = MakeBasicState();
+    if (ARecord) basic = MakeBasicState(*this);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -146,6 +149,7 @@ bool TPaper::eventLayerGroupDelete(TFlowImage* AFlow, int32_t AIndex, bool AReco
   bool kept = false;
   if (ARecord)
     kept = RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr ||
@@ -171,7 +175,7 @@ bool TPaper::eventLayerGroupInsert(TFlowImage& AFlow, int32_t src, int32_t cnt, 
   if (!layerMngr->canMoveLayers(dst, src, cnt, true)) return false;
   SEvBasicState basic;
   try {
-    if (undo) basic = MakeBasicState();
+    if (undo) basic = MakeBasicState(*this);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -194,6 +198,7 @@ bool TPaper::eventLayerGroupInsert(TFlowImage& AFlow, int32_t src, int32_t cnt, 
     levels.w0 = uint16_t(levelBefore);
     levels.w1 = uint16_t(getLayerData(n)->getGroupLevel());
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           const uint32_t value = uint32_t(cnt & 0xFFFF) | (uint32_t(levelBefore & 0xFFFF) << 16);
@@ -216,7 +221,7 @@ bool TPaper::eventLayerGroupVisible(int32_t idx, int32_t cnt, bool vis, bool und
   const int32_t count = std::clamp(cnt, 0, getLayerCount() - idx);
   SEvBasicState basic;
   try {
-    if (undo) basic = MakeBasicState();
+    if (undo) basic = MakeBasicState(*this);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -224,6 +229,7 @@ bool TPaper::eventLayerGroupVisible(int32_t idx, int32_t cnt, bool vis, bool und
   const int32_t packed = (count << 16) | (vis ? 1 : 0);
   if (undo)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr ||
@@ -248,7 +254,7 @@ bool TPaper::eventGroupDelLayers(TFlowImage& AFlow, int32_t idx, int32_t cnt, bo
   SEvBasicState basic;
   auto list = std::make_unique<TUndoLayerList>();
   try {
-    if (undo) basic = MakeBasicState();
+    if (undo) basic = MakeBasicState(*this);
     list->entries.reserve(size_t(cnt));
   } catch (const std::bad_alloc&) {
     return false;
@@ -263,6 +269,7 @@ bool TPaper::eventGroupDelLayers(TFlowImage& AFlow, int32_t idx, int32_t cnt, bo
   const int32_t active = std::max(idx - 1, 0);
   if (undo)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr ||
@@ -293,7 +300,7 @@ bool TPaper::LayerGroupMoveImpl(TFlowImage& AFlow, int32_t AIndex, int32_t AMask
   std::vector<std::unique_ptr<CLayerData>> grown;
   std::unique_ptr<TUndoLayerList> list;
   try {
-    if (ARecord) basic = MakeBasicState();
+    if (ARecord) basic = MakeBasicState(*this);
     list = std::make_unique<TUndoLayerList>();
     for (int32_t k = 0; k < ACount; ++k)
       indexes.push_back(AIndex + k);
@@ -321,6 +328,7 @@ bool TPaper::LayerGroupMoveImpl(TFlowImage& AFlow, int32_t AIndex, int32_t AMask
         withMask ? uint32_t(getLayerCount() & 0xFFFF) | (uint32_t(getMaskCount()) << 16)
                  : uint32_t(getLayerCount());
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr ||
@@ -362,6 +370,7 @@ bool TPaper::eventLayerLink(int32_t primary, int32_t secondary, bool undo) {
   if (!done) return false;
   if (undo)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr ||
@@ -384,7 +393,7 @@ bool TPaper::LayerLinkMoveImpl(TFlowImage& AFlow, int32_t AIndex, int32_t AMaskI
   std::vector<std::unique_ptr<CLayerData>> grown;
   std::unique_ptr<TUndoLayerList> list;
   try {
-    if (ARecord) basic = MakeBasicState();
+    if (ARecord) basic = MakeBasicState(*this);
     list = std::make_unique<TUndoLayerList>();
     for (int32_t i = 0; i < getLayerCount(); ++i)
       if (i == AIndex || layerMngr->isLinked(AIndex, i)) indexes.push_back(i);
@@ -410,6 +419,7 @@ bool TPaper::LayerLinkMoveImpl(TFlowImage& AFlow, int32_t AIndex, int32_t AMaskI
   if (have) FLastUpdateRect = rect;
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           if (recorder == nullptr) return true;

@@ -32,6 +32,8 @@
 #include "main/raster/vtc.h"
 #include "main/system/bugCheck.h"
 
+using detail::MakeBasicState;
+using detail::RecordChange;
 using detail::WholePaperRect;
 
 namespace {
@@ -193,6 +195,9 @@ class CVisibleMerge {
   bool old_;
 };
 
+bool MergeVisibleLayers(TPaper& APaper, TFlowImage& AFlowImage, bool AFillCanvas, uint32_t AVersion,
+                        bool AOld, bool ARecord);
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -227,73 +232,79 @@ bool TPaper::eventAllVisibleLayerMerge(TFlowImage& AFlowImage, bool AFillCanvas,
                                        bool ARecord) {
   if (uint32_t(AVersion) <= kOldMergeLastVersion)
     return eventAllVisibleLayerMerge_Old(AFlowImage, AFillCanvas, AVersion, ARecord);
-  return MergeVisibleLayers(AFlowImage, AFillCanvas, uint32_t(AVersion), false, ARecord);
+  return MergeVisibleLayers(*this, AFlowImage, AFillCanvas, uint32_t(AVersion), false, ARecord);
 }
 
 bool TPaper::eventAllVisibleLayerMerge_Old(TFlowImage& AFlowImage, bool AFillCanvas,
                                            int32_t AVersion, bool ARecord) {
-  return MergeVisibleLayers(AFlowImage, AFillCanvas, uint32_t(AVersion), true, ARecord);
+  return MergeVisibleLayers(*this, AFlowImage, AFillCanvas, uint32_t(AVersion), true, ARecord);
 }
 
-bool TPaper::MergeVisibleLayers(TFlowImage& AFlowImage, bool AFillCanvas, uint32_t AVersion,
-                                bool AOld, bool ARecord) {
-  FLastUpdateRect = WholePaperRect(*this);
-  if (m_paperSize.x <= 0 || m_paperSize.y <= 0) return false;
+namespace {
+
+bool MergeVisibleLayers(TPaper& APaper, TFlowImage& AFlowImage, bool AFillCanvas, uint32_t AVersion,
+                        bool AOld, bool ARecord) {
+  APaper.SetLastUpdateRect(WholePaperRect(APaper));
+  if (APaper.PaperSize().x <= 0 || APaper.PaperSize().y <= 0) return false;
   WaitCursorScope wait;
-  const int32_t active = ActiveLayer();
-  const CLayerData* activeLayer = getActiveLayerData();
+  const int32_t active = APaper.ActiveLayer();
+  const CLayerData* activeLayer = APaper.getActiveLayerData();
   const int32_t activeID = activeLayer != nullptr ? activeLayer->getUniqueID() : 0;
   try {
     auto R = std::make_unique<CLayerData>(0, false);
-    if (!R->createLayer(m_paperSize.x, m_paperSize.y, LM_STD, ltRaster)) return false;
+    if (!R->createLayer(APaper.PaperSize().x, APaper.PaperSize().y, LM_STD, ltRaster)) return false;
     R->viewPos = TPoint{0, 0};
-    R->viewSize = m_paperSize;
-    R->SetCaption(MergedTitle(*layerMngr));
+    R->viewSize = APaper.PaperSize();
+    R->SetCaption(MergedTitle(*APaper.__getLayerMngr()));
     // The colour of the canvas, which becomes part of the result only when
     // it is filled in.
-    if (!R->Image()->fillImageAll(m_canvascolor & 0x00FFFFFFu)) return false;
+    if (!R->Image()->fillImageAll(APaper.CanvasColor() & 0x00FFFFFFu)) return false;
     if (AFillCanvas && !R->Image()->setAlphaAll(255)) return false;
     {
-      CVisibleMerge merge(*layerMngr, m_paperSize, AVersion, AOld);
+      CVisibleMerge merge(*APaper.__getLayerMngr(), APaper.PaperSize(), AVersion, AOld);
       if (!merge.Run(R)) return false;
     }
     (void)R->Image()->shrinkMemory(false);
     R->updateMipmapCaches();
     if (R->resizePreview(kLayerListPreviewMax, kLayerListPreviewMax)) R->updatePreview();
 
-    const int32_t count = getLayerCount();
+    const int32_t count = APaper.getLayerCount();
     std::vector<bool> away(size_t(count), false);
     for (int32_t i = 0; i < count; ++i)
-      away[size_t(i)] = layerMngr->isLayerVisible(i);
+      away[size_t(i)] = APaper.__getLayerMngr()->isLayerVisible(i);
     auto removed = std::make_unique<TUndoLayerList>();
     removed->entries.resize(size_t(count));
-    if (!layerMngr->reserveLayers(1)) return false;
+    if (!APaper.__getLayerMngr()->reserveLayers(1)) return false;
     {
-      TPaperWriteLock change = lockForChange();
+      TPaperWriteLock change = APaper.lockForChange();
       for (int32_t i = count - 1; i >= 0; --i)
-        if (away[size_t(i)]) removed->entries[size_t(i)] = TUndoObject(layerMngr->popAt(i));
-      (void)layerMngr->insertLayer(0, std::move(R));
+        if (away[size_t(i)])
+          removed->entries[size_t(i)] = TUndoObject(APaper.__getLayerMngr()->popAt(i));
+      (void)APaper.__getLayerMngr()->insertLayer(0, std::move(R));
     }
     if (ARecord)
       (void)RecordChange(
+          APaper,
           [&] {
-            return eventMngr == nullptr || !eventMngr->canRecord() ||
-                   eventMngr->pushEventGlobalData2(MakeBasicState(), kGlobalVisibleMerge, active,
-                                                   AFillCanvas ? 1 : 0, AVersion,
-                                                   AFillCanvas ? 1 : 0);
+            return APaper.__getEventMngr() == nullptr || !APaper.__getEventMngr()->canRecord() ||
+                   APaper.__getEventMngr()->pushEventGlobalData2(
+                       MakeBasicState(APaper), kGlobalVisibleMerge, active, AFillCanvas ? 1 : 0,
+                       AVersion, AFillCanvas ? 1 : 0);
           },
           [&] {
-            return paperundo::PushAllMerged(*this, TUndoObject(std::move(removed)), active,
+            return paperundo::PushAllMerged(APaper, TUndoObject(std::move(removed)), active,
                                             activeID);
           });
-    (void)EventLayerActive(&AFlowImage, 0);
-    FLastUpdateRect = WholePaperRect(*this);
+    (void)APaper.EventLayerActive(&AFlowImage, 0);
+    APaper.SetLastUpdateRect(WholePaperRect(APaper));
     return true;
   } catch (const std::bad_alloc&) {
-    err_memHandler();
+    APaper.err_memHandler();
     return false;
   }
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // A layer merged with the one below
@@ -356,9 +367,10 @@ bool TPaper::BindWithLower(TFlowImage& AFlow, int32_t AIndex, uint32_t AVersion,
       kept->addOwned(std::move(oldLower));
       kept->addOwned(std::move(upper));
       (void)RecordChange(
+          *this,
           [&] {
             if (eventMngr == nullptr || !eventMngr->canRecord()) return true;
-            const SEvBasicState st = MakeBasicState();
+            const SEvBasicState st = MakeBasicState(*this);
             return ACode == kCmdCombLower
                        ? eventMngr->pushEventLayerCmd(st, AIndex, lower, ACode)
                        : eventMngr->pushEventLayerCmdEx(st, AIndex, lower, int32_t(AVersion), 0,
@@ -407,9 +419,10 @@ bool TPaper::eventLayerBindBelowEx(TFlowImage& AFlowImage, int32_t AIndex, uint3
       kept->addOwned(std::move(lowerLayer));
       kept->addOwned(std::move(upperLayer));
       (void)RecordChange(
+          *this,
           [&] {
             return eventMngr == nullptr || !eventMngr->canRecord() ||
-                   eventMngr->pushEventLayerCmdEx(MakeBasicState(), AIndex, lower,
+                   eventMngr->pushEventLayerCmdEx(MakeBasicState(*this), AIndex, lower,
                                                   int32_t(ABindVersion), 0, kCmdBindBelowNew);
           },
           [&] {
@@ -448,7 +461,7 @@ bool TPaper::eventLayerGroupBind(TFlowImage& AFlow, int32_t AIndex, int32_t ACou
     const int32_t headLevel = head.getGroupLevel();
     const int32_t count = getLayerCount();
     SEvBasicState basic;
-    if (ARecord) basic = MakeBasicState();
+    if (ARecord) basic = MakeBasicState(*this);
 
     sRect R{};
     (void)findMaxVisRect(AIndex, ACount, R, true);
@@ -505,6 +518,7 @@ bool TPaper::eventLayerGroupBind(TFlowImage& AFlow, int32_t AIndex, int32_t ACou
       removed->addOwned(std::move(layer));
     if (ARecord)
       (void)RecordChange(
+          *this,
           [&] {
             const uint32_t value = uint32_t(headLevel & 0xFFFF) | (uint32_t(count & 0xFFFF) << 16);
             return eventMngr == nullptr || !eventMngr->canRecord() ||

@@ -23,6 +23,8 @@
 #include "main/raster/rectConvert.h"
 
 using detail::LayerUpdateRect;
+using detail::MakeBasicState;
+using detail::RecordChange;
 using detail::layerMove::ApplyLayerMoves;
 using detail::layerMove::MakeGrownLayer;
 using detail::layerMove::MakeGrownLayers;
@@ -185,7 +187,7 @@ bool TPaper::eventLayerMove(TFlowImage& AFlow, int32_t index, int32_t dx, int32_
 
   SEvBasicState basic;
   try {
-    if (undo) basic = MakeBasicState();
+    if (undo) basic = MakeBasicState(*this);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -199,6 +201,7 @@ bool TPaper::eventLayerMove(TFlowImage& AFlow, int32_t index, int32_t dx, int32_
   FLastUpdateRect = rect;
   if (undo)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr || recorder->pushEventLayerMove(basic, index, dx, dy);
@@ -216,7 +219,7 @@ bool TPaper::eventLayerMoveEx(TFlowImage& AFlow, int32_t idx, int32_t t, int32_t
   if (!IsRaster(layer)) return false;
   SEvBasicState basic;
   try {
-    if (undo) basic = MakeBasicState();
+    if (undo) basic = MakeBasicState(*this);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -230,6 +233,7 @@ bool TPaper::eventLayerMoveEx(TFlowImage& AFlow, int32_t idx, int32_t t, int32_t
   FLastUpdateRect = rect;
   if (undo)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr ||
@@ -257,7 +261,7 @@ bool TPaper::eventLayerMoveEx2(TFlowImage& AFlow, int32_t AIndex, int32_t AX, in
   // grown copy took its place.
   std::unique_ptr<TUndoLayerList> list;
   try {
-    if (AUndo) basic = MakeBasicState();
+    if (AUndo) basic = MakeBasicState(*this);
     for (int32_t i = 0; i < getLayerCount(); ++i)
       if (layerMngr->canMoveTogether(AIndex, i)) together.push_back(i);
     list = std::make_unique<TUndoLayerList>();
@@ -278,6 +282,7 @@ bool TPaper::eventLayerMoveEx2(TFlowImage& AFlow, int32_t AIndex, int32_t AX, in
   FLastUpdateRect = before;
   if (AUndo)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr ||
@@ -319,7 +324,7 @@ bool TPaper::eventLayerSelectMove(TFlowImage& AFlow, int32_t idx, int32_t midx, 
 
   SEvBasicState basic;
   try {
-    if (undo) basic = MakeBasicState();
+    if (undo) basic = MakeBasicState(*this);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -333,6 +338,7 @@ bool TPaper::eventLayerSelectMove(TFlowImage& AFlow, int32_t idx, int32_t midx, 
   const int32_t active = maskMngr->getCurIndex();
   if (undo)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr || recorder->pushEventLayerSelectMove(basic, idx, midx, ofs);
@@ -357,7 +363,7 @@ bool TPaper::eventLayerSelectMoveEx(TFlowImage& AFlow, int32_t idx, int32_t midx
   if (!IsRaster(layer)) return false;
   SEvBasicState basic;
   try {
-    if (undo) basic = MakeBasicState();
+    if (undo) basic = MakeBasicState(*this);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -372,6 +378,7 @@ bool TPaper::eventLayerSelectMoveEx(TFlowImage& AFlow, int32_t idx, int32_t midx
   FLastUpdateRect = rect;
   if (undo)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr ||

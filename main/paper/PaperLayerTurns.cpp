@@ -28,6 +28,10 @@
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
 
+using detail::KeepHistoryInStep;
+using detail::MakeBasicState;
+using detail::RecordChange;
+
 namespace {
 
 constexpr const char* kMsgLayerCmdFailed = "Failed to execute layer command!";
@@ -150,9 +154,10 @@ bool TPaper::eventLayerCmd(TFlowImage& AFlow, int32_t AIndex, udCmdName ACmd, bo
   }
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           return eventMngr == nullptr || !eventMngr->canRecord() ||
-                 eventMngr->pushEventLayerCmd(MakeBasicState(), AIndex, AIndex, code);
+                 eventMngr->pushEventLayerCmd(MakeBasicState(*this), AIndex, AIndex, code);
         },
         [&] { return UndoStock(AIndex, ACmd); });
   sRect after{};
@@ -228,9 +233,9 @@ bool TPaper::eventLayerCmdEx(TFlowImage& AFlow, int32_t AIndex, int32_t AMaskInd
   if (ARecord) {
     const bool recorded =
         pushed && (eventMngr == nullptr || !eventMngr->canRecord() ||
-                   eventMngr->pushEventLayerCmdEx(MakeBasicState(), AIndex, maskIndex,
+                   eventMngr->pushEventLayerCmdEx(MakeBasicState(*this), AIndex, maskIndex,
                                                   AAlpha ? 1 : 0, 0, code));
-    (void)KeepHistoryInStep(recorded);
+    (void)KeepHistoryInStep(*this, recorded);
   }
   layer->updatePreview();
   sRect flowRect = r;
@@ -274,7 +279,7 @@ bool TPaper::ReplaceTransformedLayer(TFlowImage& AFlow, int32_t AIndex,
   if (old == nullptr) return false;
   // A record that does not take the old layer leaves it here to be freed.
   if (ARecord)
-    (void)RecordChange(APacket, [&] {
+    (void)RecordChange(*this, APacket, [&] {
       return paperundo::PushLayerReplaced(*this, udcnComplexReplaceLayer,
                                           TUndoObject(std::move(old)), AIndex, newID);
     });
@@ -295,7 +300,7 @@ bool TPaper::eventLayerRotate90(TFlowImage& AFlow, int32_t AIndex, bool ARight, 
     return ReplaceTransformedLayer(
         AFlow, AIndex, makeRotate90Layer(m_paperSize, *layer, ARight), true, true, ARecord, [&] {
           return eventMngr == nullptr || !eventMngr->canRecord() ||
-                 eventMngr->pushEventLayerCmd(MakeBasicState(), AIndex, 0,
+                 eventMngr->pushEventLayerCmd(MakeBasicState(*this), AIndex, 0,
                                               ARight ? kCmdRotateRight : kCmdRotateLeft);
         });
   } catch (const std::bad_alloc&) {
@@ -318,7 +323,8 @@ bool TPaper::TurnOrScaleLayer(TFlowImage& AFlow, int32_t AIndex, uint8_t ACode, 
   try {
     return ReplaceTransformedLayer(AFlow, AIndex, AMake(), true, current, ARecord, [&] {
       return eventMngr == nullptr || !eventMngr->canRecord() ||
-             eventMngr->pushEventLayerCmdEx(MakeBasicState(), AIndex, 0, AParam0, AParam1, ACode);
+             eventMngr->pushEventLayerCmdEx(MakeBasicState(*this), AIndex, 0, AParam0, AParam1,
+                                            ACode);
     });
   } catch (const std::bad_alloc&) {
     err_memHandler();

@@ -29,6 +29,8 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 
+using detail::MakeBasicState;
+using detail::RecordChange;
 using detail::UniteRect;
 using detail::layerEvents::AllLayerIndexes;
 using detail::layerEvents::IndexList16;
@@ -334,7 +336,7 @@ bool TPaper::TurnMultipleLayers(const std::vector<int32_t>& AIndexList, int32_t 
     }
 
     SEvBasicState basic;
-    if (AUndo) basic = MakeBasicState();
+    if (AUndo) basic = MakeBasicState(*this);
     auto list = std::make_unique<TUndoLayerList>();
     list->entries.resize(size_t(count));
 
@@ -353,6 +355,7 @@ bool TPaper::TurnMultipleLayers(const std::vector<int32_t>& AIndexList, int32_t 
     FLastUpdateRect = inMask ? S : box;
     if (AUndo)
       (void)RecordChange(
+          *this,
           [&] {
             CEventMngr* recorder = ActiveRecorder(*this);
             return recorder == nullptr ||

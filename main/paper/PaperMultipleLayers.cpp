@@ -27,6 +27,8 @@
 
 using detail::AddLayerAndClipMembers;
 using detail::AddLayerRect;
+using detail::MakeBasicState;
+using detail::RecordChange;
 using detail::layerEvents::AllLayerIndexes;
 using detail::layerEvents::FailLayerShortOfMemory;
 using detail::layerEvents::IndexList16;
@@ -165,7 +167,7 @@ bool TPaper::ReorderMultipleLayers(const std::vector<int32_t>& AIndexList, int32
     taken = TakenIndexes(layers, AIndexList);
     moving.reserve(taken.size());
     if (AUndo) {
-      basic = MakeBasicState();
+      basic = MakeBasicState(*this);
       idBlock = Int32Block(ids);
     }
   } catch (const std::bad_alloc&) {
@@ -216,6 +218,7 @@ bool TPaper::ReorderMultipleLayers(const std::vector<int32_t>& AIndexList, int32
   bool result = !AUndo;
   if (AUndo)
     result = RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr ||
@@ -249,7 +252,7 @@ bool TPaper::EventMultipleLayersDelete(TFlowImage&, const std::vector<int32_t>& 
     removed.assign(size_t(layers.getLayerCount()), false);
     list = std::make_unique<TUndoLayerList>();
     list->entries.reserve(taken.size());
-    if (AUndo) basic = MakeBasicState();
+    if (AUndo) basic = MakeBasicState(*this);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -283,6 +286,7 @@ bool TPaper::EventMultipleLayersDelete(TFlowImage&, const std::vector<int32_t>& 
   FLastUpdateRect = rect;
   if (AUndo)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr ||
@@ -380,7 +384,7 @@ bool TPaper::EventMultipleLayersDuplicate(TFlowImage&, const std::vector<int32_t
     }
     if (!layers.reserveLayers(layers.getLayerCount() + total))
       return FailLayerShortOfMemory(*this, AUndo);
-    if (AUndo) basic = MakeBasicState();
+    if (AUndo) basic = MakeBasicState(*this);
   } catch (const std::bad_alloc&) {
     return FailLayerShortOfMemory(*this, AUndo);
   }
@@ -412,6 +416,7 @@ bool TPaper::EventMultipleLayersDuplicate(TFlowImage&, const std::vector<int32_t
   const int32_t activeIndex = layers.indexOf(newActive);
   if (AUndo)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr ||
@@ -449,7 +454,7 @@ bool TPaper::EventMultipleLayersMove(TFlowImage& AFlowImage,
     list = std::make_unique<TUndoLayerList>();
     list->entries.resize(size_t(getLayerCount()));
     if (AUndo) {
-      basic = MakeBasicState();
+      basic = MakeBasicState(*this);
       indexBlock = Int32Block(indexes);
     }
   } catch (const std::bad_alloc&) {
@@ -477,6 +482,7 @@ bool TPaper::EventMultipleLayersMove(TFlowImage& AFlowImage,
   FLastUpdateRect = rect;
   if (AUndo)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr ||

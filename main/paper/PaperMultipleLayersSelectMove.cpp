@@ -38,6 +38,8 @@ using detail::layerEvents::AllLayerIndexes;
 using detail::layerEvents::IndexList16;
 using detail::layerMove::RebindFlowAfterMove;
 
+using detail::MakeBasicState;
+using detail::RecordChange;
 using detail::WholePaperRect;
 namespace {
 
@@ -97,7 +99,7 @@ bool TPaper::EventMultipleLayersMoveSelectedArea(TFlowImage& AFlowImage,
     olds = std::make_unique<TUndoLayerList>();
     olds->entries.resize(size_t(getLayerCount()));
     if (AUndo) {
-      basic = MakeBasicState();
+      basic = MakeBasicState(*this);
       indexBlock = TUndoBlock(indexes.size() * sizeof(int32_t));
       if (!indexes.empty())
         std::memcpy(indexBlock.data(), indexes.data(), indexBlock.size());
@@ -133,6 +135,7 @@ bool TPaper::EventMultipleLayersMoveSelectedArea(TFlowImage& AFlowImage,
   FLastUpdateRect = all;
   if (AUndo)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr ||

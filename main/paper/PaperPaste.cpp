@@ -29,6 +29,9 @@
 #include "main/rulers/rulerData.h"
 #include "main/text/textData.h"
 
+using detail::MakeBasicState;
+using detail::RecordChange;
+
 namespace {
 
 using paperselect::AllStateOf;
@@ -84,6 +87,14 @@ std::optional<std::string> TitleOf(const SClipLayerAttr* AAttr,
   return Utf16ToUtf8(*ATitle);
 }
 
+bool PasteNewLayer(TPaper& APaper, TFlowImage& AFlow, const TMTC& AImage,
+                   const SClipLayerAttr* AAttr, const std::optional<std::u16string>& ATitle,
+                   bool AOnTop, bool ARecord);
+
+bool PasteIntoLayer(TPaper& APaper, TFlowImage& AFlow, int32_t AIndex, const TMTC& AImage,
+                    const SClipLayerAttr* AAttr, const std::optional<std::u16string>& ATitle,
+                    uint8_t ACode, bool ARecord);
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -91,7 +102,7 @@ std::optional<std::string> TitleOf(const SClipLayerAttr* AAttr,
 
 bool TPaper::eventPasteNewLayer(TFlowImage& AFlow, const TMTC& AImage, const SClipLayerAttr* AAttr,
                                 const std::u16string& ATitle, bool ARecord) {
-  return PasteNewLayer(AFlow, AImage, AAttr, ATitle, false, ARecord);
+  return PasteNewLayer(*this, AFlow, AImage, AAttr, ATitle, false, ARecord);
 }
 
 bool TPaper::eventPasteNewLayerA(TFlowImage& AFlow, const TMTC& AImage,
@@ -103,40 +114,46 @@ bool TPaper::eventPasteNewLayerA(TFlowImage& AFlow, const TMTC& AImage,
   } catch (const std::bad_alloc&) {
     return false;
   }
-  return PasteNewLayer(AFlow, AImage, AAttr, title, true, ARecord);
+  return PasteNewLayer(*this, AFlow, AImage, AAttr, title, true, ARecord);
 }
 
-bool TPaper::PasteNewLayer(TFlowImage& AFlow, const TMTC& AImage, const SClipLayerAttr* AAttr,
-                           const std::optional<std::u16string>& ATitle, bool AOnTop,
-                           bool ARecord) {
+namespace {
+
+bool PasteNewLayer(TPaper& APaper, TFlowImage& AFlow, const TMTC& AImage,
+                   const SClipLayerAttr* AAttr, const std::optional<std::u16string>& ATitle,
+                   bool AOnTop, bool ARecord) {
   if (!AImage.isEnable() || AImage.Width() < 1 || AImage.Height() < 1) return false;
-  const TPaperWriteLock change = lockForChange();
+  const TPaperWriteLock change = APaper.lockForChange();
   sSize size{0, 0};
-  if (!layerMngr->canAddLayer() || !PastedLayerSize(m_paperSize, AImage, AAttr, size)) return false;
+  if (!APaper.__getLayerMngr()->canAddLayer() ||
+      !PastedLayerSize(APaper.PaperSize(), AImage, AAttr, size))
+    return false;
   SEvAllState state;
   std::optional<std::string> title;
   try {
-    if (ARecord) state = AllStateOf(*this);
+    if (ARecord) state = AllStateOf(APaper);
     title = TitleOf(AAttr, ATitle);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  const int32_t active = ActiveLayer();
-  const int32_t activeID = LayerID(getActiveLayerData());
-  const int32_t captionNumber = layerMngr->TotalNumber();
+  const int32_t active = APaper.ActiveLayer();
+  const int32_t activeID = LayerID(APaper.getActiveLayerData());
+  const int32_t captionNumber = APaper.__getLayerMngr()->TotalNumber();
   int32_t index = -1;
   try {
-    index = AOnTop ? layerMngr->addLayer(size.x, size.y, LM_STD, false, 255, true)
-                   : layerMngr->addLayerAt(active + 1, size.x, size.y, LM_STD, false, 255, true);
+    index = AOnTop ? APaper.__getLayerMngr()->addLayer(size.x, size.y, LM_STD, false, 255, true)
+                   : APaper.__getLayerMngr()->addLayerAt(active + 1, size.x, size.y, LM_STD, false,
+                                                         255, true);
   } catch (const std::bad_alloc&) {
     index = -1;
   }
-  CLayerData* layer = getLayerData(index);
+  CLayerData* layer = APaper.getLayerData(index);
   if (layer == nullptr || layer->Image() == nullptr) return false;
-  (void)layerMngr->setDefaultCaption(index, 1);
+  (void)APaper.__getLayerMngr()->setDefaultCaption(index, 1);
   layer->viewPos = TPoint{0, 0};
-  layer->viewSize = m_paperSize;
-  (void)layer->resizePreview(layerMngr->PreviewSize().x, layerMngr->PreviewSize().y);
+  layer->viewSize = APaper.PaperSize();
+  (void)layer->resizePreview(APaper.__getLayerMngr()->PreviewSize().x,
+                             APaper.__getLayerMngr()->PreviewSize().y);
 
   const sBox whole{{{0, 0, AImage.Width(), AImage.Height()}}};
   TPoint at{0, 0};
@@ -146,7 +163,7 @@ bool TPaper::PasteNewLayer(TFlowImage& AFlow, const TMTC& AImage, const SClipLay
 
   if (ARecord) {
     bool written = true;
-    if (CEventMngr* recorder = ActiveRecorder(*this)) {
+    if (CEventMngr* recorder = ActiveRecorder(APaper)) {
       std::optional<std::u16string_view> name;
       if (AAttr != nullptr) name = ATitle.has_value() ? std::u16string_view(*ATitle) : u"";
       try {
@@ -161,39 +178,42 @@ bool TPaper::PasteNewLayer(TFlowImage& AFlow, const TMTC& AImage, const SClipLay
     if (!written) {
       // The paste is taken back whole: the layer, its caption number and the
       // active layer as they were.
-      (void)layerMngr->removeAt(index);
-      layerMngr->SetTotalNumber(captionNumber);
-      layerMngr->setCurIndex(active);
+      (void)APaper.__getLayerMngr()->removeAt(index);
+      APaper.__getLayerMngr()->SetTotalNumber(captionNumber);
+      APaper.__getLayerMngr()->setCurIndex(active);
       return false;
     }
-    (void)RecordChange([] { return true; },
-                       [&] {
-                         return paperundo::PushLayerAdded(*this, udcnComplexPasteLayer, index,
-                                                          layer->getUniqueID(), active, activeID);
-                       });
+    (void)RecordChange(
+        APaper, [] { return true; },
+        [&] {
+          return paperundo::PushLayerAdded(APaper, udcnComplexPasteLayer, index,
+                                           layer->getUniqueID(), active, activeID);
+        });
   }
 
   sRect dirty = SBoxToSRect(whole);
   SRectOffset(dirty, -layer->viewPos.x, -layer->viewPos.y);
-  SetLastUpdateRect(dirty);
+  APaper.SetLastUpdateRect(dirty);
   // The flow image grows to hold the new layer only once the paste stands,
   // since a new size empties it.
   (void)AFlow.changeSize(false);
   if (AOnTop) {
-    layerMngr->setCurIndex(index);
-    (void)SetFlow(AFlow, index, true);
+    APaper.__getLayerMngr()->setCurIndex(index);
+    (void)APaper.SetFlow(AFlow, index, true);
   } else {
-    (void)EventLayerActive(&AFlow, index);
+    (void)APaper.EventLayerActive(&AFlow, index);
   }
   layer->updateMipmapCaches();
   layer->updatePreview();
   return true;
 }
 
+}  // namespace
+
 bool TPaper::eventLayerPaste(TFlowImage& AFlow, int32_t AIndex, const TMTC& AImage,
                              const SClipLayerAttr* AAttr, const std::u16string& ATitle,
                              bool ARecord) {
-  return PasteIntoLayer(AFlow, AIndex, AImage, AAttr, ATitle, kImageIntoLayer, ARecord);
+  return PasteIntoLayer(*this, AFlow, AIndex, AImage, AAttr, ATitle, kImageIntoLayer, ARecord);
 }
 
 bool TPaper::eventLayerPasteA(TFlowImage& AFlow, int32_t AIndex, const TMTC& AImage,
@@ -205,15 +225,16 @@ bool TPaper::eventLayerPasteA(TFlowImage& AFlow, int32_t AIndex, const TMTC& AIm
   } catch (const std::bad_alloc&) {
     return false;
   }
-  return PasteIntoLayer(AFlow, AIndex, AImage, AAttr, title, kImageIntoLayerA, ARecord);
+  return PasteIntoLayer(*this, AFlow, AIndex, AImage, AAttr, title, kImageIntoLayerA, ARecord);
 }
 
-bool TPaper::PasteIntoLayer(TFlowImage& AFlow, int32_t AIndex, const TMTC& AImage,
-                            const SClipLayerAttr* AAttr,
-                            const std::optional<std::u16string>& ATitle, uint8_t ACode,
-                            bool ARecord) {
-  const TPaperWriteLock change = lockForChange();
-  CLayerData* layer = getLayerData(AIndex);
+namespace {
+
+bool PasteIntoLayer(TPaper& APaper, TFlowImage& AFlow, int32_t AIndex, const TMTC& AImage,
+                    const SClipLayerAttr* AAttr, const std::optional<std::u16string>& ATitle,
+                    uint8_t ACode, bool ARecord) {
+  const TPaperWriteLock change = APaper.lockForChange();
+  CLayerData* layer = APaper.getLayerData(AIndex);
   if (layer == nullptr || layer->Image() == nullptr || !AImage.isEnable()) return false;
   const CBlockVMTC& image = *layer->Image();
   const sBox fit{{{0, 0, std::min(AImage.Width(), image.Width()),
@@ -230,13 +251,13 @@ bool TPaper::PasteIntoLayer(TFlowImage& AFlow, int32_t AIndex, const TMTC& AImag
   // pasted, and the undo record keeps the pixels the paste covers. A packet
   // that cannot be written leaves nothing to take back.
   if (ARecord) {
-    if (CEventMngr* recorder = ActiveRecorder(*this)) {
+    if (CEventMngr* recorder = ActiveRecorder(APaper)) {
       bool written = false;
       try {
         std::optional<std::u16string_view> name;
         if (AAttr != nullptr) name = ATitle.has_value() ? std::u16string_view(*ATitle) : u"";
         written = recorder->pushEventImage(
-            AllStateOf(*this), AIndex, AImage,
+            AllStateOf(APaper), AIndex, AImage,
             AAttr != nullptr ? std::span<const uint8_t>(AAttr->header) : std::span<const uint8_t>(),
             name, ACode);
       } catch (const std::bad_alloc&) {
@@ -245,8 +266,9 @@ bool TPaper::PasteIntoLayer(TFlowImage& AFlow, int32_t AIndex, const TMTC& AImag
       if (!written) return false;
     }
     sBox saved = fit;
-    (void)RecordChange([] { return true; },
-                       [&] { return undoStockPart(AIndex, saved, udcnImagePaste); });
+    (void)RecordChange(
+        APaper, [] { return true; },
+        [&] { return APaper.undoStockPart(AIndex, saved, udcnImagePaste); });
   }
 
   TPoint at{0, 0};
@@ -255,13 +277,15 @@ bool TPaper::PasteIntoLayer(TFlowImage& AFlow, int32_t AIndex, const TMTC& AImag
   if (AAttr != nullptr) ApplyLayerAttr(*layer, *AAttr, title);
   sRect dirty = SBoxToSRect(fit);
   SRectOffset(dirty, -layer->viewPos.x, -layer->viewPos.y);
-  SetLastUpdateRect(dirty);
+  APaper.SetLastUpdateRect(dirty);
   layer->updateMipmapCaches();
   layer->updatePreview();
   // The flow image stands in for the active layer; it must show the paste.
-  if (AIndex == ActiveLayer()) (void)SetFlow(AFlow, AIndex, true);
+  if (AIndex == APaper.ActiveLayer()) (void)APaper.SetFlow(AFlow, AIndex, true);
   return copied;
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Text layers
@@ -278,7 +302,7 @@ bool TPaper::eventPasteNewTextLayer(const SClipLayerAttr& AHeader, const std::u1
   std::unique_ptr<TFontList> empty;
   const bool hadList = AList != nullptr;
   try {
-    if (ARecord) state = MakeBasicState();
+    if (ARecord) state = MakeBasicState(*this);
     if (!ATitle.empty()) title = Utf16ToUtf8(ATitle);
     if (AList == nullptr) empty = std::make_unique<TFontList>();
   } catch (const std::bad_alloc&) {
@@ -341,11 +365,12 @@ bool TPaper::eventPasteNewTextLayer(const SClipLayerAttr& AHeader, const std::u1
       }
       if (!written) return takeBack();
     }
-    (void)RecordChange([] { return true; },
-                       [&] {
-                         return paperundo::PushLayerAdded(*this, udcnComplexPasteTextLayer, index,
-                                                          layer->getUniqueID(), active, activeID);
-                       });
+    (void)RecordChange(
+        *this, [] { return true; },
+        [&] {
+          return paperundo::PushLayerAdded(*this, udcnComplexPasteTextLayer, index,
+                                           layer->getUniqueID(), active, activeID);
+        });
   }
   (void)EventLayerActive(FFlowImage.get(), index);
   layer->updateMipmapCaches();
@@ -380,11 +405,11 @@ bool TPaper::eventPasteNewRuler(int32_t AIndex, std::unique_ptr<TRulerData>& ARu
       rulers->FActiveIndex = activeBefore;
       return false;
     }
-    (void)RecordChange([] { return true; },
-                       [&] {
-                         return paperundo::PushRulerInserted(*this, udcnRulerInsert, AIndex,
-                                                             ruler->FUniqueID);
-                       });
+    (void)RecordChange(
+        *this, [] { return true; },
+        [&] {
+          return paperundo::PushRulerInserted(*this, udcnRulerInsert, AIndex, ruler->FUniqueID);
+        });
   }
   return true;
 }
@@ -435,12 +460,13 @@ bool TPaper::eventPasteMask(int32_t AIndex, const TChannel* AChannel, const TPoi
       (void)maskMngr->setCurIndex(current);
       return false;
     }
-    (void)RecordChange([] { return true; },
-                       [&] {
-                         return paperundo::PushMaskInserted(*this, udcnMaskPaste, layerIndex,
-                                                            AIndex, mask.getUniqueID(), AIndex,
-                                                            current, TUndoObject::reference(mask));
-                       });
+    (void)RecordChange(
+        *this, [] { return true; },
+        [&] {
+          return paperundo::PushMaskInserted(*this, udcnMaskPaste, layerIndex, AIndex,
+                                             mask.getUniqueID(), AIndex, current,
+                                             TUndoObject::reference(mask));
+        });
   }
   maskMngr->renumberIndex();
   (void)maskMngr->setCurIndex(AIndex);

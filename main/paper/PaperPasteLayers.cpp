@@ -21,6 +21,9 @@
 #include "main/raster/vtc.h"
 #include "main/text/textData.h"
 
+using detail::MakeBasicState;
+using detail::RecordChange;
+
 namespace {
 
 using TPasteList = std::vector<std::unique_ptr<CLayerData>>;
@@ -152,7 +155,7 @@ bool TPaper::EventPasteLayers(std::vector<std::unique_ptr<CLayerData>>& APasteLa
     layerMngr->renumberLinkIndex(list);
     prepared = true;
     if (recorder != nullptr) {
-      state = MakeBasicState();
+      state = MakeBasicState(*this);
       records.resize(list.size());
       for (int32_t k = 0; k < count && prepared; ++k)
         prepared = PastedLayerOf(*list[size_t(k)], top - k, m_paperSize, records[size_t(k)]);
@@ -215,11 +218,12 @@ bool TPaper::EventPasteLayers(std::vector<std::unique_ptr<CLayerData>>& APasteLa
     }
   } else {
     for (int32_t i = top; i >= base; --i) undoList->addReference(*getLayerData(i));
-    (void)RecordChange([] { return true; },
-                       [&] {
-                         return paperundo::PushLayersPasted(*this, TUndoObject(std::move(undoList)),
-                                                            ADstIndex, top, SRectToSBox(dirty));
-                       });
+    (void)RecordChange(
+        *this, [] { return true; },
+        [&] {
+          return paperundo::PushLayersPasted(*this, TUndoObject(std::move(undoList)), ADstIndex,
+                                             top, SRectToSBox(dirty));
+        });
   }
 
   SetLastUpdateRect(dirty);

@@ -21,6 +21,9 @@
 #include "main/rulers/rulerData.h"
 #include "main/rulers/rulerPers.h"
 
+using detail::KeepHistoryInStep;
+using detail::RecordChange;
+
 namespace {
 
 // The eye level's rotation command of a replayed rotation.
@@ -57,6 +60,14 @@ std::unique_ptr<TRulerData> UndoCopyOf(const TRulerData& ARuler) {
   return copy;
 }
 
+bool EventCreateRuler(TPaper& APaper, TRulerData* (TRulerMngr::*ACreate)(const sRect&, bool),
+                      const sRect& ARect, bool AWithRect, bool ARecord);
+// The packet AWrite writes, then an undo record ACmd holding the ruler's
+// copy from before the edit.
+template <class FWrite>
+bool RecordRulerCopyEdit(TPaper& APaper, TRulerData& ARuler, int32_t AIndex, udCmdName ACmd,
+                         FWrite&& AWrite);
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -90,6 +101,7 @@ bool TPaper::eventRulerActivate(int32_t AIndex, bool AVisible, bool ARecord) {
     const bool visibleBefore = ruler->FVisible;
     const int32_t activeBefore = rulers.FActiveIndex;
     (void)RecordChange(
+        *this,
         [&] {
           return WriteRulerPacket(*this, [&](CEventMngr& m) {
             return m.pushEventRuler(AIndex, EvRulerOf(*ruler), kRulerActivate, AVisible ? 1 : 0, 0);
@@ -110,6 +122,7 @@ bool TPaper::eventRulerMove(int32_t AFrom, int32_t ATo, bool ARecord) {
   if (getRulerData(AFrom) == nullptr || target == nullptr) return false;
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           // The packet holds the source index, then the destination: what a
           // replay passes back here.
@@ -129,6 +142,7 @@ bool TPaper::eventRulerDuplicate(int32_t AIndex, bool ARecord) {
     TRulerData* copy = getActiveRulerData();
     const int32_t active = getActiveRulerIndex();
     (void)RecordChange(
+        *this,
         [&] {
           return WriteRulerPacket(*this, [&](CEventMngr& m) {
             return m.pushEventRuler(AIndex, EvRulerOf(*copy), kRulerDuplicate, 0, 0);
@@ -154,7 +168,7 @@ bool TPaper::eventRulerRemove(int32_t AIndex, bool ARecord) {
     return m.pushEventRuler(recordedIndex, EvRulerOf(ruler), kRulerRemove, 0, 0);
   });
   std::unique_ptr<TRulerData> taken;
-  if (!FRulerMngr->removeData(AIndex, taken)) return KeepHistoryInStep(false);
+  if (!FRulerMngr->removeData(AIndex, taken)) return KeepHistoryInStep(*this, false);
   const int32_t id = taken->FUniqueID;
   bool pushed = false;
   if (written) {
@@ -164,7 +178,7 @@ bool TPaper::eventRulerRemove(int32_t AIndex, bool ARecord) {
       pushed = false;
     }
   }
-  (void)KeepHistoryInStep(pushed);
+  (void)KeepHistoryInStep(*this, pushed);
   return true;
 }
 
@@ -188,6 +202,7 @@ bool TPaper::eventRulerChangeName(int32_t AIndex, const std::string& AName, bool
     // Without both copies no record can restore the title: the history is
     // cleared as for a failed push.
     (void)RecordChange(
+        *this,
         [&] {
           return copied && WriteRulerPacket(*this, [&](CEventMngr& m) {
                    return m.pushEventRuler(AIndex, EvRulerOf(*ruler), kRulerName, 0, 0);
@@ -209,6 +224,7 @@ bool TPaper::eventRulerChangeDens(int32_t AIndex, uint8_t ADens, bool ARecord) {
   if (ARecord) {
     const uint8_t before = ruler->FDens;
     (void)RecordChange(
+        *this,
         [&] {
           return WriteRulerPacket(*this, [&](CEventMngr& m) {
             return m.pushEventRuler(AIndex, EvRulerOf(*ruler), kRulerDens, ADens, 0);
@@ -231,6 +247,7 @@ bool TPaper::eventRulerVisible(int32_t AIndex, bool AVisible, bool ARecord) {
   ruler->setVisible(AVisible);
   if (ARecord)
     (void)RecordChange(
+        *this,
         [&] {
           return WriteRulerPacket(*this, [&](CEventMngr& m) {
             return m.pushEventRuler(AIndex, EvRulerOf(*ruler), kRulerVisible, 0, 0);
@@ -244,39 +261,43 @@ bool TPaper::eventRulerVisible(int32_t AIndex, bool AVisible, bool ARecord) {
 
 // ---------------------------------------------------------------------------
 // New rulers
+namespace {
 
-bool TPaper::EventCreateRuler(TRulerData* (TRulerMngr::*ACreate)(const sRect&, bool),
-                              const sRect& ARect, bool AWithRect, bool ARecord) {
-  if (FRulerMngr == nullptr) return false;
-  TRulerData* ruler = (FRulerMngr.get()->*ACreate)(ARect, false);
+bool EventCreateRuler(TPaper& APaper, TRulerData* (TRulerMngr::*ACreate)(const sRect&, bool),
+                      const sRect& ARect, bool AWithRect, bool ARecord) {
+  if (APaper.__getRulerMngr() == nullptr) return false;
+  TRulerData* ruler = (APaper.__getRulerMngr()->*ACreate)(ARect, false);
   if (ruler == nullptr) return false;
   ruler->setVisible(true);
   if (ARecord) {
-    const int32_t active = getActiveRulerIndex();
+    const int32_t active = APaper.getActiveRulerIndex();
     const sRect recorded = AWithRect ? ARect : sRect{};
     (void)RecordChange(
+        APaper,
         [&] {
-          return WriteRulerPacket(*this, [&](CEventMngr& m) {
+          return WriteRulerPacket(APaper, [&](CEventMngr& m) {
             return m.pushEventRuler(active, EvRulerOf(*ruler), kRulerCreate, recorded);
           });
         },
         [&] {
-          return paperundo::PushRulerInserted(*this, udcnRulerInsert, active, ruler->FUniqueID);
+          return paperundo::PushRulerInserted(APaper, udcnRulerInsert, active, ruler->FUniqueID);
         });
   }
   return true;
 }
 
+}  // namespace
+
 bool TPaper::eventCreateOnePointPers(const sRect& ARect, bool ARecord) {
-  return EventCreateRuler(&TRulerMngr::createOnePointPers, ARect, true, ARecord);
+  return EventCreateRuler(*this, &TRulerMngr::createOnePointPers, ARect, true, ARecord);
 }
 
 bool TPaper::eventCreateTwoPointPers(const sRect& ARect, bool ARecord) {
-  return EventCreateRuler(&TRulerMngr::createTwoPointPers, ARect, true, ARecord);
+  return EventCreateRuler(*this, &TRulerMngr::createTwoPointPers, ARect, true, ARecord);
 }
 
 bool TPaper::eventCreateThreePointPers(const sRect& ARect, bool ARecord) {
-  return EventCreateRuler(&TRulerMngr::createThreePointPers, ARect, true, ARecord);
+  return EventCreateRuler(*this, &TRulerMngr::createThreePointPers, ARect, true, ARecord);
 }
 
 bool TPaper::eventCreateParallelRuler(bool ARecord) {
@@ -287,6 +308,7 @@ bool TPaper::eventCreateParallelRuler(bool ARecord) {
   if (ARecord) {
     const int32_t active = getActiveRulerIndex();
     (void)RecordChange(
+        *this,
         [&] {
           return WriteRulerPacket(*this, [&](CEventMngr& m) {
             return m.pushEventRuler(active, EvRulerOf(*ruler), kRulerCreate, sRect{});
@@ -300,11 +322,11 @@ bool TPaper::eventCreateParallelRuler(bool ARecord) {
 }
 
 bool TPaper::eventCreateRadiantRuler(const sRect& ARect, bool ARecord) {
-  return EventCreateRuler(&TRulerMngr::createRadiantRuler, ARect, true, ARecord);
+  return EventCreateRuler(*this, &TRulerMngr::createRadiantRuler, ARect, true, ARecord);
 }
 
 bool TPaper::eventCreateCircleRuler(const sRect& ARect, bool ARecord) {
-  return EventCreateRuler(&TRulerMngr::createCircleRuler, ARect, true, ARecord);
+  return EventCreateRuler(*this, &TRulerMngr::createCircleRuler, ARect, true, ARecord);
 }
 
 // ---------------------------------------------------------------------------
@@ -312,23 +334,28 @@ bool TPaper::eventCreateCircleRuler(const sRect& ARect, bool ARecord) {
 
 // With the ruler's copy before the edit as the undo record: the packet
 // AWrite writes, then the record; see RecordChange.
+namespace {
+
 template <class FWrite>
-bool TPaper::RecordRulerCopyEdit(TRulerData& ARuler, int32_t AIndex, udCmdName ACmd,
-                                 FWrite&& AWrite) {
+bool RecordRulerCopyEdit(TPaper& APaper, TRulerData& ARuler, int32_t AIndex, udCmdName ACmd,
+                         FWrite&& AWrite) {
   std::unique_ptr<TRulerData> copy = UndoCopyOf(ARuler);
-  return RecordChange([&] { return copy != nullptr && WriteRulerPacket(*this, AWrite); },
-                      [&] {
-                        return paperundo::PushRulerEdited(*this, ACmd, TUndoObject(std::move(copy)),
-                                                          AIndex, ARuler.FUniqueID);
-                      });
+  return RecordChange(
+      APaper, [&] { return copy != nullptr && WriteRulerPacket(APaper, AWrite); },
+      [&] {
+        return paperundo::PushRulerEdited(APaper, ACmd, TUndoObject(std::move(copy)), AIndex,
+                                          ARuler.FUniqueID);
+      });
 }
+
+}  // namespace
 
 bool TPaper::eventPersMove(int32_t ARulerIndex, int32_t APointIndex, uint16_t ACommand,
                            const sFPos& AOffset, bool ARecord) {
   auto* ruler = dynamic_cast<TPerspectiveData*>(getRulerData(ARulerIndex));
   if (ruler == nullptr || ACommand == 0) return false;
   if (ARecord) {
-    (void)RecordRulerCopyEdit(*ruler, ARulerIndex, udcnRulerPersEdit, [&](CEventMngr& m) {
+    (void)RecordRulerCopyEdit(*this, *ruler, ARulerIndex, udcnRulerPersEdit, [&](CEventMngr& m) {
       return m.pushEventRulerPers(EvRulerOf(*ruler), APointIndex, ACommand, AOffset,
                                   kRulerEditPers);
     });
@@ -346,7 +373,7 @@ bool TPaper::eventPersMoveFloor(int32_t ARulerIndex, uint16_t ACommand, const sF
   auto* ruler = dynamic_cast<TPerspectiveData*>(getRulerData(ARulerIndex));
   if (ruler == nullptr || ACommand == 0) return false;
   if (ARecord) {
-    (void)RecordRulerCopyEdit(*ruler, ARulerIndex, udcnRulerPersEdit, [&](CEventMngr& m) {
+    (void)RecordRulerCopyEdit(*this, *ruler, ARulerIndex, udcnRulerPersEdit, [&](CEventMngr& m) {
       return m.pushEventRulerPers(EvRulerOf(*ruler), ACommand, p1, p2, p3, p4, kRulerEditPersFloor);
     });
   } else {
@@ -361,7 +388,7 @@ bool TPaper::eventPersRot(int32_t AIndex, Single AAngle, bool ARecord) {
   auto* ruler = dynamic_cast<TPerspectiveData*>(getRulerData(AIndex));
   if (ruler == nullptr) return false;
   if (ARecord) {
-    (void)RecordRulerCopyEdit(*ruler, AIndex, udcnRulerPersEdit, [&](CEventMngr& m) {
+    (void)RecordRulerCopyEdit(*this, *ruler, AIndex, udcnRulerPersEdit, [&](CEventMngr& m) {
       return m.pushEventRulerPers(EvRulerOf(*ruler), uint16_t(kPersRotCommand), AAngle,
                                   kRulerRotPers);
     });
@@ -377,7 +404,7 @@ bool TPaper::eventPersChangeOption(int32_t AIndex, bool ARecord) {
   auto* ruler = dynamic_cast<TPerspectiveData*>(getRulerData(AIndex));
   if (ruler == nullptr) return false;
   if (ARecord) {
-    (void)RecordRulerCopyEdit(*ruler, AIndex, udcnRulerOption, [&](CEventMngr& m) {
+    (void)RecordRulerCopyEdit(*this, *ruler, AIndex, udcnRulerOption, [&](CEventMngr& m) {
       return m.pushEventRuler(AIndex, EvRulerOf(*ruler), kRulerOptionPers, 0, 0);
     });
   }
@@ -423,7 +450,7 @@ bool TPaper::eventParallelRulerEdit(int32_t AIndex, Single AAngle, bool ARecord)
       std::isnan(ruler->FRulerData.angle))
     return false;
   if (ARecord) {
-    (void)RecordRulerCopyEdit(*ruler, AIndex, udcnRulerParallelEdit, [&](CEventMngr& m) {
+    (void)RecordRulerCopyEdit(*this, *ruler, AIndex, udcnRulerParallelEdit, [&](CEventMngr& m) {
       return m.pushEventRulerParallel(EvRulerOf(*ruler), AAngle, 0, 0, 0, 0, kRulerEditParallel);
     });
   }
@@ -454,7 +481,7 @@ bool TPaper::eventParallelChangeOption(int32_t AIndex, uint32_t AColor, uint8_t 
                                       ruler->FTmpRulerData.color, ruler->FDens,
                                       ruler->FTmpRulerData.space, 0, kRulerOptParallel);
     });
-    (void)KeepHistoryInStep(pushed && written);
+    (void)KeepHistoryInStep(*this, pushed && written);
   }
   ruler->setDens(ADens);
   ruler->setColor(AColor, false);
@@ -466,7 +493,7 @@ bool TPaper::eventParallelChangeSnapWay(int32_t AIndex, uint8_t ASnapWay, bool A
   auto* ruler = dynamic_cast<TParallelData*>(getRulerData(AIndex));
   if (ruler == nullptr || ASnapWay > proWay3) return false;
   if (ARecord) {
-    (void)RecordRulerCopyEdit(*ruler, AIndex, udcnRulerParallelEdit, [&](CEventMngr& m) {
+    (void)RecordRulerCopyEdit(*this, *ruler, AIndex, udcnRulerParallelEdit, [&](CEventMngr& m) {
       return m.pushEventRulerParallel(EvRulerOf(*ruler), 0, 0, 0, 0, ASnapWay, kRulerEditParallel2);
     });
   }
@@ -479,7 +506,7 @@ bool TPaper::eventRadiantRulerMove(int32_t AIndex, const sFPos& APos, bool AReco
   auto* ruler = dynamic_cast<TRadiantData*>(getRulerData(AIndex));
   if (ruler == nullptr) return false;
   if (ARecord) {
-    (void)RecordRulerCopyEdit(*ruler, AIndex, udcnRulerRadiantEdit, [&](CEventMngr& m) {
+    (void)RecordRulerCopyEdit(*this, *ruler, AIndex, udcnRulerRadiantEdit, [&](CEventMngr& m) {
       return m.pushEventRulerRadiant(EvRulerOf(*ruler), APos, 0, 0, 0, kRulerMoveRadiant);
     });
   }
@@ -507,7 +534,7 @@ bool TPaper::eventRadiantChangeOption(int32_t AIndex, uint32_t AColor, uint8_t A
                                      ruler->FTmpRulerData.color, ADens, ruler->FTmpRulerData.space,
                                      kRulerOptRadiant);
     });
-    (void)KeepHistoryInStep(pushed && written);
+    (void)KeepHistoryInStep(*this, pushed && written);
   }
   ruler->setColor(AColor, false);
   ruler->setSpace(ASpace, false);
@@ -523,7 +550,7 @@ bool TPaper::eventCircleRulerEditMove(int32_t AIndex, uint16_t ACommand, const s
   auto* ruler = dynamic_cast<TCircleRulerData*>(getRulerData(AIndex));
   if (ruler == nullptr || ACommand > cmdLeft) return false;
   if (ARecord) {
-    (void)RecordRulerCopyEdit(*ruler, AIndex, udcnRulerCircleEdit, [&](CEventMngr& m) {
+    (void)RecordRulerCopyEdit(*this, *ruler, AIndex, udcnRulerCircleEdit, [&](CEventMngr& m) {
       return m.pushEventRulerMoveCircle(EvRulerOf(*ruler), ACommand, AMove, kRulerMoveCircle);
     });
   } else {
@@ -540,7 +567,7 @@ bool TPaper::eventCircleRulerEditOpt(int32_t AIndex, Single AAngle, const sFSize
   auto* ruler = dynamic_cast<TCircleRulerData*>(getRulerData(AIndex));
   if (ruler == nullptr) return false;
   if (ARecord) {
-    (void)RecordRulerCopyEdit(*ruler, AIndex, udcnRulerCircleEdit, [&](CEventMngr& m) {
+    (void)RecordRulerCopyEdit(*this, *ruler, AIndex, udcnRulerCircleEdit, [&](CEventMngr& m) {
       return m.pushEventRulerOptCircle(EvRulerOf(*ruler), AAngle, ARadius, kRulerOptCircle);
     });
   } else {
@@ -557,7 +584,7 @@ bool TPaper::eventCircleRulerChangeOption(int32_t AIndex, uint32_t AColor, uint8
   auto* ruler = dynamic_cast<TCircleRulerData*>(getRulerData(AIndex));
   if (ruler == nullptr) return false;
   if (ARecord) {
-    (void)RecordRulerCopyEdit(*ruler, AIndex, udcnRulerCircleEdit, [&](CEventMngr& m) {
+    (void)RecordRulerCopyEdit(*this, *ruler, AIndex, udcnRulerCircleEdit, [&](CEventMngr& m) {
       return m.pushEventRulerOptCircle2(EvRulerOf(*ruler),
                                         (uint32_t(ADens) << 24) | (AColor & 0xFFFFFFu), ARadius,
                                         kRulerOptCircle2);

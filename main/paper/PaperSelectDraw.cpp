@@ -22,6 +22,8 @@
 #include "main/raster/channel.h"
 #include "main/raster/vch.h"
 
+using detail::RecordChange;
+
 namespace {
 
 using paperselect::ClearFlowScope;
@@ -79,7 +81,7 @@ bool TPaper::CombineFlowIntoMask(TFlowImage& AFlow, int32_t ALayer, const TPoint
   if (!masks.replaceMask(index, AFlow.Alpha(), ASize, AOrigin, old, AAddType)) return false;
   if (ARecord) {
     const int32_t id = masks.getMask(index)->getUniqueID();
-    (void)RecordChange(
+    (void)RecordChange(*this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr || !APacket || APacket(*recorder, index);
@@ -221,7 +223,7 @@ bool TPaper::eventSelectDelete(TFlowImage& /*AFlow*/, int32_t ALayer, bool AReco
   }
   if (ARecord && deleted) {
     const int32_t id = masks.getMask(index)->getUniqueID();
-    (void)RecordChange(
+    (void)RecordChange(*this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
@@ -259,7 +261,7 @@ bool TPaper::eventSelectInvert(TFlowImage& /*AFlow*/, int32_t ALayer, bool AReco
   CMaskData* mask = masks.getMask(index);
   if (ARecord) {
     const int32_t id = mask->getUniqueID();
-    (void)RecordChange(
+    (void)RecordChange(*this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||

@@ -12,6 +12,9 @@
 #include "main/paper/paperUndoPush.h"
 #include "main/raster/vclUtil.h"
 
+using detail::MakeBasicState;
+using detail::RecordChange;
+
 namespace {
 
 using paperselect::TakingRecorder;
@@ -94,7 +97,7 @@ bool TPaper::eventSelectActivate(TFlowImage& /*AFlow*/, int32_t ALayer, int32_t 
   }
   if (ARecord) {
     const CMaskData* current = masks.getMask(index);
-    (void)RecordChange(
+    (void)RecordChange(*this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
@@ -136,11 +139,12 @@ void TPaper::RecordMaskState(int32_t AOld, uint8_t ACode) {
   const int32_t now = MaskState(bEnbMask, bVisMask);
   const int32_t layer = ActiveLayer();
   const int32_t maskIndex = getActiveMaskIndex();
-  (void)RecordChange(
+  (void)RecordChange(*this,
       [&] {
         CEventMngr* recorder = TakingRecorder(*this);
-        return recorder == nullptr || recorder->pushEventSelectCmdData2(MakeBasicState(), layer,
-                                                                        maskIndex, AOld, now, ACode);
+        return recorder == nullptr ||
+               recorder->pushEventSelectCmdData2(MakeBasicState(*this), layer, maskIndex, AOld,
+                                                 now, ACode);
       },
       [&] { return paperundo::PushMaskState(*this, layer, maskIndex, AOld, now); });
 }
@@ -158,7 +162,7 @@ bool TPaper::eventMoveActiveMask(const TPoint& AOffset, bool ARecord) {
   mask->viewPos.x = int32_t(uint32_t(mask->viewPos.x) - uint32_t(AOffset.x));
   mask->viewPos.y = int32_t(uint32_t(mask->viewPos.y) - uint32_t(AOffset.y));
   if (ARecord)
-    (void)RecordChange(
+    (void)RecordChange(*this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||

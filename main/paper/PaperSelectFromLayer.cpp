@@ -21,6 +21,9 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 
+using detail::MakeBasicState;
+using detail::RecordChange;
+
 namespace {
 
 constexpr uint8_t kSelFromLayerOld = 22;
@@ -83,7 +86,7 @@ bool TPaper::InsertMaskFromLayer(std::unique_ptr<CMaskData> AMask, const SEvBasi
   // insertMask moves from the mask only when it succeeds.
   if (index < 0) return false;
   if (AState != nullptr)
-    (void)RecordChange(
+    (void)RecordChange(*this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
@@ -109,7 +112,7 @@ bool TPaper::SelectFromLayerImpl(int32_t ALayer, int32_t AMaskIndex, int32_t AKi
   const int32_t maskIndex = AMaskIndex < 0 ? maskMngr->getCurIndex() : AMaskIndex;
   try {
     SEvBasicState state;
-    if (ARecord) state = MakeBasicState();
+    if (ARecord) state = MakeBasicState(*this);
     auto mask = std::make_unique<CMaskData>(maskMngr->getMaskCount());
     // A mask that could not be filled would be inserted holding nothing of
     // the layer, and recorded so.
@@ -217,7 +220,7 @@ bool TPaper::SelectFromLayersetImpl(int32_t ALayer, int32_t AMaskIndex, bool ARe
   if (!calcLayerRect(ALayer, r, false)) return false;
   try {
     SEvBasicState state;
-    if (ARecord) state = MakeBasicState();
+    if (ARecord) state = MakeBasicState(*this);
     const sBox setBox{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
     TChannel channel;
     if (!channel.Resize(setBox.w, setBox.h)) return false;

@@ -17,6 +17,9 @@
 #include "main/raster/rectClip.h"
 #include "main/raster/vch.h"
 
+using detail::MakeBasicState;
+using detail::RecordChange;
+
 namespace {
 
 constexpr uint8_t kSelInflate = 10;
@@ -42,7 +45,7 @@ bool TPaper::ReplaceMaskRecorded(std::unique_ptr<CMaskData> ANew, const SEvBasic
   std::unique_ptr<CMaskData> old;
   if (!maskMngr->replaceMask(AMaskIndex, std::move(ANew), old)) return false;
   if (AState != nullptr)
-    (void)RecordChange(
+    (void)RecordChange(*this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
@@ -75,7 +78,7 @@ bool TPaper::SelectInflate(int32_t ALayer, int32_t AMaskIndex, bool AGrow, bool 
   const WaitCursorScope wait;
   try {
     SEvBasicState state;
-    if (ARecord) state = MakeBasicState();
+    if (ARecord) state = MakeBasicState(*this);
     sRect whole;
     source->getMaskRect(whole);
     // A side the selection touches moves out by one pixel, so that growing
@@ -145,7 +148,7 @@ bool TPaper::SelectExpandContract(int32_t AMaskIndex, int32_t ACount, int32_t AS
   const WaitCursorScope wait;
   try {
     SEvBasicState state;
-    if (ARecord) state = MakeBasicState();
+    if (ARecord) state = MakeBasicState(*this);
     TChannel channel;
     TPoint offset{0, 0};
     const bool made =

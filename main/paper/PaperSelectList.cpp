@@ -18,6 +18,8 @@
 #include "main/paper/paperUndoPush.h"
 #include "main/raster/utfText.h"
 
+using detail::RecordChange;
+
 namespace {
 
 using paperselect::TakingRecorder;
@@ -61,7 +63,7 @@ bool TPaper::eventSelectInsert(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskI
   if (index < 0) return false;
   if (ARecord) {
     const int32_t id = masks.getMask(index)->getUniqueID();
-    (void)RecordChange(
+    (void)RecordChange(*this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
@@ -91,7 +93,7 @@ bool TPaper::eventSelectRemove(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskI
   const int32_t after = masks.getCurIndex();
   if (ARecord) {
     const int32_t id = removed->getUniqueID();
-    (void)RecordChange(
+    (void)RecordChange(*this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
@@ -125,7 +127,7 @@ bool TPaper::eventSelectDuplicate(TFlowImage& AFlow, int32_t ALayer, int32_t AMa
   }
   if (ARecord) {
     const int32_t id = masks.getMask(index)->getUniqueID();
-    (void)RecordChange(
+    (void)RecordChange(*this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
@@ -159,7 +161,7 @@ bool TPaper::eventSelectCutOutside(TFlowImage& AFlow, int32_t ALayer, int32_t AM
     // The record names the mask that was cut, which need not be the current
     // one: undo exchanges exactly that mask back.
     const int32_t id = masks.getMask(index)->getUniqueID();
-    (void)RecordChange(
+    (void)RecordChange(*this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
@@ -186,7 +188,7 @@ bool TPaper::eventSelectMove(TFlowImage& AFlow, int32_t ALayer, int32_t ATo, int
   if (masks.moveMask(ATo, from) != ATo) return false;
   if (ARecord) {
     const int32_t id = masks.getMask(ATo)->getUniqueID();
-    (void)RecordChange(
+    (void)RecordChange(*this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
@@ -216,7 +218,7 @@ bool TPaper::eventSelectBind(TFlowImage& AFlow, int32_t ALayer, int32_t ADestina
     return false;
   }
   if (ARecord)
-    (void)RecordChange(
+    (void)RecordChange(*this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
@@ -251,7 +253,7 @@ bool TPaper::eventSelectName(TFlowImage& /*AFlow*/, int32_t ALayer, int32_t AMas
     return false;
   }
   if (ARecord)
-    (void)RecordChange(
+    (void)RecordChange(*this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||

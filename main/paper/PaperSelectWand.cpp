@@ -27,6 +27,8 @@
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
 
+using detail::RecordChange;
+
 namespace {
 
 using paperselect::ClearFlowScope;
@@ -280,7 +282,7 @@ bool TPaper::ApplyFlowCoverage(TFlowImage& AFlow, int32_t ALayer, bool AErase, b
     return false;
   }
   if (ARecord)
-    (void)RecordChange(
+    (void)RecordChange(*this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr || !APacket || APacket(*recorder);

@@ -7,20 +7,22 @@
 #include "main/paper/Paper.h"
 #include "main/paper/paperLayerRectsDetail.h"
 
-#include "main/system/manualResetEvent.h"
-#include "main/layers/mask2.h"
-#include "main/layers/previewLimits.h"
-#include "main/layers/undoUty.h"
-#include "main/paper/paperUndoPush.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventState.h"
+#include "main/layers/mask2.h"
+#include "main/layers/previewLimits.h"
+#include "main/layers/selectMng.h"
+#include "main/layers/undoUty.h"
+#include "main/paper/paperRecordChange.h"
+#include "main/paper/paperUndoPush.h"
 #include "main/raster/blocks.h"
 #include "main/raster/pixelMix.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
-#include "main/layers/selectMng.h"
+#include "main/system/manualResetEvent.h"
 #include "main/system/winRecords.h"
 
+using detail::MakeBasicState;
 using detail::WholePaperRect;
 
 namespace {
@@ -153,16 +155,16 @@ bool TPaper::eventBeginRecording() {
     recordClock_(now);
   else
     GetSystemTime(now);
-  return eventMngr->pushEventBegin(MakeBasicState(), now);
+  return eventMngr->pushEventBegin(MakeBasicState(*this), now);
 }
 
 void TPaper::SetRecordClock(TRecordClock AClock) {
   recordClock_ = AClock;
 }
 
-SEvBasicState TPaper::MakeBasicState() const {
+SEvBasicState detail::MakeBasicState(const TPaper& APaper) {
   SEvBasicState st;
-  (void)FEventStateSource.gatherBasicState(st);
+  (void)APaper.EventStateSource().gatherBasicState(st);
   return st;
 }
 
@@ -182,7 +184,7 @@ void TPaper::changePaperColor(uint32_t AColor) {
 bool TPaper::EventEditPC(uint32_t AColor, bool ARecord) {
   const TPaperWriteLock change = lockForChange();
   if (ARecord) {
-    if (eventMngr != nullptr) eventMngr->pushEventPaperColor(MakeBasicState(), AColor);
+    if (eventMngr != nullptr) eventMngr->pushEventPaperColor(MakeBasicState(*this), AColor);
     if (undoMngrEx != nullptr) (void)paperundo::PushPaperColor(*this, m_canvascolor, AColor);
   }
   m_canvascolor = AColor;

@@ -20,6 +20,9 @@
 #include "main/raster/ringBuf.h"
 #include "main/raster/vtc.h"
 
+using detail::MakeBasicState;
+using detail::RecordChange;
+
 namespace {
 
 constexpr uint8_t kSelSplit = 11;
@@ -86,7 +89,7 @@ bool TPaper::eventSelectSplitLayer(TFlowImage& AFlow, int32_t AIndex, int32_t AM
     std::unique_ptr<CLayerData> added = makeMaskedLayerCopy(*source, *mask);
     if (added == nullptr) return fail(false);
     SEvBasicState state;
-    if (ARecord) state = MakeBasicState();
+    if (ARecord) state = MakeBasicState(*this);
     if (!ACopy) cleared = clearAlphaInMask(*source, *mask, AMode);
     layer = added.get();
     // A full stack takes no more layers; insertLayer would not refuse.
@@ -95,6 +98,7 @@ bool TPaper::eventSelectSplitLayer(TFlowImage& AFlow, int32_t AIndex, int32_t AM
     if (ARecord) {
       const int32_t sourceID = source->getUniqueID();
       (void)RecordChange(
+          *this,
           [&] {
             CEventMngr* recorder = TakingRecorder(*this);
             if (recorder == nullptr) return true;
@@ -138,10 +142,11 @@ bool TPaper::eventEditCutLayer(TFlowImage& AFlow, int32_t idx, int32_t midx, boo
     if (m_ownerDW == nullptr || !m_ownerDW->copyLayerToClipboardWithMask(idx, maskIndex))
       return false;
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
-                 recorder->pushEventLayerCmd(MakeBasicState(), idx, maskIndex, kLayerCut);
+                 recorder->pushEventLayerCmd(MakeBasicState(*this), idx, maskIndex, kLayerCut);
         },
         [&] { return pushUndo(*layer, box, udcnAlphaFill); });
   }

@@ -20,6 +20,7 @@
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperPixelWriter.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/paper/paperStrokeDetail.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/paintSlots.h"
@@ -27,6 +28,7 @@
 #include "main/raster/rectConvert.h"
 #include "main/system/bugCheck.h"
 
+using detail::KeepHistoryInStep;
 using detail::stroke::RecordStrokeBegin;
 
 namespace {
@@ -356,7 +358,7 @@ eEvApply TPaper::EndStrokeBox(TFlowImage& AFlow, TStroke& AStroke, sBox ALayerBo
     // one unchanged tile keeps the history in step with it instead of the
     // refused empty record clearing the whole history.
     sBox undoBox = ALayerBox.w > 0 && ALayerBox.h > 0 ? ALayerBox : sBox{{{0, 0, 1, 1}}};
-    (void)KeepHistoryInStep(undoStockPart(index, undoBox, udcnImageStroke));
+    (void)KeepHistoryInStep(*this, undoStockPart(index, undoBox, udcnImageStroke));
   }
   const TPaperWriteLock lock = lockForChange();
   const CLayerData* layer = getLayerData(index);

@@ -32,6 +32,9 @@
 #include "main/text/textGlyphs.h"
 #include "main/text/textRender.h"
 
+using detail::MakeBasicState;
+using detail::RecordChange;
+
 namespace {
 
 // The tint under a selection text's coverage while it is edited, and the
@@ -246,6 +249,7 @@ bool TPaper::eventDrawText(int32_t AIndex, TFontList* AList, const TPoint& APos,
       if (ARecord) {
         const int32_t newID = maskMngr->getMask(maskIndex)->getUniqueID();
         (void)RecordChange(
+            *this,
             [&] {
               std::vector<SEvTextChar> chars;
               return eventMngr == nullptr || !eventMngr->canRecord() ||
@@ -276,6 +280,7 @@ bool TPaper::eventDrawText(int32_t AIndex, TFontList* AList, const TPoint& APos,
   if (ARecord) {
     const CLayerData* below = getLayerData(AIndex - 1);
     (void)RecordChange(
+        *this,
         [&] {
           std::vector<SEvTextChar> chars;
           return eventMngr == nullptr || !eventMngr->canRecord() ||
@@ -344,6 +349,7 @@ bool TPaper::eventTextMove(int32_t AIndex, int32_t dx, int32_t dy, bool ARecord)
     layer->setTextBox(box);
     const TPoint oldPos = layer->textDstPos();
     (void)RecordChange(
+        *this,
         [&] {
           return eventMngr == nullptr || !eventMngr->canRecord() ||
                  eventMngr->pushEventLayerMoveText(AIndex, dx, dy);
@@ -408,9 +414,10 @@ bool TPaper::eventRasterizeText(int32_t AIndex, bool ARecord) {
   const sBox oldBox = old->textBox();
   if (ARecord) {
     (void)RecordChange(
+        *this,
         [&] {
           return eventMngr == nullptr || !eventMngr->canRecord() ||
-                 detail::PushLayerRasterizeTextEvent(*eventMngr, MakeBasicState(),
+                 detail::PushLayerRasterizeTextEvent(*eventMngr, MakeBasicState(*this),
                                                      RasterizeAttr(*old, AIndex));
         },
         [&] {

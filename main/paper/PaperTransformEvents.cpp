@@ -41,6 +41,8 @@ using detail::LayerFromScratch;
 using detail::MakeScratch;
 using detail::layerMove::RebindFlowAfterMove;
 
+using detail::MakeBasicState;
+using detail::RecordChange;
 using detail::WholePaperRect;
 namespace {
 
@@ -197,7 +199,7 @@ bool TPaper::ApplyFreeTransform(const TTransformApply& a) {
   std::unique_ptr<TUndoLayerList> olds;
   SEvBasicState basic;
   try {
-    if (ok && a.record) basic = MakeBasicState();
+    if (ok && a.record) basic = MakeBasicState(*this);
     if (ok) {
       olds = std::make_unique<TUndoLayerList>();
       olds->entries.resize(size_t(getLayerCount()));
@@ -305,12 +307,12 @@ bool TPaper::ApplyFreeTransform(const TTransformApply& a) {
           a.target == transTargetLayer ? kLayerFreeTransformCode : kSelectFreeTransformCode);
     };
     if (a.target == transTargetSelection) {
-      (void)RecordChange(packet, [&] {
+      (void)RecordChange(*this, packet, [&] {
         return paperundo::PushMaskTransformed(*this, TUndoObject(std::move(oldMask)), active,
                                               maskIndex, area);
       });
     } else {
-      (void)RecordChange(packet, [&] {
+      (void)RecordChange(*this, packet, [&] {
         TUndoObject maskBefore =
             oldMask != nullptr ? TUndoObject(std::move(oldMask)) : TUndoObject();
         return paperundo::PushLayersTransformed(*this, TUndoObject(std::move(olds)), active,
@@ -389,7 +391,7 @@ bool TPaper::eventLayerMoveSelectArea(TFlowImage& AFlowImage, int32_t ALayerInde
   std::unique_ptr<TUndoLayerList> olds;
   SEvBasicState basic;
   try {
-    if (AUndo) basic = MakeBasicState();
+    if (AUndo) basic = MakeBasicState(*this);
     olds = std::make_unique<TUndoLayerList>();
     olds->entries.resize(size_t(getLayerCount()));
     sBox box{};
@@ -422,6 +424,7 @@ bool TPaper::eventLayerMoveSelectArea(TFlowImage& AFlowImage, int32_t ALayerInde
   (void)moveSelect(AMaskIndex, offset, true);
   if (AUndo)
     (void)RecordChange(
+        *this,
         [&] {
           CEventMngr* recorder = ActiveRecorder(*this);
           return recorder == nullptr ||

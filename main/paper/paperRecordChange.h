@@ -7,18 +7,33 @@
 
 #include "main/paper/Paper.h"
 
+struct SEvBasicState;
+
+namespace detail {
+
+// The basic states the recorder writes ahead of document events.
+[[nodiscard]] SEvBasicState MakeBasicState(const TPaper& APaper);
+
+// The end of a recorded change: the undo push's result. While the
+// document keeps undo, a failed push clears both undo lists and the
+// recorder's history, which would otherwise hold an event without its
+// record.
+bool KeepHistoryInStep(TPaper& APaper, bool APushed);
+
 // APacket writes its event (true also when the recorder takes no packets
 // now), then AUndo pushes its undo record. A packet the recorder could not
 // take, a refused record or memory short for either clears the history as a
 // failed push does, so that an undo never steps the record back over another
 // event; the change is made all the same. True when both were stored.
 template <class FPacket, class FUndo>
-bool TPaper::RecordChange(FPacket&& APacket, FUndo&& AUndo) {
+bool RecordChange(TPaper& APaper, FPacket&& APacket, FUndo&& AUndo) {
   bool stored = false;
   try {
     stored = APacket() && AUndo();
   } catch (const std::bad_alloc&) {
     stored = false;
   }
-  return KeepHistoryInStep(stored);
+  return KeepHistoryInStep(APaper, stored);
 }
+
+}  // namespace detail
