@@ -12,6 +12,7 @@
 
 #include "main/events/eventState.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperRecordChange.h"
 
 struct TPaperTestHooks {
   // The parts.
@@ -53,7 +54,7 @@ struct TPaperTestHooks {
 
   // The basic states the document writes ahead of its events, for tests
   // that write an event's packet themselves.
-  static SEvBasicState BasicState(const TPaper& APaper) { return APaper.MakeBasicState(); }
+  static SEvBasicState BasicState(const TPaper& APaper) { return detail::MakeBasicState(APaper); }
   // The band workers the document's composites run on (nullptr: the shared
   // pool).
   static platform::BandPool*& ComposePool(TPaper& APaper) { return APaper.composePool_; }
