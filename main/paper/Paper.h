@@ -348,6 +348,11 @@ class TPaper : public IPaperSizeSource {
   // The part of the mask outside the paper cut away.
   bool eventSelectCutOutside(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex,
                              bool ARecord);
+  // The same answering a replay: eaNothing for no selection, an empty one
+  // or one within the paper, eaRefused for a bad mask or memory short; the
+  // form above is true for eaDone.
+  [[nodiscard]] eEvApply applySelectCutOutside(TFlowImage& AFlow, int32_t ALayer,
+                                               int32_t AMaskIndex, bool ARecord);
   bool eventSelectMove(TFlowImage& AFlow, int32_t ALayer, int32_t ATo, int32_t AFrom,
                        bool ARecord);
   // Mask ASource combined into mask ADestination by AAddType.
@@ -415,15 +420,24 @@ class TPaper : public IPaperSizeSource {
   // image; false, nothing touched, for a seed outside the selection.
   bool eventFloodFill(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint, bool AAntiAlias,
                       bool AErase, bool ARecord, int32_t ATarget, int32_t ALimit);
+  // The same answering a replay: eaNothing for a seed off the layer or
+  // outside the selection or a region that covers nothing, eaRefused for a
+  // bad layer or memory short. The forms above are true for eaDone.
+  [[nodiscard]] eEvApply applyMagicWand2(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
+                                         eMaskAddType AAddType, bool AAntiAlias, bool ARecord,
+                                         int32_t ATarget, int32_t ALimit);
+  [[nodiscard]] eEvApply applyFloodFill(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
+                                        bool AAntiAlias, bool AErase, bool ARecord, int32_t ATarget,
+                                        int32_t ALimit);
   // The second halves: the coverage already in the flow channel applied;
   // APoint in paper coordinates; ATarget and ALimit are what the packet
   // records.
   bool __eventMagicWand2(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
                          eMaskAddType AAddType, bool AAntiAlias, bool ARecord,
                          int32_t AFillerVersion, int32_t ATarget, int32_t ALimit);
-  bool __eventFloodFill(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint, bool AAntiAlias,
-                        bool AErase, bool ARecord, int32_t AFillerVersion, int32_t ATarget,
-                        int32_t ALimit);
+  eEvApply __applyFloodFill(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
+                            bool AAntiAlias, bool AErase, bool ARecord, int32_t AFillerVersion,
+                            int32_t ATarget, int32_t ALimit);
   // Replay of older records that stored the finished coverage, which the
   // player has put into the flow channel. Replay only: nothing records them,
   // so with ARecord they refuse and change nothing.
@@ -440,16 +454,25 @@ class TPaper : public IPaperSizeSource {
   bool __eventSeedFillEx(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
                          const TPoint& AOrigin, const sSize& ASize, bool AAntiAlias, bool AErase,
                          bool ARecord);
+  // The two seed fills answering a replay: eaNothing for a coverage that
+  // covers nothing (the layer untouched), eaRefused for a bad layer, a
+  // request to record or memory short; the forms above are true for eaDone.
+  [[nodiscard]] eEvApply __applySeedFill_Old(TFlowImage& AFlow, int32_t ALayer,
+                                             const TPoint& APoint, bool AAntiAlias, bool AErase,
+                                             bool ARecord);
+  [[nodiscard]] eEvApply __applySeedFillEx(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
+                                           const TPoint& AOrigin, const sSize& ASize,
+                                           bool AAntiAlias, bool AErase, bool ARecord);
 
  private:
   // The coverage in the flow channel painted (erased) into layer ALayer;
   // with ARecord the image record is pushed before the layer is written and
   // the packet APacket (which may read the coverage) written after. When
   // the paint or the write fails the layer is put back, nothing is recorded
-  // and the answer is false. ARect receives the coverage's rectangle (layer
-  // coordinates).
-  bool ApplyFlowCoverage(TFlowImage& AFlow, int32_t ALayer, bool AErase, bool ARecord,
-                         const std::function<bool(CEventMngr&)>& APacket, sRect& ARect);
+  // and the answer is eaRefused; an empty coverage is eaNothing. ARect
+  // receives the coverage's rectangle (layer coordinates).
+  eEvApply ApplyFlowCoverage(TFlowImage& AFlow, int32_t ALayer, bool AErase, bool ARecord,
+                             const std::function<bool(CEventMngr&)>& APacket, sRect& ARect);
 
  private:
   // Records a switch of the mask flags from the state AOld ((enabled << 16)
@@ -835,6 +858,11 @@ class TPaper : public IPaperSizeSource {
   // nothing and answers false.
   bool eventLayerCutOutside(TFlowImage& AFlow, int32_t AIndex, bool ARecord);
   bool eventLayerCutOutsideEx(TFlowImage& AFlow, int32_t AIndex, bool ARecord);
+  // The same answering a replay: eaNothing when no layer concerned lies
+  // beyond the paper, eaRefused for a bad index or set, or memory short. The
+  // forms above are true for eaDone.
+  [[nodiscard]] eEvApply applyLayerCutOutside(TFlowImage& AFlow, int32_t AIndex, bool ARecord);
+  [[nodiscard]] eEvApply applyLayerCutOutsideEx(TFlowImage& AFlow, int32_t AIndex, bool ARecord);
 
   // Inverts the layer's clipping flag.
   bool eventLayerClipping(int32_t AIndex, bool ARecord);
@@ -1464,6 +1492,13 @@ class TPaper : public IPaperSizeSource {
   // The form older records replay: the mask keeps its size and place.
   bool eventSelectInflate(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex, bool AGrow,
                           bool ARecord);
+  // The same answering a replay: eaNothing for no selection or an empty
+  // one, eaRefused for a bad layer or mask or memory short. The forms above
+  // are true for eaDone.
+  [[nodiscard]] eEvApply applySelectInflate2(int32_t ALayer, int32_t AMaskIndex, bool AGrow,
+                                             bool ARecord);
+  [[nodiscard]] eEvApply applySelectInflate(int32_t ALayer, int32_t AMaskIndex, bool AGrow,
+                                            bool ARecord);
   // Mask AMaskIndex (which must exist; no current-mask default here) grown
   // or shrunk by ACount pixels over the octagonal window of shape AShape;
   // masking flags untouched.
@@ -1486,7 +1521,7 @@ class TPaper : public IPaperSizeSource {
   bool SelectFromLayerImpl(int32_t ALayer, int32_t AMaskIndex, int32_t AKind, bool ARecord,
                            bool AOld);
   bool SelectFromLayersetImpl(int32_t ALayer, int32_t AMaskIndex, bool ARecord, bool AOld);
-  bool SelectInflate(int32_t ALayer, int32_t AMaskIndex, bool AGrow, bool ARecord, bool AOld);
+  eEvApply SelectInflate(int32_t ALayer, int32_t AMaskIndex, bool AGrow, bool ARecord, bool AOld);
   bool SelectExpandContract(int32_t AMaskIndex, int32_t ACount, int32_t AShape, bool AExpand,
                             bool ARecord);
 
@@ -2168,6 +2203,10 @@ class TPaper : public IPaperSizeSource {
   // after. False, nothing changed, for a bad layer, no selected pixel over
   // the layer, or memory short.
   bool eventLayerDeleteWithMaskEx(int32_t AIndex, bool AUndo);
+  // The same answering a replay: eaNothing for no selected pixel over the
+  // layer, eaRefused for a bad layer or memory short; the form above is true
+  // for eaDone.
+  [[nodiscard]] eEvApply applyLayerDeleteWithMaskEx(int32_t AIndex, bool AUndo);
   // Every alpha of the layer's level 0 := the low byte of cc; the reduced
   // levels rebuilt from it.
   bool eventLayerMaskFill(TFlowImage& AFlow, int32_t idx, uint32_t cc, bool undo);

@@ -58,14 +58,20 @@ sRect LayerPaperRect(const CLayerData& ALayer) {
 }  // namespace
 
 bool TPaper::eventLayerDeleteWithMaskEx(int32_t AIndex, bool AUndo) {
+  return applyLayerDeleteWithMaskEx(AIndex, AUndo) == eaDone;
+}
+
+eEvApply TPaper::applyLayerDeleteWithMaskEx(int32_t AIndex, bool AUndo) {
   CLayerData* layer = getLayerData(AIndex);
   const CMaskData* mask = getActiveMaskData();
-  if (layer == nullptr || layer->Image() == nullptr || mask == nullptr || mask->Image() == nullptr)
-    return false;
+  if (layer == nullptr || layer->Image() == nullptr) return eaRefused;
+  // No selection, an empty one or one beside the layer leaves nothing to
+  // delete.
+  if (mask == nullptr || mask->Image() == nullptr) return eaNothing;
   sRect paper;
-  if (!mask->getMaskEnbRect(paper)) return false;
+  if (!mask->getMaskEnbRect(paper)) return eaNothing;
   // Only what lies on the layer's image can change.
-  if (!SRectIntersect(paper, LayerPaperRect(*layer))) return false;
+  if (!SRectIntersect(paper, LayerPaperRect(*layer))) return eaNothing;
   CBlockVMTC& image = *layer->Image();
   const sBox onLayer{paper.x0 + layer->viewPos.x, paper.y0 + layer->viewPos.y,
                      paper.x1 - paper.x0, paper.y1 - paper.y0};
@@ -73,7 +79,7 @@ bool TPaper::eventLayerDeleteWithMaskEx(int32_t AIndex, bool AUndo) {
   SOwnedByteRect before;
   SOwnedByteRect after;
   sBox box = onLayer;
-  if (!ByteRectSaveAlpha(before.r, image, box)) return false;
+  if (!ByteRectSaveAlpha(before.r, image, box)) return eaRefused;
   TPoint dpos{box.x, box.y};
   sBox maskBox{paper.x0 + mask->viewPos.x, paper.y0 + mask->viewPos.y, box.w, box.h};
   bool done = mask->Image()->effectToAlphaChannel(image, dpos, maskBox, true);
@@ -84,7 +90,7 @@ bool TPaper::eventLayerDeleteWithMaskEx(int32_t AIndex, bool AUndo) {
     // the layer goes back to what it was.
     (void)ByteRectRestoreAlpha(before.r, image, box);
     layer->updateMipmapCaches(box);
-    return false;
+    return eaRefused;
   }
   if (AUndo) {
     (void)RecordChange(
@@ -106,7 +112,7 @@ bool TPaper::eventLayerDeleteWithMaskEx(int32_t AIndex, bool AUndo) {
   layer->updateMipmapCaches(box);
   layer->updatePreview();
   (void)SetFlow(FlowImage(), AIndex, true);
-  return true;
+  return eaDone;
 }
 
 bool TPaper::eventLayerMaskFill(TFlowImage& AFlow, int32_t idx, uint32_t cc, bool undo) {

@@ -137,14 +137,24 @@ sRect detail::LayerUpdateRect(const TPaper& APaper, int32_t AIndex) {
 // Cutting outside the paper
 
 bool TPaper::eventLayerCutOutside(TFlowImage& AFlow, int32_t AIndex, bool ARecord) {
+  return applyLayerCutOutside(AFlow, AIndex, ARecord) == eaDone;
+}
+
+bool TPaper::eventLayerCutOutsideEx(TFlowImage& AFlow, int32_t AIndex, bool ARecord) {
+  return applyLayerCutOutsideEx(AFlow, AIndex, ARecord) == eaDone;
+}
+
+eEvApply TPaper::applyLayerCutOutside(TFlowImage& AFlow, int32_t AIndex, bool ARecord) {
   const CLayerData* layer = getLayerData(AIndex);
-  if (layer == nullptr || !layer->hasExtendSize()) return false;
+  if (layer == nullptr) return eaRefused;
+  // A layer within the paper has nothing outside it to cut.
+  if (!layer->hasExtendSize()) return eaNothing;
   WaitCursorScope wait;
   std::unique_ptr<CLayerData> cropped = makeCropLayer(*layer, m_paperSize, 0, 0);
   // With an image to copy from, only memory can be missing.
   if (cropped == nullptr) {
     err_memHandler();
-    return false;
+    return eaRefused;
   }
   const int32_t newID = cropped->getUniqueID();
   std::unique_ptr<CLayerData> old;
@@ -166,18 +176,19 @@ bool TPaper::eventLayerCutOutside(TFlowImage& AFlow, int32_t AIndex, bool ARecor
         });
   (void)SetFlow(AFlow, AIndex, true);
   FLastUpdateRect = WholePaperRect(*this);
-  return true;
+  return eaDone;
 }
 
-bool TPaper::eventLayerCutOutsideEx(TFlowImage& AFlow, int32_t AIndex, bool ARecord) {
-  if (!isIndexValid(AIndex) || !ActiveLayerHasExtendSize()) return false;
+eEvApply TPaper::applyLayerCutOutsideEx(TFlowImage& AFlow, int32_t AIndex, bool ARecord) {
+  if (!isIndexValid(AIndex)) return eaRefused;
+  if (!ActiveLayerHasExtendSize()) return eaNothing;
   const CLayerData& layer = *getLayerData(AIndex);
-  if (layer.LayerType() == ltText || layer.LayerType() == ltSetBegin) return true;
+  if (layer.LayerType() == ltText || layer.LayerType() == ltSetBegin) return eaDone;
 
   if (layer.LayerType() == ltRaster) {
     std::unique_ptr<CLayerData> cropped = makeCropLayer(layer, m_paperSize, 0, 0);
     // The layer stays in use: without its copy nothing changes.
-    if (cropped == nullptr) return false;
+    if (cropped == nullptr) return eaRefused;
     const int32_t oldID = layer.getUniqueID();
     std::unique_ptr<CLayerData> old;
     {
@@ -198,12 +209,12 @@ bool TPaper::eventLayerCutOutsideEx(TFlowImage& AFlow, int32_t AIndex, bool ARec
           });
     (void)SetFlow(AFlow, AIndex, true);
     FLastUpdateRect = WholePaperRect(*this);
-    return true;
+    return eaDone;
   }
 
   // A set's end marker: every raster member larger than the paper, or none.
   const int32_t begin = layerMngr->indexOf(layer.LayerSetPair());
-  if (begin < 0 || begin >= AIndex) return false;
+  if (begin < 0 || begin >= AIndex) return eaRefused;
   std::vector<std::unique_ptr<CLayerData>> copies;  // top member first
   try {
     copies.reserve(size_t(AIndex - begin - 1));
@@ -214,14 +225,15 @@ bool TPaper::eventLayerCutOutsideEx(TFlowImage& AFlow, int32_t AIndex, bool ARec
         continue;
       }
       std::unique_ptr<CLayerData> cropped = makeCropLayer(member, m_paperSize, 0, 0);
-      if (cropped == nullptr) return false;
+      if (cropped == nullptr) return eaRefused;
       copies.push_back(std::move(cropped));
     }
   } catch (const std::bad_alloc&) {
-    return false;
+    return eaRefused;
   }
+  // No member lies beyond the paper.
   if (std::all_of(copies.begin(), copies.end(), [](const auto& c) { return c == nullptr; }))
-    return false;
+    return eaNothing;
 
   auto olds = std::make_unique<TUndoLayerList>();
   {
@@ -251,7 +263,7 @@ bool TPaper::eventLayerCutOutsideEx(TFlowImage& AFlow, int32_t AIndex, bool ARec
   const int32_t bound = AFlow.LayerIndex();
   if (bound > begin && bound < AIndex) (void)SetFlow(AFlow, bound, true);
   FLastUpdateRect = WholePaperRect(*this);
-  return true;
+  return eaDone;
 }
 
 // ---------------------------------------------------------------------------

@@ -166,7 +166,7 @@ bool TPaper::eventSeedFill(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoi
     const uint8_t code = ex ? (AErase ? kEvAlphaSeedEraseEx : kEvAlphaSeedFillEx)
                             : (AErase ? kEvAlphaSeedErase : kEvAlphaSeedFill);
     sRect rect;
-    return ApplyFlowCoverage(
+    const eEvApply painted = ApplyFlowCoverage(
         AFlow, ALayer, AErase, ARecord,
         [&](CEventMngr& ARecorder) {
           return ex ? ARecorder.pushEventAlphaEx(state, ALayer, mask, AFlow.Alpha(), &APoint,
@@ -177,6 +177,7 @@ bool TPaper::eventSeedFill(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoi
                                                uint8_t(AAntiAlias), code);
         },
         rect);
+    return painted == eaDone;
   } catch (const std::bad_alloc&) {
     err_memHandler();
     return false;

@@ -63,18 +63,20 @@ bool TPaper::ReplaceMaskRecorded(std::unique_ptr<CMaskData> ANew, const SEvBasic
   return true;
 }
 
-bool TPaper::SelectInflate(int32_t ALayer, int32_t AMaskIndex, bool AGrow, bool ARecord,
-                           bool AOld) {
+eEvApply TPaper::SelectInflate(int32_t ALayer, int32_t AMaskIndex, bool AGrow, bool ARecord,
+                               bool AOld) {
   const TPaperWriteLock change = lockForChange();
-  if (maskMngr == nullptr || getLayerData(ALayer) == nullptr) return false;
+  if (maskMngr == nullptr || getLayerData(ALayer) == nullptr) return eaRefused;
   CMaskMngr& masks = *maskMngr;
   const int32_t maskIndex = AMaskIndex < 0 ? masks.getCurIndex() : AMaskIndex;
   const CMaskData* source = masks.getMask(maskIndex);
-  // Older records asked the current mask whatever index they name.
-  if (AOld && !CMaskData::hasMask(masks.getActiveMask())) return false;
-  if (!CMaskData::hasMask(source)) return false;
+  if (source == nullptr) return eaRefused;
+  // No selection or an empty one has no edge to move. Older records asked
+  // the current mask whatever index they name.
+  if (AOld && !CMaskData::hasMask(masks.getActiveMask())) return eaNothing;
+  if (!CMaskData::hasMask(source)) return eaNothing;
   sRect used;
-  if (!source->getMaskEnbRect(used)) return false;
+  if (!source->getMaskEnbRect(used)) return eaNothing;
   const WaitCursorScope wait;
   try {
     SEvBasicState state;
@@ -92,7 +94,7 @@ bool TPaper::SelectInflate(int32_t ALayer, int32_t AMaskIndex, bool AGrow, bool 
     const int32_t width = level0.Width() + left + right;
     const int32_t height = level0.Height() + top + bottom;
     auto grown = std::make_unique<CMaskData>(source->getIndex(), width, height);
-    if (!grown->hasMask()) return false;
+    if (!grown->hasMask()) return eaRefused;
     bool made;
     if (left + top + right + bottom == 0) {
       made = AGrow ? (AOld ? grown->Image()->makeInflateFast_Old(level0)
@@ -100,11 +102,11 @@ bool TPaper::SelectInflate(int32_t ALayer, int32_t AMaskIndex, bool AGrow, bool 
                    : grown->Image()->makeDeflateFast(level0);
     } else {
       CBlockVCH scratch(width, height);
-      if (!scratch.copyArea(level0, left, top)) return false;
+      if (!scratch.copyArea(level0, left, top)) return eaRefused;
       made = AGrow ? grown->Image()->makeInflateFast(scratch)
                    : grown->Image()->makeDeflateFast(scratch);
     }
-    if (!made) return false;
+    if (!made) return eaRefused;
     grown->viewPos = TPoint{source->viewPos.x + left, source->viewPos.y + top};
     grown->SetCaption(source->Caption());
     (void)grown->Image()->shrinkMemory();
@@ -114,24 +116,32 @@ bool TPaper::SelectInflate(int32_t ALayer, int32_t AMaskIndex, bool AGrow, bool 
     (void)grown->makePreview(m_paperSize.x, m_paperSize.y);
     if (!ReplaceMaskRecorded(std::move(grown), ARecord ? &state : nullptr, ALayer, maskIndex,
                              AGrow ? 1 : 0, AOld ? 0 : 1, kSelInflate))
-      return false;
+      return eaRefused;
     FLastUpdateRect = update;
     bEnbMask = true;
     bVisMask = true;
-    return true;
+    return eaDone;
   } catch (const std::bad_alloc&) {
     err_memHandler();
-    return false;
+    return eaRefused;
   }
 }
 
 bool TPaper::eventSelectInflate2(TFlowImage& /*AFlow*/, int32_t ALayer, int32_t AMaskIndex,
                                  bool AGrow, bool ARecord) {
-  return SelectInflate(ALayer, AMaskIndex, AGrow, ARecord, false);
+  return applySelectInflate2(ALayer, AMaskIndex, AGrow, ARecord) == eaDone;
 }
 
 bool TPaper::eventSelectInflate(TFlowImage& /*AFlow*/, int32_t ALayer, int32_t AMaskIndex,
                                 bool AGrow, bool ARecord) {
+  return applySelectInflate(ALayer, AMaskIndex, AGrow, ARecord) == eaDone;
+}
+
+eEvApply TPaper::applySelectInflate2(int32_t ALayer, int32_t AMaskIndex, bool AGrow, bool ARecord) {
+  return SelectInflate(ALayer, AMaskIndex, AGrow, ARecord, false);
+}
+
+eEvApply TPaper::applySelectInflate(int32_t ALayer, int32_t AMaskIndex, bool AGrow, bool ARecord) {
   return SelectInflate(ALayer, AMaskIndex, AGrow, ARecord, true);
 }
 

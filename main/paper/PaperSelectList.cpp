@@ -144,18 +144,29 @@ bool TPaper::eventSelectDuplicate(TFlowImage& AFlow, int32_t ALayer, int32_t AMa
 
 bool TPaper::eventSelectCutOutside(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex,
                                    bool ARecord) {
+  return applySelectCutOutside(AFlow, ALayer, AMaskIndex, ARecord) == eaDone;
+}
+
+eEvApply TPaper::applySelectCutOutside(TFlowImage& AFlow, int32_t ALayer, int32_t AMaskIndex,
+                                       bool ARecord) {
   const TPaperWriteLock change = lockForChange();
-  if (maskMngr == nullptr) return false;
+  if (maskMngr == nullptr) return eaRefused;
   CMaskMngr& masks = *maskMngr;
   const int32_t index = AMaskIndex < 0 ? masks.getCurIndex() : AMaskIndex;
+  const CMaskData* mask = masks.getMask(index);
+  if (mask == nullptr) return eaRefused;
+  // No selection, an empty one or one within the paper has nothing outside
+  // to cut.
+  sRect within;
+  if (!CMaskData::hasMask(mask) || masks.getMaskRect(mask, within)) return eaNothing;
   SEvBasicState state;
-  if (!SelectEventState(*this, ARecord, state)) return false;
+  if (!SelectEventState(*this, ARecord, state)) return eaRefused;
   std::unique_ptr<CMaskData> old;
   try {
-    if (!masks.cutOutside(index, old)) return false;
+    if (!masks.cutOutside(index, old)) return eaRefused;
   } catch (const std::bad_alloc&) {
     err_memHandler();
-    return false;
+    return eaRefused;
   }
   if (ARecord) {
     // The record names the mask that was cut, which need not be the current
@@ -174,7 +185,7 @@ bool TPaper::eventSelectCutOutside(TFlowImage& AFlow, int32_t ALayer, int32_t AM
         });
   }
   (void)eventSelectActivate(AFlow, ALayer, index, false);
-  return true;
+  return eaDone;
 }
 
 bool TPaper::eventSelectMove(TFlowImage& AFlow, int32_t ALayer, int32_t ATo, int32_t AFrom,

@@ -132,31 +132,51 @@ std::unique_ptr<TMTC> TPaper::makeViewImage2(int32_t ALayer, bool ATarget) {
 bool TPaper::eventMagicWand2(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
                              eMaskAddType AAddType, bool AAntiAlias, bool ARecord,
                              int32_t ATarget, int32_t ALimit) {
+  return applyMagicWand2(AFlow, ALayer, APoint, AAddType, AAntiAlias, ARecord, ATarget, ALimit) ==
+         eaDone;
+}
+
+namespace {
+
+// A seed off the layer's image has no region around it.
+bool SeedOnImage(const CLayerData& ALayer, const TPoint& ASeed) {
+  const CBlockVMTC& image = *ALayer.Image();
+  return ASeed.x >= 0 && ASeed.y >= 0 && ASeed.x < image.Width() && ASeed.y < image.Height();
+}
+
+}  // namespace
+
+eEvApply TPaper::applyMagicWand2(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
+                                 eMaskAddType AAddType, bool AAntiAlias, bool ARecord,
+                                 int32_t ATarget, int32_t ALimit) {
   const TPaperWriteLock change = lockForChange();
   const CLayerData* layer = getLayerData(ALayer);
-  if (layer == nullptr || layer->Image() == nullptr || maskMngr == nullptr) return false;
+  if (layer == nullptr || layer->Image() == nullptr || maskMngr == nullptr) return eaRefused;
+  if (!SeedOnImage(*layer, Minus(APoint, layer->viewPos))) return eaNothing;
   const WaitCursorScope wait;
   const IAppShell& shell = GetAppShell();
   const int32_t target = ATarget < 0 ? shell.wandTarget() : ATarget;
   const int32_t limit = ALimit < 0 ? shell.wandLimit() : ALimit;
   const ClearFlowScope clearAfter(AFlow);
   try {
-    if (!LoadFlowForSelection(*this, AFlow, ALayer)) return false;
+    if (!LoadFlowForSelection(*this, AFlow, ALayer)) return eaRefused;
     const std::unique_ptr<TMTC> source = makeViewImage2(ALayer, target != 0);
-    if (source == nullptr) return false;
+    if (source == nullptr) return eaRefused;
     CQLFloodFiller filler(*source, Tolerance(limit), layer->viewPos, AFlow.Alpha());
     filler.FIsAntiAlias = AAntiAlias;
     AFlow.clearAlpha();
     const TPoint seed = Minus(APoint, layer->viewPos);
-    if (!filler.FloodFill(seed)) return false;
+    if (!filler.FloodFill(seed)) return eaRefused;
     return __eventMagicWand2(AFlow, ALayer, seed, AAddType, AAntiAlias, ARecord,
-                             filler.getVersion(), target, limit);
+                             filler.getVersion(), target, limit)
+               ? eaDone
+               : eaRefused;
   } catch (const std::bad_alloc&) {
     err_memHandler();
-    return false;
+    return eaRefused;
   } catch (const std::exception& e) {
     err_stdHandler(e.what());
-    return false;
+    return eaRefused;
   }
 }
 
@@ -222,24 +242,24 @@ bool TPaper::__eventMagicWandEx(TFlowImage& AFlow, int32_t ALayer, const TPoint&
 // ---------------------------------------------------------------------------
 // The bucket
 
-bool TPaper::ApplyFlowCoverage(TFlowImage& AFlow, int32_t ALayer, bool AErase, bool ARecord,
-                               const std::function<bool(CEventMngr&)>& APacket,
-                               sRect& ARect) {
+eEvApply TPaper::ApplyFlowCoverage(TFlowImage& AFlow, int32_t ALayer, bool AErase, bool ARecord,
+                                   const std::function<bool(CEventMngr&)>& APacket, sRect& ARect) {
   CLayerData* layer = getLayerData(ALayer);
   TStroke* stroke = getActiveStroke();
-  if (layer == nullptr || layer->Image() == nullptr || stroke == nullptr) return false;
-  if (AFlow.LayerIndex() != ALayer) return false;
+  if (layer == nullptr || layer->Image() == nullptr || stroke == nullptr) return eaRefused;
+  if (AFlow.LayerIndex() != ALayer) return eaRefused;
   sRect rect;
-  if (!AFlow.Alpha().findRect(rect)) return false;
+  // A coverage without a pixel paints nothing.
+  if (!AFlow.Alpha().findRect(rect)) return eaNothing;
   const sBox box = SRectToSBox(rect);
   // The layer's pixels under the coverage, put back should the write into
   // the layer stop half way: a fill either happens whole or not at all.
   TMTC before(box.w, box.h);
-  if (!before.isEnable()) return false;
+  if (!before.isEnable()) return eaRefused;
   {
     TPoint at{0, 0};
     sBox from = box;
-    if (!bltFromLayer(before, ALayer, at, from, 255, false)) return false;
+    if (!bltFromLayer(before, ALayer, at, from, 255, false)) return eaRefused;
   }
   stroke->SetDrawLayer(ALayer);
   SelectStrokePixelWriters(*stroke);
@@ -247,7 +267,7 @@ bool TPaper::ApplyFlowCoverage(TFlowImage& AFlow, int32_t ALayer, bool AErase, b
                             : flowBltAlphaStd(AFlow, *stroke, box);
   if (!drawn) {
     (void)RefreshFlow(AFlow, ALayer, rect, false);
-    return false;
+    return eaRefused;
   }
   // The image record keeps the pixels the fill replaces, so it is taken
   // while the layer still holds them; the event follows only once the layer
@@ -279,7 +299,7 @@ bool TPaper::ApplyFlowCoverage(TFlowImage& AFlow, int32_t ALayer, bool AErase, b
       disposeRedo();
     }
     (void)RefreshFlow(AFlow, ALayer, rect, false);
-    return false;
+    return eaRefused;
   }
   if (ARecord)
     (void)RecordChange(*this,
@@ -295,34 +315,43 @@ bool TPaper::ApplyFlowCoverage(TFlowImage& AFlow, int32_t ALayer, bool AErase, b
   FLastUpdateRect = sRect{{{rect.x0 - AFlow.viewPos.x, rect.y0 - AFlow.viewPos.y,
                             rect.x1 - AFlow.viewPos.x, rect.y1 - AFlow.viewPos.y}}};
   ARect = rect;
-  return true;
+  return eaDone;
 }
 
 bool TPaper::eventFloodFill(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
                             bool AAntiAlias, bool AErase, bool ARecord, int32_t ATarget,
                             int32_t ALimit) {
+  return applyFloodFill(AFlow, ALayer, APoint, AAntiAlias, AErase, ARecord, ATarget, ALimit) ==
+         eaDone;
+}
+
+eEvApply TPaper::applyFloodFill(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
+                                bool AAntiAlias, bool AErase, bool ARecord, int32_t ATarget,
+                                int32_t ALimit) {
   const TPaperWriteLock change = lockForChange();
   const CLayerData* layer = getLayerData(ALayer);
-  if (layer == nullptr || layer->Image() == nullptr) return false;
+  if (layer == nullptr || layer->Image() == nullptr) return eaRefused;
   const WaitCursorScope wait;
   const TPoint seed = Minus(APoint, layer->viewPos);
+  if (!SeedOnImage(*layer, seed)) return eaNothing;
   const CMaskData* mask = getActiveMaskData();
   const bool masked = CMaskData::hasMask(mask);
   if (masked) {
-    // The seed must lie on a selected pixel.
+    // The seed must lie on a selected pixel; elsewhere there is nothing to
+    // fill.
     sRect used;
     if (!mask->getMaskEnbRect(used) || seed.x < used.x0 || seed.y < used.y0 ||
         seed.x >= used.x1 || seed.y >= used.y1 || mask->getMaskValue(seed.x, seed.y) <= 0)
-      return false;
+      return eaNothing;
   }
   const IAppShell& shell = GetAppShell();
   const int32_t target = ATarget < 0 ? shell.fillTarget() : ATarget;
   const int32_t limit = ALimit < 0 ? shell.fillLimit() : ALimit;
   const ClearFlowScope clearAfter(AFlow);
   try {
-    if (!LoadFlowForSelection(*this, AFlow, ALayer)) return false;
+    if (!LoadFlowForSelection(*this, AFlow, ALayer)) return eaRefused;
     const std::unique_ptr<TMTC> source = makeViewImage2(ALayer, target != 0);
-    if (source == nullptr) return false;
+    if (source == nullptr) return eaRefused;
     std::unique_ptr<CAbstractFloodFiller> filler;
     if (masked) {
       const sRect paper{{{0, 0, m_paperSize.x, m_paperSize.y}}};
@@ -335,26 +364,26 @@ bool TPaper::eventFloodFill(TFlowImage& AFlow, int32_t ALayer, const TPoint& APo
     }
     filler->FIsAntiAlias = AAntiAlias;
     AFlow.clearAlpha();
-    if (!filler->FloodFill(seed)) return false;
-    return __eventFloodFill(AFlow, ALayer, seed, AAntiAlias, AErase, ARecord,
-                            filler->getVersion(), target, limit);
+    if (!filler->FloodFill(seed)) return eaRefused;
+    return __applyFloodFill(AFlow, ALayer, seed, AAntiAlias, AErase, ARecord, filler->getVersion(),
+                            target, limit);
   } catch (const std::bad_alloc&) {
     err_memHandler();
-    return false;
+    return eaRefused;
   } catch (const std::exception& e) {
     err_stdHandler(e.what());
-    return false;
+    return eaRefused;
   }
 }
 
-bool TPaper::__eventFloodFill(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
-                              bool AAntiAlias, bool AErase, bool ARecord, int32_t AFillerVersion,
-                              int32_t ATarget, int32_t ALimit) {
+eEvApply TPaper::__applyFloodFill(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
+                                  bool AAntiAlias, bool AErase, bool ARecord,
+                                  int32_t AFillerVersion, int32_t ATarget, int32_t ALimit) {
   const TPaperWriteLock change = lockForChange();
   const CLayerData* layer = getLayerData(ALayer);
-  if (layer == nullptr) return false;
+  if (layer == nullptr) return eaRefused;
   SEvBasicState state;
-  if (!SelectEventState(*this, ARecord, state)) return false;
+  if (!SelectEventState(*this, ARecord, state)) return eaRefused;
   const ClearFlowScope clearAfter(AFlow);
   const TPoint layerPoint = Plus(APoint, layer->viewPos);
   sRect rect;
@@ -370,30 +399,46 @@ bool TPaper::__eventFloodFill(TFlowImage& AFlow, int32_t ALayer, const TPoint& A
         rect);
   } catch (const std::bad_alloc&) {
     err_memHandler();
-    return false;
+    return eaRefused;
   }
 }
 
-bool TPaper::__eventSeedFill_Old(TFlowImage& AFlow, int32_t ALayer, const TPoint& /*APoint*/,
-                                 bool /*AAntiAlias*/, bool AErase, bool ARecord) {
+bool TPaper::__eventSeedFill_Old(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
+                                 bool AAntiAlias, bool AErase, bool ARecord) {
+  return __applySeedFill_Old(AFlow, ALayer, APoint, AAntiAlias, AErase, ARecord) == eaDone;
+}
+
+bool TPaper::__eventSeedFillEx(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
+                               const TPoint& AOrigin, const sSize& ASize, bool AAntiAlias,
+                               bool AErase, bool ARecord) {
+  return __applySeedFillEx(AFlow, ALayer, APoint, AOrigin, ASize, AAntiAlias, AErase, ARecord) ==
+         eaDone;
+}
+
+eEvApply TPaper::__applySeedFill_Old(TFlowImage& AFlow, int32_t ALayer, const TPoint& /*APoint*/,
+                                     bool /*AAntiAlias*/, bool AErase, bool ARecord) {
   const TPaperWriteLock change = lockForChange();
-  if (ARecord || getLayerData(ALayer) == nullptr) return false;
+  if (ARecord || getLayerData(ALayer) == nullptr) return eaRefused;
   const ClearFlowScope clearAfter(AFlow);
   sRect rect;
   try {
     return ApplyFlowCoverage(AFlow, ALayer, AErase, false, {}, rect);
   } catch (const std::bad_alloc&) {
     err_memHandler();
-    return false;
+    return eaRefused;
   }
 }
 
-bool TPaper::__eventSeedFillEx(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
-                               const TPoint& AOrigin, const sSize& ASize, bool AAntiAlias,
-                               bool AErase, bool ARecord) {
+eEvApply TPaper::__applySeedFillEx(TFlowImage& AFlow, int32_t ALayer, const TPoint& APoint,
+                                   const TPoint& AOrigin, const sSize& ASize, bool AAntiAlias,
+                                   bool AErase, bool ARecord) {
   const TPaperWriteLock change = lockForChange();
   CLayerData* layer = getLayerData(ALayer);
-  if (ARecord || layer == nullptr || layer->Image() == nullptr) return false;
+  if (ARecord || layer == nullptr || layer->Image() == nullptr) return eaRefused;
+  // A coverage without a pixel leaves the layer, its size included, as it
+  // was.
+  sRect covered;
+  if (!AFlow.Alpha().findRect(covered)) return eaNothing;
   // The flow image is laid out for the old layer: it is loaded again from the
   // new one when done.
   const ReloadFlowScope reload(*this, AFlow, ALayer);
@@ -402,19 +447,19 @@ bool TPaper::__eventSeedFillEx(TFlowImage& AFlow, int32_t ALayer, const TPoint& 
     // takes that size first, its image kept where it lay on the paper.
     std::unique_ptr<CLayerData> resized =
         layer->createResizeLayer(ASize, Minus(AOrigin, layer->viewPos));
-    if (resized == nullptr) return false;
+    if (resized == nullptr) return eaRefused;
     resized->copyAttr(*layer, false);
     // Old pixel (u, v) now lies at (u, v) + AOrigin - viewPos and stays over
     // the same paper pixel.
     resized->viewPos = AOrigin;
     std::unique_ptr<CLayerData> old = layerMngr->__replaceLayerData(ALayer, std::move(resized));
-    if (old.get() != layer) return false;
+    if (old.get() != layer) return eaRefused;
     // The coverage lies in the flow channel; load the new layer's pixels
     // without clearing it.
-    if (!SetFlow(AFlow, ALayer, false) && AFlow.LayerIndex() != ALayer) return false;
-    return __eventSeedFill_Old(AFlow, ALayer, APoint, AAntiAlias, AErase, false);
+    if (!SetFlow(AFlow, ALayer, false) && AFlow.LayerIndex() != ALayer) return eaRefused;
+    return __applySeedFill_Old(AFlow, ALayer, APoint, AAntiAlias, AErase, false);
   } catch (const std::bad_alloc&) {
     err_memHandler();
-    return false;
+    return eaRefused;
   }
 }

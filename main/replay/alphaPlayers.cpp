@@ -19,8 +19,9 @@
 #include "main/raster/channel.h"
 #include "main/replay/documentPlayers.h"
 #include "main/replay/fillSelectPlayers.h"
-#include "main/system/leBytes.h"
+#include "main/replay/playAnswers.h"
 #include "main/replay/playCursorScope.h"
+#include "main/system/leBytes.h"
 
 using detail::documentPlayers::IsPlayedSide;
 
@@ -161,37 +162,41 @@ bool CFillSelectPlayers::playAlphaCoverage(const CEventPacketReader& rd, uint8_t
 
   const bool anti = op2 != 0;
   const auto add = eMaskAddType(mat);
-  bool done = false;
+  // The wands, the text and the colour range answer true or false; false
+  // refuses.
+  const auto answer = [](bool AMade) { return AMade ? eaDone : eaRefused; };
+  eEvApply done = eaRefused;
   switch (code) {
     case kAlphaSeedFill:
     case kAlphaSeedErase:
-      done = paper_.__eventSeedFill_Old(flow, layer, seed, anti, code == kAlphaSeedErase, false);
+      done = paper_.__applySeedFill_Old(flow, layer, seed, anti, code == kAlphaSeedErase, false);
       break;
     case kAlphaMagicWand:
-      done = paper_.__eventMagicWand_Old(flow, layer, seed, add, anti, false);
+      done = answer(paper_.__eventMagicWand_Old(flow, layer, seed, add, anti, false));
       break;
     case kAlphaSeedFillEx:
     case kAlphaSeedEraseEx:
-      done = paper_.__eventSeedFillEx(flow, layer, seed, ofs, size, anti,
-                                      code == kAlphaSeedEraseEx, false);
+      done = paper_.__applySeedFillEx(flow, layer, seed, ofs, size, anti, code == kAlphaSeedEraseEx,
+                                      false);
       break;
     case kAlphaMagicWandEx:
-      done = paper_.__eventMagicWandEx(flow, layer, seed, ofs, size, add, anti, false);
+      done = answer(paper_.__eventMagicWandEx(flow, layer, seed, ofs, size, add, anti, false));
       break;
     case kAlphaTextFill:
       stroke->SetDrawLayer(layer);
-      done = paper_.eventDrawTextOld(layer, *stroke, cov.box, false);
+      done = answer(paper_.eventDrawTextOld(layer, *stroke, cov.box, false));
       break;
     case kAlphaTextSelect:
       stroke->SetDrawLayer(layer);
-      done = paper_.eventSelectText(flow, layer, cov.box, matNew, false);
+      done = answer(paper_.eventSelectText(flow, layer, cov.box, matNew, false));
       break;
     default:
-      done = playColorRangeMask(layer, midx);
+      done = answer(playColorRangeMask(layer, midx));
       flow.clearAlpha();
       break;
   }
-  if (!done) return false;
+  if (!PlaysOn(done)) return false;
+  if (done == eaNothing) return true;
   if (code == kAlphaMagicWand || code == kAlphaMagicWandEx || code == kAlphaTextSelect ||
       code == kAlphaColorRange)
     raise({updtAnts});

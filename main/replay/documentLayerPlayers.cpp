@@ -8,6 +8,7 @@
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/replay/documentPlayers.h"
+#include "main/replay/playAnswers.h"
 #include "main/replay/playCursorScope.h"
 
 using namespace detail::documentPlayers;
@@ -241,7 +242,7 @@ bool CDocumentPlayers::playLayerCmd(const CEventPacketReader& rd, uint8_t code) 
     case kLayerCombLower:
       return paper_.EventLayerCombLower(flow, idx0, false);
     case kLayerCutOutside:
-      return paper_.eventLayerCutOutside(flow, idx0, false);
+      return PlaysOn(paper_.applyLayerCutOutside(flow, idx0, false));
     case kLayerCutByMask:
       return paper_.eventEditCutLayer(flow, idx0, idx1, false);
     case kLayerMaskFill:
@@ -253,9 +254,9 @@ bool CDocumentPlayers::playLayerCmd(const CEventPacketReader& rd, uint8_t code) 
       (void)paper_.eventLayerRotate90(flow, idx0, code == kLayerRotateRight, false);
       return true;
     case kLayerCutOutsideEx:
-      return paper_.eventLayerCutOutsideEx(flow, idx0, false);
+      return PlaysOn(paper_.applyLayerCutOutsideEx(flow, idx0, false));
     case kLayerDeleteWithMaskEx:
-      return paper_.eventLayerDeleteWithMaskEx(idx0, false);
+      return PlaysOn(paper_.applyLayerDeleteWithMaskEx(idx0, false));
     default:
       (void)paper_.eventLayerCmd(flow, idx0, kLayerCmds[code - 32], false);
       return true;

@@ -90,7 +90,6 @@ bool CFillSelectPlayers::playFillPacket(const SEventPacket& pkt, SEvPlayCursor& 
   if (!rd.readU16(0, idx) || !isLayerIndex(idx)) return false;
   TFlowImage& flow = paper_.FlowImage();
 
-  // The wand and the bucket answer true or false; false refuses.
   eEvApply done = eaRefused;
   switch (code) {
     case kFillPolygonOld:
@@ -115,15 +114,13 @@ bool CFillSelectPlayers::playFillPacket(const SEventPacket& pkt, SEvPlayCursor& 
         if (!rd.readU8(10 + i, op[i])) return false;
       if (code == kFillWand && op[3] > uint8_t(matAnd)) return false;
       (void)paper_.SetFlow(flow, idx, false);
-      bool filled = false;
       if (code == kFillWand) {
-        filled = paper_.eventMagicWand2(flow, idx, seed, eMaskAddType(op[3]), op[2] != 0, false,
-                                        op[0], op[1]);
+        done = paper_.applyMagicWand2(flow, idx, seed, eMaskAddType(op[3]), op[2] != 0, false,
+                                      op[0], op[1]);
       } else {
-        filled = paper_.eventFloodFill(flow, idx, seed, op[2] != 0, code == kFillErase, false,
-                                       op[0], op[1]);
+        done = paper_.applyFloodFill(flow, idx, seed, op[2] != 0, code == kFillErase, false, op[0],
+                                     op[1]);
       }
-      done = filled ? eaDone : eaRefused;
       break;
     }
     default: {

@@ -11,6 +11,7 @@
 #include "main/raster/utfText.h"
 #include "main/replay/documentPlayers.h"
 #include "main/replay/fillSelectPlayers.h"
+#include "main/replay/playAnswers.h"
 #include "main/replay/playCursorScope.h"
 
 using namespace detail::fillSelectPlayers;
@@ -144,7 +145,7 @@ bool CFillSelectPlayers::playSelectCmd(const CEventPacketReader& rd, uint8_t cod
       (void)paper_.eventSelectActivate(flow, idx, midx, false);
       break;
     case kSelCutOutside:
-      (void)paper_.eventSelectCutOutside(flow, idx, midx, false);
+      if (!PlaysOn(paper_.applySelectCutOutside(flow, idx, midx, false))) return false;
       break;
     case kSelSplit:
       (void)paper_.eventSelectSplitLayer(flow, idx, midx, 0, false, false);
@@ -190,10 +191,9 @@ bool CFillSelectPlayers::playSelectCmdData2(const CEventPacketReader& rd, uint8_
       (void)paper_.eventSelectBind(flow, idx, d0, midx, eMaskAddType(d1), false);
       break;
     case kSelInflate:
-      if (d1 != 0)
-        (void)paper_.eventSelectInflate2(flow, idx, midx, d0 != 0, false);
-      else
-        (void)paper_.eventSelectInflate(flow, idx, midx, d0 != 0, false);
+      if (!PlaysOn(d1 != 0 ? paper_.applySelectInflate2(idx, midx, d0 != 0, false)
+                           : paper_.applySelectInflate(idx, midx, d0 != 0, false)))
+        return false;
       break;
     // One word holds both flags: enabled in the high half, shown in the low.
     case kSelVisible:

@@ -341,8 +341,9 @@ TEST(DocumentPlayersDamaged, LayerMovePacketsPlay) {
 }
 
 // The alpha edits have left the list above: their packets play. Without a
-// selection the cut and the delete within the selection have nothing to
-// take and fail, with the document as it was.
+// selection the cut has nothing to take and fails; the delete within the
+// selection has nothing to do and plays on; both leave the document as it
+// was.
 TEST(DocumentPlayersDamaged, AlphaEditPacketsPlay) {
   const std::vector<uint8_t> four = SBody().U16(1).U16(0).b;
   {
@@ -355,7 +356,7 @@ TEST(DocumentPlayersDamaged, AlphaEditPacketsPlay) {
   for (const uint8_t code : {uint8_t(9), uint8_t(143)}) {
     SPlayedPaper play;
     const auto before = Picture(*play.paper);
-    EXPECT_FALSE(play.Play(play.AppendPacket(4, code, four))) << int(code);
+    EXPECT_EQ(play.Play(play.AppendPacket(4, code, four)), code == 143) << int(code);
     EXPECT_TRUE(Picture(*play.paper) == before);
   }
 }
