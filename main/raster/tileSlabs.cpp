@@ -24,7 +24,82 @@ constexpr size_t kPage = 4096;
 constexpr size_t kCacheLine = 64;
 // The least a tile takes, so that a tile given back holds the free list's link.
 constexpr size_t kLeastStride = 16;
+
+// The slabs of released sets, for the next slabs of the same size and
+// alignment. Newest last; a slab is taken from the newest end.
+class SlabCache {
+ public:
+  // A cached slab of bytes at align (poisoned), or nullptr.
+  void* Take(size_t bytes, size_t align) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    for (size_t i = count_; i-- > 0;) {
+      if (slabs_[i].bytes != bytes || slabs_[i].align != align) continue;
+      void* memory = slabs_[i].memory;
+      for (size_t j = i + 1; j < count_; ++j)
+        slabs_[j - 1] = slabs_[j];
+      --count_;
+      held_ -= bytes;
+      return memory;
+    }
+    return nullptr;
+  }
+  // Whether the cache keeps the slab (poisoned, unless it is freed later).
+  bool Put(void* memory, size_t bytes, size_t align) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (count_ == TileSlabs::kCacheSlabs || bytes > TileSlabs::kCacheBytes - held_) return false;
+    slabs_[count_++] = Entry{memory, bytes, align};
+    held_ += bytes;
+    return true;
+  }
+  void Drop() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    for (size_t i = 0; i < count_; ++i) {
+      ASAN_UNPOISON_MEMORY_REGION(slabs_[i].memory, slabs_[i].bytes);
+      std::free(slabs_[i].memory);
+    }
+    count_ = 0;
+    held_ = 0;
+  }
+  size_t Bytes() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    return held_;
+  }
+  size_t Count() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    return count_;
+  }
+
+ private:
+  struct Entry {
+    void* memory;
+    size_t bytes;
+    size_t align;
+  };
+  std::mutex lock_;
+  Entry slabs_[TileSlabs::kCacheSlabs] = {};
+  size_t count_ = 0;
+  size_t held_ = 0;
+};
+
+// Never destroyed: images released by other static objects' destructors at
+// exit still find it.
+SlabCache& Cache() {
+  static SlabCache* const cache = new SlabCache;
+  return *cache;
+}
 }  // namespace
+
+size_t TileSlabs::CachedBytes() {
+  return Cache().Bytes();
+}
+
+size_t TileSlabs::CachedSlabs() {
+  return Cache().Count();
+}
+
+void TileSlabs::DropCache() {
+  Cache().Drop();
+}
 
 void TileSlabs::SetTileShape(uint32_t tileBytes, size_t gridTiles) {
   tileBytes_ = tileBytes;
@@ -42,13 +117,14 @@ bool TileSlabs::AddSlab() {
   tiles = std::min(tiles, gridTiles_ - capacity_);
   if (tiles > SIZE_MAX / stride_) return false;
   const size_t bytes = tiles * stride_;
+  void* slab = Cache().Take(bytes, align_);
   // A multiple of stride_ and so of align_, as aligned_alloc wants.
-  void* slab = std::aligned_alloc(align_, bytes);
+  if (slab == nullptr) slab = std::aligned_alloc(align_, bytes);
   if (slab == nullptr) return false;
   try {
     slabs_.push_back(Slab{slab, bytes});
   } catch (const std::bad_alloc&) {
-    std::free(slab);
+    GiveSlab(slab, bytes);
     return false;
   }
   ASAN_POISON_MEMORY_REGION(slab, bytes);
@@ -83,11 +159,16 @@ void TileSlabs::Give(uint8_t* tile) {
   free_ = tile;
 }
 
+void TileSlabs::GiveSlab(void* memory, size_t bytes) const {
+  ASAN_POISON_MEMORY_REGION(memory, bytes);
+  if (Cache().Put(memory, bytes, align_)) return;
+  ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
+  std::free(memory);
+}
+
 void TileSlabs::Release() {
-  for (const Slab& slab : slabs_) {
-    ASAN_UNPOISON_MEMORY_REGION(slab.memory, slab.bytes);
-    std::free(slab.memory);
-  }
+  for (const Slab& slab : slabs_)
+    GiveSlab(slab.memory, slab.bytes);
   slabs_.clear();
   slabs_.shrink_to_fit();
   capacity_ = 0;

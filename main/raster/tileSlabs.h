@@ -1,9 +1,15 @@
 // The memory of a tiled image's tiles, taken from slabs of many tiles instead
 // of one allocation per tile. A tile given back goes to a free list for the
-// next commit of the same image; the slabs themselves are freed only with the
-// image's grid (Release or the destructor). The slabs grow with the image's
-// use, from a few tiles up to kMaxSlabBytes, and never hold more tiles than
-// the grid has, so a small image does not pay for a large slab.
+// next commit of the same image; the slabs themselves go only with the image's
+// grid (Release or the destructor). The slabs grow with the image's use, from
+// a few tiles up to kMaxSlabBytes, and never hold more tiles than the grid
+// has, so a small image does not pay for a large slab.
+//
+// A released slab is kept in a small process-wide cache, up to kCacheBytes in
+// all, and the next slab of the same size and alignment of any set is taken
+// from there: images made and dropped one after another (undo records,
+// scratch and reduced images) then reuse memory the process has touched
+// already instead of mapping and faulting in fresh pages for every image.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +25,10 @@ class TileSlabs {
   static constexpr size_t kMaxSlabBytes = size_t(1) << 20;
   // The first slab of an image holds at most this many tiles.
   static constexpr size_t kFirstSlabTiles = 4;
+  // The released slabs kept for reuse hold at most this many bytes, in at
+  // most kCacheSlabs slabs; beyond that a released slab is freed.
+  static constexpr size_t kCacheBytes = size_t(64) << 20;
+  static constexpr size_t kCacheSlabs = 256;
 
   TileSlabs() = default;
   ~TileSlabs() { Release(); }
@@ -42,11 +52,18 @@ class TileSlabs {
   void Release();
 
   [[nodiscard]] size_t SlabCount() const { return slabs_.size(); }
+  // Bytes and slabs the process-wide cache holds now.
+  [[nodiscard]] static size_t CachedBytes();
+  [[nodiscard]] static size_t CachedSlabs();
+  // Frees every slab the cache holds.
+  static void DropCache();
   // Tiles the slabs hold in all, taken or not.
   [[nodiscard]] size_t Capacity() const { return capacity_; }
 
  private:
   bool AddSlab();
+  // To the cache, or freed when the cache is full.
+  void GiveSlab(void* memory, size_t bytes) const;
 
   std::mutex lock_;
 

@@ -139,4 +139,96 @@ TEST(TileSlabs, TiledImagesCommitFromSlabsWithFreshBackgrounds) {
   EXPECT_EQ(mask.getColor(0, 0), 0x11u);
 }
 
+// A released set's slabs go to the process-wide cache and the next set of the
+// same tile shape takes them before any fresh memory; a set of another shape
+// does not. Through the tiled images a tile on reused memory holds its
+// background, as a fresh one does, whatever the memory held before.
+TEST(TileSlabs, ReleasedSlabsAreTakenAgainBySetsOfTheSameShape) {
+  TileSlabs::DropCache();
+  std::set<uint8_t*> first;
+  {
+    TileSlabs slabs;
+    slabs.SetTileShape(4096, 8);
+    for (int i = 0; i < 8; ++i) {
+      uint8_t* t = slabs.Take();
+      ASSERT_NE(t, nullptr);
+      std::memset(t, 0xA5, 4096);
+      first.insert(t);
+    }
+    EXPECT_EQ(slabs.SlabCount(), 2u);
+  }
+  EXPECT_EQ(TileSlabs::CachedSlabs(), 2u);
+  EXPECT_EQ(TileSlabs::CachedBytes(), 8u * 4096u);
+
+  TileSlabs other;
+  other.SetTileShape(1024, 8);
+  ASSERT_NE(other.Take(), nullptr);
+  EXPECT_EQ(TileSlabs::CachedSlabs(), 2u);
+
+  TileSlabs again;
+  again.SetTileShape(4096, 8);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(first.count(again.Take()), 1u) << i;
+  EXPECT_EQ(TileSlabs::CachedSlabs(), 0u);
+  EXPECT_EQ(TileSlabs::CachedBytes(), 0u);
+  again.Release();
+  other.Release();
+  TileSlabs::DropCache();
+
+  const Cardinal kBackground = 0x00FFFFFFu;
+  {
+    CBlockVMTC img(128, 128);
+    ASSERT_TRUE(img.isEnable());
+    for (int32_t y = 0; y < 128; ++y)
+      for (int32_t x = 0; x < 128; ++x)
+        img.setPixel(x, y, 0xFF000000u | Cardinal(x * 131 + y));
+  }
+  ASSERT_GT(TileSlabs::CachedSlabs(), 0u);
+  CBlockVMTC img(128, 128);
+  ASSERT_TRUE(img.isEnable());
+  for (int32_t r = 0; r < 4; ++r)
+    for (int32_t c = 0; c < 4; ++c) {
+      SBlockPack& pack = *img.seekBlockBP(c, r, false);
+      ASSERT_EQ(pack.bgCol.all, kBackground);
+      ASSERT_TRUE(img.commitBlock(pack));
+      const auto* px = reinterpret_cast<const Cardinal*>(pack.vAddr);
+      EXPECT_TRUE(std::all_of(px, px + 1024, [&](Cardinal v) { return v == kBackground; }))
+          << c << "," << r;
+    }
+  EXPECT_EQ(TileSlabs::CachedSlabs(), 0u);
+  TileSlabs::DropCache();
+}
+
+// The cache holds at most kCacheBytes in at most kCacheSlabs slabs; what does
+// not fit is freed.
+TEST(TileSlabs, TheCacheStaysWithinItsBounds) {
+  TileSlabs::DropCache();
+  // 1 MiB slabs of 4 KiB tiles, more of them than the cache holds.
+  {
+    const size_t sets = TileSlabs::kCacheBytes / TileSlabs::kMaxSlabBytes / 4 + 2;
+    std::vector<TileSlabs> many(sets);
+    for (TileSlabs& s : many) {
+      s.SetTileShape(4096, 1024);
+      for (int i = 0; i < 1024; ++i)
+        ASSERT_NE(s.Take(), nullptr);
+    }
+  }
+  EXPECT_LE(TileSlabs::CachedBytes(), TileSlabs::kCacheBytes);
+  EXPECT_GT(TileSlabs::CachedBytes(), TileSlabs::kCacheBytes - TileSlabs::kMaxSlabBytes);
+  TileSlabs::DropCache();
+  EXPECT_EQ(TileSlabs::CachedBytes(), 0u);
+  EXPECT_EQ(TileSlabs::CachedSlabs(), 0u);
+  // Tiny slabs: the count is the bound.
+  {
+    std::vector<TileSlabs> many(TileSlabs::kCacheSlabs + 10);
+    for (TileSlabs& s : many) {
+      s.SetTileShape(16, 4);
+      ASSERT_NE(s.Take(), nullptr);
+    }
+  }
+  EXPECT_EQ(TileSlabs::CachedSlabs(), TileSlabs::kCacheSlabs);
+  EXPECT_EQ(TileSlabs::CachedBytes(), TileSlabs::kCacheSlabs * 64u);
+  TileSlabs::DropCache();
+}
+
 }  // namespace
