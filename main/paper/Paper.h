@@ -474,24 +474,6 @@ class TPaper : public IPaperSizeSource {
   eEvApply ApplyFlowCoverage(TFlowImage& AFlow, int32_t ALayer, bool AErase, bool ARecord,
                              const std::function<bool(CEventMngr&)>& APacket, sRect& ARect);
 
- private:
-  // Records a switch of the mask flags from the state AOld ((enabled << 16)
-  // | visible) to the present one with select code ACode.
-  void RecordMaskState(int32_t AOld, uint8_t ACode);
-  // The flow channel, over the box (0, 0, ASize) whose paper origin lies at
-  // AOrigin, combined into the current mask by AAddType. With ARecord,
-  // APacket (when given) writes the event with the recorder and the current
-  // mask index, then udcnMaskReplace is pushed. The displaced mask is freed
-  // unless the record took it. False, the list unchanged, when no mask
-  // could be built.
-  bool CombineFlowIntoMask(TFlowImage& AFlow, int32_t ALayer, const TPoint& AOrigin,
-                           const sSize& ASize, eMaskAddType AAddType, bool ARecord,
-                           const std::function<bool(CEventMngr&, int32_t)>& APacket);
-  // The drawn selections: AShape 0 a box, 1 a polygon, 2 an ellipse.
-  bool DrawSelection(TFlowImage& AFlow, int32_t ALayer, int32_t AShape,
-                     std::span<const sFPos> APoints, bool AEllipseVersion,
-                     eMaskAddType AAddType, bool AAntiAlias, bool ARecord);
-
  public:
   // ---- end of Selection events
 
@@ -1506,21 +1488,6 @@ class TPaper : public IPaperSizeSource {
   bool eventSelectContract(int32_t AMaskIndex, int32_t ACount, int32_t AShape, bool ARecord);
 
  private:
-  // Inserts a mask built from a layer after mask AMaskIndex, makes it current
-  // and records code ACode with AKind; ALayer is stamped into the packet,
-  // AUndoLayer into the undo record. False, the mask freed, when it cannot be
-  // inserted.
-  bool InsertMaskFromLayer(std::unique_ptr<CMaskData> AMask, const SEvBasicState* AState,
-                           int32_t ALayer, int32_t AUndoLayer, int32_t AMaskIndex,
-                           int32_t AKind, uint8_t ACode);
-  // Puts ANew in place of mask AMaskIndex and records the select event ACode
-  // (AD0, AD1) with an undo record holding the displaced mask.
-  bool ReplaceMaskRecorded(std::unique_ptr<CMaskData> ANew, const SEvBasicState* AState,
-                           int32_t ALayer, int32_t AMaskIndex, int32_t AD0, int32_t AD1,
-                           uint8_t ACode);
-  bool SelectFromLayerImpl(int32_t ALayer, int32_t AMaskIndex, int32_t AKind, bool ARecord,
-                           bool AOld);
-  bool SelectFromLayersetImpl(int32_t ALayer, int32_t AMaskIndex, bool ARecord, bool AOld);
   eEvApply SelectInflate(int32_t ALayer, int32_t AMaskIndex, bool AGrow, bool ARecord, bool AOld);
   bool SelectExpandContract(int32_t AMaskIndex, int32_t ACount, int32_t AShape, bool AExpand,
                             bool ARecord);

@@ -25,6 +25,7 @@ namespace {
 
 using paperselect::AllStateOf;
 using paperselect::ClearFlowScope;
+using paperselect::CombineFlowIntoMask;
 using paperselect::LoadFlowForSelection;
 
 // The pending spans the seed filler holds before it gives up.
@@ -124,7 +125,7 @@ bool TPaper::eventMagicWand(TFlowImage& AFlow, int32_t ALayer, const TPoint& APo
     const sSize size{layer->Image()->Width(), layer->Image()->Height()};
     const bool ex = LayerReachesBeforePaper(*layer);
     replaced = CombineFlowIntoMask(
-        AFlow, ALayer, origin, size, AAddType, ARecord,
+        *this, AFlow, ALayer, origin, size, AAddType, ARecord,
         [&](CEventMngr& ARecorder, int32_t AMask) {
           return ex ? ARecorder.pushEventAlphaEx(state, ALayer, AMask, AFlow.Alpha(), &APoint,
                                                  &origin, &size, uint8_t(AAddType),

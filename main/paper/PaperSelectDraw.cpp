@@ -27,6 +27,7 @@ using detail::RecordChange;
 namespace {
 
 using paperselect::ClearFlowScope;
+using paperselect::CombineFlowIntoMask;
 using paperselect::LoadFlowForSelection;
 using paperselect::SelectEventState;
 using paperselect::TakingRecorder;
@@ -69,11 +70,12 @@ bool paperselect::LoadFlowForSelection(TPaper& APaper, TFlowImage& AFlow, int32_
          AFlow.Alpha().Height() >= size.y;
 }
 
-bool TPaper::CombineFlowIntoMask(TFlowImage& AFlow, int32_t ALayer, const TPoint& AOrigin,
-                                 const sSize& ASize, eMaskAddType AAddType, bool ARecord,
-                                 const std::function<bool(CEventMngr&, int32_t)>& APacket) {
-  if (maskMngr == nullptr) return false;
-  CMaskMngr& masks = *maskMngr;
+bool paperselect::CombineFlowIntoMask(TPaper& APaper, TFlowImage& AFlow, int32_t ALayer,
+                                      const TPoint& AOrigin, const sSize& ASize,
+                                      eMaskAddType AAddType, bool ARecord,
+                                      const std::function<bool(CEventMngr&, int32_t)>& APacket) {
+  if (APaper.__getMaskMngr() == nullptr) return false;
+  CMaskMngr& masks = *APaper.__getMaskMngr();
   // The mask reads the channel's box (0, 0, ASize): it must lie inside.
   if (ASize.x > AFlow.Alpha().Width() || ASize.y > AFlow.Alpha().Height()) return false;
   const int32_t index = masks.getCurIndex();
@@ -81,14 +83,16 @@ bool TPaper::CombineFlowIntoMask(TFlowImage& AFlow, int32_t ALayer, const TPoint
   if (!masks.replaceMask(index, AFlow.Alpha(), ASize, AOrigin, old, AAddType)) return false;
   if (ARecord) {
     const int32_t id = masks.getMask(index)->getUniqueID();
-    (void)RecordChange(*this,
+    (void)RecordChange(
+        APaper,
         [&] {
-          CEventMngr* recorder = TakingRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(APaper);
           return recorder == nullptr || !APacket || APacket(*recorder, index);
         },
         [&] {
           TUndoObject object(std::move(old));
-          if (paperundo::PushMaskReplaced(*this, std::move(object), ALayer, index, id)) return true;
+          if (paperundo::PushMaskReplaced(APaper, std::move(object), ALayer, index, id))
+            return true;
           old = object.release<CMaskData>();
           return false;
         });
@@ -96,23 +100,26 @@ bool TPaper::CombineFlowIntoMask(TFlowImage& AFlow, int32_t ALayer, const TPoint
   return true;
 }
 
-bool TPaper::DrawSelection(TFlowImage& AFlow, int32_t ALayer, int32_t AShape,
-                           std::span<const sFPos> APoints, bool AEllipseVersion,
-                           eMaskAddType AAddType, bool AAntiAlias, bool ARecord) {
-  const TPaperWriteLock change = lockForChange();
-  if (getLayerData(ALayer) == nullptr || maskMngr == nullptr) return false;
-  TStroke* stroke = getActiveStroke();
+namespace {
+
+// The drawn selections: AShape 0 a box, 1 a polygon, 2 an ellipse.
+bool DrawSelection(TPaper& APaper, TFlowImage& AFlow, int32_t ALayer, int32_t AShape,
+                   std::span<const sFPos> APoints, bool AEllipseVersion, eMaskAddType AAddType,
+                   bool AAntiAlias, bool ARecord) {
+  const TPaperWriteLock change = APaper.lockForChange();
+  if (APaper.getLayerData(ALayer) == nullptr || APaper.__getMaskMngr() == nullptr) return false;
+  TStroke* stroke = APaper.getActiveStroke();
   if (stroke == nullptr) return false;
   SEvBasicState state;
-  if (!SelectEventState(*this, ARecord, state)) return false;
+  if (!SelectEventState(APaper, ARecord, state)) return false;
   const ClearFlowScope clearAfter(AFlow);
   bool replaced = false;
   try {
-    if (!LoadFlowForSelection(*this, AFlow, ALayer)) return false;
+    if (!LoadFlowForSelection(APaper, AFlow, ALayer)) return false;
     stroke->SetDrawLayer(ALayer);
     const WaitCursorScope wait;
     const FullOpacityScope opacity(*stroke);
-    const CLayerData& layer = *getLayerData(ALayer);
+    const CLayerData& layer = *APaper.getLayerData(ALayer);
     const sSize size = ImageSize(layer);
     // The selection may cover the whole layer image, masked or not.
     const sRect clip{{{0, 0, size.x, size.y}}};
@@ -149,36 +156,38 @@ bool TPaper::DrawSelection(TFlowImage& AFlow, int32_t ALayer, int32_t AShape,
       return ARecorder.pushEventSelectDrawCmd(state, ALayer, AMaskIndex, &APoints[0],
                                               &APoints[1], mat, AAntiAlias, kSelEllipse);
     };
-    replaced = CombineFlowIntoMask(AFlow, ALayer, layer.viewPos, size, AAddType, ARecord,
-                                   packet);
+    replaced =
+        CombineFlowIntoMask(APaper, AFlow, ALayer, layer.viewPos, size, AAddType, ARecord, packet);
   } catch (const std::bad_alloc&) {
-    err_memHandler();
+    TPaper::err_memHandler();
     return false;
   } catch (const std::exception& e) {
-    err_stdHandler(e.what());
+    TPaper::err_stdHandler(e.what());
     return false;
   }
-  if (replaced) EnableSelection();
+  if (replaced) APaper.EnableSelection();
   return replaced;
 }
+
+}  // namespace
 
 bool TPaper::eventSelectRect(TFlowImage& AFlow, int32_t ALayer, const sFPos& AP0,
                              const sFPos& AP1, eMaskAddType AAddType, bool ARecord) {
   const sFPos points[2] = {AP0, AP1};
-  return DrawSelection(AFlow, ALayer, 0, points, false, AAddType, false, ARecord);
+  return DrawSelection(*this, AFlow, ALayer, 0, points, false, AAddType, false, ARecord);
 }
 
 bool TPaper::eventSelectPolygon(TFlowImage& AFlow, int32_t ALayer,
                                 std::span<const sFPos> APoints, eMaskAddType AAddType,
                                 bool AAntiAlias, bool ARecord) {
-  return DrawSelection(AFlow, ALayer, 1, APoints, false, AAddType, AAntiAlias, ARecord);
+  return DrawSelection(*this, AFlow, ALayer, 1, APoints, false, AAddType, AAntiAlias, ARecord);
 }
 
 bool TPaper::eventSelectEllipse(TFlowImage& AFlow, int32_t ALayer, bool AEllipseVersion,
                                 const sFPos& AP0, const sFPos& AP1, eMaskAddType AAddType,
                                 bool AAntiAlias, bool ARecord) {
   const sFPos points[2] = {AP0, AP1};
-  return DrawSelection(AFlow, ALayer, 2, points, AEllipseVersion, AAddType, AAntiAlias,
+  return DrawSelection(*this, AFlow, ALayer, 2, points, AEllipseVersion, AAddType, AAntiAlias,
                        ARecord);
 }
 
@@ -195,7 +204,7 @@ bool TPaper::eventSelectAll(TFlowImage& AFlow, int32_t ALayer, bool ARecord) {
     const CLayerData& layer = *getLayerData(ALayer);
     AFlow.Alpha().PixelFill(255);
     replaced = CombineFlowIntoMask(
-        AFlow, ALayer, layer.viewPos, ImageSize(layer), matNew, ARecord,
+        *this, AFlow, ALayer, layer.viewPos, ImageSize(layer), matNew, ARecord,
         [&](CEventMngr& ARecorder, int32_t AMaskIndex) {
           return ARecorder.pushEventSelectCmd(state, ALayer, AMaskIndex, kSelAll);
         });
@@ -295,8 +304,8 @@ bool TPaper::eventSelectText(TFlowImage& AFlow, int32_t ALayer, const sBox& /*AB
   try {
     const WaitCursorScope wait;
     // The coverage is the text tool's; the text event is its record too.
-    replaced = CombineFlowIntoMask(AFlow, ALayer, layer->viewPos, ImageSize(*layer), AAddType,
-                                   ARecord, {});
+    replaced = CombineFlowIntoMask(*this, AFlow, ALayer, layer->viewPos, ImageSize(*layer),
+                                   AAddType, ARecord, {});
   } catch (const std::bad_alloc&) {
     err_memHandler();
     return false;

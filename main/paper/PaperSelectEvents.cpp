@@ -117,13 +117,30 @@ int32_t MaskState(bool AEnable, bool AVisible) {
   return int32_t((uint32_t(AEnable) << 16) | uint32_t(AVisible));
 }
 
+// Records a switch of the mask flags from the state AOld ((enabled << 16)
+// | visible) to the present one with select code ACode.
+void RecordMaskState(TPaper& APaper, int32_t AOld, uint8_t ACode) {
+  const int32_t now = MaskState(APaper.isMaskEnable(), APaper.isMaskVisible());
+  const int32_t layer = APaper.ActiveLayer();
+  const int32_t maskIndex = APaper.getActiveMaskIndex();
+  (void)RecordChange(
+      APaper,
+      [&] {
+        CEventMngr* recorder = TakingRecorder(APaper);
+        return recorder == nullptr ||
+               recorder->pushEventSelectCmdData2(MakeBasicState(APaper), layer, maskIndex, AOld,
+                                                 now, ACode);
+      },
+      [&] { return paperundo::PushMaskState(APaper, layer, maskIndex, AOld, now); });
+}
+
 }  // namespace
 
 bool TPaper::eventMaskVisible(bool AVisible, bool ARecord) {
   const TPaperWriteLock change = lockForChange();
   const int32_t old = MaskState(bEnbMask, bVisMask);
   if (hasActiveMask()) bVisMask = AVisible;
-  if (ARecord) RecordMaskState(old, kSelVisible);
+  if (ARecord) RecordMaskState(*this, old, kSelVisible);
   return bVisMask;
 }
 
@@ -131,22 +148,8 @@ bool TPaper::eventMaskEnable(bool AEnable, bool ARecord) {
   const TPaperWriteLock change = lockForChange();
   const int32_t old = MaskState(bEnbMask, bVisMask);
   if (hasActiveMask()) bEnbMask = AEnable;
-  if (ARecord) RecordMaskState(old, kSelEnable);
+  if (ARecord) RecordMaskState(*this, old, kSelEnable);
   return bEnbMask;
-}
-
-void TPaper::RecordMaskState(int32_t AOld, uint8_t ACode) {
-  const int32_t now = MaskState(bEnbMask, bVisMask);
-  const int32_t layer = ActiveLayer();
-  const int32_t maskIndex = getActiveMaskIndex();
-  (void)RecordChange(*this,
-      [&] {
-        CEventMngr* recorder = TakingRecorder(*this);
-        return recorder == nullptr ||
-               recorder->pushEventSelectCmdData2(MakeBasicState(*this), layer, maskIndex, AOld,
-                                                 now, ACode);
-      },
-      [&] { return paperundo::PushMaskState(*this, layer, maskIndex, AOld, now); });
 }
 
 bool TPaper::eventMoveActiveMask(const TPoint& AOffset, bool ARecord) {

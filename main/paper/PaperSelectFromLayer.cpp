@@ -74,45 +74,48 @@ bool FillMaskFromLayer(CMaskData& AMask, const CLayerData& ALayer, int32_t AKind
   }
 }
 
-}  // namespace
-
-bool TPaper::InsertMaskFromLayer(std::unique_ptr<CMaskData> AMask, const SEvBasicState* AState,
-                                 int32_t ALayer, int32_t AUndoLayer, int32_t AMaskIndex,
-                                 int32_t AKind, uint8_t ACode) {
-  CMaskMngr& masks = *maskMngr;
+// Inserts a mask built from a layer after mask AMaskIndex, makes it current
+// and records code ACode with AKind; ALayer is stamped into the packet,
+// AUndoLayer into the undo record. False, the mask freed, when it cannot be
+// inserted.
+bool InsertMaskFromLayer(TPaper& APaper, std::unique_ptr<CMaskData> AMask,
+                         const SEvBasicState* AState, int32_t ALayer, int32_t AUndoLayer,
+                         int32_t AMaskIndex, int32_t AKind, uint8_t ACode) {
+  CMaskMngr& masks = *APaper.__getMaskMngr();
   const int32_t c0 = masks.getCurIndex();
   CMaskData* mask = AMask.get();
   const int32_t index = masks.insertMask(AMaskIndex + 1, std::move(AMask));
   // insertMask moves from the mask only when it succeeds.
   if (index < 0) return false;
   if (AState != nullptr)
-    (void)RecordChange(*this,
+    (void)RecordChange(
+        APaper,
         [&] {
-          CEventMngr* recorder = TakingRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(APaper);
           return recorder == nullptr ||
                  recorder->pushEventSelectCmdData2(*AState, ALayer, AMaskIndex, AKind, 0, ACode);
         },
         [&] {
-          return paperundo::PushMaskInserted(*this, udcnMaskInsert2, AUndoLayer, index,
+          return paperundo::PushMaskInserted(APaper, udcnMaskInsert2, AUndoLayer, index,
                                              mask->getUniqueID(), index, c0,
                                              TUndoObject::reference(*mask));
         });
-  (void)eventSelectActivate(FlowImage(), ALayer, index, false);
-  bEnbMask = true;
-  bVisMask = true;
+  (void)APaper.eventSelectActivate(APaper.FlowImage(), ALayer, index, false);
+  APaper.SetMaskFlags(true, true);
   return true;
 }
 
-bool TPaper::SelectFromLayerImpl(int32_t ALayer, int32_t AMaskIndex, int32_t AKind,
-                                 bool ARecord, bool AOld) {
-  const TPaperWriteLock change = lockForChange();
-  const CLayerData* layer = getLayerData(ALayer);
+bool SelectFromLayerImpl(TPaper& APaper, int32_t ALayer, int32_t AMaskIndex, int32_t AKind,
+                         bool ARecord, bool AOld) {
+  const TPaperWriteLock change = APaper.lockForChange();
+  const CLayerData* layer = APaper.getLayerData(ALayer);
+  CMaskMngr* const maskMngr = APaper.__getMaskMngr();
   if (layer == nullptr || maskMngr == nullptr) return false;
   if (AKind != mlcValue && AKind != mlcMask) return false;
   const int32_t maskIndex = AMaskIndex < 0 ? maskMngr->getCurIndex() : AMaskIndex;
   try {
     SEvBasicState state;
-    if (ARecord) state = MakeBasicState(*this);
+    if (ARecord) state = MakeBasicState(APaper);
     auto mask = std::make_unique<CMaskData>(maskMngr->getMaskCount());
     // A mask that could not be filled would be inserted holding nothing of
     // the layer, and recorded so.
@@ -128,26 +131,28 @@ bool TPaper::SelectFromLayerImpl(int32_t ALayer, int32_t AMaskIndex, int32_t AKi
       } else {
         mask->viewPos = layer->viewPos;
       }
-      (void)mask->makePreview(m_paperSize.x, m_paperSize.y);
+      (void)mask->makePreview(APaper.PaperSize().x, APaper.PaperSize().y);
     }
     mask->SetCaption(TitleOf(AOld ? kValueWord : kMaskWord, layer->Caption()));
-    return InsertMaskFromLayer(std::move(mask), ARecord ? &state : nullptr, ALayer, ALayer,
+    return InsertMaskFromLayer(APaper, std::move(mask), ARecord ? &state : nullptr, ALayer, ALayer,
                                maskIndex, AKind, AOld ? kSelFromLayerOld : kSelFromLayer);
   } catch (const std::bad_alloc&) {
-    err_memHandler();
+    TPaper::err_memHandler();
     return false;
   }
 }
 
+}  // namespace
+
 bool TPaper::eventSelectFromLayer(TFlowImage& /*AFlow*/, int32_t ALayer, int32_t AMaskIndex,
                                   int32_t AKind, bool /*ACombine*/, bool ARecord) {
-  return SelectFromLayerImpl(ALayer, AMaskIndex, AKind, ARecord, false);
+  return SelectFromLayerImpl(*this, ALayer, AMaskIndex, AKind, ARecord, false);
 }
 
 bool TPaper::eventSelectFromLayerBefore5507(TFlowImage& /*AFlow*/, int32_t ALayer,
                                             int32_t AMaskIndex, int32_t AKind,
                                             bool /*ACombine*/, bool ARecord) {
-  return SelectFromLayerImpl(ALayer, AMaskIndex, AKind, ARecord, true);
+  return SelectFromLayerImpl(*this, ALayer, AMaskIndex, AKind, ARecord, true);
 }
 
 namespace {
@@ -206,21 +211,21 @@ void MergeSetMembers(const CLayerMngr& ALayers, int32_t ABegin, int32_t AEnd, TC
   }
 }
 
-}  // namespace
-
-bool TPaper::SelectFromLayersetImpl(int32_t ALayer, int32_t AMaskIndex, bool ARecord, bool AOld) {
-  const TPaperWriteLock change = lockForChange();
-  const CLayerMngr& layers = *layerMngr;
+bool SelectFromLayersetImpl(TPaper& APaper, int32_t ALayer, int32_t AMaskIndex, bool ARecord,
+                            bool AOld) {
+  const TPaperWriteLock change = APaper.lockForChange();
+  const CLayerMngr& layers = *APaper.__getLayerMngr();
+  CMaskMngr* const maskMngr = APaper.__getMaskMngr();
   const CLayerData* end = layers.getLayer(ALayer);
   if (end == nullptr || end->LayerType() != ltSetEnd || maskMngr == nullptr) return false;
   const int32_t begin = layers.indexOf(end->LayerSetPair());
   if (begin < 0 || begin >= ALayer) return false;
   const int32_t maskIndex = AMaskIndex < 0 ? maskMngr->getCurIndex() : AMaskIndex;
   sRect r;
-  if (!calcLayerRect(ALayer, r, false)) return false;
+  if (!APaper.calcLayerRect(ALayer, r, false)) return false;
   try {
     SEvBasicState state;
-    if (ARecord) state = MakeBasicState(*this);
+    if (ARecord) state = MakeBasicState(APaper);
     const sBox setBox{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
     TChannel channel;
     if (!channel.Resize(setBox.w, setBox.h)) return false;
@@ -229,7 +234,7 @@ bool TPaper::SelectFromLayersetImpl(int32_t ALayer, int32_t AMaskIndex, bool ARe
 
     // The mask covers the paper as well, so that it can be inverted over it.
     sRect all = r;
-    SRectUnion(all, sRect{{{0, 0, m_paperSize.x, m_paperSize.y}}});
+    SRectUnion(all, sRect{{{0, 0, APaper.PaperSize().x, APaper.PaperSize().y}}});
     auto mask = std::make_unique<CMaskData>(maskMngr->getMaskCount());
     if (!mask->createMask(all.x1 - all.x0, all.y1 - all.y0)) return false;
     mask->SetCaption(end->Caption());
@@ -242,20 +247,22 @@ bool TPaper::SelectFromLayersetImpl(int32_t ALayer, int32_t AMaskIndex, bool ARe
     // The older form only redrew the thumbnail, which keeps its first size
     // until the thumbnails are renewed.
     if (AOld)
-      mask->updatePreview(m_paperSize.x, m_paperSize.y);
+      mask->updatePreview(APaper.PaperSize().x, APaper.PaperSize().y);
     else
-      (void)mask->makePreview(m_paperSize.x, m_paperSize.y);
-    return InsertMaskFromLayer(std::move(mask), ARecord ? &state : nullptr, ALayer, ActiveLayer(),
-                               maskIndex, AOld ? 0 : 1, kSelFromLayerset);
+      (void)mask->makePreview(APaper.PaperSize().x, APaper.PaperSize().y);
+    return InsertMaskFromLayer(APaper, std::move(mask), ARecord ? &state : nullptr, ALayer,
+                               APaper.ActiveLayer(), maskIndex, AOld ? 0 : 1, kSelFromLayerset);
   } catch (const std::bad_alloc&) {
-    err_memHandler();
+    TPaper::err_memHandler();
     return false;
   }
 }
 
+}  // namespace
+
 bool TPaper::eventSelectFromLayerset(TFlowImage& /*AFlow*/, int32_t ALayer, int32_t AMaskIndex,
                                      bool ARecord) {
-  return SelectFromLayersetImpl(ALayer, AMaskIndex, ARecord, false);
+  return SelectFromLayersetImpl(*this, ALayer, AMaskIndex, ARecord, false);
 }
 
 bool TPaper::eventSelectFromLayersetBefore5504(TFlowImage& AFlow, int32_t ALayer,
@@ -266,5 +273,5 @@ bool TPaper::eventSelectFromLayersetBefore5504(TFlowImage& AFlow, int32_t ALayer
   // carry is one below the one the layer form takes.
   if (layer->LayerType() != ltSetEnd)
     return eventSelectFromLayerBefore5507(AFlow, ALayer, AMaskIndex + 1, mlcMask, false, ARecord);
-  return SelectFromLayersetImpl(ALayer, AMaskIndex, ARecord, true);
+  return SelectFromLayersetImpl(*this, ALayer, AMaskIndex, ARecord, true);
 }

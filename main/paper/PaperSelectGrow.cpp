@@ -36,25 +36,26 @@ void ExtendBy(sRect& ARect, const CMaskData& AMask) {
   if (AMask.getMaskEnbRect(r)) SRectUnion(ARect, r);
 }
 
-}  // namespace
-
-bool TPaper::ReplaceMaskRecorded(std::unique_ptr<CMaskData> ANew, const SEvBasicState* AState,
-                                 int32_t ALayer, int32_t AMaskIndex, int32_t AD0, int32_t AD1,
-                                 uint8_t ACode) {
+// Puts ANew in place of mask AMaskIndex and records the select event ACode
+// (AD0, AD1) with an undo record holding the displaced mask.
+bool ReplaceMaskRecorded(TPaper& APaper, std::unique_ptr<CMaskData> ANew,
+                         const SEvBasicState* AState, int32_t ALayer, int32_t AMaskIndex,
+                         int32_t AD0, int32_t AD1, uint8_t ACode) {
   CMaskData& added = *ANew;
   std::unique_ptr<CMaskData> old;
-  if (!maskMngr->replaceMask(AMaskIndex, std::move(ANew), old)) return false;
+  if (!APaper.__getMaskMngr()->replaceMask(AMaskIndex, std::move(ANew), old)) return false;
   if (AState != nullptr)
-    (void)RecordChange(*this,
+    (void)RecordChange(
+        APaper,
         [&] {
-          CEventMngr* recorder = TakingRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(APaper);
           return recorder == nullptr ||
                  recorder->pushEventSelectCmdData2(*AState, ALayer, AMaskIndex, AD0, AD1, ACode);
         },
         [&] {
           // The record owns the displaced mask only once the push succeeds.
           TUndoObject object(std::move(old));
-          if (paperundo::PushMaskReplaced(*this, std::move(object), ALayer, AMaskIndex,
+          if (paperundo::PushMaskReplaced(APaper, std::move(object), ALayer, AMaskIndex,
                                           added.getUniqueID()))
             return true;
           old = object.release<CMaskData>();
@@ -62,6 +63,8 @@ bool TPaper::ReplaceMaskRecorded(std::unique_ptr<CMaskData> ANew, const SEvBasic
         });
   return true;
 }
+
+}  // namespace
 
 eEvApply TPaper::SelectInflate(int32_t ALayer, int32_t AMaskIndex, bool AGrow, bool ARecord,
                                bool AOld) {
@@ -114,7 +117,7 @@ eEvApply TPaper::SelectInflate(int32_t ALayer, int32_t AMaskIndex, bool AGrow, b
     sRect update = used;
     ExtendBy(update, *grown);
     (void)grown->makePreview(m_paperSize.x, m_paperSize.y);
-    if (!ReplaceMaskRecorded(std::move(grown), ARecord ? &state : nullptr, ALayer, maskIndex,
+    if (!ReplaceMaskRecorded(*this, std::move(grown), ARecord ? &state : nullptr, ALayer, maskIndex,
                              AGrow ? 1 : 0, AOld ? 0 : 1, kSelInflate))
       return eaRefused;
     FLastUpdateRect = update;
@@ -171,7 +174,7 @@ bool TPaper::SelectExpandContract(int32_t AMaskIndex, int32_t ACount, int32_t AS
     built->SetCaption(source->Caption());
     const int32_t packed = int32_t((uint32_t(AShape) << 16) | (uint32_t(ACount) & 0xFFFFu));
     CMaskData& added = *built;
-    if (!ReplaceMaskRecorded(std::move(built), ARecord ? &state : nullptr, layer, AMaskIndex,
+    if (!ReplaceMaskRecorded(*this, std::move(built), ARecord ? &state : nullptr, layer, AMaskIndex,
                              packed, 0, AExpand ? kSelExpand : kSelContract))
       return false;
     ExtendBy(update, added);

@@ -32,6 +32,7 @@ using detail::RecordChange;
 namespace {
 
 using paperselect::ClearFlowScope;
+using paperselect::CombineFlowIntoMask;
 using paperselect::LoadFlowForSelection;
 using paperselect::SelectEventState;
 using paperselect::TakingRecorder;
@@ -194,7 +195,7 @@ bool TPaper::__eventMagicWand2(TFlowImage& AFlow, int32_t ALayer, const TPoint& 
   bool replaced = false;
   try {
     replaced = CombineFlowIntoMask(
-        AFlow, ALayer, layer->viewPos, size, AAddType, ARecord,
+        *this, AFlow, ALayer, layer->viewPos, size, AAddType, ARecord,
         [&](CEventMngr& ARecorder, int32_t) {
           // The tolerance and source actually used, so that the record
           // replays the same region whatever the preferences are then.
@@ -230,7 +231,7 @@ bool TPaper::__eventMagicWandEx(TFlowImage& AFlow, int32_t ALayer, const TPoint&
   const ClearFlowScope clearAfter(AFlow);
   bool replaced = false;
   try {
-    replaced = CombineFlowIntoMask(AFlow, ALayer, AOrigin, ASize, AAddType, false, {});
+    replaced = CombineFlowIntoMask(*this, AFlow, ALayer, AOrigin, ASize, AAddType, false, {});
   } catch (const std::bad_alloc&) {
     err_memHandler();
     return false;
