@@ -169,7 +169,9 @@ bool RunWithWriter(sFlt4Params* param, bool keepAlpha, const Op& colourOf) {
 }
 
 [[nodiscard]] inline uint32_t LumaOf(uint32_t c) {
-  return (((c >> 16) & 0xFFu) * 19595u + ((c >> 8) & 0xFFu) * 38469u + (c & 0xFFu) * 7472u) >> 16;
+  return (((c >> 16) & 0xFFu) * uint32_t(kLumaWeightR) + ((c >> 8) & 0xFFu) * uint32_t(kLumaWeightG) +
+          (c & 0xFFu) * uint32_t(kLumaWeightB)) >>
+         16;
 }
 }  // namespace
 

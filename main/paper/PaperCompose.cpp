@@ -750,6 +750,10 @@ void TPaper::UpdateMergedImageLocked(int32_t ALevel, const sBox* ABox) {
   // left to the walks, not to the band run: a stopped composite still gives
   // every row what the routine puts down before its walk (the canvas of the
   // current one), so no band may be left out.
+  // The older routine draws nothing at all when stopped before it begins.
+  if (FMergeLayerFunction == &TPaper::MergeLayersOld &&
+      FStopMergeFlag.load(std::memory_order_relaxed))
+    return;
   platform::BandPool& pool = composePool_ != nullptr ? *composePool_ : platform::SharedBandPool();
   RunBoxBands(pool, box, ComposeBandRows(*this, *layerMngr, k), [&](const sBox& band) {
     sBox b = band;
@@ -817,7 +821,10 @@ void TPaper::MergeLayersOld(int32_t ALevel, const sBox* ABox) {
   TTC* view = views_.FMergedImageList[size_t(ALevel)].get();
   if (view == nullptr) return;
   sBox box = ABox != nullptr ? *ABox : SBoxFromSize(*view->PSZ());
-  if (!view->clipping(box) || FStopMergeFlag.load(std::memory_order_relaxed)) return;
+  // A composite stopped before it began is left out by the caller, once for
+  // the whole box; a band must not decide it alone, or a stop arriving
+  // between bands would leave some rows without their canvas.
+  if (!view->clipping(box)) return;
   fillCanvasColor(*view, box);
   LevelComposer composer(*this, *views_.FTmpClippingImageList[size_t(ALevel)],
                          *views_.FTmpMergeImageList[size_t(ALevel)], FFlowImage.get(), ALevel,

@@ -120,6 +120,11 @@ bool TileSlabs::AddSlab() {
   void* slab = Cache().Take(bytes, align_);
   // A multiple of stride_ and so of align_, as aligned_alloc wants.
   if (slab == nullptr) slab = std::aligned_alloc(align_, bytes);
+  if (slab == nullptr) {
+    // Slabs of other shapes waiting in the cache may be what the system lacks.
+    Cache().Drop();
+    slab = std::aligned_alloc(align_, bytes);
+  }
   if (slab == nullptr) return false;
   try {
     slabs_.push_back(Slab{slab, bytes});
