@@ -6,47 +6,16 @@
 #include "main/brush/gradation.h"
 #include "main/filters/colorAdjust.h"
 #include "main/filters/filterCore.h"
+#include "main/filters/filterRunKit.h"
 #include "main/filters/filterWindow.h"
 #include "main/presets/gradSetFile.h"
 #include "main/raster/vclStream.h"
 
 namespace {
 
-// The common run: the core, the filter and its commit; what went wrong inside
-// is the window's to report.
-template <class FApply>
-bool RunFilter(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex, fptrFilter4 AFilter,
-               FApply&& AApply) {
-  try {
-    CFlt4Core core(AWindow, AFlow, AIndex, AFilter, true);
-    if (!core.CheckParams()) return false;
-    return AApply(core);
-  } catch (const std::bad_alloc&) {
-    AWindow.reportOutOfMemory();
-  } catch (const std::exception&) {
-    AWindow.reportFailure();
-  }
-  return false;
-}
-
-// A replay: the core with recording as asked, the rebuilt record applied.
-template <class FApply>
-bool PlayFilter(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex, bool ARecord,
-                fptrFilter4 AFilter, FApply&& AApply) {
-  try {
-    CFlt4Core core(AWindow, AFlow, AIndex, AFilter, ARecord);
-    if (!core.CheckParams()) return false;
-    return AApply(core);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
-
-LDATA Flag(bool AOn) {
-  LDATA d{0};
-  d.b0 = AOn ? 1 : 0;
-  return d;
-}
+using filterrun::Flag;
+using filterrun::PlayFilter;
+using filterrun::RunFilter;
 
 // Word 3 of the hue and saturation record: byte 0 monotone, byte 1 linear.
 LDATA HueFlags(bool AMonotone, bool ALinear) {
