@@ -162,9 +162,6 @@ bool CFillSelectPlayers::playAlphaCoverage(const CEventPacketReader& rd, uint8_t
 
   const bool anti = op2 != 0;
   const auto add = eMaskAddType(mat);
-  // The wands, the text and the colour range answer true or false; false
-  // refuses.
-  const auto answer = [](bool AMade) { return AMade ? eaDone : eaRefused; };
   eEvApply done = eaRefused;
   switch (code) {
     case kAlphaSeedFill:
@@ -172,7 +169,7 @@ bool CFillSelectPlayers::playAlphaCoverage(const CEventPacketReader& rd, uint8_t
       done = paper_.__applySeedFill_Old(flow, layer, seed, anti, code == kAlphaSeedErase, false);
       break;
     case kAlphaMagicWand:
-      done = answer(paper_.__eventMagicWand_Old(flow, layer, seed, add, anti, false));
+      done = AnswerOf(paper_.__eventMagicWand_Old(flow, layer, seed, add, anti, false));
       break;
     case kAlphaSeedFillEx:
     case kAlphaSeedEraseEx:
@@ -180,18 +177,18 @@ bool CFillSelectPlayers::playAlphaCoverage(const CEventPacketReader& rd, uint8_t
                                       false);
       break;
     case kAlphaMagicWandEx:
-      done = answer(paper_.__eventMagicWandEx(flow, layer, seed, ofs, size, add, anti, false));
+      done = AnswerOf(paper_.__eventMagicWandEx(flow, layer, seed, ofs, size, add, anti, false));
       break;
     case kAlphaTextFill:
       stroke->SetDrawLayer(layer);
-      done = answer(paper_.eventDrawTextOld(layer, *stroke, cov.box, false));
+      done = AnswerOf(paper_.eventDrawTextOld(layer, *stroke, cov.box, false));
       break;
     case kAlphaTextSelect:
       stroke->SetDrawLayer(layer);
-      done = answer(paper_.eventSelectText(flow, layer, cov.box, matNew, false));
+      done = AnswerOf(paper_.eventSelectText(flow, layer, cov.box, matNew, false));
       break;
     default:
-      done = answer(playColorRangeMask(layer, midx));
+      done = AnswerOf(playColorRangeMask(layer, midx));
       flow.clearAlpha();
       break;
   }

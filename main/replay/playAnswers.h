@@ -9,3 +9,8 @@
 [[nodiscard]] inline bool PlaysOn(eEvApply answer) {
   return answer != eaRefused;
 }
+
+// A document handler that answers true or false: false is a refusal.
+[[nodiscard]] inline eEvApply AnswerOf(bool accepted) {
+  return accepted ? eaDone : eaRefused;
+}

@@ -39,12 +39,6 @@ bool IsStrokeVersion(int32_t version) {
   return version == 0 || version == 1 || version == 2 || version == 4 || version == 5;
 }
 
-// The document's stroke handlers that answer true or false: false is a
-// refusal.
-eEvApply AnswerOf(bool accepted) {
-  return accepted ? eaDone : eaRefused;
-}
-
 }  // namespace
 
 CStrokePlayers::CStrokePlayers(TPaper& paper, CEventMngr& mngr) : paper_(paper), mngr_(mngr) {}

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "answerRecord.h"
 #include "documentReplay.h"
 #include "main/events/eventFillRecords.h"
 #include "main/events/eventMngr.h"
@@ -23,6 +24,7 @@
 namespace {
 
 using testsupport::CControlReplay;
+using testsupport::ReplayOnto;
 using testsupport::Picture;
 
 constexpr int32_t kW = 48;
@@ -37,36 +39,21 @@ constexpr uint8_t kSelInflate = 10;
 
 // A recorded document: created, the bottom layer active and a rectangle of
 // it filled.
-class CEditRecord {
+class CEditRecord : public testsupport::CAnswerRecord {
  public:
-  CEditRecord() : paper_(TPaper::Create(nullptr)) {
-    TPaper& p = *paper_;
-    ok_ = paper_ != nullptr &&
-          p.eventEditCreate("/pictures/edits.qvs", p.FlowImage(), kW, kH, 72, false, false) &&
-          p.startPaintModeQR5() && p.EventLayerActive(&p.FlowImage(), 0) &&
-          p.eventFillRect(p.FlowImage(), 0, {4, 4}, {20, 16}, true, true);
+  CEditRecord() : CAnswerRecord("/pictures/edits.qvs", kW, kH) {
+    if (!ok()) return;
+    TPaper& p = paper();
+    Require(p.EventLayerActive(&p.FlowImage(), 0) &&
+            p.eventFillRect(p.FlowImage(), 0, {4, 4}, {20, 16}, true, true));
   }
-  bool ok() const { return ok_; }
   // The bottom layer copied: the edit after the one a test looks at, which
   // must play too and carries whatever that one did to the layer.
   bool CopyLayer() {
-    TPaper& p = *paper_;
+    TPaper& p = paper();
     return p.eventLayerCopy(&p.FlowImage(), 0, true);
   }
-  bool Finish() { return ok_ && recorder().pushEventFin(); }
-  TPaper& paper() { return *paper_; }
-  CEventMngr& recorder() { return *paper_->__getEventMngr(); }
-  SEvBasicState State() { return TPaperTestHooks::BasicState(*paper_); }
-  std::vector<uint8_t> Stream() {
-    CEventMngr& m = recorder();
-    std::vector<uint8_t> b(m.getCurLength());
-    if (!b.empty() && m.readData(0, b.data(), uint32_t(b.size())) != b.size()) b.clear();
-    return b;
-  }
-
- private:
-  std::unique_ptr<TPaper> paper_;
-  bool ok_ = false;
+  SEvBasicState State() { return TPaperTestHooks::BasicState(paper()); }
 };
 
 // An edit's packet as a record damaged or written by another program holds
@@ -149,14 +136,6 @@ uint32_t Record(CEditRecord& ARec, const SEditCase& ACase, bool AWithPacket) {
   EXPECT_TRUE(ARec.CopyLayer());
   EXPECT_TRUE(ARec.Finish());
   return before;
-}
-
-eEvPlayStat ReplayOnto(CControlReplay& APlay, CEditRecord& ARec) {
-  EXPECT_TRUE(APlay.ok());
-  EXPECT_TRUE(APlay.Load(ARec.Stream(), ARec.recorder().getEventCnt()));
-  EXPECT_EQ(APlay.recorder().startPlaying(), ersOK);
-  int32_t steps = 0;
-  return APlay.StepToEnd(steps);
 }
 
 // The selections as far as these edits can change them: whether each has

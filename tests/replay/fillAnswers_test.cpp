@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "answerRecord.h"
 #include "documentReplay.h"
 #include "main/events/eventFillRecords.h"
 #include "main/events/eventMngr.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using testsupport::CControlReplay;
+using testsupport::ReplayOnto;
 using testsupport::Picture;
 
 constexpr int32_t kW = 48;
@@ -26,41 +28,26 @@ constexpr int32_t kH = 40;
 // A recorded document: created, a layer set above the bottom layer (its
 // markers are layers 1 and 2), the bottom layer active and a rectangle of it
 // filled. The fills take the replay's pen colour either way.
-class CFillRecord {
+class CFillRecord : public testsupport::CAnswerRecord {
  public:
-  CFillRecord() : paper_(TPaper::Create(nullptr)) {
-    TPaper& p = *paper_;
-    ok_ = paper_ != nullptr &&
-          p.eventEditCreate("/pictures/fills.qvs", p.FlowImage(), kW, kH, 72, false, false) &&
-          p.startPaintModeQR5() && p.eventLayersetCreate(1, LM_PASSTHROUGH, "Set", true) &&
-          p.EventLayerActive(&p.FlowImage(), 0) && Fill({4, 4}, {20, 16});
+  CFillRecord() : CAnswerRecord("/pictures/fills.qvs", kW, kH) {
+    if (!ok()) return;
+    TPaper& p = paper();
+    Require(p.eventLayersetCreate(1, LM_PASSTHROUGH, "Set", true) &&
+            p.EventLayerActive(&p.FlowImage(), 0) && Fill({4, 4}, {20, 16}));
   }
-  bool ok() const { return ok_; }
   // A rectangle of the bottom layer filled and recorded the way the program
   // does it.
   bool Fill(sFPos AP0, sFPos AP1) {
-    TPaper& p = *paper_;
+    TPaper& p = paper();
     return p.eventFillRect(p.FlowImage(), 0, AP0, AP1, true, true);
   }
   // The whole paper selected, then a rectangle filled: the edit after the
   // one a test looks at, which must play too.
   bool SelectAllAndFill() {
-    TPaper& p = *paper_;
+    TPaper& p = paper();
     return p.eventSelectAll(p.FlowImage(), 0, true) && Fill({10, 12}, {40, 30});
   }
-  bool Finish() { return ok_ && recorder().pushEventFin(); }
-  TPaper& paper() { return *paper_; }
-  CEventMngr& recorder() { return *paper_->__getEventMngr(); }
-  std::vector<uint8_t> Stream() {
-    CEventMngr& m = recorder();
-    std::vector<uint8_t> b(m.getCurLength());
-    if (!b.empty() && m.readData(0, b.data(), uint32_t(b.size())) != b.size()) b.clear();
-    return b;
-  }
-
- private:
-  std::unique_ptr<TPaper> paper_;
-  bool ok_ = false;
 };
 
 // A fill's packet as a record damaged or written by another program holds
@@ -109,14 +96,6 @@ uint32_t Record(CFillRecord& ARec, const SFillCase& ACase, bool AWithFill) {
   EXPECT_TRUE(ARec.SelectAllAndFill());
   EXPECT_TRUE(ARec.Finish());
   return before;
-}
-
-eEvPlayStat ReplayOnto(CControlReplay& APlay, CFillRecord& ARec) {
-  EXPECT_TRUE(APlay.ok());
-  EXPECT_TRUE(APlay.Load(ARec.Stream(), ARec.recorder().getEventCnt()));
-  EXPECT_EQ(APlay.recorder().startPlaying(), ersOK);
-  int32_t steps = 0;
-  return APlay.StepToEnd(steps);
 }
 
 TEST(FillAnswers, AFillWithNothingToFillPlaysOnAndChangesNothing) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "answerRecord.h"
 #include "documentReplay.h"
 #include "main/brush/penRender5.h"
 #include "main/brush/stroke.h"
@@ -21,6 +22,7 @@
 namespace {
 
 using testsupport::CControlReplay;
+using testsupport::ReplayOnto;
 using testsupport::Picture;
 using testsupport::SessionWave;
 
@@ -29,20 +31,15 @@ constexpr int32_t kH = 64;
 
 // A recorded document: created, then strokes at level 5 with the
 // application's stroke, then the end packet.
-class CStrokeRecord {
+class CStrokeRecord : public testsupport::CAnswerRecord {
  public:
-  CStrokeRecord() : paper_(TPaper::Create(nullptr)) {
-    ok_ = paper_ != nullptr &&
-          paper_->eventEditCreate("/pictures/answers.qvs", paper_->FlowImage(), kW, kH, 72,
-                                  false, false) &&
-          paper_->startPaintModeQR5();
-  }
+  CStrokeRecord() : CAnswerRecord("/pictures/answers.qvs", kW, kH) {}
   bool Stroke(const std::vector<SStrokeData>& APoints) {
-    TPaper& p = *paper_;
+    TPaper& p = paper();
     TFlowImage& f = p.FlowImage();
     TStroke& s = *GetAppShell().GetStroke();
     s.SetDrawLayer(0);
-    if (!ok_ || !p.switchPaintLevel(PAINT_LEVEL_Qr5)) return false;
+    if (!ok() || !p.switchPaintLevel(PAINT_LEVEL_Qr5)) return false;
     if (!p.eventStrokeBegin5(f, s, APoints[0].x, APoints[0].y, APoints[0].p, true)) return false;
     for (size_t i = 1; i < APoints.size(); ++i)
       if (!p.eventStrokeAdd5(f, s, APoints[i].x, APoints[i].y, APoints[i].p, true)) return false;
@@ -50,29 +47,7 @@ class CStrokeRecord {
     (void)p.eventStrokeEnd5(f, s, box, true);
     return true;
   }
-  bool Finish() { return ok_ && paper_->__getEventMngr()->pushEventFin(); }
-  TPaper& paper() { return *paper_; }
-  CEventMngr& recorder() { return *paper_->__getEventMngr(); }
-  std::vector<uint8_t> Stream() {
-    CEventMngr& m = recorder();
-    std::vector<uint8_t> b(m.getCurLength());
-    if (!b.empty() && m.readData(0, b.data(), uint32_t(b.size())) != b.size()) b.clear();
-    return b;
-  }
-
- private:
-  std::unique_ptr<TPaper> paper_;
-  bool ok_ = false;
 };
-
-// Plays the record to its end or its first error; the last answer.
-eEvPlayStat ReplayOnto(CControlReplay& APlay, CStrokeRecord& ARecord) {
-  EXPECT_TRUE(APlay.ok());
-  EXPECT_TRUE(APlay.Load(ARecord.Stream(), ARecord.recorder().getEventCnt()));
-  EXPECT_EQ(APlay.recorder().startPlaying(), ersOK);
-  int32_t steps = 0;
-  return APlay.StepToEnd(steps);
-}
 
 // The layer index of the last stroke start packet (group 80) of the stream
 // set to ALayer, as a record damaged or written by another program gives it.
