@@ -228,11 +228,10 @@ bool RunPlan(sFlt4Params& p, SPlan& plan) {
 // The common part of both callbacks: the block, the record, the rectangles.
 bool StartPlan(const sFlt4Params* param, const void* obj, int32_t len, SPlan& plan) {
   if (!CheckFlt4Params(param) || len != kFltObj2Size || obj == nullptr) return false;
-  if (param->flowTC->Width() != param->layerTC->Width() ||
-      param->flowTC->Height() != param->layerTC->Height())
-    return false;
-  plan.w = param->layerTC->Width();
-  plan.h = param->layerTC->Height();
+  // The flow image may be larger than the layer (whole tiles); the smaller
+  // of the two is the image the passes work on.
+  plan.w = std::min(param->layerTC->Width(), param->flowTC->Width());
+  plan.h = std::min(param->layerTC->Height(), param->flowTC->Height());
   plan.locked = param->layerPrt;
   const sRect image{{{0, 0, plan.w, plan.h}}};
   plan.out = Intersect(Intersect(param->dstRect, param->maskRect), image);

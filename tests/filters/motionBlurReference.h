@@ -46,7 +46,8 @@ inline void WriteLayer(sFlt4Params& p, const TMTC& img, const sRect& r) {
 }
 
 inline bool MotionBlur(sFlt4Params& p, const LDATA* rec) {
-  const int32_t w = p.layerTC->Width(), hgt = p.layerTC->Height();
+  const int32_t w = std::min(p.layerTC->Width(), p.flowTC->Width());
+  const int32_t hgt = std::min(p.layerTC->Height(), p.flowTC->Height());
   const uint8_t dist = rec[0].b0, method = rec[0].b1;
   if (dist == 0) return true;
   TMTC flow(*p.flowTC), work(*p.flowTC);
@@ -111,7 +112,8 @@ inline bool MotionBlur(sFlt4Params& p, const LDATA* rec) {
 }
 
 inline bool ZoomBlur(sFlt4Params& p, const LDATA* rec) {
-  const int32_t w = p.layerTC->Width(), hgt = p.layerTC->Height();
+  const int32_t w = std::min(p.layerTC->Width(), p.flowTC->Width());
+  const int32_t hgt = std::min(p.layerTC->Height(), p.flowTC->Height());
   const sRect& m = p.maskRect;
   const int64_t cx = int64_t(rec[0].s0) * 65536 + (int64_t(m.x0) + m.x1 - 1) * 32768;
   const int64_t cy = int64_t(rec[0].s1) * 65536 + (int64_t(m.y0) + m.y1 - 1) * 32768;
