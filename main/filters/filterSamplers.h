@@ -54,17 +54,23 @@ inline void Tap(SAcc& s, const sBGRA& p, uint32_t w) {
   s.q += q;
 }
 
-// The four taps of one point with the neighbours given; shift halves the
-// weights of the two-point samplers.
-inline void TapFour(SAcc& s, const TMTC& img, uint32_t px, uint32_t py, int32_t x0, int32_t y0,
-                    int32_t x1, int32_t y1, int shift) {
-  const uint32_t fx = Fraction12(px), fy = Fraction12(py);
-  const sBGRA* r0 = img.pixelAt(0, y0);
-  const sBGRA* r1 = img.pixelAt(0, y1);
+// The four taps of one point from its two rows r0 and r1 (fraction fy
+// between them) and its two columns x0 and x1 (fraction fx); shift halves the
+// weights of the two-point samplers. Filters that walk a row with the rows
+// fixed call this directly.
+inline void TapRows(SAcc& s, const sBGRA* r0, const sBGRA* r1, uint32_t fy, int32_t x0,
+                    int32_t x1, uint32_t fx, int shift) {
   Tap(s, r0[x0], ((4096u - fy) * (4096u - fx)) >> shift);
   Tap(s, r0[x1], ((4096u - fy) * fx) >> shift);
   Tap(s, r1[x0], (fy * (4096u - fx)) >> shift);
   Tap(s, r1[x1], (fy * fx) >> shift);
+}
+
+// The four taps of one point with the neighbours given.
+inline void TapFour(SAcc& s, const TMTC& img, uint32_t px, uint32_t py, int32_t x0, int32_t y0,
+                    int32_t x1, int32_t y1, int shift) {
+  TapRows(s, img.pixelAt(0, y0), img.pixelAt(0, y1), Fraction12(py), x0, x1, Fraction12(px),
+          shift);
 }
 
 [[nodiscard]] inline bool Inside(const TMTC& img, uint32_t px, uint32_t py) {
@@ -91,12 +97,31 @@ inline void TapWrapPow2(SAcc& s, const TMTC& img, uint32_t px, uint32_t py) {
   TapFour(s, img, px, py, x0, y0, (x0 + 1) & (img.Width() - 1), (y0 + 1) & (img.Height() - 1), 0);
 }
 
+// n div q (q > 0) through one reciprocal per sample: the product is off by
+// at most one and the integer check puts it right, so it is exactly the
+// integer quotient.
+struct SDivider {
+  uint32_t q;
+  double inv;
+  explicit SDivider(uint32_t d) : q(d), inv(1.0 / double(d)) {}
+  [[nodiscard]] uint32_t operator()(uint32_t n) const {
+    uint32_t k = uint32_t(double(n) * inv);
+    const uint64_t kq = uint64_t(k) * q;
+    if (kq > n)
+      --k;
+    else if (kq + q <= n)
+      ++k;
+    return k;
+  }
+};
+
 // Finishing rules.
 [[nodiscard]] inline uint32_t WrapResult(const SAcc& s) {
   if (s.q == 0) return kTransparentWhite;
-  const uint32_t b = (s.b + kRound) / s.q;
-  const uint32_t g = (s.g + kRound) / s.q;
-  const uint32_t r = (s.r + kRound) / s.q;
+  const SDivider div(s.q);
+  const uint32_t b = div(s.b + kRound);
+  const uint32_t g = div(s.g + kRound);
+  const uint32_t r = div(s.r + kRound);
   const uint32_t a = (s.a + kRound) >> 24;
   return (a << 24) | ((r << 16) & 0xFFFFFFu) | (((g << 8) | (b & 255u)) & 0xFFFFu);
 }
@@ -104,9 +129,10 @@ inline void TapWrapPow2(SAcc& s, const TMTC& img, uint32_t px, uint32_t py) {
   return uint32_t(std::min<uint64_t>((uint64_t(sum) + kRound) >> 24, 255));
 }
 [[nodiscard]] inline uint32_t SaturatedColours(const SAcc& s) {
-  const uint32_t b = std::min<uint32_t>((s.b + kRound) / s.q, 255);
-  const uint32_t g = std::min<uint32_t>((s.g + kRound) / s.q, 255);
-  const uint32_t r = std::min<uint32_t>((s.r + kRound) / s.q, 255);
+  const SDivider div(s.q);
+  const uint32_t b = std::min<uint32_t>(div(s.b + kRound), 255);
+  const uint32_t g = std::min<uint32_t>(div(s.g + kRound), 255);
+  const uint32_t r = std::min<uint32_t>(div(s.r + kRound), 255);
   return (r << 16) | (g << 8) | b;
 }
 [[nodiscard]] inline uint32_t SaturateResult(const SAcc& s) {

@@ -105,50 +105,100 @@ bool CopyRows(const sFlt4Params& p, const TMTC& src, TMTC& dst, const sRect& r) 
 
 uint32_t ClampPos(int64_t v, int64_t max) { return uint32_t(std::clamp<int64_t>(v, 0, max)); }
 
-bool RunTwoPointPass(const sFlt4Params& p, const SPlan& plan, const SPass& s, const TMTC& src,
-                     TMTC& dst) {
-  const int64_t mx = int64_t(plan.w) * 65536 - 1, my = int64_t(plan.h) * 65536 - 1;
-  const bool sat = plan.kind == EKind::TwoPoint2;
-  const sRect& r = s.range;
-  return RunFilterRowBands(p, r, [&](int32_t y0, int32_t y1) {
-    for (int32_t y = y0; y < y1; ++y) {
-      const uint32_t py1 = ClampPos(int64_t(y) * 65536 + s.dy, my);
-      const uint32_t py2 = ClampPos(int64_t(y) * 65536 - s.dy, my);
-      sBGRA* d = dst.pixelAt(0, y);
-      for (int32_t x = r.x0; x < r.x1; ++x) {
-        const uint32_t px1 = ClampPos(int64_t(x) * 65536 + s.dx, mx);
-        const uint32_t px2 = ClampPos(int64_t(x) * 65536 - s.dx, mx);
-        sBGRA c = sat ? SampleTwoPoint2(src, px1, py1, px2, py2)
-                      : SampleTwoPoint(src, px1, py1, px2, py2);
-        if (plan.locked) c.A = d[x].A;
-        d[x] = c;
-      }
-    }
-    return true;
-  });
+// One point's rows and vertical fraction for the clamped 16.16 row py, as
+// the two-point samplers take them (the neighbour row clamped to the last).
+struct SRowPair {
+  const sBGRA* r0;
+  const sBGRA* r1;
+  uint32_t fy;
+};
+SRowPair RowsAt(const TMTC& src, uint32_t py) {
+  const int32_t y0 = int32_t(py >> 16);
+  return SRowPair{src.pixelAt(0, y0), src.pixelAt(0, std::min(y0 + 1, src.Height() - 1)),
+                  samplerdetail::Fraction12(py)};
 }
 
-bool RunZoomPass(const sFlt4Params& p, const SPlan& plan, const SPass& s, const TMTC& src,
-                 TMTC& dst) {
-  const int64_t mx = int64_t(plan.w) * 65536 - 1, my = int64_t(plan.h) * 65536 - 1;
-  const bool sat = plan.kind == EKind::Zoom2;
-  const sRect& r = s.range;
-  const int64_t u0 = ZoomOffset(r.x0, plan.cx, s.v);
+// One row of a two-point pass: the samplers' arithmetic with the rows of both
+// points fixed for the row, the first point's column at x * 65536 + u and the
+// second's at x * 65536 - u, u advancing by du per pixel (the motion blur's
+// du is 0). The same pixels as SampleTwoPoint (kSat: SampleTwoPoint2) at the
+// clamped points.
+template <bool kSat>
+void TwoPointRow(const TMTC& src, sBGRA* d, int32_t x0, int32_t x1, int64_t u, int64_t du,
+                 uint32_t py1, uint32_t py2, bool locked) {
+  const int64_t mx = int64_t(src.Width()) * 65536 - 1;
+  const int32_t last = src.Width() - 1;
+  const SRowPair a = RowsAt(src, py1), b = RowsAt(src, py2);
+  if (du == 0 && x1 > x0) {
+    // A fixed displacement: away from the sides no column is clamped, both
+    // points keep their fractions, and so the eight weights hold for the row.
+    const int64_t ua = u >> 16, ub = (-u) >> 16;
+    const int64_t xa = std::clamp<int64_t>(std::max(-ua, -ub), x0, x1);
+    const int64_t xb = std::clamp<int64_t>(std::min(last - ua, last - ub), xa, x1);
+    if (xb > xa) {
+      const uint32_t fa = samplerdetail::Fraction12(uint32_t(u) & 0xFFFFu);
+      const uint32_t fb = samplerdetail::Fraction12(uint32_t(-u) & 0xFFFFu);
+      const uint32_t w[8] = {((4096u - a.fy) * (4096u - fa)) >> 1, ((4096u - a.fy) * fa) >> 1,
+                             (a.fy * (4096u - fa)) >> 1,           (a.fy * fa) >> 1,
+                             ((4096u - b.fy) * (4096u - fb)) >> 1, ((4096u - b.fy) * fb) >> 1,
+                             (b.fy * (4096u - fb)) >> 1,           (b.fy * fb) >> 1};
+      for (int64_t x = xa; x < xb; ++x) {
+        const int64_t ia = x + ua, ib = x + ub;
+        samplerdetail::SAcc s;
+        samplerdetail::Tap(s, a.r0[ia], w[0]);
+        samplerdetail::Tap(s, a.r0[ia + 1], w[1]);
+        samplerdetail::Tap(s, a.r1[ia], w[2]);
+        samplerdetail::Tap(s, a.r1[ia + 1], w[3]);
+        samplerdetail::Tap(s, b.r0[ib], w[4]);
+        samplerdetail::Tap(s, b.r0[ib + 1], w[5]);
+        samplerdetail::Tap(s, b.r1[ib], w[6]);
+        samplerdetail::Tap(s, b.r1[ib + 1], w[7]);
+        sBGRA c{.all = kSat ? samplerdetail::SaturateResult(s) : samplerdetail::WrapResult(s)};
+        if (locked) c.A = d[x].A;
+        d[x].all = c.all;
+      }
+      TwoPointRow<kSat>(src, d, x0, int32_t(xa), u, 0, py1, py2, locked);
+      TwoPointRow<kSat>(src, d, int32_t(xb), x1, u, 0, py1, py2, locked);
+      return;
+    }
+  }
+  for (int32_t x = x0; x < x1; ++x, u += du) {
+    const uint32_t pa = ClampPos(int64_t(x) * 65536 + u, mx);
+    const uint32_t pb = ClampPos(int64_t(x) * 65536 - u, mx);
+    const int32_t ca = int32_t(pa >> 16), cb = int32_t(pb >> 16);
+    samplerdetail::SAcc s;
+    samplerdetail::TapRows(s, a.r0, a.r1, a.fy, ca, std::min(ca + 1, last),
+                           samplerdetail::Fraction12(pa), 1);
+    samplerdetail::TapRows(s, b.r0, b.r1, b.fy, cb, std::min(cb + 1, last),
+                           samplerdetail::Fraction12(pb), 1);
+    sBGRA c{.all = kSat ? samplerdetail::SaturateResult(s) : samplerdetail::WrapResult(s)};
+    if (locked) c.A = d[x].A;
+    d[x].all = c.all;
+  }
+}
+
+// A two-point pass of the motion blur (du 0, u = dx, rows at y * 65536 +- dy)
+// or of the zoom blur (u and the rows' offset t from the centre).
+bool RunTwoPointPass(const sFlt4Params& p, const SPlan& plan, const SPass& s, const TMTC& src,
+                     TMTC& dst) {
+  const int64_t my = int64_t(plan.h) * 65536 - 1;
+  const bool zoom = plan.kind == EKind::Zoom || plan.kind == EKind::Zoom2;
+  const bool sat = plan.kind == EKind::TwoPoint2 || plan.kind == EKind::Zoom2;
+  const bool locked = plan.locked;
+  const sRect r = s.range;
+  const int64_t u0 = zoom ? ZoomOffset(r.x0, plan.cx, s.v) : s.dx;
+  const int64_t du = zoom ? s.v : 0;
+  const int64_t cy = plan.cy, v = s.v, dy = s.dy;
   return RunFilterRowBands(p, r, [&](int32_t y0, int32_t y1) {
     for (int32_t y = y0; y < y1; ++y) {
-      const int64_t t = ZoomOffset(y, plan.cy, s.v);
+      const int64_t t = zoom ? ZoomOffset(y, cy, v) : dy;
       const uint32_t py1 = ClampPos(int64_t(y) * 65536 + t, my);
       const uint32_t py2 = ClampPos(int64_t(y) * 65536 - t, my);
       sBGRA* d = dst.pixelAt(0, y);
-      int64_t u = u0;
-      for (int32_t x = r.x0; x < r.x1; ++x, u += s.v) {
-        const uint32_t px1 = ClampPos(int64_t(x) * 65536 + u, mx);
-        const uint32_t px2 = ClampPos(int64_t(x) * 65536 - u, mx);
-        sBGRA c = sat ? SampleTwoPoint2(src, px1, py1, px2, py2)
-                      : SampleTwoPoint(src, px1, py1, px2, py2);
-        if (plan.locked) c.A = d[x].A;
-        d[x] = c;
-      }
+      if (sat)
+        TwoPointRow<true>(src, d, r.x0, r.x1, u0, du, py1, py2, locked);
+      else
+        TwoPointRow<false>(src, d, r.x0, r.x1, u0, du, py1, py2, locked);
     }
     return true;
   });
@@ -206,7 +256,7 @@ bool RunPlan(sFlt4Params& p, SPlan& plan) {
         break;
       case EKind::Zoom:
       case EKind::Zoom2:
-        ok = RunZoomPass(p, plan, s, *src, *dst);
+        ok = RunTwoPointPass(p, plan, s, *src, *dst);
         std::swap(src, dst);
         break;
     }

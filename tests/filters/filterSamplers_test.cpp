@@ -137,6 +137,32 @@ TEST(FilterSamplers, TwoPointIsTheHalvedSumOfBothBilinearSamples) {
     }
 }
 
+// The samplers divide through a reciprocal with a correction: exactly the
+// integer quotient, at the ends of the range and around every multiple.
+TEST(FilterSamplers, ReciprocalDivisionIsTheIntegerQuotient) {
+  std::vector<uint32_t> divisors{1, 2, 3, 7, 255, 256, 65535, 8388607, 8388608, 8388609,
+                                 16777215, 16777216, 16777217, 33554431, 0xFFFFFFFFu};
+  uint32_t s = 99;
+  for (int i = 0; i < 200; ++i) {
+    s = s * 1664525u + 1013904223u;
+    divisors.push_back((s >> (s & 15)) | 1u);
+  }
+  for (uint32_t q : divisors) {
+    const samplerdetail::SDivider div(q);
+    std::vector<uint32_t> ns{0, 1, q - 1, q, q + 1, 0xFFFFFFFFu, 0xFFFFFFFEu, 0x80000000u};
+    for (uint64_t k : {2ull, 3ull, 255ull, 256ull, 257ull, 65536ull, 0xFFFFFFFFull / q}) {
+      const uint64_t m = k * q;
+      for (int64_t e : {-1, 0, 1})
+        if (int64_t(m) + e >= 0 && m + e <= 0xFFFFFFFFull) ns.push_back(uint32_t(m + e));
+    }
+    for (int i = 0; i < 50; ++i) {
+      s = s * 1664525u + 1013904223u;
+      ns.push_back(s);
+    }
+    for (uint32_t n : ns) ASSERT_EQ(div(n), n / q) << n << " / " << q;
+  }
+}
+
 TEST(FilterSamplers, FloatModPositive) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
