@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "main/events/eventMngr.h"
+#include "main/filters/filterCore.h"
 #include "main/filters/filterReplay.h"
 #include "main/filters/filterWindow.h"
 #include "main/filters/motionBlur.h"
@@ -136,6 +137,40 @@ TEST(MotionBlurReplay, TheAngleBeyondAByteComesBack) {
   testsupport::ReplayRecorded(play, *at150.paper->__getEventMngr(), true);
   ASSERT_FALSE(HasFatalFailure());
   testsupport::ExpectTheRecordedDocument(play.paper(), *at150.paper);
+}
+
+// Through the core: a preview pane over a part of the selection gets the
+// pixels the full run gives there, and nothing outside it changes.
+TEST(MotionBlurReplay, ACorePreviewPaneGivesTheFullRunsPixels) {
+  const sRect pane{{{52, 31, 97, 70}}};
+  const sFltObj2 records[] = {ZoomRecord(-15, 8, 60, 1), ZoomRecord(0, 0, 100, 0),
+                              Motion(40, 2, 150)};
+  for (const sFltObj2& rec : records) {
+    for (int32_t layer : {0, 1}) {
+      SBlurSession part, full;
+      const auto none = [](IFilterWindow&, TFlowImage&, int32_t) { return true; };
+      ASSERT_TRUE(part.Record(none));
+      ASSERT_TRUE(full.Record(none));
+      const fptrFilter4 fn = rec.data1.b0 != 0 ? &FilterZoomBlur4 : &FilterMotionBlur4;
+      CFlt4Core a(*part.window, part.paper->FlowImage(), layer, fn, false);
+      CFlt4Core b(*full.window, full.paper->FlowImage(), layer, fn, false);
+      ASSERT_TRUE(a.CheckParams() && b.CheckParams());
+      ASSERT_TRUE(a.Filter(&rec, 8, &pane));
+      ASSERT_TRUE(b.Filter(&rec, 8));
+      const CBlockVMTC& got = *part.paper->getLayerData(layer)->Image();
+      const CBlockVMTC& want = *full.paper->getLayerData(layer)->Image();
+      const CBlockVMTC& before = *a.BkupTC();
+      int32_t changed = 0;
+      for (int32_t y = 0; y < got.Height(); ++y)
+        for (int32_t x = 0; x < got.Width(); ++x) {
+          const bool inside = x >= pane.x0 && x < pane.x1 && y >= pane.y0 && y < pane.y1;
+          ASSERT_EQ(got.getColor(x, y), inside ? want.getColor(x, y) : before.getColor(x, y))
+              << "layer " << layer << " at " << x << "," << y;
+          changed += got.getColor(x, y) != before.getColor(x, y);
+        }
+      EXPECT_GT(changed, 100) << "layer " << layer;
+    }
+  }
 }
 
 // A replay entry on a layer index without a layer fails and records nothing.
