@@ -209,9 +209,3 @@ sFltObj2 RebuildMotionBlurRecord(LDATA d0, LDATA d1) {
     r.data1 = d1;
   return r;
 }
-
-bool playFilterMotionBlur(IFilterWindow& /*AWindow*/, TFlowImage& /*AFlow*/, int32_t /*AIndex*/,
-                          CBlockVMTC*& /*AOut*/, bool /*ARecord*/, LDATA /*d0*/, LDATA /*d1*/,
-                          bool /*AProtect*/) {
-  return false;
-}

@@ -100,7 +100,4 @@ bool playFilterGradientMap(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AI
 // the angle is the whole signed 16-bit high half of data0 and data1 is 0,
 // otherwise the high half is 0 and data1 as recorded.
 [[nodiscard]] sFltObj2 RebuildMotionBlurRecord(LDATA d0, LDATA d1);
-// NOT BUILT YET: the motion blur filter (FilterMotionBlur4); answers false,
-// the layer untouched, so a replayed code 4 fails.
-bool playFilterMotionBlur(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
-                          CBlockVMTC*& AOut, bool ARecord, LDATA d0, LDATA d1, bool AProtect);
+// The motion blur's replay entry is in motionBlurReplay.h.

@@ -13,6 +13,8 @@
 #include "main/events/eventState.h"
 #include "main/filters/filterReplay.h"
 #include "main/filters/filterWindow.h"
+#include "main/filters/motionBlur.h"
+#include "main/filters/motionBlurReplay.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
@@ -244,6 +246,8 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
                                       filterLock(AIndex));
         case kFltCodePosterize:
           return playFilterPosterize(window, flow, AIndex, out, rec, d[0]);
+        case kFltCodeRadialBlur:
+          return playFilterRadialBlur(window, flow, AIndex, out, rec, d[0], d[1]);
         case kFltCodeThreshold:
           return playFilterThreshold(window, flow, AIndex, out, rec, sFltObj2{d[0], d[1]});
         default:
