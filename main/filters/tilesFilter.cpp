@@ -106,13 +106,21 @@ bool FilterTilesSquare4(sFlt4Params* param, const void* obj, int32_t len) {
 // ---------------------------------------------------------------------------
 // Triangles
 
+namespace {
+// The pixel's coverage: the selection weight m times the tile's own, in
+// extended precision, rounded half up.
+Cardinal TriangleCover(int32_t m, Single T) {
+  return Cardinal(std::trunc(LD(m) * LD(T) / 255.0L + 0.5L));
+}
+}  // namespace
+
 int32_t detail::TriangleRowHeight(int32_t w) {
   return int32_t(std::trunc(LD(w) * 0.8660254L + 0.5L));
 }
 
 detail::STrianglePixel detail::TrianglePixel(int32_t g, int32_t q, bool evenRow, int32_t w,
                                              int32_t th, sBGRA a, sBGRA b, sBGRA c) {
-  STrianglePixel out{false, 0, 0.0f};
+  STrianglePixel out{false, 0, 0.0f, 0};
   const Single half = Single(LD(w) * 0.5L);
   const int32_t t = evenRow ? q : th - q - 1;
   const Single v = Single(
@@ -143,6 +151,7 @@ detail::STrianglePixel detail::TrianglePixel(int32_t g, int32_t q, bool evenRow,
   out.written = true;
   out.colour = col.all;
   out.cover = T;
+  out.fullCover = TriangleCover(255, T);
   return out;
 }
 
@@ -172,7 +181,8 @@ bool FilterTilesTriangle4(sFlt4Params* param, const void* obj, int32_t len) {
     } catch (const std::bad_alloc&) {
       return false;
     }
-    auto op = [&](sBGRA& px, int32_t x, int32_t y, int32_t m) {
+    // A run of pixels of one row steps through the tiles' columns.
+    auto run = [&](sBGRA* d, int32_t x, int32_t y, int32_t count) {
       const int32_t j = (y - mr.y0) / th, q = (y - mr.y0) - j * th;
       detail::STrianglePixel* row = cache.data() + size_t(y - y0) * rowLen;
       if (ready[size_t(y - y0)] == 0) {
@@ -182,17 +192,23 @@ bool FilterTilesTriangle4(sFlt4Params* param, const void* obj, int32_t len) {
                                                    t.col[(k + 1) % n], t.col[(k + 2) % n]);
         ready[size_t(y - y0)] = 1;
       }
-      const int32_t i = (x - mr.x0) / w, g = (x - mr.x0) - i * w;
+      const int32_t i = (x - mr.x0) / w;
+      int32_t g = (x - mr.x0) - i * w;
       // Row j starts with colour j mod n, and each tile begins with the
       // colour the one before ended with: two steps per tile.
-      const int32_t k = int32_t((int64_t(j) + 2 * int64_t(i)) % n);
-      const detail::STrianglePixel& tp = row[k * w + g];
-      if (!tp.written) return;
-      const Cardinal cover = Cardinal(std::trunc(LD(m) * LD(tp.cover) / 255.0L + 0.5L));
-      if (cover == 0) return;
-      put(&px, tp.colour, cover);
+      int32_t k = int32_t((int64_t(j) + 2 * int64_t(i)) % n);
+      for (int32_t e = x + count; x < e; ++x, ++d) {
+        const int32_t m = all ? 255 : FilterWeight(p, x, y);
+        const detail::STrianglePixel& tp = row[k * w + g];
+        if (++g == w) {
+          g = 0;
+          k = (k + 2) % n;
+        }
+        if (m == 0 || !tp.written) continue;
+        const Cardinal cover = m == 255 ? tp.fullCover : TriangleCover(m, tp.cover);
+        if (cover != 0) put(d, tp.colour, cover);
+      }
     };
-    return all ? filterdetail::WalkRows<true>(p, r, y0, y1, op)
-               : filterdetail::WalkRows<false>(p, r, y0, y1, op);
+    return filterdetail::WalkTileRuns(*p.layerTC, r, y0, y1, run);
   });
 }

@@ -36,6 +36,8 @@ struct STrianglePixel {
   bool written;
   Cardinal colour;
   Single cover;
+  // The coverage under a full selection weight: trunc(255 * T / 255 + 0.5).
+  Cardinal fullCover;
 };
 [[nodiscard]] STrianglePixel TrianglePixel(int32_t g, int32_t q, bool evenRow, int32_t w,
                                            int32_t th, sBGRA a, sBGRA b, sBGRA c);
