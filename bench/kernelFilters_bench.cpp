@@ -98,7 +98,9 @@ sBGRA Src(const sFlt4Params& p, int32_t x, int32_t y) {
   return c;
 }
 
-uint8_t Clamp8(int64_t v) { return uint8_t(std::clamp<int64_t>(v, 0, 255)); }
+uint8_t Clamp8(int64_t v) {
+  return uint8_t(std::clamp<int64_t>(v, 0, 255));
+}
 
 bool RefSharpen(const sFlt4Params& p) {
   static constexpr int32_t k[9] = {0, -1, 0, -1, 8, -1, 0, -1, 0};
@@ -130,7 +132,7 @@ const SFltCustom& TheKernel() {
   static const SFltCustom k = [] {
     SFltCustom c;
     const int32_t m[25] = {0, 0, 0, 0, 0, 0, -2, -3, 0, 0, 0, -3, 4,
-                           3, 0, 0, 0, 3, 2,  0, 0, 0, 0, 0, 0};
+                           3, 0, 0, 0, 3, 2, 0,  0,  0, 0, 0, 0};
     std::memcpy(c.matrix, m, sizeof m);
     c.scale = 4;
     c.offset = 0;
@@ -187,8 +189,8 @@ bool RefEmboss(const sFlt4Params& p) {
 
 bool RefFindEdges(const sFlt4Params& p) {
   return RefWalk(p, &PixelPutCoverage, [&](int32_t x, int32_t y) {
-    const sBGRA around[8] = {Src(p, x - 1, y - 1), Src(p, x, y - 1), Src(p, x + 1, y - 1),
-                             Src(p, x - 1, y),     Src(p, x + 1, y), Src(p, x - 1, y + 1),
+    const sBGRA around[8] = {Src(p, x - 1, y - 1), Src(p, x, y - 1),    Src(p, x + 1, y - 1),
+                             Src(p, x - 1, y),     Src(p, x + 1, y),    Src(p, x - 1, y + 1),
                              Src(p, x, y + 1),     Src(p, x + 1, y + 1)};
     return detail::FindEdgesPixel(Src(p, x, y), around);
   });
@@ -272,12 +274,12 @@ void BM_Tiles(benchmark::State& state) {
       [&](sFlt4Params& p) { return RefTiles(p); });
 }
 
-#define QR_KERNEL_BENCH(fn)                                                    \
-  BENCHMARK(fn)                                                                \
-      ->ArgsProduct({{0, 1, 2}, {0, 1}})                                       \
-      ->Unit(benchmark::kMillisecond)                                          \
-      ->UseRealTime()                                                          \
-      ->Repetitions(3)                                                         \
+#define QR_KERNEL_BENCH(fn)              \
+  BENCHMARK(fn)                          \
+      ->ArgsProduct({{0, 1, 2}, {0, 1}}) \
+      ->Unit(benchmark::kMillisecond)    \
+      ->UseRealTime()                    \
+      ->Repetitions(3)                   \
       ->ReportAggregatesOnly(true)
 
 QR_KERNEL_BENCH(BM_Custom5x5);

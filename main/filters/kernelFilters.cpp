@@ -54,7 +54,9 @@ bool ForEachSourcePixel(const sFlt4Params& p, Op op) {
   });
 }
 
-uint8_t ClampByte(int64_t v) { return uint8_t(std::clamp<int64_t>(v, 0, 255)); }
+uint8_t ClampByte(int64_t v) {
+  return uint8_t(std::clamp<int64_t>(v, 0, 255));
+}
 
 // ---- The 3 x 3 alpha-weighted convolution (sharpen and its kin).
 //
@@ -86,9 +88,11 @@ bool Convolve3x3(sFlt4Params* param, const SKernel3& k) {
   if (n == 0) return true;
   return ForEachSourcePixel(p, [&](sBGRA& px, int32_t x, int32_t y, int32_t m) {
     const sBGRA* rows[3];
-    for (int32_t j = 0; j < 3; ++j) rows[j] = src.pixelAt(0, std::clamp(y + j - 1, 0, size.h - 1));
+    for (int32_t j = 0; j < 3; ++j)
+      rows[j] = src.pixelAt(0, std::clamp(y + j - 1, 0, size.h - 1));
     int32_t cols[3];
-    for (int32_t i = 0; i < 3; ++i) cols[i] = std::clamp(x + i - 1, 0, size.w - 1);
+    for (int32_t i = 0; i < 3; ++i)
+      cols[i] = std::clamp(x + i - 1, 0, size.w - 1);
     int32_t sa = 0, sw = 0, sb = 0, sg = 0, sr = 0;
     for (int32_t c = 0; c < n; ++c) {
       const sBGRA v = rows[dys[c] + 1][cols[dxs[c] + 1]];
@@ -122,7 +126,8 @@ bool Convolve5x5Scaled(sFlt4Params* param, const int32_t (&weights)[25], int32_t
   const SSourceSize size = SourceSize(p);
   return ForEachSourcePixel(p, [&](sBGRA& px, int32_t x, int32_t y, int32_t m) {
     int32_t cols[5];
-    for (int32_t i = 0; i < 5; ++i) cols[i] = std::clamp(x + i - 2, 0, size.w - 1);
+    for (int32_t i = 0; i < 5; ++i)
+      cols[i] = std::clamp(x + i - 2, 0, size.w - 1);
     int64_t sb = 0, sg = 0, sr = 0;
     for (int32_t j = 0; j < 5; ++j) {
       const sBGRA* row = src.pixelAt(0, std::clamp(y + j - 2, 0, size.h - 1));
@@ -215,8 +220,9 @@ namespace {
 // the same colour, and the sum cannot leave 32 bits.
 TPoint SamplePoint(const sRect& region, int32_t x, int32_t y, const TPoint& o) {
   const int64_t px = int64_t(x) * 65536 + o.x, py = int64_t(y) * 65536 + o.y;
-  return TPoint{int32_t(std::clamp<int64_t>(px, int64_t(region.x0) - 32768, int64_t(region.x1) + 32768)),
-                int32_t(std::clamp<int64_t>(py, int64_t(region.y0) - 32768, int64_t(region.y1) + 32768))};
+  return TPoint{
+      int32_t(std::clamp<int64_t>(px, int64_t(region.x0) - 32768, int64_t(region.x1) + 32768)),
+      int32_t(std::clamp<int64_t>(py, int64_t(region.y0) - 32768, int64_t(region.y1) + 32768))};
 }
 }  // namespace
 

@@ -45,21 +45,21 @@ bool runLuminanceToAlpha(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AInd
                          Cardinal ADrawColor);
 
 // ---- Replay entries.
-bool playFilterTiles(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
-                     CBlockVMTC*& AOut, bool ARecord, const sFltObj4& AParam);
-bool playFilterSharpen(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
-                       CBlockVMTC*& AOut, bool ARecord);
+bool playFilterTiles(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex, CBlockVMTC*& AOut,
+                     bool ARecord, const sFltObj4& AParam);
+bool playFilterSharpen(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex, CBlockVMTC*& AOut,
+                       bool ARecord);
 bool playFilterSharpenMore(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
                            CBlockVMTC*& AOut, bool ARecord);
 // data0 = d0, data1 = 0.
 bool playFilterSharpenCustom(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
                              CBlockVMTC*& AOut, bool ARecord, LDATA d0);
 // A block of one kernel (count 1, eachLen 108), its words 0.
-bool playFilterCustom(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
-                      CBlockVMTC*& AOut, bool ARecord, const SFltCustom& AKernel);
+bool playFilterCustom(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex, CBlockVMTC*& AOut,
+                      bool ARecord, const SFltCustom& AKernel);
 // data0 to data2 = d0 to d2, data3 = 0.
-bool playFilterEmboss(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
-                      CBlockVMTC*& AOut, bool ARecord, LDATA d0, LDATA d1, LDATA d2);
+bool playFilterEmboss(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex, CBlockVMTC*& AOut,
+                      bool ARecord, LDATA d0, LDATA d1, LDATA d2);
 bool playFilterFindEdges(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
                          CBlockVMTC*& AOut, bool ARecord);
 bool playFilterSolarize(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,

@@ -36,7 +36,9 @@ STilesRecord ReadTiles(const void* obj) {
   return t;
 }
 
-int32_t CeilDiv(int32_t a, int32_t b) { return (a + b - 1) / b; }
+int32_t CeilDiv(int32_t a, int32_t b) {
+  return (a + b - 1) / b;
+}
 
 // Walks the weighted pixels of r (already inside the layer) in bands.
 template <class Op>
@@ -86,10 +88,10 @@ bool FilterTilesSquare4(sFlt4Params* param, const void* obj, int32_t len) {
   const int32_t cols = CeilDiv(mr.x1 - mr.x0, w), rows = CeilDiv(mr.y1 - mr.y0, w);
   // The tiles reach past the filter rectangle to whole tiles; dstRect cuts
   // them.
-  const sRect tiles{{{mr.x0, mr.y0, int32_t(std::min<int64_t>(int64_t(mr.x0) + int64_t(cols) * w,
-                                                              p.layerTC->Width())),
-                      int32_t(std::min<int64_t>(int64_t(mr.y0) + int64_t(rows) * w,
-                                                p.layerTC->Height()))}}};
+  const sRect tiles{
+      {{mr.x0, mr.y0,
+        int32_t(std::min<int64_t>(int64_t(mr.x0) + int64_t(cols) * w, p.layerTC->Width())),
+        int32_t(std::min<int64_t>(int64_t(mr.y0) + int64_t(rows) * w, p.layerTC->Height()))}}};
   const sRect r = Intersect(filterdetail::LayerDstRect(p), tiles);
   const fptrPixelPut4core put = FilterWriter(p.layerPrt);
   const int32_t n = t.colours;

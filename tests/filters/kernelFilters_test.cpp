@@ -66,7 +66,9 @@ sBGRA Src(const SAlgoLayer& L, int32_t x, int32_t y) {
   return c;
 }
 
-uint8_t Clamp8(int64_t v) { return uint8_t(std::clamp<int64_t>(v, 0, 255)); }
+uint8_t Clamp8(int64_t v) {
+  return uint8_t(std::clamp<int64_t>(v, 0, 255));
+}
 
 template <class F>
 void RefWalk(SAlgoLayer& L, fptrPixelPut4core put, F colourOf) {
@@ -209,9 +211,9 @@ void RefLuminanceToAlpha(SAlgoLayer& L, Cardinal colour, bool mix) {
 // The user kernel of the dialog's first run, and one with negative weights,
 // an offset and a negative divisor.
 const int32_t kDefaultKernel[25] = {0, 0, 0, 0, 0, 0, -2, -3, 0, 0, 0, -3, 4,
-                                    3, 0, 0, 0, 3, 2,  0, 0, 0, 0, 0, 0};
-const int32_t kOddKernel[25] = {1, -2, 3, 0, 5, -1, 7, 0, 2, -9, 4, 4, 30,
-                                4, 4,  0, 1, -3, 2, 1, 9, 0, -5, 0, 1};
+                                    3, 0, 0, 0, 3, 2, 0,  0,  0, 0, 0, 0};
+const int32_t kOddKernel[25] = {1, -2, 3, 0, 5,  -1, 7, 0, 2, -9, 4, 4, 30,
+                                4, 4,  0, 1, -3, 2,  1, 9, 0, -5, 0, 1};
 
 sFltObjComplex CustomBlock(const SFltCustom& k) {
   sFltObjComplex b{};
@@ -241,15 +243,21 @@ std::vector<SFilterCase> AllCases() {
   static const sFltObjComplex kOddBlock = CustomBlock(kOdd);
   std::vector<SFilterCase> cases;
   cases.push_back({"sharpen", [](sFlt4Params& p) { return FilterSharpen4(&p, nullptr, 0); },
-                   [](SAlgoLayer& L) { RefConvolve3(L, {0, -1, 0, -1, 8, -1, 0, -1, 0}); }});
+                   [](SAlgoLayer& L) {
+                     RefConvolve3(L, {0, -1, 0, -1, 8, -1, 0, -1, 0});
+                   }});
   cases.push_back({"strong sharpen",
                    [](sFlt4Params& p) { return FilterSharpenMore4(&p, nullptr, 0); },
-                   [](SAlgoLayer& L) { RefConvolve3(L, {-1, -1, -1, -1, 12, -1, -1, -1, -1}); }});
+                   [](SAlgoLayer& L) {
+                     RefConvolve3(L, {-1, -1, -1, -1, 12, -1, -1, -1, -1});
+                   }});
   for (const auto& [a, e] : {std::pair{0.3f, 107}, std::pair{1.0f, 240}, std::pair{0.0f, 0}}) {
     const sFltObj2 rec{FloatWord(a), Word(0)};
     cases.push_back({"detailed sharpen " + std::to_string(a),
                      [rec](sFlt4Params& p) { return FilterSharpenCustom4(&p, &rec, 8); },
-                     [e = e](SAlgoLayer& L) { RefConvolve3(L, {0, -e, 0, -e, 999, -e, 0, -e, 0}); }});
+                     [e = e](SAlgoLayer& L) {
+                       RefConvolve3(L, {0, -e, 0, -e, 999, -e, 0, -e, 0});
+                     }});
   }
   cases.push_back({"custom default",
                    [](sFlt4Params& p) { return FilterCustom4(&p, &kDefaultBlock, 50); },
@@ -261,8 +269,8 @@ std::vector<SFilterCase> AllCases() {
     Single h;
     int32_t amount;
   };
-  for (const Emb e : {Emb{0, 2.0f, 100}, Emb{-135, 3.7f, 250}, Emb{-999, 0.1f, 1},
-                      Emb{45, 100.0f, 500}}) {
+  for (const Emb e :
+       {Emb{0, 2.0f, 100}, Emb{-135, 3.7f, 250}, Emb{-999, 0.1f, 1}, Emb{45, 100.0f, 500}}) {
     const sFltObj4 rec{Word(e.angle), FloatWord(e.h), Word(e.amount), Word(0)};
     cases.push_back({"emboss " + std::to_string(e.angle),
                      [rec](sFlt4Params& p) { return FilterEmboss4(&p, &rec, 16); },
@@ -311,8 +319,8 @@ TEST(KernelFilters, BandsGiveTheReferencePixels) {
             ASSERT_TRUE(c.run(A.p)) << c.name;
             c.ref(B);
             ASSERT_TRUE(filtertest::SamePixels(A.layer, B.layer, A.w, A.h))
-                << c.name << ", threads " << threads << ", soft " << s.soft << ", pos "
-                << s.pos.x << ", locked " << locked << ", rect " << r.x0;
+                << c.name << ", threads " << threads << ", soft " << s.soft << ", pos " << s.pos.x
+                << ", locked " << locked << ", rect " << r.x0;
           }
   }
 }
@@ -368,7 +376,8 @@ TEST(KernelFilters, UniformAreasAndKnownValues) {
     uniform(L, 0x66102030u);
     ASSERT_TRUE(FilterFindEdges4(&L.p, nullptr, 0));
     for (int32_t y = 0; y < L.h; ++y)
-      for (int32_t x = 0; x < L.w; ++x) ASSERT_EQ(L.At(x, y), 0x66FFFFFFu);
+      for (int32_t x = 0; x < L.w; ++x)
+        ASSERT_EQ(L.At(x, y), 0x66FFFFFFu);
   }
   {
     // Solarize: 0 -> 0, 127 -> 127, 128 -> 127, 255 -> 0, alpha kept.
@@ -406,9 +415,8 @@ TEST(KernelFilters, UniformAreasAndKnownValues) {
     // Luminance to transparency: white goes, black stays and, mixed inside
     // a full selection, takes the drawing colour.
     SAlgoLayer L(2, 1, 6);
-    Paint(L, 0, 0, 2, 1, [](int32_t x, int32_t, Cardinal) {
-      return x == 0 ? 0xFFFFFFFFu : 0xFF000000u;
-    });
+    Paint(L, 0, 0, 2, 1,
+          [](int32_t x, int32_t, Cardinal) { return x == 0 ? 0xFFFFFFFFu : 0xFF000000u; });
     const sFltObj2 rec{Word(0x00123456), Word(1)};
     ASSERT_TRUE(FilterLuminanceToAlpha4(&L.p, &rec, 8));
     EXPECT_EQ(L.At(0, 0) >> 24, 0u);
@@ -446,19 +454,22 @@ TEST(KernelFilters, RefusedRecordsLeaveTheLayer) {
     std::function<bool(sFlt4Params&)> run;
   };
   const Case cases[] = {
-      {"detailed sharpen size", [&](sFlt4Params& p) { return FilterSharpenCustom4(&p, &amount, 16); }},
+      {"detailed sharpen size",
+       [&](sFlt4Params& p) { return FilterSharpenCustom4(&p, &amount, 16); }},
       {"custom size", [&](sFlt4Params& p) { return FilterCustom4(&p, &goodBlock, 108); }},
       {"custom two items", [&](sFlt4Params& p) { return FilterCustom4(&p, &twoItems, 50); }},
       {"custom short item", [&](sFlt4Params& p) { return FilterCustom4(&p, &shortItem, 50); }},
       {"custom no data", [&](sFlt4Params& p) { return FilterCustom4(&p, &noData, 50); }},
       {"custom scale 0", [&](sFlt4Params& p) { return FilterCustom4(&p, &zeroScale, 50); }},
       {"emboss size", [&](sFlt4Params& p) { return FilterEmboss4(&p, &emb, 8); }},
-      {"emboss height not a number", [&](sFlt4Params& p) { return FilterEmboss4(&p, &embNan, 16); }},
+      {"emboss height not a number",
+       [&](sFlt4Params& p) { return FilterEmboss4(&p, &embNan, 16); }},
       {"emboss height too large", [&](sFlt4Params& p) { return FilterEmboss4(&p, &embHuge, 16); }},
       {"find edges size", [&](sFlt4Params& p) { return FilterFindEdges4(&p, nullptr, 8); }},
       {"solarize size", [&](sFlt4Params& p) { return FilterSolarize4(&p, nullptr, 8); }},
       {"luminance size", [&](sFlt4Params& p) { return FilterLuminanceToAlpha4(&p, &lum, 16); }},
-      {"block without layer", [&](sFlt4Params& p) {
+      {"block without layer",
+       [&](sFlt4Params& p) {
          p.layerTC = nullptr;
          return FilterSharpen4(&p, nullptr, 0);
        }},

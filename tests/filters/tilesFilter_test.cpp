@@ -39,7 +39,8 @@ void RefTiles(SAlgoLayer& L, const STiles& t) {
   const sRect& mr = p.maskRect;
   const int32_t n = t.third != 0 ? 3 : 2, w = t.width;
   sBGRA col[3];
-  for (int32_t i = 0; i < 3; ++i) col[i].all = t.c[i];
+  for (int32_t i = 0; i < 3; ++i)
+    col[i].all = t.c[i];
   const fptrPixelPut4core put = p.layerPrt ? &PixelPutCoverage : &MixPixelAlphaCombine;
   const int32_t W = mr.x1 - mr.x0, H = mr.y1 - mr.y0;
   const sRect& d = p.dstRect;
@@ -78,9 +79,8 @@ void RefTiles(SAlgoLayer& L, const STiles& t) {
           if (m == 0) continue;
           const int32_t q = y - ty0, g = x - tx0;
           const int32_t tt = j % 2 == 0 ? q : th - q - 1;
-          const Single v = Single(((std::fabs(LD(half) - g) + 0.5L) / w +
-                                   (tt + 0.5L) * 0.5L / th - 0.5L) *
-                                  w);
+          const Single v =
+              Single(((std::fabs(LD(half) - g) + 0.5L) / w + (tt + 0.5L) * 0.5L / th - 0.5L) * w);
           const Single Lw = std::min(std::max(v, 0.0f), 1.0f);
           const Single M = Single(1 - LD(Lw));
           const Single wB = Single(B.A * LD(M) / 255);
@@ -105,7 +105,9 @@ void RefTiles(SAlgoLayer& L, const STiles& t) {
 }
 
 // A filter rectangle set by hand, as a selection's bounds give it.
-void Select(SAlgoLayer& L, const sRect& r) { L.p.maskRect = L.p.dstRect = r; }
+void Select(SAlgoLayer& L, const sRect& r) {
+  L.p.maskRect = L.p.dstRect = r;
+}
 
 TEST(TilesFilter, BandsGiveTheReferencePixels) {
   const STiles records[] = {
@@ -135,8 +137,8 @@ TEST(TilesFilter, BandsGiveTheReferencePixels) {
             ASSERT_TRUE(FilterTiles4(&A.p, &rec, 16));
             RefTiles(B, t);
             ASSERT_TRUE(filtertest::SamePixels(A.layer, B.layer, A.w, A.h))
-                << "shape " << t.shape << " width " << t.width << " threads " << threads
-                << " soft " << soft << " locked " << locked << " sel " << sel.x0;
+                << "shape " << t.shape << " width " << t.width << " threads " << threads << " soft "
+                << soft << " locked " << locked << " sel " << sel.x0;
           }
   }
 }

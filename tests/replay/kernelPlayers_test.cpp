@@ -58,7 +58,8 @@ std::vector<Cardinal> LayerPixels(const TPaper& APaper, int32_t AIndex) {
   std::vector<Cardinal> out;
   const CBlockVMTC& image = *APaper.getLayerData(AIndex)->Image();
   for (int32_t y = 0; y < image.Height(); ++y)
-    for (int32_t x = 0; x < image.Width(); ++x) out.push_back(image.getColor(x, y));
+    for (int32_t x = 0; x < image.Width(); ++x)
+      out.push_back(image.getColor(x, y));
   return out;
 }
 
@@ -85,7 +86,8 @@ LDATA FloatWord(Single f) {
 
 SFltCustom OddKernel() {
   SFltCustom k;
-  for (int32_t i = 0; i < 25; ++i) k.matrix[i] = (i * 7) % 11 - 4;
+  for (int32_t i = 0; i < 25; ++i)
+    k.matrix[i] = (i * 7) % 11 - 4;
   k.matrix[12] = 30;
   k.scale = 9;
   k.offset = -12;
@@ -118,8 +120,8 @@ TEST(KernelPlayers, EveryRecordedRunReplaysToTheSameLayer) {
   const Case cases[] = {
       {"tiles", [&](IFilterWindow& w, TFlowImage& f) { return runFilterTiles(w, f, 0, tiles); },
        true},
-      {"squares",
-       [&](IFilterWindow& w, TFlowImage& f) { return runFilterTiles(w, f, 0, squares); }, true},
+      {"squares", [&](IFilterWindow& w, TFlowImage& f) { return runFilterTiles(w, f, 0, squares); },
+       true},
       {"sharpen", [](IFilterWindow& w, TFlowImage& f) { return runFilterSharpen(w, f, 0); }, true},
       {"strong sharpen",
        [](IFilterWindow& w, TFlowImage& f) { return runFilterSharpenMore(w, f, 0); }, true},
@@ -132,8 +134,7 @@ TEST(KernelPlayers, EveryRecordedRunReplaysToTheSameLayer) {
        [&](IFilterWindow& w, TFlowImage& f) { return runFilterCustom(w, f, 0, kernel); }, true},
       {"emboss",
        [](IFilterWindow& w, TFlowImage& f) {
-         return runFilterEmboss(w, f, 0,
-                                sFltObj4{Word(-120), FloatWord(2.5f), Word(180), Word(5)});
+         return runFilterEmboss(w, f, 0, sFltObj4{Word(-120), FloatWord(2.5f), Word(180), Word(5)});
        },
        true},
       {"find edges", [](IFilterWindow& w, TFlowImage& f) { return runFilterFindEdges(w, f, 0); },
@@ -152,9 +153,8 @@ TEST(KernelPlayers, EveryRecordedRunReplaysToTheSameLayer) {
        },
        false},
   };
-  const std::unique_ptr<TPaper> plain = RecordOne(false, [](IFilterWindow&, TFlowImage&) {
-    return true;
-  });
+  const std::unique_ptr<TPaper> plain =
+      RecordOne(false, [](IFilterWindow&, TFlowImage&) { return true; });
   ASSERT_NE(plain, nullptr);
   const std::vector<Cardinal> before = LayerPixels(*plain, 0);
   for (const Case& c : cases)
@@ -178,8 +178,9 @@ struct SFilterPlayPaper : SReplayPaper {
     CBlockVMTC& image = *paper->getLayerData(0)->Image();
     for (int32_t y = 0; y < 48; ++y)
       for (int32_t x = 0; x < 64; ++x)
-        image.setPixel(x, y, uint32_t(40 + x * 3) << 24 | uint32_t(x * 4) | uint32_t(y * 5) << 8 |
-                                 uint32_t((x ^ y) * 3) << 16);
+        image.setPixel(x, y,
+                       uint32_t(40 + x * 3) << 24 | uint32_t(x * 4) | uint32_t(y * 5) << 8 |
+                           uint32_t((x ^ y) * 3) << 16);
     // The filters read the flow image, which holds the layer's pixels.
     EXPECT_TRUE(paper->RefreshFlow(paper->FlowImage(), 0, false));
   }
@@ -248,12 +249,14 @@ TEST(KernelPlayers, Code52TakesTheDrawColourOfTheActiveStroke) {
 SBody ComplexHead(uint16_t allLen, uint16_t count, uint16_t eachLen) {
   SBody b;
   b.U16(0).U16(0).U16(allLen).U16(count).U16(eachLen).U32(0).U32(0);
-  for (int i = 0; i < 8; ++i) b.U32(0);
+  for (int i = 0; i < 8; ++i)
+    b.U32(0);
   return b;
 }
 
 SBody WithKernel(SBody b, const SFltCustom& k) {
-  for (int32_t i = 0; i < 25; ++i) b.U32(uint32_t(k.matrix[i]));
+  for (int32_t i = 0; i < 25; ++i)
+    b.U32(uint32_t(k.matrix[i]));
   b.U32(uint32_t(k.scale)).U32(uint32_t(k.offset));
   return b;
 }
@@ -276,7 +279,8 @@ TEST(KernelPlayers, UserKernelBlocksOfTheWrongShapeFail) {
       {"lengths differ", WithKernel(ComplexHead(100, 1, 108), good).b},
       {"block short", ComplexHead(108, 1, 108).Zero(60).b},
       {"divisor 0", WithKernel(ComplexHead(108, 1, 108), noScale).b},
-      {"damaged layer", WithKernel(SBody().U16(7).U16(0).U16(108).U16(1).U16(108).Zero(40), good).b},
+      {"damaged layer",
+       WithKernel(SBody().U16(7).U16(0).U16(108).U16(1).U16(108).Zero(40), good).b},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
