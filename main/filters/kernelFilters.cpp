@@ -240,6 +240,11 @@ bool FilterEmboss4(sFlt4Params* param, const void* obj, int32_t len) {
   const sRect region{{{0, 0, size.w * 65536, size.h * 65536}}};
   const sRect r = SourceDstRect(p);
   if (r.x1 <= r.x0 || r.y1 <= r.y0) return true;
+  // A channel's value depends only on the difference of the two samples:
+  // worked out once for each of the 511 differences.
+  uint8_t byDiff[511];
+  for (int32_t d = -255; d <= 255; ++d)
+    byDiff[d + 255] = ClampByte(int64_t(std::trunc(LD(d) * k + 127.5L)));
   const bool all = p.fnEffectMask == &EffectMaskNone;
   return RunFilterRowBands(p, r, [&](int32_t y0, int32_t y1) {
     // A scaler keeps state of its own: one per band.
@@ -249,8 +254,8 @@ bool FilterEmboss4(sFlt4Params* param, const void* obj, int32_t len) {
       // Only the colour of a sample is read, which neither blend changes.
       SamplePointBox(s0, scaler, nullptr, region, SamplePoint(region, x, y, o0));
       SamplePointBox(s1, scaler, nullptr, region, SamplePoint(region, x, y, o1));
-      const auto v = [k](uint8_t a, uint8_t b) {
-        return ClampByte(int64_t(std::trunc(LD(int32_t(a) - int32_t(b)) * k + 127.5L)));
+      const auto v = [&byDiff](uint8_t a, uint8_t b) {
+        return byDiff[int32_t(a) - int32_t(b) + 255];
       };
       sBGRA out;
       out.R = v(s0.R, s1.R);
