@@ -168,6 +168,107 @@ TEST(KernelPlayers, EveryRecordedRunReplaysToTheSameLayer) {
     }
 }
 
+// The last packet of groups 32 to 35 a recorder holds: its code and words.
+struct SFilterWords {
+  uint8_t group = 0, code = 0;
+  std::vector<int32_t> words;
+};
+SFilterWords LastFilterWords(const CEventMngr& AMngr) {
+  const Bytes bytes = testsupport::RecordedStream(AMngr);
+  SFilterWords last;
+  SEventPacket pkt;
+  for (uint32_t pos = 0; pos < AMngr.getCurLength(); pos = pkt.endPos()) {
+    if (!AMngr.readPacketAt(pos, AMngr.getCurLength(), pkt)) break;
+    if (pkt.hdr.group < 32 || pkt.hdr.group > 35) continue;
+    last = SFilterWords{pkt.hdr.group, pkt.hdr.code, {}};
+    for (uint32_t at = pkt.bodyPos + 4; at + 4 <= pkt.endPos(); at += 4) {
+      int32_t w;
+      std::memcpy(&w, &bytes[at], 4);
+      last.words.push_back(w);
+    }
+  }
+  return last;
+}
+
+// What the replay entries rebuild from the player's values, seen in the
+// event they write when asked to record: the detailed sharpen's second word
+// and emboss's fourth become 0, the mix switch becomes 1 or 0, code 52
+// becomes code 63 with the stroke's colour and no mixing, the tiles go as
+// they came.
+TEST(KernelPlayers, ReplayEntriesRebuildTheirRecords) {
+  using Play = std::function<bool(IFilterWindow&, TFlowImage&, CBlockVMTC*&)>;
+  struct Case {
+    const char* name;
+    Play play;
+    uint8_t group, code;
+    std::vector<int32_t> words;
+  };
+  const LDATA amount = FloatWord(0.4f);
+  sFltObj4 tiles{};
+  tiles.data0.b0 = 1;
+  tiles.data0.b1 = 1;
+  tiles.data0.w1 = 12;
+  tiles.data1.all = int32_t(0xFF102030u);
+  tiles.data2.all = int32_t(0x80405060u);
+  tiles.data3.all = int32_t(0x40708090u);
+  const Case cases[] = {
+      {"detailed sharpen",
+       [&](IFilterWindow& w, TFlowImage& f, CBlockVMTC*& o) {
+         return playFilterSharpenCustom(w, f, 0, o, true, amount);
+       },
+       33,
+       14,
+       {amount.all, 0}},
+      {"emboss",
+       [](IFilterWindow& w, TFlowImage& f, CBlockVMTC*& o) {
+         return playFilterEmboss(w, f, 0, o, true, Word(30), FloatWord(1.5f), Word(120));
+       },
+       34,
+       50,
+       {30, FloatWord(1.5f).all, 120, 0}},
+      {"luminance mixed",
+       [](IFilterWindow& w, TFlowImage& f, CBlockVMTC*& o) {
+         return playLuminanceToAlpha(w, f, 0, o, true, Word(0x00405060), true);
+       },
+       33,
+       63,
+       {0x00405060, 1}},
+      {"luminance plain",
+       [](IFilterWindow& w, TFlowImage& f, CBlockVMTC*& o) {
+         return playLuminanceToAlpha(w, f, 0, o, true, Word(0x00405060), false);
+       },
+       33,
+       63,
+       {0x00405060, 0}},
+      {"luminance of older records",
+       [](IFilterWindow& w, TFlowImage& f, CBlockVMTC*& o) {
+         return playLuminanceToAlphaOld(w, f, 0, o, true, 0x00A0B0C0u);
+       },
+       33,
+       63,
+       {0x00A0B0C0, 0}},
+      {"tiles",
+       [&](IFilterWindow& w, TFlowImage& f, CBlockVMTC*& o) {
+         return playFilterTiles(w, f, 0, o, true, tiles);
+       },
+       34,
+       73,
+       {tiles.data0.all, tiles.data1.all, tiles.data2.all, tiles.data3.all}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<TPaper> p = RecordOne(false, [&](IFilterWindow& w, TFlowImage& f) {
+      CBlockVMTC* out = nullptr;
+      return c.play(w, f, out) && out == nullptr;
+    });
+    ASSERT_NE(p, nullptr);
+    const SFilterWords got = LastFilterWords(*p->__getEventMngr());
+    EXPECT_EQ(got.group, c.group);
+    EXPECT_EQ(got.code, c.code);
+    EXPECT_EQ(got.words, c.words);
+  }
+}
+
 // A replayed document of 64 x 48 with the filter players beside the
 // document's.
 struct SFilterPlayPaper : SReplayPaper {
