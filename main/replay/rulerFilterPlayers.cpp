@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "main/brush/gradation.h"
+#include "main/brush/stroke.h"
 #include "main/events/eventFilterRecords.h"
 #include "main/events/eventRecords.h"
 #include "main/events/eventState.h"
@@ -15,6 +16,7 @@
 #include "main/filters/filterWindow.h"
 #include "main/filters/motionBlur.h"
 #include "main/filters/motionBlurReplay.h"
+#include "main/filters/kernelReplay.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
@@ -236,6 +238,19 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
           return playFilterInvert(window, flow, AIndex, out, rec);
         case kFltCodeGrayscale:
           return playFilterGrayscale(window, flow, AIndex, out, rec);
+        case kFltCodeSharpen:
+          return playFilterSharpen(window, flow, AIndex, out, rec);
+        case kFltCodeSharpenMore:
+          return playFilterSharpenMore(window, flow, AIndex, out, rec);
+        case kFltCodeLuminanceToAlphaOld: {
+          const TStroke* stroke = paper_.getActiveStroke();
+          if (stroke == nullptr) return false;
+          return playLuminanceToAlphaOld(window, flow, AIndex, out, rec, stroke->m_drawColor);
+        }
+        case kFltCodeFindEdges:
+          return playFilterFindEdges(window, flow, AIndex, out, rec);
+        case kFltCodeSolarize:
+          return playFilterSolarize(window, flow, AIndex, out, rec);
         default:
           return false;
       }
@@ -250,6 +265,10 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
           return playFilterRadialBlur(window, flow, AIndex, out, rec, d[0], d[1]);
         case kFltCodeThreshold:
           return playFilterThreshold(window, flow, AIndex, out, rec, sFltObj2{d[0], d[1]});
+        case kFltCodeSharpenCustom:
+          return playFilterSharpenCustom(window, flow, AIndex, out, rec, d[0]);
+        case kFltCodeLuminanceToAlpha:
+          return playLuminanceToAlpha(window, flow, AIndex, out, rec, d[0], NotZero(d[1].b0));
         default:
           return false;
       }
@@ -267,6 +286,10 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
         case kFltCodeBrightnessContrast:
           return playFilterBrightnessContrast(window, flow, AIndex, out, rec, d[0], d[1],
                                               NotZero(d[2].b0));
+        case kFltCodeEmboss:
+          return playFilterEmboss(window, flow, AIndex, out, rec, d[0], d[1], d[2]);
+        case kFltCodeTiles:
+          return playFilterTiles(window, flow, AIndex, out, rec, sFltObj4{d[0], d[1], d[2], d[3]});
         default:
           return false;
       }
@@ -307,8 +330,9 @@ bool CRulerFilterPlayers::playFilterComplexPacket(const SEventPacket& pkt, SEvPl
   bool played = false;
   try {
     if (pkt.hdr.code == kFltCodeGradientMap) played = playGradientMap(rd, head, idx);
-    // NOT BUILT YET: the custom filter (51), the lighting of both generations
-    // (39, 74) and the floor (40, 99); their packets fail.
+    if (pkt.hdr.code == kFltCodeCustom) played = playCustom(rd, head, idx);
+    // NOT BUILT YET: the lighting of both generations (39, 74) and the floor
+    // (40, 99); their packets fail.
   } catch (const std::bad_alloc&) {
     played = false;
   }
@@ -335,6 +359,18 @@ bool CRulerFilterPlayers::playGradientMap(const CEventPacketReader& rd,
   CBlockVMTC* out = nullptr;
   return playFilterGradientMap(window, paper_.FlowImage(), AIndex, out, false, stops, attr,
                                AHead.data1.b0 != 0, filterLock(AIndex));
+}
+
+// The one kernel the event carries after its head.
+bool CRulerFilterPlayers::playCustom(const CEventPacketReader& rd, const SEvFilterComplex& AHead,
+                                     int32_t AIndex) {
+  if (AHead.count != 1 || AHead.eachLen != kFltCustomSize || AHead.allLen != kFltCustomSize)
+    return false;
+  SFltCustom kernel{};
+  if (!rd.read(SEvFilterComplex::kSize, &kernel, kFltCustomSize)) return false;
+  CHeadlessFilterWindow window(paper_);
+  CBlockVMTC* out = nullptr;
+  return playFilterCustom(window, paper_.FlowImage(), AIndex, out, false, kernel);
 }
 
 // The image replaces the one kept for its code; its name and header are not

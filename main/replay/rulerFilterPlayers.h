@@ -46,15 +46,15 @@ class CRulerFilterPlayers {
   // filter ran or not, once the head was read the document's last update
   // rectangle covers the layer before and after it and the view refreshes.
   // A short body, a block whose sizes do not match its filter and a code
-  // without a filter fail.
-  // NOT BUILT YET: the blurs, sharpening, noise, distortions, drawing,
-  // lighting and floor filters and the older generations: group 32 codes
-  // 0, 1, 8, 9, 12, 13, 20, 52, 53, 56, 64, 65, 82 to 84; group 33 codes 2,
-  // 10, 14, 18, 21 to 23, 26, 32, 34, 55, 58, 63, 67 to 69, 80, 85, 86,
-  // 97, 98, 112; group 34 codes 3, 19, 25, 33, 36, 48, 50, 57, 59, 70, 71,
-  // 73, 96; group 35 codes 16, 35, 37, 38, 72; group 38 codes 39, 40, 51,
-  // 74, 99. Their packets fail, so the step gives epsError; a floor filter
-  // (40, 99) still frees the texture images first.
+  // without a filter fail. Code 52 takes the drawing colour of the stroke
+  // that paints while the record plays; without one it fails.
+  // NOT BUILT YET: the blurs, noise, distortions, drawing, lighting and
+  // floor filters and the older generations: group 32 codes 0, 1, 8, 9, 20,
+  // 64, 65, 82 to 84; group 33 codes 2, 4, 10, 18, 21 to 23, 26, 32, 34, 55,
+  // 58, 66 to 69, 80, 85, 86, 97, 98, 112; group 34 codes 3, 19, 25, 33,
+  // 36, 48, 57, 59, 70, 71, 96; group 35 codes 16, 35, 37, 38, 72; group 38
+  // codes 39, 40, 74, 99. Their packets fail, so the step gives epsError; a
+  // floor filter (40, 99) still frees the texture images first.
   [[nodiscard]] bool playFilterPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
   [[nodiscard]] bool playFilterComplexPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
 
@@ -75,6 +75,7 @@ class CRulerFilterPlayers {
   bool playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t AIndex, const LDATA (&d)[6]);
   bool playGradientMap(const CEventPacketReader& rd, const SEvFilterComplex& AHead,
                        int32_t AIndex);
+  bool playCustom(const CEventPacketReader& rd, const SEvFilterComplex& AHead, int32_t AIndex);
   // The transparency lock a replayed filter takes.
   [[nodiscard]] bool filterLock(int32_t AIndex) const;
 

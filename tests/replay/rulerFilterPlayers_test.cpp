@@ -475,7 +475,7 @@ TEST(RulerFilterPlayers, TextAndFilterPlayersNotBuiltYet) {
   EXPECT_FALSE(play.Play(4, 68, SBody().U16(1).Zero(26).b));
   EXPECT_FALSE(play.Play(32, 64, SBody().U16(0).U16(0).b));
   EXPECT_FALSE(play.Play(33, 68, SBody().U16(0).U16(0).U32(0x00050201).U32(3).b));
-  EXPECT_FALSE(play.Play(38, 51, SBody().U16(1).U16(0).U16(108).U16(1).U16(108).Zero(40).b));
+  EXPECT_FALSE(play.Play(38, 74, SBody().U16(1).U16(0).U16(56).U16(1).U16(56).Zero(40).b));
   EXPECT_EQ(play.rulers.playTC0(), nullptr);
   EXPECT_EQ(play.rulers.playTC1(), nullptr);
 }
