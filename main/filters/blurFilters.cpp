@@ -1,0 +1,496 @@
+#include "main/filters/blurFilters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "main/filters/colorAdjust.h"
+#include "main/filters/filterPixels.h"
+#include "main/filters/filterThreads.h"
+#include "main/filters/filterUtils.h"
+#include "main/raster/cellBits.h"
+#include "main/raster/tmtc.h"
+#include "main/raster/vtc.h"
+
+using filterdetail::LayerDstRect;
+
+// ---- Fixed kernels.
+
+namespace {
+constexpr int32_t kBlurKernel[9] = {0, 1, 0, 1, 4, 1, 0, 1, 0};
+constexpr int32_t kBlurMoreKernel[9] = {1, 2, 1, 2, 2, 2, 1, 2, 1};
+constexpr int32_t kBlurOldKernel[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+constexpr int32_t kBlurMoreOldKernel[25] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                            1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+constexpr sBox kBox3{{{-1, -1, 3, 3}}};
+constexpr sBox kBox5{{{-2, -2, 5, 5}}};
+
+bool FixedKernel(sFlt4Params* param, int32_t len, const int32_t* weights, const sBox& box) {
+  if (!CheckFlt4Params(param) || len != 0) return false;
+  return ConvolveKernel(param, weights, box, 0);
+}
+}  // namespace
+
+bool FilterBlur4(sFlt4Params* param, const void*, int32_t len) {
+  return FixedKernel(param, len, kBlurKernel, kBox3);
+}
+bool FilterBlurMore4(sFlt4Params* param, const void*, int32_t len) {
+  return FixedKernel(param, len, kBlurMoreKernel, kBox3);
+}
+bool FilterBlur4_Old(sFlt4Params* param, const void*, int32_t len) {
+  return FixedKernel(param, len, kBlurOldKernel, kBox3);
+}
+bool FilterBlurMore4_Old(sFlt4Params* param, const void*, int32_t len) {
+  return FixedKernel(param, len, kBlurMoreOldKernel, kBox5);
+}
+
+// ---- Kernels of the Gaussians.
+
+namespace detail {
+
+int32_t GaussRadius(Single sigma, int32_t maxSide) {
+  if (!std::isfinite(sigma)) return -1;
+  if (sigma <= 0) return 0;
+  const double r = 3.0 * double(sigma) + 0.5;
+  if (r >= double(maxSide)) return std::max(maxSide, 0);
+  return int32_t(r);
+}
+
+void GaussHalfKernel(Single sigma, int32_t r, std::vector<int32_t>& half) {
+  half.assign(size_t(r) + 1, 0);
+  const double s = double(sigma);
+  for (int32_t k = 0; k <= r; ++k) {
+    const double d = double(k);
+    const auto e = Single(std::exp(-(d * d) / (2.0 * s * s)));
+    half[size_t(k)] = int32_t(e * 2048.0f);
+  }
+}
+
+bool GaussNeedsWideSums(const std::vector<int32_t>& half) {
+  uint64_t total = 0;
+  for (size_t k = 0; k < half.size(); ++k) total += uint64_t(half[k]) * (k == 0 ? 1 : 2);
+  return total * 65025u > 0xFFFFFFFFull;
+}
+
+void OldGaussKernel(Single sigma, int32_t len, SOldGaussKernel& k) {
+  k.w.assign(size_t(std::max(len, 0)), 0);
+  k.centre = len / 2;
+  k.half = 0;
+  if (len <= 0) return;
+  std::vector<Single> f(static_cast<size_t>(len));
+  const double s = double(sigma);
+  double sum = 0;
+  for (int32_t i = 0; i < len; ++i) {
+    const double d = double(i - k.centre);
+    f[size_t(i)] = Single(std::exp(-(d * d) / (2.0 * s * s)));
+    sum += double(f[size_t(i)]);
+  }
+  for (int32_t i = 0; i < len; ++i) {
+    const auto wn = Single(double(f[size_t(i)]) / sum);
+    k.w[size_t(i)] = int32_t(std::trunc(double(wn) * 65536.0 + 0.5));
+    if (double(wn) >= 0.01) k.half = std::max(k.half, 1 + std::abs(i - k.centre));
+  }
+}
+
+}  // namespace detail
+
+// ---- The current Gaussian.
+
+namespace {
+
+// Outputs per run of the interior sums, and lines per group of the transposed
+// writes (16 pixels: one cache line of the image written per group).
+constexpr int32_t kGaussChunk = 256;
+constexpr int32_t kGaussGroup = 16;
+
+// The interior sums of one chunk of a line: m outputs from position o, every
+// tap inside the line. Each weight is used for both of its sides at once.
+template <class Acc>
+[[gnu::always_inline]] inline void InteriorSums(const uint32_t* __restrict pa,
+                                                const uint32_t* __restrict pb,
+                                                const uint32_t* __restrict pg,
+                                                const uint32_t* __restrict pr, int32_t o,
+                                                int32_t m, const int32_t* w, int32_t r,
+                                                Acc* __restrict sa, Acc* __restrict sb,
+                                                Acc* __restrict sg, Acc* __restrict sr) {
+  const Acc w0 = Acc(w[0]);
+  for (int32_t i = 0; i < m; ++i) {
+    sa[i] = w0 * pa[o + i];
+    sb[i] = w0 * pb[o + i];
+    sg[i] = w0 * pg[o + i];
+    sr[i] = w0 * pr[o + i];
+  }
+  for (int32_t k = 1; k <= r; ++k) {
+    const Acc wk = Acc(w[k]);
+    const uint32_t* al = pa + o - k;
+    const uint32_t* ar = pa + o + k;
+    const uint32_t* bl = pb + o - k;
+    const uint32_t* br = pb + o + k;
+    const uint32_t* gl = pg + o - k;
+    const uint32_t* gr = pg + o + k;
+    const uint32_t* rl = pr + o - k;
+    const uint32_t* rr = pr + o + k;
+    for (int32_t i = 0; i < m; ++i) {
+      sa[i] += wk * Acc(al[i] + ar[i]);
+      sb[i] += wk * Acc(bl[i] + br[i]);
+      sg[i] += wk * Acc(gl[i] + gr[i]);
+      sr[i] += wk * Acc(rl[i] + rr[i]);
+    }
+  }
+}
+
+using FInteriorSums32 = void (*)(const uint32_t*, const uint32_t*, const uint32_t*,
+                                 const uint32_t*, int32_t, int32_t, const int32_t*, int32_t,
+                                 uint32_t*, uint32_t*, uint32_t*, uint32_t*);
+
+void InteriorSums32(const uint32_t* pa, const uint32_t* pb, const uint32_t* pg,
+                    const uint32_t* pr, int32_t o, int32_t m, const int32_t* w, int32_t r,
+                    uint32_t* sa, uint32_t* sb, uint32_t* sg, uint32_t* sr) {
+  InteriorSums<uint32_t>(pa, pb, pg, pr, o, m, w, r, sa, sb, sg, sr);
+}
+
+// The same instructions' results on wider lanes: integer sums, so the pixels
+// are the same on every processor.
+[[gnu::target("avx2")]] void InteriorSums32Avx2(const uint32_t* pa, const uint32_t* pb,
+                                                const uint32_t* pg, const uint32_t* pr,
+                                                int32_t o, int32_t m, const int32_t* w,
+                                                int32_t r, uint32_t* sa, uint32_t* sb,
+                                                uint32_t* sg, uint32_t* sr) {
+  InteriorSums<uint32_t>(pa, pb, pg, pr, o, m, w, r, sa, sb, sg, sr);
+}
+
+FInteriorSums32 PickInteriorSums32() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? &InteriorSums32Avx2 : &InteriorSums32;
+}
+
+// n div d for the results of the blur (at most 255), through a reciprocal
+// and one correction step; exactly the integer quotient.
+inline uint32_t DivSmall(uint32_t n, uint32_t d, double inv) {
+  auto q = uint32_t(double(n) * inv);
+  if (uint64_t(q) * d > n) {
+    --q;
+  } else if (uint64_t(q + 1) * d <= n) {
+    ++q;
+  }
+  return q;
+}
+
+template <class Acc>
+inline uint8_t Quot(Acc n, Acc d, double inv) {
+  if constexpr (sizeof(Acc) == 4) {
+    return uint8_t(DivSmall(n, d, inv));
+  } else {
+    return uint8_t(n / d);
+  }
+}
+
+// One line of a pass, gathered: the result at position o of a line of n
+// pixels sums, over the taps k = -r .. r with o + k inside the line,
+// w(k) * alpha, w(k) * alpha * colour and w(k); colour = sum(w alpha c) div
+// sum(w alpha), alpha = sum(w alpha) div sum(w); no result (transparent black,
+// valid 0) where sum(w alpha) is 0. The same as scattering every pixel of the
+// line into its neighbours.
+template <class Acc>
+class CGaussLine {
+ public:
+  CGaussLine(const std::vector<int32_t>& half, int32_t maxLen)
+      : w_(half.data()), r_(int32_t(half.size()) - 1) {
+    uint64_t t = 0;
+    for (size_t k = 0; k < half.size(); ++k) t += uint64_t(half[k]) * (k == 0 ? 1 : 2);
+    total_ = Acc(t);
+    plane_.resize(size_t(maxLen) * 4);
+    acc_.resize(size_t(kGaussChunk) * 4);
+    if constexpr (sizeof(Acc) == 4) sums_ = PickInteriorSums32();
+  }
+
+  void Run(const sBGRA* src, int32_t n, int32_t o0, int32_t o1, sBGRA* out, uint8_t* valid) {
+    uint32_t* pa = plane_.data();
+    uint32_t* pb = pa + n;
+    uint32_t* pg = pb + n;
+    uint32_t* pr = pg + n;
+    // Only the pixels the outputs reach.
+    const int32_t j0 = std::max(0, o0 - r_), j1 = std::min(n, o1 + r_);
+    for (int32_t j = j0; j < j1; ++j) {
+      const sBGRA c = src[j];
+      pa[j] = c.A;
+      pb[j] = uint32_t(c.A) * c.B;
+      pg[j] = uint32_t(c.A) * c.G;
+      pr[j] = uint32_t(c.A) * c.R;
+    }
+    const int32_t i0 = std::clamp(r_, o0, o1), i1 = std::clamp(n - r_, i0, o1);
+    for (int32_t o = o0; o < i0; ++o) Edge(pa, pb, pg, pr, n, o, out + (o - o0), valid, o - o0);
+    const double invTotal = 1.0 / double(total_);
+    Acc* sa = acc_.data();
+    Acc* sb = sa + kGaussChunk;
+    Acc* sg = sb + kGaussChunk;
+    Acc* sr = sg + kGaussChunk;
+    for (int32_t o = i0; o < i1; o += kGaussChunk) {
+      const int32_t m = std::min(kGaussChunk, i1 - o);
+      if constexpr (sizeof(Acc) == 4) {
+        sums_(pa, pb, pg, pr, o, m, w_, r_, sa, sb, sg, sr);
+      } else {
+        InteriorSums<Acc>(pa, pb, pg, pr, o, m, w_, r_, sa, sb, sg, sr);
+      }
+      for (int32_t i = 0; i < m; ++i) {
+        const int32_t at = o - o0 + i;
+        Put(sa[i], sb[i], sg[i], sr[i], total_, invTotal, out[at], valid, at);
+      }
+    }
+    for (int32_t o = i1; o < o1; ++o) Edge(pa, pb, pg, pr, n, o, out + (o - o0), valid, o - o0);
+  }
+
+ private:
+  static void Put(Acc a, Acc b, Acc g, Acc r, Acc wsum, double invW, sBGRA& out, uint8_t* valid,
+                  int32_t at) {
+    if (a == 0) {
+      out.all = 0;
+      if (valid != nullptr) valid[at] = 0;
+      return;
+    }
+    const double inv = 1.0 / double(a);
+    out.B = Quot<Acc>(b, a, inv);
+    out.G = Quot<Acc>(g, a, inv);
+    out.R = Quot<Acc>(r, a, inv);
+    out.A = Quot<Acc>(a, wsum, invW);
+    if (valid != nullptr) valid[at] = 1;
+  }
+
+  void Edge(const uint32_t* pa, const uint32_t* pb, const uint32_t* pg, const uint32_t* pr,
+            int32_t n, int32_t o, sBGRA* out, uint8_t* valid, int32_t at) const {
+    const int32_t j0 = std::max(0, o - r_), j1 = std::min(n - 1, o + r_);
+    Acc a = 0, b = 0, g = 0, r = 0, ws = 0;
+    for (int32_t j = j0; j <= j1; ++j) {
+      const Acc wk = Acc(w_[std::abs(j - o)]);
+      a += wk * pa[j];
+      b += wk * pb[j];
+      g += wk * pg[j];
+      r += wk * pr[j];
+      ws += wk;
+    }
+    Put(a, b, g, r, ws, ws == 0 ? 0.0 : 1.0 / double(ws), *out, valid, at);
+  }
+
+  const int32_t* w_;
+  int32_t r_;
+  Acc total_ = 0;
+  std::vector<uint32_t> plane_;
+  std::vector<Acc> acc_;
+  FInteriorSums32 sums_ = nullptr;
+};
+
+// What both passes share. R is the working rectangle (the destination grown by
+// the radius, clipped to the layer); work holds the layer's pixels of R and
+// receives the result; trans is the intermediate, one row per destination
+// column, one column per row of R.
+struct SGaussJob {
+  const sFlt4Params* p;
+  const std::vector<int32_t>* half;
+  bool wide;
+  sRect R, D;
+  TMTC* work;
+  TMTC* trans;
+
+  template <class Acc>
+  void RowBand(int32_t y0, int32_t y1) const {
+    const int32_t nR = R.x1 - R.x0, dw = D.x1 - D.x0;
+    CGaussLine<Acc> line(*half, nR);
+    std::vector<sBGRA> out(size_t(dw) * kGaussGroup);
+    for (int32_t yg = y0; yg < y1; yg += kGaussGroup) {
+      const int32_t g = std::min(kGaussGroup, y1 - yg);
+      for (int32_t j = 0; j < g; ++j)
+        line.Run(work->pixelAt(0, yg + j - R.y0), nR, D.x0 - R.x0, D.x1 - R.x0,
+                 out.data() + size_t(j) * size_t(dw), nullptr);
+      for (int32_t xi = 0; xi < dw; ++xi) {
+        sBGRA* t = trans->pixelAt(yg - R.y0, xi);
+        for (int32_t j = 0; j < g; ++j) t[j] = out[size_t(j) * size_t(dw) + size_t(xi)];
+      }
+    }
+  }
+
+  template <class Acc>
+  void ColumnBand(int32_t x0, int32_t x1) const {
+    const int32_t hR = R.y1 - R.y0, dh = D.y1 - D.y0;
+    CGaussLine<Acc> line(*half, hR);
+    std::vector<sBGRA> out(size_t(dh) * kGaussGroup);
+    std::vector<uint8_t> valid(size_t(dh) * kGaussGroup);
+    const fptrPixelPut4core put = FilterWriter(p->layerPrt);
+    const bool all = p->fnEffectMask == &EffectMaskNone;
+    for (int32_t xg = x0; xg < x1; xg += kGaussGroup) {
+      const int32_t g = std::min(kGaussGroup, x1 - xg);
+      for (int32_t j = 0; j < g; ++j)
+        line.Run(trans->pixelAt(0, xg + j - D.x0), hR, D.y0 - R.y0, D.y1 - R.y0,
+                 out.data() + size_t(j) * size_t(dh), valid.data() + size_t(j) * size_t(dh));
+      for (int32_t yi = 0; yi < dh; ++yi) {
+        const int32_t y = D.y0 + yi;
+        sBGRA* row = work->pixelAt(xg - R.x0, y - R.y0);
+        for (int32_t j = 0; j < g; ++j) {
+          const size_t at = size_t(j) * size_t(dh) + size_t(yi);
+          if (valid[at] == 0) continue;
+          const int32_t m = all ? 255 : FilterWeight(*p, xg + j, y);
+          if (m > 0) put(row + j, out[at].all, Cardinal(m));
+        }
+      }
+    }
+  }
+};
+
+// One band of one pass: rows of R (horizontal pass) or destination columns
+// (vertical pass).
+class TGaussBlurFilterThread final : public TBaseFilterThread {
+ public:
+  TGaussBlurFilterThread(const SGaussJob& job, int32_t start, int32_t end, bool horizon)
+      : job_(job), start_(start), end_(end), horizon_(horizon) {}
+
+  bool Execute() override {
+    if (horizon_) {
+      if (job_.wide) {
+        job_.RowBand<uint64_t>(start_, end_);
+      } else {
+        job_.RowBand<uint32_t>(start_, end_);
+      }
+    } else if (job_.wide) {
+      job_.ColumnBand<uint64_t>(start_, end_);
+    } else {
+      job_.ColumnBand<uint32_t>(start_, end_);
+    }
+    return true;
+  }
+
+ private:
+  const SGaussJob& job_;
+  int32_t start_, end_;
+  bool horizon_;
+};
+
+// Cuts [a, b) at the multiples of kFilterBandRows (the work decides the bands,
+// never the thread count) and runs one pass's workers.
+bool RunGaussPass(TFilterThreadManager& manager, const SGaussJob& job, int32_t a, int32_t b,
+                  bool horizon) {
+  for (int32_t s = a; s < b;) {
+    const int32_t e = std::min(b, (s / kFilterBandRows + 1) * kFilterBandRows);
+    if (!manager.add(std::make_unique<TGaussBlurFilterThread>(job, s, e, horizon))) return false;
+    s = e;
+  }
+  return manager.execute();
+}
+
+Single RecordSigma(const void* obj) { return static_cast<const LDATA*>(obj)->_float; }
+
+}  // namespace
+
+bool FilterGaussianBlur4(sFlt4Params* param, const void* obj, int32_t len) {
+  if (!CheckFlt4Params(param) || len != kFltObj2Size || obj == nullptr) return false;
+  const sFlt4Params& p = *param;
+  const int32_t lw = p.layerTC->Width(), lh = p.layerTC->Height();
+  const int32_t r = detail::GaussRadius(RecordSigma(obj), std::max(lw, lh));
+  if (r < 0) return false;
+  if (r == 0) return true;
+  const sRect D = LayerDstRect(p);
+  if (D.x1 <= D.x0 || D.y1 <= D.y0) return true;
+  const sRect R{{{std::max(D.x0 - r, 0), std::max(D.y0 - r, 0), std::min(D.x1 + r, lw),
+                  std::min(D.y1 + r, lh)}}};
+  try {
+    std::vector<int32_t> half;
+    detail::GaussHalfKernel(RecordSigma(obj), r, half);
+    TMTC work(R.x1 - R.x0, R.y1 - R.y0);
+    TMTC trans(R.y1 - R.y0, D.x1 - D.x0);
+    if (!work.isEnable() || !trans.isEnable()) return false;
+    // The layer as it was before any preview, then its pixels of R.
+    if (!p.layerTC->copyArea(*p.bkupTC)) return false;
+    TPoint at{0, 0};
+    sBox from{{{R.x0, R.y0, R.x1 - R.x0, R.y1 - R.y0}}};
+    p.layerTC->CopyToEx(work, at, from);
+    const SGaussJob job{&p, &half, detail::GaussNeedsWideSums(half), R, D, &work, &trans};
+    TFilterThreadManager manager(FilterBandPool(p));
+    if (!RunGaussPass(manager, job, R.y0, R.y1, true)) return false;
+    if (!RunGaussPass(manager, job, D.x0, D.x1, false)) return false;
+    TPoint dpos{D.x0, D.y0};
+    sBox box{{{D.x0 - R.x0, D.y0 - R.y0, D.x1 - D.x0, D.y1 - D.y0}}};
+    return p.layerTC->bltFrom(work, dpos, box, 255);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// ---- The older Gaussian.
+
+namespace {
+
+// The taps of one older pass at kernel position c of a line: tap k reads
+// line position at + k when its kernel index centre + k lies in the kernel
+// and the position inside [lo, hi).
+struct SOldSums {
+  uint64_t b = 0, g = 0, r = 0, w = 0, a = 0, n = 0;
+  void Add(sBGRA c, int32_t w16) {
+    const uint64_t wt = uint64_t(uint32_t(w16) >> 5) * c.A;
+    b += wt * c.B;
+    g += wt * c.G;
+    r += wt * c.R;
+    w += wt;
+    a += c.A;
+    ++n;
+  }
+  [[nodiscard]] bool Valid() const { return w != 0 && n != 0; }
+  [[nodiscard]] sBGRA Colour() const {
+    sBGRA o;
+    o.B = uint8_t(b / w);
+    o.G = uint8_t(g / w);
+    o.R = uint8_t(r / w);
+    o.A = uint8_t(a / n);
+    return o;
+  }
+};
+
+}  // namespace
+
+bool FilterGaussianBlur4_Old(sFlt4Params* param, const void* obj, int32_t len) {
+  if (!CheckFlt4Params(param) || len != kFltObj2Size || obj == nullptr) return false;
+  const Single sigma = RecordSigma(obj);
+  if (!std::isfinite(sigma)) return false;
+  if (sigma <= 0) return true;
+  const sFlt4Params& p = *param;
+  CBlockVMTC& layer = *p.layerTC;
+  const int32_t lw = layer.Width(), lh = layer.Height();
+  const sRect D = LayerDstRect(p);
+  if (D.x1 <= D.x0 || D.y1 <= D.y0) return true;
+  try {
+    detail::SOldGaussKernel kx, ky;
+    detail::OldGaussKernel(sigma, lw, kx);
+    detail::OldGaussKernel(sigma, lh, ky);
+    const int32_t x0 = std::max(D.x0 - kx.half, 0), x1 = std::min(lw, D.x1 + kx.half);
+    TMTC temp(x1 - x0, D.y1 - D.y0);
+    if (!temp.isEnable()) return false;
+    temp.fillAll(0);
+    for (int32_t x = x0; x < x1; ++x)
+      for (int32_t y = D.y0; y < D.y1; ++y) {
+        SOldSums s;
+        for (int32_t k = -ky.half; k <= ky.half; ++k) {
+          const int32_t idx = ky.centre + k, sy = y + k;
+          if (idx < 0 || idx >= lh || sy < 0 || sy >= lh) continue;
+          s.Add(sBGRA{.all = layer.getColor(x, sy)}, ky.w[size_t(idx)]);
+        }
+        if (s.Valid()) *temp.pixelAt(x - x0, y - D.y0) = s.Colour();
+      }
+    const fptrPixelPut4core put = FilterWriter(p.layerPrt);
+    for (int32_t y = D.y0; y < D.y1; ++y)
+      for (int32_t x = D.x0; x < D.x1; ++x) {
+        const int32_t m = FilterWeight(p, x, y);
+        if (m == 0) continue;
+        SOldSums s;
+        for (int32_t k = -kx.half; k <= kx.half; ++k) {
+          const int32_t idx = kx.centre + k, sx = x + k;
+          if (idx < 0 || idx >= lw || sx < x0 || sx >= x1) continue;
+          s.Add(*temp.pixelAt(sx - x0, y - D.y0), kx.w[size_t(idx)]);
+        }
+        if (!s.Valid()) continue;
+        sBGRA* d = layer.seekPixelNC(x, y);
+        if (d == nullptr) return false;
+        put(d, s.Colour().all, Cardinal(m));
+      }
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
