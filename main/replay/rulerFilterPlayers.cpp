@@ -11,6 +11,7 @@
 #include "main/events/eventFilterRecords.h"
 #include "main/events/eventRecords.h"
 #include "main/events/eventState.h"
+#include "main/filters/blurReplay.h"
 #include "main/filters/filterReplay.h"
 #include "main/filters/filterWindow.h"
 #include "main/layers/Layer.h"
@@ -234,6 +235,14 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
           return playFilterInvert(window, flow, AIndex, out, rec);
         case kFltCodeGrayscale:
           return playFilterGrayscale(window, flow, AIndex, out, rec);
+        case kFltCodeBlurOld:
+          return playFilterBlur(window, flow, AIndex, out, rec, false);
+        case kFltCodeBlur:
+          return playFilterBlur(window, flow, AIndex, out, rec, true);
+        case kFltCodeBlurMoreOld:
+          return playFilterBlurMore(window, flow, AIndex, out, rec, false);
+        case kFltCodeBlurMore:
+          return playFilterBlurMore(window, flow, AIndex, out, rec, true);
         default:
           return false;
       }
@@ -246,6 +255,10 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
           return playFilterPosterize(window, flow, AIndex, out, rec, d[0]);
         case kFltCodeThreshold:
           return playFilterThreshold(window, flow, AIndex, out, rec, sFltObj2{d[0], d[1]});
+        case kFltCodeGaussianBlurOld:
+          return playFilterGaussianBlurOld(window, flow, AIndex, out, rec, d[0], d[1]);
+        case kFltCodeGaussianBlur:
+          return playFilterGaussianBlur(window, flow, AIndex, out, rec, d[0], d[1]);
         default:
           return false;
       }
