@@ -69,7 +69,8 @@ void GaussHalfKernel(Single sigma, int32_t r, std::vector<int32_t>& half) {
 
 bool GaussNeedsWideSums(const std::vector<int32_t>& half) {
   uint64_t total = 0;
-  for (size_t k = 0; k < half.size(); ++k) total += uint64_t(half[k]) * (k == 0 ? 1 : 2);
+  for (size_t k = 0; k < half.size(); ++k)
+    total += uint64_t(half[k]) * (k == 0 ? 1 : 2);
   return total * 65025u > 0xFFFFFFFFull;
 }
 
@@ -99,21 +100,18 @@ void OldGaussKernel(Single sigma, int32_t len, SOldGaussKernel& k) {
 
 namespace {
 
-// Outputs per run of the interior sums, and lines per group of the transposed
-// writes (16 pixels: one cache line of the image written per group).
+// Outputs per run of the interior sums, and columns per group of the column
+// pass (16 pixels: one cache line of a tile row written per group and row).
 constexpr int32_t kGaussChunk = 256;
 constexpr int32_t kGaussGroup = 16;
 
 // The interior sums of one chunk of a line: m outputs from position o, every
 // tap inside the line. Each weight is used for both of its sides at once.
 template <class Acc>
-[[gnu::always_inline]] inline void InteriorSums(const uint32_t* __restrict pa,
-                                                const uint32_t* __restrict pb,
-                                                const uint32_t* __restrict pg,
-                                                const uint32_t* __restrict pr, int32_t o,
-                                                int32_t m, const int32_t* w, int32_t r,
-                                                Acc* __restrict sa, Acc* __restrict sb,
-                                                Acc* __restrict sg, Acc* __restrict sr) {
+[[gnu::always_inline]] inline void InteriorSums(
+    const uint32_t* __restrict pa, const uint32_t* __restrict pb, const uint32_t* __restrict pg,
+    const uint32_t* __restrict pr, int32_t o, int32_t m, const int32_t* w, int32_t r,
+    Acc* __restrict sa, Acc* __restrict sb, Acc* __restrict sg, Acc* __restrict sr) {
   const Acc w0 = Acc(w[0]);
   for (int32_t i = 0; i < m; ++i) {
     sa[i] = w0 * pa[o + i];
@@ -140,23 +138,23 @@ template <class Acc>
   }
 }
 
-using FInteriorSums32 = void (*)(const uint32_t*, const uint32_t*, const uint32_t*,
-                                 const uint32_t*, int32_t, int32_t, const int32_t*, int32_t,
-                                 uint32_t*, uint32_t*, uint32_t*, uint32_t*);
+using FInteriorSums32 = void (*)(const uint32_t*, const uint32_t*, const uint32_t*, const uint32_t*,
+                                 int32_t, int32_t, const int32_t*, int32_t, uint32_t*, uint32_t*,
+                                 uint32_t*, uint32_t*);
 
-void InteriorSums32(const uint32_t* pa, const uint32_t* pb, const uint32_t* pg,
-                    const uint32_t* pr, int32_t o, int32_t m, const int32_t* w, int32_t r,
-                    uint32_t* sa, uint32_t* sb, uint32_t* sg, uint32_t* sr) {
+void InteriorSums32(const uint32_t* pa, const uint32_t* pb, const uint32_t* pg, const uint32_t* pr,
+                    int32_t o, int32_t m, const int32_t* w, int32_t r, uint32_t* sa, uint32_t* sb,
+                    uint32_t* sg, uint32_t* sr) {
   InteriorSums<uint32_t>(pa, pb, pg, pr, o, m, w, r, sa, sb, sg, sr);
 }
 
 // The same instructions' results on wider lanes: integer sums, so the pixels
 // are the same on every processor.
 [[gnu::target("avx2")]] void InteriorSums32Avx2(const uint32_t* pa, const uint32_t* pb,
-                                                const uint32_t* pg, const uint32_t* pr,
-                                                int32_t o, int32_t m, const int32_t* w,
-                                                int32_t r, uint32_t* sa, uint32_t* sb,
-                                                uint32_t* sg, uint32_t* sr) {
+                                                const uint32_t* pg, const uint32_t* pr, int32_t o,
+                                                int32_t m, const int32_t* w, int32_t r,
+                                                uint32_t* sa, uint32_t* sb, uint32_t* sg,
+                                                uint32_t* sr) {
   InteriorSums<uint32_t>(pa, pb, pg, pr, o, m, w, r, sa, sb, sg, sr);
 }
 
@@ -198,7 +196,8 @@ class CGaussLine {
   CGaussLine(const std::vector<int32_t>& half, int32_t maxLen)
       : w_(half.data()), r_(int32_t(half.size()) - 1) {
     uint64_t t = 0;
-    for (size_t k = 0; k < half.size(); ++k) t += uint64_t(half[k]) * (k == 0 ? 1 : 2);
+    for (size_t k = 0; k < half.size(); ++k)
+      t += uint64_t(half[k]) * (k == 0 ? 1 : 2);
     total_ = Acc(t);
     plane_.resize(size_t(maxLen) * 4);
     acc_.resize(size_t(kGaussChunk) * 4);
@@ -220,7 +219,8 @@ class CGaussLine {
       pr[j] = uint32_t(c.A) * c.R;
     }
     const int32_t i0 = std::clamp(r_, o0, o1), i1 = std::clamp(n - r_, i0, o1);
-    for (int32_t o = o0; o < i0; ++o) Edge(pa, pb, pg, pr, n, o, out + (o - o0), valid, o - o0);
+    for (int32_t o = o0; o < i0; ++o)
+      Edge(pa, pb, pg, pr, n, o, out + (o - o0), valid, o - o0);
     const double invTotal = 1.0 / double(total_);
     Acc* sa = acc_.data();
     Acc* sb = sa + kGaussChunk;
@@ -238,7 +238,8 @@ class CGaussLine {
         Put(sa[i], sb[i], sg[i], sr[i], total_, invTotal, out[at], valid, at);
       }
     }
-    for (int32_t o = i1; o < o1; ++o) Edge(pa, pb, pg, pr, n, o, out + (o - o0), valid, o - o0);
+    for (int32_t o = i1; o < o1; ++o)
+      Edge(pa, pb, pg, pr, n, o, out + (o - o0), valid, o - o0);
   }
 
  private:
@@ -280,82 +281,125 @@ class CGaussLine {
   FInteriorSums32 sums_ = nullptr;
 };
 
-// What both passes share. R is the working rectangle (the destination grown by
-// the radius, clipped to the layer); work holds the layer's pixels of R and
-// receives the result; trans is the intermediate, one row per destination
-// column, one column per row of R.
+// Pixels x .. x + n - 1 of row y of a tiled image into dst, tile by tile,
+// without committing anything: an uncommitted tile gives its background.
+// Read-only, so bands may read the same image at once.
+void ReadTiledRow(const CBlockVMTC& image, int32_t x, int32_t y, int32_t n, sBGRA* dst) {
+  const int32_t edge = image.BlockSize().x, mask = image.BlockMask();
+  for (int32_t i = 0; i < n;) {
+    const int32_t at = x + i;
+    const int32_t part = std::min(edge - (at & mask), n - i);
+    const SBlockPack* pack = image.seekBlock(at, y);
+    if (pack == nullptr || !pack->commit || pack->vAddr == nullptr) {
+      std::fill(dst + i, dst + i + part, pack == nullptr ? sBGRA{.all = 0} : pack->bgCol);
+    } else {
+      const auto* src = reinterpret_cast<const sBGRA*>(pack->vAddr) +
+                        size_t(y & mask) * size_t(pack->size.x) + size_t(at & mask);
+      std::copy(src, src + part, dst + i);
+    }
+    i += part;
+  }
+}
+
+// The row length of the band buffers read across their rows: a cache line
+// more than the outputs, so that the rows do not all fall into the same cache
+// sets when the length is a multiple of the page.
+size_t PaddedStride(int32_t n) {
+  return size_t(n) + 16;
+}
+
+// The intermediate image: left uninitialised, since every pixel of it is
+// written by the row pass before the column pass reads it.
+struct STransposed {
+  std::unique_ptr<sBGRA[]> px;
+  int32_t width = 0;
+  [[nodiscard]] sBGRA* pixelAt(int32_t x, int32_t y) const {
+    return px.get() + size_t(y) * size_t(width) + size_t(x);
+  }
+};
+
+// What both passes share. R is the working rectangle (the destination D
+// grown by the radius, clipped to the layer). The row pass reads the rows of R
+// from the layer and writes trans, the intermediate: one row per column of D,
+// one column per row of R. The column pass reads the rows of trans and mixes
+// its results into the layer. No pass reads what the other writes at the same
+// time, and the column bands never share a tile of the layer.
 struct SGaussJob {
   const sFlt4Params* p;
   const std::vector<int32_t>* half;
   bool wide;
   sRect R, D;
-  TMTC* work;
-  TMTC* trans;
+  const STransposed* trans;
 
   template <class Acc>
-  void RowBand(int32_t y0, int32_t y1) const {
-    const int32_t nR = R.x1 - R.x0, dw = D.x1 - D.x0;
+  bool RowBand(int32_t y0, int32_t y1) const {
+    const int32_t nR = R.x1 - R.x0, dw = D.x1 - D.x0, g = y1 - y0;
+    const size_t stride = PaddedStride(dw);
     CGaussLine<Acc> line(*half, nR);
-    std::vector<sBGRA> out(size_t(dw) * kGaussGroup);
-    for (int32_t yg = y0; yg < y1; yg += kGaussGroup) {
-      const int32_t g = std::min(kGaussGroup, y1 - yg);
-      for (int32_t j = 0; j < g; ++j)
-        line.Run(work->pixelAt(0, yg + j - R.y0), nR, D.x0 - R.x0, D.x1 - R.x0,
-                 out.data() + size_t(j) * size_t(dw), nullptr);
-      for (int32_t xi = 0; xi < dw; ++xi) {
-        sBGRA* t = trans->pixelAt(yg - R.y0, xi);
-        for (int32_t j = 0; j < g; ++j) t[j] = out[size_t(j) * size_t(dw) + size_t(xi)];
-      }
+    std::vector<sBGRA> row(static_cast<size_t>(nR));
+    std::vector<sBGRA> out(stride * size_t(g));
+    for (int32_t j = 0; j < g; ++j) {
+      ReadTiledRow(*p->layerTC, R.x0, y0 + j, nR, row.data());
+      line.Run(row.data(), nR, D.x0 - R.x0, D.x1 - R.x0, out.data() + size_t(j) * stride, nullptr);
     }
+    // The whole band's rows at once, so each row of trans is written in one
+    // run of the band's height.
+    for (int32_t xi = 0; xi < dw; ++xi) {
+      sBGRA* t = trans->pixelAt(y0 - R.y0, xi);
+      for (int32_t j = 0; j < g; ++j)
+        t[j] = out[size_t(j) * stride + size_t(xi)];
+    }
+    return true;
   }
 
   template <class Acc>
-  void ColumnBand(int32_t x0, int32_t x1) const {
+  bool ColumnBand(int32_t x0, int32_t x1) const {
     const int32_t hR = R.y1 - R.y0, dh = D.y1 - D.y0;
+    const size_t stride = PaddedStride(dh);
+    CBlockVMTC& layer = *p->layerTC;
     CGaussLine<Acc> line(*half, hR);
-    std::vector<sBGRA> out(size_t(dh) * kGaussGroup);
-    std::vector<uint8_t> valid(size_t(dh) * kGaussGroup);
+    std::vector<sBGRA> out(stride * kGaussGroup);
+    std::vector<uint8_t> valid(stride * kGaussGroup);
     const fptrPixelPut4core put = FilterWriter(p->layerPrt);
     const bool all = p->fnEffectMask == &EffectMaskNone;
-    for (int32_t xg = x0; xg < x1; xg += kGaussGroup) {
-      const int32_t g = std::min(kGaussGroup, x1 - xg);
+    const int32_t edge = std::min(kGaussGroup, layer.BlockSize().x);
+    for (int32_t xg = x0; xg < x1;) {
+      // A group of columns inside one tile column.
+      const int32_t g = std::min(x1, (xg / edge + 1) * edge) - xg;
       for (int32_t j = 0; j < g; ++j)
         line.Run(trans->pixelAt(0, xg + j - D.x0), hR, D.y0 - R.y0, D.y1 - R.y0,
-                 out.data() + size_t(j) * size_t(dh), valid.data() + size_t(j) * size_t(dh));
+                 out.data() + size_t(j) * stride, valid.data() + size_t(j) * stride);
       for (int32_t yi = 0; yi < dh; ++yi) {
         const int32_t y = D.y0 + yi;
-        sBGRA* row = work->pixelAt(xg - R.x0, y - R.y0);
+        sBGRA* d = nullptr;
         for (int32_t j = 0; j < g; ++j) {
-          const size_t at = size_t(j) * size_t(dh) + size_t(yi);
+          const size_t at = size_t(j) * stride + size_t(yi);
           if (valid[at] == 0) continue;
           const int32_t m = all ? 255 : FilterWeight(*p, xg + j, y);
-          if (m > 0) put(row + j, out[at].all, Cardinal(m));
+          if (m == 0) continue;
+          if (d == nullptr && (d = layer.seekPixelNC(xg, y)) == nullptr) return false;
+          put(d + j, out[at].all, Cardinal(m));
         }
       }
+      xg += g;
     }
+    return true;
   }
 };
 
-// One band of one pass: rows of R (horizontal pass) or destination columns
-// (vertical pass).
+// One band of one pass: rows of R (horizontal pass) or columns of the
+// destination (vertical pass).
 class TGaussBlurFilterThread final : public TBaseFilterThread {
  public:
   TGaussBlurFilterThread(const SGaussJob& job, int32_t start, int32_t end, bool horizon)
       : job_(job), start_(start), end_(end), horizon_(horizon) {}
 
   bool Execute() override {
-    if (horizon_) {
-      if (job_.wide) {
-        job_.RowBand<uint64_t>(start_, end_);
-      } else {
-        job_.RowBand<uint32_t>(start_, end_);
-      }
-    } else if (job_.wide) {
-      job_.ColumnBand<uint64_t>(start_, end_);
-    } else {
-      job_.ColumnBand<uint32_t>(start_, end_);
-    }
-    return true;
+    if (horizon_)
+      return job_.wide ? job_.RowBand<uint64_t>(start_, end_)
+                       : job_.RowBand<uint32_t>(start_, end_);
+    return job_.wide ? job_.ColumnBand<uint64_t>(start_, end_)
+                     : job_.ColumnBand<uint32_t>(start_, end_);
   }
 
  private:
@@ -364,19 +408,21 @@ class TGaussBlurFilterThread final : public TBaseFilterThread {
   bool horizon_;
 };
 
-// Cuts [a, b) at the multiples of kFilterBandRows (the work decides the bands,
-// never the thread count) and runs one pass's workers.
+// Cuts [a, b) at the multiples of step (the work decides the bands, never the
+// thread count; step 0: one band) and runs one pass's workers.
 bool RunGaussPass(TFilterThreadManager& manager, const SGaussJob& job, int32_t a, int32_t b,
-                  bool horizon) {
+                  int32_t step, bool horizon) {
   for (int32_t s = a; s < b;) {
-    const int32_t e = std::min(b, (s / kFilterBandRows + 1) * kFilterBandRows);
+    const int32_t e = step > 0 ? std::min(b, (s / step + 1) * step) : b;
     if (!manager.add(std::make_unique<TGaussBlurFilterThread>(job, s, e, horizon))) return false;
     s = e;
   }
   return manager.execute();
 }
 
-Single RecordSigma(const void* obj) { return static_cast<const LDATA*>(obj)->_float; }
+Single RecordSigma(const void* obj) {
+  return static_cast<const LDATA*>(obj)->_float;
+}
 
 }  // namespace
 
@@ -394,21 +440,16 @@ bool FilterGaussianBlur4(sFlt4Params* param, const void* obj, int32_t len) {
   try {
     std::vector<int32_t> half;
     detail::GaussHalfKernel(RecordSigma(obj), r, half);
-    TMTC work(R.x1 - R.x0, R.y1 - R.y0);
-    TMTC trans(R.y1 - R.y0, D.x1 - D.x0);
-    if (!work.isEnable() || !trans.isEnable()) return false;
-    // The layer as it was before any preview, then its pixels of R.
+    STransposed trans;
+    trans.width = R.y1 - R.y0;
+    trans.px = std::make_unique_for_overwrite<sBGRA[]>(size_t(trans.width) * size_t(D.x1 - D.x0));
+    // The layer as it was before any preview.
     if (!p.layerTC->copyArea(*p.bkupTC)) return false;
-    TPoint at{0, 0};
-    sBox from{{{R.x0, R.y0, R.x1 - R.x0, R.y1 - R.y0}}};
-    p.layerTC->CopyToEx(work, at, from);
-    const SGaussJob job{&p, &half, detail::GaussNeedsWideSums(half), R, D, &work, &trans};
+    const SGaussJob job{&p, &half, detail::GaussNeedsWideSums(half), R, D, &trans};
     TFilterThreadManager manager(FilterBandPool(p));
-    if (!RunGaussPass(manager, job, R.y0, R.y1, true)) return false;
-    if (!RunGaussPass(manager, job, D.x0, D.x1, false)) return false;
-    TPoint dpos{D.x0, D.y0};
-    sBox box{{{D.x0 - R.x0, D.y0 - R.y0, D.x1 - D.x0, D.y1 - D.y0}}};
-    return p.layerTC->bltFrom(work, dpos, box, 255);
+    // Column bands cut at the row bands' height, a multiple of the tile edge.
+    return RunGaussPass(manager, job, R.y0, R.y1, kFilterBandRows, true) &&
+           RunGaussPass(manager, job, D.x0, D.x1, FilterBandRows(p), false);
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -25,10 +25,9 @@ bool runFilterGaussianBlur(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AI
 
 bool playFilterBlur(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
                     CBlockVMTC*& /*AOut*/, bool ARecord, bool ACurrent) {
-  return PlayFilter(AWindow, AFlow, AIndex, ARecord, ACurrent ? &FilterBlur4 : &FilterBlur4_Old,
-                    [&](CFlt4Core& c) {
-                      return c.EventFilter(ACurrent ? kFltCodeBlur : kFltCodeBlurOld);
-                    });
+  return PlayFilter(
+      AWindow, AFlow, AIndex, ARecord, ACurrent ? &FilterBlur4 : &FilterBlur4_Old,
+      [&](CFlt4Core& c) { return c.EventFilter(ACurrent ? kFltCodeBlur : kFltCodeBlurOld); });
 }
 
 bool playFilterBlurMore(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,

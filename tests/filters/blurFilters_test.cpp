@@ -88,7 +88,8 @@ void GaussReference(SAlgoLayer& L, Single sigma) {
                   std::min(m.y1 + r, H)}}};
   std::vector<sBGRA> img(size_t(W * H));
   for (int32_t y = 0; y < H; ++y)
-    for (int32_t x = 0; x < W; ++x) img[size_t(y * W + x)].all = L.bkup.getColor(x, y);
+    for (int32_t x = 0; x < W; ++x)
+      img[size_t(y * W + x)].all = L.bkup.getColor(x, y);
   const int32_t tw = R.y1 - R.y0;
   std::vector<sBGRA> T(size_t((R.x1 - R.x0) * tw), sBGRA{.all = 0});
   const auto n = size_t(std::max(W, H));
@@ -133,7 +134,8 @@ void GaussReference(SAlgoLayer& L, Single sigma) {
     }
   }
   for (int32_t y = 0; y < H; ++y)
-    for (int32_t x = 0; x < W; ++x) L.layer.setPixel(x, y, img[size_t(y * W + x)].all);
+    for (int32_t x = 0; x < W; ++x)
+      L.layer.setPixel(x, y, img[size_t(y * W + x)].all);
 }
 
 // The fixed-kernel convolution: the box clipped to the image, edge pixels
@@ -182,11 +184,19 @@ TEST(GaussianBlur, RadiusAndKernel) {
   };
   const Single inf = std::numeric_limits<Single>::infinity();
   const RadiusCase radii[] = {
-      {0.1f, 100, 0},   {1.0f, 100, 3},       {3.2f, 100, 10},
-      {10.0f, 100, 30}, {40.0f, 100, 120 > 100 ? 100 : 120},
-      {40.0f, 500, 120}, {-1.0f, 100, 0},     {0.0f, 100, 0},
-      {1e9f, 64, 64},   {3e38f, 64, 64},      {inf, 100, -1},
-      {-inf, 100, -1},  {std::numeric_limits<Single>::quiet_NaN(), 100, -1},
+      {0.1f, 100, 0},
+      {1.0f, 100, 3},
+      {3.2f, 100, 10},
+      {10.0f, 100, 30},
+      {40.0f, 100, 120 > 100 ? 100 : 120},
+      {40.0f, 500, 120},
+      {-1.0f, 100, 0},
+      {0.0f, 100, 0},
+      {1e9f, 64, 64},
+      {3e38f, 64, 64},
+      {inf, 100, -1},
+      {-inf, 100, -1},
+      {std::numeric_limits<Single>::quiet_NaN(), 100, -1},
   };
   for (const RadiusCase& c : radii)
     EXPECT_EQ(detail::GaussRadius(c.sigma, c.maxSide), c.want) << c.sigma << " " << c.maxSide;
@@ -219,7 +229,8 @@ TEST(GaussianBlur, OlderKernelIsNormalisedAndCutAtOnePercent) {
   EXPECT_EQ(k.w[18], 3538);
   EXPECT_EQ(k.w[17], 290);
   int64_t sum = 0;
-  for (int32_t v : k.w) sum += v;
+  for (int32_t v : k.w)
+    sum += v;
   EXPECT_NEAR(double(sum), 65536.0, 4.0);
   // Even length: the centre is len div 2.
   detail::OldGaussKernel(2.0f, 10, k);
@@ -280,7 +291,8 @@ TEST(GaussianBlur, WideSumsBeyondSigmaTen) {
   SBlurLayer A(100, 90, 3), B(100, 90, 3), C(100, 90, 3);
   for (SBlurLayer* L : {&A, &B, &C})
     for (int32_t y = 0; y < L->h; ++y)
-      for (int32_t x = 0; x < L->w / 2; ++x) L->Set(x, y, L->Before(x, y) | 0xFFE0E0E0u);
+      for (int32_t x = 0; x < L->w / 2; ++x)
+        L->Set(x, y, L->Before(x, y) | 0xFFE0E0E0u);
   A.p.pool = &pool;
   const LDATA rec[2] = {Sigma(40.0f), LDATA{0}};
   ASSERT_TRUE(FilterGaussianBlur4(&A.p, rec, kFltObj2Size));
@@ -310,12 +322,9 @@ TEST(GaussianBlur, SigmaThatChangesNothingOrIsRefused) {
     bool ok;
   };
   const Single inf = std::numeric_limits<Single>::infinity();
-  const Case cases[] = {{0.1f, true},
-                        {0.0f, true},
-                        {-3.0f, true},
-                        {inf, false},
-                        {-inf, false},
-                        {std::numeric_limits<Single>::quiet_NaN(), false}};
+  const Case cases[] = {{0.1f, true},  {0.0f, true},
+                        {-3.0f, true}, {inf, false},
+                        {-inf, false}, {std::numeric_limits<Single>::quiet_NaN(), false}};
   for (const Case& c : cases)
     for (auto filter : {&FilterGaussianBlur4, &FilterGaussianBlur4_Old}) {
       if (filter == &FilterGaussianBlur4_Old && c.sigma == 0.1f) continue;  // blurs
@@ -348,7 +357,8 @@ TEST(BlurFilters, UniformLayersTransparentRegionsAndTheLock) {
     SCOPED_TRACE(f.name);
     SBlurLayer U(37, 29, 1);
     for (int32_t y = 0; y < U.h; ++y)
-      for (int32_t x = 0; x < U.w; ++x) U.Set(x, y, 0xFF3366CCu);
+      for (int32_t x = 0; x < U.w; ++x)
+        U.Set(x, y, 0xFF3366CCu);
     ASSERT_TRUE(f.fn(&U.p, f.obj, f.len));
     EXPECT_TRUE(SamePixels(U.layer, U.bkup, U.w, U.h));
 
@@ -370,7 +380,8 @@ TEST(BlurFilters, UniformLayersTransparentRegionsAndTheLock) {
       if (x >= 20) T.Set(x, y, 0x00112233u + Cardinal(x));
   ASSERT_TRUE(FilterGaussianBlur4(&T.p, gauss, kFltObj2Size));
   for (int32_t y = 0; y < T.h; ++y)
-    for (int32_t x = 30; x < T.w; ++x) ASSERT_EQ(T.At(x, y), T.Before(x, y)) << x << "," << y;
+    for (int32_t x = 30; x < T.w; ++x)
+      ASSERT_EQ(T.At(x, y), T.Before(x, y)) << x << "," << y;
 }
 
 TEST(BlurFilters, WrongRecordSizeOrBlockChangesNothing) {
@@ -380,9 +391,9 @@ TEST(BlurFilters, WrongRecordSizeOrBlockChangesNothing) {
     const void* obj;
     int32_t len;
   };
-  const Case cases[] = {{&FilterBlur4, nullptr, 8},          {&FilterBlurMore4, nullptr, 4},
-                        {&FilterBlur4_Old, nullptr, 8},      {&FilterBlurMore4_Old, nullptr, 16},
-                        {&FilterGaussianBlur4, gauss, 0},    {&FilterGaussianBlur4, gauss, 16},
+  const Case cases[] = {{&FilterBlur4, nullptr, 8},           {&FilterBlurMore4, nullptr, 4},
+                        {&FilterBlur4_Old, nullptr, 8},       {&FilterBlurMore4_Old, nullptr, 16},
+                        {&FilterGaussianBlur4, gauss, 0},     {&FilterGaussianBlur4, gauss, 16},
                         {&FilterGaussianBlur4_Old, gauss, 4}, {&FilterGaussianBlur4, nullptr, 8}};
   for (const Case& c : cases) {
     SBlurLayer L(30, 20, 8);
@@ -448,8 +459,8 @@ void OldGaussReference(SAlgoLayer& L, Single sigma) {
   const int32_t x0 = std::max(d.x0 - kx.half, 0), x1 = std::min(L.w, d.x1 + kx.half);
   const int32_t tw = x1 - x0, th = d.y1 - d.y0;
   std::vector<sBGRA> temp(size_t(tw * th), sBGRA{.all = 0});
-  auto taps = [](auto get, const detail::SOldGaussKernel& k, int32_t at, int32_t lo,
-                 int32_t hi, sBGRA& out) {
+  auto taps = [](auto get, const detail::SOldGaussKernel& k, int32_t at, int32_t lo, int32_t hi,
+                 sBGRA& out) {
     uint64_t cb = 0, cg = 0, cr = 0, ws = 0, as = 0, n = 0;
     for (int32_t t = -k.half; t <= k.half; ++t) {
       const int32_t idx = k.centre + t;
@@ -481,8 +492,8 @@ void OldGaussReference(SAlgoLayer& L, Single sigma) {
     for (int32_t x = d.x0; x < d.x1; ++x) {
       const int32_t m = FilterWeight(L.p, x, y);
       sBGRA o;
-      if (m > 0 && taps([&](int32_t sx) { return temp[size_t((y - d.y0) * tw + sx - x0)]; }, kx,
-                        x, x0, x1, o))
+      if (m > 0 && taps([&](int32_t sx) { return temp[size_t((y - d.y0) * tw + sx - x0)]; }, kx, x,
+                        x0, x1, o))
         put(L.layer.seekPixelNC(x, y), o.all, Cardinal(m));
     }
 }

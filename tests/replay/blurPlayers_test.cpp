@@ -46,7 +46,8 @@ std::vector<Cardinal> LayerPixels(const TPaper& APaper) {
   std::vector<Cardinal> out;
   const CBlockVMTC& image = *APaper.getLayerData(0)->Image();
   for (int32_t y = 0; y < image.Height(); ++y)
-    for (int32_t x = 0; x < image.Width(); ++x) out.push_back(image.getColor(x, y));
+    for (int32_t x = 0; x < image.Width(); ++x)
+      out.push_back(image.getColor(x, y));
   return out;
 }
 
@@ -84,8 +85,7 @@ TEST(BlurPlayers, EveryCodeReplaysToTheRecordedLayer) {
     std::function<bool(IFilterWindow&, TFlowImage&)> current, older;
   };
   const Pair pairs[] = {
-      {"blur: 64 and 0",
-       [](IFilterWindow& w, TFlowImage& f) { return runFilterBlur(w, f, 0); },
+      {"blur: 64 and 0", [](IFilterWindow& w, TFlowImage& f) { return runFilterBlur(w, f, 0); },
        ByCore(&FilterBlur4_Old, kFltCodeBlurOld, 0)},
       {"strong blur: 65 and 1",
        [](IFilterWindow& w, TFlowImage& f) { return runFilterBlurMore(w, f, 0); },
@@ -97,9 +97,8 @@ TEST(BlurPlayers, EveryCodeReplaysToTheRecordedLayer) {
   for (bool locked : {false, true})
     for (const Pair& pair : pairs) {
       SCOPED_TRACE(std::string(pair.name) + (locked ? " locked" : ""));
-      std::unique_ptr<TPaper> before = RecordOne(locked, [](IFilterWindow&, TFlowImage&) {
-        return true;
-      });
+      std::unique_ptr<TPaper> before =
+          RecordOne(locked, [](IFilterWindow&, TFlowImage&) { return true; });
       std::unique_ptr<TPaper> current = RecordOne(locked, pair.current);
       std::unique_ptr<TPaper> older = RecordOne(locked, pair.older);
       ASSERT_NE(before, nullptr);
