@@ -15,36 +15,6 @@
 
 using filterdetail::LayerDstRect;
 
-// ---- Fixed kernels.
-
-namespace {
-constexpr int32_t kBlurKernel[9] = {0, 1, 0, 1, 4, 1, 0, 1, 0};
-constexpr int32_t kBlurMoreKernel[9] = {1, 2, 1, 2, 2, 2, 1, 2, 1};
-constexpr int32_t kBlurOldKernel[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
-constexpr int32_t kBlurMoreOldKernel[25] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-                                            1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-constexpr sBox kBox3{{{-1, -1, 3, 3}}};
-constexpr sBox kBox5{{{-2, -2, 5, 5}}};
-
-bool FixedKernel(sFlt4Params* param, int32_t len, const int32_t* weights, const sBox& box) {
-  if (!CheckFlt4Params(param) || len != 0) return false;
-  return ConvolveKernel(param, weights, box, 0);
-}
-}  // namespace
-
-bool FilterBlur4(sFlt4Params* param, const void*, int32_t len) {
-  return FixedKernel(param, len, kBlurKernel, kBox3);
-}
-bool FilterBlurMore4(sFlt4Params* param, const void*, int32_t len) {
-  return FixedKernel(param, len, kBlurMoreKernel, kBox3);
-}
-bool FilterBlur4_Old(sFlt4Params* param, const void*, int32_t len) {
-  return FixedKernel(param, len, kBlurOldKernel, kBox3);
-}
-bool FilterBlurMore4_Old(sFlt4Params* param, const void*, int32_t len) {
-  return FixedKernel(param, len, kBlurMoreOldKernel, kBox5);
-}
-
 // ---- Kernels of the Gaussians.
 
 namespace detail {
@@ -534,4 +504,160 @@ bool FilterGaussianBlur4_Old(sFlt4Params* param, const void* obj, int32_t len) {
   } catch (const std::bad_alloc&) {
     return false;
   }
+}
+
+// ---- Fixed kernels.
+
+namespace {
+
+constexpr int32_t kBlurKernel[9] = {0, 1, 0, 1, 4, 1, 0, 1, 0};
+constexpr int32_t kBlurMoreKernel[9] = {1, 2, 1, 2, 2, 2, 1, 2, 1};
+constexpr int32_t kBlurOldKernel[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+constexpr int32_t kBlurMoreOldKernel[25] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                            1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+
+// The convolution of ConvolveKernel with offset 0 for a square kernel of
+// side kw centred on the pixel and without zero rows or columns (nothing to
+// trim): cells outside the image read the nearest pixel inside, so every
+// weight counts and sum(w) is the kernel's sum. Each band keeps the kw source
+// rows it reads as premultiplied planes, widened by the replicated edge
+// pixels, and sums whole rows at once.
+class CFixedKernelBand {
+ public:
+  CFixedKernelBand(const sFlt4Params& p, const int32_t* k, int32_t kw, const sRect& d)
+      : p_(p), k_(k), kw_(kw), kr_(kw / 2), d_(d), n_(d.x1 - d.x0), wide_(n_ + 2 * kr_) {
+    for (int32_t i = 0; i < kw * kw; ++i)
+      sw_ += uint32_t(k[i]);
+    planes_.resize(size_t(kw) * 4 * size_t(wide_));
+    rowOf_.assign(size_t(kw), -1);
+    acc_.resize(4 * size_t(n_));
+  }
+
+  bool Rows(int32_t y0, int32_t y1) {
+    CBlockVMTC& layer = *p_.layerTC;
+    const TMTC& src = *p_.flowTC;
+    const int32_t H = src.Height();
+    const fptrPixelPut4core put = FilterWriter(p_.layerPrt);
+    const bool all = p_.fnEffectMask == &EffectMaskNone;
+    const double invW = 1.0 / double(sw_);
+    uint32_t* sa = acc_.data();
+    uint32_t* sb = sa + n_;
+    uint32_t* sg = sb + n_;
+    uint32_t* sr = sg + n_;
+    const int32_t edge = layer.BlockSize().x;
+    for (int32_t y = y0; y < y1; ++y) {
+      std::fill(acc_.begin(), acc_.end(), 0u);
+      for (int32_t j = 0; j < kw_; ++j) {
+        const uint32_t* pl = Plane(std::clamp(y - kr_ + j, 0, H - 1));
+        for (int32_t i = 0; i < kw_; ++i) {
+          const uint32_t w = uint32_t(k_[j * kw_ + i]);
+          if (w == 0) continue;
+          AddRow(pl + i, size_t(wide_), w, sa, sb, sg, sr, n_);
+        }
+      }
+      const sBGRA* own = src.pixelAt(0, y);
+      for (int32_t x = d_.x0; x < d_.x1;) {
+        const int32_t end = std::min(d_.x1, (x / edge + 1) * edge);
+        sBGRA* run = nullptr;
+        for (int32_t xi = x; xi < end; ++xi) {
+          const int32_t m = all ? 255 : FilterWeight(p_, xi, y);
+          if (m == 0) continue;
+          if (run == nullptr && (run = layer.seekPixelNC(x, y)) == nullptr) return false;
+          const size_t i = size_t(xi - d_.x0);
+          sBGRA o = own[xi];
+          if (sa[i] != 0) {
+            const double inv = 1.0 / double(sa[i]);
+            o.B = uint8_t(DivSmall(sb[i], sa[i], inv));
+            o.G = uint8_t(DivSmall(sg[i], sa[i], inv));
+            o.R = uint8_t(DivSmall(sr[i], sa[i], inv));
+            o.A = uint8_t(DivSmall(sa[i], sw_, invW));
+          }
+          put(run + (xi - x), o.all, Cardinal(m));
+        }
+        x = end;
+      }
+    }
+    return true;
+  }
+
+ private:
+  static void AddRow(const uint32_t* __restrict pa, size_t plane, uint32_t w,
+                     uint32_t* __restrict sa, uint32_t* __restrict sb, uint32_t* __restrict sg,
+                     uint32_t* __restrict sr, int32_t n) {
+    const uint32_t* pb = pa + plane;
+    const uint32_t* pg = pb + plane;
+    const uint32_t* pr = pg + plane;
+    for (int32_t x = 0; x < n; ++x) {
+      sa[x] += w * pa[x];
+      sb[x] += w * pb[x];
+      sg[x] += w * pg[x];
+      sr[x] += w * pr[x];
+    }
+  }
+
+  // The planes of source row sy (a, a*b, a*g, a*r), columns d.x0 - kr ..
+  // d.x1 + kr - 1 with the edges replicated; kept while the rows around it
+  // are computed.
+  const uint32_t* Plane(int32_t sy) {
+    const auto slot = size_t(((sy % kw_) + kw_) % kw_);
+    uint32_t* pa = planes_.data() + slot * 4 * size_t(wide_);
+    if (rowOf_[slot] == sy) return pa;
+    rowOf_[slot] = sy;
+    uint32_t* pb = pa + wide_;
+    uint32_t* pg = pb + wide_;
+    uint32_t* pr = pg + wide_;
+    const TMTC& src = *p_.flowTC;
+    const sBGRA* row = src.pixelAt(0, sy);
+    const int32_t W = src.Width();
+    for (int32_t i = 0; i < wide_; ++i) {
+      const sBGRA c = row[std::clamp(d_.x0 - kr_ + i, 0, W - 1)];
+      pa[i] = c.A;
+      pb[i] = uint32_t(c.A) * c.B;
+      pg[i] = uint32_t(c.A) * c.G;
+      pr[i] = uint32_t(c.A) * c.R;
+    }
+    return pa;
+  }
+
+  const sFlt4Params& p_;
+  const int32_t* k_;
+  int32_t kw_, kr_;
+  sRect d_;
+  int32_t n_, wide_;
+  uint32_t sw_ = 0;
+  std::vector<uint32_t> planes_;
+  std::vector<int32_t> rowOf_;
+  std::vector<uint32_t> acc_;
+};
+
+bool FixedKernel(sFlt4Params* param, int32_t len, const int32_t* k, int32_t kw) {
+  if (!CheckFlt4Params(param) || len != 0) return false;
+  const sFlt4Params& p = *param;
+  // The rows are read from the source image directly; one of another size
+  // than the layer goes the general way.
+  if (p.flowTC->Width() != p.layerTC->Width() || p.flowTC->Height() != p.layerTC->Height()) {
+    const sBox box{{{-(kw / 2), -(kw / 2), kw, kw}}};
+    return ConvolveKernel(param, k, box, 0);
+  }
+  const sRect d = LayerDstRect(p);
+  if (d.x1 <= d.x0 || d.y1 <= d.y0) return true;
+  return RunFilterRowBands(p, d, [&](int32_t y0, int32_t y1) {
+    CFixedKernelBand band(p, k, kw, d);
+    return band.Rows(y0, y1);
+  });
+}
+
+}  // namespace
+
+bool FilterBlur4(sFlt4Params* param, const void*, int32_t len) {
+  return FixedKernel(param, len, kBlurKernel, 3);
+}
+bool FilterBlurMore4(sFlt4Params* param, const void*, int32_t len) {
+  return FixedKernel(param, len, kBlurMoreKernel, 3);
+}
+bool FilterBlur4_Old(sFlt4Params* param, const void*, int32_t len) {
+  return FixedKernel(param, len, kBlurOldKernel, 3);
+}
+bool FilterBlurMore4_Old(sFlt4Params* param, const void*, int32_t len) {
+  return FixedKernel(param, len, kBlurMoreOldKernel, 5);
 }
