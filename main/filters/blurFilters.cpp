@@ -1,7 +1,10 @@
 #include "main/filters/blurFilters.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -279,10 +282,30 @@ size_t PaddedStride(int32_t n) {
 }
 
 // The intermediate image: left uninitialised, since every pixel of it is
-// written by the row pass before the column pass reads it.
+// written by the row pass before the column pass reads it. Large ones ask for
+// huge pages: the row pass writes it across its rows, a page per pixel run
+// otherwise.
 struct STransposed {
-  std::unique_ptr<sBGRA[]> px;
+  struct SFree {
+    void operator()(sBGRA* p) const { std::free(p); }
+  };
+  std::unique_ptr<sBGRA, SFree> px;
   int32_t width = 0;
+
+  // False without the memory.
+  bool Allocate(int32_t w, int32_t h) {
+    constexpr size_t kHuge = size_t(2) << 20;
+    width = w;
+    const size_t bytes = size_t(w) * size_t(h) * sizeof(sBGRA);
+    if (bytes >= kHuge) {
+      const size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+      px.reset(static_cast<sBGRA*>(std::aligned_alloc(kHuge, rounded)));
+      if (px != nullptr) (void)madvise(px.get(), rounded, MADV_HUGEPAGE);
+    } else {
+      px.reset(static_cast<sBGRA*>(std::malloc(std::max<size_t>(bytes, 1))));
+    }
+    return px != nullptr;
+  }
   [[nodiscard]] sBGRA* pixelAt(int32_t x, int32_t y) const {
     return px.get() + size_t(y) * size_t(width) + size_t(x);
   }
@@ -411,8 +434,7 @@ bool FilterGaussianBlur4(sFlt4Params* param, const void* obj, int32_t len) {
     std::vector<int32_t> half;
     detail::GaussHalfKernel(RecordSigma(obj), r, half);
     STransposed trans;
-    trans.width = R.y1 - R.y0;
-    trans.px = std::make_unique_for_overwrite<sBGRA[]>(size_t(trans.width) * size_t(D.x1 - D.x0));
+    if (!trans.Allocate(R.y1 - R.y0, D.x1 - D.x0)) return false;
     // The layer as it was before any preview.
     if (!p.layerTC->copyArea(*p.bkupTC)) return false;
     const SGaussJob job{&p, &half, detail::GaussNeedsWideSums(half), R, D, &trans};
