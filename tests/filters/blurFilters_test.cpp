@@ -275,6 +275,17 @@ TEST(GaussianBlur, BandsGiveTheReferencePixels) {
   }
 }
 
+// A layer whose intermediate image passes 2 MB, kept in memory of its own.
+TEST(GaussianBlur, LargeLayerGivesTheReferencePixels) {
+  platform::BandPool pool(2);
+  SBlurLayer A(1030, 610, 13), B(1030, 610, 13);
+  A.p.pool = &pool;
+  const LDATA rec[2] = {Sigma(1.0f), LDATA{0}};
+  ASSERT_TRUE(FilterGaussianBlur4(&A.p, rec, kFltObj2Size));
+  GaussReference<uint32_t>(B, 1.0f);
+  EXPECT_TRUE(SamePixels(A.layer, B.layer, A.w, A.h));
+}
+
 // Up to sigma 10 the sums fit 32 bits; beyond they are 64 bits wide and the
 // 32-bit form would wrap.
 TEST(GaussianBlur, WideSumsBeyondSigmaTen) {
