@@ -121,8 +121,8 @@ void InteriorSums32(const uint32_t* pa, const uint32_t* pb, const uint32_t* pg, 
   InteriorSums<uint32_t>(pa, pb, pg, pr, o, m, w, r, sa, sb, sg, sr);
 }
 
-// The same instructions' results on wider lanes: integer sums, so the pixels
-// are the same on every processor.
+// The same loop compiled for AVX2, taken where the processor has it: the sums
+// are integers, so the pixels do not depend on the processor.
 [[gnu::target("avx2")]] void InteriorSums32Avx2(const uint32_t* pa, const uint32_t* pb,
                                                 const uint32_t* pg, const uint32_t* pr, int32_t o,
                                                 int32_t m, const int32_t* w, int32_t r,

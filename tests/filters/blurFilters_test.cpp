@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -412,6 +413,29 @@ TEST(BlurFilters, WrongRecordSizeOrBlockChangesNothing) {
     EXPECT_TRUE(SamePixels(L.layer, L.bkup, L.w, L.h));
     L.p.dstRect = sRect{{{5, 5, 5, 9}}};
     EXPECT_FALSE(c.fn(&L.p, c.obj, c.len == 0 ? 8 : 0));
+  }
+}
+
+// Memory running out inside a filter (here: in the weight of one pixel of a
+// lower band) ends it with false on every thread count, nothing thrown.
+int32_t WeightOutOfMemory(const CMaskData*, const TPoint*, int32_t x, int32_t y) {
+  if (x == 5 && y == 70) throw std::bad_alloc();
+  return 255;
+}
+
+TEST(BlurFilters, AllocationFailureInsideAFilterAnswersFalse) {
+  const LDATA gauss[2] = {Sigma(1.5f), LDATA{0}};
+  for (int32_t threads : {1, 3}) {
+    platform::BandPool pool(threads);
+    SBlurLayer L(20, 140, 61);
+    L.p.fnEffectMask = &WeightOutOfMemory;
+    L.p.pool = &pool;
+    EXPECT_FALSE(FilterBlur4(&L.p, nullptr, 0));
+    EXPECT_FALSE(FilterBlurMore4(&L.p, nullptr, 0));
+    EXPECT_FALSE(FilterBlur4_Old(&L.p, nullptr, 0));
+    EXPECT_FALSE(FilterBlurMore4_Old(&L.p, nullptr, 0));
+    EXPECT_FALSE(FilterGaussianBlur4(&L.p, gauss, kFltObj2Size));
+    EXPECT_FALSE(FilterGaussianBlur4_Old(&L.p, gauss, kFltObj2Size));
   }
 }
 
