@@ -131,10 +131,20 @@ void InteriorSums32(const uint32_t* pa, const uint32_t* pb, const uint32_t* pg, 
   InteriorSums<uint32_t>(pa, pb, pg, pr, o, m, w, r, sa, sb, sg, sr);
 }
 
-FInteriorSums32 PickInteriorSums32() {
+FInteriorSums32 PickInteriorSums32(bool widest = true) {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? &InteriorSums32Avx2 : &InteriorSums32;
+  return widest && __builtin_cpu_supports("avx2") ? &InteriorSums32Avx2 : &InteriorSums32;
 }
+
+}  // namespace
+
+void detail::GaussInteriorSums32(bool widest, const uint32_t* const planes[4], int32_t o, int32_t m,
+                                 const int32_t* half, int32_t r, uint32_t* const sums[4]) {
+  PickInteriorSums32(widest)(planes[0], planes[1], planes[2], planes[3], o, m, half, r, sums[0],
+                             sums[1], sums[2], sums[3]);
+}
+
+namespace {
 
 // n div d for the results of the blur (at most 255), through a reciprocal
 // and one correction step; exactly the integer quotient.

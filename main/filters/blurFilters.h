@@ -60,6 +60,14 @@ void GaussHalfKernel(Single sigma, int32_t r, std::vector<int32_t>& half);
 // sum times 255 * 255 passes 2^32 - 1.
 [[nodiscard]] bool GaussNeedsWideSums(const std::vector<int32_t>& half);
 
+// The row sums of the current Gaussian at m positions from o of one line of
+// premultiplied planes (alpha, alpha * blue, * green, * red), every tap inside
+// the line: sums[c][i] = the sum over k = -r .. r of half[|k|] * planes[c][o +
+// i + k], in 32 bits. widest: the widest loop the processor runs; otherwise
+// the portable one. Both give the same sums.
+void GaussInteriorSums32(bool widest, const uint32_t* const planes[4], int32_t o, int32_t m,
+                         const int32_t* half, int32_t r, uint32_t* const sums[4]);
+
 // One older kernel: len 16.16 weights centred on len div 2 and the half
 // extent of the taps.
 struct SOldGaussKernel {

@@ -217,6 +217,46 @@ TEST(GaussianBlur, RadiusAndKernel) {
   EXPECT_TRUE(detail::GaussNeedsWideSums(half));
 }
 
+// The portable loop and the processor's widest one give the same sums, on
+// random planes with the largest values a pixel can give.
+TEST(GaussianBlur, InteriorSumsAgreeOnEveryLoop) {
+  for (uint32_t round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    uint32_t s = 77 + round;
+    const int32_t r = 1 + int32_t(filtertest::NextBits(s) % 30), m = 1 + int32_t(round * 13);
+    const int32_t n = m + 2 * r;
+    std::vector<int32_t> half;
+    detail::GaussHalfKernel(Single(r) / 3.0f, r, half);
+    std::vector<uint32_t> plane[4], sum[2][4];
+    for (auto& p : plane)
+      p.resize(size_t(n));
+    for (int32_t i = 0; i < n; ++i) {
+      const uint32_t c = filtertest::NextBits(s);
+      const uint32_t a = (i % 7 == 0) ? 255 : (c >> 24);
+      plane[0][size_t(i)] = a;
+      for (int32_t ch = 1; ch < 4; ++ch)
+        plane[ch][size_t(i)] = a * ((i % 5 == 0) ? 255 : ((c >> (8 * (ch - 1))) & 0xFF));
+    }
+    const uint32_t* planes[4] = {plane[0].data(), plane[1].data(), plane[2].data(),
+                                 plane[3].data()};
+    for (int32_t v = 0; v < 2; ++v) {
+      for (auto& x : sum[v])
+        x.assign(size_t(m), 0);
+      uint32_t* sums[4] = {sum[v][0].data(), sum[v][1].data(), sum[v][2].data(), sum[v][3].data()};
+      detail::GaussInteriorSums32(v == 1, planes, r, m, half.data(), r, sums);
+    }
+    for (int32_t ch = 0; ch < 4; ++ch) {
+      ASSERT_EQ(sum[0][ch], sum[1][ch]) << ch;
+      for (int32_t i = 0; i < m; ++i) {
+        uint64_t want = 0;
+        for (int32_t k = -r; k <= r; ++k)
+          want += uint64_t(half[size_t(std::abs(k))]) * plane[ch][size_t(r + i + k)];
+        ASSERT_EQ(sum[0][ch][size_t(i)], want) << ch << " " << i;
+      }
+    }
+  }
+}
+
 TEST(GaussianBlur, OlderKernelIsNormalisedAndCutAtOnePercent) {
   detail::SOldGaussKernel k;
   detail::OldGaussKernel(1.0f, 41, k);
