@@ -12,11 +12,12 @@
 #include "main/events/eventFilterRecords.h"
 #include "main/events/eventRecords.h"
 #include "main/events/eventState.h"
+#include "main/filters/blurReplay.h"
 #include "main/filters/filterReplay.h"
 #include "main/filters/filterWindow.h"
+#include "main/filters/kernelReplay.h"
 #include "main/filters/motionBlur.h"
 #include "main/filters/motionBlurReplay.h"
-#include "main/filters/kernelReplay.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
@@ -251,6 +252,14 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
           return playFilterFindEdges(window, flow, AIndex, out, rec);
         case kFltCodeSolarize:
           return playFilterSolarize(window, flow, AIndex, out, rec);
+        case kFltCodeBlurOld:
+          return playFilterBlur(window, flow, AIndex, out, rec, false);
+        case kFltCodeBlur:
+          return playFilterBlur(window, flow, AIndex, out, rec, true);
+        case kFltCodeBlurMoreOld:
+          return playFilterBlurMore(window, flow, AIndex, out, rec, false);
+        case kFltCodeBlurMore:
+          return playFilterBlurMore(window, flow, AIndex, out, rec, true);
         default:
           return false;
       }
@@ -269,6 +278,10 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
           return playFilterSharpenCustom(window, flow, AIndex, out, rec, d[0]);
         case kFltCodeLuminanceToAlpha:
           return playLuminanceToAlpha(window, flow, AIndex, out, rec, d[0], NotZero(d[1].b0));
+        case kFltCodeGaussianBlurOld:
+          return playFilterGaussianBlurOld(window, flow, AIndex, out, rec, d[0], d[1]);
+        case kFltCodeGaussianBlur:
+          return playFilterGaussianBlur(window, flow, AIndex, out, rec, d[0], d[1]);
         default:
           return false;
       }

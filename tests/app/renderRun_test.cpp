@@ -172,7 +172,7 @@ TEST_F(RenderRun, FailuresEndTheRunWithTheirCodes) {
     ASSERT_NE(paper, nullptr);
     ASSERT_TRUE(paper->eventEditCreate("fill", paper->FlowImage(), 64, 48, 72, false, false));
     const uint8_t fixed[4] = {};
-    ASSERT_TRUE(paper->__getEventMngr()->writeEvent(32, 64, fixed, sizeof fixed));
+    ASSERT_TRUE(paper->__getEventMngr()->writeEvent(32, 82, fixed, sizeof fixed));
     ASSERT_TRUE(SaveEventFile((fill / "fill.qv5").string(), *paper, true, true, -1, -1));
   }
   const fs::path fillOut = fill / "out";

@@ -297,7 +297,7 @@ TEST_F(RecordReplayDamaged, PacketsOfPlayersNotBuiltYetStopPlaybackThere) {
     uint8_t group, code;
   };
   const SCase cases[] = {
-      {"playFilterPacket", 32, 0},
+      {"playFilterPacket", 32, 82},
       {"playFilterPacket", 33, 2},        {"playFilterPacket", 34, 3},
       {"playFilterPacket", 35, 16},       {"playFilterComplexPacket", 38, 39},
   };

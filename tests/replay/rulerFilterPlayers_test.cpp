@@ -402,7 +402,7 @@ TEST(RulerFilterPlayers, DamagedPacketsFailWithTheDocumentUnchanged) {
       {"mask text drawing", 4, 71, SBody().U16(1).Zero(26).b},
       {"text layer paste", 4, 72, SBody().Zero(8).b},
       // Declared for the filters not built yet.
-      {"filter of group 32", 32, 64, SBody().U16(1).U16(0).b},
+      {"filter of group 32", 32, 82, SBody().U16(1).U16(0).b},
       {"filter of group 33", 33, 2, SBody().U16(1).U16(0).Zero(8).b},
       {"filter of group 34", 34, 3, SBody().U16(1).U16(0).Zero(16).b},
       {"filter of group 35", 35, 16, SBody().U16(1).U16(0).Zero(24).b},
@@ -473,7 +473,7 @@ TEST(RulerFilterPlayers, TextAndFilterPlayersNotBuiltYet) {
   EXPECT_FALSE(play.Play(0, 35, SBody().U16(2).U32(64).U32(48).U8(0).U8(255).U16(0).b));
   EXPECT_FALSE(play.Play(0, 46, SBody().U16(1).U16(0).Zero(8).b));
   EXPECT_FALSE(play.Play(4, 68, SBody().U16(1).Zero(26).b));
-  EXPECT_FALSE(play.Play(32, 64, SBody().U16(0).U16(0).b));
+  EXPECT_FALSE(play.Play(34, 70, SBody().U16(0).U16(0).Zero(16).b));
   EXPECT_FALSE(play.Play(33, 68, SBody().U16(0).U16(0).U32(0x00050201).U32(3).b));
   EXPECT_FALSE(play.Play(38, 74, SBody().U16(1).U16(0).U16(56).U16(1).U16(56).Zero(40).b));
   EXPECT_EQ(play.rulers.playTC0(), nullptr);

@@ -1,0 +1,238 @@
+// The blurs on a 4096 x 4096 layer of random colours, opaque (argument 1 = 0)
+// or all half-transparent (1), no selection. Argument 0 is the mode: 0 the
+// plain reference on the calling thread, 1 and 2 the filter on a pool of one
+// and of two threads.
+//
+// The Gaussian's reference is the plain separable blur: two gather passes
+// with the same 21 integer weights of sigma 3.2, per channel, in 32-bit sums,
+// one division per channel. The blurs' references are the plain 3 x 3
+// alpha-weighted convolution. With GEGL at hand its gaussian-blur operation
+// runs on the same 8-bit pixels and sigma on one thread, its buffer
+// conversions counted in its time.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "main/filters/blurFilters.h"
+#include "main/filters/colorAdjust.h"
+#include "main/layers/mask2.h"
+#include "main/raster/channel.h"
+#include "main/raster/pixelMix.h"
+#include "main/raster/tmtc.h"
+#include "main/raster/vtc.h"
+#include "main/system/bandPool.h"
+
+#if defined(QR_HAVE_GEGL)
+#include <gegl.h>
+#endif
+
+namespace {
+
+constexpr int32_t kSide = 4096;
+constexpr Single kSigma = 3.2f;
+
+struct SBenchLayer {
+  TMTC flow{kSide, kSide};
+  CBlockVMTC layer{kSide, kSide};
+  CBlockVMTC bkup{kSide, kSide};
+  TChannel flowCh{1, 1};
+  CMaskData mask{0};
+  explicit SBenchLayer(bool half) {
+    std::mt19937 rng(7);
+    for (int32_t y = 0; y < kSide; ++y)
+      for (int32_t x = 0; x < kSide; ++x) {
+        const uint32_t c = rng() & 0x00FFFFFFu;
+        flow.pixelAt(x, y)->all = c | (half ? 0x80000000u : 0xFF000000u);
+      }
+    (void)layer.bltFrom(flow, 0, 0, 255);
+    (void)bkup.bltFrom(flow, 0, 0, 255);
+  }
+  sFlt4Params Params(platform::BandPool* pool) {
+    sFlt4Params p{};
+    p.layerTC = &layer;
+    p.maskData = &mask;
+    p.maskRect = sRect{{{0, 0, kSide, kSide}}};
+    p.dstRect = p.maskRect;
+    p.bkupTC = &bkup;
+    p.flowTC = &flow;
+    p.flowCh = &flowCh;
+    p.fnEffectMask = &EffectMaskNone;
+    p.pool = pool;
+    return p;
+  }
+};
+
+SBenchLayer& TheLayer(bool half) {
+  static SBenchLayer opaque(false);
+  static SBenchLayer halfTransparent(true);
+  return half ? halfTransparent : opaque;
+}
+
+// ---- References.
+
+// The plain separable blur: rows of src into tmp, columns of tmp into dst.
+void GaussReference(const TMTC& src, TMTC& tmp, TMTC& dst, const std::vector<int32_t>& half) {
+  const auto r = int32_t(half.size()) - 1;
+  std::vector<int32_t> w(size_t(2 * r + 1));
+  for (int32_t k = -r; k <= r; ++k)
+    w[size_t(k + r)] = half[size_t(std::abs(k))];
+  const int32_t W = src.Width(), H = src.Height();
+  auto pass = [&](const TMTC& in, TMTC& out, bool rows) {
+    const int32_t n = rows ? W : H, lines = rows ? H : W;
+    for (int32_t l = 0; l < lines; ++l)
+      for (int32_t i = 0; i < n; ++i) {
+        uint32_t s[4] = {0, 0, 0, 0}, ws = 0;
+        const int32_t j0 = std::max(0, i - r), j1 = std::min(n - 1, i + r);
+        for (int32_t j = j0; j <= j1; ++j) {
+          const uint32_t wt = uint32_t(w[size_t(j - i + r)]);
+          const sBGRA c = rows ? *in.pixelAt(j, l) : *in.pixelAt(l, j);
+          s[0] += wt * c.B;
+          s[1] += wt * c.G;
+          s[2] += wt * c.R;
+          s[3] += wt * c.A;
+          ws += wt;
+        }
+        sBGRA o;
+        o.B = uint8_t(s[0] / ws);
+        o.G = uint8_t(s[1] / ws);
+        o.R = uint8_t(s[2] / ws);
+        o.A = uint8_t(s[3] / ws);
+        *(rows ? out.pixelAt(i, l) : out.pixelAt(l, i)) = o;
+      }
+  };
+  pass(src, tmp, true);
+  pass(tmp, dst, false);
+}
+
+// The plain 3 x 3 alpha-weighted convolution with the edge pixels replicated,
+// written with the alpha-combining writer.
+void KernelReference(const TMTC& src, TMTC& dst, const int32_t (&k)[9]) {
+  const int32_t W = src.Width(), H = src.Height();
+  for (int32_t y = 0; y < H; ++y)
+    for (int32_t x = 0; x < W; ++x) {
+      int64_t sa = 0, sw = 0, sc[3] = {0, 0, 0};
+      for (int32_t j = 0; j < 3; ++j)
+        for (int32_t i = 0; i < 3; ++i) {
+          const int64_t wt = k[j * 3 + i];
+          if (wt == 0) continue;
+          const sBGRA v =
+              *src.pixelAt(std::clamp(x + i - 1, 0, W - 1), std::clamp(y + j - 1, 0, H - 1));
+          sa += wt * v.A;
+          sw += wt;
+          sc[0] += wt * v.A * v.B;
+          sc[1] += wt * v.A * v.G;
+          sc[2] += wt * v.A * v.R;
+        }
+      sBGRA o = *src.pixelAt(x, y);
+      if (sa != 0 && sw != 0) {
+        o.B = uint8_t(sc[0] / sa);
+        o.G = uint8_t(sc[1] / sa);
+        o.R = uint8_t(sc[2] / sa);
+        o.A = uint8_t(sa / sw);
+      }
+      MixPixelAlphaCombine(dst.pixelAt(x, y), o.all, 255);
+    }
+}
+
+template <class Run, class Ref>
+void RunBlur(benchmark::State& state, const Run& run, const Ref& ref) {
+  const auto mode = int32_t(state.range(0));
+  SBenchLayer& L = TheLayer(state.range(1) != 0);
+  platform::BandPool pool(mode == 0 ? 1 : mode);
+  sFlt4Params p = L.Params(&pool);
+  for (auto _ : state) {
+    const bool ok = mode == 0 ? ref(L) : run(p);
+    if (!ok) state.SkipWithError("the filter failed");
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
+}
+
+void BM_GaussianBlur(benchmark::State& state) {
+  std::vector<int32_t> half;
+  detail::GaussHalfKernel(kSigma, detail::GaussRadius(kSigma, kSide), half);
+  TMTC tmp(kSide, kSide), out(kSide, kSide);
+  LDATA rec[2];
+  rec[0]._float = kSigma;
+  rec[1].all = 0;
+  RunBlur(
+      state, [&](sFlt4Params& p) { return FilterGaussianBlur4(&p, rec, kFltObj2Size); },
+      [&](SBenchLayer& L) {
+        GaussReference(L.flow, tmp, out, half);
+        return true;
+      });
+}
+
+void BM_Blur(benchmark::State& state) {
+  TMTC out(kSide, kSide);
+  static constexpr int32_t k[9] = {0, 1, 0, 1, 4, 1, 0, 1, 0};
+  RunBlur(
+      state, [&](sFlt4Params& p) { return FilterBlur4(&p, nullptr, 0); },
+      [&](SBenchLayer& L) {
+        KernelReference(L.flow, out, k);
+        return true;
+      });
+}
+
+void BM_BlurMore(benchmark::State& state) {
+  TMTC out(kSide, kSide);
+  static constexpr int32_t k[9] = {1, 2, 1, 2, 2, 2, 1, 2, 1};
+  RunBlur(
+      state, [&](sFlt4Params& p) { return FilterBlurMore4(&p, nullptr, 0); },
+      [&](SBenchLayer& L) {
+        KernelReference(L.flow, out, k);
+        return true;
+      });
+}
+
+void Modes(benchmark::internal::Benchmark* b) {
+  for (int64_t half : {0, 1})
+    for (int64_t mode : {0, 1, 2})
+      b->Args({mode, half});
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_GaussianBlur)->Apply(Modes);
+BENCHMARK(BM_Blur)->Apply(Modes);
+BENCHMARK(BM_BlurMore)->Apply(Modes);
+
+#if defined(QR_HAVE_GEGL)
+// GEGL's Gaussian on one thread: our 8-bit BGRA pixels into its buffer, the
+// blur, and the result back into 8-bit BGRA. The pixels are taken as linear
+// values, as the filter takes them.
+void BM_GeglGaussianBlur(benchmark::State& state) {
+  static const bool ready = [] {
+    gegl_init(nullptr, nullptr);
+    g_object_set(gegl_config(), "threads", 1, nullptr);
+    return true;
+  }();
+  (void)ready;
+  SBenchLayer& L = TheLayer(state.range(0) != 0);
+  const Babl* bgra =
+      babl_format_new(babl_model("RGBA"), babl_type("u8"), babl_component("B"), babl_component("G"),
+                      babl_component("R"), babl_component("A"), nullptr);
+  const GeglRectangle rect{0, 0, kSide, kSide};
+  TMTC out(kSide, kSide);
+  for (auto _ : state) {
+    GeglBuffer* in = gegl_buffer_new(&rect, bgra);
+    gegl_buffer_set(in, &rect, 0, bgra, L.flow.pixelAt(0, 0), kSide * 4);
+    GeglNode* graph = gegl_node_new();
+    GeglNode* src =
+        gegl_node_new_child(graph, "operation", "gegl:buffer-source", "buffer", in, nullptr);
+    GeglNode* blur = gegl_node_new_child(graph, "operation", "gegl:gaussian-blur", "std-dev-x",
+                                         double(kSigma), "std-dev-y", double(kSigma), nullptr);
+    gegl_node_link(src, blur);
+    gegl_node_blit(blur, 1.0, &rect, bgra, out.pixelAt(0, 0), kSide * 4, GEGL_BLIT_DEFAULT);
+    g_object_unref(graph);
+    g_object_unref(in);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
+}
+BENCHMARK(BM_GeglGaussianBlur)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
+}  // namespace
