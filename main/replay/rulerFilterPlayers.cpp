@@ -13,6 +13,7 @@
 #include "main/events/eventState.h"
 #include "main/filters/filterReplay.h"
 #include "main/filters/filterWindow.h"
+#include "main/filters/legacyReplay.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
@@ -230,6 +231,12 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
   switch (AGroup) {
     case kEvGroupFilter0:
       switch (ACode) {
+        case kFltCodeLegacySharpen:
+          return playLegacySharpen(window, flow, AIndex, out, rec);
+        case kFltCodeLegacySharpenMore:
+          return playLegacySharpenMore(window, flow, AIndex, out, rec);
+        case kFltCodeLegacyGrayscale:
+          return playLegacyGrayscale(window, flow, AIndex, out, rec);
         case kFltCodeInvert:
           return playFilterInvert(window, flow, AIndex, out, rec);
         case kFltCodeGrayscale:
@@ -239,6 +246,17 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
       }
     case kEvGroupFilter2:
       switch (ACode) {
+        case kFltCodeLegacyMotionBlur:
+          return playLegacyMotionBlur(window, flow, AIndex, out, rec, d[0]._float, d[1]._float,
+                                      filterLock(AIndex));
+        case kFltCodeLegacyBrightnessContrast:
+          return playLegacyBrightnessContrast(window, flow, AIndex, out, rec, d[0], d[1]);
+        case kFltCodeLegacyPosterize:
+          return playLegacyPosterize(window, flow, AIndex, out, rec, d[0]);
+        case kFltCodeLegacyNoise:
+          return playLegacyNoise(window, flow, AIndex, out, rec, d[0], d[1]);
+        case kFltCodeLegacyMosaic:
+          return playLegacyMosaic(window, flow, AIndex, out, rec, d[0], filterLock(AIndex));
         case kFltCodeMotionBlur:
           return playFilterMotionBlur(window, flow, AIndex, out, rec, d[0], d[1],
                                       filterLock(AIndex));
@@ -251,6 +269,11 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
       }
     case kEvGroupFilter4:
       switch (ACode) {
+        case kFltCodeLegacyRadialBlur:
+          return playLegacyRadialBlur(window, flow, AIndex, out, rec, d[0], d[1], d[2],
+                                      filterLock(AIndex));
+        case kFltCodeLegacyHueSaturation:
+          return playLegacyHueSaturation(window, flow, AIndex, out, rec, d[0], d[1], d[2]);
         case kFltCodeColorBalanceGamma:
         case kFltCodeColorBalance:
           return playLegacyColorBalance(window, flow, AIndex, out, rec, d[0], d[1], d[2]);
@@ -268,6 +291,8 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
       }
     case kEvGroupFilter6:
       switch (ACode) {
+        case kFltCodeLegacyLevels:
+          return playLegacyLevels(window, flow, AIndex, out, rec, d[0], d[1], d[2], d[3], d[4]);
         case kFltCodeLevels:
           return playFilterLevels(window, flow, AIndex, out, rec, d[0], d[1], d[2], d[3], d[4],
                                   NotZero(d[5].b0));
