@@ -13,13 +13,19 @@
 #include <vector>
 
 #include "documentReplay.h"
+#include "main/events/eventMngr.h"
+#include "main/events/eventState.h"
 #include "main/filters/filterWindow.h"
 #include "main/filters/legacyReplay.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
+#include "main/paper/flowImage.h"
 #include "main/raster/vtc.h"
 #include "main/replay/rulerFilterPlayers.h"
+#include "support/recordedSession.h"
+#include "tests/filters/filterSession.h"
 #include "tests/filters/legacyReference.h"
+#include "tests/replay/sameDocumentReplay.h"
 
 namespace {
 
@@ -304,6 +310,95 @@ TEST(LegacyFilterPlayers, RecordFlagHandsTheCopyBack) {
   CBlockVMTC* none = nullptr;
   ASSERT_TRUE(playLegacyPosterize(window, play.paper->FlowImage(), 0, none, false, levels));
   EXPECT_EQ(none, nullptr);
+}
+
+// A document of two layers (the upper one moved and locked), filtered by
+// every oldest code with and without a selection, each filter run through
+// its entry and its event written as older versions wrote it: played back
+// from the stream, every layer comes out byte for byte the same.
+TEST(LegacyFilterPlayers, RecordedOldestCodesReplayToTheSameLayers) {
+  std::unique_ptr<TPaper> made = TPaper::Create(nullptr);
+  ASSERT_NE(made, nullptr);
+  TPaper& p = *made;
+  TFlowImage& flow = p.FlowImage();
+  ASSERT_TRUE(p.eventEditCreate("/pictures/old.qvs", flow, 160, 120, 72, false, false));
+  ASSERT_TRUE(p.startPaintModeQR5());
+  ASSERT_TRUE(
+      p.eventLayerPaste(flow, 0, *filtertest::PatternImage(160, 120, 1), nullptr, u"", true));
+  ASSERT_TRUE(
+      p.eventPasteNewLayer(flow, *filtertest::PatternImage(160, 120, 2), nullptr, u"上", true));
+  ASSERT_TRUE(p.eventLayerMove(flow, 1, -7, -3, true));
+  ASSERT_TRUE(p.eventLayerMaskProtected(1, 1, true));
+  CHeadlessFilterWindow window(p);
+  CEventMngr& rec = *p.__getEventMngr();
+  int32_t ran = 0;
+
+  const auto all = [&](int32_t idx) {
+    const bool lock = p.getLayerData(idx)->MaskProtected();
+    SEvAllState st{};
+    ASSERT_TRUE(p.EventStateSource().gatherAllState(st));
+    const int32_t midx = p.getActiveMaskIndex();
+    CBlockVMTC* out = nullptr;
+    const auto w = [](int32_t v) { return LDATA{v}; };
+    const auto f = [](float v) {
+      LDATA d{0};
+      d._float = v;
+      return d;
+    };
+    const auto play = [&](bool AResult, bool ARecorded) {
+      ASSERT_TRUE(AResult);
+      ASSERT_TRUE(ARecorded);
+      ASSERT_EQ(out, nullptr);
+      ++ran;
+    };
+    play(playLegacySharpen(window, flow, idx, out, false), rec.pushEventFilter0(st, idx, midx, 8));
+    play(playLegacySharpenMore(window, flow, idx, out, false),
+         rec.pushEventFilter0(st, idx, midx, 9));
+    play(playLegacyMotionBlur(window, flow, idx, out, false, 3.5f, 0.8f, lock),
+         rec.pushEventFilter2(st, idx, midx, 2, f(3.5f), f(0.8f)));
+    play(playLegacyRadialBlur(window, flow, idx, out, false, w(3), w(70), w(40), lock),
+         rec.pushEventFilter4(st, idx, midx, 3, w(3), w(70), w(40), w(0)));
+    play(playLegacyLevels(window, flow, idx, out, false, w(10), w(120), w(240), w(5), w(250)),
+         rec.pushEventFilter6(st, idx, midx, 16, w(10), w(120), w(240), w(5), w(250), w(0)));
+    play(playLegacyBrightnessContrast(window, flow, idx, out, false, w(25), w(-10)),
+         rec.pushEventFilter2(st, idx, midx, 18, w(25), w(-10)));
+    play(playLegacyHueSaturation(window, flow, idx, out, false, w(-60), w(30), w(-15)),
+         rec.pushEventFilter4(st, idx, midx, 19, w(-60), w(30), w(-15), w(0)));
+    play(playLegacyNoise(window, flow, idx, out, false, w(0), w(30)),
+         rec.pushEventFilter2(st, idx, midx, 22, w(0), w(30)));
+    play(playLegacyMosaic(window, flow, idx, out, false, w(6), lock),
+         rec.pushEventFilter2(st, idx, midx, 23, w(6), w(0)));
+    play(playLegacyPosterize(window, flow, idx, out, false, w(7)),
+         rec.pushEventFilter2(st, idx, midx, 21, w(7), w(0)));
+    play(playLegacyGrayscale(window, flow, idx, out, false),
+         rec.pushEventFilter0(st, idx, midx, 20));
+  };
+  all(0);
+  all(1);
+  ASSERT_TRUE(
+      p.eventSelectEllipse(flow, 0, true, sFPos{30, 20}, sFPos{120, 100}, matNew, true, true));
+  all(0);
+  all(1);
+  ASSERT_EQ(ran, 44);
+  ASSERT_TRUE(rec.pushEventFin());
+
+  testsupport::CControlReplay play;
+  ASSERT_TRUE(play.ok());
+  ASSERT_TRUE(play.Load(testsupport::RecordedStream(rec), rec.getEventCnt()));
+  ASSERT_EQ(play.recorder().startPlaying(), ersOK);
+  int32_t steps = 0;
+  ASSERT_EQ(play.StepToEnd(steps), epsEnd);
+  ASSERT_EQ(play.paper().getLayerCount(), 2);
+  for (int32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const CBlockVMTC& a = *p.getLayerData(i)->Image();
+    const CBlockVMTC& b = *play.paper().getLayerData(i)->Image();
+    ASSERT_EQ(a.Width(), b.Width());
+    ASSERT_EQ(a.Height(), b.Height());
+    for (int32_t y = 0; y < a.Height(); ++y)
+      for (int32_t x = 0; x < a.Width(); ++x)
+        ASSERT_EQ(a.getColor(x, y), b.getColor(x, y));
+  }
 }
 
 }  // namespace
