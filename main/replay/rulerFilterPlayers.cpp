@@ -338,20 +338,29 @@ bool CRulerFilterPlayers::playFilterComplexPacket(const SEventPacket& pkt, SEvPl
 }
 
 // The gradation the event carries after its head, read back as the gradation
-// record it was written as.
+// record it was written as, in place in the stream when it lies in one
+// segment. The gradation must be one the recorder could have written and
+// the preset loader would take: packed, as many stops as data0 says, and
+// repeated at least once.
 bool CRulerFilterPlayers::playGradientMap(const CEventPacketReader& rd,
                                           const SEvFilterComplex& AHead, int32_t AIndex) {
   if (AHead.count != 1 || AHead.allLen != AHead.eachLen || AHead.allLen == 0) return false;
-  std::vector<uint8_t> bytes(AHead.allLen);
-  if (!rd.read(SEvFilterComplex::kSize, bytes.data(), AHead.allLen)) return false;
-  TMemoryStream stream;
-  if (stream.Write(bytes.data(), int64_t(bytes.size())) != int64_t(bytes.size()) ||
-      !stream.SetPosition(0))
-    return false;
+  const uint8_t* bytes = rd.view(SEvFilterComplex::kSize, AHead.allLen);
+  std::vector<uint8_t> joined;
+  if (bytes == nullptr) {
+    // Across two segments of the stream: joined once.
+    joined.resize(AHead.allLen);
+    if (!rd.read(SEvFilterComplex::kSize, joined.data(), AHead.allLen)) return false;
+    bytes = joined.data();
+  }
+  // Only read from: the stream never writes into the recorder's memory.
+  CFixedMemStream stream(const_cast<uint8_t*>(bytes), AHead.allLen);
   CColorSlotGroup stops(16);
   SGradAttr attr{};
   if (ReadGradChunk(stream, stops, attr) != 0) return false;
-  if (!stops.refresh()) return false;
+  if (!stops.refresh() || !stops.isPacked() || stops.getSlotMaxIdx() + 1 != AHead.data0.all ||
+      attr.gradRepCnt < 1)
+    return false;
   CHeadlessFilterWindow window(paper_);
   CBlockVMTC* out = nullptr;
   return playFilterGradientMap(window, paper_.FlowImage(), AIndex, out, false, stops, attr,
