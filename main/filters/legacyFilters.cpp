@@ -412,8 +412,7 @@ bool FilterNoise(const CBlockVMTC& ASource, CLayerData& ALayer, const CMaskData*
     });
     FilterRandSeed(0);
     FilterRandSkip(before[size_t(h)]);
-    (void)ok;
-    return true;
+    return ok;
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -60,7 +60,7 @@ class BandPool;
 // the whole image; pixels with alpha 0 or weight 0 draw nothing. Each drawing
 // pixel adds Random(R) - R div 2 to all three channels (AMono) or one draw
 // per channel (red, green, blue). The process-wide generator is left where a
-// sequential run leaves it. Always true (false only when memory runs out).
+// sequential run leaves it. Always true, unless memory or a tile runs out.
 [[nodiscard]] bool FilterNoise(const CBlockVMTC& ASource, CLayerData& ALayer,
                                const CMaskData* AMask, bool AMono, int32_t ARange,
                                platform::BandPool* APool = nullptr);

@@ -40,8 +40,9 @@ using Bytes = std::vector<uint8_t>;
 // layer's lock) with the filter players beside the document's; layer 0 holds
 // transparent, half-transparent and opaque pixels.
 struct SLegacyPlayPaper : SReplayPaper {
-  SLegacyPlayPaper() : filters(*paper, Recorder()) {
-    EXPECT_TRUE(SReplayPaper::Play(AppendPacket(0, 0, SBody().U16(5).U16(521).Zero(8).b)));
+  explicit SLegacyPlayPaper(uint16_t AMajor = 5, uint16_t AMinor = 521)
+      : filters(*paper, Recorder()) {
+    EXPECT_TRUE(SReplayPaper::Play(AppendPacket(0, 0, SBody().U16(AMajor).U16(AMinor).Zero(8).b)));
     EXPECT_TRUE(SReplayPaper::Play(AppendPacket(
         2, 8, SBody().U32(64).U32(48).U32(64).U32(48).U32(0).U8(255).U8(0).U16(1).Zero(4).b)));
     CBlockVMTC& image = Image();
@@ -167,11 +168,18 @@ TEST(LegacyFilterPlayers, EveryOldestCodeGivesItsReferencePixels) {
        {5, 0},
        [](const SImage& s, SImage& d, const TWeights& m, bool lock) { Mosaic(5, lock, s, d, m); }},
   };
-  for (bool lock : {false, true})
+  // The layer's lock, and whether the record is of version 2.06, whose
+  // filters replay without it.
+  struct Mode {
+    bool locked, old;
+  };
+  for (const Mode mode : {Mode{false, false}, Mode{true, false}, Mode{true, true}})
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (lock ? ", locked" : ""));
-      SLegacyPlayPaper play;
-      play.paper->getLayerData(0)->SetLockTransparent(lock);
+      SCOPED_TRACE(std::string(c.name) + (mode.locked ? ", locked" : "") +
+                   (mode.old ? ", version 2.06" : ""));
+      SLegacyPlayPaper play(mode.old ? 2 : 5, mode.old ? 6 : 521);
+      play.paper->getLayerData(0)->SetLockTransparent(mode.locked);
+      const bool lock = mode.locked && !mode.old;
       const SImage before = play.Pixels();
       SImage want = before;
       c.ref(before, want, TWeights(before.px.size(), 255), lock);
