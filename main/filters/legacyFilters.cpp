@@ -147,6 +147,7 @@ bool WorkRect(const CLayerData& ALayer, const CMaskData* AMask, sRect* ARect, sR
   *ARect = AOut;
   return true;
 }
+
 bool ApplyPixelMatrix(const CBlockVMTC& ASource, CLayerData& ALayer, const CMaskData* AMask,
                       int32_t ACenter, platform::BandPool* APool) {
   CBlockVMTC* image = ALayer.Image();
