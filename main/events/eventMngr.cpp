@@ -271,6 +271,11 @@ bool CEventPacketReader::read(uint32_t ofs, void* dst, uint32_t len) const {
   return FMngr.readData(FPkt.bodyPos + ofs, dst, len) == len;
 }
 
+const uint8_t* CEventPacketReader::view(uint32_t ofs, uint32_t len) const {
+  if (uint64_t(ofs) + len > FPkt.bodyLen) return nullptr;
+  return FMngr.viewAt(FPkt.bodyPos + ofs, len);
+}
+
 bool CEventPacketReader::readU8(uint32_t ofs, uint8_t& v) const {
   return read(ofs, &v, 1);
 }
@@ -531,6 +536,16 @@ uint32_t CEventMngr::readAt(uint32_t pos, void* dst, uint32_t len) const {
     std::memcpy(d + first, segments[lastSeg]->buffer, len - first);
   }
   return len;
+}
+
+const uint8_t* CEventMngr::viewAt(uint32_t pos, uint32_t len) const {
+  if (len == 0 || unitLen == 0) return nullptr;
+  const uint64_t end = uint64_t(pos) + len;
+  if (end > curLength) return nullptr;
+  const uint32_t seg = pos / unitLen;
+  if (uint32_t((end - 1) / unitLen) != seg || seg >= segments.size()) return nullptr;
+  const CMemSeg& m = *segments[seg];
+  return m.isValid() ? m.buffer + pos % unitLen : nullptr;
 }
 
 uint32_t CEventMngr::readData(uint32_t pos, void* dst, uint32_t len) const {

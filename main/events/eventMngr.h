@@ -113,6 +113,9 @@ class CEventPacketReader {
   [[nodiscard]] uint32_t size() const { return FPkt.bodyLen; }
 
   [[nodiscard]] bool read(uint32_t ofs, void* dst, uint32_t len) const;
+  // The len bytes from ofs in place, when they lie in the body and inside
+  // one segment of the stream; nullptr otherwise (then read copies them).
+  [[nodiscard]] const uint8_t* view(uint32_t ofs, uint32_t len) const;
   [[nodiscard]] bool readU8(uint32_t ofs, uint8_t& v) const;
   [[nodiscard]] bool readU16(uint32_t ofs, uint16_t& v) const;
   [[nodiscard]] bool readU32(uint32_t ofs, uint32_t& v) const;
@@ -215,6 +218,10 @@ class CEventMngr {
   uint32_t readAt(uint32_t pos, void* dst, uint32_t len) const;
   // len bytes in pieces of at most unitLen; the total, stopping at a short piece.
   uint32_t readData(uint32_t pos, void* dst, uint32_t len) const;
+  // The len bytes from pos where they lie, when they lie inside one segment
+  // of the written stream; nullptr otherwise (and for len 0). Valid until the
+  // stream is written or cleared.
+  [[nodiscard]] const uint8_t* viewAt(uint32_t pos, uint32_t len) const;
 
   // The body length of a packet by the length rule, computed in 64 bits; hdr
   // was read already and pos is the offset of its fixed part. For kinds with a

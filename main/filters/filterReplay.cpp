@@ -184,6 +184,9 @@ bool playFilterGrayscale(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AInd
 bool playFilterGradientMap(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
                            CBlockVMTC*& /*AOut*/, bool /*ARecord*/, const CColorSlotGroup& AStops,
                            const SGradAttr& AAttr, bool AReverse, bool AProtect) {
+  // What the recorder could not have written: stops that are not packed, no
+  // repetition.
+  if (!AStops.isPacked() || AAttr.gradRepCnt < 1) return false;
   sFltObjGradientMap r{};
   InitFltObjGradientMap(r);
   r.crsg = &AStops;

@@ -91,6 +91,8 @@ bool playFilterInvert(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
 bool playFilterGrayscale(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
                          CBlockVMTC*& AOut, bool ARecord);
 // Never records; the gradation as the player read it back from the event.
+// False, the layer untouched, for stops that are not packed (or not
+// refreshed) and for a repetition count below 1.
 bool playFilterGradientMap(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
                            CBlockVMTC*& AOut, bool ARecord, const CColorSlotGroup& AStops,
                            const SGradAttr& AAttr, bool AReverse, bool AProtect);

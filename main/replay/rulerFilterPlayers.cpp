@@ -18,6 +18,7 @@
 #include "main/filters/kernelReplay.h"
 #include "main/filters/motionBlur.h"
 #include "main/filters/motionBlurReplay.h"
+#include "main/filters/legacyReplay.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
@@ -235,6 +236,12 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
   switch (AGroup) {
     case kEvGroupFilter0:
       switch (ACode) {
+        case kFltCodeLegacySharpen:
+          return playLegacySharpen(window, flow, AIndex, out, rec);
+        case kFltCodeLegacySharpenMore:
+          return playLegacySharpenMore(window, flow, AIndex, out, rec);
+        case kFltCodeLegacyGrayscale:
+          return playLegacyGrayscale(window, flow, AIndex, out, rec);
         case kFltCodeInvert:
           return playFilterInvert(window, flow, AIndex, out, rec);
         case kFltCodeGrayscale:
@@ -265,6 +272,17 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
       }
     case kEvGroupFilter2:
       switch (ACode) {
+        case kFltCodeLegacyMotionBlur:
+          return playLegacyMotionBlur(window, flow, AIndex, out, rec, d[0]._float, d[1]._float,
+                                      filterLock(AIndex));
+        case kFltCodeLegacyBrightnessContrast:
+          return playLegacyBrightnessContrast(window, flow, AIndex, out, rec, d[0], d[1]);
+        case kFltCodeLegacyPosterize:
+          return playLegacyPosterize(window, flow, AIndex, out, rec, d[0]);
+        case kFltCodeLegacyNoise:
+          return playLegacyNoise(window, flow, AIndex, out, rec, d[0], d[1]);
+        case kFltCodeLegacyMosaic:
+          return playLegacyMosaic(window, flow, AIndex, out, rec, d[0], filterLock(AIndex));
         case kFltCodeMotionBlur:
           return playFilterMotionBlur(window, flow, AIndex, out, rec, d[0], d[1],
                                       filterLock(AIndex));
@@ -287,6 +305,11 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
       }
     case kEvGroupFilter4:
       switch (ACode) {
+        case kFltCodeLegacyRadialBlur:
+          return playLegacyRadialBlur(window, flow, AIndex, out, rec, d[0], d[1], d[2],
+                                      filterLock(AIndex));
+        case kFltCodeLegacyHueSaturation:
+          return playLegacyHueSaturation(window, flow, AIndex, out, rec, d[0], d[1], d[2]);
         case kFltCodeColorBalanceGamma:
         case kFltCodeColorBalance:
           return playLegacyColorBalance(window, flow, AIndex, out, rec, d[0], d[1], d[2]);
@@ -308,6 +331,8 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
       }
     case kEvGroupFilter6:
       switch (ACode) {
+        case kFltCodeLegacyLevels:
+          return playLegacyLevels(window, flow, AIndex, out, rec, d[0], d[1], d[2], d[3], d[4]);
         case kFltCodeLevels:
           return playFilterLevels(window, flow, AIndex, out, rec, d[0], d[1], d[2], d[3], d[4],
                                   NotZero(d[5].b0));
@@ -354,20 +379,29 @@ bool CRulerFilterPlayers::playFilterComplexPacket(const SEventPacket& pkt, SEvPl
 }
 
 // The gradation the event carries after its head, read back as the gradation
-// record it was written as.
+// record it was written as, in place in the stream when it lies in one
+// segment. The gradation must be one the recorder could have written and
+// the preset loader would take: packed, as many stops as data0 says, and
+// repeated at least once.
 bool CRulerFilterPlayers::playGradientMap(const CEventPacketReader& rd,
                                           const SEvFilterComplex& AHead, int32_t AIndex) {
   if (AHead.count != 1 || AHead.allLen != AHead.eachLen || AHead.allLen == 0) return false;
-  std::vector<uint8_t> bytes(AHead.allLen);
-  if (!rd.read(SEvFilterComplex::kSize, bytes.data(), AHead.allLen)) return false;
-  TMemoryStream stream;
-  if (stream.Write(bytes.data(), int64_t(bytes.size())) != int64_t(bytes.size()) ||
-      !stream.SetPosition(0))
-    return false;
+  const uint8_t* bytes = rd.view(SEvFilterComplex::kSize, AHead.allLen);
+  std::vector<uint8_t> joined;
+  if (bytes == nullptr) {
+    // Across two segments of the stream: joined once.
+    joined.resize(AHead.allLen);
+    if (!rd.read(SEvFilterComplex::kSize, joined.data(), AHead.allLen)) return false;
+    bytes = joined.data();
+  }
+  // Only read from: the stream never writes into the recorder's memory.
+  CFixedMemStream stream(const_cast<uint8_t*>(bytes), AHead.allLen);
   CColorSlotGroup stops(16);
   SGradAttr attr{};
   if (ReadGradChunk(stream, stops, attr) != 0) return false;
-  if (!stops.refresh()) return false;
+  if (!stops.refresh() || !stops.isPacked() || stops.getSlotMaxIdx() + 1 != AHead.data0.all ||
+      attr.gradRepCnt < 1)
+    return false;
   CHeadlessFilterWindow window(paper_);
   CBlockVMTC* out = nullptr;
   return playFilterGradientMap(window, paper_.FlowImage(), AIndex, out, false, stops, attr,

@@ -403,10 +403,10 @@ TEST(RulerFilterPlayers, DamagedPacketsFailWithTheDocumentUnchanged) {
       {"text layer paste", 4, 72, SBody().Zero(8).b},
       // Declared for the filters not built yet.
       {"filter of group 32", 32, 82, SBody().U16(1).U16(0).b},
-      {"filter of group 33", 33, 2, SBody().U16(1).U16(0).Zero(8).b},
-      {"filter of group 34", 34, 3, SBody().U16(1).U16(0).Zero(16).b},
-      {"filter of group 35", 35, 16, SBody().U16(1).U16(0).Zero(24).b},
-      {"complex filter", 38, 51, SBody().U16(1).U16(0).U16(108).U16(1).U16(108).Zero(40).b},
+      {"filter of group 33", 33, 68, SBody().U16(1).U16(0).Zero(8).b},
+      {"filter of group 34", 34, 70, SBody().U16(1).U16(0).Zero(16).b},
+      {"filter of group 35", 35, 72, SBody().U16(1).U16(0).Zero(24).b},
+      {"complex filter", 38, 74, SBody().U16(1).U16(0).U16(56).U16(1).U16(56).Zero(40).b},
   };
   for (const SDamaged& c : cases) {
     SCOPED_TRACE(c.what);
