@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "main/events/eventMngr.h"
@@ -112,6 +113,9 @@ class CStrokePlayers {
   void setFigureSettings();
   bool beginStroke(const SStrokeData& d);
   void refreshAfterPoint(const SStrokeData& d);
+  // The composite of a stroke's end: the end's box, and the points' boxes a
+  // render run gathered when the end's box does not hold them.
+  void mergeAtStrokeEnd(const sBox& endBox);
 
   // ---- Brush states (brushStatePlayers.cpp)
   bool playStrokeState(const CEventPacketReader& rd, SEvStateCache& cache);
@@ -140,4 +144,7 @@ class CStrokePlayers {
   // playPenShapeList: the nib images received since the last begin packet.
   std::vector<std::unique_ptr<TChannel>> shapeList_;
   std::unique_ptr<CToneMngr> tones_;
+  // In a render run: the paper rectangle the open stroke's points changed,
+  // composited when the stroke ends (refreshAfterPoint).
+  std::optional<sRect> pendingMerge_;
 };

@@ -17,6 +17,7 @@
 #include "main/brush/strokeMngr5.h"
 #include "main/brush/toneMngr.h"
 #include "main/events/objMap.h"
+#include "main/events/runMode.h"
 #include "main/replay/paperEventPlayer.h"
 #include "main/replay/toolWindow.h"
 #include "main/raster/channel.h"
@@ -193,6 +194,65 @@ TEST_F(StrokeReplay, AnOldProgramsLevel2StrokeReplaysTheSame) {
   Record(PAINT_LEVEL_Qr2, Wave(25, 30, 12, 0.4f));
   ExpectReplaysTheSame(2, 22);
   ExpectReplaysTheSame(2, 23);
+}
+
+// Every level of the document's view, pixel by pixel.
+std::vector<Cardinal> ViewPixels(const TPaper& paper) {
+  std::vector<Cardinal> pixels;
+  for (int32_t k = 0; k < TPaper::kViewLevelCount; ++k) {
+    const TTC* view = paper.GetMergedImage(k);
+    if (view == nullptr) continue;
+    for (int32_t y = 0; y < view->Height(); ++y)
+      for (int32_t x = 0; x < view->Width(); ++x) pixels.push_back(view->getColor(x, y));
+  }
+  return pixels;
+}
+
+// A render run composites a stroke's view once, at its end, instead of after
+// every point: after every stroke's end, every level of its view is what the
+// window run's point-by-point composites made. Between points it is left as
+// the stroke found it.
+TEST_F(StrokeReplay, ARenderRunsViewAfterEveryStrokeIsTheWindowRunsView) {
+  Record(PAINT_LEVEL_Qr5, Wave(40, 20, 8, 0.2f));
+  WaterColour();
+  stroke.SetDrawColor(kGreen);
+  Record(PAINT_LEVEL_Qr5, Wave(23, 40, 10, 0.5f));
+  AirBrush();
+  stroke.setOpaque(0.6f);
+  Record(PAINT_LEVEL_Qr5, Wave(17, 55, 6, 0.9f));
+  stroke.SetDrawColor(kBlue);
+  Record(PAINT_LEVEL_Qr4, Wave(33, 30, 12, 0.1f));
+  stroke.SetPenWidth(5.0f);
+  stroke.SetPenIfSize(true);
+  Record(PAINT_LEVEL_Qr2, Wave(20, 65, 5, 0.3f));
+
+  CReplay window(kW, kH);
+  CReplay render(kW, kH);
+  const std::vector<uint8_t> stream = StreamOf(rec.rec());
+  const uint32_t from = window.Append(stream);
+  ASSERT_EQ(render.Append(stream), from);
+  const std::vector<Cardinal> blank = ViewPixels(render.paper());
+  int32_t ends = 0;
+  int32_t untouched = 0;
+  SEventPacket pkt;
+  for (uint32_t pos = from; pos < window.mngr().getCurLength(); pos = pkt.endPos()) {
+    pkt = window.PacketAt(pos);
+    ASSERT_TRUE(window.PlayOne(pkt)) << pos;
+    const std::vector<Cardinal> before = ViewPixels(render.paper());
+    {
+      const ScopedRunMode run(RunMode::kRender);
+      ASSERT_TRUE(render.PlayOne(render.PacketAt(pos))) << pos;
+    }
+    if (pkt.hdr.group == 18) {
+      ++ends;
+      ASSERT_EQ(ViewPixels(render.paper()), ViewPixels(window.paper())) << "stroke " << ends;
+    } else if (pkt.hdr.group == 17) {
+      untouched += ViewPixels(render.paper()) == before;
+    }
+  }
+  EXPECT_EQ(ends, 5);
+  EXPECT_GT(untouched, 0) << "points of the render run composited nothing";
+  EXPECT_NE(ViewPixels(render.paper()), blank) << "the strokes reached the view";
 }
 
 // Which begin a stroke below engine 4 takes. With the record flag off both
