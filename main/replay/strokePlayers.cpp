@@ -233,17 +233,19 @@ bool CStrokePlayers::beginStroke(const SStrokeData& d) {
 // The view follows the stroke point by point: the box the point changed is
 // composited at every level.
 //
-// A render run has nobody watching the view while a stroke plays: a stroke
-// plays whole within one step, since the run never waits between points, and
-// between its first point and its end only state and information packets
-// may come, which read no view. So the boxes of the points are gathered and
-// composited once, when the stroke ends. The end composites the stroke's
-// whole box, which holds every box its points changed (at every level, as
-// a level's box grows with the box it is made from), after the points'
-// composites in the window run; the composite of a box being the same
-// function of the document whenever it runs, the view is then the same as
-// if every point had been composited. A record that ends inside a stroke
-// leaves the view to the run's end, which composites the whole picture.
+// A render run has nobody watching the view while strokes play. Between a
+// stroke's first point and its end only state and information packets may
+// come, which read no view; so the boxes of the points are gathered, and the
+// stroke's end composites the stroke's whole box, which holds every box its
+// points changed (at every level, as a level's box grows with the box it is
+// made from). The ends' composites in turn wait (pendingEnds_) until a
+// packet that may read the view or change what it shows plays
+// (flushPendingComposites, before any packet but a brush state or an
+// information packet); between, only strokes play, and a stroke changes the
+// document only inside its own end's box. The composite of a box being the
+// same function of the document whenever it runs, the view is then what the
+// window run's composites made when anything can look at it. The run's
+// snapshots and its end composite the whole picture before they read it.
 void CStrokePlayers::refreshAfterPoint(const SStrokeData& d) {
   sBox box{{{0, 0, 0, 0}}};
   if (d.p != 0.0f || stroke_->m_versionID < 5)
@@ -269,6 +271,19 @@ void CStrokePlayers::refreshAfterPoint(const SStrokeData& d) {
 void CStrokePlayers::mergeAtStrokeEnd(const sBox& endBox) {
   const std::optional<sRect> points = std::exchange(pendingMerge_, std::nullopt);
   const bool ended = endBox.w > 0 && endBox.h > 0;
+  const bool render = GetRunMode() == RunMode::kRender;
+  const auto merge = [&](const sBox& box) {
+    if (!render) {
+      paper_.UpdateMergedImages(&box);
+      return;
+    }
+    try {
+      pendingEnds_.push_back(box);
+    } catch (const std::bad_alloc&) {
+      flushPendingComposites();
+      paper_.UpdateMergedImages(&box);
+    }
+  };
   if (points.has_value()) {
     sRect end = SBoxToSRect(endBox);
     const bool covered = ended && SRectClipToSize(end, paper_.PaperSize()) &&
@@ -276,12 +291,21 @@ void CStrokePlayers::mergeAtStrokeEnd(const sBox& endBox) {
                          end.x1 >= points->x1 && end.y1 >= points->y1;
     // Points outside the end's box (no engine makes them) still get their
     // composite, of the document as the stroke left it.
-    if (!covered) {
-      const sBox box = SRectToSBox(*points);
-      paper_.UpdateMergedImages(&box);
-    }
+    if (!covered) merge(SRectToSBox(*points));
   }
-  if (ended) paper_.UpdateMergedImages(&endBox);
+  if (ended) merge(endBox);
+  if (pendingEnds_.size() > kMaxPendingComposites) flushPendingComposites();
+}
+
+void CStrokePlayers::flushPendingComposites() {
+  std::vector<sBox> boxes;
+  boxes.swap(pendingEnds_);
+  for (const sBox& box : boxes) paper_.UpdateMergedImages(&box);
+}
+
+void CStrokePlayers::dropPendingComposites() {
+  pendingEnds_.clear();
+  pendingMerge_.reset();
 }
 
 bool CStrokePlayers::playStrokeDraw(SEvPlayCursor& cur) {

@@ -79,6 +79,14 @@ class CStrokePlayers {
   void restoreFigureSettings(SEvPlayCursor& cur);
   void resetStrokeManagers();
 
+  // A render run's composites of ended strokes wait until a packet that may
+  // read the document's view, or change what it shows, is about to play:
+  // flushPendingComposites runs them, in order. dropPendingComposites
+  // forgets them, for when the view is composited whole or goes.
+  void flushPendingComposites();
+  void dropPendingComposites();
+  [[nodiscard]] size_t pendingCompositeCount() const { return pendingEnds_.size(); }
+
   // The nib the replayed strokes use (getPlayPenShapeObj): the bitmap nib
   // when the replayed pen parameters of the current paint level name one and
   // it has an image, else the plain nib; nullptr before the objects exist.
@@ -114,7 +122,8 @@ class CStrokePlayers {
   bool beginStroke(const SStrokeData& d);
   void refreshAfterPoint(const SStrokeData& d);
   // The composite of a stroke's end: the end's box, and the points' boxes a
-  // render run gathered when the end's box does not hold them.
+  // render run gathered when the end's box does not hold them; in a render
+  // run they wait for flushPendingComposites.
   void mergeAtStrokeEnd(const sBox& endBox);
 
   // ---- Brush states (brushStatePlayers.cpp)
@@ -147,4 +156,7 @@ class CStrokePlayers {
   // In a render run: the paper rectangle the open stroke's points changed,
   // composited when the stroke ends (refreshAfterPoint).
   std::optional<sRect> pendingMerge_;
+  // In a render run: the boxes of ended strokes not composited yet.
+  static constexpr size_t kMaxPendingComposites = 4096;
+  std::vector<sBox> pendingEnds_;
 };

@@ -209,9 +209,10 @@ std::vector<Cardinal> ViewPixels(const TPaper& paper) {
 }
 
 // A render run composites a stroke's view once, at its end, instead of after
-// every point: after every stroke's end, every level of its view is what the
-// window run's point-by-point composites made. Between points it is left as
-// the stroke found it.
+// every point, and that composite waits for the next packet that may look at
+// the view: once run, every level of the view is what the window run's
+// point-by-point composites made. Until then it is left as the stroke found
+// it.
 TEST_F(StrokeReplay, ARenderRunsViewAfterEveryStrokeIsTheWindowRunsView) {
   Record(PAINT_LEVEL_Qr5, Wave(40, 20, 8, 0.2f));
   WaterColour();
@@ -245,6 +246,10 @@ TEST_F(StrokeReplay, ARenderRunsViewAfterEveryStrokeIsTheWindowRunsView) {
     }
     if (pkt.hdr.group == 18) {
       ++ends;
+      EXPECT_EQ(ViewPixels(render.paper()), before) << "stroke " << ends;
+      EXPECT_EQ(render.strokes().pendingCompositeCount(), 1u);
+      render.strokes().flushPendingComposites();
+      EXPECT_EQ(render.strokes().pendingCompositeCount(), 0u);
       ASSERT_EQ(ViewPixels(render.paper()), ViewPixels(window.paper())) << "stroke " << ends;
     } else if (pkt.hdr.group == 17) {
       untouched += ViewPixels(render.paper()) == before;
@@ -358,6 +363,47 @@ void PlayTwoBrushes(CReplay& play) {
   ASSERT_TRUE(PlayRecord(play, escPen5RenderParam, param5));
   ASSERT_TRUE(PlayRecord(play, escPen4StrokeParam, stroke4));
   ASSERT_TRUE(PlayRecord(play, escPen5StrokeParam, stroke5));
+}
+
+// The waiting composites run before any packet but a brush state or an
+// information packet plays.
+TEST_F(StrokeReplay, ARenderRunsWaitingCompositesRunBeforeAPacketThatMayLook) {
+  Record(PAINT_LEVEL_Qr5, Wave(20, 30, 8, 0.4f));
+  SEvPenRenderParam param;
+  param.param1 = 9;
+  const SEvPaperColor colour{};
+  CReplay window(kW, kH);
+  CReplay render(kW, kH);
+  // Both play the stroke, a brush state, then a document state (the paper's
+  // colour).
+  const auto play = [&](CReplay& r, int32_t step) {
+    switch (step) {
+      case 0: return r.Play(r.Append(StreamOf(rec.rec())));
+      case 1:
+        return r.player().playPacket(
+            r.PacketAt(r.AppendPacket(0, escPen5RenderParam, Rec(param))), r.cursor());
+      default:
+        return r.player().playPacket(r.PacketAt(r.AppendPacket(0, escPaperColor, Rec(colour))),
+                                     r.cursor());
+    }
+  };
+  const std::vector<Cardinal> blank = ViewPixels(render.paper());
+  for (int32_t step = 0; step < 3; ++step) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(play(window, step));
+    {
+      const ScopedRunMode run(RunMode::kRender);
+      ASSERT_TRUE(play(render, step));
+    }
+    if (step < 2) {
+      EXPECT_EQ(render.strokes().pendingCompositeCount(), 1u);
+      EXPECT_EQ(ViewPixels(render.paper()), blank);
+    } else {
+      EXPECT_EQ(render.strokes().pendingCompositeCount(), 0u);
+      EXPECT_EQ(ViewPixels(render.paper()), ViewPixels(window.paper()));
+      EXPECT_NE(ViewPixels(render.paper()), blank);
+    }
+  }
 }
 
 // At levels 4 and 5 the replayed brush of that engine goes to the window;
