@@ -34,6 +34,23 @@ bool BlendChannelToImage(TMTC& image, const TChannel& channel, TPoint position, 
                          bool alphaRaise, Cardinal opacity, Cardinal colour, sBox box) {
   if (!ClipTransfer(image, channel, position, box)) return false;
   const fptrImagePixelPut installed = GetImagePixelPutProc();
+  if (!alphaRaise && (plain || installed == &ImagePixelPutPlain)) {
+    // The plain writer a row at a time: its row form writes the bytes of the
+    // per-pixel calls, passing over coverage 0 as they do, and mixes "over"
+    // many pixels a step.
+    const Cardinal op = std::min<Cardinal>(opacity, 255);
+    constexpr int32_t kChunk = 256;
+    uint8_t coverage[kChunk];
+    for (int32_t j = 0; j < box.h; ++j) {
+      const uint8_t* src = channel.seek(box.x, box.y + j);
+      for (int32_t i0 = 0; i0 < box.w; i0 += kChunk) {
+        const int32_t n = std::min(kChunk, box.w - i0);
+        for (int32_t i = 0; i < n; ++i) coverage[i] = uint8_t(MulDiv255(src[i0 + i], op));
+        PutRow32Plain(image.pixelAt(position.x + i0, position.y + j), size_t(n), colour, coverage);
+      }
+    }
+    return true;
+  }
   ForEachChannelPixel(channel, position, box, [&](int32_t x, int32_t y, uint8_t v) {
     if (alphaRaise) {
       if (v == 0) return;

@@ -419,6 +419,14 @@ bool CPenRender::prepareDab(const SStrokeData& locus, Single r, const sSize& tar
 
 template <class Put>
 void CPenRender::forEachDabPixel(Put&& put) const {
+  forEachDabRow([&put](int32_t x0, int32_t y, int32_t n, const uint8_t* vals) {
+    for (int32_t i = 0; i < n; ++i)
+      if (vals[i] != 0) put(x0 + i, y, vals[i]);
+  });
+}
+
+template <class PutRow>
+void CPenRender::forEachDabRow(PutRow&& putRow) const {
   const CPenShape& shape = *shapeMap;
   const sRect& rc = renderParam.rect;
   const int32_t n = rc.x1 - rc.x0;
@@ -444,8 +452,7 @@ void CPenRender::forEachDabPixel(Put&& put) const {
     } else {
       pen4_detail::DabRowValues_scalar(cells, zs.x, col0, rate, n, pres, antiOff, vals);
     }
-    for (int32_t i = 0; i < n; ++i)
-      if (vals[i] != 0) put(rc.x0 + i, y, vals[i]);
+    putRow(rc.x0, y, n, vals);
   }
 }
 
@@ -453,6 +460,14 @@ void CPenRender::standard4(TMTC& tc, Cardinal colour) {
   fptrPixelWriter32 fn = FUseStdOnly ? PutPixel32Plain : GetStrokePixelWriter32();
   if (fn == nullptr) fn = PutPixel32Plain;
   const TCDataStruct& d = *tc.TCDS();
+  if (fn == &PutPixel32Plain) {
+    // The plain writer's row form: the bytes of its calls for the pixels of
+    // values above 0, under the mix read once per row.
+    forEachDabRow([&d, colour](int32_t x0, int32_t y, int32_t n, const uint8_t* vals) {
+      PutRow32Plain(DibPixelAddr32(d, x0, y), size_t(n), colour, vals);
+    });
+    return;
+  }
   forEachDabPixel([fn, &d, colour](int32_t x, int32_t y, uint8_t v) {
     fn(DibPixelAddr32(d, x, y), x, y, colour, v);
   });
@@ -465,6 +480,12 @@ bool CPenRender::render1(TChannel& ch, const SStrokeData& locus, Single r, Cardi
   if (fn == nullptr) fn = PutPixel8Plain;
   const TCDataStruct& d = *ch.TCDS();
   const uint8_t value = uint8_t(col);
+  if (fn == &PutPixel8Plain) {
+    forEachDabRow([&d, value](int32_t x0, int32_t y, int32_t n, const uint8_t* vals) {
+      PutRow8Plain(DibPixelAddr8(d, x0, y), size_t(n), value, vals);
+    });
+    return true;
+  }
   forEachDabPixel([fn, &d, value](int32_t x, int32_t y, uint8_t v) {
     fn(DibPixelAddr8(d, x, y), x, y, value, v);
   });

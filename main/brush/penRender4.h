@@ -148,6 +148,10 @@ class CPenRender {
   // Calls put (x, y, value) for every pixel of the dab with a value >= 1.
   template <class Put>
   void forEachDabPixel(Put&& put) const;
+  // Calls putRow (x0, y, n, values) for every row of the dab that crosses the
+  // map: values[i] for pixel x0 + i, 0 where the dab puts nothing.
+  template <class PutRow>
+  void forEachDabRow(PutRow&& putRow) const;
   void standard4(TMTC& tc, Cardinal colour);
   Cardinal waterColorDab(const TMTC& tc, Cardinal col);
   void pickStartColor(const TMTC& tc, Single x, Single y);

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <type_traits>
+#include <vector>
 
+#include "main/brush/circleLineCells.h"
 #include "main/brush/penShape.h"
 #include "main/raster/channel.h"
 #include "main/raster/fixedPoint.h"
@@ -35,6 +38,13 @@ int32_t RoundFixed(double v) {
 }
 
 enum class TipKind : uint8_t { kNone, kRound, kEllipse, kImage, kExact };
+
+// The distance rule of a position-exact round tip of radius r (pixels):
+// fillExactMap takes its lines' cells from circle_line_cells_* instead of
+// calling a rule per pixel.
+struct SRoundTipCells {
+  double r;
+};
 
 }  // namespace
 
@@ -485,6 +495,20 @@ bool CPenShape::buildImage(CPenShapeObj* obj, bool init) {
   return true;
 }
 
+void brush4_detail::circle_line_cells_scalar(const SCircleLine& line, int32_t u0, int32_t n,
+                                             int32_t* area, int32_t* shape, uint8_t* valid) {
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t u = u0 + i;
+    const double s0 = std::max(line.a, double(u));
+    const double s1 = std::min(line.b, double(u + 1));
+    valid[i] = s1 > s0 ? 1 : 0;
+    if (valid[i] == 0) continue;
+    const double du = (s0 + s1) / 2.0 - line.pu;
+    area[i] = RoundFixed((s1 - s0) * line.weight);
+    shape[i] = RoundFixed(std::min(std::sqrt(du * du + line.dv * line.dv) / line.r, 1.0));
+  }
+}
+
 template <class Chord, class Dist>
 void CPenShape::fillExactMap(Single px, Single py, Single extX, Single extY, bool dirX, bool thin,
                              Chord&& chordAt, Dist&& distAt) {
@@ -498,14 +522,19 @@ void CPenShape::fillExactMap(Single px, Single py, Single extX, Single extY, boo
   const double pu = dirX ? x : y;
   const double pv = dirX ? y : x;
   const double extV = dirX ? extY : extX;
-  auto put = [&](int32_t u, int32_t v, double cov, double dist) {
+  auto putCells = [&](int32_t u, int32_t v, int32_t area, int32_t shape) {
     const int32_t col = dirX ? u - firstX : v - firstX;
     const int32_t row = dirX ? v - firstY : u - firstY;
     if (col < 0 || row < 0 || col >= zsize.x || row >= zsize.y) return;
     const size_t k = size_t(row) * size_t(zsize.x) + size_t(col);
-    areaAry[k] = enbAreaMap ? RoundFixed(cov) : kOne;
-    if (enbRadiusMap) shapeAry[k] = RoundFixed(std::min(dist, 1.0));
+    areaAry[k] = enbAreaMap ? area : kOne;
+    if (enbRadiusMap) shapeAry[k] = shape;
   };
+  auto put = [&](int32_t u, int32_t v, double cov, double dist) {
+    putCells(u, v, RoundFixed(cov), RoundFixed(std::min(dist, 1.0)));
+  };
+  std::vector<int32_t> lineArea, lineShape;
+  std::vector<uint8_t> lineValid;
   auto line = [&](int32_t v, double dv, double weight) {
     double lo, hi;
     if (!chordAt(dv, lo, hi)) return;
@@ -513,12 +542,32 @@ void CPenShape::fillExactMap(Single px, Single py, Single extX, Single extY, boo
     const double b = pu + hi;
     const int32_t u0 = int32_t(std::floor(a));
     const int32_t u1 = int32_t(std::ceil(b));
-    for (int32_t u = u0; u < u1; ++u) {
-      const double s0 = std::max(a, double(u));
-      const double s1 = std::min(b, double(u + 1));
-      if (!(s1 > s0)) continue;
-      const double du = (s0 + s1) / 2.0 - pu;
-      put(u, v, (s1 - s0) * weight, dirX ? distAt(du, dv) : distAt(dv, du));
+    if constexpr (std::is_same_v<std::decay_t<Dist>, SRoundTipCells>) {
+      // The round tip's cells a line at a time.
+      if (u1 <= u0) return;
+      const auto n = size_t(int64_t(u1) - u0);
+      if (lineArea.size() < n) {
+        lineArea.resize(n);
+        lineShape.resize(n);
+        lineValid.resize(n);
+      }
+      const brush4_detail::SCircleLine cl{a, b, pu, dv, weight, distAt.r};
+      if (detail::CpuHasAvx2())
+        brush4_detail::circle_line_cells_avx2(cl, u0, int32_t(n), lineArea.data(),
+                                              lineShape.data(), lineValid.data());
+      else
+        brush4_detail::circle_line_cells_scalar(cl, u0, int32_t(n), lineArea.data(),
+                                                lineShape.data(), lineValid.data());
+      for (size_t i = 0; i < n; ++i)
+        if (lineValid[i] != 0) putCells(u0 + int32_t(i), v, lineArea[i], lineShape[i]);
+    } else {
+      for (int32_t u = u0; u < u1; ++u) {
+        const double s0 = std::max(a, double(u));
+        const double s1 = std::min(b, double(u + 1));
+        if (!(s1 > s0)) continue;
+        const double du = (s0 + s1) / 2.0 - pu;
+        put(u, v, (s1 - s0) * weight, dirX ? distAt(du, dv) : distAt(dv, du));
+      }
     }
   };
   if (thin) {
@@ -560,8 +609,7 @@ bool CPenShape::makeCircleMap(int32_t x, int32_t y, int32_t r, bool dirX) {
     hi = h;
     return true;
   };
-  auto dist = [R](double dx, double dy) { return std::sqrt(dx * dx + dy * dy) / R; };
-  fillExactMap(px, py, Single(R), Single(R), dirX, R < 0.5, chord, dist);
+  fillExactMap(px, py, Single(R), Single(R), dirX, R < 0.5, chord, SRoundTipCells{R});
   return true;
 }
 

@@ -10,8 +10,10 @@
 #include "main/raster/fixedPoint.h"
 #include "main/raster/imkit.h"
 #include "main/raster/numericSafe.h"
+#include "main/raster/pixelMix.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/rectFit.h"
+#include "main/raster/reduceRows.h"
 #include "main/raster/tmtc.h"
 
 namespace {
@@ -84,7 +86,14 @@ void ReduceRow(psBGRA d, int32_t w, const sBGRA* r0, const sBGRA* r1, int64_t sx
     const int64_t x = sx0 + 2 * i;
     op(d + i, at(r0, x), at(r0, x + 1), at(r1, x), at(r1, x + 1));
   }
-  for (int64_t i = i0; i < i1; ++i) {
+  int64_t i = i0;
+  if constexpr (AlphaWeighted) {
+    if (i1 > i0 && detail::CpuHasAvx2()) {
+      const int64_t x = sx0 + 2 * i0;
+      i += int64_t(detail::reduce_alpha_weighted_row_avx2(d + i0, size_t(i1 - i0), r0 + x, r1 + x));
+    }
+  }
+  for (; i < i1; ++i) {
     const int64_t x = sx0 + 2 * i;
     op(d + i, r0[x], r0[x + 1], r1[x], r1[x + 1]);
   }
@@ -198,6 +207,12 @@ bool ScaleBytes(uint8_t* dst, const uint8_t* src, const sSize& dstSize, const sS
     }
   }
   return true;
+}
+
+void detail::reduce_alpha_weighted_row_scalar(psBGRA dst, size_t n, const sBGRA* r0,
+                                               const sBGRA* r1) {
+  for (size_t i = 0; i < n; ++i)
+    Average4(dst + i, r0[2 * i], r0[2 * i + 1], r1[2 * i], r1[2 * i + 1]);
 }
 
 void Average4Pixels(psBGRA dst, const sBGRA* p1, const sBGRA* p2, const sBGRA* p3,

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "main/raster/imkit.h"
+#include "main/raster/pixelMix.h"
 #include "main/raster/rectClip.h"
+#include "main/raster/reduceRows.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
 #include "main/system/bandPool.h"
@@ -259,8 +261,10 @@ bool HalveTileVMTC(SBlockPack& dst, const SBlockPack& src) {
   const int32_t sw = src.size.x;
   auto* d = reinterpret_cast<psBGRA>(dst.vAddr);
   const auto* s = reinterpret_cast<const sBGRA*>(src.vAddr);
+  const bool avx2 = detail::CpuHasAvx2();
   for (int32_t y = 0; y < dst.size.y; ++y, d += dw, s += 2 * sw) {
-    for (int32_t x = 0; x < dw; ++x)
+    int32_t x = avx2 ? int32_t(detail::reduce_alpha_weighted_row_avx2(d, size_t(dw), s, s + sw)) : 0;
+    for (; x < dw; ++x)
       Average4Pixels(d + x, s + 2 * x, s + 2 * x + 1, s + sw + 2 * x, s + sw + 2 * x + 1);
   }
   return true;

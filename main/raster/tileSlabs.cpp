@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "main/system/vmem.h"
+
 #if defined(__has_include)
 #if __has_include(<sanitizer/asan_interface.h>)
 #include <sanitizer/asan_interface.h>
@@ -119,7 +121,13 @@ bool TileSlabs::AddSlab() {
   const size_t bytes = tiles * stride_;
   void* slab = Cache().Take(bytes, align_);
   // A multiple of stride_ and so of align_, as aligned_alloc wants.
-  if (slab == nullptr) slab = std::aligned_alloc(align_, bytes);
+  if (slab == nullptr) {
+    slab = std::aligned_alloc(align_, bytes);
+    // A fresh slab's pages are about to be written tile by tile (a commit
+    // fills its tile at once): faulting them in with one call costs far less
+    // than a fault per page.
+    if (slab != nullptr && align_ == kPage) (void)VmemPrefault(slab, bytes);
+  }
   if (slab == nullptr) {
     // Slabs of other shapes waiting in the cache may be what the system lacks.
     Cache().Drop();

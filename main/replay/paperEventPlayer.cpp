@@ -1,5 +1,6 @@
 #include "main/replay/paperEventPlayer.h"
 
+#include "main/events/eventLayerRecords.h"
 #include "main/paper/Paper.h"
 
 CPaperEventPlayer::CPaperEventPlayer(TPaper& paper)
@@ -24,6 +25,14 @@ void CPaperEventPlayer::freePlayObjects() {
 void CPaperEventPlayer::clearPlayCaches() { strokes_.clearPlayCaches(); }
 
 bool CPaperEventPlayer::playPacket(const SEventPacket& pkt, SEvPlayCursor& cur) {
+  // A brush state, an information packet and the record's end neither read
+  // the view nor change what it shows (after the end a render run composites
+  // the whole picture); before anything else the waiting composites run.
+  const bool brushState = pkt.hdr.group == 0 && pkt.hdr.code != kEvColorRangeState &&
+                          !CRulerFilterPlayers::IsRulerFilterStateCode(pkt.hdr.code) &&
+                          !CDocumentPlayers::IsDocumentStateCode(pkt.hdr.code);
+  const bool end = pkt.hdr.group == 2 && pkt.hdr.code == kEvPaperFin;
+  if (!brushState && !end && pkt.hdr.group != 1) strokes_.flushPendingComposites();
   switch (pkt.hdr.group) {
     case 0:
       // The colour range waits for the alpha block that follows it.

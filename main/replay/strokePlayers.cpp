@@ -2,8 +2,10 @@
 // point at a time, and the end.
 #include "main/replay/strokePlayers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "main/brush/gradation.h"
 #include "main/brush/penRender4.h"
@@ -15,9 +17,11 @@
 #include "main/brush/toneMngr.h"
 #include "main/events/eventState.h"
 #include "main/events/objMap.h"
+#include "main/events/runMode.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/raster/channel.h"
+#include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
 #include "main/replay/playAnswers.h"
 #include "main/system/bugCheck.h"
@@ -222,13 +226,80 @@ bool CStrokePlayers::beginStroke(const SStrokeData& d) {
 
 // The view follows the stroke point by point: the box the point changed is
 // composited at every level.
+//
+// A render run has nobody watching the view while strokes play. Between a
+// stroke's first point and its end only state and information packets may
+// come, which read no view; so the boxes of the points are gathered, and the
+// stroke's end composites the stroke's whole box, which holds every box its
+// points changed (at every level, as a level's box grows with the box it is
+// made from). The ends' composites in turn wait (pendingEnds_) until a
+// packet that may read the view or change what it shows plays
+// (flushPendingComposites, before any packet but a brush state or an
+// information packet); between, only strokes play, and a stroke changes the
+// document only inside its own end's box. The composite of a box being the
+// same function of the document whenever it runs, the view is then what the
+// window run's composites made when anything can look at it. The run's
+// snapshots and its end composite the whole picture before they read it.
 void CStrokePlayers::refreshAfterPoint(const SStrokeData& d) {
   sBox box{{{0, 0, 0, 0}}};
   if (d.p != 0.0f || stroke_->m_versionID < 5)
     paper_.getLastUpdateBox(*stroke_, box);
   else
     box = SRectToSBox(paper_.LastUpdateRect());
-  if (box.w > 0 && box.h > 0) paper_.UpdateMergedImages(&box);
+  if (box.w <= 0 || box.h <= 0) return;
+  if (GetRunMode() != RunMode::kRender) {
+    paper_.UpdateMergedImages(&box);
+    return;
+  }
+  sRect r = SBoxToSRect(box);
+  if (!SRectClipToSize(r, paper_.PaperSize())) return;
+  if (!pendingMerge_.has_value()) {
+    pendingMerge_ = r;
+  } else {
+    sRect& p = *pendingMerge_;
+    p = sRect{std::min(p.x0, r.x0), std::min(p.y0, r.y0), std::max(p.x1, r.x1),
+              std::max(p.y1, r.y1)};
+  }
+}
+
+void CStrokePlayers::mergeAtStrokeEnd(const sBox& endBox) {
+  const std::optional<sRect> points = std::exchange(pendingMerge_, std::nullopt);
+  const bool ended = endBox.w > 0 && endBox.h > 0;
+  const bool render = GetRunMode() == RunMode::kRender;
+  const auto merge = [&](const sBox& box) {
+    if (!render) {
+      paper_.UpdateMergedImages(&box);
+      return;
+    }
+    try {
+      pendingEnds_.push_back(box);
+    } catch (const std::bad_alloc&) {
+      flushPendingComposites();
+      paper_.UpdateMergedImages(&box);
+    }
+  };
+  if (points.has_value()) {
+    sRect end = SBoxToSRect(endBox);
+    const bool covered = ended && SRectClipToSize(end, paper_.PaperSize()) &&
+                         end.x0 <= points->x0 && end.y0 <= points->y0 &&
+                         end.x1 >= points->x1 && end.y1 >= points->y1;
+    // Points outside the end's box (no engine makes them) still get their
+    // composite, of the document as the stroke left it.
+    if (!covered) merge(SRectToSBox(*points));
+  }
+  if (ended) merge(endBox);
+  if (pendingEnds_.size() > kMaxPendingComposites) flushPendingComposites();
+}
+
+void CStrokePlayers::flushPendingComposites() {
+  std::vector<sBox> boxes;
+  boxes.swap(pendingEnds_);
+  for (const sBox& box : boxes) paper_.UpdateMergedImages(&box);
+}
+
+void CStrokePlayers::dropPendingComposites() {
+  pendingEnds_.clear();
+  pendingMerge_.reset();
 }
 
 bool CStrokePlayers::playStrokeDraw(SEvPlayCursor& cur) {
@@ -284,7 +355,7 @@ bool CStrokePlayers::playStrokeEnd(SEvPlayCursor& cur) {
   } else {
     ended = paper_.applyStrokeEnd(flow, s, box, false);
   }
-  if (box.w > 0 && box.h > 0) paper_.UpdateMergedImages(&box);
+  mergeAtStrokeEnd(box);
   return PlaysOn(ended);
 }
 

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "main/events/eventMngr.h"
@@ -78,6 +79,14 @@ class CStrokePlayers {
   void restoreFigureSettings(SEvPlayCursor& cur);
   void resetStrokeManagers();
 
+  // A render run's composites of ended strokes wait until a packet that may
+  // read the document's view, or change what it shows, is about to play:
+  // flushPendingComposites runs them, in order. dropPendingComposites
+  // forgets them, for when the view is composited whole or goes.
+  void flushPendingComposites();
+  void dropPendingComposites();
+  [[nodiscard]] size_t pendingCompositeCount() const { return pendingEnds_.size(); }
+
   // The nib the replayed strokes use (getPlayPenShapeObj): the bitmap nib
   // when the replayed pen parameters of the current paint level name one and
   // it has an image, else the plain nib; nullptr before the objects exist.
@@ -112,6 +121,10 @@ class CStrokePlayers {
   void setFigureSettings();
   bool beginStroke(const SStrokeData& d);
   void refreshAfterPoint(const SStrokeData& d);
+  // The composite of a stroke's end: the end's box, and the points' boxes a
+  // render run gathered when the end's box does not hold them; in a render
+  // run they wait for flushPendingComposites.
+  void mergeAtStrokeEnd(const sBox& endBox);
 
   // ---- Brush states (brushStatePlayers.cpp)
   bool playStrokeState(const CEventPacketReader& rd, SEvStateCache& cache);
@@ -140,4 +153,10 @@ class CStrokePlayers {
   // playPenShapeList: the nib images received since the last begin packet.
   std::vector<std::unique_ptr<TChannel>> shapeList_;
   std::unique_ptr<CToneMngr> tones_;
+  // In a render run: the paper rectangle the open stroke's points changed,
+  // composited when the stroke ends (refreshAfterPoint).
+  std::optional<sRect> pendingMerge_;
+  // In a render run: the boxes of ended strokes not composited yet.
+  static constexpr size_t kMaxPendingComposites = 4096;
+  std::vector<sBox> pendingEnds_;
 };

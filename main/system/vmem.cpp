@@ -68,3 +68,13 @@ bool VmemRelease(void* addr, size_t size) {
   if ((reinterpret_cast<uintptr_t>(addr) & (VmemPageSize() - 1)) != 0) return false;
   return munmap(addr, size) == 0;
 }
+
+bool VmemPrefault(void* addr, size_t size) {
+  if (addr == nullptr || size == 0) return false;
+  if ((reinterpret_cast<uintptr_t>(addr) & (VmemPageSize() - 1)) != 0) return false;
+#if defined(MADV_POPULATE_WRITE)
+  return madvise(addr, size, MADV_POPULATE_WRITE) == 0;
+#else
+  return false;
+#endif
+}

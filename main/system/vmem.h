@@ -30,3 +30,9 @@ bool VmemDecommit(void* addr, size_t size);
 
 // Releases a range reserved by VmemReserve, with the size given there.
 bool VmemRelease(void* addr, size_t size);
+
+// Faults in, for writing, every page of [addr, addr + size) of memory the
+// process holds read-write, in one call instead of a fault per page; the
+// contents stay as they are. False when addr is not on a page, size is 0 or
+// the system cannot (the pages then fault in as they are first written).
+bool VmemPrefault(void* addr, size_t size);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -76,6 +78,68 @@ TEST_F(ChannelTransfer, PlainOrInstalledWriterWithTheScaledCoverage) {
                                       {7, 6, 0xFF00FF00u, 180},
                                       {6, 7, 0xFF00FF00u, 140},
                                       {7, 7, 0xFF00FF00u, 200}}));
+}
+
+// The plain writer's row path against the writer called pixel by pixel, with
+// real mixes (the "over" mix has row kernels of its own) over random images
+// and channels: rows wider than a chunk of the row path, coverage 0 among
+// them, opacities at and past the ends, the plain writer given or installed.
+TEST_F(ChannelTransfer, ThePlainWritersRowsAreItsPixelByPixelBytes) {
+  constexpr int32_t kW = 300;
+  constexpr int32_t kH = 7;
+  const fptrPixelPut4core mixes[] = {&MixPixelAlphaOver, &PixelPutCoverage, &MixPixelSourceAlpha,
+                                     &PixelEraseAlpha};
+  uint32_t seed = 0x9E3779B9u;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int32_t round = 0; round < 24; ++round) {
+    SCOPED_TRACE(round);
+    TMTC start(kW + 9, kH + 2);
+    TChannel cover(kW + 4, kH);
+    for (int32_t y = 0; y < start.Height(); ++y)
+      for (int32_t x = 0; x < start.Width(); ++x) {
+        Cardinal c = next() | next() << 24;
+        if (round % 3 == 0) c |= 0xFF000000u;  // opaque pixels
+        if (x % 29 == 0) c &= 0x00FFFFFFu;  // transparent ones
+        start.pixelAt(x, y)->all = c;
+      }
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW + 4; ++x) {
+        const uint32_t r = next() & 0xFFu;
+        *cover.seek(x, y) = r < 40 ? 0 : r > 215 ? 255 : uint8_t(r);
+      }
+    const fptrPixelPut4core mix = mixes[size_t(round) % std::size(mixes)];
+    const Cardinal opacity = std::array<Cardinal, 6>{0, 1, 128, 254, 255, 400}[size_t(round) % 6];
+    const Cardinal colour = next() | next() << 24;
+    const bool plain = round % 2 == 0;
+    const TPoint at{int32_t(next() % 8), int32_t(next() % 3)};
+    const sBox box{{{int32_t(next() % 4), 0, kW, kH}}};
+
+    SetCurrentPixelMix32(mix);
+    SetImagePixelPutProc(nullptr);
+    TMTC made(start.Width(), start.Height());
+    for (int32_t y = 0; y < start.Height(); ++y)
+      for (int32_t x = 0; x < start.Width(); ++x) made.pixelAt(x, y)->all = start.getColor(x, y);
+    TMTC want(start.Width(), start.Height());
+    for (int32_t y = 0; y < start.Height(); ++y)
+      for (int32_t x = 0; x < start.Width(); ++x) want.pixelAt(x, y)->all = start.getColor(x, y);
+    ASSERT_TRUE(BlendChannelToImage(made, cover, at, plain, false, opacity, colour, box));
+    // The reference: the plain writer pixel by pixel over the clipped box.
+    TPoint p = at;
+    sBox b = box;
+    ASSERT_TRUE(ClipBlitBox(sSize{want.Width(), want.Height()},
+                            sSize{cover.Width(), cover.Height()}, p, b));
+    for (int32_t j = 0; j < b.h; ++j)
+      for (int32_t i = 0; i < b.w; ++i) {
+        const Cardinal c = MulDiv255(*cover.seek(b.x + i, b.y + j), std::min<Cardinal>(opacity, 255));
+        if (c != 0) PutPixel32Plain(want.pixelAt(p.x + i, p.y + j), p.x + i, p.y + j, colour, c);
+      }
+    for (int32_t y = 0; y < want.Height(); ++y)
+      for (int32_t x = 0; x < want.Width(); ++x)
+        ASSERT_EQ(made.getColor(x, y), want.getColor(x, y)) << x << ", " << y;
+  }
 }
 
 TEST_F(ChannelTransfer, AlphaRaiseLeavesUncoveredPixelsWhole) {

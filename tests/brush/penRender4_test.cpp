@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -175,6 +176,69 @@ TEST_F(PenRender4, PencilDabOfRadiusTwoIsDrawnTwiceOfThreeOnce) {
     // The shape mode and the manager's direction are back.
     EXPECT_EQ(ren.getRenderAttr().shapeMode, PSMODE_Std);
     EXPECT_TRUE(ren.bShapeDirX);
+  }
+}
+
+// The plain writer, called pixel by pixel: not the plain writer itself, so a
+// dab takes its per-pixel path.
+void PlainByPixel8(uint8_t* p, int32_t x, int32_t y, uint8_t value, uint8_t coverage) {
+  PutPixel8Plain(p, x, y, value, coverage);
+}
+void PlainByPixel32(psBGRA p, int32_t x, int32_t y, Cardinal colour, Cardinal coverage) {
+  PutPixel32Plain(p, x, y, colour, coverage);
+}
+
+// With the plain writer a dab is written a row at a time; its bytes are those
+// of the writer called for every pixel, over seeded dabs of many sizes,
+// positions (some past the edges) and pressures, the round tip exact or not,
+// under the mixes the engine installs.
+TEST_F(PenRender4, PlainDabRowsAreThePerPixelWritersBytes) {
+  std::mt19937 rng(20261213);
+  std::uniform_real_distribution<float> pos(-6.0f, 46.0f), rad(0.2f, 14.0f), pres(0.05f, 1.0f);
+  const fptrPixelMix8 mixes8[] = {&PixelCombineMax8, nullptr};
+  const fptrPixelPut4core mixes32[] = {&MixPixelAlphaOver, &PixelPutCoverage, &PixelEraseAlpha};
+  for (int32_t dab = 0; dab < 400; ++dab) {
+    SCOPED_TRACE(dab);
+    // Not the standard writer only: the installed writer decides the path.
+    CPenRender ren(nullptr, false);
+    const Single r = rad(rng);
+    ren.changePenParam(Nib(r));
+    SPenRenderAttr attr{};
+    attr.shapeMode = dab % 2 == 0 ? PSMODE_RealTimeXY : PSMODE_Std;
+    ren.changeRenderAttr(attr, 1);
+    const SStrokeData at{pos(rng), pos(rng), pres(rng)};
+    const auto byte = uint8_t(rng());
+    const Cardinal colour = Cardinal(rng());
+
+    TChannel rows(40, 40), pixels(40, 40);
+    for (int32_t y = 0; y < 40; ++y)
+      for (int32_t x = 0; x < 40; ++x) *rows.seek(x, y) = *pixels.seek(x, y) = uint8_t(rng());
+    SetCurrentPixelMix8(mixes8[size_t(dab) % std::size(mixes8)]);
+    const bool drawn = ren.render1(rows, at, r, byte);
+    SetStrokePixelWriter8(&PlainByPixel8);
+    ASSERT_EQ(ren.render1(pixels, at, r, byte), drawn);
+    SetStrokePixelWriter8(nullptr);
+    for (int32_t y = 0; y < 40; ++y)
+      for (int32_t x = 0; x < 40; ++x)
+        ASSERT_EQ(*rows.seek(x, y), *pixels.seek(x, y)) << x << ", " << y;
+
+    TMTC rows32(40, 40), pixels32(40, 40);
+    for (int32_t y = 0; y < 40; ++y)
+      for (int32_t x = 0; x < 40; ++x) {
+        Cardinal c = Cardinal(rng());
+        if (x % 7 == 0) c |= 0xFF000000u;
+        rows32.pixelAt(x, y)->all = pixels32.pixelAt(x, y)->all = c;
+      }
+    SetCurrentPixelMix32(mixes32[size_t(dab) % std::size(mixes32)]);
+    const bool drawn32 = ren.render(rows32, at, r, colour);
+    SetStrokePixelWriter32(&PlainByPixel32);
+    ASSERT_EQ(ren.render(pixels32, at, r, colour), drawn32);
+    SetStrokePixelWriter32(nullptr);
+    SetCurrentPixelMix32(nullptr);
+    SetCurrentPixelMix8(nullptr);
+    for (int32_t y = 0; y < 40; ++y)
+      for (int32_t x = 0; x < 40; ++x)
+        ASSERT_EQ(rows32.getColor(x, y), pixels32.getColor(x, y)) << x << ", " << y;
   }
 }
 

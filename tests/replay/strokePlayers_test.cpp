@@ -17,6 +17,7 @@
 #include "main/brush/strokeMngr5.h"
 #include "main/brush/toneMngr.h"
 #include "main/events/objMap.h"
+#include "main/events/runMode.h"
 #include "main/replay/paperEventPlayer.h"
 #include "main/replay/toolWindow.h"
 #include "main/raster/channel.h"
@@ -195,6 +196,70 @@ TEST_F(StrokeReplay, AnOldProgramsLevel2StrokeReplaysTheSame) {
   ExpectReplaysTheSame(2, 23);
 }
 
+// Every level of the document's view, pixel by pixel.
+std::vector<Cardinal> ViewPixels(const TPaper& paper) {
+  std::vector<Cardinal> pixels;
+  for (int32_t k = 0; k < TPaper::kViewLevelCount; ++k) {
+    const TTC* view = paper.GetMergedImage(k);
+    if (view == nullptr) continue;
+    for (int32_t y = 0; y < view->Height(); ++y)
+      for (int32_t x = 0; x < view->Width(); ++x) pixels.push_back(view->getColor(x, y));
+  }
+  return pixels;
+}
+
+// A render run composites a stroke's view once, at its end, instead of after
+// every point, and that composite waits for the next packet that may look at
+// the view: once run, every level of the view is what the window run's
+// point-by-point composites made. Until then it is left as the stroke found
+// it.
+TEST_F(StrokeReplay, ARenderRunsViewAfterEveryStrokeIsTheWindowRunsView) {
+  Record(PAINT_LEVEL_Qr5, Wave(40, 20, 8, 0.2f));
+  WaterColour();
+  stroke.SetDrawColor(kGreen);
+  Record(PAINT_LEVEL_Qr5, Wave(23, 40, 10, 0.5f));
+  AirBrush();
+  stroke.setOpaque(0.6f);
+  Record(PAINT_LEVEL_Qr5, Wave(17, 55, 6, 0.9f));
+  stroke.SetDrawColor(kBlue);
+  Record(PAINT_LEVEL_Qr4, Wave(33, 30, 12, 0.1f));
+  stroke.SetPenWidth(5.0f);
+  stroke.SetPenIfSize(true);
+  Record(PAINT_LEVEL_Qr2, Wave(20, 65, 5, 0.3f));
+
+  CReplay window(kW, kH);
+  CReplay render(kW, kH);
+  const std::vector<uint8_t> stream = StreamOf(rec.rec());
+  const uint32_t from = window.Append(stream);
+  ASSERT_EQ(render.Append(stream), from);
+  const std::vector<Cardinal> blank = ViewPixels(render.paper());
+  int32_t ends = 0;
+  int32_t untouched = 0;
+  SEventPacket pkt;
+  for (uint32_t pos = from; pos < window.mngr().getCurLength(); pos = pkt.endPos()) {
+    pkt = window.PacketAt(pos);
+    ASSERT_TRUE(window.PlayOne(pkt)) << pos;
+    const std::vector<Cardinal> before = ViewPixels(render.paper());
+    {
+      const ScopedRunMode run(RunMode::kRender);
+      ASSERT_TRUE(render.PlayOne(render.PacketAt(pos))) << pos;
+    }
+    if (pkt.hdr.group == 18) {
+      ++ends;
+      EXPECT_EQ(ViewPixels(render.paper()), before) << "stroke " << ends;
+      EXPECT_EQ(render.strokes().pendingCompositeCount(), 1u);
+      render.strokes().flushPendingComposites();
+      EXPECT_EQ(render.strokes().pendingCompositeCount(), 0u);
+      ASSERT_EQ(ViewPixels(render.paper()), ViewPixels(window.paper())) << "stroke " << ends;
+    } else if (pkt.hdr.group == 17) {
+      untouched += ViewPixels(render.paper()) == before;
+    }
+  }
+  EXPECT_EQ(ends, 5);
+  EXPECT_GT(untouched, 0) << "points of the render run composited nothing";
+  EXPECT_NE(ViewPixels(render.paper()), blank) << "the strokes reached the view";
+}
+
 // Which begin a stroke below engine 4 takes. With the record flag off both
 // draw alike, so the choice is pinned here rather than by the pixels.
 TEST(StrokeBegin, AVersion2StrokeOfProgram222OrOlderBeginsAsTheOldestEngine) {
@@ -298,6 +363,47 @@ void PlayTwoBrushes(CReplay& play) {
   ASSERT_TRUE(PlayRecord(play, escPen5RenderParam, param5));
   ASSERT_TRUE(PlayRecord(play, escPen4StrokeParam, stroke4));
   ASSERT_TRUE(PlayRecord(play, escPen5StrokeParam, stroke5));
+}
+
+// The waiting composites run before any packet but a brush state or an
+// information packet plays.
+TEST_F(StrokeReplay, ARenderRunsWaitingCompositesRunBeforeAPacketThatMayLook) {
+  Record(PAINT_LEVEL_Qr5, Wave(20, 30, 8, 0.4f));
+  SEvPenRenderParam param;
+  param.param1 = 9;
+  const SEvPaperColor colour{};
+  CReplay window(kW, kH);
+  CReplay render(kW, kH);
+  // Both play the stroke, a brush state, then a document state (the paper's
+  // colour).
+  const auto play = [&](CReplay& r, int32_t step) {
+    switch (step) {
+      case 0: return r.Play(r.Append(StreamOf(rec.rec())));
+      case 1:
+        return r.player().playPacket(
+            r.PacketAt(r.AppendPacket(0, escPen5RenderParam, Rec(param))), r.cursor());
+      default:
+        return r.player().playPacket(r.PacketAt(r.AppendPacket(0, escPaperColor, Rec(colour))),
+                                     r.cursor());
+    }
+  };
+  const std::vector<Cardinal> blank = ViewPixels(render.paper());
+  for (int32_t step = 0; step < 3; ++step) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(play(window, step));
+    {
+      const ScopedRunMode run(RunMode::kRender);
+      ASSERT_TRUE(play(render, step));
+    }
+    if (step < 2) {
+      EXPECT_EQ(render.strokes().pendingCompositeCount(), 1u);
+      EXPECT_EQ(ViewPixels(render.paper()), blank);
+    } else {
+      EXPECT_EQ(render.strokes().pendingCompositeCount(), 0u);
+      EXPECT_EQ(ViewPixels(render.paper()), ViewPixels(window.paper()));
+      EXPECT_NE(ViewPixels(render.paper()), blank);
+    }
+  }
 }
 
 // At levels 4 and 5 the replayed brush of that engine goes to the window;

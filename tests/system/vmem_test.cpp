@@ -54,6 +54,27 @@ TEST(Vmem, FailuresAreReported) {
   EXPECT_TRUE(VmemRelease(base, page));
 }
 
+// Prefaulting keeps what the pages hold, written or never touched; it wants
+// a page-aligned start and a size.
+TEST(Vmem, PrefaultKeepsTheContents) {
+  const size_t page = VmemPageSize();
+  auto* base = static_cast<uint8_t*>(VmemReserve(4 * page));
+  ASSERT_NE(base, nullptr);
+  ASSERT_TRUE(VmemCommit(base, 4 * page));
+  std::memset(base + page, 0x5A, page);
+  (void)VmemPrefault(base, 4 * page);  // false only where the system cannot
+  EXPECT_EQ(base[0], 0);
+  EXPECT_EQ(base[page], 0x5A);
+  EXPECT_EQ(base[2 * page - 1], 0x5A);
+  EXPECT_EQ(base[4 * page - 1], 0);
+  base[3 * page] = 1;
+  EXPECT_EQ(base[3 * page], 1);
+  EXPECT_FALSE(VmemPrefault(base + 1, page));
+  EXPECT_FALSE(VmemPrefault(base, 0));
+  EXPECT_FALSE(VmemPrefault(nullptr, page));
+  EXPECT_TRUE(VmemRelease(base, 4 * page));
+}
+
 TEST(VmemDeathTest, ReservedPagesAreNotAccessibleUntilCommitted) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const size_t page = VmemPageSize();
