@@ -13,6 +13,7 @@
 #include "main/events/eventState.h"
 #include "main/filters/filterReplay.h"
 #include "main/filters/filterWindow.h"
+#include "main/filters/noiseReplay.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
@@ -246,6 +247,10 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
           return playFilterPosterize(window, flow, AIndex, out, rec, d[0]);
         case kFltCodeThreshold:
           return playFilterThreshold(window, flow, AIndex, out, rec, sFltObj2{d[0], d[1]});
+        case kFltCodeMosaic:
+          return playFilterMosaic(window, flow, AIndex, out, rec, d[0], filterLock(AIndex));
+        case kFltCodeMedian:
+          return playFilterMedian(window, flow, AIndex, out, rec, sFltObj2{d[0], d[1]});
         default:
           return false;
       }
@@ -263,6 +268,14 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
         case kFltCodeBrightnessContrast:
           return playFilterBrightnessContrast(window, flow, AIndex, out, rec, d[0], d[1],
                                               NotZero(d[2].b0));
+        case kFltCodeNoise:
+          return playFilterNoise(window, flow, AIndex, out, rec, d[0], d[1], d[2]);
+        case kFltCodeColorHalftone:
+          return playFilterColorHalftone(window, flow, AIndex, out, rec,
+                                         sFltObj4{d[0], d[1], d[2], d[3]});
+        case kFltCodeDiffuse:
+          return playFilterDiffuse(window, flow, AIndex, out, rec, d[0], d[1], d[2], d[3],
+                                   filterLock(AIndex));
         default:
           return false;
       }

@@ -50,9 +50,8 @@ class CRulerFilterPlayers {
   // NOT BUILT YET: the blurs, sharpening, noise, distortions, drawing,
   // lighting and floor filters and the older generations: group 32 codes
   // 0, 1, 8, 9, 12, 13, 20, 52, 53, 56, 64, 65, 82 to 84; group 33 codes 2,
-  // 4, 10, 14, 18, 21 to 23, 26, 32, 34, 55, 58, 63, 66 to 69, 80, 85, 86,
-  // 97, 98, 112; group 34 codes 3, 19, 25, 33, 36, 48, 50, 57, 59, 70, 71,
-  // 73, 96; group 35 codes 16, 35, 37, 38, 72; group 38 codes 39, 40, 51,
+  // 4, 10, 14, 18, 21 to 23, 32, 34, 55, 58, 63, 66 to 69, 80, 85, 97, 98,
+  // 112; group 34 codes 3, 19, 33, 36, 50, 57, 70, 71, 73, 96; group 35 codes 16, 35, 37, 38, 72; group 38 codes 39, 40, 51,
   // 74, 99. Their packets fail, so the step gives epsError; a floor filter
   // (40, 99) still frees the texture images first.
   [[nodiscard]] bool playFilterPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
