@@ -97,8 +97,12 @@ class CMedianWindow {
   }
   // Row j of the window of column x in (+1) or out (-1).
   void Row(int32_t x, int32_t j, int32_t sign) {
-    const int32_t cy = ClampY(j);
-    for (int32_t i = x - r_; i <= x + r_; ++i) Add(*src_.pixelAt(ClampX(i), cy), sign);
+    const sBGRA* row = src_.pixelAt(0, ClampY(j));
+    if (x - r_ >= 0 && x + r_ < src_.Width()) {
+      for (const sBGRA* c = row + (x - r_); c <= row + (x + r_); ++c) Add(*c, sign);
+      return;
+    }
+    for (int32_t i = x - r_; i <= x + r_; ++i) Add(row[ClampX(i)], sign);
   }
   // Column i of the window of row y in or out.
   void Column(int32_t i, int32_t y, int32_t sign) {
