@@ -108,18 +108,24 @@ void BM_DiffuseRadial(benchmark::State& state) {
 
 void Modes(benchmark::internal::Benchmark* b) {
   for (int64_t half : {0, 1})
-    for (int64_t mode : {0, 1, 2}) b->Args({mode, half});
+    for (int64_t mode : {0, 1, 2})
+      b->Args({mode, half});
 }
 
 void MedianModes(benchmark::internal::Benchmark* b) {
   for (int64_t r : {1, 10, 50})
     for (int64_t half : {0, 1})
-      for (int64_t mode : {0, 1, 2}) b->Args({mode, half, r});
+      for (int64_t mode : {0, 1, 2})
+        b->Args({mode, half, r});
 }
 
-#define QR_NOISE_BENCH(fn, args)                                                      \
-  BENCHMARK(fn)->Apply(args)->Unit(benchmark::kMillisecond)->UseRealTime()            \
-      ->Repetitions(3)->ReportAggregatesOnly(true)
+#define QR_NOISE_BENCH(fn, args)      \
+  BENCHMARK(fn)                       \
+      ->Apply(args)                   \
+      ->Unit(benchmark::kMillisecond) \
+      ->UseRealTime()                 \
+      ->Repetitions(3)                \
+      ->ReportAggregatesOnly(true)
 
 QR_NOISE_BENCH(BM_Median, MedianModes);
 QR_NOISE_BENCH(BM_Noise, Modes);

@@ -93,21 +93,25 @@ class CMedianWindow {
   // The window of (x, y) counted afresh.
   void Fill(int32_t x, int32_t y) {
     Clear();
-    for (int32_t j = y - r_; j <= y + r_; ++j) Row(x, j, 1);
+    for (int32_t j = y - r_; j <= y + r_; ++j)
+      Row(x, j, 1);
   }
   // Row j of the window of column x in (+1) or out (-1).
   void Row(int32_t x, int32_t j, int32_t sign) {
     const sBGRA* row = src_.pixelAt(0, ClampY(j));
     if (x - r_ >= 0 && x + r_ < src_.Width()) {
-      for (const sBGRA* c = row + (x - r_); c <= row + (x + r_); ++c) Add(*c, sign);
+      for (const sBGRA* c = row + (x - r_); c <= row + (x + r_); ++c)
+        Add(*c, sign);
       return;
     }
-    for (int32_t i = x - r_; i <= x + r_; ++i) Add(row[ClampX(i)], sign);
+    for (int32_t i = x - r_; i <= x + r_; ++i)
+      Add(row[ClampX(i)], sign);
   }
   // Column i of the window of row y in or out.
   void Column(int32_t i, int32_t y, int32_t sign) {
     const int32_t cx = ClampX(i);
-    for (int32_t j = y - r_; j <= y + r_; ++j) Add(*src_.pixelAt(cx, ClampY(j)), sign);
+    for (int32_t j = y - r_; j <= y + r_; ++j)
+      Add(*src_.pixelAt(cx, ClampY(j)), sign);
   }
   [[nodiscard]] sBGRA Median() const {
     const int32_t n = 2 * r_ + 1;
@@ -368,9 +372,11 @@ bool FilterDiffuse4Reference(sFlt4Params* param, const void* obj, int32_t len) {
     const sRect& mr = p.maskRect;
     const sRect& dr = p.dstRect;
     for (int32_t y = mr.y0; y < std::min(dr.y0, mr.y1); ++y)
-      for (int32_t x = mr.x0; x < mr.x1; ++x) step();
+      for (int32_t x = mr.x0; x < mr.x1; ++x)
+        step();
     for (int32_t y = dr.y0; y < dr.y1; ++y) {
-      for (int32_t x = mr.x0; x < std::min(dr.x0, mr.x1); ++x) step();
+      for (int32_t x = mr.x0; x < std::min(dr.x0, mr.x1); ++x)
+        step();
       for (int32_t x = dr.x0; x < dr.x1; ++x) {
         step();
         if (!InsideBlockImage(*p.layerTC, x, y)) continue;
@@ -382,7 +388,8 @@ bool FilterDiffuse4Reference(sFlt4Params* param, const void* obj, int32_t len) {
         dif.put(&d, c.all, Cardinal(m));
         p.layerTC->setPixel(x, y, d.all);
       }
-      for (int32_t x = std::max(dr.x1, mr.x0); x < mr.x1; ++x) step();
+      for (int32_t x = std::max(dr.x1, mr.x0); x < mr.x1; ++x)
+        step();
     }
   } catch (const std::bad_alloc&) {
     return false;
@@ -404,10 +411,12 @@ bool FilterMosaic4(sFlt4Params* param, const void* obj, int32_t len) {
     const int32_t perWorker = std::max(1, kFilterBandRows / std::min(mos.s, kFilterBandRows));
     std::vector<sBGRA> colours(size_t(rows) * size_t(mos.Columns()));
     if (!RunWorkers(p, (rows + perWorker - 1) / perWorker, [&](int32_t w) {
-          for (int32_t j = mos.j0 + w * perWorker; j < std::min(mos.j1 + 1, mos.j0 + (w + 1) * perWorker); ++j)
+          for (int32_t j = mos.j0 + w * perWorker;
+               j < std::min(mos.j1 + 1, mos.j0 + (w + 1) * perWorker); ++j)
             for (int32_t i = mos.i0; i <= mos.i1; ++i)
-              AverageRectColor(colours[size_t(j - mos.j0) * size_t(mos.Columns()) + size_t(i - mos.i0)],
-                               *p.flowTC, mos.Cell(p.maskRect, i, j));
+              AverageRectColor(
+                  colours[size_t(j - mos.j0) * size_t(mos.Columns()) + size_t(i - mos.i0)],
+                  *p.flowTC, mos.Cell(p.maskRect, i, j));
           return true;
         }))
       return false;
@@ -451,7 +460,8 @@ bool FilterMedian4(sFlt4Params* param, const void* obj, int32_t len) {
 
 bool FilterDiffuse4(sFlt4Params* param, const void* obj, int32_t len) {
   if (!CheckFlt4Params(param) || len != kObj4Size || obj == nullptr) return false;
-  if (static_cast<const sFltObj4*>(obj)->data3.b0 != 0) return FilterDiffuseRadial4(param, obj, len);
+  if (static_cast<const sFltObj4*>(obj)->data3.b0 != 0)
+    return FilterDiffuseRadial4(param, obj, len);
   return DiffuseBanded(param, obj, len, false);
 }
 

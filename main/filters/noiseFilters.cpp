@@ -22,7 +22,9 @@ constexpr int32_t kRecordSize = 16;
 using Ext = long double;
 constexpr Ext kPi = 3.14159265358979323846264338327950288L;
 
-int32_t ClampByte(int64_t v) { return int32_t(std::clamp<int64_t>(v, 0, 255)); }
+int32_t ClampByte(int64_t v) {
+  return int32_t(std::clamp<int64_t>(v, 0, 255));
+}
 
 // ---- Noise.
 
@@ -101,8 +103,11 @@ void WalkDots(const SHalftone& h, int32_t k, const sRect& mask, std::vector<SDot
       const int64_t x0 = int64_t(std::trunc(Ext(px) - d)), y0 = int64_t(std::trunc(Ext(py) - d));
       const int64_t x1 = int64_t(std::ceil(Ext(px) + d)), y1 = int64_t(std::ceil(Ext(py) + d));
       const int64_t w = (x1 - x0) >> 1;
-      SDot dot{px, py, int32_t(std::max<int64_t>(x0, mask.x0)),
-               int32_t(std::max<int64_t>(y0, mask.y0)), int32_t(std::min<int64_t>(x1, mask.x1)),
+      SDot dot{px,
+               py,
+               int32_t(std::max<int64_t>(x0, mask.x0)),
+               int32_t(std::max<int64_t>(y0, mask.y0)),
+               int32_t(std::min<int64_t>(x1, mask.x1)),
                int32_t(std::min<int64_t>(y1, mask.y1))};
       if (dot.bx0 < dot.bx1 && dot.by0 < dot.by1) {
         dot.level = w;  // the box's half width until the level is known
@@ -114,7 +119,9 @@ void WalkDots(const SHalftone& h, int32_t k, const sRect& mask, std::vector<SDot
   }
 }
 
-uint8_t ChannelOf(sBGRA c, int32_t k) { return k == 0 ? c.B : (k == 1 ? c.G : c.R); }
+uint8_t ChannelOf(sBGRA c, int32_t k) {
+  return k == 0 ? c.B : (k == 1 ? c.G : c.R);
+}
 
 // The level of the current form from the box's half width (in dot.level).
 void LevelCurrent(SDot& dot, const TMTC& src, int32_t k) {
@@ -132,23 +139,29 @@ void LevelOld(SDot& dot, const TMTC& src, int32_t k, int32_t d) {
 }
 
 // The dot lowers channel k of the dot image inside clip; the image holds the
-// pixels of area, row by row.
+// pixels of area, row by row. columns is scratch for the squared column
+// distances, which every row of the dot shares.
 template <bool kRadiusTest>
-void DrawDot(const SDot& dot, int32_t k, const sRect& clip, sBGRA* image, const sRect& area) {
+void DrawDot(const SDot& dot, int32_t k, const sRect& clip, sBGRA* image, const sRect& area,
+             std::vector<Ext>& columns) {
   const int32_t x0 = std::max(dot.bx0, clip.x0), x1 = std::min(dot.bx1, clip.x1);
   const int32_t y0 = std::max(dot.by0, clip.y0), y1 = std::min(dot.by1, clip.y1);
+  if (x1 <= x0 || y1 <= y0) return;
+  columns.resize(size_t(x1 - x0));
+  for (int32_t x = x0; x < x1; ++x) {
+    const Ext ex = std::fabs(Ext(x) - Ext(dot.x)) - 0.5L;
+    columns[size_t(x - x0)] = ex * ex;
+  }
   const int32_t stride = area.x1 - area.x0;
   for (int32_t y = y0; y < y1; ++y) {
     const Ext ey = std::fabs(Ext(y) - Ext(dot.y)) - 0.5L;
     const Ext ey2 = ey * ey;
     uint8_t* row = reinterpret_cast<uint8_t*>(image + size_t(y - area.y0) * size_t(stride)) + k;
     for (int32_t x = x0; x < x1; ++x) {
-      const Ext ex = std::fabs(Ext(x) - Ext(dot.x)) - 0.5L;
-      const Single t = Single(ex * ex + ey2);
+      const Single t = Single(columns[size_t(x - x0)] + ey2);
       if (kRadiusTest && !(t < dot.rsq)) continue;
-      const int64_t v =
-          std::clamp<int64_t>(dot.level - int64_t(std::nearbyint(std::sqrt(Ext(t)) * 255.0L)), 0,
-                              255);
+      const int64_t v = std::clamp<int64_t>(
+          dot.level - int64_t(std::nearbyint(std::sqrt(Ext(t)) * 255.0L)), 0, 255);
       uint8_t& c = row[size_t(x - area.x0) * 4];
       c = uint8_t(std::max<int64_t>(int64_t(c) - v, 0));
     }
@@ -207,7 +220,8 @@ SSteps StepsOf(const sRect& mask, const sRect& dst) {
 
 uint64_t StepsBefore(const sRect& mask, const sRect& dst, int32_t x, int32_t y) {
   const SSteps s = StepsOf(mask, dst);
-  return s.above + uint64_t(int64_t(y) - dst.y0) * s.stride + s.left + uint64_t(int64_t(x) - dst.x0);
+  return s.above + uint64_t(int64_t(y) - dst.y0) * s.stride + s.left +
+         uint64_t(int64_t(x) - dst.x0);
 }
 
 uint64_t StepsOfRun(const sRect& mask, const sRect& dst) {
@@ -230,9 +244,11 @@ bool FilterNoise4Reference(sFlt4Params* param, const void* obj, int32_t len) {
   const sRect& mr = p.maskRect;
   const sRect& dr = p.dstRect;
   for (int32_t y = mr.y0; y < std::min(dr.y0, mr.y1); ++y)
-    for (int32_t x = mr.x0; x < mr.x1; ++x) step();
+    for (int32_t x = mr.x0; x < mr.x1; ++x)
+      step();
   for (int32_t y = dr.y0; y < dr.y1; ++y) {
-    for (int32_t x = mr.x0; x < std::min(dr.x0, mr.x1); ++x) step();
+    for (int32_t x = mr.x0; x < std::min(dr.x0, mr.x1); ++x)
+      step();
     for (int32_t x = dr.x0; x < dr.x1; ++x) {
       step();
       if (!InsideBlockImage(*p.layerTC, x, y)) continue;
@@ -242,7 +258,8 @@ bool FilterNoise4Reference(sFlt4Params* param, const void* obj, int32_t len) {
       AddNoise(c, v, n.amount, m);
       p.layerTC->setPixel(x, y, c.all);
     }
-    for (int32_t x = std::max(dr.x1, mr.x0); x < mr.x1; ++x) step();
+    for (int32_t x = std::max(dr.x1, mr.x0); x < mr.x1; ++x)
+      step();
   }
   return true;
 }
@@ -301,12 +318,13 @@ bool FilterColorHalftone4Reference(sFlt4Params* param, const void* obj, int32_t 
   if (r.x0 < r.x1 && r.y0 < r.y1)
     dots.assign(size_t(r.x1 - r.x0) * size_t(r.y1 - r.y0), sBGRA{.all = 0xFFFFFFFFu});
   std::vector<SDot> walk;
+  std::vector<Ext> columns;
   for (int32_t k = 0; k < 3 && !dots.empty(); ++k) {
     WalkDots(h, k, p.maskRect, walk);
     if (reverseDots) std::reverse(walk.begin(), walk.end());
     for (SDot& dot : walk) {
       LevelCurrent(dot, *p.flowTC, k);
-      DrawDot<true>(dot, k, r, dots.data(), r);
+      DrawDot<true>(dot, k, r, dots.data(), r, columns);
     }
   }
   for (int32_t y = 0; y < p.layerTC->Height(); ++y)
@@ -337,23 +355,27 @@ bool FilterColorHalftone4(sFlt4Params* param, const void* obj, int32_t len) {
     std::vector<SDot> walks[3];
     int32_t tallest = 0;
     if (any) {
-      for (int32_t k = 0; k < 3; ++k) WalkDots(h, k, p.maskRect, walks[k]);
+      for (int32_t k = 0; k < 3; ++k)
+        WalkDots(h, k, p.maskRect, walks[k]);
       constexpr int32_t kChunk = 2048;
       std::vector<std::pair<int32_t, size_t>> chunks;
       for (int32_t k = 0; k < 3; ++k)
-        for (size_t i = 0; i < walks[k].size(); i += kChunk) chunks.emplace_back(k, i);
+        for (size_t i = 0; i < walks[k].size(); i += kChunk)
+          chunks.emplace_back(k, i);
       if (!RunWorkers(p, int32_t(chunks.size()), [&](int32_t c) {
             const auto [k, first] = chunks[size_t(c)];
             std::vector<SDot>& w = walks[k];
             const size_t last = std::min(w.size(), first + kChunk);
-            for (size_t i = first; i < last; ++i) LevelCurrent(w[i], *p.flowTC, k);
+            for (size_t i = first; i < last; ++i)
+              LevelCurrent(w[i], *p.flowTC, k);
             return true;
           }))
         return false;
       for (auto& w : walks) {
         std::stable_sort(w.begin(), w.end(),
                          [](const SDot& a, const SDot& b) { return a.by0 < b.by0; });
-        for (const SDot& dot : w) tallest = std::max(tallest, dot.by1 - dot.by0);
+        for (const SDot& dot : w)
+          tallest = std::max(tallest, dot.by1 - dot.by0);
       }
     }
     const sRect whole{{{0, 0, p.layerTC->Width(), p.layerTC->Height()}}};
@@ -362,6 +384,7 @@ bool FilterColorHalftone4(sFlt4Params* param, const void* obj, int32_t len) {
       const sRect band{{{r.x0, std::max(y0, r.y0), r.x1, std::min(y1, r.y1)}}};
       const bool inside = any && band.y0 < band.y1;
       std::vector<sBGRA> image;
+      std::vector<Ext> columns;
       if (inside) {
         image.assign(size_t(band.x1 - band.x0) * size_t(band.y1 - band.y0),
                      sBGRA{.all = 0xFFFFFFFFu});
@@ -370,7 +393,7 @@ bool FilterColorHalftone4(sFlt4Params* param, const void* obj, int32_t len) {
           auto it = std::lower_bound(w.begin(), w.end(), band.y0 - tallest,
                                      [](const SDot& a, int32_t v) { return a.by0 < v; });
           for (; it != w.end() && it->by0 < band.y1; ++it)
-            if (it->by1 > band.y0) DrawDot<true>(*it, k, band, image.data(), band);
+            if (it->by1 > band.y0) DrawDot<true>(*it, k, band, image.data(), band, columns);
         }
       }
       for (int32_t y = y0; y < y1; ++y) {
@@ -381,8 +404,8 @@ bool FilterColorHalftone4(sFlt4Params* param, const void* obj, int32_t len) {
             continue;
           }
           // The filter rectangle's run of this row inside one tile.
-          const int32_t end = std::min(r.x1, (x / p.layerTC->BlockSize().x + 1) *
-                                                 p.layerTC->BlockSize().x);
+          const int32_t end =
+              std::min(r.x1, (x / p.layerTC->BlockSize().x + 1) * p.layerTC->BlockSize().x);
           sBGRA* d = p.layerTC->seekPixelNC(x, y);
           if (d == nullptr) return false;
           const sBGRA* src = p.flowTC->pixelAt(x, y);
@@ -414,11 +437,12 @@ bool FilterColorHalftone4_Old(sFlt4Params* param, const void* obj, int32_t len) 
   try {
     std::vector<sBGRA> image(size_t(r.x1 - r.x0) * size_t(r.y1 - r.y0), sBGRA{.all = 0xFFFFFFFFu});
     std::vector<SDot> walk;
+    std::vector<Ext> columns;
     for (int32_t k = 0; k < 3; ++k) {
       WalkDots(h, k, p.maskRect, walk);
       for (SDot& dot : walk) {
         LevelOld(dot, *p.flowTC, k, h.d);
-        DrawDot<false>(dot, k, r, image.data(), r);
+        DrawDot<false>(dot, k, r, image.data(), r, columns);
       }
     }
     for (int32_t y = r.y0; y < r.y1; ++y)

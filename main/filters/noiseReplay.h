@@ -41,13 +41,12 @@ bool playFilterNoise(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex, 
 bool playFilterColorHalftone(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
                              CBlockVMTC*& AOut, bool ARecord, const sFltObj4& AParam);
 // data0 = d0, data1 = ALock (the player's transparency-lock flag).
-bool playFilterMosaic(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
-                      CBlockVMTC*& AOut, bool ARecord, LDATA d0, bool ALock);
+bool playFilterMosaic(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex, CBlockVMTC*& AOut,
+                      bool ARecord, LDATA d0, bool ALock);
 // As recorded.
-bool playFilterMedian(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
-                      CBlockVMTC*& AOut, bool ARecord, const sFltObj2& AParam);
+bool playFilterMedian(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex, CBlockVMTC*& AOut,
+                      bool ARecord, const sFltObj2& AParam);
 // data0 to data2 = d0 to d2; data3 byte 0 and byte 1 = 1 where d3's are not
 // 0, byte 2 = ALock, byte 3 = 0.
-bool playFilterDiffuse(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
-                       CBlockVMTC*& AOut, bool ARecord, LDATA d0, LDATA d1, LDATA d2, LDATA d3,
-                       bool ALock);
+bool playFilterDiffuse(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex, CBlockVMTC*& AOut,
+                       bool ARecord, LDATA d0, LDATA d1, LDATA d2, LDATA d3, bool ALock);

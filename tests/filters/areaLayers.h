@@ -44,8 +44,11 @@ struct SSetting {
 };
 
 inline std::vector<SSetting> Settings() {
-  return {{false, false, false, false}, {true, false, false, false}, {true, true, true, false},
-          {false, false, true, true},   {true, true, false, true}};
+  return {{false, false, false, false},
+          {true, false, false, false},
+          {true, true, true, false},
+          {false, false, true, true},
+          {true, true, false, true}};
 }
 
 // A layer of w x h (seed) in the setting.

@@ -196,7 +196,8 @@ TEST(Halftone, TheCurrentFormWritesTheFlowImageOutsideThePart) {
   // The working copy goes back whole: pixels outside dstRect become the flow
   // image's, those inside the dots'.
   SAlgoLayer A(80, 80, 6), B(80, 80, 6);
-  for (int32_t x = 0; x < 80; ++x) A.layer.setPixel(x, 3, 0x12345678u);
+  for (int32_t x = 0; x < 80; ++x)
+    A.layer.setPixel(x, 3, 0x12345678u);
   A.p.dstRect = sRect{{{10, 10, 50, 60}}};
   const sFltObj4 rec = Halftone(5, 1, 2, 3);
   ASSERT_TRUE(FilterColorHalftone4(&A.p, &rec, 16));

@@ -52,13 +52,13 @@ std::vector<Cardinal> LayerPixels(const TPaper& APaper) {
   std::vector<Cardinal> out;
   const CBlockVMTC& image = *APaper.getLayerData(0)->Image();
   for (int32_t y = 0; y < image.Height(); ++y)
-    for (int32_t x = 0; x < image.Width(); ++x) out.push_back(image.getColor(x, y));
+    for (int32_t x = 0; x < image.Width(); ++x)
+      out.push_back(image.getColor(x, y));
   return out;
 }
 
 // The layer after the replay, which ends as AEnd says.
-std::vector<Cardinal> Replayed(const Bytes& ABytes, uint32_t ACount,
-                               eEvPlayStat AEnd = epsEnd) {
+std::vector<Cardinal> Replayed(const Bytes& ABytes, uint32_t ACount, eEvPlayStat AEnd = epsEnd) {
   CControlReplay play;
   EXPECT_TRUE(play.ok());
   EXPECT_TRUE(play.Load(ABytes, ACount));
@@ -121,9 +121,13 @@ TEST(NoisePlayers, RecordedRunsReplayToTheSameLayer) {
       {"noise 25", false, noise(25, 0)},
       {"mono noise 25", true, noise(60, 1)},
       {"mosaic 26", false,
-       [](IFilterWindow& w, TFlowImage& f) { return runFilterMosaic(w, f, 0, {{9}, {0}}); }},
+       [](IFilterWindow& w, TFlowImage& f) {
+         return runFilterMosaic(w, f, 0, {{9}, {0}});
+       }},
       {"mosaic 26 locked", true,
-       [](IFilterWindow& w, TFlowImage& f) { return runFilterMosaic(w, f, 0, {{13}, {1}}); }},
+       [](IFilterWindow& w, TFlowImage& f) {
+         return runFilterMosaic(w, f, 0, {{13}, {1}});
+       }},
       {"diffuse 59", false, diffuse(4, 0, false, false)},
       {"darker diffuse 59 locked", true, diffuse(3, 1, false, true)},
       {"radial lighter diffuse 59", false, diffuse(6, 2, true, false)},
@@ -144,9 +148,8 @@ TEST(NoisePlayers, Code48ReplaysTheOlderHalftone) {
     CFlt4Core core(w, f, 0, &FilterColorHalftone4_Old, true);
     return core.CheckParams() && core.EventFilter(kFltCodeColorHalftone, rec);
   });
-  std::unique_ptr<TPaper> current = RecordOne(false, [&](IFilterWindow& w, TFlowImage& f) {
-    return runFilterColorHalftone(w, f, 0, rec);
-  });
+  std::unique_ptr<TPaper> current = RecordOne(
+      false, [&](IFilterWindow& w, TFlowImage& f) { return runFilterColorHalftone(w, f, 0, rec); });
   ASSERT_NE(old, nullptr);
   ASSERT_NE(current, nullptr);
   const std::vector<Cardinal> want = LayerPixels(*old);
@@ -159,13 +162,13 @@ TEST(NoisePlayers, Code48ReplaysTheOlderHalftone) {
 TEST(NoisePlayers, LockOfRecordsBefore207IsOff) {
   // Mosaic on a locked layer: the lock word is 0 for a 2.06 record and the
   // layer's lock after, which keeps the alpha either way.
-  std::unique_ptr<TPaper> mosaic = RecordOne(
-      true, [](IFilterWindow& w, TFlowImage& f) { return runFilterMosaic(w, f, 0, {{11}, {1}}); });
+  std::unique_ptr<TPaper> mosaic = RecordOne(true, [](IFilterWindow& w, TFlowImage& f) {
+    return runFilterMosaic(w, f, 0, {{11}, {1}});
+  });
   ASSERT_NE(mosaic, nullptr);
   CEventMngr& m = *mosaic->__getEventMngr();
   for (uint16_t minor : {6, 7})
-    EXPECT_EQ(Replayed(WithMinorVersion(m, minor), m.getEventCnt()), LayerPixels(*mosaic))
-        << minor;
+    EXPECT_EQ(Replayed(WithMinorVersion(m, minor), m.getEventCnt()), LayerPixels(*mosaic)) << minor;
 
   // Diffuse recorded under the lock: a 2.06 record claims no lock, which the
   // locked layer contradicts: the step fails and nothing is filtered.
@@ -173,8 +176,7 @@ TEST(NoisePlayers, LockOfRecordsBefore207IsOff) {
   rec.data3.b2 = 1;
   std::unique_ptr<TPaper> diffuse = RecordOne(
       true, [&](IFilterWindow& w, TFlowImage& f) { return runFilterDiffuse(w, f, 0, rec); });
-  std::unique_ptr<TPaper> none =
-      RecordOne(true, [](IFilterWindow&, TFlowImage&) { return true; });
+  std::unique_ptr<TPaper> none = RecordOne(true, [](IFilterWindow&, TFlowImage&) { return true; });
   ASSERT_NE(diffuse, nullptr);
   ASSERT_NE(none, nullptr);
   CEventMngr& d = *diffuse->__getEventMngr();
@@ -226,8 +228,8 @@ TEST(NoisePlayers, ReplayEntriesRebuildTheirRecords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::unique_ptr<TPaper> p =
-        RecordOne(c.locked, [](IFilterWindow&, TFlowImage&) { return true; }, false);
+    std::unique_ptr<TPaper> p = RecordOne(
+        c.locked, [](IFilterWindow&, TFlowImage&) { return true; }, false);
     ASSERT_NE(p, nullptr);
     CEventMngr& m = *p->__getEventMngr();
     const uint32_t from = m.getCurLength();
