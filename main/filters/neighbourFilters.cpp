@@ -199,18 +199,24 @@ struct SDiffuse {
   fptrPixelPut4core put;
 };
 
-bool DiffuseOf(const sFlt4Params& p, const void* obj, SDiffuse& d) {
+// The run's settings, false for a record it cannot run. A record made under
+// another transparency lock still seeds the process-wide generator first, as
+// a run would, so that what draws from it next draws the same.
+bool DiffuseOf(const sFlt4Params& p, const void* obj, bool radial, SDiffuse& d) {
   const auto& rec = *static_cast<const sFltObj4*>(obj);
   if (rec.data1.all < 0 || rec.data1.all > 2) return false;
-  if (p.layerPrt != (rec.data3.b2 != 0)) return false;
   d.r = rec.data0.all;
-  d.radial = rec.data3.b0 != 0;
-  if (d.radial && d.r > 32767) return false;
-  const int64_t range = d.radial ? int64_t(d.r) * 65536 + 1 : int64_t(d.r) * 2 + 1;
+  d.radial = radial;
+  if (radial && d.r > 32767) return false;
+  const int64_t range = radial ? int64_t(d.r) * 65536 + 1 : int64_t(d.r) * 2 + 1;
   d.range = int32_t(std::clamp<int64_t>(range, INT32_MIN, INT32_MAX));
   d.mode = kDiffuseModes[rec.data1.all];
   d.seed = uint32_t(rec.data2.all);
   d.put = FilterWriter(p.layerPrt);
+  if (p.layerPrt != (rec.data3.b2 != 0)) {
+    FilterRandSeed(d.seed);
+    return false;
+  }
   return true;
 }
 
@@ -247,11 +253,7 @@ bool DiffuseBanded(sFlt4Params* param, const void* obj, int32_t len, bool wantRa
   if (!CheckFlt4Params(param) || len != kObj4Size || obj == nullptr) return false;
   const sFlt4Params& p = *param;
   SDiffuse dif{};
-  if (!DiffuseOf(p, obj, dif)) return false;
-  dif.radial = wantRadial;
-  if (wantRadial && dif.r > 32767) return false;
-  const int64_t range = wantRadial ? int64_t(dif.r) * 65536 + 1 : int64_t(dif.r) * 2 + 1;
-  dif.range = int32_t(std::clamp<int64_t>(range, INT32_MIN, INT32_MAX));
+  if (!DiffuseOf(p, obj, wantRadial, dif)) return false;
   const sRect r = filterdetail::LayerDstRect(p);
   const bool all = p.fnEffectMask == &EffectMaskNone;
   const int32_t tw = p.layerTC->BlockSize().x;
@@ -359,7 +361,7 @@ bool FilterDiffuse4Reference(sFlt4Params* param, const void* obj, int32_t len) {
   if (!CheckFlt4Params(param) || len != kObj4Size || obj == nullptr) return false;
   const sFlt4Params& p = *param;
   SDiffuse dif{};
-  if (!DiffuseOf(p, obj, dif)) return false;
+  if (!DiffuseOf(p, obj, static_cast<const sFltObj4*>(obj)->data3.b0 != 0, dif)) return false;
   const int32_t angleRange = dif.radial ? 360 : dif.range;
   FilterRandSeed(dif.seed);
   int32_t a = 0, b = 0;

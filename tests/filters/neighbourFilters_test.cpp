@@ -273,25 +273,30 @@ TEST(Diffuse, RangeOneTakesANeighbourAndDarkerNeverLightens) {
 }
 
 TEST(Diffuse, RecordsItCannotRunAreRefused) {
+  // A record made under the other lock still seeds the process-wide
+  // generator (its seed is 1 here), as the run it stands for did.
   struct Case {
     const char* name;
     sFltObj4 rec;
     bool layerLock;
+    bool seeds;
   };
   const Case cases[] = {
-      {"mode 3", Diffuse(2, 3, 1, false, false), false},
-      {"mode -1", Diffuse(2, -1, 1, false, false), false},
-      {"lock differs", Diffuse(2, 0, 1, false, true), false},
-      {"lock differs the other way", Diffuse(2, 0, 1, false, false), true},
-      {"radial range 32768", Diffuse(32768, 0, 1, true, false), false},
-      {"radial range INT32_MAX", Diffuse(INT32_MAX, 0, 1, true, false), false},
+      {"mode 3", Diffuse(2, 3, 1, false, false), false, false},
+      {"mode -1", Diffuse(2, -1, 1, false, false), false, false},
+      {"lock differs", Diffuse(2, 0, 1, false, true), false, true},
+      {"lock differs the other way", Diffuse(2, 0, 1, true, false), true, true},
+      {"radial range 32768", Diffuse(32768, 0, 1, true, false), false, false},
+      {"radial range INT32_MAX", Diffuse(INT32_MAX, 0, 1, true, false), false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SAlgoLayer L(40, 40, 3);
     L.p.layerPrt = c.layerLock;
+    FilterRandSeed(0xABCDEFu);
     EXPECT_FALSE(FilterDiffuse4(&L.p, &c.rec, 16));
     EXPECT_TRUE(SamePixels(L.layer, L.bkup, L.w, L.h));
+    EXPECT_EQ(FilterRandState(), c.seeds ? 1u : 0xABCDEFu);
   }
   // The largest radial range runs.
   SAlgoLayer L(40, 40, 3);
