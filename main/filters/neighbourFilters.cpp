@@ -223,8 +223,10 @@ bool DiffuseOf(const sFlt4Params& p, const void* obj, bool radial, SDiffuse& d) 
 // The sample of pixel (x, y) from its two draws.
 class CDiffuseSampler {
  public:
-  CDiffuseSampler(const sFlt4Params& p, const SDiffuse& d)
-      : p_(p), d_(d), w_(p.flowTC->Width()), h_(p.flowTC->Height()) {
+  // table: the cosines and sines of the 360 angles computed once (the same
+  // values the plain form computes at every pixel).
+  CDiffuseSampler(const sFlt4Params& p, const SDiffuse& d, const Ext (*table)[2] = nullptr)
+      : p_(p), d_(d), w_(p.flowTC->Width()), h_(p.flowTC->Height()), table_(table) {
     if (d.radial) scaler_ = std::make_unique<CScaleImageTMTC>(*p.flowTC);
   }
   [[nodiscard]] sBGRA Sample(int32_t x, int32_t y, int32_t a, int32_t b) {
@@ -233,19 +235,32 @@ class CDiffuseSampler {
       const int64_t sy = std::clamp<int64_t>(int64_t(y) + b - d_.r, 0, h_ - 1);
       return *p_.flowTC->pixelAt(int32_t(sx), int32_t(sy));
     }
-    const Single theta = Single(Ext(Single(b)) * kPi / 180.0L);
-    const auto px = int64_t(x) * 65536 + 32768 + int64_t(std::trunc(std::cos(Ext(theta)) * a));
-    const auto py = int64_t(y) * 65536 + 32768 + int64_t(std::trunc(std::sin(Ext(theta)) * a));
+    Ext cs[2];
+    if (table_ != nullptr) {
+      cs[0] = table_[b][0];
+      cs[1] = table_[b][1];
+    } else {
+      CosSin(b, cs);
+    }
+    const auto px = int64_t(x) * 65536 + 32768 + int64_t(std::trunc(cs[0] * a));
+    const auto py = int64_t(y) * 65536 + 32768 + int64_t(std::trunc(cs[1] * a));
     const sRect region{{{0, 0, (w_ - 1) * 65536, (h_ - 1) * 65536}}};
     sBGRA c{.all = 0};
     SamplePointBox(c, *scaler_, &BlendTowards, region, TPoint{int32_t(px), int32_t(py)});
     return c;
+  }
+  // The angle of degrees in single precision, its cosine and sine.
+  static void CosSin(int32_t degrees, Ext cs[2]) {
+    const Single theta = Single(Ext(Single(degrees)) * kPi / 180.0L);
+    cs[0] = std::cos(Ext(theta));
+    cs[1] = std::sin(Ext(theta));
   }
 
  private:
   const sFlt4Params& p_;
   const SDiffuse& d_;
   int32_t w_, h_;
+  const Ext (*table_)[2];
   std::unique_ptr<CScaleImageTMTC> scaler_;
 };
 
@@ -258,10 +273,14 @@ bool DiffuseBanded(sFlt4Params* param, const void* obj, int32_t len, bool wantRa
   const bool all = p.fnEffectMask == &EffectMaskNone;
   const int32_t tw = p.layerTC->BlockSize().x;
   const int32_t angleRange = wantRadial ? 360 : dif.range;
+  Ext table[360][2];
+  if (wantRadial)
+    for (int32_t a = 0; a < 360; ++a)
+      CDiffuseSampler::CosSin(a, table[a]);
   bool ok = true;
   try {
     ok = RunFilterRowBands(p, r, [&](int32_t y0, int32_t y1) {
-      CDiffuseSampler sampler(p, dif);
+      CDiffuseSampler sampler(p, dif, table);
       for (int32_t y = y0; y < y1; ++y) {
         uint32_t state =
             LcgJumpAhead(dif.seed, 2 * detail::StepsBefore(p.maskRect, p.dstRect, r.x0, y));
