@@ -16,9 +16,10 @@
 #include "main/filters/filterReplay.h"
 #include "main/filters/filterWindow.h"
 #include "main/filters/kernelReplay.h"
+#include "main/filters/legacyReplay.h"
 #include "main/filters/motionBlur.h"
 #include "main/filters/motionBlurReplay.h"
-#include "main/filters/legacyReplay.h"
+#include "main/filters/noiseReplay.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
@@ -300,6 +301,10 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
           return playFilterGaussianBlurOld(window, flow, AIndex, out, rec, d[0], d[1]);
         case kFltCodeGaussianBlur:
           return playFilterGaussianBlur(window, flow, AIndex, out, rec, d[0], d[1]);
+        case kFltCodeMosaic:
+          return playFilterMosaic(window, flow, AIndex, out, rec, d[0], filterLock(AIndex));
+        case kFltCodeMedian:
+          return playFilterMedian(window, flow, AIndex, out, rec, sFltObj2{d[0], d[1]});
         default:
           return false;
       }
@@ -326,6 +331,14 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
           return playFilterEmboss(window, flow, AIndex, out, rec, d[0], d[1], d[2]);
         case kFltCodeTiles:
           return playFilterTiles(window, flow, AIndex, out, rec, sFltObj4{d[0], d[1], d[2], d[3]});
+        case kFltCodeNoise:
+          return playFilterNoise(window, flow, AIndex, out, rec, d[0], d[1], d[2]);
+        case kFltCodeColorHalftone:
+          return playFilterColorHalftone(window, flow, AIndex, out, rec,
+                                         sFltObj4{d[0], d[1], d[2], d[3]});
+        case kFltCodeDiffuse:
+          return playFilterDiffuse(window, flow, AIndex, out, rec, d[0], d[1], d[2], d[3],
+                                   filterLock(AIndex));
         default:
           return false;
       }
