@@ -1,5 +1,6 @@
-// A record of every colour filter and the gradient map, rendered by the
-// render run, gives the picture of the document it was recorded on.
+// Records of every colour filter and the gradient map, and of the
+// neighbourhood filters, rendered by the render run, give the picture of the
+// document they were recorded on.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,27 +18,28 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/ttc.h"
 #include "tests/filters/filterSession.h"
+#include "tests/filters/neighbourSession.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(FilterRenderRun, TheRecordRendersToThePictureItWasRecordedOn) {
-  const fs::path dir =
-      fs::path(::testing::TempDir()) / ("filter_render_" + std::to_string(::getpid()));
+// The document saved as a record, rendered by the render run: the PNG holds
+// the document's merged picture, pixel for pixel.
+void ExpectRenderGivesThePicture(TPaper& APaper, const char* AName) {
+  const fs::path dir = fs::path(::testing::TempDir()) /
+                       (std::string(AName) + "_render_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "out");
-  filtertest::CFilterSession session;
-  ASSERT_TRUE(session.Record(false)) << session.failure;
-  ASSERT_EQ(session.filtered, session.runs);
-  const std::string record = (dir / "filters.qv5").string();
-  ASSERT_TRUE(SaveEventFile(record, session.paper(), true, true, -1, -1));
-  session.paper().makeMergedImage();
-  const TTC& want = session.paper().GetVRAM();
+  const std::string record = (dir / (std::string(AName) + ".qv5")).string();
+  ASSERT_TRUE(SaveEventFile(record, APaper, true, true, -1, -1));
+  APaper.makeMergedImage();
+  const TTC& want = APaper.GetVRAM();
 
   const std::vector<std::string> args = {"-render", "-png", "-o" + (dir / "out").string(), record};
   ASSERT_EQ(RunProgram(args), 8);
-  const std::unique_ptr<TMTC> got = LoadImageFile((dir / "out" / "filters.png").string());
+  const std::unique_ptr<TMTC> got =
+      LoadImageFile((dir / "out" / (std::string(AName) + ".png")).string());
   ASSERT_NE(got, nullptr);
   ASSERT_EQ(got->Width(), want.Width());
   ASSERT_EQ(got->Height(), want.Height());
@@ -52,6 +54,20 @@ TEST(FilterRenderRun, TheRecordRendersToThePictureItWasRecordedOn) {
       if ((got->getColor(x, y) & 0xFFFFFFu) != (want.getColor(x, y) & 0xFFFFFFu)) ++differing;
   EXPECT_EQ(differing, 0);
   if (!std::getenv("QR_KEEP")) fs::remove_all(dir);
+}
+
+TEST(FilterRenderRun, TheRecordRendersToThePictureItWasRecordedOn) {
+  filtertest::CFilterSession session;
+  ASSERT_TRUE(session.Record(false)) << session.failure;
+  ASSERT_EQ(session.filtered, session.runs);
+  ExpectRenderGivesThePicture(session.paper(), "filters");
+}
+
+TEST(FilterRenderRun, NeighbourhoodFiltersRenderToThePictureTheyWereRecordedOn) {
+  filtertest::CNeighbourSession session;
+  ASSERT_TRUE(session.Record()) << session.failure;
+  ASSERT_EQ(session.filtered, session.runs) << "first refused: run " << session.firstRefused;
+  ExpectRenderGivesThePicture(session.paper(), "neighbours");
 }
 
 }  // namespace
