@@ -681,8 +681,8 @@ class TPaper : public IPaperSizeSource {
   // box; nothing for level 0 or a level outside the list.
   void SettleMergedImage(int32_t ALevel) const;
   // The composite of level k over ABox (clipped to the view), the level's
-  // lock held.
-  void ComposeLevelLocked(int32_t k, const sBox& ABox);
+  // lock held. True when it ran: every pixel of the box was then written.
+  bool ComposeLevelLocked(int32_t k, const sBox& ABox);
   // Level ALevel over ABox: the canvas fill, then the layers bottom up.
   // MergeLayersOld takes nullptr for the whole level.
   void MergeLayers(int32_t ALevel, const sBox* ABox);

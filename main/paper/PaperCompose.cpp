@@ -744,8 +744,10 @@ void TPaper::UpdateMergedImageLocked(int32_t ALevel, const sBox* ABox) {
     return;
   }
   sBox pending{};
-  if (views_.TakePending(k, pending)) ComposeLevelLocked(k, pending);
-  ComposeLevelLocked(k, box);
+  bool uncleared = false;
+  const bool drawn = views_.TakePending(k, pending, uncleared) && ComposeLevelLocked(k, pending);
+  if (uncleared && !drawn) views_.ClearLevel(k);
+  (void)ComposeLevelLocked(k, box);
 }
 
 void TPaper::SettleMergedImage(int32_t ALevel) const {
@@ -756,14 +758,16 @@ void TPaper::SettleMergedImage(int32_t ALevel) const {
   TPaper& self = const_cast<TPaper&>(*this);
   std::lock_guard oneAtATime(self.levelLocks_[size_t(ALevel)]);
   sBox pending{};
-  if (self.views_.TakePending(ALevel, pending) && layerMngr != nullptr)
-    self.ComposeLevelLocked(ALevel, pending);
+  bool uncleared = false;
+  const bool drawn = self.views_.TakePending(ALevel, pending, uncleared) &&
+                     layerMngr != nullptr && self.ComposeLevelLocked(ALevel, pending);
+  if (uncleared && !drawn) self.views_.ClearLevel(ALevel);
 }
 
-void TPaper::ComposeLevelLocked(int32_t k, const sBox& ABox) {
+bool TPaper::ComposeLevelLocked(int32_t k, const sBox& ABox) {
   TTC* view = views_.FMergedImageList[size_t(k)].get();
   sBox box = ABox;
-  if (!CDibCore::IsValid(view) || !view->clipping(box)) return;
+  if (!CDibCore::IsValid(view) || !view->clipping(box)) return false;
   // A tile that cannot be committed warns once per composite.
   CCommitWarningScope oneWarning;
   const SScratchNeed need = ScratchNeed(*layerMngr);
@@ -771,10 +775,10 @@ void TPaper::ComposeLevelLocked(int32_t k, const sBox& ABox) {
   // warning of memory running out.
   if (!views_.MakeScratch(k, need.clipping, need.set)) {
     NoteCommitFailures(1);
-    return;
+    return false;
   }
-  if (need.clipping && !views_.FTmpClippingImageList[size_t(k)]->clipping(box)) return;
-  if (need.set && !views_.FTmpMergeImageList[size_t(k)]->clipping(box)) return;
+  if (need.clipping && !views_.FTmpClippingImageList[size_t(k)]->clipping(box)) return false;
+  if (need.set && !views_.FTmpMergeImageList[size_t(k)]->clipping(box)) return false;
   // Bands of rows over the band workers; every band walks the whole stack
   // over its own rows of the view and of the scratch images. The stop flag is
   // left to the walks, not to the band run: a stopped composite still gives
@@ -783,12 +787,13 @@ void TPaper::ComposeLevelLocked(int32_t k, const sBox& ABox) {
   // The older routine draws nothing at all when stopped before it begins.
   if (FMergeLayerFunction == &TPaper::MergeLayersOld &&
       FStopMergeFlag.load(std::memory_order_relaxed))
-    return;
+    return false;
   platform::BandPool& pool = composePool_ != nullptr ? *composePool_ : platform::SharedBandPool();
   RunBoxBands(pool, box, ComposeBandRows(*this, *layerMngr, k), [&](const sBox& band) {
     sBox b = band;
     (this->*FMergeLayerFunction)(k, &b);
   });
+  return true;
 }
 
 void TPaper::UpdateMergedImages(const sBox* ABox) {

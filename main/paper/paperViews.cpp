@@ -53,17 +53,31 @@ void TPaperViews::AddPending(int32_t ALevel, const sBox& ABox) {
   pending = sBox{{{x0, y0, x1 - x0, y1 - y0}}};
 }
 
-bool TPaperViews::TakePending(int32_t ALevel, sBox& ABox) {
+bool TPaperViews::TakePending(int32_t ALevel, sBox& ABox, bool& AUncleared) {
+  AUncleared = false;
   if (ALevel <= 0 || ALevel >= kPaperViewLevelCount) return false;
   const auto k = size_t(ALevel);
-  if (FUncleared[k]) {
-    TTC* view = FMergedImageList[k].get();
-    if (view != nullptr && view->isEnable()) view->fillAll(kClearPixel);
-    FUncleared[k] = false;
-  }
   ABox = FPendingBoxes[k];
   FPendingBoxes[k] = sBox{};
-  return ABox.w > 0 && ABox.h > 0;
+  const bool any = ABox.w > 0 && ABox.h > 0;
+  if (FUncleared[k]) {
+    FUncleared[k] = false;
+    const TTC* view = FMergedImageList[k].get();
+    const bool whole = any && view != nullptr && ABox.x <= 0 && ABox.y <= 0 &&
+                       ABox.x + ABox.w >= view->Width() && ABox.y + ABox.h >= view->Height();
+    if (whole) {
+      AUncleared = true;
+    } else {
+      ClearLevel(ALevel);
+    }
+  }
+  return any;
+}
+
+void TPaperViews::ClearLevel(int32_t ALevel) {
+  if (ALevel < 0 || ALevel >= kPaperViewLevelCount) return;
+  TTC* view = FMergedImageList[size_t(ALevel)].get();
+  if (view != nullptr && view->isEnable()) view->fillAll(kClearPixel);
 }
 
 bool TPaperViews::MakeScratch(int32_t ALevel, bool AClipping, bool ASet) {

@@ -65,10 +65,14 @@ struct TPaperViews {
   // Widens the pending box of reduced level ALevel by ABox (clipped to the
   // level by the caller). The caller holds the level's lock.
   void AddPending(int32_t ALevel, const sBox& ABox);
-  // Clears reduced level ALevel when it is uncleared, and hands out (and
-  // forgets) its pending box; false when nothing is pending. The caller holds
-  // the level's lock.
-  [[nodiscard]] bool TakePending(int32_t ALevel, sBox& ABox);
+  // Hands out (and forgets) the pending box of reduced level ALevel; false
+  // when nothing is pending. An uncleared level is cleared first, unless the
+  // box covers all of it: then AUncleared is set, and the caller, whose
+  // composite of the box writes every pixel, clears the level only when its
+  // composite did not run. The caller holds the level's lock.
+  [[nodiscard]] bool TakePending(int32_t ALevel, sBox& ABox, bool& AUncleared);
+  // Every pixel of level ALevel kTransparentColor.
+  void ClearLevel(int32_t ALevel);
   // Every image freed, the event last.
   void Free();
 

@@ -237,7 +237,7 @@ TEST(PaperSetup, ThePaperSizeGivesEveryViewLevelItsHalvedSize) {
     SCOPED_TRACE(k);
     // The scratch images as the level's first composite with a set makes them.
     ASSERT_TRUE(TPaperTestHooks::Views(paper).MakeScratch(k));
-    for (const TMTC* image : {static_cast<const TMTC*>(TPaperTestHooks::Views(paper).FMergedImageList[k].get()),
+    for (const TMTC* image : {static_cast<const TMTC*>(paper.GetMergedImage(k)),
                               static_cast<const TMTC*>(TPaperTestHooks::Views(paper).FTmpClippingImageList[k].get()),
                               static_cast<const TMTC*>(TPaperTestHooks::Views(paper).FTmpMergeImageList[k].get())}) {
       EXPECT_EQ(ImageSize(image).x, widths[k]);
