@@ -41,7 +41,9 @@ void BM_ComposeInBands(benchmark::State& state) {
   TPaperTestHooks::ComposePool(*paper) = &pool;
   for (auto _ : state) {
     paper->makeMergedImage();
-    benchmark::DoNotOptimize(paper->GetMergedImage(0)->getColor(7, 7));
+    // A reduced level is made when read: every level is read.
+    for (int32_t k = 0; k < TPaper::kViewLevelCount; ++k)
+      benchmark::DoNotOptimize(paper->GetMergedImage(k)->getColor(0, 0));
   }
   TPaperTestHooks::ComposePool(*paper) = nullptr;
   state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);

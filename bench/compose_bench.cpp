@@ -158,7 +158,9 @@ void BM_MakeMergedImage(benchmark::State& state) {
   if (paper == nullptr) return;
   for (auto _ : state) {
     paper->makeMergedImage();
-    benchmark::DoNotOptimize(paper->GetMergedImage(0)->getColor(7, 7));
+    // A reduced level is made when read: every level is read.
+    for (int32_t k = 0; k < TPaper::kViewLevelCount; ++k)
+      benchmark::DoNotOptimize(paper->GetMergedImage(k)->getColor(0, 0));
   }
   state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
 }
@@ -169,7 +171,8 @@ void BM_UpdateMergedImages64(benchmark::State& state) {
   const sBox box{2000, 2100, 64, 64};
   for (auto _ : state) {
     paper->UpdateMergedImages(&box);
-    benchmark::DoNotOptimize(paper->GetMergedImage(0)->getColor(2010, 2110));
+    for (int32_t k = 0; k < TPaper::kViewLevelCount; ++k)
+      benchmark::DoNotOptimize(paper->GetMergedImage(k)->getColor(0, 0));
   }
   state.SetItemsProcessed(state.iterations() * 64 * 64);
 }

@@ -52,19 +52,28 @@ struct SBitmapBlock {
   SBitmapBlock& operator=(const SBitmapBlock&) = delete;
 };
 
-// The render run's PNG level. On the bundled sample (1024 x 768) the encoder
-// takes about 17 ms at 3 against 25 to 28 ms at the library's default (6), for a
-// file 14 % larger (131 against 115 KB); 1 and 2 save less than a millisecond more
-// for 4 to 8 % more bytes, and 4 and up cost nearly the default's time.
+// The render run's PNG level. On the bundled sample (1024 x 768) level 3 packs
+// in about a third less time than the library's default (6) for a file 14 %
+// larger; the rows are packed over the band workers.
 constexpr int32_t kRenderPngLevel = 3;
 
-// level: 0..9, or -1 for the library's default.
+// level: 0..9, or -1 for the library's default. The rows go to the writer as
+// they are, without a copy: RGB when opaque, else RGB with alpha.
 bool SavePictureAsPng(const TMTC& image, int32_t dpi, bool opaque, const std::string& path,
                       int32_t level) {
-  const SBitmapBlock block(image, dpi, opaque);
-  if (block.bits == nullptr) return false;
+  if (!image.isEnable()) return false;
+  BITMAPINFOHEADER info{};
+  (void)image.setupInfoHeader24(info, dpi);
+  SPngPicture picture;
+  picture.width = image.Width();
+  picture.height = image.Height();
+  picture.sourceBytes = 4;
+  picture.alpha = !opaque;
+  picture.ppmX = info.biXPelsPerMeter;
+  picture.ppmY = info.biYPelsPerMeter;
+  picture.row = [&image](int32_t y) { return reinterpret_cast<const uint8_t*>(image.pixelAt(0, y)); };
   return SaveFileAtomicallyByPath(path, [&](const std::string& tmp) {
-    return pngSaveImage(tmp, block.info, block.bits, level) == IMKDLLERR_NOTHING;
+    return pngSavePicture(tmp, picture, level) == IMKDLLERR_NOTHING;
   });
 }
 

@@ -19,7 +19,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "main/imaging/imkDllErr.h"
 #include "main/raster/colorRec.h"
@@ -100,6 +102,38 @@ class CImkBlock {
 // 0..9, or -1 for the default.
 [[nodiscard]] ImkDllErr pngSaveImage(const std::string& path, const BITMAPINFOHEADER& header,
                                      const void* pixels, int32_t level);
+
+namespace platform {
+class BandPool;
+}
+
+// A picture for the PNG writer without a bitmap block: row(y) gives the bytes
+// of picture row y (0 the top) as B, G, R (sourceBytes 3) or B, G, R, A
+// (sourceBytes 4). row is called from several threads at once and must only
+// read. The file is RGB with alpha when alpha is set (sourceBytes 4 only),
+// else RGB; a positive ppmX is stored as the physical size (ppmY, or ppmX when
+// ppmY is not positive).
+struct SPngPicture {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t sourceBytes = 4;
+  bool alpha = false;
+  int32_t ppmX = 0;
+  int32_t ppmY = 0;
+  std::function<const uint8_t*(int32_t y)> row;
+};
+// The PNG file of picture at deflate level 0..9 (-1 the default, 6) into out
+// (replaced). The rows are filtered and packed in segments of whole rows over
+// the band workers of pool; the segments are cut by the picture's width alone
+// and joined into one zlib stream, so the bytes are the same at every thread
+// count. INVALID_PARAM for a bad picture or level, TOO_LARGE, NO_MEMORY,
+// ENCODE.
+[[nodiscard]] ImkDllErr pngEncodePicture(const SPngPicture& picture, int32_t level,
+                                         platform::BandPool& pool, std::vector<uint8_t>& out);
+// pngEncodePicture on the process's band workers, written to path as
+// pngSaveImage writes (the file errors as there).
+[[nodiscard]] ImkDllErr pngSavePicture(const std::string& path, const SPngPicture& picture,
+                                       int32_t level);
 
 // The five 32-bit options of jpegSaveImage, in this order. Flags are -1 (on)
 // or 0 (off); any non-zero value counts as on.

@@ -1,7 +1,7 @@
-// PNG files through libpng. libpng reports errors by longjmp, so the
-// functions that call it keep no objects with destructors alive between
-// setjmp and the calls: everything they own is a plain pointer released on
-// both paths, or lives in the caller's frame.
+// PNG files read through libpng; imkPngWrite.cpp writes them. libpng reports
+// errors by longjmp, so the decoder keeps no objects with destructors alive
+// between setjmp and the calls: everything it owns is a plain pointer
+// released on both paths, or lives in the caller's frame.
 #include <png.h>
 
 #include <csetjmp>
@@ -37,19 +37,6 @@ void ReadFromMemory(png_structp png, png_bytep out, size_t length) {
   std::memcpy(out, src->data + src->pos, length);
   src->pos += length;
 }
-
-void WriteToMemory(png_structp png, png_bytep data, size_t length) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  bool grown = true;
-  try {
-    out->insert(out->end(), data, data + length);
-  } catch (const std::bad_alloc&) {
-    grown = false;
-  }
-  if (!grown) png_error(png, "out of memory");
-}
-
-void FlushNothing(png_structp /*png*/) {}
 
 }  // namespace
 
@@ -115,41 +102,6 @@ ImkDllErr imk_detail::DecodePng(const uint8_t* data, size_t size, CImkBlock& ima
   return err;
 }
 
-namespace {
-
-ImkDllErr EncodePng(const SourceImage& src, int32_t ppmX, int32_t ppmY, int32_t level,
-                    std::vector<uint8_t>& out) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-  if (png == nullptr) return ImkFail(IMKDLLERR_NO_MEMORY);
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    return ImkFail(IMKDLLERR_NO_MEMORY);
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return ImkFail(IMKDLLERR_ENCODE);
-  }
-  png_set_write_fn(png, &out, WriteToMemory, FlushNothing);
-  if (level >= 0) png_set_compression_level(png, level);
-  png_set_IHDR(png, info, png_uint_32(src.width), png_uint_32(src.height), 8,
-               src.bits == 32 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (ppmX > 0)
-    png_set_pHYs(png, info, png_uint_32(ppmX), png_uint_32(ppmY > 0 ? ppmY : ppmX),
-                 PNG_RESOLUTION_METER);
-  png_write_info(png, info);
-  // The pixels are blue first, as the file's red first.
-  png_set_bgr(png);
-  for (int32_t y = 0; y < src.height; ++y)
-    png_write_row(png, const_cast<png_bytep>(src.Row(y)));
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return IMKDLLERR_NOTHING;
-}
-
-}  // namespace
-
 ImkDllErr pngGetImage(const std::string& path, CImkBlock& image, CImkBlock& second) {
   std::vector<uint8_t> file;
   if (const ImkDllErr r = ReadImageFile(path, image, second, file); r != IMKDLLERR_NOTHING)
@@ -162,10 +114,13 @@ ImkDllErr pngSaveImage(const std::string& path, const BITMAPINFOHEADER& header, 
   if (level < -1 || level > 9) return ImkFail(IMKDLLERR_INVALID_PARAM);
   SourceImage source{};
   if (const ImkDllErr r = CheckSource(header, pixels, source); r != IMKDLLERR_NOTHING) return r;
-  std::vector<uint8_t> out;
-  if (const ImkDllErr r =
-          EncodePng(source, header.biXPelsPerMeter, header.biYPelsPerMeter, level, out);
-      r != IMKDLLERR_NOTHING)
-    return r;
-  return WriteWholeFile(path, out.data(), out.size());
+  SPngPicture picture;
+  picture.width = source.width;
+  picture.height = source.height;
+  picture.sourceBytes = source.bits / 8;
+  picture.alpha = source.bits == 32;
+  picture.ppmX = header.biXPelsPerMeter;
+  picture.ppmY = header.biYPelsPerMeter;
+  picture.row = [&source](int32_t y) { return source.Row(y); };
+  return pngSavePicture(path, picture, level);
 }

@@ -257,6 +257,7 @@ bool TPaper::isActiveMaskExtend() const {
 // The view images and the window's settings
 
 TTC* TPaper::GetMergedImage(int32_t ALevel) const {
+  SettleMergedImage(ALevel);
   return views_.MergedImage(ALevel);
 }
 

@@ -661,7 +661,7 @@ class TPaper : public IPaperSizeSource {
   // scratch images of a paper of AWidth x AHeight: level 0 that size, level
   // k + 1 the sides of level k halved, rounded up. Missing images are made.
   // The scratch images are cleared to kTransparentColor, the view images to
-  // it where their size changed. Takes the change lock. False when memory
+  // it (the reduced ones when first read). Takes the change lock. False when memory
   // runs out: the images are then left empty and composites do nothing until
   // a size is set again.
   bool resizeViewImages(int32_t AWidth, int32_t AHeight);
@@ -674,8 +674,15 @@ class TPaper : public IPaperSizeSource {
   friend class TPaperWriteLock;
   class TComposeReadLock;
 
-  // UpdateMergedImage with the read lock held.
+  // UpdateMergedImage with the read lock held: level 0 is composited at
+  // once, a reduced level only widens its pending box (TPaperViews).
   void UpdateMergedImageLocked(int32_t ALevel, const sBox* ABox);
+  // Reduced level ALevel cleared when new and composited over its pending
+  // box; nothing for level 0 or a level outside the list.
+  void SettleMergedImage(int32_t ALevel) const;
+  // The composite of level k over ABox (clipped to the view), the level's
+  // lock held. True when it ran: every pixel of the box was then written.
+  bool ComposeLevelLocked(int32_t k, const sBox& ABox);
   // Level ALevel over ABox: the canvas fill, then the layers bottom up.
   // MergeLayersOld takes nullptr for the whole level.
   void MergeLayers(int32_t ALevel, const sBox* ABox);

@@ -197,7 +197,9 @@ class LevelComposer {
         (oldRoutine || paper.FreeTransformer()->PreviewPointsAreConvex()))
       transform_ = paper.FreeTransformer();
     if (!oldRoutine) move_ = paper.SelectSplitter();
-    if (flow != nullptr) {
+    // Only a flow image the composite shows is asked for its level, so that
+    // a reduced level nobody shows is never made.
+    if (flow != nullptr && (flowLayer_ >= 0 || paper.MergeFlowImageLast())) {
       flowImage_ = &flow->GetMipmapImage(level);
       flowOrigin_ = TPoint{flow->GetMipmapOriginX(level), flow->GetMipmapOriginY(level)};
     }
@@ -734,6 +736,38 @@ void TPaper::UpdateMergedImageLocked(int32_t ALevel, const sBox* ABox) {
   sBox box = ABox != nullptr ? *ABox : SBoxFromSize(*view->PSZ());
   if (!view->clipping(box)) return;
   std::lock_guard oneAtATime(levelLocks_[size_t(k)]);
+  // A reduced level is made by its first reader, over every box asked of it
+  // since. A stopped composite runs at once, so that it stops where it
+  // would have.
+  if (k > 0 && !FStopMergeFlag.load(std::memory_order_relaxed)) {
+    views_.AddPending(k, box);
+    return;
+  }
+  sBox pending{};
+  bool uncleared = false;
+  const bool drawn = views_.TakePending(k, pending, uncleared) && ComposeLevelLocked(k, pending);
+  if (uncleared && !drawn) views_.ClearLevel(k);
+  (void)ComposeLevelLocked(k, box);
+}
+
+void TPaper::SettleMergedImage(int32_t ALevel) const {
+  if (ALevel <= 0 || ALevel >= kViewLevelCount) return;
+  TComposeReadLock hold(*this);
+  // The views are a cache of the document: making them changes nothing a
+  // reader of the document sees.
+  TPaper& self = const_cast<TPaper&>(*this);
+  std::lock_guard oneAtATime(self.levelLocks_[size_t(ALevel)]);
+  sBox pending{};
+  bool uncleared = false;
+  const bool drawn = self.views_.TakePending(ALevel, pending, uncleared) &&
+                     layerMngr != nullptr && self.ComposeLevelLocked(ALevel, pending);
+  if (uncleared && !drawn) self.views_.ClearLevel(ALevel);
+}
+
+bool TPaper::ComposeLevelLocked(int32_t k, const sBox& ABox) {
+  TTC* view = views_.FMergedImageList[size_t(k)].get();
+  sBox box = ABox;
+  if (!CDibCore::IsValid(view) || !view->clipping(box)) return false;
   // A tile that cannot be committed warns once per composite.
   CCommitWarningScope oneWarning;
   const SScratchNeed need = ScratchNeed(*layerMngr);
@@ -741,10 +775,10 @@ void TPaper::UpdateMergedImageLocked(int32_t ALevel, const sBox* ABox) {
   // warning of memory running out.
   if (!views_.MakeScratch(k, need.clipping, need.set)) {
     NoteCommitFailures(1);
-    return;
+    return false;
   }
-  if (need.clipping && !views_.FTmpClippingImageList[size_t(k)]->clipping(box)) return;
-  if (need.set && !views_.FTmpMergeImageList[size_t(k)]->clipping(box)) return;
+  if (need.clipping && !views_.FTmpClippingImageList[size_t(k)]->clipping(box)) return false;
+  if (need.set && !views_.FTmpMergeImageList[size_t(k)]->clipping(box)) return false;
   // Bands of rows over the band workers; every band walks the whole stack
   // over its own rows of the view and of the scratch images. The stop flag is
   // left to the walks, not to the band run: a stopped composite still gives
@@ -753,12 +787,13 @@ void TPaper::UpdateMergedImageLocked(int32_t ALevel, const sBox* ABox) {
   // The older routine draws nothing at all when stopped before it begins.
   if (FMergeLayerFunction == &TPaper::MergeLayersOld &&
       FStopMergeFlag.load(std::memory_order_relaxed))
-    return;
+    return false;
   platform::BandPool& pool = composePool_ != nullptr ? *composePool_ : platform::SharedBandPool();
   RunBoxBands(pool, box, ComposeBandRows(*this, *layerMngr, k), [&](const sBox& band) {
     sBox b = band;
     (this->*FMergeLayerFunction)(k, &b);
   });
+  return true;
 }
 
 void TPaper::UpdateMergedImages(const sBox* ABox) {
@@ -879,9 +914,10 @@ bool TPaper::resizeViewImages(int32_t AWidth, int32_t AHeight) {
   std::array<std::unique_ptr<TMTC>, kViewLevelCount> sets;
   std::array<sSize, kViewLevelCount> scratchSizes{};
   try {
-    const auto made = [](TMTC& image, int32_t w, int32_t h) {
+    // Level 0 is cleared here; the reduced levels by their first reader.
+    const auto made = [](TMTC& image, int32_t w, int32_t h, bool clear) {
       if (!image.Resize(w, h) || (w > 0 && h > 0 && !image.isEnable())) return false;
-      image.fillAll(kTransparentColor);
+      if (clear) image.fillAll(kTransparentColor);
       return true;
     };
     sSize size{std::max(AWidth, 0), std::max(AHeight, 0)};
@@ -890,7 +926,7 @@ bool TPaper::resizeViewImages(int32_t AWidth, int32_t AHeight) {
       clipping[k] = std::make_unique<TMTC>();
       sets[k] = std::make_unique<TMTC>();
       scratchSizes[k] = size;
-      if (!made(*views[k], size.x, size.y)) return false;
+      if (!made(*views[k], size.x, size.y, k == 0)) return false;
       size = sSize{HalveLevelSide(size.x), HalveLevelSide(size.y)};
     }
   } catch (const std::bad_alloc&) {

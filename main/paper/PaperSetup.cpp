@@ -246,6 +246,7 @@ void TPaper::makePreviewImage(const sBox& ABox) {
       break;
     }
   }
+  SettleMergedImage(level);
   const TTC* source = views_.FMergedImageList[level].get();
   if (source == nullptr || !source->isEnable()) return;
   source->FilterSmallenPart(*views_.m_preview, ABox.x, ABox.y, ABox.w, ABox.h);

@@ -64,18 +64,19 @@ sSize CopyWholeTiles(TMTC& ADest, const CBlockVMTC& ASource) {
                int32_t(std::min<int64_t>(unit * ASource.RepeatSize().y, destH))};
 }
 
-// The levels of a layer into the flow levels; what lies beyond the layer's
-// tile grid becomes the transparent pixel, so no level keeps undefined memory
-// or the pixels of a layer bound before.
-void CopyLayerLevels(TLevelImages& ADest, const TLevelSources& ASources) {
-  for (size_t k = 0; k < ADest.size(); ++k) {
-    TMTC& dest = *ADest[k];
-    const sSize covered = CopyWholeTiles(dest, *ASources[k]);
-    (void)dest.fillBoxC(sBox{{{covered.x, 0, dest.Width() - covered.x, dest.Height()}}},
-                        TFlowImage::kTransparentPixel);
-    (void)dest.fillBoxC(sBox{{{0, covered.y, covered.x, dest.Height() - covered.y}}},
-                        TFlowImage::kTransparentPixel);
-  }
+// A level of a layer into a flow level; what lies beyond the layer's tile
+// grid becomes the transparent pixel, so no level keeps undefined memory or
+// the pixels of a layer bound before.
+void CopyLayerLevel(TMTC& ADest, const CBlockVMTC& ASource) {
+  const sSize covered = CopyWholeTiles(ADest, ASource);
+  (void)ADest.fillBoxC(sBox{{{covered.x, 0, ADest.Width() - covered.x, ADest.Height()}}},
+                       TFlowImage::kTransparentPixel);
+  (void)ADest.fillBoxC(sBox{{{0, covered.y, covered.x, ADest.Height() - covered.y}}},
+                       TFlowImage::kTransparentPixel);
+}
+
+bool IsEmpty(const sRect& r) {
+  return r.x1 <= r.x0 || r.y1 <= r.y0;
 }
 
 int64_t RoundUpToMultiple(int64_t v, int64_t unit) {
@@ -128,14 +129,18 @@ bool TFlowImage::SetFlow(int32_t ALayerIndex, CBlockVMTC& AImage, bool AForce) {
     TLevelImages grown;
     std::unique_ptr<TChannel> alpha;
     if (!MakeLevelImages(size, grown, alpha)) return false;
-    CopyLayerLevels(grown, sources);
+    CopyLayerLevel(*grown[0], AImage);
     alpha->PixelFill(0);
+    const std::lock_guard hold(m_reducedLock);
     m_mipmapCache.swap(grown);
     m_alpha.swap(alpha);
+    LeaveReduced(EReduced::kFromLayer, layer);
   } else if (AForce || ALayerIndex != m_layerIdx || m_imageType != fitActiveLayer) {
     (void)AImage.shrinkMemory(false);
-    CopyLayerLevels(m_mipmapCache, sources);
+    const std::lock_guard hold(m_reducedLock);
+    CopyLayerLevel(*m_mipmapCache[0], AImage);
     m_alpha->PixelFill(0);
+    LeaveReduced(EReduced::kFromLayer, layer);
   } else {
     viewPos = layer->viewPos;
     viewSize = m_paper->PaperSize();
@@ -164,11 +169,12 @@ bool TFlowImage::changeSize(bool AShrink) {
   TLevelImages resized;
   std::unique_ptr<TChannel> alpha;
   if (!MakeLevelImages(sSize{int32_t(w), int32_t(h)}, resized, alpha)) return false;
-  for (auto& level : resized)
-    level->PixelFill(kTransparentPixel);
+  resized[0]->PixelFill(kTransparentPixel);
   alpha->PixelFill(0);
+  const std::lock_guard hold(m_reducedLock);
   m_mipmapCache.swap(resized);
   m_alpha.swap(alpha);
+  LeaveReduced(EReduced::kClear, nullptr);
   m_imageType = fitEmpty;
   viewPos = TPoint{0, 0};
   viewSize = m_paper->PaperSize();
@@ -183,11 +189,52 @@ void TFlowImage::clearAlpha() {
 // Reduced levels
 
 TMTC& TFlowImage::GetMipmapImage(int32_t ALevel) {
-  return *m_mipmapCache[size_t(std::clamp(ALevel, 0, kDeepestReducedLevel))];
+  const int32_t k = std::clamp(ALevel, 0, kDeepestReducedLevel);
+  if (k > 0 && !m_reducedMade.load(std::memory_order_acquire)) MakeReduced();
+  return *m_mipmapCache[size_t(k)];
 }
 
 const TMTC& TFlowImage::GetMipmapImage(int32_t ALevel) const {
-  return *m_mipmapCache[size_t(std::clamp(ALevel, 0, kDeepestReducedLevel))];
+  const int32_t k = std::clamp(ALevel, 0, kDeepestReducedLevel);
+  if (k > 0 && !m_reducedMade.load(std::memory_order_acquire)) MakeReduced();
+  return *m_mipmapCache[size_t(k)];
+}
+
+void TFlowImage::LeaveReduced(EReduced AState, const CLayerData* ASource) {
+  m_reduced = AState;
+  m_reducedSource = ASource;
+  m_pendingRebuild = sRect{0, 0, 0, 0};
+  m_reducedMade.store(AState == EReduced::kMade, std::memory_order_release);
+}
+
+void TFlowImage::MakeReduced() const {
+  const std::lock_guard hold(m_reducedLock);
+  if (m_reduced == EReduced::kMade) return;
+  // The source layer, when it is still in the document with its levels.
+  const CLayerData* source = nullptr;
+  if (m_reduced == EReduced::kFromLayer) {
+    for (int32_t i = 0, n = m_paper->getLayerCount(); i < n && source == nullptr; ++i)
+      if (m_paper->getLayerData(i) == m_reducedSource) source = m_reducedSource;
+    for (int32_t k = 1; source != nullptr && k < kLevelCount; ++k) {
+      const CBlockVMTC* image = source->GetImage(k);
+      if (image == nullptr || !image->isEnable()) source = nullptr;
+    }
+    // Without it, every reduced pixel is made from level 0.
+    if (source == nullptr) m_pendingRebuild = SRectFromSize(*m_mipmapCache[0]->PSZ());
+  }
+  for (int32_t k = 1; k < kLevelCount; ++k) {
+    TMTC& dest = *m_mipmapCache[size_t(k)];
+    if (source != nullptr)
+      CopyLayerLevel(dest, *source->GetImage(k));
+    else
+      dest.PixelFill(kTransparentPixel);
+  }
+  const sRect r = m_pendingRebuild;
+  m_pendingRebuild = sRect{0, 0, 0, 0};
+  if (!IsEmpty(r)) RebuildReduced(r.x0, r.y0, r.x1, r.y1);
+  m_reduced = EReduced::kMade;
+  m_reducedSource = nullptr;
+  m_reducedMade.store(true, std::memory_order_release);
 }
 
 void TFlowImage::updateMipmap() {
@@ -215,6 +262,22 @@ void TFlowImage::updateMipmap(const sRect& ARect) {
   int64_t y0 = r.y0 / unit * unit;
   int64_t x1 = std::min<int64_t>(RoundUpToMultiple(r.x1, unit), top.Width());
   int64_t y1 = std::min<int64_t>(RoundUpToMultiple(r.y1, unit), top.Height());
+  const std::lock_guard hold(m_reducedLock);
+  if (m_reduced != EReduced::kMade) {
+    // Made by the first reader, with the rest.
+    sRect& p = m_pendingRebuild;
+    if (IsEmpty(p)) {
+      p = sRect{int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)};
+    } else {
+      p = sRect{std::min(p.x0, int32_t(x0)), std::min(p.y0, int32_t(y0)),
+                std::max(p.x1, int32_t(x1)), std::max(p.y1, int32_t(y1))};
+    }
+    return;
+  }
+  RebuildReduced(x0, y0, x1, y1);
+}
+
+void TFlowImage::RebuildReduced(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
   for (size_t k = 1; k < m_mipmapCache.size(); ++k) {
     const sBox box{{{int32_t(x0 / 2), int32_t(y0 / 2), int32_t(x1 / 2 - x0 / 2),
                      int32_t(y1 / 2 - y0 / 2)}}};

@@ -5,13 +5,21 @@
 // the view shows the flow image in place of its layer at every level; when it
 // ends the touched box goes back into the layer (TPaper::RefreshFlow).
 //
-// Copying a layer in is the expensive step (five whole levels), so binding
-// the layer the flow image already holds copies nothing unless forced.
+// Copying a layer in is the expensive step, so binding the layer the flow
+// image already holds copies nothing unless forced, and binding copies level
+// 0 alone: the reduced levels are copied from the layer by their first
+// reader (GetMipmapImage), and the rebuilds asked of them meanwhile
+// (updateMipmap) are made then, from level 0. A reader therefore sees the
+// levels an eager copy and eager rebuilds would have given, as long as the
+// bound layer's reduced levels are its level 0 reduced, which the layers
+// keep.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "main/layers/reducedLevels.h"
 #include "main/raster/channel.h"
@@ -19,6 +27,7 @@
 #include "main/raster/tmtc.h"
 
 class CBlockVMTC;
+class CLayerData;
 class TPaper;
 
 enum eFlowImageType : uint8_t {
@@ -84,7 +93,8 @@ class TFlowImage {
   // ---- Reduced levels.
 
   // Level ALevel (0 is Image()); a level outside 0..4 is taken as the nearest,
-  // as GetMipmapOriginX does, so an image and its origin always agree.
+  // as GetMipmapOriginX does, so an image and its origin always agree. A
+  // reduced level not yet made is made first (safe from several threads).
   [[nodiscard]] TMTC& GetMipmapImage(int32_t ALevel);
   [[nodiscard]] const TMTC& GetMipmapImage(int32_t ALevel) const;
   // Rebuilds levels 1..4 from level 0 over the active layer's image (the
@@ -110,6 +120,20 @@ class TFlowImage {
  private:
   // The tile edge of the document's active layer, or that of layers.
   [[nodiscard]] int32_t ActiveTileSize() const;
+  // What the reduced levels hold until their first reader.
+  enum class EReduced : uint8_t {
+    kMade,       // their pixels, up to date
+    kFromLayer,  // the bound layer's reduced levels, then the pending rebuild
+    kClear,      // kTransparentPixel everywhere, then the pending rebuild
+  };
+  // Makes the reduced levels when they are not made yet.
+  void MakeReduced() const;
+  // Sets what the reduced levels hold until read, with no rebuild pending;
+  // under m_reducedLock.
+  void LeaveReduced(EReduced AState, const CLayerData* ASource);
+  // Levels 1..4 rebuilt from level 0 over the level-0 area [x0, x1) x
+  // [y0, y1) (whole tiles, clipped to level 0).
+  void RebuildReduced(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const;
 
   TPaper* m_paper;
   // Entry 0 is the work image of level 0; entry k + 1 has the halved sides
@@ -118,6 +142,16 @@ class TFlowImage {
   std::array<std::unique_ptr<TMTC>, kLevelCount> m_mipmapCache;
   // The size of level 0; 0 = untouched. Never null.
   std::unique_ptr<TChannel> m_alpha;
+  // The reduced levels' state and the level-0 area whose rebuild waits for
+  // them (empty: none), under m_reducedLock; m_reducedMade lets readers of
+  // made levels pass without it.
+  mutable std::mutex m_reducedLock;
+  mutable EReduced m_reduced = EReduced::kMade;
+  mutable std::atomic<bool> m_reducedMade{true};
+  mutable sRect m_pendingRebuild{0, 0, 0, 0};
+  // The layer whose reduced levels kFromLayer copies, found again by
+  // identity, since its index may change before the copy.
+  mutable const CLayerData* m_reducedSource = nullptr;
   int32_t m_layerIdx = -1;
   eFlowImageType m_imageType = fitEmpty;
 };

@@ -1,5 +1,6 @@
 #include "main/paper/paperViews.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -33,6 +34,50 @@ void TPaperViews::Swap(std::array<std::unique_ptr<TTC>, kPaperViewLevelCount>& A
   FTmpMergeImageList.swap(ASets);
   FScratchSizes.swap(AScratchSizes);
   FTmpClippingImage = FTmpClippingImageList[0].get();
+  FPendingBoxes = {};
+  FUncleared = {};
+  for (size_t k = 1; k < FUncleared.size(); ++k) FUncleared[k] = true;
+}
+
+void TPaperViews::AddPending(int32_t ALevel, const sBox& ABox) {
+  if (ALevel <= 0 || ALevel >= kPaperViewLevelCount || ABox.w <= 0 || ABox.h <= 0) return;
+  sBox& pending = FPendingBoxes[size_t(ALevel)];
+  if (pending.w <= 0 || pending.h <= 0) {
+    pending = ABox;
+    return;
+  }
+  const int32_t x0 = std::min(pending.x, ABox.x);
+  const int32_t y0 = std::min(pending.y, ABox.y);
+  const int32_t x1 = std::max(pending.x + pending.w, ABox.x + ABox.w);
+  const int32_t y1 = std::max(pending.y + pending.h, ABox.y + ABox.h);
+  pending = sBox{{{x0, y0, x1 - x0, y1 - y0}}};
+}
+
+bool TPaperViews::TakePending(int32_t ALevel, sBox& ABox, bool& AUncleared) {
+  AUncleared = false;
+  if (ALevel <= 0 || ALevel >= kPaperViewLevelCount) return false;
+  const auto k = size_t(ALevel);
+  ABox = FPendingBoxes[k];
+  FPendingBoxes[k] = sBox{};
+  const bool any = ABox.w > 0 && ABox.h > 0;
+  if (FUncleared[k]) {
+    FUncleared[k] = false;
+    const TTC* view = FMergedImageList[k].get();
+    const bool whole = any && view != nullptr && ABox.x <= 0 && ABox.y <= 0 &&
+                       ABox.x + ABox.w >= view->Width() && ABox.y + ABox.h >= view->Height();
+    if (whole) {
+      AUncleared = true;
+    } else {
+      ClearLevel(ALevel);
+    }
+  }
+  return any;
+}
+
+void TPaperViews::ClearLevel(int32_t ALevel) {
+  if (ALevel < 0 || ALevel >= kPaperViewLevelCount) return;
+  TTC* view = FMergedImageList[size_t(ALevel)].get();
+  if (view != nullptr && view->isEnable()) view->fillAll(kClearPixel);
 }
 
 bool TPaperViews::MakeScratch(int32_t ALevel, bool AClipping, bool ASet) {
@@ -67,4 +112,6 @@ void TPaperViews::Free() {
   for (auto& image : FMergedImageList) image.reset();
   for (auto& image : FTmpMergeImageList) image.reset();
   FScratchSizes = {};
+  FPendingBoxes = {};
+  FUncleared = {};
 }

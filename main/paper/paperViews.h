@@ -12,7 +12,12 @@
 // time (the level's lock), different levels run side by side; they are made
 // (MakeScratch) by the first composite of their level that needs them, under
 // that lock, so a document without sets and clipping groups never has them.
-// The preview is
+// The reduced view levels (1 and up) are brought up to date by the first
+// reader after a composite was asked of them (TPaper::GetMergedImage): a
+// composite asked of a reduced level only widens the level's pending box,
+// and a reduced level made at a new size is cleared to the transparent
+// colour by its first reader. The pending boxes and the clear flags belong
+// to the level's lock. The preview is
 // the document's thread's alone. The idle event is signalled by the merge
 // thread; the document's thread waits on it before replacing images. The
 // stop flag the document keeps beside this part (TPaper::SetStopMergeFlag)
@@ -45,7 +50,8 @@ struct TPaperViews {
   [[nodiscard]] TTC* MergedImage(int32_t ALevel) const;
   // Puts the given view and scratch images in place of the present ones
   // (which the arrays receive), and the sizes the scratch images take when
-  // they are made; FTmpClippingImage follows.
+  // they are made; FTmpClippingImage follows. The reduced levels given are
+  // uncleared, with nothing pending.
   void Swap(std::array<std::unique_ptr<TTC>, kPaperViewLevelCount>& AViews,
             std::array<std::unique_ptr<TMTC>, kPaperViewLevelCount>& AClipping,
             std::array<std::unique_ptr<TMTC>, kPaperViewLevelCount>& ASets,
@@ -56,6 +62,17 @@ struct TPaperViews {
   // their memory cannot be had (or the level is outside
   // 0..kPaperViewLevelCount - 1). The caller holds the level's lock.
   [[nodiscard]] bool MakeScratch(int32_t ALevel, bool AClipping = true, bool ASet = true);
+  // Widens the pending box of reduced level ALevel by ABox (clipped to the
+  // level by the caller). The caller holds the level's lock.
+  void AddPending(int32_t ALevel, const sBox& ABox);
+  // Hands out (and forgets) the pending box of reduced level ALevel; false
+  // when nothing is pending. An uncleared level is cleared first, unless the
+  // box covers all of it: then AUncleared is set, and the caller, whose
+  // composite of the box writes every pixel, clears the level only when its
+  // composite did not run. The caller holds the level's lock.
+  [[nodiscard]] bool TakePending(int32_t ALevel, sBox& ABox, bool& AUncleared);
+  // Every pixel of level ALevel kTransparentColor.
+  void ClearLevel(int32_t ALevel);
   // Every image freed, the event last.
   void Free();
 
@@ -70,6 +87,11 @@ struct TPaperViews {
   std::array<std::unique_ptr<TMTC>, kPaperViewLevelCount> FTmpClippingImageList;
   // The size of each level's scratch images once made: the view's size.
   std::array<sSize, kPaperViewLevelCount> FScratchSizes{};
+  // The part of each reduced level a composite was asked of and its reader
+  // has yet to make (w or h 0: none); level 0 never has one.
+  std::array<sBox, kPaperViewLevelCount> FPendingBoxes{};
+  // The reduced levels made at a new size and not yet cleared.
+  std::array<bool, kPaperViewLevelCount> FUncleared{};
   // Signalled while the window's merge thread is idle.
   std::unique_ptr<platform::ManualResetEvent> FThreadUpdateEvent;
 };

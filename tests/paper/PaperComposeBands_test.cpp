@@ -136,6 +136,8 @@ TEST(ComposeScratch, IsMadeByTheFirstCompositeOfASetOrClippingGroup) {
       ASSERT_GE(m.InsertLayerSet(2, LM_STD, "set", true), 0);
     }
     paper.makeMergedImage(2);
+    // A reduced level is composited by its first reader.
+    (void)paper.GetMergedImage(2);
     // Only the one the stack uses, only at the level composited.
     for (size_t k = 0; k < 5; ++k) {
       const int32_t w = k == 2 ? sizes[k].x : 0;

@@ -137,8 +137,9 @@ void BuildStack(TPaper& paper, std::string_view tokens) {
   ASSERT_TRUE(ends.empty());
 }
 
+// A view level as its readers see it: a reduced level is made when read.
 TMTC& View(TPaper& paper, int32_t level) {
-  return *TPaperTestHooks::Views(paper).FMergedImageList[size_t(level)];
+  return *paper.GetMergedImage(level);
 }
 
 void FillViews(TPaper& paper, Cardinal c) {
@@ -283,6 +284,43 @@ sRect RebuiltRect(const TMTC& v) {
     for (int32_t x = r.x0; x < r.x1; ++x)
       EXPECT_NE(v.getColor(x, y), kMarker) << x << "," << y;
   return r;
+}
+
+// A reduced level is made by its first reader, over the boxes asked of it
+// since, with the document as it is then; level 0 at once. Its scratch
+// images wait for it too.
+TEST(PaperCompose, AReducedLevelIsMadeByItsFirstReader) {
+  TPaper paper;
+  SetUpPaper(paper);
+  BuildStack(paper, "A { B C }");
+  FillViews(paper, kMarker);
+  const sBox boxes[] = {{2, 2, 3, 3}, {20, 10, 4, 2}};
+  for (const sBox& box : boxes) paper.UpdateMergedImages(&box);
+  TPaperViews& views = TPaperTestHooks::Views(paper);
+  for (int32_t k = 1; k < TPaper::kViewLevelCount; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_GT(views.FPendingBoxes[size_t(k)].w, 0);
+    EXPECT_EQ(views.FMergedImageList[size_t(k)]->getColor(0, 0), kMarker) << "not made yet";
+  }
+  EXPECT_NE(views.FMergedImageList[0]->getColor(2, 2), kMarker) << "level 0 at once";
+  EXPECT_EQ(views.FTmpMergeImageList[3]->Width(), 0) << "no set image before the level is made";
+
+  // Made when read: the union of the boxes, every pixel as the whole level
+  // composited from scratch gives it.
+  TPaper whole;
+  SetUpPaper(whole);
+  BuildStack(whole, "A { B C }");
+  whole.makeMergedImage();
+  for (int32_t k = 1; k < TPaper::kViewLevelCount; ++k) {
+    SCOPED_TRACE(k);
+    const TMTC& v = View(paper, k);
+    EXPECT_EQ(views.FPendingBoxes[size_t(k)].w, 0);
+    const sRect r = RebuiltRect(v);
+    for (int32_t y = r.y0; y < r.y1; ++y)
+      for (int32_t x = r.x0; x < r.x1; ++x)
+        ASSERT_EQ(v.getColor(x, y), View(whole, k).getColor(x, y)) << x << "," << y;
+  }
+  EXPECT_GT(views.FTmpMergeImageList[3]->Width(), 0);
 }
 
 TEST(PaperCompose, UpdateMergedImagesGrowsTheBoxByOnePixelBeforeHalving) {

@@ -237,7 +237,7 @@ TEST(PaperSetup, ThePaperSizeGivesEveryViewLevelItsHalvedSize) {
     SCOPED_TRACE(k);
     // The scratch images as the level's first composite with a set makes them.
     ASSERT_TRUE(TPaperTestHooks::Views(paper).MakeScratch(k));
-    for (const TMTC* image : {static_cast<const TMTC*>(TPaperTestHooks::Views(paper).FMergedImageList[k].get()),
+    for (const TMTC* image : {static_cast<const TMTC*>(paper.GetMergedImage(k)),
                               static_cast<const TMTC*>(TPaperTestHooks::Views(paper).FTmpClippingImageList[k].get()),
                               static_cast<const TMTC*>(TPaperTestHooks::Views(paper).FTmpMergeImageList[k].get())}) {
       EXPECT_EQ(ImageSize(image).x, widths[k]);
@@ -442,8 +442,9 @@ TEST(PaperSetup, ThePreviewIsReducedFromTheSmallestViewLevelWideEnough) {
   TPaper paper;
   ASSERT_TRUE(paper.changePaperSize(paper.FlowImage(), 64, 64));
   // Level 2 (16 x 16) is the smallest at least as wide as a 10 x 10 preview.
-  TPaperTestHooks::Views(paper).FMergedImageList[2]->PixelFill(0xFF336699);
-  TPaperTestHooks::Views(paper).FMergedImageList[0]->PixelFill(0xFF000000);
+  // Written as its readers see it: a reduced level is made when read.
+  paper.GetMergedImage(2)->PixelFill(0xFF336699);
+  paper.GetMergedImage(0)->PixelFill(0xFF000000);
   TPaperTestHooks::Views(paper).m_preview = std::make_unique<TMTC>(10, 10);
   TPaperTestHooks::Views(paper).m_preview->PixelFill(0);
   paper.makePreviewImage(sBox{{{0, 0, 10, 10}}});

@@ -423,3 +423,56 @@ TEST_F(FlowImage, BindingLeavesTheActiveStrokeAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A document whose one layer holds random pixels (and its own reduced levels
+// of them), bound again to the flow image with force.
+void MakeRandomBoundLayer(TPaper& paper, uint32_t seed) {
+  ASSERT_TRUE(papersupport::MakeBarePaper(paper, 50, 40));
+  const int32_t n = paper.__getLayerMngr()->addLayer(50, 40, LM_STD, false, 255, true);
+  ASSERT_GE(n, 0);
+  TFlowImage& flow = paper.getActiveFlow();
+  ASSERT_TRUE(paper.SetFlow(flow, n, false));
+  std::mt19937 rng(seed);
+  for (int32_t y = 0; y < 40; ++y)
+    for (int32_t x = 0; x < 50; ++x) flow.Image().pixelAt(x, y)->all = rng();
+  flow.updateMipmap();
+  ASSERT_TRUE(paper.RefreshFlow(flow, n, sRect{0, 0, 50, 40}, true));
+  ASSERT_TRUE(paper.SetFlow(flow, n, true));
+}
+
+}  // namespace
+
+// The reduced levels of a bound layer are made by their first reader, with
+// every rebuild asked of them before: read late, they equal the levels read
+// at once and rebuilt as the rebuilds were asked.
+TEST(FlowImageLevels, ReducedLevelsReadLateEqualThoseReadAtOnce) {
+  TPaper early, late;
+  MakeRandomBoundLayer(early, 7);
+  MakeRandomBoundLayer(late, 7);
+  TFlowImage& a = early.getActiveFlow();
+  TFlowImage& b = late.getActiveFlow();
+  for (int32_t k = 1; k < TFlowImage::kLevelCount; ++k) (void)a.GetMipmapImage(k);
+  // Strokes into level 0, each followed by its rebuild.
+  const sRect strokes[] = {{3, 4, 9, 12}, {40, 30, 50, 40}, {20, 0, 21, 1}};
+  uint32_t c = 0xFF102030u;
+  for (const sRect& r : strokes) {
+    for (TFlowImage* f : {&a, &b})
+      for (int32_t y = r.y0; y < r.y1; ++y)
+        for (int32_t x = r.x0; x < r.x1; ++x) f->Image().pixelAt(x, y)->all = c;
+    a.updateMipmap(r);
+    b.updateMipmap(r);
+    c += 0x00112233u;
+  }
+  for (int32_t k = 0; k < TFlowImage::kLevelCount; ++k) {
+    SCOPED_TRACE(k);
+    const TMTC& x = a.GetMipmapImage(k);
+    const TMTC& y = b.GetMipmapImage(k);
+    ASSERT_EQ(x.Width(), y.Width());
+    ASSERT_EQ(x.Height(), y.Height());
+    for (int32_t j = 0; j < x.Height(); ++j)
+      for (int32_t i = 0; i < x.Width(); ++i)
+        ASSERT_EQ(x.getColor(i, j), y.getColor(i, j)) << i << ", " << j;
+  }
+}
