@@ -23,8 +23,12 @@ using filterdetail::WalkRows;
 
 // 32-bit arithmetic that wraps as the recorded generation's did, without
 // signed overflow in C++.
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint64_t>(v)); }
-int32_t ToFixed(int32_t v) { return Wrap(int64_t{v} * 65536); }
+int32_t Wrap(int64_t v) {
+  return static_cast<int32_t>(static_cast<uint64_t>(v));
+}
+int32_t ToFixed(int32_t v) {
+  return Wrap(int64_t{v} * 65536);
+}
 
 bool InsideRect(const sRect& r, int32_t x, int32_t y) {
   return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;

@@ -39,8 +39,7 @@ bool PlayScale(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex, bool A
 
 bool playFilterFlipHorizontal(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
                               CBlockVMTC*& /*AOut*/, bool ARecord) {
-  return PlayPlain(AWindow, AFlow, AIndex, ARecord, &FilterFlipHorizontal4,
-                   kFltCodeFlipHorizontal);
+  return PlayPlain(AWindow, AFlow, AIndex, ARecord, &FilterFlipHorizontal4, kFltCodeFlipHorizontal);
 }
 bool playFilterFlipVertical(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
                             CBlockVMTC*& /*AOut*/, bool ARecord) {
@@ -52,13 +51,12 @@ bool playFilterRotate180(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AInd
 }
 bool playFilterRotate(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
                       CBlockVMTC*& /*AOut*/, bool ARecord, LDATA d0, LDATA d1, bool ALock) {
-  return PlayRotate(AWindow, AFlow, AIndex, ARecord, &FilterRotate4_Old2, kFltCodeRotateOld, d0,
-                    d1, ALock);
+  return PlayRotate(AWindow, AFlow, AIndex, ARecord, &FilterRotate4_Old2, kFltCodeRotateOld, d0, d1,
+                    ALock);
 }
 bool playFilterRotate2(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
                        CBlockVMTC*& /*AOut*/, bool ARecord, LDATA d0, LDATA d1, bool ALock) {
-  return PlayRotate(AWindow, AFlow, AIndex, ARecord, &FilterRotate4, kFltCodeRotate, d0, d1,
-                    ALock);
+  return PlayRotate(AWindow, AFlow, AIndex, ARecord, &FilterRotate4, kFltCodeRotate, d0, d1, ALock);
 }
 bool playFilterScale(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
                      CBlockVMTC*& /*AOut*/, bool ARecord, LDATA d0, LDATA d1, LDATA d2,

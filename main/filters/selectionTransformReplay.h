@@ -32,8 +32,8 @@ bool playFilterRotate180(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AInd
 // transparency-lock flag), byte 1 = d1 byte 1 (the sampler), the rest 0.
 bool playFilterRotate(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex, CBlockVMTC*& AOut,
                       bool ARecord, LDATA d0, LDATA d1, bool ALock);
-bool playFilterRotate2(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
-                       CBlockVMTC*& AOut, bool ARecord, LDATA d0, LDATA d1, bool ALock);
+bool playFilterRotate2(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex, CBlockVMTC*& AOut,
+                       bool ARecord, LDATA d0, LDATA d1, bool ALock);
 // data0 = d0, data1 = d1 (the new size), data2 byte 0 = ALock, byte 1 = d2
 // byte 1 (the sampler), the rest 0; data3 = 0.
 bool playFilterScale(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex, CBlockVMTC*& AOut,

@@ -98,12 +98,18 @@ void RefMirror(sFlt4Params& p, bool mx, bool my) {
   });
 }
 
-int32_t RefCentre(int32_t lo, int32_t hi) { return FloatToFixed(Single((hi - lo) / 2.0 + lo)); }
+int32_t RefCentre(int32_t lo, int32_t hi) {
+  return FloatToFixed(Single((hi - lo) / 2.0 + lo));
+}
 sBGRA Background(const sFlt4Params& p) {
   return sBGRA{.all = GetLayerModeBackColor(p.layerMode) | 0xFF000000u};
 }
-fptrBoxBlend Blend(const sFlt4Params& p) { return p.layerPrt ? &BlendTowards : &ScaleAlphaBlend; }
-sRect Fixed(const sRect& r) { return sRect{{{r.x0 << 16, r.y0 << 16, r.x1 << 16, r.y1 << 16}}}; }
+fptrBoxBlend Blend(const sFlt4Params& p) {
+  return p.layerPrt ? &BlendTowards : &ScaleAlphaBlend;
+}
+sRect Fixed(const sRect& r) {
+  return sRect{{{r.x0 << 16, r.y0 << 16, r.x1 << 16, r.y1 << 16}}};
+}
 
 bool RefRotate(sFlt4Params& p, const sFltObj2& rec, bool aa2) {
   const Single a = rec.data0._float;
@@ -287,13 +293,14 @@ TEST(SelectionTransform, RotationsGiveTheReferencePixels) {
     Single angle;
     uint8_t sampler;
   };
-  for (const R r : {R{&FilterRotate4_Old2, false, 30.0f, 0}, R{&FilterRotate4_Old2, false, -47.5f, 1},
-                    R{&FilterRotate4, true, 123.0f, 1}, R{&FilterRotate4, true, 390.25f, 0},
-                    R{&FilterRotate4, true, -0.3f, 1}})
+  for (const R r : {R{&FilterRotate4_Old2, false, 30.0f, 0},
+                    R{&FilterRotate4_Old2, false, -47.5f, 1}, R{&FilterRotate4, true, 123.0f, 1},
+                    R{&FilterRotate4, true, 390.25f, 0}, R{&FilterRotate4, true, -0.3f, 1}})
     ExpectReferencePixels(
         "angle " + std::to_string(r.angle) + " sampler " + std::to_string(r.sampler) +
             (r.aa2 ? " alpha-weighted" : ""),
-        r.f, [&](bool lock, std::vector<uint8_t>& b) { b = Bytes(RotateRec(r.angle, lock, r.sampler)); },
+        r.f,
+        [&](bool lock, std::vector<uint8_t>& b) { b = Bytes(RotateRec(r.angle, lock, r.sampler)); },
         [&](sFlt4Params& p, const void* rec) {
           return RefRotate(p, *static_cast<const sFltObj2*>(rec), r.aa2);
         });
@@ -308,14 +315,16 @@ TEST(SelectionTransform, ScalingsGiveTheReferencePixels) {
     int32_t w, h;
     uint8_t sampler;
   };
-  for (const S s : {S{&FilterScale4_Old2, false, 61, -40, 0}, S{&FilterScale4_Old2, false, 150, 97, 1},
-                    S{&FilterScale4, true, -35, 200, 1}, S{&FilterScale4, true, 3, 5, 0},
-                    S{&FilterScale4, true, 1, -1, 1}, S{&FilterScale4_Old2, false, kMax, kMin, 0},
-                    S{&FilterScale4, true, kMin, 7, 1}})
+  for (const S s :
+       {S{&FilterScale4_Old2, false, 61, -40, 0}, S{&FilterScale4_Old2, false, 150, 97, 1},
+        S{&FilterScale4, true, -35, 200, 1}, S{&FilterScale4, true, 3, 5, 0},
+        S{&FilterScale4, true, 1, -1, 1}, S{&FilterScale4_Old2, false, kMax, kMin, 0},
+        S{&FilterScale4, true, kMin, 7, 1}})
     ExpectReferencePixels(
         "size " + std::to_string(s.w) + " x " + std::to_string(s.h) + " sampler " +
             std::to_string(s.sampler) + (s.aa2 ? " alpha-weighted" : ""),
-        s.f, [&](bool lock, std::vector<uint8_t>& b) { b = Bytes(ScaleRec(s.w, s.h, lock, s.sampler)); },
+        s.f,
+        [&](bool lock, std::vector<uint8_t>& b) { b = Bytes(ScaleRec(s.w, s.h, lock, s.sampler)); },
         [&](sFlt4Params& p, const void* rec) {
           return RefScale(p, *static_cast<const sFltObj4*>(rec), s.aa2);
         });
@@ -446,7 +455,8 @@ TEST(SelectionTransform, DamagedRecordsFailOrStayDefined) {
       {"huge angle", &FilterRotate4, Bytes(RotateRec(3e38f, false, 1)), true},
       {"huge negative angle", &FilterRotate4_Old2, Bytes(RotateRec(-1e12f, false, 0)), true},
       {"huge sizes", &FilterScale4, Bytes(ScaleRec(2147483647, -2147483647 - 1, false, 1)), true},
-      {"huge sizes, older", &FilterScale4_Old2, Bytes(ScaleRec(-2147483647 - 1, 2147483647, false, 0)), true},
+      {"huge sizes, older", &FilterScale4_Old2,
+       Bytes(ScaleRec(-2147483647 - 1, 2147483647, false, 0)), true},
       {"zero width", &FilterScale4, Bytes(ScaleRec(0, 5, false, 1)), true},
   };
   for (const D& d : cases) {

@@ -91,18 +91,12 @@ TEST(SelectionTransformPlayers, RecordedEventsReplayToTheSameLayer) {
     FPlayLocked play;
   };
   const Case cases[] = {
-      {"flip left-right 82",
-       [](IFilterWindow& w, TFlowImage& f, CBlockVMTC*& o, bool) {
-         return playFilterFlipHorizontal(w, f, 0, o, true);
-       }},
-      {"flip top-bottom 83",
-       [](IFilterWindow& w, TFlowImage& f, CBlockVMTC*& o, bool) {
-         return playFilterFlipVertical(w, f, 0, o, true);
-       }},
-      {"half turn 84",
-       [](IFilterWindow& w, TFlowImage& f, CBlockVMTC*& o, bool) {
-         return playFilterRotate180(w, f, 0, o, true);
-       }},
+      {"flip left-right 82", [](IFilterWindow& w, TFlowImage& f, CBlockVMTC*& o,
+                                bool) { return playFilterFlipHorizontal(w, f, 0, o, true); }},
+      {"flip top-bottom 83", [](IFilterWindow& w, TFlowImage& f, CBlockVMTC*& o,
+                                bool) { return playFilterFlipVertical(w, f, 0, o, true); }},
+      {"half turn 84", [](IFilterWindow& w, TFlowImage& f, CBlockVMTC*& o,
+                          bool) { return playFilterRotate180(w, f, 0, o, true); }},
       {"rotate 58, older sampling",
        [](IFilterWindow& w, TFlowImage& f, CBlockVMTC*& o, bool lock) {
          return playFilterRotate(w, f, 0, o, true, Angle(30.0f), Word(0), lock);
@@ -139,10 +133,9 @@ TEST(SelectionTransformPlayers, RecordedEventsReplayToTheSameLayer) {
   for (const Case& c : cases)
     for (bool locked : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (locked ? ", locked" : ""));
-      std::unique_ptr<TPaper> p =
-          RecordOne(locked, true, [&](IFilterWindow& w, TFlowImage& f, CBlockVMTC*& o) {
-            return c.play(w, f, o, locked);
-          });
+      std::unique_ptr<TPaper> p = RecordOne(
+          locked, true,
+          [&](IFilterWindow& w, TFlowImage& f, CBlockVMTC*& o) { return c.play(w, f, o, locked); });
       ASSERT_NE(p, nullptr);
       ASSERT_TRUE(p->__getEventMngr()->pushEventFin());
       EXPECT_EQ(Replayed(*p->__getEventMngr()), LayerPixels(*p));
@@ -184,8 +177,8 @@ TEST(SelectionTransformPlayers, ReplayEntriesRebuildTheirRecords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::unique_ptr<TPaper> p = RecordOne(c.locked, false, [](IFilterWindow&, TFlowImage&,
-                                                               CBlockVMTC*&) { return true; });
+    std::unique_ptr<TPaper> p =
+        RecordOne(c.locked, false, [](IFilterWindow&, TFlowImage&, CBlockVMTC*&) { return true; });
     ASSERT_NE(p, nullptr);
     CEventMngr& m = *p->__getEventMngr();
     const uint32_t from = m.getCurLength();
@@ -220,7 +213,11 @@ TEST(SelectionTransformPlayers, HandWrittenPacketsGiveTheFiltersPixels) {
       {"82", 32, 82, {}, &FilterFlipHorizontal4, {}},
       {"83", 32, 83, {}, &FilterFlipVertical4, {}},
       {"84", 32, 84, {}, &FilterRotateHalfTurn4, {}},
-      {"58, recorded lock on", 33, 58, {bits(30.0f), 0x0101}, &FilterRotate4_Old2,
+      {"58, recorded lock on",
+       33,
+       58,
+       {bits(30.0f), 0x0101},
+       &FilterRotate4_Old2,
        {bits(30.0f), 0x0100}},
       {"58 older", 33, 58, {bits(-64.0f), 0x7F0000}, &FilterRotate4_Old2, {bits(-64.0f), 0}},
       {"97", 33, 97, {bits(215.5f), 0x0201}, &FilterRotate4, {bits(215.5f), 0x0200}},
@@ -231,8 +228,8 @@ TEST(SelectionTransformPlayers, HandWrittenPacketsGiveTheFiltersPixels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::unique_ptr<TPaper> p = RecordOne(false, false, [](IFilterWindow&, TFlowImage&,
-                                                            CBlockVMTC*&) { return true; });
+    std::unique_ptr<TPaper> p =
+        RecordOne(false, false, [](IFilterWindow&, TFlowImage&, CBlockVMTC*&) { return true; });
     ASSERT_NE(p, nullptr);
     const CBlockVMTC& image = *p->getLayerData(0)->Image();
     filtertest::SAlgoLayer want(image.Width(), image.Height(), 1);
