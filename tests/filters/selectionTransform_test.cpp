@@ -465,7 +465,9 @@ TEST(SelectionTransform, DamagedRecordsFailOrStayDefined) {
     A.Select(kShapes[1].rect, kShapes[1].pos);
     const bool ok = d.f(&A.p, d.rec.empty() ? nullptr : d.rec.data(), int32_t(d.rec.size()));
     EXPECT_EQ(ok, d.ok);
-    if (!d.ok) EXPECT_TRUE(SamePixels(A.layer, A.bkup, kW, kH));
+    if (!d.ok) {
+      EXPECT_TRUE(SamePixels(A.layer, A.bkup, kW, kH));
+    }
   }
   // An invalid block.
   sFlt4Params none{};
