@@ -20,6 +20,7 @@
 #include "main/filters/motionBlur.h"
 #include "main/filters/motionBlurReplay.h"
 #include "main/filters/noiseReplay.h"
+#include "main/filters/selectionTransformReplay.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
@@ -268,6 +269,12 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
           return playFilterBlurMore(window, flow, AIndex, out, rec, false);
         case kFltCodeBlurMore:
           return playFilterBlurMore(window, flow, AIndex, out, rec, true);
+        case kFltCodeFlipHorizontal:
+          return playFilterFlipHorizontal(window, flow, AIndex, out, rec);
+        case kFltCodeFlipVertical:
+          return playFilterFlipVertical(window, flow, AIndex, out, rec);
+        case kFltCodeRotate180:
+          return playFilterRotate180(window, flow, AIndex, out, rec);
         default:
           return false;
       }
@@ -305,6 +312,10 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
           return playFilterMosaic(window, flow, AIndex, out, rec, d[0], filterLock(AIndex));
         case kFltCodeMedian:
           return playFilterMedian(window, flow, AIndex, out, rec, sFltObj2{d[0], d[1]});
+        case kFltCodeRotateOld:
+          return playFilterRotate(window, flow, AIndex, out, rec, d[0], d[1], filterLock(AIndex));
+        case kFltCodeRotate:
+          return playFilterRotate2(window, flow, AIndex, out, rec, d[0], d[1], filterLock(AIndex));
         default:
           return false;
       }
@@ -339,6 +350,12 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
         case kFltCodeDiffuse:
           return playFilterDiffuse(window, flow, AIndex, out, rec, d[0], d[1], d[2], d[3],
                                    filterLock(AIndex));
+        case kFltCodeScaleOld:
+          return playFilterScale(window, flow, AIndex, out, rec, d[0], d[1], d[2],
+                                 filterLock(AIndex));
+        case kFltCodeScale:
+          return playFilterScale2(window, flow, AIndex, out, rec, d[0], d[1], d[2],
+                                  filterLock(AIndex));
         default:
           return false;
       }

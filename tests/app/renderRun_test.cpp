@@ -171,8 +171,8 @@ TEST_F(RenderRun, FailuresEndTheRunWithTheirCodes) {
     std::unique_ptr<TPaper> paper = TPaper::Create(nullptr);
     ASSERT_NE(paper, nullptr);
     ASSERT_TRUE(paper->eventEditCreate("fill", paper->FlowImage(), 64, 48, 72, false, false));
-    const uint8_t fixed[4] = {};
-    ASSERT_TRUE(paper->__getEventMngr()->writeEvent(32, 82, fixed, sizeof fixed));
+    const uint8_t fixed[12] = {};
+    ASSERT_TRUE(paper->__getEventMngr()->writeEvent(33, 32, fixed, sizeof fixed));
     ASSERT_TRUE(SaveEventFile((fill / "fill.qv5").string(), *paper, true, true, -1, -1));
   }
   const fs::path fillOut = fill / "out";

@@ -131,7 +131,7 @@ TEST(FilterPlayers, PlayedFilterRefreshesTheLayersRectangle) {
   EXPECT_EQ(r.y1, 31);
   // A filter that fails after its head was read still refreshes.
   play.cursor.updt = eEvPlayUpdt{};
-  EXPECT_FALSE(play.Play(32, 82, SBody().U16(0).U16(0).b));
+  EXPECT_FALSE(play.Play(32, 90, SBody().U16(0).U16(0).b));
   EXPECT_TRUE(play.cursor.updt.contains(updtRefresh));
 }
 

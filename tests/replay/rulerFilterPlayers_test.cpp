@@ -402,7 +402,7 @@ TEST(RulerFilterPlayers, DamagedPacketsFailWithTheDocumentUnchanged) {
       {"mask text drawing", 4, 71, SBody().U16(1).Zero(26).b},
       {"text layer paste", 4, 72, SBody().Zero(8).b},
       // Declared for the filters not built yet.
-      {"filter of group 32", 32, 82, SBody().U16(1).U16(0).b},
+      {"filter of group 32", 32, 90, SBody().U16(1).U16(0).b},
       {"filter of group 33", 33, 68, SBody().U16(1).U16(0).Zero(8).b},
       {"filter of group 34", 34, 70, SBody().U16(1).U16(0).Zero(16).b},
       {"filter of group 35", 35, 72, SBody().U16(1).U16(0).Zero(24).b},
