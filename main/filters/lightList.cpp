@@ -69,7 +69,10 @@ void TLighting::SetAmb(LDATA color, LDATA bright) {
 
 bool TLighting::AddLight(const SFltLight& param, int32_t w, int32_t h) {
   if (m_lightnum >= kMaxLights) return false;
-  if (!LightRecordUsable(param)) {
+  // The kind is kept in one byte: a record's kind is what that byte says.
+  SFltLight taken = param;
+  taken.kind = uint8_t(param.kind);
+  if (!LightRecordUsable(taken)) {
     refused_ = true;
     return false;
   }
@@ -108,7 +111,8 @@ bool TLighting::Rendering(const CBlockVMTC* src, CBlockVMTC* dest, const CMaskDa
       Ext f;
       if (l.m_kind == flkPoint) {
         if (d <= 0.0L) {
-          for (int c = 0; c < 3; ++c) acc[c] = double(Ext(acc[c]) + Ext(col[c]));
+          for (int c = 0; c < 3; ++c)
+            acc[c] = double(Ext(acc[c]) + Ext(col[c]));
           break;
         }
         if (!(d < Ext(l.m_range))) break;
@@ -127,7 +131,8 @@ bool TLighting::Rendering(const CBlockVMTC* src, CBlockVMTC* dest, const CMaskDa
       } else {
         continue;
       }
-      for (int c = 0; c < 3; ++c) acc[c] = double(Ext(acc[c]) + Ext(col[c]) * f);
+      for (int c = 0; c < 3; ++c)
+        acc[c] = double(Ext(acc[c]) + Ext(col[c]) * f);
     }
     sBGRA out;
     out.R = TruncClampByte(Ext(acc[0]) + Ext(m_ambR));

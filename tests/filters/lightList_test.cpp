@@ -13,8 +13,8 @@
 
 #include "main/filters/lightVectors.h"
 #include "main/layers/mask2.h"
-#include "main/system/bandPool.h"
 #include "main/raster/vtc.h"
+#include "main/system/bandPool.h"
 
 namespace {
 
@@ -77,8 +77,8 @@ TEST(LightVectors, RotationsTurnTheAxesAsTheMatricesSay) {
     return r;
   };
   const Case cases[] = {
-      {0, V(0, 1, 0), V(0, 0, -1)}, {0, V(0, 0, 1), V(0, 1, 0)},  {1, V(0, 0, 1), V(-1, 0, 0)},
-      {1, V(1, 0, 0), V(0, 0, 1)}, {2, V(1, 0, 0), V(0, 1, 0)},  {2, V(0, 1, 0), V(-1, 0, 0)},
+      {0, V(0, 1, 0), V(0, 0, -1)}, {0, V(0, 0, 1), V(0, 1, 0)}, {1, V(0, 0, 1), V(-1, 0, 0)},
+      {1, V(1, 0, 0), V(0, 0, 1)},  {2, V(1, 0, 0), V(0, 1, 0)}, {2, V(0, 1, 0), V(-1, 0, 0)},
       {2, V(0, 0, 1), V(0, 0, 1)},
   };
   for (const Case& c : cases) {
@@ -198,7 +198,8 @@ TEST(LightList, TheListEndsAtTheFirstLightThatMisses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SOldScene s;
-    for (const SFltLight& l : c.lights) ASSERT_TRUE(s.list.AddLight(l, 40, 40));
+    for (const SFltLight& l : c.lights)
+      ASSERT_TRUE(s.list.AddLight(l, 40, 40));
     ASSERT_TRUE(s.Render());
     EXPECT_EQ(s.dest.getColor(c.x, c.y), c.want);
   }
@@ -213,8 +214,10 @@ TEST(LightList, ConeLightsLightInsideTheirThreshold) {
     Cardinal want;
   };
   const Case cases[] = {
-      {flkSpot, 20, 20, Rgb(225, 175, 151)}, {flkWarm, 20, 20, Rgb(225, 175, 151)},
-      {flkSpot, 30, 20, Rgb(0, 0, 0)},       {flkWarm, 30, 20, Rgb(0, 0, 0)},
+      {flkSpot, 20, 20, Rgb(225, 175, 151)},
+      {flkWarm, 20, 20, Rgb(225, 175, 151)},
+      {flkSpot, 30, 20, Rgb(0, 0, 0)},
+      {flkWarm, 30, 20, Rgb(0, 0, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.kind << " " << c.x);
@@ -225,13 +228,14 @@ TEST(LightList, ConeLightsLightInsideTheirThreshold) {
   }
 }
 
-// Records without reach, cone lights narrower than 1 degree and missing
-// images are refused with the destination as it was; a 17th light is
+// Records without reach, cone lights (by the kind's low byte) narrower than 1
+// degree and missing images are refused with the destination as it was; a 17th light is
 // ignored.
 TEST(LightList, RefusedLightsAndMissingImagesChangeNothing) {
   for (const SFltLight& bad :
        {Light(flkPoint, 0.5f, 0.5f, 0, 0), Light(flkSpot, 0.5f, 0.5f, 0, -3, 0, 0, 40),
-        Light(flkWarm, 0.5f, 0.5f, 10, 100, 0, 0, 0), Light(flkSpot, 0.5f, 0.5f, 10, 100)}) {
+        Light(flkWarm, 0.5f, 0.5f, 10, 100, 0, 0, 0), Light(flkSpot, 0.5f, 0.5f, 10, 100),
+        Light(256 + flkSpot, 0.5f, 0.5f, 10, 100)}) {
     SOldScene s;
     ASSERT_TRUE(s.list.AddLight(Light(flkPoint, 0.5f, 0.5f, 0, 100), 40, 40));
     EXPECT_FALSE(s.list.AddLight(bad, 40, 40));
@@ -262,7 +266,8 @@ TEST(LightList, TheMaskIsReadAtTheOffset) {
   SOldScene s;
   s.mask.createMask(40, 40);
   for (int32_t y = 0; y < 40; ++y)
-    for (int32_t x = 0; x < 40; ++x) s.mask.Image()->setPixel(x, y, x < 10 ? 0 : 255);
+    for (int32_t x = 0; x < 40; ++x)
+      s.mask.Image()->setPixel(x, y, x < 10 ? 0 : 255);
   ASSERT_TRUE(s.list.AddLight(Light(flkPoint, 0.5f, 0.5f, 0, 1000), 40, 40));
   ASSERT_TRUE(s.Render({5, 0}));
   EXPECT_EQ(s.dest.getColor(4, 20), 0xFF000000u);
@@ -277,8 +282,10 @@ TEST(LightList, DamagedNumbersGiveADefinedPicture) {
   const Single nan = std::numeric_limits<Single>::quiet_NaN();
   const Single inf = std::numeric_limits<Single>::infinity();
   const SFltLight lights[] = {
-      Light(flkPoint, nan, 0.5f, 0, 100),      Light(flkPoint, 0.5f, inf, 0, 100),
-      Light(flkSpot, 0.5f, 0.5f, 10, 100, nan, 0, 50), Light(flkWarm, 0.5f, 0.5f, 10, 100, 0, nan, 50),
+      Light(flkPoint, nan, 0.5f, 0, 100),
+      Light(flkPoint, 0.5f, inf, 0, 100),
+      Light(flkSpot, 0.5f, 0.5f, 10, 100, nan, 0, 50),
+      Light(flkWarm, 0.5f, 0.5f, 10, 100, 0, nan, 50),
       Light(flkWarm, 0.5f, -inf, 10, 100, 0, 0.1f, 50),
   };
   for (const SFltLight& l : lights) {
@@ -287,7 +294,8 @@ TEST(LightList, DamagedNumbersGiveADefinedPicture) {
     ASSERT_TRUE(s.list.AddLight(Light(flkPoint, 0.5f, 0.5f, 0, 1000), 40, 40));
     ASSERT_TRUE(s.Render());
     for (int32_t y = 0; y < 40; ++y)
-      for (int32_t x = 0; x < 40; ++x) ASSERT_EQ(s.dest.getColor(x, y), 0xFF000000u);
+      for (int32_t x = 0; x < 40; ++x)
+        ASSERT_EQ(s.dest.getColor(x, y), 0xFF000000u);
   }
   constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
   SFltLight huge = Light(flkSpot, 0.5f, 0.5f, kMax, kMax, 0.2f, 0.3f, kMax);
@@ -317,7 +325,8 @@ TEST(LightList, ThreadCountsGiveTheSamePixels) {
     CMaskData mask(0);
     mask.createMask(150, 170);
     for (int32_t y = 0; y < 170; ++y)
-      for (int32_t x = 0; x < 150; ++x) mask.Image()->setPixel(x, y, uint8_t((x * 7 + y * 3) % 256));
+      for (int32_t x = 0; x < 150; ++x)
+        mask.Image()->setPixel(x, y, uint8_t((x * 7 + y * 3) % 256));
     TLighting list;
     list.SetAmb(Word(0x00A0B0C0), Word(60));
     ASSERT_TRUE(list.AddLight(Light(flkSpot, 0.3f, 0.4f, 30, 120, 0.5f, 0.7f, 60), 150, 170));
@@ -326,7 +335,8 @@ TEST(LightList, ThreadCountsGiveTheSamePixels) {
     ASSERT_TRUE(list.Rendering(&src, &dest, &mask, {3, -2}, false, nullptr, &pool));
     std::vector<Cardinal> px;
     for (int32_t y = 0; y < 170; ++y)
-      for (int32_t x = 0; x < 150; ++x) px.push_back(dest.getColor(x, y));
+      for (int32_t x = 0; x < 150; ++x)
+        px.push_back(dest.getColor(x, y));
     if (first.empty())
       first = px;
     else
