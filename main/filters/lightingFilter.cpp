@@ -103,8 +103,8 @@ bool TDirLight4::CalcPixel(int32_t& R, int32_t& G, int32_t& B, int32_t X, int32_
   const Single dx = Single(Ext(FX) - Ext(X)), dy = Single(Ext(FY) - Ext(Y));
   if (dx == 0.0f && dy == 0.0f && FZ == 0.0f) return false;
   const Ext d = std::sqrt(Ext(dx) * Ext(dx) + Ext(dy) * Ext(dy) + Ext(FZ) * Ext(FZ));
-  const Single c = Single(
-      ((Ext(FU) * Ext(dx) + Ext(FV) * Ext(dy) + Ext(FW) * Ext(FZ)) / d + 1.0L) * Ext(FWide));
+  const Single c =
+      Single(((Ext(FU) * Ext(dx) + Ext(FV) * Ext(dy) + Ext(FW) * Ext(FZ)) / d + 1.0L) * Ext(FWide));
   const Single t = Single(d * Ext(FRange));
   if (!(t < 1.0f) || !(c < 1.0f)) return false;
   const Single f = Filter(t, c);

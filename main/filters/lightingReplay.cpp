@@ -28,15 +28,15 @@ bool runFilterLighting(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex
                        LDATA AAmbientColor, LDATA ALightness, const SFltLight& ALight) {
   const LDATA words[8] = {AAmbientColor, ALightness, {0}, {0}, {0}, {0}, {0}, {0}};
   const sFltObjComplex block = LightBlock(words, ALight);
-  return filterrun::RunFilter(AWindow, AFlow, AIndex, &filterLighting, [&](CFlt4Core& c) {
-    return c.EventFilter(kFltCodeLighting, block);
-  });
+  return filterrun::RunFilter(AWindow, AFlow, AIndex, &filterLighting,
+                              [&](CFlt4Core& c) { return c.EventFilter(kFltCodeLighting, block); });
 }
 
 bool playFilterLighting(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
                         CBlockVMTC*& /*AOut*/, bool ARecord, const LDATA (&AWords)[8],
                         const SFltLight& ALight) {
   const sFltObjComplex block = LightBlock(AWords, ALight);
-  return filterrun::PlayFilter(AWindow, AFlow, AIndex, ARecord, &filterLighting,
-                               [&](CFlt4Core& c) { return c.EventFilter(kFltCodeLighting, block); });
+  return filterrun::PlayFilter(AWindow, AFlow, AIndex, ARecord, &filterLighting, [&](CFlt4Core& c) {
+    return c.EventFilter(kFltCodeLighting, block);
+  });
 }

@@ -131,8 +131,7 @@ TEST(LightingFilter, AmbientOffsetsThePixelsTheLightMisses) {
       {"white at 100 keeps the colour", 0x00FFFFFFu, 100, Rgb(90, 160, 250)},
       {"the alpha byte is ignored", 0xFFFFFFFFu, 100, Rgb(90, 160, 250)},
       {"white at 150 brightens", 0x00FFFFFFu, 150, Rgb(217, 255, 255)},
-      {"blue 128, green 255, red 0 at 60: -179, -102, -255", 0x0000FF80u, 60,
-       Rgb(0, 58, 71)},
+      {"blue 128, green 255, red 0 at 60: -179, -102, -255", 0x0000FF80u, 60, Rgb(0, 58, 71)},
       {"negative lightness darkens", 0x00FFFFFFu, -50, Rgb(0, 0, 0)},
       {"255 x 99 div 100 truncates to 252: -3", 0x00FFFFFFu, 99, Rgb(87, 157, 247)},
   };
@@ -140,7 +139,8 @@ TEST(LightingFilter, AmbientOffsetsThePixelsTheLightMisses) {
     SCOPED_TRACE(c.what);
     SAlgoLayer L(40, 40, 1);
     for (int32_t y = 0; y < L.h; ++y)
-      for (int32_t x = 0; x < L.w; ++x) L.flow.pixelAt(x, y)->all = 0x305AA0FAu;
+      for (int32_t x = 0; x < L.w; ++x)
+        L.flow.pixelAt(x, y)->all = 0x305AA0FAu;
     const SFltLight light = MakeLight(flkPoint, 0.0f, 0.0f, 0, 10);
     const sFltObjComplex b = Block(light, int32_t(c.ambient), c.lightness);
     ASSERT_TRUE(filterLighting(&L.p, &b, kFltObjComplexSize));
@@ -323,8 +323,8 @@ void Prepare(SAlgoLayer& L, const SScene& s) {
   for (int32_t y = 0; y < L.h; ++y)
     for (int32_t x = 0; x < L.w; ++x)
       if (FilterWeight(L.p, x, y) > 0)
-        r = sRect{{{std::min(r.x0, x), std::min(r.y0, y), std::max(r.x1, x + 1),
-                    std::max(r.y1, y + 1)}}};
+        r = sRect{
+            {{std::min(r.x0, x), std::min(r.y0, y), std::max(r.x1, x + 1), std::max(r.y1, y + 1)}}};
   L.p.maskRect = L.p.dstRect = r;
 }
 
@@ -367,8 +367,8 @@ TEST(LightingFilter, BandsGiveTheReferencePixelsAtEveryThreadCount) {
 // A preview over a part of the mask rectangle computes there exactly what the
 // full run does, and nothing elsewhere.
 TEST(LightingFilter, APreviewSpanGivesTheFullRunsPixels) {
-  const sRect spans[] = {{{30, 40, 61, 73}}, {{0, 0, 20, 150}}, {{90, 120, 140, 150}},
-                         {{65, 70, 66, 71}}};
+  const sRect spans[] = {
+      {{30, 40, 61, 73}}, {{0, 0, 20, 150}}, {{90, 120, 140, 150}}, {{65, 70, 66, 71}}};
   for (const SFltLight& light : SceneLights())
     for (bool soft : {false, true}) {
       SAlgoLayer full(140, 150, 5);
@@ -384,8 +384,8 @@ TEST(LightingFilter, APreviewSpanGivesTheFullRunsPixels) {
           for (int32_t x = 0; x < part.w; ++x) {
             const bool inside = x >= s.x0 && x < s.x1 && y >= s.y0 && y < s.y1;
             ASSERT_EQ(part.At(x, y), inside ? full.At(x, y) : part.Before(x, y))
-                << "kind " << light.kind << " span " << s.x0 << "," << s.y0 << " at " << x
-                << "," << y << " soft " << soft;
+                << "kind " << light.kind << " span " << s.x0 << "," << s.y0 << " at " << x << ","
+                << y << " soft " << soft;
           }
       }
     }
@@ -397,7 +397,8 @@ TEST(LightingFilter, TheSelectionWeightMixesTheLitColourIn) {
   Black(L);
   L.mask.createMask(20, 20);
   for (int32_t y = 0; y < 20; ++y)
-    for (int32_t x = 0; x < 20; ++x) L.mask.Image()->setPixel(x, y, x < 10 ? 0 : 128);
+    for (int32_t x = 0; x < 20; ++x)
+      L.mask.Image()->setPixel(x, y, x < 10 ? 0 : 128);
   L.p.fnEffectMask = &EffectMaskOnLayer;
   const SFltLight light = MakeLight(flkPoint, 0.5f, 0.5f, 0, 1000);
   const sFltObjComplex b = Block(light, 0x00FFFFFF, 100);

@@ -52,7 +52,8 @@ std::vector<Cardinal> LayerPixels(const TPaper& APaper, int32_t AIndex) {
   std::vector<Cardinal> out;
   const CBlockVMTC& image = *APaper.getLayerData(AIndex)->Image();
   for (int32_t y = 0; y < image.Height(); ++y)
-    for (int32_t x = 0; x < image.Width(); ++x) out.push_back(image.getColor(x, y));
+    for (int32_t x = 0; x < image.Width(); ++x)
+      out.push_back(image.getColor(x, y));
   return out;
 }
 
@@ -155,7 +156,8 @@ SBody Head(uint16_t layer, uint16_t allLen, uint16_t count, uint16_t eachLen) {
   SBody b;
   b.U16(layer).U16(0).U16(allLen).U16(count).U16(eachLen).U32(0).U32(0);
   b.U32(0x00FFFFFF).U32(60);
-  for (int i = 2; i < 8; ++i) b.U32(0);
+  for (int i = 2; i < 8; ++i)
+    b.U32(0);
   return b;
 }
 
