@@ -17,6 +17,7 @@
 #include "main/filters/filterWindow.h"
 #include "main/filters/kernelReplay.h"
 #include "main/filters/legacyReplay.h"
+#include "main/filters/lightingReplay.h"
 #include "main/filters/motionBlur.h"
 #include "main/filters/motionBlurReplay.h"
 #include "main/filters/noiseReplay.h"
@@ -399,8 +400,9 @@ bool CRulerFilterPlayers::playFilterComplexPacket(const SEventPacket& pkt, SEvPl
   try {
     if (pkt.hdr.code == kFltCodeGradientMap) played = playGradientMap(rd, head, idx);
     if (pkt.hdr.code == kFltCodeCustom) played = playCustom(rd, head, idx);
-    // NOT BUILT YET: the lighting of both generations (39, 74) and the floor
-    // (40, 99); their packets fail.
+    if (pkt.hdr.code == kFltCodeLighting) played = playLighting(rd, head, idx);
+    // NOT BUILT YET: the older lighting (39) and the floor (40, 99); their
+    // packets fail.
   } catch (const std::bad_alloc&) {
     played = false;
   }
@@ -448,6 +450,20 @@ bool CRulerFilterPlayers::playCustom(const CEventPacketReader& rd, const SEvFilt
   CHeadlessFilterWindow window(paper_);
   CBlockVMTC* out = nullptr;
   return playFilterCustom(window, paper_.FlowImage(), AIndex, out, false, kernel);
+}
+
+// The one light the event carries after its head.
+bool CRulerFilterPlayers::playLighting(const CEventPacketReader& rd, const SEvFilterComplex& AHead,
+                                       int32_t AIndex) {
+  if (AHead.count != 1 || AHead.eachLen != kFltLightSize || AHead.allLen != kFltLightSize)
+    return false;
+  SFltLight light{};
+  if (!rd.read(SEvFilterComplex::kSize, &light, kFltLightSize)) return false;
+  const LDATA words[8] = {AHead.data0, AHead.data1, AHead.data2, AHead.data3,
+                          AHead.data4, AHead.data5, AHead.data6, AHead.data7};
+  CHeadlessFilterWindow window(paper_);
+  CBlockVMTC* out = nullptr;
+  return playFilterLighting(window, paper_.FlowImage(), AIndex, out, false, words, light);
 }
 
 // The image replaces the one kept for its code; its name and header are not

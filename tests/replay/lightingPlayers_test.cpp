@@ -1,0 +1,207 @@
+// The player of the lighting event: each recorded run replays to the same
+// layer; a block that is not one 56-byte light, or a light the filter
+// refuses, fails with the document unchanged.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "documentReplay.h"
+#include "main/events/eventRecords.h"
+#include "main/filters/filterWindow.h"
+#include "main/filters/lightingReplay.h"
+#include "main/layers/Layer.h"
+#include "main/paper/Paper.h"
+#include "main/paper/flowImage.h"
+#include "main/replay/rulerFilterPlayers.h"
+#include "support/recordedSession.h"
+#include "tests/filters/filterSession.h"
+#include "tests/replay/sameDocumentReplay.h"
+
+namespace {
+
+using testsupport::CControlReplay;
+using testsupport::Picture;
+using testsupport::SBody;
+using testsupport::SReplayPaper;
+
+using Bytes = std::vector<uint8_t>;
+
+// A 320 x 240 document with a pasted pattern, recorded; AFilter then filters
+// layer 0 and records.
+std::unique_ptr<TPaper> RecordOne(bool ALocked,
+                                  const std::function<bool(IFilterWindow&, TFlowImage&)>& AFilter) {
+  std::unique_ptr<TPaper> p = TPaper::Create(nullptr);
+  if (p == nullptr) return nullptr;
+  TFlowImage& flow = p->FlowImage();
+  if (!p->eventEditCreate("/pictures/lighting.qvs", flow, 320, 240, 72, false, false) ||
+      !p->startPaintModeQR5() ||
+      !p->eventLayerPaste(flow, 0, *filtertest::PatternImage(320, 240, 5), nullptr, u"", true))
+    return nullptr;
+  if (ALocked && !p->eventLayerMaskProtected(0, 1, true)) return nullptr;
+  CHeadlessFilterWindow window(*p);
+  if (!AFilter(window, flow) || !p->__getEventMngr()->pushEventFin()) return nullptr;
+  return p;
+}
+
+std::vector<Cardinal> LayerPixels(const TPaper& APaper, int32_t AIndex) {
+  std::vector<Cardinal> out;
+  const CBlockVMTC& image = *APaper.getLayerData(AIndex)->Image();
+  for (int32_t y = 0; y < image.Height(); ++y)
+    for (int32_t x = 0; x < image.Width(); ++x)
+      out.push_back(image.getColor(x, y));
+  return out;
+}
+
+std::vector<Cardinal> Replayed(const CEventMngr& ASource) {
+  CControlReplay play;
+  EXPECT_TRUE(play.ok());
+  EXPECT_TRUE(play.Load(testsupport::RecordedStream(ASource), ASource.getEventCnt()));
+  EXPECT_EQ(play.recorder().startPlaying(), ersOK);
+  int32_t steps = 0;
+  EXPECT_EQ(play.StepToEnd(steps), epsEnd);
+  return LayerPixels(play.paper(), 0);
+}
+
+LDATA Word(int32_t v) {
+  LDATA d{0};
+  d.all = v;
+  return d;
+}
+
+SFltLight MakeLight(int32_t kind) {
+  SFltLight l{};
+  l.kind = kind;
+  l.power = 160;
+  l.color.all = 0x00E0A060u;
+  l.range = 70;
+  l.posx = 0.4f;
+  l.posy = 0.6f;
+  l.posz = 20;
+  l.theta = 0.8f;
+  l.phi = 0.5f;
+  l.wide = kind == flkPoint ? 0 : 70;
+  return l;
+}
+
+TEST(LightingPlayers, EveryRecordedRunReplaysToTheSameLayer) {
+  const std::unique_ptr<TPaper> plain =
+      RecordOne(false, [](IFilterWindow&, TFlowImage&) { return true; });
+  ASSERT_NE(plain, nullptr);
+  const std::vector<Cardinal> before = LayerPixels(*plain, 0);
+  for (int32_t kind : {flkPoint, flkWarm, flkSpot})
+    for (bool locked : {false, true}) {
+      SCOPED_TRACE(std::to_string(kind) + (locked ? ", locked" : ""));
+      const SFltLight light = MakeLight(kind);
+      const std::unique_ptr<TPaper> p = RecordOne(locked, [&](IFilterWindow& w, TFlowImage& f) {
+        return runFilterLighting(w, f, 0, Word(0x00F0D0B0), Word(70), light);
+      });
+      ASSERT_NE(p, nullptr);
+      const std::vector<Cardinal> want = LayerPixels(*p, 0);
+      EXPECT_NE(want, before);
+      EXPECT_EQ(Replayed(*p->__getEventMngr()), want);
+    }
+  // The replay entry records the words as it was given them; they replay
+  // the same way.
+  const SFltLight light = MakeLight(flkSpot);
+  const LDATA words[8] = {Word(0x7F203040), Word(-30), Word(1), Word(2),
+                          Word(3),          Word(4),   Word(5), Word(-6)};
+  const std::unique_ptr<TPaper> p = RecordOne(false, [&](IFilterWindow& w, TFlowImage& f) {
+    CBlockVMTC* out = nullptr;
+    return playFilterLighting(w, f, 0, out, true, words, light) && out == nullptr;
+  });
+  ASSERT_NE(p, nullptr);
+  const std::vector<Cardinal> want = LayerPixels(*p, 0);
+  EXPECT_NE(want, before);
+  EXPECT_EQ(Replayed(*p->__getEventMngr()), want);
+}
+
+// A replayed document of 64 x 48 with the filter players beside the
+// document's.
+struct SFilterPlayPaper : SReplayPaper {
+  SFilterPlayPaper() : filters(*paper, Recorder()) {
+    EXPECT_TRUE(Play(Raw(0, 0, SBody().U16(5).U16(521).Zero(8).b)));
+    EXPECT_TRUE(Play(
+        Raw(2, 8, SBody().U32(64).U32(48).U32(64).U32(48).U32(0).U8(255).U8(0).U16(1).Zero(4).b)));
+    CBlockVMTC& image = *paper->getLayerData(0)->Image();
+    for (int32_t y = 0; y < 48; ++y)
+      for (int32_t x = 0; x < 64; ++x)
+        image.setPixel(x, y,
+                       uint32_t(40 + x * 3) << 24 | uint32_t(x * 4) | uint32_t(y * 5) << 8 |
+                           uint32_t((x ^ y) * 3) << 16);
+    EXPECT_TRUE(paper->RefreshFlow(paper->FlowImage(), 0, false));
+  }
+  SEventPacket Raw(uint8_t AGroup, uint8_t ACode, const Bytes& ABody) {
+    Bytes bytes{AGroup, ACode};
+    bytes.insert(bytes.end(), ABody.begin(), ABody.end());
+    const uint32_t at = Append(bytes);
+    return SEventPacket{{AGroup, ACode}, at, at + 2, uint32_t(ABody.size())};
+  }
+  bool Play(const SEventPacket& pkt) {
+    if (pkt.hdr.group == 38) return Settle(filters.playFilterComplexPacket(pkt, cursor));
+    return SReplayPaper::Play(pkt);
+  }
+  bool Play(uint8_t AGroup, uint8_t ACode, const Bytes& ABody) {
+    return Play(Raw(AGroup, ACode, ABody));
+  }
+
+  CRulerFilterPlayers filters;
+};
+
+SBody Head(uint16_t layer, uint16_t allLen, uint16_t count, uint16_t eachLen) {
+  SBody b;
+  b.U16(layer).U16(0).U16(allLen).U16(count).U16(eachLen).U32(0).U32(0);
+  b.U32(0x00FFFFFF).U32(60);
+  for (int i = 2; i < 8; ++i)
+    b.U32(0);
+  return b;
+}
+
+SBody WithLight(SBody b, const SFltLight& l) {
+  uint8_t raw[kFltLightSize];
+  std::memcpy(raw, &l, kFltLightSize);
+  b.b.insert(b.b.end(), raw, raw + kFltLightSize);
+  return b;
+}
+
+// A lighting block must hold exactly one 56-byte light the filter can set
+// up; otherwise the packet fails and the document stays as it was.
+TEST(LightingPlayers, BlocksOfTheWrongShapeAndRefusedLightsFail) {
+  SFilterPlayPaper play;
+  const auto before = Picture(*play.paper);
+  const SFltLight good = MakeLight(flkSpot);
+  SFltLight noReach = good;
+  noReach.range = 0;
+  SFltLight noCone = good;
+  noCone.wide = 0;
+  SFltLight badKind = good;
+  badKind.kind = 3;
+  struct Case {
+    const char* name;
+    Bytes body;
+  };
+  const Case cases[] = {
+      {"two lights", WithLight(WithLight(Head(0, 112, 2, 56), good), good).b},
+      {"short item", Head(0, 52, 1, 52).Zero(52).b},
+      {"lengths differ", WithLight(Head(0, 60, 1, 56), good).b},
+      {"block short", Head(0, 56, 1, 56).Zero(30).b},
+      {"head short", SBody().U16(0).U16(0).U16(56).U16(1).U16(56).Zero(20).b},
+      {"reach 0", WithLight(Head(0, 56, 1, 56), noReach).b},
+      {"cone of 0 degrees", WithLight(Head(0, 56, 1, 56), noCone).b},
+      {"kind 3", WithLight(Head(0, 56, 1, 56), badKind).b},
+      {"layer past the stack", WithLight(Head(7, 56, 1, 56), good).b},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(play.Play(38, kFltCodeLighting, c.body));
+    EXPECT_TRUE(Picture(*play.paper) == before);
+  }
+  EXPECT_TRUE(play.Play(38, kFltCodeLighting, WithLight(Head(0, 56, 1, 56), good).b));
+  EXPECT_FALSE(Picture(*play.paper) == before);
+}
+
+}  // namespace
