@@ -277,6 +277,28 @@ TEST(DistortFilters, WaveWrapsToTheOppositeEdge) {
     }
 }
 
+// On a layer 33000 pixels wide, an offset of -5 columns wraps to a table
+// value beyond 2^31 / 65536 pixels: in 64 bits it still lands 5 columns to
+// the left. The mask is two columns wide, so the phase steps by a whole turn.
+TEST(DistortFilters, WaveOnWideLayersWrapsIn64Bits) {
+  constexpr int32_t kWide = 33000;
+  SAlgoLayer L(kWide, 4, 12, true);
+  L.p.maskRect = L.p.dstRect = sRect{{{kWide - 2, 0, kWide, 4}}};
+  const sFltObj2 r = WaveRec(1, 0, 5, 0, Single(-distortref::kPi / 2));
+  for (fptrFilter4 fn : {&FilterWave4_Old2, &FilterWave4}) {
+    for (int32_t y = 0; y < L.h; ++y)
+      for (int32_t x = kWide - 2; x < kWide; ++x)
+        L.layer.setPixel(x, y, L.Before(x, y));
+    ASSERT_TRUE(fn(&L.p, &r, 8));
+    for (int32_t y = 0; y < L.h; ++y)
+      for (int32_t x = kWide - 2; x < kWide; ++x) {
+        const sBGRA got{.all = L.At(x, y)}, want{.all = L.Before(x - 5, y)};
+        ASSERT_LE(std::abs(int(got.R) - int(want.R)), 1) << x << "," << y;
+        ASSERT_LE(std::abs(int(got.B) - int(want.B)), 1) << x << "," << y;
+      }
+  }
+}
+
 // A selection one pixel wide or tall steps its phase by 0 along that side and
 // matches the transcription.
 TEST(DistortFilters, WaveOverOnePixelSideStepsByZero) {
