@@ -35,7 +35,8 @@ bool PolarToRectOld(sFlt4Params* param);
 // strength are nonzero; with neither, nothing changes and the answer is true.
 // Variant 0 wraps the column table's vertical offsets by the width and the
 // row table's horizontal ones by the height; 0 and 1 sample with the wrapping
-// bilinear sampler, 2 with the saturating one. A selection one pixel wide
+// bilinear sampler, 2 with the saturating one, both wrapping their neighbours
+// at the layer's size (not at the flow image's, which may be larger). A selection one pixel wide
 // (tall) steps its phase by 0 along that side. Positions are computed in 64
 // bits, so layers of 32768 pixels and more wrap correctly.
 bool WaveDisplace(sFlt4Params* param, const void* obj, int32_t len, int32_t variant);

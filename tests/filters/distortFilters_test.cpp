@@ -299,6 +299,24 @@ TEST(DistortFilters, WaveOnWideLayersWrapsIn64Bits) {
   }
 }
 
+// A flow image larger than the layer (its sides rounded up to whole tiles)
+// gives the pixels of one of the layer's size: the wave wraps its neighbours
+// at the layer's edge, never into what lies beyond it.
+TEST(DistortFilters, WaveWrapsAtTheLayerNotAtALargerFlowImage) {
+  for (fptrFilter4 fn : {&FilterWave4_Old, &FilterWave4_Old2, &FilterWave4}) {
+    SAlgoLayer exact(40, 30, 14), padded(40, 30, 14);
+    TMTC big(48, 32);
+    for (int32_t y = 0; y < 32; ++y)
+      for (int32_t x = 0; x < 48; ++x)
+        big.pixelAt(x, y)->all = x < 40 && y < 30 ? padded.Before(x, y) : 0xFF00FF00u;
+    padded.p.flowTC = &big;
+    const sFltObj2 r = WaveRec(3, 4, 13, 9, 0.25f);
+    ASSERT_TRUE(fn(&exact.p, &r, 8));
+    ASSERT_TRUE(fn(&padded.p, &r, 8));
+    EXPECT_TRUE(filtertest::SamePixels(exact.layer, padded.layer, 40, 30));
+  }
+}
+
 // A selection one pixel wide or tall steps its phase by 0 along that side and
 // matches the transcription.
 TEST(DistortFilters, WaveOverOnePixelSideStepsByZero) {

@@ -79,6 +79,20 @@ inline void Polar(sFlt4Params& p, int32_t mode, bool second) {
   }
 }
 
+// The wrapping bilinear sample with the neighbours of the last column and
+// row at column and row 0 of a W x H picture (the flow image may be larger);
+// saturating: the colours of SampleBilinearWrap2, else SampleBilinearWrap's.
+inline sBGRA WrapAt(const TMTC& img, int32_t w, int32_t h, uint32_t x, uint32_t y,
+                    bool saturating) {
+  samplerdetail::SAcc s;
+  const int32_t x0 = int32_t(x >> 16), y0 = int32_t(y >> 16);
+  samplerdetail::TapFour(s, img, x, y, x0, y0, (x0 + 1) % w, (y0 + 1) % h, 0);
+  if (s.q == 0) return sBGRA{.all = 0x00FFFFFFu};
+  if (!saturating) return sBGRA{.all = samplerdetail::WrapResult(s)};
+  return sBGRA{.all = (((s.a + samplerdetail::kRound) >> 24) << 24) |
+                      samplerdetail::SaturatedColours(s)};
+}
+
 inline int64_t Fix64(Single v) {
   return int64_t(std::nearbyint(v * 65536.0f));
 }
@@ -111,8 +125,7 @@ inline void Wave(sFlt4Params& p, const sFltObj2& rec, int32_t variant) {
     int64_t sy = (int64_t(y) * 65536 + Y1[x - m.x0] + Y2[y - m.y0]) % hF;
     if (sx < 0) sx += wF;
     if (sy < 0) sy += hF;
-    col = variant == 2 ? SampleBilinearWrap2(*p.flowTC, uint32_t(sx), uint32_t(sy))
-                       : SampleBilinearWrap(*p.flowTC, uint32_t(sx), uint32_t(sy));
+    col = WrapAt(*p.flowTC, W, H, uint32_t(sx), uint32_t(sy), variant == 2);
     return true;
   });
 }

@@ -20,6 +20,8 @@
 #include "main/paper/flowImage.h"
 #include "support/eventPackets.h"
 #include "support/recordedSession.h"
+#include "tests/filters/algoFixture.h"
+#include "tests/filters/distortReference.h"
 #include "tests/filters/filterSession.h"
 #include "tests/replay/sameDocumentReplay.h"
 
@@ -142,6 +144,50 @@ TEST(DistortPlayers, OlderCodesReplayTheirOwnVariant) {
     ASSERT_NE(current, nullptr);
     ASSERT_NE(LayerPixels(*old), LayerPixels(*current));
     EXPECT_EQ(Replayed(*old->__getEventMngr()), LayerPixels(*old));
+  }
+}
+
+// Packets of the codes only older versions wrote, replayed on a whole layer
+// without a selection, give the plain transcriptions' pixels.
+TEST(DistortPlayers, OlderCodesReplayToTheirTranscriptions) {
+  struct Case {
+    const char* name;
+    bool locked;
+    FFilter write;
+    void (*ref)(sFlt4Params&);
+  } cases[] = {
+      {"polar 55 to polar", false, Core(&FilterPolarCoordinates4_Old, 55, Rec(0x0000, 0)),
+       [](sFlt4Params& p) { distortref::Polar(p, 0, false); }},
+      {"polar 55 to rect, locked", true, Core(&FilterPolarCoordinates4_Old, 55, Rec(0x0101, 0)),
+       [](sFlt4Params& p) { distortref::Polar(p, 1, false); }},
+      {"wave 69", false, Core(&FilterWave4_Old, 69, Rec(0x0A280305, 0.5f)),
+       [](sFlt4Params& p) { distortref::Wave(p, Rec(0x0A280305, 0.5f), 0); }},
+      {"wave 80, locked", true, Core(&FilterWave4_Old2, 80, Rec(0x321E0902, -2.5f)),
+       [](sFlt4Params& p) { distortref::Wave(p, Rec(0x321E0902, -2.5f), 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TPaper> p = RecordOne(false, c.locked, c.write);
+    std::unique_ptr<TPaper> none =
+        RecordOne(false, c.locked, [](IFilterWindow&, TFlowImage&) { return true; });
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(none, nullptr);
+    const std::vector<Cardinal> before = LayerPixels(*none);
+    filtertest::SAlgoLayer L(320, 240, 1);
+    for (int32_t y = 0; y < L.h; ++y)
+      for (int32_t x = 0; x < L.w; ++x) {
+        const Cardinal v = before[size_t(y * L.w + x)];
+        L.layer.setPixel(x, y, v);
+        L.flow.pixelAt(x, y)->all = v;
+      }
+    L.p.layerPrt = c.locked;
+    c.ref(L.p);
+    std::vector<Cardinal> want;
+    for (int32_t y = 0; y < L.h; ++y)
+      for (int32_t x = 0; x < L.w; ++x)
+        want.push_back(L.At(x, y));
+    ASSERT_NE(want, before);
+    EXPECT_EQ(Replayed(*p->__getEventMngr()), want);
   }
 }
 
