@@ -13,6 +13,7 @@
 #include "main/events/eventRecords.h"
 #include "main/events/eventState.h"
 #include "main/filters/blurReplay.h"
+#include "main/filters/distortReplay.h"
 #include "main/filters/filterReplay.h"
 #include "main/filters/filterWindow.h"
 #include "main/filters/kernelReplay.h"
@@ -317,6 +318,20 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
           return playFilterRotate(window, flow, AIndex, out, rec, d[0], d[1], filterLock(AIndex));
         case kFltCodeRotate:
           return playFilterRotate2(window, flow, AIndex, out, rec, d[0], d[1], filterLock(AIndex));
+        case kFltCodePolarCoordinatesOld:
+          return playFilterPolarCoordinatesOld(window, flow, AIndex, out, rec, d[0],
+                                               filterLock(AIndex));
+        case kFltCodePolarCoordinates:
+          return playFilterPolarCoordinates(window, flow, AIndex, out, rec, d[0],
+                                            filterLock(AIndex));
+        case kFltCodeTwirl:
+          return playFilterTwirl(window, flow, AIndex, out, rec, d[0], d[1]);
+        case kFltCodeWaveOld:
+          return playFilterWave(window, flow, AIndex, out, rec, d[0], d[1], 0);
+        case kFltCodeWaveOld2:
+          return playFilterWave(window, flow, AIndex, out, rec, d[0], d[1], 1);
+        case kFltCodeWave:
+          return playFilterWave(window, flow, AIndex, out, rec, d[0], d[1], 2);
         default:
           return false;
       }

@@ -298,7 +298,7 @@ TEST_F(RecordReplayDamaged, PacketsOfPlayersNotBuiltYetStopPlaybackThere) {
   };
   const SCase cases[] = {
       {"playFilterPacket", 33, 32},
-      {"playFilterPacket", 33, 68},       {"playFilterPacket", 34, 70},
+      {"playFilterPacket", 33, 34},       {"playFilterPacket", 34, 70},
       {"playFilterPacket", 35, 72},       {"playFilterComplexPacket", 38, 39},
   };
   for (const bool wait : {false, true}) {
