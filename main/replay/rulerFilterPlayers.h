@@ -48,11 +48,10 @@ class CRulerFilterPlayers {
   // A short body, a block whose sizes do not match its filter and a code
   // without a filter fail. Code 52 takes the drawing colour of the stroke
   // that paints while the record plays; without one it fails.
-  // NOT BUILT YET: the second generation, the distortions, clouds, rocks
-  // and plasma, the lighting, the floor, and the flips and transforms inside
-  // the selection: group 32 codes 82 to 84; group 33 codes 10, 32, 34, 55,
-  // 58, 68, 69, 80, 85, 97, 98; group 34 codes 33, 36, 57, 70, 71, 96; group
-  // 35 codes 35, 37, 38, 72; group 38 codes 39, 40, 74, 99. Their packets
+  // NOT BUILT YET: the second generation, the distortions, the lighting,
+  // the floor, and the flips and transforms inside the selection: group 32 codes 82 to 84; group 33 codes 10, 32, 34, 55,
+  // 58, 68, 69, 80, 85, 97, 98; group 34 codes 33, 36, 57, 96; group 35
+  // codes 35, 37, 38; group 38 codes 39, 40, 74, 99. Their packets
   // fail, so the step gives epsError; a floor filter (40, 99) still frees the
   // texture images first.
   [[nodiscard]] bool playFilterPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
