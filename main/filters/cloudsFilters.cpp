@@ -234,13 +234,18 @@ bool RenderClouds(sFlt4Params& p, Cardinal A, Cardinal B, uint32_t seed, uint32_
   TPlasma plasma;
   if (!plasma.Generate(mr.x1 - mr.x0, mr.y1 - mr.y0, float(double(roughness) / 256.0), seed, &p))
     return false;
+  // The colour depends on the pattern value alone.
+  std::array<Cardinal, 256> tone{};
+  for (uint32_t n = 0; n < 256; ++n) {
+    sBGRA c{.all = A};
+    PixelPutCoverage(&c, B, n);
+    tone[n] = c.all;
+  }
   const int32_t mx = plasma.Width() - 1, my = plasma.Height() - 1;
   return filterdetail::ForEachWeightedPixel(p, [&](sBGRA& d, int32_t x, int32_t y, int32_t w) {
     const Cardinal m = MulDiv255(Cardinal(w), opacity);
     if (m == 0) return;
-    sBGRA c{.all = A};
-    PixelPutCoverage(&c, B, plasma.Value((x - mr.x0) & mx, (y - mr.y0) & my));
-    writer(&d, c.all, m);
+    writer(&d, tone[plasma.Value((x - mr.x0) & mx, (y - mr.y0) & my)], m);
   });
 }
 
@@ -427,18 +432,36 @@ bool MakeCloudsRocks(sFlt4Params& param, Cardinal color2, Cardinal color1, int32
   std::vector<uint8_t> Q;
   if (!MakeCloudsRocksPattern(p, pw, ph, contrast, rocks, seed, Q)) return false;
   const fptrPixelPut4core writer = p.layerPrt ? &PixelPutCoverage : &MixPixelAlphaOver;
-  const double ridge = rocks ? 510.0 / double(softness) : 0.0;
-  return filterdetail::ForEachWeightedPixel(p, [&](sBGRA& d, int32_t x, int32_t y, int32_t m) {
-    const int32_t n = Q[size_t(y % ph) * size_t(pw) + size_t(x % pw)];
+  // The colour of each pattern value: colour 1 mixed toward colour 2 by the
+  // value itself (clouds) or by the ridge's distance from the middle (rocks).
+  std::array<Cardinal, 256> tone{};
+  for (int32_t n = 0; n < 256; ++n) {
     Cardinal t = Cardinal(n);
     if (rocks) {
       const int32_t o = std::abs(n - 128);
       t = 255;
-      if (2 * o < softness) t = Cardinal(std::trunc(double(o) * ridge + 0.5));
+      if (2 * o < softness) t = Cardinal(std::trunc(double(o) * (510.0 / double(softness)) + 0.5));
     }
     sBGRA c{.all = color1};
     PixelPutCoverage(&c, color2, t);
-    writer(&d, c.all, Cardinal(m));
+    tone[size_t(n)] = c.all;
+  }
+  // The tiles start at the layer origin: pixel (x, y) takes the pattern at
+  // (x mod pw, y mod ph).
+  const sRect r = filterdetail::LayerDstRect(p);
+  if (r.x1 <= r.x0 || r.y1 <= r.y0) return true;
+  const bool all = p.fnEffectMask == &EffectMaskNone;
+  return RunFilterRowBands(p, r, [&](int32_t y0, int32_t y1) {
+    auto run = [&](sBGRA* d, int32_t x, int32_t y, int32_t n) {
+      const uint8_t* row = Q.data() + size_t(y % ph) * size_t(pw);
+      int32_t u = x % pw;
+      for (int32_t i = x; i < x + n; ++i, ++d) {
+        const int32_t m = all ? 255 : FilterWeight(p, i, y);
+        if (m != 0) writer(d, tone[row[u]], Cardinal(m));
+        if (++u == pw) u = 0;
+      }
+    };
+    return filterdetail::WalkTileRuns(*p.layerTC, r, y0, y1, run);
   });
 }
 
