@@ -104,12 +104,26 @@ bool TPlasma::RunStep(const sFlt4Params* APool, int32_t ADrawsPerCell, FStep&& A
   });
 }
 
+void TPlasma::FillStart(TPlasmaChannel* const* AChannels, int32_t ACount) {
+  const size_t w = size_t(FSize.x);
+  const auto fill = [&](int32_t y0, int32_t y1) {
+    for (int32_t k = 0; k < ACount; ++k)
+      std::fill(AChannels[k]->data() + size_t(y0) * w, AChannels[k]->data() + size_t(y1) * w,
+                uint8_t(128));
+    return true;
+  };
+  // Without workers (no memory for them) the calling thread fills it all.
+  if (!RunBands(FPool, FSize.y, fill)) fill(0, FSize.y);
+}
+
 void TPlasma::Init(int32_t AWidth, int32_t AHeight, float ARoughness, uint32_t ASeed) {
   FSize = TPoint{PowerOfTwoAtLeast(AWidth), PowerOfTwoAtLeast(AHeight)};
   FMask = TPoint{FSize.x - 1, FSize.y - 1};
   FSkip = std::max(FSize.x, FSize.y);
   FHalf = FSkip / 2;
-  FChannel1.assign(size_t(FSize.x) * size_t(FSize.y), 128);
+  FChannel1.Reset(size_t(FSize.x) * size_t(FSize.y));
+  TPlasmaChannel* const chans[1] = {&FChannel1};
+  FillStart(chans, 1);
   FRandValue = int32_t(std::trunc(double(ARoughness) + 0.5));
   SRandInit(FRand, ASeed, -FRandValue, FRandValue);
   const int32_t hx = FSize.x / 2, hy = FSize.y / 2;
@@ -152,9 +166,11 @@ void TPlasma3::Init(int32_t AWidth, int32_t AHeight, float ARoughness, uint32_t 
   FSkip = std::max(FSize.x, FSize.y);
   FHalf = FSkip / 2;
   const size_t n = size_t(FSize.x) * size_t(FSize.y);
-  FChannel1.assign(n, 128);
-  FChannel2.assign(n, 128);
-  FChannel3.assign(n, 128);
+  FChannel1.Reset(n);
+  FChannel2.Reset(n);
+  FChannel3.Reset(n);
+  TPlasmaChannel* const chans[3] = {&FChannel1, &FChannel2, &FChannel3};
+  FillStart(chans, 3);
   FRandValue = int32_t(std::trunc(double(ARoughness) + 0.5));
   SRandInit(FRand, ASeed, -FRandValue, FRandValue);
   const int32_t hx = FSize.x / 2, hy = FSize.y / 2;
@@ -203,6 +219,7 @@ bool TPlasma::Generate(int32_t AWidth, int32_t AHeight, float ARoughness, uint32
                        const sFlt4Params* APool) {
   if (AWidth < 1 || AHeight < 1 || AWidth > (1 << 30) || AHeight > (1 << 30)) return false;
   if (!std::isfinite(ARoughness)) return false;
+  FPool = APool;
   Init(AWidth, AHeight, ARoughness, ASeed);
   const int32_t k = DiamondDraws();
   do {

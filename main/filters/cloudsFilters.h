@@ -7,7 +7,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "main/filters/filterParams.h"
@@ -20,6 +22,20 @@
 // The writer of a blend mode (TBlendMode, 0 .. 22); row 1 when the layer's
 // transparency is locked. nullptr for a mode above 22.
 [[nodiscard]] fptrPixelPut4core FilterBlendTable(bool ALock, uint32_t AMode);
+
+// The bytes of a fractal channel, row by row, left unset when made: the
+// fractal fills them in bands, so the workers touch the pages first.
+class TPlasmaChannel {
+ public:
+  void Reset(size_t n) { buf_ = std::make_unique_for_overwrite<uint8_t[]>(n); }
+  [[nodiscard]] uint8_t* data() { return buf_.get(); }
+  [[nodiscard]] const uint8_t* data() const { return buf_.get(); }
+  uint8_t& operator[](size_t i) { return buf_[i]; }
+  const uint8_t& operator[](size_t i) const { return buf_[i]; }
+
+ private:
+  std::unique_ptr<uint8_t[]> buf_;
+};
 
 // The diamond-square fractal of one channel on a power-of-two torus. Each
 // step restarts the generator from the seed with the step's amplitude.
@@ -60,13 +76,17 @@ class TPlasma {
   template <class FStep>
   bool RunStep(const sFlt4Params* APool, int32_t ADrawsPerCell, FStep&& AStep);
 
-  std::vector<uint8_t> FChannel1;
+  // Every byte of the channels := 128, in bands over FPool.
+  void FillStart(TPlasmaChannel* const* AChannels, int32_t ACount);
+
+  TPlasmaChannel FChannel1;
   SRand FRand{};
   int32_t FSkip = 0;
   int32_t FHalf = 0;
   TPoint FMask{0, 0};
   TPoint FSize{0, 0};
   int32_t FRandValue = 0;
+  const sFlt4Params* FPool = nullptr;  // the bands' workers; nullptr: none
 
   [[nodiscard]] size_t At(int32_t x, int32_t y) const {
     return size_t(y & FMask.y) * size_t(FSize.x) + size_t(x & FMask.x);
@@ -89,8 +109,8 @@ class TPlasma3 : public TPlasma {
   void Init(int32_t AWidth, int32_t AHeight, float ARoughness, uint32_t ASeed) override;
   [[nodiscard]] int32_t DiamondDraws() const override { return 3; }
 
-  std::vector<uint8_t> FChannel2;
-  std::vector<uint8_t> FChannel3;
+  TPlasmaChannel FChannel2;
+  TPlasmaChannel FChannel3;
 };
 
 // sFltObj4 (16 bytes): colour A, colour B, seed, roughness x 256 (low word)
