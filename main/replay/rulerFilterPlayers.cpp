@@ -13,6 +13,7 @@
 #include "main/events/eventRecords.h"
 #include "main/events/eventState.h"
 #include "main/filters/blurReplay.h"
+#include "main/filters/cloudsReplay.h"
 #include "main/filters/distortReplay.h"
 #include "main/filters/filterReplay.h"
 #include "main/filters/filterWindow.h"
@@ -372,6 +373,10 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
         case kFltCodeScale:
           return playFilterScale2(window, flow, AIndex, out, rec, d[0], d[1], d[2],
                                   filterLock(AIndex));
+        case kFltCodeClouds:
+          return playFilterClouds(window, flow, AIndex, out, rec, sFltObj4{d[0], d[1], d[2], d[3]});
+        case kFltCodePlasma:
+          return playFilterPlasma(window, flow, AIndex, out, rec, sFltObj4{d[0], d[1], d[2], d[3]});
         default:
           return false;
       }
@@ -382,6 +387,9 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
         case kFltCodeLevels:
           return playFilterLevels(window, flow, AIndex, out, rec, d[0], d[1], d[2], d[3], d[4],
                                   NotZero(d[5].b0));
+        case kFltCodeCloudsRocks:
+          return playFilterCloudsRocks(window, flow, AIndex, out, rec,
+                                       sFltObj6{d[0], d[1], d[2], d[3], d[4], d[5]});
         default:
           return false;
       }

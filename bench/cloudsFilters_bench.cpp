@@ -1,0 +1,142 @@
+// Clouds, colour plasma and clouds-and-rocks (a 512 x 512 pattern tiled) on a
+// 4096 x 4096 layer, no selection: each filter's scalar reference (in one
+// piece on the calling thread), then the banded run on a pool of one and of
+// two threads. The first argument: 0 the reference, 1 and 2 the thread
+// counts; the second: 0 opaque random pixels, 1 the same at alpha 128.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+
+#include "main/brush/toolModel.h"
+#include "main/filters/cloudsFilters.h"
+#include "main/filters/filterRecords.h"
+#include "main/layers/mask2.h"
+#include "main/raster/channel.h"
+#include "main/raster/tmtc.h"
+#include "main/raster/vtc.h"
+#include "main/system/bandPool.h"
+#include "tests/filters/cloudsReference.h"
+
+namespace {
+
+constexpr int32_t kSide = 4096;
+
+struct SBenchLayer {
+  TMTC flow{kSide, kSide};
+  CBlockVMTC layer{kSide, kSide};
+  CBlockVMTC bkup{1, 1};  // not read by these filters
+  TChannel flowCh{1, 1};
+  CMaskData mask{0};
+  explicit SBenchLayer(uint32_t alpha) {
+    std::mt19937 rng(7);
+    for (int32_t y = 0; y < kSide; ++y)
+      for (int32_t x = 0; x < kSide; ++x)
+        flow.pixelAt(x, y)->all = (rng() & 0x00FFFFFFu) | alpha << 24;
+    (void)layer.bltFrom(flow, 0, 0, 255);
+  }
+  sFlt4Params Params(platform::BandPool* pool) {
+    sFlt4Params p{};
+    p.layerTC = &layer;
+    p.maskData = &mask;
+    p.maskRect = sRect{{{0, 0, kSide, kSide}}};
+    p.dstRect = p.maskRect;
+    p.bkupTC = &bkup;
+    p.flowTC = &flow;
+    p.flowCh = &flowCh;
+    p.fnEffectMask = &EffectMaskNone;
+    p.pool = pool;
+    return p;
+  }
+};
+
+SBenchLayer& TheLayer(bool half) {
+  static SBenchLayer opaque(255), halfway(128);
+  return half ? halfway : opaque;
+}
+
+using FFilter = bool (*)(sFlt4Params*, const void*, int32_t);
+
+void Run(benchmark::State& state, FFilter run, const std::function<void(sFlt4Params&)>& ref,
+         const void* rec, int32_t len) {
+  SBenchLayer& L = TheLayer(state.range(1) != 0);
+  const auto mode = int32_t(state.range(0));
+  platform::BandPool pool(mode == 0 ? 1 : mode);
+  sFlt4Params p = L.Params(&pool);
+  for (auto _ : state) {
+    if (mode == 0) {
+      ref(p);
+    } else if (!run(&p, rec, len)) {
+      state.SkipWithError("the filter failed");
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
+}
+
+void BM_Clouds(benchmark::State& state) {
+  LDATA d3{0};
+  d3.w0 = 256;
+  d3.b2 = bmStandard;
+  d3.b3 = 255;
+  const sFltObj4 rec{{int32_t(0xFF204080u)}, {int32_t(0xFFF0C010u)}, {12345}, d3};
+  Run(
+      state, &FilterClouds4,
+      [&](sFlt4Params& p) {
+        cloudsref::RefClouds(p, 0xFF204080u, 0xFFF0C010u, 12345, 256, bmStandard, 255);
+      },
+      &rec, 16);
+}
+
+void BM_PlasmaColour(benchmark::State& state) {
+  LDATA d1{0}, d2{0};
+  d1.w1 = 512;
+  d2.b0 = bmStandard;
+  d2.b1 = 255;
+  const sFltObj4 rec{{777}, d1, d2, {0}};
+  Run(
+      state, &FilterPlasma4,
+      [&](sFlt4Params& p) { cloudsref::RefPlasmaColour(p, 777, 512, bmStandard, 255); }, &rec,
+      16);
+}
+
+void BM_CloudsRocks(benchmark::State& state) {
+  LDATA d3{0}, d4{0};
+  d3.w0 = 512;
+  d3.w1 = 512;
+  d4.w0 = 100;
+  d4.w1 = uint16_t(state.range(2));
+  const sFltObj6 rec{{int32_t(0xFF2060A0u)}, {int32_t(0xFFF0E010u)}, {4242}, d3, d4, {0}};
+  Run(
+      state, &FilterCloudsRocks4, [&](sFlt4Params& p) { cloudsref::RefCloudsRocks(p, rec); },
+      &rec, 24);
+}
+
+void Modes(benchmark::internal::Benchmark* b) {
+  for (int64_t half : {0, 1})
+    for (int64_t mode : {0, 1, 2})
+      b->Args({mode, half});
+}
+
+// The third argument: the softness, 0 clouds, 20 rocks.
+void RocksModes(benchmark::internal::Benchmark* b) {
+  for (int64_t soft : {0, 20})
+    for (int64_t half : {0, 1})
+      for (int64_t mode : {0, 1, 2})
+        b->Args({mode, half, soft});
+}
+
+#define QR_CLOUDS_BENCH(fn, args)     \
+  BENCHMARK(fn)                       \
+      ->Apply(args)                   \
+      ->Unit(benchmark::kMillisecond) \
+      ->UseRealTime()                 \
+      ->Repetitions(3)                \
+      ->ReportAggregatesOnly(true)
+
+QR_CLOUDS_BENCH(BM_Clouds, Modes);
+QR_CLOUDS_BENCH(BM_PlasmaColour, Modes);
+QR_CLOUDS_BENCH(BM_CloudsRocks, RocksModes);
+
+}  // namespace
