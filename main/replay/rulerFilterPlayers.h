@@ -48,13 +48,15 @@ class CRulerFilterPlayers {
   // A short body, a block whose sizes do not match its filter and a code
   // without a filter fail. Code 52 takes the drawing colour of the stroke
   // that paints while the record plays; without one it fails.
+  // The floor (group 38 codes 40 and 99) takes the texture images kept
+  // before it and frees them whether it runs or not; a texture its record
+  // names but no image brought is reported and made from the layer.
   // NOT BUILT YET: the second generation, the distortions, clouds, rocks
-  // and plasma, the lighting, the floor, and the flips and transforms inside
-  // the selection: group 32 codes 82 to 84; group 33 codes 10, 32, 34, 55,
-  // 58, 68, 69, 80, 85, 97, 98; group 34 codes 33, 36, 57, 70, 71, 96; group
-  // 35 codes 35, 37, 38, 72; group 38 codes 39, 40, 74, 99. Their packets
-  // fail, so the step gives epsError; a floor filter (40, 99) still frees the
-  // texture images first.
+  // and plasma, the lighting, and the flips and transforms inside the
+  // selection: group 32 codes 82 to 84; group 33 codes 10, 32, 34, 55, 58,
+  // 68, 69, 80, 85, 97, 98; group 34 codes 33, 36, 57, 70, 71, 96; group 35
+  // codes 35, 37, 38, 72; group 38 codes 39, 74. Their packets fail, so the
+  // step gives epsError.
   [[nodiscard]] bool playFilterPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
   [[nodiscard]] bool playFilterComplexPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
 
@@ -76,6 +78,8 @@ class CRulerFilterPlayers {
   bool playGradientMap(const CEventPacketReader& rd, const SEvFilterComplex& AHead,
                        int32_t AIndex);
   bool playCustom(const CEventPacketReader& rd, const SEvFilterComplex& AHead, int32_t AIndex);
+  bool playFloor(const CEventPacketReader& rd, const SEvFilterComplex& AHead, int32_t AIndex,
+                 std::unique_ptr<TMTC> ATex0, std::unique_ptr<TMTC> ATex1);
   // The transparency lock a replayed filter takes.
   [[nodiscard]] bool filterLock(int32_t AIndex) const;
 
