@@ -354,6 +354,10 @@ void CInfinitePlane::SetCamera(double x, double y, double z, double heading, dou
   m_H = heading;
   m_P = pitch;
   m_B = bank;
+  m_sp = std::sin(m_P);
+  m_cp = std::cos(m_P);
+  m_sh = std::sin(m_H);
+  m_ch = std::cos(m_H);
 }
 
 void CInfinitePlane::SetHeadingPitch(const TMTC* tex0, const TMTC* tex1, double skyheight,
@@ -367,8 +371,7 @@ void CInfinitePlane::SetHeadingPitch(const TMTC* tex0, const TMTC* tex1, double 
 CInfinitePlane::SGridPoint CInfinitePlane::Point(int32_t i, int32_t j) const {
   const double dx = double(i) - double(m_bx) / 2;
   const double dy = double(j) - double(m_by) / 2;
-  const double sp = std::sin(m_P), cp = std::cos(m_P);
-  const double sh = std::sin(m_H), ch = std::cos(m_H);
+  const double sp = m_sp, cp = m_cp, sh = m_sh, ch = m_ch;
   const double u = cp * dy - m_eye2scr * sp;
   double U = 0, V = 1073741824.0;
   if (u != 0) {

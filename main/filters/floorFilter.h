@@ -85,5 +85,6 @@ class CInfinitePlane {
   uint32_t m_maxfar = 0, m_maxnear = 0;
   double m_mx = 0, m_my = 0, m_mz = 0;
   double m_H = 0, m_P = 0, m_B = 0;
+  double m_sp = 0, m_cp = 1, m_sh = 0, m_ch = 1;  // of pitch and heading
   double m_skyheight = 0, m_eye2scr = 0;
 };
