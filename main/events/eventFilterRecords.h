@@ -88,9 +88,9 @@ struct SFltFloor {
 };
 
 // The parts of the image packet (state code 128 or 129) that carries a floor
-// texture: the fixed part with the texture's name, and its pixels.
-// NOT BUILT YET: the image record of a texture (the image head, the name, the
-// pixels top-down); answers false and leaves both parts empty, so a floor
-// filter that needs a texture records nothing and answers false.
-[[nodiscard]] bool StoreFloorTexture(const SFltTexture& tex, std::vector<uint8_t>& fixed,
-                                     std::vector<uint8_t>& pixels);
+// texture: the 22-byte head (the filter's layer index AIndex, the size, no
+// layer header) and the rest (the texture's path as its name, then the pixels
+// top-down). False, both parts empty, for a texture without an image or one
+// too large for its packet; a floor filter that needs it then records nothing.
+[[nodiscard]] bool StoreFloorTexture(const SFltTexture& tex, int32_t AIndex,
+                                     std::vector<uint8_t>& fixed, std::vector<uint8_t>& pixels);

@@ -60,13 +60,6 @@ struct SFloorTexturePacket {
 
 }  // namespace
 
-bool StoreFloorTexture(const SFltTexture& /*tex*/, std::vector<uint8_t>& fixed,
-                       std::vector<uint8_t>& pixels) {
-  fixed.clear();
-  pixels.clear();
-  return false;
-}
-
 bool CEventMngr::pushEventFilter0(const SEvAllState& st, int32_t idx, int32_t midx,
                                   uint8_t code) {
   if (!CodeIn(code, {{0, 1}, {8, 9}, {12, 13}, {20, 20}, {52, 53}, {56, 56}, {64, 65}, {81, 84},
@@ -122,7 +115,7 @@ bool CEventMngr::pushEventFilterFloor(const SEvAllState& st, int32_t idx, int32_
     if (!wanted[i]) continue;
     SFloorTexturePacket t;
     t.code = i == 0 ? kEvFloorTexture0 : kEvFloorTexture1;
-    if (!StoreFloorTexture(param.stex[i], t.fixed, t.pixels)) return false;
+    if (!StoreFloorTexture(param.stex[i], idx, t.fixed, t.pixels)) return false;
     textures.push_back(std::move(t));
   }
   SEvFilterComplex fc;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "main/events/eventFillRecords.h"
+#include "main/events/eventFilterRecords.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventRecords.h"
 #include "main/events/eventState.h"
@@ -247,6 +248,23 @@ bool CEventMngr::pushEventImagePacket(int32_t idx, const TMTC& tc, std::span<con
   std::vector<uint8_t> rest;
   if (!BuildImageRest(idx, tc, lyr, nam, head, rest)) return false;
   return writePacketHdr(grp, code, head.data(), head.size(), rest.data(), uint32_t(rest.size()));
+}
+
+bool StoreFloorTexture(const SFltTexture& tex, int32_t AIndex, std::vector<uint8_t>& fixed,
+                       std::vector<uint8_t>& pixels) {
+  fixed.clear();
+  pixels.clear();
+  if (tex.tc == nullptr) return false;
+  CFixedPart head(22);
+  std::vector<uint8_t> rest;
+  if (!BuildImageRest(AIndex, *tex.tc, {}, std::u16string_view(tex.path), head, rest)) return false;
+  try {
+    fixed.assign(head.data(), head.data() + head.size());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  pixels = std::move(rest);
+  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -15,8 +15,11 @@
 #include "main/filters/blurReplay.h"
 #include "main/filters/cloudsReplay.h"
 #include "main/filters/distortReplay.h"
+#include "main/filters/filterCore.h"
+#include "main/filters/filterRecords.h"
 #include "main/filters/filterReplay.h"
 #include "main/filters/filterWindow.h"
+#include "main/filters/floorReplay.h"
 #include "main/filters/kernelReplay.h"
 #include "main/filters/legacyReplay.h"
 #include "main/filters/lightingReplay.h"
@@ -31,6 +34,7 @@
 #include "main/raster/rectClip.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vclStream.h"
+#include "main/raster/warning.h"
 #include "main/replay/fillSelectPlayers.h"
 #include "main/replay/playCursorScope.h"
 
@@ -44,6 +48,9 @@ constexpr uint8_t kFilterFloor2 = 99;
 // The state codes of the floor filter's two texture images.
 constexpr uint8_t kFilterImage0 = 128;
 constexpr uint8_t kFilterImage1 = 129;
+// A floor whose record names a texture no image brought.
+constexpr const char* kMsgFloorTextureMissing =
+    "再生に必要な画像オブジェクトが不足しています (38, 99)";
 
 }  // namespace
 
@@ -403,7 +410,11 @@ bool CRulerFilterPlayers::playFilterComplexPacket(const SEventPacket& pkt, SEvPl
   if (pkt.hdr.group != kFilterGroupComplex) return false;
   // The floor filter consumes its textures whether or not it runs.
   const bool floor = pkt.hdr.code == kFilterFloor || pkt.hdr.code == kFilterFloor2;
-  if (floor) freePlayObjects();
+  std::unique_ptr<TMTC> tex0, tex1;
+  if (floor) {
+    tex0 = std::move(playTC0_);
+    tex1 = std::move(playTC1_);
+  }
   const CEventPacketReader rd(mngr_, pkt);
   SEvFilterComplex head;
   bool ok = rd.readU16(0, head.layer) && rd.readU16(2, head.select) &&
@@ -424,13 +435,62 @@ bool CRulerFilterPlayers::playFilterComplexPacket(const SEventPacket& pkt, SEvPl
     if (pkt.hdr.code == kFltCodeGradientMap) played = playGradientMap(rd, head, idx);
     if (pkt.hdr.code == kFltCodeCustom) played = playCustom(rd, head, idx);
     if (pkt.hdr.code == kFltCodeLighting) played = playLighting(rd, head, idx);
-    // NOT BUILT YET: the older lighting (39) and the floor (40, 99); their
-    // packets fail.
+    if (floor) played = playFloor(rd, head, idx, std::move(tex0), std::move(tex1));
+    // NOT BUILT YET: the older lighting (39); its packets fail.
   } catch (const std::bad_alloc&) {
     played = false;
   }
   endFilter(idx, first, hadFirst);
   return played;
+}
+
+// The floor's 63 parameter bytes after the head; the textures the images
+// before it brought, or ones made from the layer for those that are missing.
+bool CRulerFilterPlayers::playFloor(const CEventPacketReader& rd, const SEvFilterComplex& AHead,
+                                    int32_t AIndex, std::unique_ptr<TMTC> ATex0,
+                                    std::unique_ptr<TMTC> ATex1) {
+  if (AHead.allLen != SFltFloorParam::kSize || AHead.eachLen != SFltFloorParam::kSize)
+    return false;
+  const uint32_t at = SEvFilterComplex::kSize;
+  SFltFloor floor;
+  InitFltFloor(floor);
+  SFltFloorParam& f = floor.sfloor;
+  const bool read =
+      rd.readI32(at + 0, f.x) && rd.readF32(at + 4, f.y) && rd.readI32(at + 8, f.z) &&
+      rd.readF32(at + 12, f.head) && rd.readF32(at + 16, f.pitch) &&
+      rd.readF32(at + 20, f.bank) && rd.readI32(at + 24, f.eye2scr) &&
+      rd.readI32(at + 28, f.skyheight) && rd.readI32(at + 32, f.alpha) &&
+      rd.readU8(at + 36, f.farcol.B) && rd.readU8(at + 37, f.farcol.G) &&
+      rd.readU8(at + 38, f.farcol.R) && rd.readU8(at + 39, f.farcol.A) &&
+      rd.readU8(at + 40, f.useOrgPic) && rd.readU8(at + 41, f.clear) &&
+      rd.readU8(at + 42, f.texEnbFlag) && rd.readU8(at + 43, f.texTypeFlag) &&
+      rd.readU8(at + 44, f.drawfar) && rd.readU8(at + 45, f.version) &&
+      rd.readU8(at + 46, f.maxfar) && rd.readU16(at + 47, f.tex0w) &&
+      rd.readU16(at + 49, f.tex0h) && rd.readU16(at + 51, f.tex1w) &&
+      rd.readU16(at + 53, f.tex1h) && rd.readU32(at + 55, f.resv3) &&
+      rd.readU32(at + 59, f.resv4);
+  if (!read) return false;
+
+  // A texture the record names whose image did not come is reported; the
+  // replay goes on with one made from the layer.
+  if ((FloorTexture1Enabled(f) && ATex0 == nullptr) ||
+      (FloorTexture2Enabled(f) && ATex1 == nullptr))
+    ShowWarning(kMsgFloorTextureMissing);
+  std::unique_ptr<TMTC> substitute;
+  if (ATex0 == nullptr || ATex1 == nullptr) {
+    const CLayerData* layer = paper_.getLayerData(AIndex);
+    sRect r{};
+    if (layer == nullptr || !GetFilterRect(*layer, paper_.getActiveMaskData(), r)) return false;
+    substitute = MakeFloorSubstitute(paper_.FlowImage().Image(), r, f.version);
+    if (substitute == nullptr) return false;
+  }
+  floor.stex[0].tc = ATex0 != nullptr ? ATex0.get() : substitute.get();
+  floor.stex[0].dpi = AHead.data0.w0;
+  floor.stex[1].tc = ATex1 != nullptr ? ATex1.get() : substitute.get();
+  floor.stex[1].dpi = AHead.data0.w1;
+  CHeadlessFilterWindow window(paper_);
+  CBlockVMTC* out = nullptr;
+  return playFloorByVersion(window, paper_.FlowImage(), AIndex, out, false, floor);
 }
 
 // The gradation the event carries after its head, read back as the gradation

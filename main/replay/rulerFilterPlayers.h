@@ -48,10 +48,9 @@ class CRulerFilterPlayers {
   // A short body, a block whose sizes do not match its filter and a code
   // without a filter fail. Code 52 takes the drawing colour of the stroke
   // that paints while the record plays; without one it fails.
-  // NOT BUILT YET: the second generation, floor: group 33 codes 10, 32, 34;
-  // group 34 codes 33, 36; group 35 codes 35, 37, 38; group 38 codes 39, 40,
-  // 99. Their packets fail, so the step gives epsError; a floor filter (40,
-  // 99) still frees the texture images first.
+  // NOT BUILT YET: the second generation: group 33 codes 10, 32, 34; group 34
+  // codes 33, 36; group 35 codes 35, 37, 38; group 38 code 39. Their packets
+  // fail, so the step gives epsError.
   [[nodiscard]] bool playFilterPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
   [[nodiscard]] bool playFilterComplexPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
 

@@ -6,6 +6,7 @@
 
 #include "events/eventWriterTestKit.h"
 #include "main/events/eventFilterRecords.h"
+#include "main/raster/tmtc.h"
 
 namespace {
 
@@ -229,21 +230,51 @@ TEST(EventFilterWriters, AComplexHeadMustCountItsBlock) {
   EXPECT_TRUE(m->pushEventFilterComplex(st, 54, Complex(0), {}));
 }
 
-TEST(EventFilterWriters, FloorTexturesNotBuiltYetRecordNothing) {
+// The image packets of both file textures come before the floor's packet,
+// each with the filter's layer, the texture's path as its name (closed by a
+// zero) and its pixels top-down.
+TEST(EventFilterWriters, FloorWritesItsFileTexturesFirst) {
+  TMTC tex0(2, 1), tex1(1, 2);
+  tex0.pixelAt(0, 0)->all = 0x11223344u;
+  tex0.pixelAt(1, 0)->all = 0x55667788u;
+  tex1.pixelAt(0, 0)->all = 0x01020304u;
+  tex1.pixelAt(0, 1)->all = 0x05060708u;
+  const SEvAllState st = AllStates();
+  SFltFloor floor = Floor();
+  floor.sfloor.texEnbFlag = 3;
+  floor.sfloor.texTypeFlag = 3;
+  floor.stex[0].tc = &tex0;
+  floor.stex[0].path = u"a";
+  floor.stex[1].tc = &tex1;
+  auto m = AllStatesPrimedRecorder(st);
+  const uint32_t start = m->getCurLength();
+  const uint32_t events = m->getEventCnt();
+  ASSERT_TRUE(m->pushEventFilterFloor(st, 2, 1, floor));
+  EXPECT_EQ(m->getEventCnt(), events + 1);
+  const std::vector<SPacketDump> pkts = Packets(*m, start, m->getCurLength());
+  ASSERT_EQ(pkts.size(), 4u);
+  EXPECT_EQ(pkts[1].hex, Norm("00 80 | 02 00 02 00 00 00 01 00 00 00 20 00 0C 00 00 00 04 00 "
+                              "08 00 00 00 | 61 00 00 00 | 44 33 22 11 88 77 66 55"));
+  EXPECT_EQ(pkts[2].hex, Norm("00 81 | 02 00 01 00 00 00 02 00 00 00 20 00 0A 00 00 00 02 00 "
+                              "08 00 00 00 | 00 00 | 04 03 02 01 08 07 06 05"));
+  EXPECT_EQ(pkts[3].hex.substr(0, 5), Norm("26 63"));
+}
+
+TEST(EventFilterWriters, FloorWhoseTextureCannotBeStoredRecordsNothing) {
   SFltTexture tex;
   std::vector<uint8_t> fixed = {1};
   std::vector<uint8_t> pixels = {2};
-  EXPECT_FALSE(StoreFloorTexture(tex, fixed, pixels));
+  EXPECT_FALSE(StoreFloorTexture(tex, 0, fixed, pixels));
   EXPECT_TRUE(fixed.empty());
   EXPECT_TRUE(pixels.empty());
 
-  // Texture 0 is on and from a file; texture 1 is from a file but off.
+  // Texture 0 is on and from a file but has no image; texture 1 has one.
+  TMTC tex1(1, 1);
   const SEvAllState st = AllStates();
   SFltFloor floor = Floor();
-  floor.sfloor.texEnbFlag = 1;
+  floor.sfloor.texEnbFlag = 3;
   floor.sfloor.texTypeFlag = 3;
-  ASSERT_TRUE(FloorTexture1Enabled(floor.sfloor));
-  ASSERT_FALSE(FloorTexture2Enabled(floor.sfloor));
+  floor.stex[1].tc = &tex1;
   auto m = AllStatesPrimedRecorder(st);
   const uint32_t len = m->getCurLength();
   const uint32_t events = m->getEventCnt();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -19,6 +20,7 @@
 #include "main/paper/Paper.h"
 #include "main/raster/replayRandom.h"
 #include "main/raster/tmtc.h"
+#include "main/raster/warning.h"
 #include "main/rulers/circleRuler.h"
 #include "main/rulers/parallelRuler.h"
 #include "main/rulers/rulerData.h"
@@ -572,7 +574,7 @@ TEST(RulerFilterPlayers, FilterImagesAreKeptUntilTheFloorFilterOrTheEnd) {
   EXPECT_EQ(play.rulers.playTC0()->Width(), 5);
   EXPECT_EQ(play.rulers.playTC1()->Width(), 2);
 
-  // The floor filter is not built: it fails, and has taken the textures.
+  // A floor packet cut short fails, and has taken the textures.
   EXPECT_FALSE(play.Play(38, 99, SBody().U16(1).U16(0).U16(63).U16(1).U16(63).Zero(40).b));
   EXPECT_EQ(play.rulers.playTC0(), nullptr);
   EXPECT_EQ(play.rulers.playTC1(), nullptr);
@@ -580,6 +582,82 @@ TEST(RulerFilterPlayers, FilterImagesAreKeptUntilTheFloorFilterOrTheEnd) {
   ASSERT_TRUE(play.Play(0, 129, ImageBody(1, 1, 0)));
   play.rulers.freePlayObjects();
   EXPECT_EQ(play.rulers.playTC1(), nullptr);
+}
+
+// A floor of layer 1 looking level over the whole layer, both textures on,
+// those of AType from files.
+Bytes FloorBody(uint8_t AType, uint8_t AVersion, uint16_t AAllLen = 63) {
+  return SBody()
+      .U16(1)
+      .U16(0)
+      .U16(AAllLen)
+      .U16(1)
+      .U16(63)
+      .Zero(8)
+      .U32(0x015E0048)
+      .Zero(28)
+      .U32(50)
+      .U32(std::bit_cast<uint32_t>(40.0f))
+      .U32(50)
+      .Zero(12)
+      .U32(100)
+      .U32(100)
+      .U32(100)
+      .U32(0xFF204060)
+      .U8(0)
+      .U8(0)
+      .U8(3)
+      .U8(AType)
+      .U8(1)
+      .U8(AVersion)
+      .U8(50)
+      .Zero(8)
+      .Zero(8)
+      .b;
+}
+
+// A texture the record names but no image brought is reported with the
+// numbers 38 and 99, and the floor filters with one made from the layer;
+// with its image nothing is reported. Each version of the record plays.
+TEST(RulerFilterPlayers, AFloorWithoutItsTextureImageReportsItAndUsesTheLayer) {
+  const std::string missing = "再生に必要な画像オブジェクトが不足しています (38, 99)";
+  struct SCase {
+    const char* what;
+    uint8_t code, type, version;
+    bool image0, image1;
+    size_t warnings;
+  };
+  const SCase cases[] = {
+      {"texture 0 missing", 99, 1, 3, false, true, 1},
+      {"both missing, version 0", 99, 3, 0, false, false, 1},
+      {"texture 1 missing, version 2", 40, 2, 2, true, false, 1},
+      {"layer textures", 99, 0, 1, false, false, 0},
+      {"both brought", 99, 3, 3, true, true, 0},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SRulerPlayPaper play;
+    if (c.image0) {
+      ASSERT_TRUE(play.Play(0, 128, ImageBody(256, 256, 0xFF102030u)));
+    }
+    if (c.image1) {
+      ASSERT_TRUE(play.Play(0, 129, ImageBody(256, 256, 0xFF405060u)));
+    }
+    const auto before = Picture(*play.paper);
+    WarningCollector warned;
+    ASSERT_TRUE(play.Play(38, c.code, FloorBody(c.type, c.version)));
+    EXPECT_EQ(warned.messages(), std::vector<std::string>(c.warnings, missing));
+    EXPECT_FALSE(Picture(*play.paper) == before);
+    EXPECT_EQ(play.rulers.playTC0(), nullptr);
+    EXPECT_EQ(play.rulers.playTC1(), nullptr);
+  }
+}
+
+TEST(RulerFilterPlayers, AFloorWhoseBlockIsNotItsParametersFails) {
+  SRulerPlayPaper play;
+  const auto before = Picture(*play.paper);
+  EXPECT_FALSE(play.Play(38, 99, FloorBody(0, 3, 62)));
+  EXPECT_TRUE(Picture(*play.paper) == before);
 }
 
 }  // namespace
