@@ -48,6 +48,9 @@ class CRulerFilterPlayers {
   // A short body, a block whose sizes do not match its filter and a code
   // without a filter fail. Code 52 takes the drawing colour of the stroke
   // that paints while the record plays; without one it fails.
+  // The floor (group 38 codes 40 and 99) takes the texture images kept
+  // before it and frees them whether it runs or not; a texture its record
+  // names but no image brought is reported and made from the layer.
   // NOT BUILT YET: the second generation: group 33 codes 10, 32, 34; group 34
   // codes 33, 36; group 35 codes 35, 37, 38; group 38 code 39. Their packets
   // fail, so the step gives epsError.
@@ -73,6 +76,8 @@ class CRulerFilterPlayers {
                        int32_t AIndex);
   bool playCustom(const CEventPacketReader& rd, const SEvFilterComplex& AHead, int32_t AIndex);
   bool playLighting(const CEventPacketReader& rd, const SEvFilterComplex& AHead, int32_t AIndex);
+  bool playFloor(const CEventPacketReader& rd, const SEvFilterComplex& AHead, int32_t AIndex,
+                 std::unique_ptr<TMTC> ATex0, std::unique_ptr<TMTC> ATex1);
   // The transparency lock a replayed filter takes.
   [[nodiscard]] bool filterLock(int32_t AIndex) const;
 
