@@ -112,8 +112,9 @@ void PlainMedian(SAlgoLayer& L, int32_t r, bool keepAlpha) {
 }
 
 TEST(Median, BandsGiveThePixelsOfWholeWindowsAtEveryThreadCount) {
+  // Radii 1 and 2 take the small windows' sorted path, 4 the histograms.
   for (const SSetting& s : filtertest::Settings())
-    for (int32_t r : {1, 4})
+    for (int32_t r : {1, 2, 4})
       for (bool lockByte : {false, true}) {
         sFltObj2 rec{{0}, {0}};
         rec.data0.b0 = uint8_t(r);
