@@ -1,5 +1,5 @@
 // A one-layer document with a pasted pattern, filtered once with recording
-// on, and the pieces the filter players' tests hold it against: the layer's
+// on, or two pattern layers to filter; and the pieces the filter players' tests hold it against: the layer's
 // pixels, the replayed stream's layer, the stream claiming another version.
 #pragma once
 
@@ -60,6 +60,20 @@ inline std::unique_ptr<TPaper> RecordPattern(const SPatternDocument& ADoc,
   if (!AFilter(window, flow) || (ADoc.finish && !p->__getEventMngr()->pushEventFin()))
     return nullptr;
   return p;
+}
+
+// On a created document in paint mode: pattern 1 pasted into layer 0 and
+// pattern 2 as a new layer above it, moved by (-7, -3) and transparency
+// locked. Null when done, else the step that failed.
+inline const char* PastePatternPair(TPaper& APaper, int32_t AWidth, int32_t AHeight) {
+  TFlowImage& flow = APaper.FlowImage();
+  if (!APaper.eventLayerPaste(flow, 0, *PatternImage(AWidth, AHeight, 1), nullptr, u"", true))
+    return "paste";
+  if (!APaper.eventPasteNewLayer(flow, *PatternImage(AWidth, AHeight, 2), nullptr, u"上", true))
+    return "paste new";
+  if (!APaper.eventLayerMove(flow, 1, -7, -3, true)) return "move";
+  if (!APaper.eventLayerMaskProtected(1, 1, true)) return "lock";
+  return nullptr;
 }
 
 // The layer's level-0 pixels, row by row.
