@@ -23,6 +23,7 @@
 #include "support/recordedSession.h"
 #include "tests/filters/algoFixture.h"
 #include "tests/filters/filterSession.h"
+#include "tests/replay/filterReplayKit.h"
 #include "tests/replay/sameDocumentReplay.h"
 
 namespace {
@@ -69,12 +70,7 @@ struct SBlurSession {
       return Fail("create");
     if (!p.startPaintModeQR5()) return Fail("paint mode");
     TFlowImage& flow = p.FlowImage();
-    if (!p.eventLayerPaste(flow, 0, *filtertest::PatternImage(kW, kH, 1), nullptr, u"", true))
-      return Fail("paste");
-    if (!p.eventPasteNewLayer(flow, *filtertest::PatternImage(kW, kH, 2), nullptr, u"上", true))
-      return Fail("paste new");
-    if (!p.eventLayerMove(flow, 1, -7, -3, true)) return Fail("move");
-    if (!p.eventLayerMaskProtected(1, 1, true)) return Fail("lock");
+    if (const char* failed = filtertest::PastePatternPair(p, kW, kH)) return Fail(failed);
     window = std::make_unique<CHeadlessFilterWindow>(p);
     for (int32_t i : {0, 1})
       if (!run(*window, flow, i)) return Fail("run");

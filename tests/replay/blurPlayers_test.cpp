@@ -18,48 +18,18 @@
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
 #include "support/recordedSession.h"
-#include "tests/filters/filterSession.h"
-#include "tests/replay/sameDocumentReplay.h"
+#include "tests/replay/filterReplayKit.h"
 
 namespace {
 
-using testsupport::CControlReplay;
+using filtertest::LayerPixels;
+using filtertest::Replayed;
 
 // A 320 x 240 document with a pasted pattern on layer 0 (locked when asked),
 // after AFilter filtered it with recording on.
-template <class FFilter>
-std::unique_ptr<TPaper> RecordOne(bool ALocked, FFilter&& AFilter) {
-  std::unique_ptr<TPaper> p = TPaper::Create(nullptr);
-  if (p == nullptr) return nullptr;
-  TFlowImage& flow = p->FlowImage();
-  if (!p->eventEditCreate("/pictures/blur.qvs", flow, 320, 240, 72, false, false) ||
-      !p->startPaintModeQR5() ||
-      !p->eventLayerPaste(flow, 0, *filtertest::PatternImage(320, 240, 11), nullptr, u"", true))
-    return nullptr;
-  if (ALocked && !p->eventLayerMaskProtected(0, 1, true)) return nullptr;
-  CHeadlessFilterWindow window(*p);
-  if (!AFilter(window, flow) || !p->__getEventMngr()->pushEventFin()) return nullptr;
-  return p;
-}
-
-std::vector<Cardinal> LayerPixels(const TPaper& APaper) {
-  std::vector<Cardinal> out;
-  const CBlockVMTC& image = *APaper.getLayerData(0)->Image();
-  for (int32_t y = 0; y < image.Height(); ++y)
-    for (int32_t x = 0; x < image.Width(); ++x)
-      out.push_back(image.getColor(x, y));
-  return out;
-}
-
-std::vector<Cardinal> Replayed(TPaper& APaper) {
-  CEventMngr& m = *APaper.__getEventMngr();
-  CControlReplay play;
-  EXPECT_TRUE(play.ok());
-  EXPECT_TRUE(play.Load(testsupport::RecordedStream(m), m.getEventCnt()));
-  EXPECT_EQ(play.recorder().startPlaying(), ersOK);
-  int32_t steps = 0;
-  EXPECT_EQ(play.StepToEnd(steps), epsEnd);
-  return LayerPixels(play.paper());
+std::unique_ptr<TPaper> RecordOne(bool ALocked, const filtertest::FFilterRun& AFilter) {
+  return filtertest::RecordPattern(
+      {.path = "/pictures/blur.qvs", .seed = 11, .locked = ALocked}, AFilter);
 }
 
 // The older codes are written by the core, as older versions did.
@@ -110,8 +80,8 @@ TEST(BlurPlayers, EveryCodeReplaysToTheRecordedLayer) {
       EXPECT_NE(want, LayerPixels(*before));
       EXPECT_NE(wantOld, LayerPixels(*before));
       EXPECT_NE(want, wantOld);
-      EXPECT_EQ(Replayed(*current), want);
-      EXPECT_EQ(Replayed(*older), wantOld);
+      EXPECT_EQ(Replayed(*current->__getEventMngr()), want);
+      EXPECT_EQ(Replayed(*older->__getEventMngr()), wantOld);
     }
 }
 

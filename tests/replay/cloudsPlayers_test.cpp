@@ -15,50 +15,24 @@
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
 #include "support/recordedSession.h"
-#include "tests/filters/filterSession.h"
-#include "tests/replay/sameDocumentReplay.h"
+#include "tests/replay/filterReplayKit.h"
 
 namespace {
 
-using testsupport::CControlReplay;
-using Bytes = std::vector<uint8_t>;
-using FFilter = std::function<bool(IFilterWindow&, TFlowImage&)>;
+using filtertest::LayerPixels;
+using filtertest::Replayed;
+using FFilter = filtertest::FFilterRun;
 
 // A 640 x 480 document with a pasted pattern and an elliptic selection,
 // recorded; AFilter then filters layer 0 and records.
 std::unique_ptr<TPaper> RecordOne(bool ALocked, const FFilter& AFilter) {
-  std::unique_ptr<TPaper> p = TPaper::Create(nullptr);
-  if (p == nullptr) return nullptr;
-  TFlowImage& flow = p->FlowImage();
-  if (!p->eventEditCreate("/pictures/one.qvs", flow, 640, 480, 72, false, false) ||
-      !p->startPaintModeQR5() ||
-      !p->eventLayerPaste(flow, 0, *filtertest::PatternImage(640, 480, 9), nullptr, u"", true) ||
-      !p->eventSelectEllipse(flow, 0, true, sFPos{100.0f, 60.0f}, sFPos{560.0f, 430.0f}, matNew,
-                             true, true))
-    return nullptr;
-  if (ALocked && !p->eventLayerMaskProtected(0, 1, true)) return nullptr;
-  CHeadlessFilterWindow window(*p);
-  if (!AFilter(window, flow) || !p->__getEventMngr()->pushEventFin()) return nullptr;
-  return p;
-}
-
-std::vector<Cardinal> LayerPixels(const TPaper& APaper) {
-  std::vector<Cardinal> out;
-  const CBlockVMTC& image = *APaper.getLayerData(0)->Image();
-  for (int32_t y = 0; y < image.Height(); ++y)
-    for (int32_t x = 0; x < image.Width(); ++x)
-      out.push_back(image.getColor(x, y));
-  return out;
-}
-
-std::vector<Cardinal> Replayed(CEventMngr& m) {
-  CControlReplay play;
-  EXPECT_TRUE(play.ok());
-  EXPECT_TRUE(play.Load(testsupport::RecordedStream(m), m.getEventCnt()));
-  EXPECT_EQ(play.recorder().startPlaying(), ersOK);
-  int32_t steps = 0;
-  EXPECT_EQ(play.StepToEnd(steps), epsEnd);
-  return LayerPixels(play.paper());
+  return filtertest::RecordPattern({.width = 640,
+                                    .height = 480,
+                                    .select = true,
+                                    .from = sFPos{100.0f, 60.0f},
+                                    .to = sFPos{560.0f, 430.0f},
+                                    .locked = ALocked},
+                                   AFilter);
 }
 
 sFltObj4 Plasma(uint32_t seed, bool mono, int32_t rough, int32_t mode, int32_t op) {

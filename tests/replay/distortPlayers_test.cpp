@@ -23,10 +23,13 @@
 #include "tests/filters/algoFixture.h"
 #include "tests/filters/distortReference.h"
 #include "tests/filters/filterSession.h"
+#include "tests/replay/filterReplayKit.h"
 #include "tests/replay/sameDocumentReplay.h"
 
 namespace {
 
+using filtertest::LayerPixels;
+using filtertest::Replayed;
 using testsupport::CControlReplay;
 using Bytes = std::vector<uint8_t>;
 using FFilter = std::function<bool(IFilterWindow&, TFlowImage&)>;
@@ -35,39 +38,12 @@ using FFilter = std::function<bool(IFilterWindow&, TFlowImage&)>;
 // selection and the lock, recorded; AFilter then filters layer 0.
 std::unique_ptr<TPaper> RecordOne(bool ASelect, bool ALocked, const FFilter& AFilter,
                                   bool AFinish = true) {
-  std::unique_ptr<TPaper> p = TPaper::Create(nullptr);
-  if (p == nullptr) return nullptr;
-  TFlowImage& flow = p->FlowImage();
-  if (!p->eventEditCreate("/pictures/one.qvs", flow, 320, 240, 72, false, false) ||
-      !p->startPaintModeQR5() ||
-      !p->eventLayerPaste(flow, 0, *filtertest::PatternImage(320, 240, 9), nullptr, u"", true))
-    return nullptr;
-  if (ASelect && !p->eventSelectEllipse(flow, 0, true, sFPos{40.0f, 30.0f}, sFPos{290.0f, 215.0f},
-                                        matNew, true, true))
-    return nullptr;
-  if (ALocked && !p->eventLayerMaskProtected(0, 1, true)) return nullptr;
-  CHeadlessFilterWindow window(*p);
-  if (!AFilter(window, flow) || (AFinish && !p->__getEventMngr()->pushEventFin())) return nullptr;
-  return p;
-}
-
-std::vector<Cardinal> LayerPixels(const TPaper& APaper) {
-  std::vector<Cardinal> out;
-  const CBlockVMTC& image = *APaper.getLayerData(0)->Image();
-  for (int32_t y = 0; y < image.Height(); ++y)
-    for (int32_t x = 0; x < image.Width(); ++x)
-      out.push_back(image.getColor(x, y));
-  return out;
-}
-
-std::vector<Cardinal> Replayed(CEventMngr& m) {
-  CControlReplay play;
-  EXPECT_TRUE(play.ok());
-  EXPECT_TRUE(play.Load(testsupport::RecordedStream(m), m.getEventCnt()));
-  EXPECT_EQ(play.recorder().startPlaying(), ersOK);
-  int32_t steps = 0;
-  EXPECT_EQ(play.StepToEnd(steps), epsEnd);
-  return LayerPixels(play.paper());
+  return filtertest::RecordPattern({.select = ASelect,
+                                    .from = sFPos{40.0f, 30.0f},
+                                    .to = sFPos{290.0f, 215.0f},
+                                    .locked = ALocked,
+                                    .finish = AFinish},
+                                   AFilter);
 }
 
 sFltObj2 Rec(int32_t d0, Single d1) {

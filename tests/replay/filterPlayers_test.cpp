@@ -21,10 +21,13 @@
 #include "main/replay/rulerFilterPlayers.h"
 #include "support/recordedSession.h"
 #include "tests/filters/filterSession.h"
+#include "tests/replay/filterReplayKit.h"
 #include "tests/replay/sameDocumentReplay.h"
 
 namespace {
 
+using filtertest::LayerPixels;
+using filtertest::Replayed;
 using testsupport::CControlReplay;
 using testsupport::Picture;
 using testsupport::SBody;
@@ -137,56 +140,9 @@ TEST(FilterPlayers, PlayedFilterRefreshesTheLayersRectangle) {
 
 // A 640 x 480 document with a pasted pattern, recorded; AFilter then filters
 // layer 0 and records.
-template <class FFilter>
-std::unique_ptr<TPaper> RecordOne(bool ALocked, FFilter&& AFilter) {
-  std::unique_ptr<TPaper> p = TPaper::Create(nullptr);
-  if (p == nullptr) return nullptr;
-  TFlowImage& flow = p->FlowImage();
-  if (!p->eventEditCreate("/pictures/one.qvs", flow, 640, 480, 72, false, false) ||
-      !p->startPaintModeQR5() ||
-      !p->eventLayerPaste(flow, 0, *filtertest::PatternImage(640, 480, 5), nullptr, u"", true))
-    return nullptr;
-  if (ALocked && !p->eventLayerMaskProtected(0, 1, true)) return nullptr;
-  CHeadlessFilterWindow window(*p);
-  if (!AFilter(window, flow) || !p->__getEventMngr()->pushEventFin()) return nullptr;
-  return p;
-}
-
-// The recorded stream with every application state claiming version
-// AMajor.AMinor.
-Bytes WithVersion(CEventMngr& ASource, uint16_t AMajor, uint16_t AMinor, int32_t& APatched) {
-  Bytes bytes = testsupport::RecordedStream(ASource);
-  APatched = 0;
-  SEventPacket pkt;
-  for (uint32_t pos = 0; pos < ASource.getCurLength(); pos = pkt.endPos()) {
-    if (!ASource.readPacketAt(pos, ASource.getCurLength(), pkt)) break;
-    if (pkt.hdr.group != kEvGroupState || pkt.hdr.code != escAppStat) continue;
-    bytes[pkt.bodyPos] = uint8_t(AMajor);
-    bytes[pkt.bodyPos + 1] = uint8_t(AMajor >> 8);
-    bytes[pkt.bodyPos + 2] = uint8_t(AMinor);
-    bytes[pkt.bodyPos + 3] = uint8_t(AMinor >> 8);
-    ++APatched;
-  }
-  return bytes;
-}
-
-std::vector<Cardinal> LayerPixels(const TPaper& APaper, int32_t AIndex) {
-  std::vector<Cardinal> out;
-  const CBlockVMTC& image = *APaper.getLayerData(AIndex)->Image();
-  for (int32_t y = 0; y < image.Height(); ++y)
-    for (int32_t x = 0; x < image.Width(); ++x)
-      out.push_back(image.getColor(x, y));
-  return out;
-}
-
-std::vector<Cardinal> Replayed(const Bytes& ABytes, uint32_t ACount) {
-  CControlReplay play;
-  EXPECT_TRUE(play.ok());
-  EXPECT_TRUE(play.Load(ABytes, ACount));
-  EXPECT_EQ(play.recorder().startPlaying(), ersOK);
-  int32_t steps = 0;
-  EXPECT_EQ(play.StepToEnd(steps), epsEnd);
-  return LayerPixels(play.paper(), 0);
+std::unique_ptr<TPaper> RecordOne(bool ALocked, const filtertest::FFilterRun& AFilter) {
+  return filtertest::RecordPattern(
+      {.width = 640, .height = 480, .seed = 5, .locked = ALocked}, AFilter);
 }
 
 TEST(FilterPlayers, GradientMapKeepsTheTransparencyByTheLayersLockAfterVersion206) {
@@ -216,7 +172,7 @@ TEST(FilterPlayers, GradientMapKeepsTheTransparencyByTheLayersLockAfterVersion20
   for (const Case c : {Case{2, 6, false}, Case{2, 7, true}, Case{5, 521, true}}) {
     SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor));
     int32_t patched = 0;
-    const Bytes bytes = WithVersion(m, c.major, c.minor, patched);
+    const Bytes bytes = filtertest::WithVersion(m, c.major, c.minor, patched);
     ASSERT_GT(patched, 0);
     const std::vector<Cardinal> got = Replayed(bytes, m.getEventCnt());
     EXPECT_EQ(got, LayerPixels(c.lockFromLayer ? *kept : *notKept, 0));

@@ -22,10 +22,13 @@
 #include "support/eventPackets.h"
 #include "support/recordedSession.h"
 #include "tests/filters/filterSession.h"
+#include "tests/replay/filterReplayKit.h"
 #include "tests/replay/sameDocumentReplay.h"
 
 namespace {
 
+using filtertest::LayerPixels;
+using filtertest::Replayed;
 using testsupport::CControlReplay;
 using Bytes = std::vector<uint8_t>;
 using FFilter = std::function<bool(IFilterWindow&, TFlowImage&)>;
@@ -33,38 +36,13 @@ using FFilter = std::function<bool(IFilterWindow&, TFlowImage&)>;
 // A 320 x 240 document with a pasted pattern and an elliptic selection,
 // recorded; AFilter then filters layer 0 and records.
 std::unique_ptr<TPaper> RecordOne(bool ALocked, const FFilter& AFilter) {
-  std::unique_ptr<TPaper> p = TPaper::Create(nullptr);
-  if (p == nullptr) return nullptr;
-  TFlowImage& flow = p->FlowImage();
-  if (!p->eventEditCreate("/pictures/floor.qvs", flow, 320, 240, 72, false, false) ||
-      !p->startPaintModeQR5() ||
-      !p->eventLayerPaste(flow, 0, *filtertest::PatternImage(320, 240, 5), nullptr, u"", true) ||
-      !p->eventSelectEllipse(flow, 0, true, sFPos{30.0f, 20.0f}, sFPos{290.0f, 215.0f}, matNew,
-                             true, true))
-    return nullptr;
-  if (ALocked && !p->eventLayerMaskProtected(0, 1, true)) return nullptr;
-  CHeadlessFilterWindow window(*p);
-  if (!AFilter(window, flow) || !p->__getEventMngr()->pushEventFin()) return nullptr;
-  return p;
-}
-
-std::vector<Cardinal> LayerPixels(const TPaper& APaper) {
-  std::vector<Cardinal> out;
-  const CBlockVMTC& image = *APaper.getLayerData(0)->Image();
-  for (int32_t y = 0; y < image.Height(); ++y)
-    for (int32_t x = 0; x < image.Width(); ++x)
-      out.push_back(image.getColor(x, y));
-  return out;
-}
-
-std::vector<Cardinal> Replayed(CEventMngr& m) {
-  CControlReplay play;
-  EXPECT_TRUE(play.ok());
-  EXPECT_TRUE(play.Load(testsupport::RecordedStream(m), m.getEventCnt()));
-  EXPECT_EQ(play.recorder().startPlaying(), ersOK);
-  int32_t steps = 0;
-  EXPECT_EQ(play.StepToEnd(steps), epsEnd);
-  return LayerPixels(play.paper());
+  return filtertest::RecordPattern({.path = "/pictures/floor.qvs",
+                                    .seed = 5,
+                                    .select = true,
+                                    .from = sFPos{30.0f, 20.0f},
+                                    .to = sFPos{290.0f, 215.0f},
+                                    .locked = ALocked},
+                                   AFilter);
 }
 
 std::unique_ptr<TMTC> FileTexture(uint32_t seed) {

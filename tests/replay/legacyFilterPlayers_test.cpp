@@ -25,6 +25,7 @@
 #include "support/recordedSession.h"
 #include "tests/filters/filterSession.h"
 #include "tests/filters/legacyReference.h"
+#include "tests/replay/filterReplayKit.h"
 #include "tests/replay/sameDocumentReplay.h"
 
 namespace {
@@ -331,12 +332,7 @@ TEST(LegacyFilterPlayers, RecordedOldestCodesReplayToTheSameLayers) {
   TFlowImage& flow = p.FlowImage();
   ASSERT_TRUE(p.eventEditCreate("/pictures/old.qvs", flow, 160, 120, 72, false, false));
   ASSERT_TRUE(p.startPaintModeQR5());
-  ASSERT_TRUE(
-      p.eventLayerPaste(flow, 0, *filtertest::PatternImage(160, 120, 1), nullptr, u"", true));
-  ASSERT_TRUE(
-      p.eventPasteNewLayer(flow, *filtertest::PatternImage(160, 120, 2), nullptr, u"上", true));
-  ASSERT_TRUE(p.eventLayerMove(flow, 1, -7, -3, true));
-  ASSERT_TRUE(p.eventLayerMaskProtected(1, 1, true));
+  ASSERT_EQ(filtertest::PastePatternPair(p, 160, 120), nullptr);
   CHeadlessFilterWindow window(p);
   CEventMngr& rec = *p.__getEventMngr();
   int32_t ran = 0;

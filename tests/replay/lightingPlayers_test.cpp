@@ -20,10 +20,13 @@
 #include "main/replay/rulerFilterPlayers.h"
 #include "support/recordedSession.h"
 #include "tests/filters/filterSession.h"
+#include "tests/replay/filterReplayKit.h"
 #include "tests/replay/sameDocumentReplay.h"
 
 namespace {
 
+using filtertest::LayerPixels;
+using filtertest::Replayed;
 using testsupport::CControlReplay;
 using testsupport::Picture;
 using testsupport::SBody;
@@ -33,38 +36,9 @@ using Bytes = std::vector<uint8_t>;
 
 // A 320 x 240 document with a pasted pattern, recorded; AFilter then filters
 // layer 0 and records.
-std::unique_ptr<TPaper> RecordOne(bool ALocked,
-                                  const std::function<bool(IFilterWindow&, TFlowImage&)>& AFilter) {
-  std::unique_ptr<TPaper> p = TPaper::Create(nullptr);
-  if (p == nullptr) return nullptr;
-  TFlowImage& flow = p->FlowImage();
-  if (!p->eventEditCreate("/pictures/lighting.qvs", flow, 320, 240, 72, false, false) ||
-      !p->startPaintModeQR5() ||
-      !p->eventLayerPaste(flow, 0, *filtertest::PatternImage(320, 240, 5), nullptr, u"", true))
-    return nullptr;
-  if (ALocked && !p->eventLayerMaskProtected(0, 1, true)) return nullptr;
-  CHeadlessFilterWindow window(*p);
-  if (!AFilter(window, flow) || !p->__getEventMngr()->pushEventFin()) return nullptr;
-  return p;
-}
-
-std::vector<Cardinal> LayerPixels(const TPaper& APaper, int32_t AIndex) {
-  std::vector<Cardinal> out;
-  const CBlockVMTC& image = *APaper.getLayerData(AIndex)->Image();
-  for (int32_t y = 0; y < image.Height(); ++y)
-    for (int32_t x = 0; x < image.Width(); ++x)
-      out.push_back(image.getColor(x, y));
-  return out;
-}
-
-std::vector<Cardinal> Replayed(const CEventMngr& ASource) {
-  CControlReplay play;
-  EXPECT_TRUE(play.ok());
-  EXPECT_TRUE(play.Load(testsupport::RecordedStream(ASource), ASource.getEventCnt()));
-  EXPECT_EQ(play.recorder().startPlaying(), ersOK);
-  int32_t steps = 0;
-  EXPECT_EQ(play.StepToEnd(steps), epsEnd);
-  return LayerPixels(play.paper(), 0);
+std::unique_ptr<TPaper> RecordOne(bool ALocked, const filtertest::FFilterRun& AFilter) {
+  return filtertest::RecordPattern(
+      {.path = "/pictures/lighting.qvs", .seed = 5, .locked = ALocked}, AFilter);
 }
 
 LDATA Word(int32_t v) {

@@ -22,10 +22,13 @@
 #include "support/eventPackets.h"
 #include "support/recordedSession.h"
 #include "tests/filters/filterSession.h"
+#include "tests/replay/filterReplayKit.h"
 #include "tests/replay/sameDocumentReplay.h"
 
 namespace {
 
+using filtertest::LayerPixels;
+using filtertest::Replayed;
 using testsupport::CControlReplay;
 using Bytes = std::vector<uint8_t>;
 using FFilter = std::function<bool(IFilterWindow&, TFlowImage&)>;
@@ -33,59 +36,20 @@ using FFilter = std::function<bool(IFilterWindow&, TFlowImage&)>;
 // A 640 x 480 document with a pasted pattern and an elliptic selection,
 // recorded; AFilter then filters layer 0 and records.
 std::unique_ptr<TPaper> RecordOne(bool ALocked, const FFilter& AFilter, bool AFinish = true) {
-  std::unique_ptr<TPaper> p = TPaper::Create(nullptr);
-  if (p == nullptr) return nullptr;
-  TFlowImage& flow = p->FlowImage();
-  if (!p->eventEditCreate("/pictures/one.qvs", flow, 640, 480, 72, false, false) ||
-      !p->startPaintModeQR5() ||
-      !p->eventLayerPaste(flow, 0, *filtertest::PatternImage(640, 480, 9), nullptr, u"", true) ||
-      !p->eventSelectEllipse(flow, 0, true, sFPos{100.0f, 60.0f}, sFPos{560.0f, 430.0f}, matNew,
-                             true, true))
-    return nullptr;
-  if (ALocked && !p->eventLayerMaskProtected(0, 1, true)) return nullptr;
-  CHeadlessFilterWindow window(*p);
-  if (!AFilter(window, flow) || (AFinish && !p->__getEventMngr()->pushEventFin())) return nullptr;
-  return p;
-}
-
-std::vector<Cardinal> LayerPixels(const TPaper& APaper) {
-  std::vector<Cardinal> out;
-  const CBlockVMTC& image = *APaper.getLayerData(0)->Image();
-  for (int32_t y = 0; y < image.Height(); ++y)
-    for (int32_t x = 0; x < image.Width(); ++x)
-      out.push_back(image.getColor(x, y));
-  return out;
-}
-
-// The layer after the replay, which ends as AEnd says.
-std::vector<Cardinal> Replayed(const Bytes& ABytes, uint32_t ACount, eEvPlayStat AEnd = epsEnd) {
-  CControlReplay play;
-  EXPECT_TRUE(play.ok());
-  EXPECT_TRUE(play.Load(ABytes, ACount));
-  EXPECT_EQ(play.recorder().startPlaying(), ersOK);
-  int32_t steps = 0;
-  EXPECT_EQ(play.StepToEnd(steps), AEnd);
-  return LayerPixels(play.paper());
-}
-
-std::vector<Cardinal> Replayed(CEventMngr& m) {
-  return Replayed(testsupport::RecordedStream(m), m.getEventCnt());
+  return filtertest::RecordPattern({.width = 640,
+                                    .height = 480,
+                                    .select = true,
+                                    .from = sFPos{100.0f, 60.0f},
+                                    .to = sFPos{560.0f, 430.0f},
+                                    .locked = ALocked,
+                                    .finish = AFinish},
+                                   AFilter);
 }
 
 // The recorded stream with every application state claiming version 2.AMinor.
 Bytes WithMinorVersion(CEventMngr& ASource, uint16_t AMinor) {
-  Bytes bytes = testsupport::RecordedStream(ASource);
-  SEventPacket pkt;
   int32_t patched = 0;
-  for (uint32_t pos = 0; pos < ASource.getCurLength(); pos = pkt.endPos()) {
-    if (!ASource.readPacketAt(pos, ASource.getCurLength(), pkt)) break;
-    if (pkt.hdr.group != kEvGroupState || pkt.hdr.code != escAppStat) continue;
-    bytes[pkt.bodyPos] = 2;
-    bytes[pkt.bodyPos + 1] = 0;
-    bytes[pkt.bodyPos + 2] = uint8_t(AMinor);
-    bytes[pkt.bodyPos + 3] = uint8_t(AMinor >> 8);
-    ++patched;
-  }
+  Bytes bytes = filtertest::WithVersion(ASource, 2, AMinor, patched);
   EXPECT_GT(patched, 0);
   return bytes;
 }

@@ -23,10 +23,13 @@
 #include "support/recordedSession.h"
 #include "tests/filters/algoFixture.h"
 #include "tests/filters/filterSession.h"
+#include "tests/replay/filterReplayKit.h"
 #include "tests/replay/sameDocumentReplay.h"
 
 namespace {
 
+using filtertest::LayerPixels;
+using filtertest::Replayed;
 using testsupport::CControlReplay;
 using Bytes = std::vector<uint8_t>;
 using FPlay = std::function<bool(IFilterWindow&, TFlowImage&, CBlockVMTC*&)>;
@@ -36,40 +39,18 @@ constexpr int32_t kW = 200, kH = 150;
 // A document with a pasted pattern, an elliptic selection when asked and the
 // layer locked when asked, recorded; AFilter then plays on layer 0.
 std::unique_ptr<TPaper> RecordOne(bool ALocked, bool ASelect, const FPlay& AFilter) {
-  std::unique_ptr<TPaper> p = TPaper::Create(nullptr);
-  if (p == nullptr) return nullptr;
-  TFlowImage& flow = p->FlowImage();
-  if (!p->eventEditCreate("/pictures/one.qvs", flow, kW, kH, 72, false, false) ||
-      !p->startPaintModeQR5() ||
-      !p->eventLayerPaste(flow, 0, *filtertest::PatternImage(kW, kH, 4), nullptr, u"", true))
-    return nullptr;
-  if (ASelect && !p->eventSelectEllipse(flow, 0, true, sFPos{30.0f, 20.0f}, sFPos{170.0f, 141.0f},
-                                        matNew, true, true))
-    return nullptr;
-  if (ALocked && !p->eventLayerMaskProtected(0, 1, true)) return nullptr;
-  CHeadlessFilterWindow window(*p);
-  CBlockVMTC* out = nullptr;
-  if (!AFilter(window, flow, out)) return nullptr;
-  return p;
-}
-
-std::vector<Cardinal> LayerPixels(const TPaper& APaper) {
-  std::vector<Cardinal> out;
-  const CBlockVMTC& image = *APaper.getLayerData(0)->Image();
-  for (int32_t y = 0; y < image.Height(); ++y)
-    for (int32_t x = 0; x < image.Width(); ++x)
-      out.push_back(image.getColor(x, y));
-  return out;
-}
-
-std::vector<Cardinal> Replayed(CEventMngr& m) {
-  CControlReplay play;
-  EXPECT_TRUE(play.ok());
-  EXPECT_TRUE(play.Load(testsupport::RecordedStream(m), m.getEventCnt()));
-  EXPECT_EQ(play.recorder().startPlaying(), ersOK);
-  int32_t steps = 0;
-  EXPECT_EQ(play.StepToEnd(steps), epsEnd);
-  return LayerPixels(play.paper());
+  return filtertest::RecordPattern({.width = kW,
+                                    .height = kH,
+                                    .seed = 4,
+                                    .select = ASelect,
+                                    .from = sFPos{30.0f, 20.0f},
+                                    .to = sFPos{170.0f, 141.0f},
+                                    .locked = ALocked,
+                                    .finish = false},
+                                   [&](IFilterWindow& w, TFlowImage& f) {
+                                     CBlockVMTC* out = nullptr;
+                                     return AFilter(w, f, out);
+                                   });
 }
 
 LDATA Word(int32_t v) {

@@ -1,0 +1,125 @@
+// A one-layer document with a pasted pattern, filtered once with recording
+// on, or two pattern layers to filter; and the pieces the filter players' tests hold it against: the layer's
+// pixels, the replayed stream's layer, the stream claiming another version.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "main/events/eventMngr.h"
+#include "main/events/eventRecords.h"
+#include "main/events/eventState.h"
+#include "main/filters/filterWindow.h"
+#include "main/layers/Layer.h"
+#include "main/paper/Paper.h"
+#include "main/paper/flowImage.h"
+#include "support/eventPackets.h"
+#include "support/recordedSession.h"
+#include "tests/filters/filterSession.h"
+#include "tests/replay/sameDocumentReplay.h"
+
+namespace filtertest {
+
+using FFilterRun = std::function<bool(IFilterWindow&, TFlowImage&)>;
+
+// The document before the filter: its file name, size and pattern, an
+// optional elliptic selection from one corner to the other, the layer's
+// transparency lock, and whether the record is closed with the end event.
+struct SPatternDocument {
+  const char* path = "/pictures/one.qvs";
+  int32_t width = 320;
+  int32_t height = 240;
+  uint32_t seed = 9;
+  bool select = false;
+  sFPos from{};
+  sFPos to{};
+  bool locked = false;
+  bool finish = true;
+};
+
+// The document after AFilter ran on it; null when any step failed.
+inline std::unique_ptr<TPaper> RecordPattern(const SPatternDocument& ADoc,
+                                             const FFilterRun& AFilter) {
+  std::unique_ptr<TPaper> p = TPaper::Create(nullptr);
+  if (p == nullptr) return nullptr;
+  TFlowImage& flow = p->FlowImage();
+  if (!p->eventEditCreate(ADoc.path, flow, ADoc.width, ADoc.height, 72, false, false) ||
+      !p->startPaintModeQR5() ||
+      !p->eventLayerPaste(flow, 0, *PatternImage(ADoc.width, ADoc.height, ADoc.seed), nullptr,
+                          u"", true))
+    return nullptr;
+  if (ADoc.select &&
+      !p->eventSelectEllipse(flow, 0, true, ADoc.from, ADoc.to, matNew, true, true))
+    return nullptr;
+  if (ADoc.locked && !p->eventLayerMaskProtected(0, 1, true)) return nullptr;
+  CHeadlessFilterWindow window(*p);
+  if (!AFilter(window, flow) || (ADoc.finish && !p->__getEventMngr()->pushEventFin()))
+    return nullptr;
+  return p;
+}
+
+// On a created document in paint mode: pattern 1 pasted into layer 0 and
+// pattern 2 as a new layer above it, moved by (-7, -3) and transparency
+// locked. Null when done, else the step that failed.
+inline const char* PastePatternPair(TPaper& APaper, int32_t AWidth, int32_t AHeight) {
+  TFlowImage& flow = APaper.FlowImage();
+  if (!APaper.eventLayerPaste(flow, 0, *PatternImage(AWidth, AHeight, 1), nullptr, u"", true))
+    return "paste";
+  if (!APaper.eventPasteNewLayer(flow, *PatternImage(AWidth, AHeight, 2), nullptr, u"上", true))
+    return "paste new";
+  if (!APaper.eventLayerMove(flow, 1, -7, -3, true)) return "move";
+  if (!APaper.eventLayerMaskProtected(1, 1, true)) return "lock";
+  return nullptr;
+}
+
+// The layer's level-0 pixels, row by row.
+inline std::vector<Cardinal> LayerPixels(const TPaper& APaper, int32_t AIndex = 0) {
+  std::vector<Cardinal> out;
+  const CBlockVMTC& image = *APaper.getLayerData(AIndex)->Image();
+  for (int32_t y = 0; y < image.Height(); ++y)
+    for (int32_t x = 0; x < image.Width(); ++x)
+      out.push_back(image.getColor(x, y));
+  return out;
+}
+
+// Layer 0 after the stream is replayed on a fresh document, which ends as
+// AEnd says.
+inline std::vector<Cardinal> Replayed(const std::vector<uint8_t>& ABytes, uint32_t ACount,
+                                      eEvPlayStat AEnd = epsEnd) {
+  testsupport::CControlReplay play;
+  EXPECT_TRUE(play.ok());
+  EXPECT_TRUE(play.Load(ABytes, ACount));
+  EXPECT_EQ(play.recorder().startPlaying(), ersOK);
+  int32_t steps = 0;
+  EXPECT_EQ(play.StepToEnd(steps), AEnd);
+  return LayerPixels(play.paper());
+}
+
+inline std::vector<Cardinal> Replayed(const CEventMngr& ASource) {
+  return Replayed(testsupport::RecordedStream(ASource), ASource.getEventCnt());
+}
+
+// The recorded stream with every application state claiming version
+// AMajor.AMinor; APatched counts the states changed.
+inline std::vector<uint8_t> WithVersion(const CEventMngr& ASource, uint16_t AMajor,
+                                        uint16_t AMinor, int32_t& APatched) {
+  std::vector<uint8_t> bytes = testsupport::RecordedStream(ASource);
+  APatched = 0;
+  SEventPacket pkt;
+  for (uint32_t pos = 0; pos < ASource.getCurLength(); pos = pkt.endPos()) {
+    if (!ASource.readPacketAt(pos, ASource.getCurLength(), pkt)) break;
+    if (pkt.hdr.group != kEvGroupState || pkt.hdr.code != escAppStat) continue;
+    bytes[pkt.bodyPos] = uint8_t(AMajor);
+    bytes[pkt.bodyPos + 1] = uint8_t(AMajor >> 8);
+    bytes[pkt.bodyPos + 2] = uint8_t(AMinor);
+    bytes[pkt.bodyPos + 3] = uint8_t(AMinor >> 8);
+    ++APatched;
+  }
+  return bytes;
+}
+
+}  // namespace filtertest
