@@ -136,7 +136,9 @@ TEST(KernelPlayers, EveryRecordedRunReplaysToTheSameLayer) {
       const std::unique_ptr<TPaper> p = RecordOne(locked, c.run);
       ASSERT_NE(p, nullptr);
       const std::vector<Cardinal> want = LayerPixels(*p, 0);
-      if (!locked || c.changesLocked) EXPECT_NE(want, before);
+      if (!locked || c.changesLocked) {
+        EXPECT_NE(want, before);
+      }
       EXPECT_EQ(Replayed(*p->__getEventMngr()), want);
     }
 }
