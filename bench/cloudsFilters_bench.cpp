@@ -84,16 +84,8 @@ void RocksModes(benchmark::internal::Benchmark* b) {
         b->Args({mode, half, soft});
 }
 
-#define QR_CLOUDS_BENCH(fn, args)     \
-  BENCHMARK(fn)                       \
-      ->Apply(args)                   \
-      ->Unit(benchmark::kMillisecond) \
-      ->UseRealTime()                 \
-      ->Repetitions(3)                \
-      ->ReportAggregatesOnly(true)
-
-QR_CLOUDS_BENCH(BM_Clouds, filterbench::Modes);
-QR_CLOUDS_BENCH(BM_PlasmaColour, filterbench::Modes);
-QR_CLOUDS_BENCH(BM_CloudsRocks, RocksModes);
+QR_FILTER_MODES_BENCH(BM_Clouds, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_PlasmaColour, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_CloudsRocks, RocksModes);
 
 }  // namespace

@@ -58,16 +58,8 @@ void BM_Twirl(benchmark::State& state) {
   RunDistort(state, &FilterTwirl4, r, &distortref::Twirl);
 }
 
-#define QR_DISTORT_BENCH(fn)             \
-  BENCHMARK(fn)                          \
-      ->ArgsProduct({{0, 1, 2}, {0, 1}}) \
-      ->Unit(benchmark::kMillisecond)    \
-      ->UseRealTime()                    \
-      ->Repetitions(3)                   \
-      ->ReportAggregatesOnly(true)
-
-QR_DISTORT_BENCH(BM_PolarToPolar);
-QR_DISTORT_BENCH(BM_Wave);
-QR_DISTORT_BENCH(BM_Twirl);
+QR_FILTER_MODES_BENCH(BM_PolarToPolar, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_Wave, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_Twirl, filterbench::Modes);
 
 }  // namespace

@@ -235,18 +235,10 @@ void BM_Tiles(benchmark::State& state) {
       [&](sFlt4Params& p) { return RefTiles(p); });
 }
 
-#define QR_KERNEL_BENCH(fn)              \
-  BENCHMARK(fn)                          \
-      ->ArgsProduct({{0, 1, 2}, {0, 1}}) \
-      ->Unit(benchmark::kMillisecond)    \
-      ->UseRealTime()                    \
-      ->Repetitions(3)                   \
-      ->ReportAggregatesOnly(true)
-
-QR_KERNEL_BENCH(BM_Custom5x5);
-QR_KERNEL_BENCH(BM_Emboss);
-QR_KERNEL_BENCH(BM_FindEdges);
-QR_KERNEL_BENCH(BM_Sharpen);
-QR_KERNEL_BENCH(BM_Tiles);
+QR_FILTER_MODES_BENCH(BM_Custom5x5, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_Emboss, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_FindEdges, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_Sharpen, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_Tiles, filterbench::Modes);
 
 }  // namespace

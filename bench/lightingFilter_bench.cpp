@@ -52,11 +52,6 @@ void BM_LightingSpot(benchmark::State& state) {
       [&](sFlt4Params& p) { return lightref::Filter(p, block); });
 }
 
-BENCHMARK(BM_LightingSpot)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+QR_FILTER_MODES_BENCH(BM_LightingSpot, filterbench::Modes);
 
 }  // namespace

@@ -49,15 +49,7 @@ void BM_ZoomBlur100(benchmark::State& state) {
       [&](sFlt4Params& p) { return motionref::ZoomBlur(p, w); });
 }
 
-#define QR_BLUR_BENCH(fn)                                                                   \
-  BENCHMARK(fn)                                                                             \
-      ->ArgsProduct({{0, 1, 2}, {0, 1}})                                                    \
-      ->Unit(benchmark::kMillisecond)                                                       \
-      ->UseRealTime()                                                                       \
-      ->Repetitions(3)                                                                      \
-      ->ReportAggregatesOnly(true)
-
-QR_BLUR_BENCH(BM_MotionBlur100);
-QR_BLUR_BENCH(BM_ZoomBlur100);
+QR_FILTER_MODES_BENCH(BM_MotionBlur100, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_ZoomBlur100, filterbench::Modes);
 
 }  // namespace

@@ -76,19 +76,11 @@ void MedianModes(benchmark::internal::Benchmark* b) {
         b->Args({mode, half, r});
 }
 
-#define QR_NOISE_BENCH(fn, args)      \
-  BENCHMARK(fn)                       \
-      ->Apply(args)                   \
-      ->Unit(benchmark::kMillisecond) \
-      ->UseRealTime()                 \
-      ->Repetitions(3)                \
-      ->ReportAggregatesOnly(true)
-
-QR_NOISE_BENCH(BM_Median, MedianModes);
-QR_NOISE_BENCH(BM_Noise, filterbench::Modes);
-QR_NOISE_BENCH(BM_ColorHalftone, filterbench::Modes);
-QR_NOISE_BENCH(BM_Mosaic, filterbench::Modes);
-QR_NOISE_BENCH(BM_Diffuse, filterbench::Modes);
-QR_NOISE_BENCH(BM_DiffuseRadial, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_Median, MedianModes);
+QR_FILTER_MODES_BENCH(BM_Noise, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_ColorHalftone, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_Mosaic, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_Diffuse, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_DiffuseRadial, filterbench::Modes);
 
 }  // namespace

@@ -83,11 +83,6 @@ void Modes(benchmark::internal::Benchmark* b) {
         b->Args({mode, half, sampler});
 }
 
-BENCHMARK(BM_Rotate30)
-    ->Apply(Modes)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+QR_FILTER_MODES_BENCH(BM_Rotate30, Modes);
 
 }  // namespace

@@ -84,3 +84,13 @@ inline void Modes(benchmark::internal::Benchmark* b) {
 }
 
 }  // namespace filterbench
+
+// Registers `fn` over the arguments `args` adds (filterbench::Modes, or a
+// file's own), in real time, three repetitions, only their aggregates shown.
+#define QR_FILTER_MODES_BENCH(fn, args) \
+  BENCHMARK(fn)                         \
+      ->Apply(args)                     \
+      ->Unit(benchmark::kMillisecond)   \
+      ->UseRealTime()                   \
+      ->Repetitions(3)                  \
+      ->ReportAggregatesOnly(true)
