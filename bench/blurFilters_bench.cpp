@@ -13,17 +13,14 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <random>
 #include <vector>
 
+#include "bench/support/filterBench.h"
 #include "main/filters/blurFilters.h"
 #include "main/filters/colorAdjust.h"
-#include "main/layers/mask2.h"
-#include "main/raster/channel.h"
 #include "main/raster/pixelMix.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
-#include "main/system/bandPool.h"
 
 #if defined(QR_HAVE_GEGL)
 #include <gegl.h>
@@ -31,43 +28,13 @@
 
 namespace {
 
-constexpr int32_t kSide = 4096;
+using filterbench::kSide;
+using filterbench::SBenchLayer;
 constexpr Single kSigma = 3.2f;
 
-struct SBenchLayer {
-  TMTC flow{kSide, kSide};
-  CBlockVMTC layer{kSide, kSide};
-  CBlockVMTC bkup{kSide, kSide};
-  TChannel flowCh{1, 1};
-  CMaskData mask{0};
-  explicit SBenchLayer(bool half) {
-    std::mt19937 rng(7);
-    for (int32_t y = 0; y < kSide; ++y)
-      for (int32_t x = 0; x < kSide; ++x) {
-        const uint32_t c = rng() & 0x00FFFFFFu;
-        flow.pixelAt(x, y)->all = c | (half ? 0x80000000u : 0xFF000000u);
-      }
-    (void)layer.bltFrom(flow, 0, 0, 255);
-    (void)bkup.bltFrom(flow, 0, 0, 255);
-  }
-  sFlt4Params Params(platform::BandPool* pool) {
-    sFlt4Params p{};
-    p.layerTC = &layer;
-    p.maskData = &mask;
-    p.maskRect = sRect{{{0, 0, kSide, kSide}}};
-    p.dstRect = p.maskRect;
-    p.bkupTC = &bkup;
-    p.flowTC = &flow;
-    p.flowCh = &flowCh;
-    p.fnEffectMask = &EffectMaskNone;
-    p.pool = pool;
-    return p;
-  }
-};
-
 SBenchLayer& TheLayer(bool half) {
-  static SBenchLayer opaque(false);
-  static SBenchLayer halfTransparent(true);
+  static SBenchLayer opaque(7, 255, true);
+  static SBenchLayer halfTransparent(7, 128, true);
   return half ? halfTransparent : opaque;
 }
 
@@ -139,16 +106,8 @@ void KernelReference(const TMTC& src, TMTC& dst, const int32_t (&k)[9]) {
 
 template <class Run, class Ref>
 void RunBlur(benchmark::State& state, const Run& run, const Ref& ref) {
-  const auto mode = int32_t(state.range(0));
   SBenchLayer& L = TheLayer(state.range(1) != 0);
-  platform::BandPool pool(mode == 0 ? 1 : mode);
-  sFlt4Params p = L.Params(&pool);
-  for (auto _ : state) {
-    const bool ok = mode == 0 ? ref(L) : run(p);
-    if (!ok) state.SkipWithError("the filter failed");
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
+  filterbench::RunModes(state, L, run, [&](sFlt4Params&) { return ref(L); });
 }
 
 void BM_GaussianBlur(benchmark::State& state) {
@@ -189,9 +148,7 @@ void BM_BlurMore(benchmark::State& state) {
 }
 
 void Modes(benchmark::internal::Benchmark* b) {
-  for (int64_t half : {0, 1})
-    for (int64_t mode : {0, 1, 2})
-      b->Args({mode, half});
+  filterbench::Modes(b);
   b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 

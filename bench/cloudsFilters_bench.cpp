@@ -7,52 +7,22 @@
 
 #include <cstdint>
 #include <functional>
-#include <random>
 
+#include "bench/support/filterBench.h"
 #include "main/brush/toolModel.h"
 #include "main/filters/cloudsFilters.h"
 #include "main/filters/filterRecords.h"
-#include "main/layers/mask2.h"
-#include "main/raster/channel.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
-#include "main/system/bandPool.h"
 #include "tests/filters/cloudsReference.h"
 
 namespace {
 
-constexpr int32_t kSide = 4096;
-
-struct SBenchLayer {
-  TMTC flow{kSide, kSide};
-  CBlockVMTC layer{kSide, kSide};
-  CBlockVMTC bkup{1, 1};  // not read by these filters
-  TChannel flowCh{1, 1};
-  CMaskData mask{0};
-  explicit SBenchLayer(uint32_t alpha) {
-    std::mt19937 rng(7);
-    for (int32_t y = 0; y < kSide; ++y)
-      for (int32_t x = 0; x < kSide; ++x)
-        flow.pixelAt(x, y)->all = (rng() & 0x00FFFFFFu) | alpha << 24;
-    (void)layer.bltFrom(flow, 0, 0, 255);
-  }
-  sFlt4Params Params(platform::BandPool* pool) {
-    sFlt4Params p{};
-    p.layerTC = &layer;
-    p.maskData = &mask;
-    p.maskRect = sRect{{{0, 0, kSide, kSide}}};
-    p.dstRect = p.maskRect;
-    p.bkupTC = &bkup;
-    p.flowTC = &flow;
-    p.flowCh = &flowCh;
-    p.fnEffectMask = &EffectMaskNone;
-    p.pool = pool;
-    return p;
-  }
-};
+using filterbench::kSide;
+using filterbench::SBenchLayer;
 
 SBenchLayer& TheLayer(bool half) {
-  static SBenchLayer opaque(255), halfway(128);
+  static SBenchLayer opaque(7, 255), halfway(7, 128);
   return half ? halfway : opaque;
 }
 
@@ -60,19 +30,12 @@ using FFilter = bool (*)(sFlt4Params*, const void*, int32_t);
 
 void Run(benchmark::State& state, FFilter run, const std::function<void(sFlt4Params&)>& ref,
          const void* rec, int32_t len) {
-  SBenchLayer& L = TheLayer(state.range(1) != 0);
-  const auto mode = int32_t(state.range(0));
-  platform::BandPool pool(mode == 0 ? 1 : mode);
-  sFlt4Params p = L.Params(&pool);
-  for (auto _ : state) {
-    if (mode == 0) {
-      ref(p);
-    } else if (!run(&p, rec, len)) {
-      state.SkipWithError("the filter failed");
-    }
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
+  filterbench::RunModes(
+      state, TheLayer(state.range(1) != 0), [&](sFlt4Params& p) { return run(&p, rec, len); },
+      [&](sFlt4Params& p) {
+        ref(p);
+        return true;
+      });
 }
 
 void BM_Clouds(benchmark::State& state) {
@@ -113,12 +76,6 @@ void BM_CloudsRocks(benchmark::State& state) {
       &rec, 24);
 }
 
-void Modes(benchmark::internal::Benchmark* b) {
-  for (int64_t half : {0, 1})
-    for (int64_t mode : {0, 1, 2})
-      b->Args({mode, half});
-}
-
 // The third argument: the softness, 0 clouds, 20 rocks.
 void RocksModes(benchmark::internal::Benchmark* b) {
   for (int64_t soft : {0, 20})
@@ -127,16 +84,8 @@ void RocksModes(benchmark::internal::Benchmark* b) {
         b->Args({mode, half, soft});
 }
 
-#define QR_CLOUDS_BENCH(fn, args)     \
-  BENCHMARK(fn)                       \
-      ->Apply(args)                   \
-      ->Unit(benchmark::kMillisecond) \
-      ->UseRealTime()                 \
-      ->Repetitions(3)                \
-      ->ReportAggregatesOnly(true)
-
-QR_CLOUDS_BENCH(BM_Clouds, Modes);
-QR_CLOUDS_BENCH(BM_PlasmaColour, Modes);
-QR_CLOUDS_BENCH(BM_CloudsRocks, RocksModes);
+QR_FILTER_MODES_BENCH(BM_Clouds, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_PlasmaColour, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_CloudsRocks, RocksModes);
 
 }  // namespace

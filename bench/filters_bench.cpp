@@ -7,65 +7,27 @@
 
 #include <cstdint>
 #include <memory>
-#include <random>
 
+#include "bench/support/filterBench.h"
 #include "main/brush/gradation.h"
 #include "main/filters/colorAdjust.h"
 #include "main/filters/gradientMap.h"
-#include "main/layers/mask2.h"
-#include "main/raster/channel.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
-#include "main/system/bandPool.h"
 
 namespace {
 
-constexpr int32_t kSide = 4096;
-
-struct SBenchLayer {
-  TMTC flow{kSide, kSide};
-  CBlockVMTC layer{kSide, kSide};
-  CBlockVMTC bkup{1, 1};  // not read by these filters
-  TChannel flowCh{1, 1};
-  CMaskData mask{0};
-  SBenchLayer() {
-    std::mt19937 rng(7);
-    for (int32_t y = 0; y < kSide; ++y)
-      for (int32_t x = 0; x < kSide; ++x) flow.pixelAt(x, y)->all = rng();
-    (void)layer.bltFrom(flow, 0, 0, 255);
-  }
-  sFlt4Params Params(platform::BandPool* pool) {
-    sFlt4Params p{};
-    p.layerTC = &layer;
-    p.maskData = &mask;
-    p.maskRect = sRect{{{0, 0, kSide, kSide}}};
-    p.dstRect = p.maskRect;
-    p.bkupTC = &bkup;
-    p.flowTC = &flow;
-    p.flowCh = &flowCh;
-    p.fnEffectMask = &EffectMaskNone;
-    p.pool = pool;
-    return p;
-  }
-};
+using filterbench::kSide;
+using filterbench::SBenchLayer;
 
 SBenchLayer& TheLayer() {
-  static SBenchLayer layer;
+  static SBenchLayer layer(7, filterbench::kRandomAlpha);
   return layer;
 }
 
 template <class Run, class Ref>
 void RunFilter(benchmark::State& state, const Run& run, const Ref& ref) {
-  SBenchLayer& L = TheLayer();
-  const auto mode = int32_t(state.range(0));
-  platform::BandPool pool(mode == 0 ? 1 : mode);
-  sFlt4Params p = L.Params(&pool);
-  for (auto _ : state) {
-    const bool ok = mode == 0 ? ref(p) : run(p);
-    if (!ok) state.SkipWithError("the filter failed");
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
+  filterbench::RunModes(state, TheLayer(), run, ref);
 }
 
 LDATA Word(int32_t v) {

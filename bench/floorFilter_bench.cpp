@@ -9,49 +9,20 @@
 #include <memory>
 #include <random>
 
+#include "bench/support/filterBench.h"
 #include "main/filters/filterRecords.h"
 #include "main/filters/floorFilter.h"
-#include "main/layers/mask2.h"
-#include "main/raster/channel.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
-#include "main/system/bandPool.h"
 #include "tests/filters/floorReference.h"
 
 namespace {
 
-constexpr int32_t kSide = 4096;
-
-struct SBenchLayer {
-  TMTC flow{kSide, kSide};
-  CBlockVMTC layer{kSide, kSide};
-  CBlockVMTC bkup{1, 1};  // not read by the floor
-  TChannel flowCh{1, 1};
-  CMaskData mask{0};
-  explicit SBenchLayer(uint32_t alpha) {
-    std::mt19937 rng(7);
-    for (int32_t y = 0; y < kSide; ++y)
-      for (int32_t x = 0; x < kSide; ++x)
-        flow.pixelAt(x, y)->all = (rng() & 0x00FFFFFFu) | alpha << 24;
-    (void)layer.bltFrom(flow, 0, 0, 255);
-  }
-  sFlt4Params Params(platform::BandPool* pool) {
-    sFlt4Params p{};
-    p.layerTC = &layer;
-    p.maskData = &mask;
-    p.maskRect = sRect{{{0, 0, kSide, kSide}}};
-    p.dstRect = p.maskRect;
-    p.bkupTC = &bkup;
-    p.flowTC = &flow;
-    p.flowCh = &flowCh;
-    p.fnEffectMask = &EffectMaskNone;
-    p.pool = pool;
-    return p;
-  }
-};
+using filterbench::kSide;
+using filterbench::SBenchLayer;
 
 SBenchLayer& TheLayer(bool half) {
-  static SBenchLayer opaque(255), halfway(128);
+  static SBenchLayer opaque(7, 255), halfway(7, 128);
   return half ? halfway : opaque;
 }
 
@@ -86,16 +57,10 @@ void BM_Floor(benchmark::State& state) {
   rec.stex[0].tc = t0.get();
   rec.stex[1].tc = t1.get();
 
-  SBenchLayer& L = TheLayer(state.range(1) != 0);
-  const auto mode = int32_t(state.range(0));
-  platform::BandPool pool(mode == 0 ? 1 : mode);
-  sFlt4Params p = L.Params(&pool);
-  for (auto _ : state) {
-    const bool ok = mode == 0 ? filtertest::RefFloor(p, rec, true) : FilterFloor4(&p, &rec, 87);
-    if (!ok) state.SkipWithError("the filter failed");
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
+  filterbench::RunModes(
+      state, TheLayer(state.range(1) != 0),
+      [&](sFlt4Params& p) { return FilterFloor4(&p, &rec, 87); },
+      [&](sFlt4Params& p) { return filtertest::RefFloor(p, rec, true); });
 }
 
 BENCHMARK(BM_Floor)

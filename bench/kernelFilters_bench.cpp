@@ -10,70 +10,31 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <random>
 
+#include "bench/support/filterBench.h"
 #include "main/filters/filterScale.h"
 #include "main/filters/filterUtils.h"
 #include "main/filters/kernelFilters.h"
 #include "main/filters/tilesFilter.h"
-#include "main/layers/mask2.h"
-#include "main/raster/channel.h"
 #include "main/raster/imkit.h"
 #include "main/raster/pixelMix.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
-#include "main/system/bandPool.h"
 
 namespace {
 
-constexpr int32_t kSide = 4096;
+using filterbench::kSide;
+using filterbench::SBenchLayer;
 using LD = long double;
 
-struct SBenchLayer {
-  TMTC flow{kSide, kSide};
-  CBlockVMTC layer{kSide, kSide};
-  CBlockVMTC bkup{1, 1};  // not read by these filters
-  TChannel flowCh{1, 1};
-  CMaskData mask{0};
-  explicit SBenchLayer(bool half) {
-    std::mt19937 rng(11);
-    for (int32_t y = 0; y < kSide; ++y)
-      for (int32_t x = 0; x < kSide; ++x)
-        flow.pixelAt(x, y)->all = (rng() & 0x00FFFFFFu) | (half ? 0x80000000u : 0xFF000000u);
-    (void)layer.bltFrom(flow, 0, 0, 255);
-  }
-  sFlt4Params Params(platform::BandPool* pool) {
-    sFlt4Params p{};
-    p.layerTC = &layer;
-    p.maskData = &mask;
-    p.maskRect = sRect{{{0, 0, kSide, kSide}}};
-    p.dstRect = p.maskRect;
-    p.bkupTC = &bkup;
-    p.flowTC = &flow;
-    p.flowCh = &flowCh;
-    p.fnEffectMask = &EffectMaskNone;
-    p.pool = pool;
-    return p;
-  }
-};
-
 SBenchLayer& TheLayer(bool half) {
-  static SBenchLayer opaque(false), halfTransparent(true);
+  static SBenchLayer opaque(11, 255), halfTransparent(11, 128);
   return half ? halfTransparent : opaque;
 }
 
 template <class Run, class Ref>
 void RunFilter(benchmark::State& state, const Run& run, const Ref& ref) {
-  SBenchLayer& L = TheLayer(state.range(1) != 0);
-  const auto mode = int32_t(state.range(0));
-  platform::BandPool pool(mode == 0 ? 1 : mode);
-  sFlt4Params p = L.Params(&pool);
-  for (auto _ : state) {
-    const bool ok = mode == 0 ? ref(p) : run(p);
-    if (!ok) state.SkipWithError("the filter failed");
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
+  filterbench::RunModes(state, TheLayer(state.range(1) != 0), run, ref);
 }
 
 // ---- The scalar references.
@@ -274,18 +235,10 @@ void BM_Tiles(benchmark::State& state) {
       [&](sFlt4Params& p) { return RefTiles(p); });
 }
 
-#define QR_KERNEL_BENCH(fn)              \
-  BENCHMARK(fn)                          \
-      ->ArgsProduct({{0, 1, 2}, {0, 1}}) \
-      ->Unit(benchmark::kMillisecond)    \
-      ->UseRealTime()                    \
-      ->Repetitions(3)                   \
-      ->ReportAggregatesOnly(true)
-
-QR_KERNEL_BENCH(BM_Custom5x5);
-QR_KERNEL_BENCH(BM_Emboss);
-QR_KERNEL_BENCH(BM_FindEdges);
-QR_KERNEL_BENCH(BM_Sharpen);
-QR_KERNEL_BENCH(BM_Tiles);
+QR_FILTER_MODES_BENCH(BM_Custom5x5, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_Emboss, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_FindEdges, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_Sharpen, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_Tiles, filterbench::Modes);
 
 }  // namespace

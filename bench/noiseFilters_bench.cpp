@@ -7,67 +7,30 @@
 
 #include <cstdint>
 #include <memory>
-#include <random>
 
+#include "bench/support/filterBench.h"
 #include "main/filters/filterRecords.h"
 #include "main/filters/neighbourFilters.h"
 #include "main/filters/noiseFilters.h"
-#include "main/layers/mask2.h"
-#include "main/raster/channel.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
-#include "main/system/bandPool.h"
 
 namespace {
 
-constexpr int32_t kSide = 4096;
-
-struct SBenchLayer {
-  TMTC flow{kSide, kSide};
-  CBlockVMTC layer{kSide, kSide};
-  CBlockVMTC bkup{1, 1};  // not read by these filters
-  TChannel flowCh{1, 1};
-  CMaskData mask{0};
-  explicit SBenchLayer(uint32_t alpha) {
-    std::mt19937 rng(7);
-    for (int32_t y = 0; y < kSide; ++y)
-      for (int32_t x = 0; x < kSide; ++x)
-        flow.pixelAt(x, y)->all = (rng() & 0x00FFFFFFu) | alpha << 24;
-    (void)layer.bltFrom(flow, 0, 0, 255);
-  }
-  sFlt4Params Params(platform::BandPool* pool) {
-    sFlt4Params p{};
-    p.layerTC = &layer;
-    p.maskData = &mask;
-    p.maskRect = sRect{{{0, 0, kSide, kSide}}};
-    p.dstRect = p.maskRect;
-    p.bkupTC = &bkup;
-    p.flowTC = &flow;
-    p.flowCh = &flowCh;
-    p.fnEffectMask = &EffectMaskNone;
-    p.pool = pool;
-    return p;
-  }
-};
+using filterbench::kSide;
+using filterbench::SBenchLayer;
 
 SBenchLayer& TheLayer(bool half) {
-  static SBenchLayer opaque(255), halfway(128);
+  static SBenchLayer opaque(7, 255), halfway(7, 128);
   return half ? halfway : opaque;
 }
 
 using FFilter = bool (*)(sFlt4Params*, const void*, int32_t);
 
 void Run(benchmark::State& state, FFilter run, FFilter ref, const void* rec, int32_t len) {
-  SBenchLayer& L = TheLayer(state.range(1) != 0);
-  const auto mode = int32_t(state.range(0));
-  platform::BandPool pool(mode == 0 ? 1 : mode);
-  sFlt4Params p = L.Params(&pool);
-  for (auto _ : state) {
-    const bool ok = mode == 0 ? ref(&p, rec, len) : run(&p, rec, len);
-    if (!ok) state.SkipWithError("the filter failed");
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
+  filterbench::RunModes(
+      state, TheLayer(state.range(1) != 0), [&](sFlt4Params& p) { return run(&p, rec, len); },
+      [&](sFlt4Params& p) { return ref(&p, rec, len); });
 }
 
 void BM_Median(benchmark::State& state) {
@@ -106,12 +69,6 @@ void BM_DiffuseRadial(benchmark::State& state) {
   Run(state, &FilterDiffuse4, &detail::FilterDiffuse4Reference, &rec, 16);
 }
 
-void Modes(benchmark::internal::Benchmark* b) {
-  for (int64_t half : {0, 1})
-    for (int64_t mode : {0, 1, 2})
-      b->Args({mode, half});
-}
-
 void MedianModes(benchmark::internal::Benchmark* b) {
   for (int64_t r : {1, 10, 50})
     for (int64_t half : {0, 1})
@@ -119,19 +76,11 @@ void MedianModes(benchmark::internal::Benchmark* b) {
         b->Args({mode, half, r});
 }
 
-#define QR_NOISE_BENCH(fn, args)      \
-  BENCHMARK(fn)                       \
-      ->Apply(args)                   \
-      ->Unit(benchmark::kMillisecond) \
-      ->UseRealTime()                 \
-      ->Repetitions(3)                \
-      ->ReportAggregatesOnly(true)
-
-QR_NOISE_BENCH(BM_Median, MedianModes);
-QR_NOISE_BENCH(BM_Noise, Modes);
-QR_NOISE_BENCH(BM_ColorHalftone, Modes);
-QR_NOISE_BENCH(BM_Mosaic, Modes);
-QR_NOISE_BENCH(BM_Diffuse, Modes);
-QR_NOISE_BENCH(BM_DiffuseRadial, Modes);
+QR_FILTER_MODES_BENCH(BM_Median, MedianModes);
+QR_FILTER_MODES_BENCH(BM_Noise, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_ColorHalftone, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_Mosaic, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_Diffuse, filterbench::Modes);
+QR_FILTER_MODES_BENCH(BM_DiffuseRadial, filterbench::Modes);
 
 }  // namespace

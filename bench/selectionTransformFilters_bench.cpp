@@ -8,57 +8,27 @@
 
 #include <cmath>
 #include <cstdint>
-#include <random>
 
+#include "bench/support/filterBench.h"
 #include "main/filters/filterParams.h"
 #include "main/filters/filterRecords.h"
 #include "main/filters/filterScale.h"
 #include "main/filters/filterUtils.h"
 #include "main/filters/selectionTransform.h"
-#include "main/layers/mask2.h"
-#include "main/raster/channel.h"
 #include "main/raster/fixedPoint.h"
 #include "main/raster/imkit.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/pixelMix.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
-#include "main/system/bandPool.h"
 
 namespace {
 
-constexpr int32_t kSide = 4096;
-
-struct SBenchLayer {
-  TMTC flow{kSide, kSide};
-  CBlockVMTC layer{kSide, kSide};
-  CBlockVMTC bkup{1, 1};  // not read by these filters
-  TChannel flowCh{1, 1};
-  CMaskData mask{0};
-  explicit SBenchLayer(uint32_t alpha) {
-    std::mt19937 rng(7);
-    for (int32_t y = 0; y < kSide; ++y)
-      for (int32_t x = 0; x < kSide; ++x)
-        flow.pixelAt(x, y)->all = (rng() & 0x00FFFFFFu) | alpha << 24;
-    (void)layer.bltFrom(flow, 0, 0, 255);
-  }
-  sFlt4Params Params(platform::BandPool* pool) {
-    sFlt4Params p{};
-    p.layerTC = &layer;
-    p.maskData = &mask;
-    p.maskRect = sRect{{{0, 0, kSide, kSide}}};
-    p.dstRect = p.maskRect;
-    p.bkupTC = &bkup;
-    p.flowTC = &flow;
-    p.flowCh = &flowCh;
-    p.fnEffectMask = &EffectMaskNone;
-    p.pool = pool;
-    return p;
-  }
-};
+using filterbench::kSide;
+using filterbench::SBenchLayer;
 
 SBenchLayer& TheLayer(bool half) {
-  static SBenchLayer opaque(255), halfway(128);
+  static SBenchLayer opaque(7, 255), halfway(7, 128);
   return half ? halfway : opaque;
 }
 
@@ -97,19 +67,13 @@ bool RotateReference(sFlt4Params* pp, const void* obj, int32_t) {
 }
 
 void BM_Rotate30(benchmark::State& state) {
-  SBenchLayer& L = TheLayer(state.range(1) != 0);
-  const auto mode = int32_t(state.range(0));
-  platform::BandPool pool(mode == 0 ? 1 : mode);
-  sFlt4Params p = L.Params(&pool);
   sFltObj2 rec{};
   rec.data0._float = 30.0f;
   rec.data1.b1 = uint8_t(state.range(2));
-  for (auto _ : state) {
-    const bool ok = mode == 0 ? RotateReference(&p, &rec, 8) : FilterRotate4(&p, &rec, 8);
-    if (!ok) state.SkipWithError("the filter failed");
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
+  filterbench::RunModes(
+      state, TheLayer(state.range(1) != 0),
+      [&](sFlt4Params& p) { return FilterRotate4(&p, &rec, 8); },
+      [&](sFlt4Params& p) { return RotateReference(&p, &rec, 8); });
 }
 
 void Modes(benchmark::internal::Benchmark* b) {
@@ -119,11 +83,6 @@ void Modes(benchmark::internal::Benchmark* b) {
         b->Args({mode, half, sampler});
 }
 
-BENCHMARK(BM_Rotate30)
-    ->Apply(Modes)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+QR_FILTER_MODES_BENCH(BM_Rotate30, Modes);
 
 }  // namespace
