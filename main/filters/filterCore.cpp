@@ -21,18 +21,6 @@
 
 namespace {
 
-// The hourglass for the length of a scope.
-class CWaitCursor {
- public:
-  explicit CWaitCursor(IFilterWindow& AWindow) : window_(AWindow) { window_.setWaitCursor(true); }
-  ~CWaitCursor() { window_.setWaitCursor(false); }
-  CWaitCursor(const CWaitCursor&) = delete;
-  CWaitCursor& operator=(const CWaitCursor&) = delete;
-
- private:
-  IFilterWindow& window_;
-};
-
 // The settings an event is recorded with: all of them, or the basic ones
 // alone when the full set cannot be gathered.
 SEvAllState AllStateOf(const TPaper& APaper) {

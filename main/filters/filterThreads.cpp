@@ -89,3 +89,20 @@ bool RunFilterRowBands(const sFlt4Params& param, const sRect& rect,
     return false;
   }
 }
+
+bool RunFilterWorkers(const sFlt4Params& p, int32_t count, const std::function<bool(int32_t)>& body) {
+  class TWorker final : public TBaseFilterThread {
+   public:
+    TWorker(const std::function<bool(int32_t)>& body, int32_t i) : body_(body), i_(i) {}
+    bool Execute() override { return body_(i_); }
+
+   private:
+    const std::function<bool(int32_t)>& body_;
+    int32_t i_;
+  };
+  if (count <= 0) return true;
+  TFilterThreadManager manager(FilterBandPool(p));
+  for (int32_t i = 0; i < count; ++i)
+    if (!manager.add(std::make_unique<TWorker>(body, i))) return false;
+  return manager.execute();
+}

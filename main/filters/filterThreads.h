@@ -84,3 +84,9 @@ inline constexpr int32_t kFilterBandRows = 64;
 // runs out (no band ran then).
 [[nodiscard]] bool RunFilterRowBands(const sFlt4Params& param, const sRect& rect,
                                      const std::function<bool(int32_t y0, int32_t y1)>& body);
+
+// count workers of one manager over the block's pool, worker i running
+// body(i); true when every worker answered true (and for count 0), false
+// also when memory for the workers runs out.
+[[nodiscard]] bool RunFilterWorkers(const sFlt4Params& param, int32_t count,
+                                    const std::function<bool(int32_t)>& body);

@@ -48,3 +48,15 @@ class CHeadlessFilterWindow final : public IFilterWindow {
  private:
   TPaper& paper_;
 };
+
+// The hourglass for the length of a scope.
+class CWaitCursor {
+ public:
+  explicit CWaitCursor(IFilterWindow& AWindow) : window_(AWindow) { window_.setWaitCursor(true); }
+  ~CWaitCursor() { window_.setWaitCursor(false); }
+  CWaitCursor(const CWaitCursor&) = delete;
+  CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+ private:
+  IFilterWindow& window_;
+};

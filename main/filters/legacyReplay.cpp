@@ -12,18 +12,6 @@
 
 namespace {
 
-// The hourglass for the length of a scope.
-class CWaitCursor {
- public:
-  explicit CWaitCursor(IFilterWindow& AWindow) : window_(AWindow) { window_.setWaitCursor(true); }
-  ~CWaitCursor() { window_.setWaitCursor(false); }
-  CWaitCursor(const CWaitCursor&) = delete;
-  CWaitCursor& operator=(const CWaitCursor&) = delete;
-
- private:
-  IFilterWindow& window_;
-};
-
 // Whether the entry releases the layer's uniform tiles after its filter.
 enum class eTiles { Keep, Release };
 

@@ -27,24 +27,6 @@ constexpr Ext kPi = 3.14159265358979323846264338327950288L;
 constexpr int32_t kObj2Size = 8;
 constexpr int32_t kObj4Size = 16;
 
-// count workers over the block's pool, worker i running body(i).
-bool RunWorkers(const sFlt4Params& p, int32_t count, const std::function<bool(int32_t)>& body) {
-  class TWorker final : public TBaseFilterThread {
-   public:
-    TWorker(const std::function<bool(int32_t)>& body, int32_t i) : body_(body), i_(i) {}
-    bool Execute() override { return body_(i_); }
-
-   private:
-    const std::function<bool(int32_t)>& body_;
-    int32_t i_;
-  };
-  if (count <= 0) return true;
-  TFilterThreadManager manager(FilterBandPool(p));
-  for (int32_t i = 0; i < count; ++i)
-    if (!manager.add(std::make_unique<TWorker>(body, i))) return false;
-  return manager.execute();
-}
-
 // ---- Mosaic.
 
 struct SMosaic {
@@ -431,7 +413,7 @@ bool FilterMosaic4(sFlt4Params* param, const void* obj, int32_t len) {
     const int32_t rows = mos.j1 - mos.j0 + 1;
     const int32_t perWorker = std::max(1, kFilterBandRows / std::min(mos.s, kFilterBandRows));
     std::vector<sBGRA> colours(size_t(rows) * size_t(mos.Columns()));
-    if (!RunWorkers(p, (rows + perWorker - 1) / perWorker, [&](int32_t w) {
+    if (!RunFilterWorkers(p, (rows + perWorker - 1) / perWorker, [&](int32_t w) {
           for (int32_t j = mos.j0 + w * perWorker;
                j < std::min(mos.j1 + 1, mos.j0 + (w + 1) * perWorker); ++j)
             for (int32_t i = mos.i0; i <= mos.i1; ++i)

@@ -168,24 +168,6 @@ void DrawDot(const SDot& dot, int32_t k, const sRect& clip, sBGRA* image, const 
   }
 }
 
-// count workers over the block's pool, worker i running body(i).
-bool RunWorkers(const sFlt4Params& p, int32_t count, const std::function<bool(int32_t)>& body) {
-  class TWorker final : public TBaseFilterThread {
-   public:
-    TWorker(const std::function<bool(int32_t)>& body, int32_t i) : body_(body), i_(i) {}
-    bool Execute() override { return body_(i_); }
-
-   private:
-    const std::function<bool(int32_t)>& body_;
-    int32_t i_;
-  };
-  if (count <= 0) return true;
-  TFilterThreadManager manager(FilterBandPool(p));
-  for (int32_t i = 0; i < count; ++i)
-    if (!manager.add(std::make_unique<TWorker>(body, i))) return false;
-  return manager.execute();
-}
-
 // Layer pixel (x, y) := the flow image's, written only where they differ so
 // that untouched tiles stay as they are.
 bool RestoreFromFlow(const sFlt4Params& p, int32_t x, int32_t y) {
@@ -362,7 +344,7 @@ bool FilterColorHalftone4(sFlt4Params* param, const void* obj, int32_t len) {
       for (int32_t k = 0; k < 3; ++k)
         for (size_t i = 0; i < walks[k].size(); i += kChunk)
           chunks.emplace_back(k, i);
-      if (!RunWorkers(p, int32_t(chunks.size()), [&](int32_t c) {
+      if (!RunFilterWorkers(p, int32_t(chunks.size()), [&](int32_t c) {
             const auto [k, first] = chunks[size_t(c)];
             std::vector<SDot>& w = walks[k];
             const size_t last = std::min(w.size(), first + kChunk);

@@ -64,7 +64,9 @@ TEST(FilterRect, CasesOfMaskAndPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CMaskData mask(0);
-    if (c.kind == 2) ASSERT_TRUE(mask.createMask(100, 100));
+    if (c.kind == 2) {
+      ASSERT_TRUE(mask.createMask(100, 100));
+    }
     if (c.kind == 3) SelectBlock(mask);
     mask.viewPos = c.maskView;
     layer.viewPos = c.layerView;
