@@ -1,47 +1,10 @@
 #include "main/filters/legacyReplay.h"
 
-#include <memory>
-#include <new>
-
-#include "main/filters/filterCore.h"
-#include "main/filters/filterWindow.h"
 #include "main/filters/legacyFilters.h"
-#include "main/layers/Layer.h"
-#include "main/paper/Paper.h"
-#include "main/raster/vtc.h"
+#include "main/filters/legacyPlayKit.h"
 
-namespace {
-
-// Whether the entry releases the layer's uniform tiles after its filter.
-enum class eTiles { Keep, Release };
-
-// The common road: the copy, the filter (AFilter(copy, layer, mask)), the
-// tiles and the refresh.
-template <class FFilter>
-bool PlayLegacy(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex, CBlockVMTC*& AOut,
-                bool ARecord, eTiles ATiles, FFilter&& AFilter) {
-  if (ARecord && AOut != nullptr) return false;
-  TPaper& paper = AWindow.paper();
-  CLayerData* layer = paper.getLayerData(AIndex);
-  if (layer == nullptr || layer->Image() == nullptr) return false;
-  std::unique_ptr<CBlockVMTC> copy;
-  if (!makeLayerBackup(copy, *layer)) return false;
-  bool done = false;
-  try {
-    const CWaitCursor wait(AWindow);
-    done = AFilter(*copy, *layer, paper.getActiveMaskData());
-    if (done) {
-      if (ATiles == eTiles::Release) (void)layer->Image()->shrinkMemory(false);
-      refreshAfterFilter(AFlow, AWindow, AIndex);
-    }
-  } catch (const std::bad_alloc&) {
-    done = false;
-  }
-  if (ARecord && done) AOut = copy.release();
-  return done;
-}
-
-}  // namespace
+using legacyplay::eTiles;
+using legacyplay::PlayLegacy;
 
 bool playLegacySharpen(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex, CBlockVMTC*& AOut,
                        bool ARecord) {

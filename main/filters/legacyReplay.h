@@ -1,20 +1,5 @@
-// The replay entries of the oldest recorded filter codes. Old records must
-// replay pixel for pixel, so these codes run the first generation of filter
-// algorithms (legacyFilters.h) on their own road, without the filter core:
-// 1. the layer at AIndex (false when there is none);
-// 2. a full copy of it (false, nothing changed, when it cannot be made);
-// 3. under the hourglass, the algorithm on the layer with the document's
-//    active mask, reading the copy where it reads neighbours;
-// 4. when it succeeded: the layer's uniform tiles released (the codes marked
-//    below), then the layer's reduced levels, preview, the flow image and the
-//    view refreshed (refreshAfterFilter);
-// 5. the algorithm's answer.
-// A failed algorithm leaves the layer as it left it and skips the refresh.
-//
-// Nothing is recorded and no undo record is pushed. The copy is freed at the
-// end, unless ARecord asks for it: then it is handed to the caller through
-// AOut (which must come in empty; the caller frees it), as the pixels an undo
-// of the run would restore. The player passes ARecord false.
+// The replay entries of the oldest recorded filter codes, on the older
+// generations' road (legacyPlayKit.h).
 #pragma once
 
 #include <cstdint>
