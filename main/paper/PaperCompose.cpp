@@ -1,7 +1,6 @@
-// Compositing the document into its five view levels, and the colour of one
-// paper point. Every level is built from the layers' own reduced level of the
-// same number, never by reducing the level above, so each level is exact for
-// its scale.
+// Compositing the document into its five view levels. Every level is built
+// from the layers' own reduced level of the same number, never by reducing
+// the level above, so each level is exact for its scale.
 //
 // Coordinates: a box is in the pixels of the level being built. A layer's
 // pixels for that box lie in its level image at the box moved by the layer's
@@ -34,6 +33,7 @@
 
 #include "main/layers/Layer.h"
 #include "main/layers/layerBlend.h"
+#include "main/paper/paperComposeDetail.h"
 #include "main/raster/blocks.h"
 #include "main/raster/boxBands.h"
 #include "main/raster/pixelMix.h"
@@ -45,21 +45,10 @@
 #include "main/transform/selectMove.h"
 #include "main/transform/selectTransform.h"
 
+using namespace paperwalk;
+
 // ---------------------------------------------------------------------------
 // Locks.
-
-// Shared hold of the change lock for one composite; nothing when the calling
-// thread holds the lock exclusively already.
-class TPaper::TComposeReadLock {
- public:
-  explicit TComposeReadLock(const TPaper& APaper) : lock_(APaper.changeLock_, std::defer_lock) {
-    if (APaper.changeOwner_.load(std::memory_order_acquire) != std::this_thread::get_id())
-      lock_.lock();
-  }
-
- private:
-  std::shared_lock<std::shared_mutex> lock_;
-};
 
 TPaperWriteLock::TPaperWriteLock(TPaper& APaper) {
   if (APaper.changeOwner_.load(std::memory_order_acquire) == std::this_thread::get_id()) return;
@@ -80,50 +69,8 @@ TPaperWriteLock TPaper::lockForChange() {
 
 namespace {
 
-constexpr Cardinal kClear = TPaper::kTransparentColor;
-
-[[nodiscard]] bool IsVisible(const CLayerData& L) {
-  return L.Visible() && L.Opacity() > 0;
-}
-
-[[nodiscard]] bool IsSetBegin(const CLayerData& L) {
-  return L.LayerType() == ltSetBegin;
-}
-
-[[nodiscard]] bool IsPassThrough(const CLayerData& L) {
-  return L.Mode() == LM_PASSTHROUGH;
-}
-
 [[nodiscard]] sBox Moved(const sBox& box, const TPoint& by) {
   return sBox{box.x + by.x, box.y + by.y, box.w, box.h};
-}
-
-// The index of the end marker of the set beginning at AIndex. A begin marker
-// without its partner in the stack stands for itself, so every walk still
-// moves on.
-[[nodiscard]] int32_t SetEndOf(const CLayerMngr& layers, int32_t AIndex) {
-  const CLayerData* pair = layers.getLayer(AIndex)->LayerSetPair();
-  const int32_t e = pair != nullptr ? pair->getIndex() : -1;
-  if (QR_BUG_IF(e <= AIndex || layers.getLayer(e) != pair)) return AIndex;
-  return e;
-}
-
-// Moves i past what adds nothing by itself and answers whether it did: an
-// invisible layer (a set with all its members) with the c layers clipped to
-// it, and, with enterPassThrough, the begin marker of a pass-through set at
-// full opacity, whose members then composite as if they stood outside it.
-bool PassOver(const CLayerMngr& layers, int32_t& i, int32_t c, bool enterPassThrough) {
-  const CLayerData& L = *layers.getLayer(i);
-  if (!IsVisible(L)) {
-    if (IsSetBegin(L)) i = SetEndOf(layers, i);
-    i += c + 1;
-    return true;
-  }
-  if (enterPassThrough && IsSetBegin(L) && IsPassThrough(L) && L.Opacity() == 255) {
-    ++i;
-    return true;
-  }
-  return false;
 }
 
 // The rows of one band of a level's composite; 0 (the whole box in one band)
@@ -166,12 +113,6 @@ struct SScratchNeed {
     need.set = need.set || IsSetBegin(L);
   }
   return need;
-}
-
-// The layer the flow image stands in for, -1 when it stands in for none.
-[[nodiscard]] int32_t FlowLayerOf(const TPaper& paper, const TFlowImage* flow) {
-  if (!paper.UseFlowImage() || paper.MergeFlowImageLast() || flow == nullptr) return -1;
-  return flow->LayerIndex();
 }
 
 // One composite of one box of one level, with the level's two scratch
@@ -616,109 +557,6 @@ void LevelComposer::PutFlowLast(TMTC& view, bool withAlpha) {
   flowImage_->bltPartEx2(view, d, b, 255, withAlpha ? MixPixelAlphaOverSrc : MixPixelSourceAlpha);
 }
 
-// The colour of one paper point (level 0) through the per-pixel functions.
-class PointComposer {
- public:
-  PointComposer(const TPaper& paper, const TFlowImage* flow, const TPoint& p)
-      : paper_(paper),
-        layers_(*paper.__getLayerMngr()),
-        p_(p),
-        flowLayer_(FlowLayerOf(paper, flow)),
-        flow_(flow),
-        move_(paper.SelectSplitter()) {}
-
-  // Layers [first, last) onto acc: with blt (the document over an opaque
-  // canvas) through the modes' fnBlt, else through fnMix.
-  [[nodiscard]] Cardinal Walk(int32_t first, int32_t last, Cardinal acc, bool blt) const;
-  [[nodiscard]] Cardinal SetColor(int32_t s, Cardinal start) const {
-    return Walk(s + 1, SetEndOf(layers_, s), start, false);
-  }
-
- private:
-  [[nodiscard]] const CLayerData& At(int32_t i) const { return *layers_.getLayer(i); }
-  [[nodiscard]] Cardinal LayerColor(int32_t j) const;
-  // A layer's colour, or a set's from transparency.
-  [[nodiscard]] Cardinal ItemColor(int32_t j) const {
-    return IsSetBegin(At(j)) ? SetColor(j, kClear) : LayerColor(j);
-  }
-
-  const TPaper& paper_;
-  const CLayerMngr& layers_;
-  const TPoint p_;
-  const int32_t flowLayer_;
-  const TFlowImage* flow_;
-  // The eyedropper sees a selection move, not a transform preview.
-  const TSelectMove* move_;
-};
-
-Cardinal PointComposer::LayerColor(int32_t j) const {
-  const CLayerData& L = At(j);
-  if (j == flowLayer_ && flow_ != nullptr) {
-    const TMTC& image = flow_->Image();
-    const int32_t x = p_.x + flow_->GetMipmapOriginX(0);
-    const int32_t y = p_.y + flow_->GetMipmapOriginY(0);
-    if (!image.isEnable() || x < 0 || y < 0 || x >= image.Width() || y >= image.Height())
-      return kClear;
-    return image.getColor(x, y);
-  }
-  if (L.isTextLayer()) {
-    const TMTC* text = L.GetTextImage(0);
-    const TPoint origin = L.GetMipmapOriginPos(0);
-    const int32_t x = p_.x + origin.x;
-    const int32_t y = p_.y + origin.y;
-    if (text == nullptr || !text->isEnable() || x < 0 || y < 0 || x >= text->Width() ||
-        y >= text->Height())
-      return 0;
-    return text->getColor(x, y);
-  }
-  if (move_ != nullptr && L.LayerType() == ltRaster && paper_.CanDragMove(j))
-    return move_->PreviewColor(L, p_.x, p_.y);
-  const CBlockVMTC* tiles = L.Image();
-  if (tiles == nullptr || !tiles->isEnable()) return kClear;
-  return tiles->getColor2(p_.x + L.viewPos.x, p_.y + L.viewPos.y);
-}
-
-Cardinal PointComposer::Walk(int32_t first, int32_t last, Cardinal acc, bool blt) const {
-  sBGRA r;
-  r.all = acc;
-  int32_t i = first;
-  while (i < last) {
-    const CLayerData& L = At(i);
-    const int32_t c = layers_.countClipMember(i);
-    if (PassOver(layers_, i, c, true)) continue;
-    const SLayerParam& param = GetLayerParam(L.Mode());
-    const fptrPixelPut4core put = blt ? param.fnBlt : param.fnMix;
-    if (c > 0) {
-      sBGRA x;
-      x.all = ItemColor(i);
-      if (IsSetBegin(L)) i = SetEndOf(layers_, i);
-      for (int32_t f = 1; f <= c; ++f) {
-        const int32_t m = i + f;
-        const CLayerData& M = At(m);
-        if (IsVisible(M)) {
-          const Cardinal y = ItemColor(m);
-          GetLayerParam(M.Mode()).fnBlt(&x, y, MulDiv255(y >> 24, M.Opacity()));
-        }
-        if (IsSetBegin(M)) f = SetEndOf(layers_, m) - i;
-      }
-      put(&r, x.all, MulDiv255(x.A, L.Opacity()));
-    } else if (IsSetBegin(L)) {
-      if (IsPassThrough(L)) {
-        put(&r, SetColor(i, r.all), L.Opacity());
-      } else {
-        const Cardinal x = SetColor(i, kClear);
-        put(&r, x, MulDiv255(x >> 24, L.Opacity()));
-      }
-      i = SetEndOf(layers_, i);
-    } else if (L.LayerType() != ltSetEnd) {
-      const Cardinal x = LayerColor(i);
-      put(&r, x, MulDiv255(x >> 24, L.Opacity()));
-    }
-    i += c + 1;
-  }
-  return r.all;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -867,20 +705,6 @@ void TPaper::MergeLayersOld(int32_t ALevel, const sBox* ABox) {
   composer.MergeLayersOld(*view);
   if (strokes_.FMergeFlowImageLast && !FStopMergeFlag.load(std::memory_order_relaxed))
     composer.PutFlowLast(*view, false);
-}
-
-Cardinal TPaper::GetMergedColor(const TPoint& APos) const {
-  TComposeReadLock hold(*this);
-  const Cardinal start = bVisCanvasCol ? (m_canvascolor | 0xFF000000u) : kTransparentColor;
-  if (layerMngr == nullptr) return start;
-  return PointComposer(*this, FFlowImage.get(), APos).Walk(0, layerMngr->getLayerCount(), start, bVisCanvasCol);
-}
-
-Cardinal TPaper::GetMergedSetColor(int32_t ASetIndex, const TPoint& APos, Cardinal AStart) const {
-  TComposeReadLock hold(*this);
-  const CLayerData* L = layerMngr != nullptr ? layerMngr->getLayer(ASetIndex) : nullptr;
-  if (L == nullptr || !IsSetBegin(*L)) return AStart;
-  return PointComposer(*this, FFlowImage.get(), APos).SetColor(ASetIndex, AStart);
 }
 
 bool TPaper::useFlowImageWithTextSelect() const {
