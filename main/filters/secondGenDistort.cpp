@@ -28,7 +28,7 @@ using Ext = long double;
 constexpr Ext kHalfTurn = 3.14159L;
 constexpr Ext kTurn = 6.28318L;
 
-// trunc(v) limited to lo..hi; the caller has ruled out NaN.
+// trunc(v) limited to lo..hi; NaN gives lo.
 int64_t TruncClamp(Ext v, int64_t lo, int64_t hi) {
   if (!(v > Ext(lo))) return lo;
   if (v >= Ext(hi)) return hi;
