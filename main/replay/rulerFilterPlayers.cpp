@@ -26,6 +26,7 @@
 #include "main/filters/motionBlur.h"
 #include "main/filters/motionBlurReplay.h"
 #include "main/filters/noiseReplay.h"
+#include "main/filters/secondGenDistortReplay.h"
 #include "main/filters/selectionTransformReplay.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
@@ -301,6 +302,8 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
           return playLegacyNoise(window, flow, AIndex, out, rec, d[0], d[1]);
         case kFltCodeLegacyMosaic:
           return playLegacyMosaic(window, flow, AIndex, out, rec, d[0], filterLock(AIndex));
+        case kFltCodeLegacyEmboss:
+          return playLegacyEmboss(window, flow, AIndex, out, rec, d[0], d[1]);
         case kFltCodeMotionBlur:
           return playFilterMotionBlur(window, flow, AIndex, out, rec, d[0], d[1],
                                       filterLock(AIndex));
@@ -350,6 +353,8 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
                                       filterLock(AIndex));
         case kFltCodeLegacyHueSaturation:
           return playLegacyHueSaturation(window, flow, AIndex, out, rec, d[0], d[1], d[2]);
+        case kFltCodeLegacyTwist:
+          return playLegacyTwist(window, flow, AIndex, out, rec, d[0], d[1], d[2], d[3]);
         case kFltCodeColorBalanceGamma:
         case kFltCodeColorBalance:
           return playLegacyColorBalance(window, flow, AIndex, out, rec, d[0], d[1], d[2]);
@@ -391,6 +396,8 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
       switch (ACode) {
         case kFltCodeLegacyLevels:
           return playLegacyLevels(window, flow, AIndex, out, rec, d[0], d[1], d[2], d[3], d[4]);
+        case kFltCodeLegacyWave:
+          return playLegacyWave(window, flow, AIndex, out, rec, d[0], d[1], d[2], d[3], d[4]);
         case kFltCodeLevels:
           return playFilterLevels(window, flow, AIndex, out, rec, d[0], d[1], d[2], d[3], d[4],
                                   NotZero(d[5].b0));

@@ -298,8 +298,7 @@ TEST_F(RecordReplayDamaged, PacketsOfPlayersNotBuiltYetStopPlaybackThere) {
   };
   const SCase cases[] = {
       {"playFilterPacket", 33, 32},
-      {"playFilterPacket", 33, 34},       {"playFilterPacket", 34, 33},
-      {"playFilterPacket", 35, 35},       {"playFilterComplexPacket", 38, 39},
+      {"playFilterComplexPacket", 38, 39},
   };
   for (const bool wait : {false, true}) {
     for (const SCase& k : cases) {
