@@ -96,7 +96,15 @@ bool TileTriangles(CBlockVMTC& AImage, const CWeight& AWeight, const sRect& ARec
   const Single half = Single(w) / 2.0f;
   const Single th = Single(std::sqrt(3.0) * double(w) / 2.0);
   const int32_t ih = int32_t(half), it = int32_t(th);
-  const int32_t mw = 2 * ih + 2, mh = it + 2;
+  const int32_t mw = 2 * ih + 2;
+  // No row starts above the layer's row -1, so no mask row past the layer's
+  // height + 1 is ever read. The masks keep a few rows more than that:
+  // the column pass of the polygon fill pulls a span's end in by up to one
+  // pixel where the channel cuts it, and the kept rows must not see that
+  // cut. Past the margin a tile taller than the layer costs no more memory.
+  constexpr int32_t kCutMargin = 8;
+  const int32_t mh = int32_t(std::min<int64_t>(int64_t(it) + 2, int64_t(AImage.Height()) + 1 +
+                                                                    kCutMargin));
   // The first mask points up, the second down.
   TChannel masks[2];
   const TPoint up[3] = {{MaskVertex(half), MaskVertex(0)},
@@ -167,8 +175,8 @@ bool SharpenCustomOld(const CBlockVMTC& ASource, CLayerData& ALayer, const CMask
   if (!std::isfinite(AAmount)) return false;
   if (AAmount <= 0) return true;
   const double t = 1.0 - double(AAmount);
+  // Finite for every finite Single amount.
   const double k = t * t * t * 15.9 + 4.1;
-  if (!std::isfinite(k)) return false;
   const TColorMatrix kernel = {0, -1, 0, -1, k, -1, 0, -1, 0};
   TColorMatrix m;
   NormalizeColorMatrix(m, kernel);

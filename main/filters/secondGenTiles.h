@@ -49,7 +49,7 @@ struct SFltTilesOld {
 // divided by its sum, applied to the source around every weighted pixel of
 // the filter rectangle (neighbours clamped into the image), written with the
 // layer's alpha kept. An amount x <= 0 changes nothing (true); an amount
-// that is not finite, or so large that k is not, answers false with nothing
-// changed, as do a source of another size and an empty selection.
+// that is not finite answers false with nothing changed, as do a source of
+// another size and an empty selection.
 [[nodiscard]] bool SharpenCustomOld(const CBlockVMTC& ASource, CLayerData& ALayer,
                                     const CMaskData* AMask, Single AAmount);
