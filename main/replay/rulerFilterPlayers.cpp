@@ -27,6 +27,7 @@
 #include "main/filters/motionBlurReplay.h"
 #include "main/filters/noiseReplay.h"
 #include "main/filters/secondGenDistortReplay.h"
+#include "main/filters/secondGenTilesReplay.h"
 #include "main/filters/selectionTransformReplay.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
@@ -298,6 +299,8 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
           return playLegacyBrightnessContrast(window, flow, AIndex, out, rec, d[0], d[1]);
         case kFltCodeLegacyPosterize:
           return playLegacyPosterize(window, flow, AIndex, out, rec, d[0]);
+        case kFltCodeLegacySharpenCustom:
+          return playLegacySharpenCustom(window, flow, AIndex, out, rec, d[0]._float);
         case kFltCodeLegacyNoise:
           return playLegacyNoise(window, flow, AIndex, out, rec, d[0], d[1]);
         case kFltCodeLegacyMosaic:
@@ -351,6 +354,9 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
         case kFltCodeLegacyRadialBlur:
           return playLegacyRadialBlur(window, flow, AIndex, out, rec, d[0], d[1], d[2],
                                       filterLock(AIndex));
+        case kFltCodeLegacyTiles:
+          return playLegacyTiles(window, flow, AIndex, out, rec,
+                                 TilesOldRecord(d[0], d[1], d[2], d[3]));
         case kFltCodeLegacyHueSaturation:
           return playLegacyHueSaturation(window, flow, AIndex, out, rec, d[0], d[1], d[2]);
         case kFltCodeLegacyTwist:
@@ -442,8 +448,8 @@ bool CRulerFilterPlayers::playFilterComplexPacket(const SEventPacket& pkt, SEvPl
     if (pkt.hdr.code == kFltCodeGradientMap) played = playGradientMap(rd, head, idx);
     if (pkt.hdr.code == kFltCodeCustom) played = playCustom(rd, head, idx);
     if (pkt.hdr.code == kFltCodeLighting) played = playLighting(rd, head, idx);
+    if (pkt.hdr.code == kFltCodeLegacyLighting) played = playLightingOld(rd, head, idx);
     if (floor) played = playFloor(rd, head, idx, std::move(tex0), std::move(tex1));
-    // NOT BUILT YET: the older lighting (39); its packets fail.
   } catch (const std::bad_alloc&) {
     played = false;
   }
@@ -554,6 +560,20 @@ bool CRulerFilterPlayers::playLighting(const CEventPacketReader& rd, const SEvFi
   CHeadlessFilterWindow window(paper_);
   CBlockVMTC* out = nullptr;
   return playFilterLighting(window, paper_.FlowImage(), AIndex, out, false, words, light);
+}
+
+// The one light of the older lighting after its head, with the ambient
+// colour (data0) and brightness (data1).
+bool CRulerFilterPlayers::playLightingOld(const CEventPacketReader& rd,
+                                          const SEvFilterComplex& AHead, int32_t AIndex) {
+  if (AHead.count != 1 || AHead.eachLen != kFltLightSize || AHead.allLen != kFltLightSize)
+    return false;
+  SFltLight light{};
+  if (!rd.read(SEvFilterComplex::kSize, &light, kFltLightSize)) return false;
+  CHeadlessFilterWindow window(paper_);
+  CBlockVMTC* out = nullptr;
+  return playLegacyLighting(window, paper_.FlowImage(), AIndex, out, false, &light, 1, AHead.data0,
+                            AHead.data1);
 }
 
 // The image replaces the one kept for its code; its name and header are not

@@ -51,9 +51,8 @@ class CRulerFilterPlayers {
   // The floor (group 38 codes 40 and 99) takes the texture images kept
   // before it and frees them whether it runs or not; a texture its record
   // names but no image brought is reported and made from the layer.
-  // NOT BUILT YET: the second generation: group 33 codes 10, 32; group 34
-  // code 36; group 35 codes 37, 38; group 38 code 39. Their packets fail, so
-  // the step gives epsError.
+  // NOT BUILT YET: the second generation: group 33 code 32; group 35 codes
+  // 37, 38. Their packets fail, so the step gives epsError.
   [[nodiscard]] bool playFilterPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
   [[nodiscard]] bool playFilterComplexPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
 
@@ -76,6 +75,8 @@ class CRulerFilterPlayers {
                        int32_t AIndex);
   bool playCustom(const CEventPacketReader& rd, const SEvFilterComplex& AHead, int32_t AIndex);
   bool playLighting(const CEventPacketReader& rd, const SEvFilterComplex& AHead, int32_t AIndex);
+  bool playLightingOld(const CEventPacketReader& rd, const SEvFilterComplex& AHead,
+                       int32_t AIndex);
   bool playFloor(const CEventPacketReader& rd, const SEvFilterComplex& AHead, int32_t AIndex,
                  std::unique_ptr<TMTC> ATex0, std::unique_ptr<TMTC> ATex1);
   // The transparency lock a replayed filter takes.
