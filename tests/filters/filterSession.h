@@ -20,6 +20,7 @@
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
 #include "main/raster/tmtc.h"
+#include "tests/filters/sessionBase.h"
 
 namespace filtertest {
 
@@ -48,7 +49,7 @@ inline std::unique_ptr<CColorSlotGroup> MapStops() {
   return g;
 }
 
-class CFilterSession {
+class CFilterSession : public CSessionBase {
  public:
   static constexpr int32_t kW = 640;
   static constexpr int32_t kH = 480;
@@ -56,13 +57,8 @@ class CFilterSession {
   // AEnd closes the record with the end event (a saved file gets its own);
   // a smaller document keeps the stream small (the fuzz seeds).
   bool Record(bool AEnd = true, int32_t AWidth = kW, int32_t AHeight = kH) {
-    paper_ = TPaper::Create(nullptr);
-    if (paper_ == nullptr) return Fail("paper");
+    if (!Create("/pictures/filters.qvs", AWidth, AHeight)) return false;
     TPaper& p = *paper_;
-    if (!p.eventEditCreate("/pictures/filters.qvs", p.FlowImage(), AWidth, AHeight, 72, false,
-                           false))
-      return Fail("create");
-    if (!p.startPaintModeQR5()) return Fail("paint mode");
     TFlowImage& flow = p.FlowImage();
     if (!p.eventLayerPaste(flow, 0, *PatternImage(AWidth, AHeight, 1), nullptr, u"", true))
       return Fail("paste into 0");
@@ -71,7 +67,6 @@ class CFilterSession {
     if (!p.eventLayerMove(flow, 1, -7, -3, true)) return Fail("move");
     if (!p.eventLayerMaskProtected(1, 1, true)) return Fail("lock");
 
-    window_ = std::make_unique<CHeadlessFilterWindow>(p);
     if (!AllFilters(0)) return false;
     if (!AllFilters(1)) return false;
     // Fresh pixels for the selected runs.
@@ -87,26 +82,12 @@ class CFilterSession {
     return !AEnd || p.__getEventMngr()->pushEventFin() || Fail("end");
   }
 
-  TPaper& paper() { return *paper_; }
-  CEventMngr& recorder() { return *paper_->__getEventMngr(); }
-  std::string failure;
   // The filters of one pass, in order; with only set, the session runs that
   // filter alone.
   static constexpr int32_t kFilters = 13;
   int32_t only = -1;
-  int32_t runs = 0;
-  int32_t filtered = 0;
 
  private:
-  bool Fail(const char* what) {
-    failure = what;
-    return false;
-  }
-  void Ran(bool AResult) {
-    ++runs;
-    if (AResult) ++filtered;
-  }
-
   // Every filter once on the layer (or the one named by only), in an order
   // that keeps the pixels varied: adjustments first, the flattening ones last.
   bool AllFilters(int32_t AIndex) {
@@ -201,9 +182,6 @@ class CFilterSession {
     }
     return true;
   }
-
-  std::unique_ptr<TPaper> paper_;
-  std::unique_ptr<CHeadlessFilterWindow> window_;
 };
 
 }  // namespace filtertest

@@ -27,21 +27,18 @@
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
 #include "tests/filters/filterSession.h"
+#include "tests/filters/sessionBase.h"
 
 namespace filtertest {
 
-class CNeighbourSession {
+class CNeighbourSession : public CSessionBase {
  public:
   static constexpr int32_t kW = 320;
   static constexpr int32_t kH = 240;
 
   bool Record() {
-    paper_ = TPaper::Create(nullptr);
-    if (paper_ == nullptr) return Fail("paper");
+    if (!Create("/pictures/neighbours.qvs", kW, kH)) return false;
     TPaper& p = *paper_;
-    if (!p.eventEditCreate("/pictures/neighbours.qvs", p.FlowImage(), kW, kH, 72, false, false))
-      return Fail("create");
-    if (!p.startPaintModeQR5()) return Fail("paint mode");
     TFlowImage& flow = p.FlowImage();
     if (!p.eventLayerPaste(flow, 0, *PatternImage(kW, kH, 11), nullptr, u"", true))
       return Fail("paste into 0");
@@ -49,7 +46,6 @@ class CNeighbourSession {
       return Fail("paste new");
     if (!p.eventLayerMove(flow, 1, 9, -5, true)) return Fail("move");
     if (!p.eventLayerMaskProtected(1, 1, true)) return Fail("lock");
-    window_ = std::make_unique<CHeadlessFilterWindow>(p);
     if (!AllFilters(0) || !AllFilters(1)) return false;
     if (!p.eventLayerPaste(flow, 0, *PatternImage(kW, kH, 13), nullptr, u"", true))
       return Fail("paste again into 0");
@@ -59,22 +55,7 @@ class CNeighbourSession {
     return AllFilters(0) && AllFilters(1);
   }
 
-  TPaper& paper() { return *paper_; }
-  std::string failure;
-  int32_t runs = 0;
-  int32_t filtered = 0;
-  int32_t firstRefused = -1;  // the run's place in the session
-
  private:
-  bool Fail(const char* what) {
-    failure = what;
-    return false;
-  }
-  void Ran(bool AResult) {
-    if (AResult) ++filtered;
-    else if (firstRefused < 0) firstRefused = runs;
-    ++runs;
-  }
   static LDATA Word(int32_t v) {
     LDATA d{0};
     d.all = v;
@@ -154,9 +135,6 @@ class CNeighbourSession {
     Ran(runLuminanceToAlpha(w, f, i, 0x00304050u));
     return true;
   }
-
-  std::unique_ptr<TPaper> paper_;
-  std::unique_ptr<CHeadlessFilterWindow> window_;
 };
 
 }  // namespace filtertest
