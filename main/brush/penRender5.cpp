@@ -48,10 +48,20 @@ const Single* SharedDistanceTable() {
   static const std::unique_ptr<Single[]> table = [] {
     auto t = std::make_unique_for_overwrite<Single[]>(size_t(kPenDistanceTableSize) *
                                                        kPenDistanceTableSize);
-    for (int32_t i = 0; i < kPenDistanceTableSize; ++i)
-      for (int32_t j = 0; j < kPenDistanceTableSize; ++j)
-        t[size_t(i) * kPenDistanceTableSize + size_t(j)] =
-            std::sqrt(Single(i * i + j * j)) / 512.0f;
+    for (int32_t i = 0; i < kPenDistanceTableSize; ++i) {
+      Single* row = t.get() + size_t(i) * kPenDistanceTableSize;
+      int32_t j = 0;
+#if defined(__SSE2__)
+      // Four entries at a time: the square root is correctly rounded in both
+      // forms, and the sum is exact in a single, so the entries are the same.
+      const __m128 ii = _mm_set1_ps(Single(i));
+      for (; j + 4 <= kPenDistanceTableSize; j += 4) {
+        const __m128 jj = _mm_add_ps(_mm_set1_ps(Single(j)), _mm_setr_ps(0, 1, 2, 3));
+        _mm_storeu_ps(row + j, brush5_detail::rows_detail::Distance4(ii, jj));
+      }
+#endif
+      for (; j < kPenDistanceTableSize; ++j) row[j] = std::sqrt(Single(i * i + j * j)) / 512.0f;
+    }
     return t;
   }();
   return table.get();
