@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "main/brush/coverageMask.h"
@@ -40,22 +41,36 @@ constexpr Single kPi = 3.14159265358979323846f;
 // The watercolour's stored pressure factor, 0.35 as the 16.16 value 22937.
 constexpr Single kWaterColorPressure = 22937.0f / 65536.0f;
 
-const std::vector<Single>& SharedDistanceTable() {
-  static const std::vector<Single> table = [] {
-    std::vector<Single> t(size_t(kPenDistanceTableSize) * kPenDistanceTableSize);
-    for (int32_t i = 0; i < kPenDistanceTableSize; ++i)
-      for (int32_t j = 0; j < kPenDistanceTableSize; ++j)
-        t[size_t(i) * kPenDistanceTableSize + size_t(j)] =
-            std::sqrt(Single(i * i + j * j)) / 512.0f;
+// Built by the first renderer that draws a large dab, not at start-up: most
+// renderers (the tools of a render run) never draw one. Every entry is
+// written once, so the memory is not cleared first.
+const Single* SharedDistanceTable() {
+  static const std::unique_ptr<Single[]> table = [] {
+    auto t = std::make_unique_for_overwrite<Single[]>(size_t(kPenDistanceTableSize) *
+                                                       kPenDistanceTableSize);
+    for (int32_t i = 0; i < kPenDistanceTableSize; ++i) {
+      Single* row = t.get() + size_t(i) * kPenDistanceTableSize;
+      int32_t j = 0;
+#if defined(__SSE2__)
+      // Four entries at a time: the square root is correctly rounded in both
+      // forms, and the sum is exact in a single, so the entries are the same.
+      const __m128 ii = _mm_set1_ps(Single(i));
+      for (; j + 4 <= kPenDistanceTableSize; j += 4) {
+        const __m128 jj = _mm_add_ps(_mm_set1_ps(Single(j)), _mm_setr_ps(0, 1, 2, 3));
+        _mm_storeu_ps(row + j, brush5_detail::rows_detail::Distance4(ii, jj));
+      }
+#endif
+      for (; j < kPenDistanceTableSize; ++j) row[j] = std::sqrt(Single(i * i + j * j)) / 512.0f;
+    }
     return t;
   }();
-  return table;
+  return table.get();
 }
 
 }  // namespace
 
 const Single* brush5_detail::PenDistanceTable() {
-  return SharedDistanceTable().data();
+  return SharedDistanceTable();
 }
 
 // ---------------------------------------------------------------------------
@@ -171,7 +186,6 @@ int32_t brush5_detail::CeilSingleToInt32(Single v) {
 CPenRender5::CPenRender5(TStroke* stroke, bool AUseStdOnly)
     : FStroke(stroke),
       FMapObj(std::make_unique<CGradeMapObj5>(1024)),
-      FDistanceTable(brush5_detail::PenDistanceTable()),
       FUseStdOnly(AUseStdOnly) {
   FBitmapShape = std::make_unique<CPenBitmapShape5>(*FMapObj);
   FPenParam.reset(1.0f);
@@ -514,14 +528,16 @@ void CPenRender5::drawDab(const SPenEllipse5& ellipse, const SStrokeData& locus,
     e.vLimit = target.y;
     DrawSmallEllipse(e, *FMapObj, put);
   } else if (!ellipse.columns) {
+    // The table is built at the first large dab of any renderer.
+    const Single* dist = brush5_detail::PenDistanceTable();
     e.cu = cx;
     e.cv = cy;
     e.uLimit = target.x;
     e.vLimit = target.y;
     if (rows)
-      DrawLargeEllipse<true>(e, *FMapObj, FDistanceTable, put, span, run);
+      DrawLargeEllipse<true>(e, *FMapObj, dist, put, span, run);
     else
-      DrawLargeEllipse<false>(e, *FMapObj, FDistanceTable, put, span, run);
+      DrawLargeEllipse<false>(e, *FMapObj, dist, put, span, run);
   } else {
     // Column form: the row form with x and y exchanged; A1 is then the axis
     // across the chords.
@@ -531,9 +547,11 @@ void CPenRender5::drawDab(const SPenEllipse5& ellipse, const SStrokeData& locus,
     e.cv = cx;
     e.uLimit = target.y;
     e.vLimit = target.x;
+    // The table is built at the first large dab of any renderer.
+    const Single* dist = brush5_detail::PenDistanceTable();
     // A row of the exchanged form is a column of the image: pixel by pixel.
     DrawLargeEllipse<false>(
-        e, *FMapObj, FDistanceTable,
+        e, *FMapObj, dist,
         [&put](int32_t u, int32_t v, int32_t value) { put(v, u, value); }, span, run);
   }
 }

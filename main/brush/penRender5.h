@@ -207,8 +207,6 @@ class CPenRender5 {
   int32_t FBitmapZoom = 0;
   SPenRenderAttr FRenderAttr{};
   SPenRenderParam5 FRenderParam{};
-  // Shared by every renderer: the table is constant.
-  const Single* FDistanceTable = nullptr;
   Cardinal FEraseColor = 0;
   bool FUseStdOnly = false;
   // The ellipse form of the last dab's flat rate and angle.

@@ -178,7 +178,8 @@ void TDrawWindow::TakeSnapshot(int32_t index) {
   if (h > w) sw = std::max<int32_t>(1, int32_t(int64_t(w) * 96 / h));
   auto shot = std::make_unique<TMTC>();
   if (!shot->Resize(sw, sh)) return;
-  FPaper->UpdateVRAM(false, true);
+  // Only what changed since the last snapshot is composited.
+  FPlayer->composeView();
   if (!merged.FilterSmallenHQ(*shot)) return;
   if (!FPaper->isVisCanvasColor()) shot->convert32to24(FPaper->CanvasColor());
   FIndexImages[size_t(index)] = std::move(shot);
@@ -329,7 +330,13 @@ bool TDrawWindow::savePaper(const std::string& path, bool dlg) {
 }
 
 bool TDrawWindow::renderEventEnd(bool qvs) {
-  FPaper->UpdateVRAM(false, true);
+  // A record played by the players composites only what changed since the
+  // last snapshot; a version 1.1 record's view is composited whole.
+  if (qvs && FPlayer != nullptr) {
+    FPlayer->composeView();
+  } else {
+    FPaper->UpdateVRAM(false, true);
+  }
   TTC& merged = FPaper->GetVRAM();
   const int32_t dpi = FPaper->PaperDPI();
   bool outputsOk = true;

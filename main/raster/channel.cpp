@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "main/raster/dynArray.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
+#include "main/system/vmem.h"
 
 namespace {
 
@@ -214,6 +216,18 @@ int32_t CDibCore::setupInfoHeader32(BITMAPINFOHEADER& info, int32_t dpi) const {
 
 bool CDibCore::allocBuffer(uint64_t bytes) {
   if (bytes > kMaxImageBytes) return false;
+  // A buffer of a large page or more starts on one and has its whole large
+  // pages backed by them: an image is usually filled whole at once, and a
+  // fault per large page costs far less than one per page.
+  const size_t large = VmemLargePageSize();
+  if (large != 0 && bytes >= large) {
+    void* p = nullptr;
+    if (posix_memalign(&p, large, size_t(bytes)) == 0 && p != nullptr) {
+      (void)VmemAdviseLargePages(p, size_t(bytes));
+      m_pBuffer = static_cast<uint8_t*>(p);
+      return true;
+    }
+  }
   return TryGetMem(m_pBuffer, bytes);
 }
 

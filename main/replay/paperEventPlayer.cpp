@@ -4,7 +4,8 @@
 #include "main/paper/Paper.h"
 
 CPaperEventPlayer::CPaperEventPlayer(TPaper& paper)
-    : mngr_(*paper.__getEventMngr()),
+    : paper_(paper),
+      mngr_(*paper.__getEventMngr()),
       doc_(paper, mngr_),
       strokes_(paper, mngr_),
       fillSelect_(paper, mngr_),
@@ -16,7 +17,10 @@ CPaperEventPlayer::~CPaperEventPlayer() {
   mngr_.detachPlayers(*this);
 }
 
-bool CPaperEventPlayer::createPlayObjects() { return strokes_.createPlayObjects(); }
+bool CPaperEventPlayer::createPlayObjects() {
+  viewStale_ = true;
+  return strokes_.createPlayObjects();
+}
 void CPaperEventPlayer::freePlayObjects() {
   strokes_.freePlayObjects();
   rulerFilter_.freePlayObjects();
@@ -32,7 +36,10 @@ bool CPaperEventPlayer::playPacket(const SEventPacket& pkt, SEvPlayCursor& cur) 
                           !CRulerFilterPlayers::IsRulerFilterStateCode(pkt.hdr.code) &&
                           !CDocumentPlayers::IsDocumentStateCode(pkt.hdr.code);
   const bool end = pkt.hdr.group == 2 && pkt.hdr.code == kEvPaperFin;
-  if (!brushState && !end && pkt.hdr.group != 1) strokes_.flushPendingComposites();
+  if (!brushState && !end && pkt.hdr.group != 1) {
+    strokes_.flushPendingComposites();
+    viewStale_ = true;
+  }
   switch (pkt.hdr.group) {
     case 0:
       // The colour range waits for the alpha block that follows it.
@@ -73,6 +80,18 @@ bool CPaperEventPlayer::playPacket(const SEventPacket& pkt, SEvPlayCursor& cur) 
       // here; a group without a player fails the packet.
       return false;
   }
+}
+
+void CPaperEventPlayer::composeView() {
+  if (!viewStale_) {
+    strokes_.composeWaiting();
+    return;
+  }
+  // A whole composite holds every box still waiting; the open stroke's
+  // points stay gathered for its end.
+  strokes_.forgetWaitingEnds();
+  paper_.UpdateVRAM(false, true);
+  viewStale_ = false;
 }
 
 bool CPaperEventPlayer::playStrokeStart(const SEventPacket* pkt, int32_t version, bool figure,

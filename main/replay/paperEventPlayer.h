@@ -62,14 +62,27 @@ class CPaperEventPlayer final : public IEventPlayers {
   [[nodiscard]] bool isStrokeChanged() const { return strokes_.isStrokeChanged(); }
   bool setStrokeChanged(bool sw) { return strokes_.setStrokeChanged(sw); }
 
+  // Brings the document's view up to the document before it is read (the
+  // progress snapshots, the end of a render run), compositing only what
+  // may have changed since it was last brought up: the strokes' boxes
+  // still waiting, or the whole view after any packet but a brush state or
+  // an information packet played, since those packets composite nothing of
+  // what they change. The view is then what a composite of the whole
+  // document gives.
+  void composeView();
+
   [[nodiscard]] CDocumentPlayers& documentPlayers() { return doc_; }
   [[nodiscard]] CStrokePlayers& strokePlayers() { return strokes_; }
   [[nodiscard]] CFillSelectPlayers& fillSelectPlayers() { return fillSelect_; }
 
  private:
+  TPaper& paper_;
   CEventMngr& mngr_;
   CDocumentPlayers doc_;
   CStrokePlayers strokes_;
   CFillSelectPlayers fillSelect_;
   CRulerFilterPlayers rulerFilter_;
+  // A packet other than a stroke, a brush state or an information packet
+  // has played since composeView last ran (or it never ran).
+  bool viewStale_ = true;
 };

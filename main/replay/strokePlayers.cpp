@@ -297,6 +297,13 @@ void CStrokePlayers::flushPendingComposites() {
   for (const sBox& box : boxes) paper_.UpdateMergedImages(&box);
 }
 
+void CStrokePlayers::composeWaiting() {
+  flushPendingComposites();
+  if (!pendingMerge_.has_value()) return;
+  const sBox box = SRectToSBox(*pendingMerge_);
+  paper_.UpdateMergedImages(&box);
+}
+
 void CStrokePlayers::dropPendingComposites() {
   pendingEnds_.clear();
   pendingMerge_.reset();

@@ -85,6 +85,13 @@ class CStrokePlayers {
   // forgets them, for when the view is composited whole or goes.
   void flushPendingComposites();
   void dropPendingComposites();
+  // Everything the strokes changed and nobody composited yet, composited
+  // now: the waiting ends' boxes and the points an open stroke has put so
+  // far. The open stroke's points stay gathered for its end.
+  void composeWaiting();
+  // The view was composited whole: the waiting ends' composites are done,
+  // the open stroke's points stay gathered for its end.
+  void forgetWaitingEnds() { pendingEnds_.clear(); }
   [[nodiscard]] size_t pendingCompositeCount() const { return pendingEnds_.size(); }
 
   // The nib the replayed strokes use (getPlayPenShapeObj): the bitmap nib

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <fstream>
 
 namespace {
 
@@ -75,6 +76,37 @@ bool VmemPrefault(void* addr, size_t size) {
 #if defined(MADV_POPULATE_WRITE)
   return madvise(addr, size, MADV_POPULATE_WRITE) == 0;
 #else
+  return false;
+#endif
+}
+
+size_t VmemLargePageSize() {
+#if defined(MADV_HUGEPAGE)
+  static const size_t large = [] {
+    std::ifstream in("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size");
+    unsigned long long n = 0;
+    // A size that is no multiple of the page is not believed.
+    if (!(in >> n) || n == 0 || n % VmemPageSize() != 0) return size_t(0);
+    return size_t(n);
+  }();
+  return large;
+#else
+  return 0;
+#endif
+}
+
+bool VmemAdviseLargePages(void* addr, size_t size) {
+#if defined(MADV_HUGEPAGE)
+  const size_t large = VmemLargePageSize();
+  const uintptr_t a = reinterpret_cast<uintptr_t>(addr);
+  if (large == 0 || addr == nullptr || a > UINTPTR_MAX - size) return false;
+  const uintptr_t start = (a + large - 1) & ~uintptr_t(large - 1);
+  const uintptr_t end = (a + size) & ~uintptr_t(large - 1);
+  if (end <= start) return false;
+  return madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE) == 0;
+#else
+  (void)addr;
+  (void)size;
   return false;
 #endif
 }

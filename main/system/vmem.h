@@ -36,3 +36,15 @@ bool VmemRelease(void* addr, size_t size);
 // contents stay as they are. False when addr is not on a page, size is 0 or
 // the system cannot (the pages then fault in as they are first written).
 bool VmemPrefault(void* addr, size_t size);
+
+// The size of the system's large pages (transparent huge pages), or 0 when
+// it has none.
+size_t VmemLargePageSize();
+
+// Asks that the whole large pages inside [addr, addr + size) be backed by
+// large pages when they are first touched, so that filling a large buffer
+// takes one fault per large page instead of one per page. The contents stay
+// as they are; the part outside whole large pages is left alone, so the
+// memory the process holds does not grow. False when nothing was advised
+// (no large pages, or no whole large page in the range).
+bool VmemAdviseLargePages(void* addr, size_t size);

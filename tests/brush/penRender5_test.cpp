@@ -726,6 +726,17 @@ TEST(PenRender5Rows, DistanceTableIsSymmetric) {
           << i << "," << j;
 }
 
+// Every entry is the distance of its indices over 512, each step in single
+// precision, whichever form built the table.
+TEST(PenRender5Rows, DistanceTableHoldsTheDistances) {
+  const Single* t = brush5_detail::PenDistanceTable();
+  for (int32_t i = 0; i < kPenDistanceTableSize; ++i)
+    for (int32_t j = 0; j < kPenDistanceTableSize; ++j)
+      ASSERT_EQ(std::bit_cast<uint32_t>(t[size_t(i) * kPenDistanceTableSize + size_t(j)]),
+                std::bit_cast<uint32_t>(std::sqrt(Single(i * i + j * j)) / 512.0f))
+          << i << "," << j;
+}
+
 #if defined(__SSE2__)
 // The row form computes the table's entries where it would read them: every
 // entry, four lanes at a time, must be the table's single.
