@@ -26,6 +26,7 @@
 #include "main/filters/motionBlur.h"
 #include "main/filters/motionBlurReplay.h"
 #include "main/filters/noiseReplay.h"
+#include "main/filters/secondGenReplay.h"
 #include "main/filters/selectionTransformReplay.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
@@ -295,6 +296,8 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
                                       filterLock(AIndex));
         case kFltCodeLegacyBrightnessContrast:
           return playLegacyBrightnessContrast(window, flow, AIndex, out, rec, d[0], d[1]);
+        case kFltCodeLegacyGaussianBlur:
+          return playLegacyGaussianBlur(window, flow, AIndex, out, rec, d[0]);
         case kFltCodeLegacyPosterize:
           return playLegacyPosterize(window, flow, AIndex, out, rec, d[0]);
         case kFltCodeLegacyNoise:
@@ -391,6 +394,10 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
       switch (ACode) {
         case kFltCodeLegacyLevels:
           return playLegacyLevels(window, flow, AIndex, out, rec, d[0], d[1], d[2], d[3], d[4]);
+        case kFltCodeLegacyClouds:
+          return playLegacyCloudsRocks(window, flow, AIndex, out, rec, d[0], d[1], d[2], d[3], d[4]);
+        case kFltCodeLegacyRocks:
+          return playLegacyCloudsRocks2(window, flow, AIndex, out, rec, d[0], d[1], d[2], d[3], d[4]);
         case kFltCodeLevels:
           return playFilterLevels(window, flow, AIndex, out, rec, d[0], d[1], d[2], d[3], d[4],
                                   NotZero(d[5].b0));

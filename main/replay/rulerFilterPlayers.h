@@ -51,9 +51,9 @@ class CRulerFilterPlayers {
   // The floor (group 38 codes 40 and 99) takes the texture images kept
   // before it and frees them whether it runs or not; a texture its record
   // names but no image brought is reported and made from the layer.
-  // NOT BUILT YET: the second generation: group 33 codes 10, 32, 34; group 34
-  // codes 33, 36; group 35 codes 35, 37, 38; group 38 code 39. Their packets
-  // fail, so the step gives epsError.
+  // NOT BUILT YET: the second generation: group 33 codes 10, 34; group 34
+  // codes 33, 36; group 35 code 35; group 38 code 39. Their packets fail, so
+  // the step gives epsError.
   [[nodiscard]] bool playFilterPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
   [[nodiscard]] bool playFilterComplexPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
 

@@ -297,7 +297,6 @@ TEST_F(RecordReplayDamaged, PacketsOfPlayersNotBuiltYetStopPlaybackThere) {
     uint8_t group, code;
   };
   const SCase cases[] = {
-      {"playFilterPacket", 33, 32},
       {"playFilterPacket", 33, 34},       {"playFilterPacket", 34, 33},
       {"playFilterPacket", 35, 35},       {"playFilterComplexPacket", 38, 39},
   };

@@ -405,7 +405,6 @@ TEST(RulerFilterPlayers, DamagedPacketsFailWithTheDocumentUnchanged) {
       {"text layer paste", 4, 72, SBody().Zero(8).b},
       // Declared for the filters not built yet.
       {"filter of group 32", 32, 90, SBody().U16(1).U16(0).b},
-      {"filter of group 33", 33, 32, SBody().U16(1).U16(0).Zero(8).b},
       {"filter of group 34", 34, 33, SBody().U16(1).U16(0).Zero(16).b},
       {"filter of group 35", 35, 35, SBody().U16(1).U16(0).Zero(24).b},
       {"complex filter", 38, 39, SBody().U16(1).U16(0).U16(56).U16(1).U16(56).Zero(40).b},
@@ -476,7 +475,6 @@ TEST(RulerFilterPlayers, TextAndFilterPlayersNotBuiltYet) {
   EXPECT_FALSE(play.Play(0, 46, SBody().U16(1).U16(0).Zero(8).b));
   EXPECT_FALSE(play.Play(4, 68, SBody().U16(1).Zero(26).b));
   EXPECT_FALSE(play.Play(34, 33, SBody().U16(0).U16(0).Zero(16).b));
-  EXPECT_FALSE(play.Play(33, 32, SBody().U16(0).U16(0).U32(0x00050201).U32(3).b));
   EXPECT_FALSE(play.Play(38, 39, SBody().U16(1).U16(0).U16(56).U16(1).U16(56).Zero(40).b));
   EXPECT_EQ(play.rulers.playTC0(), nullptr);
   EXPECT_EQ(play.rulers.playTC1(), nullptr);
