@@ -310,28 +310,6 @@ bool FilterPlasma4(sFlt4Params* param, const void* obj, int32_t len) {
 
 // ---- Clouds and rocks.
 
-void GaussianWeights16(int32_t n, float sigma, std::vector<uint32_t>& weights, int32_t& radius) {
-  weights.assign(size_t(std::max(n, 0)), 0);
-  radius = 0;
-  if (n <= 0) return;
-  const int32_t c = n / 2;
-  std::vector<float> w(static_cast<size_t>(n), 0.0f);
-  float sum = 0.0f;
-  const double two = 2.0 * double(sigma) * double(sigma);
-  for (int32_t k = 0; k < n; ++k) {
-    const double d = double(k - c);
-    w[size_t(k)] = float(std::exp(-(d * d) / two));
-    sum += w[size_t(k)];
-  }
-  int32_t far = 0;
-  for (int32_t k = 0; k < n; ++k) {
-    const float nw = w[size_t(k)] / sum;
-    weights[size_t(k)] = uint32_t(std::trunc(double(nw) * 65536.0 + 0.5));
-    if (nw >= 0.01f) far = std::max(far, std::abs(k - c));
-  }
-  radius = far + 1;
-}
-
 namespace {
 
 constexpr int32_t kOctaveCell[6] = {64, 32, 16, 8, 3, 1};

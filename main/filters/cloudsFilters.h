@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "main/filters/filterParams.h"
+#include "main/filters/secondGenBlur.h"
 #include "main/raster/pixelMix.h"
 #include "main/raster/replayRandom.h"
 
@@ -129,7 +130,3 @@ bool MakeCloudsRocksPattern(const sFlt4Params& param, int32_t pw, int32_t ph, in
                             bool rocks, uint32_t seed, std::vector<uint8_t>& out);
 bool MakeCloudsRocks(sFlt4Params& param, Cardinal color2, Cardinal color1, int32_t softness,
                      int32_t contrast, int32_t height, int32_t width, uint32_t seed);
-
-// The Gaussian weights of an axis of n positions (16.16, centred at n div 2)
-// and the radius the blur reaches over them.
-void GaussianWeights16(int32_t n, float sigma, std::vector<uint32_t>& weights, int32_t& radius);

@@ -28,6 +28,7 @@
 #include "main/filters/noiseReplay.h"
 #include "main/filters/secondGenDistortReplay.h"
 #include "main/filters/secondGenTilesReplay.h"
+#include "main/filters/secondGenReplay.h"
 #include "main/filters/selectionTransformReplay.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
@@ -297,6 +298,8 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
                                       filterLock(AIndex));
         case kFltCodeLegacyBrightnessContrast:
           return playLegacyBrightnessContrast(window, flow, AIndex, out, rec, d[0], d[1]);
+        case kFltCodeLegacyGaussianBlur:
+          return playLegacyGaussianBlur(window, flow, AIndex, out, rec, d[0]);
         case kFltCodeLegacyPosterize:
           return playLegacyPosterize(window, flow, AIndex, out, rec, d[0]);
         case kFltCodeLegacySharpenCustom:
@@ -404,6 +407,10 @@ bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t 
           return playLegacyLevels(window, flow, AIndex, out, rec, d[0], d[1], d[2], d[3], d[4]);
         case kFltCodeLegacyWave:
           return playLegacyWave(window, flow, AIndex, out, rec, d[0], d[1], d[2], d[3], d[4]);
+        case kFltCodeLegacyClouds:
+          return playLegacyCloudsRocks(window, flow, AIndex, out, rec, d[0], d[1], d[2], d[3], d[4]);
+        case kFltCodeLegacyRocks:
+          return playLegacyCloudsRocks2(window, flow, AIndex, out, rec, d[0], d[1], d[2], d[3], d[4]);
         case kFltCodeLevels:
           return playFilterLevels(window, flow, AIndex, out, rec, d[0], d[1], d[2], d[3], d[4],
                                   NotZero(d[5].b0));

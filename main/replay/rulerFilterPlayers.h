@@ -51,8 +51,6 @@ class CRulerFilterPlayers {
   // The floor (group 38 codes 40 and 99) takes the texture images kept
   // before it and frees them whether it runs or not; a texture its record
   // names but no image brought is reported and made from the layer.
-  // NOT BUILT YET: the second generation: group 33 code 32; group 35 codes
-  // 37, 38. Their packets fail, so the step gives epsError.
   [[nodiscard]] bool playFilterPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
   [[nodiscard]] bool playFilterComplexPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
 

@@ -165,14 +165,14 @@ TEST_F(RenderRun, FailuresEndTheRunWithTheirCodes) {
   EXPECT_EQ(Names(badOut), std::vector<std::string>{"sample.bad"});
 
   // A record that loads and checks whole but holds a packet that cannot be
-  // played (a filter not built yet): 10 and the marker, no picture.
+  // played (a filter code without a filter): 10 and the marker, no picture.
   const fs::path fill = Fresh("fill");
   {
     std::unique_ptr<TPaper> paper = TPaper::Create(nullptr);
     ASSERT_NE(paper, nullptr);
     ASSERT_TRUE(paper->eventEditCreate("fill", paper->FlowImage(), 64, 48, 72, false, false));
-    const uint8_t fixed[12] = {};
-    ASSERT_TRUE(paper->__getEventMngr()->writeEvent(33, 32, fixed, sizeof fixed));
+    const uint8_t fixed[4] = {};
+    ASSERT_TRUE(paper->__getEventMngr()->writeEvent(32, 90, fixed, sizeof fixed));
     ASSERT_TRUE(SaveEventFile((fill / "fill.qv5").string(), *paper, true, true, -1, -1));
   }
   const fs::path fillOut = fill / "out";

@@ -286,28 +286,32 @@ TEST_F(RecordReplayDamaged, APacketAPlayerRefusesStopsPlaybackThere) {
   }
 }
 
-// The groups whose players are not built: a packet of any of them, after the
-// creation, passes the start's check, and the step that reaches it fails
-// there with epsError, the creation played and the document unchanged by it.
-TEST_F(RecordReplayDamaged, PacketsOfPlayersNotBuiltYetStopPlaybackThere) {
+// A packet that passes the start's check but cannot play, after the
+// creation: the step that reaches it fails there with epsError, the creation
+// played and the document unchanged by it.
+TEST_F(RecordReplayDamaged, PacketsThatCannotPlayStopPlaybackThere) {
   const Bytes& c = Clean();
   const uint32_t after = AfterCreation(c);
   struct SCase {
-    const char* player;
+    const char* what;
     uint8_t group, code;
+    uint16_t layer;  // the body's first word
   };
   const SCase cases[] = {
-      {"playFilterPacket", 33, 32},
-      {"playFilterComplexPacket", 38, 39},
+      {"a filter of a layer the document lacks", 33, 32, 0x7FFF},
+      {"a parameter block of sizes 0", 38, 39, 0},
   };
   for (const bool wait : {false, true}) {
     for (const SCase& k : cases) {
-      SCOPED_TRACE(testing::Message() << k.player << " (" << int(k.group) << "," << int(k.code)
+      SCOPED_TRACE(testing::Message() << k.what << " (" << int(k.group) << "," << int(k.code)
                                       << ")" << (wait ? ", step mode" : ""));
-      // A zero fixed part: every variable length in it is 0.
+      // A zero fixed part but the layer: every variable length in it is 0.
       const int32_t fixed = CEventMngr::getPacketFixedLength(SEventHdr{k.group, k.code});
-      ASSERT_GT(fixed, 0);
-      const Bytes s = Insert(c, after, Packet(k.group, k.code, Bytes(size_t(fixed), 0)));
+      ASSERT_GE(fixed, 2);
+      Bytes body(size_t(fixed), 0);
+      body[0] = uint8_t(k.layer);
+      body[1] = uint8_t(k.layer >> 8);
+      const Bytes s = Insert(c, after, Packet(k.group, k.code, body));
       CControlReplay play;
       ASSERT_TRUE(play.ok());
       ASSERT_TRUE(play.Load(s, EventCount() + 1));

@@ -403,10 +403,11 @@ TEST(RulerFilterPlayers, DamagedPacketsFailWithTheDocumentUnchanged) {
       {"text drawing", 4, 68, SBody().U16(1).Zero(26).b},
       {"mask text drawing", 4, 71, SBody().U16(1).Zero(26).b},
       {"text layer paste", 4, 72, SBody().Zero(8).b},
-      // Declared for the filters not built yet.
-      {"filter of group 32", 32, 90, SBody().U16(1).U16(0).b},
-      {"filter of group 33", 33, 32, SBody().U16(1).U16(0).Zero(8).b},
-      {"complex filter", 38, 39, SBody().U16(1).U16(0).U16(56).U16(1).U16(56).Zero(40).b},
+      // Filters: a code without one, a body or block cut short.
+      {"filter of group 32 without a filter", 32, 90, SBody().U16(1).U16(0).b},
+      {"filter of group 33 cut short", 33, 32, SBody().U16(1).U16(0).Zero(4).b},
+      {"complex filter block cut short", 38, 39,
+       SBody().U16(1).U16(0).U16(56).U16(1).U16(56).Zero(40).b},
   };
   for (const SDamaged& c : cases) {
     SCOPED_TRACE(c.what);
@@ -467,16 +468,12 @@ TEST(RulerFilterPlayers, UndamagedTwinsPlay) {
   }
 }
 
-// The text and filter packets are declared for later and fail.
-TEST(RulerFilterPlayers, TextAndFilterPlayersNotBuiltYet) {
+// The text packets are declared for later and fail.
+TEST(RulerFilterPlayers, TextPlayersNotBuiltYet) {
   SRulerPlayPaper play;
   EXPECT_FALSE(play.Play(0, 35, SBody().U16(2).U32(64).U32(48).U8(0).U8(255).U16(0).b));
   EXPECT_FALSE(play.Play(0, 46, SBody().U16(1).U16(0).Zero(8).b));
   EXPECT_FALSE(play.Play(4, 68, SBody().U16(1).Zero(26).b));
-  EXPECT_FALSE(play.Play(33, 32, SBody().U16(0).U16(0).U32(0x00050201).U32(3).b));
-  EXPECT_FALSE(play.Play(38, 39, SBody().U16(1).U16(0).U16(56).U16(1).U16(56).Zero(40).b));
-  EXPECT_EQ(play.rulers.playTC0(), nullptr);
-  EXPECT_EQ(play.rulers.playTC1(), nullptr);
 }
 
 }  // namespace
@@ -655,6 +652,93 @@ TEST(RulerFilterPlayers, AFloorWhoseBlockIsNotItsParametersFails) {
   const auto before = Picture(*play.paper);
   EXPECT_FALSE(play.Play(38, 99, FloorBody(0, 3, 62)));
   EXPECT_TRUE(Picture(*play.paper) == before);
+}
+
+}  // namespace
+
+namespace {
+
+// Every code of the filter groups plays: a packet for layer 1 with words a
+// filter of that code takes. Zero words where zero is a setting the filter
+// runs with; a code that refuses zeros (a size, a reach) gets one it takes.
+TEST(RulerFilterPlayers, EveryFilterCodeOfTheReplayTablesPlays) {
+  struct SCase {
+    uint8_t group, code;
+    std::vector<uint32_t> words;
+  };
+  const auto f = [](float v) { return FloatBits(v); };
+  const std::vector<SCase> cases = {
+      {32, 0, {}},   {32, 1, {}},   {32, 8, {}},   {32, 9, {}},   {32, 12, {}},  {32, 13, {}},
+      {32, 20, {}},  {32, 53, {}},  {32, 56, {}},  {32, 64, {}},  {32, 65, {}},  {32, 81, {}},
+      {32, 82, {}},  {32, 83, {}},  {32, 84, {}},  {32, 87, {}},
+      {33, 2, {f(3), f(0.5f)}},
+      {33, 4, {0, 0}},
+      {33, 10, {f(0.5f), 0}},
+      {33, 14, {0, 0}},
+      {33, 18, {0, 0}},
+      {33, 21, {4, 0}},
+      {33, 22, {0, 20}},
+      {33, 23, {4, 0}},
+      {33, 26, {4, 0}},
+      {33, 27, {4, 0}},
+      {33, 32, {f(1.5f), 0}},
+      {33, 34, {f(0.5f), f(2)}},
+      {33, 49, {128, 0}},
+      {33, 55, {0, 0}},
+      {33, 58, {0, 0}},
+      {33, 63, {0, 0}},
+      {33, 66, {0, 0}},
+      {33, 67, {0, 0}},
+      {33, 68, {0, 0}},
+      {33, 69, {0, 0}},
+      {33, 80, {0, 0}},
+      {33, 85, {0, 0}},
+      {33, 86, {1, 0}},
+      {33, 97, {0, 0}},
+      {33, 98, {0, 0}},
+      {33, 112, {0, 0}},
+      {34, 3, {0, 0, 0, 0}},
+      {34, 17, {0, 0, 0, 0}},
+      {34, 19, {0, 0, 0, 0}},
+      {34, 24, {0, 0, 0, 0}},
+      {34, 25, {0, 0, 0, 0}},
+      {34, 33, {f(0.25f), 0, f(0.5f), f(0.5f)}},
+      {34, 36, {0x00080101, 0xFF0000FF, 0, 0}},
+      {34, 48, {4, 0, 0, 0}},
+      {34, 50, {0, 0, 0, 0}},
+      {34, 57, {0, 0, 0, 0}},
+      {34, 59, {0, 0, 0, 0}},
+      {34, 61, {0, 0, 0, 0}},
+      {34, 62, {0, 0, 0, 0}},
+      {34, 70, {0, 0, 0, 0}},
+      {34, 71, {0, 0, 0, 0}},
+      {34, 73, {0x00080001, 0xFF0000FF, 0xFF00FF00, 0}},
+      {34, 96, {0, 0, 0, 0}},
+      {34, 113, {0, 0, 0, 0}},
+      {35, 16, {0, 128, 255, 0, 255, 0}},
+      {35, 35, {f(2), f(2), f(1), f(1), 0, 0}},
+      {35, 37, {0xFF000000, 0xFFFFFFFF, 7, 0x00100010, 50, 0}},
+      {35, 38, {0xFF000000, 0xFFFFFFFF, 7, 0x00100010, 0x00200050, 0}},
+      {35, 60, {0, 128, 255, 0, 255, 0}},
+      {35, 72, {0xFF000000, 0xFFFFFFFF, 7, 0x00100010, 0x00140064, 0}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "(" << int(c.group) << ", " << int(c.code) << ")");
+    const size_t words = size_t(c.group - 32) * 2;
+    ASSERT_LE(c.words.size(), words);
+    SBody body;
+    body.U16(1).U16(0);
+    for (size_t i = 0; i < words; ++i) body.U32(i < c.words.size() ? c.words[i] : 0);
+    SRulerPlayPaper play;
+    EXPECT_TRUE(play.Play(c.group, c.code, body.b));
+  }
+  // The parameter blocks of group 38 are built by their own players' tests;
+  // the floor's codes take textures made from the layer here.
+  for (const uint8_t code : {40, 99}) {
+    SCOPED_TRACE(int(code));
+    SRulerPlayPaper play;
+    EXPECT_TRUE(play.Play(38, code, FloorBody(0, 3)));
+  }
 }
 
 }  // namespace
