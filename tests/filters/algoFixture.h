@@ -3,14 +3,21 @@
 // optional selection mask.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <span>
+#include <string>
 
 #include "main/filters/filterParams.h"
 #include "main/layers/mask2.h"
 #include "main/raster/channel.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
+#include "main/system/bandPool.h"
 
 namespace filtertest {
 
@@ -75,6 +82,13 @@ struct SAlgoLayer {
     p.fnEffectMask = &EffectMaskOnLayer;
   }
 
+  // One pixel of the layer, its unfiltered copy and the flow image.
+  void Set(int32_t x, int32_t y, Cardinal c) {
+    layer.setPixel(x, y, c);
+    bkup.setPixel(x, y, c);
+    flow.pixelAt(x, y)->all = c;
+  }
+
   [[nodiscard]] Cardinal At(int32_t x, int32_t y) const { return layer.getColor(x, y); }
   [[nodiscard]] Cardinal Before(int32_t x, int32_t y) const { return flow.getColor(x, y); }
 };
@@ -85,6 +99,53 @@ inline bool SamePixels(const CBlockVMTC& a, const CBlockVMTC& b, int32_t w, int3
     for (int32_t x = 0; x < w; ++x)
       if (a.getColor(x, y) != b.getColor(x, y)) return false;
   return true;
+}
+
+inline constexpr int32_t kThreadCounts[] = {1, 2, 3, 7};
+// For settings whose banding does not change past two bands.
+inline constexpr int32_t kFewThreadCounts[] = {1, 2};
+
+// One pool for each thread count, kept for the whole test program: starting
+// the workers anew for every case would cost more than many of the cases.
+inline platform::BandPool& PoolOf(int32_t threads) {
+  static std::map<int32_t, std::unique_ptr<platform::BandPool>> pools;
+  std::unique_ptr<platform::BandPool>& pool = pools[threads];
+  if (!pool) pool = std::make_unique<platform::BandPool>(threads);
+  return *pool;
+}
+
+struct SNoCheck {
+  template <class L>
+  void operator()(const L&) const {}
+};
+
+// The filter run banded on a fresh layer from make (a pointer to an
+// SAlgoLayer or a type derived from it) with a pool of the given threads
+// gives want's pixels; check then looks at the filtered layer.
+template <class Want, class Make, class Run, class Check = SNoCheck>
+void ExpectBandsGive(const Want& want, int32_t threads, const Make& make, const Run& run,
+                     const Check& check = {}) {
+  SCOPED_TRACE("threads " + std::to_string(threads));
+  auto A = make();
+  A->p.pool = &PoolOf(threads);
+  ASSERT_TRUE(run(*A));
+  ASSERT_TRUE(SamePixels(A->layer, want.layer, A->w, A->h));
+  check(*A);
+}
+
+// The reference once on a layer from make, then the filter at each thread
+// count on a fresh one: the same pixels. run and ref return whether they
+// ran; check looks at each filtered layer.
+template <class Make, class Run, class Ref, class Check = SNoCheck>
+void ExpectBandsMatchReference(const Make& make, const Run& run, const Ref& ref,
+                               const Check& check = {},
+                               std::span<const int32_t> threadCounts = kThreadCounts) {
+  const auto B = make();
+  ASSERT_TRUE(ref(*B));
+  for (const int32_t threads : threadCounts) {
+    ExpectBandsGive(*B, threads, make, run, check);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
 }
 
 }  // namespace filtertest

@@ -63,6 +63,4 @@ inline std::unique_ptr<SAlgoLayer> AreaLayer(int32_t w, int32_t h, uint32_t seed
   return L;
 }
 
-inline const int32_t kThreadCounts[] = {1, 2, 3, 7};
-
 }  // namespace filtertest

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -294,26 +295,27 @@ TEST(GaussianBlur, BandsGiveTheReferencePixels) {
       {"selection inside, layer moved", true, {{{17, 9, 131, 120}}}, {6, -4}},
       {"one column", true, {{{70, 0, 71, 140}}}, {0, 0}},
   };
-  for (int32_t threads : {1, 2, 3, 7}) {
-    platform::BandPool pool(threads);
-    for (const Shape& s : shapes)
-      for (bool lock : {false, true})
-        for (Single sigma : {1.0f, 3.2f}) {
-          SCOPED_TRACE(std::string(s.name) + " threads " + std::to_string(threads) + " lock " +
-                       std::to_string(lock) + " sigma " + std::to_string(sigma));
-          SBlurLayer A(150, 140, 7), B(150, 140, 7);
-          if (s.select) {
-            A.Select(s.rect, s.pos);
-            B.Select(s.rect, s.pos);
-          }
-          A.p.layerPrt = B.p.layerPrt = lock;
-          A.p.pool = &pool;
-          const LDATA rec[2] = {Sigma(sigma), LDATA{0}};
-          ASSERT_TRUE(FilterGaussianBlur4(&A.p, rec, kFltObj2Size));
-          GaussReference<uint32_t>(B, sigma);
-          ASSERT_TRUE(SamePixels(A.layer, B.layer, A.w, A.h));
-        }
-  }
+  for (const Shape& s : shapes)
+    for (bool lock : {false, true})
+      for (Single sigma : {1.0f, 3.2f}) {
+        SCOPED_TRACE(std::string(s.name) + " lock " + std::to_string(lock) + " sigma " +
+                     std::to_string(sigma));
+        ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+            [&] {
+              auto L = std::make_unique<SBlurLayer>(150, 140, 7);
+              if (s.select) L->Select(s.rect, s.pos);
+              L->p.layerPrt = lock;
+              return L;
+            },
+            [&](SBlurLayer& A) {
+              const LDATA rec[2] = {Sigma(sigma), LDATA{0}};
+              return FilterGaussianBlur4(&A.p, rec, kFltObj2Size);
+            },
+            [&](SBlurLayer& B) {
+              GaussReference<uint32_t>(B, sigma);
+              return true;
+            }));
+      }
 }
 
 // A layer whose intermediate image passes 2 MB, kept in memory of its own.
@@ -494,24 +496,24 @@ TEST(BlurFilters, FixedKernelsGiveTheReferencePixels) {
       {"old blur", &FilterBlur4_Old, std::vector<int32_t>(9, 1), 3},
       {"old blur more", &FilterBlurMore4_Old, std::vector<int32_t>(25, 1), 5},
   };
-  for (int32_t threads : {1, 2, 3, 7}) {
-    platform::BandPool pool(threads);
-    for (const Kernel& k : kernels)
-      for (bool select : {false, true})
-        for (bool lock : {false, true}) {
-          SCOPED_TRACE(std::string(k.name) + " threads " + std::to_string(threads));
-          SBlurLayer A(90, 140, 12), B(90, 140, 12);
-          if (select) {
-            A.Select(sRect{{{0, 3, 80, 140}}}, TPoint{-3, 5});
-            B.Select(sRect{{{0, 3, 80, 140}}}, TPoint{-3, 5});
-          }
-          A.p.layerPrt = B.p.layerPrt = lock;
-          A.p.pool = &pool;
-          ASSERT_TRUE(k.fn(&A.p, nullptr, 0));
-          KernelReference(B, k.k, -(k.box / 2), -(k.box / 2), k.box, k.box);
-          ASSERT_TRUE(SamePixels(A.layer, B.layer, A.w, A.h));
-        }
-  }
+  for (const Kernel& k : kernels)
+    for (bool select : {false, true})
+      for (bool lock : {false, true}) {
+        SCOPED_TRACE(std::string(k.name) + " select " + std::to_string(select) + " lock " +
+                     std::to_string(lock));
+        ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+            [&] {
+              auto L = std::make_unique<SBlurLayer>(90, 140, 12);
+              if (select) L->Select(sRect{{{0, 3, 80, 140}}}, TPoint{-3, 5});
+              L->p.layerPrt = lock;
+              return L;
+            },
+            [&](SBlurLayer& A) { return k.fn(&A.p, nullptr, 0); },
+            [&](SBlurLayer& B) {
+              KernelReference(B, k.k, -(k.box / 2), -(k.box / 2), k.box, k.box);
+              return true;
+            }));
+      }
   // The corner pixel of a 2 x 2 layer: the clipped cells read the edge
   // pixels, so the 3 x 3 box of 1s weighs the corner 4, its neighbours 2 and
   // the far pixel 1.

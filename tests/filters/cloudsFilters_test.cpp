@@ -116,41 +116,42 @@ TEST(Clouds, BandsGiveTheReferencePixels) {
                            Clouds(0x80FF0000u, 0xFF00FF00u, 78, 900, bmDifference | 0x80, 200),
                            Clouds(0xFF000000u, 0xFFFFFFFFu, 79, 3000, bmDodgeLinear, 128),
                            Clouds(0xFF336699u, 0xFF996633u, 80, 256, bmLuminosity, 255)};
-  for (int32_t threads : filtertest::kThreadCounts) {
-    platform::BandPool pool(threads);
-    for (const SSetting& s : filtertest::Settings())
-      for (const sFltObj4& rec : recs) {
-        SCOPED_TRACE(s.Name() + " threads " + std::to_string(threads) + " mode " +
-                     std::to_string(rec.data3.b2));
-        auto A = AreaLayer(100, 150, 11, s), B = AreaLayer(100, 150, 11, s);
-        A->p.pool = &pool;
-        A->p.maskRect = B->p.maskRect = sRect{{{3, 2, 97, 149}}};
-        if (!s.part) A->p.dstRect = B->p.dstRect = A->p.maskRect;
-        ASSERT_TRUE(FilterClouds4(&A->p, &rec, 16));
-        RefClouds(B->p, Cardinal(rec.data0.all), Cardinal(rec.data1.all),
-                  uint32_t(rec.data2.all), rec.data3.w0, rec.data3.b2 & 0x7F, rec.data3.b3);
-        ASSERT_TRUE(SamePixels(A->layer, B->layer, A->w, A->h));
-      }
-  }
+  for (const SSetting& s : filtertest::Settings())
+    for (const sFltObj4& rec : recs) {
+      SCOPED_TRACE(s.Name() + " mode " + std::to_string(rec.data3.b2));
+      ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+          [&] {
+            auto L = AreaLayer(100, 150, 11, s);
+            L->p.maskRect = sRect{{{3, 2, 97, 149}}};
+            if (!s.part) L->p.dstRect = L->p.maskRect;
+            return L;
+          },
+          [&](SAlgoLayer& A) { return FilterClouds4(&A.p, &rec, 16); },
+          [&](SAlgoLayer& B) {
+            RefClouds(B.p, Cardinal(rec.data0.all), Cardinal(rec.data1.all),
+                      uint32_t(rec.data2.all), rec.data3.w0, rec.data3.b2 & 0x7F, rec.data3.b3);
+            return true;
+          }));
+    }
 }
 
 TEST(Plasma, BandsGiveTheReferencePixelsInColourAndMonochrome) {
-  for (int32_t threads : filtertest::kThreadCounts) {
-    platform::BandPool pool(threads);
-    for (const SSetting& s : filtertest::Settings())
-      for (const bool mono : {false, true}) {
-        SCOPED_TRACE(s.Name() + " threads " + std::to_string(threads) + (mono ? " mono" : ""));
-        auto A = AreaLayer(130, 140, 12, s), B = AreaLayer(130, 140, 12, s);
-        A->p.pool = &pool;
+  for (const SSetting& s : filtertest::Settings())
+    for (const bool mono : {false, true}) {
+      SCOPED_TRACE(s.Name() + (mono ? " mono" : ""));
+      // The seed takes the thread count: a reference for each.
+      for (int32_t threads : filtertest::kThreadCounts) {
         const sFltObj4 rec = Plasma(0xABCD + threads, mono, 512, bmOverlay, 230);
-        ASSERT_TRUE(FilterPlasma4(&A->p, &rec, 16));
+        const auto B = AreaLayer(130, 140, 12, s);
         if (mono)
           RefClouds(B->p, 0xFF000000u, 0xFFFFFFFFu, rec.data0.all, 512, bmOverlay, 230);
         else
           RefPlasmaColour(B->p, rec.data0.all, 512, bmOverlay, 230);
-        ASSERT_TRUE(SamePixels(A->layer, B->layer, A->w, A->h));
+        ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsGive(
+            *B, threads, [&] { return AreaLayer(130, 140, 12, s); },
+            [&](SAlgoLayer& A) { return FilterPlasma4(&A.p, &rec, 16); }));
       }
-  }
+    }
 }
 
 TEST(Clouds, APreviewSpanShowsThePatternOfTheWholeRun) {
@@ -221,19 +222,17 @@ TEST(Clouds, BadRecordsChangeNothing) {
 TEST(CloudsRocks, BandsGiveTheReferencePixels) {
   const sFltObj6 recs[] = {Rocks(31, 70, 50, 100, 0), Rocks(32, 500, 40, 1000, 30),
                            Rocks(33, 20, 20, 7, 1), Rocks(34, 90, 140, 50, 0)};
-  for (int32_t threads : filtertest::kThreadCounts) {
-    platform::BandPool pool(threads);
-    for (const SSetting& s : filtertest::Settings())
-      for (const sFltObj6& rec : recs) {
-        SCOPED_TRACE(s.Name() + " threads " + std::to_string(threads) + " seed " +
-                     std::to_string(rec.data2.all));
-        auto A = AreaLayer(120, 150, 13, s), B = AreaLayer(120, 150, 13, s);
-        A->p.pool = &pool;
-        ASSERT_TRUE(FilterCloudsRocks4(&A->p, &rec, 24));
-        RefCloudsRocks(B->p, rec);
-        ASSERT_TRUE(SamePixels(A->layer, B->layer, A->w, A->h));
-      }
-  }
+  for (const SSetting& s : filtertest::Settings())
+    for (const sFltObj6& rec : recs) {
+      SCOPED_TRACE(s.Name() + " seed " + std::to_string(rec.data2.all));
+      ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+          [&] { return AreaLayer(120, 150, 13, s); },
+          [&](SAlgoLayer& A) { return FilterCloudsRocks4(&A.p, &rec, 24); },
+          [&](SAlgoLayer& B) {
+            RefCloudsRocks(B.p, rec);
+            return true;
+          }));
+    }
 }
 
 TEST(CloudsRocks, RidgesFollowTheSoftness) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "main/raster/color.h"
@@ -409,42 +411,40 @@ TEST(ColorAdjustFilters, BandsGiveTheReferencePixelsAtEveryThreadCount) {
   const LDATA hs[3][4] = {{Word(-100), Word(35), Word(-40), Word(0)},
                           {Word(77), Word(-20), Word(60), Word(0x100)},
                           {Word(200), Word(50), Word(10), Word(1)}};
-  for (int32_t threads : {1, 2, 3, 7}) {
-    platform::BandPool pool(threads);
-    for (const sRect& r : rects)
-      for (bool soft : {false, true}) {
-        const auto check = [&](const char* what, auto run, auto ref) {
-          SAlgoLayer A(150, 140, 31), B(150, 140, 31);
-          if (soft) {
-            A.SoftSelection(9);
-            B.SoftSelection(9);
-          }
-          A.p.dstRect = B.p.dstRect = r;
-          A.p.pool = &pool;
-          ASSERT_TRUE(run(A.p));
-          ASSERT_TRUE(ref(B.p));
-          ASSERT_TRUE(filtertest::SamePixels(A.layer, B.layer, A.w, A.h))
-              << what << " threads " << threads << " rect " << r.x0 << "," << r.y0 << " soft "
-              << soft;
-          for (int32_t y = 0; y < A.h; ++y)
-            for (int32_t x = 0; x < A.w; ++x)
-              if (x < r.x0 || x >= r.x1 || y < r.y0 || y >= r.y1)
-                ASSERT_EQ(A.At(x, y), A.Before(x, y)) << what << " outside at " << x << "," << y;
-        };
+  for (const sRect& r : rects)
+    for (bool soft : {false, true}) {
+      const auto check = [&](const char* what, auto run, auto ref) {
+        SCOPED_TRACE(std::string(what) + " rect " + std::to_string(r.x0) + "," +
+                     std::to_string(r.y0) + " soft " + std::to_string(soft));
+        filtertest::ExpectBandsMatchReference(
+            [&] {
+              auto L = std::make_unique<SAlgoLayer>(150, 140, 31);
+              if (soft) L->SoftSelection(9);
+              L->p.dstRect = r;
+              return L;
+            },
+            [&](SAlgoLayer& A) { return run(A.p); }, [&](SAlgoLayer& B) { return ref(B.p); },
+            [&](const SAlgoLayer& A) {
+              for (int32_t y = 0; y < A.h; ++y)
+                for (int32_t x = 0; x < A.w; ++x)
+                  if (x < r.x0 || x >= r.x1 || y < r.y0 || y >= r.y1) {
+                    ASSERT_EQ(A.At(x, y), A.Before(x, y)) << "outside at " << x << "," << y;
+                  }
+            });
+      };
+      check(
+          "levels", [&](sFlt4Params& p) { return FilterLevels4(&p, lv, kFltObj6Size); },
+          [&](sFlt4Params& p) { return detail::FilterLevels4Reference(&p, lv, kFltObj6Size); });
+      check(
+          "grayscale", [&](sFlt4Params& p) { return FilterGrayscale4(&p, nullptr, 0); },
+          [&](sFlt4Params& p) { return detail::FilterGrayscale4Reference(&p, nullptr, 0); });
+      for (const auto& w : hs)
         check(
-            "levels", [&](sFlt4Params& p) { return FilterLevels4(&p, lv, kFltObj6Size); },
-            [&](sFlt4Params& p) { return detail::FilterLevels4Reference(&p, lv, kFltObj6Size); });
-        check(
-            "grayscale", [&](sFlt4Params& p) { return FilterGrayscale4(&p, nullptr, 0); },
-            [&](sFlt4Params& p) { return detail::FilterGrayscale4Reference(&p, nullptr, 0); });
-        for (const auto& w : hs)
-          check(
-              "hue", [&](sFlt4Params& p) { return FilterHueSaturation4(&p, w, kFltObj4Size); },
-              [&](sFlt4Params& p) {
-                return detail::FilterHueSaturation4Reference(&p, w, kFltObj4Size);
-              });
-      }
-  }
+            "hue", [&](sFlt4Params& p) { return FilterHueSaturation4(&p, w, kFltObj4Size); },
+            [&](sFlt4Params& p) {
+              return detail::FilterHueSaturation4Reference(&p, w, kFltObj4Size);
+            });
+    }
 }
 
 // The older hue and saturation against its own transcription: in place, the

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "main/filters/distortFilters.h"
@@ -118,33 +121,38 @@ sFltObj2 Locked(const SCase& c, bool locked) {
 }
 
 TEST(DistortFilters, BandsGiveTheReferencePixelsAtEveryThreadCount) {
-  for (int32_t threads : {1, 2, 3, 7}) {
-    platform::BandPool pool(threads);
-    for (const SScene scene : {SScene{false, false, false}, SScene{true, false, false},
-                               SScene{true, true, true}, SScene{false, false, true}})
-      for (const SCase& c : Cases()) {
-        if (threads > 2 && !scene.soft) continue;  // the banding is the same
-        SAlgoLayer A(150, 140, 77), B(150, 140, 77);
-        Prepare(A, scene);
-        Prepare(B, scene);
-        A.p.pool = &pool;
-        const sFltObj2 rec = Locked(c, scene.locked);
-        ASSERT_TRUE(c.fn(&A.p, &rec, 8)) << c.what;
-        c.ref(B.p, rec);
-        ASSERT_TRUE(filtertest::SamePixels(A.layer, B.layer, A.w, A.h))
-            << c.what << " threads " << threads << " soft " << scene.soft << " moved "
-            << scene.moved << " locked " << scene.locked;
-        int32_t changed = 0;
-        for (int32_t y = 0; y < A.h; ++y)
-          for (int32_t x = 0; x < A.w; ++x) {
-            changed += A.At(x, y) != A.Before(x, y);
-            if (scene.locked) {
-              ASSERT_EQ(A.At(x, y) >> 24, A.Before(x, y) >> 24) << c.what << " alpha changed";
-            }
-          }
-        EXPECT_GT(changed, 500) << c.what;
-      }
-  }
+  for (const SScene scene : {SScene{false, false, false}, SScene{true, false, false},
+                             SScene{true, true, true}, SScene{false, false, true}})
+    for (const SCase& c : Cases()) {
+      SCOPED_TRACE(std::string(c.what) + " soft " + std::to_string(scene.soft) + " moved " +
+                   std::to_string(scene.moved) + " locked " + std::to_string(scene.locked));
+      const sFltObj2 rec = Locked(c, scene.locked);
+      ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+          [&] {
+            auto L = std::make_unique<SAlgoLayer>(150, 140, 77);
+            Prepare(*L, scene);
+            return L;
+          },
+          [&](SAlgoLayer& A) { return c.fn(&A.p, &rec, 8); },
+          [&](SAlgoLayer& B) {
+            c.ref(B.p, rec);
+            return true;
+          },
+          [&](const SAlgoLayer& A) {
+            int32_t changed = 0;
+            for (int32_t y = 0; y < A.h; ++y)
+              for (int32_t x = 0; x < A.w; ++x) {
+                changed += A.At(x, y) != A.Before(x, y);
+                if (scene.locked) {
+                  ASSERT_EQ(A.At(x, y) >> 24, A.Before(x, y) >> 24) << "alpha changed";
+                }
+              }
+            EXPECT_GT(changed, 500);
+          },
+          // Without a selection the banding is the same at more threads.
+          scene.soft ? std::span<const int32_t>(filtertest::kThreadCounts)
+                     : std::span<const int32_t>(filtertest::kFewThreadCounts)));
+    }
 }
 
 // A preview over a part of the mask rectangle computes there exactly what the

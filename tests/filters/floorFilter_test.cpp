@@ -109,22 +109,19 @@ const SVariant kVariants[] = {
 
 TEST(Floor, BandsGiveTheReferencePixels) {
   const auto t0 = Texture(256, 256, 1), t1 = Texture(64, 128, 2);
-  for (int32_t threads : filtertest::kThreadCounts) {
-    platform::BandPool pool(threads);
-    for (const SSetting& s : filtertest::Settings())
-      for (const SVariant& var : kVariants)
-        for (bool current : {true, false}) {
-          SCOPED_TRACE(s.Name() + " threads " + std::to_string(threads) + " " + var.name +
-                       (current ? "" : " older"));
-          SFltFloor rec = Record(t0.get(), t1.get());
-          var.apply(rec.sfloor);
-          auto A = AreaLayer(120, 151, 5, s), B = AreaLayer(120, 151, 5, s);
-          A->p.pool = &pool;
-          ASSERT_TRUE(RefFloor(B->p, rec, current));
-          ASSERT_TRUE((current ? FilterFloor4 : FilterFloor4_Old)(&A->p, &rec, 87));
-          ASSERT_TRUE(SamePixels(A->layer, B->layer, A->w, A->h));
-        }
-  }
+  for (const SSetting& s : filtertest::Settings())
+    for (const SVariant& var : kVariants)
+      for (bool current : {true, false}) {
+        SCOPED_TRACE(s.Name() + " " + var.name + (current ? "" : " older"));
+        SFltFloor rec = Record(t0.get(), t1.get());
+        var.apply(rec.sfloor);
+        ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+            [&] { return AreaLayer(120, 151, 5, s); },
+            [&](SAlgoLayer& A) {
+              return (current ? FilterFloor4 : FilterFloor4_Old)(&A.p, &rec, 87);
+            },
+            [&](SAlgoLayer& B) { return RefFloor(B.p, rec, current); }));
+      }
 }
 
 TEST(Floor, APreviewSpanShowsThePixelsOfTheWholeRun) {

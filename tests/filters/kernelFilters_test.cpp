@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -301,28 +302,29 @@ TEST(KernelFilters, BandsGiveTheReferencePixels) {
   };
   const Setup setups[] = {{false, {0, 0}}, {true, {0, 0}}, {true, {6, -5}}};
   const sRect rects[] = {{{0, 0, 90, 150}}, {{3, 61, 77, 149}}};
-  for (int32_t threads : {1, 2, 3, 7}) {
-    platform::BandPool pool(threads);
-    for (const Setup& s : setups)
-      for (bool locked : {false, true})
-        for (const sRect& r : rects)
-          for (const SFilterCase& c : cases) {
-            SAlgoLayer A(90, 150, 7), B(90, 150, 7);
-            for (SAlgoLayer* L : {&A, &B}) {
-              Areas(*L);
-              if (s.soft) L->SoftSelection(3);
-              L->p.layerPos = s.pos;
-              L->p.layerPrt = locked;
-              L->p.dstRect = r;
-            }
-            A.p.pool = &pool;
-            ASSERT_TRUE(c.run(A.p)) << c.name;
-            c.ref(B);
-            ASSERT_TRUE(filtertest::SamePixels(A.layer, B.layer, A.w, A.h))
-                << c.name << ", threads " << threads << ", soft " << s.soft << ", pos " << s.pos.x
-                << ", locked " << locked << ", rect " << r.x0;
-          }
-  }
+  for (const Setup& s : setups)
+    for (bool locked : {false, true})
+      for (const sRect& r : rects)
+        for (const SFilterCase& c : cases) {
+          SCOPED_TRACE(c.name + ", soft " + std::to_string(s.soft) + ", pos " +
+                       std::to_string(s.pos.x) + ", locked " + std::to_string(locked) + ", rect " +
+                       std::to_string(r.x0));
+          ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+              [&] {
+                auto L = std::make_unique<SAlgoLayer>(90, 150, 7);
+                Areas(*L);
+                if (s.soft) L->SoftSelection(3);
+                L->p.layerPos = s.pos;
+                L->p.layerPrt = locked;
+                L->p.dstRect = r;
+                return L;
+              },
+              [&](SAlgoLayer& A) { return c.run(A.p); },
+              [&](SAlgoLayer& B) {
+                c.ref(B);
+                return true;
+              }));
+        }
 }
 
 TEST(KernelFilters, DetailedSharpenWeights) {

@@ -17,6 +17,7 @@
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
 #include "main/system/bandPool.h"
+#include "tests/filters/algoFixture.h"
 #include "tests/filters/legacyReference.h"
 
 namespace {
@@ -226,21 +227,22 @@ TEST(LegacyFilters, EveryFilterGivesTheReferencePixelsAtEveryThreadCount) {
          HueSaturation(300, 100, -100, d, m);
        }},
   };
-  for (int32_t threads : {1, 2, 3, 7}) {
-    platform::BandPool pool(threads);
-    for (bool selection : {false, true})
-      for (bool lock : {false, true})
-        for (const Case& c : cases) {
-          SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads) +
-                       (selection ? ", selection" : "") + (lock ? ", lock" : ""));
+  for (bool selection : {false, true})
+    for (bool lock : {false, true})
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (selection ? ", selection" : "") +
+                     (lock ? ", lock" : ""));
+        const SOldLayer r(150, 140, 3, selection);
+        SImage want = r.before;
+        c.ref(r.before, want, r.m, lock);
+        ASSERT_NE(want.px, r.before.px);
+        for (int32_t threads : filtertest::kThreadCounts) {
+          SCOPED_TRACE("threads " + std::to_string(threads));
           SOldLayer l(150, 140, 3, selection);
-          SImage want = l.before;
-          c.ref(l.before, want, l.m, lock);
-          ASSERT_TRUE(c.run(l, &pool, lock));
+          ASSERT_TRUE(c.run(l, &filtertest::PoolOf(threads), lock));
           ASSERT_EQ(l.Pixels(), want.px);
-          ASSERT_NE(want.px, l.before.px);
         }
-  }
+      }
 }
 
 TEST(LegacyFilters, PartsOfTheRecordThatChangeNothing) {

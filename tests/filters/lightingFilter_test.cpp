@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -341,27 +342,28 @@ std::vector<SFltLight> SceneLights() {
 
 TEST(LightingFilter, BandsGiveTheReferencePixelsAtEveryThreadCount) {
   const std::vector<SFltLight> lights = SceneLights();
-  for (int32_t threads : {1, 2, 3, 7}) {
-    platform::BandPool pool(threads);
-    for (const SScene scene : {SScene{false, false, false}, SScene{true, false, false},
-                               SScene{true, true, true}, SScene{false, true, true}})
-      for (const SFltLight& light : lights) {
-        SAlgoLayer A(140, 150, 31), B(140, 150, 31);
-        Prepare(A, scene);
-        Prepare(B, scene);
-        A.p.pool = &pool;
-        const sFltObjComplex b = Block(light, 0x00A0C0E0, 40);
-        ASSERT_TRUE(filterLighting(&A.p, &b, kFltObjComplexSize));
-        ASSERT_TRUE(lightref::Filter(B.p, b));
-        ASSERT_TRUE(filtertest::SamePixels(A.layer, B.layer, A.w, A.h))
-            << "kind " << light.kind << " threads " << threads << " soft " << scene.soft
-            << " moved " << scene.moved << " locked " << scene.locked;
-        // The layer's alpha stays everywhere, locked or not.
-        for (int32_t y = 0; y < A.h; ++y)
-          for (int32_t x = 0; x < A.w; ++x)
-            ASSERT_EQ(A.At(x, y) >> 24, A.Before(x, y) >> 24);
-      }
-  }
+  for (const SScene scene : {SScene{false, false, false}, SScene{true, false, false},
+                             SScene{true, true, true}, SScene{false, true, true}})
+    for (const SFltLight& light : lights) {
+      SCOPED_TRACE("kind " + std::to_string(light.kind) + " soft " + std::to_string(scene.soft) +
+                   " moved " + std::to_string(scene.moved) + " locked " +
+                   std::to_string(scene.locked));
+      const sFltObjComplex b = Block(light, 0x00A0C0E0, 40);
+      ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+          [&] {
+            auto L = std::make_unique<SAlgoLayer>(140, 150, 31);
+            Prepare(*L, scene);
+            return L;
+          },
+          [&](SAlgoLayer& A) { return filterLighting(&A.p, &b, kFltObjComplexSize); },
+          [&](SAlgoLayer& B) { return lightref::Filter(B.p, b); },
+          [](const SAlgoLayer& A) {
+            // The layer's alpha stays everywhere, locked or not.
+            for (int32_t y = 0; y < A.h; ++y)
+              for (int32_t x = 0; x < A.w; ++x)
+                ASSERT_EQ(A.At(x, y) >> 24, A.Before(x, y) >> 24);
+          }));
+    }
 }
 
 // A preview over a part of the mask rectangle computes there exactly what the

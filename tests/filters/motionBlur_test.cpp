@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -109,27 +111,29 @@ void Prepare(SAlgoLayer& L, const SScene& s) {
 
 TEST(MotionBlur, BandsGiveTheReferencePixelsAtEveryThreadCount) {
   const std::vector<SRecord> records = Records();
-  for (int32_t threads : {1, 2, 3, 7}) {
-    platform::BandPool pool(threads);
-    for (const SScene scene : {SScene{false, false, false}, SScene{true, false, false},
-                               SScene{true, true, true}, SScene{false, false, true}})
-      for (const SRecord& r : records) {
-        if (threads > 2 && !scene.soft) continue;  // the banding is the same
-        SAlgoLayer A(150, 140, 77), B(150, 140, 77);
-        Prepare(A, scene);
-        Prepare(B, scene);
-        A.p.pool = &pool;
-        ASSERT_TRUE(RunBlur(r, A.p)) << r.what;
-        ASSERT_TRUE(Reference(r, B.p)) << r.what;
-        ASSERT_TRUE(filtertest::SamePixels(A.layer, B.layer, A.w, A.h))
-            << r.what << " threads " << threads << " soft " << scene.soft << " moved "
-            << scene.moved << " locked " << scene.locked;
-        if (scene.locked)
-          for (int32_t y = 0; y < A.h; ++y)
-            for (int32_t x = 0; x < A.w; ++x)
-              ASSERT_EQ(A.At(x, y) >> 24, A.Before(x, y) >> 24) << r.what << " alpha changed";
-      }
-  }
+  for (const SScene scene : {SScene{false, false, false}, SScene{true, false, false},
+                             SScene{true, true, true}, SScene{false, false, true}})
+    for (const SRecord& r : records) {
+      SCOPED_TRACE(std::string(r.what) + " soft " + std::to_string(scene.soft) + " moved " +
+                   std::to_string(scene.moved) + " locked " + std::to_string(scene.locked));
+      ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+          [&] {
+            auto L = std::make_unique<SAlgoLayer>(150, 140, 77);
+            Prepare(*L, scene);
+            return L;
+          },
+          [&](SAlgoLayer& A) { return RunBlur(r, A.p); },
+          [&](SAlgoLayer& B) { return Reference(r, B.p); },
+          [&](const SAlgoLayer& A) {
+            if (!scene.locked) return;
+            for (int32_t y = 0; y < A.h; ++y)
+              for (int32_t x = 0; x < A.w; ++x)
+                ASSERT_EQ(A.At(x, y) >> 24, A.Before(x, y) >> 24) << "alpha changed";
+          },
+          // Without a selection the banding is the same at more threads.
+          scene.soft ? std::span<const int32_t>(filtertest::kThreadCounts)
+                     : std::span<const int32_t>(filtertest::kFewThreadCounts)));
+    }
 }
 
 // A preview over a part of the mask rectangle computes there exactly what the

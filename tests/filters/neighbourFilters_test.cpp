@@ -22,23 +22,21 @@ using filtertest::SSetting;
 // ---- Mosaic.
 
 TEST(Mosaic, BandsGiveTheReferencePixels) {
-  for (int32_t threads : filtertest::kThreadCounts) {
-    platform::BandPool pool(threads);
-    for (const SSetting& s : filtertest::Settings())
-      for (int32_t size : {1, 7, 16, 100, 1000})
-        for (int32_t lockWord : {0, 1}) {
-          SCOPED_TRACE(s.Name() + " threads " + std::to_string(threads) + " s " +
-                       std::to_string(size) + " lock " + std::to_string(lockWord));
-          auto A = AreaLayer(100, 150, 31, s), B = AreaLayer(100, 150, 31, s);
-          A->p.maskRect = B->p.maskRect = sRect{{{3, 2, 97, 149}}};
-          if (!s.part) A->p.dstRect = B->p.dstRect = A->p.maskRect;
-          A->p.pool = &pool;
-          const sFltObj2 rec{{size}, {lockWord}};
-          ASSERT_TRUE(detail::FilterMosaic4Reference(&B->p, &rec, 8));
-          ASSERT_TRUE(FilterMosaic4(&A->p, &rec, 8));
-          ASSERT_TRUE(SamePixels(A->layer, B->layer, A->w, A->h));
-        }
-  }
+  for (const SSetting& s : filtertest::Settings())
+    for (int32_t size : {1, 7, 16, 100, 1000})
+      for (int32_t lockWord : {0, 1}) {
+        SCOPED_TRACE(s.Name() + " s " + std::to_string(size) + " lock " + std::to_string(lockWord));
+        const sFltObj2 rec{{size}, {lockWord}};
+        ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+            [&] {
+              auto L = AreaLayer(100, 150, 31, s);
+              L->p.maskRect = sRect{{{3, 2, 97, 149}}};
+              if (!s.part) L->p.dstRect = L->p.maskRect;
+              return L;
+            },
+            [&](SAlgoLayer& A) { return FilterMosaic4(&A.p, &rec, 8); },
+            [&](SAlgoLayer& B) { return detail::FilterMosaic4Reference(&B.p, &rec, 8); }));
+      }
 }
 
 TEST(Mosaic, CellsKeepToTheLayersGridAndAverageBeyondTheSelectionsLeftEdge) {
@@ -199,25 +197,27 @@ TEST(Diffuse, BandsGiveTheReferencePixelsAndLeaveTheGeneratorWhereItDoes) {
   };
   const Kind kinds[] = {{1, 0, false}, {6, 1, false}, {3, 2, false},
                         {5, 0, true},  {2, 1, true},  {9, 2, true}};
-  for (int32_t threads : filtertest::kThreadCounts) {
-    platform::BandPool pool(threads);
-    for (const SSetting& s : filtertest::Settings())
-      for (const Kind k : kinds) {
-        SCOPED_TRACE(s.Name() + " threads " + std::to_string(threads) + " r " +
-                     std::to_string(k.r) + " mode " + std::to_string(k.mode) +
-                     (k.radial ? " radial" : ""));
-        auto A = AreaLayer(100, 150, 51, s), B = AreaLayer(100, 150, 51, s);
-        A->p.pool = &pool;
+  for (const SSetting& s : filtertest::Settings())
+    for (const Kind k : kinds) {
+      SCOPED_TRACE(s.Name() + " r " + std::to_string(k.r) + " mode " + std::to_string(k.mode) +
+                   (k.radial ? " radial" : ""));
+      // The seed takes the thread count: a reference for each.
+      for (int32_t threads : filtertest::kThreadCounts) {
         const sFltObj4 rec = Diffuse(k.r, k.mode, 4242 + threads, k.radial, s.lock);
+        const auto B = AreaLayer(100, 150, 51, s);
         FilterRandSeed(5);
         ASSERT_TRUE(detail::FilterDiffuse4Reference(&B->p, &rec, 16));
         const uint32_t after = FilterRandState();
-        FilterRandSeed(6);
-        ASSERT_TRUE(FilterDiffuse4(&A->p, &rec, 16));
-        EXPECT_EQ(FilterRandState(), after);
-        ASSERT_TRUE(SamePixels(A->layer, B->layer, A->w, A->h));
+        ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsGive(
+            *B, threads, [&] { return AreaLayer(100, 150, 51, s); },
+            [&](SAlgoLayer& A) {
+              FilterRandSeed(6);
+              const bool ok = FilterDiffuse4(&A.p, &rec, 16);
+              EXPECT_EQ(FilterRandState(), after);
+              return ok;
+            }));
       }
-  }
+    }
 }
 
 TEST(Diffuse, APreviewSpanShowsThePixelsOfTheWholeRun) {

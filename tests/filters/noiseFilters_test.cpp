@@ -27,23 +27,26 @@ sFltObj4 Halftone(int32_t d, int32_t red, int32_t green, int32_t blue) {
 }
 
 TEST(Noise, BandsGiveTheReferencePixelsAndLeaveTheGeneratorWhereItDoes) {
-  for (int32_t threads : filtertest::kThreadCounts) {
-    platform::BandPool pool(threads);
-    for (const SSetting& s : filtertest::Settings())
-      for (bool mono : {false, true}) {
-        SCOPED_TRACE(s.Name() + " threads " + std::to_string(threads) + (mono ? " mono" : ""));
-        auto A = AreaLayer(100, 150, 11, s), B = AreaLayer(100, 150, 11, s);
-        A->p.pool = &pool;
+  for (const SSetting& s : filtertest::Settings())
+    for (bool mono : {false, true}) {
+      SCOPED_TRACE(s.Name() + (mono ? " mono" : ""));
+      // The seed takes the thread count: a reference for each.
+      for (int32_t threads : filtertest::kThreadCounts) {
         const sFltObj4 rec = Noise(40, mono, 0xC0FFEE + threads);
+        const auto B = AreaLayer(100, 150, 11, s);
         FilterRandSeed(1);
         ASSERT_TRUE(detail::FilterNoise4Reference(&B->p, &rec, 16));
         const uint32_t after = FilterRandState();
-        FilterRandSeed(2);
-        ASSERT_TRUE(FilterNoise4(&A->p, &rec, 16));
-        EXPECT_EQ(FilterRandState(), after);
-        ASSERT_TRUE(SamePixels(A->layer, B->layer, A->w, A->h));
+        ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsGive(
+            *B, threads, [&] { return AreaLayer(100, 150, 11, s); },
+            [&](SAlgoLayer& A) {
+              FilterRandSeed(2);
+              const bool ok = FilterNoise4(&A.p, &rec, 16);
+              EXPECT_EQ(FilterRandState(), after);
+              return ok;
+            }));
       }
-  }
+    }
 }
 
 TEST(Noise, AmountsAddWhatTheyShouldAndKeepAlpha) {
@@ -113,24 +116,21 @@ TEST(Noise, WrongSizeOrBlockChangesNothing) {
 TEST(Halftone, BandsGiveTheReferencePixelsAndTheOrderOfTheDotsDoesNotMatter) {
   const sFltObj4 recs[] = {Halftone(8, 15, 75, 45), Halftone(3, -30, 200, 0),
                            Halftone(21, 10, 10, 370)};
-  for (int32_t threads : filtertest::kThreadCounts) {
-    platform::BandPool pool(threads);
-    for (const SSetting& s : filtertest::Settings())
-      for (const sFltObj4& rec : recs) {
-        SCOPED_TRACE(s.Name() + " threads " + std::to_string(threads) + " d " +
-                     std::to_string(rec.data0.all));
-        auto A = AreaLayer(100, 150, 21, s), B = AreaLayer(100, 150, 21, s);
-        A->p.pool = &pool;
-        ASSERT_TRUE(detail::FilterColorHalftone4Reference(&B->p, &rec, 16));
-        ASSERT_TRUE(FilterColorHalftone4(&A->p, &rec, 16));
-        ASSERT_TRUE(SamePixels(A->layer, B->layer, A->w, A->h));
-        if (threads == 1) {
-          auto R = AreaLayer(100, 150, 21, s);
-          ASSERT_TRUE(detail::FilterColorHalftone4Reference(&R->p, &rec, 16, true));
-          ASSERT_TRUE(SamePixels(R->layer, B->layer, R->w, R->h));
-        }
-      }
-  }
+  for (const SSetting& s : filtertest::Settings())
+    for (const sFltObj4& rec : recs) {
+      SCOPED_TRACE(s.Name() + " d " + std::to_string(rec.data0.all));
+      ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+          [&] { return AreaLayer(100, 150, 21, s); },
+          [&](SAlgoLayer& A) { return FilterColorHalftone4(&A.p, &rec, 16); },
+          [&](SAlgoLayer& B) {
+            if (!detail::FilterColorHalftone4Reference(&B.p, &rec, 16)) return false;
+            // The dots in the other order give the same pixels.
+            auto R = AreaLayer(100, 150, 21, s);
+            EXPECT_TRUE(detail::FilterColorHalftone4Reference(&R->p, &rec, 16, true));
+            EXPECT_TRUE(SamePixels(R->layer, B.layer, R->w, R->h));
+            return true;
+          }));
+    }
 }
 
 // Every pixel opaque c.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "main/filters/filterRecords.h"
@@ -239,27 +240,23 @@ const SShape kShapes[] = {
 void ExpectReferencePixels(const std::string& AName, fptrFilter4 AFilter,
                            const std::function<void(bool lock, std::vector<uint8_t>& rec)>& AMake,
                            const std::function<bool(sFlt4Params&, const void*)>& AReference) {
-  for (int32_t threads : {1, 2, 3, 7}) {
-    platform::BandPool pool(threads);
-    for (const SShape& s : kShapes)
-      for (bool lock : {false, true}) {
-        SCOPED_TRACE(AName + ", " + s.name + ", threads " + std::to_string(threads) + ", lock " +
-                     std::to_string(lock));
-        SXformLayer A(11), B(11);
-        if (s.select) {
-          A.Select(s.rect, s.pos);
-          B.Select(s.rect, s.pos);
-        }
-        A.p.layerPrt = B.p.layerPrt = lock;
-        A.p.pool = &pool;
-        std::vector<uint8_t> rec;
-        AMake(lock, rec);
-        ASSERT_TRUE(AFilter(&A.p, rec.empty() ? nullptr : rec.data(), int32_t(rec.size())));
-        ASSERT_TRUE(AReference(B.p, rec.empty() ? nullptr : rec.data()));
-        ASSERT_TRUE(SamePixels(A.layer, B.layer, A.w, A.h));
-        EXPECT_FALSE(SamePixels(A.layer, A.bkup, A.w, A.h));
-      }
-  }
+  for (const SShape& s : kShapes)
+    for (bool lock : {false, true}) {
+      SCOPED_TRACE(AName + ", " + s.name + ", lock " + std::to_string(lock));
+      std::vector<uint8_t> rec;
+      AMake(lock, rec);
+      const void* data = rec.empty() ? nullptr : rec.data();
+      ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+          [&] {
+            auto L = std::make_unique<SXformLayer>(11);
+            if (s.select) L->Select(s.rect, s.pos);
+            L->p.layerPrt = lock;
+            return L;
+          },
+          [&](SXformLayer& A) { return AFilter(&A.p, data, int32_t(rec.size())); },
+          [&](SXformLayer& B) { return AReference(B.p, data); },
+          [](const SXformLayer& A) { EXPECT_FALSE(SamePixels(A.layer, A.bkup, A.w, A.h)); }));
+    }
 }
 
 template <class T>
