@@ -148,4 +148,77 @@ void ExpectBandsMatchReference(const Make& make, const Run& run, const Ref& ref,
   }
 }
 
+// A preview over span: inside it the pixels of the whole run, elsewhere the
+// layer as it was.
+inline void ExpectOnlySpanChanged(const SAlgoLayer& part, const SAlgoLayer& whole,
+                                  const sRect& span) {
+  for (int32_t y = 0; y < part.h; ++y)
+    for (int32_t x = 0; x < part.w; ++x) {
+      const bool inside = x >= span.x0 && x < span.x1 && y >= span.y0 && y < span.y1;
+      ASSERT_EQ(part.At(x, y), inside ? whole.At(x, y) : part.Before(x, y))
+          << "at " << x << "," << y;
+    }
+}
+
+// run over the whole mask rectangle of a softly selected layer and over a
+// span inside it that crosses band edges: the span shows the whole run's
+// pixels and nothing else changes.
+template <class Run>
+void ExpectSpanShowsWholeRun(const Run& run) {
+  SAlgoLayer whole(90, 140, 8), part(90, 140, 8);
+  whole.SoftSelection(2);
+  part.SoftSelection(2);
+  whole.p.maskRect = part.p.maskRect = sRect{{{3, 5, 88, 137}}};
+  whole.p.dstRect = whole.p.maskRect;
+  part.p.dstRect = sRect{{{20, 70, 61, 100}}};
+  ASSERT_TRUE(run(whole));
+  ASSERT_TRUE(run(part));
+  ExpectOnlySpanChanged(part, whole, part.p.dstRect);
+}
+
+// A random layer made into a scene: opaque rows at the top, a fully
+// transparent block, random alpha elsewhere; optionally a soft selection
+// that leaves a frame of the layer unselected, the layer at a view position,
+// the transparency lock.
+struct SScene {
+  bool soft = false;
+  bool moved = false;
+  bool locked = false;
+};
+
+struct SSceneShape {
+  int32_t opaqueRows;
+  sRect hole;      // fully transparent
+  TPoint viewPos;  // where a moved layer lies
+  uint32_t selectionSeed;
+  sRect frame;  // the selection keeps inside it
+};
+
+inline void PrepareScene(SAlgoLayer& L, const SScene& s, const SSceneShape& shape) {
+  const sRect& o = shape.hole;
+  for (int32_t y = 0; y < L.h; ++y)
+    for (int32_t x = 0; x < L.w; ++x) {
+      sBGRA c{.all = L.layer.getColor(x, y)};
+      if (y < shape.opaqueRows) c.A = 255;
+      if (x >= o.x0 && x < o.x1 && y >= o.y0 && y < o.y1) c.A = 0;
+      L.Set(x, y, c.all);
+    }
+  L.p.layerPrt = s.locked;
+  if (s.moved) L.p.layerPos = shape.viewPos;
+  if (!s.soft) return;
+  L.SoftSelection(shape.selectionSeed);
+  const sRect& f = shape.frame;
+  for (int32_t y = 0; y < L.h; ++y)
+    for (int32_t x = 0; x < L.w; ++x)
+      if (x < f.x0 || y < f.y0 || x >= f.x1 || y >= f.y1) L.mask.Image()->setPixel(x, y, 0);
+  // The mask rectangle: the bounds of the selected pixels, as the core finds them.
+  sRect r{{{L.w, L.h, 0, 0}}};
+  for (int32_t y = 0; y < L.h; ++y)
+    for (int32_t x = 0; x < L.w; ++x)
+      if (FilterWeight(L.p, x, y) > 0)
+        r = sRect{
+            {{std::min(r.x0, x), std::min(r.y0, y), std::max(r.x1, x + 1), std::max(r.y1, y + 1)}}};
+  L.p.maskRect = L.p.dstRect = r;
+}
+
 }  // namespace filtertest

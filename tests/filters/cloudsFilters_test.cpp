@@ -160,23 +160,11 @@ TEST(Clouds, APreviewSpanShowsThePatternOfTheWholeRun) {
   const sFltObj6 rocks = Rocks(7, 40, 30, 100, 20);
   for (int32_t which = 0; which < 3; ++which) {
     SCOPED_TRACE(which);
-    SAlgoLayer whole(90, 140, 8), part(90, 140, 8);
-    whole.SoftSelection(2);
-    part.SoftSelection(2);
-    whole.p.maskRect = part.p.maskRect = sRect{{{3, 5, 88, 137}}};
-    whole.p.dstRect = whole.p.maskRect;
-    part.p.dstRect = sRect{{{20, 70, 61, 100}}};
-    for (SAlgoLayer* L : {&whole, &part}) {
-      const bool ok = which == 0   ? FilterClouds4(&L->p, &clouds, 16)
-                      : which == 1 ? FilterPlasma4(&L->p, &plasma, 16)
-                                   : FilterCloudsRocks4(&L->p, &rocks, 24);
-      ASSERT_TRUE(ok);
-    }
-    for (int32_t y = 0; y < part.h; ++y)
-      for (int32_t x = 0; x < part.w; ++x) {
-        const bool in = x >= 20 && x < 61 && y >= 70 && y < 100;
-        ASSERT_EQ(part.At(x, y), in ? whole.At(x, y) : part.Before(x, y)) << x << "," << y;
-      }
+    ASSERT_NO_FATAL_FAILURE(filtertest::ExpectSpanShowsWholeRun([&](SAlgoLayer& L) {
+      return which == 0   ? FilterClouds4(&L.p, &clouds, 16)
+             : which == 1 ? FilterPlasma4(&L.p, &plasma, 16)
+                          : FilterCloudsRocks4(&L.p, &rocks, 24);
+    }));
   }
 }
 

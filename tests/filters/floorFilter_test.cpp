@@ -130,19 +130,8 @@ TEST(Floor, APreviewSpanShowsThePixelsOfTheWholeRun) {
     SCOPED_TRACE(var.name);
     SFltFloor rec = Record(t0.get(), t1.get());
     var.apply(rec.sfloor);
-    SAlgoLayer whole(90, 140, 8), part(90, 140, 8);
-    whole.SoftSelection(2);
-    part.SoftSelection(2);
-    whole.p.maskRect = part.p.maskRect = sRect{{{3, 5, 88, 137}}};
-    whole.p.dstRect = whole.p.maskRect;
-    part.p.dstRect = sRect{{{20, 70, 61, 100}}};
-    ASSERT_TRUE(FilterFloor4(&whole.p, &rec, 87));
-    ASSERT_TRUE(FilterFloor4(&part.p, &rec, 87));
-    for (int32_t y = 0; y < part.h; ++y)
-      for (int32_t x = 0; x < part.w; ++x) {
-        const bool in = x >= 20 && x < 61 && y >= 70 && y < 100;
-        ASSERT_EQ(part.At(x, y), in ? whole.At(x, y) : part.Before(x, y)) << x << "," << y;
-      }
+    ASSERT_NO_FATAL_FAILURE(filtertest::ExpectSpanShowsWholeRun(
+        [&](SAlgoLayer& L) { return FilterFloor4(&L.p, &rec, 87); }));
   }
 }
 

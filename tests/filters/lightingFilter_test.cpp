@@ -20,6 +20,7 @@
 namespace {
 
 using filtertest::SAlgoLayer;
+using filtertest::SScene;
 
 constexpr Single kHalfPi = 1.5707963705062866f;
 
@@ -295,39 +296,10 @@ TEST(LightingFilter, DamagedNumbersGiveADefinedPicture) {
   }
 }
 
-// A random layer with an opaque band and a transparent block, a soft
-// selection with an unselected frame, a view position, the lock.
-struct SScene {
-  bool soft = false;
-  bool moved = false;
-  bool locked = false;
-};
-
-void Prepare(SAlgoLayer& L, const SScene& s) {
-  for (int32_t y = 0; y < L.h; ++y)
-    for (int32_t x = 0; x < L.w; ++x) {
-      sBGRA c{.all = L.layer.getColor(x, y)};
-      if (y < 25) c.A = 255;
-      if (x >= 70 && x < 100 && y >= 50 && y < 80) c.A = 0;
-      L.layer.setPixel(x, y, c.all);
-      L.bkup.setPixel(x, y, c.all);
-      L.flow.pixelAt(x, y)->all = c.all;
-    }
-  L.p.layerPrt = s.locked;
-  if (s.moved) L.p.layerPos = TPoint{11, -7};
-  if (!s.soft) return;
-  L.SoftSelection(8);
-  for (int32_t y = 0; y < L.h; ++y)
-    for (int32_t x = 0; x < L.w; ++x)
-      if (x < 12 || y < 17 || x >= 115 || y >= 121) L.mask.Image()->setPixel(x, y, 0);
-  sRect r{{{L.w, L.h, 0, 0}}};
-  for (int32_t y = 0; y < L.h; ++y)
-    for (int32_t x = 0; x < L.w; ++x)
-      if (FilterWeight(L.p, x, y) > 0)
-        r = sRect{
-            {{std::min(r.x0, x), std::min(r.y0, y), std::max(r.x1, x + 1), std::max(r.y1, y + 1)}}};
-  L.p.maskRect = L.p.dstRect = r;
-}
+// Opaque rows at the top and a transparent block, a soft selection with an
+// unselected frame, a view position, the lock.
+const filtertest::SSceneShape kScene{
+    25, {{{70, 50, 100, 80}}}, {11, -7}, 8, {{{12, 17, 115, 121}}}};
 
 std::vector<SFltLight> SceneLights() {
   SFltLight point = MakeLight(flkPoint, 0.4f, 0.6f, 15, 60);
@@ -352,7 +324,7 @@ TEST(LightingFilter, BandsGiveTheReferencePixelsAtEveryThreadCount) {
       ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
           [&] {
             auto L = std::make_unique<SAlgoLayer>(140, 150, 31);
-            Prepare(*L, scene);
+            filtertest::PrepareScene(*L, scene, kScene);
             return L;
           },
           [&](SAlgoLayer& A) { return filterLighting(&A.p, &b, kFltObjComplexSize); },
@@ -374,21 +346,17 @@ TEST(LightingFilter, APreviewSpanGivesTheFullRunsPixels) {
   for (const SFltLight& light : SceneLights())
     for (bool soft : {false, true}) {
       SAlgoLayer full(140, 150, 5);
-      Prepare(full, SScene{soft, true, false});
+      filtertest::PrepareScene(full, SScene{soft, true, false}, kScene);
       const sFltObjComplex b = Block(light, 0x00FFFFFF, 80);
       ASSERT_TRUE(filterLighting(&full.p, &b, kFltObjComplexSize));
       for (const sRect& s : spans) {
+        SCOPED_TRACE("kind " + std::to_string(light.kind) + " span " + std::to_string(s.x0) + "," +
+                     std::to_string(s.y0) + " soft " + std::to_string(soft));
         SAlgoLayer part(140, 150, 5);
-        Prepare(part, SScene{soft, true, false});
+        filtertest::PrepareScene(part, SScene{soft, true, false}, kScene);
         part.p.dstRect = s;
         ASSERT_TRUE(filterLighting(&part.p, &b, kFltObjComplexSize));
-        for (int32_t y = 0; y < part.h; ++y)
-          for (int32_t x = 0; x < part.w; ++x) {
-            const bool inside = x >= s.x0 && x < s.x1 && y >= s.y0 && y < s.y1;
-            ASSERT_EQ(part.At(x, y), inside ? full.At(x, y) : part.Before(x, y))
-                << "kind " << light.kind << " span " << s.x0 << "," << s.y0 << " at " << x << ","
-                << y << " soft " << soft;
-          }
+        ASSERT_NO_FATAL_FAILURE(filtertest::ExpectOnlySpanChanged(part, full, s));
       }
     }
 }

@@ -18,6 +18,7 @@
 namespace {
 
 using filtertest::SAlgoLayer;
+using filtertest::SScene;
 
 LDATA Bytes(uint8_t b0, uint8_t b1, int16_t s1) {
   LDATA d{0};
@@ -73,41 +74,11 @@ bool Reference(const SRecord& r, sFlt4Params& p) {
   return r.zoom ? motionref::ZoomBlur(p, r.w) : motionref::MotionBlur(p, r.w);
 }
 
-// A random layer with an opaque band, a fully transparent block and random
-// alpha elsewhere; optionally a soft selection that leaves a frame of the
-// layer unselected, the layer at a view position, the transparency lock.
-struct SScene {
-  bool soft = false;
-  bool moved = false;
-  bool locked = false;
-};
-
-void Prepare(SAlgoLayer& L, const SScene& s) {
-  for (int32_t y = 0; y < L.h; ++y)
-    for (int32_t x = 0; x < L.w; ++x) {
-      sBGRA c{.all = L.layer.getColor(x, y)};
-      if (y < 30) c.A = 255;
-      if (x >= 90 && x < 130 && y >= 60 && y < 110) c.A = 0;
-      L.layer.setPixel(x, y, c.all);
-      L.bkup.setPixel(x, y, c.all);
-      L.flow.pixelAt(x, y)->all = c.all;
-    }
-  L.p.layerPrt = s.locked;
-  if (s.moved) L.p.layerPos = TPoint{9, -6};
-  if (!s.soft) return;
-  L.SoftSelection(5);
-  for (int32_t y = 0; y < L.h; ++y)
-    for (int32_t x = 0; x < L.w; ++x)
-      if (x < 14 || y < 21 || x >= 121 || y >= 117) L.mask.Image()->setPixel(x, y, 0);
-  // The mask rectangle: the bounds of the selected pixels, as the core finds them.
-  sRect r{{{L.w, L.h, 0, 0}}};
-  for (int32_t y = 0; y < L.h; ++y)
-    for (int32_t x = 0; x < L.w; ++x)
-      if (FilterWeight(L.p, x, y) > 0)
-        r = sRect{{{std::min(r.x0, x), std::min(r.y0, y), std::max(r.x1, x + 1),
-                    std::max(r.y1, y + 1)}}};
-  L.p.maskRect = L.p.dstRect = r;
-}
+// Opaque rows at the top, a fully transparent block, random alpha
+// elsewhere; optionally a soft selection that leaves a frame of the layer
+// unselected, the layer at a view position, the transparency lock.
+const filtertest::SSceneShape kScene{
+    30, {{{90, 60, 130, 110}}}, {9, -6}, 5, {{{14, 21, 121, 117}}}};
 
 TEST(MotionBlur, BandsGiveTheReferencePixelsAtEveryThreadCount) {
   const std::vector<SRecord> records = Records();
@@ -119,7 +90,7 @@ TEST(MotionBlur, BandsGiveTheReferencePixelsAtEveryThreadCount) {
       ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
           [&] {
             auto L = std::make_unique<SAlgoLayer>(150, 140, 77);
-            Prepare(*L, scene);
+            filtertest::PrepareScene(*L, scene, kScene);
             return L;
           },
           [&](SAlgoLayer& A) { return RunBlur(r, A.p); },
@@ -144,20 +115,16 @@ TEST(MotionBlur, APreviewSpanGivesTheFullRunsPixels) {
   for (const SRecord& r : Records())
     for (bool soft : {false, true}) {
       SAlgoLayer full(150, 140, 3);
-      Prepare(full, SScene{soft, false, false});
+      filtertest::PrepareScene(full, SScene{soft, false, false}, kScene);
       ASSERT_TRUE(RunBlur(r, full.p)) << r.what;
       for (const sRect& s : spans) {
+        SCOPED_TRACE(std::string(r.what) + " span " + std::to_string(s.x0) + "," +
+                     std::to_string(s.y0) + " soft " + std::to_string(soft));
         SAlgoLayer part(150, 140, 3);
-        Prepare(part, SScene{soft, false, false});
+        filtertest::PrepareScene(part, SScene{soft, false, false}, kScene);
         part.p.dstRect = s;
         ASSERT_TRUE(RunBlur(r, part.p)) << r.what;
-        for (int32_t y = 0; y < part.h; ++y)
-          for (int32_t x = 0; x < part.w; ++x) {
-            const bool inside = x >= s.x0 && x < s.x1 && y >= s.y0 && y < s.y1;
-            ASSERT_EQ(part.At(x, y), inside ? full.At(x, y) : part.Before(x, y))
-                << r.what << " span " << s.x0 << "," << s.y0 << " at " << x << "," << y
-                << " soft " << soft;
-          }
+        ASSERT_NO_FATAL_FAILURE(filtertest::ExpectOnlySpanChanged(part, full, s));
       }
     }
 }

@@ -86,20 +86,10 @@ TEST(Noise, AmountsAddWhatTheyShouldAndKeepAlpha) {
 
 TEST(Noise, APreviewSpanShowsTheNoiseOfTheWholeRun) {
   for (bool mono : {false, true}) {
-    SAlgoLayer whole(90, 140, 8), part(90, 140, 8);
-    whole.SoftSelection(2);
-    part.SoftSelection(2);
-    whole.p.maskRect = part.p.maskRect = sRect{{{3, 5, 88, 137}}};
-    whole.p.dstRect = whole.p.maskRect;
-    part.p.dstRect = sRect{{{20, 70, 61, 100}}};
+    SCOPED_TRACE(mono);
     const sFltObj4 rec = Noise(25, mono, 1234);
-    ASSERT_TRUE(FilterNoise4(&whole.p, &rec, 16));
-    ASSERT_TRUE(FilterNoise4(&part.p, &rec, 16));
-    for (int32_t y = 0; y < part.h; ++y)
-      for (int32_t x = 0; x < part.w; ++x) {
-        const bool in = x >= 20 && x < 61 && y >= 70 && y < 100;
-        ASSERT_EQ(part.At(x, y), in ? whole.At(x, y) : part.Before(x, y)) << x << "," << y;
-      }
+    ASSERT_NO_FATAL_FAILURE(filtertest::ExpectSpanShowsWholeRun(
+        [&](SAlgoLayer& L) { return FilterNoise4(&L.p, &rec, 16); }));
   }
 }
 
