@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 
 #include "main/filters/filterParams.h"
 #include "main/layers/mask2.h"
+#include "main/raster/cellBits.h"
 #include "main/raster/channel.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
@@ -26,6 +28,18 @@ namespace filtertest {
 inline uint32_t NextBits(uint32_t& s) {
   s = s * 1664525u + 1013904223u;
   return s;
+}
+
+// Record words: a whole number, a float.
+inline LDATA Word(int32_t v) {
+  LDATA d{0};
+  d.all = v;
+  return d;
+}
+inline LDATA FloatWord(Single f) {
+  LDATA d{0};
+  d._float = f;
+  return d;
 }
 
 struct SAlgoLayer {
@@ -89,6 +103,22 @@ struct SAlgoLayer {
     flow.pixelAt(x, y)->all = c;
   }
 
+  // A soft selection inside s (layer coordinates) with the layer at view
+  // position pos: the mask holds values only where a layer pixel of s lands.
+  void SelectInside(const sRect& s, TPoint pos, uint32_t seed) {
+    mask.createMask(w, h);
+    for (int32_t y = s.y0; y < s.y1; ++y)
+      for (int32_t x = s.x0; x < s.x1; ++x) {
+        const uint32_t r = NextBits(seed) >> 24;
+        const int32_t mx = x - pos.x, my = y - pos.y;
+        if (mx < 0 || my < 0 || mx >= w || my >= h) continue;
+        mask.Image()->setPixel(mx, my, r < 30 ? 0 : (r > 200 ? 255 : uint8_t(r)));
+      }
+    p.layerPos = pos;
+    p.maskRect = p.dstRect = s;
+    p.fnEffectMask = &EffectMaskOnLayer;
+  }
+
   [[nodiscard]] Cardinal At(int32_t x, int32_t y) const { return layer.getColor(x, y); }
   [[nodiscard]] Cardinal Before(int32_t x, int32_t y) const { return flow.getColor(x, y); }
 };
@@ -99,6 +129,13 @@ inline bool SamePixels(const CBlockVMTC& a, const CBlockVMTC& b, int32_t w, int3
     for (int32_t x = 0; x < w; ++x)
       if (a.getColor(x, y) != b.getColor(x, y)) return false;
   return true;
+}
+
+// A selection weight that runs out of memory at the pixel (5, 70), in a
+// lower band, and selects every other pixel fully.
+inline int32_t WeightOutOfMemory(const CMaskData*, const TPoint*, int32_t x, int32_t y) {
+  if (x == 5 && y == 70) throw std::bad_alloc();
+  return 255;
 }
 
 inline constexpr int32_t kThreadCounts[] = {1, 2, 3, 7};

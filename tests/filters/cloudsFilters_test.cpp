@@ -22,7 +22,9 @@ using filtertest::SAlgoLayer;
 using filtertest::SamePixels;
 using filtertest::SSetting;
 using cloudsref::RefClouds;
+using cloudsref::Plasma;
 using cloudsref::RefCloudsRocks;
+using cloudsref::Rocks;
 using cloudsref::RefPattern;
 using cloudsref::RefPlasma;
 using cloudsref::RefPlasmaColour;
@@ -33,24 +35,6 @@ sFltObj4 Clouds(Cardinal A, Cardinal B, uint32_t seed, int32_t rough, int32_t mo
   d3.b2 = uint8_t(mode);
   d3.b3 = uint8_t(op);
   return sFltObj4{{int32_t(A)}, {int32_t(B)}, {int32_t(seed)}, d3};
-}
-
-sFltObj4 Plasma(uint32_t seed, bool mono, int32_t rough, int32_t mode, int32_t op) {
-  LDATA d1{0}, d2{0};
-  d1.b0 = mono ? 1 : 0;
-  d1.w1 = uint16_t(rough);
-  d2.b0 = uint8_t(mode);
-  d2.b1 = uint8_t(op);
-  return sFltObj4{{int32_t(seed)}, d1, d2, {0}};
-}
-
-sFltObj6 Rocks(uint32_t seed, int32_t w, int32_t h, int32_t contrast, int32_t soft) {
-  LDATA d3{0}, d4{0};
-  d3.w0 = uint16_t(w);
-  d3.w1 = uint16_t(h);
-  d4.w0 = uint16_t(contrast);
-  d4.w1 = uint16_t(soft);
-  return sFltObj6{{int32_t(0xFF2060A0u)}, {int32_t(0xFFF0E010u)}, {int32_t(seed)}, d3, d4, {0}};
 }
 
 // ---- The fractal.

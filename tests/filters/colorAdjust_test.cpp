@@ -14,7 +14,9 @@
 
 namespace {
 
+using filtertest::FloatWord;
 using filtertest::SAlgoLayer;
+using filtertest::Word;
 using LD = long double;
 
 // ---- The formulas once more, written out in long double as they read.
@@ -147,17 +149,6 @@ TEST(ColorAdjustTables, LevelsEdgeCases) {
       detail::LevelsTable(w, held);
       for (int32_t i = 0; i < 256; ++i) ASSERT_EQ(t[size_t(i)].all, held[size_t(i)].all) << int(g);
     }
-}
-
-LDATA Word(int32_t v) {
-  LDATA w;
-  w.all = v;
-  return w;
-}
-LDATA FloatWord(float f) {
-  LDATA w;
-  w._float = f;
-  return w;
 }
 
 TEST(ColorAdjustTables, ColorBalanceFollowsTheFormula) {
@@ -481,11 +472,6 @@ TEST(ColorAdjustFilters, OlderHueSaturationConvertsInFixedPoint) {
 // Memory running out inside a filter (here: in the weight of one pixel of a
 // lower band) ends the filter with false on every thread count; nothing is
 // thrown through it, and the core restores the layer from its copy.
-int32_t WeightOutOfMemory(const CMaskData*, const TPoint*, int32_t x, int32_t y) {
-  if (x == 5 && y == 70) throw std::bad_alloc();
-  return 255;
-}
-
 TEST(ColorAdjustFilters, AllocationFailureInsideAFilterAnswersFalse) {
   LDATA lv[6];
   LevelsRec{{{0, 0, 0, 0}, {100, 100, 100, 100}, {200, 255, 255, 255}, {0, 0, 0, 0},
@@ -497,7 +483,7 @@ TEST(ColorAdjustFilters, AllocationFailureInsideAFilterAnswersFalse) {
   for (int32_t threads : {1, 3}) {
     platform::BandPool pool(threads);
     SAlgoLayer L(20, 140, 61);
-    L.p.fnEffectMask = &WeightOutOfMemory;
+    L.p.fnEffectMask = &filtertest::WeightOutOfMemory;
     L.p.pool = &pool;
     EXPECT_FALSE(FilterLevels4(&L.p, lv, kFltObj6Size));
     EXPECT_FALSE(FilterHueSaturation4(&L.p, hs, kFltObj4Size));

@@ -21,19 +21,10 @@
 
 namespace {
 
+using filtertest::FloatWord;
 using filtertest::SAlgoLayer;
+using filtertest::Word;
 using LD = long double;
-
-LDATA Word(int32_t v) {
-  LDATA d{0};
-  d.all = v;
-  return d;
-}
-LDATA FloatWord(Single f) {
-  LDATA d{0};
-  d._float = f;
-  return d;
-}
 
 // Sets the pixels of [x0, x1) x [y0, y1) in the layer, its copy and the flow
 // image alike.
@@ -41,10 +32,7 @@ template <class F>
 void Paint(SAlgoLayer& L, int32_t x0, int32_t y0, int32_t x1, int32_t y1, F colourAt) {
   for (int32_t y = y0; y < y1; ++y)
     for (int32_t x = x0; x < x1; ++x) {
-      const Cardinal c = colourAt(x, y, L.flow.getColor(x, y));
-      L.layer.setPixel(x, y, c);
-      L.bkup.setPixel(x, y, c);
-      L.flow.pixelAt(x, y)->all = c;
+      L.Set(x, y, colourAt(x, y, L.flow.getColor(x, y)));
     }
 }
 

@@ -25,11 +25,6 @@ namespace {
 using legacyref::SImage;
 using legacyref::TWeights;
 
-uint32_t Next(uint32_t& s) {
-  s = s * 1664525u + 1013904223u;
-  return s;
-}
-
 // A raster layer at view position (5, 7): the left quarter transparent, a
 // band of half alpha, the rest random (extremes included). With a
 // selection, a mask larger than the layer at view position (2, 9), so the
@@ -53,10 +48,10 @@ struct SOldLayer {
     uint32_t s = seed * 2654435761u + 11;
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x) {
-        Cardinal c = Next(s);
+        Cardinal c = filtertest::NextBits(s);
         if (x < w / 4) c &= 0x00FFFFFFu;
         if (y >= h / 3 && y < h / 2) c = (c & 0x00FFFFFFu) | 0x80000000u;
-        if ((Next(s) >> 24) < 10) c |= 0xFF000000u;
+        if ((filtertest::NextBits(s) >> 24) < 10) c |= 0xFF000000u;
         image.setPixel(x, y, c);
         src->setPixel(x, y, c);
         before.px.push_back(c);
@@ -68,7 +63,7 @@ struct SOldLayer {
     uint32_t t = seed + 77;
     for (int32_t y = 0; y < h + 6; ++y)
       for (int32_t x = 0; x < w + 10; ++x) {
-        const uint32_t r = Next(t) >> 24;
+        const uint32_t r = filtertest::NextBits(t) >> 24;
         mask.Image()->setPixel(x, y, uint8_t(r < 60 ? 0 : r > 200 ? 255 : r));
       }
     for (int32_t y = 0; y < h; ++y)

@@ -21,14 +21,9 @@ namespace {
 
 using filtertest::SAlgoLayer;
 using filtertest::SScene;
+using filtertest::Word;
 
 constexpr Single kHalfPi = 1.5707963705062866f;
-
-LDATA Word(int32_t v) {
-  LDATA d{0};
-  d.all = v;
-  return d;
-}
 
 SFltLight MakeLight(int32_t kind, Single posx, Single posy, int32_t posz, int32_t range,
                     Single theta = 0, Single phi = 0, int32_t wide = 0) {
@@ -58,11 +53,8 @@ sFltObjComplex Block(const SFltLight& light, int32_t ambient, int32_t lightness)
 // A black opaque 40 x 40 layer: what a pixel shows is the light's share.
 void Black(SAlgoLayer& L) {
   for (int32_t y = 0; y < L.h; ++y)
-    for (int32_t x = 0; x < L.w; ++x) {
-      L.layer.setPixel(x, y, 0xFF000000u);
-      L.bkup.setPixel(x, y, 0xFF000000u);
-      L.flow.pixelAt(x, y)->all = 0xFF000000u;
-    }
+    for (int32_t x = 0; x < L.w; ++x)
+      L.Set(x, y, 0xFF000000u);
 }
 
 Cardinal Rgb(uint32_t r, uint32_t g, uint32_t b) {

@@ -17,6 +17,7 @@
 
 namespace {
 
+using filtertest::FloatWord;
 using filtertest::SAlgoLayer;
 using filtertest::SScene;
 
@@ -25,11 +26,6 @@ LDATA Bytes(uint8_t b0, uint8_t b1, int16_t s1) {
   d.b0 = b0;
   d.b1 = b1;
   d.s1 = s1;
-  return d;
-}
-LDATA Float(Single f) {
-  LDATA d{0};
-  d._float = f;
   return d;
 }
 LDATA Offsets(int16_t x, int16_t y) {
@@ -58,8 +54,8 @@ std::vector<SRecord> Records() {
       {"motion 17 at 150, saturating", false, {Bytes(17, 2, 150), LDATA{0}}},
       {"motion 100 at -37, saturating", false, {Bytes(100, 2, -37), LDATA{0}}},
       {"motion 45 at 200, wrapping", false, {Bytes(45, 1, 200), LDATA{0}}},
-      {"motion 9 at 30.5, area", false, {Bytes(9, 0, 0), Float(30.5f)}},
-      {"motion 60 at -100, area", false, {Bytes(60, 0, 0), Float(-100.0f)}},
+      {"motion 9 at 30.5, area", false, {Bytes(9, 0, 0), FloatWord(30.5f)}},
+      {"motion 60 at -100, area", false, {Bytes(60, 0, 0), FloatWord(-100.0f)}},
       {"zoom 1 centred, saturating", true, {Offsets(0, 0), Zoom(1, 1)}},
       {"zoom 40 off centre, saturating", true, {Offsets(-30, 12), Zoom(40, 1)}},
       {"zoom 100 far off centre, wrapping", true, {Offsets(200, -150), Zoom(100, 0)}},
@@ -242,10 +238,10 @@ TEST(MotionBlur, BadRecordsAreRefusedAndEmptyOnesChangeNothing) {
       {"motion size 16", false, {Bytes(5, 2, 0), LDATA{0}}, 16, false},
       {"motion size 0", false, {Bytes(5, 2, 0), LDATA{0}}, 0, false},
       {"unknown method 3", false, {Bytes(5, 3, 0), LDATA{0}}, 8, false},
-      {"area method, NaN angle", false, {Bytes(5, 0, 0), Float(nan)}, 8, false},
-      {"area method, infinite angle", false, {Bytes(5, 0, 0), Float(inf)}, 8, false},
+      {"area method, NaN angle", false, {Bytes(5, 0, 0), FloatWord(nan)}, 8, false},
+      {"area method, infinite angle", false, {Bytes(5, 0, 0), FloatWord(inf)}, 8, false},
       {"distance 0", false, {Bytes(0, 2, 45), LDATA{0}}, 8, true},
-      {"distance 0, area method", false, {Bytes(0, 0, 0), Float(10.0f)}, 8, true},
+      {"distance 0, area method", false, {Bytes(0, 0, 0), FloatWord(10.0f)}, 8, true},
       {"zoom size 4", true, {Offsets(0, 0), Zoom(5, 1)}, 4, false},
       {"zoom amount 0", true, {Offsets(9, 9), Zoom(0, 1)}, 8, true},
   };

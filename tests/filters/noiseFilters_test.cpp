@@ -126,11 +126,8 @@ TEST(Halftone, BandsGiveTheReferencePixelsAndTheOrderOfTheDotsDoesNotMatter) {
 // Every pixel opaque c.
 void Fill(SAlgoLayer& L, Cardinal c) {
   for (int32_t y = 0; y < L.h; ++y)
-    for (int32_t x = 0; x < L.w; ++x) {
-      L.layer.setPixel(x, y, c);
-      L.bkup.setPixel(x, y, c);
-      L.flow.pixelAt(x, y)->all = c;
-    }
+    for (int32_t x = 0; x < L.w; ++x)
+      L.Set(x, y, c);
 }
 
 using FHalftone = bool (*)(sFlt4Params*, const void*, int32_t);

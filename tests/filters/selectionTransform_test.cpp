@@ -32,26 +32,10 @@ constexpr int32_t kW = 120, kH = 150;
 struct SXformLayer : SAlgoLayer {
   explicit SXformLayer(uint32_t seed, bool opaque = false) : SAlgoLayer(kW, kH, seed, opaque) {
     for (int32_t y = 30; y < 52; ++y)
-      for (int32_t x = 70; x < 95; ++x) {
-        layer.setPixel(x, y, 0);
-        bkup.setPixel(x, y, 0);
-        flow.pixelAt(x, y)->all = 0;
-      }
+      for (int32_t x = 70; x < 95; ++x)
+        Set(x, y, 0);
   }
-  void Select(const sRect& s, TPoint pos) {
-    mask.createMask(w, h);
-    uint32_t st = 4321;
-    for (int32_t y = s.y0; y < s.y1; ++y)
-      for (int32_t x = s.x0; x < s.x1; ++x) {
-        const uint32_t r = filtertest::NextBits(st) >> 24;
-        const int32_t mx = x - pos.x, my = y - pos.y;
-        if (mx < 0 || my < 0 || mx >= w || my >= h) continue;
-        mask.Image()->setPixel(mx, my, r < 30 ? 0 : (r > 200 ? 255 : uint8_t(r)));
-      }
-    p.layerPos = pos;
-    p.maskRect = p.dstRect = s;
-    p.fnEffectMask = &EffectMaskOnLayer;
-  }
+  void Select(const sRect& s, TPoint pos) { SelectInside(s, pos, 4321); }
 };
 
 sFltObj2 RotateRec(Single angle, bool lock, uint8_t sampler) {

@@ -25,6 +25,7 @@
 #include "main/raster/pixelMix.h"
 #include "main/replay/rulerFilterPlayers.h"
 #include "support/recordedSession.h"
+#include "tests/filters/algoFixture.h"
 #include "tests/filters/filterSession.h"
 #include "tests/replay/filterReplayKit.h"
 #include "tests/replay/sameDocumentReplay.h"
@@ -32,9 +33,11 @@
 namespace {
 
 using filtertest::ComplexHead;
+using filtertest::FloatWord;
 using filtertest::LayerPixels;
 using filtertest::Replayed;
 using filtertest::SFilterPlayPaper;
+using filtertest::Word;
 using testsupport::CControlReplay;
 using testsupport::Picture;
 using testsupport::SBody;
@@ -46,17 +49,6 @@ using Bytes = std::vector<uint8_t>;
 // layer 0 and records.
 std::unique_ptr<TPaper> RecordOne(bool ALocked, const filtertest::FFilterRun& AFilter) {
   return filtertest::RecordPattern({.path = "/pictures/kernel.qvs", .locked = ALocked}, AFilter);
-}
-
-LDATA Word(int32_t v) {
-  LDATA d{0};
-  d.all = v;
-  return d;
-}
-LDATA FloatWord(Single f) {
-  LDATA d{0};
-  d._float = f;
-  return d;
 }
 
 SFltCustom OddKernel() {

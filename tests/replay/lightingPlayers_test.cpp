@@ -19,6 +19,7 @@
 #include "main/paper/flowImage.h"
 #include "main/replay/rulerFilterPlayers.h"
 #include "support/recordedSession.h"
+#include "tests/filters/algoFixture.h"
 #include "tests/filters/filterSession.h"
 #include "tests/replay/filterReplayKit.h"
 #include "tests/replay/sameDocumentReplay.h"
@@ -28,6 +29,7 @@ namespace {
 using filtertest::LayerPixels;
 using filtertest::Replayed;
 using filtertest::SFilterPlayPaper;
+using filtertest::Word;
 using testsupport::CControlReplay;
 using testsupport::Picture;
 using testsupport::SBody;
@@ -40,12 +42,6 @@ using Bytes = std::vector<uint8_t>;
 std::unique_ptr<TPaper> RecordOne(bool ALocked, const filtertest::FFilterRun& AFilter) {
   return filtertest::RecordPattern(
       {.path = "/pictures/lighting.qvs", .seed = 5, .locked = ALocked}, AFilter);
-}
-
-LDATA Word(int32_t v) {
-  LDATA d{0};
-  d.all = v;
-  return d;
 }
 
 SFltLight MakeLight(int32_t kind) {
