@@ -95,11 +95,7 @@ inline std::vector<Cardinal> LayerPixels(const TPaper& APaper, int32_t AIndex = 
 inline std::vector<Cardinal> Replayed(const std::vector<uint8_t>& ABytes, uint32_t ACount,
                                       eEvPlayStat AEnd = epsEnd) {
   testsupport::CControlReplay play;
-  EXPECT_TRUE(play.ok());
-  EXPECT_TRUE(play.Load(ABytes, ACount));
-  EXPECT_EQ(play.recorder().startPlaying(), ersOK);
-  int32_t steps = 0;
-  EXPECT_EQ(play.StepToEnd(steps), AEnd);
+  EXPECT_EQ(testsupport::PlayStream(play, ABytes, ACount), AEnd);
   return LayerPixels(play.paper());
 }
 
