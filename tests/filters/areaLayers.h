@@ -26,9 +26,7 @@ inline void MakeAreas(SAlgoLayer& L) {
         c.A = 255;
       else if (x >= 2 * L.w / 3)
         c.all = y < L.h / 2 ? 0u : (c.all & 0x00FFFFFFu) | 0x80000000u;
-      L.layer.setPixel(x, y, c.all);
-      L.bkup.setPixel(x, y, c.all);
-      L.flow.pixelAt(x, y)->all = c.all;
+      L.Set(x, y, c.all);
     }
 }
 
@@ -62,7 +60,5 @@ inline std::unique_ptr<SAlgoLayer> AreaLayer(int32_t w, int32_t h, uint32_t seed
   if (s.part) L->p.dstRect = sRect{{{w / 5, 61, w - 7, h - 30}}};
   return L;
 }
-
-inline const int32_t kThreadCounts[] = {1, 2, 3, 7};
 
 }  // namespace filtertest

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 
 namespace {
 
+using filtertest::FloatWord;
 using filtertest::SAlgoLayer;
 using filtertest::SamePixels;
 
@@ -35,34 +37,8 @@ struct SBlurLayer : SAlgoLayer {
         Set(x, y, c.all);
       }
   }
-  void Set(int32_t x, int32_t y, Cardinal c) {
-    layer.setPixel(x, y, c);
-    bkup.setPixel(x, y, c);
-    flow.pixelAt(x, y)->all = c;
-  }
-  // A soft selection inside s (layer coordinates) with the layer at view
-  // position pos: the mask holds values only where a layer pixel of s lands.
-  void Select(const sRect& s, TPoint pos) {
-    mask.createMask(w, h);
-    uint32_t st = 1234;
-    for (int32_t y = s.y0; y < s.y1; ++y)
-      for (int32_t x = s.x0; x < s.x1; ++x) {
-        const int32_t mx = x - pos.x, my = y - pos.y;
-        const uint32_t r = filtertest::NextBits(st) >> 24;
-        if (mx < 0 || my < 0 || mx >= w || my >= h) continue;
-        mask.Image()->setPixel(mx, my, r < 30 ? 0 : (r > 200 ? 255 : uint8_t(r)));
-      }
-    p.layerPos = pos;
-    p.maskRect = p.dstRect = s;
-    p.fnEffectMask = &EffectMaskOnLayer;
-  }
+  void Select(const sRect& s, TPoint pos) { SelectInside(s, pos, 1234); }
 };
-
-LDATA Sigma(Single s) {
-  LDATA d{0};
-  d._float = s;
-  return d;
-}
 
 // ---- Scalar references, transcribed from the description of each filter.
 
@@ -294,26 +270,27 @@ TEST(GaussianBlur, BandsGiveTheReferencePixels) {
       {"selection inside, layer moved", true, {{{17, 9, 131, 120}}}, {6, -4}},
       {"one column", true, {{{70, 0, 71, 140}}}, {0, 0}},
   };
-  for (int32_t threads : {1, 2, 3, 7}) {
-    platform::BandPool pool(threads);
-    for (const Shape& s : shapes)
-      for (bool lock : {false, true})
-        for (Single sigma : {1.0f, 3.2f}) {
-          SCOPED_TRACE(std::string(s.name) + " threads " + std::to_string(threads) + " lock " +
-                       std::to_string(lock) + " sigma " + std::to_string(sigma));
-          SBlurLayer A(150, 140, 7), B(150, 140, 7);
-          if (s.select) {
-            A.Select(s.rect, s.pos);
-            B.Select(s.rect, s.pos);
-          }
-          A.p.layerPrt = B.p.layerPrt = lock;
-          A.p.pool = &pool;
-          const LDATA rec[2] = {Sigma(sigma), LDATA{0}};
-          ASSERT_TRUE(FilterGaussianBlur4(&A.p, rec, kFltObj2Size));
-          GaussReference<uint32_t>(B, sigma);
-          ASSERT_TRUE(SamePixels(A.layer, B.layer, A.w, A.h));
-        }
-  }
+  for (const Shape& s : shapes)
+    for (bool lock : {false, true})
+      for (Single sigma : {1.0f, 3.2f}) {
+        SCOPED_TRACE(std::string(s.name) + " lock " + std::to_string(lock) + " sigma " +
+                     std::to_string(sigma));
+        ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+            [&] {
+              auto L = std::make_unique<SBlurLayer>(150, 140, 7);
+              if (s.select) L->Select(s.rect, s.pos);
+              L->p.layerPrt = lock;
+              return L;
+            },
+            [&](SBlurLayer& A) {
+              const LDATA rec[2] = {FloatWord(sigma), LDATA{0}};
+              return FilterGaussianBlur4(&A.p, rec, kFltObj2Size);
+            },
+            [&](SBlurLayer& B) {
+              GaussReference<uint32_t>(B, sigma);
+              return true;
+            }));
+      }
 }
 
 // A layer whose intermediate image passes 2 MB, kept in memory of its own.
@@ -321,7 +298,7 @@ TEST(GaussianBlur, LargeLayerGivesTheReferencePixels) {
   platform::BandPool pool(2);
   SBlurLayer A(1030, 610, 13), B(1030, 610, 13);
   A.p.pool = &pool;
-  const LDATA rec[2] = {Sigma(1.0f), LDATA{0}};
+  const LDATA rec[2] = {FloatWord(1.0f), LDATA{0}};
   ASSERT_TRUE(FilterGaussianBlur4(&A.p, rec, kFltObj2Size));
   GaussReference<uint32_t>(B, 1.0f);
   EXPECT_TRUE(SamePixels(A.layer, B.layer, A.w, A.h));
@@ -334,7 +311,7 @@ TEST(GaussianBlur, WideSumsBeyondSigmaTen) {
   {
     SBlurLayer A(100, 90, 3), B(100, 90, 3);
     A.p.pool = &pool;
-    const LDATA rec[2] = {Sigma(10.0f), LDATA{0}};
+    const LDATA rec[2] = {FloatWord(10.0f), LDATA{0}};
     ASSERT_TRUE(FilterGaussianBlur4(&A.p, rec, kFltObj2Size));
     GaussReference<uint32_t>(B, 10.0f);
     EXPECT_TRUE(SamePixels(A.layer, B.layer, A.w, A.h));
@@ -346,7 +323,7 @@ TEST(GaussianBlur, WideSumsBeyondSigmaTen) {
       for (int32_t x = 0; x < L->w / 2; ++x)
         L->Set(x, y, L->Before(x, y) | 0xFFE0E0E0u);
   A.p.pool = &pool;
-  const LDATA rec[2] = {Sigma(40.0f), LDATA{0}};
+  const LDATA rec[2] = {FloatWord(40.0f), LDATA{0}};
   ASSERT_TRUE(FilterGaussianBlur4(&A.p, rec, kFltObj2Size));
   GaussReference<uint64_t>(B, 40.0f);
   EXPECT_TRUE(SamePixels(A.layer, B.layer, A.w, A.h));
@@ -361,7 +338,7 @@ TEST(GaussianBlur, RadiusIsCappedAtTheLargerSide) {
   for (Single sigma : {100.0f, 1e9f, 3e38f}) {
     SCOPED_TRACE(sigma);
     SBlurLayer A(40, 30, 5), B(40, 30, 5);
-    const LDATA rec[2] = {Sigma(sigma), LDATA{0}};
+    const LDATA rec[2] = {FloatWord(sigma), LDATA{0}};
     ASSERT_TRUE(FilterGaussianBlur4(&A.p, rec, kFltObj2Size));
     GaussReference<uint64_t>(B, sigma);
     EXPECT_TRUE(SamePixels(A.layer, B.layer, A.w, A.h));
@@ -382,7 +359,7 @@ TEST(GaussianBlur, SigmaThatChangesNothingOrIsRefused) {
       if (filter == &FilterGaussianBlur4_Old && c.sigma == 0.1f) continue;  // blurs
       SCOPED_TRACE(c.sigma);
       SBlurLayer L(50, 40, 9);
-      const LDATA rec[2] = {Sigma(c.sigma), LDATA{0}};
+      const LDATA rec[2] = {FloatWord(c.sigma), LDATA{0}};
       EXPECT_EQ(filter(&L.p, rec, kFltObj2Size), c.ok);
       EXPECT_TRUE(SamePixels(L.layer, L.bkup, L.w, L.h));
     }
@@ -392,7 +369,7 @@ TEST(GaussianBlur, SigmaThatChangesNothingOrIsRefused) {
 // included; a transparent region stays untouched by the Gaussian; the lock
 // keeps every alpha.
 TEST(BlurFilters, UniformLayersTransparentRegionsAndTheLock) {
-  const LDATA gauss[2] = {Sigma(2.5f), LDATA{0}};
+  const LDATA gauss[2] = {FloatWord(2.5f), LDATA{0}};
   struct Filter {
     const char* name;
     fptrFilter4 fn;
@@ -437,7 +414,7 @@ TEST(BlurFilters, UniformLayersTransparentRegionsAndTheLock) {
 }
 
 TEST(BlurFilters, WrongRecordSizeOrBlockChangesNothing) {
-  const LDATA gauss[2] = {Sigma(2.0f), LDATA{0}};
+  const LDATA gauss[2] = {FloatWord(2.0f), LDATA{0}};
   struct Case {
     fptrFilter4 fn;
     const void* obj;
@@ -458,17 +435,12 @@ TEST(BlurFilters, WrongRecordSizeOrBlockChangesNothing) {
 
 // Memory running out inside a filter (here: in the weight of one pixel of a
 // lower band) ends it with false on every thread count, nothing thrown.
-int32_t WeightOutOfMemory(const CMaskData*, const TPoint*, int32_t x, int32_t y) {
-  if (x == 5 && y == 70) throw std::bad_alloc();
-  return 255;
-}
-
 TEST(BlurFilters, AllocationFailureInsideAFilterAnswersFalse) {
-  const LDATA gauss[2] = {Sigma(1.5f), LDATA{0}};
+  const LDATA gauss[2] = {FloatWord(1.5f), LDATA{0}};
   for (int32_t threads : {1, 3}) {
     platform::BandPool pool(threads);
     SBlurLayer L(20, 140, 61);
-    L.p.fnEffectMask = &WeightOutOfMemory;
+    L.p.fnEffectMask = &filtertest::WeightOutOfMemory;
     L.p.pool = &pool;
     EXPECT_FALSE(FilterBlur4(&L.p, nullptr, 0));
     EXPECT_FALSE(FilterBlurMore4(&L.p, nullptr, 0));
@@ -494,24 +466,24 @@ TEST(BlurFilters, FixedKernelsGiveTheReferencePixels) {
       {"old blur", &FilterBlur4_Old, std::vector<int32_t>(9, 1), 3},
       {"old blur more", &FilterBlurMore4_Old, std::vector<int32_t>(25, 1), 5},
   };
-  for (int32_t threads : {1, 2, 3, 7}) {
-    platform::BandPool pool(threads);
-    for (const Kernel& k : kernels)
-      for (bool select : {false, true})
-        for (bool lock : {false, true}) {
-          SCOPED_TRACE(std::string(k.name) + " threads " + std::to_string(threads));
-          SBlurLayer A(90, 140, 12), B(90, 140, 12);
-          if (select) {
-            A.Select(sRect{{{0, 3, 80, 140}}}, TPoint{-3, 5});
-            B.Select(sRect{{{0, 3, 80, 140}}}, TPoint{-3, 5});
-          }
-          A.p.layerPrt = B.p.layerPrt = lock;
-          A.p.pool = &pool;
-          ASSERT_TRUE(k.fn(&A.p, nullptr, 0));
-          KernelReference(B, k.k, -(k.box / 2), -(k.box / 2), k.box, k.box);
-          ASSERT_TRUE(SamePixels(A.layer, B.layer, A.w, A.h));
-        }
-  }
+  for (const Kernel& k : kernels)
+    for (bool select : {false, true})
+      for (bool lock : {false, true}) {
+        SCOPED_TRACE(std::string(k.name) + " select " + std::to_string(select) + " lock " +
+                     std::to_string(lock));
+        ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+            [&] {
+              auto L = std::make_unique<SBlurLayer>(90, 140, 12);
+              if (select) L->Select(sRect{{{0, 3, 80, 140}}}, TPoint{-3, 5});
+              L->p.layerPrt = lock;
+              return L;
+            },
+            [&](SBlurLayer& A) { return k.fn(&A.p, nullptr, 0); },
+            [&](SBlurLayer& B) {
+              KernelReference(B, k.k, -(k.box / 2), -(k.box / 2), k.box, k.box);
+              return true;
+            }));
+      }
   // The corner pixel of a 2 x 2 layer: the clipped cells read the edge
   // pixels, so the 3 x 3 box of 1s weighs the corner 4, its neighbours 2 and
   // the far pixel 1.
@@ -584,7 +556,7 @@ TEST(GaussianBlur, OlderFormGivesItsReferencePixels) {
           B.Select(sRect{{{11, 4, 70, 55}}}, TPoint{2, 3});
         }
         A.p.layerPrt = B.p.layerPrt = lock;
-        const LDATA rec[2] = {Sigma(sigma), LDATA{0}};
+        const LDATA rec[2] = {FloatWord(sigma), LDATA{0}};
         ASSERT_TRUE(FilterGaussianBlur4_Old(&A.p, rec, kFltObj2Size));
         OldGaussReference(B, sigma);
         ASSERT_TRUE(SamePixels(A.layer, B.layer, A.w, A.h));

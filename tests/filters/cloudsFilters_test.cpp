@@ -22,7 +22,9 @@ using filtertest::SAlgoLayer;
 using filtertest::SamePixels;
 using filtertest::SSetting;
 using cloudsref::RefClouds;
+using cloudsref::Plasma;
 using cloudsref::RefCloudsRocks;
+using cloudsref::Rocks;
 using cloudsref::RefPattern;
 using cloudsref::RefPlasma;
 using cloudsref::RefPlasmaColour;
@@ -33,24 +35,6 @@ sFltObj4 Clouds(Cardinal A, Cardinal B, uint32_t seed, int32_t rough, int32_t mo
   d3.b2 = uint8_t(mode);
   d3.b3 = uint8_t(op);
   return sFltObj4{{int32_t(A)}, {int32_t(B)}, {int32_t(seed)}, d3};
-}
-
-sFltObj4 Plasma(uint32_t seed, bool mono, int32_t rough, int32_t mode, int32_t op) {
-  LDATA d1{0}, d2{0};
-  d1.b0 = mono ? 1 : 0;
-  d1.w1 = uint16_t(rough);
-  d2.b0 = uint8_t(mode);
-  d2.b1 = uint8_t(op);
-  return sFltObj4{{int32_t(seed)}, d1, d2, {0}};
-}
-
-sFltObj6 Rocks(uint32_t seed, int32_t w, int32_t h, int32_t contrast, int32_t soft) {
-  LDATA d3{0}, d4{0};
-  d3.w0 = uint16_t(w);
-  d3.w1 = uint16_t(h);
-  d4.w0 = uint16_t(contrast);
-  d4.w1 = uint16_t(soft);
-  return sFltObj6{{int32_t(0xFF2060A0u)}, {int32_t(0xFFF0E010u)}, {int32_t(seed)}, d3, d4, {0}};
 }
 
 // ---- The fractal.
@@ -116,41 +100,42 @@ TEST(Clouds, BandsGiveTheReferencePixels) {
                            Clouds(0x80FF0000u, 0xFF00FF00u, 78, 900, bmDifference | 0x80, 200),
                            Clouds(0xFF000000u, 0xFFFFFFFFu, 79, 3000, bmDodgeLinear, 128),
                            Clouds(0xFF336699u, 0xFF996633u, 80, 256, bmLuminosity, 255)};
-  for (int32_t threads : filtertest::kThreadCounts) {
-    platform::BandPool pool(threads);
-    for (const SSetting& s : filtertest::Settings())
-      for (const sFltObj4& rec : recs) {
-        SCOPED_TRACE(s.Name() + " threads " + std::to_string(threads) + " mode " +
-                     std::to_string(rec.data3.b2));
-        auto A = AreaLayer(100, 150, 11, s), B = AreaLayer(100, 150, 11, s);
-        A->p.pool = &pool;
-        A->p.maskRect = B->p.maskRect = sRect{{{3, 2, 97, 149}}};
-        if (!s.part) A->p.dstRect = B->p.dstRect = A->p.maskRect;
-        ASSERT_TRUE(FilterClouds4(&A->p, &rec, 16));
-        RefClouds(B->p, Cardinal(rec.data0.all), Cardinal(rec.data1.all),
-                  uint32_t(rec.data2.all), rec.data3.w0, rec.data3.b2 & 0x7F, rec.data3.b3);
-        ASSERT_TRUE(SamePixels(A->layer, B->layer, A->w, A->h));
-      }
-  }
+  for (const SSetting& s : filtertest::Settings())
+    for (const sFltObj4& rec : recs) {
+      SCOPED_TRACE(s.Name() + " mode " + std::to_string(rec.data3.b2));
+      ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+          [&] {
+            auto L = AreaLayer(100, 150, 11, s);
+            L->p.maskRect = sRect{{{3, 2, 97, 149}}};
+            if (!s.part) L->p.dstRect = L->p.maskRect;
+            return L;
+          },
+          [&](SAlgoLayer& A) { return FilterClouds4(&A.p, &rec, 16); },
+          [&](SAlgoLayer& B) {
+            RefClouds(B.p, Cardinal(rec.data0.all), Cardinal(rec.data1.all),
+                      uint32_t(rec.data2.all), rec.data3.w0, rec.data3.b2 & 0x7F, rec.data3.b3);
+            return true;
+          }));
+    }
 }
 
 TEST(Plasma, BandsGiveTheReferencePixelsInColourAndMonochrome) {
-  for (int32_t threads : filtertest::kThreadCounts) {
-    platform::BandPool pool(threads);
-    for (const SSetting& s : filtertest::Settings())
-      for (const bool mono : {false, true}) {
-        SCOPED_TRACE(s.Name() + " threads " + std::to_string(threads) + (mono ? " mono" : ""));
-        auto A = AreaLayer(130, 140, 12, s), B = AreaLayer(130, 140, 12, s);
-        A->p.pool = &pool;
+  for (const SSetting& s : filtertest::Settings())
+    for (const bool mono : {false, true}) {
+      SCOPED_TRACE(s.Name() + (mono ? " mono" : ""));
+      // The seed takes the thread count: a reference for each.
+      for (int32_t threads : filtertest::kThreadCounts) {
         const sFltObj4 rec = Plasma(0xABCD + threads, mono, 512, bmOverlay, 230);
-        ASSERT_TRUE(FilterPlasma4(&A->p, &rec, 16));
+        const auto B = AreaLayer(130, 140, 12, s);
         if (mono)
           RefClouds(B->p, 0xFF000000u, 0xFFFFFFFFu, rec.data0.all, 512, bmOverlay, 230);
         else
           RefPlasmaColour(B->p, rec.data0.all, 512, bmOverlay, 230);
-        ASSERT_TRUE(SamePixels(A->layer, B->layer, A->w, A->h));
+        ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsGive(
+            *B, threads, [&] { return AreaLayer(130, 140, 12, s); },
+            [&](SAlgoLayer& A) { return FilterPlasma4(&A.p, &rec, 16); }));
       }
-  }
+    }
 }
 
 TEST(Clouds, APreviewSpanShowsThePatternOfTheWholeRun) {
@@ -159,23 +144,11 @@ TEST(Clouds, APreviewSpanShowsThePatternOfTheWholeRun) {
   const sFltObj6 rocks = Rocks(7, 40, 30, 100, 20);
   for (int32_t which = 0; which < 3; ++which) {
     SCOPED_TRACE(which);
-    SAlgoLayer whole(90, 140, 8), part(90, 140, 8);
-    whole.SoftSelection(2);
-    part.SoftSelection(2);
-    whole.p.maskRect = part.p.maskRect = sRect{{{3, 5, 88, 137}}};
-    whole.p.dstRect = whole.p.maskRect;
-    part.p.dstRect = sRect{{{20, 70, 61, 100}}};
-    for (SAlgoLayer* L : {&whole, &part}) {
-      const bool ok = which == 0   ? FilterClouds4(&L->p, &clouds, 16)
-                      : which == 1 ? FilterPlasma4(&L->p, &plasma, 16)
-                                   : FilterCloudsRocks4(&L->p, &rocks, 24);
-      ASSERT_TRUE(ok);
-    }
-    for (int32_t y = 0; y < part.h; ++y)
-      for (int32_t x = 0; x < part.w; ++x) {
-        const bool in = x >= 20 && x < 61 && y >= 70 && y < 100;
-        ASSERT_EQ(part.At(x, y), in ? whole.At(x, y) : part.Before(x, y)) << x << "," << y;
-      }
+    ASSERT_NO_FATAL_FAILURE(filtertest::ExpectSpanShowsWholeRun([&](SAlgoLayer& L) {
+      return which == 0   ? FilterClouds4(&L.p, &clouds, 16)
+             : which == 1 ? FilterPlasma4(&L.p, &plasma, 16)
+                          : FilterCloudsRocks4(&L.p, &rocks, 24);
+    }));
   }
 }
 
@@ -221,19 +194,17 @@ TEST(Clouds, BadRecordsChangeNothing) {
 TEST(CloudsRocks, BandsGiveTheReferencePixels) {
   const sFltObj6 recs[] = {Rocks(31, 70, 50, 100, 0), Rocks(32, 500, 40, 1000, 30),
                            Rocks(33, 20, 20, 7, 1), Rocks(34, 90, 140, 50, 0)};
-  for (int32_t threads : filtertest::kThreadCounts) {
-    platform::BandPool pool(threads);
-    for (const SSetting& s : filtertest::Settings())
-      for (const sFltObj6& rec : recs) {
-        SCOPED_TRACE(s.Name() + " threads " + std::to_string(threads) + " seed " +
-                     std::to_string(rec.data2.all));
-        auto A = AreaLayer(120, 150, 13, s), B = AreaLayer(120, 150, 13, s);
-        A->p.pool = &pool;
-        ASSERT_TRUE(FilterCloudsRocks4(&A->p, &rec, 24));
-        RefCloudsRocks(B->p, rec);
-        ASSERT_TRUE(SamePixels(A->layer, B->layer, A->w, A->h));
-      }
-  }
+  for (const SSetting& s : filtertest::Settings())
+    for (const sFltObj6& rec : recs) {
+      SCOPED_TRACE(s.Name() + " seed " + std::to_string(rec.data2.all));
+      ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+          [&] { return AreaLayer(120, 150, 13, s); },
+          [&](SAlgoLayer& A) { return FilterCloudsRocks4(&A.p, &rec, 24); },
+          [&](SAlgoLayer& B) {
+            RefCloudsRocks(B.p, rec);
+            return true;
+          }));
+    }
 }
 
 TEST(CloudsRocks, RidgesFollowTheSoftness) {

@@ -198,4 +198,23 @@ inline void RefCloudsRocks(sFlt4Params& p, const sFltObj6& r) {
         }
 }
 
+// Records of the plasma and of clouds and rocks, from their fields.
+inline sFltObj4 Plasma(uint32_t seed, bool mono, int32_t rough, int32_t mode, int32_t op) {
+  LDATA d1{0}, d2{0};
+  d1.b0 = mono ? 1 : 0;
+  d1.w1 = uint16_t(rough);
+  d2.b0 = uint8_t(mode);
+  d2.b1 = uint8_t(op);
+  return sFltObj4{{int32_t(seed)}, d1, d2, {0}};
+}
+
+inline sFltObj6 Rocks(uint32_t seed, int32_t w, int32_t h, int32_t contrast, int32_t soft) {
+  LDATA d3{0}, d4{0};
+  d3.w0 = uint16_t(w);
+  d3.w1 = uint16_t(h);
+  d4.w0 = uint16_t(contrast);
+  d4.w1 = uint16_t(soft);
+  return sFltObj6{{int32_t(0xFF2060A0u)}, {int32_t(0xFFF0E010u)}, {int32_t(seed)}, d3, d4, {0}};
+}
+
 }  // namespace cloudsref

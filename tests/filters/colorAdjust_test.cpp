@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "main/raster/color.h"
@@ -12,7 +14,9 @@
 
 namespace {
 
+using filtertest::FloatWord;
 using filtertest::SAlgoLayer;
+using filtertest::Word;
 using LD = long double;
 
 // ---- The formulas once more, written out in long double as they read.
@@ -145,17 +149,6 @@ TEST(ColorAdjustTables, LevelsEdgeCases) {
       detail::LevelsTable(w, held);
       for (int32_t i = 0; i < 256; ++i) ASSERT_EQ(t[size_t(i)].all, held[size_t(i)].all) << int(g);
     }
-}
-
-LDATA Word(int32_t v) {
-  LDATA w;
-  w.all = v;
-  return w;
-}
-LDATA FloatWord(float f) {
-  LDATA w;
-  w._float = f;
-  return w;
 }
 
 TEST(ColorAdjustTables, ColorBalanceFollowsTheFormula) {
@@ -409,42 +402,40 @@ TEST(ColorAdjustFilters, BandsGiveTheReferencePixelsAtEveryThreadCount) {
   const LDATA hs[3][4] = {{Word(-100), Word(35), Word(-40), Word(0)},
                           {Word(77), Word(-20), Word(60), Word(0x100)},
                           {Word(200), Word(50), Word(10), Word(1)}};
-  for (int32_t threads : {1, 2, 3, 7}) {
-    platform::BandPool pool(threads);
-    for (const sRect& r : rects)
-      for (bool soft : {false, true}) {
-        const auto check = [&](const char* what, auto run, auto ref) {
-          SAlgoLayer A(150, 140, 31), B(150, 140, 31);
-          if (soft) {
-            A.SoftSelection(9);
-            B.SoftSelection(9);
-          }
-          A.p.dstRect = B.p.dstRect = r;
-          A.p.pool = &pool;
-          ASSERT_TRUE(run(A.p));
-          ASSERT_TRUE(ref(B.p));
-          ASSERT_TRUE(filtertest::SamePixels(A.layer, B.layer, A.w, A.h))
-              << what << " threads " << threads << " rect " << r.x0 << "," << r.y0 << " soft "
-              << soft;
-          for (int32_t y = 0; y < A.h; ++y)
-            for (int32_t x = 0; x < A.w; ++x)
-              if (x < r.x0 || x >= r.x1 || y < r.y0 || y >= r.y1)
-                ASSERT_EQ(A.At(x, y), A.Before(x, y)) << what << " outside at " << x << "," << y;
-        };
+  for (const sRect& r : rects)
+    for (bool soft : {false, true}) {
+      const auto check = [&](const char* what, auto run, auto ref) {
+        SCOPED_TRACE(std::string(what) + " rect " + std::to_string(r.x0) + "," +
+                     std::to_string(r.y0) + " soft " + std::to_string(soft));
+        filtertest::ExpectBandsMatchReference(
+            [&] {
+              auto L = std::make_unique<SAlgoLayer>(150, 140, 31);
+              if (soft) L->SoftSelection(9);
+              L->p.dstRect = r;
+              return L;
+            },
+            [&](SAlgoLayer& A) { return run(A.p); }, [&](SAlgoLayer& B) { return ref(B.p); },
+            [&](const SAlgoLayer& A) {
+              for (int32_t y = 0; y < A.h; ++y)
+                for (int32_t x = 0; x < A.w; ++x)
+                  if (x < r.x0 || x >= r.x1 || y < r.y0 || y >= r.y1) {
+                    ASSERT_EQ(A.At(x, y), A.Before(x, y)) << "outside at " << x << "," << y;
+                  }
+            });
+      };
+      check(
+          "levels", [&](sFlt4Params& p) { return FilterLevels4(&p, lv, kFltObj6Size); },
+          [&](sFlt4Params& p) { return detail::FilterLevels4Reference(&p, lv, kFltObj6Size); });
+      check(
+          "grayscale", [&](sFlt4Params& p) { return FilterGrayscale4(&p, nullptr, 0); },
+          [&](sFlt4Params& p) { return detail::FilterGrayscale4Reference(&p, nullptr, 0); });
+      for (const auto& w : hs)
         check(
-            "levels", [&](sFlt4Params& p) { return FilterLevels4(&p, lv, kFltObj6Size); },
-            [&](sFlt4Params& p) { return detail::FilterLevels4Reference(&p, lv, kFltObj6Size); });
-        check(
-            "grayscale", [&](sFlt4Params& p) { return FilterGrayscale4(&p, nullptr, 0); },
-            [&](sFlt4Params& p) { return detail::FilterGrayscale4Reference(&p, nullptr, 0); });
-        for (const auto& w : hs)
-          check(
-              "hue", [&](sFlt4Params& p) { return FilterHueSaturation4(&p, w, kFltObj4Size); },
-              [&](sFlt4Params& p) {
-                return detail::FilterHueSaturation4Reference(&p, w, kFltObj4Size);
-              });
-      }
-  }
+            "hue", [&](sFlt4Params& p) { return FilterHueSaturation4(&p, w, kFltObj4Size); },
+            [&](sFlt4Params& p) {
+              return detail::FilterHueSaturation4Reference(&p, w, kFltObj4Size);
+            });
+    }
 }
 
 // The older hue and saturation against its own transcription: in place, the
@@ -481,11 +472,6 @@ TEST(ColorAdjustFilters, OlderHueSaturationConvertsInFixedPoint) {
 // Memory running out inside a filter (here: in the weight of one pixel of a
 // lower band) ends the filter with false on every thread count; nothing is
 // thrown through it, and the core restores the layer from its copy.
-int32_t WeightOutOfMemory(const CMaskData*, const TPoint*, int32_t x, int32_t y) {
-  if (x == 5 && y == 70) throw std::bad_alloc();
-  return 255;
-}
-
 TEST(ColorAdjustFilters, AllocationFailureInsideAFilterAnswersFalse) {
   LDATA lv[6];
   LevelsRec{{{0, 0, 0, 0}, {100, 100, 100, 100}, {200, 255, 255, 255}, {0, 0, 0, 0},
@@ -497,7 +483,7 @@ TEST(ColorAdjustFilters, AllocationFailureInsideAFilterAnswersFalse) {
   for (int32_t threads : {1, 3}) {
     platform::BandPool pool(threads);
     SAlgoLayer L(20, 140, 61);
-    L.p.fnEffectMask = &WeightOutOfMemory;
+    L.p.fnEffectMask = &filtertest::WeightOutOfMemory;
     L.p.pool = &pool;
     EXPECT_FALSE(FilterLevels4(&L.p, lv, kFltObj6Size));
     EXPECT_FALSE(FilterHueSaturation4(&L.p, hs, kFltObj4Size));

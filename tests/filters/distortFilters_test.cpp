@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "main/filters/distortFilters.h"
@@ -20,6 +23,7 @@
 namespace {
 
 using filtertest::SAlgoLayer;
+using filtertest::SScene;
 
 sFltObj2 PolarRec(uint8_t mode, bool lock) {
   sFltObj2 r{};
@@ -78,37 +82,8 @@ const std::vector<SCase>& Cases() {
 
 // Opaque rows at the top, a transparent block, random alpha elsewhere; a
 // soft selection inside a frame; a view position; the lock.
-struct SScene {
-  bool soft = false;
-  bool moved = false;
-  bool locked = false;
-};
-
-void Prepare(SAlgoLayer& L, const SScene& s) {
-  for (int32_t y = 0; y < L.h; ++y)
-    for (int32_t x = 0; x < L.w; ++x) {
-      sBGRA c{.all = L.layer.getColor(x, y)};
-      if (y < 30) c.A = 255;
-      if (x >= 90 && x < 130 && y >= 60 && y < 110) c.A = 0;
-      L.layer.setPixel(x, y, c.all);
-      L.bkup.setPixel(x, y, c.all);
-      L.flow.pixelAt(x, y)->all = c.all;
-    }
-  L.p.layerPrt = s.locked;
-  if (s.moved) L.p.layerPos = TPoint{9, -6};
-  if (!s.soft) return;
-  L.SoftSelection(5);
-  for (int32_t y = 0; y < L.h; ++y)
-    for (int32_t x = 0; x < L.w; ++x)
-      if (x < 14 || y < 21 || x >= 121 || y >= 117) L.mask.Image()->setPixel(x, y, 0);
-  sRect r{{{L.w, L.h, 0, 0}}};
-  for (int32_t y = 0; y < L.h; ++y)
-    for (int32_t x = 0; x < L.w; ++x)
-      if (FilterWeight(L.p, x, y) > 0)
-        r = sRect{
-            {{std::min(r.x0, x), std::min(r.y0, y), std::max(r.x1, x + 1), std::max(r.y1, y + 1)}}};
-  L.p.maskRect = L.p.dstRect = r;
-}
+const filtertest::SSceneShape kScene{
+    30, {{{90, 60, 130, 110}}}, {9, -6}, 5, {{{14, 21, 121, 117}}}};
 
 sFltObj2 Locked(const SCase& c, bool locked) {
   sFltObj2 r = c.rec;
@@ -118,33 +93,38 @@ sFltObj2 Locked(const SCase& c, bool locked) {
 }
 
 TEST(DistortFilters, BandsGiveTheReferencePixelsAtEveryThreadCount) {
-  for (int32_t threads : {1, 2, 3, 7}) {
-    platform::BandPool pool(threads);
-    for (const SScene scene : {SScene{false, false, false}, SScene{true, false, false},
-                               SScene{true, true, true}, SScene{false, false, true}})
-      for (const SCase& c : Cases()) {
-        if (threads > 2 && !scene.soft) continue;  // the banding is the same
-        SAlgoLayer A(150, 140, 77), B(150, 140, 77);
-        Prepare(A, scene);
-        Prepare(B, scene);
-        A.p.pool = &pool;
-        const sFltObj2 rec = Locked(c, scene.locked);
-        ASSERT_TRUE(c.fn(&A.p, &rec, 8)) << c.what;
-        c.ref(B.p, rec);
-        ASSERT_TRUE(filtertest::SamePixels(A.layer, B.layer, A.w, A.h))
-            << c.what << " threads " << threads << " soft " << scene.soft << " moved "
-            << scene.moved << " locked " << scene.locked;
-        int32_t changed = 0;
-        for (int32_t y = 0; y < A.h; ++y)
-          for (int32_t x = 0; x < A.w; ++x) {
-            changed += A.At(x, y) != A.Before(x, y);
-            if (scene.locked) {
-              ASSERT_EQ(A.At(x, y) >> 24, A.Before(x, y) >> 24) << c.what << " alpha changed";
-            }
-          }
-        EXPECT_GT(changed, 500) << c.what;
-      }
-  }
+  for (const SScene scene : {SScene{false, false, false}, SScene{true, false, false},
+                             SScene{true, true, true}, SScene{false, false, true}})
+    for (const SCase& c : Cases()) {
+      SCOPED_TRACE(std::string(c.what) + " soft " + std::to_string(scene.soft) + " moved " +
+                   std::to_string(scene.moved) + " locked " + std::to_string(scene.locked));
+      const sFltObj2 rec = Locked(c, scene.locked);
+      ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+          [&] {
+            auto L = std::make_unique<SAlgoLayer>(150, 140, 77);
+            filtertest::PrepareScene(*L, scene, kScene);
+            return L;
+          },
+          [&](SAlgoLayer& A) { return c.fn(&A.p, &rec, 8); },
+          [&](SAlgoLayer& B) {
+            c.ref(B.p, rec);
+            return true;
+          },
+          [&](const SAlgoLayer& A) {
+            int32_t changed = 0;
+            for (int32_t y = 0; y < A.h; ++y)
+              for (int32_t x = 0; x < A.w; ++x) {
+                changed += A.At(x, y) != A.Before(x, y);
+                if (scene.locked) {
+                  ASSERT_EQ(A.At(x, y) >> 24, A.Before(x, y) >> 24) << "alpha changed";
+                }
+              }
+            EXPECT_GT(changed, 500);
+          },
+          // Without a selection the banding is the same at more threads.
+          scene.soft ? std::span<const int32_t>(filtertest::kThreadCounts)
+                     : std::span<const int32_t>(filtertest::kFewThreadCounts)));
+    }
 }
 
 // A preview over a part of the mask rectangle computes there exactly what the
@@ -158,20 +138,16 @@ TEST(DistortFilters, APreviewSpanGivesTheFullRunsPixels) {
   for (const SCase& c : Cases())
     for (bool soft : {false, true}) {
       SAlgoLayer full(150, 140, 3);
-      Prepare(full, SScene{soft, false, false});
+      filtertest::PrepareScene(full, SScene{soft, false, false}, kScene);
       ASSERT_TRUE(c.fn(&full.p, &c.rec, 8)) << c.what;
       for (const sRect& s : spans) {
+        SCOPED_TRACE(std::string(c.what) + " span " + std::to_string(s.x0) + "," +
+                     std::to_string(s.y0) + " soft " + std::to_string(soft));
         SAlgoLayer part(150, 140, 3);
-        Prepare(part, SScene{soft, false, false});
+        filtertest::PrepareScene(part, SScene{soft, false, false}, kScene);
         part.p.dstRect = s;
         ASSERT_TRUE(c.fn(&part.p, &c.rec, 8)) << c.what;
-        for (int32_t y = 0; y < part.h; ++y)
-          for (int32_t x = 0; x < part.w; ++x) {
-            const bool inside = x >= s.x0 && x < s.x1 && y >= s.y0 && y < s.y1;
-            ASSERT_EQ(part.At(x, y), inside ? full.At(x, y) : part.Before(x, y))
-                << c.what << " span " << s.x0 << "," << s.y0 << " at " << x << "," << y << " soft "
-                << soft;
-          }
+        ASSERT_NO_FATAL_FAILURE(filtertest::ExpectOnlySpanChanged(part, full, s));
       }
     }
 }

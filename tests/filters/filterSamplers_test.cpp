@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "tests/filters/algoFixture.h"
+
 namespace {
 
 enum class V { Clamp, Clamp2, Wrap, Wrap2, Pow2, Pow2_2, Pow2_3 };
@@ -126,8 +128,7 @@ TEST(FilterSamplers, TwoPointIsTheHalvedSumOfBothBilinearSamples) {
   uint32_t s = 12345;
   for (int32_t y = 0; y < 4; ++y)
     for (int32_t x = 0; x < 5; ++x) {
-      s = s * 1664525u + 1013904223u;
-      img.pixelAt(x, y)->all = s | 0xFF000000u;
+      img.pixelAt(x, y)->all = filtertest::NextBits(s) | 0xFF000000u;
     }
   for (uint32_t fx : {0u, 0x10u, 0x7FF0u, 0x8000u, 0xFFF0u})
     for (uint32_t fy : {0u, 0x20u, 0x8000u}) {
@@ -144,7 +145,7 @@ TEST(FilterSamplers, ReciprocalDivisionIsTheIntegerQuotient) {
                                  16777215, 16777216, 16777217, 33554431, 0xFFFFFFFFu};
   uint32_t s = 99;
   for (int i = 0; i < 200; ++i) {
-    s = s * 1664525u + 1013904223u;
+    filtertest::NextBits(s);
     divisors.push_back((s >> (s & 15)) | 1u);
   }
   for (uint32_t q : divisors) {
@@ -156,8 +157,7 @@ TEST(FilterSamplers, ReciprocalDivisionIsTheIntegerQuotient) {
         if (int64_t(m) + e >= 0 && m + e <= 0xFFFFFFFFull) ns.push_back(uint32_t(m + e));
     }
     for (int i = 0; i < 50; ++i) {
-      s = s * 1664525u + 1013904223u;
-      ns.push_back(s);
+      ns.push_back(filtertest::NextBits(s));
     }
     for (uint32_t n : ns) ASSERT_EQ(div(n), n / q) << n << " / " << q;
   }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 #include "main/system/bandPool.h"
@@ -147,38 +150,35 @@ TEST(FilterUtils, WholeRectangleWritersHonourWeightsAndSize) {
 TEST(FilterUtils, TableAppliersEqualTheReferenceAtEveryThreadCount) {
   const sRect rects[] = {{{0, 0, 131, 97}}, {{3, 31, 70, 97}}, {{64, 0, 65, 97}},
                          {{0, 63, 131, 64}}, {{-5, -5, 500, 500}}};
-  for (int32_t threads : {1, 2, 3, 7}) {
-    platform::BandPool pool(threads);
-    for (uint32_t seed = 1; seed <= 3; ++seed) {
-      TColorTable t;
-      uint32_t s = seed;
-      for (auto& e : t) e.all = filtertest::NextBits(s);
-      for (const sRect& r : rects)
-        for (bool soft : {false, true})
-          for (int32_t kind = 0; kind < 3; ++kind)
-            for (bool keep : {false, true}) {
-              SAlgoLayer A(131, 97, seed), B(131, 97, seed);
-              if (soft) {
-                A.SoftSelection(seed);
-                B.SoftSelection(seed);
-              }
-              A.p.dstRect = B.p.dstRect = r;
-              A.p.pool = &pool;
-              bool ok = false;
-              if (kind == 0) {
-                ok = ApplyChannelTable(&A.p, t, keep);
-                EXPECT_TRUE(detail::ApplyChannelTableReference(&B.p, t, keep));
-              } else {
-                ok = kind == 1 ? ApplyLuminanceTable(&A.p, t, keep)
-                               : ApplyLuminanceTableAlpha(&A.p, t, keep);
-                EXPECT_TRUE(detail::ApplyLuminanceTableReference(&B.p, t, keep, kind == 2));
-              }
-              ASSERT_TRUE(ok);
-              ASSERT_TRUE(filtertest::SamePixels(A.layer, B.layer, A.w, A.h))
-                  << "threads " << threads << " seed " << seed << " rect " << r.x0 << ","
-                  << r.y0 << " soft " << soft << " kind " << kind << " keep " << keep;
-            }
-    }
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    TColorTable t;
+    uint32_t s = seed;
+    for (auto& e : t)
+      e.all = filtertest::NextBits(s);
+    for (const sRect& r : rects)
+      for (bool soft : {false, true})
+        for (int32_t kind = 0; kind < 3; ++kind)
+          for (bool keep : {false, true}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " rect " + std::to_string(r.x0) + "," +
+                         std::to_string(r.y0) + " soft " + std::to_string(soft) + " kind " +
+                         std::to_string(kind) + " keep " + std::to_string(keep));
+            ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+                [&] {
+                  auto L = std::make_unique<SAlgoLayer>(131, 97, seed);
+                  if (soft) L->SoftSelection(seed);
+                  L->p.dstRect = r;
+                  return L;
+                },
+                [&](SAlgoLayer& A) {
+                  if (kind == 0) return ApplyChannelTable(&A.p, t, keep);
+                  return kind == 1 ? ApplyLuminanceTable(&A.p, t, keep)
+                                   : ApplyLuminanceTableAlpha(&A.p, t, keep);
+                },
+                [&](SAlgoLayer& B) {
+                  return kind == 0 ? detail::ApplyChannelTableReference(&B.p, t, keep)
+                                   : detail::ApplyLuminanceTableReference(&B.p, t, keep, kind == 2);
+                }));
+          }
   }
 }
 

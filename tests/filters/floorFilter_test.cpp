@@ -109,22 +109,19 @@ const SVariant kVariants[] = {
 
 TEST(Floor, BandsGiveTheReferencePixels) {
   const auto t0 = Texture(256, 256, 1), t1 = Texture(64, 128, 2);
-  for (int32_t threads : filtertest::kThreadCounts) {
-    platform::BandPool pool(threads);
-    for (const SSetting& s : filtertest::Settings())
-      for (const SVariant& var : kVariants)
-        for (bool current : {true, false}) {
-          SCOPED_TRACE(s.Name() + " threads " + std::to_string(threads) + " " + var.name +
-                       (current ? "" : " older"));
-          SFltFloor rec = Record(t0.get(), t1.get());
-          var.apply(rec.sfloor);
-          auto A = AreaLayer(120, 151, 5, s), B = AreaLayer(120, 151, 5, s);
-          A->p.pool = &pool;
-          ASSERT_TRUE(RefFloor(B->p, rec, current));
-          ASSERT_TRUE((current ? FilterFloor4 : FilterFloor4_Old)(&A->p, &rec, 87));
-          ASSERT_TRUE(SamePixels(A->layer, B->layer, A->w, A->h));
-        }
-  }
+  for (const SSetting& s : filtertest::Settings())
+    for (const SVariant& var : kVariants)
+      for (bool current : {true, false}) {
+        SCOPED_TRACE(s.Name() + " " + var.name + (current ? "" : " older"));
+        SFltFloor rec = Record(t0.get(), t1.get());
+        var.apply(rec.sfloor);
+        ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+            [&] { return AreaLayer(120, 151, 5, s); },
+            [&](SAlgoLayer& A) {
+              return (current ? FilterFloor4 : FilterFloor4_Old)(&A.p, &rec, 87);
+            },
+            [&](SAlgoLayer& B) { return RefFloor(B.p, rec, current); }));
+      }
 }
 
 TEST(Floor, APreviewSpanShowsThePixelsOfTheWholeRun) {
@@ -133,20 +130,115 @@ TEST(Floor, APreviewSpanShowsThePixelsOfTheWholeRun) {
     SCOPED_TRACE(var.name);
     SFltFloor rec = Record(t0.get(), t1.get());
     var.apply(rec.sfloor);
-    SAlgoLayer whole(90, 140, 8), part(90, 140, 8);
-    whole.SoftSelection(2);
-    part.SoftSelection(2);
-    whole.p.maskRect = part.p.maskRect = sRect{{{3, 5, 88, 137}}};
-    whole.p.dstRect = whole.p.maskRect;
-    part.p.dstRect = sRect{{{20, 70, 61, 100}}};
-    ASSERT_TRUE(FilterFloor4(&whole.p, &rec, 87));
-    ASSERT_TRUE(FilterFloor4(&part.p, &rec, 87));
-    for (int32_t y = 0; y < part.h; ++y)
-      for (int32_t x = 0; x < part.w; ++x) {
-        const bool in = x >= 20 && x < 61 && y >= 70 && y < 100;
-        ASSERT_EQ(part.At(x, y), in ? whole.At(x, y) : part.Before(x, y)) << x << "," << y;
-      }
+    ASSERT_NO_FATAL_FAILURE(filtertest::ExpectSpanShowsWholeRun(
+        [&](SAlgoLayer& L) { return FilterFloor4(&L.p, &rec, 87); }));
   }
+}
+
+// The row renderer's writers and texture functions, each on pixels worked
+// out by hand from the mixing rules (the mixes' own 8.23 forms agree with
+// these divisions here). A writer that takes the wrong mix, or a sampler with
+// the wrong edge or overflow rule, shows at one pixel instead of blurring
+// into a rendered floor.
+TEST(Floor, WritersAndTextureFunctionsGiveHandWorkedPixels) {
+  using FPut = void (*)(sBGRA&, sBGRA, uint32_t);
+  struct SPut {
+    const char* name;
+    FPut put;
+    Cardinal px;
+    uint32_t cov;
+    Cardinal want;
+  };
+  // The colour (alpha 200) on a pixel of alpha 128 and on an opaque one.
+  const Cardinal c = 0xC800DC14u, half = 0x80C83264u, opaque = 0xFFC83264u;
+  const SPut puts[] = {
+      // Transparent white first: its alpha becomes 153 * 255 / 255 = 153,
+      // then the colour at coverage 153 * 255 / 153 = 255.
+      {"replace, 0", &FloorPutReplace, half, 0, kClearWhite},
+      {"replace, 153", &FloorPutReplace, half, 153, 0x9900DC14u},
+      {"replace, 255", &FloorPutReplace, half, 255, 0xFF00DC14u},
+      // Over the pixel: alpha 128 + 153 * 127 div 255 = 204, coverage
+      // 153 * 255 div 204 = 191; blue (20 * 191 + 100 * 64) div 255 = 40.
+      {"keep, 0", &FloorPutKeep, half, 0, half},
+      {"keep, 153", &FloorPutKeep, half, 153, 0xCC32B128u},
+      {"keep, 255", &FloorPutKeep, half, 255, 0xFF00DC14u},
+      {"keep, opaque", &FloorPutKeep, opaque, 153, 0xFF509834u},
+      // Coverage 153 * 200 / 255 = 120, alpha kept; blue (20 * 120 + 100 *
+      // 135) div 255 = 62.
+      {"locked, 0", &FloorPutLocked, half, 0, half},
+      {"locked, 153", &FloorPutLocked, half, 153, 0x8069823Eu},
+      {"locked, 255", &FloorPutLocked, half, 255, 0x802BB725u},
+      {"locked, opaque", &FloorPutLocked, opaque, 153, 0xFF69823Eu},
+      // The colour combined into transparent white: alpha 200 * 153 / 255 =
+      // 120, blue (20 * 153 + 255 * 102) div 255 = 114.
+      {"replace clear, 0", &FloorPutReplaceClear, half, 0, kClearWhite},
+      {"replace clear, 153", &FloorPutReplaceClear, half, 153, 0x7866EA72u},
+      {"replace clear, 255", &FloorPutReplaceClear, half, 255, 0xC800DC14u},
+      // That combined colour (alpha 120) mixed over the pixel by its alpha.
+      {"keep clear, 0", &FloorPutKeepClear, half, 0, half},
+      {"keep clear, 153", &FloorPutKeepClear, half, 153, 0xBB89A76Cu},
+      {"keep clear, 255", &FloorPutKeepClear, half, 255, 0xE318C71Du},
+      {"keep clear, opaque", &FloorPutKeepClear, opaque, 153, 0xFF99886Au},
+      // Transparent white taken over by the colour is the colour again.
+      {"locked clear, 0", &FloorPutLockedClear, half, 0, half},
+      {"locked clear, 153", &FloorPutLockedClear, half, 153, 0x8069823Eu},
+      {"locked clear, 255", &FloorPutLockedClear, half, 255, 0x802BB725u},
+  };
+  for (const SPut& t : puts) {
+    sBGRA px{.all = t.px};
+    t.put(px, sBGRA{.all = c}, t.cov);
+    EXPECT_EQ(px.all, t.want) << t.name;
+  }
+
+  using FSample = sBGRA (*)(const TMTC&, uint32_t, uint32_t, uint32_t, sBGRA);
+  struct SSample {
+    const char* name;
+    FSample fn;
+    const TMTC* tex;
+    uint32_t u, v, fog;
+    Cardinal want;
+  };
+  // Magenta at (0, 0) of an opaque green 4 x 2 texture; white of alpha 100.
+  const auto corner = Plain(4, 2, 0xFF00FF00u), pale = Plain(2, 2, 0x64FFFFFFu);
+  corner->pixelAt(0, 0)->all = 0xFFFF00FFu;
+  const TMTC* k = corner.get();
+  const TMTC* w = pale.get();
+  // The fraction 0xFFFF of the last column puts the whole weight on the
+  // next one, which wraps to column 0.
+  const uint32_t last = (3u << 16) | 0xFFFFu;
+  const sBGRA fogColour{.all = 0xFFC8C8C8u};
+  const SSample samples[] = {
+      {"sample on a pixel", &FloorSample, k, 0, 0, 0, 0xFFFF00FFu},
+      {"sample 2 on a pixel", &FloorSample2, k, 0, 0, 0, 0xFFFF00FFu},
+      {"fog on a pixel", &FloorSampleFog, k, 0, 0, 0, 0xFFFF00FFu},
+      {"fog 2 on a pixel", &FloorSampleFog2, k, 0, 0, 0, 0xFFFF00FFu},
+      {"fog 3 on a pixel", &FloorSampleFog3, k, 0, 0, 0, 0xFFFF00FFu},
+      {"sample past the last column", &FloorSample, k, last, 0, 0, 0xFFFF00FFu},
+      {"sample 2 past the last column", &FloorSample2, k, last, 0, 0, 0xFFFF00FFu},
+      {"fog past the last column", &FloorSampleFog, k, last, 0, 0, 0xFFFF00FFu},
+      {"fog 2 past the last column", &FloorSampleFog2, k, last, 0, 0, 0xFFFF00FFu},
+      {"fog 3 past the last column", &FloorSampleFog3, k, last, 0, 0, 0xFFFF00FFu},
+      // White at alpha 100: (255 q + 2^23) div q = 256 for q = 6579300; the
+      // wrapping samplers let 256 carry out of every channel, the
+      // saturating ones keep 255.
+      {"sample wraps", &FloorSample, w, 0, 0, 0, 0x64000000u},
+      {"sample 2 saturates", &FloorSample2, w, 0, 0, 0, 0x64FFFFFFu},
+      {"fog wraps", &FloorSampleFog, w, 0, 0, 0, 0x64000000u},
+      {"fog 2 saturates", &FloorSampleFog2, w, 0, 0, 0, 0x64FFFFFFu},
+      // Fog 51 on the opaque magenta: blue (200 * 51 + 255 * 204) div 255 =
+      // 244, green 200 * 51 div 255 = 40.
+      {"fog 51", &FloorSampleFog, k, 0, 0, 51, 0xFFF428F4u},
+      {"fog 2, 51", &FloorSampleFog2, k, 0, 0, 51, 0xFFF428F4u},
+      {"fog 3, 51", &FloorSampleFog3, k, 0, 0, 51, 0xFFF428F4u},
+      {"fog 255", &FloorSampleFog, k, 0, 0, 255, 0xFFC8C8C8u},
+      // Transparent white under the fog: alpha 51, the fog's colour.
+      {"far fog 0", &FloorFarFog, k, 0, 0, 0, kClearWhite},
+      {"far fog 51", &FloorFarFog, k, 0, 0, 51, 0x33C8C8C8u},
+      {"far fog 255", &FloorFarFog, k, 0, 0, 255, 0xFFC8C8C8u},
+      {"no texture", &FloorNoTexture, k, 0, 0, 255, kClearWhite},
+  };
+  for (const SSample& t : samples)
+    EXPECT_EQ(t.fn(*t.tex, t.u, t.v, t.fog, fogColour).all, t.want) << t.name;
 }
 
 // Level and straight ahead over a mask rectangle of odd height: the rows

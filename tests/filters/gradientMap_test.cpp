@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "main/filters/colorAdjust.h"
 #include "main/system/bandPool.h"
@@ -101,27 +102,28 @@ TEST(GradientMap, WithoutProtectTheOpacityAtThePixelsAlphaShapesTheNewAlpha) {
 TEST(GradientMap, BandsGiveTheReferencePixelsAtEveryThreadCount) {
   const auto g = TwoStops(Rgba(255, 0, 40, 255), 30, Rgba(0, 90, 255, 255), 220);
   const sRect rects[] = {{{0, 0, 100, 130}}, {{31, 63, 32, 129}}, {{5, 64, 99, 65}}};
-  for (int32_t threads : {1, 2, 3, 7}) {
-    platform::BandPool pool(threads);
-    for (const sRect& r : rects)
-      for (bool protect : {false, true})
-        for (bool reverse : {false, true}) {
-          SAlgoLayer A(100, 130, 53), B(100, 130, 53);
-          A.SoftSelection(8);
-          B.SoftSelection(8);
-          A.p.dstRect = B.p.dstRect = r;
-          A.p.pool = &pool;
-          sFltObjGradientMap rec;
-          InitFltObjGradientMap(rec);
-          rec.crsg = g.get();
-          rec.protect = protect;
-          rec.reverse = reverse;
-          ASSERT_TRUE(FilterGradientMap4(&A.p, &rec, kFltObjGradientMapSize));
-          ASSERT_TRUE(detail::FilterGradientMap4Reference(&B.p, &rec, kFltObjGradientMapSize));
-          ASSERT_TRUE(filtertest::SamePixels(A.layer, B.layer, A.w, A.h))
-              << threads << " " << r.x0 << " " << protect << reverse;
-        }
-  }
+  for (const sRect& r : rects)
+    for (bool protect : {false, true})
+      for (bool reverse : {false, true}) {
+        SCOPED_TRACE(std::to_string(r.x0) + " " + std::to_string(protect) +
+                     std::to_string(reverse));
+        sFltObjGradientMap rec;
+        InitFltObjGradientMap(rec);
+        rec.crsg = g.get();
+        rec.protect = protect;
+        rec.reverse = reverse;
+        ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+            [&] {
+              auto L = std::make_unique<SAlgoLayer>(100, 130, 53);
+              L->SoftSelection(8);
+              L->p.dstRect = r;
+              return L;
+            },
+            [&](SAlgoLayer& A) { return FilterGradientMap4(&A.p, &rec, kFltObjGradientMapSize); },
+            [&](SAlgoLayer& B) {
+              return detail::FilterGradientMap4Reference(&B.p, &rec, kFltObjGradientMapSize);
+            }));
+      }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,19 +21,10 @@
 
 namespace {
 
+using filtertest::FloatWord;
 using filtertest::SAlgoLayer;
+using filtertest::Word;
 using LD = long double;
-
-LDATA Word(int32_t v) {
-  LDATA d{0};
-  d.all = v;
-  return d;
-}
-LDATA FloatWord(Single f) {
-  LDATA d{0};
-  d._float = f;
-  return d;
-}
 
 // Sets the pixels of [x0, x1) x [y0, y1) in the layer, its copy and the flow
 // image alike.
@@ -40,10 +32,7 @@ template <class F>
 void Paint(SAlgoLayer& L, int32_t x0, int32_t y0, int32_t x1, int32_t y1, F colourAt) {
   for (int32_t y = y0; y < y1; ++y)
     for (int32_t x = x0; x < x1; ++x) {
-      const Cardinal c = colourAt(x, y, L.flow.getColor(x, y));
-      L.layer.setPixel(x, y, c);
-      L.bkup.setPixel(x, y, c);
-      L.flow.pixelAt(x, y)->all = c;
+      L.Set(x, y, colourAt(x, y, L.flow.getColor(x, y)));
     }
 }
 
@@ -301,28 +290,29 @@ TEST(KernelFilters, BandsGiveTheReferencePixels) {
   };
   const Setup setups[] = {{false, {0, 0}}, {true, {0, 0}}, {true, {6, -5}}};
   const sRect rects[] = {{{0, 0, 90, 150}}, {{3, 61, 77, 149}}};
-  for (int32_t threads : {1, 2, 3, 7}) {
-    platform::BandPool pool(threads);
-    for (const Setup& s : setups)
-      for (bool locked : {false, true})
-        for (const sRect& r : rects)
-          for (const SFilterCase& c : cases) {
-            SAlgoLayer A(90, 150, 7), B(90, 150, 7);
-            for (SAlgoLayer* L : {&A, &B}) {
-              Areas(*L);
-              if (s.soft) L->SoftSelection(3);
-              L->p.layerPos = s.pos;
-              L->p.layerPrt = locked;
-              L->p.dstRect = r;
-            }
-            A.p.pool = &pool;
-            ASSERT_TRUE(c.run(A.p)) << c.name;
-            c.ref(B);
-            ASSERT_TRUE(filtertest::SamePixels(A.layer, B.layer, A.w, A.h))
-                << c.name << ", threads " << threads << ", soft " << s.soft << ", pos " << s.pos.x
-                << ", locked " << locked << ", rect " << r.x0;
-          }
-  }
+  for (const Setup& s : setups)
+    for (bool locked : {false, true})
+      for (const sRect& r : rects)
+        for (const SFilterCase& c : cases) {
+          SCOPED_TRACE(c.name + ", soft " + std::to_string(s.soft) + ", pos " +
+                       std::to_string(s.pos.x) + ", locked " + std::to_string(locked) + ", rect " +
+                       std::to_string(r.x0));
+          ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+              [&] {
+                auto L = std::make_unique<SAlgoLayer>(90, 150, 7);
+                Areas(*L);
+                if (s.soft) L->SoftSelection(3);
+                L->p.layerPos = s.pos;
+                L->p.layerPrt = locked;
+                L->p.dstRect = r;
+                return L;
+              },
+              [&](SAlgoLayer& A) { return c.run(A.p); },
+              [&](SAlgoLayer& B) {
+                c.ref(B);
+                return true;
+              }));
+        }
 }
 
 TEST(KernelFilters, DetailedSharpenWeights) {

@@ -17,17 +17,13 @@
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
 #include "main/system/bandPool.h"
+#include "tests/filters/algoFixture.h"
 #include "tests/filters/legacyReference.h"
 
 namespace {
 
 using legacyref::SImage;
 using legacyref::TWeights;
-
-uint32_t Next(uint32_t& s) {
-  s = s * 1664525u + 1013904223u;
-  return s;
-}
 
 // A raster layer at view position (5, 7): the left quarter transparent, a
 // band of half alpha, the rest random (extremes included). With a
@@ -52,10 +48,10 @@ struct SOldLayer {
     uint32_t s = seed * 2654435761u + 11;
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x) {
-        Cardinal c = Next(s);
+        Cardinal c = filtertest::NextBits(s);
         if (x < w / 4) c &= 0x00FFFFFFu;
         if (y >= h / 3 && y < h / 2) c = (c & 0x00FFFFFFu) | 0x80000000u;
-        if ((Next(s) >> 24) < 10) c |= 0xFF000000u;
+        if ((filtertest::NextBits(s) >> 24) < 10) c |= 0xFF000000u;
         image.setPixel(x, y, c);
         src->setPixel(x, y, c);
         before.px.push_back(c);
@@ -67,7 +63,7 @@ struct SOldLayer {
     uint32_t t = seed + 77;
     for (int32_t y = 0; y < h + 6; ++y)
       for (int32_t x = 0; x < w + 10; ++x) {
-        const uint32_t r = Next(t) >> 24;
+        const uint32_t r = filtertest::NextBits(t) >> 24;
         mask.Image()->setPixel(x, y, uint8_t(r < 60 ? 0 : r > 200 ? 255 : r));
       }
     for (int32_t y = 0; y < h; ++y)
@@ -226,21 +222,22 @@ TEST(LegacyFilters, EveryFilterGivesTheReferencePixelsAtEveryThreadCount) {
          HueSaturation(300, 100, -100, d, m);
        }},
   };
-  for (int32_t threads : {1, 2, 3, 7}) {
-    platform::BandPool pool(threads);
-    for (bool selection : {false, true})
-      for (bool lock : {false, true})
-        for (const Case& c : cases) {
-          SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads) +
-                       (selection ? ", selection" : "") + (lock ? ", lock" : ""));
+  for (bool selection : {false, true})
+    for (bool lock : {false, true})
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (selection ? ", selection" : "") +
+                     (lock ? ", lock" : ""));
+        const SOldLayer r(150, 140, 3, selection);
+        SImage want = r.before;
+        c.ref(r.before, want, r.m, lock);
+        ASSERT_NE(want.px, r.before.px);
+        for (int32_t threads : filtertest::kThreadCounts) {
+          SCOPED_TRACE("threads " + std::to_string(threads));
           SOldLayer l(150, 140, 3, selection);
-          SImage want = l.before;
-          c.ref(l.before, want, l.m, lock);
-          ASSERT_TRUE(c.run(l, &pool, lock));
+          ASSERT_TRUE(c.run(l, &filtertest::PoolOf(threads), lock));
           ASSERT_EQ(l.Pixels(), want.px);
-          ASSERT_NE(want.px, l.before.px);
         }
-  }
+      }
 }
 
 TEST(LegacyFilters, PartsOfTheRecordThatChangeNothing) {

@@ -15,8 +15,11 @@
 #include "main/layers/mask2.h"
 #include "main/raster/vtc.h"
 #include "main/system/bandPool.h"
+#include "tests/filters/algoFixture.h"
 
 namespace {
+
+using filtertest::Word;
 
 TEST(LightVectors, OperationsGiveTheirDefinedResults) {
   TVector2 a;
@@ -106,12 +109,6 @@ SFltLight Light(int32_t kind, Single posx, Single posy, int32_t posz, int32_t ra
   l.phi = phi;
   l.wide = wide;
   return l;
-}
-
-LDATA Word(int32_t v) {
-  LDATA d{0};
-  d.all = v;
-  return d;
 }
 
 TEST(LightList, SetParamCompressesTheColourAndTurnsTheAxis) {
@@ -312,13 +309,13 @@ TEST(LightList, DamagedNumbersGiveADefinedPicture) {
 // The pixels do not depend on the number of threads.
 TEST(LightList, ThreadCountsGiveTheSamePixels) {
   std::vector<Cardinal> first;
-  for (int32_t threads : {1, 2, 3, 7}) {
+  for (int32_t threads : filtertest::kThreadCounts) {
     platform::BandPool pool(threads);
     CBlockVMTC src(150, 170), dest(150, 170);
     uint32_t seed = 17;
     for (int32_t y = 0; y < 170; ++y)
       for (int32_t x = 0; x < 150; ++x) {
-        seed = seed * 1664525u + 1013904223u;
+        filtertest::NextBits(seed);
         src.setPixel(x, y, seed);
         dest.setPixel(x, y, seed ^ 0x00FFFFFFu);
       }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,14 +20,10 @@
 namespace {
 
 using filtertest::SAlgoLayer;
+using filtertest::SScene;
+using filtertest::Word;
 
 constexpr Single kHalfPi = 1.5707963705062866f;
-
-LDATA Word(int32_t v) {
-  LDATA d{0};
-  d.all = v;
-  return d;
-}
 
 SFltLight MakeLight(int32_t kind, Single posx, Single posy, int32_t posz, int32_t range,
                     Single theta = 0, Single phi = 0, int32_t wide = 0) {
@@ -56,11 +53,8 @@ sFltObjComplex Block(const SFltLight& light, int32_t ambient, int32_t lightness)
 // A black opaque 40 x 40 layer: what a pixel shows is the light's share.
 void Black(SAlgoLayer& L) {
   for (int32_t y = 0; y < L.h; ++y)
-    for (int32_t x = 0; x < L.w; ++x) {
-      L.layer.setPixel(x, y, 0xFF000000u);
-      L.bkup.setPixel(x, y, 0xFF000000u);
-      L.flow.pixelAt(x, y)->all = 0xFF000000u;
-    }
+    for (int32_t x = 0; x < L.w; ++x)
+      L.Set(x, y, 0xFF000000u);
 }
 
 Cardinal Rgb(uint32_t r, uint32_t g, uint32_t b) {
@@ -294,39 +288,10 @@ TEST(LightingFilter, DamagedNumbersGiveADefinedPicture) {
   }
 }
 
-// A random layer with an opaque band and a transparent block, a soft
-// selection with an unselected frame, a view position, the lock.
-struct SScene {
-  bool soft = false;
-  bool moved = false;
-  bool locked = false;
-};
-
-void Prepare(SAlgoLayer& L, const SScene& s) {
-  for (int32_t y = 0; y < L.h; ++y)
-    for (int32_t x = 0; x < L.w; ++x) {
-      sBGRA c{.all = L.layer.getColor(x, y)};
-      if (y < 25) c.A = 255;
-      if (x >= 70 && x < 100 && y >= 50 && y < 80) c.A = 0;
-      L.layer.setPixel(x, y, c.all);
-      L.bkup.setPixel(x, y, c.all);
-      L.flow.pixelAt(x, y)->all = c.all;
-    }
-  L.p.layerPrt = s.locked;
-  if (s.moved) L.p.layerPos = TPoint{11, -7};
-  if (!s.soft) return;
-  L.SoftSelection(8);
-  for (int32_t y = 0; y < L.h; ++y)
-    for (int32_t x = 0; x < L.w; ++x)
-      if (x < 12 || y < 17 || x >= 115 || y >= 121) L.mask.Image()->setPixel(x, y, 0);
-  sRect r{{{L.w, L.h, 0, 0}}};
-  for (int32_t y = 0; y < L.h; ++y)
-    for (int32_t x = 0; x < L.w; ++x)
-      if (FilterWeight(L.p, x, y) > 0)
-        r = sRect{
-            {{std::min(r.x0, x), std::min(r.y0, y), std::max(r.x1, x + 1), std::max(r.y1, y + 1)}}};
-  L.p.maskRect = L.p.dstRect = r;
-}
+// Opaque rows at the top and a transparent block, a soft selection with an
+// unselected frame, a view position, the lock.
+const filtertest::SSceneShape kScene{
+    25, {{{70, 50, 100, 80}}}, {11, -7}, 8, {{{12, 17, 115, 121}}}};
 
 std::vector<SFltLight> SceneLights() {
   SFltLight point = MakeLight(flkPoint, 0.4f, 0.6f, 15, 60);
@@ -341,27 +306,28 @@ std::vector<SFltLight> SceneLights() {
 
 TEST(LightingFilter, BandsGiveTheReferencePixelsAtEveryThreadCount) {
   const std::vector<SFltLight> lights = SceneLights();
-  for (int32_t threads : {1, 2, 3, 7}) {
-    platform::BandPool pool(threads);
-    for (const SScene scene : {SScene{false, false, false}, SScene{true, false, false},
-                               SScene{true, true, true}, SScene{false, true, true}})
-      for (const SFltLight& light : lights) {
-        SAlgoLayer A(140, 150, 31), B(140, 150, 31);
-        Prepare(A, scene);
-        Prepare(B, scene);
-        A.p.pool = &pool;
-        const sFltObjComplex b = Block(light, 0x00A0C0E0, 40);
-        ASSERT_TRUE(filterLighting(&A.p, &b, kFltObjComplexSize));
-        ASSERT_TRUE(lightref::Filter(B.p, b));
-        ASSERT_TRUE(filtertest::SamePixels(A.layer, B.layer, A.w, A.h))
-            << "kind " << light.kind << " threads " << threads << " soft " << scene.soft
-            << " moved " << scene.moved << " locked " << scene.locked;
-        // The layer's alpha stays everywhere, locked or not.
-        for (int32_t y = 0; y < A.h; ++y)
-          for (int32_t x = 0; x < A.w; ++x)
-            ASSERT_EQ(A.At(x, y) >> 24, A.Before(x, y) >> 24);
-      }
-  }
+  for (const SScene scene : {SScene{false, false, false}, SScene{true, false, false},
+                             SScene{true, true, true}, SScene{false, true, true}})
+    for (const SFltLight& light : lights) {
+      SCOPED_TRACE("kind " + std::to_string(light.kind) + " soft " + std::to_string(scene.soft) +
+                   " moved " + std::to_string(scene.moved) + " locked " +
+                   std::to_string(scene.locked));
+      const sFltObjComplex b = Block(light, 0x00A0C0E0, 40);
+      ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+          [&] {
+            auto L = std::make_unique<SAlgoLayer>(140, 150, 31);
+            filtertest::PrepareScene(*L, scene, kScene);
+            return L;
+          },
+          [&](SAlgoLayer& A) { return filterLighting(&A.p, &b, kFltObjComplexSize); },
+          [&](SAlgoLayer& B) { return lightref::Filter(B.p, b); },
+          [](const SAlgoLayer& A) {
+            // The layer's alpha stays everywhere, locked or not.
+            for (int32_t y = 0; y < A.h; ++y)
+              for (int32_t x = 0; x < A.w; ++x)
+                ASSERT_EQ(A.At(x, y) >> 24, A.Before(x, y) >> 24);
+          }));
+    }
 }
 
 // A preview over a part of the mask rectangle computes there exactly what the
@@ -372,21 +338,17 @@ TEST(LightingFilter, APreviewSpanGivesTheFullRunsPixels) {
   for (const SFltLight& light : SceneLights())
     for (bool soft : {false, true}) {
       SAlgoLayer full(140, 150, 5);
-      Prepare(full, SScene{soft, true, false});
+      filtertest::PrepareScene(full, SScene{soft, true, false}, kScene);
       const sFltObjComplex b = Block(light, 0x00FFFFFF, 80);
       ASSERT_TRUE(filterLighting(&full.p, &b, kFltObjComplexSize));
       for (const sRect& s : spans) {
+        SCOPED_TRACE("kind " + std::to_string(light.kind) + " span " + std::to_string(s.x0) + "," +
+                     std::to_string(s.y0) + " soft " + std::to_string(soft));
         SAlgoLayer part(140, 150, 5);
-        Prepare(part, SScene{soft, true, false});
+        filtertest::PrepareScene(part, SScene{soft, true, false}, kScene);
         part.p.dstRect = s;
         ASSERT_TRUE(filterLighting(&part.p, &b, kFltObjComplexSize));
-        for (int32_t y = 0; y < part.h; ++y)
-          for (int32_t x = 0; x < part.w; ++x) {
-            const bool inside = x >= s.x0 && x < s.x1 && y >= s.y0 && y < s.y1;
-            ASSERT_EQ(part.At(x, y), inside ? full.At(x, y) : part.Before(x, y))
-                << "kind " << light.kind << " span " << s.x0 << "," << s.y0 << " at " << x << ","
-                << y << " soft " << soft;
-          }
+        ASSERT_NO_FATAL_FAILURE(filtertest::ExpectOnlySpanChanged(part, full, s));
       }
     }
 }

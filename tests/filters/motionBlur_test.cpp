@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,18 +17,15 @@
 
 namespace {
 
+using filtertest::FloatWord;
 using filtertest::SAlgoLayer;
+using filtertest::SScene;
 
 LDATA Bytes(uint8_t b0, uint8_t b1, int16_t s1) {
   LDATA d{0};
   d.b0 = b0;
   d.b1 = b1;
   d.s1 = s1;
-  return d;
-}
-LDATA Float(Single f) {
-  LDATA d{0};
-  d._float = f;
   return d;
 }
 LDATA Offsets(int16_t x, int16_t y) {
@@ -55,8 +54,8 @@ std::vector<SRecord> Records() {
       {"motion 17 at 150, saturating", false, {Bytes(17, 2, 150), LDATA{0}}},
       {"motion 100 at -37, saturating", false, {Bytes(100, 2, -37), LDATA{0}}},
       {"motion 45 at 200, wrapping", false, {Bytes(45, 1, 200), LDATA{0}}},
-      {"motion 9 at 30.5, area", false, {Bytes(9, 0, 0), Float(30.5f)}},
-      {"motion 60 at -100, area", false, {Bytes(60, 0, 0), Float(-100.0f)}},
+      {"motion 9 at 30.5, area", false, {Bytes(9, 0, 0), FloatWord(30.5f)}},
+      {"motion 60 at -100, area", false, {Bytes(60, 0, 0), FloatWord(-100.0f)}},
       {"zoom 1 centred, saturating", true, {Offsets(0, 0), Zoom(1, 1)}},
       {"zoom 40 off centre, saturating", true, {Offsets(-30, 12), Zoom(40, 1)}},
       {"zoom 100 far off centre, wrapping", true, {Offsets(200, -150), Zoom(100, 0)}},
@@ -71,65 +70,37 @@ bool Reference(const SRecord& r, sFlt4Params& p) {
   return r.zoom ? motionref::ZoomBlur(p, r.w) : motionref::MotionBlur(p, r.w);
 }
 
-// A random layer with an opaque band, a fully transparent block and random
-// alpha elsewhere; optionally a soft selection that leaves a frame of the
-// layer unselected, the layer at a view position, the transparency lock.
-struct SScene {
-  bool soft = false;
-  bool moved = false;
-  bool locked = false;
-};
-
-void Prepare(SAlgoLayer& L, const SScene& s) {
-  for (int32_t y = 0; y < L.h; ++y)
-    for (int32_t x = 0; x < L.w; ++x) {
-      sBGRA c{.all = L.layer.getColor(x, y)};
-      if (y < 30) c.A = 255;
-      if (x >= 90 && x < 130 && y >= 60 && y < 110) c.A = 0;
-      L.layer.setPixel(x, y, c.all);
-      L.bkup.setPixel(x, y, c.all);
-      L.flow.pixelAt(x, y)->all = c.all;
-    }
-  L.p.layerPrt = s.locked;
-  if (s.moved) L.p.layerPos = TPoint{9, -6};
-  if (!s.soft) return;
-  L.SoftSelection(5);
-  for (int32_t y = 0; y < L.h; ++y)
-    for (int32_t x = 0; x < L.w; ++x)
-      if (x < 14 || y < 21 || x >= 121 || y >= 117) L.mask.Image()->setPixel(x, y, 0);
-  // The mask rectangle: the bounds of the selected pixels, as the core finds them.
-  sRect r{{{L.w, L.h, 0, 0}}};
-  for (int32_t y = 0; y < L.h; ++y)
-    for (int32_t x = 0; x < L.w; ++x)
-      if (FilterWeight(L.p, x, y) > 0)
-        r = sRect{{{std::min(r.x0, x), std::min(r.y0, y), std::max(r.x1, x + 1),
-                    std::max(r.y1, y + 1)}}};
-  L.p.maskRect = L.p.dstRect = r;
-}
+// Opaque rows at the top, a fully transparent block, random alpha
+// elsewhere; optionally a soft selection that leaves a frame of the layer
+// unselected, the layer at a view position, the transparency lock.
+const filtertest::SSceneShape kScene{
+    30, {{{90, 60, 130, 110}}}, {9, -6}, 5, {{{14, 21, 121, 117}}}};
 
 TEST(MotionBlur, BandsGiveTheReferencePixelsAtEveryThreadCount) {
   const std::vector<SRecord> records = Records();
-  for (int32_t threads : {1, 2, 3, 7}) {
-    platform::BandPool pool(threads);
-    for (const SScene scene : {SScene{false, false, false}, SScene{true, false, false},
-                               SScene{true, true, true}, SScene{false, false, true}})
-      for (const SRecord& r : records) {
-        if (threads > 2 && !scene.soft) continue;  // the banding is the same
-        SAlgoLayer A(150, 140, 77), B(150, 140, 77);
-        Prepare(A, scene);
-        Prepare(B, scene);
-        A.p.pool = &pool;
-        ASSERT_TRUE(RunBlur(r, A.p)) << r.what;
-        ASSERT_TRUE(Reference(r, B.p)) << r.what;
-        ASSERT_TRUE(filtertest::SamePixels(A.layer, B.layer, A.w, A.h))
-            << r.what << " threads " << threads << " soft " << scene.soft << " moved "
-            << scene.moved << " locked " << scene.locked;
-        if (scene.locked)
-          for (int32_t y = 0; y < A.h; ++y)
-            for (int32_t x = 0; x < A.w; ++x)
-              ASSERT_EQ(A.At(x, y) >> 24, A.Before(x, y) >> 24) << r.what << " alpha changed";
-      }
-  }
+  for (const SScene scene : {SScene{false, false, false}, SScene{true, false, false},
+                             SScene{true, true, true}, SScene{false, false, true}})
+    for (const SRecord& r : records) {
+      SCOPED_TRACE(std::string(r.what) + " soft " + std::to_string(scene.soft) + " moved " +
+                   std::to_string(scene.moved) + " locked " + std::to_string(scene.locked));
+      ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+          [&] {
+            auto L = std::make_unique<SAlgoLayer>(150, 140, 77);
+            filtertest::PrepareScene(*L, scene, kScene);
+            return L;
+          },
+          [&](SAlgoLayer& A) { return RunBlur(r, A.p); },
+          [&](SAlgoLayer& B) { return Reference(r, B.p); },
+          [&](const SAlgoLayer& A) {
+            if (!scene.locked) return;
+            for (int32_t y = 0; y < A.h; ++y)
+              for (int32_t x = 0; x < A.w; ++x)
+                ASSERT_EQ(A.At(x, y) >> 24, A.Before(x, y) >> 24) << "alpha changed";
+          },
+          // Without a selection the banding is the same at more threads.
+          scene.soft ? std::span<const int32_t>(filtertest::kThreadCounts)
+                     : std::span<const int32_t>(filtertest::kFewThreadCounts)));
+    }
 }
 
 // A preview over a part of the mask rectangle computes there exactly what the
@@ -140,20 +111,16 @@ TEST(MotionBlur, APreviewSpanGivesTheFullRunsPixels) {
   for (const SRecord& r : Records())
     for (bool soft : {false, true}) {
       SAlgoLayer full(150, 140, 3);
-      Prepare(full, SScene{soft, false, false});
+      filtertest::PrepareScene(full, SScene{soft, false, false}, kScene);
       ASSERT_TRUE(RunBlur(r, full.p)) << r.what;
       for (const sRect& s : spans) {
+        SCOPED_TRACE(std::string(r.what) + " span " + std::to_string(s.x0) + "," +
+                     std::to_string(s.y0) + " soft " + std::to_string(soft));
         SAlgoLayer part(150, 140, 3);
-        Prepare(part, SScene{soft, false, false});
+        filtertest::PrepareScene(part, SScene{soft, false, false}, kScene);
         part.p.dstRect = s;
         ASSERT_TRUE(RunBlur(r, part.p)) << r.what;
-        for (int32_t y = 0; y < part.h; ++y)
-          for (int32_t x = 0; x < part.w; ++x) {
-            const bool inside = x >= s.x0 && x < s.x1 && y >= s.y0 && y < s.y1;
-            ASSERT_EQ(part.At(x, y), inside ? full.At(x, y) : part.Before(x, y))
-                << r.what << " span " << s.x0 << "," << s.y0 << " at " << x << "," << y
-                << " soft " << soft;
-          }
+        ASSERT_NO_FATAL_FAILURE(filtertest::ExpectOnlySpanChanged(part, full, s));
       }
     }
 }
@@ -271,10 +238,10 @@ TEST(MotionBlur, BadRecordsAreRefusedAndEmptyOnesChangeNothing) {
       {"motion size 16", false, {Bytes(5, 2, 0), LDATA{0}}, 16, false},
       {"motion size 0", false, {Bytes(5, 2, 0), LDATA{0}}, 0, false},
       {"unknown method 3", false, {Bytes(5, 3, 0), LDATA{0}}, 8, false},
-      {"area method, NaN angle", false, {Bytes(5, 0, 0), Float(nan)}, 8, false},
-      {"area method, infinite angle", false, {Bytes(5, 0, 0), Float(inf)}, 8, false},
+      {"area method, NaN angle", false, {Bytes(5, 0, 0), FloatWord(nan)}, 8, false},
+      {"area method, infinite angle", false, {Bytes(5, 0, 0), FloatWord(inf)}, 8, false},
       {"distance 0", false, {Bytes(0, 2, 45), LDATA{0}}, 8, true},
-      {"distance 0, area method", false, {Bytes(0, 0, 0), Float(10.0f)}, 8, true},
+      {"distance 0, area method", false, {Bytes(0, 0, 0), FloatWord(10.0f)}, 8, true},
       {"zoom size 4", true, {Offsets(0, 0), Zoom(5, 1)}, 4, false},
       {"zoom amount 0", true, {Offsets(9, 9), Zoom(0, 1)}, 8, true},
   };

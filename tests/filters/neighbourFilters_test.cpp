@@ -22,23 +22,21 @@ using filtertest::SSetting;
 // ---- Mosaic.
 
 TEST(Mosaic, BandsGiveTheReferencePixels) {
-  for (int32_t threads : filtertest::kThreadCounts) {
-    platform::BandPool pool(threads);
-    for (const SSetting& s : filtertest::Settings())
-      for (int32_t size : {1, 7, 16, 100, 1000})
-        for (int32_t lockWord : {0, 1}) {
-          SCOPED_TRACE(s.Name() + " threads " + std::to_string(threads) + " s " +
-                       std::to_string(size) + " lock " + std::to_string(lockWord));
-          auto A = AreaLayer(100, 150, 31, s), B = AreaLayer(100, 150, 31, s);
-          A->p.maskRect = B->p.maskRect = sRect{{{3, 2, 97, 149}}};
-          if (!s.part) A->p.dstRect = B->p.dstRect = A->p.maskRect;
-          A->p.pool = &pool;
-          const sFltObj2 rec{{size}, {lockWord}};
-          ASSERT_TRUE(detail::FilterMosaic4Reference(&B->p, &rec, 8));
-          ASSERT_TRUE(FilterMosaic4(&A->p, &rec, 8));
-          ASSERT_TRUE(SamePixels(A->layer, B->layer, A->w, A->h));
-        }
-  }
+  for (const SSetting& s : filtertest::Settings())
+    for (int32_t size : {1, 7, 16, 100, 1000})
+      for (int32_t lockWord : {0, 1}) {
+        SCOPED_TRACE(s.Name() + " s " + std::to_string(size) + " lock " + std::to_string(lockWord));
+        const sFltObj2 rec{{size}, {lockWord}};
+        ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+            [&] {
+              auto L = AreaLayer(100, 150, 31, s);
+              L->p.maskRect = sRect{{{3, 2, 97, 149}}};
+              if (!s.part) L->p.dstRect = L->p.maskRect;
+              return L;
+            },
+            [&](SAlgoLayer& A) { return FilterMosaic4(&A.p, &rec, 8); },
+            [&](SAlgoLayer& B) { return detail::FilterMosaic4Reference(&B.p, &rec, 8); }));
+      }
 }
 
 TEST(Mosaic, CellsKeepToTheLayersGridAndAverageBeyondTheSelectionsLeftEdge) {
@@ -199,43 +197,35 @@ TEST(Diffuse, BandsGiveTheReferencePixelsAndLeaveTheGeneratorWhereItDoes) {
   };
   const Kind kinds[] = {{1, 0, false}, {6, 1, false}, {3, 2, false},
                         {5, 0, true},  {2, 1, true},  {9, 2, true}};
-  for (int32_t threads : filtertest::kThreadCounts) {
-    platform::BandPool pool(threads);
-    for (const SSetting& s : filtertest::Settings())
-      for (const Kind k : kinds) {
-        SCOPED_TRACE(s.Name() + " threads " + std::to_string(threads) + " r " +
-                     std::to_string(k.r) + " mode " + std::to_string(k.mode) +
-                     (k.radial ? " radial" : ""));
-        auto A = AreaLayer(100, 150, 51, s), B = AreaLayer(100, 150, 51, s);
-        A->p.pool = &pool;
+  for (const SSetting& s : filtertest::Settings())
+    for (const Kind k : kinds) {
+      SCOPED_TRACE(s.Name() + " r " + std::to_string(k.r) + " mode " + std::to_string(k.mode) +
+                   (k.radial ? " radial" : ""));
+      // The seed takes the thread count: a reference for each.
+      for (int32_t threads : filtertest::kThreadCounts) {
         const sFltObj4 rec = Diffuse(k.r, k.mode, 4242 + threads, k.radial, s.lock);
+        const auto B = AreaLayer(100, 150, 51, s);
         FilterRandSeed(5);
         ASSERT_TRUE(detail::FilterDiffuse4Reference(&B->p, &rec, 16));
         const uint32_t after = FilterRandState();
-        FilterRandSeed(6);
-        ASSERT_TRUE(FilterDiffuse4(&A->p, &rec, 16));
-        EXPECT_EQ(FilterRandState(), after);
-        ASSERT_TRUE(SamePixels(A->layer, B->layer, A->w, A->h));
+        ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsGive(
+            *B, threads, [&] { return AreaLayer(100, 150, 51, s); },
+            [&](SAlgoLayer& A) {
+              FilterRandSeed(6);
+              const bool ok = FilterDiffuse4(&A.p, &rec, 16);
+              EXPECT_EQ(FilterRandState(), after);
+              return ok;
+            }));
       }
-  }
+    }
 }
 
 TEST(Diffuse, APreviewSpanShowsThePixelsOfTheWholeRun) {
   for (bool radial : {false, true}) {
-    SAlgoLayer whole(90, 140, 8), part(90, 140, 8);
-    whole.SoftSelection(2);
-    part.SoftSelection(2);
-    whole.p.maskRect = part.p.maskRect = sRect{{{3, 5, 88, 137}}};
-    whole.p.dstRect = whole.p.maskRect;
-    part.p.dstRect = sRect{{{20, 70, 61, 100}}};
+    SCOPED_TRACE(radial);
     const sFltObj4 rec = Diffuse(4, 0, 99, radial, false);
-    ASSERT_TRUE(FilterDiffuse4(&whole.p, &rec, 16));
-    ASSERT_TRUE(FilterDiffuse4(&part.p, &rec, 16));
-    for (int32_t y = 0; y < part.h; ++y)
-      for (int32_t x = 0; x < part.w; ++x) {
-        const bool in = x >= 20 && x < 61 && y >= 70 && y < 100;
-        ASSERT_EQ(part.At(x, y), in ? whole.At(x, y) : part.Before(x, y)) << x << "," << y;
-      }
+    ASSERT_NO_FATAL_FAILURE(filtertest::ExpectSpanShowsWholeRun(
+        [&](SAlgoLayer& L) { return FilterDiffuse4(&L.p, &rec, 16); }));
   }
 }
 

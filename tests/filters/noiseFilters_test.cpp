@@ -27,23 +27,26 @@ sFltObj4 Halftone(int32_t d, int32_t red, int32_t green, int32_t blue) {
 }
 
 TEST(Noise, BandsGiveTheReferencePixelsAndLeaveTheGeneratorWhereItDoes) {
-  for (int32_t threads : filtertest::kThreadCounts) {
-    platform::BandPool pool(threads);
-    for (const SSetting& s : filtertest::Settings())
-      for (bool mono : {false, true}) {
-        SCOPED_TRACE(s.Name() + " threads " + std::to_string(threads) + (mono ? " mono" : ""));
-        auto A = AreaLayer(100, 150, 11, s), B = AreaLayer(100, 150, 11, s);
-        A->p.pool = &pool;
+  for (const SSetting& s : filtertest::Settings())
+    for (bool mono : {false, true}) {
+      SCOPED_TRACE(s.Name() + (mono ? " mono" : ""));
+      // The seed takes the thread count: a reference for each.
+      for (int32_t threads : filtertest::kThreadCounts) {
         const sFltObj4 rec = Noise(40, mono, 0xC0FFEE + threads);
+        const auto B = AreaLayer(100, 150, 11, s);
         FilterRandSeed(1);
         ASSERT_TRUE(detail::FilterNoise4Reference(&B->p, &rec, 16));
         const uint32_t after = FilterRandState();
-        FilterRandSeed(2);
-        ASSERT_TRUE(FilterNoise4(&A->p, &rec, 16));
-        EXPECT_EQ(FilterRandState(), after);
-        ASSERT_TRUE(SamePixels(A->layer, B->layer, A->w, A->h));
+        ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsGive(
+            *B, threads, [&] { return AreaLayer(100, 150, 11, s); },
+            [&](SAlgoLayer& A) {
+              FilterRandSeed(2);
+              const bool ok = FilterNoise4(&A.p, &rec, 16);
+              EXPECT_EQ(FilterRandState(), after);
+              return ok;
+            }));
       }
-  }
+    }
 }
 
 TEST(Noise, AmountsAddWhatTheyShouldAndKeepAlpha) {
@@ -83,20 +86,10 @@ TEST(Noise, AmountsAddWhatTheyShouldAndKeepAlpha) {
 
 TEST(Noise, APreviewSpanShowsTheNoiseOfTheWholeRun) {
   for (bool mono : {false, true}) {
-    SAlgoLayer whole(90, 140, 8), part(90, 140, 8);
-    whole.SoftSelection(2);
-    part.SoftSelection(2);
-    whole.p.maskRect = part.p.maskRect = sRect{{{3, 5, 88, 137}}};
-    whole.p.dstRect = whole.p.maskRect;
-    part.p.dstRect = sRect{{{20, 70, 61, 100}}};
+    SCOPED_TRACE(mono);
     const sFltObj4 rec = Noise(25, mono, 1234);
-    ASSERT_TRUE(FilterNoise4(&whole.p, &rec, 16));
-    ASSERT_TRUE(FilterNoise4(&part.p, &rec, 16));
-    for (int32_t y = 0; y < part.h; ++y)
-      for (int32_t x = 0; x < part.w; ++x) {
-        const bool in = x >= 20 && x < 61 && y >= 70 && y < 100;
-        ASSERT_EQ(part.At(x, y), in ? whole.At(x, y) : part.Before(x, y)) << x << "," << y;
-      }
+    ASSERT_NO_FATAL_FAILURE(filtertest::ExpectSpanShowsWholeRun(
+        [&](SAlgoLayer& L) { return FilterNoise4(&L.p, &rec, 16); }));
   }
 }
 
@@ -113,34 +106,28 @@ TEST(Noise, WrongSizeOrBlockChangesNothing) {
 TEST(Halftone, BandsGiveTheReferencePixelsAndTheOrderOfTheDotsDoesNotMatter) {
   const sFltObj4 recs[] = {Halftone(8, 15, 75, 45), Halftone(3, -30, 200, 0),
                            Halftone(21, 10, 10, 370)};
-  for (int32_t threads : filtertest::kThreadCounts) {
-    platform::BandPool pool(threads);
-    for (const SSetting& s : filtertest::Settings())
-      for (const sFltObj4& rec : recs) {
-        SCOPED_TRACE(s.Name() + " threads " + std::to_string(threads) + " d " +
-                     std::to_string(rec.data0.all));
-        auto A = AreaLayer(100, 150, 21, s), B = AreaLayer(100, 150, 21, s);
-        A->p.pool = &pool;
-        ASSERT_TRUE(detail::FilterColorHalftone4Reference(&B->p, &rec, 16));
-        ASSERT_TRUE(FilterColorHalftone4(&A->p, &rec, 16));
-        ASSERT_TRUE(SamePixels(A->layer, B->layer, A->w, A->h));
-        if (threads == 1) {
-          auto R = AreaLayer(100, 150, 21, s);
-          ASSERT_TRUE(detail::FilterColorHalftone4Reference(&R->p, &rec, 16, true));
-          ASSERT_TRUE(SamePixels(R->layer, B->layer, R->w, R->h));
-        }
-      }
-  }
+  for (const SSetting& s : filtertest::Settings())
+    for (const sFltObj4& rec : recs) {
+      SCOPED_TRACE(s.Name() + " d " + std::to_string(rec.data0.all));
+      ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+          [&] { return AreaLayer(100, 150, 21, s); },
+          [&](SAlgoLayer& A) { return FilterColorHalftone4(&A.p, &rec, 16); },
+          [&](SAlgoLayer& B) {
+            if (!detail::FilterColorHalftone4Reference(&B.p, &rec, 16)) return false;
+            // The dots in the other order give the same pixels.
+            auto R = AreaLayer(100, 150, 21, s);
+            EXPECT_TRUE(detail::FilterColorHalftone4Reference(&R->p, &rec, 16, true));
+            EXPECT_TRUE(SamePixels(R->layer, B.layer, R->w, R->h));
+            return true;
+          }));
+    }
 }
 
 // Every pixel opaque c.
 void Fill(SAlgoLayer& L, Cardinal c) {
   for (int32_t y = 0; y < L.h; ++y)
-    for (int32_t x = 0; x < L.w; ++x) {
-      L.layer.setPixel(x, y, c);
-      L.bkup.setPixel(x, y, c);
-      L.flow.pixelAt(x, y)->all = c;
-    }
+    for (int32_t x = 0; x < L.w; ++x)
+      L.Set(x, y, c);
 }
 
 using FHalftone = bool (*)(sFlt4Params*, const void*, int32_t);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "main/filters/filterRecords.h"
@@ -18,11 +19,15 @@
 #include "main/raster/pixelMix.h"
 #include "main/system/bandPool.h"
 #include "tests/filters/algoFixture.h"
+#include "tests/filters/selectionTransformReference.h"
 
 namespace {
 
 using filtertest::SAlgoLayer;
 using filtertest::SamePixels;
+using xformref::RefMirror;
+using xformref::RefRotate;
+using xformref::RefScale;
 
 constexpr int32_t kW = 120, kH = 150;
 
@@ -31,26 +36,10 @@ constexpr int32_t kW = 120, kH = 150;
 struct SXformLayer : SAlgoLayer {
   explicit SXformLayer(uint32_t seed, bool opaque = false) : SAlgoLayer(kW, kH, seed, opaque) {
     for (int32_t y = 30; y < 52; ++y)
-      for (int32_t x = 70; x < 95; ++x) {
-        layer.setPixel(x, y, 0);
-        bkup.setPixel(x, y, 0);
-        flow.pixelAt(x, y)->all = 0;
-      }
+      for (int32_t x = 70; x < 95; ++x)
+        Set(x, y, 0);
   }
-  void Select(const sRect& s, TPoint pos) {
-    mask.createMask(w, h);
-    uint32_t st = 4321;
-    for (int32_t y = s.y0; y < s.y1; ++y)
-      for (int32_t x = s.x0; x < s.x1; ++x) {
-        const uint32_t r = filtertest::NextBits(st) >> 24;
-        const int32_t mx = x - pos.x, my = y - pos.y;
-        if (mx < 0 || my < 0 || mx >= w || my >= h) continue;
-        mask.Image()->setPixel(mx, my, r < 30 ? 0 : (r > 200 ? 255 : uint8_t(r)));
-      }
-    p.layerPos = pos;
-    p.maskRect = p.dstRect = s;
-    p.fnEffectMask = &EffectMaskOnLayer;
-  }
+  void Select(const sRect& s, TPoint pos) { SelectInside(s, pos, 4321); }
 };
 
 sFltObj2 RotateRec(Single angle, bool lock, uint8_t sampler) {
@@ -67,153 +56,6 @@ sFltObj4 ScaleRec(int32_t w, int32_t h, bool lock, uint8_t sampler) {
   r.data2.b0 = lock ? 1 : 0;
   r.data2.b1 = sampler;
   return r;
-}
-
-// ---- Scalar references, one pixel at a time on the calling thread.
-
-using FColour = std::function<sBGRA(int32_t x, int32_t y, sBGRA cur)>;
-
-void RefWrite(sFlt4Params& p, const FColour& colour) {
-  for (int32_t y = std::max(p.dstRect.y0, 0); y < std::min(p.dstRect.y1, p.layerTC->Height()); ++y)
-    for (int32_t x = std::max(p.dstRect.x0, 0); x < std::min(p.dstRect.x1, p.layerTC->Width());
-         ++x) {
-      const int32_t m = FilterWeight(p, x, y);
-      if (m == 0) continue;
-      sBGRA* d = p.layerTC->seekPixelNC(x, y);
-      const sBGRA c = colour(x, y, *d);
-      if (p.layerPrt)
-        PixelPutCoverage(d, c.all, Cardinal(m));
-      else
-        MixPixelAlphaCombine(d, c.all, Cardinal(m));
-    }
-}
-
-// A layer-sized copy of the flow image, its alpha masked, read mirrored.
-void RefMirror(sFlt4Params& p, bool mx, bool my) {
-  TMTC copy(*p.flowTC);
-  MaskCopyAlpha(copy, p, nullptr);
-  const sRect m = p.maskRect;
-  RefWrite(p, [&](int32_t x, int32_t y, sBGRA) {
-    return *copy.pixelAt(mx ? m.x0 + m.x1 - 1 - x : x, my ? m.y0 + m.y1 - 1 - y : y);
-  });
-}
-
-int32_t RefCentre(int32_t lo, int32_t hi) {
-  return FloatToFixed(Single((hi - lo) / 2.0 + lo));
-}
-sBGRA Background(const sFlt4Params& p) {
-  return sBGRA{.all = GetLayerModeBackColor(p.layerMode) | 0xFF000000u};
-}
-fptrBoxBlend Blend(const sFlt4Params& p) {
-  return p.layerPrt ? &BlendTowards : &ScaleAlphaBlend;
-}
-sRect Fixed(const sRect& r) {
-  return sRect{{{r.x0 << 16, r.y0 << 16, r.x1 << 16, r.y1 << 16}}};
-}
-
-bool RefRotate(sFlt4Params& p, const sFltObj2& rec, bool aa2) {
-  const Single a = rec.data0._float;
-  const Single e = a - Single(int32_t(a / 360.0f)) * 360.0f;
-  if (e == 0.0f) return CopySourceToLayer(&p, nullptr, 0);
-  if (e == 180.0f || e == -180.0f) {
-    RefMirror(p, true, true);
-    return true;
-  }
-  if ((rec.data1.b0 != 0) != p.layerPrt) return false;
-  const Single theta = Single(double(e) * 3.14159265358979323846 / 180.0);
-  const int64_t c = FloatToFixed(Single(std::cos(-double(theta))));
-  const int64_t s = FloatToFixed(Single(std::sin(-double(theta))));
-  const int64_t cx = RefCentre(p.maskRect.x0, p.maskRect.x1);
-  const int64_t cy = RefCentre(p.maskRect.y0, p.maskRect.y1);
-  auto at = [&](int32_t x, int32_t y) {
-    const int64_t dx = int64_t{x} * 65536 - cx + 32768, dy = int64_t{y} * 65536 - cy + 32768;
-    return TPoint{int32_t(((dx * c) >> 16) + cx - ((dy * s) >> 16)),
-                  int32_t(((dx * s) >> 16) + ((dy * c) >> 16) + cy)};
-  };
-  if (rec.data1.b1 == 0) {
-    CScaleImageTMTC scaler(*p.flowTC);
-    RefWrite(p, [&](int32_t x, int32_t y, sBGRA) {
-      sBGRA col{};
-      SampleBoxAt(col, Background(p), scaler, Blend(p), Fixed(p.maskRect), at(x, y));
-      return col;
-    });
-    return true;
-  }
-  CScaleImageFilter f(p, NoOutside, p.layerPrt);
-  RefWrite(p, [&](int32_t x, int32_t y, sBGRA) {
-    sBGRA col = f.UndefCol();
-    if (aa2)
-      f.GetColorAA2(col, at(x, y));
-    else
-      f.GetColorAA(col, at(x, y));
-    return col;
-  });
-  return true;
-}
-
-void RefSpan(int64_t v, int64_t c, int64_t f, int32_t& lo, int32_t& hi) {
-  const int64_t d = v * 65536 - c;
-  int64_t a, b;
-  if (f > 65535 || f < -65535) {
-    a = ((d * f) >> 16) + c;
-    b = (((d + 65536) * f) >> 16) + c;
-  } else {
-    const int64_t k = ((d + 32768) * f) >> 16;
-    a = k + c - 32768;
-    b = k + c + 32768;
-  }
-  lo = int32_t(std::min(a, b));
-  hi = int32_t(std::max(a, b));
-}
-
-bool RefScale(sFlt4Params& p, const sFltObj4& rec, bool aa2) {
-  if ((rec.data2.b0 != 0) != p.layerPrt) return false;
-  const int32_t nw = rec.data0.all, nh = rec.data1.all;
-  if (nw == 0 || nh == 0) return ClearTargetRect(&p, nullptr, 0);
-  const bool older = rec.data2.b1 == 0;
-  const sRect m = p.maskRect;
-  const int32_t wm = m.x1 - m.x0, hm = m.y1 - m.y0;
-  const int32_t rw = older ? p.layerTC->Width() : wm, rh = older ? p.layerTC->Height() : hm;
-  if (nh == rh && nw == rw) return CopySourceToLayer(&p, nullptr, 0);
-  if (nh == rh || nh == -rh) {
-    if (nw == rw || nw == -rw) {
-      RefMirror(p, nw < 0, nh < 0);
-      return true;
-    }
-  }
-  const int64_t fx = FloatToFixed(Single(double(older ? m.x1 : wm) / nw));
-  const int64_t fy = FloatToFixed(Single(double(older ? m.y1 : hm) / nh));
-  const int64_t cx = RefCentre(m.x0, m.x1), cy = RefCentre(m.y0, m.y1);
-  const int64_t ex = int64_t{FloatToFixed(Single(std::fabs(nw / 2.0)))} + 32768;
-  const int64_t ey = int64_t{FloatToFixed(Single(std::fabs(nh / 2.0)))} + 32768;
-  CScaleImageTMTC scaler(*p.flowTC);
-  CScaleImageFilter f(p, NoOutside, p.layerPrt);
-  const sBGRA undef = older ? Background(p) : f.UndefCol();
-  RefWrite(p, [&](int32_t x, int32_t y, sBGRA cur) {
-    const int64_t X = int64_t{x} * 65536 - cx, Y = int64_t{y} * 65536 - cy;
-    if (X < -ex || X >= ex || Y < -ey || Y >= ey) {
-      if (p.layerPrt) {
-        cur.B = undef.B;
-        cur.G = undef.G;
-        cur.R = undef.R;
-      } else {
-        cur.A = 0;
-      }
-      return cur;
-    }
-    sRect box;
-    RefSpan(x, cx, fx, box.x0, box.x1);
-    RefSpan(y, cy, fy, box.y0, box.y1);
-    sBGRA col = undef;
-    if (older)
-      SampleBoxClamped(col, undef, scaler, Blend(p), Fixed(m), box);
-    else if (aa2)
-      f.GetColorAA2(col, box);
-    else
-      f.GetColorAA(col, box);
-    return col;
-  });
-  return true;
 }
 
 // One callback with its record and the reference that should match it.
@@ -239,27 +81,23 @@ const SShape kShapes[] = {
 void ExpectReferencePixels(const std::string& AName, fptrFilter4 AFilter,
                            const std::function<void(bool lock, std::vector<uint8_t>& rec)>& AMake,
                            const std::function<bool(sFlt4Params&, const void*)>& AReference) {
-  for (int32_t threads : {1, 2, 3, 7}) {
-    platform::BandPool pool(threads);
-    for (const SShape& s : kShapes)
-      for (bool lock : {false, true}) {
-        SCOPED_TRACE(AName + ", " + s.name + ", threads " + std::to_string(threads) + ", lock " +
-                     std::to_string(lock));
-        SXformLayer A(11), B(11);
-        if (s.select) {
-          A.Select(s.rect, s.pos);
-          B.Select(s.rect, s.pos);
-        }
-        A.p.layerPrt = B.p.layerPrt = lock;
-        A.p.pool = &pool;
-        std::vector<uint8_t> rec;
-        AMake(lock, rec);
-        ASSERT_TRUE(AFilter(&A.p, rec.empty() ? nullptr : rec.data(), int32_t(rec.size())));
-        ASSERT_TRUE(AReference(B.p, rec.empty() ? nullptr : rec.data()));
-        ASSERT_TRUE(SamePixels(A.layer, B.layer, A.w, A.h));
-        EXPECT_FALSE(SamePixels(A.layer, A.bkup, A.w, A.h));
-      }
-  }
+  for (const SShape& s : kShapes)
+    for (bool lock : {false, true}) {
+      SCOPED_TRACE(AName + ", " + s.name + ", lock " + std::to_string(lock));
+      std::vector<uint8_t> rec;
+      AMake(lock, rec);
+      const void* data = rec.empty() ? nullptr : rec.data();
+      ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+          [&] {
+            auto L = std::make_unique<SXformLayer>(11);
+            if (s.select) L->Select(s.rect, s.pos);
+            L->p.layerPrt = lock;
+            return L;
+          },
+          [&](SXformLayer& A) { return AFilter(&A.p, data, int32_t(rec.size())); },
+          [&](SXformLayer& B) { return AReference(B.p, data); },
+          [](const SXformLayer& A) { EXPECT_FALSE(SamePixels(A.layer, A.bkup, A.w, A.h)); }));
+    }
 }
 
 template <class T>

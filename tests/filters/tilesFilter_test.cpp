@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "main/filters/filterUtils.h"
@@ -119,28 +120,29 @@ TEST(TilesFilter, BandsGiveTheReferencePixels) {
       {0, 0, 17, {0u, 0u, 0u}},
   };
   const sRect selections[] = {{{0, 0, 100, 150}}, {{5, 7, 93, 141}}};
-  for (int32_t threads : {1, 2, 3, 7}) {
-    platform::BandPool pool(threads);
-    for (const STiles& t : records)
-      for (const sRect& sel : selections)
-        for (bool soft : {false, true})
-          for (bool locked : {false, true}) {
-            SAlgoLayer A(100, 150, 11), B(100, 150, 11);
-            for (SAlgoLayer* L : {&A, &B}) {
-              if (soft) L->SoftSelection(4);
-              L->p.layerPos = soft ? TPoint{-4, 3} : TPoint{0, 0};
-              L->p.layerPrt = locked;
-              Select(*L, sel);
-            }
-            A.p.pool = &pool;
-            const sFltObj4 rec = t.Record();
-            ASSERT_TRUE(FilterTiles4(&A.p, &rec, 16));
-            RefTiles(B, t);
-            ASSERT_TRUE(filtertest::SamePixels(A.layer, B.layer, A.w, A.h))
-                << "shape " << t.shape << " width " << t.width << " threads " << threads << " soft "
-                << soft << " locked " << locked << " sel " << sel.x0;
-          }
-  }
+  for (const STiles& t : records)
+    for (const sRect& sel : selections)
+      for (bool soft : {false, true})
+        for (bool locked : {false, true}) {
+          SCOPED_TRACE("shape " + std::to_string(t.shape) + " width " + std::to_string(t.width) +
+                       " soft " + std::to_string(soft) + " locked " + std::to_string(locked) +
+                       " sel " + std::to_string(sel.x0));
+          const sFltObj4 rec = t.Record();
+          ASSERT_NO_FATAL_FAILURE(filtertest::ExpectBandsMatchReference(
+              [&] {
+                auto L = std::make_unique<SAlgoLayer>(100, 150, 11);
+                if (soft) L->SoftSelection(4);
+                L->p.layerPos = soft ? TPoint{-4, 3} : TPoint{0, 0};
+                L->p.layerPrt = locked;
+                Select(*L, sel);
+                return L;
+              },
+              [&](SAlgoLayer& A) { return FilterTiles4(&A.p, &rec, 16); },
+              [&](SAlgoLayer& B) {
+                RefTiles(B, t);
+                return true;
+              }));
+        }
 }
 
 // Squares: a checkerboard from colour 1 at the selection's top-left with two

@@ -12,6 +12,7 @@
 #include "main/events/eventMngr.h"
 #include "main/paper/Paper.h"
 #include "support/recordedSession.h"
+#include "tests/replay/sameDocumentReplay.h"
 
 namespace testsupport {
 
@@ -26,12 +27,7 @@ class CAnswerRecord {
   bool Finish() { return ok_ && recorder().pushEventFin(); }
   TPaper& paper() { return *paper_; }
   CEventMngr& recorder() { return *paper_->__getEventMngr(); }
-  std::vector<uint8_t> Stream() {
-    CEventMngr& m = recorder();
-    std::vector<uint8_t> b(m.getCurLength());
-    if (!b.empty() && m.readData(0, b.data(), uint32_t(b.size())) != b.size()) b.clear();
-    return b;
-  }
+  std::vector<uint8_t> Stream() { return RecordedStream(recorder()); }
 
  protected:
   // The set-up after creation failed: the record is not usable.
@@ -44,11 +40,7 @@ class CAnswerRecord {
 
 // Plays the record to its end or its first error; the last answer.
 inline eEvPlayStat ReplayOnto(CControlReplay& APlay, CAnswerRecord& ARecord) {
-  EXPECT_TRUE(APlay.ok());
-  EXPECT_TRUE(APlay.Load(ARecord.Stream(), ARecord.recorder().getEventCnt()));
-  EXPECT_EQ(APlay.recorder().startPlaying(), ersOK);
-  int32_t steps = 0;
-  return APlay.StepToEnd(steps);
+  return PlayStream(APlay, ARecord.Stream(), ARecord.recorder().getEventCnt());
 }
 
 }  // namespace testsupport

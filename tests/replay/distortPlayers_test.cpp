@@ -205,14 +205,7 @@ TEST(DistortPlayers, ReplayEntriesRebuildTheirRecords) {
     std::unique_ptr<TPaper> p = RecordOne(
         true, c.locked, [](IFilterWindow&, TFlowImage&) { return true; }, false);
     ASSERT_NE(p, nullptr);
-    CEventMngr& m = *p->__getEventMngr();
-    const uint32_t from = m.getCurLength();
-    CHeadlessFilterWindow window(*p);
-    CBlockVMTC* out = nullptr;
-    ASSERT_TRUE(c.play(window, p->FlowImage(), out));
-    const auto packets = testsupport::Packets(m, from, m.getCurLength());
-    ASSERT_FALSE(packets.empty());
-    const std::string& hex = packets.back().hex;
+    const std::string hex = filtertest::LastFilterPacket(*p, c.play);
     ASSERT_GE(hex.size(), c.words.size());
     EXPECT_EQ(hex.substr(hex.size() - c.words.size()), c.words);
   }

@@ -38,14 +38,6 @@ struct SPlayedPaper : SReplayPaper {
                                       .b)));
     EXPECT_EQ(paper->getLayerCount(), 2);
   }
-  // A packet the stream's length rules may not know: header and body
-  // appended, the packet described as given.
-  SEventPacket Raw(uint8_t AGroup, uint8_t ACode, const std::vector<uint8_t>& ABody) {
-    std::vector<uint8_t> bytes{AGroup, ACode};
-    bytes.insert(bytes.end(), ABody.begin(), ABody.end());
-    const uint32_t at = Append(bytes);
-    return SEventPacket{{AGroup, ACode}, at, at + 2, uint32_t(ABody.size())};
-  }
 };
 
 struct SDamaged {

@@ -26,57 +26,16 @@
 
 namespace {
 
+using filtertest::ComplexHead;
 using filtertest::LayerPixels;
 using filtertest::Replayed;
+using filtertest::SFilterPlayPaper;
 using testsupport::CControlReplay;
 using testsupport::Picture;
 using testsupport::SBody;
 using testsupport::SReplayPaper;
 
 using Bytes = std::vector<uint8_t>;
-
-// A replayed document of 64 x 48 with the filter players beside the
-// document's.
-struct SFilterPlayPaper : SReplayPaper {
-  SFilterPlayPaper() : filters(*paper, Recorder()) {
-    EXPECT_TRUE(Play(Raw(0, 0, SBody().U16(5).U16(521).Zero(8).b)));
-    EXPECT_TRUE(Play(
-        Raw(2, 8, SBody().U32(64).U32(48).U32(64).U32(48).U32(0).U8(255).U8(0).U16(1).Zero(4).b)));
-  }
-  SEventPacket Raw(uint8_t AGroup, uint8_t ACode, const Bytes& ABody) {
-    Bytes bytes{AGroup, ACode};
-    bytes.insert(bytes.end(), ABody.begin(), ABody.end());
-    const uint32_t at = Append(bytes);
-    return SEventPacket{{AGroup, ACode}, at, at + 2, uint32_t(ABody.size())};
-  }
-  bool Play(const SEventPacket& pkt) {
-    switch (pkt.hdr.group) {
-      case 32:
-      case 33:
-      case 34:
-      case 35:
-        return Settle(filters.playFilterPacket(pkt, cursor));
-      case 38:
-        return Settle(filters.playFilterComplexPacket(pkt, cursor));
-      default:
-        return SReplayPaper::Play(pkt);
-    }
-  }
-  bool Play(uint8_t AGroup, uint8_t ACode, const Bytes& ABody) {
-    return Play(Raw(AGroup, ACode, ABody));
-  }
-
-  CRulerFilterPlayers filters;
-};
-
-// The head of a parameter block (group 38) of layer 0.
-SBody ComplexHead(uint16_t allLen, uint16_t count, uint16_t eachLen) {
-  SBody b;
-  b.U16(0).U16(0).U16(allLen).U16(count).U16(eachLen).U32(0).U32(0);
-  for (int i = 0; i < 8; ++i)
-    b.U32(0);
-  return b;
-}
 
 TEST(FilterPlayers, DamagedPacketsFailWithTheDocumentUnchanged) {
   SFilterPlayPaper play;
@@ -103,12 +62,12 @@ TEST(FilterPlayers, DamagedPacketsFailWithTheDocumentUnchanged) {
       {"unknown code of group 34", 34, 99, SBody().U16(0).U16(0).Zero(16).b},
       {"layer that does not exist", 32, 81, SBody().U16(9).U16(0).b},
       {"complex head short", 38, 54, SBody().U16(0).U16(0).U16(8).U16(1).U16(8).Zero(30).b},
-      {"complex count 2", 38, 54, ComplexHead(20, 2, 10).Zero(20).b},
-      {"complex lengths differ", 38, 54, ComplexHead(10, 1, 12).Zero(10).b},
-      {"complex without a block", 38, 54, ComplexHead(0, 1, 0).b},
-      {"complex block short", 38, 54, ComplexHead(100, 1, 100).Zero(20).b},
-      {"complex block not a gradation", 38, 54, ComplexHead(40, 1, 40).Zero(40).b},
-      {"unknown complex code", 38, 77, ComplexHead(4, 1, 4).Zero(4).b},
+      {"complex count 2", 38, 54, ComplexHead(0, 20, 2, 10).Zero(20).b},
+      {"complex lengths differ", 38, 54, ComplexHead(0, 10, 1, 12).Zero(10).b},
+      {"complex without a block", 38, 54, ComplexHead(0, 0, 1, 0).b},
+      {"complex block short", 38, 54, ComplexHead(0, 100, 1, 100).Zero(20).b},
+      {"complex block not a gradation", 38, 54, ComplexHead(0, 40, 1, 40).Zero(40).b},
+      {"unknown complex code", 38, 77, ComplexHead(0, 4, 1, 4).Zero(4).b},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "main/events/eventMngr.h"
@@ -17,9 +19,11 @@
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
+#include "main/replay/rulerFilterPlayers.h"
 #include "support/eventPackets.h"
 #include "support/recordedSession.h"
 #include "tests/filters/filterSession.h"
+#include "tests/replay/documentReplay.h"
 #include "tests/replay/sameDocumentReplay.h"
 
 namespace filtertest {
@@ -91,11 +95,7 @@ inline std::vector<Cardinal> LayerPixels(const TPaper& APaper, int32_t AIndex = 
 inline std::vector<Cardinal> Replayed(const std::vector<uint8_t>& ABytes, uint32_t ACount,
                                       eEvPlayStat AEnd = epsEnd) {
   testsupport::CControlReplay play;
-  EXPECT_TRUE(play.ok());
-  EXPECT_TRUE(play.Load(ABytes, ACount));
-  EXPECT_EQ(play.recorder().startPlaying(), ersOK);
-  int32_t steps = 0;
-  EXPECT_EQ(play.StepToEnd(steps), AEnd);
+  EXPECT_EQ(testsupport::PlayStream(play, ABytes, ACount), AEnd);
   return LayerPixels(play.paper());
 }
 
@@ -121,5 +121,92 @@ inline std::vector<uint8_t> WithVersion(const CEventMngr& ASource, uint16_t AMaj
   }
   return bytes;
 }
+
+// The head of a parameter-block packet (group 38): the layer, the length of
+// all blocks, their count and the length of each, then the eight data words.
+inline testsupport::SBody ComplexHead(uint16_t ALayer, uint16_t AAllLen, uint16_t ACount,
+                                      uint16_t AEachLen,
+                                      const std::array<uint32_t, 8>& AWords = {}) {
+  testsupport::SBody b;
+  b.U16(ALayer).U16(0).U16(AAllLen).U16(ACount).U16(AEachLen).U32(0).U32(0);
+  for (const uint32_t w : AWords)
+    b.U32(w);
+  return b;
+}
+
+// The hex dump of the last packet APlay records on APaper's recorder; empty
+// (and a failure) when it fails or records nothing.
+template <class Play>
+std::string LastFilterPacket(TPaper& APaper, const Play& APlay) {
+  CEventMngr& m = *APaper.__getEventMngr();
+  const uint32_t from = m.getCurLength();
+  CHeadlessFilterWindow window(APaper);
+  CBlockVMTC* out = nullptr;
+  if (!APlay(window, APaper.FlowImage(), out)) {
+    ADD_FAILURE() << "the entry failed";
+    return {};
+  }
+  const auto packets = testsupport::Packets(m, from, m.getCurLength());
+  if (packets.empty()) {
+    ADD_FAILURE() << "the entry recorded nothing";
+    return {};
+  }
+  return packets.back().hex;
+}
+
+// Pixels for layer 0 of the filter players' document: alpha and colours
+// varying over the layer.
+inline Cardinal VariedPixel(int32_t x, int32_t y) {
+  return uint32_t(40 + x * 3) << 24 | uint32_t(x * 4) | uint32_t(y * 5) << 8 |
+         uint32_t((x ^ y) * 3) << 16;
+}
+
+// A replayed document of 64 x 48 written by version AMajor.AMinor, with the
+// filter players beside the document's. AFill, when given, sets the pixels
+// of layer 0, and the flow image the filters read takes them.
+struct SFilterPlayPaper : testsupport::SReplayPaper {
+  using FFill = std::function<Cardinal(int32_t x, int32_t y)>;
+  explicit SFilterPlayPaper(const FFill& AFill = nullptr, uint16_t AMajor = 5,
+                            uint16_t AMinor = 521)
+      : filters(*paper, Recorder()) {
+    EXPECT_TRUE(Play(Raw(0, 0, testsupport::SBody().U16(AMajor).U16(AMinor).Zero(8).b)));
+    EXPECT_TRUE(Play(Raw(2, 8,
+                         testsupport::SBody()
+                             .U32(64)
+                             .U32(48)
+                             .U32(64)
+                             .U32(48)
+                             .U32(0)
+                             .U8(255)
+                             .U8(0)
+                             .U16(1)
+                             .Zero(4)
+                             .b)));
+    if (!AFill) return;
+    CBlockVMTC& image = *paper->getLayerData(0)->Image();
+    for (int32_t y = 0; y < 48; ++y)
+      for (int32_t x = 0; x < 64; ++x)
+        image.setPixel(x, y, AFill(x, y));
+    EXPECT_TRUE(paper->RefreshFlow(paper->FlowImage(), 0, false));
+  }
+  bool Play(const SEventPacket& pkt) {
+    switch (pkt.hdr.group) {
+      case 32:
+      case 33:
+      case 34:
+      case 35:
+        return Settle(filters.playFilterPacket(pkt, cursor));
+      case 38:
+        return Settle(filters.playFilterComplexPacket(pkt, cursor));
+      default:
+        return SReplayPaper::Play(pkt);
+    }
+  }
+  bool Play(uint8_t AGroup, uint8_t ACode, const std::vector<uint8_t>& ABody) {
+    return Play(Raw(AGroup, ACode, ABody));
+  }
+
+  CRulerFilterPlayers filters;
+};
 
 }  // namespace filtertest

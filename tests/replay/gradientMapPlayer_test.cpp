@@ -22,9 +22,11 @@
 #include "main/raster/vtc.h"
 #include "main/replay/rulerFilterPlayers.h"
 #include "tests/filters/filterSession.h"
+#include "tests/replay/filterReplayKit.h"
 
 namespace {
 
+using filtertest::LayerPixels;
 using testsupport::SBody;
 using testsupport::SReplayPaper;
 
@@ -44,22 +46,12 @@ struct SMapPlayPaper : SReplayPaper {
             x, y,
             0xC0000000u | uint32_t(x * 4) | uint32_t(y * 5) << 8 | uint32_t((x ^ y) * 3) << 16);
   }
-  [[nodiscard]] std::vector<Cardinal> Pixels() const {
-    std::vector<Cardinal> out;
-    const CBlockVMTC& image = *paper->getLayerData(0)->Image();
-    for (int32_t y = 0; y < 48; ++y)
-      for (int32_t x = 0; x < 64; ++x)
-        out.push_back(image.getColor(x, y));
-    return out;
-  }
+
   // The gradient map's packet of layer 0: the head with data0 AStops, then
   // the gradation's bytes.
   static Bytes Body(const Bytes& AGrad, int32_t AStops) {
-    SBody b;
-    b.U16(0).U16(0).U16(uint32_t(AGrad.size())).U16(1).U16(uint32_t(AGrad.size())).U32(0).U32(0);
-    b.U32(uint32_t(AStops));
-    for (int i = 1; i < 8; ++i)
-      b.U32(0);
+    SBody b = filtertest::ComplexHead(0, uint16_t(AGrad.size()), 1, uint16_t(AGrad.size()),
+                                      {uint32_t(AStops)});
     b.b.insert(b.b.end(), AGrad.begin(), AGrad.end());
     return b.b;
   }
@@ -104,14 +96,14 @@ TEST(GradientMapPlayer, RefusesWhatTheRecorderCouldNotHaveWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SMapPlayPaper play;
-    const std::vector<Cardinal> before = play.Pixels();
+    const std::vector<Cardinal> before = LayerPixels(*play.paper);
     Bytes grad = good;
     c.patch(grad);
     EXPECT_EQ(play.PlayMap(SMapPlayPaper::Body(grad, c.stops)), c.played);
     if (c.played)
-      EXPECT_NE(play.Pixels(), before);
+      EXPECT_NE(LayerPixels(*play.paper), before);
     else
-      EXPECT_EQ(play.Pixels(), before);
+      EXPECT_EQ(LayerPixels(*play.paper), before);
   }
 }
 
@@ -139,7 +131,7 @@ TEST(GradientMapPlayer, EntryRefusesWhatTheRecorderCouldNotHaveWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SMapPlayPaper play;
-    const std::vector<Cardinal> before = play.Pixels();
+    const std::vector<Cardinal> before = LayerPixels(*play.paper);
     CHeadlessFilterWindow window(*play.paper);
     CBlockVMTC* out = nullptr;
     SGradAttr attr{};
@@ -147,7 +139,7 @@ TEST(GradientMapPlayer, EntryRefusesWhatTheRecorderCouldNotHaveWritten) {
     EXPECT_EQ(playFilterGradientMap(window, play.paper->FlowImage(), 0, out, false, *c.stops, attr,
                                     false, false),
               c.played);
-    EXPECT_EQ(play.Pixels() != before, c.played);
+    EXPECT_EQ(LayerPixels(*play.paper) != before, c.played);
   }
 }
 
@@ -200,7 +192,7 @@ TEST(GradientMapPlayer, GradationAcrossSegmentsPlaysTheSame) {
   ASSERT_EQ(CEventPacketReader(m, pkt).view(SEvFilterComplex::kSize, uint32_t(grad.size())),
             nullptr);
   ASSERT_TRUE(across.Settle(across.filters.playFilterComplexPacket(pkt, across.cursor)));
-  EXPECT_EQ(across.Pixels(), inside.Pixels());
+  EXPECT_EQ(LayerPixels(*across.paper), LayerPixels(*inside.paper));
 }
 
 }  // namespace

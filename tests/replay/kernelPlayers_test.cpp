@@ -25,14 +25,19 @@
 #include "main/raster/pixelMix.h"
 #include "main/replay/rulerFilterPlayers.h"
 #include "support/recordedSession.h"
+#include "tests/filters/algoFixture.h"
 #include "tests/filters/filterSession.h"
 #include "tests/replay/filterReplayKit.h"
 #include "tests/replay/sameDocumentReplay.h"
 
 namespace {
 
+using filtertest::ComplexHead;
+using filtertest::FloatWord;
 using filtertest::LayerPixels;
 using filtertest::Replayed;
+using filtertest::SFilterPlayPaper;
+using filtertest::Word;
 using testsupport::CControlReplay;
 using testsupport::Picture;
 using testsupport::SBody;
@@ -44,17 +49,6 @@ using Bytes = std::vector<uint8_t>;
 // layer 0 and records.
 std::unique_ptr<TPaper> RecordOne(bool ALocked, const filtertest::FFilterRun& AFilter) {
   return filtertest::RecordPattern({.path = "/pictures/kernel.qvs", .locked = ALocked}, AFilter);
-}
-
-LDATA Word(int32_t v) {
-  LDATA d{0};
-  d.all = v;
-  return d;
-}
-LDATA FloatWord(Single f) {
-  LDATA d{0};
-  d._float = f;
-  return d;
 }
 
 SFltCustom OddKernel() {
@@ -244,55 +238,13 @@ TEST(KernelPlayers, ReplayEntriesRebuildTheirRecords) {
   }
 }
 
-// A replayed document of 64 x 48 with the filter players beside the
-// document's.
-struct SFilterPlayPaper : SReplayPaper {
-  SFilterPlayPaper() : filters(*paper, Recorder()) {
-    EXPECT_TRUE(Play(Raw(0, 0, SBody().U16(5).U16(521).Zero(8).b)));
-    EXPECT_TRUE(Play(
-        Raw(2, 8, SBody().U32(64).U32(48).U32(64).U32(48).U32(0).U8(255).U8(0).U16(1).Zero(4).b)));
-    CBlockVMTC& image = *paper->getLayerData(0)->Image();
-    for (int32_t y = 0; y < 48; ++y)
-      for (int32_t x = 0; x < 64; ++x)
-        image.setPixel(x, y,
-                       uint32_t(40 + x * 3) << 24 | uint32_t(x * 4) | uint32_t(y * 5) << 8 |
-                           uint32_t((x ^ y) * 3) << 16);
-    // The filters read the flow image, which holds the layer's pixels.
-    EXPECT_TRUE(paper->RefreshFlow(paper->FlowImage(), 0, false));
-  }
-  SEventPacket Raw(uint8_t AGroup, uint8_t ACode, const Bytes& ABody) {
-    Bytes bytes{AGroup, ACode};
-    bytes.insert(bytes.end(), ABody.begin(), ABody.end());
-    const uint32_t at = Append(bytes);
-    return SEventPacket{{AGroup, ACode}, at, at + 2, uint32_t(ABody.size())};
-  }
-  bool Play(const SEventPacket& pkt) {
-    switch (pkt.hdr.group) {
-      case 32:
-      case 33:
-      case 34:
-      case 35:
-        return Settle(filters.playFilterPacket(pkt, cursor));
-      case 38:
-        return Settle(filters.playFilterComplexPacket(pkt, cursor));
-      default:
-        return SReplayPaper::Play(pkt);
-    }
-  }
-  bool Play(uint8_t AGroup, uint8_t ACode, const Bytes& ABody) {
-    return Play(Raw(AGroup, ACode, ABody));
-  }
-
-  CRulerFilterPlayers filters;
-};
-
 // Code 52 carries no colour: the layer takes the drawing colour of the
 // stroke that paints while the record plays, not mixed by the selection.
 TEST(KernelPlayers, Code52TakesTheDrawColourOfTheActiveStroke) {
   std::vector<Cardinal> results;
   for (Cardinal colour : {0x00123456u, 0x00F0A010u}) {
     SCOPED_TRACE(colour);
-    SFilterPlayPaper play;
+    SFilterPlayPaper play(&filtertest::VariedPixel);
     TStroke* stroke = play.paper->getActiveStroke();
     ASSERT_NE(stroke, nullptr);
     const Cardinal saved = stroke->m_drawColor;
@@ -321,15 +273,6 @@ TEST(KernelPlayers, Code52TakesTheDrawColourOfTheActiveStroke) {
             std::vector<Cardinal>(results.begin() + 64 * 48, results.end()));
 }
 
-// The head of a block of layer 0 (group 38).
-SBody ComplexHead(uint16_t allLen, uint16_t count, uint16_t eachLen) {
-  SBody b;
-  b.U16(0).U16(0).U16(allLen).U16(count).U16(eachLen).U32(0).U32(0);
-  for (int i = 0; i < 8; ++i)
-    b.U32(0);
-  return b;
-}
-
 SBody WithKernel(SBody b, const SFltCustom& k) {
   for (int32_t i = 0; i < 25; ++i)
     b.U32(uint32_t(k.matrix[i]));
@@ -340,7 +283,7 @@ SBody WithKernel(SBody b, const SFltCustom& k) {
 // A user-kernel block must hold exactly one 108-byte kernel with a divisor;
 // otherwise the packet fails and the document stays as it was.
 TEST(KernelPlayers, UserKernelBlocksOfTheWrongShapeFail) {
-  SFilterPlayPaper play;
+  SFilterPlayPaper play(&filtertest::VariedPixel);
   const auto before = Picture(*play.paper);
   const SFltCustom good = OddKernel();
   SFltCustom noScale = good;
@@ -350,11 +293,11 @@ TEST(KernelPlayers, UserKernelBlocksOfTheWrongShapeFail) {
     Bytes body;
   };
   const Case cases[] = {
-      {"two kernels", WithKernel(WithKernel(ComplexHead(216, 2, 108), good), good).b},
-      {"short item", ComplexHead(100, 1, 100).Zero(100).b},
-      {"lengths differ", WithKernel(ComplexHead(100, 1, 108), good).b},
-      {"block short", ComplexHead(108, 1, 108).Zero(60).b},
-      {"divisor 0", WithKernel(ComplexHead(108, 1, 108), noScale).b},
+      {"two kernels", WithKernel(WithKernel(ComplexHead(0, 216, 2, 108), good), good).b},
+      {"short item", ComplexHead(0, 100, 1, 100).Zero(100).b},
+      {"lengths differ", WithKernel(ComplexHead(0, 100, 1, 108), good).b},
+      {"block short", ComplexHead(0, 108, 1, 108).Zero(60).b},
+      {"divisor 0", WithKernel(ComplexHead(0, 108, 1, 108), noScale).b},
       {"damaged layer",
        WithKernel(SBody().U16(7).U16(0).U16(108).U16(1).U16(108).Zero(40), good).b},
   };
@@ -363,7 +306,7 @@ TEST(KernelPlayers, UserKernelBlocksOfTheWrongShapeFail) {
     EXPECT_FALSE(play.Play(38, 51, c.body));
     EXPECT_TRUE(Picture(*play.paper) == before);
   }
-  EXPECT_TRUE(play.Play(38, 51, WithKernel(ComplexHead(108, 1, 108), good).b));
+  EXPECT_TRUE(play.Play(38, 51, WithKernel(ComplexHead(0, 108, 1, 108), good).b));
   EXPECT_FALSE(Picture(*play.paper) == before);
 }
 

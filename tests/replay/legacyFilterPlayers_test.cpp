@@ -23,6 +23,7 @@
 #include "main/raster/vtc.h"
 #include "main/replay/rulerFilterPlayers.h"
 #include "support/recordedSession.h"
+#include "tests/filters/algoFixture.h"
 #include "tests/filters/filterSession.h"
 #include "tests/filters/legacyReference.h"
 #include "tests/replay/filterReplayKit.h"
@@ -50,8 +51,7 @@ struct SLegacyPlayPaper : SReplayPaper {
     uint32_t s = 12345;
     for (int32_t y = 0; y < 48; ++y)
       for (int32_t x = 0; x < 64; ++x) {
-        s = s * 1664525u + 1013904223u;
-        Cardinal c = s;
+        Cardinal c = filtertest::NextBits(s);
         if (x < 10) c &= 0x00FFFFFFu;
         if (y >= 20 && y < 26) c = (c & 0x00FFFFFFu) | 0x80000000u;
         image.setPixel(x, y, c);

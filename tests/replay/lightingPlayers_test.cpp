@@ -19,6 +19,7 @@
 #include "main/paper/flowImage.h"
 #include "main/replay/rulerFilterPlayers.h"
 #include "support/recordedSession.h"
+#include "tests/filters/algoFixture.h"
 #include "tests/filters/filterSession.h"
 #include "tests/replay/filterReplayKit.h"
 #include "tests/replay/sameDocumentReplay.h"
@@ -27,6 +28,8 @@ namespace {
 
 using filtertest::LayerPixels;
 using filtertest::Replayed;
+using filtertest::SFilterPlayPaper;
+using filtertest::Word;
 using testsupport::CControlReplay;
 using testsupport::Picture;
 using testsupport::SBody;
@@ -39,12 +42,6 @@ using Bytes = std::vector<uint8_t>;
 std::unique_ptr<TPaper> RecordOne(bool ALocked, const filtertest::FFilterRun& AFilter) {
   return filtertest::RecordPattern(
       {.path = "/pictures/lighting.qvs", .seed = 5, .locked = ALocked}, AFilter);
-}
-
-LDATA Word(int32_t v) {
-  LDATA d{0};
-  d.all = v;
-  return d;
 }
 
 SFltLight MakeLight(int32_t kind) {
@@ -94,45 +91,9 @@ TEST(LightingPlayers, EveryRecordedRunReplaysToTheSameLayer) {
   EXPECT_EQ(Replayed(*p->__getEventMngr()), want);
 }
 
-// A replayed document of 64 x 48 with the filter players beside the
-// document's.
-struct SFilterPlayPaper : SReplayPaper {
-  SFilterPlayPaper() : filters(*paper, Recorder()) {
-    EXPECT_TRUE(Play(Raw(0, 0, SBody().U16(5).U16(521).Zero(8).b)));
-    EXPECT_TRUE(Play(
-        Raw(2, 8, SBody().U32(64).U32(48).U32(64).U32(48).U32(0).U8(255).U8(0).U16(1).Zero(4).b)));
-    CBlockVMTC& image = *paper->getLayerData(0)->Image();
-    for (int32_t y = 0; y < 48; ++y)
-      for (int32_t x = 0; x < 64; ++x)
-        image.setPixel(x, y,
-                       uint32_t(40 + x * 3) << 24 | uint32_t(x * 4) | uint32_t(y * 5) << 8 |
-                           uint32_t((x ^ y) * 3) << 16);
-    EXPECT_TRUE(paper->RefreshFlow(paper->FlowImage(), 0, false));
-  }
-  SEventPacket Raw(uint8_t AGroup, uint8_t ACode, const Bytes& ABody) {
-    Bytes bytes{AGroup, ACode};
-    bytes.insert(bytes.end(), ABody.begin(), ABody.end());
-    const uint32_t at = Append(bytes);
-    return SEventPacket{{AGroup, ACode}, at, at + 2, uint32_t(ABody.size())};
-  }
-  bool Play(const SEventPacket& pkt) {
-    if (pkt.hdr.group == 38) return Settle(filters.playFilterComplexPacket(pkt, cursor));
-    return SReplayPaper::Play(pkt);
-  }
-  bool Play(uint8_t AGroup, uint8_t ACode, const Bytes& ABody) {
-    return Play(Raw(AGroup, ACode, ABody));
-  }
-
-  CRulerFilterPlayers filters;
-};
-
+// A lighting block's head: white ambient colour, lightness 60.
 SBody Head(uint16_t layer, uint16_t allLen, uint16_t count, uint16_t eachLen) {
-  SBody b;
-  b.U16(layer).U16(0).U16(allLen).U16(count).U16(eachLen).U32(0).U32(0);
-  b.U32(0x00FFFFFF).U32(60);
-  for (int i = 2; i < 8; ++i)
-    b.U32(0);
-  return b;
+  return filtertest::ComplexHead(layer, allLen, count, eachLen, {0x00FFFFFF, 60});
 }
 
 SBody WithLight(SBody b, const SFltLight& l) {
@@ -145,7 +106,7 @@ SBody WithLight(SBody b, const SFltLight& l) {
 // A lighting block must hold exactly one 56-byte light the filter can set
 // up; otherwise the packet fails and the document stays as it was.
 TEST(LightingPlayers, BlocksOfTheWrongShapeAndRefusedLightsFail) {
-  SFilterPlayPaper play;
+  SFilterPlayPaper play(&filtertest::VariedPixel);
   const auto before = Picture(*play.paper);
   const SFltLight good = MakeLight(flkSpot);
   SFltLight noReach = good;

@@ -24,6 +24,17 @@ inline std::vector<uint8_t> RecordedStream(const CEventMngr& ASource) {
   return b;
 }
 
+// ABytes (ACount events) loaded on APlay's document and played from the
+// start to the end or the first error; the last answer.
+inline eEvPlayStat PlayStream(CControlReplay& APlay, const std::vector<uint8_t>& ABytes,
+                              uint32_t ACount) {
+  EXPECT_TRUE(APlay.ok());
+  EXPECT_TRUE(APlay.Load(ABytes, ACount));
+  EXPECT_EQ(APlay.recorder().startPlaying(), ersOK);
+  int32_t steps = 0;
+  return APlay.StepToEnd(steps);
+}
+
 // The source's stream played to its end on APlay's document; AWait plays
 // it step by step, as a window that waits between events.
 inline void ReplayRecorded(CControlReplay& APlay, const CEventMngr& ASource, bool AWait) {

@@ -28,8 +28,10 @@
 
 namespace {
 
+using filtertest::FloatWord;
 using filtertest::LayerPixels;
 using filtertest::Replayed;
+using filtertest::Word;
 using testsupport::CControlReplay;
 using Bytes = std::vector<uint8_t>;
 using FPlay = std::function<bool(IFilterWindow&, TFlowImage&, CBlockVMTC*&)>;
@@ -53,17 +55,6 @@ std::unique_ptr<TPaper> RecordOne(bool ALocked, bool ASelect, const FPlay& AFilt
                                    });
 }
 
-LDATA Word(int32_t v) {
-  LDATA d{0};
-  d.all = v;
-  return d;
-}
-LDATA Angle(Single a) {
-  LDATA d{0};
-  d._float = a;
-  return d;
-}
-
 using FPlayLocked = std::function<bool(IFilterWindow&, TFlowImage&, CBlockVMTC*&, bool)>;
 
 TEST(SelectionTransformPlayers, RecordedEventsReplayToTheSameLayer) {
@@ -80,19 +71,19 @@ TEST(SelectionTransformPlayers, RecordedEventsReplayToTheSameLayer) {
                           bool) { return playFilterRotate180(w, f, 0, o, true); }},
       {"rotate 58, older sampling",
        [](IFilterWindow& w, TFlowImage& f, CBlockVMTC*& o, bool lock) {
-         return playFilterRotate(w, f, 0, o, true, Angle(30.0f), Word(0), lock);
+         return playFilterRotate(w, f, 0, o, true, FloatWord(30.0f), Word(0), lock);
        }},
       {"rotate 58",
        [](IFilterWindow& w, TFlowImage& f, CBlockVMTC*& o, bool lock) {
-         return playFilterRotate(w, f, 0, o, true, Angle(-12.5f), Word(0x100), lock);
+         return playFilterRotate(w, f, 0, o, true, FloatWord(-12.5f), Word(0x100), lock);
        }},
       {"rotate 97",
        [](IFilterWindow& w, TFlowImage& f, CBlockVMTC*& o, bool lock) {
-         return playFilterRotate2(w, f, 0, o, true, Angle(100.0f), Word(0x100), lock);
+         return playFilterRotate2(w, f, 0, o, true, FloatWord(100.0f), Word(0x100), lock);
        }},
       {"rotate 97, older sampling",
        [](IFilterWindow& w, TFlowImage& f, CBlockVMTC*& o, bool lock) {
-         return playFilterRotate2(w, f, 0, o, true, Angle(-200.0f), Word(0), lock);
+         return playFilterRotate2(w, f, 0, o, true, FloatWord(-200.0f), Word(0), lock);
        }},
       {"scale 57, older sampling",
        [](IFilterWindow& w, TFlowImage& f, CBlockVMTC*& o, bool lock) {
@@ -137,12 +128,12 @@ TEST(SelectionTransformPlayers, ReplayEntriesRebuildTheirRecords) {
   const Case cases[] = {
       {"rotate 58", false,
        [&](IFilterWindow& w, TFlowImage& f, CBlockVMTC*& o) {
-         return playFilterRotate(w, f, 0, o, true, Angle(2.0f), flags, false);
+         return playFilterRotate(w, f, 0, o, true, FloatWord(2.0f), flags, false);
        },
        "00 00 00 40 00 03 00 00"},
       {"rotate 97 locked", true,
        [&](IFilterWindow& w, TFlowImage& f, CBlockVMTC*& o) {
-         return playFilterRotate2(w, f, 0, o, true, Angle(2.0f), flags, true);
+         return playFilterRotate2(w, f, 0, o, true, FloatWord(2.0f), flags, true);
        },
        "00 00 00 40 01 03 00 00"},
       {"scale 57", false,
@@ -161,14 +152,7 @@ TEST(SelectionTransformPlayers, ReplayEntriesRebuildTheirRecords) {
     std::unique_ptr<TPaper> p =
         RecordOne(c.locked, false, [](IFilterWindow&, TFlowImage&, CBlockVMTC*&) { return true; });
     ASSERT_NE(p, nullptr);
-    CEventMngr& m = *p->__getEventMngr();
-    const uint32_t from = m.getCurLength();
-    CHeadlessFilterWindow window(*p);
-    CBlockVMTC* out = nullptr;
-    ASSERT_TRUE(c.play(window, p->FlowImage(), out));
-    const auto packets = testsupport::Packets(m, from, m.getCurLength());
-    ASSERT_FALSE(packets.empty());
-    const std::string& hex = packets.back().hex;
+    const std::string hex = filtertest::LastFilterPacket(*p, c.play);
     ASSERT_GE(hex.size(), c.words.size());
     EXPECT_EQ(hex.substr(hex.size() - c.words.size()), c.words);
   }
@@ -216,12 +200,8 @@ TEST(SelectionTransformPlayers, HandWrittenPacketsGiveTheFiltersPixels) {
     filtertest::SAlgoLayer want(image.Width(), image.Height(), 1);
     want.p.layerMode = p->getLayerData(0)->Mode();
     for (int32_t y = 0; y < want.h; ++y)
-      for (int32_t x = 0; x < want.w; ++x) {
-        const Cardinal v = image.getColor(x, y);
-        want.layer.setPixel(x, y, v);
-        want.bkup.setPixel(x, y, v);
-        want.flow.pixelAt(x, y)->all = v;
-      }
+      for (int32_t x = 0; x < want.w; ++x)
+        want.Set(x, y, image.getColor(x, y));
     ASSERT_TRUE(c.filter(&want.p, c.record.empty() ? nullptr : c.record.data(),
                          int32_t(c.record.size() * 4)));
     Bytes body(4, 0);  // layer 0, selection 0
