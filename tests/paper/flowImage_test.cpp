@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <random>
 
 #include "main/layers/Layer.h"
@@ -329,6 +330,30 @@ TEST_F(FlowImage, RebuiltLevelsEqualTheLayersOwnLevels) {
     for (int32_t y = 0; y < level.Height(); ++y)
       for (int32_t x = 0; x < level.Width(); ++x)
         ASSERT_EQ(FlowPixel(k, x, y), level.getColor(x, y)) << x << ", " << y;
+  }
+}
+
+// The layer whose reduced levels wait to be copied is deleted and a new layer
+// is made in the very memory it held: the new layer's levels are not those of
+// the bound pixels, so the first reader makes the reduced levels from level 0.
+TEST_F(FlowImage, ANewLayerAtADeletedLayersAddressLendsNoReducedLevels) {
+  const int32_t n = AddLayer(kPaperW, kPaperH);
+  ASSERT_TRUE(Layer(n).Image()->PixelFill(0xFF00FF00u));
+  Layer(n).updateMipmapCaches();
+  ASSERT_TRUE(paper.SetFlow(flow, n, false));
+
+  CLayerData* place = &Layer(n);
+  const int32_t deletedId = place->getUniqueID();
+  place->~CLayerData();
+  CLayerData* fresh = new (place) CLayerData(n, true);
+  ASSERT_NE(fresh->getUniqueID(), deletedId);
+  ASSERT_TRUE(fresh->createLayer(kPaperW, kPaperH, LM_STD, ltRaster));
+  ASSERT_TRUE(fresh->Image()->PixelFill(0xFFFF0000u));
+  fresh->updateMipmapCaches();
+
+  for (int32_t k = 1; k < TFlowImage::kLevelCount; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(FlowPixel(k, 0, 0), 0xFF00FF00u);
   }
 }
 
