@@ -8,6 +8,7 @@
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/raster/imkit.h"
+#include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
 
@@ -268,12 +269,13 @@ void TFlowImage::updateMipmap(const sRect& ARect) {
   const std::lock_guard hold(m_reducedLock);
   if (m_reduced.load(std::memory_order_relaxed) != EReduced::kMade) {
     // Made by the first reader, with the rest.
-    sRect& p = m_pendingRebuild;
-    if (IsEmpty(p)) {
-      p = sRect{int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)};
+    // An empty area is replaced, not widened, so that its origin is not
+    // pulled in.
+    const sRect area{int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)};
+    if (IsEmpty(m_pendingRebuild)) {
+      m_pendingRebuild = area;
     } else {
-      p = sRect{std::min(p.x0, int32_t(x0)), std::min(p.y0, int32_t(y0)),
-                std::max(p.x1, int32_t(x1)), std::max(p.y1, int32_t(y1))};
+      SRectUnion(m_pendingRebuild, area);
     }
     return;
   }
