@@ -11,6 +11,7 @@
 #include "main/paper/Paper.h"
 #include "main/paper/paperTestHooks.h"
 #include "main/raster/vtc.h"
+#include "support/imageRows.h"
 
 namespace {
 
@@ -492,12 +493,6 @@ TEST(FlowImageLevels, ReducedLevelsReadLateEqualThoseReadAtOnce) {
   }
   for (int32_t k = 0; k < TFlowImage::kLevelCount; ++k) {
     SCOPED_TRACE(k);
-    const TMTC& x = a.GetMipmapImage(k);
-    const TMTC& y = b.GetMipmapImage(k);
-    ASSERT_EQ(x.Width(), y.Width());
-    ASSERT_EQ(x.Height(), y.Height());
-    for (int32_t j = 0; j < x.Height(); ++j)
-      for (int32_t i = 0; i < x.Width(); ++i)
-        ASSERT_EQ(x.getColor(i, j), y.getColor(i, j)) << i << ", " << j;
+    ASSERT_TRUE(testsupport::SameImage(a.GetMipmapImage(k), b.GetMipmapImage(k)));
   }
 }
