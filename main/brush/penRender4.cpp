@@ -462,9 +462,11 @@ void CPenRender::standard4(TMTC& tc, Cardinal colour) {
   const TCDataStruct& d = *tc.TCDS();
   if (fn == &PutPixel32Plain) {
     // The plain writer's row form: the bytes of its calls for the pixels of
-    // values above 0, under the mix read once per row.
-    forEachDabRow([&d, colour](int32_t x0, int32_t y, int32_t n, const uint8_t* vals) {
-      PutRow32Plain(DibPixelAddr32(d, x0, y), size_t(n), colour, vals);
+    // values above 0. Nothing changes the mix while the dab is drawn, so it
+    // is read once.
+    const fptrPixelPut4core mix = GetCurrentPixelMix32();
+    forEachDabRow([&d, colour, mix](int32_t x0, int32_t y, int32_t n, const uint8_t* vals) {
+      PutRow32PlainUnder(mix, DibPixelAddr32(d, x0, y), size_t(n), colour, vals);
     });
     return;
   }
@@ -481,8 +483,9 @@ bool CPenRender::render1(TChannel& ch, const SStrokeData& locus, Single r, Cardi
   const TCDataStruct& d = *ch.TCDS();
   const uint8_t value = uint8_t(col);
   if (fn == &PutPixel8Plain) {
-    forEachDabRow([&d, value](int32_t x0, int32_t y, int32_t n, const uint8_t* vals) {
-      PutRow8Plain(DibPixelAddr8(d, x0, y), size_t(n), value, vals);
+    const fptrPixelMix8 mix = GetCurrentPixelMix8();
+    forEachDabRow([&d, value, mix](int32_t x0, int32_t y, int32_t n, const uint8_t* vals) {
+      PutRow8PlainUnder(mix, DibPixelAddr8(d, x0, y), size_t(n), value, vals);
     });
     return true;
   }

@@ -533,8 +533,6 @@ void CPenShape::fillExactMap(Single px, Single py, Single extX, Single extY, boo
   auto put = [&](int32_t u, int32_t v, double cov, double dist) {
     putCells(u, v, RoundFixed(cov), RoundFixed(std::min(dist, 1.0)));
   };
-  std::vector<int32_t> lineArea, lineShape;
-  std::vector<uint8_t> lineValid;
   auto line = [&](int32_t v, double dv, double weight) {
     double lo, hi;
     if (!chordAt(dv, lo, hi)) return;
@@ -543,23 +541,26 @@ void CPenShape::fillExactMap(Single px, Single py, Single extX, Single extY, boo
     const int32_t u0 = int32_t(std::floor(a));
     const int32_t u1 = int32_t(std::ceil(b));
     if constexpr (std::is_same_v<std::decay_t<Dist>, SRoundTipCells>) {
-      // The round tip's cells a line at a time.
+      // The round tip's cells a chunk of a line at a time, in arrays on the
+      // stack: this runs for every dab. Each cell depends only on its own u,
+      // so where the chunks split a line changes no cell.
       if (u1 <= u0) return;
-      const auto n = size_t(int64_t(u1) - u0);
-      if (lineArea.size() < n) {
-        lineArea.resize(n);
-        lineShape.resize(n);
-        lineValid.resize(n);
-      }
+      const int64_t n = int64_t(u1) - u0;
       const brush4_detail::SCircleLine cl{a, b, pu, dv, weight, distAt.r};
-      if (detail::CpuHasAvx2())
-        brush4_detail::circle_line_cells_avx2(cl, u0, int32_t(n), lineArea.data(),
-                                              lineShape.data(), lineValid.data());
-      else
-        brush4_detail::circle_line_cells_scalar(cl, u0, int32_t(n), lineArea.data(),
-                                                lineShape.data(), lineValid.data());
-      for (size_t i = 0; i < n; ++i)
-        if (lineValid[i] != 0) putCells(u0 + int32_t(i), v, lineArea[i], lineShape[i]);
+      const bool avx2 = detail::CpuHasAvx2();
+      constexpr int64_t kChunk = 256;
+      int32_t area[kChunk], shape[kChunk];
+      uint8_t valid[kChunk];
+      for (int64_t i0 = 0; i0 < n; i0 += kChunk) {
+        const auto m = int32_t(std::min(kChunk, n - i0));
+        const auto c0 = int32_t(u0 + i0);
+        if (avx2)
+          brush4_detail::circle_line_cells_avx2(cl, c0, m, area, shape, valid);
+        else
+          brush4_detail::circle_line_cells_scalar(cl, c0, m, area, shape, valid);
+        for (int32_t i = 0; i < m; ++i)
+          if (valid[i] != 0) putCells(c0 + i, v, area[i], shape[i]);
+      }
     } else {
       for (int32_t u = u0; u < u1; ++u) {
         const double s0 = std::max(a, double(u));

@@ -239,25 +239,18 @@ bool CEventMngr::pushEventImage(const SEvAllState& st, int32_t idx, const TMTC& 
   return FinishEvent(*this, kEvGroupImage, code, head, rest);
 }
 
-bool CEventMngr::pushEventImagePacket(int32_t idx, const TMTC& tc, std::span<const uint8_t> lyr,
-                                      std::optional<std::u16string_view> nam, uint8_t grp,
-                                      uint8_t code) {
-  if (grp != kEvGroupState || (code != 128 && code != 129)) return false;
-  if (!canRecord()) return true;
+namespace {
+
+// The state group's image packet (codes 128 and 129) in its two parts: the
+// 22-byte head and the rest. False, both parts empty, as BuildImageRest.
+bool BuildStateImagePacket(int32_t idx, const TMTC& tc, std::span<const uint8_t> lyr,
+                           std::optional<std::u16string_view> nam, std::vector<uint8_t>& fixed,
+                           std::vector<uint8_t>& pixels) {
+  fixed.clear();
+  pixels.clear();
   CFixedPart head(22);
   std::vector<uint8_t> rest;
   if (!BuildImageRest(idx, tc, lyr, nam, head, rest)) return false;
-  return writePacketHdr(grp, code, head.data(), head.size(), rest.data(), uint32_t(rest.size()));
-}
-
-bool StoreFloorTexture(const SFltTexture& tex, int32_t AIndex, std::vector<uint8_t>& fixed,
-                       std::vector<uint8_t>& pixels) {
-  fixed.clear();
-  pixels.clear();
-  if (tex.tc == nullptr) return false;
-  CFixedPart head(22);
-  std::vector<uint8_t> rest;
-  if (!BuildImageRest(AIndex, *tex.tc, {}, std::u16string_view(tex.path), head, rest)) return false;
   try {
     fixed.assign(head.data(), head.data() + head.size());
   } catch (const std::bad_alloc&) {
@@ -265,6 +258,27 @@ bool StoreFloorTexture(const SFltTexture& tex, int32_t AIndex, std::vector<uint8
   }
   pixels = std::move(rest);
   return true;
+}
+
+}  // namespace
+
+bool CEventMngr::pushEventImagePacket(int32_t idx, const TMTC& tc, std::span<const uint8_t> lyr,
+                                      std::optional<std::u16string_view> nam, uint8_t grp,
+                                      uint8_t code) {
+  if (grp != kEvGroupState || (code != 128 && code != 129)) return false;
+  if (!canRecord()) return true;
+  std::vector<uint8_t> fixed, pixels;
+  if (!BuildStateImagePacket(idx, tc, lyr, nam, fixed, pixels)) return false;
+  return writePacketHdr(grp, code, fixed.data(), uint32_t(fixed.size()), pixels.data(),
+                        uint32_t(pixels.size()));
+}
+
+bool StoreFloorTexture(const SFltTexture& tex, int32_t AIndex, std::vector<uint8_t>& fixed,
+                       std::vector<uint8_t>& pixels) {
+  fixed.clear();
+  pixels.clear();
+  if (tex.tc == nullptr) return false;
+  return BuildStateImagePacket(AIndex, *tex.tc, {}, std::u16string_view(tex.path), fixed, pixels);
 }
 
 // ---------------------------------------------------------------------------

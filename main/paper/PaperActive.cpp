@@ -28,6 +28,7 @@ using detail::AddLayerRect;
 using detail::KeepHistoryInStep;
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 
 namespace {
 
@@ -52,12 +53,6 @@ int32_t BeginOf(const CLayerMngr& ALayers, int32_t AEndIndex) {
   if (!IsEndMarker(ALayers, AEndIndex)) return -1;
   const int32_t begin = ALayers.indexOf(ALayers.getLayer(AEndIndex)->LayerSetPair());
   return begin >= 0 && begin < AEndIndex ? begin : -1;
-}
-
-// The recorder when it takes packets.
-CEventMngr* ActiveRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.__getEventMngr();
-  return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
 }
 
 // A block of one byte per layer, bottom to top; false when memory runs short.
@@ -289,7 +284,7 @@ bool TPaper::EventMultipleLayersOpacity(const std::vector<int32_t>& AIndexList, 
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventLayersCmd(MakeBasicState(*this), kCmdLayersOpacity,
                                               ActiveLayer(), IndexList16(AIndexList), AOpacity);
@@ -319,7 +314,7 @@ bool TPaper::EventMultipleLayersMaskProtect(const std::vector<int32_t>& AIndexLi
     result = RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr || recorder->pushEventLayersCmd(
                                             MakeBasicState(*this), kCmdLayersMaskProtect,
                                             ActiveLayer(), IndexList16(AIndexList), ALock ? 1 : 0);
@@ -362,7 +357,7 @@ bool TPaper::EventMultipleLayersClipping(const std::vector<int32_t>& AIndexList,
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr || recorder->pushEventLayersCmd(
                                             MakeBasicState(*this), kCmdLayersClipping,
                                             ActiveLayer(), IndexList16(AIndexList), AClip ? 1 : 0);
@@ -416,7 +411,7 @@ bool TPaper::eventLayersetCreate(int32_t AIndex, TLayerMode AMode, const std::st
     result = RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventLayersetCreate(MakeBasicState(*this), AIndex, uint8_t(AMode),
                                                    Utf8ToUtf16(ACaption));
@@ -516,7 +511,7 @@ bool TPaper::eventLayersetCreateFromSelectedLayers(int32_t AIndex, TLayerMode AM
     result = RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr || recorder->pushEventLayersetCreateFromLayers(
                                             MakeBasicState(*this), AIndex, uint8_t(AMode),
                                             Utf8ToUtf16(ACaption), IndexList16(AIndexList));
@@ -570,7 +565,7 @@ bool TPaper::eventLayersetDelete(int32_t AEndIndex, bool ARecord) {
     result = RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr || recorder->pushEventLayersetDelete(state, AEndIndex);
         },
         [&] {
@@ -613,7 +608,7 @@ bool TPaper::eventLayersetInsert(int32_t ASrc, int32_t ADst, bool ARecord) {
     result = RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr || recorder->pushEventLayersetInsert(state, ASrc, ADst);
         },
         // The record finds the set again by its begin marker.
@@ -670,7 +665,7 @@ bool TPaper::eventLayersetDuplicate(int32_t AEndIndex, bool AChangeCaption, bool
   try {
     if (AChangeCaption) endCopy.SetCaption(layers.GetCopyCaption(AEndIndex));
     if (ARecord) {
-      if (CEventMngr* recorder = ActiveRecorder(*this))
+      if (CEventMngr* recorder = TakingRecorder(*this))
         if (!recorder->pushEventLayersetDuplicate(MakeBasicState(*this), AEndIndex, AChangeCaption))
           return false;
     }
@@ -722,7 +717,7 @@ bool TPaper::eventLayersetMerge(int32_t AEndIndex, uint32_t AVersion, bool AReco
     result = RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr || recorder->pushEventLayersetMerge(state, AEndIndex, AVersion);
         },
         [&] {

@@ -23,18 +23,15 @@ using detail::LayerUpdateRect;
 
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 using detail::WholePaperRect;
+
 namespace {
 
 constexpr uint8_t kLayerAlphaFill = 24;
 constexpr uint8_t kLayerAlphaInvert = 25;
 constexpr uint8_t kLayerDeleteInSelection = 143;
 constexpr uint8_t kSelCopyLayerMask = 21;
-
-CEventMngr* TakingRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.__getEventMngr();
-  return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
-}
 
 // A byte rectangle freed when it goes out of scope.
 struct SOwnedByteRect {

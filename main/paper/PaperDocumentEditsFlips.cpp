@@ -22,6 +22,7 @@ using detail::documentEdits::RefreshView;
 
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 using detail::WholePaperRect;
 namespace {
 
@@ -88,14 +89,15 @@ namespace {
 bool EditLayersByCmd(TPaper& APaper, TFlowImage& AFlow, udCmdName ACmd, bool AAll, bool ARecord) {
   const uint8_t code = GlobalCmdCode(ACmd, AAll);
   if (code == 0) return false;
-  const int32_t active = APaper.__getLayerMngr()->ActiveLayer();
+  CLayerMngr& layers = *APaper.__getLayerMngr();
+  const int32_t active = layers.ActiveLayer();
   CLayerData* activeLayer = APaper.getLayerData(active);
   if (activeLayer == nullptr) return false;
   std::vector<CLayerData*> targets;
   std::vector<int32_t> ids;
   SEvBasicState state;
   try {
-    for (const auto& layer : *APaper.__getLayerMngr()) {
+    for (const auto& layer : layers) {
       if (layer == nullptr || !(AAll || layer->Visible())) continue;
       targets.push_back(layer.get());
       ids.push_back(layer->getUniqueID());
@@ -134,8 +136,8 @@ bool EditLayersByCmd(TPaper& APaper, TFlowImage& AFlow, udCmdName ACmd, bool AAl
     (void)RecordChange(
         APaper,
         [&] {
-          return APaper.__getEventMngr() == nullptr || !APaper.__getEventMngr()->canRecord() ||
-                 APaper.__getEventMngr()->pushEventGlobalCmd(state, code);
+          CEventMngr* recorder = TakingRecorder(APaper);
+          return recorder == nullptr || recorder->pushEventGlobalCmd(state, code);
         },
         [&] { return APaper.pushUndo(*activeLayer, box, ACmd, ids); });
   }
@@ -159,9 +161,9 @@ bool TPaper::EventEditRotate(TFlowImage& AFlow, bool right, bool undo) {
     (void)RecordChange(
         *this,
         [&] {
-          return eventMngr == nullptr || !eventMngr->canRecord() ||
-                 eventMngr->pushEventGlobalCmd(state,
-                                               right ? kGlobalRotateRight : kGlobalRotateLeft);
+          CEventMngr* recorder = TakingRecorder(*this);
+          return recorder == nullptr || recorder->pushEventGlobalCmd(
+                                            state, right ? kGlobalRotateRight : kGlobalRotateLeft);
         },
         [&] { return paperundo::PushTurnedQuarter(*this, active, right); });
   }

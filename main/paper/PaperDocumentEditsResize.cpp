@@ -22,6 +22,7 @@
 
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 using detail::documentEdits::ConfirmWithoutUndo;
 using detail::documentEdits::FinishDocumentEdit;
 using detail::documentEdits::RebindActive;
@@ -148,8 +149,8 @@ bool EditCanvasSize(TPaper& APaper, TFlowImage& AFlow, int32_t w, int32_t h, uin
   if (!keepUndo && moveRulers) (void)APaper.__getRulerMngr()->movePosAll(offset, false);
 
   auto packet = [&] {
-    return APaper.__getEventMngr() == nullptr || !APaper.__getEventMngr()->canRecord() ||
-           APaper.__getEventMngr()->pushEventResize(state, w, h, place, uint8_t(ver));
+    CEventMngr* recorder = TakingRecorder(APaper);
+    return recorder == nullptr || recorder->pushEventResize(state, w, h, place, uint8_t(ver));
   };
   if (keepUndo) {
     const int32_t active = APaper.__getLayerMngr()->ActiveLayer();
@@ -209,8 +210,8 @@ bool EditCrop(TPaper& APaper, TFlowImage& AFlow, int32_t idx, const sBox& box, b
   (void)APaper.moveMask(corner);
 
   auto packet = [&] {
-    return APaper.__getEventMngr() == nullptr || !APaper.__getEventMngr()->canRecord() ||
-           APaper.__getEventMngr()->pushEventCropEx(state, idx, box, uint16_t(ver));
+    CEventMngr* recorder = TakingRecorder(APaper);
+    return recorder == nullptr || recorder->pushEventCropEx(state, idx, box, uint16_t(ver));
   };
   if (ARecord && APaper.isUndoEnable()) {
     const sRect rc{{{box.x, box.y, box.x + box.w, box.y + box.h}}};

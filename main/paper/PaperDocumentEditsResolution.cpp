@@ -24,6 +24,7 @@
 
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 using detail::documentEdits::ConfirmWithoutUndo;
 using detail::documentEdits::FinishDocumentEdit;
 using detail::documentEdits::SwapInDocumentLists;
@@ -154,14 +155,15 @@ bool EditResolution(TPaper& APaper, TFlowImage& AFlow, int32_t w, int32_t h, int
   // Every change made is recorded: a replay without it would paint the
   // strokes after it on a paper of the wrong size.
   auto packet = [&] {
-    if (APaper.__getEventMngr() == nullptr || !APaper.__getEventMngr()->canRecord()) return true;
+    CEventMngr* recorder = TakingRecorder(APaper);
+    if (recorder == nullptr) return true;
     switch (AForm) {
       case kFormOld:
-        return APaper.__getEventMngr()->pushEventResolutionOld(state, w, h, uint16_t(ver), texts);
+        return recorder->pushEventResolutionOld(state, w, h, uint16_t(ver), texts);
       case kFormHQ:
-        return APaper.__getEventMngr()->pushEventResolutionHQ(state, w, h, uint16_t(ver), texts);
+        return recorder->pushEventResolutionHQ(state, w, h, uint16_t(ver), texts);
       default:
-        return APaper.__getEventMngr()->pushEventResolutionHQ2(state, w, h, uint16_t(ver), texts);
+        return recorder->pushEventResolutionHQ2(state, w, h, uint16_t(ver), texts);
     }
   };
   if (keepUndo) {

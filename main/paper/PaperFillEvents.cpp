@@ -42,9 +42,10 @@ struct TPaper::SFillPacket {
   bool antiAlias = true;
 };
 
-using detail::WholePaperRect;
 using detail::KeepHistoryInStep;
 using detail::MakeBasicState;
+using detail::TakingRecorder;
+using detail::WholePaperRect;
 
 namespace {
 
@@ -63,12 +64,6 @@ class WriterWindowScope {
  private:
   const IPixelWriterDocument* FPrevious;
 };
-
-// The recorder when it takes packets.
-CEventMngr* TakingRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.__getEventMngr();
-  return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
-}
 
 }  // namespace
 

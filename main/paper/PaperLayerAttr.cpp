@@ -28,10 +28,10 @@ using detail::LayerUpdateRect;
 
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 using detail::WholePaperRect;
-namespace {
 
-using paperselect::TakingRecorder;
+namespace {
 
 // Layer command codes (group 4).
 constexpr uint8_t kCmdClear = 2;

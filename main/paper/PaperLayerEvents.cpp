@@ -29,6 +29,7 @@ using detail::AddLayerAndClipMembers;
 using detail::AddLayerRect;
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 using detail::layerMove::MakeGrownLayer;
 
 namespace {
@@ -53,12 +54,6 @@ SEvLayerAttr LayerAttrOf(const CLayerData& ALayer, int32_t AIndex) {
                         (ALayer.isClipped() ? kEvLayerClipped : 0) |
                         (ALayer.ditherEnable ? kEvLayerDither : 0));
   return attr;
-}
-
-// The recorder when it takes packets.
-CEventMngr* ActiveRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.__getEventMngr();
-  return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
 }
 
 int32_t ActiveLayerID(const TPaper& APaper) {
@@ -179,7 +174,7 @@ bool TPaper::eventLayerAdd(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, in
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventLayerCreate(state, AIndex, AWidth, AHeight, uint8_t(AMode),
                                                 AOpacity, AVisible, false);
@@ -226,7 +221,7 @@ bool TPaper::eventLayerAddEx(TFlowImage* AFlow, int32_t AIndex, int32_t AWidth, 
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventLayerCreateEx(state, AIndex, AWidth, AHeight, uint8_t(AMode),
                                                   AOpacity, AColor, Utf8ToUtf16(ATitle), AVisible,
@@ -268,7 +263,7 @@ bool TPaper::EventLayerDelete(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventLayerCmd(state, AIndex, AIndex, kCmdLayerDelete);
         },
@@ -332,7 +327,7 @@ bool TPaper::eventLayerCopy(TFlowImage* AFlow, int32_t AIndex, bool ARecord) {
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventLayerCmd(state, AIndex, AIndex, kCmdLayerCopy);
         },
@@ -370,7 +365,7 @@ bool TPaper::EventLayerInsert(TFlowImage* AFlow, int32_t ASrc, int32_t ADst, boo
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr || recorder->pushEventLayerCmd(state, ASrc, ADst, kCmdLayerMove);
         },
         [&] { return paperundo::PushLayerMoved(*this, ASrc, moved, layer->getUniqueID()); });
@@ -395,7 +390,7 @@ bool TPaper::eventLayerName(TFlowImage* AFlow, int32_t AIndex, const std::string
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventLayerName(MakeBasicState(*this), AIndex, Utf8ToUtf16(AName));
         },
@@ -417,7 +412,7 @@ bool TPaper::eventLayerMaskProtected(int32_t AIndex, int32_t AValue, bool ARecor
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventLayerMaskProtected(MakeBasicState(*this),
                                                        LayerAttrOf(*layer, index), lock);
@@ -474,7 +469,7 @@ bool TPaper::eventLayerProperty(int32_t AIndex, const TLayerOptionValue& AProper
       (void)RecordChange(
           *this,
           [&] {
-            CEventMngr* recorder = ActiveRecorder(*this);
+            CEventMngr* recorder = TakingRecorder(*this);
             return recorder == nullptr || recorder->pushEventLayerProperties(AIndex, AProperty, ABits);
           },
           [&] {
@@ -487,7 +482,7 @@ bool TPaper::eventLayerProperty(int32_t AIndex, const TLayerOptionValue& AProper
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr || recorder->pushEventLayerProperties(AIndex, AProperty, ABits);
         },
         [&] {

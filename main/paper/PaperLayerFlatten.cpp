@@ -30,6 +30,7 @@
 
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 using detail::WholePaperRect;
 
 namespace {
@@ -174,9 +175,10 @@ bool TPaper::eventBindLayerAll(TFlowImage& AFlow, int32_t AKeepTransparency, int
           [&] {
             const uint32_t flags = uint32_t(AKeepTransparency & 0xFF) |
                                    (uint32_t(AVersion & 0xFF) << 8);
-            return eventMngr == nullptr || !eventMngr->canRecord() ||
-                   eventMngr->pushEventGlobalData2(MakeBasicState(*this), kGlobalBindAll, active, 0,
-                                                   flags, uint32_t(bottom));
+            CEventMngr* recorder = TakingRecorder(*this);
+            return recorder == nullptr ||
+                   recorder->pushEventGlobalData2(MakeBasicState(*this), kGlobalBindAll, active, 0,
+                                                  flags, uint32_t(bottom));
           },
           [&] {
             return paperundo::PushAllMerged(*this, TUndoObject(std::move(removed)), bottom, newID);

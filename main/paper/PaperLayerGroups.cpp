@@ -24,6 +24,7 @@
 
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 using detail::layerEvents::FailLayerShortOfMemory;
 using detail::layerMove::ApplyLayerMoves;
 using detail::layerMove::MakeGrownLayers;
@@ -41,11 +42,6 @@ constexpr uint8_t kGroupDelLayers = 13;
 constexpr uint8_t kGroupVisible = 16;
 constexpr uint8_t kLinkLayers = 64;
 constexpr uint8_t kUnlinkLayers = 65;
-
-CEventMngr* ActiveRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.__getEventMngr();
-  return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
-}
 
 // The stack's group levels, one byte per layer.
 bool CopyGroupLevels(CLayerMngr& ALayers, TUndoBlock& AOut) {
@@ -114,7 +110,7 @@ bool TPaper::eventLayerGroup(TFlowImage& AFlow, int32_t AIndex, bool AGroupIn, b
         *this,
         [&] {
           if (!CopyGroupLevels(*layerMngr, after)) return false;
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventGroupIn(basic, AIndex, AGroupIn, int32_t(before.size()),
                                             before, after);
@@ -151,7 +147,7 @@ bool TPaper::eventLayerGroupDelete(TFlowImage* AFlow, int32_t AIndex, bool AReco
     kept = RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventGroupData2(basic, kGroupDeleteHead, AIndex, uint16_t(members),
                                                uint32_t(count), 0);
@@ -200,7 +196,7 @@ bool TPaper::eventLayerGroupInsert(TFlowImage& AFlow, int32_t src, int32_t cnt, 
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           const uint32_t value = uint32_t(cnt & 0xFFFF) | (uint32_t(levelBefore & 0xFFFF) << 16);
           return recorder == nullptr ||
                  recorder->pushEventGroupData2(basic, kGroupInsert, src, uint16_t(dst), value, 0);
@@ -231,7 +227,7 @@ bool TPaper::eventLayerGroupVisible(int32_t idx, int32_t cnt, bool vis, bool und
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventGroupData2(basic, kGroupVisible, idx,
                                                uint16_t(getLayerCount()), uint32_t(packed), 0);
@@ -271,7 +267,7 @@ bool TPaper::eventGroupDelLayers(TFlowImage& AFlow, int32_t idx, int32_t cnt, bo
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventGroupData2(basic, kGroupDelLayers, idx, uint16_t(cnt), value,
                                                0);
@@ -330,7 +326,7 @@ bool TPaper::LayerGroupMoveImpl(TFlowImage& AFlow, int32_t AIndex, int32_t AMask
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventGroupMovePos(basic, withMask ? kGroupSelectMovePos : kGroupMovePos,
                                                  AIndex, withMask ? AMaskIndex : -1, AOffset,
@@ -372,7 +368,7 @@ bool TPaper::eventLayerLink(int32_t primary, int32_t secondary, bool undo) {
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventLayerLink(unlink ? kUnlinkLayers : kLinkLayers, primary,
                                               secondary);
@@ -421,7 +417,7 @@ bool TPaper::LayerLinkMoveImpl(TFlowImage& AFlow, int32_t AIndex, int32_t AMaskI
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           if (recorder == nullptr) return true;
           return withMask ? recorder->pushEventLayerLinkSelectMove(basic, AIndex, AMaskIndex, AOffset)
                           : recorder->pushEventLayerLinkMove(basic, AIndex, AOffset);

@@ -34,6 +34,7 @@
 
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 using detail::WholePaperRect;
 
 namespace {
@@ -247,6 +248,7 @@ bool MergeVisibleLayers(TPaper& APaper, TFlowImage& AFlowImage, bool AFillCanvas
   APaper.SetLastUpdateRect(WholePaperRect(APaper));
   if (APaper.PaperSize().x <= 0 || APaper.PaperSize().y <= 0) return false;
   WaitCursorScope wait;
+  CLayerMngr& layers = *APaper.__getLayerMngr();
   const int32_t active = APaper.ActiveLayer();
   const CLayerData* activeLayer = APaper.getActiveLayerData();
   const int32_t activeID = activeLayer != nullptr ? activeLayer->getUniqueID() : 0;
@@ -255,13 +257,13 @@ bool MergeVisibleLayers(TPaper& APaper, TFlowImage& AFlowImage, bool AFillCanvas
     if (!R->createLayer(APaper.PaperSize().x, APaper.PaperSize().y, LM_STD, ltRaster)) return false;
     R->viewPos = TPoint{0, 0};
     R->viewSize = APaper.PaperSize();
-    R->SetCaption(MergedTitle(*APaper.__getLayerMngr()));
+    R->SetCaption(MergedTitle(layers));
     // The colour of the canvas, which becomes part of the result only when
     // it is filled in.
     if (!R->Image()->fillImageAll(APaper.CanvasColor() & 0x00FFFFFFu)) return false;
     if (AFillCanvas && !R->Image()->setAlphaAll(255)) return false;
     {
-      CVisibleMerge merge(*APaper.__getLayerMngr(), APaper.PaperSize(), AVersion, AOld);
+      CVisibleMerge merge(layers, APaper.PaperSize(), AVersion, AOld);
       if (!merge.Run(R)) return false;
     }
     (void)R->Image()->shrinkMemory(false);
@@ -271,25 +273,24 @@ bool MergeVisibleLayers(TPaper& APaper, TFlowImage& AFlowImage, bool AFillCanvas
     const int32_t count = APaper.getLayerCount();
     std::vector<bool> away(size_t(count), false);
     for (int32_t i = 0; i < count; ++i)
-      away[size_t(i)] = APaper.__getLayerMngr()->isLayerVisible(i);
+      away[size_t(i)] = layers.isLayerVisible(i);
     auto removed = std::make_unique<TUndoLayerList>();
     removed->entries.resize(size_t(count));
-    if (!APaper.__getLayerMngr()->reserveLayers(1)) return false;
+    if (!layers.reserveLayers(1)) return false;
     {
       TPaperWriteLock change = APaper.lockForChange();
       for (int32_t i = count - 1; i >= 0; --i)
-        if (away[size_t(i)])
-          removed->entries[size_t(i)] = TUndoObject(APaper.__getLayerMngr()->popAt(i));
-      (void)APaper.__getLayerMngr()->insertLayer(0, std::move(R));
+        if (away[size_t(i)]) removed->entries[size_t(i)] = TUndoObject(layers.popAt(i));
+      (void)layers.insertLayer(0, std::move(R));
     }
     if (ARecord)
       (void)RecordChange(
           APaper,
           [&] {
-            return APaper.__getEventMngr() == nullptr || !APaper.__getEventMngr()->canRecord() ||
-                   APaper.__getEventMngr()->pushEventGlobalData2(
-                       MakeBasicState(APaper), kGlobalVisibleMerge, active, AFillCanvas ? 1 : 0,
-                       AVersion, AFillCanvas ? 1 : 0);
+            CEventMngr* recorder = TakingRecorder(APaper);
+            return recorder == nullptr || recorder->pushEventGlobalData2(
+                                              MakeBasicState(APaper), kGlobalVisibleMerge, active,
+                                              AFillCanvas ? 1 : 0, AVersion, AFillCanvas ? 1 : 0);
           },
           [&] {
             return paperundo::PushAllMerged(APaper, TUndoObject(std::move(removed)), active,
@@ -369,12 +370,12 @@ bool TPaper::BindWithLower(TFlowImage& AFlow, int32_t AIndex, uint32_t AVersion,
       (void)RecordChange(
           *this,
           [&] {
-            if (eventMngr == nullptr || !eventMngr->canRecord()) return true;
+            CEventMngr* recorder = TakingRecorder(*this);
+            if (recorder == nullptr) return true;
             const SEvBasicState st = MakeBasicState(*this);
-            return ACode == kCmdCombLower
-                       ? eventMngr->pushEventLayerCmd(st, AIndex, lower, ACode)
-                       : eventMngr->pushEventLayerCmdEx(st, AIndex, lower, int32_t(AVersion), 0,
-                                                        ACode);
+            return ACode == kCmdCombLower ? recorder->pushEventLayerCmd(st, AIndex, lower, ACode)
+                                          : recorder->pushEventLayerCmdEx(
+                                                st, AIndex, lower, int32_t(AVersion), 0, ACode);
           },
           [&] {
             return paperundo::PushMergedBelow(*this, TUndoObject(std::move(kept)), AIndex, upperID,
@@ -421,9 +422,10 @@ bool TPaper::eventLayerBindBelowEx(TFlowImage& AFlowImage, int32_t AIndex, uint3
       (void)RecordChange(
           *this,
           [&] {
-            return eventMngr == nullptr || !eventMngr->canRecord() ||
-                   eventMngr->pushEventLayerCmdEx(MakeBasicState(*this), AIndex, lower,
-                                                  int32_t(ABindVersion), 0, kCmdBindBelowNew);
+            CEventMngr* recorder = TakingRecorder(*this);
+            return recorder == nullptr ||
+                   recorder->pushEventLayerCmdEx(MakeBasicState(*this), AIndex, lower,
+                                                 int32_t(ABindVersion), 0, kCmdBindBelowNew);
           },
           [&] {
             return paperundo::PushMergedBelow(*this, TUndoObject(std::move(kept)), AIndex, upperID,
@@ -521,9 +523,9 @@ bool TPaper::eventLayerGroupBind(TFlowImage& AFlow, int32_t AIndex, int32_t ACou
           *this,
           [&] {
             const uint32_t value = uint32_t(headLevel & 0xFFFF) | (uint32_t(count & 0xFFFF) << 16);
-            return eventMngr == nullptr || !eventMngr->canRecord() ||
-                   eventMngr->pushEventGroupData2(basic, kGroupBind, AIndex, uint16_t(ACount),
-                                                  value, 0);
+            CEventMngr* recorder = TakingRecorder(*this);
+            return recorder == nullptr || recorder->pushEventGroupData2(basic, kGroupBind, AIndex,
+                                                                        uint16_t(ACount), value, 0);
           },
           [&] {
             return paperundo::PushGroupBound(*this, TUndoObject(std::move(removed)), AIndex, ACount,

@@ -25,17 +25,13 @@
 using detail::LayerUpdateRect;
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 using detail::layerMove::ApplyLayerMoves;
 using detail::layerMove::MakeGrownLayer;
 using detail::layerMove::MakeGrownLayers;
 using detail::layerMove::RebindFlowAfterMove;
 
 namespace {
-
-CEventMngr* ActiveRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.__getEventMngr();
-  return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
-}
 
 void Unite(sRect& AInto, bool& AHave, const sRect& ARect) {
   if (!AHave) {
@@ -203,7 +199,7 @@ bool TPaper::eventLayerMove(TFlowImage& AFlow, int32_t index, int32_t dx, int32_
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr || recorder->pushEventLayerMove(basic, index, dx, dy);
         },
         [&] { return paperundo::PushLayerOffset(*this, *layer, old); });
@@ -235,7 +231,7 @@ bool TPaper::eventLayerMoveEx(TFlowImage& AFlow, int32_t idx, int32_t t, int32_t
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventLayerMoveEx(basic, idx, uint8_t(t), dx, dy, uint8_t(ver));
         },
@@ -284,7 +280,7 @@ bool TPaper::eventLayerMoveEx2(TFlowImage& AFlow, int32_t AIndex, int32_t AX, in
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventLayerMoveEx2(basic, AIndex, AX, AY, AMoveMask);
         },
@@ -340,7 +336,7 @@ bool TPaper::eventLayerSelectMove(TFlowImage& AFlow, int32_t idx, int32_t midx, 
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr || recorder->pushEventLayerSelectMove(basic, idx, midx, ofs);
         },
         [&] {
@@ -380,7 +376,7 @@ bool TPaper::eventLayerSelectMoveEx(TFlowImage& AFlow, int32_t idx, int32_t midx
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventLayerSelectMoveEx(basic, idx, midx, uint16_t(t), ofs);
         },

@@ -31,6 +31,7 @@
 using detail::KeepHistoryInStep;
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 
 namespace {
 
@@ -156,8 +157,9 @@ bool TPaper::eventLayerCmd(TFlowImage& AFlow, int32_t AIndex, udCmdName ACmd, bo
     (void)RecordChange(
         *this,
         [&] {
-          return eventMngr == nullptr || !eventMngr->canRecord() ||
-                 eventMngr->pushEventLayerCmd(MakeBasicState(*this), AIndex, AIndex, code);
+          CEventMngr* recorder = TakingRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventLayerCmd(MakeBasicState(*this), AIndex, AIndex, code);
         },
         [&] { return UndoStock(AIndex, ACmd); });
   sRect after{};
@@ -231,10 +233,11 @@ bool TPaper::eventLayerCmdEx(TFlowImage& AFlow, int32_t AIndex, int32_t AMaskInd
     return false;
   }
   if (ARecord) {
+    CEventMngr* recorder = TakingRecorder(*this);
     const bool recorded =
-        pushed && (eventMngr == nullptr || !eventMngr->canRecord() ||
-                   eventMngr->pushEventLayerCmdEx(MakeBasicState(*this), AIndex, maskIndex,
-                                                  AAlpha ? 1 : 0, 0, code));
+        pushed &&
+        (recorder == nullptr || recorder->pushEventLayerCmdEx(MakeBasicState(*this), AIndex,
+                                                              maskIndex, AAlpha ? 1 : 0, 0, code));
     (void)KeepHistoryInStep(*this, recorded);
   }
   layer->updatePreview();
@@ -299,9 +302,10 @@ bool TPaper::eventLayerRotate90(TFlowImage& AFlow, int32_t AIndex, bool ARight, 
   try {
     return ReplaceTransformedLayer(
         AFlow, AIndex, makeRotate90Layer(m_paperSize, *layer, ARight), true, true, ARecord, [&] {
-          return eventMngr == nullptr || !eventMngr->canRecord() ||
-                 eventMngr->pushEventLayerCmd(MakeBasicState(*this), AIndex, 0,
-                                              ARight ? kCmdRotateRight : kCmdRotateLeft);
+          CEventMngr* recorder = TakingRecorder(*this);
+          return recorder == nullptr ||
+                 recorder->pushEventLayerCmd(MakeBasicState(*this), AIndex, 0,
+                                             ARight ? kCmdRotateRight : kCmdRotateLeft);
         });
   } catch (const std::bad_alloc&) {
     err_memHandler();
@@ -322,9 +326,9 @@ bool TPaper::TurnOrScaleLayer(TFlowImage& AFlow, int32_t AIndex, uint8_t ACode, 
   FLastUpdateRect = before;
   try {
     return ReplaceTransformedLayer(AFlow, AIndex, AMake(), true, current, ARecord, [&] {
-      return eventMngr == nullptr || !eventMngr->canRecord() ||
-             eventMngr->pushEventLayerCmdEx(MakeBasicState(*this), AIndex, 0, AParam0, AParam1,
-                                            ACode);
+      CEventMngr* recorder = TakingRecorder(*this);
+      return recorder == nullptr || recorder->pushEventLayerCmdEx(MakeBasicState(*this), AIndex, 0,
+                                                                  AParam0, AParam1, ACode);
     });
   } catch (const std::bad_alloc&) {
     err_memHandler();

@@ -31,6 +31,7 @@
 
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 using detail::UniteRect;
 using detail::layerEvents::AllLayerIndexes;
 using detail::layerEvents::IndexList16;
@@ -54,11 +55,6 @@ constexpr uint8_t kCmdRot270 = 150;
 constexpr uint8_t kInMaskCode = 1;
 
 constexpr int32_t kBandTile = CLayerData::kLevel0Tile;
-
-CEventMngr* ActiveRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.__getEventMngr();
-  return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
-}
 
 udCmdName UndoCommand(int32_t ATurn) {
   switch (ATurn) {
@@ -357,7 +353,7 @@ bool TPaper::TurnMultipleLayers(const std::vector<int32_t>& AIndexList, int32_t 
       (void)RecordChange(
           *this,
           [&] {
-            CEventMngr* recorder = ActiveRecorder(*this);
+            CEventMngr* recorder = TakingRecorder(*this);
             return recorder == nullptr ||
                    recorder->pushEventLayersCmd(basic, ACode, active, IndexList16(AIndexList),
                                                 inMask ? uint32_t(AMaskIndex) : 0);

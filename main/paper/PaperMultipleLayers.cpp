@@ -29,6 +29,7 @@ using detail::AddLayerAndClipMembers;
 using detail::AddLayerRect;
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 using detail::layerEvents::AllLayerIndexes;
 using detail::layerEvents::FailLayerShortOfMemory;
 using detail::layerEvents::IndexList16;
@@ -45,11 +46,6 @@ constexpr uint8_t kCmdLayersDelete = 114;
 constexpr uint8_t kCmdLayersDuplicate = 115;
 constexpr uint8_t kCmdLayersMove = 128;
 constexpr uint8_t kCmdLayersMoveWithMask = 129;
-
-CEventMngr* ActiveRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.__getEventMngr();
-  return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
-}
 
 // The begin marker's index of the set ending at AEnd, or -1.
 int32_t BeginOfSet(const CLayerMngr& ALayers, int32_t AEnd) {
@@ -220,7 +216,7 @@ bool TPaper::ReorderMultipleLayers(const std::vector<int32_t>& AIndexList, int32
     result = RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventLayersCmd(basic, ADrop ? kCmdLayersDrop : kCmdLayersInsert,
                                               ADstIndex, IndexList16(AIndexList), 0);
@@ -288,7 +284,7 @@ bool TPaper::EventMultipleLayersDelete(TFlowImage&, const std::vector<int32_t>& 
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventLayersCmd(basic, kCmdLayersDelete, oldActive,
                                               IndexList16(AIndexList), 0);
@@ -418,7 +414,7 @@ bool TPaper::EventMultipleLayersDuplicate(TFlowImage&, const std::vector<int32_t
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventLayersCmd(basic, kCmdLayersDuplicate, oldActive,
                                               IndexList16(AIndexList), 0);
@@ -484,7 +480,7 @@ bool TPaper::EventMultipleLayersMove(TFlowImage& AFlowImage,
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventLayersMove(basic,
                                                AMoveMask ? kCmdLayersMoveWithMask : kCmdLayersMove,

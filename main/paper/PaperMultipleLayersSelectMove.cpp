@@ -40,13 +40,10 @@ using detail::layerMove::RebindFlowAfterMove;
 
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 using detail::WholePaperRect;
-namespace {
 
-CEventMngr* ActiveRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.__getEventMngr();
-  return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
-}
+namespace {
 
 sRect Shifted(const sRect& r, int32_t dx, int32_t dy) {
   return sRect{int32_t(int64_t(r.x0) + dx), int32_t(int64_t(r.y0) + dy),
@@ -137,7 +134,7 @@ bool TPaper::EventMultipleLayersMoveSelectedArea(TFlowImage& AFlowImage,
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventLayersMoveSelectedArea(basic, packetList, AMaskIndex, ADX,
                                                            ADY, ACopy);

@@ -31,6 +31,7 @@
 
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 
 namespace {
 
@@ -46,11 +47,6 @@ constexpr uint8_t kAlphaPasteMask = 33;
 // The largest side of a pasted layer: what a document file and a replayed
 // packet accept, so that what is pasted can be saved and played again.
 constexpr int64_t kMaxPastedSide = 10000;
-
-CEventMngr* ActiveRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.__getEventMngr();
-  return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
-}
 
 int32_t LayerID(const CLayerData* ALayer) { return ALayer != nullptr ? ALayer->getUniqueID() : 0; }
 
@@ -163,7 +159,7 @@ bool PasteNewLayer(TPaper& APaper, TFlowImage& AFlow, const TMTC& AImage,
 
   if (ARecord) {
     bool written = true;
-    if (CEventMngr* recorder = ActiveRecorder(APaper)) {
+    if (CEventMngr* recorder = TakingRecorder(APaper)) {
       std::optional<std::u16string_view> name;
       if (AAttr != nullptr) name = ATitle.has_value() ? std::u16string_view(*ATitle) : u"";
       try {
@@ -251,7 +247,7 @@ bool PasteIntoLayer(TPaper& APaper, TFlowImage& AFlow, int32_t AIndex, const TMT
   // pasted, and the undo record keeps the pixels the paste covers. A packet
   // that cannot be written leaves nothing to take back.
   if (ARecord) {
-    if (CEventMngr* recorder = ActiveRecorder(APaper)) {
+    if (CEventMngr* recorder = TakingRecorder(APaper)) {
       bool written = false;
       try {
         std::optional<std::u16string_view> name;
@@ -348,7 +344,7 @@ bool TPaper::eventPasteNewTextLayer(const SClipLayerAttr& AHeader, const std::u1
   layer->SetCaption(caption);
 
   if (ARecord) {
-    if (CEventMngr* recorder = ActiveRecorder(*this)) {
+    if (CEventMngr* recorder = TakingRecorder(*this)) {
       bool written = false;
       try {
         std::vector<SEvTextChar> chars(size_t(layer->textList()->Count()));
@@ -394,7 +390,7 @@ bool TPaper::eventPasteNewRuler(int32_t AIndex, std::unique_ptr<TRulerData>& ARu
   if (ARecord) {
     bool written = false;
     try {
-      CEventMngr* recorder = ActiveRecorder(*this);
+      CEventMngr* recorder = TakingRecorder(*this);
       written = recorder == nullptr ||
                 recorder->pushEventRuler(AIndex, EvRulerOf(*ruler), kRulerPaste, 0, 0);
     } catch (const std::bad_alloc&) {
@@ -446,7 +442,7 @@ bool TPaper::eventPasteMask(int32_t AIndex, const TChannel* AChannel, const TPoi
   if (ARecord) {
     bool written = false;
     try {
-      CEventMngr* recorder = ActiveRecorder(*this);
+      CEventMngr* recorder = TakingRecorder(*this);
       written = recorder == nullptr ||
                 recorder->pushEventAlphaPaste(state, layerIndex, AIndex, *AChannel, uint8_t(matNew), &APos,
                                               ATitle, kAlphaPasteMask);

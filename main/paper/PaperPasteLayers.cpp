@@ -23,6 +23,7 @@
 
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 
 namespace {
 
@@ -138,8 +139,7 @@ bool TPaper::EventPasteLayers(std::vector<std::unique_ptr<CLayerData>>& APasteLa
   const int32_t active = ActiveLayer();
   const int32_t base = active + 1;
   const int32_t top = base + count - 1;
-  CEventMngr* recorder = AUndo && eventMngr != nullptr && eventMngr->canRecord() ? eventMngr.get()
-                                                                                  : nullptr;
+  CEventMngr* recorder = AUndo ? TakingRecorder(*this) : nullptr;
   std::vector<int32_t> links;
   std::vector<SEvPasteLayer> records;
   SEvBasicState state;

@@ -23,22 +23,18 @@
 
 using detail::KeepHistoryInStep;
 using detail::RecordChange;
+using detail::TakingRecorder;
 
 namespace {
 
 // The eye level's rotation command of a replayed rotation.
 constexpr TPersEditCommand kPersRotCommand = TPersEditCommand(21);
 
-CEventMngr* ActiveRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.__getEventMngr();
-  return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
-}
-
 // Writes a ruler packet through AWrite when the recorder takes packets; a
 // ruler record that cannot be made counts as a packet not written.
 template <class FWrite>
 bool WriteRulerPacket(const TPaper& APaper, FWrite&& AWrite) {
-  CEventMngr* recorder = ActiveRecorder(APaper);
+  CEventMngr* recorder = TakingRecorder(APaper);
   if (recorder == nullptr) return true;
   try {
     return AWrite(*recorder);

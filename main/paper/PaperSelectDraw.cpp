@@ -23,6 +23,7 @@
 #include "main/raster/vch.h"
 
 using detail::RecordChange;
+using detail::TakingRecorder;
 
 namespace {
 
@@ -30,7 +31,6 @@ using paperselect::ClearFlowScope;
 using paperselect::CombineFlowIntoMask;
 using paperselect::LoadFlowForSelection;
 using paperselect::SelectEventState;
-using paperselect::TakingRecorder;
 
 constexpr uint8_t kSelDelete = 1;
 constexpr uint8_t kSelInvert = 3;

@@ -14,10 +14,10 @@
 
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 
 namespace {
 
-using paperselect::TakingRecorder;
 using paperselect::SelectEventState;
 
 constexpr uint8_t kSelActivate = 5;

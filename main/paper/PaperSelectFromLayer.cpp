@@ -23,6 +23,7 @@
 
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 
 namespace {
 
@@ -32,12 +33,6 @@ constexpr uint8_t kSelFromLayerset = 34;
 
 constexpr const char* kMaskWord = "マスク";
 constexpr const char* kValueWord = "明度";
-
-// The recorder when it takes packets.
-CEventMngr* TakingRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.__getEventMngr();
-  return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
-}
 
 std::string TitleOf(const char* AWord, const std::string& ALayerTitle) {
   return std::string(AWord) + "(" + ALayerTitle + ")";

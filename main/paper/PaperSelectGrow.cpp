@@ -19,17 +19,13 @@
 
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 
 namespace {
 
 constexpr uint8_t kSelInflate = 10;
 constexpr uint8_t kSelExpand = 25;
 constexpr uint8_t kSelContract = 26;
-
-CEventMngr* TakingRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.__getEventMngr();
-  return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
-}
 
 void ExtendBy(sRect& ARect, const CMaskData& AMask) {
   sRect r;

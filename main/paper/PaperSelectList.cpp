@@ -19,10 +19,10 @@
 #include "main/raster/utfText.h"
 
 using detail::RecordChange;
+using detail::TakingRecorder;
 
 namespace {
 
-using paperselect::TakingRecorder;
 using paperselect::SelectEventState;
 
 constexpr uint8_t kSelInsert = 0;

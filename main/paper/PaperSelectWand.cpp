@@ -28,6 +28,7 @@
 #include "main/raster/vtc.h"
 
 using detail::RecordChange;
+using detail::TakingRecorder;
 
 namespace {
 
@@ -35,7 +36,6 @@ using paperselect::ClearFlowScope;
 using paperselect::CombineFlowIntoMask;
 using paperselect::LoadFlowForSelection;
 using paperselect::SelectEventState;
-using paperselect::TakingRecorder;
 
 constexpr uint8_t kFillFlood = 7;
 constexpr uint8_t kFillErase = 8;

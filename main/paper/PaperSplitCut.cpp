@@ -22,17 +22,13 @@
 
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 
 namespace {
 
 constexpr uint8_t kSelSplit = 11;
 constexpr uint8_t kSelSplitEx = 24;
 constexpr uint8_t kLayerCut = 9;
-
-CEventMngr* TakingRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.__getEventMngr();
-  return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
-}
 
 sRect LayerPaperRect(const CLayerData& ALayer) {
   const CBlockVMTC& image = *ALayer.Image();

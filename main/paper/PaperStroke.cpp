@@ -29,6 +29,7 @@
 #include "main/system/bugCheck.h"
 
 using detail::KeepHistoryInStep;
+using detail::TakingRecorder;
 using detail::stroke::RecordStrokeBegin;
 
 namespace {
@@ -58,12 +59,6 @@ sBox ToPaper(const TFlowImage& AFlow, const sBox& ABox) {
 sRect UnionRect(const sRect& A, const sRect& B) {
   return sRect{{{std::min(A.x0, B.x0), std::min(A.y0, B.y0), std::max(A.x1, B.x1),
                  std::max(A.y1, B.y1)}}};
-}
-
-// The recorder when it takes packets.
-CEventMngr* StrokeRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.__getEventMngr();
-  return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
 }
 
 }  // namespace
@@ -269,7 +264,7 @@ void TPaper::getLastUpdateBox(const TStroke& AStroke, sBox& ABox) const {
 
 bool detail::stroke::RecordStrokeBegin(const TPaper& APaper, TStroke& AStroke, ePaintLevel ALevel,
                                        Single x, Single y, Single p) {
-  CEventMngr* recorder = StrokeRecorder(APaper);
+  CEventMngr* recorder = TakingRecorder(APaper);
   if (recorder == nullptr) return true;
   SEvAllState state{};
   if (!APaper.EventStateSource().gatherAllState(state)) {
@@ -318,7 +313,7 @@ namespace {
 // The add common to levels 1 and 2.
 bool AddStrokeOld(TPaper& APaper, TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
                   bool ARecord, sBox* ABox, ePaintLevel ALevel) {
-  if (CEventMngr* recorder = StrokeRecorder(APaper);
+  if (CEventMngr* recorder = TakingRecorder(APaper);
       ARecord && recorder != nullptr && ALevel != PAINT_LEVEL_Qr1)
     (void)recorder->pushEventStrokeAdd(x, y, p);
   AStroke.AddStroke(x + Single(AFlow.viewPos.x), y + Single(AFlow.viewPos.y), p);
@@ -351,7 +346,7 @@ eEvApply TPaper::EndStrokeBox(TFlowImage& AFlow, TStroke& AStroke, sBox ALayerBo
                               bool ARecord) {
   const int32_t index = AStroke.m_drawLayer;
   if (ARecord) {
-    if (CEventMngr* recorder = StrokeRecorder(*this);
+    if (CEventMngr* recorder = TakingRecorder(*this);
         recorder != nullptr && actPaintLevel != PAINT_LEVEL_Qr1)
       (void)recorder->pushEventStrokeEnd();
     // A stroke that put no dab still recorded an event; an image record of
@@ -423,7 +418,7 @@ void TPaper::Draw4(TFlowImage& AFlow, TStroke& AStroke) {
 bool TPaper::eventStrokeAdd4(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
                              bool ARecord) {
   if (QR_BUG_IF(strokes_.strokeMngr4 == nullptr)) return false;
-  if (CEventMngr* recorder = StrokeRecorder(*this); ARecord && recorder != nullptr)
+  if (CEventMngr* recorder = TakingRecorder(*this); ARecord && recorder != nullptr)
     (void)recorder->pushEventStrokeAdd(x, y, p);
   strokes_.strokeMngr4->add(SStrokeData{x + Single(AFlow.viewPos.x), y + Single(AFlow.viewPos.y), p});
   Draw4(AFlow, AStroke);
@@ -486,7 +481,7 @@ void TPaper::Draw5(TFlowImage& AFlow, TStroke& AStroke) {
 bool TPaper::eventStrokeAdd5(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
                              bool ARecord) {
   if (QR_BUG_IF(strokes_.strokeMngr5 == nullptr)) return false;
-  if (CEventMngr* recorder = StrokeRecorder(*this); ARecord && recorder != nullptr)
+  if (CEventMngr* recorder = TakingRecorder(*this); ARecord && recorder != nullptr)
     (void)recorder->pushEventStrokeAdd(x, y, p);
   const SStrokeData sample{x + Single(AFlow.viewPos.x), y + Single(AFlow.viewPos.y), p};
   const int32_t draws = p == 0 ? strokes_.strokeMngr5->getSmoothLevel() + 1 : 1;

@@ -34,6 +34,7 @@
 
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 
 namespace {
 
@@ -252,11 +253,11 @@ bool TPaper::eventDrawText(int32_t AIndex, TFontList* AList, const TPoint& APos,
             *this,
             [&] {
               std::vector<SEvTextChar> chars;
-              return eventMngr == nullptr || !eventMngr->canRecord() ||
-                     (CharsOf(drawn, chars) &&
-                      eventMngr->pushEventLayerDrawText(AIndex, m_paperSize.x, m_paperSize.y, APos,
-                                                        ABox, drawn, chars, drawn.FVert, false,
-                                                        true));
+              CEventMngr* recorder = TakingRecorder(*this);
+              return recorder == nullptr ||
+                     (CharsOf(drawn, chars) && recorder->pushEventLayerDrawText(
+                                                   AIndex, m_paperSize.x, m_paperSize.y, APos, ABox,
+                                                   drawn, chars, drawn.FVert, false, true));
             },
             [&] {
               return paperundo::PushMaskReplaced(*this, TUndoObject(std::move(old)), AIndex,
@@ -283,11 +284,11 @@ bool TPaper::eventDrawText(int32_t AIndex, TFontList* AList, const TPoint& APos,
         *this,
         [&] {
           std::vector<SEvTextChar> chars;
-          return eventMngr == nullptr || !eventMngr->canRecord() ||
+          CEventMngr* recorder = TakingRecorder(*this);
+          return recorder == nullptr ||
                  (CharsOf(drawn, chars) &&
-                  eventMngr->pushEventLayerDrawText(AIndex, m_paperSize.x, m_paperSize.y, APos,
-                                                    ABox, drawn, chars, drawn.FVert, ANewLayer,
-                                                    false));
+                  recorder->pushEventLayerDrawText(AIndex, m_paperSize.x, m_paperSize.y, APos, ABox,
+                                                   drawn, chars, drawn.FVert, ANewLayer, false));
         },
         [&] {
           if (ANewLayer)
@@ -351,8 +352,8 @@ bool TPaper::eventTextMove(int32_t AIndex, int32_t dx, int32_t dy, bool ARecord)
     (void)RecordChange(
         *this,
         [&] {
-          return eventMngr == nullptr || !eventMngr->canRecord() ||
-                 eventMngr->pushEventLayerMoveText(AIndex, dx, dy);
+          CEventMngr* recorder = TakingRecorder(*this);
+          return recorder == nullptr || recorder->pushEventLayerMoveText(AIndex, dx, dy);
         },
         [&] { return paperundo::PushTextMoved(*this, AIndex, oldPos); });
   }
@@ -416,8 +417,9 @@ bool TPaper::eventRasterizeText(int32_t AIndex, bool ARecord) {
     (void)RecordChange(
         *this,
         [&] {
-          return eventMngr == nullptr || !eventMngr->canRecord() ||
-                 detail::PushLayerRasterizeTextEvent(*eventMngr, MakeBasicState(*this),
+          CEventMngr* recorder = TakingRecorder(*this);
+          return recorder == nullptr ||
+                 detail::PushLayerRasterizeTextEvent(*recorder, MakeBasicState(*this),
                                                      RasterizeAttr(*old, AIndex));
         },
         [&] {

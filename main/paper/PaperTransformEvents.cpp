@@ -43,16 +43,13 @@ using detail::layerMove::RebindFlowAfterMove;
 
 using detail::MakeBasicState;
 using detail::RecordChange;
+using detail::TakingRecorder;
 using detail::WholePaperRect;
+
 namespace {
 
 constexpr uint8_t kLayerFreeTransformCode = 80;
 constexpr uint8_t kSelectFreeTransformCode = 33;
-
-CEventMngr* ActiveRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.__getEventMngr();
-  return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
-}
 
 bool IsEmpty(const sRect& r) {
   return r.x1 <= r.x0 || r.y1 <= r.y0;
@@ -293,10 +290,11 @@ bool TPaper::ApplyFreeTransform(const TTransformApply& a) {
   if (a.record) {
     std::vector<uint16_t> list16;
     const auto packet = [&] {
-      CEventMngr* recorder = ActiveRecorder(*this);
+      CEventMngr* recorder = TakingRecorder(*this);
       if (recorder == nullptr) return true;
       if (a.listForm) {
-        for (int32_t i : a.packetList) list16.push_back(uint16_t(i));
+        for (int32_t i : a.packetList)
+          list16.push_back(uint16_t(i));
         return recorder->pushEventSelectedLayersTransform(
             active, list16, a.method, a.simple, uint8_t(a.target), uint8_t(a.mapping),
             a.perspective, uint8_t(a.procVersion), a.points);
@@ -426,7 +424,7 @@ bool TPaper::eventLayerMoveSelectArea(TFlowImage& AFlowImage, int32_t ALayerInde
     (void)RecordChange(
         *this,
         [&] {
-          CEventMngr* recorder = ActiveRecorder(*this);
+          CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  recorder->pushEventLayerMoveSelectArea(basic, ALayerIndex, AMaskIndex, AOffsetX,
                                                         AOffsetY, ACopy);

@@ -12,12 +12,14 @@
 #include "main/layers/selectMng.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperLayerRectsDetail.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/paper/paperStrokeDetail.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 
+using detail::TakingRecorder;
 using detail::stroke::RecordStrokeBegin;
 
 using detail::WholePaperRect;
@@ -209,10 +211,7 @@ bool TPaper::EventLayerLine(TFlowImage& AFlow, TStroke& AStroke, int32_t x1, int
   // The oldest level records no packets (the end keeps the layer's own undo
   // record); above it the line is recorded as the stroke it is drawn as, its
   // end point included, so that the record holds where the line went.
-  CEventMngr* recorder =
-      eventMngr != nullptr && eventMngr->canRecord() && actPaintLevel != PAINT_LEVEL_Qr1
-          ? eventMngr.get()
-          : nullptr;
+  CEventMngr* recorder = actPaintLevel != PAINT_LEVEL_Qr1 ? TakingRecorder(*this) : nullptr;
   const Single fx1 = Single(x1), fy1 = Single(y1), fx2 = Single(x2), fy2 = Single(y2);
   // The record has no start packet of the oldest engine; the line enters it
   // as a stroke of the level-2 engine, the nearest it holds.

@@ -8,6 +8,7 @@
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/raster/imkit.h"
+#include "main/raster/rectClip.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/vtc.h"
 
@@ -190,31 +191,34 @@ void TFlowImage::clearAlpha() {
 
 TMTC& TFlowImage::GetMipmapImage(int32_t ALevel) {
   const int32_t k = std::clamp(ALevel, 0, kDeepestReducedLevel);
-  if (k > 0 && !m_reducedMade.load(std::memory_order_acquire)) MakeReduced();
+  if (k > 0 && m_reduced.load(std::memory_order_acquire) != EReduced::kMade) MakeReduced();
   return *m_mipmapCache[size_t(k)];
 }
 
 const TMTC& TFlowImage::GetMipmapImage(int32_t ALevel) const {
   const int32_t k = std::clamp(ALevel, 0, kDeepestReducedLevel);
-  if (k > 0 && !m_reducedMade.load(std::memory_order_acquire)) MakeReduced();
+  if (k > 0 && m_reduced.load(std::memory_order_acquire) != EReduced::kMade) MakeReduced();
   return *m_mipmapCache[size_t(k)];
 }
 
 void TFlowImage::LeaveReduced(EReduced AState, const CLayerData* ASource) {
-  m_reduced = AState;
   m_reducedSource = ASource;
+  m_reducedSourceId = ASource != nullptr ? ASource->getUniqueID() : 0;
   m_pendingRebuild = sRect{0, 0, 0, 0};
-  m_reducedMade.store(AState == EReduced::kMade, std::memory_order_release);
+  m_reduced.store(AState, std::memory_order_release);
 }
 
 void TFlowImage::MakeReduced() const {
   const std::lock_guard hold(m_reducedLock);
-  if (m_reduced == EReduced::kMade) return;
+  const EReduced state = m_reduced.load(std::memory_order_relaxed);
+  if (state == EReduced::kMade) return;
   // The source layer, when it is still in the document with its levels.
   const CLayerData* source = nullptr;
-  if (m_reduced == EReduced::kFromLayer) {
-    for (int32_t i = 0, n = m_paper->getLayerCount(); i < n && source == nullptr; ++i)
-      if (m_paper->getLayerData(i) == m_reducedSource) source = m_reducedSource;
+  if (state == EReduced::kFromLayer) {
+    for (int32_t i = 0, n = m_paper->getLayerCount(); i < n && source == nullptr; ++i) {
+      const CLayerData* layer = m_paper->getLayerData(i);
+      if (layer == m_reducedSource && layer->getUniqueID() == m_reducedSourceId) source = layer;
+    }
     for (int32_t k = 1; source != nullptr && k < kLevelCount; ++k) {
       const CBlockVMTC* image = source->GetImage(k);
       if (image == nullptr || !image->isEnable()) source = nullptr;
@@ -232,9 +236,9 @@ void TFlowImage::MakeReduced() const {
   const sRect r = m_pendingRebuild;
   m_pendingRebuild = sRect{0, 0, 0, 0};
   if (!IsEmpty(r)) RebuildReduced(r.x0, r.y0, r.x1, r.y1);
-  m_reduced = EReduced::kMade;
   m_reducedSource = nullptr;
-  m_reducedMade.store(true, std::memory_order_release);
+  m_reducedSourceId = 0;
+  m_reduced.store(EReduced::kMade, std::memory_order_release);
 }
 
 void TFlowImage::updateMipmap() {
@@ -263,14 +267,15 @@ void TFlowImage::updateMipmap(const sRect& ARect) {
   int64_t x1 = std::min<int64_t>(RoundUpToMultiple(r.x1, unit), top.Width());
   int64_t y1 = std::min<int64_t>(RoundUpToMultiple(r.y1, unit), top.Height());
   const std::lock_guard hold(m_reducedLock);
-  if (m_reduced != EReduced::kMade) {
+  if (m_reduced.load(std::memory_order_relaxed) != EReduced::kMade) {
     // Made by the first reader, with the rest.
-    sRect& p = m_pendingRebuild;
-    if (IsEmpty(p)) {
-      p = sRect{int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)};
+    // An empty area is replaced, not widened, so that its origin is not
+    // pulled in.
+    const sRect area{int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)};
+    if (IsEmpty(m_pendingRebuild)) {
+      m_pendingRebuild = area;
     } else {
-      p = sRect{std::min(p.x0, int32_t(x0)), std::min(p.y0, int32_t(y0)),
-                std::max(p.x1, int32_t(x1)), std::max(p.y1, int32_t(y1))};
+      SRectUnion(m_pendingRebuild, area);
     }
     return;
   }

@@ -143,15 +143,19 @@ class TFlowImage {
   // The size of level 0; 0 = untouched. Never null.
   std::unique_ptr<TChannel> m_alpha;
   // The reduced levels' state and the level-0 area whose rebuild waits for
-  // them (empty: none), under m_reducedLock; m_reducedMade lets readers of
-  // made levels pass without it.
+  // them (empty: none), changed only under m_reducedLock. The state is
+  // atomic so that readers of made levels pass without the lock: they load
+  // it with acquire, and every store of it releases, so a reader that sees
+  // kMade also sees the levels' pixels.
   mutable std::mutex m_reducedLock;
-  mutable EReduced m_reduced = EReduced::kMade;
-  mutable std::atomic<bool> m_reducedMade{true};
+  mutable std::atomic<EReduced> m_reduced{EReduced::kMade};
   mutable sRect m_pendingRebuild{0, 0, 0, 0};
-  // The layer whose reduced levels kFromLayer copies, found again by
-  // identity, since its index may change before the copy.
+  // The layer whose reduced levels kFromLayer copies, found again by its
+  // object and its unique id, since its index may change before the copy:
+  // the id tells a new layer that took a deleted one's address from it, the
+  // object a replacement that kept its id (a cropped or resized layer).
   mutable const CLayerData* m_reducedSource = nullptr;
+  mutable int32_t m_reducedSourceId = 0;
   int32_t m_layerIdx = -1;
   eFlowImageType m_imageType = fitEmpty;
 };

@@ -11,6 +11,7 @@
 #include "main/layers/mask2.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperRecordChange.h"
 #include "main/paper/paperUndoPush.h"
 #include "main/raster/channel.h"
 #include "main/raster/vtc.h"
@@ -45,8 +46,8 @@ bool playSelectColorRange(TPaper& document, TChannel& channel, int32_t layerInde
     if (record) {
       bool stored = false;
       try {
-        CEventMngr* recorder = paper->__getEventMngr();
-        if (recorder == nullptr || !recorder->canRecord()) {
+        CEventMngr* recorder = detail::TakingRecorder(*paper);
+        if (recorder == nullptr) {
           stored = true;
         } else {
           SEvColorMask cm;

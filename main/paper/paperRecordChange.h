@@ -5,11 +5,18 @@
 
 #include <new>
 
+#include "main/events/eventMngr.h"
 #include "main/paper/Paper.h"
 
 struct SEvBasicState;
 
 namespace detail {
+
+// The document's recorder when it takes packets now, else nullptr.
+[[nodiscard]] inline CEventMngr* TakingRecorder(const TPaper& APaper) {
+  CEventMngr* recorder = APaper.__getEventMngr();
+  return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
+}
 
 // The basic states the recorder writes ahead of document events.
 [[nodiscard]] SEvBasicState MakeBasicState(const TPaper& APaper);

@@ -21,12 +21,6 @@ inline SEvAllState AllStateOf(const TPaper& APaper) {
   return state;
 }
 
-// The recorder when it takes packets now, else nullptr.
-inline CEventMngr* TakingRecorder(const TPaper& APaper) {
-  CEventMngr* recorder = APaper.__getEventMngr();
-  return recorder != nullptr && recorder->canRecord() ? recorder : nullptr;
-}
-
 // With ARecord the basic states of the packet, gathered before the change;
 // false, the shortage reported, when they cannot be.
 bool SelectEventState(const TPaper& APaper, bool ARecord, SEvBasicState& AState);

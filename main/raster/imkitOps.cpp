@@ -86,16 +86,16 @@ void ReduceRow(psBGRA d, int32_t w, const sBGRA* r0, const sBGRA* r1, int64_t sx
     const int64_t x = sx0 + 2 * i;
     op(d + i, at(r0, x), at(r0, x + 1), at(r1, x), at(r1, x + 1));
   }
-  int64_t i = i0;
   if constexpr (AlphaWeighted) {
-    if (i1 > i0 && detail::CpuHasAvx2()) {
+    if (i1 > i0) {
       const int64_t x = sx0 + 2 * i0;
-      i += int64_t(detail::reduce_alpha_weighted_row_avx2(d + i0, size_t(i1 - i0), r0 + x, r1 + x));
+      detail::ReduceAlphaWeightedRow(d + i0, size_t(i1 - i0), r0 + x, r1 + x);
     }
-  }
-  for (; i < i1; ++i) {
-    const int64_t x = sx0 + 2 * i;
-    op(d + i, r0[x], r0[x + 1], r1[x], r1[x + 1]);
+  } else {
+    for (int64_t i = i0; i < i1; ++i) {
+      const int64_t x = sx0 + 2 * i;
+      op(d + i, r0[x], r0[x + 1], r1[x], r1[x + 1]);
+    }
   }
   for (int64_t i = i1; i < w; ++i) {
     const int64_t x = sx0 + 2 * i;
@@ -213,6 +213,11 @@ void detail::reduce_alpha_weighted_row_scalar(psBGRA dst, size_t n, const sBGRA*
                                                const sBGRA* r1) {
   for (size_t i = 0; i < n; ++i)
     Average4(dst + i, r0[2 * i], r0[2 * i + 1], r1[2 * i], r1[2 * i + 1]);
+}
+
+void detail::ReduceAlphaWeightedRow(psBGRA dst, size_t n, const sBGRA* r0, const sBGRA* r1) {
+  const size_t done = CpuHasAvx2() ? reduce_alpha_weighted_row_avx2(dst, n, r0, r1) : 0;
+  reduce_alpha_weighted_row_scalar(dst + done, n - done, r0 + 2 * done, r1 + 2 * done);
 }
 
 void Average4Pixels(psBGRA dst, const sBGRA* p1, const sBGRA* p2, const sBGRA* p3,

@@ -197,45 +197,30 @@ Cardinal detail::HslBlend(TLayerMode mode, Cardinal d, Cardinal c) {
 
 // The scalar row is the reference; the AVX-512 or AVX2 row runs where the processor
 // has it.
-#define QR_DEFINE_HSL_ROWS(K, name)                                                         \
-  void detail::mix_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,    \
-                                            Cardinal opacity) {                            \
-    detail::SourceAlphaRow<&LayerMix##K>(dst, src, count, opacity);                        \
-  }                                                                                        \
-  void detail::blt_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,    \
-                                            Cardinal opacity) {                            \
-    detail::SourceAlphaRow<&LayerBlt##K>(dst, src, count, opacity);                        \
-  }                                                                                        \
-  void LayerBltRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {      \
-    if (detail::CpuHasAvx512()) {                                                          \
-      detail::blt_##name##_bgra_row_avx512(dst, src, count, opacity);                      \
-    } else if (detail::CpuHasAvx2()) {                                                     \
-      detail::blt_##name##_bgra_row_avx2(dst, src, count, opacity);                        \
-    } else {                                                                               \
-      detail::blt_##name##_bgra_row_scalar(dst, src, count, opacity);                      \
-    }                                                                                      \
-  }                                                                                        \
-  void LayerMixRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {      \
-    if (detail::CpuHasAvx512()) {                                                          \
-      detail::mix_##name##_bgra_row_avx512(dst, src, count, opacity);                      \
-    } else if (detail::CpuHasAvx2()) {                                                     \
-      detail::mix_##name##_bgra_row_avx2(dst, src, count, opacity);                        \
-    } else {                                                                               \
-      detail::mix_##name##_bgra_row_scalar(dst, src, count, opacity);                      \
-    }                                                                                      \
-  }                                                                                           \
-  void detail::put_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,    \
-                                            Cardinal opacity) {                            \
-    detail::SourceAlphaRow<&LayerPut##K>(dst, src, count, opacity);                        \
-  }                                                                                        \
-  void LayerPutRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {      \
-    if (detail::CpuHasAvx512()) {                                                          \
-      detail::put_##name##_bgra_row_avx512(dst, src, count, opacity);                      \
-    } else if (detail::CpuHasAvx2()) {                                                     \
-      detail::put_##name##_bgra_row_avx2(dst, src, count, opacity);                        \
-    } else {                                                                               \
-      detail::put_##name##_bgra_row_scalar(dst, src, count, opacity);                      \
-    }                                                                                      \
+#define QR_DEFINE_HSL_ROWS(K, name)                                                              \
+  void detail::mix_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,          \
+                                            Cardinal opacity) {                                  \
+    detail::SourceAlphaRow<&LayerMix##K>(dst, src, count, opacity);                              \
+  }                                                                                              \
+  void detail::blt_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,          \
+                                            Cardinal opacity) {                                  \
+    detail::SourceAlphaRow<&LayerBlt##K>(dst, src, count, opacity);                              \
+  }                                                                                              \
+  void detail::put_##name##_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t count,          \
+                                            Cardinal opacity) {                                  \
+    detail::SourceAlphaRow<&LayerPut##K>(dst, src, count, opacity);                              \
+  }                                                                                              \
+  void LayerBltRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {            \
+    detail::LaneRow3(&detail::blt_##name##_bgra_row_avx512, &detail::blt_##name##_bgra_row_avx2, \
+                     &detail::blt_##name##_bgra_row_scalar, dst, src, count, opacity);           \
+  }                                                                                              \
+  void LayerMixRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {            \
+    detail::LaneRow3(&detail::mix_##name##_bgra_row_avx512, &detail::mix_##name##_bgra_row_avx2, \
+                     &detail::mix_##name##_bgra_row_scalar, dst, src, count, opacity);           \
+  }                                                                                              \
+  void LayerPutRow##K(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity) {            \
+    detail::LaneRow3(&detail::put_##name##_bgra_row_avx512, &detail::put_##name##_bgra_row_avx2, \
+                     &detail::put_##name##_bgra_row_scalar, dst, src, count, opacity);           \
   }
 
 QR_DEFINE_HSL_ROWS(Hue, hue)

@@ -130,6 +130,13 @@ inline void LaneRow(fptrBlendRow avx2, fptrBlendRow sse2, psBGRA dst, const sBGR
   (CpuHasAvx2() ? avx2 : sse2)(dst, src, count, opacity);
 }
 
+// A row with an AVX-512 and an AVX2 form: the widest the processor has, else
+// the scalar row, which is the reference.
+inline void LaneRow3(fptrBlendRow avx512, fptrBlendRow avx2, fptrBlendRow scalar, psBGRA dst,
+                     const sBGRA* src, size_t count, Cardinal opacity) {
+  (CpuHasAvx512() ? avx512 : CpuHasAvx2() ? avx2 : scalar)(dst, src, count, opacity);
+}
+
 }  // namespace detail
 
 // The four table functions of a mode whose blend is the Op.

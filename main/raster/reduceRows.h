@@ -29,4 +29,8 @@ void reduce_alpha_weighted_row_scalar(psBGRA dst, size_t n, const sBGRA* r0, con
 // where CpuHasAvx2() (pixelMix.h) is true.
 size_t reduce_alpha_weighted_row_avx2(psBGRA dst, size_t n, const sBGRA* r0, const sBGRA* r1);
 
+// The whole row: the AVX2 steps where CpuHasAvx2(), the reference for the
+// pixels they leave.
+void ReduceAlphaWeightedRow(psBGRA dst, size_t n, const sBGRA* r0, const sBGRA* r1);
+
 }  // namespace detail

@@ -261,12 +261,8 @@ bool HalveTileVMTC(SBlockPack& dst, const SBlockPack& src) {
   const int32_t sw = src.size.x;
   auto* d = reinterpret_cast<psBGRA>(dst.vAddr);
   const auto* s = reinterpret_cast<const sBGRA*>(src.vAddr);
-  const bool avx2 = detail::CpuHasAvx2();
-  for (int32_t y = 0; y < dst.size.y; ++y, d += dw, s += 2 * sw) {
-    int32_t x = avx2 ? int32_t(detail::reduce_alpha_weighted_row_avx2(d, size_t(dw), s, s + sw)) : 0;
-    for (; x < dw; ++x)
-      Average4Pixels(d + x, s + 2 * x, s + 2 * x + 1, s + sw + 2 * x, s + sw + 2 * x + 1);
-  }
+  for (int32_t y = 0; y < dst.size.y; ++y, d += dw, s += 2 * sw)
+    detail::ReduceAlphaWeightedRow(d, size_t(dw), s, s + sw);
   return true;
 }
 

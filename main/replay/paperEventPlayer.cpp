@@ -42,12 +42,12 @@ bool CPaperEventPlayer::playPacket(const SEventPacket& pkt, SEvPlayCursor& cur) 
   }
   switch (pkt.hdr.group) {
     case 0:
+      if (brushState) return strokes_.playStatePacket(pkt, cur);
       // The colour range waits for the alpha block that follows it.
       if (pkt.hdr.code == kEvColorRangeState) return fillSelect_.playColorRangePacket(pkt, cur);
       if (CRulerFilterPlayers::IsRulerFilterStateCode(pkt.hdr.code))
         return rulerFilter_.playStatePacket(pkt, cur);
-      return CDocumentPlayers::IsDocumentStateCode(pkt.hdr.code) ? doc_.playStatePacket(pkt, cur)
-                                                                 : strokes_.playStatePacket(pkt, cur);
+      return doc_.playStatePacket(pkt, cur);
     case 1:
       return doc_.playInfoPacket(pkt, cur);
     case 2:

@@ -256,9 +256,7 @@ void CStrokePlayers::refreshAfterPoint(const SStrokeData& d) {
   if (!pendingMerge_.has_value()) {
     pendingMerge_ = r;
   } else {
-    sRect& p = *pendingMerge_;
-    p = sRect{std::min(p.x0, r.x0), std::min(p.y0, r.y0), std::max(p.x1, r.x1),
-              std::max(p.y1, r.y1)};
+    SRectUnion(*pendingMerge_, r);
   }
 }
 

@@ -118,22 +118,49 @@ bool Failed(const char* step) {
   return false;
 }
 
+// The fixed millisecond clock for the life of the scope, so that a record
+// does not depend on when it is made.
+class FixedClockScope {
+ public:
+  FixedClockScope() : previous_(platform::SetMillisecondClockHook(&FixedMilliseconds)) {}
+  ~FixedClockScope() { platform::SetMillisecondClockHook(previous_); }
+  FixedClockScope(const FixedClockScope&) = delete;
+  FixedClockScope& operator=(const FixedClockScope&) = delete;
+
+ private:
+  platform::MillisecondClockHook previous_;
+};
+
+// A new document of AWidth x AHeight at 350 dpi named AName, recorded with
+// the fixed record clock and painted with the version-5 engine; nullptr, the
+// failed step reported, when a step fails.
+std::unique_ptr<TPaper> NewRecordedPaper(const std::string& AName, int32_t AWidth,
+                                         int32_t AHeight) {
+  std::unique_ptr<TPaper> paper = TPaper::Create(nullptr);
+  if (paper == nullptr) {
+    Failed("TPaper::Create");
+    return nullptr;
+  }
+  paper->SetRecordClock(&FixedRecordTime);
+  if (!paper->eventEditCreate(AName, paper->FlowImage(), AWidth, AHeight, 350, false, false)) {
+    Failed("eventEditCreate");
+    return nullptr;
+  }
+  if (!paper->startPaintModeQR5()) {
+    Failed("startPaintModeQR5");
+    return nullptr;
+  }
+  return paper;
+}
+
 }  // namespace
 
 bool MakeSampleRecord(const std::string& recordPath, const std::string& picturePath) {
-  const auto previousClock = platform::SetMillisecondClockHook(&FixedMilliseconds);
-  struct SRestore {
-    platform::MillisecondClockHook clock;
-    ~SRestore() { platform::SetMillisecondClockHook(clock); }
-  } restore{previousClock};
-
+  const FixedClockScope clock;
   CSampleShell shell;
-  std::unique_ptr<TPaper> paper = TPaper::Create(nullptr);
-  if (paper == nullptr) return Failed("TPaper::Create");
+  std::unique_ptr<TPaper> paper = NewRecordedPaper("sample", 1024, 768);
+  if (paper == nullptr) return false;
   TPaper& p = *paper;
-  p.SetRecordClock(&FixedRecordTime);
-  if (!(p.eventEditCreate("sample", p.FlowImage(), 1024, 768, 350, false, false))) return Failed("p.eventEditCreate(\"sample\", p.FlowImage(), 1024, 768, 350, false, false)");
-  if (!(p.startPaintModeQR5())) return Failed("p.startPaintModeQR5()");
 
   TStroke& stroke = shell.stroke;
   stroke.SetDrawLayer(0);
@@ -202,21 +229,12 @@ bool MakeSampleRecord(const std::string& recordPath, const std::string& pictureP
 bool MakeLongRecord(const std::string& recordPath, const SLongRecord& shape) {
   if (shape.layers < 1 || shape.samplesPerStroke < 2 || shape.width < 64 || shape.height < 64)
     return Failed("the shape of the long record");
-  const auto previousClock = platform::SetMillisecondClockHook(&FixedMilliseconds);
-  struct SRestore {
-    platform::MillisecondClockHook clock;
-    ~SRestore() { platform::SetMillisecondClockHook(clock); }
-  } restore{previousClock};
-
+  const FixedClockScope clock;
   CSampleShell shell;
-  std::unique_ptr<TPaper> paper = TPaper::Create(nullptr);
-  if (paper == nullptr) return Failed("TPaper::Create");
-  TPaper& p = *paper;
-  p.SetRecordClock(&FixedRecordTime);
   const int32_t w = shape.width, h = shape.height;
-  if (!p.eventEditCreate("long", p.FlowImage(), w, h, 350, false, false))
-    return Failed("eventEditCreate");
-  if (!p.startPaintModeQR5()) return Failed("startPaintModeQR5");
+  std::unique_ptr<TPaper> paper = NewRecordedPaper("long", w, h);
+  if (paper == nullptr) return false;
+  TPaper& p = *paper;
 
   // The layers, each in the next blend mode (pass-through is for sets).
   TFlowImage* flow = &p.FlowImage();

@@ -10,6 +10,7 @@
 #include "main/brush/gradation.h"
 #include "main/raster/color.h"
 #include "main/raster/paintSlots.h"
+#include "support/imageRows.h"
 
 namespace {
 
@@ -119,12 +120,9 @@ TEST_F(ChannelTransfer, ThePlainWritersRowsAreItsPixelByPixelBytes) {
 
     SetCurrentPixelMix32(mix);
     SetImagePixelPutProc(nullptr);
-    TMTC made(start.Width(), start.Height());
-    for (int32_t y = 0; y < start.Height(); ++y)
-      for (int32_t x = 0; x < start.Width(); ++x) made.pixelAt(x, y)->all = start.getColor(x, y);
-    TMTC want(start.Width(), start.Height());
-    for (int32_t y = 0; y < start.Height(); ++y)
-      for (int32_t x = 0; x < start.Width(); ++x) want.pixelAt(x, y)->all = start.getColor(x, y);
+    TMTC made, want;
+    ASSERT_NO_FATAL_FAILURE(testsupport::Load(made, testsupport::Dump(start)));
+    ASSERT_NO_FATAL_FAILURE(testsupport::Load(want, testsupport::Dump(start)));
     ASSERT_TRUE(BlendChannelToImage(made, cover, at, plain, false, opacity, colour, box));
     // The reference: the plain writer pixel by pixel over the clipped box.
     TPoint p = at;
@@ -136,9 +134,7 @@ TEST_F(ChannelTransfer, ThePlainWritersRowsAreItsPixelByPixelBytes) {
         const Cardinal c = MulDiv255(*cover.seek(b.x + i, b.y + j), std::min<Cardinal>(opacity, 255));
         if (c != 0) PutPixel32Plain(want.pixelAt(p.x + i, p.y + j), p.x + i, p.y + j, colour, c);
       }
-    for (int32_t y = 0; y < want.Height(); ++y)
-      for (int32_t x = 0; x < want.Width(); ++x)
-        ASSERT_EQ(made.getColor(x, y), want.getColor(x, y)) << x << ", " << y;
+    ASSERT_TRUE(testsupport::SameImage(made, want));
   }
 }
 

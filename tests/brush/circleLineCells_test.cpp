@@ -57,11 +57,10 @@ TEST(CircleLineCells, TheAvx2CellsAreTheReferenceCells) {
   }
 }
 
-// The position-exact round tip's maps over many dabs (positions at every
-// fraction, radii from the smallest to 40 pixels, both line directions, the
-// area map on and off) hash to the value of the per-pixel rule the line
-// kernels replaced.
-TEST(CircleLineCells, TheRoundTipsMapsAreThoseOfThePerPixelRule) {
+// The hash of the position-exact round tip's maps over `dabs` seeded dabs
+// (positions at every fraction, radii from the smallest to maxRadius, both
+// line directions, the area map on and off).
+uint64_t RoundTipMapsHash(int32_t dabs, uint32_t maxRadius) {
   CGradeMapObj map(2048);
   CPenShape shape(map);
   uint64_t hash = 0xCBF29CE484222325u;
@@ -76,12 +75,12 @@ TEST(CircleLineCells, TheRoundTipsMapsAreThoseOfThePerPixelRule) {
     seed = seed * 1664525u + 1013904223u;
     return seed >> 8;
   };
-  for (int32_t dab = 0; dab < 600; ++dab) {
+  for (int32_t dab = 0; dab < dabs; ++dab) {
     shape.switchAreaMap(dab % 5 != 0);
     const int32_t x = int32_t(40u << 16) + int32_t(next() & 0x3FFFFu);
     const int32_t y = int32_t(40u << 16) + int32_t(next() & 0x3FFFFu);
-    const int32_t r = dab % 50 == 0 ? 0x1000 : int32_t(0x1000 + next() % (40u << 16));
-    ASSERT_TRUE(shape.makeCircleMap(x, y, r, dab % 2 == 0));
+    const int32_t r = dab % 50 == 0 ? 0x1000 : int32_t(0x1000 + next() % maxRadius);
+    EXPECT_TRUE(shape.makeCircleMap(x, y, r, dab % 2 == 0));
     mix(uint32_t(shape.getMapSize().x));
     mix(uint32_t(shape.getMapSize().y));
     mix(uint32_t(shape.getCenter().x));
@@ -93,7 +92,19 @@ TEST(CircleLineCells, TheRoundTipsMapsAreThoseOfThePerPixelRule) {
       mix(uint32_t(shape.dataCells()[k]));
     }
   }
-  EXPECT_EQ(hash, 3294023578006210115u);
+  return hash;
+}
+
+// Radii up to 40 pixels hash to the value of the per-pixel rule the line
+// kernels replaced.
+TEST(CircleLineCells, TheRoundTipsMapsAreThoseOfThePerPixelRule) {
+  EXPECT_EQ(RoundTipMapsHash(600, 40u << 16), 3294023578006210115u);
+}
+
+// Radii up to 300 pixels: lines of more cells than the map builder takes
+// through the line kernels at once hash to the value of one call per line.
+TEST(CircleLineCells, LongLinesGiveTheMapsOfOneKernelCallPerLine) {
+  EXPECT_EQ(RoundTipMapsHash(24, 300u << 16), 3010193146899542792u);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
+#include "support/imageRows.h"
 
 namespace {
 
@@ -218,9 +219,7 @@ TEST_F(PenRender4, PlainDabRowsAreThePerPixelWritersBytes) {
     SetStrokePixelWriter8(&PlainByPixel8);
     ASSERT_EQ(ren.render1(pixels, at, r, byte), drawn);
     SetStrokePixelWriter8(nullptr);
-    for (int32_t y = 0; y < 40; ++y)
-      for (int32_t x = 0; x < 40; ++x)
-        ASSERT_EQ(*rows.seek(x, y), *pixels.seek(x, y)) << x << ", " << y;
+    ASSERT_TRUE(testsupport::SameImage(rows, pixels));
 
     TMTC rows32(40, 40), pixels32(40, 40);
     for (int32_t y = 0; y < 40; ++y)
@@ -236,9 +235,7 @@ TEST_F(PenRender4, PlainDabRowsAreThePerPixelWritersBytes) {
     SetStrokePixelWriter32(nullptr);
     SetCurrentPixelMix32(nullptr);
     SetCurrentPixelMix8(nullptr);
-    for (int32_t y = 0; y < 40; ++y)
-      for (int32_t x = 0; x < 40; ++x)
-        ASSERT_EQ(rows32.getColor(x, y), pixels32.getColor(x, y)) << x << ", " << y;
+    ASSERT_TRUE(testsupport::SameImage(rows32, pixels32));
   }
 }
 

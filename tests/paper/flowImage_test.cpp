@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <random>
 
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperTestHooks.h"
 #include "main/raster/vtc.h"
+#include "support/imageRows.h"
 
 namespace {
 
@@ -332,6 +334,30 @@ TEST_F(FlowImage, RebuiltLevelsEqualTheLayersOwnLevels) {
   }
 }
 
+// The layer whose reduced levels wait to be copied is deleted and a new layer
+// is made in the very memory it held: the new layer's levels are not those of
+// the bound pixels, so the first reader makes the reduced levels from level 0.
+TEST_F(FlowImage, ANewLayerAtADeletedLayersAddressLendsNoReducedLevels) {
+  const int32_t n = AddLayer(kPaperW, kPaperH);
+  ASSERT_TRUE(Layer(n).Image()->PixelFill(0xFF00FF00u));
+  Layer(n).updateMipmapCaches();
+  ASSERT_TRUE(paper.SetFlow(flow, n, false));
+
+  CLayerData* place = &Layer(n);
+  const int32_t deletedId = place->getUniqueID();
+  place->~CLayerData();
+  CLayerData* fresh = new (place) CLayerData(n, true);
+  ASSERT_NE(fresh->getUniqueID(), deletedId);
+  ASSERT_TRUE(fresh->createLayer(kPaperW, kPaperH, LM_STD, ltRaster));
+  ASSERT_TRUE(fresh->Image()->PixelFill(0xFFFF0000u));
+  fresh->updateMipmapCaches();
+
+  for (int32_t k = 1; k < TFlowImage::kLevelCount; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(FlowPixel(k, 0, 0), 0xFF00FF00u);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Copies between the flow image and the layer
 
@@ -467,12 +493,6 @@ TEST(FlowImageLevels, ReducedLevelsReadLateEqualThoseReadAtOnce) {
   }
   for (int32_t k = 0; k < TFlowImage::kLevelCount; ++k) {
     SCOPED_TRACE(k);
-    const TMTC& x = a.GetMipmapImage(k);
-    const TMTC& y = b.GetMipmapImage(k);
-    ASSERT_EQ(x.Width(), y.Width());
-    ASSERT_EQ(x.Height(), y.Height());
-    for (int32_t j = 0; j < x.Height(); ++j)
-      for (int32_t i = 0; i < x.Width(); ++i)
-        ASSERT_EQ(x.getColor(i, j), y.getColor(i, j)) << i << ", " << j;
+    ASSERT_TRUE(testsupport::SameImage(a.GetMipmapImage(k), b.GetMipmapImage(k)));
   }
 }

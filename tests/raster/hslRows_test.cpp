@@ -167,6 +167,10 @@ struct HslForm {
   const char* name;
   fptrBlendRow scalar, avx2, avx512;
   RowForms blt;
+  // The put rows (fnPut along a row), whose blend B' rescales one colour to
+  // the other's chroma and luma with integer quotients instead of the
+  // model's tables.
+  RowForms put;
 };
 const HslForm kForms[] = {
     {"hue",
@@ -174,25 +178,33 @@ const HslForm kForms[] = {
      detail::mix_hue_bgra_row_avx2,
      detail::mix_hue_bgra_row_avx512,
      {detail::blt_hue_bgra_row_scalar, detail::blt_hue_bgra_row_avx2,
-      detail::blt_hue_bgra_row_avx512}},
+      detail::blt_hue_bgra_row_avx512},
+     {detail::put_hue_bgra_row_scalar, detail::put_hue_bgra_row_avx2,
+      detail::put_hue_bgra_row_avx512}},
     {"saturation",
      detail::mix_saturation_bgra_row_scalar,
      detail::mix_saturation_bgra_row_avx2,
      detail::mix_saturation_bgra_row_avx512,
      {detail::blt_saturation_bgra_row_scalar, detail::blt_saturation_bgra_row_avx2,
-      detail::blt_saturation_bgra_row_avx512}},
+      detail::blt_saturation_bgra_row_avx512},
+     {detail::put_saturation_bgra_row_scalar, detail::put_saturation_bgra_row_avx2,
+      detail::put_saturation_bgra_row_avx512}},
     {"color",
      detail::mix_color_bgra_row_scalar,
      detail::mix_color_bgra_row_avx2,
      detail::mix_color_bgra_row_avx512,
      {detail::blt_color_bgra_row_scalar, detail::blt_color_bgra_row_avx2,
-      detail::blt_color_bgra_row_avx512}},
+      detail::blt_color_bgra_row_avx512},
+     {detail::put_color_bgra_row_scalar, detail::put_color_bgra_row_avx2,
+      detail::put_color_bgra_row_avx512}},
     {"luminosity",
      detail::mix_luminosity_bgra_row_scalar,
      detail::mix_luminosity_bgra_row_avx2,
      detail::mix_luminosity_bgra_row_avx512,
      {detail::blt_luminosity_bgra_row_scalar, detail::blt_luminosity_bgra_row_avx2,
-      detail::blt_luminosity_bgra_row_avx512}},
+      detail::blt_luminosity_bgra_row_avx512},
+     {detail::put_luminosity_bgra_row_scalar, detail::put_luminosity_bgra_row_avx2,
+      detail::put_luminosity_bgra_row_avx512}},
 };
 
 // The AVX2 form, and the AVX-512 form where the processor has it, against the
@@ -261,11 +273,14 @@ TEST(HslRows, Avx2MixRowsEqualTheScalarRows) {
 
 namespace {
 
-// The blt rows on seeded random rows (any destination alpha, kept), and on
-// every pair of source alpha and opacity, which gives every coverage.
-TEST(HslRows, Avx2BltRowsEqualTheScalarRows) {
-  if (!detail::CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+// The rows AForms of every mode against their scalar row: on seeded random
+// rows (any destination alpha, kept; with AOpaque every other row's
+// destination opaque) and on every pair of source alpha and opacity, which
+// gives every coverage (with AOpaque every third destination opaque there),
+// the second part's pixels seeded with ASeed.
+void ExpectVectorRowsEqualTheScalarRows(RowForms HslForm::*AForms, uint32_t ASeed, bool AOpaque) {
   for (const HslForm& form : kForms) {
+    const RowForms& rows = form.*AForms;
     std::string where;
     for (uint32_t iter = 0; iter < 400; ++iter) {
       std::mt19937 rng(iter);
@@ -273,25 +288,37 @@ TEST(HslRows, Avx2BltRowsEqualTheScalarRows) {
       const Cardinal opacity = iter < 256 ? iter : rng() % 2 ? 255 : rng() & 0x1FFu;
       const std::vector<sBGRA> src = RandomRow(rng, count);
       std::vector<sBGRA> dst = RandomRow(rng, count);
-      if (iter % 2 == 0) {
+      if (AOpaque && iter % 2 == 0) {
         for (sBGRA& p : dst)
           p.A = 255;
       }
-      ASSERT_TRUE(SameRows(form.blt, src, dst, opacity, where))
+      ASSERT_TRUE(SameRows(rows, src, dst, opacity, where))
           << form.name << ", iteration " << iter << ", " << where;
     }
-    std::mt19937 rng(7);
+    std::mt19937 rng(ASeed);
     std::vector<sBGRA> src(256 * 8), dst(256 * 8);
     for (Cardinal opacity = 0; opacity < 256; ++opacity) {
       for (uint32_t i = 0; i < src.size(); ++i) {
         src[i].all = rng();
-        dst[i].all = rng() | (i % 3 == 0 ? 0xFF000000u : 0u);
+        dst[i].all = rng() | (AOpaque && i % 3 == 0 ? 0xFF000000u : 0u);
         src[i].A = uint8_t(i / 8);
       }
-      ASSERT_TRUE(SameRows(form.blt, src, dst, opacity, where))
+      ASSERT_TRUE(SameRows(rows, src, dst, opacity, where))
           << form.name << ", every source alpha, " << where;
     }
   }
+}
+
+// The blt rows.
+TEST(HslRows, Avx2BltRowsEqualTheScalarRows) {
+  if (!detail::CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  ExpectVectorRowsEqualTheScalarRows(&HslForm::blt, 7, true);
+}
+
+// The put rows, on greys and channel ties among the random rows too.
+TEST(HslRows, Avx2PutRowsEqualTheScalarRows) {
+  if (!detail::CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  ExpectVectorRowsEqualTheScalarRows(&HslForm::put, 9, false);
 }
 
 // The put of B over the pixel on every colour channel pair at every coverage:
@@ -324,56 +351,6 @@ TEST(HslRows, Avx2BltRowPutsEveryChannelPairAtEveryCoverage) {
 
 namespace {
 
-// The put rows (fnPut along a row), whose blend B' rescales one colour to the
-// other's chroma and luma with integer quotients instead of the model's tables.
-struct PutForms {
-  const char* name;
-  RowForms rows;
-};
-const PutForms kPutForms[] = {
-    {"hue",
-     {detail::put_hue_bgra_row_scalar, detail::put_hue_bgra_row_avx2,
-      detail::put_hue_bgra_row_avx512}},
-    {"saturation",
-     {detail::put_saturation_bgra_row_scalar, detail::put_saturation_bgra_row_avx2,
-      detail::put_saturation_bgra_row_avx512}},
-    {"color",
-     {detail::put_color_bgra_row_scalar, detail::put_color_bgra_row_avx2,
-      detail::put_color_bgra_row_avx512}},
-    {"luminosity",
-     {detail::put_luminosity_bgra_row_scalar, detail::put_luminosity_bgra_row_avx2,
-      detail::put_luminosity_bgra_row_avx512}},
-};
-
-// Seeded random rows (greys and channel ties among them, any destination alpha,
-// kept) and every pair of source alpha and opacity, which gives every coverage.
-TEST(HslRows, Avx2PutRowsEqualTheScalarRows) {
-  if (!detail::CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
-  for (const PutForms& form : kPutForms) {
-    std::string where;
-    for (uint32_t iter = 0; iter < 400; ++iter) {
-      std::mt19937 rng(iter);
-      const size_t count = iter % 10 == 9 ? 1000 : rng() % 71;
-      const Cardinal opacity = iter < 256 ? iter : rng() % 2 ? 255 : rng() & 0x1FFu;
-      const std::vector<sBGRA> src = RandomRow(rng, count);
-      const std::vector<sBGRA> dst = RandomRow(rng, count);
-      ASSERT_TRUE(SameRows(form.rows, src, dst, opacity, where))
-          << form.name << ", iteration " << iter << ", " << where;
-    }
-    std::mt19937 rng(9);
-    std::vector<sBGRA> src(256 * 8), dst(256 * 8);
-    for (Cardinal opacity = 0; opacity < 256; ++opacity) {
-      for (uint32_t i = 0; i < src.size(); ++i) {
-        src[i].all = rng();
-        dst[i].all = rng();
-        src[i].A = uint8_t(i / 8);
-      }
-      ASSERT_TRUE(SameRows(form.rows, src, dst, opacity, where))
-          << form.name << ", every source alpha, " << where;
-    }
-  }
-}
-
 // At full coverage the put row stores B' itself. Every destination colour
 // (2^24) meets a colour that walks the colours of every hue quotient and the
 // greys, so each mode's rescale sees every colour as the pixel it rescales or
@@ -386,7 +363,7 @@ TEST(HslRows, Avx2PutBlendEqualsTheScalarOnEveryDestinationColour) {
   std::vector<Cardinal> colours = EveryHueQuotient(rng);
   for (uint32_t v = 0; v < 256; ++v)
     colours.push_back(v * 0x010101u);
-  for (const PutForms& form : kPutForms) {
+  for (const HslForm& form : kForms) {
     constexpr int32_t kParts = 4;
     std::array<std::string, kParts> failures;
     OnThreads(kParts, [&](int32_t part) {
@@ -399,7 +376,7 @@ TEST(HslRows, Avx2PutBlendEqualsTheScalarOnEveryDestinationColour) {
           src[i].all = 0xFF000000u | colours[(colour * 7u + (colour >> 16)) % colours.size()];
         }
         std::string where;
-        if (!SameRows(form.rows, src, dst, 255, where)) {
+        if (!SameRows(form.put, src, dst, 255, where)) {
           failures[size_t(part)] = where;
           return;
         }

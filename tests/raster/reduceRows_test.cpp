@@ -40,9 +40,9 @@ sBGRA Source(uint32_t r, uint32_t cls) {
 }
 
 // Seeded random rows against the scalar row, every width up to 67 (the tail
-// the caller finishes included), the alpha classes mixed within a row and a
-// row all of one class; and the edge rows: all zero, all white opaque, the
-// largest colours under alpha 1.
+// the caller finishes included, and the whole row in one call), the alpha
+// classes mixed within a row and a row all of one class; and the edge rows:
+// all zero, all white opaque, the largest colours under alpha 1.
 TEST(ReduceRows, TheAvx2RowIsTheScalarRow) {
   if (!detail::CpuHasAvx2()) GTEST_SKIP() << "no AVX2";
   uint32_t seed = 12345;
@@ -67,12 +67,17 @@ TEST(ReduceRows, TheAvx2RowIsTheScalarRow) {
         for (sBGRA& p : *row) p = Pixel(0x01FFFFFFu);
     }
     for (size_t i = 0; i < n; ++i) want[i] = made[i] = Pixel(next());
+    const std::vector<sBGRA> before = made;
     detail::reduce_alpha_weighted_row_scalar(want.data(), n, r0.data(), r1.data());
     const size_t done = detail::reduce_alpha_weighted_row_avx2(made.data(), n, r0.data(), r1.data());
     ASSERT_EQ(done, n / 4 * 4);
     detail::reduce_alpha_weighted_row_scalar(made.data() + done, n - done, r0.data() + 2 * done,
                                              r1.data() + 2 * done);
     for (size_t i = 0; i < n; ++i) ASSERT_EQ(made[i].all, want[i].all) << i;
+    // The whole row in one call, as the reductions take it.
+    std::vector<sBGRA> whole = before;
+    detail::ReduceAlphaWeightedRow(whole.data(), n, r0.data(), r1.data());
+    for (size_t i = 0; i < n; ++i) ASSERT_EQ(whole[i].all, want[i].all) << i;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "main/raster/tmtc.h"
@@ -27,6 +28,26 @@ inline Pixels Dump(const TMTC& img) {
       rows[size_t(y)][size_t(x)] = img.getColor(x, y);
   }
   return rows;
+}
+
+// Two images of one size with the same pixels (TMTC, TChannel, tiled
+// images: anything with Width, Height and getColor). A failure names the
+// first pixel that differs, rows top to bottom, and both values.
+template <class ImageA, class ImageB>
+::testing::AssertionResult SameImage(const ImageA& a, const ImageB& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height())
+    return ::testing::AssertionFailure() << "sizes " << a.Width() << " x " << a.Height() << " and "
+                                         << b.Width() << " x " << b.Height();
+  for (int32_t y = 0; y < a.Height(); ++y) {
+    for (int32_t x = 0; x < a.Width(); ++x) {
+      const auto pa = uint32_t(a.getColor(x, y));
+      const auto pb = uint32_t(b.getColor(x, y));
+      if (pa != pb)
+        return ::testing::AssertionFailure() << "first difference at (" << x << ", " << y
+                                             << "): " << std::hex << pa << " and " << pb;
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace testsupport
