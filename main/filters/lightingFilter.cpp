@@ -163,7 +163,10 @@ bool filterLighting(sFlt4Params* param, const void* obj, int32_t len) {
   if (!CheckFlt4Params(param) || len != kFltObjComplexSize || obj == nullptr) return false;
   sFltObjComplex head;
   std::memcpy(&head, obj, sizeof head);
-  if (head.data == nullptr || head.count < 1 || head.eachLen != kFltLightSize) return false;
+  // allLen is what data holds; the light is read from its first bytes.
+  if (head.data == nullptr || head.count < 1 || head.eachLen != kFltLightSize ||
+      head.allLen < kFltLightSize)
+    return false;
   SFltLight rec;
   std::memcpy(&rec, head.data, kFltLightSize);
   const sFlt4Params& p = *param;
