@@ -138,28 +138,6 @@ int64_t WaveOffset(int32_t base, double v) {
   return FloatToFixed64(Single(FloatModPositive(double(base), v)));
 }
 
-// The wave's wrapping bilinear samples, the neighbour of the last column and
-// row taken at the layer's own size: the flow image may be larger (its rows
-// and columns rounded up to whole tiles), and what lies beyond the layer is
-// no part of the picture. On an image of the layer's size these are
-// SampleBilinearWrap and SampleBilinearWrap2.
-template <bool kSaturating>
-sBGRA SampleWaveWrap(const TMTC& src, int32_t w, int32_t h, uint32_t x, uint32_t y) {
-  samplerdetail::SAcc s;
-  const int32_t x0 = int32_t(x >> 16), y0 = int32_t(y >> 16);
-  if (x0 < w && y0 < h && x0 < src.Width() && y0 < src.Height()) {
-    const int32_t x1 = x0 + 1 == w ? 0 : x0 + 1, y1 = y0 + 1 == h ? 0 : y0 + 1;
-    samplerdetail::TapFour(s, src, x, y, x0, y0, x1, y1, 0);
-  }
-  if constexpr (kSaturating) {
-    if (s.q == 0) return sBGRA{.all = samplerdetail::kTransparentWhite};
-    return sBGRA{.all = (((s.a + samplerdetail::kRound) >> 24) << 24) |
-                        samplerdetail::SaturatedColours(s)};
-  } else {
-    return sBGRA{.all = samplerdetail::WrapResult(s)};
-  }
-}
-
 // a mod m (m > 0) in [0, m).
 int64_t PosMod64(int64_t a, int64_t m) {
   const int64_t r = a % m;
@@ -232,8 +210,11 @@ bool WaveDisplace(sFlt4Params* param, const void* obj, int32_t len, int32_t vari
       if (c < 0 || c >= wm || r < 0 || r >= hm) return;  // outside the tables
       const int64_t sx = PosMod64((int64_t(x) << 16) + x1[size_t(c)] + x2[size_t(r)], wF);
       const int64_t sy = PosMod64((int64_t(y) << 16) + y1[size_t(c)] + y2[size_t(r)], hF);
-      const sBGRA col = saturating ? SampleWaveWrap<true>(src, W, H, uint32_t(sx), uint32_t(sy))
-                                   : SampleWaveWrap<false>(src, W, H, uint32_t(sx), uint32_t(sy));
+      // The picture is the layer: the flow image may be larger (its sides
+      // rounded up to whole tiles), and what lies beyond the layer is no part
+      // of it.
+      const sBGRA col = saturating ? SampleBilinearWrap2(src, W, H, uint32_t(sx), uint32_t(sy))
+                                   : SampleBilinearWrap(src, W, H, uint32_t(sx), uint32_t(sy));
       put(&d, col.all, Cardinal(w));
     };
   });
