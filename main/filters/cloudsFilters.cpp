@@ -41,9 +41,7 @@ template <class FBody>
 bool RunBands(const sFlt4Params* APool, int32_t rows, FBody&& body) {
   if (rows <= 0) return true;
   if (APool == nullptr) return body(0, rows);
-  sFlt4Params p = *APool;
-  p.layerTC = nullptr;  // plain bands of kFilterBandRows rows
-  return RunFilterRowBands(p, sRect{{{0, 0, 1, rows}}}, body);
+  return RunFilterRowBands(FilterBandPool(*APool), kFilterBandRows, sRect{{{0, 0, 1, rows}}}, body);
 }
 
 // The over-mix whose coverage is scaled by the colour's alpha.

@@ -94,10 +94,7 @@ bool WalkRaster(CBlockVMTC& AImage, int32_t x0, int32_t x1, int32_t y0, int32_t 
 // body(y0, y1) over the rows of ARect in the filters' bands.
 template <class Body>
 bool RunBands(CBlockVMTC& AImage, const sRect& ARect, platform::BandPool* APool, Body&& ABody) {
-  sFlt4Params p{};
-  p.layerTC = &AImage;
-  p.pool = APool;
-  return RunFilterRowBands(p, ARect, ABody);
+  return RunFilterRowBands(FilterBandPool(APool), FilterBandRows(AImage), ARect, ABody);
 }
 
 // Every pixel of ARect (in bands) with a weight above 0: op(pixel, x, y, m).

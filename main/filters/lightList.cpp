@@ -141,10 +141,7 @@ bool TLighting::Rendering(const CBlockVMTC* src, CBlockVMTC* dest, const CMaskDa
     out.A = 255;
     return out.all;
   };
-  sFlt4Params bands{};
-  bands.layerTC = dest;
-  bands.pool = pool;
-  return RunFilterRowBands(bands, whole, [&](int32_t y0, int32_t y1) {
+  const auto band = [&](int32_t y0, int32_t y1) {
     auto run = [&](sBGRA* d, int32_t x, int32_t y, int32_t n) {
       for (int32_t i = 0; i < n; ++i) {
         const int32_t w = weight(x + i, y);
@@ -152,5 +149,6 @@ bool TLighting::Rendering(const CBlockVMTC* src, CBlockVMTC* dest, const CMaskDa
       }
     };
     return filterdetail::WalkTileRuns(*dest, whole, y0, y1, run);
-  });
+  };
+  return RunFilterRowBands(FilterBandPool(pool), FilterBandRows(*dest), whole, band);
 }
