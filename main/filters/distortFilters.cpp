@@ -11,7 +11,6 @@
 #include "main/filters/filterRecords.h"
 #include "main/filters/filterSamplers.h"
 #include "main/filters/filterScale.h"
-#include "main/filters/filterThreads.h"
 #include "main/filters/filterUtils.h"
 #include "main/raster/fixedPoint.h"
 #include "main/raster/imkit.h"
@@ -24,20 +23,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr long double kTwoPiL = 6.283185307179586476925286766559L;
 constexpr double kTwoPi = 6.283185307179586;
-
-// Every weighted pixel of the clipped dstRect, band by band; make() gives each
-// band its own operation (samplers keep state, so bands share none).
-template <class FMake>
-bool WalkBands(const sFlt4Params& p, FMake&& make) {
-  const sRect r = filterdetail::LayerDstRect(p);
-  if (r.x1 <= r.x0 || r.y1 <= r.y0) return true;
-  const bool all = p.fnEffectMask == &EffectMaskNone;
-  return RunFilterRowBands(p, r, [&](int32_t y0, int32_t y1) {
-    auto op = make();
-    return all ? filterdetail::WalkRows<true>(p, r, y0, y1, op)
-               : filterdetail::WalkRows<false>(p, r, y0, y1, op);
-  });
-}
 
 // ---- Polar coordinates
 
@@ -65,7 +50,7 @@ bool RunPolar(sFlt4Params* param) {
     const int32_t Ytop = int32_t(uint32_t(m.y0) << 16);
     const Single kx = Single(double(rx) / kPi);
     const Single ix = 1.0f / rx, iy = 1.0f / ry;
-    return WalkBands(p, [&] {
+    return filterdetail::ForEachWeightedPixelIn(p, filterdetail::LayerDstRect(p), [&] {
       return [&, scaler = CScaleImageTMTC(src)](sBGRA& d, int32_t x, int32_t y, int32_t w) mutable {
         const Single dy = (Single(y) - cy) * iy;
         const Single dy2 = dy * dy;
@@ -86,7 +71,7 @@ bool RunPolar(sFlt4Params* param) {
     const Single sx = rx / hmF, sy = ry / hmF;
     const Single k = Single(kPi / double(rx));
     const int32_t X0 = FloatToFixed(rx + x0F), Y0 = FloatToFixed(y0F + ry);
-    return WalkBands(p, [&] {
+    return filterdetail::ForEachWeightedPixelIn(p, filterdetail::LayerDstRect(p), [&] {
       return [&, scaler = CScaleImageTMTC(src)](sBGRA& d, int32_t x, int32_t y, int32_t w) mutable {
         const Single dd = Single(y) - (y0F - 0.5f);
         const Single e = dd * sy;
@@ -204,7 +189,7 @@ bool WaveDisplace(sFlt4Params* param, const void* obj, int32_t len, int32_t vari
   const fptrPixelPut4core put = FilterWriter(p.layerPrt);
   const TMTC& src = *p.flowTC;
   const bool saturating = variant == 2;
-  return WalkBands(p, [&] {
+  return filterdetail::ForEachWeightedPixelIn(p, filterdetail::LayerDstRect(p), [&] {
     return [&](sBGRA& d, int32_t x, int32_t y, int32_t w) {
       const int64_t c = int64_t(x) - m.x0, r = int64_t(y) - m.y0;
       if (c < 0 || c >= wm || r < 0 || r >= hm) return;  // outside the tables
@@ -258,7 +243,7 @@ bool FilterTwirl4(sFlt4Params* param, const void* obj, int32_t len) {
   const int32_t a0 = FixedMul(yTop, u), g0 = FixedMul(xLeft, v);
   const fptrPixelPut4core put = FilterWriter(p.layerPrt);
   const TMTC& src = *p.flowTC;
-  return WalkBands(p, [&] {
+  return filterdetail::ForEachWeightedPixelIn(p, filterdetail::LayerDstRect(p), [&] {
     return [&](sBGRA& d, int32_t x, int32_t y, int32_t w) {
       const int32_t X = detail::WrapSub(int32_t(uint32_t(x) << 16), cxF);
       const int32_t Y = detail::WrapSub(int32_t(uint32_t(y) << 16), cyF);

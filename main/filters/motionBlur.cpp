@@ -265,14 +265,10 @@ bool RunPlan(sFlt4Params& p, SPlan& plan) {
   // src now holds the last pass's result (the area method: both do).
   const TMTC& result = *src;
   const fptrPixelPut4core put = FilterWriter(p.layerPrt);
-  const bool all = p.fnEffectMask == &EffectMaskNone;
   auto op = [&](sBGRA& d, int32_t x, int32_t y, int32_t m) {
     put(&d, result.pixelAt(x, y)->all, Cardinal(m));
   };
-  return RunFilterRowBands(p, plan.out, [&](int32_t y0, int32_t y1) {
-    return all ? filterdetail::WalkRows<true>(p, plan.out, y0, y1, op)
-               : filterdetail::WalkRows<false>(p, plan.out, y0, y1, op);
-  });
+  return filterdetail::ForEachWeightedPixelIn(p, plan.out, filterdetail::SharedOp(op));
 }
 
 // The common part of both callbacks: the block, the record, the rectangles.

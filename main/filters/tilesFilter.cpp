@@ -40,17 +40,6 @@ int32_t CeilDiv(int32_t a, int32_t b) {
   return (a + b - 1) / b;
 }
 
-// Walks the weighted pixels of r (already inside the layer) in bands.
-template <class Op>
-bool WalkRect(const sFlt4Params& p, const sRect& r, Op& op) {
-  if (r.x1 <= r.x0 || r.y1 <= r.y0) return true;
-  const bool all = p.fnEffectMask == &EffectMaskNone;
-  return RunFilterRowBands(p, r, [&](int32_t y0, int32_t y1) {
-    return all ? filterdetail::WalkRows<true>(p, r, y0, y1, op)
-               : filterdetail::WalkRows<false>(p, r, y0, y1, op);
-  });
-}
-
 sRect Intersect(sRect a, const sRect& b) {
   a.x0 = std::max(a.x0, b.x0);
   a.y0 = std::max(a.y0, b.y0);
@@ -102,7 +91,7 @@ bool FilterTilesSquare4(sFlt4Params* param, const void* obj, int32_t len) {
     if (cover == 0) return;
     put(&px, c.all | 0xFF000000u, cover);
   };
-  return WalkRect(p, r, op);
+  return filterdetail::ForEachWeightedPixelIn(p, r, filterdetail::SharedOp(op));
 }
 
 // ---------------------------------------------------------------------------
