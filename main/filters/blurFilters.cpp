@@ -8,8 +8,8 @@
 #include <memory>
 #include <new>
 
-#include "main/filters/colorAdjust.h"
 #include "main/filters/filterPixels.h"
+#include "main/filters/filterRecords.h"
 #include "main/filters/filterThreads.h"
 #include "main/filters/filterUtils.h"
 #include "main/raster/cellBits.h"

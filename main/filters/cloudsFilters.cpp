@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int32_t kRecord4 = 16;
-constexpr int32_t kRecord6 = 24;
-
 [[nodiscard]] uint8_t ClampByte(int32_t v) {
   return uint8_t(std::clamp(v, 0, 255));
 }
@@ -267,14 +264,14 @@ bool RenderClouds(sFlt4Params& p, Cardinal A, Cardinal B, uint32_t seed, uint32_
 }  // namespace
 
 bool FilterClouds4(sFlt4Params* param, const void* obj, int32_t len) {
-  if (!CheckFlt4Params(param) || len != kRecord4 || obj == nullptr) return false;
+  if (!CheckFlt4Params(param) || len != kFltObj4Size || obj == nullptr) return false;
   const auto& r = *static_cast<const sFltObj4*>(obj);
   return RenderClouds(*param, Cardinal(r.data0.all), Cardinal(r.data1.all), uint32_t(r.data2.all),
                       r.data3.w0, r.data3.b2 & 0x7Fu, r.data3.b3);
 }
 
 bool FilterPlasma4(sFlt4Params* param, const void* obj, int32_t len) {
-  if (!CheckFlt4Params(param) || len != kRecord4 || obj == nullptr) return false;
+  if (!CheckFlt4Params(param) || len != kFltObj4Size || obj == nullptr) return false;
   const auto& r = *static_cast<const sFltObj4*>(obj);
   const uint32_t seed = uint32_t(r.data0.all);
   const uint32_t roughness = r.data1.w1;
@@ -285,7 +282,7 @@ bool FilterPlasma4(sFlt4Params* param, const void* obj, int32_t len) {
     mode.b3 = r.data2.b1;
     const sFltObj4 clouds{LDATA{.all = int32_t(0xFF000000u)}, LDATA{.all = -1},
                           LDATA{.all = int32_t(seed)}, mode};
-    return FilterClouds4(param, &clouds, kRecord4);
+    return FilterClouds4(param, &clouds, kFltObj4Size);
   }
   sFlt4Params& p = *param;
   const fptrPixelPut4core writer = FilterBlendTable(p.layerPrt, r.data2.b0);
@@ -481,7 +478,7 @@ bool MakeCloudsRocks(sFlt4Params& param, Cardinal color2, Cardinal color1, int32
 }
 
 bool FilterCloudsRocks4(sFlt4Params* param, const void* obj, int32_t len) {
-  if (!CheckFlt4Params(param) || len != kRecord6 || obj == nullptr) return false;
+  if (!CheckFlt4Params(param) || len != kFltObj6Size || obj == nullptr) return false;
   const auto& r = *static_cast<const sFltObj6*>(obj);
   return MakeCloudsRocks(*param, Cardinal(r.data0.all), Cardinal(r.data1.all), r.data4.w1,
                          r.data4.w0, r.data3.w1, r.data3.w0, uint32_t(r.data2.all));

@@ -6,7 +6,6 @@
 #include <new>
 #include <vector>
 
-#include "main/filters/colorAdjust.h"
 #include "main/filters/filterPixels.h"
 #include "main/filters/filterRecords.h"
 #include "main/filters/filterSamplers.h"

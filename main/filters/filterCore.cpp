@@ -8,7 +8,7 @@
 
 #include "main/events/eventMngr.h"
 #include "main/events/eventState.h"
-#include "main/filters/colorAdjust.h"
+#include "main/filters/filterRecords.h"
 #include "main/filters/filterWindow.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <limits>
 
-#include "main/filters/colorAdjust.h"
 #include "main/filters/filterPixels.h"
+#include "main/filters/filterRecords.h"
 #include "main/filters/filterScale.h"
 #include "main/filters/filterUtils.h"
 #include "main/raster/color.h"

@@ -88,7 +88,7 @@ int32_t CentreOf(int32_t lo, int32_t hi) {
 }
 
 bool Rotate(sFlt4Params* param, const void* obj, int32_t len, bool alphaWeighted) {
-  if (!CheckFlt4Params(param) || len != 8 || obj == nullptr) return false;
+  if (!CheckFlt4Params(param) || len != kFltObj2Size || obj == nullptr) return false;
   sFltObj2 rec;
   std::memcpy(&rec, obj, sizeof rec);
   const Single angle = rec.data0._float;

@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "main/filters/colorAdjust.h"
 #include "main/filters/filterPixels.h"
+#include "main/filters/filterRecords.h"
 #include "main/filters/filterUtils.h"
 #include "main/raster/pixelMix.h"
 #include "main/raster/vtc.h"
