@@ -11,6 +11,7 @@
 #include "main/filters/filterCore.h"
 #include "main/filters/filterRandom.h"
 #include "main/filters/filterThreads.h"
+#include "main/filters/legacyWeight.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
 #include "main/raster/color.h"
@@ -46,27 +47,6 @@ Cardinal Pack(int64_t b, int64_t g, int64_t r, int64_t a) {
   return Cardinal(ClampByte(b)) | Cardinal(ClampByte(g)) << 8 | Cardinal(ClampByte(r)) << 16 |
          Cardinal(ClampByte(a)) << 24;
 }
-
-// The weight of layer pixel (x, y): the mask's value there, moved by the
-// mask's offset to the layer.
-class CLegacyWeight {
- public:
-  CLegacyWeight(const CLayerData& ALayer, const CMaskData* AMask)
-      : mask_(CMaskData::hasMask(AMask) ? AMask : nullptr),
-        dx_(mask_ ? int64_t(mask_->viewPos.x) - ALayer.viewPos.x : 0),
-        dy_(mask_ ? int64_t(mask_->viewPos.y) - ALayer.viewPos.y : 0) {}
-
-  [[nodiscard]] int32_t At(int32_t x, int32_t y) const {
-    if (mask_ == nullptr) return 255;
-    const int64_t mx = x + dx_, my = y + dy_;
-    if (mx != Clamp32(mx) || my != Clamp32(my)) return 0;
-    return int32_t(mask_->effectMask(int32_t(mx), int32_t(my), 255));
-  }
-
- private:
-  const CMaskData* mask_;
-  int64_t dx_, dy_;
-};
 
 // The writer of the blurs and the mosaic: the alpha kept under the lock,
 // combined otherwise.

@@ -120,15 +120,7 @@ Single TWarmLight::Filter(Single Distance, Single DotProduct) const {
 }
 
 Single TSpotLight::Filter(Single Distance, Single DotProduct) const {
-  const Ext c = DotProduct;
-  Ext g;
-  if (c < 0.9L)
-    g = 1.0L - c * 2.0L / 9.0L;
-  else if (c < 0.95L)
-    g = 11.6L - 12.0L * c;
-  else
-    g = 4.0L - 4.0L * c;
-  return Single(std::cos(Ext(Distance) * kPi / 2.0L) * g);
+  return Single(std::cos(Ext(Distance) * kPi / 2.0L) * detail::SpotCurve(DotProduct));
 }
 
 std::unique_ptr<TLight4> CreateLight4(const SFltLight& ALight, int32_t X, int32_t Y) {
