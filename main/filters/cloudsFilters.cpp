@@ -10,13 +10,12 @@
 #include "main/filters/filterRandom.h"
 #include "main/filters/filterRecords.h"
 #include "main/filters/filterThreads.h"
+#include "main/filters/filterUtils.h"
 #include "main/raster/layerMode.h"
 
 namespace {
 
-[[nodiscard]] uint8_t ClampByte(int32_t v) {
-  return uint8_t(std::clamp(v, 0, 255));
-}
+using detail::ClampByte;
 
 // The smallest power of two at or above n (n >= 1).
 [[nodiscard]] int32_t PowerOfTwoAtLeast(int32_t n) {

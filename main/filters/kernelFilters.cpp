@@ -48,9 +48,7 @@ bool ForEachSourcePixel(const sFlt4Params& p, Op op) {
   return filterdetail::ForEachWeightedPixelIn(p, SourceDstRect(p), filterdetail::SharedOp(op));
 }
 
-uint8_t ClampByte(int64_t v) {
-  return uint8_t(std::clamp<int64_t>(v, 0, 255));
-}
+using detail::ClampByte;
 
 // ---- The 3 x 3 alpha-weighted convolution (sharpen and its kin).
 //

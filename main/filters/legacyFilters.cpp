@@ -11,6 +11,7 @@
 #include "main/filters/filterCore.h"
 #include "main/filters/filterRandom.h"
 #include "main/filters/filterThreads.h"
+#include "main/filters/filterUtils.h"
 #include "main/filters/legacyWeight.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
@@ -27,21 +28,10 @@ namespace {
 
 using Ext = long double;
 
-// trunc(v) limited to lo..hi; NaN gives lo.
-int64_t TruncClamp(Ext v, int64_t lo, int64_t hi) {
-  if (!(v > Ext(lo))) return lo;
-  if (v >= Ext(hi)) return hi;
-  return int64_t(std::trunc(v));
-}
-
-int32_t Clamp32(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                     std::numeric_limits<int32_t>::max()));
-}
-
-uint8_t ClampByte(int64_t v) {
-  return uint8_t(std::clamp<int64_t>(v, 0, 255));
-}
+using detail::Clamp32;
+using detail::ClampByte;
+using detail::ContrastExponent;
+using detail::TruncClamp;
 
 Cardinal Pack(int64_t b, int64_t g, int64_t r, int64_t a) {
   return Cardinal(ClampByte(b)) | Cardinal(ClampByte(g)) << 8 | Cardinal(ClampByte(r)) << 16 |
@@ -102,13 +92,6 @@ sRect WholeImage(const CBlockVMTC& AImage) {
 
 bool SameSize(const CBlockVMTC& a, const CBlockVMTC& b) {
   return a.Width() == b.Width() && a.Height() == b.Height();
-}
-
-// The exponent of the power curves: 1 / (1 - 0.007 |x|) for x >= 0, else
-// 1 - 0.007 |x|.
-Single ContrastExponent(int64_t x) {
-  const Single k = 1.0f - 0.007f * Single(std::llabs(x));
-  return x >= 0 ? 1.0f / k : k;
 }
 
 // The filter rectangle, intersected with ARect when one is given (which then

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "main/filters/filterPixels.h"
+#include "main/filters/filterUtils.h"
 #include "main/raster/pixelMix.h"
 #include "main/raster/vtc.h"
 
@@ -25,14 +26,8 @@ int32_t TruncSat(Ext v) {
   return int32_t(std::trunc(v));
 }
 
-int32_t Clamp32(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                     std::numeric_limits<int32_t>::max()));
-}
-
-uint8_t ClampByte(int64_t v) {
-  return uint8_t(std::clamp<int64_t>(v, 0, 255));
-}
+using detail::Clamp32;
+using detail::ClampByte;
 
 bool IsConeKind(int32_t kind) {
   return kind == flkWarm || kind == flkSpot;

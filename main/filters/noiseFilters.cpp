@@ -21,9 +21,7 @@ namespace {
 using Ext = long double;
 constexpr Ext kPi = 3.14159265358979323846264338327950288L;
 
-int32_t ClampByte(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, 0, 255));
-}
+using detail::ClampByte;
 
 // ---- Noise.
 
