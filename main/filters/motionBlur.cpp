@@ -251,9 +251,6 @@ bool RunPlan(sFlt4Params& p, SPlan& plan) {
         break;
       case EKind::TwoPoint:
       case EKind::TwoPoint2:
-        ok = RunTwoPointPass(p, plan, s, *src, *dst);
-        std::swap(src, dst);
-        break;
       case EKind::Zoom:
       case EKind::Zoom2:
         ok = RunTwoPointPass(p, plan, s, *src, *dst);
