@@ -49,10 +49,7 @@ bool GetFilterRect(const CLayerData& ALayer, const CMaskData* AMask, sRect& ARec
   if (!AMask->Image()->findRect(used)) return false;
   const int32_t dx = ALayer.viewPos.x - AMask->viewPos.x;
   const int32_t dy = ALayer.viewPos.y - AMask->viewPos.y;
-  used.x0 += dx;
-  used.x1 += dx;
-  used.y0 += dy;
-  used.y1 += dy;
+  SRectOffset(used, dx, dy);
   if (!SRectIntersect(used, layerRect)) return false;
   ARect = used;
   return true;
@@ -61,10 +58,7 @@ bool GetFilterRect(const CLayerData& ALayer, const CMaskData* AMask, sRect& ARec
 bool GetFilterRectLocal(const CLayerData& ALayer, const CMaskData* AMask, sRect& ARect) {
   sRect r{};
   if (!GetFilterRect(ALayer, AMask, r)) return false;
-  r.x0 -= ALayer.viewPos.x;
-  r.x1 -= ALayer.viewPos.x;
-  r.y0 -= ALayer.viewPos.y;
-  r.y1 -= ALayer.viewPos.y;
+  SRectOffset(r, detail::WrapSub(0, ALayer.viewPos.x), detail::WrapSub(0, ALayer.viewPos.y));
   ARect = r;
   return true;
 }

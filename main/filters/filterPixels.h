@@ -9,6 +9,7 @@
 
 #include "main/filters/filterParams.h"
 #include "main/filters/filterThreads.h"
+#include "main/raster/rectClip.h"
 #include "main/raster/vtc.h"
 
 namespace filterdetail {
@@ -16,11 +17,7 @@ namespace filterdetail {
 // dstRect clipped to the layer image; empty (x1 <= x0) when nothing is left.
 [[nodiscard]] inline sRect LayerDstRect(const sFlt4Params& p) {
   sRect r = p.dstRect;
-  r.x0 = std::max(r.x0, 0);
-  r.y0 = std::max(r.y0, 0);
-  r.x1 = std::min(r.x1, p.layerTC->Width());
-  r.y1 = std::min(r.y1, p.layerTC->Height());
-  return r;
+  return SRectClipToSize(r, sSize{p.layerTC->Width(), p.layerTC->Height()}) ? r : sRect{};
 }
 
 // The rows y0 .. y1 - 1 of r as runs inside one tile, tile by tile: the rows

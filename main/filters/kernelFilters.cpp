@@ -12,6 +12,7 @@
 #include "main/raster/color.h"
 #include "main/raster/imkit.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/rectClip.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 
@@ -36,9 +37,7 @@ SSourceSize SourceSize(const sFlt4Params& p) {
 sRect SourceDstRect(const sFlt4Params& p) {
   sRect r = LayerDstRect(p);
   const SSourceSize s = SourceSize(p);
-  r.x1 = std::min(r.x1, s.w);
-  r.y1 = std::min(r.y1, s.h);
-  return r;
+  return SRectClipToSize(r, sSize{s.w, s.h}) ? r : sRect{};
 }
 
 // Runs op(pixel, x, y, weight) over the weighted pixels of the source-clipped

@@ -17,6 +17,7 @@
 #include "main/layers/mask2.h"
 #include "main/raster/color.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/rectClip.h"
 #include "main/raster/vtc.h"
 
 // Floating steps run in long double (the precision the old records were made
@@ -99,11 +100,7 @@ bool SameSize(const CBlockVMTC& a, const CBlockVMTC& b) {
 bool WorkRect(const CLayerData& ALayer, const CMaskData* AMask, sRect* ARect, sRect& AOut) {
   if (!GetFilterRect(ALayer, AMask, AOut)) return false;
   if (ARect == nullptr) return true;
-  AOut.x0 = std::max(AOut.x0, ARect->x0);
-  AOut.y0 = std::max(AOut.y0, ARect->y0);
-  AOut.x1 = std::min(AOut.x1, ARect->x1);
-  AOut.y1 = std::min(AOut.y1, ARect->y1);
-  if (AOut.x1 <= AOut.x0 || AOut.y1 <= AOut.y0) return false;
+  if (!SRectIntersect(AOut, *ARect)) return false;
   *ARect = AOut;
   return true;
 }

@@ -10,6 +10,7 @@
 #include "main/filters/filterRecords.h"
 #include "main/filters/filterUtils.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/rectClip.h"
 #include "main/raster/vtc.h"
 
 namespace {
@@ -40,12 +41,9 @@ int32_t CeilDiv(int32_t a, int32_t b) {
   return (a + b - 1) / b;
 }
 
+// a cut to b; empty when nothing is left.
 sRect Intersect(sRect a, const sRect& b) {
-  a.x0 = std::max(a.x0, b.x0);
-  a.y0 = std::max(a.y0, b.y0);
-  a.x1 = std::min(a.x1, b.x1);
-  a.y1 = std::min(a.y1, b.y1);
-  return a;
+  return SRectIntersect(a, b) ? a : sRect{};
 }
 
 }  // namespace
