@@ -81,13 +81,15 @@ void BM_Grayscale(benchmark::State& state) {
       [&](sFlt4Params& p) { return detail::FilterGrayscale4Reference(&p, nullptr, 0); });
 }
 
-#define QR_FILTER_BENCH(fn)                                                              \
-  BENCHMARK(fn)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime() \
-      ->Repetitions(3)->ReportAggregatesOnly(true)
+// The mode alone: the reference and the two thread counts.
+void ThreeModes(benchmark::internal::Benchmark* b) {
+  for (int64_t mode : {0, 1, 2})
+    b->Arg(mode);
+}
 
-QR_FILTER_BENCH(BM_Levels);
-QR_FILTER_BENCH(BM_HueSaturation);
-QR_FILTER_BENCH(BM_GradientMap);
-QR_FILTER_BENCH(BM_Grayscale);
+QR_FILTER_MODES_BENCH(BM_Levels, ThreeModes);
+QR_FILTER_MODES_BENCH(BM_HueSaturation, ThreeModes);
+QR_FILTER_MODES_BENCH(BM_GradientMap, ThreeModes);
+QR_FILTER_MODES_BENCH(BM_Grayscale, ThreeModes);
 
 }  // namespace

@@ -8,8 +8,9 @@
 #include <memory>
 #include <new>
 
-#include "main/filters/colorAdjust.h"
 #include "main/filters/filterPixels.h"
+#include "main/filters/filterRecords.h"
+#include "main/filters/filterSamplers.h"
 #include "main/filters/filterThreads.h"
 #include "main/filters/filterUtils.h"
 #include "main/raster/cellBits.h"
@@ -146,26 +147,27 @@ void detail::GaussInteriorSums32(bool widest, const uint32_t* const planes[4], i
 
 namespace {
 
-// n div d for the results of the blur (at most 255), through a reciprocal
-// and one correction step; exactly the integer quotient.
-inline uint32_t DivSmall(uint32_t n, uint32_t d, double inv) {
-  auto q = uint32_t(double(n) * inv);
-  if (uint64_t(q) * d > n) {
-    --q;
-  } else if (uint64_t(q + 1) * d <= n) {
-    ++q;
-  }
-  return q;
-}
-
+// n div d for the results of the blur (at most 255), made once per divisor
+// d > 0: 32-bit sums through a reciprocal (samplerdetail::SDivider), wider
+// ones by the plain division; exactly the integer quotient either way.
 template <class Acc>
-inline uint8_t Quot(Acc n, Acc d, double inv) {
-  if constexpr (sizeof(Acc) == 4) {
-    return uint8_t(DivSmall(n, d, inv));
-  } else {
-    return uint8_t(n / d);
-  }
-}
+class TQuot {
+ public:
+  explicit TQuot(Acc d) : d_(d) {}
+  [[nodiscard]] uint8_t operator()(Acc n) const { return uint8_t(n / d_); }
+
+ private:
+  Acc d_;
+};
+template <>
+class TQuot<uint32_t> {
+ public:
+  explicit TQuot(uint32_t d) : div_(d) {}
+  [[nodiscard]] uint8_t operator()(uint32_t n) const { return uint8_t(div_(n)); }
+
+ private:
+  samplerdetail::SDivider div_;
+};
 
 // One line of a pass, gathered: the result at position o of a line of n
 // pixels sums, over the taps k = -r .. r with o + k inside the line,
@@ -204,7 +206,7 @@ class CGaussLine {
     const int32_t i0 = std::clamp(r_, o0, o1), i1 = std::clamp(n - r_, i0, o1);
     for (int32_t o = o0; o < i0; ++o)
       Edge(pa, pb, pg, pr, n, o, out + (o - o0), valid, o - o0);
-    const double invTotal = 1.0 / double(total_);
+    const TQuot<Acc> byTotal(total_);
     Acc* sa = acc_.data();
     Acc* sb = sa + kGaussChunk;
     Acc* sg = sb + kGaussChunk;
@@ -218,7 +220,7 @@ class CGaussLine {
       }
       for (int32_t i = 0; i < m; ++i) {
         const int32_t at = o - o0 + i;
-        Put(sa[i], sb[i], sg[i], sr[i], total_, invTotal, out[at], valid, at);
+        Put(sa[i], sb[i], sg[i], sr[i], byTotal, out[at], valid, at);
       }
     }
     for (int32_t o = i1; o < o1; ++o)
@@ -226,18 +228,19 @@ class CGaussLine {
   }
 
  private:
-  static void Put(Acc a, Acc b, Acc g, Acc r, Acc wsum, double invW, sBGRA& out, uint8_t* valid,
-                  int32_t at) {
+  // byWeight divides by the sum of the weights; not used when a is 0.
+  static void Put(Acc a, Acc b, Acc g, Acc r, const TQuot<Acc>& byWeight, sBGRA& out,
+                  uint8_t* valid, int32_t at) {
     if (a == 0) {
       out.all = 0;
       if (valid != nullptr) valid[at] = 0;
       return;
     }
-    const double inv = 1.0 / double(a);
-    out.B = Quot<Acc>(b, a, inv);
-    out.G = Quot<Acc>(g, a, inv);
-    out.R = Quot<Acc>(r, a, inv);
-    out.A = Quot<Acc>(a, wsum, invW);
+    const TQuot<Acc> byAlpha(a);
+    out.B = byAlpha(b);
+    out.G = byAlpha(g);
+    out.R = byAlpha(r);
+    out.A = byWeight(a);
     if (valid != nullptr) valid[at] = 1;
   }
 
@@ -253,7 +256,8 @@ class CGaussLine {
       r += wk * pr[j];
       ws += wk;
     }
-    Put(a, b, g, r, ws, ws == 0 ? 0.0 : 1.0 / double(ws), *out, valid, at);
+    // No weight (ws 0) means no alpha either: the divider is then not used.
+    Put(a, b, g, r, TQuot<Acc>(std::max<Acc>(ws, 1)), *out, valid, at);
   }
 
   const int32_t* w_;
@@ -571,7 +575,8 @@ class CFixedKernelBand {
     const int32_t H = src.Height();
     const fptrPixelPut4core put = FilterWriter(p_.layerPrt);
     const bool all = p_.fnEffectMask == &EffectMaskNone;
-    const double invW = 1.0 / double(sw_);
+    // Not used when every weight is 0: no alpha sum is above 0 then.
+    const samplerdetail::SDivider byWeight(std::max<uint32_t>(sw_, 1));
     uint32_t* sa = acc_.data();
     uint32_t* sb = sa + n_;
     uint32_t* sg = sb + n_;
@@ -598,11 +603,11 @@ class CFixedKernelBand {
           const size_t i = size_t(xi - d_.x0);
           sBGRA o = own[xi];
           if (sa[i] != 0) {
-            const double inv = 1.0 / double(sa[i]);
-            o.B = uint8_t(DivSmall(sb[i], sa[i], inv));
-            o.G = uint8_t(DivSmall(sg[i], sa[i], inv));
-            o.R = uint8_t(DivSmall(sr[i], sa[i], inv));
-            o.A = uint8_t(DivSmall(sa[i], sw_, invW));
+            const samplerdetail::SDivider byAlpha(sa[i]);
+            o.B = uint8_t(byAlpha(sb[i]));
+            o.G = uint8_t(byAlpha(sg[i]));
+            o.R = uint8_t(byAlpha(sr[i]));
+            o.A = uint8_t(byWeight(sa[i]));
           }
           put(run + (xi - x), o.all, Cardinal(m));
         }

@@ -10,16 +10,12 @@
 #include "main/filters/filterRandom.h"
 #include "main/filters/filterRecords.h"
 #include "main/filters/filterThreads.h"
+#include "main/filters/filterUtils.h"
 #include "main/raster/layerMode.h"
 
 namespace {
 
-constexpr int32_t kRecord4 = 16;
-constexpr int32_t kRecord6 = 24;
-
-[[nodiscard]] uint8_t ClampByte(int32_t v) {
-  return uint8_t(std::clamp(v, 0, 255));
-}
+using detail::ClampByte;
 
 // The smallest power of two at or above n (n >= 1).
 [[nodiscard]] int32_t PowerOfTwoAtLeast(int32_t n) {
@@ -41,9 +37,7 @@ template <class FBody>
 bool RunBands(const sFlt4Params* APool, int32_t rows, FBody&& body) {
   if (rows <= 0) return true;
   if (APool == nullptr) return body(0, rows);
-  sFlt4Params p = *APool;
-  p.layerTC = nullptr;  // plain bands of kFilterBandRows rows
-  return RunFilterRowBands(p, sRect{{{0, 0, 1, rows}}}, body);
+  return RunFilterRowBands(FilterBandPool(*APool), kFilterBandRows, sRect{{{0, 0, 1, rows}}}, body);
 }
 
 // The over-mix whose coverage is scaled by the colour's alpha.
@@ -269,14 +263,14 @@ bool RenderClouds(sFlt4Params& p, Cardinal A, Cardinal B, uint32_t seed, uint32_
 }  // namespace
 
 bool FilterClouds4(sFlt4Params* param, const void* obj, int32_t len) {
-  if (!CheckFlt4Params(param) || len != kRecord4 || obj == nullptr) return false;
+  if (!CheckFlt4Params(param) || len != kFltObj4Size || obj == nullptr) return false;
   const auto& r = *static_cast<const sFltObj4*>(obj);
   return RenderClouds(*param, Cardinal(r.data0.all), Cardinal(r.data1.all), uint32_t(r.data2.all),
                       r.data3.w0, r.data3.b2 & 0x7Fu, r.data3.b3);
 }
 
 bool FilterPlasma4(sFlt4Params* param, const void* obj, int32_t len) {
-  if (!CheckFlt4Params(param) || len != kRecord4 || obj == nullptr) return false;
+  if (!CheckFlt4Params(param) || len != kFltObj4Size || obj == nullptr) return false;
   const auto& r = *static_cast<const sFltObj4*>(obj);
   const uint32_t seed = uint32_t(r.data0.all);
   const uint32_t roughness = r.data1.w1;
@@ -287,7 +281,7 @@ bool FilterPlasma4(sFlt4Params* param, const void* obj, int32_t len) {
     mode.b3 = r.data2.b1;
     const sFltObj4 clouds{LDATA{.all = int32_t(0xFF000000u)}, LDATA{.all = -1},
                           LDATA{.all = int32_t(seed)}, mode};
-    return FilterClouds4(param, &clouds, kRecord4);
+    return FilterClouds4(param, &clouds, kFltObj4Size);
   }
   sFlt4Params& p = *param;
   const fptrPixelPut4core writer = FilterBlendTable(p.layerPrt, r.data2.b0);
@@ -461,7 +455,7 @@ bool MakeCloudsRocks(sFlt4Params& param, Cardinal color2, Cardinal color1, int32
 }
 
 bool FilterCloudsRocks4(sFlt4Params* param, const void* obj, int32_t len) {
-  if (!CheckFlt4Params(param) || len != kRecord6 || obj == nullptr) return false;
+  if (!CheckFlt4Params(param) || len != kFltObj6Size || obj == nullptr) return false;
   const auto& r = *static_cast<const sFltObj6*>(obj);
   return MakeCloudsRocks(*param, Cardinal(r.data0.all), Cardinal(r.data1.all), r.data4.w1,
                          r.data4.w0, r.data3.w1, r.data3.w0, uint32_t(r.data2.all));

@@ -22,12 +22,8 @@ namespace {
 
 using Ext = long double;
 
-// trunc(v) limited to lo..hi; NaN gives lo.
-int32_t TruncClamp(Ext v, int32_t lo, int32_t hi) {
-  if (!(v > Ext(lo))) return lo;
-  if (v >= Ext(hi)) return hi;
-  return int32_t(std::trunc(v));
-}
+using detail::ContrastExponent;
+using detail::TruncClamp;
 
 sBGRA Grey(int32_t v, int32_t a) {
   sBGRA c;
@@ -138,13 +134,6 @@ void ColorBalanceTable(const LDATA* rec, TColorTable& table) {
     t.A = uint8_t(i);
   }
 }
-
-namespace {
-Single ContrastExponent(int64_t x) {
-  const Single k = 1.0f - 0.007f * Single(std::llabs(x));
-  return x >= 0 ? 1.0f / k : k;
-}
-}  // namespace
 
 void BrightnessContrastTable(const LDATA* rec, TColorTable& table) {
   const int64_t b = rec[0].all, c = rec[1].all;

@@ -22,12 +22,9 @@
 #include <cstdint>
 
 #include "main/filters/filterParams.h"
+#include "main/filters/filterRecords.h"
 #include "main/filters/filterUtils.h"
 #include "main/raster/cellBits.h"
-
-inline constexpr int32_t kFltObj2Size = 8;
-inline constexpr int32_t kFltObj4Size = 16;
-inline constexpr int32_t kFltObj6Size = 24;
 
 [[nodiscard]] bool FilterLevels4(sFlt4Params* param, const void* obj, int32_t len);
 [[nodiscard]] bool FilterColorBalance4(sFlt4Params* param, const void* obj, int32_t len);

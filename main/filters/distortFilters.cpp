@@ -6,12 +6,10 @@
 #include <new>
 #include <vector>
 
-#include "main/filters/colorAdjust.h"
 #include "main/filters/filterPixels.h"
 #include "main/filters/filterRecords.h"
 #include "main/filters/filterSamplers.h"
 #include "main/filters/filterScale.h"
-#include "main/filters/filterThreads.h"
 #include "main/filters/filterUtils.h"
 #include "main/raster/fixedPoint.h"
 #include "main/raster/imkit.h"
@@ -24,20 +22,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr long double kTwoPiL = 6.283185307179586476925286766559L;
 constexpr double kTwoPi = 6.283185307179586;
-
-// Every weighted pixel of the clipped dstRect, band by band; make() gives each
-// band its own operation (samplers keep state, so bands share none).
-template <class FMake>
-bool WalkBands(const sFlt4Params& p, FMake&& make) {
-  const sRect r = filterdetail::LayerDstRect(p);
-  if (r.x1 <= r.x0 || r.y1 <= r.y0) return true;
-  const bool all = p.fnEffectMask == &EffectMaskNone;
-  return RunFilterRowBands(p, r, [&](int32_t y0, int32_t y1) {
-    auto op = make();
-    return all ? filterdetail::WalkRows<true>(p, r, y0, y1, op)
-               : filterdetail::WalkRows<false>(p, r, y0, y1, op);
-  });
-}
 
 // ---- Polar coordinates
 
@@ -65,7 +49,7 @@ bool RunPolar(sFlt4Params* param) {
     const int32_t Ytop = int32_t(uint32_t(m.y0) << 16);
     const Single kx = Single(double(rx) / kPi);
     const Single ix = 1.0f / rx, iy = 1.0f / ry;
-    return WalkBands(p, [&] {
+    return filterdetail::ForEachWeightedPixelIn(p, filterdetail::LayerDstRect(p), [&] {
       return [&, scaler = CScaleImageTMTC(src)](sBGRA& d, int32_t x, int32_t y, int32_t w) mutable {
         const Single dy = (Single(y) - cy) * iy;
         const Single dy2 = dy * dy;
@@ -86,7 +70,7 @@ bool RunPolar(sFlt4Params* param) {
     const Single sx = rx / hmF, sy = ry / hmF;
     const Single k = Single(kPi / double(rx));
     const int32_t X0 = FloatToFixed(rx + x0F), Y0 = FloatToFixed(y0F + ry);
-    return WalkBands(p, [&] {
+    return filterdetail::ForEachWeightedPixelIn(p, filterdetail::LayerDstRect(p), [&] {
       return [&, scaler = CScaleImageTMTC(src)](sBGRA& d, int32_t x, int32_t y, int32_t w) mutable {
         const Single dd = Single(y) - (y0F - 0.5f);
         const Single e = dd * sy;
@@ -136,28 +120,6 @@ Single WavePhase(Single phase, int32_t i, int32_t n, int32_t count, bool phaseFi
 
 int64_t WaveOffset(int32_t base, double v) {
   return FloatToFixed64(Single(FloatModPositive(double(base), v)));
-}
-
-// The wave's wrapping bilinear samples, the neighbour of the last column and
-// row taken at the layer's own size: the flow image may be larger (its rows
-// and columns rounded up to whole tiles), and what lies beyond the layer is
-// no part of the picture. On an image of the layer's size these are
-// SampleBilinearWrap and SampleBilinearWrap2.
-template <bool kSaturating>
-sBGRA SampleWaveWrap(const TMTC& src, int32_t w, int32_t h, uint32_t x, uint32_t y) {
-  samplerdetail::SAcc s;
-  const int32_t x0 = int32_t(x >> 16), y0 = int32_t(y >> 16);
-  if (x0 < w && y0 < h && x0 < src.Width() && y0 < src.Height()) {
-    const int32_t x1 = x0 + 1 == w ? 0 : x0 + 1, y1 = y0 + 1 == h ? 0 : y0 + 1;
-    samplerdetail::TapFour(s, src, x, y, x0, y0, x1, y1, 0);
-  }
-  if constexpr (kSaturating) {
-    if (s.q == 0) return sBGRA{.all = samplerdetail::kTransparentWhite};
-    return sBGRA{.all = (((s.a + samplerdetail::kRound) >> 24) << 24) |
-                        samplerdetail::SaturatedColours(s)};
-  } else {
-    return sBGRA{.all = samplerdetail::WrapResult(s)};
-  }
 }
 
 // a mod m (m > 0) in [0, m).
@@ -226,14 +188,17 @@ bool WaveDisplace(sFlt4Params* param, const void* obj, int32_t len, int32_t vari
   const fptrPixelPut4core put = FilterWriter(p.layerPrt);
   const TMTC& src = *p.flowTC;
   const bool saturating = variant == 2;
-  return WalkBands(p, [&] {
+  return filterdetail::ForEachWeightedPixelIn(p, filterdetail::LayerDstRect(p), [&] {
     return [&](sBGRA& d, int32_t x, int32_t y, int32_t w) {
       const int64_t c = int64_t(x) - m.x0, r = int64_t(y) - m.y0;
       if (c < 0 || c >= wm || r < 0 || r >= hm) return;  // outside the tables
       const int64_t sx = PosMod64((int64_t(x) << 16) + x1[size_t(c)] + x2[size_t(r)], wF);
       const int64_t sy = PosMod64((int64_t(y) << 16) + y1[size_t(c)] + y2[size_t(r)], hF);
-      const sBGRA col = saturating ? SampleWaveWrap<true>(src, W, H, uint32_t(sx), uint32_t(sy))
-                                   : SampleWaveWrap<false>(src, W, H, uint32_t(sx), uint32_t(sy));
+      // The picture is the layer: the flow image may be larger (its sides
+      // rounded up to whole tiles), and what lies beyond the layer is no part
+      // of it.
+      const sBGRA col = saturating ? SampleBilinearWrap2(src, W, H, uint32_t(sx), uint32_t(sy))
+                                   : SampleBilinearWrap(src, W, H, uint32_t(sx), uint32_t(sy));
       put(&d, col.all, Cardinal(w));
     };
   });
@@ -277,7 +242,7 @@ bool FilterTwirl4(sFlt4Params* param, const void* obj, int32_t len) {
   const int32_t a0 = FixedMul(yTop, u), g0 = FixedMul(xLeft, v);
   const fptrPixelPut4core put = FilterWriter(p.layerPrt);
   const TMTC& src = *p.flowTC;
-  return WalkBands(p, [&] {
+  return filterdetail::ForEachWeightedPixelIn(p, filterdetail::LayerDstRect(p), [&] {
     return [&](sBGRA& d, int32_t x, int32_t y, int32_t w) {
       const int32_t X = detail::WrapSub(int32_t(uint32_t(x) << 16), cxF);
       const int32_t Y = detail::WrapSub(int32_t(uint32_t(y) << 16), cyF);

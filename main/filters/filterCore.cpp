@@ -8,7 +8,7 @@
 
 #include "main/events/eventMngr.h"
 #include "main/events/eventState.h"
-#include "main/filters/colorAdjust.h"
+#include "main/filters/filterRecords.h"
 #include "main/filters/filterWindow.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
@@ -49,10 +49,7 @@ bool GetFilterRect(const CLayerData& ALayer, const CMaskData* AMask, sRect& ARec
   if (!AMask->Image()->findRect(used)) return false;
   const int32_t dx = ALayer.viewPos.x - AMask->viewPos.x;
   const int32_t dy = ALayer.viewPos.y - AMask->viewPos.y;
-  used.x0 += dx;
-  used.x1 += dx;
-  used.y0 += dy;
-  used.y1 += dy;
+  SRectOffset(used, dx, dy);
   if (!SRectIntersect(used, layerRect)) return false;
   ARect = used;
   return true;
@@ -61,10 +58,7 @@ bool GetFilterRect(const CLayerData& ALayer, const CMaskData* AMask, sRect& ARec
 bool GetFilterRectLocal(const CLayerData& ALayer, const CMaskData* AMask, sRect& ARect) {
   sRect r{};
   if (!GetFilterRect(ALayer, AMask, r)) return false;
-  r.x0 -= ALayer.viewPos.x;
-  r.x1 -= ALayer.viewPos.x;
-  r.y0 -= ALayer.viewPos.y;
-  r.y1 -= ALayer.viewPos.y;
+  SRectOffset(r, detail::WrapSub(0, ALayer.viewPos.x), detail::WrapSub(0, ALayer.viewPos.y));
   ARect = r;
   return true;
 }
@@ -317,72 +311,69 @@ CEventMngr* TakingRecorder(const TPaper& APaper) {
 
 }  // namespace
 
-bool CFlt4Core::PushEvent(uint8_t ACode) {
+template <class FPush>
+bool CFlt4Core::PushWith(FPush&& APush) {
   if (FDrawWindow == nullptr) return false;
   TPaper& paper = FDrawWindow->paper();
   CEventMngr* rec = TakingRecorder(paper);
-  return rec == nullptr ||
-         rec->pushEventFilter0(AllStateOf(paper), FLayerIndex, paper.getActiveMaskIndex(), ACode);
+  return rec == nullptr || APush(*rec, paper);
+}
+
+bool CFlt4Core::PushEvent(uint8_t ACode) {
+  return PushWith([&](CEventMngr& rec, TPaper& paper) {
+    return rec.pushEventFilter0(AllStateOf(paper), FLayerIndex, paper.getActiveMaskIndex(), ACode);
+  });
 }
 
 bool CFlt4Core::PushEvent(uint8_t ACode, const sFltObj2& AObj) {
-  if (FDrawWindow == nullptr) return false;
-  TPaper& paper = FDrawWindow->paper();
-  CEventMngr* rec = TakingRecorder(paper);
-  return rec == nullptr || rec->pushEventFilter2(AllStateOf(paper), FLayerIndex,
-                                                 paper.getActiveMaskIndex(), ACode, AObj.data0,
-                                                 AObj.data1);
+  return PushWith([&](CEventMngr& rec, TPaper& paper) {
+    return rec.pushEventFilter2(AllStateOf(paper), FLayerIndex, paper.getActiveMaskIndex(), ACode,
+                                AObj.data0, AObj.data1);
+  });
 }
 
 bool CFlt4Core::PushEvent(uint8_t ACode, const sFltObj4& AObj) {
-  if (FDrawWindow == nullptr) return false;
-  TPaper& paper = FDrawWindow->paper();
-  CEventMngr* rec = TakingRecorder(paper);
-  return rec == nullptr ||
-         rec->pushEventFilter4(AllStateOf(paper), FLayerIndex, paper.getActiveMaskIndex(), ACode,
-                               AObj.data0, AObj.data1, AObj.data2, AObj.data3);
+  return PushWith([&](CEventMngr& rec, TPaper& paper) {
+    return rec.pushEventFilter4(AllStateOf(paper), FLayerIndex, paper.getActiveMaskIndex(), ACode,
+                                AObj.data0, AObj.data1, AObj.data2, AObj.data3);
+  });
 }
 
 bool CFlt4Core::PushEvent(uint8_t ACode, const sFltObj6& AObj) {
-  if (FDrawWindow == nullptr) return false;
-  TPaper& paper = FDrawWindow->paper();
-  CEventMngr* rec = TakingRecorder(paper);
-  return rec == nullptr ||
-         rec->pushEventFilter6(AllStateOf(paper), FLayerIndex, paper.getActiveMaskIndex(), ACode,
-                               AObj.data0, AObj.data1, AObj.data2, AObj.data3, AObj.data4,
-                               AObj.data5);
+  return PushWith([&](CEventMngr& rec, TPaper& paper) {
+    return rec.pushEventFilter6(AllStateOf(paper), FLayerIndex, paper.getActiveMaskIndex(), ACode,
+                                AObj.data0, AObj.data1, AObj.data2, AObj.data3, AObj.data4,
+                                AObj.data5);
+  });
 }
 
 bool CFlt4Core::PushEvent(uint8_t ACode, const sFltObjComplex& AObj) {
-  if (FDrawWindow == nullptr) return false;
-  TPaper& paper = FDrawWindow->paper();
-  CEventMngr* rec = TakingRecorder(paper);
-  if (rec == nullptr) return true;
-  if (AObj.allLen != 0 && AObj.data == nullptr) return false;
-  SEvFilterComplex fc;
-  fc.layer = uint16_t(FLayerIndex);
-  fc.select = uint16_t(paper.getActiveMaskIndex());
-  fc.allLen = AObj.allLen;
-  fc.count = AObj.count;
-  fc.eachLen = AObj.eachLen;
-  fc.data0 = AObj.data0;
-  fc.data1 = AObj.data1;
-  fc.data2 = AObj.data2;
-  fc.data3 = AObj.data3;
-  fc.data4 = AObj.data4;
-  fc.data5 = AObj.data5;
-  fc.data6 = AObj.data6;
-  fc.data7 = AObj.data7;
-  return rec->pushEventFilterComplex(AllStateOf(paper), ACode, fc,
-                                     std::span<const uint8_t>(AObj.data, AObj.allLen));
+  return PushWith([&](CEventMngr& rec, TPaper& paper) {
+    if (AObj.allLen != 0 && AObj.data == nullptr) return false;
+    SEvFilterComplex fc;
+    fc.layer = uint16_t(FLayerIndex);
+    fc.select = uint16_t(paper.getActiveMaskIndex());
+    fc.allLen = AObj.allLen;
+    fc.count = AObj.count;
+    fc.eachLen = AObj.eachLen;
+    fc.data0 = AObj.data0;
+    fc.data1 = AObj.data1;
+    fc.data2 = AObj.data2;
+    fc.data3 = AObj.data3;
+    fc.data4 = AObj.data4;
+    fc.data5 = AObj.data5;
+    fc.data6 = AObj.data6;
+    fc.data7 = AObj.data7;
+    return rec.pushEventFilterComplex(AllStateOf(paper), ACode, fc,
+                                      std::span<const uint8_t>(AObj.data, AObj.allLen));
+  });
 }
 
 bool CFlt4Core::PushEvent(const SFltFloor& AObj) {
-  if (FDrawWindow == nullptr) return false;
-  TPaper& paper = FDrawWindow->paper();
-  CEventMngr* rec = TakingRecorder(paper);
-  return rec == nullptr || rec->pushEventFilterFloor(AllStateOf(paper), FLayerIndex,
-                                                     paper.getActiveMaskIndex(), AObj);
+  return PushWith([&](CEventMngr& rec, TPaper& paper) {
+    return rec.pushEventFilterFloor(AllStateOf(paper), FLayerIndex, paper.getActiveMaskIndex(),
+                                    AObj);
+  });
 }
 
 bool CFlt4Core::PushUndo() {

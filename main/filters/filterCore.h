@@ -19,6 +19,7 @@
 #include "main/raster/geomRecords.h"
 
 class CBlockVMTC;
+class CEventMngr;
 class CLayerData;
 class CMaskData;
 class IFilterWindow;
@@ -119,6 +120,10 @@ class CFlt4Core {
   // The shared end of the six EventFilter forms; APush records the event.
   template <class FPush>
   bool Apply(const void* AArgp, int32_t AArgs, FPush&& APush);
+  // The shared start of the PushEvent forms: false without a window, true
+  // when the recorder takes no packets now, else APush(recorder, document).
+  template <class FPush>
+  bool PushWith(FPush&& APush);
   // The whole copy back into the layer, its reduced levels and preview.
   void RestoreLayer();
   void RefreshLayer();

@@ -9,6 +9,7 @@
 
 #include "main/filters/filterParams.h"
 #include "main/filters/filterThreads.h"
+#include "main/raster/rectClip.h"
 #include "main/raster/vtc.h"
 
 namespace filterdetail {
@@ -16,11 +17,7 @@ namespace filterdetail {
 // dstRect clipped to the layer image; empty (x1 <= x0) when nothing is left.
 [[nodiscard]] inline sRect LayerDstRect(const sFlt4Params& p) {
   sRect r = p.dstRect;
-  r.x0 = std::max(r.x0, 0);
-  r.y0 = std::max(r.y0, 0);
-  r.x1 = std::min(r.x1, p.layerTC->Width());
-  r.y1 = std::min(r.y1, p.layerTC->Height());
-  return r;
+  return SRectClipToSize(r, sSize{p.layerTC->Width(), p.layerTC->Height()}) ? r : sRect{};
 }
 
 // The rows y0 .. y1 - 1 of r as runs inside one tile, tile by tile: the rows
@@ -62,14 +59,29 @@ bool WalkRows(const sFlt4Params& p, const sRect& r, int32_t y0, int32_t y1, Op& 
   return WalkTileRuns(*p.layerTC, r, y0, y1, run);
 }
 
+// Every pixel of rect (inside the layer image) with a weight above 0, in
+// bands: each band calls makeOp() once and walks its rows with the op it gets,
+// so an op that keeps state (a sampler) is the band's own. True when rect is
+// empty.
+template <class FMake>
+bool ForEachWeightedPixelIn(const sFlt4Params& p, const sRect& rect, FMake&& makeOp) {
+  if (rect.x1 <= rect.x0 || rect.y1 <= rect.y0) return true;
+  const bool all = p.fnEffectMask == &EffectMaskNone;
+  return RunFilterRowBands(p, rect, [&](int32_t y0, int32_t y1) {
+    decltype(auto) op = makeOp();
+    return all ? WalkRows<true>(p, rect, y0, y1, op) : WalkRows<false>(p, rect, y0, y1, op);
+  });
+}
+
+// makeOp for an op without state of its own, which every band shares.
+template <class Op>
+[[nodiscard]] auto SharedOp(Op& op) {
+  return [&op]() -> Op& { return op; };
+}
+
 template <class Op>
 bool ForEachWeightedPixel(const sFlt4Params& p, Op op) {
-  const sRect r = LayerDstRect(p);
-  if (r.x1 <= r.x0 || r.y1 <= r.y0) return true;
-  const bool all = p.fnEffectMask == &EffectMaskNone;
-  return RunFilterRowBands(p, r, [&](int32_t y0, int32_t y1) {
-    return all ? WalkRows<true>(p, r, y0, y1, op) : WalkRows<false>(p, r, y0, y1, op);
-  });
+  return ForEachWeightedPixelIn(p, LayerDstRect(p), SharedOp(op));
 }
 
 }  // namespace filterdetail

@@ -13,8 +13,11 @@
 #include "main/raster/cellBits.h"
 #include "main/raster/colorRec.h"
 
-// The byte sizes a callback is handed with a parameter block and a floor
-// record (the fixed records' sizes are the algorithms', colorAdjust.h).
+// The byte sizes a callback is handed with a record of two, four and six
+// words, a parameter block and a floor record.
+inline constexpr int32_t kFltObj2Size = 8;
+inline constexpr int32_t kFltObj4Size = 16;
+inline constexpr int32_t kFltObj6Size = 24;
 inline constexpr int32_t kFltObjComplexSize = 50;
 inline constexpr int32_t kFltFloorSize = 87;
 // The recorded lengths of one light and of one user kernel.
@@ -31,7 +34,8 @@ struct sFltObj6 {
   LDATA data0, data1, data2, data3, data4, data5;
 };
 // Callbacks read these as consecutive words.
-static_assert(sizeof(sFltObj2) == 8 && sizeof(sFltObj4) == 16 && sizeof(sFltObj6) == 24);
+static_assert(sizeof(sFltObj2) == kFltObj2Size && sizeof(sFltObj4) == kFltObj4Size &&
+              sizeof(sFltObj6) == kFltObj6Size);
 
 // A parameter block of variable size: allLen bytes at data, count items of
 // eachLen bytes each, and eight words of the filter's own. The bytes at data

@@ -84,11 +84,16 @@ inline void TapClamp(SAcc& s, const TMTC& img, uint32_t px, uint32_t py, int shi
   TapFour(s, img, px, py, x0, y0, std::min(x0 + 1, img.Width() - 1),
           std::min(y0 + 1, img.Height() - 1), shift);
 }
-inline void TapWrap(SAcc& s, const TMTC& img, uint32_t px, uint32_t py) {
-  if (!Inside(img, px, py)) return;
+// Wraps at a picture of w x h pixels in the image's top left corner (an image
+// may be larger, its sides rounded up to whole tiles); a size beyond the
+// image's is taken as the image's, so no tap leaves it.
+inline void TapWrap(SAcc& s, const TMTC& img, int32_t w, int32_t h, uint32_t px, uint32_t py) {
+  w = std::min(w, img.Width());
+  h = std::min(h, img.Height());
+  if (w <= 0 || h <= 0 || (px >> 16) >= uint32_t(w) || (py >> 16) >= uint32_t(h)) return;
   const int32_t x0 = int32_t(px >> 16), y0 = int32_t(py >> 16);
-  const int32_t x1 = x0 + 1 == img.Width() ? 0 : x0 + 1;
-  const int32_t y1 = y0 + 1 == img.Height() ? 0 : y0 + 1;
+  const int32_t x1 = x0 + 1 == w ? 0 : x0 + 1;
+  const int32_t y1 = y0 + 1 == h ? 0 : y0 + 1;
   TapFour(s, img, px, py, x0, y0, x1, y1, 0);
 }
 inline void TapWrapPow2(SAcc& s, const TMTC& img, uint32_t px, uint32_t py) {
@@ -171,19 +176,30 @@ struct SDivider {
   samplerdetail::TapClamp(s, src, x2, y2, 1);
   return sBGRA{.all = samplerdetail::SaturateResult(s)};
 }
-// One point, the neighbour of the last column column 0 (last row: row 0); wraps.
-[[nodiscard]] inline sBGRA SampleBilinearWrap(const TMTC& src, uint32_t x, uint32_t y) {
+// One point of the w x h picture at the image's origin, the neighbour of its
+// last column column 0 (last row: row 0); a point outside the picture is not
+// sampled. Wraps.
+[[nodiscard]] inline sBGRA SampleBilinearWrap(const TMTC& src, int32_t w, int32_t h, uint32_t x,
+                                              uint32_t y) {
   samplerdetail::SAcc s;
-  samplerdetail::TapWrap(s, src, x, y);
+  samplerdetail::TapWrap(s, src, w, h, x, y);
   return sBGRA{.all = samplerdetail::WrapResult(s)};
 }
 // The same; the colours saturate, alpha is computed as the wrapping form does.
-[[nodiscard]] inline sBGRA SampleBilinearWrap2(const TMTC& src, uint32_t x, uint32_t y) {
+[[nodiscard]] inline sBGRA SampleBilinearWrap2(const TMTC& src, int32_t w, int32_t h, uint32_t x,
+                                               uint32_t y) {
   samplerdetail::SAcc s;
-  samplerdetail::TapWrap(s, src, x, y);
+  samplerdetail::TapWrap(s, src, w, h, x, y);
   if (s.q == 0) return sBGRA{.all = samplerdetail::kTransparentWhite};
   return sBGRA{.all = (((s.a + samplerdetail::kRound) >> 24) << 24) |
                       samplerdetail::SaturatedColours(s)};
+}
+// The two above with the picture the whole image.
+[[nodiscard]] inline sBGRA SampleBilinearWrap(const TMTC& src, uint32_t x, uint32_t y) {
+  return SampleBilinearWrap(src, src.Width(), src.Height(), x, y);
+}
+[[nodiscard]] inline sBGRA SampleBilinearWrap2(const TMTC& src, uint32_t x, uint32_t y) {
+  return SampleBilinearWrap2(src, src.Width(), src.Height(), x, y);
 }
 // One point on an image whose sides are powers of two, the neighbour taken
 // with a mask; wraps.

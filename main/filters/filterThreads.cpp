@@ -6,8 +6,12 @@
 #include "main/raster/vtc.h"
 #include "main/system/bandPool.h"
 
+platform::BandPool& FilterBandPool(platform::BandPool* pool) {
+  return pool != nullptr ? *pool : platform::SharedBandPool();
+}
+
 platform::BandPool& FilterBandPool(const sFlt4Params& param) {
-  return param.pool != nullptr ? *param.pool : platform::SharedBandPool();
+  return FilterBandPool(param.pool);
 }
 
 bool TBaseFilterThread::Run(std::atomic<int32_t>& counter) {
@@ -53,56 +57,57 @@ bool TFilterThreadManager::execute() {
 }
 
 namespace {
-class TRowBandThread final : public TBaseFilterThread {
+class TWorker final : public TBaseFilterThread {
  public:
-  TRowBandThread(const std::function<bool(int32_t, int32_t)>& body, int32_t y0, int32_t y1)
-      : body_(body), y0_(y0), y1_(y1) {}
-  bool Execute() override { return body_(y0_, y1_); }
+  TWorker(const std::function<bool(int32_t)>& body, int32_t i) : body_(body), i_(i) {}
+  bool Execute() override { return body_(i_); }
 
  private:
-  const std::function<bool(int32_t, int32_t)>& body_;
-  int32_t y0_, y1_;
+  const std::function<bool(int32_t)>& body_;
+  int32_t i_;
 };
 }  // namespace
 
-int32_t FilterBandRows(const sFlt4Params& param) {
-  if (param.layerTC == nullptr) return kFilterBandRows;
-  const int32_t tile = param.layerTC->BlockSize().y;
+int32_t FilterBandRows(const CBlockVMTC& layer) {
+  const int32_t tile = layer.BlockSize().y;
   if (tile > 0 && kFilterBandRows % tile == 0) return kFilterBandRows;
   if (tile > 0 && tile % kFilterBandRows == 0) return tile;
   return 0;
 }
 
-bool RunFilterRowBands(const sFlt4Params& param, const sRect& rect,
-                       const std::function<bool(int32_t y0, int32_t y1)>& body) {
-  if (rect.x1 <= rect.x0 || rect.y1 <= rect.y0) return true;
-  const SBoxBands bands(sBox{{{rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0}}},
-                        FilterBandRows(param));
+int32_t FilterBandRows(const sFlt4Params& param) {
+  return param.layerTC == nullptr ? kFilterBandRows : FilterBandRows(*param.layerTC);
+}
+
+bool RunFilterWorkers(platform::BandPool& pool, int32_t count,
+                      const std::function<bool(int32_t)>& body) {
+  if (count <= 0) return true;
   try {
-    TFilterThreadManager manager(FilterBandPool(param));
-    for (int32_t i = 0; i < bands.count; ++i) {
-      const sBox b = bands.Band(i);
-      if (!manager.add(std::make_unique<TRowBandThread>(body, b.y, b.y + b.h))) return false;
-    }
+    TFilterThreadManager manager(pool);
+    for (int32_t i = 0; i < count; ++i)
+      if (!manager.add(std::make_unique<TWorker>(body, i))) return false;
     return manager.execute();
   } catch (const std::bad_alloc&) {
     return false;
   }
 }
 
-bool RunFilterWorkers(const sFlt4Params& p, int32_t count, const std::function<bool(int32_t)>& body) {
-  class TWorker final : public TBaseFilterThread {
-   public:
-    TWorker(const std::function<bool(int32_t)>& body, int32_t i) : body_(body), i_(i) {}
-    bool Execute() override { return body_(i_); }
+bool RunFilterWorkers(const sFlt4Params& param, int32_t count,
+                      const std::function<bool(int32_t)>& body) {
+  return RunFilterWorkers(FilterBandPool(param), count, body);
+}
 
-   private:
-    const std::function<bool(int32_t)>& body_;
-    int32_t i_;
-  };
-  if (count <= 0) return true;
-  TFilterThreadManager manager(FilterBandPool(p));
-  for (int32_t i = 0; i < count; ++i)
-    if (!manager.add(std::make_unique<TWorker>(body, i))) return false;
-  return manager.execute();
+bool RunFilterRowBands(platform::BandPool& pool, int32_t bandRows, const sRect& rect,
+                       const std::function<bool(int32_t y0, int32_t y1)>& body) {
+  if (rect.x1 <= rect.x0 || rect.y1 <= rect.y0) return true;
+  const SBoxBands bands(sBox{{{rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0}}}, bandRows);
+  return RunFilterWorkers(pool, bands.count, [&](int32_t i) {
+    const sBox b = bands.Band(i);
+    return body(b.y, b.y + b.h);
+  });
+}
+
+bool RunFilterRowBands(const sFlt4Params& param, const sRect& rect,
+                       const std::function<bool(int32_t y0, int32_t y1)>& body) {
+  return RunFilterRowBands(FilterBandPool(param), FilterBandRows(param), rect, body);
 }

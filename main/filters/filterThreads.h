@@ -22,8 +22,12 @@ namespace platform {
 class BandPool;
 }
 
+class CBlockVMTC;
+
 // The pool a block asks for: its own, else the process's.
 [[nodiscard]] platform::BandPool& FilterBandPool(const sFlt4Params& param);
+// The same for a pool given on its own (null: the process's).
+[[nodiscard]] platform::BandPool& FilterBandPool(platform::BandPool* pool);
 
 class TBaseFilterThread {
  public:
@@ -73,20 +77,28 @@ class TFilterThreadManager {
 // Rows per band of the row filters: a multiple of the tile edges of layer
 // images (32), so no two bands commit the same tile.
 inline constexpr int32_t kFilterBandRows = 64;
-// The band height for the block's layer: kFilterBandRows, or the tile edge
-// when the tiles are taller and a multiple of it; 0 (one band) otherwise.
+// The band height for a layer: kFilterBandRows, or the tile edge when the
+// tiles are taller and a multiple of it; 0 (one band) otherwise.
+[[nodiscard]] int32_t FilterBandRows(const CBlockVMTC& layer);
+// The same for the block's layer; kFilterBandRows for a block without one.
 [[nodiscard]] int32_t FilterBandRows(const sFlt4Params& param);
 
-// Runs body(y0, y1) for the rows of rect cut at the multiples of
-// FilterBandRows (counted from row 0 of the image, so a row always lands in
-// the same band), each band a worker of one manager over the block's pool.
-// True when every band answered true; false also when memory for the workers
-// runs out (no band ran then).
-[[nodiscard]] bool RunFilterRowBands(const sFlt4Params& param, const sRect& rect,
-                                     const std::function<bool(int32_t y0, int32_t y1)>& body);
-
-// count workers of one manager over the block's pool, worker i running
-// body(i); true when every worker answered true (and for count 0), false
+// count workers of one manager over pool, worker i running body(i); true when
+// every worker answered true (and for count 0), false when one did not and
 // also when memory for the workers runs out.
+[[nodiscard]] bool RunFilterWorkers(platform::BandPool& pool, int32_t count,
+                                    const std::function<bool(int32_t)>& body);
+// The same over the block's pool.
 [[nodiscard]] bool RunFilterWorkers(const sFlt4Params& param, int32_t count,
                                     const std::function<bool(int32_t)>& body);
+
+// Runs body(y0, y1) for the rows of rect cut at the multiples of bandRows
+// (counted from row 0 of the image, so a row always lands in the same band;
+// below 1: one band), each band a worker of one manager over pool. True when
+// every band answered true; false also when memory for the workers runs out
+// (no band ran then).
+[[nodiscard]] bool RunFilterRowBands(platform::BandPool& pool, int32_t bandRows, const sRect& rect,
+                                     const std::function<bool(int32_t y0, int32_t y1)>& body);
+// The same over the block's pool in the bands of its layer (FilterBandRows).
+[[nodiscard]] bool RunFilterRowBands(const sFlt4Params& param, const sRect& rect,
+                                     const std::function<bool(int32_t y0, int32_t y1)>& body);

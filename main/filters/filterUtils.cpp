@@ -301,7 +301,7 @@ SClipped ClipBox(const sFlt4Params& p, int32_t bx, int32_t by, int32_t bw, int32
   return SClipped{std::max(bx, 0), std::max(by, 0), std::min(bx + bw, w), std::min(by + bh, h)};
 }
 
-int32_t ClampByte(int64_t v) { return int32_t(std::clamp<int64_t>(v, 0, 255)); }
+using detail::ClampByte;
 }  // namespace
 
 bool ConvolveKernelScaled(sFlt4Params* param, const int32_t* weights, const sBox& box,

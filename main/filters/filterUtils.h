@@ -13,8 +13,12 @@
 // committed.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
 
 #include "main/filters/filterParams.h"
 #include "main/raster/colorRec.h"
@@ -42,6 +46,30 @@ class TMTC;
 
 // The block's writer: PixelPutCoverage with keepAlpha, else MixPixelAlphaCombine.
 [[nodiscard]] fptrPixelPut4core FilterWriter(bool keepAlpha);
+
+namespace detail {
+// v limited to 0..255.
+[[nodiscard]] constexpr uint8_t ClampByte(int64_t v) {
+  return uint8_t(std::clamp<int64_t>(v, 0, 255));
+}
+// v limited to the 32-bit range.
+[[nodiscard]] constexpr int32_t Clamp32(int64_t v) {
+  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                     std::numeric_limits<int32_t>::max()));
+}
+// trunc(v) limited to lo..hi; NaN gives lo.
+[[nodiscard]] inline int64_t TruncClamp(long double v, int64_t lo, int64_t hi) {
+  if (!(v > static_cast<long double>(lo))) return lo;
+  if (v >= static_cast<long double>(hi)) return hi;
+  return int64_t(std::trunc(v));
+}
+// The exponent of a contrast or brightness x (-100..100 in the records):
+// 1 / (1 - 0.007 |x|) from 0 up, 1 - 0.007 |x| below.
+[[nodiscard]] inline Single ContrastExponent(int64_t x) {
+  const Single k = 1.0f - 0.007f * Single(std::llabs(x));
+  return x >= 0 ? 1.0f / k : k;
+}
+}  // namespace detail
 
 // ---- Bilinear samples.
 

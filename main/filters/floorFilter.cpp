@@ -31,9 +31,7 @@ sBGRA White() {
   return w;
 }
 
-int32_t Clamp255(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, 0, 255));
-}
+using detail::ClampByte;
 
 // 1 to 32768 and a power of two.
 bool IsPow2Side(int32_t s) {
@@ -187,7 +185,7 @@ bool FloorRow(const sFlt4Params& p, const SFloorSetup& s, int32_t y, int32_t x0,
   if (V == 0) {
     return ForRowPixels(p, y, x0, x1, [&](sBGRA& px, int32_t, int32_t m) {
       if (m == 0) return;
-      const uint32_t cov = s.drawfar ? uint32_t(Clamp255(s.fogbase - m)) : 0u;
+      const uint32_t cov = s.drawfar ? uint32_t(ClampByte(s.fogbase - m)) : 0u;
       sBGRA c[2];
       for (int32_t i = 0; i < 2; ++i) {
         c[i].all = 0;
@@ -237,10 +235,10 @@ bool FloorRow(const sFlt4Params& p, const SFloorSetup& s, int32_t y, int32_t x0,
       if (isNear) {
         const int64_t mf = int64_t(m) * fogfix;
         const uint32_t fog = mf > 16711679 ? 255u : uint32_t(mf >> 16);
-        cov = uint32_t(Clamp255(s.fogbase - fog));
+        cov = uint32_t(ClampByte(s.fogbase - fog));
         c = s.nearFn(tex, u, v, fog, s.fc);
       } else {
-        cov = s.drawfar ? uint32_t(Clamp255(s.fogbase - m)) : 0u;
+        cov = s.drawfar ? uint32_t(ClampByte(s.fogbase - m)) : 0u;
         c = s.farFn(tex, u, v, uint32_t(m), s.fc);
       }
       s.put(px, c, cov);

@@ -18,21 +18,6 @@ bool PlayFloor(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex, bool A
                     [&](CFlt4Core& c) { return c.EventFilter(AParam); });
 }
 
-// A 32-bit image scaled into another.
-class CScaleTMTC : public CScaleImage {
- public:
-  CScaleTMTC(const TMTC& src, TMTC& dst) : src_(src), dst_(dst) {
-    srcSize = sSize{src.Width(), src.Height()};
-    dstSize = sSize{dst.Width(), dst.Height()};
-  }
-  const uint8_t* SeekSrc(int32_t x, int32_t y) override { return src_.seek(x, y); }
-  void* SeekDst(int32_t x, int32_t y) override { return dst_.seek(x, y); }
-
- private:
-  const TMTC& src_;
-  TMTC& dst_;
-};
-
 }  // namespace
 
 bool runFilterFloor(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t AIndex,
@@ -81,7 +66,7 @@ std::unique_ptr<TMTC> MakeFloorSubstitute(const TMTC& AImage, const sRect& ARect
     auto tex = std::make_unique<TMTC>(kFloorTextureSide, kFloorTextureSide);
     if (!tex->isEnable()) return nullptr;
     tex->PixelFill(0);
-    CScaleTMTC scaler(AImage, *tex);
+    CScaleImageTMTC scaler(AImage, tex.get());
     const sBox src{{{ARect.x0, ARect.y0, ARect.x1 - ARect.x0, ARect.y1 - ARect.y0}}};
     const sBox dst{{{0, 0, kFloorTextureSide, kFloorTextureSide}}};
     if (!scaler.scale(src, dst)) return nullptr;

@@ -5,13 +5,14 @@
 #include <cstring>
 #include <limits>
 
-#include "main/filters/colorAdjust.h"
 #include "main/filters/filterPixels.h"
+#include "main/filters/filterRecords.h"
 #include "main/filters/filterScale.h"
 #include "main/filters/filterUtils.h"
 #include "main/raster/color.h"
 #include "main/raster/imkit.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/rectClip.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 
@@ -36,27 +37,17 @@ SSourceSize SourceSize(const sFlt4Params& p) {
 sRect SourceDstRect(const sFlt4Params& p) {
   sRect r = LayerDstRect(p);
   const SSourceSize s = SourceSize(p);
-  r.x1 = std::min(r.x1, s.w);
-  r.y1 = std::min(r.y1, s.h);
-  return r;
+  return SRectClipToSize(r, sSize{s.w, s.h}) ? r : sRect{};
 }
 
 // Runs op(pixel, x, y, weight) over the weighted pixels of the source-clipped
 // destination, in bands.
 template <class Op>
 bool ForEachSourcePixel(const sFlt4Params& p, Op op) {
-  const sRect r = SourceDstRect(p);
-  if (r.x1 <= r.x0 || r.y1 <= r.y0) return true;
-  const bool all = p.fnEffectMask == &EffectMaskNone;
-  return RunFilterRowBands(p, r, [&](int32_t y0, int32_t y1) {
-    return all ? filterdetail::WalkRows<true>(p, r, y0, y1, op)
-               : filterdetail::WalkRows<false>(p, r, y0, y1, op);
-  });
+  return filterdetail::ForEachWeightedPixelIn(p, SourceDstRect(p), filterdetail::SharedOp(op));
 }
 
-uint8_t ClampByte(int64_t v) {
-  return uint8_t(std::clamp<int64_t>(v, 0, 255));
-}
+using detail::ClampByte;
 
 // ---- The 3 x 3 alpha-weighted convolution (sharpen and its kin).
 //
@@ -238,18 +229,15 @@ bool FilterEmboss4(sFlt4Params* param, const void* obj, int32_t len) {
   // The sample points of the layer's last pixels stay inside 32 bits.
   if (size.w > 32767 || size.h > 32767) return false;
   const sRect region{{{0, 0, size.w * 65536, size.h * 65536}}};
-  const sRect r = SourceDstRect(p);
-  if (r.x1 <= r.x0 || r.y1 <= r.y0) return true;
   // A channel's value depends only on the difference of the two samples:
   // worked out once for each of the 511 differences.
   uint8_t byDiff[511];
   for (int32_t d = -255; d <= 255; ++d)
     byDiff[d + 255] = ClampByte(int64_t(std::trunc(LD(d) * k + 127.5L)));
-  const bool all = p.fnEffectMask == &EffectMaskNone;
-  return RunFilterRowBands(p, r, [&](int32_t y0, int32_t y1) {
-    // A scaler keeps state of its own: one per band.
-    CScaleImageTMTC scaler(*p.flowTC);
-    auto op = [&](sBGRA& px, int32_t x, int32_t y, int32_t m) {
+  // A scaler keeps state of its own: one per band.
+  return filterdetail::ForEachWeightedPixelIn(p, SourceDstRect(p), [&] {
+    return [&, scaler = CScaleImageTMTC(*p.flowTC)](sBGRA& px, int32_t x, int32_t y,
+                                                    int32_t m) mutable {
       sBGRA s0, s1;
       // Only the colour of a sample is read, which neither blend changes.
       SamplePointBox(s0, scaler, nullptr, region, SamplePoint(region, x, y, o0));
@@ -264,8 +252,6 @@ bool FilterEmboss4(sFlt4Params* param, const void* obj, int32_t len) {
       out.A = 0;
       ::detail::PutCoverage(&px, out.all, Cardinal(m));
     };
-    return all ? filterdetail::WalkRows<true>(p, r, y0, y1, op)
-               : filterdetail::WalkRows<false>(p, r, y0, y1, op);
   });
 }
 

@@ -11,10 +11,13 @@
 #include "main/filters/filterCore.h"
 #include "main/filters/filterRandom.h"
 #include "main/filters/filterThreads.h"
+#include "main/filters/filterUtils.h"
+#include "main/filters/legacyWeight.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
 #include "main/raster/color.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/rectClip.h"
 #include "main/raster/vtc.h"
 
 // Floating steps run in long double (the precision the old records were made
@@ -26,47 +29,15 @@ namespace {
 
 using Ext = long double;
 
-// trunc(v) limited to lo..hi; NaN gives lo.
-int64_t TruncClamp(Ext v, int64_t lo, int64_t hi) {
-  if (!(v > Ext(lo))) return lo;
-  if (v >= Ext(hi)) return hi;
-  return int64_t(std::trunc(v));
-}
-
-int32_t Clamp32(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                     std::numeric_limits<int32_t>::max()));
-}
-
-uint8_t ClampByte(int64_t v) {
-  return uint8_t(std::clamp<int64_t>(v, 0, 255));
-}
+using detail::Clamp32;
+using detail::ClampByte;
+using detail::ContrastExponent;
+using detail::TruncClamp;
 
 Cardinal Pack(int64_t b, int64_t g, int64_t r, int64_t a) {
   return Cardinal(ClampByte(b)) | Cardinal(ClampByte(g)) << 8 | Cardinal(ClampByte(r)) << 16 |
          Cardinal(ClampByte(a)) << 24;
 }
-
-// The weight of layer pixel (x, y): the mask's value there, moved by the
-// mask's offset to the layer.
-class CLegacyWeight {
- public:
-  CLegacyWeight(const CLayerData& ALayer, const CMaskData* AMask)
-      : mask_(CMaskData::hasMask(AMask) ? AMask : nullptr),
-        dx_(mask_ ? int64_t(mask_->viewPos.x) - ALayer.viewPos.x : 0),
-        dy_(mask_ ? int64_t(mask_->viewPos.y) - ALayer.viewPos.y : 0) {}
-
-  [[nodiscard]] int32_t At(int32_t x, int32_t y) const {
-    if (mask_ == nullptr) return 255;
-    const int64_t mx = x + dx_, my = y + dy_;
-    if (mx != Clamp32(mx) || my != Clamp32(my)) return 0;
-    return int32_t(mask_->effectMask(int32_t(mx), int32_t(my), 255));
-  }
-
- private:
-  const CMaskData* mask_;
-  int64_t dx_, dy_;
-};
 
 // The writer of the blurs and the mosaic: the alpha kept under the lock,
 // combined otherwise.
@@ -94,10 +65,7 @@ bool WalkRaster(CBlockVMTC& AImage, int32_t x0, int32_t x1, int32_t y0, int32_t 
 // body(y0, y1) over the rows of ARect in the filters' bands.
 template <class Body>
 bool RunBands(CBlockVMTC& AImage, const sRect& ARect, platform::BandPool* APool, Body&& ABody) {
-  sFlt4Params p{};
-  p.layerTC = &AImage;
-  p.pool = APool;
-  return RunFilterRowBands(p, ARect, ABody);
+  return RunFilterRowBands(FilterBandPool(APool), FilterBandRows(AImage), ARect, ABody);
 }
 
 // Every pixel of ARect (in bands) with a weight above 0: op(pixel, x, y, m).
@@ -127,23 +95,12 @@ bool SameSize(const CBlockVMTC& a, const CBlockVMTC& b) {
   return a.Width() == b.Width() && a.Height() == b.Height();
 }
 
-// The exponent of the power curves: 1 / (1 - 0.007 |x|) for x >= 0, else
-// 1 - 0.007 |x|.
-Single ContrastExponent(int64_t x) {
-  const Single k = 1.0f - 0.007f * Single(std::llabs(x));
-  return x >= 0 ? 1.0f / k : k;
-}
-
 // The filter rectangle, intersected with ARect when one is given (which then
 // receives it).
 bool WorkRect(const CLayerData& ALayer, const CMaskData* AMask, sRect* ARect, sRect& AOut) {
   if (!GetFilterRect(ALayer, AMask, AOut)) return false;
   if (ARect == nullptr) return true;
-  AOut.x0 = std::max(AOut.x0, ARect->x0);
-  AOut.y0 = std::max(AOut.y0, ARect->y0);
-  AOut.x1 = std::min(AOut.x1, ARect->x1);
-  AOut.y1 = std::min(AOut.y1, ARect->y1);
-  if (AOut.x1 <= AOut.x0 || AOut.y1 <= AOut.y0) return false;
+  if (!SRectIntersect(AOut, *ARect)) return false;
   *ARect = AOut;
   return true;
 }

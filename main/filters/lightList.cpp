@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "main/filters/filterPixels.h"
 #include "main/filters/filterThreads.h"
+#include "main/filters/legacyWeight.h"
 #include "main/filters/lightingFilter.h"
 #include "main/layers/mask2.h"
 #include "main/raster/pixelMix.h"
@@ -21,13 +21,6 @@ uint8_t TruncClampByte(Ext v) {
   if (!(v > 0.0L)) return 0;
   if (v >= 255.0L) return 255;
   return uint8_t(std::trunc(v));
-}
-
-// g of the spotlight: 1 on the axis, 0.8 at 0.9, 0.2 at 0.95, 0 at the edge.
-Ext SpotCurve(Ext c) {
-  if (c < 0.9L) return 1.0L - c * 2.0L / 9.0L;
-  if (c < 0.95L) return 11.6L - 12.0L * c;
-  return 4.0L - 4.0L * c;
 }
 
 }  // namespace
@@ -90,15 +83,7 @@ bool TLighting::Rendering(const CBlockVMTC* src, CBlockVMTC* dest, const CMaskDa
   if (src->Width() != dest->Width() || src->Height() != dest->Height()) return false;
   const sRect whole{{{0, 0, src->Width(), src->Height()}}};
   if (whole.x1 <= 0 || whole.y1 <= 0) return true;
-  const CMaskData* m = CMaskData::hasMask(mask) ? mask : nullptr;
-  const auto weight = [&](int32_t x, int32_t y) -> int32_t {
-    if (m == nullptr) return 255;
-    const int64_t mx = int64_t(x) + ofspos.x, my = int64_t(y) + ofspos.y;
-    if (mx < std::numeric_limits<int32_t>::min() || mx > std::numeric_limits<int32_t>::max() ||
-        my < std::numeric_limits<int32_t>::min() || my > std::numeric_limits<int32_t>::max())
-      return 0;
-    return int32_t(m->effectMask(int32_t(mx), int32_t(my), 255));
-  };
+  const CLegacyWeight weight(mask, ofspos.x, ofspos.y);
   const auto lightPixel = [&](int32_t x, int32_t y) -> Cardinal {
     const sBGRA s{.all = src->getColor(x, y)};
     double acc[3] = {double(s.R), double(s.G), double(s.B)};
@@ -127,7 +112,7 @@ bool TLighting::Rendering(const CBlockVMTC* src, CBlockVMTC* dest, const CMaskDa
         if (!(k < -Ext(l.m_wide) && l.m_wide < 1.0)) break;
         const Ext u = (1.0L - std::fabs(k)) / (1.0L - Ext(l.m_wide));
         const Ext fall = std::cos(d / Ext(l.m_range) * kPi / 2.0L);
-        f = l.m_kind == flkWarm ? std::pow(1.0L - u * u, 1.2L) * fall : SpotCurve(u) * fall;
+        f = l.m_kind == flkWarm ? std::pow(1.0L - u * u, 1.2L) * fall : detail::SpotCurve(u) * fall;
       } else {
         continue;
       }
@@ -141,16 +126,14 @@ bool TLighting::Rendering(const CBlockVMTC* src, CBlockVMTC* dest, const CMaskDa
     out.A = 255;
     return out.all;
   };
-  sFlt4Params bands{};
-  bands.layerTC = dest;
-  bands.pool = pool;
-  return RunFilterRowBands(bands, whole, [&](int32_t y0, int32_t y1) {
+  const auto band = [&](int32_t y0, int32_t y1) {
     auto run = [&](sBGRA* d, int32_t x, int32_t y, int32_t n) {
       for (int32_t i = 0; i < n; ++i) {
-        const int32_t w = weight(x + i, y);
+        const int32_t w = weight.At(x + i, y);
         if (w > 0) PixelPutCoverage(&d[i], lightPixel(x + i, y), Cardinal(w));
       }
     };
     return filterdetail::WalkTileRuns(*dest, whole, y0, y1, run);
-  });
+  };
+  return RunFilterRowBands(FilterBandPool(pool), FilterBandRows(*dest), whole, band);
 }

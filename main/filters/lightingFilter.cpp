@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "main/filters/filterPixels.h"
+#include "main/filters/filterUtils.h"
 #include "main/raster/pixelMix.h"
 #include "main/raster/vtc.h"
 
@@ -25,14 +26,8 @@ int32_t TruncSat(Ext v) {
   return int32_t(std::trunc(v));
 }
 
-int32_t Clamp32(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                     std::numeric_limits<int32_t>::max()));
-}
-
-uint8_t ClampByte(int64_t v) {
-  return uint8_t(std::clamp<int64_t>(v, 0, 255));
-}
+using detail::Clamp32;
+using detail::ClampByte;
 
 bool IsConeKind(int32_t kind) {
   return kind == flkWarm || kind == flkSpot;
@@ -120,15 +115,7 @@ Single TWarmLight::Filter(Single Distance, Single DotProduct) const {
 }
 
 Single TSpotLight::Filter(Single Distance, Single DotProduct) const {
-  const Ext c = DotProduct;
-  Ext g;
-  if (c < 0.9L)
-    g = 1.0L - c * 2.0L / 9.0L;
-  else if (c < 0.95L)
-    g = 11.6L - 12.0L * c;
-  else
-    g = 4.0L - 4.0L * c;
-  return Single(std::cos(Ext(Distance) * kPi / 2.0L) * g);
+  return Single(std::cos(Ext(Distance) * kPi / 2.0L) * detail::SpotCurve(DotProduct));
 }
 
 std::unique_ptr<TLight4> CreateLight4(const SFltLight& ALight, int32_t X, int32_t Y) {
@@ -163,7 +150,10 @@ bool filterLighting(sFlt4Params* param, const void* obj, int32_t len) {
   if (!CheckFlt4Params(param) || len != kFltObjComplexSize || obj == nullptr) return false;
   sFltObjComplex head;
   std::memcpy(&head, obj, sizeof head);
-  if (head.data == nullptr || head.count < 1 || head.eachLen != kFltLightSize) return false;
+  // allLen is what data holds; the light is read from its first bytes.
+  if (head.data == nullptr || head.count < 1 || head.eachLen != kFltLightSize ||
+      head.allLen < kFltLightSize)
+    return false;
   SFltLight rec;
   std::memcpy(&rec, head.data, kFltLightSize);
   const sFlt4Params& p = *param;

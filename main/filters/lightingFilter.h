@@ -101,4 +101,12 @@ struct SAmbientOffset {
   int64_t b, g, r;
 };
 [[nodiscard]] SAmbientOffset AmbientOffset(LDATA AColor, LDATA ALightness);
+
+// g of the spotlight, c running from 0 on the axis to 1 at the edge of the
+// cone: 1 on the axis, 0.8 at 0.9, 0.2 at 0.95, 0 at the edge.
+[[nodiscard]] inline long double SpotCurve(long double c) {
+  if (c < 0.9L) return 1.0L - c * 2.0L / 9.0L;
+  if (c < 0.95L) return 11.6L - 12.0L * c;
+  return 4.0L - 4.0L * c;
+}
 }  // namespace detail

@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "main/filters/colorAdjust.h"
 #include "main/filters/filterPixels.h"
+#include "main/filters/filterRecords.h"
 #include "main/filters/filterSamplers.h"
 #include "main/filters/filterScale.h"
 #include "main/filters/filterThreads.h"
@@ -251,9 +251,6 @@ bool RunPlan(sFlt4Params& p, SPlan& plan) {
         break;
       case EKind::TwoPoint:
       case EKind::TwoPoint2:
-        ok = RunTwoPointPass(p, plan, s, *src, *dst);
-        std::swap(src, dst);
-        break;
       case EKind::Zoom:
       case EKind::Zoom2:
         ok = RunTwoPointPass(p, plan, s, *src, *dst);
@@ -265,14 +262,10 @@ bool RunPlan(sFlt4Params& p, SPlan& plan) {
   // src now holds the last pass's result (the area method: both do).
   const TMTC& result = *src;
   const fptrPixelPut4core put = FilterWriter(p.layerPrt);
-  const bool all = p.fnEffectMask == &EffectMaskNone;
   auto op = [&](sBGRA& d, int32_t x, int32_t y, int32_t m) {
     put(&d, result.pixelAt(x, y)->all, Cardinal(m));
   };
-  return RunFilterRowBands(p, plan.out, [&](int32_t y0, int32_t y1) {
-    return all ? filterdetail::WalkRows<true>(p, plan.out, y0, y1, op)
-               : filterdetail::WalkRows<false>(p, plan.out, y0, y1, op);
-  });
+  return filterdetail::ForEachWeightedPixelIn(p, plan.out, filterdetail::SharedOp(op));
 }
 
 // The common part of both callbacks: the block, the record, the rectangles.

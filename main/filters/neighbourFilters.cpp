@@ -24,8 +24,6 @@ namespace {
 
 using Ext = long double;
 constexpr Ext kPi = 3.14159265358979323846264338327950288L;
-constexpr int32_t kObj2Size = 8;
-constexpr int32_t kObj4Size = 16;
 
 // ---- Mosaic.
 
@@ -247,7 +245,7 @@ class CDiffuseSampler {
 };
 
 bool DiffuseBanded(sFlt4Params* param, const void* obj, int32_t len, bool wantRadial) {
-  if (!CheckFlt4Params(param) || len != kObj4Size || obj == nullptr) return false;
+  if (!CheckFlt4Params(param) || len != kFltObj4Size || obj == nullptr) return false;
   const sFlt4Params& p = *param;
   SDiffuse dif{};
   if (!DiffuseOf(p, obj, wantRadial, dif)) return false;
@@ -323,7 +321,7 @@ int32_t MedianSearch(const int32_t* hist, int32_t threshold) {
 }
 
 bool FilterMosaic4Reference(sFlt4Params* param, const void* obj, int32_t len) {
-  if (!CheckFlt4Params(param) || len != kObj2Size || obj == nullptr) return false;
+  if (!CheckFlt4Params(param) || len != kFltObj2Size || obj == nullptr) return false;
   const sFlt4Params& p = *param;
   SMosaic mos{};
   if (!MosaicOf(p, obj, mos)) return false;
@@ -346,7 +344,7 @@ bool FilterMosaic4Reference(sFlt4Params* param, const void* obj, int32_t len) {
 }
 
 bool FilterMedian4Reference(sFlt4Params* param, const void* obj, int32_t len) {
-  if (!CheckFlt4Params(param) || len != kObj2Size || obj == nullptr) return false;
+  if (!CheckFlt4Params(param) || len != kFltObj2Size || obj == nullptr) return false;
   const auto& rec = *static_cast<const sFltObj2*>(obj);
   const SMedian med{rec.data0.b0, FilterWriter(param->layerPrt || rec.data0.b1 != 0)};
   const sRect r = filterdetail::LayerDstRect(*param);
@@ -359,7 +357,7 @@ bool FilterMedian4Reference(sFlt4Params* param, const void* obj, int32_t len) {
 }
 
 bool FilterDiffuse4Reference(sFlt4Params* param, const void* obj, int32_t len) {
-  if (!CheckFlt4Params(param) || len != kObj4Size || obj == nullptr) return false;
+  if (!CheckFlt4Params(param) || len != kFltObj4Size || obj == nullptr) return false;
   const sFlt4Params& p = *param;
   SDiffuse dif{};
   if (!DiffuseOf(p, obj, static_cast<const sFltObj4*>(obj)->data3.b0 != 0, dif)) return false;
@@ -403,7 +401,7 @@ bool FilterDiffuse4Reference(sFlt4Params* param, const void* obj, int32_t len) {
 }  // namespace detail
 
 bool FilterMosaic4(sFlt4Params* param, const void* obj, int32_t len) {
-  if (!CheckFlt4Params(param) || len != kObj2Size || obj == nullptr) return false;
+  if (!CheckFlt4Params(param) || len != kFltObj2Size || obj == nullptr) return false;
   const sFlt4Params& p = *param;
   SMosaic mos{};
   if (!MosaicOf(p, obj, mos)) return false;
@@ -447,7 +445,7 @@ bool FilterMosaic4(sFlt4Params* param, const void* obj, int32_t len) {
 }
 
 bool FilterMedian4(sFlt4Params* param, const void* obj, int32_t len) {
-  if (!CheckFlt4Params(param) || len != kObj2Size || obj == nullptr) return false;
+  if (!CheckFlt4Params(param) || len != kFltObj2Size || obj == nullptr) return false;
   const auto& rec = *static_cast<const sFltObj2*>(obj);
   const SMedian med{rec.data0.b0, FilterWriter(param->layerPrt || rec.data0.b1 != 0)};
   const sRect r = filterdetail::LayerDstRect(*param);
@@ -462,7 +460,7 @@ bool FilterMedian4(sFlt4Params* param, const void* obj, int32_t len) {
 }
 
 bool FilterDiffuse4(sFlt4Params* param, const void* obj, int32_t len) {
-  if (!CheckFlt4Params(param) || len != kObj4Size || obj == nullptr) return false;
+  if (!CheckFlt4Params(param) || len != kFltObj4Size || obj == nullptr) return false;
   if (static_cast<const sFltObj4*>(obj)->data3.b0 != 0)
     return FilterDiffuseRadial4(param, obj, len);
   return DiffuseBanded(param, obj, len, false);

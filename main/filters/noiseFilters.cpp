@@ -18,13 +18,10 @@
 
 namespace {
 
-constexpr int32_t kRecordSize = 16;
 using Ext = long double;
 constexpr Ext kPi = 3.14159265358979323846264338327950288L;
 
-int32_t ClampByte(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, 0, 255));
-}
+using detail::ClampByte;
 
 // ---- Noise.
 
@@ -212,7 +209,7 @@ uint64_t StepsOfRun(const sRect& mask, const sRect& dst) {
 }
 
 bool FilterNoise4Reference(sFlt4Params* param, const void* obj, int32_t len) {
-  if (!CheckFlt4Params(param) || len != kRecordSize || obj == nullptr) return false;
+  if (!CheckFlt4Params(param) || len != kFltObj4Size || obj == nullptr) return false;
   const sFlt4Params& p = *param;
   const SNoise n = NoiseOf(*static_cast<const sFltObj4*>(obj));
   FilterRandSeed(n.seed);
@@ -249,7 +246,7 @@ bool FilterNoise4Reference(sFlt4Params* param, const void* obj, int32_t len) {
 }  // namespace detail
 
 bool FilterNoise4(sFlt4Params* param, const void* obj, int32_t len) {
-  if (!CheckFlt4Params(param) || len != kRecordSize || obj == nullptr) return false;
+  if (!CheckFlt4Params(param) || len != kFltObj4Size || obj == nullptr) return false;
   const sFlt4Params& p = *param;
   const SNoise n = NoiseOf(*static_cast<const sFltObj4*>(obj));
   const sRect r = filterdetail::LayerDstRect(p);
@@ -291,7 +288,7 @@ namespace detail {
 
 bool FilterColorHalftone4Reference(sFlt4Params* param, const void* obj, int32_t len,
                                    bool reverseDots) {
-  if (!CheckFlt4Params(param) || len != kRecordSize || obj == nullptr) return false;
+  if (!CheckFlt4Params(param) || len != kFltObj4Size || obj == nullptr) return false;
   SHalftone h{};
   if (!HalftoneOf(obj, h)) return false;
   const sFlt4Params& p = *param;
@@ -325,7 +322,7 @@ bool FilterColorHalftone4Reference(sFlt4Params* param, const void* obj, int32_t 
 }  // namespace detail
 
 bool FilterColorHalftone4(sFlt4Params* param, const void* obj, int32_t len) {
-  if (!CheckFlt4Params(param) || len != kRecordSize || obj == nullptr) return false;
+  if (!CheckFlt4Params(param) || len != kFltObj4Size || obj == nullptr) return false;
   SHalftone h{};
   if (!HalftoneOf(obj, h)) return false;
   const sFlt4Params& p = *param;
@@ -410,7 +407,7 @@ bool FilterColorHalftone4(sFlt4Params* param, const void* obj, int32_t len) {
 }
 
 bool FilterColorHalftone4_Old(sFlt4Params* param, const void* obj, int32_t len) {
-  if (!CheckFlt4Params(param) || len != kRecordSize || obj == nullptr) return false;
+  if (!CheckFlt4Params(param) || len != kFltObj4Size || obj == nullptr) return false;
   SHalftone h{};
   if (!HalftoneOf(obj, h)) return false;
   const sFlt4Params& p = *param;

@@ -8,7 +8,6 @@
 #include "main/filters/filterPixels.h"
 #include "main/filters/filterRecords.h"
 #include "main/filters/filterScale.h"
-#include "main/filters/filterThreads.h"
 #include "main/filters/filterUtils.h"
 #include "main/raster/fixedPoint.h"
 #include "main/raster/imkit.h"
@@ -19,7 +18,6 @@
 namespace {
 
 using filterdetail::LayerDstRect;
-using filterdetail::WalkRows;
 
 // 32-bit arithmetic that wraps as the recorded generation's did, without
 // signed overflow in C++.
@@ -39,17 +37,12 @@ bool InsideRect(const sRect& r, int32_t x, int32_t y) {
 // gives what is written with the block's writer and the pixel's weight.
 template <class FMake>
 bool WriteBands(const sFlt4Params& p, FMake&& make) {
-  const sRect r = LayerDstRect(p);
-  if (r.x1 <= r.x0 || r.y1 <= r.y0) return true;
-  const bool all = p.fnEffectMask == &EffectMaskNone;
   const fptrPixelPut4core put = FilterWriter(p.layerPrt);
-  return RunFilterRowBands(p, r, [&](int32_t y0, int32_t y1) {
-    auto colour = make();
-    auto op = [&](sBGRA& px, int32_t x, int32_t y, int32_t m) {
+  return filterdetail::ForEachWeightedPixelIn(p, LayerDstRect(p), [&] {
+    return [put, colour = make()](sBGRA& px, int32_t x, int32_t y, int32_t m) mutable {
       const sBGRA c = colour(x, y, px);
       put(&px, c.all, Cardinal(m));
     };
-    return all ? WalkRows<true>(p, r, y0, y1, op) : WalkRows<false>(p, r, y0, y1, op);
   });
 }
 
@@ -95,7 +88,7 @@ int32_t CentreOf(int32_t lo, int32_t hi) {
 }
 
 bool Rotate(sFlt4Params* param, const void* obj, int32_t len, bool alphaWeighted) {
-  if (!CheckFlt4Params(param) || len != 8 || obj == nullptr) return false;
+  if (!CheckFlt4Params(param) || len != kFltObj2Size || obj == nullptr) return false;
   sFltObj2 rec;
   std::memcpy(&rec, obj, sizeof rec);
   const Single angle = rec.data0._float;

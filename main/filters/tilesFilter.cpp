@@ -6,10 +6,11 @@
 #include <new>
 #include <vector>
 
-#include "main/filters/colorAdjust.h"
 #include "main/filters/filterPixels.h"
+#include "main/filters/filterRecords.h"
 #include "main/filters/filterUtils.h"
 #include "main/raster/pixelMix.h"
+#include "main/raster/rectClip.h"
 #include "main/raster/vtc.h"
 
 namespace {
@@ -40,23 +41,9 @@ int32_t CeilDiv(int32_t a, int32_t b) {
   return (a + b - 1) / b;
 }
 
-// Walks the weighted pixels of r (already inside the layer) in bands.
-template <class Op>
-bool WalkRect(const sFlt4Params& p, const sRect& r, Op& op) {
-  if (r.x1 <= r.x0 || r.y1 <= r.y0) return true;
-  const bool all = p.fnEffectMask == &EffectMaskNone;
-  return RunFilterRowBands(p, r, [&](int32_t y0, int32_t y1) {
-    return all ? filterdetail::WalkRows<true>(p, r, y0, y1, op)
-               : filterdetail::WalkRows<false>(p, r, y0, y1, op);
-  });
-}
-
+// a cut to b; empty when nothing is left.
 sRect Intersect(sRect a, const sRect& b) {
-  a.x0 = std::max(a.x0, b.x0);
-  a.y0 = std::max(a.y0, b.y0);
-  a.x1 = std::min(a.x1, b.x1);
-  a.y1 = std::min(a.y1, b.y1);
-  return a;
+  return SRectIntersect(a, b) ? a : sRect{};
 }
 
 }  // namespace
@@ -102,7 +89,7 @@ bool FilterTilesSquare4(sFlt4Params* param, const void* obj, int32_t len) {
     if (cover == 0) return;
     put(&px, c.all | 0xFF000000u, cover);
   };
-  return WalkRect(p, r, op);
+  return filterdetail::ForEachWeightedPixelIn(p, r, filterdetail::SharedOp(op));
 }
 
 // ---------------------------------------------------------------------------

@@ -180,4 +180,34 @@ TEST(FilterSamplers, FloatModPositive) {
   }
 }
 
+// The sized wrapping forms on an image larger than the picture: the neighbour
+// of the picture's last column is its column 0, as on an image of the
+// picture's size; a size beyond the image's is the image's, and a point
+// outside the picture contributes nothing.
+TEST(FilterSamplers, WrapAtAPictureSmallerThanTheImage) {
+  TMTC big(3, 2), picture(2, 1), same(3, 2);
+  Fill(big, {kBlack, kWhite100, kRed, kGreen, kBlue, kWhite});
+  Fill(same, {kBlack, kWhite100, kRed, kGreen, kBlue, kWhite});
+  Fill(picture, {kBlack, kWhite100});
+  const uint32_t lastColumn = (1u << 16) | 0x8000u, third = (2u << 16) | 0x4000u;
+  const uint32_t lowerRow = (1u << 16) | 0x8000u;
+  for (const bool saturating : {false, true}) {
+    SCOPED_TRACE(saturating);
+    const auto sized = [&](int32_t w, int32_t h, uint32_t x, uint32_t y) {
+      return saturating ? SampleBilinearWrap2(big, w, h, x, y).all
+                        : SampleBilinearWrap(big, w, h, x, y).all;
+    };
+    const auto whole = [&](const TMTC& img, uint32_t x, uint32_t y) {
+      return Sample(saturating ? V::Wrap2 : V::Wrap, img, x, y).all;
+    };
+    EXPECT_EQ(sized(2, 1, lastColumn, 0x8000u), whole(picture, lastColumn, 0x8000u));
+    EXPECT_EQ(sized(9, 7, third, lowerRow), whole(same, third, lowerRow));
+    EXPECT_EQ(sized(3, 2, third, lowerRow), whole(same, third, lowerRow));
+    EXPECT_EQ(sized(2, 1, third, 0), kNone);
+    EXPECT_EQ(sized(3, 1, 0, lowerRow), kNone);
+    EXPECT_EQ(sized(0, 2, 0, 0), kNone);
+    EXPECT_EQ(sized(3, -1, 0, 0), kNone);
+  }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "main/filters/filterRandom.h"
 #include "main/raster/vtc.h"
 #include "main/system/bandPool.h"
+#include "tests/support/failingNew.h"
 
 namespace {
 
@@ -93,6 +94,44 @@ TEST(FilterThreads, BandsNeverShareATile) {
     CBlockVMTC layer(300, 300, tile);
     p.layerTC = &layer;
     EXPECT_EQ(FilterBandRows(p), rows) << tile;
+    EXPECT_EQ(FilterBandRows(layer), rows) << tile;
+  }
+}
+
+// Memory running out at any allocation of a run answers false; no exception
+// leaves the runner.
+TEST(FilterThreads, RunnersAnswerFalseWhenMemoryRunsOut) {
+  for (int32_t threads : {1, 3}) {
+    platform::BandPool pool(threads);
+    bool completed = false;
+    for (int64_t failAt = 1; !completed && failAt < 1000; ++failAt) {
+      SCOPED_TRACE(failAt);
+      std::atomic<int32_t> runs{0};
+      bool workers = false, bands = false;
+      bool failed = false;
+      {
+        FailingNewScope scope(failAt);
+        EXPECT_NO_THROW(workers = RunFilterWorkers(pool, 5, [&](int32_t) {
+                          runs.fetch_add(1);
+                          return true;
+                        }));
+        failed = scope.failed();
+      }
+      if (!failed) {
+        EXPECT_TRUE(workers);
+        EXPECT_EQ(runs.load(), 5);
+        completed = true;
+      } else {
+        EXPECT_FALSE(workers);
+      }
+      {
+        FailingNewScope scope(failAt);
+        EXPECT_NO_THROW(bands = RunFilterRowBands(pool, 64, sRect{{{0, 0, 3, 200}}},
+                                                  [](int32_t, int32_t) { return true; }));
+        EXPECT_EQ(bands, !scope.failed());
+      }
+    }
+    EXPECT_TRUE(completed);
   }
 }
 

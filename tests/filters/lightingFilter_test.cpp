@@ -226,6 +226,25 @@ TEST(LightingFilter, RefusedRecordsLeaveTheLayerAsItWas) {
   }
 }
 
+// The block's length is what its data holds: an item length of a whole light
+// over fewer bytes is refused without reading past them.
+TEST(LightingFilter, ABlockShorterThanALightIsRefused) {
+  const SFltLight good = MakeLight(flkPoint, 0.5f, 0.5f, 20, 100);
+  for (const uint16_t allLen : {uint16_t(0), uint16_t(8), uint16_t(kFltLightSize - 1)}) {
+    SCOPED_TRACE(allLen);
+    SAlgoLayer L(30, 30, 4);
+    // A heap copy of exactly allLen bytes, so a read past it is seen.
+    std::vector<uint8_t> bytes(reinterpret_cast<const uint8_t*>(&good),
+                               reinterpret_cast<const uint8_t*>(&good) + allLen);
+    bytes.shrink_to_fit();
+    sFltObjComplex b = Block(good, 0x00FFFFFF, 40);
+    b.allLen = allLen;
+    b.data = allLen == 0 ? reinterpret_cast<const uint8_t*>(&good) : bytes.data();
+    EXPECT_FALSE(filterLighting(&L.p, &b, kFltObjComplexSize));
+    EXPECT_TRUE(filtertest::SamePixels(L.layer, L.bkup, L.w, L.h));
+  }
+}
+
 // Damaged numbers give a defined picture: NaN and infinite positions and
 // angles light nothing (the pixel shows source + ambient), huge powers,
 // reaches and lightness saturate. Under the sanitizers no conversion is
