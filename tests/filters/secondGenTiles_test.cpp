@@ -27,6 +27,7 @@
 #include "main/raster/vtc.h"
 #include "main/replay/rulerFilterPlayers.h"
 #include "tests/filters/legacyReference.h"
+#include "tests/filters/referenceLayer.h"
 #include "tests/replay/documentReplay.h"
 #include "tests/replay/filterReplayKit.h"
 
@@ -35,71 +36,19 @@ namespace {
 using legacyref::SImage;
 using legacyref::TWeights;
 
-uint32_t Next(uint32_t& s) {
-  s = s * 1664525u + 1013904223u;
-  return s;
-}
 
-// A raster layer at view position (5, 7): the left quarter transparent, a
-// band of half alpha, the rest random. With a selection, a mask smaller
-// than the layer at view position (-1, 3), so layer pixel (x, y) reads mask
-// pixel (x - 6, y - 4) (the offset is the mask's view position minus the
-// layer's): the selection's rectangle starts inside the layer.
-// Mask values are 0, 255 or in between, a few of them 1.
-struct SGenLayer {
-  int32_t w, h;
-  std::unique_ptr<CLayerData> layer = std::make_unique<CLayerData>(0, false);
-  CMaskData mask{0};
-  std::unique_ptr<CBlockVMTC> src;
-  SImage before;
-  TWeights m;
-
+// The reference layer. With a selection, a mask smaller than the layer at
+// view position (-1, 3), so layer pixel (x, y) reads mask pixel (x - 6, y - 4)
+// (the offset is the mask's view position minus the layer's): the
+// selection's rectangle starts inside the layer. Mask values are 0, 255 or in
+// between, a few of them 1.
+struct SGenLayer : filtertest::SReferenceLayer {
   SGenLayer(int32_t width, int32_t height, uint32_t seed, bool selection, bool locked)
-      : w(width), h(height) {
-    EXPECT_TRUE(layer->createLayer(w, h, TLayerMode{}, ltRaster));
-    layer->viewPos = TPoint{5, 7};
-    layer->SetLockTransparent(locked);
-    CBlockVMTC& image = *layer->Image();
-    src = std::make_unique<CBlockVMTC>(w, h);
-    before.w = w;
-    before.h = h;
-    uint32_t s = seed * 2654435761u + 11;
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        Cardinal c = Next(s);
-        if (x < w / 4) c &= 0x00FFFFFFu;
-        if (y >= h / 3 && y < h / 2) c = (c & 0x00FFFFFFu) | 0x80000000u;
-        image.setPixel(x, y, c);
-        src->setPixel(x, y, c);
-        before.px.push_back(c);
-      }
-    m.assign(size_t(w) * size_t(h), 255);
+      : SReferenceLayer(width, height, seed, locked, 0) {
     if (!selection) return;
-    const int32_t mw = w - 10, mh = h - 8;
-    EXPECT_TRUE(mask.createMask(mw, mh));
-    mask.viewPos = TPoint{-1, 3};
-    uint32_t t = seed + 77;
-    for (int32_t y = 0; y < mh; ++y)
-      for (int32_t x = 0; x < mw; ++x) {
-        const uint32_t r = Next(t) >> 24;
-        mask.Image()->setPixel(x, y, uint8_t(r < 60 ? 0 : r < 70 ? 1 : r > 200 ? 255 : r));
-      }
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        const int32_t mx = x - 6, my = y - 4;
-        const bool in = mx >= 0 && my >= 0 && mx < mw && my < mh;
-        m[size_t(y) * size_t(w) + size_t(x)] =
-            in ? int32_t(mask.Image()->getColor(mx, my) & 0xFFu) : 0;
-      }
-  }
-
-  [[nodiscard]] const CMaskData* Mask() const { return mask.hasMask() ? &mask : nullptr; }
-  [[nodiscard]] std::vector<Cardinal> Pixels() const {
-    std::vector<Cardinal> out;
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x)
-        out.push_back(layer->Image()->getColor(x, y));
-    return out;
+    Select(seed, w - 10, h - 8, TPoint{-1, 3}, {0, 0, w - 10, h - 8}, [](uint32_t r) {
+      return uint8_t(r < 60 ? 0 : r < 70 ? 1 : r > 200 ? 255 : r);
+    });
   }
 };
 
