@@ -16,7 +16,6 @@
 
 namespace {
 
-using filterbench::kSide;
 using filterbench::SBenchLayer;
 
 SBenchLayer& TheLayer(bool half) {

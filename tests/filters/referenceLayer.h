@@ -31,8 +31,8 @@ struct SReferenceLayer {
   legacyref::SImage source, before;  // the copy's pixels, the layer's
   legacyref::TWeights m;
 
-  SReferenceLayer(int32_t width, int32_t height, uint32_t seed, bool lock,
-                  uint32_t AOpaqueBelow, bool AStrokes = false)
+  SReferenceLayer(int32_t width, int32_t height, uint32_t seed, bool lock, uint32_t AOpaqueBelow,
+                  bool AStrokes = false)
       : w(width), h(height) {
     EXPECT_TRUE(layer->createLayer(w, h, TLayerMode{}, ltRaster));
     layer->viewPos = TPoint{5, 7};
