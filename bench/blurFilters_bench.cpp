@@ -21,6 +21,7 @@
 #include "main/raster/pixelMix.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
+#include "tests/filters/kernelReference.h"
 
 #if defined(QR_HAVE_GEGL)
 #include <gegl.h>
@@ -74,40 +75,10 @@ void GaussReference(const TMTC& src, TMTC& tmp, TMTC& dst, const std::vector<int
   pass(tmp, dst, false);
 }
 
-// The plain 3 x 3 alpha-weighted convolution with the edge pixels replicated,
-// written with the alpha-combining writer.
-void KernelReference(const TMTC& src, TMTC& dst, const int32_t (&k)[9]) {
-  const int32_t W = src.Width(), H = src.Height();
-  for (int32_t y = 0; y < H; ++y)
-    for (int32_t x = 0; x < W; ++x) {
-      int64_t sa = 0, sw = 0, sc[3] = {0, 0, 0};
-      for (int32_t j = 0; j < 3; ++j)
-        for (int32_t i = 0; i < 3; ++i) {
-          const int64_t wt = k[j * 3 + i];
-          if (wt == 0) continue;
-          const sBGRA v =
-              *src.pixelAt(std::clamp(x + i - 1, 0, W - 1), std::clamp(y + j - 1, 0, H - 1));
-          sa += wt * v.A;
-          sw += wt;
-          sc[0] += wt * v.A * v.B;
-          sc[1] += wt * v.A * v.G;
-          sc[2] += wt * v.A * v.R;
-        }
-      sBGRA o = *src.pixelAt(x, y);
-      if (sa != 0 && sw != 0) {
-        o.B = uint8_t(sc[0] / sa);
-        o.G = uint8_t(sc[1] / sa);
-        o.R = uint8_t(sc[2] / sa);
-        o.A = uint8_t(sa / sw);
-      }
-      MixPixelAlphaCombine(dst.pixelAt(x, y), o.all, 255);
-    }
-}
-
 template <class Run, class Ref>
 void RunBlur(benchmark::State& state, const Run& run, const Ref& ref) {
   SBenchLayer& L = TheLayer(state.range(1) != 0);
-  filterbench::RunModes(state, L, run, [&](sFlt4Params&) { return ref(L); });
+  filterbench::RunModes(state, L, run, [&](sFlt4Params& p) { return ref(L, p); });
 }
 
 void BM_GaussianBlur(benchmark::State& state) {
@@ -119,32 +90,24 @@ void BM_GaussianBlur(benchmark::State& state) {
   rec[1].all = 0;
   RunBlur(
       state, [&](sFlt4Params& p) { return FilterGaussianBlur4(&p, rec, kFltObj2Size); },
-      [&](SBenchLayer& L) {
+      [&](SBenchLayer& L, sFlt4Params&) {
         GaussReference(L.flow, tmp, out, half);
         return true;
       });
 }
 
 void BM_Blur(benchmark::State& state) {
-  TMTC out(kSide, kSide);
   static constexpr int32_t k[9] = {0, 1, 0, 1, 4, 1, 0, 1, 0};
   RunBlur(
       state, [&](sFlt4Params& p) { return FilterBlur4(&p, nullptr, 0); },
-      [&](SBenchLayer& L) {
-        KernelReference(L.flow, out, k);
-        return true;
-      });
+      [&](SBenchLayer&, sFlt4Params& p) { return kernelref::Convolve3(p, k); });
 }
 
 void BM_BlurMore(benchmark::State& state) {
-  TMTC out(kSide, kSide);
   static constexpr int32_t k[9] = {1, 2, 1, 2, 2, 2, 1, 2, 1};
   RunBlur(
       state, [&](sFlt4Params& p) { return FilterBlurMore4(&p, nullptr, 0); },
-      [&](SBenchLayer& L) {
-        KernelReference(L.flow, out, k);
-        return true;
-      });
+      [&](SBenchLayer&, sFlt4Params& p) { return kernelref::Convolve3(p, k); });
 }
 
 void Modes(benchmark::internal::Benchmark* b) {

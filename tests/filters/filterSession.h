@@ -20,6 +20,7 @@
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
 #include "main/raster/tmtc.h"
+#include "tests/filters/algoFixture.h"
 #include "tests/filters/sessionBase.h"
 
 namespace filtertest {
@@ -31,8 +32,7 @@ inline std::unique_ptr<TMTC> PatternImage(int32_t AWidth, int32_t AHeight, uint3
   uint32_t s = ASeed;
   for (int32_t y = 0; y < AHeight; ++y)
     for (int32_t x = 0; x < AWidth; ++x) {
-      s = s * 1664525u + 1013904223u;
-      const uint8_t noise = uint8_t(s >> 27);
+      const uint8_t noise = uint8_t(NextBits(s) >> 27);
       image.pixelAt(0, y)[x] = sBGRA{uint8_t(x / 3 + noise), uint8_t(y / 2 + (x & 31)),
                                      uint8_t((x ^ y) + noise), uint8_t(40 + (x + 2 * y) % 216)};
     }

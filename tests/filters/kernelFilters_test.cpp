@@ -18,13 +18,13 @@
 #include "main/raster/pixelMix.h"
 #include "main/system/bandPool.h"
 #include "tests/filters/algoFixture.h"
+#include "tests/filters/kernelReference.h"
 
 namespace {
 
 using filtertest::FloatWord;
 using filtertest::SAlgoLayer;
 using filtertest::Word;
-using LD = long double;
 
 // Sets the pixels of [x0, x1) x [y0, y1) in the layer, its copy and the flow
 // image alike.
@@ -46,129 +46,11 @@ void Areas(SAlgoLayer& L) {
         [](int32_t, int32_t, Cardinal c) { return (c & 0x00FFFFFFu) | 0x80000000u; });
 }
 
-// ---- The references: pixel by pixel, flow pixels read through the
-// clamping accessor, the layer written through the writer's function.
-
-sBGRA Src(const SAlgoLayer& L, int32_t x, int32_t y) {
-  sBGRA c;
-  c.all = L.flow.PixelGet(x, y);
-  return c;
-}
-
-uint8_t Clamp8(int64_t v) {
-  return uint8_t(std::clamp<int64_t>(v, 0, 255));
-}
-
-template <class F>
-void RefWalk(SAlgoLayer& L, fptrPixelPut4core put, F colourOf) {
-  const sRect& d = L.p.dstRect;
-  for (int32_t y = std::max(d.y0, 0); y < std::min(d.y1, L.h); ++y)
-    for (int32_t x = std::max(d.x0, 0); x < std::min(d.x1, L.w); ++x) {
-      const int32_t m = FilterWeight(L.p, x, y);
-      if (m == 0) continue;
-      put(L.layer.seekPixelNC(x, y), colourOf(x, y, m), Cardinal(m));
-    }
-}
-
-fptrPixelPut4core BlockWriter(const SAlgoLayer& L) {
-  return L.p.layerPrt ? &PixelPutCoverage : &MixPixelAlphaCombine;
-}
-
-// The alpha-weighted 3 x 3 convolution around the pixel, offset 0.
-void RefConvolve3(SAlgoLayer& L, const int32_t (&k)[9]) {
-  RefWalk(L, BlockWriter(L), [&](int32_t x, int32_t y, int32_t) {
-    int64_t sa = 0, sw = 0, sc[3] = {0, 0, 0};
-    for (int32_t j = 0; j < 3; ++j)
-      for (int32_t i = 0; i < 3; ++i) {
-        const int64_t w = k[j * 3 + i];
-        if (w == 0) continue;
-        const sBGRA v = Src(L, x + i - 1, y + j - 1);
-        sa += w * v.A;
-        sw += w;
-        sc[0] += w * v.A * v.B;
-        sc[1] += w * v.A * v.G;
-        sc[2] += w * v.A * v.R;
-      }
-    sBGRA o = Src(L, x, y);
-    if (sa != 0 && sw != 0) {
-      o.B = Clamp8(sc[0] / sa);
-      o.G = Clamp8(sc[1] / sa);
-      o.R = Clamp8(sc[2] / sa);
-      o.A = Clamp8(sa / sw);
-    }
-    return o.all;
-  });
-}
-
-void RefScaled5(SAlgoLayer& L, const int32_t (&k)[25], int32_t offset, int32_t scale) {
-  RefWalk(L, &PixelPutCoverage, [&](int32_t x, int32_t y, int32_t) {
-    int64_t s[3] = {0, 0, 0};
-    for (int32_t j = 0; j < 5; ++j)
-      for (int32_t i = 0; i < 5; ++i) {
-        const sBGRA v = Src(L, x + i - 2, y + j - 2);
-        s[0] += int64_t(k[j * 5 + i]) * v.B;
-        s[1] += int64_t(k[j * 5 + i]) * v.G;
-        s[2] += int64_t(k[j * 5 + i]) * v.R;
-      }
-    sBGRA o;
-    o.B = Clamp8(offset + s[0] / scale);
-    o.G = Clamp8(offset + s[1] / scale);
-    o.R = Clamp8(offset + s[2] / scale);
-    o.A = 0;
-    return o.all;
-  });
-}
-
-TPoint RefEmbossOffset(int32_t angle, Single h, int32_t i) {
-  const Single phi = Single(LD((angle + 180 * i) % 360) * 3.14159265358979323846L / 180);
-  const Single cx = Single(std::cos(LD(phi)) * h / 2), cy = Single(std::sin(LD(phi)) * h / 2);
-  return TPoint{int32_t(std::nearbyint(LD(cx) * 65536)) + 32768,
-                int32_t(std::nearbyint(LD(cy) * 65536)) + 32768};
-}
-
-void RefEmboss(SAlgoLayer& L, int32_t angle, Single h, int32_t amount) {
-  const TPoint o0 = RefEmbossOffset(angle, h, 0), o1 = RefEmbossOffset(angle, h, 1);
-  const LD k = LD(amount) / 100;
-  CScaleImageTMTC scaler(L.flow);
-  const sRect region{{{0, 0, L.w * 65536, L.h * 65536}}};
-  RefWalk(L, &PixelPutCoverage, [&](int32_t x, int32_t y, int32_t) {
-    sBGRA s0, s1;
-    SamplePointBox(s0, scaler, &BlendTowards, region, TPoint{x * 65536 + o0.x, y * 65536 + o0.y});
-    SamplePointBox(s1, scaler, &BlendTowards, region, TPoint{x * 65536 + o1.x, y * 65536 + o1.y});
-    const auto v = [&](int32_t a, int32_t b) {
-      return Clamp8(int64_t(std::trunc(LD(a - b) * k + 127.5L)));
-    };
-    sBGRA o;
-    o.B = v(s0.B, s1.B);
-    o.G = v(s0.G, s1.G);
-    o.R = v(s0.R, s1.R);
-    o.A = 0;
-    return o.all;
-  });
-}
-
-void RefFindEdges(SAlgoLayer& L) {
-  RefWalk(L, &PixelPutCoverage, [&](int32_t x, int32_t y, int32_t) {
-    const sBGRA c = Src(L, x, y);
-    const int32_t dx[8] = {-1, 0, 1, -1, 1, -1, 0, 1}, dy[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
-    const int32_t w[8] = {2, 3, 2, 3, 3, 2, 3, 2};
-    int32_t s[3] = {0, 0, 0};
-    for (int32_t i = 0; i < 8; ++i) {
-      const sBGRA n = Src(L, x + dx[i], y + dy[i]);
-      s[0] += w[i] * std::abs(c.B - n.B);
-      s[1] += w[i] * std::abs(c.G - n.G);
-      s[2] += w[i] * std::abs(c.R - n.R);
-    }
-    sBGRA o = c;
-    o.B = Clamp8(255 - s[0] / 5);
-    o.G = Clamp8(255 - s[1] / 5);
-    o.R = Clamp8(255 - s[2] / 5);
-    return o.all;
-  });
-}
+// ---- The references of solarize and luminance to alpha; the others are in
+// kernelReference.h.
 
 void RefSolarize(SAlgoLayer& L) {
-  RefWalk(L, &PixelPutCoverage, [&](int32_t x, int32_t y, int32_t) {
+  kernelref::Walk(L.p, &PixelPutCoverage, [&](int32_t x, int32_t y, int32_t) {
     sBGRA c;
     c.all = L.layer.getColor(x, y);
     c.B = uint8_t(std::min(c.B, uint8_t(255 - c.B)));
@@ -180,8 +62,8 @@ void RefSolarize(SAlgoLayer& L) {
 
 void RefLuminanceToAlpha(SAlgoLayer& L, Cardinal colour, bool mix) {
   if (L.p.layerPrt) return;
-  RefWalk(L, &MixPixelAlphaCombine, [&](int32_t x, int32_t y, int32_t h) {
-    const sBGRA s = Src(L, x, y);
+  kernelref::Walk(L.p, &MixPixelAlphaCombine, [&](int32_t x, int32_t y, int32_t h) {
+    const sBGRA s = kernelref::Src(L.p, x, y);
     const Cardinal l = (s.R * 19595u + s.G * 38469u + s.B * 7472u) >> 16;
     sBGRA c;
     c.all = colour;
@@ -233,26 +115,26 @@ std::vector<SFilterCase> AllCases() {
   std::vector<SFilterCase> cases;
   cases.push_back({"sharpen", [](sFlt4Params& p) { return FilterSharpen4(&p, nullptr, 0); },
                    [](SAlgoLayer& L) {
-                     RefConvolve3(L, {0, -1, 0, -1, 8, -1, 0, -1, 0});
+                     kernelref::Convolve3(L.p, {0, -1, 0, -1, 8, -1, 0, -1, 0});
                    }});
   cases.push_back({"strong sharpen",
                    [](sFlt4Params& p) { return FilterSharpenMore4(&p, nullptr, 0); },
                    [](SAlgoLayer& L) {
-                     RefConvolve3(L, {-1, -1, -1, -1, 12, -1, -1, -1, -1});
+                     kernelref::Convolve3(L.p, {-1, -1, -1, -1, 12, -1, -1, -1, -1});
                    }});
   for (const auto& [a, e] : {std::pair{0.3f, 107}, std::pair{1.0f, 240}, std::pair{0.0f, 0}}) {
     const sFltObj2 rec{FloatWord(a), Word(0)};
     cases.push_back({"detailed sharpen " + std::to_string(a),
                      [rec](sFlt4Params& p) { return FilterSharpenCustom4(&p, &rec, 8); },
                      [e = e](SAlgoLayer& L) {
-                       RefConvolve3(L, {0, -e, 0, -e, 999, -e, 0, -e, 0});
+                       kernelref::Convolve3(L.p, {0, -e, 0, -e, 999, -e, 0, -e, 0});
                      }});
   }
   cases.push_back({"custom default",
                    [](sFlt4Params& p) { return FilterCustom4(&p, &kDefaultBlock, 50); },
-                   [](SAlgoLayer& L) { RefScaled5(L, kDefaultKernel, 0, 4); }});
+                   [](SAlgoLayer& L) { kernelref::Scaled5(L.p, kDefaultKernel, 0, 4); }});
   cases.push_back({"custom odd", [](sFlt4Params& p) { return FilterCustom4(&p, &kOddBlock, 50); },
-                   [](SAlgoLayer& L) { RefScaled5(L, kOddKernel, 40, -3); }});
+                   [](SAlgoLayer& L) { kernelref::Scaled5(L.p, kOddKernel, 40, -3); }});
   struct Emb {
     int32_t angle;
     Single h;
@@ -263,10 +145,10 @@ std::vector<SFilterCase> AllCases() {
     const sFltObj4 rec{Word(e.angle), FloatWord(e.h), Word(e.amount), Word(0)};
     cases.push_back({"emboss " + std::to_string(e.angle),
                      [rec](sFlt4Params& p) { return FilterEmboss4(&p, &rec, 16); },
-                     [e](SAlgoLayer& L) { RefEmboss(L, e.angle, e.h, e.amount); }});
+                     [e](SAlgoLayer& L) { kernelref::Emboss(L.p, e.angle, e.h, e.amount); }});
   }
   cases.push_back({"find edges", [](sFlt4Params& p) { return FilterFindEdges4(&p, nullptr, 0); },
-                   [](SAlgoLayer& L) { RefFindEdges(L); }});
+                   [](SAlgoLayer& L) { kernelref::FindEdges(L.p); }});
   cases.push_back({"solarize", [](sFlt4Params& p) { return FilterSolarize4(&p, nullptr, 0); },
                    [](SAlgoLayer& L) { RefSolarize(L); }});
   for (bool mix : {false, true}) {

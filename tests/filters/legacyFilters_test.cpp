@@ -19,69 +19,23 @@
 #include "main/system/bandPool.h"
 #include "tests/filters/algoFixture.h"
 #include "tests/filters/legacyReference.h"
+#include "tests/filters/referenceLayer.h"
 
 namespace {
 
 using legacyref::SImage;
 using legacyref::TWeights;
 
-// A raster layer at view position (5, 7): the left quarter transparent, a
-// band of half alpha, the rest random (extremes included). With a
-// selection, a mask larger than the layer at view position (2, 9), so the
-// layer's pixel (x, y) reads mask pixel (x - 3, y + 2): the first columns lie
-// outside the mask and get no weight.
-struct SOldLayer {
-  int32_t w, h;
-  std::unique_ptr<CLayerData> layer = std::make_unique<CLayerData>(0, false);
-  CMaskData mask{0};
-  std::unique_ptr<CBlockVMTC> src;
-  SImage before;
-  TWeights m;
-
-  SOldLayer(int32_t width, int32_t height, uint32_t seed, bool selection) : w(width), h(height) {
-    EXPECT_TRUE(layer->createLayer(w, h, TLayerMode{}, ltRaster));
-    layer->viewPos = TPoint{5, 7};
-    CBlockVMTC& image = *layer->Image();
-    src = std::make_unique<CBlockVMTC>(w, h);
-    before.w = w;
-    before.h = h;
-    uint32_t s = seed * 2654435761u + 11;
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        Cardinal c = filtertest::NextBits(s);
-        if (x < w / 4) c &= 0x00FFFFFFu;
-        if (y >= h / 3 && y < h / 2) c = (c & 0x00FFFFFFu) | 0x80000000u;
-        if ((filtertest::NextBits(s) >> 24) < 10) c |= 0xFF000000u;
-        image.setPixel(x, y, c);
-        src->setPixel(x, y, c);
-        before.px.push_back(c);
-      }
-    m.assign(size_t(w) * size_t(h), 255);
+// The reference layer, some pixels made opaque. With a selection, a mask
+// larger than the layer at view position (2, 9), so the layer's pixel (x, y)
+// reads mask pixel (x - 3, y + 2): the first columns lie outside the mask and
+// get no weight.
+struct SOldLayer : filtertest::SReferenceLayer {
+  SOldLayer(int32_t width, int32_t height, uint32_t seed, bool selection)
+      : SReferenceLayer(width, height, seed, false, 10) {
     if (!selection) return;
-    EXPECT_TRUE(mask.createMask(w + 10, h + 6));
-    mask.viewPos = TPoint{2, 9};
-    uint32_t t = seed + 77;
-    for (int32_t y = 0; y < h + 6; ++y)
-      for (int32_t x = 0; x < w + 10; ++x) {
-        const uint32_t r = filtertest::NextBits(t) >> 24;
-        mask.Image()->setPixel(x, y, uint8_t(r < 60 ? 0 : r > 200 ? 255 : r));
-      }
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        const int32_t mx = x - 3, my = y + 2;
-        const bool in = mx >= 0 && my >= 0 && mx < w + 10 && my < h + 6;
-        m[size_t(y) * size_t(w) + size_t(x)] =
-            in ? int32_t(mask.Image()->getColor(mx, my) & 0xFFu) : 0;
-      }
-  }
-
-  [[nodiscard]] const CMaskData* Mask() const { return mask.hasMask() ? &mask : nullptr; }
-  [[nodiscard]] std::vector<Cardinal> Pixels() const {
-    std::vector<Cardinal> out;
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x)
-        out.push_back(layer->Image()->getColor(x, y));
-    return out;
+    Select(seed, w + 10, h + 6, TPoint{2, 9}, {0, 0, w + 10, h + 6},
+           [](uint32_t r) { return uint8_t(r < 60 ? 0 : r > 200 ? 255 : r); });
   }
 };
 

@@ -26,6 +26,7 @@
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
+#include "tests/filters/algoFixture.h"
 #include "tests/filters/filterSession.h"
 #include "tests/filters/sessionBase.h"
 
@@ -56,16 +57,6 @@ class CNeighbourSession : public CSessionBase {
   }
 
  private:
-  static LDATA Word(int32_t v) {
-    LDATA d{0};
-    d.all = v;
-    return d;
-  }
-  static LDATA FloatWord(Single f) {
-    LDATA d{0};
-    d._float = f;
-    return d;
-  }
   // A filter the program no longer runs, written with the record its replay
   // rebuilds.
   template <class TRecord>

@@ -19,6 +19,7 @@
 #include "main/raster/channel.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
+#include "tests/filters/referenceLayer.h"
 #include "tests/filters/secondGenReference.h"
 
 namespace {
@@ -26,72 +27,21 @@ namespace {
 using legacyref::SImage;
 using legacyref::TWeights;
 
-uint32_t Next(uint32_t& s) {
-  s = s * 1664525u + 1013904223u;
-  return s;
-}
 
-// A raster layer at view position (5, 7): the left quarter transparent, a
-// band of half alpha, the rest random. With a selection, a mask at view
-// position (2, 9), so layer pixel (x, y) reads mask pixel (x - 3, y + 2); its
-// soft values lie only in mask columns 12 .. 39 and rows 6 .. 29, so the
+// The reference layer, many pixels made opaque. With a selection, a mask at
+// view position (2, 9), so layer pixel (x, y) reads mask pixel (x - 3, y + 2);
+// its soft values lie only in mask columns 12 .. 39 and rows 6 .. 29, so the
 // filter rectangle starts inside the layer on every side.
-struct SGenLayer {
-  int32_t w, h;
-  std::unique_ptr<CLayerData> layer = std::make_unique<CLayerData>(0, false);
-  CMaskData mask{0};
-  std::unique_ptr<CBlockVMTC> src;
-  SImage before;
-  TWeights m;
+struct SGenLayer : filtertest::SReferenceLayer {
   sRect rect{};
 
   SGenLayer(int32_t width, int32_t height, uint32_t seed, bool selection, bool lock)
-      : w(width), h(height) {
-    EXPECT_TRUE(layer->createLayer(w, h, TLayerMode{}, ltRaster));
-    layer->viewPos = TPoint{5, 7};
-    layer->SetLockTransparent(lock);
-    CBlockVMTC& image = *layer->Image();
-    src = std::make_unique<CBlockVMTC>(w, h);
-    before.w = w;
-    before.h = h;
-    uint32_t s = seed * 2654435761u + 11;
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        Cardinal c = Next(s);
-        if (x < w / 4) c &= 0x00FFFFFFu;
-        if (y >= h / 3 && y < h / 2) c = (c & 0x00FFFFFFu) | 0x80000000u;
-        if ((Next(s) >> 24) < 40) c |= 0xFF000000u;
-        image.setPixel(x, y, c);
-        src->setPixel(x, y, c);
-        before.px.push_back(c);
-      }
-    m.assign(size_t(w) * size_t(h), 255);
+      : SReferenceLayer(width, height, seed, lock, 40) {
     rect = sRect{{{0, 0, w, h}}};
     if (!selection) return;
-    EXPECT_TRUE(mask.createMask(w + 10, h + 6));
-    mask.viewPos = TPoint{2, 9};
-    uint32_t t = seed + 77;
-    for (int32_t y = 6; y < 30; ++y)
-      for (int32_t x = 12; x < 40; ++x) {
-        const uint32_t r = Next(t) >> 24;
-        mask.Image()->setPixel(x, y, uint8_t(r < 40 ? 0 : r > 200 ? 255 : r));
-      }
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        const int32_t mx = x - 3, my = y + 2;
-        const bool in = mx >= 0 && my >= 0 && mx < w + 10 && my < h + 6;
-        m[size_t(y) * size_t(w) + size_t(x)] =
-            in ? int32_t(mask.Image()->getColor(mx, my) & 0xFFu) : 0;
-      }
+    Select(seed, w + 10, h + 6, TPoint{2, 9}, {12, 6, 40, 30},
+           [](uint32_t r) { return uint8_t(r < 40 ? 0 : r > 200 ? 255 : r); });
     EXPECT_TRUE(secondgenref::WeightRect(m, w, h, rect));
-  }
-
-  [[nodiscard]] const CMaskData* Mask() const { return mask.hasMask() ? &mask : nullptr; }
-  [[nodiscard]] std::vector<Cardinal> Pixels() const {
-    std::vector<Cardinal> out;
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) out.push_back(layer->Image()->getColor(x, y));
-    return out;
   }
 };
 
@@ -273,7 +223,7 @@ TEST(SecondGenClouds, PatternGivesTheReference) {
                                     << (c.rocks ? ", rocks" : ""));
     std::vector<uint8_t> prior(size_t(c.w) * size_t(c.h));
     uint32_t s = c.seed;
-    for (uint8_t& v : prior) v = uint8_t(Next(s) >> 24);
+    for (uint8_t& v : prior) v = uint8_t(filtertest::NextBits(s) >> 24);
     std::vector<uint8_t> got = prior, want = prior;
     ASSERT_TRUE(MakeCloudsRocksOldPattern(c.w, c.h, c.contrast, c.rocks, c.seed, got));
     secondgenref::Pattern(c.w, c.h, c.contrast, c.rocks, c.seed, want);

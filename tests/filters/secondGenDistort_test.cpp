@@ -19,6 +19,7 @@
 #include "main/layers/mask2.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
+#include "tests/filters/referenceLayer.h"
 #include "tests/filters/secondGenDistortReference.h"
 
 namespace {
@@ -26,77 +27,21 @@ namespace {
 using secondgenref::SImage;
 using secondgenref::TWeights;
 
-uint32_t Next(uint32_t& s) {
-  s = s * 1664525u + 1013904223u;
-  return s;
-}
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kMax = std::numeric_limits<float>::max();
 
-// A raster layer at view position (5, 7) and the copy of it the filter reads:
-// the left quarter transparent, a band of half alpha, the rest random; every
-// fifth column of the layer holds a stroke the copy does not. With a
-// selection, a mask larger than the layer at view position (2, 9), so layer
-// pixel (x, y) reads mask pixel (x - 3, y + 2) and the first columns get no
-// weight.
-struct SDistortLayer {
-  int32_t w, h;
-  std::unique_ptr<CLayerData> layer = std::make_unique<CLayerData>(0, false);
-  CMaskData mask{0};
-  std::unique_ptr<CBlockVMTC> src;
-  SImage source, before;
-  TWeights m;
-
+// The reference layer with strokes the copy does not hold, some pixels made
+// opaque. With a selection, a mask larger than the layer at view position
+// (2, 9), so layer pixel (x, y) reads mask pixel (x - 3, y + 2) and the first
+// columns get no weight.
+struct SDistortLayer : filtertest::SReferenceLayer {
   SDistortLayer(int32_t width, int32_t height, uint32_t seed, bool selection, bool lock)
-      : w(width), h(height) {
-    EXPECT_TRUE(layer->createLayer(w, h, TLayerMode{}, ltRaster));
-    layer->viewPos = TPoint{5, 7};
-    layer->SetLockTransparent(lock);
-    CBlockVMTC& image = *layer->Image();
-    src = std::make_unique<CBlockVMTC>(w, h);
-    source.w = before.w = w;
-    source.h = before.h = h;
-    uint32_t s = seed * 2654435761u + 11;
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        Cardinal c = Next(s);
-        if (x < w / 4) c &= 0x00FFFFFFu;
-        if (y >= h / 3 && y < h / 2) c = (c & 0x00FFFFFFu) | 0x80000000u;
-        if ((Next(s) >> 24) < 10) c |= 0xFF000000u;
-        const Cardinal painted = x % 5 == 2 ? c ^ 0x5A3C1E00u : c;
-        image.setPixel(x, y, painted);
-        src->setPixel(x, y, c);
-        source.px.push_back(c);
-        before.px.push_back(painted);
-      }
-    m.assign(size_t(w) * size_t(h), 255);
+      : SReferenceLayer(width, height, seed, lock, 10, true) {
     if (!selection) return;
-    EXPECT_TRUE(mask.createMask(w + 10, h + 6));
-    mask.viewPos = TPoint{2, 9};
-    uint32_t t = seed + 77;
-    for (int32_t y = 0; y < h + 6; ++y)
-      for (int32_t x = 0; x < w + 10; ++x) {
-        const uint32_t r = Next(t) >> 24;
-        mask.Image()->setPixel(x, y, uint8_t(r < 60 ? 0 : r > 200 ? 255 : r));
-      }
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        const int32_t mx = x - 3, my = y + 2;
-        const bool in = mx >= 0 && my >= 0 && mx < w + 10 && my < h + 6;
-        m[size_t(y) * size_t(w) + size_t(x)] =
-            in ? int32_t(mask.Image()->getColor(mx, my) & 0xFFu) : 0;
-      }
-  }
-
-  [[nodiscard]] const CMaskData* Mask() const { return mask.hasMask() ? &mask : nullptr; }
-  [[nodiscard]] std::vector<Cardinal> Pixels() const {
-    std::vector<Cardinal> out;
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x)
-        out.push_back(layer->Image()->getColor(x, y));
-    return out;
+    Select(seed, w + 10, h + 6, TPoint{2, 9}, {0, 0, w + 10, h + 6},
+           [](uint32_t r) { return uint8_t(r < 60 ? 0 : r > 200 ? 255 : r); });
   }
 };
 

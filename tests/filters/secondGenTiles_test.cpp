@@ -27,78 +27,28 @@
 #include "main/raster/vtc.h"
 #include "main/replay/rulerFilterPlayers.h"
 #include "tests/filters/legacyReference.h"
+#include "tests/filters/referenceLayer.h"
 #include "tests/replay/documentReplay.h"
+#include "tests/replay/filterReplayKit.h"
 
 namespace {
 
 using legacyref::SImage;
 using legacyref::TWeights;
 
-uint32_t Next(uint32_t& s) {
-  s = s * 1664525u + 1013904223u;
-  return s;
-}
 
-// A raster layer at view position (5, 7): the left quarter transparent, a
-// band of half alpha, the rest random. With a selection, a mask smaller
-// than the layer at view position (-1, 3), so layer pixel (x, y) reads mask
-// pixel (x - 6, y - 4) (the offset is the mask's view position minus the
-// layer's): the selection's rectangle starts inside the layer.
-// Mask values are 0, 255 or in between, a few of them 1.
-struct SGenLayer {
-  int32_t w, h;
-  std::unique_ptr<CLayerData> layer = std::make_unique<CLayerData>(0, false);
-  CMaskData mask{0};
-  std::unique_ptr<CBlockVMTC> src;
-  SImage before;
-  TWeights m;
-
+// The reference layer. With a selection, a mask smaller than the layer at
+// view position (-1, 3), so layer pixel (x, y) reads mask pixel (x - 6, y - 4)
+// (the offset is the mask's view position minus the layer's): the
+// selection's rectangle starts inside the layer. Mask values are 0, 255 or in
+// between, a few of them 1.
+struct SGenLayer : filtertest::SReferenceLayer {
   SGenLayer(int32_t width, int32_t height, uint32_t seed, bool selection, bool locked)
-      : w(width), h(height) {
-    EXPECT_TRUE(layer->createLayer(w, h, TLayerMode{}, ltRaster));
-    layer->viewPos = TPoint{5, 7};
-    layer->SetLockTransparent(locked);
-    CBlockVMTC& image = *layer->Image();
-    src = std::make_unique<CBlockVMTC>(w, h);
-    before.w = w;
-    before.h = h;
-    uint32_t s = seed * 2654435761u + 11;
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        Cardinal c = Next(s);
-        if (x < w / 4) c &= 0x00FFFFFFu;
-        if (y >= h / 3 && y < h / 2) c = (c & 0x00FFFFFFu) | 0x80000000u;
-        image.setPixel(x, y, c);
-        src->setPixel(x, y, c);
-        before.px.push_back(c);
-      }
-    m.assign(size_t(w) * size_t(h), 255);
+      : SReferenceLayer(width, height, seed, locked, 0) {
     if (!selection) return;
-    const int32_t mw = w - 10, mh = h - 8;
-    EXPECT_TRUE(mask.createMask(mw, mh));
-    mask.viewPos = TPoint{-1, 3};
-    uint32_t t = seed + 77;
-    for (int32_t y = 0; y < mh; ++y)
-      for (int32_t x = 0; x < mw; ++x) {
-        const uint32_t r = Next(t) >> 24;
-        mask.Image()->setPixel(x, y, uint8_t(r < 60 ? 0 : r < 70 ? 1 : r > 200 ? 255 : r));
-      }
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        const int32_t mx = x - 6, my = y - 4;
-        const bool in = mx >= 0 && my >= 0 && mx < mw && my < mh;
-        m[size_t(y) * size_t(w) + size_t(x)] =
-            in ? int32_t(mask.Image()->getColor(mx, my) & 0xFFu) : 0;
-      }
-  }
-
-  [[nodiscard]] const CMaskData* Mask() const { return mask.hasMask() ? &mask : nullptr; }
-  [[nodiscard]] std::vector<Cardinal> Pixels() const {
-    std::vector<Cardinal> out;
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x)
-        out.push_back(layer->Image()->getColor(x, y));
-    return out;
+    Select(seed, w - 10, h - 8, TPoint{-1, 3}, {0, 0, w - 10, h - 8}, [](uint32_t r) {
+      return uint8_t(r < 60 ? 0 : r < 70 ? 1 : r > 200 ? 255 : r);
+    });
   }
 };
 
@@ -482,59 +432,14 @@ TEST(SecondGenLighting, RefusedLightsAndMissingListsChangeNothing) {
 using testsupport::SBody;
 using testsupport::SReplayPaper;
 using Bytes = std::vector<uint8_t>;
+using filtertest::FloatBits;
+using filtertest::UniformCommittedTiles;
 
-uint32_t Bits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  return u;
-}
 
-// A replayed document of 64 x 48 with the filter players beside the
-// document's; layer 0 holds transparent, half-transparent and opaque pixels.
-struct SGenPlayPaper : SReplayPaper {
+// The seeded play paper of the given version.
+struct SGenPlayPaper : filtertest::SSeededPlayPaper {
   explicit SGenPlayPaper(uint16_t AMajor = 5, uint16_t AMinor = 521)
-      : filters(*paper, Recorder()) {
-    EXPECT_TRUE(SReplayPaper::Play(AppendPacket(0, 0, SBody().U16(AMajor).U16(AMinor).Zero(8).b)));
-    EXPECT_TRUE(SReplayPaper::Play(AppendPacket(
-        2, 8, SBody().U32(64).U32(48).U32(64).U32(48).U32(0).U8(255).U8(0).U16(1).Zero(4).b)));
-    CBlockVMTC& image = Image();
-    uint32_t s = 4242;
-    for (int32_t y = 0; y < 48; ++y)
-      for (int32_t x = 0; x < 64; ++x) {
-        Cardinal c = Next(s);
-        if (x < 10) c &= 0x00FFFFFFu;
-        if (y >= 20 && y < 26) c = (c & 0x00FFFFFFu) | 0x80000000u;
-        image.setPixel(x, y, c);
-      }
-  }
-  CBlockVMTC& Image() { return *paper->getLayerData(0)->Image(); }
-  [[nodiscard]] SImage Pixels() {
-    SImage out;
-    out.w = Image().Width();
-    out.h = Image().Height();
-    for (int32_t y = 0; y < out.h; ++y)
-      for (int32_t x = 0; x < out.w; ++x)
-        out.px.push_back(Image().getColor(x, y));
-    return out;
-  }
-  bool PlayFilter(uint8_t AGroup, uint8_t ACode, const std::vector<uint32_t>& AWords,
-                  uint16_t ALayer = 0) {
-    SBody b;
-    b.U16(ALayer).U16(0);
-    for (uint32_t w : AWords)
-      b.U32(w);
-    return Settle(filters.playFilterPacket(AppendPacket(AGroup, ACode, b.b), cursor));
-  }
-  // The packet as written, whatever its head says of its length.
-  bool PlayComplex(uint8_t ACode, const Bytes& ABody) {
-    Bytes bytes{38, ACode};
-    bytes.insert(bytes.end(), ABody.begin(), ABody.end());
-    const uint32_t at = Append(bytes);
-    const SEventPacket pkt{{38, ACode}, at, at + 2, uint32_t(ABody.size())};
-    return Settle(filters.playFilterComplexPacket(pkt, cursor));
-  }
-
-  CRulerFilterPlayers filters;
+      : SSeededPlayPaper(4242, AMajor, AMinor) {}
 };
 
 // The complex head: layer, selection, sizes, ambient colour and brightness.
@@ -565,7 +470,7 @@ TEST(SecondGenPlayers, TilesAndSharpenPacketsGiveTheirReferencePixels) {
     std::function<void(const SImage&, SImage&, bool)> ref;
   };
   const Case cases[] = {
-      {"10 sharpen 0.65", 33, kFltCodeLegacySharpenCustom, {Bits(0.65f), 0},
+      {"10 sharpen 0.65", 33, kFltCodeLegacySharpenCustom, {FloatBits(0.65f), 0},
        [&](const SImage& s, SImage& d, bool) { SharpenRef(0.65f, s, d, all); }},
       {"36 squares", 34, kFltCodeLegacyTiles, {0x00070003u, 0xFF2060E0u, 0x80F0A010u, 0xFF30C040u},
        [&](const SImage&, SImage& d, bool lock) { TilesRef(Tiles(3, 0, 7), lock, d, all); }},
@@ -649,11 +554,11 @@ TEST(SecondGenPlayers, DamagedAndEmptyRecords) {
       {"tiles of shape 7", 34, 36, {0x00080701u, 0, 0, 0}, 0, false},
       {"tiles of a layer that does not exist", 34, 36, {0x00080001u, 0, 0, 0}, 3, false},
       {"sharpen of an amount that is not a number", 33, 10, {0x7FC00000u, 0}, 0, false},
-      {"sharpen of a layer that does not exist", 33, 10, {Bits(0.5f), 0}, 3, false},
+      {"sharpen of a layer that does not exist", 33, 10, {FloatBits(0.5f), 0}, 3, false},
       {"tiles of width 1", 34, 36, {0x00010103u, 0xFF000000u, 0xFF000000u, 0xFF000000u}, 0, true},
       {"tiles of width -2", 34, 36, {0xFFFE0003u, 0xFF000000u, 0xFF000000u, 0xFF000000u}, 0,
        true},
-      {"sharpen of 0", 33, 10, {Bits(0.0f), 0}, 0, true},
+      {"sharpen of 0", 33, 10, {FloatBits(0.0f), 0}, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -662,25 +567,6 @@ TEST(SecondGenPlayers, DamagedAndEmptyRecords) {
     EXPECT_EQ(play.PlayFilter(c.group, c.code, c.words, c.layer), c.ok);
     EXPECT_EQ(play.Pixels().px, before.px);
   }
-}
-
-// Committed tiles of the image, and how many of them hold one colour only.
-int32_t UniformCommittedTiles(const CBlockVMTC& AImage, int32_t& ACommitted) {
-  int32_t uniform = 0;
-  ACommitted = 0;
-  for (int32_t r = 0; r < AImage.RepeatSize().y; ++r)
-    for (int32_t c = 0; c < AImage.RepeatSize().x; ++c) {
-      const SBlockPack* bp = AImage.seekBlockBP(c, r);
-      if (!bp->commit) continue;
-      ++ACommitted;
-      const Cardinal* p = reinterpret_cast<const Cardinal*>(bp->vAddr);
-      const size_t n = size_t(bp->size.x) * size_t(bp->size.y);
-      bool same = true;
-      for (size_t i = 1; i < n && same; ++i)
-        same = p[i] == p[0];
-      if (same) ++uniform;
-    }
-  return uniform;
 }
 
 // The tiles release the uniform tiles they leave (one opaque square over the
@@ -703,7 +589,7 @@ TEST(SecondGenPlayers, TilesReleaseUniformTiles) {
     int32_t before = 0, after = 0;
     const int32_t uniform = UniformCommittedTiles(play.Image(), before);
     ASSERT_GT(uniform, 0);
-    ASSERT_TRUE(play.PlayFilter(33, 10, {Bits(0.5f), 0}));
+    ASSERT_TRUE(play.PlayFilter(33, 10, {FloatBits(0.5f), 0}));
     EXPECT_EQ(UniformCommittedTiles(play.Image(), after), uniform);
     EXPECT_EQ(after, before);
   }

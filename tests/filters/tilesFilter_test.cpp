@@ -11,99 +11,12 @@
 #include "main/raster/pixelMix.h"
 #include "main/system/bandPool.h"
 #include "tests/filters/algoFixture.h"
+#include "tests/filters/kernelReference.h"
 
 namespace {
 
 using filtertest::SAlgoLayer;
-using LD = long double;
-
-struct STiles {
-  int32_t shape, third, width;
-  Cardinal c[3];
-  [[nodiscard]] sFltObj4 Record() const {
-    sFltObj4 r{};
-    r.data0.b0 = uint8_t(shape);
-    r.data0.b1 = uint8_t(third);
-    r.data0.w1 = uint16_t(width);
-    r.data1.all = int32_t(c[0]);
-    r.data2.all = int32_t(c[1]);
-    r.data3.all = int32_t(c[2]);
-    return r;
-  }
-};
-
-// The tiles written out pixel by pixel as they read: squares cut to dstRect,
-// triangles cut to the filter rectangle, the colour index and the
-// anti-aliased edges.
-void RefTiles(SAlgoLayer& L, const STiles& t) {
-  const sFlt4Params& p = L.p;
-  const sRect& mr = p.maskRect;
-  const int32_t n = t.third != 0 ? 3 : 2, w = t.width;
-  sBGRA col[3];
-  for (int32_t i = 0; i < 3; ++i)
-    col[i].all = t.c[i];
-  const fptrPixelPut4core put = p.layerPrt ? &PixelPutCoverage : &MixPixelAlphaCombine;
-  const int32_t W = mr.x1 - mr.x0, H = mr.y1 - mr.y0;
-  const sRect& d = p.dstRect;
-  if (t.shape == 1) {
-    const int32_t cols = (W + w - 1) / w, rows = (H + w - 1) / w;
-    for (int32_t j = 0; j < rows; ++j)
-      for (int32_t i = 0; i < cols; ++i) {
-        const sBGRA c = col[(i + j) % n];
-        for (int32_t y = mr.y0 + j * w; y < mr.y0 + j * w + w; ++y)
-          for (int32_t x = mr.x0 + i * w; x < mr.x0 + i * w + w; ++x) {
-            if (x < d.x0 || y < d.y0 || x >= d.x1 || y >= d.y1 || x >= L.w || y >= L.h) continue;
-            const int32_t m = FilterWeight(p, x, y);
-            if (m == 0) continue;
-            put(L.layer.seekPixelNC(x, y), c.all | 0xFF000000u, Cardinal(m) * c.A / 255);
-          }
-      }
-    return;
-  }
-  const int32_t th = int32_t(LD(w) * 0.8660254L + 0.5L);
-  const Single half = Single(w * 0.5);
-  const int32_t cols = (W + w - 1) / w, rows = (H + th - 1) / th;
-  for (int32_t j = 0; j < rows; ++j) {
-    int32_t k = j % n;
-    for (int32_t i = 0; i < cols; ++i) {
-      const sBGRA A = col[k];
-      k = (k + 1) % n;
-      const sBGRA B = col[k];
-      k = (k + 1) % n;
-      const sBGRA C = col[k];
-      const int32_t tx0 = mr.x0 + w * i, ty0 = mr.y0 + th * j;
-      const int32_t tx1 = std::min(tx0 + w, mr.x1), ty1 = std::min(ty0 + th, mr.y1);
-      for (int32_t y = ty0; y < ty1; ++y)
-        for (int32_t x = tx0; x < tx1; ++x) {
-          if (x < d.x0 || y < d.y0 || x >= d.x1 || y >= d.y1) continue;
-          const int32_t m = FilterWeight(p, x, y);
-          if (m == 0) continue;
-          const int32_t q = y - ty0, g = x - tx0;
-          const int32_t tt = j % 2 == 0 ? q : th - q - 1;
-          const Single v =
-              Single(((std::fabs(LD(half) - g) + 0.5L) / w + (tt + 0.5L) * 0.5L / th - 0.5L) * w);
-          const Single Lw = std::min(std::max(v, 0.0f), 1.0f);
-          const Single M = Single(1 - LD(Lw));
-          const Single wB = Single(B.A * LD(M) / 255);
-          LD O;
-          sBGRA S = g >= half ? C : A;
-          const bool mid = 2 * g == w + 1;
-          O = mid ? (A.A + C.A) * 0.5L * Lw : S.A * LD(Lw);
-          const Single T = Single(B.A * LD(M) + O);
-          const Single wS = Single(O / 255);
-          if (T == 0 || LD(wB) + LD(wS) == 0) continue;
-          const Single inv = Single(1 / (LD(wB) + LD(wS)));
-          const auto ch = [&](int32_t b, int32_t a, int32_t c, int32_t s) {
-            const LD side = mid ? (a + c) * 0.5L : LD(s);
-            return Cardinal(std::trunc((b * LD(wB) + side * wS) * inv + 0.5L));
-          };
-          const Cardinal out = 0xFF000000u | ch(B.R, A.R, C.R, S.R) << 16 |
-                               ch(B.G, A.G, C.G, S.G) << 8 | ch(B.B, A.B, C.B, S.B);
-          put(L.layer.seekPixelNC(x, y), out, Cardinal(std::trunc(m * LD(T) / 255 + 0.5L)));
-        }
-    }
-  }
-}
+using kernelref::STiles;
 
 // A filter rectangle set by hand, as a selection's bounds give it.
 void Select(SAlgoLayer& L, const sRect& r) {
@@ -139,7 +52,7 @@ TEST(TilesFilter, BandsGiveTheReferencePixels) {
               },
               [&](SAlgoLayer& A) { return FilterTiles4(&A.p, &rec, 16); },
               [&](SAlgoLayer& B) {
-                RefTiles(B, t);
+                kernelref::Tiles(B.p, t);
                 return true;
               }));
         }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,7 +23,10 @@
 #include "main/replay/rulerFilterPlayers.h"
 #include "support/eventPackets.h"
 #include "support/recordedSession.h"
+#include "main/raster/vtc.h"
+#include "tests/filters/algoFixture.h"
 #include "tests/filters/filterSession.h"
+#include "tests/filters/legacyReference.h"
 #include "tests/replay/documentReplay.h"
 #include "tests/replay/sameDocumentReplay.h"
 
@@ -204,6 +208,86 @@ struct SFilterPlayPaper : testsupport::SReplayPaper {
   }
   bool Play(uint8_t AGroup, uint8_t ACode, const std::vector<uint8_t>& ABody) {
     return Play(Raw(AGroup, ACode, ABody));
+  }
+
+  CRulerFilterPlayers filters;
+};
+
+// A float's bits as a record word.
+inline uint32_t FloatBits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return u;
+}
+
+// The committed tiles of the image that hold one colour only; ACommitted
+// counts all committed tiles.
+inline int32_t UniformCommittedTiles(const CBlockVMTC& AImage, int32_t& ACommitted) {
+  int32_t uniform = 0;
+  ACommitted = 0;
+  for (int32_t r = 0; r < AImage.RepeatSize().y; ++r)
+    for (int32_t c = 0; c < AImage.RepeatSize().x; ++c) {
+      const SBlockPack* bp = AImage.seekBlockBP(c, r);
+      if (!bp->commit) continue;
+      ++ACommitted;
+      const Cardinal* p = reinterpret_cast<const Cardinal*>(bp->vAddr);
+      const size_t n = size_t(bp->size.x) * size_t(bp->size.y);
+      bool same = true;
+      for (size_t i = 1; i < n && same; ++i)
+        same = p[i] == p[0];
+      if (same) ++uniform;
+    }
+  return uniform;
+}
+inline int32_t UniformCommittedTiles(const CBlockVMTC& AImage) {
+  int32_t committed = 0;
+  return UniformCommittedTiles(AImage, committed);
+}
+
+// A replayed document of 64 x 48 written by version AMajor.AMinor (from
+// 5.521 on a filter takes the layer's lock), with the filter players beside
+// the document's. Layer 0 holds random pixels from ASeed: the ten left
+// columns transparent, rows 20 to 25 half-transparent, the rest as drawn.
+struct SSeededPlayPaper : testsupport::SReplayPaper {
+  explicit SSeededPlayPaper(uint32_t ASeed, uint16_t AMajor = 5, uint16_t AMinor = 521)
+      : filters(*paper, Recorder()) {
+    using testsupport::SBody;
+    EXPECT_TRUE(SReplayPaper::Play(AppendPacket(0, 0, SBody().U16(AMajor).U16(AMinor).Zero(8).b)));
+    EXPECT_TRUE(SReplayPaper::Play(AppendPacket(
+        2, 8, SBody().U32(64).U32(48).U32(64).U32(48).U32(0).U8(255).U8(0).U16(1).Zero(4).b)));
+    CBlockVMTC& image = Image();
+    uint32_t s = ASeed;
+    for (int32_t y = 0; y < 48; ++y)
+      for (int32_t x = 0; x < 64; ++x) {
+        Cardinal c = NextBits(s);
+        if (x < 10) c &= 0x00FFFFFFu;
+        if (y >= 20 && y < 26) c = (c & 0x00FFFFFFu) | 0x80000000u;
+        image.setPixel(x, y, c);
+      }
+  }
+  CBlockVMTC& Image() { return *paper->getLayerData(0)->Image(); }
+  [[nodiscard]] legacyref::SImage Pixels() {
+    legacyref::SImage out;
+    out.w = Image().Width();
+    out.h = Image().Height();
+    for (int32_t y = 0; y < out.h; ++y)
+      for (int32_t x = 0; x < out.w; ++x)
+        out.px.push_back(Image().getColor(x, y));
+    return out;
+  }
+  // A filter packet of group AGroup: the layer, no selection, the words.
+  bool PlayFilter(uint8_t AGroup, uint8_t ACode, const std::vector<uint32_t>& AWords,
+                  uint16_t ALayer = 0) {
+    testsupport::SBody b;
+    b.U16(ALayer).U16(0);
+    for (uint32_t w : AWords)
+      b.U32(w);
+    return Settle(filters.playFilterPacket(AppendPacket(AGroup, ACode, b.b), cursor));
+  }
+  // A parameter-block packet as written, whatever its head says of its
+  // length.
+  bool PlayComplex(uint8_t ACode, const std::vector<uint8_t>& ABody) {
+    return Settle(filters.playFilterComplexPacket(Raw(38, ACode, ABody), cursor));
   }
 
   CRulerFilterPlayers filters;

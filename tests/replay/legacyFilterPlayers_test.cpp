@@ -35,55 +35,18 @@ using legacyref::SImage;
 using legacyref::TWeights;
 using testsupport::SBody;
 using testsupport::SReplayPaper;
+using filtertest::FloatBits;
+using filtertest::UniformCommittedTiles;
 
 using Bytes = std::vector<uint8_t>;
 
-// A replayed document of 64 x 48 (version 5.521, so a filter takes the
-// layer's lock) with the filter players beside the document's; layer 0 holds
-// transparent, half-transparent and opaque pixels.
-struct SLegacyPlayPaper : SReplayPaper {
+// The oldest filters' document: the seeded play paper, by default of
+// version 5.521.
+struct SLegacyPlayPaper : filtertest::SSeededPlayPaper {
   explicit SLegacyPlayPaper(uint16_t AMajor = 5, uint16_t AMinor = 521)
-      : filters(*paper, Recorder()) {
-    EXPECT_TRUE(SReplayPaper::Play(AppendPacket(0, 0, SBody().U16(AMajor).U16(AMinor).Zero(8).b)));
-    EXPECT_TRUE(SReplayPaper::Play(AppendPacket(
-        2, 8, SBody().U32(64).U32(48).U32(64).U32(48).U32(0).U8(255).U8(0).U16(1).Zero(4).b)));
-    CBlockVMTC& image = Image();
-    uint32_t s = 12345;
-    for (int32_t y = 0; y < 48; ++y)
-      for (int32_t x = 0; x < 64; ++x) {
-        Cardinal c = filtertest::NextBits(s);
-        if (x < 10) c &= 0x00FFFFFFu;
-        if (y >= 20 && y < 26) c = (c & 0x00FFFFFFu) | 0x80000000u;
-        image.setPixel(x, y, c);
-      }
-  }
-  CBlockVMTC& Image() { return *paper->getLayerData(0)->Image(); }
-  [[nodiscard]] SImage Pixels() {
-    SImage out;
-    out.w = Image().Width();
-    out.h = Image().Height();
-    for (int32_t y = 0; y < out.h; ++y)
-      for (int32_t x = 0; x < out.w; ++x)
-        out.px.push_back(Image().getColor(x, y));
-    return out;
-  }
-  bool PlayFilter(uint8_t AGroup, uint8_t ACode, const std::vector<uint32_t>& AWords,
-                  uint16_t ALayer = 0) {
-    SBody b;
-    b.U16(ALayer).U16(0);
-    for (uint32_t w : AWords)
-      b.U32(w);
-    return Settle(filters.playFilterPacket(AppendPacket(AGroup, ACode, b.b), cursor));
-  }
-
-  CRulerFilterPlayers filters;
+      : SSeededPlayPaper(12345, AMajor, AMinor) {}
 };
 
-uint32_t Bits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  return u;
-}
 uint32_t Word(int32_t v) {
   return uint32_t(v);
 }
@@ -110,7 +73,7 @@ TEST(LegacyFilterPlayers, EveryOldestCodeGivesItsReferencePixels) {
       {"2 motion blur",
        33,
        2,
-       {Bits(3.0f), Bits(0.4f)},
+       {FloatBits(3.0f), FloatBits(0.4f)},
        [](const SImage& s, SImage& d, const TWeights& m, bool lock) {
          MotionBlur(3.0f, 0.4f, lock, s, d, m);
        }},
@@ -219,30 +182,11 @@ TEST(LegacyFilterPlayers, RecordsThatCannotRunLeaveTheLayer) {
 TEST(LegacyFilterPlayers, DistanceAndAmountOfZeroChangeNothing) {
   SLegacyPlayPaper play;
   const SImage before = play.Pixels();
-  EXPECT_TRUE(play.PlayFilter(33, 2, {Bits(0.0f), Bits(1.0f)}));
-  EXPECT_TRUE(play.PlayFilter(33, 2, {Bits(-4.0f), Bits(1.0f)}));
+  EXPECT_TRUE(play.PlayFilter(33, 2, {FloatBits(0.0f), FloatBits(1.0f)}));
+  EXPECT_TRUE(play.PlayFilter(33, 2, {FloatBits(-4.0f), FloatBits(1.0f)}));
   EXPECT_TRUE(play.PlayFilter(34, 3, {0, 10, 10, 0}));
   EXPECT_TRUE(play.PlayFilter(34, 3, {Word(-3), 10, 10, 0}));
   EXPECT_EQ(play.Pixels().px, before.px);
-}
-
-// Committed tiles that hold one colour only.
-int32_t UniformCommittedTiles(const CBlockVMTC& AImage, int32_t& ACommitted) {
-  int32_t uniform = 0;
-  ACommitted = 0;
-  for (int32_t r = 0; r < AImage.RepeatSize().y; ++r)
-    for (int32_t c = 0; c < AImage.RepeatSize().x; ++c) {
-      const SBlockPack* bp = AImage.seekBlockBP(c, r);
-      if (!bp->commit) continue;
-      ++ACommitted;
-      const Cardinal* p = reinterpret_cast<const Cardinal*>(bp->vAddr);
-      const size_t n = size_t(bp->size.x) * size_t(bp->size.y);
-      bool same = true;
-      for (size_t i = 1; i < n && same; ++i)
-        same = p[i] == p[0];
-      if (same) ++uniform;
-    }
-  return uniform;
 }
 
 TEST(LegacyFilterPlayers, PosterizeReleasesUniformTilesAndLevelsKeepsThem) {

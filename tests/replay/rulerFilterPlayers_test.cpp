@@ -77,12 +77,6 @@ struct SRulerPlayPaper : SReplayPaper {
     EXPECT_EQ(paper->getRulerCount(), 6);
     EXPECT_EQ(paper->getLayerCount(), 2);
   }
-  SEventPacket Raw(uint8_t AGroup, uint8_t ACode, const Bytes& ABody) {
-    Bytes bytes{AGroup, ACode};
-    bytes.insert(bytes.end(), ABody.begin(), ABody.end());
-    const uint32_t at = Append(bytes);
-    return SEventPacket{{AGroup, ACode}, at, at + 2, uint32_t(ABody.size())};
-  }
   bool Play(const SEventPacket& pkt) {
     switch (pkt.hdr.group) {
       case 0:

@@ -37,54 +37,15 @@ using secondgenref::SImage;
 using secondgenref::TWeights;
 using testsupport::SBody;
 using testsupport::SReplayPaper;
+using filtertest::FloatBits;
+using filtertest::UniformCommittedTiles;
 
-// A replayed document of 64 x 48 of the given version with the filter
-// players beside the document's; layer 0 holds transparent, half-transparent
-// and opaque pixels.
-struct SDistortPlayPaper : SReplayPaper {
+// The seeded play paper of the given version.
+struct SDistortPlayPaper : filtertest::SSeededPlayPaper {
   explicit SDistortPlayPaper(uint16_t AMajor = 5, uint16_t AMinor = 521)
-      : filters(*paper, Recorder()) {
-    EXPECT_TRUE(SReplayPaper::Play(AppendPacket(0, 0, SBody().U16(AMajor).U16(AMinor).Zero(8).b)));
-    EXPECT_TRUE(SReplayPaper::Play(AppendPacket(
-        2, 8, SBody().U32(64).U32(48).U32(64).U32(48).U32(0).U8(255).U8(0).U16(1).Zero(4).b)));
-    CBlockVMTC& image = Image();
-    uint32_t s = 4321;
-    for (int32_t y = 0; y < 48; ++y)
-      for (int32_t x = 0; x < 64; ++x) {
-        s = s * 1664525u + 1013904223u;
-        Cardinal c = s;
-        if (x < 10) c &= 0x00FFFFFFu;
-        if (y >= 20 && y < 26) c = (c & 0x00FFFFFFu) | 0x80000000u;
-        image.setPixel(x, y, c);
-      }
-  }
-  CBlockVMTC& Image() { return *paper->getLayerData(0)->Image(); }
-  [[nodiscard]] SImage Pixels() {
-    SImage out;
-    out.w = Image().Width();
-    out.h = Image().Height();
-    for (int32_t y = 0; y < out.h; ++y)
-      for (int32_t x = 0; x < out.w; ++x)
-        out.px.push_back(Image().getColor(x, y));
-    return out;
-  }
-  bool PlayFilter(uint8_t AGroup, uint8_t ACode, const std::vector<uint32_t>& AWords,
-                  uint16_t ALayer = 0) {
-    SBody b;
-    b.U16(ALayer).U16(0);
-    for (uint32_t w : AWords)
-      b.U32(w);
-    return Settle(filters.playFilterPacket(AppendPacket(AGroup, ACode, b.b), cursor));
-  }
-
-  CRulerFilterPlayers filters;
+      : SSeededPlayPaper(4321, AMajor, AMinor) {}
 };
 
-uint32_t Bits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  return u;
-}
 
 using FRef = std::function<void(const SImage&, SImage&, const TWeights&, bool)>;
 
@@ -99,7 +60,7 @@ TEST(SecondGenDistortPlayers, EveryCodeGivesItsReferencePixels) {
       {"33 twist in the square",
        34,
        33,
-       {Bits(0.8f), 1, Bits(0.3f), Bits(0.7f)},
+       {FloatBits(0.8f), 1, FloatBits(0.3f), FloatBits(0.7f)},
        [](const SImage& s, SImage& d, const TWeights& m, bool lock) {
          secondgenref::Twist(0.8f, true, 0.3f, 0.7f, lock, s, d, m);
        }},
@@ -107,21 +68,21 @@ TEST(SecondGenDistortPlayers, EveryCodeGivesItsReferencePixels) {
       {"33 twist in the circle",
        34,
        33,
-       {Bits(-1.2f), 0xFFFFFF00u, Bits(0.6f), Bits(0.4f)},
+       {FloatBits(-1.2f), 0xFFFFFF00u, FloatBits(0.6f), FloatBits(0.4f)},
        [](const SImage& s, SImage& d, const TWeights& m, bool lock) {
          secondgenref::Twist(-1.2f, false, 0.6f, 0.4f, lock, s, d, m);
        }},
       {"34 emboss",
        33,
        34,
-       {Bits(0.9f), Bits(2.0f)},
+       {FloatBits(0.9f), FloatBits(2.0f)},
        [](const SImage& s, SImage& d, const TWeights& m, bool) {
          secondgenref::Emboss(0.9f, 2.0f, s, d, m);
        }},
       {"35 wave",
        35,
        35,
-       {Bits(3.0f), Bits(2.0f), Bits(2.0f), Bits(1.5f), Bits(0.4f), 0xDEADBEEFu},
+       {FloatBits(3.0f), FloatBits(2.0f), FloatBits(2.0f), FloatBits(1.5f), FloatBits(0.4f), 0xDEADBEEFu},
        [](const SImage& s, SImage& d, const TWeights& m, bool lock) {
          secondgenref::Wave(3.0f, 2.0f, 2.0f, 1.5f, 0.4f, lock, s, d, m);
        }},
@@ -150,9 +111,9 @@ TEST(SecondGenDistortPlayers, EveryCodeGivesItsReferencePixels) {
 TEST(SecondGenDistortPlayers, NothingToDoLeavesTheLayer) {
   SDistortPlayPaper play;
   const SImage before = play.Pixels();
-  EXPECT_TRUE(play.PlayFilter(34, 33, {0, 1, Bits(0.5f), Bits(0.5f)}));
-  EXPECT_TRUE(play.PlayFilter(33, 34, {Bits(1.0f), Bits(-2.0f)}));
-  EXPECT_TRUE(play.PlayFilter(35, 35, {0, Bits(4.0f), Bits(2.0f), 0, Bits(1.0f), 0}));
+  EXPECT_TRUE(play.PlayFilter(34, 33, {0, 1, FloatBits(0.5f), FloatBits(0.5f)}));
+  EXPECT_TRUE(play.PlayFilter(33, 34, {FloatBits(1.0f), FloatBits(-2.0f)}));
+  EXPECT_TRUE(play.PlayFilter(35, 35, {0, FloatBits(4.0f), FloatBits(2.0f), 0, FloatBits(1.0f), 0}));
   EXPECT_EQ(play.Pixels().px, before.px);
 }
 
@@ -167,12 +128,12 @@ TEST(SecondGenDistortPlayers, RecordsThatCannotRunLeaveTheLayer) {
     uint16_t layer;
   };
   const Case cases[] = {
-      {"twist of NaN turns", 34, 33, {nan, 0, Bits(0.5f), Bits(0.5f)}, 0},
-      {"twist around an infinite centre", 34, 33, {Bits(1.0f), 0, inf, Bits(0.5f)}, 0},
-      {"emboss of a NaN height", 33, 34, {Bits(1.0f), nan}, 0},
-      {"wave of an infinite phase", 35, 35, {Bits(2.0f), 0, Bits(1.0f), 0, inf, 0}, 0},
-      {"twist of a layer that does not exist", 34, 33, {Bits(1.0f), 0, Bits(0.5f), Bits(0.5f)}, 4},
-      {"wave of a layer that does not exist", 35, 35, {Bits(2.0f), 0, Bits(1.0f), 0, 0, 0}, 4},
+      {"twist of NaN turns", 34, 33, {nan, 0, FloatBits(0.5f), FloatBits(0.5f)}, 0},
+      {"twist around an infinite centre", 34, 33, {FloatBits(1.0f), 0, inf, FloatBits(0.5f)}, 0},
+      {"emboss of a NaN height", 33, 34, {FloatBits(1.0f), nan}, 0},
+      {"wave of an infinite phase", 35, 35, {FloatBits(2.0f), 0, FloatBits(1.0f), 0, inf, 0}, 0},
+      {"twist of a layer that does not exist", 34, 33, {FloatBits(1.0f), 0, FloatBits(0.5f), FloatBits(0.5f)}, 4},
+      {"wave of a layer that does not exist", 35, 35, {FloatBits(2.0f), 0, FloatBits(1.0f), 0, 0, 0}, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,25 +142,6 @@ TEST(SecondGenDistortPlayers, RecordsThatCannotRunLeaveTheLayer) {
     EXPECT_FALSE(play.PlayFilter(c.group, c.code, c.words, c.layer));
     EXPECT_EQ(play.Pixels().px, before.px);
   }
-}
-
-// Committed tiles that hold one colour only.
-int32_t UniformCommittedTiles(const CBlockVMTC& AImage, int32_t& ACommitted) {
-  int32_t uniform = 0;
-  ACommitted = 0;
-  for (int32_t r = 0; r < AImage.RepeatSize().y; ++r)
-    for (int32_t c = 0; c < AImage.RepeatSize().x; ++c) {
-      const SBlockPack* bp = AImage.seekBlockBP(c, r);
-      if (!bp->commit) continue;
-      ++ACommitted;
-      const Cardinal* p = reinterpret_cast<const Cardinal*>(bp->vAddr);
-      const size_t n = size_t(bp->size.x) * size_t(bp->size.y);
-      bool same = true;
-      for (size_t i = 1; i < n && same; ++i)
-        same = p[i] == p[0];
-      if (same) ++uniform;
-    }
-  return uniform;
 }
 
 // On one colour everywhere the three leave uniform tiles; only the emboss
@@ -213,12 +155,12 @@ TEST(SecondGenDistortPlayers, EmbossReleasesUniformTilesTwistAndWaveKeepThem) {
     Cardinal colour;
   };
   const Case cases[] = {
-      {"34 emboss", 33, 34, {Bits(0.5f), Bits(3.0f)}, true, 0xC0808080u},
-      {"33 twist", 34, 33, {Bits(0.5f), 0, Bits(0.5f), Bits(0.5f)}, false, 0xC0406080u},
+      {"34 emboss", 33, 34, {FloatBits(0.5f), FloatBits(3.0f)}, true, 0xC0808080u},
+      {"33 twist", 34, 33, {FloatBits(0.5f), 0, FloatBits(0.5f), FloatBits(0.5f)}, false, 0xC0406080u},
       {"35 wave",
        35,
        35,
-       {Bits(3.0f), Bits(2.0f), Bits(1.0f), Bits(1.0f), 0, 0},
+       {FloatBits(3.0f), FloatBits(2.0f), FloatBits(1.0f), FloatBits(1.0f), 0, 0},
        false,
        0xC0406080u},
   };

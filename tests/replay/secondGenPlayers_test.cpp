@@ -32,50 +32,14 @@ using legacyref::SImage;
 using legacyref::TWeights;
 using testsupport::SBody;
 using testsupport::SReplayPaper;
+using filtertest::FloatBits;
+using filtertest::UniformCommittedTiles;
 
-// A replayed document of 64 x 48 with the filter players beside the
-// document's; layer 0 holds transparent, half-transparent and opaque pixels.
-struct SSecondGenPaper : SReplayPaper {
-  SSecondGenPaper() : filters(*paper, Recorder()) {
-    EXPECT_TRUE(SReplayPaper::Play(AppendPacket(0, 0, SBody().U16(5).U16(521).Zero(8).b)));
-    EXPECT_TRUE(SReplayPaper::Play(AppendPacket(
-        2, 8, SBody().U32(64).U32(48).U32(64).U32(48).U32(0).U8(255).U8(0).U16(1).Zero(4).b)));
-    CBlockVMTC& image = Image();
-    uint32_t s = 4711;
-    for (int32_t y = 0; y < 48; ++y)
-      for (int32_t x = 0; x < 64; ++x) {
-        s = s * 1664525u + 1013904223u;
-        Cardinal c = s;
-        if (x < 10) c &= 0x00FFFFFFu;
-        if (y >= 20 && y < 26) c = (c & 0x00FFFFFFu) | 0x80000000u;
-        image.setPixel(x, y, c);
-      }
-  }
-  CBlockVMTC& Image() { return *paper->getLayerData(0)->Image(); }
-  [[nodiscard]] SImage Pixels() {
-    SImage out;
-    out.w = Image().Width();
-    out.h = Image().Height();
-    for (int32_t y = 0; y < out.h; ++y)
-      for (int32_t x = 0; x < out.w; ++x) out.px.push_back(Image().getColor(x, y));
-    return out;
-  }
-  bool PlayFilter(uint8_t AGroup, uint8_t ACode, const std::vector<uint32_t>& AWords,
-                  uint16_t ALayer = 0) {
-    SBody b;
-    b.U16(ALayer).U16(0);
-    for (uint32_t w : AWords) b.U32(w);
-    return Settle(filters.playFilterPacket(AppendPacket(AGroup, ACode, b.b), cursor));
-  }
-
-  CRulerFilterPlayers filters;
+// The seeded play paper of version 5.521.
+struct SSecondGenPaper : filtertest::SSeededPlayPaper {
+  SSecondGenPaper() : SSeededPlayPaper(4711) {}
 };
 
-uint32_t Bits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  return u;
-}
 
 TEST(SecondGenPlayers, EachCodeGivesItsReferencePixels) {
   const Cardinal color = 0xFFF0A020u, base = 0x80203040u;
@@ -89,7 +53,7 @@ TEST(SecondGenPlayers, EachCodeGivesItsReferencePixels) {
       const SImage before = play.Pixels();
       SImage want = before;
       secondgenref::GaussianBlur(1.8f, lock, before, want, TWeights(before.px.size(), 255), all);
-      ASSERT_TRUE(play.PlayFilter(33, kFltCodeLegacyGaussianBlur, {Bits(-1.8f), 0}));
+      ASSERT_TRUE(play.PlayFilter(33, kFltCodeLegacyGaussianBlur, {FloatBits(-1.8f), 0}));
       EXPECT_EQ(play.Pixels().px, want.px);
     }
     for (const bool rocks : {false, true}) {
@@ -112,22 +76,6 @@ TEST(SecondGenPlayers, EachCodeGivesItsReferencePixels) {
   }
 }
 
-// Committed tiles that hold one colour only.
-int32_t UniformCommittedTiles(const CBlockVMTC& AImage) {
-  int32_t uniform = 0;
-  for (int32_t r = 0; r < AImage.RepeatSize().y; ++r)
-    for (int32_t c = 0; c < AImage.RepeatSize().x; ++c) {
-      const SBlockPack* bp = AImage.seekBlockBP(c, r);
-      if (!bp->commit) continue;
-      const Cardinal* p = reinterpret_cast<const Cardinal*>(bp->vAddr);
-      const size_t n = size_t(bp->size.x) * size_t(bp->size.y);
-      bool same = true;
-      for (size_t i = 1; i < n && same; ++i) same = p[i] == p[0];
-      if (same) ++uniform;
-    }
-  return uniform;
-}
-
 TEST(SecondGenPlayers, UniformTilesAreReleased) {
   struct Case {
     const char* name;
@@ -135,7 +83,7 @@ TEST(SecondGenPlayers, UniformTilesAreReleased) {
     std::vector<uint32_t> words;
   };
   const Case cases[] = {
-      {"32 blur", 33, 32, {Bits(2.0f), 0}},
+      {"32 blur", 33, 32, {FloatBits(2.0f), 0}},
       {"37 clouds of one colour", 35, 37, {0xFF336699u, 0xFF336699u, 5, 8u | (8u << 16), 30, 0}},
       {"38 rocks of one colour", 35, 38, {0xFF336699u, 0xFF336699u, 5, 8u | (8u << 16), 30, 0}},
   };
@@ -159,11 +107,11 @@ TEST(SecondGenPlayers, RecordsThatChangeNothingOrFail) {
     uint16_t layer;
     bool result;
   };
-  const uint32_t nan = Bits(std::numeric_limits<float>::quiet_NaN());
+  const uint32_t nan = FloatBits(std::numeric_limits<float>::quiet_NaN());
   const Case cases[] = {
       {"32 of sigma 0", 33, 32, {0, 0}, 0, true},
       {"32 of sigma NaN", 33, 32, {nan, 0}, 0, false},
-      {"32 of a layer that does not exist", 33, 32, {Bits(2.0f), 0}, 4, false},
+      {"32 of a layer that does not exist", 33, 32, {FloatBits(2.0f), 0}, 4, false},
       {"37 of contrast 0", 35, 37, {0xFFFFFFFFu, 0, 1, 8u | (8u << 16), 0, 0}, 0, true},
       {"37 of tile width 0", 35, 37, {0xFFFFFFFFu, 0, 1, 8u << 16, 40, 0}, 0, false},
       {"38 of tile height 0", 35, 38, {0xFFFFFFFFu, 0, 1, 8u, 40, 0}, 0, false},
