@@ -48,6 +48,10 @@ bool GaussNeedsWideSums(const std::vector<int32_t>& half) {
   return total * 65025u > 0xFFFFFFFFull;
 }
 
+// The second generation's GaussianWeights16 looks alike but sums the
+// exponentials in float: the two reach equally far, yet now and then a
+// weight differs by one 16.16 unit, and each generation's replays depend on
+// its own weights exactly, so the two stay apart.
 void OldGaussKernel(Single sigma, int32_t len, SOldGaussKernel& k) {
   k.w.assign(size_t(std::max(len, 0)), 0);
   k.centre = len / 2;

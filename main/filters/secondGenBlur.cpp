@@ -12,6 +12,11 @@
 #include "main/raster/pixelMix.h"
 #include "main/raster/vtc.h"
 
+// The older generation's kernel (detail::OldGaussKernel) sums in double and
+// divides before rounding to Single; this one sums and divides in float. Now
+// and then a 16.16 weight of the two differs by one unit, and each
+// generation's replays depend on its own weights exactly, so the two stay
+// apart.
 void GaussianWeightsFloat(int32_t n, float sigma, std::vector<float>& AWeights, int32_t& AHalf) {
   AWeights.assign(size_t(std::max(n, 0)), 0.0f);
   AHalf = 0;
