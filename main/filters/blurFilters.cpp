@@ -48,6 +48,10 @@ bool GaussNeedsWideSums(const std::vector<int32_t>& half) {
   return total * 65025u > 0xFFFFFFFFull;
 }
 
+// The second generation's GaussianWeights16 looks alike but sums the
+// exponentials in float: the two reach equally far, yet now and then a
+// weight differs by one 16.16 unit, and each generation's replays depend on
+// its own weights exactly, so the two stay apart.
 void OldGaussKernel(Single sigma, int32_t len, SOldGaussKernel& k) {
   k.w.assign(size_t(std::max(len, 0)), 0);
   k.centre = len / 2;
@@ -268,26 +272,6 @@ class CGaussLine {
   FInteriorSums32 sums_ = nullptr;
 };
 
-// Pixels x .. x + n - 1 of row y of a tiled image into dst, tile by tile,
-// without committing anything: an uncommitted tile gives its background.
-// Read-only, so bands may read the same image at once.
-void ReadTiledRow(const CBlockVMTC& image, int32_t x, int32_t y, int32_t n, sBGRA* dst) {
-  const int32_t edge = image.BlockSize().x, mask = image.BlockMask();
-  for (int32_t i = 0; i < n;) {
-    const int32_t at = x + i;
-    const int32_t part = std::min(edge - (at & mask), n - i);
-    const SBlockPack* pack = image.seekBlock(at, y);
-    if (pack == nullptr || !pack->commit || pack->vAddr == nullptr) {
-      std::fill(dst + i, dst + i + part, pack == nullptr ? sBGRA{.all = 0} : pack->bgCol);
-    } else {
-      const auto* src = reinterpret_cast<const sBGRA*>(pack->vAddr) +
-                        size_t(y & mask) * size_t(pack->size.x) + size_t(at & mask);
-      std::copy(src, src + part, dst + i);
-    }
-    i += part;
-  }
-}
-
 // The row length of the band buffers read across their rows: a cache line
 // more than the outputs, so that the rows do not all fall into the same cache
 // sets when the length is a multiple of the page.
@@ -346,7 +330,7 @@ struct SGaussJob {
     std::vector<sBGRA> row(static_cast<size_t>(nR));
     std::vector<sBGRA> out(stride * size_t(g));
     for (int32_t j = 0; j < g; ++j) {
-      ReadTiledRow(*p->layerTC, R.x0, y0 + j, nR, row.data());
+      p->layerTC->readRow(R.x0, y0 + j, nR, row.data());
       line.Run(row.data(), nR, D.x0 - R.x0, D.x1 - R.x0, out.data() + size_t(j) * stride, nullptr);
     }
     // The whole band's rows at once, so each row of trans is written in one

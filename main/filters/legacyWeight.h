@@ -1,5 +1,6 @@
-// The selection weight of a layer pixel under the older filter generations:
-// the mask's value at the pixel moved by the mask's offset to the layer.
+// The selection weight (coverage) of a layer pixel under the first and second
+// filter generations: the mask's value at the pixel moved by the mask's
+// offset to the layer.
 #pragma once
 
 #include <cstdint>

@@ -6,11 +6,17 @@
 #include <new>
 
 #include "main/filters/filterCore.h"
+#include "main/filters/legacyWeight.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
 #include "main/raster/pixelMix.h"
 #include "main/raster/vtc.h"
 
+// The older generation's kernel (detail::OldGaussKernel) sums in double and
+// divides before rounding to Single; this one sums and divides in float. Now
+// and then a 16.16 weight of the two differs by one unit, and each
+// generation's replays depend on its own weights exactly, so the two stay
+// apart.
 void GaussianWeightsFloat(int32_t n, float sigma, std::vector<float>& AWeights, int32_t& AHalf) {
   AWeights.assign(size_t(std::max(n, 0)), 0.0f);
   AHalf = 0;
@@ -56,18 +62,6 @@ void GaussianWeights16(int32_t n, int32_t m, float sigma, std::vector<uint32_t>&
                        int32_t& AHalfN, std::vector<uint32_t>& AWeightsM, int32_t& AHalfM) {
   GaussianWeights16(n, sigma, AWeightsN, AHalfN);
   GaussianWeights16(m, sigma, AWeightsM, AHalfM);
-}
-
-CSecondGenCoverage::CSecondGenCoverage(const CLayerData& ALayer, const CMaskData* AMask)
-    : mask_(CMaskData::hasMask(AMask) ? AMask : nullptr),
-      dx_(mask_ ? int64_t(mask_->viewPos.x) - ALayer.viewPos.x : 0),
-      dy_(mask_ ? int64_t(mask_->viewPos.y) - ALayer.viewPos.y : 0) {}
-
-int32_t CSecondGenCoverage::At(int32_t x, int32_t y) const {
-  if (mask_ == nullptr) return 255;
-  const int64_t mx = x + dx_, my = y + dy_;
-  if (mx < INT32_MIN || mx > INT32_MAX || my < INT32_MIN || my > INT32_MAX) return 0;
-  return int32_t(mask_->effectMask(int32_t(mx), int32_t(my), 255));
 }
 
 namespace {
@@ -130,7 +124,7 @@ bool GaussianBlurOld(const CBlockVMTC& ASource, CLayerData& ALayer, const CMaskD
         Cardinal out = 0;
         if (s.Result(out)) temp[size_t(y - r.y0) * size_t(rw) + size_t(x - r.x0)] = out;
       }
-    const CSecondGenCoverage coverage(ALayer, AMask);
+    const CLegacyWeight coverage(ALayer, AMask);
     const auto put = ALayer.MaskProtected() ? &PixelPutCoverage : &MixPixelAlphaCombine;
     for (int32_t y = r.y0; y < r.y1; ++y)
       for (int32_t x = r.x0; x < r.x1; ++x) {

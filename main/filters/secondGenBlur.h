@@ -33,19 +33,6 @@ void GaussianWeights16(int32_t n, float sigma, std::vector<uint32_t>& AWeights, 
 void GaussianWeights16(int32_t n, int32_t m, float sigma, std::vector<uint32_t>& AWeightsN,
                        int32_t& AHalfN, std::vector<uint32_t>& AWeightsM, int32_t& AHalfM);
 
-// The coverage of layer pixel (x, y) for the second generation: the active
-// mask's value there, moved by the mask's offset to the layer (0 outside the
-// mask image), 255 without a mask image.
-class CSecondGenCoverage {
- public:
-  CSecondGenCoverage(const CLayerData& ALayer, const CMaskData* AMask);
-  [[nodiscard]] int32_t At(int32_t x, int32_t y) const;
-
- private:
-  const CMaskData* mask_;
-  int64_t dx_, dy_;
-};
-
 // The blur of sigma |ASigma| over the filter rectangle: a vertical pass from
 // ASource into a temporary image as large as (right, bottom) of the
 // rectangle, then a horizontal pass from it into the layer, each with the

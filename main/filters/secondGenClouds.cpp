@@ -6,6 +6,7 @@
 #include <new>
 
 #include "main/filters/filterCore.h"
+#include "main/filters/legacyWeight.h"
 #include "main/filters/secondGenBlur.h"
 #include "main/layers/Layer.h"
 #include "main/raster/channel.h"
@@ -149,7 +150,7 @@ bool CloudsRocksOld(const CBlockVMTC& ASource, CLayerData& ALayer, const CMaskDa
       cover[size_t(n)] =
           !ARocks ? Cardinal(n) : (-k < e && e < k) ? Cardinal(std::abs(e) * 255 / k) : 255u;
     }
-    const CSecondGenCoverage coverage(ALayer, AMask);
+    const CLegacyWeight coverage(ALayer, AMask);
     const auto put = ALayer.MaskProtected() ? &PixelPutCoverage : &MixPixelAlphaOver;
     for (int32_t y = r.y0; y < r.y1; ++y) {
       const uint8_t* row = pattern.data() + size_t(y - r.y0) % size_t(h) * size_t(w);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "main/filters/filterCore.h"
-#include "main/filters/filterParams.h"
+#include "main/filters/legacyWeight.h"
 #include "main/filters/filterUtils.h"
 #include "main/filters/lightVectors.h"
 #include "main/layers/Layer.h"
@@ -61,21 +61,6 @@ bool Finite(Single v) {
   return std::isfinite(v);
 }
 
-// The coverage of layer pixel (x, y): the mask's value through its offset to
-// the layer, 255 without a mask image.
-class CCoverage {
- public:
-  CCoverage(const CLayerData& ALayer, const CMaskData* AMask)
-      : mask_(CMaskData::hasMask(AMask) ? AMask : nullptr), layerPos_(ALayer.viewPos) {}
-  [[nodiscard]] int32_t At(int32_t x, int32_t y) const {
-    return mask_ == nullptr ? 255 : EffectMaskOnLayer(mask_, &layerPos_, x, y);
-  }
-
- private:
-  const CMaskData* mask_;
-  TPoint layerPos_;
-};
-
 // The layer image when ASource matches its size and the selection leaves a
 // rectangle of it (ARect); else nullptr.
 CBlockVMTC* Target(const CBlockVMTC& ASource, CLayerData& ALayer, const CMaskData* AMask,
@@ -97,7 +82,7 @@ bool CopyBack(const CBlockVMTC& ASource, CLayerData& ALayer) {
 // Every pixel of ARect in raster order with a coverage above 0:
 // op(pixel, x, y, m). False when a tile cannot be committed.
 template <class Op>
-bool ForEachCovered(CBlockVMTC& AImage, const CCoverage& ACoverage, const sRect& ARect, Op&& op) {
+bool ForEachCovered(CBlockVMTC& AImage, const CLegacyWeight& ACoverage, const sRect& ARect, Op&& op) {
   for (int32_t y = ARect.y0; y < ARect.y1; ++y)
     for (int32_t x = ARect.x0; x < ARect.x1; ++x) {
       const int32_t m = ACoverage.At(x, y);
@@ -136,7 +121,7 @@ bool TwistOld(const CBlockVMTC& ASource, CLayerData& ALayer, const CMaskData* AM
   const Ext radius =
       ASquare ? Ext(half) : std::sqrt(Ext(u) / 2 * (Ext(u) / 2) + Ext(v) / 2 * (Ext(v) / 2));
   const bool locked = ALayer.MaskProtected();
-  const CCoverage coverage(ALayer, AMask);
+  const CLegacyWeight coverage(ALayer, AMask);
   return ForEachCovered(*image, coverage, rect, [&](sBGRA& d, int32_t x, int32_t y, int32_t m) {
     if (ASquare && (std::llabs(x - cx) >= half || std::llabs(y - cy) >= half)) return;
     TVector2 vec{Single(x - cx), Single(y - cy)};
@@ -160,7 +145,7 @@ bool EmbossOld(const CBlockVMTC& ASource, CLayerData& ALayer, const CMaskData* A
   TVector2 g{0.0f, 1.0f};
   g.Rotate(AAngle);
   g.Mul(AHeight);
-  const CCoverage coverage(ALayer, AMask);
+  const CLegacyWeight coverage(ALayer, AMask);
   return ForEachCovered(*image, coverage, rect, [&](sBGRA& d, int32_t x, int32_t y, int32_t m) {
     const sBGRA a = SampleBilinearBlock(ASource, FixedAt(Ext(x) - Ext(g.x), w),
                                         FixedAt(Ext(y) - Ext(g.y), h), true);
@@ -209,7 +194,7 @@ bool WaveOld(const CBlockVMTC& ASource, CLayerData& ALayer, const CMaskData* AMa
     WaveTable(w, AColAmp, AColFreq, APhase, colX, colY);
     WaveTable(h, ARowAmp, ARowFreq, APhase, rowX, rowY);
     const bool locked = ALayer.MaskProtected();
-    const CCoverage coverage(ALayer, AMask);
+    const CLegacyWeight coverage(ALayer, AMask);
     return ForEachCovered(*image, coverage, rect, [&](sBGRA& d, int32_t x, int32_t y, int32_t m) {
       const int64_t sx = int64_t(x) * 65536 + colX[size_t(x)] + rowX[size_t(y)];
       const int64_t sy = int64_t(y) * 65536 + colY[size_t(x)] + rowY[size_t(y)];

@@ -25,7 +25,10 @@ bool LightingOld(const CBlockVMTC& ASource, CLayerData& ALayer, const CMaskData*
   const bool masked = CMaskData::hasMask(AMask);
   TPoint offset{0, 0};
   if (masked) {
-    // Past the 32-bit range no mask pixel meets the layer either way.
+    // The lights take the offset as a point; they weigh through
+    // CLegacyWeight. Limiting the offset to 32 bits changes no weight: a layer
+    // position lies in 0..width-1, so a limited offset still moves it outside
+    // the mask image (or outside the 32-bit range), as the true one does.
     const auto fit = [](int64_t v) {
       return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
                                          std::numeric_limits<int32_t>::max()));

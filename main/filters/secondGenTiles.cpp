@@ -7,6 +7,7 @@
 #include <new>
 
 #include "main/filters/filterCore.h"
+#include "main/filters/legacyWeight.h"
 #include "main/filters/filterUtils.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
@@ -15,29 +16,6 @@
 #include "main/raster/vtc.h"
 
 namespace {
-
-// The weight of layer pixel (x, y): the mask's value there, moved by the
-// mask's offset to the layer.
-class CWeight {
- public:
-  CWeight(const CLayerData& ALayer, const CMaskData* AMask)
-      : mask_(CMaskData::hasMask(AMask) ? AMask : nullptr),
-        dx_(mask_ ? int64_t(mask_->viewPos.x) - ALayer.viewPos.x : 0),
-        dy_(mask_ ? int64_t(mask_->viewPos.y) - ALayer.viewPos.y : 0) {}
-
-  [[nodiscard]] int32_t At(int64_t x, int64_t y) const {
-    if (mask_ == nullptr) return 255;
-    const int64_t mx = x + dx_, my = y + dy_;
-    if (mx < std::numeric_limits<int32_t>::min() || mx > std::numeric_limits<int32_t>::max() ||
-        my < std::numeric_limits<int32_t>::min() || my > std::numeric_limits<int32_t>::max())
-      return 0;
-    return int32_t(mask_->effectMask(int32_t(mx), int32_t(my), 255));
-  }
-
- private:
-  const CMaskData* mask_;
-  int64_t dx_, dy_;
-};
 
 bool SameSize(const CBlockVMTC& a, const CBlockVMTC& b) {
   return a.Width() == b.Width() && a.Height() == b.Height();
@@ -51,14 +29,14 @@ int64_t CeilDiv(int64_t a, int64_t b) {
 // coverage of tile pixel (i, j) is min(AMaskAt(i, j), colour alpha), given
 // to every pixel inside the layer on a selected position.
 template <class FMask>
-bool StampTile(CBlockVMTC& AImage, const CWeight& AWeight, int64_t AX, int64_t AY, int32_t AW,
+bool StampTile(CBlockVMTC& AImage, const CLegacyWeight& AWeight, int64_t AX, int64_t AY, int32_t AW,
                int32_t AH, sBGRA AColor, bool ALocked, FMask&& AMaskAt) {
   const int64_t x0 = std::max<int64_t>(AX, 0), y0 = std::max<int64_t>(AY, 0);
   const int64_t x1 = std::min<int64_t>(AX + AW, AImage.Width());
   const int64_t y1 = std::min<int64_t>(AY + AH, AImage.Height());
   for (int64_t y = y0; y < y1; ++y)
     for (int64_t x = x0; x < x1; ++x) {
-      if (AWeight.At(x, y) == 0) continue;
+      if (AWeight.At(int32_t(x), int32_t(y)) == 0) continue;
       const Cardinal cov =
           std::min<Cardinal>(AMaskAt(int32_t(x - AX), int32_t(y - AY)), AColor.A);
       sBGRA* d = AImage.seekPixelNC(int32_t(x), int32_t(y));
@@ -71,7 +49,7 @@ bool StampTile(CBlockVMTC& AImage, const CWeight& AWeight, int64_t AX, int64_t A
   return true;
 }
 
-bool TileSquares(CBlockVMTC& AImage, const CWeight& AWeight, const sRect& ARect,
+bool TileSquares(CBlockVMTC& AImage, const CLegacyWeight& AWeight, const sRect& ARect,
                  const SFltTilesOld& ARecord, bool ALocked) {
   const int32_t w = ARecord.width;
   const int64_t across = CeilDiv(ARect.x1, w), down = CeilDiv(ARect.y1, w);
@@ -90,7 +68,7 @@ int32_t MaskVertex(Single v) {
   return int32_t(std::floor(double(v) + 0.01)) + 1;
 }
 
-bool TileTriangles(CBlockVMTC& AImage, const CWeight& AWeight, const sRect& ARect,
+bool TileTriangles(CBlockVMTC& AImage, const CLegacyWeight& AWeight, const sRect& ARect,
                    const SFltTilesOld& ARecord, bool ALocked) {
   const int32_t w = ARecord.width;
   const Single half = Single(w) / 2.0f;
@@ -156,7 +134,7 @@ bool TilesOld(const CBlockVMTC& ASource, CLayerData& ALayer, const CMaskData* AM
   if (ARecord.width < 2) return image->copyArea(ASource);
   if (ARecord.count < 1 || ARecord.count > 3 || ARecord.shape < 0 || ARecord.shape > 1)
     return false;
-  const CWeight weight(ALayer, AMask);
+  const CLegacyWeight weight(ALayer, AMask);
   const bool locked = ALayer.MaskProtected();
   try {
     return ARecord.shape == 0 ? TileSquares(*image, weight, rect, ARecord, locked)
@@ -180,7 +158,7 @@ bool SharpenCustomOld(const CBlockVMTC& ASource, CLayerData& ALayer, const CMask
   const TColorMatrix kernel = {0, -1, 0, -1, k, -1, 0, -1, 0};
   TColorMatrix m;
   NormalizeColorMatrix(m, kernel);
-  const CWeight weight(ALayer, AMask);
+  const CLegacyWeight weight(ALayer, AMask);
   for (int32_t y = rect.y0; y < rect.y1; ++y)
     for (int32_t x = rect.x0; x < rect.x1; ++x) {
       const int32_t cov = weight.At(x, y);

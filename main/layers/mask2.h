@@ -242,6 +242,9 @@ class CMaskMngr {
   // The mask's rectangle on the paper; true only when the mask has an image
   // and the rectangle lies wholly inside the owner's paper.
   bool getMaskRect(const CMaskData* mask, sRect& r) const;
+  // Whether the mask has an image reaching outside the owner's paper: what
+  // cutting outside or shrinking has to work on.
+  [[nodiscard]] bool reachesOutside(const CMaskData* mask) const;
   // The union of the rectangles of the masks with an image; returns their
   // number (r untouched when 0).
   int32_t findMaxRect(sRect& r) const;

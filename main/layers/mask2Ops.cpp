@@ -410,11 +410,13 @@ bool CMaskMngr::replaceByPlacedCopy(int32_t i, const sSize& size, const TPoint& 
   }
 }
 
-bool CMaskMngr::cutOutside(int32_t i, std::unique_ptr<CMaskData>& old) {
-  const CMaskData* src = getMask(i);
-  if (!CMaskData::hasMask(src)) return false;
+bool CMaskMngr::reachesOutside(const CMaskData* mask) const {
   sRect r;
-  if (getMaskRect(src, r)) return false;
+  return CMaskData::hasMask(mask) && !getMaskRect(mask, r);
+}
+
+bool CMaskMngr::cutOutside(int32_t i, std::unique_ptr<CMaskData>& old) {
+  if (!reachesOutside(getMask(i))) return false;
   return replaceByPlacedCopy(i, paperSize(), TPoint{0, 0}, old);
 }
 
@@ -425,9 +427,7 @@ bool CMaskMngr::cutOutside(int32_t i) {
 
 bool CMaskMngr::shrinkSize(int32_t i, std::unique_ptr<CMaskData>& old) {
   const CMaskData* src = getMask(i);
-  if (!CMaskData::hasMask(src)) return false;
-  sRect r;
-  if (getMaskRect(src, r)) return false;
+  if (!reachesOutside(src)) return false;
   sRect e;
   if (!src->getMaskEnbRect(e)) return cutOutside(i, old);
   const sSize paper = paperSize();

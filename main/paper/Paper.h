@@ -680,6 +680,9 @@ class TPaper : public IPaperSizeSource {
   // Reduced level ALevel cleared when new and composited over its pending
   // box; nothing for level 0 or a level outside the list.
   void SettleMergedImage(int32_t ALevel) const;
+  // Takes level k's pending box and composites it, clearing a new level only
+  // when that composite did not run. The caller holds the level's lock.
+  void SettlePendingLocked(int32_t k);
   // The composite of level k over ABox (clipped to the view), the level's
   // lock held. True when it ran: every pixel of the box was then written.
   bool ComposeLevelLocked(int32_t k, const sBox& ABox);

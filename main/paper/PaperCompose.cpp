@@ -581,10 +581,7 @@ void TPaper::UpdateMergedImageLocked(int32_t ALevel, const sBox* ABox) {
     views_.AddPending(k, box);
     return;
   }
-  sBox pending{};
-  bool uncleared = false;
-  const bool drawn = views_.TakePending(k, pending, uncleared) && ComposeLevelLocked(k, pending);
-  if (uncleared && !drawn) views_.ClearLevel(k);
+  SettlePendingLocked(k);
   (void)ComposeLevelLocked(k, box);
 }
 
@@ -595,11 +592,15 @@ void TPaper::SettleMergedImage(int32_t ALevel) const {
   // reader of the document sees.
   TPaper& self = const_cast<TPaper&>(*this);
   std::lock_guard oneAtATime(self.levelLocks_[size_t(ALevel)]);
+  self.SettlePendingLocked(ALevel);
+}
+
+void TPaper::SettlePendingLocked(int32_t k) {
   sBox pending{};
   bool uncleared = false;
-  const bool drawn = self.views_.TakePending(ALevel, pending, uncleared) &&
-                     layerMngr != nullptr && self.ComposeLevelLocked(ALevel, pending);
-  if (uncleared && !drawn) self.views_.ClearLevel(ALevel);
+  const bool drawn = views_.TakePending(k, pending, uncleared) && layerMngr != nullptr &&
+                     ComposeLevelLocked(k, pending);
+  if (uncleared && !drawn) views_.ClearLevel(k);
 }
 
 bool TPaper::ComposeLevelLocked(int32_t k, const sBox& ABox) {
@@ -736,7 +737,6 @@ bool TPaper::resizeViewImages(int32_t AWidth, int32_t AHeight) {
   std::array<std::unique_ptr<TTC>, kViewLevelCount> views;
   std::array<std::unique_ptr<TMTC>, kViewLevelCount> clipping;
   std::array<std::unique_ptr<TMTC>, kViewLevelCount> sets;
-  std::array<sSize, kViewLevelCount> scratchSizes{};
   try {
     // Level 0 is cleared here; the reduced levels by their first reader.
     const auto made = [](TMTC& image, int32_t w, int32_t h, bool clear) {
@@ -749,7 +749,6 @@ bool TPaper::resizeViewImages(int32_t AWidth, int32_t AHeight) {
       views[k] = std::make_unique<TTC>();
       clipping[k] = std::make_unique<TMTC>();
       sets[k] = std::make_unique<TMTC>();
-      scratchSizes[k] = size;
       if (!made(*views[k], size.x, size.y, k == 0)) return false;
       size = sSize{HalveLevelSide(size.x), HalveLevelSide(size.y)};
     }
@@ -757,6 +756,6 @@ bool TPaper::resizeViewImages(int32_t AWidth, int32_t AHeight) {
     return false;
   }
   TPaperWriteLock change = lockForChange();
-  views_.Swap(views, clipping, sets, scratchSizes);
+  views_.Swap(views, clipping, sets);
   return true;
 }

@@ -69,14 +69,10 @@ bool MovingLayersRect(const CLayerMngr& ALayers, int32_t AIndex, bool AWithText,
 
 namespace detail {
 
-bool IsEmptyRect(const sRect& ARect) {
-  return ARect.x1 <= ARect.x0 || ARect.y1 <= ARect.y0;
-}
-
 void UniteRect(sRect& AInto, bool& AHave, const sRect& ARect) {
-  if (!AHave || (IsEmptyRect(AInto) && !IsEmptyRect(ARect))) {
+  if (!AHave || (SRectIsEmpty(AInto) && !SRectIsEmpty(ARect))) {
     AInto = ARect;
-  } else if (!IsEmptyRect(ARect)) {
+  } else if (!SRectIsEmpty(ARect)) {
     SRectUnion(AInto, ARect);
   }
   AHave = true;

@@ -157,8 +157,7 @@ eEvApply TPaper::applySelectCutOutside(TFlowImage& AFlow, int32_t ALayer, int32_
   if (mask == nullptr) return eaRefused;
   // No selection, an empty one or one within the paper has nothing outside
   // to cut.
-  sRect within;
-  if (!CMaskData::hasMask(mask) || masks.getMaskRect(mask, within)) return eaNothing;
+  if (!masks.reachesOutside(mask)) return eaNothing;
   SEvBasicState state;
   if (!SelectEventState(*this, ARecord, state)) return eaRefused;
   std::unique_ptr<CMaskData> old;

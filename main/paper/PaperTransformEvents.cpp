@@ -51,10 +51,6 @@ namespace {
 constexpr uint8_t kLayerFreeTransformCode = 80;
 constexpr uint8_t kSelectFreeTransformCode = 33;
 
-bool IsEmpty(const sRect& r) {
-  return r.x1 <= r.x0 || r.y1 <= r.y0;
-}
-
 }  // namespace
 
 struct TPaper::TTransformApply {
@@ -244,7 +240,7 @@ bool TPaper::ApplyFreeTransform(const TTransformApply& a) {
           own = frame;
           SRectUnion(own, paper);
           sRect pixels;
-          if (calcLayerRect(i, pixels, false) && !IsEmpty(pixels)) SRectUnion(own, pixels);
+          if (calcLayerRect(i, pixels, false) && !SRectIsEmpty(pixels)) SRectUnion(own, pixels);
         }
         sBox box{};
         std::unique_ptr<TMTC> scratch;

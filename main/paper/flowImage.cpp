@@ -76,10 +76,6 @@ void CopyLayerLevel(TMTC& ADest, const CBlockVMTC& ASource) {
                        TFlowImage::kTransparentPixel);
 }
 
-bool IsEmpty(const sRect& r) {
-  return r.x1 <= r.x0 || r.y1 <= r.y0;
-}
-
 int64_t RoundUpToMultiple(int64_t v, int64_t unit) {
   return (v + unit - 1) / unit * unit;
 }
@@ -235,7 +231,7 @@ void TFlowImage::MakeReduced() const {
   }
   const sRect r = m_pendingRebuild;
   m_pendingRebuild = sRect{0, 0, 0, 0};
-  if (!IsEmpty(r)) RebuildReduced(r.x0, r.y0, r.x1, r.y1);
+  if (!SRectIsEmpty(r)) RebuildReduced(r.x0, r.y0, r.x1, r.y1);
   m_reducedSource = nullptr;
   m_reducedSourceId = 0;
   m_reduced.store(EReduced::kMade, std::memory_order_release);
@@ -272,7 +268,7 @@ void TFlowImage::updateMipmap(const sRect& ARect) {
     // An empty area is replaced, not widened, so that its origin is not
     // pulled in.
     const sRect area{int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)};
-    if (IsEmpty(m_pendingRebuild)) {
+    if (SRectIsEmpty(m_pendingRebuild)) {
       m_pendingRebuild = area;
     } else {
       SRectUnion(m_pendingRebuild, area);

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "main/paper/paperLayerRectsDetail.h"
+#include "main/raster/rectClip.h"
 
 namespace detail::layerEvents {
 
 sBox RectToBox(const sRect& ARect) {
-  if (detail::IsEmptyRect(ARect)) return sBox{0, 0, 0, 0};
+  if (SRectIsEmpty(ARect)) return sBox{0, 0, 0, 0};
   return sBox{ARect.x0, ARect.y0, ARect.x1 - ARect.x0, ARect.y1 - ARect.y0};
 }
 

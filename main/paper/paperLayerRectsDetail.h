@@ -12,7 +12,6 @@ class TPaper;
 
 namespace detail {
 
-[[nodiscard]] bool IsEmptyRect(const sRect& ARect);
 // Unites ARect into AInto; AHave says whether AInto holds an answer yet, and
 // the first rectangle becomes it. A rectangle that covers nothing adds no
 // area.

@@ -27,12 +27,10 @@ TTC* TPaperViews::MergedImage(int32_t ALevel) const {
 
 void TPaperViews::Swap(std::array<std::unique_ptr<TTC>, kPaperViewLevelCount>& AViews,
                        std::array<std::unique_ptr<TMTC>, kPaperViewLevelCount>& AClipping,
-                       std::array<std::unique_ptr<TMTC>, kPaperViewLevelCount>& ASets,
-                       std::array<sSize, kPaperViewLevelCount>& AScratchSizes) {
+                       std::array<std::unique_ptr<TMTC>, kPaperViewLevelCount>& ASets) {
   FMergedImageList.swap(AViews);
   FTmpClippingImageList.swap(AClipping);
   FTmpMergeImageList.swap(ASets);
-  FScratchSizes.swap(AScratchSizes);
   FTmpClippingImage = FTmpClippingImageList[0].get();
   FPendingBoxes = {};
   FUncleared = {};
@@ -83,7 +81,9 @@ void TPaperViews::ClearLevel(int32_t ALevel) {
 bool TPaperViews::MakeScratch(int32_t ALevel, bool AClipping, bool ASet) {
   if (ALevel < 0 || ALevel >= kPaperViewLevelCount) return false;
   const auto k = size_t(ALevel);
-  const sSize size = FScratchSizes[k];
+  // The scratch images take the view's size (0 x 0 without a view).
+  const TTC* view = FMergedImageList[k].get();
+  const sSize size = view != nullptr ? sSize{view->Width(), view->Height()} : sSize{0, 0};
   const auto make = [&](TMTC* image) {
     if (image == nullptr) return false;
     if (image->Width() == size.x && image->Height() == size.y &&
@@ -111,7 +111,6 @@ void TPaperViews::Free() {
   for (auto& image : FTmpClippingImageList) image.reset();
   for (auto& image : FMergedImageList) image.reset();
   for (auto& image : FTmpMergeImageList) image.reset();
-  FScratchSizes = {};
   FPendingBoxes = {};
   FUncleared = {};
 }

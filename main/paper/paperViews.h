@@ -49,13 +49,12 @@ struct TPaperViews {
   // 0..kPaperViewLevelCount - 1.
   [[nodiscard]] TTC* MergedImage(int32_t ALevel) const;
   // Puts the given view and scratch images in place of the present ones
-  // (which the arrays receive), and the sizes the scratch images take when
-  // they are made; FTmpClippingImage follows. The reduced levels given are
+  // (which the arrays receive); FTmpClippingImage follows. The scratch images
+  // take their view's size when they are made. The reduced levels given are
   // uncleared, with nothing pending.
   void Swap(std::array<std::unique_ptr<TTC>, kPaperViewLevelCount>& AViews,
             std::array<std::unique_ptr<TMTC>, kPaperViewLevelCount>& AClipping,
-            std::array<std::unique_ptr<TMTC>, kPaperViewLevelCount>& ASets,
-            std::array<sSize, kPaperViewLevelCount>& AScratchSizes);
+            std::array<std::unique_ptr<TMTC>, kPaperViewLevelCount>& ASets);
   // Makes the scratch images of level ALevel asked for (the clipping image,
   // the set image) at that level's size, every pixel kTransparentColor,
   // unless they have it already. False, the one that failed left empty, when
@@ -85,8 +84,6 @@ struct TPaperViews {
   std::array<std::unique_ptr<TMTC>, kPaperViewLevelCount> FTmpMergeImageList;
   TMTC* FTmpClippingImage = nullptr;
   std::array<std::unique_ptr<TMTC>, kPaperViewLevelCount> FTmpClippingImageList;
-  // The size of each level's scratch images once made: the view's size.
-  std::array<sSize, kPaperViewLevelCount> FScratchSizes{};
   // The part of each reduced level a composite was asked of and its reader
   // has yet to make (w or h 0: none); level 0 never has one.
   std::array<sBox, kPaperViewLevelCount> FPendingBoxes{};

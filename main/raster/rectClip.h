@@ -27,6 +27,11 @@ void SBoxUnion(sBox& box, const sBox& other);
 // band, right band, bottom band, each only when present. Returns their count.
 int32_t SRectSubtract(const sRect& inner, const sRect& outer, std::span<sRect, 4> out);
 
+// Whether the rectangle covers no pixel (right and bottom exclusive).
+[[nodiscard]] constexpr bool SRectIsEmpty(const sRect& rect) {
+  return rect.x1 <= rect.x0 || rect.y1 <= rect.y0;
+}
+
 constexpr void SBoxDeflate(sBox& box, int32_t n) {
   const int32_t twice = detail::WrapAdd(n, n);
   box.x = detail::WrapAdd(box.x, n);

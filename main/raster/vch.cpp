@@ -71,26 +71,6 @@ struct AlphaFromPixel {
   uint8_t operator()(sBGRA c) const { return c.A; }
 };
 
-// Pixels x .. x + n - 1 of row y of a tiled 32-bit image, read without
-// committing: uncommitted tiles give their background. The span lies inside
-// the image.
-void readRowVMTC(const CBlockVMTC& tc, int32_t x, int32_t y, int32_t n, sBGRA* out) {
-  const int32_t unit = tc.BlockUnitSize();
-  const int32_t mask = tc.BlockMask();
-  tc.WalkRow(x, n, [&](int32_t pos, int32_t i, int32_t part) {
-    const SBlockPack* pack = tc.seekBlock(pos, y);
-    if (pack == nullptr) {
-      std::fill_n(out + i, part, sBGRA{.all = 0});
-    } else if (!pack->commit) {
-      std::fill_n(out + i, part, pack->bgCol);
-    } else {
-      const auto* p = reinterpret_cast<const sBGRA*>(pack->vAddr) +
-                      size_t(y & mask) * size_t(unit) + size_t(pos & mask);
-      std::copy_n(p, part, out + i);
-    }
-  });
-}
-
 // Whether every pixel of box (inside the image) lies in an uncommitted tile of
 // one common background; that background in bg.
 bool uniformVMTC(const CBlockVMTC& tc, const sBox& box, sBGRA& bg) {
@@ -645,7 +625,7 @@ bool convertFromVMTC(CBlockVCH& mask, const CBlockVMTC& tc, Conv conv) {
     }
     if (!mask.commitBlock(*pack)) return;
     for (int32_t i = 0; i < piece.h; ++i) {
-      readRowVMTC(tc, piece.x, piece.y + i, piece.w, row);
+      tc.readRow(piece.x, piece.y + i, piece.w, row);
       uint8_t* d =
           pack->vAddr + size_t((piece.y + i) & bmask) * size_t(unit) + size_t(piece.x & bmask);
       for (int32_t k = 0; k < piece.w; ++k)

@@ -132,6 +132,22 @@ int32_t CBlockVMTC::getLine(int32_t x, int32_t y, int32_t ch, uint8_t* dst, int3
   return n;
 }
 
+void CBlockVMTC::readRow(int32_t x, int32_t y, int32_t n, sBGRA* dst) const {
+  WalkRow(x, n, [&](int32_t pos, int32_t i, int32_t part) {
+    const SBlockPack* pack = seekBlock(pos, y);
+    if (pack == nullptr) {
+      std::fill_n(dst + i, part, sBGRA{.all = 0});
+    } else if (!pack->commit || pack->vAddr == nullptr) {
+      std::fill_n(dst + i, part, pack->bgCol);
+    } else {
+      const auto* p = reinterpret_cast<const sBGRA*>(pack->vAddr) +
+                      size_t(y & BLOCK_UNIT_MASK) * size_t(BLOCK_UNIT) +
+                      size_t(pos & BLOCK_UNIT_MASK);
+      std::copy_n(p, part, dst + i);
+    }
+  });
+}
+
 // ---------------------------------------------------------------------------
 // Whole image
 

@@ -84,6 +84,10 @@ class CBlockVMTC : public TTiledImage<TVMTC, sBGRA> {
   // The reverse of copyLine: byte ch of the pixels into dst. Uncommitted tiles
   // give their background's byte and stay uncommitted.
   int32_t getLine(int32_t x, int32_t y, int32_t ch, uint8_t* dst, int32_t len) const;
+  // Pixels x .. x + n - 1 of row y into dst, the span inside the image, read
+  // without committing: an uncommitted tile (or one without memory) gives its
+  // background. Only reads, so bands may read the same image at once.
+  void readRow(int32_t x, int32_t y, int32_t n, sBGRA* dst) const;
 
   // ---- Whole image.
 

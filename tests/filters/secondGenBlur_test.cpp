@@ -7,11 +7,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "main/filters/blurFilters.h"
 #include "main/filters/secondGenBlur.h"
 #include "main/filters/secondGenClouds.h"
 #include "main/layers/Layer.h"
@@ -104,6 +106,41 @@ TEST(SecondGenWeights, DegenerateSigmasAndLengths) {
   GaussianWeights16(-3, 1.5f, k, half);
   EXPECT_TRUE(k.empty());
   EXPECT_EQ(half, 0);
+}
+
+// The older kernel sums the exponentials in double, this one in float: over
+// many lengths and sigmas both reach as far and agree within one 16.16 unit,
+// yet not everywhere exactly, so each keeps its own sums.
+TEST(SecondGenWeights, DifferFromTheOlderKernelOnlyByTheirSums) {
+  const float sigmas[] = {0.3f, 0.5f, 0.7f, 1.0f, 1.5f, 2.5f, 3.3f,
+                          5.0f, 8.0f, 13.7f, 25.0f, 40.0f, 77.0f, 150.0f};
+  int32_t differing = 0;
+  for (int32_t n = 1; n <= 600; n += n < 64 ? 1 : 7)
+    for (const float sigma : sigmas) {
+      SCOPED_TRACE(testing::Message() << n << " positions, sigma " << sigma);
+      detail::SOldGaussKernel old;
+      detail::OldGaussKernel(sigma, n, old);
+      std::vector<uint32_t> k;
+      int32_t half = -1;
+      GaussianWeights16(n, sigma, k, half);
+      EXPECT_EQ(half, old.half);
+      ASSERT_EQ(k.size(), old.w.size());
+      bool same = true;
+      for (size_t i = 0; i < k.size(); ++i) {
+        EXPECT_LE(std::abs(int64_t(k[i]) - int64_t(old.w[i])), 1);
+        same = same && int64_t(k[i]) == int64_t(old.w[i]);
+      }
+      differing += same ? 0 : 1;
+    }
+  EXPECT_GT(differing, 0);
+  // One such case: 34 positions of sigma 3.3.
+  detail::SOldGaussKernel old;
+  detail::OldGaussKernel(3.3f, 34, old);
+  std::vector<uint32_t> k;
+  int32_t half = 0;
+  GaussianWeights16(34, 3.3f, k, half);
+  EXPECT_NE(std::vector<int64_t>(k.begin(), k.end()),
+            std::vector<int64_t>(old.w.begin(), old.w.end()));
 }
 
 TEST(SecondGenBlur, GivesTheReferencePixels) {

@@ -145,6 +145,28 @@ TEST(SecondGenDistort, HugeValuesGiveTheLimitedFormulasPicture) {
     ExpectReference(c, 20, 14);
 }
 
+// The selection weighs a pixel by the mask's offset to the layer, however far
+// both lie from the paper's origin: moved together to the lowest 32-bit
+// positions, they weigh the pixels as before.
+TEST(SecondGenDistort, FarOriginsKeepTheMasksOffset) {
+  const SCase cases[] = {
+      {"twist", Twist(0.7f, false, 0.3f, 0.6f), TwistRef(0.7f, false, 0.3f, 0.6f)},
+      {"emboss", Emboss(0.6f, 2.5f), EmbossRef(0.6f, 2.5f)},
+      {"wave", Wave(3.0f, 2.0f, 2.0f, 1.5f, 0.3f), WaveRef(3.0f, 2.0f, 2.0f, 1.5f, 0.3f)},
+  };
+  constexpr int32_t kLow = std::numeric_limits<int32_t>::min();
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDistortLayer l(45, 33, 3, true, false);
+    l.layer->viewPos = TPoint{kLow + 5, kLow + 7};
+    l.mask.viewPos = TPoint{kLow + 2, kLow + 9};
+    SImage want = l.before;
+    c.ref(l.source, want, l.m, false);
+    ASSERT_TRUE(c.run(l));
+    EXPECT_EQ(l.Pixels(), want.px);
+  }
+}
+
 // A zero amount, a height of 0 or less, or a wave whose two products of
 // amplitude and frequency are 0 puts the source back over the strokes the
 // layer holds, selection or not.

@@ -294,6 +294,20 @@ TEST(MaskShrink, CutOutsideKeepsThePartOverThePaper) {
   EXPECT_FALSE(list.cutOutside(5));
 }
 
+TEST(MaskShrink, ReachesOutsideOnlyWithAnImagePastThePaper) {
+  MaskTestPaper paper;
+  paper.m_paperSize = {4, 3};
+  CMaskMngr list(&paper, 4);
+  std::unique_ptr<CMaskData> old;
+  ASSERT_TRUE(list.replaceMask(0, MaskOf({{1, 2, 3}, {4, 5, 6}}, {-2, -2}), old));
+  ASSERT_TRUE(list.replaceMask(1, MaskOf({{1, 2}, {3, 4}}, {-1, -1}), old));
+  EXPECT_TRUE(list.reachesOutside(list.getMask(0))) << "past the right and bottom edges";
+  EXPECT_FALSE(list.reachesOutside(list.getMask(1))) << "inside the paper";
+  EXPECT_FALSE(list.reachesOutside(nullptr));
+  CMaskData empty(0);
+  EXPECT_FALSE(list.reachesOutside(&empty)) << "no image";
+}
+
 // ---------------------------------------------------------------------------
 // Inverting
 

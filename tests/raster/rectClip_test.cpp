@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/boxes.h"
@@ -13,6 +14,16 @@ namespace {
 using testsupport::SameBox;
 using testsupport::SameRect;
 using testsupport::Str;
+
+TEST(RectClip, SRectIsEmpty) {
+  const std::pair<sRect, bool> cases[] = {
+      {{0, 0, 1, 1}, false},   {{-5, -5, 3, 2}, false}, {{0, 0, 0, 5}, true},
+      {{0, 0, 5, 0}, true},    {{4, 0, 2, 5}, true},    {{0, 4, 5, 2}, true},
+      {{0, 0, 0, 0}, true},
+  };
+  for (const auto& [r, empty] : cases)
+    EXPECT_EQ(SRectIsEmpty(r), empty) << Str(r);
+}
 
 TEST(RectClip, SRectIntersect) {
   struct Case {

@@ -74,6 +74,21 @@ TEST(BlockVMTCRead, GetLineReadsCommittedAndUncommittedTilesWithoutCommitting) {
   EXPECT_EQ(CommitArt(img), ".#..\n");
 }
 
+TEST(BlockVMTCRead, ReadRowGivesPixelsAndBackgroundsWithoutCommitting) {
+  CBlockVMTC img(100, 10);
+  img.setPixel(40, 2, 0x11223344u);
+  img.seekBlockBP(2, 0, false)->bgCol.all = 0xA0B0C0D0u;
+  std::vector<sBGRA> row(60, sBGRA{.all = 0xEEEEEEEEu});
+  // x = 30 .. 89: tile 0 (2 pixels), tile 1 (32), tile 2 (26).
+  img.readRow(30, 2, 60, row.data());
+  for (int32_t i = 0; i < 60; ++i) {
+    const int32_t x = 30 + i;
+    const Cardinal want = x == 40 ? 0x11223344u : (x >= 64 ? 0xA0B0C0D0u : kEmpty);
+    ASSERT_EQ(row[size_t(i)].all, want) << "x " << x;
+  }
+  EXPECT_EQ(CommitArt(img), ".#..\n");
+}
+
 TEST(BlockVMTCRead, PointsOutsideTheImage) {
   CBlockVMTC img(100, 100);
   img.setPixel(0, 5, 0xFF000080u);
