@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "main/raster/channel.h"
 #include "main/raster/colorRec.h"
 #include "main/raster/geomRecords.h"
 #include "main/raster/utfText.h"
@@ -85,18 +86,20 @@ class TFontData {
   GLYPHMETRICS FGlyphInfo{};
 };
 
-// One character: its font, style, UTF-16 code unit, selection flag and
-// flattened outline.
-// NOT BUILT YET: the character's coverage image (FMask), which the text tool
-// renders; an entry read from a file holds its outline only.
+// One character: its font, style, UTF-16 code unit, selection flag, coverage
+// image and flattened outline. An entry read from a file has no coverage
+// image until it is drawn again from its outline.
 class TEditTextData {
  public:
   TEditTextData() = default;
   TEditTextData(const TEditTextData&) = delete;
   TEditTextData& operator=(const TEditTextData&) = delete;
 
-  // Deep copy of every field this entry holds.
-  void copy(const TEditTextData& src) {
+  // Deep copy of every field this entry holds. The other's coverage image is
+  // taken only when it has pixels: an entry copied from one never drawn keeps
+  // its own image as it was. False (the image left as it was) when memory for
+  // the image runs out; every other field is copied.
+  bool copy(const TEditTextData& src) {
     if (!src.FFontData) {
       FFontData.reset();
     } else {
@@ -107,18 +110,24 @@ class TEditTextData {
     FCharacter = src.FCharacter;
     FIsSelect = src.FIsSelect;
     outLine = src.outLine;
+    if (!src.FMask || src.FMask->Width() <= 0 || src.FMask->Height() <= 0) return true;
+    if (!FMask) FMask = std::make_unique<TChannel>();
+    if (!FMask->Resize(src.FMask->Width(), src.FMask->Height())) return false;
+    (void)src.FMask->Blt(*FMask, 0, 0);
+    return true;
   }
 
   std::unique_ptr<TFontData> FFontData;
   SStyleData FStyleData;
   char16_t FCharacter = 0;
   bool FIsSelect = false;
+  // The rendered coverage of the character (0..255), absent until drawn.
+  std::unique_ptr<TChannel> FMask;
   TApproximateOutLine outLine;
 };
 
-// NOT BUILT YET: layout and rendering of the list by the text tool; a list
-// only owns, copies and measures its entries (calcMemSize: 4 bytes an entry)
-// and spells its text (getText).
+// The characters of one text, in reading order, with the alignment and
+// writing direction of the whole text.
 class TFontList {
  public:
   TFontList() = default;
@@ -133,6 +142,40 @@ class TFontList {
   void Add(std::unique_ptr<TEditTextData> item) { FItems.push_back(std::move(item)); }
   void Clear() { FItems.clear(); }
 
+  // Puts item at index in place of the entry there and hands back a deep
+  // copy of the replaced entry (the list frees the entry itself); the text
+  // undo swaps states with it. nullptr, the list unchanged, for an index
+  // outside the list or an absent item.
+  std::unique_ptr<TEditTextData> replaceData(int32_t index, std::unique_ptr<TEditTextData> item) {
+    if (index < 0 || index >= Count() || !item) return nullptr;
+    auto old = std::make_unique<TEditTextData>();
+    (void)old->copy(*FItems[size_t(index)]);
+    FItems[size_t(index)] = std::move(item);
+    return old;
+  }
+
+  // Sets the point size of the fonts of entries first..last without
+  // measuring them again; nothing unless both lie in the list and first <=
+  // last.
+  void changeFontSize(int32_t size, int32_t first, int32_t last) {
+    if (first < 0 || last >= Count() || first > last) return;
+    for (int32_t i = first; i <= last; ++i) {
+      TFontData* fd = FItems[size_t(i)]->FFontData.get();
+      if (fd && fd->FFont) fd->FFont->Size = size;
+    }
+  }
+
+  // The layout cell of one character: the widest character of its font by
+  // the ascent (horizontal) or by the ascent and descent less the internal
+  // leading (vertical). (0, 0) outside the list or without font data.
+  [[nodiscard]] sSize getFontSize(int32_t index) const {
+    const TEditTextData* e = GetItem(index);
+    if (!e || !e->FFontData) return sSize{0, 0};
+    const TEXTMETRICW& tm = e->FFontData->FTextInfo;
+    return FVert ? sSize{tm.tmMaxCharWidth, tm.tmAscent + tm.tmDescent - tm.tmInternalLeading}
+                 : sSize{tm.tmMaxCharWidth, tm.tmAscent};
+  }
+
   // Empties the list and appends a deep copy of every entry of src, then takes
   // its alignment and flags; nothing for an absent source.
   void copyAll(const TFontList* src) {
@@ -141,7 +184,7 @@ class TFontList {
     items.reserve(src->FItems.size());
     for (const auto& e : src->FItems) {
       auto c = std::make_unique<TEditTextData>();
-      c->copy(*e);
+      (void)c->copy(*e);
       items.push_back(std::move(c));
     }
     FItems = std::move(items);

@@ -111,7 +111,7 @@ TEST(TextDataNotBuiltYet, CoverageImagesAreNotRebuiltFromOutlines) {
   EXPECT_FALSE(RebuildTextMasks(*list, false));
 }
 
-TEST(TextDataNotBuiltYet, AListOnlyOwnsCopiesAndMeasuresItsEntries) {
+TEST(TextData, AnEmptyListAndItsMemoryEstimate) {
   TFontList list;
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.calcMemSize(), 0u);
@@ -123,6 +123,111 @@ TEST(TextDataNotBuiltYet, AListOnlyOwnsCopiesAndMeasuresItsEntries) {
   filled->Clear();
   EXPECT_EQ(filled->Count(), 0);
   EXPECT_EQ(filled->getText(), "");
+}
+
+std::unique_ptr<TChannel> Coverage(int32_t w, int32_t h, uint8_t v) {
+  auto c = std::make_unique<TChannel>();
+  if (w > 0 && h > 0) {
+    EXPECT_TRUE(c->Resize(w, h));
+    c->PixelFill(v);
+  }
+  return c;
+}
+
+TEST(TextData, ACopyTakesTheCoverageImageOnlyWhenItHasPixels) {
+  struct Case {
+    int32_t srcW, srcH;  // -1: the source has no image
+    int32_t wantW, wantH;
+    uint8_t want;
+  };
+  // The target starts with a 4 x 2 image of 9.
+  const Case cases[] = {
+      {-1, -1, 4, 2, 9},  // no image: the target's own stays
+      {0, 0, 4, 2, 9},    // an empty image: the same
+      {6, 3, 6, 3, 200},  // an image: copied, resized
+  };
+  for (const Case& c : cases) {
+    TEditTextData src;
+    if (c.srcW >= 0) src.FMask = Coverage(c.srcW, c.srcH, 200);
+    TEditTextData dst;
+    dst.FMask = Coverage(4, 2, 9);
+    ASSERT_TRUE(dst.copy(src));
+    ASSERT_TRUE(dst.FMask);
+    EXPECT_EQ(dst.FMask->Width(), c.wantW);
+    EXPECT_EQ(dst.FMask->Height(), c.wantH);
+    EXPECT_EQ(dst.FMask->getColor(c.wantW - 1, c.wantH - 1), c.want);
+    if (src.FMask && src.FMask->Width() > 0) EXPECT_NE(dst.FMask.get(), src.FMask.get());
+  }
+  // A target without an image gets one made.
+  TEditTextData src;
+  src.FMask = Coverage(2, 2, 77);
+  TEditTextData dst;
+  ASSERT_TRUE(dst.copy(src));
+  ASSERT_TRUE(dst.FMask);
+  EXPECT_EQ(dst.FMask->getColor(1, 0), 77);
+}
+
+TEST(TextData, ReplaceDataHandsBackACopyOfTheReplacedEntry) {
+  auto list = MakeList(u"abc");
+  list->GetItem(1)->FMask = Coverage(2, 2, 5);
+  auto put = std::make_unique<TEditTextData>();
+  put->FCharacter = u'x';
+  TEditTextData* putAt = put.get();
+  auto old = list->replaceData(1, std::move(put));
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->FCharacter, u'b');
+  ASSERT_TRUE(old->FMask);
+  EXPECT_EQ(old->FMask->getColor(0, 0), 5);
+  EXPECT_EQ(list->GetItem(1), putAt);
+  EXPECT_EQ(list->getText(), "axc");
+  // Outside the list, or nothing to put: the list is as it was.
+  for (int32_t index : {-1, 3}) {
+    EXPECT_EQ(list->replaceData(index, std::make_unique<TEditTextData>()), nullptr);
+  }
+  EXPECT_EQ(list->replaceData(0, nullptr), nullptr);
+  EXPECT_EQ(list->getText(), "axc");
+}
+
+TEST(TextData, ChangeFontSizeAndTheLayoutCell) {
+  auto list = MakeList(u"abcd");
+  for (int32_t i = 0; i < 4; ++i) {
+    TFont font;
+    font.Size = 10;
+    list->GetItem(i)->FFontData = std::make_unique<TFontData>(font);
+    TEXTMETRICW& tm = list->GetItem(i)->FFontData->FTextInfo;
+    tm.tmAscent = 20 + i;
+    tm.tmDescent = 5;
+    tm.tmInternalLeading = 3;
+    tm.tmMaxCharWidth = 30;
+  }
+  const auto sizes = [&] {
+    std::vector<int32_t> v;
+    for (int32_t i = 0; i < 4; ++i) v.push_back(list->GetItem(i)->FFontData->FFont->Size);
+    return v;
+  };
+  struct Range {
+    int32_t first, last;
+    std::vector<int32_t> want;
+  };
+  const Range ranges[] = {
+      {1, 2, {10, 12, 12, 10}}, {3, 3, {10, 12, 12, 12}},
+      {2, 4, {10, 12, 12, 12}},  // past the last entry: nothing
+      {2, 1, {10, 12, 12, 12}},  // first after last: nothing
+      {-1, 0, {10, 12, 12, 12}},
+  };
+  for (const Range& r : ranges) {
+    list->changeFontSize(12, r.first, r.last);
+    EXPECT_EQ(sizes(), r.want) << r.first << ".." << r.last;
+  }
+  const auto cell = [&](int32_t i) {
+    const sSize s = list->getFontSize(i);
+    return std::pair{s.x, s.y};
+  };
+  EXPECT_EQ(cell(1), std::pair(30, 21));
+  list->FVert = true;
+  EXPECT_EQ(cell(1), std::pair(30, 21 + 5 - 3));
+  EXPECT_EQ(cell(4), std::pair(0, 0));
+  EXPECT_EQ(cell(-1), std::pair(0, 0));
 }
 
 }  // namespace
