@@ -46,30 +46,44 @@ TFont CFontGlyph::ChosenFont(char16_t ACharacter) const {
 
 bool CFontGlyph::makeOutLine(char16_t ACharacter, TOutLine& AOutline) {
   code = ACharacter;
-  std::vector<uint8_t> buffer;
-  if (!CurrentFontEngine().GlyphOutline(FontSpecOf(ChosenFont(ACharacter)), ACharacter,
-                                        verticalTransform(), metrics, &buffer))
+  try {
+    std::vector<uint8_t> buffer;
+    if (!CurrentFontEngine().GlyphOutline(FontSpecOf(ChosenFont(ACharacter)), ACharacter,
+                                          verticalTransform(), metrics, &buffer))
+      return false;
+    if (buffer.empty()) {
+      AOutline.contours.clear();
+      return true;
+    }
+    return ParseOutlineBuffer(buffer.data(), buffer.size(), AOutline);
+  } catch (const std::bad_alloc&) {
     return false;
-  if (buffer.empty()) {
-    AOutline.contours.clear();
-    return true;
   }
-  return ParseOutlineBuffer(buffer.data(), buffer.size(), AOutline);
 }
 
 int32_t CFontGlyph::getCharWidth(char16_t ACharacter) {
   GLYPHMETRICS gm{};
-  if (!CurrentFontEngine().GlyphOutline(FontSpecOf(ChosenFont(ACharacter)), ACharacter, false,
-                                        gm, nullptr))
+  try {
+    if (!CurrentFontEngine().GlyphOutline(FontSpecOf(ChosenFont(ACharacter)), ACharacter, false,
+                                          gm, nullptr))
+      return 0;
+  } catch (const std::bad_alloc&) {
     return 0;
+  }
   return gm.gmCellIncX;
 }
 
 bool CFontGlyph::getGlyph(char16_t ACharacter, std::vector<uint8_t>& ABits) {
   code = ACharacter;
   FGlyphSize = sSize{0, 0};
-  if (!CurrentFontEngine().GlyphGray(FontSpecOf(ChosenFont(ACharacter)), ACharacter,
-                                     verticalTransform(), metrics, ABits)) {
+  bool ok = false;
+  try {
+    ok = CurrentFontEngine().GlyphGray(FontSpecOf(ChosenFont(ACharacter)), ACharacter,
+                                       verticalTransform(), metrics, ABits);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  if (!ok) {
     ABits.clear();
     return false;
   }

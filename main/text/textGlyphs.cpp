@@ -69,8 +69,8 @@ bool SubstituteMissingFonts(TFontList& AList) {
       if (fd == nullptr || !fd->FFont) continue;
       const TFont& old = *fd->FFont;
       if (FontFamilyExists(old.Name, old.Charset)) continue;
-      // A new font as the font framework makes one: the default face, the
-      // default character set, with the old size and style.
+      // A new font of the font engine's default face and the default
+      // character set, with the old size and style.
       auto f = std::make_unique<TFont>();
       f->Name = std::u16string(kDefaultFaceName);
       f->Charset = kDefaultCharset;
