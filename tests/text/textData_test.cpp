@@ -181,7 +181,9 @@ TEST(TextData, ACopyTakesTheCoverageImageOnlyWhenItHasPixels) {
     EXPECT_EQ(dst.FMask->Width(), c.wantW);
     EXPECT_EQ(dst.FMask->Height(), c.wantH);
     EXPECT_EQ(dst.FMask->getColor(c.wantW - 1, c.wantH - 1), c.want);
-    if (src.FMask && src.FMask->Width() > 0) EXPECT_NE(dst.FMask.get(), src.FMask.get());
+    if (src.FMask && src.FMask->Width() > 0) {
+      EXPECT_NE(dst.FMask.get(), src.FMask.get());
+    }
   }
   // A target without an image gets one made.
   TEditTextData src;
