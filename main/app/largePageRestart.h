@@ -10,9 +10,14 @@
 #include <string>
 
 // The environment variable the C library reads its tunables from, and the
-// setting that backs the allocator's heaps with large pages.
+// settings of a render run: the allocator's heaps backed with large pages, and
+// buffers up to 32 MiB (the images of most documents) taken from the heap and
+// kept there when freed, so that the next image reuses pages already faulted
+// in instead of mapping and clearing fresh ones.
 inline constexpr const char* kTunablesVariable = "GLIBC_TUNABLES";
-inline constexpr const char* kLargePageHeapTunable = "glibc.malloc.hugetlb=1";
+inline constexpr const char* kLargePageHeapTunable =
+    "glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432:"
+    "glibc.malloc.trim_threshold=536870912";
 
 // Whether the program, started with args (without its name), should start
 // itself again with kLargePageHeapTunable: only for a command line with the
