@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "main/raster/rectConvert.h"
+#include "main/raster/rectFit.h"
 #include "main/raster/vtc.h"
 
 namespace {
@@ -98,6 +99,33 @@ void LayerPutPiece(const TMTC& view, TMTC& dst, const TPoint& dpos, const sBox& 
     return;
   }
   MixSourceAlphaRect(d, dstStride, s, srcStride, box.w, box.h, alpha, ahead);
+}
+
+// fnPut (destination, colour, alpha) over box of dst (inside it), the piece of a
+// uniform source tile: the colour staged into a short row, so that the normal
+// put's rectangle form or another put's row form does the work, once per
+// destination row, with the bytes of the per-pixel put. A put without a row
+// form (a dithered one) keeps its per-pixel fill.
+void LayerPutUniform(TMTC& dst, const sBox& box, Cardinal colour, Cardinal alpha,
+                     fptrPixelPut4core fnPut, fptrBlendRow row) {
+  const bool normal = fnPut == MixPixelSourceAlpha;
+  if ((!normal && row == nullptr) || !SBoxInsideSize(box, *dst.PSZ()) || !dst.isEnable()) {
+    dst.fillBoxNC(box, colour, alpha, fnPut);
+    return;
+  }
+  constexpr int32_t kStage = 64;
+  sBGRA stage[kStage];
+  for (sBGRA& p : stage) p.all = colour;
+  psBGRA d = dst.pixelAt(box.x, box.y);
+  const ptrdiff_t stride = box.h > 1 ? dst.pixelAt(box.x, box.y + 1) - d : 0;
+  for (int32_t x = 0; x < box.w; x += kStage) {
+    const int32_t n = std::min(kStage, box.w - x);
+    if (normal) {
+      MixSourceAlphaRect(d + x, stride, stage, 0, n, box.h, alpha, 0);
+    } else {
+      for (int32_t r = 0; r < box.h; ++r) row(d + x + r * stride, stage, size_t(n), alpha);
+    }
+  }
 }
 
 // fn (destination, source pixel, opacity * sA div 255) over box of the tile view
@@ -250,7 +278,7 @@ bool CBlockVMTC::layerBltTo(TMTC& dst, const SLayerBlendInfo& layer, TPoint& dpo
         LayerPutPiece(view, dst, p, b, opacity, put, row);
       },
       [&](const sBox& b, sBGRA bg) {
-        if (bg.A != 0) dst.fillBoxNC(b, bg.all, opacity, put);
+        if (bg.A != 0) LayerPutUniform(dst, b, bg.all, opacity, put, row);
       });
 }
 

@@ -264,6 +264,50 @@ TEST(VtcOpsLayerBltTo, EveryModeEqualsItsPutPerPixel) {
   }
 }
 
+// Uniform tiles wider than the staged colour row of their blit, cut by the
+// box at odd places: every mode against fnPutA per pixel, at every kind of
+// background alpha and opacity. Each iteration is seeded by its number.
+TEST(VtcOpsLayerBltTo, WideUniformTilesEqualTheirPutPerPixel) {
+  constexpr int32_t kW = 300, kH = 20, kDW = 290, kDH = 24;
+  const Cardinal backgrounds[] = {0xFF3C80F0, 0x9A3C80F0, 0x01FFFFFF, 0xFF000000};
+  const uint8_t opacities[] = {255, 200, 1};
+  for (uint32_t iter = 0; iter < 3 * LM_MAX_NUM; ++iter) {
+    const auto mode = TLayerMode(iter % LM_MAX_NUM);
+    const uint8_t opacity = opacities[iter / LM_MAX_NUM];
+    SCOPED_TRACE(testing::Message() << "mode " << int(mode) << ", opacity " << int(opacity));
+    SRand rng;
+    SRandInit(rng, 3000 + iter, 0, 0x7FFFFFFF);
+    auto next = [&rng] { return (Cardinal(SRandNext(rng)) << 1) ^ Cardinal(SRandNext(rng)); };
+    // Tiles of 128: three across, each its own background.
+    CBlockVMTC src(kW, kH, 128);
+    for (int32_t col = 0; col < 3; ++col) SetBg(src, col, 0, backgrounds[(iter + col) % 4]);
+    TMTC dst(kDW, kDH);
+    for (int32_t y = 0; y < kDH; ++y)
+      for (int32_t x = 0; x < kDW; ++x) {
+        Cardinal v = next();
+        if ((v & 3) != 0) v |= 0xFF000000;
+        dst.pixelAt(x, y)->all = v;
+      }
+    TMTC expected(dst);
+    const fptrPixelPut4core putA = GetLayerParam(mode).fnPutA;
+    const TPoint at{int32_t(next() % 7) - 3, int32_t(next() % 7) - 3};
+    const sBox box{int32_t(next() % 9), 1, kW - 11, kH - 2};
+    for (int32_t y = box.y; y < box.y + box.h; ++y)
+      for (int32_t x = box.x; x < box.x + box.w; ++x) {
+        const int32_t dx = at.x + x - box.x, dy = at.y + y - box.y;
+        if (dx < 0 || dy < 0 || dx >= kDW || dy >= kDH) continue;
+        putA(expected.pixelAt(dx, dy), src.getColor(x, y), opacity);
+      }
+    TPoint p = at;
+    sBox b = box;
+    EXPECT_TRUE(src.layerBltTo(dst, Layer(mode, opacity), p, b, false));
+    EXPECT_EQ(src.getCommitBlockCount(), 0);
+    for (int32_t y = 0; y < kDH; ++y)
+      for (int32_t x = 0; x < kDW; ++x)
+        ASSERT_EQ(dst.getColor(x, y), expected.getColor(x, y)) << x << "," << y;
+  }
+}
+
 TEST(VtcOpsLayerBltTo, OpacityZeroAndTransparentBackground) {
   CBlockVMTC src(64, 32);
   PaintTile(src, 0, 0, kLayerSrc);
