@@ -156,7 +156,7 @@ TEST(PaperTextEvents, AnEditDrawsItsCharactersIntoTheTextImageAndIsRecorded) {
   ch->FMask->PixelFill(255);
   list.Add(std::move(ch));
   const uint32_t mark = doc.Mark();
-  sBox box{7, -12, 20, 10};
+  sBox box{0, 0, 0, 0};
   ASSERT_TRUE(doc.paper.eventDrawText(1, &list, TPoint{40, 50}, box, true, false, false));
   EXPECT_EQ(doc.KindsSince(mark).back(), "4,68");
   EXPECT_EQ(doc.Undo().getUndoCnt(), 1);
