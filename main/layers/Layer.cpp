@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <limits>
+#include <memory>
+#include <new>
 
 #include "main/layers/previewLimits.h"
 #include "main/layers/reducedLevels.h"
@@ -11,6 +14,8 @@
 #include "main/raster/rectConvert.h"
 #include "main/raster/replayRandom.h"
 #include "main/system/system.h"
+#include "main/text/textGlyphs.h"
+#include "main/text/textRender.h"
 
 namespace {
 
@@ -571,6 +576,113 @@ void CLayerData::updateTextImageMipmap() {
         Average4Pixels(d + x, r0 + 2 * x, r0 + 2 * x + 1, r1 + 2 * x, r1 + 2 * x + 1);
     }
   }
+}
+
+namespace {
+
+// Text image 0 is the text box rounded up to this step; level k is that size
+// shifted right by k.
+constexpr int32_t kTextImageStep = 16;
+
+// The five text images of a text box, cleared to transparent white; false
+// when memory runs out.
+bool MakeSizedTextImages(const sBox& ABox, TTextImageList& AImages) {
+  TTextImageList images;
+  const int64_t w0 = (int64_t(std::max(ABox.w, 0)) + kTextImageStep - 1) / kTextImageStep *
+                     kTextImageStep;
+  const int64_t h0 = (int64_t(std::max(ABox.h, 0)) + kTextImageStep - 1) / kTextImageStep *
+                     kTextImageStep;
+  if (w0 > std::numeric_limits<int32_t>::max() || h0 > std::numeric_limits<int32_t>::max())
+    return false;
+  for (int32_t k = 0; k < CLayerData::kLevelCount; ++k) {
+    auto image = std::make_unique<TMTC>();
+    const int32_t w = int32_t(w0 >> k), h = int32_t(h0 >> k);
+    if (w > 0 && h > 0) {
+      if (!image->Resize(w, h) || !image->isEnable()) return false;
+      image->PixelFill(0x00FFFFFFu);
+    }
+    images.push_back(std::move(image));
+  }
+  AImages = std::move(images);
+  return true;
+}
+
+// floor(v * ratio + 0.5) in single precision; false when it leaves the
+// coordinate range.
+bool ScaleCoordinate(int32_t v, float ratio, int32_t& out) {
+  const float scaled = std::floor(float(v) * ratio + 0.5f);
+  if (!(scaled >= -2147483648.0f && scaled < 2147483648.0f)) return false;
+  out = int32_t(scaled);
+  return true;
+}
+
+}  // namespace
+
+bool CLayerData::redrawText() {
+  if (FTextImages.size() != size_t(kLevelCount)) return false;
+  for (const auto& image : FTextImages)
+    if (image->isEnable()) image->PixelFill(0);
+  TMTC& level0 = *FTextImages[0];
+  if (FTextList != nullptr && level0.isEnable()) {
+    const TPoint anchor{FTextDstPos.x - FTextBox.x, FTextDstPos.y - FTextBox.y};
+    sRect r{anchor.x, anchor.y, anchor.x, anchor.y};
+    (void)DrawTextLayerImage(*FTextList, anchor, r, &level0);
+  }
+  updateTextImageMipmap();
+  return true;
+}
+
+bool CLayerData::resizeText(bool AHalve, bool AScaleFonts, float ARatioY, float ARatioX) {
+  if (FTextList == nullptr || FTextList->Count() == 0) return true;
+  if (!std::isfinite(ARatioX) || !std::isfinite(ARatioY)) return false;
+  try {
+    // Everything is built aside and swapped in at the end, so a failure
+    // leaves the layer as it was.
+    auto list = std::make_unique<TFontList>();
+    list->copyAll(FTextList.get());
+    if (AScaleFonts && !ScaleTextList(list.get(), ARatioX, ARatioY, AHalve)) return false;
+    if (!BuildCharGlyphs(list.get(), 0, list->Count() - 1, false)) return false;
+    TPoint anchor;
+    if (!ScaleCoordinate(FTextDstPos.x, ARatioX, anchor.x) ||
+        !ScaleCoordinate(FTextDstPos.y, ARatioY, anchor.y))
+      return false;
+    sRect r{};
+    if (!CalcTextLayerRect(*list, anchor, r)) return false;
+    const sBox box = SRectToSBox(r);
+    TTextImageList images;
+    if (!MakeSizedTextImages(box, images)) return false;
+    const TPoint placed{anchor.x - box.x, anchor.y - box.y};
+    sRect drawn{placed.x, placed.y, placed.x, placed.y};
+    if (images[0]->isEnable()) (void)DrawTextLayerImage(*list, placed, drawn, images[0].get());
+    FTextList = std::move(list);
+    FTextDstPos = anchor;
+    FTextBox = box;
+    FTextImages = std::move(images);
+    updateTextImageMipmap();
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool CLayerData::invertTextColor() {
+  if (!isTextLayer()) return false;
+  if (FTextList != nullptr && FTextList->Count() > 0) {
+    try {
+      auto list = std::make_unique<TFontList>();
+      list->copyAll(FTextList.get());
+      for (int32_t i = 0; i < list->Count(); ++i) {
+        sBGRA& colour = list->GetItem(i)->FStyleData.color;
+        colour.all = (colour.all ^ 0x00FFFFFFu) | 0xFF000000u;
+      }
+      if (!BuildCharGlyphs(list.get(), 0, list->Count() - 1, false)) return false;
+      FTextList = std::move(list);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+  makeTextImages();
+  return redrawText();
 }
 
 // ---------------------------------------------------------------------------

@@ -222,6 +222,22 @@ class CLayerData {
   void moveText(int32_t dx, int32_t dy);
   // Text image k (1..4) from text image k - 1, alpha-weighted 2 x 2 averages.
   void updateTextImageMipmap();
+  // Clears the five text images to transparent black and draws the text into
+  // image 0 with the anchor at the anchor less the text box origin, then the
+  // reduced images. False when the layer has no text images.
+  bool redrawText();
+  // Rescales a text layer's text by the two ratios: with AScaleFonts the
+  // characters' point sizes (AHalve halving kerning and leading), then the
+  // glyphs are built again from the fonts, the anchor scaled (rounded half
+  // up), the text box laid out again at the new anchor and the text images
+  // made anew at its size and drawn. Nothing for a missing or empty text
+  // list. False, the layer left as it was, for a ratio that is not finite or
+  // when the glyphs cannot be built.
+  bool resizeText(bool AHalve, bool AScaleFonts, float ARatioY, float ARatioX);
+  // Every character's colour inverted with alpha 255, the glyphs built again
+  // from the fonts and the text redrawn. False for a layer that is not a text
+  // layer, and, the layer left as it was, when the glyphs cannot be built.
+  bool invertTextColor();
 
   // ---- Per-layer undo.
 

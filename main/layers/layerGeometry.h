@@ -165,10 +165,10 @@ bool stampImageThroughMask2(CLayerData& layer, const TMTC& image, TPoint dpos, s
                                                         int32_t method, bool copyAttrs);
 // The same keeping every layer's type: markers copy their attributes and are
 // paired again, raster layers scale with scaleLayerTiles2 for method 2, text
-// layers copy their attributes and text.
-// NOT BUILT YET: rescaling a text layer's characters and rebuilding its text
-// image (text layout); a list holding a text layer with any character gives
-// nullptr.
+// layers copy their attributes and text and resize their text by the paper's
+// ratios (CLayerData::resizeText), scaling the characters' point sizes when
+// textOption is not 0. nullptr when a text cannot be resized (its glyphs
+// cannot be built).
 [[nodiscard]] std::unique_ptr<CLayerMngr> makeZoomLayer(const CLayerMngr& src, sSize paper,
                                                         int32_t method, int32_t textOption,
                                                         bool copyAttrs);

@@ -215,18 +215,11 @@ std::unique_ptr<CLayerData> MakeZoomedRaster(const CLayerMngr& list, const CLaye
   return layer;
 }
 
-bool HasCharacters(const CLayerData& layer) {
-  return layer.isTextLayer() && layer.textList() != nullptr && layer.textList()->Count() > 0;
-}
-
 // The list builder of both forms; keepTypes selects the second.
 std::unique_ptr<CLayerMngr> MakeZoomedList(const CLayerMngr& src, sSize paper, int32_t method,
-                                           bool keepTypes, bool copyAttrs) {
+                                           bool keepTypes, int32_t textOption, bool copyAttrs) {
   if (method != 1 && method != 2) return nullptr;
   if (paper.x <= 0 || paper.y <= 0) return nullptr;
-  if (keepTypes &&
-      std::any_of(src.begin(), src.end(), [](const auto& layer) { return HasCharacters(*layer); }))
-    return nullptr;
   WaitCursorScope waitCursor;
   try {
     auto list = NewListLike(src, paper);
@@ -239,6 +232,11 @@ std::unique_ptr<CLayerMngr> MakeZoomedList(const CLayerMngr& src, sSize paper, i
         layer->viewSize = paper;
         RefreshLayer(*layer, list->PreviewSize());
         layer->copyAttr(s, true);
+        if (s.isTextLayer()) {
+          const Single sx = Single(paper.x) / Single(s.viewSize.x);
+          const Single sy = Single(paper.y) / Single(s.viewSize.y);
+          if (!layer->resizeText(false, textOption != 0, sy, sx)) return nullptr;
+        }
       } else {
         layer = MakeZoomedRaster(*list, s, paper, method, keepTypes, copyAttrs);
       }
@@ -261,12 +259,12 @@ std::unique_ptr<CLayerMngr> MakeZoomedList(const CLayerMngr& src, sSize paper, i
 
 std::unique_ptr<CLayerMngr> makeZoomLayer(const CLayerMngr& src, sSize paper, int32_t method,
                                           bool copyAttrs) {
-  return MakeZoomedList(src, paper, method, false, copyAttrs);
+  return MakeZoomedList(src, paper, method, false, 0, copyAttrs);
 }
 
 std::unique_ptr<CLayerMngr> makeZoomLayer(const CLayerMngr& src, sSize paper, int32_t method,
-                                          int32_t /*textOption*/, bool copyAttrs) {
-  return MakeZoomedList(src, paper, method, true, copyAttrs);
+                                          int32_t textOption, bool copyAttrs) {
+  return MakeZoomedList(src, paper, method, true, textOption, copyAttrs);
 }
 
 std::unique_ptr<CLayerMngr> makeZoomLayerOld(const CLayerMngr& src, sSize paper, bool copyAttrs) {

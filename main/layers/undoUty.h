@@ -267,10 +267,9 @@ class IUndoHandler {
 // 7 to 10). Raster layers change their pixels and mirror their offset so the
 // paper maps onto itself, then rebuild their reduced levels and preview; text
 // layers mirror their text box and anchor instead. Layer-set markers are left
-// alone. False when the command is not one of these or could not be applied.
-// NOT BUILT YET: inverting a text layer's colours (command 9), which redraws
-// the glyphs with the text tool; on a text layer that command returns false
-// and changes nothing.
+// alone; a text layer inverts its characters' colours and draws its text
+// again (CLayerData::invertTextColor). False when the command is not one of
+// these or could not be applied.
 bool DoLayerCmd(CLayerData& ALayer, udCmdName ACmdName, sBox ABox);
 
 class CUndoData {

@@ -100,7 +100,8 @@ bool DoLayerCmd(CLayerData& ALayer, udCmdName ACmdName, sBox ABox) {
       const int32_t vh = ALayer.viewSize.y;
       sBox tb = ALayer.textBox();
       TPoint org = ALayer.textDstPos();
-      if (cmd->cmd == udcnCmdNot) return false;
+      // The colours live in the characters: the text is drawn again.
+      if (cmd->cmd == udcnCmdNot) return ALayer.invertTextColor();
       if (cmd->mirrorX) {
         tb.x = vw - tb.x - tb.w;
         org.x = vw - org.x - tb.w;

@@ -1515,8 +1515,8 @@ class TPaper : public IPaperSizeSource {
   // made, then the undo record that keeps the old lists; a packet or a push
   // that fails clears the whole history. Without undo the old lists are freed
   // and the history discarded, since no record could step back over the
-  // change. Edits that would need the text engine on a text layer holding
-  // characters answer false at once.
+  // change. The resolution changes and the inversion draw text layers again
+  // from their fonts: when a text's glyphs cannot be built they answer false.
 
   // The flips, inversion and half turn of every layer (all) or of the shown
   // layers, recorded.

@@ -106,10 +106,11 @@ bool EditLayersByCmd(TPaper& APaper, TFlowImage& AFlow, udCmdName ACmd, bool AAl
   } catch (const std::bad_alloc&) {
     return false;
   }
-  // Inverting a text layer redraws its characters with the text engine.
+  // Inverting a text layer draws its text again: a text that cannot be
+  // drawn refuses the edit before any layer changes.
   if (ACmd == udcnCmdVisNot &&
-      std::any_of(targets.begin(), targets.end(),
-                  [](const CLayerData* L) { return L->isTextLayer(); }))
+      !std::all_of(targets.begin(), targets.end(),
+                   [](const CLayerData* L) { return detail::documentEdits::TextCanBeRebuilt(*L); }))
     return false;
 
   bool done = true;

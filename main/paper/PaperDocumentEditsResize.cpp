@@ -19,6 +19,8 @@
 #include "main/paper/paperUndoPush.h"
 #include "main/raster/warning.h"
 #include "main/rulers/rulerData.h"
+#include "main/text/textData.h"
+#include "main/text/textGlyphs.h"
 
 using detail::MakeBasicState;
 using detail::RecordChange;
@@ -59,6 +61,18 @@ bool detail::documentEdits::SwapInDocumentLists(TPaper& APaper, TDocumentLists& 
   if (AMasks) ALists.masks = APaper.__replaceMaskMngr(size.x, size.y, std::move(ALists.masks));
   if (ARulers) ALists.rulers = APaper.__replaceRulerMngr(std::move(ALists.rulers));
   return true;
+}
+
+bool detail::documentEdits::TextCanBeRebuilt(const CLayerData& ALayer) {
+  const TFontList* text = ALayer.textList();
+  if (!ALayer.isTextLayer() || text == nullptr || text->Count() == 0) return true;
+  try {
+    TFontList probe;
+    probe.copyAll(text);
+    return BuildCharGlyphs(&probe, 0, probe.Count() - 1, false);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 bool detail::documentEdits::ConfirmWithoutUndo(const TPaper& APaper) {

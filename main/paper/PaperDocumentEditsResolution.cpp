@@ -28,15 +28,12 @@ using detail::TakingRecorder;
 using detail::documentEdits::ConfirmWithoutUndo;
 using detail::documentEdits::FinishDocumentEdit;
 using detail::documentEdits::SwapInDocumentLists;
+using detail::documentEdits::TextCanBeRebuilt;
 using detail::documentEdits::TDocumentLists;
 
 namespace {
 
 enum TResolutionForm : int32_t { kFormOld = 0, kFormHQ = 1, kFormHQ2 = 2, kFormHQ3 = 3 };
-
-bool HasCharacters(const CLayerData& ALayer) {
-  return ALayer.isTextLayer() && ALayer.textList() != nullptr && ALayer.textList()->Count() > 0;
-}
 
 // Every text layer of the list with its characters, as the resolution
 // packet carries them; false when a character has no packet form.
@@ -105,11 +102,10 @@ namespace {
 bool EditResolution(TPaper& APaper, TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver,
                     int32_t AForm, bool AResizeText, bool ARecord) {
   if (w <= 0 || h <= 0 || APaper.PaperSize().x <= 0 || APaper.PaperSize().y <= 0) return false;
-  // The forms that keep text layers would rescale their characters, which
-  // takes the text engine.
+  // The forms that keep text layers draw their text again.
   if (AForm >= kFormHQ2 &&
-      std::any_of(APaper.__getLayerMngr()->begin(), APaper.__getLayerMngr()->end(),
-                  [](const auto& L) { return L && HasCharacters(*L); }))
+      !std::all_of(APaper.__getLayerMngr()->begin(), APaper.__getLayerMngr()->end(),
+                   [](const auto& L) { return L == nullptr || TextCanBeRebuilt(*L); }))
     return false;
   WaitCursorScope waitCursor;
   const sSize newSize{w, h};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+class CLayerData;
 class CLayerMngr;
 class CMaskMngr;
 class TFlowImage;
@@ -26,6 +27,11 @@ struct TDocumentLists {
 // hands the old ones back in ALists; false, nothing changed, when the
 // paper cannot take the size.
 bool SwapInDocumentLists(TPaper& APaper, TDocumentLists& ALists, bool AMasks, bool ARulers);
+// Whether a text layer's characters can be drawn again from their fonts, as
+// rescaling and inverting its text do (true for any other layer and for a
+// text without characters). Asked before an edit changes anything, so that a
+// text that cannot be drawn refuses the edit instead of failing it halfway.
+bool TextCanBeRebuilt(const CLayerData& ALayer);
 // The question asked when the copy for undo cannot be made; true for OK.
 bool ConfirmWithoutUndo(const TPaper& APaper);
 // What every whole-document edit does last: the active layer bound again,

@@ -240,9 +240,10 @@ TEST_F(LayerLists, TheFirstZoomFormMakesEveryLayerARasterLayer) {
   expectSameShape(*typed);
 }
 
-TEST_F(LayerLists, ZoomOfATextLayerWithCharactersNotBuiltYet) {
+TEST_F(LayerLists, ZoomOfATextLayerWhoseGlyphsCannotBeBuiltGivesNothing) {
   build("A T");
   CLayerData& T = makeTextLayer(1);
+  // The character has no font to build its glyph from.
   EXPECT_EQ(makeZoomLayerHQ2(m, sSize{16, 16}, true, 0), nullptr);
   // Without characters there is nothing to rescale.
   (void)T.setTextList(std::make_unique<TFontList>());

@@ -461,7 +461,7 @@ TEST(UndoDispatch, TextLayersMirrorTheirTextBox) {
       {udcnCmdVisFlipTB, true, {10, 45, 30, 15}, {12, 40}},  // 80-20-15, 80-25-15
       {udcnCmdRot180, true, {60, 45, 30, 15}, {58, 40}},
       {udcnCmdNotAlpha, true, {10, 20, 30, 15}, {12, 25}},
-      {udcnCmdNot, false, {10, 20, 30, 15}, {12, 25}},  // needs the text tool
+      {udcnCmdNot, true, {10, 20, 30, 15}, {12, 25}},  // the text drawn again, inverted
       {udcnImageBox, false, {10, 20, 30, 15}, {12, 25}},
   };
   for (const Case& c : cases) {

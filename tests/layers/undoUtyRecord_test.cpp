@@ -263,15 +263,15 @@ TEST(UndoMemory, RecordsCountWhatTheyHoldOnTheirSide) {
   }
 }
 
-// Inverting the colours of a text layer redraws its glyphs with the text
-// tool; the command fails on a text layer and leaves it as it was.
-TEST(DoLayerCmdNotBuiltYet, InvertingATextLayersColoursFails) {
+// Inverting the colours of a text layer draws its text again; the text box
+// and anchor stay where they are.
+TEST(DoLayerCmd, InvertingATextLayerKeepsItsBoxAndAnchor) {
   for (const udCmdName cmd : {udcnCmdNot, udcnCmdVisNot}) {
     SCOPED_TRACE(int(cmd));
     auto layer = MakeUndoLayer(100, 80, ltText);
     layer->setTextBox(sBox{10, 20, 30, 15});
     layer->setTextDstPos(TPoint{12, 25});
-    EXPECT_FALSE(DoLayerCmd(*layer, cmd, sBox{0, 0, 100, 80}));
+    EXPECT_TRUE(DoLayerCmd(*layer, cmd, sBox{0, 0, 100, 80}));
     EXPECT_TRUE(SameBox(layer->textBox(), sBox{10, 20, 30, 15}));
     EXPECT_EQ(layer->textDstPos().x, 12);
     EXPECT_EQ(layer->textDstPos().y, 25);

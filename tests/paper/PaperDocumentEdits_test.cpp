@@ -24,8 +24,10 @@
 #include "main/rulers/rulerData.h"
 #include "main/rulers/rulerPers.h"
 #include "main/text/textData.h"
+#include "main/text/textRender.h"
 #include "tests/paper/paperEventTestPaper.h"
 #include "tests/support/failingNew.h"
+#include "tests/support/fontText.h"
 
 namespace {
 
@@ -275,10 +277,20 @@ TEST(PaperDocumentEdits, ShownLayerCommandsLeaveHiddenLayersAndUndoOnTheSameLaye
   EXPECT_EQ(EventsSince(f, afterUndo), (std::vector<std::string>{"2,33"}));
 }
 
-TEST(PaperDocumentEdits, InvertingATextLayerIsRefusedBeforeAnyLayerChanges) {
+// A text layer holding a character without a font: its glyphs cannot be
+// built, so neither inversion nor rescaling can draw it again.
+std::unique_ptr<CLayerData> UnbuildableTextLayer(int32_t w, int32_t h) {
+  auto text = TextLayer(w, h);
+  auto chars = std::make_unique<TFontList>();
+  chars->Add(std::make_unique<TEditTextData>());
+  (void)text->setTextList(std::move(chars));
+  return text;
+}
+
+TEST(PaperDocumentEdits, InvertingATextLayerThatCannotBeDrawnIsRefusedBeforeAnyLayerChanges) {
   SDocPaper f;
   CLayerMngr& list = *f.paper.__getLayerMngr();
-  ASSERT_EQ(list.insertAt(2, TextLayer(64, 48)), 2);
+  ASSERT_EQ(list.insertAt(2, UnbuildableTextLayer(64, 48)), 2);
   list.renumberIndex();
   const SStackPicture before = Picture(f.paper);
   const uint32_t mark = f.Mark();
@@ -287,6 +299,15 @@ TEST(PaperDocumentEdits, InvertingATextLayerIsRefusedBeforeAnyLayerChanges) {
   EXPECT_EQ(f.Mark(), mark);
   // Flips only move the text box and go ahead.
   EXPECT_TRUE(f.paper.EventEdit180(*f.Flow(), true));
+}
+
+TEST(PaperDocumentEdits, InvertingInvertsATextLayerWithoutCharactersAlong) {
+  SDocPaper f;
+  CLayerMngr& list = *f.paper.__getLayerMngr();
+  ASSERT_EQ(list.insertAt(2, TextLayer(64, 48)), 2);
+  list.renumberIndex();
+  ASSERT_TRUE(f.paper.EventEditNegaPosi(*f.Flow(), true));
+  EXPECT_EQ(f.Layer(0).Image()->getColor(2, 3), 0xFF00FFFFu);
 }
 
 // ---- Canvas resize, crop and resolution
@@ -428,7 +449,7 @@ TEST(PaperDocumentEdits, EveryResolutionChangeMadeWhileRecordingWritesItsPacket)
   }
 }
 
-TEST(PaperDocumentEdits, ResolutionChangeScalesViewPosAndRefusesTextWithCharacters) {
+TEST(PaperDocumentEdits, ResolutionChangeScalesViewPosAndRefusesTextThatCannotBeDrawn) {
   SDocPaper f;
   f.Layer(0).viewPos = TPoint{3, 5};
   ASSERT_TRUE(f.Layer(0).Resize(80, 60));
@@ -440,12 +461,10 @@ TEST(PaperDocumentEdits, ResolutionChangeScalesViewPosAndRefusesTextWithCharacte
   EXPECT_FALSE(f.paper.eventEditResize2(*f.Flow(), 40, 24, 0, 3, true));
   EXPECT_FALSE(f.paper.eventEditCrop2(*f.Flow(), 0, sBox{0, 0, 0, 5}, true, 0));
 
-  // Rescaling characters takes the text engine: the forms that keep text
-  // layers refuse at once; a canvas resize only moves the text.
-  auto text = TextLayer(32, 24);
-  auto chars = std::make_unique<TFontList>();
-  chars->Add(std::make_unique<TEditTextData>());
-  (void)text->setTextList(std::move(chars));
+  // The forms that keep text layers draw their text again: one whose glyphs
+  // cannot be built refuses them at once; a canvas resize only moves the
+  // text.
+  auto text = UnbuildableTextLayer(32, 24);
   CLayerMngr& list = *f.paper.__getLayerMngr();
   ASSERT_EQ(list.insertAt(2, std::move(text)), 2);
   list.renumberIndex();
@@ -457,6 +476,43 @@ TEST(PaperDocumentEdits, ResolutionChangeScalesViewPosAndRefusesTextWithCharacte
   EXPECT_EQ(f.Mark(), mark);
   EXPECT_TRUE(f.window.asked.empty());
   EXPECT_TRUE(f.paper.eventEditResize2(*f.Flow(), 40, 30, 8, 2, true));
+}
+
+TEST(PaperDocumentEdits, ResolutionChangeRescalesTextLayersAndUndoPutsThemBack) {
+  SDocPaper f;
+  auto text = TextLayer(64, 48);
+  auto chars = testsupport::FontTextList(u"Txt", 14, 0xFF000000u);
+  ASSERT_NE(chars, nullptr);
+  (void)text->setTextList(std::move(chars));
+  text->setTextDstPos(TPoint{9, 31});
+  ASSERT_TRUE(text->resizeText(false, false, 1.0f, 1.0f));
+  CLayerMngr& list = *f.paper.__getLayerMngr();
+  ASSERT_EQ(list.insertAt(2, std::move(text)), 2);
+  list.renumberIndex();
+  const sBox oldBox = f.Layer(2).textBox();
+  const SStackPicture before = Picture(f.paper);
+  for (const bool resizeText : {false, true}) {
+    SCOPED_TRACE(resizeText);
+    ASSERT_TRUE(f.paper.eventEditResolutionHQ3(*f.Flow(), 128, 96, 1, resizeText, true));
+    const CLayerData& scaled = f.Layer(2);
+    ASSERT_TRUE(scaled.isTextLayer());
+    EXPECT_EQ(scaled.textList()->getText(), "Txt");
+    EXPECT_EQ(scaled.textDstPos().x, 18);
+    EXPECT_EQ(scaled.textDstPos().y, 62);
+    EXPECT_EQ(scaled.textList()->GetItem(0)->FFontData->FFont->Size, resizeText ? 28 : 14);
+    sRect r{};
+    ASSERT_TRUE(CalcTextLayerRect(*scaled.textList(), TPoint{18, 62}, r));
+    EXPECT_EQ(scaled.textBox().x, r.x0);
+    EXPECT_EQ(scaled.textBox().w, r.x1 - r.x0);
+    if (resizeText) {
+      EXPECT_GT(scaled.textBox().w, oldBox.w);
+    }
+    ASSERT_TRUE(f.Undo1());
+    EXPECT_EQ(f.Layer(2).textDstPos().x, 9);
+    EXPECT_EQ(f.Layer(2).textBox().w, oldBox.w);
+    EXPECT_EQ(f.Layer(2).textList()->GetItem(0)->FFontData->FFont->Size, 14);
+    EXPECT_EQ(Picture(f.paper), before);
+  }
 }
 
 // ---- Rulers
