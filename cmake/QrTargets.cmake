@@ -36,9 +36,13 @@ endfunction()
 # program's cases over the cores and a timeout names the part that hung. The
 # parts are named <folder>.<index>of<count>.
 #   qr_add_tests(raster tests/raster LIBS qr_raster SHARDS 3)
+# ALONE names tests (GoogleTest's Suite.Name) that run in a part of their own,
+# <folder>.<Suite.Name>, and in none of the others: a test that takes most of
+# a part's time would otherwise end the whole run late with whatever cases the
+# sharding puts beside it. Their parts are started first.
 set(QR_TEST_SHARDS 2 CACHE STRING "CTest parts per test program without SHARDS")
 function(qr_add_tests name dir)
-  cmake_parse_arguments(ARG "" "SHARDS" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "LIBS;ALONE" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS ${QR_TEST_SHARDS})
   endif()
@@ -46,10 +50,21 @@ function(qr_add_tests name dir)
   add_executable(${name}_tests ${srcs})
   target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} qr_test_support GTest::gtest
                         GTest::gtest_main Threads::Threads)
+  set(rest)
+  if(ARG_ALONE)
+    foreach(alone ${ARG_ALONE})
+      set(test ${name}.${alone})
+      add_test(NAME ${test} COMMAND ${name}_tests --gtest_filter=${alone})
+      # Without timings from an earlier run CTest starts the costliest first.
+      set_tests_properties(${test} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen COST 1000)
+    endforeach()
+    list(JOIN ARG_ALONE ":" alone)
+    set(rest --gtest_filter=-${alone})
+  endif()
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(i RANGE ${last})
     set(test ${name}.${i}of${ARG_SHARDS})
-    add_test(NAME ${test} COMMAND ${name}_tests)
+    add_test(NAME ${test} COMMAND ${name}_tests ${rest})
     set(env QT_QPA_PLATFORM=offscreen GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${i})
     set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}")
   endforeach()
