@@ -165,7 +165,7 @@ TEST_F(TextChunks, ATextLayerRoundTripsByteIdenticallyThroughADocument) {
   EXPECT_EQ(got.textDstPos().y, -7);
   EXPECT_EQ(got.textBox().w, 60);
   EXPECT_EQ(got.textBox().h, 33);
-  // The text is not drawn again yet: the layer shows the tiles it was saved with.
+  // The text is drawn again into the text images; the tiles stay as saved.
   EXPECT_EQ(got.Image()->getColor(15, 15), doc.Layer(1).Image()->getColor(15, 15));
   EXPECT_EQ(got.Image()->getColor(5, 5), doc.Layer(1).Image()->getColor(5, 5));
 

@@ -1,8 +1,8 @@
-// The text-layer events that need no text engine: rasterizing, moving,
-// erasing the old text with an empty list, and the refusal of a list the
-// engine would have to draw.
+// The text-layer events: rasterizing, moving, erasing the old text with an
+// empty list, and the refusal of a list that cannot be drawn.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "main/layers/Layer.h"
@@ -10,6 +10,7 @@
 #include "main/raster/vtc.h"
 #include "main/text/textRender.h"
 #include "paperEventTestPaper.h"
+#include "support/handText.h"
 
 namespace {
 
@@ -123,14 +124,21 @@ TEST(PaperTextEvents, DrawingAnEmptyListErasesTheOldBoxFromTheTiles) {
   EXPECT_EQ(doc.paper.FlowImage().Image().getColor(4, 4) >> 24, 0u);
 }
 
-TEST(PaperTextEvents, DrawingCharactersFailsUntilTheTextEngineIsBuiltAndRecordsNothing) {
-  for (const bool replay : {false, true}) {
-    SCOPED_TRACE(replay);
+// A replayed text whose character cannot be drawn from its outline (a glyph
+// box beyond the rasteriser's limits, a point that is not a number) fails
+// before anything is drawn, and records nothing.
+TEST(PaperTextEvents, ACharacterThatCannotBeDrawnFailsAndRecordsNothing) {
+  for (const int32_t damage : {0, 1}) {
+    SCOPED_TRACE(damage);
     STextPaper doc;
-    TFontList list;
-    auto ch = std::make_unique<TEditTextData>();
-    ch->FCharacter = u'A';
-    list.Add(std::move(ch));
+    std::unique_ptr<TFontList> text = testsupport::HandText(u"AB");
+    TEditTextData& bad = *text->GetItem(1);
+    if (damage == 0)
+      bad.FFontData->FGlyphInfo.gmBlackBoxY = 5000;
+    else
+      bad.outLine[2].endPoint.x = std::nanf("");
+    TFontList& list = *text;
+    const bool replay = true;
     const auto before = Picture(doc.paper);
     const uint32_t mark = doc.Mark();
     sBox box{7, -12, 20, 10};
