@@ -7,13 +7,17 @@
 #include "main/system/winRecords.h"
 #include "main/text/textData.h"
 
-// NOT BUILT YET: the glyph rasteriser and the font layer of the text tool;
-// every function below answers false and changes nothing, so a text layer
-// read from a file keeps its saved tiles.
+// Gives every entry of the list, in order, a new coverage image drawn from its
+// stored outline and glyph metrics, with the supersampling factor of its
+// font's point size and no other look at the font (textOutline.h); line
+// breaks (13, 10) are left alone. False at the first entry that fails (no
+// font data, a black box side above 4096, a non-finite stored point, no
+// memory): that entry and the ones after it stay as they were. AMask does not
+// change the build.
+[[nodiscard]] bool RebuildTextMasks(TFontList& AList, bool AMask);
 
-// Gives every entry of the list a new coverage image drawn from its stored
-// outline and glyph metrics; false at the first entry that fails.
-[[nodiscard]] inline bool RebuildTextMasks(TFontList& /*AList*/, bool /*AMask*/) { return false; }
+// NOT BUILT YET: the font layer of the text tool; every function below
+// answers false and changes nothing.
 
 // Builds the outline, the stored flattened outline and the coverage image of
 // entries AFirst..ALast from their fonts; false at the first failure, for an

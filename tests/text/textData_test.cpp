@@ -105,10 +105,35 @@ TEST(TextData, AnEntryCopiesItsFontMetricsStyleAndOutlineDeeply) {
   EXPECT_TRUE(copy.outLine.empty());
 }
 
-TEST(TextDataNotBuiltYet, CoverageImagesAreNotRebuiltFromOutlines) {
-  auto list = MakeList(u"ab");
-  list->GetItem(0)->outLine = {SApproximateCurve{{0, 0}, {8, 8}}};
-  EXPECT_FALSE(RebuildTextMasks(*list, false));
+TEST(TextData, CoverageImagesAreRebuiltFromStoredOutlines) {
+  // a: a stored box of 6 x 8 samples in a 7 x 4 black box; b: no outline.
+  auto list = MakeList(u"a\r\nb");
+  for (int32_t i : {0, 3}) {
+    TEditTextData& e = *list->GetItem(i);
+    TFont font;
+    font.Size = 12;
+    e.FFontData = std::make_unique<TFontData>(font);
+    e.FFontData->FGlyphInfo.gmBlackBoxX = 7;
+    e.FFontData->FGlyphInfo.gmBlackBoxY = 4;
+  }
+  list->GetItem(0)->outLine = {SApproximateCurve{{0, 0}, {5, 0}}, SApproximateCurve{{5, 0}, {5, 8}},
+                               SApproximateCurve{{5, 8}, {0, 8}},
+                               SApproximateCurve{{0, 8}, {0, 0}}};
+  ASSERT_TRUE(RebuildTextMasks(*list, false));
+  const TChannel* a = list->GetItem(0)->FMask.get();
+  const TChannel* b = list->GetItem(3)->FMask.get();
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->Width(), 10);
+  EXPECT_EQ(a->Height(), 6);
+  EXPECT_EQ(a->getColor(0, 5), 191);
+  EXPECT_EQ(a->getColor(0, 4), 0);
+  sRect r{};
+  EXPECT_FALSE(b->findRect(r));
+  EXPECT_EQ(b->Width(), 10);
+  // The line-break entries have no font and are left without an image.
+  EXPECT_EQ(list->GetItem(1)->FMask, nullptr);
+  EXPECT_EQ(list->GetItem(2)->FMask, nullptr);
 }
 
 TEST(TextData, AnEmptyListAndItsMemoryEstimate) {
