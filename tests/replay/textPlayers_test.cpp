@@ -182,7 +182,9 @@ TEST(TextPlayers, DamagedCharacterRecordsStopTheReplayWithoutDrawing) {
         EXPECT_EQ(Covered(L.GetTextImage(0)), 0) << "layer " << i;
       }
       // A paste that fails inserts nothing.
-      if (code == escPasteTextChar) EXPECT_EQ(got.getLayerCount(), 1);
+      if (code == escPasteTextChar) {
+        EXPECT_EQ(got.getLayerCount(), 1);
+      }
     }
   }
 }
