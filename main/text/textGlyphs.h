@@ -16,31 +16,28 @@
 // change the build.
 [[nodiscard]] bool RebuildTextMasks(TFontList& AList, bool AMask);
 
-// NOT BUILT YET: the font layer of the text tool; every function below
-// answers false and changes nothing.
-
 // Builds the outline, the stored flattened outline and the coverage image of
-// entries AFirst..ALast from their fonts; false at the first failure, for an
-// absent list or a negative index.
-[[nodiscard]] inline bool BuildCharGlyphs(TFontList* /*AList*/, int32_t /*AFirst*/,
-                                          int32_t /*ALast*/, bool /*AMask*/) {
-  return false;
-}
+// entries AFirst..ALast (up to the end of the list) from their fonts, under
+// the list's writing direction; line breaks (13, 10) are left alone. False at
+// the first entry that fails (no font data, a glyph the engine cannot give,
+// a black box above 4096 a side), the entries after it untouched; false at
+// once for an absent list or a negative index. AMask does not change the
+// build.
+[[nodiscard]] bool BuildCharGlyphs(TFontList* AList, int32_t AFirst, int32_t ALast, bool AMask);
 
 // The text metrics of the face that draws ACharacter in AFont (13 and 10 are
-// measured as a space).
-[[nodiscard]] inline bool MeasureCharText(const TFont& /*AFont*/, char16_t /*ACharacter*/,
-                                          bool /*AVert*/, TEXTMETRICW& /*AMetrics*/) {
-  return false;
-}
+// measured as a space); false, the metrics zeroed, when the engine has none.
+[[nodiscard]] bool MeasureCharText(const TFont& AFont, char16_t ACharacter, bool AVert,
+                                   TEXTMETRICW& AMetrics);
 
 // The glyph metrics of ACharacter under the face chosen for it and the
-// transform of the writing direction.
-[[nodiscard]] inline bool MeasureCharGlyph(const TFont& /*AFont*/, char16_t /*ACharacter*/,
-                                           bool /*AVert*/, GLYPHMETRICS& /*AMetrics*/) {
-  return false;
-}
+// transform of the writing direction; false, the metrics zeroed, when the
+// engine cannot give the glyph.
+[[nodiscard]] bool MeasureCharGlyph(const TFont& AFont, char16_t ACharacter, bool AVert,
+                                    GLYPHMETRICS& AMetrics);
 
-// Gives every entry whose face is not installed the default face, then
-// measures and builds every entry again.
-[[nodiscard]] inline bool SubstituteMissingFonts(TFontList& /*AList*/) { return false; }
+// Gives every entry whose face is not installed for its character set a new
+// font of the default face, character set 1, its point size and style; then
+// measures every entry but the line breaks again and rebuilds its images.
+// False at the first entry that cannot be measured or built.
+[[nodiscard]] bool SubstituteMissingFonts(TFontList& AList);

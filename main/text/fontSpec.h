@@ -1,0 +1,9 @@
+// A text font as the font engine selects it.
+#pragma once
+
+#include "main/fonts/fontEngine.h"
+#include "main/text/textData.h"
+
+[[nodiscard]] inline SFontSpec FontSpecOf(const TFont& f) {
+  return SFontSpec{f.Name, f.Charset, f.Size, f.Style};
+}
