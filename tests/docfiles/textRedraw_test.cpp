@@ -6,16 +6,17 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <fstream>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/support/paperBuilder.h"
 #include "main/docfiles/docHeader.h"
 #include "main/docfiles/qriFile.h"
 #include "main/docfiles/textChunks.h"
+#include "main/fonts/fontEngine.h"
 #include "main/layers/Layer.h"
 #include "main/layers/clipLayerAttr.h"
 #include "main/paper/Paper.h"
@@ -26,7 +27,6 @@
 #include "main/text/textData.h"
 #include "support/fileTestDir.h"
 #include "support/handText.h"
-#include "support/scopedEnv.h"
 #include "support/textSession.h"
 
 namespace {
@@ -53,11 +53,44 @@ int32_t Covered(const TMTC* AImage) {
   return n;
 }
 
+// A font engine with no fonts at all, counting what it is asked.
+class CNoFonts final : public TFontEngine {
+ public:
+  int32_t asked = 0;
+  uint32_t GlyphIndex(const SFontSpec&, char32_t) override {
+    ++asked;
+    return kMissingGlyph;
+  }
+  bool TextMetrics(const SFontSpec&, TEXTMETRICW& AMetrics) override {
+    ++asked;
+    AMetrics = TEXTMETRICW{};
+    return false;
+  }
+  bool GlyphOutline(const SFontSpec&, char32_t, bool, GLYPHMETRICS&,
+                    std::vector<uint8_t>*) override {
+    ++asked;
+    return false;
+  }
+  bool GlyphGray(const SFontSpec&, char32_t, bool, GLYPHMETRICS&,
+                 std::vector<uint8_t>&) override {
+    ++asked;
+    return false;
+  }
+  std::vector<std::u16string> Families(uint16_t) override {
+    ++asked;
+    return {};
+  }
+  bool FamilyExists(std::u16string_view, uint16_t) override {
+    ++asked;
+    return false;
+  }
+};
+
 class TextRedraw : public testsupport::CFileTestDir {};
 
 // A document with horizontal, vertical and pasted text layers, saved and
-// loaded with a font configuration that names no font: every text image
-// comes back byte for byte, drawn from the stored outlines.
+// loaded with a font engine that has no fonts: every text image comes back
+// byte for byte, drawn from the stored outlines.
 TEST_F(TextRedraw, TextLayersLoadedWithoutFontsRedrawByteIdenticalTextImages) {
   testsupport::CTextSession session;
   ASSERT_TRUE(session.Record()) << session.failure;
@@ -65,13 +98,9 @@ TEST_F(TextRedraw, TextLayersLoadedWithoutFontsRedrawByteIdenticalTextImages) {
   const std::string path = Path("text.qri");
   ASSERT_TRUE(SaveDocFile(path, doc, kDocHasLayers | kDocHasMasks | kDocHasThumbnail));
 
-  const std::string config = Path("fonts.conf");
-  {
-    std::ofstream f(config);
-    f << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
-  }
-  const testsupport::ScopedEnv noFonts("FONTCONFIG_FILE", config.c_str());
-  const testsupport::ScopedEnv noPath("FONTCONFIG_PATH", Path("").c_str());
+  // No font is installed, and none is asked for.
+  CNoFonts noFonts;
+  const TScopedFontEngine engine(noFonts);
   TPaper back;
   ASSERT_TRUE(papersupport::InstallManagers(back));
   WarningCollector warnings;
@@ -94,6 +123,7 @@ TEST_F(TextRedraw, TextLayersLoadedWithoutFontsRedrawByteIdenticalTextImages) {
   }
   EXPECT_EQ(texts, 3);
   EXPECT_TRUE(vertical);
+  EXPECT_EQ(noFonts.asked, 0);
 }
 
 // A stored character that cannot be drawn again costs its layer's text (the
