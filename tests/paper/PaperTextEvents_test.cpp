@@ -1,5 +1,6 @@
 // The text-layer events: rasterizing, moving, erasing the old text with an
-// empty list, and the refusal of a list that cannot be drawn.
+// empty list, drawing characters from their stored images, and the refusal
+// of a replayed list that cannot be drawn from its outlines.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -149,6 +150,58 @@ TEST(PaperTextEvents, ACharacterThatCannotBeDrawnFailsAndRecordsNothing) {
   }
 }
 
+TEST(PaperTextEvents, ReplayedCharactersFailUntilTheyCanBeDrawnFromTheirOutlines) {
+  STextPaper doc;
+  TFontList list;
+  auto ch = std::make_unique<TEditTextData>();
+  ch->FCharacter = u'A';
+  list.Add(std::move(ch));
+  const auto before = Picture(doc.paper);
+  const uint32_t mark = doc.Mark();
+  sBox box{7, -12, 20, 10};
+  EXPECT_FALSE(doc.paper.eventDrawText(1, &list, TPoint{7, -12}, box, false, false, true));
+  EXPECT_EQ(doc.Mark(), mark);
+  EXPECT_EQ(doc.Undo().getUndoCnt(), 0);
+  EXPECT_TRUE(Picture(doc.paper) == before);
+}
+
+// A drawn edit lays its characters out from their stored metrics and
+// coverage images: the text image holds what the layout draws.
+TEST(PaperTextEvents, AnEditDrawsItsCharactersIntoTheTextImageAndIsRecorded) {
+  STextPaper doc;
+  TFontList list;
+  auto ch = std::make_unique<TEditTextData>();
+  ch->FCharacter = u'A';
+  ch->FFontData = std::make_unique<TFontData>(TFont{});
+  GLYPHMETRICS& gm = ch->FFontData->FGlyphInfo;
+  gm.gmBlackBoxX = 5;
+  gm.gmBlackBoxY = 5;
+  gm.gmptGlyphOrigin = POINT{1, 6};
+  gm.gmCellIncX = 7;
+  ch->FStyleData.color.all = 0xFF00C000u;
+  ch->FMask = std::make_unique<TChannel>(8, 8);
+  ch->FMask->PixelFill(255);
+  list.Add(std::move(ch));
+  const uint32_t mark = doc.Mark();
+  sBox box{7, -12, 20, 10};
+  ASSERT_TRUE(doc.paper.eventDrawText(1, &list, TPoint{40, 50}, box, true, false, false));
+  EXPECT_EQ(doc.KindsSince(mark).back(), "4,68");
+  EXPECT_EQ(doc.Undo().getUndoCnt(), 1);
+  // The glyph's image lands at (40 + 1 - 1 + 1, 50 + 1 - 6 - 3); the box
+  // runs from the anchor's x to the image's right edge.
+  EXPECT_EQ(box.x, 40);
+  EXPECT_EQ(box.y, 42);
+  EXPECT_EQ(box.w, 9);
+  EXPECT_EQ(box.h, 8);
+  const TMTC& image = *doc.Layer(1).GetTextImage(0);
+  EXPECT_EQ(image.Width(), 16);
+  EXPECT_EQ(image.Height(), 16);
+  EXPECT_EQ(image.getColor(1, 0), 0xFF00C000u);
+  EXPECT_EQ(image.getColor(8, 7), 0xFF00C000u);
+  EXPECT_EQ(image.getColor(0, 0) >> 24, 0u);
+  EXPECT_EQ(image.getColor(9, 8) >> 24, 0u);
+}
+
 TEST(PaperTextEvents, AnEmptyEditIsRecordedAfterItsDrawAndUndone) {
   STextPaper doc;
   const TPoint pos = doc.Layer(1).textDstPos();
@@ -180,17 +233,25 @@ TEST(PaperTextEvents, ListsAreBuiltCharacterByCharacterDuringReplay) {
   EXPECT_TRUE(doc.paper.isLowerTextLayer());
 }
 
-TEST(TextEngineNotBuiltYet, TheEditorAndTheRasteriserAnswerFalse) {
+TEST(TextEngineNotBuiltYet, TheEditorAnswersFalse) {
   STextPaper doc;
   TFontList list;
   EXPECT_FALSE(doc.paper.createCustomTextEditor(nullptr, TPoint{0, 0}, sBox{0, 0, 1, 1}, &list,
                                                 false, false));
   EXPECT_FALSE(doc.paper.hasCustomTextEditor());
   EXPECT_FALSE(doc.paper.copyToTextLayer());
-  sRect r{0, 0, 0, 0};
+}
+
+TEST(PaperTextEvents, AnEmptyListLaysOutToItsStartPoint) {
+  TFontList list;
+  sRect r{3, 4, 0, 0};
   TMTC image;
-  EXPECT_FALSE(DrawTextLayerImage(list, TPoint{0, 0}, r, &image));
-  EXPECT_FALSE(DrawTextLayerMask(list, TPoint{0, 0}, r, nullptr));
+  EXPECT_TRUE(DrawTextLayerImage(list, TPoint{3, 4}, r, &image));
+  EXPECT_EQ(r.x0, 3);
+  EXPECT_EQ(r.y1, 4);
+  r = sRect{3, 4, 0, 0};
+  EXPECT_TRUE(DrawTextLayerMask(list, TPoint{3, 4}, r, nullptr));
+  EXPECT_EQ(r.x1, 3);
 }
 
 }  // namespace
