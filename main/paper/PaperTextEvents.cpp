@@ -186,7 +186,8 @@ bool TPaper::drawText(CLayerData& ALayer, const TFontList* AList, const TPoint& 
   FLastUpdateRect = SBoxToSRect(oldBox);
   ABox = SRectToSBox(R);
   if (ARender && !select) {
-    if (oldBox.w > 0 && oldBox.h > 0) SRectUnion(R, SBoxToSRect(oldBox));
+    // The text images are shown at the new box, so the text is placed
+    // relative to it, wherever the old box lay.
     if (!MakeTextImages(ALayer, ABox)) return false;
     TMTC* level0 = ALayer.GetTextImage(0);
     sRect placed{p.x - R.x0, p.y - R.y0, p.x - R.x0, p.y - R.y0};
@@ -210,6 +211,9 @@ bool TPaper::eventDrawText(int32_t AIndex, TFontList* AList, const TPoint& APos,
   CLayerData* layer = getLayerData(AIndex);
   if (layer == nullptr) return false;
   if (AReplay && !IsEmptyList(AList) && !RebuildTextMasks(*AList, AList->FMask)) return false;
+  // The packet keeps the box the edit was drawn over, as it came: the
+  // replay clears the same box before it draws.
+  const sBox givenBox = ABox;
   const bool select = IsSelectText(AList);
   // What the undo record of an edit keeps: the text as it was before.
   std::unique_ptr<TFontList> before;
@@ -256,7 +260,7 @@ bool TPaper::eventDrawText(int32_t AIndex, TFontList* AList, const TPoint& APos,
               CEventMngr* recorder = TakingRecorder(*this);
               return recorder == nullptr ||
                      (CharsOf(drawn, chars) && recorder->pushEventLayerDrawText(
-                                                   AIndex, m_paperSize.x, m_paperSize.y, APos, ABox,
+                                                   AIndex, m_paperSize.x, m_paperSize.y, APos, givenBox,
                                                    drawn, chars, drawn.FVert, false, true));
             },
             [&] {
@@ -287,7 +291,7 @@ bool TPaper::eventDrawText(int32_t AIndex, TFontList* AList, const TPoint& APos,
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  (CharsOf(drawn, chars) &&
-                  recorder->pushEventLayerDrawText(AIndex, m_paperSize.x, m_paperSize.y, APos, ABox,
+                  recorder->pushEventLayerDrawText(AIndex, m_paperSize.x, m_paperSize.y, APos, givenBox,
                                                    drawn, chars, drawn.FVert, ANewLayer, false));
         },
         [&] {

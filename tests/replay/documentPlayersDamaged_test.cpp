@@ -494,7 +494,8 @@ TEST(DocumentPlayersDamaged, TextLayerPacketsFailWithTheDocumentUnchanged) {
     SPlayedPaper play;
     const auto before = Picture(*play.paper);
     const std::string stack = Stack(*play.paper);
-    EXPECT_FALSE(play.Play(play.AppendPacket(c.group, c.code, c.body)));
+    // Described as given: the stream's own length rules would refuse most.
+    EXPECT_FALSE(play.Play(play.Raw(c.group, c.code, c.body)));
     EXPECT_TRUE(Picture(*play.paper) == before);
     EXPECT_EQ(Stack(*play.paper), stack);
   }

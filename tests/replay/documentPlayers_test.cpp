@@ -291,10 +291,19 @@ TEST(DocumentPlayers, PastedTextLayerTakesTheCollectedCharacters) {
   list[0].chars[0].character = u'あ';
   list[0].chars[1].character = u'い';
   list[0].chars[1].kerning = 4;
+  // Glyph boxes the characters can be drawn in (without an outline, empty).
+  for (SEvTextChar& ch : list[0].chars) {
+    ch.fontSize = 12;
+    ch.glyphMetric.gmBlackBoxX = 4;
+    ch.glyphMetric.gmBlackBoxY = 4;
+  }
   const uint32_t from = rec.Recorder().getCurLength();
   ASSERT_TRUE(rec.Recorder().pushEventPasteLayers(SEvBasicState{}, 1, list, 0));
 
   SReplayPaper play;
+  // The document made first, so that the paste has a stack to go into.
+  const uint32_t created = play.Load(rec.Recorder(), 0, from);
+  ASSERT_EQ(play.PlayAll(created, play.Recorder().getCurLength()), std::vector<std::string>{});
   const uint32_t at = play.Load(rec.Recorder(), from, rec.Recorder().getCurLength());
   SEventPacket pkt;
   for (uint32_t pos = at;; pos = pkt.endPos()) {

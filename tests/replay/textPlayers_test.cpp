@@ -142,9 +142,10 @@ std::vector<uint8_t> DamagedTextStream(uint8_t ACode, F ADamage, uint32_t& AEven
   return bytes;
 }
 
-// Character records that cannot be drawn, and records that cannot be read,
-// stop the replay of a drawn text (47) and of a pasted text layer (96) at
-// their event, with no text drawn.
+// Character records that cannot be drawn, and records that cannot be read
+// (an outline length that disagrees with its packet already fails the whole
+// stream's check), stop the replay of a drawn text (47) and of a pasted text
+// layer (96) at their event, with no text drawn.
 TEST(TextPlayers, DamagedCharacterRecordsStopTheReplayWithoutDrawing) {
   struct SCase {
     const char* what;
@@ -159,10 +160,6 @@ TEST(TextPlayers, DamagedCharacterRecordsStopTheReplayWithoutDrawing) {
        [](uint8_t* b, uint32_t) { le::StoreF32(b + 234 + 4, std::nanf("")); }},
       {"an infinite point",
        [](uint8_t* b, uint32_t) { le::StoreF32(b + 234 + 8, INFINITY); }},
-      {"outline length past the packet",
-       [](uint8_t* b, uint32_t) { le::Store16(b + 227, uint16_t(le::Load16(b + 227) + 16)); }},
-      {"outline length not whole points",
-       [](uint8_t* b, uint32_t) { le::Store16(b + 227, uint16_t(le::Load16(b + 227) - 8)); }},
       {"face name longer than its field", [](uint8_t* b, uint32_t) { b[2] = 125; }},
   };
   for (const uint8_t code : {uint8_t(escTextChar), uint8_t(escPasteTextChar)}) {
