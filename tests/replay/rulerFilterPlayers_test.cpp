@@ -391,13 +391,15 @@ TEST(RulerFilterPlayers, DamagedPacketsFailWithTheDocumentUnchanged) {
       {"text move cut short", 4, 69, SBody().U16(1).U32(1).b},
       {"rasterize cut short", 4, 70, SBody().U16(1).Zero(4).b},
       {"rasterize of a layer past the stack", 4, 70, SBody().U16(2).Zero(16).b},
-      // Declared for the text subsystem.
-      {"text layer creation", 0, 35, SBody().U16(2).U32(64).U32(48).U8(0).U8(255).U16(0).b},
-      {"text layer selection", 0, 46, SBody().U16(1).U16(0).Zero(8).b},
-      {"text character", 0, 47, SBody().Zero(234).b},
-      {"text drawing", 4, 68, SBody().U16(1).Zero(26).b},
-      {"mask text drawing", 4, 71, SBody().U16(1).Zero(26).b},
-      {"text layer paste", 4, 72, SBody().Zero(8).b},
+      // Text layers.
+      {"text layer above the top", 0, 35, SBody().U16(3).U32(64).U32(48).U8(0).U8(255).U16(0).b},
+      {"text layer selection past the stack", 0, 46, SBody().U16(5).U16(0).Zero(8).b},
+      {"text character whose face name runs past its field", 0, 47,
+       SBody().Zero(2).U8(200).Zero(231).b},
+      {"text drawing cut short", 4, 68, SBody().Zero(20).b},
+      {"mask text drawing beyond the layer's reach", 4, 71,
+       SBody().U32(1u << 21).Zero(24).b},
+      {"text layer paste without its records", 4, 72, SBody().Zero(8).b},
       // Filters: a code without one, a body or block cut short.
       {"filter of group 32 without a filter", 32, 90, SBody().U16(1).U16(0).b},
       {"filter of group 33 cut short", 33, 32, SBody().U16(1).U16(0).Zero(4).b},
