@@ -44,6 +44,21 @@ constexpr Cardinal kSelectTextTint = 0x88FF0000u;
 constexpr Cardinal kSelectTextShown = 0x88FFFFFFu;
 // Text images are made in steps of this many pixels.
 constexpr int32_t kTextImageStep = 16;
+// The largest text image a text layer is given: two thirds of the largest
+// paper's pixels, and no side beyond a million pixels. A stored or recorded
+// glyph placed farther out (its origin, advances and kerning come from the
+// file) would otherwise make an image of gigabytes.
+constexpr int64_t kMaxTextImageSide = int64_t(1) << 20;
+constexpr int64_t kMaxTextImagePixels = int64_t(1) << 26;
+
+// The text laid out from APos covers a rectangle a text image can hold.
+bool TextImageFits(const TFontList& AList, const TPoint& APos) {
+  sRect r{};
+  if (!CalcTextLayerRect(AList, APos, r)) return false;
+  const int64_t w = int64_t(r.x1) - r.x0;
+  const int64_t h = int64_t(r.y1) - r.y0;
+  return w <= kMaxTextImageSide && h <= kMaxTextImageSide && w * h <= kMaxTextImagePixels;
+}
 bool IsEmptyList(const TFontList* AList) {
   return AList == nullptr || AList->Count() == 0;
 }
@@ -139,6 +154,9 @@ bool TPaper::drawText(CLayerData& ALayer, const TFontList* AList, const TPoint& 
   const bool select = IsSelectText(AList);
   const bool empty = IsEmptyList(AList);
   const sBox oldBox = ABox;
+  if (ARender && !select && !empty &&
+      !TextImageFits(*AList, TPoint{APos.x + ALayer.viewPos.x, APos.y + ALayer.viewPos.y}))
+    return false;
   {
     TPaperWriteLock change = lockForChange();
     // The previous rendering goes first, so that a shorter text leaves

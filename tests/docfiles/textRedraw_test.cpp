@@ -136,6 +136,7 @@ TEST_F(TextRedraw, AStoredCharacterThatCannotBeDrawnIsReportedForItsLayer) {
   const SCase cases[] = {
       {"black box 5000", [](uint8_t* c) { le::Store32(c + 199, 5000); }},
       {"a point that is not a number", [](uint8_t* c) { le::StoreF32(c + 242, std::nanf("")); }},
+      {"a glyph placed 4 million pixels out", [](uint8_t* c) { le::Store32(c + 207, 1u << 22); }},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.what);

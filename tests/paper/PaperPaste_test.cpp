@@ -304,7 +304,7 @@ TEST(PaperPaste, TextLayerWithCharacters) {
   EXPECT_TRUE(layer.textList()->FVert);
   ASSERT_NE(layer.GetTextImage(0), nullptr);
   EXPECT_GT(layer.GetTextImage(0)->Width(), 0);
-  std::vector<std::string> kinds = EventKinds(f, mark);
+  std::vector<std::string> kinds = f.KindsSince(mark);
   ASSERT_FALSE(kinds.empty());
   EXPECT_EQ(kinds.back(), "4,72");
   EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "0,96"), 2);

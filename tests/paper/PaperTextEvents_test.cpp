@@ -126,18 +126,21 @@ TEST(PaperTextEvents, DrawingAnEmptyListErasesTheOldBoxFromTheTiles) {
 }
 
 // A replayed text whose character cannot be drawn from its outline (a glyph
-// box beyond the rasteriser's limits, a point that is not a number) fails
-// before anything is drawn, and records nothing.
+// box beyond the rasteriser's limits, a point that is not a number), or that
+// would need a text image of gigabytes (a glyph placed millions of pixels
+// out), fails before anything is drawn, and records nothing.
 TEST(PaperTextEvents, ACharacterThatCannotBeDrawnFailsAndRecordsNothing) {
-  for (const int32_t damage : {0, 1}) {
+  for (const int32_t damage : {0, 1, 2}) {
     SCOPED_TRACE(damage);
     STextPaper doc;
     std::unique_ptr<TFontList> text = testsupport::HandText(u"AB");
     TEditTextData& bad = *text->GetItem(1);
     if (damage == 0)
       bad.FFontData->FGlyphInfo.gmBlackBoxY = 5000;
-    else
+    else if (damage == 1)
       bad.outLine[2].endPoint.x = std::nanf("");
+    else
+      bad.FFontData->FGlyphInfo.gmptGlyphOrigin.x = 1 << 22;
     TFontList& list = *text;
     const bool replay = true;
     const auto before = Picture(doc.paper);
