@@ -1,6 +1,7 @@
 #include "main/text/textOutline.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -25,6 +26,11 @@ constexpr uint16_t kCubicRecord = 3;
 // curve would halve it into millions of pieces, and near 2^24 the rounding
 // noise of Singles alone keeps the halving going.
 constexpr Single kMaxOutlineCoordinate = 262144.0f;
+
+// Far more crossings than any glyph has (a glyph crosses each of its rows a
+// few dozen times at most) come only from a damaged stored outline; they are
+// refused before their memory is asked for.
+constexpr uint64_t kMaxOutlineCrossings = uint64_t(1) << 24;
 
 // A 16.16 value: the signed 16-bit integer part plus the fraction / 65536.
 Single FixedToSingle(const uint8_t* p) {
@@ -95,38 +101,65 @@ struct SFlattener {
   }
 };
 
-// The crossings of every row, collected from all segments, then put in row
-// order with each row's crossings by x; the sort is stable, so crossings at
-// one x keep the order the segments gave them.
-void FillCounters(std::vector<detail::SOutlineCrossing>& crossings, int32_t shift, int32_t width,
-                  std::vector<int32_t>& counters) {
-  std::stable_sort(crossings.begin(), crossings.end(),
-                   [](const detail::SOutlineCrossing& l, const detail::SOutlineCrossing& r) {
-                     return l.row != r.row ? l.row < r.row : l.x < r.x;
-                   });
-  const size_t n = crossings.size();
-  size_t i = 0;
-  while (i < n) {
-    const int32_t row = crossings[i].row;
-    size_t end = i;
-    while (end < n && crossings[end].row == row)
-      ++end;
-    if (end - i >= 2) {
-      int32_t* cells = counters.data() + size_t(row >> shift) * size_t(width);
-      int32_t sum = 0;
-      int32_t open = 0;
-      for (size_t k = i; k < end; ++k) {
-        const detail::SOutlineCrossing& c = crossings[k];
-        const bool outside = sum == 0;
-        if (outside) open = c.x;
-        sum += c.dir;
-        if (sum == 0) {
-          for (int32_t x = open; x <= c.x; ++x)
-            ++cells[x >> shift];
-        }
-      }
+// A segment's crossings in the order it adds them: one for each row between
+// its rounded ends (the shallow walk changes row exactly |dy| times), two for
+// a single point, none when horizontal.
+uint64_t CrossingCount(const SApproximateCurve& seg, int32_t maxX, int32_t maxY) {
+  const Single fx = Single(maxX);
+  const Single fy = Single(maxY);
+  const int32_t dy = RoundFloat(std::clamp(seg.endPoint.y, 0.0f, fy)) -
+                     RoundFloat(std::clamp(seg.startPoint.y, 0.0f, fy));
+  if (dy != 0) return uint64_t(std::abs(dy));
+  const int32_t dx = RoundFloat(std::clamp(seg.endPoint.x, 0.0f, fx)) -
+                     RoundFloat(std::clamp(seg.startPoint.x, 0.0f, fx));
+  return dx == 0 ? 2 : 0;
+}
+
+struct SRowCrossing {
+  int32_t x;
+  int32_t dir;
+};
+
+// Adds 1 to the counter of (x >> shift) for every x of [x0, x1], a whole
+// cell at a time.
+void CountSpan(int32_t* cells, int32_t x0, int32_t x1, int32_t shift) {
+  const int32_t c0 = x0 >> shift;
+  const int32_t c1 = x1 >> shift;
+  if (c0 == c1) {
+    cells[c0] += x1 - x0 + 1;
+    return;
+  }
+  const int32_t a = 1 << shift;
+  cells[c0] += ((c0 + 1) << shift) - x0;
+  for (int32_t c = c0 + 1; c < c1; ++c)
+    cells[c] += a;
+  cells[c1] += x1 - (c1 << shift) + 1;
+}
+
+// Walks one row's crossings by x keeping the sum of their directions: a
+// crossing met outside opens a span, one that brings the sum back to 0
+// closes it, and every x of a closed span, both ends included, counts once.
+// The sort is stable, so crossings at one x keep the order the segments
+// gave them, which decides whether a shared end counts once or twice.
+void CountRow(SRowCrossing* first, SRowCrossing* last, int32_t* cells, int32_t shift) {
+  const auto byX = [](const SRowCrossing& l, const SRowCrossing& r) { return l.x < r.x; };
+  if (last - first <= 32) {
+    for (SRowCrossing* i = first + 1; i < last; ++i) {
+      const SRowCrossing v = *i;
+      SRowCrossing* j = i;
+      for (; j > first && byX(v, j[-1]); --j)
+        *j = j[-1];
+      *j = v;
     }
-    i = end;
+  } else {
+    std::stable_sort(first, last, byX);
+  }
+  int32_t sum = 0;
+  int32_t open = 0;
+  for (SRowCrossing* c = first; c < last; ++c) {
+    if (sum == 0) open = c->x;
+    sum += c->dir;
+    if (sum == 0) CountSpan(cells, open, c->x, shift);
   }
 }
 
@@ -301,13 +334,38 @@ bool RasterizeOutline(const TApproximateOutLine& segments, int32_t a, TChannel& 
   const int64_t maxX = int64_t(w) * a - 1;
   const int64_t maxY = int64_t(h) * a - 1;
   if (maxX > INT32_MAX / 2 || maxY > INT32_MAX / 2) return false;
+  uint64_t total = 0;
+  for (const SApproximateCurve& s : segments)
+    total += CrossingCount(s, int32_t(maxX), int32_t(maxY));
+  if (total > kMaxOutlineCrossings) return false;
   try {
     std::vector<detail::SOutlineCrossing> crossings;
+    crossings.reserve(size_t(total));
     for (const SApproximateCurve& s : segments) {
       detail::AppendSegmentCrossings(s, int32_t(maxX), int32_t(maxY), crossings);
     }
+    assert(crossings.size() == total);
+    // Gathered row by row, each row's crossings in the order they came.
+    const size_t rows = size_t(maxY) + 1;
+    std::vector<uint32_t> rowStart(rows + 1, 0);
+    for (const detail::SOutlineCrossing& c : crossings)
+      ++rowStart[size_t(c.row) + 1];
+    for (size_t r = 0; r < rows; ++r)
+      rowStart[r + 1] += rowStart[r];
+    std::vector<SRowCrossing> byRow(crossings.size());
+    {
+      std::vector<uint32_t> next(rowStart.begin(), rowStart.end() - 1);
+      for (const detail::SOutlineCrossing& c : crossings) {
+        byRow[next[size_t(c.row)]++] = SRowCrossing{c.x, c.dir};
+      }
+    }
+    crossings = {};
     std::vector<int32_t> counters(size_t(w) * size_t(h), 0);
-    FillCounters(crossings, shift, w, counters);
+    for (size_t r = 0; r < rows; ++r) {
+      if (rowStart[r + 1] - rowStart[r] < 2) continue;
+      CountRow(byRow.data() + rowStart[r], byRow.data() + rowStart[r + 1],
+               counters.data() + (r >> shift) * size_t(w), shift);
+    }
     const int64_t samples = int64_t(a) * a;
     for (int32_t r = 0; r < h; ++r) {
       const int32_t* cells = counters.data() + size_t(r) * size_t(w);

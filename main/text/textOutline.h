@@ -96,8 +96,10 @@ void FlattenBezierCurve(const TCubicBezierCurve& curve, Single maxX, Single maxY
 // count * 255 / (a * a), at most 255, written where above 0 (the image is
 // expected cleared). Image rows run top-down: the highest y lands in row 0.
 // Coordinates outside the space are clamped into it. False, image untouched,
-// for a non-finite coordinate, a factor other than 4 or 8, or an image
-// without memory; allocation failures are caught.
+// for a non-finite coordinate, a factor other than 4 or 8, an image without
+// memory, or segments crossing the rows more than 2^24 times in all (no glyph
+// comes near; only a damaged stored outline does); allocation failures are
+// caught.
 [[nodiscard]] bool RasterizeOutline(const TApproximateOutLine& segments, int32_t a,
                                     TChannel& image);
 
@@ -117,7 +119,8 @@ void FlattenBezierCurve(const TCubicBezierCurve& curve, Single maxX, Single maxY
 // metrics, with the factor of its font's point size; no font is consulted.
 // Line-break entries succeed and are left alone. False, the entry left as it
 // was, for an entry without font data, a black box side above
-// kMaxGlyphBlackBox, a non-finite stored point or a memory shortage.
+// kMaxGlyphBlackBox, a stored outline RasterizeOutline refuses or a memory
+// shortage.
 [[nodiscard]] bool RebuildEntryFromStoredOutline(TEditTextData& entry);
 
 namespace detail {

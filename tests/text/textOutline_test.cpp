@@ -584,6 +584,17 @@ TEST(OutlineGlyph, DamagedInputFailsTheCharacterAndLeavesIt) {
   std::vector<std::vector<int>> full(6, std::vector<int>(10, 255));
   full[0] = std::vector<int>(10, 223);
   EXPECT_EQ(Rows(*huge->FMask), full);
+  // A damaged outline asking for 512 x 32783 crossings is refused before any
+  // memory for them is taken; no glyph comes near.
+  TApproximateOutLine tall;
+  for (int i = 0; i < 512; ++i)
+    tall.push_back(SApproximateCurve{{Single(i), 0}, {Single(i), 1e9f}});
+  auto many = Entry(u'a', Metrics(4096, 4096, 0, 0), 12, tall);
+  EXPECT_FALSE(RebuildEntryFromStoredOutline(*many));
+  EXPECT_EQ(many->FMask, nullptr);
+  tall.resize(16);
+  many->outLine = tall;
+  EXPECT_TRUE(RebuildEntryFromStoredOutline(*many));
   // Without font data there is neither a size nor a factor.
   TEditTextData bare;
   bare.FCharacter = u'a';
