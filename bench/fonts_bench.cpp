@@ -4,7 +4,9 @@
 // engine for its face, its outline (unhinted, converted to cubic contours)
 // and metrics, then is placed, flattened and rasterised. Counters:
 // characters per second and the bytes a character keeps (its stored outline
-// at 16 bytes a segment plus its coverage image).
+// at 16 bytes a segment plus its coverage image). The same characters, once
+// built, are rebuilt from their stored outlines (what a loaded document does)
+// and drawn into a 4000 x 3000 image in lines of 40.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,7 +14,9 @@
 #include <string_view>
 
 #include "main/text/textData.h"
+#include "main/raster/tmtc.h"
 #include "main/text/textGlyphs.h"
+#include "main/text/textRender.h"
 
 namespace {
 
@@ -67,5 +71,61 @@ BENCHMARK(BM_BuildCharGlyphs)
     ->ArgsProduct({{12, 72, 300}, {0, 1}})
     ->ArgNames({"pt", "vert"})
     ->Unit(benchmark::kMillisecond);
+
+// The built list with a line break after every 40 characters, so that the
+// text stays on a 4000 x 3000 page at the smaller sizes.
+std::unique_ptr<TFontList> BuiltLines(int32_t points) {
+  auto list = MakeList(points, false);
+  if (!BuildCharGlyphs(list.get(), 0, kCharacters - 1, false)) return nullptr;
+  auto lines = std::make_unique<TFontList>();
+  for (int32_t i = 0; i < list->Count(); ++i) {
+    if (i > 0 && i % 40 == 0) {
+      for (char16_t c : {u'\r', u'\n'}) {
+        auto br = std::make_unique<TEditTextData>();
+        (void)br->copy(*list->GetItem(i));
+        br->FCharacter = c;
+        br->FMask.reset();
+        br->outLine.clear();
+        lines->Add(std::move(br));
+      }
+    }
+    auto e = std::make_unique<TEditTextData>();
+    (void)e->copy(*list->GetItem(i));
+    lines->Add(std::move(e));
+  }
+  return lines;
+}
+
+void BM_RebuildTextMasksJapanese(benchmark::State& state) {
+  auto list = BuiltLines(int32_t(state.range(0)));
+  if (!list) {
+    state.SkipWithError("IPAGothic is not installed");
+    return;
+  }
+  for (auto _ : state) {
+    const bool ok = RebuildTextMasks(*list, false);
+    benchmark::DoNotOptimize(ok);
+  }
+  state.counters["chars/s"] = benchmark::Counter(double(kCharacters) * double(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RebuildTextMasksJapanese)->Arg(12)->Arg(72)->Arg(300)->Unit(benchmark::kMillisecond);
+
+void BM_DrawJapaneseInto4000x3000(benchmark::State& state) {
+  auto list = BuiltLines(int32_t(state.range(0)));
+  TMTC image(4000, 3000);
+  if (!list || !image.isEnable()) {
+    state.SkipWithError("IPAGothic is not installed or no memory");
+    return;
+  }
+  for (auto _ : state) {
+    sRect r{10, 10, 10, 10};
+    const bool ok = DrawTextLayerImage(*list, TPoint{10, 10 + int32_t(state.range(0))}, r, &image);
+    benchmark::DoNotOptimize(ok);
+  }
+  state.counters["chars/s"] = benchmark::Counter(double(kCharacters) * double(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DrawJapaneseInto4000x3000)->Arg(12)->Arg(72)->Arg(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
