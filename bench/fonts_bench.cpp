@@ -102,6 +102,10 @@ void BM_RebuildTextMasksJapanese(benchmark::State& state) {
     state.SkipWithError("IPAGothic is not installed");
     return;
   }
+  if (!RebuildTextMasks(*list, false)) {
+    state.SkipWithError("a character cannot be rebuilt from its outline");
+    return;
+  }
   for (auto _ : state) {
     const bool ok = RebuildTextMasks(*list, false);
     benchmark::DoNotOptimize(ok);
