@@ -29,8 +29,11 @@ constexpr Single kMaxOutlineCoordinate = 262144.0f;
 
 // Far more crossings than any glyph has (a glyph crosses each of its rows a
 // few dozen times at most) come only from a damaged stored outline; they are
-// refused before their memory is asked for.
+// refused before their memory is asked for. The limit grows with the image's
+// rows, so that a small damaged outline cannot ask for the memory of the
+// largest image: 64 a row on average is far above any real glyph.
 constexpr uint64_t kMaxOutlineCrossings = uint64_t(1) << 24;
+constexpr uint64_t kMaxCrossingsPerRow = 64;
 
 // A 16.16 value: the signed 16-bit integer part plus the fraction / 65536.
 Single FixedToSingle(const uint8_t* p) {
@@ -337,7 +340,7 @@ bool RasterizeOutline(const TApproximateOutLine& segments, int32_t a, TChannel& 
   uint64_t total = 0;
   for (const SApproximateCurve& s : segments)
     total += CrossingCount(s, int32_t(maxX), int32_t(maxY));
-  if (total > kMaxOutlineCrossings) return false;
+  if (total > std::min(kMaxOutlineCrossings, uint64_t(maxY + 1) * kMaxCrossingsPerRow)) return false;
   try {
     std::vector<detail::SOutlineCrossing> crossings;
     crossings.reserve(size_t(total));

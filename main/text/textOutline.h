@@ -97,9 +97,9 @@ void FlattenBezierCurve(const TCubicBezierCurve& curve, Single maxX, Single maxY
 // expected cleared). Image rows run top-down: the highest y lands in row 0.
 // Coordinates outside the space are clamped into it. False, image untouched,
 // for a non-finite coordinate, a factor other than 4 or 8, an image without
-// memory, or segments crossing the rows more than 2^24 times in all (no glyph
-// comes near; only a damaged stored outline does); allocation failures are
-// caught.
+// memory, or segments crossing the rows more than 64 times the rows (H * a)
+// or 2^24 times in all (no glyph comes near; only a damaged stored outline
+// does); allocation failures are caught.
 [[nodiscard]] bool RasterizeOutline(const TApproximateOutLine& segments, int32_t a,
                                     TChannel& image);
 

@@ -595,6 +595,16 @@ TEST(OutlineGlyph, DamagedInputFailsTheCharacterAndLeavesIt) {
   tall.resize(16);
   many->outLine = tall;
   EXPECT_TRUE(RebuildEntryFromStoredOutline(*many));
+  // An 8 KB stored outline, 511 segments each crossing every row, stays
+  // below 2^24 crossings even on the largest image, yet no glyph crosses its
+  // rows anywhere near that often: the limit follows the image's rows.
+  for (uint32_t side : {40u, 4096u}) {
+    TApproximateOutLine damaged(tall.begin(), tall.begin() + 1);
+    damaged.resize(511, damaged[0]);
+    auto big = Entry(u'a', Metrics(side, side, 0, 0), 12, damaged);
+    EXPECT_FALSE(RebuildEntryFromStoredOutline(*big)) << side;
+    EXPECT_EQ(big->FMask, nullptr) << side;
+  }
   // Without font data there is neither a size nor a factor.
   TEditTextData bare;
   bare.FCharacter = u'a';
