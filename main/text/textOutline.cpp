@@ -405,7 +405,7 @@ bool BuildEntryFromOutline(TEditTextData& entry, const TOutLine& outline,
            std::fabs(q.y) <= kMaxOutlineCoordinate;
   };
   try {
-    TApproximateCurveList segments;
+    TApproximateOutLine stored;
     for (const TBezierHeader& contour : outline.contours) {
       for (const TCubicBezierCurve& c : contour.curves) {
         TCubicBezierCurve placed;
@@ -414,13 +414,8 @@ bool BuildEntryFromOutline(TEditTextData& entry, const TOutLine& outline,
             !place(c.controlPointE, placed.controlPointE) || !place(c.endPoint, placed.endPoint)) {
           return false;
         }
-        FlattenBezierCurve(placed, maxX, maxY, segments);
+        FlattenBezierCurve(placed, maxX, maxY, stored);
       }
-    }
-    TApproximateOutLine stored;
-    stored.reserve(segments.size());
-    for (const TApproximateCurve& s : segments) {
-      stored.push_back(SApproximateCurve{s.startPoint, s.endPoint});
     }
     std::unique_ptr<TChannel> image = DrawCoverage(stored, size, a);
     if (!image) return false;

@@ -41,12 +41,10 @@ struct TOutLine {
   std::vector<TBezierHeader> contours;
 };
 
-// One straight segment of a flattened outline.
-struct TApproximateCurve {
-  sFPos startPoint;
-  sFPos endPoint;
-};
-using TApproximateCurveList = std::vector<TApproximateCurve>;
+// One straight segment of a flattened outline: the stored segment itself, so
+// that flattening writes straight into what a character keeps.
+using TApproximateCurve = SApproximateCurve;
+using TApproximateCurveList = TApproximateOutLine;
 
 // The largest black box side a character may have; a bigger one fails its
 // build instead of asking for an image of absurd size.
