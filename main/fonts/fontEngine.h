@@ -63,7 +63,8 @@ class TFontEngine {
                                           std::vector<uint8_t>* AOutline) = 0;
   // The glyph's gray image in 65 levels (0..64), rows top-down, each padded
   // to a multiple of 4 bytes, gmBlackBoxX by gmBlackBoxY of AMetrics; empty
-  // for a glyph without contours.
+  // for a glyph without contours. False, AMetrics zeroed, as GlyphOutline,
+  // and for a black box side above 4096 pixels.
   [[nodiscard]] virtual bool GlyphGray(const SFontSpec& AFont, char32_t ACharacter, bool AVert,
                                        GLYPHMETRICS& AMetrics, std::vector<uint8_t>& ABits) = 0;
   // The installed families of a character set, sorted, each once.

@@ -52,6 +52,10 @@ constexpr FT_Int32 kLoadFlags =
     FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT | FT_LOAD_IGNORE_TRANSFORM;
 constexpr FT_Fixed kItalicShear = 0x3333;
 constexpr uint16_t kJapaneseCharset = 128;
+// The largest gray image side handed out, as the text's glyph images: a
+// face's control box may be far larger than any glyph (a damaged or hostile
+// font) and would otherwise size the image.
+constexpr uint32_t kMaxGraySide = 4096;
 
 std::u16string FromUtf8(const char* s) {
   std::u16string out;
@@ -242,6 +246,10 @@ class TInstalledFontEngine final : public TFontEngine {
     if (!LoadGlyph(AFont, ACharacter, AVert, gm, o)) return false;
     if (o->n_points == 0) return true;
     const uint32_t w = gm.gmBlackBoxX, h = gm.gmBlackBoxY;
+    if (w > kMaxGraySide || h > kMaxGraySide) {
+      gm = GLYPHMETRICS{};
+      return false;
+    }
     FT_Outline_Translate(o, -FT_Pos(gm.gmptGlyphOrigin.x) * 64,
                          -(FT_Pos(gm.gmptGlyphOrigin.y) - FT_Pos(h)) * 64);
     std::vector<uint8_t> gray(size_t(w) * h, 0);
