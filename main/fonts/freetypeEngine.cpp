@@ -38,6 +38,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -291,8 +292,8 @@ class TInstalledFontEngine final : public TFontEngine {
     const bool vert = !AFace.empty() && AFace.front() == u'@';
     if (vert) AFace.remove_prefix(1);
     bool inCharset = false, japanese = false;
-    for (const SFaceFile& f : FFiles) {
-      if (!HasFamily(f, AFace)) continue;
+    for (const size_t i : FilesOf(AFace)) {
+      const SFaceFile& f = FFiles[i];
       inCharset = inCharset || Covers(f, ACharset);
       japanese = japanese || Covers(f, kJapaneseCharset);
     }
@@ -343,15 +344,23 @@ class TInstalledFontEngine final : public TFontEngine {
     std::sort(FFiles.begin(), FFiles.end(), [](const SFaceFile& a, const SFaceFile& b) {
       return a.file != b.file ? a.file < b.file : a.index < b.index;
     });
+    for (size_t i = 0; i < FFiles.size(); ++i) {
+      for (const std::u16string& family : FFiles[i].families) {
+        std::vector<size_t>& files = FFamilyFiles[FoldedFaceName(family)];
+        if (files.empty() || files.back() != i) files.push_back(i);
+      }
+    }
   }
 
-  static bool HasFamily(const SFaceFile& f, std::u16string_view name) {
-    return std::any_of(f.families.begin(), f.families.end(),
-                       [&](const std::u16string& n) { return SameFaceName(n, name); });
+  // The files having a family of that name, in path order.
+  std::span<const size_t> FilesOf(std::u16string_view name) const {
+    const auto it = FFamilyFiles.find(FoldedFaceName(name));
+    if (it == FFamilyFiles.end()) return {};
+    return it->second;
   }
 
   static bool Covers(const SFaceFile& f, uint16_t charset) {
-    std::vector<const char*> langs;
+    std::span<const char* const> langs;
     bool any = false;
     if (!CharsetLanguages(charset, langs, any)) return false;
     if (any) return true;
@@ -374,8 +383,8 @@ class TInstalledFontEngine final : public TFontEngine {
     const int wantWeight = bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
     int64_t best = INT64_MAX;
     bool japanese = false;
-    for (const SFaceFile& f : FFiles) {
-      if (!HasFamily(f, name)) continue;
+    for (const size_t i : FilesOf(name)) {
+      const SFaceFile& f = FFiles[i];
       japanese = japanese || Covers(f, kJapaneseCharset);
       const int64_t score = std::abs(f.weight - wantWeight) +
                             ((f.slant != FC_SLANT_ROMAN) != italic ? 1000 : 0) +
@@ -504,6 +513,8 @@ class TInstalledFontEngine final : public TFontEngine {
   std::mutex FLock;
   FT_Library FLibrary = nullptr;
   std::vector<SFaceFile> FFiles;
+  // Folded family name to the indexes of FFiles having it.
+  std::unordered_map<std::u16string, std::vector<size_t>> FFamilyFiles;
   std::map<std::pair<std::string, int>, SLoadedFace> FFaces;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include "main/fonts/verticalGlyphs.h"
@@ -20,7 +21,7 @@ TEST(FontEngine, EmPixelsAtNinetySixPixelsPerInch) {
 }
 
 TEST(FontEngine, CharacterSetsNameTheirLanguages) {
-  std::vector<const char*> langs;
+  std::span<const char* const> langs;
   bool any = true;
   ASSERT_TRUE(CharsetLanguages(128, langs, any));
   EXPECT_FALSE(any);
@@ -42,6 +43,7 @@ TEST(FontEngine, CharacterSetsNameTheirLanguages) {
   EXPECT_TRUE(SameFaceName(u"Ωmega Кир", u"ωMEGA кИР"));
   EXPECT_FALSE(SameFaceName(u"DejaVu Sans", u"DejaVuSans"));
   EXPECT_FALSE(SameFaceName(u"DejaVu Sans", u"DejaVu Sans "));
+  EXPECT_EQ(FoldedFaceName(u"ＭＳ Ωmega Кир ゴ"), u"ｍｓ ωmega кир ゴ");
 }
 
 TEST(FontEngine, FullWidthCharactersStandUpright) {
