@@ -45,6 +45,7 @@
 #include "main/fonts/cubicOutline.h"
 #include "main/fonts/fontEngine.h"
 #include "main/fonts/verticalGlyphs.h"
+#include "main/raster/utfText.h"
 
 namespace {
 
@@ -57,42 +58,6 @@ constexpr uint16_t kJapaneseCharset = 128;
 // face's control box may be far larger than any glyph (a damaged or hostile
 // font) and would otherwise size the image.
 constexpr uint32_t kMaxGraySide = 4096;
-
-std::u16string FromUtf8(const char* s) {
-  std::u16string out;
-  const auto* p = reinterpret_cast<const unsigned char*>(s);
-  while (*p != 0) {
-    char32_t cp = 0xFFFD;
-    int extra = 0;
-    if (*p < 0x80) {
-      cp = *p;
-    } else if ((*p & 0xE0) == 0xC0) {
-      cp = *p & 0x1F;
-      extra = 1;
-    } else if ((*p & 0xF0) == 0xE0) {
-      cp = *p & 0x0F;
-      extra = 2;
-    } else if ((*p & 0xF8) == 0xF0) {
-      cp = *p & 0x07;
-      extra = 3;
-    }
-    ++p;
-    for (int i = 0; i < extra; ++i, ++p) {
-      if ((*p & 0xC0) != 0x80) {
-        cp = 0xFFFD;
-        break;
-      }
-      cp = (cp << 6) | (*p & 0x3F);
-    }
-    if (cp >= 0x10000 && cp <= 0x10FFFF) {
-      out.push_back(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
-      out.push_back(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-    } else {
-      out.push_back(cp > 0xFFFF ? u'\uFFFD' : char16_t(cp));
-    }
-  }
-  return out;
-}
 
 // 16.16 to whole pixels, to nearest, ties to even.
 int32_t RoundFixed(int64_t v) {
@@ -322,7 +287,7 @@ class TInstalledFontEngine final : public TFontEngine {
       (void)FcPatternGetInteger(p, FC_WIDTH, 0, &f.width);
       FcChar8* family = nullptr;
       for (int n = 0; FcPatternGetString(p, FC_FAMILY, n, &family) == FcResultMatch; ++n)
-        f.families.push_back(FromUtf8(reinterpret_cast<const char*>(family)));
+        f.families.push_back(Utf8ToUtf16(reinterpret_cast<const char*>(family)));
       FcLangSet* ls = nullptr;
       if (FcPatternGetLangSet(p, FC_LANG, 0, &ls) == FcResultMatch && ls != nullptr) {
         f.langs = FcLangSetCopy(ls);
