@@ -608,7 +608,10 @@ bool MakeSizedTextImages(const sBox& ABox, TTextImageList& AImages) {
 }
 
 // floor(v * ratio + 0.5) in single precision; false when it leaves the
-// coordinate range.
+// coordinate range. The arithmetic of ScaleSide in layerGeometryLists.cpp,
+// which saturates instead: a saturated layer side is then refused by the
+// layer's size limit, but a saturated text anchor would quietly put the text
+// somewhere else, so here the scaling fails.
 bool ScaleCoordinate(int32_t v, float ratio, int32_t& out) {
   const float scaled = std::floor(float(v) * ratio + 0.5f);
   if (!(scaled >= -2147483648.0f && scaled < 2147483648.0f)) return false;
