@@ -668,22 +668,34 @@ bool CLayerData::resizeText(bool AHalve, bool AScaleFonts, float ARatioY, float 
   }
 }
 
+bool CLayerData::makeInvertedTextList(std::unique_ptr<TFontList>& AList) const {
+  AList.reset();
+  if (!isTextLayer() || FTextList == nullptr || FTextList->Count() == 0) return true;
+  try {
+    auto list = std::make_unique<TFontList>();
+    list->copyAll(FTextList.get());
+    for (int32_t i = 0; i < list->Count(); ++i) {
+      sBGRA& colour = list->GetItem(i)->FStyleData.color;
+      colour.all = (colour.all ^ 0x00FFFFFFu) | 0xFF000000u;
+    }
+    if (!BuildCharGlyphs(list.get(), 0, list->Count() - 1, false)) return false;
+    AList = std::move(list);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 bool CLayerData::invertTextColor() {
   if (!isTextLayer()) return false;
-  if (FTextList != nullptr && FTextList->Count() > 0) {
-    try {
-      auto list = std::make_unique<TFontList>();
-      list->copyAll(FTextList.get());
-      for (int32_t i = 0; i < list->Count(); ++i) {
-        sBGRA& colour = list->GetItem(i)->FStyleData.color;
-        colour.all = (colour.all ^ 0x00FFFFFFu) | 0xFF000000u;
-      }
-      if (!BuildCharGlyphs(list.get(), 0, list->Count() - 1, false)) return false;
-      FTextList = std::move(list);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-  }
+  std::unique_ptr<TFontList> list;
+  if (!makeInvertedTextList(list)) return false;
+  return invertTextColor(std::move(list));
+}
+
+bool CLayerData::invertTextColor(std::unique_ptr<TFontList> AInverted) {
+  if (!isTextLayer()) return false;
+  if (AInverted != nullptr) FTextList = std::move(AInverted);
   makeTextImages();
   return redrawText();
 }

@@ -238,6 +238,15 @@ class CLayerData {
   // from the fonts and the text redrawn. False for a layer that is not a text
   // layer, and, the layer left as it was, when the glyphs cannot be built.
   bool invertTextColor();
+  // The first half of invertTextColor, made aside: a copy of the text list
+  // with every colour inverted and the glyphs built. AList is nullptr for a
+  // layer without characters (or not a text layer). False, AList nullptr,
+  // when the glyphs cannot be built or memory runs out.
+  [[nodiscard]] bool makeInvertedTextList(std::unique_ptr<TFontList>& AList) const;
+  // The second half: the list makeInvertedTextList gave for this layer's
+  // text (nullptr when it gave none) becomes the text, which is redrawn.
+  // False for a layer that is not a text layer.
+  bool invertTextColor(std::unique_ptr<TFontList> AInverted);
 
   // ---- Per-layer undo.
 
