@@ -4,8 +4,9 @@
 // gives the event stream, the record files (plain, packed, with thumbnail,
 // protected) and a document with painted layers, a layer set, a text layer,
 // a mask and a ruler, saved as .qri in several save-flag forms and as PSD; a
-// small picture with graded alpha is written as BMP, PNG and JPEG; a version
-// 1.1 record is saved plain and protected. Each file goes into the folder of
+// session of text layers gives text packets, text chunks and clipboard
+// records; a small picture with graded alpha is written as BMP, PNG and
+// JPEG; a version 1.1 record is saved plain and protected. Each file goes into the folder of
 // every target that reads it, in that target's input form (some take an
 // option byte in front).
 //
@@ -43,6 +44,7 @@
 #include "tests/events/ev11TestStream.h"
 #include "tests/filters/filterSession.h"
 #include "tests/support/recordedSession.h"
+#include "tests/support/textSession.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -184,6 +186,25 @@ void Documents(TPaper& p, const std::string& stem) {
       continue;
     }
     Put("textChunk_fuzz", stem + "_layer" + std::to_string(i) + ".text", b);
+  }
+}
+
+// The clipboard's record of every text layer.
+void ClipTexts(TPaper& p, const std::string& stem) {
+  for (int32_t i = 0; i < p.getLayerCount(); ++i) {
+    const CLayerData& layer = *p.getLayerData(i);
+    if (!layer.isTextLayer()) continue;
+    TMemoryStream s;
+    if (WriteClipTextData(s, layer, nullptr) != frSuccess) {
+      Fail("WriteClipTextData");
+      continue;
+    }
+    Bytes b(size_t(s.GetSize()));
+    if (!s.SetPosition(0) || !s.ReadBuffer(b.data(), int64_t(b.size()))) {
+      Fail("clipboard text bytes");
+      continue;
+    }
+    Put("clipText_fuzz", stem + "_layer" + std::to_string(i) + ".clip", b);
   }
 }
 
@@ -341,6 +362,16 @@ int main(int argc, char** argv) {
     Fail("the filter session");
   else
     Streams(filters.recorder(), "filters");
+  // Text layers drawn, edited, selected and pasted: the text state and
+  // character packets, the documents' text chunks and the clipboard record.
+  testsupport::CTextSession text;
+  if (!text.Record(true)) {
+    Fail("the text session");
+  } else {
+    Streams(text.recorder(), "text");
+    Documents(text.paper(), "text");
+    ClipTexts(text.paper(), "text");
+  }
   Pictures();
   Version11Records();
 

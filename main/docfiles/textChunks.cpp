@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "main/events/eventRecords.h"
+#include "main/events/eventState.h"
 #include "main/layers/Layer.h"
+#include "main/layers/clipLayerAttr.h"
+#include "main/paper/Paper.h"
 #include "main/raster/vclStream.h"
 #include "main/system/leBytes.h"
 #include "main/system/winRecords.h"
@@ -317,6 +321,56 @@ TFileResult WriteClipTextData(TStream& stream, const CLayerData& layer, uint32_t
   }
 }
 
+bool ReadClipTextData(std::span<const uint8_t> block, SBlkTextData& record, TFontList& list) {
+  // The record must hold one character's fixed part at least; a text
+  // without characters is not offered as text.
+  constexpr uint64_t kMinRecordSize = kTextHeadSize;
+  constexpr uint64_t kCharBytes = SEvTextChar::kSize;
+  if (block.size() < size_t(kTextHeadSize)) return false;
+  const uint8_t* p = block.data();
+  if (le::Load32(p) != kTagQLTC) return false;
+  const uint64_t size = le::Load32(p + 4);
+  // Every bound below is a 64-bit sum: nothing the record says can wrap
+  // around and point back inside it.
+  const uint64_t end = uint64_t(kChunkHeadSize) + size;
+  if (size < kMinRecordSize || end > block.size()) return false;
+  const SBlkTextData head = SBlkTextData::fromBytes(p + kChunkHeadSize);
+  const uint32_t count = le::Load32(p + 32);
+  try {
+    std::vector<std::unique_ptr<TEditTextData>> chars;
+    uint64_t at = kTextHeadSize;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (at + kCharBytes > end) return false;
+      const std::span<const uint8_t, SEvTextChar::kSize> fixed(p + at, SEvTextChar::kSize);
+      SEvTextChar ch;
+      uint32_t outlineBytes = 0;
+      if (!LoadEvTextChar(fixed, ch, outlineBytes)) return false;
+      const uint64_t outlineAt = at + kCharBytes;
+      if (outlineAt + outlineBytes > end) return false;
+      ch.outLine.resize(outlineBytes / kCurveSize);
+      for (size_t k = 0; k < ch.outLine.size(); ++k) {
+        const uint8_t* q = p + outlineAt + k * kCurveSize;
+        ch.outLine[k] = SEvTextOutLineData{le::LoadF32(q + 0), le::LoadF32(q + 4),
+                                           le::LoadF32(q + 8), le::LoadF32(q + 12)};
+      }
+      // Whatever the two counts describe follows the outline; the writer
+      // leaves them zero.
+      const uint64_t skip = uint64_t(le::Load16(p + at + 229)) * le::Load16(p + at + 231);
+      at = outlineAt + outlineBytes + skip;
+      if (at > end) return false;
+      std::unique_ptr<TEditTextData> e = EditTextFromEvChar(ch);
+      if (e == nullptr) return false;
+      chars.push_back(std::move(e));
+    }
+    for (auto& e : chars)
+      list.Add(std::move(e));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  record = head;
+  return true;
+}
+
 TFileResult SkipTextChunk(TStream& stream, int64_t chunkStart, const SChunkHead& head) {
   std::array<uint8_t, kTextHeadSize - kChunkHeadSize> body{};
   const int64_t size = stream.GetSize();
@@ -329,14 +383,20 @@ TFileResult SkipTextChunk(TStream& stream, int64_t chunkStart, const SChunkHead&
   return SkipChunk(stream, chunkStart, head);
 }
 
-TFileResult ReadTextChunk(TStream& stream, CLayerData& layer, TPaper& /*paper*/) {
+TFileResult ReadTextChunk(TStream& stream, CLayerData& layer, TPaper& paper) {
   try {
     const TFileResult r = ReadTextChunks(stream, layer);
-    // The coverage images come from the stored outlines; until the text tool
-    // rasterises them the layer shows the tiles it was saved with, which are
-    // that same text drawn.
-    if (r == frSuccess) (void)RebuildTextMasks(*layer.textList(), false);
-    return r;
+    if (r != frSuccess) return r;
+    // A text layer shows its text images, which files do not keep: the
+    // characters' coverage comes from their stored outlines and the text is
+    // drawn again where it was, without any font.
+    TFontList& list = *layer.textList();
+    if (list.Count() == 0) return frSuccess;
+    if (!RebuildTextMasks(list, false)) return FileFail(frChunkSize);
+    sBox box = layer.textBox();
+    if (!paper.drawText(layer, &list, layer.textDstPos(), box, true))
+      return FileFail(frChunkSize);
+    return frSuccess;
   } catch (const std::bad_alloc&) {
     return FileFail(frNoMemory);
   }

@@ -3,9 +3,14 @@
 // runs.
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "main/files/myFile.h"
 
 class CLayerData;
+class TFontList;
+struct SBlkTextData;
 class TPaper;
 class TStream;
 
@@ -24,6 +29,18 @@ class TStream;
 [[nodiscard]] TFileResult WriteClipTextData(TStream& stream, const CLayerData& layer,
                                             uint32_t* length);
 
+// Reads the clipboard's record of a text layer (as WriteClipTextData writes
+// it) from a block of bytes: the text placement into record and each
+// character, with its font, metrics, style and outline, appended to list.
+// The record must be a "QLTC" chunk whose size counts at least one
+// character record's worth of bytes and lies within the block; every
+// character, its outline and the bytes its two counts ask to pass over must
+// lie within the record. False, record and list untouched, for anything
+// else (a face name beyond its field, an outline length that is not whole
+// points, a count of characters the record does not hold).
+[[nodiscard]] bool ReadClipTextData(std::span<const uint8_t> block, SBlkTextData& record,
+                                    TFontList& list);
+
 // Reads the text chunks that follow a text layer's tile runs (character
 // records of version 0 or 1; a later version is passed over and gives an empty
 // text) into the layer's text origin, box and a new text list. A head that
@@ -35,9 +52,11 @@ class TStream;
 // disagrees with its chunk, frChunkSize for a character, outline or face name
 // running past the text's length, frSeek (a later version's text past the
 // stream), frNoMemory.
-// NOT BUILT YET: drawing the text again from its outlines (RebuildTextMasks
-// and the document's text drawing, by the text tool): a loaded text layer
-// keeps its saved tiles, with its characters and styles.
+// A text read whole is drawn again into the layer's text images (at its
+// stored origin) from the characters' stored outlines and glyph metrics,
+// so no font is needed; a character whose outline cannot be drawn (a glyph
+// box beyond the rasteriser's limits, a point that is not finite) gives
+// frChunkSize, the layer keeping the characters read.
 [[nodiscard]] TFileResult ReadTextChunk(TStream& stream, CLayerData& layer, TPaper& paper);
 
 // Moves past a "QLTC" chunk met on its own (the stream after its 8-byte head

@@ -588,6 +588,41 @@ bool EvTextCharFrom(const TEditTextData& obj, SEvTextChar& out) {
   return true;
 }
 
+std::unique_ptr<TEditTextData> EditTextFromEvChar(const SEvTextChar& ch) {
+  try {
+    auto e = std::make_unique<TEditTextData>();
+    e->FCharacter = ch.character;
+    SStyleData& style = e->FStyleData;
+    style.kerning = ch.kerning;
+    style.leading = ch.leading;
+    style.color = ch.color;
+    style.border = (ch.styleFlags & kEvTextBorder) != 0;
+    style.outline = (ch.styleFlags & kEvTextOutline) != 0;
+    style.antialias = (ch.styleFlags & kEvTextAntiAlias) != 0;
+    auto font = std::make_unique<TFont>();
+    font->Name = ch.faceName;
+    font->Charset = ch.charSet;
+    // The writers store the point size in 16 bits after refusing any size
+    // outside the signed range.
+    font->Size = int16_t(ch.fontSize);
+    font->Color = ch.color;
+    if ((ch.styleFlags & kEvTextItalic) != 0) font->Style |= fsItalic;
+    if ((ch.styleFlags & kEvTextBold) != 0) font->Style |= fsBold;
+    if ((ch.styleFlags & kEvTextUnderline) != 0) font->Style |= fsUnderline;
+    if ((ch.styleFlags & kEvTextStrikeOut) != 0) font->Style |= fsStrikeOut;
+    e->FFontData = std::make_unique<TFontData>();
+    e->FFontData->FFont = std::move(font);
+    e->FFontData->FTextInfo = ch.textMetric;
+    e->FFontData->FGlyphInfo = ch.glyphMetric;
+    e->outLine.reserve(ch.outLine.size());
+    for (const SEvTextOutLineData& s : ch.outLine)
+      e->outLine.push_back(SApproximateCurve{{s.x0, s.y0}, {s.x1, s.y1}});
+    return e;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 bool writeFontText2(CEventMngr& mngr, const TEditTextData& obj, uint8_t code) {
   if (!mngr.canRecord()) return true;
   if (code != escTextChar && code != escPasteTextChar) return false;

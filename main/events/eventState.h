@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -271,6 +272,13 @@ bool writeFontText2(CEventMngr& mngr, const TEditTextData& obj, uint8_t code = e
 // An entry without font data records none. False, out untouched, for a point
 // size outside 16 bits and for an outline longer than the record can count.
 [[nodiscard]] bool EvTextCharFrom(const TEditTextData& obj, SEvTextChar& out);
+// The text-list entry a character record describes, the inverse of
+// EvTextCharFrom: a new font (face name, character set, point size as a
+// signed 16-bit value, colour, italic, bold, underline and strike-out from the
+// flags) with the recorded text and glyph metrics, the style (kerning,
+// leading, colour, border, outline, anti-alias) and the outline. No coverage
+// image: the entry is drawn from its outline. nullptr when memory runs out.
+[[nodiscard]] std::unique_ptr<TEditTextData> EditTextFromEvChar(const SEvTextChar& ch);
 // Packet (1, 17) with the time, kept in the cache's infoSysTime.
 bool writeInfoSysTime(CEventMngr& mngr, const SYSTEMTIME& st);
 

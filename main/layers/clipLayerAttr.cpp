@@ -38,6 +38,21 @@ std::array<uint8_t, SBlkTextData::kSize> SBlkTextData::bytes() const {
   return b;
 }
 
+SBlkTextData SBlkTextData::fromBytes(const uint8_t* p) {
+  SBlkTextData r;
+  r.pos = TPoint{int32_t(le::Load32(p + 0)), int32_t(le::Load32(p + 4))};
+  r.box.x = int32_t(le::Load32(p + 8));
+  r.box.y = int32_t(le::Load32(p + 12));
+  r.box.w = int32_t(le::Load32(p + 16));
+  r.box.h = int32_t(le::Load32(p + 20));
+  r.count = int32_t(le::Load32(p + 24));
+  r.align = le::Load16(p + 28);
+  r.vert = le::Load16(p + 30);
+  r.ver = int32_t(le::Load32(p + 32));
+  r.textLength = int32_t(le::Load32(p + 36));
+  return r;
+}
+
 void ApplyLayerAttr(CLayerData& ALayer, const SClipLayerAttr& AAttr,
                     const std::optional<std::string>& ATitle) {
   ALayer.SetMode(TLayerMode(std::min<int32_t>(AAttr.mode(), LM_MAX_NUM - 1)));

@@ -54,6 +54,8 @@ struct SBlkTextData {
   int32_t textLength = 0;
 
   [[nodiscard]] std::array<uint8_t, kSize> bytes() const;
+  // The record from its bytes, as bytes() lays them out.
+  [[nodiscard]] static SBlkTextData fromBytes(const uint8_t* b);
 };
 
 // The header's blend mode (above the last mode, the last mode: 23 would name

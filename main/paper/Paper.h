@@ -1701,8 +1701,8 @@ class TPaper : public IPaperSizeSource {
                         const SClipLayerAttr* AAttr, const std::string& ATitle, bool ARecord);
   // A text layer above the active one with the header's attributes, the
   // block's origin and box and AList, which it takes over only when it
-  // answers true. The text is drawn through eventDrawText, so a list with
-  // characters fails until the text engine exists.
+  // answers true; the list takes the block's alignment and direction. The
+  // text is drawn through eventDrawText from the characters' outlines.
   bool eventPasteNewTextLayer(const SClipLayerAttr& AHeader, const std::u16string& ATitle,
                               const SBlkTextData& ABlock, std::unique_ptr<TFontList>& AList,
                               bool ARecord);
@@ -1719,7 +1719,8 @@ class TPaper : public IPaperSizeSource {
   // topmost becomes active and all of them selected. ADstIndex (0 to the
   // count) is what the packet and the undo record keep. The list is checked
   // whole before anything is inserted: a layer of no known kind, an unpaired
-  // marker or (when replaying) a text layer with characters refuses it. The
+  // marker or (when replaying) a text layer with a character that cannot be
+  // drawn from its outline refuses it. The
   // stack takes the layers over from the list only when the answer is true.
   bool EventPasteLayers(std::vector<std::unique_ptr<CLayerData>>& APasteLayerList,
                         int32_t ADstIndex, bool AUndo);

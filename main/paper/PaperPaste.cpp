@@ -290,13 +290,17 @@ bool TPaper::eventPasteNewTextLayer(const SClipLayerAttr& AHeader, const std::u1
                                     const SBlkTextData& ABlock, std::unique_ptr<TFontList>& AList,
                                     bool ARecord) {
   // A selection text would draw into the mask instead of the layer.
-  if (AHeader.layerType() != ltText || (AList != nullptr && AList->FMask)) return false;
+  if (AHeader.layerType() != ltText || (AList != nullptr && AList->FMask) ||
+      ABlock.align > taRight)
+    return false;
   const TPaperWriteLock change = lockForChange();
   if (!layerMngr->canAddLayer()) return false;
   SEvBasicState state;
   std::optional<std::string> title;
   std::unique_ptr<TFontList> empty;
   const bool hadList = AList != nullptr;
+  const TTextAlignType oldAlign = hadList ? AList->FAlign : taLeft;
+  const bool oldVert = hadList && AList->FVert;
   try {
     if (ARecord) state = MakeBasicState(*this);
     if (!ATitle.empty()) title = Utf16ToUtf8(ATitle);
@@ -323,6 +327,10 @@ bool TPaper::eventPasteNewTextLayer(const SClipLayerAttr& AHeader, const std::u1
   ApplyLayerAttr(*layer, AHeader, title);
   layer->SetLayerType(ltText);
   (void)layer->setTextList(AList != nullptr ? std::move(AList) : std::move(empty));
+  // The block carries the text's alignment and direction; the characters
+  // alone do not, and a replay lays the text out from the block as well.
+  layer->textList()->FAlign = TTextAlignType(ABlock.align);
+  layer->textList()->FVert = ABlock.vert != 0;
   layer->setTextDstPos(ABlock.pos);
   layer->setTextBox(ABlock.box);
 
@@ -330,7 +338,11 @@ bool TPaper::eventPasteNewTextLayer(const SClipLayerAttr& AHeader, const std::u1
   // cannot be completed.
   const auto takeBack = [&] {
     std::unique_ptr<TFontList> list = layer->setTextList(nullptr);
-    if (hadList) AList = std::move(list);
+    if (hadList) {
+      list->FAlign = oldAlign;
+      list->FVert = oldVert;
+      AList = std::move(list);
+    }
     (void)layerMngr->removeAt(index);
     layerMngr->SetTotalNumber(captionNumber);
     layerMngr->setCurIndex(active);

@@ -20,6 +20,7 @@
 #include "main/raster/utfText.h"
 #include "main/raster/vtc.h"
 #include "main/text/textData.h"
+#include "main/text/textGlyphs.h"
 
 using detail::MakeBasicState;
 using detail::RecordChange;
@@ -55,9 +56,14 @@ bool PasteListSound(const TPasteList& AList) {
   return true;
 }
 
-bool HasCharacters(const CLayerData& ALayer) {
-  return ALayer.LayerType() == ltText && ALayer.textList() != nullptr &&
-         ALayer.textList()->Count() > 0;
+// A replayed text layer is drawn again from its characters' outlines once
+// it is in the stack. The coverage of every character is made before
+// anything is inserted, so that a character that cannot be drawn refuses the
+// list whole rather than leaving a text layer without its text.
+bool CharactersDrawable(CLayerData& ALayer) {
+  TFontList* list = ALayer.textList();
+  if (ALayer.LayerType() != ltText || list == nullptr || list->Count() == 0) return true;
+  return RebuildTextMasks(*list, list->FMask);
 }
 
 // One layer as its pasted-layer record carries it, at its index in the
@@ -130,10 +136,8 @@ bool TPaper::EventPasteLayers(std::vector<std::unique_ptr<CLayerData>>& APasteLa
   if (size_t(count) != list.size() || ADstIndex < 0 || ADstIndex > getLayerCount() ||
       !layerMngr->CanAddLayers(count) || !PasteListSound(list))
     return false;
-  // A replayed text layer is drawn again, which its characters cannot be
-  // until the text engine exists: such a list goes in not at all rather
-  // than in part.
-  if (!AUndo && std::any_of(list.begin(), list.end(), [](const auto& L) { return HasCharacters(*L); }))
+  if (!AUndo && !std::all_of(list.begin(), list.end(),
+                             [](const auto& L) { return CharactersDrawable(*L); }))
     return false;
 
   const int32_t active = ActiveLayer();

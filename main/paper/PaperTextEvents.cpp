@@ -44,6 +44,21 @@ constexpr Cardinal kSelectTextTint = 0x88FF0000u;
 constexpr Cardinal kSelectTextShown = 0x88FFFFFFu;
 // Text images are made in steps of this many pixels.
 constexpr int32_t kTextImageStep = 16;
+// The largest text image a text layer is given: two thirds of the largest
+// paper's pixels, and no side beyond a million pixels. A stored or recorded
+// glyph placed farther out (its origin, advances and kerning come from the
+// file) would otherwise make an image of gigabytes.
+constexpr int64_t kMaxTextImageSide = int64_t(1) << 20;
+constexpr int64_t kMaxTextImagePixels = int64_t(1) << 26;
+
+// The text laid out from APos covers a rectangle a text image can hold.
+bool TextImageFits(const TFontList& AList, const TPoint& APos) {
+  sRect r{};
+  if (!CalcTextLayerRect(AList, APos, r)) return false;
+  const int64_t w = int64_t(r.x1) - r.x0;
+  const int64_t h = int64_t(r.y1) - r.y0;
+  return w <= kMaxTextImageSide && h <= kMaxTextImageSide && w * h <= kMaxTextImagePixels;
+}
 bool IsEmptyList(const TFontList* AList) {
   return AList == nullptr || AList->Count() == 0;
 }
@@ -139,6 +154,9 @@ bool TPaper::drawText(CLayerData& ALayer, const TFontList* AList, const TPoint& 
   const bool select = IsSelectText(AList);
   const bool empty = IsEmptyList(AList);
   const sBox oldBox = ABox;
+  if (ARender && !select && !empty &&
+      !TextImageFits(*AList, TPoint{APos.x + ALayer.viewPos.x, APos.y + ALayer.viewPos.y}))
+    return false;
   {
     TPaperWriteLock change = lockForChange();
     // The previous rendering goes first, so that a shorter text leaves
@@ -186,7 +204,8 @@ bool TPaper::drawText(CLayerData& ALayer, const TFontList* AList, const TPoint& 
   FLastUpdateRect = SBoxToSRect(oldBox);
   ABox = SRectToSBox(R);
   if (ARender && !select) {
-    if (oldBox.w > 0 && oldBox.h > 0) SRectUnion(R, SBoxToSRect(oldBox));
+    // The text images are shown at the new box, so the text is placed
+    // relative to it, wherever the old box lay.
     if (!MakeTextImages(ALayer, ABox)) return false;
     TMTC* level0 = ALayer.GetTextImage(0);
     sRect placed{p.x - R.x0, p.y - R.y0, p.x - R.x0, p.y - R.y0};
@@ -210,6 +229,9 @@ bool TPaper::eventDrawText(int32_t AIndex, TFontList* AList, const TPoint& APos,
   CLayerData* layer = getLayerData(AIndex);
   if (layer == nullptr) return false;
   if (AReplay && !IsEmptyList(AList) && !RebuildTextMasks(*AList, AList->FMask)) return false;
+  // The packet keeps the box the edit was drawn over, as it came: the
+  // replay clears the same box before it draws.
+  const sBox givenBox = ABox;
   const bool select = IsSelectText(AList);
   // What the undo record of an edit keeps: the text as it was before.
   std::unique_ptr<TFontList> before;
@@ -256,7 +278,7 @@ bool TPaper::eventDrawText(int32_t AIndex, TFontList* AList, const TPoint& APos,
               CEventMngr* recorder = TakingRecorder(*this);
               return recorder == nullptr ||
                      (CharsOf(drawn, chars) && recorder->pushEventLayerDrawText(
-                                                   AIndex, m_paperSize.x, m_paperSize.y, APos, ABox,
+                                                   AIndex, m_paperSize.x, m_paperSize.y, APos, givenBox,
                                                    drawn, chars, drawn.FVert, false, true));
             },
             [&] {
@@ -287,7 +309,7 @@ bool TPaper::eventDrawText(int32_t AIndex, TFontList* AList, const TPoint& APos,
           CEventMngr* recorder = TakingRecorder(*this);
           return recorder == nullptr ||
                  (CharsOf(drawn, chars) &&
-                  recorder->pushEventLayerDrawText(AIndex, m_paperSize.x, m_paperSize.y, APos, ABox,
+                  recorder->pushEventLayerDrawText(AIndex, m_paperSize.x, m_paperSize.y, APos, givenBox,
                                                    drawn, chars, drawn.FVert, ANewLayer, false));
         },
         [&] {

@@ -168,14 +168,17 @@ bool CDocumentPlayers::playLayerPacket(const SEventPacket& pkt, SEvPlayCursor& c
       return playPasteLayers(rd);
     case 160:
       return playLayerProperty(rd);
+    case 68:
+    case 71:
+      return playTextDraw(rd);
     case 69:
     case 70:
       return playTextLayer(rd, code);
+    case 72:
+      return playTextPaste(rd);
     default:
-      // NOT BUILT YET: the text-layer packets 68, 71 and 72 (drawing text
-      // and pasting a text layer) replay with the text tool; they fail
-      // here, as does every code no layer event writes (137 and 139 among
-      // them: they are not multiple-layer commands).
+      // Every code no layer event writes (137 and 139 among them: they are
+      // not multiple-layer commands) fails.
       return false;
   }
 }

@@ -218,20 +218,15 @@ bool CDocumentPlayers::playPaperColor(const CEventPacketReader& rd) {
 bool CDocumentPlayers::playTextChar(const CEventPacketReader& rd) {
   SEvTextChar ch;
   if (!readTextChar(rd, ch)) return false;
+  std::unique_ptr<TEditTextData> item = EditTextFromEvChar(ch);
+  if (item == nullptr) return false;
   try {
-    auto item = std::make_unique<TEditTextData>();
-    item->FCharacter = ch.character;
-    item->FStyleData.kerning = ch.kerning;
-    item->FStyleData.leading = ch.leading;
-    item->FStyleData.color = ch.color;
-    item->FStyleData.border = (ch.styleFlags & kEvTextBorder) != 0;
-    item->FStyleData.outline = (ch.styleFlags & kEvTextOutline) != 0;
-    item->FStyleData.antialias = (ch.styleFlags & kEvTextAntiAlias) != 0;
     if (textListStat_ == nullptr) textListStat_ = std::make_unique<TFontList>();
     textListStat_->Add(std::move(item));
   } catch (const std::bad_alloc&) {
     return false;
   }
+  cur_->markState(enbFontText);
   return true;
 }
 

@@ -69,9 +69,15 @@ class CDocumentPlayers {
   bool playLayersMove(const CEventPacketReader& rd, uint8_t code);
   bool playPasteLayers(const CEventPacketReader& rd);
   bool playLayerProperty(const CEventPacketReader& rd);
-  // The text-layer packets that need no text engine: moving a text layer's
-  // text (69) and turning it into a raster layer (70).
+  // Moving a text layer's text (69) and turning it into a raster layer (70).
   bool playTextLayer(const CEventPacketReader& rd, uint8_t code);
+  // Text drawn (68, 71) from the list of the layer the last text state
+  // named, its mask list for a selection text, with the recorded position
+  // and box; the layer must exist.
+  bool playTextDraw(const CEventPacketReader& rd);
+  // A text layer pasted (72) with the characters collected for it, which go
+  // whether or not the paste succeeds.
+  bool playTextPaste(const CEventPacketReader& rd);
 
   // The replayed target layer made active when it is not; false for a target
   // outside the stack.

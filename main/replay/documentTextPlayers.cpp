@@ -1,21 +1,50 @@
-// The players of the text-layer packets that need no text engine: a text
-// layer's text moved (4, 69) and the layer turned into a raster layer
-// (4, 70). The packets that draw text or paste a text layer wait for the
-// text tool (documentLayerPlayers.cpp).
+// The players of the text-layer packets: text drawn into the layer the
+// last text state (0, 46) named, from the characters collected for it (4, 68
+// and 71), the text moved (4, 69), the layer turned into a raster layer
+// (4, 70), and a text layer pasted with the characters collected by (0, 96)
+// packets (4, 72).
+#include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
 
 #include "main/events/eventLayerRecords.h"
+#include "main/events/eventState.h"
+#include "main/layers/clipLayerAttr.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/replay/documentPlayers.h"
+#include "main/text/textData.h"
 
 namespace {
 
 enum : uint8_t {
+  kTextDraw = 68,
   kTextMove = 69,
   kTextRasterize = 70,
+  kTextDrawMask = 71,
+  kTextPaste = 72,
 };
+
+// The drawn text's place: the text position and box (x, y, width, height).
+constexpr uint32_t kTextDrawBytes = 28;
+// The paste's fixed part (the length of what follows), the layer header and
+// the text placement before the title.
+constexpr uint32_t kTextPasteHead = 8;
+constexpr uint32_t kTextPasteTitleAt = kTextPasteHead + kEvQlyHeaderSize + kEvBlkTextDataSize;
+// The text's place is added to the layer's origin and grown by the drawn
+// text in 32 bits; a damaged place beyond this would overflow there.
+constexpr int32_t kMaxTextPlace = 1 << 20;
+
+bool InPlaceRange(int32_t v) { return v >= -kMaxTextPlace && v <= kMaxTextPlace; }
+
+bool TextPlaceFits(const TPoint& pos, const sBox& box) {
+  return InPlaceRange(pos.x) && InPlaceRange(pos.y) && InPlaceRange(box.x) &&
+         InPlaceRange(box.y) && InPlaceRange(box.w) && InPlaceRange(box.h);
+}
 
 bool IsInt32(int64_t v) {
   return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
@@ -51,4 +80,47 @@ bool CDocumentPlayers::playTextLayer(const CEventPacketReader& rd, uint8_t code)
   }
   raise({updtRefresh, updtLayerWin});
   return paper_.eventRasterizeText(idx, false);
+}
+
+bool CDocumentPlayers::playTextDraw(const CEventPacketReader& rd) {
+  TPoint pos{0, 0};
+  sBox box{};
+  if (rd.size() < kTextDrawBytes || !rd.readI32(0, pos.x) || !rd.readI32(4, pos.y) ||
+      !rd.readI32(8, box.x) || !rd.readI32(12, box.y) || !rd.readI32(16, box.w) ||
+      !rd.readI32(20, box.h))
+    return false;
+  const SEvStateCache* cache = mngr_.stateCache.get();
+  const SEvTextData text = cache != nullptr ? cache->textData : SEvTextData{};
+  CLayerData* layer = paper_.getLayerData(text.idx);
+  if (layer == nullptr || !TextPlaceFits(pos, box)) return false;
+  const bool mask = text.mask != 0;
+  TFontList* list = mask ? layer->textMaskList() : layer->textList();
+  raise({updtRefresh});
+  const bool drawn = paper_.eventDrawText(text.idx, list, pos, box, false, false, true);
+  // A selection text lives only until it is turned into the mask.
+  if (mask && list != nullptr) (void)paper_.initTextParam(text.idx, true);
+  return drawn;
+}
+
+bool CDocumentPlayers::playTextPaste(const CEventPacketReader& rd) {
+  // The characters collected go in every case: a paste that fails leaves
+  // nothing for the next one.
+  std::unique_ptr<TFontList> list = std::move(textListStat_);
+  uint32_t rest = 0;
+  if (!rd.readU32(0, rest)) return false;
+  if (rest < kTextPasteTitleAt - kTextPasteHead || uint64_t(kTextPasteHead) + rest > rd.size())
+    return false;
+  SClipLayerAttr attr;
+  std::array<uint8_t, kEvBlkTextDataSize> block{};
+  if (!rd.read(kTextPasteHead, attr.header.data(), kEvQlyHeaderSize) ||
+      !rd.read(kTextPasteHead + kEvQlyHeaderSize, block.data(), kEvBlkTextDataSize))
+    return false;
+  const SBlkTextData text = SBlkTextData::fromBytes(block.data());
+  if (!TextPlaceFits(text.pos, text.box)) return false;
+  std::u16string title;
+  if (!detail::documentPlayers::ReadText16(rd, kTextPasteTitleAt, rest - (kTextPasteTitleAt - kTextPasteHead), title))
+    return false;
+  if (!paper_.eventPasteNewTextLayer(attr, title, text, list, false)) return false;
+  raise({updtRefresh, updtLayerWin});
+  return true;
 }

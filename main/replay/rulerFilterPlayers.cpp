@@ -34,10 +34,13 @@
 #include "main/paper/Paper.h"
 #include "main/paper/flowImage.h"
 #include "main/presets/gradSetFile.h"
+#include "main/text/textData.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/warning.h"
+#include "main/raster/layerMode.h"
+#include "main/replay/documentPlayers.h"
 #include "main/replay/fillSelectPlayers.h"
 #include "main/replay/playCursorScope.h"
 
@@ -108,8 +111,8 @@ bool CRulerFilterPlayers::playStatePacket(const SEventPacket& pkt, SEvPlayCursor
   if (cache == nullptr) return false;
   const CEventPacketReader rd(mngr_, pkt);
   // The font records are only kept: the text fills and selections that
-  // follow them replay from their coverage images, and the text packets
-  // that would draw with them are not played here.
+  // follow them replay from their coverage images, and text layers from the
+  // character records (47), which carry their own fonts and outlines.
   switch (pkt.hdr.code) {
     case escFontAttrA: {
       SEvFontAttrA r;
@@ -149,15 +152,83 @@ bool CRulerFilterPlayers::playStatePacket(const SEventPacket& pkt, SEvPlayCursor
     case kFilterImage1:
       return playFilterImage(rd, playTC1_);
     case escCreateTextLayer:
+      return playCreateTextLayer(rd);
     case escTextData:
+      return playTextData(rd, *cache);
     case escTextChar:
-      // NOT BUILT YET: the text layer made, selected and drawn into by the
-      // text tool (the text subsystem); the packet fails and playback stops
-      // with epsError.
-      return false;
+      return playTextChar(rd, *cache);
     default:
       return false;
   }
+}
+
+// ---------------------------------------------------------------------------
+// Text layers
+
+bool CRulerFilterPlayers::playCreateTextLayer(const CEventPacketReader& rd) {
+  SEvCreateTextLayer r;
+  if (!readStateRecord(rd, r)) return false;
+  using detail::documentPlayers::IsPlayedSide;
+  // A new layer goes at most directly above the top one.
+  if (r.idx > paper_.getLayerCount() || r.blendMode >= LM_MAX_NUM || !IsPlayedSide(r.width) ||
+      !IsPlayedSide(r.height))
+    return false;
+  if (!paper_.eventLayerAdd(&paper_.FlowImage(), r.idx, r.width, r.height,
+                            TLayerMode(r.blendMode), r.opacity, true, false))
+    return false;
+  CLayerData* layer = paper_.getActiveLayerData();
+  if (layer == nullptr) return false;
+  layer->SetLayerType(ltText);
+  raise({updtLayerWin});
+  cur_->markState(enbTextLayer);
+  return true;
+}
+
+bool CRulerFilterPlayers::playTextData(const CEventPacketReader& rd, SEvStateCache& cache) {
+  SEvTextData r;
+  if (!readStateRecord(rd, r)) return false;
+  cache.textData = r;
+  CLayerData* layer = paper_.getLayerData(r.idx);
+  if (layer == nullptr || r.align > taRight) return false;
+  const bool mask = r.mask != 0;
+  const TPoint pos = layer->textDstPos();
+  const sBox box = layer->textBox();
+  (void)paper_.initTextParam(r.idx, mask);
+  try {
+    TFontList* list = mask ? layer->textMaskList() : layer->textList();
+    if (list == nullptr) {
+      auto made = std::make_unique<TFontList>();
+      list = made.get();
+      if (mask)
+        (void)layer->setTextMaskList(std::move(made));
+      else
+        (void)layer->setTextList(std::move(made));
+    }
+    list->FAlign = TTextAlignType(r.align);
+    list->FVert = r.vert != 0;
+    list->FMask = mask;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  // Version 1 of the editor's start keeps the layer's text where it was.
+  if (r.resv2 == 1) {
+    layer->setTextDstPos(pos);
+    layer->setTextBox(box);
+  }
+  cur_->markState(enbFontAttr);
+  return true;
+}
+
+bool CRulerFilterPlayers::playTextChar(const CEventPacketReader& rd, const SEvStateCache& cache) {
+  SEvTextChar ch;
+  if (!readTextChar(rd, ch)) return false;
+  std::unique_ptr<TEditTextData> item = EditTextFromEvChar(ch);
+  if (item == nullptr) return false;
+  if (!paper_.eventAddText(cache.textData.idx, std::move(item), cache.textData.mask != 0))
+    return false;
+  raise({updtRefresh});
+  cur_->markState(enbFontText);
+  return true;
 }
 
 // ---------------------------------------------------------------------------

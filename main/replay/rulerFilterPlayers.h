@@ -23,6 +23,7 @@ class TPaper;
 class TMTC;
 class CEventPacketReader;
 struct SEvRulerAttr;
+struct SEvStateCache;
 
 class CRulerFilterPlayers {
  public:
@@ -63,6 +64,15 @@ class CRulerFilterPlayers {
 
  private:
   bool playFilterImage(const CEventPacketReader& rd, std::unique_ptr<TMTC>& slot);
+
+  // The text layer made (35): a layer at most directly above the top one,
+  // of a played size and a known blend mode. The text layer the next text
+  // packets apply to (46): the layer must exist; its list (or mask list)
+  // begins again with the recorded alignment and direction. A character
+  // (47) appended to that list.
+  bool playCreateTextLayer(const CEventPacketReader& rd);
+  bool playTextData(const CEventPacketReader& rd, SEvStateCache& cache);
+  bool playTextChar(const CEventPacketReader& rd, const SEvStateCache& cache);
 
   // The filter packets: the layer's rectangle and the flow image bound to the
   // layer before; the last update rectangle and the refresh after.

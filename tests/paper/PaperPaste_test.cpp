@@ -23,6 +23,7 @@
 #include "main/rulers/rulerPers.h"
 #include "main/system/leBytes.h"
 #include "main/text/textData.h"
+#include "support/handText.h"
 #include "tests/paper/paperEventTestPaper.h"
 
 namespace {
@@ -271,20 +272,42 @@ TEST(PaperPaste, TextLayerWithoutCharacters) {
   EXPECT_EQ(Picture(f.paper), before);
 }
 
-TEST(PaperPaste, TextLayerWithCharactersNotBuiltYet) {
+// A text layer with characters is drawn from their outlines and takes the
+// block's alignment and direction; a character that cannot be drawn (a glyph
+// box beyond the rasteriser's limits) refuses the paste, the list given back
+// as it came and nothing recorded.
+TEST(PaperPaste, TextLayerWithCharacters) {
   SEventPaper f(64, 64);
   const SStackPicture before = Picture(f.paper);
   const SHistory history = History(f);
-  auto list = std::make_unique<TFontList>();
-  auto ch = std::make_unique<TEditTextData>();
-  ch->FCharacter = u'A';
-  list->Add(std::move(ch));
+  auto list = testsupport::HandText(u"Ab");
+  list->GetItem(1)->FFontData->FGlyphInfo.gmBlackBoxX = 5000;
   const TFontList* object = list.get();
   SBlkTextData block;
+  block.pos = TPoint{4, 30};
+  block.align = uint16_t(taCenter);
+  block.vert = 1;
   EXPECT_FALSE(f.paper.eventPasteNewTextLayer(Attr({0, 0}, 0), u"", block, list, true));
   EXPECT_EQ(list.get(), object);
+  EXPECT_EQ(list->FAlign, taLeft);
+  EXPECT_FALSE(list->FVert);
   EXPECT_EQ(Picture(f.paper), before);
   EXPECT_EQ(History(f), history);
+
+  list->GetItem(1)->FFontData->FGlyphInfo.gmBlackBoxX = 5;
+  const uint32_t mark = f.Mark();
+  ASSERT_TRUE(f.paper.eventPasteNewTextLayer(Attr({0, 0}, 0), u"", block, list, true));
+  EXPECT_EQ(list, nullptr);
+  const CLayerData& layer = f.Layer(1);
+  ASSERT_EQ(layer.textList(), object);
+  EXPECT_EQ(layer.textList()->FAlign, taCenter);
+  EXPECT_TRUE(layer.textList()->FVert);
+  ASSERT_NE(layer.GetTextImage(0), nullptr);
+  EXPECT_GT(layer.GetTextImage(0)->Width(), 0);
+  std::vector<std::string> kinds = f.KindsSince(mark);
+  ASSERT_FALSE(kinds.empty());
+  EXPECT_EQ(kinds.back(), "4,72");
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "0,96"), 2);
 }
 
 // ---------------------------------------------------------------------------

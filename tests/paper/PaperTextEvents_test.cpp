@@ -3,6 +3,7 @@
 // of a replayed list that cannot be drawn from its outlines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "main/layers/Layer.h"
@@ -10,6 +11,7 @@
 #include "main/raster/vtc.h"
 #include "main/text/textRender.h"
 #include "paperEventTestPaper.h"
+#include "support/handText.h"
 
 namespace {
 
@@ -121,6 +123,34 @@ TEST(PaperTextEvents, DrawingAnEmptyListErasesTheOldBoxFromTheTiles) {
   ASSERT_TRUE(doc.paper.drawText(0, nullptr, TPoint{4, 4}, box, false));
   EXPECT_EQ(doc.Layer(0).Image()->getColor(4, 4), kRed);
   EXPECT_EQ(doc.paper.FlowImage().Image().getColor(4, 4) >> 24, 0u);
+}
+
+// A replayed text whose character cannot be drawn from its outline (a glyph
+// box beyond the rasteriser's limits, a point that is not a number), or that
+// would need a text image of gigabytes (a glyph placed millions of pixels
+// out), fails before anything is drawn, and records nothing.
+TEST(PaperTextEvents, ACharacterThatCannotBeDrawnFailsAndRecordsNothing) {
+  for (const int32_t damage : {0, 1, 2}) {
+    SCOPED_TRACE(damage);
+    STextPaper doc;
+    std::unique_ptr<TFontList> text = testsupport::HandText(u"AB");
+    TEditTextData& bad = *text->GetItem(1);
+    if (damage == 0)
+      bad.FFontData->FGlyphInfo.gmBlackBoxY = 5000;
+    else if (damage == 1)
+      bad.outLine[2].endPoint.x = std::nanf("");
+    else
+      bad.FFontData->FGlyphInfo.gmptGlyphOrigin.x = 1 << 22;
+    TFontList& list = *text;
+    const bool replay = true;
+    const auto before = Picture(doc.paper);
+    const uint32_t mark = doc.Mark();
+    sBox box{7, -12, 20, 10};
+    EXPECT_FALSE(doc.paper.eventDrawText(1, &list, TPoint{7, -12}, box, !replay, false, replay));
+    EXPECT_EQ(doc.Mark(), mark);
+    EXPECT_EQ(doc.Undo().getUndoCnt(), 0);
+    EXPECT_TRUE(Picture(doc.paper) == before);
+  }
 }
 
 TEST(PaperTextEvents, ReplayedCharactersFailUntilTheyCanBeDrawnFromTheirOutlines) {

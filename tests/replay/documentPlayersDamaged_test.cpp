@@ -255,7 +255,6 @@ TEST(DocumentPlayersDamaged, PacketsOfOperationsNotBuiltYetFail) {
   const std::vector<SDamaged> cases = {
       {"free transform ex", 4, 80, SBody().U16(1).Zero(12).b},
       {"selected layers transform", 4, 131, SBody().U16(1).Zero(8).U16(1).Zero(2).U16(1).b},
-      {"text layer drawing", 4, 68, SBody().Zero(28).b},
   };
   for (const SDamaged& c : cases) {
     SCOPED_TRACE(c.what);
@@ -457,6 +456,57 @@ TEST(DocumentPlayersDamaged, RandomBodiesStayInsideThemselves) {
     }
     EXPECT_GE(play.paper->getLayerCount(), 0);
   }
+}
+
+// The text-layer packets read their place, the layer the last text state
+// named and a pasted layer's record inside their bodies: a damaged one fails
+// with the document as it was.
+TEST(DocumentPlayersDamaged, TextLayerPacketsFailWithTheDocumentUnchanged) {
+  const auto place = [](int32_t x) {
+    return SBody().U32(uint32_t(x)).U32(4).U32(0).U32(0).U32(0).U32(0).Zero(4).b;
+  };
+  // A pasted text layer: the length of what follows, the layer header (its
+  // kind at 59 a text layer), the text placement, then the title.
+  const auto paste = [](uint32_t rest, uint8_t kind, uint32_t posX) {
+    return SBody()
+        .U32(rest)
+        .Zero(4 + 59)
+        .U8(kind)
+        .Zero(12)
+        .U32(posX)
+        .Zero(36)
+        .Text(u"t")
+        .b;
+  };
+  const std::vector<SDamaged> cases = {
+      {"drawing cut short", 4, 68, SBody().Zero(20).b},
+      {"a text place beyond the layer's reach", 4, 68, place(1 << 21)},
+      {"a selection text place beyond the layer's reach", 4, 71, place(-(1 << 21))},
+      {"paste cut short", 4, 72, SBody().U32(112).Zero(50).b},
+      {"paste length past the body", 4, 72, paste(200, ltText, 0)},
+      {"paste length short of the records", 4, 72, paste(100, ltText, 0)},
+      {"paste of a raster layer", 4, 72, paste(116, ltRaster, 0)},
+      {"paste placed beyond the layer's reach", 4, 72, paste(116, ltText, 1u << 31)},
+      {"paste title of an odd length", 4, 72, paste(115, ltText, 0)},
+  };
+  for (const SDamaged& c : cases) {
+    SCOPED_TRACE(c.what);
+    SPlayedPaper play;
+    const auto before = Picture(*play.paper);
+    const std::string stack = Stack(*play.paper);
+    // Described as given: the stream's own length rules would refuse most.
+    EXPECT_FALSE(play.Play(play.Raw(c.group, c.code, c.body)));
+    EXPECT_TRUE(Picture(*play.paper) == before);
+    EXPECT_EQ(Stack(*play.paper), stack);
+  }
+  // A whole paste with no characters collected makes an empty text layer.
+  SPlayedPaper play;
+  ASSERT_TRUE(play.Play(play.AppendPacket(4, 72, paste(116, ltText, 3))));
+  ASSERT_EQ(play.paper->getLayerCount(), 3);
+  const CLayerData& text = *play.paper->getLayerData(2);
+  EXPECT_TRUE(text.isTextLayer());
+  EXPECT_EQ(text.Caption(), "t");
+  EXPECT_EQ(text.textDstPos().x, 3);
 }
 
 }  // namespace

@@ -275,7 +275,7 @@ TEST(DocumentPlayers, PastedLayerListIsCollectedThenPasted) {
 
 // A text layer of a pasted list takes the characters collected before it;
 // the next text layer starts a list of its own.
-TEST(DocumentPlayers, PastedTextLayerTakesTheCollectedCharactersPasteNotBuiltYet) {
+TEST(DocumentPlayers, PastedTextLayerTakesTheCollectedCharacters) {
   SRecordingPaper rec;
   std::vector<SEvPasteLayer> list(1);
   list[0].attr.layerType = ltText;
@@ -291,10 +291,19 @@ TEST(DocumentPlayers, PastedTextLayerTakesTheCollectedCharactersPasteNotBuiltYet
   list[0].chars[0].character = u'あ';
   list[0].chars[1].character = u'い';
   list[0].chars[1].kerning = 4;
+  // Glyph boxes the characters can be drawn in (without an outline, empty).
+  for (SEvTextChar& ch : list[0].chars) {
+    ch.fontSize = 12;
+    ch.glyphMetric.gmBlackBoxX = 4;
+    ch.glyphMetric.gmBlackBoxY = 4;
+  }
   const uint32_t from = rec.Recorder().getCurLength();
   ASSERT_TRUE(rec.Recorder().pushEventPasteLayers(SEvBasicState{}, 1, list, 0));
 
   SReplayPaper play;
+  // The document made first, so that the paste has a stack to go into.
+  const uint32_t created = play.Load(rec.Recorder(), 0, from);
+  ASSERT_EQ(play.PlayAll(created, play.Recorder().getCurLength()), std::vector<std::string>{});
   const uint32_t at = play.Load(rec.Recorder(), from, rec.Recorder().getCurLength());
   SEventPacket pkt;
   for (uint32_t pos = at;; pos = pkt.endPos()) {
@@ -311,11 +320,18 @@ TEST(DocumentPlayers, PastedTextLayerTakesTheCollectedCharactersPasteNotBuiltYet
   EXPECT_TRUE(L.textList()->FVert);
   EXPECT_EQ(L.textDstPos().x, 5);
   EXPECT_EQ(L.textBox().w, 30);
-  // The paste draws a replayed text layer again, which its characters cannot
-  // be until the text engine exists: nothing of the list goes in.
-  const std::string before = Stack(*play.paper);
-  EXPECT_FALSE(play.Play(pkt));
-  EXPECT_EQ(Stack(*play.paper), before);
+  // Each collected character has its recorded font.
+  ASSERT_NE(L.textList()->GetItem(1)->FFontData, nullptr);
+  ASSERT_NE(L.textList()->GetItem(1)->FFontData->FFont, nullptr);
+  // The paste draws the replayed text layer again from its characters'
+  // outlines (these have none) and inserts it.
+  const int32_t before = play.paper->getLayerCount();
+  ASSERT_TRUE(play.Play(pkt));
+  ASSERT_EQ(play.paper->getLayerCount(), before + 1);
+  const CLayerData& pasted = *play.paper->getLayerData(play.paper->ActiveLayer());
+  ASSERT_TRUE(pasted.isTextLayer());
+  ASSERT_NE(pasted.textList(), nullptr);
+  EXPECT_EQ(pasted.textList()->getText(), "あい");
 }
 
 // A pasted text layer whose characters were made from its text list's

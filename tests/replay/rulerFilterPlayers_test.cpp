@@ -1,7 +1,6 @@
-// The ruler players, the font, ruler-attribute and filter-image states, the
-// text-layer moves that need no text engine, and the text and filter
-// packets declared for later: played one packet at a time on a replayed
-// document.
+// The ruler players, the font, text, ruler-attribute and filter-image
+// states, the text-layer moves and the filter packets: played one packet at
+// a time on a replayed document.
 #include "main/replay/rulerFilterPlayers.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +16,8 @@
 #include "documentReplay.h"
 #include "main/events/eventState.h"
 #include "main/layers/Layer.h"
+#include "main/raster/layerMode.h"
+#include "main/text/textData.h"
 #include "main/paper/Paper.h"
 #include "main/raster/replayRandom.h"
 #include "main/raster/tmtc.h"
@@ -390,13 +391,15 @@ TEST(RulerFilterPlayers, DamagedPacketsFailWithTheDocumentUnchanged) {
       {"text move cut short", 4, 69, SBody().U16(1).U32(1).b},
       {"rasterize cut short", 4, 70, SBody().U16(1).Zero(4).b},
       {"rasterize of a layer past the stack", 4, 70, SBody().U16(2).Zero(16).b},
-      // Declared for the text subsystem.
-      {"text layer creation", 0, 35, SBody().U16(2).U32(64).U32(48).U8(0).U8(255).U16(0).b},
-      {"text layer selection", 0, 46, SBody().U16(1).U16(0).Zero(8).b},
-      {"text character", 0, 47, SBody().Zero(234).b},
-      {"text drawing", 4, 68, SBody().U16(1).Zero(26).b},
-      {"mask text drawing", 4, 71, SBody().U16(1).Zero(26).b},
-      {"text layer paste", 4, 72, SBody().Zero(8).b},
+      // Text layers.
+      {"text layer above the top", 0, 35, SBody().U16(3).U32(64).U32(48).U8(0).U8(255).U16(0).b},
+      {"text layer selection past the stack", 0, 46, SBody().U16(5).U16(0).Zero(8).b},
+      {"text character whose face name runs past its field", 0, 47,
+       SBody().Zero(2).U8(200).Zero(231).b},
+      {"text drawing cut short", 4, 68, SBody().Zero(20).b},
+      {"mask text drawing beyond the layer's reach", 4, 71,
+       SBody().U32(1u << 21).Zero(24).b},
+      {"text layer paste without its records", 4, 72, SBody().Zero(8).b},
       // Filters: a code without one, a body or block cut short.
       {"filter of group 32 without a filter", 32, 90, SBody().U16(1).U16(0).b},
       {"filter of group 33 cut short", 33, 32, SBody().U16(1).U16(0).Zero(4).b},
@@ -462,12 +465,85 @@ TEST(RulerFilterPlayers, UndamagedTwinsPlay) {
   }
 }
 
-// The text packets are declared for later and fail.
-TEST(RulerFilterPlayers, TextPlayersNotBuiltYet) {
+// A character record as the recorder writes it (0, 47): a face, a point
+// size, metrics, a style and an outline of two segments.
+Bytes CharacterBody(char16_t ACharacter, uint8_t AFaceLength = 0) {
+  SEvTextChar ch;
+  ch.character = ACharacter;
+  ch.faceName = u"Face";
+  ch.charSet = 128;
+  ch.fontSize = 14;
+  ch.textMetric.tmAscent = 11;
+  ch.glyphMetric.gmBlackBoxX = 6;
+  ch.kerning = -2;
+  ch.styleFlags = kEvTextBold | kEvTextBorder;
+  ch.color.all = 0xFF102030u;
+  ch.outLine = {{8, 8, 40, 8}, {40, 8, 8, 8}};
+  std::array<uint8_t, SEvTextChar::kSize> fixed{};
+  EXPECT_TRUE(StoreEvTextChar(ch, fixed));
+  if (AFaceLength != 0) fixed[2] = AFaceLength;
+  Bytes b(fixed.begin(), fixed.end());
+  const Bytes outline = StoreEvTextOutLine(ch);
+  b.insert(b.end(), outline.begin(), outline.end());
+  return b;
+}
+
+// The text states make a text layer (35), select it with its alignment and
+// direction (46) and fill its list with characters (47); damaged ones fail
+// with the stack and the list as they were.
+TEST(RulerFilterPlayers, TextStatesMakeSelectAndFillATextLayer) {
   SRulerPlayPaper play;
-  EXPECT_FALSE(play.Play(0, 35, SBody().U16(2).U32(64).U32(48).U8(0).U8(255).U16(0).b));
-  EXPECT_FALSE(play.Play(0, 46, SBody().U16(1).U16(0).Zero(8).b));
-  EXPECT_FALSE(play.Play(4, 68, SBody().U16(1).Zero(26).b));
+  ASSERT_TRUE(play.Play(0, 35, SBody().U16(2).U32(64).U32(48).U8(LM_MUL).U8(200).U16(0).b));
+  ASSERT_EQ(play.paper->getLayerCount(), 3);
+  EXPECT_EQ(play.paper->ActiveLayer(), 2);
+  const CLayerData& text = *play.paper->getLayerData(2);
+  EXPECT_TRUE(text.isTextLayer());
+  EXPECT_EQ(text.Mode(), LM_MUL);
+  EXPECT_EQ(text.Opacity(), 200);
+  ASSERT_TRUE(play.Play(0, 46, SBody().U16(2).U16(1).U8(taCenter).U8(1).U8(0).Zero(4).U8(0).b));
+  ASSERT_NE(text.textList(), nullptr);
+  EXPECT_TRUE(text.textList()->FVert);
+  EXPECT_EQ(text.textList()->FAlign, taCenter);
+  ASSERT_TRUE(play.Play(0, 47, CharacterBody(u'字')));
+  ASSERT_EQ(text.textList()->Count(), 1);
+  const TEditTextData& e = *text.textList()->GetItem(0);
+  EXPECT_EQ(e.FCharacter, u'字');
+  ASSERT_TRUE(e.FFontData && e.FFontData->FFont);
+  EXPECT_EQ(e.FFontData->FFont->Name, u"Face");
+  EXPECT_EQ(e.FFontData->FFont->Size, 14);
+  EXPECT_EQ(e.FFontData->FFont->Style, fsBold);
+  EXPECT_EQ(e.FFontData->FTextInfo.tmAscent, 11);
+  EXPECT_EQ(e.FFontData->FGlyphInfo.gmBlackBoxX, 6u);
+  EXPECT_EQ(e.FStyleData.kerning, -2);
+  EXPECT_TRUE(e.FStyleData.border);
+  EXPECT_FALSE(e.FStyleData.antialias);
+  ASSERT_EQ(e.outLine.size(), 2u);
+  EXPECT_EQ(e.outLine[0].endPoint.x, 40.0f);
+  // Selected again, the text begins anew: the list is a new one.
+  ASSERT_TRUE(play.Play(0, 46, SBody().U16(2).U16(0).U8(taLeft).U8(0).U8(0).Zero(4).U8(0).b));
+  EXPECT_EQ(text.textList()->Count(), 0);
+
+  Bytes cutCharacter = CharacterBody(u'a');
+  cutCharacter.resize(200);
+  const std::vector<SDamaged> cases = {
+      {"character record cut short", 0, 47, cutCharacter},
+      {"face name longer than its field", 0, 47, CharacterBody(u'a', 125)},
+      {"text layer above the top", 0, 35, SBody().U16(4).U32(64).U32(48).U8(0).U8(255).U16(0).b},
+      {"text layer 0 wide", 0, 35, SBody().U16(3).U32(0).U32(48).U8(0).U8(255).U16(0).b},
+      {"text layer 10001 high", 0, 35, SBody().U16(3).U32(8).U32(10001).U8(0).U8(255).U16(0).b},
+      {"text layer of blend mode 23", 0, 35, SBody().U16(3).U32(8).U32(8).U8(23).U8(255).U16(0).b},
+      {"text layer record cut short", 0, 35, SBody().U16(3).U32(8).U32(8).b},
+      {"alignment 3", 0, 46, SBody().U16(2).U16(0).U8(3).U8(0).U8(0).Zero(5).b},
+      {"selection record cut short", 0, 46, SBody().U16(2).U16(0).b},
+      {"no such layer", 0, 46, SBody().U16(9).U16(0).U8(0).U8(0).U8(0).Zero(5).b},
+      {"a character for no layer", 0, 47, CharacterBody(u'b')},
+  };
+  for (const SDamaged& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(play.Play(c.group, c.code, c.body));
+    EXPECT_EQ(play.paper->getLayerCount(), 3);
+    EXPECT_EQ(text.textList()->Count(), 0);
+  }
 }
 
 }  // namespace
