@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <span>
 #include <vector>
 
 #include "main/fonts/verticalGlyphs.h"
+#include "tests/support/fontText.h"
 
 namespace {
 
@@ -246,9 +246,7 @@ TEST(VerticalSubstitutes, OneBudgetForTheWholeTable) {
   EXPECT_EQ(map.count(0), 0u);
 }
 
-bool FontFilesPresent() {
-  return std::filesystem::exists("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
-}
+using testsupport::FontFilesPresent;
 
 TEST(InstalledFontEngine, OutlinesAreTheSameOnEveryQueryAndEngine) {
   if (!FontFilesPresent()) GTEST_SKIP() << "IPAGothic (fonts-ipafont-gothic) is not installed";
