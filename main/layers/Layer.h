@@ -217,6 +217,12 @@ class CLayerData {
   // images, and zeroes the anchor and the text box.
   void initTextParam(bool maskOnly);
   void makeTextImages();
+  // The five text images of a text box in place of the layer's: level 0 the
+  // box's sides rounded up to whole steps of 16 pixels, each further level
+  // half the one above (no memory where a side reaches 0), all transparent
+  // white. False, the layer's images as they were, when a side does not fit
+  // the coordinate range or memory runs out.
+  bool makeTextImages(const sBox& ABox);
   // Swaps the text image list; the caller owns what it gets back.
   TTextImageList replaceTextImages(TTextImageList AList);
   void moveText(int32_t dx, int32_t dy);
