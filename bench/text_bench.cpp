@@ -17,37 +17,14 @@
 #include "main/text/textData.h"
 #include "main/text/textGlyphs.h"
 #include "main/text/textOutline.h"
+#include "tests/support/outlineShapes.h"
 
 namespace {
 
 constexpr int32_t kCharacters = 1000;
 
-TBezierHeader Lines(const std::vector<sFPos>& pts) {
-  TBezierHeader h;
-  for (size_t i = 0; i < pts.size(); ++i) {
-    const sFPos& a = pts[i];
-    const sFPos& b = pts[(i + 1) % pts.size()];
-    h.curves.push_back(TCubicBezierCurve{a, a, b, b});
-  }
-  return h;
-}
-
-TBezierHeader Ring(Single cx, Single cy, Single r, bool reverse) {
-  const Single k = 0.5523f * r;
-  const sFPos p[4] = {{cx + r, cy}, {cx, cy + r}, {cx - r, cy}, {cx, cy - r}};
-  const sFPos c[8] = {{cx + r, cy + k}, {cx + k, cy + r}, {cx - k, cy + r}, {cx - r, cy + k},
-                      {cx - r, cy - k}, {cx - k, cy - r}, {cx + k, cy - r}, {cx + r, cy - k}};
-  TBezierHeader h;
-  for (int i = 0; i < 4; ++i) {
-    const int j = reverse ? 3 - i : i;
-    if (reverse) {
-      h.curves.push_back(TCubicBezierCurve{p[(j + 1) % 4], c[2 * j + 1], c[2 * j], p[j]});
-    } else {
-      h.curves.push_back(TCubicBezierCurve{p[j], c[2 * j], c[2 * j + 1], p[(j + 1) % 4]});
-    }
-  }
-  return h;
-}
+using testsupport::PolygonContour;
+using testsupport::RingContour;
 
 // Shapes in em units, y up from the baseline.
 TOutLine Shape(int kind, Single em) {
@@ -55,20 +32,22 @@ TOutLine Shape(int kind, Single em) {
   const auto s = [em](Single x, Single y) { return sFPos{x * em, y * em}; };
   switch (kind) {
     case 0:
-      o.contours.push_back(Ring(0.3f * em, 0.27f * em, 0.27f * em, false));
-      o.contours.push_back(Ring(0.3f * em, 0.27f * em, 0.19f * em, true));
+      o.contours.push_back(RingContour(0.3f * em, 0.27f * em, 0.27f * em, false));
+      o.contours.push_back(RingContour(0.3f * em, 0.27f * em, 0.19f * em, true));
       break;
     case 1:
-      o.contours.push_back(Lines({s(0.08f, 0), s(0.2f, 0), s(0.2f, 0.76f), s(0.08f, 0.76f)}));
+      o.contours.push_back(
+          PolygonContour({s(0.08f, 0), s(0.2f, 0), s(0.2f, 0.76f), s(0.08f, 0.76f)}));
       break;
     case 2:
       o.contours.push_back(
-          Lines({s(0.08f, -0.05f), s(0.92f, -0.05f), s(0.92f, 0.8f), s(0.08f, 0.8f)}));
+          PolygonContour({s(0.08f, -0.05f), s(0.92f, -0.05f), s(0.92f, 0.8f), s(0.08f, 0.8f)}));
       o.contours.push_back(
-          Lines({s(0.16f, 0.03f), s(0.16f, 0.72f), s(0.84f, 0.72f), s(0.84f, 0.03f)}));
-      o.contours.push_back(Lines({s(0.2f, 0.35f), s(0.8f, 0.35f), s(0.8f, 0.42f), s(0.2f, 0.42f)}));
+          PolygonContour({s(0.16f, 0.03f), s(0.16f, 0.72f), s(0.84f, 0.72f), s(0.84f, 0.03f)}));
       o.contours.push_back(
-          Lines({s(0.46f, 0.06f), s(0.54f, 0.06f), s(0.54f, 0.7f), s(0.46f, 0.7f)}));
+          PolygonContour({s(0.2f, 0.35f), s(0.8f, 0.35f), s(0.8f, 0.42f), s(0.2f, 0.42f)}));
+      o.contours.push_back(
+          PolygonContour({s(0.46f, 0.06f), s(0.54f, 0.06f), s(0.54f, 0.7f), s(0.46f, 0.7f)}));
       break;
     default: {
       TBezierHeader h;

@@ -73,31 +73,52 @@ int32_t EmPixels(int32_t APoints) {
   return (4 * APoints + 1) / 3;
 }
 
-bool CharsetLanguages(uint16_t ACharset, std::vector<const char*>& ALanguages, bool& AAny) {
-  ALanguages.clear();
+bool CharsetLanguages(uint16_t ACharset, std::span<const char* const>& ALanguages, bool& AAny) {
+  static constexpr const char* kEn[] = {"en"};
+  static constexpr const char* kJa[] = {"ja"};
+  static constexpr const char* kKo[] = {"ko"};
+  static constexpr const char* kZhCn[] = {"zh-cn"};
+  static constexpr const char* kZhTw[] = {"zh-tw"};
+  static constexpr const char* kEl[] = {"el"};
+  static constexpr const char* kTr[] = {"tr"};
+  static constexpr const char* kVi[] = {"vi"};
+  static constexpr const char* kHe[] = {"he"};
+  static constexpr const char* kAr[] = {"ar"};
+  static constexpr const char* kBaltic[] = {"lt", "lv"};
+  static constexpr const char* kRu[] = {"ru"};
+  static constexpr const char* kTh[] = {"th"};
+  static constexpr const char* kCentral[] = {"cs", "pl", "hu"};
+  ALanguages = {};
   AAny = false;
   switch (ACharset) {
     case 1: AAny = true; return true;
     case 2: return true;
     case 0:
     case 77:
-    case 255: ALanguages = {"en"}; return true;
-    case 128: ALanguages = {"ja"}; return true;
+    case 255: ALanguages = kEn; return true;
+    case 128: ALanguages = kJa; return true;
     case 129:
-    case 130: ALanguages = {"ko"}; return true;
-    case 134: ALanguages = {"zh-cn"}; return true;
-    case 136: ALanguages = {"zh-tw"}; return true;
-    case 161: ALanguages = {"el"}; return true;
-    case 162: ALanguages = {"tr"}; return true;
-    case 163: ALanguages = {"vi"}; return true;
-    case 177: ALanguages = {"he"}; return true;
-    case 178: ALanguages = {"ar"}; return true;
-    case 186: ALanguages = {"lt", "lv"}; return true;
-    case 204: ALanguages = {"ru"}; return true;
-    case 222: ALanguages = {"th"}; return true;
-    case 238: ALanguages = {"cs", "pl", "hu"}; return true;
+    case 130: ALanguages = kKo; return true;
+    case 134: ALanguages = kZhCn; return true;
+    case 136: ALanguages = kZhTw; return true;
+    case 161: ALanguages = kEl; return true;
+    case 162: ALanguages = kTr; return true;
+    case 163: ALanguages = kVi; return true;
+    case 177: ALanguages = kHe; return true;
+    case 178: ALanguages = kAr; return true;
+    case 186: ALanguages = kBaltic; return true;
+    case 204: ALanguages = kRu; return true;
+    case 222: ALanguages = kTh; return true;
+    case 238: ALanguages = kCentral; return true;
     default: return false;
   }
+}
+
+std::u16string FoldedFaceName(std::u16string_view AName) {
+  std::u16string out(AName);
+  for (char16_t& c : out)
+    c = FoldCase(c);
+  return out;
 }
 
 bool SameFaceName(std::u16string_view a, std::u16string_view b) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,7 +64,8 @@ class TFontEngine {
                                           std::vector<uint8_t>* AOutline) = 0;
   // The glyph's gray image in 65 levels (0..64), rows top-down, each padded
   // to a multiple of 4 bytes, gmBlackBoxX by gmBlackBoxY of AMetrics; empty
-  // for a glyph without contours.
+  // for a glyph without contours. False, AMetrics zeroed, as GlyphOutline,
+  // and for a black box side above 4096 pixels.
   [[nodiscard]] virtual bool GlyphGray(const SFontSpec& AFont, char32_t ACharacter, bool AVert,
                                        GLYPHMETRICS& AMetrics, std::vector<uint8_t>& ABits) = 0;
   // The installed families of a character set, sorted, each once.
@@ -104,12 +106,15 @@ class TScopedFontEngine {
 // stands for any family (an empty list, *AAny true); 2, the symbol set, for
 // the families that cover no language at all (an empty list, *AAny false).
 // False for a character set without languages.
-[[nodiscard]] bool CharsetLanguages(uint16_t ACharset, std::vector<const char*>& ALanguages,
+[[nodiscard]] bool CharsetLanguages(uint16_t ACharset, std::span<const char* const>& ALanguages,
                                     bool& AAny);
 
 // Face names compared as the font families are: equal ignoring the case of
 // Latin, Greek, Cyrillic and full-width Latin letters.
 [[nodiscard]] bool SameFaceName(std::u16string_view a, std::u16string_view b);
+// The name with those letters in lower case: two names are the same face
+// name exactly when their folded names are equal.
+[[nodiscard]] std::u16string FoldedFaceName(std::u16string_view AName);
 
 // The engine on the installed fonts (fontconfig finds them, FreeType reads
 // them). Made by CurrentFontEngine; a test may make its own.

@@ -38,12 +38,14 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
 #include "main/fonts/cubicOutline.h"
 #include "main/fonts/fontEngine.h"
 #include "main/fonts/verticalGlyphs.h"
+#include "main/raster/utfText.h"
 
 namespace {
 
@@ -52,42 +54,10 @@ constexpr FT_Int32 kLoadFlags =
     FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT | FT_LOAD_IGNORE_TRANSFORM;
 constexpr FT_Fixed kItalicShear = 0x3333;
 constexpr uint16_t kJapaneseCharset = 128;
-
-std::u16string FromUtf8(const char* s) {
-  std::u16string out;
-  const auto* p = reinterpret_cast<const unsigned char*>(s);
-  while (*p != 0) {
-    char32_t cp = 0xFFFD;
-    int extra = 0;
-    if (*p < 0x80) {
-      cp = *p;
-    } else if ((*p & 0xE0) == 0xC0) {
-      cp = *p & 0x1F;
-      extra = 1;
-    } else if ((*p & 0xF0) == 0xE0) {
-      cp = *p & 0x0F;
-      extra = 2;
-    } else if ((*p & 0xF8) == 0xF0) {
-      cp = *p & 0x07;
-      extra = 3;
-    }
-    ++p;
-    for (int i = 0; i < extra; ++i, ++p) {
-      if ((*p & 0xC0) != 0x80) {
-        cp = 0xFFFD;
-        break;
-      }
-      cp = (cp << 6) | (*p & 0x3F);
-    }
-    if (cp >= 0x10000 && cp <= 0x10FFFF) {
-      out.push_back(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
-      out.push_back(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-    } else {
-      out.push_back(cp > 0xFFFF ? u'\uFFFD' : char16_t(cp));
-    }
-  }
-  return out;
-}
+// The largest gray image side handed out, as the text's glyph images: a
+// face's control box may be far larger than any glyph (a damaged or hostile
+// font) and would otherwise size the image.
+constexpr uint32_t kMaxGraySide = 4096;
 
 // 16.16 to whole pixels, to nearest, ties to even.
 int32_t RoundFixed(int64_t v) {
@@ -242,6 +212,10 @@ class TInstalledFontEngine final : public TFontEngine {
     if (!LoadGlyph(AFont, ACharacter, AVert, gm, o)) return false;
     if (o->n_points == 0) return true;
     const uint32_t w = gm.gmBlackBoxX, h = gm.gmBlackBoxY;
+    if (w > kMaxGraySide || h > kMaxGraySide) {
+      gm = GLYPHMETRICS{};
+      return false;
+    }
     FT_Outline_Translate(o, -FT_Pos(gm.gmptGlyphOrigin.x) * 64,
                          -(FT_Pos(gm.gmptGlyphOrigin.y) - FT_Pos(h)) * 64);
     std::vector<uint8_t> gray(size_t(w) * h, 0);
@@ -283,8 +257,8 @@ class TInstalledFontEngine final : public TFontEngine {
     const bool vert = !AFace.empty() && AFace.front() == u'@';
     if (vert) AFace.remove_prefix(1);
     bool inCharset = false, japanese = false;
-    for (const SFaceFile& f : FFiles) {
-      if (!HasFamily(f, AFace)) continue;
+    for (const size_t i : FilesOf(AFace)) {
+      const SFaceFile& f = FFiles[i];
       inCharset = inCharset || Covers(f, ACharset);
       japanese = japanese || Covers(f, kJapaneseCharset);
     }
@@ -313,7 +287,7 @@ class TInstalledFontEngine final : public TFontEngine {
       (void)FcPatternGetInteger(p, FC_WIDTH, 0, &f.width);
       FcChar8* family = nullptr;
       for (int n = 0; FcPatternGetString(p, FC_FAMILY, n, &family) == FcResultMatch; ++n)
-        f.families.push_back(FromUtf8(reinterpret_cast<const char*>(family)));
+        f.families.push_back(Utf8ToUtf16(reinterpret_cast<const char*>(family)));
       FcLangSet* ls = nullptr;
       if (FcPatternGetLangSet(p, FC_LANG, 0, &ls) == FcResultMatch && ls != nullptr) {
         f.langs = FcLangSetCopy(ls);
@@ -335,15 +309,23 @@ class TInstalledFontEngine final : public TFontEngine {
     std::sort(FFiles.begin(), FFiles.end(), [](const SFaceFile& a, const SFaceFile& b) {
       return a.file != b.file ? a.file < b.file : a.index < b.index;
     });
+    for (size_t i = 0; i < FFiles.size(); ++i) {
+      for (const std::u16string& family : FFiles[i].families) {
+        std::vector<size_t>& files = FFamilyFiles[FoldedFaceName(family)];
+        if (files.empty() || files.back() != i) files.push_back(i);
+      }
+    }
   }
 
-  static bool HasFamily(const SFaceFile& f, std::u16string_view name) {
-    return std::any_of(f.families.begin(), f.families.end(),
-                       [&](const std::u16string& n) { return SameFaceName(n, name); });
+  // The files having a family of that name, in path order.
+  std::span<const size_t> FilesOf(std::u16string_view name) const {
+    const auto it = FFamilyFiles.find(FoldedFaceName(name));
+    if (it == FFamilyFiles.end()) return {};
+    return it->second;
   }
 
   static bool Covers(const SFaceFile& f, uint16_t charset) {
-    std::vector<const char*> langs;
+    std::span<const char* const> langs;
     bool any = false;
     if (!CharsetLanguages(charset, langs, any)) return false;
     if (any) return true;
@@ -366,8 +348,8 @@ class TInstalledFontEngine final : public TFontEngine {
     const int wantWeight = bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
     int64_t best = INT64_MAX;
     bool japanese = false;
-    for (const SFaceFile& f : FFiles) {
-      if (!HasFamily(f, name)) continue;
+    for (const size_t i : FilesOf(name)) {
+      const SFaceFile& f = FFiles[i];
       japanese = japanese || Covers(f, kJapaneseCharset);
       const int64_t score = std::abs(f.weight - wantWeight) +
                             ((f.slant != FC_SLANT_ROMAN) != italic ? 1000 : 0) +
@@ -496,6 +478,8 @@ class TInstalledFontEngine final : public TFontEngine {
   std::mutex FLock;
   FT_Library FLibrary = nullptr;
   std::vector<SFaceFile> FFiles;
+  // Folded family name to the indexes of FFiles having it.
+  std::unordered_map<std::u16string, std::vector<size_t>> FFamilyFiles;
   std::map<std::pair<std::string, int>, SLoadedFace> FFaces;
 };
 

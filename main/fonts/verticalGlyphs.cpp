@@ -35,56 +35,76 @@ class TTableReader {
   std::span<const uint8_t> FBytes;
 };
 
+// The steps one reading of a table may take: glyph visits, subtables and
+// lookup indices. A damaged table may point many lookups at one wide
+// coverage table or repeat its ranges; a face's vertical forms take a few
+// thousand steps, so a million is damage and the reading stops there.
+class TVisitBudget {
+ public:
+  [[nodiscard]] bool Take(uint32_t n) {
+    if (n > FLeft) {
+      FLeft = 0;
+      return false;
+    }
+    FLeft -= n;
+    return true;
+  }
+  [[nodiscard]] bool Spent() const { return FLeft == 0; }
+
+ private:
+  uint32_t FLeft = uint32_t(1) << 20;
+};
+
 // Calls f(index, glyph) for every glyph of a coverage table.
 template <class F>
-void WalkCoverage(const TTableReader& r, size_t at, F&& f) {
+void WalkCoverage(const TTableReader& r, size_t at, TVisitBudget& budget, F&& f) {
   uint16_t format = 0, count = 0;
   if (!r.U16(at, format) || !r.U16(at + 2, count)) return;
   if (format == 1) {
+    if (!budget.Take(count)) return;
     for (uint16_t i = 0; i < count; ++i) {
       uint16_t g = 0;
       if (!r.U16(at + 4 + 2 * size_t(i), g)) return;
       f(uint32_t(i), g);
     }
   } else if (format == 2) {
-    // A damaged table may repeat wide ranges; no face has more glyphs than
-    // a 16-bit index reaches, so more than that many visits is damage.
-    uint32_t budget = 0x10000;
     for (uint16_t i = 0; i < count; ++i) {
       const size_t rec = at + 4 + 6 * size_t(i);
       uint16_t first = 0, last = 0, index = 0;
       if (!r.U16(rec, first) || !r.U16(rec + 2, last) || !r.U16(rec + 4, index)) return;
-      if (last < first || uint32_t(last - first) >= budget) return;
-      budget -= uint32_t(last - first) + 1;
+      if (last < first || !budget.Take(uint32_t(last - first) + 1)) return;
       for (uint32_t g = first; g <= last; ++g)
         f(index + (g - first), uint16_t(g));
     }
   }
 }
 
-void ReadSingleSubst(const TTableReader& r, size_t at, std::unordered_map<uint16_t, uint16_t>& map) {
+void ReadSingleSubst(const TTableReader& r, size_t at, TVisitBudget& budget,
+                     std::unordered_map<uint16_t, uint16_t>& map) {
   uint16_t format = 0, coverage = 0;
   if (!r.U16(at, format) || !r.U16(at + 2, coverage)) return;
   if (format == 1) {
     uint16_t delta = 0;
     if (!r.U16(at + 4, delta)) return;
-    WalkCoverage(r, at + coverage, [&](uint32_t, uint16_t g) {
+    WalkCoverage(r, at + coverage, budget, [&](uint32_t, uint16_t g) {
       map.try_emplace(g, uint16_t(g + delta));
     });
   } else if (format == 2) {
     uint16_t count = 0;
     if (!r.U16(at + 4, count)) return;
-    WalkCoverage(r, at + coverage, [&](uint32_t index, uint16_t g) {
+    WalkCoverage(r, at + coverage, budget, [&](uint32_t index, uint16_t g) {
       uint16_t s = 0;
       if (index < count && r.U16(at + 6 + 2 * size_t(index), s)) map.try_emplace(g, s);
     });
   }
 }
 
-void ReadLookup(const TTableReader& r, size_t at, std::unordered_map<uint16_t, uint16_t>& map) {
+void ReadLookup(const TTableReader& r, size_t at, TVisitBudget& budget,
+                std::unordered_map<uint16_t, uint16_t>& map) {
   uint16_t type = 0, count = 0;
   if (!r.U16(at, type) || !r.U16(at + 4, count)) return;
   for (uint16_t i = 0; i < count; ++i) {
+    if (!budget.Take(1)) return;
     uint16_t off = 0;
     if (!r.U16(at + 6 + 2 * size_t(i), off)) return;
     size_t sub = at + off;
@@ -98,7 +118,7 @@ void ReadLookup(const TTableReader& r, size_t at, std::unordered_map<uint16_t, u
     } else if (type != 1) {
       return;
     }
-    ReadSingleSubst(r, sub, map);
+    ReadSingleSubst(r, sub, budget, map);
   }
 }
 
@@ -112,10 +132,12 @@ std::unordered_map<uint16_t, uint16_t> VerticalSubstitutes(std::span<const uint8
     return map;
   uint16_t featureCount = 0, lookupCount = 0;
   if (!r.U16(featureList, featureCount) || !r.U16(lookupList, lookupCount)) return map;
+  TVisitBudget budget;
   for (const char* tag : {"vrt2", "vert"}) {
     const uint32_t want = (uint32_t(uint8_t(tag[0])) << 24) | (uint32_t(uint8_t(tag[1])) << 16) |
                           (uint32_t(uint8_t(tag[2])) << 8) | uint8_t(tag[3]);
     std::vector<uint16_t> lookups;
+    std::vector<bool> seen(0x10000, false);
     for (uint16_t f = 0; f < featureCount; ++f) {
       const size_t rec = size_t(featureList) + 2 + 6 * size_t(f);
       uint32_t t = 0;
@@ -125,18 +147,21 @@ std::unordered_map<uint16_t, uint16_t> VerticalSubstitutes(std::span<const uint8
       const size_t feature = size_t(featureList) + off;
       uint16_t n = 0;
       if (!r.U16(feature + 2, n)) continue;
+      if (!budget.Take(n)) return map;
       for (uint16_t k = 0; k < n; ++k) {
         uint16_t li = 0;
         if (!r.U16(feature + 4 + 2 * size_t(k), li)) break;
-        bool seen = false;
-        for (uint16_t x : lookups) seen = seen || x == li;
-        if (!seen) lookups.push_back(li);
+        if (!seen[li]) {
+          seen[li] = true;
+          lookups.push_back(li);
+        }
       }
     }
     for (uint16_t li : lookups) {
       uint16_t off = 0;
       if (li >= lookupCount || !r.U16(size_t(lookupList) + 2 + 2 * size_t(li), off)) continue;
-      ReadLookup(r, size_t(lookupList) + off, map);
+      ReadLookup(r, size_t(lookupList) + off, budget, map);
+      if (budget.Spent()) return map;
     }
   }
   return map;

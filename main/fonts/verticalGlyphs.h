@@ -17,6 +17,7 @@
 // across all scripts and languages; 'vrt2' wins where both give one.
 // Extension lookups are followed; other lookup types are passed over. A
 // damaged table gives what was read before the damage, never reads past the
-// bytes.
+// bytes; a table that would take more than 2^20 steps in all (glyphs visited,
+// subtables, lookup indices) gives what the first 2^20 read.
 [[nodiscard]] std::unordered_map<uint16_t, uint16_t> VerticalSubstitutes(
     std::span<const uint8_t> gsub);

@@ -546,6 +546,39 @@ void CLayerData::makeTextImages() {
   FTextImages = std::move(list);
 }
 
+namespace {
+
+// Text image 0 is the text box rounded up to this step; level k is that size
+// shifted right by k.
+constexpr int32_t kTextImageStep = 16;
+
+}  // namespace
+
+bool CLayerData::makeTextImages(const sBox& ABox) {
+  TTextImageList images;
+  const int64_t w0 = (int64_t(std::max(ABox.w, 0)) + kTextImageStep - 1) / kTextImageStep *
+                     kTextImageStep;
+  const int64_t h0 = (int64_t(std::max(ABox.h, 0)) + kTextImageStep - 1) / kTextImageStep *
+                     kTextImageStep;
+  if (w0 > std::numeric_limits<int32_t>::max() || h0 > std::numeric_limits<int32_t>::max())
+    return false;
+  try {
+    for (int32_t k = 0; k < kLevelCount; ++k) {
+      auto image = std::make_unique<TMTC>();
+      const int32_t w = int32_t(w0 >> k), h = int32_t(h0 >> k);
+      if (w > 0 && h > 0) {
+        if (!image->Resize(w, h) || !image->isEnable()) return false;
+        image->PixelFill(0x00FFFFFFu);
+      }
+      images.push_back(std::move(image));
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  FTextImages = std::move(images);
+  return true;
+}
+
 TTextImageList CLayerData::replaceTextImages(TTextImageList AList) {
   std::swap(FTextImages, AList);
   return AList;
@@ -580,35 +613,11 @@ void CLayerData::updateTextImageMipmap() {
 
 namespace {
 
-// Text image 0 is the text box rounded up to this step; level k is that size
-// shifted right by k.
-constexpr int32_t kTextImageStep = 16;
-
-// The five text images of a text box, cleared to transparent white; false
-// when memory runs out.
-bool MakeSizedTextImages(const sBox& ABox, TTextImageList& AImages) {
-  TTextImageList images;
-  const int64_t w0 = (int64_t(std::max(ABox.w, 0)) + kTextImageStep - 1) / kTextImageStep *
-                     kTextImageStep;
-  const int64_t h0 = (int64_t(std::max(ABox.h, 0)) + kTextImageStep - 1) / kTextImageStep *
-                     kTextImageStep;
-  if (w0 > std::numeric_limits<int32_t>::max() || h0 > std::numeric_limits<int32_t>::max())
-    return false;
-  for (int32_t k = 0; k < CLayerData::kLevelCount; ++k) {
-    auto image = std::make_unique<TMTC>();
-    const int32_t w = int32_t(w0 >> k), h = int32_t(h0 >> k);
-    if (w > 0 && h > 0) {
-      if (!image->Resize(w, h) || !image->isEnable()) return false;
-      image->PixelFill(0x00FFFFFFu);
-    }
-    images.push_back(std::move(image));
-  }
-  AImages = std::move(images);
-  return true;
-}
-
 // floor(v * ratio + 0.5) in single precision; false when it leaves the
-// coordinate range.
+// coordinate range. The arithmetic of ScaleSide in layerGeometryLists.cpp,
+// which saturates instead: a saturated layer side is then refused by the
+// layer's size limit, but a saturated text anchor would quietly put the text
+// somewhere else, so here the scaling fails.
 bool ScaleCoordinate(int32_t v, float ratio, int32_t& out) {
   const float scaled = std::floor(float(v) * ratio + 0.5f);
   if (!(scaled >= -2147483648.0f && scaled < 2147483648.0f)) return false;
@@ -649,16 +658,34 @@ bool CLayerData::resizeText(bool AHalve, bool AScaleFonts, float ARatioY, float 
     sRect r{};
     if (!CalcTextLayerRect(*list, anchor, r)) return false;
     const sBox box = SRectToSBox(r);
-    TTextImageList images;
-    if (!MakeSizedTextImages(box, images)) return false;
-    const TPoint placed{anchor.x - box.x, anchor.y - box.y};
-    sRect drawn{placed.x, placed.y, placed.x, placed.y};
-    if (images[0]->isEnable()) (void)DrawTextLayerImage(*list, placed, drawn, images[0].get());
+    // Nothing fails once the images are in place.
+    if (!makeTextImages(box)) return false;
     FTextList = std::move(list);
     FTextDstPos = anchor;
     FTextBox = box;
-    FTextImages = std::move(images);
+    const TPoint placed{anchor.x - box.x, anchor.y - box.y};
+    sRect drawn{placed.x, placed.y, placed.x, placed.y};
+    TMTC& level0 = *FTextImages[0];
+    if (level0.isEnable()) (void)DrawTextLayerImage(*FTextList, placed, drawn, &level0);
     updateTextImageMipmap();
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool CLayerData::makeInvertedTextList(std::unique_ptr<TFontList>& AList) const {
+  AList.reset();
+  if (!isTextLayer() || FTextList == nullptr || FTextList->Count() == 0) return true;
+  try {
+    auto list = std::make_unique<TFontList>();
+    list->copyAll(FTextList.get());
+    for (int32_t i = 0; i < list->Count(); ++i) {
+      sBGRA& colour = list->GetItem(i)->FStyleData.color;
+      colour.all = (colour.all ^ 0x00FFFFFFu) | 0xFF000000u;
+    }
+    if (!BuildCharGlyphs(list.get(), 0, list->Count() - 1, false)) return false;
+    AList = std::move(list);
     return true;
   } catch (const std::bad_alloc&) {
     return false;
@@ -667,20 +694,14 @@ bool CLayerData::resizeText(bool AHalve, bool AScaleFonts, float ARatioY, float 
 
 bool CLayerData::invertTextColor() {
   if (!isTextLayer()) return false;
-  if (FTextList != nullptr && FTextList->Count() > 0) {
-    try {
-      auto list = std::make_unique<TFontList>();
-      list->copyAll(FTextList.get());
-      for (int32_t i = 0; i < list->Count(); ++i) {
-        sBGRA& colour = list->GetItem(i)->FStyleData.color;
-        colour.all = (colour.all ^ 0x00FFFFFFu) | 0xFF000000u;
-      }
-      if (!BuildCharGlyphs(list.get(), 0, list->Count() - 1, false)) return false;
-      FTextList = std::move(list);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-  }
+  std::unique_ptr<TFontList> list;
+  if (!makeInvertedTextList(list)) return false;
+  return invertTextColor(std::move(list));
+}
+
+bool CLayerData::invertTextColor(std::unique_ptr<TFontList> AInverted) {
+  if (!isTextLayer()) return false;
+  if (AInverted != nullptr) FTextList = std::move(AInverted);
   makeTextImages();
   return redrawText();
 }

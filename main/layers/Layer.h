@@ -217,6 +217,12 @@ class CLayerData {
   // images, and zeroes the anchor and the text box.
   void initTextParam(bool maskOnly);
   void makeTextImages();
+  // The five text images of a text box in place of the layer's: level 0 the
+  // box's sides rounded up to whole steps of 16 pixels, each further level
+  // half the one above (no memory where a side reaches 0), all transparent
+  // white. False, the layer's images as they were, when a side does not fit
+  // the coordinate range or memory runs out.
+  bool makeTextImages(const sBox& ABox);
   // Swaps the text image list; the caller owns what it gets back.
   TTextImageList replaceTextImages(TTextImageList AList);
   void moveText(int32_t dx, int32_t dy);
@@ -238,6 +244,15 @@ class CLayerData {
   // from the fonts and the text redrawn. False for a layer that is not a text
   // layer, and, the layer left as it was, when the glyphs cannot be built.
   bool invertTextColor();
+  // The first half of invertTextColor, made aside: a copy of the text list
+  // with every colour inverted and the glyphs built. AList is nullptr for a
+  // layer without characters (or not a text layer). False, AList nullptr,
+  // when the glyphs cannot be built or memory runs out.
+  [[nodiscard]] bool makeInvertedTextList(std::unique_ptr<TFontList>& AList) const;
+  // The second half: the list makeInvertedTextList gave for this layer's
+  // text (nullptr when it gave none) becomes the text, which is redrawn.
+  // False for a layer that is not a text layer.
+  bool invertTextColor(std::unique_ptr<TFontList> AInverted);
 
   // ---- Per-layer undo.
 

@@ -171,7 +171,9 @@ std::unique_ptr<CLayerMngr> makeResizeLayer(const CLayerMngr& src, sBox box, sSi
 
 namespace {
 
-// Floor (v * ratio + 0.5) in Single arithmetic.
+// Floor (v * ratio + 0.5) in Single arithmetic, saturated: a side out of
+// range fails the new layer's size limit. (A text anchor scales the same way
+// but is refused out of range, see ScaleCoordinate in Layer.cpp.)
 int64_t ScaleSide(int32_t v, Single ratio) {
   return ::detail::FloorToInt32(Single(v) * ratio + 0.5f);
 }

@@ -2,6 +2,7 @@
 // layers, and the recorded quarter turn of the document.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperUndoPush.h"
 #include "main/raster/vtc.h"
+#include "main/text/textData.h"
 
 using detail::documentEdits::RebindActive;
 using detail::documentEdits::RefreshView;
@@ -106,19 +108,30 @@ bool EditLayersByCmd(TPaper& APaper, TFlowImage& AFlow, udCmdName ACmd, bool AAl
   } catch (const std::bad_alloc&) {
     return false;
   }
-  // Inverting a text layer draws its text again: a text that cannot be
-  // drawn refuses the edit before any layer changes.
-  if (ACmd == udcnCmdVisNot &&
-      !std::all_of(targets.begin(), targets.end(),
-                   [](const CLayerData* L) { return detail::documentEdits::TextCanBeRebuilt(*L); }))
-    return false;
+  // Inverting a text layer draws its text again: every text is inverted and
+  // built aside first, so a text that cannot be drawn refuses the edit before
+  // any layer changes, and the built lists are the ones put in.
+  std::vector<std::unique_ptr<TFontList>> inverted;
+  if (ACmd == udcnCmdVisNot) {
+    try {
+      inverted.resize(targets.size());
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    for (size_t i = 0; i < targets.size(); ++i)
+      if (!targets[i]->makeInvertedTextList(inverted[i])) return false;
+  }
 
   bool done = true;
   {
     TPaperWriteLock change = APaper.lockForChange();
     size_t applied = 0;
     for (; applied < targets.size(); ++applied) {
-      if (!DoLayerCmd(*targets[applied], ACmd, WholeImageBox(*targets[applied]))) {
+      CLayerData& layer = *targets[applied];
+      const bool ok = applied < inverted.size() && inverted[applied] != nullptr
+                          ? layer.invertTextColor(std::move(inverted[applied]))
+                          : DoLayerCmd(layer, ACmd, WholeImageBox(layer));
+      if (!ok) {
         done = false;
         break;
       }

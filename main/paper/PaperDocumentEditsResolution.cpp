@@ -102,11 +102,6 @@ namespace {
 bool EditResolution(TPaper& APaper, TFlowImage& AFlow, int32_t w, int32_t h, int32_t ver,
                     int32_t AForm, bool AResizeText, bool ARecord) {
   if (w <= 0 || h <= 0 || APaper.PaperSize().x <= 0 || APaper.PaperSize().y <= 0) return false;
-  // The forms that keep text layers draw their text again.
-  if (AForm >= kFormHQ2 &&
-      !std::all_of(APaper.__getLayerMngr()->begin(), APaper.__getLayerMngr()->end(),
-                   [](const auto& L) { return L == nullptr || TextCanBeRebuilt(*L); }))
-    return false;
   WaitCursorScope waitCursor;
   const sSize newSize{w, h};
   const bool copyAttrs = ver != 0;
@@ -140,6 +135,14 @@ bool EditResolution(TPaper& APaper, TFlowImage& AFlow, int32_t w, int32_t h, int
     lists.rulers = APaper.__getRulerMngr()->changeSizeAll(ratio, true);
   const bool keepUndo = wantUndo && built && (!scaleRulers || lists.rulers != nullptr);
   if (wantUndo && !keepUndo) {
+    // The forms that keep text layers draw their text again, and the new
+    // lists are built aside: a text that cannot be drawn fails the build
+    // without changing anything. Only the question asked next must not
+    // come for it, as no memory would help.
+    if (!built && AForm >= kFormHQ2 &&
+        !std::all_of(APaper.__getLayerMngr()->begin(), APaper.__getLayerMngr()->end(),
+                     [](const auto& L) { return L == nullptr || TextCanBeRebuilt(*L); }))
+      return false;
     if (!ConfirmWithoutUndo(APaper)) return false;
     lists.rulers.reset();
     built = build();

@@ -42,8 +42,6 @@ namespace {
 // colour the coverage is shown in.
 constexpr Cardinal kSelectTextTint = 0x88FF0000u;
 constexpr Cardinal kSelectTextShown = 0x88FFFFFFu;
-// Text images are made in steps of this many pixels.
-constexpr int32_t kTextImageStep = 16;
 // The largest text image a text layer is given: two thirds of the largest
 // paper's pixels, and no side beyond a million pixels. A stored or recorded
 // glyph placed farther out (its origin, advances and kerning come from the
@@ -69,29 +67,6 @@ bool IsSelectText(const TFontList* AList) {
 
 sBox WholeBox(const TMTC& AImage) {
   return SBoxFromSize(*AImage.PSZ());
-}
-
-// The five text images of a layer for a text box: level 0 of the box's
-// sides rounded up to whole steps, each further level half the one above,
-// all transparent.
-bool MakeTextImages(CLayerData& ALayer, const sBox& ABox) {
-  TTextImageList images;
-  int32_t w = (std::max(ABox.w, 0) + kTextImageStep - 1) / kTextImageStep * kTextImageStep;
-  int32_t h = (std::max(ABox.h, 0) + kTextImageStep - 1) / kTextImageStep * kTextImageStep;
-  for (int32_t k = 0; k < CLayerData::kLevelCount; ++k) {
-    auto image = std::make_unique<TMTC>();
-    if (w > 0 && h > 0) {
-      image->Resize(w, h);
-      if (!image->isEnable()) return false;
-      sBox all = WholeBox(*image);
-      (void)image->fillBox(all, 0x00FFFFFFu);
-    }
-    images.push_back(std::move(image));
-    w /= 2;
-    h /= 2;
-  }
-  (void)ALayer.replaceTextImages(std::move(images));
-  return true;
 }
 
 // The character records of a list, for the draw-text packet.
@@ -206,7 +181,7 @@ bool TPaper::drawText(CLayerData& ALayer, const TFontList* AList, const TPoint& 
   if (ARender && !select) {
     // The text images are shown at the new box, so the text is placed
     // relative to it, wherever the old box lay.
-    if (!MakeTextImages(ALayer, ABox)) return false;
+    if (!ALayer.makeTextImages(ABox)) return false;
     TMTC* level0 = ALayer.GetTextImage(0);
     sRect placed{p.x - R.x0, p.y - R.y0, p.x - R.x0, p.y - R.y0};
     if (level0 == nullptr ||

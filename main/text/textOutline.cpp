@@ -29,8 +29,11 @@ constexpr Single kMaxOutlineCoordinate = 262144.0f;
 
 // Far more crossings than any glyph has (a glyph crosses each of its rows a
 // few dozen times at most) come only from a damaged stored outline; they are
-// refused before their memory is asked for.
+// refused before their memory is asked for. The limit grows with the image's
+// rows, so that a small damaged outline cannot ask for the memory of the
+// largest image: 64 a row on average is far above any real glyph.
 constexpr uint64_t kMaxOutlineCrossings = uint64_t(1) << 24;
+constexpr uint64_t kMaxCrossingsPerRow = 64;
 
 // A 16.16 value: the signed 16-bit integer part plus the fraction / 65536.
 Single FixedToSingle(const uint8_t* p) {
@@ -101,18 +104,29 @@ struct SFlattener {
   }
 };
 
+// A segment's two ends on the sample grid of the space [0, maxX] x [0, maxY].
+struct SRoundedEnds {
+  int32_t x0, y0, x1, y1;
+};
+
+// Clamped before rounding, so that no value outside the space reaches the
+// integer conversion; for values inside it the order does not matter.
+SRoundedEnds RoundedEnds(const sFPos& a, const sFPos& b, int32_t maxX, int32_t maxY) {
+  const Single fx = Single(maxX);
+  const Single fy = Single(maxY);
+  return SRoundedEnds{
+      RoundFloat(std::clamp(a.x, 0.0f, fx)), RoundFloat(std::clamp(a.y, 0.0f, fy)),
+      RoundFloat(std::clamp(b.x, 0.0f, fx)), RoundFloat(std::clamp(b.y, 0.0f, fy))};
+}
+
 // A segment's crossings in the order it adds them: one for each row between
 // its rounded ends (the shallow walk changes row exactly |dy| times), two for
 // a single point, none when horizontal.
 uint64_t CrossingCount(const SApproximateCurve& seg, int32_t maxX, int32_t maxY) {
-  const Single fx = Single(maxX);
-  const Single fy = Single(maxY);
-  const int32_t dy = RoundFloat(std::clamp(seg.endPoint.y, 0.0f, fy)) -
-                     RoundFloat(std::clamp(seg.startPoint.y, 0.0f, fy));
+  const SRoundedEnds e = RoundedEnds(seg.startPoint, seg.endPoint, maxX, maxY);
+  const int32_t dy = e.y1 - e.y0;
   if (dy != 0) return uint64_t(std::abs(dy));
-  const int32_t dx = RoundFloat(std::clamp(seg.endPoint.x, 0.0f, fx)) -
-                     RoundFloat(std::clamp(seg.startPoint.x, 0.0f, fx));
-  return dx == 0 ? 2 : 0;
+  return e.x1 == e.x0 ? 2 : 0;
 }
 
 struct SRowCrossing {
@@ -268,14 +282,7 @@ void detail::AppendSegmentCrossings(const SApproximateCurve& seg, int32_t maxX, 
   const bool swap = seg.endPoint.x < seg.startPoint.x;
   const sFPos& a = swap ? seg.endPoint : seg.startPoint;
   const sFPos& b = swap ? seg.startPoint : seg.endPoint;
-  // Clamped before rounding, so that no value outside the space reaches the
-  // integer conversion; for values inside it the order does not matter.
-  const Single fx = Single(maxX);
-  const Single fy = Single(maxY);
-  const int32_t x0 = RoundFloat(std::clamp(a.x, 0.0f, fx));
-  const int32_t y0 = RoundFloat(std::clamp(a.y, 0.0f, fy));
-  const int32_t x1 = RoundFloat(std::clamp(b.x, 0.0f, fx));
-  const int32_t y1 = RoundFloat(std::clamp(b.y, 0.0f, fy));
+  const auto [x0, y0, x1, y1] = RoundedEnds(a, b, maxX, maxY);
   const int32_t dx = x1 - x0;
   const int32_t dy = y1 - y0;
   const int32_t adx = std::abs(dx);
@@ -337,7 +344,7 @@ bool RasterizeOutline(const TApproximateOutLine& segments, int32_t a, TChannel& 
   uint64_t total = 0;
   for (const SApproximateCurve& s : segments)
     total += CrossingCount(s, int32_t(maxX), int32_t(maxY));
-  if (total > kMaxOutlineCrossings) return false;
+  if (total > std::min(kMaxOutlineCrossings, uint64_t(maxY + 1) * kMaxCrossingsPerRow)) return false;
   try {
     std::vector<detail::SOutlineCrossing> crossings;
     crossings.reserve(size_t(total));
@@ -402,7 +409,7 @@ bool BuildEntryFromOutline(TEditTextData& entry, const TOutLine& outline,
            std::fabs(q.y) <= kMaxOutlineCoordinate;
   };
   try {
-    TApproximateCurveList segments;
+    TApproximateOutLine stored;
     for (const TBezierHeader& contour : outline.contours) {
       for (const TCubicBezierCurve& c : contour.curves) {
         TCubicBezierCurve placed;
@@ -411,13 +418,8 @@ bool BuildEntryFromOutline(TEditTextData& entry, const TOutLine& outline,
             !place(c.controlPointE, placed.controlPointE) || !place(c.endPoint, placed.endPoint)) {
           return false;
         }
-        FlattenBezierCurve(placed, maxX, maxY, segments);
+        FlattenBezierCurve(placed, maxX, maxY, stored);
       }
-    }
-    TApproximateOutLine stored;
-    stored.reserve(segments.size());
-    for (const TApproximateCurve& s : segments) {
-      stored.push_back(SApproximateCurve{s.startPoint, s.endPoint});
     }
     std::unique_ptr<TChannel> image = DrawCoverage(stored, size, a);
     if (!image) return false;

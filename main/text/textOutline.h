@@ -41,12 +41,10 @@ struct TOutLine {
   std::vector<TBezierHeader> contours;
 };
 
-// One straight segment of a flattened outline.
-struct TApproximateCurve {
-  sFPos startPoint;
-  sFPos endPoint;
-};
-using TApproximateCurveList = std::vector<TApproximateCurve>;
+// One straight segment of a flattened outline: the stored segment itself, so
+// that flattening writes straight into what a character keeps.
+using TApproximateCurve = SApproximateCurve;
+using TApproximateCurveList = TApproximateOutLine;
 
 // The largest black box side a character may have; a bigger one fails its
 // build instead of asking for an image of absurd size.
@@ -97,9 +95,9 @@ void FlattenBezierCurve(const TCubicBezierCurve& curve, Single maxX, Single maxY
 // expected cleared). Image rows run top-down: the highest y lands in row 0.
 // Coordinates outside the space are clamped into it. False, image untouched,
 // for a non-finite coordinate, a factor other than 4 or 8, an image without
-// memory, or segments crossing the rows more than 2^24 times in all (no glyph
-// comes near; only a damaged stored outline does); allocation failures are
-// caught.
+// memory, or segments crossing the rows more than 64 times the rows (H * a)
+// or 2^24 times in all (no glyph comes near; only a damaged stored outline
+// does); allocation failures are caught.
 [[nodiscard]] bool RasterizeOutline(const TApproximateOutLine& segments, int32_t a,
                                     TChannel& image);
 

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "main/brush/channelTransfer.h"
-#include "main/brush/strokeWriters.h"
 #include "main/raster/paintSlots.h"
 #include "main/raster/pixelMix.h"
 #include "main/text/textGlyphs.h"
@@ -161,26 +160,6 @@ bool Drawable(const SPlaced& p) {
   return p.X > -kDrawLimit && p.X < kDrawLimit && p.Y > -kDrawLimit && p.Y < kDrawLimit;
 }
 
-// Puts the previous 32-bit stroke writer and image callback back, also when
-// a blend throws.
-class ScopedPlainImageWriter {
- public:
-  ScopedPlainImageWriter()
-      : savedWriter_(GetStrokePixelWriter32()), savedHook_(GetImagePixelPutProc()) {
-    SetStrokePixelWriter32(&PutPixel32Plain);
-  }
-  ~ScopedPlainImageWriter() {
-    SetStrokePixelWriter32(savedWriter_);
-    SetImagePixelPutProc(savedHook_);
-  }
-  ScopedPlainImageWriter(const ScopedPlainImageWriter&) = delete;
-  ScopedPlainImageWriter& operator=(const ScopedPlainImageWriter&) = delete;
-
- private:
-  fptrPixelWriter32 savedWriter_;
-  fptrImagePixelPut savedHook_;
-};
-
 }  // namespace
 
 // ---- Line measures -------------------------------------------------------------
@@ -271,12 +250,11 @@ bool DrawTextLayerImage(const TFontList& AList, const TPoint& AOrigin, sRect& AR
   // whatever writer and mix a stroke left installed, so a text draws the same
   // pixels in any tool state and raises the alpha of a transparent text
   // image.
-  ScopedPlainImageWriter plain;
   ScopedPixelMix32 over(&MixPixelAlphaOver);
   return WalkText(AList, AOrigin, ARect, [&](const SPlaced& p) {
     if (!Drawable(p)) return;
     const TChannel& mask = *p.entry->FMask;
-    (void)BlendChannelToImage(*AImage, mask, TPoint{int32_t(p.X), int32_t(p.Y)}, false, false,
+    (void)BlendChannelToImage(*AImage, mask, TPoint{int32_t(p.X), int32_t(p.Y)}, true, false,
                               255, p.entry->FStyleData.color.all,
                               sBox{{{0, 0, mask.Width(), mask.Height()}}});
   });

@@ -462,6 +462,11 @@ TEST_F(TextChunks, WhatDoesNotFitItsFieldIsCutOrRefused) {
   list->Add(MakeChar(u'x', std::u16string(63, u'あ'), 10, 0, 0));
   list->Add(MakeChar(u'y', u"a" + std::u16string(62, u'あ'), 10, 0, 0));
   list->Add(MakeChar(u'z', std::u16string(124, u'b'), 10, 0, 4095));
+  // As many segments as the field holds, lying flat inside the character's
+  // image: 4095 segments crossing its rows would be refused as damage when
+  // the text is drawn again after reading.
+  for (SApproximateCurve& s : list->GetItem(2)->outLine)
+    s = SApproximateCurve{{1, 1}, {9, 1}};
   layer.setTextList(std::move(list));
   const Bytes b = WrittenText(layer);
   EXPECT_EQ(b[48 + 10], 124);

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <span>
 #include <vector>
 
 #include "main/fonts/verticalGlyphs.h"
+#include "tests/support/fontText.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ TEST(FontEngine, EmPixelsAtNinetySixPixelsPerInch) {
 }
 
 TEST(FontEngine, CharacterSetsNameTheirLanguages) {
-  std::vector<const char*> langs;
+  std::span<const char* const> langs;
   bool any = true;
   ASSERT_TRUE(CharsetLanguages(128, langs, any));
   EXPECT_FALSE(any);
@@ -42,6 +43,7 @@ TEST(FontEngine, CharacterSetsNameTheirLanguages) {
   EXPECT_TRUE(SameFaceName(u"Ωmega Кир", u"ωMEGA кИР"));
   EXPECT_FALSE(SameFaceName(u"DejaVu Sans", u"DejaVuSans"));
   EXPECT_FALSE(SameFaceName(u"DejaVu Sans", u"DejaVu Sans "));
+  EXPECT_EQ(FoldedFaceName(u"ＭＳ Ωmega Кир ゴ"), u"ｍｓ ωmega кир ゴ");
 }
 
 TEST(FontEngine, FullWidthCharactersStandUpright) {
@@ -180,9 +182,71 @@ TEST(VerticalSubstitutes, SingleSubstitutionsOfTheVerticalFeatures) {
   EXPECT_TRUE(VerticalSubstitutes(wrongVersion).empty());
 }
 
-bool FontFilesPresent() {
-  return std::filesystem::exists("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
+// 'vrt2' with 17 lookups all pointing at one subtable whose coverage holds
+// glyphs 1..65535 (delta 1), then 'vert' with one lookup over glyph 0
+// (delta 7): a few hundred bytes that ask for over a million glyph visits.
+std::vector<uint8_t> RepeatedCoverageGsub() {
+  std::vector<uint8_t> b;
+  auto u16 = [&](uint32_t v) {
+    b.push_back(uint8_t(v >> 8));
+    b.push_back(uint8_t(v));
+  };
+  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  constexpr uint32_t kRepeats = 17;
+  constexpr size_t kFeatureList = 10;
+  constexpr size_t kVrt2 = kFeatureList + 14;
+  constexpr size_t kVert = kVrt2 + 4 + 2 * kRepeats;
+  constexpr size_t kLookupList = kVert + 6;
+  constexpr size_t kLookups = kLookupList + 2 + 2 * (kRepeats + 1);
+  constexpr size_t kWide = kLookups + 8 * (kRepeats + 1);
+  constexpr size_t kNarrow = kWide + 16;
+  u16(1);
+  u16(0);
+  u16(0);
+  u16(kFeatureList);
+  u16(kLookupList);
+  u16(2);
+  tag("vrt2");
+  u16(kVrt2 - kFeatureList);
+  tag("vert");
+  u16(kVert - kFeatureList);
+  u16(0);
+  u16(kRepeats);
+  for (uint32_t i = 0; i < kRepeats; ++i)
+    u16(i);
+  u16(0);
+  u16(1);
+  u16(kRepeats);
+  u16(kRepeats + 1);
+  for (uint32_t i = 0; i <= kRepeats; ++i)
+    u16(kLookups + 8 * i - kLookupList);
+  for (uint32_t i = 0; i <= kRepeats; ++i) {
+    const size_t at = kLookups + 8 * i;
+    u16(1);
+    u16(0);
+    u16(1);
+    u16((i < kRepeats ? kWide : kNarrow) - at);
+  }
+  // Format 1, coverage at 6, delta 1; coverage format 2: 1..65535.
+  for (uint32_t v : {1, 6, 1, 2, 1, 1, 65535, 0})
+    u16(v);
+  // Format 1, coverage at 6, delta 7; coverage format 1: glyph 0.
+  for (uint32_t v : {1, 6, 7, 1, 1, 0})
+    u16(v);
+  return b;
 }
+
+TEST(VerticalSubstitutes, OneBudgetForTheWholeTable) {
+  const auto map = VerticalSubstitutes(RepeatedCoverageGsub());
+  // The first lookup gives every covered glyph; the repeats use the budget
+  // up, so the reading stops before the 'vert' lookup.
+  EXPECT_EQ(map.size(), 65535u);
+  EXPECT_EQ(map.at(1), 2);
+  EXPECT_EQ(map.at(65534), 65535);
+  EXPECT_EQ(map.count(0), 0u);
+}
+
+using testsupport::FontFilesPresent;
 
 TEST(InstalledFontEngine, OutlinesAreTheSameOnEveryQueryAndEngine) {
   if (!FontFilesPresent()) GTEST_SKIP() << "IPAGothic (fonts-ipafont-gothic) is not installed";
@@ -215,6 +279,25 @@ TEST(InstalledFontEngine, OutlinesAreTheSameOnEveryQueryAndEngine) {
   for (uint8_t v : gray)
     top = std::max(top, v);
   EXPECT_EQ(top, 64);
+}
+
+TEST(InstalledFontEngine, GrayImagesLargerThanAnyGlyphImageAreRefused) {
+  if (!FontFilesPresent()) GTEST_SKIP() << "IPAGothic (fonts-ipafont-gothic) is not installed";
+  // At the largest size the heavy horizontal line spans the whole em, 4096
+  // pixels; made bold it is wider: its outline is given, its gray image not.
+  const char32_t line = U'\u2501';
+  GLYPHMETRICS gm{};
+  std::vector<uint8_t> outline, gray;
+  ASSERT_TRUE(CurrentFontEngine().GlyphGray(SFontSpec{u"IPAGothic", 128, 3072, 0}, line, false,
+                                            gm, gray));
+  EXPECT_EQ(gm.gmBlackBoxX, 4096u);
+  EXPECT_EQ(gray.size(), size_t(4096) * gm.gmBlackBoxY);
+  const SFontSpec bold{u"IPAGothic", 128, 3072, kFontStyleBold};
+  ASSERT_TRUE(CurrentFontEngine().GlyphOutline(bold, line, false, gm, &outline));
+  ASSERT_GT(gm.gmBlackBoxX, 4096u);
+  EXPECT_FALSE(CurrentFontEngine().GlyphGray(bold, line, false, gm, gray));
+  EXPECT_EQ(gm.gmBlackBoxX, 0u);
+  EXPECT_TRUE(gray.empty());
 }
 
 class TNoGlyphs final : public TFontEngine {

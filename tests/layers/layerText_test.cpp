@@ -10,6 +10,7 @@
 #include "main/layers/undoUty.h"
 #include "main/text/textRender.h"
 #include "tests/support/fontText.h"
+#include "tests/support/imageRows.h"
 
 namespace {
 
@@ -64,14 +65,6 @@ SDrawnText DrawAfresh(const TFontList& list, TPoint anchor, Cardinal background)
   return d;
 }
 
-void ExpectSameImage(const TMTC& a, const TMTC& b) {
-  ASSERT_EQ(a.Width(), b.Width());
-  ASSERT_EQ(a.Height(), b.Height());
-  for (int32_t y = 0; y < a.Height(); ++y)
-    for (int32_t x = 0; x < a.Width(); ++x)
-      ASSERT_EQ(a.getColor(x, y), b.getColor(x, y)) << x << ", " << y;
-}
-
 void ExpectTextImageSizes(const CLayerData& layer) {
   const int32_t w = (layer.textBox().w + 15) / 16 * 16, h = (layer.textBox().h + 15) / 16 * 16;
   for (int32_t k = 0; k < CLayerData::kLevelCount; ++k) {
@@ -95,7 +88,7 @@ TEST(LayerText, RedrawClearsTheTextImagesAndDrawsAtTheAnchorInTheBox) {
     layer->GetTextImage(k)->PixelFill(0xFF00FF00u);
   }
   ASSERT_TRUE(layer->redrawText());
-  ExpectSameImage(*layer->GetTextImage(0), expected.image);
+  EXPECT_TRUE(testsupport::SameImage(*layer->GetTextImage(0), expected.image));
   // The reduced images follow level 0.
   const TMTC& l1 = *layer->GetTextImage(1);
   EXPECT_EQ(l1.getColor(15, 7), 0u);
@@ -179,7 +172,7 @@ TEST(LayerText, ResizeScalesTheAnchorAndLaysTheTextOutAgain) {
     EXPECT_EQ(layer->textBox().w, expected.box.w);
     EXPECT_EQ(layer->textBox().h, expected.box.h);
     ExpectTextImageSizes(*layer);
-    ExpectSameImage(*layer->GetTextImage(0), expected.image);
+    EXPECT_TRUE(testsupport::SameImage(*layer->GetTextImage(0), expected.image));
   }
 }
 
@@ -197,7 +190,7 @@ TEST(LayerText, InvertingFlipsTheColoursToOpaqueAndRedraws) {
   EXPECT_EQ(layer->textBox().x, box.x);
   EXPECT_EQ(layer->textDstPos().x, 10);
   const SDrawnText expected = DrawAfresh(*layer->textList(), TPoint{10, 40}, 0);
-  ExpectSameImage(*layer->GetTextImage(0), expected.image);
+  EXPECT_TRUE(testsupport::SameImage(*layer->GetTextImage(0), expected.image));
 }
 
 TEST(LayerText, TheTypedZoomResizesTextLayers) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -11,6 +12,15 @@
 #include "main/text/textGlyphs.h"
 
 namespace testsupport {
+
+// Whether the font files the text tests draw with are installed (IPA Gothic,
+// IPA P Gothic and DejaVu Sans; scripts/install-deps installs them).
+inline bool FontFilesPresent() {
+  namespace fs = std::filesystem;
+  return fs::exists("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf") &&
+         fs::exists("/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf") &&
+         fs::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+}
 
 // A list of text in DejaVu Sans at size points, every character in colour,
 // measured and with its glyphs built; nullptr when the fonts cannot do it.

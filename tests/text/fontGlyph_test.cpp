@@ -5,53 +5,18 @@
 #include <algorithm>
 #include <cstring>
 #include <cmath>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
 
 #include "main/fonts/fontEngine.h"
 #include "main/text/textGlyphs.h"
+#include "tests/support/fakeFontEngine.h"
+#include "tests/support/fontText.h"
 
 namespace {
 
-// An engine that knows which faces hold which characters and which families
-// exist, and records what it was asked for.
-class TFakeFontEngine final : public TFontEngine {
- public:
-  std::set<std::pair<std::u16string, char32_t>> glyphs;  // plain face, character
-  std::set<std::pair<std::u16string, uint16_t>> families;
-  SFontSpec lastSpec;
-  bool lastVert = false;
-
-  uint32_t GlyphIndex(const SFontSpec& f, char32_t c) override {
-    return glyphs.count({f.Face, c}) != 0 ? 7 : kMissingGlyph;
-  }
-  bool TextMetrics(const SFontSpec& f, TEXTMETRICW& m) override {
-    lastSpec = f;
-    m = TEXTMETRICW{};
-    m.tmAscent = 10;
-    return true;
-  }
-  bool GlyphOutline(const SFontSpec& f, char32_t, bool vert, GLYPHMETRICS& m,
-                    std::vector<uint8_t>* out) override {
-    lastSpec = f;
-    lastVert = vert;
-    m = GLYPHMETRICS{3, 4, {1, 4}, 5, 0};
-    if (out != nullptr) out->clear();
-    return true;
-  }
-  bool GlyphGray(const SFontSpec&, char32_t, bool, GLYPHMETRICS& m,
-                 std::vector<uint8_t>& bits) override {
-    m = GLYPHMETRICS{3, 2, {0, 2}, 3, 0};
-    bits = {0, 32, 64, 0, 1, 63, 64, 0};
-    return true;
-  }
-  std::vector<std::u16string> Families(uint16_t) override { return {}; }
-  bool FamilyExists(std::u16string_view face, uint16_t cs) override {
-    return families.count({std::u16string(face), cs}) != 0;
-  }
-};
+using testsupport::TFakeFontEngine;
 
 TFont Font(std::u16string name, int32_t size = 12, uint16_t charset = 128, uint8_t style = 0) {
   TFont f;
@@ -170,12 +135,7 @@ TEST(FontGlyphTables, CharsetNamesAndGrayLevels) {
 
 // The installed fonts: IPAGothic and IPAPGothic (fonts-ipafont-gothic) and
 // DejaVu Sans (fonts-dejavu-core).
-bool FontFilesPresent() {
-  namespace fs = std::filesystem;
-  return fs::exists("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf") &&
-         fs::exists("/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf") &&
-         fs::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-}
+using testsupport::FontFilesPresent;
 
 #define REQUIRE_FONT_FILES()                                                                 \
   if (!FontFilesPresent())                                                                   \

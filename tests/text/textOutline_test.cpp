@@ -12,10 +12,13 @@
 #include "main/system/leBytes.h"
 #include "main/text/textGlyphs.h"
 #include "tests/support/failingNew.h"
+#include "tests/support/outlineShapes.h"
 
 namespace {
 
 using Crossing = detail::SOutlineCrossing;
+using testsupport::RingGlyph;
+using testsupport::PolygonContour;
 
 // A 16.16 value of v, which must be a multiple of 1/65536.
 int32_t Fixed(double v) {
@@ -107,42 +110,6 @@ GLYPHMETRICS Metrics(uint32_t bx, uint32_t by, int32_t ox, int32_t oy) {
   m.gmBlackBoxY = by;
   m.gmptGlyphOrigin = POINT{ox, oy};
   return m;
-}
-
-// A closed polygon contour of straight curves through the points.
-TBezierHeader Polygon(const std::vector<sFPos>& pts) {
-  TBezierHeader h;
-  for (size_t i = 0; i < pts.size(); ++i) {
-    const sFPos& a = pts[i];
-    const sFPos& b = pts[(i + 1) % pts.size()];
-    h.curves.push_back(TCubicBezierCurve{a, a, b, b});
-  }
-  return h;
-}
-
-// A letter-o like shape: an outer and an inner ring of four cubic quarters
-// around (cx, cy), the inner one wound the other way.
-TOutLine RingGlyph(Single cx, Single cy, Single outer, Single inner) {
-  const auto ring = [&](Single r, bool reverse) {
-    const Single k = 0.5523f * r;
-    TBezierHeader h;
-    const sFPos p[4] = {{cx + r, cy}, {cx, cy + r}, {cx - r, cy}, {cx, cy - r}};
-    const sFPos c[8] = {{cx + r, cy + k}, {cx + k, cy + r}, {cx - k, cy + r}, {cx - r, cy + k},
-                        {cx - r, cy - k}, {cx - k, cy - r}, {cx + k, cy - r}, {cx + r, cy - k}};
-    for (int i = 0; i < 4; ++i) {
-      if (!reverse) {
-        h.curves.push_back(TCubicBezierCurve{p[i], c[2 * i], c[2 * i + 1], p[(i + 1) % 4]});
-      } else {
-        const int j = 3 - i;
-        h.curves.push_back(TCubicBezierCurve{p[(j + 1) % 4], c[2 * j + 1], c[2 * j], p[j]});
-      }
-    }
-    return h;
-  };
-  TOutLine o;
-  o.contours.push_back(ring(outer, false));
-  o.contours.push_back(ring(inner, true));
-  return o;
 }
 
 std::unique_ptr<TEditTextData> Entry(char16_t c, const GLYPHMETRICS& m, int32_t size,
@@ -564,7 +531,7 @@ TEST(OutlineGlyph, DamagedInputFailsTheCharacterAndLeavesIt) {
   };
   for (const Case& c : cases) {
     TOutLine outline;
-    outline.contours.push_back(Polygon({{0, 0}, {c.point.x, 0}, c.point, {0, c.point.y}}));
+    outline.contours.push_back(PolygonContour({{0, 0}, {c.point.x, 0}, c.point, {0, c.point.y}}));
     TEditTextData e;
     e.FCharacter = u'a';
     e.outLine = StoredBox(1, 1, 2, 2);
@@ -595,6 +562,16 @@ TEST(OutlineGlyph, DamagedInputFailsTheCharacterAndLeavesIt) {
   tall.resize(16);
   many->outLine = tall;
   EXPECT_TRUE(RebuildEntryFromStoredOutline(*many));
+  // An 8 KB stored outline, 511 segments each crossing every row, stays
+  // below 2^24 crossings even on the largest image, yet no glyph crosses its
+  // rows anywhere near that often: the limit follows the image's rows.
+  for (uint32_t side : {40u, 4096u}) {
+    TApproximateOutLine damaged(tall.begin(), tall.begin() + 1);
+    damaged.resize(511, damaged[0]);
+    auto big = Entry(u'a', Metrics(side, side, 0, 0), 12, damaged);
+    EXPECT_FALSE(RebuildEntryFromStoredOutline(*big)) << side;
+    EXPECT_EQ(big->FMask, nullptr) << side;
+  }
   // Without font data there is neither a size nor a factor.
   TEditTextData bare;
   bare.FCharacter = u'a';

@@ -11,6 +11,8 @@
 #include "main/brush/strokeWriters.h"
 #include "main/raster/paintSlots.h"
 #include "main/text/textGlyphs.h"
+#include "tests/support/fakeFontEngine.h"
+#include "tests/support/imageRows.h"
 
 namespace {
 
@@ -408,9 +410,7 @@ TEST(TextLayout, ColourDrawingIsThePlainWritersBlendClippedAtTheEdges) {
   EXPECT_EQ(GetImagePixelPutProc(), hook);
   EXPECT_EQ(GetCurrentPixelMix32(), &PixelPutCoverage);
   ResetStrokePixelWriters();
-  for (int32_t y = 0; y < 12; ++y)
-    for (int32_t x = 0; x < 30; ++x)
-      ASSERT_EQ(image.getColor(x, y), expected.getColor(x, y)) << x << ", " << y;
+  ASSERT_TRUE(testsupport::SameImage(image, expected));
   EXPECT_NE(image.getColor(0, 0), 0x40102030u);
   // "Over" raises the alpha of a transparent image to the coverage.
   TMTC clear;
@@ -508,24 +508,34 @@ TEST(TextScale, SizesFactorsAndHalving) {
 // Every entry is measured again in its new size; one that cannot be keeps the
 // metrics it had and the call says so.
 TEST(TextScale, EntriesAreMeasuredAgainOrKeepTheirMetrics) {
-  SChar s = Glyph(10);
-  s.ascent = 77;
-  auto listOwner = MakeList({s});
-  TFontList& list = *listOwner;
-  const bool ok = ScaleTextList(&list, 2.0f, 2.0f, false);
-  const TFont& font = *list.GetItem(0)->FFontData->FFont;
-  EXPECT_EQ(font.Size, 24);
-  TEXTMETRICW tm{};
-  GLYPHMETRICS gm{};
-  const bool measurable =
-      MeasureCharText(font, u'a', false, tm) && MeasureCharGlyph(font, u'a', false, gm);
-  EXPECT_EQ(ok, measurable);
-  if (measurable) {
-    EXPECT_EQ(list.GetItem(0)->FFontData->FTextInfo.tmAscent, tm.tmAscent);
-    EXPECT_EQ(list.GetItem(0)->FFontData->FGlyphInfo.gmBlackBoxX, gm.gmBlackBoxX);
-  } else {
-    EXPECT_EQ(list.GetItem(0)->FFontData->FTextInfo.tmAscent, 77);
-    EXPECT_EQ(list.GetItem(0)->FFontData->FGlyphInfo.gmBlackBoxX, 8u);
+  // The fake engine measures every font (ascent 10, black box 3 wide) or
+  // none.
+  for (const bool measures : {true, false}) {
+    testsupport::TFakeFontEngine engine;
+    engine.measures = measures;
+    TScopedFontEngine scoped(engine);
+    SChar s = Glyph(10);
+    s.ascent = 77;
+    auto listOwner = MakeList({s});
+    TFontList& list = *listOwner;
+    const bool ok = ScaleTextList(&list, 2.0f, 2.0f, false);
+    const TFont& font = *list.GetItem(0)->FFontData->FFont;
+    EXPECT_EQ(font.Size, 24);
+    TEXTMETRICW tm{};
+    GLYPHMETRICS gm{};
+    const bool measurable =
+        MeasureCharText(font, u'a', false, tm) && MeasureCharGlyph(font, u'a', false, gm);
+    EXPECT_EQ(measurable, measures);
+    EXPECT_EQ(ok, measurable);
+    if (measurable) {
+      EXPECT_EQ(list.GetItem(0)->FFontData->FTextInfo.tmAscent, tm.tmAscent);
+      EXPECT_EQ(list.GetItem(0)->FFontData->FGlyphInfo.gmBlackBoxX, gm.gmBlackBoxX);
+      EXPECT_EQ(tm.tmAscent, 10);
+      EXPECT_EQ(gm.gmBlackBoxX, 3u);
+    } else {
+      EXPECT_EQ(list.GetItem(0)->FFontData->FTextInfo.tmAscent, 77);
+      EXPECT_EQ(list.GetItem(0)->FFontData->FGlyphInfo.gmBlackBoxX, 8u);
+    }
   }
 }
 

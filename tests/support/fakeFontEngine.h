@@ -1,0 +1,60 @@
+// A font engine for tests that must not depend on the installed fonts.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "main/fonts/fontEngine.h"
+
+namespace testsupport {
+
+// An engine that knows which faces hold which characters and which families
+// exist, and records what it was asked for.
+class TFakeFontEngine final : public TFontEngine {
+ public:
+  std::set<std::pair<std::u16string, char32_t>> glyphs;  // plain face, character
+  std::set<std::pair<std::u16string, uint16_t>> families;
+  SFontSpec lastSpec;
+  bool lastVert = false;
+  // False: no font can be measured or outlined.
+  bool measures = true;
+
+  uint32_t GlyphIndex(const SFontSpec& f, char32_t c) override {
+    return glyphs.count({f.Face, c}) != 0 ? 7 : kMissingGlyph;
+  }
+  bool TextMetrics(const SFontSpec& f, TEXTMETRICW& m) override {
+    lastSpec = f;
+    m = TEXTMETRICW{};
+    if (!measures) return false;
+    m.tmAscent = 10;
+    return true;
+  }
+  bool GlyphOutline(const SFontSpec& f, char32_t, bool vert, GLYPHMETRICS& m,
+                    std::vector<uint8_t>* out) override {
+    lastSpec = f;
+    lastVert = vert;
+    if (!measures) {
+      m = GLYPHMETRICS{};
+      return false;
+    }
+    m = GLYPHMETRICS{3, 4, {1, 4}, 5, 0};
+    if (out != nullptr) out->clear();
+    return true;
+  }
+  bool GlyphGray(const SFontSpec&, char32_t, bool, GLYPHMETRICS& m,
+                 std::vector<uint8_t>& bits) override {
+    m = GLYPHMETRICS{3, 2, {0, 2}, 3, 0};
+    bits = {0, 32, 64, 0, 1, 63, 64, 0};
+    return true;
+  }
+  std::vector<std::u16string> Families(uint16_t) override { return {}; }
+  bool FamilyExists(std::u16string_view face, uint16_t cs) override {
+    return families.count({std::u16string(face), cs}) != 0;
+  }
+};
+
+}  // namespace testsupport
