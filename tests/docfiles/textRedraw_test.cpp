@@ -31,27 +31,10 @@
 
 namespace {
 
+using testsupport::CoveredPixels;
+using testsupport::TextImagePixels;
+
 using Bytes = std::vector<uint8_t>;
-
-std::vector<Cardinal> Pixels(const TMTC* AImage) {
-  std::vector<Cardinal> out;
-  if (AImage == nullptr) return out;
-  out.push_back(Cardinal(AImage->Width()));
-  out.push_back(Cardinal(AImage->Height()));
-  for (int32_t y = 0; y < AImage->Height(); ++y)
-    for (int32_t x = 0; x < AImage->Width(); ++x)
-      out.push_back(AImage->getColor(x, y));
-  return out;
-}
-
-int32_t Covered(const TMTC* AImage) {
-  int32_t n = 0;
-  if (AImage == nullptr) return 0;
-  for (int32_t y = 0; y < AImage->Height(); ++y)
-    for (int32_t x = 0; x < AImage->Width(); ++x)
-      n += (AImage->getColor(x, y) >> 24) != 0 ? 1 : 0;
-  return n;
-}
 
 // A font engine with no fonts at all, counting what it is asked.
 class CNoFonts final : public TFontEngine {
@@ -71,8 +54,7 @@ class CNoFonts final : public TFontEngine {
     ++asked;
     return false;
   }
-  bool GlyphGray(const SFontSpec&, char32_t, bool, GLYPHMETRICS&,
-                 std::vector<uint8_t>&) override {
+  bool GlyphGray(const SFontSpec&, char32_t, bool, GLYPHMETRICS&, std::vector<uint8_t>&) override {
     ++asked;
     return false;
   }
@@ -117,9 +99,10 @@ TEST_F(TextRedraw, TextLayersLoadedWithoutFontsRedrawByteIdenticalTextImages) {
     if (!want.isTextLayer()) continue;
     ++texts;
     vertical = vertical || want.textList()->FVert;
-    EXPECT_GT(Covered(want.GetTextImage(0)), 40);
+    EXPECT_GT(CoveredPixels(want.GetTextImage(0)), 40);
     for (int32_t k = 0; k < CLayerData::kLevelCount; ++k)
-      EXPECT_EQ(Pixels(got.GetTextImage(k)), Pixels(want.GetTextImage(k))) << "level " << k;
+      EXPECT_EQ(TextImagePixels(got.GetTextImage(k)), TextImagePixels(want.GetTextImage(k)))
+          << "level " << k;
   }
   EXPECT_EQ(texts, 3);
   EXPECT_TRUE(vertical);
@@ -157,10 +140,10 @@ TEST_F(TextRedraw, AStoredCharacterThatCannotBeDrawnIsReportedForItsLayer) {
     ASSERT_GE(warnings.count(), 1);
     EXPECT_EQ(warnings.messages()[0], "レイヤーの読み込みに失敗しました (err=11)");
     ASSERT_EQ(back.getLayerCount(), session.paper().getLayerCount());
-    EXPECT_EQ(Covered(back.getLayerData(2)->GetTextImage(0)), 0);
+    EXPECT_EQ(CoveredPixels(back.getLayerData(2)->GetTextImage(0)), 0);
     // The text layers after it are drawn as before.
-    EXPECT_EQ(Pixels(back.getLayerData(3)->GetTextImage(0)),
-              Pixels(session.paper().getLayerData(3)->GetTextImage(0)));
+    EXPECT_EQ(TextImagePixels(back.getLayerData(3)->GetTextImage(0)),
+              TextImagePixels(session.paper().getLayerData(3)->GetTextImage(0)));
   }
 }
 
@@ -208,8 +191,7 @@ TEST(TextClipboard, TheRecordOfATextLayerRoundTripsAndPastesTheSameText) {
     EXPECT_EQ(a.FFontData->FFont->Charset, b.FFontData->FFont->Charset);
     EXPECT_EQ(std::memcmp(&a.FFontData->FTextInfo, &b.FFontData->FTextInfo, sizeof(TEXTMETRICW)),
               0);
-    EXPECT_EQ(std::memcmp(&a.FFontData->FGlyphInfo, &b.FFontData->FGlyphInfo,
-                          sizeof(GLYPHMETRICS)),
+    EXPECT_EQ(std::memcmp(&a.FFontData->FGlyphInfo, &b.FFontData->FGlyphInfo, sizeof(GLYPHMETRICS)),
               0);
     EXPECT_EQ(a.FStyleData.color.all, b.FStyleData.color.all);
     EXPECT_EQ(a.FStyleData.antialias, b.FStyleData.antialias);
@@ -235,7 +217,7 @@ TEST(TextClipboard, TheRecordOfATextLayerRoundTripsAndPastesTheSameText) {
   const CLayerData& pasted = *p.getLayerData(p.ActiveLayer());
   ASSERT_TRUE(pasted.isTextLayer());
   EXPECT_TRUE(pasted.textList()->FVert);
-  EXPECT_EQ(Pixels(pasted.GetTextImage(0)), Pixels(source.GetTextImage(0)));
+  EXPECT_EQ(TextImagePixels(pasted.GetTextImage(0)), TextImagePixels(source.GetTextImage(0)));
 }
 
 // A record is refused, the record and the list untouched, unless its
@@ -261,7 +243,8 @@ TEST(TextClipboard, DamagedRecordsAreRefused) {
       {"size past the block", [](Bytes& b) { le::Store32(&b[4], uint32_t(b.size() - 8 + 1)); }},
       {"block shorter than its head", [](Bytes& b) { b.resize(40); }},
       {"one character more than it holds", [](Bytes& b) { le::Store32(&b[32], 3); }},
-      {"a count of characters beyond any record", [](Bytes& b) { le::Store32(&b[32], 0xFFFFFFFFu); }},
+      {"a count of characters beyond any record",
+       [](Bytes& b) { le::Store32(&b[32], 0xFFFFFFFFu); }},
       {"outline past the record",
        [=](Bytes& b) { le::Store16(&b[second + 227], uint16_t(outline + 16)); }},
       {"outline length not whole points",

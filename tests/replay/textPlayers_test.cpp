@@ -28,28 +28,11 @@
 
 namespace {
 
+using testsupport::CoveredPixels;
+using testsupport::TextImagePixels;
+
 using testsupport::CControlReplay;
 using testsupport::CTextSession;
-
-std::vector<Cardinal> Pixels(const TMTC* AImage) {
-  std::vector<Cardinal> out;
-  if (AImage == nullptr) return out;
-  out.push_back(Cardinal(AImage->Width()));
-  out.push_back(Cardinal(AImage->Height()));
-  for (int32_t y = 0; y < AImage->Height(); ++y)
-    for (int32_t x = 0; x < AImage->Width(); ++x)
-      out.push_back(AImage->getColor(x, y));
-  return out;
-}
-
-int32_t Covered(const TMTC* AImage) {
-  int32_t n = 0;
-  if (AImage == nullptr) return 0;
-  for (int32_t y = 0; y < AImage->Height(); ++y)
-    for (int32_t x = 0; x < AImage->Width(); ++x)
-      n += (AImage->getColor(x, y) >> 24) != 0 ? 1 : 0;
-  return n;
-}
 
 // Every text layer of the replayed document has the recorded text, place
 // and text images, level by level.
@@ -73,9 +56,10 @@ void ExpectTheSameTextLayers(TPaper& AReplayed, TPaper& ARecorded) {
     EXPECT_EQ(got.textBox().y, want.textBox().y);
     EXPECT_EQ(got.textBox().w, want.textBox().w);
     EXPECT_EQ(got.textBox().h, want.textBox().h);
-    EXPECT_GT(Covered(want.GetTextImage(0)), 40) << "a text worth comparing";
+    EXPECT_GT(CoveredPixels(want.GetTextImage(0)), 40) << "a text worth comparing";
     for (int32_t k = 0; k < CLayerData::kLevelCount; ++k)
-      EXPECT_EQ(Pixels(got.GetTextImage(k)), Pixels(want.GetTextImage(k))) << "level " << k;
+      EXPECT_EQ(TextImagePixels(got.GetTextImage(k)), TextImagePixels(want.GetTextImage(k)))
+          << "level " << k;
   }
   EXPECT_EQ(texts, 3);
 }
@@ -152,14 +136,11 @@ TEST(TextPlayers, DamagedCharacterRecordsStopTheReplayWithoutDrawing) {
     void (*damage)(uint8_t* body, uint32_t len);
   };
   const SCase cases[] = {
-      {"black box 5000 wide",
-       [](uint8_t* b, uint32_t) { le::Store32(b + 191, 5000); }},
-      {"black box 5000 high",
-       [](uint8_t* b, uint32_t) { le::Store32(b + 195, 5000); }},
+      {"black box 5000 wide", [](uint8_t* b, uint32_t) { le::Store32(b + 191, 5000); }},
+      {"black box 5000 high", [](uint8_t* b, uint32_t) { le::Store32(b + 195, 5000); }},
       {"a point that is not a number",
        [](uint8_t* b, uint32_t) { le::StoreF32(b + 234 + 4, std::nanf("")); }},
-      {"an infinite point",
-       [](uint8_t* b, uint32_t) { le::StoreF32(b + 234 + 8, INFINITY); }},
+      {"an infinite point", [](uint8_t* b, uint32_t) { le::StoreF32(b + 234 + 8, INFINITY); }},
       {"face name longer than its field", [](uint8_t* b, uint32_t) { b[2] = 125; }},
   };
   for (const uint8_t code : {uint8_t(escTextChar), uint8_t(escPasteTextChar)}) {
@@ -176,7 +157,7 @@ TEST(TextPlayers, DamagedCharacterRecordsStopTheReplayWithoutDrawing) {
       ASSERT_EQ(got.PaperSize().x, size.x);
       for (int32_t i = 0; i < got.getLayerCount(); ++i) {
         const CLayerData& L = *got.getLayerData(i);
-        EXPECT_EQ(Covered(L.GetTextImage(0)), 0) << "layer " << i;
+        EXPECT_EQ(CoveredPixels(L.GetTextImage(0)), 0) << "layer " << i;
       }
       // A paste that fails inserts nothing.
       if (code == escPasteTextChar) {

@@ -4,14 +4,15 @@
 // turned into the mask, and a pasted right-aligned text layer. The text tool's
 // editor puts a drawn text into its layer after the document has recorded it;
 // the session does the same by hand, and makes the characters' coverage from
-// their outlines where the editor would have made it from the fonts. Free of the test framework, so that the
-// render-run test and the fuzz seeds record the same session.
+// their outlines where the editor would have made it from the fonts. Free of the test framework, so
+// that the render-run test and the fuzz seeds record the same session.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "main/events/eventMngr.h"
 #include "main/layers/Layer.h"
@@ -23,6 +24,29 @@
 #include "support/handText.h"
 
 namespace testsupport {
+
+// A text image as its size followed by its pixels, for comparing two images
+// in one expectation; empty for no image.
+inline std::vector<Cardinal> TextImagePixels(const TMTC* AImage) {
+  std::vector<Cardinal> out;
+  if (AImage == nullptr) return out;
+  out.push_back(Cardinal(AImage->Width()));
+  out.push_back(Cardinal(AImage->Height()));
+  for (int32_t y = 0; y < AImage->Height(); ++y)
+    for (int32_t x = 0; x < AImage->Width(); ++x)
+      out.push_back(AImage->getColor(x, y));
+  return out;
+}
+
+// How many pixels of a text image have any alpha.
+inline int32_t CoveredPixels(const TMTC* AImage) {
+  int32_t n = 0;
+  if (AImage == nullptr) return 0;
+  for (int32_t y = 0; y < AImage->Height(); ++y)
+    for (int32_t x = 0; x < AImage->Width(); ++x)
+      n += (AImage->getColor(x, y) >> 24) != 0 ? 1 : 0;
+  return n;
+}
 
 class CTextSession {
  public:
