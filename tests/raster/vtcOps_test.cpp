@@ -205,6 +205,18 @@ TEST(VtcOpsLayerBltTo, NormalRowFormEqualsThePut) {
 // tiles with and without alpha, and tiles of random pixels, placed so that the
 // box is clipped on every side, into a plain image and into a tiled one. Each
 // iteration is seeded by its number.
+// The reference of a layer blit: box of src put pixel by pixel with the
+// mode's put at (at) of dst, clipped to both images.
+void PutPerPixel(const CBlockVMTC& src, TMTC& dst, fptrPixelPut4core putA, TPoint at,
+                 const sBox& box, uint8_t opacity) {
+  for (int32_t y = box.y; y < box.y + box.h && y < src.Height(); ++y)
+    for (int32_t x = box.x; x < box.x + box.w && x < src.Width(); ++x) {
+      const int32_t dx = at.x + x - box.x, dy = at.y + y - box.y;
+      if (dx < 0 || dy < 0 || dx >= dst.Width() || dy >= dst.Height()) continue;
+      putA(dst.pixelAt(dx, dy), src.getColor(x, y), opacity);
+    }
+}
+
 TEST(VtcOpsLayerBltTo, EveryModeEqualsItsPutPerPixel) {
   constexpr int32_t kW = 101, kH = 77, kDW = 90, kDH = 70;
   for (uint32_t iter = 0; iter < 3 * LM_MAX_NUM; ++iter) {
@@ -244,12 +256,7 @@ TEST(VtcOpsLayerBltTo, EveryModeEqualsItsPutPerPixel) {
     const fptrPixelPut4core putA = GetLayerParam(mode).fnPutA;
     const TPoint at{int32_t(next() % 30) - 10, int32_t(next() % 30) - 10};
     const sBox box{int32_t(next() % 5), int32_t(next() % 5), kW - 3, kH - 1};
-    for (int32_t y = box.y; y < box.y + box.h && y < kH; ++y)
-      for (int32_t x = box.x; x < box.x + box.w && x < kW; ++x) {
-        const int32_t dx = at.x + x - box.x, dy = at.y + y - box.y;
-        if (dx < 0 || dy < 0 || dx >= kDW || dy >= kDH) continue;
-        putA(expected.pixelAt(dx, dy), src.getColor(x, y), opacity);
-      }
+    PutPerPixel(src, expected, putA, at, box, opacity);
     TPoint p = at;
     sBox b = box;
     EXPECT_TRUE(src.layerBltTo(dst, Layer(mode, opacity), p, b, false));
@@ -292,12 +299,7 @@ TEST(VtcOpsLayerBltTo, WideUniformTilesEqualTheirPutPerPixel) {
     const fptrPixelPut4core putA = GetLayerParam(mode).fnPutA;
     const TPoint at{int32_t(next() % 7) - 3, int32_t(next() % 7) - 3};
     const sBox box{int32_t(next() % 9), 1, kW - 11, kH - 2};
-    for (int32_t y = box.y; y < box.y + box.h; ++y)
-      for (int32_t x = box.x; x < box.x + box.w; ++x) {
-        const int32_t dx = at.x + x - box.x, dy = at.y + y - box.y;
-        if (dx < 0 || dy < 0 || dx >= kDW || dy >= kDH) continue;
-        putA(expected.pixelAt(dx, dy), src.getColor(x, y), opacity);
-      }
+    PutPerPixel(src, expected, putA, at, box, opacity);
     TPoint p = at;
     sBox b = box;
     EXPECT_TRUE(src.layerBltTo(dst, Layer(mode, opacity), p, b, false));
