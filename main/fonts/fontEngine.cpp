@@ -10,17 +10,17 @@ std::atomic<TFontEngine*> gCurrentEngine{nullptr};
 // What answers when the installed engine cannot be made: no fonts at all.
 class TNoFontEngine final : public TFontEngine {
  public:
-  uint32_t GlyphIndex(const SFontSpec&, char32_t) override { return kMissingGlyph; }
-  bool TextMetrics(const SFontSpec&, TEXTMETRICW& m) override {
+  uint32_t GlyphIndex(const SFontRequest&, char32_t) override { return kMissingGlyph; }
+  bool TextMetrics(const SFontRequest&, TEXTMETRICW& m) override {
     m = TEXTMETRICW{};
     return false;
   }
-  bool GlyphOutline(const SFontSpec&, char32_t, bool, GLYPHMETRICS& m,
+  bool GlyphOutline(const SFontRequest&, char32_t, bool, GLYPHMETRICS& m,
                     std::vector<uint8_t>*) override {
     m = GLYPHMETRICS{};
     return false;
   }
-  bool GlyphGray(const SFontSpec&, char32_t, bool, GLYPHMETRICS& m,
+  bool GlyphGray(const SFontRequest&, char32_t, bool, GLYPHMETRICS& m,
                  std::vector<uint8_t>& bits) override {
     m = GLYPHMETRICS{};
     bits.clear();

@@ -34,7 +34,7 @@ inline constexpr uint16_t kDefaultCharset = 1;
 // vertical face of the family after it: its full-width characters are the
 // vertical forms, turned a quarter left, so that the vertical transform sets
 // them upright.
-struct SFontSpec {
+struct SFontRequest {
   std::u16string Face;
   uint16_t Charset = 0;
   int32_t Size = 0;  // points
@@ -50,23 +50,23 @@ class TFontEngine {
 
   // The glyph index of ACharacter in the font's face; kMissingGlyph when the
   // face lacks it or is not installed.
-  [[nodiscard]] virtual uint32_t GlyphIndex(const SFontSpec& AFont, char32_t ACharacter) = 0;
+  [[nodiscard]] virtual uint32_t GlyphIndex(const SFontRequest& AFont, char32_t ACharacter) = 0;
   // The font's text metrics; false (AMetrics zeroed) when the face is not
   // installed or the size is not 1..3072 points.
-  [[nodiscard]] virtual bool TextMetrics(const SFontSpec& AFont, TEXTMETRICW& AMetrics) = 0;
+  [[nodiscard]] virtual bool TextMetrics(const SFontRequest& AFont, TEXTMETRICW& AMetrics) = 0;
   // The glyph's metrics under the horizontal transform or the vertical one
   // (a quarter turn right: x' = y, y' = -x), and, when AOutline is given,
   // its outline buffer (empty for a glyph without contours). A character the
   // face lacks draws the face's missing-glyph shape. False when the face is
   // not installed, the size is out of range or the glyph cannot be read.
-  [[nodiscard]] virtual bool GlyphOutline(const SFontSpec& AFont, char32_t ACharacter,
+  [[nodiscard]] virtual bool GlyphOutline(const SFontRequest& AFont, char32_t ACharacter,
                                           bool AVert, GLYPHMETRICS& AMetrics,
                                           std::vector<uint8_t>* AOutline) = 0;
   // The glyph's gray image in 65 levels (0..64), rows top-down, each padded
   // to a multiple of 4 bytes, gmBlackBoxX by gmBlackBoxY of AMetrics; empty
   // for a glyph without contours. False, AMetrics zeroed, as GlyphOutline,
   // and for a black box side above 4096 pixels.
-  [[nodiscard]] virtual bool GlyphGray(const SFontSpec& AFont, char32_t ACharacter, bool AVert,
+  [[nodiscard]] virtual bool GlyphGray(const SFontRequest& AFont, char32_t ACharacter, bool AVert,
                                        GLYPHMETRICS& AMetrics, std::vector<uint8_t>& ABits) = 0;
   // The installed families of a character set, sorted, each once.
   [[nodiscard]] virtual std::vector<std::u16string> Families(uint16_t ACharset) = 0;

@@ -122,7 +122,7 @@ class TInstalledFontEngine final : public TFontEngine {
       if (f.langs != nullptr) FcLangSetDestroy(f.langs);
   }
 
-  uint32_t GlyphIndex(const SFontSpec& AFont, char32_t ACharacter) override {
+  uint32_t GlyphIndex(const SFontRequest& AFont, char32_t ACharacter) override {
     std::lock_guard<std::mutex> lock(FLock);
     SResolved r;
     if (!Resolve(AFont, r)) return kMissingGlyph;
@@ -132,7 +132,7 @@ class TInstalledFontEngine final : public TFontEngine {
     return gi == 0 ? kMissingGlyph : uint32_t(gi);
   }
 
-  bool TextMetrics(const SFontSpec& AFont, TEXTMETRICW& tm) override {
+  bool TextMetrics(const SFontRequest& AFont, TEXTMETRICW& tm) override {
     std::lock_guard<std::mutex> lock(FLock);
     tm = TEXTMETRICW{};
     const int32_t em = EmPixels(AFont.Size);
@@ -179,7 +179,7 @@ class TInstalledFontEngine final : public TFontEngine {
     return true;
   }
 
-  bool GlyphOutline(const SFontSpec& AFont, char32_t ACharacter, bool AVert, GLYPHMETRICS& gm,
+  bool GlyphOutline(const SFontRequest& AFont, char32_t ACharacter, bool AVert, GLYPHMETRICS& gm,
                     std::vector<uint8_t>* AOutline) override {
     std::lock_guard<std::mutex> lock(FLock);
     gm = GLYPHMETRICS{};
@@ -203,7 +203,7 @@ class TInstalledFontEngine final : public TFontEngine {
     return true;
   }
 
-  bool GlyphGray(const SFontSpec& AFont, char32_t ACharacter, bool AVert, GLYPHMETRICS& gm,
+  bool GlyphGray(const SFontRequest& AFont, char32_t ACharacter, bool AVert, GLYPHMETRICS& gm,
                  std::vector<uint8_t>& ABits) override {
     std::lock_guard<std::mutex> lock(FLock);
     gm = GLYPHMETRICS{};
@@ -339,12 +339,12 @@ class TInstalledFontEngine final : public TFontEngine {
   // The file of the family that best fits the style: the weight nearest to
   // regular or bold, upright or slanted as asked, normal width first; the
   // first file in path order among equals.
-  bool Resolve(const SFontSpec& spec, SResolved& r) const {
-    std::u16string_view name = spec.Face;
+  bool Resolve(const SFontRequest& request, SResolved& r) const {
+    std::u16string_view name = request.Face;
     r.vertFace = !name.empty() && name.front() == u'@';
     if (r.vertFace) name.remove_prefix(1);
-    const bool bold = (spec.Style & kFontStyleBold) != 0;
-    const bool italic = (spec.Style & kFontStyleItalic) != 0;
+    const bool bold = (request.Style & kFontStyleBold) != 0;
+    const bool italic = (request.Style & kFontStyleItalic) != 0;
     const int wantWeight = bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
     int64_t best = INT64_MAX;
     bool japanese = false;
@@ -408,11 +408,11 @@ class TInstalledFontEngine final : public TFontEngine {
 
   // Loads the glyph into the face's slot and turns its outline as the
   // writing asks; AOutline is the slot's, valid until the next load.
-  bool LoadGlyph(const SFontSpec& spec, char32_t ch, bool vert, GLYPHMETRICS& gm,
+  bool LoadGlyph(const SFontRequest& request, char32_t ch, bool vert, GLYPHMETRICS& gm,
                  FT_Outline*& AOutline) {
-    const int32_t em = EmPixels(spec.Size);
+    const int32_t em = EmPixels(request.Size);
     SResolved r;
-    if (em == 0 || !Resolve(spec, r)) return false;
+    if (em == 0 || !Resolve(request, r)) return false;
     SLoadedFace* lf = Load(*r.file);
     if (lf == nullptr) return false;
     const FT_Face face = lf->face;

@@ -4,13 +4,13 @@
 #include <new>
 
 #include "main/fonts/fontEngine.h"
-#include "main/text/fontSpec.h"
+#include "main/text/fontRequest.h"
 
 static_assert(kFontStyleBold == fsBold && kFontStyleItalic == fsItalic &&
               kFontStyleUnderline == fsUnderline && kFontStyleStrikeOut == fsStrikeOut);
 
 bool CharHasGlyph(const TFont& AFont, char16_t ACharacter) {
-  return CurrentFontEngine().GlyphIndex(FontSpecOf(AFont), ACharacter) != kMissingGlyph;
+  return CurrentFontEngine().GlyphIndex(FontRequestOf(AFont), ACharacter) != kMissingGlyph;
 }
 
 void ChooseGlyphFace(TFont& AFont, char16_t ACharacter, bool AVert) {
@@ -48,7 +48,7 @@ bool CFontGlyph::makeOutLine(char16_t ACharacter, TOutLine& AOutline) {
   code = ACharacter;
   try {
     std::vector<uint8_t> buffer;
-    if (!CurrentFontEngine().GlyphOutline(FontSpecOf(ChosenFont(ACharacter)), ACharacter,
+    if (!CurrentFontEngine().GlyphOutline(FontRequestOf(ChosenFont(ACharacter)), ACharacter,
                                           verticalTransform(), metrics, &buffer))
       return false;
     if (buffer.empty()) {
@@ -64,7 +64,7 @@ bool CFontGlyph::makeOutLine(char16_t ACharacter, TOutLine& AOutline) {
 int32_t CFontGlyph::getCharWidth(char16_t ACharacter) {
   GLYPHMETRICS gm{};
   try {
-    if (!CurrentFontEngine().GlyphOutline(FontSpecOf(ChosenFont(ACharacter)), ACharacter, false,
+    if (!CurrentFontEngine().GlyphOutline(FontRequestOf(ChosenFont(ACharacter)), ACharacter, false,
                                           gm, nullptr))
       return 0;
   } catch (const std::bad_alloc&) {
@@ -78,7 +78,7 @@ bool CFontGlyph::getGlyph(char16_t ACharacter, std::vector<uint8_t>& ABits) {
   FGlyphSize = sSize{0, 0};
   bool ok = false;
   try {
-    ok = CurrentFontEngine().GlyphGray(FontSpecOf(ChosenFont(ACharacter)), ACharacter,
+    ok = CurrentFontEngine().GlyphGray(FontRequestOf(ChosenFont(ACharacter)), ACharacter,
                                        verticalTransform(), metrics, ABits);
   } catch (const std::bad_alloc&) {
     ok = false;

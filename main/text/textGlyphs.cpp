@@ -4,7 +4,7 @@
 
 #include "main/fonts/fontEngine.h"
 #include "main/text/fontGlyph.h"
-#include "main/text/fontSpec.h"
+#include "main/text/fontRequest.h"
 #include "main/text/textOutline.h"
 
 namespace {
@@ -42,7 +42,7 @@ bool MeasureCharText(const TFont& AFont, char16_t ACharacter, bool AVert, TEXTME
     const char16_t c = IsLineBreak(ACharacter) ? u' ' : ACharacter;
     TFont f = AFont;
     ChooseGlyphFace(f, c, AVert);
-    return CurrentFontEngine().TextMetrics(FontSpecOf(f), AMetrics);
+    return CurrentFontEngine().TextMetrics(FontRequestOf(f), AMetrics);
   } catch (const std::bad_alloc&) {
     AMetrics = TEXTMETRICW{};
     return false;
@@ -55,7 +55,7 @@ bool MeasureCharGlyph(const TFont& AFont, char16_t ACharacter, bool AVert,
   try {
     TFont f = AFont;
     ChooseGlyphFace(f, ACharacter, AVert);
-    return CurrentFontEngine().GlyphOutline(FontSpecOf(f), ACharacter, AVert, AMetrics, nullptr);
+    return CurrentFontEngine().GlyphOutline(FontRequestOf(f), ACharacter, AVert, AMetrics, nullptr);
   } catch (const std::bad_alloc&) {
     AMetrics = GLYPHMETRICS{};
     return false;

@@ -40,21 +40,22 @@ using Bytes = std::vector<uint8_t>;
 class CNoFonts final : public TFontEngine {
  public:
   int32_t asked = 0;
-  uint32_t GlyphIndex(const SFontSpec&, char32_t) override {
+  uint32_t GlyphIndex(const SFontRequest&, char32_t) override {
     ++asked;
     return kMissingGlyph;
   }
-  bool TextMetrics(const SFontSpec&, TEXTMETRICW& AMetrics) override {
+  bool TextMetrics(const SFontRequest&, TEXTMETRICW& AMetrics) override {
     ++asked;
     AMetrics = TEXTMETRICW{};
     return false;
   }
-  bool GlyphOutline(const SFontSpec&, char32_t, bool, GLYPHMETRICS&,
+  bool GlyphOutline(const SFontRequest&, char32_t, bool, GLYPHMETRICS&,
                     std::vector<uint8_t>*) override {
     ++asked;
     return false;
   }
-  bool GlyphGray(const SFontSpec&, char32_t, bool, GLYPHMETRICS&, std::vector<uint8_t>&) override {
+  bool GlyphGray(const SFontRequest&, char32_t, bool, GLYPHMETRICS&,
+                 std::vector<uint8_t>&) override {
     ++asked;
     return false;
   }

@@ -250,30 +250,30 @@ using testsupport::FontFilesPresent;
 
 TEST(InstalledFontEngine, OutlinesAreTheSameOnEveryQueryAndEngine) {
   if (!FontFilesPresent()) GTEST_SKIP() << "IPAGothic (fonts-ipafont-gothic) is not installed";
-  const SFontSpec spec{u"IPAGothic", 128, 30, 0};
+  const SFontRequest request{u"IPAGothic", 128, 30, 0};
   std::vector<uint8_t> a, b, c;
   GLYPHMETRICS ga{}, gb{}, gc{};
-  ASSERT_TRUE(CurrentFontEngine().GlyphOutline(spec, U'永', false, ga, &a));
-  ASSERT_TRUE(CurrentFontEngine().GlyphOutline(spec, U'永', false, gb, &b));
+  ASSERT_TRUE(CurrentFontEngine().GlyphOutline(request, U'永', false, ga, &a));
+  ASSERT_TRUE(CurrentFontEngine().GlyphOutline(request, U'永', false, gb, &b));
   auto other = MakeInstalledFontEngine();
   ASSERT_NE(other, nullptr);
-  ASSERT_TRUE(other->GlyphOutline(spec, U'永', false, gc, &c));
+  ASSERT_TRUE(other->GlyphOutline(request, U'永', false, gc, &c));
   EXPECT_FALSE(a.empty());
   EXPECT_EQ(a, b);
   EXPECT_EQ(a, c);
   EXPECT_EQ(ga.gmBlackBoxX, gc.gmBlackBoxX);
   // A face that is not installed, or a size out of range, gives nothing.
-  EXPECT_FALSE(other->GlyphOutline(SFontSpec{u"No Such Face", 128, 30, 0}, U'a', false, ga, &a));
+  EXPECT_FALSE(other->GlyphOutline(SFontRequest{u"No Such Face", 128, 30, 0}, U'a', false, ga, &a));
   EXPECT_EQ(ga.gmBlackBoxX, 0u);
-  EXPECT_FALSE(other->GlyphOutline(SFontSpec{u"IPAGothic", 128, 0, 0}, U'a', false, ga, &a));
-  EXPECT_FALSE(other->GlyphOutline(SFontSpec{u"IPAGothic", 128, 5000, 0}, U'a', false, ga, &a));
+  EXPECT_FALSE(other->GlyphOutline(SFontRequest{u"IPAGothic", 128, 0, 0}, U'a', false, ga, &a));
+  EXPECT_FALSE(other->GlyphOutline(SFontRequest{u"IPAGothic", 128, 5000, 0}, U'a', false, ga, &a));
   TEXTMETRICW tm{};
-  EXPECT_FALSE(other->TextMetrics(SFontSpec{u"No Such Face", 0, 12, 0}, tm));
-  EXPECT_EQ(other->GlyphIndex(SFontSpec{u"IPAGothic", 128, 12, 0}, U'\uFFFF'), kMissingGlyph);
-  EXPECT_NE(other->GlyphIndex(SFontSpec{u"IPAGothic", 128, 12, 0}, U'永'), kMissingGlyph);
+  EXPECT_FALSE(other->TextMetrics(SFontRequest{u"No Such Face", 0, 12, 0}, tm));
+  EXPECT_EQ(other->GlyphIndex(SFontRequest{u"IPAGothic", 128, 12, 0}, U'\uFFFF'), kMissingGlyph);
+  EXPECT_NE(other->GlyphIndex(SFontRequest{u"IPAGothic", 128, 12, 0}, U'永'), kMissingGlyph);
   // The gray image: 65 levels, rows padded to 4 bytes.
   std::vector<uint8_t> gray;
-  ASSERT_TRUE(other->GlyphGray(spec, U'永', false, gc, gray));
+  ASSERT_TRUE(other->GlyphGray(request, U'永', false, gc, gray));
   EXPECT_EQ(gray.size(), size_t((gc.gmBlackBoxX + 3) & ~3u) * gc.gmBlackBoxY);
   uint8_t top = 0;
   for (uint8_t v : gray)
@@ -288,11 +288,11 @@ TEST(InstalledFontEngine, GrayImagesLargerThanAnyGlyphImageAreRefused) {
   const char32_t line = U'\u2501';
   GLYPHMETRICS gm{};
   std::vector<uint8_t> outline, gray;
-  ASSERT_TRUE(CurrentFontEngine().GlyphGray(SFontSpec{u"IPAGothic", 128, 3072, 0}, line, false,
+  ASSERT_TRUE(CurrentFontEngine().GlyphGray(SFontRequest{u"IPAGothic", 128, 3072, 0}, line, false,
                                             gm, gray));
   EXPECT_EQ(gm.gmBlackBoxX, 4096u);
   EXPECT_EQ(gray.size(), size_t(4096) * gm.gmBlackBoxY);
-  const SFontSpec bold{u"IPAGothic", 128, 3072, kFontStyleBold};
+  const SFontRequest bold{u"IPAGothic", 128, 3072, kFontStyleBold};
   ASSERT_TRUE(CurrentFontEngine().GlyphOutline(bold, line, false, gm, &outline));
   ASSERT_GT(gm.gmBlackBoxX, 4096u);
   EXPECT_FALSE(CurrentFontEngine().GlyphGray(bold, line, false, gm, gray));
@@ -302,13 +302,13 @@ TEST(InstalledFontEngine, GrayImagesLargerThanAnyGlyphImageAreRefused) {
 
 class TNoGlyphs final : public TFontEngine {
  public:
-  uint32_t GlyphIndex(const SFontSpec&, char32_t) override { return kMissingGlyph; }
-  bool TextMetrics(const SFontSpec&, TEXTMETRICW&) override { return false; }
-  bool GlyphOutline(const SFontSpec&, char32_t, bool, GLYPHMETRICS&,
+  uint32_t GlyphIndex(const SFontRequest&, char32_t) override { return kMissingGlyph; }
+  bool TextMetrics(const SFontRequest&, TEXTMETRICW&) override { return false; }
+  bool GlyphOutline(const SFontRequest&, char32_t, bool, GLYPHMETRICS&,
                     std::vector<uint8_t>*) override {
     return false;
   }
-  bool GlyphGray(const SFontSpec&, char32_t, bool, GLYPHMETRICS&,
+  bool GlyphGray(const SFontRequest&, char32_t, bool, GLYPHMETRICS&,
                  std::vector<uint8_t>&) override {
     return false;
   }

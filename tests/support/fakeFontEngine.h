@@ -18,22 +18,22 @@ class TFakeFontEngine final : public TFontEngine {
  public:
   std::set<std::pair<std::u16string, char32_t>> glyphs;  // plain face, character
   std::set<std::pair<std::u16string, uint16_t>> families;
-  SFontSpec lastSpec;
+  SFontRequest lastSpec;
   bool lastVert = false;
   // False: no font can be measured or outlined.
   bool measures = true;
 
-  uint32_t GlyphIndex(const SFontSpec& f, char32_t c) override {
+  uint32_t GlyphIndex(const SFontRequest& f, char32_t c) override {
     return glyphs.count({f.Face, c}) != 0 ? 7 : kMissingGlyph;
   }
-  bool TextMetrics(const SFontSpec& f, TEXTMETRICW& m) override {
+  bool TextMetrics(const SFontRequest& f, TEXTMETRICW& m) override {
     lastSpec = f;
     m = TEXTMETRICW{};
     if (!measures) return false;
     m.tmAscent = 10;
     return true;
   }
-  bool GlyphOutline(const SFontSpec& f, char32_t, bool vert, GLYPHMETRICS& m,
+  bool GlyphOutline(const SFontRequest& f, char32_t, bool vert, GLYPHMETRICS& m,
                     std::vector<uint8_t>* out) override {
     lastSpec = f;
     lastVert = vert;
@@ -45,7 +45,7 @@ class TFakeFontEngine final : public TFontEngine {
     if (out != nullptr) out->clear();
     return true;
   }
-  bool GlyphGray(const SFontSpec&, char32_t, bool, GLYPHMETRICS& m,
+  bool GlyphGray(const SFontRequest&, char32_t, bool, GLYPHMETRICS& m,
                  std::vector<uint8_t>& bits) override {
     m = GLYPHMETRICS{3, 2, {0, 2}, 3, 0};
     bits = {0, 32, 64, 0, 1, 63, 64, 0};

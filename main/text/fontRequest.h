@@ -4,6 +4,6 @@
 #include "main/fonts/fontEngine.h"
 #include "main/text/textData.h"
 
-[[nodiscard]] inline SFontSpec FontSpecOf(const TFont& f) {
-  return SFontSpec{f.Name, f.Charset, f.Size, f.Style};
+[[nodiscard]] inline SFontRequest FontRequestOf(const TFont& f) {
+  return SFontRequest{f.Name, f.Charset, f.Size, f.Style};
 }
