@@ -12,6 +12,7 @@
 #include "main/layers/Layer.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTextDetail.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperUndoPush.h"
 #include "main/raster/rectClip.h"
@@ -57,13 +58,16 @@ bool PasteListSound(const TPasteList& AList) {
 }
 
 // A replayed text layer is drawn again from its characters' outlines once
-// it is in the stack. The coverage of every character is made before
-// anything is inserted, so that a character that cannot be drawn refuses the
-// list whole rather than leaving a text layer without its text.
+// it is in the stack. The coverage of every character is made, and the
+// text's size checked, before anything is inserted, so that a text that
+// cannot be drawn refuses the list whole rather than leaving a text layer
+// without its text.
 bool CharactersDrawable(CLayerData& ALayer) {
   TFontList* list = ALayer.textList();
   if (ALayer.LayerType() != ltText || list == nullptr || list->Count() == 0) return true;
-  return RebuildTextMasks(*list, list->FMask);
+  const TPoint pos = ALayer.textDstPos();
+  const TPoint at{pos.x + ALayer.viewPos.x, pos.y + ALayer.viewPos.y};
+  return RebuildTextMasks(*list, list->FMask) && detail::paperText::TextImageFits(*list, at);
 }
 
 // One layer as its pasted-layer record carries it, at its index in the

@@ -21,6 +21,7 @@
 #include "main/layers/previewLimits.h"
 #include "main/layers/undoUty.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTextDetail.h"
 #include "main/paper/paperLayerAttrDetail.h"
 #include "main/paper/paperRecordChange.h"
 #include "main/paper/paperUndoPush.h"
@@ -49,14 +50,6 @@ constexpr Cardinal kSelectTextShown = 0x88FFFFFFu;
 constexpr int64_t kMaxTextImageSide = int64_t(1) << 20;
 constexpr int64_t kMaxTextImagePixels = int64_t(1) << 26;
 
-// The text laid out from APos covers a rectangle a text image can hold.
-bool TextImageFits(const TFontList& AList, const TPoint& APos) {
-  sRect r{};
-  if (!CalcTextLayerRect(AList, APos, r)) return false;
-  const int64_t w = int64_t(r.x1) - r.x0;
-  const int64_t h = int64_t(r.y1) - r.y0;
-  return w <= kMaxTextImageSide && h <= kMaxTextImageSide && w * h <= kMaxTextImagePixels;
-}
 bool IsEmptyList(const TFontList* AList) {
   return AList == nullptr || AList->Count() == 0;
 }
@@ -95,6 +88,14 @@ detail::SLayerEventAttr RasterizeAttr(const CLayerData& ALayer, int32_t AIndex) 
 
 }  // namespace
 
+bool detail::paperText::TextImageFits(const TFontList& AList, const TPoint& APos) {
+  sRect r{};
+  if (!CalcTextLayerRect(AList, APos, r)) return false;
+  const int64_t w = int64_t(r.x1) - r.x0;
+  const int64_t h = int64_t(r.y1) - r.y0;
+  return w <= kMaxTextImageSide && h <= kMaxTextImageSide && w * h <= kMaxTextImagePixels;
+}
+
 // ---------------------------------------------------------------------------
 // The editor
 
@@ -130,7 +131,7 @@ bool TPaper::drawText(CLayerData& ALayer, const TFontList* AList, const TPoint& 
   const bool empty = IsEmptyList(AList);
   const sBox oldBox = ABox;
   if (ARender && !select && !empty &&
-      !TextImageFits(*AList, TPoint{APos.x + ALayer.viewPos.x, APos.y + ALayer.viewPos.y}))
+      !detail::paperText::TextImageFits(*AList, TPoint{APos.x + ALayer.viewPos.x, APos.y + ALayer.viewPos.y}))
     return false;
   {
     TPaperWriteLock change = lockForChange();

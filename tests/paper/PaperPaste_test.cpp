@@ -413,6 +413,14 @@ TEST(PaperPaste, LayerListRefusedWhole) {
          (void)l[1]->setTextList(std::move(list));
        },
        false, 1},
+      {"a replayed text layer whose text would need a huge text image",
+       [](auto& l) {
+         l[1]->SetLayerType(ltText);
+         auto list = testsupport::HandText(u"Ab");
+         list->GetItem(1)->FFontData->FGlyphInfo.gmptGlyphOrigin.x = 4000000;
+         (void)l[1]->setTextList(std::move(list));
+       },
+       false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
