@@ -251,17 +251,14 @@ TFileResult ReadTextChunks(TStream& stream, CLayerData& layer) {
   if (const TFileResult r = CheckChunkHeader(p, kTagQLTC, kTextHeadSize - int32_t(kChunkHeadSize));
       r != frSuccess)
     return r;
-  const TPoint pos{int32_t(le::Load32(p + 8)), int32_t(le::Load32(p + 12))};
-  sBox box{};
-  box.x = int32_t(le::Load32(p + 16));
-  box.y = int32_t(le::Load32(p + 20));
-  box.w = int32_t(le::Load32(p + 24));
-  box.h = int32_t(le::Load32(p + 28));
-  const uint32_t count = le::Load32(p + 32);
-  const uint16_t align = le::Load16(p + 36);
-  const uint16_t vert = le::Load16(p + 38);
-  const uint32_t ver = le::Load32(p + 40);
-  const uint32_t textLength = le::Load32(p + 44);
+  const SBlkTextData head = SBlkTextData::fromBytes(p + kChunkHeadSize);
+  const TPoint pos = head.pos;
+  const sBox box = head.box;
+  const uint32_t count = uint32_t(head.count);
+  const uint16_t align = head.align;
+  const uint16_t vert = head.vert;
+  const uint32_t ver = uint32_t(head.ver);
+  const uint32_t textLength = uint32_t(head.textLength);
   if (align > taRight) return FileFail(frVersion);
 
   // From here on the layer takes the text as far as it is read: a damaged
@@ -324,8 +321,8 @@ TFileResult WriteClipTextData(TStream& stream, const CLayerData& layer, uint32_t
 bool ReadClipTextData(std::span<const uint8_t> block, SBlkTextData& record, TFontList& list) {
   // The record must hold one character's fixed part at least; a text
   // without characters is not offered as text.
-  constexpr uint64_t kMinRecordSize = kTextHeadSize;
   constexpr uint64_t kCharBytes = SEvTextChar::kSize;
+  constexpr uint64_t kMinRecordSize = uint64_t(kTextHeadSize - kChunkHeadSize) + kCharBytes;
   if (block.size() < size_t(kTextHeadSize)) return false;
   const uint8_t* p = block.data();
   if (le::Load32(p) != kTagQLTC) return false;
@@ -335,7 +332,8 @@ bool ReadClipTextData(std::span<const uint8_t> block, SBlkTextData& record, TFon
   const uint64_t end = uint64_t(kChunkHeadSize) + size;
   if (size < kMinRecordSize || end > block.size()) return false;
   const SBlkTextData head = SBlkTextData::fromBytes(p + kChunkHeadSize);
-  const uint32_t count = le::Load32(p + 32);
+  const uint32_t count = uint32_t(head.count);
+  if (count == 0) return false;
   try {
     std::vector<std::unique_ptr<TEditTextData>> chars;
     uint64_t at = kTextHeadSize;

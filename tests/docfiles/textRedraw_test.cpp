@@ -241,6 +241,12 @@ TEST(TextClipboard, DamagedRecordsAreRefused) {
   const SCase cases[] = {
       {"another tag", [](Bytes& b) { b[0] = 'X'; }},
       {"no characters: size 40", [](Bytes& b) { le::Store32(&b[4], 40); }},
+      {"no characters: count 0", [](Bytes& b) { le::Store32(&b[32], 0); }},
+      {"no characters: size 48, count 0",
+       [](Bytes& b) {
+         le::Store32(&b[4], 48);
+         le::Store32(&b[32], 0);
+       }},
       {"size past the block", [](Bytes& b) { le::Store32(&b[4], uint32_t(b.size() - 8 + 1)); }},
       {"block shorter than its head", [](Bytes& b) { b.resize(40); }},
       {"one character more than it holds", [](Bytes& b) { le::Store32(&b[32], 3); }},
