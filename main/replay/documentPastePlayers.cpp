@@ -22,13 +22,6 @@ constexpr uint32_t kHeadBytes = 54;
 constexpr uint32_t kTitleAt = kHeadBytes + SEvLayerAttrEx::kSize;
 constexpr uint32_t kTextExtBytes = 40;
 constexpr uint8_t kHeadWithLayer = 1;
-// The composites and previews add a layer's origin to paper coordinates in
-// 32 bits; an origin beyond this would overflow them, as in the document
-// reader.
-constexpr int32_t kMaxViewOffset = 1 << 20;
-
-bool ViewOffsetInRange(int32_t v) { return v >= -kMaxViewOffset && v <= kMaxViewOffset; }
-
 struct SPastedHead {
   uint16_t index = 0;
   int32_t areaWidth = 0, areaHeight = 0;
@@ -92,8 +85,8 @@ bool CDocumentPlayers::playPasteLayer(const CEventPacketReader& rd) {
     at += kTextExtBytes;
   }
   if (attr.layerType >= ltMax || attr.mode >= LM_MAX_NUM || !IsPlayedSide(head.imageWidth) ||
-      !IsPlayedSide(head.imageHeight) || !ViewOffsetInRange(head.viewX) ||
-      !ViewOffsetInRange(head.viewY))
+      !IsPlayedSide(head.imageHeight) || !IsPlayedOffset(head.viewX) ||
+      !IsPlayedOffset(head.viewY))
     return false;
 
   try {

@@ -122,6 +122,14 @@ inline constexpr int32_t kMaxPlayedSide = 10000;
   return side >= 1 && side <= kMaxPlayedSide;
 }
 
+// A played place or origin (a layer's view offset, a text's position and box)
+// is added to paper coordinates and grown in 32 bits; one beyond this would
+// overflow there.
+inline constexpr int32_t kMaxPlayedOffset = 1 << 20;
+[[nodiscard]] constexpr bool IsPlayedOffset(int64_t v) {
+  return v >= -kMaxPlayedOffset && v <= kMaxPlayedOffset;
+}
+
 // cnt 16-bit layer indices at ofs.
 [[nodiscard]] bool ReadIndexList(const CEventPacketReader& rd, uint32_t ofs, uint32_t cnt,
                                  std::vector<int32_t>& out);

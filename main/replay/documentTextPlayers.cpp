@@ -21,6 +21,8 @@
 
 namespace {
 
+using detail::documentPlayers::IsPlayedOffset;
+
 enum : uint8_t {
   kTextDraw = 68,
   kTextMove = 69,
@@ -35,15 +37,9 @@ constexpr uint32_t kTextDrawBytes = 28;
 // the text placement before the title.
 constexpr uint32_t kTextPasteHead = 8;
 constexpr uint32_t kTextPasteTitleAt = kTextPasteHead + kEvQlyHeaderSize + kEvBlkTextDataSize;
-// The text's place is added to the layer's origin and grown by the drawn
-// text in 32 bits; a damaged place beyond this would overflow there.
-constexpr int32_t kMaxTextPlace = 1 << 20;
-
-bool InPlaceRange(int32_t v) { return v >= -kMaxTextPlace && v <= kMaxTextPlace; }
-
 bool TextPlaceFits(const TPoint& pos, const sBox& box) {
-  return InPlaceRange(pos.x) && InPlaceRange(pos.y) && InPlaceRange(box.x) &&
-         InPlaceRange(box.y) && InPlaceRange(box.w) && InPlaceRange(box.h);
+  return IsPlayedOffset(pos.x) && IsPlayedOffset(pos.y) && IsPlayedOffset(box.x) &&
+         IsPlayedOffset(box.y) && IsPlayedOffset(box.w) && IsPlayedOffset(box.h);
 }
 
 bool IsInt32(int64_t v) {
