@@ -56,10 +56,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-bool EqualsNoCase(std::string_view text, std::string_view word) {
-  return text.size() == word.size() && StartsWithNoCase(text, word);
-}
-
 // A whole decimal integer with an optional sign, as the switches take it.
 template <typename T>
 bool ParseDecimal(std::string_view text, T& value) {
@@ -70,6 +66,10 @@ bool ParseDecimal(std::string_view text, T& value) {
 }
 
 }  // namespace
+
+bool EqualsNoCase(std::string_view text, std::string_view word) {
+  return text.size() == word.size() && StartsWithNoCase(text, word);
+}
 
 SCommandLine ParseCommandLine(std::span<const std::string> args) {
   SCommandLine out;

@@ -27,6 +27,8 @@ void ResetCommandLineSwitches();
 // True when the argument starts with "-", or with "/" and is no path (it
 // has no second "/" and names nothing that exists); sw is then the rest.
 [[nodiscard]] bool IsSwitchArgument(std::string_view argument, std::string& sw);
+// Equal in length and letters, ASCII letters of either case alike.
+[[nodiscard]] bool EqualsNoCase(std::string_view text, std::string_view word);
 
 // The outcome of reading the command line.
 struct SCommandLine {

@@ -13,12 +13,7 @@ namespace {
 
 bool IsSwitch(const std::string& argument, std::string_view name) {
   std::string sw;
-  if (!IsSwitchArgument(argument, sw) || sw.size() != name.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    const char c = sw[i] >= 'A' && sw[i] <= 'Z' ? char(sw[i] - 'A' + 'a') : sw[i];
-    if (c != name[i]) return false;
-  }
-  return true;
+  return IsSwitchArgument(argument, sw) && EqualsNoCase(sw, name);
 }
 
 }  // namespace
