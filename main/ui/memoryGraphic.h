@@ -57,6 +57,10 @@ class TMemoryGraphic {
   bool Copy(int32_t DX, int32_t DY, int32_t W, int32_t H, const TColor32* Src, int32_t SX,
             int32_t SY, int32_t SMaxW, int32_t SMaxH);
 
+  // ---- Clipping, compositing, copying out, display contexts and text ----
+
+  // ---- Drawing primitives ----
+
   // NOT BUILT YET: the anti-aliased ellipses of the toolkit's drawing
   // primitives (a flat one, one with a core and a rim band of two colours, one
   // shaded by a density curve). They answer false and draw nothing.
@@ -67,6 +71,10 @@ class TMemoryGraphic {
   bool GradientEllipse(TPointSingle Center, TPointSingle Radius, float Radian, TColor32 AColor,
                        TMapProc Map, float AFlat, float AAdd, TBlendProc BlendRGB,
                        TBlendProc BlendA);
+
+  // ---- Tab images ----
+
+  // ---- Accessors ----
 
   [[nodiscard]] int32_t Width() const { return FWidth; }
   [[nodiscard]] int32_t Height() const { return FHeight; }

@@ -1,0 +1,5 @@
+#include "gui/widgets/toolkitQt.h"
+
+#include "gui/base/ttcQt.h"
+
+void InstallToolkitQt() { InstallQtDisplayLayer(); }
