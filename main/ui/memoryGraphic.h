@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "main/raster/geomRecords.h"
 #include "main/ui/color32.h"
 
 class TMemoryGraphic {
@@ -60,6 +61,65 @@ class TMemoryGraphic {
   // ---- Clipping, compositing, copying out, display contexts and text ----
 
   // ---- Drawing primitives ----
+  //
+  // Every primitive clips its box to the surface first and answers false when
+  // the surface is not prepared or nothing is left. For each touched pixel of
+  // coverage c and drawn colour K, red, green and blue become BlendRGB(pixel,
+  // K channel, c * K alpha / 255) and alpha BlendA(pixel alpha, K alpha, c),
+  // unless a primitive says otherwise. Rectangles are by corners, right and
+  // bottom exclusive; the integer circles' Pos is the top-left of their box.
+
+  bool FillRectangle(const sRect& ARect, TColor32 AColor, TBlendProc BlendRGB, TBlendProc BlendA);
+  bool FillRectangle(const sRect& ARect, TColor32 C0, TColor32 C1, TAppearanceDirection Dir,
+                     TBlendProc BlendRGB, TBlendProc BlendA);
+  // C0 top-left, C1 top-right, C2 bottom-right, C3 bottom-left.
+  bool FillRectangle(const sRect& ARect, TColor32 C0, TColor32 C1, TColor32 C2, TColor32 C3,
+                     TBlendProc BlendRGB, TBlendProc BlendA);
+  bool FillCheckBoard(const sRect& ARect, sSize ASize, TColor32 ACol1, TColor32 ACol2,
+                      TBlendProc BlendRGB, TBlendProc BlendA);
+
+  bool DrawRectangle(const sRect& ARect, int32_t EdgeWidth, TColor32 AColor, TBlendProc BlendRGB,
+                     TBlendProc BlendA);
+  bool DrawRectangle(const sRect& ARect, int32_t EdgeWidth, TColor32 CLeft, TColor32 CTop,
+                     TColor32 CRight, TColor32 CBottom, TBlendProc BlendRGB, TBlendProc BlendA);
+  bool DrawRectangle(const sRect& ARect, int32_t EdgeWidth, TColor32 CTopLeft,
+                     TColor32 CBottomRight, TBlendProc BlendRGB, TBlendProc BlendA);
+  bool DrawRoundRectangle(const sRect& ARect, int32_t EdgeWidth, TColor32 AColor,
+                          TBlendProc BlendRGB, TBlendProc BlendA);
+
+  // Colour-model ramps; HSV picks HSVToRGBBytes, else SingleToRGBBytes (the
+  // third value then read as lightness). D is the opacity 0..1.
+  bool FillHueRectangle(const sRect& ARect, float H, float S, float V, float D,
+                        TAppearanceDirection Dir, TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
+  bool FillSaturationRectangle(const sRect& ARect, float H, float V, float D,
+                               TAppearanceDirection Dir, TBlendProc BlendRGB, TBlendProc BlendA,
+                               bool HSV);
+  bool FillValueRectangle(const sRect& ARect, float H, float S, float D, TAppearanceDirection Dir,
+                          TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
+  bool FillHueValueRectangle(const sRect& ARect, float H, float S, float D,
+                             TAppearanceDirection DirH, TAppearanceDirection DirV,
+                             TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
+  bool FillHueSaturationRectangle(const sRect& ARect, float H, float V, float D,
+                                  TAppearanceDirection DirH, TAppearanceDirection DirS,
+                                  TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
+  bool FillSaturationValueRectangle(const sRect& ARect, float H, float D,
+                                    TAppearanceDirection DirS, TAppearanceDirection DirV,
+                                    TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
+
+  bool FillCircle(TPoint Pos, int32_t Diameter, TColor32 AColor, TBlendProc BlendRGB,
+                  TBlendProc BlendA);
+  bool FillCircle(TPointSingle Center, float Radius, TColor32 AColor, TBlendProc BlendRGB,
+                  TBlendProc BlendA);
+  bool DrawCircle(TPoint Pos, int32_t Diameter, int32_t EdgeWidth, TColor32 AColor,
+                  TBlendProc BlendRGB, TBlendProc BlendA);
+  bool FillHueCircle(TPoint Pos, int32_t Diameter, float H, float S, float V, float D,
+                     TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
+  bool FillHueSaturationCircle(TPoint Pos, int32_t Diameter, float H, float V, float D,
+                               TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
+  bool FillHueValueCircle(TPoint Pos, int32_t Diameter, float H, float S, float D,
+                          TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
+  bool DrawHueCircle(TPoint Pos, int32_t Diameter, int32_t EdgeWidth, float H, float S, float V,
+                     float D, TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
 
   // NOT BUILT YET: the anti-aliased ellipses of the toolkit's drawing
   // primitives (a flat one, one with a core and a rim band of two colours, one
@@ -71,6 +131,32 @@ class TMemoryGraphic {
   bool GradientEllipse(TPointSingle Center, TPointSingle Radius, float Radian, TColor32 AColor,
                        TMapProc Map, float AFlat, float AAdd, TBlendProc BlendRGB,
                        TBlendProc BlendA);
+  bool GradientEllipse(TPointSingle Center, TPointSingle Radius, float Radian, TColor32 AColor,
+                       TBlendProc BlendRGB, TBlendProc BlendA);
+  bool DrawEllipseGDI(TPointSingle Center, TPointSingle Radius, float Angle, int32_t EdgeWidth,
+                      TColor32 AColor, TBlendProc BlendRGB, TBlendProc BlendA);
+
+  bool FillIsoscelesTriangle(const sRect& ARect, TColor32 AColor, TAppearanceDirection Direction,
+                             TBlendProc BlendRGB, TBlendProc BlendA);
+  bool FillIsoscelesTriangle(const sRect& ARect, TColor32 C0, TColor32 C1, TColor32 C2,
+                             TAppearanceDirection Direction, TBlendProc BlendRGB,
+                             TBlendProc BlendA);
+  bool FillRightTriangle(TPoint P0, TPoint P1, TColor32 AColor, TBlendProc BlendRGB,
+                         TBlendProc BlendA);
+
+  bool DrawLine(TPointSingle Pos0, TPointSingle Pos1, TColor32 AColor, TBlendProc BlendRGB,
+                TBlendProc BlendA);
+  // A line from each point to the next, stopping at the first that fails;
+  // false for fewer than 2 points.
+  bool DrawPolyLine(const TPointSingle* Pos, int32_t Count, TColor32 AColor, TBlendProc BlendRGB,
+                    TBlendProc BlendA);
+
+  // Sums of the channels / 255 under a shape with fractional edges, weighted
+  // by the covered fraction; the answer is the covered area.
+  float GetSumColor(TColorSingle& AColor, const TRectSingle& ARect);
+  float GetSumColor(TColorSingle& AColor, const TRectSingle& ARect, TSumColorDirection ADirection);
+  float GetSumColor(TColorSingle& AColor, TPointSingle Pos0, TPointSingle Pos1, TPointSingle Pos2,
+                    TPointSingle Pos3);
 
   // ---- Tab images ----
 
