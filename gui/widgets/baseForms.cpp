@@ -1,8 +1,24 @@
 #include "gui/widgets/baseForms.h"
 
 #include <QFont>
+#include <QKeyEvent>
+#include <QRect>
+#include <QResizeEvent>
 
+#include "gui/base/cursorQt.h"
+#include "gui/base/modalRunner.h"
 #include "gui/base/ttcQt.h"
+#include "main/ui/screenFit.h"
+#include "main/ui/uiClock.h"
+
+namespace {
+
+// The buttons keep their distance from the dialog's right edge.
+constexpr int kButtonRightGap = 320 - 216;
+
+sRect ScreenRect(const QRect& r) { return sRect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+
+}  // namespace
 
 TUIFont ApplyUIFont(QWidget& form) {
   TUIFont font;
@@ -18,4 +34,153 @@ TUIFont ApplyUIFont(QWidget& form) {
 TBaseForm::TBaseForm(QWidget* AOwner, Qt::WindowFlags Flags) : QWidget(AOwner, Flags) {
   resize(192, 77);
   FUIFont = ApplyUIFont(*this);
+}
+
+// ---------------------------------------------------------------------------
+
+TDialogBaseForm::TDialogBaseForm(QWidget* AOwner)
+    : QDialog(AOwner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowStaysOnTopHint),
+      ButtonOK(new QPushButton(QStringLiteral("OK"), this)),
+      ButtonCancel(new QPushButton(QString::fromUtf8("キャンセル"), this)),
+      // Outside the enumeration, so that setting the first mode always runs.
+      FDialogMode(static_cast<TDialogMode>(0xFF)) {
+  FUIFont = ApplyUIFont(*this);
+  resize(320, 80);
+  ButtonOK->setGeometry(216, 8, 88, 20);
+  ButtonOK->setDefault(true);
+  ButtonCancel->setGeometry(216, 40, 88, 20);
+  setTabOrder(ButtonOK, ButtonCancel);
+  connect(ButtonOK, &QPushButton::clicked, this, [this] {
+    FModalResult = mrOk;
+    ButtonOKClick();
+    if (FModalResult != mrNone) done(FModalResult);
+  });
+  connect(ButtonCancel, &QPushButton::clicked, this, [this] {
+    FModalResult = mrCancel;
+    done(mrCancel);
+  });
+  SetDialogMode(dmOKCancel);
+}
+
+void TDialogBaseForm::SetDialogMode(TDialogMode Value) {
+  if (Value == FDialogMode) return;
+  FDialogMode = Value;
+  if (Value == dmOK) {
+    FCancelButton = ButtonOK;
+    ButtonCancel->setVisible(false);
+  } else {
+    FCancelButton = ButtonCancel;
+    ButtonCancel->setVisible(true);
+  }
+}
+
+TModalResult TDialogBaseForm::ShowModal() {
+  FModalResult = mrNone;
+  return ModalRunner().runModal(*this);
+}
+
+void TDialogBaseForm::ButtonOKClick() { ButtonOK->setFocus(Qt::OtherFocusReason); }
+
+void TDialogBaseForm::PressButton(QPushButton* Button) {
+  if (Button != nullptr && Button->isEnabled()) Button->click();
+}
+
+void TDialogBaseForm::keyPressEvent(QKeyEvent* Event) {
+  if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+    PressButton(FCancelButton);
+    Event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(Event);
+}
+
+void TDialogBaseForm::reject() {
+  // Closing the window by its frame is cancelling, whatever the mode.
+  FModalResult = mrCancel;
+  done(mrCancel);
+}
+
+void TDialogBaseForm::resizeEvent(QResizeEvent* Event) {
+  QDialog::resizeEvent(Event);
+  const int x = width() - kButtonRightGap;
+  ButtonOK->move(x, ButtonOK->y());
+  ButtonCancel->move(x, ButtonCancel->y());
+}
+
+// ---------------------------------------------------------------------------
+
+TPopupBaseForm::TPopupBaseForm(QWidget* AOwner)
+    : TBaseForm(AOwner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  setWindowTitle(QStringLiteral("PopupBaseForm"));
+  resize(200, 80);
+}
+
+TPopupBaseForm::~TPopupBaseForm() {
+  // The hooks call into this object: they may not outlive it.
+  if (FHooks != 0) ApplicationHooks().Remove(FHooks);
+  FState.Down = false;
+}
+
+void TPopupBaseForm::ShowPopUp(int32_t X, int32_t Y, const sRect* Exclude) {
+  if (FState.Down) return;
+  TPoint cursor{0, 0};
+  GetCursorPosInControl(*this, cursor);
+  PopupStartDrag(FState, cursor, UIClockMs());
+  DoPopupOpen();
+  PopupOpened(FState);
+  FHooks = ApplicationHooks().Push(TAppHookSet{
+      [this](TAppMessage& Msg, bool& Handled) { AppMessage(Msg, Handled); },
+      [this](TAppMessage& Msg, bool& Handled) { AppShortCut(Msg, Handled); },
+      [this] { AppDeactivate(); }});
+  LoadSettings();
+  sRect rect{X, Y, X + width(), Y + height()};
+  if (Exclude != nullptr) {
+    (void)FitPopupRect(rect, cursor, *Exclude);
+  } else {
+    (void)FitRectToMonitor(rect, cursor);
+  }
+  move(rect.x0, rect.y0);
+  show();
+  move(rect.x0, rect.y0);  // showing may have placed it elsewhere
+  FState.PopupResult = mrNone;
+}
+
+void TPopupBaseForm::ClosePopup() {
+  if (FHooks != 0) {
+    ApplicationHooks().Remove(FHooks);
+    FHooks = 0;
+  }
+  hide();
+  FState.Down = false;
+  DoPopupClose();
+}
+
+void TPopupBaseForm::DoPopupOpen() {
+  if (FOnPopupOpen) FOnPopupOpen(*this);
+}
+
+void TPopupBaseForm::DoPopupClose() {
+  if (FOnPopupClose) FOnPopupClose(*this);
+}
+
+void TPopupBaseForm::AppMessage(TAppMessage& Msg, bool& Handled) {
+  (void)Handled;  // the message always goes on to its window
+  const TPopupReaction reaction =
+      PopupMessage(FState, Msg, ScreenRect(frameGeometry()), IsModalFormShowing(), UIClockMs());
+  if (reaction == TPopupReaction::Close) ClosePopup();
+}
+
+void TPopupBaseForm::AppDeactivate() {
+  if (PopupDeactivate(FState, IsModalFormShowing()) != TPopupReaction::Close) return;
+  ClosePopup();
+  // The deactivation goes on to the hooks this panel held: a panel below it
+  // closes too, and at last the application's own handler hears it.
+  ApplicationHooks().Deactivate();
+}
+
+void TPopupBaseForm::AppShortCut(TAppMessage& Msg, bool& Handled) {
+  (void)Msg;
+  if (PopupSwallowsShortCut(FState, IsModalFormShowing())) Handled = true;
 }

@@ -8,7 +8,13 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QWidget>
+#include <cstdint>
+#include <functional>
 
+#include "main/raster/geomRecords.h"
+#include "main/ui/appHooks.h"
+#include "main/ui/modalResult.h"
+#include "main/ui/popupLogic.h"
 #include "main/ui/uiText.h"
 
 // Gives form the interface font: the first interface face that exists for
@@ -26,4 +32,105 @@ class TBaseForm : public QWidget {
 
  private:
   TUIFont FUIFont;
+};
+
+enum TDialogMode : uint8_t { dmOK, dmOKCancel };
+
+// A modal dialog of 320 x 80 with OK and Cancel at its top right, staying on
+// top. It answers the modal results: OK mrOk, Cancel mrCancel, Escape the
+// result of whichever button is the cancel button of the mode, closing the
+// window mrCancel. In dmOK mode Cancel is hidden and Escape answers OK.
+class TDialogBaseForm : public QDialog {
+ public:
+  explicit TDialogBaseForm(QWidget* AOwner = nullptr);
+
+  QPushButton* const ButtonOK;
+  QPushButton* const ButtonCancel;
+
+  [[nodiscard]] TDialogMode DialogMode() const { return FDialogMode; }
+  void SetDialogMode(TDialogMode Value);
+  // The button Escape presses.
+  [[nodiscard]] QPushButton* CancelButton() const { return FCancelButton; }
+
+  // Runs the dialog through the modal runner and returns how it closed.
+  TModalResult ShowModal();
+  [[nodiscard]] const TUIFont& UIFont() const { return FUIFont; }
+
+ protected:
+  // OK was pressed: the focus moves to OK, then the dialog closes with
+  // ModalResult. A subclass that checks its input first calls this from its
+  // own version and may set ModalResult back to mrNone to stay open.
+  virtual void ButtonOKClick();
+  [[nodiscard]] TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult Value) { FModalResult = Value; }
+
+  void keyPressEvent(QKeyEvent* Event) override;
+  void reject() override;
+  void resizeEvent(QResizeEvent* Event) override;
+
+ private:
+  void PressButton(QPushButton* Button);
+
+  TUIFont FUIFont;
+  TDialogMode FDialogMode;
+  QPushButton* FCancelButton = nullptr;
+  TModalResult FModalResult = mrNone;
+};
+
+// A pop-up panel: a frameless tool window that stays on top (not a Qt pop-up,
+// whose grab of the pointer would take the clicks the panel must see). While
+// open it holds a set of the application hooks (main/ui/appHooks.h), so the
+// hooks of whatever opened it hear nothing until it closes; panels opened
+// from panels give the hooks back in reverse order. It closes with
+// PopupResult mrOk on a press outside it, on Tab, Enter or Space, on the
+// release of a drag-close press held long enough, or when the application
+// loses the activation; with mrCancel on Escape. While a modal form shows
+// (a dialog opened from the panel) it lets everything pass.
+class TPopupBaseForm : public TBaseForm {
+ public:
+  using TPopupNotify = std::function<void(TPopupBaseForm& Sender)>;
+
+  explicit TPopupBaseForm(QWidget* AOwner = nullptr);
+  // A panel should be closed before it goes; one still open gives its
+  // hooks back without closing.
+  ~TPopupBaseForm() override;
+  TPopupBaseForm(const TPopupBaseForm&) = delete;
+  TPopupBaseForm& operator=(const TPopupBaseForm&) = delete;
+
+  // Opens the panel with its top-left at the screen point (X, Y), fitted onto
+  // the monitor under the cursor and, with Exclude, placed around that
+  // rectangle (the control that opened it). Nothing when already open.
+  virtual void ShowPopUp(int32_t X, int32_t Y, const sRect* Exclude = nullptr);
+  // Empty here; ShowPopUp calls LoadSettings after taking the hooks and
+  // before placing the window; subclasses call SaveSettings themselves.
+  virtual void LoadSettings() {}
+  virtual void SaveSettings() {}
+  // Gives the hooks back, hides the panel, then reports the close.
+  virtual void ClosePopup();
+
+  [[nodiscard]] TModalResult PopupResult() const { return FState.PopupResult; }
+  [[nodiscard]] bool Down() const { return FState.Down; }
+  [[nodiscard]] const TPopupState& PopupState() const { return FState; }
+  // Set before ShowPopUp when a press opens the panel and its release after
+  // DragCloseTime milliseconds should close it.
+  void SetDragClose(bool Value) { FState.DragClose = Value; }
+  void SetDragCloseTime(uint32_t Ms) { FState.DragCloseTime = Ms; }
+
+  void SetOnPopupOpen(TPopupNotify Handler) { FOnPopupOpen = std::move(Handler); }
+  void SetOnPopupClose(TPopupNotify Handler) { FOnPopupClose = std::move(Handler); }
+
+ protected:
+  virtual void DoPopupOpen();
+  virtual void DoPopupClose();
+  // The application hooks while open.
+  virtual void AppDeactivate();
+  virtual void AppMessage(TAppMessage& Msg, bool& Handled);
+  virtual void AppShortCut(TAppMessage& Msg, bool& Handled);
+
+  TPopupState FState;
+
+ private:
+  TAppHooks::TToken FHooks = 0;
+  TPopupNotify FOnPopupOpen;
+  TPopupNotify FOnPopupClose;
 };

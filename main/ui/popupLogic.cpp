@@ -3,12 +3,14 @@
 #include "main/raster/rectFit.h"
 #include "main/system/virtualKeys.h"
 
-void PopupOpening(TPopupState& State, const TPoint& Cursor, uint32_t Now) {
-  if (State.DragClose) {
-    State.Dragging = true;
-    State.LastPos = Cursor;
-    State.LastTime = Now;
-  }
+void PopupStartDrag(TPopupState& State, const TPoint& Cursor, uint32_t Now) {
+  if (!State.DragClose) return;
+  State.Dragging = true;
+  State.LastPos = Cursor;
+  State.LastTime = Now;
+}
+
+void PopupOpened(TPopupState& State) {
   State.Down = true;
   State.PopupResult = mrNone;
 }

@@ -29,9 +29,11 @@ struct TPopupState {
 
 enum class TPopupReaction : uint8_t { Stay, Close };
 
-// Opening: a drag-close showing starts its timing at the cursor; then the
-// panel is open with no result.
-void PopupOpening(TPopupState& State, const TPoint& Cursor, uint32_t Now);
+// Opening, before the owner hears of it: a drag-close showing starts its
+// timing at the cursor.
+void PopupStartDrag(TPopupState& State, const TPoint& Cursor, uint32_t Now);
+// Opening, after the owner heard of it: open with no result.
+void PopupOpened(TPopupState& State);
 
 // A message while open. Bounds is the panel's rectangle on the screen. A
 // press of the left or right button outside it accepts and closes; the

@@ -28,14 +28,16 @@ TAppMessage Key(uint16_t key, TAppMessageKind kind = TAppMessageKind::KeyDown) {
 TPopupState Opened(bool dragClose, uint32_t now) {
   TPopupState s;
   s.DragClose = dragClose;
-  PopupOpening(s, TPoint{120, 90}, now);
+  PopupStartDrag(s, TPoint{120, 90}, now);
+  PopupOpened(s);
   return s;
 }
 
 TEST(PopupLogic, OpeningStartsTheDragTimingOnlyForDragClose) {
   TPopupState plain;
   plain.PopupResult = mrCancel;
-  PopupOpening(plain, TPoint{5, 6}, 777);
+  PopupStartDrag(plain, TPoint{5, 6}, 777);
+  PopupOpened(plain);
   EXPECT_TRUE(plain.Down);
   EXPECT_EQ(plain.PopupResult, mrNone);
   EXPECT_FALSE(plain.Dragging);
