@@ -8,6 +8,7 @@
 #include "gui/base/cursorQt.h"
 #include "gui/base/modalRunner.h"
 #include "gui/base/ttcQt.h"
+#include "main/ui/monitors.h"
 #include "main/ui/screenFit.h"
 #include "main/ui/uiClock.h"
 
@@ -35,8 +36,6 @@ TBaseForm::TBaseForm(QWidget* AOwner, Qt::WindowFlags Flags) : QWidget(AOwner, F
   resize(192, 77);
   FUIFont = ApplyUIFont(*this);
 }
-
-// ---------------------------------------------------------------------------
 
 TDialogBaseForm::TDialogBaseForm(QWidget* AOwner)
     : QDialog(AOwner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -76,6 +75,18 @@ void TDialogBaseForm::SetDialogMode(TDialogMode Value) {
   }
 }
 
+void TDialogBaseForm::setVisible(bool Visible) {
+  // Centred on the screen, not over the owner as Qt would place it; a
+  // dialog its caller has placed stays there.
+  if (Visible && !isVisible() && !testAttribute(Qt::WA_Moved)) {
+    const sRect screen = PrimaryMonitorRect();
+    const QSize size = frameGeometry().size();
+    move(screen.x0 + (screen.x1 - screen.x0 - size.width()) / 2,
+         screen.y0 + (screen.y1 - screen.y0 - size.height()) / 2);
+  }
+  QDialog::setVisible(Visible);
+}
+
 TModalResult TDialogBaseForm::ShowModal() {
   FModalResult = mrNone;
   return ModalRunner().runModal(*this);
@@ -108,8 +119,6 @@ void TDialogBaseForm::resizeEvent(QResizeEvent* Event) {
   ButtonOK->move(x, ButtonOK->y());
   ButtonCancel->move(x, ButtonCancel->y());
 }
-
-// ---------------------------------------------------------------------------
 
 TPopupBaseForm::TPopupBaseForm(QWidget* AOwner)
     : TBaseForm(AOwner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {

@@ -37,7 +37,7 @@ class TBaseForm : public QWidget {
 enum TDialogMode : uint8_t { dmOK, dmOKCancel };
 
 // A modal dialog of 320 x 80 with OK and Cancel at its top right, staying on
-// top. It answers the modal results: OK mrOk, Cancel mrCancel, Escape the
+// top, shown centred on the primary monitor unless placed. It answers the modal results: OK mrOk, Cancel mrCancel, Escape the
 // result of whichever button is the cancel button of the mode, closing the
 // window mrCancel. In dmOK mode Cancel is hidden and Escape answers OK.
 class TDialogBaseForm : public QDialog {
@@ -51,6 +51,8 @@ class TDialogBaseForm : public QDialog {
   void SetDialogMode(TDialogMode Value);
   // The button Escape presses.
   [[nodiscard]] QPushButton* CancelButton() const { return FCancelButton; }
+
+  void setVisible(bool Visible) override;
 
   // Runs the dialog through the modal runner and returns how it closed.
   TModalResult ShowModal();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "main/ui/monitors.h"
 #include "support/qtApp.h"
 #include "support/scriptedDialogs.h"
 
@@ -108,6 +109,22 @@ TEST(DialogBaseForm, LayoutAndModes) {
   dialog.resize(400, 120);
   EXPECT_EQ(dialog.ButtonOK->geometry(), QRect(296, 8, 88, 20));
   EXPECT_EQ(dialog.ButtonCancel->geometry(), QRect(296, 40, 88, 20));
+}
+
+TEST(DialogBaseForm, ShownCentredOnThePrimaryMonitorUnlessPlaced) {
+  testsupport::EnsureQtApp();
+  const TFixedMonitors monitors({sRect{100, 0, 1124, 768}, sRect{-1024, 0, 0, 768}});
+  const TMonitorLayer* old = SetMonitorLayer(&monitors);
+  QWidget owner;
+  owner.setGeometry(-900, 100, 200, 100);
+  TDialogBaseForm centred(&owner);
+  centred.show();
+  EXPECT_EQ(centred.frameGeometry().topLeft(), QPoint(100 + (1024 - 320) / 2, (768 - 80) / 2));
+  TDialogBaseForm placed(&owner);
+  placed.move(30, 40);
+  placed.show();
+  EXPECT_EQ(placed.pos(), QPoint(30, 40));
+  SetMonitorLayer(old);
 }
 
 void PressKey(QWidget& w, Qt::Key key) {
