@@ -6,7 +6,13 @@ namespace {
 
 class QtModalRunner : public TModalRunner {
  public:
-  bool isModalShowing() const override { return QApplication::activeModalWidget() != nullptr; }
+  int modalCount() const override {
+    int count = 0;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->isVisible() && w->isModal()) ++count;
+    }
+    return count;
+  }
   int runModal(QDialog& Dialog) override { return Dialog.exec(); }
 };
 

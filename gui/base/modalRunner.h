@@ -8,8 +8,10 @@
 class TModalRunner {
  public:
   virtual ~TModalRunner() = default;
-  // Whether a modal window of the application is showing.
-  [[nodiscard]] virtual bool isModalShowing() const = 0;
+  // How many modal windows of the application are showing: a pop-up opened
+  // from a modal dialog tells a dialog opened above it by the count.
+  [[nodiscard]] virtual int modalCount() const = 0;
+  [[nodiscard]] bool isModalShowing() const { return modalCount() > 0; }
   // Shows Dialog modally and returns the result it closed with.
   virtual int runModal(QDialog& Dialog) = 0;
 };

@@ -134,6 +134,7 @@ TPopupBaseForm::~TPopupBaseForm() {
 
 void TPopupBaseForm::ShowPopUp(int32_t X, int32_t Y, const sRect* Exclude) {
   if (FState.Down) return;
+  FModalsAtOpen = ModalRunner().modalCount();
   TPoint cursor{0, 0};
   GetCursorPosInControl(*this, cursor);
   PopupStartDrag(FState, cursor, UIClockMs());
@@ -174,15 +175,21 @@ void TPopupBaseForm::DoPopupClose() {
   if (FOnPopupClose) FOnPopupClose(*this);
 }
 
+bool TPopupBaseForm::ModalAbove() const {
+  // The modal forms already showing when the panel opened are the ones it
+  // belongs to; only those that came after shield it.
+  return ModalRunner().modalCount() > FModalsAtOpen;
+}
+
 void TPopupBaseForm::AppMessage(TAppMessage& Msg, bool& Handled) {
   (void)Handled;  // the message always goes on to its window
   const TPopupReaction reaction =
-      PopupMessage(FState, Msg, ScreenRect(frameGeometry()), IsModalFormShowing(), UIClockMs());
+      PopupMessage(FState, Msg, ScreenRect(frameGeometry()), ModalAbove(), UIClockMs());
   if (reaction == TPopupReaction::Close) ClosePopup();
 }
 
 void TPopupBaseForm::AppDeactivate() {
-  if (PopupDeactivate(FState, IsModalFormShowing()) != TPopupReaction::Close) return;
+  if (PopupDeactivate(FState, ModalAbove()) != TPopupReaction::Close) return;
   ClosePopup();
   // The deactivation goes on to the hooks this panel held: a panel below it
   // closes too, and at last the application's own handler hears it.
@@ -191,5 +198,5 @@ void TPopupBaseForm::AppDeactivate() {
 
 void TPopupBaseForm::AppShortCut(TAppMessage& Msg, bool& Handled) {
   (void)Msg;
-  if (PopupSwallowsShortCut(FState, IsModalFormShowing())) Handled = true;
+  if (PopupSwallowsShortCut(FState, ModalAbove())) Handled = true;
 }

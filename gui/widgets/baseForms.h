@@ -87,7 +87,10 @@ class TDialogBaseForm : public QDialog {
 // PopupResult mrOk on a press outside it, on Tab, Enter or Space, on the
 // release of a drag-close press held long enough, or when the application
 // loses the activation; with mrCancel on Escape. While a modal form shows
-// (a dialog opened from the panel) it lets everything pass.
+// that came up after it opened (a dialog opened from the panel) it lets
+// everything pass; a panel opened from a modal dialog works as any other.
+// Such a panel is given the dialog (or a control on it) as its owner, so
+// that the dialog does not block it.
 class TPopupBaseForm : public TBaseForm {
  public:
   using TPopupNotify = std::function<void(TPopupBaseForm& Sender)>;
@@ -132,7 +135,11 @@ class TPopupBaseForm : public TBaseForm {
   TPopupState FState;
 
  private:
+  // Whether a modal form showed up after the panel opened.
+  [[nodiscard]] bool ModalAbove() const;
+
   TAppHooks::TToken FHooks = 0;
+  int FModalsAtOpen = 0;
   TPopupNotify FOnPopupOpen;
   TPopupNotify FOnPopupClose;
 };

@@ -25,10 +25,10 @@ class ScriptedModalRunner : public TModalRunner {
   ScriptedModalRunner& operator=(const ScriptedModalRunner&) = delete;
 
   void Then(Step step) { FSteps.push_back(std::move(step)); }
-  // Counts as modal also outside runModal while set.
+  // One more modal window, also outside runModal, while set.
   void SetModalShowing(bool showing) { FForced = showing; }
 
-  [[nodiscard]] bool isModalShowing() const override { return FForced || FDepth > 0; }
+  [[nodiscard]] int modalCount() const override { return FDepth + (FForced ? 1 : 0); }
   int runModal(QDialog& dialog) override {
     ++FRuns;
     Step step;

@@ -273,6 +273,36 @@ TEST_F(PopupTest, AModalDialogShieldsThePopup) {
   EXPECT_FALSE(popup.Down());
 }
 
+TEST_F(PopupTest, APopupOpenedFromAModalDialogClosesAsAnyOther) {
+  QDialog dialog;  // the modal dialog the pop-up belongs to
+  dialog.setModal(true);
+  dialog.setGeometry(500, 400, 300, 200);
+  dialog.show();
+  QApplication::processEvents();
+  TPopupBaseForm popup(&dialog);
+  popup.ShowPopUp(100, 100);
+  // A second modal dialog, opened from the pop-up, shields it.
+  QDialog above;
+  above.setModal(true);
+  above.setGeometry(300, 300, 100, 50);
+  above.show();
+  ClickAt(above, QPoint(350, 320));
+  TypeKey(above, Qt::Key_Escape);
+  EXPECT_TRUE(popup.Down());
+  above.hide();
+  // Without it the pop-up reacts in the dialog it came from.
+  TypeKey(popup, Qt::Key_Escape);
+  EXPECT_FALSE(popup.Down());
+  EXPECT_EQ(popup.PopupResult(), mrCancel);
+  popup.ShowPopUp(100, 100);
+  ClickAt(dialog, QPoint(700, 500));
+  EXPECT_FALSE(popup.Down());
+  EXPECT_EQ(popup.PopupResult(), mrOk);
+  popup.ShowPopUp(100, 100);
+  Deactivate();
+  EXPECT_FALSE(popup.Down());
+}
+
 TEST_F(PopupTest, AModalRunFromThePopupShieldsIt) {
   testsupport::ScriptedModalRunner script;
   TPopupBaseForm popup;
