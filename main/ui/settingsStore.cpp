@@ -95,7 +95,9 @@ size_t NameEnd(std::string_view Line) {
 // file (or a path through something that is not a folder) reads as empty.
 bool ReadWholeFile(const std::string& Path, std::string& Text) {
   Text.clear();
-  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: something other than a file at the path (a pipe) is
+  // refused below instead of waiting for a writer.
+  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
   bool ok = false;
   struct stat st {};

@@ -1,6 +1,7 @@
 #include "main/ui/settingsStore.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <cmath>
@@ -259,6 +260,9 @@ TEST_F(SettingsFile, AFileThatCannotBeReadLoadsNothing) {
   store.WriteInteger("s", "v", 1);
   EXPECT_FALSE(store.LoadFromFile(Path("folder.conf")));
   EXPECT_FALSE(store.SectionExists("s"));
+  // A pipe without a writer is refused, not waited on.
+  ASSERT_EQ(::mkfifo(Path("pipe.conf").c_str(), 0600), 0);
+  EXPECT_FALSE(store.LoadFromFile(Path("pipe.conf")));
 }
 
 TEST_F(SettingsFile, AFailedSaveKeepsTheOldFile) {
