@@ -1,5 +1,6 @@
 // The surface's straight-edged primitives: flat and gradient rectangles, the
 // checkerboard, outlines, triangles and anti-aliased lines.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -141,4 +142,82 @@ bool TMemoryGraphic::DrawRectangle(const sRect& ARect, int32_t EdgeWidth, TColor
                                    TColor32 CBottomRight, TBlendProc BlendRGB, TBlendProc BlendA) {
   return DrawRectangle(ARect, EdgeWidth, CTopLeft, CTopLeft, CBottomRight, CBottomRight, BlendRGB,
                        BlendA);
+}
+
+bool TMemoryGraphic::DrawLine(TPointSingle Pos0, TPointSingle Pos1, TColor32 AColor,
+                              TBlendProc BlendRGB, TBlendProc BlendA) {
+  if (!GetPrepared()) return false;
+  for (float v : {Pos0.x, Pos0.y, Pos1.x, Pos1.y}) {
+    if (!(std::fabs(v) < 1e9f)) return false;
+  }
+  // The box from floor of the smaller to ceil of the larger coordinates, cut
+  // to the surface. A horizontal or vertical line has an empty box across
+  // itself, so it is drawn when it is more than one pixel long and its row or
+  // column lies on the surface.
+  int64_t bx = int64_t(std::floor(std::min(Pos0.x, Pos1.x)));
+  int64_t by = int64_t(std::floor(std::min(Pos0.y, Pos1.y)));
+  int64_t bw = int64_t(std::ceil(std::max(Pos0.x, Pos1.x))) - bx;
+  int64_t bh = int64_t(std::ceil(std::max(Pos0.y, Pos1.y))) - by;
+  if (bx < 0) {
+    bw += bx;
+    bx = 0;
+  }
+  if (by < 0) {
+    bh += by;
+    by = 0;
+  }
+  bw = std::min(bw, int64_t(FWidth) - bx);
+  bh = std::min(bh, int64_t(FHeight) - by);
+  const bool drawn = (bw >= 1 && bh >= 1) || (bw > 1 && bh == 0 && by < FHeight) ||
+                     (bh > 1 && bw == 0 && bx < FWidth);
+  if (!drawn) return false;
+
+  const auto clampInto = [](float v, int64_t start, int64_t len) {
+    return std::clamp(v, float(start), float(start + len));
+  };
+  TPointSingle p0{clampInto(Pos0.x, bx, bw), clampInto(Pos0.y, by, bh)};
+  TPointSingle p1{clampInto(Pos1.x, bx, bw), clampInto(Pos1.y, by, bh)};
+  const bool xMajor = std::fabs(p1.x - p0.x) > std::fabs(p1.y - p0.y);
+  // Walk along the major axis from the end with the smaller coordinate.
+  float m0 = xMajor ? p0.x : p0.y, n0 = xMajor ? p0.y : p0.x;
+  float m1 = xMajor ? p1.x : p1.y, n1 = xMajor ? p1.y : p1.x;
+  if (m1 < m0) {
+    std::swap(m0, m1);
+    std::swap(n0, n1);
+  }
+  const float major = m1 - m0;
+  const int32_t slope = major == 0.0f ? 0 : int32_t((n1 - n0) / major * 65536.0f + 0.5f);
+  const int32_t first = int32_t(m0 + 0.5f), last = int32_t(m1 + 0.5f);
+  int64_t q = int64_t(n0 * 65536.0f + 0.5f);
+  const int32_t majorLimit = xMajor ? FWidth : FHeight;
+  const int32_t minorLimit = xMajor ? FHeight : FWidth;
+  const float alpha = float(AColor.a);
+  const auto plot = [&](int32_t m, int64_t n, int32_t w) {
+    if (w == 0 || m < 0 || m >= majorLimit || n < 0 || n >= minorLimit) return;
+    // 16711425 = 255 * 65535: the colour's alpha and the 16-bit weight. The
+    // same value weighs the alpha channel.
+    const float a = alpha * float(w) / 16711425.0f;
+    TColor32& p = xMajor ? *Seek(m, int32_t(n)) : *Seek(int32_t(n), m);
+    detail::BlendPixelWeights(p, AColor, a, a, BlendRGB, BlendA);
+  };
+  for (int32_t m = first; m <= last; ++m, q += slope) {
+    const int32_t f = int32_t(q & 65535);
+    int32_t wNear = 65535 - f, wFar = f;
+    if (m == last) {
+      wNear >>= 2;
+      wFar >>= 2;
+    }
+    plot(m, q >> 16, wNear);
+    plot(m, (q >> 16) + 1, wFar);
+  }
+  return true;
+}
+
+bool TMemoryGraphic::DrawPolyLine(const TPointSingle* Pos, int32_t Count, TColor32 AColor,
+                                  TBlendProc BlendRGB, TBlendProc BlendA) {
+  if (Pos == nullptr || Count < 2) return false;
+  for (int32_t i = 0; i + 1 < Count; ++i) {
+    if (!DrawLine(Pos[i], Pos[i + 1], AColor, BlendRGB, BlendA)) return false;
+  }
+  return true;
 }

@@ -196,3 +196,98 @@ TEST(DrawCircle, RingAndDisc) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DrawLine, HorizontalWithQuarterWeightEnd) {
+  TMemoryGraphic g(12, 2, Color32Clear);
+  ASSERT_TRUE(g.DrawLine({0.2f, 0}, {10.2f, 0}, Color32Black, LerpByteSingle, LerpByteSingle));
+  EXPECT_EQ(SurfaceArt(g),
+            "##########3.\n"
+            "............\n");
+  EXPECT_EQ(g.Seek(10, 0)->a, 63);  // 255 * (65535 >> 2) / 65535
+}
+
+TEST(DrawLine, WeightsAcrossTheLine) {
+  // Half way between rows: both share the weight.
+  TMemoryGraphic half(6, 2, Color32Clear);
+  ASSERT_TRUE(half.DrawLine({0, 0.5f}, {5, 0.5f}, Color32Black, LerpByteSingle, LerpByteSingle));
+  EXPECT_EQ(SurfaceArt(half),
+            "777771\n"
+            "777771\n");
+  TMemoryGraphic diag(6, 6, Color32Clear);
+  ASSERT_TRUE(diag.DrawLine({0, 0}, {4, 2}, Color32Black, LerpByteSingle, LerpByteSingle));
+  EXPECT_EQ(SurfaceArt(diag),
+            "#7....\n"
+            ".7#7..\n"
+            "...73.\n"
+            "......\n"
+            "......\n"
+            "......\n");
+  TMemoryGraphic steep(4, 6, Color32Clear);
+  ASSERT_TRUE(steep.DrawLine({2, 5}, {1, 0}, Color32Black, LerpByteSingle, LerpByteSingle));
+  EXPECT_EQ(SurfaceArt(steep),
+            ".#..\n"
+            ".c3.\n"
+            ".96.\n"
+            ".69.\n"
+            ".3c.\n"
+            "..3.\n");
+  // The colour's alpha weighs colour and alpha alike.
+  TMemoryGraphic faint(4, 1, Color32Clear);
+  ASSERT_TRUE(faint.DrawLine({0, 0}, {3, 0}, kHalfBlack, LerpByteSingle, LerpByteSingle));
+  EXPECT_EQ(faint.Seek(0, 0)->a, 64);  // 128 * (128 / 255) truncated
+}
+
+TEST(DrawLine, ClipsAndRefuses) {
+  struct Case {
+    TPointSingle p0, p1;
+    bool ok;
+  };
+  const Case cases[] = {
+      {{0, 0}, {1, 0}, false},      // one pixel long and nothing across
+      {{2, 1}, {2, 1}, false},      // a point
+      {{0, 4}, {5, 4}, false},      // the row below the surface
+      {{5, 0}, {5, 3}, false},      // the column right of it
+      {{-9, -9}, {-1, -1}, false},  // wholly outside
+      {{0, 3}, {9, 3}, true},       // the last row
+      {{-3, 1}, {99, 1}, true},     // cut at both ends
+      {{0, 0}, {5, 4}, true},       // ends on the far corners
+      {{3, -2}, {0, 9}, true},
+  };
+  for (const Case& c : cases) {
+    TMemoryGraphic g(5, 4, Color32Clear);
+    EXPECT_EQ(g.DrawLine(c.p0, c.p1, Color32Black, BlendCopy, BlendCopy), c.ok)
+        << c.p0.x << "," << c.p0.y << " " << c.p1.x << "," << c.p1.y;
+    if (!c.ok) EXPECT_EQ(SurfaceArt(g), ".....\n.....\n.....\n.....\n");
+  }
+  TMemoryGraphic unprepared;
+  EXPECT_FALSE(unprepared.DrawLine({0, 0}, {3, 3}, Color32Black, BlendCopy, BlendCopy));
+}
+
+TEST(DrawPolyLine, SegmentsOneAfterTheOther) {
+  const TPointSingle pts[] = {{0, 0}, {5, 0}, {5, 4}};
+  TMemoryGraphic poly(7, 6, Color32Clear), two(7, 6, Color32Clear);
+  ASSERT_TRUE(poly.DrawPolyLine(pts, 3, Color32Black, LerpByteSingle, LerpByteSingle));
+  ASSERT_TRUE(two.DrawLine(pts[0], pts[1], Color32Black, LerpByteSingle, LerpByteSingle));
+  ASSERT_TRUE(two.DrawLine(pts[1], pts[2], Color32Black, LerpByteSingle, LerpByteSingle));
+  EXPECT_EQ(SurfaceArt(poly), SurfaceArt(two));
+  EXPECT_EQ(SurfaceArt(poly),
+            "######.\n"
+            ".....#.\n"
+            ".....#.\n"
+            ".....#.\n"
+            ".....3.\n"
+            ".......\n");
+
+  TMemoryGraphic g(7, 6, Color32Clear);
+  EXPECT_FALSE(g.DrawPolyLine(pts, 1, Color32Black, BlendCopy, BlendCopy));
+  EXPECT_FALSE(g.DrawPolyLine(nullptr, 3, Color32Black, BlendCopy, BlendCopy));
+  // The first failing segment ends the walk: nothing after it is drawn.
+  const TPointSingle broken[] = {{0, 0}, {5, 0}, {5, 0}, {5, 4}};
+  EXPECT_FALSE(g.DrawPolyLine(broken, 4, Color32Black, BlendCopy, BlendCopy));
+  EXPECT_EQ(g.Seek(5, 3)->a, 0);
+  EXPECT_EQ(g.Seek(2, 0)->a, 255);
+}
+
+}  // namespace
