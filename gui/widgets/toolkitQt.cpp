@@ -1,5 +1,9 @@
 #include "gui/widgets/toolkitQt.h"
 
 #include "gui/base/ttcQt.h"
+#include "gui/widgets/uiTextQt.h"
 
-void InstallToolkitQt() { InstallQtDisplayLayer(); }
+void InstallToolkitQt() {
+  InstallQtDisplayLayer();
+  InstallQtUITextLayer();
+}
