@@ -27,14 +27,16 @@ inline int NextInputTimestamp() {
   return timestamp;
 }
 
-// A press or release of button at a screen point, delivered to the window of
-// widget (shown). Button state follows the event.
+// A press, release or move of the mouse at a screen point, delivered to the
+// window of widget (shown): button is the one pressed or released, or for a
+// move the one held down.
 inline void SendMouse(QWidget& widget, QEvent::Type type, Qt::MouseButton button,
                       const QPoint& screenPos) {
   QWindow* window = widget.window()->windowHandle();
   const QPointF local = window->mapFromGlobal(screenPos);
   const Qt::MouseButtons state = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-  qt_handleMouseEvent(window, local, QPointF(screenPos), state, button, type, Qt::NoModifier,
+  const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
+  qt_handleMouseEvent(window, local, QPointF(screenPos), state, changed, type, Qt::NoModifier,
                       NextInputTimestamp());
   QApplication::processEvents();
 }

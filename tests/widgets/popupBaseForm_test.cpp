@@ -196,7 +196,10 @@ TEST_F(PopupTest, ReleaseAfterALongDragCloses) {
   popup.SetDragClose(true);
   popup.ShowPopUp(420, 340);
   EXPECT_EQ(popup.PopupState().LastTime, 100000u);
-  clock.Advance(1500);
+  clock.Advance(700);
+  SendMouse(owner, QEvent::MouseMove, Qt::LeftButton, QPoint(430, 350));  // over the pop-up
+  EXPECT_TRUE(popup.Down());
+  clock.Advance(800);
   SendMouse(owner, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(450, 360));
   EXPECT_FALSE(popup.Down());
   EXPECT_EQ(popup.PopupResult(), mrOk);
