@@ -68,7 +68,7 @@ class AppHooksFeed : public QObject {
     if (!AppMessageFromQt(*event, msg)) {
       // Another input event between two alike (the release between two
       // presses of one key) makes the second a new event.
-      if (event->isInputEvent()) FHaveLast = false;
+      if (event->isInputEvent()) haveLast_ = false;
       return false;
     }
     const auto* input = static_cast<const QInputEvent*>(event);
@@ -76,9 +76,9 @@ class AppHooksFeed : public QObject {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
       key.autoRepeat = static_cast<const QKeyEvent*>(event)->isAutoRepeat();
     }
-    if (FHaveLast && key == FLast) return false;
-    FLast = key;
-    FHaveLast = true;
+    if (haveLast_ && key == last_) return false;
+    last_ = key;
+    haveLast_ = true;
 
     bool handled = false;
     if (event->type() == QEvent::ShortcutOverride) {
@@ -93,8 +93,8 @@ class AppHooksFeed : public QObject {
   }
 
  private:
-  EventKey FLast;
-  bool FHaveLast = false;
+  EventKey last_;
+  bool haveLast_ = false;
 };
 
 }  // namespace

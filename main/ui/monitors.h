@@ -22,11 +22,11 @@ class TMonitorLayer {
 // Monitors given once: what tests and the headless program see.
 class TFixedMonitors : public TMonitorLayer {
  public:
-  explicit TFixedMonitors(std::vector<sRect> Rects) : FRects(std::move(Rects)) {}
-  [[nodiscard]] std::vector<sRect> MonitorRects() const override { return FRects; }
+  explicit TFixedMonitors(std::vector<sRect> Rects) : rects_(std::move(Rects)) {}
+  [[nodiscard]] std::vector<sRect> MonitorRects() const override { return rects_; }
 
  private:
-  std::vector<sRect> FRects;
+  std::vector<sRect> rects_;
 };
 
 // The monitor assumed when there is no other answer.

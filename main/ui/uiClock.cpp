@@ -15,13 +15,13 @@ uint32_t ManualNow() { return g_manualNow.load(std::memory_order_relaxed); }
 uint32_t UIClockMs() { return platform::MillisecondClock(); }
 
 TManualClock::TManualClock(uint32_t start)
-    : FOldHook(platform::SetMillisecondClockHook(&ManualNow)), FOldNow(ManualNow()) {
+    : oldHook_(platform::SetMillisecondClockHook(&ManualNow)), oldNow_(ManualNow()) {
   Set(start);
 }
 
 TManualClock::~TManualClock() {
-  g_manualNow.store(FOldNow, std::memory_order_relaxed);
-  platform::SetMillisecondClockHook(FOldHook);
+  g_manualNow.store(oldNow_, std::memory_order_relaxed);
+  platform::SetMillisecondClockHook(oldHook_);
 }
 
 void TManualClock::Set(uint32_t now) { g_manualNow.store(now, std::memory_order_relaxed); }

@@ -25,6 +25,6 @@ class TManualClock {
   [[nodiscard]] uint32_t Now() const;
 
  private:
-  platform::MillisecondClockHook FOldHook;
-  uint32_t FOldNow;
+  platform::MillisecondClockHook oldHook_;
+  uint32_t oldNow_;
 };

@@ -19,60 +19,60 @@ class ScriptedModalRunner : public TModalRunner {
   // and returns the dialog's result. A dialog without a step answers 0.
   using Step = std::function<int(QDialog&)>;
 
-  ScriptedModalRunner() : FOld(SetModalRunner(this)) {}
-  ~ScriptedModalRunner() override { SetModalRunner(FOld); }
+  ScriptedModalRunner() : old_(SetModalRunner(this)) {}
+  ~ScriptedModalRunner() override { SetModalRunner(old_); }
   ScriptedModalRunner(const ScriptedModalRunner&) = delete;
   ScriptedModalRunner& operator=(const ScriptedModalRunner&) = delete;
 
-  void Then(Step step) { FSteps.push_back(std::move(step)); }
+  void Then(Step step) { steps_.push_back(std::move(step)); }
   // One more modal window, also outside runModal, while set.
-  void SetModalShowing(bool showing) { FForced = showing; }
+  void SetModalShowing(bool showing) { forced_ = showing; }
 
-  [[nodiscard]] int modalCount() const override { return FDepth + (FForced ? 1 : 0); }
+  [[nodiscard]] int modalCount() const override { return depth_ + (forced_ ? 1 : 0); }
   int runModal(QDialog& dialog) override {
-    ++FRuns;
+    ++runs_;
     Step step;
-    if (!FSteps.empty()) {
-      step = std::move(FSteps.front());
-      FSteps.pop_front();
+    if (!steps_.empty()) {
+      step = std::move(steps_.front());
+      steps_.pop_front();
     }
-    ++FDepth;
+    ++depth_;
     const int result = step ? step(dialog) : 0;
-    --FDepth;
+    --depth_;
     return result;
   }
-  [[nodiscard]] int Runs() const { return FRuns; }
+  [[nodiscard]] int Runs() const { return runs_; }
 
  private:
-  TModalRunner* FOld;
-  std::deque<Step> FSteps;
-  int FDepth = 0;
-  int FRuns = 0;
-  bool FForced = false;
+  TModalRunner* old_;
+  std::deque<Step> steps_;
+  int depth_ = 0;
+  int runs_ = 0;
+  bool forced_ = false;
 };
 
 class ScriptedMessageBoxes : public TMessageBoxService {
  public:
-  ScriptedMessageBoxes() : FOld(SetMessageBoxService(this)) {}
-  ~ScriptedMessageBoxes() override { SetMessageBoxService(FOld); }
+  ScriptedMessageBoxes() : old_(SetMessageBoxService(this)) {}
+  ~ScriptedMessageBoxes() override { SetMessageBoxService(old_); }
   ScriptedMessageBoxes(const ScriptedMessageBoxes&) = delete;
   ScriptedMessageBoxes& operator=(const ScriptedMessageBoxes&) = delete;
 
   // The answers, in order; past the last every box answers mrCancel.
-  void Answer(TModalResult result) { FAnswers.push_back(result); }
+  void Answer(TModalResult result) { answers_.push_back(result); }
   TModalResult Show(const TMessageBoxRequest& request) override {
-    FAsked.push_back(request);
-    if (FAnswers.empty()) return mrCancel;
-    const TModalResult result = FAnswers.front();
-    FAnswers.pop_front();
+    asked_.push_back(request);
+    if (answers_.empty()) return mrCancel;
+    const TModalResult result = answers_.front();
+    answers_.pop_front();
     return result;
   }
-  [[nodiscard]] const std::vector<TMessageBoxRequest>& Asked() const { return FAsked; }
+  [[nodiscard]] const std::vector<TMessageBoxRequest>& Asked() const { return asked_; }
 
  private:
-  TMessageBoxService* FOld;
-  std::deque<TModalResult> FAnswers;
-  std::vector<TMessageBoxRequest> FAsked;
+  TMessageBoxService* old_;
+  std::deque<TModalResult> answers_;
+  std::vector<TMessageBoxRequest> asked_;
 };
 
 }  // namespace testsupport

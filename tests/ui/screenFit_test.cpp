@@ -10,13 +10,13 @@ namespace {
 
 class ScopedMonitors {
  public:
-  explicit ScopedMonitors(const TMonitorLayer& layer) : FOld(SetMonitorLayer(&layer)) {}
-  ~ScopedMonitors() { SetMonitorLayer(FOld); }
+  explicit ScopedMonitors(const TMonitorLayer& layer) : old_(SetMonitorLayer(&layer)) {}
+  ~ScopedMonitors() { SetMonitorLayer(old_); }
   ScopedMonitors(const ScopedMonitors&) = delete;
   ScopedMonitors& operator=(const ScopedMonitors&) = delete;
 
  private:
-  const TMonitorLayer* FOld;
+  const TMonitorLayer* old_;
 };
 
 constexpr sRect kLeftMonitor{0, 0, 1024, 768};

@@ -19,9 +19,9 @@ namespace {
 // character set only.
 class FaceListLayer : public TUITextLayer {
  public:
-  explicit FaceListLayer(std::set<std::u16string> faces) : FFaces(std::move(faces)) {}
+  explicit FaceListLayer(std::set<std::u16string> faces) : faces_(std::move(faces)) {}
   bool FontFamilyExists(std::u16string_view FaceName, uint8_t Charset) const override {
-    return Charset == SHIFTJIS_CHARSET && FFaces.count(std::u16string(FaceName)) != 0;
+    return Charset == SHIFTJIS_CHARSET && faces_.count(std::u16string(FaceName)) != 0;
   }
   bool MeasureText(const TUIFont&, std::u16string_view, uint32_t, sRect&) const override {
     return false;
@@ -32,18 +32,18 @@ class FaceListLayer : public TUITextLayer {
   }
 
  private:
-  std::set<std::u16string> FFaces;
+  std::set<std::u16string> faces_;
 };
 
 class ScopedTextLayer {
  public:
-  explicit ScopedTextLayer(TUITextLayer* layer) : FOld(SetUITextLayer(layer)) {}
-  ~ScopedTextLayer() { SetUITextLayer(FOld); }
+  explicit ScopedTextLayer(TUITextLayer* layer) : old_(SetUITextLayer(layer)) {}
+  ~ScopedTextLayer() { SetUITextLayer(old_); }
   ScopedTextLayer(const ScopedTextLayer&) = delete;
   ScopedTextLayer& operator=(const ScopedTextLayer&) = delete;
 
  private:
-  TUITextLayer* FOld;
+  TUITextLayer* old_;
 };
 
 TEST(BaseForm, TakesTheFirstInterfaceFaceForTheJapaneseSet) {

@@ -25,21 +25,21 @@ using testsupport::TypeKey;
 // A pop-up that writes down what happens to it, in order.
 class LoggingPopup : public TPopupBaseForm {
  public:
-  LoggingPopup(std::vector<std::string>& log, std::string name) : FLog(log), FName(std::move(name)) {
+  LoggingPopup(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {
     SetOnPopupOpen([this](TPopupBaseForm&) {
-      FLog.push_back(FName + " open, hooks " + std::to_string(ApplicationHooks().Depth()));
+      log_.push_back(name_ + " open, hooks " + std::to_string(ApplicationHooks().Depth()));
     });
     SetOnPopupClose([this](TPopupBaseForm& sender) {
-      FLog.push_back(FName + " closed " + std::to_string(sender.PopupResult()));
+      log_.push_back(name_ + " closed " + std::to_string(sender.PopupResult()));
     });
   }
   void LoadSettings() override {
-    FLog.push_back(FName + " load, hooks " + std::to_string(ApplicationHooks().Depth()));
+    log_.push_back(name_ + " load, hooks " + std::to_string(ApplicationHooks().Depth()));
   }
 
  private:
-  std::vector<std::string>& FLog;
-  std::string FName;
+  std::vector<std::string>& log_;
+  std::string name_;
 };
 
 // The application's own hooks under every pop-up: what it hears shows whether
@@ -61,11 +61,11 @@ struct AppHandlers {
 
 class ScopedMonitors {
  public:
-  explicit ScopedMonitors(const TMonitorLayer& layer) : FOld(SetMonitorLayer(&layer)) {}
-  ~ScopedMonitors() { SetMonitorLayer(FOld); }
+  explicit ScopedMonitors(const TMonitorLayer& layer) : old_(SetMonitorLayer(&layer)) {}
+  ~ScopedMonitors() { SetMonitorLayer(old_); }
 
  private:
-  const TMonitorLayer* FOld;
+  const TMonitorLayer* old_;
 };
 
 class PopupTest : public ::testing::Test {
