@@ -8,10 +8,11 @@ TMemoryGraphic::TMemoryGraphic() = default;
 
 TMemoryGraphic::TMemoryGraphic(TColor32 AColor) : FColor(AColor) {}
 
-TMemoryGraphic::TMemoryGraphic(int32_t AWidth, int32_t AHeight) { SetSize(AWidth, AHeight); }
+TMemoryGraphic::TMemoryGraphic(int32_t AWidth, int32_t AHeight) {
+  SetSize(AWidth, AHeight);
+}
 
-TMemoryGraphic::TMemoryGraphic(int32_t AWidth, int32_t AHeight, TColor32 AColor)
-    : FColor(AColor) {
+TMemoryGraphic::TMemoryGraphic(int32_t AWidth, int32_t AHeight, TColor32 AColor) : FColor(AColor) {
   SetSize(AWidth, AHeight);
 }
 
@@ -49,7 +50,9 @@ void TMemoryGraphic::SetPixel(int32_t X, int32_t Y, TColor32 C) {
   if (GetContains(X, Y)) *Seek(X, Y) = C;
 }
 
-PColor32 TMemoryGraphic::ScanLine(int32_t Y) { return GetContains(0, Y) ? Seek(0, Y) : nullptr; }
+PColor32 TMemoryGraphic::ScanLine(int32_t Y) {
+  return GetContains(0, Y) ? Seek(0, Y) : nullptr;
+}
 
 bool TMemoryGraphic::Copy(int32_t DX, int32_t DY, int32_t W, int32_t H, const TColor32* Src,
                           int32_t SX, int32_t SY, int32_t SMaxW, int32_t SMaxH) {
@@ -84,19 +87,4 @@ bool TMemoryGraphic::Copy(int32_t DX, int32_t DY, int32_t W, int32_t H, const TC
     std::copy(s, s + w, Seek(int32_t(dx), int32_t(dy + y)));
   }
   return true;
-}
-
-bool TMemoryGraphic::FillEllipse(TPointSingle, TPointSingle, float, TColor32, TBlendProc,
-                                 TBlendProc) {
-  return false;
-}
-
-bool TMemoryGraphic::FillEllipse(TPointSingle, TPointSingle, float, float, TColor32, TColor32,
-                                 TBlendProc, TBlendProc) {
-  return false;
-}
-
-bool TMemoryGraphic::GradientEllipse(TPointSingle, TPointSingle, float, TColor32, TMapProc, float,
-                                     float, TBlendProc, TBlendProc) {
-  return false;
 }

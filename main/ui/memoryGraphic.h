@@ -121,9 +121,11 @@ class TMemoryGraphic {
   bool DrawHueCircle(TPoint Pos, int32_t Diameter, int32_t EdgeWidth, float H, float S, float V,
                      float D, TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
 
-  // NOT BUILT YET: the anti-aliased ellipses of the toolkit's drawing
-  // primitives (a flat one, one with a core and a rim band of two colours, one
-  // shaded by a density curve). They answer false and draw nothing.
+  // Ellipses: the larger radius is the major semi-axis, along Radian. The
+  // two-colour form draws a core of MinRad times the radii in ACol1 and the
+  // rim band in ACol2, mixed between by the caller's blends; the gradient
+  // forms shade the ellipse by a density curve (with flat and add) or
+  // linearly from the centre.
   bool FillEllipse(TPointSingle Center, TPointSingle Radius, float Radian, TColor32 AColor,
                    TBlendProc BlendRGB, TBlendProc BlendA);
   bool FillEllipse(TPointSingle Center, TPointSingle Radius, float MinRad, float Radian,

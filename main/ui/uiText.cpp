@@ -14,19 +14,20 @@ struct UIFace {
 // In the order they are tried; the last is the face the set-up installs, so
 // that a Linux system without any of the others still gets a Japanese face.
 constexpr UIFace kUIFaces[] = {
-    {u"Tahoma", 11},
-    {u"Microsoft Sans Serif", 11},
-    {u"MS UI Gothic", 12},
-    {u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF", 12},
-    {u"Arial", 11},
-    {u"IPAPGothic", 12},
+    {u"Tahoma", 11},       {u"Microsoft Sans Serif", 11},
+    {u"MS UI Gothic", 12}, {u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF", 12},
+    {u"Arial", 11},        {u"IPAPGothic", 12},
 };
 
 }  // namespace
 
-TUITextLayer* UITextLayer() { return g_textLayer.load(); }
+TUITextLayer* UITextLayer() {
+  return g_textLayer.load();
+}
 
-TUITextLayer* SetUITextLayer(TUITextLayer* Layer) { return g_textLayer.exchange(Layer); }
+TUITextLayer* SetUITextLayer(TUITextLayer* Layer) {
+  return g_textLayer.exchange(Layer);
+}
 
 bool FontFamilyExists(std::u16string_view FaceName, uint8_t Charset) {
   const TUITextLayer* layer = UITextLayer();

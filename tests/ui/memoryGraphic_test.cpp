@@ -15,18 +15,28 @@ TEST(LerpByteSingle, TruncatesTowardTheBackground) {
     uint8_t want;
   };
   const Case cases[] = {
-      {10, 200, 1.0f, 200}, {200, 10, 0.5f, 105}, {0, 255, 0.999f, 254}, {0, 255, 0.5f, 127},
-      {40, 40, 0.7f, 40},   {0, 255, 0.0f, 0},
+      {10, 200, 1.0f, 200},
+      {200, 10, 0.5f, 105},
+      {0, 255, 0.999f, 254},
+      {0, 255, 0.5f, 127},
+      {40, 40, 0.7f, 40},
+      {0, 255, 0.0f, 0},
       // Out-of-range weights stay inside the byte.
-      {100, 255, 3.0f, 255}, {100, 0, 3.0f, 0},
+      {100, 255, 3.0f, 255},
+      {100, 0, 3.0f, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LerpByteSingle(c.bg, c.fg, c.a), c.want) << int(c.bg) << " " << int(c.fg) << " " << c.a;
+    EXPECT_EQ(LerpByteSingle(c.bg, c.fg, c.a), c.want)
+        << int(c.bg) << " " << int(c.fg) << " " << c.a;
   }
 }
 
-float Linear(float x) { return 1.0f - x; }
-float Nan(float) { return 0.0f / 0.0f; }
+float Linear(float x) {
+  return 1.0f - x;
+}
+float Nan(float) {
+  return 0.0f / 0.0f;
+}
 
 TEST(ApplyMapProc, FlatAndAdd) {
   EXPECT_EQ(ApplyMapProc(Nan, 0.0f, 0.0f, 0.0f), 1.0f);  // x = 0 never calls the curve
@@ -58,7 +68,8 @@ TEST(TMemoryGraphic, SizeAndClear) {
   g.SetColor(Color32Clear);
   ASSERT_TRUE(g.Clear());
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) EXPECT_EQ(*g.Seek(x, y), Color32Clear);
+    for (int x = 0; x < 3; ++x)
+      EXPECT_EQ(*g.Seek(x, y), Color32Clear);
 
   TMemoryGraphic fresh;
   EXPECT_EQ(fresh.Color(), Color32WhiteClear);
@@ -68,7 +79,8 @@ TEST(TMemoryGraphic, SizeAndClear) {
 
 TEST(TMemoryGraphic, CopyClipsBothSides) {
   std::array<TColor32, 12> src{};  // 4 x 3, pixel value = index
-  for (uint32_t i = 0; i < src.size(); ++i) src[i] = TColor32::FromBGRA(i + 1);
+  for (uint32_t i = 0; i < src.size(); ++i)
+    src[i] = TColor32::FromBGRA(i + 1);
   struct Case {
     int dx, dy, w, h, sx, sy;
     bool ok;
@@ -77,11 +89,11 @@ TEST(TMemoryGraphic, CopyClipsBothSides) {
   };
   const Case cases[] = {
       {0, 0, 4, 3, 0, 0, true, 3, 2, 11},
-      {-3, 0, 4, 3, 0, 0, true, 0, 0, 3},    // negative DX skips source columns
-      {0, 0, 4, 3, -1, 0, true, 1, 0, 0},    // negative SX moves the destination
+      {-3, 0, 4, 3, 0, 0, true, 0, 0, 3},  // negative DX skips source columns
+      {0, 0, 4, 3, -1, 0, true, 1, 0, 0},  // negative SX moves the destination
       {0, 0, 4, 3, -1, 0, true, 0, 0, -1},
-      {2, 1, 9, 9, 0, 0, true, 4, 2, 6},     // cut to the surface (5 x 3)
-      {5, 0, 4, 3, 0, 0, false, 0, 0, -1},   // past the right edge
+      {2, 1, 9, 9, 0, 0, true, 4, 2, 6},    // cut to the surface (5 x 3)
+      {5, 0, 4, 3, 0, 0, false, 0, 0, -1},  // past the right edge
       {0, 0, 0, 3, 0, 0, false, 0, 0, -1},
   };
   for (const Case& c : cases) {
@@ -90,18 +102,6 @@ TEST(TMemoryGraphic, CopyClipsBothSides) {
     const TColor32 want = c.want < 0 ? Color32Clear : src[size_t(c.want)];
     EXPECT_EQ(*g.Seek(c.x, c.y), want) << c.dx << "," << c.sx << "," << c.x;
   }
-}
-
-TEST(TMemoryGraphic, EllipsesNotBuiltYet) {
-  TMemoryGraphic g(8, 8, Color32Clear);
-  const TPointSingle c{4, 4}, r{3, 3};
-  EXPECT_FALSE(g.FillEllipse(c, r, 0.0f, Color32Black, LerpByteSingle, LerpByteSingle));
-  EXPECT_FALSE(g.FillEllipse(c, r, 0.5f, 0.0f, Color32Black, Color32White, LerpByteSingle,
-                             LerpByteSingle));
-  EXPECT_FALSE(g.GradientEllipse(c, r, 0.0f, Color32Black, Linear, 0, 0, LerpByteSingle,
-                                 LerpByteSingle));
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(*g.Seek(x, y), Color32Clear);
 }
 
 }  // namespace

@@ -1,0 +1,223 @@
+// The surface's straight-edged primitives: flat and gradient rectangles, the
+// checkerboard, outlines, triangles and anti-aliased lines.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "main/ui/memoryGraphic.h"
+#include "main/ui/memoryGraphicDraw.h"
+
+using detail::BlendPixel;
+using detail::SClipBox;
+
+namespace {
+
+// Blends K with coverage 1 over the columns x0..x1 - 1 of the rows
+// y0..y1 - 1; empty ranges draw nothing.
+void FillSpan(TMemoryGraphic& g, int32_t x0, int32_t y0, int32_t x1, int32_t y1, TColor32 K,
+              TBlendProc BlendRGB, TBlendProc BlendA) {
+  for (int32_t y = y0; y < y1; ++y) {
+    PColor32 p = g.Seek(x0, y);
+    for (int32_t x = x0; x < x1; ++x, ++p)
+      BlendPixel(*p, K, 1.0f, BlendRGB, BlendA);
+  }
+}
+
+// The fraction of step i of a run of n: i / (n - 1), 0 for a run of one.
+float RunFraction(int32_t i, int32_t n) {
+  return float(i) / float(n > 1 ? n - 1 : 1);
+}
+
+// The four edges of an outline E pixels thick, each leaving out the corner
+// pixel the next one draws, so that a one-pixel outline touches every border
+// pixel exactly once.
+void DrawEdges(TMemoryGraphic& g, const SClipBox& b, int32_t E, TColor32 CLeft, TColor32 CTop,
+               TColor32 CRight, TColor32 CBottom, TBlendProc BlendRGB, TBlendProc BlendA) {
+  const int32_t x1 = b.X + b.W, y1 = b.Y + b.H;
+  FillSpan(g, b.X, b.Y, x1 - 1, b.Y + E, CTop, BlendRGB, BlendA);
+  FillSpan(g, b.X + 1, y1 - E, x1, y1, CBottom, BlendRGB, BlendA);
+  FillSpan(g, b.X, b.Y + 1, b.X + E, y1, CLeft, BlendRGB, BlendA);
+  FillSpan(g, x1 - E, b.Y, x1, y1 - 1, CRight, BlendRGB, BlendA);
+}
+
+}  // namespace
+
+bool TMemoryGraphic::FillRectangle(const sRect& ARect, TColor32 AColor, TBlendProc BlendRGB,
+                                   TBlendProc BlendA) {
+  SClipBox b;
+  if (!detail::ClipRect(*this, ARect, b)) return false;
+  FillSpan(*this, b.X, b.Y, b.X + b.W, b.Y + b.H, AColor, BlendRGB, BlendA);
+  return true;
+}
+
+bool TMemoryGraphic::FillRectangle(const sRect& ARect, TColor32 C0, TColor32 C1,
+                                   TAppearanceDirection Dir, TBlendProc BlendRGB,
+                                   TBlendProc BlendA) {
+  SClipBox b;
+  if (!detail::ClipRect(*this, ARect, b)) return false;
+  const bool reversed = Dir == adBottomTop || Dir == adRightLeft;
+  const TColor32 from = reversed ? C1 : C0;
+  const TColor32 to = reversed ? C0 : C1;
+  if (Dir == adTopBottom || Dir == adBottomTop) {
+    for (int32_t j = 0; j < b.H; ++j) {
+      const TColor32 K = LerpColor32(from, to, RunFraction(j, b.H));
+      FillSpan(*this, b.X, b.Y + j, b.X + b.W, b.Y + j + 1, K, BlendRGB, BlendA);
+    }
+    return true;
+  }
+  std::vector<TColor32> row;
+  try {
+    row.resize(size_t(b.W));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (int32_t i = 0; i < b.W; ++i)
+    row[size_t(i)] = LerpColor32(from, to, RunFraction(i, b.W));
+  for (int32_t j = 0; j < b.H; ++j) {
+    PColor32 p = Seek(b.X, b.Y + j);
+    for (int32_t i = 0; i < b.W; ++i, ++p)
+      BlendPixel(*p, row[size_t(i)], 1.0f, BlendRGB, BlendA);
+  }
+  return true;
+}
+
+bool TMemoryGraphic::FillRectangle(const sRect& ARect, TColor32 C0, TColor32 C1, TColor32 C2,
+                                   TColor32 C3, TBlendProc BlendRGB, TBlendProc BlendA) {
+  SClipBox b;
+  if (!detail::ClipRect(*this, ARect, b)) return false;
+  for (int32_t j = 0; j < b.H; ++j) {
+    const float fy = RunFraction(j, b.H);
+    const TColor32 left = LerpColor32(C0, C3, fy);
+    const TColor32 right = LerpColor32(C1, C2, fy);
+    PColor32 p = Seek(b.X, b.Y + j);
+    for (int32_t i = 0; i < b.W; ++i, ++p) {
+      BlendPixel(*p, LerpColor32(left, right, RunFraction(i, b.W)), 1.0f, BlendRGB, BlendA);
+    }
+  }
+  return true;
+}
+
+bool TMemoryGraphic::FillCheckBoard(const sRect& ARect, sSize ASize, TColor32 ACol1, TColor32 ACol2,
+                                    TBlendProc BlendRGB, TBlendProc BlendA) {
+  SClipBox b;
+  if (ASize.x < 1 || ASize.y < 1 || !detail::ClipRect(*this, ARect, b)) return false;
+  // The pattern starts at the clipped box, whose top-left is always ACol1.
+  const int64_t cx = ASize.x, cy = ASize.y;
+  for (int32_t j = 0; j < b.H; ++j) {
+    const bool rowFirst = j % (2 * cy) < cy;
+    PColor32 p = Seek(b.X, b.Y + j);
+    for (int32_t i = 0; i < b.W; ++i, ++p) {
+      const bool colFirst = i % (2 * cx) < cx;
+      BlendPixel(*p, rowFirst == colFirst ? ACol1 : ACol2, 1.0f, BlendRGB, BlendA);
+    }
+  }
+  return true;
+}
+
+bool TMemoryGraphic::DrawRectangle(const sRect& ARect, int32_t EdgeWidth, TColor32 AColor,
+                                   TBlendProc BlendRGB, TBlendProc BlendA) {
+  SClipBox b;
+  if (!detail::ClipRect(*this, ARect, b)) return false;
+  if (b.W < EdgeWidth || b.H < EdgeWidth || EdgeWidth < 1) return true;
+  DrawEdges(*this, b, EdgeWidth, AColor, AColor, AColor, AColor, BlendRGB, BlendA);
+  return true;
+}
+
+bool TMemoryGraphic::DrawRectangle(const sRect& ARect, int32_t EdgeWidth, TColor32 CLeft,
+                                   TColor32 CTop, TColor32 CRight, TColor32 CBottom,
+                                   TBlendProc BlendRGB, TBlendProc BlendA) {
+  SClipBox b;
+  if (!detail::ClipRect(*this, ARect, b)) return false;
+  if (EdgeWidth < 1 || int64_t(b.W) < 2 * int64_t(EdgeWidth) ||
+      int64_t(b.H) < 2 * int64_t(EdgeWidth)) {
+    return true;
+  }
+  DrawEdges(*this, b, EdgeWidth, CLeft, CTop, CRight, CBottom, BlendRGB, BlendA);
+  return true;
+}
+
+bool TMemoryGraphic::DrawRectangle(const sRect& ARect, int32_t EdgeWidth, TColor32 CTopLeft,
+                                   TColor32 CBottomRight, TBlendProc BlendRGB, TBlendProc BlendA) {
+  return DrawRectangle(ARect, EdgeWidth, CTopLeft, CTopLeft, CBottomRight, CBottomRight, BlendRGB,
+                       BlendA);
+}
+
+bool TMemoryGraphic::DrawLine(TPointSingle Pos0, TPointSingle Pos1, TColor32 AColor,
+                              TBlendProc BlendRGB, TBlendProc BlendA) {
+  if (!GetPrepared()) return false;
+  for (float v : {Pos0.x, Pos0.y, Pos1.x, Pos1.y}) {
+    if (!(std::fabs(v) < 1e9f)) return false;
+  }
+  // The box from floor of the smaller to ceil of the larger coordinates, cut
+  // to the surface. A horizontal or vertical line has an empty box across
+  // itself, so it is drawn when it is more than one pixel long and its row or
+  // column lies on the surface.
+  int64_t bx = int64_t(std::floor(std::min(Pos0.x, Pos1.x)));
+  int64_t by = int64_t(std::floor(std::min(Pos0.y, Pos1.y)));
+  int64_t bw = int64_t(std::ceil(std::max(Pos0.x, Pos1.x))) - bx;
+  int64_t bh = int64_t(std::ceil(std::max(Pos0.y, Pos1.y))) - by;
+  if (bx < 0) {
+    bw += bx;
+    bx = 0;
+  }
+  if (by < 0) {
+    bh += by;
+    by = 0;
+  }
+  bw = std::min(bw, int64_t(FWidth) - bx);
+  bh = std::min(bh, int64_t(FHeight) - by);
+  const bool drawn = (bw >= 1 && bh >= 1) || (bw > 1 && bh == 0 && by < FHeight) ||
+                     (bh > 1 && bw == 0 && bx < FWidth);
+  if (!drawn) return false;
+
+  const auto clampInto = [](float v, int64_t start, int64_t len) {
+    return std::clamp(v, float(start), float(start + len));
+  };
+  TPointSingle p0{clampInto(Pos0.x, bx, bw), clampInto(Pos0.y, by, bh)};
+  TPointSingle p1{clampInto(Pos1.x, bx, bw), clampInto(Pos1.y, by, bh)};
+  const bool xMajor = std::fabs(p1.x - p0.x) > std::fabs(p1.y - p0.y);
+  // Walk along the major axis from the end with the smaller coordinate.
+  float m0 = xMajor ? p0.x : p0.y, n0 = xMajor ? p0.y : p0.x;
+  float m1 = xMajor ? p1.x : p1.y, n1 = xMajor ? p1.y : p1.x;
+  if (m1 < m0) {
+    std::swap(m0, m1);
+    std::swap(n0, n1);
+  }
+  const float major = m1 - m0;
+  const int32_t slope = major == 0.0f ? 0 : int32_t((n1 - n0) / major * 65536.0f + 0.5f);
+  const int32_t first = int32_t(m0 + 0.5f), last = int32_t(m1 + 0.5f);
+  int64_t q = int64_t(n0 * 65536.0f + 0.5f);
+  const int32_t majorLimit = xMajor ? FWidth : FHeight;
+  const int32_t minorLimit = xMajor ? FHeight : FWidth;
+  const float alpha = float(AColor.a);
+  const auto plot = [&](int32_t m, int64_t n, int32_t w) {
+    if (w == 0 || m < 0 || m >= majorLimit || n < 0 || n >= minorLimit) return;
+    // 16711425 = 255 * 65535: the colour's alpha and the 16-bit weight. The
+    // same value weighs the alpha channel.
+    const float a = alpha * float(w) / 16711425.0f;
+    TColor32& p = xMajor ? *Seek(m, int32_t(n)) : *Seek(int32_t(n), m);
+    detail::BlendPixelWeights(p, AColor, a, a, BlendRGB, BlendA);
+  };
+  for (int32_t m = first; m <= last; ++m, q += slope) {
+    const int32_t f = int32_t(q & 65535);
+    int32_t wNear = 65535 - f, wFar = f;
+    if (m == last) {
+      wNear >>= 2;
+      wFar >>= 2;
+    }
+    plot(m, q >> 16, wNear);
+    plot(m, (q >> 16) + 1, wFar);
+  }
+  return true;
+}
+
+bool TMemoryGraphic::DrawPolyLine(const TPointSingle* Pos, int32_t Count, TColor32 AColor,
+                                  TBlendProc BlendRGB, TBlendProc BlendA) {
+  if (Pos == nullptr || Count < 2) return false;
+  for (int32_t i = 0; i + 1 < Count; ++i) {
+    if (!DrawLine(Pos[i], Pos[i + 1], AColor, BlendRGB, BlendA)) return false;
+  }
+  return true;
+}
