@@ -6,7 +6,9 @@
 
 namespace {
 
-QColor ToQColor(TColor32 C) { return QColor(C.r, C.g, C.b); }
+QColor ToQColor(TColor32 C) {
+  return QColor(C.r, C.g, C.b);
+}
 
 }  // namespace
 

@@ -6,7 +6,9 @@
 namespace {
 
 // A window-system colour value: red in the low byte.
-constexpr uint32_t Rgb(uint32_t R, uint32_t G, uint32_t B) { return R | G << 8 | B << 16; }
+constexpr uint32_t Rgb(uint32_t R, uint32_t G, uint32_t B) {
+  return R | G << 8 | B << 16;
+}
 
 constexpr TColor32 WithAlpha(TColor32 C, uint8_t A) {
   C.a = A;
@@ -18,43 +20,43 @@ constexpr TColor32 WithAlpha(TColor32 C, uint8_t A) {
 // The scheme: light grey faces, white highlights, grey and dark shadows, a
 // navy selection, black text, a pale yellow for tips. Each entry is the
 // theme colour's name and its value.
-#define QR_THEME_COLOURS(X)                          \
-  X(DkShadow, Rgb(64, 64, 64))                       \
-  X(BtnFace, Rgb(192, 192, 192))                     \
-  X(BtnHighlight, Rgb(255, 255, 255))                \
-  X(Light, Rgb(224, 224, 224))                       \
-  X(BtnShadow, Rgb(128, 128, 128))                   \
-  X(ActiveBorder, Rgb(192, 192, 192))                \
-  X(ActiveCaption, Rgb(0, 0, 128))                   \
-  X(AppWorkspace, Rgb(128, 128, 128))                \
-  X(Background, Rgb(0, 128, 128))                    \
-  X(BtnText, Rgb(0, 0, 0))                           \
-  X(CaptionText, Rgb(255, 255, 255))                 \
-  X(GradientActiveCaption, Rgb(16, 132, 208))        \
-  X(GradientInactiveCaption, Rgb(181, 181, 181))     \
-  X(GrayText, Rgb(128, 128, 128))                    \
-  X(Highlight, Rgb(0, 0, 128))                       \
-  X(HighlightText, Rgb(255, 255, 255))               \
-  X(HotLight, Rgb(0, 0, 255))                        \
-  X(InactiveBorder, Rgb(192, 192, 192))              \
-  X(InactiveCaption, Rgb(128, 128, 128))             \
-  X(InactiveCaptionText, Rgb(192, 192, 192))         \
-  X(InfoBk, Rgb(255, 255, 225))                      \
-  X(InfoText, Rgb(0, 0, 0))                          \
-  X(Menu, Rgb(192, 192, 192))                        \
-  X(MenuText, Rgb(0, 0, 0))                          \
-  X(ScrollBar, Rgb(192, 192, 192))                   \
-  X(Window, Rgb(255, 255, 255))                      \
-  X(WindowFrame, Rgb(0, 0, 0))                       \
+#define QR_THEME_COLOURS(X)                      \
+  X(DkShadow, Rgb(64, 64, 64))                   \
+  X(BtnFace, Rgb(192, 192, 192))                 \
+  X(BtnHighlight, Rgb(255, 255, 255))            \
+  X(Light, Rgb(224, 224, 224))                   \
+  X(BtnShadow, Rgb(128, 128, 128))               \
+  X(ActiveBorder, Rgb(192, 192, 192))            \
+  X(ActiveCaption, Rgb(0, 0, 128))               \
+  X(AppWorkspace, Rgb(128, 128, 128))            \
+  X(Background, Rgb(0, 128, 128))                \
+  X(BtnText, Rgb(0, 0, 0))                       \
+  X(CaptionText, Rgb(255, 255, 255))             \
+  X(GradientActiveCaption, Rgb(16, 132, 208))    \
+  X(GradientInactiveCaption, Rgb(181, 181, 181)) \
+  X(GrayText, Rgb(128, 128, 128))                \
+  X(Highlight, Rgb(0, 0, 128))                   \
+  X(HighlightText, Rgb(255, 255, 255))           \
+  X(HotLight, Rgb(0, 0, 255))                    \
+  X(InactiveBorder, Rgb(192, 192, 192))          \
+  X(InactiveCaption, Rgb(128, 128, 128))         \
+  X(InactiveCaptionText, Rgb(192, 192, 192))     \
+  X(InfoBk, Rgb(255, 255, 225))                  \
+  X(InfoText, Rgb(0, 0, 0))                      \
+  X(Menu, Rgb(192, 192, 192))                    \
+  X(MenuText, Rgb(0, 0, 0))                      \
+  X(ScrollBar, Rgb(192, 192, 192))               \
+  X(Window, Rgb(255, 255, 255))                  \
+  X(WindowFrame, Rgb(0, 0, 0))                   \
   X(WindowText, Rgb(0, 0, 0))
 
 // The derived colours: name, base colour, alpha.
-#define QR_DERIVED_THEME_COLOURS(X)   \
-  X(HighlightHalf, Highlight, 128)    \
-  X(GrayTextHalf, GrayText, 128)      \
-  X(BtnFaceClear, BtnFace, 0)         \
-  X(BtnFaceThird, BtnFace, 85)        \
-  X(BtnFaceHalf, BtnFace, 128)        \
+#define QR_DERIVED_THEME_COLOURS(X) \
+  X(HighlightHalf, Highlight, 128)  \
+  X(GrayTextHalf, GrayText, 128)    \
+  X(BtnFaceClear, BtnFace, 0)       \
+  X(BtnFaceThird, BtnFace, 85)      \
+  X(BtnFaceHalf, BtnFace, 128)      \
   X(BtnFaceTwoThirds, BtnFace, 170)
 
 namespace {
@@ -131,7 +133,9 @@ const TMemoryGraphic& Pick(const Array& Images, int64_t Index, const TMemoryGrap
   return Images[size_t(Index)];
 }
 
-bool ValidState(TGlyphState State) { return State <= gsDisabled; }
+bool ValidState(TGlyphState State) {
+  return State <= gsDisabled;
+}
 
 }  // namespace
 
@@ -170,8 +174,7 @@ int32_t TAppearanceManager::GetGrabberSize(TGrabberSize Size) {
   return 0;
 }
 
-const TMemoryGraphic& TAppearanceManager::GetCheckBoxImage(int32_t Tick,
-                                                           TGlyphState State) const {
+const TMemoryGraphic& TAppearanceManager::GetCheckBoxImage(int32_t Tick, TGlyphState State) const {
   if (Tick < 0 || Tick > 1 || !ValidState(State)) return FEmpty;
   return Pick(FCheckBoxImages, int64_t(Tick) * 3 + State, FEmpty);
 }

@@ -73,7 +73,8 @@ class TAppearanceManager {
 
   // Pushes the manager's message handler on Hooks: it reacts to nothing and
   // passes every message unchanged to the set below it. False, nothing
-  // pushed, when the manager already sits in a stack of hooks.
+  // pushed, when the manager already sits in a stack of hooks. Hooks must
+  // outlive the manager.
   bool HookApplication(TAppHooks& Hooks);
 
   // The image getters. Arguments outside their range give an empty surface

@@ -38,7 +38,9 @@ TColor32 WithAlpha(TColor32 C, uint8_t A) {
   return C;
 }
 
-sRect Corners(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1) { return sRect{{{X0, Y0, X1, Y1}}}; }
+sRect Corners(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1) {
+  return sRect{{{X0, Y0, X1, Y1}}};
+}
 
 // The colours of a three-state image by state: its edge, its face and the ink
 // of its glyph. Disabled keeps the normal edge and face; only the ink greys.
@@ -69,8 +71,7 @@ void NewSurface(TMemoryGraphic& G, int32_t W, int32_t H, TColor32 Clear) {
 
 // A round button: an anti-aliased disc in the edge colour on a surface that is
 // clear in that colour (so that soft edges keep it), the face one pixel in.
-void DrawDiscButton(TMemoryGraphic& G, TPoint At, int32_t Diameter, TColor32 Edge,
-                    TColor32 Face) {
+void DrawDiscButton(TMemoryGraphic& G, TPoint At, int32_t Diameter, TColor32 Edge, TColor32 Face) {
   G.SetColor(WithAlpha(Edge, 0));
   (void)G.Clear();
   (void)G.FillCircle(At, Diameter, Edge, BlendCopy, LerpByteSingle);

@@ -137,7 +137,8 @@ TEST(ThemeColours, OneFixedGreyScheme) {
     const char* name;
     uint8_t r, g, b, a;
   };
-#define QR_C(Name, R, G, B, A) {&SysColor32##Name, #Name, R, G, B, A}
+#define QR_C(Name, R, G, B, A) \
+  { &SysColor32##Name, #Name, R, G, B, A }
   const Case cases[] = {
       QR_C(DkShadow, 64, 64, 64, 255),
       QR_C(BtnFace, 192, 192, 192, 255),
@@ -234,8 +235,7 @@ TEST(AppearanceManager, EveryImageHasItsSize) {
       {"check", 6,
        [&](int32_t i) -> const TMemoryGraphic& { return m.GetCheckBoxImage(i / 3, state(i)); },
        fixed(11, 11)},
-      {"eye", 6,
-       [&](int32_t i) -> const TMemoryGraphic& { return m.GetEyeImage(i / 3, state(i)); },
+      {"eye", 6, [&](int32_t i) -> const TMemoryGraphic& { return m.GetEyeImage(i / 3, state(i)); },
        fixed(13, 13)},
       {"link", 2, [&](int32_t i) -> const TMemoryGraphic& { return m.GetLinkImage(i); },
        fixed(13, 13)},
@@ -273,7 +273,8 @@ TEST(AppearanceManager, ArgumentsOutOfRangeGiveAnEmptySurface) {
       &m.GetEyeImage(-1, gsNone),
       &m.GetLinkImage(2),
   };
-  for (const TMemoryGraphic* g : empties) EXPECT_FALSE(g->GetPrepared());
+  for (const TMemoryGraphic* g : empties)
+    EXPECT_FALSE(g->GetPrepared());
   EXPECT_EQ(TAppearanceManager::GetGrabberSize(TGrabberSize(3)), 0);
 }
 
@@ -310,8 +311,8 @@ TEST(AppearanceManager, ArrowGlyphsAreStampedInTheStatesInk) {
         const uint8_t w = inGlyph ? Weight(glyphs[size_t(kind)][size_t(y - 2)][size_t(x - 2)]) : 0;
         const TColor32 n = *normal.Seek(x, y);
         const TColor32 d = *disabled.Seek(x, y);
-        const std::string at = std::to_string(kind) + " (" + std::to_string(x) + "," +
-                               std::to_string(y) + ")";
+        const std::string at =
+            std::to_string(kind) + " (" + std::to_string(x) + "," + std::to_string(y) + ")";
         // The same edge and face: only the ink tells them apart.
         EXPECT_EQ(n.a, d.a) << at;
         if (w == 0) {
@@ -359,7 +360,8 @@ TEST(AppearanceManager, DiscButtonsTakeTheStatesColours) {
 // edge, then transparent.
 int32_t OpaqueRunFromLeft(const TMemoryGraphic& G, int32_t Row) {
   int32_t n = 0;
-  while (n < G.Width() && G.Seek(n, Row)->a > 0) ++n;
+  while (n < G.Width() && G.Seek(n, Row)->a > 0)
+    ++n;
   return n;
 }
 
@@ -443,8 +445,7 @@ TEST(AppearanceManager, GrabberMarks) {
   };
   for (const Probe& p : probes) {
     EXPECT_EQ(Hex(*m.GetGrabberImage(p.kind, p.size, p.state).Seek(p.x, p.y)), Hex(p.want))
-        << p.kind << " " << int(p.size) << " " << int(p.state) << " (" << p.x << "," << p.y
-        << ")";
+        << p.kind << " " << int(p.size) << " " << int(p.state) << " (" << p.x << "," << p.y << ")";
   }
 }
 
@@ -487,7 +488,8 @@ TEST(AppearanceManager, CheckBoxesAndMarkers) {
   }
   // The empty link box: nothing inside its frame.
   for (int32_t y = 1; y < 12; ++y) {
-    for (int32_t x = 1; x < 12; ++x) EXPECT_EQ(m.GetLinkImage(0).Seek(x, y)->a, 0);
+    for (int32_t x = 1; x < 12; ++x)
+      EXPECT_EQ(m.GetLinkImage(0).Seek(x, y)->a, 0);
   }
 }
 

@@ -73,7 +73,8 @@ TEST(SelectUIFont, TakesTheFirstFaceThatExists) {
     EXPECT_TRUE(font.Bold);
     // Every face was asked for the font's character set.
     ASSERT_FALSE(layer.FCharsets.empty());
-    for (uint8_t charset : layer.FCharsets) EXPECT_EQ(charset, SHIFTJIS_CHARSET);
+    for (uint8_t charset : layer.FCharsets)
+      EXPECT_EQ(charset, SHIFTJIS_CHARSET);
   }
 }
 

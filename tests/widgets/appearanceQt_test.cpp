@@ -16,7 +16,9 @@
 
 namespace {
 
-QColor Q(TColor32 C) { return QColor(C.r, C.g, C.b); }
+QColor Q(TColor32 C) {
+  return QColor(C.r, C.g, C.b);
+}
 
 // The image as text, one character a pixel by the legend; '?' for another
 // colour.
