@@ -32,47 +32,6 @@ QRect ClampedRect(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   return QRect(QPoint(int(x0), int(y0)), QPoint(int(x1), int(y1)));
 }
 
-// Qt's text flags for a window-system format (only the known flags reach here).
-int ToQtTextFlags(uint32_t format) {
-  int flags = 0;
-  if (format & DT_RIGHT)
-    flags |= Qt::AlignRight;
-  else if (format & DT_CENTER)
-    flags |= Qt::AlignHCenter;
-  else
-    flags |= Qt::AlignLeft;
-  // Vertical placement applies to single lines only; several lines start at
-  // the top.
-  if (format & DT_SINGLELINE) {
-    flags |= Qt::TextSingleLine;
-    if (format & DT_BOTTOM)
-      flags |= Qt::AlignBottom;
-    else if (format & DT_VCENTER)
-      flags |= Qt::AlignVCenter;
-    else
-      flags |= Qt::AlignTop;
-  } else {
-    flags |= Qt::AlignTop;
-    if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
-  }
-  if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
-  if (format & DT_NOCLIP) flags |= Qt::TextDontClip;
-  // Without DT_NOPREFIX "&x" underlines x and "&&" is one ampersand.
-  if ((format & DT_NOPREFIX) == 0) flags |= Qt::TextShowMnemonic;
-  return flags;
-}
-
-// The text with every line that does not fit the width cut and ended with an
-// ellipsis; a single-line text is one line.
-QString ElideLines(const QString& text, const QFontMetrics& fm, int width, bool singleLine,
-                   int mnemonicFlag) {
-  if (singleLine) return fm.elidedText(text, Qt::ElideRight, width, mnemonicFlag);
-  QStringList lines = text.split(QLatin1Char('\n'));
-  for (QString& line : lines)
-    line = fm.elidedText(line, Qt::ElideRight, width, mnemonicFlag);
-  return lines.join(QLatin1Char('\n'));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -100,6 +59,42 @@ QFont ToQFont(const TDisplayFont& font) {
   f.setUnderline(font.Underline);
   f.setStrikeOut(font.StrikeOut);
   return f;
+}
+
+int ToQtTextFlags(uint32_t format) {
+  int flags = 0;
+  if (format & DT_RIGHT)
+    flags |= Qt::AlignRight;
+  else if (format & DT_CENTER)
+    flags |= Qt::AlignHCenter;
+  else
+    flags |= Qt::AlignLeft;
+  if (format & DT_SINGLELINE) {
+    flags |= Qt::TextSingleLine;
+    if (format & DT_BOTTOM)
+      flags |= Qt::AlignBottom;
+    else if (format & DT_VCENTER)
+      flags |= Qt::AlignVCenter;
+    else
+      flags |= Qt::AlignTop;
+  } else {
+    flags |= Qt::AlignTop;
+    if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
+  }
+  if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
+  if (format & DT_NOCLIP) flags |= Qt::TextDontClip;
+  // Without DT_NOPREFIX "&x" underlines x and "&&" is one ampersand.
+  if ((format & DT_NOPREFIX) == 0) flags |= Qt::TextShowMnemonic;
+  return flags;
+}
+
+QString ElideLines(const QString& text, const QFontMetrics& fm, int width, bool singleLine,
+                   int mnemonicFlag) {
+  if (singleLine) return fm.elidedText(text, Qt::ElideRight, width, mnemonicFlag);
+  QStringList lines = text.split(QLatin1Char('\n'));
+  for (QString& line : lines)
+    line = fm.elidedText(line, Qt::ElideRight, width, mnemonicFlag);
+  return lines.join(QLatin1Char('\n'));
 }
 
 void InstallQtDisplayLayer() {
@@ -225,6 +220,25 @@ bool QtPainterDC::withPainter(const QRect& /*area*/, const PaintFn& draw) {
   return true;
 }
 
+bool QtPainterDC::readPixels(const sBox& box, const TCDataStruct& pixels) {
+  if (!m_painter.isActive() || box.w <= 0 || box.h <= 0 || pixels.m_dwWidth != box.w ||
+      pixels.m_dwHeight != box.h || pixels.m_pBuffer == nullptr || pixels.m_pTable == nullptr)
+    return false;
+  QPaintDevice* device = m_painter.device();
+  if (device == nullptr || device->devType() != QInternal::Image) return false;
+  // Only a translation keeps the box a box of whole device pixels.
+  const QTransform t = m_painter.deviceTransform();
+  if (t.type() > QTransform::TxTranslate) return false;
+  const QRect rect = QRect(box.x, box.y, box.w, box.h).translated(int(t.dx()), int(t.dy()));
+  const QImage& image = *static_cast<const QImage*>(device);
+  if (!image.rect().contains(rect)) return false;
+  const QImage part = image.copy(rect).convertToFormat(QImage::Format_ARGB32);
+  if (part.isNull()) return false;
+  for (int y = 0; y < box.h; ++y)
+    std::memcpy(DibPixelAddr32(pixels, 0, y), part.constScanLine(y), size_t(box.w) * 4);
+  return true;
+}
+
 sSize QtWidgetDC::getSize() const {
   return sSize{m_widget.width(), m_widget.height()};
 }
@@ -263,6 +277,19 @@ bool QtImageDC::frameRect(const sRect& r, COLORREF col) {
         row[x].all = c;
     }
   }
+  return true;
+}
+
+bool QtImageDC::readPixels(const sBox& box, const TCDataStruct& pixels) {
+  if (box.w <= 0 || box.h <= 0 || pixels.m_dwWidth != box.w || pixels.m_dwHeight != box.h ||
+      pixels.m_pBuffer == nullptr || pixels.m_pTable == nullptr)
+    return false;
+  if (box.x < 0 || box.y < 0 || int64_t(box.x) + box.w > m_pixels.m_dwWidth ||
+      int64_t(box.y) + box.h > m_pixels.m_dwHeight)
+    return false;
+  for (int32_t y = 0; y < box.h; ++y)
+    std::memcpy(DibPixelAddr32(pixels, 0, y), DibPixelAddr32(m_pixels, box.x, box.y + y),
+                size_t(box.w) * 4);
   return true;
 }
 

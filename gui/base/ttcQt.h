@@ -12,10 +12,12 @@
 // and text land exactly where they would on an upright image.
 #pragma once
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -47,10 +49,14 @@ class QtDisplayDC : public TDisplayDC {
 
 // A device context over a painter that the caller holds open: a canvas, a
 // printer page, a paint event's own painter.
+//
+// It reads back only when the painter draws on an image with at most a
+// translation; copies onto it show opaque, as on a screen.
 class QtPainterDC final : public QtDisplayDC {
  public:
   explicit QtPainterDC(QPainter& painter) : m_painter(painter) {}
   [[nodiscard]] sSize getSize() const override;
+  bool readPixels(const sBox& box, const TCDataStruct& pixels) override;
 
  protected:
   bool withPainter(const QRect& area, const PaintFn& draw) override;
@@ -62,7 +68,9 @@ class QtPainterDC final : public QtDisplayDC {
 // A device context of a window or a paint box: its whole client area. Qt
 // paints a widget only from its paint handler, so the operations draw while
 // the widget handles a paint event (also one sent by QWidget::grab or
-// render); at any other time they return false and draw nothing.
+// render); at any other time they return false and draw nothing. Qt gives
+// no read access to what a widget shows (grabbing it paints it again), so it
+// cannot be read back.
 class QtWidgetDC final : public QtDisplayDC {
  public:
   explicit QtWidgetDC(QWidget& widget) : m_widget(widget) {}
@@ -85,6 +93,7 @@ class QtImageDC final : public QtDisplayDC {
   [[nodiscard]] sSize getSize() const override { return m_pixels.m_size; }
   int32_t stretchImage(const sBox& dst, const TCDataStruct& pixels) override;
   bool frameRect(const sRect& r, COLORREF col) override;
+  bool readPixels(const sBox& box, const TCDataStruct& pixels) override;
 
  protected:
   bool withPainter(const QRect& area, const PaintFn& draw) override;
@@ -119,6 +128,16 @@ struct QtPixelView {
 
 // A QFont for a display font: family, pixel height and styles.
 [[nodiscard]] QFont ToQFont(const TDisplayFont& font);
+
+// Qt's text flags for a format of DT_ flags (only those of
+// kDrawTextKnownFlags count). Vertical placement applies to single lines;
+// several lines start at the top.
+[[nodiscard]] int ToQtTextFlags(uint32_t format);
+// The text with every line that does not fit width cut and ended with an
+// ellipsis; a single-line text is one line. mnemonicFlag is
+// Qt::TextShowMnemonic when "&" marks a mnemonic, else 0.
+[[nodiscard]] QString ElideLines(const QString& text, const QFontMetrics& fm, int width,
+                                 bool singleLine, int mnemonicFlag);
 
 // Makes display images get a QtImageDC as their memory context from now on.
 void InstallQtDisplayLayer();

@@ -117,6 +117,12 @@ class TDisplayDC {
   // context draws text in black.
   virtual COLORREF setTextColor(COLORREF col) = 0;
   [[nodiscard]] virtual COLORREF getTextColor() const = 0;
+  // Reads back what the surface holds in box, which lies inside getSize(),
+  // into pixels, an image of the box's size: all four bytes of every pixel,
+  // alpha 255 where the surface has none. False, pixels untouched, when the
+  // surface cannot be read back, which is the answer of every context that
+  // does not say otherwise.
+  virtual bool readPixels(const sBox& /*box*/, const TCDataStruct& /*pixels*/) { return false; }
 };
 using HDC = TDisplayDC*;
 

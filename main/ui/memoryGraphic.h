@@ -9,10 +9,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "main/raster/geomRecords.h"
 #include "main/ui/color32.h"
+
+class TDisplayDC;
+struct TUIFont;
 
 class TMemoryGraphic {
  public:
@@ -59,6 +63,59 @@ class TMemoryGraphic {
             int32_t SY, int32_t SMaxW, int32_t SMaxH);
 
   // ---- Clipping, compositing, copying out, display contexts and text ----
+
+  // Clipping of a box to the surface: a negative left or top edge moves to 0
+  // and the box shrinks by as much; the width is then limited to Width - DX,
+  // the height to Height - DY. True, with the clipped box in DX, DY, DW, DH
+  // (or DRect), when both sides are at least 1; false, the outputs untouched,
+  // when the surface is not prepared or nothing is left.
+  bool CalcDrawRect(int32_t& DX, int32_t& DY, int32_t& DW, int32_t& DH, int32_t SX, int32_t SY,
+                    int32_t SW, int32_t SH) const;
+  // The box of a rectangle by its corners (right and bottom exclusive).
+  bool CalcDrawRect(int32_t& DX, int32_t& DY, int32_t& DW, int32_t& DH, const sRect& ARect) const;
+  bool CalcDrawRect(sRect& DRect, const sRect& SRect) const;
+  // The box spanned by two points: left the smaller x, width the difference
+  // of the x; the same for y.
+  bool CalcDrawRect(int32_t& DX, int32_t& DY, int32_t& DW, int32_t& DH, TPoint P0, TPoint P1) const;
+
+  // Composites the W x H block at (SX, SY) of Src onto (DX, DY), clipped as
+  // Copy clips, each pixel by the blend contract with the source pixel as the
+  // drawn colour and full coverage: colour channels BlendRGB(pixel, source,
+  // source alpha / 255), alpha BlendA(pixel alpha, source alpha, 1). False,
+  // nothing written, when either surface is not prepared, a blend is missing
+  // or nothing is left. Src may be this surface, also overlapping.
+  bool BlendImage(int32_t DX, int32_t DY, int32_t W, int32_t H, const TMemoryGraphic& Src,
+                  int32_t SX, int32_t SY, TBlendProc BlendRGB, TBlendProc BlendA);
+  // The same from a raw row-major array of SMaxW x SMaxH pixels.
+  bool BlendImage(int32_t DX, int32_t DY, int32_t W, int32_t H, const TColor32* Ptr, int32_t SX,
+                  int32_t SY, int32_t SMaxW, int32_t SMaxH, TBlendProc BlendRGB, TBlendProc BlendA);
+  // The reverse of Copy: the W x H block at (SX, SY) of the surface into a
+  // raw row-major array of DMaxW x DMaxH pixels at (DX, DY), whole pixels,
+  // with the same clipping.
+  bool CopyTo(TColor32* Dst, int32_t DX, int32_t DY, int32_t W, int32_t H, int32_t DMaxW,
+              int32_t DMaxH, int32_t SX, int32_t SY) const;
+
+  // Shows the W x H block at (SX, SY) (cut to the surface) at (DX, DY) of DC
+  // as a plain copy; the context shows it opaque, whatever the alpha. The
+  // answer is whether the context took it.
+  bool Draw(TDisplayDC& DC, int32_t DX, int32_t DY, int32_t W, int32_t H, int32_t SX,
+            int32_t SY) const;
+  // Composites the block over what DC holds there: the context's pixels are
+  // read back, blended as BlendImage blends and written again, everything
+  // clipped to the context and the surface. False, the context unchanged,
+  // when it cannot be read back or written or nothing is left.
+  bool Draw(TDisplayDC& DC, int32_t DX, int32_t DY, int32_t W, int32_t H, int32_t SX, int32_t SY,
+            TBlendProc BlendRGB, TBlendProc BlendA) const;
+
+  // With DT_CALCRECT in DTFormat: measures Str into ARect (its left and top
+  // stay), no pixel changes. Otherwise lays Str out in ARect with the DT_
+  // format and mixes the glyphs' coverage into the colour channels towards
+  // AColor (its alpha unused); then every pixel of ARect inside the surface
+  // becomes opaque, text or not. ARect is not changed by drawing. False when
+  // the surface is not prepared, there is no text layer (headless) or the
+  // layer refuses.
+  bool DrawText(std::u16string_view Str, sRect& ARect, const TUIFont& AFont, TColor32 AColor,
+                uint32_t DTFormat);
 
   // ---- Drawing primitives ----
   //
