@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "gui/widgets/toolkitQt.h"
+#include "gui/widgets/uiTextQt.h"
 #include "main/raster/ttc.h"
 #include "main/ui/appHooks.h"
 #include "main/ui/appearance.h"
+#include "main/ui/memoryGraphic.h"
+#include "main/ui/uiText.h"
 #include "support/qtApp.h"
 
 namespace {
@@ -120,6 +125,35 @@ TEST(GetWindowFrameExtent, OnlyForWindows) {
   EXPECT_EQ(size, window.frameGeometry().size() - window.geometry().size());
   EXPECT_GE(size.width(), 0);
   EXPECT_GE(size.height(), 0);
+}
+
+TEST(DrawTabImage, MeasuresQtsTextWidthPlusItsEnds) {
+  testsupport::EnsureQtApp();
+  QtUITextLayer layer;
+  TUITextLayer* const before = SetUITextLayer(&layer);
+  TUIFont font;
+  ASSERT_TRUE(SelectUIFont(font, SHIFTJIS_CHARSET));
+  QFont qfont(QString::fromStdU16String(font.Name));
+  qfont.setPixelSize(font.Height);
+  const QFontMetrics metrics(qfont);
+  constexpr uint32_t kSingleLine = 0x20;
+  TMemoryGraphic g(8, 8);
+  for (const std::u16string& text :
+       {std::u16string(u"Layer 1"), std::u16string(u"\u30EC\u30A4\u30E4\u30FC"),
+        std::u16string(u"W"), std::u16string()}) {
+    const int w = metrics
+                      .boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextSingleLine,
+                                    QString::fromStdU16String(text))
+                      .width();
+    if (!text.empty()) EXPECT_GT(w, 0);
+    sRect r{{{5, 6, 7, 8}}};
+    ASSERT_TRUE(g.DrawTabImage(text, r, kSingleLine | DT_CALCRECT, tsDeactive));
+    EXPECT_EQ(r.x0, 0);
+    EXPECT_EQ(r.y0, 0);
+    EXPECT_EQ(r.x1, w + 21) << QString::fromStdU16String(text).toStdString();
+    EXPECT_EQ(r.y1, 18);
+  }
+  SetUITextLayer(before);
 }
 
 TEST(AppearanceManager, TheToolkitPutsItInTheApplicationsHooksOnce) {
