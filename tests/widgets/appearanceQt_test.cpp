@@ -105,9 +105,12 @@ TEST(GetCursorPosInControl, RelativeToTheControlsCorner) {
   window.show();
   QCursor::setPos(160, 90);
   const QPoint cursor = QCursor::pos();
+  EXPECT_EQ(cursor, QPoint(160, 90));
+  // The control's corner lies at (100 + 20 + 7, 50 + 10 + 5) on the screen.
+  EXPECT_EQ(GetCursorPosInControl(control), QPoint(33, 25));
   EXPECT_EQ(GetCursorPosInControl(control), cursor - control.mapToGlobal(QPoint(0, 0)));
   control.move(10, 9);
-  EXPECT_EQ(GetCursorPosInControl(control), cursor - control.mapToGlobal(QPoint(0, 0)));
+  EXPECT_EQ(GetCursorPosInControl(control), QPoint(30, 21));
   // A window: the screen position.
   EXPECT_EQ(GetCursorPosInControl(window), cursor);
 }
