@@ -356,8 +356,7 @@ TEST(AppearanceManager, DiscButtonsTakeTheStatesColours) {
   }
 }
 
-// The first row of alpha runs along the middle row: opaque from the left
-// edge, then transparent.
+// How many pixels of the row, from the left edge on, are not transparent.
 int32_t OpaqueRunFromLeft(const TMemoryGraphic& G, int32_t Row) {
   int32_t n = 0;
   while (n < G.Width() && G.Seek(n, Row)->a > 0)
