@@ -43,8 +43,13 @@ void ClearShapeImageParam(TShapeImageParam& p);
 // nib, a new buffer of its image inverted with its scale.
 void ShapeImageParamFromPenShape(const CPenShapeObj& nib, TShapeImageParam& p);
 
-// NOT BUILT YET: drawing a nib needs the surface's anti-aliased ellipses.
-// Answers false and draws nothing.
+// Clears g and draws the nib about its centre, scaled by scale and turned by
+// its rotation: an ellipse (shaded by the density profile with gradient, else
+// in color with the nib at its minimum radius in color2) or the bitmap, over
+// the shaded ellipse unless digitized, the rest of the surface made opaque in
+// the clear colour. Digitized nibs replace pixels, others mix them. False,
+// nothing drawn, for an unprepared surface, a scale not above 0 or a missing
+// or empty bitmap.
 bool DrawNibShapeImage(TMemoryGraphic& g, const TShapeImageParam& p, TColor32 color,
                        TColor32 color2, bool gradient, Single scale);
 
@@ -68,8 +73,8 @@ bool DrawAirMapPreview(TMemoryGraphic& g, const sRect& rect, TPaintAirMap am, Si
 // How many of the 4 * height sub-rows of each of the 4 * width sub-columns
 // the preview fills, bottom up. The scalar reference the preview and its
 // tests share.
-void AirMapPreviewColumns(int32_t width, int32_t height, TPaintAirMap am, Single flat,
-                          Single add, std::vector<int32_t>& counts);
+void AirMapPreviewColumns(int32_t width, int32_t height, TPaintAirMap am, Single flat, Single add,
+                          std::vector<int32_t>& counts);
 
 // The label of effect slider 1, 2 or 3 of a paint mode ("効果" for every
 // combination without its own).

@@ -56,7 +56,9 @@ enum TPaintParamType : uint8_t {
 };
 inline constexpr int32_t kPaintParamTypeCount = 24;
 using TPaintParamTypes = uint32_t;
-[[nodiscard]] constexpr TPaintParamTypes ParamBit(TPaintParamType t) { return 1u << t; }
+[[nodiscard]] constexpr TPaintParamTypes ParamBit(TPaintParamType t) {
+  return 1u << t;
+}
 
 // The density-profile family of a paint mode: none, the version-2 profiles
 // (eAirMap) or the version-4 profiles (eGradeMap).
@@ -146,9 +148,10 @@ class TPaintParam {
   // A set read from a brush of the collection (its records, its nib or none,
   // its name and its own icon or none); nullptr when the render attribute
   // names no paint mode.
-  [[nodiscard]] static std::unique_ptr<TPaintParam> CreateFromMethod(
-      const SPenMethodData& data, const CPenShapeObj* nib, const std::u16string& name,
-      const TMTC* icon);
+  [[nodiscard]] static std::unique_ptr<TPaintParam> CreateFromMethod(const SPenMethodData& data,
+                                                                     const CPenShapeObj* nib,
+                                                                     const std::u16string& name,
+                                                                     const TMTC* icon);
 
   // The mode, level, supported parameters and profile family of pm, no icon,
   // no bitmap, the mode's default row and name. FShapeId is kept. False (the
@@ -243,6 +246,7 @@ class TPaintParam {
   // ---- Previews and captions (brushPreview.cpp)
   // The set's nib as a preview record; the bitmap buffer is shared.
   void GetShapeImageParam(TShapeImageParam& p) const;
+  // The set's nib drawn by DrawNibShapeImage.
   bool DrawShape(TMemoryGraphic& g, TColor32 color, Single scale, bool gradient,
                  TColor32 color2) const;
   // The icon scaled over rect (right and bottom exclusive) of g, its pixels
@@ -293,6 +297,8 @@ class TPaintParam {
   int32_t FShapeId = -1;
 
  private:
-  [[nodiscard]] bool supports(TPaintParamType t) const { return (FSupportParams & ParamBit(t)) != 0; }
+  [[nodiscard]] bool supports(TPaintParamType t) const {
+    return (FSupportParams & ParamBit(t)) != 0;
+  }
   void dropShapeImage();
 };

@@ -132,20 +132,34 @@ class TMemoryGraphic {
   // C0 top-left, C1 top-right, C2 bottom-right, C3 bottom-left.
   bool FillRectangle(const sRect& ARect, TColor32 C0, TColor32 C1, TColor32 C2, TColor32 C3,
                      TBlendProc BlendRGB, TBlendProc BlendA);
+  // Cells of ASize anchored at the clipped box's top-left pixel, which takes
+  // ACol1; false for a cell side below 1.
   bool FillCheckBoard(const sRect& ARect, sSize ASize, TColor32 ACol1, TColor32 ACol2,
                       TBlendProc BlendRGB, TBlendProc BlendA);
 
+  // Edges EdgeWidth thick, each leaving out the corner pixel the next one
+  // draws. Nothing is drawn (the answer is still true) when the clipped box is
+  // narrower or lower than EdgeWidth (2 * EdgeWidth for the forms with more
+  // than one colour) or EdgeWidth is below 1.
   bool DrawRectangle(const sRect& ARect, int32_t EdgeWidth, TColor32 AColor, TBlendProc BlendRGB,
                      TBlendProc BlendA);
   bool DrawRectangle(const sRect& ARect, int32_t EdgeWidth, TColor32 CLeft, TColor32 CTop,
                      TColor32 CRight, TColor32 CBottom, TBlendProc BlendRGB, TBlendProc BlendA);
+  // A bevel: CTopLeft for the left and top edges, CBottomRight for the others.
   bool DrawRectangle(const sRect& ARect, int32_t EdgeWidth, TColor32 CTopLeft,
                      TColor32 CBottomRight, TBlendProc BlendRGB, TBlendProc BlendA);
+  // Straight edges stopping two pixels short of each corner, rounded by three
+  // pixels at colour weight 0.5 and alpha weight 1; false below 4 x 4.
   bool DrawRoundRectangle(const sRect& ARect, int32_t EdgeWidth, TColor32 AColor,
                           TBlendProc BlendRGB, TBlendProc BlendA);
 
   // Colour-model ramps; HSV picks HSVToRGBBytes, else SingleToRGBBytes (the
-  // third value then read as lightness). D is the opacity 0..1.
+  // third value then read as lightness). D is the opacity 0..1: the colour's
+  // alpha byte, and its colour weight (times the coverage of anti-aliased
+  // edges) while the alpha weight is 1 (or the coverage). The hue turns once
+  // over the box, the other quantities run 0 to 1, both backwards for
+  // adRightLeft and adBottomTop. Horizontal one-way ramps answer false when
+  // their row of colours cannot be allocated.
   bool FillHueRectangle(const sRect& ARect, float H, float S, float V, float D,
                         TAppearanceDirection Dir, TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
   bool FillSaturationRectangle(const sRect& ARect, float H, float V, float D,
@@ -159,16 +173,23 @@ class TMemoryGraphic {
   bool FillHueSaturationRectangle(const sRect& ARect, float H, float V, float D,
                                   TAppearanceDirection DirH, TAppearanceDirection DirS,
                                   TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
-  bool FillSaturationValueRectangle(const sRect& ARect, float H, float D,
-                                    TAppearanceDirection DirS, TAppearanceDirection DirV,
-                                    TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
+  bool FillSaturationValueRectangle(const sRect& ARect, float H, float D, TAppearanceDirection DirS,
+                                    TAppearanceDirection DirV, TBlendProc BlendRGB,
+                                    TBlendProc BlendA, bool HSV);
 
+  // The disc in the square (Pos, Diameter), or in the clipped square when
+  // the box is cut; coverage c + 1 - distance, c = (side - 1) / 2.
   bool FillCircle(TPoint Pos, int32_t Diameter, TColor32 AColor, TBlendProc BlendRGB,
                   TBlendProc BlendA);
+  // Coverage Radius + 1 - the distance of a pixel's position from Center.
   bool FillCircle(TPointSingle Center, float Radius, TColor32 AColor, TBlendProc BlendRGB,
                   TBlendProc BlendA);
+  // A ring EdgeWidth wide; the disc when that leaves no hole.
   bool DrawCircle(TPoint Pos, int32_t Diameter, int32_t EdgeWidth, TColor32 AColor,
                   TBlendProc BlendRGB, TBlendProc BlendA);
+  // Colour wheels: the hue is H plus the angle about the box's middle,
+  // counter-clockwise with y up; saturation or value grow from the centre to
+  // the rim (these two need more than one pixel each way).
   bool FillHueCircle(TPoint Pos, int32_t Diameter, float H, float S, float V, float D,
                      TBlendProc BlendRGB, TBlendProc BlendA, bool HSV);
   bool FillHueSaturationCircle(TPoint Pos, int32_t Diameter, float H, float V, float D,
@@ -192,17 +213,32 @@ class TMemoryGraphic {
                        TBlendProc BlendA);
   bool GradientEllipse(TPointSingle Center, TPointSingle Radius, float Radian, TColor32 AColor,
                        TBlendProc BlendRGB, TBlendProc BlendA);
+  // The hexagon through the ellipse's points every 60 degrees (Radius.x along
+  // Angle, in radians), drawn with DrawLine; a wider edge adds hexagons one
+  // pixel further in. False for an edge below 1 or when no side was drawn.
   bool DrawEllipseGDI(TPointSingle Center, TPointSingle Radius, float Angle, int32_t EdgeWidth,
                       TColor32 AColor, TBlendProc BlendRGB, TBlendProc BlendA);
 
+  // The triangle with its base on one side of the box and its apex at the
+  // middle of the opposite side, pointing in Direction, its slanted edges
+  // anti-aliased. The three-colour form (more than one pixel each way) shades
+  // from C0 and C1 at the base's ends (top and bottom, or left and right) to
+  // C2 at the apex.
   bool FillIsoscelesTriangle(const sRect& ARect, TColor32 AColor, TAppearanceDirection Direction,
                              TBlendProc BlendRGB, TBlendProc BlendA);
   bool FillIsoscelesTriangle(const sRect& ARect, TColor32 C0, TColor32 C1, TColor32 C2,
                              TAppearanceDirection Direction, TBlendProc BlendRGB,
                              TBlendProc BlendA);
+  // In the box spanned by the points: the right angle at (P1.x, P0.y), the
+  // anti-aliased slanted edge from P0 to P1.
   bool FillRightTriangle(TPoint P0, TPoint P1, TColor32 AColor, TBlendProc BlendRGB,
                          TBlendProc BlendA);
 
+  // Anti-aliased in 16.16 fixed point: one pixel and the next across the line
+  // share each step's weight, the last step a quarter of it; the weight times
+  // the colour's alpha weighs colour and alpha alike. A line with nothing
+  // across it is drawn when it is more than one pixel long and its row or
+  // column lies on the surface.
   bool DrawLine(TPointSingle Pos0, TPointSingle Pos1, TColor32 AColor, TBlendProc BlendRGB,
                 TBlendProc BlendA);
   // A line from each point to the next, stopping at the first that fails;
@@ -210,8 +246,11 @@ class TMemoryGraphic {
   bool DrawPolyLine(const TPointSingle* Pos, int32_t Count, TColor32 AColor, TBlendProc BlendRGB,
                     TBlendProc BlendA);
 
-  // Sums of the channels / 255 under a shape with fractional edges, weighted
-  // by the covered fraction; the answer is the covered area.
+  // AColor becomes the sums of the channels / 255 under a shape with
+  // fractional edges, each pixel weighted by its covered fraction; the answer
+  // is the covered area (0 unprepared). The shapes: a rectangle, the half of
+  // it at the given corner (cut along the diagonal that misses the corner),
+  // and a quadrilateral by its corners in order.
   float GetSumColor(TColorSingle& AColor, const TRectSingle& ARect);
   float GetSumColor(TColorSingle& AColor, const TRectSingle& ARect, TSumColorDirection ADirection);
   float GetSumColor(TColorSingle& AColor, TPointSingle Pos0, TPointSingle Pos1, TPointSingle Pos2,

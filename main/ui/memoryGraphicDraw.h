@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "main/ui/color32.h"
@@ -71,6 +72,44 @@ inline void BlendPixelWeights(TColor32& p, TColor32 K, float wRGB, float wA, TBl
 // A coverage from an edge distance: none at 0 or less, full at 1 or more.
 [[nodiscard]] inline float EdgeCoverage(float v) {
   return v >= 1.0f ? 1.0f : v;
+}
+
+// The coverage of pixel (i, j) of an integer circle: c + 1 minus the distance
+// to the centre (c, c), c = (n - 1) / 2 for the square of side n.
+[[nodiscard]] inline float DiscCoverage(float c, int32_t i, int32_t j) {
+  const float di = c - float(i), dj = c - float(j);
+  return c + 1.0f - std::sqrt(di * di + dj * dj);
+}
+
+// The coverage of a ring of outer edge c + 1 and inner radius ri at the
+// distance d (at least ri) from its centre: the outer edge's where the inner
+// one is more than a pixel away, the inner edge's where the outer one is,
+// both together on rings thinner than two pixels.
+[[nodiscard]] inline float RingCoverage(float c, float ri, float d) {
+  const float co = c + 1.0f - d;
+  const float ci = d - ri;
+  if (ci > 1.0f) return co;
+  if (co > 1.0f) return ci;
+  return co < 0.0f ? 0.0f : ci * co;
+}
+
+// Walks the square of side n of an integer ring: plot(i, j, d) for every
+// pixel at the distance d >= ri from the centre (c, c), jumping over the hole.
+// The hole is symmetric about the centre, so each row jumps from its first
+// pixel inside to that pixel's mirror, which lies inside too.
+template <typename Plot>
+void WalkRing(int32_t n, float c, float ri, Plot plot) {
+  for (int32_t j = 0; j < n; ++j) {
+    for (int32_t i = 0; i < n; ++i) {
+      const float di = c - float(i), dj = c - float(j);
+      const float d = std::sqrt(di * di + dj * dj);
+      if (d < ri) {
+        i = std::max(i, n - 1 - i);
+        continue;
+      }
+      plot(i, j, d);
+    }
+  }
 }
 
 }  // namespace detail

@@ -13,13 +13,6 @@ using detail::SClipBox;
 
 namespace {
 
-// The coverage of pixel (i, j) of an integer circle: c + 1 minus the distance
-// to the centre (c, c), c = (n - 1) / 2 for the square of side n.
-float DiscCoverage(float c, int32_t i, int32_t j) {
-  const float di = c - float(i), dj = c - float(j);
-  return c + 1.0f - std::sqrt(di * di + dj * dj);
-}
-
 // An ellipse by its centre, its semi-axes (a minor, b major, both at least 1)
 // and the direction of its major axis; the coverage of a pixel comes from its
 // distances to the two foci, which makes the rim anti-aliased about one pixel
@@ -95,7 +88,7 @@ bool TMemoryGraphic::FillCircle(TPoint Pos, int32_t Diameter, TColor32 AColor, T
   for (int32_t j = 0; j < n; ++j) {
     PColor32 p = Seek(b.X, b.Y + j);
     for (int32_t i = 0; i < n; ++i, ++p) {
-      const float v = DiscCoverage(c, i, j);
+      const float v = detail::DiscCoverage(c, i, j);
       if (v > 0.0f) BlendPixel(*p, AColor, detail::EdgeCoverage(v), BlendRGB, BlendA);
     }
   }
@@ -136,30 +129,11 @@ bool TMemoryGraphic::DrawCircle(TPoint Pos, int32_t Diameter, int32_t EdgeWidth,
   const float c = float(n - 1) / 2.0f;
   const float ri = c - float(EdgeWidth);
   if (ri <= 0.0f) return FillCircle(Pos, Diameter, AColor, BlendRGB, BlendA);
-  for (int32_t j = 0; j < n; ++j) {
-    PColor32 row = Seek(b.X, b.Y + j);
-    for (int32_t i = 0; i < n; ++i) {
-      const float di = c - float(i), dj = c - float(j);
-      const float d = std::sqrt(di * di + dj * dj);
-      if (d < ri) {
-        // The hole is symmetric about the centre: jump to the mirror of the
-        // first pixel inside it, which lies inside too.
-        i = std::max(i, n - 1 - i);
-        continue;
-      }
-      const float co = c + 1.0f - d;
-      const float ci = d - ri;
-      float v;
-      if (ci > 1.0f) {
-        v = co;
-      } else if (co > 1.0f) {
-        v = ci;
-      } else {
-        v = co < 0.0f ? 0.0f : ci * co;
-      }
-      if (v > 0.0f) BlendPixel(row[i], AColor, detail::EdgeCoverage(v), BlendRGB, BlendA);
-    }
-  }
+  detail::WalkRing(n, c, ri, [&](int32_t i, int32_t j, float d) {
+    const float v = detail::RingCoverage(c, ri, d);
+    if (v > 0.0f)
+      BlendPixel(*Seek(b.X + i, b.Y + j), AColor, detail::EdgeCoverage(v), BlendRGB, BlendA);
+  });
   return true;
 }
 
@@ -260,4 +234,165 @@ bool TMemoryGraphic::GradientEllipse(TPointSingle Center, TPointSingle Radius, f
     return std::max(1.0f - std::sqrt(u * u + v * v) / e.b, 0.0f);
   });
   return true;
+}
+
+bool TMemoryGraphic::DrawEllipseGDI(TPointSingle Center, TPointSingle Radius, float Angle,
+                                    int32_t EdgeWidth, TColor32 AColor, TBlendProc BlendRGB,
+                                    TBlendProc BlendA) {
+  if (!GetPrepared() || EdgeWidth < 1) return false;
+  for (float v : {Center.x, Center.y, Radius.x, Radius.y, Angle}) {
+    if (!(std::fabs(v) < 1e8f)) return false;
+  }
+  // A hexagon through the ellipse's points every 60 degrees, Radius.x along
+  // Angle (radians); a wider edge adds hexagons one pixel further in.
+  const float ca = std::cos(Angle), sa = std::sin(Angle);
+  bool drawn = false;
+  for (int32_t w = 0; w < EdgeWidth; ++w) {
+    const float rx = Radius.x - float(w), ry = Radius.y - float(w);
+    if (rx <= 0.0f || ry <= 0.0f) break;
+    TPointSingle pts[7];
+    for (int32_t k = 0; k < 6; ++k) {
+      const float t = float(k) * float(M_PI / 3.0);
+      const float u = rx * std::cos(t), v = ry * std::sin(t);
+      pts[k] = TPointSingle{Center.x + u * ca - v * sa, Center.y + u * sa + v * ca};
+    }
+    pts[6] = pts[0];
+    // Every side on its own: a side off the surface does not end the outline.
+    for (int32_t k = 0; k < 6; ++k) {
+      drawn = DrawLine(pts[k], pts[k + 1], AColor, BlendRGB, BlendA) || drawn;
+    }
+  }
+  return drawn;
+}
+
+namespace {
+
+// The area of the polygon poly (n corners, in order) inside the pixel square
+// [x, x + 1) x [y, y + 1): the polygon cut by the square's four sides in turn.
+float AreaInPixel(const TPointSingle* poly, int32_t n, float x, float y) {
+  TPointSingle a[16], b[16];
+  int32_t na = n;
+  std::copy(poly, poly + n, a);
+  // Keeps the side of a line where inside(p) holds; cross(p, q) is where the
+  // segment p-q crosses it.
+  const auto cut = [&](auto inside, auto cross) {
+    int32_t nb = 0;
+    for (int32_t k = 0; k < na; ++k) {
+      const TPointSingle p = a[k], q = a[(k + 1) % na];
+      const bool ip = inside(p), iq = inside(q);
+      if (ip) b[nb++] = p;
+      if (ip != iq) b[nb++] = cross(p, q);
+    }
+    std::copy(b, b + nb, a);
+    na = nb;
+  };
+  const auto atX = [](float cx) {
+    return [cx](TPointSingle p, TPointSingle q) {
+      const float t = (cx - p.x) / (q.x - p.x);
+      return TPointSingle{cx, p.y + (q.y - p.y) * t};
+    };
+  };
+  const auto atY = [](float cy) {
+    return [cy](TPointSingle p, TPointSingle q) {
+      const float t = (cy - p.y) / (q.y - p.y);
+      return TPointSingle{p.x + (q.x - p.x) * t, cy};
+    };
+  };
+  cut([x](TPointSingle p) { return p.x >= x; }, atX(x));
+  cut([x](TPointSingle p) { return p.x <= x + 1.0f; }, atX(x + 1.0f));
+  cut([y](TPointSingle p) { return p.y >= y; }, atY(y));
+  cut([y](TPointSingle p) { return p.y <= y + 1.0f; }, atY(y + 1.0f));
+  float twice = 0.0f;
+  for (int32_t k = 0; k < na; ++k) {
+    const TPointSingle p = a[k], q = a[(k + 1) % na];
+    twice += p.x * q.y - q.x * p.y;
+  }
+  return std::fabs(twice) / 2.0f;
+}
+
+void AddPixel(TColorSingle& sum, TColor32 c, float w) {
+  sum.b += float(c.b) / 255.0f * w;
+  sum.g += float(c.g) / 255.0f * w;
+  sum.r += float(c.r) / 255.0f * w;
+  sum.a += float(c.a) / 255.0f * w;
+}
+
+// The sums and the area under a polygon of up to 4 corners.
+float SumUnderPolygon(TMemoryGraphic& g, TColorSingle& AColor, const TPointSingle* poly,
+                      int32_t n) {
+  AColor = TColorSingle{0, 0, 0, 0};
+  if (!g.GetPrepared()) return 0.0f;
+  float x0 = poly[0].x, x1 = poly[0].x, y0 = poly[0].y, y1 = poly[0].y;
+  for (int32_t k = 1; k < n; ++k) {
+    x0 = std::min(x0, poly[k].x);
+    x1 = std::max(x1, poly[k].x);
+    y0 = std::min(y0, poly[k].y);
+    y1 = std::max(y1, poly[k].y);
+  }
+  if (!(x0 > -1e8f && x1 < 1e8f && y0 > -1e8f && y1 < 1e8f)) return 0.0f;
+  const int32_t px0 = std::max(int32_t(std::floor(x0)), 0);
+  const int32_t py0 = std::max(int32_t(std::floor(y0)), 0);
+  const int32_t px1 = std::min(int32_t(std::ceil(x1)), g.Width());
+  const int32_t py1 = std::min(int32_t(std::ceil(y1)), g.Height());
+  float area = 0.0f;
+  for (int32_t y = py0; y < py1; ++y) {
+    for (int32_t x = px0; x < px1; ++x) {
+      const float w = AreaInPixel(poly, n, float(x), float(y));
+      if (w <= 0.0f) continue;
+      AddPixel(AColor, *g.Seek(x, y), w);
+      area += w;
+    }
+  }
+  return area;
+}
+
+}  // namespace
+
+float TMemoryGraphic::GetSumColor(TColorSingle& AColor, const TRectSingle& ARect) {
+  AColor = TColorSingle{0, 0, 0, 0};
+  if (!GetPrepared()) return 0.0f;
+  const float left = std::max(ARect.Left, 0.0f), top = std::max(ARect.Top, 0.0f);
+  const float right = std::min(ARect.Right, float(FWidth));
+  const float bottom = std::min(ARect.Bottom, float(FHeight));
+  if (!(left < right && top < bottom)) return 0.0f;
+  float area = 0.0f;
+  for (int32_t y = int32_t(top); float(y) < bottom; ++y) {
+    const float wy = std::min(float(y) + 1.0f, bottom) - std::max(float(y), top);
+    for (int32_t x = int32_t(left); float(x) < right; ++x) {
+      const float w = (std::min(float(x) + 1.0f, right) - std::max(float(x), left)) * wy;
+      AddPixel(AColor, *Seek(x, y), w);
+      area += w;
+    }
+  }
+  return area;
+}
+
+float TMemoryGraphic::GetSumColor(TColorSingle& AColor, const TRectSingle& ARect,
+                                  TSumColorDirection ADirection) {
+  // The half of the rectangle on the side of the given corner, cut along the
+  // diagonal that misses it.
+  const TPointSingle tl{ARect.Left, ARect.Top}, tr{ARect.Right, ARect.Top};
+  const TPointSingle bl{ARect.Left, ARect.Bottom}, br{ARect.Right, ARect.Bottom};
+  TPointSingle tri[3];
+  switch (ADirection) {
+    case scTopLeft:
+      tri[0] = tl, tri[1] = tr, tri[2] = bl;
+      break;
+    case scTopRight:
+      tri[0] = tl, tri[1] = tr, tri[2] = br;
+      break;
+    case scBottomLeft:
+      tri[0] = tl, tri[1] = br, tri[2] = bl;
+      break;
+    default:
+      tri[0] = tr, tri[1] = br, tri[2] = bl;
+      break;
+  }
+  return SumUnderPolygon(*this, AColor, tri, 3);
+}
+
+float TMemoryGraphic::GetSumColor(TColorSingle& AColor, TPointSingle Pos0, TPointSingle Pos1,
+                                  TPointSingle Pos2, TPointSingle Pos3) {
+  const TPointSingle quad[4] = {Pos0, Pos1, Pos2, Pos3};
+  return SumUnderPolygon(*this, AColor, quad, 4);
 }

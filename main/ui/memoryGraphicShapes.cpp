@@ -1,8 +1,10 @@
 // The surface's straight-edged primitives: flat and gradient rectangles, the
 // checkerboard, outlines, triangles and anti-aliased lines.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -218,6 +220,156 @@ bool TMemoryGraphic::DrawPolyLine(const TPointSingle* Pos, int32_t Count, TColor
   if (Pos == nullptr || Count < 2) return false;
   for (int32_t i = 0; i + 1 < Count; ++i) {
     if (!DrawLine(Pos[i], Pos[i + 1], AColor, BlendRGB, BlendA)) return false;
+  }
+  return true;
+}
+
+bool TMemoryGraphic::DrawRoundRectangle(const sRect& ARect, int32_t EdgeWidth, TColor32 AColor,
+                                        TBlendProc BlendRGB, TBlendProc BlendA) {
+  SClipBox b;
+  // Below 4 x 4 there is no straight edge between the corners.
+  if (!detail::ClipRect(*this, ARect, b) || b.W < 4 || b.H < 4) return false;
+  const int32_t x1 = b.X + b.W, y1 = b.Y + b.H;
+  const int32_t ex = std::clamp(EdgeWidth, 0, b.W), ey = std::clamp(EdgeWidth, 0, b.H);
+  FillSpan(*this, b.X + 2, b.Y, x1 - 2, b.Y + ey, AColor, BlendRGB, BlendA);
+  FillSpan(*this, b.X + 2, y1 - ey, x1 - 2, y1, AColor, BlendRGB, BlendA);
+  FillSpan(*this, b.X, b.Y + 2, b.X + ex, y1 - 2, AColor, BlendRGB, BlendA);
+  FillSpan(*this, x1 - ex, b.Y + 2, x1, y1 - 2, AColor, BlendRGB, BlendA);
+  // Each corner is rounded by three half-weight pixels inside it; the corner
+  // pixel itself stays as it was.
+  const int32_t xs[2] = {b.X, x1 - 1}, ys[2] = {b.Y, y1 - 1};
+  for (int32_t cy = 0; cy < 2; ++cy) {
+    for (int32_t cx = 0; cx < 2; ++cx) {
+      const int32_t x = xs[cx], y = ys[cy];
+      const int32_t inX = cx == 0 ? 1 : -1, inY = cy == 0 ? 1 : -1;
+      for (const TPoint& q : {TPoint{x, y + inY}, TPoint{x + inX, y}, TPoint{x + inX, y + inY}}) {
+        detail::BlendPixelWeights(*Seek(q.x, q.y), AColor, 0.5f, 1.0f, BlendRGB, BlendA);
+      }
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// The triangle pointing in a direction inside a clipped box: its base on one
+// side, its apex at the middle of the opposite side. Lines run along the
+// direction; line k lies k pixels in from the outer edge across it, and on it
+// step i counts from the apex side.
+struct STriangle {
+  SClipBox box;
+  TAppearanceDirection dir;
+  int32_t along = 0, across = 0;
+  // The edge's coverage is (t * (2i + 1) + u * (2j + 1) + o) / 4, j the
+  // line's distance from the outer edge, normalised to the box's aspect.
+  float t = 1, u = 1, o = 0;
+
+  STriangle(const SClipBox& b, TAppearanceDirection d) : box(b), dir(d) {
+    const bool horizontal = d == adLeftRight || d == adRightLeft;
+    along = horizontal ? b.W : b.H;
+    across = horizontal ? b.H : b.W;
+    const float half = float(across) / 2.0f, length = float(along);
+    if (half < length) {
+      u = 1.0f;
+      t = half / length;
+      o = 2.0f - 2.0f * half;
+    } else {
+      t = 1.0f;
+      u = length / half;
+      o = 2.0f - 2.0f * length;
+    }
+  }
+
+  [[nodiscard]] float Coverage(int32_t i, int32_t j) const {
+    return (t * float(2 * i + 1) + u * float(2 * j + 1) + o) / 4.0f;
+  }
+
+  [[nodiscard]] TPoint Pixel(int32_t k, int32_t i) const {
+    switch (dir) {
+      case adLeftRight:
+        return {box.X + along - 1 - i, box.Y + k};
+      case adRightLeft:
+        return {box.X + i, box.Y + k};
+      case adTopBottom:
+        return {box.X + k, box.Y + along - 1 - i};
+      default:
+        return {box.X + k, box.Y + i};
+    }
+  }
+
+  // plot(k, i, coverage) for every covered pixel: both halves from the two
+  // outer edges inwards, each line from the base until its first uncovered
+  // pixel, the middle line of an odd box last.
+  template <typename Plot>
+  void Walk(Plot plot) const {
+    const auto line = [&](int32_t k, int32_t j) {
+      for (int32_t i = along - 1; i >= 0; --i) {
+        const float v = Coverage(i, j);
+        if (v <= 0.0f) break;
+        plot(k, i, detail::EdgeCoverage(v));
+      }
+    };
+    for (int32_t j = 0; j < across / 2; ++j) {
+      line(j, j);
+      line(across - 1 - j, j);
+    }
+    if (across % 2 == 1) line(across / 2, across / 2);
+  }
+};
+
+}  // namespace
+
+bool TMemoryGraphic::FillIsoscelesTriangle(const sRect& ARect, TColor32 AColor,
+                                           TAppearanceDirection Direction, TBlendProc BlendRGB,
+                                           TBlendProc BlendA) {
+  SClipBox b;
+  if (!detail::ClipRect(*this, ARect, b)) return false;
+  const STriangle tri(b, Direction);
+  tri.Walk([&](int32_t k, int32_t i, float c) {
+    const TPoint p = tri.Pixel(k, i);
+    BlendPixel(*Seek(p.x, p.y), AColor, c, BlendRGB, BlendA);
+  });
+  return true;
+}
+
+bool TMemoryGraphic::FillIsoscelesTriangle(const sRect& ARect, TColor32 C0, TColor32 C1,
+                                           TColor32 C2, TAppearanceDirection Direction,
+                                           TBlendProc BlendRGB, TBlendProc BlendA) {
+  SClipBox b;
+  if (!detail::ClipRect(*this, ARect, b) || b.W < 2 || b.H < 2) return false;
+  const STriangle tri(b, Direction);
+  // Along the base from C0 through the mean of C0 and C1 on the middle line
+  // to C1; along each line from its base colour to C2 at the apex.
+  tri.Walk([&](int32_t k, int32_t i, float c) {
+    const TColor32 base = LerpColor32(C0, C1, RunFraction(k, tri.across));
+    const TColor32 K = LerpColor32(C2, base, RunFraction(i, tri.along));
+    const TPoint p = tri.Pixel(k, i);
+    BlendPixel(*Seek(p.x, p.y), K, c, BlendRGB, BlendA);
+  });
+  return true;
+}
+
+bool TMemoryGraphic::FillRightTriangle(TPoint P0, TPoint P1, TColor32 AColor, TBlendProc BlendRGB,
+                                       TBlendProc BlendA) {
+  // The box spanned by the points; the right angle at (P1.x, P0.y) and the
+  // slanted edge from P0 to P1, anti-aliased as one half of the isosceles
+  // triangle of twice the height pointing at P0.
+  const int64_t x0 = std::min(P0.x, P1.x), y0 = std::min(P0.y, P1.y);
+  const int64_t w = std::abs(int64_t(P1.x) - P0.x), h = std::abs(int64_t(P1.y) - P0.y);
+  SClipBox b;
+  if (!detail::ClipBox(*this, x0, y0, w, h, b) || int64_t(b.H) * 2 > INT32_MAX) return false;
+  const STriangle tri(SClipBox{0, 0, b.W, 2 * b.H}, adLeftRight);
+  const bool leftToRight = P0.x < P1.x, topDown = P0.y < P1.y;
+  for (int32_t row = 0; row < b.H; ++row) {
+    // Rows from P0's side; j counts from P1's row, the outer edge.
+    const int32_t j = b.H - 1 - row;
+    const int32_t y = topDown ? b.Y + row : b.Y + b.H - 1 - row;
+    for (int32_t i = b.W - 1; i >= 0; --i) {
+      const float v = tri.Coverage(i, j);
+      if (v <= 0.0f) break;
+      const int32_t x = leftToRight ? b.X + i : b.X + b.W - 1 - i;
+      BlendPixel(*Seek(x, y), AColor, detail::EdgeCoverage(v), BlendRGB, BlendA);
+    }
   }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "main/raster/channel.h"
 #include "main/raster/tmtc.h"
 #include "main/ui/memoryGraphic.h"
+#include "tests/support/surfaceArt.h"
 
 namespace {
 
@@ -19,14 +21,14 @@ TEST(AirMapDensity, ProfilesWithFlatAndAdd) {
     float x, flat, add, want;
   };
   const Case cases[] = {
-      {pamLinear, 0.25f, 0.5f, 0, 1.0f},   {pamLinear, 0.5f, 0.5f, 0, 1.0f},
-      {pamLinear, 0.75f, 0.5f, 0, 0.5f},   {pamLinear, 0.75f, 0.5f, 0.2f, 0.6f},
-      {pamRoundTop, 0.5f, 0, 0, 0.5f},     {pamRoundTop, 1.0f, 0, 0, 0.0f},
-      {pamGamma, 0.5f, 0, 0, 0.3f},        {pamGamma, 0.0f, 0, 0, 1.0f},
-      {pamGamma, 1.0f, 0, 0, 0.0f},        {pamCircle, 0.6f, 0, 0, 0.8f},
-      {pamSquare, 0.5f, 0, 0, 0.75f},      {pamPinTop, 0.4f, 0, 0, 0.2f},
-      {pamPinTop, 1.0f, 0, 0, 0.0f},       {pamFlat, 0.9f, 0, 0, 1.0f},
-      {pamNo, 0.9f, 0, 0, 1.0f},           {pamLinear, 0.9f, 1.0f, 0, 1.0f},
+      {pamLinear, 0.25f, 0.5f, 0, 1.0f},  {pamLinear, 0.5f, 0.5f, 0, 1.0f},
+      {pamLinear, 0.75f, 0.5f, 0, 0.5f},  {pamLinear, 0.75f, 0.5f, 0.2f, 0.6f},
+      {pamRoundTop, 0.5f, 0, 0, 0.5f},    {pamRoundTop, 1.0f, 0, 0, 0.0f},
+      {pamGamma, 0.5f, 0, 0, 0.3f},       {pamGamma, 0.0f, 0, 0, 1.0f},
+      {pamGamma, 1.0f, 0, 0, 0.0f},       {pamCircle, 0.6f, 0, 0, 0.8f},
+      {pamSquare, 0.5f, 0, 0, 0.75f},     {pamPinTop, 0.4f, 0, 0, 0.2f},
+      {pamPinTop, 1.0f, 0, 0, 0.0f},      {pamFlat, 0.9f, 0, 0, 1.0f},
+      {pamNo, 0.9f, 0, 0, 1.0f},          {pamLinear, 0.9f, 1.0f, 0, 1.0f},
       {pamLinear, 1.0f, 0, 0.25f, 0.25f},
   };
   for (const Case& c : cases) {
@@ -61,20 +63,22 @@ TEST(DrawAirMapPreview, LinearProfileGolden) {
             "05ffffffffffff50\n"
             "5ffffffffffffff5\n");
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 16; ++x) EXPECT_EQ(g.Seek(x, y)->a, 255);
+    for (int x = 0; x < 16; ++x)
+      EXPECT_EQ(g.Seek(x, y)->a, 255);
 }
 
 TEST(DrawAirMapPreview, RefusesRectanglesOutsideTheSurface) {
   const sRect bad[] = {
-      {10, 0, 17, 8},  // past the right edge
-      {-1, 0, 4, 8},   {0, 0, 16, 9}, {4, 2, 4, 8},  // empty
+      {10, 0, 17, 8},                               // past the right edge
+      {-1, 0, 4, 8},  {0, 0, 16, 9}, {4, 2, 4, 8},  // empty
       {4, 5, 8, 5},
   };
   for (const sRect& r : bad) {
     TMemoryGraphic g(16, 8, Color32WhiteClear);
     EXPECT_FALSE(DrawAirMapPreview(g, r, pamFlat, 0, 0, Color32Black)) << r.x0 << "," << r.x1;
     for (int y = 0; y < 8; ++y)
-      for (int x = 0; x < 16; ++x) ASSERT_EQ(*g.Seek(x, y), Color32WhiteClear);
+      for (int x = 0; x < 16; ++x)
+        ASSERT_EQ(*g.Seek(x, y), Color32WhiteClear);
   }
   TMemoryGraphic none;
   EXPECT_FALSE(DrawAirMapPreview(none, sRect{0, 0, 1, 1}, pamFlat, 0, 0, Color32Black));
@@ -87,7 +91,8 @@ TEST(DrawAirMapPreview, ColumnsMatchTheCurve) {
   EXPECT_EQ(counts[128], 64);  // the centre at full height
   EXPECT_EQ(counts[0], 0);     // the rim
   EXPECT_EQ(counts[64], 32);   // half way out: 0.5 of 64 sub-rows
-  for (int i = 0; i < 128; ++i) EXPECT_EQ(counts[size_t(i)], counts[size_t(255 - i)]) << i;
+  for (int i = 0; i < 128; ++i)
+    EXPECT_EQ(counts[size_t(i)], counts[size_t(255 - i)]) << i;
 }
 
 TEST(TPaintParamDrawIcon, ScalesTheIconIntoTheRectangle) {
@@ -96,7 +101,8 @@ TEST(TPaintParamDrawIcon, ScalesTheIconIntoTheRectangle) {
   EXPECT_FALSE(p.DrawIcon(g, sRect{5, 5, 5, 15}));  // 0 x 10
   EXPECT_FALSE(p.DrawIcon(g, sRect{5, 5, 15, 5}));
   for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 40; ++x) ASSERT_EQ(*g.Seek(x, y), MakeColor32(9, 9, 9, 77));
+    for (int x = 0; x < 40; ++x)
+      ASSERT_EQ(*g.Seek(x, y), MakeColor32(9, 9, 9, 77));
 
   ASSERT_TRUE(p.DrawIcon(g, sRect{4, 6, 36, 38}));
   const TMTC* icon = GetPaintModeIcon(pmPencil5);
@@ -179,14 +185,192 @@ TEST(ShapeImageParam, FromTheSetAndFromANib) {
   EXPECT_FALSE(r.UseShapeImage);
 }
 
-TEST(NibPreviewNotBuiltYet, DrawsNothing) {
-  TMemoryGraphic g(16, 16, Color32WhiteClear);
-  TPaintParam p(pmPencil5);
-  EXPECT_FALSE(p.DrawShape(g, Color32Black, 1.0f, true, Color32White));
+// The surface as text art: '.' untouched (alpha 0), else the high hex digit of
+// 255 - red, '#' for full black.
+std::string Ink(TMemoryGraphic& g) {
+  std::string s;
+  for (int y = 0; y < g.Height(); ++y) {
+    for (int x = 0; x < g.Width(); ++x) {
+      const TColor32 c = *g.Seek(x, y);
+      s += c.a == 0 ? '.' : c.r == 0 ? '#' : "0123456789abcdef"[(255 - c.r) >> 4];
+    }
+    s += '\n';
+  }
+  return s;
+}
+
+TEST(DrawNibShapeImage, RoundNibWithItsSmallestSize) {
+  // A black nib with its smallest size in red over transparent white: the
+  // coverage, then red's channel with the red core, the black band round it
+  // and the white outside.
+  TMemoryGraphic g(12, 12, Color32WhiteClear);
   TShapeImageParam r;
-  EXPECT_FALSE(DrawNibShapeImage(g, r, Color32Black, Color32White, false, 1.0f));
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) ASSERT_EQ(*g.Seek(x, y), Color32WhiteClear);
+  r.Radius = 4;
+  r.MinRadius = 0.5f;
+  ASSERT_TRUE(DrawNibShapeImage(g, r, Color32Black, Color32Red, false, 1.0f));
+  EXPECT_EQ(testsupport::SurfaceArt(g),
+            "............\n"
+            "....4774....\n"
+            "..0b####b0..\n"
+            "..b######b..\n"
+            ".4########4.\n"
+            ".7########7.\n"
+            ".7########7.\n"
+            ".4########4.\n"
+            "..b######b..\n"
+            "..0b####b0..\n"
+            "....4774....\n"
+            "............\n");
+  EXPECT_EQ(testsupport::SurfaceArt(g, testsupport::Channel::R),
+            "############\n"
+            "####b88b####\n"
+            "##f4....4f##\n"
+            "##4.1771.4##\n"
+            "#b.1e##e1.b#\n"
+            "#8.7####7.8#\n"
+            "#8.7####7.8#\n"
+            "#b.1e##e1.b#\n"
+            "##4.1771.4##\n"
+            "##f4....4f##\n"
+            "####b88b####\n"
+            "############\n");
+  // Twice the scale is the nib of twice the radius.
+  TMemoryGraphic big(12, 12, Color32WhiteClear), twice(12, 12, Color32WhiteClear);
+  r.MinRadius = 1;
+  ASSERT_TRUE(DrawNibShapeImage(big, r, Color32Black, Color32Black, false, 1.25f));
+  r.Radius = 5;
+  ASSERT_TRUE(DrawNibShapeImage(twice, r, Color32Black, Color32Black, false, 1.0f));
+  EXPECT_EQ(Ink(big), Ink(twice));
+}
+
+TEST(DrawNibShapeImage, FlatRotatedNibShadedByItsProfile) {
+  TMemoryGraphic g(14, 14, Color32WhiteClear);
+  TShapeImageParam r;
+  r.Radius = 6;
+  r.Aspect = 0.35f;
+  r.Rotation = 45;
+  r.AirMap = pamLinear;
+  ASSERT_TRUE(DrawNibShapeImage(g, r, Color32Black, Color32Red, true, 1.0f));
+  EXPECT_EQ(Ink(g),
+            "..............\n"
+            "..............\n"
+            "...430........\n"
+            "..46774.......\n"
+            "..3789960.....\n"
+            "..079bca70....\n"
+            "...49ceda6....\n"
+            "....6adec94...\n"
+            "....07acb970..\n"
+            ".....0699873..\n"
+            ".......47764..\n"
+            "........034...\n"
+            "..............\n"
+            "..............\n");
+  // The parameter set draws its own nib the same way.
+  TPaintParam p(pmAirBrush5);
+  p.SetRadius(6);
+  p.SetAspect(0.35f);
+  p.SetRotation(45);
+  p.SetAirMap(pamLinear);
+  p.SetFlat(0);
+  p.SetAdd(0);
+  TMemoryGraphic viaSet(14, 14, Color32WhiteClear);
+  ASSERT_TRUE(p.DrawShape(viaSet, Color32Black, 1.0f, true, Color32Red));
+  EXPECT_EQ(Ink(viaSet), Ink(g));
+}
+
+TEST(DrawNibShapeImage, BitmapNib) {
+  // An L of full ink in a 4 x 4 bitmap, drawn twice its size.
+  auto bits = std::make_shared<std::vector<uint8_t>>(std::vector<uint8_t>{255, 0, 0, 0,  //
+                                                                          255, 0, 0, 0,  //
+                                                                          255, 0, 0, 0,  //
+                                                                          255, 255, 255, 255});
+  TShapeImageParam r;
+  r.UseShapeImage = true;
+  r.ShapeImage = bits;
+  r.ShapeImageSize = {4, 4};
+  r.ShapeImageScale = 2;
+  r.Digitize = true;
+  TMemoryGraphic g(10, 10, Color32WhiteClear);
+  ASSERT_TRUE(DrawNibShapeImage(g, r, Color32Black, Color32Red, false, 1.0f));
+  EXPECT_EQ(Ink(g),
+            "####......\n"
+            "####......\n"
+            "####......\n"
+            "####......\n"
+            "####......\n"
+            "####......\n"
+            "##########\n"
+            "##########\n"
+            "##########\n"
+            "##########\n");
+  // Anti-aliased: the shaded ellipse stays under the ink (the bilinear
+  // samples of a one-pixel bar at twice its size never reach full ink), the
+  // rest turns to opaque white ('0').
+  r.Digitize = false;
+  r.AirMap = pamFlat;
+  ASSERT_TRUE(DrawNibShapeImage(g, r, Color32Black, Color32Red, false, 1.0f));
+  EXPECT_EQ(Ink(g),
+            "0231000000\n"
+            "2883000000\n"
+            "4bb4000000\n"
+            "4bb4000000\n"
+            "4bb4000000\n"
+            "4bb4000000\n"
+            "4bc7444431\n"
+            "4becbbbb83\n"
+            "28bbbbbb82\n"
+            "0244444420\n");
+  // A quarter turn goes the way the ellipses turn (clockwise on the screen):
+  // the upright bar lies along the top.
+  r.Rotation = 90;
+  r.Digitize = true;
+  ASSERT_TRUE(DrawNibShapeImage(g, r, Color32Black, Color32Red, false, 1.0f));
+  EXPECT_EQ(Ink(g),
+            "##########\n"
+            "##########\n"
+            "##########\n"
+            "##########\n"
+            "####......\n"
+            "####......\n"
+            "####......\n"
+            "####......\n"
+            "####......\n"
+            "####......\n");
+}
+
+TEST(DrawNibShapeImage, RefusesWithoutDrawing) {
+  const auto bits = std::make_shared<std::vector<uint8_t>>(4, uint8_t(255));
+  struct Case {
+    const char* what;
+    bool use;
+    std::shared_ptr<std::vector<uint8_t>> image;
+    sSize size;
+    float scale;
+  };
+  const Case cases[] = {
+      {"no bitmap", true, nullptr, {2, 2}, 1.0f},
+      {"empty bitmap", true, bits, {0, 2}, 1.0f},
+      {"bitmap shorter than its size", true, bits, {3, 3}, 1.0f},
+      {"scale 0", false, nullptr, {0, 0}, 0.0f},
+  };
+  for (const Case& c : cases) {
+    TMemoryGraphic g(8, 8, MakeColor32(1, 2, 3, 4));
+    g.SetPixel(3, 3, Color32Black);
+    TShapeImageParam r;
+    r.Radius = 3;
+    r.UseShapeImage = c.use;
+    r.ShapeImage = c.image;
+    r.ShapeImageSize = c.size;
+    EXPECT_FALSE(DrawNibShapeImage(g, r, Color32Black, Color32Red, false, c.scale)) << c.what;
+    EXPECT_EQ(*g.Seek(3, 3), Color32Black) << c.what;
+    EXPECT_EQ(*g.Seek(0, 0), MakeColor32(1, 2, 3, 4)) << c.what;
+  }
+  TMemoryGraphic unprepared;
+  TShapeImageParam r;
+  EXPECT_FALSE(DrawNibShapeImage(unprepared, r, Color32Black, Color32Red, false, 1.0f));
+  EXPECT_FALSE(
+      TPaintParam(pmPencil5).DrawShape(unprepared, Color32Black, 1.0f, true, Color32White));
 }
 
 }  // namespace

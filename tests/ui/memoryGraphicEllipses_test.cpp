@@ -167,3 +167,55 @@ TEST(GradientEllipse, DensityFromTheCentre) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GetSumColor, WeightsByTheCoveredArea) {
+  TMemoryGraphic g(4, 4, Color32Clear);
+  g.SetPixel(1, 1, MakeColor32(0, 0, 255, 255));
+  TColorSingle sum{9, 9, 9, 9};  // replaced, not added to
+  // A square of 1.5 x 1.5 from (0.5, 0.5): a quarter, two halves and a whole
+  // pixel of (1, 1) ... the red pixel counts fully.
+  EXPECT_FLOAT_EQ(g.GetSumColor(sum, RectSingle(0.5f, 0.5f, 2.0f, 2.0f)), 2.25f);
+  EXPECT_FLOAT_EQ(sum.r, 1.0f);
+  EXPECT_FLOAT_EQ(sum.a, 1.0f);
+  EXPECT_FLOAT_EQ(sum.g, 0.0f);
+  EXPECT_FLOAT_EQ(g.GetSumColor(sum, RectSingle(1.5f, 1.25f, 3.0f, 1.75f)), 0.75f);
+  EXPECT_FLOAT_EQ(sum.r, 0.25f);
+  // Cut to the surface; nothing left gives 0.
+  EXPECT_FLOAT_EQ(g.GetSumColor(sum, RectSingle(-2, -2, 1, 1)), 1.0f);
+  EXPECT_FLOAT_EQ(g.GetSumColor(sum, RectSingle(5, 0, 6, 1)), 0.0f);
+  EXPECT_FLOAT_EQ(sum.r, 0.0f);
+
+  // The triangle halves and a quadrilateral.
+  EXPECT_FLOAT_EQ(g.GetSumColor(sum, RectSingle(1, 1, 2, 2), scTopLeft), 0.5f);
+  EXPECT_FLOAT_EQ(sum.r, 0.5f);
+  EXPECT_FLOAT_EQ(g.GetSumColor(sum, RectSingle(0, 0, 4, 4), scBottomRight), 8.0f);
+  EXPECT_FLOAT_EQ(sum.r, 0.0f);  // (1, 1) lies on the other side of the diagonal
+  EXPECT_FLOAT_EQ(g.GetSumColor(sum, {1, 0}, {2, 1}, {1, 2}, {0, 1}), 2.0f);
+  EXPECT_FLOAT_EQ(sum.r, 0.5f);
+
+  TMemoryGraphic unprepared;
+  EXPECT_EQ(unprepared.GetSumColor(sum, RectSingle(0, 0, 1, 1)), 0.0f);
+}
+
+TEST(DrawEllipseGDI, HexagonOutline) {
+  TMemoryGraphic g(11, 11, Color32Clear);
+  ASSERT_TRUE(g.DrawEllipseGDI({5, 5}, {4, 4}, 0, 1, Color32Black, BlendKeep, LerpByteSingle));
+  EXPECT_EQ(SurfaceArt(g),
+            "...........\n"
+            "...77771...\n"
+            "...#888#...\n"
+            "..96...69..\n"
+            ".2d.....d2.\n"
+            ".#1.....1#.\n"
+            ".69.....96.\n"
+            "..d2...2d..\n"
+            "..1988841..\n"
+            "...77771...\n"
+            "...........\n");
+  EXPECT_FALSE(g.DrawEllipseGDI({5, 5}, {4, 4}, 0, 0, Color32Black, BlendKeep, LerpByteSingle));
+  EXPECT_FALSE(g.DrawEllipseGDI({50, 50}, {4, 4}, 0, 1, Color32Black, BlendKeep, LerpByteSingle));
+}
+
+}  // namespace

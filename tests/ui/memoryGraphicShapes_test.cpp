@@ -291,3 +291,98 @@ TEST(DrawPolyLine, SegmentsOneAfterTheOther) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FillCheckBoard, AnchoredAtTheClippedBox) {
+  struct Case {
+    sRect r;
+    sSize cell;
+    const char* art;
+  };
+  const Case cases[] = {
+      {{0, 0, 5, 3}, {1, 1}, "#.#.#\n.#.#.\n#.#.#\n"},
+      {{0, 0, 5, 3}, {2, 1}, "##..#\n..##.\n##..#\n"},
+      // Cut at the left: the pattern starts again at the surface's edge.
+      {{-1, 0, 5, 3}, {1, 1}, "#.#.#\n.#.#.\n#.#.#\n"},
+  };
+  for (const Case& c : cases) {
+    TMemoryGraphic g(5, 3, Color32Clear);
+    ASSERT_TRUE(g.FillCheckBoard(c.r, c.cell, Color32White, Color32Black, BlendCopy, BlendCopy));
+    EXPECT_EQ(SurfaceArt(g, Channel::R), c.art) << c.r.x0 << " " << c.cell.x;
+  }
+  TMemoryGraphic g(5, 3, Color32Clear);
+  EXPECT_FALSE(g.FillCheckBoard(sRect{0, 0, 5, 3}, sSize{0, 1}, Color32White, Color32Black,
+                                BlendCopy, BlendCopy));
+  EXPECT_EQ(SurfaceArt(g), ".....\n.....\n.....\n");
+}
+
+TEST(DrawRoundRectangle, CornersAtHalfWeight) {
+  TMemoryGraphic g(6, 5, Color32White);
+  ASSERT_TRUE(
+      g.DrawRoundRectangle(sRect{0, 0, 6, 5}, 1, Color32Black, LerpByteSingle, LerpByteSingle));
+  // The corner pixel untouched, three half-weight pixels inside it.
+  EXPECT_EQ(SurfaceArt(g, Channel::R),
+            "#8..8#\n"
+            "88##88\n"
+            ".####.\n"
+            "88##88\n"
+            "#8..8#\n");
+  EXPECT_FALSE(
+      g.DrawRoundRectangle(sRect{0, 0, 3, 5}, 1, Color32Black, LerpByteSingle, LerpByteSingle));
+}
+
+TEST(FillIsoscelesTriangle, PointsWhereItIsTold) {
+  struct Case {
+    TAppearanceDirection dir;
+    int w, h;
+    const char* art;
+  };
+  const Case cases[] = {
+      {adLeftRight, 5, 5, "951..\n#d951\n###d9\n#d951\n951..\n"},
+      {adRightLeft, 5, 5, "..159\n159d#\n9d###\n159d#\n..159\n"},
+      {adTopBottom, 5, 3, "8###8\n19#91\n.3b3.\n"},
+      {adBottomTop, 6, 3, "..77..\n.7##7.\n7####7\n"},
+  };
+  for (const Case& c : cases) {
+    TMemoryGraphic g(c.w, c.h, Color32Clear);
+    ASSERT_TRUE(g.FillIsoscelesTriangle(sRect{0, 0, c.w, c.h}, Color32Black, c.dir, BlendKeep,
+                                        LerpByteSingle));
+    EXPECT_EQ(SurfaceArt(g), c.art) << int(c.dir);
+  }
+}
+
+TEST(FillIsoscelesTriangle, ThreeColours) {
+  const TColor32 c0 = MakeColor32(0, 0, 255, 255), c1 = MakeColor32(255, 0, 0, 255),
+                 c2 = MakeColor32(0, 255, 0, 255);
+  TMemoryGraphic g(5, 5, Color32Clear);
+  ASSERT_TRUE(
+      g.FillIsoscelesTriangle(sRect{0, 0, 5, 5}, c0, c1, c2, adLeftRight, BlendCopy, BlendCopy));
+  EXPECT_EQ(g.Seek(0, 0)->r, 255);                          // C0 at the top corner of the base
+  EXPECT_EQ(g.Seek(0, 4)->b, 255);                          // C1 at the bottom one
+  EXPECT_EQ(*g.Seek(4, 2), c2);                             // C2 at the apex
+  EXPECT_EQ(*g.Seek(0, 2), MakeColor32(127, 0, 128, 255));  // the mean of C0 and C1
+  EXPECT_FALSE(
+      g.FillIsoscelesTriangle(sRect{0, 0, 1, 5}, c0, c1, c2, adLeftRight, BlendCopy, BlendCopy));
+}
+
+TEST(FillRightTriangle, SlantedEdgeBetweenThePoints) {
+  TMemoryGraphic g(5, 3, Color32Clear);
+  ASSERT_TRUE(
+      g.FillRightTriangle(TPoint{0, 0}, TPoint{5, 3}, Color32Black, BlendKeep, LerpByteSingle));
+  EXPECT_EQ(SurfaceArt(g),
+            "6b###\n"
+            ".37c#\n"
+            "...49\n");
+  TMemoryGraphic mirrored(5, 3, Color32Clear);
+  ASSERT_TRUE(mirrored.FillRightTriangle(TPoint{5, 3}, TPoint{0, 0}, Color32Black, BlendKeep,
+                                         LerpByteSingle));
+  EXPECT_EQ(SurfaceArt(mirrored),
+            "94...\n"
+            "#c73.\n"
+            "###b6\n");
+  EXPECT_FALSE(
+      g.FillRightTriangle(TPoint{2, 0}, TPoint{2, 3}, Color32Black, BlendKeep, LerpByteSingle));
+}
+
+}  // namespace
