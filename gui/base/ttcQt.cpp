@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "main/raster/rectClip.h"
@@ -226,9 +227,11 @@ bool QtPainterDC::readPixels(const sBox& box, const TCDataStruct& pixels) {
     return false;
   QPaintDevice* device = m_painter.device();
   if (device == nullptr || device->devType() != QInternal::Image) return false;
-  // Only a translation keeps the box a box of whole device pixels.
+  // Only a translation by whole pixels keeps the box a box of device pixels.
   const QTransform t = m_painter.deviceTransform();
-  if (t.type() > QTransform::TxTranslate) return false;
+  if (t.type() > QTransform::TxTranslate || t.dx() != std::trunc(t.dx()) ||
+      t.dy() != std::trunc(t.dy()))
+    return false;
   const QRect rect = QRect(box.x, box.y, box.w, box.h).translated(int(t.dx()), int(t.dy()));
   const QImage& image = *static_cast<const QImage*>(device);
   if (!image.rect().contains(rect)) return false;

@@ -160,6 +160,9 @@ TEST_F(SurfaceOnDC, PainterContextReadsItsImage) {
     EXPECT_FALSE(dc.readPixels(sBox{{{4, 0, 2, 2}}}, *into.TCDS()));  // past the image
     TMemoryGraphic one(1, 1, MakeColor32(200, 100, 50, 255));
     EXPECT_TRUE(one.Draw(dc, 1, 0, 1, 1, 0, 0, LerpByteSingle, BlendKeep));
+    p.translate(0.5, 0);  // pixels no longer whole
+    EXPECT_FALSE(dc.readPixels(sBox{{{0, 0, 2, 2}}}, *into.TCDS()));
+    p.translate(-0.5, 0);
     p.rotate(30);
     EXPECT_FALSE(dc.readPixels(sBox{{{0, 0, 2, 2}}}, *into.TCDS()));
   }

@@ -63,8 +63,10 @@ TEST(TMemoryGraphicPixels, ResizeClearsUnlessTheSizeStays) {
     EXPECT_TRUE(g.SetSize(c.w, c.h));
     EXPECT_EQ(g.Width(), c.wantW);
     EXPECT_EQ(g.Height(), c.wantH);
-    EXPECT_EQ(*g.Seek(0, 0), c.keeps ? Color32Black : clear) << c.w << "," << c.h;
-    EXPECT_EQ(*g.Seek(c.wantW - 1, c.wantH - 1), c.keeps && c.wantW == 1 ? Color32Black : clear);
+    for (int y = 0; y < c.wantH; ++y)
+      for (int x = 0; x < c.wantW; ++x)
+        EXPECT_EQ(*g.Seek(x, y), c.keeps && x == 0 && y == 0 ? Color32Black : clear)
+            << c.w << "," << c.h << " at " << x << "," << y;
   }
 }
 
