@@ -2,8 +2,11 @@
 
 #include "gui/base/ttcQt.h"
 #include "gui/widgets/uiTextQt.h"
+#include "main/ui/appHooks.h"
+#include "main/ui/appearance.h"
 
 void InstallToolkitQt() {
   InstallQtDisplayLayer();
   InstallQtUITextLayer();
+  (void)AppearanceManager().HookApplication(ApplicationHooks());
 }
