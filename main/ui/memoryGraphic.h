@@ -258,6 +258,17 @@ class TMemoryGraphic {
 
   // ---- Tab images ----
 
+  // One tab of the toolkit's tab strips, 18 pixels high from the surface's
+  // top edge. With DT_CALCRECT in DTFormat it only measures: ARect becomes
+  // the tab for Str, the text's width plus 21 by 18, at (0, 0). Otherwise it
+  // paints the tab whose right edge is ARect's (clipped to the surface): the
+  // body between the two ends, the text (with DTFormat) from x = 11, the tab
+  // ends of the appearance manager at both sides and, for an inactive tab,
+  // the base line. The interface face for the Japanese character set. False
+  // when a step fails: an unprepared surface, no text layer, a tab too narrow
+  // for its body; a failed measurement leaves ARect as it was.
+  bool DrawTabImage(std::u16string_view Str, sRect& ARect, uint32_t DTFormat, TTabState Active);
+
   // ---- Accessors ----
 
   [[nodiscard]] int32_t Width() const { return FWidth; }
