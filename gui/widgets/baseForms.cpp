@@ -5,9 +5,9 @@
 #include <QRect>
 #include <QResizeEvent>
 
-#include "gui/base/cursorQt.h"
 #include "gui/base/modalRunner.h"
 #include "gui/base/ttcQt.h"
+#include "gui/widgets/appearanceQt.h"
 #include "main/ui/monitors.h"
 #include "main/ui/screenFit.h"
 #include "main/ui/uiClock.h"
@@ -135,8 +135,8 @@ TPopupBaseForm::~TPopupBaseForm() {
 void TPopupBaseForm::ShowPopUp(int32_t X, int32_t Y, const sRect* Exclude) {
   if (FState.Down) return;
   FModalsAtOpen = ModalRunner().modalCount();
-  TPoint cursor{0, 0};
-  GetCursorPosInControl(*this, cursor);
+  const QPoint cursorPos = GetCursorPosInControl(*this);
+  const TPoint cursor{cursorPos.x(), cursorPos.y()};
   PopupStartDrag(FState, cursor, UIClockMs());
   DoPopupOpen();
   PopupOpened(FState);

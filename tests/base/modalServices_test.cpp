@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QCursor>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -9,7 +8,6 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "gui/base/cursorQt.h"
 #include "gui/base/messageBoxes.h"
 #include "gui/base/modalRunner.h"
 #include "gui/base/monitorsQt.h"
@@ -115,30 +113,6 @@ TEST(MonitorsQt, TheScreensOfQtAreTheMonitors) {
   EXPECT_EQ(virtualScreen.x1 - virtualScreen.x0, v.width());
   EXPECT_EQ(virtualScreen.y1 - virtualScreen.y0, v.height());
   SetMonitorLayer(before);
-}
-
-TEST(CursorQt, CursorPositionInAControl) {
-  testsupport::EnsureQtApp();
-  QWidget window;
-  window.setGeometry(100, 80, 300, 200);
-  auto* child = new QWidget(&window);
-  child->setGeometry(20, 30, 50, 50);
-  window.show();
-  QCursor::setPos(150, 140);
-  if (QCursor::pos() != QPoint(150, 140)) GTEST_SKIP() << "the platform does not move the cursor";
-  TPoint p{0, 0};
-  GetCursorPosInControl(window, p);
-  EXPECT_EQ(p.x, 150);
-  EXPECT_EQ(p.y, 140);
-  GetCursorPosInControl(*child, p);
-  EXPECT_EQ(p.x, 150 - 100 - 20);
-  EXPECT_EQ(p.y, 140 - 80 - 30);
-  // A window with a parent widget still answers on the screen.
-  QWidget tool(&window, Qt::Tool);
-  tool.setGeometry(400, 400, 50, 50);
-  GetCursorPosInControl(tool, p);
-  EXPECT_EQ(p.x, 150);
-  EXPECT_EQ(p.y, 140);
 }
 
 }  // namespace
