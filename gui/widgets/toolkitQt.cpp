@@ -1,6 +1,7 @@
 #include "gui/widgets/toolkitQt.h"
 
 #include "gui/base/ttcQt.h"
+#include "gui/base/windowAdapters.h"
 #include "gui/widgets/uiTextQt.h"
 #include "main/ui/appHooks.h"
 #include "main/ui/appearance.h"
@@ -9,4 +10,5 @@ void InstallToolkitQt() {
   InstallQtDisplayLayer();
   InstallQtUITextLayer();
   (void)AppearanceManager().HookApplication(ApplicationHooks());
+  InstallQtWindowAdapters();
 }

@@ -1,0 +1,83 @@
+#include "gui/base/messageBoxes.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+
+#include "gui/base/modalRunner.h"
+
+namespace {
+
+struct ButtonPair {
+  uint32_t button;
+  QMessageBox::StandardButton qt;
+  TModalResult result;
+};
+
+constexpr ButtonPair kButtons[] = {
+    {mbYes, QMessageBox::Yes, mrYes},          {mbNo, QMessageBox::No, mrNo},
+    {mbOK, QMessageBox::Ok, mrOk},             {mbCancel, QMessageBox::Cancel, mrCancel},
+    {mbAbort, QMessageBox::Abort, mrAbort},    {mbRetry, QMessageBox::Retry, mrRetry},
+    {mbIgnore, QMessageBox::Ignore, mrIgnore},
+};
+
+QMessageBox::Icon IconOf(TMessageBoxKind kind) {
+  switch (kind) {
+    case TMessageBoxKind::Warning:
+      return QMessageBox::Warning;
+    case TMessageBoxKind::Error:
+      return QMessageBox::Critical;
+    case TMessageBoxKind::Confirmation:
+      return QMessageBox::Question;
+    case TMessageBoxKind::Information:
+      break;
+  }
+  return QMessageBox::Information;
+}
+
+// The result a box closed without a button gives: the refusing answer when
+// there is one.
+TModalResult ClosedResult(uint32_t buttons) {
+  if ((buttons & mbCancel) != 0) return mrCancel;
+  if ((buttons & mbNo) != 0) return mrNo;
+  for (const ButtonPair& b : kButtons) {
+    if ((buttons & b.button) != 0) return b.result;
+  }
+  return mrCancel;
+}
+
+class QtMessageBoxes : public TMessageBoxService {
+ public:
+  TModalResult Show(const TMessageBoxRequest& Request) override {
+    const uint32_t buttons = Request.Buttons != 0 ? Request.Buttons : uint32_t{mbOK};
+    QMessageBox box(IconOf(Request.Kind), Request.Caption, Request.Text);
+    QMessageBox::StandardButtons standard;
+    for (const ButtonPair& b : kButtons) {
+      if ((buttons & b.button) != 0) standard |= b.qt;
+    }
+    box.setStandardButtons(standard);
+    for (const ButtonPair& b : kButtons) {
+      if (b.result == Request.Default && (buttons & b.button) != 0) box.setDefaultButton(b.qt);
+    }
+    (void)ModalRunner().runModal(box);
+    const QMessageBox::StandardButton chosen = box.standardButton(box.clickedButton());
+    for (const ButtonPair& b : kButtons) {
+      if (b.qt == chosen) return b.result;
+    }
+    return ClosedResult(buttons);
+  }
+};
+
+TMessageBoxService* g_service = nullptr;
+
+}  // namespace
+
+TMessageBoxService& MessageBoxes() {
+  static QtMessageBoxes qtService;
+  return g_service != nullptr ? *g_service : qtService;
+}
+
+TMessageBoxService* SetMessageBoxService(TMessageBoxService* Service) {
+  TMessageBoxService* old = g_service;
+  g_service = Service;
+  return old;
+}

@@ -1,0 +1,119 @@
+#include "gui/base/qtKeys.h"
+
+#include <iterator>
+
+#include "main/system/virtualKeys.h"
+
+namespace {
+
+struct KeyPair {
+  int qt;
+  uint16_t vk;
+};
+
+constexpr KeyPair kNamedKeys[] = {
+    {Qt::Key_Backspace, kVkBack},
+    {Qt::Key_Tab, kVkTab},
+    {Qt::Key_Backtab, kVkTab},  // Shift+Tab
+    {Qt::Key_Clear, kVkClear},
+    {Qt::Key_Return, kVkReturn},
+    {Qt::Key_Enter, kVkReturn},
+    {Qt::Key_Shift, kVkShift},
+    {Qt::Key_Control, kVkControl},
+    {Qt::Key_Alt, kVkMenu},
+    {Qt::Key_AltGr, kVkMenu},
+    {Qt::Key_Pause, kVkPause},
+    {Qt::Key_CapsLock, kVkCapital},
+    {Qt::Key_Escape, kVkEscape},
+    {Qt::Key_Space, kVkSpace},
+    {Qt::Key_PageUp, kVkPrior},
+    {Qt::Key_PageDown, kVkNext},
+    {Qt::Key_End, kVkEnd},
+    {Qt::Key_Home, kVkHome},
+    {Qt::Key_Left, kVkLeft},
+    {Qt::Key_Up, kVkUp},
+    {Qt::Key_Right, kVkRight},
+    {Qt::Key_Down, kVkDown},
+    {Qt::Key_Print, kVkSnapshot},
+    {Qt::Key_Insert, kVkInsert},
+    {Qt::Key_Delete, kVkDelete},
+    {Qt::Key_Help, kVkHelp},
+    {Qt::Key_Meta, kVkLWin},
+    {Qt::Key_Menu, kVkApps},
+    {Qt::Key_NumLock, kVkNumLock},
+    {Qt::Key_ScrollLock, kVkScroll},
+    // Shifted digits of a US keyboard.
+    {Qt::Key_Exclam, kVk0 + 1},
+    {Qt::Key_At, kVk0 + 2},
+    {Qt::Key_NumberSign, kVk0 + 3},
+    {Qt::Key_Dollar, kVk0 + 4},
+    {Qt::Key_Percent, kVk0 + 5},
+    {Qt::Key_AsciiCircum, kVk0 + 6},
+    {Qt::Key_Ampersand, kVk0 + 7},
+    {Qt::Key_ParenLeft, kVk0 + 9},
+    {Qt::Key_ParenRight, kVk0},
+    // Punctuation keys, plain and shifted.
+    {Qt::Key_Semicolon, kVkOem1},
+    {Qt::Key_Colon, kVkOem1},
+    {Qt::Key_Equal, kVkOemPlus},
+    {Qt::Key_Plus, kVkOemPlus},
+    {Qt::Key_Comma, kVkOemComma},
+    {Qt::Key_Less, kVkOemComma},
+    {Qt::Key_Minus, kVkOemMinus},
+    {Qt::Key_Underscore, kVkOemMinus},
+    {Qt::Key_Period, kVkOemPeriod},
+    {Qt::Key_Greater, kVkOemPeriod},
+    {Qt::Key_Slash, kVkOem2},
+    {Qt::Key_Question, kVkOem2},
+    {Qt::Key_QuoteLeft, kVkOem3},
+    {Qt::Key_AsciiTilde, kVkOem3},
+    {Qt::Key_BracketLeft, kVkOem4},
+    {Qt::Key_BraceLeft, kVkOem4},
+    {Qt::Key_Backslash, kVkOem5},
+    {Qt::Key_Bar, kVkOem5},
+    {Qt::Key_BracketRight, kVkOem6},
+    {Qt::Key_BraceRight, kVkOem6},
+    {Qt::Key_Apostrophe, kVkOem7},
+    {Qt::Key_QuoteDbl, kVkOem7},
+};
+
+// The keys of the numeric keypad, told apart by Qt's keypad modifier.
+constexpr KeyPair kKeypadKeys[] = {
+    {Qt::Key_Asterisk, kVkMultiply}, {Qt::Key_Plus, kVkAdd},     {Qt::Key_Minus, kVkSubtract},
+    {Qt::Key_Period, kVkDecimal},    {Qt::Key_Comma, kVkDecimal}, {Qt::Key_Slash, kVkDivide},
+};
+
+uint16_t Find(const KeyPair* begin, const KeyPair* end, int key) {
+  for (const KeyPair* p = begin; p != end; ++p) {
+    if (p->qt == key) return p->vk;
+  }
+  return 0;
+}
+
+}  // namespace
+
+uint16_t VirtualKeyFromQt(int QtKey, Qt::KeyboardModifiers Modifiers) {
+  if ((Modifiers & Qt::KeypadModifier) != 0) {
+    if (QtKey >= Qt::Key_0 && QtKey <= Qt::Key_9) {
+      return static_cast<uint16_t>(kVkNumpad0 + (QtKey - Qt::Key_0));
+    }
+    if (const uint16_t vk = Find(std::begin(kKeypadKeys), std::end(kKeypadKeys), QtKey)) return vk;
+  }
+  // Letters and digits carry their ASCII codes in both.
+  if ((QtKey >= Qt::Key_A && QtKey <= Qt::Key_Z) || (QtKey >= Qt::Key_0 && QtKey <= Qt::Key_9)) {
+    return static_cast<uint16_t>(QtKey);
+  }
+  if (QtKey >= Qt::Key_F1 && QtKey <= Qt::Key_F24) {
+    return static_cast<uint16_t>(kVkF1 + (QtKey - Qt::Key_F1));
+  }
+  if (QtKey == Qt::Key_Asterisk) return kVk0 + 8;
+  return Find(std::begin(kNamedKeys), std::end(kNamedKeys), QtKey);
+}
+
+uint32_t ShiftStateFromQt(Qt::KeyboardModifiers Modifiers) {
+  uint32_t shift = 0;
+  if ((Modifiers & Qt::ShiftModifier) != 0) shift |= 1;
+  if ((Modifiers & Qt::AltModifier) != 0) shift |= 2;
+  if ((Modifiers & Qt::ControlModifier) != 0) shift |= 4;
+  return shift;
+}

@@ -1,0 +1,21 @@
+#include "gui/widgets/formPlacement.h"
+
+#include <QRect>
+
+#include "main/ui/screenFit.h"
+
+bool FitWindowToVirtualScreen(const QWidget& Wnd, TPoint& Pos) {
+  const QRect frame = Wnd.frameGeometry();
+  Pos = TPoint{frame.x(), frame.y()};
+  // A child's place is in its parent: the screen does not bound it.
+  if (!Wnd.isWindow()) return false;
+  return FitWindowToVirtualScreen(
+      sRect{frame.x(), frame.y(), frame.x() + frame.width(), frame.y() + frame.height()}, Pos);
+}
+
+bool KeepFormOnScreen(QWidget& Form) {
+  TPoint pos{0, 0};
+  if (!FitWindowToVirtualScreen(Form, pos)) return false;
+  Form.move(pos.x, pos.y);
+  return true;
+}
