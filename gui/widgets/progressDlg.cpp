@@ -25,10 +25,10 @@ TRect RectOf(const QRect& r) {
 
 }  // namespace
 
-TProgressDlg::TProgressDlg() {
-  // A single border with a title and no buttons on it: the operation ends
-  // the window, not the user.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+// A single border with a title and no buttons on it: the operation ends the
+// window, not the user.
+TProgressDlg::TProgressDlg()
+    : TBaseForm(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setFixedSize(ClientWidth, ClientHeight);
 
   Label1 = MakeLabel(this, 16, 12, 240, 13);

@@ -16,10 +16,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "gui/widgets/baseForms.h"
+
 class QLabel;
 class QProgressBar;
 
-class TProgressDlg : public QWidget {
+class TProgressDlg : public TBaseForm {
  public:
   // The client area's size; the parts lie at fixed places inside it.
   static constexpr int ClientWidth = 272;

@@ -36,6 +36,9 @@ TEST_F(ProgressDlg, PartsLieAtTheirPlaces) {
   EXPECT_EQ(dlg.ProgressBar1->maximum(), 100);
   EXPECT_FALSE(dlg.ProgressBar1->isTextVisible());
   EXPECT_EQ(dlg.Label3->text(), "100%");
+  // The parts write in the interface font of the base form.
+  EXPECT_EQ(dlg.Label3->font().family(), QString::fromStdU16String(dlg.UIFont().Name));
+  EXPECT_EQ(dlg.Label3->font().pixelSize(), dlg.UIFont().Height);
   EXPECT_TRUE(dlg.Label3->alignment() & Qt::AlignRight);
   // No close, minimise or maximise button: the operation ends the window.
   EXPECT_FALSE(dlg.windowFlags() & Qt::WindowCloseButtonHint);
