@@ -10,6 +10,15 @@
 
 namespace {
 
+// These tests look at what an X server shows; ctest runs them under
+// xvfb-run on Qt's xcb platform. Anywhere else they would pass without
+// having seen a screen.
+TEST(ProgressDlgScreen, RunsOnAnXServer) {
+  testsupport::EnsureQtApp();
+  EXPECT_EQ(QGuiApplication::platformName(), "xcb")
+      << "run under xvfb-run with QT_QPA_PLATFORM=xcb, as ctest does";
+}
+
 TEST(ProgressDlgScreen, HalfwayBarIsFilledToItsMiddle) {
   testsupport::EnsureQtApp();
   std::unique_ptr<TProgressDlg> dlg =
