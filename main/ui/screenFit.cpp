@@ -1,0 +1,77 @@
+#include "main/ui/screenFit.h"
+
+#include <algorithm>
+
+#include "main/raster/rectClip.h"
+#include "main/raster/rectFit.h"
+#include "main/ui/monitors.h"
+
+namespace {
+
+// The offset along one axis that brings lo .. hi into monLo .. monHi.
+int32_t AxisOffset(int32_t lo, int32_t hi, int32_t monLo, int32_t monHi) {
+  if (lo < monLo) return static_cast<int32_t>(int64_t{monLo} - lo);
+  if (hi > monHi) return static_cast<int32_t>(int64_t{monHi} - hi);
+  return 0;
+}
+
+bool Inside(const sRect& r, const sRect& monitor) {
+  return r.x0 >= monitor.x0 && r.y0 >= monitor.y0 && r.x1 <= monitor.x1 && r.y1 <= monitor.y1;
+}
+
+bool Overlap(const sRect& a, const sRect& b) {
+  return std::max(a.x0, b.x0) < std::min(a.x1, b.x1) &&
+         std::max(a.y0, b.y0) < std::min(a.y1, b.y1);
+}
+
+sRect Placed(int32_t x, int32_t y, int32_t w, int32_t h) { return sRect{x, y, x + w, y + h}; }
+
+}  // namespace
+
+bool CalcMonitorOffset(TPoint& Offset, const sRect& Rect, const TPoint& Point) {
+  const sRect monitor = MonitorRectNearest(Point);
+  Offset.x = AxisOffset(Rect.x0, Rect.x1, monitor.x0, monitor.x1);
+  Offset.y = AxisOffset(Rect.y0, Rect.y1, monitor.y0, monitor.y1);
+  return Offset.x == 0 && Offset.y == 0;
+}
+
+bool FitRectToMonitor(sRect& Rect, const TPoint& Point) {
+  if (SRectIsEmpty(Rect)) return false;
+  TPoint offset{0, 0};
+  if (!CalcMonitorOffset(offset, Rect, Point)) SRectOffset(Rect, offset.x, offset.y);
+  return true;
+}
+
+bool FitPopupRect(sRect& Rect, const TPoint& Point, const sRect& Exclude) {
+  if (!FitRectToMonitor(Rect, Point)) return false;
+  if (!Overlap(Rect, Exclude)) return true;
+  const int32_t l = Rect.x0;
+  const int32_t t = Rect.y0;
+  const int32_t w = Rect.x1 - Rect.x0;
+  const int32_t h = Rect.y1 - Rect.y0;
+  const sRect candidates[] = {
+      Placed(l, Exclude.y1, w, h),      // below
+      Placed(l, Exclude.y0 - h, w, h),  // above
+      Placed(Exclude.x1, t, w, h),      // right
+      Placed(Exclude.x0 - w, t, w, h),  // left
+  };
+  const sRect monitor = MonitorRectNearest(Point);
+  for (const sRect& candidate : candidates) {
+    Rect = candidate;
+    if (Inside(candidate, monitor)) return true;
+  }
+  return false;
+}
+
+bool FitWindowToVirtualScreen(const sRect& Window, TPoint& Pos) {
+  const sRect screen = VirtualScreenRect();
+  const sRect primary = PrimaryMonitorRect();
+  sBox area{screen.x0, screen.y0, screen.x1 - screen.x0, screen.y1 - screen.y0};
+  if (area.w == 0) area.w = primary.x1 - primary.x0;
+  if (area.h == 0) area.h = primary.y1 - primary.y0;
+  sBox box{Window.x0, Window.y0, Window.x1 - Window.x0, Window.y1 - Window.y0};
+  // A window larger than the screen keeps its place: the fit leaves it.
+  (void)SBoxFitInto(box, area);
+  Pos = TPoint{box.x, box.y};
+  return Pos.x != Window.x0 || Pos.y != Window.y0;
+}
