@@ -3,9 +3,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 #include <QWindow>
 #include <new>
+#include <optional>
 
 #include "main/ui/progress.h"
 
@@ -19,8 +19,8 @@ QLabel* MakeLabel(QWidget* parent, int left, int top, int width, int height) {
   return label;
 }
 
-TRect RectOf(const QRect& r) {
-  return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+sRect RectOf(const QRect& r) {
+  return sRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 }  // namespace
@@ -112,25 +112,20 @@ int32_t TProgressDlg::setStep(TProgressDlg* dlg, int32_t v) { return dlg ? dlg->
 
 int32_t TProgressDlg::incStep(TProgressDlg* dlg, int32_t d) { return dlg ? dlg->incStep(d) : 0; }
 
-// Centred on the owner's window (the screen's working area without one), and
-// kept above the owner by the window system: the dialog has no Qt parent,
-// since its caller owns it and may free it after the owner.
+// Placed by ProgressDlgRect, and kept above the owner by the window system:
+// the dialog has no Qt parent, since its caller owns it and may free it after
+// the owner.
 void TProgressDlg::PlaceOverOwner() {
   // The native window first: it knows the frame that the window system adds
   // (where it tells before showing), and it can name its owner.
   winId();
   QWidget* owner = ownerForm ? ownerForm->window() : nullptr;
-  QRect area;
-  if (owner) {
-    area = owner->frameGeometry();
-  } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    area = screen->availableGeometry();
-  }
-  if (!area.isEmpty()) {
-    const QSize frame = frameGeometry().size();
-    const TRect r = CentredRect(RectOf(area), frame.width(), frame.height());
-    move(r.Left, r.Top);
-  }
+  std::optional<sRect> ownerRect;
+  if (owner) ownerRect = RectOf(owner->frameGeometry());
+  const QSize frame = frameGeometry().size();
+  const sRect r =
+      ProgressDlgRect(ownerRect ? &*ownerRect : nullptr, frame.width(), frame.height());
+  move(r.x0, r.y0);
   if (owner && owner->windowHandle() && windowHandle()) {
     windowHandle()->setTransientParent(owner->windowHandle());
   }

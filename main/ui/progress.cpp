@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "main/ui/monitors.h"
+#include "main/ui/screenFit.h"
+
 int32_t ProgressSteps(int32_t Steps) { return std::max<int32_t>(Steps, 1); }
 
 int32_t ProgressPercent(int32_t Value, int32_t Steps) {
@@ -18,8 +21,18 @@ int32_t ProgressAdvance(int32_t Value, int32_t Delta) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
-TRect CentredRect(const TRect& Area, int32_t Width, int32_t Height) {
-  const int32_t left = Area.Left + (Area.Right - Area.Left - Width) / 2;
-  const int32_t top = Area.Top + (Area.Bottom - Area.Top - Height) / 2;
-  return TRect{left, top, left + Width, top + Height};
+sRect CentredRect(const sRect& Area, int32_t Width, int32_t Height) {
+  const auto left = static_cast<int32_t>(Area.x0 + (int64_t{Area.x1} - Area.x0 - Width) / 2);
+  const auto top = static_cast<int32_t>(Area.y0 + (int64_t{Area.y1} - Area.y0 - Height) / 2);
+  return sRect{left, top, left + Width, top + Height};
+}
+
+sRect ProgressDlgRect(const sRect* Owner, int32_t Width, int32_t Height) {
+  const sRect area = Owner ? *Owner : PrimaryMonitorRect();
+  sRect r = CentredRect(area, Width, Height);
+  const TPoint centre{static_cast<int32_t>(area.x0 + (int64_t{area.x1} - area.x0) / 2),
+                      static_cast<int32_t>(area.y0 + (int64_t{area.y1} - area.y0) / 2)};
+  // An empty window has nowhere to fit and stays centred.
+  (void)FitRectToMonitor(r, centre);
+  return r;
 }

@@ -22,7 +22,11 @@
 // wrapping round.
 [[nodiscard]] int32_t ProgressAdvance(int32_t Value, int32_t Delta);
 
-// A window of Width x Height centred on Area (the form it belongs to, or the
-// screen): the left edge at Area's left + (Area's width - Width) div 2, the
-// top likewise.
-[[nodiscard]] TRect CentredRect(const TRect& Area, int32_t Width, int32_t Height);
+// A window of Width x Height centred on Area: the left edge at Area's left +
+// (Area's width - Width) div 2, the top likewise.
+[[nodiscard]] sRect CentredRect(const sRect& Area, int32_t Width, int32_t Height);
+
+// Where the progress window (its frame, Width x Height) goes: centred on
+// Owner's frame, or on the primary monitor without an owner, then moved onto
+// the monitor that holds that centre (main/ui/monitors.h).
+[[nodiscard]] sRect ProgressDlgRect(const sRect* Owner, int32_t Width, int32_t Height);

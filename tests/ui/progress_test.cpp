@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <string>
+
+#include "main/ui/monitors.h"
 
 namespace {
 
@@ -61,25 +65,51 @@ TEST(ProgressAdvance, HoldsAtTheEndsOfTheRange) {
   EXPECT_EQ(ProgressAdvance(kMin, kMax), -1);
 }
 
+std::string Text(const sRect& r) {
+  return "(" + std::to_string(r.x0) + "," + std::to_string(r.y0) + "," + std::to_string(r.x1) +
+         "," + std::to_string(r.y1) + ")";
+}
+
 TEST(CentredRect, SplitsTheSpareRoomTruncating) {
   struct Case {
-    TRect area;
+    sRect area;
     int32_t w, h;
-    TRect want;
+    sRect want;
   };
   const Case cases[] = {
       {{100, 50, 500, 350}, 272, 88, {164, 156, 436, 244}},
-      {{0, 0, 273, 89}, 272, 88, {0, 0, 272, 88}},          // one spare pixel stays right
-      {{10, 10, 110, 60}, 272, 88, {-76, -9, 196, 79}},     // larger than the area
+      {{0, 0, 273, 89}, 272, 88, {0, 0, 272, 88}},              // one spare pixel stays right
+      {{10, 10, 110, 60}, 272, 88, {-76, -9, 196, 79}},         // larger than the area
       {{-1920, 0, 0, 1080}, 272, 88, {-1096, 496, -824, 584}},  // a monitor left of the first
   };
   for (const Case& c : cases) {
-    const TRect r = CentredRect(c.area, c.w, c.h);
-    EXPECT_EQ(r.Left, c.want.Left);
-    EXPECT_EQ(r.Top, c.want.Top);
-    EXPECT_EQ(r.Right, c.want.Right);
-    EXPECT_EQ(r.Bottom, c.want.Bottom);
+    EXPECT_EQ(Text(CentredRect(c.area, c.w, c.h)), Text(c.want)) << Text(c.area);
   }
+}
+
+// Two monitors side by side, the primary on the left.
+TEST(ProgressDlgRect, CentredOnTheOwnerAndKeptOnItsMonitor) {
+  const TFixedMonitors monitors({{0, 0, 1920, 1080}, {1920, 0, 3840, 1200}});
+  const TMonitorLayer* before = SetMonitorLayer(&monitors);
+  struct Case {
+    const char* what;
+    std::optional<sRect> owner;
+    sRect want;
+  };
+  const Case cases[] = {
+      {"no owner: the primary monitor's middle", std::nullopt, {824, 496, 1096, 584}},
+      {"owner on the primary", sRect{100, 100, 900, 700}, {364, 356, 636, 444}},
+      {"owner on the second", sRect{2000, 100, 2800, 700}, {2264, 356, 2536, 444}},
+      {"owner past the right edge", sRect{3600, 1000, 4400, 1400}, {3568, 1112, 3840, 1200}},
+      {"owner across both, centre on the second", sRect{1800, 0, 2200, 400},
+       {1920, 156, 2192, 244}},
+      {"owner above the first", sRect{-400, -600, 400, -100}, {0, 0, 272, 88}},
+  };
+  for (const Case& c : cases) {
+    const sRect got = ProgressDlgRect(c.owner ? &*c.owner : nullptr, 272, 88);
+    EXPECT_EQ(Text(got), Text(c.want)) << c.what;
+  }
+  SetMonitorLayer(before);
 }
 
 }  // namespace

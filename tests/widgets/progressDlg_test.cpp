@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <limits>
 
+#include "main/ui/monitors.h"
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
 
@@ -136,6 +137,20 @@ TEST_F(ProgressDlg, ShowMakesAShownWindowCentredOnItsOwner) {
   std::unique_ptr<TProgressDlg> other = ShowProgressDlg(nullptr, 1, "", "", false);
   ASSERT_NE(other, nullptr);
   EXPECT_FALSE(other->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(ProgressDlg, ShowKeepsTheWindowOnTheOwnersMonitor) {
+  const TFixedMonitors monitors({{0, 0, 1024, 768}, {1024, 0, 2048, 768}});
+  const TMonitorLayer* before = SetMonitorLayer(&monitors);
+  QWidget owner;
+  owner.setGeometry(1800, 600, 600, 400);  // past the second monitor's corner
+  owner.show();
+  std::unique_ptr<TProgressDlg> dlg = ShowProgressDlg(&owner, 1, "", "", false);
+  ASSERT_NE(dlg, nullptr);
+  const QRect frame = dlg->frameGeometry();
+  EXPECT_EQ(frame.right() + 1, 2048) << testsupport::BoxText(frame);
+  EXPECT_EQ(frame.bottom() + 1, 768) << testsupport::BoxText(frame);
+  SetMonitorLayer(before);
 }
 
 // The caller frees the dialog, also after its owner.
