@@ -36,13 +36,17 @@ endfunction()
 # program's cases over the cores and a timeout names the part that hung. The
 # parts are named <folder>.<index>of<count>.
 #   qr_add_tests(raster tests/raster LIBS qr_raster SHARDS 3)
+# The test programs run on Qt's offscreen platform. XVFB runs the program's
+# parts on a display of their own instead: a virtual X server started by
+# xvfb-run for each part, on Qt's xcb platform (the screen tests, which look
+# at what the window system shows).
 # ALONE names tests (GoogleTest's Suite.Name) that run in a part of their own,
 # <folder>.<Suite.Name>, and in none of the others: a test that takes most of
 # a part's time would otherwise end the whole run late with whatever cases the
 # sharding puts beside it. Their parts are started first.
 set(QR_TEST_SHARDS 2 CACHE STRING "CTest parts per test program without SHARDS")
 function(qr_add_tests name dir)
-  cmake_parse_arguments(ARG "" "SHARDS" "LIBS;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB" "SHARDS" "LIBS;ALONE" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS ${QR_TEST_SHARDS})
   endif()
@@ -50,13 +54,31 @@ function(qr_add_tests name dir)
   add_executable(${name}_tests ${srcs})
   target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} qr_test_support GTest::gtest
                         GTest::gtest_main Threads::Threads)
+  set(platform QT_QPA_PLATFORM=offscreen)
+  set(run ${name}_tests)
+  if(ARG_XVFB)
+    # The folder's lsan.supp names the leaks of system libraries that Qt's
+    # xcb platform holds until the process ends.
+    set(platform QT_QPA_PLATFORM=xcb)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/lsan.supp)
+      list(APPEND platform LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/${dir}/lsan.supp)
+    endif()
+    find_program(QR_XVFB_RUN xvfb-run)
+    if(QR_XVFB_RUN)
+      # -a takes a free display number, so parts and other runs do not meet.
+      set(run ${QR_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}_tests>)
+    else()
+      # Fails the part, saying why, instead of leaving it out unseen.
+      set(run sh -c "echo 'xvfb-run not found: scripts/install-deps installs xvfb' >&2; exit 1" --)
+    endif()
+  endif()
   set(rest)
   if(ARG_ALONE)
     foreach(alone ${ARG_ALONE})
       set(test ${name}.${alone})
-      add_test(NAME ${test} COMMAND ${name}_tests --gtest_filter=${alone})
+      add_test(NAME ${test} COMMAND ${run} --gtest_filter=${alone})
       # Without timings from an earlier run CTest starts the costliest first.
-      set_tests_properties(${test} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen COST 1000)
+      set_tests_properties(${test} PROPERTIES ENVIRONMENT "${platform}" COST 1000)
     endforeach()
     list(JOIN ARG_ALONE ":" alone)
     set(rest --gtest_filter=-${alone})
@@ -64,8 +86,8 @@ function(qr_add_tests name dir)
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(i RANGE ${last})
     set(test ${name}.${i}of${ARG_SHARDS})
-    add_test(NAME ${test} COMMAND ${name}_tests ${rest})
-    set(env QT_QPA_PLATFORM=offscreen GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${i})
+    add_test(NAME ${test} COMMAND ${run} ${rest})
+    set(env ${platform} GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${i})
     set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}")
   endforeach()
 endfunction()
