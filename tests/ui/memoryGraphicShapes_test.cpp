@@ -259,7 +259,9 @@ TEST(DrawLine, ClipsAndRefuses) {
     TMemoryGraphic g(5, 4, Color32Clear);
     EXPECT_EQ(g.DrawLine(c.p0, c.p1, Color32Black, BlendCopy, BlendCopy), c.ok)
         << c.p0.x << "," << c.p0.y << " " << c.p1.x << "," << c.p1.y;
-    if (!c.ok) EXPECT_EQ(SurfaceArt(g), ".....\n.....\n.....\n.....\n");
+    if (!c.ok) {
+      EXPECT_EQ(SurfaceArt(g), ".....\n.....\n.....\n.....\n");
+    }
   }
   TMemoryGraphic unprepared;
   EXPECT_FALSE(unprepared.DrawLine({0, 0}, {3, 3}, Color32Black, BlendCopy, BlendCopy));

@@ -148,7 +148,9 @@ TEST(DrawTabImage, MeasuresQtsTextWidthPlusItsEnds) {
                       .boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextSingleLine,
                                     QString::fromStdU16String(text))
                       .width();
-    if (!text.empty()) EXPECT_GT(w, 0);
+    if (!text.empty()) {
+      EXPECT_GT(w, 0);
+    }
     sRect r{{{5, 6, 7, 8}}};
     ASSERT_TRUE(g.DrawTabImage(text, r, kSingleLine | DT_CALCRECT, tsDeactive));
     EXPECT_EQ(r.x0, 0);
