@@ -5,12 +5,6 @@
 
 #include "main/raster/geomRecords.h"
 
-// Virtual-key codes of the arrow keys.
-inline constexpr uint16_t VK_LEFT = 37;
-inline constexpr uint16_t VK_UP = 38;
-inline constexpr uint16_t VK_RIGHT = 39;
-inline constexpr uint16_t VK_DOWN = 40;
-
 // Left, up, right and down give (-1, 0), (0, -1), (1, 0) and (0, 1), written
 // to Offset when one is given, and true; any other key gives false and
 // leaves Offset alone.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "main/system/virtualKeys.h"
+
 namespace {
 
 TEST(ArrowKeys, ArrowsGiveOneStepOtherKeysNothing) {
@@ -11,8 +13,8 @@ TEST(ArrowKeys, ArrowsGiveOneStepOtherKeysNothing) {
     TPoint offset;
   };
   const Case cases[] = {
-      {VK_LEFT, true, {-1, 0}}, {VK_UP, true, {0, -1}},  {VK_RIGHT, true, {1, 0}},
-      {VK_DOWN, true, {0, 1}},  {36, false, {7, 7}},     {41, false, {7, 7}},
+      {kVkLeft, true, {-1, 0}}, {kVkUp, true, {0, -1}},  {kVkRight, true, {1, 0}},
+      {kVkDown, true, {0, 1}},  {36, false, {7, 7}},     {41, false, {7, 7}},
       {0, false, {7, 7}},       {37 + 256, false, {7, 7}}, {0xFFFF, false, {7, 7}},
   };
   for (const Case& c : cases) {
