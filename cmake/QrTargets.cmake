@@ -54,6 +54,12 @@ function(qr_add_tests name dir)
   add_executable(${name}_tests ${srcs})
   target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} qr_test_support GTest::gtest
                         GTest::gtest_main Threads::Threads)
+  if(QR_SANITIZE)
+    # The checked build compiles the test sources without optimisation: the
+    # work the tests check runs in the libraries (optimised as ever), and
+    # unoptimised test code compiles in about half the time.
+    target_compile_options(${name}_tests PRIVATE -O0)
+  endif()
   set(platform QT_QPA_PLATFORM=offscreen)
   set(run ${name}_tests)
   if(ARG_XVFB)
