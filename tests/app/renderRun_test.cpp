@@ -21,6 +21,7 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/warning.h"
 #include "sampleRecord.h"
+#include "support/fileSizeLimit.h"
 #include "support/fileTestDir.h"
 
 namespace {
@@ -243,28 +244,7 @@ TEST_F(RenderRun, FailuresEndTheRunWithTheirCodes) {
       << said;
 }
 
-// Files larger than limit bytes cannot be written while one exists, as on a
-// device that is full.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit l = saved_;
-    l.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &l);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
+using testsupport::FileSizeLimit;
 
 // A file that is no record is refused with what it is; an output that cannot
 // be written is named with the system's reason.

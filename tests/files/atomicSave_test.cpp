@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "main/raster/vclStream.h"
+#include "support/fileSizeLimit.h"
 #include "support/fileTestDir.h"
 
 namespace {
@@ -27,26 +28,7 @@ using testsupport::WriteFile;
 
 class AtomicSave : public testsupport::CFileTestDir {};
 
-// Files larger than limit bytes cannot be written while one exists: writes
-// past it come back short, as on a device that is full.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit l = saved_;
-    l.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &l);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
+using testsupport::FileSizeLimit;
 
 TEST_F(AtomicSave, ReplacesTheTargetOnlyWhenEveryByteIsWritten) {
   const std::string path = Path("picture.qri");
