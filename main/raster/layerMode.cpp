@@ -276,6 +276,17 @@ void detail::blend_normal_bgra_row_scalar(psBGRA dst, const sBGRA* src, size_t c
     BlendPutNormal(dst + i, src[i].all, (k * src[i].A) >> 23);
 }
 
+void BlendNormalSourceAlphaTile(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
+                                ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
+                                ptrdiff_t prefetchAhead, const sBGRA* nextSrc) {
+  if (detail::CpuHasAvx512()) {
+    detail::blend_normal_bgra_tile_avx512(dst, dstStride, src, srcStride, w, h, opacity,
+                                          prefetchAhead, nextSrc);
+    return;
+  }
+  BlendNormalSourceAlphaRect(dst, dstStride, src, srcStride, w, h, opacity, prefetchAhead);
+}
+
 void BlendNormalSourceAlphaRect(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
                                 ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
                                 ptrdiff_t prefetchAhead) {

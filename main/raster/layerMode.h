@@ -195,6 +195,14 @@ void BlendNormalSourceAlphaRow(psBGRA dst, const sBGRA* src, size_t count, Cardi
 void BlendNormalSourceAlphaRect(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
                                 ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
                                 ptrdiff_t prefetchAhead);
+// BlendNormalSourceAlphaRect for a tile whose source is followed by nextSrc
+// (nullptr: none), the source of the tile a walk takes next, rows srcStride
+// apart like src's: each row also asks the cache for the w pixels of the same
+// row there, which changes no byte. Where the processor lacks AVX-512 it is
+// BlendNormalSourceAlphaRect.
+void BlendNormalSourceAlphaTile(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
+                                ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
+                                ptrdiff_t prefetchAhead, const sBGRA* nextSrc);
 void LayerMixPassThrough(psBGRA dst, Cardinal col, Cardinal a);
 void LayerBltRowMul(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
 void LayerMixRowMul(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
@@ -272,18 +280,27 @@ void blend_normal_bgra_rect_avx2(psBGRA dst, ptrdiff_t dstStride, const sBGRA* s
                                  ptrdiff_t prefetchAhead);
 // The row and the rectangle sixteen pixels a step in AVX-512 (blendNormal_avx512.cpp),
 // with the AVX2 row's lanes; the last pixels of a row go through the same lanes
-// under a mask. Call them only where CpuHasAvx512() is true.
+// under a mask. A rectangle 32 pixels wide whose rows do not overlap reads each
+// row before it writes the one above it. Call them only where CpuHasAvx512() is
+// true.
 void blend_normal_bgra_row_avx512(psBGRA dst, const sBGRA* src, size_t count, Cardinal opacity);
 void blend_normal_bgra_rect_avx512(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
                                    ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
                                    ptrdiff_t prefetchAhead);
+// The rectangle form with the next tile's source prefetched (BlendNormalSourceAlphaTile).
+void blend_normal_bgra_tile_avx512(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src,
+                                   ptrdiff_t srcStride, int32_t w, int32_t h, Cardinal opacity,
+                                   ptrdiff_t prefetchAhead, const sBGRA* nextSrc);
 // The AVX2 and AVX-512 rows divide without a division: r[i] = R for the divisor
 // f[i] (1..255), from the processor's reciprocal estimate of f (relative error
 // below 1.5 * 2^-12 for AVX2, 2^-14 for AVX-512) and one refinement step, which
 // squares that error, times 65536, truncated and held to 65535. With every
 // rounding the refined 65536 / f is off by less than 2^-5 / f, and a quotient
 // that is not whole lies at least 1 / f below the next whole number, so R =
-// floor(65536 / f) except for a power of two, where R may be one less. Either
+// floor(65536 / f) except for a power of two, where R may be one less. (The
+// AVX-512 form aims at 65536 / f less about 2^-3 / f instead, which keeps every
+// whole part but those of the powers of two and needs no holding: f = 1 gives
+// 65535.) Either
 // way q0 = num R >> 16 is q or q - 1 for num <= 255 f, and the correction of
 // the quotient step (avx2Lanes.h) gives q. LaneQuotient tests prove it for
 // every f and every numerator on the processor they run on. Call each only

@@ -131,10 +131,11 @@ void LayerPutUniform(TMTC& dst, const sBox& box, Cardinal colour, Cardinal alpha
 // fn (destination, source pixel, opacity * sA div 255) over box of the tile view
 // placed at dpos of dst, as the image blit does. The normal mode's mix, which a
 // layer's composite onto a view with alpha runs, goes through its tile form with
-// the prefetch of LayerPutPiece, except within one tile, where the image blit
-// orders overlapping rows.
+// the prefetch of LayerPutPiece and of nextRows (nullptr: none), the first of
+// the same rows in the source tile the walk takes next; except within one
+// tile, where the image blit orders overlapping rows.
 void BlendPieceSourceAlpha(const TMTC& view, TMTC& dst, TPoint& dpos, sBox& box, Cardinal alpha,
-                           fptrPixelPut4core fn) {
+                           fptrPixelPut4core fn, const sBGRA* nextRows) {
   if (fn != &BlendPutNormal || view.Buffer() == dst.Buffer()) {
     view.bltToEx(dst, dpos, box, alpha, fn);
     return;
@@ -145,7 +146,7 @@ void BlendPieceSourceAlpha(const TMTC& view, TMTC& dst, TPoint& dpos, sBox& box,
   const sBGRA* s = view.pixelAt(box.x, box.y);
   const ptrdiff_t dstStride = box.h > 1 ? dst.pixelAt(dpos.x, dpos.y + 1) - d : 0;
   const ptrdiff_t srcStride = box.h > 1 ? view.pixelAt(box.x, box.y + 1) - s : 0;
-  BlendNormalSourceAlphaRect(d, dstStride, s, srcStride, box.w, box.h, alpha, ahead);
+  BlendNormalSourceAlphaTile(d, dstStride, s, srcStride, box.w, box.h, alpha, ahead, nextRows);
 }
 
 // The part blit of an old mix pair, from box of src into target at dpos.
@@ -301,10 +302,20 @@ void CBlockVMTC::bltToEx(TMTC& ADstImage, TPoint& ADstPos, sBox& ASrcBox, Cardin
                          fptrPixelPut4core ABlendFunc) const {
   const Cardinal a = AAlpha & 0xFFu;
   if (a == 0 || ABlendFunc == nullptr || !isEnable() || !ADstImage.isEnable()) return;
+  // The walk goes along a band of tiles, each tile's memory on a page of its
+  // own: the normal mix is handed the rows of the next piece's tile, to the
+  // right in the same band, when that tile has memory.
+  const bool normal = ABlendFunc == &BlendPutNormal;
   EachSourcePiece(
       ADstImage, ADstPos, ASrcBox,
       [&](const TVMTC& view, TPoint& p, sBox& b) {
-        BlendPieceSourceAlpha(view, ADstImage, p, b, a, ABlendFunc);
+        const sBGRA* nextRows = nullptr;
+        const int32_t nextX = p.x - ADstPos.x + ASrcBox.x + b.w;
+        if (normal && nextX < ASrcBox.x + ASrcBox.w) {
+          const SBlockPack* next = seekBlock(nextX, p.y - ADstPos.y + ASrcBox.y);
+          if (next != nullptr && next->commit) nextRows = tileView(*next).pixelAt(0, b.y);
+        }
+        BlendPieceSourceAlpha(view, ADstImage, p, b, a, ABlendFunc, nextRows);
       },
       [&](const sBox& b, sBGRA bg) {
         if (bg.A != 0) ADstImage.fillBoxNC(b, bg.all, MulDiv255(a, bg.A), ABlendFunc);

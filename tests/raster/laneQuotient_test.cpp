@@ -67,6 +67,9 @@ TEST(LaneQuotient, RefinedReciprocalStepIsTheIntegerQuotient) {
         const auto rest = int16_t(uint16_t(num - uint32_t(q0) * f));
         const uint32_t q = q0 + (rest > int16_t(f - 1) ? 1u : 0u);
         ASSERT_EQ(q, num / f) << form.name << ": " << num << " / " << f;
+        // The AVX-512 step compares the wrapped rest unsigned, with f itself.
+        const auto wrapped = uint16_t(num - uint32_t(q0) * f);
+        ASSERT_EQ(q0 + (wrapped >= f ? 1u : 0u), num / f) << form.name << ": " << num << " / " << f;
       }
     }
   }

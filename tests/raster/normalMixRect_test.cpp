@@ -58,6 +58,23 @@ void RectAvx512(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src, ptrdiff_t src
   }
 }
 
+// The tile forms with the next tile's source handed over (its rows are only
+// prefetched): the source itself stands in for it.
+void TileAvx512(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src, ptrdiff_t srcStride,
+                int32_t w, int32_t h, Cardinal opacity, ptrdiff_t ahead) {
+  if (detail::CpuHasAvx512()) {
+    detail::blend_normal_bgra_tile_avx512(dst, dstStride, src, srcStride, w, h, opacity, ahead,
+                                          src);
+  } else {
+    RectAvx2(dst, dstStride, src, srcStride, w, h, opacity, ahead);
+  }
+}
+
+void TileDispatched(psBGRA dst, ptrdiff_t dstStride, const sBGRA* src, ptrdiff_t srcStride,
+                    int32_t w, int32_t h, Cardinal opacity, ptrdiff_t ahead) {
+  BlendNormalSourceAlphaTile(dst, dstStride, src, srcStride, w, h, opacity, ahead, src);
+}
+
 struct Row {
   const char* name;
   RowFn fn;
@@ -71,7 +88,9 @@ const Form kRects[] = {{"scalar", detail::blend_normal_bgra_rect_scalar},
                        {"sse2", detail::blend_normal_bgra_rect_sse2},
                        {"avx2", RectAvx2},
                        {"avx512", RectAvx512},
-                       {"dispatched", BlendNormalSourceAlphaRect}};
+                       {"avx512 tile", TileAvx512},
+                       {"dispatched", BlendNormalSourceAlphaRect},
+                       {"dispatched tile", TileDispatched}};
 
 Cardinal WithAlphaByte(Cardinal colour, uint32_t alpha) {
   return (colour & 0x00FFFFFFu) | (alpha << 24);
@@ -140,6 +159,59 @@ TEST(NormalMixRows, DoubledDivisorGivesTheReciprocalOfTheStep) {
 
 TEST(NormalMixRect, EveryFormEqualsTheRowPerRow) {
   ExpectFormsEqualTheRowPerRow(detail::blend_normal_bgra_row_scalar, kRects);
+}
+
+// Rectangles of whole 32-pixel tile rows, which the AVX-512 form runs a row at a
+// time with each row read before the one above it is written: destination rows
+// 4 KiB apart as in a 1024-pixel image, and packed (32 pixels apart), both ways,
+// over a source whose rows are packed or the same row (stride 0); each row's two
+// groups of sixteen pixels fall into one class per row (transparent, opaque, any
+// source; opaque or any destination), so every branch meets every other on the
+// rows before and after it.
+TEST(NormalMixRect, WholeTileRowsEqualTheRowPerRow) {
+  if (!detail::CpuHasAvx512()) std::printf("No AVX-512 here: its tile rows were not checked.\n");
+  constexpr int32_t kW = 32;
+  for (const int32_t h : {1, 2, 3, 32, 33}) {
+    for (const ptrdiff_t pitch : {ptrdiff_t(1024), ptrdiff_t(-1024), ptrdiff_t(32), ptrdiff_t(-32)}) {
+      for (const ptrdiff_t srcStride : {ptrdiff_t(32), ptrdiff_t(0)}) {
+        for (const Cardinal opacity : {255u, 200u, 1u}) {
+          std::mt19937 rng(uint32_t(h * 7 + pitch + srcStride * 3 + opacity));
+          const size_t rows = size_t(h);
+          std::vector<sBGRA> src(rows * kW), dst0(rows * size_t(pitch < 0 ? -pitch : pitch));
+          for (size_t r = 0; r < rows; ++r) {
+            const uint32_t srcClass = rng() % 4;
+            const bool opaqueBelow = rng() % 3 == 0;
+            for (size_t i = 0; i < size_t(kW); ++i) {
+              Cardinal c = rng();
+              if (srcClass == 0) c &= 0x00FFFFFFu;
+              if (srcClass == 1) c |= 0xFF000000u;
+              if (srcClass == 2) c = RandomPixel(rng);
+              src[r * kW + i].all = c;
+            }
+            for (size_t i = 0; i < size_t(pitch < 0 ? -pitch : pitch); ++i) {
+              Cardinal c = RandomPixel(rng);
+              if (opaqueBelow) c |= 0xFF000000u;
+              dst0[r * size_t(pitch < 0 ? -pitch : pitch) + i].all = c;
+            }
+          }
+          const size_t first = pitch < 0 ? (rows - 1) * size_t(-pitch) : 0;
+          std::vector<sBGRA> expected = dst0;
+          for (int32_t r = 0; r < h; ++r)
+            detail::blend_normal_bgra_row_scalar(expected.data() + first + r * pitch,
+                                                 src.data() + r * srcStride, kW, opacity);
+          for (const Form& f : kRects) {
+            std::vector<sBGRA> got = dst0;
+            f.fn(got.data() + first, pitch, src.data(), srcStride, kW, h, opacity, 0);
+            for (size_t i = 0; i < got.size(); ++i) {
+              ASSERT_EQ(got[i].all, expected[i].all)
+                  << f.name << ", " << h << " rows " << pitch << " apart, source stride "
+                  << srcStride << ", opacity " << opacity << ", pixel " << i;
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 // The tiled image's mix (CBlockVMTC::bltToEx with the normal mode's fnMix) onto an
