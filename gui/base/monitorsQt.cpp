@@ -4,18 +4,14 @@
 #include <QRect>
 #include <QScreen>
 
-namespace {
-
-sRect ToRect(const QRect& r) { return sRect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
-
-}  // namespace
+#include "gui/base/ttcQt.h"
 
 std::vector<sRect> TQtMonitors::MonitorRects() const {
   std::vector<sRect> rects;
   const QScreen* primary = QGuiApplication::primaryScreen();
-  if (primary != nullptr) rects.push_back(ToRect(primary->geometry()));
+  if (primary != nullptr) rects.push_back(ToSRect(primary->geometry()));
   for (const QScreen* screen : QGuiApplication::screens()) {
-    if (screen != primary) rects.push_back(ToRect(screen->geometry()));
+    if (screen != primary) rects.push_back(ToSRect(screen->geometry()));
   }
   return rects;
 }
@@ -23,7 +19,7 @@ std::vector<sRect> TQtMonitors::MonitorRects() const {
 sRect TQtMonitors::VirtualScreenRect() const {
   const QScreen* primary = QGuiApplication::primaryScreen();
   if (primary == nullptr) return TMonitorLayer::VirtualScreenRect();
-  return ToRect(primary->virtualGeometry());
+  return ToSRect(primary->virtualGeometry());
 }
 
 void InstallQtMonitors() {

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "main/raster/vclUtil.h"
 #include "main/system/virtualKeys.h"
 
 namespace {
@@ -112,8 +113,8 @@ uint16_t VirtualKeyFromQt(int QtKey, Qt::KeyboardModifiers Modifiers) {
 
 uint32_t ShiftStateFromQt(Qt::KeyboardModifiers Modifiers) {
   uint32_t shift = 0;
-  if ((Modifiers & Qt::ShiftModifier) != 0) shift |= 1;
-  if ((Modifiers & Qt::AltModifier) != 0) shift |= 2;
-  if ((Modifiers & Qt::ControlModifier) != 0) shift |= 4;
+  if ((Modifiers & Qt::ShiftModifier) != 0) shift |= ssShift;
+  if ((Modifiers & Qt::AltModifier) != 0) shift |= ssAlt;
+  if ((Modifiers & Qt::ControlModifier) != 0) shift |= ssCtrl;
   return shift;
 }

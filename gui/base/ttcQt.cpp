@@ -62,6 +62,10 @@ QFont ToQFont(const TDisplayFont& font) {
   return f;
 }
 
+sRect ToSRect(const QRect& r) {
+  return sRect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+}
+
 int ToQtTextFlags(uint32_t format) {
   int flags = 0;
   if (format & DT_RIGHT)

@@ -129,6 +129,10 @@ struct QtPixelView {
 // A QFont for a display font: family, pixel height and styles.
 [[nodiscard]] QFont ToQFont(const TDisplayFont& font);
 
+// A Qt rectangle (left, top, width, height) as the corners of an sRect, right
+// and bottom exclusive.
+[[nodiscard]] sRect ToSRect(const QRect& r);
+
 // Qt's text flags for a format of DT_ flags (only those of
 // kDrawTextKnownFlags count). Vertical placement applies to single lines;
 // several lines start at the top.

@@ -17,8 +17,6 @@ namespace {
 // The buttons keep their distance from the dialog's right edge.
 constexpr int kButtonRightGap = 320 - 216;
 
-sRect ScreenRect(const QRect& r) { return sRect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
-
 }  // namespace
 
 TUIFont ApplyUIFont(QWidget& form) {
@@ -184,7 +182,7 @@ bool TPopupBaseForm::ModalAbove() const {
 void TPopupBaseForm::AppMessage(TAppMessage& Msg, bool& Handled) {
   (void)Handled;  // the message always goes on to its window
   const TPopupReaction reaction =
-      PopupMessage(FState, Msg, ScreenRect(frameGeometry()), ModalAbove(), UIClockMs());
+      PopupMessage(FState, Msg, ToSRect(frameGeometry()), ModalAbove(), UIClockMs());
   if (reaction == TPopupReaction::Close) ClosePopup();
 }
 

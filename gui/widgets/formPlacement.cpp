@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+#include "gui/base/ttcQt.h"
 #include "main/ui/screenFit.h"
 
 bool FitWindowToVirtualScreen(const QWidget& Wnd, TPoint& Pos) {
@@ -9,8 +10,7 @@ bool FitWindowToVirtualScreen(const QWidget& Wnd, TPoint& Pos) {
   Pos = TPoint{frame.x(), frame.y()};
   // A child's place is in its parent: the screen does not bound it.
   if (!Wnd.isWindow()) return false;
-  return FitWindowToVirtualScreen(
-      sRect{frame.x(), frame.y(), frame.x() + frame.width(), frame.y() + frame.height()}, Pos);
+  return FitWindowToVirtualScreen(ToSRect(frame), Pos);
 }
 
 bool KeepFormOnScreen(QWidget& Form) {

@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 
+#include "gui/base/ttcQt.h"
 #include "main/ui/progress.h"
 
 namespace {
@@ -17,10 +18,6 @@ QLabel* MakeLabel(QWidget* parent, int left, int top, int width, int height) {
   label->setFixedSize(width, height);
   label->setWordWrap(false);
   return label;
-}
-
-sRect RectOf(const QRect& r) {
-  return sRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 }  // namespace
@@ -121,7 +118,7 @@ void TProgressDlg::PlaceOverOwner() {
   winId();
   QWidget* owner = ownerForm ? ownerForm->window() : nullptr;
   std::optional<sRect> ownerRect;
-  if (owner) ownerRect = RectOf(owner->frameGeometry());
+  if (owner) ownerRect = ToSRect(owner->frameGeometry());
   const QSize frame = frameGeometry().size();
   const sRect r =
       ProgressDlgRect(ownerRect ? &*ownerRect : nullptr, frame.width(), frame.height());

@@ -6,7 +6,9 @@
 #include <new>
 #include <stdexcept>
 
+#include "main/raster/rectConvert.h"
 #include "main/raster/ttc.h"
+#include "main/ui/memoryGraphicDraw.h"
 #include "main/ui/uiText.h"
 
 namespace {
@@ -45,28 +47,6 @@ bool ClipBlock(Block& b, int64_t dMaxW, int64_t dMaxH, int64_t sMaxW, int64_t sM
   b.w = std::min({b.w, dMaxW - b.dx, sMaxW - b.sx});
   b.h = std::min({b.h, dMaxH - b.dy, sMaxH - b.sy});
   return b.w > 0 && b.h > 0;
-}
-
-// The box (x, y, w, h) cut to a surface of maxW x maxH: a negative left or
-// top edge moves to 0, shrinking the box; then the far sides are cut.
-bool ClipBoxToSize(int64_t x, int64_t y, int64_t w, int64_t h, int32_t maxW, int32_t maxH,
-                   sBox& out) {
-  if (x < 0) {
-    w += x;
-    x = 0;
-  }
-  if (y < 0) {
-    h += y;
-    y = 0;
-  }
-  w = std::min(w, int64_t(maxW) - x);
-  h = std::min(h, int64_t(maxH) - y);
-  if (w < 1 || h < 1) return false;
-  out.x = int32_t(x);
-  out.y = int32_t(y);
-  out.w = int32_t(w);
-  out.h = int32_t(h);
-  return true;
 }
 
 // The colour weight of a drawn alpha or a coverage byte, v / 255 in single
@@ -190,7 +170,7 @@ bool TMemoryGraphic::Copy(int32_t DX, int32_t DY, int32_t W, int32_t H, const TC
 bool TMemoryGraphic::CalcDrawRect(int32_t& DX, int32_t& DY, int32_t& DW, int32_t& DH, int32_t SX,
                                   int32_t SY, int32_t SW, int32_t SH) const {
   sBox box;
-  if (!GetPrepared() || !ClipBoxToSize(SX, SY, SW, SH, FWidth, FHeight, box)) return false;
+  if (!detail::ClipBox(*this, SX, SY, SW, SH, box)) return false;
   DX = box.x;
   DY = box.y;
   DW = box.w;
@@ -201,9 +181,7 @@ bool TMemoryGraphic::CalcDrawRect(int32_t& DX, int32_t& DY, int32_t& DW, int32_t
 bool TMemoryGraphic::CalcDrawRect(int32_t& DX, int32_t& DY, int32_t& DW, int32_t& DH,
                                   const sRect& ARect) const {
   sBox box;
-  if (!GetPrepared() || !ClipBoxToSize(ARect.x0, ARect.y0, int64_t(ARect.x1) - ARect.x0,
-                                       int64_t(ARect.y1) - ARect.y0, FWidth, FHeight, box))
-    return false;
+  if (!detail::ClipRect(*this, ARect, box)) return false;
   DX = box.x;
   DY = box.y;
   DW = box.w;
@@ -212,12 +190,9 @@ bool TMemoryGraphic::CalcDrawRect(int32_t& DX, int32_t& DY, int32_t& DW, int32_t
 }
 
 bool TMemoryGraphic::CalcDrawRect(sRect& DRect, const sRect& SRect) const {
-  int32_t x = 0, y = 0, w = 0, h = 0;
-  if (!CalcDrawRect(x, y, w, h, SRect)) return false;
-  DRect.x0 = x;
-  DRect.y0 = y;
-  DRect.x1 = x + w;
-  DRect.y1 = y + h;
+  sBox box;
+  if (!detail::ClipRect(*this, SRect, box)) return false;
+  DRect = SBoxToSRect(box);
   return true;
 }
 
@@ -226,7 +201,7 @@ bool TMemoryGraphic::CalcDrawRect(int32_t& DX, int32_t& DY, int32_t& DW, int32_t
   const int64_t x = std::min(P0.x, P1.x), y = std::min(P0.y, P1.y);
   const int64_t w = std::max(P0.x, P1.x) - x, h = std::max(P0.y, P1.y) - y;
   sBox box;
-  if (!GetPrepared() || !ClipBoxToSize(x, y, w, h, FWidth, FHeight, box)) return false;
+  if (!detail::ClipBox(*this, x, y, w, h, box)) return false;
   DX = box.x;
   DY = box.y;
   DW = box.w;

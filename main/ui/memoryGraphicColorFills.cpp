@@ -12,8 +12,6 @@
 #include "main/ui/memoryGraphic.h"
 #include "main/ui/memoryGraphicDraw.h"
 
-using detail::SClipBox;
-
 namespace {
 
 constexpr float kTwoPi = float(2.0 * M_PI);
@@ -42,10 +40,10 @@ struct SRamp {
   bool reversed;
   int32_t length;
 
-  SRamp(TAppearanceDirection dir, const SClipBox& b)
+  SRamp(TAppearanceDirection dir, const sBox& b)
       : horizontal(dir == adLeftRight || dir == adRightLeft),
         reversed(dir == adRightLeft || dir == adBottomTop),
-        length(horizontal ? b.W : b.H) {}
+        length(horizontal ? b.w : b.h) {}
 
   [[nodiscard]] int32_t Step(int32_t i, int32_t j) const { return horizontal ? i : j; }
   // One turn of the hue circle over the length, backwards when reversed.
@@ -63,11 +61,11 @@ struct SRamp {
 // Fills the box with colour(i, j) at coverage 1: colour weight D, alpha
 // weight 1.
 template <typename Colour>
-void FillModelBox(TMemoryGraphic& g, const SClipBox& b, float D, TBlendProc BlendRGB,
-                  TBlendProc BlendA, Colour colour) {
-  for (int32_t j = 0; j < b.H; ++j) {
-    PColor32 p = g.Seek(b.X, b.Y + j);
-    for (int32_t i = 0; i < b.W; ++i, ++p) {
+void FillModelBox(TMemoryGraphic& g, const sBox& b, float D, TBlendProc BlendRGB, TBlendProc BlendA,
+                  Colour colour) {
+  for (int32_t j = 0; j < b.h; ++j) {
+    PColor32 p = g.Seek(b.x, b.y + j);
+    for (int32_t i = 0; i < b.w; ++i, ++p) {
       detail::BlendPixelWeights(*p, colour(i, j), D, 1.0f, BlendRGB, BlendA);
     }
   }
@@ -77,13 +75,13 @@ void FillModelBox(TMemoryGraphic& g, const SClipBox& b, float D, TBlendProc Blen
 // (a horizontal ramp into a row it reuses for every row). False when that
 // row cannot be had.
 template <typename StepColour>
-bool FillOneWayRamp(TMemoryGraphic& g, const SClipBox& b, const SRamp& ramp, float D,
+bool FillOneWayRamp(TMemoryGraphic& g, const sBox& b, const SRamp& ramp, float D,
                     TBlendProc BlendRGB, TBlendProc BlendA, StepColour stepColour) {
   if (!ramp.horizontal) {
-    for (int32_t j = 0; j < b.H; ++j) {
+    for (int32_t j = 0; j < b.h; ++j) {
       const TColor32 K = stepColour(0, j);
-      PColor32 p = g.Seek(b.X, b.Y + j);
-      for (int32_t i = 0; i < b.W; ++i, ++p) {
+      PColor32 p = g.Seek(b.x, b.y + j);
+      for (int32_t i = 0; i < b.w; ++i, ++p) {
         detail::BlendPixelWeights(*p, K, D, 1.0f, BlendRGB, BlendA);
       }
     }
@@ -91,11 +89,11 @@ bool FillOneWayRamp(TMemoryGraphic& g, const SClipBox& b, const SRamp& ramp, flo
   }
   std::vector<TColor32> row;
   try {
-    row.resize(size_t(b.W));
+    row.resize(size_t(b.w));
   } catch (const std::bad_alloc&) {
     return false;
   }
-  for (int32_t i = 0; i < b.W; ++i)
+  for (int32_t i = 0; i < b.w; ++i)
     row[size_t(i)] = stepColour(i, 0);
   FillModelBox(g, b, D, BlendRGB, BlendA, [&](int32_t i, int32_t) { return row[size_t(i)]; });
   return true;
@@ -114,13 +112,13 @@ float WheelHue(float H, int32_t n, int32_t i, int32_t j) {
 template <typename Colour>
 bool FillWheel(TMemoryGraphic& g, TPoint Pos, int32_t Diameter, float D, TBlendProc BlendRGB,
                TBlendProc BlendA, int32_t minSide, Colour colour) {
-  SClipBox b;
+  sBox b;
   if (!detail::ClipBox(g, Pos.x, Pos.y, Diameter, Diameter, b)) return false;
-  const int32_t n = std::min(b.W, b.H);
+  const int32_t n = std::min(b.w, b.h);
   if (n < minSide) return false;
   const float c = float(n - 1) / 2.0f;
   for (int32_t j = 0; j < n; ++j) {
-    PColor32 p = g.Seek(b.X, b.Y + j);
+    PColor32 p = g.Seek(b.x, b.y + j);
     for (int32_t i = 0; i < n; ++i, ++p) {
       const float v = detail::DiscCoverage(c, i, j);
       if (v <= 0.0f) continue;
@@ -138,7 +136,7 @@ bool FillWheel(TMemoryGraphic& g, TPoint Pos, int32_t Diameter, float D, TBlendP
 bool TMemoryGraphic::FillHueRectangle(const sRect& ARect, float H, float S, float V, float D,
                                       TAppearanceDirection Dir, TBlendProc BlendRGB,
                                       TBlendProc BlendA, bool HSV) {
-  SClipBox b;
+  sBox b;
   if (!detail::ClipRect(*this, ARect, b)) return false;
   const SModelColour model(HSV, D);
   const SRamp ramp(Dir, b);
@@ -149,7 +147,7 @@ bool TMemoryGraphic::FillHueRectangle(const sRect& ARect, float H, float S, floa
 bool TMemoryGraphic::FillSaturationRectangle(const sRect& ARect, float H, float V, float D,
                                              TAppearanceDirection Dir, TBlendProc BlendRGB,
                                              TBlendProc BlendA, bool HSV) {
-  SClipBox b;
+  sBox b;
   if (!detail::ClipRect(*this, ARect, b)) return false;
   const SModelColour model(HSV, D);
   const SRamp ramp(Dir, b);
@@ -160,7 +158,7 @@ bool TMemoryGraphic::FillSaturationRectangle(const sRect& ARect, float H, float 
 bool TMemoryGraphic::FillValueRectangle(const sRect& ARect, float H, float S, float D,
                                         TAppearanceDirection Dir, TBlendProc BlendRGB,
                                         TBlendProc BlendA, bool HSV) {
-  SClipBox b;
+  sBox b;
   if (!detail::ClipRect(*this, ARect, b)) return false;
   const SModelColour model(HSV, D);
   const SRamp ramp(Dir, b);
@@ -171,7 +169,7 @@ bool TMemoryGraphic::FillValueRectangle(const sRect& ARect, float H, float S, fl
 bool TMemoryGraphic::FillHueValueRectangle(const sRect& ARect, float H, float S, float D,
                                            TAppearanceDirection DirH, TAppearanceDirection DirV,
                                            TBlendProc BlendRGB, TBlendProc BlendA, bool HSV) {
-  SClipBox b;
+  sBox b;
   if (!detail::ClipRect(*this, ARect, b)) return false;
   const SModelColour model(HSV, D);
   const SRamp hue(DirH, b), value(DirV, b);
@@ -184,7 +182,7 @@ bool TMemoryGraphic::FillHueSaturationRectangle(const sRect& ARect, float H, flo
                                                 TAppearanceDirection DirH,
                                                 TAppearanceDirection DirS, TBlendProc BlendRGB,
                                                 TBlendProc BlendA, bool HSV) {
-  SClipBox b;
+  sBox b;
   if (!detail::ClipRect(*this, ARect, b)) return false;
   const SModelColour model(HSV, D);
   const SRamp hue(DirH, b), saturation(DirS, b);
@@ -198,7 +196,7 @@ bool TMemoryGraphic::FillSaturationValueRectangle(const sRect& ARect, float H, f
                                                   TAppearanceDirection DirS,
                                                   TAppearanceDirection DirV, TBlendProc BlendRGB,
                                                   TBlendProc BlendA, bool HSV) {
-  SClipBox b;
+  sBox b;
   if (!detail::ClipRect(*this, ARect, b)) return false;
   const SModelColour model(HSV, D);
   const SRamp saturation(DirS, b), value(DirV, b);
@@ -239,9 +237,9 @@ bool TMemoryGraphic::FillHueValueCircle(TPoint Pos, int32_t Diameter, float H, f
 bool TMemoryGraphic::DrawHueCircle(TPoint Pos, int32_t Diameter, int32_t EdgeWidth, float H,
                                    float S, float V, float D, TBlendProc BlendRGB,
                                    TBlendProc BlendA, bool HSV) {
-  SClipBox b;
+  sBox b;
   if (!detail::ClipBox(*this, Pos.x, Pos.y, Diameter, Diameter, b)) return false;
-  const int32_t n = std::min(b.W, b.H);
+  const int32_t n = std::min(b.w, b.h);
   const float c = float(n - 1) / 2.0f;
   const float ri = c - float(EdgeWidth);
   if (ri <= 0.0f) return FillHueCircle(Pos, Diameter, H, S, V, D, BlendRGB, BlendA, HSV);
@@ -250,7 +248,7 @@ bool TMemoryGraphic::DrawHueCircle(TPoint Pos, int32_t Diameter, int32_t EdgeWid
     const float v = detail::RingCoverage(c, ri, d);
     if (v <= 0.0f) return;
     const float cov = detail::EdgeCoverage(v);
-    detail::BlendPixelWeights(*Seek(b.X + i, b.Y + j), model(WheelHue(H, n, i, j), S, V), D * cov,
+    detail::BlendPixelWeights(*Seek(b.x + i, b.y + j), model(WheelHue(H, n, i, j), S, V), D * cov,
                               cov, BlendRGB, BlendA);
   });
   return true;

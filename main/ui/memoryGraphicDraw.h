@@ -1,5 +1,5 @@
-// What the surface's primitives share inside main/ui: the clip of a box to the
-// surface and the blend of one pixel. Not for use outside the primitives.
+// What the surface and its primitives share inside main/ui: the clip of a box
+// to the surface and the blend of one pixel. Not for use outside main/ui.
 #pragma once
 
 #include <algorithm>
@@ -11,18 +11,13 @@
 
 namespace detail {
 
-// A box clipped to a surface of width x height: (X, Y) its top-left pixel,
-// W x H its size.
-struct SClipBox {
-  int32_t X = 0, Y = 0, W = 0, H = 0;
-};
-
-// Clips the box (SX, SY, SW, SH): a negative left or top edge is cut off by
-// moving it to 0 and shrinking the size by as much; the size is then limited
-// to what is left of the surface from there. False when either side ends
-// below 1 (or the surface has no pixels). In 64 bits: callers pass any box.
+// Clips the box (SX, SY, SW, SH) to a surface of width x height: a negative
+// left or top edge is cut off by moving it to 0 and shrinking the size by as
+// much; the size is then limited to what is left of the surface from there.
+// False when either side ends below 1 (or the surface has no pixels). In 64
+// bits: callers pass any box.
 [[nodiscard]] inline bool ClipToSurface(int64_t SX, int64_t SY, int64_t SW, int64_t SH,
-                                        int32_t width, int32_t height, SClipBox& out) {
+                                        int32_t width, int32_t height, sBox& out) {
   if (width < 1 || height < 1) return false;
   if (SX < 0) {
     SW += SX;
@@ -35,18 +30,18 @@ struct SClipBox {
   SW = std::min(SW, int64_t(width) - SX);
   SH = std::min(SH, int64_t(height) - SY);
   if (SW < 1 || SH < 1) return false;
-  out = SClipBox{int32_t(SX), int32_t(SY), int32_t(SW), int32_t(SH)};
+  out = sBox{int32_t(SX), int32_t(SY), int32_t(SW), int32_t(SH)};
   return true;
 }
 
 // The box (X, Y, W, H) clipped to g; false when g is not prepared.
 [[nodiscard]] inline bool ClipBox(const TMemoryGraphic& g, int64_t X, int64_t Y, int64_t W,
-                                  int64_t H, SClipBox& out) {
+                                  int64_t H, sBox& out) {
   return g.GetPrepared() && ClipToSurface(X, Y, W, H, g.Width(), g.Height(), out);
 }
 
 // A rectangle by corners (right and bottom exclusive) clipped to g.
-[[nodiscard]] inline bool ClipRect(const TMemoryGraphic& g, const sRect& r, SClipBox& out) {
+[[nodiscard]] inline bool ClipRect(const TMemoryGraphic& g, const sRect& r, sBox& out) {
   return ClipBox(g, r.x0, r.y0, int64_t(r.x1) - r.x0, int64_t(r.y1) - r.y0, out);
 }
 

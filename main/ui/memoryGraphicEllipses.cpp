@@ -9,7 +9,6 @@
 #include "main/ui/memoryGraphicDraw.h"
 
 using detail::BlendPixel;
-using detail::SClipBox;
 
 namespace {
 
@@ -54,7 +53,7 @@ bool MakeEllipse(TPointSingle Center, TPointSingle Radius, float Radian, SEllips
 }
 
 // The box of an ellipse: from floor(centre - b - 0.5) with side ceil(2b + 2).
-bool ClipEllipse(const TMemoryGraphic& g, const SEllipse& e, SClipBox& box) {
+bool ClipEllipse(const TMemoryGraphic& g, const SEllipse& e, sBox& box) {
   const int64_t x0 = int64_t(std::floor(e.cx - e.b - 0.5f));
   const int64_t y0 = int64_t(std::floor(e.cy - e.b - 0.5f));
   const int64_t side = int64_t(std::ceil(2.0f * e.b + 2.0f));
@@ -63,11 +62,11 @@ bool ClipEllipse(const TMemoryGraphic& g, const SEllipse& e, SClipBox& box) {
 
 // Blends AColor over the ellipse with its edge coverage times density(x, y).
 template <typename Density>
-void DrawEllipseCoverage(TMemoryGraphic& g, const SEllipse& e, const SClipBox& box, TColor32 AColor,
+void DrawEllipseCoverage(TMemoryGraphic& g, const SEllipse& e, const sBox& box, TColor32 AColor,
                          TBlendProc BlendRGB, TBlendProc BlendA, Density density) {
-  for (int32_t y = box.Y; y < box.Y + box.H; ++y) {
-    PColor32 p = g.Seek(box.X, y);
-    for (int32_t x = box.X; x < box.X + box.W; ++x, ++p) {
+  for (int32_t y = box.y; y < box.y + box.h; ++y) {
+    PColor32 p = g.Seek(box.x, y);
+    for (int32_t x = box.x; x < box.x + box.w; ++x, ++p) {
       const float v = e.Coverage(float(x), float(y));
       if (v <= 0.0f) continue;
       const float c = detail::EdgeCoverage(v) * density(x, y);
@@ -80,13 +79,13 @@ void DrawEllipseCoverage(TMemoryGraphic& g, const SEllipse& e, const SClipBox& b
 
 bool TMemoryGraphic::FillCircle(TPoint Pos, int32_t Diameter, TColor32 AColor, TBlendProc BlendRGB,
                                 TBlendProc BlendA) {
-  SClipBox b;
+  sBox b;
   if (!detail::ClipBox(*this, Pos.x, Pos.y, Diameter, Diameter, b)) return false;
   // A clipped box gives the circle of the clipped square.
-  const int32_t n = std::min(b.W, b.H);
+  const int32_t n = std::min(b.w, b.h);
   const float c = float(n - 1) / 2.0f;
   for (int32_t j = 0; j < n; ++j) {
-    PColor32 p = Seek(b.X, b.Y + j);
+    PColor32 p = Seek(b.x, b.y + j);
     for (int32_t i = 0; i < n; ++i, ++p) {
       const float v = detail::DiscCoverage(c, i, j);
       if (v > 0.0f) BlendPixel(*p, AColor, detail::EdgeCoverage(v), BlendRGB, BlendA);
@@ -105,14 +104,14 @@ bool TMemoryGraphic::FillCircle(TPointSingle Center, float Radius, TColor32 ACol
   const double y0 = std::floor(double(Center.y - Radius - 0.5f));
   const double side = std::ceil(double(2.0f * Radius)) + 2.0;
   if (std::fabs(x0) > 1e9 || std::fabs(y0) > 1e9 || side > 1e9) return false;
-  SClipBox b;
+  sBox b;
   if (!detail::ClipBox(*this, int64_t(x0), int64_t(y0), int64_t(side), int64_t(side), b)) {
     return false;
   }
-  for (int32_t y = b.Y; y < b.Y + b.H; ++y) {
-    PColor32 p = Seek(b.X, y);
+  for (int32_t y = b.y; y < b.y + b.h; ++y) {
+    PColor32 p = Seek(b.x, y);
     const float dy = float(y) - Center.y;
-    for (int32_t x = b.X; x < b.X + b.W; ++x, ++p) {
+    for (int32_t x = b.x; x < b.x + b.w; ++x, ++p) {
       const float dx = float(x) - Center.x;
       const float v = Radius + 1.0f - std::sqrt(dx * dx + dy * dy);
       if (v > 0.0f) BlendPixel(*p, AColor, detail::EdgeCoverage(v), BlendRGB, BlendA);
@@ -123,16 +122,16 @@ bool TMemoryGraphic::FillCircle(TPointSingle Center, float Radius, TColor32 ACol
 
 bool TMemoryGraphic::DrawCircle(TPoint Pos, int32_t Diameter, int32_t EdgeWidth, TColor32 AColor,
                                 TBlendProc BlendRGB, TBlendProc BlendA) {
-  SClipBox b;
+  sBox b;
   if (!detail::ClipBox(*this, Pos.x, Pos.y, Diameter, Diameter, b)) return false;
-  const int32_t n = std::min(b.W, b.H);
+  const int32_t n = std::min(b.w, b.h);
   const float c = float(n - 1) / 2.0f;
   const float ri = c - float(EdgeWidth);
   if (ri <= 0.0f) return FillCircle(Pos, Diameter, AColor, BlendRGB, BlendA);
   detail::WalkRing(n, c, ri, [&](int32_t i, int32_t j, float d) {
     const float v = detail::RingCoverage(c, ri, d);
     if (v > 0.0f)
-      BlendPixel(*Seek(b.X + i, b.Y + j), AColor, detail::EdgeCoverage(v), BlendRGB, BlendA);
+      BlendPixel(*Seek(b.x + i, b.y + j), AColor, detail::EdgeCoverage(v), BlendRGB, BlendA);
   });
   return true;
 }
@@ -140,7 +139,7 @@ bool TMemoryGraphic::DrawCircle(TPoint Pos, int32_t Diameter, int32_t EdgeWidth,
 bool TMemoryGraphic::FillEllipse(TPointSingle Center, TPointSingle Radius, float Radian,
                                  TColor32 AColor, TBlendProc BlendRGB, TBlendProc BlendA) {
   SEllipse e;
-  SClipBox box;
+  sBox box;
   if (!MakeEllipse(Center, Radius, Radian, e) || !ClipEllipse(*this, e, box)) return false;
   DrawEllipseCoverage(*this, e, box, AColor, BlendRGB, BlendA,
                       [](int32_t, int32_t) { return 1.0f; });
@@ -151,7 +150,7 @@ bool TMemoryGraphic::FillEllipse(TPointSingle Center, TPointSingle Radius, float
                                  float Radian, TColor32 ACol1, TColor32 ACol2, TBlendProc BlendRGB,
                                  TBlendProc BlendA) {
   SEllipse e;
-  SClipBox box;
+  sBox box;
   if (!(MinRad == MinRad) || !MakeEllipse(Center, Radius, Radian, e) ||
       !ClipEllipse(*this, e, box)) {
     return false;
@@ -167,9 +166,9 @@ bool TMemoryGraphic::FillEllipse(TPointSingle Center, TPointSingle Radius, float
   core.b = MinRad * e.b;
   core.fx = MinRad * e.fx;
   core.fy = MinRad * e.fy;
-  for (int32_t y = box.Y; y < box.Y + box.H; ++y) {
-    PColor32 p = Seek(box.X, y);
-    for (int32_t x = box.X; x < box.X + box.W; ++x, ++p) {
+  for (int32_t y = box.y; y < box.y + box.h; ++y) {
+    PColor32 p = Seek(box.x, y);
+    for (int32_t x = box.x; x < box.x + box.w; ++x, ++p) {
       const float v = e.Coverage(float(x), float(y));
       if (v <= 0.0f) continue;
       const float ci = core.Coverage(float(x), float(y));
@@ -193,7 +192,7 @@ bool TMemoryGraphic::GradientEllipse(TPointSingle Center, TPointSingle Radius, f
                                      TColor32 AColor, TMapProc Map, float AFlat, float AAdd,
                                      TBlendProc BlendRGB, TBlendProc BlendA) {
   SEllipse e;
-  SClipBox box;
+  sBox box;
   if (!(Radius.x > 0.0f && Radius.y > 0.0f) || !MakeEllipse(Center, Radius, Radian, e) ||
       !ClipEllipse(*this, e, box)) {
     return false;
@@ -220,7 +219,7 @@ bool TMemoryGraphic::GradientEllipse(TPointSingle Center, TPointSingle Radius, f
 bool TMemoryGraphic::GradientEllipse(TPointSingle Center, TPointSingle Radius, float Radian,
                                      TColor32 AColor, TBlendProc BlendRGB, TBlendProc BlendA) {
   SEllipse e;
-  SClipBox box;
+  sBox box;
   if (!(Radius.x > 0.0f && Radius.y > 0.0f) || !MakeEllipse(Center, Radius, Radian, e) ||
       !ClipEllipse(*this, e, box)) {
     return false;

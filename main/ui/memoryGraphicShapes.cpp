@@ -12,7 +12,6 @@
 #include "main/ui/memoryGraphicDraw.h"
 
 using detail::BlendPixel;
-using detail::SClipBox;
 
 namespace {
 
@@ -35,51 +34,51 @@ float RunFraction(int32_t i, int32_t n) {
 // The four edges of an outline E pixels thick, each leaving out the corner
 // pixel the next one draws, so that a one-pixel outline touches every border
 // pixel exactly once.
-void DrawEdges(TMemoryGraphic& g, const SClipBox& b, int32_t E, TColor32 CLeft, TColor32 CTop,
+void DrawEdges(TMemoryGraphic& g, const sBox& b, int32_t E, TColor32 CLeft, TColor32 CTop,
                TColor32 CRight, TColor32 CBottom, TBlendProc BlendRGB, TBlendProc BlendA) {
-  const int32_t x1 = b.X + b.W, y1 = b.Y + b.H;
-  FillSpan(g, b.X, b.Y, x1 - 1, b.Y + E, CTop, BlendRGB, BlendA);
-  FillSpan(g, b.X + 1, y1 - E, x1, y1, CBottom, BlendRGB, BlendA);
-  FillSpan(g, b.X, b.Y + 1, b.X + E, y1, CLeft, BlendRGB, BlendA);
-  FillSpan(g, x1 - E, b.Y, x1, y1 - 1, CRight, BlendRGB, BlendA);
+  const int32_t x1 = b.x + b.w, y1 = b.y + b.h;
+  FillSpan(g, b.x, b.y, x1 - 1, b.y + E, CTop, BlendRGB, BlendA);
+  FillSpan(g, b.x + 1, y1 - E, x1, y1, CBottom, BlendRGB, BlendA);
+  FillSpan(g, b.x, b.y + 1, b.x + E, y1, CLeft, BlendRGB, BlendA);
+  FillSpan(g, x1 - E, b.y, x1, y1 - 1, CRight, BlendRGB, BlendA);
 }
 
 }  // namespace
 
 bool TMemoryGraphic::FillRectangle(const sRect& ARect, TColor32 AColor, TBlendProc BlendRGB,
                                    TBlendProc BlendA) {
-  SClipBox b;
+  sBox b;
   if (!detail::ClipRect(*this, ARect, b)) return false;
-  FillSpan(*this, b.X, b.Y, b.X + b.W, b.Y + b.H, AColor, BlendRGB, BlendA);
+  FillSpan(*this, b.x, b.y, b.x + b.w, b.y + b.h, AColor, BlendRGB, BlendA);
   return true;
 }
 
 bool TMemoryGraphic::FillRectangle(const sRect& ARect, TColor32 C0, TColor32 C1,
                                    TAppearanceDirection Dir, TBlendProc BlendRGB,
                                    TBlendProc BlendA) {
-  SClipBox b;
+  sBox b;
   if (!detail::ClipRect(*this, ARect, b)) return false;
   const bool reversed = Dir == adBottomTop || Dir == adRightLeft;
   const TColor32 from = reversed ? C1 : C0;
   const TColor32 to = reversed ? C0 : C1;
   if (Dir == adTopBottom || Dir == adBottomTop) {
-    for (int32_t j = 0; j < b.H; ++j) {
-      const TColor32 K = LerpColor32(from, to, RunFraction(j, b.H));
-      FillSpan(*this, b.X, b.Y + j, b.X + b.W, b.Y + j + 1, K, BlendRGB, BlendA);
+    for (int32_t j = 0; j < b.h; ++j) {
+      const TColor32 K = LerpColor32(from, to, RunFraction(j, b.h));
+      FillSpan(*this, b.x, b.y + j, b.x + b.w, b.y + j + 1, K, BlendRGB, BlendA);
     }
     return true;
   }
   std::vector<TColor32> row;
   try {
-    row.resize(size_t(b.W));
+    row.resize(size_t(b.w));
   } catch (const std::bad_alloc&) {
     return false;
   }
-  for (int32_t i = 0; i < b.W; ++i)
-    row[size_t(i)] = LerpColor32(from, to, RunFraction(i, b.W));
-  for (int32_t j = 0; j < b.H; ++j) {
-    PColor32 p = Seek(b.X, b.Y + j);
-    for (int32_t i = 0; i < b.W; ++i, ++p)
+  for (int32_t i = 0; i < b.w; ++i)
+    row[size_t(i)] = LerpColor32(from, to, RunFraction(i, b.w));
+  for (int32_t j = 0; j < b.h; ++j) {
+    PColor32 p = Seek(b.x, b.y + j);
+    for (int32_t i = 0; i < b.w; ++i, ++p)
       BlendPixel(*p, row[size_t(i)], 1.0f, BlendRGB, BlendA);
   }
   return true;
@@ -87,15 +86,15 @@ bool TMemoryGraphic::FillRectangle(const sRect& ARect, TColor32 C0, TColor32 C1,
 
 bool TMemoryGraphic::FillRectangle(const sRect& ARect, TColor32 C0, TColor32 C1, TColor32 C2,
                                    TColor32 C3, TBlendProc BlendRGB, TBlendProc BlendA) {
-  SClipBox b;
+  sBox b;
   if (!detail::ClipRect(*this, ARect, b)) return false;
-  for (int32_t j = 0; j < b.H; ++j) {
-    const float fy = RunFraction(j, b.H);
+  for (int32_t j = 0; j < b.h; ++j) {
+    const float fy = RunFraction(j, b.h);
     const TColor32 left = LerpColor32(C0, C3, fy);
     const TColor32 right = LerpColor32(C1, C2, fy);
-    PColor32 p = Seek(b.X, b.Y + j);
-    for (int32_t i = 0; i < b.W; ++i, ++p) {
-      BlendPixel(*p, LerpColor32(left, right, RunFraction(i, b.W)), 1.0f, BlendRGB, BlendA);
+    PColor32 p = Seek(b.x, b.y + j);
+    for (int32_t i = 0; i < b.w; ++i, ++p) {
+      BlendPixel(*p, LerpColor32(left, right, RunFraction(i, b.w)), 1.0f, BlendRGB, BlendA);
     }
   }
   return true;
@@ -103,14 +102,14 @@ bool TMemoryGraphic::FillRectangle(const sRect& ARect, TColor32 C0, TColor32 C1,
 
 bool TMemoryGraphic::FillCheckBoard(const sRect& ARect, sSize ASize, TColor32 ACol1, TColor32 ACol2,
                                     TBlendProc BlendRGB, TBlendProc BlendA) {
-  SClipBox b;
+  sBox b;
   if (ASize.x < 1 || ASize.y < 1 || !detail::ClipRect(*this, ARect, b)) return false;
   // The pattern starts at the clipped box, whose top-left is always ACol1.
   const int64_t cx = ASize.x, cy = ASize.y;
-  for (int32_t j = 0; j < b.H; ++j) {
+  for (int32_t j = 0; j < b.h; ++j) {
     const bool rowFirst = j % (2 * cy) < cy;
-    PColor32 p = Seek(b.X, b.Y + j);
-    for (int32_t i = 0; i < b.W; ++i, ++p) {
+    PColor32 p = Seek(b.x, b.y + j);
+    for (int32_t i = 0; i < b.w; ++i, ++p) {
       const bool colFirst = i % (2 * cx) < cx;
       BlendPixel(*p, rowFirst == colFirst ? ACol1 : ACol2, 1.0f, BlendRGB, BlendA);
     }
@@ -120,9 +119,9 @@ bool TMemoryGraphic::FillCheckBoard(const sRect& ARect, sSize ASize, TColor32 AC
 
 bool TMemoryGraphic::DrawRectangle(const sRect& ARect, int32_t EdgeWidth, TColor32 AColor,
                                    TBlendProc BlendRGB, TBlendProc BlendA) {
-  SClipBox b;
+  sBox b;
   if (!detail::ClipRect(*this, ARect, b)) return false;
-  if (b.W < EdgeWidth || b.H < EdgeWidth || EdgeWidth < 1) return true;
+  if (b.w < EdgeWidth || b.h < EdgeWidth || EdgeWidth < 1) return true;
   DrawEdges(*this, b, EdgeWidth, AColor, AColor, AColor, AColor, BlendRGB, BlendA);
   return true;
 }
@@ -130,10 +129,10 @@ bool TMemoryGraphic::DrawRectangle(const sRect& ARect, int32_t EdgeWidth, TColor
 bool TMemoryGraphic::DrawRectangle(const sRect& ARect, int32_t EdgeWidth, TColor32 CLeft,
                                    TColor32 CTop, TColor32 CRight, TColor32 CBottom,
                                    TBlendProc BlendRGB, TBlendProc BlendA) {
-  SClipBox b;
+  sBox b;
   if (!detail::ClipRect(*this, ARect, b)) return false;
-  if (EdgeWidth < 1 || int64_t(b.W) < 2 * int64_t(EdgeWidth) ||
-      int64_t(b.H) < 2 * int64_t(EdgeWidth)) {
+  if (EdgeWidth < 1 || int64_t(b.w) < 2 * int64_t(EdgeWidth) ||
+      int64_t(b.h) < 2 * int64_t(EdgeWidth)) {
     return true;
   }
   DrawEdges(*this, b, EdgeWidth, CLeft, CTop, CRight, CBottom, BlendRGB, BlendA);
@@ -226,18 +225,18 @@ bool TMemoryGraphic::DrawPolyLine(const TPointSingle* Pos, int32_t Count, TColor
 
 bool TMemoryGraphic::DrawRoundRectangle(const sRect& ARect, int32_t EdgeWidth, TColor32 AColor,
                                         TBlendProc BlendRGB, TBlendProc BlendA) {
-  SClipBox b;
+  sBox b;
   // Below 4 x 4 there is no straight edge between the corners.
-  if (!detail::ClipRect(*this, ARect, b) || b.W < 4 || b.H < 4) return false;
-  const int32_t x1 = b.X + b.W, y1 = b.Y + b.H;
-  const int32_t ex = std::clamp(EdgeWidth, 0, b.W), ey = std::clamp(EdgeWidth, 0, b.H);
-  FillSpan(*this, b.X + 2, b.Y, x1 - 2, b.Y + ey, AColor, BlendRGB, BlendA);
-  FillSpan(*this, b.X + 2, y1 - ey, x1 - 2, y1, AColor, BlendRGB, BlendA);
-  FillSpan(*this, b.X, b.Y + 2, b.X + ex, y1 - 2, AColor, BlendRGB, BlendA);
-  FillSpan(*this, x1 - ex, b.Y + 2, x1, y1 - 2, AColor, BlendRGB, BlendA);
+  if (!detail::ClipRect(*this, ARect, b) || b.w < 4 || b.h < 4) return false;
+  const int32_t x1 = b.x + b.w, y1 = b.y + b.h;
+  const int32_t ex = std::clamp(EdgeWidth, 0, b.w), ey = std::clamp(EdgeWidth, 0, b.h);
+  FillSpan(*this, b.x + 2, b.y, x1 - 2, b.y + ey, AColor, BlendRGB, BlendA);
+  FillSpan(*this, b.x + 2, y1 - ey, x1 - 2, y1, AColor, BlendRGB, BlendA);
+  FillSpan(*this, b.x, b.y + 2, b.x + ex, y1 - 2, AColor, BlendRGB, BlendA);
+  FillSpan(*this, x1 - ex, b.y + 2, x1, y1 - 2, AColor, BlendRGB, BlendA);
   // Each corner is rounded by three half-weight pixels inside it; the corner
   // pixel itself stays as it was.
-  const int32_t xs[2] = {b.X, x1 - 1}, ys[2] = {b.Y, y1 - 1};
+  const int32_t xs[2] = {b.x, x1 - 1}, ys[2] = {b.y, y1 - 1};
   for (int32_t cy = 0; cy < 2; ++cy) {
     for (int32_t cx = 0; cx < 2; ++cx) {
       const int32_t x = xs[cx], y = ys[cy];
@@ -257,17 +256,17 @@ namespace {
 // direction; line k lies k pixels in from the outer edge across it, and on it
 // step i counts from the apex side.
 struct STriangle {
-  SClipBox box;
+  sBox box;
   TAppearanceDirection dir;
   int32_t along = 0, across = 0;
   // The edge's coverage is (t * (2i + 1) + u * (2j + 1) + o) / 4, j the
   // line's distance from the outer edge, normalised to the box's aspect.
   float t = 1, u = 1, o = 0;
 
-  STriangle(const SClipBox& b, TAppearanceDirection d) : box(b), dir(d) {
+  STriangle(const sBox& b, TAppearanceDirection d) : box(b), dir(d) {
     const bool horizontal = d == adLeftRight || d == adRightLeft;
-    along = horizontal ? b.W : b.H;
-    across = horizontal ? b.H : b.W;
+    along = horizontal ? b.w : b.h;
+    across = horizontal ? b.h : b.w;
     const float half = float(across) / 2.0f, length = float(along);
     if (half < length) {
       u = 1.0f;
@@ -287,13 +286,13 @@ struct STriangle {
   [[nodiscard]] TPoint Pixel(int32_t k, int32_t i) const {
     switch (dir) {
       case adLeftRight:
-        return {box.X + along - 1 - i, box.Y + k};
+        return {box.x + along - 1 - i, box.y + k};
       case adRightLeft:
-        return {box.X + i, box.Y + k};
+        return {box.x + i, box.y + k};
       case adTopBottom:
-        return {box.X + k, box.Y + along - 1 - i};
+        return {box.x + k, box.y + along - 1 - i};
       default:
-        return {box.X + k, box.Y + i};
+        return {box.x + k, box.y + i};
     }
   }
 
@@ -322,7 +321,7 @@ struct STriangle {
 bool TMemoryGraphic::FillIsoscelesTriangle(const sRect& ARect, TColor32 AColor,
                                            TAppearanceDirection Direction, TBlendProc BlendRGB,
                                            TBlendProc BlendA) {
-  SClipBox b;
+  sBox b;
   if (!detail::ClipRect(*this, ARect, b)) return false;
   const STriangle tri(b, Direction);
   tri.Walk([&](int32_t k, int32_t i, float c) {
@@ -335,8 +334,8 @@ bool TMemoryGraphic::FillIsoscelesTriangle(const sRect& ARect, TColor32 AColor,
 bool TMemoryGraphic::FillIsoscelesTriangle(const sRect& ARect, TColor32 C0, TColor32 C1,
                                            TColor32 C2, TAppearanceDirection Direction,
                                            TBlendProc BlendRGB, TBlendProc BlendA) {
-  SClipBox b;
-  if (!detail::ClipRect(*this, ARect, b) || b.W < 2 || b.H < 2) return false;
+  sBox b;
+  if (!detail::ClipRect(*this, ARect, b) || b.w < 2 || b.h < 2) return false;
   const STriangle tri(b, Direction);
   // Along the base from C0 through the mean of C0 and C1 on the middle line
   // to C1; along each line from its base colour to C2 at the apex.
@@ -356,18 +355,18 @@ bool TMemoryGraphic::FillRightTriangle(TPoint P0, TPoint P1, TColor32 AColor, TB
   // triangle of twice the height pointing at P0.
   const int64_t x0 = std::min(P0.x, P1.x), y0 = std::min(P0.y, P1.y);
   const int64_t w = std::abs(int64_t(P1.x) - P0.x), h = std::abs(int64_t(P1.y) - P0.y);
-  SClipBox b;
-  if (!detail::ClipBox(*this, x0, y0, w, h, b) || int64_t(b.H) * 2 > INT32_MAX) return false;
-  const STriangle tri(SClipBox{0, 0, b.W, 2 * b.H}, adLeftRight);
+  sBox b;
+  if (!detail::ClipBox(*this, x0, y0, w, h, b) || int64_t(b.h) * 2 > INT32_MAX) return false;
+  const STriangle tri(sBox{0, 0, b.w, 2 * b.h}, adLeftRight);
   const bool leftToRight = P0.x < P1.x, topDown = P0.y < P1.y;
-  for (int32_t row = 0; row < b.H; ++row) {
+  for (int32_t row = 0; row < b.h; ++row) {
     // Rows from P0's side; j counts from P1's row, the outer edge.
-    const int32_t j = b.H - 1 - row;
-    const int32_t y = topDown ? b.Y + row : b.Y + b.H - 1 - row;
-    for (int32_t i = b.W - 1; i >= 0; --i) {
+    const int32_t j = b.h - 1 - row;
+    const int32_t y = topDown ? b.y + row : b.y + b.h - 1 - row;
+    for (int32_t i = b.w - 1; i >= 0; --i) {
       const float v = tri.Coverage(i, j);
       if (v <= 0.0f) break;
-      const int32_t x = leftToRight ? b.X + i : b.X + b.W - 1 - i;
+      const int32_t x = leftToRight ? b.x + i : b.x + b.w - 1 - i;
       BlendPixel(*Seek(x, y), AColor, detail::EdgeCoverage(v), BlendRGB, BlendA);
     }
   }

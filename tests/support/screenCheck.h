@@ -1,6 +1,7 @@
 // What the window tests share: pictures of a widget or of the screen, the
-// layout of a window checked box by box, pixel probes, and made-up mouse,
-// key and tablet input. Links Qt's test library (target qr_screen_support).
+// layout of a window checked box by box, pixel probes, and made-up tablet
+// input (mouse and keys: support/windowInput.h). Links Qt's test library
+// (target qr_screen_support).
 //
 // The checks return gtest assertion results that say every miss at once:
 //   EXPECT_TRUE(testsupport::LayoutMatches(dlg, {{"bar", bar, {16, 60, 205, 15}}}));
@@ -149,27 +150,8 @@ inline ::testing::AssertionResult ColoursDiffer(const QImage& image, QPoint a, Q
          << " at (" << b.x() << "," << b.y() << ") differ by at most " << minDistance;
 }
 
-// ---- Made-up input -------------------------------------------------------------
-// Mouse and keys go through QTest, which delivers them as the window system
-// would (press, release, the double click's timing); positions are in the
-// widget's own coordinates.
-
-inline void Click(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton,
-                  Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QTest::mouseClick(w, button, mods, at);
-}
-inline void Press(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton,
-                  Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QTest::mousePress(w, button, mods, at);
-}
-inline void Release(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton,
-                    Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QTest::mouseRelease(w, button, mods, at);
-}
-inline void MoveTo(QWidget* w, QPoint at) { QTest::mouseMove(w, at); }
-inline void Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QTest::keyClick(w, key, mods);
-}
+// ---- Made-up tablet input ------------------------------------------------------
+// Mouse and keys: support/windowInput.h.
 
 // A pen of a graphics tablet: position, pressure and both tilts.
 inline const QPointingDevice* TestStylus() {

@@ -9,6 +9,7 @@
 #include "main/ui/color32.h"
 #include "main/ui/memoryGraphic.h"
 #include "main/ui/uiText.h"
+#include "support/scopedLayers.h"
 
 namespace {
 
@@ -298,7 +299,7 @@ TEST(TMemoryGraphicCopyTo, ClipsToTheArrayAndTheSurface) {
 // ---- Text ----
 
 TEST(TMemoryGraphicText, HeadlessThereIsNoText) {
-  const TUITextLayer* before = SetUITextLayer(nullptr);
+  testsupport::ScopedTextLayer none(nullptr);
   TMemoryGraphic g(8, 8, Color32Clear);
   TUIFont font;
   sRect r{{{1, 1, 5, 5}}};
@@ -308,7 +309,6 @@ TEST(TMemoryGraphicText, HeadlessThereIsNoText) {
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x)
       EXPECT_EQ(*g.Seek(x, y), Color32Clear);
-  SetUITextLayer(const_cast<TUITextLayer*>(before));
 }
 
 // A text layer whose coverage is known: column x of the laid-out box has
@@ -342,10 +342,8 @@ class ColumnLayer final : public TUITextLayer {
 
 class TextLayerTest : public ::testing::Test {
  protected:
-  void SetUp() override { previous_ = SetUITextLayer(&layer_); }
-  void TearDown() override { SetUITextLayer(previous_); }
   ColumnLayer layer_;
-  TUITextLayer* previous_ = nullptr;
+  testsupport::ScopedTextLayer installed_{&layer_};
 };
 
 TEST_F(TextLayerTest, CoverageMixesTheColourThenTheRectangleIsOpaque) {

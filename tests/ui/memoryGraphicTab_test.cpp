@@ -6,6 +6,7 @@
 #include "main/ui/appearance.h"
 #include "main/ui/memoryGraphic.h"
 #include "main/ui/uiText.h"
+#include "support/scopedLayers.h"
 
 namespace {
 
@@ -34,14 +35,7 @@ class FixedPitchLayer final : public TUITextLayer {
   mutable std::vector<uint32_t> FFormats;
 };
 
-class InstalledLayer {
- public:
-  explicit InstalledLayer(TUITextLayer* Layer) : FBefore(SetUITextLayer(Layer)) {}
-  ~InstalledLayer() { SetUITextLayer(FBefore); }
-
- private:
-  TUITextLayer* FBefore;
-};
+using testsupport::ScopedTextLayer;
 
 sRect Corners(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1) {
   return sRect{{{X0, Y0, X1, Y1}}};
@@ -77,7 +71,7 @@ constexpr uint32_t kFormat = 0x20 | 0x4;  // one line, centred vertically
 
 TEST(DrawTabImage, MeasuresTheTextPlusItsEnds) {
   FixedPitchLayer layer;
-  InstalledLayer installed(&layer);
+  ScopedTextLayer installed(&layer);
   TMemoryGraphic g(4, 4);
   for (const std::u16string& text :
        {std::u16string(u"ab"), std::u16string(), std::u16string(u"レイヤー")}) {
@@ -92,7 +86,7 @@ TEST(DrawTabImage, MeasuresTheTextPlusItsEnds) {
 
 TEST(DrawTabImage, PaintsBodyTextAndEnds) {
   FixedPitchLayer layer;
-  InstalledLayer installed(&layer);
+  ScopedTextLayer installed(&layer);
   struct Case {
     TTabState state;
     std::vector<std::string> want;
@@ -138,7 +132,7 @@ TEST(DrawTabImage, PaintsBodyTextAndEnds) {
 
 TEST(DrawTabImage, ClipsItsRightEdgeToTheSurface) {
   FixedPitchLayer layer;
-  InstalledLayer installed(&layer);
+  ScopedTextLayer installed(&layer);
   TMemoryGraphic wide(35, 18, Color32Clear);
   TMemoryGraphic clipped(35, 18, Color32Clear);
   sRect inside = Corners(0, 0, 35, 18);
@@ -166,7 +160,7 @@ TEST(DrawTabImage, RefusesWhatItCannotDraw) {
       {"no room for the body", true, 40, Corners(0, 0, 10, 18), kFormat},
   };
   for (const Case& c : cases) {
-    InstalledLayer installed(c.layer ? &layer : nullptr);
+    ScopedTextLayer installed(c.layer ? &layer : nullptr);
     TMemoryGraphic g;
     if (c.surfaceWidth > 0) g.SetSize(c.surfaceWidth, 18);
     sRect r = c.rect;
@@ -175,7 +169,7 @@ TEST(DrawTabImage, RefusesWhatItCannotDraw) {
   }
   TMemoryGraphic g(40, 18);
   sRect r = Corners(0, 0, 30, 18);
-  InstalledLayer installed(&layer);
+  ScopedTextLayer installed(&layer);
   EXPECT_FALSE(g.DrawTabImage(u"ab", r, kFormat, TTabState(2)));
 }
 

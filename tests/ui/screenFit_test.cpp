@@ -5,19 +5,11 @@
 #include <vector>
 
 #include "main/ui/monitors.h"
+#include "support/scopedLayers.h"
 
 namespace {
 
-class ScopedMonitors {
- public:
-  explicit ScopedMonitors(const TMonitorLayer& layer) : old_(SetMonitorLayer(&layer)) {}
-  ~ScopedMonitors() { SetMonitorLayer(old_); }
-  ScopedMonitors(const ScopedMonitors&) = delete;
-  ScopedMonitors& operator=(const ScopedMonitors&) = delete;
-
- private:
-  const TMonitorLayer* old_;
-};
+using testsupport::ScopedMonitors;
 
 constexpr sRect kLeftMonitor{0, 0, 1024, 768};
 constexpr sRect kRightMonitor{1024, 0, 2048, 768};

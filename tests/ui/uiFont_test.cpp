@@ -5,39 +5,12 @@
 #include <vector>
 
 #include "main/ui/uiText.h"
+#include "support/scopedLayers.h"
 
 namespace {
 
-// A text layer that knows a fixed list of faces and records what it was
-// asked; it neither measures nor draws.
-class FaceListLayer final : public TUITextLayer {
- public:
-  explicit FaceListLayer(std::set<std::u16string> Faces) : FFaces(std::move(Faces)) {}
-  bool FontFamilyExists(std::u16string_view FaceName, uint8_t Charset) const override {
-    FCharsets.push_back(Charset);
-    return FFaces.count(std::u16string(FaceName)) != 0;
-  }
-  bool MeasureText(const TUIFont&, std::u16string_view, uint32_t, sRect&) const override {
-    return false;
-  }
-  bool RenderText(const TUIFont&, std::u16string_view, uint32_t, int32_t, int32_t,
-                  std::vector<uint8_t>&) const override {
-    return false;
-  }
-  mutable std::vector<uint8_t> FCharsets;
-
- private:
-  std::set<std::u16string> FFaces;
-};
-
-class InstalledLayer {
- public:
-  explicit InstalledLayer(TUITextLayer* Layer) : FBefore(SetUITextLayer(Layer)) {}
-  ~InstalledLayer() { SetUITextLayer(FBefore); }
-
- private:
-  TUITextLayer* FBefore;
-};
+using testsupport::FaceListLayer;
+using testsupport::ScopedTextLayer;
 
 const std::u16string kGothic = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";
 
@@ -61,7 +34,7 @@ TEST(SelectUIFont, TakesTheFirstFaceThatExists) {
   };
   for (const Case& c : cases) {
     FaceListLayer layer(c.faces);
-    InstalledLayer installed(&layer);
+    ScopedTextLayer installed(&layer);
     TUIFont font;
     font.Name = u"Kept";
     font.Height = 17;
@@ -79,7 +52,7 @@ TEST(SelectUIFont, TakesTheFirstFaceThatExists) {
 }
 
 TEST(SelectUIFont, WithoutATextLayerNoFaceExists) {
-  InstalledLayer none(nullptr);
+  ScopedTextLayer none(nullptr);
   EXPECT_FALSE(FontFamilyExists(u"Tahoma", DEFAULT_CHARSET));
   TUIFont font;
   font.Name = u"Kept";
@@ -90,7 +63,7 @@ TEST(SelectUIFont, WithoutATextLayerNoFaceExists) {
 
 TEST(FontFamilyExists, AsksTheInstalledLayer) {
   FaceListLayer layer({u"Arial"});
-  InstalledLayer installed(&layer);
+  ScopedTextLayer installed(&layer);
   EXPECT_TRUE(FontFamilyExists(u"Arial", DEFAULT_CHARSET));
   EXPECT_FALSE(FontFamilyExists(u"Tahoma", DEFAULT_CHARSET));
   EXPECT_EQ(layer.FCharsets, (std::vector<uint8_t>{DEFAULT_CHARSET, DEFAULT_CHARSET}));

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
-#include <QKeyEvent>
 #include <functional>
 #include <set>
 #include <string>
@@ -11,40 +10,16 @@
 
 #include "main/ui/monitors.h"
 #include "support/qtApp.h"
+#include "support/scopedLayers.h"
 #include "support/scriptedDialogs.h"
+#include "support/windowInput.h"
 
 namespace {
 
-// A text layer that knows only the faces it is given, for the Japanese
-// character set only.
-class FaceListLayer : public TUITextLayer {
- public:
-  explicit FaceListLayer(std::set<std::u16string> faces) : faces_(std::move(faces)) {}
-  bool FontFamilyExists(std::u16string_view FaceName, uint8_t Charset) const override {
-    return Charset == SHIFTJIS_CHARSET && faces_.count(std::u16string(FaceName)) != 0;
-  }
-  bool MeasureText(const TUIFont&, std::u16string_view, uint32_t, sRect&) const override {
-    return false;
-  }
-  bool RenderText(const TUIFont&, std::u16string_view, uint32_t, int32_t, int32_t,
-                  std::vector<uint8_t>&) const override {
-    return false;
-  }
-
- private:
-  std::set<std::u16string> faces_;
-};
-
-class ScopedTextLayer {
- public:
-  explicit ScopedTextLayer(TUITextLayer* layer) : old_(SetUITextLayer(layer)) {}
-  ~ScopedTextLayer() { SetUITextLayer(old_); }
-  ScopedTextLayer(const ScopedTextLayer&) = delete;
-  ScopedTextLayer& operator=(const ScopedTextLayer&) = delete;
-
- private:
-  TUITextLayer* old_;
-};
+using testsupport::FaceListLayer;
+using testsupport::ScopedMonitors;
+using testsupport::ScopedTextLayer;
+using testsupport::TypeKey;
 
 TEST(BaseForm, TakesTheFirstInterfaceFaceForTheJapaneseSet) {
   testsupport::EnsureQtApp();
@@ -61,7 +36,8 @@ TEST(BaseForm, TakesTheFirstInterfaceFaceForTheJapaneseSet) {
       {{}, u"MS UI Gothic", 12},
   };
   for (const Case& c : cases) {
-    FaceListLayer layer(c.faces);
+    // Faces known for the Japanese character set only.
+    FaceListLayer layer(c.faces, SHIFTJIS_CHARSET);
     ScopedTextLayer installed(&layer);
     TBaseForm form;
     const std::string label(c.name.begin(), c.name.end());
@@ -114,7 +90,7 @@ TEST(DialogBaseForm, LayoutAndModes) {
 TEST(DialogBaseForm, ShownCentredOnThePrimaryMonitorUnlessPlaced) {
   testsupport::EnsureQtApp();
   const TFixedMonitors monitors({sRect{100, 0, 1124, 768}, sRect{-1024, 0, 0, 768}});
-  const TMonitorLayer* old = SetMonitorLayer(&monitors);
+  ScopedMonitors installed(monitors);
   QWidget owner;
   owner.setGeometry(-900, 100, 200, 100);
   TDialogBaseForm centred(&owner);
@@ -124,19 +100,13 @@ TEST(DialogBaseForm, ShownCentredOnThePrimaryMonitorUnlessPlaced) {
   placed.move(30, 40);
   placed.show();
   EXPECT_EQ(placed.pos(), QPoint(30, 40));
-  SetMonitorLayer(old);
-}
-
-void PressKey(QWidget& w, Qt::Key key) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-  QApplication::sendEvent(&w, &press);
 }
 
 TEST(DialogBaseForm, HowItCloses) {
   testsupport::EnsureQtApp();
   using Action = std::function<void(TDialogBaseForm&)>;
-  const Action escape = [](TDialogBaseForm& d) { PressKey(d, Qt::Key_Escape); };
-  const Action enter = [](TDialogBaseForm& d) { PressKey(d, Qt::Key_Return); };
+  const Action escape = [](TDialogBaseForm& d) { TypeKey(d, Qt::Key_Escape); };
+  const Action enter = [](TDialogBaseForm& d) { TypeKey(d, Qt::Key_Return); };
   const Action ok = [](TDialogBaseForm& d) { d.ButtonOK->click(); };
   const Action cancel = [](TDialogBaseForm& d) { d.ButtonCancel->click(); };
   const Action closeWindow = [](TDialogBaseForm& d) { d.close(); };

@@ -13,12 +13,14 @@
 #include "main/ui/monitors.h"
 #include "main/ui/uiClock.h"
 #include "support/qtApp.h"
+#include "support/scopedLayers.h"
 #include "support/scriptedDialogs.h"
 #include "support/windowInput.h"
 
 namespace {
 
 using testsupport::ClickAt;
+using testsupport::ScopedMonitors;
 using testsupport::SendMouse;
 using testsupport::TypeKey;
 
@@ -57,15 +59,6 @@ struct AppHandlers {
                     [this](TAppMessage&, bool&) { ++shortcuts; }, [this] { ++deactivations; }});
   }
   ~AppHandlers() { ApplicationHooks().Remove(token); }
-};
-
-class ScopedMonitors {
- public:
-  explicit ScopedMonitors(const TMonitorLayer& layer) : old_(SetMonitorLayer(&layer)) {}
-  ~ScopedMonitors() { SetMonitorLayer(old_); }
-
- private:
-  const TMonitorLayer* old_;
 };
 
 class PopupTest : public ::testing::Test {

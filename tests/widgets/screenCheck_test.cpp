@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/qtApp.h"
+#include "support/windowInput.h"
 
 namespace {
 
@@ -98,9 +99,14 @@ TEST(ScreenCheck, MadeUpInputReachesTheWidget) {
   testsupport::EnsureQtApp();
   Canvas canvas;
   canvas.show();
-  testsupport::Press(&canvas, {4, 5});
-  testsupport::Release(&canvas, {6, 7});
-  testsupport::Key(&canvas, Qt::Key_Escape, Qt::ShiftModifier);
+  testsupport::SendMouse(canvas, QEvent::MouseButtonPress, Qt::LeftButton,
+                         canvas.mapToGlobal(QPoint(4, 5)));
+  testsupport::SendMouse(canvas, QEvent::MouseButtonRelease, Qt::LeftButton,
+                         canvas.mapToGlobal(QPoint(6, 7)));
+  // Shift first, as from a keyboard: its own press is sent with no modifier
+  // held yet, and Qt reports a modifier key's event with its own flag flipped.
+  testsupport::TypeKey(canvas, Qt::Key_Shift);
+  testsupport::TypeKey(canvas, Qt::Key_Escape, Qt::ShiftModifier);
   EXPECT_TRUE(testsupport::SendTablet(&canvas, QEvent::TabletPress, {{10, 11}, 0.25, 30, 0}));
   EXPECT_TRUE(testsupport::SendTablet(&canvas, QEvent::TabletMove, {{12, 11}, 0.5}));
   EXPECT_TRUE(testsupport::SendTablet(&canvas, QEvent::TabletMove, {{13, 11}, 0.0}));
@@ -111,7 +117,6 @@ TEST(ScreenCheck, MadeUpInputReachesTheWidget) {
   auto tablet = [](QEvent::Type t, const char* rest) {
     return QString("tablet %1 %2").arg(int(t)).arg(rest).toStdString();
   };
-  // QTest presses the modifier keys before the key itself.
   const std::vector<std::string> want = {
       "press 4,5",
       "release 6,7",

@@ -11,13 +11,7 @@
 #include "gui/widgets/toolkitQt.h"
 #include "main/ui/memoryGraphic.h"
 #include "support/qtApp.h"
-
-// Fontconfig keeps its configuration until the process ends and the leak
-// checker reports it; nothing of ours is hidden by this. Weak, so that
-// another test file of this program may say the same.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
+#include "support/scopedLayers.h"
 
 namespace {
 
@@ -32,23 +26,18 @@ TUIFont JapaneseFont() {
 // Installs the Qt text layer for one test and puts back what was there.
 class QtText : public ::testing::Test {
  protected:
-  void SetUp() override {
-    testsupport::EnsureQtApp();
-    previous_ = SetUITextLayer(&layer_);
-  }
-  void TearDown() override { SetUITextLayer(previous_); }
+  void SetUp() override { testsupport::EnsureQtApp(); }
   QtUITextLayer layer_;
-  TUITextLayer* previous_ = nullptr;
+  testsupport::ScopedTextLayer installed_{&layer_};
 };
 
 TEST(QtUIText, InstalledWithTheToolkit) {
   testsupport::EnsureQtApp();
-  TUITextLayer* before = SetUITextLayer(nullptr);
+  testsupport::ScopedTextLayer none(nullptr);
   const fptrMakeDisplayDC dcBefore = SetDisplayDCFactory(nullptr);
   InstallToolkitQt();
   EXPECT_NE(dynamic_cast<QtUITextLayer*>(UITextLayer()), nullptr);
   SetDisplayDCFactory(dcBefore);
-  SetUITextLayer(before);
 }
 
 TEST_F(QtText, FamiliesByNameAndCharacterSet) {
