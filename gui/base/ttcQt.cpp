@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPaintEngine>
+#include <QPixmap>
 #include <QPoint>
 #include <QPolygon>
 #include <QString>
@@ -31,6 +33,15 @@ QRect ClampedRect(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   x1 = std::clamp(x1, -lim, lim);
   y1 = std::clamp(y1, -lim, lim);
   return QRect(QPoint(int(x0), int(y0)), QPoint(int(x1), int(y1)));
+}
+
+bool AllOpaque(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if ((row[x] >> 24) != 0xFFu) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -125,6 +136,18 @@ int32_t QtDisplayDC::stretchImage(const sBox& dst, const TCDataStruct& pixels) {
     for (int32_t y = 0; y < pixels.m_dwHeight; ++y)
       std::memcpy(copy.scanLine(y), DibPixelAddr32(pixels, 0, y), size_t(pixels.m_dwWidth) * 4);
     view = {std::move(copy), false};
+  }
+  // RGB32 promises 0xFF in every alpha byte, and a target that keeps alpha
+  // (a backing store or an image a widget is rendered into) takes the bytes
+  // as they are: a blended block's other alphas are made opaque in a copy.
+  if (!AllOpaque(view.image)) {
+    QImage opaque = view.image.copy();
+    if (opaque.isNull()) return 0;
+    for (int y = 0; y < opaque.height(); ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(opaque.scanLine(y));
+      for (int x = 0; x < opaque.width(); ++x) row[x] |= 0xFF000000u;
+    }
+    view.image = std::move(opaque);
   }
   const bool drawn = withPainter(ToQRect(dst), [&](QPainter& p) {
     p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -229,17 +252,31 @@ bool QtPainterDC::readPixels(const sBox& box, const TCDataStruct& pixels) {
   if (!m_painter.isActive() || box.w <= 0 || box.h <= 0 || pixels.m_dwWidth != box.w ||
       pixels.m_dwHeight != box.h || pixels.m_pBuffer == nullptr || pixels.m_pTable == nullptr)
     return false;
-  QPaintDevice* device = m_painter.device();
-  if (device == nullptr || device->devType() != QInternal::Image) return false;
+  // Read where the pixels really are: in a widget's paint event the painter
+  // is on the widget, but its engine paints into the backing store's image
+  // (or the image or pixmap a grab renders into). The device transform
+  // carries the offset of that redirection.
+  const QPaintEngine* engine = m_painter.paintEngine();
+  QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+  if (device == nullptr ||
+      (device->devType() != QInternal::Image && device->devType() != QInternal::Pixmap))
+    return false;
   // Only a translation by whole pixels keeps the box a box of device pixels.
   const QTransform t = m_painter.deviceTransform();
   if (t.type() > QTransform::TxTranslate || t.dx() != std::trunc(t.dx()) ||
       t.dy() != std::trunc(t.dy()))
     return false;
   const QRect rect = QRect(box.x, box.y, box.w, box.h).translated(int(t.dx()), int(t.dy()));
-  const QImage& image = *static_cast<const QImage*>(device);
-  if (!image.rect().contains(rect)) return false;
-  const QImage part = image.copy(rect).convertToFormat(QImage::Format_ARGB32);
+  QImage part;
+  if (device->devType() == QInternal::Image) {
+    const QImage& image = *static_cast<const QImage*>(device);
+    if (!image.rect().contains(rect)) return false;
+    part = image.copy(rect).convertToFormat(QImage::Format_ARGB32);
+  } else {
+    const QPixmap& pixmap = *static_cast<const QPixmap*>(device);
+    if (!pixmap.rect().contains(rect)) return false;
+    part = pixmap.copy(rect).toImage().convertToFormat(QImage::Format_ARGB32);
+  }
   if (part.isNull()) return false;
   for (int y = 0; y < box.h; ++y)
     std::memcpy(DibPixelAddr32(pixels, 0, y), part.constScanLine(y), size_t(box.w) * 4);

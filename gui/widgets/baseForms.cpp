@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QRect>
 #include <QResizeEvent>
+#include <algorithm>
+#include <cstdint>
 
 #include "gui/base/modalRunner.h"
 #include "gui/base/ttcQt.h"
@@ -143,7 +145,11 @@ void TPopupBaseForm::ShowPopUp(int32_t X, int32_t Y, const sRect* Exclude) {
       [this](TAppMessage& Msg, bool& Handled) { AppShortCut(Msg, Handled); },
       [this] { AppDeactivate(); }});
   LoadSettings();
-  sRect rect{X, Y, X + width(), Y + height()};
+  // A place so far out that the far edges pass the coordinate range starts
+  // where they still fit; the fit below then brings it onto the monitor.
+  const int32_t x = int32_t(std::min<int64_t>(X, int64_t{INT32_MAX} - width()));
+  const int32_t y = int32_t(std::min<int64_t>(Y, int64_t{INT32_MAX} - height()));
+  sRect rect{x, y, x + width(), y + height()};
   if (Exclude != nullptr) {
     (void)FitPopupRect(rect, cursor, *Exclude);
   } else {

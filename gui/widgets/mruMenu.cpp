@@ -203,12 +203,15 @@ void TMRUFileList::ItemClick(TMRUMenuItem* Item) {
   const size_t index = size_t(Item->ItemNumber) - 1;
   if (Item->ItemNumber == 0 || index >= list_.Items().size()) return;
   const std::string path = list_.Items()[index];
+  // The clicked action (and the submenu holding it) is still in use until
+  // the click returns, and the handler commonly changes the list (opening a
+  // file puts it first): every rebuild until then defers its deletes.
+  const bool wasInClick = inClick_;
+  inClick_ = true;
   if (RemoveOnClick) {
-    const bool wasInClick = inClick_;
-    inClick_ = true;
     list_.RemoveItem(path);
     Rebuild();
-    inClick_ = wasInClick;
   }
   OnMRUItemClick(Item, path);
+  inClick_ = wasInClick;
 }

@@ -88,6 +88,9 @@ namespace {
 // outside the bitmap there is no ink.
 uint8_t SampleNibBitmap(const TShapeImageParam& p, float u, float v) {
   const int32_t w = p.ShapeImageSize.x, h = p.ShapeImageSize.y;
+  // A position that overflowed lies outside the bitmap; its fraction would
+  // be NaN.
+  if (!std::isfinite(u) || !std::isfinite(v)) return 0;
   const uint8_t* bits = p.ShapeImage->data();
   const float fx = std::floor(u), fy = std::floor(v);
   const float tx = u - fx, ty = v - fy;
@@ -105,7 +108,11 @@ uint8_t SampleNibBitmap(const TShapeImageParam& p, float u, float v) {
 
 bool DrawNibShapeImage(TMemoryGraphic& g, const TShapeImageParam& p, TColor32 color,
                        TColor32 color2, bool gradient, Single scale) {
-  if (!g.GetPrepared() || !(scale > 0.0f) || !std::isfinite(scale)) return false;
+  // A stored record may carry any rotation; a turn that is not a number
+  // places nothing.
+  if (!g.GetPrepared() || !(scale > 0.0f) || !std::isfinite(scale) ||
+      !std::isfinite(p.Rotation))
+    return false;
   const bool bitmap = p.UseShapeImage;
   if (bitmap) {
     const sSize size = p.ShapeImageSize;
@@ -115,6 +122,10 @@ bool DrawNibShapeImage(TMemoryGraphic& g, const TShapeImageParam& p, TColor32 co
       return false;
     }
   }
+  // Small scales multiply to 0: the bitmap would then be sampled at NaN.
+  const float sx = scale * p.ShapeImageScale;
+  const float sy = sx * p.Aspect;
+  if (bitmap && !(sx > 0.0f && sy > 0.0f)) return false;
   if (!g.Clear()) return false;
   const TBlendProc mix = p.Digitize ? BlendCopy : LerpByteSingle;
   const TPointSingle centre{float(g.Width()) / 2.0f - 0.5f, float(g.Height()) / 2.0f - 0.5f};
@@ -129,8 +140,6 @@ bool DrawNibShapeImage(TMemoryGraphic& g, const TShapeImageParam& p, TColor32 co
     return g.FillEllipse(centre, radius, p.MinRadius, angle, color2, color, mix, mix);
   }
 
-  const float sx = scale * p.ShapeImageScale;
-  const float sy = sx * p.Aspect;
   if (!p.Digitize) {
     // The density under the ink: the ellipse round the scaled bitmap.
     const float root2 = std::sqrt(2.0f);

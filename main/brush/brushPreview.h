@@ -48,8 +48,9 @@ void ShapeImageParamFromPenShape(const CPenShapeObj& nib, TShapeImageParam& p);
 // in color with the nib at its minimum radius in color2) or the bitmap, over
 // the shaded ellipse unless digitized, the rest of the surface made opaque in
 // the clear colour. Digitized nibs replace pixels, others mix them. False,
-// nothing drawn, for an unprepared surface, a scale not above 0 or a missing
-// or empty bitmap.
+// nothing drawn, for an unprepared surface, a scale not above 0 (also where
+// the scales multiply to 0), a rotation that is not finite or a missing or
+// empty bitmap.
 bool DrawNibShapeImage(TMemoryGraphic& g, const TShapeImageParam& p, TColor32 color,
                        TColor32 color2, bool gradient, Single scale);
 

@@ -23,7 +23,8 @@ struct SModelColour {
 
   SModelColour(bool HSV, float D)
       : convert(HSV ? HSVToRGBBytes : SingleToRGBBytes),
-        alpha(uint8_t(std::clamp(D * 255.0f + 0.5f, 0.0f, 255.0f))) {}
+        // A NaN opacity is none; it would not convert to a byte.
+        alpha(std::isnan(D) ? uint8_t{0} : uint8_t(std::clamp(D * 255.0f + 0.5f, 0.0f, 255.0f))) {}
 
   [[nodiscard]] TColor32 operator()(float H, float S, float V) const {
     TColor32 c{0, 0, 0, alpha};

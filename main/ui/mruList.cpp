@@ -86,7 +86,10 @@ bool TMRUPathList::Save() const {
     // Writing over a file that could not be read would lose its other
     // sections.
     if (!store.LoadFromFile(AutoSaveName)) return false;
-    store.EraseSection(AutoSaveKey);
+    // The list's own values go; lines of the section that did not parse
+    // stay as they were.
+    for (const std::string& name : store.ValueNames(AutoSaveKey))
+      (void)store.DeleteValue(AutoSaveKey, name);
     store.CreateSection(AutoSaveKey);
     for (size_t i = 0; i < items_.size(); ++i)
       store.WriteString(AutoSaveKey, "path" + std::to_string(i), items_[i]);

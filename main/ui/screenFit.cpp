@@ -1,6 +1,7 @@
 #include "main/ui/screenFit.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "main/raster/rectClip.h"
 #include "main/raster/rectFit.h"
@@ -24,7 +25,15 @@ bool Overlap(const sRect& a, const sRect& b) {
          std::max(a.y0, b.y0) < std::min(a.y1, b.y1);
 }
 
-sRect Placed(int32_t x, int32_t y, int32_t w, int32_t h) { return sRect{x, y, x + w, y + h}; }
+// The rectangle of size w x h at (x, y), worked out wide: a place whose
+// edges do not fit 32 bits lies outside every monitor, and answers false.
+bool Placed(int64_t x, int64_t y, int64_t w, int64_t h, sRect& out) {
+  const int64_t edges[] = {x, y, x + w, y + h};
+  for (const int64_t e : edges)
+    if (e < INT32_MIN || e > INT32_MAX) return false;
+  out = sRect{int32_t(x), int32_t(y), int32_t(x + w), int32_t(y + h)};
+  return true;
+}
 
 }  // namespace
 
@@ -45,18 +54,20 @@ bool FitRectToMonitor(sRect& Rect, const TPoint& Point) {
 bool FitPopupRect(sRect& Rect, const TPoint& Point, const sRect& Exclude) {
   if (!FitRectToMonitor(Rect, Point)) return false;
   if (!Overlap(Rect, Exclude)) return true;
-  const int32_t l = Rect.x0;
-  const int32_t t = Rect.y0;
-  const int32_t w = Rect.x1 - Rect.x0;
-  const int32_t h = Rect.y1 - Rect.y0;
-  const sRect candidates[] = {
-      Placed(l, Exclude.y1, w, h),      // below
-      Placed(l, Exclude.y0 - h, w, h),  // above
-      Placed(Exclude.x1, t, w, h),      // right
-      Placed(Exclude.x0 - w, t, w, h),  // left
+  const int64_t l = Rect.x0;
+  const int64_t t = Rect.y0;
+  const int64_t w = int64_t{Rect.x1} - Rect.x0;
+  const int64_t h = int64_t{Rect.y1} - Rect.y0;
+  const int64_t places[][2] = {
+      {l, Exclude.y1},      // below
+      {l, Exclude.y0 - h},  // above
+      {Exclude.x1, t},      // right
+      {Exclude.x0 - w, t},  // left
   };
   const sRect monitor = MonitorRectNearest(Point);
-  for (const sRect& candidate : candidates) {
+  for (const auto& place : places) {
+    sRect candidate;
+    if (!Placed(place[0], place[1], w, h, candidate)) continue;
     Rect = candidate;
     if (Inside(candidate, monitor)) return true;
   }

@@ -21,8 +21,9 @@ bool FitRectToMonitor(sRect& Rect, const TPoint& Point);
 // Fits Rect like FitRectToMonitor; when it then covers Exclude (the control
 // that opened the pop-up) it is tried below Exclude, above it, to its right
 // and to its left, keeping the other coordinate, and the first place wholly
-// on the monitor is taken. False when Rect is empty or when no place fits;
-// then Rect is left at the last place tried.
+// on the monitor is taken; a place whose edges pass the 32-bit range is not
+// tried. False when Rect is empty or when no place fits; then Rect is left
+// at the last place tried (as fitted when none was).
 bool FitPopupRect(sRect& Rect, const TPoint& Point, const sRect& Exclude);
 
 // The top-left that keeps a window with the rectangle Window inside the

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -289,12 +290,20 @@ std::string TSettingsStore::ToText() const {
   for (const TSection& s : sections_) {
     if (s.Name.empty() && s.Values.empty()) continue;
     if (!out.empty()) out += '\n';
-    if (!s.Name.empty()) {
+    if (s.Damaged) {
+      out += s.Name;
+      out += '\n';
+    } else if (!s.Name.empty()) {
       out += '[';
       out += detail::EscapeSettingsText(s.Name);
       out += "]\n";
     }
     for (const TEntry& e : s.Values) {
+      if (e.Unparsed) {
+        out += e.Line;
+        out += '\n';
+        continue;
+      }
       out += detail::EscapeSettingsText(e.Name);
       out += '=';
       AppendValue(out, e.Value);
@@ -306,8 +315,18 @@ std::string TSettingsStore::ToText() const {
 
 void TSettingsStore::LoadFromText(std::string_view Text) {
   sections_.clear();
-  std::string section;  // the root until a section line
-  bool sectionValid = true;
+  // Where the lines go: the root until a section line.
+  size_t current = SIZE_MAX;
+  const auto here = [&]() -> TSection& {
+    if (current == SIZE_MAX) return SectionFor("");
+    return sections_[current];
+  };
+  const auto keep = [&](std::string_view line) {
+    TEntry raw;
+    raw.Unparsed = true;
+    raw.Line = std::string(line);
+    here().Values.push_back(std::move(raw));
+  };
   while (!Text.empty()) {
     const size_t eol = Text.find('\n');
     std::string_view line = Text.substr(0, eol);
@@ -318,24 +337,45 @@ void TSettingsStore::LoadFromText(std::string_view Text) {
     if (line.empty()) continue;
     if (line.front() == '[') {
       std::string name;
-      sectionValid = line.size() >= 2 && line.back() == ']' &&
-                     detail::UnescapeSettingsText(line.substr(1, line.size() - 2), name) &&
-                     !name.empty();
-      if (sectionValid) {
-        section = std::move(name);
-        CreateSection(section);
+      const bool valid = line.size() >= 2 && line.back() == ']' &&
+                         detail::UnescapeSettingsText(line.substr(1, line.size() - 2), name) &&
+                         !name.empty();
+      if (valid) {
+        (void)SectionFor(name);
+        for (size_t i = 0; i < sections_.size(); ++i)
+          if (!sections_[i].Damaged && sections_[i].Name == name) current = i;
+      } else {
+        TSection damaged;
+        damaged.Name = std::string(line);
+        damaged.Damaged = true;
+        sections_.push_back(std::move(damaged));
+        current = sections_.size() - 1;
       }
       continue;
     }
-    if (!sectionValid) continue;
+    if (here().Damaged) {
+      keep(line);
+      continue;
+    }
     const size_t eq = NameEnd(line);
-    if (eq == std::string_view::npos) continue;
     std::string name;
     TValue value;
-    if (!detail::UnescapeSettingsText(line.substr(0, eq), name) ||
-        !ParseValue(line.substr(eq + 1), value))
+    if (eq == std::string_view::npos ||
+        !detail::UnescapeSettingsText(line.substr(0, eq), name) ||
+        !ParseValue(line.substr(eq + 1), value)) {
+      keep(line);
       continue;
-    Write(section, name, std::move(value));
+    }
+    TSection& s = here();
+    bool replaced = false;
+    for (TEntry& e : s.Values) {
+      if (!e.Unparsed && e.Name == name) {
+        e.Value = std::move(value);
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) s.Values.push_back(TEntry{std::move(name), std::move(value), false, {}});
   }
 }
 
@@ -343,13 +383,13 @@ void TSettingsStore::LoadFromText(std::string_view Text) {
 
 const TSettingsStore::TSection* TSettingsStore::FindSection(std::string_view Section) const {
   for (const TSection& s : sections_)
-    if (s.Name == Section) return &s;
+    if (!s.Damaged && s.Name == Section) return &s;
   return nullptr;
 }
 
 TSettingsStore::TSection& TSettingsStore::SectionFor(std::string_view Section) {
   for (TSection& s : sections_)
-    if (s.Name == Section) return s;
+    if (!s.Damaged && s.Name == Section) return s;
   // The root's values come first in the file, before any section line.
   if (Section.empty()) return *sections_.insert(sections_.begin(), TSection{});
   sections_.push_back(TSection{std::string(Section), {}});
@@ -364,7 +404,7 @@ void TSettingsStore::CreateSection(std::string_view Section) { (void)SectionFor(
 
 bool TSettingsStore::EraseSection(std::string_view Section) {
   for (auto it = sections_.begin(); it != sections_.end(); ++it) {
-    if (it->Name == Section) {
+    if (!it->Damaged && it->Name == Section) {
       sections_.erase(it);
       return true;
     }
@@ -375,7 +415,8 @@ bool TSettingsStore::EraseSection(std::string_view Section) {
 std::vector<std::string> TSettingsStore::ValueNames(std::string_view Section) const {
   std::vector<std::string> names;
   if (const TSection* s = FindSection(Section))
-    for (const TEntry& e : s->Values) names.push_back(e.Name);
+    for (const TEntry& e : s->Values)
+      if (!e.Unparsed) names.push_back(e.Name);
   return names;
 }
 
@@ -385,7 +426,7 @@ const TSettingsStore::TValue* TSettingsStore::Find(std::string_view Section,
                                                    std::string_view Name) const {
   if (const TSection* s = FindSection(Section))
     for (const TEntry& e : s->Values)
-      if (e.Name == Name) return &e.Value;
+      if (!e.Unparsed && e.Name == Name) return &e.Value;
   return nullptr;
 }
 
@@ -423,12 +464,12 @@ bool TSettingsStore::ValueExists(std::string_view Section, std::string_view Name
 void TSettingsStore::Write(std::string_view Section, std::string_view Name, TValue Value) {
   TSection& s = SectionFor(Section);
   for (TEntry& e : s.Values) {
-    if (e.Name == Name) {
+    if (!e.Unparsed && e.Name == Name) {
       e.Value = std::move(Value);
       return;
     }
   }
-  s.Values.push_back(TEntry{std::string(Name), std::move(Value)});
+  s.Values.push_back(TEntry{std::string(Name), std::move(Value), false, {}});
 }
 
 void TSettingsStore::WriteInteger(std::string_view Section, std::string_view Name,
@@ -447,9 +488,9 @@ void TSettingsStore::WriteString(std::string_view Section, std::string_view Name
 
 bool TSettingsStore::DeleteValue(std::string_view Section, std::string_view Name) {
   for (TSection& s : sections_) {
-    if (s.Name != Section) continue;
+    if (s.Damaged || s.Name != Section) continue;
     for (auto it = s.Values.begin(); it != s.Values.end(); ++it) {
-      if (it->Name == Name) {
+      if (!it->Unparsed && it->Name == Name) {
         s.Values.erase(it);
         return true;
       }

@@ -16,8 +16,9 @@
 // and \xHH for the other control bytes and for a blank at either end, so any
 // text (newlines, '=', leading blanks, other scripts in UTF-8) reads back
 // as written. A line that does not parse (an edit by hand, a damaged file)
-// is left out and its value reads as missing; the rest of the file is kept;
-// the values under a damaged section line are left out with it.
+// reads as missing but is kept as it was, in its section, and written back
+// by a save; so are a damaged section line and every line under it. The
+// rest of the file reads as ever.
 //
 // The store works in memory: load a file, read and write values, save it
 // whole. A save goes through a temporary file, so a failed save leaves the
@@ -90,10 +91,16 @@ class TSettingsStore {
   struct TEntry {
     std::string Name;
     TValue Value;
+    // A line that did not parse, kept as it was: no value, no name.
+    bool Unparsed = false;
+    std::string Line;
   };
   struct TSection {
-    std::string Name;
+    std::string Name;  // the damaged line itself for a damaged section
     std::vector<TEntry> Values;
+    // A section line that did not parse: its lines are all unparsed, and
+    // no read, write or erase finds it.
+    bool Damaged = false;
   };
 
   [[nodiscard]] const TSection* FindSection(std::string_view Section) const;

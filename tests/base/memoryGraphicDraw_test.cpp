@@ -170,6 +170,94 @@ TEST_F(SurfaceOnDC, PainterContextReadsItsImage) {
   EXPECT_EQ(canvas.pixel(3, 2), qRgba(10, 20, 30, 40));
 }
 
+// A control that paints an opaque ground and blends a surface over it in
+// its own paint event, with the painter it is given there.
+class BlendingWidget : public QWidget {
+ public:
+  BlendingWidget(const TMemoryGraphic& src, QWidget* parent = nullptr)
+      : QWidget(parent), src_(src) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+  int paints = 0;
+  bool drawn = false;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QImage ground(width(), height(), QImage::Format_ARGB32);
+    for (int y = 0; y < height(); ++y)
+      for (int x = 0; x < width(); ++x) {
+        TColor32 c = Ground(x, y);
+        c.a = 255;
+        ground.setPixel(x, y, c.bgra());
+      }
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, ground);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    QtPainterDC dc(p);
+    ++paints;
+    drawn = src_.Draw(dc, 2, 1, 6, 5, 0, 0, LerpByteSingle, LerpByteSingle);
+  }
+
+ private:
+  const TMemoryGraphic& src_;
+};
+
+// The widget's pixels, from (x0, y0) of a captured image, are the opaque
+// ground with the surface blended over it as BlendImage blends.
+void ExpectBlendedGround(const QImage& captured, int x0, int y0, const TMemoryGraphic& src) {
+  TMemoryGraphic want;
+  ASSERT_TRUE(want.SetSize(10, 8));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 10; ++x) {
+      TColor32 c = Ground(x, y);
+      c.a = 255;
+      *want.Seek(x, y) = c;
+    }
+  ASSERT_TRUE(want.BlendImage(2, 1, 6, 5, src, 0, 0, LerpByteSingle, LerpByteSingle));
+  const QImage image = captured.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 10; ++x) {
+      TColor32 c = *want.Seek(x, y);
+      c.a = 255;
+      EXPECT_EQ(ToColor32(image.pixel(x0 + x, y0 + y)), c) << "at " << x << "," << y;
+    }
+}
+
+// Inside a paint event the painter stands on the widget while the pixels
+// lie in what the widget is painted into; the blend reads them there, also
+// when the widget is painted at an offset (a child, a render at a point).
+TEST_F(SurfaceOnDC, BlendingDrawInsideAPaintEvent) {
+  {
+    BlendingWidget w(src_);
+    w.resize(10, 8);
+    const QImage grabbed = w.grab().toImage();
+    ASSERT_GT(w.paints, 0);
+    EXPECT_TRUE(w.drawn);
+    ExpectBlendedGround(grabbed, 0, 0, src_);
+  }
+  {
+    BlendingWidget w(src_);
+    w.resize(10, 8);
+    QImage target(16, 12, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::black);
+    w.render(&target, QPoint(3, 2));
+    ASSERT_GT(w.paints, 0);
+    EXPECT_TRUE(w.drawn);
+    ExpectBlendedGround(target, 3, 2, src_);
+  }
+  {
+    QWidget parent;
+    parent.resize(20, 16);
+    BlendingWidget child(src_, &parent);
+    child.setGeometry(5, 4, 10, 8);
+    const QImage grabbed = parent.grab().toImage();
+    ASSERT_GT(child.paints, 0);
+    EXPECT_TRUE(child.drawn);
+    ExpectBlendedGround(grabbed, 5, 4, src_);
+  }
+}
+
 TEST_F(SurfaceOnDC, WidgetContextCannotBeReadBack) {
   QWidget w;
   w.resize(8, 6);

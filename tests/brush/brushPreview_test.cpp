@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -347,12 +348,23 @@ TEST(DrawNibShapeImage, RefusesWithoutDrawing) {
     std::shared_ptr<std::vector<uint8_t>> image;
     sSize size;
     float scale;
+    float rotation = 0;
+    float imageScale = 1;
   };
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
       {"no bitmap", true, nullptr, {2, 2}, 1.0f},
       {"empty bitmap", true, bits, {0, 2}, 1.0f},
       {"bitmap shorter than its size", true, bits, {3, 3}, 1.0f},
       {"scale 0", false, nullptr, {0, 0}, 0.0f},
+      // A stored record may carry any rotation.
+      {"bitmap turned by NaN", true, bits, {2, 2}, 1.0f, nan},
+      {"bitmap turned by -NaN", true, bits, {2, 2}, 1.0f, -nan},
+      {"bitmap turned by inf", true, bits, {2, 2}, 1.0f, inf},
+      {"ellipse turned by NaN", false, nullptr, {0, 0}, 1.0f, nan},
+      {"ellipse turned by -inf", false, nullptr, {0, 0}, 1.0f, -inf},
+      {"scales that multiply to 0", true, bits, {2, 2}, 1e-30f, 0, 1e-30f},
   };
   for (const Case& c : cases) {
     TMemoryGraphic g(8, 8, MakeColor32(1, 2, 3, 4));
@@ -362,6 +374,8 @@ TEST(DrawNibShapeImage, RefusesWithoutDrawing) {
     r.UseShapeImage = c.use;
     r.ShapeImage = c.image;
     r.ShapeImageSize = c.size;
+    r.Rotation = c.rotation;
+    r.ShapeImageScale = c.imageScale;
     EXPECT_FALSE(DrawNibShapeImage(g, r, Color32Black, Color32Red, false, c.scale)) << c.what;
     EXPECT_EQ(*g.Seek(3, 3), Color32Black) << c.what;
     EXPECT_EQ(*g.Seek(0, 0), MakeColor32(1, 2, 3, 4)) << c.what;
@@ -371,6 +385,23 @@ TEST(DrawNibShapeImage, RefusesWithoutDrawing) {
   EXPECT_FALSE(DrawNibShapeImage(unprepared, r, Color32Black, Color32Red, false, 1.0f));
   EXPECT_FALSE(
       TPaintParam(pmPencil5).DrawShape(unprepared, Color32Black, 1.0f, true, Color32White));
+}
+
+// Scales so small that every position overflows into the bitmap's far
+// distance: nothing of the bitmap shows, and the surface is cleared as ever.
+TEST(DrawNibShapeImage, BitmapScaledToNearlyNothingShowsNoInk) {
+  TShapeImageParam r;
+  r.UseShapeImage = true;
+  r.ShapeImage = std::make_shared<std::vector<uint8_t>>(4, uint8_t(255));
+  r.ShapeImageSize = {2, 2};
+  r.ShapeImageScale = 1e-19f;
+  r.Digitize = true;
+  TMemoryGraphic g(8, 8, Color32WhiteClear);
+  g.SetPixel(3, 3, Color32Red);
+  ASSERT_TRUE(DrawNibShapeImage(g, r, Color32Black, Color32Red, false, 1e-20f));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(*g.Seek(x, y), Color32WhiteClear) << x << "," << y;
 }
 
 }  // namespace

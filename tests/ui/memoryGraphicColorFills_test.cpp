@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "main/ui/color32.h"
@@ -173,6 +174,68 @@ TEST(HueWheels, AnglesCoverageAndRings) {
   ASSERT_TRUE(full.DrawHueCircle(TPoint{0, 0}, 9, 5, 0, 1, 1, 1, BlendCopy, LerpByteSingle, true));
   ASSERT_TRUE(wheel.FillHueCircle(TPoint{0, 0}, 9, 0, 1, 1, 1, BlendCopy, LerpByteSingle, true));
   EXPECT_EQ(SurfaceArt(full, Channel::G), SurfaceArt(wheel, Channel::G));
+}
+
+}  // namespace
+
+namespace {
+
+// An opacity that is not a number fills as an opacity of 0 would, in every
+// colour-model fill.
+TEST(ColourModelFills, NaNOpacityFillsAsNone) {
+  using Fill = bool (*)(TMemoryGraphic&, float);
+  const Fill fills[] = {
+      [](TMemoryGraphic& g, float D) {
+        return g.FillHueRectangle(sRect{0, 0, 6, 6}, 0, 1, 1, D, adLeftRight, LerpByteSingle,
+                                  LerpByteSingle, true);
+      },
+      [](TMemoryGraphic& g, float D) {
+        return g.FillSaturationRectangle(sRect{0, 0, 6, 6}, 0, 1, D, adTopBottom, LerpByteSingle,
+                                         LerpByteSingle, false);
+      },
+      [](TMemoryGraphic& g, float D) {
+        return g.FillValueRectangle(sRect{0, 0, 6, 6}, 0, 1, D, adLeftRight, LerpByteSingle,
+                                    LerpByteSingle, true);
+      },
+      [](TMemoryGraphic& g, float D) {
+        return g.FillHueValueRectangle(sRect{0, 0, 6, 6}, 0, 1, D, adLeftRight, adTopBottom,
+                                       LerpByteSingle, LerpByteSingle, true);
+      },
+      [](TMemoryGraphic& g, float D) {
+        return g.FillHueSaturationRectangle(sRect{0, 0, 6, 6}, 0, 1, D, adLeftRight,
+                                            adTopBottom, LerpByteSingle, LerpByteSingle, true);
+      },
+      [](TMemoryGraphic& g, float D) {
+        return g.FillSaturationValueRectangle(sRect{0, 0, 6, 6}, 0, D, adLeftRight, adTopBottom,
+                                              LerpByteSingle, LerpByteSingle, false);
+      },
+      [](TMemoryGraphic& g, float D) {
+        return g.FillHueCircle(TPoint{0, 0}, 6, 0, 1, 1, D, LerpByteSingle, LerpByteSingle, true);
+      },
+      [](TMemoryGraphic& g, float D) {
+        return g.FillHueSaturationCircle(TPoint{0, 0}, 6, 0, 1, D, LerpByteSingle,
+                                         LerpByteSingle, true);
+      },
+      [](TMemoryGraphic& g, float D) {
+        return g.FillHueValueCircle(TPoint{0, 0}, 6, 0, 1, D, LerpByteSingle, LerpByteSingle,
+                                    true);
+      },
+      [](TMemoryGraphic& g, float D) {
+        return g.DrawHueCircle(TPoint{0, 0}, 6, 1, 0, 1, 1, D, LerpByteSingle, LerpByteSingle,
+                               true);
+      },
+  };
+  for (size_t i = 0; i < std::size(fills); ++i) {
+    for (const float nan : {std::nanf(""), -std::nanf("")}) {
+      TMemoryGraphic want(6, 6, MakeColor32(40, 90, 160, 200));
+      TMemoryGraphic got(6, 6, MakeColor32(40, 90, 160, 200));
+      ASSERT_TRUE(fills[i](want, 0.0f));
+      EXPECT_TRUE(fills[i](got, nan)) << i;
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+          EXPECT_EQ(*got.Seek(x, y), *want.Seek(x, y)) << i << " at " << x << "," << y;
+    }
+  }
 }
 
 }  // namespace

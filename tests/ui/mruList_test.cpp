@@ -138,6 +138,39 @@ TEST_F(MRUPathFile, SavingFewerPathsLeavesNoneOfTheOldBehind) {
   EXPECT_TRUE(Stored().ValueNames("fileMRU").empty());
 }
 
+// A save rewrites the whole file: lines it could not parse, in the list's
+// section and elsewhere, go back as they were and still read as missing.
+TEST_F(MRUPathFile, ASaveKeepsTheLinesItCouldNotParse) {
+  const std::string before =
+      "[Prefs\n"
+      "Size=int:3\n"
+      "\n"
+      "[fileMRU]\n"
+      "broken=str:\\q\n"
+      "path0=str:/old\n"
+      "\n"
+      "[Other]\n"
+      "x=bin:00\n";
+  WriteFile(Path("quillorama.conf"), std::vector<uint8_t>(before.begin(), before.end()));
+  ASSERT_TRUE(Named({"/a", "/b"}).Save());
+  const std::vector<uint8_t> bytes = ReadFile(Path("quillorama.conf"));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+            "[Prefs\n"
+            "Size=int:3\n"
+            "\n"
+            "[fileMRU]\n"
+            "broken=str:\\q\n"
+            "path0=str:/a\n"
+            "path1=str:/b\n"
+            "\n"
+            "[Other]\n"
+            "x=bin:00\n");
+  const TSettingsStore store = Stored();
+  EXPECT_FALSE(store.SectionExists("Prefs"));
+  EXPECT_FALSE(store.ValueExists("Other", "x"));
+  EXPECT_EQ(store.ValueNames("fileMRU"), (Paths{"path0", "path1"}));
+}
+
 TEST_F(MRUPathFile, LoadTakesTheStringsInFileOrder) {
   WriteFile(Path("quillorama.conf"),
             [] {

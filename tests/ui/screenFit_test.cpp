@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "main/ui/monitors.h"
@@ -127,6 +128,13 @@ TEST(ScreenFit, FitPopupRectTriesBelowAboveRightLeft) {
       {"nowhere", {0, 0, 1000, 700}, {10, 10, 990, 750}, {-990, 0, 10, 700}, false},
       // Touching the button's edge is not covering it.
       {"edge to edge", {100, 120, 300, 220}, {100, 100, 180, 120}, {100, 120, 300, 220}, true},
+      // Places past the coordinate range are not tried.
+      {"below past the range", {0, 0, 100, 100}, {0, 0, 100, INT32_MAX}, {100, 0, 200, 100}, true},
+      {"right past the range", {0, 0, 100, 100}, {0, 0, INT32_MAX, 100}, {0, 100, 100, 200}, true},
+      {"above and left past the range", {0, 0, 100, 100}, {INT32_MIN, INT32_MIN, 100, 100},
+       {0, 100, 100, 200}, true},
+      {"every side past the range", {0, 0, 100, 100}, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+       {0, 0, 100, 100}, false},
   };
   for (const Case& c : cases) {
     sRect rect = c.rect;

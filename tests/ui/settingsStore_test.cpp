@@ -161,6 +161,61 @@ TEST(SettingsStore, DamagedLinesReadAsMissingAndTheRestLoads) {
     EXPECT_FALSE(store.ValueExists("Good", missing)) << missing;
 }
 
+// Lines that did not parse are kept where they stood and written back as
+// they were; reads, names and writes never see them.
+TEST(SettingsStore, DamagedLinesSurviveAWriteBack) {
+  const std::string text =
+      "Top=int:1\n"
+      "TopBad\n"
+      "\n"
+      "[Prefs\n"
+      "Size=int:3\n"
+      "\n"
+      "[Other]\n"
+      "x=bin:00\n"
+      "y=int:2\n"
+      "\n"
+      "[Bad\\zName]\n"
+      "z=int:1\n";
+  TSettingsStore store;
+  store.LoadFromText(text);
+  EXPECT_EQ(store.ToText(), text);
+  int32_t v = 0;
+  EXPECT_FALSE(store.SectionExists("Prefs"));
+  EXPECT_FALSE(store.ReadInteger("Prefs", "Size", v));
+  EXPECT_FALSE(store.ValueExists("Other", "x"));
+  EXPECT_EQ(store.ValueNames(""), (std::vector<std::string>{"Top"}));
+  EXPECT_EQ(store.ValueNames("Other"), (std::vector<std::string>{"y"}));
+  // Writes and erases go to the sound sections only.
+  store.WriteInteger("Prefs", "Size", 4);
+  store.WriteInteger("Other", "w", 5);
+  EXPECT_TRUE(store.DeleteValue("Other", "y"));
+  EXPECT_FALSE(store.DeleteValue("Other", "x"));
+  EXPECT_FALSE(store.EraseSection("Bad\\zName"));
+  EXPECT_TRUE(store.ReadInteger("Prefs", "Size", v));
+  EXPECT_EQ(v, 4);
+  const std::string written = store.ToText();
+  EXPECT_EQ(written,
+            "Top=int:1\n"
+            "TopBad\n"
+            "\n"
+            "[Prefs\n"
+            "Size=int:3\n"
+            "\n"
+            "[Other]\n"
+            "x=bin:00\n"
+            "w=int:5\n"
+            "\n"
+            "[Bad\\zName]\n"
+            "z=int:1\n"
+            "\n"
+            "[Prefs]\n"
+            "Size=int:4\n");
+  TSettingsStore again;
+  again.LoadFromText(written);
+  EXPECT_EQ(again.ToText(), written);
+}
+
 TEST(SettingsStore, SectionsAreErasedWithTheirValues) {
   TSettingsStore store;
   store.WriteString("a", "x", "1");

@@ -174,6 +174,29 @@ TEST_F(MRUMenu, AClickInASubmenuThatRemovesItsPath) {
   EXPECT_EQ(Captions(*menu_), (QStringList{"Open", "-", "Reopen", "> &1 /a", "placeholder", "Exit"}));
 }
 
+// Opening a recent file puts it first: the handler rebuilds the menu while
+// the clicked item (and the submenu holding it) is still inside its click.
+TEST_F(MRUMenu, AHandlerThatReordersTheListKeepsTheClickedItemAlive) {
+  list_->SetUseSubmenu(true);
+  list_->RemoveOnClick = false;
+  list_->SetFileMenu(placeholder_);
+  list_->AddStrings({"/a", "/b", "/c"});
+  std::vector<std::pair<uint8_t, std::string>> clicks;
+  list_->OnMRUItemClick = [&](TMRUMenuItem* sender, const std::string& path) {
+    EXPECT_TRUE(list_->InsertItem(0, path));
+    clicks.emplace_back(sender->ItemNumber, path);
+  };
+  list_->MenuItems().back()->trigger();
+  EXPECT_EQ(clicks, (std::vector<std::pair<uint8_t, std::string>>{{3, "/c"}}));
+  EXPECT_EQ(list_->Items().front(), "/c");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QStringList want{"Open", "-", "Reopen"};
+  for (size_t i = 0; i < list_->Items().size(); ++i)
+    want << QStringLiteral("> &%1 %2").arg(i + 1).arg(QString::fromStdString(list_->Items()[i]));
+  want << "placeholder" << "Exit";
+  EXPECT_EQ(Captions(*menu_), want);
+}
+
 class MRUMenuFile : public testsupport::CFileTestDir {
  protected:
   void SetUp() override {

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QKeyEvent>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,30 @@ TEST_F(PopupTest, ShowPopUpTakesTheHooksAndPlacesTheWindow) {
   const std::vector<std::string> want = {"p open, hooks " + b, "p load, hooks " + b1, "p closed 0",
                                          "p open, hooks " + b, "p load, hooks " + b1, "p closed 0"};
   EXPECT_EQ(log, want);
+}
+
+// Places at the end of the coordinate range, with and without a button to
+// keep clear of: the pop-up still lands wholly on the monitor.
+TEST_F(PopupTest, APlaceAtTheEndOfTheRangeIsFittedOntoTheMonitor) {
+  struct Case {
+    int32_t x, y;
+    bool button;
+    QPoint placed;
+  };
+  const Case cases[] = {
+      {INT32_MAX, INT32_MAX, false, QPoint(824, 688)},
+      {INT32_MAX - 10, 100, false, QPoint(824, 100)},
+      {100, INT32_MAX - 10, false, QPoint(100, 688)},
+      {100, INT32_MAX, true, QPoint(150, 688)},  // to the right of the button
+  };
+  const sRect button{0, 0, 150, INT32_MAX};
+  for (const Case& c : cases) {
+    LoggingPopup popup(log, "p");
+    QCursor::setPos(500, 300);
+    popup.ShowPopUp(c.x, c.y, c.button ? &button : nullptr);
+    EXPECT_EQ(popup.pos(), c.placed) << c.x << "," << c.y;
+    popup.ClosePopup();
+  }
 }
 
 TEST_F(PopupTest, KeysCloseWithTheirResults) {
