@@ -55,10 +55,11 @@ function(qr_add_tests name dir)
   target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} qr_test_support GTest::gtest
                         GTest::gtest_main Threads::Threads)
   if(QR_SANITIZE)
-    # The checked build compiles the test sources without optimisation: the
-    # work the tests check runs in the libraries (optimised as ever), and
-    # unoptimised test code compiles in about half the time.
-    target_compile_options(${name}_tests PRIVATE -O0)
+    # The checked build compiles the test sources for debugging (-Og): they
+    # compile in about two thirds of the time of -O1 and, unlike -O0, the
+    # loops some tests run themselves (reference rows, fixture documents)
+    # stay fast; the libraries they check are optimised as ever.
+    target_compile_options(${name}_tests PRIVATE -Og)
   endif()
   set(platform QT_QPA_PLATFORM=offscreen)
   set(run ${name}_tests)
