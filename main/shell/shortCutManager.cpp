@@ -526,23 +526,22 @@ TToolDetail CShortCutMngr::getNextTool(TToolKind AKind, TToolDetail AToolDetail)
   if (FList.empty() || AKind >= kToolKindCount || AToolDetail >= kToolDetailCount) return AToolDetail;
   const TShortCutSubType group = ToolKindShortCutGroup[AKind];
   const CShortCutObj* cur = getObjByCommand(ToolDetailCommand[AToolDetail]);
-  int32_t first = -1;
+  if (cur == nullptr) return AToolDetail;
+  // Only the group's own bindings take part: a list read from a file may
+  // scatter them, and a binding of another command on the same key must not
+  // select a tool.
+  std::vector<int32_t> items;  // the group's bindings on cur's key, in list order
+  int32_t at = -1;             // the last of the group's bindings of cur's command
   int32_t inGroup = 0;
   for (int32_t i = 0; i < getCount(); ++i) {
-    if (FList[i]->FSubType != group) continue;
-    if (first < 0) first = i;
+    const CShortCutObj& o = *FList[i];
+    if (o.FSubType != group) continue;
     ++inGroup;
-  }
-  const int32_t last = first + inGroup - 1;
-  if (first < 0 || first == last || cur == nullptr) return AToolDetail;
-  std::vector<int32_t> items;
-  int32_t at = 0;
-  for (int32_t i = first; i <= last; ++i) {
-    if (FList[i]->FKey == cur->FKey) items.push_back(i);
-    if (FList[i]->FCommand == cur->FCommand) at = i;
+    if (o.FKey == cur->FKey) items.push_back(i);
+    if (o.FCommand == cur->FCommand) at = i;
   }
   const auto n = static_cast<int32_t>(items.size());
-  if (n <= 1) return AToolDetail;
+  if (inGroup <= 1 || n <= 1) return AToolDetail;
   int32_t pos = 0;
   for (int32_t k = 0; k < n; ++k) {
     if (items[k] == at) pos = k;

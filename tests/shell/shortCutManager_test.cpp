@@ -144,6 +144,23 @@ TEST(ShortCutMngr, ToolCyclingStepsThroughTheVariantsOfTheKey) {
   EXPECT_EQ(CShortCutMngr::getToolDetail(1), tdPencil5);
 }
 
+// A list read from a file need not keep a group's bindings together; another
+// command on the same key between them must not join the cycle.
+TEST(ShortCutMngr, ToolCyclingStaysInsideTheGroupOfAScatteredList) {
+  CShortCutMngr m;
+  (void)m.setData(0, smTool, sbEraser, 528, Key('S'), false, false, false, false);
+  (void)m.setData(1, smEtc, sbOther, 1354, Key('S'), false, false, false, false);
+  (void)m.setData(2, smTool, sbEraser, 531, Key('S'), false, false, false, false);
+  (void)m.setData(3, smTool, sbWaterColor, 544, Key('D'), false, false, false, false);
+  (void)m.setData(4, smTool, sbEraser, 529, Key('S'), false, false, false, false);
+  TToolDetail td = tdEraser5;
+  const TToolDetail cycle[] = {tdSeedEraser, tdEraser4, tdEraser5};
+  for (const TToolDetail expected : cycle) {
+    td = m.getNextTool(tkEraser, td);
+    EXPECT_EQ(td, expected);
+  }
+}
+
 TEST(ShortCutMngr, ChecksAndTheirMessages) {
   CShortCutMngr d = Defaults();
   const int enter = d.getIndex(225, kVkReturn, false, false, false);
