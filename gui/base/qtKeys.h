@@ -24,7 +24,8 @@ enum class TKeyLayout : uint8_t { US, Japanese };
 // A Qt key as the layout types it: on a Japanese keyboard '@' is the key
 // right of P and ':' the key right of ';'. Keys that both layouts type alike
 // give VirtualKeyFromQt's code.
-[[nodiscard]] uint16_t VirtualKeyFromQtKey(int QtKey, Qt::KeyboardModifiers Modifiers, TKeyLayout Layout);
+[[nodiscard]] uint16_t VirtualKeyFromQtKey(int QtKey, Qt::KeyboardModifiers Modifiers,
+                                           TKeyLayout Layout);
 
 // The virtual key of a key event: a punctuation key by its place when the
 // event carries a native scan code, so that a shortcut stays on its key

@@ -8,12 +8,18 @@
 
 namespace {
 
-bool IsModifierKey(uint32_t key) { return key >= kVkShift && key <= kVkMenu; }
+bool IsModifierKey(uint32_t key) {
+  return key >= kVkShift && key <= kVkMenu;
+}
 
-bool IsLetter(uint16_t key) { return key >= kVkA && key <= kVkA + 25; }
+bool IsLetter(uint16_t key) {
+  return key >= kVkA && key <= kVkA + 25;
+}
 
 // Enter, Shift, Ctrl, Alt and Esc pass the combination and duplication checks.
-bool IsPassKey(uint16_t key) { return key == kVkReturn || IsModifierKey(key) || key == kVkEscape; }
+bool IsPassKey(uint16_t key) {
+  return key == kVkReturn || IsModifierKey(key) || key == kVkEscape;
+}
 
 bool SameKey(const CShortCutObj& o, uint16_t key, bool shift, bool ctrl, bool alt) {
   return o.FKey == key && o.FShift == shift && o.FCtrl == ctrl && o.FAlt == alt;
@@ -32,8 +38,8 @@ int32_t TableIndexOfName(std::string_view name, int32_t first, int32_t last) {
   return -1;
 }
 
-void AddDefaultShortCut(CShortCutMngr& list, TShortCutMainType mainType, TShortCutSubType subType, bool alt,
-                        bool ctrl, bool shift, uint16_t key, uint16_t command) {
+void AddDefaultShortCut(CShortCutMngr& list, TShortCutMainType mainType, TShortCutSubType subType,
+                        bool alt, bool ctrl, bool shift, uint16_t key, uint16_t command) {
   if (IsModifierKey(key)) return;
   auto obj = std::make_unique<CShortCutObj>();
   obj->FMainType = mainType;
@@ -55,148 +61,83 @@ struct DefaultRow {
   uint16_t command;
 };
 
-constexpr uint16_t K(char c) { return static_cast<uint16_t>(c); }
-constexpr uint16_t F(int n) { return static_cast<uint16_t>(kVkF1 + n - 1); }
+constexpr uint16_t K(char c) {
+  return static_cast<uint16_t>(c);
+}
+constexpr uint16_t F(int n) {
+  return static_cast<uint16_t>(kVkF1 + n - 1);
+}
 
 constexpr DefaultRow kDefaultRows[] = {
-    {smMenu, sbFile, "C", K('N'), 16},
-    {smMenu, sbFile, "SC", K('V'), 17},
-    {smMenu, sbFile, "C", K('O'), 18},
-    {smMenu, sbFile, "CA", K('O'), 19},
-    {smMenu, sbFile, "C", K('W'), 20},
-    {smMenu, sbFile, "C", K('S'), 21},
-    {smMenu, sbFile, "SC", K('S'), 22},
-    {smMenu, sbFile, "CA", K('S'), 23},
-    {smMenu, sbFile, "SC", K('P'), 28},
-    {smMenu, sbFile, "C", K('P'), 29},
-    {smMenu, sbFile, "CA", K('P'), 30},
-    {smMenu, sbFile, "C", K('Q'), 32},
-    {smMenu, sbEdit, "C", K('Z'), 48},
-    {smMenu, sbEdit, "C", K('Y'), 49},
-    {smMenu, sbEdit, "C", K('X'), 50},
-    {smMenu, sbEdit, "C", K('C'), 51},
-    {smMenu, sbEdit, "SC", K('C'), 52},
-    {smMenu, sbEdit, "C", K('V'), 53},
-    {smMenu, sbEdit, "", kVkInsert, 54},
-    {smMenu, sbEdit, "S", kVkInsert, 62},
-    {smMenu, sbEdit, "", kVkDelete, 55},
-    {smMenu, sbEdit, "", kVkBack, 55},
-    {smMenu, sbEdit, "C", K('K'), 61},
-    {smMenu, sbImage, "CA", K('C'), 64},
-    {smMenu, sbImage, "CA", K('I'), 66},
-    {smMenu, sbImage, "C", K('R'), 68},
-    {smMenu, sbLayer, "SC", K('N'), 80},
-    {smMenu, sbLayer, "C", K('J'), 83},
-    {smMenu, sbLayer, "SC", K('J'), 84},
-    {smMenu, sbLayer, "SC", K('G'), 85},
-    {smMenu, sbLayer, "C", K('E'), 93},
-    {smMenu, sbLayer, "SC", K('E'), 94},
-    {smMenu, sbLayer, "C", K('T'), 103},
-    {smMenu, sbSelect, "C", K('A'), 128},
-    {smMenu, sbSelect, "C", K('D'), 129},
-    {smMenu, sbSelect, "SC", K('I'), 130},
-    {smMenu, sbFilter, "C", K('F'), 160},
-    {smMenu, sbFilter, "C", K('L'), 161},
-    {smMenu, sbFilter, "C", K('B'), 162},
-    {smMenu, sbFilter, "C", K('U'), 164},
-    {smMenu, sbFilter, "SC", K('U'), 165},
-    {smMenu, sbFilter, "C", K('I'), 166},
-    {smMenu, sbView, "C", kVkAdd, 208},
-    {smMenu, sbView, "C", kVkOemPlus, 208},
-    {smMenu, sbView, "", F(5), 208},
-    {smMenu, sbView, "C", kVkSubtract, 209},
-    {smMenu, sbView, "C", kVkOemMinus, 209},
-    {smMenu, sbView, "", F(6), 209},
-    {smMenu, sbView, "", F(7), 210},
-    {smMenu, sbView, "", F(12), 239},
-    {smMenu, sbView, "", F(11), 240},
-    {smMenu, sbView, "", F(8), 211},
-    {smMenu, sbView, "", F(10), 217},
-    {smMenu, sbView, "C", K('H'), 221},
-    {smMenu, sbView, "", F(9), 222},
-    {smMenu, sbView, "C", kVkOem1, 223},
-    {smMenu, sbView, "", kVkReturn, 225},
-    {smMenu, sbView, "C", kVkReturn, 226},
-    {smMenu, sbView, "SC", kVkReturn, 237},
-    {smMenu, sbWindow, "C", K('0'), 261},
-    {smMenu, sbWindow, "C", K('1'), 262},
-    {smMenu, sbWindow, "C", K('2'), 263},
-    {smMenu, sbWindow, "C", K('3'), 264},
-    {smMenu, sbWindow, "C", K('4'), 265},
-    {smMenu, sbWindow, "C", K('5'), 266},
-    {smMenu, sbWindow, "C", K('6'), 267},
-    {smMenu, sbWindow, "C", K('7'), 268},
-    {smMenu, sbWindow, "C", K('8'), 269},
-    {smMenu, sbWindow, "C", K('9'), 270},
-    {smMenu, sbHelp, "", F(1), 288},
-    {smTool, sbPencil, "", K('A'), 512},
-    {smTool, sbPencil, "", K('A'), 513},
-    {smTool, sbPencil, "", K('A'), 514},
-    {smTool, sbEraser, "", K('S'), 528},
-    {smTool, sbEraser, "", K('S'), 531},
-    {smTool, sbEraser, "", K('S'), 529},
-    {smTool, sbEraser, "", K('S'), 530},
-    {smTool, sbWaterColor, "", K('D'), 544},
-    {smTool, sbWaterColor, "", K('D'), 545},
-    {smTool, sbWaterColor, "", K('D'), 547},
-    {smTool, sbAirBrush, "", K('F'), 560},
-    {smTool, sbAirBrush, "", K('F'), 561},
-    {smTool, sbAirBrush, "", K('F'), 562},
-    {smTool, sbBlur, "", K('G'), 576},
-    {smTool, sbBlur, "", K('G'), 592},
-    {smTool, sbBlur, "", K('G'), 608},
-    {smTool, sbBlur, "", K('G'), 577},
-    {smTool, sbBlur, "", K('G'), 593},
-    {smTool, sbBurn, "", K('H'), 624},
-    {smTool, sbBurn, "", K('H'), 640},
-    {smTool, sbBurn, "", K('H'), 625},
-    {smTool, sbBurn, "", K('H'), 641},
-    {smTool, sbFillRect, "", K('P'), 656},
-    {smTool, sbFillRect, "", K('P'), 657},
-    {smTool, sbFillRect, "", K('P'), 658},
-    {smTool, sbFillRect, "", K('P'), 659},
-    {smTool, sbFill, "", K('K'), 672},
-    {smTool, sbFill, "", K('K'), 673},
-    {smTool, sbSelectRect, "", K('M'), 688},
-    {smTool, sbSelectRect, "", K('M'), 689},
-    {smTool, sbSelectRect, "", K('M'), 690},
-    {smTool, sbSelectRect, "", K('M'), 691},
-    {smTool, sbMagicWand, "", K('W'), 704},
-    {smTool, sbMoveLayer, "", K('V'), 720},
-    {smTool, sbMoveLayer, "", K('V'), 721},
-    {smTool, sbType, "", K('T'), 736},
-    {smTool, sbType, "", K('T'), 737},
-    {smTool, sbCrop, "", K('C'), 752},
-    {smTool, sbSpuit, "", K('I'), 768},
-    {smTool, sbExchange, "", K('X'), 816},
-    {smEtc, sbOther, "CA", K('F'), 1280},
-    {smEtc, sbOther, "SC", F(6), 1312},
-    {smEtc, sbOther, "C", F(6), 1313},
-    {smEtc, sbOther, "CA", kVkAdd, 1328},
-    {smEtc, sbOther, "CA", kVkOemPlus, 1328},
-    {smEtc, sbOther, "CA", kVkSubtract, 1329},
-    {smEtc, sbOther, "CA", kVkOemMinus, 1329},
-    {smEtc, sbOther, "C", kVkInsert, 1330},
-    {smEtc, sbOther, "", K('1'), 1344},
-    {smEtc, sbOther, "", K('2'), 1345},
-    {smEtc, sbOther, "", K('3'), 1346},
-    {smEtc, sbOther, "", K('4'), 1347},
-    {smEtc, sbOther, "", K('5'), 1348},
-    {smEtc, sbOther, "", K('6'), 1349},
-    {smEtc, sbOther, "", K('7'), 1350},
-    {smEtc, sbOther, "", K('8'), 1351},
-    {smEtc, sbOther, "", K('9'), 1352},
-    {smEtc, sbOther, "", K('0'), 1353},
-    {smEtc, sbOther, "", K('E'), 1354},
-    {smEtc, sbOther, "", K('R'), 1355},
-    {smEtc, sbOther, "", kVkOem6, 1356},
-    {smEtc, sbOther, "", kVkOem4, 1357},
-    {smEtc, sbOther, "S", kVkOem6, 1373},
-    {smEtc, sbOther, "S", kVkOem4, 1374},
-    {smEtc, sbOther, "C", kVkOem6, 1360},
-    {smEtc, sbOther, "C", kVkOem4, 1361},
-    {smEtc, sbOther, "A", kVkOem6, 1362},
-    {smEtc, sbOther, "A", kVkOem4, 1363},
+    {smMenu, sbFile, "C", K('N'), 16},         {smMenu, sbFile, "SC", K('V'), 17},
+    {smMenu, sbFile, "C", K('O'), 18},         {smMenu, sbFile, "CA", K('O'), 19},
+    {smMenu, sbFile, "C", K('W'), 20},         {smMenu, sbFile, "C", K('S'), 21},
+    {smMenu, sbFile, "SC", K('S'), 22},        {smMenu, sbFile, "CA", K('S'), 23},
+    {smMenu, sbFile, "SC", K('P'), 28},        {smMenu, sbFile, "C", K('P'), 29},
+    {smMenu, sbFile, "CA", K('P'), 30},        {smMenu, sbFile, "C", K('Q'), 32},
+    {smMenu, sbEdit, "C", K('Z'), 48},         {smMenu, sbEdit, "C", K('Y'), 49},
+    {smMenu, sbEdit, "C", K('X'), 50},         {smMenu, sbEdit, "C", K('C'), 51},
+    {smMenu, sbEdit, "SC", K('C'), 52},        {smMenu, sbEdit, "C", K('V'), 53},
+    {smMenu, sbEdit, "", kVkInsert, 54},       {smMenu, sbEdit, "S", kVkInsert, 62},
+    {smMenu, sbEdit, "", kVkDelete, 55},       {smMenu, sbEdit, "", kVkBack, 55},
+    {smMenu, sbEdit, "C", K('K'), 61},         {smMenu, sbImage, "CA", K('C'), 64},
+    {smMenu, sbImage, "CA", K('I'), 66},       {smMenu, sbImage, "C", K('R'), 68},
+    {smMenu, sbLayer, "SC", K('N'), 80},       {smMenu, sbLayer, "C", K('J'), 83},
+    {smMenu, sbLayer, "SC", K('J'), 84},       {smMenu, sbLayer, "SC", K('G'), 85},
+    {smMenu, sbLayer, "C", K('E'), 93},        {smMenu, sbLayer, "SC", K('E'), 94},
+    {smMenu, sbLayer, "C", K('T'), 103},       {smMenu, sbSelect, "C", K('A'), 128},
+    {smMenu, sbSelect, "C", K('D'), 129},      {smMenu, sbSelect, "SC", K('I'), 130},
+    {smMenu, sbFilter, "C", K('F'), 160},      {smMenu, sbFilter, "C", K('L'), 161},
+    {smMenu, sbFilter, "C", K('B'), 162},      {smMenu, sbFilter, "C", K('U'), 164},
+    {smMenu, sbFilter, "SC", K('U'), 165},     {smMenu, sbFilter, "C", K('I'), 166},
+    {smMenu, sbView, "C", kVkAdd, 208},        {smMenu, sbView, "C", kVkOemPlus, 208},
+    {smMenu, sbView, "", F(5), 208},           {smMenu, sbView, "C", kVkSubtract, 209},
+    {smMenu, sbView, "C", kVkOemMinus, 209},   {smMenu, sbView, "", F(6), 209},
+    {smMenu, sbView, "", F(7), 210},           {smMenu, sbView, "", F(12), 239},
+    {smMenu, sbView, "", F(11), 240},          {smMenu, sbView, "", F(8), 211},
+    {smMenu, sbView, "", F(10), 217},          {smMenu, sbView, "C", K('H'), 221},
+    {smMenu, sbView, "", F(9), 222},           {smMenu, sbView, "C", kVkOem1, 223},
+    {smMenu, sbView, "", kVkReturn, 225},      {smMenu, sbView, "C", kVkReturn, 226},
+    {smMenu, sbView, "SC", kVkReturn, 237},    {smMenu, sbWindow, "C", K('0'), 261},
+    {smMenu, sbWindow, "C", K('1'), 262},      {smMenu, sbWindow, "C", K('2'), 263},
+    {smMenu, sbWindow, "C", K('3'), 264},      {smMenu, sbWindow, "C", K('4'), 265},
+    {smMenu, sbWindow, "C", K('5'), 266},      {smMenu, sbWindow, "C", K('6'), 267},
+    {smMenu, sbWindow, "C", K('7'), 268},      {smMenu, sbWindow, "C", K('8'), 269},
+    {smMenu, sbWindow, "C", K('9'), 270},      {smMenu, sbHelp, "", F(1), 288},
+    {smTool, sbPencil, "", K('A'), 512},       {smTool, sbPencil, "", K('A'), 513},
+    {smTool, sbPencil, "", K('A'), 514},       {smTool, sbEraser, "", K('S'), 528},
+    {smTool, sbEraser, "", K('S'), 531},       {smTool, sbEraser, "", K('S'), 529},
+    {smTool, sbEraser, "", K('S'), 530},       {smTool, sbWaterColor, "", K('D'), 544},
+    {smTool, sbWaterColor, "", K('D'), 545},   {smTool, sbWaterColor, "", K('D'), 547},
+    {smTool, sbAirBrush, "", K('F'), 560},     {smTool, sbAirBrush, "", K('F'), 561},
+    {smTool, sbAirBrush, "", K('F'), 562},     {smTool, sbBlur, "", K('G'), 576},
+    {smTool, sbBlur, "", K('G'), 592},         {smTool, sbBlur, "", K('G'), 608},
+    {smTool, sbBlur, "", K('G'), 577},         {smTool, sbBlur, "", K('G'), 593},
+    {smTool, sbBurn, "", K('H'), 624},         {smTool, sbBurn, "", K('H'), 640},
+    {smTool, sbBurn, "", K('H'), 625},         {smTool, sbBurn, "", K('H'), 641},
+    {smTool, sbFillRect, "", K('P'), 656},     {smTool, sbFillRect, "", K('P'), 657},
+    {smTool, sbFillRect, "", K('P'), 658},     {smTool, sbFillRect, "", K('P'), 659},
+    {smTool, sbFill, "", K('K'), 672},         {smTool, sbFill, "", K('K'), 673},
+    {smTool, sbSelectRect, "", K('M'), 688},   {smTool, sbSelectRect, "", K('M'), 689},
+    {smTool, sbSelectRect, "", K('M'), 690},   {smTool, sbSelectRect, "", K('M'), 691},
+    {smTool, sbMagicWand, "", K('W'), 704},    {smTool, sbMoveLayer, "", K('V'), 720},
+    {smTool, sbMoveLayer, "", K('V'), 721},    {smTool, sbType, "", K('T'), 736},
+    {smTool, sbType, "", K('T'), 737},         {smTool, sbCrop, "", K('C'), 752},
+    {smTool, sbSpuit, "", K('I'), 768},        {smTool, sbExchange, "", K('X'), 816},
+    {smEtc, sbOther, "CA", K('F'), 1280},      {smEtc, sbOther, "SC", F(6), 1312},
+    {smEtc, sbOther, "C", F(6), 1313},         {smEtc, sbOther, "CA", kVkAdd, 1328},
+    {smEtc, sbOther, "CA", kVkOemPlus, 1328},  {smEtc, sbOther, "CA", kVkSubtract, 1329},
+    {smEtc, sbOther, "CA", kVkOemMinus, 1329}, {smEtc, sbOther, "C", kVkInsert, 1330},
+    {smEtc, sbOther, "", K('1'), 1344},        {smEtc, sbOther, "", K('2'), 1345},
+    {smEtc, sbOther, "", K('3'), 1346},        {smEtc, sbOther, "", K('4'), 1347},
+    {smEtc, sbOther, "", K('5'), 1348},        {smEtc, sbOther, "", K('6'), 1349},
+    {smEtc, sbOther, "", K('7'), 1350},        {smEtc, sbOther, "", K('8'), 1351},
+    {smEtc, sbOther, "", K('9'), 1352},        {smEtc, sbOther, "", K('0'), 1353},
+    {smEtc, sbOther, "", K('E'), 1354},        {smEtc, sbOther, "", K('R'), 1355},
+    {smEtc, sbOther, "", kVkOem6, 1356},       {smEtc, sbOther, "", kVkOem4, 1357},
+    {smEtc, sbOther, "S", kVkOem6, 1373},      {smEtc, sbOther, "S", kVkOem4, 1374},
+    {smEtc, sbOther, "C", kVkOem6, 1360},      {smEtc, sbOther, "C", kVkOem4, 1361},
+    {smEtc, sbOther, "A", kVkOem6, 1362},      {smEtc, sbOther, "A", kVkOem4, 1363},
     {smEtc, sbOther, "SCA", K('N'), 1364},
 };
 
@@ -213,8 +154,8 @@ const CShortCutMngr& DefaultShortCuts() {
   static const CShortCutMngr list = [] {
     CShortCutMngr l;
     for (const DefaultRow& r : kDefaultRows) {
-      AddDefaultShortCut(l, r.mainType, r.subType, HasMod(r.mods, 'A'), HasMod(r.mods, 'C'), HasMod(r.mods, 'S'),
-                         r.key, r.command);
+      AddDefaultShortCut(l, r.mainType, r.subType, HasMod(r.mods, 'A'), HasMod(r.mods, 'C'),
+                         HasMod(r.mods, 'S'), r.key, r.command);
     }
     return l;
   }();
@@ -231,7 +172,9 @@ int32_t CShortCutMngr::clear() {
   return count;
 }
 
-CShortCutObj* CShortCutMngr::getObj(int32_t idx) const { return validIndex(idx) ? FList[idx].get() : nullptr; }
+CShortCutObj* CShortCutMngr::getObj(int32_t idx) const {
+  return validIndex(idx) ? FList[idx].get() : nullptr;
+}
 
 CShortCutObj* CShortCutMngr::getObjByCommand(uint16_t srcCommand) const {
   for (const auto& o : FList) {
@@ -257,7 +200,8 @@ bool CShortCutMngr::deleteObj(int32_t idx) {
   return true;
 }
 
-void CShortCutMngr::deleteKey(uint16_t ACommand, uint16_t Akey, bool AShift, bool ACtrl, bool AAlt, bool ANotDel) {
+void CShortCutMngr::deleteKey(uint16_t ACommand, uint16_t Akey, bool AShift, bool ACtrl, bool AAlt,
+                              bool ANotDel) {
   for (int32_t i = getCount() - 1; i >= 0; --i) {
     CShortCutObj& o = *FList[i];
     if (o.FCommand != ACommand || !SameKey(o, Akey, AShift, ACtrl, AAlt)) continue;
@@ -271,7 +215,8 @@ void CShortCutMngr::deleteKey(uint16_t ACommand, uint16_t Akey, bool AShift, boo
   }
 }
 
-void CShortCutMngr::deleteSameKeys(uint16_t Akey, bool AShift, bool ACtrl, bool AAlt, bool ANotDel) {
+void CShortCutMngr::deleteSameKeys(uint16_t Akey, bool AShift, bool ACtrl, bool AAlt,
+                                   bool ANotDel) {
   for (int32_t i = getCount() - 1; i >= 0; --i) {
     CShortCutObj& o = *FList[i];
     if (!SameKey(o, Akey, AShift, ACtrl, AAlt)) continue;
@@ -313,17 +258,21 @@ int32_t CShortCutMngr::getDeleteIndex(int32_t ADelIdx) const {
   return -1;
 }
 
-int32_t CShortCutMngr::setData(int32_t idx, TShortCutMainType mtype, TShortCutSubType stype, uint16_t iCommand,
-                               uint16_t iKey, bool iShift, bool iCtrl, bool iAlt, bool delFlag) {
+int32_t CShortCutMngr::setData(int32_t idx, TShortCutMainType mtype, TShortCutSubType stype,
+                               uint16_t iCommand, uint16_t iKey, bool iShift, bool iCtrl, bool iAlt,
+                               bool delFlag) {
   if (IsModifierKey(iKey) || idx < 0 || idx > getCount()) return -1;
   auto obj = std::make_unique<CShortCutObj>();
   *obj = CShortCutObj{mtype, stype, iCommand, iKey, iShift, iCtrl, iAlt, delFlag};
   return insertObj(idx, std::move(obj));
 }
 
-void CShortCutMngr::initShortCutAll() { copyAll(DefaultShortCuts(), false); }
+void CShortCutMngr::initShortCutAll() {
+  copyAll(DefaultShortCuts(), false);
+}
 
-int32_t CShortCutMngr::getIndex(uint16_t ACommand, uint16_t AKey, bool AShift, bool ACtrl, bool AAlt) const {
+int32_t CShortCutMngr::getIndex(uint16_t ACommand, uint16_t AKey, bool AShift, bool ACtrl,
+                                bool AAlt) const {
   for (int32_t i = 0; i < getCount(); ++i) {
     if (FList[i]->FCommand == ACommand && SameKey(*FList[i], AKey, AShift, ACtrl, AAlt)) return i;
   }
@@ -343,9 +292,12 @@ bool CShortCutMngr::setCommand(int32_t idx, uint16_t command) {
   return true;
 }
 
-uint16_t CShortCutMngr::getCommand(int32_t idx) const { return validIndex(idx) ? FList[idx]->FCommand : 0; }
+uint16_t CShortCutMngr::getCommand(int32_t idx) const {
+  return validIndex(idx) ? FList[idx]->FCommand : 0;
+}
 
-bool CShortCutMngr::getCommandFromKey(uint32_t sKey, bool shift, bool ctrl, bool alt, uint16_t& dCommand) const {
+bool CShortCutMngr::getCommandFromKey(uint32_t sKey, bool shift, bool ctrl, bool alt,
+                                      uint16_t& dCommand) const {
   for (const auto& o : FList) {
     if (o->FKey == sKey && o->FShift == shift && o->FCtrl == ctrl && o->FAlt == alt) {
       dCommand = o->FCommand;
@@ -393,7 +345,8 @@ int32_t CShortCutMngr::getIndexFromCommand(std::string_view ACommandStr) const {
   return -1;
 }
 
-int32_t CShortCutMngr::getIndexFromCommand(std::string_view ACommandStr, TShortCutMainType AMainType) const {
+int32_t CShortCutMngr::getIndexFromCommand(std::string_view ACommandStr,
+                                           TShortCutMainType AMainType) const {
   const uint16_t command = getCommandFromName(ACommandStr, AMainType);
   if (command == 0) return -1;
   for (int32_t i = 0; i < getCount(); ++i) {
@@ -402,18 +355,21 @@ int32_t CShortCutMngr::getIndexFromCommand(std::string_view ACommandStr, TShortC
   return -1;
 }
 
-std::string CShortCutMngr::getCommandString(TShortCutMainType mainType, TShortCutSubType subType, int32_t idx) const {
+std::string CShortCutMngr::getCommandString(TShortCutMainType mainType, TShortCutSubType subType,
+                                            int32_t idx) const {
   const uint16_t command = getCommand(idx);
   if (command == 0) return {};
   return getKey(mainType, subType, command);
 }
 
-std::string CShortCutMngr::getKey(TShortCutMainType mainType, TShortCutSubType subType, uint16_t command) {
+std::string CShortCutMngr::getKey(TShortCutMainType mainType, TShortCutSubType subType,
+                                  uint16_t command) {
   int32_t first = 0;
   int32_t last = 0;
   if (!GetCommandRange(mainType, subType, first, last)) return {};
   for (int32_t i = first; i <= last; ++i) {
-    if (ShortCutCommandTable[i].command == command) return std::string(ShortCutCommandTable[i].value);
+    if (ShortCutCommandTable[i].command == command)
+      return std::string(ShortCutCommandTable[i].value);
   }
   return {};
 }
@@ -429,7 +385,9 @@ bool CShortCutMngr::getKey(uint16_t command, uint16_t& key, uint32_t& shift) con
   return false;
 }
 
-uint16_t CShortCutMngr::getKey(int32_t idx) const { return validIndex(idx) ? FList[idx]->FKey : 0; }
+uint16_t CShortCutMngr::getKey(int32_t idx) const {
+  return validIndex(idx) ? FList[idx]->FKey : 0;
+}
 
 bool CShortCutMngr::setKey(int32_t AIdx, uint16_t AKey, bool AShift, bool ACtrl, bool AAlt) {
   if (!validIndex(AIdx) || IsModifierKey(AKey)) return false;
@@ -507,7 +465,8 @@ void CShortCutMngr::makeViewList(CShortCutMngr& dstMngr) const {
 
 int32_t CShortCutMngr::getCount(uint16_t key) const {
   int32_t n = 0;
-  for (const auto& o : FList) n += o->FKey == key ? 1 : 0;
+  for (const auto& o : FList)
+    n += o->FKey == key ? 1 : 0;
   return n;
 }
 
@@ -518,12 +477,14 @@ bool CShortCutMngr::checkSameObj(int32_t idx, const CShortCutObj& obj) const {
 
 bool CShortCutMngr::existMultipleKeys(uint16_t ACommand) const {
   int32_t n = 0;
-  for (const auto& o : FList) n += o->FCommand == ACommand ? 1 : 0;
+  for (const auto& o : FList)
+    n += o->FCommand == ACommand ? 1 : 0;
   return n > 1;
 }
 
 TToolDetail CShortCutMngr::getNextTool(TToolKind AKind, TToolDetail AToolDetail) const {
-  if (FList.empty() || AKind >= kToolKindCount || AToolDetail >= kToolDetailCount) return AToolDetail;
+  if (FList.empty() || AKind >= kToolKindCount || AToolDetail >= kToolDetailCount)
+    return AToolDetail;
   const TShortCutSubType group = ToolKindShortCutGroup[AKind];
   const CShortCutObj* cur = getObjByCommand(ToolDetailCommand[AToolDetail]);
   if (cur == nullptr) return AToolDetail;
@@ -562,8 +523,8 @@ uint16_t CShortCutMngr::getKeyByToolDetail(TToolDetail AToolDetail) const {
   return o == nullptr ? 0 : o->FKey;
 }
 
-TShortCutErrorType CShortCutMngr::checkError(const CShortCutObj& ACheckObj, int32_t ASelIdx, int32_t& ADupIdx,
-                                             bool AChkExp) const {
+TShortCutErrorType CShortCutMngr::checkError(const CShortCutObj& ACheckObj, int32_t ASelIdx,
+                                             int32_t& ADupIdx, bool AChkExp) const {
   ADupIdx = -1;
   if (AChkExp) {
     if (const TShortCutErrorType e = checkExceptionError(getKey(ASelIdx)); e != seNone) return e;
@@ -578,11 +539,12 @@ TShortCutErrorType CShortCutMngr::checkExceptionError(uint16_t key) {
 }
 
 TShortCutErrorType CShortCutMngr::checkVirtualKey(uint16_t key) {
-  const bool usable = key == kVkBack || key == kVkReturn || IsModifierKey(key) || key == kVkEscape ||
-                      (key >= kVkPrior && key <= kVkHome) || key == kVkInsert || key == kVkDelete ||
-                      (key >= kVk0 && key <= kVk0 + 9) || IsLetter(key) ||
+  const bool usable = key == kVkBack || key == kVkReturn || IsModifierKey(key) ||
+                      key == kVkEscape || (key >= kVkPrior && key <= kVkHome) || key == kVkInsert ||
+                      key == kVkDelete || (key >= kVk0 && key <= kVk0 + 9) || IsLetter(key) ||
                       (key >= kVkNumpad0 && key <= kVkAdd) || key == kVkSubtract ||
-                      (key >= kVkDivide && key <= kVkF1 + 11) || (key >= kVkOem1 && key <= kVkOem102);
+                      (key >= kVkDivide && key <= kVkF1 + 11) ||
+                      (key >= kVkOem1 && key <= kVkOem102);
   return usable ? seNone : seNotUseKey;
 }
 
@@ -596,11 +558,13 @@ TShortCutErrorType CShortCutMngr::checkCombination(const CShortCutObj& obj) {
   return seNone;
 }
 
-TShortCutErrorType CShortCutMngr::checkDuplication(const CShortCutObj& obj, int32_t& ADupIdx) const {
+TShortCutErrorType CShortCutMngr::checkDuplication(const CShortCutObj& obj,
+                                                   int32_t& ADupIdx) const {
   if (IsPassKey(obj.FKey)) return seNone;
   for (int32_t i = 0; i < getCount(); ++i) {
     const CShortCutObj& o = *FList[i];
-    if (!SameKey(o, obj.FKey, obj.FShift, obj.FCtrl, obj.FAlt) || o.FDeleteFlag != obj.FDeleteFlag) continue;
+    if (!SameKey(o, obj.FKey, obj.FShift, obj.FCtrl, obj.FAlt) || o.FDeleteFlag != obj.FDeleteFlag)
+      continue;
     ADupIdx = i;
     // A tool group's variants share their key.
     if (obj.FMainType == smTool && o.FSubType == obj.FSubType) continue;
@@ -609,7 +573,9 @@ TShortCutErrorType CShortCutMngr::checkDuplication(const CShortCutObj& obj, int3
   return seNone;
 }
 
-bool CShortCutMngr::checkSameShortCut(std::string_view str1, std::string_view str2) { return str1 != str2; }
+bool CShortCutMngr::checkSameShortCut(std::string_view str1, std::string_view str2) {
+  return str1 != str2;
+}
 
 bool CShortCutMngr::checkSameShortCut(uint16_t vkey, uint32_t shift) const {
   const bool s = (shift & ssShift) != 0;
@@ -629,8 +595,8 @@ std::string CShortCutMngr::getShortCutText(uint16_t key, bool shift, bool ctrl, 
   return text + name;
 }
 
-std::string CShortCutMngr::getErrorString(uint16_t key, bool shift, bool ctrl, bool alt, TShortCutErrorType errType,
-                                          int32_t idx) const {
+std::string CShortCutMngr::getErrorString(uint16_t key, bool shift, bool ctrl, bool alt,
+                                          TShortCutErrorType errType, int32_t idx) const {
   std::string name;
   if (!GetKeyName(key, name)) return {};
   const std::string keyText = getShiftStateStirng(shift, ctrl, alt) + name;

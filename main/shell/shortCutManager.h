@@ -64,7 +64,8 @@ class CShortCutMngr {
   bool deleteObj(int32_t idx);
   // The last binding matching command, key and modifiers: unbound (ANotDel)
   // or deleted.
-  void deleteKey(uint16_t ACommand, uint16_t Akey, bool AShift, bool ACtrl, bool AAlt, bool ANotDel);
+  void deleteKey(uint16_t ACommand, uint16_t Akey, bool AShift, bool ACtrl, bool AAlt,
+                 bool ANotDel);
   // The same for every binding with this key and modifiers.
   void deleteSameKeys(uint16_t Akey, bool AShift, bool ACtrl, bool AAlt, bool ANotDel);
   bool copyObj(int32_t idx, CShortCutObj& dest) const;
@@ -81,7 +82,8 @@ class CShortCutMngr {
   void initShortCutAll();
 
   // --- queries
-  [[nodiscard]] int32_t getIndex(uint16_t ACommand, uint16_t AKey, bool AShift, bool ACtrl, bool AAlt) const;
+  [[nodiscard]] int32_t getIndex(uint16_t ACommand, uint16_t AKey, bool AShift, bool ACtrl,
+                                 bool AAlt) const;
   [[nodiscard]] int32_t getIndexOfSameKey(uint16_t AKey, bool AShift, bool ACtrl, bool AAlt) const;
   bool setCommand(int32_t idx, uint16_t command);
   [[nodiscard]] uint16_t getCommand(int32_t idx) const;
@@ -91,9 +93,11 @@ class CShortCutMngr {
   // The first command of the table (of the main type's entries) with this
   // exact name; 0 when none.
   [[nodiscard]] static uint16_t getCommandFromName(std::string_view name);
-  [[nodiscard]] static uint16_t getCommandFromName(std::string_view AName, TShortCutMainType AMainType);
+  [[nodiscard]] static uint16_t getCommandFromName(std::string_view AName,
+                                                   TShortCutMainType AMainType);
   [[nodiscard]] int32_t getIndexFromCommand(std::string_view ACommandStr) const;
-  [[nodiscard]] int32_t getIndexFromCommand(std::string_view ACommandStr, TShortCutMainType AMainType) const;
+  [[nodiscard]] int32_t getIndexFromCommand(std::string_view ACommandStr,
+                                            TShortCutMainType AMainType) const;
   [[nodiscard]] std::string getCommandString(TShortCutMainType mainType, TShortCutSubType subType,
                                              int32_t idx) const;
   // The name of command inside the group's command-table range; empty when
@@ -118,8 +122,12 @@ class CShortCutMngr {
   [[nodiscard]] int32_t getCount(uint16_t key) const;
   [[nodiscard]] bool checkSameObj(int32_t idx, const CShortCutObj& obj) const;
   [[nodiscard]] bool existMultipleKeys(uint16_t ACommand) const;
-  [[nodiscard]] static TShortCutMainType getMainType(int32_t tableIndex) { return ShortCutMainTypeOf(tableIndex); }
-  [[nodiscard]] static TShortCutSubType getSubType(int32_t tableIndex) { return ShortCutSubTypeOf(tableIndex); }
+  [[nodiscard]] static TShortCutMainType getMainType(int32_t tableIndex) {
+    return ShortCutMainTypeOf(tableIndex);
+  }
+  [[nodiscard]] static TShortCutSubType getSubType(int32_t tableIndex) {
+    return ShortCutSubTypeOf(tableIndex);
+  }
 
   // --- tools
   // The variant the tool's key selects next: the group's variants sharing

@@ -3,11 +3,35 @@
 const std::array<std::string_view, 4> ShortCutMainTypeNames = {"メニュー", "ツール", "その他", ""};
 
 const std::array<std::string_view, kShortCutSubTypeCount> ShortCutSubTypeNames = {
-    "ファイル", "編集", "画像", "レイヤ", "選択範囲", "フィルタ", "表示", "定規", "ウィンドウ", "ヘルプ",
-    "鉛筆グループ", "消しゴムグループ", "透明水彩グループ", "エアーブラシグループ", "ぼかしグループ",
-    "焼き込みグループ", "図形塗りつぶしグループ", "塗りつぶしグループ", "選択グループ", "自動選択",
-    "レイヤ移動グループ", "文字グループ", "定規編集", "切り抜き", "スポイト", "手のひら", "虫めがね",
-    "前景色・背景色の切り替え", "",
+    "ファイル",
+    "編集",
+    "画像",
+    "レイヤ",
+    "選択範囲",
+    "フィルタ",
+    "表示",
+    "定規",
+    "ウィンドウ",
+    "ヘルプ",
+    "鉛筆グループ",
+    "消しゴムグループ",
+    "透明水彩グループ",
+    "エアーブラシグループ",
+    "ぼかしグループ",
+    "焼き込みグループ",
+    "図形塗りつぶしグループ",
+    "塗りつぶしグループ",
+    "選択グループ",
+    "自動選択",
+    "レイヤ移動グループ",
+    "文字グループ",
+    "定規編集",
+    "切り抜き",
+    "スポイト",
+    "手のひら",
+    "虫めがね",
+    "前景色・背景色の切り替え",
+    "",
 };
 
 const std::array<SShortCutSet, kShortCutCommandCount> ShortCutCommandTable = {{
@@ -541,22 +565,23 @@ const std::array<SShortCutSet, kShortCutCommandCount100> ShortCutCommandTable100
 }};
 
 const std::array<TShortCutSubType, kToolKindCount> ToolKindShortCutGroup = {
-    sbPencil, sbEraser, sbWaterColor, sbAirBrush, sbBlur, sbBurn, sbFillRect, sbFill, sbSelectRect,
-    sbMagicWand, sbMoveLayer, sbType, sbRulerEdit, sbCrop, sbSpuit, sbHand, sbZoom,
+    sbPencil,    sbEraser, sbWaterColor, sbAirBrush,  sbBlur,      sbBurn,
+    sbFillRect,  sbFill,   sbSelectRect, sbMagicWand, sbMoveLayer, sbType,
+    sbRulerEdit, sbCrop,   sbSpuit,      sbHand,      sbZoom,
 };
 
 const std::array<uint16_t, kToolDetailCount> ToolDetailCommand = {
-    512, 513, 514,                // pencil
-    528, 531, 529, 530,           // eraser
-    544, 545, 547,                // water colour
-    560, 561, 562,                // air brush
-    576, 592, 608, 577, 593,      // blur, finger tip, spread
-    624, 640, 625, 641,           // burn, dodge
-    656, 657, 658, 659,           // figure fills
-    672, 673,                     // seed fill, gradient
-    688, 689, 690, 691,           // selections
-    704, 720, 721, 736, 737, 832, 752, 768,
-    784, 784,                     // both grabber variants share the hand's command
+    512, 513, 514,            // pencil
+    528, 531, 529, 530,       // eraser
+    544, 545, 547,            // water colour
+    560, 561, 562,            // air brush
+    576, 592, 608, 577, 593,  // blur, finger tip, spread
+    624, 640, 625, 641,       // burn, dodge
+    656, 657, 658, 659,       // figure fills
+    672, 673,                 // seed fill, gradient
+    688, 689, 690, 691,       // selections
+    704, 720, 721, 736, 737,
+    832, 752, 768, 784, 784,  // both grabber variants share the hand's command
     800,
 };
 
@@ -570,13 +595,16 @@ struct SubRange {
 
 // The sub groups' command-table ranges, in table order.
 constexpr SubRange kSubRanges[] = {
-    {sbFile, 1, 16},         {sbEdit, 17, 31},       {sbImage, 32, 41},     {sbLayer, 42, 73},
-    {sbSelect, 74, 90},      {sbFilter, 91, 127},    {sbView, 128, 155},    {sbRuler, 156, 163},
-    {sbWindow, 164, 182},    {sbHelp, 183, 185},     {sbPencil, 186, 188},  {sbEraser, 189, 192},
-    {sbWaterColor, 193, 195}, {sbAirBrush, 196, 198}, {sbBlur, 199, 203},    {sbBurn, 204, 207},
-    {sbFillRect, 208, 211},  {sbFill, 212, 213},     {sbSelectRect, 214, 217}, {sbMagicWand, 218, 218},
-    {sbMoveLayer, 219, 220}, {sbType, 221, 222},     {sbRulerEdit, 223, 223}, {sbCrop, 224, 224},
-    {sbSpuit, 225, 225},     {sbHand, 226, 226},     {sbZoom, 227, 227},    {sbExchange, 228, 228},
+    {sbFile, 1, 16},          {sbEdit, 17, 31},        {sbImage, 32, 41},
+    {sbLayer, 42, 73},        {sbSelect, 74, 90},      {sbFilter, 91, 127},
+    {sbView, 128, 155},       {sbRuler, 156, 163},     {sbWindow, 164, 182},
+    {sbHelp, 183, 185},       {sbPencil, 186, 188},    {sbEraser, 189, 192},
+    {sbWaterColor, 193, 195}, {sbAirBrush, 196, 198},  {sbBlur, 199, 203},
+    {sbBurn, 204, 207},       {sbFillRect, 208, 211},  {sbFill, 212, 213},
+    {sbSelectRect, 214, 217}, {sbMagicWand, 218, 218}, {sbMoveLayer, 219, 220},
+    {sbType, 221, 222},       {sbRulerEdit, 223, 223}, {sbCrop, 224, 224},
+    {sbSpuit, 225, 225},      {sbHand, 226, 226},      {sbZoom, 227, 227},
+    {sbExchange, 228, 228},
 };
 
 }  // namespace
@@ -595,7 +623,8 @@ TShortCutSubType ShortCutSubTypeOf(int32_t tableIndex) {
   return sbOther;
 }
 
-bool GetCommandRange(TShortCutMainType mainType, TShortCutSubType subType, int32_t& first, int32_t& last) {
+bool GetCommandRange(TShortCutMainType mainType, TShortCutSubType subType, int32_t& first,
+                     int32_t& last) {
   switch (mainType) {
     case smMenu:
       if (subType > sbHelp) return false;

@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr uint16_t Key(char c) { return static_cast<uint16_t>(c); }
+constexpr uint16_t Key(char c) {
+  return static_cast<uint16_t>(c);
+}
 constexpr uint16_t kF5 = kVkF1 + 4;
 
 CShortCutMngr Defaults() {
@@ -20,8 +22,8 @@ CShortCutMngr Defaults() {
   return m;
 }
 
-CShortCutObj Binding(TShortCutMainType main, TShortCutSubType sub, uint16_t command, uint16_t key, bool shift = false,
-                     bool ctrl = false, bool alt = false) {
+CShortCutObj Binding(TShortCutMainType main, TShortCutSubType sub, uint16_t command, uint16_t key,
+                     bool shift = false, bool ctrl = false, bool alt = false) {
   return CShortCutObj{main, sub, command, key, shift, ctrl, alt, false};
 }
 
@@ -54,12 +56,12 @@ TEST(ShortCutDefaults, AreTheBuiltInRowsWithTheirTableGroups) {
     bool shift, ctrl, alt;
   };
   const Row rows[] = {
-      {0, 16, Key('N'), false, true, false},       {1, 17, Key('V'), true, true, false},
-      {21, 55, kVkBack, false, false, false},      {42, 208, kVkAdd, false, true, false},
-      {43, 208, kVkOemPlus, false, true, false},   {58, 237, kVkReturn, true, true, false},
-      {69, 288, kVkF1, false, false, false},       {70, 512, Key('A'), false, false, false},
-      {109, 816, Key('X'), false, false, false},   {127, 1353, Key('0'), false, false, false},
-      {130, 1356, kVkOem6, false, false, false},   {137, 1363, kVkOem4, false, false, true},
+      {0, 16, Key('N'), false, true, false},     {1, 17, Key('V'), true, true, false},
+      {21, 55, kVkBack, false, false, false},    {42, 208, kVkAdd, false, true, false},
+      {43, 208, kVkOemPlus, false, true, false}, {58, 237, kVkReturn, true, true, false},
+      {69, 288, kVkF1, false, false, false},     {70, 512, Key('A'), false, false, false},
+      {109, 816, Key('X'), false, false, false}, {127, 1353, Key('0'), false, false, false},
+      {130, 1356, kVkOem6, false, false, false}, {137, 1363, kVkOem4, false, false, true},
       {138, 1364, Key('N'), true, true, true},
   };
   for (const Row& r : rows) {
@@ -90,11 +92,16 @@ TEST(ShortCutMngr, CommandFromKey) {
     uint16_t command;
   };
   const Case cases[] = {
-      {Key('N'), false, true, false, true, 16},     {Key('N'), true, true, true, true, 1364},
-      {Key('N'), true, true, false, true, 80},      {Key('N'), false, false, false, false, 0},
-      {kVkDelete, false, false, false, true, 55},   {kVkBack, false, false, false, true, 55},
-      {kF5, false, false, false, true, 208},        {kVkOemMinus, false, true, true, true, 1329},
-      {Key('A'), false, false, false, true, 512},   {kVkReturn, false, false, false, true, 225},
+      {Key('N'), false, true, false, true, 16},
+      {Key('N'), true, true, true, true, 1364},
+      {Key('N'), true, true, false, true, 80},
+      {Key('N'), false, false, false, false, 0},
+      {kVkDelete, false, false, false, true, 55},
+      {kVkBack, false, false, false, true, 55},
+      {kF5, false, false, false, true, 208},
+      {kVkOemMinus, false, true, true, true, 1329},
+      {Key('A'), false, false, false, true, 512},
+      {kVkReturn, false, false, false, true, 225},
       {0x10000u + Key('N'), false, true, false, false, 0},  // the key is compared in 32 bits
   };
   for (const Case& c : cases) {
@@ -123,7 +130,7 @@ TEST(ShortCutMngr, ToolCyclingStepsThroughTheVariantsOfTheKey) {
     EXPECT_EQ(td, expected);
   }
   EXPECT_EQ(d.getNextTool(tkBlurFinger, tdFingerTip3), tdBlur4);
-  EXPECT_EQ(d.getNextTool(tkMagicWand, tdMagicWand), tdMagicWand);  // alone in its group
+  EXPECT_EQ(d.getNextTool(tkMagicWand, tdMagicWand), tdMagicWand);            // alone in its group
   EXPECT_EQ(d.getNextTool(tkGrabber, tdGrabberPosition), tdGrabberPosition);  // no binding
   EXPECT_EQ(CShortCutMngr().getNextTool(tkEraser, tdEraser5), tdEraser5);
 
@@ -221,7 +228,8 @@ TEST(ShortCutMngr, ChecksAndTheirMessages) {
   // A binding flagged for deletion no longer blocks its key.
   d.setDeleteFlag(undo, true);
   int dup = 0;
-  EXPECT_EQ(d.checkError(Binding(smMenu, sbEdit, 49, Key('Z'), false, true), 0, dup, false), seNone);
+  EXPECT_EQ(d.checkError(Binding(smMenu, sbEdit, 49, Key('Z'), false, true), 0, dup, false),
+            seNone);
   // No message without a key name or an error.
   EXPECT_EQ(d.getErrorString(0, false, false, false, seNotUseKey, -1), "");
   EXPECT_EQ(d.getErrorString(0xFF, false, false, false, seDuplication, 0), "");
@@ -236,15 +244,23 @@ TEST(ShortCutMngr, KeyTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {Key('P'), true, true, false, "Shift+Ctrl+P"}, {Key('N'), true, true, true, "Shift+Ctrl+Alt+N"},
-      {Key('7'), false, false, true, "Alt+7"},       {kF5, false, false, false, "F5"},
-      {kVkF1 + 23, false, false, false, "F24"},      {kVkNumpad0 + 1, false, true, false, "Ctrl+Num 1"},
-      {kVkAdd, false, false, false, "Num +"},        {kVkSpace, false, false, false, "Space"},
-      {kVkPrior, false, false, false, "Page Up"},    {kVkOem4, false, false, true, "Alt+["},
-      {kVkOem1, false, false, false, ";"},           {kVkOem102, false, false, false, "Oem 102"},
-      {kVkBack, false, false, false, "Backspace"},   {kVkDelete, false, false, false, "Delete"},
+      {Key('P'), true, true, false, "Shift+Ctrl+P"},
+      {Key('N'), true, true, true, "Shift+Ctrl+Alt+N"},
+      {Key('7'), false, false, true, "Alt+7"},
+      {kF5, false, false, false, "F5"},
+      {kVkF1 + 23, false, false, false, "F24"},
+      {kVkNumpad0 + 1, false, true, false, "Ctrl+Num 1"},
+      {kVkAdd, false, false, false, "Num +"},
+      {kVkSpace, false, false, false, "Space"},
+      {kVkPrior, false, false, false, "Page Up"},
+      {kVkOem4, false, false, true, "Alt+["},
+      {kVkOem1, false, false, false, ";"},
+      {kVkOem102, false, false, false, "Oem 102"},
+      {kVkBack, false, false, false, "Backspace"},
+      {kVkDelete, false, false, false, "Delete"},
       // Enter, the modifiers and Esc show only the modifiers.
-      {kVkReturn, false, true, false, "Ctrl+"},      {kVkEscape, false, false, false, ""},
+      {kVkReturn, false, true, false, "Ctrl+"},
+      {kVkEscape, false, false, false, ""},
       {kVkShift, true, false, false, "Shift+"},
       {0x07, false, true, false, "Ctrl+"},  // a key without a name
   };
@@ -287,7 +303,8 @@ TEST(ShortCutMngr, ViewListHasEveryCommandInTableOrder) {
   EXPECT_EQ(view.getCount(), 266 + (139 - 132) + 1);
   const int zoomIn = view.getIndexFromCommand("拡大表示");
   ASSERT_GE(zoomIn, 0);
-  for (int i = zoomIn; i < zoomIn + 3; ++i) EXPECT_EQ(view.getCommand(i), 208);
+  for (int i = zoomIn; i < zoomIn + 3; ++i)
+    EXPECT_EQ(view.getCommand(i), 208);
   EXPECT_EQ(view.getKey(zoomIn + 2), kF5);
   const int brush = view.getIndex(1356, Key('Q'), false, false, false);
   ASSERT_GE(brush, 0);

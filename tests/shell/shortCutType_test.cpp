@@ -17,7 +17,8 @@ TEST(ShortCutCommandTable, HoldsEveryCommandOnceWithPinnedRows) {
   for (size_t i = 1; i < ShortCutCommandTable.size(); ++i) {
     EXPECT_NE(ShortCutCommandTable[i].command, 0) << i;
     EXPECT_FALSE(ShortCutCommandTable[i].value.empty()) << i;
-    EXPECT_TRUE(ids.insert(ShortCutCommandTable[i].command).second) << "twice: " << ShortCutCommandTable[i].command;
+    EXPECT_TRUE(ids.insert(ShortCutCommandTable[i].command).second)
+        << "twice: " << ShortCutCommandTable[i].command;
   }
   struct Row {
     int index;
@@ -25,14 +26,22 @@ TEST(ShortCutCommandTable, HoldsEveryCommandOnceWithPinnedRows) {
     const char* name;
   };
   const Row rows[] = {
-      {1, 16, "新規作成"},          {16, 32, "終了"},
-      {24, 62, "背景色で塗りつぶし"}, {71, 107, "表示状態を反転"},
-      {133, 239, "時計回りに回転"},  {161, 1541, "複製"},
-      {181, 274, "ペン先リスト"},    {184, 289, "Quillorama Online"},
-      {186, 512, "鉛筆"},            {190, 531, "マジック消しゴム"},
-      {223, 832, "定規編集"},        {228, 816, "前景色・背景色の切り替え"},
-      {229, 817, "前景色・背景色の初期化"}, {230, 1280, "フィルタの再実行(設定ダイアログ表示)"},
-      {235, 1372, "表示をリセット"}, {266, 1364, "新規レイヤを作成(ダイアログ非表示)"},
+      {1, 16, "新規作成"},
+      {16, 32, "終了"},
+      {24, 62, "背景色で塗りつぶし"},
+      {71, 107, "表示状態を反転"},
+      {133, 239, "時計回りに回転"},
+      {161, 1541, "複製"},
+      {181, 274, "ペン先リスト"},
+      {184, 289, "Quillorama Online"},
+      {186, 512, "鉛筆"},
+      {190, 531, "マジック消しゴム"},
+      {223, 832, "定規編集"},
+      {228, 816, "前景色・背景色の切り替え"},
+      {229, 817, "前景色・背景色の初期化"},
+      {230, 1280, "フィルタの再実行(設定ダイアログ表示)"},
+      {235, 1372, "表示をリセット"},
+      {266, 1364, "新規レイヤを作成(ダイアログ非表示)"},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(ShortCutCommandTable[r.index].command, r.command) << r.index;
@@ -55,7 +64,8 @@ TEST(ShortCutCommandTable, NamesAreUniqueInsideEachGroup) {
   for (const auto& [first, last] : groups) {
     std::set<std::string_view> names;
     for (int i = first; i <= last; ++i) {
-      EXPECT_TRUE(names.insert(ShortCutCommandTable[i].value).second) << ShortCutCommandTable[i].value;
+      EXPECT_TRUE(names.insert(ShortCutCommandTable[i].value).second)
+          << ShortCutCommandTable[i].value;
     }
     covered += last - first + 1;
   }
@@ -72,13 +82,15 @@ TEST(ShortCutCommandTable, GroupsFollowThePosition) {
     TShortCutSubType sub;
   };
   const Case cases[] = {
-      {-1, smOther, sbOther},   {0, smMenu, sbOther},      {1, smMenu, sbFile},      {16, smMenu, sbFile},
-      {17, smMenu, sbEdit},     {31, smMenu, sbEdit},      {32, smMenu, sbImage},    {42, smMenu, sbLayer},
-      {74, smMenu, sbSelect},   {91, smMenu, sbFilter},    {127, smMenu, sbFilter},  {128, smMenu, sbView},
-      {156, smMenu, sbRuler},   {164, smMenu, sbWindow},   {183, smMenu, sbHelp},    {185, smMenu, sbHelp},
-      {186, smTool, sbPencil},  {188, smTool, sbPencil},   {189, smTool, sbEraser},  {218, smTool, sbMagicWand},
-      {226, smTool, sbHand},    {228, smTool, sbExchange}, {229, smTool, sbOther},   {230, smEtc, sbOther},
-      {266, smEtc, sbOther},    {267, smOther, sbOther},
+      {-1, smOther, sbOther},    {0, smMenu, sbOther},       {1, smMenu, sbFile},
+      {16, smMenu, sbFile},      {17, smMenu, sbEdit},       {31, smMenu, sbEdit},
+      {32, smMenu, sbImage},     {42, smMenu, sbLayer},      {74, smMenu, sbSelect},
+      {91, smMenu, sbFilter},    {127, smMenu, sbFilter},    {128, smMenu, sbView},
+      {156, smMenu, sbRuler},    {164, smMenu, sbWindow},    {183, smMenu, sbHelp},
+      {185, smMenu, sbHelp},     {186, smTool, sbPencil},    {188, smTool, sbPencil},
+      {189, smTool, sbEraser},   {218, smTool, sbMagicWand}, {226, smTool, sbHand},
+      {228, smTool, sbExchange}, {229, smTool, sbOther},     {230, smEtc, sbOther},
+      {266, smEtc, sbOther},     {267, smOther, sbOther},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ShortCutMainTypeOf(c.index), c.main) << c.index;
@@ -112,14 +124,16 @@ TEST(ShortCutCommandTable, VersionOneTableLacksTheNewerCommands) {
   EXPECT_EQ(ShortCutCommandTable100[0].command, 0);
   std::set<uint16_t> old;
   for (size_t i = 1; i < ShortCutCommandTable100.size(); ++i) {
-    EXPECT_TRUE(old.insert(ShortCutCommandTable100[i].command).second) << ShortCutCommandTable100[i].command;
+    EXPECT_TRUE(old.insert(ShortCutCommandTable100[i].command).second)
+        << ShortCutCommandTable100[i].command;
   }
-  const std::set<uint16_t> added = {62, 111, 239, 240, 275, 817, 1358, 1359, 1365, 1366, 1367,
-                                    1368, 1369, 1370, 1371, 1372, 1373, 1374};
+  const std::set<uint16_t> added = {62,   111,  239,  240,  275,  817,  1358, 1359, 1365,
+                                    1366, 1367, 1368, 1369, 1370, 1371, 1372, 1373, 1374};
   const std::set<uint16_t> dropped = {27, 189, 190, 191, 192, 193};
   std::set<uint16_t> expected = dropped;
   for (size_t i = 1; i < ShortCutCommandTable.size(); ++i) {
-    if (added.count(ShortCutCommandTable[i].command) == 0) expected.insert(ShortCutCommandTable[i].command);
+    if (added.count(ShortCutCommandTable[i].command) == 0)
+      expected.insert(ShortCutCommandTable[i].command);
   }
   EXPECT_EQ(old, expected);
   // The dropped commands keep their places: 27 after 26, the filter's
