@@ -1,5 +1,8 @@
 #include "gui/base/qtKeys.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QLocale>
 #include <iterator>
 
 #include "main/raster/vclUtil.h"
@@ -80,8 +83,65 @@ constexpr KeyPair kNamedKeys[] = {
 
 // The keys of the numeric keypad, told apart by Qt's keypad modifier.
 constexpr KeyPair kKeypadKeys[] = {
-    {Qt::Key_Asterisk, kVkMultiply}, {Qt::Key_Plus, kVkAdd},     {Qt::Key_Minus, kVkSubtract},
+    {Qt::Key_Asterisk, kVkMultiply}, {Qt::Key_Plus, kVkAdd},      {Qt::Key_Minus, kVkSubtract},
     {Qt::Key_Period, kVkDecimal},    {Qt::Key_Comma, kVkDecimal}, {Qt::Key_Slash, kVkDivide},
+};
+
+// X keycodes of the punctuation keys (the kernel's key numbers + 8).
+enum : uint32_t {
+  kScanGrave = 49,
+  kScanMinus = 20,
+  kScanEqual = 21,
+  kScanLeftBrace = 34,
+  kScanRightBrace = 35,
+  kScanSemicolon = 47,
+  kScanApostrophe = 48,
+  kScanBackslash = 51,
+  kScanComma = 59,
+  kScanDot = 60,
+  kScanSlash = 61,
+  kScan102nd = 94,
+  kScanRo = 97,
+  kScanYen = 132,
+};
+
+struct ScanPair {
+  uint32_t scan;
+  uint16_t vk;
+};
+
+constexpr ScanPair kUsScanKeys[] = {
+    {kScanGrave, kVkOem3},      {kScanMinus, kVkOemMinus},  {kScanEqual, kVkOemPlus},
+    {kScanLeftBrace, kVkOem4},  {kScanRightBrace, kVkOem6}, {kScanSemicolon, kVkOem1},
+    {kScanApostrophe, kVkOem7}, {kScanBackslash, kVkOem5},  {kScanComma, kVkOemComma},
+    {kScanDot, kVkOemPeriod},   {kScanSlash, kVkOem2},      {kScan102nd, kVkOem102},
+};
+
+// The Japanese keyboard: "- =", "^ ~" and the yen key ("| " shifted) in the
+// digit row, "@ `" and "[ {" right of P, "; +", ": *" and "] }" right of L,
+// the ro key ("_" shifted) left of the right Shift. The key left of 1
+// switches the input mode and is no shortcut key.
+constexpr ScanPair kJapaneseScanKeys[] = {
+    {kScanMinus, kVkOemMinus},  {kScanEqual, kVkOem7},      {kScanYen, kVkOem5},
+    {kScanLeftBrace, kVkOem3},  {kScanRightBrace, kVkOem4}, {kScanSemicolon, kVkOemPlus},
+    {kScanApostrophe, kVkOem1}, {kScanBackslash, kVkOem6},  {kScanComma, kVkOemComma},
+    {kScanDot, kVkOemPeriod},   {kScanSlash, kVkOem2},      {kScanRo, kVkOem102},
+};
+
+// What a Japanese keyboard types where it differs from a US one, plain and
+// shifted.
+constexpr KeyPair kJapaneseKeys[] = {
+    {Qt::Key_QuoteDbl, kVk0 + 2},    {Qt::Key_Apostrophe, kVk0 + 7},
+    {Qt::Key_ParenLeft, kVk0 + 8},   {Qt::Key_ParenRight, kVk0 + 9},
+    {Qt::Key_Equal, kVkOemMinus},    {Qt::Key_AsciiCircum, kVkOem7},
+    {Qt::Key_AsciiTilde, kVkOem7},   {Qt::Key_yen, kVkOem5},
+    {Qt::Key_Bar, kVkOem5},          {Qt::Key_At, kVkOem3},
+    {Qt::Key_QuoteLeft, kVkOem3},    {Qt::Key_BracketLeft, kVkOem4},
+    {Qt::Key_BraceLeft, kVkOem4},    {Qt::Key_Semicolon, kVkOemPlus},
+    {Qt::Key_Plus, kVkOemPlus},      {Qt::Key_Colon, kVkOem1},
+    {Qt::Key_Asterisk, kVkOem1},     {Qt::Key_BracketRight, kVkOem6},
+    {Qt::Key_BraceRight, kVkOem6},   {Qt::Key_Backslash, kVkOem102},
+    {Qt::Key_Underscore, kVkOem102},
 };
 
 uint16_t Find(const KeyPair* begin, const KeyPair* end, int key) {
@@ -117,4 +177,35 @@ uint32_t ShiftStateFromQt(Qt::KeyboardModifiers Modifiers) {
   if ((Modifiers & Qt::AltModifier) != 0) shift |= ssAlt;
   if ((Modifiers & Qt::ControlModifier) != 0) shift |= ssCtrl;
   return shift;
+}
+
+TKeyLayout CurrentKeyLayout() {
+  const QInputMethod* im = QGuiApplication::inputMethod();
+  if (im != nullptr && im->locale().language() == QLocale::Japanese) return TKeyLayout::Japanese;
+  return TKeyLayout::US;
+}
+
+uint16_t VirtualKeyFromScanCode(uint32_t NativeScanCode, TKeyLayout Layout) {
+  const bool jp = Layout == TKeyLayout::Japanese;
+  const ScanPair* begin = jp ? std::begin(kJapaneseScanKeys) : std::begin(kUsScanKeys);
+  const ScanPair* end = jp ? std::end(kJapaneseScanKeys) : std::end(kUsScanKeys);
+  for (const ScanPair* p = begin; p != end; ++p) {
+    if (p->scan == NativeScanCode) return p->vk;
+  }
+  return 0;
+}
+
+uint16_t VirtualKeyFromQtKey(int QtKey, Qt::KeyboardModifiers Modifiers, TKeyLayout Layout) {
+  if (Layout == TKeyLayout::Japanese && (Modifiers & Qt::KeypadModifier) == 0) {
+    if (const uint16_t vk = Find(std::begin(kJapaneseKeys), std::end(kJapaneseKeys), QtKey))
+      return vk;
+  }
+  return VirtualKeyFromQt(QtKey, Modifiers);
+}
+
+uint16_t VirtualKeyFromQtEvent(const QKeyEvent& Event, TKeyLayout Layout) {
+  if ((Event.modifiers() & Qt::KeypadModifier) == 0 && Event.nativeScanCode() != 0) {
+    if (const uint16_t vk = VirtualKeyFromScanCode(Event.nativeScanCode(), Layout)) return vk;
+  }
+  return VirtualKeyFromQtKey(Event.key(), Event.modifiers(), Layout);
 }

@@ -56,3 +56,6 @@ inline constexpr uint16_t kVkOem4 = 0xDB;  // [ {
 inline constexpr uint16_t kVkOem5 = 0xDC;  // \ |
 inline constexpr uint16_t kVkOem6 = 0xDD;  // ] }
 inline constexpr uint16_t kVkOem7 = 0xDE;  // ' "
+// The extra key beside the left Shift of 102-key keyboards, and the "ro"
+// key (\ _) of Japanese ones.
+inline constexpr uint16_t kVkOem102 = 0xE2;
