@@ -49,7 +49,8 @@ class QtMessageBoxes : public TMessageBoxService {
  public:
   TModalResult Show(const TMessageBoxRequest& Request) override {
     const uint32_t buttons = Request.Buttons != 0 ? Request.Buttons : uint32_t{mbOK};
-    QMessageBox box(IconOf(Request.Kind), Request.Caption, Request.Text);
+    QMessageBox box(IconOf(Request.Kind), Request.Caption, Request.Text, QMessageBox::NoButton,
+                    Request.Owner);
     QMessageBox::StandardButtons standard;
     for (const ButtonPair& b : kButtons) {
       if ((buttons & b.button) != 0) standard |= b.qt;

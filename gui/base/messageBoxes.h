@@ -9,6 +9,8 @@
 
 #include "main/ui/modalResult.h"
 
+class QWidget;
+
 enum class TMessageBoxKind : uint8_t { Information, Warning, Error, Confirmation };
 
 // The buttons a box offers, as a set.
@@ -30,6 +32,9 @@ struct TMessageBoxRequest {
   // The button Enter presses, as its result; mrNone leaves the choice to the
   // service.
   TModalResult Default = mrNone;
+  // The window the box belongs to and is centred on; none centres it on the
+  // screen.
+  QWidget* Owner = nullptr;
 };
 
 class TMessageBoxService {

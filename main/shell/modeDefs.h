@@ -1,0 +1,53 @@
+// The enumerations the shell shares with the windows and dialogs that have
+// no home in a lower library yet. The file kinds (main/files/fileFormat.h),
+// blend modes (main/raster/layerMode.h), stroke draw modes
+// (main/brush/stroke.h), tool modes and paint levels (main/brush/toolModel.h)
+// and air maps (main/brush/brushRecords.h) are declared where they are used
+// first; the layer kinds, paper modes and event record kinds belong to the
+// document and its layers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The ordinals are stored in documents, events and preferences: never
+// reorder.
+
+// Which picture the colour picker reads.
+enum TColorPickerSource : uint8_t { CPS_MERGEDIMAGE, CPS_ACTIVELAYER };
+
+// Which colour the colour picker sets.
+enum TColorPickerDst : uint8_t { CPD_FOREGROUND, CPD_BACKGROUND };
+
+// The whole-image and layer edit commands.
+enum eEditCmd : uint8_t {
+  cmdFlipTB,
+  cmdFlipLR,
+  cmdRot90,
+  cmdRot180,
+  cmdRot270,
+  cmdNeg,
+  cmdFlipTBEx,
+  cmdFlipLREx,
+  cmdRot180Ex
+};
+
+// An anchor place on a 3 x 3 grid, column by column from the top left.
+enum pgType : uint8_t { pgtTL, pgtL, pgtBL, pgtT, pgtC, pgtB, pgtTR, pgtR, pgtBR, pgtMaxNum };
+
+// What the magic wand looks at: the active layer or the merged picture.
+enum wandOptTarget : uint8_t { wotLayer, wotVram };
+
+// What a drag snaps to.
+enum eSnapType : uint8_t { sntSnapGrid, sntSnapRuler };
+
+// The row-by-row place (top left, top, top right, left, centre, right,
+// bottom left, bottom, bottom right) of the pgType place with ordinal i:
+// (i mod 3) * 3 + i div 3. Old event records store their anchors row by row.
+// An ordinal outside 0 to 8 comes back unchanged, so that the caller's own
+// range check still refuses it.
+[[nodiscard]] int32_t ModeTableEntry(int32_t i);
+
+// The caption of a warning box given none: "警告" and the application name,
+// as "%s (%s)" (UTF-8).
+[[nodiscard]] std::string WarningCaption();
