@@ -41,11 +41,11 @@ struct TLocaleNumbers {
 // The Windows numbers of the locales whose language the program tells apart
 // or whose code page differs; the first match wins, so territories first.
 constexpr TLocaleNumbers kLocales[] = {
-    {"ja", 1041, 932},    {"ko", 1042, 949},    {"zh_TW", 1028, 950}, {"zh_HK", 3076, 950},
-    {"zh", 2052, 936},    {"en_GB", 2057, 1252}, {"en", 1033, 1252},  {"de", 1031, 1252},
-    {"fr", 1036, 1252},   {"es", 3082, 1252},   {"it", 1040, 1252},   {"pt_BR", 1046, 1252},
-    {"pt", 2070, 1252},   {"nl", 1043, 1252},   {"ru", 1049, 1251},   {"pl", 1045, 1250},
-    {"cs", 1029, 1250},   {"tr", 1055, 1254},   {"el", 1032, 1253},   {"th", 1054, 874},
+    {"ja", 1041, 932},  {"ko", 1042, 949},     {"zh_TW", 1028, 950}, {"zh_HK", 3076, 950},
+    {"zh", 2052, 936},  {"en_GB", 2057, 1252}, {"en", 1033, 1252},   {"de", 1031, 1252},
+    {"fr", 1036, 1252}, {"es", 3082, 1252},    {"it", 1040, 1252},   {"pt_BR", 1046, 1252},
+    {"pt", 2070, 1252}, {"nl", 1043, 1252},    {"ru", 1049, 1251},   {"pl", 1045, 1250},
+    {"cs", 1029, 1250}, {"tr", 1055, 1254},    {"el", 1032, 1253},   {"th", 1054, 874},
 };
 // The invariant locale and the western code page for C, POSIX and the rest.
 constexpr TLocaleNumbers kOtherLocale{"", 127, 1252};
@@ -60,7 +60,8 @@ const TLocaleNumbers& LocaleNumbers(const std::string& Locale) {
 }
 
 std::string WithoutTrailingSlash(std::string Path) {
-  while (Path.size() > 1 && Path.back() == '/') Path.pop_back();
+  while (Path.size() > 1 && Path.back() == '/')
+    Path.pop_back();
   return Path;
 }
 
@@ -199,9 +200,12 @@ struct TSingleValue {
 };
 
 constexpr TSingleValue kOpacities[] = {
-    {"opaquePaint", &CAppProfile::opaquePaint},   {"opaqueAreaFill", &CAppProfile::opaqueAreaFill},
-    {"opaqueSeedFill", &CAppProfile::opaqueSeedFill}, {"opaqueGradate", &CAppProfile::opaqueGradate},
-    {"opaqueDraw", &CAppProfile::opaqueDraw},     {"opaqueLine", &CAppProfile::opaqueLine},
+    {"opaquePaint", &CAppProfile::opaquePaint},
+    {"opaqueAreaFill", &CAppProfile::opaqueAreaFill},
+    {"opaqueSeedFill", &CAppProfile::opaqueSeedFill},
+    {"opaqueGradate", &CAppProfile::opaqueGradate},
+    {"opaqueDraw", &CAppProfile::opaqueDraw},
+    {"opaqueLine", &CAppProfile::opaqueLine},
     {"opaqueFont", &CAppProfile::opaqueFont},
 };
 
@@ -233,7 +237,8 @@ void LoadConfig(CAppProfile& P, const TReg& R) {
   RegReadBoolDef(R, "showScrollBar", P.showScrollBar, true);
   RegReadBoolDef(R, "titleFullpath", P.titleFullpath, false);
   ReadClamped(R, "mouseMBtnFunc", P.mouseMBtnFunc, 0, 0, 10);
-  for (const TSingleValue& v : kOpacities) RegReadFloatDef(R, v.name, P.*v.field, 1.0f);
+  for (const TSingleValue& v : kOpacities)
+    RegReadFloatDef(R, v.name, P.*v.field, 1.0f);
   RegReadBoolDef(R, "DrawToolMode", P.DrawToolMode, true);
   RegReadBoolDef(R, "AutoFreeHand", P.AutoFreeHand, false);
   RegReadBoolDef(R, "ShortcutMode", P.UseOldShortCut, false);
@@ -271,8 +276,7 @@ void LoadConfig(CAppProfile& P, const TReg& R) {
   RegReadBoolDef(R, "LayerMoveCtrl", P.layerMoveWithCtrlKey, false);
   ReadUnsigned(R, "LayerMoveDistance", P.layerMoveDistance, 0);
   RegReadBoolDef(R, "ColorPickupWhileDragging", P.colorPickupWhileDragging, true);
-  RegReadBoolDef(R, "actualPixelsWithHandDoubleClick", P.actualPixelsWithHandDoubleClick,
-                 true);
+  RegReadBoolDef(R, "actualPixelsWithHandDoubleClick", P.actualPixelsWithHandDoubleClick, true);
   P.EnbLblDrag = true;
   P.EnbLblDblClk = true;
 }
@@ -306,7 +310,8 @@ void SaveConfig(const CAppProfile& P, const TReg& R) {
   (void)RegWriteBoolSafe(R, "showScrollBar", P.showScrollBar);
   (void)RegWriteBoolSafe(R, "titleFullpath", P.titleFullpath);
   RegWriteInteger(R, "mouseMBtnFunc", P.mouseMBtnFunc);
-  for (const TSingleValue& v : kOpacities) (void)RegWriteFloatSafe(R, v.name, P.*v.field);
+  for (const TSingleValue& v : kOpacities)
+    (void)RegWriteFloatSafe(R, v.name, P.*v.field);
   (void)RegWriteBoolSafe(R, "DrawToolMode", P.DrawToolMode);
   (void)RegWriteBoolSafe(R, "AutoFreeHand", P.AutoFreeHand);
   (void)RegWriteBoolSafe(R, "ShortcutMode", P.UseOldShortCut);
@@ -344,8 +349,7 @@ void SaveConfig(const CAppProfile& P, const TReg& R) {
   (void)RegWriteBoolSafe(R, "LayerMoveCtrl", P.layerMoveWithCtrlKey);
   WriteUnsigned(R, "LayerMoveDistance", P.layerMoveDistance);
   (void)RegWriteBoolSafe(R, "ColorPickupWhileDragging", P.colorPickupWhileDragging);
-  (void)RegWriteBoolSafe(R, "actualPixelsWithHandDoubleClick",
-                         P.actualPixelsWithHandDoubleClick);
+  (void)RegWriteBoolSafe(R, "actualPixelsWithHandDoubleClick", P.actualPixelsWithHandDoubleClick);
 }
 
 void LoadColor(CAppProfile& P, const TReg& R) {
@@ -358,7 +362,9 @@ void SaveColor(const CAppProfile& P, const TReg& R) {
   WriteUnsigned(R, "bgCol", P.colorBG);
 }
 
-std::string Numbered(const char* Name, int i) { return Name + std::to_string(i); }
+std::string Numbered(const char* Name, int i) {
+  return Name + std::to_string(i);
+}
 
 void LoadPaper(CAppProfile& P, const TReg& R) {
   for (int i = 0; i < kPaperSizeCount; ++i) {
@@ -603,17 +609,20 @@ void LoadWindowSection(CAppProfile& P, const TSettingsStore& Store) {
   RegReadBoolDef(R, "PreviewCounterRotate", P.PreviewCounterRotate, false);
   RegReadBoolDef(R, "OptionListDblClick", P.OptionListDblClick, false);
   RegReadIntegerDef(R, "ColorSampler", P.ColorSampler, 131075);
-  for (const TIntValue& v : kListSettings) RegReadIntegerDef(R, v.name, P.*v.field, v.def);
+  for (const TIntValue& v : kListSettings)
+    RegReadIntegerDef(R, v.name, P.*v.field, v.def);
   RegReadBoolDef(R, "LoupeCenter", P.LoupeCenter, true);
   RegReadIntegerDef(R, "LoupeStroking", P.LoupeStroking, 1);
   for (const TSizeValue& v : kPopSizes) {
     RegReadIntegerDef(R, v.width, (P.*v.field).x, -1);
     RegReadIntegerDef(R, v.height, (P.*v.field).y, -1);
   }
-  for (const TIntValue& v : kListTypes) RegReadIntegerDef(R, v.name, P.*v.field, v.def);
+  for (const TIntValue& v : kListTypes)
+    RegReadIntegerDef(R, v.name, P.*v.field, v.def);
   RegReadBoolDef(R, "ShowAllBrushes", P.ShowAllBrushes, false);
   RegReadIntegerDef(R, "GrabberSize", P.GrabberSize, 1);
-  for (const TBoolValue& v : kCollapsed) RegReadBoolDef(R, v.name, P.*v.field, v.def);
+  for (const TBoolValue& v : kCollapsed)
+    RegReadBoolDef(R, v.name, P.*v.field, v.def);
   RegReadBoolDef(R, "UseOldOptionView", P.UseOldOptionView, false);
   RegReadBoolDef(R, "ToolBarView", P.ToolBarView, true);
   RegReadIntegerDef(R, "ToolBarLeft", P.ToolBarLeft, 11);
@@ -635,9 +644,11 @@ void SaveWindowSection(const CAppProfile& P, TSettingsStore& Store) {
   // The layout of an earlier run goes first, so that no form or pane of it
   // is read with this one.
   for (int i = 0; i < kFloatFormMax; ++i)
-    for (const char* field : kFormFields) (void)Store.DeleteValue(kWindowSection, FormName(i, field));
+    for (const char* field : kFormFields)
+      (void)Store.DeleteValue(kWindowSection, FormName(i, field));
   for (int i = 0; i < kFloatPaneMax; ++i)
-    for (const char* field : kPaneFields) (void)Store.DeleteValue(kWindowSection, PaneName(i, field));
+    for (const char* field : kPaneFields)
+      (void)Store.DeleteValue(kWindowSection, PaneName(i, field));
   const int forms = std::clamp(P.FloatFormCount, 0, kFloatFormMax);
   RegWriteInteger(R, "FloatFormCount", forms);
   int pane = 0;
@@ -684,17 +695,20 @@ void SaveWindowSection(const CAppProfile& P, TSettingsStore& Store) {
   (void)RegWriteBoolSafe(R, "PreviewCounterRotate", P.PreviewCounterRotate);
   (void)RegWriteBoolSafe(R, "OptionListDblClick", P.OptionListDblClick);
   RegWriteInteger(R, "ColorSampler", P.ColorSampler);
-  for (const TIntValue& v : kListSettings) RegWriteInteger(R, v.name, P.*v.field);
+  for (const TIntValue& v : kListSettings)
+    RegWriteInteger(R, v.name, P.*v.field);
   (void)RegWriteBoolSafe(R, "LoupeCenter", P.LoupeCenter);
   RegWriteInteger(R, "LoupeStroking", P.LoupeStroking);
   for (const TSizeValue& v : kPopSizes) {
     RegWriteInteger(R, v.width, (P.*v.field).x);
     RegWriteInteger(R, v.height, (P.*v.field).y);
   }
-  for (const TIntValue& v : kListTypes) RegWriteInteger(R, v.name, P.*v.field);
+  for (const TIntValue& v : kListTypes)
+    RegWriteInteger(R, v.name, P.*v.field);
   (void)RegWriteBoolSafe(R, "ShowAllBrushes", P.ShowAllBrushes);
   RegWriteInteger(R, "GrabberSize", P.GrabberSize);
-  for (const TBoolValue& v : kCollapsed) (void)RegWriteBoolSafe(R, v.name, P.*v.field);
+  for (const TBoolValue& v : kCollapsed)
+    (void)RegWriteBoolSafe(R, v.name, P.*v.field);
   (void)RegWriteBoolSafe(R, "UseOldOptionView", P.UseOldOptionView);
   (void)RegWriteBoolSafe(R, "ToolBarView", P.ToolBarView);
   RegWriteInteger(R, "ToolBarLeft", P.ToolBarLeft);
@@ -736,6 +750,10 @@ bool SaveAppProfile(const CAppProfile& P, const std::string& Path) {
   }
 }
 
-bool LoadAppProfile() { return LoadAppProfile(AppProfile(), ShellSettingsPath()); }
+bool LoadAppProfile() {
+  return LoadAppProfile(AppProfile(), ShellSettingsPath());
+}
 
-bool SaveAppProfile() { return SaveAppProfile(AppProfile(), ShellSettingsPath()); }
+bool SaveAppProfile() {
+  return SaveAppProfile(AppProfile(), ShellSettingsPath());
+}

@@ -120,8 +120,8 @@ class CAppProfile : public TPresetProfile {
   bool showScrollBar = true;
   bool titleFullpath = false;
   int32_t mouseMBtnFunc = 0;  // 0..10
-  Single opaquePaint = 1, opaqueAreaFill = 1, opaqueSeedFill = 1, opaqueGradate = 1,
-         opaqueDraw = 1, opaqueLine = 1, opaqueFont = 1;
+  Single opaquePaint = 1, opaqueAreaFill = 1, opaqueSeedFill = 1, opaqueGradate = 1, opaqueDraw = 1,
+         opaqueLine = 1, opaqueFont = 1;
   bool DrawToolMode = true;
   bool AutoFreeHand = false;
   bool UseOldShortCut = false;
@@ -186,10 +186,9 @@ class CAppProfile : public TPresetProfile {
       NavigatorViewParam{-1, -1, -1, true, -1, -1}, LoupeViewParam{-1, -1, -1, true, -1, -1},
       QR5OptionViewParam{-1, -1, -1, true, -1, -1}, InfomationViewParam{-1, -1, -1, true, -1, -1},
       ColorViewParam{-1, -1, -1, true, -1, -1}, SwatchViewParam{-1, -1, -1, true, -1, -1},
-      BrushListViewParam{-1, -1, -1, true, -1, -1},
-      PenNibListViewParam{-1, -1, -1, true, -1, -1}, LayerViewParam{-1, -1, -1, true, -1, -1},
-      MaskViewParam{-1, -1, -1, true, -1, -1}, RulerViewParam{-1, -1, -1, true, -1, -1},
-      EventViewParam{-1, -1, -1, true, -1, -1};
+      BrushListViewParam{-1, -1, -1, true, -1, -1}, PenNibListViewParam{-1, -1, -1, true, -1, -1},
+      LayerViewParam{-1, -1, -1, true, -1, -1}, MaskViewParam{-1, -1, -1, true, -1, -1},
+      RulerViewParam{-1, -1, -1, true, -1, -1}, EventViewParam{-1, -1, -1, true, -1, -1};
   TSizeShort NavigatorContains{};
   bool PreviewCounterRotate = false;
   bool OptionListDblClick = false;
@@ -202,10 +201,9 @@ class CAppProfile : public TPresetProfile {
   int32_t LoupeStroking = 1;
   sSize PopBrushListSize{-1, -1}, PopPenNibListSize{-1, -1}, PopGradListSize{-1, -1},
       PopToneListSize{-1, -1};
-  int32_t PopBrushListType = -1, PopPenNibListType = -1, PopGradListType = -1,
-          PopToneListType = -1, PopGradPrevType = -1, PopTonePrevType = -1;
-  int32_t EdtBrushListType = -1, EdtPenNibListType = -1, EdtGradListType = -1,
-          EdtToneListType = -1;
+  int32_t PopBrushListType = -1, PopPenNibListType = -1, PopGradListType = -1, PopToneListType = -1,
+          PopGradPrevType = -1, PopTonePrevType = -1;
+  int32_t EdtBrushListType = -1, EdtPenNibListType = -1, EdtGradListType = -1, EdtToneListType = -1;
   bool ShowAllBrushes = false;
   int32_t GrabberSize = 1;
   bool OptBrushCollapsed = false, OptStrokeMethodCollapsed = false, OptStrokeCollapsed = false;

@@ -11,14 +11,19 @@ constexpr double kLargestSide = 10000;
 constexpr double kLowestResolution = 72;
 constexpr double kHighestResolution = 600;
 
-bool IsLength(TUnitType Unit) { return Unit == utpixel || Unit == utinch || Unit == utcm || Unit == utmm; }
+bool IsLength(TUnitType Unit) {
+  return Unit == utpixel || Unit == utinch || Unit == utcm || Unit == utmm;
+}
 
 // Physical units per inch.
 double PerInch(TUnitType Unit) {
   switch (Unit) {
-    case utcm: return 2.54;
-    case utmm: return 25.4;
-    default: return 1;
+    case utcm:
+      return 2.54;
+    case utmm:
+      return 25.4;
+    default:
+      return 1;
   }
 }
 
@@ -44,28 +49,37 @@ bool ToSingle(double Value, Single& Result) {
 
 std::string_view UnitName(TUnitType Unit) {
   switch (Unit) {
-    case utpixel: return "pixel";
-    case utinch: return "inch";
-    case utcm: return "cm";
-    case utmm: return "mm";
-    case utpercent: return "%";
+    case utpixel:
+      return "pixel";
+    case utinch:
+      return "inch";
+    case utcm:
+      return "cm";
+    case utmm:
+      return "mm";
+    case utpercent:
+      return "%";
   }
   return {};
 }
 
 std::string_view UnitShortName(TUnitType Unit) {
   switch (Unit) {
-    case utpixel: return "px";
-    case utinch: return "in";
-    case utcm: return "cm";
-    case utmm: return "mm";
-    case utpercent: return "%";
+    case utpixel:
+      return "px";
+    case utinch:
+      return "in";
+    case utcm:
+      return "cm";
+    case utmm:
+      return "mm";
+    case utpercent:
+      return "%";
   }
   return {};
 }
 
-bool ConvertUnit(TUnitType From, TUnitType To, Single Value, Single Resolution,
-                 Single& Result) {
+bool ConvertUnit(TUnitType From, TUnitType To, Single Value, Single Resolution, Single& Result) {
   if (!IsLength(From) || !IsLength(To) || !std::isfinite(Value)) return false;
   const double v = Value;
   const double r = Resolution;

@@ -136,7 +136,7 @@ TEST(AppProfileStart, LocaleAndLanguage) {
       {nullptr, "C", 127, 1252, ltEnglish},
       {nullptr, nullptr, 127, 1252, ltEnglish},
       {"ja_JP.eucJP", "en_US.UTF-8", 1041, 932, ltJapanese},  // LC_ALL wins
-      {nullptr, "jav_ID", 127, 1252, ltEnglish},             // not Japanese
+      {nullptr, "jav_ID", 127, 1252, ltEnglish},              // not Japanese
   };
   const ScopedEnv messages("LC_MESSAGES", nullptr);
   const ScopedEnv ctype("LC_CTYPE", nullptr);
@@ -164,9 +164,8 @@ TEST(AppProfileStart, LocaleAndLanguage) {
 // Every value of a file changed from its default to another valid value.
 TSettingsStore Changed(const TSettingsStore& defaults) {
   TSettingsStore out = defaults;
-  for (const char* section :
-       {kFileIOSection, kConfigSection, kColorSection, kPaperSection, kWindowSection,
-        kFontSection}) {
+  for (const char* section : {kFileIOSection, kConfigSection, kColorSection, kPaperSection,
+                              kWindowSection, kFontSection}) {
     for (const std::string& name : defaults.ValueNames(section)) {
       int32_t i = 0;
       double d = 0;
@@ -212,9 +211,8 @@ TEST_F(AppProfileFile, EveryValueRoundTrips) {
 
   // Written from start values, not from the file.
   const std::vector<std::string> fromStart = {"appPath", "lastCP", "lastLCID", "psdSaveVer"};
-  for (const char* section :
-       {kFileIOSection, kConfigSection, kColorSection, kPaperSection, kWindowSection,
-        kFontSection}) {
+  for (const char* section : {kFileIOSection, kConfigSection, kColorSection, kPaperSection,
+                              kWindowSection, kFontSection}) {
     for (const std::string& name : first.ValueNames(section)) {
       if (std::find(fromStart.begin(), fromStart.end(), name) != fromStart.end()) continue;
       std::string sa, sb;
@@ -301,23 +299,23 @@ TEST_F(AppProfileFile, ClampsAtBothEnds) {
 TEST_F(AppProfileFile, OddValuesAndDamagedLinesLoadTheRest) {
   const std::string text =
       "[config]\n"
-      "undoMax=str:lots\n"          // another type: the default
+      "undoMax=str:lots\n"  // another type: the default
       "gridW=int:16\n"
-      "#### scribbled by hand\n"    // kept, read as nothing
+      "#### scribbled by hand\n"  // kept, read as nothing
       "fillLimit=int:12x\n"
       "wandLimit=int:77\n"
-      "opaqueLine=int:1\n"          // an integer where a float belongs
+      "opaqueLine=int:1\n"  // an integer where a float belongs
       "opaqueDraw=float:0.5\n"
       "[font]\n"
       "face=str:Mincho\n"
       "point=float:9\n"
       "bold=int:7\n"
       "[paper]\n"
-      "w0=float:1e300\n"            // beyond a float
+      "w0=float:1e300\n"  // beyond a float
       "dpi1=int:350\n"
       "h1=float:210.5\n"
       "unit2=int:2\n"
-      "dp";                         // cut off mid-line
+      "dp";  // cut off mid-line
   WriteText(File(), text);
   CAppProfile p;
   ASSERT_TRUE(LoadAppProfile(p, File()));
@@ -385,7 +383,8 @@ TEST_F(AppProfileFile, TheLayoutOfFloatingFormsAndPanes) {
   {
     CAppProfile earlier;
     earlier.FloatFormCount = 4;
-    for (int f = 0; f < 4; ++f) earlier.FloatForms[size_t(f)] = {f < 2 ? 3 : 2, true, f, f, 100, 50};
+    for (int f = 0; f < 4; ++f)
+      earlier.FloatForms[size_t(f)] = {f < 2 ? 3 : 2, true, f, f, 100, 50};
     ASSERT_TRUE(SaveAppProfile(earlier, File()));
   }
   CAppProfile p;
@@ -396,7 +395,8 @@ TEST_F(AppProfileFile, TheLayoutOfFloatingFormsAndPanes) {
   p.FloatFormCount = 2;
   p.FloatForms[0] = {3, true, 10, 20, 300, 400};
   p.FloatForms[1] = {2, false, -5, 7, 250, 260};
-  for (int k = 0; k < 5; ++k) p.FloatPanes[size_t(k)] = {k < 3 ? 0 : 1, k, k + 1, k % 2, k == 4};
+  for (int k = 0; k < 5; ++k)
+    p.FloatPanes[size_t(k)] = {k < 3 ? 0 : 1, k, k + 1, k % 2, k == 4};
   ASSERT_TRUE(SaveAppProfile(p, File()));
   TSettingsStore store;
   ASSERT_TRUE(store.LoadFromFile(File()));
@@ -451,7 +451,8 @@ TEST_F(AppProfileFile, FormsAndPanesBeyondSixteenAreDropped) {
     panes += p.FloatForms[size_t(f)].PaneCount;
   }
   EXPECT_EQ(panes, 16);
-  for (int k = 0; k < 16; ++k) EXPECT_EQ(p.FloatPanes[size_t(k)].ViewCount, 100 + k) << k;
+  for (int k = 0; k < 16; ++k)
+    EXPECT_EQ(p.FloatPanes[size_t(k)].ViewCount, 100 + k) << k;
 
   // Written back as kept: sixteen forms and sixteen panes at most.
   p.FloatFormCount = 40;
@@ -461,7 +462,8 @@ TEST_F(AppProfileFile, FormsAndPanesBeyondSixteenAreDropped) {
   ASSERT_TRUE(LoadAppProfile(back, File()));
   EXPECT_EQ(back.FloatFormCount, 16);
   EXPECT_EQ(back.FloatForms[0].PaneCount, 16);
-  for (int f = 1; f < 16; ++f) EXPECT_EQ(back.FloatForms[size_t(f)].PaneCount, 0) << f;
+  for (int f = 1; f < 16; ++f)
+    EXPECT_EQ(back.FloatForms[size_t(f)].PaneCount, 0) << f;
 }
 
 TEST_F(AppProfileFile, TwoProcessesSavingAtOnceLeaveOneWholeFile) {
@@ -487,7 +489,8 @@ TEST_F(AppProfileFile, TwoProcessesSavingAtOnceLeaveOneWholeFile) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       int failed = 0;
-      for (int i = 0; i < kSaves; ++i) failed += SaveAppProfile(*p, File()) ? 0 : 1;
+      for (int i = 0; i < kSaves; ++i)
+        failed += SaveAppProfile(*p, File()) ? 0 : 1;
       ::_exit(failed == 0 ? 0 : 1);
     }
     children.push_back(pid);
@@ -526,7 +529,8 @@ TEST_F(AppProfileFile, TheProfileIsWhatThePresetCollectionsTake) {
   WriteText((dir_ / "quillorama/preset/mine.qtn").string(), "x");
   p.toneFile.clear();
   std::string file = p.toneFile;
-  EXPECT_EQ(FindDefaultPresetSet(file, "mine.qtn", p), (dir_ / "quillorama/preset/mine.qtn").string());
+  EXPECT_EQ(FindDefaultPresetSet(file, "mine.qtn", p),
+            (dir_ / "quillorama/preset/mine.qtn").string());
   // The set files the collections loaded are kept between runs.
   p.toneFile = file;
   p.gradAttr.gradRepCnt = 9;

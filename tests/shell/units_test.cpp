@@ -14,7 +14,9 @@ namespace {
 
 constexpr TUnitType kLengthUnits[] = {utpixel, utinch, utcm, utmm};
 
-std::string Name(TUnitType u) { return std::string(UnitName(u)); }
+std::string Name(TUnitType u) {
+  return std::string(UnitName(u));
+}
 
 // The distance of two floats of the same sign in units in the last place.
 int64_t UlpDistance(float a, float b) {
@@ -34,8 +36,11 @@ TEST(Units, NamesAndShortNames) {
     TUnitType unit;
     const char* name;
     const char* shortName;
-  } cases[] = {{utpixel, "pixel", "px"}, {utinch, "inch", "in"}, {utcm, "cm", "cm"},
-               {utmm, "mm", "mm"},       {utpercent, "%", "%"}};
+  } cases[] = {{utpixel, "pixel", "px"},
+               {utinch, "inch", "in"},
+               {utcm, "cm", "cm"},
+               {utmm, "mm", "mm"},
+               {utpercent, "%", "%"}};
   for (const auto& c : cases) {
     EXPECT_EQ(UnitName(c.unit), c.name);
     EXPECT_EQ(UnitShortName(c.unit), c.shortName);
@@ -55,11 +60,11 @@ TEST(Units, EveryPairByTheTable) {
     TUnitType from, to;
     float value, expected;
   } cases[] = {
-      {utpixel, utpixel, v, v},     {utpixel, utinch, v, inch},  {utpixel, utcm, v, cm},
-      {utpixel, utmm, v, mm},       {utinch, utpixel, inch, v},  {utinch, utinch, inch, inch},
-      {utinch, utcm, inch, cm},     {utinch, utmm, inch, mm},    {utcm, utpixel, cm, v},
-      {utcm, utinch, cm, inch},     {utcm, utcm, cm, cm},        {utcm, utmm, cm, mm},
-      {utmm, utpixel, mm, v},       {utmm, utinch, mm, inch},    {utmm, utcm, mm, cm},
+      {utpixel, utpixel, v, v}, {utpixel, utinch, v, inch}, {utpixel, utcm, v, cm},
+      {utpixel, utmm, v, mm},   {utinch, utpixel, inch, v}, {utinch, utinch, inch, inch},
+      {utinch, utcm, inch, cm}, {utinch, utmm, inch, mm},   {utcm, utpixel, cm, v},
+      {utcm, utinch, cm, inch}, {utcm, utcm, cm, cm},       {utcm, utmm, cm, mm},
+      {utmm, utpixel, mm, v},   {utmm, utinch, mm, inch},   {utmm, utcm, mm, cm},
       {utmm, utmm, mm, mm},
   };
   for (const auto& c : cases)
@@ -72,8 +77,8 @@ TEST(Units, EveryPairByTheTable) {
 TEST(Units, EveryPairAndBackWithoutDrift) {
   // Pixel counts a document may have, lengths typed in a dialog and the
   // resolutions of the dialogs' range.
-  const float values[] = {8, 9, 100, 640, 1000, 1023, 4961, 9999, 10000, 0.5f, 2.54f, 25.4f,
-                          0.1f, 3.3f, 210, 297, 1e-3f, 123.456f};
+  const float values[] = {8,    9,     100,   640,  1000, 1023, 4961, 9999,  10000,
+                          0.5f, 2.54f, 25.4f, 0.1f, 3.3f, 210,  297,  1e-3f, 123.456f};
   const float resolutions[] = {72, 96, 150, 300, 350, 400, 600, 72.5f};
   for (float r : resolutions)
     for (float v : values)
@@ -176,15 +181,15 @@ TEST(Units, ResolutionRangeAtItsEnds) {
     bool hasSize;
     float inches, lo, hi;
   } cases[] = {
-      {false, 0, 72, 600},          // no physical size
-      {false, -3, 72, 600},         // the size is not looked at
-      {true, 0.1f, 80, 600},        // 8 pixels need 80 dpi
-      {true, 50, 72, 200},          // 10000 pixels allow 200 dpi
-      {true, 1, 72, 600},           // both limits from the fixed range
-      {true, 8.0f / 72, 72, 600},   // exactly 8 pixels at 72 dpi
+      {false, 0, 72, 600},         // no physical size
+      {false, -3, 72, 600},        // the size is not looked at
+      {true, 0.1f, 80, 600},       // 8 pixels need 80 dpi
+      {true, 50, 72, 200},         // 10000 pixels allow 200 dpi
+      {true, 1, 72, 600},          // both limits from the fixed range
+      {true, 8.0f / 72, 72, 600},  // exactly 8 pixels at 72 dpi
       {true, 10000.0f / 600, 72, 600},
-      {true, 0.01f, 800, 600},      // too short for any resolution
-      {true, 200, 72, 50},          // too long for any resolution
+      {true, 0.01f, 800, 600},  // too short for any resolution
+      {true, 200, 72, 50},      // too long for any resolution
   };
   for (const auto& c : cases) {
     float lo = 0;
