@@ -243,7 +243,10 @@ void InitAppProfileStartValues(CAppProfile& Profile);
 // left as it is). A width of 0 or more loads clamped to 200 .. the primary
 // monitor's width, a height likewise; a negative one as -1 (none stored).
 // Floating forms beyond 16, and panes beyond 16 in all, are dropped, each
-// form keeping the panes that fit.
+// form keeping the panes that fit. The save first removes the layout values
+// of an earlier run, so that none of its forms or panes is read with this
+// one. The main window and the tool window put their placement and layout
+// into the profile when they close, before the save.
 void LoadWindowSection(CAppProfile& Profile, const TSettingsStore& Store);
 void SaveWindowSection(const CAppProfile& Profile, TSettingsStore& Store);
 

@@ -544,3 +544,21 @@ TEST_F(AppProfileFile, TheProfileIsWhatThePresetCollectionsTake) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AppProfileFile, TheProgramsProfileLivesInTheSettingsFile) {
+  const ScopedEnv config("XDG_CONFIG_HOME", dir_.c_str());
+  const std::string file = (dir_ / "quillorama" / "quillorama.conf").string();
+  ASSERT_EQ(ShellSettingsPath(), file);
+  ASSERT_TRUE(LoadAppProfile());
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "quillorama"));
+  AppProfile().undoMax = 33;
+  ASSERT_TRUE(SaveAppProfile());
+  AppProfile().undoMax = 0;
+  ASSERT_TRUE(LoadAppProfile());
+  EXPECT_EQ(AppProfile().undoMax, 33);
+  EXPECT_EQ(&AppProfile(), &AppProfile());
+}
+
+}  // namespace
