@@ -716,18 +716,24 @@ void SaveWindowSection(const CAppProfile& P, TSettingsStore& Store) {
 }
 
 bool LoadAppProfile(CAppProfile& P, const std::string& Path) {
-  InitAppProfileStartValues(P);
-  TSettingsStore store;
-  // A file that cannot be read loads as an empty one: every default.
-  (void)store.LoadFromFile(Path);
-  const auto section = [&](const char* Name) { return TReg(store, Name); };
-  LoadFileIO(P, section(kFileIOSection));
-  LoadConfig(P, section(kConfigSection));
-  LoadColor(P, section(kColorSection));
-  LoadPaper(P, section(kPaperSection));
-  LoadWindowSection(P, store);
-  LoadFont(P, section(kFontSection));
-  return true;
+  try {
+    InitAppProfileStartValues(P);
+    TSettingsStore store;
+    // A file that cannot be read loads as an empty one: every default.
+    (void)store.LoadFromFile(Path);
+    const auto section = [&](const char* Name) { return TReg(store, Name); };
+    LoadFileIO(P, section(kFileIOSection));
+    LoadConfig(P, section(kConfigSection));
+    LoadColor(P, section(kColorSection));
+    LoadPaper(P, section(kPaperSection));
+    LoadWindowSection(P, store);
+    LoadFont(P, section(kFontSection));
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
 }
 
 bool SaveAppProfile(const CAppProfile& P, const std::string& Path) {

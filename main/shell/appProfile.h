@@ -252,7 +252,7 @@ void SaveWindowSection(const CAppProfile& Profile, TSettingsStore& Store);
 
 // The start values, then every section from the file at Path (a missing,
 // unreadable or damaged file, section or value reads as its default). Never
-// writes. Returns true.
+// writes. True, or false when memory ran out on the way.
 bool LoadAppProfile(CAppProfile& Profile, const std::string& Path);
 // Every section into the file at Path, keeping the file's other sections
 // and values; the file is replaced whole (a temporary file renamed over
