@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (stops.refresh()) (void)stops.getColor(0x8000);
     }
   }
-  CAppProfile profile;
+  TPresetProfile profile;
   for (const bool append : {false, true}) {
     CGradMngr m(true, &profile.gradAttr);
     (void)m.makeDefault();

@@ -144,8 +144,8 @@ TFileResult WriteGradSet(CGradMngr& mngr, const std::string& path) {
   return frSuccess;
 }
 
-TFileResult ReadGradSet(CGradMngr& mngr, TStream& stream, bool append, const CAppProfile& profile,
-                        const std::string& path) {
+TFileResult ReadGradSet(CGradMngr& mngr, TStream& stream, bool append,
+                        const TPresetProfile& profile, const std::string& path) {
   uint8_t h[kGradSetHeadSize];
   if (!stream.ReadBuffer(h, sizeof h)) return FileFail(frReadShort);
   if (const TFileResult r = CheckChunkHeader(h, kTagGRST, kGradSetHeadSize - 8); r != frSuccess)
@@ -201,7 +201,7 @@ TFileResult ReadGradSet(CGradMngr& mngr, TStream& stream, bool append, const CAp
 }
 
 TFileResult LoadGradSet(CGradMngr& mngr, const std::string& path, bool append,
-                        CAppProfile& profile) {
+                        TPresetProfile& profile) {
   std::unique_ptr<TFileStream> file;
   if (const TFileResult r = OpenPresetSet(path, file); r != frSuccess) return r;
   return ReadGradSet(mngr, *file, append, profile, path);
@@ -213,13 +213,13 @@ bool SaveGradMngr(CGradMngr& mngr, const std::string& path) {
   return r == frSuccess;
 }
 
-bool LoadGradMngr(CGradMngr& mngr, const std::string& path, bool append, CAppProfile& profile) {
+bool LoadGradMngr(CGradMngr& mngr, const std::string& path, bool append, TPresetProfile& profile) {
   const TFileResult r = LoadGradSet(mngr, path, append, profile);
   if (r != frSuccess) ShowPresetLoadFailed(kGradSetCaption, r);
   return r == frSuccess;
 }
 
-bool LoadDefaultGradMngr(CGradMngr& mngr, CAppProfile& profile, bool make) {
+bool LoadDefaultGradMngr(CGradMngr& mngr, TPresetProfile& profile, bool make) {
   const bool done = LoadDefaultPresetSet(
       profile.gradFile, "default.qgd", profile, make,
       [&](const std::string& p) { return LoadGradMngr(mngr, p, false, profile); },

@@ -22,7 +22,7 @@
 
 class CGradMngr;
 class TStream;
-struct CAppProfile;
+struct TPresetProfile;
 
 inline constexpr uint32_t kTagGRST = ChunkTag("GRST");
 inline constexpr uint32_t kTagQGRD = ChunkTag("QGRD");
@@ -52,7 +52,7 @@ inline constexpr char kGradSetCaption[] = "グラデーション集";
 // Reads a set from a stream (see LoadGradSet); path is remembered as the
 // last path.
 [[nodiscard]] TFileResult ReadGradSet(CGradMngr& mngr, TStream& stream, bool append,
-                                      const CAppProfile& profile, const std::string& path);
+                                      const TPresetProfile& profile, const std::string& path);
 // Reads the set at path. Unless appending, the collection is replaced (the
 // special entry with it); a version 1 set is preceded by an entry from the
 // foreground to the background colour. The stops take the profile's
@@ -62,14 +62,14 @@ inline constexpr char kGradSetCaption[] = "グラデーション集";
 // head cut off or running past the file (the gradations before it are kept).
 // Fewer gradations than the head promised warn.
 [[nodiscard]] TFileResult LoadGradSet(CGradMngr& mngr, const std::string& path, bool append,
-                                      CAppProfile& profile);
+                                      TPresetProfile& profile);
 
 // The collection's save and load: the code of the above, shown in a warning
 // when not 0; true when it was 0.
 bool SaveGradMngr(CGradMngr& mngr, const std::string& path);
-bool LoadGradMngr(CGradMngr& mngr, const std::string& path, bool append, CAppProfile& profile);
+bool LoadGradMngr(CGradMngr& mngr, const std::string& path, bool append, TPresetProfile& profile);
 // The default set ("default.qgd" of the preset folder, copied from the
 // shipped sets when missing); without one, or when it cannot be loaded, the
 // built-in set when make is set. profile.gradFile names the set loaded, and
 // is cleared with the last path when none was.
-bool LoadDefaultGradMngr(CGradMngr& mngr, CAppProfile& profile, bool make);
+bool LoadDefaultGradMngr(CGradMngr& mngr, TPresetProfile& profile, bool make);

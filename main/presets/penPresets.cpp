@@ -60,7 +60,7 @@ bool SavePenShapeMngrByDialog(CPenShapeMngr& mngr) {
                       [&](const std::string& p) { return SavePenShapeMngr(mngr, p); });
 }
 
-bool LoadDefaultPenShapeMngr(CPenShapeMngr& mngr, CAppProfile& profile, bool make) {
+bool LoadDefaultPenShapeMngr(CPenShapeMngr& mngr, TPresetProfile& profile, bool make) {
   const bool done = LoadDefaultPresetSet(
       profile.nibFile, kDefaultNibSetName, profile, make,
       [&](const std::string& p) { return LoadPenShapeMngr(mngr, p, false); },
@@ -95,7 +95,7 @@ bool SavePenMethodMngrByDialog(CPenMethodMngr& mngr) {
                       [&](const std::string& p) { return SavePenMethodMngr(mngr, p); });
 }
 
-bool LoadDefaultPenMethodMngr(CPenMethodMngr& mngr, CAppProfile& profile, bool make) {
+bool LoadDefaultPenMethodMngr(CPenMethodMngr& mngr, TPresetProfile& profile, bool make) {
   const std::string path = FindDefaultPresetSet(profile.brushFile, kDefaultBrushSetName, profile);
   if (!path.empty()) return LoadPenMethodMngr(mngr, path, false) && mngr.check();
   if (make) return mngr.makeDefault();

@@ -9,7 +9,7 @@
 
 class CPenMethodMngr;
 class CPenShapeMngr;
-struct CAppProfile;
+struct TPresetProfile;
 
 inline constexpr char kDefaultNibSetName[] = "default.psh";
 inline constexpr char kDefaultBrushSetName[] = "default.pmt";
@@ -29,7 +29,7 @@ bool SavePenShapeMngrByDialog(CPenShapeMngr& mngr);
 // folder's default set. When nothing could be loaded, makeDefault with make,
 // and in every such case profile.nibFile and the last path are cleared.
 // Whether a set was loaded, or makeDefault's answer.
-bool LoadDefaultPenShapeMngr(CPenShapeMngr& mngr, CAppProfile& profile, bool make);
+bool LoadDefaultPenShapeMngr(CPenShapeMngr& mngr, TPresetProfile& profile, bool make);
 
 // As for nibs, for brushes. A load ends with a brush of every paint mode:
 // whatever the file gave, a missing mode gets its default brush appended;
@@ -41,4 +41,4 @@ bool SavePenMethodMngrByDialog(CPenMethodMngr& mngr);
 // profile.brushFile or the default set; with nothing loaded and make,
 // makeDefault's answer. Neither profile.brushFile nor the last path is
 // cleared.
-bool LoadDefaultPenMethodMngr(CPenMethodMngr& mngr, CAppProfile& profile, bool make);
+bool LoadDefaultPenMethodMngr(CPenMethodMngr& mngr, TPresetProfile& profile, bool make);

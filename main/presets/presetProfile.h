@@ -1,8 +1,8 @@
 // The preferences the preset collections read and write: which set files were
 // loaded at start-up, where the preset folders are, and the gradation and
 // colour settings the gradation collection shares with the tool window. The
-// collections take one of these; keeping it between runs belongs to the
-// application shell.
+// collections take one of these. The program's one preferences object (the
+// application shell's CAppProfile) is one, and keeps it between runs.
 #pragma once
 
 #include <string>
@@ -10,7 +10,7 @@
 #include "main/brush/gradation.h"
 #include "main/raster/geomRecords.h"
 
-struct CAppProfile {
+struct TPresetProfile {
   // The set files loaded at start-up; empty for the default ones.
   std::string nibFile;
   std::string brushFile;
@@ -20,10 +20,9 @@ struct CAppProfile {
   // The user's preset folder (with a trailing '/'); empty for the default,
   // DefaultPresetPath.
   std::string presetPath;
-  // The folder beside the program that holds the shipped default sets (with
-  // a trailing '/'); empty for the one fixed at build time,
-  // ShippedPresetPath.
-  std::string appPath;
+  // The folder that holds the shipped default sets (with a trailing '/');
+  // empty for the one fixed at build time, ShippedPresetPath.
+  std::string shippedPath;
   // The program was installed: the default sets are copied from the folder
   // of shipped sets into the preset folder when missing.
   bool UseInstaller = true;

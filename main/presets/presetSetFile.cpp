@@ -91,7 +91,7 @@ void ShowPresetUnread(const char* caption, int32_t missing) {
 }
 
 std::string FindDefaultPresetSet(std::string& prefFile, const std::string& name,
-                                 const CAppProfile& profile) {
+                                 const TPresetProfile& profile) {
   if (PresetFileExists(prefFile)) return prefFile;
   const std::string folder = profile.presetPath.empty() ? DefaultPresetPath() : profile.presetPath;
   if (folder.empty()) return {};
@@ -100,7 +100,8 @@ std::string FindDefaultPresetSet(std::string& prefFile, const std::string& name,
   if (profile.UseInstaller) {
     // An existing target is never overwritten; a copy that fails leaves
     // nothing to load.
-    const std::string shipped = profile.appPath.empty() ? ShippedPresetPath() : profile.appPath;
+    const std::string shipped =
+        profile.shippedPath.empty() ? ShippedPresetPath() : profile.shippedPath;
     (void)CopyPresetIfMissing(PathCombine(shipped, ""), PathCombine(folder, ""), name);
     if (PresetFileExists(prefFile)) return prefFile;
   }
@@ -108,7 +109,7 @@ std::string FindDefaultPresetSet(std::string& prefFile, const std::string& name,
 }
 
 bool LoadDefaultPresetSet(std::string& prefFile, const std::string& name,
-                          const CAppProfile& profile, bool make,
+                          const TPresetProfile& profile, bool make,
                           const std::function<bool(const std::string&)>& load,
                           const std::function<bool()>& makeDefault) {
   const std::string path = FindDefaultPresetSet(prefFile, name, profile);

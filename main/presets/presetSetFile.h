@@ -13,7 +13,7 @@
 
 class TFileStream;
 class TStream;
-struct CAppProfile;
+struct TPresetProfile;
 
 // An entry of a kind the set's file has no record for.
 inline constexpr TFileResult frPresetUnwritable = 20;
@@ -67,16 +67,16 @@ void ShowPresetUnread(const char* caption, int32_t missing);
 // Otherwise prefFile becomes name in the preset folder (the profile's, or
 // DefaultPresetPath); when that is missing too and the program was
 // installed, it is first copied there from the shipped sets (the profile's
-// appPath, or ShippedPresetPath), never over an existing file. Empty when
+// shippedPath, or ShippedPresetPath), never over an existing file. Empty when
 // there is no set to load.
 [[nodiscard]] std::string FindDefaultPresetSet(std::string& prefFile, const std::string& name,
-                                               const CAppProfile& profile);
+                                               const TPresetProfile& profile);
 
 // The default set of a collection, found by FindDefaultPresetSet. An
 // existing file is loaded through load (which replaces the collection);
 // without one, or when the load fails, makeDefault runs when make is set and
 // prefFile is cleared. Returns whether a set was loaded or built.
 bool LoadDefaultPresetSet(std::string& prefFile, const std::string& name,
-                          const CAppProfile& profile, bool make,
+                          const TPresetProfile& profile, bool make,
                           const std::function<bool(const std::string&)>& load,
                           const std::function<bool()>& makeDefault);

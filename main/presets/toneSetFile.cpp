@@ -227,7 +227,7 @@ bool LoadToneMngr(CToneMngr& mngr, const std::string& path, bool append) {
   return r == frSuccess;
 }
 
-bool LoadDefaultToneMngr(CToneMngr& mngr, CAppProfile& profile, bool make) {
+bool LoadDefaultToneMngr(CToneMngr& mngr, TPresetProfile& profile, bool make) {
   const bool done = LoadDefaultPresetSet(
       profile.toneFile, "default.qtn", profile, make,
       [&](const std::string& p) { return LoadToneMngr(mngr, p, false); },

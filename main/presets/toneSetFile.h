@@ -22,7 +22,7 @@
 
 class CToneMngr;
 class TStream;
-struct CAppProfile;
+struct TPresetProfile;
 
 inline constexpr uint32_t kTagPTST = ChunkTag("PTST");
 inline constexpr uint32_t kTagQPAT = ChunkTag("QPAT");
@@ -70,4 +70,4 @@ bool LoadToneMngr(CToneMngr& mngr, const std::string& path, bool append);
 // built-in set when make is set. profile.toneFile names the set loaded, and
 // is cleared with the last path when none was. True when a set was loaded or
 // built.
-bool LoadDefaultToneMngr(CToneMngr& mngr, CAppProfile& profile, bool make);
+bool LoadDefaultToneMngr(CToneMngr& mngr, TPresetProfile& profile, bool make);

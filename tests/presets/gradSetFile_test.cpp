@@ -130,7 +130,7 @@ TEST(GradChunk, RefusedRecords) {
 
 class GradSetFiles : public testsupport::CFileTestDir {
  protected:
-  CAppProfile profile;
+  TPresetProfile profile;
   WarningCollector warnings;
 
   // The built-in set with the special entry in front.
@@ -380,7 +380,7 @@ TEST_F(GradSetFiles, TheDefaultSet) {
     ASSERT_GE(mine.appendGrad(Fixed(9, 9, 9), Fixed(8, 8, 8)), 0);
     ASSERT_EQ(WriteGradSet(mine, file), frSuccess);
     const std::vector<uint8_t> own = ReadFile(file);
-    CAppProfile fresh;
+    TPresetProfile fresh;
     CGradMngr again(false);
     ASSERT_TRUE(LoadDefaultGradMngr(again, fresh, true));
     EXPECT_EQ(again.count(), 1);
@@ -389,7 +389,7 @@ TEST_F(GradSetFiles, TheDefaultSet) {
   {
     WriteFile(Path("file"), {1});
     testsupport::ScopedEnv xdg("XDG_DATA_HOME", Path("file").c_str());
-    CAppProfile fresh;
+    TPresetProfile fresh;
     CGradMngr m(false);
     EXPECT_TRUE(LoadDefaultGradMngr(m, fresh, true));
     EXPECT_EQ(m.count(), 4);

@@ -28,10 +28,10 @@ class PenPresetFiles : public testsupport::CFileTestDir {
  protected:
   // A profile whose preset folder is user/ and whose shipped sets are in
   // shipped/ of the test folder.
-  CAppProfile Profile() const {
-    CAppProfile p;
+  TPresetProfile Profile() const {
+    TPresetProfile p;
     p.presetPath = (dir_ / "user").string() + "/";
-    p.appPath = (dir_ / "shipped").string() + "/";
+    p.shippedPath = (dir_ / "shipped").string() + "/";
     p.UseInstaller = true;
     return p;
   }
@@ -87,7 +87,7 @@ TEST_F(PenPresetFiles, StartupCopiesTheShippedSetsAndNeverOverAUsersFile) {
   ASSERT_TRUE(brushes.makeDefault());
   Ship(nibs, brushes);
 
-  CAppProfile profile = Profile();
+  TPresetProfile profile = Profile();
   CPenShapeMngr n;
   ASSERT_TRUE(LoadDefaultPenShapeMngr(n, profile, true));
   EXPECT_EQ(n.count(), 7);
@@ -96,7 +96,7 @@ TEST_F(PenPresetFiles, StartupCopiesTheShippedSetsAndNeverOverAUsersFile) {
   ASSERT_TRUE(LoadDefaultPenMethodMngr(b, profile, true));
   EXPECT_EQ(b.count(), 21);
   EXPECT_EQ(ReadFile(profile.presetPath + kDefaultBrushSetName),
-            ReadFile(profile.appPath + kDefaultBrushSetName));
+            ReadFile(profile.shippedPath + kDefaultBrushSetName));
 
   // A user's own default set stays as it is and is what loads.
   CPenMethodMngr mine;
@@ -104,7 +104,7 @@ TEST_F(PenPresetFiles, StartupCopiesTheShippedSetsAndNeverOverAUsersFile) {
   ASSERT_TRUE(mine.makeDefault());
   ASSERT_TRUE(SavePenMethodMngr(mine, profile.presetPath + kDefaultBrushSetName));
   const auto user = ReadFile(profile.presetPath + kDefaultBrushSetName);
-  CAppProfile fresh = Profile();
+  TPresetProfile fresh = Profile();
   CPenMethodMngr again;
   ASSERT_TRUE(LoadDefaultPenMethodMngr(again, fresh, true));
   EXPECT_EQ(again.getObj(0)->getName(), u"mine");
@@ -121,7 +121,7 @@ TEST_F(PenPresetFiles, StartupFollowsXdgDataHome) {
   const char* old = std::getenv("XDG_DATA_HOME");
   const std::string saved = old ? old : "";
   ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-  CAppProfile profile = Profile();
+  TPresetProfile profile = Profile();
   profile.presetPath.clear();
   CPenShapeMngr n;
   const bool loaded = LoadDefaultPenShapeMngr(n, profile, true);
@@ -135,7 +135,7 @@ TEST_F(PenPresetFiles, StartupFollowsXdgDataHome) {
 // shipped sets come from the folder fixed at build time.
 TEST_F(PenPresetFiles, StartupCopiesFromTheBuiltInShippedFolder) {
   testsupport::ScopedEnv xdg("XDG_DATA_HOME", Path("data").c_str());
-  CAppProfile profile;
+  TPresetProfile profile;
   CPenShapeMngr n;
   ASSERT_TRUE(LoadDefaultPenShapeMngr(n, profile, true));
   const std::string folder = Path("data") + "/quillorama/preset/";
@@ -155,7 +155,7 @@ TEST_F(PenPresetFiles, UnwritableFolderFallsBackToTheBuiltInSets) {
   Ship(nibs, brushes);
   // A folder below a plain file can never be made, whoever runs the test.
   WriteFile(dir_ / "locked", {1});
-  CAppProfile profile = Profile();
+  TPresetProfile profile = Profile();
   profile.presetPath = (dir_ / "locked" / "user").string() + "/";
   CPenShapeMngr n;
   const bool nibsOk = LoadDefaultPenShapeMngr(n, profile, true);

@@ -52,7 +52,7 @@ SCollectionState StateOf(const Mngr& m, const std::string& lastPath, Get get) {
 class PresetSetLoads : public testsupport::CFileTestDir {
  protected:
   WarningCollector warnings;
-  CAppProfile profile;
+  TPresetProfile profile;
 };
 
 // A set file whose only entry cannot be read leaves every kind of collection

@@ -323,7 +323,7 @@ TEST_F(ToneSetFiles, AFailedSaveKeepsTheOldFile) {
 TEST_F(ToneSetFiles, TheDefaultSet) {
   {
     testsupport::ScopedEnv xdg("XDG_DATA_HOME", Path("data").c_str());
-    CAppProfile profile;
+    TPresetProfile profile;
     CToneMngr m;
     ASSERT_TRUE(LoadDefaultToneMngr(m, profile, true));
     const std::string file = Path("data") + "/quillorama/preset/default.qtn";
@@ -335,7 +335,7 @@ TEST_F(ToneSetFiles, TheDefaultSet) {
     ASSERT_EQ(mine.appendPattern(*MakeRamp(3, 3, 0), 100, TPoint{0, 0}), 0);
     ASSERT_EQ(WriteToneSet(mine, file), frSuccess);
     const std::vector<uint8_t> own = ReadFile(file);
-    CAppProfile fresh;
+    TPresetProfile fresh;
     CToneMngr again;
     ASSERT_TRUE(LoadDefaultToneMngr(again, fresh, true));
     EXPECT_EQ(again.count(), 1);
@@ -344,7 +344,7 @@ TEST_F(ToneSetFiles, TheDefaultSet) {
   {
     WriteFile(Path("file"), {1});
     testsupport::ScopedEnv xdg("XDG_DATA_HOME", Path("file").c_str());
-    CAppProfile profile;
+    TPresetProfile profile;
     CToneMngr m;
     EXPECT_TRUE(LoadDefaultToneMngr(m, profile, true));
     EXPECT_EQ(m.count(), 2);
