@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 
 #include <cstring>
@@ -153,9 +154,13 @@ TEST_F(QtFileDialogs, PreviewOfADocumentAPictureAndAFolder) {
   ASSERT_TRUE(picture.save(QString::fromStdString(Path("pic.png"))));
   std::filesystem::create_directories(dir_ / "folder.png");
   testsupport::WriteFile(dir_ / "old.tbi", {1, 2, 3, 4});
+  testsupport::WriteFile(dir_ / "bad.qri", {'Q', 'P', 'I', 'M', 48, 0, 0, 0, 1});
 
   CPrevOpenDialog dialog;
   TOpenFrame& frame = dialog.frame();
+  // The pane stands in the dialog's own layout, beside its controls.
+  ASSERT_NE(dialog.layout(), nullptr);
+  EXPECT_GE(dialog.layout()->indexOf(&frame), 0);
   EXPECT_FALSE(dialog.previewEnabled());
   EXPECT_FALSE(frame.LabelSize->isEnabled());
   EXPECT_TRUE(frame.CheckBoxPreview->isChecked());
@@ -189,9 +194,9 @@ TEST_F(QtFileDialogs, PreviewOfADocumentAPictureAndAFolder) {
   frame.CheckBoxPreview->setChecked(true);
   EXPECT_EQ(img.pixel(63, 63) & 0xFFFFFF, 0xFF0000u);
 
-  // A folder (even one named as a picture), a file without a preview and a
-  // missing file show nothing: black and bare labels.
-  for (const char* name : {"folder.png", "old.tbi", "missing.qri"}) {
+  // A folder (even one named as a picture), a file without a preview, a
+  // missing file and a damaged document show nothing: black and bare labels.
+  for (const char* name : {"folder.png", "old.tbi", "missing.qri", "bad.qri"}) {
     SCOPED_TRACE(name);
     dialog.selectionChange(QString::fromStdString(Path("pic.png")));
     dialog.selectionChange(QString::fromStdString(Path(name)));
