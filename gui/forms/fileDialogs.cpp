@@ -120,10 +120,10 @@ bool ReadFilePreview(const std::string& path, std::unique_ptr<TMTC>& image, sSiz
   }
 }
 
-TOpenFrame::TOpenFrame(QWidget* parent) : QWidget(parent) {
+TOpenFrame::TOpenFrame(QWidget* parent, const QImage* picture) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 5, 0, 0);
-  PaintBox1 = new QWidget(this);  // replaced by the dialog's picture box
+  PaintBox1 = new TPreviewBox(this, picture);
   LabelSize = new QLabel(QStringLiteral("大きさ: 0 x 0"), this);
   LabelUpdateTime = new QLabel(QStringLiteral("更新日: 0000/00/00 00:00"), this);
   CheckBoxPreview = new QCheckBox(QStringLiteral("プレビュー(&P)"), this);
@@ -142,14 +142,7 @@ TOpenFrame::TOpenFrame(QWidget* parent) : QWidget(parent) {
 CPrevOpenDialog::CPrevOpenDialog(QWidget* parent)
     : QFileDialog(parent), prevFrame(nullptr), prevTC(BlackPicture()) {
   setOption(QFileDialog::DontUseNativeDialog, true);
-  prevFrame = new TOpenFrame(this);
-  // The picture box paints prevTC.
-  auto* layout = static_cast<QVBoxLayout*>(prevFrame->layout());
-  auto* box = new TPreviewBox(prevFrame, &prevTC);
-  delete layout->replaceWidget(prevFrame->PaintBox1, box);
-  delete prevFrame->PaintBox1;
-  prevFrame->PaintBox1 = box;
-  box->setEnabled(false);
+  prevFrame = new TOpenFrame(this, &prevTC);
   if (auto* grid = qobject_cast<QGridLayout*>(this->layout())) {
     grid->addWidget(prevFrame, 0, grid->columnCount(), grid->rowCount(), 1);
   }
@@ -173,11 +166,11 @@ void CPrevOpenDialog::setPreviewEnabled(bool value) {
 bool CPrevOpenDialog::loadPreview(const QString& path) {
   const std::string p = path.toStdString();
   frmtPrev = FormatFromExtension(p);
+  prevTC = BlackPicture();
   std::unique_ptr<TMTC> image;
   sSize size{0, 0};
   if (!ReadFilePreview(p, image, size)) return false;
   // The file is read even with the box cleared: the size still shows.
-  prevTC = BlackPicture();
   if (prevFrame->CheckBoxPreview->isChecked()) {
     TMTC fitted(kPreviewSide, kPreviewSide);
     if (!StretchTMTC(fitted, *image, true, 0)) return false;

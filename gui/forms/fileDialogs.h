@@ -38,7 +38,8 @@ inline constexpr int32_t kPreviewSide = 126;
 // file's modification time, and the preview check box.
 class TOpenFrame : public QWidget {
  public:
-  explicit TOpenFrame(QWidget* parent);
+  // picture: what the picture box shows (a kPreviewSide square).
+  TOpenFrame(QWidget* parent, const QImage* picture);
   QWidget* PaintBox1;
   QLabel* LabelSize;
   QLabel* LabelUpdateTime;

@@ -206,6 +206,16 @@ TEST_F(QtFileDialogs, PreviewOfADocumentAPictureAndAFolder) {
     EXPECT_EQ(frame.LabelUpdateTime->text(), "更新日:");
     EXPECT_EQ(PaintedRows(img, 63), std::make_pair(-1, -1));
   }
+
+  // A file gone when the box is clicked leaves no old picture on show.
+  std::filesystem::copy_file(dir_ / "pic.png", dir_ / "gone.png");
+  dialog.selectionChange(QString::fromStdString(Path("gone.png")));
+  ASSERT_TRUE(dialog.previewEnabled());
+  std::filesystem::remove(dir_ / "gone.png");
+  frame.CheckBoxPreview->setChecked(false);
+  EXPECT_FALSE(dialog.previewEnabled());
+  EXPECT_EQ(PaintedRows(img, 63), std::make_pair(-1, -1));
+  EXPECT_EQ(frame.LabelSize->text(), "大きさ:");
 }
 
 // The preview box's state is kept when a dialog closes; each new dialog
