@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -169,7 +170,14 @@ bool CPrevOpenDialog::loadPreview(const QString& path) {
   prevTC = BlackPicture();
   std::unique_ptr<TMTC> image;
   sSize size{0, 0};
-  if (!ReadFilePreview(p, image, size)) return false;
+  {
+    // A picture is decoded whole: the wait cursor shows meanwhile.
+    const bool decodes = frmtPrev >= frmtBMP && frmtPrev <= frmtPSD;
+    if (decodes) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool read = ReadFilePreview(p, image, size);
+    if (decodes) QGuiApplication::restoreOverrideCursor();
+    if (!read) return false;
+  }
   // The file is read even with the box cleared: the size still shows.
   if (prevFrame->CheckBoxPreview->isChecked()) {
     TMTC fitted(kPreviewSide, kPreviewSide);
