@@ -6,6 +6,7 @@
 
 #include "main/brush/gradMngr.h"
 #include "main/files/atomicSave.h"
+#include "main/presets/fileDialog.h"
 #include "main/presets/presetProfile.h"
 #include "main/presets/presetSetFile.h"
 #include "main/raster/vclStream.h"
@@ -217,6 +218,18 @@ bool LoadGradMngr(CGradMngr& mngr, const std::string& path, bool append, TPreset
   const TFileResult r = LoadGradSet(mngr, path, append, profile);
   if (r != frSuccess) ShowPresetLoadFailed(kGradSetCaption, r);
   return r == frSuccess;
+}
+
+bool LoadGradMngrByDialog(CGradMngr& mngr, bool append, TPresetProfile& profile) {
+  std::string path;
+  return ExecuteFileDialogFrom(mngr.getLastPath(), ofGradientsR, path) &&
+         LoadGradMngr(mngr, path, append, profile);
+}
+
+bool SaveGradMngrByDialog(CGradMngr& mngr) {
+  std::string path;
+  return ExecuteFileDialogFrom(mngr.getLastPath(), ofGradientsW, path) &&
+         SaveGradMngr(mngr, path);
 }
 
 bool LoadDefaultGradMngr(CGradMngr& mngr, TPresetProfile& profile, bool make) {

@@ -68,6 +68,11 @@ inline constexpr char kGradSetCaption[] = "グラデーション集";
 // when not 0; true when it was 0.
 bool SaveGradMngr(CGradMngr& mngr, const std::string& path);
 bool LoadGradMngr(CGradMngr& mngr, const std::string& path, bool append, TPresetProfile& profile);
+// The file dialog for gradation sets from the folder and name of the last
+// path, then LoadGradMngr or SaveGradMngr; a cancelled dialog does nothing
+// (false).
+bool LoadGradMngrByDialog(CGradMngr& mngr, bool append, TPresetProfile& profile);
+bool SaveGradMngrByDialog(CGradMngr& mngr);
 // The default set ("default.qgd" of the preset folder, copied from the
 // shipped sets when missing); without one, or when it cannot be loaded, the
 // built-in set when make is set. profile.gradFile names the set loaded, and

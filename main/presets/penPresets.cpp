@@ -11,25 +11,10 @@
 
 namespace {
 
-// The folder and name of a last path, for the file dialog.
-void SplitLastPath(const std::u16string& lastPath, std::string& folder, std::string& name) {
-  const std::string path = Utf16ToUtf8(lastPath);
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    folder.clear();
-    name = path;
-  } else {
-    folder = path.substr(0, slash + 1);
-    name = path.substr(slash + 1);
-  }
-}
-
 template <class Mngr, class Action>
-bool RunSetDialog(Mngr& mngr, TFileDialogKind kind, Action action) {
-  std::string folder, name;
-  SplitLastPath(mngr.getLastPath(), folder, name);
+bool RunSetDialog(Mngr& mngr, TOpenFilterType kind, Action action) {
   std::string path;
-  if (!ExecuteFileDialog(path, kind, name, folder)) return false;
+  if (!ExecuteFileDialogFrom(Utf16ToUtf8(mngr.getLastPath()), kind, path)) return false;
   return action(path);
 }
 
@@ -51,12 +36,12 @@ bool SavePenShapeMngr(CPenShapeMngr& mngr, const std::string& path) {
 }
 
 bool LoadPenShapeMngrByDialog(CPenShapeMngr& mngr, bool append) {
-  return RunSetDialog(mngr, fdkNibSetOpen,
+  return RunSetDialog(mngr, ofPenShapesR,
                       [&](const std::string& p) { return LoadPenShapeMngr(mngr, p, append); });
 }
 
 bool SavePenShapeMngrByDialog(CPenShapeMngr& mngr) {
-  return RunSetDialog(mngr, fdkNibSetSave,
+  return RunSetDialog(mngr, ofPenShapesW,
                       [&](const std::string& p) { return SavePenShapeMngr(mngr, p); });
 }
 
@@ -86,12 +71,12 @@ bool SavePenMethodMngr(CPenMethodMngr& mngr, const std::string& path) {
 }
 
 bool LoadPenMethodMngrByDialog(CPenMethodMngr& mngr, bool append) {
-  return RunSetDialog(mngr, fdkBrushSetOpen,
+  return RunSetDialog(mngr, ofPenMethodsR,
                       [&](const std::string& p) { return LoadPenMethodMngr(mngr, p, append); });
 }
 
 bool SavePenMethodMngrByDialog(CPenMethodMngr& mngr) {
-  return RunSetDialog(mngr, fdkBrushSetSave,
+  return RunSetDialog(mngr, ofPenMethodsW,
                       [&](const std::string& p) { return SavePenMethodMngr(mngr, p); });
 }
 

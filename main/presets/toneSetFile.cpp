@@ -9,6 +9,7 @@
 #include "main/brush/toneMngr.h"
 #include "main/files/atomicSave.h"
 #include "main/files/previewChunk.h"
+#include "main/presets/fileDialog.h"
 #include "main/presets/presetProfile.h"
 #include "main/presets/presetSetFile.h"
 #include "main/raster/utfText.h"
@@ -225,6 +226,18 @@ bool LoadToneMngr(CToneMngr& mngr, const std::string& path, bool append) {
   const TFileResult r = LoadToneSet(mngr, path, append);
   if (r != frSuccess) ShowPresetLoadFailed(kToneSetCaption, r);
   return r == frSuccess;
+}
+
+bool LoadToneMngrByDialog(CToneMngr& mngr, bool append) {
+  std::string path;
+  return ExecuteFileDialogFrom(mngr.getLastPath(), ofScreenTonesR, path) &&
+         LoadToneMngr(mngr, path, append);
+}
+
+bool SaveToneMngrByDialog(CToneMngr& mngr) {
+  std::string path;
+  return ExecuteFileDialogFrom(mngr.getLastPath(), ofScreenTonesW, path) &&
+         SaveToneMngr(mngr, path);
 }
 
 bool LoadDefaultToneMngr(CToneMngr& mngr, TPresetProfile& profile, bool make) {

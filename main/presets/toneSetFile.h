@@ -65,6 +65,10 @@ inline constexpr char kToneSetCaption[] = "トーン集";
 // when not 0; true when it was 0.
 bool SaveToneMngr(CToneMngr& mngr, const std::string& path);
 bool LoadToneMngr(CToneMngr& mngr, const std::string& path, bool append);
+// The file dialog for tone sets from the folder and name of the last path,
+// then LoadToneMngr or SaveToneMngr; a cancelled dialog does nothing (false).
+bool LoadToneMngrByDialog(CToneMngr& mngr, bool append);
+bool SaveToneMngrByDialog(CToneMngr& mngr);
 // The default set ("default.qtn" of the preset folder, copied from the
 // shipped sets when missing); without one, or when it cannot be loaded, the
 // built-in set when make is set. profile.toneFile names the set loaded, and

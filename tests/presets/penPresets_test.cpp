@@ -192,9 +192,11 @@ TEST_F(PenPresetFiles, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(ReadFile(Path("n.psh")), before);
 }
 
-TEST(PenPresetDialog, FileDialogNotBuiltYetCancels) {
+// Without an installed dialog (render runs) every call answers cancelled.
+TEST(PenPresetDialog, WithoutInstalledDialogCancels) {
+  ASSERT_EQ(InstallFileDialog(nullptr), nullptr);
   std::string path = "keep", folder = "f/";
-  EXPECT_FALSE(ExecuteFileDialog(path, fdkBrushSetOpen, "a.pmt", folder));
+  EXPECT_FALSE(ExecuteFileDialog(path, ofPenMethodsR, "a.pmt", folder));
   EXPECT_EQ(path, "keep");
   EXPECT_EQ(folder, "f/");
   CPenMethodMngr brushes;
