@@ -60,6 +60,11 @@ const Case kCases[] = {
     {US, Qt::Key_Exclam, Qt::ShiftModifier, kScan1, '1'},
     {US, Qt::Key_5, Qt::KeypadModifier, kScanKp5, kVkNumpad0 + 5},
     {US, Qt::Key_yen, Qt::NoModifier, kScanYen, 0},
+    // Letters and digits go by what the layout types: an AZERTY 'M' sits
+    // where a US keyboard has ';', a Dvorak 'S' there too.
+    {US, Qt::Key_M, Qt::NoModifier, kScanSemicolon, 'M'},
+    {US, Qt::Key_S, Qt::ShiftModifier, kScanSemicolon, 'S'},
+    {JP, Qt::Key_4, Qt::NoModifier, kScanMinus, '4'},
     // Japanese, physical keys.
     {JP, Qt::Key_Minus, Qt::NoModifier, kScanMinus, kVkOemMinus},
     {JP, Qt::Key_Equal, Qt::ShiftModifier, kScanMinus, kVkOemMinus},
