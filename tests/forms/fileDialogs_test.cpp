@@ -25,6 +25,7 @@
 #include "main/shell/appProfile.h"
 #include "main/system/leBytes.h"
 #include "support/fileTestDir.h"
+#include "support/psdBytes.h"
 #include "support/qtApp.h"
 #include "support/scriptedDialogs.h"
 
@@ -220,6 +221,39 @@ TEST_F(QtFileDialogs, PreviewOfADocumentAPictureAndAFolder) {
   EXPECT_FALSE(dialog.previewEnabled());
   EXPECT_EQ(PaintedRows(img, 63), std::make_pair(-1, -1));
   EXPECT_EQ(frame.LabelSize->text(), "大きさ:");
+}
+
+// A PSD shows the thumbnail it stores, with the whole picture's size; one
+// without a thumbnail shows its merged picture.
+TEST_F(QtFileDialogs, PsdPreviewIsItsStoredThumbnail) {
+  testsupport::SPsdFilePlan plan;
+  plan.width = 8;
+  plan.height = 4;
+  const testsupport::PsdBytes red(32, 255), none(32, 0);
+  plan.merged = {red, none, none};  // the merged picture: red
+  testsupport::WriteFile(dir_ / "plain.psd", testsupport::MakePsd(plan));
+  // The thumbnail, raw RGB and blue, at the picture's own size.
+  testsupport::PsdBytes thumb;
+  for (uint32_t v : {0u, 8u, 4u, 24u, 96u, 96u}) testsupport::PsdPut32(thumb, v);
+  testsupport::PsdPut16(thumb, 24);  // bits per pixel
+  testsupport::PsdPut16(thumb, 1);   // planes
+  for (int i = 0; i < 32; ++i) thumb.insert(thumb.end(), {0, 0, 255});
+  plan.resources.emplace_back(uint16_t(1036), thumb);
+  testsupport::WriteFile(dir_ / "thumb.psd", testsupport::MakePsd(plan));
+
+  CPrevOpenDialog dialog;
+  const QImage& img = dialog.previewImage();
+  const struct {
+    const char* name;
+    QRgb centre;
+  } rows[] = {{"thumb.psd", 0x0000FFu}, {"plain.psd", 0xFF0000u}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    dialog.selectionChange(QString::fromStdString(Path(r.name)));
+    ASSERT_TRUE(dialog.previewEnabled());
+    EXPECT_EQ(dialog.frame().LabelSize->text(), "大きさ: 8 × 4");
+    EXPECT_EQ(img.pixel(63, 63) & 0xFFFFFF, r.centre);
+  }
 }
 
 // The preview box's state is kept when a dialog closes; each new dialog
