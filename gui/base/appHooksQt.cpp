@@ -124,7 +124,7 @@ bool AppMessageFromQt(const QEvent& Event, TAppMessage& Msg) {
     case QEvent::ShortcutOverride: {
       const auto& key = static_cast<const QKeyEvent&>(Event);
       Msg = TAppMessage{};
-      Msg.Key = VirtualKeyFromQtEvent(key, CurrentKeyLayout());
+      Msg.Key = VirtualKeyFromQtEvent(key, KeyLayoutOfEvent(key, CurrentKeyLayout()));
       Msg.Shift = ShiftStateFromQt(key.modifiers());
       // Keys typed with Alt held, and F10, are the system's keys.
       const bool system = (key.modifiers() & Qt::AltModifier) != 0 || Msg.Key == kVkF1 + 9;

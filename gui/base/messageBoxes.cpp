@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "gui/base/modalRunner.h"
 
@@ -49,18 +50,22 @@ class QtMessageBoxes : public TMessageBoxService {
  public:
   TModalResult Show(const TMessageBoxRequest& Request) override {
     const uint32_t buttons = Request.Buttons != 0 ? Request.Buttons : uint32_t{mbOK};
-    QMessageBox box(IconOf(Request.Kind), Request.Caption, Request.Text, QMessageBox::NoButton,
-                    Request.Owner);
+    // On the heap and watched: an owner deleted while the box runs takes
+    // its child box with it, which a box on the stack would not survive.
+    QPointer<QMessageBox> box = new QMessageBox(IconOf(Request.Kind), Request.Caption,
+                                                Request.Text, QMessageBox::NoButton, Request.Owner);
     QMessageBox::StandardButtons standard;
     for (const ButtonPair& b : kButtons) {
       if ((buttons & b.button) != 0) standard |= b.qt;
     }
-    box.setStandardButtons(standard);
+    box->setStandardButtons(standard);
     for (const ButtonPair& b : kButtons) {
-      if (b.result == Request.Default && (buttons & b.button) != 0) box.setDefaultButton(b.qt);
+      if (b.result == Request.Default && (buttons & b.button) != 0) box->setDefaultButton(b.qt);
     }
-    (void)ModalRunner().runModal(box);
-    const QMessageBox::StandardButton chosen = box.standardButton(box.clickedButton());
+    (void)ModalRunner().runModal(*box);
+    if (box.isNull()) return ClosedResult(buttons);
+    const QMessageBox::StandardButton chosen = box->standardButton(box->clickedButton());
+    delete box.data();
     for (const ButtonPair& b : kButtons) {
       if (b.qt == chosen) return b.result;
     }

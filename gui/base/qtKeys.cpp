@@ -203,8 +203,28 @@ uint16_t VirtualKeyFromQtKey(int QtKey, Qt::KeyboardModifiers Modifiers, TKeyLay
   return VirtualKeyFromQt(QtKey, Modifiers);
 }
 
+TKeyLayout KeyLayoutOfEvent(const QKeyEvent& Event, TKeyLayout Preferred) {
+  if ((Event.modifiers() & Qt::KeypadModifier) != 0 || Event.nativeScanCode() == 0)
+    return Preferred;
+  const uint16_t us = VirtualKeyFromScanCode(Event.nativeScanCode(), TKeyLayout::US);
+  const uint16_t jp = VirtualKeyFromScanCode(Event.nativeScanCode(), TKeyLayout::Japanese);
+  if (us == jp) return Preferred;
+  const bool usFits =
+      us != 0 && VirtualKeyFromQtKey(Event.key(), Event.modifiers(), TKeyLayout::US) == us;
+  const bool jpFits =
+      jp != 0 && VirtualKeyFromQtKey(Event.key(), Event.modifiers(), TKeyLayout::Japanese) == jp;
+  if (usFits == jpFits) return Preferred;
+  return usFits ? TKeyLayout::US : TKeyLayout::Japanese;
+}
+
 uint16_t VirtualKeyFromQtEvent(const QKeyEvent& Event, TKeyLayout Layout) {
-  if ((Event.modifiers() & Qt::KeypadModifier) == 0 && Event.nativeScanCode() != 0) {
+  // Letters and digits keep the key the layout types (AZERTY's 'M' sits on
+  // the US ';' place); only punctuation goes by its place.
+  const int key = Event.key();
+  const bool letterOrDigit =
+      (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
+  if (!letterOrDigit && (Event.modifiers() & Qt::KeypadModifier) == 0 &&
+      Event.nativeScanCode() != 0) {
     if (const uint16_t vk = VirtualKeyFromScanCode(Event.nativeScanCode(), Layout)) return vk;
   }
   return VirtualKeyFromQtKey(Event.key(), Event.modifiers(), Layout);

@@ -13,7 +13,9 @@
 // The keyboard layouts whose punctuation keys are told apart by their place.
 enum class TKeyLayout : uint8_t { US, Japanese };
 
-// Japanese when the input method's language is Japanese, US otherwise.
+// Japanese when the input method's language is Japanese, US otherwise. The
+// language says nothing sure about the keyboard: it only breaks a tie in
+// KeyLayoutOfEvent.
 [[nodiscard]] TKeyLayout CurrentKeyLayout();
 
 // The punctuation key at a physical place, from the X keycode of a key event
@@ -32,5 +34,10 @@ enum class TKeyLayout : uint8_t { US, Japanese };
 // whatever the layout types there; otherwise (synthetic events) from the Qt
 // key as the layout types it.
 [[nodiscard]] uint16_t VirtualKeyFromQtEvent(const QKeyEvent& Event, TKeyLayout Layout);
+// The keyboard a key event comes from, judged by the event itself: at a
+// place where the US and Japanese keyboards hold different keys, the one
+// whose key typed there is what the event says; Preferred (the language's
+// guess) when both or neither fit, or the event has no place.
+[[nodiscard]] TKeyLayout KeyLayoutOfEvent(const QKeyEvent& Event, TKeyLayout Preferred);
 // The Shift (1), Alt (2) and Ctrl (4) states of the application's messages.
 [[nodiscard]] uint32_t ShiftStateFromQt(Qt::KeyboardModifiers Modifiers);

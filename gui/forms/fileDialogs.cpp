@@ -19,9 +19,9 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/vclUtil.h"
+#include "main/shell/appProfile.h"
+#include "main/imaging/psdImage.h"
 #include "main/system/leBytes.h"
-
-bool useFilePreview = true;
 
 namespace {
 
@@ -30,6 +30,9 @@ namespace {
 constexpr uint32_t kTagDocHead = ChunkTag("QPIM");
 constexpr int32_t kDocHeadSize = 56;
 constexpr int32_t kDocMaxSide = 10000;
+// The newest document format this program reads; a newer one is refused here
+// as the document reader refuses it.
+constexpr uint32_t kDocNewestVersion = 2;
 
 bool ReadDocumentThumbnail(const std::string& path, std::unique_ptr<TMTC>& image, sSize& size) {
   const auto file = OpenFileStream(path, fmOpenRead | fmShareDenyWrite);
@@ -39,6 +42,7 @@ bool ReadDocumentThumbnail(const std::string& path, std::unique_ptr<TMTC>& image
   if (CheckChunkHeader(head, kTagDocHead, kDocHeadSize - 8) != 0) return false;
   const auto w = int32_t(le::Load32(head + 8));
   const auto h = int32_t(le::Load32(head + 12));
+  if (le::Load32(head + 16) > kDocNewestVersion) return false;
   if (w < 1 || h < 1 || w > kDocMaxSide || h > kDocMaxSide) return false;
   std::unique_ptr<TMTC> thumb;
   if (FindPreviewImage(*file, thumb) != 0 || !thumb) return false;
@@ -102,10 +106,20 @@ bool ReadFilePreview(const std::string& path, std::unique_ptr<TMTC>& image, sSiz
     switch (FormatFromExtension(path)) {
       case frmtQRI:
         return ReadDocumentThumbnail(path, image, size);
+      case frmtPSD: {
+        // The stored thumbnail spares decoding the whole picture each time
+        // the selection moves.
+        sSize full{};
+        if (std::unique_ptr<TMTC> thumb = LoadPSDFileEx(path, full)) {
+          size = full;
+          image = std::move(thumb);
+          return true;
+        }
+        [[fallthrough]];
+      }
       case frmtBMP:
       case frmtJPEG:
-      case frmtPNG:
-      case frmtPSD: {
+      case frmtPNG: {
         std::unique_ptr<TMTC> picture = LoadImageFile(path);
         if (!picture) return false;
         size = sSize{picture->Width(), picture->Height()};
@@ -275,7 +289,7 @@ bool RunQtFileDialog(const SFileDialogRequest& request, SFileDialogAnswer& answe
   }
 
   const bool confirmed = ModalRunner().runModal(d) == QDialog::Accepted;
-  if (preview != nullptr) useFilePreview = preview->frame().CheckBoxPreview->isChecked();
+  if (preview != nullptr) AppProfile().useFilePreview = preview->frame().CheckBoxPreview->isChecked();
   if (!confirmed) return false;
   const QStringList chosen = d.selectedFiles();
   if (chosen.isEmpty()) return false;

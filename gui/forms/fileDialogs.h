@@ -20,10 +20,8 @@
 
 class TMTC;
 
-// The state of the preview check box when a preview dialog last closed.
-// Kept here until the preferences object holds it; every new dialog starts
-// with the box checked.
-extern bool useFilePreview;
+// The preview check box's state when a preview dialog closes goes to
+// AppProfile().useFilePreview; every new dialog starts with the box checked.
 
 // The side of the preview picture.
 inline constexpr int32_t kPreviewSide = 126;

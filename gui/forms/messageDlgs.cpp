@@ -76,8 +76,21 @@ std::atomic<bool> g_installed{false};
 class TWarningBoxSink final : public IWarningSink {
  public:
   void showWarning(std::string_view utf8) override {
+    if (!g_installed.load()) {
+      // Put back by a collector made while the boxes were in and destroyed
+      // after they went: handing the text to ::ShowWarning would come back
+      // here for ever, so it goes to the sink the boxes replaced.
+      if (Previous != nullptr) {
+        Previous->showWarning(utf8);
+      } else {
+        std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+        std::fputc('\n', stderr);
+      }
+      return;
+    }
     ShowWarningBox(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
   }
+  // The sink the boxes replaced; kept after removal for the case above.
   IWarningSink* Previous = nullptr;
 };
 
@@ -94,9 +107,9 @@ bool InstallWarningBoxes(bool headlessRun) {
 }
 
 void RemoveWarningBoxes() {
-  if (!g_installed.exchange(false)) return;
+  if (!g_installed.load()) return;
   SetWarningSink(g_sink.Previous);
-  g_sink.Previous = nullptr;
+  g_installed.store(false);
 }
 
 bool WarningBoxesInstalled() {

@@ -162,9 +162,9 @@ bool IsExtensionOfFilterType(std::string_view extension, TOpenFilterType kind) {
                                            ".jif", ".jfif", ".jfi", ".png", ".psd"};
   static constexpr const char* general[] = {".bmp",  ".jpg", ".jpeg", ".jpe", ".jif",
                                             ".jfif", ".jfi", ".png",  ".psd"};
-  // The record kinds the open dialog offers, the current one's among them.
-  static constexpr const char* events[] = {".tbv", ".qvs", ".qv3", ".jm3",
-                                           ".qv4", ".jm4", ".qv5", ".jmv"};
+  // The record kinds an older program also reads; the newest kind's own
+  // extensions are not among them.
+  static constexpr const char* events[] = {".tbv", ".qvs", ".qv3", ".jm3", ".qv4", ".jm4"};
   static constexpr const char* palettes[] = {".qpt", ".aco", ".pcs", ".txt"};
   static constexpr const char* qv4[] = {".qv4"};
   static constexpr const char* pmt[] = {".pmt"};

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
@@ -80,6 +82,27 @@ TEST(MessageBoxes, QtBoxesAnswerTheButtonChosen) {
   request.Buttons = mbYes | mbNo;
   EXPECT_EQ(MessageBoxes().Show(request), mrNo);
   EXPECT_EQ(script.Runs(), 3);
+}
+
+// The box's owner goes away while the box runs (a window closed by a queued
+// event): the box goes with it and the call answers as if it were closed.
+TEST(MessageBoxes, OwnerDeletedWhileTheBoxRuns) {
+  testsupport::EnsureQtApp();
+  ScriptedModalRunner script;
+  QPointer<QWidget> owner = new QWidget;
+  script.Then([&](QDialog&) {
+    owner->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+  });
+  TMessageBoxRequest request;
+  request.Kind = TMessageBoxKind::Warning;
+  request.Text = QStringLiteral("x");
+  request.Buttons = mbYes | mbNo | mbCancel;
+  request.Owner = owner;
+  EXPECT_EQ(MessageBoxes().Show(request), mrCancel);
+  EXPECT_TRUE(owner.isNull());
+  EXPECT_EQ(script.Runs(), 1);
 }
 
 TEST(MessageBoxes, ScriptedBoxesRecordAndAnswer) {

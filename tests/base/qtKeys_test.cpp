@@ -20,6 +20,7 @@ enum : uint32_t {
   kScanApostrophe = 48,
   kScanGrave = 49,
   kScanBackslash = 51,
+  kScanComma = 59,
   kScanSlash = 61,
   kScanKp5 = 84,
   kScan102nd = 94,
@@ -60,6 +61,11 @@ const Case kCases[] = {
     {US, Qt::Key_Exclam, Qt::ShiftModifier, kScan1, '1'},
     {US, Qt::Key_5, Qt::KeypadModifier, kScanKp5, kVkNumpad0 + 5},
     {US, Qt::Key_yen, Qt::NoModifier, kScanYen, 0},
+    // Letters and digits go by what the layout types: an AZERTY 'M' sits
+    // where a US keyboard has ';', a Dvorak 'S' there too.
+    {US, Qt::Key_M, Qt::NoModifier, kScanSemicolon, 'M'},
+    {US, Qt::Key_S, Qt::ShiftModifier, kScanSemicolon, 'S'},
+    {JP, Qt::Key_4, Qt::NoModifier, kScanMinus, '4'},
     // Japanese, physical keys.
     {JP, Qt::Key_Minus, Qt::NoModifier, kScanMinus, kVkOemMinus},
     {JP, Qt::Key_Equal, Qt::ShiftModifier, kScanMinus, kVkOemMinus},
@@ -108,6 +114,33 @@ TEST(QtKeys, KeyEventsGiveThePhysicalPunctuationKey) {
   for (const Case& c : kCases) {
     const QKeyEvent event(QEvent::KeyPress, c.qt, c.mods, c.scan, 0, 0);
     EXPECT_EQ(VirtualKeyFromQtEvent(event, c.layout), c.vk)
+        << (c.layout == JP ? "JP " : "US ") << std::hex << c.qt << " scan " << std::dec << c.scan;
+  }
+}
+
+// The keyboard is judged from the event where the two keyboards hold
+// different keys at the place; the language only breaks a tie.
+TEST(QtKeys, KeyboardIsJudgedByTheEventNotTheLanguage) {
+  const Case rows[] = {
+      // Japanese language, US keyboard.
+      {JP, Qt::Key_BracketRight, Qt::NoModifier, kScanRightBrace, kVkOem6},
+      {JP, Qt::Key_Apostrophe, Qt::NoModifier, kScanApostrophe, kVkOem7},
+      {JP, Qt::Key_Equal, Qt::NoModifier, kScanEqual, kVkOemPlus},
+      // US language, Japanese keyboard.
+      {US, Qt::Key_At, Qt::NoModifier, kScanLeftBrace, kVkOem3},
+      {US, Qt::Key_Colon, Qt::NoModifier, kScanApostrophe, kVkOem1},
+      {US, Qt::Key_BracketRight, Qt::NoModifier, kScanBackslash, kVkOem6},
+      // Neither keyboard types it there (German): the language decides.
+      {US, Qt::Key_Udiaeresis, Qt::NoModifier, kScanLeftBrace, kVkOem4},
+      {JP, Qt::Key_Udiaeresis, Qt::NoModifier, kScanLeftBrace, kVkOem3},
+      // The same key on both, and synthetic events: the language.
+      {JP, Qt::Key_Comma, Qt::NoModifier, kScanComma, kVkOemComma},
+      {JP, Qt::Key_At, Qt::NoModifier, 0, kVkOem3},
+      {US, Qt::Key_At, Qt::ShiftModifier, 0, '2'},
+  };
+  for (const Case& c : rows) {
+    const QKeyEvent event(QEvent::KeyPress, c.qt, c.mods, c.scan, 0, 0);
+    EXPECT_EQ(VirtualKeyFromQtEvent(event, KeyLayoutOfEvent(event, c.layout)), c.vk)
         << (c.layout == JP ? "JP " : "US ") << std::hex << c.qt << " scan " << std::dec << c.scan;
   }
 }

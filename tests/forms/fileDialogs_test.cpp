@@ -22,8 +22,10 @@
 #include "main/presets/toneSetFile.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vclStream.h"
+#include "main/shell/appProfile.h"
 #include "main/system/leBytes.h"
 #include "support/fileTestDir.h"
+#include "support/psdBytes.h"
 #include "support/qtApp.h"
 #include "support/scriptedDialogs.h"
 
@@ -38,7 +40,7 @@ class QtFileDialogs : public testsupport::CFileTestDir {
     CFileTestDir::SetUp();
     old_ = InstallFileDialog(nullptr);
     InstallFileDialogs();
-    useFilePreview = true;
+    AppProfile().useFilePreview = true;
   }
   void TearDown() override {
     InstallFileDialog(old_);
@@ -54,14 +56,15 @@ class QtFileDialogs : public testsupport::CFileTestDir {
     };
   }
   // A document of docSize holding a thumbnail of one colour.
-  void WriteDocument(const std::string& name, sSize docSize, Cardinal color) {
+  void WriteDocument(const std::string& name, sSize docSize, Cardinal color,
+                     uint32_t version = 2) {
     TMemoryStream s;
     uint8_t head[56] = {};
     std::memcpy(head, "QPIM", 4);
     le::Store32(head + 4, 48);
     le::Store32(head + 8, uint32_t(docSize.x));
     le::Store32(head + 12, uint32_t(docSize.y));
-    le::Store32(head + 16, 2);
+    le::Store32(head + 16, version);
     ASSERT_TRUE(s.WriteBuffer(head, sizeof head));
     TMTC level0(docSize.x, docSize.y);
     level0.fillAll(color);
@@ -149,6 +152,7 @@ TEST_F(QtFileDialogs, ChangingTheSaveTypeRenamesTheTypedFile) {
 
 TEST_F(QtFileDialogs, PreviewOfADocumentAPictureAndAFolder) {
   WriteDocument("doc.qri", sSize{600, 300}, 0xFF0000FF);
+  WriteDocument("newer.qri", sSize{600, 300}, 0xFF0000FF, 3);
   QImage picture(300, 150, QImage::Format_RGB32);
   picture.fill(QColor(255, 0, 0));
   ASSERT_TRUE(picture.save(QString::fromStdString(Path("pic.png"))));
@@ -195,8 +199,9 @@ TEST_F(QtFileDialogs, PreviewOfADocumentAPictureAndAFolder) {
   EXPECT_EQ(img.pixel(63, 63) & 0xFFFFFF, 0xFF0000u);
 
   // A folder (even one named as a picture), a file without a preview, a
-  // missing file and a damaged document show nothing: black and bare labels.
-  for (const char* name : {"folder.png", "old.tbi", "missing.qri", "bad.qri"}) {
+  // missing file, a damaged document and one of a newer format than this
+  // program reads show nothing: black and bare labels.
+  for (const char* name : {"folder.png", "old.tbi", "missing.qri", "bad.qri", "newer.qri"}) {
     SCOPED_TRACE(name);
     dialog.selectionChange(QString::fromStdString(Path("pic.png")));
     dialog.selectionChange(QString::fromStdString(Path(name)));
@@ -218,6 +223,39 @@ TEST_F(QtFileDialogs, PreviewOfADocumentAPictureAndAFolder) {
   EXPECT_EQ(frame.LabelSize->text(), "大きさ:");
 }
 
+// A PSD shows the thumbnail it stores, with the whole picture's size; one
+// without a thumbnail shows its merged picture.
+TEST_F(QtFileDialogs, PsdPreviewIsItsStoredThumbnail) {
+  testsupport::SPsdFilePlan plan;
+  plan.width = 8;
+  plan.height = 4;
+  const testsupport::PsdBytes red(32, 255), none(32, 0);
+  plan.merged = {red, none, none};  // the merged picture: red
+  testsupport::WriteFile(dir_ / "plain.psd", testsupport::MakePsd(plan));
+  // The thumbnail, raw RGB and blue, at the picture's own size.
+  testsupport::PsdBytes thumb;
+  for (uint32_t v : {0u, 8u, 4u, 24u, 96u, 96u}) testsupport::PsdPut32(thumb, v);
+  testsupport::PsdPut16(thumb, 24);  // bits per pixel
+  testsupport::PsdPut16(thumb, 1);   // planes
+  for (int i = 0; i < 32; ++i) thumb.insert(thumb.end(), {0, 0, 255});
+  plan.resources.emplace_back(uint16_t(1036), thumb);
+  testsupport::WriteFile(dir_ / "thumb.psd", testsupport::MakePsd(plan));
+
+  CPrevOpenDialog dialog;
+  const QImage& img = dialog.previewImage();
+  const struct {
+    const char* name;
+    QRgb centre;
+  } rows[] = {{"thumb.psd", 0x0000FFu}, {"plain.psd", 0xFF0000u}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    dialog.selectionChange(QString::fromStdString(Path(r.name)));
+    ASSERT_TRUE(dialog.previewEnabled());
+    EXPECT_EQ(dialog.frame().LabelSize->text(), "大きさ: 8 × 4");
+    EXPECT_EQ(img.pixel(63, 63) & 0xFFFFFF, r.centre);
+  }
+}
+
 // The preview box's state is kept when a dialog closes; each new dialog
 // starts with it checked.
 TEST_F(QtFileDialogs, PreviewCheckBoxIsKept) {
@@ -233,7 +271,7 @@ TEST_F(QtFileDialogs, PreviewCheckBoxIsKept) {
   std::string path, folder;
   EXPECT_FALSE(ExecuteFileDialog(path, ofGeneralImagesW, "a.bmp", folder));
   EXPECT_TRUE(startedChecked);
-  EXPECT_FALSE(useFilePreview);
+  EXPECT_FALSE(AppProfile().useFilePreview);
 
   runner.Then([&](QDialog& d) {
     startedChecked = dynamic_cast<CPrevOpenDialog&>(d).frame().CheckBoxPreview->isChecked();
@@ -242,7 +280,7 @@ TEST_F(QtFileDialogs, PreviewCheckBoxIsKept) {
   });
   ASSERT_TRUE(ExecuteFileDialog(path, ofLayerImagesW, "a.bmp", folder));
   EXPECT_TRUE(startedChecked);
-  EXPECT_TRUE(useFilePreview);
+  EXPECT_TRUE(AppProfile().useFilePreview);
 }
 
 TEST_F(QtFileDialogs, EventDialogCheckBoxIsHandedBack) {

@@ -157,6 +157,22 @@ TEST(MessageDlgsInstall, RemovingPutsTheSinkBeforeBack) {
   EXPECT_EQ(before.messages(), std::vector<std::string>{"collected"});
 }
 
+// A collector made while the boxes are in and destroyed after they went puts
+// the boxes' sink back uninstalled: a warning then reaches the sink the boxes
+// replaced instead of going round between the two for ever.
+TEST(MessageDlgsInstall, StaleBoxSinkHandsTheTextToTheSinkBefore) {
+  testsupport::EnsureQtApp();
+  testsupport::ScriptedMessageBoxes boxes;
+  WarningCollector before;
+  ASSERT_TRUE(InstallWarningBoxes(false));
+  auto inner = std::make_unique<WarningCollector>();
+  RemoveWarningBoxes();
+  inner.reset();
+  ::ShowWarning("late");
+  EXPECT_TRUE(boxes.Asked().empty());
+  EXPECT_EQ(before.messages(), std::vector<std::string>{"late"});
+}
+
 // Records the thread each box is shown on.
 class ThreadRecordingBoxes : public testsupport::ScriptedMessageBoxes {
  public:
