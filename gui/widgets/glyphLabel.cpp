@@ -7,7 +7,9 @@
 
 #include "main/ui/glyphManager.h"
 
-TQrGlyphLabel::TQrGlyphLabel(QWidget* AParent) : TQrGraphicControl(AParent) { TakeImage(); }
+TQrGlyphLabel::TQrGlyphLabel(QWidget* AParent) : TQrGraphicControl(AParent) {
+  TakeImage();
+}
 
 void TQrGlyphLabel::TakeImage() {
   FImageRef = &GlyphManager().GetGlyphs(FType, isEnabled() ? gsNone : gsDisabled);
@@ -47,7 +49,9 @@ void TQrGlyphLabel::paintEvent(QPaintEvent* /*Event*/) {
   painter.drawImage((width() - QrGlyphSize) / 2, (height() - QrGlyphSize) / 2, picture);
 }
 
-float TQrGlyphLabel::PositionAt(int X) const { return float(X - FLastX) / 100.0f + FStartPosition; }
+float TQrGlyphLabel::PositionAt(int X) const {
+  return float(X - FLastX) / 100.0f + FStartPosition;
+}
 
 void TQrGlyphLabel::mousePressEvent(QMouseEvent* Event) {
   if (Event->button() != Qt::LeftButton || !IsControlUsable(this)) return;

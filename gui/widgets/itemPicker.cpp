@@ -70,7 +70,9 @@ void TItemPicker::SetGroupIndex(int32_t AValue) {
   if (AValue != 0) SetDown(false);
 }
 
-bool TItemPicker::GetDown() const { return FGroupIndex != 0 && FDown; }
+bool TItemPicker::GetDown() const {
+  return FGroupIndex != 0 && FDown;
+}
 
 void TItemPicker::SetDown(bool AValue) {
   if (FUpdateDown) return;
@@ -124,7 +126,9 @@ void TItemPicker::DrawIcon() {
   if (OnOwnerDraw) OnOwnerDraw(*this, FWork);
 }
 
-bool TItemPicker::DropDown(int32_t /*AItemIndex*/) { return FType != ipIcon; }
+bool TItemPicker::DropDown(int32_t /*AItemIndex*/) {
+  return FType != ipIcon;
+}
 
 void TItemPicker::CloseUp() {
   FPopup = false;
@@ -239,8 +243,7 @@ void TQrGlyphButton::SetGlyphType(TQrGlyphType AType) {
 }
 
 void TQrGlyphButton::UpdateColors() {
-  const TGlyphState state =
-      !isEnabled() ? gsDisabled : GetHover().Has(ippIcon) ? gsActive : gsNone;
+  const TGlyphState state = !isEnabled() ? gsDisabled : GetHover().Has(ippIcon) ? gsActive : gsNone;
   FGlyphImage = &GlyphManager().GetGlyphs(FGlyphType, state);
   TItemPicker::UpdateColors();
 }
@@ -251,7 +254,9 @@ void TQrGlyphButton::DrawIcon() {
   if (FGlyphImage != nullptr) (void)BlendCentred(FWork, *FGlyphImage);
 }
 
-bool TQrGlyphButton::DropDown(int32_t /*AItemIndex*/) { return DropDownMenu(); }
+bool TQrGlyphButton::DropDown(int32_t /*AItemIndex*/) {
+  return DropDownMenu();
+}
 
 // ---- Image button ----
 
@@ -285,7 +290,7 @@ bool TQrImageButton::SetImage(const TMTC& AImage) {
 }
 
 void TQrImageButton::UpdateColors() {
-  FIconImage = !isEnabled()               ? &FImageDisabled
+  FIconImage = !isEnabled()              ? &FImageDisabled
                : GetHover().Has(ippIcon) ? &FImageActive
                                          : &FImageNormal;
   TItemPicker::UpdateColors();
@@ -297,4 +302,6 @@ void TQrImageButton::DrawIcon() {
   if (FIconImage != nullptr && FIconImage->GetPrepared()) (void)BlendCentred(FWork, *FIconImage);
 }
 
-bool TQrImageButton::DropDown(int32_t /*AItemIndex*/) { return DropDownMenu(); }
+bool TQrImageButton::DropDown(int32_t /*AItemIndex*/) {
+  return DropDownMenu();
+}

@@ -30,24 +30,24 @@ TTintTable ColourTints(TColor32 Paper, TColor32 Ink) {
   TTintTable table{};
   for (int g = 0; g < 256; ++g) {
     const float t = float(255 - g) / 255.0f;
-    table[size_t(g)] = MakeColor32(LerpByteSingle(Paper.b, Ink.b, t),
-                                   LerpByteSingle(Paper.g, Ink.g, t),
-                                   LerpByteSingle(Paper.r, Ink.r, t), 0);
+    table[size_t(g)] =
+        MakeColor32(LerpByteSingle(Paper.b, Ink.b, t), LerpByteSingle(Paper.g, Ink.g, t),
+                    LerpByteSingle(Paper.r, Ink.r, t), 0);
   }
   return table;
 }
 
 constexpr std::array<TQrGlyphType, 22> kPaintModeGlyphs = {
-    qgBlur1,      qgPencil1,     qgEraser1,  qgWaterColor1, qgAirBrush1, qgBlur1,
-    qgFingertip1, qgBurn1,       qgDodge1,   qgPencil4,     qgEraser4,   qgWaterColor4,
-    qgAirBrush4,  qgBlur4,       qgFingertip4, qgSpread4,   qgBurn4,     qgDodge4,
-    qgPencil5,    qgEraser5,     qgWaterColor5, qgAirBrush5};
+    qgBlur1,      qgPencil1, qgEraser1,     qgWaterColor1, qgAirBrush1, qgBlur1,
+    qgFingertip1, qgBurn1,   qgDodge1,      qgPencil4,     qgEraser4,   qgWaterColor4,
+    qgAirBrush4,  qgBlur4,   qgFingertip4,  qgSpread4,     qgBurn4,     qgDodge4,
+    qgPencil5,    qgEraser5, qgWaterColor5, qgAirBrush5};
 
 constexpr std::array<TQrGlyphType, 22> kToolDetailGlyphs = {
-    qgPencil5,     qgPencil4,     qgPencil1,   qgEraser5,   qgSeedEraser, qgEraser4,
-    qgEraser1,     qgWaterColor5, qgWaterColor4, qgWaterColor1, qgAirBrush5, qgAirBrush4,
-    qgAirBrush1,   qgBlur4,       qgFingertip4, qgSpread4,  qgBlur1,      qgFingertip1,
-    qgBurn4,       qgDodge4,      qgBurn1,     qgDodge1};
+    qgPencil5,   qgPencil4,     qgPencil1,     qgEraser5,     qgSeedEraser, qgEraser4,
+    qgEraser1,   qgWaterColor5, qgWaterColor4, qgWaterColor1, qgAirBrush5,  qgAirBrush4,
+    qgAirBrush1, qgBlur4,       qgFingertip4,  qgSpread4,     qgBlur1,      qgFingertip1,
+    qgBurn4,     qgDodge4,      qgBurn1,       qgDodge1};
 
 TQrGlyphType Lookup(const std::array<TQrGlyphType, 22>& Table, int32_t Number) {
   if (Number < 0 || Number >= int32_t(Table.size())) return QrGlyphNothing;
@@ -112,6 +112,10 @@ TQrGlyphManager& GlyphManager() {
   return manager;
 }
 
-TQrGlyphType ToolGlyphIndex(int32_t Number) { return Lookup(kPaintModeGlyphs, Number); }
+TQrGlyphType ToolGlyphIndex(int32_t Number) {
+  return Lookup(kPaintModeGlyphs, Number);
+}
 
-TQrGlyphType ToolGlyphIndexAlt(int32_t Number) { return Lookup(kToolDetailGlyphs, Number); }
+TQrGlyphType ToolGlyphIndexAlt(int32_t Number) {
+  return Lookup(kToolDetailGlyphs, Number);
+}

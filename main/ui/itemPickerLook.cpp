@@ -6,7 +6,9 @@
 
 namespace {
 
-sRect RectWH(int32_t X, int32_t Y, int32_t W, int32_t H) { return sRect{{{X, Y, X + W, Y + H}}}; }
+sRect RectWH(int32_t X, int32_t Y, int32_t W, int32_t H) {
+  return sRect{{{X, Y, X + W, Y + H}}};
+}
 
 bool Inside(const sRect& R, int32_t X, int32_t Y) {
   return X >= R.x0 && X < R.x1 && Y >= R.y0 && Y < R.y1;
@@ -25,9 +27,14 @@ bool CalcItemPickerLayout(int32_t Type, int32_t W, int32_t H, bool Margin,
       dropW = 0;
       iconW = W - 2;
       break;
-    case ipDrop: iconW = W - 9; break;
-    case ipIconDrop: iconW = Margin ? W - 10 : W - 9; break;
-    default: return false;
+    case ipDrop:
+      iconW = W - 9;
+      break;
+    case ipIconDrop:
+      iconW = Margin ? W - 10 : W - 9;
+      break;
+    default:
+      return false;
   }
   int32_t dropTop = 1;
   int32_t dropH = H - 2;
@@ -60,9 +67,12 @@ TItemPickerPart GetItemPickerArea(const TItemPickerLayout& Layout, int32_t W, in
 TItemPickerParts ItemPickerHover(TItemPickerType Type, TItemPickerPart Part) {
   if (Part != ippIcon && Part != ippDrop) return {};
   switch (Type) {
-    case ipIcon: return TItemPickerParts::Of(ippIcon);
-    case ipDrop: return TItemPickerParts::Of(ippIcon) | TItemPickerParts::Of(ippDrop);
-    default: return TItemPickerParts::Of(Part);
+    case ipIcon:
+      return TItemPickerParts::Of(ippIcon);
+    case ipDrop:
+      return TItemPickerParts::Of(ippIcon) | TItemPickerParts::Of(ippDrop);
+    default:
+      return TItemPickerParts::Of(Part);
   }
 }
 
@@ -119,12 +129,16 @@ bool ComposeItemPicker(TMemoryGraphic& Image, const TMemoryGraphic& Work, TItemP
     // A small arrow pointing down just below the middle.
     const int32_t m = h / 2;
     const int32_t r = Layout.DropRect.x1;
-    (void)Image.FillRectangle(sRect{{{r - 6, m - 1, r - 1, m}}}, Colors.DropGlyph, BlendCopy, BlendKeep);
-    (void)Image.FillRectangle(sRect{{{r - 5, m, r - 2, m + 1}}}, Colors.DropGlyph, BlendCopy, BlendKeep);
-    (void)Image.FillRectangle(sRect{{{r - 4, m + 1, r - 3, m + 2}}}, Colors.DropGlyph, BlendCopy, BlendKeep);
+    (void)Image.FillRectangle(sRect{{{r - 6, m - 1, r - 1, m}}}, Colors.DropGlyph, BlendCopy,
+                              BlendKeep);
+    (void)Image.FillRectangle(sRect{{{r - 5, m, r - 2, m + 1}}}, Colors.DropGlyph, BlendCopy,
+                              BlendKeep);
+    (void)Image.FillRectangle(sRect{{{r - 4, m + 1, r - 3, m + 2}}}, Colors.DropGlyph, BlendCopy,
+                              BlendKeep);
   }
   const int32_t at = Margin ? 2 : 1;
-  (void)Image.BlendImage(at, at, Work.Width(), Work.Height(), Work, 0, 0, LerpByteSingle, BlendKeep);
+  (void)Image.BlendImage(at, at, Work.Width(), Work.Height(), Work, 0, 0, LerpByteSingle,
+                         BlendKeep);
   const sRect whole{{{0, 0, w, h}}};
   if (ToolIcon) {
     (void)Image.DrawRoundRectangle(whole, 1, Colors.Edge, LerpByteSingle, BlendKeep);

@@ -162,8 +162,7 @@ Inside Union(std::vector<Inside> Parts) {
 }
 
 // Points of the ellipse, clockwise on the screen from the right.
-std::vector<Pt> EllipsePts(Pt C, float Rx, float Ry, float From = 0, float To = 360,
-                           int N = 64) {
+std::vector<Pt> EllipsePts(Pt C, float Rx, float Ry, float From = 0, float To = 360, int N = 64) {
   std::vector<Pt> p;
   for (int i = 0; i <= N; ++i) {
     const float a = (From + (To - From) * float(i) / float(N)) * kPi / 180.0f;
@@ -191,7 +190,8 @@ Inside Head(Pt Tip, Pt From, float Len, float Half) {
   const float l = std::hypot(dx, dy);
   const float ux = dx / l, uy = dy / l;
   const Pt base{Tip.x - ux * Len, Tip.y - uy * Len};
-  return Poly({Tip, {base.x - uy * Half, base.y + ux * Half}, {base.x + uy * Half, base.y - ux * Half}});
+  return Poly(
+      {Tip, {base.x - uy * Half, base.y + ux * Half}, {base.x + uy * Half, base.y - ux * Half}});
 }
 
 // A shaft from A to B with a head at B (and at A too when Both).
@@ -234,63 +234,20 @@ void OutlinedPoly(Glyph& G, const std::vector<Pt>& P, float W = 1.3f) {
 
 // ---- Variant digits: 3 x 5 pixels at the bottom right, on a paper ground ----
 
+// The digits 1, 4 and 5 side by side, three columns each.
+constexpr std::array<const char*, 5> kDigits = {" # # ####",  //
+                                                "## # ##  ",  //
+                                                " # ######",  //
+                                                " #   #  #",  //
+                                                "###  ####"};
+
 void Digit(Glyph& G, int D) {
-  static const std::array<const char*, 10> kFont = {
-      "###"
-      "# #"
-      "# #"
-      "# #"
-      "###",
-      " # "
-      "## "
-      " # "
-      " # "
-      "###",
-      "###"
-      "  #"
-      "###"
-      "#  "
-      "###",
-      "###"
-      "  #"
-      "###"
-      "  #"
-      "###",
-      "# #"
-      "# #"
-      "###"
-      "  #"
-      "  #",
-      "###"
-      "#  "
-      "###"
-      "  #"
-      "###",
-      "###"
-      "#  "
-      "###"
-      "# #"
-      "###",
-      "###"
-      "  #"
-      "  #"
-      "  #"
-      "  #",
-      "###"
-      "# #"
-      "###"
-      "# #"
-      "###",
-      "###"
-      "# #"
-      "###"
-      "  #"
-      "###"};
+  const int column = D == 1 ? 0 : D == 4 ? 3 : 6;
   constexpr float x0 = 20, y0 = 18;
   G.Paper(Box(x0 - 1, y0 - 1, x0 + 4, y0 + 6));
   for (int r = 0; r < 5; ++r) {
     for (int c = 0; c < 3; ++c) {
-      if (kFont[size_t(D)][r * 3 + c] == '#') {
+      if (kDigits[size_t(r)][column + c] == '#') {
         G.Ink(Box(x0 + float(c), y0 + float(r), x0 + float(c) + 1, y0 + float(r) + 1));
       }
     }
@@ -330,9 +287,10 @@ void AirBrush(Glyph& G) {
   const Axis a = AxisFrom({8, 16}, 45);
   OutlinedPoly(G, {a.At(0, 0), a.At(3, -2.8f), a.At(15, -2.8f), a.At(15, 2.8f), a.At(3, 2.8f)});
   G.Ink(Seg(a.At(6, -2.8f), a.At(9, -6.5f), 2.2f));
-  const std::array<Pt, 9> dots = {Pt{5, 19}, {3, 17}, {6.5f, 21.5f}, {2.5f, 21}, {4.5f, 15},
-                                  {2, 14}, {8.5f, 21.5f}, {1.8f, 18.5f}, {4.5f, 22.5f}};
-  for (const Pt& p : dots) G.Ink(Disc(p, 0.85f));
+  const std::array<Pt, 9> dots = {Pt{5, 19}, {3, 17},       {6.5f, 21.5f}, {2.5f, 21},   {4.5f, 15},
+                                  {2, 14},   {8.5f, 21.5f}, {1.8f, 18.5f}, {4.5f, 22.5f}};
+  for (const Pt& p : dots)
+    G.Ink(Disc(p, 0.85f));
 }
 
 void Blur(Glyph& G) {
@@ -354,7 +312,8 @@ void Finger(Glyph& G) {
 void Flame(Glyph& G) {
   const auto shape = [](float cx, float cy, float r, float top) {
     return Union({Disc({cx, cy}, r), Poly({{cx - r * 0.97f, cy - r * 0.25f},
-                                            {cx + r * 0.97f, cy - r * 0.25f}, {cx + r * 0.3f, top}})});
+                                           {cx + r * 0.97f, cy - r * 0.25f},
+                                           {cx + r * 0.3f, top}})});
   };
   G.Ink(shape(10, 15.5f, 6.5f, 1.5f));
   G.Paper(shape(10, 17.5f, 3, 10));
@@ -376,7 +335,8 @@ void Bucket(Glyph& G) {
   const Axis a = AxisFrom({4.5f, 9}, -30);
   OutlinedPoly(G, {a.At(0, -1), a.At(12, -2), a.At(12, 9), a.At(0, 10)}, 1.4f);
   G.Ink(Line(EllipsePts(a.At(-1, 4.5f), 3.5f, 5.0f, 90, 270, 16), 1.3f));
-  Outlined(G, Union({Disc({19.5f, 18.5f}, 2.8f), Poly({{16.9f, 17.5f}, {22.1f, 17.5f}, {19.5f, 12}})}),
+  Outlined(G,
+           Union({Disc({19.5f, 18.5f}, 2.8f), Poly({{16.9f, 17.5f}, {22.1f, 17.5f}, {19.5f, 12}})}),
            Disc({19.5f, 18.8f}, 1.3f));
 }
 
@@ -390,7 +350,8 @@ std::vector<Pt> Blob() {
   return p;
 }
 
-const std::vector<Pt> kPolygon = {{12, 2.5f}, {21.5f, 10}, {17.5f, 21.5f}, {5.5f, 20.5f}, {2.5f, 9}};
+const std::vector<Pt> kPolygon = {
+    {12, 2.5f}, {21.5f, 10}, {17.5f, 21.5f}, {5.5f, 20.5f}, {2.5f, 9}};
 constexpr std::array<float, 2> kDash = {2.0f, 2.0f};
 
 std::vector<Pt> Rect(float X0, float Y0, float X1, float Y1) {
@@ -440,11 +401,15 @@ void Graph(Glyph& G, const std::vector<Pt>& Curve) {
 // The pictures, in strip order.
 void Draw(Glyph& G, int K) {
   switch (K) {
-    case 0: case 1: case 2:  // pencils
+    case 0:
+    case 1:
+    case 2:  // pencils
       Pencil(G, {2.5f, 21.5f}, 23);
       Digit(G, K == 0 ? 5 : K == 1 ? 4 : 1);
       break;
-    case 3: case 5: case 6:  // erasers
+    case 3:
+    case 5:
+    case 6:  // erasers
       Eraser(G, {4, 20}, 19);
       Digit(G, K == 3 ? 5 : K == 5 ? 4 : 1);
       break;
@@ -453,19 +418,25 @@ void Draw(Glyph& G, int K) {
       Outlined(G, Union({Disc({5, 19.5f}, 3), Poly({{2.2f, 18.5f}, {7.8f, 18.5f}, {5, 13}})}),
                Disc({5, 19.8f}, 1.4f));
       break;
-    case 7: case 8: case 9:
+    case 7:
+    case 8:
+    case 9:
       WaterBrush(G);
       Digit(G, K == 7 ? 5 : K == 8 ? 4 : 1);
       break;
-    case 10: case 11: case 12:
+    case 10:
+    case 11:
+    case 12:
       AirBrush(G);
       Digit(G, K == 10 ? 5 : K == 11 ? 4 : 1);
       break;
-    case 13: case 14:
+    case 13:
+    case 14:
       Blur(G);
       Digit(G, K == 13 ? 4 : 1);
       break;
-    case 15: case 16:
+    case 15:
+    case 16:
       Finger(G);
       Digit(G, K == 15 ? 4 : 1);
       break;
@@ -473,11 +444,13 @@ void Draw(Glyph& G, int K) {
       Knife(G);
       Digit(G, 4);
       break;
-    case 18: case 19:
+    case 18:
+    case 19:
       Flame(G);
       Digit(G, K == 18 ? 4 : 1);
       break;
-    case 20: case 21:
+    case 20:
+    case 21:
       Lollipop(G);
       Digit(G, K == 20 ? 4 : 1);
       break;
@@ -505,26 +478,49 @@ void Draw(Glyph& G, int K) {
     case 25: {
       const std::vector<Pt> p = {{3, 19}, {8, 6}, {14, 17}, {21, 5}};
       G.Ink(Line(p, 1.7f));
-      for (const Pt& q : p) G.Ink(Box(q.x - 1.5f, q.y - 1.5f, q.x + 1.5f, q.y + 1.5f));
+      for (const Pt& q : p)
+        G.Ink(Box(q.x - 1.5f, q.y - 1.5f, q.x + 1.5f, q.y + 1.5f));
       break;
     }
-    case 26: G.Ink(Frame(3, 5, 21, 19, 2)); break;
-    case 27: G.Ink(Line(EllipsePts({12, 12}, 9, 6.5f), 1.9f, true)); break;
-    case 28: G.Ink(Line(kPolygon, 1.8f, true)); break;
-    case 29: G.Ink(Box(3, 5, 21, 19)); break;
-    case 30: G.Ink(Poly(EllipsePts({12, 12}, 9.5f, 7))); break;
-    case 31: G.Ink(Poly(kPolygon)); break;
-    case 32: G.Ink(Poly(Blob())); break;
-    case 33: Bucket(G); break;
+    case 26:
+      G.Ink(Frame(3, 5, 21, 19, 2));
+      break;
+    case 27:
+      G.Ink(Line(EllipsePts({12, 12}, 9, 6.5f), 1.9f, true));
+      break;
+    case 28:
+      G.Ink(Line(kPolygon, 1.8f, true));
+      break;
+    case 29:
+      G.Ink(Box(3, 5, 21, 19));
+      break;
+    case 30:
+      G.Ink(Poly(EllipsePts({12, 12}, 9.5f, 7)));
+      break;
+    case 31:
+      G.Ink(Poly(kPolygon));
+      break;
+    case 32:
+      G.Ink(Poly(Blob()));
+      break;
+    case 33:
+      Bucket(G);
+      break;
     case 34:  // the gradation tool: a ramp and the drag that lays it
       ToneBox(G, 2, 4, 22, 20, [](float x, float y) { return (x + (20 - y)) / 40; });
       G.Paper(Seg({6, 16}, {16, 8}, 3.6f));
       G.Ink(Disc({6, 16}, 1.8f));
       Arrow(G, {6, 16}, {18, 6.5f}, 1.4f, false, 4, 2.8f);
       break;
-    case 35: G.Ink(Line(Rect(3.5f, 5.5f, 20.5f, 18.5f), 1, true, kDash)); break;
-    case 36: G.Ink(Line(EllipsePts({12, 12}, 9, 6.5f), 1.1f, true, kDash)); break;
-    case 37: G.Ink(Line(kPolygon, 1.1f, true, kDash)); break;
+    case 35:
+      G.Ink(Line(Rect(3.5f, 5.5f, 20.5f, 18.5f), 1, true, kDash));
+      break;
+    case 36:
+      G.Ink(Line(EllipsePts({12, 12}, 9, 6.5f), 1.1f, true, kDash));
+      break;
+    case 37:
+      G.Ink(Line(kPolygon, 1.1f, true, kDash));
+      break;
     case 38: {
       std::vector<Pt> loop = EllipsePts({13, 9}, 8.5f, 6, 100, 440, 48);
       G.Ink(Line(loop, 1.1f, false, kDash));
@@ -598,9 +594,12 @@ void Draw(Glyph& G, int K) {
       G.Ink(Disc({12, 12}, 1.6f));
       break;
     }
-    case 48: Magnifier(G); break;
+    case 48:
+      Magnifier(G);
+      break;
     case 49:  // density steps
-      for (int i = 0; i < 4; ++i) G.Paint(Box(3 + float(i) * 4.5f, 5, 7.5f + float(i) * 4.5f, 19), 0.25f * float(i + 1));
+      for (int i = 0; i < 4; ++i)
+        G.Paint(Box(3 + float(i) * 4.5f, 5, 7.5f + float(i) * 4.5f, 19), 0.25f * float(i + 1));
       G.Ink(Frame(2, 4, 22, 20, 1));
       break;
     case 50:  // a new page
@@ -614,7 +613,8 @@ void Draw(Glyph& G, int K) {
       G.Ink(Seg({3.5f, 6}, {20.5f, 6}, 2));
       G.Ink(Frame(9, 2, 15, 6, 1.5f));
       OutlinedPoly(G, {{5.5f, 8}, {18.5f, 8}, {17, 21.5f}, {7, 21.5f}}, 1.4f);
-      for (float x : {9.5f, 12.0f, 14.5f}) G.Ink(Seg({x, 10.5f}, {x, 19}, 1.1f));
+      for (float x : {9.5f, 12.0f, 14.5f})
+        G.Ink(Seg({x, 10.5f}, {x, 19}, 1.1f));
       break;
     case 52:  // a floppy disk
       G.Ink(Poly({{3, 3}, {18, 3}, {21, 6}, {21, 21}, {3, 21}}));
@@ -635,7 +635,8 @@ void Draw(Glyph& G, int K) {
       G.Ink(Frame(2, 2, 22, 22, 1));
       break;
     case 54:  // dabs and their spacing
-      for (int i = 0; i < 4; ++i) G.Ink(Disc({4.5f + float(i) * 5, 10}, 2.5f));
+      for (int i = 0; i < 4; ++i)
+        G.Ink(Disc({4.5f + float(i) * 5, 10}, 2.5f));
       Arrow(G, {4.5f, 18}, {9.5f, 18}, 1.2f, true, 2.6f, 2.2f);
       G.Ink(Seg({4.5f, 15}, {4.5f, 21}, 1));
       G.Ink(Seg({9.5f, 15}, {9.5f, 21}, 1));
@@ -657,40 +658,49 @@ void Draw(Glyph& G, int K) {
       G.Ink(Line(EllipsePts({12, 12}, 9, 9), 1.2f, true, kDash));
       G.Ink(Disc({12, 12}, 3.8f));
       break;
-    case 59: case 60: case 61:  // gradation off, on, not used
+    case 59:
+    case 60:
+    case 61:  // gradation off, on, not used
       if (K == 59) {
         G.Ink(Line(Rect(2.5f, 6.5f, 21.5f, 17.5f), 1, true, kDash));
         G.Ink(Line({{6, 14.5f}, {18, 14.5f}, {18, 9.5f}}, 1.2f, true));
       } else {
-        ToneBox(G, 2, 6, 22, 18, [K](float x, float) { return (x - 2) / 20 * (K == 60 ? 1.0f : 0.45f); });
+        ToneBox(G, 2, 6, 22, 18,
+                [K](float x, float) { return (x - 2) / 20 * (K == 60 ? 1.0f : 0.45f); });
       }
       if (K == 61) G.Ink(Seg({4, 21}, {20, 3}, 2));
       break;
-    case 62: case 63: case 64:  // screen tone off, on, not used
+    case 62:
+    case 63:
+    case 64:  // screen tone off, on, not used
       if (K == 62) {
         G.Ink(Line(Rect(2.5f, 6.5f, 21.5f, 17.5f), 1, true, kDash));
-        for (float x : {7.0f, 12.0f, 17.0f}) G.Ink(Ring({x, 12}, 1.6f, 1));
+        for (float x : {7.0f, 12.0f, 17.0f})
+          G.Ink(Ring({x, 12}, 1.6f, 1));
       } else {
         G.Paper(Box(2, 6, 22, 18));
         if (K == 63) Screen(G, 2, 6, 22, 18);
         if (K == 64) {
           for (float y = 8; y < 17; y += 3) {
-            for (float x = 4; x < 21; x += 3) G.Paint(Disc({x, y}, 0.4f + 1.1f * (x - 2) / 20), 0.45f);
+            for (float x = 4; x < 21; x += 3)
+              G.Paint(Disc({x, y}, 0.4f + 1.1f * (x - 2) / 20), 0.45f);
           }
         }
         G.Ink(Frame(2, 6, 22, 18, 1));
       }
       if (K == 64) G.Ink(Seg({4, 21}, {20, 3}, 2));
       break;
-    case 65: ToneBox(G, 3, 3, 21, 21, Across(3, 21)); break;
+    case 65:
+      ToneBox(G, 3, 3, 21, 21, Across(3, 21));
+      break;
     case 66:
-      G.Paint(Disc({12, 12}, 9.5f), [](float x, float y) { return std::hypot(x - 12, y - 12) / 9.5f; });
+      G.Paint(Disc({12, 12}, 9.5f),
+              [](float x, float y) { return std::hypot(x - 12, y - 12) / 9.5f; });
       G.Ink(Ring({12, 12}, 9.5f, 1.2f));
       break;
     case 67:
-      G.Paint(Disc({12, 12}, 9.5f), [](float x, float y) {
-        return (std::atan2(y - 12, x - 12) + kPi) / (2 * kPi);
-      });
+      G.Paint(Disc({12, 12}, 9.5f),
+              [](float x, float y) { return (std::atan2(y - 12, x - 12) + kPi) / (2 * kPi); });
       G.Ink(Ring({12, 12}, 9.5f, 1.2f));
       break;
     case 68:  // there and back
@@ -707,7 +717,8 @@ void Draw(Glyph& G, int K) {
       ToneBox(G, 2, 6, 22, 18, [](float x, float) { return std::min(1.0f, (x - 2) / 11); });
       G.Paper(Seg({13, 7}, {13, 17}, 1));
       break;
-    case 72: case 73:
+    case 72:
+    case 73:
       Magnifier(G);
       G.Ink(Seg({6.5f, 10}, {13.5f, 10}, 2));
       if (K == 72) G.Ink(Seg({10, 6.5f}, {10, 13.5f}, 2));
@@ -734,7 +745,9 @@ void Draw(Glyph& G, int K) {
       G.Ink(Seg({2.5f, 12}, {21.5f, 12}, 2));
       OutlinedPoly(G, Rect(9.5f, 5.5f, 14.5f, 18.5f), 1.3f);
       break;
-    case 79: Graph(G, {{4, 19}, {8, 6}, {16, 6}, {20, 19}}); break;
+    case 79:
+      Graph(G, {{4, 19}, {8, 6}, {16, 6}, {20, 19}});
+      break;
     case 80: {
       std::vector<Pt> p;
       for (int i = 0; i <= 32; ++i) {
@@ -778,9 +791,15 @@ void Draw(Glyph& G, int K) {
       Arrow(G, {8, 16}, {2, 22}, 1.6f, false, 4, 3);
       Arrow(G, {16, 16}, {22, 22}, 1.6f, false, 4, 3);
       break;
-    case 86: G.Ink(Line({{3.5f, 12.5f}, {9.5f, 18.5f}, {20.5f, 5}}, 3.2f)); break;
-    case 87: Padlock(G, 5, 10, 19, 21); break;
-    case 88: G.Ink(Poly({{6, 3.5f}, {19.5f, 12}, {6, 20.5f}})); break;
+    case 86:
+      G.Ink(Line({{3.5f, 12.5f}, {9.5f, 18.5f}, {20.5f, 5}}, 3.2f));
+      break;
+    case 87:
+      Padlock(G, 5, 10, 19, 21);
+      break;
+    case 88:
+      G.Ink(Poly({{6, 3.5f}, {19.5f, 12}, {6, 20.5f}}));
+      break;
     case 89:
       G.Ink(Box(6, 4, 10.5f, 20));
       G.Ink(Box(13.5f, 4, 18, 20));
@@ -789,15 +808,20 @@ void Draw(Glyph& G, int K) {
       G.Ink(Poly({{4, 4}, {15, 12}, {4, 20}}));
       G.Ink(Box(16, 4, 19.5f, 20));
       break;
-    case 91: G.Ink(Box(5, 5, 19, 19)); break;
+    case 91:
+      G.Ink(Box(5, 5, 19, 19));
+      break;
     case 92:
-      for (float y : {6.0f, 11.0f, 16.0f}) G.Ink(Box(3, y, 21, y + 2.2f));
+      for (float y : {6.0f, 11.0f, 16.0f})
+        G.Ink(Box(3, y, 21, y + 2.2f));
       break;
     case 93:  // a sheet of data
       OutlinedPoly(G, Rect(4.5f, 2.5f, 19.5f, 21.5f), 1.2f);
-      for (float y : {7.0f, 10.0f, 13.0f, 16.0f}) G.Ink(Box(7.5f, y, y == 16 ? 13 : 16.5f, y + 1));
+      for (float y : {7.0f, 10.0f, 13.0f, 16.0f})
+        G.Ink(Box(7.5f, y, y == 16 ? 13 : 16.5f, y + 1));
       break;
-    case 94: case 95:  // scaling, free or with the sides kept in proportion
+    case 94:
+    case 95:  // scaling, free or with the sides kept in proportion
       G.Ink(Line(Rect(2.5f, 2.5f, 21.5f, 21.5f), 1, true, kDash));
       G.Ink(Frame(2, 12, 12, 22, 1.5f));
       Arrow(G, {8, 16}, {19.5f, 4.5f}, 1.6f, K == 95, 4, 3);
@@ -840,7 +864,8 @@ void Draw(Glyph& G, int K) {
       G.Ink(Line({{4, 6}, {4, 17.5f}, {6, 17.5f}}, 1.8f));
       G.Ink(Head({9, 17.5f}, {4, 17.5f}, 4, 3));
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -902,7 +927,8 @@ int Check(const std::string& Path) {
   const auto strip = DrawStrip();
   for (size_t i = 0; i < strip.size(); ++i) {
     if (pixels[i].G != strip[i][0] || pixels[i].R != strip[i][1] || pixels[i].B != 0) {
-      std::fprintf(stderr, "glyphStrip: %s differs from the drawing in glyph %d; run glyphStrip draw\n",
+      std::fprintf(stderr,
+                   "glyphStrip: %s differs from the drawing in glyph %d; run glyphStrip draw\n",
                    Path.c_str(), int(i / (kSide * kSide)));
       return 1;
     }
@@ -945,7 +971,6 @@ int main(int argc, char** argv) {
   if (mode == "draw" && argc == 3) return DrawTo(argv[2]);
   if (mode == "check" && argc == 3) return Check(argv[2]);
   if (mode == "embed" && argc == 4) return Embed(argv[2], argv[3]);
-  std::fprintf(stderr,
-               "usage: glyphStrip draw OUT.png | check STRIP.png | embed STRIP.png OUT\n");
+  std::fprintf(stderr, "usage: glyphStrip draw OUT.png | check STRIP.png | embed STRIP.png OUT\n");
   return 2;
 }

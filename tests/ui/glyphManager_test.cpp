@@ -115,7 +115,8 @@ TEST(GlyphManager, NumbersOutsideTheGlyphsGiveATransparentImage) {
   const int32_t glyphs[] = {QrGlyphTypeNum, 127, 128, 130, 255, 256, -1, INT32_MIN, INT32_MAX};
   for (const int32_t g : glyphs) {
     EXPECT_TRUE(AllTransparent(m.GetGlyphs(g, gsNone))) << g;
-    for (const TMemoryGraphic* image : m.GetGlyphSet(g)) EXPECT_TRUE(AllTransparent(*image)) << g;
+    for (const TMemoryGraphic* image : m.GetGlyphSet(g))
+      EXPECT_TRUE(AllTransparent(*image)) << g;
   }
   for (const int32_t s : {3, 128, 129, -1}) {
     EXPECT_TRUE(AllTransparent(m.GetGlyphs(qgPencil4, s))) << s;
@@ -137,7 +138,8 @@ TEST(GlyphManager, UnreadableStripLeavesEveryGlyphTransparent) {
   for (const Case& c : cases) {
     TQrGlyphManager m(c.strip, c.width, c.height);
     for (int32_t g = 0; g < QrGlyphTypeNum; ++g) {
-      for (int32_t s = 0; s < 3; ++s) ASSERT_TRUE(AllTransparent(m.GetGlyphs(g, s))) << g;
+      for (int32_t s = 0; s < 3; ++s)
+        ASSERT_TRUE(AllTransparent(m.GetGlyphs(g, s))) << g;
     }
     // A readable strip later still tints them.
     EXPECT_TRUE(m.SetGlyphs(good.data(), QrGlyphSize, kStripHeight));
@@ -174,13 +176,19 @@ TEST(GlyphManager, ToolTablesAndTheirRange) {
     TQrGlyphType byToolDetail;
   };
   const Case cases[] = {
-      {0, qgBlur1, qgPencil5},      {1, qgPencil1, qgPencil4},
-      {4, qgAirBrush1, qgSeedEraser}, {5, qgBlur1, qgEraser4},
-      {13, qgBlur4, qgBlur4},       {16, qgBurn4, qgBlur1},
-      {17, qgDodge4, qgFingertip1}, {21, qgAirBrush5, qgDodge1},
+      {0, qgBlur1, qgPencil5},
+      {1, qgPencil1, qgPencil4},
+      {4, qgAirBrush1, qgSeedEraser},
+      {5, qgBlur1, qgEraser4},
+      {13, qgBlur4, qgBlur4},
+      {16, qgBurn4, qgBlur1},
+      {17, qgDodge4, qgFingertip1},
+      {21, qgAirBrush5, qgDodge1},
       // Past the tables: nothing, also where modulo 128 would wrap around.
-      {22, QrGlyphNothing, QrGlyphNothing}, {128, QrGlyphNothing, QrGlyphNothing},
-      {129, QrGlyphNothing, QrGlyphNothing}, {-1, QrGlyphNothing, QrGlyphNothing},
+      {22, QrGlyphNothing, QrGlyphNothing},
+      {128, QrGlyphNothing, QrGlyphNothing},
+      {129, QrGlyphNothing, QrGlyphNothing},
+      {-1, QrGlyphNothing, QrGlyphNothing},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ToolGlyphIndex(c.number), c.byPaintMode) << c.number;

@@ -6,7 +6,9 @@
 
 namespace {
 
-sRect R(int32_t x0, int32_t y0, int32_t x1, int32_t y1) { return sRect{{{x0, y0, x1, y1}}}; }
+sRect R(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  return sRect{{{x0, y0, x1, y1}}};
+}
 
 bool SameRect(const sRect& a, const sRect& b) {
   return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
@@ -33,12 +35,12 @@ TEST(ItemPickerLook, LayoutOfEachTypeWithAndWithoutMargin) {
   for (const Case& c : cases) {
     TItemPickerLayout l;
     ASSERT_TRUE(CalcItemPickerLayout(c.type, c.w, c.h, c.margin, l));
-    EXPECT_TRUE(SameRect(l.IconRect, c.icon)) << c.type << " " << c.margin << ": " << l.IconRect.x0
-                                              << "," << l.IconRect.y0 << "," << l.IconRect.x1
-                                              << "," << l.IconRect.y1;
-    EXPECT_TRUE(SameRect(l.DropRect, c.drop)) << c.type << " " << c.margin << ": " << l.DropRect.x0
-                                              << "," << l.DropRect.y0 << "," << l.DropRect.x1
-                                              << "," << l.DropRect.y1;
+    EXPECT_TRUE(SameRect(l.IconRect, c.icon))
+        << c.type << " " << c.margin << ": " << l.IconRect.x0 << "," << l.IconRect.y0 << ","
+        << l.IconRect.x1 << "," << l.IconRect.y1;
+    EXPECT_TRUE(SameRect(l.DropRect, c.drop))
+        << c.type << " " << c.margin << ": " << l.DropRect.x0 << "," << l.DropRect.y0 << ","
+        << l.DropRect.x1 << "," << l.DropRect.y1;
   }
   TItemPickerLayout l{R(9, 9, 9, 9), R(9, 9, 9, 9)};
   EXPECT_FALSE(CalcItemPickerLayout(3, 30, 30, false, l));
@@ -53,9 +55,9 @@ TEST(ItemPickerLook, PartsUnderThePointAndWhatLooksHovered) {
     TItemPickerPart part;
   };
   // The drop part is the seven columns 32 to 38.
-  const Case cases[] = {{1, 1, ippIcon},   {31, 12, ippIcon}, {32, 12, ippDrop}, {38, 22, ippDrop},
-                        {39, 12, ippInner}, {0, 0, ippInner},  {20, 23, ippInner}, {40, 12, ippOuter},
-                        {-1, 5, ippOuter}};
+  const Case cases[] = {{1, 1, ippIcon},    {31, 12, ippIcon},  {32, 12, ippDrop},
+                        {38, 22, ippDrop},  {39, 12, ippInner}, {0, 0, ippInner},
+                        {20, 23, ippInner}, {40, 12, ippOuter}, {-1, 5, ippOuter}};
   for (const Case& c : cases) {
     EXPECT_EQ(GetItemPickerArea(l, 40, 24, c.x, c.y), c.part) << c.x << "," << c.y;
   }

@@ -95,7 +95,8 @@ TEST(ItemPicker, RadioGroupReleasesTheOthersAndAllowAllUpLetsTheLastGo) {
   f.Click(60, 20);
   EXPECT_FALSE(pickers[1]->GetDown());
   EXPECT_EQ(downs, (std::vector<int>{1, 3, 0}));
-  for (TItemButton* p : pickers) EXPECT_FALSE(p->GetDown());
+  for (TItemButton* p : pickers)
+    EXPECT_FALSE(p->GetDown());
 }
 
 TEST(ItemPicker, GroupZeroIsNeverDown) {
@@ -235,9 +236,7 @@ TEST(ItemPicker, GlyphButtonMenuOpensBelowItAfterTheClick) {
   menu.addAction("二");
   b->SetPopupMenu(&menu);
   std::vector<std::string> log;
-  b->OnClick = [&log, b](TItemPicker&) {
-    log.push_back(b->GetPopup() ? "click, open" : "click");
-  };
+  b->OnClick = [&log, b](TItemPicker&) { log.push_back(b->GetPopup() ? "click, open" : "click"); };
   QPoint shownAt;
   QObject::connect(&menu, &QMenu::aboutToShow, [&] {
     log.push_back(b->GetPopup() ? "menu, open" : "menu");
