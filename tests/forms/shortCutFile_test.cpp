@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -359,10 +360,15 @@ TEST_F(ShortCutFile, AFailedWriteKeepsTheOldFile) {
   Fill(m, {{25, Key('Q'), false, true, true}});
   const std::vector<Row> list = Rows(m);
 
-  auto expectFailedSave = [&](const char* what) {
+  // The failure is set up only around the save itself.
+  auto expectFailedSave = [&](const char* what, const std::function<void()>& setUp,
+                              const std::function<void()>& tearDown) {
     SCOPED_TRACE(what);
     WarningCollector warnings;
-    EXPECT_EQ(m.save(), kShortCutFileWriteFailed);
+    setUp();
+    const TShortCutFileResult code = m.save();
+    tearDown();
+    EXPECT_EQ(int(code), int(kShortCutFileWriteFailed));
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_EQ(warnings.messages()[0], "ショートカット集の保存に失敗しました (err=8)");
     EXPECT_EQ(testsupport::ReadFile(path), old);
@@ -371,22 +377,27 @@ TEST_F(ShortCutFile, AFailedWriteKeepsTheOldFile) {
   };
   // A folder the user cannot write to (root writes anywhere).
   if (::geteuid() != 0) {
-    std::filesystem::permissions(dir_ / "preset", std::filesystem::perms::owner_read |
-                                                      std::filesystem::perms::owner_exec);
-    expectFailedSave("unwritable folder");
-    std::filesystem::permissions(dir_ / "preset", std::filesystem::perms::owner_all);
+    namespace fs = std::filesystem;
+    expectFailedSave(
+        "unwritable folder",
+        [&] { fs::permissions(dir_ / "preset", fs::perms::owner_read | fs::perms::owner_exec); },
+        [&] { fs::permissions(dir_ / "preset", fs::perms::owner_all); });
   }
   // A device that takes only the first bytes of the new file.
-  {
-    rlimit limit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit small{64, limit.rlim_max};
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    expectFailedSave("a short write");
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    std::signal(SIGXFSZ, oldSignal);
-  }
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit small{64, limit.rlim_max};
+  void (*oldSignal)(int) = SIG_DFL;
+  expectFailedSave(
+      "a short write",
+      [&] {
+        oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+      },
+      [&] {
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        std::signal(SIGXFSZ, oldSignal);
+      });
   // The path of a folder cannot take the file.
   {
     WarningCollector warnings;
