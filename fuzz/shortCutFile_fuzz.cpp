@@ -53,12 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CShortCutMngr back;
   check(ReadShortCutData(text, back) == kShortCutFileOk);
   check(back.FVersion == kShortCutFileVersion && back.getCount() == m.getCount());
-  for (int32_t i = 0; i < m.getCount(); ++i) check(SameBinding(*back.getObj(i), *m.getObj(i)));
+  for (int32_t i = 0; i < m.getCount(); ++i)
+    check(SameBinding(*back.getObj(i), *m.getObj(i)));
 
   m.normalize();
   std::set<uint16_t> named, table;
-  for (int32_t i = 0; i < m.getCount(); ++i) named.insert(m.getObj(i)->FCommand);
-  for (const SShortCutSet& e : ShortCutCommandTable) table.insert(e.command);
+  for (int32_t i = 0; i < m.getCount(); ++i)
+    named.insert(m.getObj(i)->FCommand);
+  for (const SShortCutSet& e : ShortCutCommandTable)
+    table.insert(e.command);
   check(named == table);
   return 0;
 }

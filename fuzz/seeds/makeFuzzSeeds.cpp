@@ -7,9 +7,9 @@
 // session of text layers gives text packets, text chunks and clipboard
 // records; a small picture with graded alpha is written as BMP, PNG and
 // JPEG; a version 1.1 record is saved plain and protected; shortcut files hold
-// the default bindings, every command of the table, and a version-1.0 list. Each file goes into the folder of
-// every target that reads it, in that target's input form (some take an
-// option byte in front).
+// the default bindings, every command of the table, a version-1.0 list and a
+// few bindings. Each file goes into the folder of every target that reads it,
+// in that target's input form (some take an option byte in front).
 //
 //   makeFuzzSeeds <corpus folder>
 #include <cstdint>

@@ -99,8 +99,10 @@ bool ParseVersion(QStringView text, float& value) {
 }
 
 bool ReadBinding(const QXmlStreamAttributes& attrs, SReadBinding& b) {
-  return ParseWord(attrs.value(QLatin1String("Command")), b.command) && ParseWord(attrs.value(QLatin1String("Key")), b.key) &&
-         ParseBool(attrs.value(QLatin1String("Shift")), b.shift) && ParseBool(attrs.value(QLatin1String("Ctrl")), b.ctrl) &&
+  return ParseWord(attrs.value(QLatin1String("Command")), b.command) &&
+         ParseWord(attrs.value(QLatin1String("Key")), b.key) &&
+         ParseBool(attrs.value(QLatin1String("Shift")), b.shift) &&
+         ParseBool(attrs.value(QLatin1String("Ctrl")), b.ctrl) &&
          ParseBool(attrs.value(QLatin1String("Alt")), b.alt);
 }
 
@@ -143,7 +145,8 @@ TShortCutFileResult ReadShortCuts(QXmlStreamReader& xml, std::vector<SReadBindin
     const QStringView name = xml.qualifiedName();
     if (index == 0 && name == u"Info") {
       const QXmlStreamAttributes attrs = xml.attributes();
-      if (!attrs.hasAttribute(QLatin1String("ShortCutVersion"))) return ShortCutFileFail(kShortCutFileUnreadable);
+      if (!attrs.hasAttribute(QLatin1String("ShortCutVersion")))
+        return ShortCutFileFail(kShortCutFileUnreadable);
       const QStringView text = attrs.value(QLatin1String("ShortCutVersion"));
       if (!text.isEmpty() && !ParseVersion(text, version))
         return ShortCutFileFail(kShortCutFileUnreadable);
@@ -176,7 +179,8 @@ TShortCutFileResult ReadShortCutBytes(const QByteArray& bytes, CShortCutMngr& mn
     mngr.FVersion = version;
     return code;
   } catch (const std::bad_alloc&) {
-    while (mngr.getCount() > before) (void)mngr.deleteObj(mngr.getCount() - 1);
+    while (mngr.getCount() > before)
+      (void)mngr.deleteObj(mngr.getCount() - 1);
     return ShortCutFileFail(kShortCutFileUnreadable);
   }
 }
@@ -185,8 +189,7 @@ TShortCutFileResult ReadShortCutBytes(const QByteArray& bytes, CShortCutMngr& mn
 
 TShortCutFileResult ReadShortCutData(std::string_view bytes, CShortCutMngr& mngr) {
   try {
-    return ReadShortCutBytes(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())),
-                             mngr);
+    return ReadShortCutBytes(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())), mngr);
   } catch (const std::bad_alloc&) {
     return ShortCutFileFail(kShortCutFileUnreadable);
   }

@@ -57,8 +57,8 @@ uint8_t CShortCutMngr::load(const std::string& path, CShortCutMngr& mngr) {
     ShowPresetLoadFailed(kShortCutFileCaption, code);
     mngr.initShortCutAll();
   } else if (code == kShortCutFilePartlyRead) {
-    ShowWarning(std::string(kShortCutFileCaption) + "読み込み中にエラーが検出されました (err=" +
-                std::to_string(code) + ")");
+    ShowWarning(std::string(kShortCutFileCaption) +
+                "読み込み中にエラーが検出されました (err=" + std::to_string(code) + ")");
   }
   return code;
 }

@@ -45,10 +45,11 @@ std::vector<Row> Rows(const CShortCutMngr& m, int32_t from = 0) {
   return rows;
 }
 
-void Fill(CShortCutMngr& m, const std::vector<Row>& rows,
-          TShortCutMainType main = smOther, TShortCutSubType sub = sbOther) {
+void Fill(CShortCutMngr& m, const std::vector<Row>& rows, TShortCutMainType main = smOther,
+          TShortCutSubType sub = sbOther) {
   for (const Row& r : rows)
-    ASSERT_GE(m.setData(m.getCount(), main, sub, r.command, r.key, r.shift, r.ctrl, r.alt, false), 0);
+    ASSERT_GE(m.setData(m.getCount(), main, sub, r.command, r.key, r.shift, r.ctrl, r.alt, false),
+              0);
 }
 
 const char* Flag(bool b) {
@@ -101,10 +102,10 @@ class ShortCutFile : public testsupport::CFileTestDir {
 };
 
 const std::vector<Row> kSmallList = {
-    {16, Key('N'), false, true, false}, {1364, Key('N'), true, true, true},
+    {16, Key('N'), false, true, false},   {1364, Key('N'), true, true, true},
     {512, Key('A'), false, false, false}, {25, 0, false, false, false},
-    {55, kVkBack, false, false, false}, {208, kVkAdd, false, true, false},
-    {1363, kVkOem4, false, false, true}, {84, Key('J'), true, true, false},
+    {55, kVkBack, false, false, false},   {208, kVkAdd, false, true, false},
+    {1363, kVkOem4, false, false, true},  {84, Key('J'), true, true, false},
 };
 
 TEST_F(ShortCutFile, WritesEveryBindingInItsFormat) {
@@ -116,7 +117,8 @@ TEST_F(ShortCutFile, WritesEveryBindingInItsFormat) {
   ASSERT_EQ(WriteShortCutFile(Path("keyConfig.qsk"), m), kShortCutFileOk);
   QLocale::setDefault(old);
   std::string lines;
-  for (const Row& r : kSmallList) lines += Line(r);
+  for (const Row& r : kSmallList)
+    lines += Line(r);
   EXPECT_EQ(Text("keyConfig.qsk"), File("1.01", lines));
   std::string text;
   ASSERT_EQ(ShortCutFileText(m, text), kShortCutFileOk);
@@ -135,8 +137,8 @@ TEST_F(ShortCutFile, ReadsBackWhatItWrote) {
   // were, in their order.
   std::vector<Row> rows = kSmallList;
   for (int mods = 0; mods < 8; ++mods)
-    rows.push_back({uint16_t(160 + mods), Key('F'), (mods & 1) != 0, (mods & 2) != 0,
-                    (mods & 4) != 0});
+    rows.push_back(
+        {uint16_t(160 + mods), Key('F'), (mods & 1) != 0, (mods & 2) != 0, (mods & 4) != 0});
   rows.push_back({16, kVkF1 + 3, false, false, false});
   rows.push_back({9999, 0xFFFF, true, false, true});
   rows.push_back({0, 0, false, false, false});
@@ -176,10 +178,12 @@ TEST_F(ShortCutFile, TheVersionIsReadWithAPointOrAComma) {
       {"a byte-order mark", bom + File("1.01", one), 1.01f},
       // A first child other than "Info" makes the file 1.0; the late "Info"
       // is passed over like any element that is not a binding.
-      {"Info not first", "<ShortCuts><!-- x --><Info ShortCutVersion=\"1.01\"/>" + one +
-                             "</ShortCuts>", 1.0f},
-      {"other elements", "<ShortCuts><Info ShortCutVersion=\"1.01\"/><Other/>" + one +
-                             "<ShortCut2 Command=\"1\"/></ShortCuts>", 1.01f},
+      {"Info not first",
+       "<ShortCuts><!-- x --><Info ShortCutVersion=\"1.01\"/>" + one + "</ShortCuts>", 1.0f},
+      {"other elements",
+       "<ShortCuts><Info ShortCutVersion=\"1.01\"/><Other/>" + one +
+           "<ShortCut2 Command=\"1\"/></ShortCuts>",
+       1.01f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -230,7 +234,8 @@ TEST_F(ShortCutFile, BrokenFilesGiveTheirCodesAndMessages) {
       {"Command empty",
        withMiddle("Command=\"\" Key=\"88\" Shift=\"false\" Ctrl=\"true\" Alt=\"false\""),
        kShortCutFilePartlyRead},
-      {"Ctrl empty", withMiddle("Command=\"50\" Key=\"88\" Shift=\"false\" Ctrl=\"\" Alt=\"false\""),
+      {"Ctrl empty",
+       withMiddle("Command=\"50\" Key=\"88\" Shift=\"false\" Ctrl=\"\" Alt=\"false\""),
        kShortCutFilePartlyRead},
       {"Shift not a Boolean",
        withMiddle("Command=\"50\" Key=\"88\" Shift=\"yes\" Ctrl=\"true\" Alt=\"false\""),
@@ -272,7 +277,8 @@ TEST_F(ShortCutFile, BrokenFilesGiveTheirCodesAndMessages) {
       EXPECT_EQ(Rows(loaded), Rows(DefaultShortCuts()));
     } else if (c.code == kShortCutFilePartlyRead) {
       ASSERT_EQ(warnings.count(), 1);
-      EXPECT_EQ(warnings.messages()[0], "ショートカット集読み込み中にエラーが検出されました (err=72)");
+      EXPECT_EQ(warnings.messages()[0],
+                "ショートカット集読み込み中にエラーが検出されました (err=72)");
       EXPECT_EQ(loaded.getCount(), 2);
     } else {
       EXPECT_EQ(warnings.count(), 0);
@@ -460,7 +466,8 @@ TEST_F(ShortCutFileDialogs, ExportAndImportThroughTheDialog) {
   ASSERT_TRUE(m.doImport(imported));
   std::vector<Row> expected = Rows(m);
   for (const SShortCutSet& e : ShortCutCommandTable) {
-    if (m.getObjByCommand(e.command) == nullptr) expected.push_back({e.command, 0, false, false, false});
+    if (m.getObjByCommand(e.command) == nullptr)
+      expected.push_back({e.command, 0, false, false, false});
   }
   EXPECT_EQ(Rows(imported), expected);
 

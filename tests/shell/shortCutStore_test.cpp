@@ -38,7 +38,8 @@ std::map<uint16_t, std::vector<Bound>> ByCommand(const CShortCutMngr& m) {
 
 int32_t BoundCount(const CShortCutMngr& m) {
   int32_t n = 0;
-  for (int32_t i = 0; i < m.getCount(); ++i) n += m.getObj(i)->FKey != 0 ? 1 : 0;
+  for (int32_t i = 0; i < m.getCount(); ++i)
+    n += m.getObj(i)->FKey != 0 ? 1 : 0;
   return n;
 }
 
@@ -50,8 +51,10 @@ void Append(CShortCutMngr& m, uint16_t command, uint16_t key, bool shift = false
 // Every command of the table named at least once, and nothing outside it.
 void ExpectNamesEveryCommand(const CShortCutMngr& m) {
   std::set<uint16_t> named, table;
-  for (int32_t i = 0; i < m.getCount(); ++i) named.insert(m.getObj(i)->FCommand);
-  for (const SShortCutSet& e : ShortCutCommandTable) table.insert(e.command);
+  for (int32_t i = 0; i < m.getCount(); ++i)
+    named.insert(m.getObj(i)->FCommand);
+  for (const SShortCutSet& e : ShortCutCommandTable)
+    table.insert(e.command);
   EXPECT_EQ(named, table);
 }
 
@@ -72,8 +75,8 @@ TEST(ShortCutNormalize, AnEmptyCurrentListGetsTheFirstDefaultOfEachCommand) {
   const Bound none{0, false, false, false};
   const std::pair<uint16_t, Bound> cases[] = {
       {16, {Key('N'), false, true, false}},
-      {25, none},  // no default
-      {0, none},   // the empty entry counts as a command of the table
+      {25, none},                              // no default
+      {0, none},                               // the empty entry counts as a command of the table
       {55, {kVkDelete, false, false, false}},  // not Backspace as well
       {208, {kVkAdd, false, true, false}},
       {209, {kVkSubtract, false, true, false}},
@@ -111,8 +114,8 @@ TEST(ShortCutNormalize, AVersion100ListIsUpgraded) {
   // 267 commands, 55 twice.
   EXPECT_EQ(m.getCount(), kShortCutCommandCount + 1);
   const auto by = ByCommand(m);
-  EXPECT_EQ(by.at(55), (std::vector<Bound>{{kVkDelete, false, false, false},
-                                           {kVkBack, false, false, false}}));
+  EXPECT_EQ(by.at(55),
+            (std::vector<Bound>{{kVkDelete, false, false, false}, {kVkBack, false, false, false}}));
   const Bound none{0, false, false, false};
   const std::pair<uint16_t, Bound> cases[] = {
       {16, none},  // of version 1.0: the user had it unbound
@@ -136,7 +139,8 @@ TEST(ShortCutNormalize, AVersion100ListIsUpgraded) {
     EXPECT_EQ(by.at(command)[0], bound) << command;
   }
   EXPECT_EQ(BoundCount(m), 2 + 5);
-  for (const uint16_t gone : {27, 189, 190, 191, 192, 193}) EXPECT_EQ(by.count(gone), 0u) << gone;
+  for (const uint16_t gone : {27, 189, 190, 191, 192, 193})
+    EXPECT_EQ(by.count(gone), 0u) << gone;
   // The upgrade's own order: 55's Backspace comes where 55 stands in the
   // version-1.0 table, after the unbound commands before it.
   EXPECT_EQ(m.getObj(0)->FCommand, 55);
@@ -147,8 +151,8 @@ TEST(ShortCutNormalize, AVersion100ListIsUpgraded) {
 TEST(ShortCutNormalize, KeepsTheUsersChoicesAndDropsUnknownCommands) {
   CShortCutMngr m;
   Append(m, 48, Key('N'), false, true, false);  // undo moved to Ctrl+N
-  Append(m, 9999, Key('Q'));                     // a command the table does not know
-  Append(m, 49, 0);                              // redo unbound
+  Append(m, 9999, Key('Q'));                    // a command the table does not know
+  Append(m, 49, 0);                             // redo unbound
   Append(m, 49, 0);
   Append(m, 50, Key('X'), false, true, false);
   Append(m, 51, Key('X'), false, true, false);  // both kept: the earlier one wins
