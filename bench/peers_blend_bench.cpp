@@ -15,6 +15,10 @@
 //             backdrop with alpha, beside each mode's scalar reference row over
 //             the same rows (the row before it had lanes); the peer has no
 //             operator of these mixes
+//   BM_AddFloor the peer's ADD beside the least any add onto these images can do:
+//             one saturating byte add per channel, nothing but the loads and
+//             stores ("ratio" is how much faster moving the bytes alone is than
+//             the peer; no add row can beat the peer by more)
 //   BM_AddInCache add's Blt row beside the peer's ADD on a 256-pixel row
 //             blitted 4096 times over (both images stay in the first-level
 //             cache), on both pixel distributions: the in-memory figure is
@@ -24,6 +28,7 @@
 //             the same layer (CBlockVMTC::bltToEx with fnBlt): "ratio" is the
 //             row-table time over the layer blit's
 #include <benchmark/benchmark.h>
+#include <immintrin.h>
 #include <pixman.h>
 
 #include <cstdint>
@@ -259,6 +264,63 @@ void BM_MixRow(benchmark::State& state) {
 }
 BENCHMARK(BM_MixRow)
     ->DenseRange(0, int(std::size(kMixRows)) - 1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// The floor: a saturating byte add of two rows in the widest lanes the
+// processor has, so that the figure is what moving the bytes costs.
+__attribute__((target("avx2"))) void SaturatingAddRowAvx2(uint8_t* d, const uint8_t* c,
+                                                         int32_t bytes) {
+  for (int32_t i = 0; i < bytes; i += 32) {
+    const __m256i sum =
+        _mm256_adds_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i)),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sum);
+  }
+}
+void SaturatingAddRowSse2(uint8_t* d, const uint8_t* c, int32_t bytes) {
+  for (int32_t i = 0; i < bytes; i += 16) {
+    const __m128i sum = _mm_adds_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sum);
+  }
+}
+
+void BM_AddFloor(benchmark::State& state) {
+  Scene& s = TheScene();
+  const bool fill = state.range(0) != 0;
+  const TMTC& src = fill ? s.srcFill : s.src;
+  const TMTC& below = fill ? s.opaqueFill : s.opaque;
+  const bool avx2 = __builtin_cpu_supports("avx2");
+  peers::RunPair(
+      state, kMegapixels, "MP/s",
+      [&] {
+        s.work.CopyFrom(below);
+        s.peerWork.CopyFrom(below);
+      },
+      [&] {
+        for (int32_t y = 0; y < kSide; ++y) {
+          auto* d = reinterpret_cast<uint8_t*>(s.work.pixelAt(0, y));
+          const auto* c = reinterpret_cast<const uint8_t*>(src.pixelAt(0, y));
+          if (avx2) {
+            SaturatingAddRowAvx2(d, c, kSide * 4);
+          } else {
+            SaturatingAddRowSse2(d, c, kSide * 4);
+          }
+        }
+      },
+      [&] {
+        pixman_image_composite32(PIXMAN_OP_ADD, fill ? s.peerSrcFill : s.peerSrc, nullptr,
+                                 s.peerDst, 0, 0, 0, 0, 0, 0, kSide, kSide);
+      });
+  state.SetLabel(fill ? "saturating byte add beside the peer's ADD, $CC fill"
+                      : "saturating byte add beside the peer's ADD, noise");
+}
+BENCHMARK(BM_AddFloor)
+    ->DenseRange(0, 1)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(3)
