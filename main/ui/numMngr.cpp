@@ -306,17 +306,20 @@ float TNumMngr::SetString(const INumAssociate* Sender, std::string_view Utf8) {
       ShowWarning("EConvertError:'" + text.Filtered + "' is not a valid floating point value");
       return FValue;
     case TNumTextKind::Overflow:
-      // Set to the other end first, so the write below always tells.
-      if (text.Negative) {
-        FValue = FValueMax;
-        return SetNumber(nullptr, FValueMin);
-      }
-      FValue = FValueMin;
-      return SetNumber(nullptr, FValueMax);
+      return WriteOverflow(nullptr, text.Negative);
     case TNumTextKind::Number:
       break;
   }
   return SetNumber(nullptr, text.Number);
+}
+
+float TNumMngr::WriteOverflow(const INumAssociate* Sender, bool Negative) {
+  if (Negative) {
+    FValue = FValueMax;
+    return SetNumber(Sender, FValueMin);
+  }
+  FValue = FValueMin;
+  return SetNumber(Sender, FValueMax);
 }
 
 float TNumMngr::Reset(const INumAssociate* Sender) {

@@ -107,6 +107,10 @@ class TNumMngr {
   // converted shows a warning and changes nothing; an overflow ends at
   // ValueMax (ValueMin for a negative one), always told.
   float SetString(const INumAssociate* Sender, std::string_view Utf8);
+  // The write of a number too large for a float: the value is set to the
+  // other end first, then ValueMax (ValueMin when Negative) is written, so
+  // the controls and OnChange are told also when the value was there.
+  float WriteOverflow(const INumAssociate* Sender, bool Negative);
   // ValueDefault, written with no sender.
   float Reset(const INumAssociate* Sender);
   // One step up or down (Amount, or AmountLow/AmountHigh around the centre),
