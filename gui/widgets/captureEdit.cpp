@@ -1,9 +1,12 @@
 #include "gui/widgets/captureEdit.h"
 
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QFocusEvent>
+#include <QPointer>
 
 #include "gui/base/ttcQt.h"
+#include "gui/widgets/qrControl.h"
 #include "main/ui/captureEditLogic.h"
 
 namespace {
@@ -16,15 +19,15 @@ void SwallowShortCut(TAppMessage& Msg, bool& Handled) {
   if (CaptureEditSwallowsShortCut(Msg)) Handled = true;
 }
 
-TCaptureEdit* gCaptureEdit = nullptr;
-TCaptureNumEdit* gCaptureNumEdit = nullptr;
+// Guarded: a user that forgets to take its parent away before the parent
+// goes takes the edit with it, and the next use makes a new one.
+QPointer<TCaptureEdit> gCaptureEdit;
+QPointer<TCaptureNumEdit> gCaptureNumEdit;
 
 // The two edits go before the application object does.
 void DeleteCaptureEdits() {
-  delete gCaptureEdit;
-  gCaptureEdit = nullptr;
-  delete gCaptureNumEdit;
-  gCaptureNumEdit = nullptr;
+  delete gCaptureEdit.data();
+  delete gCaptureNumEdit.data();
 }
 
 void WatchApplicationEnd() {
@@ -58,6 +61,12 @@ void TCaptureEdit::DoExit() {
     (void)ApplicationHooks().Remove(FHooks);
     FHooks = 0;
   }
+}
+
+void TCaptureEdit::enterEvent(QEnterEvent* Event) {
+  TCustomEditEx::enterEvent(Event);
+  // The edit takes the hover from the controls beside it.
+  (void)HotTrackEnter(this);
 }
 
 void TCaptureEdit::focusInEvent(QFocusEvent* Event) {
@@ -107,7 +116,9 @@ void TCaptureNumEdit::EndCapture() {
   FDown = false;
   // Losing the focus here reaches DoExit once more, which now does nothing.
   if (QWidget* parent = parentWidget()) parent->setFocus();
-  CommitText();
+  // A cancelled edit's text is dropped: its user puts the old value back,
+  // and writing the text first would tell the model's listeners twice.
+  if (FEditResult != mrCancel) CommitText();
 }
 
 void TCaptureNumEdit::DoExit() {
@@ -127,11 +138,17 @@ void TCaptureNumEdit::TabExit(bool Shift) {
     (void)ApplicationHooks().Remove(FHooks);
     FHooks = 0;
   }
-  if (OnTabExit) {
-    OnTabExit(*this, Shift);
+  const TTabIndexEvent handler = OnTabExit;  // a copy, as for OnExit
+  if (handler) {
+    handler(*this, Shift);
   } else {
     TCustomEditEx::DoExit();
   }
+}
+
+void TCaptureNumEdit::enterEvent(QEnterEvent* Event) {
+  TCustomNumEdit::enterEvent(Event);
+  (void)HotTrackEnter(this);
 }
 
 void TCaptureNumEdit::focusInEvent(QFocusEvent* Event) {
@@ -170,7 +187,7 @@ void TCaptureNumEdit::AppDeactivate() {
 // --- the program's instances ---------------------------------------------------
 
 TCaptureEdit& CaptureEdit() {
-  if (gCaptureEdit == nullptr) {
+  if (gCaptureEdit.isNull()) {
     WatchApplicationEnd();
     gCaptureEdit = new TCaptureEdit();
     gCaptureEdit->hide();
@@ -179,7 +196,7 @@ TCaptureEdit& CaptureEdit() {
 }
 
 TCaptureNumEdit& CaptureNumEdit() {
-  if (gCaptureNumEdit == nullptr) {
+  if (gCaptureNumEdit.isNull()) {
     WatchApplicationEnd();
     gCaptureNumEdit = new TCaptureNumEdit();
     gCaptureNumEdit->hide();

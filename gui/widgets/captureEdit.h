@@ -41,6 +41,7 @@ class TCaptureEdit : public TCustomEditEx {
 
  protected:
   void focusInEvent(QFocusEvent* Event) override;
+  void enterEvent(QEnterEvent* Event) override;
 
  private:
   void AppMessage(TAppMessage& Msg, bool& Handled);
@@ -67,8 +68,9 @@ class TCaptureNumEdit : public TCustomNumEdit {
   // when already capturing.
   void DoEnter();
   // Ends capturing: the focus goes to the parent, the text is written to
-  // the model when it differs from the value's, OnExit fires, the hooks are
-  // given back. Nothing when not capturing.
+  // the model when it differs from the value's (unless the edit was
+  // cancelled), OnExit fires, the hooks are given back. Nothing when not
+  // capturing.
   void DoExit() override;
   // Ends capturing by Tab: as DoExit, but the hooks are given back first and
   // then OnTabExit is called instead of OnExit (OnExit when there is no
@@ -82,6 +84,7 @@ class TCaptureNumEdit : public TCustomNumEdit {
 
  protected:
   void focusInEvent(QFocusEvent* Event) override;
+  void enterEvent(QEnterEvent* Event) override;
 
  private:
   void AppMessage(TAppMessage& Msg, bool& Handled);

@@ -53,7 +53,10 @@ void TCustomEditEx::SetAlignment(TAlignment Value) {
 }
 
 void TCustomEditEx::DoExit() {
-  if (OnExit) OnExit(*this);
+  // A copy runs: the handler may take itself away (an in-place edit's user
+  // clears it when it puts the edit away).
+  const TNotifyEvent handler = OnExit;
+  if (handler) handler(*this);
 }
 
 void TCustomEditEx::focusOutEvent(QFocusEvent* Event) {

@@ -11,9 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "main/ui/labelLayout.h"
 #include "main/ui/numMngr.h"
-
-enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 
 class TCustomEditEx : public QLineEdit {
  public:
