@@ -347,6 +347,9 @@ bool TNumMngr::SetValues(float Value, float Min, float Max) {
   if (!(Min <= Max)) return false;
   FValueMin = Min;
   FValueMax = Max;
+  // The wrap range stays inside, as the single bound writers keep it.
+  FWrapMin = std::clamp(FWrapMin, Min, Max);
+  FWrapMax = std::clamp(FWrapMax, Min, Max);
   const float value = std::clamp(Value, Min, Max);
   if (value != FValue) {
     SetValue(value);

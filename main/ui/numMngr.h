@@ -117,9 +117,10 @@ class TNumMngr {
   // ten with Shift, written with no sender.
   float Increment(const INumAssociate* Sender, bool Shift);
   float Decrement(const INumAssociate* Sender, bool Shift);
-  // False and nothing changed when Min > Max. Else stores both bounds as
-  // given (wrap range, default and centre untouched), clamps Value into
-  // them and writes it when it differs, or else only fires OnChange.
+  // False and nothing changed when Min > Max (or either is no number). Else
+  // stores both bounds as given, pulls the wrap range inside them (default
+  // and centre stay), clamps Value into them and writes it when it differs,
+  // or else only fires OnChange.
   bool SetValues(float Value, float Min, float Max);
   // False and nothing changed when WrapMin > WrapMax, or when the range
   // raised to ValueMin and lowered to ValueMax is empty. Else stores that

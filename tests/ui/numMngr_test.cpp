@@ -269,6 +269,8 @@ TEST(NumMngr, BoundWritersKeepTheRangesNested) {
        0, 0, 255, 255},
       {"wraps outside the value range refused",
        [](TNumMngr& m) { EXPECT_FALSE(m.SetWraps(nullptr, true, 300, 400)); }, 0, 0, 255, 255},
+      {"values pull the wrap range in", [](TNumMngr& m) { EXPECT_TRUE(m.SetValues(5, 2, 100)); }, 2,
+       2, 100, 100},
       {"wraps reversed refused", [](TNumMngr& m) { EXPECT_FALSE(m.SetWraps(nullptr, true, 9, 8)); },
        0, 0, 255, 255},
   };
