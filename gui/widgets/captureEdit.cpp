@@ -101,7 +101,10 @@ void TCaptureEdit::AppDeactivate() {
 
 TCaptureNumEdit::TCaptureNumEdit(QWidget* AOwner) : TCustomNumEdit(AOwner) {}
 
-TCaptureNumEdit::~TCaptureNumEdit() { DoExit(); }
+TCaptureNumEdit::~TCaptureNumEdit() {
+  FDestroying = true;
+  DoExit();
+}
 
 void TCaptureNumEdit::DoEnter() {
   if (FDown) return;
@@ -115,7 +118,9 @@ void TCaptureNumEdit::DoEnter() {
 void TCaptureNumEdit::EndCapture() {
   FDown = false;
   // Losing the focus here reaches DoExit once more, which now does nothing.
-  if (QWidget* parent = parentWidget()) parent->setFocus();
+  // An edit being destroyed may be going with its parent: it hands nothing.
+  QWidget* parent = parentWidget();
+  if (parent != nullptr && !FDestroying) parent->setFocus();
   // A cancelled edit's text is dropped: its user puts the old value back,
   // and writing the text first would tell the model's listeners twice.
   if (FEditResult != mrCancel) CommitText();

@@ -94,6 +94,7 @@ class TCaptureNumEdit : public TCustomNumEdit {
 
   TModalResult FEditResult = mrNone;
   bool FDown = false;
+  bool FDestroying = false;
   TAppHooks::TToken FHooks = 0;
 };
 

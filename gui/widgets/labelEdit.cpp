@@ -50,9 +50,8 @@ TCustomLabelEdit::~TCustomLabelEdit() {
   if (!FEditing) return;
   // The edit must not call back into a label that is gone.
   TCaptureEdit& edit = CaptureEdit();
-  edit.OnExit = nullptr;
-  edit.DoExit();
   PutAwayEdit(edit);
+  edit.DoExit();
 }
 
 bool TCustomLabelEdit::IsEditing() const { return !CaptureEdit().isHidden(); }
@@ -127,11 +126,14 @@ TCustomNumLabelEdit::TCustomNumLabelEdit(QWidget* AParent) : TCustomNumLabel(APa
 
 TCustomNumLabelEdit::~TCustomNumLabelEdit() {
   if (!FEditing) return;
+  // Put away first: the parent the edit would hand the focus to may be the
+  // one whose going takes this label with it.
   TCaptureNumEdit& edit = CaptureNumEdit();
-  edit.OnExit = nullptr;
-  edit.OnTabExit = nullptr;
-  edit.DoExit();
+  TNumMngr* model = edit.Associate();
   PutAwayEdit(edit);
+  edit.SetAssociate(model);  // the typed text still reaches the model
+  edit.DoExit();
+  edit.SetAssociate(nullptr);
 }
 
 void TCustomNumLabelEdit::SetReadOnly(bool Value) {

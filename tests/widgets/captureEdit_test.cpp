@@ -205,6 +205,23 @@ TEST_F(CaptureEditTest, NestedUsersGiveTheHooksBackAndDestructionEndsACapture) {
   EXPECT_EQ(log.size(), 1u);
 }
 
+TEST_F(CaptureEditTest, AnEditGoingWithItsParentGivesTheHooksBack) {
+  TNumMngr model;
+  auto* window = new QWidget(&owner);
+  window->setGeometry(0, 30, 200, 100);
+  auto* edit = new TCaptureNumEdit(window);
+  edit->SetAssociate(&model);
+  edit->setGeometry(10, 10, 50, 20);
+  window->show();
+  edit->setFocus();
+  edit->DoEnter();
+  edit->setText(QStringLiteral("12"));
+  delete window;
+  EXPECT_EQ(ApplicationHooks().Depth(), base);
+  EXPECT_EQ(model.GetValue(), 12);  // the text was written on the way out
+  EXPECT_EQ(model.AssociateCount(), 0);
+}
+
 TEST(CaptureEdits, TheProgramsTwoAreHiddenAndParentless) {
   testsupport::EnsureQtApp();
   CreateCaptureEdits();

@@ -254,6 +254,36 @@ TEST_F(LabelEditTest, ALabelGoingWhileItEditsPutsTheEditAway) {
   }
 }
 
+TEST_F(LabelEditTest, AWindowGoingWhileItsLabelsEditTakesNothingWithIt) {
+  for (const bool numeric : {false, true}) {
+    SCOPED_TRACE(numeric);
+    auto* window = new QWidget;
+    window->setGeometry(100, 100, 200, 100);
+    TCaptionControl* label = nullptr;
+    if (numeric) {
+      auto* n = new TNumLabelEdit(window);
+      n->SetAssociate(&modelB);
+      label = n;
+    } else {
+      label = new TLabelEdit(window);
+    }
+    label->setGeometry(10, 10, 50, 18);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ClickAt(*window, label->mapToGlobal(QPoint(5, 5)));
+    QWidget& edit = numeric ? static_cast<QWidget&>(CaptureNumEdit()) : CaptureEdit();
+    ASSERT_FALSE(edit.isHidden());
+    ASSERT_EQ(edit.parentWidget(), window);
+    if (numeric) TypeChars(*window, "44");
+    delete window;
+    EXPECT_EQ(ApplicationHooks().Depth(), base);
+    EXPECT_TRUE(edit.isHidden());
+    EXPECT_EQ(edit.parentWidget(), nullptr);
+  }
+  EXPECT_EQ(modelB.GetValue(), 44);
+}
+
 TEST_F(LabelEditTest, PaintedFramedOnTheWindowColour) {
   a.resize(36, 16);
   (void)a.grab();
