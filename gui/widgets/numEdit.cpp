@@ -204,10 +204,11 @@ void TCustomNumEdit::keyPressEvent(QKeyEvent* Event) {
     Event->accept();
     return;
   }
+  // A read-only edit shows the value and changes nothing.
   const bool shift = (Event->modifiers() & Qt::ShiftModifier) != 0;
-  if (Event->key() == Qt::Key_Up) {
+  if (Event->key() == Qt::Key_Up && !isReadOnly()) {
     StepUp(shift);
-  } else if (Event->key() == Qt::Key_Down) {
+  } else if (Event->key() == Qt::Key_Down && !isReadOnly()) {
     StepDown(shift);
   }
   const QString typed = Event->text();
@@ -255,7 +256,7 @@ void TCustomNumEdit::inputMethodEvent(QInputMethodEvent* Event) {
 
 void TCustomNumEdit::wheelEvent(QWheelEvent* Event) {
   const int delta = Event->angleDelta().y();
-  if (delta == 0) {
+  if (delta == 0 || isReadOnly()) {
     QLineEdit::wheelEvent(Event);
     return;
   }

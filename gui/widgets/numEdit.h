@@ -62,7 +62,8 @@ class TCustomNumEdit : public TCustomEditEx, public INumAssociate {
   void NumMngrDestroyed(TNumMngr& Model) override;
 
   // The text as it stands is written to the model first, then the model
-  // steps once (ten times with Shift); nothing without a model.
+  // steps once (ten times with Shift); nothing without a model. The arrow
+  // keys and the wheel step, except in a read-only edit.
   void StepUp(bool Shift);
   void StepDown(bool Shift);
 

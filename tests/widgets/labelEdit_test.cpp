@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,20 @@ TEST_F(LabelEditTest, PaintedFramedOnTheWindowColour) {
   EXPECT_EQ(image->GetPixelClamped(0, 0).bgra(), SysColor32GrayText.bgra());
   EXPECT_EQ(image->GetPixelClamped(35, 15).bgra(), SysColor32GrayText.bgra());
   EXPECT_EQ(image->GetPixelClamped(2, 8).bgra(), SysColor32Window.bgra());
+  // The caption "10" stands at the right, inside the frame's inset.
+  int ink = 0;
+  int32_t right = 0;
+  for (int32_t y = 1; y < 15; ++y) {
+    for (int32_t x = 1; x < 35; ++x) {
+      if (image->GetPixelClamped(x, y).bgra() == SysColor32Window.bgra()) continue;
+      ++ink;
+      right = std::max(right, x);
+      EXPECT_GE(x, 10) << y;
+      EXPECT_LT(x, 33) << y;
+    }
+  }
+  EXPECT_GT(ink, 10);
+  EXPECT_GE(right, 28);
 }
 
 }  // namespace

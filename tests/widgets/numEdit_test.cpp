@@ -144,7 +144,7 @@ TEST_F(NumEditTest, TheWheelStepsOncePerEvent) {
   EXPECT_EQ(model.GetValue(), 91);
 }
 
-TEST_F(NumEditTest, ACutResetsTheModelToItsDefault) {
+TEST_F(NumEditTest, ACutResetsTheModelToItsDefaultButNotInAReadOnlyEdit) {
   model.SetValueDefault(10);
   model.SetValue(50);
   edit.selectAll();
@@ -160,6 +160,15 @@ TEST_F(NumEditTest, ACutResetsTheModelToItsDefault) {
   QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "60");
   EXPECT_EQ(model.GetValue(), 60);
+  // Nor does it step or take a paste.
+  QTest::keyClick(&edit, Qt::Key_Up);
+  QWheelEvent wheel(QPointF(5, 5), QPointF(15, 15), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&edit, &wheel);
+  QGuiApplication::clipboard()->setText(QStringLiteral("5"));
+  QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(model.GetValue(), 60);
+  EXPECT_EQ(edit.text(), "60");
 }
 
 TEST_F(NumEditTest, TheEditsChangeEventComesAfterTheModelMoved) {
