@@ -502,13 +502,15 @@ void TGradientEditModel::MouseDownLeft(int32_t X) {
 }
 
 void TGradientEditModel::MouseMove(int32_t X, bool AInside) {
-  if (!FDragging || X == FLastX) return;
-  FLastX = X;
-  // Only a stop that can go is shown as going.
+  if (!FDragging) return;
+  // The look follows the pointer on every move; the stop only moves when x
+  // does. Only a stop that can go is shown as going.
   const bool invalid = !AInside && CanMove(FSelectIndex);
   const bool look = invalid != FInvalid;
   FInvalid = invalid;
-  if (!SetPosition(FSelectIndex, float(X - 7) / float(MarkerScale())) && look) Compose();
+  const bool moved = X != FLastX && SetPosition(FSelectIndex, float(X - 7) / float(MarkerScale()));
+  FLastX = X;
+  if (look && !moved) Compose();
 }
 
 void TGradientEditModel::MouseUpLeft(bool AInside) {
