@@ -10,7 +10,7 @@
 namespace {
 
 int32_t UnitToFixed(float v) { return int32_t(v * 65536.0f + 0.5f); }
-uint8_t UnitToByte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t UnitToByte(float v) { return uint8_t(UnitClamp(v) * 255.0f + 0.5f); }
 
 uint8_t KindByte(TGradientEditPosType AType) {
   switch (AType) {

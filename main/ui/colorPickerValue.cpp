@@ -5,7 +5,7 @@
 namespace {
 
 uint8_t UnitToByte(float v) {
-  return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+  return uint8_t(UnitClamp(v) * 255.0f + 0.5f);
 }
 
 }  // namespace

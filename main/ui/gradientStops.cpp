@@ -15,7 +15,7 @@ constexpr int32_t kBarLeft = 6;
 constexpr float kSamePosition = 1.1920929e-7f;
 
 uint8_t UnitToByte(float v) {
-  return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+  return uint8_t(UnitClamp(v) * 255.0f + 0.5f);
 }
 
 TColor32 WithAlpha(TColor32 c, uint8_t a) {
@@ -254,8 +254,9 @@ bool TGradientEditModel::SetColor(const TColorPickerValue& AColor, int32_t AInde
 
 bool TGradientEditModel::SetOpaque(int32_t AIndex, float AOpaque) {
   TGradientEditPos* p = Stop(Resolve(AIndex));
-  if (p == nullptr || p->FOpaque == AOpaque) return false;
-  p->FOpaque = std::clamp(AOpaque, 0.0f, 1.0f);
+  const float v = UnitClamp(AOpaque);
+  if (p == nullptr || p->FOpaque == v) return false;
+  p->FOpaque = v;
   Changed();
   return true;
 }
@@ -415,7 +416,7 @@ void TGradientEditModel::AssignStops(const TGradientEditPos& AFirst,
     TGradientEditPos& p = AInner[k];
     if (!(p.FPosition >= floor)) p.FPosition = floor;
     if (p.FPosition > 1.0f) p.FPosition = 1.0f;
-    p.FOpaque = std::clamp(p.FOpaque, 0.0f, 1.0f);
+    p.FOpaque = UnitClamp(p.FOpaque);
     if (p.FType > gepBackground) p.FType = gepCustom;
     floor = p.FPosition;
     const bool joinedBefore = k > 0 && AInner[k - 1].FUnionRight;
@@ -491,6 +492,7 @@ void TGradientEditModel::Compose() {
 
 void TGradientEditModel::MouseDownLeft(int32_t X) {
   FDragging = false;
+  if (!FImage.GetPrepared()) return;  // no size yet: nothing to press on
   FLastX = X;
   if (GetCommandType(X) == gecSelect) {
     SetSelectIndex(GetNearestIndex(X));

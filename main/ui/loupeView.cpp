@@ -1,6 +1,7 @@
 #include "main/ui/loupeView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "main/raster/pixelMix.h"
 #include "main/ui/appearance.h"
@@ -28,7 +29,7 @@ void TLoupeView::SetSize(int32_t AWidth, int32_t AHeight) {
 }
 
 void TLoupeView::SetMagnification(float AValue) {
-  if (AValue == FMagnification) return;
+  if (AValue == FMagnification || !std::isfinite(AValue)) return;
   FMagnification = AValue;
   ClearImage();
 }
@@ -60,6 +61,7 @@ void TLoupeView::DrawImages(const TMTC& ASource, int32_t X, int32_t Y, float ARo
     sBox box;
     box.x = 2, box.y = 2, box.w = FImage.Width() - 4, box.h = FImage.Height() - 4;
     const TPoint centre{X, Y};
+    if (!std::isfinite(ARot)) ARot = 0.0f;
     if (ASource.isEnable()) {
       (void)ASource.BltRotationPart(FImage, centre, box, ARot, FMagnification);
     } else {

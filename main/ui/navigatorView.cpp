@@ -151,7 +151,7 @@ void TNavigatorView::SetDisplayScale(float AValue) {
 }
 
 void TNavigatorView::SetDisplayRotation(float AValue) {
-  if (AValue == FDisplayRotation) return;
+  if (AValue == FDisplayRotation || !std::isfinite(AValue)) return;
   FDisplayRotation = AValue;
   FDisplayCos = std::cos(AValue);
   FDisplaySin = std::sin(AValue);

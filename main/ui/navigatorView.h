@@ -50,7 +50,8 @@ class TNavigatorView {
   void SetUseForce(bool AValue);
   void SetForceSize(sSize AValue);
   // Ignore an equal value; store, put the frame anew and draw it. The
-  // centre and the rotation fire their events.
+  // centre and the rotation fire their events. A scale of 0 or less and a
+  // rotation that is not finite are ignored too.
   void SetDisplayCenter(TPoint AValue);
   void SetDisplayScale(float AValue);
   void SetDisplayRotation(float AValue);

@@ -4,6 +4,7 @@
 
 #include "main/ui/appearance.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,15 @@ TEST(GradientStops, EditsRefuseWhatTheyMayNotChange) {
   EXPECT_FALSE(b.m.ExchangeColor(-1, 0));
   EXPECT_FALSE(b.m.MoveCenter(0));
   EXPECT_EQ(b.changes, 1);
+  // Out-of-range and NaN values are held to the bar.
+  ASSERT_TRUE(b.m.SetOpaque(1, std::nanf("")));
+  EXPECT_EQ(b.m.GetStop(1)->FOpaque, 0.0f);
+  ASSERT_TRUE(b.m.SetOpaque(1, 7.0f));
+  EXPECT_EQ(b.m.GetStop(1)->FOpaque, 1.0f);
+  ASSERT_TRUE(b.m.SetPosition(1, std::nanf("")));
+  EXPECT_EQ(b.m.GetStop(1)->FPosition, 0.0f);
+  ASSERT_TRUE(b.m.SetPosition(1, 0.5f));
+  b.changes = 1;
   // A stored background stop keeps the colour it copied.
   EXPECT_EQ(PickerColorToColor32(b.m.GetStop(1)->FColor, 255), Color32White);
   ASSERT_TRUE(b.m.ExchangeColor(0, 1));

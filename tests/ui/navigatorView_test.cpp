@@ -247,4 +247,25 @@ TEST(NavigatorView, HoverCursorTellsFrameFromThumbnail) {
   EXPECT_FALSE(n.v.PointInBorder({80 + 7.5f, 60 - 7.5f}));  // the unturned corner
 }
 
+TEST(NavigatorView, ExtremeViewValuesStayInsideThePicture) {
+  Nav n(160, 120);
+  n.v.SetDisplaySize({1000, 500});
+  n.v.SetClientSize({2000000000, 3});
+  n.v.UpdatePreview(psModifyImage);
+  n.v.SetDisplayScale(1e-7f);
+  n.v.SetDisplayScale(0.0f);
+  n.v.SetDisplayScale(-2.0f);
+  EXPECT_EQ(n.v.GetDisplayScale(), 1e-7f);
+  n.v.SetDisplayCenter({INT32_MAX, INT32_MIN});
+  n.v.SetDisplayRotation(1e30f);
+  n.v.SetDisplayRotation(std::nanf(""));
+  EXPECT_EQ(n.v.GetDisplayRotation(), 1e30f);
+  // The surround is intact and the thumbnail's far corner untouched.
+  EXPECT_EQ(n.v.GetImage().getColor(10, 5), SysColor32BtnFace.bgra());
+  TNavigatorCursor cursor = TNavigatorCursor::Arrow;
+  ASSERT_TRUE(n.v.MouseDown(TNavigatorButton::Left, {80, 60}, false, cursor));
+  (void)n.v.MouseMove({1e9f, -1e9f}, false, false);
+  n.v.MouseUp(TNavigatorButton::Left);
+}
+
 }  // namespace
