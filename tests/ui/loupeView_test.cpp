@@ -73,6 +73,30 @@ TEST(LoupeView, BackgroundShowsOnlyUnderTranslucentPixelsAtTheNextDraw) {
   }
 }
 
+TEST(LoupeView, SettingsTakeEffectOnlyAsTheirRulesSay) {
+  TMTC s;
+  FillSource(s);
+  TLoupeView v;
+  v.SetSize(20, 20);
+  v.DrawImages(s, 16, 10, 0.0f);
+  const Cardinal overWhite = v.GetImage().getColor(4, 6);
+  EXPECT_NE(overWhite, kGrey);
+  // A new background waits for the next picture.
+  v.SetBackground(lbCanvas);
+  EXPECT_EQ(v.GetImage().getColor(4, 6), overWhite);
+  v.DrawImages(s, 16, 10, 0.0f);
+  EXPECT_EQ(v.GetImage().getColor(4, 6), 0x80FF0000u);
+  // Grid off (or a new magnification) empties the loupe at once.
+  v.SetGrid(false);
+  EXPECT_EQ(v.GetImage().getColor(4, 6), kGrey);
+  EXPECT_EQ(v.GetImage().getColor(10, 2), kGrey);
+  v.DrawImages(s, 16, 10, 0.0f);
+  v.SetGrid(false);  // no change: the picture stays
+  EXPECT_EQ(v.GetImage().getColor(4, 6), 0x80FF0000u);
+  v.SetMagnification(0.25f);
+  EXPECT_EQ(v.GetImage().getColor(4, 6), kGrey);
+}
+
 TEST(LoupeView, SetBGStatusPrefersTheCanvas) {
   TLoupeView v;
   const struct {
