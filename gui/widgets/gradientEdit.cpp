@@ -9,8 +9,12 @@
 
 namespace {
 
-int32_t UnitToFixed(float v) { return int32_t(v * 65536.0f + 0.5f); }
-uint8_t UnitToByte(float v) { return uint8_t(UnitClamp(v) * 255.0f + 0.5f); }
+int32_t UnitToFixed(float v) {
+  return int32_t(v * 65536.0f + 0.5f);
+}
+uint8_t UnitToByte(float v) {
+  return uint8_t(UnitClamp(v) * 255.0f + 0.5f);
+}
 
 uint8_t KindByte(TGradientEditPosType AType) {
   switch (AType) {
@@ -90,8 +94,7 @@ void TGradientEdit::SetColorSlotGroup(const CColorSlotGroup& AGroup) {
     if (const sCRSlot* s = AGroup.getSlot(i); s != nullptr && SetColorSlot(p, *s))
       inner.push_back(p);
   }
-  if (const sCRSlot* s = AGroup.getSlot(end); s != nullptr && end > 0)
-    (void)SetColorSlot(last, *s);
+  if (const sCRSlot* s = AGroup.getSlot(end); s != nullptr && end > 0) (void)SetColorSlot(last, *s);
   AssignStops(first, std::move(inner), last);
   RedrawAll();
   if (OnChange) OnChange();

@@ -19,7 +19,9 @@ struct TColorPickerValue {
 };
 
 // A value held to 0..1; NaN reads as 0.
-[[nodiscard]] inline float UnitClamp(float v) { return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f; }
+[[nodiscard]] inline float UnitClamp(float v) {
+  return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f;
+}
 
 // Space cpRGB, the other two models computed from R, G and B.
 [[nodiscard]] TColorPickerValue RGBToPickerColor(float R, float G, float B);

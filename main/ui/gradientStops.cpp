@@ -301,8 +301,7 @@ bool TGradientEditModel::DisUnion(int32_t AIndex) {
 }
 
 TGradientEditPos TGradientEditModel::MakeBetween(const TGradientEditPos& L,
-                                                 const TGradientEditPos& R,
-                                                 float APosition) const {
+                                                 const TGradientEditPos& R, float APosition) const {
   const float span = R.FPosition - L.FPosition;
   const float t = span <= kSamePosition ? 0.5f : (APosition - L.FPosition) / span;
   const float opaque = L.FOpaque + (R.FOpaque - L.FOpaque) * t;
@@ -429,8 +428,9 @@ void TGradientEditModel::AssignStops(const TGradientEditPos& AFirst,
 }
 
 TColor32 TGradientEditModel::StopColor32(const TGradientEditPos& P) const {
-  const TColorPickerValue& c =
-      P.FType == gepForeground ? Foreground : P.FType == gepBackground ? Background : P.FColor;
+  const TColorPickerValue& c = P.FType == gepForeground   ? Foreground
+                               : P.FType == gepBackground ? Background
+                                                          : P.FColor;
   return PickerColorToColor32(c, UnitToByte(P.FOpaque));
 }
 
@@ -445,8 +445,7 @@ void TGradientEditModel::DrawBar() {
   const int32_t w = FWork.Width(), h = FWork.Height();
   (void)FWork.DrawRectangle(sRect{{{0, 0, w, h}}}, 1, SysColor32WindowFrame, BlendCopy, BlendKeep);
   const sRect inside{{{1, 1, w - 1, h - 1}}};
-  (void)FWork.FillCheckBoard(inside, FCheckSize, FCheckColor1, FCheckColor2, BlendCopy,
-                             BlendKeep);
+  (void)FWork.FillCheckBoard(inside, FCheckSize, FCheckColor1, FCheckColor2, BlendCopy, BlendKeep);
   const int32_t L = inside.x0;
   const int32_t iw = inside.x1 - inside.x0;
   int32_t from = L;

@@ -73,9 +73,7 @@ class TGradientEditModel {
     return AIndex >= 0 && AIndex < GetCount();
   }
   // An inner stop. The index is taken as it is.
-  [[nodiscard]] bool CanMove(int32_t AIndex) const {
-    return AIndex > 0 && AIndex < GetCount() - 1;
-  }
+  [[nodiscard]] bool CanMove(int32_t AIndex) const { return AIndex > 0 && AIndex < GetCount() - 1; }
   bool GetPosition(float& AValue, int32_t AIndex) const;
   bool GetType(TGradientEditPosType& AValue, int32_t AIndex) const;
   bool GetColor(TColorPickerValue& AValue, int32_t AIndex) const;
@@ -176,8 +174,8 @@ class TGradientEditModel {
   [[nodiscard]] TColor32 StopColor32(const TGradientEditPos& P) const;
   [[nodiscard]] int32_t MarkerScale() const { return FInnerRect.x1 - FInnerRect.x0 - 2; }
   [[nodiscard]] int32_t MarkerLeft(float APosition) const;
-  [[nodiscard]] TGradientEditPos MakeBetween(const TGradientEditPos& L,
-                                             const TGradientEditPos& R, float APosition) const;
+  [[nodiscard]] TGradientEditPos MakeBetween(const TGradientEditPos& L, const TGradientEditPos& R,
+                                             float APosition) const;
   void Changed();
   void DrawBar();
   void Compose();

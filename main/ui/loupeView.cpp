@@ -16,7 +16,9 @@ constexpr Cardinal kCheckEven = 0xFFC8C8C8u;
 constexpr Cardinal kCheckOdd = 0xFFE0E0E0u;
 constexpr Cardinal kBlack = 0xFF000000u;
 
-Cardinal ToCardinal(TColor32 c) { return c.bgra(); }
+Cardinal ToCardinal(TColor32 c) {
+  return c.bgra();
+}
 
 }  // namespace
 

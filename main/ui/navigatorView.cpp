@@ -7,7 +7,9 @@
 
 namespace {
 
-Cardinal ToCardinal(TColor32 c) { return c.bgra(); }
+Cardinal ToCardinal(TColor32 c) {
+  return c.bgra();
+}
 
 bool SameRect(const sRect& a, const sRect& b) {
   return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
@@ -239,9 +241,7 @@ TPoint TNavigatorView::PointToCenter(TPointSingle P) const {
   const float x = std::clamp(a, -mx, iw + mx) / FRate;
   const float y = std::clamp(b, -my, ih + my) / FRate;
   // Kept within 32 bits whatever the rate: a far point is still a point.
-  const auto whole = [](float v) {
-    return int32_t(std::clamp(v, -2147483520.0f, 2147483520.0f));
-  };
+  const auto whole = [](float v) { return int32_t(std::clamp(v, -2147483520.0f, 2147483520.0f)); };
   return TPoint{whole(x), whole(y)};
 }
 

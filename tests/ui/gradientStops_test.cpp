@@ -12,7 +12,8 @@ namespace {
 
 std::vector<float> Positions(const TGradientEditModel& m) {
   std::vector<float> out;
-  for (int32_t i = 0; i < m.GetCount(); ++i) out.push_back(m.GetStop(i)->FPosition);
+  for (int32_t i = 0; i < m.GetCount(); ++i)
+    out.push_back(m.GetStop(i)->FPosition);
   return out;
 }
 
@@ -27,7 +28,8 @@ struct Bar {
   [[nodiscard]] static int32_t X(float p) { return 7 + int32_t(198.0f * p + 0.5f); }
   // Inner stops at the given positions, added through the editor.
   void Add(std::initializer_list<float> ps) {
-    for (float p : ps) ASSERT_GE(m.AddStop(p), 1);
+    for (float p : ps)
+      ASSERT_GE(m.AddStop(p), 1);
   }
 };
 
@@ -67,7 +69,8 @@ TEST(GradientStops, ClickInTheMiddleAddsAnInterpolatedStopAndSelectsIt) {
   EXPECT_FLOAT_EQ(p.FPosition, float(x - 7) / 198.0f);
   EXPECT_EQ(p.FType, gepCustom);
   EXPECT_EQ(p.FOpaque, 1.0f);
-  for (float c : p.FColor.rgb) EXPECT_FLOAT_EQ(c, p.FPosition);
+  for (float c : p.FColor.rgb)
+    EXPECT_FLOAT_EQ(c, p.FPosition);
   EXPECT_TRUE(b.m.GetDragging());
   // A second press on the new marker selects instead of adding.
   b.m.MouseUpLeft(true);
@@ -103,7 +106,8 @@ TEST(GradientStops, SplitInsertsEvenlySpacedStops) {
   const std::vector<float> pos = Positions(b.m);
   const std::vector<float> want = {0.0f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 1.0f};
   ASSERT_EQ(pos.size(), want.size());
-  for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(pos[i], want[i], 1e-6f) << i;
+  for (size_t i = 0; i < want.size(); ++i)
+    EXPECT_NEAR(pos[i], want[i], 1e-6f) << i;
   // The selected stop stays selected.
   EXPECT_NEAR(b.m.GetStop(b.m.GetSelectIndex())->FPosition, 0.6f, 1e-6f);
 }
@@ -279,8 +283,8 @@ TEST(GradientStops, EditsRefuseWhatTheyMayNotChange) {
   Bar b;
   b.Add({0.5f});
   b.changes = 0;
-  EXPECT_FALSE(b.m.SetType(gepCustom, 1));   // equal kind
-  EXPECT_FALSE(b.m.SetOpaque(1, 1.0f));      // equal opacity
+  EXPECT_FALSE(b.m.SetType(gepCustom, 1));  // equal kind
+  EXPECT_FALSE(b.m.SetOpaque(1, 1.0f));     // equal opacity
   ASSERT_TRUE(b.m.SetType(gepBackground, 1));
   EXPECT_FALSE(b.m.SetColor(RGBToPickerColor(1, 0, 0), 1));  // not custom
   EXPECT_FALSE(b.m.CopyColor(1, 7));
@@ -318,9 +322,9 @@ TEST(GradientStops, NearestIndexAndCommandFollowTheMarkers) {
     TGradientEditCommand command;
   };
   const Case cases[] = {
-      {0, 0, gecSelect},  {7, 0, gecSelect},    {14, 0, gecSelect},  {15, 0, gecAdd},
-      {50, 0, gecAdd},    {57, 1, gecAdd},      {106, 1, gecSelect}, {98, 1, gecAdd},
-      {120, 1, gecAdd},   {155, 1, gecAdd},     {156, 2, gecAdd},    {205, 2, gecSelect},
+      {0, 0, gecSelect},   {7, 0, gecSelect}, {14, 0, gecSelect},  {15, 0, gecAdd},
+      {50, 0, gecAdd},     {57, 1, gecAdd},   {106, 1, gecSelect}, {98, 1, gecAdd},
+      {120, 1, gecAdd},    {155, 1, gecAdd},  {156, 2, gecAdd},    {205, 2, gecSelect},
       {212, 2, gecSelect}, {400, 2, gecAdd},
   };
   for (const Case& c : cases) {
@@ -357,11 +361,11 @@ TEST(GradientStops, SelectedJoinedMarkerIsADiamondWithItsCentreColumn) {
   for (int32_t y = 0; y < 15; ++y) {
     for (int32_t x = 0; x < 15; ++x) {
       const TColor32 c = *m.Seek(x, y);
-      art += c.a == 0                          ? '.'
-             : c == SysColor32WindowFrame    ? 'o'
-             : c == SysColor32HighlightText  ? 'r'
-             : c == SysColor32Highlight      ? '#'
-                                             : '?';
+      art += c.a == 0                       ? '.'
+             : c == SysColor32WindowFrame   ? 'o'
+             : c == SysColor32HighlightText ? 'r'
+             : c == SysColor32Highlight     ? '#'
+                                            : '?';
     }
     art += '\n';
   }

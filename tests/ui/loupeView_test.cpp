@@ -14,7 +14,8 @@ constexpr Cardinal kGrey = 0xFFCCCCCCu;
 void FillSource(TMTC& s) {
   ASSERT_TRUE(s.Resize(40, 40));
   for (int32_t y = 0; y < 40; ++y)
-    for (int32_t x = 0; x < 40; ++x) s.pixelAt(x, y)->all = x < 20 ? 0x80FF0000u : 0xFF0000FFu;
+    for (int32_t x = 0; x < 40; ++x)
+      s.pixelAt(x, y)->all = x < 20 ? 0x80FF0000u : 0xFF0000FFu;
 }
 
 TEST(LoupeView, EmptyPictureIsGreyWithEdgesAndCentreLines) {
@@ -52,7 +53,8 @@ TEST(LoupeView, BackgroundShowsOnlyUnderTranslucentPixelsAtTheNextDraw) {
     Cardinal left;  // the half-transparent red at (4, 10)
   };
   // Red 255 at alpha 128 over a board cell / white: c * 128 + d * 127.
-  const Cardinal overWhite = 0xFF000000u | (0xFFu << 16) | (((255 * 127) / 255) << 8) | ((255 * 127) / 255);
+  const Cardinal overWhite =
+      0xFF000000u | (0xFFu << 16) | (((255 * 127) / 255) << 8) | ((255 * 127) / 255);
   const Case cases[] = {
       {lbNone, overWhite},
       {lbCanvas, 0x80FF0000u},
@@ -112,7 +114,8 @@ TEST(LoupeView, SetBGStatusPrefersTheCanvas) {
 TEST(LoupeView, MagnifiesAndTurnsAroundThePoint) {
   TMTC s(64, 64);
   for (int32_t y = 0; y < 64; ++y)
-    for (int32_t x = 0; x < 64; ++x) s.pixelAt(x, y)->all = 0xFF000000u | Cardinal(x << 8) | Cardinal(y);
+    for (int32_t x = 0; x < 64; ++x)
+      s.pixelAt(x, y)->all = 0xFF000000u | Cardinal(x << 8) | Cardinal(y);
   TLoupeView v;
   v.SetGrid(false);
   v.SetSize(24, 24);

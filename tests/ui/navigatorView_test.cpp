@@ -95,7 +95,8 @@ TEST(NavigatorView, SettersIgnoreRepeatsAndSizesBelowFive) {
   EXPECT_EQ(n.v.GetForceSize().x, 32);
   // Nothing was drawn again.
   for (int32_t y = 0; y < 120; ++y)
-    for (int32_t x = 0; x < 160; ++x) ASSERT_EQ(n.v.GetImage().getColor(x, y), before.getColor(x, y));
+    for (int32_t x = 0; x < 160; ++x)
+      ASSERT_EQ(n.v.GetImage().getColor(x, y), before.getColor(x, y));
   n.v.SetControlSize(4, 120);
   EXPECT_EQ(n.v.GetImage().Width(), 160);
 }
@@ -143,12 +144,12 @@ TEST(NavigatorView, PictureShowsThumbnailFrameAndSurround) {
   n.v.SetDisplayCenter({500, 250});
   n.v.UpdatePreview(psModifyImage | psModifyBorder);
   const TMTC& img = n.v.GetImage();
-  EXPECT_EQ(img.getColor(10, 5), SysColor32BtnFace.bgra());      // outside
-  EXPECT_EQ(img.getColor(10, 19), SysColor32BtnShadow.bgra());   // sunken top edge
+  EXPECT_EQ(img.getColor(10, 5), SysColor32BtnFace.bgra());     // outside
+  EXPECT_EQ(img.getColor(10, 19), SysColor32BtnShadow.bgra());  // sunken top edge
   EXPECT_EQ(img.getColor(10, 100), SysColor32BtnHighlight.bgra());
   EXPECT_EQ(img.getColor(10, 20), SysColor32WindowFrame.bgra());
-  EXPECT_EQ(img.getColor(10, 30), 0xFF336699u);                  // thumbnail
-  EXPECT_EQ(img.getColor(80, 60), 0xFF336699u);                  // inside the frame
+  EXPECT_EQ(img.getColor(10, 30), 0xFF336699u);  // thumbnail
+  EXPECT_EQ(img.getColor(80, 60), 0xFF336699u);  // inside the frame
   EXPECT_EQ(img.getColor(int32_t(n.v.GetBorderPos(0).x), 60), n.v.FBorderColor.bgra());
   // Without a window the picture is the face colour only.
   n.v.SetHasWindow(false);
@@ -185,7 +186,8 @@ TEST(NavigatorView, PressBesideTheFrameCentresAndDraggingTheFrameMovesIt) {
   // Far outside the thumbnail the centre stops where the frame still touches it.
   ASSERT_TRUE(n.v.MouseDown(TNavigatorButton::Left, {150, 90}, false, cursor));
   (void)n.v.MouseMove({10000, 10000}, false, false);
-  const float margin = std::fabs(std::fabs(n.v.GetBorderPos(2).x - n.v.GetBorderPos(0).x) - 156) / 2;
+  const float margin =
+      std::fabs(std::fabs(n.v.GetBorderPos(2).x - n.v.GetBorderPos(0).x) - 156) / 2;
   EXPECT_EQ(n.v.GetDisplayCenter().x, int32_t((156 + margin) / 0.156f));
   n.v.MouseUp(TNavigatorButton::Left);
   // Outside the inner rectangle nothing starts.
@@ -198,8 +200,8 @@ TEST(NavigatorView, ClickWithoutMovingResetsTheRotation) {
     bool alt;
     bool capture;
   };
-  for (const Case& c : {Case{TNavigatorButton::Left, true, false},
-                        Case{TNavigatorButton::Right, false, true}}) {
+  for (const Case& c :
+       {Case{TNavigatorButton::Left, true, false}, Case{TNavigatorButton::Right, false, true}}) {
     Nav n(160, 120);
     n.v.SetDisplaySize({1000, 500});
     n.v.SetDisplayRotation(0.7f);

@@ -58,7 +58,8 @@ TEST(GradientEdit, SizesBelowTheMinimumKeepTheSmallestPicture) {
 TEST(GradientEdit, SlotGroupRoundTripKeepsEveryStop) {
   Shown f;
   TGradientEdit& e = *f.edit;
-  for (float p : {0.125f, 0.3f, 0.61f, 0.8f}) ASSERT_GE(e.AddStop(p), 1);
+  for (float p : {0.125f, 0.3f, 0.61f, 0.8f})
+    ASSERT_GE(e.AddStop(p), 1);
   ASSERT_TRUE(e.UnionRight(3));  // 0.61 onto 0.8
   ASSERT_TRUE(e.SetType(gepForeground, 0));
   ASSERT_TRUE(e.SetType(gepBackground, 2));
@@ -92,7 +93,8 @@ TEST(GradientEdit, SlotGroupRoundTripKeepsEveryStop) {
     const TGradientEditPos& b = *back.GetStop(i);
     EXPECT_NEAR(b.FPosition, a.FPosition, 1.0f / 65536.0f);
     EXPECT_EQ(b.FType, a.FType);
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(b.FColor.rgb[c], a.FColor.rgb[c], 1.0f / 255.0f);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(b.FColor.rgb[c], a.FColor.rgb[c], 1.0f / 255.0f);
     EXPECT_NEAR(b.FOpaque, a.FOpaque, 1.0f / 255.0f);
     EXPECT_EQ(b.FUnionRight, a.FUnionRight);
   }

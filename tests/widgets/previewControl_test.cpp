@@ -149,7 +149,8 @@ TEST(ProgramCursors, ArtParserRefusesRaggedOrUnknownDrawings) {
   EXPECT_EQ(ok.pixel(1, 0), qRgba(0, 0, 0, 255));
   EXPECT_EQ(ok.pixel(0, 1), qRgba(255, 255, 255, 255));
   EXPECT_EQ(qAlpha(ok.pixel(0, 0)), 0);
-  for (const char* bad : {"", ".#\n-\n", ".x\n..\n"}) EXPECT_TRUE(CursorArtToImage(bad).isNull()) << bad;
+  for (const char* bad : {"", ".#\n-\n", ".x\n..\n"})
+    EXPECT_TRUE(CursorArtToImage(bad).isNull()) << bad;
 }
 
 TEST(LoupeControl, BoundsThatChangeNothingKeepThePicture) {
