@@ -6,9 +6,10 @@
 // a mask and a ruler, saved as .qri in several save-flag forms and as PSD; a
 // session of text layers gives text packets, text chunks and clipboard
 // records; a small picture with graded alpha is written as BMP, PNG and
-// JPEG; a version 1.1 record is saved plain and protected. Each file goes into the folder of
-// every target that reads it, in that target's input form (some take an
-// option byte in front).
+// JPEG; a version 1.1 record is saved plain and protected; shortcut files hold
+// the default bindings, every command of the table, a version-1.0 list and a
+// few bindings. Each file goes into the folder of every target that reads it,
+// in that target's input form (some take an option byte in front).
 //
 //   makeFuzzSeeds <corpus folder>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/forms/shortCutFile.h"
 #include "main/docfiles/docHeader.h"
 #include "main/docfiles/paperEventFile.h"
 #include "main/docfiles/psdFile.h"
@@ -40,6 +42,7 @@
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
 #include "main/rulers/rulerData.h"
+#include "main/shell/shortCutManager.h"
 #include "main/text/textData.h"
 #include "tests/events/ev11TestStream.h"
 #include "tests/filters/filterSession.h"
@@ -329,6 +332,49 @@ void Version11Records() {
 
 }  // namespace
 
+// Shortcut files as the writer writes them: the defaults, the display list
+// of every command, and the same list as a version-1.0 file (no "Info");
+// small ones, quick to mutate: four bindings, and their version with a comma.
+void ShortCutFiles() {
+  CShortCutMngr defaults;
+  defaults.initShortCutAll();
+  CShortCutMngr all;
+  defaults.makeViewList(all);
+  CShortCutMngr small;
+  for (int32_t i : {0, 21, 70, 138}) {
+    const CShortCutObj& o = *defaults.getObj(i);
+    (void)small.setData(small.getCount(), smOther, sbOther, o.FCommand, o.FKey, o.FShift, o.FCtrl,
+                        o.FAlt, false);
+  }
+  std::string text;
+  if (ShortCutFileText(small, text) != kShortCutFileOk) {
+    Fail("the small shortcut file");
+    return;
+  }
+  Put("shortCutFile_fuzz", "small.qsk", Bytes(text.begin(), text.end()));
+  const size_t point = text.find("1.01");
+  if (point != std::string::npos) text[point + 1] = ',';
+  Put("shortCutFile_fuzz", "comma.qsk", Bytes(text.begin(), text.end()));
+  if (ShortCutFileText(defaults, text) != kShortCutFileOk) {
+    Fail("the default shortcut file");
+    return;
+  }
+  Put("shortCutFile_fuzz", "defaults.qsk", Bytes(text.begin(), text.end()));
+  if (ShortCutFileText(all, text) != kShortCutFileOk) {
+    Fail("the shortcut file of every command");
+    return;
+  }
+  Put("shortCutFile_fuzz", "all.qsk", Bytes(text.begin(), text.end()));
+  const std::string info = "  <Info ShortCutVersion=\"1.01\"/>\n";
+  const size_t at = text.find(info);
+  if (at == std::string::npos) {
+    Fail("the version-1.0 shortcut file");
+    return;
+  }
+  text.erase(at, info.size());
+  Put("shortCutFile_fuzz", "version100.qsk", Bytes(text.begin(), text.end()));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: makeFuzzSeeds <corpus folder>\n");
@@ -374,6 +420,7 @@ int main(int argc, char** argv) {
   }
   Pictures();
   Version11Records();
+  ShortCutFiles();
 
   fs::remove_all(gRoot / ".scratch");
   std::printf("makeFuzzSeeds: %d seeds written to %s, %d failed\n", gWritten, gRoot.c_str(),

@@ -12,6 +12,7 @@
 #include <new>
 
 #include "gui/base/modalRunner.h"
+#include "main/events/eventFile.h"
 #include "main/files/imageFile.h"
 #include "main/files/myFile.h"
 #include "main/files/previewChunk.h"
@@ -106,6 +107,19 @@ bool ReadFilePreview(const std::string& path, std::unique_ptr<TMTC>& image, sSiz
     switch (FormatFromExtension(path)) {
       case frmtQRI:
         return ReadDocumentThumbnail(path, image, size);
+      case frmtQVS:
+      case frmtQV3:
+      case frmtQV4:
+      case frmtQV5: {
+        // A record shows its stored thumbnail with its canvas size; one saved
+        // without a thumbnail shows nothing.
+        std::unique_ptr<TMTC> thumb;
+        sSize canvas{};
+        if (ReadEventFileThumbnail(path, thumb, canvas) != 0 || !thumb) return false;
+        image = std::move(thumb);
+        size = canvas;
+        return true;
+      }
       case frmtPSD: {
         // The stored thumbnail spares decoding the whole picture each time
         // the selection moves.

@@ -26,9 +26,10 @@ class TMTC;
 // The side of the preview picture.
 inline constexpr int32_t kPreviewSide = 126;
 
-// The preview of a file: a document's stored thumbnail with the document's
-// size, a picture with its own; false (image null) for anything else or a
-// file that cannot be read.
+// The preview of a file: a document's or an event record's stored thumbnail
+// with the document's or the record's canvas size, a picture with its own;
+// false (image null) for anything else (version 1.1 files among them), a
+// file without a thumbnail or one that cannot be read.
 [[nodiscard]] bool ReadFilePreview(const std::string& path, std::unique_ptr<TMTC>& image,
                                    sSize& size);
 

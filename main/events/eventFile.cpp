@@ -370,16 +370,38 @@ int32_t LoadEventFile(std::string_view path, CEventMngr& mngr) {
   }
 }
 
-TFileResult peekEventFile(const std::string& path, std::unique_ptr<TMTC>& image, sSize& size) {
+namespace {
+
+// peekEventFile; with strict, a head the strict reader would refuse, or one
+// of a canvas no document has, fails before anything is handed out.
+TFileResult PeekRecord(const std::string& path, std::unique_ptr<TMTC>& image, sSize& size,
+                       bool strict) {
   try {
     std::unique_ptr<TFileStream> file;
     if (const TFileResult r = OpenForReading(path, file); r != 0) return r;
     SEventFileHeader h;
     if (const TFileResult r = PeekEventHeader(*file, h); r != 0) return r;
+    if (strict) {
+      if (h.version > kEventFileVersion) return FileFail(frVersion);
+      if (h.width < 1 || h.height < 1 || h.width > kEventCanvasMaxSide ||
+          h.height > kEventCanvasMaxSide)
+        return FileFail(frImageTooLarge);
+    }
     size = sSize{h.width, h.height};
     if (!file->SetPosition(0)) return FileFail(frSeek);
     return FindPreviewImage(*file, image);
   } catch (...) {
     return FileFail(frException);
   }
+}
+
+}  // namespace
+
+TFileResult peekEventFile(const std::string& path, std::unique_ptr<TMTC>& image, sSize& size) {
+  return PeekRecord(path, image, size, false);
+}
+
+TFileResult ReadEventFileThumbnail(const std::string& path, std::unique_ptr<TMTC>& image,
+                                   sSize& size) {
+  return PeekRecord(path, image, size, true);
 }

@@ -635,3 +635,40 @@ std::string CShortCutMngr::getShiftStateStirng(bool shift, bool ctrl, bool alt) 
   if (alt) text += "Alt+";
   return text;
 }
+
+void CShortCutMngr::upgradeVersion100() {
+  for (const SShortCutSet& entry : ShortCutCommandTable100) {
+    if (getObjByCommand(entry.command) == nullptr)
+      (void)setData(getCount(), smOther, sbOther, entry.command, 0, false, false, false, false);
+    // Version 1.0 had no Backspace for "消去"; it gets one whatever the file held.
+    if (entry.command == 55)
+      (void)setData(getCount(), smOther, sbOther, 55, kVkBack, false, false, false, false);
+  }
+}
+
+void CShortCutMngr::normalize() {
+  if (FVersion == 1.0f) upgradeVersion100();
+  // Entry 0 (command 0) counts as a table entry here, as it always has.
+  auto inTable = [](uint16_t command) {
+    for (const SShortCutSet& entry : ShortCutCommandTable) {
+      if (entry.command == command) return true;
+    }
+    return false;
+  };
+  for (int32_t i = getCount() - 1; i >= 0; --i) {
+    if (!inTable(FList[i]->FCommand)) FList.erase(FList.begin() + i);
+  }
+  // A command new since the file was written gets its default key when that
+  // key is still free; one the user unbound stays unbound (its row is there).
+  const CShortCutMngr& defaults = DefaultShortCuts();
+  for (const SShortCutSet& entry : ShortCutCommandTable) {
+    if (getObjByCommand(entry.command) != nullptr) continue;
+    const CShortCutObj* d = defaults.getObjByCommand(entry.command);
+    if (d != nullptr && getIndexOfSameKey(d->FKey, d->FShift, d->FCtrl, d->FAlt) < 0) {
+      (void)setData(getCount(), smOther, sbOther, entry.command, d->FKey, d->FShift, d->FCtrl,
+                    d->FAlt, false);
+    } else {
+      (void)setData(getCount(), smOther, sbOther, entry.command, 0, false, false, false, false);
+    }
+  }
+}

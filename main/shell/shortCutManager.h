@@ -156,6 +156,34 @@ class CShortCutMngr {
                                            TShortCutErrorType errType, int32_t idx) const;
   [[nodiscard]] static std::string getShiftStateStirng(bool shift, bool ctrl, bool alt);
 
+  // --- the shortcut file (main/shell/shortCutStore.h); main thread only
+  // shortCutPath into this list, which it replaces, then normalize; a
+  // missing file gives the defaults without a message. The read's code.
+  uint8_t load();
+  // Reads path into mngr (appending) and reports: 9 shows the read-failure
+  // message and resets mngr to the defaults, 72 the partial-read message and
+  // keeps what was read. The read's code.
+  static uint8_t load(const std::string& path, CShortCutMngr& mngr);
+  // Makes the preset folder (and its missing parents), then
+  // save(shortCutPath, this list).
+  uint8_t save();
+  // Writes mngr to path, replacing the file whole or leaving it as it was;
+  // a failure shows the save-failure message. mngr is never changed.
+  static uint8_t save(const std::string& path, const CShortCutMngr& mngr);
+  // Clears mngr, asks for a shortcut file, loads the chosen one into mngr and
+  // normalizes it. Whether a file was chosen.
+  bool doImport(CShortCutMngr& mngr);
+  // Asks for a file name and saves this list there. Whether one was chosen.
+  bool doExport();
+  // Repairs the list against the command table: a version-1.0 list is
+  // upgraded first; bindings of commands the table lacks go; every command
+  // of the table that no binding names gets its first default binding when
+  // that key and modifier state is still free, else an unbound one.
+  void normalize();
+  // Every command of the version-1.0 table that no binding names gets an
+  // unbound binding, and "消去" (55) gets Backspace besides.
+  void upgradeVersion100();
+
  private:
   [[nodiscard]] bool validIndex(int32_t idx) const { return idx >= 0 && idx < getCount(); }
   std::vector<std::unique_ptr<CShortCutObj>> FList;

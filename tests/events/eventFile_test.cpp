@@ -504,4 +504,72 @@ TEST_F(EventFileOnDisk, PeekReadsTheHeadWithoutTheStream) {
   EXPECT_EQ(peekEventFile(Path("missing.qv5"), thumb, size), frFileNotExist);
 }
 
+// The dialogs' preview reads what peekEventFile reads, but a record the
+// strict reader refuses, or whose head gives a canvas no document has,
+// previews nothing.
+TEST_F(EventFileOnDisk, ThePreviewRefusesNewerRecordsAndImpossibleCanvases) {
+  const auto m = RecorderOf(500);
+  TMemoryStream s;
+  TMTC img(16, 12);
+  std::memset(img.Buffer(), 0x5A, img.getImageDataBytes());
+  const TMTC* levels[1] = {&img};
+  ASSERT_EQ(WriteThumbnailChunk(s, kPaper, levels, false), frSuccess);
+  const size_t head = size_t(s.GetSize());
+  ASSERT_EQ(WriteEventBlock(s, *m, kPaper, -1, -1), frSuccess);
+  const Bytes record = StreamBytes(s);
+
+  const struct {
+    const char* what;
+    size_t at;  // offset in the head
+    uint32_t value;
+    bool wide;  // a 32-bit field, else 16-bit
+    TFileResult code;
+  } rows[] = {
+      {"as written", 16, 71, false, frSuccess},
+      {"newer version", 16, 72, false, frVersion},
+      {"newest 16-bit version", 16, 0xFFFF, false, frVersion},
+      {"width 0", 8, 0, true, frImageTooLarge},
+      {"negative height", 12, 0xFFFFFFFF, true, frImageTooLarge},
+      {"width 10001", 8, 10001, true, frImageTooLarge},
+      {"height 10000", 12, 10000, true, frSuccess},
+  };
+  const std::string path = Path("record.qv5");
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    Bytes file = record;
+    if (r.wide)
+      le::Store32(&file[head + r.at], r.value);
+    else
+      le::Store16(&file[head + r.at], uint16_t(r.value));
+    WriteFile(path, file);
+    std::unique_ptr<TMTC> thumb;
+    sSize size{};
+    EXPECT_EQ(ReadEventFileThumbnail(path, thumb, size), r.code);
+    if (r.code == frSuccess) {
+      ASSERT_NE(thumb, nullptr);
+      EXPECT_EQ(thumb->Width(), 256);
+      EXPECT_EQ(thumb->Height(), 192);
+      EXPECT_EQ(size.x, int32_t(le::Load32(&file[head + 8])));
+      EXPECT_EQ(size.y, int32_t(le::Load32(&file[head + 12])));
+    } else {
+      EXPECT_EQ(thumb, nullptr);
+      // The lenient peek still reads it.
+      EXPECT_EQ(peekEventFile(path, thumb, size), frSuccess);
+    }
+  }
+
+  // The plain form is held to the same versions; the missing file and a
+  // head that is not a record keep peekEventFile's codes.
+  std::unique_ptr<TMTC> thumb;
+  sSize size{};
+  WriteFile(path, PlainRecord(100, 132, 0, 72));
+  EXPECT_EQ(ReadEventFileThumbnail(path, thumb, size), frVersion);
+  WriteFile(path, PlainRecord(100, 132));
+  EXPECT_EQ(ReadEventFileThumbnail(path, thumb, size), frSuccess);
+  EXPECT_EQ(thumb, nullptr) << "no thumbnail is not an error";
+  EXPECT_EQ(ReadEventFileThumbnail(Path("missing.qv5"), thumb, size), frFileNotExist);
+  WriteFile(path, RandomBytes(200, 5));
+  EXPECT_EQ(ReadEventFileThumbnail(path, thumb, size), frChunkTag);
+}
+
 }  // namespace

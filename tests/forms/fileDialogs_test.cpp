@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "main/brush/penMethod.h"
 #include "main/brush/penShape.h"
 #include "main/brush/toneMngr.h"
+#include "main/events/eventFile.h"
+#include "main/events/eventMngr.h"
 #include "main/files/previewChunk.h"
 #include "main/presets/gradSetFile.h"
 #include "main/presets/penPresets.h"
@@ -77,6 +80,34 @@ class QtFileDialogs : public testsupport::CFileTestDir {
  private:
   TFileDialogRunner old_ = nullptr;
 };
+
+// A document whose record is saved: its canvas size and a thumbnail of one
+// colour, written as the document writes it.
+class CRecordDocument : public IEventFileDocument {
+ public:
+  CRecordDocument(sSize canvas, Cardinal color) : canvas_(canvas), picture_(canvas.x, canvas.y) {
+    picture_.fillAll(color);
+  }
+  sSize eventFilePaperSize() const override { return canvas_; }
+  void eventFileDisposeRedo() override {}
+  TFileResult eventFileWriteThumbnail(TStream& stream, bool scrambled) override {
+    const TMTC* levels[] = {&picture_};
+    return WriteThumbnailChunk(stream, canvas_, levels, scrambled);
+  }
+
+ private:
+  sSize canvas_;
+  TMTC picture_;
+};
+
+// Saves a short recording at path with the writers a document window uses.
+void SaveRecord(const std::string& path, sSize canvas, Cardinal color, bool withThumbnail) {
+  CEventMngr recorder(nullptr, 1 << 20, 65536);
+  ASSERT_TRUE(recorder.startRecording(nullptr, nullptr, 8, 8));
+  ASSERT_TRUE(recorder.commitEvent());
+  CRecordDocument doc(canvas, color);
+  ASSERT_TRUE(SaveEventFile(path, recorder, doc, withThumbnail, true, -1, -1));
+}
 
 // The rows of the picture that are not black.
 std::pair<int, int> PaintedRows(const QImage& img, int column) {
@@ -221,6 +252,88 @@ TEST_F(QtFileDialogs, PreviewOfADocumentAPictureAndAFolder) {
   EXPECT_FALSE(dialog.previewEnabled());
   EXPECT_EQ(PaintedRows(img, 63), std::make_pair(-1, -1));
   EXPECT_EQ(frame.LabelSize->text(), "大きさ:");
+}
+
+// An event record shows its stored thumbnail with the record's canvas size,
+// whichever of its extensions it bears; a version 1.1 record, one without a
+// thumbnail, a damaged one and one newer than this program plays show
+// nothing.
+TEST_F(QtFileDialogs, PreviewOfAnEventRecord) {
+  SaveRecord(Path("rec.qv5"), sSize{600, 300}, 0xFF00FF00, true);
+  SaveRecord(Path("bare.qv5"), sSize{600, 300}, 0xFF00FF00, false);
+  const std::vector<uint8_t> record = testsupport::ReadFile(dir_ / "rec.qv5");
+  ASSERT_GT(record.size(), 64u);
+  ASSERT_EQ(std::memcmp(record.data(), "QTNL", 4), 0);
+  // The record's head follows the thumbnail chunk.
+  const size_t head = 8 + le::Load32(record.data() + 4);
+  ASSERT_EQ(std::memcmp(record.data() + head, "QEVP", 4), 0);
+  auto variant = [&](const char* name, size_t at, uint32_t value, int bytes) {
+    std::vector<uint8_t> b = record;
+    if (bytes == 2)
+      le::Store16(&b[at], uint16_t(value));
+    else
+      le::Store32(&b[at], value);
+    testsupport::WriteFile(dir_ / name, b);
+  };
+  variant("newer.qv5", head + 16, kEventFileVersion + 1, 2);
+  variant("badhead.qv5", head, ChunkTag("XXXX"), 4);
+  variant("nocanvas.qv5", head + 8, 0, 4);
+  // The thumbnail chunk claims more bytes than the file holds.
+  variant("cut.qv5", 4, uint32_t(record.size()), 4);
+  testsupport::WriteFile(dir_ / "junk.qv4", {1, 2, 3, 4, 5, 6, 7, 8});
+  testsupport::WriteFile(dir_ / "old.tbv", record);
+
+  CPrevOpenDialog dialog;
+  TOpenFrame& frame = dialog.frame();
+  const QImage& img = dialog.previewImage();
+  for (const char* ext : {".qv5", ".jmv", ".qv4", ".jm4", ".qv3", ".jm3", ".qvs", ".QV4"}) {
+    SCOPED_TRACE(ext);
+    const std::string name = std::string("copy") + ext;
+    std::filesystem::copy_file(dir_ / "rec.qv5", dir_ / name);
+    dialog.selectionChange(QString::fromStdString(Path("junk.qv4")));
+    dialog.selectionChange(QString::fromStdString(Path(name.c_str())));
+    ASSERT_TRUE(dialog.previewEnabled());
+    EXPECT_EQ(frame.LabelSize->text(), "大きさ: 600 × 300");  // not the thumbnail's 256 x 128
+    EXPECT_TRUE(frame.LabelUpdateTime->text().startsWith("更新日: 20"));
+    EXPECT_EQ(img.pixel(63, 63) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(PaintedRows(img, 63), std::make_pair(31, 93));  // 126 x 63, centred
+  }
+
+  for (const char* name :
+       {"bare.qv5", "newer.qv5", "badhead.qv5", "nocanvas.qv5", "cut.qv5", "junk.qv4", "old.tbv"}) {
+    SCOPED_TRACE(name);
+    dialog.selectionChange(QString::fromStdString(Path("rec.qv5")));
+    ASSERT_TRUE(dialog.previewEnabled());
+    dialog.selectionChange(QString::fromStdString(Path(name)));
+    EXPECT_FALSE(dialog.previewEnabled());
+    EXPECT_FALSE(frame.LabelSize->isEnabled());
+    EXPECT_EQ(frame.LabelSize->text(), "大きさ:");
+    EXPECT_EQ(frame.LabelUpdateTime->text(), "更新日:");
+    EXPECT_EQ(PaintedRows(img, 63), std::make_pair(-1, -1));
+  }
+}
+
+// The event open dialog is a preview dialog that shows the record chosen.
+TEST_F(QtFileDialogs, EventOpenDialogPreviewsTheRecord) {
+  SaveRecord(Path("rec.jm4"), sSize{300, 600}, 0xFF0000FF, true);
+  ScriptedModalRunner runner;
+  QString size;
+  QRgb centre = 0;
+  runner.Then([&](QDialog& d) {
+    auto* dialog = dynamic_cast<CPrevOpenDialog*>(&d);
+    if (dialog == nullptr) return int(QDialog::Rejected);
+    dialog->selectFile(QString::fromStdString(Path("rec.jm4")));
+    dialog->selectionChange(QString::fromStdString(Path("rec.jm4")));
+    size = dialog->frame().LabelSize->text();
+    centre = dialog->previewImage().pixel(63, 63) & 0xFFFFFF;
+    return int(QDialog::Accepted);
+  });
+  std::string path, folder = Dir();
+  bool paused = false;
+  ASSERT_TRUE(ExecuteOpenEventDialog(path, paused, "", folder));
+  EXPECT_EQ(path, Path("rec.jm4"));
+  EXPECT_EQ(size, "大きさ: 300 × 600");
+  EXPECT_EQ(centre, 0x0000FFu);
 }
 
 // A PSD shows the thumbnail it stores, with the whole picture's size; one

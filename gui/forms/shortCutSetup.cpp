@@ -1,0 +1,5 @@
+#include "gui/forms/shortCutSetup.h"
+
+TModalResult ExecuteShortCutSetup(TDrawWindow* /*window*/) {
+  return mrCancel;
+}
