@@ -43,6 +43,10 @@ bool FindQrUIResource(std::string_view AName, const uint8_t*& AData, size_t& ASi
   return false;
 }
 
-bool StartQrUIUnit() { return StartToolkitImages(LoadPngResource); }
+bool StartQrUIUnit() {
+  return StartToolkitImages(LoadPngResource);
+}
 
-void EndQrUIUnit() { EndToolkitImages(); }
+void EndQrUIUnit() {
+  EndToolkitImages();
+}

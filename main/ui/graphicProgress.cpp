@@ -11,7 +11,8 @@ namespace {
 std::u16string Widen(const char* s) {
   // The formats below give ASCII digits; the captions come in apart.
   std::u16string out;
-  for (; *s != 0; ++s) out.push_back(char16_t(uint8_t(*s)));
+  for (; *s != 0; ++s)
+    out.push_back(char16_t(uint8_t(*s)));
   return out;
 }
 

@@ -16,8 +16,7 @@ enum TGraphicProgressBarType : uint8_t { gpbPercent, gpbPosition, gpbPastTime, g
 // (max - position) div position in 64 bits, so a long task with many steps
 // does not wrap. 0 when the position is 0 or less, and 0 at or past the
 // maximum (a task cannot have less than nothing left).
-[[nodiscard]] uint64_t GraphicProgressRestTime(uint32_t AElapsed, int32_t APosition,
-                                               int32_t AMax);
+[[nodiscard]] uint64_t GraphicProgressRestTime(uint32_t AElapsed, int32_t APosition, int32_t AMax);
 
 // The bar's text. AElapsed is the clock now less the start, in 32 bits.
 //   gpbPercent  "42.50%": position / maximum (a maximum of 0 counts as

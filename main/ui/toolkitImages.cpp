@@ -45,10 +45,10 @@ void MakeGradientMarkerImage(TMemoryGraphic& AImage, bool ASelected, bool AJoine
 
 std::string_view GrabberIconResourceName(int32_t AIndex) {
   constexpr std::array<std::string_view, kGrabberIconCount> kNames = {
-      "Grabber_ZoomCancel_normal",        "Grabber_ActualPixel_normal",
-      "Grabber_FlipHorizon_normal",       "Grabber_FlipHorizon_Press_normal",
-      "Grabber_ZoomCancel_active",        "Grabber_ActualPixel_active",
-      "Grabber_FlipHorizon_active",       "Grabber_FlipHorizon_Press_active"};
+      "Grabber_ZoomCancel_normal",  "Grabber_ActualPixel_normal",
+      "Grabber_FlipHorizon_normal", "Grabber_FlipHorizon_Press_normal",
+      "Grabber_ZoomCancel_active",  "Grabber_ActualPixel_active",
+      "Grabber_FlipHorizon_active", "Grabber_FlipHorizon_Press_active"};
   if (AIndex < 0 || AIndex >= kGrabberIconCount) return {};
   return kNames[size_t(AIndex)];
 }
@@ -74,9 +74,13 @@ bool StartToolkitImages(const TGrabberIconLoader& Loader) {
   return all;
 }
 
-void EndToolkitImages() { Images().reset(); }
+void EndToolkitImages() {
+  Images().reset();
+}
 
-bool ToolkitImagesStarted() { return Images() != nullptr; }
+bool ToolkitImagesStarted() {
+  return Images() != nullptr;
+}
 
 const TMemoryGraphic& GradientMarkerImage(bool ASelected, bool AJoined) {
   static const TMemoryGraphic kNone;

@@ -1,9 +1,11 @@
 #include "main/ui/viewGrabber.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "main/raster/floatGeometry.h"
 #include "main/raster/tmtc.h"
+#include "main/raster/ttc.h"
 #include "main/ui/appearance.h"
 #include "main/ui/zoomSteps.h"
 
@@ -17,6 +19,15 @@ bool Inside(const sRect& r, int32_t x, int32_t y) {
 
 sRect Grown(const sRect& r, int32_t by) {
   return sRect{{{r.x0 - by, r.y0 - by, r.x1 + by, r.y1 + by}}};
+}
+
+// trunc toward zero into 32 bits, held inside the range; NaN gives 0. The
+// knob places and zoom units come from values owners may set to anything.
+int32_t TruncToInt(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return int32_t(-2147483647 - 1);
+  return int32_t(v);
 }
 
 sRect Square(TPoint at, int32_t side) {
@@ -68,8 +79,8 @@ TPoint GrabberRingKnobPos(const TGrabberLayout& L, float ARotation, bool ARevers
   const float cw = float(L.CircleRect.x1 - L.CircleRect.x0);
   const float r = cw / 2.0f - float(L.KnobSide) / 2.0f;
   const float alpha = (ARotation - 90.0f) * kPiSingle / 180.0f;
-  int32_t dx = int32_t(std::trunc(r * std::cos(alpha)));
-  const int32_t dy = int32_t(std::trunc(r * std::sin(alpha)));
+  int32_t dx = TruncToInt(std::trunc(r * std::cos(alpha)));
+  const int32_t dy = TruncToInt(std::trunc(r * std::sin(alpha)));
   if (AReverse) dx = -dx;
   const int32_t tr = int32_t(std::trunc(r));
   return TPoint{L.CircleRect.x0 + tr + dx, L.CircleRect.y0 + tr + dy};
@@ -78,14 +89,17 @@ TPoint GrabberRingKnobPos(const TGrabberLayout& L, float ARotation, bool ARevers
 TPoint GrabberBarKnobPos(const TGrabberLayout& L, float AScale) {
   const float s = AScale;
   const float w = float(L.BarRect.x1 - L.BarRect.x0 - L.KnobSide);
-  const int32_t l = int32_t(std::trunc(w * (32.0f * s - 1.0f) / (31.0f * s + 31.0f) + 0.5f));
+  // Only scales from 1/32 to 32 keep the knob on the bar; others, which the
+  // owner may set, put it anywhere short of overflowing.
+  int32_t l = TruncToInt(std::trunc(w * (32.0f * s - 1.0f) / (31.0f * s + 31.0f) + 0.5f));
+  l = std::clamp(l, -(1 << 20), 1 << 20);
   return TPoint{L.BarRect.x0 + l, L.BarRect.y0};
 }
 
 TGrabberControlPart GrabberAreaType(const TGrabberLayout& L, int32_t X, int32_t Y, float AScale,
                                     float ARotation, bool AReverse) {
-  constexpr TGrabberControlPart kButtons[] = {gcButton000,     gcButton090, gcButton180,
-                                              gcButton270,     gcButtonZoomOut, gcButtonZoomIn};
+  constexpr TGrabberControlPart kButtons[] = {gcButton000, gcButton090,     gcButton180,
+                                              gcButton270, gcButtonZoomOut, gcButtonZoomIn};
   for (size_t i = 0; i < L.ButtonRect.size(); ++i)
     if (Inside(L.ButtonRect[i], X, Y)) return kButtons[i];
   constexpr TGrabberControlPart kIcons[] = {gcZoomCancel, gcActualPixel, gcFlipHorizon};
@@ -112,7 +126,7 @@ float GrabberScaleAt(const TGrabberLayout& L, int32_t X, bool ASnap) {
     NextZoomStep(up);
     PrevZoomStep(down);
     s = 2.0f * v >= float(up) + float(down) ? float(up) / float(kZoomScale100)
-                                              : float(down) / float(kZoomScale100);
+                                            : float(down) / float(kZoomScale100);
   }
   return s;
 }
@@ -130,19 +144,21 @@ float FoldGrabberRotation(float AValue) {
   if (!std::isfinite(AValue)) return 0.0f;
   // Far values fold in one step; the loops then only mend the last turn.
   if (std::fabs(AValue) > 3600.0f) AValue = std::fmod(AValue, 360.0f);
-  while (AValue >= 180.0f) AValue -= 360.0f;
-  while (AValue < -180.0f) AValue += 360.0f;
+  while (AValue >= 180.0f)
+    AValue -= 360.0f;
+  while (AValue < -180.0f)
+    AValue += 360.0f;
   return AValue;
 }
 
 float GrabberZoomInScale(float AScale) {
-  int32_t v = int32_t(std::ceil(AScale * float(kZoomScale100))) + 1;
+  int32_t v = TruncToInt(std::ceil(double(AScale * float(kZoomScale100))) + 1.0);
   NextZoomStep(v);
   return float(v) / float(kZoomScale100);
 }
 
 float GrabberZoomOutScale(float AScale) {
-  int32_t v = int32_t(std::floor(AScale * float(kZoomScale100))) - 1;
+  int32_t v = TruncToInt(std::floor(double(AScale * float(kZoomScale100))) - 1.0);
   PrevZoomStep(v);
   return float(v) / float(kZoomScale100);
 }
@@ -213,7 +229,7 @@ bool TGrabberModel::changeSize(TGrabberSize ASize) {
 }
 
 bool TGrabberModel::SetScale(float AValue) {
-  if (AValue == FScale) return false;
+  if (AValue == FScale || !std::isfinite(AValue)) return false;
   FScale = AValue;
   return true;
 }
@@ -226,7 +242,8 @@ bool TGrabberModel::SetRotation(float AValue) {
 }
 
 void TGrabberModel::DrawImages() {
-  for (int p = gcRotation; p <= gcButtonZoomOut; ++p) DrawPart(TGrabberControlPart(p), false);
+  for (int p = gcRotation; p <= gcButtonZoomOut; ++p)
+    DrawPart(TGrabberControlPart(p), false);
   DrawPart(gcZoomCancel, false);
   DrawPart(gcActualPixel, false);
   DrawPart(gcFlipHorizon, false);
@@ -281,8 +298,8 @@ void TGrabberModel::DrawPart(TGrabberControlPart APart, bool AHighlight) {
                             : APart == gcButtonZoomIn ? 5
                                                       : int32_t(APart - gcButton000);
       const sRect& r = FLayout.ButtonRect[size_t(index)];
-      const TMemoryGraphic& img = look.GetGrabberImage(
-          index, FGrabberSizeType, AHighlight ? gsActive : gsNone);
+      const TMemoryGraphic& img =
+          look.GetGrabberImage(index, FGrabberSizeType, AHighlight ? gsActive : gsNone);
       // On the clear surface a plain copy is the blend; the copy also wipes
       // what the other state left.
       (void)FImage.FillRectangle(r, Color32Clear, BlendCopy, BlendCopy);
@@ -316,16 +333,68 @@ void TGrabberModel::DrawPart(TGrabberControlPart APart, bool AHighlight) {
   }
 }
 
-bool TGrabberModel::PaintTo(TDisplayDC& DC, int32_t X, int32_t Y) const {
-  if (!FImage.Draw(DC, X, Y, FImage.Width(), FImage.Height(), 0, 0, LerpByteSingle, BlendKeep)) {
-    return false;
+namespace {
+
+// The part of a box that lies on a context of the given size; false when
+// none does.
+bool ClipToContext(sBox& b, sSize size) {
+  const int64_t x0 = std::max<int64_t>(b.x, 0), y0 = std::max<int64_t>(b.y, 0);
+  const int64_t x1 = std::min<int64_t>(int64_t(b.x) + b.w, size.x);
+  const int64_t y1 = std::min<int64_t>(int64_t(b.y) + b.h, size.y);
+  if (x1 <= x0 || y1 <= y0) return false;
+  b = sBox{{{int32_t(x0), int32_t(y0), int32_t(x1 - x0), int32_t(y1 - y0)}}};
+  return true;
+}
+
+sBox Union(const sBox& a, const sBox& b) {
+  const int32_t x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const int32_t x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return sBox{{{x0, y0, x1 - x0, y1 - y0}}};
+}
+
+// Src with its top-left at (AtX, AtY) of the context, composited onto the
+// pixels read back from Box: colour by LerpByteSingle with the weight alpha
+// / 255, alpha kept, as the surface's Draw composites. A clear source pixel
+// leaves its pixel as it is (a weight of 0), so it is skipped.
+void CompositeInto(TMTC& Pixels, const sBox& Box, const TMemoryGraphic& Src, int32_t AtX,
+                   int32_t AtY) {
+  if (!Src.GetPrepared()) return;
+  const int32_t x0 = std::max(Box.x, AtX), x1 = std::min(Box.x + Box.w, AtX + Src.Width());
+  const int32_t y0 = std::max(Box.y, AtY), y1 = std::min(Box.y + Box.h, AtY + Src.Height());
+  for (int32_t y = y0; y < y1; ++y) {
+    const TColor32* s = Src.Seek(x0 - AtX, y - AtY);
+    sBGRA* d = Pixels.pixelAt(x0 - Box.x, y - Box.y);
+    for (int32_t x = x0; x < x1; ++x, ++s, ++d) {
+      if (s->a == 0) continue;
+      const float w = float(s->a) / 255.0f;
+      d->R = LerpByteSingle(d->R, s->r, w);
+      d->G = LerpByteSingle(d->G, s->g, w);
+      d->B = LerpByteSingle(d->B, s->b, w);
+    }
   }
+}
+
+}  // namespace
+
+bool TGrabberModel::PaintTo(TDisplayDC& DC, int32_t X, int32_t Y) const {
+  if (!FImage.GetPrepared()) return false;
   const TMemoryGraphic& knob = AppearanceManager().GetGrabberImage(6, FGrabberSizeType, gsNone);
   const TPoint ring = GrabberRingKnobPos(FLayout, FRotation, FIsReverse);
   const TPoint bar = GrabberBarKnobPos(FLayout, FScale);
-  const bool a = knob.Draw(DC, X + ring.x, Y + ring.y, knob.Width(), knob.Height(), 0, 0,
-                           LerpByteSingle, BlendKeep);
-  const bool b = knob.Draw(DC, X + bar.x, Y + bar.y, knob.Width(), knob.Height(), 0, 0,
-                           LerpByteSingle, BlendKeep);
-  return a && b;
+  const sSize dcSize = DC.getSize();
+  sBox own{{{X, Y, FImage.Width(), FImage.Height()}}};
+  if (!ClipToContext(own, dcSize)) return false;
+  // One read-back and one write for the picture and both knobs: the same
+  // pixels as three composites one after the other, at a third of the
+  // traffic with the context.
+  sBox box = sBox{{{X, Y, FImage.Width(), FImage.Height()}}};
+  for (const TPoint k : {ring, bar})
+    box = Union(box, sBox{{{X + k.x, Y + k.y, knob.Width(), knob.Height()}}});
+  if (!ClipToContext(box, dcSize)) return false;
+  TMTC pixels;
+  if (!pixels.Resize(box.w, box.h) || !DC.readPixels(box, *pixels.TCDS())) return false;
+  CompositeInto(pixels, box, FImage, X, Y);
+  CompositeInto(pixels, box, knob, X + ring.x, Y + ring.y);
+  CompositeInto(pixels, box, knob, X + bar.x, Y + bar.y);
+  return DC.stretchImage(box, *pixels.TCDS()) > 0;
 }

@@ -72,8 +72,8 @@ inline constexpr int32_t kGrabberIconSide = 21;
 [[nodiscard]] float GrabberScaleAt(const TGrabberLayout& L, int32_t X, bool ASnap);
 // The rotation (not yet folded) for the ring knob dragged to (X, Y): 0 above
 // the ring's centre, growing clockwise; with ASnap a multiple of 15.
-[[nodiscard]] float GrabberRotationAt(const TGrabberLayout& L, int32_t X, int32_t Y,
-                                      bool AReverse, bool ASnap);
+[[nodiscard]] float GrabberRotationAt(const TGrabberLayout& L, int32_t X, int32_t Y, bool AReverse,
+                                      bool ASnap);
 // AValue folded into [-180, 180) by steps of 360.
 [[nodiscard]] float FoldGrabberRotation(float AValue);
 // One step of the zoom table in or out from AScale; beyond the table's ends
@@ -102,7 +102,9 @@ class TGrabberModel {
   // False, nothing changed, for the current size; otherwise a new layout and
   // a new picture.
   bool changeSize(TGrabberSize ASize);
-  // True when the stored value changed (the caller tells its owner).
+  // True when the stored value changed (the caller tells its owner). Scales
+  // are not clamped; only a value that is not a number (or infinite) is
+  // refused.
   bool SetScale(float AValue);
   bool SetRotation(float AValue);
   // Written as it is; nothing is redrawn.
@@ -115,8 +117,8 @@ class TGrabberModel {
   bool SetActivePart(TGrabberControlPart APart);
 
   // Composites the picture and then the two knobs onto DC at (X, Y), each
-  // colour by LerpByteSingle and alpha kept; false when the context cannot
-  // be read back and written.
+  // colour by LerpByteSingle and alpha kept; false when the picture lies
+  // off the context or the context cannot be read back and written.
   bool PaintTo(TDisplayDC& DC, int32_t X, int32_t Y) const;
 
   [[nodiscard]] TGrabberControlPart GetAreaType(int32_t X, int32_t Y) const {

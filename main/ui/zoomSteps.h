@@ -9,8 +9,8 @@
 inline constexpr int32_t kZoomScale100 = 36000;
 
 inline constexpr std::array<int32_t, 23> kZoomSteps = {
-    1125,   1500,   2250,   3000,   4500,   6000,   9000,   12000,  18000,  24000,  27000, 36000,
-    48000,  54000,  72000,  108000, 144000, 216000, 288000, 432000, 576000, 864000, 1152000};
+    1125,  1500,  2250,  3000,   4500,   6000,   9000,   12000,  18000,  24000,  27000,  36000,
+    48000, 54000, 72000, 108000, 144000, 216000, 288000, 432000, 576000, 864000, 1152000};
 
 // AScale becomes the first step above it; at or beyond the last step it stays.
 void NextZoomStep(int32_t& AScale);

@@ -157,7 +157,8 @@ void Draw(Picture& P, int kind, Rgba ink) {
         P.Paint(left, ink);
         P.Paint(right, paper);
         P.Paint(Outlined(right, Triangle(12.9f, 6.2f, 12.9f, 14.8f, 17.6f, 10.5f)), ink);
-        for (int y = 1; y < 20; y += 4) P.Paint(Box(10, float(y), 11, float(y + 2)), ink);
+        for (int y = 1; y < 20; y += 4)
+          P.Paint(Box(10, float(y), 11, float(y + 2)), ink);
       }
       break;
     }
@@ -190,7 +191,8 @@ std::vector<uint8_t> DrawIcon(const IconFile& f) {
   Draw(p, f.kind, f.lit ? Rgba{0, 84, 200, 255} : Rgba{56, 56, 56, 255});
   std::vector<uint8_t> bgra(size_t(kSide) * kSide * 4);
   for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) p.Pixel(x, y, &bgra[(size_t(y) * kSide + size_t(x)) * 4]);
+    for (int x = 0; x < kSide; ++x)
+      p.Pixel(x, y, &bgra[(size_t(y) * kSide + size_t(x)) * 4]);
   return bgra;
 }
 

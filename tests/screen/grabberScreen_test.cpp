@@ -1,8 +1,8 @@
 // The view grabber composited over a canvas, as the window system shows it.
 #include <gtest/gtest.h>
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include "gui/base/ttcQt.h"
 #include "gui/widgets/grabberControl.h"
@@ -39,11 +39,10 @@ class Canvas : public QWidget {
 // pixel over it, and the knob's when the point lies on a knob.
 QColor Expected(const TGrabberControl& g, QPoint p) {
   TMemoryGraphic one(1, 1, TColor32::FromBGRA(kGround));
-  EXPECT_TRUE(one.BlendImage(0, 0, 1, 1, g.Model().Image(), p.x(), p.y(), LerpByteSingle,
-                             BlendKeep));
+  EXPECT_TRUE(
+      one.BlendImage(0, 0, 1, 1, g.Model().Image(), p.x(), p.y(), LerpByteSingle, BlendKeep));
   const TGrabberLayout& L = g.Model().Layout();
-  const TMemoryGraphic& knob =
-      AppearanceManager().GetGrabberImage(6, g.Model().SizeType(), gsNone);
+  const TMemoryGraphic& knob = AppearanceManager().GetGrabberImage(6, g.Model().SizeType(), gsNone);
   for (TPoint k : {GrabberRingKnobPos(L, g.GetRotation(), g.GetReverse()),
                    GrabberBarKnobPos(L, g.GetScale())}) {
     (void)one.BlendImage(0, 0, 1, 1, knob, p.x() - k.x, p.y() - k.y, LerpByteSingle, BlendKeep);
@@ -52,7 +51,9 @@ QColor Expected(const TGrabberControl& g, QPoint p) {
   return QColor(c.r, c.g, c.b);
 }
 
-QPoint Centre(const sRect& r) { return QPoint((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2); }
+QPoint Centre(const sRect& r) {
+  return QPoint((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+}
 QPoint Centre(TPoint topLeft, int32_t side) {
   return QPoint(topLeft.x + side / 2, topLeft.y + side / 2);
 }

@@ -19,7 +19,8 @@ class MemoryDC final : public TDisplayDC {
   [[nodiscard]] uint32_t Pixel(int32_t x, int32_t y) const { return image_.getColor(x, y); }
   void Fill(uint32_t bgra) {
     for (int32_t y = 0; y < image_.Height(); ++y)
-      for (int32_t x = 0; x < image_.Width(); ++x) image_.pixelAt(x, y)->all = bgra;
+      for (int32_t x = 0; x < image_.Width(); ++x)
+        image_.pixelAt(x, y)->all = bgra;
   }
 
   [[nodiscard]] sSize getSize() const override { return sSize{image_.Width(), image_.Height()}; }

@@ -35,7 +35,8 @@ TEST_F(ToolkitImages, MarkersAsTextArt) {
   ASSERT_EQ(m.Width(), 15);
   std::string art;
   for (int32_t y = 0; y < 15; ++y) {
-    for (int32_t x = 0; x < 15; ++x) art += Class(*m.Seek(x, y), true);
+    for (int32_t x = 0; x < 15; ++x)
+      art += Class(*m.Seek(x, y), true);
     art += '\n';
   }
   EXPECT_EQ(art,
@@ -56,8 +57,10 @@ TEST_F(ToolkitImages, MarkersAsTextArt) {
             "       o       \n");
   MakeGradientMarkerImage(m, false, true);
   std::string column, row;
-  for (int32_t y = 0; y < 15; ++y) column += Class(*m.Seek(7, y), false);
-  for (int32_t x = 0; x < 15; ++x) row += Class(*m.Seek(x, 4), false);
+  for (int32_t y = 0; y < 15; ++y)
+    column += Class(*m.Seek(7, y), false);
+  for (int32_t x = 0; x < 15; ++x)
+    row += Class(*m.Seek(x, 4), false);
   EXPECT_EQ(column, "ooooooooooooooo");
   // Unselected, outline and fill are both grey text.
   EXPECT_EQ(row, "   orrooorro   ");
@@ -66,7 +69,8 @@ TEST_F(ToolkitImages, MarkersAsTextArt) {
 TEST_F(ToolkitImages, StartLoadsEveryIconOnceAndEndFreesThem) {
   EXPECT_FALSE(ToolkitImagesStarted());
   EXPECT_FALSE(GradientMarkerImage(true, true).GetPrepared());
-  for (const TMTC* icon : GrabberIconImages()) EXPECT_EQ(icon, nullptr);
+  for (const TMTC* icon : GrabberIconImages())
+    EXPECT_EQ(icon, nullptr);
 
   std::vector<std::string> asked;
   auto loader = [&](std::string_view name, TMTC& image) {
@@ -82,7 +86,8 @@ TEST_F(ToolkitImages, StartLoadsEveryIconOnceAndEndFreesThem) {
                        "Grabber_FlipHorizon_normal", "Grabber_FlipHorizon_active",
                        "Grabber_FlipHorizon_Press_normal", "Grabber_FlipHorizon_Press_active"}));
   const TGrabberIcons icons = GrabberIconImages();
-  for (int i = 0; i < kGrabberIconCount; ++i) EXPECT_EQ(icons[size_t(i)] == nullptr, i == 3) << i;
+  for (int i = 0; i < kGrabberIconCount; ++i)
+    EXPECT_EQ(icons[size_t(i)] == nullptr, i == 3) << i;
   EXPECT_EQ(GradientMarkerImage(false, true).Width(), kGradientMarkerSide);
 
   asked.clear();
@@ -93,7 +98,8 @@ TEST_F(ToolkitImages, StartLoadsEveryIconOnceAndEndFreesThem) {
   EXPECT_FALSE(ToolkitImagesStarted());
   EXPECT_FALSE(GradientMarkerImage(false, false).GetPrepared());
   EXPECT_EQ(GrabberIconImages()[0], nullptr);
-  EXPECT_TRUE(StartToolkitImages([](std::string_view, TMTC& image) { return image.Resize(21, 21); }));
+  EXPECT_TRUE(
+      StartToolkitImages([](std::string_view, TMTC& image) { return image.Resize(21, 21); }));
   EXPECT_EQ(GrabberIconResourceName(8), "");
   EXPECT_EQ(GrabberIconResourceName(-1), "");
 }

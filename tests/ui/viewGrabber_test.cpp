@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "main/raster/tmtc.h"
@@ -60,9 +61,10 @@ TEST(GrabberLayout, ThreeSizes) {
 TEST(GrabberModel, RotationFoldsIntoHalfOpenRange) {
   const struct {
     float in, stored;
-  } cases[] = {{190, -170}, {180, -180}, {-180, -180}, {-181, 179}, {540, -180}, {-540, -180},
-               {359.5f, -0.5f}, {100000, -80}};
-  for (const auto& c : cases) EXPECT_EQ(FoldGrabberRotation(c.in), c.stored) << c.in;
+  } cases[] = {{190, -170}, {180, -180},  {-180, -180},    {-181, 179},
+               {540, -180}, {-540, -180}, {359.5f, -0.5f}, {100000, -80}};
+  for (const auto& c : cases)
+    EXPECT_EQ(FoldGrabberRotation(c.in), c.stored) << c.in;
 
   TGrabberModel m(TGrabberIcons{});
   EXPECT_TRUE(m.SetRotation(190));
@@ -88,6 +90,27 @@ TEST(GrabberModel, ZoomButtonsWalkTheTable) {
   EXPECT_EQ(GrabberZoomOutScale(1125.0f / 36000.0f), 1124.0f / 36000.0f);
 }
 
+// Values the owner may write, however odd, place the knobs and step the
+// zoom without overflow; a scale that is not a number is refused.
+TEST(GrabberModel, OddValuesStayDefined) {
+  const TGrabberLayout L = MakeGrabberLayout(gsSmall);
+  for (float s : {-1.0f, 0.0f, 1e30f, -1e30f, std::numeric_limits<float>::infinity(),
+                  std::numeric_limits<float>::quiet_NaN()}) {
+    const TPoint p = GrabberBarKnobPos(L, s);
+    EXPECT_LE(std::abs(p.x), (1 << 20) + L.BarRect.x0) << s;
+    (void)GrabberZoomInScale(s);
+    (void)GrabberZoomOutScale(s);
+    (void)GrabberAreaType(L, 10, 10, s, s, false);
+  }
+  EXPECT_EQ(GrabberZoomInScale(1e12f), 2147483647.0f / 36000.0f);
+  TGrabberModel m(TGrabberIcons{});
+  EXPECT_FALSE(m.SetScale(std::numeric_limits<float>::quiet_NaN()));
+  EXPECT_FALSE(m.SetScale(std::numeric_limits<float>::infinity()));
+  EXPECT_EQ(m.Scale(), 1.0f);
+  EXPECT_TRUE(m.SetRotation(std::numeric_limits<float>::quiet_NaN()) == false);
+  EXPECT_EQ(m.Rotation(), 0.0f);
+}
+
 TEST(GrabberModel, BarDragAndSnapping) {
   const TGrabberLayout small = MakeGrabberLayout(gsSmall);
   const TGrabberLayout middle = MakeGrabberLayout(gsMiddle);
@@ -103,6 +126,9 @@ TEST(GrabberModel, BarDragAndSnapping) {
   // x 108 gives about 143.9 %, past the middle of 133.3 % and 150 %.
   EXPECT_NEAR(GrabberScaleAt(large, 108, false), 1.4387f, 0.001f);
   EXPECT_EQ(GrabberScaleAt(large, 108, true), 54000.0f / 36000.0f);
+  // x 74 of the small bar gives about 146.3 %: 150 %.
+  EXPECT_NEAR(GrabberScaleAt(small, 74, false), 1.4627f, 0.001f);
+  EXPECT_EQ(GrabberScaleAt(small, 74, true), 54000.0f / 36000.0f);
   // The ends snap to the table's ends; the middle to 100 %.
   EXPECT_EQ(GrabberScaleAt(small, 65, true), 1.0f);
   EXPECT_EQ(GrabberScaleAt(small, 0, true), 1125.0f / 36000.0f);
@@ -154,13 +180,13 @@ TEST(GrabberModel, PartUnderAPoint) {
     int32_t x, y;
     TGrabberControlPart part;
   } cases[] = {
-      {94, 7, gcButton000},       {180, 94, gcButton090},     {94, 180, gcButton180},
-      {7, 94, gcButton270},       {7, 203, gcButtonZoomOut},  {180, 203, gcButtonZoomIn},
-      {63, 229, gcZoomCancel},    {51, 217, gcZoomCancel},    {50, 217, gcNone},
-      {94, 229, gcActualPixel},   {137, 240, gcFlipHorizon},  {95, 203, gcRoundScale},
-      {85, 194, gcRoundScale},    {84, 194, gcNone},          {93, 25, gcRoundRotation},
-      {94, 94, gcNone},           {94, 165, gcNone},          {187, 0, gcNone},
-      {0, 241, gcNone},           {60, 203, gcNone},
+      {94, 7, gcButton000},     {180, 94, gcButton090},    {94, 180, gcButton180},
+      {7, 94, gcButton270},     {7, 203, gcButtonZoomOut}, {180, 203, gcButtonZoomIn},
+      {63, 229, gcZoomCancel},  {51, 217, gcZoomCancel},   {50, 217, gcNone},
+      {94, 229, gcActualPixel}, {137, 240, gcFlipHorizon}, {95, 203, gcRoundScale},
+      {85, 194, gcRoundScale},  {84, 194, gcNone},         {93, 25, gcRoundRotation},
+      {94, 94, gcNone},         {94, 165, gcNone},         {187, 0, gcNone},
+      {0, 241, gcNone},         {60, 203, gcNone},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GrabberAreaType(L, c.x, c.y, 1.0f, 0.0f, false), c.part) << c.x << "," << c.y;
@@ -199,7 +225,9 @@ TEST(GrabberModel, ChangeSize) {
   EXPECT_EQ(m.SizeType(), gsLarge);
 }
 
-TColor32 At(const TMemoryGraphic& g, int32_t x, int32_t y) { return *g.Seek(x, y); }
+TColor32 At(const TMemoryGraphic& g, int32_t x, int32_t y) {
+  return *g.Seek(x, y);
+}
 
 // The picture: clear outside the parts, the half-tone track of the ring and
 // the bar, the buttons' images, the icons' frames; hover changes only the
@@ -209,7 +237,7 @@ TEST(GrabberModel, PictureAndHover) {
   ASSERT_TRUE(m.changeSize(gsLarge));
   const TMemoryGraphic& g = m.Image();
   EXPECT_EQ(At(g, 187, 0).a, 0);
-  EXPECT_EQ(At(g, 94, 94).a, 0);  // the ring's hole
+  EXPECT_EQ(At(g, 94, 94).a, 0);                     // the ring's hole
   EXPECT_EQ(At(g, 94, 26), SysColor32GrayTextHalf);  // on the track, under the knob
   EXPECT_EQ(At(g, 60, 203), SysColor32GrayTextHalf);
   const TMemoryGraphic& zoomIn = AppearanceManager().GetGrabberImage(5, gsLarge, gsNone);
@@ -246,8 +274,9 @@ TEST(GrabberModel, IconPictures) {
   TGrabberModel m(icons);
   ASSERT_TRUE(m.changeSize(gsSmall));
   const TGrabberLayout& L = m.Layout();
-  auto blue = [&](int icon) { return At(m.Image(), L.IconRect[size_t(icon)].x0 + 2,
-                                        L.IconRect[size_t(icon)].y0 + 2).b; };
+  auto blue = [&](int icon) {
+    return At(m.Image(), L.IconRect[size_t(icon)].x0 + 2, L.IconRect[size_t(icon)].y0 + 2).b;
+  };
   EXPECT_EQ(blue(0), 0);
   EXPECT_EQ(blue(1), 30);
   EXPECT_EQ(blue(2), 60);
@@ -271,8 +300,8 @@ TEST(GrabberModel, PaintToComposites) {
   testsupport::MemoryDC dc(260, 300);
   dc.Fill(0xFF336699u);
   ASSERT_TRUE(m.PaintTo(dc, 30, 20));
-  EXPECT_EQ(dc.Pixel(30 + 187, 20 + 0), 0xFF336699u);  // a clear corner
-  EXPECT_EQ(dc.Pixel(30 + 94, 20 + 94), 0xFF336699u);  // inside the ring
+  EXPECT_EQ(dc.Pixel(30 + 187, 20 + 0), 0xFF336699u);   // a clear corner
+  EXPECT_EQ(dc.Pixel(30 + 94, 20 + 94), 0xFF336699u);   // inside the ring
   EXPECT_NE(dc.Pixel(30 + 60, 20 + 203), 0xFF336699u);  // the bar
   // A knob pixel: the ground, the picture's pixel over it, the knob's over
   // that, each composited as PaintTo does.
@@ -287,10 +316,12 @@ TEST(GrabberModel, PaintToComposites) {
     return one.Seek(0, 0)->bgra();
   };
   for (const TPoint p : {TPoint{93, 19}, TPoint{93, 25}, TPoint{87, 22}}) {
-    EXPECT_EQ(dc.Pixel(30 + p.x, 20 + p.y), expected(p.x, p.y, TPoint{86, 18})) << p.x << "," << p.y;
+    EXPECT_EQ(dc.Pixel(30 + p.x, 20 + p.y), expected(p.x, p.y, TPoint{86, 18}))
+        << p.x << "," << p.y;
   }
   for (const TPoint p : {TPoint{94, 197}, TPoint{94, 203}, TPoint{88, 203}}) {
-    EXPECT_EQ(dc.Pixel(30 + p.x, 20 + p.y), expected(p.x, p.y, TPoint{87, 196})) << p.x << "," << p.y;
+    EXPECT_EQ(dc.Pixel(30 + p.x, 20 + p.y), expected(p.x, p.y, TPoint{87, 196}))
+        << p.x << "," << p.y;
   }
   struct NoReadBack : TDisplayDC {
     sSize getSize() const override { return sSize{300, 300}; }
@@ -304,6 +335,31 @@ TEST(GrabberModel, PaintToComposites) {
     COLORREF getTextColor() const override { return 0; }
   } noReadBack;
   EXPECT_FALSE(m.PaintTo(noReadBack, 0, 0));
+
+  // The same pixels as the picture and the two knobs composited one after
+  // the other by the surface's own Draw, also cut by the context's edges.
+  for (const TPoint at : {TPoint{30, 20}, TPoint{-100, -7}, TPoint{200, 150}}) {
+    for (float rotation : {0.0f, 135.0f}) {
+      ASSERT_TRUE(m.SetRotation(rotation) || m.Rotation() == rotation);
+      testsupport::MemoryDC got(260, 300), want(260, 300);
+      got.Fill(0xFF336699u);
+      want.Fill(0xFF336699u);
+      ASSERT_TRUE(m.PaintTo(got, at.x, at.y));
+      const TMemoryGraphic& img = m.Image();
+      ASSERT_TRUE(img.Draw(want, at.x, at.y, img.Width(), img.Height(), 0, 0, LerpByteSingle,
+                           BlendKeep));
+      for (const TPoint k : {GrabberRingKnobPos(m.Layout(), m.Rotation(), false),
+                             GrabberBarKnobPos(m.Layout(), m.Scale())}) {
+        (void)knob.Draw(want, at.x + k.x, at.y + k.y, knob.Width(), knob.Height(), 0, 0,
+                        LerpByteSingle, BlendKeep);
+      }
+      int differ = 0;
+      for (int32_t y = 0; y < 300; ++y)
+        for (int32_t x = 0; x < 260; ++x) differ += got.Pixel(x, y) != want.Pixel(x, y) ? 1 : 0;
+      EXPECT_EQ(differ, 0) << at.x << "," << at.y << " " << rotation;
+    }
+  }
+  EXPECT_FALSE(m.PaintTo(dc, 260, 0));  // wholly off the context
   ASSERT_TRUE(m.SetRotation(90));
   dc.Fill(0xFF336699u);
   ASSERT_TRUE(m.PaintTo(dc, 30, 20));

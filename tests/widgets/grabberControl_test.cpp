@@ -61,10 +61,10 @@ struct Fixture {
   // A mouse event straight to the control, with modifiers.
   void Send(QEvent::Type type, int x, int y, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton
-        : type == QEvent::MouseMove        ? (pressed ? Qt::LeftButton : Qt::NoButton)
-                                           : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton
+                                  : type == QEvent::MouseMove
+                                      ? (pressed ? Qt::LeftButton : Qt::NoButton)
+                                      : Qt::LeftButton;
     if (type == QEvent::MouseButtonPress) pressed = true;
     if (type == QEvent::MouseButtonRelease) pressed = false;
     const QPointF local(x, y);
@@ -136,8 +136,8 @@ TEST(GrabberControl, KnobDragsBracketedByEnterAndExit) {
   EXPECT_EQ(f.g->GetRotation(), -180.0f);
   f.Send(QEvent::MouseButtonRelease, 94, 160);
   const std::string knob = std::to_string(gcRoundRotation);
-  EXPECT_EQ(f.log, (std::vector<std::string>{"enter " + knob, "change " + knob,
-                                             "change " + knob, "change " + knob, "exit " + knob}));
+  EXPECT_EQ(f.log, (std::vector<std::string>{"enter " + knob, "change " + knob, "change " + knob,
+                                             "change " + knob, "exit " + knob}));
   EXPECT_EQ(f.g->DragPart(), gcNone);
 
   // The bar knob; the preference turns snapping on, Shift then off.

@@ -19,7 +19,9 @@ struct App {
   }
 };
 
-std::u16string U(const char16_t* s) { return s; }
+std::u16string U(const char16_t* s) {
+  return s;
+}
 
 TEST(GraphicProgressBar, TextFollowsTheSettersAndTheClock) {
   App app;
@@ -65,11 +67,13 @@ TEST(GraphicProgressBar, PictureCarriesTheText) {
   ASSERT_EQ(g.Width(), 120);
   int dark = 0;
   for (int32_t y = 2; y < 18; ++y)
-    for (int32_t x = 60; x < 118; ++x) dark += g.Seek(x, y)->r < SysColor32BtnFace.r / 2 ? 1 : 0;
+    for (int32_t x = 60; x < 118; ++x)
+      dark += g.Seek(x, y)->r < SysColor32BtnFace.r / 2 ? 1 : 0;
   EXPECT_GT(dark, 10);
   int left = 0;
   for (int32_t y = 2; y < 18; ++y)
-    for (int32_t x = 2; x < 40; ++x) left += *g.Seek(x, y) == SysColor32BtnFace ? 0 : 1;
+    for (int32_t x = 2; x < 40; ++x)
+      left += *g.Seek(x, y) == SysColor32BtnFace ? 0 : 1;
   EXPECT_EQ(left, 0);
   bar.show();
   bar.resize(2, 2);  // the picture keeps 4 x 4

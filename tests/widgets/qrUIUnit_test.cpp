@@ -23,7 +23,8 @@ TEST(QrUIUnit, StartDecodesTheIconsAndEndFreesThem) {
     EXPECT_EQ(icon->pixelAt(0, 20)->A, 0) << i;
     int opaque = 0;
     for (int32_t y = 0; y < 21; ++y)
-      for (int32_t x = 0; x < 21; ++x) opaque += icon->pixelAt(x, y)->A == 255 ? 1 : 0;
+      for (int32_t x = 0; x < 21; ++x)
+        opaque += icon->pixelAt(x, y)->A == 255 ? 1 : 0;
     EXPECT_GT(opaque, 40) << i;
   }
   // Highlighted ink is blue, normal ink grey.
