@@ -127,9 +127,11 @@ void TGrabberControl::mouseMoveEvent(QMouseEvent* Event) {
   if (!HotTrackEnterAnyCapture(this)) return;
   const QPoint p = Event->position().toPoint();
   UpdateHint(p);
+  // A knob drags; otherwise (no button down, or a button or an icon
+  // pressed) the hover follows the pointer.
   if (IsKnob(FDragPart)) {
     DragTo(p, Event->modifiers());
-  } else if (FDragPart == gcNone || Event->buttons() == Qt::NoButton) {
+  } else {
     UpdateHover(p);
   }
 }

@@ -191,6 +191,13 @@ TEST(GrabberControl, HoverAndHints) {
   f.g->SetReverse(true);
   f.Send(QEvent::MouseMove, 180, 94);
   EXPECT_EQ(f.g->GetHint(), QString::fromUtf8("-90° 回転|クリック: 反時計回りに 90° 回転"));
+  // With a button held down the hover still follows the pointer.
+  f.Send(QEvent::MouseButtonPress, 180, 203);
+  f.Send(QEvent::MouseMove, 63, 229);
+  EXPECT_EQ(f.g->Model().ActivePart(), gcZoomCancel);
+  f.Send(QEvent::MouseButtonRelease, 63, 229);
+  f.Send(QEvent::MouseMove, 180, 94);
+  f.g->SetScale(1.0f);
   // A disabled control neither hovers nor acts.
   f.g->setEnabled(false);
   f.Send(QEvent::MouseMove, 180, 203);
