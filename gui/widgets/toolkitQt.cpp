@@ -2,6 +2,7 @@
 
 #include "gui/base/ttcQt.h"
 #include "gui/base/windowAdapters.h"
+#include "gui/widgets/captureEdit.h"
 #include "gui/widgets/uiTextQt.h"
 #include "main/ui/appHooks.h"
 #include "main/ui/appearance.h"
@@ -11,4 +12,5 @@ void InstallToolkitQt() {
   InstallQtUITextLayer();
   (void)AppearanceManager().HookApplication(ApplicationHooks());
   InstallQtWindowAdapters();
+  CreateCaptureEdits();
 }
