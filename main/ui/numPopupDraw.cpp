@@ -21,7 +21,8 @@ void DrawScrollArrow(TMemoryGraphic& G, const sRect& Rect, int32_t Shift, TColor
   const int32_t left = Rect.x0 + (w - (half + 1)) / 2 + Shift;
   const int32_t cy = Rect.y0 + h / 2 + Shift;
   for (int32_t i = 0; i <= half; ++i) {
-    for (int32_t y = cy - (half - i); y <= cy + (half - i); ++y) Pixel(G, left + i, y, C);
+    for (int32_t y = cy - (half - i); y <= cy + (half - i); ++y)
+      Pixel(G, left + i, y, C);
   }
 }
 
@@ -66,8 +67,10 @@ bool DrawNumLabelEditPopupButton(TMemoryGraphic& G, const sRect& ButtonRect, eNU
   const int32_t cx = (ButtonRect.x0 + ButtonRect.x1) / 2;
   const int32_t cy = (ButtonRect.y0 + ButtonRect.y1) / 2;
   // Three columns, each line's last point left out.
-  for (int32_t y = cy - 2; y < cy + 3; ++y) Pixel(G, cx - 1, y, ink);
-  for (int32_t y = cy - 1; y < cy + 2; ++y) Pixel(G, cx, y, ink);
+  for (int32_t y = cy - 2; y < cy + 3; ++y)
+    Pixel(G, cx - 1, y, ink);
+  for (int32_t y = cy - 1; y < cy + 2; ++y)
+    Pixel(G, cx, y, ink);
   Pixel(G, cx + 1, cy, ink);
   return filled || edged;
 }

@@ -16,13 +16,16 @@ TMemoryGraphic Surface(int32_t W, int32_t H) {
   return g;
 }
 
-bool SameRGB(TColor32 a, TColor32 b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+bool SameRGB(TColor32 a, TColor32 b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
 // The pixels of a rectangle that hold C, as rows of '#' and '.'.
 std::string Art(const TMemoryGraphic& G, const sRect& R, TColor32 C) {
   std::string s;
   for (int32_t y = R.y0; y < R.y1; ++y) {
-    for (int32_t x = R.x0; x < R.x1; ++x) s += SameRGB(*G.Seek(x, y), C) ? '#' : '.';
+    for (int32_t x = R.x0; x < R.x1; ++x)
+      s += SameRGB(*G.Seek(x, y), C) ? '#' : '.';
     s += '\n';
   }
   return s;
@@ -126,7 +129,8 @@ TEST(NumPopupDraw, LabelEditFramesAndNumberArea) {
     EXPECT_TRUE(SameRGB(*g.Seek(1, 10), SysColor32BtnFace));
     EXPECT_TRUE(SameRGB(*g.Seek(58, 18), SysColor32BtnFace));
     std::string window;
-    for (int i = 0; i < 16; ++i) window += std::string(40, '#') + "\n";
+    for (int i = 0; i < 16; ++i)
+      window += std::string(40, '#') + "\n";
     EXPECT_EQ(Art(g, sRect{2, 2, 42, 18}, SysColor32Window), window) << c.hover;
     // The arrow's edge at rest: the window colour.
     EXPECT_TRUE(SameRGB(*g.Seek(42, 10), SysColor32Window));

@@ -11,7 +11,9 @@ namespace {
 
 using testsupport::RectText;
 
-bool Same(TPoint a, TPoint b) { return a.x == b.x && a.y == b.y; }
+bool Same(TPoint a, TPoint b) {
+  return a.x == b.x && a.y == b.y;
+}
 
 TEST(NumPopupLayout, StatusFromModelEnabledOpenAndHover) {
   struct Case {
@@ -21,8 +23,8 @@ TEST(NumPopupLayout, StatusFromModelEnabledOpenAndHover) {
   const Case cases[] = {
       {false, true, true, true, nudInactive},  // no model beats everything
       {true, false, true, true, nudInactive},  // so does being disabled
-      {true, true, true, false, nudPushed},    {true, true, true, true, nudPushed},
-      {true, true, false, true, nudHot},       {true, true, false, false, nudNone},
+      {true, true, true, false, nudPushed},   {true, true, true, true, nudPushed},
+      {true, true, false, true, nudHot},      {true, true, false, false, nudNone},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NumPopupStatus(c.model, c.enabled, c.open, c.hover), c.want)
@@ -84,11 +86,16 @@ TEST(NumPopupLayout, RaiseByPosition) {
     int32_t raise;
   };
   const Case cases[] = {
-      {1.0f, 8},  {0.0f, 110}, {0.5f, 59}, {0.25f, 85},  // 76.5 rounds up
-      {2.0f, 8},  {-1.0f, 110},                          // taken into 0..1
+      {1.0f, 8},
+      {0.0f, 110},
+      {0.5f, 59},
+      {0.25f, 85},  // 76.5 rounds up
+      {2.0f, 8},
+      {-1.0f, 110},  // taken into 0..1
       {std::numeric_limits<float>::quiet_NaN(), 110},
   };
-  for (const Case& c : cases) EXPECT_EQ(TrackPopupRaise(c.p), c.raise) << c.p;
+  for (const Case& c : cases)
+    EXPECT_EQ(TrackPopupRaise(c.p), c.raise) << c.p;
 }
 
 // The point the pop-up is raised from lies on the thumb of the position: the
@@ -100,8 +107,8 @@ TEST(NumPopupLayout, TheRaisedPopupHasTheThumbUnderThePoint) {
     const float p = float(i) / 20.0f;
     // The pressed y relative to the pop-up's top, then to the slider's.
     const int32_t y = TrackPopupRaise(p) - kTrackPopupFrame - bar.y0;
-    const float read = TrackbarPositionAt(gtVertical, gtTop, bar.x1 - bar.x0, bar.y1 - bar.y0,
-                                          7, y);
+    const float read =
+        TrackbarPositionAt(gtVertical, gtTop, bar.x1 - bar.x0, bar.y1 - bar.y0, 7, y);
     EXPECT_NEAR(read, p, 0.5f / 102.0f + 1e-6f) << p;
   }
 }
