@@ -19,6 +19,12 @@ void SwallowShortCut(TAppMessage& Msg, bool& Handled) {
   if (CaptureEditSwallowsShortCut(Msg)) Handled = true;
 }
 
+void GiveHooksBack(TAppHooks::TToken& Token) {
+  if (Token == 0) return;
+  (void)ApplicationHooks().Remove(Token);
+  Token = 0;
+}
+
 // Guarded: a user that forgets to take its parent away before the parent
 // goes takes the edit with it, and the next use makes a new one.
 QPointer<TCaptureEdit> gCaptureEdit;
@@ -56,11 +62,10 @@ void TCaptureEdit::DoEnter() {
 void TCaptureEdit::DoExit() {
   if (!FDown) return;
   FDown = false;
+  // The hooks go back before the user hears of the exit, which may delete
+  // this edit or enter it again.
+  GiveHooksBack(FHooks);
   TCustomEditEx::DoExit();
-  if (FHooks != 0) {
-    (void)ApplicationHooks().Remove(FHooks);
-    FHooks = 0;
-  }
 }
 
 void TCaptureEdit::enterEvent(QEnterEvent* Event) {
@@ -129,20 +134,14 @@ void TCaptureNumEdit::EndCapture() {
 void TCaptureNumEdit::DoExit() {
   if (!FDown) return;
   EndCapture();
+  GiveHooksBack(FHooks);
   TCustomEditEx::DoExit();
-  if (FHooks != 0) {
-    (void)ApplicationHooks().Remove(FHooks);
-    FHooks = 0;
-  }
 }
 
 void TCaptureNumEdit::TabExit(bool Shift) {
   if (!FDown) return;
   EndCapture();
-  if (FHooks != 0) {
-    (void)ApplicationHooks().Remove(FHooks);
-    FHooks = 0;
-  }
+  GiveHooksBack(FHooks);
   const TTabIndexEvent handler = OnTabExit;  // a copy, as for OnExit
   if (handler) {
     handler(*this, Shift);

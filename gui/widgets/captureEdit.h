@@ -31,7 +31,7 @@ class TCaptureEdit : public TCustomEditEx {
   // result of the previous edit stays until this one ends. Nothing when
   // already capturing.
   void DoEnter();
-  // Ends capturing: OnExit fires, then the hooks are given back. Nothing
+  // Ends capturing: the hooks are given back, then OnExit fires. Nothing
   // when not capturing.
   void DoExit() override;
 
@@ -69,12 +69,11 @@ class TCaptureNumEdit : public TCustomNumEdit {
   void DoEnter();
   // Ends capturing: the focus goes to the parent, the text is written to
   // the model when it differs from the value's (unless the edit was
-  // cancelled), OnExit fires, the hooks are given back. Nothing when not
+  // cancelled), the hooks are given back, OnExit fires. Nothing when not
   // capturing.
   void DoExit() override;
-  // Ends capturing by Tab: as DoExit, but the hooks are given back first and
-  // then OnTabExit is called instead of OnExit (OnExit when there is no
-  // OnTabExit).
+  // Ends capturing by Tab: as DoExit, but OnTabExit is called instead of
+  // OnExit (OnExit when there is no OnTabExit).
   void TabExit(bool Shift);
 
   [[nodiscard]] TModalResult EditResult() const { return FEditResult; }

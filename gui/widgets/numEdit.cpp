@@ -223,7 +223,8 @@ void TCustomNumEdit::keyPressEvent(QKeyEvent* Event) {
       // Several characters at once: each kept one goes in on its own, so
       // the separator rule sees those before it.
       for (const uint ch : chars) {
-        if (AcceptsChar(char32_t(ch))) insert(QString::fromUcs4(reinterpret_cast<const char32_t*>(&ch), 1));
+        const char32_t c = char32_t(ch);
+        if (AcceptsChar(c)) insert(QString::fromUcs4(&c, 1));
       }
       Event->accept();
       return;
@@ -241,12 +242,13 @@ void TCustomNumEdit::inputMethodEvent(QInputMethodEvent* Event) {
   QString kept;
   bool separatorSeen = text().toUcs4().contains(uint(DecimalSeparator()));
   for (const uint ch : commit.toUcs4()) {
-    if (!AcceptsChar(char32_t(ch))) continue;
-    if (char32_t(ch) == DecimalSeparator()) {
+    const char32_t c = char32_t(ch);
+    if (!AcceptsChar(c)) continue;
+    if (c == DecimalSeparator()) {
       if (separatorSeen) continue;
       separatorSeen = true;
     }
-    kept += QString::fromUcs4(reinterpret_cast<const char32_t*>(&ch), 1);
+    kept += QString::fromUcs4(&c, 1);
   }
   QInputMethodEvent filtered(Event->preeditString(), Event->attributes());
   filtered.setCommitString(kept, Event->replacementStart(), Event->replacementLength());

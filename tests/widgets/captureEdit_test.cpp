@@ -222,6 +222,23 @@ TEST_F(CaptureEditTest, AnEditGoingWithItsParentGivesTheHooksBack) {
   EXPECT_EQ(model.AssociateCount(), 0);
 }
 
+TEST_F(CaptureEditTest, AnExitHandlerMayDeleteTheEdit) {
+  for (const bool numeric : {false, true}) {
+    SCOPED_TRACE(numeric);
+    TCustomEditEx* edit = numeric ? static_cast<TCustomEditEx*>(new TCaptureNumEdit)
+                                  : static_cast<TCustomEditEx*>(new TCaptureEdit);
+    Open(*edit);
+    edit->OnExit = [](TCustomEditEx& e) { delete &e; };
+    if (numeric) {
+      static_cast<TCaptureNumEdit*>(edit)->DoEnter();
+    } else {
+      static_cast<TCaptureEdit*>(edit)->DoEnter();
+    }
+    TypeKey(owner, Qt::Key_Return);
+    EXPECT_EQ(ApplicationHooks().Depth(), base);
+  }
+}
+
 TEST(CaptureEdits, TheProgramsTwoAreHiddenAndParentless) {
   testsupport::EnsureQtApp();
   CreateCaptureEdits();

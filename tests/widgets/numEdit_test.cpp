@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "main/raster/warning.h"
 #include "support/qtApp.h"
 
 namespace {
@@ -107,6 +108,20 @@ TEST_F(NumEditTest, OnlyTheCharactersOfANumberCanBeTyped) {
   QTest::keyClick(&edit, Qt::Key_Backspace);
   EXPECT_EQ(edit.text(), "-");
   EXPECT_EQ(model.GetValue(), -7);  // a lone minus is still being typed
+}
+
+TEST_F(NumEditTest, AHalfTypedNumberWaitsAndLeavingItWarnsOnce) {
+  WarningCollector warnings;
+  model.SetValueMin(-10);
+  model.SetValue(4);
+  TypeInto(edit, "-.");  // on the way to "-.5": no box while typing
+  EXPECT_EQ(warnings.count(), 0);
+  EXPECT_EQ(model.GetValue(), 4);
+  Leave();
+  ASSERT_EQ(warnings.count(), 1);
+  EXPECT_EQ(warnings.messages()[0], "EConvertError:'-.' is not a valid floating point value");
+  EXPECT_EQ(model.GetValue(), 4);
+  EXPECT_EQ(edit.text(), "4");
 }
 
 TEST_F(NumEditTest, APasteIsReadAsTypedText) {
