@@ -4,7 +4,9 @@
 // comes back when that pop-up closes without being accepted.
 // TCustomNumLabelEditPopup (TNumLabelEditPopup) puts a framed number on the
 // arrow's left that a press edits in place with the program's numeric
-// in-place edit. A control without a model opens neither.
+// in-place edit. A control without a model opens neither. A press on the
+// arrow while its pop-up is open closes the pop-up as any press outside it
+// does, and opens no new one.
 #pragma once
 
 #include <QCursor>
