@@ -128,7 +128,9 @@ void TTrackbarBase::changeEvent(QEvent* Event) {
 
 // ---- TGraphicTrackbar ----
 
-TGraphicTrackbar::TGraphicTrackbar(QWidget* AParent) : TTrackbarBase(AParent) {}
+TGraphicTrackbar::TGraphicTrackbar(QWidget* AParent) : TTrackbarBase(AParent) {
+  Redraw();
+}
 
 float TGraphicTrackbar::PositionAt(const QPoint& APos) const {
   return TrackbarPositionAt(FOrientation, FAlignRot, width(), height(), APos.x(), APos.y());
@@ -145,6 +147,7 @@ void TGraphicTrackbar::Redraw() {
 TLabeledGraphicTrackbar::TLabeledGraphicTrackbar(QWidget* AParent)
     : TTrackbarBase(AParent), FInnerRectBgColor(SysColor32BtnFace) {
   FInnerRectBgColor.a = 255;
+  Redraw();
 }
 
 void TLabeledGraphicTrackbar::SetCaption(const QString& Value) {

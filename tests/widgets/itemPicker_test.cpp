@@ -1,0 +1,282 @@
+#include "gui/widgets/itemPicker.h"
+
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "main/raster/tmtc.h"
+#include "main/ui/appearance.h"
+#include "main/ui/glyphManager.h"
+#include "support/qtApp.h"
+#include "support/windowInput.h"
+
+namespace {
+
+using testsupport::ClickAt;
+using testsupport::SendMouse;
+
+// A parent that writes down the presses it gets.
+class Recorder : public QWidget {
+ public:
+  std::vector<QPoint> presses;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override { presses.push_back(e->position().toPoint()); }
+};
+
+// A picker that counts its drop-part openings.
+class CountingPicker : public TItemButton {
+ public:
+  using TItemButton::TItemButton;
+  int drops = 0;
+  bool stayOpen = true;
+
+ protected:
+  bool DropDown(int32_t) override {
+    ++drops;
+    return stayOpen;
+  }
+};
+
+struct Fixture {
+  struct AppFirst {
+    AppFirst() { testsupport::EnsureQtApp(); }
+  } app;
+  Recorder top;
+  Fixture() { top.setGeometry(100, 100, 300, 120); }
+  void Show() {
+    top.show();
+    QCoreApplication::processEvents();
+  }
+  QPoint Screen(int x, int y) { return top.mapToGlobal(QPoint(x, y)); }
+  void Click(int x, int y) { ClickAt(top, Screen(x, y)); }
+};
+
+TEST(ItemPicker, RadioGroupReleasesTheOthersAndAllowAllUpLetsTheLastGo) {
+  Fixture f;
+  std::vector<TItemButton*> pickers;
+  std::vector<int> downs(3, 0);
+  for (int i = 0; i < 3; ++i) {
+    auto* p = new TItemButton(&f.top);
+    p->setGeometry(10 + i * 40, 10, 30, 30);
+    p->SetGroupIndex(1);
+    p->OnDown = [&downs, i](TItemPicker&) { ++downs[size_t(i)]; };
+    pickers.push_back(p);
+  }
+  // Another group of the same parent is left alone.
+  auto* other = new TItemButton(&f.top);
+  other->setGeometry(200, 10, 30, 30);
+  other->SetGroupIndex(2);
+  other->SetDown(true);
+  f.Show();
+
+  f.Click(20, 20);
+  f.Click(60, 20);
+  EXPECT_FALSE(pickers[0]->GetDown());
+  EXPECT_TRUE(pickers[1]->GetDown());
+  EXPECT_FALSE(pickers[2]->GetDown());
+  EXPECT_TRUE(other->GetDown());
+  EXPECT_EQ(downs, (std::vector<int>{1, 1, 0}));  // the released one heard nothing
+  // Pressed again it stays down and says so once more.
+  f.Click(60, 20);
+  EXPECT_TRUE(pickers[1]->GetDown());
+  EXPECT_EQ(downs, (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(pickers[1]->GetColors().Edge, SysColor32Highlight);
+
+  // Allowing all up on one picker gives it to the group (not to group 2).
+  pickers[2]->SetAllowAllUp(true);
+  EXPECT_TRUE(pickers[0]->GetAllowAllUp());
+  EXPECT_TRUE(pickers[1]->GetAllowAllUp());
+  EXPECT_FALSE(other->GetAllowAllUp());
+  f.Click(60, 20);
+  EXPECT_FALSE(pickers[1]->GetDown());
+  EXPECT_EQ(downs, (std::vector<int>{1, 3, 0}));
+  for (TItemButton* p : pickers)
+    EXPECT_FALSE(p->GetDown());
+}
+
+TEST(ItemPicker, GroupZeroIsNeverDown) {
+  Fixture f;
+  auto* p = new TItemButton(&f.top);
+  p->setGeometry(10, 10, 30, 30);
+  int downs = 0;
+  p->OnDown = [&downs](TItemPicker&) { ++downs; };
+  f.Show();
+  p->SetDown(true);
+  EXPECT_FALSE(p->GetDown());
+  f.Click(20, 20);
+  EXPECT_FALSE(p->GetDown());
+  EXPECT_EQ(downs, 1);
+  // A grouped picker that goes back to group 0 is up.
+  p->SetGroupIndex(3);
+  p->SetDown(true);
+  EXPECT_TRUE(p->GetDown());
+  p->SetGroupIndex(0);
+  EXPECT_FALSE(p->GetDown());
+}
+
+TEST(ItemPicker, DropPartOpensOnlyWhereTheTypeHasIt) {
+  Fixture f;
+  auto* iconDrop = new CountingPicker(&f.top);
+  iconDrop->setGeometry(10, 10, 40, 24);
+  auto* drop = new CountingPicker(&f.top);
+  drop->setGeometry(100, 10, 40, 24);
+  auto* icon = new CountingPicker(&f.top);
+  icon->setGeometry(200, 10, 40, 24);
+  f.Show();
+  iconDrop->SetPickerType(ipIconDrop);
+  drop->SetPickerType(ipDrop);
+  int clicks = 0;
+  iconDrop->OnClick = [&clicks](TItemPicker&) { ++clicks; };
+
+  // The drop part of an icon-and-drop picker is its columns 32 to 38.
+  struct Case {
+    int x;
+    int drops;
+  };
+  const Case cases[] = {{10 + 31, 0}, {10 + 32, 1}, {10 + 38, 2}, {10 + 39, 2}, {10 + 5, 2}};
+  for (const Case& c : cases) {
+    f.Click(c.x, 20);
+    EXPECT_EQ(iconDrop->drops, c.drops) << c.x;
+  }
+  // The presses on the icon part are clicks; those that opened the drop
+  // part are not.
+  EXPECT_EQ(clicks, 3);
+  EXPECT_TRUE(iconDrop->GetPopup());
+  EXPECT_EQ(iconDrop->GetColors().Edge, SysColor32Highlight);
+
+  f.Click(100 + 5, 20);
+  f.Click(100 + 35, 20);
+  EXPECT_EQ(drop->drops, 2);
+  f.Click(200 + 35, 20);
+  EXPECT_EQ(icon->drops, 0);
+}
+
+TEST(ItemPicker, DisabledPickerIsGreyAndLetsClicksThroughToItsParent) {
+  Fixture f;
+  // A widget under the button's right half, made first so it lies beneath.
+  auto* beneath = new Recorder;
+  beneath->setParent(&f.top);
+  beneath->setGeometry(25, 10, 30, 30);
+  auto* b = new TQrGlyphButton(&f.top);
+  b->setGeometry(10, 10, 30, 30);
+  b->SetGlyphType(qgZoom);
+  b->SetGroupIndex(1);
+  int clicks = 0;
+  b->OnClick = [&clicks](TItemPicker&) { ++clicks; };
+  f.Show();
+  b->setEnabled(false);
+  f.Click(20, 25);
+  f.Click(30, 25);
+  EXPECT_EQ(f.top.presses, std::vector<QPoint>{QPoint(20, 25)});
+  EXPECT_EQ(beneath->presses, std::vector<QPoint>{QPoint(5, 15)});
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(b->GetDown());
+  EXPECT_EQ(b->GetGlyphImage(), &GlyphManager().GetGlyphs(qgZoom, gsDisabled));
+  EXPECT_EQ(b->GetColors().IconGlyph, SysColor32GrayText);
+
+  b->setEnabled(true);
+  f.Click(20, 25);
+  EXPECT_EQ(f.top.presses.size(), 1u);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(b->GetDown());
+}
+
+TEST(ItemPicker, GlyphSitsAtThreeThreeOfAThirtyPixelButton) {
+  Fixture f;
+  auto* b = new TQrGlyphButton(&f.top);
+  b->setGeometry(10, 10, 30, 30);
+  f.Show();
+  b->SetGlyphType(qgOptDst);
+  const TMemoryGraphic& image = *b->GetDisplayImage();
+  ASSERT_EQ(image.Width(), 30);
+  const TColor32 back = b->GetColors().IconBack;
+  TMemoryGraphic want(24, 24, back);
+  ASSERT_TRUE(want.BlendImage(0, 0, 24, 24, GlyphManager().GetGlyphs(qgOptDst, gsNone), 0, 0,
+                              LerpByteSingle, BlendKeep));
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 24; ++x) {
+      ASSERT_EQ(image.GetPixelClamped(3 + x, 3 + y), want.GetPixelClamped(x, y)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(image.GetPixelClamped(2, 15), back);  // the work surface around the glyph
+  EXPECT_EQ(image.GetPixelClamped(27, 15), back);
+}
+
+TEST(ItemPicker, HoverFollowsThePartAndLeavesTheSiblings) {
+  Fixture f;
+  auto* a = new TQrGlyphButton(&f.top);
+  a->setGeometry(10, 10, 40, 24);
+  auto* b = new TQrGlyphButton(&f.top);
+  b->setGeometry(100, 10, 30, 30);
+  f.Show();
+  a->SetPickerType(ipIconDrop);
+  SendMouse(f.top, QEvent::MouseMove, Qt::NoButton, f.Screen(10 + 35, 20));
+  EXPECT_EQ(a->GetHover(), TItemPickerParts::Of(ippDrop));
+  EXPECT_EQ(a->GetColors().DropBack, SysColor32HighlightText);
+  EXPECT_EQ(a->GetGlyphImage(), &GlyphManager().GetGlyphs(qgPencil4, gsNone));
+  SendMouse(f.top, QEvent::MouseMove, Qt::NoButton, f.Screen(10 + 10, 20));
+  EXPECT_EQ(a->GetHover(), TItemPickerParts::Of(ippIcon));
+  EXPECT_EQ(a->GetGlyphImage(), &GlyphManager().GetGlyphs(qgPencil4, gsActive));
+  SendMouse(f.top, QEvent::MouseMove, Qt::NoButton, f.Screen(110, 20));
+  EXPECT_TRUE(a->GetHover().Empty());
+  EXPECT_EQ(b->GetHover(), TItemPickerParts::Of(ippIcon));
+}
+
+TEST(ItemPicker, GlyphButtonMenuOpensBelowItAfterTheClick) {
+  Fixture f;
+  auto* b = new TQrGlyphButton(&f.top);
+  b->setGeometry(10, 10, 40, 24);
+  QMenu menu;
+  menu.addAction("一");
+  menu.addAction("二");
+  b->SetPopupMenu(&menu);
+  std::vector<std::string> log;
+  b->OnClick = [&log, b](TItemPicker&) { log.push_back(b->GetPopup() ? "click, open" : "click"); };
+  QPoint shownAt;
+  QObject::connect(&menu, &QMenu::aboutToShow, [&] {
+    log.push_back(b->GetPopup() ? "menu, open" : "menu");
+    QTimer::singleShot(0, &menu, [&] {
+      shownAt = menu.pos();
+      menu.close();
+    });
+  });
+  f.Show();
+  // An icon-only button has no drop part.
+  f.Click(10 + 35, 20);
+  EXPECT_EQ(log, std::vector<std::string>{"click"});
+  log.clear();
+  b->SetPickerType(ipIconDrop);
+  f.Click(10 + 35, 20);
+  EXPECT_EQ(log, (std::vector<std::string>{"click, open", "menu, open"}));
+  EXPECT_EQ(shownAt, f.Screen(10, 34));
+  EXPECT_FALSE(b->GetPopup());
+}
+
+TEST(ItemPicker, ImageButtonDerivesItsActiveAndDisabledLooks) {
+  testsupport::EnsureQtApp();
+  TMTC picture(2, 1);
+  ASSERT_TRUE(CDibCore::IsValid(&picture));
+  picture.pixelAt(0, 0)->all = 0xFF000000u;  // black, opaque
+  picture.pixelAt(1, 0)->all = 0xFFFFFFFFu;  // white
+  TQrImageButton b;
+  ASSERT_TRUE(b.SetImage(picture));
+  TColor32 hi = SysColor32Highlight;
+  EXPECT_EQ(b.GetImageActive().GetPixelClamped(0, 0), hi);
+  hi.a = 0;
+  EXPECT_EQ(b.GetImageActive().GetPixelClamped(1, 0), hi);
+  EXPECT_EQ(b.GetImageDisabled().GetPixelClamped(0, 0), SysColor32GrayText);
+  EXPECT_EQ(b.GetImageNormal().GetPixelClamped(1, 0), Color32White);
+  EXPECT_EQ(b.GetIconImage(), &b.GetImageNormal());
+  b.setEnabled(false);
+  EXPECT_EQ(b.GetIconImage(), &b.GetImageDisabled());
+  // An image without pixels changes nothing.
+  EXPECT_FALSE(b.SetImage(TMTC()));
+  EXPECT_EQ(b.GetImageNormal().Width(), 2);
+}
+
+}  // namespace
