@@ -225,8 +225,8 @@ void TAirMapDropDown::PopupOpen() {
 void TAirMapDropDown::PopupClose(TPopupBaseForm& Sender) {
   QPointer<TAirMapDropDown> self(this);
   FInPopupClose = true;
-  // The models report to the change handler no more: a restore below is
-  // reported once, by the drop-down itself.
+  // The models report to the change handler no more, so each value put
+  // back below is reported once, by the drop-down itself.
   DetachPopupControls();
   if (Sender.PopupResult() != mrOk) {
     const bool kindChanged = FAirMap != FOldAirMap;
