@@ -10,6 +10,7 @@
 
 #include "main/brush/blendModeMenu.h"
 #include "main/brush/paintParam.h"
+#include "main/brush/presetPreviewRender.h"
 #include "main/raster/ttc.h"
 #include "main/ui/appearance.h"
 #include "main/ui/screenFit.h"
@@ -79,6 +80,38 @@ void TSwatchPreview::UpdateWork() {
   TPresetPreview::UpdateWork();
   FWork.SetColor(FColor);
   (void)FWork.Clear();
+}
+
+// ---- Gradation ----
+
+TGradientPreview::TGradientPreview(QWidget* AParent) : TPresetPreview(AParent) {
+  InitGradAttr(FGradAttr);
+  FLook.UseCheckBoard = true;
+}
+
+void TGradientPreview::SetGradient(const CGradObj* AGradient, const SGradAttr& AAttr) {
+  FGradObj = AGradient;
+  FGradAttr = AAttr;
+  Render();
+}
+
+void TGradientPreview::UpdateWork() {
+  TPresetPreview::UpdateWork();
+  (void)RenderGradationPreview(FWork, FMTC, FGradObj, FGradAttr);
+}
+
+// ---- Tone ----
+
+TTonePreview::TTonePreview(QWidget* AParent) : TPresetPreview(AParent) {}
+
+void TTonePreview::SetTone(const CPatObj* ATone) {
+  FToneObj = ATone;
+  Render();
+}
+
+void TTonePreview::UpdateWork() {
+  TPresetPreview::UpdateWork();
+  (void)RenderTonePreview(FWork, FMTC, FToneMaker, FToneObj);
 }
 
 // ---- Brush stroke ----

@@ -13,8 +13,11 @@
 #include "gui/widgets/qrControl.h"
 #include "main/brush/brushPreview.h"
 #include "main/brush/brushStrokeSample.h"
+#include "main/brush/gradation.h"
+#include "main/brush/tone.h"
 #include "main/brush/toolModel.h"
 #include "main/ui/memoryGraphic.h"
+#include "main/raster/tmtc.h"
 #include "main/ui/presetPreviewLook.h"
 
 class TPaintParam;
@@ -73,6 +76,42 @@ class TSwatchPreview : public TPresetPreview {
 
  private:
   TColor32 FColor = Color32White;
+};
+
+// A gradation over the checkerboard, so that its transparency shows.
+class TGradientPreview : public TPresetPreview {
+ public:
+  explicit TGradientPreview(QWidget* AParent = nullptr);
+  // The gradation is referenced, never owned (nullptr: none, a transparent
+  // picture); the attributes are copied.
+  void SetGradient(const CGradObj* AGradient, const SGradAttr& AAttr);
+  [[nodiscard]] const CGradObj* GetGradient() const { return FGradObj; }
+  [[nodiscard]] const SGradAttr& GetGradAttr() const { return FGradAttr; }
+
+ protected:
+  void UpdateWork() override;
+
+ private:
+  TMTC FMTC;
+  const CGradObj* FGradObj = nullptr;
+  SGradAttr FGradAttr{};
+};
+
+// A screen tone multiplied over the work colour.
+class TTonePreview : public TPresetPreview {
+ public:
+  explicit TTonePreview(QWidget* AParent = nullptr);
+  // The tone is referenced, never owned (nullptr: none, a white picture).
+  void SetTone(const CPatObj* ATone);
+  [[nodiscard]] const CPatObj* GetTone() const { return FToneObj; }
+
+ protected:
+  void UpdateWork() override;
+
+ private:
+  TMTC FMTC;
+  CToneMaker FToneMaker;
+  const CPatObj* FToneObj = nullptr;
 };
 
 // A sample stroke painted with a brush's own parameters by the brush engines

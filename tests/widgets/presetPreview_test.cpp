@@ -215,6 +215,30 @@ TEST(PresetPreview, NibPreviewDrawsTheNibInTheTextColour) {
   EXPECT_NEAR(mid.b, SysColor32WindowText.b, 0x20);
 }
 
+TEST(PresetPreview, GradientOverTheCheckerboardAndToneOverTheWindowColour) {
+  testsupport::EnsureQtApp();
+  TGradientPreview g;
+  g.resize(20, 20);
+  g.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(g.GetLook().UseCheckBoard);
+  // No gradation: fully transparent, so the 4 x 4 cells show from (2, 2).
+  SGradAttr attr{false, gtLinear, gmNormal, grTimes, 1};
+  g.SetGradient(nullptr, attr);
+  const auto rgb = [](TColor32 c) { return c.bgra() & 0x00FFFFFFu; };
+  EXPECT_EQ(rgb(g.GetImage().GetPixelClamped(2, 2)), 0xFFFFFFu);
+  EXPECT_EQ(rgb(g.GetImage().GetPixelClamped(6, 2)), 0xCCCCCCu);
+
+  TTonePreview t;
+  t.resize(20, 20);
+  t.show();
+  QCoreApplication::processEvents();
+  // No tone: white multiplied into the window colour leaves it.
+  t.SetTone(nullptr);
+  EXPECT_EQ(rgb(t.GetImage().GetPixelClamped(10, 10)), rgb(SysColor32Window));
+  EXPECT_EQ(t.GetTone(), nullptr);
+}
+
 TEST(PresetPreview, BrushStrokePreviewShowsTheSampleAndRedrawsOnlyForANewSet) {
   testsupport::EnsureQtApp();
   TBrushStrokePreview p;
