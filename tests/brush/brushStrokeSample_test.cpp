@@ -109,6 +109,36 @@ TEST(BrushStrokeSample, NibLimitPerEngine) {
   }
 }
 
+TEST(BrushStrokeSample, BitmapNibZoomFitsTheHeight) {
+  struct Case {
+    sSize size;
+    Single scale;
+    Single wantZoom;
+    int32_t wantMargin;
+  };
+  const Case cases[] = {
+      {{8, 4}, 2.0f, 200.0f, 16},    // fits: margin 8 * 200 / 100
+      {{20, 40}, 2.0f, 100.0f, 20},  // 40 * 100 / 40 caps the zoom, half the height the margin
+      {{16, 8}, 1.5f, 150.0f, 20},
+  };
+  for (const Case& c : cases) {
+    const SCOPED_TRACE(std::to_string(c.size.x) + "x" + std::to_string(c.size.y));
+    std::vector<uint8_t> ink(size_t(c.size.x * c.size.y), 255);
+    TPaintParam param(pmPencil5);
+    param.SetShapeImage(ink.data(), c.size);
+    param.SetShapeImageScale(c.scale);
+    ASSERT_TRUE(param.hasShapeImage());
+    TBrushStrokeSample s;
+    ASSERT_TRUE(s.SetSize(100, 40));
+    s.SetColor(0xFF000000);
+    ASSERT_TRUE(s.SetPaintParam(param));
+    EXPECT_FLOAT_EQ(s.GetStrokeRadius(), c.wantZoom);
+    EXPECT_EQ(s.GetMargin(), c.wantMargin);
+    // The bitmap nib paints the middle of the stroke.
+    EXPECT_FALSE(IsWhite(Rgb(s, 50, 20)));
+  }
+}
+
 TEST(BrushStrokeSample, ModesThatNeedAPictureShowAnAirBrushOnWhite) {
   const TPaintMode modes[] = {pmBlur1, pmBlur3,      pmFingerTip3, pmBurn3, pmDodge3,
                               pmBlur4, pmFingerTip4, pmSpread4,    pmBurn4, pmDodge4};
