@@ -62,8 +62,8 @@ void TPenNibPreview::SetShapeImageParam(const TShapeImageParam& AParam) {
 
 void TPenNibPreview::UpdateWork() {
   TPresetPreview::UpdateWork();
-  (void)DrawNibShapeImage(FWork, FShapeImageParam, SysColor32WindowText, SysColor32WindowText,
-                          true, 1.0f);
+  (void)DrawNibShapeImage(FWork, FShapeImageParam, SysColor32WindowText, SysColor32WindowText, true,
+                          1.0f);
 }
 
 // ---- Swatch ----
@@ -226,9 +226,8 @@ void TBlendModeDropDown::DrawIcon() {
   (void)FWork.Clear();
   if (FWork.Width() <= 8) return;
   sRect box{4, 0, FWork.Width() - 4, FWork.Height()};
-  const std::u16string name = QString::fromUtf8(FBlendModeName.data(),
-                                                qsizetype(FBlendModeName.size()))
-                                  .toStdU16String();
+  const std::u16string name =
+      QString::fromUtf8(FBlendModeName.data(), qsizetype(FBlendModeName.size())).toStdU16String();
   (void)FWork.DrawText(name, box, FontOf(*this), FColors.IconGlyph,
                        DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
 }

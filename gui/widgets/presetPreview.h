@@ -16,8 +16,8 @@
 #include "main/brush/gradation.h"
 #include "main/brush/tone.h"
 #include "main/brush/toolModel.h"
-#include "main/ui/memoryGraphic.h"
 #include "main/raster/tmtc.h"
+#include "main/ui/memoryGraphic.h"
 #include "main/ui/presetPreviewLook.h"
 
 class TPaintParam;

@@ -172,8 +172,8 @@ void TBrushStrokeSample::LimitNib(int32_t h, bool oldEngine) {
     const int32_t zoom = detail::RoundToInt32(src.FShapeImageScale * 100.0f);
     const int32_t fit = detail::RoundToInt32(Single(h) * 100.0f / Single(imageRadius));
     FStrokeRadius = Single(std::min(zoom, fit));
-    FMargin = std::min(detail::RoundToInt32(Single(imageRadius) * FStrokeRadius / 100.0f),
-                       FClientH / 2);
+    FMargin =
+        std::min(detail::RoundToInt32(Single(imageRadius) * FStrokeRadius / 100.0f), FClientH / 2);
     return;
   }
   FStrokeRadius = std::max(std::min(src.FRadius, Single(h) / 4.0f), 0.5f);
@@ -327,16 +327,14 @@ void TBrushStrokeSample::OldSegment() {
   const auto widthAt = [&](Single p) { return stroke.m_penIfSize ? wMin + (w - wMin) * p : w; };
   const Single w1 = widthAt(p1);
   const Single w2 = widthAt(p2);
-  const bool everyStep =
-      w1 < SpacingThreshold(FBrushType) || w2 < SpacingThreshold(FBrushType);
+  const bool everyStep = w1 < SpacingThreshold(FBrushType) || w2 < SpacingThreshold(FBrushType);
   if (w1 < HalfStepThreshold(FBrushType) || w2 < HalfStepThreshold(FBrushType)) {
     ix /= 2;
     iy /= 2;
     ip /= 2;
     steps *= 2;
   }
-  const int32_t interval =
-      std::max(1, int32_t(std::ceil(stroke.getPenSpacing() * w)));
+  const int32_t interval = std::max(1, int32_t(std::ceil(stroke.getPenSpacing() * w)));
 
   Single x = from.x + 0.5f;
   Single y = from.y + 0.5f;
@@ -418,6 +416,6 @@ void TBrushStrokeSample::OldWaterColorDab(Single x, Single y, Single alpha, Sing
   MixPixelByHalfTable(&colour, picked, Cardinal(std::trunc(stroke.m_penEnv * 2.55f)));
   work.blendCol[1] = colour.all;
   const Single opacity = stroke.m_penIfTrans ? alpha * 0.35f : 0.35f;
-  FPreviewImage.exDrawCircle(x, y, w, colour.all, stroke.getOpaque() * opacity,
-                             stroke.m_penIfEdge, false);
+  FPreviewImage.exDrawCircle(x, y, w, colour.all, stroke.getOpaque() * opacity, stroke.m_penIfEdge,
+                             false);
 }

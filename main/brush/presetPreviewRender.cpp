@@ -79,13 +79,13 @@ bool RenderGradationPreview(TMemoryGraphic& work, TMTC& buffer, const CGradObj* 
   if (gradation != nullptr) (void)DrawGradation(buffer, *gradation, attr);
   for (int32_t y = 0; y < work.Height(); ++y) {
     TColor32* row = work.ScanLine(y);
-    for (int32_t x = 0; x < work.Width(); ++x) row[x] = TColor32::FromBGRA(buffer.getColor(x, y));
+    for (int32_t x = 0; x < work.Width(); ++x)
+      row[x] = TColor32::FromBGRA(buffer.getColor(x, y));
   }
   return true;
 }
 
-bool RenderTonePreview(TMemoryGraphic& work, TMTC& buffer, CToneMaker& maker,
-                       const CPatObj* tone) {
+bool RenderTonePreview(TMemoryGraphic& work, TMTC& buffer, CToneMaker& maker, const CPatObj* tone) {
   if (!SizeBuffer(buffer, work)) return false;
   buffer.PixelFill(0xFFFFFFFFu);
   if (tone != nullptr) {

@@ -23,5 +23,4 @@ bool RenderGradationPreview(TMemoryGraphic& work, TMTC& buffer, const CGradObj* 
 // multiplied into work's colour, work's alpha kept. A tone whose halftone or
 // scaled image cannot be made leaves the buffer white. False, work as it was,
 // when work has no pixels or the buffer cannot take the size.
-bool RenderTonePreview(TMemoryGraphic& work, TMTC& buffer, CToneMaker& maker,
-                       const CPatObj* tone);
+bool RenderTonePreview(TMemoryGraphic& work, TMTC& buffer, CToneMaker& maker, const CPatObj* tone);

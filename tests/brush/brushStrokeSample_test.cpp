@@ -95,8 +95,10 @@ TEST(BrushStrokeSample, NibLimitPerEngine) {
     int32_t wantMargin;
   };
   const Case cases[] = {
-      {pmPencil3, 30.0f, 10.0f, 10}, {pmAirBrush4, 6.4f, 6.4f, 6},
-      {pmAirBrush5, 0.2f, 0.5f, 0},  {pmWaterColor5, 2.5f, 2.5f, 2},  // ties to even
+      {pmPencil3, 30.0f, 10.0f, 10},
+      {pmAirBrush4, 6.4f, 6.4f, 6},
+      {pmAirBrush5, 0.2f, 0.5f, 0},
+      {pmWaterColor5, 2.5f, 2.5f, 2},  // ties to even
   };
   for (const Case& c : cases) {
     TBrushStrokeSample s;
