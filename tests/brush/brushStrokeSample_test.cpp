@@ -141,6 +141,29 @@ TEST(BrushStrokeSample, BitmapNibZoomFitsTheHeight) {
   }
 }
 
+TEST(BrushStrokeSample, EveryEnginePaintsAlongThePath) {
+  const TPaintMode modes[] = {pmPencil3, pmWaterColor3, pmAirBrush3, pmPencil4, pmWaterColor4,
+                              pmAirBrush4, pmPencil5, pmWaterColor5, pmAirBrush5};
+  for (TPaintMode mode : modes) {
+    const SCOPED_TRACE(int(mode));
+    TBrushStrokeSample s;
+    ASSERT_TRUE(s.SetSize(100, 40));
+    s.SetColor(0xFF0000FF);  // blue
+    TPaintParam param(mode);
+    param.SetRadius(6.0f);
+    param.SetDensity(1.0f);
+    ASSERT_TRUE(s.SetPaintParam(param));
+    EXPECT_EQ(s.GetBrushType(), mode);
+    EXPECT_EQ(s.GetSamples().size(), mode >= pmPencil5 ? 22u : 18u);
+    // Blue paint where the stroke runs at full pressure, white off it.
+    const Cardinal mid = Rgb(s, 50, 20);
+    EXPECT_LT((mid >> 16) & 0xFF, 0xF0u) << std::hex << mid;
+    EXPECT_GT(mid & 0xFF, (mid >> 16) & 0xFF) << std::hex << mid;
+    EXPECT_TRUE(IsWhite(Rgb(s, 50, 4)));
+    EXPECT_TRUE(IsWhite(Rgb(s, 3, 35)));
+  }
+}
+
 TEST(BrushStrokeSample, ModesThatNeedAPictureShowAnAirBrushOnWhite) {
   const TPaintMode modes[] = {pmBlur1, pmBlur3,      pmFingerTip3, pmBurn3, pmDodge3,
                               pmBlur4, pmFingerTip4, pmSpread4,    pmBurn4, pmDodge4};
