@@ -142,8 +142,8 @@ TEST(BrushStrokeSample, BitmapNibZoomFitsTheHeight) {
 }
 
 TEST(BrushStrokeSample, EveryEnginePaintsAlongThePath) {
-  const TPaintMode modes[] = {pmPencil3, pmWaterColor3, pmAirBrush3, pmPencil4, pmWaterColor4,
-                              pmAirBrush4, pmPencil5, pmWaterColor5, pmAirBrush5};
+  const TPaintMode modes[] = {pmPencil3,   pmWaterColor3, pmAirBrush3,   pmPencil4,  pmWaterColor4,
+                              pmAirBrush4, pmPencil5,     pmWaterColor5, pmAirBrush5};
   for (TPaintMode mode : modes) {
     const SCOPED_TRACE(int(mode));
     TBrushStrokeSample s;

@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "main/brush/paintParam.h"
+#include "main/raster/ttc.h"
 #include "main/ui/appearance.h"
+#include "main/ui/uiText.h"
 #include "support/qtApp.h"
+#include "support/scopedLayers.h"
 #include "support/windowInput.h"
 
 namespace {
@@ -148,6 +151,52 @@ TEST(BlendModeDropDown, SetBlendModeIgnoresAnEqualValue) {
   d.SetLayerType(3);
   EXPECT_EQ(d.GetLayerType(), 3);
   EXPECT_EQ(changes, 1);
+}
+
+// Records what the face asks to write and inks every pixel of it.
+class RecordingTextLayer final : public TUITextLayer {
+ public:
+  mutable std::u16string text;
+  mutable uint32_t format = 0;
+  mutable int32_t width = 0;
+  bool FontFamilyExists(std::u16string_view, uint8_t) const override { return true; }
+  bool MeasureText(const TUIFont&, std::u16string_view Str, uint32_t, sRect& Rect) const override {
+    Rect.x1 = Rect.x0 + 7 * int32_t(Str.size());
+    Rect.y1 = Rect.y0 + 12;
+    return true;
+  }
+  bool RenderText(const TUIFont&, std::u16string_view Str, uint32_t Format, int32_t Width,
+                  int32_t Height, std::vector<uint8_t>& Coverage) const override {
+    text = Str;
+    format = Format;
+    width = Width;
+    Coverage.assign(size_t(Width) * size_t(Height), 255);
+    return true;
+  }
+};
+
+TEST(BlendModeDropDown, FaceWritesTheModeNameFromX4) {
+  Fixture f;
+  RecordingTextLayer layer;
+  testsupport::ScopedTextLayer installed{&layer};
+  auto* d = new TBlendModeDropDown(&f.top);
+  d->setGeometry(10, 10, 120, 22);
+  f.Show();
+  d->SetBlendMode(bmLuminosity);
+  EXPECT_EQ(layer.text, u"輝度");
+  EXPECT_EQ(layer.format, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+  const TMemoryGraphic& work = d->GetWork();
+  ASSERT_GT(work.Width(), 8);
+  EXPECT_EQ(layer.width, work.Width() - 8);
+  const TColor32 back = d->GetColors().IconBack;
+  const TColor32 ink = d->GetColors().IconGlyph;
+  const auto rgb = [](TColor32 c) { return c.bgra() & 0x00FFFFFFu; };
+  for (int32_t y = 0; y < work.Height(); ++y) {
+    EXPECT_EQ(rgb(work.GetPixelClamped(3, y)), rgb(back)) << y;
+    EXPECT_EQ(rgb(work.GetPixelClamped(4, y)), rgb(ink)) << y;
+    EXPECT_EQ(rgb(work.GetPixelClamped(work.Width() - 5, y)), rgb(ink)) << y;
+    EXPECT_EQ(rgb(work.GetPixelClamped(work.Width() - 4, y)), rgb(back)) << y;
+  }
 }
 
 TEST(BlendModeDropDown, WithoutAParentNothingOpens) {
