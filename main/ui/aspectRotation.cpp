@@ -69,7 +69,9 @@ TNibValues ClampNibValues(const TNibValues& AValues, float AMaxRadius) {
   return v;
 }
 
-float ClampNibMaxRadius(float AValue) { return ClampOrLow(AValue, 0.1f, 500.0f); }
+float ClampNibMaxRadius(float AValue) {
+  return ClampOrLow(AValue, 0.1f, 500.0f);
+}
 
 void CalcShapeScaleRange(sSize ASize, float& AMin, float& AMax) {
   if (ASize.x <= 0 || ASize.y <= 0) {
@@ -130,17 +132,16 @@ void NibAspectRotationAt(TPointSingle AP, TPointSingle AC, float AR, bool AShift
   ARotation = static_cast<float>(angle);
 }
 
-TAspectRotationLayout AspectRotationLayout(int32_t AWidth, int32_t AHeight,
-                                           sSize AAspectLabelSize, sSize ARotationLabelSize,
-                                           int32_t AAspectUnitWidth) {
+TAspectRotationLayout AspectRotationLayout(int32_t AWidth, int32_t AHeight, sSize AAspectLabelSize,
+                                           sSize ARotationLabelSize, int32_t AAspectUnitWidth) {
   TAspectRotationLayout l;
   l.Preview = sRect{2, 2, 2 + (AWidth - 4), 2 + (AHeight - 19)};
   l.DropArrow = sRect{AWidth - 13, AHeight - 28, AWidth - 2, AHeight - 17};
   l.Gradient = sRect{2, AHeight - 28, 13, AHeight - 17};
   l.AspectLabel = sRect{6, AHeight - 15, 6 + AAspectLabelSize.x, AHeight - 15 + AAspectLabelSize.y};
   const int32_t rx = l.AspectLabel.x1 + AAspectUnitWidth + 8;
-  l.RotationLabel = sRect{rx, AHeight - 15, rx + ARotationLabelSize.x,
-                          AHeight - 15 + ARotationLabelSize.y};
+  l.RotationLabel =
+      sRect{rx, AHeight - 15, rx + ARotationLabelSize.x, AHeight - 15 + ARotationLabelSize.y};
   return l;
 }
 
@@ -172,7 +173,8 @@ const char* AspectRotationPartHint(TAspectRotationPart APart) {
       return "最小半径|左方向にドラッグ: 最小半径を減少, 右方向にドラッグ: 最小半径を増加, Shift + "
              "ドラッグ: アジャスト";
     case arAspectRotation:
-      return "扁平率と回転角|ドラッグ: 扁平率と回転角を変更, Ctrl + ドラッグ: 扁平率のみ変更, Alt + "
+      return "扁平率と回転角|ドラッグ: 扁平率と回転角を変更, Ctrl + ドラッグ: 扁平率のみ変更, Alt "
+             "+ "
              "ドラッグ: 回転角のみ変更, Shift + ドラッグ: アジャスト";
     case arGradient:
       return "表示切替|クリック: 最大・最小半径表示とマッピング表示を切り替え";

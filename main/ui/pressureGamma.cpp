@@ -16,7 +16,9 @@ constexpr int32_t kMaxHundredths = 600;
 constexpr Cardinal kCurveCoverage = 128;
 constexpr Cardinal kCrossCoverage = 51;  // a fifth
 
-Cardinal ToCardinal(TColor32 C) { return C.bgra(); }
+Cardinal ToCardinal(TColor32 C) {
+  return C.bgra();
+}
 
 // Colour channels toward C by Coverage / 255, alpha kept.
 void PutKeepAlpha(TColor32& Pixel, TColor32 C, Cardinal Coverage) {

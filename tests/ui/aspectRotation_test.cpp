@@ -55,10 +55,10 @@ TEST(AspectRotation, RadiusDragSteps) {
     float to;
   };
   const Case cases[] = {
-      {12, 3, false, 15},     {60, 3, false, 75},    {1.5f, 3, false, 1.8f},
-      {2, 5, false, 3},       {5, 4, false, 7},      {20, -2, false, 16},
-      {50, -1, false, 45},    {150, 3, false, 165},  // the radius has no ten step
-      {150, 3, true, 180},    {100, -1, true, 90},   {99, 1, true, 104},
+      {12, 3, false, 15},       {60, 3, false, 75},   {1.5f, 3, false, 1.8f},
+      {2, 5, false, 3},         {5, 4, false, 7},     {20, -2, false, 16},
+      {50, -1, false, 45},      {150, 3, false, 165},  // the radius has no ten step
+      {150, 3, true, 180},      {100, -1, true, 90},  {99, 1, true, 104},
       {1.9f, -10, false, 0.9f},
   };
   for (const Case& k : cases) {
@@ -75,7 +75,7 @@ TEST(AspectRotation, MinRadiusDragSteps) {
     float to;
   };
   const Case cases[] = {
-      {50, 2, false, 52}, {50, -7, false, 43}, {52, 1, true, 55},
+      {50, 2, false, 52}, {50, -7, false, 43},  {52, 1, true, 55},
       {53, -1, true, 45}, {57.6f, 0, true, 55}, {4, -1, true, -5},  // limited by the writer
   };
   for (const Case& k : cases) {
@@ -96,12 +96,18 @@ TEST(AspectRotation, ValuesAreLimited) {
     return v;
   };
   const Case cases[] = {
-      {with([](TNibValues& v) { v.MinRadius = 0.5f; }), with([](TNibValues& v) { v.MinRadius = 1; })},
-      {with([](TNibValues& v) { v.MinRadius = 150; }), with([](TNibValues& v) { v.MinRadius = 100; })},
-      {with([](TNibValues& v) { v.Rotation = 190; }), with([](TNibValues& v) { v.Rotation = -170; })},
-      {with([](TNibValues& v) { v.Rotation = -190; }), with([](TNibValues& v) { v.Rotation = 170; })},
-      {with([](TNibValues& v) { v.Rotation = 180; }), with([](TNibValues& v) { v.Rotation = -180; })},
-      {with([](TNibValues& v) { v.Rotation = 900; }), with([](TNibValues& v) { v.Rotation = -180; })},
+      {with([](TNibValues& v) { v.MinRadius = 0.5f; }),
+       with([](TNibValues& v) { v.MinRadius = 1; })},
+      {with([](TNibValues& v) { v.MinRadius = 150; }),
+       with([](TNibValues& v) { v.MinRadius = 100; })},
+      {with([](TNibValues& v) { v.Rotation = 190; }),
+       with([](TNibValues& v) { v.Rotation = -170; })},
+      {with([](TNibValues& v) { v.Rotation = -190; }),
+       with([](TNibValues& v) { v.Rotation = 170; })},
+      {with([](TNibValues& v) { v.Rotation = 180; }),
+       with([](TNibValues& v) { v.Rotation = -180; })},
+      {with([](TNibValues& v) { v.Rotation = 900; }),
+       with([](TNibValues& v) { v.Rotation = -180; })},
       {with([](TNibValues& v) { v.Aspect = 120; }), with([](TNibValues& v) { v.Aspect = 99; })},
       {with([](TNibValues& v) { v.Aspect = -3; }), with([](TNibValues& v) { v.Aspect = 0; })},
       {with([](TNibValues& v) { v.Radius = 0.01f; }), with([](TNibValues& v) { v.Radius = 0.1f; })},
@@ -135,8 +141,8 @@ TEST(AspectRotation, ShapeScaleRange) {
     float in;
     float out;
   };
-  for (const Case& k : {Case{10, 12.5f}, Case{12.5f, 12.5f}, Case{100, 100}, Case{600, 500},
-                        Case{kNaN, 12.5f}}) {
+  for (const Case& k :
+       {Case{10, 12.5f}, Case{12.5f, 12.5f}, Case{100, 100}, Case{600, 500}, Case{kNaN, 12.5f}}) {
     EXPECT_FLOAT_EQ(ClampShapeScale(k.in, sSize{64, 32}), k.out) << k.in;
   }
   CalcShapeScaleRange(sSize{1000, 2000}, lo, hi);  // 4 / 1000 is below 0.01
@@ -164,7 +170,9 @@ TEST(AspectRotation, HandleDraggedToAPoint) {
       {{42.5f, 100.0f}, false, 0, 0},    // beyond R: flatness 0
       // Shift: flatness to 5, rotation to 15 (37.7 degrees -> 30).
       {{42.5f - 32.0f * std::sin(0.658f) * 0.63f, 36.0f + 32.0f * std::cos(0.658f) * 0.63f},
-       true, 35, 30},
+       true,
+       35,
+       30},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.p.x << ", " << k.p.y);
@@ -197,10 +205,10 @@ TEST(AspectRotation, PartUnderAPoint) {
   };
   // 74.5 rounds to 74 (ties to even): the square is x 70 .. 81, y 32 .. 43.
   const Case cases[] = {
-      {{70, 32}, arRadius},     {{81, 43}, arRadius},       {{82, 36}, arPreview},
-      {{65, 36}, arMinRadius},  {{54, 32}, arMinRadius},    {{42, 68}, arAspectRotation},
-      {{80, 65}, arDrop},       {{5, 65}, arGradient},      {{8, 75}, arAspectLabel},
-      {{45, 80}, arRotationLabel}, {{30, 30}, arPreview},  {{85, 87}, arNone},
+      {{70, 32}, arRadius},        {{81, 43}, arRadius},    {{82, 36}, arPreview},
+      {{65, 36}, arMinRadius},     {{54, 32}, arMinRadius}, {{42, 68}, arAspectRotation},
+      {{80, 65}, arDrop},          {{5, 65}, arGradient},   {{8, 75}, arAspectLabel},
+      {{45, 80}, arRotationLabel}, {{30, 30}, arPreview},   {{85, 87}, arNone},
       {{30, 75}, arNone},  // the unit between the labels
   };
   for (const Case& k : cases) {

@@ -21,19 +21,15 @@ struct DragCase {
 
 TEST(PressureGamma, DragSteps) {
   const DragCase cases[] = {
-      {0.98f, 5, false, 1.00f},   // crossing 1.00 stops there, not at 1.03
-      {1.00f, 1, false, 1.05f},   // above 1.00 a pixel counts five hundredths
-      {1.00f, -1, false, 0.99f},  // below it one
-      {1.20f, -10, false, 1.00f}, // crossing from above stops too
-      {1.20f, -3, false, 1.05f},
-      {0.30f, 2, false, 0.32f},
+      {0.98f, 5, false, 1.00f},    // crossing 1.00 stops there, not at 1.03
+      {1.00f, 1, false, 1.05f},    // above 1.00 a pixel counts five hundredths
+      {1.00f, -1, false, 0.99f},   // below it one
+      {1.20f, -10, false, 1.00f},  // crossing from above stops too
+      {1.20f, -3, false, 1.05f},  {0.30f, 2, false, 0.32f},
       {0.87f, 1, true, 0.90f},  // Shift snaps to 0.05 and moves 0.05 a pixel
-      {0.87f, -1, true, 0.80f},
-      {0.10f, -10, false, 0.05f},  // the lower limit
-      {0.05f, -1, true, 0.05f},
-      {5.98f, 1, false, 6.00f},  // the upper limit
-      {6.00f, 100, false, 6.00f},
-      {0.00f, -3, false, 0.05f},  // a stored 0 drags back into range
+      {0.87f, -1, true, 0.80f},   {0.10f, -10, false, 0.05f},  // the lower limit
+      {0.05f, -1, true, 0.05f},   {5.98f, 1, false, 6.00f},    // the upper limit
+      {6.00f, 100, false, 6.00f}, {0.00f, -3, false, 0.05f},   // a stored 0 drags back into range
   };
   for (const DragCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << " by " << c.delta << (c.shift ? " shift" : ""));

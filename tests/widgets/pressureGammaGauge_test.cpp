@@ -66,14 +66,11 @@ TEST(PressureGammaGauge, DragsChangeGamma) {
   };
   const Case cases[] = {
       {0.98f, 5, 0, Qt::NoModifier, 1.00f},  // crossing 1.00 stops on it
-      {1.00f, 1, 0, Qt::NoModifier, 1.05f},
-      {1.00f, -1, 0, Qt::NoModifier, 0.99f},
-      {1.00f, 0, 1, Qt::NoModifier, 1.05f},  // down raises as right does
+      {1.00f, 1, 0, Qt::NoModifier, 1.05f},    {1.00f, -1, 0, Qt::NoModifier, 0.99f},
+      {1.00f, 0, 1, Qt::NoModifier, 1.05f},   // down raises as right does
       {1.00f, 3, -3, Qt::NoModifier, 1.00f},  // and up lowers as left does
-      {0.87f, 1, 0, Qt::ShiftModifier, 0.90f},
-      {0.87f, -1, 0, Qt::ShiftModifier, 0.80f},
-      {0.10f, -15, 0, Qt::NoModifier, 0.05f},
-      {5.90f, 10, 0, Qt::NoModifier, 6.00f},
+      {0.87f, 1, 0, Qt::ShiftModifier, 0.90f}, {0.87f, -1, 0, Qt::ShiftModifier, 0.80f},
+      {0.10f, -15, 0, Qt::NoModifier, 0.05f},  {5.90f, 10, 0, Qt::NoModifier, 6.00f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << " by " << c.dx << ", " << c.dy);
