@@ -85,6 +85,29 @@ TEST_F(AspectRotationGaugeTest, GeometryOfAn86By88Gauge) {
   EXPECT_NEAR(gauge->GetPoints()[8].y, 52.0f, 1e-4);
   gauge->SetAspect(150);
   EXPECT_EQ(gauge->GetAspect(), 99);
+  // Too small for a nib area: the surfaces keep their smallest size and
+  // drawing goes on without reaching outside them.
+  gauge->SetBounds(0, 0, 3, 3);
+  gauge->SetSupportDrop(true);
+  gauge->DrawShape();
+  gauge->DrawImages();
+  EXPECT_EQ(gauge->GetDisplayImage()->Width(), 3);
+  EXPECT_EQ(gauge->GetWork().Width(), 1);
+  EXPECT_EQ(gauge->GetWork().Height(), 1);
+}
+
+TEST_F(AspectRotationGaugeTest, GoingWhileEditingGivesTheHooksBack) {
+  const sRect r = gauge->GetLayout().AspectLabel;
+  const QPoint at((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+  ASSERT_EQ(gauge->GetAreaType(at), arAspectLabel);
+  SendMouse(top, QEvent::MouseButtonPress, Qt::LeftButton, Screen(at));
+  ASSERT_TRUE(gauge->IsEditing());
+  EXPECT_EQ(gauge->GetEdit().Associate(), &gauge->AspectModel());
+  EXPECT_GT(ApplicationHooks().Depth(), base);
+  delete gauge;
+  gauge = nullptr;
+  QApplication::processEvents();
+  // TearDown checks the hooks' depth.
 }
 
 TEST_F(AspectRotationGaugeTest, HandlesShowWhileHovered) {
