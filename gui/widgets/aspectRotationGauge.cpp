@@ -1,5 +1,6 @@
 #include "gui/widgets/aspectRotationGauge.h"
 
+#include <QFont>
 #include <QFontInfo>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -499,7 +500,9 @@ void TAspectRotation::StartEdit(TAspectRotationPart APart) {
   FEditModel = &model;
   FEdit->setFrame(false);
   FEdit->SetFormatString("%1.0f");
-  FEdit->setFont(font());
+  QFont editFont(QString::fromStdU16String(FFont.Name));
+  editFont.setPixelSize(FFont.Height > 0 ? FFont.Height : 12);
+  FEdit->setFont(editFont);
   FEdit->OnExit = [this](TCustomEditEx&) { EditExit(); };
   FEdit->SetAssociate(&model);
   FEdit->setGeometry(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
