@@ -31,6 +31,67 @@ function(qr_add_library name)
   endif()
 endfunction()
 
+# The checked build compiles every test source from scratch: GoogleTest and the
+# standard headers most tests include are parsed once, into a precompiled
+# header that every test program without Qt reuses. Loading the 100 MB header
+# costs system time, but the parsing saved is more: the test sources compile
+# in about 14% less processor time (some 1.4 s each). Qt's programs compile
+# with -fPIC, which a header made for the others cannot serve; they parse as
+# before.
+# A compiler cache cannot store compiles that read a precompiled header, so a
+# build through ccache (a developer's) keeps parsing and keeps its hits.
+set(QR_TEST_PCH OFF)
+if(QR_SANITIZE AND NOT CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  set(QR_TEST_PCH ON)
+endif()
+
+# Whether a target reaches Qt through what it links.
+function(qr_links_qt out)
+  set(todo ${ARGN})
+  set(seen)
+  while(todo)
+    list(POP_FRONT todo t)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" t "${t}")
+    if(t MATCHES "^Qt6?::")
+      set(${out} ON PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT TARGET ${t} OR t IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    get_target_property(libs ${t} INTERFACE_LINK_LIBRARIES)
+    if(libs)
+      list(APPEND todo ${libs})
+    endif()
+    get_target_property(type ${t} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(libs ${t} LINK_LIBRARIES)
+      if(libs)
+        list(APPEND todo ${libs})
+      endif()
+    endif()
+  endwhile()
+  set(${out} OFF PARENT_SCOPE)
+endfunction()
+
+# The one target that compiles the test programs' precompiled header, with
+# their options; its own (empty) object is not linked anywhere.
+function(qr_test_pch_target)
+  if(TARGET qr_test_pch)
+    return()
+  endif()
+  set(src ${PROJECT_BINARY_DIR}/qr_test_pch.cpp)
+  if(NOT EXISTS ${src})
+    file(WRITE ${src} "")
+  endif()
+  add_library(qr_test_pch OBJECT ${src})
+  target_link_libraries(qr_test_pch PRIVATE GTest::gtest Threads::Threads)
+  target_compile_options(qr_test_pch PRIVATE -Og)
+  target_precompile_headers(qr_test_pch PRIVATE <gtest/gtest.h> <vector> <string> <memory>
+                            <cstdint> <cmath> <algorithm> <functional> <cstring>)
+endfunction()
+
 # One GoogleTest program per test folder, named <folder>_tests, run by CTest in
 # SHARDS parts (GoogleTest's own sharding), so that ctest -j spreads a
 # program's cases over the cores and a timeout names the part that hung. The
@@ -45,6 +106,7 @@ endfunction()
 # a part's time would otherwise end the whole run late with whatever cases the
 # sharding puts beside it. Their parts are started first.
 set(QR_TEST_SHARDS 2 CACHE STRING "CTest parts per test program without SHARDS")
+
 function(qr_add_tests name dir)
   cmake_parse_arguments(ARG "XVFB" "SHARDS" "LIBS;ALONE" ${ARGN})
   if(NOT ARG_SHARDS)
@@ -60,6 +122,13 @@ function(qr_add_tests name dir)
     # loops some tests run themselves (reference rows, fixture documents)
     # stay fast; the libraries they check are optimised as ever.
     target_compile_options(${name}_tests PRIVATE -Og)
+  endif()
+  if(QR_TEST_PCH)
+    qr_links_qt(qt ${ARG_LIBS})
+    if(NOT qt)
+      qr_test_pch_target()
+      target_precompile_headers(${name}_tests REUSE_FROM qr_test_pch)
+    endif()
   endif()
   set(platform QT_QPA_PLATFORM=offscreen)
   set(run ${name}_tests)
