@@ -128,6 +128,16 @@ TEST_F(LabelEditTest, AcceptedTextIsReadByTheModel) {
   EXPECT_EQ(changesA, (std::vector<float>{3, 30, 255, 255}));
 }
 
+TEST_F(LabelEditTest, AcceptingAValueLongerThanTheEditKeepsIt) {
+  // 1e20f formats to 21 digits, 100000002004087734272; the edit keeps 16.
+  modelA.SetValueMax(1e20f);
+  modelA.SetValue(1e20f);
+  Click(a);
+  EXPECT_EQ(CaptureNumEdit().text(), "1000000020040877");
+  TypeKey(owner, Qt::Key_Return);
+  EXPECT_EQ(modelA.GetValue(), 1e20f);
+}
+
 TEST_F(LabelEditTest, TabOpensTheNextOfTheChainAndTheLastOneCloses) {
   a.SetTabNext(&b);
   b.SetTabPrev(&a);
