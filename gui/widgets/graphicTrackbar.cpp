@@ -245,8 +245,12 @@ void TLabeledGraphicTrackbar::MouseEnter() {
 }
 
 void TLabeledGraphicTrackbar::MouseLeave() {
-  FIsCursorEnter = false;
-  Repaint();
+  // A sibling's hover tells every sibling on each of its mouse moves: only
+  // a bar that shows the hover mark draws again.
+  if (FIsCursorEnter) {
+    FIsCursorEnter = false;
+    Repaint();
+  }
   if (OnMouseLeave) OnMouseLeave(*this);
 }
 
