@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "gui/widgets/menuBelow.h"
 #include "main/raster/tmtc.h"
 #include "main/ui/appearance.h"
 #include "main/ui/glyphManager.h"
-#include "main/ui/screenFit.h"
 
 TItemPicker::TItemPicker(QWidget* AParent)
     : TQrGraphicControl(AParent), FImage(SysColor32BtnFace), FWork(SysColor32BtnFace) {
@@ -147,7 +147,6 @@ void TItemPicker::Click() {
 
 bool TItemPicker::DropDownMenu() {
   if (FType == ipIcon || FPopupMenu.isNull()) return false;
-  const QPoint point = mapToGlobal(QPoint(0, height()));
   FPopup = true;
   QPointer<TItemPicker> self(this);
   Click();
@@ -157,13 +156,7 @@ bool TItemPicker::DropDownMenu() {
     CloseUp();
     return false;
   }
-  const QSize size = menu->sizeHint();
-  sRect place{{{point.x(), point.y(), point.x() + size.width(), point.y() + size.height()}}};
-  const QPoint topLeft = mapToGlobal(QPoint(0, 0));
-  const sRect exclude{{{topLeft.x(), topLeft.y(), topLeft.x() + width(), topLeft.y() + height()}}};
-  // Where no place fits the menu still opens, at the last place tried.
-  (void)FitPopupRect(place, TPoint{point.x(), point.y()}, exclude);
-  menu->exec(QPoint(place.x0, place.y0));
+  ExecMenuBelow(*this, *menu);
   if (self.isNull()) return false;
   CloseUp();
   return false;
