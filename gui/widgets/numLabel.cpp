@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 
+#include "gui/base/ttcQt.h"
 #include "main/ui/appearance.h"
 
 // --- TCaptionControl ----------------------------------------------------------
@@ -34,17 +35,7 @@ void TCaptionControl::SetColor(TColor32 Value) {
   update();
 }
 
-TUIFont TCaptionControl::UIFont() const {
-  TUIFont f;
-  const QFontInfo info(font());
-  f.Name = info.family().toStdU16String();
-  f.Height = info.pixelSize() > 0 ? info.pixelSize() : 12;
-  f.Bold = info.bold();
-  f.Italic = info.italic();
-  f.Underline = info.underline();
-  f.StrikeOut = info.strikeOut();
-  return f;
-}
+TUIFont TCaptionControl::UIFont() const { return FromQFont(font()); }
 
 void TCaptionControl::DrawCaption(TMemoryGraphic& Canvas, sRect Box) {
   if (FCaption.isEmpty() || Box.x1 <= Box.x0 || Box.y1 <= Box.y0) return;
