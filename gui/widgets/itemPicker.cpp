@@ -261,8 +261,6 @@ TQrImageButton::TQrImageButton(QWidget* AParent) : TItemPicker(AParent) {
 bool TQrImageButton::SetImage(const TMTC& AImage) {
   if (!CDibCore::IsValid(&AImage)) return false;
   TMemoryGraphic normal(SysColor32BtnFaceClear);
-  TMemoryGraphic active;
-  TMemoryGraphic disabled;
   if (!normal.SetSize(AImage.Width(), AImage.Height())) return false;
   for (int32_t y = 0; y < AImage.Height(); ++y) {
     const sBGRA* row = AImage.pixelAt(0, y);
@@ -271,11 +269,29 @@ bool TQrImageButton::SetImage(const TMTC& AImage) {
       dst[x] = MakeColor32(row[x].B, row[x].G, row[x].R, row[x].A);
     }
   }
-  if (!DeriveTintedImage(normal, SysColor32Highlight, active) ||
-      !DeriveTintedImage(normal, SysColor32GrayText, disabled)) {
+  return TakeImage(std::move(normal));
+}
+
+bool TQrImageButton::SetImage(const TPngImage& AImage) {
+  if (AImage.Empty()) return false;
+  // Opaque underneath: a picture without transparency keeps the surface's
+  // alpha, and its dark pixels must tint fully.
+  TColor32 face = SysColor32BtnFace;
+  face.a = 255;
+  TMemoryGraphic normal(face);
+  if (!normal.SetSize(AImage.Width, AImage.Height)) return false;
+  if (!CopyPngIntoGraphic(normal, 0, 0, AImage.Height, AImage.Width, 0, 0, AImage)) return false;
+  return TakeImage(std::move(normal));
+}
+
+bool TQrImageButton::TakeImage(TMemoryGraphic&& ANormal) {
+  TMemoryGraphic active;
+  TMemoryGraphic disabled;
+  if (!DeriveTintedImage(ANormal, SysColor32Highlight, active) ||
+      !DeriveTintedImage(ANormal, SysColor32GrayText, disabled)) {
     return false;
   }
-  FImageNormal = std::move(normal);
+  FImageNormal = std::move(ANormal);
   FImageActive = std::move(active);
   FImageDisabled = std::move(disabled);
   Redraw();
