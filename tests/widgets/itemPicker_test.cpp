@@ -11,22 +11,15 @@
 #include "main/raster/tmtc.h"
 #include "main/ui/appearance.h"
 #include "main/ui/glyphManager.h"
+#include "support/inputRecorder.h"
 #include "support/qtApp.h"
 #include "support/windowInput.h"
 
 namespace {
 
 using testsupport::ClickAt;
+using testsupport::Recorder;
 using testsupport::SendMouse;
-
-// A parent that writes down the presses it gets.
-class Recorder : public QWidget {
- public:
-  std::vector<QPoint> presses;
-
- protected:
-  void mousePressEvent(QMouseEvent* e) override { presses.push_back(e->position().toPoint()); }
-};
 
 // A picker that counts its drop-part openings.
 class CountingPicker : public TItemButton {

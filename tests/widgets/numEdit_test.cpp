@@ -13,6 +13,7 @@
 
 #include "main/raster/warning.h"
 #include "support/qtApp.h"
+#include "support/showActive.h"
 
 namespace {
 
@@ -24,9 +25,7 @@ class NumEditTest : public ::testing::Test {
     other.move(100, 10);
     edit.SetAssociate(&model);
     other.SetAssociate(&model);
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(testsupport::ShowActive(form));
     edit.setFocus();
     QApplication::processEvents();
   }

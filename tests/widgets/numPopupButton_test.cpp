@@ -5,7 +5,6 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QTest>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "main/ui/numPopupLayout.h"
 #include "main/ui/uiClock.h"
 #include "support/qtApp.h"
+#include "support/showActive.h"
 #include "support/scopedLayers.h"
 #include "support/windowInput.h"
 
@@ -105,9 +105,7 @@ class NumPopupTest : public ::testing::Test {
     button.OnPopupClose = [this](TCustomNumPopupButton&) { ++closed; };
     edit.OnPopupOpen = [this](TCustomNumPopupButton&) { ++opened; };
     edit.OnPopupClose = [this](TCustomNumPopupButton&) { ++closed; };
-    owner.show();
-    owner.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    ASSERT_TRUE(testsupport::ShowActive(owner));
     QCursor::setPos(10, 10);
     base = ApplicationHooks().Depth();
     changes.clear();
