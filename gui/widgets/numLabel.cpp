@@ -35,7 +35,9 @@ void TCaptionControl::SetColor(TColor32 Value) {
   update();
 }
 
-TUIFont TCaptionControl::UIFont() const { return FromQFont(font()); }
+TUIFont TCaptionControl::UIFont() const {
+  return FromQFont(font());
+}
 
 void TCaptionControl::DrawCaption(TMemoryGraphic& Canvas, sRect Box) {
   if (FCaption.isEmpty() || Box.x1 <= Box.x0 || Box.y1 <= Box.y0) return;

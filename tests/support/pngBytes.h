@@ -55,8 +55,8 @@ inline std::vector<uint8_t> MakePng(
     raw.insert(raw.end(), r.begin(), r.end());
   }
   const uint16_t n = uint16_t(raw.size());
-  std::vector<uint8_t> z = {0x78, 0x01, 0x01, uint8_t(n), uint8_t(n >> 8), uint8_t(~n),
-                            uint8_t(~n >> 8)};
+  std::vector<uint8_t> z = {
+      0x78, 0x01, 0x01, uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)};
   z.insert(z.end(), raw.begin(), raw.end());
   AppendPngBE32(z, uint32_t(adler32(adler32(0, nullptr, 0), raw.data(), uInt(raw.size()))));
   AppendPngChunk(png, "IDAT", z);
@@ -66,8 +66,7 @@ inline std::vector<uint8_t> MakePng(
 
 // The PNG with its header chunk claiming width x height, the header's
 // checksum made right again.
-inline std::vector<uint8_t> PngClaiming(std::vector<uint8_t> png, uint32_t width,
-                                        uint32_t height) {
+inline std::vector<uint8_t> PngClaiming(std::vector<uint8_t> png, uint32_t width, uint32_t height) {
   // Signature (8), header length (4) and type (4), then width and height.
   PutPngBE32(png, 16, width);
   PutPngBE32(png, 20, height);

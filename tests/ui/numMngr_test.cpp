@@ -109,8 +109,8 @@ const ModelCase kModelCases[] = {
     // 3.28e18f is 3279999866062766080 exactly, 40 past a multiple of 360.
     {"hue far above folds exactly", Hue, [](TNumMngr& m, Probe&) { m.SetValue(3.28e18f); }, 40, 1,
      1, 1},
-    {"hue far below folds exactly", Hue, [](TNumMngr& m, Probe&) { m.SetValue(-3.28e18f); }, 320,
-     1, 1, 1},
+    {"hue far below folds exactly", Hue, [](TNumMngr& m, Probe&) { m.SetValue(-3.28e18f); }, 320, 1,
+     1, 1},
 
     {"centre position 0.25", Centred, [](TNumMngr& m, Probe&) { m.SetPosition(0.25f); }, 50, 1,
      1, 1},
