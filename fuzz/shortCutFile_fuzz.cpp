@@ -4,8 +4,10 @@
 // one appends only storable bindings (no modifier key alone) without groups.
 // What was read is written again and reads back the same, version 1.01; the
 // repaired list names every command of the table and nothing else.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 #include <string_view>
@@ -31,17 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CShortCutMngr m;
   check(m.setData(0, first.FMainType, first.FSubType, first.FCommand, first.FKey, first.FShift,
                   first.FCtrl, first.FAlt, false) == 0);
-  m.FVersion = 7.0f;
+  // A version no file can give: the reader never yields a NaN.
+  m.FVersion = std::numeric_limits<float>::quiet_NaN();
   const TShortCutFileResult code =
       ReadShortCutData(std::string_view(reinterpret_cast<const char*>(data), size), m);
   check(code == kShortCutFileOk || code == kShortCutFileUnreadable ||
         code == kShortCutFilePartlyRead);
   check(m.getCount() >= 1 && SameBinding(*m.getObj(0), first) && m.getObj(0)->FMainType == smMenu);
   if (code == kShortCutFileUnreadable) {
-    check(m.getCount() == 1 && m.FVersion == 7.0f);
+    check(m.getCount() == 1 && std::isnan(m.FVersion));
     return 0;
   }
-  check(m.FVersion != 7.0f);
+  check(!std::isnan(m.FVersion));
   for (int32_t i = 1; i < m.getCount(); ++i) {
     const CShortCutObj& o = *m.getObj(i);
     check(o.FKey < 16 || o.FKey > 18);

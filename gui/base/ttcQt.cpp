@@ -1,5 +1,6 @@
 #include "gui/base/ttcQt.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPaintEngine>
@@ -70,6 +71,19 @@ QFont ToQFont(const TDisplayFont& font) {
   f.setItalic(font.Italic);
   f.setUnderline(font.Underline);
   f.setStrikeOut(font.StrikeOut);
+  return f;
+}
+
+TUIFont FromQFont(const QFont& font) {
+  const QFontInfo info(font);
+  TUIFont f;
+  f.Name = info.family().toStdU16String();
+  f.Height = info.pixelSize() > 0 ? info.pixelSize() : 12;
+  f.Bold = info.bold();
+  f.Italic = info.italic();
+  f.Underline = info.underline();
+  f.StrikeOut = info.strikeOut();
+  f.Charset = SHIFTJIS_CHARSET;
   return f;
 }
 

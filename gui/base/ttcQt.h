@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "main/raster/ttc.h"
+#include "main/ui/uiText.h"
 
 // What the Qt contexts have in common: every operation runs on a painter in
 // the surface's own coordinates, which the subclass opens for it.
@@ -128,6 +129,10 @@ struct QtPixelView {
 
 // A QFont for a display font: family, pixel height and styles.
 [[nodiscard]] QFont ToQFont(const TDisplayFont& font);
+// The toolkit's font for a QFont as the window system resolves it: the
+// family it found, its pixel height (12 where it has none) and styles, in
+// the character set of the program's UI text (Shift-JIS).
+[[nodiscard]] TUIFont FromQFont(const QFont& font);
 
 // A Qt rectangle (left, top, width, height) as the corners of an sRect, right
 // and bottom exclusive.

@@ -5,8 +5,8 @@
 
 #include "gui/base/ttcQt.h"
 #include "gui/widgets/appearanceQt.h"
+#include "gui/widgets/menuBelow.h"
 #include "main/ui/appearance.h"
-#include "main/ui/screenFit.h"
 
 namespace {
 
@@ -47,14 +47,9 @@ void TCustomDropDownMenu::Popup() {
   const QPointer<QMenu> menu = FPopupMenu;
   if (menu == nullptr) return;
   FDown = true;
-  const QPoint at = mapToGlobal(QPoint(0, height()));
-  const QSize size = menu->sizeHint();
-  sRect place{{{at.x(), at.y(), at.x() + size.width(), at.y() + size.height()}}};
-  const sRect button = ToSRect(QRect(mapToGlobal(QPoint(0, 0)), this->size()));
-  (void)FitPopupRect(place, TPoint{at.x(), at.y()}, button);
   // A menu command may delete the button (or the menu) while the menu runs.
   const QPointer<TCustomDropDownMenu> self(this);
-  (void)menu->exec(QPoint(place.x0, place.y0));
+  ExecMenuBelow(*this, *menu);
   if (self == nullptr) return;
   FDown = false;
   FGlyphState = gsNone;

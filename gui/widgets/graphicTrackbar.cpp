@@ -1,29 +1,14 @@
 #include "gui/widgets/graphicTrackbar.h"
 
-#include <QFontInfo>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <algorithm>
 
+#include "gui/base/ttcQt.h"
 #include "main/raster/ttc.h"
 #include "main/ui/appearance.h"
 #include "main/ui/trackbarDraw.h"
 #include "main/ui/uiText.h"
-
-namespace {
-
-// The face and pixel height of the widget's font, for the surface's text.
-TUIFont UIFontOf(const QWidget& W) {
-  TUIFont font;
-  font.Name = W.font().family().toStdU16String();
-  font.Height = std::max(1, QFontInfo(W.font()).pixelSize());
-  font.Bold = W.font().bold();
-  font.Italic = W.font().italic();
-  font.Charset = SHIFTJIS_CHARSET;
-  return font;
-}
-
-}  // namespace
 
 // ---- TTrackbarBase ----
 
@@ -210,7 +195,7 @@ bool TLabeledGraphicTrackbar::AcceptsPress(const QPoint& APos) const {
 
 void TLabeledGraphicTrackbar::Redraw() {
   if (SurfaceSizeDiffers()) (void)SizeTrackbarSurface(FImage, width(), height());
-  const TUIFont font = UIFontOf(*this);
+  const TUIFont font = FromQFont(this->font());
   const std::u16string caption = FCaption.toStdU16String();
   TLabeledTrackbarLook look;
   look.Base = TTrackbarLook{width(), height(), FOrientation, FAlignRot, FPosition, FCenterLine};
@@ -245,8 +230,12 @@ void TLabeledGraphicTrackbar::MouseEnter() {
 }
 
 void TLabeledGraphicTrackbar::MouseLeave() {
-  FIsCursorEnter = false;
-  Repaint();
+  // A sibling's hover tells every sibling on each of its mouse moves: only
+  // a bar that shows the hover mark draws again.
+  if (FIsCursorEnter) {
+    FIsCursorEnter = false;
+    Repaint();
+  }
   if (OnMouseLeave) OnMouseLeave(*this);
 }
 

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "gui/widgets/menuBelow.h"
 #include "main/raster/tmtc.h"
 #include "main/ui/appearance.h"
 #include "main/ui/glyphManager.h"
-#include "main/ui/screenFit.h"
 
 TItemPicker::TItemPicker(QWidget* AParent)
     : TQrGraphicControl(AParent), FImage(SysColor32BtnFace), FWork(SysColor32BtnFace) {
@@ -147,7 +147,6 @@ void TItemPicker::Click() {
 
 bool TItemPicker::DropDownMenu() {
   if (FType == ipIcon || FPopupMenu.isNull()) return false;
-  const QPoint point = mapToGlobal(QPoint(0, height()));
   FPopup = true;
   QPointer<TItemPicker> self(this);
   Click();
@@ -157,13 +156,7 @@ bool TItemPicker::DropDownMenu() {
     CloseUp();
     return false;
   }
-  const QSize size = menu->sizeHint();
-  sRect place{{{point.x(), point.y(), point.x() + size.width(), point.y() + size.height()}}};
-  const QPoint topLeft = mapToGlobal(QPoint(0, 0));
-  const sRect exclude{{{topLeft.x(), topLeft.y(), topLeft.x() + width(), topLeft.y() + height()}}};
-  // Where no place fits the menu still opens, at the last place tried.
-  (void)FitPopupRect(place, TPoint{point.x(), point.y()}, exclude);
-  menu->exec(QPoint(place.x0, place.y0));
+  ExecMenuBelow(*this, *menu);
   if (self.isNull()) return false;
   CloseUp();
   return false;
@@ -268,8 +261,6 @@ TQrImageButton::TQrImageButton(QWidget* AParent) : TItemPicker(AParent) {
 bool TQrImageButton::SetImage(const TMTC& AImage) {
   if (!CDibCore::IsValid(&AImage)) return false;
   TMemoryGraphic normal(SysColor32BtnFaceClear);
-  TMemoryGraphic active;
-  TMemoryGraphic disabled;
   if (!normal.SetSize(AImage.Width(), AImage.Height())) return false;
   for (int32_t y = 0; y < AImage.Height(); ++y) {
     const sBGRA* row = AImage.pixelAt(0, y);
@@ -278,11 +269,29 @@ bool TQrImageButton::SetImage(const TMTC& AImage) {
       dst[x] = MakeColor32(row[x].B, row[x].G, row[x].R, row[x].A);
     }
   }
-  if (!DeriveTintedImage(normal, SysColor32Highlight, active) ||
-      !DeriveTintedImage(normal, SysColor32GrayText, disabled)) {
+  return TakeImage(std::move(normal));
+}
+
+bool TQrImageButton::SetImage(const TPngImage& AImage) {
+  if (AImage.Empty()) return false;
+  // Opaque underneath: a picture without transparency keeps the surface's
+  // alpha, and its dark pixels must tint fully.
+  TColor32 face = SysColor32BtnFace;
+  face.a = 255;
+  TMemoryGraphic normal(face);
+  if (!normal.SetSize(AImage.Width, AImage.Height)) return false;
+  if (!CopyPngIntoGraphic(normal, 0, 0, AImage.Height, AImage.Width, 0, 0, AImage)) return false;
+  return TakeImage(std::move(normal));
+}
+
+bool TQrImageButton::TakeImage(TMemoryGraphic&& ANormal) {
+  TMemoryGraphic active;
+  TMemoryGraphic disabled;
+  if (!DeriveTintedImage(ANormal, SysColor32Highlight, active) ||
+      !DeriveTintedImage(ANormal, SysColor32GrayText, disabled)) {
     return false;
   }
-  FImageNormal = std::move(normal);
+  FImageNormal = std::move(ANormal);
   FImageActive = std::move(active);
   FImageDisabled = std::move(disabled);
   Redraw();

@@ -13,6 +13,7 @@
 #include "main/ui/QrGlyphType.h"
 #include "main/ui/itemPickerLook.h"
 #include "main/ui/memoryGraphic.h"
+#include "main/ui/pngIcon.h"
 
 class QMenu;
 class TMTC;
@@ -160,6 +161,10 @@ class TQrImageButton : public TItemPicker {
   // The picture, copied pixel for pixel at its own size. False, the button
   // as it was, when memory runs out.
   bool SetImage(const TMTC& AImage);
+  // A PNG picture at its own size (CopyPngIntoGraphic): one without
+  // transparency is opaque, one with it keeps its alpha. False, the button
+  // as it was, for an empty picture or when memory runs out.
+  bool SetImage(const TPngImage& AImage);
   [[nodiscard]] const TMemoryGraphic& GetImageNormal() const { return FImageNormal; }
   [[nodiscard]] const TMemoryGraphic& GetImageActive() const { return FImageActive; }
   [[nodiscard]] const TMemoryGraphic& GetImageDisabled() const { return FImageDisabled; }
@@ -171,6 +176,10 @@ class TQrImageButton : public TItemPicker {
   bool DropDown(int32_t AItemIndex) override;
 
  private:
+  // The picture as the normal image, its tinted images derived; false, the
+  // button as it was, when memory runs out.
+  bool TakeImage(TMemoryGraphic&& ANormal);
+
   TMemoryGraphic FImageNormal;
   TMemoryGraphic FImageActive;
   TMemoryGraphic FImageDisabled;

@@ -112,15 +112,21 @@ void TCustomNumEdit::NumMngrDestroyed(TNumMngr& Model) {
   UpdateValues();
 }
 
+bool TCustomNumEdit::ShowsCutValue() const {
+  if (FAssociate == nullptr) return false;
+  const QString shown = QString::fromStdString(FormatNumber(FFormatString, FAssociate->GetValue()));
+  return maxLength() < shown.size() && text() == shown.left(maxLength());
+}
+
 void TCustomNumEdit::StepUp(bool Shift) {
   if (FAssociate == nullptr) return;
-  (void)FAssociate->SetString(this, text().toStdString());
+  if (!ShowsCutValue()) (void)FAssociate->SetString(this, text().toStdString());
   (void)FAssociate->Increment(this, Shift);
 }
 
 void TCustomNumEdit::StepDown(bool Shift) {
   if (FAssociate == nullptr) return;
-  (void)FAssociate->SetString(this, text().toStdString());
+  if (!ShowsCutValue()) (void)FAssociate->SetString(this, text().toStdString());
   (void)FAssociate->Decrement(this, Shift);
 }
 
@@ -145,10 +151,9 @@ void TCustomNumEdit::PasteFromClipboard() {
 }
 
 void TCustomNumEdit::CommitText() {
-  if (FAssociate == nullptr) return;
-  const std::string shown = FormatNumber(FFormatString, FAssociate->GetValue());
+  if (FAssociate == nullptr || ShowsCutValue()) return;
   const std::string typed = text().toStdString();
-  if (typed == shown) return;
+  if (typed == FormatNumber(FFormatString, FAssociate->GetValue())) return;
   (void)FAssociate->SetString(this, typed);
   // "007" moved the model to 7 while it was typed; writing 7 again
   // refreshes nobody, so the edit shows the value itself.

@@ -61,9 +61,16 @@ class TCustomNumEdit : public TCustomEditEx, public INumAssociate {
   void UpdateValues() override;
   void NumMngrDestroyed(TNumMngr& Model) override;
 
-  // The text as it stands is written to the model first, then the model
-  // steps once (ten times with Shift); nothing without a model. The arrow
-  // keys and the wheel step, except in a read-only edit.
+  // Whether the model's value formats longer than the edit's length limit
+  // and the text is the front of it that setText kept: such a text stands
+  // for the model's value and is never written back (it would write another
+  // number). False without a model.
+  [[nodiscard]] bool ShowsCutValue() const;
+
+  // The text as it stands is written to the model first (unless it is the
+  // model's value cut, ShowsCutValue), then the model steps once (ten times
+  // with Shift); nothing without a model. The arrow keys and the wheel step,
+  // except in a read-only edit.
   void StepUp(bool Shift);
   void StepDown(bool Shift);
 
@@ -74,8 +81,9 @@ class TCustomNumEdit : public TCustomEditEx, public INumAssociate {
   void PasteFromClipboard();
 
  protected:
-  // With a model, a text that is not the value's formatted text is written
-  // to it as typed text, and the edit shows the value again.
+  // With a model, a text that is neither the value's formatted text nor its
+  // cut front (ShowsCutValue) is written to it as typed text, and the edit
+  // shows the value again.
   void CommitText();
   void DoExit() override;
 

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 
+#include "gui/base/ttcQt.h"
 #include "main/ui/appearance.h"
 
 // --- TCaptionControl ----------------------------------------------------------
@@ -35,15 +36,7 @@ void TCaptionControl::SetColor(TColor32 Value) {
 }
 
 TUIFont TCaptionControl::UIFont() const {
-  TUIFont f;
-  const QFontInfo info(font());
-  f.Name = info.family().toStdU16String();
-  f.Height = info.pixelSize() > 0 ? info.pixelSize() : 12;
-  f.Bold = info.bold();
-  f.Italic = info.italic();
-  f.Underline = info.underline();
-  f.StrikeOut = info.strikeOut();
-  return f;
+  return FromQFont(font());
 }
 
 void TCaptionControl::DrawCaption(TMemoryGraphic& Canvas, sRect Box) {

@@ -320,10 +320,11 @@ void TCustomNumLabelEditPopup::CaptureExit() {
   EditExit();
   TCaptureNumEdit& edit = CaptureNumEdit();
   if (FAssociate != nullptr) {
-    if (edit.EditResult() == mrOk) {
-      (void)FAssociate->SetString(nullptr, edit.text().toStdString());
-    } else {
+    if (edit.EditResult() != mrOk) {
       FAssociate->SetValue(FOldValue);
+    } else if (!edit.ShowsCutValue()) {
+      // The front of a value too long for the edit stands for the value.
+      (void)FAssociate->SetString(nullptr, edit.text().toStdString());
     }
   }
   PutAwayEdit(edit);

@@ -1,9 +1,9 @@
 #include "gui/widgets/pngLoad.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <utility>
-#include <vector>
 
 #include "main/imaging/imkImage.h"
 #include "main/imaging/imkImageDetail.h"
@@ -50,18 +50,19 @@ ImkDllErr LoadPngImage(const uint8_t* Data, size_t Size, TPngImage& Png) {
   decoded.Height = header.biHeight;
   decoded.HasAlpha = PngDeclaresTransparency(Data, Size);
   const size_t count = size_t(decoded.Width) * size_t(decoded.Height);
-  std::vector<sBGRA> rows;
   try {
-    rows.resize(count);
     decoded.Pixels.resize(count);
   } catch (const std::bad_alloc&) {
     return ImkFail(IMKDLLERR_NO_MEMORY);
   }
-  if (const ImkDllErr r = bmpConv32(block, CImkBlock(), decoded.Width, decoded.Height, rows.data());
+  // The decoder's pixels and the toolkit's are the same four bytes, blue
+  // first: it writes straight into the picture.
+  static_assert(sizeof(TColor32) == sizeof(sBGRA) && offsetof(TColor32, b) == 0 &&
+                offsetof(TColor32, a) == 3);
+  if (const ImkDllErr r = bmpConv32(block, CImkBlock(), decoded.Width, decoded.Height,
+                                    reinterpret_cast<psBGRA>(decoded.Pixels.data()));
       r != IMKDLLERR_NOTHING)
     return r;
-  static_assert(sizeof(TColor32) == sizeof(sBGRA));
-  std::memcpy(decoded.Pixels.data(), rows.data(), count * sizeof(TColor32));
   Png = std::move(decoded);
   return IMKDLLERR_NOTHING;
 }

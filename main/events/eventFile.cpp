@@ -9,6 +9,7 @@
 #include <new>
 
 #include "main/events/eventMngr.h"
+#include "main/events/eventPacket11Codes.h"
 #include "main/files/atomicSave.h"
 #include "main/files/previewChunk.h"
 #include "main/imaging/imkPack.h"
@@ -383,8 +384,8 @@ TFileResult PeekRecord(const std::string& path, std::unique_ptr<TMTC>& image, sS
     if (const TFileResult r = PeekEventHeader(*file, h); r != 0) return r;
     if (strict) {
       if (h.version > kEventFileVersion) return FileFail(frVersion);
-      if (h.width < 1 || h.height < 1 || h.width > kEventCanvasMaxSide ||
-          h.height > kEventCanvasMaxSide)
+      // A negative side wraps to a huge one and is refused with the rest.
+      if (!IsEv11DocumentSize(uint64_t(h.width), uint64_t(h.height)))
         return FileFail(frImageTooLarge);
     }
     size = sSize{h.width, h.height};

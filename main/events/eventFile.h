@@ -167,12 +167,9 @@ struct SStagedEvents {
 [[nodiscard]] TFileResult peekEventFile(const std::string& path, std::unique_ptr<TMTC>& image,
                                         sSize& size);
 
-// The largest canvas side a record's head may give: that of any document.
-inline constexpr int32_t kEventCanvasMaxSide = 10000;
-
 // The thumbnail and canvas size the open and save dialogs preview:
 // peekEventFile's codes, and a record the strict reader refuses or whose head
 // gives a canvas no document has previews nothing: 12 for a version newer
-// than this program reads, 13 for a canvas side outside 1..kEventCanvasMaxSide.
+// than this program reads, 13 for a canvas no document has (IsEv11DocumentSize).
 [[nodiscard]] TFileResult ReadEventFileThumbnail(const std::string& path,
                                                  std::unique_ptr<TMTC>& image, sSize& size);

@@ -1,15 +1,15 @@
 #include "main/ui/gradientStops.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <utility>
 
 #include "main/ui/appearance.h"
+#include "main/ui/toolkitImages.h"
 
 namespace {
 
-constexpr int32_t kMarkerSide = 15;
+constexpr int32_t kMarkerSide = kGradientMarkerSide;
 constexpr int32_t kBarLeft = 6;
 // Positions closer than this count as one when a stop is added between them.
 constexpr float kSamePosition = 1.1920929e-7f;
@@ -23,23 +23,6 @@ TColor32 WithAlpha(TColor32 c, uint8_t a) {
   return c;
 }
 
-// A diamond around the centre pixel (7, 7): with d = |x - 7| + |y - 7|, the
-// outline at d = 7, the ring at 5 and 6, the fill up to 4; the joined form
-// draws the centre column in the outline colour too.
-TMemoryGraphic MakeMarker(TColor32 AOutline, TColor32 ARing, TColor32 AFill, bool AJoined) {
-  TMemoryGraphic g(kMarkerSide, kMarkerSide, Color32Clear);
-  for (int32_t y = 0; y < kMarkerSide; ++y) {
-    for (int32_t x = 0; x < kMarkerSide; ++x) {
-      const int32_t d = std::abs(x - 7) + std::abs(y - 7);
-      if (d > 7) continue;
-      TColor32 c = d == 7 ? AOutline : d >= 5 ? ARing : AFill;
-      if (AJoined && x == 7) c = AOutline;
-      g.SetPixel(x, y, c);
-    }
-  }
-  return g;
-}
-
 }  // namespace
 
 TGradientEditPos::TGradientEditPos(float APosition)
@@ -50,16 +33,7 @@ TGradientEditPos::TGradientEditPos(float APosition, TGradientEditPosType AType, 
     : FPosition(APosition), FType(AType), FColor(AColor), FOpaque(AOpaque) {}
 
 const TMemoryGraphic& TGradientEditModel::MarkerImage(bool ASelected, bool AJoined) {
-  // Built at first use from the theme, which is fixed from program start.
-  static const std::array<TMemoryGraphic, 4> images = [] {
-    const TColor32 grey = WithAlpha(SysColor32GrayText, 170);
-    const TColor32 face = WithAlpha(SysColor32BtnFace, 170);
-    return std::array<TMemoryGraphic, 4>{
-        MakeMarker(grey, face, grey, false), MakeMarker(grey, face, grey, true),
-        MakeMarker(SysColor32WindowFrame, SysColor32HighlightText, SysColor32Highlight, false),
-        MakeMarker(SysColor32WindowFrame, SysColor32HighlightText, SysColor32Highlight, true)};
-  }();
-  return images[size_t(ASelected) * 2 + size_t(AJoined)];
+  return GradientMarkerImage(ASelected, AJoined);
 }
 
 TGradientEditModel::TGradientEditModel()

@@ -148,7 +148,8 @@ class TGradientEditModel {
   // The stop at AIndex as it is; nullptr outside 0..Count() - 1.
   [[nodiscard]] const TGradientEditPos* GetStop(int32_t AIndex) const;
 
-  // The marker images, 15 x 15: [selected][joined].
+  // The marker images, 15 x 15: the toolkit's shared ones (GradientMarkerImage),
+  // empty before StartToolkitImages.
   [[nodiscard]] static const TMemoryGraphic& MarkerImage(bool ASelected, bool AJoined);
 
  protected:

@@ -277,9 +277,11 @@ float TNumMngr::SetNumber(const INumAssociate* Sender, float Number) {
   if (FWrapAround) {
     // Folded by the period, one correction step: r lies strictly between -P
     // and P, which for ranges holding 0 (or starting at it) lands in range.
+    // fmod is exact, where Number - P * trunc(Number / P) loses the
+    // remainder of a large Number to rounding.
     const double period = double(FWrapMax) - double(FWrapMin);
     if (period == 0 || !std::isfinite(Number) || !std::isfinite(period)) return FValue;
-    double r = double(Number) - period * std::trunc(double(Number) / period);
+    double r = std::fmod(double(Number), period);
     if (r < FWrapMin) {
       r += period;
     } else if (r > FWrapMax) {
@@ -344,12 +346,10 @@ float TNumMngr::Decrement(const INumAssociate* Sender, bool Shift) {
 }
 
 bool TNumMngr::SetValues(float Value, float Min, float Max) {
-  if (!(Min <= Max)) return false;
+  if (!(Min <= Max) || !std::isfinite(Min) || !std::isfinite(Max)) return false;
+  // Both bounds as given; the wrap range, default and centre stay as they are.
   FValueMin = Min;
   FValueMax = Max;
-  // The wrap range stays inside, as the single bound writers keep it.
-  FWrapMin = std::clamp(FWrapMin, Min, Max);
-  FWrapMax = std::clamp(FWrapMax, Min, Max);
   const float value = std::clamp(Value, Min, Max);
   if (value != FValue) {
     SetValue(value);
@@ -362,7 +362,7 @@ bool TNumMngr::SetValues(float Value, float Min, float Max) {
 bool TNumMngr::SetWraps(const INumAssociate* Sender, bool WrapAround, float WrapMin,
                         float WrapMax) {
   (void)Sender;
-  if (!(WrapMin <= WrapMax)) return false;
+  if (!(WrapMin <= WrapMax) || !std::isfinite(WrapMin) || !std::isfinite(WrapMax)) return false;
   const float low = std::max(WrapMin, FValueMin);
   const float high = std::min(WrapMax, FValueMax);
   if (!(low <= high)) return false;
@@ -384,7 +384,7 @@ void TNumMngr::SetValueCenter(float Value) {
 }
 
 void TNumMngr::SetValueMin(float Value) {
-  if (Value == FValueMin || std::isnan(Value)) return;
+  if (Value == FValueMin || !std::isfinite(Value)) return;
   FValueMin = Value;
   FWrapMin = std::max(FWrapMin, Value);
   FWrapMax = std::max(FWrapMax, Value);
@@ -394,7 +394,7 @@ void TNumMngr::SetValueMin(float Value) {
 }
 
 void TNumMngr::SetValueMax(float Value) {
-  if (Value == FValueMax || std::isnan(Value)) return;
+  if (Value == FValueMax || !std::isfinite(Value)) return;
   FValueMax = Value;
   FWrapMax = std::min(FWrapMax, Value);
   FWrapMin = std::min(FWrapMin, Value);
@@ -404,7 +404,7 @@ void TNumMngr::SetValueMax(float Value) {
 }
 
 void TNumMngr::SetWrapMin(float Value) {
-  if (Value == FWrapMin || std::isnan(Value)) return;
+  if (Value == FWrapMin || !std::isfinite(Value)) return;
   FWrapMin = Value;
   FValueMin = std::min(FValueMin, Value);
   FWrapMax = std::max(FWrapMax, Value);
@@ -413,7 +413,7 @@ void TNumMngr::SetWrapMin(float Value) {
 }
 
 void TNumMngr::SetWrapMax(float Value) {
-  if (Value == FWrapMax || std::isnan(Value)) return;
+  if (Value == FWrapMax || !std::isfinite(Value)) return;
   FWrapMax = Value;
   FWrapMin = std::min(FWrapMin, Value);
   FValueMin = std::min(FValueMin, Value);

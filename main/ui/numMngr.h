@@ -117,12 +117,13 @@ class TNumMngr {
   // ten with Shift, written with no sender.
   float Increment(const INumAssociate* Sender, bool Shift);
   float Decrement(const INumAssociate* Sender, bool Shift);
-  // False and nothing changed when Min > Max (or either is no number). Else
-  // stores both bounds as given, pulls the wrap range inside them (default
-  // and centre stay), clamps Value into them and writes it when it differs,
-  // or else only fires OnChange.
+  // False and nothing changed when Min > Max (or either is not a finite
+  // number). Else stores both bounds as given (the wrap range, default and
+  // centre stay as they are), clamps Value into them and writes it when it
+  // differs, or else only fires OnChange.
   bool SetValues(float Value, float Min, float Max);
-  // False and nothing changed when WrapMin > WrapMax, or when the range
+  // False and nothing changed when WrapMin > WrapMax (or either is not a
+  // finite number), or when the range
   // raised to ValueMin and lowered to ValueMax is empty. Else stores that
   // range and sets WrapAround.
   bool SetWraps(const INumAssociate* Sender, bool WrapAround, float WrapMin, float WrapMax);
@@ -134,7 +135,9 @@ class TNumMngr {
   void SetValueDefault(float Value);
   [[nodiscard]] float ValueMin() const { return FValueMin; }
   // The other bounds follow so the invariant holds; a value below the new
-  // minimum is written up to it; the controls are refreshed.
+  // minimum is written up to it; the controls are refreshed. A bound that is
+  // not a finite number is ignored (also by the wrap bound writers): the
+  // position between infinite bounds is no number.
   void SetValueMin(float Value);
   [[nodiscard]] float ValueMax() const { return FValueMax; }
   void SetValueMax(float Value);

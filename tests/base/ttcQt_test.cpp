@@ -259,6 +259,23 @@ TEST_F(QtDisplay, JapaneseFontIsInstalled) {
   EXPECT_TRUE(QFontMetrics(ToQFont(kGothic)).inFont(QChar(0x4E57)));  // 乗
 }
 
+TEST_F(QtDisplay, AQFontGivesTheFaceTheWindowSystemFound) {
+  QFont font(QStringLiteral("No Such Face At All"));
+  font.setPixelSize(15);
+  font.setBold(true);
+  font.setItalic(true);
+  font.setUnderline(true);
+  const TUIFont f = FromQFont(font);
+  EXPECT_EQ(f.Name, QFontInfo(font).family().toStdU16String());
+  EXPECT_NE(f.Name, u"No Such Face At All");
+  EXPECT_EQ(f.Height, 15);
+  EXPECT_TRUE(f.Bold && f.Italic && f.Underline);
+  EXPECT_FALSE(f.StrikeOut);
+  EXPECT_EQ(f.Charset, SHIFTJIS_CHARSET);
+  // Back to a QFont and again: the same face.
+  EXPECT_EQ(FromQFont(ToQFont(f)).Name, f.Name);
+}
+
 TEST_F(QtDisplay, TextStaysInItsBox) {
   const Cardinal white = 0xFFFFFFFF;
   struct Case {

@@ -17,6 +17,7 @@
 #include "main/raster/dibTypes.h"
 #include "support/colors.h"
 #include "support/fileTestDir.h"
+#include "support/pngBytes.h"
 #include "support/psdBytes.h"
 
 namespace {
@@ -81,31 +82,7 @@ class ImageFile : public CFileTestDir {
   }
 };
 
-uint32_t Crc32(const uint8_t* p, size_t n) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < n; ++i) {
-    c ^= p[i];
-    for (int k = 0; k < 8; ++k)
-      c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
-  }
-  return ~c;
-}
-
-void PutBe32(Bytes& b, size_t at, uint32_t v) {
-  b[at] = uint8_t(v >> 24);
-  b[at + 1] = uint8_t(v >> 16);
-  b[at + 2] = uint8_t(v >> 8);
-  b[at + 3] = uint8_t(v);
-}
-
-// A PNG whose header chunk claims width x height, its checksum made right.
-Bytes PngClaiming(Bytes png, uint32_t width, uint32_t height) {
-  // Signature (8), IHDR length (4) and tag (4), then width and height.
-  PutBe32(png, 16, width);
-  PutBe32(png, 20, height);
-  PutBe32(png, 29, Crc32(png.data() + 12, 17));
-  return png;
-}
+using testsupport::PngClaiming;
 
 // A JPEG whose frame header claims width x height.
 Bytes JpegClaiming(Bytes jpeg, uint16_t width, uint16_t height) {

@@ -47,11 +47,13 @@ inline void ClickAt(QWidget& widget, const QPoint& screenPos, Qt::MouseButton bu
 }
 
 // A key typed into the window of widget (shown): press and release, with
-// the shortcut check Qt makes before the press.
-inline void TypeKey(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+// the shortcut check Qt makes before the press; text is what the key types
+// (none for a key that types nothing).
+inline void TypeKey(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+                    const QString& text = QString()) {
   QWindow* window = widget.window()->windowHandle();
-  qt_handleKeyEvent(window, QEvent::KeyPress, key, mods, QString(), false, 1);
-  qt_handleKeyEvent(window, QEvent::KeyRelease, key, mods, QString(), false, 1);
+  qt_handleKeyEvent(window, QEvent::KeyPress, key, mods, text, false, 1);
+  qt_handleKeyEvent(window, QEvent::KeyRelease, key, mods, text, false, 1);
   QApplication::processEvents();
 }
 

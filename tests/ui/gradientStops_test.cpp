@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "main/ui/appearance.h"
+#include "main/ui/toolkitImages.h"
 
 #include <cmath>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The markers are the toolkit's shared images, made at program start.
+void StartMarkers() {
+  if (!ToolkitImagesStarted()) (void)StartToolkitImages(nullptr);
+}
 
 std::vector<float> Positions(const TGradientEditModel& m) {
   std::vector<float> out;
@@ -334,6 +340,7 @@ TEST(GradientStops, NearestIndexAndCommandFollowTheMarkers) {
 }
 
 TEST(GradientStops, BarShowsTheGradientOverTheCheckerboardAndMarkersBelow) {
+  StartMarkers();
   Bar b;
   ASSERT_TRUE(b.m.SetOpaque(1, 0.0f));
   const TMemoryGraphic& work = b.m.GetWork();
@@ -354,6 +361,7 @@ TEST(GradientStops, BarShowsTheGradientOverTheCheckerboardAndMarkersBelow) {
 }
 
 TEST(GradientStops, SelectedJoinedMarkerIsADiamondWithItsCentreColumn) {
+  StartMarkers();
   const TMemoryGraphic& m = TGradientEditModel::MarkerImage(true, true);
   ASSERT_EQ(m.Width(), 15);
   ASSERT_EQ(m.Height(), 15);

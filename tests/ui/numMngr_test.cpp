@@ -106,6 +106,11 @@ const ModelCase kModelCases[] = {
     {"hue 360", Hue, [](TNumMngr& m, Probe&) { m.SetValue(360); }, 0, 1, 1, 1},
     {"hue -360", Hue, [](TNumMngr& m, Probe&) { m.SetValue(-360); }, 0, 1, 1, 1},
     {"hue 725", Hue, [](TNumMngr& m, Probe&) { m.SetValue(725); }, 5, 1, 1, 1},
+    // 3.28e18f is 3279999866062766080 exactly, 40 past a multiple of 360.
+    {"hue far above folds exactly", Hue, [](TNumMngr& m, Probe&) { m.SetValue(3.28e18f); }, 40, 1,
+     1, 1},
+    {"hue far below folds exactly", Hue, [](TNumMngr& m, Probe&) { m.SetValue(-3.28e18f); }, 320, 1,
+     1, 1},
 
     {"centre position 0.25", Centred, [](TNumMngr& m, Probe&) { m.SetPosition(0.25f); }, 50, 1,
      1, 1},
@@ -139,6 +144,24 @@ const ModelCase kModelCases[] = {
      [](TNumMngr& m, Probe&) { EXPECT_TRUE(m.SetValues(500, 0, 50)); }, 50, 1, 1, 1},
     {"values refused with min above max", [](TNumMngr& m) { At(m, 10); },
      [](TNumMngr& m, Probe&) { EXPECT_FALSE(m.SetValues(5, 20, 10)); }, 10, 0, 0, 0},
+    {"values refused with an infinite bound", [](TNumMngr& m) { At(m, 10); },
+     [](TNumMngr& m, Probe&) {
+       EXPECT_FALSE(m.SetValues(5, 0, INFINITY));
+       EXPECT_FALSE(m.SetValues(5, -INFINITY, 10));
+     },
+     10, 0, 0, 0},
+    {"infinite maximum ignored, an infinite value clamps", [](TNumMngr& m) { At(m, 10); },
+     [](TNumMngr& m, Probe&) {
+       m.SetValueMax(INFINITY);
+       m.SetValue(INFINITY);
+     },
+     255, 1, 1, 1},
+    {"infinite minimum ignored", Signed,
+     [](TNumMngr& m, Probe&) {
+       m.SetValueMin(-INFINITY);
+       m.SetValue(-INFINITY);
+     },
+     -100, 1, 1, 1},
 
     {"text 12.5.3", [](TNumMngr&) {}, [](TNumMngr& m, Probe&) { (void)m.SetString(nullptr, "12.5.3"); },
      12.53f, 1, 1, 1},
@@ -269,8 +292,25 @@ TEST(NumMngr, BoundWritersKeepTheRangesNested) {
        0, 0, 255, 255},
       {"wraps outside the value range refused",
        [](TNumMngr& m) { EXPECT_FALSE(m.SetWraps(nullptr, true, 300, 400)); }, 0, 0, 255, 255},
-      {"values pull the wrap range in", [](TNumMngr& m) { EXPECT_TRUE(m.SetValues(5, 2, 100)); }, 2,
-       2, 100, 100},
+      {"values leave the wrap range, centre and default",
+       [](TNumMngr& m) {
+         m.SetValueCenter(200);
+         EXPECT_TRUE(m.SetValues(5, 2, 100));
+         EXPECT_EQ(m.ValueCenter(), 200);
+         EXPECT_EQ(m.ValueDefault(), 0);
+       },
+       2, 0, 255, 100},
+      {"bounds that are not finite ignored",
+       [](TNumMngr& m) {
+         m.SetValueMin(-INFINITY);
+         m.SetValueMax(INFINITY);
+         m.SetWrapMin(-INFINITY);
+         m.SetWrapMax(INFINITY);
+         m.SetWrapMin(INFINITY);
+         EXPECT_FALSE(m.SetWraps(nullptr, true, -INFINITY, 100));
+         EXPECT_FALSE(m.SetWraps(nullptr, true, 0, INFINITY));
+       },
+       0, 0, 255, 255},
       {"wraps reversed refused", [](TNumMngr& m) { EXPECT_FALSE(m.SetWraps(nullptr, true, 9, 8)); },
        0, 0, 255, 255},
   };

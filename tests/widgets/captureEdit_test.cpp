@@ -4,12 +4,12 @@
 
 #include <QAction>
 #include <QMenuBar>
-#include <QTest>
 #include <string>
 #include <vector>
 
 #include "gui/base/appHooksQt.h"
 #include "support/qtApp.h"
+#include "support/showActive.h"
 #include "support/windowInput.h"
 
 namespace {
@@ -34,15 +34,6 @@ struct AppHandlers {
   ~AppHandlers() { ApplicationHooks().Remove(token); }
 };
 
-// A key typed with its text, as the window system delivers it.
-void TypeText(QWidget& widget, Qt::Key key, const QString& text,
-              Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QWindow* window = widget.window()->windowHandle();
-  qt_handleKeyEvent(window, QEvent::KeyPress, key, mods, text, false, 1);
-  qt_handleKeyEvent(window, QEvent::KeyRelease, key, mods, text, false, 1);
-  QApplication::processEvents();
-}
-
 class CaptureEditTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -51,9 +42,7 @@ class CaptureEditTest : public ::testing::Test {
     menuBar = new QMenuBar(&owner);
     menuBar->addMenu(QStringLiteral("File"));
     menuBar->setGeometry(0, 0, 300, 20);
-    owner.show();
-    owner.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    ASSERT_TRUE(testsupport::ShowActive(owner));
     base = ApplicationHooks().Depth();
   }
 
@@ -99,7 +88,7 @@ TEST_F(CaptureEditTest, NoShortcutFiresWhileCapturingAndTheHooksComeBack) {
   TypeKey(edit, Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(saved, 0);
   EXPECT_EQ(app.shortcuts, 0);
-  TypeText(edit, Qt::Key_Space, QStringLiteral(" "));  // accepts, types no blank
+  TypeKey(edit, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));  // accepts, types no blank
   EXPECT_FALSE(edit.Capturing());
   EXPECT_EQ(edit.EditResult(), mrOk);
   EXPECT_EQ(log, (std::vector<std::string>{"exit name"}));

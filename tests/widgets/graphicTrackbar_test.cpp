@@ -259,6 +259,38 @@ TEST(LabeledGraphicTrackbar, HoverLastsWhileThePointerIsOverTheBar) {
   EXPECT_GE(leaves, 1);
 }
 
+// Counts the pictures the bar draws.
+class CountingBar : public TLabeledGraphicTrackbar {
+ public:
+  using TLabeledGraphicTrackbar::TLabeledGraphicTrackbar;
+  int redraws = 0;
+
+ protected:
+  void Redraw() override {
+    ++redraws;
+    TLabeledGraphicTrackbar::Redraw();
+  }
+};
+
+TEST(LabeledGraphicTrackbar, ASiblingsHoverRedrawsOnlyTheBarThatHadIt) {
+  BarWindow<CountingBar> w(QRect(10, 10, 149, 22));
+  auto* sibling = new TLabeledGraphicTrackbar(&w.top);
+  sibling->setGeometry(10, 50, 149, 22);
+  sibling->show();
+  int leaves = 0;
+  w.bar->OnMouseLeave = [&](QWidget&) { ++leaves; };
+  SendMouse(w.top, QEvent::MouseMove, Qt::NoButton, w.Screen(50, 10));
+  ASSERT_TRUE(w.bar->GetIsCursorEnter());
+  w.bar->redraws = 0;
+  for (int x = 20; x < 140; x += 10) {
+    SendMouse(w.top, QEvent::MouseMove, Qt::NoButton, w.top.mapToGlobal(QPoint(x, 60)));
+  }
+  EXPECT_FALSE(w.bar->GetIsCursorEnter());
+  // The mark goes once; every move over the sibling still tells the bar.
+  EXPECT_EQ(w.bar->redraws, 1);
+  EXPECT_GE(leaves, 12);
+}
+
 TEST(LabeledGraphicTrackbar, SettersClampAndRedraw) {
   testsupport::EnsureQtApp();
   TLabeledGraphicTrackbar bar;

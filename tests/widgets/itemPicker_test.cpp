@@ -11,22 +11,15 @@
 #include "main/raster/tmtc.h"
 #include "main/ui/appearance.h"
 #include "main/ui/glyphManager.h"
+#include "support/inputRecorder.h"
 #include "support/qtApp.h"
 #include "support/windowInput.h"
 
 namespace {
 
 using testsupport::ClickAt;
+using testsupport::Recorder;
 using testsupport::SendMouse;
-
-// A parent that writes down the presses it gets.
-class Recorder : public QWidget {
- public:
-  std::vector<QPoint> presses;
-
- protected:
-  void mousePressEvent(QMouseEvent* e) override { presses.push_back(e->position().toPoint()); }
-};
 
 // A picker that counts its drop-part openings.
 class CountingPicker : public TItemButton {
@@ -277,6 +270,61 @@ TEST(ItemPicker, ImageButtonDerivesItsActiveAndDisabledLooks) {
   // An image without pixels changes nothing.
   EXPECT_FALSE(b.SetImage(TMTC()));
   EXPECT_EQ(b.GetImageNormal().Width(), 2);
+}
+
+TEST(ItemPicker, ImageButtonTakesAPngPicture) {
+  testsupport::EnsureQtApp();
+  TColor32 hi = SysColor32Highlight;
+  TColor32 clearHi = hi;
+  clearHi.a = 0;
+  TColor32 halfHi = hi;
+  halfHi.a = 128;  // (255 - 0) * 128 / 255
+  struct Case {
+    const char* name;
+    bool hasAlpha;
+    TColor32 black, white;  // the two pixels of the picture
+    TColor32 activeBlack, activeWhite;
+  };
+  const Case cases[] = {
+      {"no transparency: opaque", false, Color32Black, Color32White, hi, clearHi},
+      {"with alpha: opaque pixels", true, Color32Black, Color32White, hi, clearHi},
+      {"with alpha: half transparent black", true, MakeColor32(0, 0, 0, 128), Color32White, halfHi,
+       clearHi},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPngImage png;
+    png.Width = 2;
+    png.Height = 1;
+    png.HasAlpha = c.hasAlpha;
+    png.Pixels = {c.black, c.white};
+    TQrImageButton b;
+    ASSERT_TRUE(b.SetImage(png));
+    EXPECT_EQ(b.GetImageNormal().Width(), 2);
+    EXPECT_EQ(b.GetImageNormal().Height(), 1);
+    EXPECT_EQ(b.GetImageNormal().GetPixelClamped(1, 0), Color32White);
+    EXPECT_EQ(b.GetImageActive().GetPixelClamped(0, 0), c.activeBlack);
+    EXPECT_EQ(b.GetImageActive().GetPixelClamped(1, 0), c.activeWhite);
+    TColor32 grey = SysColor32GrayText;
+    grey.a = c.activeBlack.a;
+    EXPECT_EQ(b.GetImageDisabled().GetPixelClamped(0, 0), grey);
+    EXPECT_EQ(b.GetIconImage(), &b.GetImageNormal());
+  }
+
+  // A picture without pixels changes nothing.
+  TQrImageButton b;
+  TPngImage one;
+  one.Width = one.Height = 1;
+  one.Pixels = {Color32Black};
+  ASSERT_TRUE(b.SetImage(one));
+  TPngImage short_;
+  short_.Width = 4;
+  short_.Height = 4;
+  short_.Pixels.assign(3, Color32Black);
+  EXPECT_FALSE(b.SetImage(short_));
+  EXPECT_FALSE(b.SetImage(TPngImage()));
+  EXPECT_EQ(b.GetImageNormal().Width(), 1);
+  EXPECT_EQ(b.GetImageActive().GetPixelClamped(0, 0), hi);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTest>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "gui/widgets/uiTextQt.h"
 #include "main/ui/appearance.h"
 #include "support/qtApp.h"
+#include "support/showActive.h"
 #include "support/windowInput.h"
 
 namespace {
@@ -19,16 +19,12 @@ namespace {
 using testsupport::ClickAt;
 using testsupport::TypeKey;
 
-// Keys typed with their text, as the window system delivers them.
+// The keys of digits, '.' and '-' typed with their text.
 void TypeChars(QWidget& widget, const char* chars) {
-  QWindow* window = widget.window()->windowHandle();
   for (const char* c = chars; *c != 0; ++c) {
-    const QString text = QString(QChar(*c));
     const int key = *c == '.' ? Qt::Key_Period : (*c == '-' ? Qt::Key_Minus : Qt::Key_0 + (*c - '0'));
-    qt_handleKeyEvent(window, QEvent::KeyPress, key, Qt::NoModifier, text, false, 1);
-    qt_handleKeyEvent(window, QEvent::KeyRelease, key, Qt::NoModifier, text, false, 1);
+    TypeKey(widget, Qt::Key(key), Qt::NoModifier, QString(QChar(*c)));
   }
-  QApplication::processEvents();
 }
 
 void SendPress(QWidget& target) {
@@ -55,9 +51,7 @@ class LabelEditTest : public ::testing::Test {
     b.SetAssociate(&modelB);
     follower.SetAssociate(&modelA);
     modelA.OnChange = [this](TNumMngr& m) { changesA.push_back(m.GetValue()); };
-    owner.show();
-    owner.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    ASSERT_TRUE(testsupport::ShowActive(owner));
     base = ApplicationHooks().Depth();
   }
 
@@ -126,6 +120,16 @@ TEST_F(LabelEditTest, AcceptedTextIsReadByTheModel) {
   // The text read on the way out was the model's own: one change more only
   // for the clamped write of "300".
   EXPECT_EQ(changesA, (std::vector<float>{3, 30, 255, 255}));
+}
+
+TEST_F(LabelEditTest, AcceptingAValueLongerThanTheEditKeepsIt) {
+  // 1e20f formats to 21 digits, 100000002004087734272; the edit keeps 16.
+  modelA.SetValueMax(1e20f);
+  modelA.SetValue(1e20f);
+  Click(a);
+  EXPECT_EQ(CaptureNumEdit().text(), "1000000020040877");
+  TypeKey(owner, Qt::Key_Return);
+  EXPECT_EQ(modelA.GetValue(), 1e20f);
 }
 
 TEST_F(LabelEditTest, TabOpensTheNextOfTheChainAndTheLastOneCloses) {
@@ -269,9 +273,7 @@ TEST_F(LabelEditTest, AWindowGoingWhileItsLabelsEditTakesNothingWithIt) {
       label = new TLabelEdit(window);
     }
     label->setGeometry(10, 10, 50, 18);
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(testsupport::ShowActive(*window));
     ClickAt(*window, label->mapToGlobal(QPoint(5, 5)));
     QWidget& edit = numeric ? static_cast<QWidget&>(CaptureNumEdit()) : CaptureEdit();
     ASSERT_FALSE(edit.isHidden());

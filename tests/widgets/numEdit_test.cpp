@@ -6,12 +6,14 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "main/raster/warning.h"
 #include "support/qtApp.h"
+#include "support/showActive.h"
 
 namespace {
 
@@ -23,9 +25,7 @@ class NumEditTest : public ::testing::Test {
     other.move(100, 10);
     edit.SetAssociate(&model);
     other.SetAssociate(&model);
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(testsupport::ShowActive(form));
     edit.setFocus();
     QApplication::processEvents();
   }
@@ -142,6 +142,30 @@ TEST_F(NumEditTest, ShiftUpStepsTenFromTheTypedText) {
   QTest::keyClick(&edit, Qt::Key_Down);
   EXPECT_EQ(model.GetValue(), 46);
   EXPECT_EQ(other.text(), "46");
+}
+
+TEST_F(NumEditTest, AValueLongerThanTheEditStaysWhenLeftOrStepped) {
+  // 1e20f formats to 21 digits, 100000002004087734272; the edit keeps 16.
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"focused and left", [this] { Leave(); }},
+      {"stepped down", [this] { edit.StepDown(true); }},
+      {"stepped up", [this] { edit.StepUp(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model.SetValueMax(1e20f);
+    model.SetValue(1e20f);
+    edit.setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(edit.text(), "1000000020040877");
+    c.act();
+    EXPECT_EQ(model.GetValue(), 1e20f);
+    model.SetValue(0);
+  }
 }
 
 TEST_F(NumEditTest, TheWheelStepsOncePerEvent) {

@@ -5,7 +5,6 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QTest>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "main/ui/numPopupLayout.h"
 #include "main/ui/uiClock.h"
 #include "support/qtApp.h"
+#include "support/showActive.h"
 #include "support/scopedLayers.h"
 #include "support/windowInput.h"
 
@@ -77,14 +77,8 @@ void SendPress(QWidget& target, QPoint at) {
 }
 
 void TypeChars(QWidget& widget, const char* chars) {
-  QWindow* window = widget.window()->windowHandle();
-  for (const char* c = chars; *c != 0; ++c) {
-    const int key = Qt::Key_0 + (*c - '0');
-    qt_handleKeyEvent(window, QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(*c)), false, 1);
-    qt_handleKeyEvent(window, QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(*c)), false,
-                      1);
-  }
-  QApplication::processEvents();
+  for (const char* c = chars; *c != 0; ++c)
+    TypeKey(widget, Qt::Key(Qt::Key_0 + (*c - '0')), Qt::NoModifier, QString(QChar(*c)));
 }
 
 class NumPopupTest : public ::testing::Test {
@@ -105,9 +99,7 @@ class NumPopupTest : public ::testing::Test {
     button.OnPopupClose = [this](TCustomNumPopupButton&) { ++closed; };
     edit.OnPopupOpen = [this](TCustomNumPopupButton&) { ++opened; };
     edit.OnPopupClose = [this](TCustomNumPopupButton&) { ++closed; };
-    owner.show();
-    owner.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    ASSERT_TRUE(testsupport::ShowActive(owner));
     QCursor::setPos(10, 10);
     base = ApplicationHooks().Depth();
     changes.clear();
@@ -524,6 +516,19 @@ TEST_F(NumPopupTest, ClickingTheNumberEditsInPlaceAndClickingTheArrowPopsUp) {
   TypeKey(*edit.Form(), Qt::Key_Escape);
   Release(arrow);
   EXPECT_EQ(edit.Form(), nullptr);
+}
+
+TEST_F(NumPopupTest, AcceptingAValueLongerThanTheEditKeepsIt) {
+  // 1e20f formats to 21 digits, 100000002004087734272; the edit keeps 16.
+  model.SetValueMax(1e20f);
+  model.SetValue(1e20f);
+  ClickAt(owner, At(edit, 20, 10));
+  TCaptureNumEdit& capture = CaptureNumEdit();
+  ASSERT_FALSE(capture.isHidden());
+  EXPECT_EQ(capture.text(), QStringLiteral("1000000020040877"));
+  TypeKey(capture, Qt::Key_Return);
+  EXPECT_TRUE(capture.isHidden());
+  EXPECT_EQ(model.GetValue(), 1e20f);
 }
 
 TEST_F(NumPopupTest, EscapeInTheEditRestoresTheValueWithOneMoreChange) {

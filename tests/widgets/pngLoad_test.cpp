@@ -7,70 +7,13 @@
 #include <vector>
 
 #include "main/ui/memoryGraphic.h"
+#include "support/pngBytes.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-uint32_t Crc32(const uint8_t* P, size_t N) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < N; ++i) {
-    c ^= P[i];
-    for (int k = 0; k < 8; ++k)
-      c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-  }
-  return c ^ 0xFFFFFFFFu;
-}
-
-void PutBE32(Bytes& B, uint32_t V) {
-  for (int s = 24; s >= 0; s -= 8)
-    B.push_back(uint8_t(V >> s));
-}
-
-void PutChunk(Bytes& B, const char* Type, const Bytes& Data) {
-  PutBE32(B, uint32_t(Data.size()));
-  const size_t start = B.size();
-  B.insert(B.end(), Type, Type + 4);
-  B.insert(B.end(), Data.begin(), Data.end());
-  PutBE32(B, Crc32(B.data() + start, B.size() - start));
-}
-
-// An 8-bit PNG of one row per entry of Rows (samples without the filter
-// byte), its image data one stored deflate block; Extra chunks (PLTE, tRNS)
-// go between the header and the data.
-Bytes MakePng(int32_t W, uint8_t ColorType, const std::vector<Bytes>& Rows,
-              const std::vector<std::pair<const char*, Bytes>>& Extra = {}) {
-  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  Bytes ihdr;
-  PutBE32(ihdr, uint32_t(W));
-  PutBE32(ihdr, uint32_t(Rows.size()));
-  ihdr.insert(ihdr.end(), {8, ColorType, 0, 0, 0});
-  PutChunk(png, "IHDR", ihdr);
-  for (const auto& [type, data] : Extra)
-    PutChunk(png, type, data);
-  Bytes raw;
-  for (const Bytes& r : Rows) {
-    raw.push_back(0);  // no filter
-    raw.insert(raw.end(), r.begin(), r.end());
-  }
-  Bytes z = {0x78,
-             0x01,
-             0x01,
-             uint8_t(raw.size()),
-             uint8_t(raw.size() >> 8),
-             uint8_t(~raw.size()),
-             uint8_t(~raw.size() >> 8)};
-  z.insert(z.end(), raw.begin(), raw.end());
-  uint32_t a = 1, b = 0;
-  for (uint8_t v : raw) {
-    a = (a + v) % 65521;
-    b = (b + a) % 65521;
-  }
-  PutBE32(z, b << 16 | a);
-  PutChunk(png, "IDAT", z);
-  PutChunk(png, "IEND", {});
-  return png;
-}
+using testsupport::MakePng;
 
 TEST(PngLoad, TransparencyOfEachKindOfFile) {
   struct Case {

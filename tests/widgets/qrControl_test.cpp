@@ -8,30 +8,15 @@
 #include <vector>
 
 #include "main/ui/memoryGraphic.h"
+#include "support/inputRecorder.h"
 #include "support/qtApp.h"
 #include "support/windowInput.h"
 
 namespace {
 
 using testsupport::ClickAt;
+using testsupport::Recorder;
 
-// A plain widget that writes down the mouse events it gets.
-class Recorder : public QWidget {
- public:
-  Recorder(std::string name, std::vector<std::string>& log, QWidget* parent)
-      : QWidget(parent), name_(std::move(name)), log_(log) {}
-
- protected:
-  void mousePressEvent(QMouseEvent* e) override {
-    log_.push_back(name_ + " press " + std::to_string(e->position().toPoint().x()));
-  }
-  void mouseReleaseEvent(QMouseEvent*) override { log_.push_back(name_ + " release"); }
-  void leaveEvent(QEvent*) override { log_.push_back(name_ + " leave"); }
-
- private:
-  std::string name_;
-  std::vector<std::string>& log_;
-};
 
 // A control whose left half is its own, painted in one colour.
 class HalfControl : public TQrGraphicControl {
