@@ -36,32 +36,29 @@ TEST(ValueScales, EachPairGoesOutAndBackAtTheEndsAndTheMiddle) {
   const auto shapeOut = [](double t) { return EdtNibShpSclOutFilter(t, 10, 1000); };
   const auto shapeIn2 = [](double p) { return EdtNibShpSclInFilter(p, 50, 200); };
   const auto shapeOut2 = [](double t) { return EdtNibShpSclOutFilter(t, 50, 200); };
-  const double radius500 = 399920.0 / 400220.0;  // 500 px
   const ScaleCase cases[] = {
-      {"zoom 3.125 %", zoomIn, zoomOut, 0, 0, 0},
-      {"zoom 100 %", zoomIn, zoomOut, ZoomPosition(1), 0.5, ZoomPosition(1)},
-      {"zoom 3200 %", zoomIn, zoomOut, 1, 1, 1},
-      {"transform 3.125 %", OptScaleInFilter, OptScaleOutFilter, 0, 0, 0},
-      {"transform 100 %", OptScaleInFilter, OptScaleOutFilter, ZoomPosition(1), 0.5,
-       ZoomPosition(1)},
-      {"transform 3200 %", OptScaleInFilter, OptScaleOutFilter, 1, 1, 1},
-      {"radius 0.1 px", radiusIn, radiusOut, 0, 0, 0},
-      {"radius 192.4 px", radiusIn, radiusOut, (124940.0 / 649.5 - 0.1) / 499.9, 0.5,
-       (124940.0 / 649.5 - 0.1) / 499.9},
-      // The top of the track lies a little beyond 500 px.
-      {"radius 500 px", radiusIn, radiusOut, 1, radius500, 1},
-      {"radius track end", radiusIn, radiusOut, 1, radius500, 1},
-      {"shape 10 %", shapeIn, shapeOut, 0, 0, 0},
-      {"shape 100 % of 10..1000", shapeIn, shapeOut, 0.9 / 9.9, 0.5, 0.9 / 9.9},
-      {"shape 1000 %", shapeIn, shapeOut, 1, 1, 1},
-      {"shape 100 % of 50..200", shapeIn2, shapeOut2, 0.5 / 1.5, 0.5, 0.5 / 1.5},
+      {"zoom 3.125 %", zoomIn, zoomOut, 0, 0},
+      {"zoom 100 %", zoomIn, zoomOut, ZoomPosition(1), 0.5},
+      {"zoom 3200 %", zoomIn, zoomOut, 1, 1},
+      {"transform 3.125 %", OptScaleInFilter, OptScaleOutFilter, 0, 0},
+      {"transform 100 %", OptScaleInFilter, OptScaleOutFilter, ZoomPosition(1), 0.5},
+      {"transform 3200 %", OptScaleInFilter, OptScaleOutFilter, 1, 1},
+      {"radius 0.1 px", radiusIn, radiusOut, 0, 0},
+      {"radius 192.4 px", radiusIn, radiusOut, (124940.0 / 649.5 - 0.1) / 499.9, 0.5},
+      // 500 px sits just below the top of the track.
+      {"radius 500 px", radiusIn, radiusOut, 1, 399920.0 / 400220.0},
+      {"shape 10 %", shapeIn, shapeOut, 0, 0},
+      {"shape 100 % of 10..1000", shapeIn, shapeOut, 0.9 / 9.9, 0.5},
+      {"shape 1000 %", shapeIn, shapeOut, 1, 1},
+      {"shape 100 % of 50..200", shapeIn2, shapeOut2, 0.5 / 1.5, 0.5},
   };
   for (const ScaleCase& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_NEAR(c.in(c.p), c.t, 1e-6);
-    EXPECT_NEAR(c.out(c.t), c.outAtT, 1e-6);
+    EXPECT_NEAR(c.out(c.t), c.p, 1e-6);
     EXPECT_NEAR(c.out(c.in(c.p)), c.p, 1e-6);
   }
+  // The top of the radius track lies beyond 500 px; the value model clamps.
   EXPECT_NEAR(EdtNibRadiusOutFilter(1), (249800.0 / 499.0 - 0.1) / 499.9, 1e-6);
   EXPECT_GT(EdtNibRadiusOutFilter(1), 1.0012);
 }
