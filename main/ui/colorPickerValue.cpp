@@ -1,14 +1,10 @@
 #include "main/ui/colorPickerValue.h"
 
-#include <algorithm>
-
-namespace {
-
-uint8_t UnitToByte(float v) {
-  return uint8_t(UnitClamp(v) * 255.0f + 0.5f);
+uint8_t PickerChannelToByte(float v) {
+  // In double the product of a float and 255 is exact; in float it can round
+  // up onto the half (0x1.020202p-1 * 255 would give 128.5, then 129).
+  return uint8_t(double(UnitClamp(v)) * 255.0 + 0.5);
 }
-
-}  // namespace
 
 TColorPickerValue RGBToPickerColor(float R, float G, float B) {
   TColorPickerValue v;
@@ -26,5 +22,6 @@ TColorPickerValue Color32ToPickerColor(TColor32 C) {
 }
 
 TColor32 PickerColorToColor32(const TColorPickerValue& V, uint8_t A) {
-  return MakeColor32(UnitToByte(V.rgb[2]), UnitToByte(V.rgb[1]), UnitToByte(V.rgb[0]), A);
+  return MakeColor32(PickerChannelToByte(V.rgb[2]), PickerChannelToByte(V.rgb[1]),
+                     PickerChannelToByte(V.rgb[0]), A);
 }

@@ -11,6 +11,25 @@
 // bar, the horizontal and the vertical axis of a picker.
 enum TColorPickerSpace : uint8_t { cpRGB, cpGRB, cpBRG, cpHSV, cpSHV, cpVHS, cpHSL, cpSHL, cpLHS };
 
+// The three models one at a time, as a colour manager hands them out.
+struct TRGBSingle {
+  float r;
+  float g;
+  float b;
+};
+struct THSVSingle {
+  float h;
+  float s;
+  float v;
+};
+struct THSLSingle {
+  float h;
+  float s;
+  float l;
+};
+
+// Each triple in model order (r, g, b; h, s, v; h, s, l), whatever axis order
+// the space names.
 struct TColorPickerValue {
   TColorPickerSpace space = cpRGB;
   float rgb[3] = {0.0f, 0.0f, 0.0f};  // red, green, blue
@@ -27,5 +46,10 @@ struct TColorPickerValue {
 [[nodiscard]] TColorPickerValue RGBToPickerColor(float R, float G, float B);
 // Red, green and blue = byte / 255; the alpha is ignored.
 [[nodiscard]] TColorPickerValue Color32ToPickerColor(TColor32 C);
-// Each channel trunc(value * 255 + 0.5), the alpha A.
+// A channel 0..1 as a byte: trunc(v * 255 + 0.5) on the exact product, so
+// 0.498 gives 127 and 0.5 gives 128, and a byte / 255 comes back as itself.
+// A value outside 0..1 gives 0 or 255 (NaN gives 0), never a wrapped byte.
+[[nodiscard]] uint8_t PickerChannelToByte(float v);
+// Each channel of the RGB model by PickerChannelToByte, the alpha A; the HSV
+// and HSL models are not read.
 [[nodiscard]] TColor32 PickerColorToColor32(const TColorPickerValue& V, uint8_t A);
