@@ -418,7 +418,8 @@ TEST_F(AirMapDropDownTest, DeletedByItsOwnerFromInsideAPopupControl) {
       last = square->mapToGlobal(QPoint(14, 14));
       SendMouse(form, QEvent::MouseButtonPress, Qt::LeftButton, last);
     } else {
-      SendMouse(form, QEvent::MouseButtonPress, Qt::LeftButton, control->mapToGlobal(QPoint(47, 88)));
+      SendMouse(form, QEvent::MouseButtonPress, Qt::LeftButton,
+                control->mapToGlobal(QPoint(47, 88)));
       last = control->mapToGlobal(QPoint(97, 0));
       SendMouse(form, QEvent::MouseMove, Qt::LeftButton, last);
     }
