@@ -1,13 +1,13 @@
 #include "gui/widgets/presetPreview.h"
 
 #include <QAction>
-#include <QFontInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QResizeEvent>
 #include <algorithm>
 #include <vector>
 
+#include "gui/base/ttcQt.h"
 #include "main/brush/blendModeMenu.h"
 #include "main/brush/paintParam.h"
 #include "main/brush/presetPreviewRender.h"
@@ -146,22 +146,6 @@ void TBrushStrokePreview::ShowSample() {
 
 // ---- Blend-mode drop-down ----
 
-namespace {
-
-TUIFont FontOf(const QWidget& W) {
-  TUIFont f;
-  const QFontInfo info(W.font());
-  f.Name = info.family().toStdU16String();
-  f.Height = info.pixelSize() > 0 ? info.pixelSize() : 12;
-  f.Bold = info.bold();
-  f.Italic = info.italic();
-  f.Underline = info.underline();
-  f.StrikeOut = info.strikeOut();
-  return f;
-}
-
-}  // namespace
-
 TBlendModeDropDown::TBlendModeDropDown(QWidget* AParent)
     : TItemPicker(AParent), FBlendModeName(::GetBlendModeName(bmStandard)) {
   SetPickerType(ipDrop);
@@ -228,6 +212,6 @@ void TBlendModeDropDown::DrawIcon() {
   sRect box{4, 0, FWork.Width() - 4, FWork.Height()};
   const std::u16string name =
       QString::fromUtf8(FBlendModeName.data(), qsizetype(FBlendModeName.size())).toStdU16String();
-  (void)FWork.DrawText(name, box, FontOf(*this), FColors.IconGlyph,
+  (void)FWork.DrawText(name, box, FromQFont(font()), FColors.IconGlyph,
                        DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
 }
