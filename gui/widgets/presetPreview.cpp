@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "gui/base/ttcQt.h"
+#include "gui/widgets/menuBelow.h"
 #include "main/brush/blendModeMenu.h"
 #include "main/brush/paintParam.h"
 #include "main/brush/presetPreviewRender.h"
 #include "main/raster/ttc.h"
 #include "main/ui/appearance.h"
-#include "main/ui/screenFit.h"
 #include "main/ui/uiText.h"
 
 // ---- Preset preview base ----
@@ -180,16 +180,12 @@ bool TBlendModeDropDown::DropDown(int32_t AItemIndex) {
     action->setChecked(int32_t(item.Mode) == AItemIndex);
   }
 
-  const QPoint point = mapToGlobal(QPoint(0, height()));
-  const QSize size = menu->sizeHint();
-  sRect place{{{point.x(), point.y(), point.x() + size.width(), point.y() + size.height()}}};
-  const QPoint topLeft = mapToGlobal(QPoint(0, 0));
-  const sRect exclude{{{topLeft.x(), topLeft.y(), topLeft.x() + width(), topLeft.y() + height()}}};
-  // Where no place fits the menu still opens, at the last place tried.
-  (void)FitPopupRect(place, TPoint{point.x(), point.y()}, exclude);
+  int32_t picked = 0;
+  QObject::connect(menu.data(), &QMenu::triggered, menu.data(),
+                   [&picked](QAction* AAction) { picked = AAction->data().toInt(); });
   QPointer<TBlendModeDropDown> self(this);
-  const QAction* chosen = menu->exec(QPoint(place.x0, place.y0));
-  const int32_t command = chosen != nullptr && !menu.isNull() ? chosen->data().toInt() : 0;
+  ExecMenuBelow(*this, *menu);
+  const int32_t command = !menu.isNull() ? picked : 0;
   delete menu.data();
   if (self.isNull()) return false;
   CloseUp();
