@@ -27,9 +27,7 @@ class Panel : public QWidget {
 };
 
 struct Shown {
-  struct AppFirst {
-    AppFirst() { testsupport::EnsureQtApp(); }
-  } app;
+  testsupport::QtAppFirst app;
   Panel panel;
   QWidget document;
   TPreviewControl* nav;
