@@ -221,7 +221,6 @@ void TAirMapDropDown::PopupOpen() {
 
 void TAirMapDropDown::PopupClose(TPopupBaseForm& Sender) {
   QPointer<TAirMapDropDown> self(this);
-  FInPopupClose = true;
   // The models report to the change handler no more, so each value put
   // back below is reported once, by the drop-down itself.
   DetachPopupControls();
@@ -241,7 +240,6 @@ void TAirMapDropDown::PopupClose(TPopupBaseForm& Sender) {
     SetAdd(FOldAdd);
     if (self.isNull()) return;
   }
-  FInPopupClose = false;
   TPopupBaseForm* form = FPopupForm.data();
   if (form != nullptr) {
     form->SetOnPopupOpen(nullptr);
