@@ -14,7 +14,20 @@ TAirMapControl::TAirMapControl(QWidget* AOwner)
   DrawImages();
 }
 
+namespace {
+
+// Flat and add are fractions: anything past an end is that end, and NaN,
+// which no comparison would ever find unchanged, is 0.
+float ClampFraction(float V) {
+  if (!(V > 0)) return 0;
+  return V < 1 ? V : 1;
+}
+
+}  // namespace
+
 void TAirMapControl::SetParams(TPaintAirMap AAirMap, float AFlat, float AAdd) {
+  AFlat = ClampFraction(AFlat);
+  AAdd = ClampFraction(AAdd);
   if (AAirMap == FAirMap && AFlat == FFlat && AAdd == FAdd) return;
   FAirMap = AAirMap;
   FFlat = AFlat;
@@ -28,11 +41,11 @@ void TAirMapControl::SetAirMap(TPaintAirMap AValue) {
 }
 
 void TAirMapControl::SetFlat(float AValue) {
-  if (AValue != FFlat) SetParams(FAirMap, AValue, FAdd);
+  SetParams(FAirMap, AValue, FAdd);
 }
 
 void TAirMapControl::SetAdd(float AValue) {
-  if (AValue != FAdd) SetParams(FAirMap, FFlat, AValue);
+  SetParams(FAirMap, FFlat, AValue);
 }
 
 void TAirMapControl::SetReadOnly(bool AValue) {

@@ -57,17 +57,14 @@ TAirMapDropDown::~TAirMapDropDown() {
   if (form == nullptr) return;
   DetachPopupControls();
   form->SetOnPopupOpen(nullptr);
-  if (FInPopupClose) {
-    // Deleted by a handler that the pop-up's close called: the close
-    // handling is still on the stack, so the pop-up goes after it (and not
-    // with this drop-down, its parent).
-    form->hide();
-    form->setParent(nullptr);
-    form->deleteLater();
-  } else {
-    form->SetOnPopupClose(nullptr);
-    delete form;
-  }
+  form->SetOnPopupClose(nullptr);
+  // Deleted by a handler that the pop-up or one of its controls called (its
+  // close, a kind button, the handle's drag): that code is still on the
+  // stack, so the pop-up goes after it returns (and not with this
+  // drop-down, its parent).
+  form->hide();
+  form->setParent(nullptr);
+  form->deleteLater();
 }
 
 void TAirMapDropDown::SetAirMapType(TPaintAirMapType AValue) {
@@ -224,7 +221,6 @@ void TAirMapDropDown::PopupOpen() {
 
 void TAirMapDropDown::PopupClose(TPopupBaseForm& Sender) {
   QPointer<TAirMapDropDown> self(this);
-  FInPopupClose = true;
   // The models report to the change handler no more, so each value put
   // back below is reported once, by the drop-down itself.
   DetachPopupControls();
@@ -244,7 +240,6 @@ void TAirMapDropDown::PopupClose(TPopupBaseForm& Sender) {
     SetAdd(FOldAdd);
     if (self.isNull()) return;
   }
-  FInPopupClose = false;
   TPopupBaseForm* form = FPopupForm.data();
   if (form != nullptr) {
     form->SetOnPopupOpen(nullptr);

@@ -84,9 +84,6 @@ class TAirMapDropDown : public TItemPicker {
   float FOldFlat = 0;
   float FOldAdd = 0;
   QPointer<TPopupBaseForm> FPopupForm;
-  // The pop-up's close handling is running (an owner's handler may delete
-  // the drop-down from inside it).
-  bool FInPopupClose = false;
   bool FParameterUpdate = false;
   // By kind; only the kinds of the pop-up's type have one.
   std::array<QPointer<TItemButton>, kPaintAirMapCount> FKindButtons{};

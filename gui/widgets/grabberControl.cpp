@@ -15,7 +15,7 @@ bool IsKnob(TGrabberControlPart APart) {
 }  // namespace
 
 TGrabberControl::TGrabberControl(QWidget* AParent)
-    : TQrGraphicControl(AParent), FModel(GrabberIconImages()) {
+    : TQrGraphicControl(AParent) {
   const sSize s = FModel.Layout().Size;
   setGeometry(0, 0, s.x, s.y);
 }

@@ -1,6 +1,5 @@
 #include "gui/widgets/graphicProgress.h"
 
-#include <QFontInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -8,19 +7,6 @@
 #include "gui/base/ttcQt.h"
 #include "main/ui/appearance.h"
 #include "main/ui/uiClock.h"
-
-namespace {
-
-TUIFont ControlFont(const QWidget& AControl) {
-  TUIFont font;
-  const QString family = AControl.font().family();
-  font.Name.assign(reinterpret_cast<const char16_t*>(family.utf16()), size_t(family.size()));
-  font.Height = std::max(1, QFontInfo(AControl.font()).pixelSize());
-  font.Charset = SHIFTJIS_CHARSET;
-  return font;
-}
-
-}  // namespace
 
 // ---- TGraphicProgressBar ----
 
@@ -39,7 +25,7 @@ void TGraphicProgressBar::Redraw() {
     if (!FImage.SetSize(w, h)) return;
   }
   if (!DrawGraphicProgressBar(FImage, FFraction.Numerator, FFraction.Denominator, Text(),
-                              ControlFont(*this))) {
+                              FromQFont(font()))) {
     return;
   }
   update();

@@ -1,10 +1,10 @@
 #include "gui/widgets/numPopupButton.h"
 
-#include <QFontInfo>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTimer>
 
+#include "gui/base/ttcQt.h"
 #include "gui/widgets/appearanceQt.h"
 #include "gui/widgets/captureEdit.h"
 #include "main/ui/numPopupDraw.h"
@@ -13,18 +13,6 @@ namespace {
 
 bool Contains(const sRect& R, const QPoint& P) {
   return P.x() >= R.x0 && P.x() < R.x1 && P.y() >= R.y0 && P.y() < R.y1;
-}
-
-TUIFont UIFontOf(const QWidget& W) {
-  TUIFont f;
-  const QFontInfo info(W.font());
-  f.Name = info.family().toStdU16String();
-  f.Height = info.pixelSize() > 0 ? info.pixelSize() : 12;
-  f.Bold = info.bold();
-  f.Italic = info.italic();
-  f.Underline = info.underline();
-  f.StrikeOut = info.strikeOut();
-  return f;
 }
 
 void SendLeftPressAtCentre(QWidget& Target) {
@@ -266,7 +254,7 @@ void TCustomNumLabelEditPopup::Paint(TMemoryGraphic& Canvas) {
   look.Enabled = isEnabled();
   look.Hover = FHover;
   look.Text = text;
-  look.Font = UIFontOf(*this);
+  look.Font = FromQFont(font());
   (void)DrawNumLabelEditPopup(Canvas, look);
 }
 

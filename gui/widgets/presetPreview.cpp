@@ -1,19 +1,19 @@
 #include "gui/widgets/presetPreview.h"
 
 #include <QAction>
-#include <QFontInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QResizeEvent>
 #include <algorithm>
 #include <vector>
 
+#include "gui/base/ttcQt.h"
+#include "gui/widgets/menuBelow.h"
 #include "main/brush/blendModeMenu.h"
 #include "main/brush/paintParam.h"
 #include "main/brush/presetPreviewRender.h"
 #include "main/raster/ttc.h"
 #include "main/ui/appearance.h"
-#include "main/ui/screenFit.h"
 #include "main/ui/uiText.h"
 
 // ---- Preset preview base ----
@@ -146,22 +146,6 @@ void TBrushStrokePreview::ShowSample() {
 
 // ---- Blend-mode drop-down ----
 
-namespace {
-
-TUIFont FontOf(const QWidget& W) {
-  TUIFont f;
-  const QFontInfo info(W.font());
-  f.Name = info.family().toStdU16String();
-  f.Height = info.pixelSize() > 0 ? info.pixelSize() : 12;
-  f.Bold = info.bold();
-  f.Italic = info.italic();
-  f.Underline = info.underline();
-  f.StrikeOut = info.strikeOut();
-  return f;
-}
-
-}  // namespace
-
 TBlendModeDropDown::TBlendModeDropDown(QWidget* AParent)
     : TItemPicker(AParent), FBlendModeName(::GetBlendModeName(bmStandard)) {
   SetPickerType(ipDrop);
@@ -196,16 +180,12 @@ bool TBlendModeDropDown::DropDown(int32_t AItemIndex) {
     action->setChecked(int32_t(item.Mode) == AItemIndex);
   }
 
-  const QPoint point = mapToGlobal(QPoint(0, height()));
-  const QSize size = menu->sizeHint();
-  sRect place{{{point.x(), point.y(), point.x() + size.width(), point.y() + size.height()}}};
-  const QPoint topLeft = mapToGlobal(QPoint(0, 0));
-  const sRect exclude{{{topLeft.x(), topLeft.y(), topLeft.x() + width(), topLeft.y() + height()}}};
-  // Where no place fits the menu still opens, at the last place tried.
-  (void)FitPopupRect(place, TPoint{point.x(), point.y()}, exclude);
+  int32_t picked = 0;
+  QObject::connect(menu.data(), &QMenu::triggered, menu.data(),
+                   [&picked](QAction* AAction) { picked = AAction->data().toInt(); });
   QPointer<TBlendModeDropDown> self(this);
-  const QAction* chosen = menu->exec(QPoint(place.x0, place.y0));
-  const int32_t command = chosen != nullptr && !menu.isNull() ? chosen->data().toInt() : 0;
+  ExecMenuBelow(*this, *menu);
+  const int32_t command = !menu.isNull() ? picked : 0;
   delete menu.data();
   if (self.isNull()) return false;
   CloseUp();
@@ -228,6 +208,6 @@ void TBlendModeDropDown::DrawIcon() {
   sRect box{4, 0, FWork.Width() - 4, FWork.Height()};
   const std::u16string name =
       QString::fromUtf8(FBlendModeName.data(), qsizetype(FBlendModeName.size())).toStdU16String();
-  (void)FWork.DrawText(name, box, FontOf(*this), FColors.IconGlyph,
+  (void)FWork.DrawText(name, box, FromQFont(font()), FColors.IconGlyph,
                        DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
 }

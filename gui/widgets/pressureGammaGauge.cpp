@@ -1,28 +1,14 @@
 #include "gui/widgets/pressureGammaGauge.h"
 
-#include <QFontInfo>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <string>
 
+#include "gui/base/ttcQt.h"
 #include "main/ui/appearance.h"
 #include "main/ui/numMngr.h"
 #include "main/ui/pressureGamma.h"
 #include "main/ui/uiText.h"
-
-namespace {
-
-TUIFont WidgetUIFont(const QWidget& W) {
-  TUIFont f;
-  const QFontInfo info(W.font());
-  f.Name = info.family().toStdU16String();
-  f.Height = info.pixelSize() > 0 ? info.pixelSize() : 12;
-  f.Bold = info.bold();
-  f.Italic = info.italic();
-  return f;
-}
-
-}  // namespace
 
 TPressureGamma::TPressureGamma(QWidget* AOwner) : TQrGraphicControl(AOwner) {
   SetHint(QString::fromUtf8(
@@ -71,7 +57,7 @@ void TPressureGamma::DrawImages() {
     const std::string text = FormatNumber("%0.2f", FGamma);
     sRect box{2, 2, FImage.Width() - 2, FImage.Height() - 2};
     const std::u16string text16 = QString::fromStdString(text).toStdU16String();
-    (void)FImage.DrawText(text16, box, WidgetUIFont(*this), SysColor32WindowFrame,
+    (void)FImage.DrawText(text16, box, FromQFont(font()), SysColor32WindowFrame,
                           DT_RIGHT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
   }
   update();

@@ -64,10 +64,22 @@ void TPreviewControl::paintEvent(QPaintEvent* /*Event*/) {
 }
 
 void TPreviewControl::ShowCursor(TNavigatorCursor ACursor) {
-  QCursor cursor(Qt::ArrowCursor);
-  if (ACursor == TNavigatorCursor::Grabber) (void)LoadProgramCursor("CR_GRABBER", cursor);
-  if (ACursor == TNavigatorCursor::Fingertip) (void)LoadProgramCursor("CR_FINGERTIP", cursor);
-  setCursor(cursor);
+  auto programCursor = [](std::optional<QCursor>& ACache, const char* AName) -> const QCursor& {
+    if (!ACache) {
+      // A drawing that cannot be made leaves the arrow, once and for all.
+      QCursor cursor(Qt::ArrowCursor);
+      (void)LoadProgramCursor(AName, cursor);
+      ACache = cursor;
+    }
+    return *ACache;
+  };
+  if (ACursor == TNavigatorCursor::Grabber) {
+    setCursor(programCursor(FGrabberCursor, "CR_GRABBER"));
+  } else if (ACursor == TNavigatorCursor::Fingertip) {
+    setCursor(programCursor(FFingertipCursor, "CR_FINGERTIP"));
+  } else {
+    setCursor(Qt::ArrowCursor);
+  }
 }
 
 void TPreviewControl::mousePressEvent(QMouseEvent* Event) {

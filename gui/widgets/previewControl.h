@@ -4,8 +4,10 @@
 // a disabled navigator is never hit.
 #pragma once
 
+#include <QCursor>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 #include "gui/widgets/qrControl.h"
 #include "main/ui/navigatorView.h"
@@ -39,4 +41,8 @@ class TPreviewControl : public TQrGraphicControl, public TNavigatorView {
   void ShowCursor(TNavigatorCursor ACursor);
 
   QPointer<QWidget> FWindow;
+  // The program's two cursors, made from their drawings once, on first use:
+  // every mouse move shows one.
+  std::optional<QCursor> FGrabberCursor;
+  std::optional<QCursor> FFingertipCursor;
 };

@@ -1,8 +1,7 @@
 #include "gui/widgets/qrUIUnit.h"
 
-#include <QImage>
-#include <cstring>
-
+#include "gui/widgets/pngLoad.h"
+#include "main/ui/pngIcon.h"
 #include "main/ui/toolkitImages.h"
 
 namespace {
@@ -20,12 +19,18 @@ bool LoadPngResource(std::string_view AName, TMTC& AImage) {
   const uint8_t* data = nullptr;
   size_t size = 0;
   if (!FindQrUIResource(AName, data, size)) return false;
-  QImage png;
-  if (!png.loadFromData(data, int(size), "PNG")) return false;
-  const QImage argb = png.convertToFormat(QImage::Format_ARGB32);
-  if (argb.isNull() || !AImage.Resize(argb.width(), argb.height())) return false;
-  for (int y = 0; y < argb.height(); ++y) {
-    std::memcpy(AImage.pixelAt(0, y), argb.constScanLine(y), size_t(argb.width()) * 4);
+  TPngImage png;
+  if (LoadPngImage(data, size, png) != IMKDLLERR_NOTHING || png.Empty()) return false;
+  if (!AImage.Resize(png.Width, png.Height)) return false;
+  for (int32_t y = 0; y < png.Height; ++y) {
+    const TColor32* src = &png.Pixels[size_t(y) * size_t(png.Width)];
+    for (int32_t x = 0; x < png.Width; ++x) {
+      sBGRA* dst = AImage.pixelAt(x, y);
+      dst->B = src[x].b;
+      dst->G = src[x].g;
+      dst->R = src[x].r;
+      dst->A = src[x].a;
+    }
   }
   return true;
 }

@@ -2,11 +2,12 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 
+#include "gui/widgets/menuBelow.h"
 #include "main/ui/QrGlyphType.h"
 #include "main/ui/airMapLook.h"
 #include "main/ui/glyphManager.h"
-#include "main/ui/screenFit.h"
 
 TSubPaintDropDown::TSubPaintDropDown(QWidget* AOwner) : TItemPicker(AOwner) {
   SetMargin(true);
@@ -38,16 +39,12 @@ bool TSubPaintDropDown::DropDown(int32_t /*AItemIndex*/) {
   // is open, and takes the menu with it.
   QPointer<QMenu> menu(new QMenu(parent->window()));
   BuildMenu(*menu);
-  const QPoint point = mapToGlobal(QPoint(0, height()));
-  const QSize size = menu->sizeHint();
-  sRect place{{{point.x(), point.y(), point.x() + size.width(), point.y() + size.height()}}};
-  const QPoint topLeft = mapToGlobal(QPoint(0, 0));
-  const sRect exclude{{{topLeft.x(), topLeft.y(), topLeft.x() + width(), topLeft.y() + height()}}};
-  // Where no place fits the menu still opens, at the last place tried.
-  (void)FitPopupRect(place, TPoint{point.x(), point.y()}, exclude);
+  int32_t picked = -1;
+  QObject::connect(menu.data(), &QMenu::triggered, menu.data(),
+                   [&picked](QAction* AAction) { picked = AAction->data().toInt(); });
   QPointer<TSubPaintDropDown> self(this);
-  const QAction* action = menu->exec(QPoint(place.x0, place.y0));
-  const int32_t chosen = !menu.isNull() && action != nullptr ? action->data().toInt() : -1;
+  ExecMenuBelow(*this, *menu);
+  const int32_t chosen = !menu.isNull() ? picked : -1;
   delete menu.data();
   if (self.isNull()) return false;
   const int32_t mode = SubPaintModeFromMenuId(chosen, FSubPaintMode, kSubPaintModeCount);

@@ -6,6 +6,7 @@
 
 #include "main/brush/channelTransfer.h"
 #include "main/brush/dabDiscs.h"
+#include "main/brush/oldDabSteps.h"
 #include "main/brush/strokeWriters.h"
 #include "main/raster/paintSlots.h"
 #include "main/raster/pixelMix.h"
@@ -20,22 +21,6 @@ bool IsPencil(TPaintMode pm) {
 
 bool IsEraser(TPaintMode pm) {
   return pm == pmEraser3 || pm == pmEraser4 || pm == pmEraser5;
-}
-
-// The old engine's spacing and half-step thresholds of a mode's end widths.
-Single SpacingThreshold(TPaintMode pm) {
-  if (pm == pmPencil3) return 8.0f;
-  return pm == pmEraser3 ? 4.0f : 0.0f;
-}
-
-Single HalfStepThreshold(TPaintMode pm) {
-  if (pm == pmPencil3) return 2.0f;
-  return pm == pmEraser3 ? 3.0f : 0.0f;
-}
-
-Single MoveTowards(Single from, Single to, Single step) {
-  if (std::fabs(to - from) < step) return to;
-  return from < to ? from + step : from - step;
 }
 
 // Switches the disc drawer's pixel put for a scope.
@@ -327,8 +312,9 @@ void TBrushStrokeSample::OldSegment() {
   const auto widthAt = [&](Single p) { return stroke.m_penIfSize ? wMin + (w - wMin) * p : w; };
   const Single w1 = widthAt(p1);
   const Single w2 = widthAt(p2);
-  const bool everyStep = w1 < SpacingThreshold(FBrushType) || w2 < SpacingThreshold(FBrushType);
-  if (w1 < HalfStepThreshold(FBrushType) || w2 < HalfStepThreshold(FBrushType)) {
+  const TOldDabThresholds limits = OldDabThresholds(stroke.m_drawMode);
+  const bool everyStep = w1 < limits.Spacing || w2 < limits.Spacing;
+  if (w1 < limits.FineStep || w2 < limits.FineStep) {
     ix /= 2;
     iy /= 2;
     ip /= 2;

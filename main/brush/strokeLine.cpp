@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "main/brush/oldDabSteps.h"
 #include "main/raster/channel.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/numericSafe.h"
@@ -17,12 +18,6 @@ namespace {
 // trunc(v / d) + 1: a dab every that many steps, at least every step.
 int32_t DabInterval(Single v, Single d) {
   return std::max(TruncSat32(v / d), 0) + 1;
-}
-
-// Moves v towards target by step, or onto it when it lies closer.
-Single MoveTowards(Single v, Single target, Single step) {
-  if (std::fabs(v - target) >= step) return v < target ? v + step : v - step;
-  return target;
 }
 
 }  // namespace

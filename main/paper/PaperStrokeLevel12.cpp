@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "main/brush/dabDiscs.h"
+#include "main/brush/oldDabSteps.h"
 #include "main/brush/penTC.h"
 #include "main/brush/stroke.h"
 #include "main/layers/Layer.h"
@@ -18,10 +19,11 @@
 namespace {
 
 constexpr std::array<TPaper::SDabModeInfo, DM_MAX_NUM> kDabModes{{
-    {TPaper::dabPen, -1.0f, 8.0f, 2.0f},
+    {TPaper::dabPen, -1.0f, OldDabThresholds(DM_PEN).Spacing, OldDabThresholds(DM_PEN).FineStep},
     {TPaper::dabWaterColor, 0.333f, 0.0f, 0.0f},
     {TPaper::dabBlur, 1.0f, 0.0f, 0.0f},
-    {TPaper::dabErase, 1.0f, 4.0f, 3.0f},
+    {TPaper::dabErase, 1.0f, OldDabThresholds(DM_ERASE).Spacing,
+     OldDabThresholds(DM_ERASE).FineStep},
     {TPaper::dabNone, 1.0f, 0.0f, 0.0f},
     {TPaper::dabAirBrush, -1.0f, 0.0f, 0.0f},
     {TPaper::dabRubPen, -1.0f, 0.0f, 0.0f},
@@ -31,14 +33,7 @@ constexpr std::array<TPaper::SDabModeInfo, DM_MAX_NUM> kDabModes{{
 
 bool SampleUsable(const SStrokeData& d) {
   return std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.p) &&
-         std::fabs(d.x) <= TStroke::kMaxLinePosition &&
-         std::fabs(d.y) <= TStroke::kMaxLinePosition;
-}
-
-// Moves v towards target by step, or onto it when it lies closer.
-Single MoveTowards(Single v, Single target, Single step) {
-  if (std::fabs(v - target) >= step) return v < target ? v + step : v - step;
-  return target;
+         std::fabs(d.x) <= TStroke::kMaxLinePosition && std::fabs(d.y) <= TStroke::kMaxLinePosition;
 }
 
 Cardinal RoundedByte(Single v) {
@@ -165,9 +160,8 @@ bool TPaper::Draw(TFlowImage& AFlow, TStroke& AStroke) {
     p1 = std::clamp(std::pow(p1, g), 0.0f, 1.0f);
     p2 = std::clamp(std::pow(p2, g), 0.0f, 1.0f);
   }
-  const SLineTargetLayer target{.layerMode = uint32_t(layer->Mode()),
-                                .tiles = layer->GetImage(0),
-                                .blurLine = blurBrushLine};
+  const SLineTargetLayer target{
+      .layerMode = uint32_t(layer->Mode()), .tiles = layer->GetImage(0), .blurLine = blurBrushLine};
   AStroke.DrawLine(older.x, older.y, p2, newer.x, newer.y, p1, AFlow.Image(), AFlow.Alpha(),
                    target);
   return true;

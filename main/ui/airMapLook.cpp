@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "main/ui/appearance.h"
 #include "main/ui/memoryGraphic.h"
@@ -20,6 +21,15 @@ float Clamp01(float V) {
   return std::min(V, 1.0f);
 }
 
+// Truncation toward zero that stays defined: NaN gives 0 and values past
+// int32's range its ends.
+int32_t TruncToInt32(float V) {
+  if (std::isnan(V)) return 0;
+  if (V <= -2147483648.0f) return INT32_MIN;
+  if (V >= 2147483648.0f) return INT32_MAX;
+  return int32_t(std::trunc(V));
+}
+
 sRect RectWH(int32_t X, int32_t Y, int32_t W, int32_t H) {
   return sRect{{{X, Y, X + W, Y + H}}};
 }
@@ -34,9 +44,11 @@ TPoint AirMapHandlePos(int32_t W, int32_t H, float Flat, float Add) {
   const sRect c = AirMapCurveRect(W, H);
   const float cw = float(c.x1 - c.x0);
   const float ch = float(c.y1 - c.y0);
+  Flat = Clamp01(Flat);
+  Add = Clamp01(Add);
   const float x = cw * (Flat * 0.5f + 0.5f) + float(c.x0) + 0.5f;
   const float y = (1.0f - Add) * ch + float(c.y0) + 0.5f;
-  return TPoint{int32_t(std::trunc(x)), int32_t(std::trunc(y))};
+  return TPoint{TruncToInt32(x), TruncToInt32(y)};
 }
 
 bool AirMapPressStartsDrag(int32_t W, int32_t H, int32_t X, int32_t Y) {

@@ -7,6 +7,7 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/ttc.h"
 #include "main/ui/appearance.h"
+#include "main/ui/toolkitImages.h"
 #include "main/ui/zoomSteps.h"
 
 namespace {
@@ -211,6 +212,11 @@ std::string_view GrabberPartHint(TGrabberControlPart APart, bool AReverse) {
 
 // ---- The model ----
 
+TGrabberModel::TGrabberModel() : FLayout(MakeGrabberLayout(gsMiddle)) {
+  (void)FImage.SetSize(FLayout.Size.x, FLayout.Size.y);
+  DrawImages();
+}
+
 TGrabberModel::TGrabberModel(const TGrabberIcons& Icons)
     : FIcons(Icons), FLayout(MakeGrabberLayout(gsMiddle)) {
   (void)FImage.SetSize(FLayout.Size.x, FLayout.Size.y);
@@ -319,7 +325,7 @@ void TGrabberModel::DrawPart(TGrabberControlPart APart, bool AHighlight) {
                                  BlendCopy);
       // The pressed mirror shows its highlighted picture in both states.
       const size_t icon = pressed ? 7 : index + (AHighlight ? 4 : 0);
-      const TMTC* pic = FIcons[icon];
+      const TMTC* pic = (FIcons ? *FIcons : GrabberIconImages())[icon];
       if (pic != nullptr && pic->isEnable()) {
         const sRect& r = FLayout.IconRect[index];
         (void)FImage.BlendImage(r.x0, r.y0, pic->Width(), pic->Height(),

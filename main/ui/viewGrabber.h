@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "main/raster/geomRecords.h"
@@ -95,8 +96,13 @@ using TGrabberIcons = std::array<const TMTC*, kGrabberIconCount>;
 // The grabber's values and its picture without the knobs.
 class TGrabberModel {
  public:
-  // Scale 1, rotation 0, not mirrored, middle size, no part highlighted; the
-  // picture drawn with Icons (an entry without pixels draws no picture).
+  // Scale 1, rotation 0, not mirrored, middle size, no part highlighted.
+  // Each drawing takes the icons the toolkit has at that moment
+  // (GrabberIconImages), so a grabber made before the toolkit's pictures
+  // were loaded shows them once loaded, and none after they were freed.
+  TGrabberModel();
+  // Draws with Icons instead, always (an entry without pixels draws no
+  // picture); the caller keeps them alive as long as the model.
   explicit TGrabberModel(const TGrabberIcons& Icons);
 
   // False, nothing changed, for the current size; otherwise a new layout and
@@ -136,7 +142,7 @@ class TGrabberModel {
  private:
   void DrawPart(TGrabberControlPart APart, bool AHighlight);
 
-  TGrabberIcons FIcons;
+  std::optional<TGrabberIcons> FIcons;
   TMemoryGraphic FImage{Color32Clear};
   float FScale = 1.0f;
   float FRotation = 0.0f;

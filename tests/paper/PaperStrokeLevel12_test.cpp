@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "main/brush/dabDiscs.h"
+#include "main/brush/oldDabSteps.h"
 #include "main/brush/penTC.h"
 #include "main/brush/stroke.h"
 #include "main/brush/strokeWriters.h"
@@ -409,6 +410,12 @@ TEST_F(PaperStrokeLevel12, TheDabTableHasOneRowPerDrawMode) {
   EXPECT_FLOAT_EQ(TPaper::GetDabModeInfo(DM_WC)->minSizeRatio, 0.333f);
   EXPECT_FLOAT_EQ(TPaper::GetDabModeInfo(DM_ERASE)->spacingThreshold, 4.0f);
   EXPECT_FLOAT_EQ(TPaper::GetDabModeInfo(DM_ERASE)->fineStepThreshold, 3.0f);
+  // The thresholds are the brush sample's too.
+  for (int m = 0; m < DM_MAX_NUM; ++m) {
+    EXPECT_EQ(TPaper::GetDabModeInfo(m)->spacingThreshold, OldDabThresholds(TDrawMode(m)).Spacing);
+    EXPECT_EQ(TPaper::GetDabModeInfo(m)->fineStepThreshold,
+              OldDabThresholds(TDrawMode(m)).FineStep);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -431,8 +438,7 @@ TEST_F(PaperStrokeLevel12, LevelOneHandsTheSegmentToTheStrokesLineDrawer) {
   }
   SetSegment(4.0f, 6.0f, 1.4f, 25.0f, 18.0f, 0.5f);
   EXPECT_TRUE(paper.Draw(flow, stroke));
-  twin.DrawLine(4.0f, 6.0f, 1.0f, 25.0f, 18.0f, 0.25f, expectedImage, expected,
-                SLineTargetLayer{});
+  twin.DrawLine(4.0f, 6.0f, 1.0f, 25.0f, 18.0f, 0.25f, expectedImage, expected, SLineTargetLayer{});
   EXPECT_EQ(stroke.m_penCount, twin.m_penCount);
   EXPECT_FLOAT_EQ(stroke.m_penProgress, twin.m_penProgress);
   for (int32_t py = 0; py < expected.Height(); ++py)
@@ -501,14 +507,14 @@ TEST(PaperStrokeLevel12Far, SkippingDabsOffTheImageChangesNothingButTheWork) {
     Single width;
   };
   const Case cases[] = {
-      {DM_PEN, 2.0f},    {DM_PEN, 9.0f},      {DM_WC, 5.0f},      {DM_BLUR, 6.0f},
-      {DM_ERASE, 7.0f},  {DM_AIRBRUSH, 8.0f}, {DM_RUBPEN, 3.0f},  {DM_RUBPEN, 7.0f},
+      {DM_PEN, 2.0f},    {DM_PEN, 9.0f},      {DM_WC, 5.0f},     {DM_BLUR, 6.0f},
+      {DM_ERASE, 7.0f},  {DM_AIRBRUSH, 8.0f}, {DM_RUBPEN, 3.0f}, {DM_RUBPEN, 7.0f},
       {DM_DARKEN, 6.0f}, {DM_LIGHTEN, 4.0f},  {DM_BLUR2, 5.0f},
   };
   const SStrokeData path[] = {
-      {-300.0f, 12.0f, 0.2f}, {20.0f, 14.0f, 1.0f},  {25.0f, 400.0f, 0.5f},
-      {-50.0f, -80.0f, 0.9f}, {30.0f, 20.0f, 0.3f},  {300.0f, 5.0f, 1.0f},
-      {43.0f, 33.0f, 0.7f},   {-4.0f, -6.0f, 0.6f},  {10.0f, -900.0f, 1.0f},
+      {-300.0f, 12.0f, 0.2f}, {20.0f, 14.0f, 1.0f}, {25.0f, 400.0f, 0.5f},
+      {-50.0f, -80.0f, 0.9f}, {30.0f, 20.0f, 0.3f}, {300.0f, 5.0f, 1.0f},
+      {43.0f, 33.0f, 0.7f},   {-4.0f, -6.0f, 0.6f}, {10.0f, -900.0f, 1.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << ", width " << c.width);
@@ -548,13 +554,17 @@ TEST(PaperStrokeLevel12Far, SkippingDabsOffTheImageChangesNothingButTheWork) {
     EXPECT_EQ(a.lastPos.y, b.lastPos.y);
     EXPECT_TRUE(SameTip(a.getPenTC(0), b.getPenTC(0)));
     EXPECT_TRUE(SameTip(a.getPenTC(1), b.getPenTC(1)));
-    EXPECT_EQ(TPaperTestHooks::Strokes(every.paper).m_lastPos.x, TPaperTestHooks::Strokes(skipping.paper).m_lastPos.x);
-    EXPECT_EQ(TPaperTestHooks::Strokes(every.paper).m_lastPos.y, TPaperTestHooks::Strokes(skipping.paper).m_lastPos.y);
-    EXPECT_EQ(TPaperTestHooks::Strokes(every.paper).m_bDirWold, TPaperTestHooks::Strokes(skipping.paper).m_bDirWold);
+    EXPECT_EQ(TPaperTestHooks::Strokes(every.paper).m_lastPos.x,
+              TPaperTestHooks::Strokes(skipping.paper).m_lastPos.x);
+    EXPECT_EQ(TPaperTestHooks::Strokes(every.paper).m_lastPos.y,
+              TPaperTestHooks::Strokes(skipping.paper).m_lastPos.y);
+    EXPECT_EQ(TPaperTestHooks::Strokes(every.paper).m_bDirWold,
+              TPaperTestHooks::Strokes(skipping.paper).m_bDirWold);
     // The path crosses the canvas: some dabs land on it, most lie far off.
     EXPECT_EQ(TPaperTestHooks::Strokes(every.paper).m_level2DabsDrawn, a.m_penPutCount);
     EXPECT_GT(TPaperTestHooks::Strokes(skipping.paper).m_level2DabsDrawn, 0u);
-    EXPECT_LT(TPaperTestHooks::Strokes(skipping.paper).m_level2DabsDrawn * 4, TPaperTestHooks::Strokes(every.paper).m_level2DabsDrawn);
+    EXPECT_LT(TPaperTestHooks::Strokes(skipping.paper).m_level2DabsDrawn * 4,
+              TPaperTestHooks::Strokes(every.paper).m_level2DabsDrawn);
   }
 }
 
@@ -573,9 +583,11 @@ TEST(PaperStrokeLevel12Far, ASegmentFarPastTheCanvasDrawsOnlyTheDabsOnIt) {
   ASSERT_TRUE(near.paper.Draw2(near.flow, near.stroke));
   EXPECT_EQ(far.stroke.m_penCount, 15379133);
   EXPECT_TRUE(SamePixels(far.flow, near.flow));
-  EXPECT_EQ(TPaperTestHooks::Strokes(far.paper).m_level2DabsDrawn, TPaperTestHooks::Strokes(near.paper).m_level2DabsDrawn);
+  EXPECT_EQ(TPaperTestHooks::Strokes(far.paper).m_level2DabsDrawn,
+            TPaperTestHooks::Strokes(near.paper).m_level2DabsDrawn);
   // One dab per pixel from x = 10 to just past the flow image's right edge.
-  EXPECT_LE(TPaperTestHooks::Strokes(far.paper).m_level2DabsDrawn, uint64_t(far.flow.Image().Width() + 8));
+  EXPECT_LE(TPaperTestHooks::Strokes(far.paper).m_level2DabsDrawn,
+            uint64_t(far.flow.Image().Width() + 8));
 }
 
 // The level-1 line drawer walks a far segment step by step as well (its discs
@@ -619,10 +631,10 @@ TEST(PaperStrokeLevel12Events, ALevelTwoPenStrokeReachesTheLayer) {
 
   ASSERT_TRUE(paper.eventStrokeBegin2(*doc.Flow(), stroke, 10.0f, 20.0f, 1.0f, false));
   sBox step{};
-  EXPECT_TRUE(paper.EventStrokeAdd2(*doc.Flow(), stroke, 30.0f, 20.0f, 1.0f, nullptr, false,
-                                    &step));
-  EXPECT_TRUE(paper.EventStrokeAdd2(*doc.Flow(), stroke, 40.0f, 20.0f, 1.0f, nullptr, false,
-                                    &step));
+  EXPECT_TRUE(
+      paper.EventStrokeAdd2(*doc.Flow(), stroke, 30.0f, 20.0f, 1.0f, nullptr, false, &step));
+  EXPECT_TRUE(
+      paper.EventStrokeAdd2(*doc.Flow(), stroke, 40.0f, 20.0f, 1.0f, nullptr, false, &step));
   sBox all{};
   (void)paper.EventStrokeEnd(*doc.Flow(), stroke, all, false);
   EXPECT_GT(stroke.m_penPutCount, 5u);

@@ -16,4 +16,10 @@ inline QApplication& EnsureQtApp() {
   return *new QApplication(argc, argv);  // lives until the program ends
 }
 
+// Put first among a fixture's members when the others need the Qt
+// application: members are made in order, so it exists before them.
+struct QtAppFirst {
+  QtAppFirst() { EnsureQtApp(); }
+};
+
 }  // namespace testsupport

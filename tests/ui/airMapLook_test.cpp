@@ -41,6 +41,30 @@ TEST(AirMapLook, HandleSitsInTheRightHalfOfTheCurveArea) {
   EXPECT_EQ(curve.y1, 89);
 }
 
+// Values no drag gives still place the handle at a defined point: past an
+// end at that end, NaN at 0 (float to int of either was undefined).
+TEST(AirMapLook, HandleOfOutOfRangeOrNaNValuesSitsAtTheNearestEnd) {
+  struct Case {
+    float flat, add;
+    TPoint at;
+  };
+  const Case cases[] = {
+      {NAN, NAN, {49, 89}},
+      {1e10f, 1e10f, {91, 7}},
+      {-1e10f, -1e10f, {49, 89}},
+      {INFINITY, -INFINITY, {91, 89}},
+  };
+  for (const Case& c : cases) {
+    const TPoint p = AirMapHandlePos(kW, kH, c.flat, c.add);
+    EXPECT_EQ(p.x, c.at.x) << c.flat;
+    EXPECT_EQ(p.y, c.at.y) << c.add;
+  }
+  // A control wider than int32's floats can hold stays inside its range.
+  const TPoint wide = AirMapHandlePos(INT32_MAX, INT32_MAX, 1, 0);
+  EXPECT_EQ(wide.x, INT32_MAX);
+  EXPECT_EQ(wide.y, INT32_MAX);
+}
+
 TEST(AirMapLook, PointsGiveClampedFlatAndAdd) {
   struct Case {
     int32_t w, h, x, y;

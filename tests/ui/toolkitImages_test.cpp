@@ -104,4 +104,29 @@ TEST_F(ToolkitImages, StartLoadsEveryIconOnceAndEndFreesThem) {
   EXPECT_EQ(GrabberIconResourceName(-1), "");
 }
 
+// A grabber draws with the icons there are when it draws: made before the
+// pictures were loaded it shows them, and after they were freed none (it
+// kept pointers to them once).
+TEST_F(ToolkitImages, GrabberDrawsTheIconsLoadedAtDrawingTime) {
+  TGrabberModel grabber;
+  const TGrabberLayout& L = grabber.Layout();
+  auto iconPixel = [&] {
+    return *grabber.Image().Seek(L.IconRect[0].x0 + 2, L.IconRect[0].y0 + 2);
+  };
+  const TColor32 without = iconPixel();
+  ASSERT_TRUE(StartToolkitImages([](std::string_view, TMTC& image) {
+    if (!image.Resize(kGrabberIconSide, kGrabberIconSide)) return false;
+    for (int32_t y = 0; y < kGrabberIconSide; ++y)
+      for (int32_t x = 0; x < kGrabberIconSide; ++x)
+        image.pixelAt(x, y)->all = 0xFF102030u;
+    return true;
+  }));
+  grabber.DrawImages();
+  EXPECT_EQ(iconPixel().bgra(), 0xFF102030u);
+  EndToolkitImages();
+  EXPECT_TRUE(grabber.SetActivePart(gcZoomCancel));  // a hover redraw
+  EXPECT_TRUE(grabber.SetActivePart(gcNone));
+  EXPECT_EQ(iconPixel(), without);
+}
+
 }  // namespace

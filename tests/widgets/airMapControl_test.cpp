@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "main/ui/airMapLook.h"
@@ -14,9 +15,7 @@ namespace {
 using testsupport::SendMouse;
 
 struct Fixture {
-  struct AppFirst {
-    AppFirst() { testsupport::EnsureQtApp(); }
-  } app;
+  testsupport::QtAppFirst app;
   QWidget top;
   TAirMapControl* control;
   std::vector<TAirMapValues> changes;
@@ -91,6 +90,31 @@ TEST(AirMapControl, SettersReportOnlyChanges) {
   f.control->SetAirMapType(pamt4);
   EXPECT_EQ(f.control->GetAirMapType(), pamt4);
   EXPECT_EQ(f.changes.size(), 4u);
+}
+
+// Flat and add are fractions: values past an end are that end, NaN is 0,
+// and repeating one reports nothing more.
+TEST(AirMapControl, OutOfRangeAndNaNValuesAreClampedAndReportedOnce) {
+  Fixture f;
+  f.control->SetFlat(NAN);
+  f.control->SetAdd(NAN);
+  f.control->SetParams(pamLinear, NAN, NAN);
+  EXPECT_TRUE(f.changes.empty());
+  EXPECT_EQ(f.control->GetFlat(), 0.0f);
+
+  f.control->SetFlat(1e10f);
+  f.control->SetFlat(1e10f);
+  f.control->SetAdd(-1e10f);
+  f.control->SetParams(pamLinear, INFINITY, -5);
+  ASSERT_EQ(f.changes.size(), 1u);
+  EXPECT_EQ(f.control->GetFlat(), 1.0f);
+  EXPECT_EQ(f.control->GetAdd(), 0.0f);
+
+  f.control->SetAdd(0.5f);
+  f.control->SetAdd(NAN);
+  f.control->SetAdd(NAN);
+  ASSERT_EQ(f.changes.size(), 3u);
+  EXPECT_EQ(f.control->GetAdd(), 0.0f);
 }
 
 TEST(AirMapControl, ReadOnlyHidesTheHandleAndTakesNoDrag) {

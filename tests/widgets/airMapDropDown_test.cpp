@@ -358,6 +358,7 @@ TEST_F(AirMapDropDownTest, DeletedWhileItsPopupIsOpenOrClosing) {
   Open();
   QPointer<TPopupBaseForm> first(drop->GetPopupForm());
   delete drop;
+  DeferredDeletes();
   EXPECT_TRUE(first.isNull());
   EXPECT_EQ(ApplicationHooks().Depth(), base);
 
@@ -385,6 +386,49 @@ TEST_F(AirMapDropDownTest, DeletedWhileItsPopupIsOpenOrClosing) {
   EXPECT_TRUE(formOutlivedTheDropDown);
   DeferredDeletes();
   EXPECT_TRUE(second.isNull());
+}
+
+// An owner that lets the drop-down go when a control in its open pop-up
+// reports a change: that control's handler is still running, so the pop-up
+// and its controls go only after it has returned.
+TEST_F(AirMapDropDownTest, DeletedByItsOwnerFromInsideAPopupControl) {
+  enum class Source { KindButton, HandleDrag };
+  for (Source source : {Source::KindButton, Source::HandleDrag}) {
+    SCOPED_TRACE(int(source));
+    if (drop == nullptr) {
+      drop = new TAirMapDropDown(&owner);
+      drop->setGeometry(10, 10, 40, 30);
+      drop->show();
+    }
+    TPopupBaseForm& form = Open();
+    QPointer<TPopupBaseForm> watched(&form);
+    TItemButton* square = drop->GetKindButton(pamSquare);
+    TAirMapControl* control = drop->GetAirMapControl();
+    ASSERT_NE(square, nullptr);
+    ASSERT_NE(control, nullptr);
+    drop->OnChange = [this](TItemPicker&) {
+      TAirMapDropDown** owned = &drop;
+      delete *owned;
+      *owned = nullptr;
+    };
+    // The press is the last event the pop-up gets: its release goes to the
+    // owner's window, the pop-up being gone by then.
+    QPoint last;
+    if (source == Source::KindButton) {
+      last = square->mapToGlobal(QPoint(14, 14));
+      SendMouse(form, QEvent::MouseButtonPress, Qt::LeftButton, last);
+    } else {
+      SendMouse(form, QEvent::MouseButtonPress, Qt::LeftButton,
+                control->mapToGlobal(QPoint(47, 88)));
+      last = control->mapToGlobal(QPoint(97, 0));
+      SendMouse(form, QEvent::MouseMove, Qt::LeftButton, last);
+    }
+    EXPECT_EQ(drop, nullptr);
+    DeferredDeletes();
+    SendMouse(owner, QEvent::MouseButtonRelease, Qt::LeftButton, last);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(ApplicationHooks().Depth(), base);
+  }
 }
 
 }  // namespace

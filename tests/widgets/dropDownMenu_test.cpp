@@ -19,9 +19,7 @@
 namespace {
 
 struct MenuWindow {
-  struct AppFirst {
-    AppFirst() { testsupport::EnsureQtApp(); }
-  } app;
+  testsupport::QtAppFirst app;
   // The monitor the placement fits into is the screen Qt shows menus on.
   TFixedMonitors monitors{{ToScreenRect()}};
   testsupport::ScopedMonitors installed{monitors};

@@ -15,9 +15,7 @@ namespace {
 using testsupport::SendMouse;
 
 struct Fixture {
-  struct AppFirst {
-    AppFirst() { testsupport::EnsureQtApp(); }
-  } app;
+  testsupport::QtAppFirst app;
   QWidget top;
   TQrGlyphLabel* label;
   std::vector<float> begins, drags, ends;

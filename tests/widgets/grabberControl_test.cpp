@@ -34,9 +34,7 @@ class Ground : public QWidget {
 };
 
 struct Fixture {
-  struct AppFirst {
-    AppFirst() { testsupport::EnsureQtApp(); }
-  } app;
+  testsupport::QtAppFirst app;
   std::vector<std::string> log;
   Ground top{log};
   TGrabberControl* g;

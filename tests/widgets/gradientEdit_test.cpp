@@ -13,9 +13,7 @@ namespace {
 using testsupport::SendMouse;
 
 struct Shown {
-  struct AppFirst {
-    AppFirst() { testsupport::EnsureQtApp(); }
-  } app;
+  testsupport::QtAppFirst app;
   QWidget top;
   TGradientEdit* edit;
   int changes = 0;

@@ -30,9 +30,7 @@ class PitchLayer final : public TUITextLayer {
 };
 
 struct TabWindow {
-  struct AppFirst {
-    AppFirst() { testsupport::EnsureQtApp(); }
-  } app;
+  testsupport::QtAppFirst app;
   PitchLayer layer;
   testsupport::ScopedTextLayer installed{&layer};
   QWidget top;

@@ -20,9 +20,7 @@ using testsupport::SendMouse;
 // the window system delivers it.
 template <class TBar>
 struct BarWindow {
-  struct AppFirst {
-    AppFirst() { testsupport::EnsureQtApp(); }
-  } app;
+  testsupport::QtAppFirst app;
   QWidget top;
   TBar* bar;
   std::vector<float> changes;  // Position at each OnChange

@@ -36,9 +36,7 @@ class CountingPicker : public TItemButton {
 };
 
 struct Fixture {
-  struct AppFirst {
-    AppFirst() { testsupport::EnsureQtApp(); }
-  } app;
+  testsupport::QtAppFirst app;
   Recorder top;
   Fixture() { top.setGeometry(100, 100, 300, 120); }
   void Show() {

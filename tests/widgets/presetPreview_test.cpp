@@ -4,9 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMenu>
-#include <QTimer>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "main/raster/ttc.h"
 #include "main/ui/appearance.h"
 #include "main/ui/uiText.h"
+#include "support/menuPick.h"
 #include "support/qtApp.h"
 #include "support/scopedLayers.h"
 #include "support/windowInput.h"
@@ -24,9 +23,7 @@ namespace {
 using testsupport::ClickAt;
 
 struct Fixture {
-  struct AppFirst {
-    AppFirst() { testsupport::EnsureQtApp(); }
-  } app;
+  testsupport::QtAppFirst app;
   QWidget top;
   Fixture() { top.setGeometry(100, 100, 300, 120); }
   void Show() {
@@ -49,30 +46,23 @@ struct MenuSeen {
 // without a choice).
 MenuSeen OpenAndPick(Fixture& f, int x, int y, const std::string& pick) {
   MenuSeen seen;
-  QTimer::singleShot(0, [&seen, pick] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr) return;
-    QAction* target = nullptr;
-    for (QAction* a : menu->actions()) {
-      if (a->isSeparator()) {
-        ++seen.separators;
-        continue;
-      }
-      ++seen.items;
-      const std::string name = a->text().toStdString();
-      seen.names.push_back(name);
-      if (a->isChecked()) seen.checked = name;
-      if (name == pick) target = a;
-    }
-    if (target == nullptr) {
-      menu->close();
-      return;
-    }
-    menu->setActiveAction(target);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(menu, &press);
-  });
-  f.Click(x, y);
+  testsupport::PickInNextMenu(
+      [&seen, &pick](QMenu& menu) -> QAction* {
+        QAction* target = nullptr;
+        for (QAction* a : menu.actions()) {
+          if (a->isSeparator()) {
+            ++seen.separators;
+            continue;
+          }
+          ++seen.items;
+          const std::string name = a->text().toStdString();
+          seen.names.push_back(name);
+          if (a->isChecked()) seen.checked = name;
+          if (name == pick) target = a;
+        }
+        return target;
+      },
+      [&f, x, y] { f.Click(x, y); });
   return seen;
 }
 

@@ -35,9 +35,7 @@ void DoubleClickAt(QWidget& w, const QPoint& screen) {
 }
 
 struct Shown {
-  struct AppFirst {
-    AppFirst() { testsupport::EnsureQtApp(); }
-  } app;
+  testsupport::QtAppFirst app;
   QWidget top;
   TPressureGamma* gauge;
   int changes = 0;

@@ -27,9 +27,7 @@ class Panel : public QWidget {
 };
 
 struct Shown {
-  struct AppFirst {
-    AppFirst() { testsupport::EnsureQtApp(); }
-  } app;
+  testsupport::QtAppFirst app;
   Panel panel;
   QWidget document;
   TPreviewControl* nav;
@@ -90,6 +88,25 @@ TEST(PreviewControl, PlainPressShowsTheGrabberAndMovesTheView) {
   // Hovering beside the frame shows the pointing hand.
   f.Send(QEvent::MouseMove, Qt::NoButton, QPoint(150, 90));
   EXPECT_EQ(f.nav->cursor().hotSpot(), ProgramCursorHotSpot("CR_FINGERTIP"));
+}
+
+// Every move shows a cursor: the program's cursors are made once, and each
+// showing is the same picture.
+TEST(PreviewControl, MovesShowTheCursorsMadeOnce) {
+  Shown f;
+  f.Send(QEvent::MouseMove, Qt::NoButton, QPoint(150, 90));
+  const qint64 fingertip = f.nav->cursor().pixmap().cacheKey();
+  f.Send(QEvent::MouseMove, Qt::NoButton, QPoint(151, 91));
+  EXPECT_EQ(f.nav->cursor().pixmap().cacheKey(), fingertip);
+  f.Send(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(20, 30));
+  const qint64 grabber = f.nav->cursor().pixmap().cacheKey();
+  EXPECT_NE(grabber, fingertip);
+  f.Send(QEvent::MouseMove, Qt::LeftButton, QPoint(22, 32));
+  f.Send(QEvent::MouseMove, Qt::LeftButton, QPoint(24, 34));
+  EXPECT_EQ(f.nav->cursor().pixmap().cacheKey(), grabber);
+  f.Send(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(24, 34));
+  f.Send(QEvent::MouseMove, Qt::NoButton, QPoint(150, 90));
+  EXPECT_EQ(f.nav->cursor().pixmap().cacheKey(), fingertip);
 }
 
 TEST(PreviewControl, PressesOutsideTheThumbnailOrOnADisabledNavigatorReachThePanel) {

@@ -17,7 +17,6 @@ namespace {
 using testsupport::ClickAt;
 using testsupport::Recorder;
 
-
 // A control whose left half is its own, painted in one colour.
 class HalfControl : public TQrGraphicControl {
  public:
@@ -42,9 +41,7 @@ class HalfControl : public TQrGraphicControl {
 };
 
 struct Fixture {
-  struct AppFirst {
-    AppFirst() { testsupport::EnsureQtApp(); }
-  } app;
+  testsupport::QtAppFirst app;
   std::vector<std::string> log;
   Recorder top{"parent", log, nullptr};
   Recorder* below;
@@ -71,7 +68,7 @@ TEST(QrControl, PressesOutsideTheControlsOwnPixelsReachTheWidgetBeneath) {
   f.below->setGeometry(50, 10, 40, 20);
   ClickAt(f.top, f.Screen(45, 15));
   const std::vector<std::string> want = {"control press 5", "control release", "below press 15",
-                                         "below release", "parent press 45", "parent release"};
+                                         "below release",   "parent press 45", "parent release"};
   EXPECT_EQ(f.log, want);
 }
 
@@ -120,7 +117,7 @@ TEST(QrControl, HotTrackingTellsEverySiblingAndRespectsUsability) {
 TEST(QrControl, ShowsItsSurfaceOpaque) {
   Fixture f;
   const QImage shot = f.control->grab().toImage();
-    // Blue 10, green 200, red 30 with alpha 0 shows as the opaque colour.
+  // Blue 10, green 200, red 30 with alpha 0 shows as the opaque colour.
   EXPECT_EQ(shot.pixel(3, 3), qRgb(30, 200, 10));
 }
 

@@ -4,14 +4,14 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMenu>
-#include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "main/ui/airMapLook.h"
 #include "main/ui/glyphManager.h"
+#include "support/menuPick.h"
 #include "support/qtApp.h"
 #include "support/windowInput.h"
 
@@ -21,9 +21,7 @@ using testsupport::ClickAt;
 using testsupport::SendMouse;
 
 struct Fixture {
-  struct AppFirst {
-    AppFirst() { testsupport::EnsureQtApp(); }
-  } app;
+  testsupport::QtAppFirst app;
   QWidget top;
   TSubPaintDropDown* drop;
   std::vector<TSubPaintMode> changes;
@@ -40,27 +38,26 @@ struct Fixture {
   void Click() { ClickAt(top, drop->mapToGlobal(QPoint(20, 15))); }
 };
 
-// Once the menu shows: picks the item of the command id (by the keyboard,
-// as a user would), or with -1 dismisses the menu with Escape. Writes down
-// where the menu showed and which item was checked.
+// Opens the menu by Open and, once it shows, picks the item of the command
+// id (by the keyboard, as a user would), or with -1 dismisses it with
+// Escape. Writes down where the menu showed and which item was checked.
 struct MenuScript {
   int id = -1;
   QPoint shownAt;
   int checkedId = 0;
   bool shown = false;
-  void Arm() {
-    QTimer::singleShot(0, [this] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (menu == nullptr) return;
-      shown = true;
-      shownAt = menu->pos();
-      for (QAction* a : menu->actions()) {
-        if (a->isChecked()) checkedId = a->data().toInt();
-        if (!a->isSeparator() && a->data().toInt() == id) menu->setActiveAction(a);
-      }
-      QKeyEvent key(QEvent::KeyPress, id < 0 ? Qt::Key_Escape : Qt::Key_Return, Qt::NoModifier);
-      QCoreApplication::sendEvent(menu, &key);
-    });
+  void Run(const std::function<void()>& Open, bool MenuExpected = true) {
+    shown = testsupport::PickInNextMenu(
+        [this](QMenu& menu) -> QAction* {
+          shownAt = menu.pos();
+          QAction* target = nullptr;
+          for (QAction* a : menu.actions()) {
+            if (a->isChecked()) checkedId = a->data().toInt();
+            if (!a->isSeparator() && a->data().toInt() == id) target = a;
+          }
+          return target;
+        },
+        Open, MenuExpected, MenuExpected ? 3000 : 300);
   }
 };
 
@@ -102,8 +99,7 @@ TEST(SubPaintDropDown, ChoosingAnotherModeChangesItTheCheckedOneOrNoneChangesNot
     MenuScript script;
     script.id = c.id;
     const int checked = kSubPaintMenuIdBase + f.drop->GetSubPaintMode();
-    script.Arm();
-    f.Click();
+    script.Run([&f] { f.Click(); });
     ASSERT_TRUE(script.shown);
     EXPECT_EQ(script.checkedId, checked);
     EXPECT_EQ(script.shownAt, f.drop->mapToGlobal(QPoint(0, 30)));  // below it
@@ -157,9 +153,8 @@ TEST(SubPaintDropDown, IconIsTheModesGlyphInTheStateOfThePicker) {
   orphan.resize(40, 30);
   orphan.show();
   MenuScript script;
-  script.Arm();
-  ClickAt(orphan, orphan.mapToGlobal(QPoint(20, 15)));
-  QCoreApplication::processEvents();  // the armed look finds no menu
+  // No menu is expected: the look gives up after a short while.
+  script.Run([&orphan] { ClickAt(orphan, orphan.mapToGlobal(QPoint(20, 15))); }, false);
   EXPECT_FALSE(script.shown);
   EXPECT_FALSE(orphan.GetPopup());
   EXPECT_EQ(orphan.GetSubPaintMode(), spmDrawLocus);
