@@ -11,7 +11,9 @@
 #include "main/toolwindow/palFile.h"
 
 namespace {
-TModalResult AlwaysYes(std::string_view, uint32_t) { return mrYes; }
+TModalResult AlwaysYes(std::string_view, uint32_t) {
+  return mrYes;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -23,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::check(n >= 0 && size_t(n) == colours.size());
   fuzzsupport::check(size < 4 || size_t(n) <= (size - 4) / 10);
   if (n > 0) fuzzsupport::check(n <= declared && declared <= 65535);
-  for (const TColor32& c : colours) fuzzsupport::check(c.a <= 3);
+  for (const TColor32& c : colours)
+    fuzzsupport::check(c.a <= 3);
   const int32_t cmyk =
       int32_t(std::count_if(colours.begin(), colours.end(), [](TColor32 c) { return c.a == 3; }));
   InstallPaletteConfirm(&AlwaysYes);

@@ -17,8 +17,8 @@ inline std::string WriteShmInput(std::string_view target, std::string_view exten
                                  const uint8_t* data, size_t size) {
   static const bool shm = std::filesystem::is_directory("/dev/shm");
   if (!shm) return fuzzsupport::WriteInputFile(target, extension, data, size);
-  const std::string path = "/dev/shm/" + std::string(target) + "_" + std::to_string(getpid()) +
-                           std::string(extension);
+  const std::string path =
+      "/dev/shm/" + std::string(target) + "_" + std::to_string(getpid()) + std::string(extension);
   FILE* f = std::fopen(path.c_str(), "wb");
   fuzzsupport::check(f != nullptr);
   fuzzsupport::check(size == 0 || std::fwrite(data, 1, size, f) == size);

@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   fuzzsupport::QuietWarnings();
   const bool crlf = (data[0] & 1) != 0;
-  const std::string path = WriteShmInput("paletteText_fuzz", crlf ? ".txt" : ".pcs",
-                                                       data + 1, size - 1);
+  const std::string path =
+      WriteShmInput("paletteText_fuzz", crlf ? ".txt" : ".pcs", data + 1, size - 1);
   std::vector<TColor32> colours;
   int32_t declared = -7;
   TPaletteSize repeat{-7, -7}, item{-7, -7};
@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::check(n >= 0 && size_t(n) == colours.size() && declared == n);
   // A colour statement takes at least three bytes.
   fuzzsupport::check(size_t(n) <= size / 3 + 1);
-  for (const TColor32& c : colours) fuzzsupport::check(c.a == 0);
+  for (const TColor32& c : colours)
+    fuzzsupport::check(c.a == 0);
   if (n == 0) {
     fuzzsupport::check(item.cx == -7 && repeat.cx == -7);
     return 0;

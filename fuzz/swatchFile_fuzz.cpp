@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const kExt[] = {".qpt", ".pcs", ".txt", ".aco"};
   const char* ext = kExt[data[0] & 3];
   const bool append = (data[0] & 4) != 0;
-  const std::string path =
-      WriteShmInput("swatchFile_fuzz", ext, data + 1, size - 1);
+  const std::string path = WriteShmInput("swatchFile_fuzz", ext, data + 1, size - 1);
   TSwatchMngr m;
   fuzzsupport::check(m.InsertItem(-1, TColor32{1, 2, 3, 4}));
   m.SetItemSize({11, 12});

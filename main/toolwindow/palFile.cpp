@@ -1,8 +1,8 @@
 #include "main/toolwindow/palFile.h"
 
 #include <algorithm>
-#include <climits>
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -35,9 +35,12 @@ uint32_t GetLE32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 void PutLE32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(char(uint8_t(v >> (8 * i))));
+  for (int i = 0; i < 4; ++i)
+    out.push_back(char(uint8_t(v >> (8 * i))));
 }
-uint16_t GetBE16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+uint16_t GetBE16(const uint8_t* p) {
+  return uint16_t(p[0] << 8 | p[1]);
+}
 void PutBE16(std::string& out, uint32_t v) {
   out.push_back(char(uint8_t(v >> 8)));
   out.push_back(char(uint8_t(v)));
@@ -57,8 +60,7 @@ void ClampSizes(int64_t w, int64_t h, int64_t cols, int64_t rows, TPaletteSize& 
 // Writes content whole in place of path, or leaves path as it was.
 bool WriteWholeFile(const std::string& path, const std::string& content) {
   return SaveFileAtomically(path, [&](TStream& s) -> TFileResult {
-           return s.WriteBuffer(content.data(), int64_t(content.size())) ? frSuccess
-                                                                         : frWriteShort;
+           return s.WriteBuffer(content.data(), int64_t(content.size())) ? frSuccess : frWriteShort;
          }) == frSuccess;
 }
 
@@ -86,7 +88,8 @@ const char* ParsePaletteTextToken(const char* p, char& kind, uint32_t& value, in
   kind = 0;
   value = 0;
   size = 0;
-  while (*p == ' ') ++p;
+  while (*p == ' ')
+    ++p;
   if (*p == 0) return p;
   if (*p == ',') return p + 1;
   struct SKeyword {
@@ -94,9 +97,8 @@ const char* ParsePaletteTextToken(const char* p, char& kind, uint32_t& value, in
     char kind;
   };
   static constexpr SKeyword kKeywords[] = {
-      {"ROWS ", 'R'},   {"R:", 'r'},      {"COLS ", 'C'},       {"WIDTH ", 'W'},
-      {"HEIGHT ", 'H'}, {"TEXTHEIGHT ", 'T'}, {"SPACING ", 'S'}, {"G:", 'G'},
-      {"B:", 'B'},
+      {"ROWS ", 'R'},       {"R:", 'r'},       {"COLS ", 'C'}, {"WIDTH ", 'W'}, {"HEIGHT ", 'H'},
+      {"TEXTHEIGHT ", 'T'}, {"SPACING ", 'S'}, {"G:", 'G'},    {"B:", 'B'},
   };
   char first = *p;
   if (first >= 'a' && first <= 'z') first = char(first - 'a' + 'A');
@@ -109,7 +111,11 @@ const char* ParsePaletteTextToken(const char* p, char& kind, uint32_t& value, in
     break;
   }
   if (q != nullptr) {
-    while (*q == ' ') ++q;
+    // A keyword without digits is passed over from its end, so that a
+    // statement after it on the line still counts.
+    p = q;
+    while (*q == ' ')
+      ++q;
     if (*q >= '0' && *q <= '9') {
       // Unsigned arithmetic wraps, which keeps the low bits exact.
       for (; *q >= '0' && *q <= '9'; ++q) {
@@ -119,10 +125,10 @@ const char* ParsePaletteTextToken(const char* p, char& kind, uint32_t& value, in
       kind = found;
       return q;
     }
-    p = q;
   }
   // Not a statement: passed over up to the next space, within the line.
-  while (*p != ' ' && *p != 0) ++p;
+  while (*p != ' ' && *p != 0)
+    ++p;
   return p;
 }
 
@@ -151,10 +157,18 @@ int32_t ReadPaletteTextImpl(const std::string& path, std::vector<TColor32>& colo
     int64_t size = 0;
     p = ParsePaletteTextToken(p, kind, value, size);
     switch (kind) {
-      case 'R': sizes.rows = size; break;
-      case 'C': sizes.cols = size; break;
-      case 'W': sizes.width = size; break;
-      case 'H': sizes.height = size; break;
+      case 'R':
+        sizes.rows = size;
+        break;
+      case 'C':
+        sizes.cols = size;
+        break;
+      case 'W':
+        sizes.width = size;
+        break;
+      case 'H':
+        sizes.height = size;
+        break;
       case 'r':
       case 'G':
       case 'B': {
@@ -164,13 +178,15 @@ int32_t ReadPaletteTextImpl(const std::string& path, std::vector<TColor32>& colo
         (kind == 'r' ? c.r : kind == 'G' ? c.g : c.b) = uint8_t(value);
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   // The end of the text ends a last line that has no line break.
   if (lineHasColour) ++count;
   list.resize(count);
-  if (count > 0) ClampSizes(sizes.width, sizes.height, sizes.cols, sizes.rows, repeatSize, itemSize);
+  if (count > 0)
+    ClampSizes(sizes.width, sizes.height, sizes.cols, sizes.rows, repeatSize, itemSize);
   declared = int32_t(count);
   colours = std::move(list);
   return int32_t(count);
@@ -179,14 +195,18 @@ int32_t ReadPaletteTextImpl(const std::string& path, std::vector<TColor32>& colo
 // ---- ".aco" colours
 
 // v / 65535 as 16.16 fixed point, to the nearest.
-int64_t UnitFixed(uint32_t v) { return (int64_t(v) * 65536 + 32767) / 65535; }
+int64_t UnitFixed(uint32_t v) {
+  return (int64_t(v) * 65536 + 32767) / 65535;
+}
 
-uint8_t RoundFixed(int64_t v) { return uint8_t(std::clamp<int64_t>((v + 32768) >> 16, 0, 255)); }
+uint8_t RoundFixed(int64_t v) {
+  return uint8_t(std::clamp<int64_t>((v + 32768) >> 16, 0, 255));
+}
 
 TColor32 AcoHsb(uint16_t w, uint16_t x, uint16_t y) {
   const int64_t hue = int64_t(w) * 360 / 65536;  // 0..359
-  const int64_t s = UnitFixed(x);                 // 0..1
-  const int64_t v = UnitFixed(y) * 255;           // 0..255
+  const int64_t s = UnitFixed(x);                // 0..1
+  const int64_t v = UnitFixed(y) * 255;          // 0..255
   const uint8_t vb = RoundFixed(v);
   if (s == 0) return TColor32{vb, vb, vb, 1};
   const int64_t sector = hue / 60;
@@ -196,12 +216,24 @@ TColor32 AcoHsb(uint16_t w, uint16_t x, uint16_t y) {
   const uint8_t tb = RoundFixed(v * (65536 - (s * (65536 - f) >> 16)) >> 16);
   uint8_t r = vb, g = tb, b = pb;
   switch (sector) {
-    case 0: r = vb, g = tb, b = pb; break;
-    case 1: r = qb, g = vb, b = pb; break;
-    case 2: r = pb, g = vb, b = tb; break;
-    case 3: r = pb, g = qb, b = vb; break;
-    case 4: r = tb, g = pb, b = vb; break;
-    default: r = vb, g = pb, b = qb; break;
+    case 0:
+      r = vb, g = tb, b = pb;
+      break;
+    case 1:
+      r = qb, g = vb, b = pb;
+      break;
+    case 2:
+      r = pb, g = vb, b = tb;
+      break;
+    case 3:
+      r = pb, g = qb, b = vb;
+      break;
+    case 4:
+      r = tb, g = pb, b = vb;
+      break;
+    default:
+      r = vb, g = pb, b = qb;
+      break;
   }
   return TColor32{b, g, r, 1};
 }
@@ -238,14 +270,19 @@ int32_t ReadPaletteAcoImpl(const std::string& path, std::vector<TColor32>& colou
         list.push_back(TColor32{uint8_t(y * 255 / 65535), uint8_t(x * 255 / 65535),
                                 uint8_t(w * 255 / 65535), 0});
         break;
-      case 1: list.push_back(AcoHsb(w, x, y)); break;
-      case 2: list.push_back(AcoCmyk(w, x, y, z)); break;
+      case 1:
+        list.push_back(AcoHsb(w, x, y));
+        break;
+      case 2:
+        list.push_back(AcoCmyk(w, x, y, z));
+        break;
       case 8: {
         const uint8_t g = uint8_t(std::min(w * 255 / 10000, 255));
         list.push_back(TColor32{g, g, g, 2});
         break;
       }
-      default: break;  // Lab and the other spaces are not converted
+      default:
+        break;  // Lab and the other spaces are not converted
     }
   }
   colours = std::move(list);
@@ -270,8 +307,8 @@ int32_t PaletteKindOfFile(const std::string& path) {
   return pkNone;
 }
 
-int32_t ReadPaletteQpt(const std::string& path, std::vector<TColor32>& colours,
-                       int32_t& declared, TPaletteSize& repeatSize, TPaletteSize& itemSize) {
+int32_t ReadPaletteQpt(const std::string& path, std::vector<TColor32>& colours, int32_t& declared,
+                       TPaletteSize& repeatSize, TPaletteSize& itemSize) {
   try {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes)) return -1;
@@ -294,8 +331,8 @@ int32_t ReadPaletteQpt(const std::string& path, std::vector<TColor32>& colours,
   }
 }
 
-int32_t ReadPaletteText(const std::string& path, std::vector<TColor32>& colours,
-                        int32_t& declared, TPaletteSize& repeatSize, TPaletteSize& itemSize) {
+int32_t ReadPaletteText(const std::string& path, std::vector<TColor32>& colours, int32_t& declared,
+                        TPaletteSize& repeatSize, TPaletteSize& itemSize) {
   try {
     return ReadPaletteTextImpl(path, colours, declared, repeatSize, itemSize);
   } catch (const std::bad_alloc&) {
@@ -303,8 +340,7 @@ int32_t ReadPaletteText(const std::string& path, std::vector<TColor32>& colours,
   }
 }
 
-int32_t ReadPaletteAco(const std::string& path, std::vector<TColor32>& colours,
-                       int32_t& declared) {
+int32_t ReadPaletteAco(const std::string& path, std::vector<TColor32>& colours, int32_t& declared) {
   try {
     return ReadPaletteAcoImpl(path, colours, declared);
   } catch (const std::bad_alloc&) {
@@ -325,7 +361,8 @@ bool SavePaletteQpt(const std::string& path, const TColor32* colours, int32_t co
     out.push_back(char(uint8_t(repeatSize.cy)));
     PutLE32(out, uint32_t(count));
     PutLE32(out, 0);
-    for (int32_t i = 0; i < count; ++i) PutLE32(out, colours[i].bgra());
+    for (int32_t i = 0; i < count; ++i)
+      PutLE32(out, colours[i].bgra());
     return WriteWholeFile(path, out);
   } catch (const std::bad_alloc&) {
     return false;
@@ -389,10 +426,16 @@ int32_t LoadPaletteFile(const std::string& path, int32_t& kind, std::vector<TCol
   int32_t declared = 0;
   int32_t result = 0;
   switch (kind) {
-    case pkQpt: result = ReadPaletteQpt(path, colours, declared, repeatSize, itemSize); break;
+    case pkQpt:
+      result = ReadPaletteQpt(path, colours, declared, repeatSize, itemSize);
+      break;
     case pkPcs:
-    case pkTxt: result = ReadPaletteText(path, colours, declared, repeatSize, itemSize); break;
-    case pkAco: result = ReadPaletteAco(path, colours, declared); break;
+    case pkTxt:
+      result = ReadPaletteText(path, colours, declared, repeatSize, itemSize);
+      break;
+    case pkAco:
+      result = ReadPaletteAco(path, colours, declared);
+      break;
     default:
       ShowWarning("読み込むことのできないパレット形式です");
       return 0;
@@ -422,7 +465,9 @@ int32_t LoadPaletteFile(const std::string& path, int32_t& kind, std::vector<TCol
   return result;
 }
 
-TPaletteConfirm InstallPaletteConfirm(TPaletteConfirm confirm) { return gConfirm.exchange(confirm); }
+TPaletteConfirm InstallPaletteConfirm(TPaletteConfirm confirm) {
+  return gConfirm.exchange(confirm);
+}
 
 TModalResult PaletteConfirm(std::string_view utf8, uint32_t buttons) {
   const TPaletteConfirm confirm = gConfirm.load();

@@ -48,25 +48,21 @@ enum : int32_t { pkNone = 0, pkQpt = 1, pkPcs = 2, pkTxt = 3, pkAco = 4 };
 // valid (".qpt") or a colour was read (text), clamped to 8..64 for the item
 // size and 1..64 for the grid. A short file gives the colours that were
 // complete.
-int32_t ReadPaletteQpt(const std::string& path, std::vector<TColor32>& colours,
-                       int32_t& declared, TPaletteSize& repeatSize, TPaletteSize& itemSize);
-int32_t ReadPaletteText(const std::string& path, std::vector<TColor32>& colours,
-                        int32_t& declared, TPaletteSize& repeatSize, TPaletteSize& itemSize);
-int32_t ReadPaletteAco(const std::string& path, std::vector<TColor32>& colours,
-                       int32_t& declared);
+int32_t ReadPaletteQpt(const std::string& path, std::vector<TColor32>& colours, int32_t& declared,
+                       TPaletteSize& repeatSize, TPaletteSize& itemSize);
+int32_t ReadPaletteText(const std::string& path, std::vector<TColor32>& colours, int32_t& declared,
+                        TPaletteSize& repeatSize, TPaletteSize& itemSize);
+int32_t ReadPaletteAco(const std::string& path, std::vector<TColor32>& colours, int32_t& declared);
 
 // The writers: true when the whole file was written. A file is replaced only
 // by a complete one; a failed save leaves what was there. A negative count is
 // refused, and so are more than 65,535 colours for ".aco", whose count is one
 // 16-bit word.
-[[nodiscard]] bool SavePaletteQpt(const std::string& path, const TColor32* colours,
-                                  int32_t count, TPaletteSize repeatSize,
-                                  TPaletteSize itemSize);
-[[nodiscard]] bool SavePaletteText(const std::string& path, const TColor32* colours,
-                                   int32_t count, bool crlf, TPaletteSize repeatSize,
-                                   TPaletteSize itemSize);
-[[nodiscard]] bool SavePaletteAco(const std::string& path, const TColor32* colours,
-                                  int32_t count);
+[[nodiscard]] bool SavePaletteQpt(const std::string& path, const TColor32* colours, int32_t count,
+                                  TPaletteSize repeatSize, TPaletteSize itemSize);
+[[nodiscard]] bool SavePaletteText(const std::string& path, const TColor32* colours, int32_t count,
+                                   bool crlf, TPaletteSize repeatSize, TPaletteSize itemSize);
+[[nodiscard]] bool SavePaletteAco(const std::string& path, const TColor32* colours, int32_t count);
 
 // Reads the palette file at path with the reader of its kind and tells the
 // user what went wrong through the warning sink: a kind without a reader

@@ -12,7 +12,9 @@ constexpr char kUndefinedName[] = "Undefined";
 constexpr char kSwatchCaption[] = "色見本";
 
 // The eight levels of a 3-bit channel: the bits repeated over the byte.
-constexpr uint8_t ExpandLevel(int32_t v) { return uint8_t((v << 5) | (v << 2) | (v >> 1)); }
+constexpr uint8_t ExpandLevel(int32_t v) {
+  return uint8_t((v << 5) | (v << 2) | (v >> 1));
+}
 
 }  // namespace
 
@@ -85,7 +87,9 @@ bool TSwatchMngr::Load(bool Append) {
   return Load(path, Append);
 }
 
-bool TSwatchMngr::LoadDefault(bool Make) { return LoadDefault(Make, AppProfile()); }
+bool TSwatchMngr::LoadDefault(bool Make) {
+  return LoadDefault(Make, AppProfile());
+}
 
 bool TSwatchMngr::LoadDefault(bool Make, CAppProfile& Profile) {
   const std::string path = FindDefaultPresetSet(Profile.palFile, "default.qpt", Profile);
@@ -96,7 +100,9 @@ bool TSwatchMngr::LoadDefault(bool Make, CAppProfile& Profile) {
   return result;
 }
 
-bool TSwatchMngr::Save(const std::string& Path) { return SaveSwatchFile(Path, *this) == srSuccess; }
+bool TSwatchMngr::Save(const std::string& Path) {
+  return SaveSwatchFile(Path, *this) == srSuccess;
+}
 
 bool TSwatchMngr::Save() {
   std::string path;
@@ -141,7 +147,8 @@ TFileResult SaveSwatchFile(const std::string& path, TSwatchMngr& mngr) {
     return srNoMemory;
   }
   try {
-    for (int32_t i = 0; i < count; ++i) colours[size_t(i)] = mngr.GetItem(i).Color();
+    for (int32_t i = 0; i < count; ++i)
+      colours[size_t(i)] = mngr.GetItem(i).Color();
     bool written = false;
     switch (kind) {
       case pkQpt:
@@ -152,7 +159,9 @@ TFileResult SaveSwatchFile(const std::string& path, TSwatchMngr& mngr) {
         written = SavePaletteText(path, colours.data(), count, kind == pkTxt, mngr.FRepeatSize,
                                   mngr.FItemSize);
         break;
-      default: written = SavePaletteAco(path, colours.data(), count); break;
+      default:
+        written = SavePaletteAco(path, colours.data(), count);
+        break;
     }
     if (!written) return srWriteFailed;
     mngr.FLastPath = path;

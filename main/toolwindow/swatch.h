@@ -35,11 +35,11 @@ class TSwatchItem {
 // The codes of LoadSwatchFile and SaveSwatchFile, shown as "(err=%d)".
 enum : TFileResult {
   srSuccess = 0,
-  srNoMemory = 1,     // save: the colour buffer cannot be had
-  srException = 3,    // the operation failed unexpectedly
-  srNotExist = 4,     // load: no such file
-  srBadKind = 15,     // the extension names no palette kind
-  srEmpty = 37,       // load: the file gave no colours; save: the palette is empty
+  srNoMemory = 1,       // save: the colour buffer cannot be had
+  srException = 3,      // the operation failed unexpectedly
+  srNotExist = 4,       // load: no such file
+  srBadKind = 15,       // the extension names no palette kind
+  srEmpty = 37,         // load: the file gave no colours; save: the palette is empty
   srInsertFailed = 48,  // load: a swatch cannot be inserted
   srWriteFailed = 64,   // save: the palette writer failed
 };

@@ -14,7 +14,8 @@ using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 void Le32(std::vector<uint8_t>& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    b.push_back(uint8_t(v >> (8 * i)));
 }
 void Be16(std::vector<uint8_t>& b, uint32_t v) {
   b.push_back(uint8_t(v >> 8));
@@ -30,7 +31,8 @@ std::vector<uint8_t> QptBytes(uint8_t w, uint8_t h, uint8_t cols, uint8_t rows, 
   b.insert(b.end(), {w, h, cols, rows});
   Le32(b, uint32_t(count));
   Le32(b, 0);
-  for (uint32_t c : colours) Le32(b, c);
+  for (uint32_t c : colours)
+    Le32(b, c);
   return b;
 }
 
@@ -43,11 +45,14 @@ std::vector<uint8_t> AcoBytes(uint16_t version, uint16_t count,
   Be16(b, version);
   Be16(b, count);
   for (const SAcoEntry& e : entries)
-    for (uint16_t v : {e.space, e.w, e.x, e.y, e.z}) Be16(b, v);
+    for (uint16_t v : {e.space, e.w, e.x, e.y, e.z})
+      Be16(b, v);
   return b;
 }
 
-std::vector<uint8_t> Text(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> Text(const std::string& s) {
+  return {s.begin(), s.end()};
+}
 
 // Answers every question with one button and counts the questions.
 TModalResult gAnswer = mrNo;
@@ -94,11 +99,12 @@ TEST(PaletteKindTest, ExtensionWithoutRegardToCase) {
     const char* path;
     int32_t kind;
   } cases[] = {
-      {"a/b.qpt", pkQpt}, {"b.QPT", pkQpt}, {"c.pcs", pkPcs}, {"c.PCS", pkPcs},
-      {"d.Txt", pkTxt},   {"e.aco", pkAco}, {"x.bmp", pkNone}, {"noext", pkNone},
+      {"a/b.qpt", pkQpt},       {"b.QPT", pkQpt},      {"c.pcs", pkPcs},  {"c.PCS", pkPcs},
+      {"d.Txt", pkTxt},         {"e.aco", pkAco},      {"x.bmp", pkNone}, {"noext", pkNone},
       {"dir.qpt/file", pkNone}, {"f.qpt.bak", pkNone},
   };
-  for (const auto& c : cases) EXPECT_EQ(PaletteKindOfFile(c.path), c.kind) << c.path;
+  for (const auto& c : cases)
+    EXPECT_EQ(PaletteKindOfFile(c.path), c.kind) << c.path;
 }
 
 TEST_F(PaletteFileTest, QptBytesReadBackAndWrittenAsTheTableSays) {
@@ -142,12 +148,21 @@ TEST_F(PaletteFileTest, QptDamagedHeadersAndCounts) {
   std::vector<uint8_t> magic = QptBytes(8, 8, 1, 1, 2, two);
   magic[0] = 'X';
   const SCase cases[] = {
-      {"negative count", QptBytes(8, 8, 1, 1, -1, two), -1, {"パレットファイルのロードに失敗しました"}},
-      {"most negative", QptBytes(8, 8, 1, 1, INT32_MIN, two), -1,
+      {"negative count",
+       QptBytes(8, 8, 1, 1, -1, two),
+       -1,
        {"パレットファイルのロードに失敗しました"}},
-      {"huge count", QptBytes(8, 8, 1, 1, INT32_MAX, two), 2,
+      {"most negative",
+       QptBytes(8, 8, 1, 1, INT32_MIN, two),
+       -1,
+       {"パレットファイルのロードに失敗しました"}},
+      {"huge count",
+       QptBytes(8, 8, 1, 1, INT32_MAX, two),
+       2,
        {std::to_string(INT32_MAX - 2) + "個のパレットが読み込めませんでした"}},
-      {"count beyond the file", QptBytes(8, 8, 1, 1, 5, two), 2,
+      {"count beyond the file",
+       QptBytes(8, 8, 1, 1, 5, two),
+       2,
        {"3個のパレットが読み込めませんでした"}},
       {"zero count", QptBytes(8, 8, 1, 1, 0, two), 0, {"扱えないパレットデータ形式でした"}},
       {"other magic", magic, -1, {"パレットファイルのロードに失敗しました"}},
@@ -174,9 +189,9 @@ TEST_F(PaletteFileTest, QptTruncatedAtEveryByte) {
       const int32_t complete = int32_t((n - 20) / 4);
       EXPECT_EQ(got, complete) << n;
       ASSERT_EQ(warned.size(), 1u) << n;
-      EXPECT_EQ(warned[0], complete == 0 ? std::string("扱えないパレットデータ形式でした")
-                                         : std::to_string(3 - complete) +
-                                               "個のパレットが読み込めませんでした")
+      EXPECT_EQ(warned[0],
+                complete == 0 ? std::string("扱えないパレットデータ形式でした")
+                              : std::to_string(3 - complete) + "個のパレットが読み込めませんでした")
           << n;
     }
   }
@@ -203,8 +218,8 @@ TEST_F(PaletteFileTest, TextWrittenAsTheTableSaysAndReadBack) {
     ASSERT_TRUE(SavePaletteText(Path(name), c, 2, crlf, {5, 6}, {20, 30}));
     const std::string e = crlf ? "\r\n" : "\r";
     const std::string expected = "ROWS 6" + e + "COLS 5" + e + "WIDTH 20" + e + "HEIGHT 30" + e +
-                                 "TEXTHEIGHT 0" + e + "SPACING 1" + e + "R:036, G:000, B:255" +
-                                 e + "R:009, G:008, B:007" + e;
+                                 "TEXTHEIGHT 0" + e + "SPACING 1" + e + "R:036, G:000, B:255" + e +
+                                 "R:009, G:008, B:007" + e;
     EXPECT_EQ(ReadFile(Path(name)), Text(expected));
     int32_t declared = 0;
     ASSERT_EQ(ReadPaletteText(Path(name), colours, declared, repeat, item), 2);
@@ -223,18 +238,34 @@ TEST_F(PaletteFileTest, TextStatements) {
     std::vector<TColor32> colours;
     TPaletteSize repeat, item;
   } cases[] = {
-      {"lower case, spaces, a blue of 300", "rows 2\ncols 3\nwidth 10\nheight 12\n"
-                                            "r: 1 , g:  2 ,b:300\n",
-       {{44, 2, 1, 0}}, {3, 2}, {10, 12}},
+      {"lower case, spaces, a blue of 300",
+       "rows 2\ncols 3\nwidth 10\nheight 12\n"
+       "r: 1 , g:  2 ,b:300\n",
+       {{44, 2, 1, 0}},
+       {3, 2},
+       {10, 12}},
       {"no size lines", "R:1, G:2, B:3\n", {{3, 2, 1, 0}}, {1, 1}, {8, 8}},
-      {"last line without a break", "R:1, G:2, B:3\nR:4, G:5, B:6",
-       {{3, 2, 1, 0}, {6, 5, 4, 0}}, {1, 1}, {8, 8}},
-      {"a tab is no space, bad words skipped", "R:\t5 G:x7 G:9 B:1 junk R:2\r\n",
-       {{1, 9, 2, 0}}, {1, 1}, {8, 8}},
-      {"partial colours, empty lines, CR LF", "G:5\r\n\r\n\r\nB:6\r\nTEXTHEIGHT 3\r\nSPACING 9",
-       {{0, 5, 0, 0}, {6, 0, 0, 0}}, {1, 1}, {8, 8}},
-      {"huge numbers", "WIDTH 99999999999999999999\nROWS 0\nR:4294967297\n",
-       {{0, 0, 1, 0}}, {1, 1}, {64, 8}},
+      {"last line without a break",
+       "R:1, G:2, B:3\nR:4, G:5, B:6",
+       {{3, 2, 1, 0}, {6, 5, 4, 0}},
+       {1, 1},
+       {8, 8}},
+      {"a tab is no space, bad words skipped",
+       "R:\t5 G:x7 G:9 B:1 junk R:2\r\n",
+       {{1, 9, 2, 0}},
+       {1, 1},
+       {8, 8}},
+      {"a keyword without digits before another", "R: G:5,B:\n", {{0, 5, 0, 0}}, {1, 1}, {8, 8}},
+      {"partial colours, empty lines, CR LF",
+       "G:5\r\n\r\n\r\nB:6\r\nTEXTHEIGHT 3\r\nSPACING 9",
+       {{0, 5, 0, 0}, {6, 0, 0, 0}},
+       {1, 1},
+       {8, 8}},
+      {"huge numbers",
+       "WIDTH 99999999999999999999\nROWS 0\nR:4294967297\n",
+       {{0, 0, 1, 0}},
+       {1, 1},
+       {64, 8}},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(Load("t.pcs", Text(c.text)), int32_t(c.colours.size())) << c.what;
@@ -247,7 +278,8 @@ TEST_F(PaletteFileTest, TextStatements) {
 
 TEST_F(PaletteFileTest, TextManyColoursGrowTheArray) {
   std::string s;
-  for (int i = 0; i < 1000; ++i) s += "R:" + std::to_string(i) + "\n";
+  for (int i = 0; i < 1000; ++i)
+    s += "R:" + std::to_string(i) + "\n";
   ASSERT_EQ(Load("m.txt", Text(s)), 1000);
   EXPECT_EQ(colours[999].r, uint8_t(999));
   EXPECT_EQ(colours[256].r, 0);
@@ -265,18 +297,17 @@ TEST_F(PaletteFileTest, AcoBytesReadBackAndRoundTrip) {
       {0x0100, 257 * 10, 0, 0, 0},  // only the low byte of the space counts
       {8, 10000, 0, 0, 0},          // grey
       {8, 5000, 0, 0, 0},
-      {1, 0, 0, 65535, 0},          // HSB: no saturation, full brightness
-      {1, 0, 65535, 65535, 0},      // red
-      {1, 21846, 65535, 65535, 0},  // 120 degrees: green
+      {1, 0, 0, 65535, 0},              // HSB: no saturation, full brightness
+      {1, 0, 65535, 65535, 0},          // red
+      {1, 21846, 65535, 65535, 0},      // 120 degrees: green
       {2, 65535, 65535, 65535, 65535},  // no ink: white
       {2, 0, 65535, 65535, 65535},      // full cyan
   };
   ASSERT_EQ(Load("a.aco", AcoBytes(1, 9, {std::begin(entries), std::end(entries)})), 9);
   EXPECT_TRUE(warned.empty());
   const std::vector<TColor32> expected{
-      {128, 0, 255, 0}, {0, 0, 10, 0},     {255, 255, 255, 2}, {127, 127, 127, 2},
-      {255, 255, 255, 1}, {0, 0, 255, 1},  {0, 255, 0, 1},     {255, 255, 255, 3},
-      {255, 255, 0, 3},
+      {128, 0, 255, 0}, {0, 0, 10, 0},  {255, 255, 255, 2}, {127, 127, 127, 2}, {255, 255, 255, 1},
+      {0, 0, 255, 1},   {0, 255, 0, 1}, {255, 255, 255, 3}, {255, 255, 0, 3},
   };
   EXPECT_EQ(colours, expected);
   EXPECT_EQ(repeat, (TPaletteSize{-5, -5}));  // ".aco" carries no sizes
@@ -294,8 +325,8 @@ TEST_F(PaletteFileTest, AcoLabSkippedAndVersionZero) {
   EXPECT_EQ(Load("l.aco", AcoBytes(1, 2, {{7, 1, 2, 3, 0}, {0, 0, 0, 0, 0}})), 1);
   EXPECT_EQ(warned, std::vector<std::string>{"1個のパレットが読み込めませんでした"});
   EXPECT_EQ(Load("v.aco", AcoBytes(0, 1, {{0, 0, 0, 0, 0}})), 0);
-  EXPECT_EQ(warned, (std::vector<std::string>{"Invalid ACO version!",
-                                              "扱えないパレットデータ形式でした"}));
+  EXPECT_EQ(warned,
+            (std::vector<std::string>{"Invalid ACO version!", "扱えないパレットデータ形式でした"}));
 }
 
 TEST_F(PaletteFileTest, AcoTruncatedAtEveryByte) {

@@ -21,7 +21,8 @@ constexpr TColor32 kBlue{255, 0, 0, 255};
 
 std::vector<TColor32> Colours(const TSwatchMngr& m) {
   std::vector<TColor32> out;
-  for (int32_t i = 0; i < m.ItemCount(); ++i) out.push_back(m.GetItem(i).Color());
+  for (int32_t i = 0; i < m.ItemCount(); ++i)
+    out.push_back(m.GetItem(i).Color());
   return out;
 }
 
@@ -40,13 +41,15 @@ struct SCounted {
 std::vector<uint8_t> QptFile(const std::vector<TColor32>& colours, uint8_t w, uint8_t cols) {
   std::vector<uint8_t> b{'Q', 'P', 'A', 'L'};
   auto le32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+      b.push_back(uint8_t(v >> (8 * i)));
   };
   le32(12 + 4 * uint32_t(colours.size()));
   b.insert(b.end(), {w, w, cols, 2});
   le32(uint32_t(colours.size()));
   le32(0);
-  for (const TColor32& c : colours) le32(c.bgra());
+  for (const TColor32& c : colours)
+    le32(c.bgra());
   return b;
 }
 
@@ -66,7 +69,8 @@ TEST(SwatchMngrTest, InsertDeleteAndTheirChangeEvents) {
 
   s.m.SetModified(false);
   EXPECT_EQ(s.changes, 5);
-  for (const int32_t bad : {-1, 4, 1000}) EXPECT_FALSE(s.m.DeleteItem(bad)) << bad;
+  for (const int32_t bad : {-1, 4, 1000})
+    EXPECT_FALSE(s.m.DeleteItem(bad)) << bad;
   EXPECT_EQ(s.changes, 5);
   EXPECT_FALSE(s.m.Modified());
   EXPECT_TRUE(s.m.DeleteItem(1));
@@ -102,9 +106,14 @@ TEST(SwatchMngrTest, BuiltInPalette) {
     int32_t index;
     TColor32 colour;
   } cases[] = {
-      {0, {0, 0, 0, 255}},      {1, {0, 0, 36, 255}},     {2, {0, 0, 73, 255}},
-      {8, {0, 36, 0, 255}},     {64, {85, 0, 0, 255}},    {7 + 8 * 4, {0, 146, 255, 255}},
-      {128 + 63, {170, 255, 255, 255}}, {255, {255, 255, 255, 255}},
+      {0, {0, 0, 0, 255}},
+      {1, {0, 0, 36, 255}},
+      {2, {0, 0, 73, 255}},
+      {8, {0, 36, 0, 255}},
+      {64, {85, 0, 0, 255}},
+      {7 + 8 * 4, {0, 146, 255, 255}},
+      {128 + 63, {170, 255, 255, 255}},
+      {255, {255, 255, 255, 255}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(s.m.GetItem(c.index + 1).Color(), c.colour) << c.index;
@@ -116,7 +125,8 @@ class SwatchFileTest : public testsupport::CFileTestDir {
  protected:
   void SetUp() override {
     CFileTestDir::SetUp();
-    for (const TColor32& c : {kRed, kGreen}) ASSERT_TRUE(s.m.InsertItem(-1, c));
+    for (const TColor32& c : {kRed, kGreen})
+      ASSERT_TRUE(s.m.InsertItem(-1, c));
     s.m.SetItemSize({20, 20});
     s.m.SetRepeatSize({5, 5});
     s.m.SetLastPath("/old.qpt");
@@ -149,10 +159,14 @@ TEST_F(SwatchFileTest, FailedLoadsLeaveEverythingAsItWas) {
   } cases[] = {
       {"none.qpt", 4, {"色見本の読み込みに失敗しました (err=4)"}},
       {"x.bmp", 15, {"色見本の読み込みに失敗しました (err=15)"}},
-      {"empty.qpt", 37, {"扱えないパレットデータ形式でした", "色見本の読み込みに失敗しました (err=37)"}},
-      {"bad.qpt", 37,
+      {"empty.qpt",
+       37,
+       {"扱えないパレットデータ形式でした", "色見本の読み込みに失敗しました (err=37)"}},
+      {"bad.qpt",
+       37,
        {"パレットファイルのロードに失敗しました", "色見本の読み込みに失敗しました (err=37)"}},
-      {"v0.aco", 37,
+      {"v0.aco",
+       37,
        {"Invalid ACO version!", "扱えないパレットデータ形式でした",
         "色見本の読み込みに失敗しました (err=37)"}},
   };
@@ -166,8 +180,8 @@ TEST_F(SwatchFileTest, FailedLoadsLeaveEverythingAsItWas) {
     }
   }
   // All colours CMYK, and the user drops them: nothing is left to load.
-  const TPaletteConfirm old = InstallPaletteConfirm(
-      [](std::string_view, uint32_t) -> TModalResult { return mrYes; });
+  const TPaletteConfirm old =
+      InstallPaletteConfirm([](std::string_view, uint32_t) -> TModalResult { return mrYes; });
   WarningCollector collect;
   EXPECT_EQ(LoadSwatchFile(Path("cmyk.aco"), s.m, false), 37);
   InstallPaletteConfirm(old);
@@ -206,8 +220,8 @@ TEST_F(SwatchFileTest, SaveCodesAndReadBack) {
   const struct {
     const char* name;
     TFileResult code;
-  } cases[] = {{"s.qpt", 0}, {"s.PCS", 0}, {"s.txt", 0}, {"s.aco", 0}, {"x.bmp", 15},
-               {"no/such/folder/s.qpt", 64}};
+  } cases[] = {{"s.qpt", 0}, {"s.PCS", 0},  {"s.txt", 0},
+               {"s.aco", 0}, {"x.bmp", 15}, {"no/such/folder/s.qpt", 64}};
   for (const auto& c : cases) {
     SCounted back;
     s.m.SetModified(true);
