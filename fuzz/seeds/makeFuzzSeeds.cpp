@@ -8,7 +8,8 @@
 // records; a small picture with graded alpha is written as BMP, PNG and
 // JPEG; a version 1.1 record is saved plain and protected; shortcut files hold
 // the default bindings, every command of the table, a version-1.0 list and a
-// few bindings. Each file goes into the folder of every target that reads it,
+// few bindings; the built-in swatch palette is saved in every palette kind,
+// beside an ".aco" with an entry of each colour space. Each file goes into the folder of every target that reads it,
 // in that target's input form (some take an option byte in front).
 //
 //   makeFuzzSeeds <corpus folder>
@@ -38,6 +39,8 @@
 #include "main/raster/layerMode.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vch.h"
+#include "main/toolwindow/palFile.h"
+#include "main/toolwindow/swatch.h"
 #include "main/raster/vclStream.h"
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
@@ -375,6 +378,51 @@ void ShortCutFiles() {
   Put("shortCutFile_fuzz", "version100.qsk", Bytes(text.begin(), text.end()));
 }
 
+// The swatch palettes: the built-in colours in every kind, and an ".aco" with
+// an entry of each colour space.
+void PaletteSeeds() {
+  TSwatchMngr m;
+  if (!m.MakeDefault()) {
+    Fail("the built-in palette");
+    return;
+  }
+  m.SetItemSize({16, 16});
+  m.SetRepeatSize({16, 16});
+  const struct {
+    const char* ext;
+    const char* target;
+    uint8_t option;
+  } kinds[] = {{".qpt", "paletteQpt_fuzz", 0}, {".pcs", "paletteText_fuzz", 0},
+               {".txt", "paletteText_fuzz", 1}, {".aco", "paletteAco_fuzz", 0}};
+  for (const auto& k : kinds) {
+    const fs::path path = Scratch(std::string("default") + k.ext);
+    if (SaveSwatchFile(path.string(), m) != 0) {
+      Fail(path.c_str());
+      continue;
+    }
+    const Bytes bytes = ReadAll(path);
+    const std::string name = std::string("default") + k.ext;
+    if (std::string(k.target) == "paletteText_fuzz")
+      Put(k.target, name, bytes, Bytes{k.option});
+    else
+      Put(k.target, name, bytes);
+    Put("swatchFile_fuzz", name, bytes, Bytes{uint8_t(PaletteKindOfFile(name) - 1)});
+  }
+  Bytes aco{0, 1, 0, 5};
+  const uint16_t entries[5][5] = {{0, 65535, 32768, 0, 0},
+                                  {1, 21846, 40000, 50000, 0},
+                                  {2, 1000, 20000, 65535, 30000},
+                                  {7, 100, 200, 300, 0},
+                                  {8, 5000, 0, 0, 0}};
+  for (const auto& e : entries)
+    for (uint16_t v : e) {
+      aco.push_back(uint8_t(v >> 8));
+      aco.push_back(uint8_t(v));
+    }
+  Put("paletteAco_fuzz", "spaces.aco", aco);
+  Put("swatchFile_fuzz", "spaces.aco", aco, Bytes{3});
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: makeFuzzSeeds <corpus folder>\n");
@@ -421,6 +469,7 @@ int main(int argc, char** argv) {
   Pictures();
   Version11Records();
   ShortCutFiles();
+  PaletteSeeds();
 
   fs::remove_all(gRoot / ".scratch");
   std::printf("makeFuzzSeeds: %d seeds written to %s, %d failed\n", gWritten, gRoot.c_str(),
