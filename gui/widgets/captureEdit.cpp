@@ -212,3 +212,20 @@ void CreateCaptureEdits() {
   (void)CaptureEdit();
   (void)CaptureNumEdit();
 }
+
+void ApplyNumCaptureResult(const TCaptureNumEdit& Edit, TNumMngr* Model, float OldValue) {
+  if (Model == nullptr) return;
+  if (Edit.EditResult() != mrOk) {
+    Model->SetValue(OldValue);
+  } else if (!Edit.ShowsCutValue()) {
+    (void)Model->SetString(nullptr, Edit.text().toStdString());
+  }
+}
+
+void ReleaseNumCapture(TCaptureNumEdit& Edit) {
+  Edit.OnExit = nullptr;
+  Edit.OnTabExit = nullptr;
+  Edit.hide();
+  Edit.setParent(nullptr);
+  Edit.SetAssociate(nullptr);
+}

@@ -103,3 +103,12 @@ class TCaptureNumEdit : public TCustomNumEdit {
 [[nodiscard]] TCaptureNumEdit& CaptureNumEdit();
 // Makes both now (at start-up) rather than on first use.
 void CreateCaptureEdits();
+
+// What a numeric label's in-place edit leaves in Model when it ends: the
+// value from before the edit when it was cancelled, else the typed text (the
+// front of a value too long for the edit stands for the value and is not
+// written). Nothing without a model.
+void ApplyNumCaptureResult(const TCaptureNumEdit& Edit, TNumMngr* Model, float OldValue);
+// Puts the in-place edit away after use: no handlers, hidden, no parent, no
+// model.
+void ReleaseNumCapture(TCaptureNumEdit& Edit);

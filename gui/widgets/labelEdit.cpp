@@ -182,14 +182,7 @@ void TCustomNumLabelEdit::mousePressEvent(QMouseEvent* Event) {
 void TCustomNumLabelEdit::CaptureExit() {
   EditExit();
   TCaptureNumEdit& edit = CaptureNumEdit();
-  if (FAssociate != nullptr) {
-    if (edit.EditResult() != mrOk) {
-      FAssociate->SetValue(FOldValue);
-    } else if (!edit.ShowsCutValue()) {
-      // The front of a value too long for the edit stands for the value.
-      (void)FAssociate->SetString(nullptr, edit.text().toStdString());
-    }
-  }
+  ApplyNumCaptureResult(edit, FAssociate, FOldValue);
   PutAwayEdit(edit);
 }
 
@@ -201,11 +194,7 @@ void TCustomNumLabelEdit::CaptureTabExit(bool Shift) {
 
 void TCustomNumLabelEdit::PutAwayEdit(TCaptureNumEdit& Edit) {
   FEditing = false;
-  Edit.OnExit = nullptr;
-  Edit.OnTabExit = nullptr;
-  Edit.hide();
-  Edit.setParent(nullptr);
-  Edit.SetAssociate(nullptr);
+  ReleaseNumCapture(Edit);
 }
 
 void TCustomNumLabelEdit::MouseEnter() {

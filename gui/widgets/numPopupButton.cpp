@@ -307,14 +307,7 @@ void TCustomNumLabelEditPopup::OpenEdit() {
 void TCustomNumLabelEditPopup::CaptureExit() {
   EditExit();
   TCaptureNumEdit& edit = CaptureNumEdit();
-  if (FAssociate != nullptr) {
-    if (edit.EditResult() != mrOk) {
-      FAssociate->SetValue(FOldValue);
-    } else if (!edit.ShowsCutValue()) {
-      // The front of a value too long for the edit stands for the value.
-      (void)FAssociate->SetString(nullptr, edit.text().toStdString());
-    }
-  }
+  ApplyNumCaptureResult(edit, FAssociate, FOldValue);
   PutAwayEdit(edit);
 }
 
@@ -326,11 +319,7 @@ void TCustomNumLabelEditPopup::CaptureTabExit(bool Shift) {
 
 void TCustomNumLabelEditPopup::PutAwayEdit(TCaptureNumEdit& Edit) {
   FEditing = false;
-  Edit.OnExit = nullptr;
-  Edit.OnTabExit = nullptr;
-  Edit.hide();
-  Edit.setParent(nullptr);
-  Edit.SetAssociate(nullptr);
+  ReleaseNumCapture(Edit);
 }
 
 sRect TCustomNumLabelEditPopup::LabelRect() const {
