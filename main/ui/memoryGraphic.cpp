@@ -13,42 +13,6 @@
 
 namespace {
 
-// A block to move between two pixel arrays, in 64 bits: the caller's
-// positions and sizes may be anything.
-struct Block {
-  int64_t dx, dy, sx, sy, w, h;
-};
-
-// Cuts a block to a destination of dMaxW x dMaxH and a source of sMaxW x
-// sMaxH pixels: a negative destination position moves the source start, a
-// negative source position the destination start, then the size is cut to
-// both. False when nothing is left.
-bool ClipBlock(Block& b, int64_t dMaxW, int64_t dMaxH, int64_t sMaxW, int64_t sMaxH) {
-  if (b.dx < 0) {
-    b.sx -= b.dx;
-    b.w += b.dx;
-    b.dx = 0;
-  }
-  if (b.dy < 0) {
-    b.sy -= b.dy;
-    b.h += b.dy;
-    b.dy = 0;
-  }
-  if (b.sx < 0) {
-    b.dx -= b.sx;
-    b.w += b.sx;
-    b.sx = 0;
-  }
-  if (b.sy < 0) {
-    b.dy -= b.sy;
-    b.h += b.sy;
-    b.sy = 0;
-  }
-  b.w = std::min({b.w, dMaxW - b.dx, sMaxW - b.sx});
-  b.h = std::min({b.h, dMaxH - b.dy, sMaxH - b.sy});
-  return b.w > 0 && b.h > 0;
-}
-
 // The colour weight of a drawn alpha or a coverage byte, v / 255 in single
 // precision, looked up instead of divided per pixel.
 const std::array<float, 256> kByteWeights = [] {
@@ -156,8 +120,8 @@ PColor32 TMemoryGraphic::ScanLine(int32_t Y) {
 bool TMemoryGraphic::Copy(int32_t DX, int32_t DY, int32_t W, int32_t H, const TColor32* Src,
                           int32_t SX, int32_t SY, int32_t SMaxW, int32_t SMaxH) {
   if (!GetPrepared() || Src == nullptr) return false;
-  Block b{DX, DY, SX, SY, W, H};
-  if (!ClipBlock(b, FWidth, FHeight, SMaxW, SMaxH)) return false;
+  detail::Block b{DX, DY, SX, SY, W, H};
+  if (!detail::ClipBlock(b, FWidth, FHeight, SMaxW, SMaxH)) return false;
   for (int64_t y = 0; y < b.h; ++y) {
     const TColor32* s = Src + ((b.sy + y) * SMaxW + b.sx);
     std::copy(s, s + b.w, Seek(int32_t(b.dx), int32_t(b.dy + y)));
@@ -223,8 +187,8 @@ bool TMemoryGraphic::BlendImage(int32_t DX, int32_t DY, int32_t W, int32_t H, co
                                 int32_t SX, int32_t SY, int32_t SMaxW, int32_t SMaxH,
                                 TBlendProc BlendRGB, TBlendProc BlendA) {
   if (!GetPrepared() || Ptr == nullptr || BlendRGB == nullptr || BlendA == nullptr) return false;
-  Block b{DX, DY, SX, SY, W, H};
-  if (!ClipBlock(b, FWidth, FHeight, SMaxW, SMaxH)) return false;
+  detail::Block b{DX, DY, SX, SY, W, H};
+  if (!detail::ClipBlock(b, FWidth, FHeight, SMaxW, SMaxH)) return false;
   const TColor32* src = Ptr + (b.sy * SMaxW + b.sx);
   int64_t srcStride = SMaxW;
   // A source inside this surface is gathered first, so that rows blended
@@ -252,8 +216,8 @@ bool TMemoryGraphic::BlendImage(int32_t DX, int32_t DY, int32_t W, int32_t H, co
 bool TMemoryGraphic::CopyTo(TColor32* Dst, int32_t DX, int32_t DY, int32_t W, int32_t H,
                             int32_t DMaxW, int32_t DMaxH, int32_t SX, int32_t SY) const {
   if (!GetPrepared() || Dst == nullptr) return false;
-  Block b{DX, DY, SX, SY, W, H};
-  if (!ClipBlock(b, DMaxW, DMaxH, FWidth, FHeight)) return false;
+  detail::Block b{DX, DY, SX, SY, W, H};
+  if (!detail::ClipBlock(b, DMaxW, DMaxH, FWidth, FHeight)) return false;
   for (int64_t y = 0; y < b.h; ++y) {
     const TColor32* s = Seek(int32_t(b.sx), int32_t(b.sy + y));
     std::copy(s, s + b.w, Dst + ((b.dy + y) * DMaxW + b.dx));
@@ -268,7 +232,7 @@ bool TMemoryGraphic::Draw(TDisplayDC& DC, int32_t DX, int32_t DY, int32_t W, int
   if (!GetPrepared()) return false;
   // Only the surface cuts the block here; what lies outside the context is
   // the context's to clip (a painter may be translated).
-  Block b{DX, DY, SX, SY, W, H};
+  detail::Block b{DX, DY, SX, SY, W, H};
   if (b.sx < 0) {
     b.dx -= b.sx;
     b.w += b.sx;
@@ -301,8 +265,8 @@ bool TMemoryGraphic::Draw(TDisplayDC& DC, int32_t DX, int32_t DY, int32_t W, int
                           int32_t SY, TBlendProc BlendRGB, TBlendProc BlendA) const {
   if (!GetPrepared() || BlendRGB == nullptr || BlendA == nullptr) return false;
   const sSize dcSize = DC.getSize();
-  Block b{DX, DY, SX, SY, W, H};
-  if (!ClipBlock(b, dcSize.x, dcSize.y, FWidth, FHeight)) return false;
+  detail::Block b{DX, DY, SX, SY, W, H};
+  if (!detail::ClipBlock(b, dcSize.x, dcSize.y, FWidth, FHeight)) return false;
   try {
     BlockImage block(b.w, b.h);
     const sBox box{{{int32_t(b.dx), int32_t(b.dy), int32_t(b.w), int32_t(b.h)}}};

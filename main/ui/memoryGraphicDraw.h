@@ -34,6 +34,43 @@ namespace detail {
   return true;
 }
 
+// A block to move between two pixel arrays, in 64 bits: the caller's
+// positions and sizes may be anything.
+struct Block {
+  int64_t dx, dy, sx, sy, w, h;
+};
+
+// Cuts a block to a destination of dMaxW x dMaxH and a source of sMaxW x
+// sMaxH pixels: a negative destination position moves the source start, a
+// negative source position the destination start, then the size is cut to
+// both. False when nothing is left.
+[[nodiscard]] inline bool ClipBlock(Block& b, int64_t dMaxW, int64_t dMaxH, int64_t sMaxW,
+                                    int64_t sMaxH) {
+  if (b.dx < 0) {
+    b.sx -= b.dx;
+    b.w += b.dx;
+    b.dx = 0;
+  }
+  if (b.dy < 0) {
+    b.sy -= b.dy;
+    b.h += b.dy;
+    b.dy = 0;
+  }
+  if (b.sx < 0) {
+    b.dx -= b.sx;
+    b.w += b.sx;
+    b.sx = 0;
+  }
+  if (b.sy < 0) {
+    b.dy -= b.sy;
+    b.h += b.sy;
+    b.sy = 0;
+  }
+  b.w = std::min({b.w, dMaxW - b.dx, sMaxW - b.sx});
+  b.h = std::min({b.h, dMaxH - b.dy, sMaxH - b.sy});
+  return b.w > 0 && b.h > 0;
+}
+
 // The box (X, Y, W, H) clipped to g; false when g is not prepared.
 [[nodiscard]] inline bool ClipBox(const TMemoryGraphic& g, int64_t X, int64_t Y, int64_t W,
                                   int64_t H, sBox& out) {

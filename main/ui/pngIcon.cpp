@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "main/ui/memoryGraphic.h"
+#include "main/ui/memoryGraphicDraw.h"
 
 namespace {
 
@@ -15,30 +16,10 @@ struct TPngSpan {
 bool ClipPngSpan(const TMemoryGraphic& G, const TPngImage& Png, int64_t DX, int64_t DY, int64_t H,
                  int64_t W, int64_t SY, int64_t SX, TPngSpan& Out) {
   if (!G.GetPrepared() || Png.Empty()) return false;
-  if (DX < 0) {
-    SX -= DX;
-    W += DX;
-    DX = 0;
-  }
-  if (DY < 0) {
-    SY -= DY;
-    H += DY;
-    DY = 0;
-  }
-  if (SX < 0) {
-    DX -= SX;
-    W += SX;
-    SX = 0;
-  }
-  if (SY < 0) {
-    DY -= SY;
-    H += SY;
-    SY = 0;
-  }
-  W = std::min({W, int64_t(G.Width()) - DX, int64_t(Png.Width) - SX});
-  H = std::min({H, int64_t(G.Height()) - DY, int64_t(Png.Height) - SY});
-  if (W < 1 || H < 1) return false;
-  Out = TPngSpan{int32_t(DX), int32_t(DY), int32_t(W), int32_t(H), int32_t(SX), int32_t(SY)};
+  detail::Block b{DX, DY, SX, SY, W, H};
+  if (!detail::ClipBlock(b, G.Width(), G.Height(), Png.Width, Png.Height)) return false;
+  Out = TPngSpan{int32_t(b.dx), int32_t(b.dy), int32_t(b.w), int32_t(b.h), int32_t(b.sx),
+                 int32_t(b.sy)};
   return true;
 }
 
