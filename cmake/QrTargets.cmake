@@ -113,6 +113,10 @@ function(qr_add_tests name dir)
     set(ARG_SHARDS ${QR_TEST_SHARDS})
   endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  # A library whose tests are still to be written has no program yet.
+  if(NOT srcs)
+    return()
+  endif()
   add_executable(${name}_tests ${srcs})
   target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} qr_test_support GTest::gtest
                         GTest::gtest_main Threads::Threads)
