@@ -46,7 +46,8 @@ class IDockWindowSystem {
   [[nodiscard]] virtual bool MainClientRect(TRect& Rect) const = 0;
   // The number of forms in the manager's list.
   [[nodiscard]] virtual int FormCount() const = 0;
-  // The window rectangle of form FormIndex; false when it cannot be read.
+  // The window rectangle of form FormIndex, shown or hidden; false when it
+  // cannot be read.
   [[nodiscard]] virtual bool FormWindowRect(int FormIndex, TRect& Rect) const = 0;
   // The frame of form FormIndex; false when it cannot be read.
   [[nodiscard]] virtual bool FrameExtent(int FormIndex, TDockFrameExtent& Frame) const = 0;
