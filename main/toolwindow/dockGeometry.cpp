@@ -284,19 +284,22 @@ std::vector<TDockPanePlace> PlacePanes(const TDockFormGeom& Form, int ClientHeig
 
 int CalcClientHeight(const TDockFormGeom& Form) {
   int h = 0;
-  for (const TDockPaneGeom& pane : Form.Panes) h += GetPaneHeight(pane);
+  for (const TDockPaneGeom& pane : Form.Panes)
+    h += GetPaneHeight(pane);
   return h;
 }
 
 int CalcMinClientWidth(const TDockFormGeom& Form) {
   int w = 0;
-  for (const TDockPaneGeom& pane : Form.Panes) w = std::max(w, GetMinPaneWidth(pane));
+  for (const TDockPaneGeom& pane : Form.Panes)
+    w = std::max(w, GetMinPaneWidth(pane));
   return w;
 }
 
 int CalcMaxClientWidth(const TDockFormGeom& Form) {
   int w = 0;
-  for (const TDockPaneGeom& pane : Form.Panes) w = std::max(w, GetMaxPaneWidth(pane));
+  for (const TDockPaneGeom& pane : Form.Panes)
+    w = std::max(w, GetMaxPaneWidth(pane));
   return w;
 }
 
@@ -304,7 +307,8 @@ namespace {
 
 int UpperPanesHeight(const TDockFormGeom& Form) {
   int h = 0;
-  for (size_t i = 0; i + 1 < Form.Panes.size(); ++i) h += GetPaneHeight(Form.Panes[i]);
+  for (size_t i = 0; i + 1 < Form.Panes.size(); ++i)
+    h += GetPaneHeight(Form.Panes[i]);
   return h;
 }
 
