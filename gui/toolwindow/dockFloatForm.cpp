@@ -13,13 +13,17 @@
 
 namespace {
 
-QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top); }
+QRect ToQRect(const TRect& R) {
+  return QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
+}
 
 TRect ToTRect(const QRect& R) {
   return TRect{R.x(), R.y(), R.x() + R.width(), R.y() + R.height()};
 }
 
-QColor ToQColor(TColor32 C) { return QColor(C.r, C.g, C.b); }
+QColor ToQColor(TColor32 C) {
+  return QColor(C.r, C.g, C.b);
+}
 
 // The desktop as the live windows tell it.
 class TQtDockWindowSystem final : public dock::IDockWindowSystem {
@@ -83,7 +87,8 @@ TDockFloatForm::TDockFloatForm(QWidget* AOwner)
 
 TDockFloatForm::~TDockFloatForm() {
   // The views belong to whoever made them, not to the window.
-  for (TDockViewManager* pane : FPanes) pane->DetachViews();
+  for (TDockViewManager* pane : FPanes)
+    pane->DetachViews();
   if (FManager != nullptr) {
     auto& forms = FManager->FForms;
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
@@ -253,13 +258,16 @@ dock::TDockTrackSizes TDockFloatForm::TrackSizes() const {
   return sizes;
 }
 
-bool TDockFloatForm::AllCollapsed() const { return dock::AllCollapsed(Geom()); }
+bool TDockFloatForm::AllCollapsed() const {
+  return dock::AllCollapsed(Geom());
+}
 
 void TDockFloatForm::CollapseAll(bool Value) {
   if (Value == AllCollapsed() || !FDockSite || FPanes.empty()) return;
   ClearAligns();
   for (TDockViewManager* pane : FPanes) {
-    for (int32_t i = 0; i < pane->TabCount(); ++i) pane->ViewAt(i)->ChangeCollapsed(Value);
+    for (int32_t i = 0; i < pane->TabCount(); ++i)
+      pane->ViewAt(i)->ChangeCollapsed(Value);
   }
   (void)SetAligns(true);
 }
@@ -268,7 +276,8 @@ dock::TDockFormGeom TDockFloatForm::Geom() const {
   dock::TDockFormGeom g;
   g.DockSite = FDockSite;
   g.Panes.reserve(FPanes.size());
-  for (const TDockViewManager* pane : FPanes) g.Panes.push_back(pane->Geom());
+  for (const TDockViewManager* pane : FPanes)
+    g.Panes.push_back(pane->Geom());
   return g;
 }
 
@@ -373,14 +382,24 @@ void TDockFloatForm::mouseMoveEvent(QMouseEvent* Event) {
   }
   switch (FramePartAt(Event->position().toPoint())) {
     case TFramePart::Left:
-    case TFramePart::Right: setCursor(Qt::SizeHorCursor); break;
+    case TFramePart::Right:
+      setCursor(Qt::SizeHorCursor);
+      break;
     case TFramePart::Top:
-    case TFramePart::Bottom: setCursor(Qt::SizeVerCursor); break;
+    case TFramePart::Bottom:
+      setCursor(Qt::SizeVerCursor);
+      break;
     case TFramePart::TopLeft:
-    case TFramePart::BottomRight: setCursor(Qt::SizeFDiagCursor); break;
+    case TFramePart::BottomRight:
+      setCursor(Qt::SizeFDiagCursor);
+      break;
     case TFramePart::TopRight:
-    case TFramePart::BottomLeft: setCursor(Qt::SizeBDiagCursor); break;
-    default: unsetCursor(); break;
+    case TFramePart::BottomLeft:
+      setCursor(Qt::SizeBDiagCursor);
+      break;
+    default:
+      unsetCursor();
+      break;
   }
 }
 
@@ -411,12 +430,12 @@ void TDockFloatForm::SizeTo(QPoint Cursor) {
   const QRect s = FFrameDragStart;
   int left = s.left(), top = s.top(), right = s.x() + s.width(), bottom = s.y() + s.height();
   const TFramePart part = FFrameDrag;
-  const bool movesLeft = part == TFramePart::Left || part == TFramePart::TopLeft ||
-                         part == TFramePart::BottomLeft;
-  const bool movesRight = part == TFramePart::Right || part == TFramePart::TopRight ||
-                          part == TFramePart::BottomRight;
-  const bool movesTop = part == TFramePart::Top || part == TFramePart::TopLeft ||
-                        part == TFramePart::TopRight;
+  const bool movesLeft =
+      part == TFramePart::Left || part == TFramePart::TopLeft || part == TFramePart::BottomLeft;
+  const bool movesRight =
+      part == TFramePart::Right || part == TFramePart::TopRight || part == TFramePart::BottomRight;
+  const bool movesTop =
+      part == TFramePart::Top || part == TFramePart::TopLeft || part == TFramePart::TopRight;
   const bool movesBottom = part == TFramePart::Bottom || part == TFramePart::BottomLeft ||
                            part == TFramePart::BottomRight;
   const auto held = [](int size, int lo, int hi) { return std::max(lo, std::min(size, hi)); };
@@ -516,7 +535,8 @@ void TDockFloatManager::Restore() {
   for (const TDockFloatForm* f : FForms)
     states.push_back({f->internalWinId() != 0, f->isVisible(), f->FRestoreVisible});
   const std::vector<TDockFloatForm*> forms = FForms;
-  for (int index : dock::Restore(states, FMinimized)) forms[size_t(index)]->ShowMM();
+  for (int index : dock::Restore(states, FMinimized))
+    forms[size_t(index)]->ShowMM();
   if (FOwner != nullptr) FOwner->activateWindow();
 }
 
@@ -537,8 +557,7 @@ const dock::IDockWindowSystem& TDockFloatManager::WindowSystem() const {
   return FSystemOverride != nullptr ? *FSystemOverride : *FLiveSystem;
 }
 
-bool TDockFloatManager::BeginDockDrag(TCustomDockView& View, QPoint GrabOffset,
-                                      QPoint ScreenPos) {
+bool TDockFloatManager::BeginDockDrag(TCustomDockView& View, QPoint GrabOffset, QPoint ScreenPos) {
   return DragTracker().Begin(View, GrabOffset, ScreenPos);
 }
 

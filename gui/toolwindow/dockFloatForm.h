@@ -122,8 +122,18 @@ class TDockFloatForm : public TBaseForm {
 
   // What a press at a window point grabs: the caption moves the window, the
   // border's edges and corners size it.
-  enum class TFramePart : uint8_t { None, Caption, Left, Top, Right, Bottom, TopLeft, TopRight,
-                                     BottomLeft, BottomRight };
+  enum class TFramePart : uint8_t {
+    None,
+    Caption,
+    Left,
+    Top,
+    Right,
+    Bottom,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight
+  };
   [[nodiscard]] TFramePart FramePartAt(QPoint Pos) const;
 
  protected:

@@ -18,11 +18,17 @@ namespace {
 constexpr uint32_t kTabTextFormat = DT_SINGLELINE | DT_VCENTER;
 
 // Qt's "no maximum" is the arithmetic's 0.
-int MaxOrZero(int Value) { return Value >= QWIDGETSIZE_MAX ? 0 : Value; }
+int MaxOrZero(int Value) {
+  return Value >= QWIDGETSIZE_MAX ? 0 : Value;
+}
 
-sRect ToSRect(const TRect& R) { return sRect{{{R.Left, R.Top, R.Right, R.Bottom}}}; }
+sRect ToSRect(const TRect& R) {
+  return sRect{{{R.Left, R.Top, R.Right, R.Bottom}}};
+}
 
-QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top); }
+QRect ToQRect(const TRect& R) {
+  return QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
+}
 
 }  // namespace
 
@@ -36,7 +42,8 @@ TCustomDockView::TCustomDockView(QWidget* AParent) : QWidget(AParent) {
   const TColor32 face = SysColor32BtnFace;
   pal.setColor(QPalette::Window, QColor(face.r, face.g, face.b));
   setPalette(pal);
-  for (TMemoryGraphic& g : FImage) g.SetColor(Color32Clear);
+  for (TMemoryGraphic& g : FImage)
+    g.SetColor(Color32Clear);
   SetCaption(QStringLiteral("CustomDockView"));
 }
 
@@ -184,8 +191,9 @@ void TCustomDockView::DoEndDock(TDockFloatForm* Target, int32_t X, int32_t Y) {
   }
   TRect unused{};
   const int32_t code = Target->CalcDockRect(unused, QPoint(X, Y));
-  TDockViewManager* pane = Target->IsValidIndex(code) ? Target->PaneAt(code)
-                                                      : Target->InsertPane(code - Target->PaneCount());
+  TDockViewManager* pane = Target->IsValidIndex(code)
+                               ? Target->PaneAt(code)
+                               : Target->InsertPane(code - Target->PaneCount());
   if (pane == nullptr) return;
   if (pane == FManager) {
     pane->SetCollapsed(false);
@@ -220,7 +228,9 @@ TDockViewManager::TDockViewManager(TDockFloatForm& Form)
   RenderStrip();
 }
 
-TDockViewManager::~TDockViewManager() { DetachViews(); }
+TDockViewManager::~TDockViewManager() {
+  DetachViews();
+}
 
 void TDockViewManager::DetachViews() {
   std::vector<TCustomDockView*> views;
@@ -278,7 +288,8 @@ int32_t TDockViewManager::RemoveTab(TCustomDockView& View) {
 
 void TDockViewManager::SelectTab(int32_t Index) {
   FForm.ClearAligns();
-  for (TCustomDockView* v : FTabs) v->hide();
+  for (TCustomDockView* v : FTabs)
+    v->hide();
   FActiveIndex = Index;
   for (int32_t i = 0; i < TabCount(); ++i)
     FTabs[size_t(i)]->ChangeTabState(i == Index ? tsActive : tsDeactive);
@@ -290,17 +301,24 @@ void TDockViewManager::SelectTab(int32_t Index) {
   update();
 }
 
-bool TDockViewManager::IsCollapsed() const { return dock::IsCollapsed(Geom()); }
+bool TDockViewManager::IsCollapsed() const {
+  return dock::IsCollapsed(Geom());
+}
 
 void TDockViewManager::SetCollapsed(bool Value) {
   FForm.ClearAligns();
-  for (TCustomDockView* v : FTabs) v->ChangeCollapsed(Value);
+  for (TCustomDockView* v : FTabs)
+    v->ChangeCollapsed(Value);
   (void)FForm.SetAligns(true);
 }
 
-bool TDockViewManager::ActiveDisplayed() const { return dock::ActiveDisplayed(Geom()); }
+bool TDockViewManager::ActiveDisplayed() const {
+  return dock::ActiveDisplayed(Geom());
+}
 
-int32_t TDockViewManager::DisplayedCount() const { return dock::DisplayedCount(Geom()); }
+int32_t TDockViewManager::DisplayedCount() const {
+  return dock::DisplayedCount(Geom());
+}
 
 int32_t TDockViewManager::NearestDisplayed(int32_t Index) const {
   return dock::NearestDisplayed(Geom(), Index);
@@ -344,7 +362,8 @@ int32_t TDockViewManager::TabIndexAt(QPoint Pos) const {
 dock::TDockPaneGeom TDockViewManager::Geom() const {
   dock::TDockPaneGeom g;
   g.Tabs.reserve(FTabs.size());
-  for (const TCustomDockView* v : FTabs) g.Tabs.push_back(v->Geom());
+  for (const TCustomDockView* v : FTabs)
+    g.Tabs.push_back(v->Geom());
   g.ActiveIndex = FActiveIndex;
   g.First = FFirst;
   g.Last = FLast;
@@ -383,7 +402,8 @@ void TDockViewManager::RenderStrip() {
   if (!IsValidIndex(FActiveIndex)) return;
   dock::TDockPaneGeom geom = Geom();
   dock::ArrangeTabs(geom.Tabs, W);
-  for (size_t i = 0; i < FTabs.size(); ++i) FTabs[i]->SetTabLeft(geom.Tabs[i].TabLeft);
+  for (size_t i = 0; i < FTabs.size(); ++i)
+    FTabs[i]->SetTabLeft(geom.Tabs[i].TabLeft);
   const int32_t top = dock::TabRowY(FFirst);
   for (int32_t i : dock::TabDrawOrder(geom)) {
     const TCustomDockView& v = *FTabs[size_t(i)];

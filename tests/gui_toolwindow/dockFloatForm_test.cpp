@@ -45,7 +45,7 @@ TEST_F(DockTest, DropCodesAndTheirMarks) {
     QRect mark;
   } cases[] = {
       {5, 2 + 0, onScreen(form.PaneAt(0)->GetDockRect(-1))},  // above the first pane
-      {60, 0, onScreen(form.PaneAt(0)->GetDockRect(0))},       // a tab of the first
+      {60, 0, onScreen(form.PaneAt(0)->GetDockRect(0))},      // a tab of the first
       {second - 10, 2 + 1, onScreen(form.PaneAt(1)->GetDockRect(-1))},
       {second + 30, 2 + 1, onScreen(form.PaneAt(1)->GetDockRect(-1))},
       {second + 60, 1, onScreen(form.PaneAt(1)->GetDockRect(0))},
@@ -124,13 +124,26 @@ TEST_F(DockTest, TheManagerListsThePalettesWithTheToolWindowFirst) {
   EXPECT_TRUE(manager->HasWindow(palette.winId()));
   EXPECT_FALSE(manager->HasWindow(mainWindow.winId()));
 
+  // Docking a view that sits in another pane moves it: a view is a tab of
+  // one pane only.
+  TDockFloatForm& other = NewForm({450, 100}, 220, {{"def", "ghi"}});
+  TCustomDockView& def = *other.PaneAt(0)->ViewAt(0);
+  palette.DockView(0, def);
+  EXPECT_EQ(other.PaneAt(0)->TabCount(), 1);
+  EXPECT_EQ(palette.PaneAt(0)->TabCount(), 2);
+  EXPECT_EQ(def.Manager(), palette.PaneAt(0));
+  palette.DockView(0, def);
+  EXPECT_EQ(palette.PaneAt(0)->TabCount(), 2);
+  EXPECT_TRUE(manager->RemoveView(def));
+
   TCustomDockView stranger;
   EXPECT_FALSE(manager->RemoveView(stranger));
   EXPECT_EQ(palette.UnDockView(stranger), nullptr);
   TCustomDockView& abc = *palette.PaneAt(0)->ViewAt(0);
   EXPECT_TRUE(manager->RemoveView(abc));
   EXPECT_EQ(abc.Manager(), nullptr);
-  EXPECT_EQ(manager->FormCount(), 1);  // the palette went with its last view
+  EXPECT_EQ(manager->FormCount(), 2);  // the palette went with its last view
+  EXPECT_EQ(manager->IndexOf(&palette), -1);
 }
 
 TEST_F(DockTest, MinimisingHidesTheShownPalettesAndRestoringShowsExactlyThose) {
@@ -165,12 +178,22 @@ TEST_F(DockTest, AMovingPaletteSnapsToItsNeighbour) {
   Release(b, end);
   EXPECT_EQ(b.x(), a.geometry().right() + 1);
   EXPECT_EQ(b.y(), a.y());
+  // A hidden palette is nothing to snap to.
+  a.hide();
+  const QPoint grip1 = b.mapToGlobal(QPoint(60, TDockFloatForm::kBorder + 5));
+  const QPoint end1 = grip1 + QPoint(5, 4);
+  Press(b, grip1);
+  MoveTo(b, end1);
+  Release(b, end1);
+  EXPECT_EQ(b.pos(), QPoint(a.geometry().right() + 1 + 5, a.y() + 4));
+  a.show();
   // Far from everything it goes where it is put.
+  const int yBefore = b.y();
   const QPoint grip2 = b.mapToGlobal(QPoint(60, TDockFloatForm::kBorder + 5));
   Press(b, grip2);
   MoveTo(b, grip2 + QPoint(0, 200));
   Release(b, grip2 + QPoint(0, 200));
-  EXPECT_EQ(b.y(), a.y() + 200);
+  EXPECT_EQ(b.y(), yBefore + 200);
 }
 
 // ---- The dock drag ----

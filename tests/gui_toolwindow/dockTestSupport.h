@@ -39,7 +39,9 @@ class PitchLayer final : public TUITextLayer {
 
 // Panes and palettes given up go once control returns to the event loop;
 // the tests let them go here.
-inline void FreeRemoved() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+inline void FreeRemoved() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 class DockTest : public ::testing::Test {
  protected:
@@ -72,7 +74,8 @@ class DockTest : public ::testing::Test {
                      100 + f.Height());
     int index = 0;
     for (const auto& pane : Panes) {
-      for (const char* caption : pane) form.DockView(index, NewView(caption));
+      for (const char* caption : pane)
+        form.DockView(index, NewView(caption));
       ++index;
     }
     form.ShowMM();
