@@ -1,0 +1,104 @@
+// A floating palette with two panes as the window system shows it: where
+// the panes and views lie, and the strips' pixels on the screen.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <memory>
+#include <vector>
+
+#include "gui/toolwindow/dockFloatForm.h"
+#include "gui/toolwindow/dockView.h"
+#include "gui/widgets/uiTextQt.h"
+#include "main/ui/appearance.h"
+#include "support/qtApp.h"
+#include "support/screenCheck.h"
+
+namespace {
+
+QColor StripColour(const TDockViewManager& Pane, QPoint P) {
+  const TColor32 c = *Pane.Image().Seek(P.x(), P.y());
+  return QColor(c.r, c.g, c.b);
+}
+
+TEST(DockScreen, APaletteWithTwoPanesShowsItsStripsAboveTheirViews) {
+  testsupport::EnsureQtApp();
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  InstallQtUITextLayer();
+  std::vector<std::unique_ptr<TCustomDockView>> views;
+  for (const char* caption : {"Colour", "Swatch", "Layer"}) {
+    views.push_back(std::make_unique<TCustomDockView>());
+    views.back()->SetCaption(QString::fromLatin1(caption));
+  }
+  {
+    TDockFloatManager manager;
+    TDockFloatForm& form = *manager.AddForm();
+    form.setWindowTitle(QStringLiteral("Palette"));
+    form.setGeometry(100, 100, 240 + 6, 100);
+    form.DockView(0, *views[0]);
+    form.DockView(0, *views[1]);
+    form.DockView(1, *views[2]);
+    form.PaneAt(0)->SelectTab(0);
+    ASSERT_TRUE(testsupport::ShowAndWait(form));
+    const TDockViewManager& upper = *form.PaneAt(0);
+    const TDockViewManager& lower = *form.PaneAt(1);
+
+    // In the window: a 3 px border and a 15 px caption above the client.
+    EXPECT_TRUE(
+        testsupport::LayoutMatches(form, {{"upper strip", &upper, {3, 18, 240, 19}},
+                                          {"upper view", views[0].get(), {3, 37, 240, 96}},
+                                          {"lower strip", &lower, {3, 133, 240, 23}},
+                                          {"lower view", views[2].get(), {3, 156, 240, 96}}}));
+    EXPECT_FALSE(views[1]->isVisible());
+    EXPECT_EQ(form.size(), QSize(246, 18 + 19 + 96 + 23 + 96 + 3));
+
+    const QImage shot = testsupport::GrabScreenOver(form);
+    ASSERT_EQ(shot.size(), form.size());
+    const TDockViewManager* panes[] = {&upper, &lower};
+    const TCustomDockView& colour = *views[0];
+    const TCustomDockView& swatch = *views[1];
+    const struct {
+      const char* what;
+      int pane;
+      QPoint at;
+    } probes[] = {
+        {"upper frame, shadow", 0, {5, 0}},
+        {"upper frame, outline", 0, {5, 1}},
+        {"upper active tab, lit top", 0, {colour.TabLeft() + 14, 2}},
+        {"upper inactive tab, plain top", 0, {swatch.TabLeft() + swatch.GetTabWidth() - 14, 2}},
+        {"upper beside the tabs", 0, {180, 10}},
+        {"upper arrow", 0, upper.ArrowRect().center()},
+        {"lower splitter groove", 1, {100, 1}},
+        {"lower splitter gap", 1, {100, 3}},
+        {"lower frame, outline", 1, {5, 5}},
+        {"lower active tab, lit top", 1, {views[2]->TabLeft() + 14, 6}},
+        {"lower arrow", 1, lower.ArrowRect().center()},
+    };
+    for (const auto& p : probes) {
+      SCOPED_TRACE(p.what);
+      const TDockViewManager& pane = *panes[p.pane];
+      const QPoint inWindow = testsupport::BoxInWindow(pane).topLeft() + p.at;
+      EXPECT_TRUE(testsupport::ColourNear(shot, inWindow, StripColour(pane, p.at), 0));
+    }
+    // The probes see the strip's own drawing: the outline, the groove and
+    // the tabs stand out from the face around them.
+    const QPoint upperAt = testsupport::BoxInWindow(upper).topLeft();
+    const QPoint lowerAt = testsupport::BoxInWindow(lower).topLeft();
+    EXPECT_TRUE(
+        testsupport::ColoursDiffer(shot, upperAt + QPoint(5, 1), upperAt + QPoint(180, 10), 30));
+    EXPECT_TRUE(
+        testsupport::ColoursDiffer(shot, lowerAt + QPoint(100, 1), lowerAt + QPoint(100, 3), 30));
+    // The active tab's lit top row against the inactive one's.
+    EXPECT_TRUE(testsupport::ColoursDiffer(
+        shot, upperAt + QPoint(colour.TabLeft() + 14, 2),
+        upperAt + QPoint(swatch.TabLeft() + swatch.GetTabWidth() - 14, 2), 30));
+    // The caption bar in a caption colour.
+    const QColor caption = shot.pixelColor(40, 3 + 2);
+    const TColor32 active = SysColor32ActiveCaption, inactive = SysColor32InactiveCaption;
+    EXPECT_TRUE(testsupport::ColourDistance(caption, QColor(active.r, active.g, active.b)) == 0 ||
+                testsupport::ColourDistance(caption, QColor(inactive.r, inactive.g, inactive.b)) ==
+                    0)
+        << testsupport::ColourText(caption);
+  }
+}
+
+}  // namespace
