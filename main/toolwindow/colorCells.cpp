@@ -6,7 +6,9 @@
 
 namespace {
 
-sRect RectWH(int32_t X, int32_t Y, int32_t W, int32_t H) { return sRect{X, Y, X + W, Y + H}; }
+sRect RectWH(int32_t X, int32_t Y, int32_t W, int32_t H) {
+  return sRect{X, Y, X + W, Y + H};
+}
 
 bool RectHas(const sRect& R, TPoint P) {
   return P.x >= R.x0 && P.x < R.x1 && P.y >= R.y0 && P.y < R.y1;
@@ -71,7 +73,9 @@ void TCustomColorCellModel::SetSize(int32_t AWidth, int32_t AHeight) {
   (void)RebuildImage();
 }
 
-bool TCustomColorCellModel::RebuildImage() { return FHasParent; }
+bool TCustomColorCellModel::RebuildImage() {
+  return FHasParent;
+}
 
 void TCustomColorCellModel::StoreSelectColor(const TColorPickerValue& AValue) {
   if (IsEqualPickerColor(FSelectColor.GetColors(), AValue) == 0) return;
@@ -89,13 +93,17 @@ void TCustomColorCellModel::SetSelectColor(const TColorPickerValue& AValue) {
   StoreSelectColor(AValue);
 }
 
-TColorPickerValue TCustomColorCellModel::GetSelectColor() const { return FSelectColor.GetColors(); }
+TColorPickerValue TCustomColorCellModel::GetSelectColor() const {
+  return FSelectColor.GetColors();
+}
 
 void TCustomColorCellModel::SetPickupColor(const TColorPickerValue& AValue) {
   StorePickupColor(AValue);
 }
 
-TColorPickerValue TCustomColorCellModel::GetPickupColor() const { return FPickupColor.GetColors(); }
+TColorPickerValue TCustomColorCellModel::GetPickupColor() const {
+  return FPickupColor.GetColors();
+}
 
 void TCustomColorCellModel::ChangeRebuildPaint() {
   if (OnChange) OnChange();
@@ -277,9 +285,13 @@ void TTwinColorCellModel::StartPickupBackground() {
   FStatus = TwinColorCelStateBit(tccsPickupBackgroundColor);
 }
 
-void TTwinColorCellModel::EndPickupForeground() { EndPickup(tccsPickupForegroundColor); }
+void TTwinColorCellModel::EndPickupForeground() {
+  EndPickup(tccsPickupForegroundColor);
+}
 
-void TTwinColorCellModel::EndPickupBackground() { EndPickup(tccsPickupBackgroundColor); }
+void TTwinColorCellModel::EndPickupBackground() {
+  EndPickup(tccsPickupBackgroundColor);
+}
 
 void TTwinColorCellModel::EndPickup(TTwinColorCelState AEnding) {
   if ((FStatus & TwinColorCelStateBit(tccsPickupForegroundColor)) != 0) {

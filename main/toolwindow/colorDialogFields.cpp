@@ -28,7 +28,9 @@ uint8_t FieldByte(const TNumMngr& AField) {
   return uint8_t(v);
 }
 
-float Times(float AValue, double AFactor) { return float(double(AValue) * AFactor); }
+float Times(float AValue, double AFactor) {
+  return float(double(AValue) * AFactor);
+}
 
 // Clears the re-entry flag on every way out of a run.
 class TUpdateScope {

@@ -10,9 +10,13 @@
 
 namespace {
 
-TColorPickerValue Rgb(float r, float g, float b) { return RGBToPickerColor(r, g, b); }
+TColorPickerValue Rgb(float r, float g, float b) {
+  return RGBToPickerColor(r, g, b);
+}
 
-TColor32 Opaque(uint8_t r, uint8_t g, uint8_t b) { return MakeColor32(b, g, r, 255); }
+TColor32 Opaque(uint8_t r, uint8_t g, uint8_t b) {
+  return MakeColor32(b, g, r, 255);
+}
 
 // The events of a cell in the order they came: c change, a active-part
 // change, p paint.
@@ -153,12 +157,12 @@ TEST(PickerColorCellModel, APressOpensTheDialogOnTheColoursOnlyWhenAllowed) {
 
 TEST(TwinColorCellParts, ThirtyByThirty) {
   const TTwinColorCellRects r = TwinColorCellRects(30, 30);
-  EXPECT_EQ((std::vector<int32_t>{r.foreground.x0, r.foreground.y0, r.foreground.x1,
-                                  r.foreground.y1}),
-            (std::vector<int32_t>{0, 0, 20, 20}));
-  EXPECT_EQ((std::vector<int32_t>{r.background.x0, r.background.y0, r.background.x1,
-                                  r.background.y1}),
-            (std::vector<int32_t>{10, 10, 30, 30}));
+  EXPECT_EQ(
+      (std::vector<int32_t>{r.foreground.x0, r.foreground.y0, r.foreground.x1, r.foreground.y1}),
+      (std::vector<int32_t>{0, 0, 20, 20}));
+  EXPECT_EQ(
+      (std::vector<int32_t>{r.background.x0, r.background.y0, r.background.x1, r.background.y1}),
+      (std::vector<int32_t>{10, 10, 30, 30}));
   EXPECT_EQ((std::vector<int32_t>{r.exchange.x0, r.exchange.y0, r.exchange.x1, r.exchange.y1}),
             (std::vector<int32_t>{20, 0, 30, 10}));
   struct Case {
@@ -166,12 +170,12 @@ TEST(TwinColorCellParts, ThirtyByThirty) {
     TTwinColorCellPart part;
   };
   const Case cases[] = {
-      {{0, 0}, tccForegroundColor},    {{15, 15}, tccForegroundColor},  // in both squares
-      {{19, 19}, tccForegroundColor},  {{20, 19}, tccBackgroundColor},
-      {{25, 25}, tccBackgroundColor},  {{29, 29}, tccBackgroundColor},
-      {{20, 0}, tccExchangeColor},     {{29, 9}, tccExchangeColor},
-      {{25, 10}, tccBackgroundColor},  {{5, 25}, tccNonClient},
-      {{30, 5}, tccNonClient},         {{-1, 5}, tccNonClient},
+      {{0, 0}, tccForegroundColor},   {{15, 15}, tccForegroundColor},  // in both squares
+      {{19, 19}, tccForegroundColor}, {{20, 19}, tccBackgroundColor},
+      {{25, 25}, tccBackgroundColor}, {{29, 29}, tccBackgroundColor},
+      {{20, 0}, tccExchangeColor},    {{29, 9}, tccExchangeColor},
+      {{25, 10}, tccBackgroundColor}, {{5, 25}, tccNonClient},
+      {{30, 5}, tccNonClient},        {{-1, 5}, tccNonClient},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TwinColorCellPartAt(30, 30, c.p), c.part) << c.p.x << "," << c.p.y;
@@ -309,7 +313,8 @@ TEST_F(TwinFixture, DrawsOutlinesByActivePartAndTheGlyphOnlyWhenRoomy) {
   EXPECT_EQ(*g->Seek(5, 25), SysColor32BtnFace);
   // No glyph at 30 x 30: the corner is plain face.
   for (int32_t y = 0; y < 10; ++y) {
-    for (int32_t x = 20; x < 30; ++x) ASSERT_EQ(*g->Seek(x, y), SysColor32BtnFace);
+    for (int32_t x = 20; x < 30; ++x)
+      ASSERT_EQ(*g->Seek(x, y), SysColor32BtnFace);
   }
   m.SetActivePart(tccBackgroundColor);
   EXPECT_EQ(*g->Seek(0, 0), SysColor32GrayText);

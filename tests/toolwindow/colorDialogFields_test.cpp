@@ -75,7 +75,8 @@ TEST(ColorHueDegrees, RoundsAndFoldsIntoOneTurn) {
       {std::numeric_limits<float>::infinity(), 0},
       {1e30f, int32_t(std::fmod(std::floor(double(1e30f) * 57.2957795 + 0.5), 360.0))},
   };
-  for (const Case& c : cases) EXPECT_EQ(ColorHueDegrees(c.hue), c.degrees) << c.hue;
+  for (const Case& c : cases)
+    EXPECT_EQ(ColorHueDegrees(c.hue), c.degrees) << c.hue;
 }
 
 // The picker and the cell as plain managers. Like the real picker, taking a
@@ -119,8 +120,8 @@ struct DialogFields : ::testing::Test {
 
   std::string Numbers() {
     std::string s;
-    for (TNumMngr* n : {&f.NumH, &f.NumS, &f.NumV, &f.NumU, &f.NumA, &f.NumL, &f.NumR, &f.NumG,
-                        &f.NumB}) {
+    for (TNumMngr* n :
+         {&f.NumH, &f.NumS, &f.NumV, &f.NumU, &f.NumA, &f.NumL, &f.NumR, &f.NumG, &f.NumB}) {
       if (!s.empty()) s += ' ';
       s += FormatNumber("%1.0f", n->GetValue());
     }
