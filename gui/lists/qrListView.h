@@ -254,6 +254,8 @@ class TQrListView : public TQrGraphicControl, public TQrDragTarget {
 
   // The preset pop-up of the drop presentations.
   virtual bool CreatePopupForm() { return false; }
+  // Frees the pop-up once control returns to the event loop: the close
+  // event that asks for it comes from the pop-up itself.
   virtual bool DestroyPopupForm();
   virtual void PopupOpen(TPopupBaseForm& Sender);
   virtual void PopupClose(TPopupBaseForm& Sender);
@@ -343,6 +345,7 @@ class TQrListView : public TQrGraphicControl, public TQrDragTarget {
   void mouseMoveEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
+  void wheelEvent(QWheelEvent* Event) override;
   void MouseEnter() override;
   void MouseLeave() override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -411,7 +414,10 @@ class TQrListView : public TQrGraphicControl, public TQrDragTarget {
   uint32_t FScrollTimerStart = 0;
 
   // The running drag of this view (source side).
-  struct TDragRun;
+  struct TDragRun {
+    QPointer<QWidget> TargetWidget;  // the drag target under the pointer
+    bool Accept = false;             // its last answer
+  };
   std::unique_ptr<TDragRun> FDragRun;
 
   TNotifyEvent FOnChange;
