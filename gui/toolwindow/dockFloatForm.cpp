@@ -33,7 +33,7 @@ class TQtDockWindowSystem final : public dock::IDockWindowSystem {
   [[nodiscard]] std::vector<dock::TDockMonitor> Monitors() const override {
     std::vector<dock::TDockMonitor> list;
     for (const QScreen* s : QGuiApplication::screens())
-      list.push_back({ToTRect(s->geometry()), ToTRect(s->availableGeometry())});
+      list.push_back({ToTRect(s->geometry())});
     return list;
   }
 
@@ -51,10 +51,10 @@ class TQtDockWindowSystem final : public dock::IDockWindowSystem {
 
   [[nodiscard]] int FormCount() const override { return FManager.FormCount(); }
 
-  // A hidden palette is nothing to snap to.
+  // A hidden palette keeps its rectangle and is snapped to like a shown one.
   [[nodiscard]] bool FormWindowRect(int FormIndex, TRect& Rect) const override {
     const TDockFloatForm* form = FManager.FormAt(FormIndex);
-    if (form == nullptr || form->isHidden()) return false;
+    if (form == nullptr) return false;
     Rect = ToTRect(form->geometry());
     return true;
   }
