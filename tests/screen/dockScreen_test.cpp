@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "gui/toolwindow/dockDrag.h"
 #include "gui/toolwindow/dockFloatForm.h"
 #include "gui/toolwindow/dockView.h"
 #include "gui/widgets/uiTextQt.h"
@@ -98,6 +99,46 @@ TEST(DockScreen, APaletteWithTwoPanesShowsItsStripsAboveTheirViews) {
                 testsupport::ColourDistance(caption, QColor(inactive.r, inactive.g, inactive.b)) ==
                     0)
         << testsupport::ColourText(caption);
+  }
+}
+
+TEST(DockScreen, ADraggedViewIsOverThePaletteShownOnTop) {
+  testsupport::EnsureQtApp();
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  InstallQtUITextLayer();
+  std::vector<std::unique_ptr<TCustomDockView>> views;
+  for (const char* caption : {"Colour", "Swatch"}) {
+    views.push_back(std::make_unique<TCustomDockView>());
+    views.back()->SetCaption(QString::fromLatin1(caption));
+  }
+  {
+    TDockFloatManager manager;
+    TDockFloatForm& a = *manager.AddForm();
+    a.setGeometry(100, 100, 246, 150);
+    a.DockView(0, *views[0]);
+    TDockFloatForm& b = *manager.AddForm();
+    b.setGeometry(200, 150, 246, 150);
+    b.DockView(0, *views[1]);
+    ASSERT_TRUE(testsupport::ShowAndWait(a));
+    ASSERT_TRUE(testsupport::ShowAndWait(b));
+    const QPoint both(250, 200);
+    ASSERT_TRUE(a.geometry().contains(both) && b.geometry().contains(both));
+
+    // The earlier palette of the list raised over the later one.
+    a.raise();
+    EXPECT_EQ(manager.DockTargetAt(both), &a);
+    b.raise();
+    EXPECT_EQ(manager.DockTargetAt(both), &b);
+
+    // With the drag's outline over the point the palette under it counts.
+    a.raise();
+    TDockDragTracker& tracker = manager.DragTracker();
+    ASSERT_TRUE(manager.BeginDockDrag(*views[0], QPoint(20, 10), both));
+    ASSERT_TRUE(testsupport::ShowAndWait(tracker));
+    ASSERT_TRUE(tracker.geometry().contains(both));
+    EXPECT_EQ(manager.WindowAt(both), a.windowHandle());
+    EXPECT_EQ(manager.DockTargetAt(both), &a);
+    tracker.Cancel();
   }
 }
 
