@@ -402,14 +402,32 @@ TEST_F(DockTest, DroppingAViewOnItsOwnPlaceOnlyUnfoldsIt) {
   EXPECT_EQ(a.PaneAt(0), &pane);
   EXPECT_FALSE(pane.IsCollapsed());
   EXPECT_EQ(a.pos(), before.topLeft());
-  // The same for a tab dropped on its own pane of a larger palette.
+  // The active tab of a larger palette dropped in the middle of its own
+  // pane: nothing moves, not even the tab order (taking the view out and
+  // putting it back would make it the last tab).
   TDockFloatForm& b = NewForm({450, 100}, 220, {{"def", "ghi"}, {"jkl"}});
   TDockViewManager& upper = *b.PaneAt(0);
-  upper.SetCollapsed(true);
-  DragTab(b, upper.mapToGlobal(QPoint(20, 10)), b.ClientToScreen({150, 17}));
+  TCustomDockView& def = *upper.ViewAt(0);
+  TCustomDockView& ghi = *upper.ViewAt(1);
+  upper.SelectTab(0);
+  const QRect boundsB = b.geometry();
+  const QPoint middle = b.ClientToScreen({150, 60});
+  DragTab(b, upper.mapToGlobal(QPoint(def.TabLeft() + 15, 10)), middle, /*Drop=*/false);
+  TDockDragTracker& tracker = manager->DragTracker();
+  ASSERT_TRUE(tracker.Dragging());
+  EXPECT_EQ(tracker.DragObject().Control.data(), &def);
+  EXPECT_EQ(tracker.DragObject().DragTarget.data(), &b);
+  Release(b, middle);
+  EXPECT_FALSE(tracker.Dragging());
   EXPECT_EQ(b.PaneCount(), 2);
-  EXPECT_EQ(upper.TabCount(), 2);
+  ASSERT_EQ(upper.TabCount(), 2);
+  EXPECT_EQ(upper.ViewAt(0), &def);
+  EXPECT_EQ(upper.ViewAt(1), &ghi);
+  EXPECT_EQ(upper.ActiveView(), &def);
+  EXPECT_EQ(def.Manager(), &upper);
   EXPECT_FALSE(upper.IsCollapsed());
+  EXPECT_EQ(b.geometry(), boundsB);
+  EXPECT_EQ(b.PaneAt(1)->TabCount(), 1);
 }
 
 TEST_F(DockTest, AViewLandsInThePaletteTheWindowSystemShowsOnTop) {
