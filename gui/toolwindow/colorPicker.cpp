@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <algorithm>
 
 #include "gui/base/ttcQt.h"
 #include "main/ui/appearance.h"
@@ -256,8 +257,13 @@ TSliderColorPicker::TSliderColorPicker(QWidget* AOwner)
 bool TSliderColorPicker::RebuildImage() {
   FLayout = CalcSliderPickerLayout(width(), height(), FPos.Width(), FPos.Height());
   if (!PrepareSurfaces(FLayout.width, FLayout.height)) return false;
+  // The sliders read the mouse in control coordinates, so the picture stands
+  // at the control's corner. It is never smaller than the control, so
+  // centring it would give a margin of 0 or below; below 0 (a control under
+  // 57 pixels high) the sliders would be drawn above the rows that take
+  // their clicks. Kept at 0, the picture is cut at the bottom instead.
   const TPoint m = PickerMargin(width(), height(), FLayout.width, FLayout.height);
-  FMargin = QPoint(m.x, m.y);
+  FMargin = QPoint(std::max(m.x, 0), std::max(m.y, 0));
   return DrawSliderPicker(FWork, FLayout, FType, CurrentColor(), FSliderColorChange);
 }
 

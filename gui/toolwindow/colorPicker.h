@@ -58,8 +58,10 @@ class TCustomColorPicker : public TQrGraphicControl {
 
   // Frees the picker's manager and owns the given one.
   void AttachManager(std::unique_ptr<TColorManager> AManager);
-  // Hands the manager over; the picker holds none afterwards and shows and
-  // changes nothing until one is attached.
+  // Hands the manager over; the picker holds none afterwards. Until one is
+  // attached it ignores the mouse, takes no colour and reports no change; its
+  // picture is still drawn, for black (the colour it answers), without
+  // markers.
   [[nodiscard]] std::unique_ptr<TColorManager> DetachManager();
   // The manager the colour lives in; nullptr while detached. A caller that
   // sets the colour through it calls RebuildImage and Paint afterwards.

@@ -4,8 +4,9 @@
 
 namespace {
 
-// The factors between radians and degrees; the hue shown from a colour uses
-// the shorter one of the two the dialog has always used.
+// The factors between radians and degrees. The hue shown from a colour uses
+// the factor 57.2957795, the fields' own conversions the full one; near a
+// half degree the two can round a hue differently.
 constexpr double kDegPerRad = 57.295779513082320877;
 constexpr double kDegPerRadShown = 57.2957795;
 constexpr double kRadPerDeg = 0.017453292519943295769;

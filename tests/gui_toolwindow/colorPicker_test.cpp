@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "main/ui/appearance.h"
 #include "support/qtApp.h"
@@ -55,7 +56,39 @@ struct Shown {
     }
     return false;
   }
+  // The middle of the box of pixels where the shown image differs from the
+  // static picture, within Reach of (x, y); a marker image of odd size stands
+  // with its middle there.
+  QPoint MarkerMiddleNear(int x, int y, int Reach = 8) const {
+    const TMemoryGraphic& shown = picker->GetShownImage();
+    const TMemoryGraphic& work = picker->GetWorkImage();
+    QRect box;
+    for (int j = y - Reach; j <= y + Reach; ++j) {
+      for (int i = x - Reach; i <= x + Reach; ++i) {
+        if (!work.GetContains(i, j)) continue;
+        const TColor32 a = *shown.Seek(i, j), b = *work.Seek(i, j);
+        if (a.r != b.r || a.g != b.g || a.b != b.b) box |= QRect(i, j, 1, 1);
+      }
+    }
+    if (box.isEmpty()) return QPoint(-1000, -1000);
+    return QPoint((box.left() + box.right()) / 2, (box.top() + box.bottom()) / 2);
+  }
 };
+
+// The columns where slider Index's marker tip stands: the tip is the only
+// pixel of the marker image's top row, so one column, the marker's middle.
+std::vector<int> SliderTipColumns(const TSliderColorPicker& APicker, int Index) {
+  const TSliderPickerLayout& L = APicker.GetLayout();
+  const int row = L.bars[Index].y1 - AppearanceManager().GetPosImage(3).Height();
+  const TMemoryGraphic& shown = APicker.GetShownImage();
+  const TMemoryGraphic& work = APicker.GetWorkImage();
+  std::vector<int> columns;
+  for (int x = 0; x < work.Width(); ++x) {
+    const TColor32 a = *shown.Seek(x, row), b = *work.Seek(x, row);
+    if (a.r != b.r || a.g != b.g || a.b != b.b) columns.push_back(x);
+  }
+  return columns;
+}
 
 TEST(ColorPickerControl, AreaPickerAtTwoSizes) {
   struct Case {
@@ -167,16 +200,25 @@ TEST(ColorPickerControl, RingPickerAtTwoSizes) {
     EXPECT_EQ(s.picker->GetMargin(), QPoint(0, 15));
     // The ring's right: hue 0 (set only when it differs, so give it another
     // hue first); its top: a quarter turn.
+    // The ring marker rides the middle of the ring, R / 2 from the centre.
+    const int R = w - w / 8 - 4;
     s.Click(w / 2, 2);
     EXPECT_FLOAT_EQ(s.picker->GetColors().hsl[0], kTwoPi / 4.0f);
+    EXPECT_EQ(s.MarkerMiddleNear(w / 2, (w - R) / 2), QPoint(w / 2, (w - R) / 2));
     s.Click(w - 2, w / 2);
     EXPECT_FLOAT_EQ(s.picker->GetColors().hsl[0], 0.0f);
-    // The triangle's bottom-left corner is black, its top-left white.
+    EXPECT_EQ(s.MarkerMiddleNear(w / 2 + R / 2, w / 2), QPoint(w / 2 + R / 2, w / 2));
+    EXPECT_FALSE(s.MarkerAt(w / 2, (w - R) / 2));
+    // The triangle's bottom-left corner is black, its top-left white; the
+    // area marker stands on the clicked corner.
     const sRect a = s.picker->GetAreaRect();
     s.Click(a.x0, a.y1 - 1);
     EXPECT_EQ(s.picker->GetColors().hsl[2], 0.0f);
+    EXPECT_EQ(s.MarkerMiddleNear(a.x0, a.y1 - 1), QPoint(a.x0, a.y1 - 1));
     s.Click(a.x0, a.y0);
     EXPECT_EQ(s.picker->GetColors().hsl[2], 1.0f);
+    EXPECT_EQ(s.MarkerMiddleNear(a.x0, a.y0), QPoint(a.x0, a.y0));
+    EXPECT_FALSE(s.MarkerAt(a.x0, a.y1 - 1));
     // Into HSV: a square, the colour and its hue kept, no change event.
     const int before = s.changes;
     const TColorPickerValue colour = s.picker->GetColors();
@@ -194,35 +236,108 @@ TEST(ColorPickerControl, RingPickerAtTwoSizes) {
     s.Click(sq.x1 - 1, sq.y0);
     EXPECT_EQ(s.picker->GetColors().hsv[1], 1.0f);
     EXPECT_EQ(s.picker->GetColors().hsv[2], 1.0f);
+    EXPECT_EQ(s.MarkerMiddleNear(sq.x1 - 1, sq.y0), QPoint(sq.x1 - 1, sq.y0));
+    s.Click(sq.x0, sq.y1 - 1);
+    EXPECT_EQ(s.picker->GetColors().hsv[1], 0.0f);
+    EXPECT_EQ(s.picker->GetColors().hsv[2], 0.0f);
+    EXPECT_EQ(s.MarkerMiddleNear(sq.x0, sq.y1 - 1), QPoint(sq.x0, sq.y1 - 1));
   }
 }
 
 TEST(ColorPickerControl, SliderPickerAtTwoSizes) {
-  {
-    Shown<TSliderColorPicker> s(200, 40);
-    EXPECT_EQ(s.picker->GetWorkImage().Height(), 57);
-    EXPECT_FALSE(s.picker->GetLayout().hasField);
+  for (const QSize size : {QSize(180, 120), QSize(200, 40)}) {
+    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+    Shown<TSliderColorPicker> s(size.width(), size.height());
+    EXPECT_EQ(s.picker->GetColorSpace(), cpRGB);
+    EXPECT_EQ(s.picker->GetWorkImage().Height(), std::max(size.height(), 57));
+    EXPECT_EQ(s.picker->GetMargin(), QPoint(0, 0));
+    const TSliderPickerLayout& L = s.picker->GetLayout();
+    EXPECT_EQ(L.hasField, size.height() == 120);  // 57 rows leave no field
+    // Slider coordinates are the control's own.
+    auto click = [&](int x, int y) { ClickAt(*s.picker, s.picker->mapToGlobal(QPoint(x, y))); };
+    click(L.bars[0].x1 - 1, L.bars[0].y0);
+    EXPECT_EQ(s.picker->GetColors().rgb[0], 1.0f);
+    EXPECT_EQ(SliderTipColumns(*s.picker, 0), std::vector<int>{L.bars[0].x1 - 1});
+    click(L.bars[1].x0 - 3, L.bars[1].y0);
+    EXPECT_EQ(s.picker->GetColors().rgb[1], 0.0f);
+    EXPECT_EQ(s.changes, 1);  // green was 0 already
+    EXPECT_EQ(SliderTipColumns(*s.picker, 1), std::vector<int>{L.bars[1].x0});
+    // Two rows above a slider and its last row still belong to it; the
+    // marker moves to the clicked column and the other stays.
+    const int mid = (L.bars[1].x0 + L.bars[1].x1) / 2;
+    click(mid, L.bars[1].y1 - 1);
+    EXPECT_FLOAT_EQ(s.picker->GetColors().rgb[1],
+                    float(mid - L.bars[1].x0) / float(L.bars[1].x1 - L.bars[1].x0 - 1));
+    EXPECT_EQ(SliderTipColumns(*s.picker, 1), std::vector<int>{mid});
+    EXPECT_EQ(SliderTipColumns(*s.picker, 0), std::vector<int>{L.bars[0].x1 - 1});
+    if (L.hasField) {
+      click(L.bars[2].x1 + 2, L.bars[2].y0 - 2);
+      EXPECT_EQ(s.picker->GetColors().rgb[2], 1.0f);
+      EXPECT_EQ(SliderTipColumns(*s.picker, 2), std::vector<int>{L.bars[2].x1 - 1});
+      EXPECT_EQ(s.changes, 3);
+      // The field takes the colour under the mouse: the top row is white.
+      click(L.field.x0 + 10, L.field.y0);
+      EXPECT_EQ(s.picker->GetColors().rgb[0], 1.0f);
+      EXPECT_EQ(s.picker->GetColors().rgb[1], 1.0f);
+      EXPECT_EQ(s.picker->GetColors().rgb[2], 1.0f);
+      EXPECT_EQ(SliderTipColumns(*s.picker, 1), std::vector<int>{L.bars[1].x1 - 1});
+    }
+    EXPECT_EQ(s.picker->GetDragIndex(), -1);
+    s.picker->SetColorSpace(cpHSV);
+    click(L.bars[0].x1 - 1, L.bars[0].y0);
+    EXPECT_EQ(s.picker->GetColors().hsv[0], kTwoPi);
+    EXPECT_EQ(SliderTipColumns(*s.picker, 0), std::vector<int>{L.bars[0].x1 - 1});
+    click(L.bars[0].x0, L.bars[0].y0);
+    EXPECT_EQ(s.picker->GetColors().hsv[0], 0.0f);
+    EXPECT_EQ(SliderTipColumns(*s.picker, 0), std::vector<int>{L.bars[0].x0});
   }
-  Shown<TSliderColorPicker> s(180, 120);
-  EXPECT_EQ(s.picker->GetColorSpace(), cpRGB);
+}
+
+// In a control lower than the picture the sliders take their clicks where
+// they are drawn: the picture stands at the control's corner and is cut at
+// the bottom.
+TEST(ColorPickerControl, LowSliderPickerTakesClicksWhereItDraws) {
+  Shown<TSliderColorPicker> s(200, 40);
   const TSliderPickerLayout& L = s.picker->GetLayout();
-  ASSERT_TRUE(L.hasField);
-  // Slider coordinates are the control's own.
-  auto click = [&](int x, int y) { ClickAt(*s.picker, s.picker->mapToGlobal(QPoint(x, y))); };
-  click(L.bars[0].x1 - 1, L.bars[0].y0);
-  EXPECT_EQ(s.picker->GetColors().rgb[0], 1.0f);
-  click(L.bars[1].x0 - 3, L.bars[1].y0);
-  EXPECT_EQ(s.picker->GetColors().rgb[1], 0.0f);
-  EXPECT_EQ(s.changes, 1);  // green was 0 already
-  // The field takes the colour under the mouse: the top row is white.
-  click(L.field.x0 + 10, L.field.y0);
-  EXPECT_EQ(s.picker->GetColors().rgb[0], 1.0f);
-  EXPECT_EQ(s.picker->GetColors().rgb[1], 1.0f);
-  EXPECT_EQ(s.picker->GetColors().rgb[2], 1.0f);
-  EXPECT_EQ(s.picker->GetDragIndex(), -1);
-  s.picker->SetColorSpace(cpHSV);
-  click(L.bars[0].x1 - 1, L.bars[0].y0);
-  EXPECT_EQ(s.picker->GetColors().hsv[0], kTwoPi);
+  const TMemoryGraphic& work = s.picker->GetWorkImage();
+  // The first row of the control that shows slider i's gradient; -1 when it
+  // shows nowhere.
+  auto drawnRow = [&](int i) {
+    const QImage shot = s.picker->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shot.height(), 40);
+    const sRect& r = L.ramps[i];
+    for (int y = 0; y < shot.height(); ++y) {
+      bool same = true;
+      for (int x = r.x0; x < r.x1 && same; ++x) {
+        const TColor32 c = *work.Seek(x, r.y0 + 1);
+        const QRgb p = shot.pixel(x, y);
+        same = qRed(p) == c.r && qGreen(p) == c.g && qBlue(p) == c.b;
+      }
+      if (same) return y;
+    }
+    return -1;
+  };
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const int y = drawnRow(i);
+    EXPECT_EQ(y, L.ramps[i].y0);
+    ASSERT_GE(y, 0);
+    // A click on the drawn gradient sets that slider's channel only.
+    const TColorPickerValue before = s.picker->GetColors();
+    const int x = L.ramps[i].x0 + 50;
+    ClickAt(*s.picker, s.picker->mapToGlobal(QPoint(x, y)));
+    const TColorPickerValue after = s.picker->GetColors();
+    for (int c = 0; c < 3; ++c) {
+      if (c == i) {
+        EXPECT_FLOAT_EQ(after.rgb[c], 50.0f / float(L.bars[i].x1 - L.bars[i].x0 - 1));
+      } else {
+        EXPECT_EQ(after.rgb[c], before.rgb[c]) << c;
+      }
+    }
+  }
+  // The third slider lies below the control's 40 rows.
+  EXPECT_EQ(drawnRow(2), -1);
+  EXPECT_EQ(s.changes, 2);
 }
 
 TEST(ColorPickerControl, SetColorsNotifiesAsEachKindDoes) {
@@ -299,6 +414,14 @@ TEST(ColorPickerControl, DetachedPickerIgnoresTheMouse) {
   s.Click(20, 20);
   s.picker->SetColors(Color32ToPickerColor(MakeColor32(1, 2, 3, 255)));
   EXPECT_EQ(s.changes, 0);
+  // Its picture is still drawn, for black, without markers: the hue bar at
+  // value 0 is black from end to end.
+  s.picker->SetBounds(20, 20, 200, 150);
+  const sRect bar = s.picker->GetBarRect();
+  EXPECT_EQ(*s.picker->GetWorkImage().Seek(bar.x0 + 2, bar.y0), Color32Black);
+  EXPECT_EQ(*s.picker->GetWorkImage().Seek(bar.x0 + 2, bar.y1 - 1), Color32Black);
+  EXPECT_FALSE(s.MarkerAt(bar.x0 + 5, bar.y1 - 1));
+  EXPECT_FALSE(s.MarkerAt(s.picker->GetSquareRect().x0, s.picker->GetSquareRect().y1 - 1));
   s.picker->AttachManager(std::move(m));
   s.Click(20, 20);
   EXPECT_EQ(s.changes, 1);

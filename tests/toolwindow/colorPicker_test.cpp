@@ -382,6 +382,168 @@ TEST(ColorPickerDraw, AreaGradientsEqualTheToolkitFills) {
   }
 }
 
+// Every pixel of R equal in both surfaces.
+void ExpectSamePixels(const TMemoryGraphic& got, const TMemoryGraphic& want, const sRect& R) {
+  for (int32_t y = R.y0; y < R.y1; ++y) {
+    for (int32_t x = R.x0; x < R.x1; ++x) {
+      ASSERT_EQ(got.Seek(x, y)->bgra(), want.Seek(x, y)->bgra()) << x << "," << y;
+    }
+  }
+}
+
+// The sliders and the field equal the toolkit's fills, with the slider colours
+// on (the other components current) and off (fixed values).
+TEST(ColorPickerDraw, SliderGradientsEqualTheToolkitFills) {
+  const TMemoryGraphic& pos = AppearanceManager().GetPosImage(3);
+  const TSliderPickerLayout L = CalcSliderPickerLayout(200, 120, pos.Width(), pos.Height());
+  ASSERT_TRUE(L.hasField);
+  const TColorPickerValue rgb = RGBToPickerColor(0.2f, 0.4f, 0.6f);  // bytes 51, 102, 153
+  const TColorPickerValue hsv = HSV(2.5f, 0.6f, 0.7f);
+  const TColorPickerValue hsl = HSL(4.0f, 0.3f, 0.35f);
+  const auto C = BlendCopy;
+  for (TColorPickerSpace space : {cpRGB, cpHSV, cpHSL}) {
+    for (bool change : {true, false}) {
+      SCOPED_TRACE(testing::Message() << int(space) << " " << change);
+      const TColorPickerValue v = space == cpRGB ? rgb : space == cpHSV ? hsv : hsl;
+      TMemoryGraphic got(L.width, L.height, SysColor32BtnFaceClear);
+      ASSERT_TRUE(DrawSliderPicker(got, L, space, v, change));
+      TMemoryGraphic want(L.width, L.height, SysColor32BtnFaceClear);
+      if (space == cpRGB) {
+        // From the channel at 0 to the channel at 255, the others current or
+        // black.
+        const uint8_t r = change ? 51 : 0, g = change ? 102 : 0, b = change ? 153 : 0;
+        const auto rgbColour = [](uint8_t R, uint8_t G, uint8_t B) {
+          return MakeColor32(B, G, R, 255);
+        };
+        want.FillRectangle(L.ramps[0], rgbColour(0, g, b), rgbColour(255, g, b), adLeftRight, C, C);
+        want.FillRectangle(L.ramps[1], rgbColour(r, 0, b), rgbColour(r, 255, b), adLeftRight, C, C);
+        want.FillRectangle(L.ramps[2], rgbColour(r, g, 0), rgbColour(r, g, 255), adLeftRight, C, C);
+      } else {
+        const bool isHSV = space == cpHSV;
+        const float* t = isHSV ? v.hsv : v.hsl;
+        const float full = isHSV ? 1.0f : 0.5f;
+        want.FillHueRectangle(L.ramps[0], 0, change ? t[1] : 1, change ? t[2] : full, 1,
+                              adLeftRight, C, C, isHSV);
+        want.FillSaturationRectangle(L.ramps[1], t[0], change ? t[2] : full, 1, adLeftRight, C, C,
+                                     isHSV);
+        want.FillValueRectangle(L.ramps[2], t[0], change ? t[1] : 0, 1, adLeftRight, C, C, isHSV);
+      }
+      // The field: HSL hue across, lightness up, at saturation 1, whatever
+      // the space and the flag.
+      want.FillHueValueRectangle(L.field, 0, 1, 1, adLeftRight, adBottomTop, C, C, false);
+      for (const sRect& r : {L.ramps[0], L.ramps[1], L.ramps[2], L.field}) {
+        ExpectSamePixels(got, want, r);
+        // Frame just outside, bevel one further.
+        EXPECT_EQ(*got.Seek(r.x0 - 1, r.y0 + 2), SysColor32WindowFrame);
+        EXPECT_EQ(*got.Seek(r.x0 - 2, r.y0 + 2), SysColor32BtnShadow);
+        EXPECT_EQ(*got.Seek(r.x1 + 1, r.y0 + 2), SysColor32BtnHighlight);
+      }
+      // The marker rows below each gradient stay undrawn.
+      EXPECT_EQ(got.Seek(L.bars[1].x0 + 20, L.bars[1].y1 - 1)->a, 0);
+    }
+  }
+}
+
+// The disc's inside and the bar equal the toolkit's fills, with the slider
+// colour on and off; the rim is left to the anti-aliasing over the outlines.
+TEST(ColorPickerDraw, DiscGradientsEqualTheToolkitFills) {
+  const TCirclePickerLayout L = CalcCirclePickerLayout(200, 150, kPosW);
+  const TColorPickerValue hsv = HSV(2.5f, 0.6f, 0.7f);
+  const TColorPickerValue hsl = HSL(4.0f, 0.3f, 0.35f);
+  const auto C = BlendCopy;
+  const auto Lerp = LerpByteSingle;
+  const int32_t side = L.disc.x1 - L.disc.x0;
+  const double mid = L.disc.x0 + (side - 1) / 2.0;
+  for (TColorPickerSpace space : {cpSHV, cpVHS, cpSHL, cpLHS}) {
+    for (bool change : {true, false}) {
+      SCOPED_TRACE(testing::Message() << int(space) << " " << change);
+      const bool isHSV = space == cpSHV || space == cpVHS;
+      const TColorPickerValue v = isHSV ? hsv : hsl;
+      const float* t = isHSV ? v.hsv : v.hsl;
+      TMemoryGraphic got(L.width, L.height, SysColor32BtnFaceClear);
+      ASSERT_TRUE(DrawCirclePicker(got, L, space, v, change));
+      TMemoryGraphic want(L.width, L.height, SysColor32BtnFaceClear);
+      const TPoint at{L.disc.x0, L.disc.y0};
+      if (space == cpSHV || space == cpSHL) {
+        // Radius the value or lightness, at the current saturation; the bar
+        // the saturation, at value 1 or lightness 0.5 when the flag is off.
+        want.FillHueValueCircle(at, side, 0, t[1], 1, Lerp, Lerp, isHSV);
+        want.FillSaturationRectangle(L.bar, t[0], change ? t[2] : (isHSV ? 1.0f : 0.5f), 1,
+                                     adBottomTop, C, C, isHSV);
+      } else {
+        // Radius the saturation, at the current value or lightness; the bar
+        // that component, at saturation 0 when the flag is off.
+        want.FillHueSaturationCircle(at, side, 0, t[2], 1, Lerp, Lerp, isHSV);
+        want.FillValueRectangle(L.bar, t[0], change ? t[1] : 0, 1, adBottomTop, C, C, isHSV);
+      }
+      ExpectSamePixels(got, want, L.bar);
+      int32_t inside = 0;
+      for (int32_t y = L.disc.y0; y < L.disc.y1; ++y) {
+        for (int32_t x = L.disc.x0; x < L.disc.x1; ++x) {
+          if (std::hypot(x - mid, y - mid) > side / 2.0 - 2.0) continue;
+          ++inside;
+          ASSERT_EQ(got.Seek(x, y)->bgra(), want.Seek(x, y)->bgra()) << x << "," << y;
+        }
+      }
+      EXPECT_GT(inside, side * side * 2 / 3);
+      EXPECT_EQ(*got.Seek(L.bar.x0 - 1, L.bar.y0 + 3), SysColor32WindowFrame);
+    }
+  }
+}
+
+// The ring picker's inner area: in HSV the saturation-value square at the
+// current hue in a grey outline; in HSL the triangle from white (top left)
+// and black (bottom left) to the pure hue HSL (h, 1, 0.5) at the apex, over a
+// grey edge.
+TEST(ColorPickerDraw, RingPickerInnerAreaEqualsTheToolkitFills) {
+  const int32_t W = 200;
+  const int32_t E = W / 8;
+  const auto C = BlendCopy;
+  const auto Lerp = LerpByteSingle;
+  const TColor32 grey = MakeColor32(128, 128, 128, 255);
+  // Inside the grey circle that lines the ring.
+  const auto insideRing = [&](int32_t x, int32_t y) {
+    return std::hypot(x - W / 2.0, y - W / 2.0) < (W - 2 - 2 * E) / 2.0 - 2.0;
+  };
+  for (float h : {1.0f, 4.5f}) {
+    SCOPED_TRACE(h);
+    {
+      const TTrianglePickerLayout L = CalcTrianglePickerLayout(W, W, kPosW, true);
+      TMemoryGraphic got(W, W, SysColor32BtnFaceClear);
+      ASSERT_TRUE(DrawTrianglePicker(got, L, true, HSV(h, 0.2f, 0.3f)));
+      TMemoryGraphic want(W, W, SysColor32BtnFaceClear);
+      want.FillSaturationValueRectangle(L.area, h, 1, adLeftRight, adBottomTop, C, C, true);
+      ExpectSamePixels(got, want, L.area);
+      EXPECT_EQ(*got.Seek(L.area.x0 - 1, L.area.y0 + 5), grey);
+      EXPECT_EQ(*got.Seek(L.area.x1, L.area.y1 - 5), grey);
+    }
+    const TTrianglePickerLayout L = CalcTrianglePickerLayout(W, W, kPosW, false);
+    TMemoryGraphic got(W, W, SysColor32BtnFaceClear);
+    ASSERT_TRUE(DrawTrianglePicker(got, L, false, HSL(h, 0.2f, 0.3f)));
+    TColor32 apex{0, 0, 0, 255};
+    SingleToRGBBytes(h, 1.0f, 0.5f, apex.r, apex.g, apex.b);
+    TMemoryGraphic want(W, W, SysColor32BtnFaceClear);
+    // The triangle's box grown by one and moved right by one.
+    const sRect edge = R(L.area.x0, L.area.y0 - 1, L.area.x1 + 2, L.area.y1 + 1);
+    want.FillIsoscelesTriangle(edge, grey, adLeftRight, Lerp, Lerp);
+    want.FillRectangle(R(edge.x0 - 1, edge.y0, edge.x0, edge.y1), grey, C, C);
+    want.FillIsoscelesTriangle(L.area, Color32White, Color32Black, apex, adLeftRight, Lerp, Lerp);
+    int32_t compared = 0;
+    for (int32_t y = edge.y0; y < edge.y1; ++y) {
+      for (int32_t x = edge.x0 - 1; x < edge.x1; ++x) {
+        if (want.Seek(x, y)->a == 0 || !insideRing(x, y)) continue;
+        ++compared;
+        ASSERT_EQ(got.Seek(x, y)->bgra(), want.Seek(x, y)->bgra()) << x << "," << y;
+      }
+    }
+    EXPECT_GT(compared, (L.area.x1 - L.area.x0) * (L.area.y1 - L.area.y0) / 2);
+    // The left side: light at the top, dark at the bottom, grey just left of it.
+    EXPECT_GT(got.Seek(L.area.x0, L.area.y0 + 2)->r, 200);
+    EXPECT_LT(got.Seek(L.area.x0, L.area.y1 - 3)->r, 55);
+    EXPECT_EQ(*got.Seek(L.area.x0 - 1, (L.area.y0 + L.area.y1) / 2), grey);
+  }
+}
+
 TEST(ColorPickerDraw, RgbAreaCornersAndBar) {
   const TAreaPickerLayout L = CalcAreaPickerLayout(200, 150, kPosW);
   TColorPickerValue v = RGBToPickerColor(0.2f, 0.4f, 0.6f);
