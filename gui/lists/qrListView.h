@@ -161,6 +161,10 @@ class TQrListView : public TQrGraphicControl, public TQrDragTarget {
   // the Qt timer calls it.
   void ScrollTimerPoll();
 
+  // While enabled the view claims the mouse wherever GetAreaType is not
+  // outside; while disabled nowhere.
+  [[nodiscard]] bool HitTest(const QPoint& APos) const override;
+
   // ---- The drag target ----
 
   void QrDragOver(QObject* Source, int32_t X, int32_t Y, TDragState State, bool& Accept) override;
@@ -336,7 +340,6 @@ class TQrListView : public TQrGraphicControl, public TQrDragTarget {
   void PlaceCheckRect();
 
   // The framework.
-  [[nodiscard]] bool HitTest(const QPoint& APos) const override;
   void paintEvent(QPaintEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
   void changeEvent(QEvent* Event) override;
