@@ -19,8 +19,8 @@ constexpr TListViewTypes kMaskListTypes =
     TListViewTypes(QrSetBit(lvIconS) | QrSetBit(lvIconM) | QrSetBit(lvIconL) | QrSetBit(lvListS) |
                    QrSetBit(lvListM) | QrSetBit(lvListL) | QrSetBit(lvText));
 
-constexpr TListViewItemTypes kBusyItemFlags = TListViewItemTypes(
-    QrSetBit(lviFixedIndex) | QrSetBit(lviFixedName) | QrSetBit(lviFixedValue));
+constexpr TListViewItemTypes kBusyItemFlags =
+    TListViewItemTypes(QrSetBit(lviFixedIndex) | QrSetBit(lviFixedName) | QrSetBit(lviFixedValue));
 
 // The press that combines: its area code, so that the base press only hands
 // the message to the framework.
@@ -234,8 +234,8 @@ bool TMaskListView::BindIntoActive(int32_t ASource, int32_t AAddType) {
   // A mask combined into itself changes nothing worth an event.
   if (active < 0 || active == ASource || AAddType < matNew || AAddType > matAnd) return false;
   FDrawWindow->dragMoveObjectExecute();
-  if (!p.eventSelectBind(p.FlowImage(), p.ActiveLayer(), active, ASource,
-                         eMaskAddType(AAddType), true)) {
+  if (!p.eventSelectBind(p.FlowImage(), p.ActiveLayer(), active, ASource, eMaskAddType(AAddType),
+                         true)) {
     return false;
   }
   (void)FDrawWindow->setModified(true);

@@ -1,12 +1,18 @@
 #include "gui/lists/penEditors.h"
 
-bool CreatePenMethodByEditor(TPenMethodListView& /*AView*/) { return false; }
-bool EditPenMethodByEditor(TPenMethodListView& /*AView*/) { return false; }
+bool CreatePenMethodByEditor(TPenMethodListView& /*AView*/) {
+  return false;
+}
+bool EditPenMethodByEditor(TPenMethodListView& /*AView*/) {
+  return false;
+}
 
 bool CreatePenNibByEditor(TPenNibListView& /*AView*/, const CPenShapeObj* /*ANib*/) {
   return false;
 }
-bool EditPenNibByEditor(TPenNibListView& /*AView*/) { return false; }
+bool EditPenNibByEditor(TPenNibListView& /*AView*/) {
+  return false;
+}
 
 std::unique_ptr<TListPopupForm> CreatePenMethodPopup(TPenMethodListView& /*AView*/,
                                                      CPenMethodMngr& /*AManager*/) {
@@ -26,5 +32,9 @@ void ReleaseLater(std::unique_ptr<TListPopupForm>& AForm) {
 }
 }  // namespace
 
-void DestroyPenMethodPopup(std::unique_ptr<TListPopupForm>& AForm) { ReleaseLater(AForm); }
-void DestroyPenNibPopup(std::unique_ptr<TListPopupForm>& AForm) { ReleaseLater(AForm); }
+void DestroyPenMethodPopup(std::unique_ptr<TListPopupForm>& AForm) {
+  ReleaseLater(AForm);
+}
+void DestroyPenNibPopup(std::unique_ptr<TListPopupForm>& AForm) {
+  ReleaseLater(AForm);
+}

@@ -18,7 +18,9 @@ constexpr TListViewTypes kBrushListTypes =
                    QrSetBit(lvListM) | QrSetBit(lvListL) | QrSetBit(lvText) | QrSetBit(lvDrop) |
                    QrSetBit(lvDropMulti));
 
-bool IsPenMethodType(uint8_t T) { return T < uint8_t(kPenMethodTypeCount); }
+bool IsPenMethodType(uint8_t T) {
+  return T < uint8_t(kPenMethodTypeCount);
+}
 
 // The working copy into a brush: its records and nib, then its own icon and
 // name. The nib is written into a copy first, so that a failing conversion
@@ -213,7 +215,9 @@ void TPenMethodListView::SetItemName(int32_t AIndex, const QString& AName) {
   DoChange();
 }
 
-TListViewItemTypes TPenMethodListView::GetItemType(int32_t /*AIndex*/) { return 0; }
+TListViewItemTypes TPenMethodListView::GetItemType(int32_t /*AIndex*/) {
+  return 0;
+}
 
 // ---- The working copy ----
 
@@ -249,21 +253,50 @@ void TPenMethodListView::SetAliasParam(TPaintParamType AType, const TMTC* AValue
 void TPenMethodListView::SetAliasParam(TPaintParamType AType, Single AValue) {
   TPaintParam& p = *FAliasParam;
   switch (AType) {
-    case ppDensity: p.SetDensity(AValue); break;
-    case ppSpace: p.SetSpace(AValue); break;
-    case ppEffect1: p.SetEffect1(AValue); break;
-    case ppEffect2: p.SetEffect2(AValue); break;
-    case ppEffect3: p.SetEffect3(AValue); break;
-    case ppPrsGamma: p.SetPrsGamma(AValue); break;
-    case ppSmoothLevel: p.SetSmoothLevel(RoundFloat(AValue)); break;
-    case ppRadius: p.SetRadius(AValue); break;
-    case ppMinRadius: p.SetMinRadius(AValue); break;
-    case ppAspect: p.SetAspect(AValue); break;
-    case ppRotation: p.SetRotation(AValue); break;
-    case ppFlat: p.SetFlat(AValue); break;
-    case ppAdd: p.SetAdd(AValue); break;
-    case ppShapeImage: p.SetShapeImageScale(AValue); break;
-    default: return;
+    case ppDensity:
+      p.SetDensity(AValue);
+      break;
+    case ppSpace:
+      p.SetSpace(AValue);
+      break;
+    case ppEffect1:
+      p.SetEffect1(AValue);
+      break;
+    case ppEffect2:
+      p.SetEffect2(AValue);
+      break;
+    case ppEffect3:
+      p.SetEffect3(AValue);
+      break;
+    case ppPrsGamma:
+      p.SetPrsGamma(AValue);
+      break;
+    case ppSmoothLevel:
+      p.SetSmoothLevel(RoundFloat(AValue));
+      break;
+    case ppRadius:
+      p.SetRadius(AValue);
+      break;
+    case ppMinRadius:
+      p.SetMinRadius(AValue);
+      break;
+    case ppAspect:
+      p.SetAspect(AValue);
+      break;
+    case ppRotation:
+      p.SetRotation(AValue);
+      break;
+    case ppFlat:
+      p.SetFlat(AValue);
+      break;
+    case ppAdd:
+      p.SetAdd(AValue);
+      break;
+    case ppShapeImage:
+      p.SetShapeImageScale(AValue);
+      break;
+    default:
+      return;
   }
   DoChange();
 }
@@ -271,13 +304,26 @@ void TPenMethodListView::SetAliasParam(TPaintParamType AType, Single AValue) {
 void TPenMethodListView::SetAliasParam(TPaintParamType AType, bool AValue) {
   TPaintParam& p = *FAliasParam;
   switch (AType) {
-    case ppPrsDensity: p.SetPrsDensity(AValue); break;
-    case ppPrsRadius: p.SetPrsRadius(AValue); break;
-    case ppUseGradient: p.SetUseGradient(AValue); break;
-    case ppUseTone: p.SetUseTone(AValue); break;
-    case ppSmoothEdge: p.SetSmoothEdge(AValue); break;
-    case ppDigitize: p.SetDigitize(AValue); break;
-    default: return;
+    case ppPrsDensity:
+      p.SetPrsDensity(AValue);
+      break;
+    case ppPrsRadius:
+      p.SetPrsRadius(AValue);
+      break;
+    case ppUseGradient:
+      p.SetUseGradient(AValue);
+      break;
+    case ppUseTone:
+      p.SetUseTone(AValue);
+      break;
+    case ppSmoothEdge:
+      p.SetSmoothEdge(AValue);
+      break;
+    case ppDigitize:
+      p.SetDigitize(AValue);
+      break;
+    default:
+      return;
   }
   DoChange();
 }
@@ -363,8 +409,7 @@ bool TPenMethodListView::DeleteItem(int32_t Dst, bool Updt) {
   return true;
 }
 
-bool TPenMethodListView::DuplicateItem(TQrListView& DstView, int32_t Dst, int32_t Src,
-                                       bool Updt) {
+bool TPenMethodListView::DuplicateItem(TQrListView& DstView, int32_t Dst, int32_t Src, bool Updt) {
   auto* dst = dynamic_cast<TPenMethodListView*>(&DstView);
   if (dst == nullptr) return false;
   const CPenMethodObj* brush = GetPenMtdObjRef(Src);
@@ -424,12 +469,11 @@ void TPenMethodListView::PopupClose(TPopupBaseForm& Sender) {
 
 void TPenMethodListView::DrawItemNormal(int32_t AIndex, TListViewItemStatus State) {
   if (!IsValidIndex(AIndex)) return;
-  TQrListView::DrawItemNormal(AIndex,
-                              TListViewItemStatus(State & ~QrSetBit(lviDropTarget)));
+  TQrListView::DrawItemNormal(AIndex, TListViewItemStatus(State & ~QrSetBit(lviDropTarget)));
 }
 
-void TPenMethodListView::DrawPreviewIcon(TMemoryGraphic& AImage, const TRect& ARect,
-                                         int32_t AIndex, TListViewItemStatus /*State*/) {
+void TPenMethodListView::DrawPreviewIcon(TMemoryGraphic& AImage, const TRect& ARect, int32_t AIndex,
+                                         TListViewItemStatus /*State*/) {
   const CPenMethodObj* brush = GetPenMtdObjRef(AIndex);
   if (brush == nullptr || ARect.Right <= ARect.Left || ARect.Bottom <= ARect.Top) return;
   const std::unique_ptr<TPaintParam> param = TPaintParam::CreateFromMethod(

@@ -7,19 +7,19 @@
 #include "gui/lists/penEditors.h"
 #include "main/brush/brushPreview.h"
 #include "main/brush/penShape.h"
+#include "main/toolwindow/penListRows.h"
 #include "main/ui/appearance.h"
 #include "main/ui/uiText.h"
-#include "main/toolwindow/penListRows.h"
 
 namespace {
 
 constexpr TListViewTypes kNibListTypes =
-    TListViewTypes(QrSetBit(lvIconM) | QrSetBit(lvIconL) | QrSetBit(lvListM) |
-                   QrSetBit(lvListL) | QrSetBit(lvDrop) | QrSetBit(lvDropMulti));
+    TListViewTypes(QrSetBit(lvIconM) | QrSetBit(lvIconL) | QrSetBit(lvListM) | QrSetBit(lvListL) |
+                   QrSetBit(lvDrop) | QrSetBit(lvDropMulti));
 
 constexpr TListViewItemTypes kAllItemFlags =
-    TListViewItemTypes(QrSetBit(lviDisableDrag) | QrSetBit(lviFixedIndex) |
-                       QrSetBit(lviFixedName) | QrSetBit(lviFixedValue));
+    TListViewItemTypes(QrSetBit(lviDisableDrag) | QrSetBit(lviFixedIndex) | QrSetBit(lviFixedName) |
+                       QrSetBit(lviFixedValue));
 
 // The radius label's ellipse: Window at this opacity under the text.
 constexpr uint8_t kRadiusLabelAlpha = 204;
@@ -261,7 +261,8 @@ void TPenNibListView::DrawPreviewIcon(TMemoryGraphic& AImage, const TRect& ARect
   const Single radius = nib->GetRealRadius();
   const TNibPreviewFit fit = NibPreviewFitFor(w, h, radius);
   if (!fit.Draw) return;
-  const bool lit = FUseSelectPreview && (QrSetHas(State, lviSelect) || QrSetHas(State, lviDragTarget));
+  const bool lit =
+      FUseSelectPreview && (QrSetHas(State, lviSelect) || QrSetHas(State, lviDragTarget));
   FNibWork.SetColor(lit ? SysColor32Window : SysColor32BtnFace);
   if (!FNibWork.SetSize(w, h)) return;
   (void)FNibWork.Clear();
@@ -278,8 +279,8 @@ void TPenNibListView::DrawPreviewIcon(TMemoryGraphic& AImage, const TRect& ARect
       const int32_t tw = box.x1 - box.x0;
       const int32_t th = box.y1 - box.y0;
       box = sRect{w - tw, h - th, w, h};
-      const TColor32 veil = MakeColor32(SysColor32Window.r, SysColor32Window.g,
-                                        SysColor32Window.b, kRadiusLabelAlpha);
+      const TColor32 veil = MakeColor32(SysColor32Window.r, SysColor32Window.g, SysColor32Window.b,
+                                        kRadiusLabelAlpha);
       (void)FNibWork.FillEllipse(
           TPointSingle{Single(box.x0) + Single(tw) / 2.0f, Single(box.y0) + Single(th) / 2.0f},
           TPointSingle{Single(tw) / 2.0f, Single(th) / 2.0f}, 0.0f, veil, LerpByteSingle,

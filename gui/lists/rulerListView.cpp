@@ -15,8 +15,8 @@ namespace {
 
 constexpr TListViewTypes kRulerListTypes = TListViewTypes(QrSetBit(lvIconM) | QrSetBit(lvListM));
 
-constexpr TListViewItemTypes kBusyItemFlags = TListViewItemTypes(
-    QrSetBit(lviFixedIndex) | QrSetBit(lviFixedName) | QrSetBit(lviFixedValue));
+constexpr TListViewItemTypes kBusyItemFlags =
+    TListViewItemTypes(QrSetBit(lviFixedIndex) | QrSetBit(lviFixedName) | QrSetBit(lviFixedValue));
 
 // The ruler icons are 25 pixels square.
 constexpr int32_t kRulerIconSide = 25;

@@ -42,5 +42,4 @@ struct TNibPreviewFit {
   Single Fit = 0;        // the fitting radius
   Single Scale = 1;      // Fit / nib radius when reduced, else 1
 };
-[[nodiscard]] TNibPreviewFit NibPreviewFitFor(int32_t AWidth, int32_t AHeight,
-                                              Single ANibRadius);
+[[nodiscard]] TNibPreviewFit NibPreviewFitFor(int32_t AWidth, int32_t AHeight, Single ANibRadius);

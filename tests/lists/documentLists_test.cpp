@@ -97,7 +97,9 @@ void Click(QWidget& w, QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier,
   Release(w, p, mods, b);
 }
 // The middle of row i of the 32-pixel rows of lvListM.
-QPoint Row(int32_t i) { return QPoint(60, 2 + 32 * i + 16); }
+QPoint Row(int32_t i) {
+  return QPoint(60, 2 + 32 * i + 16);
+}
 
 // A view of kind V in a shown window, bound to a fake window on the
 // fixture's document.
@@ -191,7 +193,8 @@ TEST_F(MaskListTest, NoContextMenuOnTheActiveMask) {
   QStringList captions;
   EXPECT_TRUE(testsupport::PickInNextMenu(
       [&](QMenu& menu) -> QAction* {
-        for (QAction* a : menu.actions()) captions << a->text();
+        for (QAction* a : menu.actions())
+          captions << a->text();
         return menu.actions().value(1);
       },
       [&] { Click(*view, Row(2), {}, Qt::RightButton); }));
@@ -228,7 +231,8 @@ TEST_F(MaskListTest, TheLastMaskCannotBeDeleted) {
   ASSERT_TRUE(view->DeleteItem(3, true));
   EXPECT_EQ(Recorded(), std::vector<std::string>{"10,2"});
   CMaskMngr& masks = *f.paper.__getMaskMngr();
-  while (masks.getMaskCount() > 1) masks.deleteAt(masks.getMaskCount() - 1);
+  while (masks.getMaskCount() > 1)
+    masks.deleteAt(masks.getMaskCount() - 1);
   view->UpdateDisplayPosition(true);
   Mark();
   EXPECT_FALSE(view->CanDeleteItem(0));
@@ -244,9 +248,9 @@ TEST_F(MaskListTest, ABusyWindowLeavesTheMasksAlone) {
   Click(*view, Row(3), Qt::ShiftModifier);
   EXPECT_TRUE(Recorded().empty());
   EXPECT_EQ(f.paper.getActiveMaskIndex(), 0);
-  EXPECT_EQ(view->GetItemType(1), TListViewItemTypes(QrSetBit(lviFixedIndex) |
-                                                     QrSetBit(lviFixedName) |
-                                                     QrSetBit(lviFixedValue)));
+  EXPECT_EQ(view->GetItemType(1),
+            TListViewItemTypes(QrSetBit(lviFixedIndex) | QrSetBit(lviFixedName) |
+                               QrSetBit(lviFixedValue)));
   EXPECT_FALSE(view->CanMoveItem(3, 0));
   EXPECT_FALSE(view->CanDeleteItem(1));
   EXPECT_FALSE(view->EditItemValue(0));
@@ -293,7 +297,8 @@ TEST(DocumentWindowNotBuiltYet, GuardAndDialogsAnswerFalse) {
 // Three parallel rulers, the last made active and visible.
 struct SRulerPaper : SEventPaper {
   SRulerPaper() : SEventPaper(64, 48) {
-    for (int32_t i = 0; i < 3; ++i) EXPECT_TRUE(paper.eventCreateParallelRuler(false));
+    for (int32_t i = 0; i < 3; ++i)
+      EXPECT_TRUE(paper.eventCreateParallelRuler(false));
   }
 };
 using RulerListTest = DocumentListTest<TRulerListView, SRulerPaper>;
@@ -348,8 +353,7 @@ TEST_F(RulerListTest, MoveAndPropertiesGoThroughTheDocumentAndTheWindow) {
   EXPECT_FALSE(view->MoveItem(3, 2, true));  // the gap after itself
   // A double click on the name band opens the ruler properties.
   Click(*view, Row(1));
-  Mouse(*view, QEvent::MouseButtonDblClick, Row(1), Qt::LeftButton, Qt::LeftButton,
-        Qt::NoModifier);
+  Mouse(*view, QEvent::MouseButtonDblClick, Row(1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   Release(*view, Row(1));
   EXPECT_EQ(window.RulerDialogs, 1);
   TBareDrawWindow bare(f.paper);

@@ -30,7 +30,8 @@ class PenMethodListTest : public ::testing::Test {
     ASSERT_TRUE(mngr.makeDefault());
     Name(pmPencil5, 0, u"P0");
     Name(pmEraser5, 0, u"E0");
-    for (const char16_t* n : {u"P1", u"P2"}) AppendCopy(pmPencil5, n);
+    for (const char16_t* n : {u"P1", u"P2"})
+      AppendCopy(pmPencil5, n);
     AppendCopy(pmEraser5, u"E1");
     mngr.SetModified(false);
     view = std::make_unique<TPenMethodListView>();
@@ -241,8 +242,8 @@ TEST_F(PenMethodListTest, EditorsAndPopupNotBuiltYet) {
 }
 
 TEST_F(PenMethodListTest, EveryPresentationDrawsItsRows) {
-  for (TListViewType t : {lvIconS, lvIconM, lvIconL, lvListS, lvListM, lvListL, lvText, lvDrop,
-                          lvDropMulti}) {
+  for (TListViewType t :
+       {lvIconS, lvIconM, lvIconL, lvListS, lvListM, lvListL, lvText, lvDrop, lvDropMulti}) {
     view->SetListType(t);
     EXPECT_EQ(view->ListType(), t);
     view->DrawItems();

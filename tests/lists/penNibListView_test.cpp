@@ -47,10 +47,9 @@ TEST_F(PenNibListTest, TheWorkingNibComesFirstAndTheSameNibStaysSelected) {
   EXPECT_EQ(view->GetItemRef(1), mngr.getObj(0));
   EXPECT_EQ(view->SelectIndex(), 3);
   EXPECT_EQ(mngr.getCurIndex(), 2);
-  EXPECT_EQ(view->GetItemType(0), TListViewItemTypes(QrSetBit(lviDisableDrag) |
-                                                     QrSetBit(lviFixedIndex) |
-                                                     QrSetBit(lviFixedName) |
-                                                     QrSetBit(lviFixedValue)));
+  EXPECT_EQ(view->GetItemType(0),
+            TListViewItemTypes(QrSetBit(lviDisableDrag) | QrSetBit(lviFixedIndex) |
+                               QrSetBit(lviFixedName) | QrSetBit(lviFixedValue)));
   EXPECT_EQ(view->GetItemType(1), TListViewItemTypes(QrSetBit(lviFixedName)));
 
   // Selecting the working nib keeps the collection's current nib.
@@ -68,7 +67,8 @@ TEST_F(PenNibListTest, TheWorkingNibComesFirstAndTheSameNibStaysSelected) {
 }
 
 TEST_F(PenNibListTest, OneStoredNibAlwaysRemains) {
-  while (mngr.count() > 2) ASSERT_TRUE(mngr.deleteShape(mngr.count() - 1));
+  while (mngr.count() > 2)
+    ASSERT_TRUE(mngr.deleteShape(mngr.count() - 1));
   view->EnableAlias(true);
   EXPECT_FALSE(view->CanDeleteItem(0));  // the working nib
   EXPECT_TRUE(view->CanDeleteItem(1));
@@ -161,7 +161,8 @@ TEST_F(PenNibListTest, CopyBetweenListsLandsAtTheDestinationsRow) {
   other.Attach(&second);
   other.EnableAlias(true);
   mngr.getObj(3)->setRadiusSingle(17.0f);
-  for (int i = 0; i < 3; ++i) ASSERT_GE(second.appendShapeDup(*second.getObj(0)), 0);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_GE(second.appendShapeDup(*second.getObj(0)), 0);
   const int32_t before = second.count();
   // Row 9 of the destination (stored nib 8) lies past the source's seven
   // rows but inside the destination: the copy lands there.

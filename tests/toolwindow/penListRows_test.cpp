@@ -23,9 +23,9 @@ TEST(PenListRows, FilteredRowsAndCollectionIndexes) {
     int32_t index;
   };
   const Case rows[] = {
-      {pmtPencil5, 0, 0},  {pmtPencil5, 1, 2},  {pmtPencil5, 2, 5},
+      {pmtPencil5, 0, 0},    {pmtPencil5, 1, 2},   {pmtPencil5, 2, 5},
       {pmtPencil5, 3, 6},  // the append position: after the type's last brush
-      {pmtPencil5, 4, -1}, {pmtPencil5, -1, -1}, {pmtEraser5, 1, 2},
+      {pmtPencil5, 4, -1},   {pmtPencil5, -1, -1}, {pmtEraser5, 1, 2},
       {pmtAirBrush5, 0, -1},  // a type without brushes has no append position
       {pmtAirBrush5, 1, -1},
   };
@@ -34,9 +34,9 @@ TEST(PenListRows, FilteredRowsAndCollectionIndexes) {
         << int(c.type) << " row " << c.row;
   }
   const Case indexes[] = {
-      {pmtPencil5, 0, 0},  {pmtPencil5, 0, 1},  {pmtPencil5, 1, 2}, {pmtPencil5, 1, 4},
-      {pmtPencil5, 2, 5},  {pmtPencil5, 2, 99}, {pmtPencil5, -1, -1},
-      {pmtWaterColor5, -1, 3},  // no watercolour at or before index 3
+      {pmtPencil5, 0, 0},   {pmtPencil5, 0, 1},      {pmtPencil5, 1, 2},
+      {pmtPencil5, 1, 4},   {pmtPencil5, 2, 5},      {pmtPencil5, 2, 99},
+      {pmtPencil5, -1, -1}, {pmtWaterColor5, -1, 3},  // no watercolour at or before index 3
   };
   for (const Case& c : indexes) {
     EXPECT_EQ(PenMethodIndexToRow(kTypes, c.type, c.index), c.row)
