@@ -52,7 +52,7 @@ TMaskListView::~TMaskListView() = default;
 
 void TMaskListView::Attach(IListDrawWindow* AWindow) {
   FDrawWindow = AWindow;
-  FPaper = AWindow != nullptr ? AWindow->Paper() : nullptr;
+  FPaper = AWindow != nullptr ? AWindow->paper() : nullptr;
   if (Supports(lvcSelect)) {
     FLastIndex = GetSelectIndex();
   } else {
@@ -102,8 +102,7 @@ void TMaskListView::SetSelectIndex(int32_t Value) {
   FDrawWindow->dragMoveObjectExecute();
   TPaper& p = *FPaper;
   (void)p.eventSelectActivate(p.FlowImage(), p.ActiveLayer(), Value, true);
-  FDrawWindow->UpdateAnts();
-  FDrawWindow->InvalidateView();
+  FDrawWindow->UpdatePaperView(nullptr, true);
   FLastIndex = Value;
   DoChange();
 }
@@ -205,7 +204,7 @@ bool TMaskListView::DeleteItem(int32_t Dst, bool Updt) {
   TPaper& p = *FPaper;
   if (!p.eventSelectRemove(p.FlowImage(), p.ActiveLayer(), Dst, true)) return false;
   (void)FDrawWindow->setModified(true);
-  FDrawWindow->UpdateAnts();
+  FDrawWindow->UpdatePaperView(nullptr, true);
   Changed(Updt);
   return true;
 }
@@ -217,7 +216,7 @@ bool TMaskListView::DuplicateItem(TQrListView& DstView, int32_t Dst, int32_t Src
   if (!p.eventSelectDuplicate(p.FlowImage(), p.ActiveLayer(), Src, true)) return false;
   if (Dst != Src + 1) (void)MoveItem(Dst, Src + 1, false);
   (void)FDrawWindow->setModified(true);
-  FDrawWindow->UpdateAnts();
+  FDrawWindow->UpdatePaperView(nullptr, true);
   Changed(Updt);
   return true;
 }
@@ -239,7 +238,7 @@ bool TMaskListView::BindIntoActive(int32_t ASource, int32_t AAddType) {
     return false;
   }
   (void)FDrawWindow->setModified(true);
-  FDrawWindow->UpdateAnts();
+  FDrawWindow->UpdatePaperView(nullptr, true);
   DrawItems();
   DoChange();
   return true;

@@ -39,7 +39,7 @@ TRulerListView::~TRulerListView() = default;
 
 void TRulerListView::Attach(IListDrawWindow* AWindow) {
   FDrawWindow = AWindow;
-  FPaper = AWindow != nullptr ? AWindow->Paper() : nullptr;
+  FPaper = AWindow != nullptr ? AWindow->paper() : nullptr;
   if (Supports(lvcSelect)) {
     FLastIndex = GetSelectIndex();
   } else {

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTest>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,26 +33,43 @@ constexpr TListViewCommandTypes kDocumentListCommands =
     TListViewCommandTypes(QrSetBit(lvcSelect) | QrSetBit(lvcMove) | QrSetBit(lvcDrag) |
                           QrSetBit(lvcDrop) | QrSetBit(lvcEditDialog));
 
+// The layer commands, which a mask or ruler list never calls.
+class TMaskRulerWindow : public IListDrawWindow {
+ public:
+  bool doLayerVisible(int32_t, bool, bool, bool) override { return false; }
+  bool doLayersVisible(bool, std::span<const uint8_t>, std::vector<uint8_t>&, bool) override {
+    return false;
+  }
+  bool doVisibleOnlyOneLayer(int32_t) override { return false; }
+  bool doLayerVisAll(bool) override { return false; }
+  bool doSelectLayerOpacity(int32_t, bool) override { return false; }
+  bool deleteLayer(int32_t) override { return false; }
+};
+
 // A document window as the lists see it, its answers and calls counted.
-class TFakeDrawWindow final : public IListDrawWindow {
+class TFakeDrawWindow final : public TMaskRulerWindow {
  public:
   explicit TFakeDrawWindow(TPaper& APaper) : FPaperRef(APaper) {}
-  [[nodiscard]] TPaper* Paper() const override { return &FPaperRef; }
+  [[nodiscard]] TPaper* paper() const override { return &FPaperRef; }
   [[nodiscard]] bool canAcceptEditCmd(bool, bool, bool, bool) override { return Accept; }
   void dragMoveObjectExecute() override { ++Drags; }
+  void UpdateControls() override {}
   bool setModified(bool AValue) override {
     const bool old = Modified;
     Modified = AValue;
     return old;
   }
-  void UpdateAnts() override { ++Ants; }
-  void InvalidateView() override { ++Repaints; }
+  void UpdatePaperView(const sRect* AViewBox, bool AUpdateAnts) override {
+    if (AViewBox == nullptr && AUpdateAnts) ++Ants;
+  }
+  void StartMergeThread(const sRect&, bool, int32_t) override {}
+  void Invalidate() override {}
   bool DoMaskInfoWin() override { return ++MaskDialogs > 0; }
   bool doRulerOptionWin() override { return ++RulerDialogs > 0; }
 
   bool Accept = true;
   bool Modified = false;
-  int Drags = 0, Ants = 0, Repaints = 0, MaskDialogs = 0, RulerDialogs = 0;
+  int Drags = 0, Ants = 0, MaskDialogs = 0, RulerDialogs = 0;
 
  private:
   TPaper& FPaperRef;
@@ -59,14 +77,16 @@ class TFakeDrawWindow final : public IListDrawWindow {
 
 // A window that implements only what it must: the rest answers as it does
 // until the document window is built.
-class TBareDrawWindow final : public IListDrawWindow {
+class TBareDrawWindow final : public TMaskRulerWindow {
  public:
   explicit TBareDrawWindow(TPaper& APaper) : FPaperRef(APaper) {}
-  [[nodiscard]] TPaper* Paper() const override { return &FPaperRef; }
+  [[nodiscard]] TPaper* paper() const override { return &FPaperRef; }
   void dragMoveObjectExecute() override {}
+  void UpdateControls() override {}
   bool setModified(bool) override { return false; }
-  void UpdateAnts() override {}
-  void InvalidateView() override {}
+  void UpdatePaperView(const sRect*, bool) override {}
+  void StartMergeThread(const sRect&, bool, int32_t) override {}
+  void Invalidate() override {}
 
  private:
   TPaper& FPaperRef;
