@@ -77,13 +77,13 @@ inline Cardinal SampleBilinear(int32_t x, int32_t y, const SViewLevelSource& s) 
   const Cardinal p10 = Fetch<Checked, Checker>(px + 1, py, s);
   const Cardinal p01 = Fetch<Checked, Checker>(px, py + 1, s);
   const Cardinal p11 = Fetch<Checked, Checker>(px + 1, py + 1, s);
-  Cardinal out = 0;
-  for (uint32_t shift = 0; shift < 32; shift += 8) {
-    const uint32_t c = ((p00 >> shift) & 0xFFu) * w00 + ((p10 >> shift) & 0xFFu) * w10 +
-                       ((p01 >> shift) & 0xFFu) * w01 + ((p11 >> shift) & 0xFFu) * w11;
-    out |= (c >> 8) << shift;
-  }
-  return out;
+  // The weights sum to 256, so each channel's sum stays below 2^16: B with
+  // R, and G with A, are summed side by side in the halves of one word.
+  const uint32_t br = (p00 & 0x00FF00FFu) * w00 + (p10 & 0x00FF00FFu) * w10 +
+                      (p01 & 0x00FF00FFu) * w01 + (p11 & 0x00FF00FFu) * w11;
+  const uint32_t ga = ((p00 >> 8) & 0x00FF00FFu) * w00 + ((p10 >> 8) & 0x00FF00FFu) * w10 +
+                      ((p01 >> 8) & 0x00FF00FFu) * w01 + ((p11 >> 8) & 0x00FF00FFu) * w11;
+  return ((br >> 8) & 0x00FF00FFu) | (ga & 0xFF00FF00u);
 }
 
 template <bool Checked, bool Checker>
@@ -110,14 +110,16 @@ inline Cardinal SampleArea(int32_t x, int32_t y, int32_t a, const SAreaSteps& st
   const Cardinal p10 = Fetch<Checked, Checker>(px1, py, s);
   const Cardinal p01 = Fetch<Checked, Checker>(px, py1, s);
   const Cardinal p11 = Fetch<Checked, Checker>(px1, py1, s);
-  Cardinal out = 0;
-  for (uint32_t shift = 0; shift < 32; shift += 8) {
-    const uint32_t c = ((p00 >> shift) & 0xFFu) * w00 + ((p10 >> shift) & 0xFFu) * w10 +
-                       ((p01 >> shift) & 0xFFu) * w01 + ((p11 >> shift) & 0xFFu) * w11;
-    const uint32_t v = ((c + uint32_t(st.bias)) * uint32_t(st.multiplier)) >> 16;
-    out |= std::min<uint32_t>(v, 255) << shift;
-  }
-  return out;
+  // The weights sum to S^2 <= 64, so each channel's sum stays below 2^16: B
+  // with R, and G with A, are summed side by side in the halves of one word.
+  const uint32_t br = (p00 & 0x00FF00FFu) * w00 + (p10 & 0x00FF00FFu) * w10 +
+                      (p01 & 0x00FF00FFu) * w01 + (p11 & 0x00FF00FFu) * w11;
+  const uint32_t ga = ((p00 >> 8) & 0x00FF00FFu) * w00 + ((p10 >> 8) & 0x00FF00FFu) * w10 +
+                      ((p01 >> 8) & 0x00FF00FFu) * w01 + ((p11 >> 8) & 0x00FF00FFu) * w11;
+  const uint32_t bias = uint32_t(st.bias), m = uint32_t(st.multiplier);
+  auto scale = [bias, m](uint32_t c) { return std::min<uint32_t>(((c + bias) * m) >> 16, 255); };
+  return scale(br & 0xFFFFu) | (scale(ga & 0xFFFFu) << 8) | (scale(br >> 16) << 16) |
+         (scale(ga >> 16) << 24);
 }
 
 int64_t FloorDiv(int64_t a, int64_t b) {
