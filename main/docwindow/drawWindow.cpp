@@ -103,11 +103,13 @@ TDrawWindow::TDrawWindow(SRenderSettings& settings) : FSettings(settings) {
   }
   FPaper = TPaper::Create(this);
   if (FPaper != nullptr) FPlayer = std::make_unique<CPaperEventPlayer>(*FPaper);
+  FView.SetPaper(FPaper.get());
 }
 
 TDrawWindow::~TDrawWindow() {
   // The player uninstalls itself from the recorder, which the document owns.
   FPlayer.reset();
+  FView.SetPaper(nullptr);
   FPaper.reset();
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "main/docwindow/paperView.h"
 #include "main/events/eventCode.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventPacket11.h"
@@ -50,6 +51,11 @@ class TDrawWindow final : public IDocumentWindow {
   TDrawWindow& operator=(const TDrawWindow&) = delete;
 
   [[nodiscard]] TPaper* paper() const { return FPaper.get(); }
+  // The window's view of its document. Without a screen its viewport is
+  // empty and it draws nothing.
+  [[nodiscard]] TPaperView& View() { return FView; }
+  // The screen, merge thread and tool window the view works with.
+  void SetViewHost(IPaperViewHost& AHost) { FView.SetHost(AHost); }
 
   // IDocumentWindow
   [[nodiscard]] bool isEventPlaying() const override { return m_eventPlaying; }
@@ -146,6 +152,8 @@ class TDrawWindow final : public IDocumentWindow {
 
   SRenderSettings& FSettings;
   std::unique_ptr<TPaper> FPaper;
+  IPaperViewHost FNoScreen;
+  TPaperView FView{FNoScreen};
   std::unique_ptr<CPaperEventPlayer> FPlayer;
   eEventType FEventType = evtQVS;
   bool _insideEventPlay = false;

@@ -5,7 +5,6 @@
 
 #include "main/brush/stroke.h"
 #include "main/docwindow/drawWindow.h"
-#include "main/docwindow/windowView.h"
 #include "main/events/eventCode.h"
 #include "main/paper/Paper.h"
 #include "main/raster/rectConvert.h"
@@ -73,7 +72,7 @@ bool TDrawWindow::openTBV(const std::string& fileName) {
   const sRect& changed = FPaper->LastUpdateRect();
   const sBox box = SRectToSBox(changed);
   FPaper->UpdateMergedImages(&box);
-  (void)displayClientView(box);
+  FView.RefreshPaperBox(box);
   return true;
 }
 
@@ -92,7 +91,7 @@ void TDrawWindow::playEventTBV() {
     const sBox box = SRectToSBox(changed);
     FPaper->UpdateMergedImages(&box);
     const bool sameSize = size.x == FPaper->PaperSize().x && size.y == FPaper->PaperSize().y;
-    (void)displayClientView(
+    FView.RefreshPaperBox(
         sameSize ? box : sBox{{{0, 0, FPaper->PaperSize().x, FPaper->PaperSize().y}}});
   }
   if (!m_eventPlaying) (void)endOfPlaybackTBV();

@@ -56,7 +56,7 @@ sBox UnionBox(const sBox& a, const sBox& b) {
 void TDrawWindow::RefreshOwnBox(const sBox& ABox) {
   if (ABox.w <= 0 || ABox.h <= 0) return;
   FPaper->UpdateMergedImages(&ABox);
-  (void)displayClientView(ABox);
+  FView.RefreshPaperBox(ABox);
 }
 
 bool TDrawWindow::EventAnalyze(TEventPacket& AEvent, TStroke& AStroke, bool& ARefresh,
