@@ -47,7 +47,8 @@ bool TTabletQueue::ScreenToContext(const sFPos& AScreen, int32_t& AX, int32_t& A
     const double u = std::nearbyint(AOffset * std::abs(double(AOutExt)) / ASysExt);
     return int32_t(std::clamp(u, double(INT32_MIN), double(INT32_MAX)));
   };
-  AX = FRecord.outOrgX + toUnits(double(AScreen.x) - FRecord.sysOrgX, FRecord.outExtX, FRecord.sysExtX);
+  AX = FRecord.outOrgX +
+       toUnits(double(AScreen.x) - FRecord.sysOrgX, FRecord.outExtX, FRecord.sysExtX);
   const int32_t fromTop =
       toUnits(double(AScreen.y) - FRecord.sysOrgY, FRecord.outExtY, FRecord.sysExtY);
   AY = FRecord.outOrgY + (FRecord.outExtY < 0 ? fromTop : FRecord.outExtY - fromTop);

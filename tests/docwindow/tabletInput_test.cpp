@@ -91,7 +91,8 @@ struct Rig {
   }
   bool route(size_t AIndex) { return RouteTabletMessage(tablet, messages.list.at(AIndex), host); }
   void routeAll() {
-    for (const TTabletMessage& m : messages.list) (void)RouteTabletMessage(tablet, m, host);
+    for (const TTabletMessage& m : messages.list)
+      (void)RouteTabletMessage(tablet, m, host);
     messages.list.clear();
   }
 
@@ -216,7 +217,8 @@ TEST(TabletWrapper, ADisabledContextTakesNoSamples) {
 
 TEST(TabletQueue, KeepsTheNewestSamplesAndReadsUpToASerial) {
   Rig rig;
-  for (size_t i = 0; i < TTabletQueue::kCapacity + 2; ++i) ASSERT_TRUE(rig.pen(Single(i), 0, 1));
+  for (size_t i = 0; i < TTabletQueue::kCapacity + 2; ++i)
+    ASSERT_TRUE(rig.pen(Single(i), 0, 1));
   EXPECT_EQ(rig.queue.queuedCount(), TTabletQueue::kCapacity);
   bool bget = true;
   // The two oldest were pushed out.
@@ -270,11 +272,20 @@ TEST_P(TabletEdgeCases, Row) {
   TTabletMessage m{0x0200, 0, 0, {0, 0}};
   const uint32_t ctx = rig.tablet.contextHandle();
   switch (r.deliver) {
-    case Deliver::LastPacket: m = rig.messages.list.back(); break;
-    case Deliver::FirstPacket: m = rig.messages.list.front(); break;
-    case Deliver::ProximityIn: m = TTabletMessage{0x7FF5, ctx, 0x00010001u, {0, 0}}; break;
-    case Deliver::ProximityOut: m = TTabletMessage{0x7FF5, ctx, 0x00010000u, {0, 0}}; break;
-    case Deliver::Foreign: break;
+    case Deliver::LastPacket:
+      m = rig.messages.list.back();
+      break;
+    case Deliver::FirstPacket:
+      m = rig.messages.list.front();
+      break;
+    case Deliver::ProximityIn:
+      m = TTabletMessage{0x7FF5, ctx, 0x00010001u, {0, 0}};
+      break;
+    case Deliver::ProximityOut:
+      m = TTabletMessage{0x7FF5, ctx, 0x00010000u, {0, 0}};
+      break;
+    case Deliver::Foreign:
+      break;
     case Deliver::OtherContext:
       m = rig.messages.list.back();
       m.lParam = ctx + 1;
@@ -308,24 +319,27 @@ TEST_P(TabletEdgeCases, Row) {
 
 const sRect kLeftMonitor{{{-1920, 0, 1920, 1080}}};
 
+// Columns: device, desktop, tablet type, record playing; samples (x, y,
+// pressure, altitude); the message; handled, packet read; X read, pen end
+// told, samples left queued, proximity.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, TabletEdgeCases,
     ::testing::Values(
         EdgeRow{"WithoutOrientationLiftingReportsTheTail", NoOrientation(), kDesktop, 1, false,
                 {{50, 60, 0, 0}}, Deliver::LastPacket, true, true, 50.0f, ssTail, 0, {}},
-        EdgeRow{"TheTipLiftedReportsTheNib", {}, kDesktop, 1, false, {{50, 60, 0, 450}},
-                Deliver::LastPacket, true, true, 50.0f, ssNib, 0, {}},
-        EdgeRow{"TheEraserEndLiftedReportsTheTail", {}, kDesktop, 1, false, {{50, 60, 0, -450}},
-                Deliver::LastPacket, true, true, 50.0f, ssTail, 0, {}},
+        EdgeRow{"TheTipLiftedReportsTheNib", {}, kDesktop, 1, false,
+                {{50, 60, 0, 450}}, Deliver::LastPacket, true, true, 50.0f, ssNib, 0, {}},
+        EdgeRow{"TheEraserEndLiftedReportsTheTail", {}, kDesktop, 1, false,
+                {{50, 60, 0, -450}}, Deliver::LastPacket, true, true, 50.0f, ssTail, 0, {}},
         EdgeRow{"DuringPlaybackTheTailIsNotReported", NoOrientation(), kDesktop, 1, true,
                 {{50, 60, 0, 0}}, Deliver::LastPacket, true, true, 50.0f, ssNib, 0, {}},
         EdgeRow{"AMonitorLeftOfThePrimaryGivesNegativeX", {}, kLeftMonitor, 1, false,
-                {{-700.25f, 60, 0, 900}}, Deliver::LastPacket, true, true, -700.25f, ssNib, 0,
-                {}},
-        EdgeRow{"ProximityIsHandledWithoutAPacket", {}, kDesktop, 1, false, {}, Deliver::ProximityIn,
-                true, false, {}, {}, 0, true},
-        EdgeRow{"LeavingProximityClearsTheRecognition", {}, kDesktop, 1, false, {},
-                Deliver::ProximityOut, true, false, {}, {}, 0, false},
+                {{-700.25f, 60, 0, 900}}, Deliver::LastPacket, true, true, -700.25f, ssNib, 0, {}},
+        EdgeRow{"ProximityIsHandledWithoutAPacket", {}, kDesktop, 1, false,
+                {}, Deliver::ProximityIn, true, false, {}, {}, 0, true},
+        EdgeRow{"LeavingProximityClearsTheRecognition", {}, kDesktop, 1, false,
+                {}, Deliver::ProximityOut, true, false, {}, {}, 0, false},
         EdgeRow{"TypeZeroDrainsOneMoreQueuedPacket", {}, kDesktop, 0, false,
                 {{1, 1, 9, 900}, {2, 2, 9, 900}, {3, 3, 9, 900}, {4, 4, 9, 900}},
                 Deliver::FirstPacket, true, true, 1.0f, {}, 2, {}},
@@ -333,13 +347,13 @@ INSTANTIATE_TEST_SUITE_P(
                 {{1, 1, 9, 900}, {2, 2, 9, 900}, {3, 3, 9, 900}, {4, 4, 9, 900}},
                 Deliver::FirstPacket, true, true, 1.0f, {}, 3, {}},
         EdgeRow{"TypeZeroDrainsEvenOnAProximityMessage", {}, kDesktop, 0, false,
-                {{1, 1, 9, 900}, {2, 2, 9, 900}}, Deliver::ProximityIn, true, false, {}, {}, 1,
-                true},
-        EdgeRow{"AnotherMessageIsNotTheTablets", {}, kDesktop, 1, false, {{1, 1, 9, 900}},
-                Deliver::Foreign, false, false, {}, {}, 1, {}},
-        EdgeRow{"AnotherContextsPacketReadsNothing", {}, kDesktop, 1, false, {{1, 1, 0, 900}},
-                Deliver::OtherContext, true, false, 0.0f, {}, 1, {}}),
+                {{1, 1, 9, 900}, {2, 2, 9, 900}}, Deliver::ProximityIn, true, false, {}, {}, 1, true},
+        EdgeRow{"AnotherMessageIsNotTheTablets", {}, kDesktop, 1, false,
+                {{1, 1, 9, 900}}, Deliver::Foreign, false, false, {}, {}, 1, {}},
+        EdgeRow{"AnotherContextsPacketReadsNothing", {}, kDesktop, 1, false,
+                {{1, 1, 0, 900}}, Deliver::OtherContext, true, false, 0.0f, {}, 1, {}}),
     [](const ::testing::TestParamInfo<EdgeRow>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // The hook: packets into the active window's pen input
@@ -351,10 +365,10 @@ TEST(TabletHook, APenStrokePaintsWithPressureAndEndsAtPressureZero) {
   ASSERT_TRUE(rig.pen(110.5f, 104, 8191));
   ASSERT_TRUE(rig.pen(120, 108, 0, 900, 0));  // lifted
   rig.routeAll();
-  EXPECT_EQ(rig.host.log, (std::vector<std::string>{"end 100,100", "snapEnd",
-                                                     Fmt("paint %g,%g %g", 100, 100, 2048 / 8191.f),
-                                                     "paint 110.5,104 1", "end 120,108",
-                                                     "snapEnd"}));
+  EXPECT_EQ(rig.host.log,
+            (std::vector<std::string>{"end 100,100", "snapEnd",
+                                      Fmt("paint %g,%g %g", 100, 100, 2048 / 8191.f),
+                                      "paint 110.5,104 1", "end 120,108", "snapEnd"}));
   EXPECT_EQ(rig.host.stylus, ssNib);
   EXPECT_EQ(rig.host.autoScroll, false);
   EXPECT_EQ(rig.queue.queuedCount(), 0u);
@@ -369,6 +383,7 @@ TEST(TabletHook, WhatStopsASampleOnItsWay) {
     std::vector<std::string> log;
   };
   const std::string painted = Fmt("paint %g,%g %g", 30.75, 40, 1);
+  // clang-format off
   const Row rows[] = {
       {"painted", [](FakePaintHost&) {}, 30.75f, 40, 8191, {painted}},
       {"no window", [](FakePaintHost& h) { h.window = false; }, 30.75f, 40, 8191, {}},
@@ -386,6 +401,7 @@ TEST(TabletHook, WhatStopsASampleOnItsWay) {
        [](FakePaintHost& h) { h.tabletCoordinates = false; }, 30.75f, 40, 8191,
        {Fmt("paint %g,%g %g", 30, 40, 1)}},
   };
+  // clang-format on
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     Rig rig;
@@ -410,7 +426,8 @@ TEST(TabletHook, SamplesQueuedDuringAMoveAreDroppedByTheFlush) {
   // The user drags the window's frame; the pen's samples wait in the queue
   // and their messages in the main window's.
   rig.host.resizing = true;
-  for (int i = 0; i < 6; ++i) ASSERT_TRUE(rig.pen(Single(20 + i), 10, 4000));
+  for (int i = 0; i < 6; ++i)
+    ASSERT_TRUE(rig.pen(Single(20 + i), 10, 4000));
   EXPECT_EQ(rig.queue.queuedCount(), 6u);
   // One arrives while the window is still being sized: read, not painted.
   EXPECT_TRUE(rig.route(0));
