@@ -103,7 +103,13 @@ bool TQrListView::MoveItem(int32_t Dst, int32_t Src, bool Updt) {
   if (!DuplicateItem(Dst, Src, false)) return false;
   const int32_t landed = Dst > Src ? Dst - 1 : Dst;
   const int32_t source = Dst > Src ? Src : Src + 1;
-  if (!DeleteItem(source, false)) return false;
+  if (!DeleteItem(source, false)) {
+    // The source stays: take the copy out again rather than leave the item
+    // twice in the list.
+    (void)DeleteItem(Dst, false);
+    if (Updt) UpdateDisplayPosition(true);
+    return false;
+  }
   return SelectItem(landed, Updt);
 }
 
@@ -137,7 +143,9 @@ void TQrListView::PopupOpen(TPopupBaseForm& /*Sender*/) {
   if (!FPopupForm) return;
   TQrListView* list = FPopupForm->ListView();
   if (list == nullptr) return;
-  list->SetModified(FModified);
+  // The pop-up's list shares the collection: it takes the collection's own
+  // answer, so that a change made elsewhere is not reported as saved.
+  list->SetModified(GetModified());
   list->SetOnChange([this](TQrListView& Sender) { PopupListChange(Sender); });
   list->SetOnModified([this](TQrListView& Sender) { PopupListModified(Sender); });
 }

@@ -5,10 +5,9 @@
 // Headless: the list view on the screen asks these functions and draws.
 //
 // Rectangles are TRect by corners, right and bottom exclusive. "div" is the
-// integer division truncating towards zero, as the list's arithmetic was
-// written; a point left of or above the list area therefore lands in the
-// first column or row of its side, and callers test the answers with the
-// item count.
+// integer division truncating towards zero, so a point left of or above the
+// list area lands in the first column or row of its side; callers test the
+// answers with the item count.
 #pragma once
 
 #include <cstdint>

@@ -32,6 +32,8 @@ class TFakeList : public TQrListView {
   // When set, the selection lives there (shared with another view).
   std::shared_ptr<int32_t> SharedSelection;
   bool RefuseCopies = false;
+  // The next this many deletes are refused.
+  int32_t RefuseDeletes = 0;
   int32_t Copies = 0;
   int32_t Deletes = 0;
   int32_t EditValueCalls = 0;
@@ -68,6 +70,10 @@ class TFakeList : public TQrListView {
   bool CreateItem(bool /*Updt*/) override { return false; }
   bool DeleteItem(int32_t Dst, bool Updt) override {
     if (!CanDeleteItem(Dst)) return false;
+    if (RefuseDeletes > 0) {
+      --RefuseDeletes;
+      return false;
+    }
     Items.erase(Items.begin() + Dst);
     ++Deletes;
     if (Updt) UpdateDisplayPosition(true);

@@ -126,6 +126,106 @@ TEST_F(GradientListTest, SpecialGradationIsNeitherDeletedMovedNorDisplaced) {
   EXPECT_EQ(special.count(), 1);
 }
 
+// The special gradation dragged onto another gradation list lands there as
+// an ordinary gradation: a copy under the same name that may be renamed,
+// moved and deleted like any other. The source keeps its special gradation
+// first and unchanged.
+TEST_F(GradientListTest, SpecialGradationDraggedAwayBecomesAnOrdinaryCopy) {
+  ASSERT_TRUE(special.makeDefault());
+  view->Attach(&special);
+  ASSERT_TRUE(plain.makeDefault());
+  auto* target = MakeView(220, plain);
+  ASSERT_TRUE(window.Show());
+  const std::u16string start = Names(special);
+
+  // Gap 2 of the target: the left part of its third icon.
+  ListDragTo(*view, ListItemCentre(*view, 0), *target, QPoint(2 + 64 + 4, 18));
+  ASSERT_EQ(plain.count(), 5);
+  EXPECT_EQ(NameOf(plain, 2), CGradMngr::kSpecialName);
+  EXPECT_NE(plain.getGrad(2)->Fid, special.getGrad(0)->Fid);
+  EXPECT_FALSE(plain.hasSpecialGrad());
+  EXPECT_EQ(target->GetItemType(2), 0);
+  EXPECT_TRUE(target->CanDeleteItem(2));
+  EXPECT_EQ(target->SelectIndex(), 2);
+  EXPECT_EQ(Names(special), start);
+  EXPECT_EQ(special.getSpecialIndex(), 0);
+}
+
+// A pop-up stand-in, as the tool window will build it: a gradation list of
+// its own on the same collection.
+class TStubGradientPopup : public TPresetPopupForm {
+ public:
+  explicit TStubGradientPopup(CGradMngr& AManager) {
+    auto* list = new TGradientListView(this);
+    list->SetBounds(0, 0, 200, 100);
+    list->SetSupportCommand(Commands({lvcSelect}));
+    list->Attach(&AManager);
+    FListView = list;
+    FOldIndex = AManager.getCurIndex();
+    resize(200, 100);
+  }
+  void ReadGradAttr() override {}
+  void ReadToneAttr() override {}
+  void End(TModalResult Result) {
+    FState.PopupResult = Result;
+    ClosePopup();
+  }
+};
+
+class TStubPopupGradientList : public TGradientListView {
+ public:
+  using TGradientListView::TGradientListView;
+  bool CreatePopupForm() override {
+    if (FPopupForm || Manager() == nullptr) return false;
+    FPopupForm = std::make_unique<TStubGradientPopup>(*Manager());
+    return true;
+  }
+};
+
+// The pop-up's list shares the collection: opening it must not clear the
+// collection's modified flag, whether the collection was changed outside
+// the field or came to it already modified.
+TEST_F(GradientListTest, PopupKeepsTheCollectionModified) {
+  ASSERT_TRUE(second.makeDefault());
+  auto* field = new TStubPopupGradientList(&window.Top());
+  field->SetBounds(10, 150, 200, 40);
+  field->SetSupportCommand(Commands({lvcSelect}));
+  field->SetListType(lvDrop);
+  ASSERT_TRUE(window.Show());
+  const QPoint button(field->InnerRect().Right + 4, 20);
+  ASSERT_EQ(field->GetAreaType(button.x(), button.y()), lvaDropButton);
+
+  struct Case {
+    const char* what;
+    CGradMngr* collection;
+    bool changeAfterAttach;
+  };
+  ASSERT_FALSE(first.isModified());
+  second.SetModified(true);
+  const Case cases[] = {{"changed outside the field", &first, true},
+                        {"attached modified", &second, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    field->Attach(c.collection);
+    if (c.changeAfterAttach) {
+      ASSERT_TRUE(c.collection->deleteGrad(3));
+    }
+    ASSERT_TRUE(c.collection->isModified());
+    ListClick(*field, button);
+    auto* popup = static_cast<TStubGradientPopup*>(field->PopupForm());
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_TRUE(c.collection->isModified());
+    EXPECT_TRUE(field->Modified());
+    EXPECT_TRUE(popup->ListView()->Modified());
+    popup->End(mrOk);
+    EXPECT_EQ(field->PopupForm(), nullptr);
+    EXPECT_TRUE(c.collection->isModified());
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 // Deleting: never the last gradation; the selection follows the rule.
 TEST_F(GradientListTest, DeletingKeepsOneAndMovesTheSelection) {
   ASSERT_TRUE(window.Show());

@@ -236,6 +236,9 @@ TEST_F(ListViewTest, DropFieldShowsAndKeepsTheSelectedItem) {
   Click(*view, QPoint(50, 50));
   EXPECT_EQ(view->SelectIndex(), 3);
   EXPECT_EQ(view->GetAreaType(112, 50), lvaDropButton);
+  // Emptied, the field shows no item any more, not the last one it drew.
+  view->SetItems({});
+  EXPECT_EQ(*view->ListImage().Seek(50, 50), SysColor32GrayText);
 }
 
 TEST_F(ListViewTest, DisabledViewIsVeiledAndTakesNoPress) {
@@ -369,6 +372,37 @@ TEST_F(ListViewTest, DraggingReordersWithinTheView) {
     if (!refused) EXPECT_EQ(view->DropIndex(), -1);
     EXPECT_FALSE(view->IsDragging());
   }
+}
+
+// A move is a copy followed by the delete of the source: when either step is
+// refused the move answers false and the items stand as they did.
+TEST_F(ListViewTest, RefusedMoveLeavesTheItemsAsTheyWere) {
+  struct Case {
+    const char* what;
+    bool refuseCopy;
+    int32_t refuseDeletes;
+    int32_t dst, src;
+  };
+  const Case cases[] = {
+      {"copy refused", true, 0, 3, 0},
+      {"delete refused, moving down", false, 1, 3, 0},
+      {"delete refused, moving up", false, 1, 0, 3},
+  };
+  view->SetSupportCommand(Cmd({lvcSelect}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    view->SetItems({"a", "b", "c", "d"});
+    ASSERT_TRUE(view->SelectItem(1, true));
+    view->RefuseCopies = c.refuseCopy;
+    view->RefuseDeletes = c.refuseDeletes;
+    EXPECT_FALSE(view->MoveItem(c.dst, c.src, true));
+    EXPECT_EQ(view->Joined(), "abcd");
+    EXPECT_EQ(view->SelectIndex(), 1);
+    EXPECT_EQ(view->RefuseDeletes, 0);
+  }
+  view->RefuseCopies = false;
+  ASSERT_TRUE(view->MoveItem(3, 0, true));
+  EXPECT_EQ(view->Joined(), "bcad");
 }
 
 TEST_F(ListViewTest, DragCopiesBetweenViewsOfOneClassOnly) {
