@@ -91,8 +91,13 @@ bool TQrListView::PutItem(int32_t Dst, bool Updt) {
 bool TQrListView::ReplaceItem(int32_t Dst, int32_t Src, bool Updt) {
   if (Dst == Src || !IsValidIndex(Dst)) return false;
   if (!DuplicateItem(Dst, Src, false)) return false;
-  // The item that stood at Dst now stands after the copy.
-  if (Dst + 1 < GetItemCount() && !DeleteItem(Dst + 1, false)) return false;
+  // The item that stood at Dst now stands after the copy. When it cannot go,
+  // the copy goes again, so that a refused replace leaves the list as it was.
+  if (Dst + 1 < GetItemCount() && !DeleteItem(Dst + 1, false)) {
+    (void)DeleteItem(Dst, false);
+    if (Updt) UpdateDisplayPosition(true);
+    return false;
+  }
   return SelectItem(Dst, Updt);
 }
 

@@ -405,6 +405,19 @@ TEST_F(ListViewTest, RefusedMoveLeavesTheItemsAsTheyWere) {
   EXPECT_EQ(view->Joined(), "bcad");
 }
 
+TEST_F(ListViewTest, RefusedReplaceLeavesTheItemsAsTheyWere) {
+  view->SetSupportCommand(Cmd({lvcSelect}));
+  view->SetItems({"a", "b", "c", "d"});
+  ASSERT_TRUE(view->SelectItem(1, true));
+  view->RefuseDeletes = 1;
+  EXPECT_FALSE(view->ReplaceItem(2, 0, true));
+  EXPECT_EQ(view->Joined(), "abcd");
+  EXPECT_EQ(view->SelectIndex(), 1);
+  ASSERT_TRUE(view->ReplaceItem(2, 0, true));
+  EXPECT_EQ(view->Joined(), "abad");
+  EXPECT_EQ(view->SelectIndex(), 2);
+}
+
 TEST_F(ListViewTest, DragCopiesBetweenViewsOfOneClassOnly) {
   view->SetSupportCommand(Cmd({lvcSelect, lvcDrag, lvcDrop}));
   view->SetItems({"a", "b", "c"});
