@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "main/docwindow/drawWindowSurface.h"
 #include "main/docwindow/paperView.h"
 #include "main/events/eventCode.h"
 #include "main/events/eventMngr.h"
@@ -55,7 +56,10 @@ class TDrawWindow final : public IDocumentWindow {
   // empty and it draws nothing.
   [[nodiscard]] TPaperView& View() { return FView; }
   // The screen, merge thread and tool window the view works with.
-  void SetViewHost(IPaperViewHost& AHost) { FView.SetHost(AHost); }
+  void SetViewHost(IPaperViewHost& AHost) {
+    FView.SetHost(AHost);
+    FViewHost = &AHost;
+  }
 
   // IDocumentWindow
   [[nodiscard]] bool isEventPlaying() const override { return m_eventPlaying; }
@@ -145,6 +149,147 @@ class TDrawWindow final : public IDocumentWindow {
   // Thumbnails of the merged picture as playback passes each tenth.
   std::array<std::unique_ptr<TMTC>, 10> FIndexImages;
 
+  // ---- Window lifecycle, guards and placement (drawWindowLifecycle.cpp)
+  //
+  // A window on a screen is made, placed, activated and closed through
+  // these; the render run uses none of them. The surface and the tools are
+  // not owned and must outlive the window (or be replaced before they go).
+  void SetSurface(IDrawWindowSurface& ASurface) { FSurface = &ASurface; }
+  void SetTools(IDrawWindowTools& ATools) { FTools = &ATools; }
+
+  // The input state flags, bit n for the n-th value.
+  enum TDrawWindowStateFlag : uint16_t {
+    stLBtn = 1u << 0,
+    stRBtn = 1u << 1,
+    stMBtn = 1u << 2,
+    stFirst = 1u << 3,
+    stDirty = 1u << 4,
+    stIgnore = 1u << 5,
+    stMultiSelect = 1u << 6,
+    stMoveObject = 1u << 7,
+    stForceEnd = 1u << 8,
+    stHookSysMode = 1u << 9,
+    stShowGlyph = 1u << 10,
+    stRotate = 1u << 11,
+    stZoom = 1u << 12,
+    stSnap = 1u << 13,
+    stSnapFigure = 1u << 14,
+  };
+  using TDrawWindowState = uint16_t;
+
+  // Creation past the document: counters and state cleared, the document's
+  // ready event bound, the smoothing preference taken, the window placed
+  // without advancing the cascade.
+  void FormCreate();
+  // The tool window's window ended its edits, the main window told, the
+  // window's pointer cursor refreshed; the tool window shown this window.
+  void FormActivate();
+  // An open stroke ended at the main window's last stroke position, the
+  // brush outline erased, curve mode left.
+  void FormDeactivate();
+  // Whether the window may close now; asks about unsaved changes.
+  [[nodiscard]] bool FormCloseQuery();
+  // What the window leaves behind: snapshots freed, the document freed, the
+  // main and tool windows told.
+  void FormDestroy();
+  // The document's modified flag; the caption refreshed. The previous flag.
+  bool setModified(bool sw);
+  // The current document freed and APaper adopted (owned from now on).
+  // False, nothing changed, for nullptr.
+  bool AttachPaper(std::unique_ptr<TPaper> APaper);
+  // The document became ready (or stopped being): the tool window shows this
+  // window (or none, when it showed this one).
+  void PaperChangeReadyState(bool AValue);
+
+  // Where a dragged item comes from.
+  enum class EDragSource : uint8_t { LayerList, MaskList, RulerList, Other };
+  // NOT BUILT YET: the paste of dragged layers, masks and rulers; every drop
+  // is refused (false) and nothing is pasted.
+  [[nodiscard]] bool FormDragOver(EDragSource ASource) const;
+  bool FormDragDrop(EDragSource ASource);
+
+  // The transform pop-up: every item enabled exactly while a free transform
+  // runs, the item of its mode checked (-1: none).
+  struct STransformMenuState {
+    bool Enabled = false;
+    int32_t Checked = -1;
+  };
+  [[nodiscard]] STransformMenuState PopupTransformMenuPopup() const;
+  // NOT BUILT YET: the free transform in the window; no transform runs, a
+  // click changes nothing and answers false.
+  bool PopupTransformMenuClick(int32_t ATag);
+  // NOT BUILT YET: whether a free transform runs; false.
+  [[nodiscard]] bool isFreeTransform() const;
+
+  // The window sized to the zoomed paper and cascaded (mv) inside the main
+  // window; a maximised or minimised window only repaints without AForce.
+  void formSizeCorrect(bool mv, bool AForce);
+
+  // ---- Window messages
+  enum class ESysCommand : uint8_t { Maximize, Restore, Minimize, Other };
+  // False when the command is ignored (the view may not change now). A
+  // maximise records childWinMax on, a restore (not minimised) off.
+  bool WMSysCommand(ESysCommand ACommand, bool AMinimized);
+  // After the command: a window back in the normal state has the main
+  // window recompute its children.
+  void WMSysCommandDone(bool ANormalState);
+  // The size grip: both bars shown and the client point in the box at the
+  // vertical bar's left and the horizontal bar's top.
+  [[nodiscard]] bool HitTestGrowBox(const TPoint& AClient) const;
+  void WMEnterSizeMove();
+  void WMExitSizeMove();
+  // The pointer left the client area (or moves over the frame).
+  void WMMouseLeave();
+  // The brush outline follows the pointer for the pen and the pen-size tool.
+  void WMMouseMove(int32_t X, int32_t Y);
+  void WMLButtonDown(int32_t X, int32_t Y);
+  void WMLButtonUp(int32_t X, int32_t Y);
+  // The merge thread finished: the whole view resampled and repainted.
+  void WMMergeDone();
+
+  // ---- Guards
+  [[nodiscard]] bool hasFileName() const { return !filePath.empty(); }
+  // The window takes keys only; never in this program.
+  [[nodiscard]] bool isInKeyOnly() const { return false; }
+  [[nodiscard]] bool canChangeView() const;
+  // The general edit guard; syncObjects runs when it answers true.
+  [[nodiscard]] bool canAcceptEditCmd(bool netOK, bool playOK, bool needPause,
+                                      bool ACheckStroking);
+  [[nodiscard]] bool canUseTools() const;
+  // The document's stroke settings brought up to date; true.
+  bool syncObjects();
+  // Inside a stroke: the recorder's, while a native record plays; else the
+  // window's own.
+  [[nodiscard]] bool isStrokingNow() const;
+  [[nodiscard]] bool isEventPlayPaused() const;
+  // The cursor for a client point (and the brush outline erased for tools
+  // that hide it).
+  void UpdateControls(int32_t X, int32_t Y);
+  // The cursor UpdateControls chooses now for AOverEditableText (the point
+  // lies over an editable text layer).
+  [[nodiscard]] SDrawWindowCursor ChooseCursor(bool AOverEditableText) const;
+  [[nodiscard]] TDrawWindowState DrawWindowState() const { return FDrawWindowState; }
+  void SetDrawWindowState(TDrawWindowState AState) { FDrawWindowState = AState; }
+
+  // ---- A loaded document shown
+  // Caption, centre, size, scroll bars, zoom fitted, the whole view
+  // rendered and repainted.
+  void afterLoadFile();
+  // NOT BUILT YET: Save As with its dialog; false (as when cancelled), so the
+  // close prompt's Yes keeps the window open.
+  [[nodiscard]] bool doSaveAs();
+
+  std::string filePath;
+  bool FLoadingFromFile = false;
+  bool FDragging = false;
+  bool m_eventStop = false;
+  uint32_t eventPlayStartTime = 0;
+  bool FCloseAfterLastEventPlaying = false;
+  bool FNowResizeWindow = false;
+  bool FCalcFormSize = false;
+  TToolSubKind FLastToolSubKind = tskDrawLocus;
+  // ---- end of Window lifecycle
+
  private:
   [[nodiscard]] std::string OutputName(const std::string& evpath, std::string_view ext) const;
   void TakeSnapshot(int32_t index);
@@ -154,6 +299,7 @@ class TDrawWindow final : public IDocumentWindow {
   std::unique_ptr<TPaper> FPaper;
   IPaperViewHost FNoScreen;
   TPaperView FView{FNoScreen};
+  IPaperViewHost* FViewHost = &FNoScreen;
   std::unique_ptr<CPaperEventPlayer> FPlayer;
   eEventType FEventType = evtQVS;
   bool _insideEventPlay = false;
@@ -176,4 +322,18 @@ class TDrawWindow final : public IDocumentWindow {
   // The played version 1.1 record saved again, protected, beside the
   // outputs; true without a copy for a record too short to protect.
   bool SaveLockedTbvCopy();
+
+  // Window lifecycle
+  [[nodiscard]] bool HeadlessMode() const;
+  // The pointer mode the guards and the cursor go by: the temporary tool of
+  // a held key, else the tool window's.
+  [[nodiscard]] TToolSubKind CurrentSubKind() const;
+  void JoinMergeThread();
+  static void OnPaperReadyState(TPaper& ASender, bool AReady, void* AContext);
+  [[nodiscard]] IPaperViewHost& ViewHost() const { return *FViewHost; }
+  IDrawWindowSurface FNoSurface;
+  IDrawWindowSurface* FSurface = &FNoSurface;
+  IDrawWindowTools* FTools = &NoDrawWindowTools();
+  TDrawWindowState FDrawWindowState = 0;
+  bool FIsCurveMode = false;
 };
