@@ -12,6 +12,7 @@
 
 #include "main/docwindow/drawWindowSurface.h"
 #include "main/docwindow/paperView.h"
+#include "main/docwindow/windowPlayback.h"
 #include "main/events/eventCode.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventPacket11.h"
@@ -261,7 +262,6 @@ class TDrawWindow final : public IDocumentWindow {
   // Inside a stroke: the recorder's, while a native record plays; else the
   // window's own.
   [[nodiscard]] bool isStrokingNow() const;
-  [[nodiscard]] bool isEventPlayPaused() const;
   // The cursor for a client point (and the brush outline erased for tools
   // that hide it).
   void UpdateControls(int32_t X, int32_t Y);
@@ -282,18 +282,41 @@ class TDrawWindow final : public IDocumentWindow {
   std::string filePath;
   bool FLoadingFromFile = false;
   bool FDragging = false;
-  bool m_eventStop = false;
-  uint32_t eventPlayStartTime = 0;
-  bool FCloseAfterLastEventPlaying = false;
   bool FNowResizeWindow = false;
   bool FCalcFormSize = false;
   TToolSubKind FLastToolSubKind = tskDrawLocus;
   // ---- end of Window lifecycle
+  // ---- Playback in the window
+  // The main window, tool window and preferences playback works with (not
+  // owned; it must outlive the window or be replaced first).
+  void SetEventPlayHost(IEventPlayHost& AHost) { FPlayHost = &AHost; }
+  [[nodiscard]] IEventPlayHost& EventPlayHost() const { return *FPlayHost; }
+  // A current-format record plays: it can be paused.
+  [[nodiscard]] bool supportEventPlayPause() const;
+  [[nodiscard]] bool isEventPlayPaused() const;
+  // Pauses (sw) or resumes a current-format playback; nothing otherwise.
+  void pauseEventPlay(bool sw);
+  // Percent played.
+  [[nodiscard]] float getEventPlayProgress() const;
+  // The step command: resumes, plays one step and pauses again while the
+  // record still plays.
+  eEvPlayStat stepEventPlay();
+  // The playback's part of a close request: false while a step runs, and the
+  // window then closes when the step returns.
+  [[nodiscard]] bool eventPlayCloseQuery();
+  // A record that could not be started leaves the window ignoring all input.
+  [[nodiscard]] bool isInputIgnored() const { return FInputIgnored; }
+
+  // Set by the main window's and tool window's stop command.
+  bool m_eventStop = false;
+  // Set by the main window when playback starts (its clock).
+  uint32_t eventPlayStartTime = 0;
+  bool FCloseAfterLastEventPlaying = false;
+  // ---- end of Playback in the window
 
  private:
   [[nodiscard]] std::string OutputName(const std::string& evpath, std::string_view ext) const;
   void TakeSnapshot(int32_t index);
-  bool endOfPlayback();
 
   SRenderSettings& FSettings;
   std::unique_ptr<TPaper> FPaper;
@@ -319,6 +342,28 @@ class TDrawWindow final : public IDocumentWindow {
   // shows it.
   void RefreshOwnBox(const sBox& ABox);
   bool endOfPlaybackTBV();
+
+  // ---- Playback in the window (private)
+  IEventPlayHost FDefaultPlayHost;
+  IEventPlayHost* FPlayHost = &FDefaultPlayHost;
+  bool FInputIgnored = false;
+  // The replayed foreground colour the event frame shows; none yet.
+  bool FEventColorShown = false;
+  Cardinal FEventForeColor = 0;
+  eEvPlayStat playEventQVSStep();
+  // The view and the tool window after a current-format step.
+  void refreshAfterStep(bool AAfterStop);
+  bool endOfPlayback(TReportReason AReason, uint32_t APlayed);
+  // The played stroke's settings and colours to the tool window when they
+  // changed.
+  void showPlayStroke(TStroke* AStroke);
+  // The view after a record opened: centred, fitted, scrolled, shown.
+  void showOpenedRecord(bool AZoomAlt);
+  void stopEventTBV();
+  void closeAfterStep();
+  // The document's size to the tool window's navigator.
+  void tellNavigatorSize();
+  // ---- end of Playback in the window (private)
   // The played version 1.1 record saved again, protected, beside the
   // outputs; true without a copy for a record too short to protect.
   bool SaveLockedTbvCopy();

@@ -288,11 +288,6 @@ bool TDrawWindow::isStrokingNow() const {
   return FStroking;
 }
 
-bool TDrawWindow::isEventPlayPaused() const {
-  const CEventMngr* mngr = FPaper != nullptr ? FPaper->__getEventMngr() : nullptr;
-  return m_eventPlaying && mngr != nullptr && mngr->isPlayPaused();
-}
-
 bool TDrawWindow::canAcceptEditCmd(bool netOK, bool playOK, bool needPause,
                                    bool ACheckStroking) {
   if (FPaper == nullptr) return false;

@@ -89,6 +89,7 @@ class TPaperView {
   void SetPaper(TPaper* APaper) { FPaper = APaper; }
   [[nodiscard]] TPaper* Paper() const { return FPaper; }
   void SetHost(IPaperViewHost& AHost) { FHost = &AHost; }
+  [[nodiscard]] IPaperViewHost& Host() const { return *FHost; }
 
   [[nodiscard]] const TViewGeometry& Geometry() const { return FGeom; }
   // For the window's own changes of angle and mirror; the caller updates the
