@@ -5,7 +5,7 @@
 // and talks to the document.
 //
 // X positions are item-surface columns unless said otherwise; "div" truncates
-// towards zero as the list's arithmetic was written.
+// towards zero.
 #pragma once
 
 #include <cstdint>
