@@ -337,7 +337,9 @@ TEST_F(MaskListTest, ADuplicateLandsInTheGapItWasDroppedOn) {
       rows.push_back(it != before.end() ? int32_t(it - before.begin()) : c.src);
     }
     EXPECT_EQ(rows, c.rows);
-    if (c.active >= 0) EXPECT_EQ(f.paper.getActiveMaskIndex(), c.active);
+    if (c.active >= 0) {
+      EXPECT_EQ(f.paper.getActiveMaskIndex(), c.active);
+    }
     while (f.Undo().getUndoCnt() > undo) ASSERT_TRUE(f.Undo1());
     ASSERT_EQ(MaskIds(f.paper), before);
   }
