@@ -24,10 +24,15 @@ constexpr std::array<std::array<const char*, 2>, 4> kSetNames = {{
     {"Layerset_c_t", "Layerset_e_t"},
 }};
 constexpr std::array<const char*, 4> kTextNames = {"Text_s", "Text_m", "Text_b", "Text_t"};
+// By ruler kind 1 to 6.
+constexpr std::array<const char*, 6> kRulerNames = {"Ruler_Pers1_m",    "Ruler_Pers2_m",
+                                                    "Ruler_Pers3_m",    "Ruler_Parallel_m",
+                                                    "Ruler_Radiant_m",  "Ruler_Circle_m"};
 
 struct TIconTables {
   std::array<std::array<std::unique_ptr<TMTC>, 2>, 4> Sets;
   std::array<std::unique_ptr<TMTC>, 4> Texts;
+  std::array<std::unique_ptr<TMTC>, 6> Rulers;
 };
 
 std::unique_ptr<TIconTables>& Tables() {
@@ -83,6 +88,10 @@ bool StartLayerListIcons() {
     tables->Texts[slot] = LoadIcon(kTextNames[slot]);
     all = all && tables->Texts[slot] != nullptr;
   }
+  for (size_t kind = 0; kind < kRulerNames.size(); ++kind) {
+    tables->Rulers[kind] = LoadIcon(kRulerNames[kind]);
+    all = all && tables->Rulers[kind] != nullptr;
+  }
   Tables() = std::move(tables);
   return all;
 }
@@ -101,4 +110,23 @@ const TMTC* TextLayerIcon(TListViewType AType) {
   const int32_t slot = LayerListIconSlot(AType);
   if (slot < 0 || Tables() == nullptr) return nullptr;
   return Tables()->Texts[size_t(slot)].get();
+}
+
+const TMTC* RulerIcon(TRulerType AType) {
+  if (!IsKnownRulerType(AType) || Tables() == nullptr) return nullptr;
+  return Tables()->Rulers[size_t(AType - typeRulerPersOne)].get();
+}
+
+void BlendListIcon(TMemoryGraphic& AImage, int32_t DX, int32_t DY, const TMTC& AIcon) {
+  const int32_t w = AIcon.Width();
+  const int32_t h = AIcon.Height();
+  for (int32_t y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const TColor32*>(AIcon.pixelAt(0, y));
+    (void)AImage.BlendImage(DX, DY + y, w, 1, row, 0, 0, w, 1, LerpByteSingle, BlendKeep);
+  }
+}
+
+void BlendListIconCentred(TMemoryGraphic& AImage, const TRect& ARect, const TMTC& AIcon) {
+  BlendListIcon(AImage, ARect.Left + (ARect.Right - ARect.Left - AIcon.Width()) / 2,
+                ARect.Top + (ARect.Bottom - ARect.Top - AIcon.Height()) / 2, AIcon);
 }

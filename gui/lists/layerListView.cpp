@@ -19,18 +19,6 @@ std::u16string Utf16(const std::string& AUtf8) {
   return QString::fromUtf8(AUtf8.data(), qsizetype(AUtf8.size())).toStdU16String();
 }
 
-// Blends an image with alpha onto the surface at (DX, DY): colour mixed by
-// coverage, the surface's alpha kept.
-void BlendMTC(TMemoryGraphic& AImage, int32_t DX, int32_t DY, const TMTC& ASrc,
-              TBlendProc ABlendRGB = LerpByteSingle, TBlendProc ABlendA = BlendKeep) {
-  const int32_t w = ASrc.Width();
-  const int32_t h = ASrc.Height();
-  for (int32_t y = 0; y < h; ++y) {
-    const auto* row = reinterpret_cast<const TColor32*>(ASrc.pixelAt(0, y));
-    (void)AImage.BlendImage(DX, DY + y, w, 1, row, 0, 0, w, 1, ABlendRGB, ABlendA);
-  }
-}
-
 }  // namespace
 
 TLayerListView::TLayerListView(QWidget* AOwner) : TQrListView(AOwner) {
@@ -219,7 +207,10 @@ void TLayerListView::RefreshWindowAfterMove(bool Success) {
 }
 
 bool TLayerListView::InsertActiveLayerPrev() {
-  if (FDrawWindow == nullptr || FPaper == nullptr) return false;
+  // A recorded move while the window is busy would land inside another
+  // operation; a pending object drag is finished before the stack changes.
+  if (!CanEdit()) return false;
+  FDrawWindow->dragMoveObjectExecute();
   TPaper& paper = *FPaper;
   const int32_t index = paper.ActiveLayer();
   const CLayerData* layer = paper.getLayerData(index);
@@ -240,7 +231,8 @@ bool TLayerListView::InsertActiveLayerPrev() {
 }
 
 bool TLayerListView::InsertActiveLayerNext() {
-  if (FDrawWindow == nullptr || FPaper == nullptr) return false;
+  if (!CanEdit()) return false;
+  FDrawWindow->dragMoveObjectExecute();
   TPaper& paper = *FPaper;
   const int32_t index = paper.ActiveLayer();
   const CLayerData* layer = paper.getLayerData(index);
@@ -558,19 +550,12 @@ void TLayerListView::DrawPreviewIcon(TMemoryGraphic& AImage, const TRect& ARect,
   }
 }
 
-void TLayerListView::BlendIconCentred(TMemoryGraphic& AImage, const TRect& ARect,
-                                      const TMTC& AIcon) {
-  const int32_t x = ARect.Left + (ARect.Right - ARect.Left - AIcon.Width()) / 2;
-  const int32_t y = ARect.Top + (ARect.Bottom - ARect.Top - AIcon.Height()) / 2;
-  BlendMTC(AImage, x, y, AIcon);
-}
-
 void TLayerListView::DrawLayersetIcon(TMemoryGraphic& AImage, const TRect& ARect, int32_t AIndex,
                                       TListViewItemStatus /*State*/) {
   const CLayerData* layer = GetItemRef(AIndex);
   if (layer == nullptr || layer->LayerType() != ltSetEnd) return;
   if (const TMTC* icon = LayerSetIcon(FType, layer->IsExpand())) {
-    BlendIconCentred(AImage, ARect, *icon);
+    BlendListIconCentred(AImage, ARect, *icon);
   }
 }
 
@@ -578,7 +563,7 @@ void TLayerListView::DrawTextIcon(TMemoryGraphic& AImage, const TRect& ARect, in
                                   TListViewItemStatus /*State*/) {
   const CLayerData* layer = GetItemRef(AIndex);
   if (layer == nullptr || !layer->isTextLayer()) return;
-  if (const TMTC* icon = TextLayerIcon(FType)) BlendIconCentred(AImage, ARect, *icon);
+  if (const TMTC* icon = TextLayerIcon(FType)) BlendListIconCentred(AImage, ARect, *icon);
 }
 
 void TLayerListView::DrawDragPos(int32_t AIndex) {

@@ -76,7 +76,9 @@ class TLayerListView : public TQrListView {
   // ---- Commands the tool window forwards
 
   // Moves the active layer (a set as a whole) one place down or up the
-  // stack, recorded; false when it cannot move or the move failed.
+  // stack, recorded, after finishing a pending object drag; false when the
+  // window refuses editing commands, the layer cannot move or the move
+  // failed.
   bool InsertActiveLayerPrev();
   bool InsertActiveLayerNext();
   // Selects the nearest row below (above) the selected one whose layer and
@@ -170,7 +172,6 @@ class TLayerListView : public TQrListView {
   // The name, the flag glyphs and (medium and large rows) the opacity and
   // blend-mode line in the text box.
   void DrawNameArea(const TRect& ABox, int32_t ALayerIndex, TListViewItemStatus State);
-  void BlendIconCentred(TMemoryGraphic& AImage, const TRect& ARect, const TMTC& AIcon);
   // Whether the drag currently over the view comes from this view.
   [[nodiscard]] bool OwnDrag(QObject* Source) const { return Source == this; }
 
@@ -192,4 +193,6 @@ class TLayerListView : public TQrListView {
   bool FMoveBecameDrag = false;
   // A double click handled the press that follows it.
   bool FDblClickTookPress = false;
+  // The owner's OnDragOver accepted the drag at its last move.
+  bool FOwnerTookDrag = false;
 };

@@ -27,17 +27,19 @@ void TLayerListView::MouseDown(Qt::MouseButton Button, uint32_t Shift, int32_t X
   }
   if (Button == Qt::RightButton) {
     // A context menu acts on the whole multi-selection: a plain right press
-    // on one of its layers keeps it.
+    // on one of its layers keeps it. The right press never reaches the
+    // owner's OnMouseDown.
     const int32_t row = GetIndexAt(X, Y);
     if ((Shift & kModifiers) == 0 && CanEdit() && IsValidIndex(row) &&
         FPaper->SelectedLayer(LayerIndexOf(row))) {
       FDrawWindow->dragMoveObjectExecute();
       FLastIndex = row;
       DrawItems();
-      DoMouseDown(Button, Shift, X, Y);
       return;
     }
+    FMutePressEvent = true;
     TQrListView::MouseDown(Button, Shift, X, Y);
+    FMutePressEvent = false;
     return;
   }
   if (Button != Qt::LeftButton) {
@@ -271,6 +273,12 @@ int32_t TLayerListView::GetInsertIndexAt(int32_t /*X*/, int32_t Y) {
 void TLayerListView::DragOver(QObject* Source, int32_t X, int32_t Y, TDragState State,
                               bool& Accept) {
   Accept = false;
+  // The owner answers first (drags from elsewhere are its own); what it
+  // accepts the list leaves alone.
+  DoDragOver(Source, X, Y, State, Accept);
+  // The leave that comes just before a drop does not change whose drop it is.
+  if (State != dsDragLeave) FOwnerTookDrag = Accept;
+  if (Accept) return;
   const bool own = OwnDrag(Source) && FPaper != nullptr;
   if (own && State != dsDragLeave && Supports(lvcDrop) && ListRectContains(FInnerRect, X, Y)) {
     (void)GetInsertIndexAt(X, Y);
@@ -284,6 +292,13 @@ void TLayerListView::DragOver(QObject* Source, int32_t X, int32_t Y, TDragState 
 }
 
 void TLayerListView::DragDrop(QObject* Source, int32_t X, int32_t Y) {
+  DoDragDrop(Source, X, Y);
+  // A drop the owner accepted while it was dragged over is the owner's.
+  if (FOwnerTookDrag) {
+    FOwnerTookDrag = false;
+    FDropIndex = -1;
+    return;
+  }
   if (!OwnDrag(Source) || FPaper == nullptr || FDrawWindow == nullptr || !Supports(lvcDrop)) {
     FDropIndex = -1;
     return;

@@ -214,7 +214,9 @@ bool TMaskListView::DuplicateItem(TQrListView& DstView, int32_t Dst, int32_t Src
   if (!IsValidIndex(Dst)) Dst = GetItemCount();
   TPaper& p = *FPaper;
   if (!p.eventSelectDuplicate(p.FlowImage(), p.ActiveLayer(), Src, true)) return false;
-  if (Dst != Src + 1) (void)MoveItem(Dst, Src + 1, false);
+  // Dst is a gap of the list as it was before the copy: the copy, now at
+  // Src + 1, lies before every gap past Src, which therefore counts one more.
+  if (Dst != Src + 1) (void)MoveItem(Dst > Src ? Dst + 1 : Dst, Src + 1, false);
   (void)FDrawWindow->setModified(true);
   FDrawWindow->UpdatePaperView(nullptr, true);
   Changed(Updt);
@@ -230,7 +232,8 @@ bool TMaskListView::BindIntoActive(int32_t ASource, int32_t AAddType) {
   if (FPaper == nullptr || !AcceptsEdit() || !IsValidIndex(ASource)) return false;
   TPaper& p = *FPaper;
   const int32_t active = p.getActiveMaskIndex();
-  // A mask combined into itself changes nothing worth an event.
+  // The active mask is never combined with itself: a modifier press or a
+  // menu choice on the active row must leave it as it is.
   if (active < 0 || active == ASource || AAddType < matNew || AAddType > matAnd) return false;
   FDrawWindow->dragMoveObjectExecute();
   if (!p.eventSelectBind(p.FlowImage(), p.ActiveLayer(), active, ASource, eMaskAddType(AAddType),

@@ -94,6 +94,9 @@ class TPenMethodListView : public TQrListView {
   void SetAliasParam(TPaintParamType AType, const char16_t* AValue) {
     SetAliasParam(AType, std::u16string(AValue));
   }
+  // A narrow literal would otherwise become the Boolean true: names are
+  // written u"...".
+  void SetAliasParam(TPaintParamType AType, const char* AValue) = delete;
   void SetAliasParam(TPaintParamType AType, const TMTC* AValue);
   void SetAliasParam(TPaintParamType AType, Single AValue);
   void SetAliasParam(TPaintParamType AType, double AValue) { SetAliasParam(AType, Single(AValue)); }

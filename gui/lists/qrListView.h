@@ -306,12 +306,16 @@ class TQrListView : public TQrGraphicControl, public TQrDragTarget {
   virtual void DblClick(uint32_t Shift, int32_t X, int32_t Y);
   virtual void MouseEnterView();
   virtual void MouseLeaveView();
-  // The framework's own handling: the owner's events.
+  // The framework's own handling: the owner's events. DoMouseDown does
+  // nothing while FMutePressEvent is set.
   void DoMouseDown(Qt::MouseButton Button, uint32_t Shift, int32_t X, int32_t Y);
   void DoMouseUp(Qt::MouseButton Button, uint32_t Shift, int32_t X, int32_t Y);
   void DoDblClick();
   // The framework's drag-over: the owner's OnDragOver, then the list's rules.
   virtual void DragOver(QObject* Source, int32_t X, int32_t Y, TDragState State, bool& Accept);
+  // The owner's OnDragOver and OnDragDrop, when assigned.
+  void DoDragOver(QObject* Source, int32_t X, int32_t Y, TDragState State, bool& Accept);
+  void DoDragDrop(QObject* Source, int32_t X, int32_t Y);
 
   void UpdateCursor(uint32_t Shift, int32_t X, int32_t Y);
   void UpdateArrowStates(int32_t X, int32_t Y);
@@ -397,6 +401,8 @@ class TQrListView : public TQrGraphicControl, public TQrDragTarget {
   QString FNameEditOld;
   bool FDrawItems = false;
   bool FIgnoreMouseEvent = false;
+  // Set around a press that a subclass keeps from the owner's OnMouseDown.
+  bool FMutePressEvent = false;
 
  private:
   void LayoutForSize(int32_t AWidth, int32_t AHeight);

@@ -185,7 +185,7 @@ bool TQrListView::HitTest(const QPoint& APos) const {
 }
 
 void TQrListView::DoMouseDown(Qt::MouseButton Button, uint32_t Shift, int32_t X, int32_t Y) {
-  if (FOnMouseDown) FOnMouseDown(*this, Button, Shift, X, Y);
+  if (FOnMouseDown && !FMutePressEvent) FOnMouseDown(*this, Button, Shift, X, Y);
 }
 
 void TQrListView::DoMouseUp(Qt::MouseButton Button, uint32_t Shift, int32_t X, int32_t Y) {
@@ -506,7 +506,7 @@ void TQrListView::QrDragDrop(QObject* Source, int32_t X, int32_t Y) { DragDrop(S
 void TQrListView::DragOver(QObject* Source, int32_t X, int32_t Y, TDragState State,
                            bool& Accept) {
   Accept = false;
-  if (FOnDragOver) FOnDragOver(*this, Source, X, Y, State, Accept);
+  DoDragOver(Source, X, Y, State, Accept);
   if (Accept || !SameViewClass(Source)) return;
   auto& source = static_cast<TQrListView&>(*Source);
   Accept = Supports(lvcDrop);
@@ -527,8 +527,17 @@ void TQrListView::DragOver(QObject* Source, int32_t X, int32_t Y, TDragState Sta
   if (isVisible()) repaint();
 }
 
-void TQrListView::DragDrop(QObject* Source, int32_t X, int32_t Y) {
+void TQrListView::DoDragOver(QObject* Source, int32_t X, int32_t Y, TDragState State,
+                             bool& Accept) {
+  if (FOnDragOver) FOnDragOver(*this, Source, X, Y, State, Accept);
+}
+
+void TQrListView::DoDragDrop(QObject* Source, int32_t X, int32_t Y) {
   if (FOnDragDrop) FOnDragDrop(*this, Source, X, Y);
+}
+
+void TQrListView::DragDrop(QObject* Source, int32_t X, int32_t Y) {
+  DoDragDrop(Source, X, Y);
   if (!SameViewClass(Source)) return;
   auto& source = static_cast<TQrListView&>(*Source);
   const int32_t src = source.FLastIndex;

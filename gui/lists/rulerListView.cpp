@@ -2,8 +2,7 @@
 // activation, visibility and moves, and its own presses.
 #include "gui/lists/rulerListView.h"
 
-#include <algorithm>
-
+#include "gui/lists/layerListIcons.h"
 #include "main/paper/Paper.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vclUtil.h"
@@ -18,8 +17,6 @@ constexpr TListViewTypes kRulerListTypes = TListViewTypes(QrSetBit(lvIconM) | Qr
 constexpr TListViewItemTypes kBusyItemFlags =
     TListViewItemTypes(QrSetBit(lviFixedIndex) | QrSetBit(lviFixedName) | QrSetBit(lviFixedValue));
 
-// The ruler icons are 25 pixels square.
-constexpr int32_t kRulerIconSide = 25;
 // The press that neither selects nor runs commands (Shift or Ctrl).
 constexpr int32_t kMarkedPressArea = 5;
 // The character set the ruler names are measured in.
@@ -88,22 +85,25 @@ void TRulerListView::SetSelectIndex(int32_t Value) {
   if (FUseSelectPreview && Value == FPaper->getActiveRulerIndex() && visible == ruler->FVisible) {
     return;
   }
-  (void)FPaper->eventRulerActivate(Value, visible, true);
+  const bool done = FPaper->eventRulerActivate(Value, visible, true);
   FLastIndex = Value;
   FSelectIndex = Value;
   SetUseSelectPreview(true);
   DoChange();
-  (void)FDrawWindow->setModified(true);
+  // Taking the look back onto the ruler that already is active and shown
+  // changes nothing in the document.
+  if (done) (void)FDrawWindow->setModified(true);
 }
 
 void TRulerListView::DeselectRuler() {
   if (!FUseSelectPreview || !Supports(lvcSelect)) return;
-  if (FPaper != nullptr && AcceptsEdit()) {
-    FDrawWindow->dragMoveObjectExecute();
-    const TRulerData* active = FPaper->getActiveRulerData();
-    if (FPaper->getRulerCount() > 0 && active != nullptr && active->FVisible) {
-      (void)FPaper->eventRulerActivate(FPaper->getActiveRulerIndex(), false, true);
-    }
+  // While the window is busy the ruler cannot be hidden as a recorded event,
+  // so the list keeps showing it as selected: the look follows the ruler.
+  if (FPaper == nullptr || !AcceptsEdit()) return;
+  FDrawWindow->dragMoveObjectExecute();
+  const TRulerData* active = FPaper->getActiveRulerData();
+  if (FPaper->getRulerCount() > 0 && active != nullptr && active->FVisible) {
+    (void)FPaper->eventRulerActivate(FPaper->getActiveRulerIndex(), false, true);
   }
   SetUseSelectPreview(false);
   FLastIndex = FSelectIndex;
@@ -127,13 +127,8 @@ TListViewItemTypes TRulerListView::GetItemType(int32_t /*AIndex*/) {
 
 sSize TRulerListView::GetPreviewSize(int32_t AIndex) {
   const TRulerData* ruler = GetItemRef(AIndex);
-  if (ruler == nullptr || !IsKnownRulerType(ruler->FRulerType)) return sSize{0, 0};
-  if (FRulerIcons) {
-    if (const TMTC* icon = FRulerIcons(ruler->FRulerType)) {
-      return sSize{icon->Width(), icon->Height()};
-    }
-  }
-  return sSize{kRulerIconSide, kRulerIconSide};
+  const TMTC* icon = ruler != nullptr ? RulerIcon(ruler->FRulerType) : nullptr;
+  return icon != nullptr ? sSize{icon->Width(), icon->Height()} : sSize{0, 0};
 }
 
 // ---- Commands ----
@@ -215,7 +210,7 @@ bool TRulerListView::GetEditRect(int32_t AIndex, TRect& ARect) {
   TUIFont font = Font();
   (void)SelectUIFont(font, kRulerNameCharset);
   SetUIFont(font);
-  return RulerEditBand(row, FontPointsOfHeight(font.Height), ListTypeIsRow(FType), ARect);
+  return RulerEditBand(row, FontPointsOfHeight(font.Height), FType == lvText, ARect);
 }
 
 void TRulerListView::NameEditKeyDown(int32_t Key) {
@@ -237,24 +232,8 @@ void TRulerListView::NameEditExit() {
 void TRulerListView::DrawPreviewIcon(TMemoryGraphic& AImage, const TRect& ARect, int32_t AIndex,
                                      TListViewItemStatus /*State*/) {
   const TRulerData* ruler = GetItemRef(AIndex);
-  if (ruler == nullptr || !IsKnownRulerType(ruler->FRulerType) || !FRulerIcons) return;
-  const TMTC* icon = FRulerIcons(ruler->FRulerType);
-  if (icon == nullptr) return;
-  // Blended by the icon's alpha, the surface's alpha kept.
-  const int32_t w = std::min(icon->Width(), ARect.Right - ARect.Left);
-  const int32_t h = std::min(icon->Height(), ARect.Bottom - ARect.Top);
-  for (int32_t y = 0; y < h; ++y) {
-    for (int32_t x = 0; x < w; ++x) {
-      const TColor32 s = TColor32::FromBGRA(icon->getColor(x, y));
-      if (!AImage.GetContains(ARect.Left + x, ARect.Top + y)) continue;
-      TColor32 d = AImage.GetPixelClamped(ARect.Left + x, ARect.Top + y);
-      const float k = float(s.a) / 255.0f;
-      d.r = LerpByteSingle(d.r, s.r, k);
-      d.g = LerpByteSingle(d.g, s.g, k);
-      d.b = LerpByteSingle(d.b, s.b, k);
-      AImage.SetPixel(ARect.Left + x, ARect.Top + y, d);
-    }
-  }
+  const TMTC* icon = ruler != nullptr ? RulerIcon(ruler->FRulerType) : nullptr;
+  if (icon != nullptr) BlendListIconCentred(AImage, ARect, *icon);
 }
 
 void TRulerListView::DrawItemList(const TRect& ARect, int32_t AIndex, TListViewItemStatus State) {

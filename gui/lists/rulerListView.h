@@ -9,19 +9,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "gui/lists/listDrawWindow.h"
 #include "gui/lists/qrListView.h"
 #include "main/rulers/rulerData.h"
 
-class TMTC;
-
 class TRulerListView : public TQrListView {
  public:
-  // The 25-pixel icon of a ruler kind; nullptr when there is none.
-  using TRulerIconLookup = std::function<const TMTC*(TRulerType)>;
-
   explicit TRulerListView(QWidget* AOwner = nullptr);
   ~TRulerListView() override;
 
@@ -31,23 +25,23 @@ class TRulerListView : public TQrListView {
   IListDrawWindow* Detach();
   [[nodiscard]] IListDrawWindow* DrawWindow() const { return FDrawWindow; }
   [[nodiscard]] TPaper* Paper() const { return FPaper; }
-  // The icons the rows show, from the list icons loaded at start-up.
-  void SetRulerIcons(TRulerIconLookup ALookup) { FRulerIcons = std::move(ALookup); }
 
   // ---- Rows and selection ----
 
   [[nodiscard]] int32_t GetItemCount() const override;
   [[nodiscard]] TRulerData* GetItemRef(int32_t AIndex) const;
   [[nodiscard]] TRulerData* GetSelectItemRef() const;
+  // The ruler the list shows as selected, not the document's active one:
+  // -1 after DeselectRuler, although the hidden ruler stays active.
+  [[nodiscard]] int32_t SelectIndex() const { return FSelectIndex; }
   // The document's active ruler with lvcSelect, else -1.
   [[nodiscard]] int32_t GetSelectIndex() const override;
-  // The ruler the list shows as selected; -1 after DeselectRuler.
-  [[nodiscard]] int32_t SelectedRuler() const { return FSelectIndex; }
   // Activates ruler Value as a recorded event: shown, or with Alt held its
   // visibility toggled. Nothing more when the selected look is on and the
   // ruler already is the active one with that visibility.
   void SetSelectIndex(int32_t Value) override;
-  // Hides the active ruler (recorded) and takes the selected look away.
+  // Hides the active ruler (recorded) and takes the selected look away;
+  // nothing at all while the window refuses editing commands.
   void DeselectRuler();
   // Which ruler is shown as selected, no event.
   void SetSelectPreviewIndex(int32_t AIndex);
@@ -55,6 +49,8 @@ class TRulerListView : public TQrListView {
   // Titles change through the ruler name and properties dialogs.
   void SetItemName(int32_t /*AIndex*/, const QString& /*AName*/) override {}
   [[nodiscard]] TListViewItemTypes GetItemType(int32_t AIndex) override;
+  // The size of the icon of the row's ruler kind (none before the icons
+  // are loaded or for an unknown kind).
   [[nodiscard]] sSize GetPreviewSize(int32_t AIndex) override;
 
   // ---- Commands ----
@@ -93,6 +89,5 @@ class TRulerListView : public TQrListView {
   bool FIgnoreAreaType = false;
   // Alt was held at the press being handled.
   bool FPressAlt = false;
-  TRulerIconLookup FRulerIcons;
   TNotifyEvent FOnChangeManager;
 };

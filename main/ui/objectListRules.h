@@ -15,13 +15,13 @@
 }
 
 // A font's size in points from its character height in pixels at 96 dots
-// per inch: Height * 72 / 96, rounded to nearest (halves away from zero, as
-// the system's MulDiv does).
+// per inch: Height * 72 / 96, rounded to nearest, halves away from zero.
 [[nodiscard]] int32_t FontPointsOfHeight(int32_t AHeight);
 
 // The band across row ARow (right and bottom exclusive) in which a ruler
 // name lies, for a font of APoints points: from middle - 1.5 s + 5 (text
 // rows) or middle - 1.5 s + 3 (other presentations) down to middle + 1.5 s,
-// with middle = (top + bottom) div 2 and 1.5 s rounded half to even. False,
-// ABand untouched, for an empty row.
+// with middle = (top + bottom) div 2 and 1.5 s rounded half to even. Text
+// rows are the lvText presentation. False, ABand untouched, for an empty
+// row.
 [[nodiscard]] bool RulerEditBand(const TRect& ARow, int32_t APoints, bool ATextRows, TRect& ABand);

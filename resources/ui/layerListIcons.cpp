@@ -1,10 +1,13 @@
-// The layer list's icons: draws the layer-set icons (a closed folder for a
+// The lists' icons: draws the layer-set icons (a closed folder for a
 // collapsed set, an open one for an expanded set) and the text-layer icon (a
-// sheet with a "T"), each at the four sides the list shows them (17, 25, 41
-// and 11 pixels), with alpha, into PNG files of resources/ui; and turns those
-// files into the table the program is built with.
+// sheet with a "T"), each at the four sides the layer list shows them (17,
+// 25, 41 and 11 pixels), and the ruler list's icon of each ruler kind (25
+// pixels: one, two and three vanishing points with their converging lines,
+// parallel lines, lines radiating from a centre, a circle), with alpha, into
+// PNG files of resources/ui; and turns those files into the table the
+// program is built with.
 //
-//   layerListIcons draw DIR          draws the twelve files anew into DIR
+//   layerListIcons draw DIR          draws the eighteen files anew into DIR
 //   layerListIcons embed OUT DIR     the files' bytes as a C++ table in OUT,
 //                                    after checking that each decodes to what
 //                                    draw gives (the build runs this)
@@ -14,6 +17,7 @@
 // its colour, so edges are smooth at every size.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -96,6 +100,30 @@ Inside Quad(float ax, float ay, float bx, float by, float cx, float cy, float dx
   };
 }
 
+// A straight stroke from a to b, Half wide on each side, with round ends.
+Inside Segment(float ax, float ay, float bx, float by, float Half) {
+  return [=](float x, float y) {
+    const float dx = bx - ax, dy = by - ay;
+    const float len2 = dx * dx + dy * dy;
+    float t = len2 > 0 ? ((x - ax) * dx + (y - ay) * dy) / len2 : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float ex = ax + t * dx - x, ey = ay + t * dy - y;
+    return ex * ex + ey * ey <= Half * Half;
+  };
+}
+
+Inside Disc(float cx, float cy, float r) {
+  return [=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
+}
+
+// The circle of radius r around c, Half wide on each side of it.
+Inside Ring(float cx, float cy, float r, float Half) {
+  return [=](float x, float y) {
+    const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+    return std::fabs(d - r) <= Half;
+  };
+}
+
 // A shape grown by w on every side, as the outline under it.
 Inside Grown(float x0, float y0, float x1, float y1, float w) {
   return Box(x0 - w, y0 - w, x1 + w, y1 + w);
@@ -141,36 +169,146 @@ void DrawText(Picture& P, int Side) {
   P.Paint(Box(0.5f - stem / 2, 0.20f, 0.5f + stem / 2, 0.80f), kLetter);
 }
 
+constexpr Rgba kCard{250, 250, 246, 255};
+constexpr Rgba kCardEdge{120, 120, 120, 255};
+constexpr Rgba kGuide{40, 72, 150, 255};
+constexpr Rgba kPoint{208, 40, 32, 255};
+
+enum class Kind {
+  SetClosed,
+  SetOpen,
+  Text,
+  RulerPersOne,
+  RulerPersTwo,
+  RulerPersThree,
+  RulerParallel,
+  RulerRadiation,
+  RulerCircle,
+};
+
+// A ruler icon is a light card with a grey edge, so that its lines read on
+// every row colour, selected or not.
+void DrawRulerCard(Picture& P, int Side) {
+  const float w = 1.0f / float(Side);
+  P.Paint(Box(0.04f, 0.04f, 0.96f, 0.96f), kCardEdge);
+  P.Paint(Box(0.04f + w, 0.04f + w, 0.96f - w, 0.96f - w), kCard);
+}
+
+// Lines about 1.3 pixels wide; a vanishing point a dot of about 4 pixels.
+void DrawRuler(Picture& P, int Side, Kind K) {
+  const float half = 0.65f / float(Side);
+  const float dot = 2.1f / float(Side);
+  DrawRulerCard(P, Side);
+  const auto line = [&](float ax, float ay, float bx, float by) {
+    P.Paint(Segment(ax, ay, bx, by, half), kGuide);
+  };
+  switch (K) {
+    case Kind::RulerPersOne: {
+      // A horizon and four lines running into its one point.
+      const float vx = 0.5f, vy = 0.38f;
+      line(0.12f, vy, 0.88f, vy);
+      for (float x : {0.12f, 0.38f, 0.62f, 0.88f}) line(vx, vy, x, 0.88f);
+      P.Paint(Disc(vx, vy, dot), kPoint);
+      break;
+    }
+    case Kind::RulerPersTwo: {
+      // Two points at the ends of the horizon and the near corner of a box
+      // below it, its edges running into both.
+      const float y = 0.34f;
+      line(0.12f, y, 0.88f, y);
+      line(0.5f, 0.56f, 0.5f, 0.88f);
+      for (float ty : {0.56f, 0.88f}) {
+        line(0.12f, y, 0.5f, ty);
+        line(0.88f, y, 0.5f, ty);
+      }
+      P.Paint(Disc(0.12f, y, dot), kPoint);
+      P.Paint(Disc(0.88f, y, dot), kPoint);
+      break;
+    }
+    case Kind::RulerPersThree: {
+      // Two points on the horizon and a third far below the middle.
+      const float y = 0.22f;
+      line(0.12f, y, 0.88f, y);
+      line(0.12f, y, 0.5f, 0.5f);
+      line(0.88f, y, 0.5f, 0.5f);
+      line(0.5f, 0.88f, 0.34f, 0.4f);
+      line(0.5f, 0.88f, 0.66f, 0.4f);
+      P.Paint(Disc(0.12f, y, dot), kPoint);
+      P.Paint(Disc(0.88f, y, dot), kPoint);
+      P.Paint(Disc(0.5f, 0.88f, dot), kPoint);
+      break;
+    }
+    case Kind::RulerParallel:
+      // Three parallel slanted lines.
+      line(0.14f, 0.58f, 0.58f, 0.14f);
+      line(0.18f, 0.82f, 0.82f, 0.18f);
+      line(0.42f, 0.86f, 0.86f, 0.42f);
+      break;
+    case Kind::RulerRadiation: {
+      // Eight lines out of one centre (the diagonals by 1/sqrt 2 written
+      // out, so that the drawing does not hang on a library's sine).
+      constexpr float kD = 0.70710678f;
+      constexpr std::array<std::array<float, 2>, 8> kDirs = {
+          {{1, 0}, {kD, kD}, {0, 1}, {-kD, kD}, {-1, 0}, {-kD, -kD}, {0, -1}, {kD, -kD}}};
+      for (const auto& d : kDirs) {
+        line(0.5f + 0.14f * d[0], 0.5f + 0.14f * d[1], 0.5f + 0.38f * d[0], 0.5f + 0.38f * d[1]);
+      }
+      P.Paint(Disc(0.5f, 0.5f, dot), kPoint);
+      break;
+    }
+    case Kind::RulerCircle:
+      // A circle around its centre.
+      P.Paint(Ring(0.5f, 0.5f, 0.33f, half), kGuide);
+      P.Paint(Disc(0.5f, 0.5f, dot * 0.75f), kPoint);
+      break;
+    default:
+      break;
+  }
+}
+
 struct IconFile {
   const char* file;
   const char* resource;
   int side;
-  int kind;  // 0 collapsed set, 1 expanded set, 2 text layer
+  Kind kind;
 };
 
 // In the program's order: the set icons by presentation (collapsed, then
-// expanded), then the text icons.
-constexpr std::array<IconFile, 12> kIcons = {{
-    {"layerSetClosedS.png", "Layerset_c_s", 17, 0},
-    {"layerSetOpenS.png", "Layerset_e_s", 17, 1},
-    {"layerSetClosedM.png", "Layerset_c_m", 25, 0},
-    {"layerSetOpenM.png", "Layerset_e_m", 25, 1},
-    {"layerSetClosedB.png", "Layerset_c_b", 41, 0},
-    {"layerSetOpenB.png", "Layerset_e_b", 41, 1},
-    {"layerSetClosedT.png", "Layerset_c_t", 11, 0},
-    {"layerSetOpenT.png", "Layerset_e_t", 11, 1},
-    {"textLayerS.png", "Text_s", 17, 2},
-    {"textLayerM.png", "Text_m", 25, 2},
-    {"textLayerB.png", "Text_b", 41, 2},
-    {"textLayerT.png", "Text_t", 11, 2},
+// expanded), the text icons, then the ruler icons by ruler kind 1 to 6.
+constexpr std::array<IconFile, 18> kIcons = {{
+    {"layerSetClosedS.png", "Layerset_c_s", 17, Kind::SetClosed},
+    {"layerSetOpenS.png", "Layerset_e_s", 17, Kind::SetOpen},
+    {"layerSetClosedM.png", "Layerset_c_m", 25, Kind::SetClosed},
+    {"layerSetOpenM.png", "Layerset_e_m", 25, Kind::SetOpen},
+    {"layerSetClosedB.png", "Layerset_c_b", 41, Kind::SetClosed},
+    {"layerSetOpenB.png", "Layerset_e_b", 41, Kind::SetOpen},
+    {"layerSetClosedT.png", "Layerset_c_t", 11, Kind::SetClosed},
+    {"layerSetOpenT.png", "Layerset_e_t", 11, Kind::SetOpen},
+    {"textLayerS.png", "Text_s", 17, Kind::Text},
+    {"textLayerM.png", "Text_m", 25, Kind::Text},
+    {"textLayerB.png", "Text_b", 41, Kind::Text},
+    {"textLayerT.png", "Text_t", 11, Kind::Text},
+    {"rulerPersOne.png", "Ruler_Pers1_m", 25, Kind::RulerPersOne},
+    {"rulerPersTwo.png", "Ruler_Pers2_m", 25, Kind::RulerPersTwo},
+    {"rulerPersThree.png", "Ruler_Pers3_m", 25, Kind::RulerPersThree},
+    {"rulerParallel.png", "Ruler_Parallel_m", 25, Kind::RulerParallel},
+    {"rulerRadiation.png", "Ruler_Radiant_m", 25, Kind::RulerRadiation},
+    {"rulerCircle.png", "Ruler_Circle_m", 25, Kind::RulerCircle},
 }};
 
 std::vector<uint8_t> DrawIcon(const IconFile& f) {
   Picture p(f.side);
-  if (f.kind == 2) {
-    DrawText(p, f.side);
-  } else {
-    DrawFolder(p, f.side, f.kind == 1);
+  switch (f.kind) {
+    case Kind::SetClosed:
+    case Kind::SetOpen:
+      DrawFolder(p, f.side, f.kind == Kind::SetOpen);
+      break;
+    case Kind::Text:
+      DrawText(p, f.side);
+      break;
+    default:
+      DrawRuler(p, f.side, f.kind);
+      break;
   }
   std::vector<uint8_t> bgra(size_t(f.side) * size_t(f.side) * 4);
   for (int y = 0; y < f.side; ++y)
@@ -222,7 +360,7 @@ bool Matches(const std::string& Path, const IconFile& f) {
 int Embed(const std::string& Out, const std::string& Dir) {
   std::string text =
       "// Made by layerListIcons from the PNG files of resources/ui; do not edit.\n"
-      "// The layer list's icons as the files' bytes, under their resource names.\n";
+      "// The lists' icons as the files' bytes, under their resource names.\n";
   std::string table = "constexpr TLayerListPng kLayerListIconPngs[] = {\n";
   char cell[16];
   for (size_t k = 0; k < kIcons.size(); ++k) {

@@ -6,17 +6,20 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "gui/base/appHooksQt.h"
+#include "gui/lists/layerListIcons.h"
 #include "gui/lists/maskListView.h"
 #include "gui/lists/rulerListView.h"
 #include "gui/widgets/uiTextQt.h"
 #include "main/layers/mask2.h"
 #include "main/raster/vclUtil.h"
+#include "main/ui/objectListRules.h"
 #include "support/menuPick.h"
 #include "support/qtApp.h"
 #include "support/windowInput.h"
@@ -295,6 +298,70 @@ TEST_F(MaskListTest, RenameAndDuplicateAreRecorded) {
   EXPECT_EQ(view->GetItemName(3), QString::fromUtf8("選択 2"));
 }
 
+// The masks' unique IDs from the first.
+std::vector<int32_t> MaskIds(TPaper& APaper) {
+  std::vector<int32_t> ids;
+  for (int32_t i = 0; i < APaper.getMaskCount(); ++i)
+    ids.push_back(APaper.getMaskData(i)->getUniqueID());
+  return ids;
+}
+
+TEST_F(MaskListTest, ADuplicateLandsInTheGapItWasDroppedOn) {
+  // Dst is a gap of the list before the copy: -1 is after the last mask, 3
+  // between masks 2 and 3, 0 before the first. The rows afterwards are told
+  // by the original whose picture they hold (the copy and its source hold
+  // the same); the row put at the gap is the active one.
+  struct Case {
+    int32_t dst;
+    int32_t src;
+    std::vector<int32_t> rows;
+    int32_t active;  // -1: not moved, the copy stays next to its source
+  };
+  const Case cases[] = {
+      {-1, 1, {0, 1, 2, 3, 1}, 4}, {3, 1, {0, 1, 2, 1, 3}, 3}, {4, 0, {0, 1, 2, 3, 0}, 4},
+      {0, 2, {2, 0, 1, 2, 3}, 0},  {2, 1, {0, 1, 1, 2, 3}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("dst " + std::to_string(c.dst) + " src " + std::to_string(c.src));
+    const std::vector<int32_t> before = MaskIds(f.paper);
+    const int32_t undo = f.Undo().getUndoCnt();
+    Mark();
+    ASSERT_TRUE(view->DuplicateItem(*view, c.dst, c.src, true));
+    const std::vector<std::string> kinds = c.active >= 0
+                                               ? std::vector<std::string>{"10,4", "10,7"}
+                                               : std::vector<std::string>{"10,4"};
+    EXPECT_EQ(Recorded(), kinds);
+    std::vector<int32_t> rows;
+    for (int32_t id : MaskIds(f.paper)) {
+      const auto it = std::find(before.begin(), before.end(), id);
+      rows.push_back(it != before.end() ? int32_t(it - before.begin()) : c.src);
+    }
+    EXPECT_EQ(rows, c.rows);
+    if (c.active >= 0) {
+      EXPECT_EQ(f.paper.getActiveMaskIndex(), c.active);
+    }
+    while (f.Undo().getUndoCnt() > undo) ASSERT_TRUE(f.Undo1());
+    ASSERT_EQ(MaskIds(f.paper), before);
+  }
+}
+
+TEST_F(MaskListTest, AModifierPressOnTheActiveMaskRecordsNothing) {
+  f.paper.__getMaskMngr()->setCurIndex(2);
+  const auto before = MaskList(f.paper);
+  Mark();
+  for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::ShiftModifier),
+                                     Qt::KeyboardModifiers(Qt::AltModifier),
+                                     Qt::KeyboardModifiers(Qt::ControlModifier),
+                                     Qt::ShiftModifier | Qt::AltModifier}) {
+    Click(*view, Row(2), mods);
+  }
+  EXPECT_TRUE(Recorded().empty());
+  EXPECT_EQ(f.paper.getActiveMaskIndex(), 2);
+  EXPECT_EQ(MaskList(f.paper), before);
+  EXPECT_FALSE(window.Modified);
+  EXPECT_FALSE(view->BindIntoActive(2, matAdd));
+}
+
 TEST(DocumentWindowNotBuiltYet, GuardAndDialogsAnswerFalse) {
   testsupport::EnsureQtApp();
   SMaskPaper f;
@@ -321,7 +388,13 @@ struct SRulerPaper : SEventPaper {
       EXPECT_TRUE(paper.eventCreateParallelRuler(false));
   }
 };
-using RulerListTest = DocumentListTest<TRulerListView, SRulerPaper>;
+// The ruler list with its name band in reach.
+class TProbeRulerList : public TRulerListView {
+ public:
+  using TRulerListView::TRulerListView;
+  using TRulerListView::GetEditRect;
+};
+using RulerListTest = DocumentListTest<TProbeRulerList, SRulerPaper>;
 
 TEST_F(RulerListTest, AltClickHidesTheActiveRulerAndKeepsItActive) {
   ASSERT_EQ(view->ItemCount(), 3);
@@ -347,13 +420,16 @@ TEST_F(RulerListTest, AltClickHidesTheActiveRulerAndKeepsItActive) {
 TEST_F(RulerListTest, ClickBelowTheLastRulerHidesIt) {
   Click(*view, Row(0));
   ASSERT_EQ(f.paper.getActiveRulerIndex(), 0);
-  ASSERT_EQ(view->SelectedRuler(), 0);
+  ASSERT_EQ(view->SelectIndex(), 0);
   Mark();
   Click(*view, Row(4));
   EXPECT_EQ(f.paper.getActiveRulerIndex(), 0);
   EXPECT_FALSE(f.paper.getRulerData(0)->FVisible);
   EXPECT_FALSE(view->UseSelectPreview());
-  EXPECT_EQ(view->SelectedRuler(), -1);
+  // The list shows no ruler as selected, while the hidden one stays the
+  // document's active ruler.
+  EXPECT_EQ(view->SelectIndex(), -1);
+  EXPECT_EQ(view->GetSelectIndex(), 0);
   EXPECT_EQ(view->LastIndex(), 0);
   EXPECT_EQ(Recorded().size(), 1u);
   // Shift and Ctrl presses neither select nor change anything.
@@ -362,6 +438,91 @@ TEST_F(RulerListTest, ClickBelowTheLastRulerHidesIt) {
   Click(*view, Row(1), Qt::ControlModifier);
   EXPECT_TRUE(Recorded().empty());
   EXPECT_EQ(f.paper.getActiveRulerIndex(), 0);
+}
+
+TEST_F(RulerListTest, ABusyWindowKeepsTheRulerAndItsSelectedLook) {
+  Click(*view, Row(1));
+  ASSERT_EQ(view->SelectIndex(), 1);
+  ASSERT_TRUE(view->UseSelectPreview());
+  window.Accept = false;
+  window.Modified = false;
+  changes = 0;
+  Mark();
+  // Below the last ruler: the ruler cannot be hidden now, so the list keeps
+  // showing it as selected.
+  Click(*view, Row(4));
+  EXPECT_TRUE(f.paper.getRulerData(1)->FVisible);
+  EXPECT_TRUE(view->UseSelectPreview());
+  EXPECT_EQ(view->SelectIndex(), 1);
+  EXPECT_EQ(changes, 0);
+  // Nor does a press on another ruler or with Alt change anything.
+  Click(*view, Row(2));
+  Click(*view, Row(1), Qt::AltModifier);
+  EXPECT_TRUE(Recorded().empty());
+  EXPECT_EQ(f.paper.getActiveRulerIndex(), 1);
+  EXPECT_TRUE(f.paper.getRulerData(1)->FVisible);
+  EXPECT_EQ(view->SelectIndex(), 1);
+  EXPECT_FALSE(window.Modified);
+}
+
+TEST_F(RulerListTest, TurningTheLookOnForTheActiveShownRulerLeavesTheDocumentUnmodified) {
+  // As the tool window makes it: the selected look off.
+  view->SetUseSelectPreview(false);
+  ASSERT_EQ(f.paper.getActiveRulerIndex(), 2);
+  ASSERT_TRUE(f.paper.getRulerData(2)->FVisible);
+  Mark();
+  Click(*view, Row(2));
+  EXPECT_TRUE(Recorded().empty());
+  EXPECT_FALSE(window.Modified);
+  EXPECT_TRUE(view->UseSelectPreview());
+  EXPECT_EQ(view->SelectIndex(), 2);
+  // Activating another ruler is a change.
+  Click(*view, Row(0));
+  EXPECT_EQ(Recorded().size(), 1u);
+  EXPECT_TRUE(window.Modified);
+}
+
+TEST_F(RulerListTest, RowsShowTheIconOfTheRulersKind) {
+  (void)StartLayerListIcons();
+  const sSize size = view->GetPreviewSize(0);
+  EXPECT_EQ(size.x, 25);
+  EXPECT_EQ(size.y, 25);
+  view->DrawItems();
+  // The parallel ruler's icon, centred in the row-height square at the
+  // row's left end: its lines are in the guide colour.
+  TRect r;
+  view->GetItemRect(0, r);
+  const TMemoryGraphic& surface = view->ListImage();
+  const int32_t side = r.Bottom - r.Top;
+  int32_t guide = 0;
+  for (int32_t y = r.Top; y < r.Bottom; ++y)
+    for (int32_t x = r.Left; x < r.Left + side; ++x) {
+      const TColor32 c = *surface.Seek(x, y);
+      guide += c.r == 40 && c.g == 72 && c.b == 150 ? 1 : 0;
+    }
+  EXPECT_GT(guide, 20);
+  // The icon's centre lies on the middle line.
+  const int32_t cx = r.Left + (side - 25) / 2 + 12;
+  const int32_t cy = r.Top + (side - 25) / 2 + 12;
+  const TColor32 centre = *surface.Seek(cx, cy);
+  EXPECT_EQ(centre.r, 40);
+  EXPECT_EQ(centre.g, 72);
+  EXPECT_EQ(centre.b, 150);
+}
+
+TEST_F(RulerListTest, TheNameBandStartsThreeBelowForIconsAndListRows) {
+  // Only the text rows (lvText) start two pixels lower; the ruler list has
+  // none, so both of its presentations measure alike.
+  for (TListViewType t : {lvListM, lvIconM}) {
+    SCOPED_TRACE(int(t));
+    view->SetListType(t);
+    TRect row;
+    view->GetItemRect(1, row);
+    const int32_t middle = (row.Top + row.Bottom) / 2 + view->InnerRect().Top;
+    TRect band;
+    ASSERT_TRUE(view->GetEditRect(1, band));
+    EXPECT_EQ((band.Bottom - middle) - (middle - band.Top), 3);
+  }
 }
 
 TEST_F(RulerListTest, MoveAndPropertiesGoThroughTheDocumentAndTheWindow) {

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -503,6 +504,136 @@ TEST_F(LayerList, KeysMoveTheActiveLayerAndASetAsAWhole) {
   EXPECT_EQ(Titles(), "L0 </Layer Set> L1 S L2 ");
 }
 
+TEST_F(LayerList, TheKeysMoveNothingWhileTheWindowIsBusy) {
+  Stack(3);
+  Bind();
+  Click(At(1, kNameX));
+  ASSERT_EQ(doc.paper.ActiveLayer(), 1);
+  window.busy = true;
+  const int finishes = window.dragFinishes;
+  Mark();
+  EXPECT_FALSE(view->InsertActiveLayerNext());
+  EXPECT_FALSE(view->InsertActiveLayerPrev());
+  EXPECT_EQ(Titles(), "L0 L1 L2 ");
+  EXPECT_TRUE(Kinds().empty());
+  EXPECT_EQ(window.dragFinishes, finishes);
+  EXPECT_FALSE(window.modified);
+  // Once it accepts again, a key first finishes a pending object drag.
+  window.busy = false;
+  ASSERT_TRUE(view->InsertActiveLayerPrev());
+  EXPECT_EQ(Titles(), "L1 L0 L2 ");
+  EXPECT_EQ(window.dragFinishes, finishes + 1);
+}
+
+TEST_F(LayerList, TheRightPressNeverReachesTheOwnersMouseDown) {
+  Stack(4);
+  Bind();
+  std::vector<Qt::MouseButton> presses;
+  view->SetOnMouseDown([&](TQrListView&, Qt::MouseButton AButton, uint32_t, int32_t, int32_t) {
+    presses.push_back(AButton);
+  });
+  // On a layer outside the multi-selection it activates the layer.
+  Mouse(QEvent::MouseButtonPress, At(1, kNameX), Qt::NoModifier, Qt::RightButton);
+  Mouse(QEvent::MouseButtonRelease, At(1, kNameX), Qt::NoModifier, Qt::RightButton);
+  EXPECT_EQ(doc.paper.ActiveLayer(), 1);
+  // On a layer of the multi-selection it keeps the selection.
+  Click(At(2, kNameX), Qt::ControlModifier);
+  const size_t leftPresses = presses.size();
+  ASSERT_TRUE(doc.paper.SelectedLayer(1) && doc.paper.SelectedLayer(2));
+  Mouse(QEvent::MouseButtonPress, At(2, kNameX), Qt::NoModifier, Qt::RightButton);
+  Mouse(QEvent::MouseButtonRelease, At(2, kNameX), Qt::NoModifier, Qt::RightButton);
+  EXPECT_TRUE(doc.paper.SelectedLayer(1) && doc.paper.SelectedLayer(2));
+  EXPECT_EQ(view->LastIndex(), 2);
+  EXPECT_EQ(presses.size(), leftPresses);
+  EXPECT_EQ(std::count(presses.begin(), presses.end(), Qt::RightButton), 0);
+  // Left presses still do.
+  EXPECT_GE(leftPresses, 1u);
+}
+
+TEST_F(LayerList, TheOwnersDragHandlersAnswerFirst) {
+  Stack(3);
+  Bind();
+  Click(At(0, kNameX));
+  int overs = 0, drops = 0;
+  bool ownerAccepts = false;
+  view->SetOnDragOver(
+      [&](TQrListView&, QObject*, int32_t, int32_t, TDragState, bool& Accept) {
+        ++overs;
+        Accept = ownerAccepts;
+      });
+  view->SetOnDragDrop([&](TQrListView&, QObject*, int32_t, int32_t) { ++drops; });
+  // The owner declines: the list moves the layer as ever.
+  Mark();
+  Drag(At(0, kNameX), At(2, kNameX, 4));
+  EXPECT_GT(overs, 0);
+  EXPECT_EQ(drops, 1);
+  EXPECT_EQ(Titles(), "L1 L2 L0 ");
+  EXPECT_EQ(Kinds().size(), 1u);
+  ASSERT_TRUE(Undo());
+  // The owner takes the drag: the list shows no drop place and moves
+  // nothing; the drop is the owner's.
+  ownerAccepts = true;
+  overs = drops = 0;
+  Click(At(0, kNameX));
+  Mark();
+  Mouse(QEvent::MouseButtonPress, At(0, kNameX));
+  Mouse(QEvent::MouseMove, At(0, kNameX) + QPoint(0, -kRowM));
+  Mouse(QEvent::MouseMove, At(2, kNameX, 4));
+  EXPECT_GT(overs, 0);
+  EXPECT_EQ(view->DropIndex(), -1);
+  Mouse(QEvent::MouseButtonRelease, At(2, kNameX, 4));
+  EXPECT_EQ(drops, 1);
+  EXPECT_EQ(Titles(), "L0 L1 L2 ");
+  EXPECT_TRUE(Kinds().empty());
+}
+
+TEST_F(LayerList, ADoubleClickOnTheEyeOrLinkActsAsOnePressAndOnTheBodyOpensTheProperties) {
+  struct Case {
+    const char* zone;
+    int32_t x;
+    // After the double click (two presses on the same row).
+    std::string visibility;
+    bool linked;
+    size_t recorded;
+    int infoWins;
+  };
+  // The first click and the double click's press each act once: the eye
+  // and link toggle twice, back to what they were, with one event each.
+  const Case cases[] = {
+      {"eye", kEyeX, "111", false, 2, 0},
+      {"link", kLinkX, "111", false, 2, 0},
+      {"body", kNameX, "111", false, 0, 1},
+  };
+  Stack(3);
+  Bind();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    // Layer 2 active; the double click goes to layer 1 (layer 2 for the
+    // body, where the pressed row must be the one pressed first).
+    Click(At(2, kNameX));
+    ASSERT_EQ(doc.paper.ActiveLayer(), 2);
+    const int32_t row = c.x == kNameX ? 2 : 1;
+    const int wins = window.infoWins;
+    Mark();
+    const QPoint p = At(row, c.x);
+    QWindow* w = top.windowHandle();
+    const QPointF g(view->mapToGlobal(p));
+    const int t = testsupport::NextInputTimestamp();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                              QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      const Qt::MouseButtons state =
+          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+      qt_handleMouseEvent(w, w->mapFromGlobal(g), g, state, Qt::LeftButton, type,
+                          Qt::NoModifier, t);
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(Visibility(), c.visibility);
+    EXPECT_EQ(doc.paper.isLinked(2, 1), c.linked);
+    EXPECT_EQ(Kinds().size(), c.recorded);
+    EXPECT_EQ(window.infoWins - wins, c.infoWins);
+  }
+}
+
 TEST_F(LayerList, SelectingTheNextVisibleRowSkipsHiddenOnesAndWraps) {
   Stack(4);
   doc.Layer(1).SetVisible(false);
@@ -567,6 +698,31 @@ TEST(LayerListWindow, EditGuardAndLayerPropertiesAreNotBuiltYetAndRefuse) {
   view.SetSelectIndex(0);
   EXPECT_EQ(doc.paper.ActiveLayer(), 1);
   (void)view.Detach();
+}
+
+TEST(LayerListIcons, EveryRulerKindHasItsOwnTwentyFivePixelIcon) {
+  testsupport::EnsureQtApp();
+  (void)StartLayerListIcons();
+  const char* const names[] = {"Ruler_Pers1_m",    "Ruler_Pers2_m",   "Ruler_Pers3_m",
+                               "Ruler_Parallel_m", "Ruler_Radiant_m", "Ruler_Circle_m"};
+  std::vector<const TMTC*> seen;
+  for (int32_t kind = typeRulerPersOne; kind <= typeRulerCircle; ++kind) {
+    SCOPED_TRACE(kind);
+    const TMTC* icon = RulerIcon(TRulerType(kind));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->Width(), 25);
+    EXPECT_EQ(icon->Height(), 25);
+    // Transparent corners round an opaque drawing.
+    EXPECT_EQ(icon->pixelAt(0, 0)->A, 0);
+    EXPECT_EQ(icon->pixelAt(12, 12)->A, 255);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), icon), 0);
+    seen.push_back(icon);
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    EXPECT_TRUE(FindLayerListResource(names[kind - 1], data, size));
+  }
+  EXPECT_EQ(RulerIcon(typeRulerUnknown), nullptr);
+  EXPECT_EQ(RulerIcon(TRulerType(7)), nullptr);
 }
 
 TEST(LayerListIcons, EveryPresentationHasItsSetAndTextIconsAtItsSide) {

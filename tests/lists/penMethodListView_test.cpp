@@ -15,6 +15,14 @@
 
 namespace {
 
+// A narrow literal must not reach the Boolean overload as true.
+template <class V>
+concept TakesNarrowName = requires(V& v) { v.SetAliasParam(ppItemName, "x"); };
+template <class V>
+concept TakesWideName = requires(V& v) { v.SetAliasParam(ppItemName, u"x"); };
+static_assert(!TakesNarrowName<TPenMethodListView>);
+static_assert(TakesWideName<TPenMethodListView>);
+
 constexpr TListViewCommandTypes kToolWindowBrushCommands =
     TListViewCommandTypes(QrSetBit(lvcSelect) | QrSetBit(lvcDelete) | QrSetBit(lvcDrag) |
                           QrSetBit(lvcDrop) | QrSetBit(lvcEditDialog));
