@@ -63,6 +63,8 @@ TDocViewHost::TDocViewHost(QWidget* AParent)
   FEventTimer->start();
   FStatusTimer->start();
   FPreviousShell = SetAppShell(this);
+  // Black, as the tool window starts.
+  FStroke->SetDrawColor(0xFF000000u);
   SetUpPencil();
   // The preferences the input reads, as the profile holds them.
   const auto& profile = AppProfile();
@@ -97,7 +99,6 @@ void TDocViewHost::SetUpPencil() {
   FPenRender5->changePenParam(pen);
   FPenRender->changePenParam(pen);
   FPenRender->changeMode(PRMODE_Std, 255, -1, 1);
-  if (FStroke->m_drawColor == 0) FStroke->SetDrawColor(0x000000FFu);
   FStroke->setOpaque(1.0f);
   FStroke->m_bUseTone = false;
   FStroke->m_bDrawShape = false;
