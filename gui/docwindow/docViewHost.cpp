@@ -11,7 +11,10 @@
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <QApplication>
+#include <QCursor>
 
+#include "gui/docwindow/tabletAdapter.h"
 #include "gui/forms/messageDlgs.h"
 #include "main/brush/gradMngr.h"
 #include "main/brush/penMethod.h"
@@ -44,7 +47,8 @@ TDocViewHost::TDocViewHost(QWidget* AParent)
       FStroke(std::make_unique<TStroke>()),
       FBrushes(std::make_unique<CPenMethodMngr>()),
       FNibs(std::make_unique<CPenShapeMngr>()),
-      FGradMngr(std::make_unique<CGradMngr>(false)) {
+      FGradMngr(std::make_unique<CGradMngr>(false)),
+      FTabletQueue(STabletDeviceInfo{}, QtVirtualScreen()) {
   setWindowTitle(QStringLiteral("docview"));
   FPenRender = std::make_unique<CPenRender>(FStroke.get(), false);
   FPenRender5 = std::make_unique<CPenRender5>(FStroke.get(), false);
@@ -59,15 +63,63 @@ TDocViewHost::TDocViewHost(QWidget* AParent)
   FEventTimer->start();
   FStatusTimer->start();
   FPreviousShell = SetAppShell(this);
+  // Black, as the tool window starts.
+  FStroke->SetDrawColor(0xFF000000u);
+  SetUpPencil();
+  // The preferences the input reads, as the profile holds them.
+  const auto& profile = AppProfile();
+  FPreferences.mouseMBtnFunc = profile.mouseMBtnFunc;
+  FPreferences.WheelZoomReverse = profile.WheelZoomReverse;
+  FPreferences.RotateStepAngle = Single(profile.RotateStepAngle);
+  FPreferences.UseOldShortCut = profile.UseOldShortCut;
+  FPreferences.UseRBtnPicker = profile.UseRBtnPicker;
+  FPreferences.colorPickupWhileDragging = profile.colorPickupWhileDragging;
+  FPreferences.useAutoScroll = profile.useAutoScroll;
+  FPreferences.actualPixelsWithHandDoubleClick = profile.actualPixelsWithHandDoubleClick;
+  FPreferences.BrushGhost = profile.BrushGhost;
+  FPreferences.showScrollBar = profile.showScrollBar;
+  FPreferences.gridSize = profile.gridSize;
+  // The tablet: its packets come back through the event loop to the
+  // active window.
+  FTablet = std::make_unique<TWinTab32>(&FTabletQueue, !profile.ignoreTablet, profile.tabletType);
+  FTabletPoster = new TTabletMessagePoster(
+      [this](const TTabletMessage& m) { (void)RouteTabletMessage(*FTablet, m, *this); }, this);
+  (void)FTablet->Open(*FTabletPoster);
+  FTabletAdapter = new TTabletAdapter(FTabletQueue, this);
+  connect(FArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+    WindowActivated(sub != nullptr ? dynamic_cast<TDrawWindowWidget*>(sub->widget()) : nullptr);
+  });
   resize(1024, 768);
+}
+
+void TDocViewHost::SetUpPencil() {
+  SPenParam pen{};
+  pen.reset(FPenRadius);
+  FPenRender5->changeMode(PRMODE_Std, PSMODE_Std, 0, 1);
+  FPenRender5->changePenParam(pen);
+  FPenRender->changePenParam(pen);
+  FPenRender->changeMode(PRMODE_Std, 255, -1, 1);
+  FStroke->setOpaque(1.0f);
+  FStroke->m_bUseTone = false;
+  FStroke->m_bDrawShape = false;
+}
+
+void TDocViewHost::WindowActivated(TDrawWindowWidget* AWidget) {
+  if (AWidget == FActivated) return;
+  if (FActivated != nullptr) FActivated->Window().FormDeactivate();
+  FActivated = AWidget;
+  if (AWidget != nullptr) AWidget->Window().FormActivate();
 }
 
 TDocViewHost::~TDocViewHost() {
   FClosing = true;
   FEventTimer->stop();
   FStatusTimer->stop();
+  FActivated = nullptr;
+  FArea->disconnect(this);
   // The windows go before the shell their documents read.
   for (QMdiSubWindow* sub : FArea->subWindowList()) delete sub;
+  FTablet->Close();
   SetAppShell(FPreviousShell);
 }
 
@@ -89,7 +141,7 @@ void TDocViewHost::BuildMenus() {
     const std::string_view name = GetToolDisplayName(td);
     QAction* act = tools->addAction(QString::fromUtf8(name.data(), qsizetype(name.size())));
     act->setCheckable(true);
-    act->setChecked(td == FToolMode);
+    act->setChecked(td == FMenuToolMode);
     group->addAction(act);
     connect(act, &QAction::triggered, this, [this, td] { SelectTool(td); });
   }
@@ -104,9 +156,10 @@ TDrawWindowWidget* TDocViewHost::ActiveWidget() const {
 void TDocViewHost::SelectTool(TToolDetail ATool) {
   const TToolSubKind sk = ToolDetailToFixedSubKind(ATool);
   if (uint8_t(sk) == kNoValue) return;
-  FToolMode = ATool;
-  FToolSubMode = sk;
+  FMenuToolMode = ATool;
+  FMenuSubMode = sk;
   if (TDrawWindowWidget* w = ActiveWidget()) {
+    w->Window().Input().updateEventProcs(true);
     const TPoint p = w->CursorPos();
     w->Window().UpdateControls(p.x, p.y);
   }
@@ -116,6 +169,11 @@ TDrawWindowWidget* TDocViewHost::NewWindow() {
   ++FWindowCounter;
   auto* widget = new TDrawWindowWidget(FSettings, *this);
   widget->SetShowScrollBar(AppProfile().showScrollBar);
+  widget->Window().SetInputServices(*this, *this);
+  widget->SetTabletAdapter(FTabletAdapter);
+  connect(widget, &QObject::destroyed, this, [this, widget] {
+    if (FActivated == widget) FActivated = nullptr;
+  });
   QMdiSubWindow* sub = TDrawWindowWidget::AddToArea(*FArea, *widget);
   sub->show();
   return widget;
@@ -129,7 +187,7 @@ TDrawWindowWidget* TDocViewHost::NewPaper(int32_t AWidth, int32_t AHeight) {
   const std::string name = "名称未設定 " + std::to_string(++newCount);
   if (paper == nullptr ||
       !paper->eventEditCreate(name, paper->getActiveFlow(), AWidth, AHeight, 350, false, false)) {
-    ShowWarning("メモリ不足のため実行できませんでした");
+    ::ShowWarning("メモリ不足のため実行できませんでした");
     widget->SubWindow()->close();
     return nullptr;
   }
@@ -159,7 +217,7 @@ TDrawWindowWidget* TDocViewHost::OpenFile(const std::string& APath) {
         const TFileResult code = LoadDocFile(APath, *paper);
         ok = code == 0;
         if (!ok) {
-          ShowWarning(QString::fromStdString(APath) + QStringLiteral("\rのオープンに失敗しました  (err=") +
+          ::ShowWarning(QString::fromStdString(APath) + QStringLiteral("\rのオープンに失敗しました  (err=") +
                       QString::number(int(code)) + QStringLiteral(")"));
         }
       }
@@ -177,7 +235,7 @@ TDrawWindowWidget* TDocViewHost::OpenFile(const std::string& APath) {
         ok = paper->eventEditCreate(APath, paper->getActiveFlow(), w, h, dpi, false, true) &&
              paper->eventLayerPaste(paper->getActiveFlow(), 0, *image, nullptr, u"", true);
       }
-      if (!ok) ShowWarning(QString::fromStdString(APath) + QStringLiteral("\rのオープンに失敗しました"));
+      if (!ok) ::ShowWarning(QString::fromStdString(APath) + QStringLiteral("\rのオープンに失敗しました"));
       break;
     }
     case frmtQVS:
@@ -192,7 +250,7 @@ TDrawWindowWidget* TDocViewHost::OpenFile(const std::string& APath) {
       ok = ok && window.openTBV(APath);
       break;
     default:
-      ShowWarning(QString::fromStdString(APath) + QStringLiteral(" は未対応の形式です"));
+      ::ShowWarning(QString::fromStdString(APath) + QStringLiteral(" は未対応の形式です"));
       ok = false;
       break;
   }
@@ -264,4 +322,156 @@ void TDocViewHost::closeEvent(QCloseEvent* AEvent) {
   }
   FClosing = true;
   AEvent->accept();
+}
+
+// ---------------------------------------------------------------------------
+// The tool window and the main window of the windows' input
+
+void TDocViewHost::flushTabletPackets() { (void)FTablet->flushPackets(); }
+
+bool TDocViewHost::TemporaryToolSubMode(TToolSubKind& ASubKind) const {
+  if (!FHooked) return false;
+  ASubKind = FHookedSubMode;
+  return true;
+}
+
+TToolSubKind TDocViewHost::FToolSubMode() const { return FHooked ? FHookedSubMode : FMenuSubMode; }
+
+// No key selects a temporary tool here; the middle button still does.
+bool TDocViewHost::CheckSysMode(eSYSMODE& /*AMode*/, int32_t& /*ASub*/, bool /*AKeysOnly*/) {
+  return false;
+}
+
+void TDocViewHost::HookSysMode(eSYSMODE AMode, int32_t ASub) {
+  TToolSubKind sk{};
+  if (!OperationClassToSubKind(AMode, ASub, sk)) return;
+  FHooked = true;
+  FHookedSubMode = sk;
+  if (TDrawWindowWidget* w = ActiveWidget()) w->Window().Input().updateEventProcs(false);
+}
+
+void TDocViewHost::UnhookSysMode(bool /*AEnding*/) {
+  FHooked = false;
+  if (TDrawWindowWidget* w = ActiveWidget()) w->Window().Input().updateEventProcs(false);
+}
+
+void TDocViewHost::SetForegroundColor(Cardinal AColour) { FStroke->SetDrawColor(AColour); }
+void TDocViewHost::SetBackgroundColor(Cardinal AColour) { FStroke->setBgCol(AColour); }
+
+void TDocViewHost::SetPenRadius(Single ARadius) {
+  FPenRadius = std::clamp(ARadius, GetRealRadiusMin(), GetRealRadiusMax());
+  SetUpPencil();
+}
+
+const SInputPreferences& TDocViewHost::preferences() const { return FPreferences; }
+
+bool TDocViewHost::tabletPaints() const {
+  return FTablet->Enabled() && FTablet->PenRecognition();
+}
+
+void TDocViewHost::SetStatusTimer(bool AEnabled) {
+  if (AEnabled) {
+    if (!FStatusTimer->isActive()) FStatusTimer->start();
+  } else {
+    FStatusTimer->stop();
+  }
+}
+
+void TDocViewHost::ShowWarning(const std::string& AText) {
+  ::ShowWarning(QString::fromStdString(AText));
+}
+
+void TDocViewHost::PostCloseRequest() {
+  QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+void TDocViewHost::ActivateNextWindow(bool ANext) {
+  if (ANext)
+    FArea->activateNextSubWindow();
+  else
+    FArea->activatePreviousSubWindow();
+}
+
+std::vector<IMainWindowServices::SOtherWindow> TDocViewHost::otherWindows() const {
+  std::vector<SOtherWindow> others;
+  const TDrawWindowWidget* active = ActiveWidget();
+  for (QMdiSubWindow* sub : FArea->subWindowList()) {
+    auto* w = dynamic_cast<TDrawWindowWidget*>(sub->widget());
+    if (w == nullptr || w == active || w->Window().paper() == nullptr) continue;
+    others.push_back(SOtherWindow{w->Window().paper()->GetCaption(), w->Window().paper()->Modified()});
+  }
+  return others;
+}
+
+void TDocViewHost::SetOtherWindowCaption(size_t AIndex, const std::string& ACaption) {
+  size_t i = 0;
+  const TDrawWindowWidget* active = ActiveWidget();
+  for (QMdiSubWindow* sub : FArea->subWindowList()) {
+    auto* w = dynamic_cast<TDrawWindowWidget*>(sub->widget());
+    if (w == nullptr || w == active || w->Window().paper() == nullptr) continue;
+    if (i++ == AIndex) w->SetCaption(ACaption);
+  }
+}
+
+void TDocViewHost::ShowStatus(const std::string& /*AZoom*/, const std::string& /*ARotation*/,
+                              bool /*AClear*/) {
+  // The status timer shows the zoom and the angle of the active window.
+}
+
+// ---------------------------------------------------------------------------
+// The tablet's route into the active window
+
+bool TDocViewHost::nowResizeWindow() const {
+  const TDrawWindowWidget* w = ActiveWidget();
+  return w != nullptr && const_cast<TDrawWindowWidget*>(w)->Window().nowResizeWindow();
+}
+
+bool TDocViewHost::canUseTools() const {
+  TDrawWindowWidget* w = ActiveWidget();
+  return w != nullptr && w->Window().canUseTools();
+}
+
+bool TDocViewHost::isEventPlaying() const {
+  TDrawWindowWidget* w = ActiveWidget();
+  return w != nullptr && w->Window().isEventPlaying();
+}
+
+bool TDocViewHost::isStrokingNow() const {
+  TDrawWindowWidget* w = ActiveWidget();
+  return w != nullptr && w->Window().isStrokingNow();
+}
+
+int32_t TDocViewHost::doPaint(Single x, Single y, Single prs, TStroke& strk, bool tb,
+                              bool AConvert) {
+  TDrawWindowWidget* w = ActiveWidget();
+  if (w == nullptr) return -1;
+  TWindowInput& input = w->Window().Input();
+  if (tb) input.nowTabletPaint = true;
+  return input.doPaint(x, y, prs, strk, tb, AConvert);
+}
+
+void TDocViewHost::chkStrokeEnd(Single x, Single y, TStroke& strk, bool tb, bool add,
+                                bool AConvert) {
+  if (TDrawWindowWidget* w = ActiveWidget()) w->Window().Input().chkStrokeEnd(x, y, strk, tb, add, AConvert);
+}
+
+void TDocViewHost::setSnapEnd() {
+  if (TDrawWindowWidget* w = ActiveWidget()) w->Window().Input().setSnapEnd();
+}
+
+void TDocViewHost::SetAutoScrollTimer(bool AEnabled) {
+  if (TDrawWindowWidget* w = ActiveWidget()) w->SetAutoScrollTimer(AEnabled);
+}
+
+bool TDocViewHost::DrawToolMode() const { return AppProfile().DrawToolMode; }
+
+bool TDocViewHost::pointOverClient(TPoint AScreen) const {
+  TDrawWindowWidget* w = ActiveWidget();
+  if (w == nullptr) return false;
+  const QPoint local = w->mapFromGlobal(QPoint(AScreen.x, AScreen.y));
+  const sSize port = w->Window().View().ViewportSize();
+  if (local.x() < 0 || local.y() < 0 || local.x() >= port.x || local.y() >= port.y) return false;
+  // The window under the point must be this one (none covers it).
+  const QWidget* under = QApplication::widgetAt(QPoint(AScreen.x, AScreen.y));
+  return under == nullptr || under == w;
 }

@@ -1,6 +1,8 @@
 #include "gui/docwindow/drawWindowWidget.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QCursor>
 #include <QImage>
 #include <QMdiArea>
@@ -9,6 +11,13 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <cmath>
+#include <QTabletEvent>
+#include <QTimer>
+
+#include "gui/base/qtKeys.h"
+#include "gui/docwindow/tabletAdapter.h"
+#include "main/raster/vclUtil.h"
 
 #include "gui/forms/messageDlgs.h"
 #include "main/paper/Paper.h"
@@ -56,10 +65,16 @@ TDrawWindowWidget::TDrawWindowWidget(SRenderSettings& ASettings, IDrawWindowTool
       FTools(ATools),
       FWindow(std::make_unique<TDrawWindow>(ASettings)),
       FHorzBar(new QScrollBar(Qt::Horizontal, this)),
-      FVertBar(new QScrollBar(Qt::Vertical, this)) {
+      FVertBar(new QScrollBar(Qt::Vertical, this)),
+      FAutoScrollTimer(new QTimer(this)) {
   setWindowTitle(QStringLiteral("DrawWindow"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
+  // The pen is heard in the air too, so that the brush outline follows it.
+  setAttribute(Qt::WA_TabletTracking);
+  FAutoScrollTimer->setInterval(100);
+  connect(FAutoScrollTimer, &QTimer::timeout, this,
+          [this] { FWindow->Input().TimerAutoScrollTimer(); });
   setFocusPolicy(Qt::StrongFocus);
   FHorzBar->hide();
   FVertBar->hide();
@@ -85,6 +100,7 @@ TDrawWindowWidget::~TDrawWindowWidget() {
 QMdiSubWindow* TDrawWindowWidget::AddToArea(QMdiArea& AArea, TDrawWindowWidget& AWidget) {
   QMdiSubWindow* sub = AArea.addSubWindow(&AWidget);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->installEventFilter(&AWidget);
   AWidget.Window().FormCreate();
   return sub;
 }
@@ -171,6 +187,10 @@ void TDrawWindowWidget::UpdateCaption() {
   setWindowTitle(name.isEmpty() ? QStringLiteral("DrawWindow") : name);
 }
 
+void TDrawWindowWidget::SetCaption(const std::string& ACaption) {
+  setWindowTitle(QString::fromStdString(ACaption));
+}
+
 bool TDrawWindowWidget::isEventPlaying() const { return FWindow->isEventPlaying(); }
 
 bool TDrawWindowWidget::canChangeView() const { return FWindow->canChangeView(); }
@@ -226,6 +246,31 @@ void TDrawWindowWidget::SetBounds(const sBox& ABounds) {
 
 void TDrawWindowWidget::Invalidate() { update(); }
 
+// The toolkit holds the pointer for the widget from a press to the release
+// by itself; a capture beyond that is not asked for.
+void TDrawWindowWidget::SetMouseCapture(bool /*ACapture*/) {}
+
+void TDrawWindowWidget::Beep() { QApplication::beep(); }
+
+void TDrawWindowWidget::SetAutoScrollTimer(bool AEnabled) {
+  if (AEnabled) {
+    if (!FAutoScrollTimer->isActive()) FAutoScrollTimer->start();
+  } else {
+    FAutoScrollTimer->stop();
+  }
+}
+
+bool TDrawWindowWidget::hasKeyboardFocus() const { return hasFocus(); }
+
+TPoint TDrawWindowWidget::clientOrigin() const {
+  const QPoint p = mapToGlobal(QPoint(0, 0));
+  return TPoint{p.x(), p.y()};
+}
+
+uint32_t TDrawWindowWidget::heldModifiers() const {
+  return ShiftStateFromQt(QGuiApplication::queryKeyboardModifiers());
+}
+
 // ---------------------------------------------------------------------------
 // Events
 
@@ -250,41 +295,158 @@ void TDrawWindowWidget::closeEvent(QCloseEvent* AEvent) {
   }
 }
 
+namespace {
+
+enum : int { kPress, kMove, kRelease, kDoubleClick };
+
+uint32_t ShiftOf(const QMouseEvent& AEvent) {
+  uint32_t shift = ShiftStateFromQt(AEvent.modifiers());
+  const Qt::MouseButtons held = AEvent.buttons();
+  if (held & Qt::LeftButton) shift |= ssLeft;
+  if (held & Qt::RightButton) shift |= ssRight;
+  if (held & Qt::MiddleButton) shift |= ssMiddle;
+  return shift;
+}
+
+bool ButtonOf(Qt::MouseButton AButton, TMouseButton& AOut) {
+  switch (AButton) {
+    case Qt::LeftButton:
+      AOut = TMouseButton::mbLeft;
+      return true;
+    case Qt::RightButton:
+      AOut = TMouseButton::mbRight;
+      return true;
+    case Qt::MiddleButton:
+      AOut = TMouseButton::mbMiddle;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void TDrawWindowWidget::DeliverMouse(QMouseEvent& AEvent, int AKind) {
+  const auto x = int32_t(std::floor(AEvent.position().x()));
+  const auto y = int32_t(std::floor(AEvent.position().y()));
+  uint32_t shift = ShiftOf(AEvent);
+  TWindowInput& input = FWindow->Input();
+  TMouseButton button = TMouseButton::mbLeft;
+  switch (AKind) {
+    case kMove:
+      input.FormMouseMove(shift, x, y);
+      break;
+    case kRelease:
+      // The released button is no longer in the held set.
+      if (ButtonOf(AEvent.button(), button)) input.FormMouseUp(button, shift, x, y);
+      break;
+    case kDoubleClick:
+      shift |= ssDouble;
+      [[fallthrough]];
+    case kPress:
+      if (ButtonOf(AEvent.button(), button)) input.FormMouseDown(button, shift, x, y);
+      break;
+    default:
+      break;
+  }
+  AEvent.accept();
+}
+
 void TDrawWindowWidget::mousePressEvent(QMouseEvent* AEvent) {
   if (AEvent->button() == Qt::LeftButton) {
     FWindow->WMLButtonDown(int32_t(AEvent->position().x()), int32_t(AEvent->position().y()));
   }
-  if (FInput == nullptr || !FInput->MousePress(*AEvent)) QWidget::mousePressEvent(AEvent);
+  DeliverMouse(*AEvent, kPress);
 }
 
 void TDrawWindowWidget::mouseMoveEvent(QMouseEvent* AEvent) {
   FWindow->WMMouseMove(int32_t(AEvent->position().x()), int32_t(AEvent->position().y()));
-  if (FInput == nullptr || !FInput->MouseMove(*AEvent)) QWidget::mouseMoveEvent(AEvent);
+  DeliverMouse(*AEvent, kMove);
 }
 
 void TDrawWindowWidget::mouseReleaseEvent(QMouseEvent* AEvent) {
   if (AEvent->button() == Qt::LeftButton) {
     FWindow->WMLButtonUp(int32_t(AEvent->position().x()), int32_t(AEvent->position().y()));
   }
-  if (FInput == nullptr || !FInput->MouseRelease(*AEvent)) QWidget::mouseReleaseEvent(AEvent);
+  DeliverMouse(*AEvent, kRelease);
 }
 
 void TDrawWindowWidget::mouseDoubleClickEvent(QMouseEvent* AEvent) {
-  if (FInput == nullptr || !FInput->MouseDoubleClick(*AEvent)) {
-    QWidget::mouseDoubleClickEvent(AEvent);
-  }
+  DeliverMouse(*AEvent, kDoubleClick);
 }
 
 void TDrawWindowWidget::wheelEvent(QWheelEvent* AEvent) {
-  if (FInput == nullptr || !FInput->Wheel(*AEvent)) QWidget::wheelEvent(AEvent);
+  const QPoint g = AEvent->globalPosition().toPoint();
+  const int delta = AEvent->angleDelta().y() != 0 ? AEvent->angleDelta().y() : AEvent->angleDelta().x();
+  (void)FWindow->Input().FormMouseWheel(ShiftStateFromQt(AEvent->modifiers()), delta,
+                                        TPoint{g.x(), g.y()});
+  AEvent->accept();
 }
 
-void TDrawWindowWidget::keyPressEvent(QKeyEvent* AEvent) {
-  if (FInput == nullptr || !FInput->KeyPress(*AEvent)) QWidget::keyPressEvent(AEvent);
+void TDrawWindowWidget::DeliverKey(QKeyEvent& AEvent, bool APress) {
+  if (AEvent.key() == Qt::Key_Space && !AEvent.isAutoRepeat()) FSpaceHeld = APress;
+  // The toolkit does not tell the lock's state; each press turns it over.
+  if (AEvent.key() == Qt::Key_CapsLock && APress && !AEvent.isAutoRepeat())
+    FCapsLockOn = !FCapsLockOn;
+  const uint16_t vk = VirtualKeyFromQtEvent(AEvent, CurrentKeyLayout());
+  if (vk == 0) {
+    AEvent.ignore();
+    return;
+  }
+  const uint32_t data = AEvent.isAutoRepeat() ? kKeyDataRepeat : 0;
+  // Keys with Alt held, and Alt itself, are the system's keys.
+  const bool sys = (AEvent.modifiers() & Qt::AltModifier) != 0 || vk == kVkMenu;
+  TWindowInput& input = FWindow->Input();
+  if (APress) {
+    if (sys)
+      input.WMSysKeyDown(vk, data);
+    else
+      input.WMKeyDown(vk, data);
+  } else if (sys) {
+    input.WMSysKeyUp(vk, data);
+  } else {
+    input.FormKeyUp(vk, data);
+  }
+  AEvent.accept();
 }
 
-void TDrawWindowWidget::keyReleaseEvent(QKeyEvent* AEvent) {
-  if (FInput == nullptr || !FInput->KeyRelease(*AEvent)) QWidget::keyReleaseEvent(AEvent);
+void TDrawWindowWidget::keyPressEvent(QKeyEvent* AEvent) { DeliverKey(*AEvent, true); }
+
+void TDrawWindowWidget::keyReleaseEvent(QKeyEvent* AEvent) { DeliverKey(*AEvent, false); }
+
+void TDrawWindowWidget::tabletEvent(QTabletEvent* AEvent) {
+  if (FTabletAdapter != nullptr) (void)FTabletAdapter->tabletEvent(*AEvent);
+  // Unaccepted: the toolkit makes the mouse event of the same move.
+  AEvent->ignore();
+}
+
+bool TDrawWindowWidget::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  QMdiSubWindow* sub = SubWindow();
+  if (sub != nullptr && AWatched == sub) {
+    switch (AEvent->type()) {
+      case QEvent::MouseButtonPress: {
+        // Presses on the widget reach the widget; those the sub-window
+        // hears fall on its frame or title, where a move or resize begins.
+        const auto* e = static_cast<const QMouseEvent*>(AEvent);
+        if (e->button() == Qt::LeftButton && !FSizeMove) {
+          FSizeMove = true;
+          FWindow->WMEnterSizeMove();
+        }
+        break;
+      }
+      case QEvent::MouseButtonRelease:
+      case QEvent::WindowDeactivate:
+      case QEvent::Hide:
+        if (FSizeMove) {
+          FSizeMove = false;
+          FWindow->WMExitSizeMove();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(AWatched, AEvent);
 }
 
 void TDrawWindowWidget::leaveEvent(QEvent* AEvent) {

@@ -2,8 +2,8 @@
 // that shows its view, hosts its scroll bars, sets its cursor, asks its
 // questions and sits in a QMdiSubWindow of the main window's work area. The
 // widget is the view's host (IPaperViewHost) and the window's surface
-// (IDrawWindowSurface); the pointer and the keys go to the input handlers
-// installed (IDrawWindowInput).
+// (IDrawWindowSurface); the pointer and the keys go to the window's input
+// handlers (TWindowInput), the pen's events to the tablet adapter.
 #pragma once
 
 #include <QWidget>
@@ -15,20 +15,8 @@ class QMdiArea;
 class QMdiSubWindow;
 class QPainter;
 class QScrollBar;
-
-// Where the widget hands the pointer and the keys; the handlers answer
-// whether they took the event. The defaults take none.
-class IDrawWindowInput {
- public:
-  virtual ~IDrawWindowInput() = default;
-  virtual bool MousePress(QMouseEvent& /*AEvent*/) { return false; }
-  virtual bool MouseMove(QMouseEvent& /*AEvent*/) { return false; }
-  virtual bool MouseRelease(QMouseEvent& /*AEvent*/) { return false; }
-  virtual bool MouseDoubleClick(QMouseEvent& /*AEvent*/) { return false; }
-  virtual bool Wheel(QWheelEvent& /*AEvent*/) { return false; }
-  virtual bool KeyPress(QKeyEvent& /*AEvent*/) { return false; }
-  virtual bool KeyRelease(QKeyEvent& /*AEvent*/) { return false; }
-};
+class QTimer;
+class TTabletAdapter;
 
 class TDrawWindowWidget final : public QWidget, public IPaperViewHost, public IDrawWindowSurface {
  public:
@@ -39,8 +27,10 @@ class TDrawWindowWidget final : public QWidget, public IPaperViewHost, public ID
   ~TDrawWindowWidget() override;
 
   [[nodiscard]] TDrawWindow& Window() { return *FWindow; }
-  // Not owned; nullptr: none.
-  void SetInput(IDrawWindowInput* AInput) { FInput = AInput; }
+  // The pen's events go to the adapter (not owned; nullptr: none). They stay
+  // unaccepted, so that the toolkit still makes the mouse events the other
+  // tools follow.
+  void SetTabletAdapter(TTabletAdapter* AAdapter) { FTabletAdapter = AAdapter; }
   // The widget in a new sub-window of AArea that frees itself when closed;
   // the window is made (FormCreate) once it sits there.
   static QMdiSubWindow* AddToArea(QMdiArea& AArea, TDrawWindowWidget& AWidget);
@@ -72,6 +62,15 @@ class TDrawWindowWidget final : public QWidget, public IPaperViewHost, public ID
   [[nodiscard]] SDrawWindowMetrics Metrics() const override;
   void SetBounds(const sBox& ABounds) override;
   void Invalidate() override;
+  void SetMouseCapture(bool ACapture) override;
+  void Beep() override;
+  void SetAutoScrollTimer(bool AEnabled) override;
+  [[nodiscard]] bool hasKeyboardFocus() const override;
+  [[nodiscard]] TPoint clientOrigin() const override;
+  [[nodiscard]] uint32_t heldModifiers() const override;
+  [[nodiscard]] bool spaceHeld() const override { return FSpaceHeld; }
+  [[nodiscard]] bool capsLockOn() const override { return FCapsLockOn; }
+  void SetCaption(const std::string& ACaption) override;
 
   // The scroll-bar preference as the window reads it.
   void SetShowScrollBar(bool AValue) { FShowScrollBar = AValue; }
@@ -88,13 +87,25 @@ class TDrawWindowWidget final : public QWidget, public IPaperViewHost, public ID
   void keyPressEvent(QKeyEvent* AEvent) override;
   void keyReleaseEvent(QKeyEvent* AEvent) override;
   void leaveEvent(QEvent* AEvent) override;
+  void tabletEvent(QTabletEvent* AEvent) override;
+  // The sub-window's frame: a press on it starts a move or resize, the
+  // release ends it.
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
  private:
   void PlaceBars();
+  // The button and shift state of a mouse event as the handlers take them.
+  void DeliverMouse(QMouseEvent& AEvent, int AKind);
+  void DeliverKey(QKeyEvent& AEvent, bool APress);
 
   IDrawWindowTools& FTools;
   std::unique_ptr<TDrawWindow> FWindow;
-  IDrawWindowInput* FInput = nullptr;
+  TTabletAdapter* FTabletAdapter = nullptr;
+  QTimer* FAutoScrollTimer;
+  bool FSpaceHeld = false;
+  bool FCapsLockOn = false;
+  // A move or resize of the sub-window by its frame is under way.
+  bool FSizeMove = false;
   QScrollBar* FHorzBar;
   QScrollBar* FVertBar;
   bool FBarsVisible = false;

@@ -11,6 +11,7 @@
 #include "main/docfiles/psdFile.h"
 #include "main/docfiles/qriFile.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperPixelWriter.h"
 #include "main/replay/paperEventPlayer.h"
 #include "main/raster/dibTypes.h"
 #include "main/raster/dynArray.h"
@@ -104,9 +105,14 @@ TDrawWindow::TDrawWindow(SRenderSettings& settings) : FSettings(settings) {
   FPaper = TPaper::Create(this);
   if (FPaper != nullptr) FPlayer = std::make_unique<CPaperEventPlayer>(*FPaper);
   FView.SetPaper(FPaper.get());
+  SetInputServices(NoToolWindowServices(), NoMainWindowServices());
+  if (FPaper != nullptr) MakeWriterDocument();
 }
 
 TDrawWindow::~TDrawWindow() {
+  if (FWriterDocument != nullptr && GetPixelWriterWindow() == FWriterDocument.get())
+    SetPixelWriterWindow(nullptr);
+  FWriterDocument.reset();
   // The player uninstalls itself from the recorder, which the document owns.
   FPlayer.reset();
   FView.SetPaper(nullptr);

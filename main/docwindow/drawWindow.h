@@ -13,6 +13,7 @@
 #include "main/docwindow/drawWindowSurface.h"
 #include "main/docwindow/paperView.h"
 #include "main/docwindow/windowPlayback.h"
+#include "main/docwindow/windowInput.h"
 #include "main/events/eventCode.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventPacket11.h"
@@ -23,6 +24,7 @@ class TPaper;
 class TMTC;
 class CPaperEventPlayer;
 class TStroke;
+class TPaperPixelWriterDocument;
 
 // The render run's settings, as the command line gave them. The output flags
 // count when above 0.
@@ -44,7 +46,7 @@ inline constexpr int32_t kRenderSaveFailed = 9;
 inline constexpr int32_t kRenderError = 10;
 inline constexpr int32_t kRenderProtected = 11;
 
-class TDrawWindow final : public IDocumentWindow {
+class TDrawWindow final : public IDocumentWindow, public IInputWindow {
  public:
   // A window with a new, empty document; check paper() before use.
   explicit TDrawWindow(SRenderSettings& settings);
@@ -52,7 +54,7 @@ class TDrawWindow final : public IDocumentWindow {
   TDrawWindow(const TDrawWindow&) = delete;
   TDrawWindow& operator=(const TDrawWindow&) = delete;
 
-  [[nodiscard]] TPaper* paper() const { return FPaper.get(); }
+  [[nodiscard]] TPaper* paper() const override { return FPaper.get(); }
   // The window's view of its document. Without a screen its viewport is
   // empty and it draws nothing.
   [[nodiscard]] TPaperView& View() { return FView; }
@@ -63,6 +65,7 @@ class TDrawWindow final : public IDocumentWindow {
   }
 
   // IDocumentWindow
+  // (and IInputWindow)
   [[nodiscard]] bool isEventPlaying() const override { return m_eventPlaying; }
   [[nodiscard]] eEventType eventType() const override { return FEventType; }
   [[nodiscard]] TStroke* eventStroke() const override { return FEventStroke.get(); }
@@ -158,25 +161,6 @@ class TDrawWindow final : public IDocumentWindow {
   void SetSurface(IDrawWindowSurface& ASurface) { FSurface = &ASurface; }
   void SetTools(IDrawWindowTools& ATools) { FTools = &ATools; }
 
-  // The input state flags, bit n for the n-th value.
-  enum TDrawWindowStateFlag : uint16_t {
-    stLBtn = 1u << 0,
-    stRBtn = 1u << 1,
-    stMBtn = 1u << 2,
-    stFirst = 1u << 3,
-    stDirty = 1u << 4,
-    stIgnore = 1u << 5,
-    stMultiSelect = 1u << 6,
-    stMoveObject = 1u << 7,
-    stForceEnd = 1u << 8,
-    stHookSysMode = 1u << 9,
-    stShowGlyph = 1u << 10,
-    stRotate = 1u << 11,
-    stZoom = 1u << 12,
-    stSnap = 1u << 13,
-    stSnapFigure = 1u << 14,
-  };
-  using TDrawWindowState = uint16_t;
 
   // Creation past the document: counters and state cleared, the document's
   // ready event bound, the smoothing preference taken, the window placed
@@ -251,25 +235,27 @@ class TDrawWindow final : public IDocumentWindow {
   // ---- Guards
   [[nodiscard]] bool hasFileName() const { return !filePath.empty(); }
   // The window takes keys only; never in this program.
-  [[nodiscard]] bool isInKeyOnly() const { return false; }
-  [[nodiscard]] bool canChangeView() const;
+  [[nodiscard]] bool isInKeyOnly() const override { return false; }
+  [[nodiscard]] bool canChangeView() const override;
   // The general edit guard; syncObjects runs when it answers true.
   [[nodiscard]] bool canAcceptEditCmd(bool netOK, bool playOK, bool needPause,
-                                      bool ACheckStroking);
-  [[nodiscard]] bool canUseTools() const;
+                                      bool ACheckStroking) override;
+  [[nodiscard]] bool canUseTools() const override;
   // The document's stroke settings brought up to date; true.
-  bool syncObjects();
-  // Inside a stroke: the recorder's, while a native record plays; else the
-  // window's own.
+  bool syncObjects() override;
+  // Inside a stroke: the recorder's, while a native record plays; the
+  // version 1.1 record's own, while one plays; else the pen's (the input's).
   [[nodiscard]] bool isStrokingNow() const;
   // The cursor for a client point (and the brush outline erased for tools
   // that hide it).
   void UpdateControls(int32_t X, int32_t Y);
+  void UpdateControls(const TPoint& AClient) override { UpdateControls(AClient.x, AClient.y); }
   // The cursor UpdateControls chooses now for AOverEditableText (the point
   // lies over an editable text layer).
   [[nodiscard]] SDrawWindowCursor ChooseCursor(bool AOverEditableText) const;
-  [[nodiscard]] TDrawWindowState DrawWindowState() const { return FDrawWindowState; }
-  void SetDrawWindowState(TDrawWindowState AState) { FDrawWindowState = AState; }
+  // The input's state flags (TWindowInput owns them).
+  [[nodiscard]] const TDrawWindowState& DrawWindowState() const { return FInput->state(); }
+  void SetDrawWindowState(const TDrawWindowState& AState) { FInput->SetDrawWindowState(AState); }
 
   // ---- A loaded document shown
   // Caption, centre, size, scroll bars, zoom fitted, the whole view
@@ -281,7 +267,6 @@ class TDrawWindow final : public IDocumentWindow {
 
   std::string filePath;
   bool FLoadingFromFile = false;
-  bool FDragging = false;
   bool FNowResizeWindow = false;
   bool FCalcFormSize = false;
   TToolSubKind FLastToolSubKind = tskDrawLocus;
@@ -293,9 +278,9 @@ class TDrawWindow final : public IDocumentWindow {
   [[nodiscard]] IEventPlayHost& EventPlayHost() const { return *FPlayHost; }
   // A current-format record plays: it can be paused.
   [[nodiscard]] bool supportEventPlayPause() const;
-  [[nodiscard]] bool isEventPlayPaused() const;
+  [[nodiscard]] bool isEventPlayPaused() const override;
   // Pauses (sw) or resumes a current-format playback; nothing otherwise.
-  void pauseEventPlay(bool sw);
+  void pauseEventPlay(bool sw) override;
   // Percent played.
   [[nodiscard]] float getEventPlayProgress() const;
   // The step command: resumes, plays one step and pauses again while the
@@ -313,6 +298,87 @@ class TDrawWindow final : public IDocumentWindow {
   uint32_t eventPlayStartTime = 0;
   bool FCloseAfterLastEventPlaying = false;
   // ---- end of Playback in the window
+
+
+  // ---- Input (drawWindowInput.cpp)
+  //
+  // The window owns its input handlers and hands them its mouse and key
+  // events; they see the window through IInputWindow, the tool window and
+  // the main window through the services set here (until then those of a
+  // window without them). Set the services before the first event: the
+  // handlers are made anew.
+  void SetInputServices(IToolWindowServices& ATool, IMainWindowServices& AMain);
+  [[nodiscard]] TWindowInput& Input() { return *FInput; }
+  [[nodiscard]] const TWindowInput& Input() const { return *FInput; }
+
+  // IInputWindow: the surface
+  [[nodiscard]] uint32_t now() const override;
+  void Repaint() override;
+  void RepaintScrollCorner() override;
+  void SetMouseCapture(bool ACapture) override;
+  void Beep() override;
+  void SetAutoScrollTimer(bool AEnabled) override;
+  [[nodiscard]] bool hasKeyboardFocus() const override;
+  [[nodiscard]] bool isMinimized() const override;
+  [[nodiscard]] sSize viewportSize() const override;
+  [[nodiscard]] TPoint clientOrigin() const override;
+  [[nodiscard]] TPoint cursorPos() const override;
+  [[nodiscard]] uint32_t heldModifiers() const override;
+  [[nodiscard]] bool spaceHeld() const override;
+  [[nodiscard]] bool capsLockOn() const override;
+  void SetCaption(const std::string& ACaption) override;
+  // IInputWindow: the view
+  [[nodiscard]] sFPos viewToPaper(const sFPos& AView) const override;
+  [[nodiscard]] sFPos paperToView(const sFPos& APaper) const override;
+  [[nodiscard]] sBox paperBoxToView(const sBox& APaper) const override;
+  [[nodiscard]] sRect visiblePaperRect() const override;
+  [[nodiscard]] double zoom() const override;
+  void ZoomIn(const TPoint& APos, bool AAlt) override;
+  void ZoomOut(const TPoint& APos, bool AAlt) override;
+  void ZoomReset() override;
+  void RestoreSmoothZoom() override;
+  [[nodiscard]] Single viewRad() const override;
+  [[nodiscard]] Single viewDegree() const override;
+  [[nodiscard]] bool viewFlipHorizontal() const override;
+  void SetViewFlipHorizontal(bool AFlip) override;
+  void BeginRotate() override;
+  void EndRotate() override;
+  void SetViewDegree(Single ADegree) override;
+  void RebuildRulerImage() override;
+  void RedrawViewImage() override;
+  void SetThreadViewIndex() override;
+  [[nodiscard]] SScrollBarState scrollBar(bool AHorizontal) const override;
+  void SetScrollPos(bool AHorizontal, int32_t APos) override;
+  void ShiftPaperView(int32_t dx, int32_t dy) override;
+  void UpdatePaperView(const sBox& AViewBox) override;
+  void displayClientView(const sBox& AViewBox) override;
+  void UpdateView(bool AAll) override;
+  // The merge thread's pass over the box (the view host's); AForce is the
+  // host's matter.
+  void StartMergeThread(const sRect& APaperRect, bool ARefreshLists, bool AForce) override;
+  [[nodiscard]] bool ghostVisible() const override;
+  void EraseGhost() override;
+  void DrawGhost(const TPoint& AView) override;
+  [[nodiscard]] bool viewImagePixel(const TPoint& APaper, Cardinal& AColour) const override;
+  // IInputWindow: the window's other parts
+  [[nodiscard]] bool isReady() const override;
+  [[nodiscard]] bool isSavingOrLoading() const override;
+  // No free transform, text editor, object move or multi-point figure runs
+  // in the window yet (nothing starts one), so none is ended or told.
+  [[nodiscard]] bool isTransforming() const override { return isFreeTransform(); }
+  void transformEnd(bool /*AApply*/) override {}
+  void transformModifierChanged() override {}
+  void transformKeyUp(uint16_t /*AKey*/, uint32_t /*AData*/) override {}
+  [[nodiscard]] bool isTextEditing() const override { return false; }
+  void textKeyUp(uint16_t /*AKey*/, uint32_t /*AData*/) override {}
+  void dragMoveObjectExecute() override {}
+  [[nodiscard]] bool inMultiSelect() const override { return false; }
+  // The grid is not drawn over the view yet: no line skipped, not shown.
+  [[nodiscard]] TPoint gridCropping() const override { return TPoint{0, 0}; }
+  [[nodiscard]] bool gridVisible() const override { return false; }
+
+  // ---- The window's side of the tablet's route (ITabletPaintHost)
+  [[nodiscard]] bool nowResizeWindow() const { return FNowResizeWindow; }
 
  private:
   [[nodiscard]] std::string OutputName(const std::string& evpath, std::string_view ext) const;
@@ -379,6 +445,11 @@ class TDrawWindow final : public IDocumentWindow {
   IDrawWindowSurface FNoSurface;
   IDrawWindowSurface* FSurface = &FNoSurface;
   IDrawWindowTools* FTools = &NoDrawWindowTools();
-  TDrawWindowState FDrawWindowState = 0;
   bool FIsCurveMode = false;
+
+  // Input: the handlers of the pointer and the keys, and the document as
+  // the pixel writers read it while this window is active.
+  std::unique_ptr<TWindowInput> FInput;
+  std::unique_ptr<TPaperPixelWriterDocument> FWriterDocument;
+  void MakeWriterDocument();
 };

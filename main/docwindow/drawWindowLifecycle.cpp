@@ -8,7 +8,9 @@
 #include "main/docwindow/windowPlacement.h"
 #include "main/events/runMode.h"
 #include "main/layers/Layer.h"
+#include "main/brush/strokeWriters.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperPixelWriter.h"
 #include "main/raster/tmtc.h"
 #include "main/replay/paperEventPlayer.h"
 
@@ -63,14 +65,14 @@ void TDrawWindow::FormCreate() {
   FNowResizeWindow = false;
   _insideEventPlay = false;
   FStroking = false;
-  FDragging = false;
+  FInput->FDragging = false;
   FEventType = evtTBV;
   eventPlayStartTime = 0;
   cntStroking = 0;
   (void)setModified(false);
   FView.SetMasterSmoothZoom(FTools->useZoomAntialias());
   (void)FView.restoreSmoothZoom();
-  FDrawWindowState = 0;
+  FInput->SetDrawWindowState(TDrawWindowState{});
   FIsCurveMode = false;
   FSurface->SetCursor(ChooseCursor(false));
   if (FPaper != nullptr) FPaper->updateSelectWindowAll();
@@ -84,13 +86,25 @@ void TDrawWindow::FormCreate() {
   FCloseAfterLastEventPlaying = false;
 }
 
+void TDrawWindow::MakeWriterDocument() {
+  if (FWriterDocument != nullptr && GetPixelWriterWindow() == FWriterDocument.get())
+    SetPixelWriterWindow(nullptr);
+  FWriterDocument.reset();
+  if (FPaper != nullptr) FWriterDocument = std::make_unique<TPaperPixelWriterDocument>(*FPaper);
+}
+
 void TDrawWindow::FormActivate() {
   // The window the tool window showed has no free transform or text edit
   // that could be running, so there is nothing of it to end.
   FTools->UpdateEnable(true);
-  FTools->setDragObjectMode((FDrawWindowState & stMoveObject) != 0);
+  FTools->setDragObjectMode(FInput->state().has(stMoveObject));
+  FInput->updateEventProcs(true);
   if (FPaper != nullptr) {
-    (void)FPaper->switchPaintLevel(GetAppShell().paintLevel());
+    // Strokes, fills and filters of this window read its tones and mask.
+    if (FWriterDocument == nullptr) MakeWriterDocument();
+    SetPixelWriterWindow(FWriterDocument.get());
+    if (TStroke* stroke = FPaper->getActiveStroke()) SetupStrokePixelWriters(*stroke, FWriterDocument.get());
+    (void)FInput->switchPaintLevel(GetAppShell().paintLevel());
     FPaper->dispatchStrokeMngr(true);
     if (FTools->ShownWindow() != this) PaperChangeReadyState(FPaper->Ready());
   }
@@ -101,13 +115,20 @@ void TDrawWindow::FormActivate() {
 
 void TDrawWindow::FormDeactivate() {
   if (FPaper == nullptr) return;
+  // A pen stroke open when another window takes the input ends here, at
+  // the last stroke position (paper pixels, not converted).
+  IMainWindowServices& main = FInput->mainWindow();
+  if (TStroke* stroke = main.GetStroke()) {
+    const TPoint at = main.GetCursorPaperPos();
+    FInput->chkStrokeEnd(Single(at.x), Single(at.y), *stroke, false, true, false);
+  }
   FPaper->dispatchStrokeMngr(false);
   FView.EraseBrushGhost();
   FIsCurveMode = false;
 }
 
 bool TDrawWindow::FormCloseQuery() {
-  if (!canChangeView() || (FDrawWindowState & stHookSysMode) != 0) return false;
+  if (!canChangeView() || FInput->state().has(stHookSysMode)) return false;
   if (m_eventPlaying) {
     FCloseAfterLastEventPlaying = _insideEventPlay;
     if (_insideEventPlay) return false;
@@ -133,6 +154,10 @@ bool TDrawWindow::FormCloseQuery() {
 
 void TDrawWindow::FormDestroy() {
   for (auto& shot : FIndexImages) shot.reset();
+  // The writers must not read a document that is gone, whoever closes.
+  if (FWriterDocument != nullptr && GetPixelWriterWindow() == FWriterDocument.get())
+    SetPixelWriterWindow(nullptr);
+  FWriterDocument.reset();
   if (FPaper != nullptr) {
     JoinMergeThread();
     FPlayer.reset();
@@ -159,6 +184,7 @@ bool TDrawWindow::AttachPaper(std::unique_ptr<TPaper> APaper) {
   FPlayer.reset();
   FView.SetPaper(nullptr);
   FPaper = std::move(APaper);
+  MakeWriterDocument();
   FPaper->setOwner(this);
   FPaper->SetOnChangeReadyState(&TDrawWindow::OnPaperReadyState, this);
   FPlayer = std::make_unique<CPaperEventPlayer>(*FPaper);
@@ -235,8 +261,8 @@ bool TDrawWindow::HitTestGrowBox(const TPoint& AClient) const {
 void TDrawWindow::WMEnterSizeMove() { FNowResizeWindow = true; }
 
 void TDrawWindow::WMExitSizeMove() {
-  // The tablet's queue is flushed by the tablet adapter, which hears the
-  // same message.
+  // Packets queued while the window moved must not paint.
+  FTools->flushTabletPackets();
   FNowResizeWindow = false;
   const TPoint p = ViewHost().CursorPos();
   UpdateControls(p.x, p.y);
@@ -280,14 +306,6 @@ bool TDrawWindow::canChangeView() const {
   return !isInKeyOnly() && !FLoadingFromFile && !FSavingToFile;
 }
 
-bool TDrawWindow::isStrokingNow() const {
-  if (m_eventPlaying && FEventType == evtQVS) {
-    const CEventMngr* mngr = FPaper != nullptr ? FPaper->__getEventMngr() : nullptr;
-    return mngr != nullptr && mngr->isStroking();
-  }
-  return FStroking;
-}
-
 bool TDrawWindow::canAcceptEditCmd(bool netOK, bool playOK, bool needPause,
                                    bool ACheckStroking) {
   if (FPaper == nullptr) return false;
@@ -297,7 +315,7 @@ bool TDrawWindow::canAcceptEditCmd(bool netOK, bool playOK, bool needPause,
     ok = false;
   }
   if (ACheckStroking && isStrokingNow()) ok = false;
-  if (FDragging) ok = false;
+  if (FInput->FDragging) ok = false;
   if (!playOK) {
     if (m_eventPlaying) ok = false;
   } else if (needPause && m_eventPlaying) {

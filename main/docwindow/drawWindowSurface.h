@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "main/brush/toolModel.h"
@@ -66,6 +67,23 @@ class IDrawWindowSurface {
   virtual void Invalidate() {}
   // The main window recomputes its children's sizes (CalcMDIChildrenFormSize).
   virtual void CalcMDIChildrenFormSize() {}
+
+  // ---- What the input handling asks of the window system
+  // Milliseconds of the system's millisecond timer.
+  [[nodiscard]] virtual uint32_t now() const;
+  virtual void SetMouseCapture(bool /*ACapture*/) {}
+  virtual void Beep() {}
+  // The 100 ms auto-scroll timer, which calls TWindowInput::TimerAutoScrollTimer.
+  virtual void SetAutoScrollTimer(bool /*AEnabled*/) {}
+  [[nodiscard]] virtual bool hasKeyboardFocus() const { return false; }
+  // The client area's origin on the screen.
+  [[nodiscard]] virtual TPoint clientOrigin() const { return TPoint{0, 0}; }
+  // The ss bits of Shift, Alt and Ctrl held now; Space held; Caps Lock on.
+  [[nodiscard]] virtual uint32_t heldModifiers() const { return 0; }
+  [[nodiscard]] virtual bool spaceHeld() const { return false; }
+  [[nodiscard]] virtual bool capsLockOn() const { return false; }
+  // The caption of the window's frame.
+  virtual void SetCaption(const std::string& /*ACaption*/) {}
 };
 
 // The tool window, the main window and the preferences as the document
@@ -95,6 +113,9 @@ class IDrawWindowTools {
   virtual void UpdateEnable(bool /*AValue*/) {}
   // The main window is itself being destroyed.
   [[nodiscard]] virtual bool MainWindowClosing() const { return false; }
+  // The tablet's queued packets dropped (TWinTab32::flushPackets), so that
+  // those queued while the window was moved or sized do not paint.
+  virtual void flushTabletPackets() {}
 
   // ---- Preferences
   [[nodiscard]] virtual bool useZoomAntialias() const { return true; }

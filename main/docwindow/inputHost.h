@@ -144,7 +144,8 @@ class IInputWindow {
   [[nodiscard]] virtual bool canChangeView() const = 0;
   [[nodiscard]] virtual bool canAcceptEditCmd(bool ANetOK, bool APlayOK, bool ANeedPause,
                                               bool ACheckStroking) = 0;
-  virtual void syncObjects() = 0;
+  // The document's stroke settings brought up to date; true.
+  virtual bool syncObjects() = 0;
   [[nodiscard]] virtual bool isInKeyOnly() const = 0;
   // Cursor feedback at a client point.
   virtual void UpdateControls(const TPoint& AClient) = 0;
@@ -236,8 +237,9 @@ class IMainWindowServices {
   [[nodiscard]] virtual bool tabletPaints() const = 0;
   // The 250 ms status timer, off while a button is down in a document.
   virtual void SetStatusTimer(bool AEnabled) = 0;
-  // csrPos and m_lastStroke.
+  // csrPos (the last stroke position, paper pixels) and m_lastStroke.
   virtual void SetCursorPaperPos(const TPoint& APos) = 0;
+  [[nodiscard]] virtual TPoint GetCursorPaperPos() const = 0;
   virtual void SetLastStroke(uint32_t AMillis) = 0;
   // The command bound to the key and modifiers; false when none.
   [[nodiscard]] virtual bool getCommandFromKey(uint16_t AKey, bool AShift, uint16_t& ACommand,
@@ -257,3 +259,9 @@ class IMainWindowServices {
   // The status bar's zoom, rotation and resolution fields; empty clears.
   virtual void ShowStatus(const std::string& AZoom, const std::string& ARotation, bool AClear) = 0;
 };
+
+// The tool window and the main window of a window that has none: the pen,
+// no temporary tools, the default preferences, the application shell's
+// stroke, nothing shown or told, no command bound to any key.
+[[nodiscard]] IToolWindowServices& NoToolWindowServices();
+[[nodiscard]] IMainWindowServices& NoMainWindowServices();

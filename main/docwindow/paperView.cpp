@@ -204,6 +204,12 @@ void TPaperView::initScrollPos() {
   FHost->SetScrollBars(FScrollBarsVisible, FHorzBar, FVertBar);
 }
 
+void TPaperView::SetScrollPosition(bool AHorizontal, int32_t APos) {
+  TViewScrollBar& bar = AHorizontal ? FHorzBar : FVertBar;
+  bar.Position = std::max(bar.Min, std::min(APos, bar.Max - bar.Page));
+  FHost->SetScrollBars(FScrollBarsVisible, FHorzBar, FVertBar);
+}
+
 void TPaperView::HorzScrollBarScroll(int32_t ANewPos) {
   const int32_t pos = std::max(FHorzBar.Min, std::min(ANewPos, FHorzBar.Max - FHorzBar.Page));
   const int32_t delta = pos - FHorzBar.Position;

@@ -148,6 +148,9 @@ class TPaperView {
   void initScrollPos();
   void HorzScrollBarScroll(int32_t ANewPos);
   void VertScrollBarScroll(int32_t ANewPos);
+  // A bar's position set (clamped into its range) without moving the view:
+  // for callers that shift the view themselves.
+  void SetScrollPosition(bool AHorizontal, int32_t APos);
   [[nodiscard]] const TViewScrollBar& HorzScrollBar() const { return FHorzBar; }
   [[nodiscard]] const TViewScrollBar& VertScrollBar() const { return FVertBar; }
   [[nodiscard]] bool ScrollBarsVisible() const { return FScrollBarsVisible; }

@@ -107,6 +107,10 @@ class TWindowInput {
 
   // =========================================================== Dispatch
   [[nodiscard]] const TDrawWindowState& state() const { return FDrawWindowState; }
+  // The main window these handlers work for.
+  [[nodiscard]] IMainWindowServices& mainWindow() const { return FMain; }
+  // The flags as the window restores them.
+  void SetDrawWindowState(const TDrawWindowState& AState) { FDrawWindowState = AState; }
   [[nodiscard]] const SEventProcs& eventProcs() const { return *FProcs; }
   // Installs the record of the tool window's pointer mode; with AForceEnd the
   // running operation of the old record is ended first.

@@ -111,9 +111,13 @@ TEST_F(DrawWindowLifecycle, CloseWithoutPromptWhenLockedOrHeadlessAndRefusedWhen
 
   // A hooked temporary mode or a load in progress refuses without asking.
   surface_.answers = {7, 7};
-  window_->SetDrawWindowState(TDrawWindow::stHookSysMode);
+  {
+    TDrawWindowState hooked;
+    hooked.set(stHookSysMode);
+    window_->SetDrawWindowState(hooked);
+  }
   EXPECT_FALSE(window_->FormCloseQuery());
-  window_->SetDrawWindowState(0);
+  window_->SetDrawWindowState(TDrawWindowState{});
   window_->FLoadingFromFile = true;
   EXPECT_FALSE(window_->FormCloseQuery());
   window_->FLoadingFromFile = false;
@@ -128,7 +132,7 @@ TEST_F(DrawWindowLifecycle, EditGuardRefusesWhateverTheArgumentsInEveryBusyState
   };
   const Case cases[] = {
       {"loading", [](TDrawWindow& w, bool on) { w.FLoadingFromFile = on; }},
-      {"dragging", [](TDrawWindow& w, bool on) { w.FDragging = on; }},
+      {"dragging", [](TDrawWindow& w, bool on) { w.Input().FDragging = on; }},
       {"network", [](TDrawWindow& w, bool on) { w.paper()->SetPaperMode(on ? PM_NETWORK : PM_NORMAL); }},
       {"playing", [](TDrawWindow& w, bool on) { w.m_eventPlaying = on; }},
   };

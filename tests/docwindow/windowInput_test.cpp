@@ -90,7 +90,7 @@ class FakeWindow final : public IInputWindow {
   bool canUseTools() const override { return true; }
   bool canChangeView() const override { return true; }
   bool canAcceptEditCmd(bool, bool, bool, bool) override { return true; }
-  void syncObjects() override {}
+  bool syncObjects() override { return true; }
   bool isInKeyOnly() const override { return false; }
   void UpdateControls(const TPoint&) override { ++controlUpdates; }
   bool isReady() const override { return true; }
@@ -207,7 +207,8 @@ class FakeMain final : public IMainWindowServices {
   TStroke* GetStroke() const override { return GetAppShell().GetStroke(); }
   bool tabletPaints() const override { return false; }
   void SetStatusTimer(bool on) override { statusTimer = on; }
-  void SetCursorPaperPos(const TPoint&) override {}
+  void SetCursorPaperPos(const TPoint& p) override { csrPos = p; }
+  TPoint GetCursorPaperPos() const override { return csrPos; }
   void SetLastStroke(uint32_t) override {}
   bool getCommandFromKey(uint16_t key, bool, uint16_t& cmd, bool, bool) const override {
     if (key != boundKey) return false;
@@ -226,6 +227,7 @@ class FakeMain final : public IMainWindowServices {
   void ShowStatus(const std::string&, const std::string&, bool) override {}
 
   SInputPreferences prefs;
+  TPoint csrPos{0, 0};
   bool statusTimer = true;
   uint16_t boundKey = 0;
   uint16_t command = 0;

@@ -3,14 +3,17 @@
 // puts them.
 #include <gtest/gtest.h>
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "gui/docwindow/docViewHost.h"
+#include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
+#include "support/windowInput.h"
 
 namespace {
 
@@ -80,6 +83,54 @@ TEST(DocViewScreen, ZoomedTurnedScrolledViewShowsThePaperWhereTheGeometrySays) {
     EXPECT_TRUE(testsupport::ColourNear(shot, QPoint(v.x, v.y), QColor(0xCC, 0xCC, 0xCC), 2));
   }
   EXPECT_GE(ground, 1);
+
+  // A drag with the pencil paints where the view puts the pointer: along
+  // the paper line under it, shown at the computed places.
+  host.Area().setActiveSubWindow(w->SubWindow());
+  QCoreApplication::processEvents();
+  // A line across the middle of the viewport, inside the paper.
+  const sFPos mid = g.ViewPos2PaperPos(TPoint{port.x / 2, port.y / 2});
+  ASSERT_TRUE(mid.x > 40 && mid.x < kW - 40 && mid.y > 10 && mid.y < kH - 30);
+  const Single py = std::floor(mid.y) + 0.5f;
+  const sFPos from{std::floor(mid.x) - 24.5f, py};
+  const sFPos to{std::floor(mid.x) + 25.5f, py};
+  const TPoint v0 = g.PaperPos2ViewPosInt(from);
+  const TPoint v1 = g.PaperPos2ViewPosInt(to);
+  ASSERT_TRUE(v0.x > 4 && v0.y > 4 && v0.x < port.x - 4 && v0.y < port.y - 4);
+  ASSERT_TRUE(v1.x > 4 && v1.y > 4 && v1.x < port.x - 4 && v1.y < port.y - 4);
+  const auto screenAt = [&](const TPoint& v) { return w->mapToGlobal(QPoint(v.x, v.y)); };
+  testsupport::SendMouse(*w, QEvent::MouseButtonPress, Qt::LeftButton, screenAt(v0));
+  for (int i = 1; i <= 10; ++i) {
+    const TPoint v = g.PaperPos2ViewPosInt(sFPos{from.x + (to.x - from.x) * Single(i) / 10, from.y});
+    testsupport::SendMouse(*w, QEvent::MouseMove, Qt::LeftButton, screenAt(v));
+  }
+  testsupport::SendMouse(*w, QEvent::MouseButtonRelease, Qt::LeftButton, screenAt(v1));
+  QTest::qWait(100);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(w->Window().isStrokingNow());
+  const CBlockVMTC& layer = *w->Window().paper()->getLayerData(0)->Image();
+  const int32_t lineY = int32_t(py);
+  EXPECT_EQ(layer.PixelGet(int32_t(mid.x), lineY) & 0x00FFFFFFu, 0u) << "black on the layer";
+  EXPECT_NE(layer.PixelGet(int32_t(mid.x), lineY + 10) & 0x00FFFFFFu, 0u);
+  const QImage painted = testsupport::GrabScreenOver(*w);
+  ASSERT_FALSE(painted.isNull());
+  int probed = 0;
+  for (Single dx : {-15.0f, 0.0f, 15.0f}) {
+    const Single px = std::floor(mid.x) + dx + 0.5f;
+    const TPoint v = g.PaperPos2ViewPosInt(sFPos{px, py});
+    EXPECT_TRUE(testsupport::ColourNear(painted, QPoint(v.x, v.y), QColor(0, 0, 0), 24))
+        << "paper " << px << "," << py;
+    // Ten paper pixels below the line the picture is as it was (away from
+    // the quadrants' edges, where the smoothing blends).
+    const Single below = py + 10;
+    if (std::abs(px - kW / 2) < 6 || std::abs(below - kH / 2) < 6) continue;
+    ++probed;
+    const TPoint b = g.PaperPos2ViewPosInt(sFPos{px, below});
+    EXPECT_TRUE(testsupport::ColourNear(painted, QPoint(b.x, b.y),
+                                        QColor::fromRgb(QuadrantAt(int(px), int(below))), 2))
+        << "paper " << px << "," << below;
+  }
+  EXPECT_GE(probed, 1);
 }
 
 }  // namespace
