@@ -291,6 +291,19 @@ TEST(WindowPlacement, LargePaperIsCutToTheClientAndKeptInsideTheWorkArea) {
   EXPECT_EQ(moveInsideWorkspace(sBox{{{10, 10, 2000, 900}}}, m).x, 0) << "never below 0";
 }
 
+TEST(WindowPlacement, TheEdgeIsKeptAboveTheStatusBarAsAboveTheClientsFoot) {
+  SDrawWindowMetrics m = Workspace();
+  m.Edge = sSize{2, 3};
+  // Without the status bar: the client's foot less the edge.
+  EXPECT_EQ(moveInsideWorkspace(sBox{{{950, 600, 100, 150}}}, m).y, 600 - (750 - 697));
+  EXPECT_EQ(moveInsideWorkspace(sBox{{{950, 600, 100, 150}}}, m).x, 950 - (1050 - 998));
+  // With it: the bar's top less the edge, not the bar's top alone.
+  m.StatusBarVisible = true;
+  m.StatusBarTop = 680;
+  EXPECT_EQ(moveInsideWorkspace(sBox{{{10, 600, 100, 80}}}, m).y, 600 - (680 - 677));
+  EXPECT_EQ(moveInsideWorkspace(sBox{{{10, 597, 100, 80}}}, m).y, 597) << "exactly fits";
+}
+
 TEST_F(DrawWindowLifecycle, FormCreatePlacesWithoutAdvancingTheCascade) {
   SetCascadeCounter(2);
   surface_.metrics = Workspace();
