@@ -390,6 +390,7 @@ void TDrawWindowWidget::mousePressEvent(QMouseEvent* AEvent) {
   // The box between the two scroll bars is the window's size grip.
   QMdiSubWindow* sub = SubWindow();
   if (AEvent->button() == Qt::LeftButton && sub != nullptr && !FGrowDrag &&
+      !sub->isMaximized() && !sub->isMinimized() &&
       FWindow->HitTestGrowBox(
           TPoint{int32_t(AEvent->position().x()), int32_t(AEvent->position().y())})) {
     FGrowDrag = true;

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -275,6 +276,37 @@ TEST_F(DocWindowWidget, MaximiseAndRestoreOfTheSubWindowAreRecorded) {
   w->SubWindow()->showMaximized();
   Settle();
   EXPECT_TRUE(AppProfile().childWinMax);
+}
+
+TEST_F(DocWindowWidget, TheBoxBetweenTheScrollBarsResizesTheWindowAndPaintsNothing) {
+  TDrawWindowWidget* w = host_.NewPaper(600, 500);
+  ASSERT_NE(w, nullptr);
+  QMdiSubWindow* sub = w->SubWindow();
+  sub->resize(220, 180);
+  Settle();
+  ASSERT_TRUE(w->Window().View().ScrollBarsVisible());
+  const sSize bar = w->ScrollBarSize();
+  const QPointF corner(w->width() - bar.x / 2.0, w->height() - bar.y / 2.0);
+  ASSERT_TRUE(w->Window().HitTestGrowBox(TPoint{int32_t(corner.x()), int32_t(corner.y())}));
+  EXPECT_FALSE(w->Window().HitTestGrowBox(TPoint{10, 10}));
+  const QSize before = sub->size();
+  const auto send = [w](QEvent::Type type, QPointF pos, QPoint global) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease
+                                      ? Qt::MouseButtons()
+                                      : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent e(type, pos, QPointF(global), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  held, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+  };
+  const QPoint g = w->mapToGlobal(corner.toPoint());
+  send(QEvent::MouseButtonPress, corner, g);
+  EXPECT_TRUE(w->Window().nowResizeWindow());
+  send(QEvent::MouseMove, corner, g + QPoint(40, 30));
+  send(QEvent::MouseButtonRelease, corner, g + QPoint(40, 30));
+  Settle();
+  EXPECT_FALSE(w->Window().nowResizeWindow());
+  EXPECT_EQ(sub->size(), before + QSize(40, 30));
+  EXPECT_FALSE(w->Window().paper()->Modified()) << "the drag painted nothing";
 }
 
 }  // namespace
