@@ -2,11 +2,11 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
@@ -22,7 +22,9 @@
 #include "main/brush/penRender5.h"
 #include "main/brush/penShape.h"
 #include "main/brush/stroke.h"
+#include "main/docfiles/psdFile.h"
 #include "main/docfiles/qriFile.h"
+#include "main/docwindow/newFileName.h"
 #include "main/files/fileFormat.h"
 #include "main/files/imageFile.h"
 #include "main/paper/Paper.h"
@@ -34,8 +36,11 @@ namespace {
 
 // A picture opened as a document is cut to this size.
 constexpr int32_t kMaxAttachSide = 10000;
-// The playback steps one tick of the event timer runs at most, by time.
-constexpr int kEventTickBudgetMs = 8;
+
+void WarnOpenFailed(const std::string& APath, int32_t ACode) {
+  ::ShowWarning(QString::fromStdString(APath) + QStringLiteral("\rのオープンに失敗しました  (err=") +
+                QString::number(ACode) + QStringLiteral(")"));
+}
 
 }  // namespace
 
@@ -117,8 +122,15 @@ TDocViewHost::~TDocViewHost() {
   FStatusTimer->stop();
   FActivated = nullptr;
   FArea->disconnect(this);
-  // The windows go before the shell their documents read.
-  for (QMdiSubWindow* sub : FArea->subWindowList()) delete sub;
+  // The windows go before the shell their documents read, those closed
+  // and waiting for their deferred deletion too: none may reach this host
+  // once it is gone.
+  const QList<QPointer<QMdiSubWindow>> subs = [this] {
+    QList<QPointer<QMdiSubWindow>> list;
+    for (QMdiSubWindow* sub : FArea->findChildren<QMdiSubWindow*>()) list.append(sub);
+    return list;
+  }();
+  for (const QPointer<QMdiSubWindow>& sub : subs) delete sub.data();
   FTablet->Close();
   SetAppShell(FPreviousShell);
 }
@@ -170,6 +182,8 @@ TDrawWindowWidget* TDocViewHost::NewWindow() {
   auto* widget = new TDrawWindowWidget(FSettings, *this);
   widget->SetShowScrollBar(AppProfile().showScrollBar);
   widget->Window().SetInputServices(*this, *this);
+  widget->Window().eventWait = AppProfile().eventWait;
+  widget->Window().UseDateFileName = AppProfile().UseDateFileName;
   widget->SetTabletAdapter(FTabletAdapter);
   connect(widget, &QObject::destroyed, this, [this, widget] {
     if (FActivated == widget) FActivated = nullptr;
@@ -183,8 +197,7 @@ TDrawWindowWidget* TDocViewHost::NewPaper(int32_t AWidth, int32_t AHeight) {
   TDrawWindowWidget* widget = NewWindow();
   TDrawWindow& window = widget->Window();
   TPaper* paper = window.paper();
-  static int32_t newCount = 0;
-  const std::string name = "名称未設定 " + std::to_string(++newCount);
+  const std::string name = MakeNewFileName(AppProfile().UseDateFileName);
   if (paper == nullptr ||
       !paper->eventEditCreate(name, paper->getActiveFlow(), AWidth, AHeight, 350, false, false)) {
     ::ShowWarning("メモリ不足のため実行できませんでした");
@@ -193,6 +206,7 @@ TDrawWindowWidget* TDocViewHost::NewPaper(int32_t AWidth, int32_t AHeight) {
   }
   (void)window.setModified(false);
   window.afterLoadFile();
+  widget->formSizeCorrect(true, false);
   return widget;
 }
 
@@ -216,16 +230,19 @@ TDrawWindowWidget* TDocViewHost::OpenFile(const std::string& APath) {
       if (ok) {
         const TFileResult code = LoadDocFile(APath, *paper);
         ok = code == 0;
-        if (!ok) {
-          ::ShowWarning(QString::fromStdString(APath) + QStringLiteral("\rのオープンに失敗しました  (err=") +
-                      QString::number(int(code)) + QStringLiteral(")"));
-        }
+        if (!ok) WarnOpenFailed(APath, int32_t(code));
+      }
+      break;
+    case frmtPSD:
+      if (ok) {
+        const int32_t code = LoadPsdFile(APath, *paper);
+        ok = code == 0;
+        if (!ok) WarnOpenFailed(APath, code);
       }
       break;
     case frmtBMP:
     case frmtJPEG:
-    case frmtPNG:
-    case frmtPSD: {
+    case frmtPNG: {
       int32_t dpi = 0;
       std::unique_ptr<TMTC> image = ok ? LoadImageFile(APath, &dpi) : nullptr;
       ok = image != nullptr;
@@ -265,6 +282,9 @@ TDrawWindowWidget* TDocViewHost::OpenFile(const std::string& APath) {
     (void)window.setModified(false);
   }
   window.afterLoadFile();
+  // Placed again now that the paper's size is known; this placement moves
+  // the cascade on.
+  widget->formSizeCorrect(true, false);
   return widget;
 }
 
@@ -273,14 +293,12 @@ void TDocViewHost::EventTimerTick() {
   if (widget == nullptr || !widget->Window().isEventPlaying()) return;
   TDrawWindow& window = widget->Window();
   const sSize before = window.paper()->PaperSize();
-  QElapsedTimer clock;
-  clock.start();
-  while (window.isEventPlaying() && clock.elapsed() < kEventTickBudgetMs) {
-    if (window.eventType() == evtTBV) {
-      window.playEventTBV();
-    } else if (window.playEventQVS() == epsError) {
-      break;
-    }
+  // One step a tick; the step itself holds back while the window's wait
+  // between steps has not passed.
+  if (window.eventType() == evtTBV) {
+    window.playEventTBV();
+  } else {
+    (void)window.playEventQVS();
   }
   const sSize after = window.paper()->PaperSize();
   if (after.x != before.x || after.y != before.y) window.afterLoadFile();

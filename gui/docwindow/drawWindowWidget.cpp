@@ -101,8 +101,42 @@ QMdiSubWindow* TDrawWindowWidget::AddToArea(QMdiArea& AArea, TDrawWindowWidget& 
   QMdiSubWindow* sub = AArea.addSubWindow(&AWidget);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->installEventFilter(&AWidget);
+  QObject::connect(sub, &QMdiSubWindow::windowStateChanged, &AWidget,
+                   [&AWidget](Qt::WindowStates AOld, Qt::WindowStates ANew) {
+                     AWidget.SubWindowStateChanged(AOld, ANew);
+                   });
   AWidget.Window().FormCreate();
   return sub;
+}
+
+void TDrawWindowWidget::SubWindowStateChanged(Qt::WindowStates AOld, Qt::WindowStates ANew) {
+  if (FRevertingState) return;
+  const bool wasMax = (AOld & Qt::WindowMaximized) != 0;
+  const bool wasMin = (AOld & Qt::WindowMinimized) != 0;
+  const bool isMax = (ANew & Qt::WindowMaximized) != 0;
+  const bool isMin = (ANew & Qt::WindowMinimized) != 0;
+  using ECmd = TDrawWindow::ESysCommand;
+  ECmd cmd = ECmd::Other;
+  if (isMin && !wasMin) {
+    cmd = ECmd::Minimize;
+  } else if (isMax && !wasMax) {
+    cmd = ECmd::Maximize;
+  } else if (!isMax && !isMin && (wasMax || wasMin)) {
+    cmd = ECmd::Restore;
+  } else {
+    return;
+  }
+  if (!FWindow->WMSysCommand(cmd, wasMin)) {
+    // The view may not change now: the command did not happen.
+    QMdiSubWindow* sub = SubWindow();
+    if (sub != nullptr) {
+      FRevertingState = true;
+      sub->setWindowState(AOld);
+      FRevertingState = false;
+    }
+    return;
+  }
+  FWindow->WMSysCommandDone(!isMax && !isMin);
 }
 
 QMdiSubWindow* TDrawWindowWidget::SubWindow() const {
@@ -353,6 +387,19 @@ void TDrawWindowWidget::DeliverMouse(QMouseEvent& AEvent, int AKind) {
 }
 
 void TDrawWindowWidget::mousePressEvent(QMouseEvent* AEvent) {
+  // The box between the two scroll bars is the window's size grip.
+  QMdiSubWindow* sub = SubWindow();
+  if (AEvent->button() == Qt::LeftButton && sub != nullptr && !FGrowDrag &&
+      !sub->isMaximized() && !sub->isMinimized() &&
+      FWindow->HitTestGrowBox(
+          TPoint{int32_t(AEvent->position().x()), int32_t(AEvent->position().y())})) {
+    FGrowDrag = true;
+    FGrowFrom = AEvent->globalPosition().toPoint();
+    FGrowSize = sub->size();
+    FWindow->WMEnterSizeMove();
+    AEvent->accept();
+    return;
+  }
   if (AEvent->button() == Qt::LeftButton) {
     FWindow->WMLButtonDown(int32_t(AEvent->position().x()), int32_t(AEvent->position().y()));
   }
@@ -360,11 +407,27 @@ void TDrawWindowWidget::mousePressEvent(QMouseEvent* AEvent) {
 }
 
 void TDrawWindowWidget::mouseMoveEvent(QMouseEvent* AEvent) {
+  if (FGrowDrag) {
+    if (QMdiSubWindow* sub = SubWindow()) {
+      const QPoint d = AEvent->globalPosition().toPoint() - FGrowFrom;
+      sub->resize((FGrowSize + QSize(d.x(), d.y())).expandedTo(sub->minimumSizeHint()));
+    }
+    AEvent->accept();
+    return;
+  }
   FWindow->WMMouseMove(int32_t(AEvent->position().x()), int32_t(AEvent->position().y()));
   DeliverMouse(*AEvent, kMove);
 }
 
 void TDrawWindowWidget::mouseReleaseEvent(QMouseEvent* AEvent) {
+  if (FGrowDrag) {
+    if (AEvent->button() == Qt::LeftButton) {
+      FGrowDrag = false;
+      FWindow->WMExitSizeMove();
+    }
+    AEvent->accept();
+    return;
+  }
   if (AEvent->button() == Qt::LeftButton) {
     FWindow->WMLButtonUp(int32_t(AEvent->position().x()), int32_t(AEvent->position().y()));
   }

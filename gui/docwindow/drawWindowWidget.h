@@ -72,6 +72,10 @@ class TDrawWindowWidget final : public QWidget, public IPaperViewHost, public ID
   [[nodiscard]] bool capsLockOn() const override { return FCapsLockOn; }
   void SetCaption(const std::string& ACaption) override;
 
+  // A maximise, minimise or restore of the sub-window, as the window hears
+  // the system command; refused, the sub-window goes back to AOld.
+  void SubWindowStateChanged(Qt::WindowStates AOld, Qt::WindowStates ANew);
+
   // The scroll-bar preference as the window reads it.
   void SetShowScrollBar(bool AValue) { FShowScrollBar = AValue; }
 
@@ -106,6 +110,12 @@ class TDrawWindowWidget final : public QWidget, public IPaperViewHost, public ID
   bool FCapsLockOn = false;
   // A move or resize of the sub-window by its frame is under way.
   bool FSizeMove = false;
+  // A drag of the size grip between the scroll bars: where it began and the
+  // sub-window's size then.
+  bool FGrowDrag = false;
+  QPoint FGrowFrom;
+  QSize FGrowSize;
+  bool FRevertingState = false;
   QScrollBar* FHorzBar;
   QScrollBar* FVertBar;
   bool FBarsVisible = false;

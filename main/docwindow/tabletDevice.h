@@ -121,4 +121,9 @@ class ITabletLibrary {
   // Brings the context to the top of the overlap order (or sends it to the
   // bottom).
   virtual bool WTOverlap(uint32_t AContext, bool AToTop) = 0;
+  // Whether the service leaves a second packet queued behind each message
+  // it posts (the first tablet kind does); the wrapper of tablet type 0
+  // drops that packet unread. A service that queues one packet a message
+  // answers false, so that no real sample is dropped.
+  [[nodiscard]] virtual bool QueuesSecondPacket() const { return true; }
 };

@@ -46,7 +46,8 @@ bool TWinTab32::Open(ITabletMessageTarget& handle) {
 
   m_maxX = uint32_t(m_lib->WTDeviceX().max);
   m_maxY = uint32_t(m_lib->WTDeviceY().max);
-  m_maxPressure = m_lib->WTDevicePressure().max;
+  bool pressureReported = false;
+  m_maxPressure = AxisMax(m_lib->WTDevicePressure(), pressureReported);
   const STabletOrientationAxes o = m_lib->WTDeviceOrientation();
   m_maxAzimuth = AxisMax(o.azimuth, m_ifAzimuth);
   m_maxAltitude = AxisMax(o.altitude, m_ifAltitude);
@@ -104,8 +105,9 @@ bool TWinTab32::GetPacket(const TTabletMessage& Msg, bool& bget) {
     handled = true;
   }
   // The first tablet kind queues a second packet behind each message; it
-  // is dropped unread.
-  if (m_type == 0 && m_enabled) (void)m_lib->WTPacketsGet(m_handle, 1, nullptr);
+  // is dropped unread. A service that queues none would lose real samples.
+  if (m_type == 0 && m_enabled && m_lib->QueuesSecondPacket())
+    (void)m_lib->WTPacketsGet(m_handle, 1, nullptr);
   return handled;
 }
 
@@ -170,7 +172,7 @@ bool RouteTabletMessage(TWinTab32& ATablet, const TTabletMessage& AMsg, ITabletP
     if (AHost.FToolSubMode() == tskDrawLocus) AHost.chkStrokeEnd(x, y, *stroke, true, true, true);
     AHost.setSnapEnd();
     AHost.SetStylusSwitch(ATablet.Altitude() <= 0 && !AHost.isEventPlaying() ? ssTail : ssNib);
+    AHost.SetAutoScrollTimer(false);
   }
-  AHost.SetAutoScrollTimer(AHost.FToolSubMode() != tskDrawLocus);
   return true;
 }

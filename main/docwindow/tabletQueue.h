@@ -20,7 +20,7 @@ struct STabletDeviceInfo {
   int32_t unitsPerPixel = 16;
 };
 
-class TTabletQueue final : public ITabletLibrary {
+class TTabletQueue : public ITabletLibrary {
  public:
   // Samples beyond this many unread ones push the oldest out.
   static constexpr size_t kCapacity = 128;
@@ -67,6 +67,8 @@ class TTabletQueue final : public ITabletLibrary {
   int32_t WTPacketsGet(uint32_t AContext, int32_t AMax, STabletRawPacket* ABuffer) override;
   bool WTEnable(uint32_t AContext, bool AEnable) override;
   bool WTOverlap(uint32_t AContext, bool AToTop) override;
+  // One packet a message, nothing behind it.
+  [[nodiscard]] bool QueuesSecondPacket() const override { return false; }
 
  private:
   [[nodiscard]] bool isOpen(uint32_t AContext) const {

@@ -61,8 +61,8 @@ SFormPlacement CalcFormPlacement(const SDrawWindowMetrics& AMetrics, const sSize
 
 sBox moveInsideWorkspace(const sBox& ABounds, const SDrawWindowMetrics& AMetrics) {
   const int32_t right = AMetrics.MainClient.x - AMetrics.Edge.x;
-  int32_t bottom = AMetrics.MainClient.y - AMetrics.Edge.y;
-  if (AMetrics.StatusBarVisible) bottom = std::min(bottom, AMetrics.StatusBarTop);
+  const int32_t bottom =
+      (AMetrics.StatusBarVisible ? AMetrics.StatusBarTop : AMetrics.MainClient.y) - AMetrics.Edge.y;
   sBox r = ABounds;
   if (r.x + r.w > right) r.x = std::max(0, r.x - (r.x + r.w - right));
   if (r.y + r.h > bottom) r.y = std::max(0, r.y - (r.y + r.h - bottom));

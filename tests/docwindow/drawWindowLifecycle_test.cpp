@@ -189,6 +189,46 @@ TEST_F(DrawWindowLifecycle, CursorFollowsToolGhostPreferencesAndTemporaryTool) {
   EXPECT_EQ(window_->ChooseCursor(false).Kind, EDrawWindowCursor::No);
 }
 
+TEST_F(DrawWindowLifecycle, OnATextLayerThePaintingToolsShowNoAndTheOthersStillAct) {
+  TPaper& paper = *window_->paper();
+  const int32_t idx = paper.CreateLayer(1, 40, 30, LM_STD, ltText, 255, true);
+  ASSERT_GE(idx, 0);
+  (void)paper.__getLayerMngr()->setCurIndex(idx);
+  ASSERT_NE(paper.getActiveLayerData(), nullptr);
+  ASSERT_FALSE(paper.getActiveLayerData()->isDrawable());
+  tools_.ghost = false;
+  const struct {
+    TToolSubKind sk;
+    bool acts;
+  } cases[] = {
+      {tskDrawLocus, false},      {tskDrawLine, false},        {tskDrawRectangle, false},
+      {tskDrawPolygon, false},    {tskFillRectangle, false},   {tskFillLasso, false},
+      {tskSeedFill, false},       {tskSeedErase, false},       {tskGradient, false},
+      {tskMagicWand, true},       {tskSelectRectangle, true},  {tskSelectLasso, true},
+      {tskSelectDragMove, true},  {tskLayerDragMove, true},    {tskTransformLayer, true},
+      {tskTransformSelection, true}, {tskGrabberPosition, true}, {tskZoomIn, true},
+  };
+  for (const auto& c : cases) {
+    tools_.subKind = c.sk;
+    EXPECT_EQ(window_->canUseTools(), c.acts) << int(c.sk);
+    window_->UpdateControls(0, 0);
+    EXPECT_EQ(surface_.cursor.Kind == EDrawWindowCursor::No, !c.acts) << int(c.sk);
+  }
+}
+
+TEST_F(DrawWindowLifecycle, EditGuardRefusesAnOpenStrokeWhenAskedAndLevelOne) {
+  window_->Input().FStroking = true;
+  EXPECT_FALSE(window_->canAcceptEditCmd(true, true, false, true));
+  EXPECT_TRUE(window_->canAcceptEditCmd(true, true, false, false)) << "not asked about strokes";
+  window_->Input().FStroking = false;
+  const ePaintLevel level = window_->paper()->getActPaintLevel();
+  ASSERT_TRUE(window_->Input().switchPaintLevel(PAINT_LEVEL_Qr1));
+  for (int bits = 0; bits < 16; ++bits)
+    EXPECT_FALSE(window_->canAcceptEditCmd(bits & 1, bits & 2, bits & 4, bits & 8)) << bits;
+  ASSERT_TRUE(window_->Input().switchPaintLevel(level));
+  EXPECT_TRUE(window_->canAcceptEditCmd(false, false, false, true));
+}
+
 TEST_F(DrawWindowLifecycle, ReadyDocumentIsShownByTheToolWindowAndForgottenAtDestruction) {
   window_->PaperChangeReadyState(true);
   EXPECT_EQ(tools_.shown, window_.get());
@@ -291,6 +331,19 @@ TEST(WindowPlacement, LargePaperIsCutToTheClientAndKeptInsideTheWorkArea) {
   EXPECT_EQ(moveInsideWorkspace(sBox{{{10, 10, 2000, 900}}}, m).x, 0) << "never below 0";
 }
 
+TEST(WindowPlacement, TheEdgeIsKeptAboveTheStatusBarAsAboveTheClientsFoot) {
+  SDrawWindowMetrics m = Workspace();
+  m.Edge = sSize{2, 3};
+  // Without the status bar: the client's foot less the edge.
+  EXPECT_EQ(moveInsideWorkspace(sBox{{{950, 600, 100, 150}}}, m).y, 600 - (750 - 697));
+  EXPECT_EQ(moveInsideWorkspace(sBox{{{950, 600, 100, 150}}}, m).x, 950 - (1050 - 998));
+  // With it: the bar's top less the edge, not the bar's top alone.
+  m.StatusBarVisible = true;
+  m.StatusBarTop = 680;
+  EXPECT_EQ(moveInsideWorkspace(sBox{{{10, 600, 100, 80}}}, m).y, 600 - (680 - 677));
+  EXPECT_EQ(moveInsideWorkspace(sBox{{{10, 597, 100, 80}}}, m).y, 597) << "exactly fits";
+}
+
 TEST_F(DrawWindowLifecycle, FormCreatePlacesWithoutAdvancingTheCascade) {
   SetCascadeCounter(2);
   surface_.metrics = Workspace();
@@ -300,6 +353,15 @@ TEST_F(DrawWindowLifecycle, FormCreatePlacesWithoutAdvancingTheCascade) {
   EXPECT_EQ(surface_.bounds.x, 200 + 48);
   EXPECT_EQ(CascadeCounter(), 2);
   EXPECT_FALSE(window_->paper()->Modified());
+}
+
+TEST_F(DrawWindowLifecycle, FormCreateUndoesAWrappedCascadeToItsLastPlace) {
+  SetCascadeCounter(6);
+  surface_.metrics = Workspace();
+  surface_.metrics.ChildCount = 2;
+  window_->FormCreate();
+  EXPECT_EQ(surface_.bounds.x, 200 + 6 * 24);
+  EXPECT_EQ(CascadeCounter(), 6) << "the placement wrapped to 0; undone it is 6 again";
 }
 
 }  // namespace

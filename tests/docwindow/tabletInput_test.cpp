@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -340,14 +341,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {}, Deliver::ProximityIn, true, false, {}, {}, 0, true},
         EdgeRow{"LeavingProximityClearsTheRecognition", {}, kDesktop, 1, false,
                 {}, Deliver::ProximityOut, true, false, {}, {}, 0, false},
-        EdgeRow{"TypeZeroDrainsOneMoreQueuedPacket", {}, kDesktop, 0, false,
+        EdgeRow{"TypeZeroDrainsNothingOfTheProgramsOwnService", {}, kDesktop, 0, false,
                 {{1, 1, 9, 900}, {2, 2, 9, 900}, {3, 3, 9, 900}, {4, 4, 9, 900}},
-                Deliver::FirstPacket, true, true, 1.0f, {}, 2, {}},
+                Deliver::FirstPacket, true, true, 1.0f, {}, 3, {}},
         EdgeRow{"TypeOneLeavesTheQueueBehindTheMessage", {}, kDesktop, 1, false,
                 {{1, 1, 9, 900}, {2, 2, 9, 900}, {3, 3, 9, 900}, {4, 4, 9, 900}},
                 Deliver::FirstPacket, true, true, 1.0f, {}, 3, {}},
-        EdgeRow{"TypeZeroDrainsEvenOnAProximityMessage", {}, kDesktop, 0, false,
-                {{1, 1, 9, 900}, {2, 2, 9, 900}}, Deliver::ProximityIn, true, false, {}, {}, 1, true},
+        EdgeRow{"TypeZeroKeepsTheQueueOnAProximityMessage", {}, kDesktop, 0, false,
+                {{1, 1, 9, 900}, {2, 2, 9, 900}}, Deliver::ProximityIn, true, false, {}, {}, 2, true},
         EdgeRow{"AnotherMessageIsNotTheTablets", {}, kDesktop, 1, false,
                 {{1, 1, 9, 900}}, Deliver::Foreign, false, false, {}, {}, 1, {}},
         EdgeRow{"AnotherContextsPacketReadsNothing", {}, kDesktop, 1, false,
@@ -355,8 +356,116 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EdgeRow>& info) { return std::string(info.param.name); });
 // clang-format on
 
+// A service of the first tablet kind: it leaves a second packet behind each
+// message, which tablet type 0 drops.
+class SecondPacketService final : public TTabletQueue {
+ public:
+  using TTabletQueue::TTabletQueue;
+  [[nodiscard]] bool QueuesSecondPacket() const override { return true; }
+};
+
+TEST(TabletWrapper, TypeZeroDropsThePacketBehindEachMessageOnlyWhereOneIsQueued) {
+  for (const bool second : {false, true}) {
+    SCOPED_TRACE(second ? "a service queueing a second packet" : "the program's own service");
+    SecondPacketService kind0(STabletDeviceInfo{}, kDesktop);
+    TTabletQueue own(STabletDeviceInfo{}, kDesktop);
+    TTabletQueue& queue = second ? kind0 : own;
+    HeldMessages messages;
+    TWinTab32 tablet(&queue, true, 0);
+    ASSERT_TRUE(tablet.Open(messages));
+    for (int i = 0; i < 4; ++i) {
+      STabletRawPacket p;
+      ASSERT_TRUE(queue.ScreenToContext(sFPos{Single(i + 1), 1}, p.x, p.y));
+      p.normalPressure = 9;
+      ASSERT_TRUE(queue.PostPacket(p, TPoint{i + 1, 1}));
+    }
+    bool bget = false;
+    EXPECT_TRUE(tablet.GetPacket(messages.list.front(), bget));
+    EXPECT_TRUE(bget);
+    EXPECT_EQ(queue.queuedCount(), second ? 2u : 3u);
+    EXPECT_TRUE(tablet.GetPacket(TTabletMessage{0x7FF5, tablet.contextHandle(), 1, {0, 0}}, bget));
+    EXPECT_EQ(queue.queuedCount(), second ? 1u : 3u);
+  }
+}
+
+TEST(TabletWrapper, APressureAxisWithoutMaximumReadsOverTheNoAxisMaximum) {
+  STabletDeviceInfo d;
+  d.pressure = STabletAxis{0, 0};
+  TTabletQueue queue(d, kDesktop);
+  HeldMessages messages;
+  TWinTab32 tablet(&queue, true, 1);
+  ASSERT_TRUE(tablet.Open(messages));
+  EXPECT_EQ(tablet.mPressure(), 0xFFFF);
+  STabletRawPacket p;
+  ASSERT_TRUE(queue.ScreenToContext(sFPos{5, 5}, p.x, p.y));
+  p.normalPressure = 0x8000;
+  ASSERT_TRUE(queue.PostPacket(p, TPoint{5, 5}));
+  bool bget = false;
+  ASSERT_TRUE(tablet.GetPacket(messages.list.back(), bget));
+  ASSERT_TRUE(bget);
+  // A pressed pen is pressed, not a lifted one (a pressure of 0 would end
+  // the stroke).
+  EXPECT_EQ(tablet.Pressure(), Single(0x8000) / Single(0xFFFF));
+}
+
+// A service whose default context has no input extent on one axis.
+class ZeroExtentService final : public TTabletQueue {
+ public:
+  ZeroExtentService(bool AZeroX) : TTabletQueue(STabletDeviceInfo{}, kDesktop), FZeroX(AZeroX) {}
+  [[nodiscard]] STabletContextRecord WTDefaultSystemContext() const override {
+    STabletContextRecord c = TTabletQueue::WTDefaultSystemContext();
+    (FZeroX ? c.inExtX : c.inExtY) = 0;
+    return c;
+  }
+
+ private:
+  bool FZeroX;
+};
+
+TEST(TabletHook, AContextWithoutInputExtentOrAPositionNotFiniteReachesNoWindow) {
+  for (const bool zeroX : {true, false}) {
+    SCOPED_TRACE(zeroX ? "x extent 0" : "y extent 0");
+    ZeroExtentService queue(zeroX);
+    HeldMessages messages;
+    TWinTab32 tablet(&queue, true, 1);
+    ASSERT_TRUE(tablet.Open(messages));
+    STabletRawPacket p;
+    p.x = 100;
+    p.y = 100;
+    p.normalPressure = 4000;
+    ASSERT_TRUE(queue.PostPacket(p, TPoint{5, 5}));
+    FakePaintHost host;
+    EXPECT_TRUE(RouteTabletMessage(tablet, messages.list.back(), host));
+    EXPECT_TRUE(host.log.empty());
+    EXPECT_EQ(tablet.X(), 0);
+    EXPECT_EQ(tablet.Y(), 0);
+  }
+  // A position that is no number never becomes a sample.
+  Rig rig;
+  const Single nan = std::numeric_limits<Single>::quiet_NaN();
+  const Single inf = std::numeric_limits<Single>::infinity();
+  for (const sFPos pos : {sFPos{nan, 10}, sFPos{10, nan}, sFPos{inf, 10}, sFPos{10, -inf}}) {
+    int32_t x = 7, y = 7;
+    EXPECT_FALSE(rig.queue.ScreenToContext(pos, x, y));
+    EXPECT_FALSE(rig.pen(pos.x, pos.y, 4000));
+  }
+  EXPECT_EQ(rig.queue.queuedCount(), 0u);
+  EXPECT_TRUE(rig.messages.list.empty());
+  EXPECT_TRUE(rig.host.log.empty());
+}
+
 // ---------------------------------------------------------------------------
 // The hook: packets into the active window's pen input
+
+TEST(TabletHook, WithTypeZeroEveryQueuedSamplePaints) {
+  Rig rig(STabletDeviceInfo{}, kDesktop, 0);
+  for (int i = 0; i < 8; ++i)
+    ASSERT_TRUE(rig.pen(Single(100 + i), 100, 4000));
+  rig.routeAll();
+  ASSERT_EQ(rig.host.log.size(), 8u);
+  EXPECT_EQ(rig.host.log.back(), Fmt("paint %g,%g %g", 107, 100, 4000 / 8191.f));
+  EXPECT_EQ(rig.queue.queuedCount(), 0u);
+}
 
 TEST(TabletHook, APenStrokePaintsWithPressureAndEndsAtPressureZero) {
   Rig rig;
@@ -409,10 +518,12 @@ TEST(TabletHook, WhatStopsASampleOnItsWay) {
     ASSERT_TRUE(rig.pen(r.x, r.y, r.pressure));
     EXPECT_TRUE(rig.route(0));
     EXPECT_EQ(rig.host.log, r.log);
-    // Only a sample that reached the window sets the auto-scroll timer, off
-    // in the painting mode.
-    if (!r.log.empty()) {
-      EXPECT_EQ(rig.host.autoScroll, rig.host.mode != tskDrawLocus);
+    // Only a lifted pen that reached the window touches the auto-scroll
+    // timer, and switches it off; a pressed one leaves it alone.
+    if (!r.log.empty() && r.pressure == 0) {
+      EXPECT_EQ(rig.host.autoScroll, std::optional<bool>(false));
+    } else {
+      EXPECT_EQ(rig.host.autoScroll, std::nullopt);
     }
   }
 }

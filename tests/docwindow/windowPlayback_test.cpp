@@ -294,9 +294,14 @@ TEST_F(WindowPlayback, PauseStepAndResume) {
   ASSERT_TRUE(w.openQVS(Path("two.qv5")));
   ASSERT_TRUE(w.supportEventPlayPause());
   const CEventMngr& mngr = *w.paper()->__getEventMngr();
+  // Edits wait for a pause of the record, and only those that may run
+  // during a playback take it.
+  EXPECT_FALSE(w.canAcceptEditCmd(false, true, true, false));
 
   w.pauseEventPlay(true);
   EXPECT_TRUE(w.isEventPlayPaused());
+  EXPECT_TRUE(w.canAcceptEditCmd(false, true, true, false));
+  EXPECT_FALSE(w.canAcceptEditCmd(false, false, true, false));
   EXPECT_EQ(host_.captions.back(), "イベント - 一時停止");
   EXPECT_TRUE(host_.pausedGlyph);
   const uint32_t before = mngr.playEventCnt;

@@ -4,16 +4,30 @@
 
 #include <QImage>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <QFile>
+
+#include "events/ev11TestStream.h"
 #include "gui/docwindow/docViewHost.h"
+#include "main/docwindow/newFileName.h"
+#include "main/docwindow/windowPlacement.h"
 #include "main/paper/Paper.h"
+#include "main/raster/warning.h"
+#include "main/shell/appProfile.h"
 #include "support/qtApp.h"
 #include "support/scriptedDialogs.h"
 
 namespace {
+
+// The preferences a test changes, put back when it ends.
+struct AppProfileScope {
+  CAppProfile saved = AppProfile();
+  ~AppProfileScope() { AppProfile() = saved; }
+};
 
 // Four quadrants of distinct colours, so that a shifted or scaled view
 // shows in the probes.
@@ -161,6 +175,138 @@ TEST_F(DocWindowWidget, UnreadableFileLeavesNoWindow) {
   EXPECT_EQ(host_.OpenFile(dir_.filePath("missing.png").toStdString()), nullptr);
   Settle();
   EXPECT_TRUE(host_.Area().subWindowList().isEmpty());
+}
+
+TEST_F(DocWindowWidget, NewPapersCascadeAndTakeTheProgramsNewNames) {
+  const AppProfileScope profile;
+  AppProfile().UseDateFileName = false;
+  std::vector<QPoint> at;
+  std::vector<std::string> names;
+  for (int i = 0; i < 3; ++i) {
+    TDrawWindowWidget* w = host_.NewPaper(100, 80);
+    ASSERT_NE(w, nullptr);
+    Settle();
+    at.push_back(w->SubWindow()->geometry().topLeft());
+    names.push_back(w->Window().paper()->Filename());
+  }
+  EXPECT_EQ(at, (std::vector<QPoint>{QPoint(0, 0), QPoint(24, 24), QPoint(48, 48)}));
+  EXPECT_EQ(CascadeCounter(), 3);
+  // The names come from the program's one counter of new names.
+  const std::string next = MakeNewFileName(false);
+  const int n = std::stoi(next.substr(next.rfind(' ') + 1));
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(names[size_t(i)], "名称未設定 " + std::to_string(n - 3 + i));
+}
+
+TEST_F(DocWindowWidget, APsdThatCannotBeReadIsReportedWithItsCodeAndLeavesNoWindow) {
+  const std::string path = dir_.filePath("bad.psd").toStdString();
+  {
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(64, 'Z'));
+  }
+  WarningCollector warnings;
+  EXPECT_EQ(host_.OpenFile(path), nullptr);
+  Settle();
+  EXPECT_TRUE(host_.Area().subWindowList().isEmpty());
+  ASSERT_EQ(warnings.count(), 1);
+  const std::string& text = warnings.messages()[0];
+  const std::string head = path + "\rのオープンに失敗しました  (err=";
+  EXPECT_EQ(text.substr(0, head.size()), head) << text;
+  EXPECT_EQ(text.back(), ')');
+  EXPECT_NE(text.substr(head.size()), "0)");
+}
+
+TEST_F(DocWindowWidget, AHostDestroyedBeforeTheLoopRunsTakesItsClosedWindowsWithIt) {
+  testsupport::ScriptedMessageBoxes boxes;
+  auto* host = new TDocViewHost;
+  host->show();
+  EXPECT_EQ(host->OpenFile(dir_.filePath("missing.png").toStdString()), nullptr);
+  // The closed window waits for its deferred deletion; the host goes first.
+  delete host;
+  Settle();
+  SUCCEED();
+}
+
+TEST_F(DocWindowWidget, TheEventTimerPlaysOneStepATickAndTheWindowTakesTheWait) {
+  const AppProfileScope profile;
+  testsupport::SEv11Stream s;
+  s.create(40, 30);
+  s.code(0).settings(0, 0x20, 0x40, 0xC0, 0x1, {256, 3 * 256, 256, 0, 0, 0});
+  s.i16(4).i16(4).i16(1024).u16(3);
+  s.i16(14).i16(10).i16(1024).i16(24).i16(16).i16(1024).i16(34).i16(24).i16(1024);
+  s.end();
+  const QString path = dir_.filePath("rec.tbv");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(s.bytes.data()), qsizetype(s.bytes.size()));
+  }
+  testsupport::ScriptedMessageBoxes boxes;
+  AppProfile().eventWait = 250;
+  TDrawWindowWidget* w = host_.OpenFile(path.toStdString());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Window().eventWait, 250);
+  // Without a wait every tick plays exactly one step: the stroke's start,
+  // three points and the end.
+  w->Window().eventWait = 0;
+  int ticks = 0;
+  while (w->Window().isEventPlaying() && ticks < 100) {
+    host_.EventTimerTick();
+    ++ticks;
+  }
+  EXPECT_EQ(ticks, 5);
+}
+
+TEST_F(DocWindowWidget, MaximiseAndRestoreOfTheSubWindowAreRecorded) {
+  const AppProfileScope profile;
+  AppProfile().childWinMax = false;
+  TDrawWindowWidget* w = host_.NewPaper(100, 80);
+  ASSERT_NE(w, nullptr);
+  Settle();
+  w->SubWindow()->showMaximized();
+  Settle();
+  EXPECT_TRUE(AppProfile().childWinMax);
+  w->SubWindow()->showNormal();
+  Settle();
+  EXPECT_FALSE(AppProfile().childWinMax);
+  w->SubWindow()->showMinimized();
+  Settle();
+  EXPECT_FALSE(AppProfile().childWinMax);
+  w->SubWindow()->showMaximized();
+  Settle();
+  EXPECT_TRUE(AppProfile().childWinMax);
+}
+
+TEST_F(DocWindowWidget, TheBoxBetweenTheScrollBarsResizesTheWindowAndPaintsNothing) {
+  TDrawWindowWidget* w = host_.NewPaper(600, 500);
+  ASSERT_NE(w, nullptr);
+  QMdiSubWindow* sub = w->SubWindow();
+  sub->resize(220, 180);
+  Settle();
+  ASSERT_TRUE(w->Window().View().ScrollBarsVisible());
+  const sSize bar = w->ScrollBarSize();
+  const QPointF corner(w->width() - bar.x / 2.0, w->height() - bar.y / 2.0);
+  ASSERT_TRUE(w->Window().HitTestGrowBox(TPoint{int32_t(corner.x()), int32_t(corner.y())}));
+  EXPECT_FALSE(w->Window().HitTestGrowBox(TPoint{10, 10}));
+  const QSize before = sub->size();
+  const auto send = [w](QEvent::Type type, QPointF pos, QPoint global) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease
+                                      ? Qt::MouseButtons()
+                                      : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent e(type, pos, QPointF(global), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  held, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+  };
+  const QPoint g = w->mapToGlobal(corner.toPoint());
+  send(QEvent::MouseButtonPress, corner, g);
+  EXPECT_TRUE(w->Window().nowResizeWindow());
+  send(QEvent::MouseMove, corner, g + QPoint(40, 30));
+  send(QEvent::MouseButtonRelease, corner, g + QPoint(40, 30));
+  Settle();
+  EXPECT_FALSE(w->Window().nowResizeWindow());
+  EXPECT_EQ(sub->size(), before + QSize(40, 30));
+  EXPECT_FALSE(w->Window().paper()->Modified()) << "the drag painted nothing";
 }
 
 }  // namespace
