@@ -11,10 +11,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "bench/support/composeStackDoc.h"
 #include "bench/support/paperBuilder.h"
 #include "main/docwindow/paperView.h"
+#include "main/docwindow/viewResample.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 
@@ -129,5 +131,58 @@ void BM_ZoomFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ZoomFrame)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
+
+// The resampling alone, the view's rectangle from the merged level as the
+// repaint takes it: row after row (what the view does now) or through
+// ResampleViewRect, which goes in strips of columns when turned. Args:
+// scale, degrees, 1 for the rectangle.
+void BM_ResampleLevel(benchmark::State& state) {
+  SViewFixture f(1);
+  if (f.paper == nullptr) {
+    state.SkipWithError("no document");
+    return;
+  }
+  f.Show(int32_t(state.range(0)), Single(state.range(1)));
+  const TViewGeometry& g = f.view.Geometry();
+  const TTC* level = f.paper->GetMergedImage(g.GetImageIndex());
+  const SViewLevelSource src = ViewLevelSource(*level, TPaperView::kBackgroundColor,
+                                               TPaperView::kCheckerColors, false);
+  const EViewFilter filter = f.view.ChooseFilter(true);
+  const int32_t a = g.LevelStep();
+  const int32_t half = filter == EViewFilter::Area ? 0 : a / 2;
+  const TPoint p = g.ViewPosToLevelFix(0, 0);
+  const TPoint next = g.ViewPosToLevelFix(0, 1);
+  std::vector<sBGRA> out(size_t(1920) * 1080);
+  for (auto _ : state) {
+    if (state.range(2) != 0) {
+      ResampleViewRect(filter, out.data(), 1920, 1920, 1080, p.x + half, p.y + half, g.FShiftCos,
+                       g.FShiftSin, next.x - p.x, next.y - p.y, a, src);
+    } else {
+      for (int32_t vy = 0; vy < 1080; ++vy) {
+        const TPoint q = g.ViewPosToLevelFix(0, vy);
+        ResampleViewRow(filter, out.data() + size_t(vy) * 1920, 1920, q.x + half, q.y + half,
+                        g.FShiftCos, g.FShiftSin, a, src);
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 1920 * 1080);
+  state.SetLabel(filter == EViewFilter::Nearest  ? "nearest"
+                 : filter == EViewFilter::Area ? "area"
+                                               : "bilinear");
+}
+BENCHMARK(BM_ResampleLevel)
+    ->Args({36000, 30, 0})
+    ->Args({36000, 30, 1})
+    ->Args({54000, 0, 0})
+    ->Args({54000, 0, 1})
+    ->Args({27000, 0, 0})
+    ->Args({13500, 30, 0})
+    ->Args({13500, 30, 1})
+    ->Args({13500, 60, 0})
+    ->Args({13500, 60, 1})
+    ->Args({36000, 90, 0})
+    ->Args({36000, 90, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

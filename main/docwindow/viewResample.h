@@ -67,8 +67,38 @@ void resample_bilinear_bgra_row_scalar(sBGRA* out, int32_t count, int32_t x, int
 void resample_area_bgra_row_scalar(sBGRA* out, int32_t count, int32_t x, int32_t y, int32_t sx,
                                    int32_t sy, int32_t a, const SViewLevelSource& src);
 
+// The same rows with four pixels weighed at a time (SSE2); the same bytes.
+void resample_bilinear_bgra_row_sse2(sBGRA* out, int32_t count, int32_t x, int32_t y, int32_t sx,
+                                     int32_t sy, const SViewLevelSource& src);
+void resample_area_bgra_row_sse2(sBGRA* out, int32_t count, int32_t x, int32_t y, int32_t sx,
+                                 int32_t sy, int32_t a, const SViewLevelSource& src);
+
+// A row kernel in one shape (a ignored by nearest and bilinear).
+using ResampleRowFn = void (*)(sBGRA* out, int32_t count, int32_t x, int32_t y, int32_t sx,
+                               int32_t sy, int32_t a, const SViewLevelSource& src);
+struct SResampleKernel {
+  EViewFilter filter;
+  const char* name;
+  ResampleRowFn scalar;  // the reference
+  ResampleRowFn fast;    // what ResampleViewRow runs
+};
+// The kernels by filter (indexed by EViewFilter); also the list of cases the
+// tests hold each fast form to its reference on.
+extern const std::array<SResampleKernel, 3> kResampleKernels;
+
 }  // namespace detail
 
 // The row of the given filter.
 void ResampleViewRow(EViewFilter AFilter, sBGRA* out, int32_t count, int32_t x, int32_t y,
                      int32_t sx, int32_t sy, int32_t a, const SViewLevelSource& src);
+
+// rows rows of count view pixels, rows outStride pixels apart: pixel i of
+// row r samples (x + i * sx + r * rx, y + i * sy + r * ry), each row giving
+// the bytes ResampleViewRow gives it. A view turned so that its rows cross
+// level rows faster than level columns (|sy| > |sx|) is resampled in strips
+// of kResampleStripWidth columns, so that the level rows a strip reads stay
+// in cache from one view row to the next.
+constexpr int32_t kResampleStripWidth = 64;
+void ResampleViewRect(EViewFilter AFilter, sBGRA* out, ptrdiff_t outStride, int32_t count,
+                      int32_t rows, int32_t x, int32_t y, int32_t sx, int32_t sy, int32_t rx,
+                      int32_t ry, int32_t a, const SViewLevelSource& src);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -155,6 +157,109 @@ TEST(ViewResample, RowsCrossingTheBorderMatchSinglePixels) {
         const auto one = Row(filter, 1, x + i * sx, y + i * sy, sx, sy, a, src);
         ASSERT_EQ(row[size_t(i)].all, one[0].all) << int(filter) << " pixel " << i;
       }
+    }
+  }
+}
+
+// A level image for the differential tests: random sizes from one pixel up,
+// and pixels either random or only the extremes 0 and 255 per channel (the
+// largest and smallest weighted sums).
+std::unique_ptr<TMTC> RandomLevel(std::mt19937& rng) {
+  const int32_t w = 1 + int32_t(rng() % 70), h = 1 + int32_t(rng() % 50);
+  auto level = std::make_unique<TMTC>(w, h);
+  const bool extremes = rng() % 3 == 0;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      uint32_t v = rng();
+      if (extremes) v = (v & 0x01010101u) * 0xFFu;
+      level->pixelAt(x, y)->all = v;
+    }
+  return level;
+}
+
+// A view step of length a at a random angle; every fourth one a right
+// angle, where a row runs along a level row or column.
+TPoint RandomStep(std::mt19937& rng, int32_t a) {
+  if (rng() % 4 == 0) {
+    const int32_t quarter = int32_t(rng() % 4);
+    const TPoint steps[] = {{a, 0}, {0, a}, {-a, 0}, {0, -a}};
+    return steps[quarter];
+  }
+  const double angle = double(rng() % 62832) / 10000.0;
+  return TPoint{int32_t(std::trunc(std::cos(angle) * a)), int32_t(std::trunc(std::sin(angle) * a))};
+}
+
+// Every fast row against its scalar reference: random images, zooms from
+// far in to the bilinear range, angles, starts inside, across and outside
+// the image, over plain pixels and over the checkerboard; exact equality.
+// The iteration number seeds everything, so a failure replays alone.
+TEST(ViewResample, FastRowsEqualTheScalarReference) {
+  for (const detail::SResampleKernel& k : detail::kResampleKernels) {
+    for (uint32_t iteration = 0; iteration < 400; ++iteration) {
+      SCOPED_TRACE(::testing::Message() << k.name << " iteration " << iteration);
+      std::mt19937 rng(iteration);
+      const std::unique_ptr<TMTC> image = RandomLevel(rng);
+      const TMTC& level = *image;
+      const bool checker = (iteration & 1) != 0;
+      const SViewLevelSource src = ViewLevelSource(level, kBackground, kChecker, checker);
+      // Area steps from a few units (S of 1 to 8) to past a level pixel;
+      // bilinear steps below and above one level pixel.
+      int32_t a = 0;
+      switch (rng() % 4) {
+        case 0: a = 1 + int32_t(rng() % 64); break;
+        case 1: a = 64 + int32_t(rng() % 4033); break;
+        case 2: a = 4096; break;
+        default: a = 4096 + int32_t(rng() % 4097); break;
+      }
+      const TPoint step = RandomStep(rng, a);
+      const int32_t x = int32_t(rng() % uint32_t((level.Width() + 8) * 4096)) - 4 * 4096;
+      const int32_t y = int32_t(rng() % uint32_t((level.Height() + 8) * 4096)) - 4 * 4096;
+      const int32_t count = int32_t(rng() % 200);
+      std::vector<sBGRA> ref(size_t(count) + 1), fast(size_t(count) + 1);
+      ref[size_t(count)].all = fast[size_t(count)].all = 0x12345678u;  // a guard
+      k.scalar(ref.data(), count, x, y, step.x, step.y, a, src);
+      k.fast(fast.data(), count, x, y, step.x, step.y, a, src);
+      for (int32_t i = 0; i <= count; ++i)
+        ASSERT_EQ(fast[size_t(i)].all, ref[size_t(i)].all)
+            << "pixel " << i << " a " << a << " step " << step.x << "," << step.y;
+    }
+  }
+}
+
+// A rectangle, in strips or whole rows, gives each row's bytes of the
+// scalar reference, for every filter, turned and mirrored (a negative step
+// along the row), with widths that leave a part strip.
+TEST(ViewResample, RectEqualsItsRowsThroughTheScalarReference) {
+  for (uint32_t iteration = 0; iteration < 120; ++iteration) {
+    SCOPED_TRACE(::testing::Message() << "iteration " << iteration);
+    std::mt19937 rng(1000 + iteration);
+    const std::unique_ptr<TMTC> image = RandomLevel(rng);
+      const TMTC& level = *image;
+    const SViewLevelSource src = ViewLevelSource(level, kBackground, kChecker, rng() % 2 == 0);
+    const detail::SResampleKernel& k = detail::kResampleKernels[iteration % 3];
+    const int32_t a = k.filter == EViewFilter::Area ? 1024 + int32_t(rng() % 3073)
+                                                    : 2048 + int32_t(rng() % 6145);
+    TPoint step = RandomStep(rng, a);
+    const bool mirrored = rng() % 2 == 0;
+    // The row step turned a quarter: the next view row.
+    const TPoint down{mirrored ? step.y : -step.y, mirrored ? -step.x : step.x};
+    if (mirrored) step = TPoint{-step.x, -step.y};
+    const int32_t count = 1 + int32_t(rng() % 200), rows = 1 + int32_t(rng() % 40);
+    const int32_t x = int32_t(rng() % uint32_t((level.Width() + 8) * 4096)) - 4 * 4096;
+    const int32_t y = int32_t(rng() % uint32_t((level.Height() + 8) * 4096)) - 4 * 4096;
+    const ptrdiff_t stride = count + 3;
+    std::vector<sBGRA> rect(static_cast<size_t>(stride * rows));
+    std::vector<sBGRA> ref(static_cast<size_t>(count));
+    for (sBGRA& p : rect) p.all = 0x12345678u;
+    ResampleViewRect(k.filter, rect.data(), stride, count, rows, x, y, step.x, step.y, down.x,
+                     down.y, a, src);
+    for (int32_t r = 0; r < rows; ++r) {
+      k.scalar(ref.data(), count, x + r * down.x, y + r * down.y, step.x, step.y, a, src);
+      for (int32_t i = 0; i < count; ++i)
+        ASSERT_EQ(rect[size_t(r * stride + i)].all, ref[size_t(i)].all)
+            << k.name << " row " << r << " pixel " << i;
+      for (int32_t i = count; i < stride; ++i)
+        ASSERT_EQ(rect[size_t(r * stride + i)].all, 0x12345678u) << "row " << r << " past the end";
     }
   }
 }
