@@ -204,9 +204,11 @@ void TWindowInput::FormMouseDown(TMouseButton AButton, uint32_t AShift, int32_t 
   if (!dbl) {
     if (FDrawWindowState.has(stLBtn) || FDrawWindowState.has(stRBtn)) return;
     if (FDrawWindowState.has(stMBtn)) {
-      // The open middle operation ends as a middle release, so that its
-      // temporary tool goes back before the new press acts.
-      releaseAndClean(TMouseButton::mbMiddle, ssLeft, std::nullopt);
+      // The middle operation's temporary tool stays hooked: the new press
+      // goes on with it, and its release ends what the tool began (a
+      // rotation returns to the smooth view there).
+      FDrawWindowState.clear(stMBtn);
+      releaseAndClean(TMouseButton::mbLeft, ssLeft, std::nullopt);
       FWindow.Beep();
     }
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -447,9 +448,11 @@ TEST_F(WindowInput, MiddleButtonHooksItsRowForThePress) {
   EXPECT_EQ(tool_.infoUpdates, infos + 1);
 }
 
-// A press while a middle operation is open first ends it, its temporary
-// tool included, and the press then acts with the user's own tool.
+// A press while a middle operation is open closes the middle operation
+// with a beep; its temporary tool stays for the new press, whose release
+// ends what that tool began.
 TEST_F(WindowInput, PressDuringMiddleOperationEndsItsTemporaryTool) {
+  // The hand: the left press goes on with the hand, not the user's zoom.
   main_.prefs.mouseMBtnFunc = 0;
   tool_.mode = tskZoomIn;
   input_.updateEventProcs(false);
@@ -458,8 +461,27 @@ TEST_F(WindowInput, PressDuringMiddleOperationEndsItsTemporaryTool) {
   input_.FormMouseDown(TMouseButton::mbLeft, ssLeft, 12, 12);
   EXPECT_EQ(window_.beeps, 1);
   EXPECT_FALSE(input_.state().has(stMBtn));
+  EXPECT_TRUE(input_.state().has(stLBtn));
+  EXPECT_TRUE(window_.log.empty());
+  input_.FormMouseUp(TMouseButton::mbLeft, ssLeft, 12, 12);
   EXPECT_EQ(tool_.FToolSubMode(), tskZoomIn);
-  EXPECT_EQ(window_.log, (std::vector<std::string>{"zoom in 12,12"}));
+  EXPECT_EQ(OpenBits(), 0);
+
+  // The rotation: the turn begun by the middle drag ends at the left
+  // release, so the view goes back to its smooth filter.
+  main_.prefs.mouseMBtnFunc = 1;
+  window_.log.clear();
+  input_.FormMouseDown(TMouseButton::mbMiddle, ssMiddle, 300, 150);
+  input_.FormMouseMove(ssMiddle, 300, 200);
+  EXPECT_TRUE(input_.state().has(stRotate));
+  input_.FormMouseDown(TMouseButton::mbLeft, ssLeft, 300, 200);
+  EXPECT_EQ(window_.beeps, 2);
+  EXPECT_FALSE(input_.state().has(stMBtn));
+  input_.FormMouseUp(TMouseButton::mbLeft, ssLeft, 300, 200);
+  EXPECT_FALSE(input_.state().has(stRotate));
+  EXPECT_NE(std::find(window_.log.begin(), window_.log.end(), "endRotate"), window_.log.end());
+  EXPECT_EQ(tool_.FToolSubMode(), tskZoomIn);
+  EXPECT_EQ(OpenBits(), 0);
 }
 
 TEST_F(WindowInput, TemporaryModesAndPlayback) {
