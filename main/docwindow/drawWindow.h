@@ -346,6 +346,7 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   void SetViewDegree(Single ADegree) override;
   void RebuildRulerImage() override;
   void RedrawViewImage() override;
+  void AdvanceAnts() override;
   void SetThreadViewIndex() override;
   [[nodiscard]] SScrollBarState scrollBar(bool AHorizontal) const override;
   void SetScrollPos(bool AHorizontal, int32_t APos) override;

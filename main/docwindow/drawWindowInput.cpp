@@ -165,6 +165,11 @@ void TDrawWindow::SetViewDegree(Single ADegree) {
 void TDrawWindow::RebuildRulerImage() { (void)makeRulerImage(FView); }
 void TDrawWindow::RedrawViewImage() { FView.BltPaperView(); }
 
+void TDrawWindow::AdvanceAnts() {
+  TViewAnts& ants = FView.Ants();
+  ants.FAntsOffset = (ants.FAntsOffset + 1) % 8;
+}
+
 void TDrawWindow::SetThreadViewIndex() {
   ViewHost().SetThreadViewIndex(FView.Geometry().GetImageIndex());
 }

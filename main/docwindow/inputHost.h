@@ -115,6 +115,8 @@ class IInputWindow {
   // Sets the angle, recomputes the scroll ranges, asks the merge thread for
   // the view level when not merged yet.
   virtual void SetViewDegree(Single ADegree) = 0;
+  // The marching ants' stripes moved one step along.
+  virtual void AdvanceAnts() = 0;
   // The ruler image and the view image drawn again.
   virtual void RebuildRulerImage() = 0;
   virtual void RedrawViewImage() = 0;

@@ -454,7 +454,7 @@ void TWindowInput::Timer1Timer() {
   if (paper == nullptr) return;
   const CMaskData* mask = paper->getActiveMaskData();
   if (mask != nullptr && mask->Image() != nullptr && paper->isMaskVisible()) {
-    FAntsOffset = (FAntsOffset + 1) % 8;
+    FWindow.AdvanceAnts();
     FWindow.Repaint();
   }
 }

@@ -6,6 +6,7 @@
 
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/windowPlacement.h"
+#include "main/layers/mask2.h"
 #include "main/events/runMode.h"
 #include "main/paper/Paper.h"
 
@@ -300,6 +301,25 @@ TEST_F(DrawWindowLifecycle, FormCreatePlacesWithoutAdvancingTheCascade) {
   EXPECT_EQ(surface_.bounds.x, 200 + 48);
   EXPECT_EQ(CascadeCounter(), 2);
   EXPECT_FALSE(window_->paper()->Modified());
+}
+
+}  // namespace
+
+namespace {
+
+// The window's timer moves the stripes the view draws, only while a mask is
+// shown.
+TEST_F(DrawWindowLifecycle, AntsTimerAdvancesTheViewsStripes) {
+  TPaper& paper = *window_->paper();
+  window_->Input().Timer1Timer();
+  EXPECT_EQ(window_->View().Ants().FAntsOffset, 0);
+  CMaskData* mask = paper.getActiveMaskData();
+  ASSERT_NE(mask, nullptr);
+  ASSERT_TRUE(mask->createMask(40, 30));
+  ASSERT_TRUE(paper.eventMaskVisible(true, false));
+  for (int32_t i = 0; i < 9; ++i)
+    window_->Input().Timer1Timer();
+  EXPECT_EQ(window_->View().Ants().FAntsOffset, 1);
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ class FakeWindow final : public IInputWindow {
   void SetViewDegree(Single d) override { degree = d; }
   void RebuildRulerImage() override {}
   void RedrawViewImage() override {}
+  void AdvanceAnts() override { antsOffset = (antsOffset + 1) % 8; }
   void SetThreadViewIndex() override {}
   SScrollBarState scrollBar(bool h) const override { return h ? hbar : vbar; }
   void SetScrollPos(bool h, int32_t pos) override { (h ? hbar : vbar).pos = pos; }
@@ -118,6 +119,7 @@ class FakeWindow final : public IInputWindow {
 
   TPaper* doc = nullptr;
   uint32_t clock = 1000;
+  int32_t antsOffset = 0;
   int32_t repaints = 0, beeps = 0, viewUpdates = 0, merges = 0, controlUpdates = 0;
   bool captured = false, autoScrollTimer = false, focus = false, minimized = false;
   bool space = false, flip = false, playing = false, paused = false, transforming = false;
@@ -1074,14 +1076,14 @@ TEST_F(WindowInput, CaptionsNumberWindowsOfTheSameDocument) {
 
 TEST_F(WindowInput, AntsCrawlOnlyWithAVisibleMask) {
   input_.Timer1Timer();
-  EXPECT_EQ(input_.FAntsOffset, 0);
+  EXPECT_EQ(window_.antsOffset, 0);
   CMaskData* mask = paper_->getActiveMaskData();
   ASSERT_NE(mask, nullptr);
   ASSERT_TRUE(mask->createMask(64, 48));
   ASSERT_TRUE(paper_->eventMaskVisible(true, false));
   for (int32_t i = 0; i < 9; ++i)
     input_.Timer1Timer();
-  EXPECT_EQ(input_.FAntsOffset, 1);
+  EXPECT_EQ(window_.antsOffset, 1);
 }
 
 }  // namespace
