@@ -154,29 +154,49 @@ void FitRange(int64_t p, int64_t s, int64_t lo, int64_t hi, int32_t count, int32
   if (i1 < i0) i1 = i0;
 }
 
-// The row: the checked sampler before and after the run whose footprints lie
-// wholly inside [lo, hi] on both axes, the unchecked one over that run.
+// The view pixels whose sample position lies inside the level image,
+// [0, width * 4096) x [0, height * 4096), as [b0, b1); the pixels before and
+// after them show the background.
+void ImageRun(int32_t count, int32_t x, int32_t y, int32_t sx, int32_t sy,
+              const SViewLevelSource& s, int32_t& b0, int32_t& b1) {
+  b0 = 0;
+  b1 = count;
+  FitRange(x, sx, 0, int64_t(s.width) * 4096 - 1, count, b0, b1);
+  FitRange(y, sy, 0, int64_t(s.height) * 4096 - 1, count, b0, b1);
+}
+
+// The row: the background before and after the pixels whose position lies
+// inside the image; among those, the checked sampler outside the run whose
+// footprints lie wholly inside [lo, hi] on both axes, the unchecked one over
+// that run.
 template <class FChecked, class FInside>
 void RunRow(sBGRA* out, int32_t count, int32_t x, int32_t y, int32_t sx, int32_t sy, int64_t loX,
-            int64_t hiX, int64_t loY, int64_t hiY, FChecked checked, FInside inside) {
+            int64_t hiX, int64_t loY, int64_t hiY, const SViewLevelSource& s, FChecked checked,
+            FInside inside) {
+  int32_t b0 = 0, b1 = 0;
+  ImageRun(count, x, y, sx, sy, s, b0, b1);
   int32_t i0 = 0, i1 = count;
   FitRange(x, sx, loX, hiX, count, i0, i1);
   FitRange(y, sy, loY, hiY, count, i0, i1);
+  i0 = std::clamp(i0, b0, b1);
+  i1 = std::clamp(i1, i0, b1);
   int32_t i = 0;
+  for (; i < b0; ++i, x += sx, y += sy) out[i].all = s.background;
   for (; i < i0; ++i, x += sx, y += sy) out[i].all = checked(x, y);
   if (sy == 0) {
     for (; i < i1; ++i, x += sx) out[i].all = inside(x, y);
   } else {
     for (; i < i1; ++i, x += sx, y += sy) out[i].all = inside(x, y);
   }
-  for (; i < count; ++i, x += sx, y += sy) out[i].all = checked(x, y);
+  for (; i < b1; ++i, x += sx, y += sy) out[i].all = checked(x, y);
+  for (; i < count; ++i) out[i].all = s.background;
 }
 
 template <bool Checker>
 void NearestRow(sBGRA* out, int32_t count, int32_t x, int32_t y, int32_t sx, int32_t sy,
                 const SViewLevelSource& s) {
   RunRow(
-      out, count, x, y, sx, sy, 0, int64_t(s.width) * 4096 - 1, 0, int64_t(s.height) * 4096 - 1,
+      out, count, x, y, sx, sy, 0, int64_t(s.width) * 4096 - 1, 0, int64_t(s.height) * 4096 - 1, s,
       [&s](int32_t px, int32_t py) { return SampleNearest<true, Checker>(px, py, s); },
       [&s](int32_t px, int32_t py) { return SampleNearest<false, Checker>(px, py, s); });
 }
@@ -186,7 +206,7 @@ void BilinearRow(sBGRA* out, int32_t count, int32_t x, int32_t y, int32_t sx, in
                  const SViewLevelSource& s) {
   RunRow(
       out, count, x, y, sx, sy, 2048, int64_t(s.width - 1) * 4096 + 2047, 2048,
-      int64_t(s.height - 1) * 4096 + 2047,
+      int64_t(s.height - 1) * 4096 + 2047, s,
       [&s](int32_t px, int32_t py) { return SampleBilinear<true, Checker>(px, py, s); },
       [&s](int32_t px, int32_t py) { return SampleBilinear<false, Checker>(px, py, s); });
 }
@@ -196,7 +216,7 @@ void AreaRow(sBGRA* out, int32_t count, int32_t x, int32_t y, int32_t sx, int32_
              const SViewLevelSource& s) {
   const SAreaSteps st = AreaSteps(a);
   RunRow(
-      out, count, x, y, sx, sy, 0, int64_t(s.width) * 4096 - a, 0, int64_t(s.height) * 4096 - a,
+      out, count, x, y, sx, sy, 0, int64_t(s.width) * 4096 - a, 0, int64_t(s.height) * 4096 - a, s,
       [&](int32_t px, int32_t py) { return SampleArea<true, Checker>(px, py, a, st, s); },
       [&](int32_t px, int32_t py) { return SampleArea<false, Checker>(px, py, a, st, s); });
 }
