@@ -524,7 +524,7 @@ bool TWindowInput::canAcceptMaskCmd(bool ANetOK, bool APlayOK, bool ANeedPause,
                                     bool ACheckStroking) {
   if (!FWindow.canAcceptEditCmd(ANetOK, APlayOK, ANeedPause, ACheckStroking)) return false;
   const TPaper* paper = FWindow.paper();
-  if (paper == nullptr || paper->getActiveMaskData() == nullptr) return false;
+  if (paper == nullptr || !paper->hasActiveMaskImage()) return false;
   return !FWindow.isInKeyOnly();
 }
 

@@ -1074,6 +1074,17 @@ TEST_F(WindowInput, CaptionsNumberWindowsOfTheSameDocument) {
   EXPECT_EQ(window_.caption, c + " *");
 }
 
+// Selection commands need a selection: the mask layer alone, without its
+// image, refuses them.
+TEST_F(WindowInput, MaskCommandsNeedAnActiveMaskImage) {
+  CMaskData* mask = paper_->getActiveMaskData();
+  ASSERT_NE(mask, nullptr);
+  ASSERT_EQ(mask->Image(), nullptr);
+  EXPECT_FALSE(input_.canAcceptMaskCmd(false, false, true, true));
+  ASSERT_TRUE(mask->createMask(64, 48));
+  EXPECT_TRUE(input_.canAcceptMaskCmd(false, false, true, true));
+}
+
 TEST_F(WindowInput, AntsCrawlOnlyWithAVisibleMask) {
   input_.Timer1Timer();
   EXPECT_EQ(window_.antsOffset, 0);
