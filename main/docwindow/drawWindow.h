@@ -346,6 +346,8 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   void SetViewDegree(Single ADegree) override;
   void RebuildRulerImage() override;
   void RedrawViewImage() override;
+  [[nodiscard]] Single viewCos() const override;
+  [[nodiscard]] Single viewSin() const override;
   void AdvanceAnts() override;
   void SetThreadViewIndex() override;
   [[nodiscard]] SScrollBarState scrollBar(bool AHorizontal) const override;

@@ -146,6 +146,8 @@ void TDrawWindow::RestoreSmoothZoom() { (void)FView.restoreSmoothZoom(); }
 Single TDrawWindow::viewRad() const { return FView.Geometry().FViewRad; }
 Single TDrawWindow::viewDegree() const { return FView.Geometry().FViewDegree; }
 bool TDrawWindow::viewFlipHorizontal() const { return FView.Geometry().FViewFlipHorizontal; }
+Single TDrawWindow::viewCos() const { return FView.Geometry().FViewCos; }
+Single TDrawWindow::viewSin() const { return FView.Geometry().FViewSin; }
 
 void TDrawWindow::SetViewFlipHorizontal(bool AFlip) {
   FView.Geometry().SetViewFlipHorizontal(AFlip);

@@ -109,6 +109,9 @@ class IInputWindow {
   [[nodiscard]] virtual Single viewRad() const = 0;
   [[nodiscard]] virtual Single viewDegree() const = 0;
   [[nodiscard]] virtual bool viewFlipHorizontal() const = 0;
+  // The view's own cosine and sine of its angle (exact at right angles).
+  [[nodiscard]] virtual Single viewCos() const = 0;
+  [[nodiscard]] virtual Single viewSin() const = 0;
   virtual void SetViewFlipHorizontal(bool AFlip) = 0;
   virtual void BeginRotate() = 0;
   virtual void EndRotate() = 0;

@@ -416,9 +416,8 @@ TPoint TWindowInput::calcViewBound(TPoint APos, bool /*ALeft*/) const {
 
 TPoint TWindowInput::convToCanvasScale(TPoint ASrc) const {
   const double z = FWindow.zoom();
-  const Single rad = FWindow.viewRad();
-  const Single c = std::cos(rad);
-  const Single s = std::sin(rad);
+  const Single c = FWindow.viewCos();
+  const Single s = FWindow.viewSin();
   const Single x = FWindow.viewFlipHorizontal() ? -Single(ASrc.x) : Single(ASrc.x);
   const Single y = Single(ASrc.y);
   return TPoint{int32_t(z * (x * c - y * s)), int32_t(z * (x * s + y * c))};

@@ -323,3 +323,17 @@ TEST_F(DrawWindowLifecycle, AntsTimerAdvancesTheViewsStripes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A distance on the view scaled to the canvas uses the view's own angle, so
+// a half turn maps exactly.
+TEST_F(DrawWindowLifecycle, CanvasScaleUsesTheViewsExactHalfTurn) {
+  window_->SetViewDegree(180);
+  const double z = window_->zoom();
+  const TPoint d = window_->Input().convToCanvasScale(TPoint{10, 10});
+  EXPECT_EQ(d.x, int32_t(z * -10));
+  EXPECT_EQ(d.y, int32_t(z * -10));
+}
+
+}  // namespace

@@ -70,6 +70,9 @@ class FakeWindow final : public IInputWindow {
   Single viewRad() const override { return degree * 3.14159265f / 180; }
   Single viewDegree() const override { return degree; }
   bool viewFlipHorizontal() const override { return flip; }
+  // Like the view: exact at right angles.
+  Single viewCos() const override { return degree == 180 ? -1.0f : std::cos(viewRad()); }
+  Single viewSin() const override { return degree == 180 ? 0.0f : std::sin(viewRad()); }
   void SetViewFlipHorizontal(bool f) override { flip = f; }
   void BeginRotate() override { log.push_back("beginRotate"); }
   void EndRotate() override { log.push_back("endRotate"); }
@@ -1014,6 +1017,11 @@ TEST_F(WindowInput, RotationAndViewBound) {
   const TPoint c = input_.convToCanvasScale(TPoint{3, 1});
   EXPECT_EQ(c.x, -2);  // trunc(2 * (3 cos - 1 sin)) with cos a hair above 0
   EXPECT_EQ(c.y, 6);
+  // A half turn is exact: (10, 10) goes to (-10, -10) at 100 %.
+  window_.z = 1;
+  window_.degree = 180;
+  EXPECT_EQ(input_.convToCanvasScale(TPoint{10, 10}).x, -10);
+  EXPECT_EQ(input_.convToCanvasScale(TPoint{10, 10}).y, -10);
   // Rotation by dragging the rotation grabber about the viewport centre.
   window_.degree = 0;
   window_.z = 1;
