@@ -66,6 +66,7 @@ class TNoMainWindow final : public IMainWindowServices {
   void SetOtherWindowCaption(size_t /*AIndex*/, const std::string& /*ACaption*/) override {}
   void ShowStatus(const std::string& /*AZoom*/, const std::string& /*ARotation*/,
                   bool /*AClear*/) override {}
+  void ShowStatusRotation(const std::string& /*ARotation*/) override {}
 
  private:
   SInputPreferences FPreferences;

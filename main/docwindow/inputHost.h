@@ -263,6 +263,8 @@ class IMainWindowServices {
   virtual void SetOtherWindowCaption(size_t AIndex, const std::string& ACaption) = 0;
   // The status bar's zoom, rotation and resolution fields; empty clears.
   virtual void ShowStatus(const std::string& AZoom, const std::string& ARotation, bool AClear) = 0;
+  // The status bar's rotation field alone; the other fields keep their text.
+  virtual void ShowStatusRotation(const std::string& ARotation) = 0;
 };
 
 // The tool window and the main window of a window that has none: the pen,

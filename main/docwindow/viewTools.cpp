@@ -303,7 +303,7 @@ void TWindowInput::penSizeByDrag(TPoint v) {
 }
 
 void TWindowInput::dispatchRotate(Single deg, bool first) {
-  FMain.ShowStatus("", FormatStatus("%.1f", deg), false);
+  FMain.ShowStatusRotation(FormatStatus("%.1f", deg));
   if (first) FBeginRotRad = FWindow.viewRad();
   FWindow.SetViewDegree(deg);
   FWindow.RebuildRulerImage();

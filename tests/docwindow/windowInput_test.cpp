@@ -230,7 +230,10 @@ class FakeMain final : public IMainWindowServices {
     otherCaptions.resize(others.size());
     otherCaptions[i] = c;
   }
-  void ShowStatus(const std::string&, const std::string&, bool) override {}
+  void ShowStatus(const std::string& z, const std::string& r, bool clear) override {
+    status.push_back("zoom '" + z + "' rot '" + r + "'" + (clear ? " clear" : ""));
+  }
+  void ShowStatusRotation(const std::string& r) override { status.push_back("rot '" + r + "'"); }
 
   SInputPreferences prefs;
   TPoint csrPos{0, 0};
@@ -239,6 +242,7 @@ class FakeMain final : public IMainWindowServices {
   uint16_t command = 0;
   std::vector<SOtherWindow> others;
   std::vector<std::string> otherCaptions;
+  std::vector<std::string> status;
   std::vector<std::string> log;
 };
 
@@ -1007,6 +1011,8 @@ TEST_F(WindowInput, RotationAndViewBound) {
   window_.degree = -170;
   input_.doRotate(-20);
   EXPECT_FLOAT_EQ(window_.degree, 170);
+  // Turning shows only the angle: the zoom field keeps its text.
+  EXPECT_EQ(main_.status, (std::vector<std::string>{"rot '-135.0'", "rot '170.0'"}));
   window_.z = 3;
   EXPECT_EQ(input_.calcViewBound(TPoint{7, -7}, true).x, 6);
   EXPECT_EQ(input_.calcViewBound(TPoint{7, -7}, true).y, -6);
