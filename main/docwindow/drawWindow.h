@@ -321,6 +321,7 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   [[nodiscard]] bool hasKeyboardFocus() const override;
   [[nodiscard]] bool isMinimized() const override;
   [[nodiscard]] sSize viewportSize() const override;
+  [[nodiscard]] sSize clientSize() const override;
   [[nodiscard]] TPoint clientOrigin() const override;
   [[nodiscard]] TPoint cursorPos() const override;
   [[nodiscard]] uint32_t heldModifiers() const override;

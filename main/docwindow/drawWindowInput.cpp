@@ -106,6 +106,7 @@ void TDrawWindow::SetAutoScrollTimer(bool AEnabled) { FSurface->SetAutoScrollTim
 bool TDrawWindow::hasKeyboardFocus() const { return FSurface->hasKeyboardFocus(); }
 bool TDrawWindow::isMinimized() const { return ViewHost().IsMinimized(); }
 sSize TDrawWindow::viewportSize() const { return FView.ViewportSize(); }
+sSize TDrawWindow::clientSize() const { return ViewHost().ClientSize(); }
 TPoint TDrawWindow::clientOrigin() const { return FSurface->clientOrigin(); }
 TPoint TDrawWindow::cursorPos() const { return ViewHost().CursorPos(); }
 uint32_t TDrawWindow::heldModifiers() const { return FSurface->heldModifiers(); }

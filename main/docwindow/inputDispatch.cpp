@@ -394,7 +394,7 @@ bool TWindowInput::FormMouseWheel(uint32_t AShift, int32_t AWheelDelta, TPoint A
   }
   const TPoint origin = FWindow.clientOrigin();
   const TPoint client{AMousePos.x - origin.x, AMousePos.y - origin.y};
-  const sSize size = FWindow.viewportSize();
+  const sSize size = FWindow.clientSize();
   if (client.x >= 0 && client.y >= 0 && client.x < size.x && client.y < size.y) {
     doZoom(client, zin, false);
     FTool.SetDisplayScale(FWindow.zoom());

@@ -76,6 +76,8 @@ class IInputWindow {
   [[nodiscard]] virtual bool isMinimized() const = 0;
   // The viewport (client area without the scroll bars), view pixels.
   [[nodiscard]] virtual sSize viewportSize() const = 0;
+  // The whole client area, scroll bars included, view pixels.
+  [[nodiscard]] virtual sSize clientSize() const = 0;
   // The client area's origin on the screen.
   [[nodiscard]] virtual TPoint clientOrigin() const = 0;
   // The cursor now, in client coordinates.

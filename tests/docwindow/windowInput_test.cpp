@@ -48,6 +48,7 @@ class FakeWindow final : public IInputWindow {
   bool hasKeyboardFocus() const override { return focus; }
   bool isMinimized() const override { return minimized; }
   sSize viewportSize() const override { return viewport; }
+  sSize clientSize() const override { return client; }
   TPoint clientOrigin() const override { return origin; }
   TPoint cursorPos() const override { return cursor; }
   uint32_t heldModifiers() const override { return held; }
@@ -129,6 +130,7 @@ class FakeWindow final : public IInputWindow {
   bool grid = false;
   uint32_t held = 0;
   sSize viewport{400, 300};
+  sSize client{416, 316};  // the viewport and the scroll bars
   TPoint origin{100, 50};
   TPoint cursor{0, 0};
   double z = 1.0;
@@ -574,6 +576,14 @@ TEST_F(WindowInput, WheelZooms) {
   }
   window_.log.clear();
   EXPECT_TRUE(input_.FormMouseWheel(0, 120, TPoint{99, 60}));  // left of the client area
+  EXPECT_TRUE(window_.log.empty());
+  // Over the vertical scroll bar (client x 405, the viewport 400 wide) the
+  // wheel zooms; beyond the client area it does not.
+  main_.prefs.WheelZoomReverse = false;
+  EXPECT_TRUE(input_.FormMouseWheel(0, 120, TPoint{505, 60}));
+  EXPECT_EQ(window_.log, std::vector<std::string>{FakeWindow::Zoom("out", TPoint{405, 10}, false)});
+  window_.log.clear();
+  EXPECT_TRUE(input_.FormMouseWheel(0, 120, TPoint{516, 60}));
   EXPECT_TRUE(window_.log.empty());
 }
 
