@@ -290,7 +290,7 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   // window then closes when the step returns.
   [[nodiscard]] bool eventPlayCloseQuery();
   // A record that could not be started leaves the window ignoring all input.
-  [[nodiscard]] bool isInputIgnored() const { return FInputIgnored; }
+  [[nodiscard]] bool isInputIgnored() const override { return FInputIgnored; }
 
   // Set by the main window's and tool window's stop command.
   bool m_eventStop = false;

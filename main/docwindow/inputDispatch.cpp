@@ -116,7 +116,7 @@ eSYSMODE TWindowInput::currentSysMode() const {
 
 void TWindowInput::updateEventProcs(bool AForceEnd) {
   if (AForceEnd) callForceEnd(std::nullopt);
-  FProcs = &EventProcsOf(currentSysMode());
+  FProcs = FWindow.isInputIgnored() ? &kEmpty : &EventProcsOf(currentSysMode());
 }
 
 void TWindowInput::installEmptyEventProcs() {

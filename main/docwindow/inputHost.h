@@ -162,6 +162,8 @@ class IInputWindow {
   [[nodiscard]] virtual bool isEventPlaying() const = 0;
   [[nodiscard]] virtual eEventType eventType() const = 0;
   [[nodiscard]] virtual bool isEventPlayPaused() const = 0;
+  // A record that could not be started: the window takes no input at all.
+  [[nodiscard]] virtual bool isInputIgnored() const = 0;
   virtual void pauseEventPlay(bool APause) = 0;
   // A free transform runs; its end (apply or discard); its modifier keys.
   [[nodiscard]] virtual bool isTransforming() const = 0;

@@ -104,6 +104,7 @@ class FakeWindow final : public IInputWindow {
   bool isEventPlaying() const override { return playing; }
   eEventType eventType() const override { return evtQVS; }
   bool isEventPlayPaused() const override { return paused; }
+  bool isInputIgnored() const override { return ignored; }
   void pauseEventPlay(bool p) override { paused = p; }
   bool isTransforming() const override { return transforming; }
   void transformEnd(bool apply) override { log.push_back(apply ? "apply" : "discard"); }
@@ -127,7 +128,7 @@ class FakeWindow final : public IInputWindow {
   int32_t repaints = 0, beeps = 0, viewUpdates = 0, merges = 0, controlUpdates = 0;
   bool captured = false, autoScrollTimer = false, focus = false, minimized = false;
   bool space = false, flip = false, playing = false, paused = false, transforming = false;
-  bool grid = false;
+  bool grid = false, ignored = false;
   uint32_t held = 0;
   sSize viewport{400, 300};
   sSize client{416, 316};  // the viewport and the scroll bars
