@@ -126,17 +126,23 @@ class PaperViewTest : public ::testing::Test {
 
 // At 100 % turned by right angles, mirrored or not, every view pixel shows
 // the level pixel its corner maps to, and the background outside the paper.
+// The smoothing filter (picked at a scale a hair off 100 %, whose step is
+// still one level pixel) gives the same pixels as the nearest neighbour.
 TEST_F(PaperViewTest, AtFullSizeTheViewShowsTheLevelImage) {
   MakeDocument(50, 40);
   const TTC& level = *paper_.GetMergedImage(0);
   for (const Single degree : {0.0f, 90.0f, 180.0f, 270.0f})
     for (const bool mirror : {false, true})
       for (const bool smooth : {true, false}) {
-        Show(36000, degree, mirror);
-        if (smooth)
+        if (smooth) {
+          Show(35999, degree, mirror);
+          ASSERT_EQ(view_.Geometry().LevelStep(), 4096);
+          ASSERT_EQ(view_.ChooseFilter(true), EViewFilter::Area);
           view_.StretchZoomRot(sBox{{{0, 0, 64, 48}}}, true);
-        else
+        } else {
+          Show(36000, degree, mirror);
           view_.SimpleZoomRot(sBox{{{0, 0, 64, 48}}});
+        }
         const TViewGeometry& g = view_.Geometry();
         for (int32_t vy = 0; vy < 48; ++vy)
           for (int32_t vx = 0; vx < 64; ++vx) {

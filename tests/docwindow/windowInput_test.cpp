@@ -446,6 +446,18 @@ TEST_F(WindowInput, MiddleButtonHooksItsRowForThePress) {
   EXPECT_EQ(tool_.log, (std::vector<std::string>{"hook 3,2", "unhook end"}));
   EXPECT_EQ(OpenBits(), 0);
 
+  // A brush whose largest and smallest radius are the same keeps its size
+  // (no division by a zero range).
+  tool_.radiusMax = 1;  // the smallest is 1 too
+  tool_.radius = -7;
+  input_.FormMouseDown(TMouseButton::mbMiddle, ssMiddle, 10, 10);
+  window_.clock += 10;
+  input_.FormMouseMove(ssMiddle, 30, 10);
+  EXPECT_EQ(tool_.radius, -7);
+  EXPECT_FALSE(input_.state().has(stDirty));
+  input_.FormMouseUp(TMouseButton::mbMiddle, ssMiddle, 30, 10);
+  tool_.radiusMax = 101;
+
   // A value past the table takes no press; moves with the middle button
   // held then call nothing.
   main_.prefs.mouseMBtnFunc = 11;
@@ -768,8 +780,9 @@ TEST_F(WindowInput, LevelOneReachesNoDocument) {
   EXPECT_EQ(input_.doPaint(40, 10, 1, s, false, true), 1);
   input_.chkStrokeEnd(40, 10, s, false, true, true);
   EXPECT_EQ(PaintedPixels(), 0u);
-  if (paper_->__getEventMngr() != nullptr)
+  if (paper_->__getEventMngr() != nullptr) {
     EXPECT_EQ(paper_->__getEventMngr()->getCurLength(), recorded);
+  }
 }
 
 TEST_F(WindowInput, GridSnapStroke) {
@@ -1097,6 +1110,21 @@ TEST_F(WindowInput, CaptionsNumberWindowsOfTheSameDocument) {
   paper_->SetModified(true);
   input_.updateCaption(false);
   EXPECT_EQ(window_.caption, c + " *");
+}
+
+// The handlers' two error reports: their own texts, and the open operation
+// ends.
+TEST_F(WindowInput, ErrorReportsWarnAndStopTheOperation) {
+  input_.FormMouseDown(TMouseButton::mbLeft, ssLeft, 5, 5);
+  ASSERT_TRUE(input_.state().has(stLBtn));
+  input_.reportExceptionAndStop();
+  EXPECT_FALSE(input_.state().has(stLBtn));
+  input_.FormMouseDown(TMouseButton::mbRight, ssRight, 5, 5);
+  ASSERT_TRUE(input_.state().has(stRBtn));
+  input_.reportMemoryAndStop();
+  EXPECT_FALSE(input_.state().has(stRBtn));
+  EXPECT_EQ(main_.log, (std::vector<std::string>{"warning 例外発生のため実行できません",
+                                                 "warning メモリ不足のため実行できませんでした"}));
 }
 
 // Selection commands need a selection: the mask layer alone, without its
