@@ -436,6 +436,10 @@ void TDocViewHost::ShowStatus(const std::string& /*AZoom*/, const std::string& /
   // The status timer shows the zoom and the angle of the active window.
 }
 
+void TDocViewHost::ShowStatusRotation(const std::string& /*ARotation*/) {
+  // The status timer shows the angle of the active window.
+}
+
 // ---------------------------------------------------------------------------
 // The tablet's route into the active window
 

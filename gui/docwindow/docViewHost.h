@@ -134,6 +134,7 @@ class TDocViewHost final : public QMainWindow,
   [[nodiscard]] std::vector<SOtherWindow> otherWindows() const override;
   void SetOtherWindowCaption(size_t AIndex, const std::string& ACaption) override;
   void ShowStatus(const std::string& AZoom, const std::string& ARotation, bool AClear) override;
+  void ShowStatusRotation(const std::string& ARotation) override;
 
   // ITabletPaintHost
   [[nodiscard]] bool hasActiveWindow() const override { return ActiveWidget() != nullptr; }

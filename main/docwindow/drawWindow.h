@@ -290,7 +290,7 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   // window then closes when the step returns.
   [[nodiscard]] bool eventPlayCloseQuery();
   // A record that could not be started leaves the window ignoring all input.
-  [[nodiscard]] bool isInputIgnored() const { return FInputIgnored; }
+  [[nodiscard]] bool isInputIgnored() const override { return FInputIgnored; }
 
   // Set by the main window's and tool window's stop command.
   bool m_eventStop = false;
@@ -321,6 +321,7 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   [[nodiscard]] bool hasKeyboardFocus() const override;
   [[nodiscard]] bool isMinimized() const override;
   [[nodiscard]] sSize viewportSize() const override;
+  [[nodiscard]] sSize clientSize() const override;
   [[nodiscard]] TPoint clientOrigin() const override;
   [[nodiscard]] TPoint cursorPos() const override;
   [[nodiscard]] uint32_t heldModifiers() const override;
@@ -346,6 +347,9 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   void SetViewDegree(Single ADegree) override;
   void RebuildRulerImage() override;
   void RedrawViewImage() override;
+  [[nodiscard]] Single viewCos() const override;
+  [[nodiscard]] Single viewSin() const override;
+  void AdvanceAnts() override;
   void SetThreadViewIndex() override;
   [[nodiscard]] SScrollBarState scrollBar(bool AHorizontal) const override;
   void SetScrollPos(bool AHorizontal, int32_t APos) override;

@@ -66,6 +66,7 @@ class TNoMainWindow final : public IMainWindowServices {
   void SetOtherWindowCaption(size_t /*AIndex*/, const std::string& /*ACaption*/) override {}
   void ShowStatus(const std::string& /*AZoom*/, const std::string& /*ARotation*/,
                   bool /*AClear*/) override {}
+  void ShowStatusRotation(const std::string& /*ARotation*/) override {}
 
  private:
   SInputPreferences FPreferences;
@@ -105,6 +106,7 @@ void TDrawWindow::SetAutoScrollTimer(bool AEnabled) { FSurface->SetAutoScrollTim
 bool TDrawWindow::hasKeyboardFocus() const { return FSurface->hasKeyboardFocus(); }
 bool TDrawWindow::isMinimized() const { return ViewHost().IsMinimized(); }
 sSize TDrawWindow::viewportSize() const { return FView.ViewportSize(); }
+sSize TDrawWindow::clientSize() const { return ViewHost().ClientSize(); }
 TPoint TDrawWindow::clientOrigin() const { return FSurface->clientOrigin(); }
 TPoint TDrawWindow::cursorPos() const { return ViewHost().CursorPos(); }
 uint32_t TDrawWindow::heldModifiers() const { return FSurface->heldModifiers(); }
@@ -146,6 +148,8 @@ void TDrawWindow::RestoreSmoothZoom() { (void)FView.restoreSmoothZoom(); }
 Single TDrawWindow::viewRad() const { return FView.Geometry().FViewRad; }
 Single TDrawWindow::viewDegree() const { return FView.Geometry().FViewDegree; }
 bool TDrawWindow::viewFlipHorizontal() const { return FView.Geometry().FViewFlipHorizontal; }
+Single TDrawWindow::viewCos() const { return FView.Geometry().FViewCos; }
+Single TDrawWindow::viewSin() const { return FView.Geometry().FViewSin; }
 
 void TDrawWindow::SetViewFlipHorizontal(bool AFlip) {
   FView.Geometry().SetViewFlipHorizontal(AFlip);
@@ -164,6 +168,11 @@ void TDrawWindow::SetViewDegree(Single ADegree) {
 
 void TDrawWindow::RebuildRulerImage() { (void)makeRulerImage(FView); }
 void TDrawWindow::RedrawViewImage() { FView.BltPaperView(); }
+
+void TDrawWindow::AdvanceAnts() {
+  TViewAnts& ants = FView.Ants();
+  ants.FAntsOffset = (ants.FAntsOffset + 1) % 8;
+}
 
 void TDrawWindow::SetThreadViewIndex() {
   ViewHost().SetThreadViewIndex(FView.Geometry().GetImageIndex());

@@ -129,10 +129,7 @@ void TDrawWindow::FormDeactivate() {
 
 bool TDrawWindow::FormCloseQuery() {
   if (!canChangeView() || FInput->state().has(stHookSysMode)) return false;
-  if (m_eventPlaying) {
-    FCloseAfterLastEventPlaying = _insideEventPlay;
-    if (_insideEventPlay) return false;
-  }
+  if (!eventPlayCloseQuery()) return false;
   if (FPaper == nullptr || !FPaper->Modified()) {
     JoinMergeThread();
     return true;

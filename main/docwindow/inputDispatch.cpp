@@ -116,7 +116,7 @@ eSYSMODE TWindowInput::currentSysMode() const {
 
 void TWindowInput::updateEventProcs(bool AForceEnd) {
   if (AForceEnd) callForceEnd(std::nullopt);
-  FProcs = &EventProcsOf(currentSysMode());
+  FProcs = FWindow.isInputIgnored() ? &kEmpty : &EventProcsOf(currentSysMode());
 }
 
 void TWindowInput::installEmptyEventProcs() {
@@ -204,9 +204,11 @@ void TWindowInput::FormMouseDown(TMouseButton AButton, uint32_t AShift, int32_t 
   if (!dbl) {
     if (FDrawWindowState.has(stLBtn) || FDrawWindowState.has(stRBtn)) return;
     if (FDrawWindowState.has(stMBtn)) {
-      // The open middle operation ends as a middle release, so that its
-      // temporary tool goes back before the new press acts.
-      releaseAndClean(TMouseButton::mbMiddle, ssLeft, std::nullopt);
+      // The middle operation's temporary tool stays hooked: the new press
+      // goes on with it, and its release ends what the tool began (a
+      // rotation returns to the smooth view there).
+      FDrawWindowState.clear(stMBtn);
+      releaseAndClean(TMouseButton::mbLeft, ssLeft, std::nullopt);
       FWindow.Beep();
     }
   }
@@ -392,7 +394,7 @@ bool TWindowInput::FormMouseWheel(uint32_t AShift, int32_t AWheelDelta, TPoint A
   }
   const TPoint origin = FWindow.clientOrigin();
   const TPoint client{AMousePos.x - origin.x, AMousePos.y - origin.y};
-  const sSize size = FWindow.viewportSize();
+  const sSize size = FWindow.clientSize();
   if (client.x >= 0 && client.y >= 0 && client.x < size.x && client.y < size.y) {
     doZoom(client, zin, false);
     FTool.SetDisplayScale(FWindow.zoom());
@@ -522,7 +524,7 @@ bool TWindowInput::canAcceptMaskCmd(bool ANetOK, bool APlayOK, bool ANeedPause,
                                     bool ACheckStroking) {
   if (!FWindow.canAcceptEditCmd(ANetOK, APlayOK, ANeedPause, ACheckStroking)) return false;
   const TPaper* paper = FWindow.paper();
-  if (paper == nullptr || paper->getActiveMaskData() == nullptr) return false;
+  if (paper == nullptr || !paper->hasActiveMaskImage()) return false;
   return !FWindow.isInKeyOnly();
 }
 

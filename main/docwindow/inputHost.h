@@ -76,6 +76,8 @@ class IInputWindow {
   [[nodiscard]] virtual bool isMinimized() const = 0;
   // The viewport (client area without the scroll bars), view pixels.
   [[nodiscard]] virtual sSize viewportSize() const = 0;
+  // The whole client area, scroll bars included, view pixels.
+  [[nodiscard]] virtual sSize clientSize() const = 0;
   // The client area's origin on the screen.
   [[nodiscard]] virtual TPoint clientOrigin() const = 0;
   // The cursor now, in client coordinates.
@@ -109,12 +111,17 @@ class IInputWindow {
   [[nodiscard]] virtual Single viewRad() const = 0;
   [[nodiscard]] virtual Single viewDegree() const = 0;
   [[nodiscard]] virtual bool viewFlipHorizontal() const = 0;
+  // The view's own cosine and sine of its angle (exact at right angles).
+  [[nodiscard]] virtual Single viewCos() const = 0;
+  [[nodiscard]] virtual Single viewSin() const = 0;
   virtual void SetViewFlipHorizontal(bool AFlip) = 0;
   virtual void BeginRotate() = 0;
   virtual void EndRotate() = 0;
   // Sets the angle, recomputes the scroll ranges, asks the merge thread for
   // the view level when not merged yet.
   virtual void SetViewDegree(Single ADegree) = 0;
+  // The marching ants' stripes moved one step along.
+  virtual void AdvanceAnts() = 0;
   // The ruler image and the view image drawn again.
   virtual void RebuildRulerImage() = 0;
   virtual void RedrawViewImage() = 0;
@@ -155,6 +162,8 @@ class IInputWindow {
   [[nodiscard]] virtual bool isEventPlaying() const = 0;
   [[nodiscard]] virtual eEventType eventType() const = 0;
   [[nodiscard]] virtual bool isEventPlayPaused() const = 0;
+  // A record that could not be started: the window takes no input at all.
+  [[nodiscard]] virtual bool isInputIgnored() const = 0;
   virtual void pauseEventPlay(bool APause) = 0;
   // A free transform runs; its end (apply or discard); its modifier keys.
   [[nodiscard]] virtual bool isTransforming() const = 0;
@@ -258,6 +267,8 @@ class IMainWindowServices {
   virtual void SetOtherWindowCaption(size_t AIndex, const std::string& ACaption) = 0;
   // The status bar's zoom, rotation and resolution fields; empty clears.
   virtual void ShowStatus(const std::string& AZoom, const std::string& ARotation, bool AClear) = 0;
+  // The status bar's rotation field alone; the other fields keep their text.
+  virtual void ShowStatusRotation(const std::string& ARotation) = 0;
 };
 
 // The tool window and the main window of a window that has none: the pen,

@@ -339,6 +339,15 @@ void TPaperView::UpdateAll() {
   if (FPaper != nullptr) FHost->StartMergeThread(FPaper->LastUpdateRect(), true);
 }
 
+void TPaperView::UpdateBlendPreview(TLayerMode AMode) {
+  if (FPaper == nullptr) return;
+  CLayerData* layer = FPaper->getActiveLayerData();
+  if (layer == nullptr) return;
+  layer->SetMode(AMode);
+  const sSize paper = FPaper->PaperSize();
+  FHost->StartMergeThread(sRect{{{0, 0, paper.x, paper.y}}}, false);
+}
+
 void TPaperView::RefreshPaperBox(const sBox& APaperBox) {
   if (FPaper == nullptr || IsEmpty(APaperBox)) return;
   SyncPaper();

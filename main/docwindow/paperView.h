@@ -13,6 +13,7 @@
 #include "main/docwindow/viewGeometry.h"
 #include "main/docwindow/viewResample.h"
 #include "main/raster/geomRecords.h"
+#include "main/raster/layerMode.h"
 #include "main/raster/ttc.h"
 
 class TPaper;
@@ -174,6 +175,10 @@ class TPaperView {
   void BltPaperView(const sBox* AViewBox = nullptr);
   void UpdateView(bool mk = false);
   void UpdateAll();
+  // The active layer shown with AMode while the user picks a blend mode: the
+  // layer's mode set without a record, and the whole paper merged again in
+  // the thread (the layer lists stay as they are).
+  void UpdateBlendPreview(TLayerMode AMode);
   // A paper box the document changed, shown at once: resampled as a view box
   // and copied to the screen.
   void RefreshPaperBox(const sBox& APaperBox);

@@ -5,9 +5,11 @@
 // plain pixels (the canvas colour is shown) or over the 8 x 8 checkerboard
 // of level pixels (the canvas is transparent).
 //
-// A row has three runs: view pixels whose footprint lies wholly outside the
-// level image take the background colour, the others are sampled, level
-// pixels outside the image counting as the background colour. Inside the
+// A row has three runs: view pixels whose sample position (the footprint's
+// corner for the area filter) lies before the level image take the
+// background colour, then the pixels inside the image are sampled, level
+// pixels outside the image counting as the background colour, then the
+// background colour again. Inside the
 // image the row walks without bounds checks; the pixels near the border go
 // through the same per-pixel arithmetic with checks, so both give the same
 // bytes.

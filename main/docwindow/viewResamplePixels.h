@@ -130,21 +130,32 @@ inline void FitRange(int64_t p, int64_t s, int64_t lo, int64_t hi, int32_t count
 }
 
 // The range of positions whose footprints lie wholly inside the image, on
-// both axes, for each filter.
+// both axes, for each filter; and the image itself, [0, width * 4096) x
+// [0, height * 4096), outside which a position shows the background.
 struct SInsideBounds {
   int64_t loX, hiX, loY, hiY;
+  int64_t imageHiX, imageHiY;
+  Cardinal background;
 };
 
 inline SInsideBounds NearestBounds(const SViewLevelSource& s) {
-  return {0, int64_t(s.width) * 4096 - 1, 0, int64_t(s.height) * 4096 - 1};
+  return {0, int64_t(s.width) * 4096 - 1, 0, int64_t(s.height) * 4096 - 1,
+          int64_t(s.width) * 4096 - 1, int64_t(s.height) * 4096 - 1, s.background};
 }
 
 inline SInsideBounds BilinearBounds(const SViewLevelSource& s) {
-  return {2048, int64_t(s.width - 1) * 4096 + 2047, 2048, int64_t(s.height - 1) * 4096 + 2047};
+  return {2048,
+          int64_t(s.width - 1) * 4096 + 2047,
+          2048,
+          int64_t(s.height - 1) * 4096 + 2047,
+          int64_t(s.width) * 4096 - 1,
+          int64_t(s.height) * 4096 - 1,
+          s.background};
 }
 
 inline SInsideBounds AreaBounds(const SViewLevelSource& s, int32_t a) {
-  return {0, int64_t(s.width) * 4096 - a, 0, int64_t(s.height) * 4096 - a};
+  return {0, int64_t(s.width) * 4096 - a, 0, int64_t(s.height) * 4096 - a,
+          int64_t(s.width) * 4096 - 1, int64_t(s.height) * 4096 - 1, s.background};
 }
 
 // Position x advanced by n steps of s, wrapping as n additions would.
@@ -152,15 +163,24 @@ inline int32_t Advance(int32_t x, int32_t n, int32_t s) {
   return int32_t(uint32_t(x) + uint32_t(n) * uint32_t(s));
 }
 
-// The row: the checked sampler before and after the run whose footprints lie
-// wholly inside the bounds, run(out, n, x, y) over that run.
+// The row: the background before and after the pixels whose position lies
+// inside the image; among those, the checked sampler before and after the run
+// whose footprints lie wholly inside the bounds, run(out, n, x, y) over that
+// run.
 template <class FChecked, class FRun>
 void RunRow(sBGRA* out, int32_t count, int32_t x, int32_t y, int32_t sx, int32_t sy,
             const SInsideBounds& b, FChecked checked, FRun run) {
+  int32_t b0 = 0, b1 = count;
+  FitRange(x, sx, 0, b.imageHiX, count, b0, b1);
+  FitRange(y, sy, 0, b.imageHiY, count, b0, b1);
   int32_t i0 = 0, i1 = count;
   FitRange(x, sx, b.loX, b.hiX, count, i0, i1);
   FitRange(y, sy, b.loY, b.hiY, count, i0, i1);
+  i0 = std::clamp(i0, b0, b1);
+  i1 = std::clamp(i1, i0, b1);
   int32_t i = 0;
+  for (; i < b0; ++i, x += sx, y += sy)
+    out[i].all = b.background;
   for (; i < i0; ++i, x += sx, y += sy)
     out[i].all = checked(x, y);
   if (i1 > i0) {
@@ -169,8 +189,10 @@ void RunRow(sBGRA* out, int32_t count, int32_t x, int32_t y, int32_t sx, int32_t
     y = Advance(y, i1 - i0, sy);
     i = i1;
   }
-  for (; i < count; ++i, x += sx, y += sy)
+  for (; i < b1; ++i, x += sx, y += sy)
     out[i].all = checked(x, y);
+  for (; i < count; ++i)
+    out[i].all = b.background;
 }
 
 // n pixels of the inside run, one at a time through sample(x, y).

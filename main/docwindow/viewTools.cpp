@@ -303,7 +303,7 @@ void TWindowInput::penSizeByDrag(TPoint v) {
 }
 
 void TWindowInput::dispatchRotate(Single deg, bool first) {
-  FMain.ShowStatus("", FormatStatus("%.1f", deg), false);
+  FMain.ShowStatusRotation(FormatStatus("%.1f", deg));
   if (first) FBeginRotRad = FWindow.viewRad();
   FWindow.SetViewDegree(deg);
   FWindow.RebuildRulerImage();
@@ -416,9 +416,8 @@ TPoint TWindowInput::calcViewBound(TPoint APos, bool /*ALeft*/) const {
 
 TPoint TWindowInput::convToCanvasScale(TPoint ASrc) const {
   const double z = FWindow.zoom();
-  const Single rad = FWindow.viewRad();
-  const Single c = std::cos(rad);
-  const Single s = std::sin(rad);
+  const Single c = FWindow.viewCos();
+  const Single s = FWindow.viewSin();
   const Single x = FWindow.viewFlipHorizontal() ? -Single(ASrc.x) : Single(ASrc.x);
   const Single y = Single(ASrc.y);
   return TPoint{int32_t(z * (x * c - y * s)), int32_t(z * (x * s + y * c))};
@@ -454,7 +453,7 @@ void TWindowInput::Timer1Timer() {
   if (paper == nullptr) return;
   const CMaskData* mask = paper->getActiveMaskData();
   if (mask != nullptr && mask->Image() != nullptr && paper->isMaskVisible()) {
-    FAntsOffset = (FAntsOffset + 1) % 8;
+    FWindow.AdvanceAnts();
     FWindow.Repaint();
   }
 }

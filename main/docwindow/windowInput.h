@@ -254,7 +254,6 @@ class TWindowInput {
   Single FOrgRadius = 0;
   bool bUnUpdateFlg = false;
   Single FBeginRotRad = 0;
-  int32_t FAntsOffset = 0;
   bool m_bAutoScrolled = false;
   TPoint tabletOfs{0, 0};
   TPoint FFirstPos{0, 0};

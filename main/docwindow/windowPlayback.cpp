@@ -72,6 +72,7 @@ bool TDrawWindow::openQVS(const std::string& fileName) {
     }
     // Nothing the user does may reach a document half made by the record.
     FInputIgnored = true;
+    FInput->installEmptyEventProcs();
     std::string text;
     CEventMngr::GetEventStartStatusText(eEvStartStat(status), text);
     ShowWarning(text.empty() ? fileName + "\rの読み込みに失敗しました" : text);

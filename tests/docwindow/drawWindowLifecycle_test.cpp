@@ -6,6 +6,7 @@
 
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/windowPlacement.h"
+#include "main/layers/mask2.h"
 #include "main/events/runMode.h"
 #include "main/paper/Paper.h"
 
@@ -362,6 +363,39 @@ TEST_F(DrawWindowLifecycle, FormCreateUndoesAWrappedCascadeToItsLastPlace) {
   window_->FormCreate();
   EXPECT_EQ(surface_.bounds.x, 200 + 6 * 24);
   EXPECT_EQ(CascadeCounter(), 6) << "the placement wrapped to 0; undone it is 6 again";
+}
+
+}  // namespace
+
+namespace {
+
+// The window's timer moves the stripes the view draws, only while a mask is
+// shown.
+TEST_F(DrawWindowLifecycle, AntsTimerAdvancesTheViewsStripes) {
+  TPaper& paper = *window_->paper();
+  window_->Input().Timer1Timer();
+  EXPECT_EQ(window_->View().Ants().FAntsOffset, 0);
+  CMaskData* mask = paper.getActiveMaskData();
+  ASSERT_NE(mask, nullptr);
+  ASSERT_TRUE(mask->createMask(40, 30));
+  ASSERT_TRUE(paper.eventMaskVisible(true, false));
+  for (int32_t i = 0; i < 9; ++i)
+    window_->Input().Timer1Timer();
+  EXPECT_EQ(window_->View().Ants().FAntsOffset, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A distance on the view scaled to the canvas uses the view's own angle, so
+// a half turn maps exactly.
+TEST_F(DrawWindowLifecycle, CanvasScaleUsesTheViewsExactHalfTurn) {
+  window_->SetViewDegree(180);
+  const double z = window_->zoom();
+  const TPoint d = window_->Input().convToCanvasScale(TPoint{10, 10});
+  EXPECT_EQ(d.x, int32_t(z * -10));
+  EXPECT_EQ(d.y, int32_t(z * -10));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "bench/support/paperBuilder.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/viewOverlays.h"
+#include "main/events/eventMngr.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
 #include "main/paper/Paper.h"
@@ -42,6 +43,14 @@ class TTestHost : public IPaperViewHost {
   void SetUpdateViewFlag() override { ++updateViewFlags; }
   void Repaint() override { ++repaints; }
   void SetDisplayScale(int32_t AScale) override { displayScale = AScale; }
+  void StartMergeThread(const sRect& ARect, bool AUpdateList) override {
+    merges.push_back({ARect, AUpdateList});
+  }
+  struct SMerge {
+    sRect rect;
+    bool updateList;
+  };
+  std::vector<SMerge> merges;
   void CopyToScreen(const TTC& AImage, const sBox& ABox) override {
     copies.push_back(ABox);
     for (int32_t y = ABox.y; y < ABox.y + ABox.h; ++y)
@@ -117,17 +126,23 @@ class PaperViewTest : public ::testing::Test {
 
 // At 100 % turned by right angles, mirrored or not, every view pixel shows
 // the level pixel its corner maps to, and the background outside the paper.
+// The smoothing filter (picked at a scale a hair off 100 %, whose step is
+// still one level pixel) gives the same pixels as the nearest neighbour.
 TEST_F(PaperViewTest, AtFullSizeTheViewShowsTheLevelImage) {
   MakeDocument(50, 40);
   const TTC& level = *paper_.GetMergedImage(0);
   for (const Single degree : {0.0f, 90.0f, 180.0f, 270.0f})
     for (const bool mirror : {false, true})
       for (const bool smooth : {true, false}) {
-        Show(36000, degree, mirror);
-        if (smooth)
+        if (smooth) {
+          Show(35999, degree, mirror);
+          ASSERT_EQ(view_.Geometry().LevelStep(), 4096);
+          ASSERT_EQ(view_.ChooseFilter(true), EViewFilter::Area);
           view_.StretchZoomRot(sBox{{{0, 0, 64, 48}}}, true);
-        else
+        } else {
+          Show(36000, degree, mirror);
           view_.SimpleZoomRot(sBox{{{0, 0, 64, 48}}});
+        }
         const TViewGeometry& g = view_.Geometry();
         for (int32_t vy = 0; vy < 48; ++vy)
           for (int32_t vx = 0; vx < 64; ++vx) {
@@ -418,6 +433,27 @@ TEST(PaperViewOverlays, OverlaysNotBuiltYetDrawNothing) {
   EXPECT_FALSE(showGlyph(view));
   for (int32_t y = 0; y < 4; ++y)
     for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(image.pixelAt(x, y)->all, 0x11223344u);
+}
+
+// Previewing a blend mode sets the active layer's mode without recording it
+// and merges the whole paper in the thread, the layer lists untouched.
+TEST_F(PaperViewTest, BlendPreviewSetsTheModeAndMergesTheWholePaper) {
+  MakeDocument(40, 30);
+  CLayerData* layer = paper_.getActiveLayerData();
+  ASSERT_NE(layer, nullptr);
+  ASSERT_NE(layer->Mode(), LM_MUL);
+  ASSERT_NE(paper_.__getEventMngr(), nullptr);
+  const uint32_t events = paper_.__getEventMngr()->getEventCnt();
+  host_.merges.clear();
+  view_.UpdateBlendPreview(LM_MUL);
+  EXPECT_EQ(layer->Mode(), LM_MUL);
+  EXPECT_EQ(paper_.__getEventMngr()->getEventCnt(), events);
+  ASSERT_EQ(host_.merges.size(), 1u);
+  EXPECT_EQ(host_.merges[0].rect.x0, 0);
+  EXPECT_EQ(host_.merges[0].rect.y0, 0);
+  EXPECT_EQ(host_.merges[0].rect.x1, 40);
+  EXPECT_EQ(host_.merges[0].rect.y1, 30);
+  EXPECT_FALSE(host_.merges[0].updateList);
 }
 
 }  // namespace

@@ -134,6 +134,43 @@ TEST(ViewResample, PositionsOutsideTheImageAreBackground) {
   }
 }
 
+// A view pixel whose sample position lies before or after the image shows
+// the background, with no fringe of the border pixels; one whose position
+// lies inside mixes the background in for its neighbours outside.
+TEST(ViewResample, OnlyPositionsInsideTheImageAreSampledAtItsEdges) {
+  TMTC level(2, 2);
+  constexpr Cardinal kPixel = 0xFF102030u;
+  level.fillAll(kPixel);
+  const SViewLevelSource src = ViewLevelSource(level, kBackground, kChecker, false);
+  // Half the background $CC and half the pixel: B (204 + 48) / 2 = 126,
+  // G (204 + 32) / 2 = 118, R (204 + 16) / 2 = 110, A 255 / 2 = 127.
+  constexpr Cardinal kHalf = 0x7F6E767Eu;
+  const struct {
+    EViewFilter filter;
+    int32_t x, y, sx, sy;
+    std::vector<Cardinal> expected;
+  } cases[] = {
+      // Bilinear along the top row's centres: -1 lies before the image,
+      // 8191 is the last position inside (half the right neighbour out),
+      // 12287 lies after it.
+      {EViewFilter::Bilinear, -1, 2048, 4096, 0, {kBackground, kPixel, kHalf, kBackground}},
+      // Bilinear down the left column, from just above the image.
+      {EViewFilter::Bilinear, 2048, -1, 0, 4096, {kBackground, kPixel, kHalf, kBackground}},
+      // Area at 100 % (S = 8): footprints starting half a pixel before the
+      // image, inside it, half over the right edge, after it.
+      {EViewFilter::Area, -2048, 0, 4096, 0, {kBackground, kPixel, kHalf, kBackground}},
+      {EViewFilter::Area, 0, -2048, 0, 4096, {kBackground, kPixel, kHalf, kBackground}},
+      // Nearest: the position's pixel, the background outside.
+      {EViewFilter::Nearest, -1, 2048, 4096, 0, {kBackground, kPixel, kPixel, kBackground}},
+  };
+  for (const auto& c : cases) {
+    const auto row = Row(c.filter, 4, c.x, c.y, c.sx, c.sy, 4096, src);
+    for (size_t i = 0; i < 4; ++i)
+      EXPECT_EQ(row[i].all, c.expected[i])
+          << int(c.filter) << " at " << c.x << "," << c.y << " pixel " << i;
+  }
+}
+
 // Rows that enter and leave the image at every angle give, pixel for pixel,
 // what a row of one pixel gives at the same position; the sanitizer build
 // catches a read beyond the image.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -47,6 +48,7 @@ class FakeWindow final : public IInputWindow {
   bool hasKeyboardFocus() const override { return focus; }
   bool isMinimized() const override { return minimized; }
   sSize viewportSize() const override { return viewport; }
+  sSize clientSize() const override { return client; }
   TPoint clientOrigin() const override { return origin; }
   TPoint cursorPos() const override { return cursor; }
   uint32_t heldModifiers() const override { return held; }
@@ -69,12 +71,16 @@ class FakeWindow final : public IInputWindow {
   Single viewRad() const override { return degree * 3.14159265f / 180; }
   Single viewDegree() const override { return degree; }
   bool viewFlipHorizontal() const override { return flip; }
+  // Like the view: exact at right angles.
+  Single viewCos() const override { return degree == 180 ? -1.0f : std::cos(viewRad()); }
+  Single viewSin() const override { return degree == 180 ? 0.0f : std::sin(viewRad()); }
   void SetViewFlipHorizontal(bool f) override { flip = f; }
   void BeginRotate() override { log.push_back("beginRotate"); }
   void EndRotate() override { log.push_back("endRotate"); }
   void SetViewDegree(Single d) override { degree = d; }
   void RebuildRulerImage() override {}
   void RedrawViewImage() override {}
+  void AdvanceAnts() override { antsOffset = (antsOffset + 1) % 8; }
   void SetThreadViewIndex() override {}
   SScrollBarState scrollBar(bool h) const override { return h ? hbar : vbar; }
   void SetScrollPos(bool h, int32_t pos) override { (h ? hbar : vbar).pos = pos; }
@@ -98,6 +104,7 @@ class FakeWindow final : public IInputWindow {
   bool isEventPlaying() const override { return playing; }
   eEventType eventType() const override { return evtQVS; }
   bool isEventPlayPaused() const override { return paused; }
+  bool isInputIgnored() const override { return ignored; }
   void pauseEventPlay(bool p) override { paused = p; }
   bool isTransforming() const override { return transforming; }
   void transformEnd(bool apply) override { log.push_back(apply ? "apply" : "discard"); }
@@ -117,12 +124,14 @@ class FakeWindow final : public IInputWindow {
 
   TPaper* doc = nullptr;
   uint32_t clock = 1000;
+  int32_t antsOffset = 0;
   int32_t repaints = 0, beeps = 0, viewUpdates = 0, merges = 0, controlUpdates = 0;
   bool captured = false, autoScrollTimer = false, focus = false, minimized = false;
   bool space = false, flip = false, playing = false, paused = false, transforming = false;
-  bool grid = false;
+  bool grid = false, ignored = false;
   uint32_t held = 0;
   sSize viewport{400, 300};
+  sSize client{416, 316};  // the viewport and the scroll bars
   TPoint origin{100, 50};
   TPoint cursor{0, 0};
   double z = 1.0;
@@ -224,7 +233,10 @@ class FakeMain final : public IMainWindowServices {
     otherCaptions.resize(others.size());
     otherCaptions[i] = c;
   }
-  void ShowStatus(const std::string&, const std::string&, bool) override {}
+  void ShowStatus(const std::string& z, const std::string& r, bool clear) override {
+    status.push_back("zoom '" + z + "' rot '" + r + "'" + (clear ? " clear" : ""));
+  }
+  void ShowStatusRotation(const std::string& r) override { status.push_back("rot '" + r + "'"); }
 
   SInputPreferences prefs;
   TPoint csrPos{0, 0};
@@ -233,6 +245,7 @@ class FakeMain final : public IMainWindowServices {
   uint16_t command = 0;
   std::vector<SOtherWindow> others;
   std::vector<std::string> otherCaptions;
+  std::vector<std::string> status;
   std::vector<std::string> log;
 };
 
@@ -433,6 +446,18 @@ TEST_F(WindowInput, MiddleButtonHooksItsRowForThePress) {
   EXPECT_EQ(tool_.log, (std::vector<std::string>{"hook 3,2", "unhook end"}));
   EXPECT_EQ(OpenBits(), 0);
 
+  // A brush whose largest and smallest radius are the same keeps its size
+  // (no division by a zero range).
+  tool_.radiusMax = 1;  // the smallest is 1 too
+  tool_.radius = -7;
+  input_.FormMouseDown(TMouseButton::mbMiddle, ssMiddle, 10, 10);
+  window_.clock += 10;
+  input_.FormMouseMove(ssMiddle, 30, 10);
+  EXPECT_EQ(tool_.radius, -7);
+  EXPECT_FALSE(input_.state().has(stDirty));
+  input_.FormMouseUp(TMouseButton::mbMiddle, ssMiddle, 30, 10);
+  tool_.radiusMax = 101;
+
   // A value past the table takes no press; moves with the middle button
   // held then call nothing.
   main_.prefs.mouseMBtnFunc = 11;
@@ -447,9 +472,11 @@ TEST_F(WindowInput, MiddleButtonHooksItsRowForThePress) {
   EXPECT_EQ(tool_.infoUpdates, infos + 1);
 }
 
-// A press while a middle operation is open first ends it, its temporary
-// tool included, and the press then acts with the user's own tool.
+// A press while a middle operation is open closes the middle operation
+// with a beep; its temporary tool stays for the new press, whose release
+// ends what that tool began.
 TEST_F(WindowInput, PressDuringMiddleOperationEndsItsTemporaryTool) {
+  // The hand: the left press goes on with the hand, not the user's zoom.
   main_.prefs.mouseMBtnFunc = 0;
   tool_.mode = tskZoomIn;
   input_.updateEventProcs(false);
@@ -458,8 +485,27 @@ TEST_F(WindowInput, PressDuringMiddleOperationEndsItsTemporaryTool) {
   input_.FormMouseDown(TMouseButton::mbLeft, ssLeft, 12, 12);
   EXPECT_EQ(window_.beeps, 1);
   EXPECT_FALSE(input_.state().has(stMBtn));
+  EXPECT_TRUE(input_.state().has(stLBtn));
+  EXPECT_TRUE(window_.log.empty());
+  input_.FormMouseUp(TMouseButton::mbLeft, ssLeft, 12, 12);
   EXPECT_EQ(tool_.FToolSubMode(), tskZoomIn);
-  EXPECT_EQ(window_.log, (std::vector<std::string>{"zoom in 12,12"}));
+  EXPECT_EQ(OpenBits(), 0);
+
+  // The rotation: the turn begun by the middle drag ends at the left
+  // release, so the view goes back to its smooth filter.
+  main_.prefs.mouseMBtnFunc = 1;
+  window_.log.clear();
+  input_.FormMouseDown(TMouseButton::mbMiddle, ssMiddle, 300, 150);
+  input_.FormMouseMove(ssMiddle, 300, 200);
+  EXPECT_TRUE(input_.state().has(stRotate));
+  input_.FormMouseDown(TMouseButton::mbLeft, ssLeft, 300, 200);
+  EXPECT_EQ(window_.beeps, 2);
+  EXPECT_FALSE(input_.state().has(stMBtn));
+  input_.FormMouseUp(TMouseButton::mbLeft, ssLeft, 300, 200);
+  EXPECT_FALSE(input_.state().has(stRotate));
+  EXPECT_NE(std::find(window_.log.begin(), window_.log.end(), "endRotate"), window_.log.end());
+  EXPECT_EQ(tool_.FToolSubMode(), tskZoomIn);
+  EXPECT_EQ(OpenBits(), 0);
 }
 
 TEST_F(WindowInput, TemporaryModesAndPlayback) {
@@ -543,6 +589,14 @@ TEST_F(WindowInput, WheelZooms) {
   }
   window_.log.clear();
   EXPECT_TRUE(input_.FormMouseWheel(0, 120, TPoint{99, 60}));  // left of the client area
+  EXPECT_TRUE(window_.log.empty());
+  // Over the vertical scroll bar (client x 405, the viewport 400 wide) the
+  // wheel zooms; beyond the client area it does not.
+  main_.prefs.WheelZoomReverse = false;
+  EXPECT_TRUE(input_.FormMouseWheel(0, 120, TPoint{505, 60}));
+  EXPECT_EQ(window_.log, std::vector<std::string>{FakeWindow::Zoom("out", TPoint{405, 10}, false)});
+  window_.log.clear();
+  EXPECT_TRUE(input_.FormMouseWheel(0, 120, TPoint{516, 60}));
   EXPECT_TRUE(window_.log.empty());
 }
 
@@ -726,8 +780,9 @@ TEST_F(WindowInput, LevelOneReachesNoDocument) {
   EXPECT_EQ(input_.doPaint(40, 10, 1, s, false, true), 1);
   input_.chkStrokeEnd(40, 10, s, false, true, true);
   EXPECT_EQ(PaintedPixels(), 0u);
-  if (paper_->__getEventMngr() != nullptr)
+  if (paper_->__getEventMngr() != nullptr) {
     EXPECT_EQ(paper_->__getEventMngr()->getCurLength(), recorded);
+  }
 }
 
 TEST_F(WindowInput, GridSnapStroke) {
@@ -980,6 +1035,8 @@ TEST_F(WindowInput, RotationAndViewBound) {
   window_.degree = -170;
   input_.doRotate(-20);
   EXPECT_FLOAT_EQ(window_.degree, 170);
+  // Turning shows only the angle: the zoom field keeps its text.
+  EXPECT_EQ(main_.status, (std::vector<std::string>{"rot '-135.0'", "rot '170.0'"}));
   window_.z = 3;
   EXPECT_EQ(input_.calcViewBound(TPoint{7, -7}, true).x, 6);
   EXPECT_EQ(input_.calcViewBound(TPoint{7, -7}, true).y, -6);
@@ -990,6 +1047,11 @@ TEST_F(WindowInput, RotationAndViewBound) {
   const TPoint c = input_.convToCanvasScale(TPoint{3, 1});
   EXPECT_EQ(c.x, -2);  // trunc(2 * (3 cos - 1 sin)) with cos a hair above 0
   EXPECT_EQ(c.y, 6);
+  // A half turn is exact: (10, 10) goes to (-10, -10) at 100 %.
+  window_.z = 1;
+  window_.degree = 180;
+  EXPECT_EQ(input_.convToCanvasScale(TPoint{10, 10}).x, -10);
+  EXPECT_EQ(input_.convToCanvasScale(TPoint{10, 10}).y, -10);
   // Rotation by dragging the rotation grabber about the viewport centre.
   window_.degree = 0;
   window_.z = 1;
@@ -1050,16 +1112,42 @@ TEST_F(WindowInput, CaptionsNumberWindowsOfTheSameDocument) {
   EXPECT_EQ(window_.caption, c + " *");
 }
 
+// The handlers' two error reports: their own texts, and the open operation
+// ends.
+TEST_F(WindowInput, ErrorReportsWarnAndStopTheOperation) {
+  input_.FormMouseDown(TMouseButton::mbLeft, ssLeft, 5, 5);
+  ASSERT_TRUE(input_.state().has(stLBtn));
+  input_.reportExceptionAndStop();
+  EXPECT_FALSE(input_.state().has(stLBtn));
+  input_.FormMouseDown(TMouseButton::mbRight, ssRight, 5, 5);
+  ASSERT_TRUE(input_.state().has(stRBtn));
+  input_.reportMemoryAndStop();
+  EXPECT_FALSE(input_.state().has(stRBtn));
+  EXPECT_EQ(main_.log, (std::vector<std::string>{"warning 例外発生のため実行できません",
+                                                 "warning メモリ不足のため実行できませんでした"}));
+}
+
+// Selection commands need a selection: the mask layer alone, without its
+// image, refuses them.
+TEST_F(WindowInput, MaskCommandsNeedAnActiveMaskImage) {
+  CMaskData* mask = paper_->getActiveMaskData();
+  ASSERT_NE(mask, nullptr);
+  ASSERT_EQ(mask->Image(), nullptr);
+  EXPECT_FALSE(input_.canAcceptMaskCmd(false, false, true, true));
+  ASSERT_TRUE(mask->createMask(64, 48));
+  EXPECT_TRUE(input_.canAcceptMaskCmd(false, false, true, true));
+}
+
 TEST_F(WindowInput, AntsCrawlOnlyWithAVisibleMask) {
   input_.Timer1Timer();
-  EXPECT_EQ(input_.FAntsOffset, 0);
+  EXPECT_EQ(window_.antsOffset, 0);
   CMaskData* mask = paper_->getActiveMaskData();
   ASSERT_NE(mask, nullptr);
   ASSERT_TRUE(mask->createMask(64, 48));
   ASSERT_TRUE(paper_->eventMaskVisible(true, false));
   for (int32_t i = 0; i < 9; ++i)
     input_.Timer1Timer();
-  EXPECT_EQ(input_.FAntsOffset, 1);
+  EXPECT_EQ(window_.antsOffset, 1);
 }
 
 }  // namespace

@@ -439,6 +439,25 @@ TEST_F(WindowPlayback, ACloseDuringAStepWaitsForIt) {
   EXPECT_EQ(host_.closes, 1);
 }
 
+// The window's own close request goes through the playback's: refused
+// inside a step, and the window closes when the step returns.
+TEST_F(WindowPlayback, AWindowCloseRequestDuringAStepWaitsForIt) {
+  ASSERT_TRUE(MakeRecord(Path("two.qv5"), 2));
+  TDrawWindow& w = NewWindow();
+  ASSERT_TRUE(w.openQVS(Path("two.qv5")));
+  std::vector<bool> allowed;
+  int32_t closesSeen = -1;
+  host_.onMessages = [&] {
+    allowed.push_back(w.FormCloseQuery());
+    closesSeen = host_.closes;
+    host_.onMessages = nullptr;
+  };
+  EXPECT_EQ(w.playEventQVS(), epsContinue);
+  EXPECT_EQ(allowed, std::vector<bool>{false});
+  EXPECT_EQ(closesSeen, 0) << "not closed inside the step";
+  EXPECT_EQ(host_.closes, 1);
+}
+
 // A record that cannot be started: the warning says why and the window
 // ignores all input from then on.
 TEST_F(WindowPlayback, AFailedStartLeavesTheWindowIgnoringInput) {
@@ -448,6 +467,11 @@ TEST_F(WindowPlayback, AFailedStartLeavesTheWindowIgnoringInput) {
   WarningCollector warnings;
   EXPECT_FALSE(w.openQVS(Path("bad.qv5")));
   EXPECT_TRUE(w.isInputIgnored());
+  // No procedure takes input, neither now nor after the tools change.
+  EXPECT_TRUE(IsEmptyEventProcs(w.Input().eventProcs()));
+  w.FormActivate();
+  w.Input().updateEventProcs(false);
+  EXPECT_TRUE(IsEmptyEventProcs(w.Input().eventProcs()));
   EXPECT_EQ(warnings.count(), 1);
   EXPECT_FALSE(w.isEventPlaying());
   EXPECT_TRUE(host_.playModes.empty());
