@@ -16,6 +16,7 @@
 #include "main/raster/ttc.h"
 #include "paperEventTestPaper.h"
 
+namespace paper_compose_threads_test {
 namespace {
 
 using testsupport::SEventPaper;
@@ -114,3 +115,4 @@ TEST(PaperComposeThreads, AResizeUnderTheChangeLockDoesNotWaitForTheMergeThread)
 }
 
 }  // namespace
+}  // namespace paper_compose_threads_test
