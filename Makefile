@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # The output folder is joined to its switch (-oout, not -o out).
 RUN_ARGS ?= -render -png -bmp -txt -obuild/release/out resources/samples/sample.qv5
 
-.PHONY: check run tsan
+.PHONY: check run tsan docview
 
 check:
 	bash scripts/install-deps
@@ -25,8 +25,8 @@ run:
 
 # The tests that start threads (the band workers and what runs on them), built
 # with ThreadSanitizer; any report fails the run. Not part of check.
-TSAN_TESTS ?= system_tests raster_tests imaging_tests paper_tests filters_tests
-TSAN_FILTER ?= BandPool*:RipmapBands.*:BoxBands.*:ComposeBands.*:FilterThreads.*:ColorAdjustFilters.*:FilterRandom.*:GradientMap.*:PngWrite.*:PaperComposeThreads.*:KernelFilters.Bands*:TilesFilter.Bands*:BlurFilters.*Bands*:MotionBlur.Bands*:Noise.Bands*:Halftone.Bands*:Mosaic.Bands*:Median.Bands*:Diffuse.Bands*:LegacyFilters.EveryFilter*
+TSAN_TESTS ?= system_tests raster_tests imaging_tests paper_tests filters_tests docwindow_tests
+TSAN_FILTER ?= BandPool*:RipmapBands.*:BoxBands.*:ComposeBands.*:FilterThreads.*:ColorAdjustFilters.*:FilterRandom.*:GradientMap.*:PngWrite.*:PaperComposeThreads.*:KernelFilters.Bands*:TilesFilter.Bands*:BlurFilters.*Bands*:MotionBlur.Bands*:Noise.Bands*:Halftone.Bands*:Mosaic.Bands*:Median.Bands*:Diffuse.Bands*:LegacyFilters.EveryFilter*:MergeThread.*
 tsan:
 	bash scripts/install-deps
 	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQR_TSAN=ON
@@ -35,3 +35,12 @@ tsan:
 	  TSAN_OPTIONS=halt_on_error=1 ./$$t --gtest_filter='$(TSAN_FILTER)' || exit 1; \
 	done
 	@echo "make tsan: no data race reported"
+
+# The document window's development host, started on DOCVIEW_ARGS (files to
+# open; none: a new paper). make check builds it but does not start it.
+DOCVIEW_ARGS ?=
+docview:
+	bash scripts/install-deps
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build build/release -j $(JOBS) --target docview
+	./build/release/gui/docwindow/docview $(DOCVIEW_ARGS)

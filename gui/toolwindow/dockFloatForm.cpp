@@ -1,10 +1,13 @@
 #include "gui/toolwindow/dockFloatForm.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 
 #include "gui/toolwindow/dockDrag.h"
@@ -33,7 +36,7 @@ class TQtDockWindowSystem final : public dock::IDockWindowSystem {
   [[nodiscard]] std::vector<dock::TDockMonitor> Monitors() const override {
     std::vector<dock::TDockMonitor> list;
     for (const QScreen* s : QGuiApplication::screens())
-      list.push_back({ToTRect(s->geometry()), ToTRect(s->availableGeometry())});
+      list.push_back({ToTRect(s->geometry())});
     return list;
   }
 
@@ -51,10 +54,10 @@ class TQtDockWindowSystem final : public dock::IDockWindowSystem {
 
   [[nodiscard]] int FormCount() const override { return FManager.FormCount(); }
 
-  // A hidden palette is nothing to snap to.
+  // A hidden palette keeps its rectangle and is snapped to like a shown one.
   [[nodiscard]] bool FormWindowRect(int FormIndex, TRect& Rect) const override {
     const TDockFloatForm* form = FManager.FormAt(FormIndex);
-    if (form == nullptr || form->isHidden()) return false;
+    if (form == nullptr) return false;
     Rect = ToTRect(form->geometry());
     return true;
   }
@@ -417,6 +420,30 @@ void TDockFloatForm::mouseDoubleClickEvent(QMouseEvent* Event) {
   TBaseForm::mouseDoubleClickEvent(Event);
 }
 
+void TDockFloatForm::wheelEvent(QWheelEvent* Event) {
+  TBaseForm::wheelEvent(Event);
+  // A sideways turn is no wheel message for the views.
+  if (Event->isAccepted() || FManager == nullptr || Event->angleDelta().y() == 0) return;
+  TDockWheelMessage message;
+  message.WheelDelta = Event->angleDelta().y();
+  message.Modifiers = Event->modifiers();
+  message.Buttons = Event->buttons();
+  message.ScreenPos = Event->globalPosition().toPoint();
+  FManager->Performs(message);
+  if (message.Result == 0) {
+    QWidget* child = FManager->ActiveChild();
+    const QWidget* under = QApplication::widgetAt(message.ScreenPos);
+    if (child != nullptr && under != nullptr && (under == child || child->isAncestorOf(under))) {
+      QWheelEvent turn(child->mapFromGlobal(Event->globalPosition()), Event->globalPosition(),
+                       Event->pixelDelta(), Event->angleDelta(), Event->buttons(),
+                       Event->modifiers(), Event->phase(), Event->inverted(), Event->source());
+      QCoreApplication::sendEvent(child, &turn);
+      if (turn.isAccepted()) message.Result = 1;
+    }
+  }
+  Event->setAccepted(message.Result != 0);
+}
+
 void TDockFloatForm::MoveTo(QPoint Cursor) {
   const QPoint topLeft = Cursor - FMovingPosition;
   TRect r{topLeft.x(), topLeft.y(), topLeft.x() + width(), topLeft.y() + height()};
@@ -548,6 +575,29 @@ void TDockFloatManager::SetPalettesMinimized(bool Value) {
   }
 }
 
+QWidget* TDockFloatManager::ActiveChild() const {
+  // NOT BUILT YET: no document window exists to be active.
+  return nullptr;
+}
+
+void TDockFloatManager::Performs(TDockWheelMessage& Message) const {
+  // Indexed walks: a view's answer may change the lists.
+  for (int32_t f = 0; f < FormCount(); ++f) {
+    const TDockFloatForm* form = FormAt(f);
+    if (form == nullptr || form->internalWinId() == 0) continue;
+    for (int32_t p = 0; p < form->PaneCount(); ++p) {
+      const TDockViewManager* pane = form->PaneAt(p);
+      if (pane == nullptr) continue;
+      for (int32_t v = 0; v < pane->TabCount(); ++v) {
+        TCustomDockView* view = pane->ViewAt(v);
+        if (view == nullptr || !view->testAttribute(Qt::WA_WState_Created)) continue;
+        Message.Result = view->PerformMouseWheel(Message);
+        if (Message.Result != 0) return;
+      }
+    }
+  }
+}
+
 void TDockFloatManager::SnapFloatRect(TRect& Rect, const TDockFloatForm* Form,
                                       bool ExcludeSelf) const {
   dock::SnapFloatRect(Rect, IndexOf(Form), ExcludeSelf, WindowSystem());
@@ -567,9 +617,27 @@ TDockDragTracker& TDockFloatManager::DragTracker() {
 }
 
 TDockFloatForm* TDockFloatManager::DockTargetAt(QPoint ScreenPos) const {
-  for (auto it = FForms.rbegin(); it != FForms.rend(); ++it) {
-    TDockFloatForm* f = *it;
-    if (f->isVisible() && f->DockSite() && f->geometry().contains(ScreenPos)) return f;
+  const QWindow* window = WindowAt(ScreenPos);
+  if (window == nullptr) return nullptr;
+  for (TDockFloatForm* f : FForms) {
+    if (f->windowHandle() == window) {
+      return f->isVisible() && f->DockSite() ? f : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+const QWindow* TDockFloatManager::WindowAt(QPoint ScreenPos) const {
+  if (FWindowAt) return FWindowAt(ScreenPos);
+  const QWindow* outline = FDrag != nullptr ? FDrag->windowHandle() : nullptr;
+  const QWindow* top = QGuiApplication::topLevelAt(ScreenPos);
+  if (top == nullptr || top != outline) return top;
+  // A window system that does not see through the outline names it: look
+  // for the window under it, front to back as the application lists them.
+  const QWindowList windows = QGuiApplication::topLevelWindows();
+  for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+    const QWindow* w = *it;
+    if (w != outline && w->isVisible() && w->geometry().contains(ScreenPos)) return w;
   }
   return nullptr;
 }

@@ -13,7 +13,9 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "gui/widgets/baseForms.h"
@@ -25,6 +27,7 @@ class TDockDragObject;
 class TDockDragTracker;
 class TDockFloatManager;
 class TDockViewManager;
+struct TDockWheelMessage;
 
 class TDockFloatForm : public TBaseForm {
  public:
@@ -143,6 +146,10 @@ class TDockFloatForm : public TBaseForm {
   void mouseMoveEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
+  // A wheel turn the child under the cursor left: offered to every dock view
+  // of the manager's palettes, then, when none took it and the cursor is
+  // over the active document window, to that window.
+  void wheelEvent(QWheelEvent* Event) override;
   void changeEvent(QEvent* Event) override;
 
  private:
@@ -202,6 +209,16 @@ class TDockFloatManager : public QObject {
   void SetPalettesMinimized(bool Value);
   [[nodiscard]] bool Minimized() const { return FMinimized; }
 
+  // The main window's active document window, or nullptr.
+  // NOT BUILT YET: the main window and its document windows; until they
+  // exist it answers nullptr, so a wheel turn no dock view took stays
+  // unhandled.
+  [[nodiscard]] QWidget* ActiveChild() const;
+  // Offers Message to every view with a window of every pane of every
+  // palette with a window, in list order, until one answers with a result
+  // that is not 0; Message's result is the last answer.
+  void Performs(TDockWheelMessage& Message) const;
+
   // Rect (screen) snapped to the monitors, the main window's client area and
   // the other palettes; ExcludeSelf leaves Form itself out.
   void SnapFloatRect(TRect& Rect, const TDockFloatForm* Form, bool ExcludeSelf) const;
@@ -217,9 +234,17 @@ class TDockFloatManager : public QObject {
   // floating window the view would get. False when a drag already runs.
   bool BeginDockDrag(TCustomDockView& View, QPoint GrabOffset, QPoint ScreenPos);
   [[nodiscard]] TDockDragTracker& DragTracker();
-  // The palette a dragged view is over: the last dock site of the list whose
-  // window holds the point.
+  // The palette a dragged view is over: the window the window system shows
+  // on top at the point, when that is a shown dock site of this list;
+  // nullptr for any other window or none.
   [[nodiscard]] TDockFloatForm* DockTargetAt(QPoint ScreenPos) const;
+  // The top-level window at a screen point, seen through the drag's outline;
+  // nullptr over no window of the program.
+  [[nodiscard]] const QWindow* WindowAt(QPoint ScreenPos) const;
+  // Who answers WindowAt: the window system, or a test's own answer (an
+  // empty function goes back to the window system).
+  using TWindowAtPoint = std::function<const QWindow*(QPoint ScreenPos)>;
+  void SetWindowAt(TWindowAtPoint Answer) { FWindowAt = std::move(Answer); }
 
  private:
   friend class TDockFloatForm;
@@ -229,5 +254,6 @@ class TDockFloatManager : public QObject {
   bool FMinimized = false;
   std::unique_ptr<dock::IDockWindowSystem> FLiveSystem;
   const dock::IDockWindowSystem* FSystemOverride = nullptr;
+  TWindowAtPoint FWindowAt;
   TDockDragTracker* FDrag = nullptr;
 };

@@ -209,6 +209,10 @@ void TCustomDockView::DragCanceled() {
   if (FManager != nullptr) FManager->SetDragPart(dtspNone);
 }
 
+int32_t TCustomDockView::PerformMouseWheel(const TDockWheelMessage& /*Message*/) {
+  return 0;
+}
+
 void TCustomDockView::paintEvent(QPaintEvent* Event) {
   QWidget::paintEvent(Event);
   DoPaint();

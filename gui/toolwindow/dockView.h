@@ -33,6 +33,16 @@ class TDockViewManager;
 enum TDockTabSplitterPart : uint8_t { dtspNone, dtspTab, dtspSplitter };
 using dock::TDockViewDisplayState;
 
+// A turn of the mouse wheel offered to the dock views
+// (TDockFloatManager::Performs).
+struct TDockWheelMessage {
+  int32_t WheelDelta = 0;  // 120 a notch, positive away from the user
+  Qt::KeyboardModifiers Modifiers;
+  Qt::MouseButtons Buttons;
+  QPoint ScreenPos;    // the cursor on the screen
+  int32_t Result = 0;  // not 0 once a view took the turn
+};
+
 // One panel. It is created undocked (no pane, no parent) and owned by whoever
 // made it; a pane or form never destroys a view, and a view that goes
 // removes itself from its pane first.
@@ -104,6 +114,11 @@ class TCustomDockView : public QWidget {
   // The end of the drag on Target; X, Y in Target's client: see the .cpp.
   virtual void DoEndDock(TDockFloatForm* Target, int32_t X, int32_t Y);
   virtual void DragCanceled();
+
+  // A wheel turn the palettes offer every view in turn: the message's
+  // result, not 0 when the view took it (the offer then ends). A plain view
+  // takes none.
+  virtual int32_t PerformMouseWheel(const TDockWheelMessage& Message);
 
   // Fired after the view paints.
   TNotifyEvent OnPaint;

@@ -133,6 +133,20 @@ int32_t CGradMngr::appendGrad(std::unique_ptr<CGradObj> grad) {
   return count() - 1;
 }
 
+int32_t CGradMngr::insertGrad(int32_t idx, std::unique_ptr<CGradObj> grad) {
+  if (grad == nullptr) return -1;
+  if (idx < 0 || idx > count()) idx = count();
+  try {
+    FItems.insert(FItems.begin() + idx, std::move(grad));
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  if (gradIdx >= idx) ++gradIdx;
+  if (specialIdx >= idx) ++specialIdx;
+  FModified = true;
+  return idx;
+}
+
 int32_t CGradMngr::appendGrad(sRGBA c0, sRGBA c1) {
   try {
     return appendGrad(std::make_unique<CGradObj>(c0, c1, std::u16string()));

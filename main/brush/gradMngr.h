@@ -76,6 +76,10 @@ class CGradMngr {
   // ---- Editing the list. Appends return the new index, -1 when the entry
   // cannot be made or taken (the list unchanged); every edit sets modified.
   int32_t appendGrad(std::unique_ptr<CGradObj> grad);
+  // Takes the entry at idx, in front of the entry there; an index outside
+  // 0 .. count appends. The current and the special entry keep their
+  // places in the order, their indexes following them.
+  int32_t insertGrad(int32_t idx, std::unique_ptr<CGradObj> grad);
   // A two-stop entry without a name.
   int32_t appendGrad(sRGBA c0, sRGBA c1);
   // Deleting the current entry selects the entry now at its index (the one

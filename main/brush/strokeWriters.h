@@ -46,9 +46,9 @@ using fptrPixelWriter32 = void (*)(psBGRA pixel, int32_t x, int32_t y, Cardinal 
 // SetPixelWriterWindow and SelectStrokePixelWriters), except calcGradColor,
 // which the gradation writers ask for every pixel.
 //
-// NOT BUILT YET: the document window that sets its document's view as the
-// writers' window while it paints; no window is ever set, so every thread's
-// writers run without a window: no tone collection, no mask.
+// The document window sets its document as the writers' window of its
+// thread around each of its stroke calls; a thread without one paints
+// without a tone collection or a mask.
 class IPixelWriterDocument {
  public:
   virtual ~IPixelWriterDocument() = default;

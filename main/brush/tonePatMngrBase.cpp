@@ -32,6 +32,19 @@ int32_t CPatMngrBase::appendPattern(std::unique_ptr<CPatObj> pat) {
   return count() - 1;
 }
 
+int32_t CPatMngrBase::insertPattern(int32_t idx, std::unique_ptr<CPatObj> pat) {
+  if (pat == nullptr) return -1;
+  if (idx < 0 || idx > count()) idx = count();
+  try {
+    FItems.insert(FItems.begin() + idx, std::move(pat));
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  if (patIdx >= idx) ++patIdx;
+  FModified = true;
+  return idx;
+}
+
 bool CPatMngrBase::deletePattern(int32_t idx) {
   if (!isValidIndex(idx)) return false;
   const bool wasCurrent = idx == patIdx;

@@ -44,6 +44,10 @@ class CPatMngrBase {
   // Takes the entry at the end; the new index, or -1 for no entry or when
   // the list cannot take it (the list unchanged).
   int32_t appendPattern(std::unique_ptr<CPatObj> pat);
+  // Takes the entry at idx, in front of the entry there; an index outside
+  // 0 .. count appends. The current entry stays current, its index
+  // following it. The new index, or -1 as appendPattern.
+  int32_t insertPattern(int32_t idx, std::unique_ptr<CPatObj> pat);
   // Frees the entry. Deleting the current entry selects the entry now at its
   // index (the one before it when it was the last); deleting one before it
   // keeps the same entry current.

@@ -11,6 +11,7 @@
 #include "main/docfiles/psdFile.h"
 #include "main/docfiles/qriFile.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperPixelWriter.h"
 #include "main/replay/paperEventPlayer.h"
 #include "main/raster/dibTypes.h"
 #include "main/raster/dynArray.h"
@@ -103,11 +104,18 @@ TDrawWindow::TDrawWindow(SRenderSettings& settings) : FSettings(settings) {
   }
   FPaper = TPaper::Create(this);
   if (FPaper != nullptr) FPlayer = std::make_unique<CPaperEventPlayer>(*FPaper);
+  FView.SetPaper(FPaper.get());
+  SetInputServices(NoToolWindowServices(), NoMainWindowServices());
+  if (FPaper != nullptr) MakeWriterDocument();
 }
 
 TDrawWindow::~TDrawWindow() {
+  if (FWriterDocument != nullptr && GetPixelWriterWindow() == FWriterDocument.get())
+    SetPixelWriterWindow(nullptr);
+  FWriterDocument.reset();
   // The player uninstalls itself from the recorder, which the document owns.
   FPlayer.reset();
+  FView.SetPaper(nullptr);
   FPaper.reset();
 }
 
@@ -183,78 +191,6 @@ void TDrawWindow::TakeSnapshot(int32_t index) {
   if (!merged.FilterSmallenHQ(*shot)) return;
   if (!FPaper->isVisCanvasColor()) shot->convert32to24(FPaper->CanvasColor());
   FIndexImages[size_t(index)] = std::move(shot);
-}
-
-bool TDrawWindow::openQVS(const std::string& fileName) {
-  if (FPaper == nullptr) {
-    if (FSettings.RenderMode) renderQuit(fileName, kRenderError);
-    return false;
-  }
-  // Outputs and markers go beside the record unless a folder was given.
-  if (FSettings.RenderOutputDir.empty()) {
-    FSettings.RenderOutputDir = std::filesystem::path(fileName).parent_path().string();
-  }
-  const int32_t status = FPaper->StartEventPlaying(fileName);
-  if (status != 0) {
-    std::string text;
-    CEventMngr::GetEventStartStatusText(eEvStartStat(status), text);
-    // In a render run no box is shown: the sink only tells the error stream.
-    ShowWarning(text.empty() ? fileName + "\rの読み込みに失敗しました" : text);
-    if (FSettings.RenderMode) {
-      renderQuit(fileName, status == ersErrProtected ? kRenderProtected : kRenderError);
-    }
-    return false;
-  }
-  eventPath = fileName;
-  FEventType = evtQVS;
-  FPaper->SetFilename(BaseNameWithoutExt(fileName));
-  m_eventPlaying = true;
-  FPaper->dispatchDefaultGradType();
-  std::string ext;
-  if (FPaper->__getEventMngr()->getPlayFileVersion(ext) >= 32) {
-    (void)FPaper->startPaintModeQR5();
-  }
-  return true;
-}
-
-eEvPlayStat TDrawWindow::playEventQVS() {
-  if (_insideEventPlay || FPaper == nullptr || FPlayer == nullptr) return epsWait;
-  _insideEventPlay = true;
-  // Without a window nothing waits between steps.
-  FPlayer->setPlayWait(false);
-  const eEvPlayStat st = FPlayer->playEventSingle();
-  if (st != epsWait) {
-    const SEventHdr hdr = FPlayer->lastEventHdr();
-    const TEventCode code = LegacyEventToEventCode(hdr.group, hdr.code);
-    if (code != ecNop) ++m_info[code];
-    if (st == epsContinue) {
-      const int32_t index =
-          SnapshotIndex(FPlayer->playedEventCount(), FPaper->__getEventMngr()->getEventCnt());
-      if (index >= 0 && FIndexImages[size_t(index)] == nullptr) TakeSnapshot(index);
-    } else if (st == epsEnd) {
-      endOfPlayback();
-    } else if (st == epsError && FSettings.RenderMode) {
-      // A packet that cannot be played leaves a picture nobody asked for: the
-      // run ends as for any other error of the record.
-      ShowWarning("イベントパケットが不正です");
-      renderQuit(eventPath, kRenderError);
-    }
-  }
-  _insideEventPlay = false;
-  return st;
-}
-
-bool TDrawWindow::endOfPlayback() {
-  CEventMngr& mngr = *FPaper->__getEventMngr();
-  if (isEventProtected()) {
-    mngr.stopRecording();
-  } else if (!mngr.startRecordingContinue(false)) {
-    ShowWarning("イベント追記モードに移行できませんでした\r以降のイベントは記録されません...");
-    mngr.stopRecording();
-  }
-  const bool written = renderEventEnd(true);
-  m_eventPlaying = false;
-  return written;
 }
 
 bool TDrawWindow::savePaper(const std::string& path, bool dlg) {

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "main/docwindow/drawWindowSurface.h"
+#include "main/docwindow/paperView.h"
+#include "main/docwindow/windowPlayback.h"
+#include "main/docwindow/windowInput.h"
 #include "main/events/eventCode.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventPacket11.h"
@@ -20,6 +24,7 @@ class TPaper;
 class TMTC;
 class CPaperEventPlayer;
 class TStroke;
+class TPaperPixelWriterDocument;
 
 // The render run's settings, as the command line gave them. The output flags
 // count when above 0.
@@ -41,7 +46,7 @@ inline constexpr int32_t kRenderSaveFailed = 9;
 inline constexpr int32_t kRenderError = 10;
 inline constexpr int32_t kRenderProtected = 11;
 
-class TDrawWindow final : public IDocumentWindow {
+class TDrawWindow final : public IDocumentWindow, public IInputWindow {
  public:
   // A window with a new, empty document; check paper() before use.
   explicit TDrawWindow(SRenderSettings& settings);
@@ -49,9 +54,18 @@ class TDrawWindow final : public IDocumentWindow {
   TDrawWindow(const TDrawWindow&) = delete;
   TDrawWindow& operator=(const TDrawWindow&) = delete;
 
-  [[nodiscard]] TPaper* paper() const { return FPaper.get(); }
+  [[nodiscard]] TPaper* paper() const override { return FPaper.get(); }
+  // The window's view of its document. Without a screen its viewport is
+  // empty and it draws nothing.
+  [[nodiscard]] TPaperView& View() { return FView; }
+  // The screen, merge thread and tool window the view works with.
+  void SetViewHost(IPaperViewHost& AHost) {
+    FView.SetHost(AHost);
+    FViewHost = &AHost;
+  }
 
   // IDocumentWindow
+  // (and IInputWindow)
   [[nodiscard]] bool isEventPlaying() const override { return m_eventPlaying; }
   [[nodiscard]] eEventType eventType() const override { return FEventType; }
   [[nodiscard]] TStroke* eventStroke() const override { return FEventStroke.get(); }
@@ -139,13 +153,242 @@ class TDrawWindow final : public IDocumentWindow {
   // Thumbnails of the merged picture as playback passes each tenth.
   std::array<std::unique_ptr<TMTC>, 10> FIndexImages;
 
+  // ---- Window lifecycle, guards and placement (drawWindowLifecycle.cpp)
+  //
+  // A window on a screen is made, placed, activated and closed through
+  // these; the render run uses none of them. The surface and the tools are
+  // not owned and must outlive the window (or be replaced before they go).
+  void SetSurface(IDrawWindowSurface& ASurface) { FSurface = &ASurface; }
+  void SetTools(IDrawWindowTools& ATools) { FTools = &ATools; }
+
+
+  // Creation past the document: counters and state cleared, the document's
+  // ready event bound, the smoothing preference taken, the window placed
+  // without advancing the cascade.
+  void FormCreate();
+  // The tool window's window ended its edits, the main window told, the
+  // window's pointer cursor refreshed; the tool window shown this window.
+  void FormActivate();
+  // An open stroke ended at the main window's last stroke position, the
+  // brush outline erased, curve mode left.
+  void FormDeactivate();
+  // Whether the window may close now; asks about unsaved changes.
+  [[nodiscard]] bool FormCloseQuery();
+  // What the window leaves behind: snapshots freed, the document freed, the
+  // main and tool windows told.
+  void FormDestroy();
+  // The document's modified flag; the caption refreshed. The previous flag.
+  bool setModified(bool sw);
+  // The current document freed and APaper adopted (owned from now on).
+  // False, nothing changed, for nullptr.
+  bool AttachPaper(std::unique_ptr<TPaper> APaper);
+  // The document became ready (or stopped being): the tool window shows this
+  // window (or none, when it showed this one).
+  void PaperChangeReadyState(bool AValue);
+
+  // Where a dragged item comes from.
+  enum class EDragSource : uint8_t { LayerList, MaskList, RulerList, Other };
+  // NOT BUILT YET: the paste of dragged layers, masks and rulers; every drop
+  // is refused (false) and nothing is pasted.
+  [[nodiscard]] bool FormDragOver(EDragSource ASource) const;
+  bool FormDragDrop(EDragSource ASource);
+
+  // The transform pop-up: every item enabled exactly while a free transform
+  // runs, the item of its mode checked (-1: none).
+  struct STransformMenuState {
+    bool Enabled = false;
+    int32_t Checked = -1;
+  };
+  [[nodiscard]] STransformMenuState PopupTransformMenuPopup() const;
+  // NOT BUILT YET: the free transform in the window; no transform runs, a
+  // click changes nothing and answers false.
+  bool PopupTransformMenuClick(int32_t ATag);
+  // NOT BUILT YET: whether a free transform runs; false.
+  [[nodiscard]] bool isFreeTransform() const;
+
+  // The window sized to the zoomed paper and cascaded (mv) inside the main
+  // window; a maximised or minimised window only repaints without AForce.
+  void formSizeCorrect(bool mv, bool AForce);
+
+  // ---- Window messages
+  enum class ESysCommand : uint8_t { Maximize, Restore, Minimize, Other };
+  // False when the command is ignored (the view may not change now). A
+  // maximise records childWinMax on, a restore (not minimised) off.
+  bool WMSysCommand(ESysCommand ACommand, bool AMinimized);
+  // After the command: a window back in the normal state has the main
+  // window recompute its children.
+  void WMSysCommandDone(bool ANormalState);
+  // The size grip: both bars shown and the client point in the box at the
+  // vertical bar's left and the horizontal bar's top.
+  [[nodiscard]] bool HitTestGrowBox(const TPoint& AClient) const;
+  void WMEnterSizeMove();
+  void WMExitSizeMove();
+  // The pointer left the client area (or moves over the frame).
+  void WMMouseLeave();
+  // The brush outline follows the pointer for the pen and the pen-size tool.
+  void WMMouseMove(int32_t X, int32_t Y);
+  void WMLButtonDown(int32_t X, int32_t Y);
+  void WMLButtonUp(int32_t X, int32_t Y);
+  // The merge thread finished: the whole view resampled and repainted.
+  void WMMergeDone();
+
+  // ---- Guards
+  [[nodiscard]] bool hasFileName() const { return !filePath.empty(); }
+  // The window takes keys only; never in this program.
+  [[nodiscard]] bool isInKeyOnly() const override { return false; }
+  [[nodiscard]] bool canChangeView() const override;
+  // The general edit guard; syncObjects runs when it answers true.
+  [[nodiscard]] bool canAcceptEditCmd(bool netOK, bool playOK, bool needPause,
+                                      bool ACheckStroking) override;
+  [[nodiscard]] bool canUseTools() const override;
+  // The document's stroke settings brought up to date; true.
+  bool syncObjects() override;
+  // Inside a stroke: the recorder's, while a native record plays; the
+  // version 1.1 record's own, while one plays; else the pen's (the input's).
+  [[nodiscard]] bool isStrokingNow() const;
+  // The cursor for a client point (and the brush outline erased for tools
+  // that hide it).
+  void UpdateControls(int32_t X, int32_t Y);
+  void UpdateControls(const TPoint& AClient) override { UpdateControls(AClient.x, AClient.y); }
+  // The cursor UpdateControls chooses now for AOverEditableText (the point
+  // lies over an editable text layer).
+  [[nodiscard]] SDrawWindowCursor ChooseCursor(bool AOverEditableText) const;
+  // The input's state flags (TWindowInput owns them).
+  [[nodiscard]] const TDrawWindowState& DrawWindowState() const { return FInput->state(); }
+  void SetDrawWindowState(const TDrawWindowState& AState) { FInput->SetDrawWindowState(AState); }
+
+  // ---- A loaded document shown
+  // Caption, centre, size, scroll bars, zoom fitted, the whole view
+  // rendered and repainted.
+  void afterLoadFile();
+  // NOT BUILT YET: Save As with its dialog; false (as when cancelled), so the
+  // close prompt's Yes keeps the window open.
+  [[nodiscard]] bool doSaveAs();
+
+  std::string filePath;
+  bool FLoadingFromFile = false;
+  bool FNowResizeWindow = false;
+  bool FCalcFormSize = false;
+  TToolSubKind FLastToolSubKind = tskDrawLocus;
+  // ---- end of Window lifecycle
+  // ---- Playback in the window
+  // The main window, tool window and preferences playback works with (not
+  // owned; it must outlive the window or be replaced first).
+  void SetEventPlayHost(IEventPlayHost& AHost) { FPlayHost = &AHost; }
+  [[nodiscard]] IEventPlayHost& EventPlayHost() const { return *FPlayHost; }
+  // A current-format record plays: it can be paused.
+  [[nodiscard]] bool supportEventPlayPause() const;
+  [[nodiscard]] bool isEventPlayPaused() const override;
+  // Pauses (sw) or resumes a current-format playback; nothing otherwise.
+  void pauseEventPlay(bool sw) override;
+  // Percent played.
+  [[nodiscard]] float getEventPlayProgress() const;
+  // The step command: resumes, plays one step and pauses again while the
+  // record still plays.
+  eEvPlayStat stepEventPlay();
+  // The playback's part of a close request: false while a step runs, and the
+  // window then closes when the step returns.
+  [[nodiscard]] bool eventPlayCloseQuery();
+  // A record that could not be started leaves the window ignoring all input.
+  [[nodiscard]] bool isInputIgnored() const { return FInputIgnored; }
+
+  // Set by the main window's and tool window's stop command.
+  bool m_eventStop = false;
+  // Set by the main window when playback starts (its clock).
+  uint32_t eventPlayStartTime = 0;
+  bool FCloseAfterLastEventPlaying = false;
+  // ---- end of Playback in the window
+
+
+  // ---- Input (drawWindowInput.cpp)
+  //
+  // The window owns its input handlers and hands them its mouse and key
+  // events; they see the window through IInputWindow, the tool window and
+  // the main window through the services set here (until then those of a
+  // window without them). Set the services before the first event: the
+  // handlers are made anew.
+  void SetInputServices(IToolWindowServices& ATool, IMainWindowServices& AMain);
+  [[nodiscard]] TWindowInput& Input() { return *FInput; }
+  [[nodiscard]] const TWindowInput& Input() const { return *FInput; }
+
+  // IInputWindow: the surface
+  [[nodiscard]] uint32_t now() const override;
+  void Repaint() override;
+  void RepaintScrollCorner() override;
+  void SetMouseCapture(bool ACapture) override;
+  void Beep() override;
+  void SetAutoScrollTimer(bool AEnabled) override;
+  [[nodiscard]] bool hasKeyboardFocus() const override;
+  [[nodiscard]] bool isMinimized() const override;
+  [[nodiscard]] sSize viewportSize() const override;
+  [[nodiscard]] TPoint clientOrigin() const override;
+  [[nodiscard]] TPoint cursorPos() const override;
+  [[nodiscard]] uint32_t heldModifiers() const override;
+  [[nodiscard]] bool spaceHeld() const override;
+  [[nodiscard]] bool capsLockOn() const override;
+  void SetCaption(const std::string& ACaption) override;
+  // IInputWindow: the view
+  [[nodiscard]] sFPos viewToPaper(const sFPos& AView) const override;
+  [[nodiscard]] sFPos paperToView(const sFPos& APaper) const override;
+  [[nodiscard]] sBox paperBoxToView(const sBox& APaper) const override;
+  [[nodiscard]] sRect visiblePaperRect() const override;
+  [[nodiscard]] double zoom() const override;
+  void ZoomIn(const TPoint& APos, bool AAlt) override;
+  void ZoomOut(const TPoint& APos, bool AAlt) override;
+  void ZoomReset() override;
+  void RestoreSmoothZoom() override;
+  [[nodiscard]] Single viewRad() const override;
+  [[nodiscard]] Single viewDegree() const override;
+  [[nodiscard]] bool viewFlipHorizontal() const override;
+  void SetViewFlipHorizontal(bool AFlip) override;
+  void BeginRotate() override;
+  void EndRotate() override;
+  void SetViewDegree(Single ADegree) override;
+  void RebuildRulerImage() override;
+  void RedrawViewImage() override;
+  void SetThreadViewIndex() override;
+  [[nodiscard]] SScrollBarState scrollBar(bool AHorizontal) const override;
+  void SetScrollPos(bool AHorizontal, int32_t APos) override;
+  void ShiftPaperView(int32_t dx, int32_t dy) override;
+  void UpdatePaperView(const sBox& AViewBox) override;
+  void displayClientView(const sBox& AViewBox) override;
+  void UpdateView(bool AAll) override;
+  // The merge thread's pass over the box (the view host's); AForce is the
+  // host's matter.
+  void StartMergeThread(const sRect& APaperRect, bool ARefreshLists, bool AForce) override;
+  [[nodiscard]] bool ghostVisible() const override;
+  void EraseGhost() override;
+  void DrawGhost(const TPoint& AView) override;
+  [[nodiscard]] bool viewImagePixel(const TPoint& APaper, Cardinal& AColour) const override;
+  // IInputWindow: the window's other parts
+  [[nodiscard]] bool isReady() const override;
+  [[nodiscard]] bool isSavingOrLoading() const override;
+  // No free transform, text editor, object move or multi-point figure runs
+  // in the window yet (nothing starts one), so none is ended or told.
+  [[nodiscard]] bool isTransforming() const override { return isFreeTransform(); }
+  void transformEnd(bool /*AApply*/) override {}
+  void transformModifierChanged() override {}
+  void transformKeyUp(uint16_t /*AKey*/, uint32_t /*AData*/) override {}
+  [[nodiscard]] bool isTextEditing() const override { return false; }
+  void textKeyUp(uint16_t /*AKey*/, uint32_t /*AData*/) override {}
+  void dragMoveObjectExecute() override {}
+  [[nodiscard]] bool inMultiSelect() const override { return false; }
+  // The grid is not drawn over the view yet: no line skipped, not shown.
+  [[nodiscard]] TPoint gridCropping() const override { return TPoint{0, 0}; }
+  [[nodiscard]] bool gridVisible() const override { return false; }
+
+  // ---- The window's side of the tablet's route (ITabletPaintHost)
+  [[nodiscard]] bool nowResizeWindow() const { return FNowResizeWindow; }
+
  private:
   [[nodiscard]] std::string OutputName(const std::string& evpath, std::string_view ext) const;
   void TakeSnapshot(int32_t index);
-  bool endOfPlayback();
 
   SRenderSettings& FSettings;
   std::unique_ptr<TPaper> FPaper;
+  IPaperViewHost FNoScreen;
+  TPaperView FView{FNoScreen};
+  IPaperViewHost* FViewHost = &FNoScreen;
   std::unique_ptr<CPaperEventPlayer> FPlayer;
   eEventType FEventType = evtQVS;
   bool _insideEventPlay = false;
@@ -165,7 +408,48 @@ class TDrawWindow final : public IDocumentWindow {
   // shows it.
   void RefreshOwnBox(const sBox& ABox);
   bool endOfPlaybackTBV();
+
+  // ---- Playback in the window (private)
+  IEventPlayHost FDefaultPlayHost;
+  IEventPlayHost* FPlayHost = &FDefaultPlayHost;
+  bool FInputIgnored = false;
+  // The replayed foreground colour the event frame shows; none yet.
+  bool FEventColorShown = false;
+  Cardinal FEventForeColor = 0;
+  eEvPlayStat playEventQVSStep();
+  // The view and the tool window after a current-format step.
+  void refreshAfterStep(bool AAfterStop);
+  bool endOfPlayback(TReportReason AReason, uint32_t APlayed);
+  // The played stroke's settings and colours to the tool window when they
+  // changed.
+  void showPlayStroke(TStroke* AStroke);
+  // The view after a record opened: centred, fitted, scrolled, shown.
+  void showOpenedRecord(bool AZoomAlt);
+  void stopEventTBV();
+  void closeAfterStep();
+  // The document's size to the tool window's navigator.
+  void tellNavigatorSize();
+  // ---- end of Playback in the window (private)
   // The played version 1.1 record saved again, protected, beside the
   // outputs; true without a copy for a record too short to protect.
   bool SaveLockedTbvCopy();
+
+  // Window lifecycle
+  [[nodiscard]] bool HeadlessMode() const;
+  // The pointer mode the guards and the cursor go by: the temporary tool of
+  // a held key, else the tool window's.
+  [[nodiscard]] TToolSubKind CurrentSubKind() const;
+  void JoinMergeThread();
+  static void OnPaperReadyState(TPaper& ASender, bool AReady, void* AContext);
+  [[nodiscard]] IPaperViewHost& ViewHost() const { return *FViewHost; }
+  IDrawWindowSurface FNoSurface;
+  IDrawWindowSurface* FSurface = &FNoSurface;
+  IDrawWindowTools* FTools = &NoDrawWindowTools();
+  bool FIsCurveMode = false;
+
+  // Input: the handlers of the pointer and the keys, and the document as
+  // the pixel writers read it while this window is active.
+  std::unique_ptr<TWindowInput> FInput;
+  std::unique_ptr<TPaperPixelWriterDocument> FWriterDocument;
+  void MakeWriterDocument();
 };

@@ -1,11 +1,9 @@
 // The document window playing a version 1.1 record (.tbv): opening it,
 // one step at a time, and the end of the playback.
-#include <chrono>
 #include <filesystem>
 
 #include "main/brush/stroke.h"
 #include "main/docwindow/drawWindow.h"
-#include "main/docwindow/windowView.h"
 #include "main/events/eventCode.h"
 #include "main/paper/Paper.h"
 #include "main/raster/rectConvert.h"
@@ -18,12 +16,6 @@ namespace {
 constexpr uint32_t kTbvStepMs = 8;
 // The layer binding version 1.1 documents were composited with.
 constexpr uint32_t kTbvLayerBindVersion = 0x30003;
-
-uint32_t NowMs() {
-  return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count());
-}
 
 }  // namespace
 
@@ -57,7 +49,7 @@ bool TDrawWindow::openTBV(const std::string& fileName) {
   // The played record is the document's history: its own recording stops.
   if (CEventMngr* mngr = FPaper->__getEventMngr(); mngr != nullptr) (void)mngr->stopRecording();
   m_eventPlaying = true;
-  m_eventThen = NowMs();
+  m_eventThen = FPlayHost->NowMs();
   (void)FPaper->switchPaintLevel(PAINT_LEVEL_Qr1);
   FPaper->SetFilename(std::filesystem::path(fileName).stem().string());
   FPaper->SetLayerBindVersion(kTbvLayerBindVersion);
@@ -73,29 +65,65 @@ bool TDrawWindow::openTBV(const std::string& fileName) {
   const sRect& changed = FPaper->LastUpdateRect();
   const sBox box = SRectToSBox(changed);
   FPaper->UpdateMergedImages(&box);
-  (void)displayClientView(box);
+  showOpenedRecord(true);
+  FView.UpdateView();
+  FView.Host().UpdateCaption();
+  FPlayHost->SetPlayMode(true);
   return true;
 }
 
 void TDrawWindow::playEventTBV() {
   if (FPaper == nullptr || !m_eventPlaying) return;
-  if (checkEventPlayWait(NowMs())) return;
+  if (checkEventPlayWait(FPlayHost->NowMs())) return;
+  // A stop waits for the stroke in progress: the first step outside it stops.
+  if (m_eventStop && !eventPacket.IfStroking()) {
+    stopEventTBV();
+    closeAfterStep();
+    return;
+  }
   if (!eventPacket.IfStroking()) ++FTbvCount;
+  FPlayHost->SetPlayProgress(uint32_t(FTbvCount), uint32_t(eventPacket.EventNum()));
   const sSize size = FPaper->PaperSize();
   bool refresh = false;
   uint16_t inst = 0;
   m_eventPlaying = EventAnalyze(eventPacket, *FEventStroke, refresh, inst);
   const TEventCode code = OldEventToEventCode(int16_t(inst));
+  if (FPlayHost->EventCapacity() > 0) FPlayHost->AddEventList(code);
   if (code != ecNop) ++m_info[code];
   if (refresh) {
     const sRect& changed = FPaper->LastUpdateRect();
     const sBox box = SRectToSBox(changed);
+    FView.Host().StartMergeThread(changed, false);
     FPaper->UpdateMergedImages(&box);
     const bool sameSize = size.x == FPaper->PaperSize().x && size.y == FPaper->PaperSize().y;
-    (void)displayClientView(
-        sameSize ? box : sBox{{{0, 0, FPaper->PaperSize().x, FPaper->PaperSize().y}}});
+    if (sameSize) {
+      FView.RefreshPaperBox(box);
+    } else {
+      FView.UpdateView();
+    }
+    FView.Host().Repaint();
   }
+  if (inst <= 3) showPlayStroke(FEventStroke.get());
+  if (inst == 273) FPlayHost->UpdateLayerWin();
   if (!m_eventPlaying) (void)endOfPlaybackTBV();
+  closeAfterStep();
+}
+
+void TDrawWindow::stopEventTBV() {
+  m_eventStop = false;
+  // Appending goes on after the instructions played; the rest is dropped.
+  eventPacket.CutAtReadPosition();
+  m_eventPlaying = false;
+  FPaper->SetPaperMode(PM_NORMAL);
+  FPaper->changePaintModeQR1toQR2();
+  FPlayHost->UpdateEnable();
+  FPlayHost->ShowInformation(kEventPlayInterrupted);
+  FPlayHost->UpdateLayerWin();
+  FPlayHost->UpdateSelectWin();
+  FPlayHost->UpdateRulerWin();
+  FPlayHost->UpdatePenMtdWin();
+  FPlayHost->UpdatePenShpWin();
+  FPlayHost->SetPlayMode(false);
 }
 
 bool TDrawWindow::endOfPlaybackTBV() {
@@ -104,11 +132,15 @@ bool TDrawWindow::endOfPlaybackTBV() {
   FPaper->SetPaperMode(PM_NORMAL);
   FPaper->updatePreviewAll();
   FPaper->changePaintModeQR1toQR2();
+  FPlayHost->UpdateEnable();
   if (FTbvFailed && FSettings.RenderMode) {
     // The picture of a record that could not be played to its end is not
     // the record's: no outputs, the run ends as for any other error.
     renderQuit(eventPath, kRenderError);
     return false;
   }
-  return renderEventEnd(false);
+  const bool written = renderEventEnd(false);
+  if (!FSettings.RenderMode && !FSettings.ViewerMode) FPlayHost->ShowInformation(kEventPlayEnded);
+  FPlayHost->SetPlayMode(false);
+  return written;
 }

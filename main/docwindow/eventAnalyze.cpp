@@ -9,7 +9,6 @@
 #include "main/brush/stroke.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/newFileName.h"
-#include "main/docwindow/windowView.h"
 #include "main/events/eventPacket11Codes.h"
 #include "main/paper/Paper.h"
 #include "main/raster/layerMode.h"
@@ -56,7 +55,7 @@ sBox UnionBox(const sBox& a, const sBox& b) {
 void TDrawWindow::RefreshOwnBox(const sBox& ABox) {
   if (ABox.w <= 0 || ABox.h <= 0) return;
   FPaper->UpdateMergedImages(&ABox);
-  (void)displayClientView(ABox);
+  FView.RefreshPaperBox(ABox);
 }
 
 bool TDrawWindow::EventAnalyze(TEventPacket& AEvent, TStroke& AStroke, bool& ARefresh,
@@ -357,7 +356,7 @@ bool TDrawWindow::EventAnalyze(TEventPacket& AEvent, TStroke& AStroke, bool& ARe
         if (!paper.LayerCreate(MakeNewFileName(UseDateFileName), flow, int32_t(w), int32_t(h)))
           return fail("メモリ不足のため実行できませんでした");
       }
-      (void)SetDisplaySize(paper, paper.PaperSize().x, paper.PaperSize().y);
+      tellNavigatorSize();
       ARefresh = true;
       return true;
     }
@@ -376,7 +375,7 @@ bool TDrawWindow::EventAnalyze(TEventPacket& AEvent, TStroke& AStroke, bool& ARe
           return fail("画像サイズが不正です");
         (void)paper.orgEventEditResize(flow, int32_t(w), int32_t(h), kResizeAnchor[anchor]);
       }
-      (void)SetDisplaySize(paper, paper.PaperSize().x, paper.PaperSize().y);
+      tellNavigatorSize();
       ARefresh = true;
       return true;
     }
@@ -384,26 +383,26 @@ bool TDrawWindow::EventAnalyze(TEventPacket& AEvent, TStroke& AStroke, bool& ARe
       int32_t x = 0, y = 0;
       AEvent.PopEventEditReso(x, y);
       if (!network) (void)paper.orgEventEditResolution(flow, int32_t(x), int32_t(y));
-      (void)SetDisplaySize(paper, paper.PaperSize().x, paper.PaperSize().y);
+      tellNavigatorSize();
       ARefresh = true;
       return true;
     }
     case kEv11EditRotateRight:
     case kEv11EditRotateLeft:
       if (!network) (void)paper.EventEditRotate(flow, code == kEv11EditRotateRight, false);
-      (void)SetDisplaySize(paper, paper.PaperSize().x, paper.PaperSize().y);
+      tellNavigatorSize();
       ARefresh = true;
       return true;
     case kEv11EditUndoDispose:
       if (!network) paper.EventEditUndoDispose();
-      (void)SetDisplaySize(paper, paper.PaperSize().x, paper.PaperSize().y);
+      tellNavigatorSize();
       ARefresh = true;
       return true;
     case kEv11EditUndoDisposeIndex: {
       int32_t layer = 0;
       AEvent.PopEventEditUndoDisposeIndex(layer);
       (void)paper.EventEditUndoDisposeIndex(layer);
-      (void)SetDisplaySize(paper, paper.PaperSize().x, paper.PaperSize().y);
+      tellNavigatorSize();
       ARefresh = true;
       return true;
     }

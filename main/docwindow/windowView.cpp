@@ -1,9 +1,5 @@
 #include "main/docwindow/windowView.h"
 
-bool displayClientView(const sBox& /*APaperBox*/) {
-  return false;
-}
-
 bool SetDisplaySize(const TPaper& /*ADocument*/, int32_t /*AWidth*/, int32_t /*AHeight*/) {
   return false;
 }

@@ -1,18 +1,10 @@
-// What the document window shows on a screen: its view of the document and
-// the tool window's navigator. Without a screen the window keeps the
-// document's merged images current and nothing more.
+// What the document window tells the tool window's navigator about its
+// document.
 #pragma once
 
 #include <cstdint>
 
-#include "main/raster/geomRecords.h"
-
 class TPaper;
-
-// NOT BUILT YET: the view (its geometry, the resampling of the merged image,
-// the overlays and the copy to the window) needs a screen. Nothing is drawn;
-// the answer is false.
-[[nodiscard]] bool displayClientView(const sBox& APaperBox);
 
 // NOT BUILT YET: the tool window's navigator is not told the document's size;
 // the answer is false.

@@ -73,6 +73,9 @@ class TEventPacket {
   // The write end moved back over the end marker, so that new instructions
   // follow the loaded ones; nothing for a stream shorter than the marker.
   void AddModeProcedure();
+  // The write end moved back to the read position: what was not read yet is
+  // dropped, so that new instructions follow those played.
+  void CutAtReadPosition() { (void)m_event.SetWrited(m_event.m_position); }
   // Writes the end marker at the write end; EventNum + 1. False when the
   // stream cannot grow.
   bool PushEventFin();

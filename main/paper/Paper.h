@@ -620,6 +620,20 @@ class TPaper : public IPaperSizeSource {
   // side before halving, so every reduced pixel that depends on the box is
   // rebuilt. Nothing for a box outside the paper.
   void UpdateMergedImages(const sBox* ABox);
+  // What a merge thread needs to composite level ALevel (clamped to 0..4)
+  // band by band: the level's size and the rows of the bands the composite
+  // may be cut into, at the multiples of bandRows from row 0, without
+  // changing a pixel; bandRows 0 when it must run in one piece.
+  struct SComposeBands {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bandRows = 0;
+  };
+  [[nodiscard]] SComposeBands ComposeBandsOf(int32_t ALevel) const;
+  // UpdateMergedImage of ABox, and a reduced level made over what is pending
+  // at once instead of by its first reader: one band of a merge thread, all
+  // of it under one hold of the read lock.
+  void ComposeMergedImageNow(int32_t ALevel, const sBox& ABox);
   // Every level, or one level, whole.
   void makeMergedImage();
   void makeMergedImage(int32_t ALevel);
@@ -1425,6 +1439,9 @@ class TPaper : public IPaperSizeSource {
   // The blend mode of the stroke's layer; LM_STD without one.
   [[nodiscard]] TLayerMode getStrokeLM(const TStroke& AStroke) const;
   // One step of the level-4 and level-5 managers into the flow image.
+  // Draw, Draw2, Draw4, Draw5 and the begins and ends of strokes hold the
+  // change lock while they write the flow image, which composites on the
+  // merge thread read: a step waits for a composite band, never races it.
   void Draw4(TFlowImage& AFlow, TStroke& AStroke);
   void Draw5(TFlowImage& AFlow, TStroke& AStroke);
 

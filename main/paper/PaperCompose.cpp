@@ -647,6 +647,23 @@ void TPaper::UpdateMergedImages(const sBox* ABox) {
   }
 }
 
+TPaper::SComposeBands TPaper::ComposeBandsOf(int32_t ALevel) const {
+  TComposeReadLock hold(*this);
+  const int32_t k = std::clamp(ALevel, 0, kViewLevelCount - 1);
+  const TTC* view = views_.FMergedImageList[size_t(k)].get();
+  if (!CDibCore::IsValid(view) || layerMngr == nullptr) return SComposeBands{};
+  return SComposeBands{view->Width(), view->Height(), ComposeBandRows(*this, *layerMngr, k)};
+}
+
+void TPaper::ComposeMergedImageNow(int32_t ALevel, const sBox& ABox) {
+  const int32_t k = std::clamp(ALevel, 0, kViewLevelCount - 1);
+  TComposeReadLock hold(*this);
+  UpdateMergedImageLocked(k, &ABox);
+  if (k == 0) return;
+  std::lock_guard oneAtATime(levelLocks_[size_t(k)]);
+  SettlePendingLocked(k);
+}
+
 void TPaper::makeMergedImage() {
   TComposeReadLock hold(*this);
   for (int32_t k = 0; k < kViewLevelCount; ++k)

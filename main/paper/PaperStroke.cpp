@@ -282,6 +282,7 @@ bool detail::stroke::RecordStrokeBegin(const TPaper& APaper, TStroke& AStroke, e
 
 bool TPaper::BeginStrokeOld(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
                             bool ARecord, ePaintLevel ALevel) {
+  const TPaperWriteLock lock = lockForChange();
   if (ARecord && ALevel != PAINT_LEVEL_Qr1)
     (void)RecordStrokeBegin(*this, AStroke, ALevel, x, y, p);
   ShowFlowForStroke(AFlow, AStroke.m_drawLayer);
@@ -375,6 +376,7 @@ bool TPaper::EventStrokeEnd(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, boo
 }
 
 eEvApply TPaper::applyStrokeEnd(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bool ARecord) {
+  const TPaperWriteLock lock = lockForChange();
   sBox box;
   AStroke.GetMinimumStrokeRange(box);
   ABox = ToPaper(AFlow, box);
@@ -393,6 +395,7 @@ eEvApply TPaper::applyStrokeEnd(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox,
 
 bool TPaper::eventStrokeBegin4(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
                                bool ARecord) {
+  const TPaperWriteLock lock = lockForChange();
   if (QR_BUG_IF(strokes_.strokeMngr4 == nullptr)) return false;
   ShowFlowForStroke(AFlow, AStroke.m_drawLayer);
   CLayerData* layer = getLayerData(AStroke.m_drawLayer);
@@ -408,6 +411,7 @@ bool TPaper::eventStrokeBegin4(TFlowImage& AFlow, TStroke& AStroke, Single x, Si
 }
 
 void TPaper::Draw4(TFlowImage& AFlow, TStroke& AStroke) {
+  const TPaperWriteLock lock = lockForChange();
   const CLayerData* layer = getLayerData(AStroke.m_drawLayer);
   strokes_.strokeMngr4->setTarget(&AFlow.Image(), &AFlow.Alpha(),
                          layer != nullptr ? layer->Image() : nullptr);
@@ -433,6 +437,7 @@ bool TPaper::eventStrokeEnd4(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bo
 }
 
 eEvApply TPaper::applyStrokeEnd4(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bool ARecord) {
+  const TPaperWriteLock lock = lockForChange();
   if (QR_BUG_IF(strokes_.strokeMngr4 == nullptr)) {
     HideFlowAfterStroke();
     return eaRefused;
@@ -452,6 +457,7 @@ eEvApply TPaper::applyStrokeEnd4(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox
 
 bool TPaper::eventStrokeBegin5(TFlowImage& AFlow, TStroke& AStroke, Single x, Single y, Single p,
                                bool ARecord) {
+  const TPaperWriteLock lock = lockForChange();
   if (QR_BUG_IF(strokes_.strokeMngr5 == nullptr)) return false;
   ShowFlowForStroke(AFlow, AStroke.m_drawLayer);
   const SStrokeData first{x + Single(FFlowImage->viewPos.x), y + Single(FFlowImage->viewPos.y),
@@ -473,6 +479,7 @@ bool TPaper::eventStrokeBegin5(TFlowImage& AFlow, TStroke& AStroke, Single x, Si
 }
 
 void TPaper::Draw5(TFlowImage& AFlow, TStroke& AStroke) {
+  const TPaperWriteLock lock = lockForChange();
   strokes_.strokeMngr5->SetTarget(&AFlow.Image(), &AFlow.Alpha());
   strokes_.strokeMngr5->setObject(&AStroke, true);
   strokes_.strokeMngr5->stroker();
@@ -504,6 +511,7 @@ bool TPaper::eventStrokeEnd5(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bo
 }
 
 eEvApply TPaper::applyStrokeEnd5(TFlowImage& AFlow, TStroke& AStroke, sBox& ABox, bool ARecord) {
+  const TPaperWriteLock lock = lockForChange();
   if (QR_BUG_IF(strokes_.strokeMngr5 == nullptr)) {
     HideFlowAfterStroke();
     return eaRefused;

@@ -147,6 +147,7 @@ const TPaper::SDabModeInfo* TPaper::GetDabModeInfo(int32_t AMode) {
 }
 
 bool TPaper::Draw(TFlowImage& AFlow, TStroke& AStroke) {
+  const TPaperWriteLock lock = lockForChange();
   const CLayerData* layer = DrawLayer(*this, AStroke);
   // Samples 2 and 1 are the averaged path the stroke's boxes are made of;
   // sample 0 is the raw newest one.
@@ -168,6 +169,7 @@ bool TPaper::Draw(TFlowImage& AFlow, TStroke& AStroke) {
 }
 
 bool TPaper::Draw2(TFlowImage& AFlow, TStroke& AStroke) {
+  const TPaperWriteLock lock = lockForChange();
   AStroke.MinimumRectUpdate();
   const SDabModeInfo* row = GetDabModeInfo(int32_t(AStroke.m_drawMode));
   const SStrokeData newer = AStroke.getSD(1);

@@ -59,6 +59,8 @@ enum : uint32_t {
   ssLeft = 8,
   ssRight = 16,
   ssMiddle = 32,
+  // A double click's press.
+  ssDouble = 64,
 };
 
 // The modifier keys and mouse buttons held now, as ss bits.

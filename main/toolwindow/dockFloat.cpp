@@ -60,9 +60,8 @@ int SnapEdge(int& Low, int& High, int A, int B, int T) {
   return T + d;
 }
 
-TDockSnapThresholds SnapToContainer(TRect& Rect, const TRect& Touch, const TRect& Container,
-                                    TDockSnapThresholds T) {
-  if (!Touches(Rect, Touch)) return T;
+TDockSnapThresholds SnapToContainer(TRect& Rect, const TRect& Container, TDockSnapThresholds T) {
+  if (!Touches(Rect, Container)) return T;
   const int tx = SnapEdge(Rect.Left, Rect.Right, Container.Left, Container.Right, T.X);
   const int ty = SnapEdge(Rect.Top, Rect.Bottom, Container.Top, Container.Bottom, T.Y);
   return {tx, ty};
@@ -92,10 +91,10 @@ TDockSnapThresholds SnapToNeighbour(TRect& Rect, const TRect& O, TDockSnapThresh
 void SnapFloatRect(TRect& Rect, int FormIndex, bool ExcludeSelf, const IDockWindowSystem& System) {
   TDockSnapThresholds t;
   for (const TDockMonitor& monitor : System.Monitors()) {
-    t = SnapToContainer(Rect, monitor.Bounds, monitor.WorkArea, TDockSnapThresholds{});
+    t = SnapToContainer(Rect, monitor.Bounds, TDockSnapThresholds{});
   }
   TRect client;
-  if (System.MainClientRect(client)) t = SnapToContainer(Rect, client, client, t);
+  if (System.MainClientRect(client)) t = SnapToContainer(Rect, client, t);
   const int count = System.FormCount();
   for (int i = 0; i < count; ++i) {
     if (ExcludeSelf && i == FormIndex) continue;

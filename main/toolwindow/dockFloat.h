@@ -29,12 +29,10 @@ struct TDockFrameExtent {
   [[nodiscard]] int Height() const { return Top + Bottom; }
 };
 
-// A monitor: a palette that overlaps or touches Bounds snaps to the edges of
-// WorkArea (the monitor less its task bars). Fill both with the same
-// rectangle where the window system knows no work area.
+// A monitor: a palette that overlaps or touches Bounds (the monitor's whole
+// rectangle, task bars included) snaps flush with its edges.
 struct TDockMonitor {
   TRect Bounds{};
-  TRect WorkArea{};
 };
 
 class IDockWindowSystem {
@@ -88,11 +86,10 @@ struct TDockSnapThresholds {
 // the signed distance moved (positive right or down): the next threshold.
 int SnapEdge(int& Low, int& High, int A, int B, int T);
 
-// Rect kept inside Container's edges: when Rect overlaps or touches Touch,
-// SnapEdge on both axes with Container's low and high edges and the
-// thresholds T; returns the thresholds produced, T when Rect is off Touch.
-TDockSnapThresholds SnapToContainer(TRect& Rect, const TRect& Touch, const TRect& Container,
-                                    TDockSnapThresholds T);
+// Rect kept inside Container's edges: when Rect overlaps or touches
+// Container, SnapEdge on both axes with its low and high edges and the
+// thresholds T; returns the thresholds produced, T when Rect is off it.
+TDockSnapThresholds SnapToContainer(TRect& Rect, const TRect& Container, TDockSnapThresholds T);
 
 // Rect placed against the outside of another palette's window O: nothing
 // when Rect is farther than T.X across or T.Y along from O; else side by

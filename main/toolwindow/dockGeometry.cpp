@@ -76,8 +76,8 @@ void ArrangeTabs(std::vector<TDockViewGeom>& Tabs, int W) {
   }
   const int excess = x - (W - kTabsRightReserve);
   if (excess < 0 || Tabs.size() < 2) return;
-  // The step is a Single; k * step + 0.5 is exact in double, so the product
-  // rounds as the wider arithmetic it was written for.
+  // The step is a Single; k * step + 0.5 is exact in double, so truncating
+  // it truncates the exact sum.
   const float step = float(excess) / float(Tabs.size() - 1);
   int k = 1;
   for (size_t i = 1; i < Tabs.size(); ++i) {

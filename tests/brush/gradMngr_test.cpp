@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // Deleting an entry: the current entry stays current wherever the deleted
@@ -51,6 +53,40 @@ TEST(GradMngr, TheSpecialEntryAndTheCommonAttributes) {
   ASSERT_TRUE(m.useSpecialIndex(false));
   EXPECT_FALSE(m.hasSpecialGrad());
   EXPECT_EQ(m.count(), 4);
+}
+
+// Inserting in front of the current or the special entry moves their
+// indexes with them; an index past the end appends.
+TEST(GradMngr, InsertingKeepsTheCurrentAndTheSpecialEntry) {
+  struct Case {
+    int32_t at, wantIndex, wantCurrent, wantSpecial;
+  } cases[] = {
+      {0, 0, 3, 1},   // in front of both
+      {2, 2, 3, 0},   // in front of the current one only
+      {3, 3, 2, 0},   // just after it
+      {5, 5, 2, 0},   // the append gap
+      {-1, 5, 2, 0},  // outside: appended
+      {9, 5, 2, 0},
+  };
+  for (const Case& c : cases) {
+    CGradMngr m(true);
+    ASSERT_TRUE(m.makeDefault());
+    ASSERT_EQ(m.setCurGrad(2), 2);
+    const CGradObj* current = m.getActiveGrad();
+    m.SetModified(false);
+    auto grad = std::make_unique<CGradObj>(sRGBA{{1, 2, 3, 255}}, sRGBA{{4, 5, 6, 255}}, u"new");
+    const CGradObj* inserted = grad.get();
+    EXPECT_EQ(m.insertGrad(c.at, std::move(grad)), c.wantIndex) << c.at;
+    EXPECT_EQ(m.getGrad(c.wantIndex), inserted) << c.at;
+    EXPECT_EQ(m.getCurIndex(), c.wantCurrent) << c.at;
+    EXPECT_EQ(m.getActiveGrad(), current) << c.at;
+    EXPECT_EQ(m.getSpecialIndex(), c.wantSpecial) << c.at;
+    EXPECT_EQ(m.getSpecialGrad()->crsg->name, CGradMngr::kSpecialName) << c.at;
+    EXPECT_TRUE(m.isModified());
+  }
+  CGradMngr m(false);
+  EXPECT_EQ(m.insertGrad(0, nullptr), -1);
+  EXPECT_EQ(m.count(), 0);
 }
 
 }  // namespace

@@ -792,9 +792,9 @@ TEST_F(StrokeWriters, EachThreadHasItsOwnWriterState) {
     }
 }
 
-// No document window is set anywhere in the program: a stroke set up with the
+// A thread starts without a writers' window: a stroke set up with the
 // thread's window paints without a tone collection or a mask.
-TEST(StrokeWritersWindow, NotBuiltYetAThreadPaintsWithoutAWindow) {
+TEST(StrokeWritersWindow, AThreadStartsWithoutAWindow) {
   std::thread([] {
     EXPECT_EQ(GetPixelWriterWindow(), nullptr);
     TStroke s;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,30 @@ TEST(CToneMngrTest, DeletingKeepsTheCurrentEntryAndIndexInStep) {
   EXPECT_EQ(tones.count(), 0);
   EXPECT_EQ(tones.workingPattern(), nullptr);
   EXPECT_EQ(tones.getCurIndex(), -1);
+}
+
+// Inserting in front of the current entry keeps it current at the next
+// index; an index outside 0 .. count appends.
+TEST(CToneMngrTest, InsertingKeepsTheCurrentEntry) {
+  struct Case {
+    int32_t at, wantIndex, wantCurrent;
+  } cases[] = {{0, 0, 2}, {1, 1, 2}, {2, 2, 1}, {-1, 2, 1}, {7, 2, 1}};
+  for (const Case& c : cases) {
+    CToneMngr tones;
+    ASSERT_TRUE(tones.makeDefault());
+    ASSERT_EQ(tones.setCurPat(1), 1);
+    const CPatObj* current = tones.getActiveTone();
+    std::unique_ptr<CPat8> pat = tones.createPattern(8.0f, 8.0f, 4.0f, 1.0f);
+    ASSERT_NE(pat, nullptr);
+    const CPatObj* inserted = pat.get();
+    EXPECT_EQ(tones.insertPattern(c.at, std::move(pat)), c.wantIndex) << c.at;
+    EXPECT_EQ(tones.getPattern(c.wantIndex), inserted) << c.at;
+    EXPECT_EQ(tones.getCurIndex(), c.wantCurrent) << c.at;
+    EXPECT_EQ(tones.getActiveTone(), current) << c.at;
+    EXPECT_TRUE(tones.isModified());
+  }
+  CToneMngr tones;
+  EXPECT_EQ(tones.insertPattern(0, nullptr), -1);
 }
 
 SToneAttr ToneAttr(int32_t pattern, Single percent, Single degree) {

@@ -178,14 +178,15 @@ TEST_F(DockTest, AMovingPaletteSnapsToItsNeighbour) {
   Release(b, end);
   EXPECT_EQ(b.x(), a.geometry().right() + 1);
   EXPECT_EQ(b.y(), a.y());
-  // A hidden palette is nothing to snap to.
+  // A hidden palette keeps its rectangle and still pulls: nudged 5 px right
+  // and 4 px down, b goes back against it, tops aligned.
   a.hide();
   const QPoint grip1 = b.mapToGlobal(QPoint(60, TDockFloatForm::kBorder + 5));
   const QPoint end1 = grip1 + QPoint(5, 4);
   Press(b, grip1);
   MoveTo(b, end1);
   Release(b, end1);
-  EXPECT_EQ(b.pos(), QPoint(a.geometry().right() + 1 + 5, a.y() + 4));
+  EXPECT_EQ(b.pos(), QPoint(a.geometry().right() + 1, a.y()));
   a.show();
   // Far from everything it goes where it is put.
   const int yBefore = b.y();
@@ -194,6 +195,129 @@ TEST_F(DockTest, AMovingPaletteSnapsToItsNeighbour) {
   MoveTo(b, grip2 + QPoint(0, 200));
   Release(b, grip2 + QPoint(0, 200));
   EXPECT_EQ(b.y(), yBefore + 200);
+}
+
+// ---- The mouse wheel ----
+
+// A view that notes every wheel turn offered to it and answers with Answer.
+class WheelView final : public TCustomDockView {
+ public:
+  WheelView(std::vector<QString>& Log, int32_t Answer) : FLog(Log), Answer(Answer) {}
+  int32_t PerformMouseWheel(const TDockWheelMessage& Message) override {
+    FLog.push_back(Caption());
+    Last = Message;
+    return Answer;
+  }
+  int32_t Answer;
+  TDockWheelMessage Last;
+
+ private:
+  std::vector<QString>& FLog;
+};
+
+class DockWheelTest : public DockTest {
+ protected:
+  std::vector<QString> log;
+  std::vector<std::unique_ptr<WheelView>> wheelViews;
+
+  ~DockWheelTest() override {
+    // The views go before the palettes that hold them.
+    wheelViews.clear();
+  }
+
+  WheelView& NewWheelView(const char* Caption, int32_t Answer) {
+    wheelViews.push_back(std::make_unique<WheelView>(log, Answer));
+    wheelViews.back()->SetCaption(QString::fromLatin1(Caption));
+    return *wheelViews.back();
+  }
+
+  // A palette of Form's panes of wheel views, each view shown once as its
+  // pane's active tab (as a user who looked at every tab). Unless Show, the
+  // palette never gets a window.
+  void FillWheelForm(
+      TDockFloatForm& Form, QPoint ClientTopLeft,
+      std::initializer_list<std::initializer_list<std::pair<const char*, int32_t>>> Panes,
+      bool Show = true) {
+    const dock::TDockFrameExtent f = TDockFloatForm::FrameExtent();
+    Form.setGeometry(ClientTopLeft.x() - f.Left, ClientTopLeft.y() - f.Top, 220 + f.Width(),
+                     100 + f.Height());
+    if (Show) Form.ShowMM();
+    int index = 0;
+    for (const auto& pane : Panes) {
+      for (const auto& [caption, answer] : pane)
+        Form.DockView(index, NewWheelView(caption, answer));
+      ++index;
+    }
+    QCoreApplication::processEvents();
+  }
+
+  std::vector<QString> Captions(std::initializer_list<const char*> List) {
+    std::vector<QString> out;
+    for (const char* c : List)
+      out.push_back(QString::fromLatin1(c));
+    return out;
+  }
+};
+
+TEST_F(DockWheelTest, AWheelTurnNoChildTookIsOfferedToEveryViewInListOrderUntilOneTakesIt) {
+  TDockFloatForm& a = *manager->AddForm();
+  FillWheelForm(a, {100, 100}, {{{"abc", 0}, {"def", 0}}, {{"ghi", 0}}});
+  // A palette without a window is passed over, views and all.
+  TDockFloatForm& hidden = *manager->AddForm();
+  FillWheelForm(hidden, {100, 500}, {{{"stu", 9}}}, /*Show=*/false);
+  ASSERT_EQ(hidden.internalWinId(), WId(0));
+  TDockFloatForm& b = *manager->AddForm();
+  FillWheelForm(b, {450, 100}, {{{"jkl", 0}, {"mno", 7}, {"pqr", 5}}});
+  ASSERT_EQ(b.PaneAt(0)->ActiveView()->Caption(), QStringLiteral("pqr"));
+
+  TCustomDockView& def = *a.PaneAt(0)->ActiveView();
+  const QPoint over = def.mapToGlobal(QPoint(50, 40));
+  EXPECT_TRUE(Wheel(a, over, -120, Qt::ControlModifier));
+  // Forms, then panes, then views in tab order, the hidden tabs included;
+  // mno took it and pqr hears nothing.
+  EXPECT_EQ(log, Captions({"abc", "def", "ghi", "jkl", "mno"}));
+  const TDockWheelMessage& got = static_cast<WheelView*>(b.PaneAt(0)->ViewAt(1))->Last;
+  EXPECT_EQ(got.WheelDelta, -120);
+  EXPECT_EQ(got.Modifiers, Qt::ControlModifier);
+  EXPECT_EQ(got.ScreenPos, over);
+  EXPECT_EQ(got.Result, 0);
+
+  // Nobody takes it: every view hears it and the turn stays unhandled.
+  static_cast<WheelView*>(b.PaneAt(0)->ViewAt(1))->Answer = 0;
+  static_cast<WheelView*>(b.PaneAt(0)->ViewAt(2))->Answer = 0;
+  log.clear();
+  EXPECT_FALSE(Wheel(b, b.PaneAt(0)->mapToGlobal(QPoint(100, 8)), 120));
+  EXPECT_EQ(log, Captions({"abc", "def", "ghi", "jkl", "mno", "pqr"}));
+  // A sideways tilt is offered to none.
+  log.clear();
+  EXPECT_FALSE(Wheel(a, over, 120, Qt::NoModifier, /*Sideways=*/true));
+  EXPECT_TRUE(log.empty());
+
+  // The manager's offer is the same from outside a palette.
+  static_cast<WheelView*>(a.PaneAt(1)->ViewAt(0))->Answer = 4;
+  log.clear();
+  TDockWheelMessage message;
+  message.WheelDelta = 240;
+  manager->Performs(message);
+  EXPECT_EQ(message.Result, 4);
+  EXPECT_EQ(log, Captions({"abc", "def", "ghi"}));
+}
+
+TEST_F(DockWheelTest, APaletteWithoutAManagerOffersTheWheelToNoView) {
+  TDockFloatForm lone(&mainWindow);
+  FillWheelForm(lone, {100, 100}, {{{"abc", 3}}});
+  EXPECT_FALSE(Wheel(lone, lone.PaneAt(0)->ActiveView()->mapToGlobal(QPoint(50, 40)), 120));
+  EXPECT_TRUE(log.empty());
+  wheelViews.clear();
+}
+
+TEST_F(DockWheelTest, ActiveChildNotBuiltYetAnswersNoDocumentWindow) {
+  EXPECT_EQ(manager->ActiveChild(), nullptr);
+  // So a turn no view takes is handled by nobody.
+  TDockFloatForm& a = *manager->AddForm();
+  FillWheelForm(a, {100, 100}, {{{"abc", 0}}});
+  EXPECT_FALSE(Wheel(a, a.PaneAt(0)->ActiveView()->mapToGlobal(QPoint(50, 40)), 120));
+  EXPECT_EQ(log, Captions({"abc"}));
 }
 
 // ---- The dock drag ----
@@ -278,14 +402,83 @@ TEST_F(DockTest, DroppingAViewOnItsOwnPlaceOnlyUnfoldsIt) {
   EXPECT_EQ(a.PaneAt(0), &pane);
   EXPECT_FALSE(pane.IsCollapsed());
   EXPECT_EQ(a.pos(), before.topLeft());
-  // The same for a tab dropped on its own pane of a larger palette.
+  // The active tab of a larger palette dropped in the middle of its own
+  // pane: nothing moves, not even the tab order (taking the view out and
+  // putting it back would make it the last tab).
   TDockFloatForm& b = NewForm({450, 100}, 220, {{"def", "ghi"}, {"jkl"}});
   TDockViewManager& upper = *b.PaneAt(0);
-  upper.SetCollapsed(true);
-  DragTab(b, upper.mapToGlobal(QPoint(20, 10)), b.ClientToScreen({150, 17}));
+  TCustomDockView& def = *upper.ViewAt(0);
+  TCustomDockView& ghi = *upper.ViewAt(1);
+  upper.SelectTab(0);
+  const QRect boundsB = b.geometry();
+  const QPoint middle = b.ClientToScreen({150, 60});
+  DragTab(b, upper.mapToGlobal(QPoint(def.TabLeft() + 15, 10)), middle, /*Drop=*/false);
+  TDockDragTracker& tracker = manager->DragTracker();
+  ASSERT_TRUE(tracker.Dragging());
+  EXPECT_EQ(tracker.DragObject().Control.data(), &def);
+  EXPECT_EQ(tracker.DragObject().DragTarget.data(), &b);
+  Release(b, middle);
+  EXPECT_FALSE(tracker.Dragging());
   EXPECT_EQ(b.PaneCount(), 2);
-  EXPECT_EQ(upper.TabCount(), 2);
+  ASSERT_EQ(upper.TabCount(), 2);
+  EXPECT_EQ(upper.ViewAt(0), &def);
+  EXPECT_EQ(upper.ViewAt(1), &ghi);
+  EXPECT_EQ(upper.ActiveView(), &def);
+  EXPECT_EQ(def.Manager(), &upper);
   EXPECT_FALSE(upper.IsCollapsed());
+  EXPECT_EQ(b.geometry(), boundsB);
+  EXPECT_EQ(b.PaneAt(1)->TabCount(), 1);
+}
+
+TEST_F(DockTest, AViewLandsInThePaletteTheWindowSystemShowsOnTop) {
+  // a and b overlap; b came later in the list.
+  TDockFloatForm& a = NewForm({100, 100}, 220, {{"abc"}});
+  TDockFloatForm& b = NewForm({200, 150}, 220, {{"def"}});
+  TDockFloatForm& c = NewForm({600, 100}, 220, {{"ghi", "jkl"}});
+  TCustomDockView& ghi = *c.PaneAt(0)->ViewAt(0);
+  const QPoint both(250, 190);  // in a tab band of either
+  ASSERT_TRUE(a.geometry().contains(both) && b.geometry().contains(both));
+  const QWindow* onTop = a.windowHandle();
+  manager->SetWindowAt([&onTop](QPoint) { return onTop; });
+
+  // a raised over b takes the view.
+  DragTab(c, c.PaneAt(0)->mapToGlobal(QPoint(ghi.TabLeft() + 15, 10)), both);
+  EXPECT_EQ(ghi.Manager(), a.PaneAt(0));
+  EXPECT_EQ(b.PaneAt(0)->TabCount(), 1);
+  // b on top takes it.
+  onTop = b.windowHandle();
+  DragTab(a, a.PaneAt(0)->mapToGlobal(QPoint(ghi.TabLeft() + 15, 10)), both);
+  EXPECT_EQ(ghi.Manager(), b.PaneAt(0));
+  EXPECT_EQ(a.PaneAt(0)->TabCount(), 1);
+
+  // A window that is no dock site on top, or none of the program's: no target.
+  auto* toolWindow = new TDockFloatForm(&mainWindow);
+  toolWindow->SetDockSite(false);
+  ASSERT_EQ(manager->AddForm(*toolWindow), toolWindow);
+  toolWindow->setGeometry(a.geometry());
+  toolWindow->show();
+  onTop = toolWindow->windowHandle();
+  EXPECT_EQ(manager->DockTargetAt(both), nullptr);
+  onTop = nullptr;
+  EXPECT_EQ(manager->DockTargetAt(both), nullptr);
+  const int forms = manager->FormCount();
+  DragTab(b, b.PaneAt(0)->mapToGlobal(QPoint(ghi.TabLeft() + 15, 10)), both);
+  EXPECT_EQ(manager->FormCount(), forms + 1);  // floated in a palette of its own
+  EXPECT_EQ(ghi.FloatForm(), manager->FormAt(forms));
+
+  // The window system's own answer looks through the drag's outline.
+  manager->SetWindowAt({});
+  const QPoint inC = c.ClientToScreen({100, 60});
+  TCustomDockView& abc = *a.PaneAt(0)->ViewAt(0);
+  DragTab(a, a.PaneAt(0)->mapToGlobal(QPoint(abc.TabLeft() + 15, 10)), inC, /*Drop=*/false);
+  TDockDragTracker& tracker = manager->DragTracker();
+  ASSERT_TRUE(tracker.Dragging());
+  ASSERT_TRUE(tracker.isVisible());
+  ASSERT_TRUE(tracker.geometry().contains(inC));
+  EXPECT_EQ(manager->WindowAt(inC), c.windowHandle());
+  EXPECT_EQ(tracker.DragObject().DragTarget.data(), &c);
+  tracker.Cancel();
+  Release(a, inC);
 }
 
 TEST_F(DockTest, EscapeGivesTheDragUp) {

@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QSpontaneKeyEvent>
+#include <QWheelEvent>
 #include <memory>
 #include <vector>
 
@@ -108,6 +110,22 @@ class DockTest : public ::testing::Test {
                           t + 10 * k++);
       QCoreApplication::processEvents();
     }
+  }
+  // A wheel turn over Screen as the window system delivers it: to the widget
+  // of Window under the cursor, then up its parents while they ignore it.
+  // Whether some widget took it. Sideways: the wheel tilted, not turned.
+  static bool Wheel(QWidget& Window, QPoint Screen, int Delta,
+                    Qt::KeyboardModifiers Mods = Qt::NoModifier, bool Sideways = false) {
+    QWidget* under = Window.childAt(Window.mapFromGlobal(Screen));
+    if (under == nullptr) under = &Window;
+    QWheelEvent turn(under->mapFromGlobal(QPointF(Screen)), QPointF(Screen), QPoint(),
+                     Sideways ? QPoint(Delta, 0) : QPoint(0, Delta), Qt::NoButton, Mods,
+                     Qt::NoScrollPhase, false);
+    // Delivered as the window system's own (sending would mark it the
+    // program's, which no parent hears of).
+    QSpontaneKeyEvent::setSpontaneous(&turn);
+    QCoreApplication::instance()->notify(under, &turn);
+    return turn.isAccepted();
   }
   // A tab drag: press at From, a move past the drag threshold, then To.
   static void DragTab(QWidget& Window, QPoint From, QPoint To, bool Drop = true) {

@@ -106,6 +106,43 @@ TEST(ComposeBands, ADissolvedLayerKeepsThePatternOfOneBlit) {
   }
 }
 
+// What a merge thread is told of a level: its size, and bands of 64 rows
+// unless a dissolve pattern asks for one piece; a band composited now makes a
+// reduced level at once, leaving nothing for its first reader.
+TEST(ComposeBands, AMergeThreadIsToldTheLevelAndMakesItsBandAtOnce) {
+  constexpr int32_t kW = 200, kH = 300;
+  TPaper paper;
+  ASSERT_TRUE(papersupport::MakeBarePaper(paper, kW, kH, {.viewImages = true}));
+  CLayerMngr& m = *paper.__getLayerMngr();
+  const int32_t n = m.insertLayer(0, kW, kH, LM_STD, ltRaster, false, 255, true);
+  ASSERT_GE(n, 0);
+  CLayerData& L = *m.getLayer(n);
+  papersupport::PaintStackLayer(L, 3, sBox{0, 0, kW, kH});
+  const TPaper::SComposeBands level2 = paper.ComposeBandsOf(2);
+  EXPECT_EQ(level2.width, 50);
+  EXPECT_EQ(level2.height, 75);
+  EXPECT_EQ(level2.bandRows, 64);
+  EXPECT_EQ(paper.ComposeBandsOf(9).width, paper.ComposeBandsOf(4).width);
+
+  paper.ComposeMergedImageNow(2, sBox{0, 0, 50, 75});
+  const sBox pending = TPaperTestHooks::Views(paper).FPendingBoxes[2];
+  EXPECT_TRUE(pending.w <= 0 || pending.h <= 0);
+  std::vector<Cardinal> now;
+  const TTC& v = *TPaperTestHooks::Views(paper).FMergedImageList[2];
+  for (int32_t y = 0; y < v.Height(); ++y)
+    for (int32_t x = 0; x < v.Width(); ++x) now.push_back(v.getColor(x, y));
+  paper.makeMergedImage();
+  std::vector<Cardinal> whole;
+  const TTC& w = *paper.GetMergedImage(2);
+  for (int32_t y = 0; y < w.Height(); ++y)
+    for (int32_t x = 0; x < w.Width(); ++x) whole.push_back(w.getColor(x, y));
+  EXPECT_EQ(FirstDifference(now, whole), -1);
+
+  L.ditherEnable = true;
+  L.dither = 128;
+  EXPECT_EQ(paper.ComposeBandsOf(0).bandRows, 0);
+}
+
 }  // namespace
 
 namespace {

@@ -15,11 +15,14 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/ttc.h"
 #include "paperEventTestPaper.h"
+#include "tests/paper/paperStrokeTestDoc.h"
 
 namespace paper_compose_threads_test {
 namespace {
 
+using testsupport::EStrokeTool;
 using testsupport::SEventPaper;
+using testsupport::SStrokeDoc;
 
 constexpr int32_t kW = 96;
 constexpr int32_t kH = 64;
@@ -112,6 +115,47 @@ TEST(PaperComposeThreads, AResizeUnderTheChangeLockDoesNotWaitForTheMergeThread)
   EXPECT_EQ(p.PaperSize().x, kW + 8);
   EXPECT_EQ(p.GetMergedImage(0)->Width(), kW + 8);
   TPaperTestHooks::Views(p).FThreadUpdateEvent->Set();
+}
+
+// Strokes whose dabs go straight into the flow image (the air brush and the
+// water colour of every engine, the lines of levels 1 and 2) while a second thread
+// composites the views and the eyedropper reads the merged colour, as the
+// merge thread and the window do. The composites read the flow image the
+// strokes write; the strokes must order their writes with those reads.
+TEST(PaperComposeThreads, StrokesPaintingTheFlowImageStayCleanWhileAThreadComposites) {
+  constexpr int32_t kSide = 128;
+  SStrokeDoc d(kSide, kSide);
+  TPaper& p = d.paper();
+  std::atomic<bool> done{false};
+  std::thread merger([&] {
+    while (!done.load()) {
+      const sBox band{0, 32, kSide, 64};
+      p.UpdateMergedImage(0, &band);
+      p.UpdateMergedImages(nullptr);
+      (void)p.GetMergedImage(1);
+      (void)p.GetMergedColor(TPoint{64, 64});
+    }
+  });
+  struct SUse {
+    ePaintLevel level;
+    EStrokeTool tool;
+  };
+  const SUse uses[] = {{PAINT_LEVEL_Qr5, EStrokeTool::kAirBrush},
+                       {PAINT_LEVEL_Qr5, EStrokeTool::kWaterColour},
+                       {PAINT_LEVEL_Qr5, EStrokeTool::kPencil},
+                       {PAINT_LEVEL_Qr4, EStrokeTool::kAirBrush},
+                       {PAINT_LEVEL_Qr2, EStrokeTool::kAirBrush}};
+  for (int32_t round = 0; round < 3; ++round)
+    for (const SUse& u : uses) {
+      d.Use(u.level, u.tool);
+      const Single y = Single(20 + 18 * round);
+      EXPECT_TRUE(d.Paint(SStrokeDoc::Line(10.0f, y, 118.0f, y + 40.0f, 24)));
+    }
+  // The oldest lines last: level 1 gives up the undo manager.
+  d.Use(PAINT_LEVEL_Qr1, EStrokeTool::kAirBrush);
+  EXPECT_TRUE(d.Paint(SStrokeDoc::Line(10.0f, 100.0f, 118.0f, 60.0f, 24)));
+  done = true;
+  merger.join();
 }
 
 }  // namespace

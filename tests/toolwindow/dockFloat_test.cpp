@@ -12,11 +12,10 @@ using namespace dock;
 namespace {
 
 constexpr TRect kFullHd{0, 0, 1920, 1080};
-constexpr TRect kFullHdWork{0, 0, 1920, 1040};  // a task bar along the bottom
 
 TDockFixedWindowSystem OneMonitor() {
   TDockFixedWindowSystem s;
-  s.MonitorList = {{kFullHd, kFullHdWork}};
+  s.MonitorList = {{kFullHd}};
   return s;
 }
 
@@ -52,9 +51,9 @@ TEST(DockSnap, SnapEdgeMovesWithinTheThresholdAndCarriesTheDistance) {
   }
 }
 
-TEST(DockSnap, PalettesSnapToTheMonitorsWorkAreas) {
+TEST(DockSnap, PalettesSnapFlushWithTheMonitorsEdges) {
   TDockFixedWindowSystem two;
-  two.MonitorList = {{kFullHd, kFullHdWork}, {{1920, 0, 3840, 1080}, {1920, 0, 3840, 1080}}};
+  two.MonitorList = {{kFullHd}, {{1920, 0, 3840, 1080}}};
   struct Case {
     const char* what;
     TRect in, out;
@@ -64,8 +63,9 @@ TEST(DockSnap, PalettesSnapToTheMonitorsWorkAreas) {
       {"left edge beyond the monitor", {-6, 300, 194, 500}, {0, 300, 200, 500}},
       {"right edge", {1713, 300, 1913, 500}, {1720, 300, 1920, 500}},
       {"top edge", {100, 7, 300, 207}, {100, 0, 300, 200}},
-      {"bottom of the work area, not of the monitor", {100, 835, 300, 1035}, {100, 840, 300, 1040}},
-      {"both axes", {4, 835, 204, 1035}, {0, 840, 200, 1040}},
+      {"bottom edge, task bar or not", {100, 875, 300, 1075}, {100, 880, 300, 1080}},
+      {"nothing pulls to where a task bar would end", {100, 835, 300, 1035}, {100, 835, 300, 1035}},
+      {"both axes", {4, 875, 204, 1075}, {0, 880, 200, 1080}},
       {"nothing near", {100, 300, 300, 500}, {100, 300, 300, 500}},
       {"nine pixels away", {9, 300, 209, 500}, {9, 300, 209, 500}},
       {"the second monitor's left edge", {1915, 300, 2115, 500}, {1920, 300, 2120, 500}},
@@ -230,7 +230,7 @@ TEST(DockFloatSizes, FloatBoundsIsTheSnappedWindowOfTheView) {
   EXPECT_EQ(FloatBounds(210, 96, {400, 300}, 0, TDockFixedWindowSystem{}),
             (TRect{400, 300, 610, 414}));
   // Snapped like a moving palette.
-  s.MonitorList = {{kFullHd, kFullHdWork}};
+  s.MonitorList = {{kFullHd}};
   EXPECT_EQ(FloatBounds(210, 96, {5, 300}, 1, s), (TRect{0, 278, 216, 417}));
 }
 

@@ -1,0 +1,455 @@
+#include "gui/docwindow/drawWindowWidget.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QCursor>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <cmath>
+#include <QTabletEvent>
+#include <QTimer>
+
+#include "gui/base/qtKeys.h"
+#include "gui/docwindow/tabletAdapter.h"
+#include "main/raster/vclUtil.h"
+
+#include "gui/forms/messageDlgs.h"
+#include "main/paper/Paper.h"
+
+namespace {
+
+QCursor CursorFor(const SDrawWindowCursor& ACursor) {
+  switch (ACursor.Kind) {
+    case EDrawWindowCursor::None:
+      return QCursor(Qt::BlankCursor);
+    case EDrawWindowCursor::No:
+      return QCursor(Qt::ForbiddenCursor);
+    case EDrawWindowCursor::Text:
+      return QCursor(Qt::IBeamCursor);
+    case EDrawWindowCursor::Move:
+      return QCursor(Qt::SizeAllCursor);
+    case EDrawWindowCursor::Select:
+      return QCursor(Qt::ArrowCursor);
+    case EDrawWindowCursor::Brush:
+      return QCursor(Qt::CrossCursor);
+    case EDrawWindowCursor::Tool:
+      break;
+  }
+  switch (ACursor.SubKind) {
+    case tskGrabberPosition:
+    case tskGrabberRotation:
+      return QCursor(Qt::OpenHandCursor);
+    case tskLayerDragMove:
+    case tskLayerDragMoveWithSelection:
+    case tskSelectDragMove:
+      return QCursor(Qt::SizeAllCursor);
+    case tskFillText:
+    case tskSelectText:
+      return QCursor(Qt::IBeamCursor);
+    default:
+      return QCursor(Qt::CrossCursor);
+  }
+}
+
+}  // namespace
+
+TDrawWindowWidget::TDrawWindowWidget(SRenderSettings& ASettings, IDrawWindowTools& ATools,
+                                     QWidget* AParent)
+    : QWidget(AParent),
+      FTools(ATools),
+      FWindow(std::make_unique<TDrawWindow>(ASettings)),
+      FHorzBar(new QScrollBar(Qt::Horizontal, this)),
+      FVertBar(new QScrollBar(Qt::Vertical, this)),
+      FAutoScrollTimer(new QTimer(this)) {
+  setWindowTitle(QStringLiteral("DrawWindow"));
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  // The pen is heard in the air too, so that the brush outline follows it.
+  setAttribute(Qt::WA_TabletTracking);
+  FAutoScrollTimer->setInterval(100);
+  connect(FAutoScrollTimer, &QTimer::timeout, this,
+          [this] { FWindow->Input().TimerAutoScrollTimer(); });
+  setFocusPolicy(Qt::StrongFocus);
+  FHorzBar->hide();
+  FVertBar->hide();
+  FHorzBar->setFocusPolicy(Qt::NoFocus);
+  FVertBar->setFocusPolicy(Qt::NoFocus);
+  connect(FHorzBar, &QScrollBar::valueChanged, this, [this](int v) {
+    if (!FSettingBars) FWindow->View().HorzScrollBarScroll(v);
+  });
+  connect(FVertBar, &QScrollBar::valueChanged, this, [this](int v) {
+    if (!FSettingBars) FWindow->View().VertScrollBarScroll(v);
+  });
+  FWindow->SetTools(FTools);
+  FWindow->SetSurface(*this);
+  FWindow->SetViewHost(*this);
+  resize(345, 352);
+}
+
+TDrawWindowWidget::~TDrawWindowWidget() {
+  FWindow->FormDestroy();
+  FWindow.reset();
+}
+
+QMdiSubWindow* TDrawWindowWidget::AddToArea(QMdiArea& AArea, TDrawWindowWidget& AWidget) {
+  QMdiSubWindow* sub = AArea.addSubWindow(&AWidget);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->installEventFilter(&AWidget);
+  AWidget.Window().FormCreate();
+  return sub;
+}
+
+QMdiSubWindow* TDrawWindowWidget::SubWindow() const {
+  return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+// ---------------------------------------------------------------------------
+// The view's host
+
+sSize TDrawWindowWidget::ClientSize() const { return sSize{width(), height()}; }
+
+sSize TDrawWindowWidget::ScrollBarSize() const {
+  const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  return sSize{extent, extent};
+}
+
+bool TDrawWindowWidget::IsMinimized() const {
+  const QMdiSubWindow* sub = SubWindow();
+  return sub != nullptr ? sub->isMinimized() : isMinimized();
+}
+
+bool TDrawWindowWidget::IsNormalState() const {
+  const QMdiSubWindow* sub = SubWindow();
+  const QWidget& w = sub != nullptr ? static_cast<const QWidget&>(*sub) : *this;
+  return !w.isMinimized() && !w.isMaximized();
+}
+
+void TDrawWindowWidget::PlaceBars() {
+  const sSize bar = ScrollBarSize();
+  FHorzBar->setGeometry(0, height() - bar.y, std::max(0, width() - bar.x), bar.y);
+  FVertBar->setGeometry(width() - bar.x, 0, bar.x, std::max(0, height() - bar.y));
+  FHorzBar->setVisible(FBarsVisible);
+  FVertBar->setVisible(FBarsVisible);
+}
+
+void TDrawWindowWidget::SetScrollBars(bool AVisible, const TViewScrollBar& AHorz,
+                                      const TViewScrollBar& AVert) {
+  FSettingBars = true;
+  const auto set = [](QScrollBar& bar, const TViewScrollBar& v) {
+    bar.setRange(v.Min, std::max(v.Min, v.Max - v.Page));
+    bar.setPageStep(std::max(1, v.Page));
+    bar.setSingleStep(std::max(1, v.SmallChange));
+    bar.setValue(v.Position);
+  };
+  set(*FHorzBar, AHorz);
+  set(*FVertBar, AVert);
+  FSettingBars = false;
+  if (AVisible != FBarsVisible || FHorzBar->isVisible() != AVisible) {
+    FBarsVisible = AVisible;
+    PlaceBars();
+  }
+}
+
+void TDrawWindowWidget::Repaint() { update(); }
+
+void TDrawWindowWidget::CopyToScreen(const TTC& AImage, const sBox& ABox) {
+  if (FPainter == nullptr) {
+    update(QRect(ABox.x, ABox.y, ABox.w, ABox.h));
+    return;
+  }
+  if (ABox.w <= 0 || ABox.h <= 0) return;
+  QImage rows(ABox.w, ABox.h, QImage::Format_RGB32);
+  for (int32_t y = 0; y < ABox.h; ++y) {
+    std::memcpy(rows.scanLine(y), AImage.pixelAt(ABox.x, ABox.y + y),
+                size_t(ABox.w) * sizeof(sBGRA));
+  }
+  FPainter->drawImage(ABox.x, ABox.y, rows);
+}
+
+TPoint TDrawWindowWidget::CursorPos() const {
+  const QPoint p = mapFromGlobal(QCursor::pos());
+  return TPoint{p.x(), p.y()};
+}
+
+void TDrawWindowWidget::formSizeCorrect(bool AMove, bool AMaximize) {
+  FWindow->formSizeCorrect(AMove, AMaximize);
+}
+
+void TDrawWindowWidget::UpdateCaption() {
+  const TPaper* paper = FWindow->paper();
+  const QString name = paper != nullptr ? QString::fromStdString(paper->Filename()) : QString();
+  setWindowTitle(name.isEmpty() ? QStringLiteral("DrawWindow") : name);
+}
+
+void TDrawWindowWidget::SetCaption(const std::string& ACaption) {
+  setWindowTitle(QString::fromStdString(ACaption));
+}
+
+bool TDrawWindowWidget::isEventPlaying() const { return FWindow->isEventPlaying(); }
+
+bool TDrawWindowWidget::canChangeView() const { return FWindow->canChangeView(); }
+
+bool TDrawWindowWidget::BrushGhost() const { return FTools.BrushGhost(); }
+
+// ---------------------------------------------------------------------------
+// The window's surface
+
+void TDrawWindowWidget::SetCursor(const SDrawWindowCursor& ACursor) {
+  FCursor = ACursor;
+  setCursor(CursorFor(ACursor));
+}
+
+int32_t TDrawWindowWidget::ConfirmYesNoCancel(std::string_view AUtf8) {
+  return ::ConfirmYesNoCancel(QString::fromUtf8(AUtf8.data(), qsizetype(AUtf8.size())));
+}
+
+SDrawWindowMetrics TDrawWindowWidget::Metrics() const {
+  SDrawWindowMetrics m;
+  const sSize bar = ScrollBarSize();
+  m.ScrollBar = bar;
+  m.HorzBarVisible = m.VertBarVisible = FBarsVisible;
+  const QMdiSubWindow* sub = SubWindow();
+  if (sub == nullptr) {
+    m.MainClient = sSize{width(), height()};
+    m.Bounds = sBox{{{x(), y(), width(), height()}}};
+    return m;
+  }
+  const QMdiArea* area = sub->mdiArea();
+  if (area != nullptr) {
+    m.MainClient = sSize{area->viewport()->width(), area->viewport()->height()};
+    m.ChildCount = int32_t(area->subWindowList().size());
+  }
+  const int32_t frame = std::max(0, (sub->width() - width()) / 2);
+  m.Frame = sSize{frame, frame};
+  m.CaptionHeight = std::max(0, sub->height() - height() - 2 * frame);
+  m.Maximized = sub->isMaximized();
+  m.Minimized = sub->isMinimized();
+  const QRect g = sub->geometry();
+  m.Bounds = sBox{{{g.x(), g.y(), g.width(), g.height()}}};
+  return m;
+}
+
+void TDrawWindowWidget::SetBounds(const sBox& ABounds) {
+  QMdiSubWindow* sub = SubWindow();
+  if (sub != nullptr) {
+    sub->setGeometry(ABounds.x, ABounds.y, ABounds.w, ABounds.h);
+  } else {
+    setGeometry(ABounds.x, ABounds.y, ABounds.w, ABounds.h);
+  }
+}
+
+void TDrawWindowWidget::Invalidate() { update(); }
+
+// The toolkit holds the pointer for the widget from a press to the release
+// by itself; a capture beyond that is not asked for.
+void TDrawWindowWidget::SetMouseCapture(bool /*ACapture*/) {}
+
+void TDrawWindowWidget::Beep() { QApplication::beep(); }
+
+void TDrawWindowWidget::SetAutoScrollTimer(bool AEnabled) {
+  if (AEnabled) {
+    if (!FAutoScrollTimer->isActive()) FAutoScrollTimer->start();
+  } else {
+    FAutoScrollTimer->stop();
+  }
+}
+
+bool TDrawWindowWidget::hasKeyboardFocus() const { return hasFocus(); }
+
+TPoint TDrawWindowWidget::clientOrigin() const {
+  const QPoint p = mapToGlobal(QPoint(0, 0));
+  return TPoint{p.x(), p.y()};
+}
+
+uint32_t TDrawWindowWidget::heldModifiers() const {
+  return ShiftStateFromQt(QGuiApplication::queryKeyboardModifiers());
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void TDrawWindowWidget::paintEvent(QPaintEvent* /*AEvent*/) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor(0xCC, 0xCC, 0xCC));
+  FPainter = &painter;
+  FWindow->View().FormPaint();
+  FPainter = nullptr;
+}
+
+void TDrawWindowWidget::resizeEvent(QResizeEvent* /*AEvent*/) {
+  PlaceBars();
+  FWindow->View().FormResize();
+}
+
+void TDrawWindowWidget::closeEvent(QCloseEvent* AEvent) {
+  if (FWindow->FormCloseQuery()) {
+    AEvent->accept();
+  } else {
+    AEvent->ignore();
+  }
+}
+
+namespace {
+
+enum : int { kPress, kMove, kRelease, kDoubleClick };
+
+uint32_t ShiftOf(const QMouseEvent& AEvent) {
+  uint32_t shift = ShiftStateFromQt(AEvent.modifiers());
+  const Qt::MouseButtons held = AEvent.buttons();
+  if (held & Qt::LeftButton) shift |= ssLeft;
+  if (held & Qt::RightButton) shift |= ssRight;
+  if (held & Qt::MiddleButton) shift |= ssMiddle;
+  return shift;
+}
+
+bool ButtonOf(Qt::MouseButton AButton, TMouseButton& AOut) {
+  switch (AButton) {
+    case Qt::LeftButton:
+      AOut = TMouseButton::mbLeft;
+      return true;
+    case Qt::RightButton:
+      AOut = TMouseButton::mbRight;
+      return true;
+    case Qt::MiddleButton:
+      AOut = TMouseButton::mbMiddle;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void TDrawWindowWidget::DeliverMouse(QMouseEvent& AEvent, int AKind) {
+  const auto x = int32_t(std::floor(AEvent.position().x()));
+  const auto y = int32_t(std::floor(AEvent.position().y()));
+  uint32_t shift = ShiftOf(AEvent);
+  TWindowInput& input = FWindow->Input();
+  TMouseButton button = TMouseButton::mbLeft;
+  switch (AKind) {
+    case kMove:
+      input.FormMouseMove(shift, x, y);
+      break;
+    case kRelease:
+      // The released button is no longer in the held set.
+      if (ButtonOf(AEvent.button(), button)) input.FormMouseUp(button, shift, x, y);
+      break;
+    case kDoubleClick:
+      shift |= ssDouble;
+      [[fallthrough]];
+    case kPress:
+      if (ButtonOf(AEvent.button(), button)) input.FormMouseDown(button, shift, x, y);
+      break;
+    default:
+      break;
+  }
+  AEvent.accept();
+}
+
+void TDrawWindowWidget::mousePressEvent(QMouseEvent* AEvent) {
+  if (AEvent->button() == Qt::LeftButton) {
+    FWindow->WMLButtonDown(int32_t(AEvent->position().x()), int32_t(AEvent->position().y()));
+  }
+  DeliverMouse(*AEvent, kPress);
+}
+
+void TDrawWindowWidget::mouseMoveEvent(QMouseEvent* AEvent) {
+  FWindow->WMMouseMove(int32_t(AEvent->position().x()), int32_t(AEvent->position().y()));
+  DeliverMouse(*AEvent, kMove);
+}
+
+void TDrawWindowWidget::mouseReleaseEvent(QMouseEvent* AEvent) {
+  if (AEvent->button() == Qt::LeftButton) {
+    FWindow->WMLButtonUp(int32_t(AEvent->position().x()), int32_t(AEvent->position().y()));
+  }
+  DeliverMouse(*AEvent, kRelease);
+}
+
+void TDrawWindowWidget::mouseDoubleClickEvent(QMouseEvent* AEvent) {
+  DeliverMouse(*AEvent, kDoubleClick);
+}
+
+void TDrawWindowWidget::wheelEvent(QWheelEvent* AEvent) {
+  const QPoint g = AEvent->globalPosition().toPoint();
+  const int delta = AEvent->angleDelta().y() != 0 ? AEvent->angleDelta().y() : AEvent->angleDelta().x();
+  (void)FWindow->Input().FormMouseWheel(ShiftStateFromQt(AEvent->modifiers()), delta,
+                                        TPoint{g.x(), g.y()});
+  AEvent->accept();
+}
+
+void TDrawWindowWidget::DeliverKey(QKeyEvent& AEvent, bool APress) {
+  if (AEvent.key() == Qt::Key_Space && !AEvent.isAutoRepeat()) FSpaceHeld = APress;
+  // The toolkit does not tell the lock's state; each press turns it over.
+  if (AEvent.key() == Qt::Key_CapsLock && APress && !AEvent.isAutoRepeat())
+    FCapsLockOn = !FCapsLockOn;
+  const uint16_t vk = VirtualKeyFromQtEvent(AEvent, CurrentKeyLayout());
+  if (vk == 0) {
+    AEvent.ignore();
+    return;
+  }
+  const uint32_t data = AEvent.isAutoRepeat() ? kKeyDataRepeat : 0;
+  // Keys with Alt held, and Alt itself, are the system's keys.
+  const bool sys = (AEvent.modifiers() & Qt::AltModifier) != 0 || vk == kVkMenu;
+  TWindowInput& input = FWindow->Input();
+  if (APress) {
+    if (sys)
+      input.WMSysKeyDown(vk, data);
+    else
+      input.WMKeyDown(vk, data);
+  } else if (sys) {
+    input.WMSysKeyUp(vk, data);
+  } else {
+    input.FormKeyUp(vk, data);
+  }
+  AEvent.accept();
+}
+
+void TDrawWindowWidget::keyPressEvent(QKeyEvent* AEvent) { DeliverKey(*AEvent, true); }
+
+void TDrawWindowWidget::keyReleaseEvent(QKeyEvent* AEvent) { DeliverKey(*AEvent, false); }
+
+void TDrawWindowWidget::tabletEvent(QTabletEvent* AEvent) {
+  if (FTabletAdapter != nullptr) (void)FTabletAdapter->tabletEvent(*AEvent);
+  // Unaccepted: the toolkit makes the mouse event of the same move.
+  AEvent->ignore();
+}
+
+bool TDrawWindowWidget::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  QMdiSubWindow* sub = SubWindow();
+  if (sub != nullptr && AWatched == sub) {
+    switch (AEvent->type()) {
+      case QEvent::MouseButtonPress: {
+        // Presses on the widget reach the widget; those the sub-window
+        // hears fall on its frame or title, where a move or resize begins.
+        const auto* e = static_cast<const QMouseEvent*>(AEvent);
+        if (e->button() == Qt::LeftButton && !FSizeMove) {
+          FSizeMove = true;
+          FWindow->WMEnterSizeMove();
+        }
+        break;
+      }
+      case QEvent::MouseButtonRelease:
+      case QEvent::WindowDeactivate:
+      case QEvent::Hide:
+        if (FSizeMove) {
+          FSizeMove = false;
+          FWindow->WMExitSizeMove();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(AWatched, AEvent);
+}
+
+void TDrawWindowWidget::leaveEvent(QEvent* AEvent) {
+  FWindow->WMMouseLeave();
+  QWidget::leaveEvent(AEvent);
+}

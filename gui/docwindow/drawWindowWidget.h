@@ -1,0 +1,118 @@
+// The document window on Qt: a widget over the headless window (TDrawWindow)
+// that shows its view, hosts its scroll bars, sets its cursor, asks its
+// questions and sits in a QMdiSubWindow of the main window's work area. The
+// widget is the view's host (IPaperViewHost) and the window's surface
+// (IDrawWindowSurface); the pointer and the keys go to the window's input
+// handlers (TWindowInput), the pen's events to the tablet adapter.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "main/docwindow/drawWindow.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+class QPainter;
+class QScrollBar;
+class QTimer;
+class TTabletAdapter;
+
+class TDrawWindowWidget final : public QWidget, public IPaperViewHost, public IDrawWindowSurface {
+ public:
+  // A window with a new, empty document. The settings and the tools must
+  // outlive the widget.
+  TDrawWindowWidget(SRenderSettings& ASettings, IDrawWindowTools& ATools,
+                    QWidget* AParent = nullptr);
+  ~TDrawWindowWidget() override;
+
+  [[nodiscard]] TDrawWindow& Window() { return *FWindow; }
+  // The pen's events go to the adapter (not owned; nullptr: none). They stay
+  // unaccepted, so that the toolkit still makes the mouse events the other
+  // tools follow.
+  void SetTabletAdapter(TTabletAdapter* AAdapter) { FTabletAdapter = AAdapter; }
+  // The widget in a new sub-window of AArea that frees itself when closed;
+  // the window is made (FormCreate) once it sits there.
+  static QMdiSubWindow* AddToArea(QMdiArea& AArea, TDrawWindowWidget& AWidget);
+  [[nodiscard]] QMdiSubWindow* SubWindow() const;
+  [[nodiscard]] QScrollBar& HorzBar() const { return *FHorzBar; }
+  [[nodiscard]] QScrollBar& VertBar() const { return *FVertBar; }
+  [[nodiscard]] const SDrawWindowCursor& LastCursor() const { return FCursor; }
+
+  // IPaperViewHost
+  [[nodiscard]] sSize ClientSize() const override;
+  [[nodiscard]] sSize ScrollBarSize() const override;
+  [[nodiscard]] bool IsMinimized() const override;
+  [[nodiscard]] bool IsNormalState() const override;
+  void SetScrollBars(bool AVisible, const TViewScrollBar& AHorz,
+                     const TViewScrollBar& AVert) override;
+  void Repaint() override;
+  void CopyToScreen(const TTC& AImage, const sBox& ABox) override;
+  [[nodiscard]] TPoint CursorPos() const override;
+  void formSizeCorrect(bool AMove, bool AMaximize) override;
+  void UpdateCaption() override;
+  [[nodiscard]] bool isEventPlaying() const override;
+  [[nodiscard]] bool canChangeView() const override;
+  [[nodiscard]] bool showScrollBar() const override { return FShowScrollBar; }
+  [[nodiscard]] bool BrushGhost() const override;
+
+  // IDrawWindowSurface
+  void SetCursor(const SDrawWindowCursor& ACursor) override;
+  [[nodiscard]] int32_t ConfirmYesNoCancel(std::string_view AUtf8) override;
+  [[nodiscard]] SDrawWindowMetrics Metrics() const override;
+  void SetBounds(const sBox& ABounds) override;
+  void Invalidate() override;
+  void SetMouseCapture(bool ACapture) override;
+  void Beep() override;
+  void SetAutoScrollTimer(bool AEnabled) override;
+  [[nodiscard]] bool hasKeyboardFocus() const override;
+  [[nodiscard]] TPoint clientOrigin() const override;
+  [[nodiscard]] uint32_t heldModifiers() const override;
+  [[nodiscard]] bool spaceHeld() const override { return FSpaceHeld; }
+  [[nodiscard]] bool capsLockOn() const override { return FCapsLockOn; }
+  void SetCaption(const std::string& ACaption) override;
+
+  // The scroll-bar preference as the window reads it.
+  void SetShowScrollBar(bool AValue) { FShowScrollBar = AValue; }
+
+ protected:
+  void paintEvent(QPaintEvent* AEvent) override;
+  void resizeEvent(QResizeEvent* AEvent) override;
+  void closeEvent(QCloseEvent* AEvent) override;
+  void mousePressEvent(QMouseEvent* AEvent) override;
+  void mouseMoveEvent(QMouseEvent* AEvent) override;
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+  void wheelEvent(QWheelEvent* AEvent) override;
+  void keyPressEvent(QKeyEvent* AEvent) override;
+  void keyReleaseEvent(QKeyEvent* AEvent) override;
+  void leaveEvent(QEvent* AEvent) override;
+  void tabletEvent(QTabletEvent* AEvent) override;
+  // The sub-window's frame: a press on it starts a move or resize, the
+  // release ends it.
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+ private:
+  void PlaceBars();
+  // The button and shift state of a mouse event as the handlers take them.
+  void DeliverMouse(QMouseEvent& AEvent, int AKind);
+  void DeliverKey(QKeyEvent& AEvent, bool APress);
+
+  IDrawWindowTools& FTools;
+  std::unique_ptr<TDrawWindow> FWindow;
+  TTabletAdapter* FTabletAdapter = nullptr;
+  QTimer* FAutoScrollTimer;
+  bool FSpaceHeld = false;
+  bool FCapsLockOn = false;
+  // A move or resize of the sub-window by its frame is under way.
+  bool FSizeMove = false;
+  QScrollBar* FHorzBar;
+  QScrollBar* FVertBar;
+  bool FBarsVisible = false;
+  bool FShowScrollBar = true;
+  bool FSettingBars = false;
+  // The painter of the paint in progress; copies to the screen draw there,
+  // at other times they ask for a paint of their box.
+  QPainter* FPainter = nullptr;
+  SDrawWindowCursor FCursor;
+};

@@ -1,0 +1,39 @@
+// What the window draws over the resampled view before it goes to the
+// screen, in this order after the marching ants: the text-editing marks, the
+// grid, the ruler overlay, the free-transform frame, the tool window's
+// grabber control and the figure outline; after the copy to the screen, the
+// tool glyph. Each draws into the window's screen buffer (AVRAM) within
+// ABox, view pixels.
+#pragma once
+
+#include "main/raster/geomRecords.h"
+
+class TMTC;
+class TPaperView;
+
+// NOT BUILT YET: the in-canvas text editor's selected characters, the input
+// method's clause underline and the text's bounding box; nothing is drawn,
+// the answer is false.
+[[nodiscard]] bool drawFontSelectRgn(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox);
+[[nodiscard]] bool drawImeClauseLine(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox);
+[[nodiscard]] bool drawTextBoundingBox(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox);
+
+// NOT BUILT YET: the document grid; nothing is drawn, the answer is false.
+[[nodiscard]] bool drawGrid(const TPaperView& AView, TMTC& AVRAM);
+// NOT BUILT YET: the active ruler's overlay image; nothing is made or
+// blended, the answers are false.
+[[nodiscard]] bool makeRulerImage(const TPaperView& AView);
+[[nodiscard]] bool mixRulerImage(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox);
+
+// NOT BUILT YET: the free transform's frame and handles; nothing is drawn,
+// the answer is false.
+[[nodiscard]] bool drawTransformFrame(const TPaperView& AView, TMTC& AVRAM);
+
+// NOT BUILT YET: the tool window's grabber control painted onto the view;
+// nothing is drawn, the answer is false.
+[[nodiscard]] bool paintGrabberControl(const TPaperView& AView, TMTC& AVRAM);
+
+// NOT BUILT YET: the figure tools' outline (dotted pen) and the tool glyph;
+// nothing is drawn, the answers are false.
+[[nodiscard]] bool drawGlyphOutline(const TPaperView& AView, TMTC& AVRAM);
+[[nodiscard]] bool showGlyph(const TPaperView& AView);

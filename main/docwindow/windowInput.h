@@ -1,0 +1,289 @@
+// The document window's input: one dispatcher for its mouse and key events,
+// the tool procedures of the active system mode, temporary modes, the pen
+// samples that become strokes, and the view tools, the colour picker and the
+// small pointer services the handlers share.
+//
+// Everything runs on the window's thread. The window owns one TWindowInput
+// and hands it its events; what the input needs of the window, the tool
+// window and the main window goes through inputHost.h.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/brush/toolModel.h"
+#include "main/docwindow/inputHost.h"
+#include "main/raster/geomRecords.h"
+
+class TStroke;
+class TWindowInput;
+
+// The window's input state flags, bit n for the n-th value.
+enum TDrawWindowStateFlag : uint8_t {
+  stLBtn,
+  stRBtn,
+  stMBtn,
+  stFirst,
+  stDirty,
+  stIgnore,
+  stMultiSelect,
+  stMoveObject,
+  stForceEnd,
+  stHookSysMode,
+  stShowGlyph,
+  stRotate,
+  stZoom,
+  stSnap,
+  stSnapFigure,
+};
+
+// The set of those flags in a 16-bit word.
+class TDrawWindowState {
+ public:
+  [[nodiscard]] bool has(TDrawWindowStateFlag f) const { return (bits_ >> f) & 1u; }
+  void set(TDrawWindowStateFlag f) { bits_ = uint16_t(bits_ | (1u << f)); }
+  void clear(TDrawWindowStateFlag f) { bits_ = uint16_t(bits_ & ~(1u << f)); }
+  [[nodiscard]] uint16_t bits() const { return bits_; }
+
+ private:
+  uint16_t bits_ = 0;
+};
+
+// The procedures of one system mode. Any of them may be empty.
+using TMouseProc = void (TWindowInput::*)(uint32_t AShift, TPoint APos);
+using TKeyProc = void (TWindowInput::*)(uint16_t AKey, uint32_t AData);
+using TShowProc = void (TWindowInput::*)(IGlyphCanvas& ACanvas);
+using TExeProc = bool (TWindowInput::*)(int32_t AParam, TPoint APos);
+using TForceEndProc = void (TWindowInput::*)(std::optional<TPoint> APos);
+
+struct SEventProcs {
+  TMouseProc onLDown = nullptr;
+  TMouseProc onLHold = nullptr;
+  TMouseProc onLUp = nullptr;
+  TMouseProc onLDblClk = nullptr;
+  TMouseProc onRDown = nullptr;
+  TMouseProc onRHold = nullptr;
+  TMouseProc onRUp = nullptr;
+  TMouseProc onRDblClk = nullptr;
+  TMouseProc onMouseMove = nullptr;
+  TKeyProc onKeyDown = nullptr;
+  TShowProc showProc = nullptr;
+  TExeProc exeProc = nullptr;
+  TForceEndProc forceEnd = nullptr;
+};
+
+// The record of each system mode, indexed by eSYSMODE.
+[[nodiscard]] const SEventProcs& EventProcsOf(eSYSMODE AMode);
+// The record with every procedure empty, installed while a record plays.
+[[nodiscard]] const SEventProcs& EmptyEventProcs();
+// Whether every procedure of the record is empty.
+[[nodiscard]] bool IsEmptyEventProcs(const SEventProcs& AProcs);
+
+// The middle button's temporary tool per preference value.
+struct SMiddleButtonMode {
+  eSYSMODE mode;
+  int32_t sub;
+};
+inline constexpr int32_t kMiddleButtonModeCount = 11;
+// The row of a mouseMBtnFunc value (its low 7 bits); false for a value past
+// the table.
+[[nodiscard]] bool MiddleButtonMode(int32_t AFunc, SMiddleButtonMode& AMode);
+
+// The errors the handlers report before they end the open operation.
+inline constexpr const char* kReportException = "例外発生のため実行できません";
+inline constexpr const char* kReportMemory = "メモリ不足のため実行できませんでした";
+
+// More samples than this end the stroke.
+inline constexpr uint32_t kMaxStrokeSamples = 60000;
+
+class TWindowInput {
+ public:
+  TWindowInput(IInputWindow& AWindow, IToolWindowServices& ATool, IMainWindowServices& AMain);
+  TWindowInput(const TWindowInput&) = delete;
+  TWindowInput& operator=(const TWindowInput&) = delete;
+
+  // =========================================================== Dispatch
+  [[nodiscard]] const TDrawWindowState& state() const { return FDrawWindowState; }
+  // The main window these handlers work for.
+  [[nodiscard]] IMainWindowServices& mainWindow() const { return FMain; }
+  // The flags as the window restores them.
+  void SetDrawWindowState(const TDrawWindowState& AState) { FDrawWindowState = AState; }
+  [[nodiscard]] const SEventProcs& eventProcs() const { return *FProcs; }
+  // Installs the record of the tool window's pointer mode; with AForceEnd the
+  // running operation of the old record is ended first.
+  void updateEventProcs(bool AForceEnd);
+  // The empty record: no input reaches a tool while a record plays.
+  void installEmptyEventProcs();
+  // Ends the open button operation as a release without a position.
+  void stopCurrentEvent();
+
+  void FormMouseDown(TMouseButton AButton, uint32_t AShift, int32_t X, int32_t Y);
+  void FormMouseMove(uint32_t AShift, int32_t X, int32_t Y);
+  void FormMouseUp(TMouseButton AButton, uint32_t AShift, int32_t X, int32_t Y);
+  // AMousePos on the screen. Always handled.
+  bool FormMouseWheel(uint32_t AShift, int32_t AWheelDelta, TPoint AMousePos);
+  void WMKeyDown(uint16_t AKey, uint32_t AData);
+  void WMSysKeyDown(uint16_t AKey, uint32_t AData);
+  void WMSysKeyUp(uint16_t AKey, uint32_t AData);
+  void FormKeyUp(uint16_t AKey, uint32_t AData);
+  // True when handled.
+  bool checkKeyboardAccelarator(uint16_t AKey, uint32_t AData);
+  bool checkSysKeydownAccelarator(uint16_t AKey, uint32_t AData);
+  bool checkSysKeyupAccelarator(uint16_t AKey, uint32_t AData);
+  // Every 100 ms while the auto-scroll timer runs.
+  void TimerAutoScrollTimer();
+
+  [[nodiscard]] bool canRefreshView() const;
+  [[nodiscard]] bool canAcceptMaskCmd(bool ANetOK, bool APlayOK, bool ANeedPause,
+                                      bool ACheckStroking);
+  bool showGlyph(IGlyphCanvas& ACanvas);
+  bool drawGlyphOutline(IGlyphCanvas& ACanvas, int32_t APen);
+  // exeProc after syncObjects; false when the record has none.
+  bool executeProc(int32_t AParam, TPoint APos);
+  // The outline of the figure being drawn (paper pixels), closed or not.
+  std::vector<sFPos> fposList;
+  bool FIsClosedLine = false;
+
+  void reportExceptionAndStop();
+  void reportMemoryAndStop();
+
+  // Temporary modes.
+  void applyTemporaryModeFor(bool AAnyMode) { (void)applyTemporaryMode(AAnyMode); }
+  void unhookTemporaryMode(bool AEnding);
+
+  // =========================================================== Pen input
+  // One sample: -1 refused, began or ended the stroke; 1 added or thinned.
+  int32_t doPaint(Single x, Single y, Single prs, TStroke& strk, bool tb, bool AConvert);
+  void chkStrokeEnd(Single x, Single y, TStroke& strk, bool tb, bool add, bool AConvert);
+  // Screen or view position to paper pixels, snapped; false refuses.
+  bool correctPosition(Single& x, Single& y, Single prs, bool tablet);
+  // The stroke grid snap of a paper point and its integer view point.
+  bool gridSnapStroke(sFPos& APaper, TPoint AView);
+  [[nodiscard]] bool isStrokingNow() const;
+  [[nodiscard]] uint32_t getStrokingCount() const;
+  bool switchPaintLevel(ePaintLevel ALevel);
+  bool beginStrokeAtLevel(TStroke& AStroke, Single x, Single y, Single p);
+  bool addStrokeSampleAtLevel(TStroke& AStroke, Single x, Single y, Single p);
+  bool endStrokeAtLevel(TStroke& AStroke, sBox& ABox);
+
+  // Snapping to the grid and to rulers.
+  // NOT BUILT YET: the snapping switches and the rulers' snapping; no
+  // snapping applies: false.
+  [[nodiscard]] bool canSnapGrid() const;
+  // NOT BUILT YET: as canSnapGrid; false.
+  [[nodiscard]] bool canSnapRuler() const;
+  [[nodiscard]] bool canSnap() const { return canSnapGrid() || canSnapRuler(); }
+  // NOT BUILT YET: no ruler drives a stroke around a circle; false.
+  [[nodiscard]] bool isSnapFigure() const;
+  // NOT BUILT YET: no ruler snaps a point; false, the point refused.
+  bool snapPaint(const sFPos& APos0, sFPos& APos1, Single APrs, bool AIsFixVanish);
+  // NOT BUILT YET: nothing begins.
+  void setRulerSnapBegin(Single x, Single y);
+  // NOT BUILT YET: no circle ruler ends the stroke; false.
+  bool snapCircle(const sFPos& ACursorPos, Single APressure, bool AStrokeEnd);
+  void setSnapEnd();
+
+  bool FStroking = false;
+  uint32_t cntStroking = 0;
+  uint32_t FLastStrokeAddTime = 0;
+  sFPos FLastStrokePos{0, 0};
+  bool nowTabletPaint = false;
+  bool FIsSnapping = false;
+  sFPos FSnapBeginPos{0, 0};
+  Single FSnapBeginPressure = 0;
+  int32_t FSnapX = -1;
+  int32_t FSnapY = -1;
+
+  // =========================================================== View tools
+  // The procedures of the paint, zoom, colour-picker and grabber modes.
+  void paintLDown(uint32_t AShift, TPoint v);
+  void paintLHold(uint32_t AShift, TPoint v);
+  void paintLUp(uint32_t AShift, TPoint v);
+  void defaultLDblClk(uint32_t AShift, TPoint v);
+  void defaultMouseMove(uint32_t AShift, TPoint v);
+  void pickerRDown(uint32_t AShift, TPoint v);
+  void pickerRHold(uint32_t AShift, TPoint v);
+  void pickerRUp(uint32_t AShift, TPoint v);
+  void zoomLDown(uint32_t AShift, TPoint v);
+  void zoomLDoubleClick(uint32_t AShift, TPoint v);
+  void spuitLDown(uint32_t AShift, TPoint v);
+  void spuitLHold(uint32_t AShift, TPoint v);
+  void spuitLUp(uint32_t AShift, TPoint v);
+  void spuitMouseMove(uint32_t AShift, TPoint v);
+  void grabberLDown(uint32_t AShift, TPoint v);
+  void grabberLHold(uint32_t AShift, TPoint v);
+  void grabberLUp(uint32_t AShift, TPoint v);
+  void grabberDblClk(uint32_t AShift, TPoint v);
+  void grabberKeyDown(uint16_t AKey, uint32_t AData);
+  void defaultForceEnd(std::optional<TPoint> APos);
+
+  void updateMousePos(TPoint v);
+  [[nodiscard]] bool canPaint();
+  [[nodiscard]] bool canPickupColor(TPoint APos) const;
+  // $AARRGGBB; 0 when nothing can be picked.
+  [[nodiscard]] Cardinal pickUpColor(TPoint APos, TColorPickerSource ASource) const;
+  void doColorPicker(TPoint APos, TColorPickerDst ADst, TColorPickerSource ASource);
+  void doZoom(bool zin);
+  void doZoom(TPoint APos, bool zin, bool alt);
+  void SetDisplayCenter(Single dx, Single dy);
+  void dispatchRotate(Single deg, bool first);
+  void doRotate(Single AAngle);
+  void dispatchReverse(bool first);
+  bool doAutoScroll(TPoint APos, bool ATablet, bool AScreen);
+  bool doAutoScroll(TPoint APos);
+  // The step toward the inner box (16 pixels inside the viewport), (0, 0)
+  // inside it.
+  [[nodiscard]] TPoint autoScrollStep(TPoint APos) const;
+  [[nodiscard]] TPoint calcViewBound(TPoint APos, bool ALeft) const;
+  [[nodiscard]] TPoint convToCanvasScale(TPoint ASrc) const;
+  // The window's caption from its document's, numbered among the other
+  // windows of the same caption; with clr only the status fields cleared.
+  void updateCaption(bool clr);
+  void Timer1Timer();
+  void scrollView(int32_t dx, int32_t dy);
+  void stopAutoScroll();
+
+  TPoint FViewCursorPos{0, 0};
+  sFPos FPaperCursorPos{0, 0};
+  TColorPickerSource FColorPickerSource = CPS_MERGEDIMAGE;
+  TColorPickerDst FColorPickerDst = CPD_FOREGROUND;
+  bool FDragging = false;
+  Single FOrgRadius = 0;
+  bool bUnUpdateFlg = false;
+  Single FBeginRotRad = 0;
+  int32_t FAntsOffset = 0;
+  bool m_bAutoScrolled = false;
+  TPoint tabletOfs{0, 0};
+  TPoint FFirstPos{0, 0};
+  sFPos FFirstFPos{0, 0};
+  TPoint FLastpos{0, 0};
+
+ private:
+  bool applyTemporaryMode(bool AAnyMode);
+  // Whether the current pointer mode may act now (during playback only the
+  // modes that leave the document alone).
+  [[nodiscard]] bool mayAct() const;
+  [[nodiscard]] eSYSMODE currentSysMode() const;
+  void callMouse(TMouseProc AProc, uint32_t AShift, TPoint APos);
+  void releaseButton(TMouseButton AButton, uint32_t AShift, std::optional<TPoint> APos);
+  void releaseAndClean(TMouseButton AButton, uint32_t AShift, std::optional<TPoint> APos);
+  void callForceEnd(std::optional<TPoint> APos);
+  void recordFirstPositions(TPoint APos);
+  void rotateByDrag(TPoint v);
+  void penSizeByDrag(TPoint v);
+  // The stroke's changed box to the view and the screen.
+  void showStrokeBox(const sBox& APaperBox);
+  [[nodiscard]] TStroke* currentStroke() const;
+  [[nodiscard]] int32_t grabberKind() const;
+
+  IInputWindow& FWindow;
+  IToolWindowServices& FTool;
+  IMainWindowServices& FMain;
+  const SEventProcs* FProcs;
+  TDrawWindowState FDrawWindowState;
+  // The stroke that FStroking refers to.
+  TStroke* FOpenStroke = nullptr;
+};

@@ -1,0 +1,34 @@
+#include "main/toolwindow/colorPickerRows.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kTwoPi = float(2.0 * M_PI);
+
+}  // namespace
+
+float PickerRampValue(const TPickerRamp& ARamp, int32_t i) {
+  if (ARamp.hue) {
+    const float step = float(i) * kTwoPi / float(ARamp.length);
+    return ARamp.reversed ? 0.0f - step : step;
+  }
+  const float t = float(i) / float(ARamp.length > 1 ? ARamp.length - 1 : 1);
+  return ARamp.reversed ? 1.0f - t : t;
+}
+
+void picker_model_row_bgra_scalar(TColor32* Dst, int32_t First, int32_t Count,
+                                  const TPickerRowSpec& ASpec) {
+  const TToRGBBytesProc convert = ASpec.hsv ? HSVToRGBBytes : SingleToRGBBytes;
+  float c[3] = {ASpec.fixed[0], ASpec.fixed[1], ASpec.fixed[2]};
+  for (int32_t i = 0; i < Count; ++i) {
+    c[ASpec.varying] = PickerRampValue(ASpec.ramp, First + i);
+    TColor32& p = Dst[i];
+    convert(c[0], c[1], c[2], p.r, p.g, p.b);
+    p.a = 255;
+  }
+}
+
+void PickerModelRow(TColor32* Dst, int32_t First, int32_t Count, const TPickerRowSpec& ASpec) {
+  picker_model_row_bgra_sse2(Dst, First, Count, ASpec);
+}
