@@ -13,6 +13,7 @@
 #include "support/qtApp.h"
 #include "support/scriptedDialogs.h"
 
+namespace draw_window_widget_test {
 namespace {
 
 // Four quadrants of distinct colours, so that a shifted or scaled view
@@ -164,3 +165,4 @@ TEST_F(DocWindowWidget, UnreadableFileLeavesNoWindow) {
 }
 
 }  // namespace
+}  // namespace draw_window_widget_test
