@@ -107,6 +107,17 @@ endfunction()
 # sharding puts beside it. Their parts are started first.
 set(QR_TEST_SHARDS 2 CACHE STRING "CTest parts per test program without SHARDS")
 
+# The checked build compiles a test program's sources a few to a unit (a unity
+# build): each unit parses GoogleTest and the headers its sources share once
+# instead of once per source. With ccache or without, so that a name two test
+# sources of one program both define (an unnamed namespace's helper, a macro)
+# fails a developer's build as it fails CI's. 0 compiles each source alone.
+# Four to a unit: eight saved only 2% more processor time (the raster, ui and
+# widgets tests: 470 s against 481 s), while their largest unit, what a change
+# to one test source rebuilds, took 53 s instead of 22 s.
+set(QR_TEST_UNITY_BATCH 4 CACHE STRING
+    "Test sources per unity unit in the checked build (0: each source alone)")
+
 function(qr_add_tests name dir)
   cmake_parse_arguments(ARG "XVFB" "SHARDS" "LIBS;ALONE" ${ARGN})
   if(NOT ARG_SHARDS)
@@ -126,6 +137,14 @@ function(qr_add_tests name dir)
     # loops some tests run themselves (reference rows, fixture documents)
     # stay fast; the libraries they check are optimised as ever.
     target_compile_options(${name}_tests PRIVATE -Og)
+    if(QR_TEST_UNITY_BATCH GREATER 0)
+      set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                            UNITY_BUILD_BATCH_SIZE ${QR_TEST_UNITY_BATCH})
+      # GCC takes a source included into a unit for a header and warns of every
+      # test whose fixture lives in an unnamed namespace, as it would in one.
+      target_compile_options(${name}_tests PRIVATE
+                             $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    endif()
   endif()
   if(QR_TEST_PCH)
     qr_links_qt(qt ${ARG_LIBS})

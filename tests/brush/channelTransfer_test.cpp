@@ -12,6 +12,7 @@
 #include "main/raster/paintSlots.h"
 #include "support/imageRows.h"
 
+namespace channel_transfer_test {
 namespace {
 
 struct SMix {
@@ -191,3 +192,4 @@ TEST_F(ChannelTransfer, GradationThroughTheChannel) {
 }
 
 }  // namespace
+}  // namespace channel_transfer_test

@@ -10,6 +10,7 @@
 
 #include "main/raster/tmtc.h"
 
+namespace gradation_test {
 namespace {
 
 struct StopSpec {
@@ -775,3 +776,4 @@ TEST(GradationObjTest, PreviewPlacesTheGradationByItsAttributes) {
 }
 
 }  // namespace
+}  // namespace gradation_test

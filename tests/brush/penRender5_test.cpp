@@ -24,6 +24,7 @@
 #include "main/raster/rounding.h"
 #include "main/raster/tmtc.h"
 
+namespace pen_render5_test {
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -979,3 +980,4 @@ TEST_P(PenRender5RowFormsTest, RowWritesEqualThePerPixelWriter) {
 }
 
 }  // namespace
+}  // namespace pen_render5_test

@@ -24,6 +24,7 @@
 #include "support/fileTestDir.h"
 #include "support/psdBytes.h"
 
+namespace psd_file_test {
 namespace {
 
 using testsupport::MakePsd;
@@ -467,3 +468,4 @@ TEST_F(PsdFile, TruncatedExportsLoadOrFail) {
 }
 
 }  // namespace
+}  // namespace psd_file_test

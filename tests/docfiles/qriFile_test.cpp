@@ -30,6 +30,7 @@
 #include "paper/paperEventTestPaper.h"
 #include "support/fileTestDir.h"
 
+namespace qri_file_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -733,3 +734,4 @@ TEST_F(QriFile, DamagedLayerChunksOnceFoundAreReadOrRefusedCleanly) {
 }
 
 }  // namespace
+}  // namespace qri_file_test

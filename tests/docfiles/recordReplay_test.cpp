@@ -13,7 +13,7 @@
 
 namespace {
 
-using testsupport::Picture;
+using testsupport::ReplayPicture;
 using testsupport::SRecordingPaper;
 using testsupport::SReplayPaper;
 
@@ -41,7 +41,7 @@ TEST_F(RecordReplay, ASavedRecordReplaysToTheSavedDocument) {
     play.Recorder().curStatus = esPlaying;
     EXPECT_EQ(play.PlayAll(0, play.Recorder().getCurLength()), std::vector<std::string>{})
         << packed;
-    EXPECT_TRUE(Picture(*play.paper) == Picture(p)) << packed;
+    EXPECT_TRUE(ReplayPicture(*play.paper) == ReplayPicture(p)) << packed;
   }
 }
 

@@ -20,6 +20,7 @@
 #include "events/ev11TestStream.h"
 #include "support/fileTestDir.h"
 
+namespace tbi_file_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -379,3 +380,4 @@ TEST_F(TbiFile, EventBlockLoadsForAppending) {
 }
 
 }  // namespace
+}  // namespace tbi_file_test

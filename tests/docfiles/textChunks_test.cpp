@@ -25,6 +25,7 @@
 #include "paper/paperEventTestPaper.h"
 #include "support/fileTestDir.h"
 
+namespace text_chunks_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -508,3 +509,4 @@ TEST_F(TextChunks, AFailedTextChunkFailsTheSaveAndKeepsTheOldFile) {
 }
 
 }  // namespace
+}  // namespace text_chunks_test

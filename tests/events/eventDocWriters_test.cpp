@@ -6,6 +6,7 @@
 
 #include "events/eventWriterTestKit.h"
 
+namespace event_doc_writers_test {
 namespace {
 
 using namespace writertest;
@@ -581,3 +582,4 @@ TEST(EventDocWriters, LongestNameThatFitsIsWritten) {
 // ---------------------------------------------------------------------------
 
 }  // namespace
+}  // namespace event_doc_writers_test

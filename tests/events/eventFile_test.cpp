@@ -20,6 +20,7 @@
 #include "support/memoryStreams.h"
 #include "tests/support/failingNew.h"
 
+namespace event_file_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -573,3 +574,4 @@ TEST_F(EventFileOnDisk, ThePreviewRefusesNewerRecordsAndImpossibleCanvases) {
 }
 
 }  // namespace
+}  // namespace event_file_test

@@ -8,6 +8,7 @@
 #include "main/brush/gradMngr.h"
 #include "main/events/eventFillRecords.h"
 
+namespace event_fill_writers_test {
 namespace {
 
 using namespace writertest;
@@ -296,3 +297,4 @@ TEST(EventFillWriters, GradationFillIsPrecededByItsGradationGroup) {
 }
 
 }  // namespace
+}  // namespace event_fill_writers_test

@@ -8,6 +8,7 @@
 #include "main/events/eventFilterRecords.h"
 #include "main/raster/tmtc.h"
 
+namespace event_filter_writers_test {
 namespace {
 
 using namespace writertest;
@@ -300,3 +301,4 @@ TEST(EventFilterWriters, FloorTextureFlags) {
 }
 
 }  // namespace
+}  // namespace event_filter_writers_test

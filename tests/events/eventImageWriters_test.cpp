@@ -15,6 +15,7 @@
 #include "main/raster/ttc.h"
 #include "main/system/leBytes.h"
 
+namespace event_image_writers_test {
 namespace {
 
 using namespace writertest;
@@ -488,3 +489,4 @@ TEST(EventImageWriters, ImageRefusalsAndOtherGroups) {
 }
 
 }  // namespace
+}  // namespace event_image_writers_test

@@ -12,6 +12,7 @@
 #include "main/raster/vclStream.h"
 #include "support/bytes.h"
 
+namespace event_mngr_test {
 namespace {
 
 // ---- Helpers ------------------------------------------------------------------
@@ -1087,3 +1088,5 @@ TEST(EventMngrLife, StartAndClear) {
   EXPECT_EQ(m.mapToneObj->getCount(), 0u);
   EXPECT_EQ(m.mapPenShapeObj->getCount(), 0u);
 }
+
+}  // namespace event_mngr_test

@@ -9,6 +9,7 @@
 #include "main/system/system.h"
 #include "support/fileTestDir.h"
 
+namespace event_packet11_save_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -228,3 +229,4 @@ TEST_F(EventPacket11Save, UnreadableFileIsRefused) {
 }
 
 }  // namespace
+}  // namespace event_packet11_save_test

@@ -8,6 +8,7 @@
 #include "events/ev11TestStream.h"
 #include "main/brush/stroke.h"
 
+namespace event_packet11_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -412,3 +413,4 @@ TEST(EventPacket11, ClearAppendAndEndMarker) {
 }
 
 }  // namespace
+}  // namespace event_packet11_test

@@ -10,6 +10,7 @@
 #include "main/raster/warning.h"
 #include "main/system/bugCheck.h"
 
+namespace event_play_test {
 namespace {
 
 using testsupport::FakeEventPlayers;
@@ -593,3 +594,4 @@ TEST(EventPlayInfo, StartStatusTexts) {
 }
 
 }  // namespace
+}  // namespace event_play_test

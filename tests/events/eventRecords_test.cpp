@@ -7,20 +7,13 @@
 #include <vector>
 
 #include "support/bytes.h"
+#include "support/eventPackets.h"
 
 namespace {
 
 using testsupport::Bytes;
 using testsupport::Hex;
-
-// ---------------------------------------------------------------------------
-// Helpers
-
-// The same text normalised to "XX XX ..." so that a failing comparison shows
-// two hex dumps side by side.
-std::string Norm(const std::string& hex) {
-  return Hex(Bytes(hex));
-}
+using testsupport::Norm;
 
 // ---------------------------------------------------------------------------
 // State records

@@ -7,6 +7,7 @@
 #include "events/eventWriterTestKit.h"
 #include "main/events/eventRulerRecords.h"
 
+namespace event_ruler_writers_test {
 namespace {
 
 using namespace writertest;
@@ -387,3 +388,4 @@ TEST(EventRulerWriters, PasteCarriesTheTypeRecordOrRecordsNothing) {
 }
 
 }  // namespace
+}  // namespace event_ruler_writers_test

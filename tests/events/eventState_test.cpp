@@ -16,29 +16,19 @@
 #include "main/text/textData.h"
 #include "support/bytes.h"
 #include "support/colors.h"
+#include "support/eventPackets.h"
 
+namespace event_state_test {
 namespace {
 
 using testsupport::Bgra;
 using testsupport::Bytes;
 using testsupport::Hex;
+using testsupport::Norm;
+using testsupport::StreamBytes;
 
 // ---------------------------------------------------------------------------
 // Helpers
-
-// The same text normalised to "XX XX ..." so that a failing comparison shows
-// two hex dumps side by side.
-std::string Norm(const std::string& hex) {
-  return Hex(Bytes(hex));
-}
-
-std::vector<uint8_t> StreamBytes(const CEventMngr& m, uint32_t from, uint32_t to) {
-  std::vector<uint8_t> b(to - from);
-  if (!b.empty()) {
-    EXPECT_EQ(m.readData(from, b.data(), uint32_t(b.size())), b.size());
-  }
-  return b;
-}
 
 // The packets in [from, to), one line each: "g,c: body".
 std::vector<std::string> Packets(const CEventMngr& m, uint32_t from, uint32_t to) {
@@ -1020,3 +1010,4 @@ TEST_F(EventStateDamaged, InformationAndStateRecordsCheckTheirLength) {
 }
 
 }  // namespace
+}  // namespace event_state_test

@@ -5,6 +5,7 @@
 
 #include "events/eventWriterTestKit.h"
 
+namespace event_stroke_writers_test {
 namespace {
 
 using namespace writertest;
@@ -288,3 +289,4 @@ TEST(EventStrokeWriters, AStrokeUndoneWithItsEventLeavesNoStates) {
 }
 
 }  // namespace
+}  // namespace event_stroke_writers_test

@@ -5,6 +5,7 @@
 
 #include "events/eventWriterTestKit.h"
 
+namespace event_text_paste_writers_test {
 namespace {
 
 using namespace writertest;
@@ -183,3 +184,4 @@ TEST(EventTextPasteWriters, PastedLayerWhosePixelsDoNotFillItsAreaIsRefused) {
 }
 
 }  // namespace
+}  // namespace event_text_paste_writers_test

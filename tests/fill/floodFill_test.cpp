@@ -13,6 +13,7 @@
 #include "main/raster/vch.h"
 #include "tests/support/failingNew.h"
 
+namespace flood_fill_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -435,3 +436,4 @@ TEST(FloodFill, AllocationFailureLeavesTheTargetUnchanged) {
 }
 
 }  // namespace
+}  // namespace flood_fill_test

@@ -20,6 +20,7 @@
 #include "tests/filters/algoFixture.h"
 #include "tests/filters/distortReference.h"
 
+namespace distort_filters_test {
 namespace {
 
 using filtertest::SAlgoLayer;
@@ -383,3 +384,4 @@ TEST(DistortFilters, DamagedRecordsAreRefusedOrDefined) {
 }
 
 }  // namespace
+}  // namespace distort_filters_test

@@ -8,6 +8,7 @@
 
 #include "tests/filters/algoFixture.h"
 
+namespace filter_samplers_test {
 namespace {
 
 enum class V { Clamp, Clamp2, Wrap, Wrap2, Pow2, Pow2_2, Pow2_3 };
@@ -211,3 +212,4 @@ TEST(FilterSamplers, WrapAtAPictureSmallerThanTheImage) {
 }
 
 }  // namespace
+}  // namespace filter_samplers_test

@@ -21,6 +21,7 @@
 #include "tests/filters/legacyReference.h"
 #include "tests/filters/referenceLayer.h"
 
+namespace legacy_filters_test {
 namespace {
 
 using legacyref::SImage;
@@ -339,3 +340,4 @@ TEST(LegacyFilters, Kernel9SharpensHorizontalEdgesOnly) {
 }
 
 }  // namespace
+}  // namespace legacy_filters_test

@@ -17,6 +17,7 @@
 #include "tests/filters/algoFixture.h"
 #include "tests/filters/lightingReference.h"
 
+namespace lighting_filter_test {
 namespace {
 
 using filtertest::SAlgoLayer;
@@ -397,3 +398,4 @@ TEST(LightingFilter, TheSelectionWeightMixesTheLitColourIn) {
 }
 
 }  // namespace
+}  // namespace lighting_filter_test

@@ -31,6 +31,7 @@
 #include "tests/replay/documentReplay.h"
 #include "tests/replay/filterReplayKit.h"
 
+namespace second_gen_tiles_test {
 namespace {
 
 using legacyref::SImage;
@@ -596,3 +597,4 @@ TEST(SecondGenPlayers, TilesReleaseUniformTiles) {
 }
 
 }  // namespace
+}  // namespace second_gen_tiles_test

@@ -21,6 +21,7 @@
 #include "tests/filters/algoFixture.h"
 #include "tests/filters/selectionTransformReference.h"
 
+namespace selection_transform_test {
 namespace {
 
 using filtertest::SAlgoLayer;
@@ -315,3 +316,4 @@ TEST(SelectionTransform, DamagedRecordsFailOrStayDefined) {
 }
 
 }  // namespace
+}  // namespace selection_transform_test

@@ -21,6 +21,7 @@
 #include "support/qtApp.h"
 #include "support/scriptedDialogs.h"
 
+namespace draw_window_widget_test {
 namespace {
 
 // The preferences a test changes, put back when it ends.
@@ -310,3 +311,4 @@ TEST_F(DocWindowWidget, TheBoxBetweenTheScrollBarsResizesTheWindowAndPaintsNothi
 }
 
 }  // namespace
+}  // namespace draw_window_widget_test

@@ -12,6 +12,7 @@
 #include "support/scriptedDialogs.h"
 #include "support/windowInput.h"
 
+namespace color_cell_test {
 namespace {
 
 using testsupport::ClickAt;
@@ -210,3 +211,4 @@ TEST(TwinColorCell, DrawsOnlyWithAParent) {
 }
 
 }  // namespace
+}  // namespace color_cell_test

@@ -13,6 +13,7 @@
 #include "support/qtApp.h"
 #include "support/scriptedDialogs.h"
 
+namespace color_picker_form_test {
 namespace {
 
 using testsupport::ScriptedModalRunner;
@@ -217,3 +218,4 @@ TEST(ShowColorPickerDialog, OkTakesTheNewColourCancelKeepsTheStart) {
 }
 
 }  // namespace
+}  // namespace color_picker_form_test

@@ -27,6 +27,7 @@
 #include "support/colors.h"
 #include "support/fileTestDir.h"
 
+namespace imaging_test {
 namespace {
 
 using testsupport::Bgra;
@@ -1020,3 +1021,5 @@ TEST(KeyMap, HandlesAreIndependentAndStaleOnesAreRefused) {
   EXPECT_EQ(mapDDDestroy(b), IMKDLLERR_NOTHING);
   EXPECT_EQ(mapDDDestroy(c), IMKDLLERR_NOTHING);
 }
+
+}  // namespace imaging_test

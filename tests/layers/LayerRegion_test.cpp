@@ -11,6 +11,7 @@
 #include "main/raster/vch.h"
 #include "main/system/bugCheck.h"
 
+namespace layer_region_test {
 namespace {
 
 // One character per pixel: '.' any pixel with alpha 0, an upper-case letter
@@ -574,3 +575,4 @@ TEST(LayerRegionTurn, RefusesItselfAndReleasesUniformTiles) {
 }
 
 }  // namespace
+}  // namespace layer_region_test

@@ -22,6 +22,7 @@
 #include "main/raster/vtc.h"
 #include "main/system/system.h"
 
+namespace layer_blend_test {
 namespace {
 
 constexpr Cardinal Px(Cardinal r, Cardinal g, Cardinal b, Cardinal a) {
@@ -909,3 +910,4 @@ TEST(LayerBlendPlain, BltAndPartBlt) {
 }
 
 }  // namespace
+}  // namespace layer_blend_test

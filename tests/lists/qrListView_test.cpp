@@ -14,6 +14,7 @@
 #include "support/qtApp.h"
 #include "support/windowInput.h"
 
+namespace qr_list_view_test {
 namespace {
 
 using testsupport::TFakeList;
@@ -636,3 +637,4 @@ TEST_F(ListViewTest, SelectIndexFiresOnChangeAlsoWhenUnchanged) {
 }
 
 }  // namespace
+}  // namespace qr_list_view_test

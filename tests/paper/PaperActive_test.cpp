@@ -15,6 +15,7 @@
 #include "tests/paper/paperEventTestPaper.h"
 #include "tests/support/failingNew.h"
 
+namespace paper_active_test {
 namespace {
 
 using testsupport::Picture;
@@ -641,4 +642,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-
+}  // namespace paper_active_test

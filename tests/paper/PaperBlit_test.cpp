@@ -13,6 +13,7 @@
 #include "main/raster/vtc.h"
 #include "tests/support/tiles.h"
 
+namespace paper_blit_test {
 namespace {
 
 using testsupport::kEmpty;
@@ -532,3 +533,4 @@ TEST(PaperGradation, TheHeadlessShellGivesTheBuiltInSet) {
 }
 
 }  // namespace
+}  // namespace paper_blit_test

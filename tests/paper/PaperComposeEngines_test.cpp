@@ -15,6 +15,7 @@
 #include "main/transform/selectTransform.h"
 #include "paperComposeTestDoc.h"
 
+namespace paper_compose_engines_test {
 namespace {
 
 using namespace selection_test;
@@ -222,3 +223,4 @@ TEST(SelectMoveCompose, MergeThreadCompositesWhileTheSelectionIsDragged) {
 }
 
 }  // namespace
+}  // namespace paper_compose_engines_test

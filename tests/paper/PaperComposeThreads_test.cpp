@@ -17,6 +17,7 @@
 #include "paperEventTestPaper.h"
 #include "tests/paper/paperStrokeTestDoc.h"
 
+namespace paper_compose_threads_test {
 namespace {
 
 using testsupport::EStrokeTool;
@@ -158,3 +159,4 @@ TEST(PaperComposeThreads, StrokesPaintingTheFlowImageStayCleanWhileAThreadCompos
 }
 
 }  // namespace
+}  // namespace paper_compose_threads_test

@@ -25,6 +25,7 @@
 #include "main/transform/selectTransform.h"
 #include "support/failingNew.h"
 
+namespace paper_compose_test {
 namespace {
 
 constexpr int32_t kW = 40;
@@ -931,3 +932,4 @@ TEST(PaperCompose, CompositesOfOneLevelOnTwoThreadsTakeTurns) {
 }
 
 }  // namespace
+}  // namespace paper_compose_test

@@ -16,6 +16,7 @@
 #include "tests/paper/paperEventTestPaper.h"
 #include "tests/support/failingNew.h"
 
+namespace paper_document_edits_v11_test {
 namespace {
 
 using testsupport::Picture;
@@ -190,3 +191,4 @@ TEST(PaperDocumentEditsV11, AnEditThatRunsOutOfMemoryChangesNothing) {
 }
 
 }  // namespace
+}  // namespace paper_document_edits_v11_test

@@ -29,6 +29,7 @@
 #include "tests/support/failingNew.h"
 #include "tests/support/fontText.h"
 
+namespace paper_document_edits_test {
 namespace {
 
 using testsupport::Picture;
@@ -575,3 +576,4 @@ TEST(PaperDocumentEdits, RulersMoveWithResizeAndCropScaleWithResolutionAndStayWi
 }
 
 }  // namespace
+}  // namespace paper_document_edits_test

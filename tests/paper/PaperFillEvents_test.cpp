@@ -20,6 +20,7 @@
 #include "tests/paper/paperEventTestPaper.h"
 #include "tests/support/failingNew.h"
 
+namespace paper_fill_events_test {
 namespace {
 
 using testsupport::SEventPaper;
@@ -456,3 +457,4 @@ TEST(PaperSelectFromLayer, LayerSetBefore5504) {
 }
 
 }  // namespace
+}  // namespace paper_fill_events_test

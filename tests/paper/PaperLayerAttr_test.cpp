@@ -25,6 +25,7 @@
 #include "support/tiles.h"
 #include "tests/support/failingNew.h"
 
+namespace paper_layer_attr_test {
 namespace {
 
 using testsupport::Norm;
@@ -890,3 +891,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace paper_layer_attr_test

@@ -20,6 +20,7 @@
 #include "tests/paper/paperEventTestPaper.h"
 #include "tests/support/failingNew.h"
 
+namespace paper_layer_events_test {
 namespace {
 
 using testsupport::Packets;
@@ -532,3 +533,4 @@ TEST(PaperLayerEvents, FullStackRefusesAMove) {
 }
 
 }  // namespace
+}  // namespace paper_layer_events_test

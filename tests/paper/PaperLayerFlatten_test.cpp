@@ -11,6 +11,7 @@
 #include "paperEventTestPaper.h"
 #include "tests/support/failingNew.h"
 
+namespace paper_layer_flatten_test {
 namespace {
 
 using testsupport::Picture;
@@ -114,3 +115,4 @@ TEST(PaperLayerFlatten, AFailedFlatteningLeavesEveryLayerAsItWas) {
 }
 
 }  // namespace
+}  // namespace paper_layer_flatten_test

@@ -15,6 +15,7 @@
 #include "support/eventPackets.h"
 #include "tests/support/failingNew.h"
 
+namespace paper_layer_merge_test {
 namespace {
 
 using testsupport::Kinds;
@@ -310,3 +311,4 @@ TEST(PaperLayerMerge, GroupMergeRefusalsChangeAndRecordNothing) {
 }
 
 }  // namespace
+}  // namespace paper_layer_merge_test

@@ -15,6 +15,7 @@
 #include "tests/paper/paperEventTestPaper.h"
 #include "tests/support/failingNew.h"
 
+namespace paper_layer_move_test {
 namespace {
 
 using testsupport::Picture;
@@ -342,3 +343,4 @@ TEST(PaperLayerMove, OldestRecordsMoveCopiesTheImageAndLosesWhatLeavesThePaper) 
 }
 
 }  // namespace
+}  // namespace paper_layer_move_test

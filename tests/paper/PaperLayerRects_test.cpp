@@ -12,6 +12,7 @@
 #include "main/raster/vtc.h"
 #include "support/boxes.h"
 
+namespace paper_layer_rects_test {
 namespace {
 
 using testsupport::RectText;
@@ -200,3 +201,4 @@ TEST_F(PaperLayerRects, TheLargestRectanglesUniteThePaperWithTheImagesOfTheChose
 }
 
 }  // namespace
+}  // namespace paper_layer_rects_test

@@ -17,6 +17,7 @@
 #include "paperEventTestPaper.h"
 #include "support/failingNew.h"
 
+namespace paper_multiple_layers_select_move_test {
 namespace {
 
 using testsupport::Picture;
@@ -194,3 +195,4 @@ TEST_F(PaperMultipleLayersSelectMove, FailureChangesAndRecordsNothing) {
 }
 
 }  // namespace
+}  // namespace paper_multiple_layers_select_move_test

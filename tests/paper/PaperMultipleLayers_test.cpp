@@ -13,9 +13,11 @@
 #include "main/paper/Paper.h"
 #include "main/raster/vch.h"
 #include "support/tiles.h"
+#include "tests/layers/mask2TestGrids.h"
 #include "tests/paper/paperEventTestPaper.h"
 #include "tests/support/failingNew.h"
 
+namespace paper_multiple_layers_test {
 namespace {
 
 using testsupport::Picture;
@@ -60,13 +62,6 @@ sRect UsedRect(SEventPaper& f, int32_t AIndex) {
   sRect r{{{0, 0, 0, 0}}};
   EXPECT_TRUE(f.paper.calcLayerRect(AIndex, r, false));
   return r;
-}
-
-void ExpectRect(const sRect& r, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-  EXPECT_EQ(r.x0, x0);
-  EXPECT_EQ(r.y0, y0);
-  EXPECT_EQ(r.x1, x1);
-  EXPECT_EQ(r.y1, y1);
 }
 
 // Layers 1 and 2 with pixels at x 5-15 and 40-60; layer 0 empty.
@@ -427,3 +422,4 @@ TEST(PaperMultipleLayers, EntryPointsActOnTheSelectedLayers) {
 }
 
 }  // namespace
+}  // namespace paper_multiple_layers_test

@@ -24,6 +24,7 @@
 #include "tests/layers/mask2TestGrids.h"
 #include "tests/paper/paperTestHost.h"
 
+namespace paper_object_test {
 namespace {
 
 // Players that play nothing and hold only a stroke, attached while they live.
@@ -607,3 +608,4 @@ TEST(PaperStateSource, TheRecorderWritesTheDocumentsBasicStates) {
 }
 
 }  // namespace
+}  // namespace paper_object_test

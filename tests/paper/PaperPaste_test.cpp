@@ -26,6 +26,7 @@
 #include "support/handText.h"
 #include "tests/paper/paperEventTestPaper.h"
 
+namespace paper_paste_test {
 namespace {
 
 using testsupport::Picture;
@@ -508,3 +509,4 @@ TEST(PaperPaste, PacketFailureLeavesEverythingAsItWas) {
 }
 
 }  // namespace
+}  // namespace paper_paste_test

@@ -17,6 +17,7 @@
 #include "tests/paper/paperTestHost.h"
 #include "tests/paper/selectEventCheck.h"
 
+namespace paper_seed_fill_test {
 namespace {
 
 using testsupport::CheckRecordedMaskEvent;
@@ -288,3 +289,4 @@ TEST(PaperSeedFill, ARegionTooComplexIsRefusedWithTheWarning) {
 }
 
 }  // namespace
+}  // namespace paper_seed_fill_test

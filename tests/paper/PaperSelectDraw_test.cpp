@@ -16,6 +16,7 @@
 #include "tests/paper/paperTestHost.h"
 #include "tests/paper/selectEventCheck.h"
 
+namespace paper_select_draw_test {
 namespace {
 
 using testsupport::CheckRecordedMaskEvent;
@@ -231,3 +232,4 @@ TEST(PaperSelectDraw, UnrecordedDeselectClearsTheHistory) {
 }
 
 }  // namespace
+}  // namespace paper_select_draw_test

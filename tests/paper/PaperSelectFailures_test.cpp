@@ -14,6 +14,7 @@
 #include "tests/paper/selectEventCheck.h"
 #include "tests/support/failingNew.h"
 
+namespace paper_select_failures_test {
 namespace {
 
 using testsupport::EventKinds;
@@ -104,3 +105,4 @@ TEST(PaperSelectFailures, AllocationFailuresLeaveMasksAndLayersUnchanged) {
 }
 
 }  // namespace
+}  // namespace paper_select_failures_test

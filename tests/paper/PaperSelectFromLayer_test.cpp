@@ -15,6 +15,7 @@
 #include "tests/paper/paperEventTestPaper.h"
 #include "tests/support/failingNew.h"
 
+namespace paper_select_from_layer_test {
 namespace {
 
 using testsupport::MaskList;
@@ -252,3 +253,4 @@ TEST(PaperSelectFromLayer, AllocationFailuresLeaveMasksUnchanged) {
 }
 
 }  // namespace
+}  // namespace paper_select_from_layer_test

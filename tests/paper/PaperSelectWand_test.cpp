@@ -18,6 +18,7 @@
 #include "tests/paper/selectEventCheck.h"
 #include "support/tiles.h"
 
+namespace paper_select_wand_test {
 namespace {
 
 using testsupport::CheckRecordedMaskEvent;
@@ -304,3 +305,4 @@ TEST(PaperSelectWand, AFillTheLayerCannotTakeIsRefusedAndNotRecorded) {
 }
 
 }  // namespace
+}  // namespace paper_select_wand_test

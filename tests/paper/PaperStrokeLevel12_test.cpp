@@ -19,6 +19,7 @@
 #include "tests/paper/paperEventTestPaper.h"
 #include "tests/paper/paperTestHost.h"
 
+namespace paper_stroke_level12_test {
 namespace {
 
 constexpr int32_t kW = 40;
@@ -697,3 +698,4 @@ TEST(PaperStrokeLevel12Events, AveragedSamplesAreDrawnInsideTheStrokesBoxes) {
 }
 
 }  // namespace
+}  // namespace paper_stroke_level12_test

@@ -23,6 +23,7 @@
 #include "support/eventPackets.h"
 #include "support/failingNew.h"
 
+namespace paper_transform_events_test {
 namespace {
 
 using testsupport::Packets;
@@ -391,3 +392,4 @@ TEST_F(PaperTransform, QueriesOfTextLayersAndOpaqueSelectedPixels) {
 }
 
 }  // namespace
+}  // namespace paper_transform_events_test

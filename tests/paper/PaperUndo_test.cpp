@@ -23,6 +23,7 @@
 #include "main/system/system.h"
 #include "tests/layers/undoUtyTestHandler.h"
 
+namespace paper_undo_test {
 namespace {
 
 constexpr const char* kMsgUndoFailed = "アンドゥに失敗しました\rすべてのアンドゥはクリアされます";
@@ -1017,3 +1018,4 @@ TEST_F(PaperUndo, NoStepStartsWhileOneRuns) {
 }
 
 }  // namespace
+}  // namespace paper_undo_test

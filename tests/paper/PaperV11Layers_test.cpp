@@ -13,6 +13,7 @@
 #include "main/raster/vtc.h"
 #include "paper/paperEventTestPaper.h"
 
+namespace paper_v11_layers_test {
 namespace {
 
 using testsupport::SEventPaper;
@@ -220,3 +221,4 @@ TEST_F(PaperV11, LineAtTheOldestLevelRecordsNothing) {
 }
 
 }  // namespace
+}  // namespace paper_v11_layers_test

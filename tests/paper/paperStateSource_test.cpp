@@ -23,6 +23,7 @@
 #include "main/raster/channel.h"
 #include "tests/paper/paperTestHost.h"
 
+namespace paper_state_source_test {
 namespace {
 
 // The (group, code) of every packet in [from, end of stream).
@@ -329,3 +330,4 @@ TEST_F(PaperPenStates, ANibWithAnImageIsHandedToTheBrushStates) {
 }
 
 }  // namespace
+}  // namespace paper_state_source_test

@@ -14,6 +14,7 @@
 #include "main/raster/warning.h"
 #include "support/bytes.h"
 #include "support/fileTestDir.h"
+#include "support/memoryStreams.h"
 #include "support/scopedEnv.h"
 
 namespace {
@@ -21,14 +22,10 @@ namespace {
 using testsupport::Bytes;
 using testsupport::Hex;
 using testsupport::ReadFile;
+using testsupport::StreamBytes;
 using testsupport::WriteFile;
 
 sRGBA Fixed(uint8_t r, uint8_t g, uint8_t b) { return sRGBA{{r, g, b, kCRSlotSourceFixed}}; }
-
-std::vector<uint8_t> StreamBytes(TMemoryStream& s) {
-  const auto* p = static_cast<const uint8_t*>(s.Memory());
-  return std::vector<uint8_t>(p, p + s.GetSize());
-}
 
 // Little-endian bytes laid out field by field, as the record tables give them.
 struct Le {

@@ -11,6 +11,7 @@
 
 #include "support/fileTestDir.h"
 
+namespace preset_folder_test {
 namespace {
 
 // Sets (or unsets) an environment variable for one scope.
@@ -93,3 +94,4 @@ TEST_F(PresetFolderFiles, AFolderThatCannotBeMadeFails) {
 }
 
 }  // namespace
+}  // namespace preset_folder_test

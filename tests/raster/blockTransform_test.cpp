@@ -13,6 +13,7 @@
 #include "support/fileTestDir.h"
 #include "support/tiles.h"
 
+namespace block_transform_test {
 namespace {
 
 using testsupport::CFileTestDir;
@@ -584,3 +585,4 @@ TEST_F(BlockTransformDump, SaveBmpAlphaWritesGreyAlphaWithoutCommitting) {
 }
 
 }  // namespace
+}  // namespace block_transform_test

@@ -15,6 +15,7 @@
 #include "main/raster/layerMode.h"
 #include "main/raster/pixelMix.h"
 
+namespace blt_rows_test {
 namespace {
 
 struct LaneForms {
@@ -199,3 +200,4 @@ TEST(BltRows, EveryModesPutRowIsItsFnPutAPerPixel) {
 }
 
 }  // namespace
+}  // namespace blt_rows_test

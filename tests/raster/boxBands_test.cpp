@@ -19,6 +19,7 @@
 #include "main/raster/warning.h"
 #include "support/tiles.h"
 
+namespace box_bands_test {
 namespace {
 
 using platform::BandPool;
@@ -224,3 +225,4 @@ TEST(BoxBands, BandsCommitTilesOfTheirOwnRowsAndWarnOnceOnTheCallingThread) {
 }
 
 }  // namespace
+}  // namespace box_bands_test

@@ -18,6 +18,7 @@
 #include "main/raster/channel.h"
 #include "main/raster/paintSlots.h"
 
+namespace channel_draw_test {
 namespace {
 
 // ---- Text art ----------------------------------------------------------------
@@ -761,3 +762,6 @@ TEST(ChannelDrawDefaultWriter, UsesTheCurrentMix) {
 }
 
 }  // namespace
+}  // namespace channel_draw_test
+
+#undef EXPECT_ART

@@ -12,6 +12,7 @@
 #include "main/raster/dibTypes.h"
 #include "support/fileTestDir.h"
 
+namespace channel_test {
 namespace {
 
 using testsupport::CFileTestDir;
@@ -748,3 +749,5 @@ TEST(ChannelOps, Mirroring) {
   empty.makeInflate(1, 2);
   empty.makeInflateAA(1);
 }
+
+}  // namespace channel_test

@@ -11,6 +11,7 @@
 #include "main/raster/tmtc.h"
 #include "support/imageRows.h"
 
+namespace imkit_test {
 namespace {
 
 using testsupport::Dump;
@@ -1058,3 +1059,4 @@ TEST(ImkitSamplers, ChannelAverageRoundsToEvenAndSkipsZero) {
 }
 
 }  // namespace
+}  // namespace imkit_test

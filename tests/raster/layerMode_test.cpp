@@ -12,6 +12,7 @@
 #include "main/raster/geomRecords.h"
 #include "main/raster/pixelMix.h"
 
+namespace layer_mode_test {
 namespace {
 
 Cardinal Apply(fptrPixelPut4core fn, Cardinal dst, Cardinal col, Cardinal a) {
@@ -744,3 +745,4 @@ TEST(SameModeMerge, TransparentSourceLeavesEveryDestination) {
 }
 
 }  // namespace
+}  // namespace layer_mode_test

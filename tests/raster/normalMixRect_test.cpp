@@ -18,6 +18,7 @@
 #include "main/raster/vtc.h"
 #include "tests/raster/tileRectCheck.h"
 
+namespace normal_mix_rect_test {
 namespace {
 
 using namespace tile_rect_check;
@@ -230,3 +231,4 @@ TEST(NormalMixRect, TiledMixEqualsThePut) {
 }
 
 }  // namespace
+}  // namespace normal_mix_rect_test

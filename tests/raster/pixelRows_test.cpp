@@ -19,6 +19,7 @@
 #include "main/raster/pixelMix.h"
 #include "main/raster/tmtc.h"
 
+namespace pixel_rows_test {
 namespace {
 
 using RowFn = void (*)(psBGRA, const sBGRA*, size_t, Cardinal);
@@ -573,3 +574,4 @@ TEST(PixelRows, ImageBlitsThroughTheRowsEqualThePerPixelLoop) {
 }
 
 }  // namespace
+}  // namespace pixel_rows_test

@@ -14,6 +14,7 @@
 #include "main/raster/vtc.h"
 #include "tests/raster/tileRectCheck.h"
 
+namespace tile_rect_test {
 namespace {
 
 using namespace tile_rect_check;
@@ -55,3 +56,4 @@ TEST(TileRect, LayerBlitOntoBottomUpRowsEqualsThePut) {
 }
 
 }  // namespace
+}  // namespace tile_rect_test

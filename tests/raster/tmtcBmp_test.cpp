@@ -13,6 +13,7 @@
 #include "support/fileTestDir.h"
 #include "support/imageRows.h"
 
+namespace tmtc_bmp_test {
 namespace {
 
 using testsupport::CFileTestDir;
@@ -463,3 +464,4 @@ TEST_F(TMTCBmpFiles, LoadFromPath) {
 }
 
 }  // namespace
+}  // namespace tmtc_bmp_test

@@ -10,6 +10,7 @@
 #include "main/raster/layerMode.h"
 #include "main/raster/pixelMix.h"
 
+namespace tmtc_test {
 namespace {
 
 using Pixels = std::vector<std::vector<Cardinal>>;
@@ -1001,3 +1002,4 @@ TEST(TMTCChannel, LuminanceKeepsOrientation) {
 }
 
 }  // namespace
+}  // namespace tmtc_test

@@ -20,6 +20,7 @@
 #include "support/recordedSession.h"
 #include "tests/replay/filterReplayKit.h"
 
+namespace blur_players_test {
 namespace {
 
 using filtertest::LayerPixels;
@@ -86,3 +87,4 @@ TEST(BlurPlayers, EveryCodeReplaysToTheRecordedLayer) {
 }
 
 }  // namespace
+}  // namespace blur_players_test

@@ -18,6 +18,7 @@
 #include "tests/filters/cloudsReference.h"
 #include "tests/replay/filterReplayKit.h"
 
+namespace clouds_players_test {
 namespace {
 
 using cloudsref::Plasma;
@@ -106,3 +107,4 @@ TEST(CloudsPlayers, CloudsCommandsBuildTheirRecordFromColoursAndTickCount) {
 }
 
 }  // namespace
+}  // namespace clouds_players_test

@@ -26,6 +26,7 @@
 #include "tests/replay/filterReplayKit.h"
 #include "tests/replay/sameDocumentReplay.h"
 
+namespace distort_players_test {
 namespace {
 
 using filtertest::LayerPixels;
@@ -234,3 +235,4 @@ TEST(DistortPlayers, BadVariantsAndMissingLayersFail) {
 }
 
 }  // namespace
+}  // namespace distort_players_test

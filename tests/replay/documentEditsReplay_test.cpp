@@ -14,7 +14,7 @@
 namespace {
 
 using testsupport::CControlReplay;
-using testsupport::Picture;
+using testsupport::ReplayPicture;
 using testsupport::Stack;
 
 TEST(DocumentEditsReplay, FlipsTurnsResizeCropAndResolutionReplayToTheSameDocument) {
@@ -53,8 +53,8 @@ TEST(DocumentEditsReplay, FlipsTurnsResizeCropAndResolutionReplayToTheSameDocume
   EXPECT_EQ(play.paper().PaperSize().x, 77);
   EXPECT_EQ(play.paper().PaperSize().y, 41);
   EXPECT_EQ(Stack(play.paper()), Stack(p));
-  testsupport::SReplayPicture want = Picture(p);
-  testsupport::SReplayPicture got = Picture(play.paper());
+  testsupport::SReplayPicture want = ReplayPicture(p);
+  testsupport::SReplayPicture got = ReplayPicture(play.paper());
   got.active = want.active;
   EXPECT_TRUE(got == want);
 }

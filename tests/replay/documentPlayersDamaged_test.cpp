@@ -10,9 +10,10 @@
 #include "main/raster/warning.h"
 #include "main/rulers/rulerData.h"
 
+namespace document_players_damaged_test {
 namespace {
 
-using testsupport::Picture;
+using testsupport::ReplayPicture;
 using testsupport::SBody;
 using testsupport::SReplayPaper;
 using testsupport::Stack;
@@ -148,11 +149,11 @@ TEST(DocumentPlayersDamaged, FailWithTheDocumentUnchanged) {
   for (const SDamaged& c : cases) {
     SCOPED_TRACE(c.what);
     SPlayedPaper play;
-    const auto before = Picture(*play.paper);
+    const auto before = ReplayPicture(*play.paper);
     SEventPacket pkt = play.Raw(c.group, c.code, c.body);
     if (c.cutTo >= 0) pkt.bodyLen = uint32_t(c.cutTo);
     EXPECT_FALSE(play.Play(pkt));
-    EXPECT_TRUE(Picture(*play.paper) == before);
+    EXPECT_TRUE(ReplayPicture(*play.paper) == before);
     EXPECT_EQ(play.players->layerListStat(), nullptr);
   }
 }
@@ -259,9 +260,9 @@ TEST(DocumentPlayersDamaged, PacketsOfOperationsNotBuiltYetFail) {
   for (const SDamaged& c : cases) {
     SCOPED_TRACE(c.what);
     SPlayedPaper play;
-    const auto before = Picture(*play.paper);
+    const auto before = ReplayPicture(*play.paper);
     EXPECT_FALSE(play.Play(play.AppendPacket(c.group, c.code, c.body)));
-    EXPECT_TRUE(Picture(*play.paper) == before);
+    EXPECT_TRUE(ReplayPicture(*play.paper) == before);
   }
   // The document makes its own transform and move engines, so these play.
   const std::vector<SDamaged> onEngines = {
@@ -308,9 +309,9 @@ TEST(DocumentPlayersDamaged, WholeDocumentEditPacketsPlay) {
                           SPlays{"huge crop", 36, SBody().U16(1).U16(0).U32(0).U32(0).U32(10001).U32(5).b}}) {
     SCOPED_TRACE(c.what);
     SPlayedPaper play;
-    const auto before = Picture(*play.paper);
+    const auto before = ReplayPicture(*play.paper);
     EXPECT_FALSE(play.Play(play.AppendPacket(2, c.code, c.body)));
-    EXPECT_TRUE(Picture(*play.paper) == before);
+    EXPECT_TRUE(ReplayPicture(*play.paper) == before);
   }
   SPlayedPaper play;
   const sSize paper = play.paper->PaperSize();
@@ -346,9 +347,9 @@ TEST(DocumentPlayersDamaged, AlphaEditPacketsPlay) {
   }
   for (const uint8_t code : {uint8_t(9), uint8_t(143)}) {
     SPlayedPaper play;
-    const auto before = Picture(*play.paper);
+    const auto before = ReplayPicture(*play.paper);
     EXPECT_EQ(play.Play(play.AppendPacket(4, code, four)), code == 143) << int(code);
-    EXPECT_TRUE(Picture(*play.paper) == before);
+    EXPECT_TRUE(ReplayPicture(*play.paper) == before);
   }
 }
 
@@ -492,11 +493,11 @@ TEST(DocumentPlayersDamaged, TextLayerPacketsFailWithTheDocumentUnchanged) {
   for (const SDamaged& c : cases) {
     SCOPED_TRACE(c.what);
     SPlayedPaper play;
-    const auto before = Picture(*play.paper);
+    const auto before = ReplayPicture(*play.paper);
     const std::string stack = Stack(*play.paper);
     // Described as given: the stream's own length rules would refuse most.
     EXPECT_FALSE(play.Play(play.Raw(c.group, c.code, c.body)));
-    EXPECT_TRUE(Picture(*play.paper) == before);
+    EXPECT_TRUE(ReplayPicture(*play.paper) == before);
     EXPECT_EQ(Stack(*play.paper), stack);
   }
   // A whole paste with no characters collected makes an empty text layer.
@@ -510,3 +511,4 @@ TEST(DocumentPlayersDamaged, TextLayerPacketsFailWithTheDocumentUnchanged) {
 }
 
 }  // namespace
+}  // namespace document_players_damaged_test

@@ -11,7 +11,7 @@
 
 namespace {
 
-using testsupport::Picture;
+using testsupport::ReplayPicture;
 using testsupport::SBody;
 using testsupport::SRecordingPaper;
 using testsupport::SReplayPaper;
@@ -71,7 +71,7 @@ TEST(DocumentPlayers, RecordedEditsReplayToTheSameDocument) {
   SReplayPaper play;
   EXPECT_EQ(play.Replay(rec.Recorder()), std::vector<std::string>{});
   EXPECT_EQ(Stack(*play.paper), Stack(p));
-  EXPECT_TRUE(Picture(*play.paper) == Picture(p));
+  EXPECT_TRUE(ReplayPicture(*play.paper) == ReplayPicture(p));
 }
 
 // The layer-options packet: title, mode, opacity, dither and colour tag.
@@ -171,7 +171,7 @@ TEST(DocumentPlayers, CreationPacketsAndPaperColour) {
   SRecordingPaper rec(24, 16, true);
   SReplayPaper play;
   EXPECT_EQ(play.Replay(rec.Recorder()), std::vector<std::string>{});
-  EXPECT_TRUE(Picture(*play.paper) == Picture(*rec.paper));
+  EXPECT_TRUE(ReplayPicture(*play.paper) == ReplayPicture(*rec.paper));
   EXPECT_EQ(play.paper->PaperDPI(), 72);
   EXPECT_EQ(play.Recorder().stateCache->appStat.verMinor, SEvAppStat::kVerMinor);
   EXPECT_EQ(play.Recorder().stateCache->infoSysTime.wYear,
@@ -405,7 +405,7 @@ TEST(DocumentPlayers, LayerSetPacketsReplay) {
   SReplayPaper play;
   EXPECT_EQ(play.Replay(rec.Recorder()), std::vector<std::string>{});
   EXPECT_EQ(Stack(*play.paper), Stack(p));
-  EXPECT_TRUE(Picture(*play.paper) == Picture(p));
+  EXPECT_TRUE(ReplayPicture(*play.paper) == ReplayPicture(p));
   EXPECT_TRUE(play.cursor.updt.contains(updtLayerWin));
 }
 

@@ -45,7 +45,7 @@ struct SReplayPicture {
   bool operator==(const SReplayPicture&) const = default;
 };
 
-inline SReplayPicture Picture(TPaper& APaper) {
+inline SReplayPicture ReplayPicture(TPaper& APaper) {
   SReplayPicture p{};
   for (int32_t i = 0; i < APaper.getLayerCount(); ++i) {
     const CLayerData& L = *APaper.getLayerData(i);

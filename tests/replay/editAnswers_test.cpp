@@ -21,11 +21,12 @@
 #include "main/raster/channel.h"
 #include "support/recordedSession.h"
 
+namespace edit_answers_test {
 namespace {
 
 using testsupport::CControlReplay;
 using testsupport::ReplayOnto;
-using testsupport::Picture;
+using testsupport::ReplayPicture;
 
 constexpr int32_t kW = 48;
 constexpr int32_t kH = 40;
@@ -199,7 +200,7 @@ TEST(EditAnswers, AnEditWithNothingToDoPlaysOnAndChangesNothing) {
     EXPECT_EQ(ReplayOnto(played, with), epsEnd) << LastPlayFailure();
     EXPECT_EQ(played.recorder().playEventCnt, with.recorder().getEventCnt());
     ASSERT_EQ(ReplayOnto(expected, without), epsEnd);
-    EXPECT_TRUE(Picture(played.paper()) == Picture(expected.paper()));
+    EXPECT_TRUE(ReplayPicture(played.paper()) == ReplayPicture(expected.paper()));
     EXPECT_TRUE(Masks(played.paper()) == Masks(expected.paper()));
   }
 }
@@ -235,3 +236,4 @@ TEST(EditAnswers, AnEditTheDocumentRefusesEndsTheReplay) {
 }
 
 }  // namespace
+}  // namespace edit_answers_test

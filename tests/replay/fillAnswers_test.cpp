@@ -16,11 +16,12 @@
 #include "main/paper/paperTestHooks.h"
 #include "support/recordedSession.h"
 
+namespace fill_answers_test {
 namespace {
 
 using testsupport::CControlReplay;
 using testsupport::ReplayOnto;
-using testsupport::Picture;
+using testsupport::ReplayPicture;
 
 constexpr int32_t kW = 48;
 constexpr int32_t kH = 40;
@@ -141,7 +142,7 @@ TEST(FillAnswers, AFillWithNothingToFillPlaysOnAndChangesNothing) {
     EXPECT_EQ(ReplayOnto(played, with), epsEnd) << LastPlayFailure();
     EXPECT_EQ(played.recorder().playEventCnt, with.recorder().getEventCnt());
     ASSERT_EQ(ReplayOnto(expected, without), epsEnd);
-    EXPECT_TRUE(Picture(played.paper()) == Picture(expected.paper()));
+    EXPECT_TRUE(ReplayPicture(played.paper()) == ReplayPicture(expected.paper()));
   }
 }
 
@@ -170,3 +171,4 @@ TEST(FillAnswers, AFillTheDocumentRefusesEndsTheReplay) {
 }
 
 }  // namespace
+}  // namespace fill_answers_test

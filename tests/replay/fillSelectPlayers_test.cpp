@@ -23,6 +23,7 @@
 #include "tests/paper/maskListPicture.h"
 #include "main/paper/paperTestHooks.h"
 
+namespace fill_select_players_test {
 namespace {
 
 using replaykit::CReplay;
@@ -424,3 +425,4 @@ TEST_F(FillSelectPlayers, PolygonPointsAreReadWithinReach) {
 }
 
 }  // namespace
+}  // namespace fill_select_players_test

@@ -23,6 +23,7 @@
 #include "support/recordedSession.h"
 #include "tests/replay/sameDocumentReplay.h"
 
+namespace fill_select_replay_test {
 namespace {
 
 using testsupport::CControlReplay;
@@ -273,3 +274,4 @@ TEST_F(FillSelectReplay, StepModeReplaysTheSameDocument) {
 }
 
 }  // namespace
+}  // namespace fill_select_replay_test

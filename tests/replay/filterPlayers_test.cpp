@@ -24,6 +24,7 @@
 #include "tests/replay/filterReplayKit.h"
 #include "tests/replay/sameDocumentReplay.h"
 
+namespace filter_players_test {
 namespace {
 
 using filtertest::ComplexHead;
@@ -31,7 +32,7 @@ using filtertest::LayerPixels;
 using filtertest::Replayed;
 using filtertest::SFilterPlayPaper;
 using testsupport::CControlReplay;
-using testsupport::Picture;
+using testsupport::ReplayPicture;
 using testsupport::SBody;
 using testsupport::SReplayPaper;
 
@@ -45,7 +46,7 @@ TEST(FilterPlayers, DamagedPacketsFailWithTheDocumentUnchanged) {
   for (int32_t y = 0; y < 48; ++y)
     for (int32_t x = 0; x < 64; ++x)
       image.setPixel(x, y, 0xC0000000u | uint32_t(x * 4) | uint32_t(y * 5) << 8);
-  const auto before = Picture(*play.paper);
+  const auto before = ReplayPicture(*play.paper);
 
   struct Case {
     const char* name;
@@ -72,7 +73,7 @@ TEST(FilterPlayers, DamagedPacketsFailWithTheDocumentUnchanged) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(play.Play(c.group, c.code, c.body));
-    EXPECT_TRUE(Picture(*play.paper) == before);
+    EXPECT_TRUE(ReplayPicture(*play.paper) == before);
   }
 }
 
@@ -162,3 +163,4 @@ TEST(FilterPlayers, Codes17And24BothReplayTheColourBalance) {
 }
 
 }  // namespace
+}  // namespace filter_players_test

@@ -25,6 +25,7 @@
 #include "tests/replay/filterReplayKit.h"
 #include "tests/replay/sameDocumentReplay.h"
 
+namespace floor_players_test {
 namespace {
 
 using filtertest::LayerPixels;
@@ -176,3 +177,4 @@ TEST(FloorPlayers, TheRecordsVersionChoosesTheRenderer) {
 }
 
 }  // namespace
+}  // namespace floor_players_test

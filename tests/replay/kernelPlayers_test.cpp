@@ -30,6 +30,7 @@
 #include "tests/replay/filterReplayKit.h"
 #include "tests/replay/sameDocumentReplay.h"
 
+namespace kernel_players_test {
 namespace {
 
 using filtertest::ComplexHead;
@@ -39,7 +40,7 @@ using filtertest::Replayed;
 using filtertest::SFilterPlayPaper;
 using filtertest::Word;
 using testsupport::CControlReplay;
-using testsupport::Picture;
+using testsupport::ReplayPicture;
 using testsupport::SBody;
 using testsupport::SReplayPaper;
 
@@ -284,7 +285,7 @@ SBody WithKernel(SBody b, const SFltCustom& k) {
 // otherwise the packet fails and the document stays as it was.
 TEST(KernelPlayers, UserKernelBlocksOfTheWrongShapeFail) {
   SFilterPlayPaper play(&filtertest::VariedPixel);
-  const auto before = Picture(*play.paper);
+  const auto before = ReplayPicture(*play.paper);
   const SFltCustom good = OddKernel();
   SFltCustom noScale = good;
   noScale.scale = 0;
@@ -304,10 +305,11 @@ TEST(KernelPlayers, UserKernelBlocksOfTheWrongShapeFail) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(play.Play(38, 51, c.body));
-    EXPECT_TRUE(Picture(*play.paper) == before);
+    EXPECT_TRUE(ReplayPicture(*play.paper) == before);
   }
   EXPECT_TRUE(play.Play(38, 51, WithKernel(ComplexHead(0, 108, 1, 108), good).b));
-  EXPECT_FALSE(Picture(*play.paper) == before);
+  EXPECT_FALSE(ReplayPicture(*play.paper) == before);
 }
 
 }  // namespace
+}  // namespace kernel_players_test

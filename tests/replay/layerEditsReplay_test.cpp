@@ -11,10 +11,11 @@
 #include "main/paper/Paper.h"
 #include "main/events/eventMngr.h"
 
+namespace layer_edits_replay_test {
 namespace {
 
 using testsupport::CControlReplay;
-using testsupport::Picture;
+using testsupport::ReplayPicture;
 using testsupport::Stack;
 
 constexpr int32_t kW = 48;
@@ -35,8 +36,8 @@ void ExpectReplayGivesTheSameDocument(TPaper& p) {
   EXPECT_EQ(play.StepToEnd(steps), epsEnd);
   EXPECT_EQ(play.recorder().playEventCnt, m.getEventCnt());
   EXPECT_EQ(Stack(play.paper()), Stack(p));
-  testsupport::SReplayPicture want = Picture(p);
-  testsupport::SReplayPicture got = Picture(play.paper());
+  testsupport::SReplayPicture want = ReplayPicture(p);
+  testsupport::SReplayPicture got = ReplayPicture(play.paper());
   got.active = want.active;
   EXPECT_TRUE(got == want);
 }
@@ -96,3 +97,4 @@ TEST(LayerEditsReplay, MovesGroupsAndLinksReplayToTheSameDocument) {
 }
 
 }  // namespace
+}  // namespace layer_edits_replay_test

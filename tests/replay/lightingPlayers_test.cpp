@@ -24,6 +24,7 @@
 #include "tests/replay/filterReplayKit.h"
 #include "tests/replay/sameDocumentReplay.h"
 
+namespace lighting_players_test {
 namespace {
 
 using filtertest::LayerPixels;
@@ -31,7 +32,7 @@ using filtertest::Replayed;
 using filtertest::SFilterPlayPaper;
 using filtertest::Word;
 using testsupport::CControlReplay;
-using testsupport::Picture;
+using testsupport::ReplayPicture;
 using testsupport::SBody;
 using testsupport::SReplayPaper;
 
@@ -107,7 +108,7 @@ SBody WithLight(SBody b, const SFltLight& l) {
 // up; otherwise the packet fails and the document stays as it was.
 TEST(LightingPlayers, BlocksOfTheWrongShapeAndRefusedLightsFail) {
   SFilterPlayPaper play(&filtertest::VariedPixel);
-  const auto before = Picture(*play.paper);
+  const auto before = ReplayPicture(*play.paper);
   const SFltLight good = MakeLight(flkSpot);
   SFltLight noReach = good;
   noReach.range = 0;
@@ -133,10 +134,11 @@ TEST(LightingPlayers, BlocksOfTheWrongShapeAndRefusedLightsFail) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(play.Play(38, kFltCodeLighting, c.body));
-    EXPECT_TRUE(Picture(*play.paper) == before);
+    EXPECT_TRUE(ReplayPicture(*play.paper) == before);
   }
   EXPECT_TRUE(play.Play(38, kFltCodeLighting, WithLight(Head(0, 56, 1, 56), good).b));
-  EXPECT_FALSE(Picture(*play.paper) == before);
+  EXPECT_FALSE(ReplayPicture(*play.paper) == before);
 }
 
 }  // namespace
+}  // namespace lighting_players_test

@@ -12,10 +12,11 @@
 #include "main/paper/Paper.h"
 #include "main/events/eventMngr.h"
 
+namespace multiple_layers_replay_test {
 namespace {
 
 using testsupport::CControlReplay;
-using testsupport::Picture;
+using testsupport::ReplayPicture;
 using testsupport::Stack;
 
 constexpr int32_t kW = 48;
@@ -58,11 +59,12 @@ TEST(MultipleLayersReplay, CommandsOnSeveralLayersReplayToTheSameDocument) {
   EXPECT_EQ(play.StepToEnd(steps), epsEnd);
   EXPECT_EQ(play.recorder().playEventCnt, m.getEventCnt());
   EXPECT_EQ(Stack(play.paper()), Stack(p));
-  testsupport::SReplayPicture want = Picture(p);
-  testsupport::SReplayPicture got = Picture(play.paper());
+  testsupport::SReplayPicture want = ReplayPicture(p);
+  testsupport::SReplayPicture got = ReplayPicture(play.paper());
   got.active = want.active;
   // Every layer's level 0, its origin and the composite, byte for byte.
   EXPECT_TRUE(got == want);
 }
 
 }  // namespace
+}  // namespace multiple_layers_replay_test

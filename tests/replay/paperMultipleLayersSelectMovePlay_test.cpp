@@ -11,6 +11,7 @@
 #include "main/raster/vtc.h"
 #include "documentReplay.h"
 
+namespace paper_multiple_layers_select_move_play_test {
 namespace {
 
 constexpr int32_t kW = 40;
@@ -76,3 +77,4 @@ TEST_F(PaperMultipleLayersSelectMovePlay, PacketPlays) {
 }
 
 }  // namespace
+}  // namespace paper_multiple_layers_select_move_play_test

@@ -14,6 +14,7 @@
 #include "main/raster/vtc.h"
 #include "support/recordedSession.h"
 
+namespace paper_transform_replay_test {
 namespace {
 
 using testsupport::CControlReplay;
@@ -85,3 +86,4 @@ TEST(PaperTransformReplay, LayerAndSelectedLayersTransformsReplayToTheSameDocume
 }
 
 }  // namespace
+}  // namespace paper_transform_replay_test

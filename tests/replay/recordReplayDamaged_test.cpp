@@ -17,6 +17,7 @@
 #include "documentReplay.h"
 #include "support/recordedSession.h"
 
+namespace record_replay_damaged_test {
 namespace {
 
 using testsupport::CControlReplay;
@@ -356,3 +357,4 @@ TEST_F(RecordReplayDamaged, TheRecordedProgramVersionChoosesTheBindVersion) {
 }
 
 }  // namespace
+}  // namespace record_replay_damaged_test

@@ -14,11 +14,12 @@
 #include "support/eventPackets.h"
 #include "support/recordedSession.h"
 
+namespace record_replay_test {
 namespace {
 
 using testsupport::CControlReplay;
 using testsupport::CRecordedSession;
-using testsupport::Picture;
+using testsupport::ReplayPicture;
 using testsupport::Stack;
 
 constexpr int32_t kW = 200;
@@ -71,8 +72,8 @@ class RecordReplay : public ::testing::Test {
     TPaper& recorded = session_->paper();
     EXPECT_EQ(Stack(AReplayed), Stack(recorded));
     EXPECT_EQ(CommittedTiles(AReplayed), CommittedTiles(recorded));
-    const testsupport::SReplayPicture want = Picture(recorded);
-    testsupport::SReplayPicture got = Picture(AReplayed);
+    const testsupport::SReplayPicture want = ReplayPicture(recorded);
+    testsupport::SReplayPicture got = ReplayPicture(AReplayed);
     // Choosing a layer is no event: strokes name their layer, and an undo
     // makes its layer active without a record. The active layer is the
     // window's, not the record's.
@@ -129,7 +130,7 @@ TEST_F(RecordReplay, TheSessionRecordsEveryKindOfEdit) {
   // Two layers, the upper one the merged set; strokes reached both.
   TPaper& p = session_->paper();
   ASSERT_EQ(p.getLayerCount(), 2);
-  const testsupport::SReplayPicture pic = Picture(p);
+  const testsupport::SReplayPicture pic = ReplayPicture(p);
   size_t painted0 = 0, painted1 = 0;
   for (Cardinal c : pic.layers[0].pixels) painted0 += c != 0xFFFFFFFFu;
   for (Cardinal c : pic.layers[1].pixels) painted1 += (c >> 24) != 0;
@@ -154,3 +155,4 @@ TEST_F(RecordReplay, StepModeReplaysTheSamePixelsPointByPoint) {
 }
 
 }  // namespace
+}  // namespace record_replay_test

@@ -28,9 +28,10 @@
 #include "main/rulers/rulerPers.h"
 #include "main/rulers/rulerRecords.h"
 
+namespace ruler_filter_players_test {
 namespace {
 
-using testsupport::Picture;
+using testsupport::ReplayPicture;
 using testsupport::SBody;
 using testsupport::SReplayPaper;
 
@@ -243,7 +244,7 @@ TEST(RulerFilterPlayers, PerspectiveOptionsSetColoursAndSwitches) {
 // them; nothing else changes.
 TEST(RulerFilterPlayers, FontStatesAreStored) {
   SRulerPlayPaper play;
-  const auto before = Picture(*play.paper);
+  const auto before = ReplayPicture(*play.paper);
   SEvFontAttr font;
   font.lf.lfHeight = -24;
   font.spacing = 3;
@@ -261,7 +262,7 @@ TEST(RulerFilterPlayers, FontStatesAreStored) {
   EXPECT_EQ(cache.fontText, u"文字");
   EXPECT_TRUE(play.Recorder().evEnbStat.contains(enbFontAttr));
   EXPECT_TRUE(play.Recorder().evEnbStat.contains(enbFontText));
-  EXPECT_TRUE(Picture(*play.paper) == before);
+  EXPECT_TRUE(ReplayPicture(*play.paper) == before);
 }
 
 // A text layer made by hand: its box and position, and a red text image.
@@ -305,10 +306,10 @@ TEST(RulerFilterPlayers, TextMoveAndRasterizeOnATextLayerRecordNothing) {
 
 TEST(RulerFilterPlayers, TextMoveOnARasterLayerChangesNothing) {
   SRulerPlayPaper play;
-  const auto before = Picture(*play.paper);
+  const auto before = ReplayPicture(*play.paper);
   EXPECT_TRUE(play.Play(4, 69, SBody().U16(1).U32(5).U32(5).Zero(4).b));
   EXPECT_TRUE(play.Play(4, 70, SBody().U16(1).U8(LM_STD).U8(200).U16(1).Zero(12).b));
-  EXPECT_TRUE(Picture(*play.paper) == before);
+  EXPECT_TRUE(ReplayPicture(*play.paper) == before);
 }
 
 struct SDamaged {
@@ -412,10 +413,10 @@ TEST(RulerFilterPlayers, DamagedPacketsFailWithTheDocumentUnchanged) {
     if (!c.attr.empty()) {
       ASSERT_TRUE(play.Play(0, 80, c.attr));
     }
-    const auto before = Picture(*play.paper);
+    const auto before = ReplayPicture(*play.paper);
     const std::vector<std::string> rulers = RulerDump(*play.paper);
     EXPECT_FALSE(play.Play(c.group, c.code, c.body));
-    EXPECT_TRUE(Picture(*play.paper) == before);
+    EXPECT_TRUE(ReplayPicture(*play.paper) == before);
     EXPECT_EQ(RulerDump(*play.paper), rulers);
   }
 }
@@ -707,11 +708,11 @@ TEST(RulerFilterPlayers, AFloorWithoutItsTextureImageReportsItAndUsesTheLayer) {
     if (c.image1) {
       ASSERT_TRUE(play.Play(0, 129, ImageBody(256, 256, 0xFF405060u)));
     }
-    const auto before = Picture(*play.paper);
+    const auto before = ReplayPicture(*play.paper);
     WarningCollector warned;
     ASSERT_TRUE(play.Play(38, c.code, FloorBody(c.type, c.version)));
     EXPECT_EQ(warned.messages(), std::vector<std::string>(c.warnings, missing));
-    EXPECT_FALSE(Picture(*play.paper) == before);
+    EXPECT_FALSE(ReplayPicture(*play.paper) == before);
     EXPECT_EQ(play.rulers.playTC0(), nullptr);
     EXPECT_EQ(play.rulers.playTC1(), nullptr);
   }
@@ -719,9 +720,9 @@ TEST(RulerFilterPlayers, AFloorWithoutItsTextureImageReportsItAndUsesTheLayer) {
 
 TEST(RulerFilterPlayers, AFloorWhoseBlockIsNotItsParametersFails) {
   SRulerPlayPaper play;
-  const auto before = Picture(*play.paper);
+  const auto before = ReplayPicture(*play.paper);
   EXPECT_FALSE(play.Play(38, 99, FloorBody(0, 3, 62)));
-  EXPECT_TRUE(Picture(*play.paper) == before);
+  EXPECT_TRUE(ReplayPicture(*play.paper) == before);
 }
 
 }  // namespace
@@ -812,3 +813,4 @@ TEST(RulerFilterPlayers, EveryFilterCodeOfTheReplayTablesPlays) {
 }
 
 }  // namespace
+}  // namespace ruler_filter_players_test

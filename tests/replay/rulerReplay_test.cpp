@@ -20,10 +20,11 @@
 #include "support/eventPackets.h"
 #include "support/recordedSession.h"
 
+namespace ruler_replay_test {
 namespace {
 
 using testsupport::CControlReplay;
-using testsupport::Picture;
+using testsupport::ReplayPicture;
 
 constexpr int32_t kW = 640;
 constexpr int32_t kH = 480;
@@ -252,8 +253,8 @@ class RulerReplay : public ::testing::Test {
       EXPECT_TRUE(got[i].record == want[i].record) << "type record differs";
     }
     EXPECT_EQ(AReplayed.getActiveRulerIndex(), recorded.getActiveRulerIndex());
-    testsupport::SReplayPicture wantPic = Picture(recorded);
-    testsupport::SReplayPicture gotPic = Picture(AReplayed);
+    testsupport::SReplayPicture wantPic = ReplayPicture(recorded);
+    testsupport::SReplayPicture gotPic = ReplayPicture(AReplayed);
     gotPic.active = wantPic.active;
     EXPECT_EQ(gotPic.merged.size(), size_t(kW) * kH);
     EXPECT_TRUE(gotPic == wantPic);
@@ -333,3 +334,4 @@ TEST(RulerReplayStops, RotationOfAMissingRulerStopsOnItsPacket) {
 }
 
 }  // namespace
+}  // namespace ruler_replay_test

@@ -50,8 +50,8 @@ inline void ReplayRecorded(CControlReplay& APlay, const CEventMngr& ASource, boo
 
 inline void ExpectTheRecordedDocument(TPaper& AReplayed, TPaper& ARecorded) {
   EXPECT_EQ(Stack(AReplayed), Stack(ARecorded));
-  SReplayPicture want = Picture(ARecorded);
-  SReplayPicture got = Picture(AReplayed);
+  SReplayPicture want = ReplayPicture(ARecorded);
+  SReplayPicture got = ReplayPicture(AReplayed);
   got.active = want.active;
   ASSERT_EQ(got.layers.size(), want.layers.size());
   for (size_t i = 0; i < want.layers.size(); ++i)

@@ -31,6 +31,7 @@
 #include "tests/replay/filterReplayKit.h"
 #include "tests/replay/sameDocumentReplay.h"
 
+namespace second_gen_distort_players_test {
 namespace {
 
 using secondgenref::SImage;
@@ -259,3 +260,4 @@ TEST(SecondGenDistortPlayers, RecordedCodesReplayToTheSameLayers) {
 }
 
 }  // namespace
+}  // namespace second_gen_distort_players_test

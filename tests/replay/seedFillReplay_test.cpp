@@ -18,6 +18,7 @@
 #include "support/recordedSession.h"
 #include "tests/replay/sameDocumentReplay.h"
 
+namespace seed_fill_replay_test {
 namespace {
 
 using testsupport::CControlReplay;
@@ -126,3 +127,4 @@ TEST_F(SeedFillReplay, StepModeReplaysTheSameDocument) {
 }
 
 }  // namespace
+}  // namespace seed_fill_replay_test

@@ -26,6 +26,7 @@
 #include "tests/replay/filterReplayKit.h"
 #include "tests/replay/sameDocumentReplay.h"
 
+namespace selection_transform_players_test {
 namespace {
 
 using filtertest::FloatWord;
@@ -222,3 +223,4 @@ TEST(SelectionTransformPlayers, HandWrittenPacketsGiveTheFiltersPixels) {
 }
 
 }  // namespace
+}  // namespace selection_transform_players_test

@@ -16,6 +16,7 @@
 #include "support/recordedSession.h"
 #include "tests/replay/sameDocumentReplay.h"
 
+namespace selection_transform_replay_test {
 namespace {
 
 using testsupport::CControlReplay;
@@ -92,3 +93,4 @@ TEST_F(SelectionTransformReplay, StepModeReplaysTheSameDocument) {
 }
 
 }  // namespace
+}  // namespace selection_transform_replay_test

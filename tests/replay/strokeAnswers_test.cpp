@@ -23,7 +23,7 @@ namespace {
 
 using testsupport::CControlReplay;
 using testsupport::ReplayOnto;
-using testsupport::Picture;
+using testsupport::ReplayPicture;
 using testsupport::SessionWave;
 
 constexpr int32_t kW = 96;
@@ -89,7 +89,7 @@ TEST(StrokeAnswers, AStrokeWithoutDabsPlaysOnAndChangesNothing) {
     CControlReplay play;
     EXPECT_EQ(ReplayOnto(play, with), epsEnd) << LastPlayFailure();
     EXPECT_EQ(play.recorder().playEventCnt, with.recorder().getEventCnt());
-    EXPECT_TRUE(Picture(play.paper()) == Picture(without.paper()));
+    EXPECT_TRUE(ReplayPicture(play.paper()) == ReplayPicture(without.paper()));
   }
 }
 

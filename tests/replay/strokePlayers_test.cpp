@@ -25,6 +25,7 @@
 #include "main/system/leBytes.h"
 #include "main/paper/paperTestHooks.h"
 
+namespace stroke_players_test {
 namespace {
 
 using replaykit::CReplay;
@@ -487,3 +488,4 @@ TEST(ToolWindowNotBuiltYet, SetPlayPenMtdShowsNothing) {
 }
 
 }  // namespace
+}  // namespace stroke_players_test

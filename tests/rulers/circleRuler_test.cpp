@@ -7,6 +7,7 @@
 
 #include "main/raster/tmtc.h"
 
+namespace circle_ruler_test {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -216,3 +217,4 @@ TEST(CircleRuler, SettersResizeAndMove) {
 }
 
 }  // namespace
+}  // namespace circle_ruler_test

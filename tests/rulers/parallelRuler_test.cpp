@@ -9,6 +9,7 @@
 #include "main/raster/tmtc.h"
 #include "main/rulers/rulerKinds.h"
 
+namespace parallel_ruler_test {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -181,3 +182,4 @@ TEST(ParallelRuler, HiddenRulerAndZeroSpacingDrawSafely) {
 }
 
 }  // namespace
+}  // namespace parallel_ruler_test

@@ -7,6 +7,7 @@
 
 #include "main/raster/tmtc.h"
 
+namespace radiant_ruler_test {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -119,3 +120,4 @@ TEST(RadiantRuler, ACentreOutsideTheViewDrawsOnlyTheRaysThatCrossIt) {
 }
 
 }  // namespace
+}  // namespace radiant_ruler_test

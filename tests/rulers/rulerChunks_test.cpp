@@ -19,6 +19,7 @@
 #include "main/system/leBytes.h"
 #include "tests/support/bytes.h"
 
+namespace ruler_chunks_test {
 namespace {
 
 using testsupport::Bytes;
@@ -568,3 +569,4 @@ TEST(RulerChunks, BuildersRefuseARulerOfAnotherClassAndAppliersFillEveryCopy) {
 }
 
 }  // namespace
+}  // namespace ruler_chunks_test

@@ -17,6 +17,7 @@
 #include "main/rulers/parallelRuler.h"
 #include "main/rulers/radiantRuler.h"
 
+namespace ruler_drawing_test {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -158,3 +159,4 @@ TEST(RulerDrawing, AHiddenCircleDrawsNothingEvenWithHandles) {
 }
 
 }  // namespace
+}  // namespace ruler_drawing_test

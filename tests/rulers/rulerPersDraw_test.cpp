@@ -16,6 +16,7 @@
 #include "main/rulers/rulerPers.h"
 #include "rulerPersTestSupport.h"
 
+namespace ruler_pers_draw_test {
 namespace {
 
 using namespace perstest;
@@ -325,3 +326,4 @@ TEST(PersDraw, AHiddenGuideOneLeavesGuideTwoDrawn) {
 }
 
 }  // namespace
+}  // namespace ruler_pers_draw_test

@@ -9,6 +9,7 @@
 #include "main/rulers/rulerPers.h"
 #include "rulerPersTestSupport.h"
 
+namespace ruler_pers_edit_test {
 namespace {
 
 using namespace perstest;
@@ -403,3 +404,4 @@ TEST(PersEdit, HeightHandlesStayOverTheirEdge) {
 }
 
 }  // namespace
+}  // namespace ruler_pers_edit_test

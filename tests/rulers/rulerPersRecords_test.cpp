@@ -9,6 +9,7 @@
 #include "main/system/leBytes.h"
 #include "rulerPersTestSupport.h"
 
+namespace ruler_pers_records_test {
 namespace {
 
 using namespace perstest;
@@ -131,3 +132,4 @@ TEST(PersRecords, VersionOneReadsItsOwnLayout) {
 }
 
 }  // namespace
+}  // namespace ruler_pers_records_test

@@ -7,6 +7,7 @@
 #include "main/rulers/rulerPers.h"
 #include "rulerPersTestSupport.h"
 
+namespace ruler_pers_snap_test {
 namespace {
 
 using namespace perstest;
@@ -282,3 +283,4 @@ TEST(PersSnap, ThreePointCrossedBoxFallsBack) {
 }
 
 }  // namespace
+}  // namespace ruler_pers_snap_test

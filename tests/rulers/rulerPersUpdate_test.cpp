@@ -9,6 +9,7 @@
 #include "main/rulers/rulerPers.h"
 #include "rulerPersTestSupport.h"
 
+namespace ruler_pers_update_test {
 namespace {
 
 using namespace perstest;
@@ -287,3 +288,4 @@ TEST(PersUpdate, RandomDragsKeepTheConstructionFinite) {
 }
 
 }  // namespace
+}  // namespace ruler_pers_update_test

@@ -8,6 +8,7 @@
 
 #include "rulerPersTestSupport.h"
 
+namespace ruler_pers_test {
 namespace {
 
 using namespace perstest;
@@ -361,3 +362,4 @@ TEST(PersUpdate, CommandNoneAndUnknownChangeNothingButTheViewLines) {
 }
 
 }  // namespace
+}  // namespace ruler_pers_test

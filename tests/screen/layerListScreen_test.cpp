@@ -16,6 +16,7 @@
 #include "support/screenCheck.h"
 #include "tests/paper/paperEventTestPaper.h"
 
+namespace layer_list_screen_test {
 namespace {
 
 constexpr int32_t kW = 64;
@@ -129,3 +130,4 @@ TEST(LayerListScreen, FiveLayersInASetShowTheirEyesLinksAndThumbnails) {
 }
 
 }  // namespace
+}  // namespace layer_list_screen_test

@@ -9,6 +9,7 @@
 #include "main/shell/keyNames.h"
 #include "main/system/virtualKeys.h"
 
+namespace short_cut_manager_test {
 namespace {
 
 constexpr uint16_t Key(char c) {
@@ -420,3 +421,4 @@ TEST(ShortCutMngr, NamesAndTypes) {
 }
 
 }  // namespace
+}  // namespace short_cut_manager_test

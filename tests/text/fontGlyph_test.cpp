@@ -419,3 +419,5 @@ TEST(SubstituteMissingFonts, AFaceNotInstalledTakesTheDefaultFace) {
 }
 
 }  // namespace
+
+#undef REQUIRE_FONT_FILES

@@ -6,6 +6,7 @@
 
 #include "main/text/textGlyphs.h"
 
+namespace text_data_test {
 namespace {
 
 std::unique_ptr<TFontList> MakeList(std::u16string_view chars) {
@@ -258,3 +259,4 @@ TEST(TextData, ChangeFontSizeAndTheLayoutCell) {
 }
 
 }  // namespace
+}  // namespace text_data_test

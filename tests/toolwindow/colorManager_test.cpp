@@ -8,6 +8,7 @@
 
 #include "main/raster/warning.h"
 
+namespace color_manager_test {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -240,3 +241,4 @@ TEST(ColorPickerSpaces, BitNStandsForSpaceN) {
 }
 
 }  // namespace
+}  // namespace color_manager_test

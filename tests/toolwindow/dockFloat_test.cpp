@@ -4,17 +4,10 @@
 
 #include <vector>
 
+#include "support/rectOperators.h"
+
+namespace dock_float_test {
 using namespace dock;
-
-// Rectangles compared and printed in the tests (found by argument lookup in
-// the rectangle's own namespace).
-static bool operator==(const TRect& a, const TRect& b) {
-  return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
-}
-
-static std::ostream& operator<<(std::ostream& os, const TRect& r) {
-  return os << "(" << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << ")";
-}
 
 namespace {
 
@@ -272,3 +265,5 @@ TEST(DockFloatManager, MinimizeHidesTheShownPalettesAndRestoreShowsExactlyThose)
   Minimize(forms, minimized);
   EXPECT_EQ(Restore(forms, minimized), (std::vector<int>{0, 1, 2}));
 }
+
+}  // namespace dock_float_test

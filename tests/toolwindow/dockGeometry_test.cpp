@@ -6,18 +6,10 @@
 
 #include "main/ui/color32.h"
 #include "main/ui/memoryGraphic.h"
+#include "support/rectOperators.h"
 
+namespace dock_geometry_test {
 using namespace dock;
-
-// Rectangles compared and printed in the tests (found by argument lookup in
-// the rectangle's own namespace).
-static bool operator==(const TRect& a, const TRect& b) {
-  return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
-}
-
-static std::ostream& operator<<(std::ostream& os, const TRect& r) {
-  return os << "(" << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << ")";
-}
 
 namespace {
 
@@ -523,3 +515,5 @@ TEST(DockForm, PointToIndexAndViewAbove) {
   EXPECT_EQ(ViewAbove(f, 2), -1);
   EXPECT_EQ(ViewAbove(f, 7), -1);
 }
+
+}  // namespace dock_geometry_test

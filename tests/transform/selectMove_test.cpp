@@ -14,6 +14,7 @@
 #include "main/raster/vch.h"
 #include "main/transform/selectMove.h"
 
+namespace select_move_test {
 namespace {
 
 constexpr sSize kPaper{32, 24};
@@ -268,3 +269,4 @@ TEST(SelectMove, RenderingWhileDraggingSeesWholeOffsets) {
 }
 
 }  // namespace
+}  // namespace select_move_test

@@ -4,6 +4,7 @@
 
 #include "tests/transform/selectTransformTestEngine.h"
 
+namespace select_transform_commands_test {
 namespace {
 
 using namespace selection_test;
@@ -190,3 +191,4 @@ TEST(SelectTransformCommandsTest, RotationDragEndsInTheFrameAngle) {
 }
 
 }  // namespace
+}  // namespace select_transform_commands_test

@@ -14,6 +14,7 @@
 #include "main/raster/vtc.h"
 #include "main/transform/selectTransform.h"
 
+namespace select_transform_legacy_test {
 namespace {
 
 constexpr Cardinal kClear = 0x00FFFFFFu;
@@ -246,3 +247,4 @@ TEST(SelectTransformLegacyTest, RefusalsChangeNothing) {
 }
 
 }  // namespace
+}  // namespace select_transform_legacy_test

@@ -12,6 +12,7 @@
 #include "main/raster/vtc.h"
 #include "main/transform/selectTransform.h"
 
+namespace select_transform_mask_test {
 namespace {
 
 constexpr sSize kPaper{300, 200};
@@ -290,3 +291,4 @@ TEST(SelectTransformMaskTest, OutlinePreviewLeavesTheLayerPreviewItsTables) {
 }
 
 }  // namespace
+}  // namespace select_transform_mask_test

@@ -13,6 +13,7 @@
 #include "main/raster/vtc.h"
 #include "main/transform/selectTransform.h"
 
+namespace select_transform_resample_test {
 namespace {
 
 constexpr sSize kPaper{300, 200};
@@ -383,3 +384,4 @@ TEST(SelectTransformResampleTest, WithMaskRenderingNeedsTheSourceMask) {
 }
 
 }  // namespace
+}  // namespace select_transform_resample_test

@@ -11,6 +11,7 @@
 #include "main/transform/selectTransform.h"
 #include "support/failingNew.h"
 
+namespace select_transform_tables_test {
 namespace {
 
 constexpr sSize kPaper{300, 200};
@@ -344,3 +345,4 @@ TEST(SelectTransformTablesTest, APreviewPassShortOfMemoryLeavesNoApplyTableBehin
 }
 
 }  // namespace
+}  // namespace select_transform_tables_test

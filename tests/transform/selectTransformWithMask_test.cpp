@@ -11,6 +11,7 @@
 #include "main/raster/vtc.h"
 #include "main/transform/selectTransform.h"
 
+namespace select_transform_with_mask_test {
 namespace {
 
 constexpr sSize kPaper{300, 200};
@@ -157,3 +158,4 @@ TEST(SelectTransformWithMaskTest, ReducedLevelPreview) {
 }
 
 }  // namespace
+}  // namespace select_transform_with_mask_test

@@ -11,6 +11,7 @@
 #include "main/raster/vch.h"
 #include "tests/transform/selectTransformTestEngine.h"
 
+namespace select_transform_test {
 namespace {
 
 using namespace selection_test;
@@ -600,3 +601,4 @@ TEST(SelectTransformTest, PreviewThreadAgainstDragsAndFlips) {
 }
 
 }  // namespace
+}  // namespace select_transform_test

@@ -4,6 +4,7 @@
 
 #include "main/system/virtualKeys.h"
 
+namespace capture_edit_logic_test {
 namespace {
 
 constexpr sRect kClient{100, 50, 140, 70};
@@ -64,3 +65,4 @@ TEST(CaptureEditLogic, ShortcutsWithCtrlOrAltAreSwallowed) {
 }
 
 }  // namespace
+}  // namespace capture_edit_logic_test

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+namespace color32_test {
 namespace {
 
 constexpr float kPi = float(M_PI);
@@ -142,3 +143,4 @@ TEST(ColorModels, HugeAndUndefinedHuesStayDefined) {
 }
 
 }  // namespace
+}  // namespace color32_test

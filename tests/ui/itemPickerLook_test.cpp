@@ -4,6 +4,7 @@
 
 #include "main/ui/appearance.h"
 
+namespace item_picker_look_test {
 namespace {
 
 sRect R(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
@@ -151,3 +152,4 @@ TEST(ItemPickerLook, DerivedImagesTintDarkOpaquePixels) {
 }
 
 }  // namespace
+}  // namespace item_picker_look_test

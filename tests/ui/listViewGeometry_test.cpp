@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace list_view_geometry_test {
 namespace {
 
 bool SameRect(const TRect& a, const TRect& b) {
@@ -323,3 +324,6 @@ TEST(ListViewGeometry, StripCapacityEdgeCases) {
 }
 
 }  // namespace
+}  // namespace list_view_geometry_test
+
+#undef EXPECT_RECT

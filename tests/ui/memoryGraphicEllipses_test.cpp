@@ -8,6 +8,7 @@
 #include "main/ui/memoryGraphic.h"
 #include "tests/support/surfaceArt.h"
 
+namespace memory_graphic_ellipses_test {
 namespace {
 
 using testsupport::Channel;
@@ -219,3 +220,4 @@ TEST(DrawEllipseGDI, HexagonOutline) {
 }
 
 }  // namespace
+}  // namespace memory_graphic_ellipses_test

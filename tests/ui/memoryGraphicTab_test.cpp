@@ -8,6 +8,7 @@
 #include "main/ui/uiText.h"
 #include "support/scopedLayers.h"
 
+namespace memory_graphic_tab_test {
 namespace {
 
 // A text layer with every face, seven pixels a character, twelve high; its
@@ -174,3 +175,4 @@ TEST(DrawTabImage, RefusesWhatItCannotDraw) {
 }
 
 }  // namespace
+}  // namespace memory_graphic_tab_test

@@ -10,6 +10,7 @@
 
 #include "main/raster/warning.h"
 
+namespace num_mngr_test {
 namespace {
 
 // A bound control that counts its refreshes and writes them to a shared log.
@@ -449,3 +450,4 @@ TEST(NumberText, FormatsOneFloatingConversion) {
 }
 
 }  // namespace
+}  // namespace num_mngr_test

@@ -7,6 +7,7 @@
 #include "main/ui/appearance.h"
 #include "main/ui/memoryGraphic.h"
 
+namespace num_popup_draw_test {
 namespace {
 
 TMemoryGraphic Surface(int32_t W, int32_t H) {
@@ -138,3 +139,4 @@ TEST(NumPopupDraw, LabelEditFramesAndNumberArea) {
 }
 
 }  // namespace
+}  // namespace num_popup_draw_test

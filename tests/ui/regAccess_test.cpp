@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+namespace reg_access_test {
 namespace {
 
 uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
@@ -167,3 +168,4 @@ TEST(RegAccess, IntegerVarsOfOtherTypes) {
 }
 
 }  // namespace
+}  // namespace reg_access_test

@@ -8,6 +8,7 @@
 #include "main/ui/monitors.h"
 #include "support/scopedLayers.h"
 
+namespace screen_fit_test {
 namespace {
 
 using testsupport::ScopedMonitors;
@@ -199,3 +200,4 @@ TEST(ScreenFit, FitWindowToVirtualScreen) {
 }
 
 }  // namespace
+}  // namespace screen_fit_test

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <limits>
 
+#include "support/boxes.h"
+
 namespace {
 
-bool SameRect(const sRect& A, const sRect& B) {
-  return A.x0 == B.x0 && A.y0 == B.y0 && A.x1 == B.x1 && A.y1 == B.y1;
-}
+using testsupport::SameRect;
 
 TEST(TrackbarLayout, PositionsAreClampedAndNaNReadsAsZero) {
   EXPECT_EQ(ClampTrackPosition(1.5f), 1.0f);

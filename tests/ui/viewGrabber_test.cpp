@@ -11,6 +11,7 @@
 #include "main/ui/zoomSteps.h"
 #include "support/memoryDC.h"
 
+namespace view_grabber_test {
 namespace {
 
 std::string RectText(const sRect& r) {
@@ -369,3 +370,4 @@ TEST(GrabberModel, PaintToComposites) {
 }
 
 }  // namespace
+}  // namespace view_grabber_test

@@ -10,6 +10,7 @@
 #include "support/qtApp.h"
 #include "support/windowInput.h"
 
+namespace air_map_control_test {
 namespace {
 
 using testsupport::SendMouse;
@@ -163,3 +164,4 @@ TEST(AirMapControl, SurfaceFollowsTheSizeAndKeepsAPixel) {
 }
 
 }  // namespace
+}  // namespace air_map_control_test

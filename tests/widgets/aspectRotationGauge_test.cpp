@@ -13,6 +13,7 @@
 #include "support/qtApp.h"
 #include "support/windowInput.h"
 
+namespace aspect_rotation_gauge_test {
 namespace {
 
 using testsupport::SendMouse;
@@ -319,3 +320,4 @@ TEST_F(AspectRotationGaugeTest, ValuesToldAndReadOnly) {
 }
 
 }  // namespace
+}  // namespace aspect_rotation_gauge_test

@@ -12,6 +12,7 @@
 #include "support/showActive.h"
 #include "support/windowInput.h"
 
+namespace capture_edit_test {
 namespace {
 
 using testsupport::ClickAt;
@@ -243,3 +244,4 @@ TEST(CaptureEdits, TheProgramsTwoAreHiddenAndParentless) {
 }
 
 }  // namespace
+}  // namespace capture_edit_test

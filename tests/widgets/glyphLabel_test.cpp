@@ -10,6 +10,7 @@
 #include "support/qtApp.h"
 #include "support/windowInput.h"
 
+namespace glyph_label_test {
 namespace {
 
 using testsupport::SendMouse;
@@ -95,3 +96,4 @@ TEST(GlyphLabel, GlyphIsCentredAndBlendedOverTheParent) {
 }
 
 }  // namespace
+}  // namespace glyph_label_test

@@ -15,6 +15,7 @@
 #include "support/qtApp.h"
 #include "support/windowInput.h"
 
+namespace grabber_control_test {
 namespace {
 
 using testsupport::ClickAt;
@@ -233,3 +234,4 @@ TEST(GrabberControl, PaintToAPainter) {
 }
 
 }  // namespace
+}  // namespace grabber_control_test

@@ -8,6 +8,7 @@
 #include "support/qtApp.h"
 #include "support/windowInput.h"
 
+namespace gradient_edit_test {
 namespace {
 
 using testsupport::SendMouse;
@@ -133,3 +134,4 @@ TEST(GradientEdit, SlotGroupWithJoinsTheBarCannotHoldIsMadeSound) {
 }
 
 }  // namespace
+}  // namespace gradient_edit_test

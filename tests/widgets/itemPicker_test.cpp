@@ -15,6 +15,7 @@
 #include "support/qtApp.h"
 #include "support/windowInput.h"
 
+namespace item_picker_test {
 namespace {
 
 using testsupport::ClickAt;
@@ -326,3 +327,4 @@ TEST(ItemPicker, ImageButtonTakesAPngPicture) {
 }
 
 }  // namespace
+}  // namespace item_picker_test

@@ -14,6 +14,7 @@
 #include "support/showActive.h"
 #include "support/windowInput.h"
 
+namespace label_edit_test {
 namespace {
 
 using testsupport::ClickAt;
@@ -312,3 +313,4 @@ TEST_F(LabelEditTest, PaintedFramedOnTheWindowColour) {
 }
 
 }  // namespace
+}  // namespace label_edit_test

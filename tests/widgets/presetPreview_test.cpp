@@ -18,6 +18,7 @@
 #include "support/scopedLayers.h"
 #include "support/windowInput.h"
 
+namespace preset_preview_test {
 namespace {
 
 using testsupport::ClickAt;
@@ -305,3 +306,4 @@ TEST(PresetPreview, BrushStrokePreviewShowsTheSampleAndRedrawsOnlyForANewSet) {
 }
 
 }  // namespace
+}  // namespace preset_preview_test

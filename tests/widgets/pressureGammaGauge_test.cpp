@@ -7,6 +7,7 @@
 #include "support/qtApp.h"
 #include "support/windowInput.h"
 
+namespace pressure_gamma_gauge_test {
 namespace {
 
 using testsupport::SendMouse;
@@ -121,3 +122,4 @@ TEST(PressureGammaGauge, PictureFollowsTheSize) {
 }
 
 }  // namespace
+}  // namespace pressure_gamma_gauge_test

@@ -12,6 +12,7 @@
 #include "support/qtApp.h"
 #include "support/windowInput.h"
 
+namespace qr_control_test {
 namespace {
 
 using testsupport::ClickAt;
@@ -143,3 +144,4 @@ TEST(QrControl, HintsSplitAtTheBar) {
 }
 
 }  // namespace
+}  // namespace qr_control_test
