@@ -1,10 +1,7 @@
 #include "gui/lists/gradientListView.h"
 
-#include <new>
-
 #include "main/raster/warning.h"
 #include "main/ui/appearance.h"
-#include "main/ui/listSelection.h"
 
 namespace {
 
@@ -43,49 +40,23 @@ sRGBA ToStopColor(TColor32 C) {
   return c;
 }
 
-// The 32-bit image at the given size, its pixels usable.
-bool SizeImage(TMTC& Image, int32_t W, int32_t H) {
-  if (Image.Width() == W && Image.Height() == H && CDibCore::IsValid(&Image)) return true;
-  return Image.Resize(W, H) && CDibCore::IsValid(&Image);
-}
-
 }  // namespace
 
-TGradientListView::TGradientListView(QWidget* AOwner) : TQrListView(AOwner) {
-  FSupportTypes = TListViewTypes((1u << (lvDropMulti + 1)) - 1);
-  FUseCheckBoard = true;
-  FPadding = true;
-  FBorder = true;
-  SetListType(lvIconM);
-}
+TGradientListView::TGradientListView(QWidget* AOwner)
+    : TCollectionListView<TGradientCollection>(AOwner, true) {}
 
 TGradientListView::~TGradientListView() = default;
 
 // ---- The collection ----
 
-void TGradientListView::Attach(CGradMngr* AManager) {
-  FManager = AManager;
-  if (Supports(lvcSelect)) {
-    FLastIndex = GetSelectIndex();
-  } else {
-    FLastIndex = GetItemCount() > 0 ? 0 : -1;
-  }
-  if (FManager != nullptr) {
-    SGradAttr common{};
-    FManager->GetCommonAttr(common);
-    TakeCommonAttr(common);
-  }
-  DrawDropButton();
-  UpdateDisplayPosition(true);
-  if (FOnChangeManager) FOnChangeManager(*this);
+void TGradientListView::ManagerAttached() {
+  SGradAttr common{};
+  FManager->GetCommonAttr(common);
+  TakeCommonAttr(common);
 }
 
-CGradMngr* TGradientListView::Detach() {
-  CGradMngr* bound = FManager;
-  FManager = nullptr;
+void TGradientListView::ManagerDetached() {
   FLastIndex = -1;
-  UpdateDisplayPosition(true);
-  return bound;
 }
 
 // ---- The common attributes ----
@@ -183,48 +154,11 @@ bool TGradientListView::SetColor(TColor32 Foreground, TColor32 Background) {
 
 // ---- Items ----
 
-CGradObj* TGradientListView::GetItemRef(int32_t AIndex) const {
-  return FManager != nullptr ? FManager->getGrad(AIndex) : nullptr;
-}
-
 CGradObj* TGradientListView::GetSelectItemRef() const {
   return GetItemRef(GetSelectIndex());
 }
 
-bool TGradientListView::SetItem(int32_t AIndex, const CGradObj& Item) {
-  CGradObj* g = GetItemRef(AIndex);
-  if (g == nullptr) return false;
-  const bool copied = g->copy(Item);
-  // The working gradation follows the current one.
-  if (g == FManager->getActiveGrad()) (void)FManager->makeModifiedGrad();
-  SetModified(true);
-  DoChange();
-  return copied;
-}
-
-bool TGradientListView::SetSelectItem(const CGradObj& Item) {
-  if (!Supports(lvcSelect)) return false;
-  return SetItem(GetSelectIndex(), Item);
-}
-
-bool TGradientListView::AppendItem(std::unique_ptr<CGradObj> Item, bool Updt) {
-  return InsertItem(-1, std::move(Item), Updt);
-}
-
-bool TGradientListView::InsertItem(int32_t AIndex, std::unique_ptr<CGradObj> Item, bool Updt) {
-  if (FManager == nullptr || Item == nullptr) return false;
-  const int32_t at = IsValidIndex(AIndex) ? AIndex : GetItemCount();
-  if (QrSetHas(GetItemType(at), lviFixedIndex)) return false;
-  if (FManager->insertGrad(at, std::move(Item)) < 0) return false;
-  SetModified(true);
-  return SelectItem(at, Updt);
-}
-
 // ---- The item interface ----
-
-int32_t TGradientListView::GetItemCount() const {
-  return FManager != nullptr ? FManager->count() : 0;
-}
 
 TListViewItemTypes TGradientListView::GetItemType(int32_t AIndex) {
   if (FManager == nullptr || FManager->isSpecialIdx(AIndex)) return kAllItemTypes;
@@ -261,83 +195,7 @@ bool TGradientListView::CanInsertItem(int32_t Dst, TQrListView& SrcView, int32_t
 }
 
 bool TGradientListView::CanDeleteItem(int32_t Dst) {
-  if (!TQrListView::CanDeleteItem(Dst)) return false;
-  return FManager != nullptr && FManager->count() > 1 && !FManager->isSpecialIdx(Dst);
-}
-
-int32_t TGradientListView::GetSelectIndex() const {
-  if (FManager == nullptr || !Supports(lvcSelect)) return -1;
-  return FManager->getCurIndex();
-}
-
-void TGradientListView::SetSelectIndex(int32_t Value) {
-  if (!IsValidIndex(Value)) return;
-  // setCurGrad makes the working gradation anew.
-  if (Supports(lvcSelect)) (void)FManager->setCurGrad(Value);
-  FLastIndex = Value;
-  DoChange();
-}
-
-void TGradientListView::SetSupportCommand(TListViewCommandTypes ACommand) {
-  FSupportCommand = ACommand;
-  FPadding = true;
-  FBorder = true;
-  FHilight = Supports(lvcSelect);
-  DrawItems();
-}
-
-bool TGradientListView::GetModified() const {
-  return FManager != nullptr ? FManager->isModified() : TQrListView::GetModified();
-}
-
-void TGradientListView::SetModified(bool Value) {
-  if (FManager != nullptr) FManager->SetModified(Value);
-  TQrListView::SetModified(Value);
-}
-
-// ---- Commands ----
-
-void TGradientListView::ReselectCurrent() {
-  if (FManager != nullptr) (void)SelectItem(FManager->getCurIndex(), true);
-}
-
-bool TGradientListView::CreateItem(bool /*Updt*/) {
-  const bool created = CreateGradientByEditor(*this);
-  ReselectCurrent();
-  return created;
-}
-
-bool TGradientListView::EditItemValue(int32_t /*AIndex*/) {
-  const bool edited = EditGradientByEditor(*this);
-  ReselectCurrent();
-  return edited;
-}
-
-bool TGradientListView::DeleteItem(int32_t Dst, bool Updt) {
-  if (!CanDeleteItem(Dst) || !FManager->deleteGrad(Dst)) return false;
-  SetModified(true);
-  if (Supports(lvcSelect)) {
-    // The collection moved its current gradation by the same rule.
-    (void)SelectItem(FManager->getCurIndex(), Updt);
-  } else {
-    FLastIndex = ListSelectionAfterDelete(FLastIndex, Dst, GetItemCount());
-    UpdateDisplayPosition(true);
-  }
-  return true;
-}
-
-bool TGradientListView::DuplicateItem(TQrListView& DstView, int32_t Dst, int32_t Src, bool Updt) {
-  const CGradObj* src = GetItemRef(Src);
-  if (src == nullptr) return false;
-  auto* dst = dynamic_cast<TGradientListView*>(&DstView);
-  if (dst == nullptr || !dst->CanDuplicateItem(Dst, *this, Src)) return false;
-  std::unique_ptr<CGradObj> copy;
-  try {
-    copy = std::make_unique<CGradObj>(*src);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return dst->InsertItem(Dst, std::move(copy), Updt);
+  return TCollectionListView::CanDeleteItem(Dst) && !FManager->isSpecialIdx(Dst);
 }
 
 // ---- Drawing ----
@@ -347,7 +205,7 @@ void TGradientListView::DrawPreviewIcon(TMemoryGraphic& AImage, const TRect& ARe
   const CGradObj* g = GetItemRef(AIndex);
   const int32_t w = ARect.Right - ARect.Left;
   const int32_t h = ARect.Bottom - ARect.Top;
-  if (g == nullptr || w < 1 || h < 1 || !SizeImage(FRenderWork, w, h)) return;
+  if (g == nullptr || w < 1 || h < 1 || !SizeRenderWork(w, h)) return;
   const SGradAttr attr =
       !g->attr.enbAttr || FManager->isSpecialIdx(AIndex) ? CommonAttr() : g->attr;
   FRenderWork.PixelFill(0);
@@ -366,21 +224,21 @@ void TGradientListView::DrawPreviewIcon(TMemoryGraphic& AImage, const TRect& ARe
 
 // ---- The pop-up ----
 
-bool TGradientListView::CreatePopupForm() {
-  if (FPopupForm || FManager == nullptr) return false;
-  FPopupForm = CreateGradientPopup(*this, *FManager);
-  return FPopupForm != nullptr;
+bool TGradientCollection::CreateByEditor(TGradientListView& V) {
+  return CreateGradientByEditor(V);
 }
 
-bool TGradientListView::DestroyPopupForm() {
-  const bool had = FPopupForm != nullptr;
-  DestroyGradientPopup(FPopupForm);
-  return had;
+bool TGradientCollection::EditByEditor(TGradientListView& V) {
+  return EditGradientByEditor(V);
 }
 
-void TGradientListView::PopupListChange(TQrListView& Sender) {
-  if (auto* popup = dynamic_cast<TPresetPopupForm*>(FPopupForm.get())) popup->ReadGradAttr();
-  TQrListView::PopupListChange(Sender);
+std::unique_ptr<TPresetPopupForm> TGradientCollection::CreatePopup(TGradientListView& V,
+                                                                   CGradMngr& M) {
+  return CreateGradientPopup(V, M);
+}
+
+void TGradientCollection::DestroyPopup(std::unique_ptr<TListPopupForm>& AForm) {
+  DestroyGradientPopup(AForm);
 }
 
 std::unique_ptr<TPresetPopupForm> CreateGradientPopup(TGradientListView& /*AListView*/,

@@ -10,32 +10,44 @@
 #include <cstdint>
 #include <memory>
 
+#include "gui/lists/collectionListView.h"
 #include "gui/lists/presetPopupForm.h"
-#include "gui/lists/qrListView.h"
 #include "main/brush/gradMngr.h"
 #include "main/brush/gradation.h"
-#include "main/raster/tmtc.h"
 
 // The shape of the common attributes: linear, radial, circular.
 enum TGradientType : uint8_t { gtStandard, gtRadial, gtCircular };
 
-class TGradientListView : public TQrListView {
- public:
-  using TNotifyEvent = TQrListView::TNotifyEvent;
+class TGradientListView;
 
+// How the gradation list reaches its collection.
+struct TGradientCollection {
+  using TManager = CGradMngr;
+  using TItem = CGradObj;
+  using TView = TGradientListView;
+  static CGradObj* Item(CGradMngr& M, int32_t AIndex) { return M.getGrad(AIndex); }
+  static CGradObj* Active(CGradMngr& M) { return M.getActiveGrad(); }
+  static void RemakeWorking(CGradMngr& M) { (void)M.makeModifiedGrad(); }
+  // setCurGrad makes the working gradation anew.
+  static void SetCurrent(CGradMngr& M, int32_t AIndex) { (void)M.setCurGrad(AIndex); }
+  static int32_t Insert(CGradMngr& M, int32_t AIndex, std::unique_ptr<CGradObj> Item) {
+    return M.insertGrad(AIndex, std::move(Item));
+  }
+  static bool Delete(CGradMngr& M, int32_t AIndex) { return M.deleteGrad(AIndex); }
+  static std::unique_ptr<CGradObj> Copy(const CGradObj& Item) {
+    return std::make_unique<CGradObj>(Item);
+  }
+  static bool CreateByEditor(TGradientListView& V);
+  static bool EditByEditor(TGradientListView& V);
+  static std::unique_ptr<TPresetPopupForm> CreatePopup(TGradientListView& V, CGradMngr& M);
+  static void DestroyPopup(std::unique_ptr<TListPopupForm>& AForm);
+  static void ReadPopup(TPresetPopupForm& APopup) { APopup.ReadGradAttr(); }
+};
+
+class TGradientListView : public TCollectionListView<TGradientCollection> {
+ public:
   explicit TGradientListView(QWidget* AOwner = nullptr);
   ~TGradientListView() override;
-
-  // ---- The collection ----
-
-  // Binds the collection (not owned) and takes its common attributes.
-  // LastIndex becomes the selection with lvcSelect, else 0 (-1 for an empty
-  // collection); OnChangeManager fires.
-  void Attach(CGradMngr* AManager);
-  // Forgets the collection and answers it.
-  CGradMngr* Detach();
-  [[nodiscard]] CGradMngr* Manager() const { return FManager; }
-  void SetOnChangeManager(TNotifyEvent Handler) { FOnChangeManager = std::move(Handler); }
 
   // ---- The common attributes ----
 
@@ -73,64 +85,33 @@ class TGradientListView : public TQrListView {
 
   // ---- Items ----
 
-  // The gradation at a valid index; nullptr otherwise.
-  [[nodiscard]] CGradObj* GetItemRef(int32_t AIndex) const;
   [[nodiscard]] CGradObj* GetSelectItemRef() const;
-  // Copies Item into the stored gradation; Modified, OnChange.
-  bool SetItem(int32_t AIndex, const CGradObj& Item);
-  bool SetSelectItem(const CGradObj& Item);
-  // Hands a new gradation to the collection (an invalid index appends, one
-  // with lviFixedIndex refuses), marks it modified and selects it.
-  bool AppendItem(std::unique_ptr<CGradObj> Item, bool Updt);
-  bool InsertItem(int32_t AIndex, std::unique_ptr<CGradObj> Item, bool Updt);
 
   // ---- The item interface ----
 
-  [[nodiscard]] int32_t GetItemCount() const override;
   [[nodiscard]] TListViewItemTypes GetItemType(int32_t AIndex) override;
   [[nodiscard]] QString GetItemName(int32_t AIndex) override;
   void SetItemName(int32_t AIndex, const QString& AName) override;
   [[nodiscard]] bool CanMoveItem(int32_t Dst, int32_t Src) override;
   [[nodiscard]] bool CanInsertItem(int32_t Dst, TQrListView& SrcView, int32_t Src) override;
+  // Never the special gradation.
   [[nodiscard]] bool CanDeleteItem(int32_t Dst) override;
-  [[nodiscard]] int32_t GetSelectIndex() const override;
-  void SetSelectIndex(int32_t Value) override;
-  // Padding and border always.
-  void SetSupportCommand(TListViewCommandTypes ACommand) override;
-  [[nodiscard]] bool GetModified() const override;
-  void SetModified(bool Value) override;
-
-  // The gradation editor on a copy of the current gradation, resp. on it;
-  // the current gradation is selected again afterwards.
-  bool CreateItem(bool Updt) override;
-  bool EditItemValue(int32_t AIndex) override;
-  bool DeleteItem(int32_t Dst, bool Updt) override;
-  using TQrListView::DuplicateItem;
-  // Inserts a copy of gradation Src into DstView, which must be a gradation
-  // list that agrees (CanDuplicateItem).
-  bool DuplicateItem(TQrListView& DstView, int32_t Dst, int32_t Src, bool Updt) override;
-
-  bool CreatePopupForm() override;
-  bool DestroyPopupForm() override;
-  void PopupListChange(TQrListView& Sender) override;
 
  protected:
+  // Attach takes the collection's common attributes; Detach leaves no
+  // selection.
+  void ManagerAttached() override;
+  void ManagerDetached() override;
   void DrawPreviewIcon(TMemoryGraphic& AImage, const TRect& ARect, int32_t AIndex,
                        TListViewItemStatus State) override;
 
  private:
   void TakeCommonAttr(const SGradAttr& Value);
-  // Selects the collection's current gradation again (after an editor).
-  void ReselectCurrent();
 
-  CGradMngr* FManager = nullptr;
-  // The 32-bit image previews are rendered into.
-  TMTC FRenderWork;
   TGradientType FCommonType = gtStandard;
   bool FCommonRound = false;
   bool FCommonInfinity = false;
   int32_t FCommonRepeat = 1;
-  TNotifyEvent FOnChangeManager;
 };
 
 // NOT BUILT YET: the tool window's gradation pop-up; answers nullptr, so the

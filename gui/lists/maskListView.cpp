@@ -41,7 +41,7 @@ int32_t MaskPressAddType(uint32_t Shift) {
   return -1;
 }
 
-TMaskListView::TMaskListView(QWidget* AOwner) : TQrListView(AOwner) {
+TMaskListView::TMaskListView(QWidget* AOwner) : TPaperListView(AOwner) {
   FSupportTypes = kMaskListTypes;
   SetListType(lvListM);
 }
@@ -49,28 +49,6 @@ TMaskListView::TMaskListView(QWidget* AOwner) : TQrListView(AOwner) {
 TMaskListView::~TMaskListView() = default;
 
 // ---- Binding ----
-
-void TMaskListView::Attach(IListDrawWindow* AWindow) {
-  FDrawWindow = AWindow;
-  FPaper = AWindow != nullptr ? AWindow->paper() : nullptr;
-  if (Supports(lvcSelect)) {
-    FLastIndex = GetSelectIndex();
-  } else {
-    FLastIndex = GetItemCount() > 0 ? 0 : -1;
-  }
-  DrawDropButton();
-  UpdateDisplayPosition(true);
-  if (FOnChangeManager) FOnChangeManager(*this);
-}
-
-IListDrawWindow* TMaskListView::Detach() {
-  IListDrawWindow* w = FDrawWindow;
-  FDrawWindow = nullptr;
-  FPaper = nullptr;
-  FLastIndex = -1;
-  UpdateDisplayPosition(true);
-  return w;
-}
 
 int32_t TMaskListView::PreviewLimit() const {
   return ListPreviewSide(GetItemHeight(), FPadding, FBorder);

@@ -12,26 +12,15 @@
 
 #include <cstdint>
 
-#include "gui/lists/listDrawWindow.h"
-#include "gui/lists/qrListView.h"
+#include "gui/lists/paperListView.h"
 
 class CMaskData;
 
-class TMaskListView : public TQrListView {
+class TMaskListView : public TPaperListView {
  public:
   explicit TMaskListView(QWidget* AOwner = nullptr);
   ~TMaskListView() override;
 
-  // ---- Binding ----
-
-  // Stores the window and its document; LastIndex SelectIndex with
-  // lvcSelect, else 0 with a mask and -1 without; the layout;
-  // OnChangeManager.
-  void Attach(IListDrawWindow* AWindow);
-  // Clears both, LastIndex -1, re-lays out; answers the window it had.
-  IListDrawWindow* Detach();
-  [[nodiscard]] IListDrawWindow* DrawWindow() const { return FDrawWindow; }
-  [[nodiscard]] TPaper* Paper() const { return FPaper; }
   // The side of the preview square for the current row height.
   [[nodiscard]] int32_t PreviewLimit() const;
 
@@ -73,8 +62,6 @@ class TMaskListView : public TQrListView {
   // window is marked modified and the ants recomputed.
   bool BindIntoActive(int32_t ASource, int32_t AAddType);
 
-  void SetOnChangeManager(TNotifyEvent Handler) { FOnChangeManager = std::move(Handler); }
-
  protected:
   [[nodiscard]] int32_t GetAreaType(int32_t X, int32_t Y) override;
   void MouseDown(Qt::MouseButton Button, uint32_t Shift, int32_t X, int32_t Y) override;
@@ -82,13 +69,9 @@ class TMaskListView : public TQrListView {
                        TListViewItemStatus State) override;
 
  private:
-  [[nodiscard]] bool AcceptsEdit() const { return ListWindowAcceptsEdit(FDrawWindow); }
   void Changed(bool Updt);
 
-  IListDrawWindow* FDrawWindow = nullptr;
-  TPaper* FPaper = nullptr;
   bool FIgnoreAreaType = false;
-  TNotifyEvent FOnChangeManager;
 };
 
 // The combination a left press asks for by its keys (ss bits): Shift with

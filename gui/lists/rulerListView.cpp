@@ -24,37 +24,13 @@ constexpr uint8_t kRulerNameCharset = 128;
 
 }  // namespace
 
-TRulerListView::TRulerListView(QWidget* AOwner) : TQrListView(AOwner) {
+TRulerListView::TRulerListView(QWidget* AOwner) : TPaperListView(AOwner) {
   FSupportTypes = kRulerListTypes;
   SetListType(lvListM);
   AssignDirection(lvdTopDown);
 }
 
 TRulerListView::~TRulerListView() = default;
-
-// ---- Binding ----
-
-void TRulerListView::Attach(IListDrawWindow* AWindow) {
-  FDrawWindow = AWindow;
-  FPaper = AWindow != nullptr ? AWindow->paper() : nullptr;
-  if (Supports(lvcSelect)) {
-    FLastIndex = GetSelectIndex();
-  } else {
-    FLastIndex = GetItemCount() > 0 ? 0 : -1;
-  }
-  DrawDropButton();
-  UpdateDisplayPosition(true);
-  if (FOnChangeManager) FOnChangeManager(*this);
-}
-
-IListDrawWindow* TRulerListView::Detach() {
-  IListDrawWindow* w = FDrawWindow;
-  FDrawWindow = nullptr;
-  FPaper = nullptr;
-  FLastIndex = -1;
-  UpdateDisplayPosition(true);
-  return w;
-}
 
 // ---- Rows and selection ----
 

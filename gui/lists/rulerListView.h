@@ -10,21 +10,13 @@
 
 #include <cstdint>
 
-#include "gui/lists/listDrawWindow.h"
-#include "gui/lists/qrListView.h"
+#include "gui/lists/paperListView.h"
 #include "main/rulers/rulerData.h"
 
-class TRulerListView : public TQrListView {
+class TRulerListView : public TPaperListView {
  public:
   explicit TRulerListView(QWidget* AOwner = nullptr);
   ~TRulerListView() override;
-
-  // ---- Binding ----
-
-  void Attach(IListDrawWindow* AWindow);
-  IListDrawWindow* Detach();
-  [[nodiscard]] IListDrawWindow* DrawWindow() const { return FDrawWindow; }
-  [[nodiscard]] TPaper* Paper() const { return FPaper; }
 
   // ---- Rows and selection ----
 
@@ -67,8 +59,6 @@ class TRulerListView : public TQrListView {
   // The window's ruler properties.
   bool EditItemValue(int32_t AIndex) override;
 
-  void SetOnChangeManager(TNotifyEvent Handler) { FOnChangeManager = std::move(Handler); }
-
  protected:
   [[nodiscard]] int32_t GetAreaType(int32_t X, int32_t Y) override;
   void MouseDown(Qt::MouseButton Button, uint32_t Shift, int32_t X, int32_t Y) override;
@@ -82,12 +72,7 @@ class TRulerListView : public TQrListView {
   void NameEditExit() override;
 
  private:
-  [[nodiscard]] bool AcceptsEdit() const { return ListWindowAcceptsEdit(FDrawWindow); }
-
-  IListDrawWindow* FDrawWindow = nullptr;
-  TPaper* FPaper = nullptr;
   bool FIgnoreAreaType = false;
   // Alt was held at the press being handled.
   bool FPressAlt = false;
-  TNotifyEvent FOnChangeManager;
 };

@@ -1,48 +1,13 @@
 #include "gui/lists/toneListView.h"
 
-#include <new>
-
 #include "main/ui/appearance.h"
-#include "main/ui/listSelection.h"
 
-namespace {
-
-bool SizeImage(TMTC& Image, int32_t W, int32_t H) {
-  if (Image.Width() == W && Image.Height() == H && CDibCore::IsValid(&Image)) return true;
-  return Image.Resize(W, H) && CDibCore::IsValid(&Image);
-}
-
-}  // namespace
-
-TToneListView::TToneListView(QWidget* AOwner) : TQrListView(AOwner) {
-  FSupportTypes = TListViewTypes((1u << (lvDropMulti + 1)) - 1);
-  FPadding = true;
-  FBorder = true;
-  SetListType(lvIconM);
-}
+TToneListView::TToneListView(QWidget* AOwner)
+    : TCollectionListView<TToneCollection>(AOwner, false) {}
 
 TToneListView::~TToneListView() = default;
 
 // ---- The collection ----
-
-void TToneListView::Attach(CToneMngr* AManager) {
-  FManager = AManager;
-  if (Supports(lvcSelect)) {
-    FLastIndex = GetSelectIndex();
-  } else {
-    FLastIndex = GetItemCount() > 0 ? 0 : -1;
-  }
-  DrawDropButton();
-  UpdateDisplayPosition(true);
-  if (FOnChangeManager) FOnChangeManager(*this);
-}
-
-CToneMngr* TToneListView::Detach() {
-  CToneMngr* bound = FManager;
-  FManager = nullptr;
-  UpdateDisplayPosition(true);
-  return bound;
-}
 
 const CPat8* TToneListView::AliasTone() const {
   if (FManager == nullptr || !Supports(lvcSelect)) return nullptr;
@@ -72,50 +37,12 @@ void TToneListView::SetAliasAttr(const TPoint& Offset, int32_t Scale, bool Nega)
 
 // ---- Items ----
 
-CPat8* TToneListView::GetItemRef(int32_t AIndex) const {
-  if (FManager == nullptr) return nullptr;
-  return dynamic_cast<CPat8*>(FManager->getPattern(AIndex));
-}
-
 CPat8* TToneListView::GetSelectItemRef() const {
   if (FManager == nullptr || !Supports(lvcSelect)) return nullptr;
   return dynamic_cast<CPat8*>(FManager->getActiveTone());
 }
 
-bool TToneListView::SetItem(int32_t AIndex, const CPat8& Item) {
-  CPat8* tone = GetItemRef(AIndex);
-  if (tone == nullptr) return false;
-  const bool copied = tone->copy(Item);
-  // The working tone follows the current one.
-  if (tone == FManager->getActiveTone()) (void)FManager->makeModifiedPattern();
-  SetModified(true);
-  DoChange();
-  return copied;
-}
-
-bool TToneListView::SetSelectItem(const CPat8& Item) {
-  if (!Supports(lvcSelect)) return false;
-  return SetItem(GetSelectIndex(), Item);
-}
-
-bool TToneListView::AppendItem(std::unique_ptr<CPat8> Item, bool Updt) {
-  return InsertItem(-1, std::move(Item), Updt);
-}
-
-bool TToneListView::InsertItem(int32_t AIndex, std::unique_ptr<CPat8> Item, bool Updt) {
-  if (FManager == nullptr || Item == nullptr) return false;
-  const int32_t at = IsValidIndex(AIndex) ? AIndex : GetItemCount();
-  if (QrSetHas(GetItemType(at), lviFixedIndex)) return false;
-  if (FManager->insertPattern(at, std::move(Item)) < 0) return false;
-  SetModified(true);
-  return SelectItem(at, Updt);
-}
-
 // ---- The item interface ----
-
-int32_t TToneListView::GetItemCount() const {
-  return FManager != nullptr ? FManager->count() : 0;
-}
 
 TListViewItemTypes TToneListView::GetItemType(int32_t /*AIndex*/) {
   return 0;
@@ -137,87 +64,11 @@ void TToneListView::SetItemName(int32_t AIndex, const QString& AName) {
   DoChange();
 }
 
-bool TToneListView::CanDeleteItem(int32_t Dst) {
-  return TQrListView::CanDeleteItem(Dst) && FManager != nullptr && FManager->count() > 1;
-}
-
-int32_t TToneListView::GetSelectIndex() const {
-  if (FManager == nullptr || !Supports(lvcSelect)) return -1;
-  return FManager->getCurIndex();
-}
-
-void TToneListView::SetSelectIndex(int32_t Value) {
-  if (!IsValidIndex(Value)) return;
-  // setCurPat makes the working tone anew.
-  if (Supports(lvcSelect)) (void)FManager->setCurPat(Value);
-  FLastIndex = Value;
-  DoChange();
-}
-
-void TToneListView::SetSupportCommand(TListViewCommandTypes ACommand) {
-  FSupportCommand = ACommand;
-  FPadding = true;
-  FBorder = true;
-  FHilight = Supports(lvcSelect);
-  DrawItems();
-}
-
-bool TToneListView::GetModified() const {
-  return FManager != nullptr ? FManager->isModified() : TQrListView::GetModified();
-}
-
-void TToneListView::SetModified(bool Value) {
-  if (FManager != nullptr) FManager->SetModified(Value);
-  TQrListView::SetModified(Value);
-}
-
-// ---- Commands ----
-
-void TToneListView::ReselectCurrent() {
-  if (FManager != nullptr) (void)SelectItem(FManager->getCurIndex(), true);
-}
-
-bool TToneListView::CreateItem(bool /*Updt*/) {
-  const bool created = CreateToneByEditor(*this);
-  ReselectCurrent();
-  return created;
-}
-
-bool TToneListView::EditItemValue(int32_t /*AIndex*/) {
-  const bool edited = EditToneByEditor(*this);
-  ReselectCurrent();
-  return edited;
-}
-
-bool TToneListView::DeleteItem(int32_t Dst, bool Updt) {
-  if (!CanDeleteItem(Dst) || !FManager->deletePattern(Dst)) return false;
-  SetModified(true);
-  if (Supports(lvcSelect)) {
-    // The collection moved its current tone by the same rule.
-    (void)SelectItem(FManager->getCurIndex(), Updt);
-  } else {
-    FLastIndex = ListSelectionAfterDelete(FLastIndex, Dst, GetItemCount());
-    UpdateDisplayPosition(true);
+std::unique_ptr<CPat8> TToneCollection::Copy(const CPat8& Item) {
+  if (const auto* tone = dynamic_cast<const CPat8Tone*>(&Item)) {
+    return std::make_unique<CPat8Tone>(*tone);
   }
-  return true;
-}
-
-bool TToneListView::DuplicateItem(TQrListView& DstView, int32_t Dst, int32_t Src, bool Updt) {
-  const CPat8* src = GetItemRef(Src);
-  if (src == nullptr) return false;
-  auto* dst = dynamic_cast<TToneListView*>(&DstView);
-  if (dst == nullptr || !dst->CanDuplicateItem(Dst, *this, Src)) return false;
-  std::unique_ptr<CPat8> copy;
-  try {
-    if (const auto* tone = dynamic_cast<const CPat8Tone*>(src)) {
-      copy = std::make_unique<CPat8Tone>(*tone);
-    } else {
-      copy = std::make_unique<CPat8>(*src);
-    }
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return dst->InsertItem(Dst, std::move(copy), Updt);
+  return std::make_unique<CPat8>(Item);
 }
 
 // ---- Drawing ----
@@ -232,7 +83,7 @@ void TToneListView::DrawPreviewIcon(TMemoryGraphic& AImage, const TRect& ARect, 
     (void)AImage.FillRectangle(sRect{ARect.Left, ARect.Top, ARect.Right, ARect.Bottom},
                                SysColor32Window, BlendCopy, BlendCopy);
   }
-  if (!SizeImage(FRenderWork, w, h)) return;
+  if (!SizeRenderWork(w, h)) return;
   // White where the pattern draws nothing: it multiplies to no change.
   FRenderWork.PixelFill(0xFFFFFFFFu);
   tone->drawPreview(FRenderWork, sBox{{{0, 0, w, h}}});
@@ -250,21 +101,20 @@ void TToneListView::DrawPreviewIcon(TMemoryGraphic& AImage, const TRect& ARect, 
 
 // ---- The pop-up ----
 
-bool TToneListView::CreatePopupForm() {
-  if (FPopupForm || FManager == nullptr) return false;
-  FPopupForm = CreateTonePopup(*this, *FManager);
-  return FPopupForm != nullptr;
+bool TToneCollection::CreateByEditor(TToneListView& V) {
+  return CreateToneByEditor(V);
 }
 
-bool TToneListView::DestroyPopupForm() {
-  const bool had = FPopupForm != nullptr;
-  DestroyTonePopup(FPopupForm);
-  return had;
+bool TToneCollection::EditByEditor(TToneListView& V) {
+  return EditToneByEditor(V);
 }
 
-void TToneListView::PopupListChange(TQrListView& Sender) {
-  if (auto* popup = dynamic_cast<TPresetPopupForm*>(FPopupForm.get())) popup->ReadToneAttr();
-  TQrListView::PopupListChange(Sender);
+std::unique_ptr<TPresetPopupForm> TToneCollection::CreatePopup(TToneListView& V, CToneMngr& M) {
+  return CreateTonePopup(V, M);
+}
+
+void TToneCollection::DestroyPopup(std::unique_ptr<TListPopupForm>& AForm) {
+  DestroyTonePopup(AForm);
 }
 
 std::unique_ptr<TPresetPopupForm> CreateTonePopup(TToneListView& /*AListView*/,

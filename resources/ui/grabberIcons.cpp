@@ -14,67 +14,17 @@
 // pixel is sampled 8 x 8 times; the last shape that covers a sample gives
 // its colour, so edges are smooth.
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <string>
-#include <vector>
 
-#include "main/imaging/imkImage.h"
+#include "resources/ui/iconTool.h"
 
 namespace {
 
+using icontool::Inside;
+using icontool::Picture;
+using icontool::Rgba;
+
 constexpr int kSide = 21;
-constexpr int kSub = 8;
-
-struct Rgba {
-  uint8_t r, g, b, a;
-};
-
-using Inside = std::function<bool(float, float)>;
-
-class Picture {
- public:
-  Picture() : sub_(size_t(kSide * kSub) * (kSide * kSub), Rgba{0, 0, 0, 0}) {}
-
-  void Paint(const Inside& In, Rgba C) {
-    for (int sy = 0; sy < kSide * kSub; ++sy) {
-      const float y = (float(sy) + 0.5f) / kSub;
-      for (int sx = 0; sx < kSide * kSub; ++sx) {
-        const float x = (float(sx) + 0.5f) / kSub;
-        if (In(x, y)) sub_[size_t(sy) * kSide * kSub + size_t(sx)] = C;
-      }
-    }
-  }
-
-  // Straight alpha: the colour is the mean of the covered samples, the
-  // alpha the mean of all of them.
-  void Pixel(int x, int y, uint8_t* bgra) const {
-    uint32_t r = 0, g = 0, b = 0, a = 0, n = 0;
-    for (int j = 0; j < kSub; ++j)
-      for (int i = 0; i < kSub; ++i) {
-        const Rgba& s = sub_[size_t(y * kSub + j) * kSide * kSub + size_t(x * kSub + i)];
-        a += s.a;
-        if (s.a == 0) continue;
-        r += s.r;
-        g += s.g;
-        b += s.b;
-        ++n;
-      }
-    const uint32_t all = kSub * kSub;
-    bgra[0] = n ? uint8_t((b + n / 2) / n) : 0;
-    bgra[1] = n ? uint8_t((g + n / 2) / n) : 0;
-    bgra[2] = n ? uint8_t((r + n / 2) / n) : 0;
-    bgra[3] = uint8_t((a + all / 2) / all);
-  }
-
- private:
-  std::vector<Rgba> sub_;
-};
 
 Inside Box(float x0, float y0, float x1, float y1) {
   return [=](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; };
@@ -167,112 +117,35 @@ void Draw(Picture& P, int kind, Rgba ink) {
   }
 }
 
-struct IconFile {
-  const char* file;
-  const char* resource;
-  int kind;
-  bool lit;
+// In the program's order: the four normal pictures, then the highlighted;
+// icon k draws picture k % 4.
+const icontool::IconSet kIcons = {
+    "grabberIcons",
+    "// Made by grabberIcons from the PNG files of resources/ui; do not edit.\n"
+    "// The grabber's icons as the files' bytes, under their resource names.\n",
+    "TEmbeddedPng",
+    "kGrabberIconPngs",
+    "kGrabberIconPng",
+    {
+        {"grabberZoom100.png", "Grabber_ZoomCancel_normal", kSide},
+        {"grabberFit.png", "Grabber_ActualPixel_normal", kSide},
+        {"grabberMirror.png", "Grabber_FlipHorizon_normal", kSide},
+        {"grabberMirrorOn.png", "Grabber_FlipHorizon_Press_normal", kSide},
+        {"grabberZoom100Lit.png", "Grabber_ZoomCancel_active", kSide},
+        {"grabberFitLit.png", "Grabber_ActualPixel_active", kSide},
+        {"grabberMirrorLit.png", "Grabber_FlipHorizon_active", kSide},
+        {"grabberMirrorOnLit.png", "Grabber_FlipHorizon_Press_active", kSide},
+    },
+    [](size_t k) {
+      Picture p(kSide, false);
+      const bool lit = k >= 4;
+      Draw(p, int(k % 4), lit ? Rgba{0, 84, 200, 255} : Rgba{56, 56, 56, 255});
+      return p.Bgra();
+    },
 };
-
-// In the program's order: the four normal pictures, then the highlighted.
-constexpr std::array<IconFile, 8> kIcons = {{
-    {"grabberZoom100.png", "Grabber_ZoomCancel_normal", 0, false},
-    {"grabberFit.png", "Grabber_ActualPixel_normal", 1, false},
-    {"grabberMirror.png", "Grabber_FlipHorizon_normal", 2, false},
-    {"grabberMirrorOn.png", "Grabber_FlipHorizon_Press_normal", 3, false},
-    {"grabberZoom100Lit.png", "Grabber_ZoomCancel_active", 0, true},
-    {"grabberFitLit.png", "Grabber_ActualPixel_active", 1, true},
-    {"grabberMirrorLit.png", "Grabber_FlipHorizon_active", 2, true},
-    {"grabberMirrorOnLit.png", "Grabber_FlipHorizon_Press_active", 3, true},
-}};
-
-std::vector<uint8_t> DrawIcon(const IconFile& f) {
-  Picture p;
-  Draw(p, f.kind, f.lit ? Rgba{0, 84, 200, 255} : Rgba{56, 56, 56, 255});
-  std::vector<uint8_t> bgra(size_t(kSide) * kSide * 4);
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x)
-      p.Pixel(x, y, &bgra[(size_t(y) * kSide + size_t(x)) * 4]);
-  return bgra;
-}
-
-int DrawAll(const std::string& Dir) {
-  for (const IconFile& f : kIcons) {
-    const std::vector<uint8_t> bgra = DrawIcon(f);
-    SPngPicture picture;
-    picture.width = kSide;
-    picture.height = kSide;
-    picture.sourceBytes = 4;
-    picture.alpha = true;
-    picture.row = [&bgra](int32_t y) { return bgra.data() + size_t(y) * kSide * 4; };
-    const std::string path = Dir + "/" + f.file;
-    if (pngSavePicture(path, picture, 9) != IMKDLLERR_NOTHING) {
-      std::fprintf(stderr, "grabberIcons: cannot write %s\n", path.c_str());
-      return 1;
-    }
-  }
-  return 0;
-}
-
-// Whether the file decodes to the drawing: colour only where there is alpha.
-bool Matches(const std::string& Path, const IconFile& f) {
-  CImkBlock image, second;
-  BITMAPINFOHEADER header{};
-  if (pngGetImage(Path, image, second) != IMKDLLERR_NOTHING || !ImkGetImageHeader(image, header) ||
-      header.biWidth != kSide || header.biHeight != kSide) {
-    return false;
-  }
-  std::vector<sBGRA> pixels(size_t(kSide) * kSide);
-  if (bmpConv32(image, second, kSide, kSide, pixels.data()) != IMKDLLERR_NOTHING) return false;
-  const std::vector<uint8_t> want = DrawIcon(f);
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    const sBGRA& p = pixels[i];
-    if (p.A != want[i * 4 + 3]) return false;
-    if (p.A != 0 && (p.B != want[i * 4] || p.G != want[i * 4 + 1] || p.R != want[i * 4 + 2])) {
-      return false;
-    }
-  }
-  return true;
-}
-
-int Embed(const std::string& Out, const std::string& Dir) {
-  std::string text =
-      "// Made by grabberIcons from the PNG files of resources/ui; do not edit.\n"
-      "// The grabber's icons as the files' bytes, under their resource names.\n";
-  std::string table = "constexpr TEmbeddedPng kGrabberIconPngs[] = {\n";
-  char cell[16];
-  for (size_t k = 0; k < kIcons.size(); ++k) {
-    const std::string path = Dir + "/" + kIcons[k].file;
-    if (!Matches(path, kIcons[k])) {
-      std::fprintf(stderr, "grabberIcons: %s is not the current drawing; run grabberIcons draw\n",
-                   path.c_str());
-      return 1;
-    }
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-    text += "constexpr uint8_t kGrabberIconPng" + std::to_string(k) + "[] = {";
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      std::snprintf(cell, sizeof cell, "%s%u,", i % 16 == 0 ? "\n    " : "",
-                    unsigned(uint8_t(bytes[i])));
-      text += cell;
-    }
-    text += "\n};\n";
-    table += std::string("    {\"") + kIcons[k].resource + "\", kGrabberIconPng" +
-             std::to_string(k) + ", sizeof(kGrabberIconPng" + std::to_string(k) + ")},\n";
-  }
-  text += table + "};\n";
-  std::ofstream out(Out, std::ios::binary | std::ios::trunc);
-  out << text;
-  return out.good() ? 0 : 1;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "draw" && argc == 3) return DrawAll(argv[2]);
-  if (mode == "embed" && argc == 4) return Embed(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: grabberIcons draw DIR | embed OUT DIR\n");
-  return 2;
+  return icontool::Run(kIcons, argc, argv);
 }

@@ -19,68 +19,16 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <string>
 #include <vector>
 
-#include "main/imaging/imkImage.h"
+#include "resources/ui/iconTool.h"
 
 namespace {
 
-constexpr int kSub = 8;
-
-struct Rgba {
-  uint8_t r, g, b, a;
-};
-
-// A test on unit-square coordinates.
-using Inside = std::function<bool(float, float)>;
-
-class Picture {
- public:
-  explicit Picture(int Side)
-      : side_(Side), sub_(size_t(Side * kSub) * size_t(Side * kSub), Rgba{0, 0, 0, 0}) {}
-
-  void Paint(const Inside& In, Rgba C) {
-    const int n = side_ * kSub;
-    for (int sy = 0; sy < n; ++sy) {
-      const float y = (float(sy) + 0.5f) / float(n);
-      for (int sx = 0; sx < n; ++sx) {
-        const float x = (float(sx) + 0.5f) / float(n);
-        if (In(x, y)) sub_[size_t(sy) * size_t(n) + size_t(sx)] = C;
-      }
-    }
-  }
-
-  // Straight alpha: the colour is the mean of the covered samples, the
-  // alpha the mean of all of them.
-  void Pixel(int x, int y, uint8_t* bgra) const {
-    const int n = side_ * kSub;
-    uint32_t r = 0, g = 0, b = 0, a = 0, k = 0;
-    for (int j = 0; j < kSub; ++j)
-      for (int i = 0; i < kSub; ++i) {
-        const Rgba& s = sub_[size_t(y * kSub + j) * size_t(n) + size_t(x * kSub + i)];
-        a += s.a;
-        if (s.a == 0) continue;
-        r += s.r;
-        g += s.g;
-        b += s.b;
-        ++k;
-      }
-    const uint32_t all = kSub * kSub;
-    bgra[0] = k ? uint8_t((b + k / 2) / k) : 0;
-    bgra[1] = k ? uint8_t((g + k / 2) / k) : 0;
-    bgra[2] = k ? uint8_t((r + k / 2) / k) : 0;
-    bgra[3] = uint8_t((a + all / 2) / all);
-  }
-
- private:
-  int side_;
-  std::vector<Rgba> sub_;
-};
+// Shapes are tests on unit-square coordinates.
+using icontool::Inside;
+using icontool::Picture;
+using icontool::Rgba;
 
 Inside Box(float x0, float y0, float x1, float y1) {
   return [=](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; };
@@ -297,7 +245,7 @@ constexpr std::array<IconFile, 18> kIcons = {{
 }};
 
 std::vector<uint8_t> DrawIcon(const IconFile& f) {
-  Picture p(f.side);
+  Picture p(f.side, true);
   switch (f.kind) {
     case Kind::SetClosed:
     case Kind::SetOpen:
@@ -310,92 +258,26 @@ std::vector<uint8_t> DrawIcon(const IconFile& f) {
       DrawRuler(p, f.side, f.kind);
       break;
   }
-  std::vector<uint8_t> bgra(size_t(f.side) * size_t(f.side) * 4);
-  for (int y = 0; y < f.side; ++y)
-    for (int x = 0; x < f.side; ++x)
-      p.Pixel(x, y, &bgra[(size_t(y) * size_t(f.side) + size_t(x)) * 4]);
-  return bgra;
+  return p.Bgra();
 }
 
-int DrawAll(const std::string& Dir) {
-  for (const IconFile& f : kIcons) {
-    const std::vector<uint8_t> bgra = DrawIcon(f);
-    SPngPicture picture;
-    picture.width = f.side;
-    picture.height = f.side;
-    picture.sourceBytes = 4;
-    picture.alpha = true;
-    const size_t stride = size_t(f.side) * 4;
-    picture.row = [&bgra, stride](int32_t y) { return bgra.data() + size_t(y) * stride; };
-    const std::string path = Dir + "/" + f.file;
-    if (pngSavePicture(path, picture, 9) != IMKDLLERR_NOTHING) {
-      std::fprintf(stderr, "layerListIcons: cannot write %s\n", path.c_str());
-      return 1;
-    }
-  }
-  return 0;
-}
-
-// Whether the file decodes to the drawing: colour only where there is alpha.
-bool Matches(const std::string& Path, const IconFile& f) {
-  CImkBlock image, second;
-  BITMAPINFOHEADER header{};
-  if (pngGetImage(Path, image, second) != IMKDLLERR_NOTHING || !ImkGetImageHeader(image, header) ||
-      header.biWidth != f.side || header.biHeight != f.side) {
-    return false;
-  }
-  std::vector<sBGRA> pixels(size_t(f.side) * size_t(f.side));
-  if (bmpConv32(image, second, f.side, f.side, pixels.data()) != IMKDLLERR_NOTHING) return false;
-  const std::vector<uint8_t> want = DrawIcon(f);
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    const sBGRA& p = pixels[i];
-    if (p.A != want[i * 4 + 3]) return false;
-    if (p.A != 0 && (p.B != want[i * 4] || p.G != want[i * 4 + 1] || p.R != want[i * 4 + 2])) {
-      return false;
-    }
-  }
-  return true;
-}
-
-int Embed(const std::string& Out, const std::string& Dir) {
-  std::string text =
-      "// Made by layerListIcons from the PNG files of resources/ui; do not edit.\n"
-      "// The lists' icons as the files' bytes, under their resource names.\n";
-  std::string table = "constexpr TLayerListPng kLayerListIconPngs[] = {\n";
-  char cell[16];
-  for (size_t k = 0; k < kIcons.size(); ++k) {
-    const std::string path = Dir + "/" + kIcons[k].file;
-    if (!Matches(path, kIcons[k])) {
-      std::fprintf(stderr,
-                   "layerListIcons: %s is not the current drawing; run layerListIcons draw\n",
-                   path.c_str());
-      return 1;
-    }
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-    text += "constexpr uint8_t kLayerListIconPng" + std::to_string(k) + "[] = {";
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      std::snprintf(cell, sizeof cell, "%s%u,", i % 16 == 0 ? "\n    " : "",
-                    unsigned(uint8_t(bytes[i])));
-      text += cell;
-    }
-    text += "\n};\n";
-    table += std::string("    {\"") + kIcons[k].resource + "\", kLayerListIconPng" +
-             std::to_string(k) + ", sizeof(kLayerListIconPng" + std::to_string(k) + ")},\n";
-  }
-  text += table + "};\n";
-  std::ofstream out(Out, std::ios::binary | std::ios::trunc);
-  out << text;
-  return out.good() ? 0 : 1;
-}
+const icontool::IconSet kIconSet = {
+    "layerListIcons",
+    "// Made by layerListIcons from the PNG files of resources/ui; do not edit.\n"
+    "// The lists' icons as the files' bytes, under their resource names.\n",
+    "TLayerListPng",
+    "kLayerListIconPngs",
+    "kLayerListIconPng",
+    [] {
+      std::vector<icontool::IconEntry> entries;
+      for (const IconFile& f : kIcons) entries.push_back({f.file, f.resource, f.side});
+      return entries;
+    }(),
+    [](size_t k) { return DrawIcon(kIcons[k]); },
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "draw" && argc == 3) return DrawAll(argv[2]);
-  if (mode == "embed" && argc == 4) return Embed(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: layerListIcons draw DIR | embed OUT DIR\n");
-  return 2;
+  return icontool::Run(kIconSet, argc, argv);
 }
