@@ -109,12 +109,13 @@ set(QR_TEST_SHARDS 2 CACHE STRING "CTest parts per test program without SHARDS")
 
 # The checked build compiles a test program's sources a few to a unit (a unity
 # build): each unit parses GoogleTest and the headers its sources share once
-# instead of once per source. With ccache or without, so that a name two test
-# sources of one program both define (an unnamed namespace's helper, a macro)
-# fails a developer's build as it fails CI's. 0 compiles each source alone.
-# Four to a unit: eight saved only 2% more processor time (the raster, ui and
-# widgets tests: 470 s against 481 s), while their largest unit, what a change
-# to one test source rebuilds, took 53 s instead of 22 s.
+# instead of once per source. The raster and widgets tests compile in 341 s of
+# processor time four to a unit, 638 s apart. With ccache or without, so that
+# a name two test sources of one program both define (an unnamed namespace's
+# helper, a macro) fails a developer's build as it fails CI's. 0 compiles each
+# source alone. Four to a unit: eight saved only 2% more processor time (the
+# raster, ui and widgets tests: 470 s against 481 s), while their largest
+# unit, what a change to one test source rebuilds, took 53 s instead of 22 s.
 set(QR_TEST_UNITY_BATCH 4 CACHE STRING
     "Test sources per unity unit in the checked build (0: each source alone)")
 
