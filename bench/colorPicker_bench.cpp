@@ -20,8 +20,7 @@ constexpr int32_t kPosW = 11;
 // A new colour per iteration, so no step is ever skipped as unchanged.
 TColorPickerValue NextColour(int64_t i) {
   TColorManager m;
-  m.SetHSV(float(i % 628) / 100.0f, 0.25f + float(i % 50) / 100.0f,
-           0.3f + float(i % 60) / 100.0f);
+  m.SetHSV(float(i % 628) / 100.0f, 0.25f + float(i % 50) / 100.0f, 0.3f + float(i % 60) / 100.0f);
   return m.GetColors();
 }
 
@@ -56,8 +55,8 @@ void BM_AreaPickerRedrawToolkitFills(benchmark::State& state) {
     } else {
       work.FillHueValueRectangle(L.square, 0, v.hsv[1], 1, adLeftRight, adBottomTop, BlendCopy,
                                  BlendCopy, true);
-      work.FillSaturationRectangle(L.bar, v.hsv[0], v.hsv[2], 1, adBottomTop, BlendCopy,
-                                   BlendCopy, true);
+      work.FillSaturationRectangle(L.bar, v.hsv[0], v.hsv[2], 1, adBottomTop, BlendCopy, BlendCopy,
+                                   true);
     }
     benchmark::ClobberMemory();
   }
@@ -81,17 +80,17 @@ BENCHMARK(BM_CirclePickerRedraw);
 template <bool kSse2>
 void BM_PickerSaturationRow(benchmark::State& state) {
   std::vector<TColor32> row(kH);
-  TPickerRowSpec spec;
-  spec.hsv = true;
-  spec.fixed[0] = 1.0f;
-  spec.fixed[2] = 0.7f;
-  spec.varying = 1;
-  spec.ramp = TPickerRamp{false, false, kH};
+  TPickerRowParams rowParams;
+  rowParams.hsv = true;
+  rowParams.fixed[0] = 1.0f;
+  rowParams.fixed[2] = 0.7f;
+  rowParams.varying = 1;
+  rowParams.ramp = TPickerRamp{false, false, kH};
   for (auto _ : state) {
     if (kSse2) {
-      picker_model_row_bgra_sse2(row.data(), 0, kH, spec);
+      picker_model_row_bgra_sse2(row.data(), 0, kH, rowParams);
     } else {
-      picker_model_row_bgra_scalar(row.data(), 0, kH, spec);
+      picker_model_row_bgra_scalar(row.data(), 0, kH, rowParams);
     }
     benchmark::ClobberMemory();
   }

@@ -28,10 +28,16 @@ sRect RectAt(int32_t x, int32_t y, int32_t w, int32_t h) {
   return r;
 }
 
-sRect Grow(const sRect& r, int32_t d) { return RectAt(r.x0 - d, r.y0 - d, r.x1 - r.x0 + 2 * d, r.y1 - r.y0 + 2 * d); }
+sRect Grow(const sRect& r, int32_t d) {
+  return RectAt(r.x0 - d, r.y0 - d, r.x1 - r.x0 + 2 * d, r.y1 - r.y0 + 2 * d);
+}
 
-int32_t RectW(const sRect& r) { return r.x1 - r.x0; }
-int32_t RectH(const sRect& r) { return r.y1 - r.y0; }
+int32_t RectW(const sRect& r) {
+  return r.x1 - r.x0;
+}
+int32_t RectH(const sRect& r) {
+  return r.y1 - r.y0;
+}
 
 // The outline just outside R and the bevel one pixel further out.
 void FrameAndBevel(TMemoryGraphic& g, const sRect& R) {
@@ -59,21 +65,21 @@ void DrawModelGradient(TMemoryGraphic& g, const sRect& R, bool AHSV, const float
   if (!ClipToWork(g, R, b)) return;
   const int32_t w = RectW(b), h = RectH(b);
   const TPickerRamp vRamp{AVComp == 0, true, h};
-  TPickerRowSpec spec;
-  spec.hsv = AHSV;
-  std::copy(AFixed, AFixed + 3, spec.fixed);
-  spec.varying = AHComp;
-  spec.ramp = TPickerRamp{AHComp == 0, false, w};
+  TPickerRowParams rowParams;
+  rowParams.hsv = AHSV;
+  std::copy(AFixed, AFixed + 3, rowParams.fixed);
+  rowParams.varying = AHComp;
+  rowParams.ramp = TPickerRamp{AHComp == 0, false, w};
   const TToRGBBytesProc convert = AHSV ? HSVToRGBBytes : SingleToRGBBytes;
   for (int32_t j = 0; j < h; ++j) {
-    if (AVComp >= 0) spec.fixed[AVComp] = PickerRampValue(vRamp, j);
+    if (AVComp >= 0) rowParams.fixed[AVComp] = PickerRampValue(vRamp, j);
     TColor32* row = g.Seek(b.x0, b.y0 + j);
     if (AHComp >= 0) {
-      PickerModelRow(row, 0, w, spec);
+      PickerModelRow(row, 0, w, rowParams);
       continue;
     }
     TColor32 K{0, 0, 0, 255};
-    convert(spec.fixed[0], spec.fixed[1], spec.fixed[2], K.r, K.g, K.b);
+    convert(rowParams.fixed[0], rowParams.fixed[1], rowParams.fixed[2], K.r, K.g, K.b);
     std::fill(row, row + w, K);
   }
 }
@@ -112,7 +118,9 @@ void DrawChannelRamp(TMemoryGraphic& g, const sRect& R, TColor32 ABase, int32_t 
   }
 }
 
-uint8_t& Channel(TColor32& c, int32_t i) { return i == 0 ? c.r : i == 1 ? c.g : c.b; }
+uint8_t& Channel(TColor32& c, int32_t i) {
+  return i == 0 ? c.r : i == 1 ? c.g : c.b;
+}
 
 // The marker offset of a unit position along a run of n: trunc(u * n + 0.5),
 // a result below 0 raised by n and one above n lowered by n.
@@ -135,24 +143,35 @@ int32_t FoldedRow(float u, int32_t n) {
 
 TColorPickerSpaces ColorPickerKindSpaces(int32_t AKind) {
   switch (AKind) {
-    case kColorPickerKindArea: return 511;
-    case kColorPickerKindSlider: return 73;
-    case kColorPickerKindTriangle: return 72;
-    case kColorPickerKindCircle: return 432;
-    default: return 0;
+    case kColorPickerKindArea:
+      return 511;
+    case kColorPickerKindSlider:
+      return 73;
+    case kColorPickerKindTriangle:
+      return 72;
+    case kColorPickerKindCircle:
+      return 432;
+    default:
+      return 0;
   }
 }
 
 TColorPickerSpace ColorPickerKindDefaultSpace(int32_t AKind) {
   switch (AKind) {
-    case kColorPickerKindSlider: return cpRGB;
-    case kColorPickerKindTriangle: return cpHSL;
-    case kColorPickerKindCircle: return cpLHS;
-    default: return cpHSV;
+    case kColorPickerKindSlider:
+      return cpRGB;
+    case kColorPickerKindTriangle:
+      return cpHSL;
+    case kColorPickerKindCircle:
+      return cpLHS;
+    default:
+      return cpHSV;
   }
 }
 
-int32_t ColorPickerModel(TColorPickerSpace ASpace) { return int32_t(ASpace) / 3; }
+int32_t ColorPickerModel(TColorPickerSpace ASpace) {
+  return int32_t(ASpace) / 3;
+}
 
 int32_t ColorPickerAxisComponent(TColorPickerSpace ASpace, int32_t AAxis) {
   // Bar, horizontal, vertical per space, in model order.
@@ -516,8 +535,7 @@ TPickerMarker SliderPickerMarker(const TSliderPickerLayout& L, TColorPickerSpace
   const sRect& r = L.bars[std::clamp(AIndex, 0, 2)];
   const TPickerTriple t = PickerModelTriple(AValue, ASpace);
   const float u = PickerAxisUnit(t.v[AIndex], AIndex == 0 && ColorPickerModel(ASpace) != 0);
-  return TPickerMarker{r.x0 + int32_t(float(RectW(r) - 1) * u + 0.5f) - APosW / 2,
-                       r.y1 - APosH};
+  return TPickerMarker{r.x0 + int32_t(float(RectW(r) - 1) * u + 0.5f) - APosW / 2, r.y1 - APosH};
 }
 
 bool DrawSliderPicker(TMemoryGraphic& Work, const TSliderPickerLayout& L, TColorPickerSpace ASpace,

@@ -18,7 +18,7 @@ float PickerRampValue(const TPickerRamp& ARamp, int32_t i) {
 }
 
 void picker_model_row_bgra_scalar(TColor32* Dst, int32_t First, int32_t Count,
-                                  const TPickerRowSpec& ASpec) {
+                                  const TPickerRowParams& ASpec) {
   const TToRGBBytesProc convert = ASpec.hsv ? HSVToRGBBytes : SingleToRGBBytes;
   float c[3] = {ASpec.fixed[0], ASpec.fixed[1], ASpec.fixed[2]};
   for (int32_t i = 0; i < Count; ++i) {
@@ -29,6 +29,6 @@ void picker_model_row_bgra_scalar(TColor32* Dst, int32_t First, int32_t Count,
   }
 }
 
-void PickerModelRow(TColor32* Dst, int32_t First, int32_t Count, const TPickerRowSpec& ASpec) {
+void PickerModelRow(TColor32* Dst, int32_t First, int32_t Count, const TPickerRowParams& ASpec) {
   picker_model_row_bgra_sse2(Dst, First, Count, ASpec);
 }

@@ -28,7 +28,7 @@ struct TPickerRamp {
 // One row: Count pixels from step First of the ramp; component AVarying
 // (0..2, model order h, s, v or h, s, l) takes the ramp's value, the other two
 // AFixed's. HSV picks the converter.
-struct TPickerRowSpec {
+struct TPickerRowParams {
   bool hsv = true;
   float fixed[3] = {0.0f, 0.0f, 0.0f};
   int32_t varying = 0;
@@ -36,11 +36,11 @@ struct TPickerRowSpec {
 };
 // The reference: one conversion per pixel.
 void picker_model_row_bgra_scalar(TColor32* Dst, int32_t First, int32_t Count,
-                                  const TPickerRowSpec& ASpec);
+                                  const TPickerRowParams& ASpec);
 // Rows of HSV whose hue is fixed (saturation or value varying), four pixels
 // at a time with the reference's arithmetic in the same order, so they equal
 // it bit for bit; other rows go to the reference.
 void picker_model_row_bgra_sse2(TColor32* Dst, int32_t First, int32_t Count,
-                                const TPickerRowSpec& ASpec);
+                                const TPickerRowParams& ASpec);
 // The fastest form the machine has.
-void PickerModelRow(TColor32* Dst, int32_t First, int32_t Count, const TPickerRowSpec& ASpec);
+void PickerModelRow(TColor32* Dst, int32_t First, int32_t Count, const TPickerRowParams& ASpec);

@@ -53,7 +53,7 @@ inline __m128i ClampBytex4(__m128i v) {
 }  // namespace
 
 void picker_model_row_bgra_sse2(TColor32* Dst, int32_t First, int32_t Count,
-                                const TPickerRowSpec& ASpec) {
+                                const TPickerRowParams& ASpec) {
   if (!ASpec.hsv || ASpec.ramp.hue || (ASpec.varying != 1 && ASpec.varying != 2)) {
     picker_model_row_bgra_scalar(Dst, First, Count, ASpec);
     return;
@@ -83,13 +83,12 @@ void picker_model_row_bgra_sse2(TColor32* Dst, int32_t First, int32_t Count,
     __m128i part = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(kk, c), offset));
     __m128i ch[3] = {v, v, v};
     ch[sector.full] = _mm_sub_epi32(v, D);
-    ch[sector.partial] =
-        sector.sign > 0 ? _mm_add_epi32(v, part) : _mm_sub_epi32(v, part);
+    ch[sector.partial] = sector.sign > 0 ? _mm_add_epi32(v, part) : _mm_sub_epi32(v, part);
     const __m128i r = ClampBytex4(ch[0]);
     const __m128i g = ClampBytex4(ch[1]);
     const __m128i b = ClampBytex4(ch[2]);
-    const __m128i px = _mm_or_si128(
-        _mm_or_si128(b, _mm_slli_epi32(g, 8)), _mm_or_si128(_mm_slli_epi32(r, 16), alpha));
+    const __m128i px = _mm_or_si128(_mm_or_si128(b, _mm_slli_epi32(g, 8)),
+                                    _mm_or_si128(_mm_slli_epi32(r, 16), alpha));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + i), px);
   }
   if (i < Count) picker_model_row_bgra_scalar(Dst + i, First + i, Count - i, ASpec);

@@ -53,8 +53,8 @@ TEST(ColorPickerLayout, AreaAndDiscPickersAtTwoSizes) {
     int32_t aw, ah;
     TPoint margin;
   };
-  const Case cases[] = {{200, 150, 168, 150, {16, 0}}, {300, 100, 118, 100, {91, 0}},
-                        {100, 200, 100, 82, {0, 59}}};
+  const Case cases[] = {
+      {200, 150, 168, 150, {16, 0}}, {300, 100, 118, 100, {91, 0}}, {100, 200, 100, 82, {0, 59}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
     const TAreaPickerLayout a = CalcAreaPickerLayout(c.w, c.h, kPosW);
@@ -576,20 +576,20 @@ TEST(ColorPickerRows, Sse2RowsEqualTheScalarRows) {
   std::uniform_real_distribution<float> hue(-10.0f, 10.0f);
   for (int32_t iter = 0; iter < 4000; ++iter) {
     SCOPED_TRACE(iter);
-    TPickerRowSpec spec;
-    spec.hsv = iter % 5 != 0;
-    spec.fixed[0] = iter % 7 == 0 ? float(iter % 6) * kTwoPi / 6.0f : hue(rng);
-    spec.fixed[1] = unit(rng);
-    spec.fixed[2] = iter % 11 == 0 ? std::nanf("") : unit(rng);
-    spec.varying = iter % 3 == 0 ? 2 : (iter % 9 == 1 ? 0 : 1);
-    spec.ramp.hue = spec.varying == 0;
-    spec.ramp.reversed = iter % 2 == 0;
-    spec.ramp.length = 1 + int32_t(rng() % 300);
-    const int32_t first = int32_t(rng() % uint32_t(spec.ramp.length));
-    const int32_t count = spec.ramp.length - first;
+    TPickerRowParams rowParams;
+    rowParams.hsv = iter % 5 != 0;
+    rowParams.fixed[0] = iter % 7 == 0 ? float(iter % 6) * kTwoPi / 6.0f : hue(rng);
+    rowParams.fixed[1] = unit(rng);
+    rowParams.fixed[2] = iter % 11 == 0 ? std::nanf("") : unit(rng);
+    rowParams.varying = iter % 3 == 0 ? 2 : (iter % 9 == 1 ? 0 : 1);
+    rowParams.ramp.hue = rowParams.varying == 0;
+    rowParams.ramp.reversed = iter % 2 == 0;
+    rowParams.ramp.length = 1 + int32_t(rng() % 300);
+    const int32_t first = int32_t(rng() % uint32_t(rowParams.ramp.length));
+    const int32_t count = rowParams.ramp.length - first;
     std::vector<TColor32> a(static_cast<size_t>(count)), b(static_cast<size_t>(count));
-    picker_model_row_bgra_scalar(a.data(), first, count, spec);
-    picker_model_row_bgra_sse2(b.data(), first, count, spec);
+    picker_model_row_bgra_scalar(a.data(), first, count, rowParams);
+    picker_model_row_bgra_sse2(b.data(), first, count, rowParams);
     for (int32_t i = 0; i < count; ++i)
       ASSERT_EQ(a[size_t(i)].bgra(), b[size_t(i)].bgra()) << i;
   }
