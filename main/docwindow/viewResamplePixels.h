@@ -72,11 +72,6 @@ inline Cardinal SampleArea(int32_t x, int32_t y, int32_t a, const SAreaSteps& st
   const bool crossY = y + a > ny;
   const int32_t px1 = crossX ? px + 1 : px;
   const int32_t py1 = crossY ? py + 1 : py;
-  if constexpr (Checked) {
-    // A footprint wholly outside the image is background, not its weighted
-    // sum (which the multiplier would round below it).
-    if (px1 < 0 || py1 < 0 || px >= s.width || py >= s.height) return s.background;
-  }
   const uint32_t S = uint32_t(st.S);
   const uint32_t w = crossX ? uint32_t(nx - x) >> st.k : S;
   const uint32_t h = crossY ? uint32_t(ny - y) >> st.k : S;
