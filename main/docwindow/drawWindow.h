@@ -89,6 +89,14 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   // and the end of the record writes the outputs and ends it.
   eEvPlayStat playEventQVS();
 
+  // The pixel writers' window of this thread: this window's document, so
+  // that strokes, fills and filters read its tones and mask. A window on a
+  // screen takes the role on activation; the render run's window is never
+  // activated and takes it for its playback. Giving it up leaves another
+  // window's role alone, and must come before the document goes.
+  void TakeWriterRole();
+  void ReleaseWriterRole();
+
   // ---- Saving and the end of a run
   // The document by the path's extension: the merged picture as BMP, JPEG
   // or PNG, the native document, or nothing for other kinds. dlg: report

@@ -87,10 +87,23 @@ void TDrawWindow::FormCreate() {
 }
 
 void TDrawWindow::MakeWriterDocument() {
-  if (FWriterDocument != nullptr && GetPixelWriterWindow() == FWriterDocument.get())
-    SetPixelWriterWindow(nullptr);
+  // A window holding the writers' role keeps it for its new document.
+  const bool held = FWriterDocument != nullptr && GetPixelWriterWindow() == FWriterDocument.get();
+  ReleaseWriterRole();
   FWriterDocument.reset();
   if (FPaper != nullptr) FWriterDocument = std::make_unique<TPaperPixelWriterDocument>(*FPaper);
+  if (held && FWriterDocument != nullptr) SetPixelWriterWindow(FWriterDocument.get());
+}
+
+void TDrawWindow::TakeWriterRole() {
+  if (FPaper == nullptr) return;
+  if (FWriterDocument == nullptr) MakeWriterDocument();
+  SetPixelWriterWindow(FWriterDocument.get());
+}
+
+void TDrawWindow::ReleaseWriterRole() {
+  if (FWriterDocument != nullptr && GetPixelWriterWindow() == FWriterDocument.get())
+    SetPixelWriterWindow(nullptr);
 }
 
 void TDrawWindow::FormActivate() {
@@ -100,9 +113,7 @@ void TDrawWindow::FormActivate() {
   FTools->setDragObjectMode(FInput->state().has(stMoveObject));
   FInput->updateEventProcs(true);
   if (FPaper != nullptr) {
-    // Strokes, fills and filters of this window read its tones and mask.
-    if (FWriterDocument == nullptr) MakeWriterDocument();
-    SetPixelWriterWindow(FWriterDocument.get());
+    TakeWriterRole();
     if (TStroke* stroke = FPaper->getActiveStroke()) SetupStrokePixelWriters(*stroke, FWriterDocument.get());
     (void)FInput->switchPaintLevel(GetAppShell().paintLevel());
     FPaper->dispatchStrokeMngr(true);
@@ -152,8 +163,7 @@ bool TDrawWindow::FormCloseQuery() {
 void TDrawWindow::FormDestroy() {
   for (auto& shot : FIndexImages) shot.reset();
   // The writers must not read a document that is gone, whoever closes.
-  if (FWriterDocument != nullptr && GetPixelWriterWindow() == FWriterDocument.get())
-    SetPixelWriterWindow(nullptr);
+  ReleaseWriterRole();
   FWriterDocument.reset();
   if (FPaper != nullptr) {
     JoinMergeThread();
