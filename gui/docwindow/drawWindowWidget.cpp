@@ -38,6 +38,8 @@ QCursor CursorFor(const SDrawWindowCursor& ACursor) {
       return QCursor(Qt::ArrowCursor);
     case EDrawWindowCursor::Brush:
       return QCursor(Qt::CrossCursor);
+    case EDrawWindowCursor::SizeDiagonal:
+      return QCursor(Qt::SizeFDiagCursor);
     case EDrawWindowCursor::Tool:
       break;
   }

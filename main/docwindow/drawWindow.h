@@ -233,7 +233,8 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   void WMExitSizeMove();
   // The pointer left the client area (or moves over the frame).
   void WMMouseLeave();
-  // The brush outline follows the pointer for the pen and the pen-size tool.
+  // The brush outline follows the pointer for the pen and the pen-size tool;
+  // the cursor changes as the pointer enters or leaves the size box.
   void WMMouseMove(int32_t X, int32_t Y);
   void WMLButtonDown(int32_t X, int32_t Y);
   void WMLButtonUp(int32_t X, int32_t Y);
@@ -254,8 +255,8 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   // Inside a stroke: the recorder's, while a native record plays; the
   // version 1.1 record's own, while one plays; else the pen's (the input's).
   [[nodiscard]] bool isStrokingNow() const;
-  // The cursor for a client point (and the brush outline erased for tools
-  // that hide it).
+  // The cursor for a client point: over the size box its size cursor, else
+  // the tool's (and the brush outline erased for tools that hide it).
   void UpdateControls(int32_t X, int32_t Y);
   void UpdateControls(const TPoint& AClient) override { UpdateControls(AClient.x, AClient.y); }
   // The cursor UpdateControls chooses now for AOverEditableText (the point
@@ -458,6 +459,8 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   IDrawWindowSurface* FSurface = &FNoSurface;
   IDrawWindowTools* FTools = &NoDrawWindowTools();
   bool FIsCurveMode = false;
+  // The pointer was over the size box at its last move.
+  bool FOverGrowBox = false;
 
   // Input: the handlers of the pointer and the keys, and the document as
   // the pixel writers read it while this window is active.

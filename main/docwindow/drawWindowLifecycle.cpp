@@ -281,6 +281,7 @@ void TDrawWindow::WMMouseLeave() {
 }
 
 void TDrawWindow::WMMouseMove(int32_t X, int32_t Y) {
+  if (HitTestGrowBox(TPoint{X, Y}) != FOverGrowBox) UpdateControls(X, Y);
   const TToolSubKind sk = FTools->ToolSubMode();
   if ((sk == tskDrawLocus && FTools->BrushGhost()) || sk == tskChangePenSize) {
     FView.DrawBrushGhost(X, Y, true);
@@ -381,13 +382,20 @@ SDrawWindowCursor TDrawWindow::ChooseCursor(bool AOverEditableText) const {
   return cursor;
 }
 
-void TDrawWindow::UpdateControls(int32_t /*X*/, int32_t /*Y*/) {
+void TDrawWindow::UpdateControls(int32_t X, int32_t Y) {
   // No text layer can be edited in the window yet, so no point lies over
   // one.
   const SDrawWindowCursor cursor = ChooseCursor(false);
   if (cursor.Kind == EDrawWindowCursor::Tool && cursor.SubKind != tskChangePenSize &&
       FView.GhostVisible()) {
     FView.EraseBrushGhost();
+  }
+  FOverGrowBox = HitTestGrowBox(TPoint{X, Y});
+  if (FOverGrowBox) {
+    SDrawWindowCursor size;
+    size.Kind = EDrawWindowCursor::SizeDiagonal;
+    FSurface->SetCursor(size);
+    return;
   }
   FSurface->SetCursor(cursor);
 }

@@ -488,3 +488,48 @@ TEST_F(DrawWindowLifecycle, TheWriterRoleIsHeldByOneWindowAndNeverOutlivesItsDoc
 }
 
 }  // namespace
+
+namespace {
+
+// A screen of 100 x 80 client pixels with 16-pixel scroll bars.
+class CBarsHost final : public IPaperViewHost {
+ public:
+  [[nodiscard]] sSize ClientSize() const override { return sSize{100, 80}; }
+  [[nodiscard]] sSize ScrollBarSize() const override { return sSize{16, 16}; }
+  [[nodiscard]] bool showScrollBar() const override { return bars; }
+  bool bars = true;
+};
+
+// Over the size box between the scroll bars the window shows the diagonal
+// size cursor, and the tool's again once the pointer leaves it; without
+// scroll bars there is no size box.
+TEST_F(DrawWindowLifecycle, TheSizeBoxShowsTheDiagonalSizeCursor) {
+  CBarsHost host;
+  window_->SetViewHost(host);
+  window_->View().resetScrollBars();
+  ASSERT_TRUE(window_->View().ScrollBarsVisible());
+  const SDrawWindowCursor tool = window_->ChooseCursor(false);
+  ASSERT_NE(tool.Kind, EDrawWindowCursor::SizeDiagonal);
+  window_->UpdateControls(10, 10);
+  const struct {
+    TPoint at;
+    bool size;
+  } moves[] = {{{10, 10}, false}, {{84, 64}, true},  {{99, 79}, true}, {{83, 70}, false},
+               {{90, 63}, false}, {{90, 70}, true},  {{50, 40}, false}};
+  for (const auto& m : moves) {
+    window_->WMMouseMove(m.at.x, m.at.y);
+    EXPECT_EQ(surface_.cursor.Kind == EDrawWindowCursor::SizeDiagonal, m.size)
+        << m.at.x << ", " << m.at.y;
+    if (!m.size) EXPECT_EQ(surface_.cursor, tool) << m.at.x << ", " << m.at.y;
+  }
+  // A refresh of the cursor (a key, the end of a move) keeps it over the box.
+  window_->UpdateControls(90, 70);
+  EXPECT_EQ(surface_.cursor.Kind, EDrawWindowCursor::SizeDiagonal);
+
+  host.bars = false;
+  window_->View().resetScrollBars();
+  window_->WMMouseMove(90, 70);
+  EXPECT_EQ(surface_.cursor, tool);
+}
+
+}  // namespace
