@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -38,6 +39,8 @@ QCursor CursorFor(const SDrawWindowCursor& ACursor) {
       return QCursor(Qt::ArrowCursor);
     case EDrawWindowCursor::Brush:
       return QCursor(Qt::CrossCursor);
+    case EDrawWindowCursor::SizeDiagonal:
+      return QCursor(Qt::SizeFDiagCursor);
     case EDrawWindowCursor::Tool:
       break;
   }
@@ -105,6 +108,10 @@ QMdiSubWindow* TDrawWindowWidget::AddToArea(QMdiArea& AArea, TDrawWindowWidget& 
                    [&AWidget](Qt::WindowStates AOld, Qt::WindowStates ANew) {
                      AWidget.SubWindowStateChanged(AOld, ANew);
                    });
+  if (QMenu* menu = sub->systemMenu()) {
+    QObject::connect(menu, &QMenu::triggered, &AWidget,
+                     [&AWidget](QAction* /*AAction*/) { AWidget.CheckKeyboardSizeMoveLater(); });
+  }
   AWidget.Window().FormCreate();
   return sub;
 }
@@ -483,9 +490,49 @@ void TDrawWindowWidget::tabletEvent(QTabletEvent* AEvent) {
   AEvent->ignore();
 }
 
+void TDrawWindowWidget::CheckKeyboardSizeMove() {
+  QMdiSubWindow* sub = SubWindow();
+  const bool grabbing = sub != nullptr && QWidget::mouseGrabber() == sub;
+  if (grabbing && !FSizeMove) {
+    FSizeMove = true;
+    FKeySizeMove = true;
+    FWindow->WMEnterSizeMove();
+  } else if (!grabbing && FKeySizeMove) {
+    FKeySizeMove = false;
+    if (FSizeMove) {
+      FSizeMove = false;
+      FWindow->WMExitSizeMove();
+    }
+  }
+}
+
+void TDrawWindowWidget::CheckKeyboardSizeMoveLater() {
+  QTimer::singleShot(0, this, [this] { CheckKeyboardSizeMove(); });
+}
+
 bool TDrawWindowWidget::eventFilter(QObject* AWatched, QEvent* AEvent) {
   QMdiSubWindow* sub = SubWindow();
-  if (sub != nullptr && AWatched == sub) {
+  if (sub != nullptr && AWatched == sub && FKeySizeMove) {
+    switch (AEvent->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonRelease:
+      case QEvent::FocusOut:
+      case QEvent::WindowDeactivate:
+        CheckKeyboardSizeMoveLater();
+        break;
+      case QEvent::MouseButtonPress:
+        // A click ends the keys' move, and may start a drag of the frame:
+        // the release ends the move either way.
+      case QEvent::Hide:
+        // A hidden window is moved no more.
+        FKeySizeMove = false;
+        break;
+      default:
+        break;
+    }
+  }
+  if (sub != nullptr && AWatched == sub && !FKeySizeMove) {
     switch (AEvent->type()) {
       case QEvent::MouseButtonPress: {
         // Presses on the widget reach the widget; those the sub-window

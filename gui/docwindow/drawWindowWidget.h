@@ -93,7 +93,7 @@ class TDrawWindowWidget final : public QWidget, public IPaperViewHost, public ID
   void leaveEvent(QEvent* AEvent) override;
   void tabletEvent(QTabletEvent* AEvent) override;
   // The sub-window's frame: a press on it starts a move or resize, the
-  // release ends it.
+  // release ends it. A move or resize from the keyboard is followed too.
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
  private:
@@ -101,6 +101,13 @@ class TDrawWindowWidget final : public QWidget, public IPaperViewHost, public ID
   // The button and shift state of a mouse event as the handlers take them.
   void DeliverMouse(QMouseEvent& AEvent, int AKind);
   void DeliverKey(QKeyEvent& AEvent, bool APress);
+  // The system menu's Move and Size let the arrow keys move or size the
+  // sub-window, which holds the pointer until Enter, Escape or a click ends
+  // them. The toolkit announces neither start nor end: the grab is looked
+  // at once a menu action has run and after what the sub-window hears
+  // meanwhile (the check runs when the event has been handled).
+  void CheckKeyboardSizeMove();
+  void CheckKeyboardSizeMoveLater();
 
   IDrawWindowTools& FTools;
   std::unique_ptr<TDrawWindow> FWindow;
@@ -108,8 +115,10 @@ class TDrawWindowWidget final : public QWidget, public IPaperViewHost, public ID
   QTimer* FAutoScrollTimer;
   bool FSpaceHeld = false;
   bool FCapsLockOn = false;
-  // A move or resize of the sub-window by its frame is under way.
+  // A move or resize of the sub-window by its frame is under way; begun from
+  // the system menu (the keys move or size it).
   bool FSizeMove = false;
+  bool FKeySizeMove = false;
   // A drag of the size grip between the scroll bars: where it began and the
   // sub-window's size then.
   bool FGrowDrag = false;

@@ -88,6 +88,20 @@ std::string_view KindOfFile(frmtType kind) {
   }
 }
 
+// The run's window is never activated: it holds the pixel writers' role for
+// its playback, so that the record's strokes read the document's tones and
+// mask as they did when painted, and gives it up before the window goes.
+class TWriterRoleScope {
+ public:
+  explicit TWriterRoleScope(TDrawWindow& window) : window_(window) { window_.TakeWriterRole(); }
+  ~TWriterRoleScope() { window_.ReleaseWriterRole(); }
+  TWriterRoleScope(const TWriterRoleScope&) = delete;
+  TWriterRoleScope& operator=(const TWriterRoleScope&) = delete;
+
+ private:
+  TDrawWindow& window_;
+};
+
 bool IsEventRecordKind(frmtType kind) {
   return kind == frmtQVS || kind == frmtQV3 || kind == frmtQV4 || kind == frmtQV5;
 }
@@ -137,6 +151,7 @@ int32_t RunProgram(std::span<const std::string> args) {
   // ---- Version 1.1 records play as the window's own stream.
   if (kind == frmtTBV && window.paper() != nullptr) {
     playing = &window;
+    const TWriterRoleScope role(window);
     if (window.openTBV(path)) {
       while (!window.closeRequested() && window.isEventPlaying()) {
         const int32_t before = window.eventPacket.Stream().m_position;
@@ -168,13 +183,16 @@ int32_t RunProgram(std::span<const std::string> args) {
     return window.resultCode();
   }
   playing = &window;
-  if (window.openQVS(path)) {
-    while (!window.closeRequested()) {
-      const eEvPlayStat st = window.playEventQVS();
-      if (st == epsWait) {
-        // Nothing pauses an unattended run; a step that plays nothing
-        // would otherwise repeat for ever.
-        window.renderQuit(window.eventPath, kRenderError);
+  {
+    const TWriterRoleScope role(window);
+    if (window.openQVS(path)) {
+      while (!window.closeRequested()) {
+        const eEvPlayStat st = window.playEventQVS();
+        if (st == epsWait) {
+          // Nothing pauses an unattended run; a step that plays nothing
+          // would otherwise repeat for ever.
+          window.renderQuit(window.eventPath, kRenderError);
+        }
       }
     }
   }

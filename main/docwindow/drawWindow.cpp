@@ -110,8 +110,7 @@ TDrawWindow::TDrawWindow(SRenderSettings& settings) : FSettings(settings) {
 }
 
 TDrawWindow::~TDrawWindow() {
-  if (FWriterDocument != nullptr && GetPixelWriterWindow() == FWriterDocument.get())
-    SetPixelWriterWindow(nullptr);
+  ReleaseWriterRole();
   FWriterDocument.reset();
   // The player uninstalls itself from the recorder, which the document owns.
   FPlayer.reset();

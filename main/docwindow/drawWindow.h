@@ -89,6 +89,14 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   // and the end of the record writes the outputs and ends it.
   eEvPlayStat playEventQVS();
 
+  // The pixel writers' window of this thread: this window's document, so
+  // that strokes, fills and filters read its tones and mask. A window on a
+  // screen takes the role on activation; the render run's window is never
+  // activated and takes it for its playback. Giving it up leaves another
+  // window's role alone, and must come before the document goes.
+  void TakeWriterRole();
+  void ReleaseWriterRole();
+
   // ---- Saving and the end of a run
   // The document by the path's extension: the merged picture as BMP, JPEG
   // or PNG, the native document, or nothing for other kinds. dlg: report
@@ -225,7 +233,8 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   void WMExitSizeMove();
   // The pointer left the client area (or moves over the frame).
   void WMMouseLeave();
-  // The brush outline follows the pointer for the pen and the pen-size tool.
+  // The brush outline follows the pointer for the pen and the pen-size tool;
+  // the cursor changes as the pointer enters or leaves the size box.
   void WMMouseMove(int32_t X, int32_t Y);
   void WMLButtonDown(int32_t X, int32_t Y);
   void WMLButtonUp(int32_t X, int32_t Y);
@@ -246,8 +255,8 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   // Inside a stroke: the recorder's, while a native record plays; the
   // version 1.1 record's own, while one plays; else the pen's (the input's).
   [[nodiscard]] bool isStrokingNow() const;
-  // The cursor for a client point (and the brush outline erased for tools
-  // that hide it).
+  // The cursor for a client point: over the size box its size cursor, else
+  // the tool's (and the brush outline erased for tools that hide it).
   void UpdateControls(int32_t X, int32_t Y);
   void UpdateControls(const TPoint& AClient) override { UpdateControls(AClient.x, AClient.y); }
   // The cursor UpdateControls chooses now for AOverEditableText (the point
@@ -450,6 +459,8 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   IDrawWindowSurface* FSurface = &FNoSurface;
   IDrawWindowTools* FTools = &NoDrawWindowTools();
   bool FIsCurveMode = false;
+  // The pointer was over the size box at its last move.
+  bool FOverGrowBox = false;
 
   // Input: the handlers of the pointer and the keys, and the document as
   // the pixel writers read it while this window is active.

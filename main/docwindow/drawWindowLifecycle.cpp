@@ -87,10 +87,23 @@ void TDrawWindow::FormCreate() {
 }
 
 void TDrawWindow::MakeWriterDocument() {
-  if (FWriterDocument != nullptr && GetPixelWriterWindow() == FWriterDocument.get())
-    SetPixelWriterWindow(nullptr);
+  // A window holding the writers' role keeps it for its new document.
+  const bool held = FWriterDocument != nullptr && GetPixelWriterWindow() == FWriterDocument.get();
+  ReleaseWriterRole();
   FWriterDocument.reset();
   if (FPaper != nullptr) FWriterDocument = std::make_unique<TPaperPixelWriterDocument>(*FPaper);
+  if (held && FWriterDocument != nullptr) SetPixelWriterWindow(FWriterDocument.get());
+}
+
+void TDrawWindow::TakeWriterRole() {
+  if (FPaper == nullptr) return;
+  if (FWriterDocument == nullptr) MakeWriterDocument();
+  SetPixelWriterWindow(FWriterDocument.get());
+}
+
+void TDrawWindow::ReleaseWriterRole() {
+  if (FWriterDocument != nullptr && GetPixelWriterWindow() == FWriterDocument.get())
+    SetPixelWriterWindow(nullptr);
 }
 
 void TDrawWindow::FormActivate() {
@@ -100,9 +113,7 @@ void TDrawWindow::FormActivate() {
   FTools->setDragObjectMode(FInput->state().has(stMoveObject));
   FInput->updateEventProcs(true);
   if (FPaper != nullptr) {
-    // Strokes, fills and filters of this window read its tones and mask.
-    if (FWriterDocument == nullptr) MakeWriterDocument();
-    SetPixelWriterWindow(FWriterDocument.get());
+    TakeWriterRole();
     if (TStroke* stroke = FPaper->getActiveStroke()) SetupStrokePixelWriters(*stroke, FWriterDocument.get());
     (void)FInput->switchPaintLevel(GetAppShell().paintLevel());
     FPaper->dispatchStrokeMngr(true);
@@ -152,8 +163,7 @@ bool TDrawWindow::FormCloseQuery() {
 void TDrawWindow::FormDestroy() {
   for (auto& shot : FIndexImages) shot.reset();
   // The writers must not read a document that is gone, whoever closes.
-  if (FWriterDocument != nullptr && GetPixelWriterWindow() == FWriterDocument.get())
-    SetPixelWriterWindow(nullptr);
+  ReleaseWriterRole();
   FWriterDocument.reset();
   if (FPaper != nullptr) {
     JoinMergeThread();
@@ -271,6 +281,7 @@ void TDrawWindow::WMMouseLeave() {
 }
 
 void TDrawWindow::WMMouseMove(int32_t X, int32_t Y) {
+  if (HitTestGrowBox(TPoint{X, Y}) != FOverGrowBox) UpdateControls(X, Y);
   const TToolSubKind sk = FTools->ToolSubMode();
   if ((sk == tskDrawLocus && FTools->BrushGhost()) || sk == tskChangePenSize) {
     FView.DrawBrushGhost(X, Y, true);
@@ -371,13 +382,20 @@ SDrawWindowCursor TDrawWindow::ChooseCursor(bool AOverEditableText) const {
   return cursor;
 }
 
-void TDrawWindow::UpdateControls(int32_t /*X*/, int32_t /*Y*/) {
+void TDrawWindow::UpdateControls(int32_t X, int32_t Y) {
   // No text layer can be edited in the window yet, so no point lies over
   // one.
   const SDrawWindowCursor cursor = ChooseCursor(false);
   if (cursor.Kind == EDrawWindowCursor::Tool && cursor.SubKind != tskChangePenSize &&
       FView.GhostVisible()) {
     FView.EraseBrushGhost();
+  }
+  FOverGrowBox = HitTestGrowBox(TPoint{X, Y});
+  if (FOverGrowBox) {
+    SDrawWindowCursor size;
+    size.Kind = EDrawWindowCursor::SizeDiagonal;
+    FSurface->SetCursor(size);
+    return;
   }
   FSurface->SetCursor(cursor);
 }

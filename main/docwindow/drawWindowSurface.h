@@ -16,8 +16,10 @@
 class TDrawWindow;
 
 // The cursor the window shows. Tool and Brush name the tool window's cursor
-// of a pointer mode or a paint mode.
-enum class EDrawWindowCursor : uint8_t { None, No, Text, Move, Select, Tool, Brush };
+// of a pointer mode or a paint mode; SizeDiagonal is the size cursor of the
+// size box between the scroll bars (its drag resizes the window from the
+// lower right corner).
+enum class EDrawWindowCursor : uint8_t { None, No, Text, Move, Select, Tool, Brush, SizeDiagonal };
 
 struct SDrawWindowCursor {
   EDrawWindowCursor Kind = EDrawWindowCursor::Select;

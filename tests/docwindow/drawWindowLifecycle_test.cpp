@@ -4,11 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "main/brush/penRender4.h"
+#include "main/brush/penRender5.h"
+#include "main/brush/stroke.h"
+#include "main/brush/strokeMngr5.h"
+#include "main/brush/strokeWriters.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/windowPlacement.h"
 #include "main/layers/mask2.h"
 #include "main/events/runMode.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperHost.h"
 
 namespace {
 
@@ -396,6 +402,134 @@ TEST_F(DrawWindowLifecycle, CanvasScaleUsesTheViewsExactHalfTurn) {
   const TPoint d = window_->Input().convToCanvasScale(TPoint{10, 10});
   EXPECT_EQ(d.x, int32_t(z * -10));
   EXPECT_EQ(d.y, int32_t(z * -10));
+}
+
+}  // namespace
+
+namespace {
+
+// The pen settings the tool window edits: one stroke and its renderers.
+class CToolStrokeShell final : public IAppShell {
+ public:
+  CToolStrokeShell() : render4(&stroke, true), render5(&stroke, true), previous_(SetAppShell(this)) {}
+  ~CToolStrokeShell() override { SetAppShell(previous_); }
+  CToolStrokeShell(const CToolStrokeShell&) = delete;
+  CToolStrokeShell& operator=(const CToolStrokeShell&) = delete;
+
+  [[nodiscard]] TStroke* GetStroke() const override { return &stroke; }
+  [[nodiscard]] CPenRender* GetPenRender() const override { return &render4; }
+  [[nodiscard]] CPenRender5* GetPenRender5() const override { return &render5; }
+  [[nodiscard]] CPenShapeObj* selectedPenShapeObj() const override { return nullptr; }
+  [[nodiscard]] CToneMngr* GetMainToneMngr() const override { return nullptr; }
+  [[nodiscard]] ePaintLevel paintLevel() const override { return PAINT_LEVEL_Qr5; }
+  [[nodiscard]] int32_t undoMax() const override { return 100; }
+  [[nodiscard]] bool titleFullpath() const override { return false; }
+  [[nodiscard]] int32_t documentWindowCounter() const override { return 0; }
+
+  mutable TStroke stroke;
+  mutable CPenRender render4;
+  mutable CPenRender5 render5;
+
+ private:
+  IAppShell* previous_;
+};
+
+// A colour and opacity chosen in the tool window reach the document's stroke
+// manager and renderer when an edit command is let through, and not while
+// the guard refuses it.
+TEST_F(DrawWindowLifecycle, AnAcceptedEditGuardBringsTheStrokeManagerToThePensSettings) {
+  CToolStrokeShell shell;
+  TPaper& paper = *window_->paper();
+  ASSERT_TRUE(paper.startPaintModeQR5());
+  paper.setActiveObject();
+  const CStrokeMngr5& manager = *paper.StrokeMngr5();
+  ASSERT_TRUE(window_->canAcceptEditCmd(false, false, false, true));
+  ASSERT_EQ(manager.param().opaque, 1000);
+
+  shell.stroke.SetDrawColor(0x00123456u);
+  shell.stroke.setOpaque(0.5f);
+  window_->FLoadingFromFile = true;
+  EXPECT_FALSE(window_->canAcceptEditCmd(false, false, false, true));
+  EXPECT_EQ(manager.param().opaque, 1000) << "a refused command synchronises nothing";
+  EXPECT_NE(shell.render5.getFgColor(), 0x00123456u);
+
+  window_->FLoadingFromFile = false;
+  EXPECT_TRUE(window_->canAcceptEditCmd(false, false, false, true));
+  EXPECT_EQ(manager.param().opaque, 500);
+  EXPECT_EQ(shell.render5.getFgColor(), 0x00123456u);
+}
+
+// The writers' window: taken on activation and by the render run, kept over
+// a document swap, given up by its holder only, and never left pointing at
+// a document that is gone.
+TEST_F(DrawWindowLifecycle, TheWriterRoleIsHeldByOneWindowAndNeverOutlivesItsDocument) {
+  ASSERT_EQ(GetPixelWriterWindow(), nullptr);
+  window_->FormActivate();
+  const IPixelWriterDocument* first = GetPixelWriterWindow();
+  ASSERT_NE(first, nullptr);
+
+  auto other = std::make_unique<TDrawWindow>(settings_);
+  other->TakeWriterRole();
+  const IPixelWriterDocument* second = GetPixelWriterWindow();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  window_->ReleaseWriterRole();
+  EXPECT_EQ(GetPixelWriterWindow(), second) << "the other window's role is left alone";
+
+  ASSERT_TRUE(other->AttachPaper(TPaper::Create(other.get())));
+  const IPixelWriterDocument* swapped = GetPixelWriterWindow();
+  EXPECT_NE(swapped, nullptr) << "the holder keeps the role for its new document";
+  other.reset();
+  EXPECT_EQ(GetPixelWriterWindow(), nullptr);
+
+  window_->TakeWriterRole();
+  window_->FormDestroy();
+  EXPECT_EQ(GetPixelWriterWindow(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A screen of 100 x 80 client pixels with 16-pixel scroll bars.
+class CBarsHost final : public IPaperViewHost {
+ public:
+  [[nodiscard]] sSize ClientSize() const override { return sSize{100, 80}; }
+  [[nodiscard]] sSize ScrollBarSize() const override { return sSize{16, 16}; }
+  [[nodiscard]] bool showScrollBar() const override { return bars; }
+  bool bars = true;
+};
+
+// Over the size box between the scroll bars the window shows the diagonal
+// size cursor, and the tool's again once the pointer leaves it; without
+// scroll bars there is no size box.
+TEST_F(DrawWindowLifecycle, TheSizeBoxShowsTheDiagonalSizeCursor) {
+  CBarsHost host;
+  window_->SetViewHost(host);
+  window_->View().resetScrollBars();
+  ASSERT_TRUE(window_->View().ScrollBarsVisible());
+  const SDrawWindowCursor tool = window_->ChooseCursor(false);
+  ASSERT_NE(tool.Kind, EDrawWindowCursor::SizeDiagonal);
+  window_->UpdateControls(10, 10);
+  const struct {
+    TPoint at;
+    bool size;
+  } moves[] = {{{10, 10}, false}, {{84, 64}, true},  {{99, 79}, true}, {{83, 70}, false},
+               {{90, 63}, false}, {{90, 70}, true},  {{50, 40}, false}};
+  for (const auto& m : moves) {
+    window_->WMMouseMove(m.at.x, m.at.y);
+    EXPECT_EQ(surface_.cursor.Kind == EDrawWindowCursor::SizeDiagonal, m.size)
+        << m.at.x << ", " << m.at.y;
+    if (!m.size) EXPECT_EQ(surface_.cursor, tool) << m.at.x << ", " << m.at.y;
+  }
+  // A refresh of the cursor (a key, the end of a move) keeps it over the box.
+  window_->UpdateControls(90, 70);
+  EXPECT_EQ(surface_.cursor.Kind, EDrawWindowCursor::SizeDiagonal);
+
+  host.bars = false;
+  window_->View().resetScrollBars();
+  window_->WMMouseMove(90, 70);
+  EXPECT_EQ(surface_.cursor, tool);
 }
 
 }  // namespace

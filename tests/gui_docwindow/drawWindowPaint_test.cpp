@@ -3,7 +3,9 @@
 // become recorded strokes.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <vector>
@@ -172,6 +174,67 @@ TEST_F(DrawWindowPaint, TabletSamplesPaintWithPressureAndEndAtPressureZero) {
   EXPECT_EQ(stroke.getLastSD().p, 0.0f);
   EXPECT_GT(PaintedPixels(), 50u);
   EXPECT_NE(paper_->getLayerData(0)->Image()->PixelGet(70, 60), kWhite);
+}
+
+// The system menu's Move and Size hand the sub-window to the arrow keys
+// until Enter or Escape: the window counts that as a move of itself, and
+// the pen's packets queued meanwhile are dropped at its end.
+TEST_F(DrawWindowPaint, AMoveOrResizeFromTheKeyboardIsAMoveOfTheWindow) {
+  TDrawWindow& window = widget_->Window();
+  QMdiSubWindow* sub = widget_->SubWindow();
+  ASSERT_NE(sub->systemMenu(), nullptr);
+  const auto action = [sub](const QString& text) -> QAction* {
+    for (QAction* a : sub->systemMenu()->actions())
+      if (a->text() == text) return a;
+    return nullptr;
+  };
+  const auto key = [sub](int k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QCoreApplication::sendEvent(sub, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
+    QCoreApplication::sendEvent(sub, &release);
+  };
+  const struct {
+    const char* text;
+    int endKey;
+  } cases[] = {{"&Move", Qt::Key_Return}, {"&Size", Qt::Key_Escape}, {"&Move", Qt::Key_Enter}};
+  for (const auto& c : cases) {
+    QAction* a = action(QString::fromLatin1(c.text));
+    ASSERT_NE(a, nullptr) << c.text;
+    const QRect before = sub->geometry();
+    a->trigger();
+    Settle();
+    EXPECT_TRUE(host_.nowResizeWindow()) << c.text;
+    key(Qt::Key_Right);
+    key(Qt::Key_Down);
+    Settle();
+    EXPECT_TRUE(host_.nowResizeWindow()) << c.text << ": the arrow keys go on";
+    EXPECT_NE(sub->geometry(), before) << c.text << ": the keys moved or sized it";
+
+    testsupport::TabletSample s;
+    s.Pos = ViewOf(30, 60);
+    s.Pressure = 0.8;
+    (void)testsupport::SendTablet(widget_, QEvent::TabletPress, s);
+    ASSERT_GT(host_.TabletQueue().queuedCount(), 0u);
+    key(c.endKey);
+    Settle();
+    EXPECT_FALSE(host_.nowResizeWindow()) << c.text;
+    EXPECT_EQ(host_.TabletQueue().queuedCount(), 0u) << c.text;
+    s.Pressure = 0;
+    (void)testsupport::SendTablet(widget_, QEvent::TabletRelease, s);
+    Settle();
+    EXPECT_FALSE(window.isStrokingNow());
+  }
+  // A click ends the keys' move too; the release ends the window's.
+  action(QStringLiteral("&Move"))->trigger();
+  Settle();
+  ASSERT_TRUE(host_.nowResizeWindow());
+  const QPointF inside(sub->width() / 2.0, 4);
+  SendMouse(*sub, QEvent::MouseButtonPress, Qt::LeftButton, inside);
+  SendMouse(*sub, QEvent::MouseButtonRelease, Qt::LeftButton, inside);
+  Settle();
+  EXPECT_FALSE(host_.nowResizeWindow());
+  EXPECT_EQ(PaintedPixels(), 0u);
 }
 
 TEST_F(DrawWindowPaint, PacketsQueuedDuringAMoveOfTheWindowArePassedOver) {

@@ -310,5 +310,29 @@ TEST_F(DocWindowWidget, TheBoxBetweenTheScrollBarsResizesTheWindowAndPaintsNothi
   EXPECT_FALSE(w->Window().paper()->Modified()) << "the drag painted nothing";
 }
 
+// Over the size box the widget shows the diagonal size cursor, elsewhere
+// the tool's.
+TEST_F(DocWindowWidget, TheBoxBetweenTheScrollBarsShowsTheSizeCursor) {
+  TDrawWindowWidget* w = host_.NewPaper(600, 500);
+  ASSERT_NE(w, nullptr);
+  w->SubWindow()->resize(220, 180);
+  Settle();
+  ASSERT_TRUE(w->Window().View().ScrollBarsVisible());
+  const sSize bar = w->ScrollBarSize();
+  const auto move = [w](QPointF pos) {
+    QMouseEvent e(QEvent::MouseMove, pos, QPointF(w->mapToGlobal(pos.toPoint())), Qt::NoButton,
+                  Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+  };
+  move(QPointF(10, 10));
+  const Qt::CursorShape tool = w->cursor().shape();
+  move(QPointF(w->width() - bar.x / 2.0, w->height() - bar.y / 2.0));
+  EXPECT_EQ(w->LastCursor().Kind, EDrawWindowCursor::SizeDiagonal);
+  EXPECT_EQ(w->cursor().shape(), Qt::SizeFDiagCursor);
+  move(QPointF(20, 20));
+  EXPECT_NE(w->LastCursor().Kind, EDrawWindowCursor::SizeDiagonal);
+  EXPECT_EQ(w->cursor().shape(), tool);
+}
+
 }  // namespace
 }  // namespace draw_window_widget_test

@@ -1,0 +1,126 @@
+// A render run's window is never activated, yet what its record paints
+// through the document's selection must come out as it was painted: the
+// run's window reads the document's mask for the pixel writers as a window
+// on a screen does.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/app/renderRun.h"
+#include "main/brush/penRender4.h"
+#include "main/brush/penRender5.h"
+#include "main/brush/stroke.h"
+#include "main/brush/strokeWriters.h"
+#include "main/docfiles/paperEventFile.h"
+#include "main/docwindow/drawWindow.h"
+#include "main/files/imageFile.h"
+#include "main/paper/Paper.h"
+#include "main/paper/paperHost.h"
+#include "main/paper/paperPixelWriter.h"
+#include "main/raster/tmtc.h"
+#include "main/raster/ttc.h"
+#include "support/fileTestDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CWriterShell final : public IAppShell {
+ public:
+  CWriterShell() : render4(&stroke, true), render5(&stroke, true), previous_(SetAppShell(this)) {
+    SPenParam pen{};
+    pen.reset(9.0f);
+    render4.changePenParam(pen);
+    render5.changePenParam(pen);
+    render5.changeMode(PRMODE_Std, PSMODE_Std, 0, 1);
+  }
+  ~CWriterShell() override { SetAppShell(previous_); }
+  CWriterShell(const CWriterShell&) = delete;
+  CWriterShell& operator=(const CWriterShell&) = delete;
+
+  [[nodiscard]] TStroke* GetStroke() const override { return &stroke; }
+  [[nodiscard]] CPenRender* GetPenRender() const override { return &render4; }
+  [[nodiscard]] CPenRender5* GetPenRender5() const override { return &render5; }
+  [[nodiscard]] CPenShapeObj* selectedPenShapeObj() const override { return nullptr; }
+  [[nodiscard]] CToneMngr* GetMainToneMngr() const override { return nullptr; }
+  [[nodiscard]] ePaintLevel paintLevel() const override { return PAINT_LEVEL_Qr5; }
+  [[nodiscard]] int32_t undoMax() const override { return 100; }
+  [[nodiscard]] bool titleFullpath() const override { return false; }
+  [[nodiscard]] int32_t documentWindowCounter() const override { return 0; }
+
+  mutable TStroke stroke;
+  mutable CPenRender render4;
+  mutable CPenRender5 render5;
+
+ private:
+  IAppShell* previous_;
+};
+
+// The live document's merged picture, flattened onto its canvas colour as
+// the run's PNG is.
+std::unique_ptr<TMTC> Flattened(TPaper& p) {
+  p.makeMergedImage();
+  const TTC& merged = p.GetVRAM();
+  auto out = std::make_unique<TMTC>();
+  if (!out->Resize(merged.Width(), merged.Height()) || !out->CopyFrom(merged)) return nullptr;
+  out->convert32to24(p.CanvasColor());
+  return out;
+}
+
+class RenderRunWriters : public testsupport::CFileTestDir {};
+
+// A 64 x 48 document: a rectangle selected, then a thick stroke across the
+// whole width through it, painted live in an active window (its document
+// the writers' window) and recorded. The render run gives the live picture:
+// the stroke cut at the selection's edges.
+TEST_F(RenderRunWriters, AStrokeThroughASelectionRendersCutAsItWasPainted) {
+  const fs::path record = dir_ / "masked.qv5";
+  std::unique_ptr<TMTC> live;
+  {
+    CWriterShell shell;
+    std::unique_ptr<TPaper> paper = TPaper::Create(nullptr);
+    ASSERT_NE(paper, nullptr);
+    TPaper& p = *paper;
+    ASSERT_TRUE(p.eventEditCreate("masked", p.FlowImage(), 64, 48, 350, false, false));
+    ASSERT_TRUE(p.startPaintModeQR5());
+    const TPaperPixelWriterDocument activeWindow(p);
+    SetPixelWriterWindow(&activeWindow);
+    TFlowImage& f = p.FlowImage();
+    ASSERT_TRUE(p.eventSelectRect(f, 0, sFPos{20, 8}, sFPos{44, 40}, matNew, true));
+    shell.stroke.SetDrawLayer(0);
+    shell.stroke.SetDrawColor(0x00203080u);
+    ASSERT_TRUE(p.eventStrokeBegin5(f, shell.stroke, 2, 24, 0.8f, true));
+    for (int32_t i = 1; i <= 20; ++i)
+      ASSERT_TRUE(p.eventStrokeAdd5(f, shell.stroke, 2.0f + 3.0f * float(i),
+                                    24.0f + 2.0f * std::sin(float(i)), 0.8f, true));
+    sBox box{};
+    ASSERT_TRUE(p.eventStrokeEnd5(f, shell.stroke, box, true));
+    SetPixelWriterWindow(nullptr);
+    ASSERT_TRUE(SaveEventFile(record.string(), p, true, true, -1, -1));
+    live = Flattened(p);
+    ASSERT_NE(live, nullptr);
+    // The selection cut the stroke: painted inside it, not left of it.
+    ASSERT_NE(live->getColor(32, 24), live->getColor(6, 24));
+    ASSERT_EQ(live->getColor(6, 24), live->getColor(6, 4));
+  }
+
+  const fs::path out = dir_ / "out";
+  fs::create_directories(out);
+  ASSERT_EQ(RunProgram(std::vector<std::string>{"-render", "-png", "-o" + out.string(),
+                                                record.string()}),
+            kRenderDone);
+  EXPECT_EQ(GetPixelWriterWindow(), nullptr) << "the run's window gave up the writers' role";
+  const std::unique_ptr<TMTC> rendered = LoadImageFile((out / "masked.png").string());
+  ASSERT_NE(rendered, nullptr);
+  ASSERT_EQ(rendered->Width(), live->Width());
+  ASSERT_EQ(rendered->Height(), live->Height());
+  for (int32_t y = 0; y < live->Height(); ++y)
+    for (int32_t x = 0; x < live->Width(); ++x)
+      ASSERT_EQ(rendered->getColor(x, y), live->getColor(x, y)) << x << ", " << y;
+}
+
+}  // namespace
