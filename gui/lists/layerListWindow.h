@@ -23,16 +23,13 @@ class ILayerListWindow {
 
   // Whether a document command may run now (no stroke drawn, no file saved
   // or loaded, no object drag, no record playing, as the switches say).
-  // NOT BUILT YET: the document window's edit guard; until it exists every
-  // window refuses, so a list bound to one changes nothing.
   [[nodiscard]] virtual bool canAcceptEditCmd(bool netOK = false, bool playOK = false,
-                                              bool needPause = true, bool ACheckStroking = true);
+                                              bool needPause = true,
+                                              bool ACheckStroking = true) = 0;
 
   // Opens the layer properties dialog of the active layer and applies what
   // changed as recorded commands; whether it applied.
-  // NOT BUILT YET: the layer properties dialog; answers false, nothing
-  // opened or changed.
-  virtual bool doLayerInfoWin();
+  virtual bool doLayerInfoWin() = 0;
 
   // ---- The window's refresh steps
 

@@ -13,8 +13,7 @@ class IListDrawWindow : public ILayerListWindow {
  public:
   // The properties dialog of the active mask (name, position, crop); true
   // when it applied changes.
-  // NOT BUILT YET: the mask properties dialog; answers false, nothing shown.
-  virtual bool DoMaskInfoWin() { return false; }
+  virtual bool DoMaskInfoWin() = 0;
   // The properties dialog of the active ruler; true when it applied changes.
   // NOT BUILT YET: the ruler properties dialog; answers false, nothing shown.
   virtual bool doRulerOptionWin() { return false; }

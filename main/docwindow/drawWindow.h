@@ -7,10 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "main/docwindow/drawWindowSurface.h"
+#include "main/docwindow/layerDialogs.h"
 #include "main/docwindow/paperView.h"
 #include "main/docwindow/windowPlayback.h"
 #include "main/docwindow/windowInput.h"
@@ -389,6 +391,139 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   // The grid is not drawn over the view yet: no line skipped, not shown.
   [[nodiscard]] TPoint gridCropping() const override { return TPoint{0, 0}; }
   [[nodiscard]] bool gridVisible() const override { return false; }
+
+  // ---- Layer and layer-set commands (drawWindowLayerCmds.cpp)
+  //
+  // The main window's layer actions, the layer list and the tool window call
+  // these. Each finishes a pending object drag first (unless said), applies
+  // one recorded operation of the document and refreshes: "refresh" below
+  // is the document marked modified, the whole view with its ants updated
+  // and repainted, and the document's last update rectangle merged with the
+  // tool window's lists; "controls" the cursor feedback at the pointer. Each
+  // answers the operation's result and refreshes nothing when it failed
+  // (unless said); a guard that refuses answers false, nothing changed.
+
+  // The dialogs the commands run (not owned; it must outlive the window or
+  // be replaced first). Until set, every dialog answers cancelled.
+  void SetLayerDialogs(ILayerDialogs& ADialogs) { FLayerDialogs = &ADialogs; }
+  // Where a new layer, text layer or set goes: directly above the active
+  // layer, or at the active index (inside the set) when the active layer is
+  // the end marker of an expanded set.
+  [[nodiscard]] int32_t LayerInsertIndex() const;
+
+  // A paper-sized layer of mode lm above the active one (CanLayerAdd);
+  // pixel writers, controls and the layer list refreshed.
+  bool createLayer(TLayerMode lm) override;
+  // A transparent white text layer "テキスト" at the insertion index, not
+  // recorded (the text it gets is); no drag finished; lm is not used.
+  bool createTextLayer(TLayerMode lm);
+  // The new-layer dialog, then the layer it asks for, recorded. A name left
+  // at the suggested caption gives the document's own caption; only a
+  // filled layer redraws the view.
+  bool createLayerDlg();
+  // The selected layers, else the active set (its copy captioned anew), else
+  // the active layer, duplicated; the view refreshed again on success.
+  bool duplicateSelectedLayer();
+  bool duplicateLayer();
+  // The selected layers, else the active set, else the active layer deleted.
+  bool deleteSelectedLayer();
+  bool deleteCurLayer();
+  bool deleteLayer(int32_t AIndex);
+  // The selection made the active layer's alpha; the alpha inverted; the
+  // alpha set to the low byte of cc.
+  bool doLayerMask();
+  bool notLayerMask();
+  bool fillLayerMask(uint32_t cc);
+  // Every shown layer merged into one (over the canvas colour when ATp is
+  // 0); controls also after a failure.
+  bool doBindAll(int32_t ATp, int32_t AVersion);
+  // The active layer merged into the one below; the active set merged into
+  // one layer.
+  bool bindLayerLower(uint32_t ver);
+  bool mergeLayerset(uint32_t ver);
+  // Visibility. The one- and several-layer forms update only the changed
+  // box and merge without refreshing the lists; none marks the document
+  // modified.
+  bool doLayerVisible(int32_t AIndex, bool AVisible, bool AMouseDown, bool AUndo);
+  bool doLayersVisible(bool AVisible, std::span<const uint8_t> ATargetList,
+                       std::vector<uint8_t>& ABackup, bool AUndo);
+  bool doVisibleOnlyActiveLayer();
+  // No drag finished.
+  bool doVisibleOnlyOneLayer(int32_t AIndex);
+  bool doFlipVisibleAllLayer();
+  bool doLayerVisAll(bool vis);
+  // Links are gone from the program: both do nothing and answer false.
+  bool doLink(int32_t AParent, int32_t ATarget, bool AUndo);
+  bool doUnlink(int32_t AParent, int32_t ATarget, bool AUndo);
+  // The active text layer made a raster layer; the active layer cut to the
+  // paper. Both only mark the document modified.
+  bool doLayerRasterize();
+  bool doLayerTrimPaperSize();
+  // The selected part of the active layer moved (copied with ACopy) to a new
+  // layer above it.
+  bool doLayerSplit(bool ACopy);
+  // The opacity of the selected layers, else of the active one.
+  bool doSelectedLayersOpacity(uint8_t AOpacity, bool AUndo);
+  // Redraws and merges whatever the operation did (also when it throws).
+  bool doLayerOpacity(int32_t ALayerIndex, uint8_t AOpacity, bool AUndo);
+  // Every layer's opacity kept and put back, not recorded; no drag finished.
+  void BackupOpacity();
+  void RestoreOpacity();
+  // Changes nothing; false.
+  bool doSelectedLayersMaskProtected(bool AProtect);
+  // Clipping: inverted for the active layer (for the selected layers: all
+  // clipped unless all are); the active layer's group released; the group
+  // merged into one layer (no merge pass).
+  bool doLayerClipping();
+  bool doReleaseClippingGroup();
+  bool doBindClippingGroup();
+  // Layer sets, in blend mode LM_PASSTHROUGH with the document's next set
+  // caption; AShowDialog is not used. Controls always.
+  bool doLayersetCreate(bool AShowDialog);
+  bool doLayersetCreateFromSelectedLayers(bool AShowDialog);
+  bool doLayersetDelete();
+  bool doLayersetDuplicate(bool AChangeCaption);
+  // The layer properties dialog of the active layer; its changes applied as
+  // one recorded property event. True when something changed.
+  bool doLayerInfoWin();
+  // The mask properties dialog of the active mask: the name, the crop to the
+  // paper and the place, each recorded. True when something changed.
+  bool DoMaskInfoWin();
+
+  [[nodiscard]] bool SelectedMultipleLayers() const;
+  [[nodiscard]] bool SelectedLayersIsClipped() const;
+  // The active layer is a set's end marker (which stands for the set).
+  [[nodiscard]] bool ActiveLayerIsLayerset() const;
+  [[nodiscard]] bool ActiveLayerIsRasterLayer() const;
+  [[nodiscard]] bool ActiveLayerIsTextLayer() const;
+
+  // The selected layers flipped or turned: nothing while the left button is
+  // down; without a selection image the document turns them. Whether it
+  // acted.
+  bool FlipLayersHorizontally();
+  bool FlipLayersVertically();
+  bool RotateLayers90();
+  bool RotateLayers180();
+  bool RotateLayers270();
+  // The free transform of the selected layers the flips and turns start
+  // over a selection image (ARotate: tmRotate, else tmScale).
+  // NOT BUILT YET: the free transform in the window; no transform starts,
+  // false, nothing changed.
+  bool transformLayer(bool ARotate);
+
+ private:
+  ILayerDialogs* FLayerDialogs = &NoLayerDialogs();
+  enum class ELayerTurn : uint8_t { FlipH, FlipV, Rot90, Rot180, Rot270 };
+  bool turnSelectedLayers(ELayerTurn ATurn);
+  // The refresh and its parts (see above).
+  void refreshLayerCommand(bool AUpdateLists = true);
+  void redrawWholeView(bool AUpdateLists);
+  void redrawChangedBox(bool AUpdateLists);
+  void updateControlsAtPointer();
+  void setupPixelWriters();
+
+ public:
+  // ---- end of Layer and layer-set commands
 
   // ---- The window's side of the tablet's route (ITabletPaintHost)
   [[nodiscard]] bool nowResizeWindow() const { return FNowResizeWindow; }

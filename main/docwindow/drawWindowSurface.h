@@ -126,6 +126,12 @@ class IDrawWindowTools {
   [[nodiscard]] virtual bool UseGrabCtrl() const { return true; }
   // Records childWinMax.
   virtual void SetChildWinMax(bool /*AValue*/) {}
+
+  // ---- What the layer commands refresh in the tool window
+  // The layer list shows the document's stack anew.
+  virtual void UpdateLayerView() {}
+  // The navigator's picture of the document made anew.
+  virtual void UpdateNavigatorPreview() {}
 };
 
 // The tools of a window that has none installed.

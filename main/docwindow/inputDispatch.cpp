@@ -456,14 +456,16 @@ bool TWindowInput::checkKeyboardAccelarator(uint16_t AKey, uint32_t AData) {
                                (held & ssCtrl) != 0))
     return false;
   switch (command) {
-    // NOT BUILT YET: the selection fill and delete and the new layer of the
-    // layer and paper commands; these keys are not handled.
+    // NOT BUILT YET: the selection fill and delete of the paper commands;
+    // these keys are not handled.
     case kCmdSelectFillFore:
     case kCmdSelectFillBack:
     case kCmdSelectFillBack2:
     case kCmdSelectDelete:
-    case kCmdNewLayer:
       return false;
+    case kCmdNewLayer:
+      (void)FWindow.createLayer(LM_STD);
+      return true;
     case kCmdRepeatFilter:
       FMain.RepeatLastFilter();
       return true;

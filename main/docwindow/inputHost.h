@@ -12,6 +12,7 @@
 #include "main/paper/paperHost.h"
 #include "main/raster/colorRec.h"
 #include "main/raster/geomRecords.h"
+#include "main/raster/layerMode.h"
 
 class TPaper;
 class TStroke;
@@ -181,6 +182,8 @@ class IInputWindow {
   [[nodiscard]] virtual TPoint gridCropping() const = 0;
   // Shows the grid.
   [[nodiscard]] virtual bool gridVisible() const = 0;
+  // The window's command: a new layer of mode ALayerMode above the active one.
+  virtual bool createLayer(TLayerMode ALayerMode) = 0;
 };
 
 // The tool window, as the document window uses it.

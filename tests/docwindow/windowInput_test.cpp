@@ -116,6 +116,10 @@ class FakeWindow final : public IInputWindow {
   bool inMultiSelect() const override { return false; }
   TPoint gridCropping() const override { return TPoint{0, 0}; }
   bool gridVisible() const override { return grid; }
+  bool createLayer(TLayerMode m) override {
+    log.push_back("createLayer " + std::to_string(int(m)));
+    return true;
+  }
 
   static std::string Zoom(const char* dir, TPoint p, bool alt) {
     return std::string("zoom ") + dir + " " + std::to_string(p.x) + "," + std::to_string(p.y) +
@@ -649,12 +653,19 @@ TEST_F(WindowInput, KeyboardAccelerators) {
   EXPECT_EQ(window_.log, (std::vector<std::string>{"discard", "apply"}));
 }
 
-TEST_F(WindowInput, NotBuiltYetSelectionAndLayerCommandsAreNotHandled) {
+TEST_F(WindowInput, NotBuiltYetSelectionCommandsAreNotHandled) {
   main_.boundKey = 'Q';
-  for (uint16_t c : {54, 55, 62, 1330, 1364}) {
+  for (uint16_t c : {54, 55, 62, 1330}) {
     main_.command = c;
     EXPECT_FALSE(input_.checkKeyboardAccelarator('Q', 0)) << c;
   }
+}
+
+TEST_F(WindowInput, NewLayerKeyCreatesAStandardLayer) {
+  main_.boundKey = 'Q';
+  main_.command = 1364;
+  EXPECT_TRUE(input_.checkKeyboardAccelarator('Q', 0));
+  EXPECT_EQ(window_.log, (std::vector<std::string>{"createLayer " + std::to_string(int(LM_STD))}));
 }
 
 TEST_F(WindowInput, SystemKeys) {

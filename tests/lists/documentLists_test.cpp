@@ -47,6 +47,7 @@ class TMaskRulerWindow : public IListDrawWindow {
   bool doLayerVisAll(bool) override { return false; }
   bool doSelectLayerOpacity(int32_t, bool) override { return false; }
   bool deleteLayer(int32_t) override { return false; }
+  bool doLayerInfoWin() override { return false; }
 };
 
 // A document window as the lists see it, its answers and calls counted.
@@ -78,12 +79,14 @@ class TFakeDrawWindow final : public TMaskRulerWindow {
   TPaper& FPaperRef;
 };
 
-// A window that implements only what it must: the rest answers as it does
-// until the document window is built.
+// A window that agrees to edits and leaves the ruler properties to the
+// interface, which answers as it does until the ruler dialog is built.
 class TBareDrawWindow final : public TMaskRulerWindow {
  public:
   explicit TBareDrawWindow(TPaper& APaper) : FPaperRef(APaper) {}
   [[nodiscard]] TPaper* paper() const override { return &FPaperRef; }
+  [[nodiscard]] bool canAcceptEditCmd(bool, bool, bool, bool) override { return true; }
+  bool DoMaskInfoWin() override { return false; }
   void dragMoveObjectExecute() override {}
   void UpdateControls() override {}
   bool setModified(bool) override { return false; }
@@ -362,23 +365,13 @@ TEST_F(MaskListTest, AModifierPressOnTheActiveMaskRecordsNothing) {
   EXPECT_FALSE(view->BindIntoActive(2, matAdd));
 }
 
-TEST(DocumentWindowNotBuiltYet, GuardAndDialogsAnswerFalse) {
+TEST(DocumentWindowNotBuiltYet, RulerDialogAnswersFalse) {
   testsupport::EnsureQtApp();
   SMaskPaper f;
   TBareDrawWindow bare(f.paper);
-  EXPECT_FALSE(bare.canAcceptEditCmd(false, false, true, false));
-  EXPECT_FALSE(bare.canAcceptEditCmd(true, true, false, true));
-  EXPECT_FALSE(bare.DoMaskInfoWin());
   EXPECT_FALSE(bare.doRulerOptionWin());
-  EXPECT_FALSE(ListWindowAcceptsEdit(&bare));
+  EXPECT_TRUE(ListWindowAcceptsEdit(&bare));
   EXPECT_FALSE(ListWindowAcceptsEdit(nullptr));
-  // So the lists change nothing yet.
-  TMaskListView masks;
-  masks.SetSupportCommand(kDocumentListCommands);
-  masks.Attach(&bare);
-  masks.SetSelectIndex(2);
-  EXPECT_EQ(f.paper.getActiveMaskIndex(), 0);
-  EXPECT_FALSE(masks.EditItemValue(0));
 }
 
 // Three parallel rulers, the last made active and visible.

@@ -89,31 +89,6 @@ class FakeWindow final : public ILayerListWindow {
   TPaper& paper_;
 };
 
-// A window that leaves the edit guard and the layer properties to the
-// interface, as a document window does until they are built.
-class UnbuiltWindow final : public ILayerListWindow {
- public:
-  explicit UnbuiltWindow(TPaper& APaper) : paper_(APaper) {}
-  TPaper* paper() const override { return &paper_; }
-  void dragMoveObjectExecute() override {}
-  void UpdateControls() override {}
-  bool setModified(bool) override { return false; }
-  void UpdatePaperView(const sRect*, bool) override {}
-  void StartMergeThread(const sRect&, bool, int32_t) override {}
-  void Invalidate() override {}
-  bool doLayerVisible(int32_t, bool, bool, bool) override { return false; }
-  bool doLayersVisible(bool, std::span<const uint8_t>, std::vector<uint8_t>&, bool) override {
-    return false;
-  }
-  bool doVisibleOnlyOneLayer(int32_t) override { return false; }
-  bool doLayerVisAll(bool) override { return false; }
-  bool doSelectLayerOpacity(int32_t, bool) override { return false; }
-  bool deleteLayer(int32_t) override { return false; }
-
- private:
-  TPaper& paper_;
-};
-
 constexpr TListViewCommandTypes kToolWindowCommands =
     TListViewCommandTypes(QrSetBit(lvcSelect) | QrSetBit(lvcMove) | QrSetBit(lvcDrag) |
                           QrSetBit(lvcDrop) | QrSetBit(lvcEditDialog));
@@ -681,20 +656,19 @@ TEST_F(LayerList, UnboundListIsEmptyAndDetachGivesTheWindowBack) {
   EXPECT_EQ(view->LastIndex(), -1);
 }
 
-TEST(LayerListWindow, EditGuardAndLayerPropertiesAreNotBuiltYetAndRefuse) {
+TEST(LayerListWindow, AWindowThatRefusesEditsLeavesTheListShowingRowsAndChangingNothing) {
   testsupport::EnsureQtApp();
   SEventPaper doc(kW, kH);
   ASSERT_TRUE(doc.paper.eventLayerAdd(doc.Flow(), LM_STD, false));
-  UnbuiltWindow window(doc.paper);
-  EXPECT_FALSE(window.canAcceptEditCmd());
-  EXPECT_FALSE(window.doLayerInfoWin());
-  // A list bound to such a window shows the rows and changes nothing.
+  FakeWindow window(doc.paper);
+  window.busy = true;
   TLayerListView view;
   view.SetSupportCommand(kToolWindowCommands);
   view.SetBounds(0, 0, 200, 200);
   view.Attach(&window);
   EXPECT_EQ(view.ItemCount(), 2);
   EXPECT_FALSE(view.EditItemValue(0));
+  EXPECT_EQ(window.infoWins, 0);
   view.SetSelectIndex(0);
   EXPECT_EQ(doc.paper.ActiveLayer(), 1);
   (void)view.Detach();

@@ -28,6 +28,7 @@ class PanelWindow final : public ILayerListWindow {
   explicit PanelWindow(TPaper& APaper) : paper_(APaper) {}
   TPaper* paper() const override { return &paper_; }
   bool canAcceptEditCmd(bool, bool, bool, bool) override { return true; }
+  bool doLayerInfoWin() override { return false; }
   void dragMoveObjectExecute() override {}
   void UpdateControls() override {}
   bool setModified(bool) override { return false; }

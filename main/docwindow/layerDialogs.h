@@ -1,0 +1,55 @@
+// The shell's dialogs the window's layer and mask commands run: the new
+// layer, the layer properties and the mask properties. The window holds one
+// set of them (SetLayerDialogs); the set of a window without a shell
+// answers every dialog cancelled.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "main/events/eventLayerRecords.h"
+#include "main/raster/geomRecords.h"
+#include "main/raster/layerMode.h"
+
+class CBlockVMTC;
+class CBlockVCH;
+
+// The new-layer dialog's choices. Color is sBGRA: a non-zero top byte asks
+// for a layer filled with the colour, 0 for a transparent one.
+struct TNewLayerValue {
+  std::string Name;
+  TLayerMode LayerMode = LM_STD;
+  int32_t Opacity = 255;
+  uint32_t Color = 0;
+};
+
+// The mask properties dialog's fields: the mask's place (its viewPos), the
+// crop to the paper and the name.
+struct TMaskOptionValue {
+  int32_t X = 0;
+  int32_t Y = 0;
+  bool Crop = false;
+  std::string Name;
+};
+
+class ILayerDialogs {
+ public:
+  virtual ~ILayerDialogs() = default;
+
+  // Each answers true on OK with AValue holding the user's choices; on
+  // cancel AValue is left as it came.
+  // NOT BUILT YET: the shell's layer, new-layer and mask dialogs; each
+  // answers cancelled (false), so the commands that run them change nothing.
+  [[nodiscard]] virtual bool ExecuteNewLayerDialog(TNewLayerValue& AValue);
+  // AImage: the layer's picture for the preview (nullptr for none); ASize:
+  // the layer's size.
+  [[nodiscard]] virtual bool ExecuteLayerOptionDialog(TLayerOptionValue& AValue,
+                                                      const CBlockVMTC* AImage, sSize ASize);
+  // AImage: the mask's picture (nullptr for none); ASize: the active layer's
+  // size.
+  [[nodiscard]] virtual bool ExecuteMaskOptionDialog(TMaskOptionValue& AValue,
+                                                     const CBlockVCH* AImage, sSize ASize);
+};
+
+// The dialogs of a window without a shell.
+[[nodiscard]] ILayerDialogs& NoLayerDialogs();
