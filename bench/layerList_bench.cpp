@@ -30,6 +30,7 @@ class BenchWindow final : public ILayerListWindow {
   explicit BenchWindow(TPaper& APaper) : paper_(APaper) {}
   TPaper* paper() const override { return &paper_; }
   bool canAcceptEditCmd(bool, bool, bool, bool) override { return true; }
+  bool doLayerInfoWin() override { return false; }
   void dragMoveObjectExecute() override {}
   void UpdateControls() override {}
   bool setModified(bool) override { return false; }
