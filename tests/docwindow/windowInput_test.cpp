@@ -649,12 +649,10 @@ TEST_F(WindowInput, KeyboardAccelerators) {
   EXPECT_EQ(window_.log, (std::vector<std::string>{"discard", "apply"}));
 }
 
-TEST_F(WindowInput, NotBuiltYetSelectionAndLayerCommandsAreNotHandled) {
+TEST_F(WindowInput, NotBuiltYetNewLayerKeyIsNotHandled) {
   main_.boundKey = 'Q';
-  for (uint16_t c : {54, 55, 62, 1330, 1364}) {
-    main_.command = c;
-    EXPECT_FALSE(input_.checkKeyboardAccelarator('Q', 0)) << c;
-  }
+  main_.command = 1364;
+  EXPECT_FALSE(input_.checkKeyboardAccelarator('Q', 0));
 }
 
 TEST_F(WindowInput, SystemKeys) {
