@@ -34,6 +34,10 @@ std::string CutCharacters(const std::string& AText, size_t AMax) {
   return AText;
 }
 
+// How a canvas resize builds its layer list: every attribute copied, text
+// layers and set markers keeping their own size.
+constexpr int32_t kResizeListMode = 1;
+
 // The edit guard's arguments of these commands: playback refused, a paused
 // playback not needed, a stroke in progress refusing.
 constexpr bool kPlayOK = false;
@@ -120,7 +124,7 @@ bool TDrawWindow::resizePaper() {
 
   const WaitCursorScope wait;
   if (!FPaper->eventEditResize2(FPaper->FlowImage(), value.Width, value.Height,
-                                kAnchorButtonPlaces[size_t(value.Anchor)], 3, true)) {
+                                kAnchorButtonPlaces[size_t(value.Anchor)], kResizeListMode, true)) {
     return false;
   }
   paperCmdFitResizedView(true);
