@@ -13,6 +13,7 @@
 
 #include "main/docwindow/drawWindowSurface.h"
 #include "main/docwindow/layerDialogs.h"
+#include "main/docwindow/paperCommandHost.h"
 #include "main/docwindow/paperView.h"
 #include "main/docwindow/windowPlayback.h"
 #include "main/docwindow/windowInput.h"
@@ -486,10 +487,6 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   // The layer properties dialog of the active layer; its changes applied as
   // one recorded property event. True when something changed.
   bool doLayerInfoWin();
-  // The mask properties dialog of the active mask: the name, the crop to the
-  // paper and the place, each recorded. True when something changed.
-  bool DoMaskInfoWin();
-
   [[nodiscard]] bool SelectedMultipleLayers() const;
   [[nodiscard]] bool SelectedLayersIsClipped() const;
   // The active layer is a set's end marker (which stands for the set).
@@ -524,6 +521,65 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
 
  public:
   // ---- end of Layer and layer-set commands
+
+  // ---- Paper and selection commands (drawWindowPaperCmds.cpp)
+  //
+  // Each finishes a pending object move, runs one recorded operation of the
+  // document and refreshes the view; false when refused, cancelled or when
+  // the operation failed (nothing changed then). The dialogs and the tool
+  // window come through the host set here (not owned; it must outlive the
+  // window or be replaced first).
+  void SetPaperCommandHost(IPaperCommandHost& AHost) { FPaperCmdHost = &AHost; }
+  bool changePaperColor(Cardinal cc);
+  // The canvas size, the dialog's anchor kept; the view keeps its place
+  // relative to the window's centre.
+  bool resizePaper();
+  // The pixel size resampled, or only the resolution value set (no record).
+  bool changeReso();
+  // Flips, quarter and half turns and the negative of the whole document;
+  // true for those six once the guard passed. ARefresh is not used.
+  bool doPaperCmd(eEditCmd cmd, bool ARefresh);
+  // The same edits of the active layer; the quarter turns answer false.
+  bool doLayerCmd(eEditCmd cmd);
+  bool doSelectFill(int32_t idx, Cardinal color, bool undo, bool rec) override;
+  // The document has an enabled mask with an image.
+  [[nodiscard]] bool canDeleteWithSelect() const override;
+  bool doSelectDelete(int32_t idx, bool undo) override;
+  bool doAllDelete() override;
+  bool doSelectAll();
+  bool doDeselectAll();
+  bool doSelectInvert();
+  // A new selection from a layer's alpha (its brightness, inverted, with
+  // AInvert); from the members of a set at its end marker; nothing at its
+  // begin marker, which still refreshes the ants and the mask view.
+  bool doSelectLayerOpacity(bool AInvert);
+  bool doSelectLayerOpacity(int32_t ALayerIndex, bool AInvert);
+  bool doSelectExpand();
+  bool doSelectContract();
+  // Grown or shrunk by one pixel, without a dialog.
+  bool doSelectExpand1();
+  bool doSelectContract1();
+  // The mask properties: name, crop to the paper, position.
+  bool DoMaskInfoWin();
+
+ private:
+  IPaperCommandHost* FPaperCmdHost = &NoPaperCommandHost();
+  // Modified, the whole view with its ants, repaint, the changed rectangle
+  // merged with the tool window's lists.
+  void paperCmdRefresh();
+  // Modified, only the changed rectangle's view box (with ants), repaint,
+  // merge.
+  void paperCmdRefreshChangedBox();
+  // The ants over the whole viewport, or over the changed rectangle's view
+  // box, and a repaint.
+  void paperCmdRefreshAnts(bool AChangedBoxOnly);
+  // After a change of the paper's size: the view fitted or the window
+  // sized, the scroll ranges and the view's level.
+  void paperCmdFitResizedView(bool ACenterAlways);
+  bool doSelectGrow(bool AGrow);
+
+ public:
+  // ---- end of Paper and selection commands
 
   // ---- The window's side of the tablet's route (ITabletPaintHost)
   [[nodiscard]] bool nowResizeWindow() const { return FNowResizeWindow; }

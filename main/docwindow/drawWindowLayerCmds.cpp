@@ -531,49 +531,6 @@ bool TDrawWindow::doLayerInfoWin() {
   return done;
 }
 
-bool TDrawWindow::DoMaskInfoWin() {
-  if (FPaper == nullptr) return false;
-  const int32_t maskIndex = FPaper->getActiveMaskIndex();
-  const CMaskData* mask = FPaper->getActiveMaskData();
-  const CLayerData* layer = FPaper->getActiveLayerData();
-  if (mask == nullptr || layer == nullptr) return false;
-  TMaskOptionValue value;
-  value.X = mask->viewPos.x;
-  value.Y = mask->viewPos.y;
-  value.Crop = false;
-  value.Name = mask->Caption();
-  const TPoint oldPos = mask->viewPos;
-  sSize layerSize{0, 0};
-  if (const CBlockVMTC* image = layer->Image()) layerSize = sSize{image->Width(), image->Height()};
-  if (!FLayerDialogs->ExecuteMaskOptionDialog(value, mask->Image(), layerSize)) return false;
-  dragMoveObjectExecute();
-
-  const int32_t active = FPaper->ActiveLayer();
-  TFlowImage& flow = FPaper->FlowImage();
-  bool changed = false;
-  try {
-    std::u16string name = Utf8ToUtf16(value.Name);
-    if (name.size() > kMaskNameMax) name.resize(kMaskNameMax);
-    const std::string cut = Utf16ToUtf8(name);
-    if (cut != mask->Caption() && FPaper->eventSelectName(flow, active, maskIndex, cut, true))
-      changed = true;
-    if (FPaper->hasActiveMaskImage()) {
-      if (value.Crop && FPaper->eventSelectCutOutside(flow, active, maskIndex, true))
-        changed = true;
-      const TPoint offset{oldPos.x - value.X, oldPos.y - value.Y};
-      if ((offset.x != 0 || offset.y != 0) && FPaper->eventMoveActiveMask(offset, true)) {
-        changed = true;
-        FSurface->Invalidate();
-      }
-    }
-  } catch (...) {
-    if (changed) (void)setModified(true);
-    throw;
-  }
-  if (changed) (void)setModified(true);
-  return changed;
-}
-
 // ---------------------------------------------------------------------------
 // Flips and turns of the selected layers
 

@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "main/docwindow/windowInput.h"
+#include "main/brush/stroke.h"
 #include "main/paper/Paper.h"
 #include "main/raster/vclUtil.h"
 
@@ -456,13 +457,29 @@ bool TWindowInput::checkKeyboardAccelarator(uint16_t AKey, uint32_t AData) {
                                (held & ssCtrl) != 0))
     return false;
   switch (command) {
-    // NOT BUILT YET: the selection fill and delete of the paper commands;
-    // these keys are not handled.
     case kCmdSelectFillFore:
     case kCmdSelectFillBack:
-    case kCmdSelectFillBack2:
+    case kCmdSelectFillBack2: {
+      if (FWindow.isTransforming() || !FWindow.canAcceptEditCmd(true, false, true, true))
+        return command != kCmdSelectFillBack2 && FWindow.isTextEditing();
+      const TStroke* stroke = FMain.GetStroke();
+      if (stroke == nullptr || FWindow.paper() == nullptr) return false;
+      FWindow.dragMoveObjectExecute();
+      const Cardinal colour =
+          command == kCmdSelectFillFore ? stroke->m_drawColor : stroke->m_bgCol;
+      (void)FWindow.doSelectFill(FWindow.paper()->ActiveLayer(), colour, true, true);
+      return true;
+    }
     case kCmdSelectDelete:
-      return false;
+      if (FWindow.isTransforming() || !FWindow.canAcceptEditCmd(true, false, true, true) ||
+          FWindow.paper() == nullptr)
+        return false;
+      FWindow.dragMoveObjectExecute();
+      if (FWindow.canDeleteWithSelect())
+        (void)FWindow.doSelectDelete(FWindow.paper()->ActiveLayer(), true);
+      else
+        (void)FWindow.doAllDelete();
+      return true;
     case kCmdNewLayer:
       (void)FWindow.createLayer(LM_STD);
       return true;

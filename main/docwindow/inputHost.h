@@ -184,6 +184,18 @@ class IInputWindow {
   [[nodiscard]] virtual bool gridVisible() const = 0;
   // The window's command: a new layer of mode ALayerMode above the active one.
   virtual bool createLayer(TLayerMode ALayerMode) = 0;
+
+  // ---- The selection commands the keys reach (a window without them
+  // changes nothing and answers false).
+  // The active layer's selection filled with AColor.
+  virtual bool doSelectFill(int32_t /*AIndex*/, Cardinal /*AColor*/, bool /*AUndo*/,
+                            bool /*ARecord*/) {
+    return false;
+  }
+  [[nodiscard]] virtual bool canDeleteWithSelect() const { return false; }
+  // The selected part of the layer cleared; the whole active layer cleared.
+  virtual bool doSelectDelete(int32_t /*AIndex*/, bool /*AUndo*/) { return false; }
+  virtual bool doAllDelete() { return false; }
 };
 
 // The tool window, as the document window uses it.

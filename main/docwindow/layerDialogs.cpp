@@ -7,11 +7,6 @@ bool ILayerDialogs::ExecuteLayerOptionDialog(TLayerOptionValue& /*AValue*/,
   return false;
 }
 
-bool ILayerDialogs::ExecuteMaskOptionDialog(TMaskOptionValue& /*AValue*/,
-                                            const CBlockVCH* /*AImage*/, sSize /*ASize*/) {
-  return false;
-}
-
 ILayerDialogs& NoLayerDialogs() {
   static ILayerDialogs dialogs;
   return dialogs;

@@ -23,32 +23,19 @@ struct TNewLayerValue {
   uint32_t Color = 0;
 };
 
-// The mask properties dialog's fields: the mask's place (its viewPos), the
-// crop to the paper and the name.
-struct TMaskOptionValue {
-  int32_t X = 0;
-  int32_t Y = 0;
-  bool Crop = false;
-  std::string Name;
-};
-
 class ILayerDialogs {
  public:
   virtual ~ILayerDialogs() = default;
 
   // Each answers true on OK with AValue holding the user's choices; on
   // cancel AValue is left as it came.
-  // NOT BUILT YET: the shell's layer, new-layer and mask dialogs; each
+  // NOT BUILT YET: the shell's layer and new-layer dialogs; each
   // answers cancelled (false), so the commands that run them change nothing.
   [[nodiscard]] virtual bool ExecuteNewLayerDialog(TNewLayerValue& AValue);
   // AImage: the layer's picture for the preview (nullptr for none); ASize:
   // the layer's size.
   [[nodiscard]] virtual bool ExecuteLayerOptionDialog(TLayerOptionValue& AValue,
                                                       const CBlockVMTC* AImage, sSize ASize);
-  // AImage: the mask's picture (nullptr for none); ASize: the active layer's
-  // size.
-  [[nodiscard]] virtual bool ExecuteMaskOptionDialog(TMaskOptionValue& AValue,
-                                                     const CBlockVCH* AImage, sSize ASize);
 };
 
 // The dialogs of a window without a shell.

@@ -266,6 +266,8 @@ class TPaper : public IPaperSizeSource {
   int32_t StartEventPlaying(std::string_view APath);
 
   [[nodiscard]] int32_t PaperDPI() const { return m_paperDPI; }
+  // The resolution value alone: nothing recorded, no pixel changed.
+  void SetPaperDPI(int32_t ADPI) { m_paperDPI = ADPI; }
   [[nodiscard]] uint32_t LayerBindVersion() const { return FLayerBindVersion; }
   [[nodiscard]] uint32_t CanvasColor() const { return m_canvascolor; }
   [[nodiscard]] bool StopMergeFlag() const { return FStopMergeFlag; }

@@ -1,6 +1,7 @@
 // The enumerations the shell shares with the windows and dialogs that have
 // no home in a lower library yet. The file kinds (main/files/fileFormat.h),
-// blend modes (main/raster/layerMode.h), stroke draw modes
+// blend modes (main/raster/layerMode.h), edit commands and anchor places
+// (main/ui/editCommands.h), stroke draw modes
 // (main/brush/stroke.h), tool modes and paint levels (main/brush/toolModel.h)
 // and air maps (main/brush/brushRecords.h) are declared where they are used
 // first; the layer kinds, paper modes and event record kinds belong to the
@@ -10,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "main/ui/editCommands.h"
+
 // The ordinals are stored in documents, events and preferences: never
 // reorder.
 
@@ -18,22 +21,6 @@ enum TColorPickerSource : uint8_t { CPS_MERGEDIMAGE, CPS_ACTIVELAYER };
 
 // Which colour the colour picker sets.
 enum TColorPickerDst : uint8_t { CPD_FOREGROUND, CPD_BACKGROUND };
-
-// The whole-image and layer edit commands.
-enum eEditCmd : uint8_t {
-  cmdFlipTB,
-  cmdFlipLR,
-  cmdRot90,
-  cmdRot180,
-  cmdRot270,
-  cmdNeg,
-  cmdFlipTBEx,
-  cmdFlipLREx,
-  cmdRot180Ex
-};
-
-// An anchor place on a 3 x 3 grid, column by column from the top left.
-enum pgType : uint8_t { pgtTL, pgtL, pgtBL, pgtT, pgtC, pgtB, pgtTR, pgtR, pgtBR, pgtMaxNum };
 
 // What the magic wand looks at: the active layer or the merged picture.
 enum wandOptTarget : uint8_t { wotLayer, wotVram };

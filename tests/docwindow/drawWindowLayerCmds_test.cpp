@@ -63,7 +63,7 @@ class CountingTools : public IDrawWindowTools {
 
 // Dialogs that answer OK after editing the value with the test's function,
 // or cancel when none is set.
-class ScriptedDialogs : public ILayerDialogs {
+class ScriptedDialogs : public ILayerDialogs, public IPaperCommandHost {
  public:
   bool ExecuteNewLayerDialog(TNewLayerValue& v) override {
     shownNewName = v.Name;
@@ -77,7 +77,7 @@ class ScriptedDialogs : public ILayerDialogs {
     layerOption(v);
     return true;
   }
-  bool ExecuteMaskOptionDialog(TMaskOptionValue& v, const CBlockVCH*, sSize) override {
+  bool ExecuteMaskOptionDialog(TMaskOptionValue& v, const CBlockVCH*, const sSize&) override {
     shownMask = v;
     if (!maskOption) return false;
     maskOption(v);
@@ -100,6 +100,7 @@ class LayerCommands : public ::testing::Test {
     window_->SetTools(tools_);
     window_->SetViewHost(host_);
     window_->SetLayerDialogs(dialogs_);
+    window_->SetPaperCommandHost(dialogs_);
     TPaper& p = paper();
     ASSERT_TRUE(p.eventEditCreate("doc", p.FlowImage(), kW, kH, 72, false, false));
     ASSERT_TRUE(p.startPaintModeQR5());
@@ -541,9 +542,10 @@ TEST_F(LayerCommands, LayerDialogsNotBuiltYetAnswerCancelled) {
   TMaskOptionValue m;
   EXPECT_FALSE(none.ExecuteNewLayerDialog(n));
   EXPECT_FALSE(none.ExecuteLayerOptionDialog(l, nullptr, sSize{1, 1}));
-  EXPECT_FALSE(none.ExecuteMaskOptionDialog(m, nullptr, sSize{1, 1}));
+  EXPECT_FALSE(NoPaperCommandHost().ExecuteMaskOptionDialog(m, nullptr, sSize{1, 1}));
   // A window without a shell's dialogs changes nothing.
   w().SetLayerDialogs(none);
+  w().SetPaperCommandHost(NoPaperCommandHost());
   const uint32_t before = events();
   EXPECT_FALSE(w().createLayerDlg());
   EXPECT_FALSE(w().doLayerInfoWin());

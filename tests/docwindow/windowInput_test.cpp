@@ -653,14 +653,6 @@ TEST_F(WindowInput, KeyboardAccelerators) {
   EXPECT_EQ(window_.log, (std::vector<std::string>{"discard", "apply"}));
 }
 
-TEST_F(WindowInput, NotBuiltYetSelectionCommandsAreNotHandled) {
-  main_.boundKey = 'Q';
-  for (uint16_t c : {54, 55, 62, 1330}) {
-    main_.command = c;
-    EXPECT_FALSE(input_.checkKeyboardAccelarator('Q', 0)) << c;
-  }
-}
-
 TEST_F(WindowInput, NewLayerKeyCreatesAStandardLayer) {
   main_.boundKey = 'Q';
   main_.command = 1364;

@@ -1,0 +1,78 @@
+// What the window's paper and selection commands ask of the application
+// around it: the dialogs that choose their values, the tool
+// window's mask view and the merge thread's preview. The defaults are those
+// of a window without a shell: every dialog answers Cancel, nothing is shown
+// or told.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "main/raster/geomRecords.h"
+#include "main/ui/editCommands.h"
+
+class CBlockVCH;
+
+// The canvas-size dialog's values: the new size and the anchor button,
+// numbered row by row from the top left (4 is the centre).
+struct TImageSizeValue {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t Anchor = 4;
+};
+
+// The resolution dialog's values: the pixel size and the resolution.
+struct TResolutionValue {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t Dpi = 0;
+};
+
+// The mask properties dialog's values.
+struct TMaskOptionValue {
+  int32_t X = 0;
+  int32_t Y = 0;
+  bool Crop = false;
+  std::string Name;
+};
+
+// The anchor place of each button of the canvas-size dialog, row by row.
+inline constexpr std::array<pgType, 9> kAnchorButtonPlaces = {
+    pgtTL, pgtT, pgtTR, pgtL, pgtC, pgtR, pgtBL, pgtB, pgtBR};
+
+class IPaperCommandHost {
+ public:
+  virtual ~IPaperCommandHost() = default;
+
+  // ---- Dialogs: true on OK with the values changed in place.
+  // NOT BUILT YET: the shell's canvas-size, resolution, selection amount and
+  // mask properties dialogs; each answers false (cancelled), so its command
+  // changes nothing and returns false.
+  // The canvas-size dialog: true only when OK was pressed and the size
+  // changed.
+  [[nodiscard]] virtual bool ExecuteImageSizeDialog(TImageSizeValue& /*AValue*/, int32_t /*ADpi*/) {
+    return false;
+  }
+  [[nodiscard]] virtual bool ExecuteResolutionDialog(TResolutionValue& /*AValue*/) {
+    return false;
+  }
+  // The amount dialogs of "選択範囲の拡張" and "選択範囲の縮小".
+  [[nodiscard]] virtual bool ExecuteSelectExpandDialog(int32_t& /*AAmount*/) { return false; }
+  [[nodiscard]] virtual bool ExecuteSelectContractDialog(int32_t& /*AAmount*/) { return false; }
+  // AMask: the mask's image (nullptr: none); ALayerSize: the active layer's.
+  [[nodiscard]] virtual bool ExecuteMaskOptionDialog(TMaskOptionValue& /*AValue*/,
+                                                     const CBlockVCH* /*AMask*/,
+                                                     const sSize& /*ALayerSize*/) {
+    return false;
+  }
+
+  // ---- The application
+  // The tool window's mask list shows the document's masks again.
+  virtual void UpdateMaskView() {}
+  // The merge thread rebuilds the navigator's preview at its next pass.
+  virtual void markResizePreview() {}
+};
+
+// The host of a window that has none installed.
+[[nodiscard]] IPaperCommandHost& NoPaperCommandHost();
