@@ -371,7 +371,7 @@ SDrawWindowCursor TDrawWindow::ChooseCursor(bool AOverEditableText) const {
   return cursor;
 }
 
-void TDrawWindow::UpdateControls(int32_t /*X*/, int32_t /*Y*/) {
+void TDrawWindow::UpdateControls(int32_t X, int32_t Y) {
   // No text layer can be edited in the window yet, so no point lies over
   // one.
   const SDrawWindowCursor cursor = ChooseCursor(false);
@@ -380,6 +380,7 @@ void TDrawWindow::UpdateControls(int32_t /*X*/, int32_t /*Y*/) {
     FView.EraseBrushGhost();
   }
   FSurface->SetCursor(cursor);
+  UpdateGrabber(X, Y);
 }
 
 // ---------------------------------------------------------------------------
@@ -397,5 +398,3 @@ void TDrawWindow::afterLoadFile() {
   FView.UpdatePaperView(nullptr, true);
   ViewHost().Repaint();
 }
-
-bool TDrawWindow::doSaveAs() { return false; }
