@@ -32,7 +32,8 @@ bool TDrawWindow::exportEventDlg(bool lock) {
   if (!canSaveEvent() || isStrokingNow()) return false;
   std::string initialName;
   if (!FPaper->Filename().empty()) {
-    initialName = std::filesystem::path(FPaper->Filename()).replace_extension(".qv5").string();
+    initialName =
+        std::filesystem::path(FPaper->Filename()).filename().replace_extension(".qv5").string();
   }
   std::string folder = StartFolder(FUndoSaveHost->Folders().eventPath);
   std::string path;
