@@ -94,8 +94,10 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
 
   // ---- Saving and the end of a run
   // The document by the path's extension: the merged picture as BMP, JPEG
-  // or PNG, the native document, or nothing for other kinds. dlg: report
-  // the outcome.
+  // or PNG, the native document, or nothing for other kinds; once the merge
+  // thread is idle (not during a playback). dlg: report the outcome. A
+  // written file enters the recent files; the native save clears the
+  // modified flag.
   bool savePaper(const std::string& path, bool dlg);
   // The outputs the command line asked for, and in a render run the
   // protected copy of the record and the end of the run.
