@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCursor>
 
+#include "gui/docwindow/docViewUndoSave.h"
 #include "gui/docwindow/tabletAdapter.h"
 #include "gui/forms/messageDlgs.h"
 #include "main/brush/gradMngr.h"
@@ -34,8 +35,6 @@
 
 namespace {
 
-// A picture opened as a document is cut to this size.
-constexpr int32_t kMaxAttachSide = 10000;
 
 void WarnOpenFailed(const std::string& APath, int32_t ACode) {
   ::ShowWarning(QString::fromStdString(APath) + QStringLiteral("\rのオープンに失敗しました  (err=") +
@@ -55,6 +54,7 @@ TDocViewHost::TDocViewHost(QWidget* AParent)
       FGradMngr(std::make_unique<CGradMngr>(false)),
       FTabletQueue(STabletDeviceInfo{}, QtVirtualScreen()) {
   setWindowTitle(QStringLiteral("docview"));
+  FUndoSave = std::make_unique<TDocViewUndoSave>();
   FPenRender = std::make_unique<CPenRender>(FStroke.get(), false);
   FPenRender5 = std::make_unique<CPenRender5>(FStroke.get(), false);
   (void)FGradMngr->makeDefault();
@@ -144,6 +144,26 @@ void TDocViewHost::BuildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
   file->addAction(QStringLiteral("新規(&N)"), this, [this] { (void)NewPaper(800, 600); });
   file->addAction(QStringLiteral("開く(&O)..."), this, [this] { (void)OpenByDialog(); });
+  // Save As, the recent files the saves enter, undo and redo.
+  QMenu* recent = file->addMenu(QStringLiteral("最近使ったファイル(&R)"));
+  connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+    recent->clear();
+    for (const std::string& path : FUndoSave->RecentFiles()) {
+      recent->addAction(QString::fromStdString(path), this, [this, path] { (void)OpenFile(path); });
+    }
+  });
+  file->addAction(QStringLiteral("名前を付けて保存(&A)..."), this, [this] {
+    if (TDrawWindowWidget* w = ActiveWidget()) (void)w->Window().doSaveAs();
+  });
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+  edit->addAction(QStringLiteral("取り消し(&U)"), QKeySequence::Undo, this, [this] {
+    udUpdateType ut = 0;
+    if (TDrawWindowWidget* w = ActiveWidget()) (void)w->Window().Undo(ut);
+  });
+  edit->addAction(QStringLiteral("やり直し(&R)"), QKeySequence::Redo, this, [this] {
+    udUpdateType ut = 0;
+    if (TDrawWindowWidget* w = ActiveWidget()) (void)w->Window().Redo(ut);
+  });
   file->addSeparator();
   file->addAction(QStringLiteral("閉じる(&C)"), this, [this] { FArea->closeActiveSubWindow(); });
   QMenu* tools = menuBar()->addMenu(QStringLiteral("ツール(&T)"));
@@ -182,6 +202,7 @@ TDrawWindowWidget* TDocViewHost::NewWindow() {
   auto* widget = new TDrawWindowWidget(FSettings, *this);
   widget->SetShowScrollBar(AppProfile().showScrollBar);
   widget->Window().SetInputServices(*this, *this);
+  widget->Window().SetUndoSaveHost(*FUndoSave);
   widget->Window().eventWait = AppProfile().eventWait;
   widget->Window().UseDateFileName = AppProfile().UseDateFileName;
   widget->SetTabletAdapter(FTabletAdapter);
@@ -224,6 +245,9 @@ TDrawWindowWidget* TDocViewHost::OpenFile(const std::string& APath) {
   TDrawWindow& window = widget->Window();
   TPaper* paper = window.paper();
   bool ok = paper != nullptr;
+  // A picture becomes the window's document once the load state is left.
+  std::unique_ptr<TMTC> picture;
+  int32_t pictureDpi = 0;
   window.FLoadingFromFile = true;
   switch (kind) {
     case frmtQRI:
@@ -243,15 +267,8 @@ TDrawWindowWidget* TDocViewHost::OpenFile(const std::string& APath) {
     case frmtBMP:
     case frmtJPEG:
     case frmtPNG: {
-      int32_t dpi = 0;
-      std::unique_ptr<TMTC> image = ok ? LoadImageFile(APath, &dpi) : nullptr;
-      ok = image != nullptr;
-      if (ok) {
-        const int32_t w = std::min(image->Width(), kMaxAttachSide);
-        const int32_t h = std::min(image->Height(), kMaxAttachSide);
-        ok = paper->eventEditCreate(APath, paper->getActiveFlow(), w, h, dpi, false, true) &&
-             paper->eventLayerPaste(paper->getActiveFlow(), 0, *image, nullptr, u"", true);
-      }
+      picture = ok ? LoadImageFile(APath, &pictureDpi) : nullptr;
+      ok = picture != nullptr;
       if (!ok) ::ShowWarning(QString::fromStdString(APath) + QStringLiteral("\rのオープンに失敗しました"));
       break;
     }
@@ -272,16 +289,22 @@ TDrawWindowWidget* TDocViewHost::OpenFile(const std::string& APath) {
       break;
   }
   window.FLoadingFromFile = false;
+  if (ok && picture != nullptr) {
+    window.attachFile(APath, *picture, pictureDpi, false, false);
+    ok = paper->getLayerCount() > 0;
+  }
   if (!ok) {
     widget->SubWindow()->close();
     return nullptr;
   }
-  if (kind == frmtQRI || kind == frmtBMP || kind == frmtJPEG || kind == frmtPNG || kind == frmtPSD) {
+  if (kind == frmtQRI || kind == frmtPSD) {
     window.filePath = APath;
     paper->SetFilename(APath);
+  }
+  if (kind == frmtQRI || kind == frmtBMP || kind == frmtJPEG || kind == frmtPNG || kind == frmtPSD) {
     (void)window.setModified(false);
   }
-  window.afterLoadFile();
+  if (picture == nullptr) window.afterLoadFile();
   // Placed again now that the paper's size is known; this placement moves
   // the cascade on.
   widget->formSizeCorrect(true, false);

@@ -31,6 +31,7 @@ class CPenShapeMngr;
 class CGradMngr;
 class TTabletAdapter;
 class TTabletMessagePoster;
+class TDocViewUndoSave;
 
 class TDocViewHost final : public QMainWindow,
                            public IAppShell,
@@ -193,4 +194,6 @@ class TDocViewHost final : public QMainWindow,
   std::unique_ptr<TWinTab32> FTablet;
   TTabletMessagePoster* FTabletPoster;
   TTabletAdapter* FTabletAdapter;
+  // The windows' undo, save and export commands' side of the host.
+  std::unique_ptr<TDocViewUndoSave> FUndoSave;
 };

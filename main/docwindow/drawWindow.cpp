@@ -192,10 +192,9 @@ void TDrawWindow::TakeSnapshot(int32_t index) {
   FIndexImages[size_t(index)] = std::move(shot);
 }
 
-bool TDrawWindow::savePaper(const std::string& path, bool dlg) {
-  if (FPaper == nullptr) return false;
-  FSavingToFile = true;
-  std::string message;
+bool TDrawWindow::SavePaperByFormat(const std::string& path, std::string& message,
+                                    bool& ACancelled) {
+  ACancelled = false;
   bool ok = false;
   TTC& merged = FPaper->GetVRAM();
   const int32_t dpi = FPaper->PaperDPI();
@@ -210,7 +209,10 @@ bool TDrawWindow::savePaper(const std::string& path, bool dlg) {
       if (rulers != nullptr && rulers->Count() > 0) flags |= kDocHasRulers;
       if (canSaveEvent()) flags |= kDocHasEvents;
       ok = SaveDocFile(path, *FPaper, flags);
-      if (ok) message = path + " として保存しました";
+      if (ok) {
+        message = path + " として保存しました";
+        FPaper->SetModified(false);
+      }
       break;
     }
     case frmtBMP:
@@ -220,9 +222,9 @@ bool TDrawWindow::savePaper(const std::string& path, bool dlg) {
       break;
     case frmtJPEG: {
       TJpegSaveOption option;
-      if (!ExecuteJpegOptionDialog(option)) {
+      if (!FUndoSaveHost->JpegOptions(option)) {
         // Cancelled in the options: no message of any kind.
-        FSavingToFile = false;
+        ACancelled = true;
         return false;
       }
       FPaper->UpdateVRAM(false, true);
@@ -259,8 +261,6 @@ bool TDrawWindow::savePaper(const std::string& path, bool dlg) {
       message = path + " は未対応の形式です";
       break;
   }
-  if (dlg && !ok) ShowWarning(message.empty() ? path + "\rの保存に失敗しました" : message);
-  FSavingToFile = false;
   return ok;
 }
 

@@ -15,11 +15,13 @@
 #include "main/docwindow/layerDialogs.h"
 #include "main/docwindow/paperCommandHost.h"
 #include "main/docwindow/paperView.h"
+#include "main/docwindow/undoSaveHost.h"
 #include "main/docwindow/windowPlayback.h"
 #include "main/docwindow/windowInput.h"
 #include "main/events/eventCode.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventPacket11.h"
+#include "main/layers/undoCmd.h"
 #include "main/paper/paperHost.h"
 #include "main/raster/geomRecords.h"
 
@@ -28,6 +30,7 @@ class TMTC;
 class CPaperEventPlayer;
 class TStroke;
 class TPaperPixelWriterDocument;
+class TFlowImage;
 
 // The render run's settings, as the command line gave them. The output flags
 // count when above 0.
@@ -102,8 +105,10 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
 
   // ---- Saving and the end of a run
   // The document by the path's extension: the merged picture as BMP, JPEG
-  // or PNG, the native document, or nothing for other kinds. dlg: report
-  // the outcome.
+  // or PNG, the native document, or nothing for other kinds; once the merge
+  // thread is idle (not during a playback). dlg: report the outcome. A
+  // written file enters the recent files; the native save clears the
+  // modified flag.
   bool savePaper(const std::string& path, bool dlg);
   // The outputs the command line asked for, and in a render run the
   // protected copy of the record and the end of the run.
@@ -273,9 +278,8 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   // Caption, centre, size, scroll bars, zoom fitted, the whole view
   // rendered and repainted.
   void afterLoadFile();
-  // NOT BUILT YET: Save As with its dialog; false (as when cancelled), so the
-  // close prompt's Yes keeps the window open.
-  [[nodiscard]] bool doSaveAs();
+  // Save As with its dialog; false when refused, cancelled or not written.
+  bool doSaveAs();
 
   std::string filePath;
   bool FLoadingFromFile = false;
@@ -583,6 +587,76 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
 
   // ---- The window's side of the tablet's route (ITabletPaintHost)
   [[nodiscard]] bool nowResizeWindow() const { return FNowResizeWindow; }
+
+  // ---- Undo and redo, saving, the export of the recording (drawWindowUndo.cpp,
+  // drawWindowSave.cpp, drawWindowEventExport.cpp)
+  //
+  // The questions, lists, folders and recent files go through the host set
+  // here (not owned; it must outlive the window or be replaced first).
+  void SetUndoSaveHost(IUndoSaveHost& AHost) { FUndoSaveHost = &AHost; }
+  [[nodiscard]] IUndoSaveHost& UndoSaveHost() const { return *FUndoSaveHost; }
+  // The document's flow image; nullptr without a document.
+  [[nodiscard]] TFlowImage* getActiveFlow() const;
+  // A save may start: a normal, unlocked document, no playback, no save or
+  // load under way, the view free to change.
+  [[nodiscard]] bool canSave() const;
+  // The active layer is a raster layer without transparency lock.
+  [[nodiscard]] bool canEditActiveLayerAlpha() const;
+  [[nodiscard]] bool canMaskProtect() const;
+  [[nodiscard]] bool SelectedLayersIsProtectedMask() const;
+  // The transparency lock toggled on the active layer, or set on every
+  // selected layer unless all have it (then cleared); recorded with undo.
+  bool doSelectedLayersProtectMask();
+  // Masks are enabled and mask midx (the active one when negative) has an
+  // image.
+  [[nodiscard]] bool isMaskEnable(int32_t midx) const;
+  [[nodiscard]] bool canUndo() const;
+  [[nodiscard]] bool canRedo() const;
+  // One step back (forward) through the history and the view refreshed by
+  // what it changed (ut). Refused (false) unless the edit guard passes (net
+  // yes, playback no, pause needed, strokes checked), no button is held and
+  // no stroke is drawn.
+  bool Undo(udUpdateType& ut);
+  bool Redo(udUpdateType& ut);
+  // Asks, then clears the whole history on Yes; true either way. False while
+  // a stroke is drawn or a record plays.
+  bool disposeUndoAll();
+  // The preferences taken again: the undo limit and the scroll bars.
+  void dispatchProfile();
+  // The picture of the active dated name beside the document (or in the
+  // preference folder); the document keeps its name.
+  bool saveAutoBmp();
+  // Layer idx by the layer dialog, then as below.
+  bool saveLayer(int32_t idx);
+  // Layer idx alone as a BMP or PNG file of its full image, with its alpha.
+  bool saveLayer(const std::string& path, int32_t idx);
+  // This new window's document made from tc (sides limited to 10000): with
+  // lyr the clipboard's layer attributes, with clp its clip box. path names
+  // the document (a new name when empty).
+  void attachFile(const std::string& path, const TMTC& tc, int32_t dpi, bool lyr, bool clp);
+  // Ends the recording for good; with msg asks first and offers the export.
+  bool eventStopRecording(bool msg);
+  // The export dialog (a protected record when its box is ticked, lock its
+  // first state), then ExportEventFile.
+  bool exportEventDlg(bool lock);
+
+ private:
+  IUndoSaveHost* FUndoSaveHost = &NoUndoSaveHost();
+  // The by-extension writer of savePaper: the message it leaves for the
+  // user, empty when it has none; false also when the JPEG options were
+  // cancelled (ACancelled).
+  bool SavePaperByFormat(const std::string& path, std::string& message, bool& ACancelled);
+  bool StepHistory(bool ARedo, udUpdateType& ut);
+  void RefreshAfterUndo(udUpdateType ut);
+  // The grabber control shown or hidden for the pointer mode (UpdateControls).
+  void UpdateGrabber(int32_t X, int32_t Y);
+  // The folder a dialog starts in: the document's own (FileIODir bit 0, when
+  // it exists), else the separate one (bit 1) or the common one.
+  [[nodiscard]] std::string StartFolder(const std::string& ASeparate) const;
+  void StoreFolder(const std::string& AFolder, bool AEvent);
+  // ---- end of Undo and redo, saving, the export of the recording
+
+ public:
 
  private:
   [[nodiscard]] std::string OutputName(const std::string& evpath, std::string_view ext) const;

@@ -398,6 +398,7 @@ void TDrawWindow::UpdateControls(int32_t X, int32_t Y) {
     return;
   }
   FSurface->SetCursor(cursor);
+  UpdateGrabber(X, Y);
 }
 
 // ---------------------------------------------------------------------------
@@ -415,5 +416,3 @@ void TDrawWindow::afterLoadFile() {
   FView.UpdatePaperView(nullptr, true);
   ViewHost().Repaint();
 }
-
-bool TDrawWindow::doSaveAs() { return false; }

@@ -260,6 +260,7 @@ bool RunEventDialog(TOpenFilterType kind, const char* caption, std::string& path
       MakeRequest(kind, ReplaceFileExtension(initialName, std::string()), initialFolder,
                   filterIndex);
   request.checkCaption = caption;
+  request.checked = flag;
   SFileDialogAnswer answer;
   if (!g_runner(request, answer)) return false;
   if (filterIndex != nullptr) *filterIndex = answer.filterIndex;

@@ -98,7 +98,7 @@ TEST_F(DrawWindowLifecycle, CloseQueryAsksOnlyAboutAModifiedDocumentAndNoClosesY
   (void)window_->setModified(true);
   surface_.answers = {2, 6, 7};
   EXPECT_FALSE(window_->FormCloseQuery()) << "Cancel keeps the window";
-  EXPECT_FALSE(window_->FormCloseQuery()) << "Yes keeps it while Save As cannot run";
+  EXPECT_FALSE(window_->FormCloseQuery()) << "Yes keeps it when Save As is cancelled";
   EXPECT_TRUE(window_->FormCloseQuery()) << "No closes without saving";
   ASSERT_EQ(surface_.asked.size(), 3u);
   EXPECT_EQ(surface_.asked[0], "\"doc\" は変更されています。\r保存しますか？");
@@ -271,12 +271,6 @@ TEST_F(DrawWindowLifecycle, TransformPopupNotBuiltYetShowsEveryItemDisabledAndCl
   EXPECT_FALSE(state.Enabled);
   EXPECT_EQ(state.Checked, -1);
   for (int32_t tag = -1; tag <= 6; ++tag) EXPECT_FALSE(window_->PopupTransformMenuClick(tag));
-}
-
-TEST_F(DrawWindowLifecycle, SaveAsNotBuiltYetAnswersCancelled) {
-  (void)window_->setModified(true);
-  EXPECT_FALSE(window_->doSaveAs());
-  EXPECT_TRUE(window_->paper()->Modified());
 }
 
 // ---- Placement

@@ -1,0 +1,88 @@
+// What the document window's undo, save and export commands ask of the
+// application around them: the questions and information boxes, the wait
+// cursor, the merge thread's idle wait, the tool window's lists, the recent
+// files, the folder preferences, the JPEG options and what a new document
+// from an image reads of the clipboard. The defaults are those of a window
+// without a screen: every question answered No or Cancel, nothing shown, the
+// merge thread idle, the JPEG options of the shell's dialog, no clipboard.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "main/docwindow/windowServices.h"
+#include "main/layers/clipLayerAttr.h"
+#include "main/raster/geomRecords.h"
+#include "main/ui/modalResult.h"
+
+// The folder preferences the file commands start their dialogs in and store
+// the chosen folder back to.
+struct SFolderPreferences {
+  // Bit 0: start in the document's own folder when it exists; bit 1: keep
+  // savePath (and eventPath for records) apart from the common loadPath.
+  int32_t FileIODir = 0;
+  std::string loadPath;
+  std::string savePath;
+  std::string eventPath;
+};
+
+class IUndoSaveHost {
+ public:
+  virtual ~IUndoSaveHost() = default;
+
+  // ---- Message boxes (UTF-8 text)
+  [[nodiscard]] virtual TModalResult ConfirmYesNo(std::string_view /*AText*/) { return mrNo; }
+  [[nodiscard]] virtual TModalResult ConfirmOkCancel(std::string_view /*AText*/) {
+    return mrCancel;
+  }
+  virtual void ShowInformation(std::string_view /*AText*/) {}
+
+  // ---- The main window
+  virtual void SetWaitCursor(bool /*AWait*/) {}
+  // The path at the top of the recent-files list.
+  virtual void AddRecentFile(const std::string& /*APath*/) {}
+  // Until the merge thread is idle: its idle event polled every 5 ms, the
+  // window's messages handled between polls.
+  virtual void WaitMergeIdle() {}
+  // The merge thread resizes the navigator's preview on its next pass.
+  virtual void ResizeNavigatorPreview() {}
+
+  // ---- The tool window
+  virtual void UpdateLayerWin() {}
+  virtual void UpdateSelectWin() {}
+  virtual void UpdateRulerWin() {}
+  // The ruler option frame.
+  virtual void UpdateRulerOption() {}
+
+  // ---- Preferences
+  [[nodiscard]] virtual SFolderPreferences& Folders();
+  // The JPEG options; false when cancelled. By default the shell's dialog.
+  [[nodiscard]] virtual bool JpegOptions(TJpegSaveOption& AOption) {
+    return ExecuteJpegOptionDialog(AOption);
+  }
+
+  // ---- The clipboard, for a new document from a pasted image
+  // The copied layer's attributes and title; false when none is offered.
+  [[nodiscard]] virtual bool GetClipboardLayerAttr(SClipLayerAttr& /*AAttr*/) { return false; }
+  // The copied selection's box; false when none is offered.
+  [[nodiscard]] virtual bool GetClipboardClipBox(sBox& /*ABox*/) { return false; }
+
+ private:
+  SFolderPreferences FFolders;
+};
+
+// The host of a window that has none installed.
+[[nodiscard]] IUndoSaveHost& NoUndoSaveHost();
+
+// The name of a quick dated bitmap in AFolder: "%d-%.2d-%.2d.bmp" of the
+// date, or "%s(%d).bmp" of the dated name and 2, 3, ... while a file of that
+// name exists.
+[[nodiscard]] std::string MakeDatedBitmapName(const std::string& AFolder, int32_t AYear,
+                                              int32_t AMonth, int32_t ADay);
+
+// NOT BUILT YET: the tool window's grabber control on the canvas
+// (TGrabberControl) that UpdateControls shows for the grabber tool; it is
+// never shown: not visible, and a request to show or hide it answers false
+// with nothing placed.
+[[nodiscard]] bool GrabberControlVisible();
+[[nodiscard]] bool ShowGrabberControl(bool AShow, const TPoint& ACentre);
