@@ -155,12 +155,14 @@ inline ::testing::AssertionResult ColoursDiffer(const QImage& image, QPoint a, Q
 
 // A pen of a graphics tablet: position, pressure and both tilts.
 inline const QPointingDevice* TestStylus() {
-  static const QPointingDevice stylus(
+  // Made once and never destroyed, like the application: a device destroyed
+  // by the exit handlers would reach into the toolkit after it has gone.
+  static const QPointingDevice* const stylus = new QPointingDevice(
       "qr test stylus", 0x5174, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
       QInputDevice::Capability::Position | QInputDevice::Capability::Pressure |
           QInputDevice::Capability::XTilt | QInputDevice::Capability::YTilt,
       1, 3);
-  return &stylus;
+  return stylus;
 }
 
 struct TabletSample {
