@@ -89,8 +89,15 @@ TDrawWindowWidget::TDrawWindowWidget(SRenderSettings& ASettings, IDrawWindowTool
   FWindow->SetTools(FTools);
   FWindow->SetSurface(*this);
   FWindow->SetViewHost(*this);
+  FWindow->SetUIThread(FUICalls);
   resize(345, 352);
 }
+
+void TQtUICalls::Post(std::function<void()> ACall) {
+  QMetaObject::invokeMethod(&FContext, std::move(ACall), Qt::QueuedConnection);
+}
+
+void TQtUICalls::ProcessMessages() { QCoreApplication::processEvents(); }
 
 TDrawWindowWidget::~TDrawWindowWidget() {
   FWindow->FormDestroy();

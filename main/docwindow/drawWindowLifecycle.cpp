@@ -43,12 +43,6 @@ void TDrawWindow::OnPaperReadyState(TPaper& /*ASender*/, bool AReady, void* ACon
   static_cast<TDrawWindow*>(AContext)->PaperChangeReadyState(AReady);
 }
 
-void TDrawWindow::JoinMergeThread() {
-  // The view is merged on this thread while the window runs no merge thread
-  // of its own: nothing outlives the document here.
-  FView.FThroughWMPaint = true;
-}
-
 // ---------------------------------------------------------------------------
 // Creation, activation, destruction
 
@@ -156,7 +150,7 @@ void TDrawWindow::FormDestroy() {
     SetPixelWriterWindow(nullptr);
   FWriterDocument.reset();
   if (FPaper != nullptr) {
-    JoinMergeThread();
+    EndMergeThread();
     FPlayer.reset();
     FView.SetPaper(nullptr);
     FPaper.reset();
@@ -177,7 +171,9 @@ bool TDrawWindow::setModified(bool sw) {
 
 bool TDrawWindow::AttachPaper(std::unique_ptr<TPaper> APaper) {
   if (APaper == nullptr) return false;
-  JoinMergeThread();
+  FView.FThroughWMPaint = true;
+  // The thread is stopped before the document it merges goes.
+  if (FMerge != nullptr) FMerge->AttachPaper(APaper.get());
   FPlayer.reset();
   FView.SetPaper(nullptr);
   FPaper = std::move(APaper);
@@ -187,6 +183,7 @@ bool TDrawWindow::AttachPaper(std::unique_ptr<TPaper> APaper) {
   FPlayer = std::make_unique<CPaperEventPlayer>(*FPaper);
   FView.SetPaper(FPaper.get());
   FView.FThroughWMPaint = false;
+  StartOwnMergeThread();
   return true;
 }
 

@@ -208,10 +208,7 @@ void TUpdateMergedImageThread::ViewPass() {
 
 void TUpdateMergedImageThread::PostViewLevelMerged() {
   IMergeThreadWindow& window = FDrawWindow;
-  window.PostToUIThread([&window] {
-    window.BltPaperView(nullptr);
-    window.displayClientView(nullptr);
-  });
+  window.PostToUIThread([&window] { window.WMMergeDone(); });
 }
 
 void TUpdateMergedImageThread::LevelDone(int32_t ALevel) {

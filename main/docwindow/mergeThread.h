@@ -67,6 +67,9 @@ class IMergeThreadWindow {
   // The view box (nullptr: the whole viewport) composed with its overlays
   // and copied to the screen.
   virtual void displayClientView(const sBox* AViewBox) = 0;
+  // The view's level is merged: the whole view resampled from it and
+  // repainted.
+  virtual void WMMergeDone() = 0;
   // The level the view shows and the viewport as a paper box at that level.
   [[nodiscard]] virtual int32_t ViewMipmapIndex() const = 0;
   [[nodiscard]] virtual sBox ViewportPaperBox() const = 0;
