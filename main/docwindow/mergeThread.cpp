@@ -148,6 +148,7 @@ void TUpdateMergedImageThread::Execute() {
     try {
       TPaper* paper = FPaper.load();
       if (!FEventPlaying.load() && paper != nullptr) {
+        const uint64_t stopsBefore = FStopGeneration->load();
         SetAllDoneMerge(false);
         const TThreadUpdateMode mode = FUpdateMode.load();
         (void)RunPass(*paper, mode);
@@ -157,7 +158,11 @@ void TUpdateMergedImageThread::Execute() {
           else
             window.PostToUIThread([&window] { window.UpdateNavigatorView(); });
         }
-        window.PostToUIThread([&window] { window.ClearStopMergeFlag(); });
+        // A stop requested after this pass began is its requester's to end:
+        // a clear queued now may run while that requester still waits.
+        window.PostToUIThread([&window, stops = FStopGeneration, stopsBefore] {
+          if (stops->load() == stopsBefore) window.ClearStopMergeFlag();
+        });
       }
     } catch (const std::exception& e) {
       // The pass's message, then the whole view as the document now is.
@@ -329,6 +334,7 @@ void TWindowMerge::StopMergeThread() {
       self.FThroughWMPaint = false;
     }
   } restore{*this};
+  FMergeThread->NoteStopRequest();
   if (FPaper != nullptr) FPaper->SetStopMergeFlag(true);
   while (!FThreadUpdateEvent->Wait(kIdleWaitStepMs))
     FWindow.ProcessMessages();

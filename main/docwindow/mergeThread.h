@@ -155,6 +155,9 @@ class TUpdateMergedImageThread {
   [[nodiscard]] std::mutex& LevelsMutex() { return FLevelsMutex; }
   // The window's view level, to be taken at the end of the running pass.
   void SetPendingViewIndex(int32_t AIndex) { FPendingViewIndex = AIndex; }
+  // On the UI thread, the document's stop flag about to be set: the passes
+  // already begun leave it to the one who set it.
+  void NoteStopRequest() { ++*FStopGeneration; }
 
   // Called on the merge thread before and after each band it composites
   // (level, box in that level's pixels), outside the document's lock: for
@@ -204,6 +207,11 @@ class TUpdateMergedImageThread {
   std::array<std::atomic<bool>, kMergeLevelCount> FDoneMerge{};
 
   std::mutex FLevelsMutex;
+  // Counts the window's stop requests. A pass clears the document's stop
+  // flag at its end only when no stop was requested since it began: shared
+  // with the clears it queues, which may run after the thread is gone.
+  std::shared_ptr<std::atomic<uint64_t>> FStopGeneration =
+      std::make_shared<std::atomic<uint64_t>>(0);
   TBandObserver FBandObserver;
   std::atomic<bool> FTerminated{false};
   std::thread FThread;

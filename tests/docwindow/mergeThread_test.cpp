@@ -312,6 +312,59 @@ TEST(MergeThread, StopMergeThreadReturnsAfterTheBandInProgress) {
   EXPECT_TRUE(threaded == FullComposite(a.doc.paper));
 }
 
+// A pass that ended before a stop queues its clear of the stop flag; when the
+// stopping window runs that clear while it waits, the pass running now must
+// still stop after its band.
+TEST(MergeThread, AnEarlierPassesClearDoesNotCancelALaterStop) {
+  SDoc a;
+  SMergeWindow window(a.doc.paper);
+  TWindowMerge merge(window, &a.doc.paper, 0);
+  window.merge = &merge;
+  merge.StartMergeThread(sBox{0, 0, 4, 4}, false);
+  WaitForPasses(merge);
+  ASSERT_GT(window.queue.Pending(), 0u) << "the first pass's calls wait for the UI thread";
+
+  std::mutex stepsMutex;
+  std::vector<SBandStep> steps;
+  SLatch inBand;
+  SLatch goOn;
+  merge.Thread().SetBandObserver([&](EMergeStep AStep, int32_t ALevel, const sBox& ABox) {
+    bool firstBand = false;
+    {
+      const std::lock_guard lock(stepsMutex);
+      firstBand = steps.empty();
+      steps.push_back(SBandStep{AStep, ALevel, ABox});
+    }
+    if (firstBand) {
+      inBand.Open();
+      goOn.Wait();
+    }
+  });
+  a.Patch(sBox{10, 10, 280, 580}, 0xFF102030u);
+  merge.StartMergeThread(nullptr, false);
+  inBand.Wait();
+  bool released = false;
+  window.onMessages = [&] {
+    if (released) return;
+    released = true;
+    // The first pass's calls, its clear among them, run before the band
+    // held goes on.
+    (void)window.queue.RunPending();
+    goOn.Open();
+  };
+  merge.StopMergeThread();
+  {
+    const std::lock_guard lock(stepsMutex);
+    EXPECT_EQ(steps.size(), 2u) << "the pass went on past its band";
+  }
+  EXPECT_FALSE(a.doc.paper.StopMergeFlag());
+  window.onMessages = nullptr;
+  (void)window.TakeCalls();
+  // The clear of the stopped pass comes after the stop: it clears a flag the
+  // stop no longer holds.
+  EXPECT_FALSE(a.doc.paper.StopMergeFlag());
+}
+
 // During a playback no thread runs: the request merges every level at once
 // and refreshes the tool window's lists with the playback's views.
 TEST(MergeThread, DuringPlaybackTheRequestMergesAtOnce) {
