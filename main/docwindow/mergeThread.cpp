@@ -138,12 +138,22 @@ void TUpdateMergedImageThread::SetBandObserver(TBandObserver AObserver) {
   FBandObserver = std::move(AObserver);
 }
 
+void TUpdateMergedImageThread::WithdrawRequest() {
+  const std::lock_guard claim(FClaimMutex);
+  FStartMergeEvent->Reset();
+}
+
 void TUpdateMergedImageThread::Execute() {
   while (!FTerminated.load()) {
     if (!FStartMergeEvent->Wait(kStartWaitMs)) continue;
     if (FTerminated.load()) break;
-    FThreadUpdateEvent->Reset();
-    FStartMergeEvent->Reset();
+    {
+      const std::lock_guard claim(FClaimMutex);
+      // Withdrawn since the wait ended.
+      if (!FStartMergeEvent->IsSet()) continue;
+      FThreadUpdateEvent->Reset();
+      FStartMergeEvent->Reset();
+    }
     IMergeThreadWindow& window = FDrawWindow;
     try {
       TPaper* paper = FPaper.load();
@@ -226,7 +236,7 @@ bool TUpdateMergedImageThread::MergeBox(TPaper& APaper, int32_t ALevel, const sB
   if (ABox.w <= 0 || ABox.h <= 0) return true;
   const SBoxBands bands(ABox, APaper.ComposeBandsOf(ALevel).bandRows * kComposeBandsPerMergeBand);
   for (int32_t i = 0; i < bands.count; ++i) {
-    if (!AFirst && Aborted(APaper)) return false;
+    if (AFirst ? APaper.StopMergeFlag() || FTerminated.load() : Aborted(APaper)) return false;
     AFirst = false;
     const sBox band = bands.Band(i);
     if (FBandObserver) FBandObserver(EMergeStep::BandBegin, ALevel, band);
@@ -336,8 +346,13 @@ void TWindowMerge::StopMergeThread() {
   } restore{*this};
   FMergeThread->NoteStopRequest();
   if (FPaper != nullptr) FPaper->SetStopMergeFlag(true);
-  while (!FThreadUpdateEvent->Wait(kIdleWaitStepMs))
+  // Idle with no request left to take: a request made by a message handled
+  // meanwhile is withdrawn too, and stays owed.
+  for (;;) {
+    FMergeThread->WithdrawRequest();
+    if (FThreadUpdateEvent->Wait(kIdleWaitStepMs)) break;
     FWindow.ProcessMessages();
+  }
 }
 
 void TWindowMerge::SetThreadViewIndex() {

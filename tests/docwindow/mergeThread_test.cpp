@@ -365,6 +365,67 @@ TEST(MergeThread, AnEarlierPassesClearDoesNotCancelALaterStop) {
   EXPECT_FALSE(a.doc.paper.StopMergeFlag());
 }
 
+// A stop while a request waits behind a running pass: the request is not
+// begun after the stop (the window may swap the document next), whether the
+// window stops the thread or the document only raises its stop flag; no band
+// runs under the stop flag, and the rectangle stays owed to the next request.
+TEST(MergeThread, NoBandRunsAfterAStop) {
+  enum class EStop : uint8_t { Window, DocumentFlag };
+  for (const EStop stop : {EStop::Window, EStop::DocumentFlag}) {
+    SCOPED_TRACE(stop == EStop::Window ? "StopMergeThread" : "the document's stop flag");
+    SDoc a;
+    SMergeWindow window(a.doc.paper);
+    TWindowMerge merge(window, &a.doc.paper, 0);
+    window.merge = &merge;
+
+    std::mutex stepsMutex;
+    std::vector<SBandStep> steps;
+    SLatch atBandEnd;
+    SLatch goOn;
+    merge.Thread().SetBandObserver([&](EMergeStep AStep, int32_t ALevel, const sBox& ABox) {
+      bool firstEnd = false;
+      {
+        const std::lock_guard lock(stepsMutex);
+        steps.push_back(SBandStep{AStep, ALevel, ABox});
+        firstEnd = steps.size() == 2;
+      }
+      if (firstEnd) {
+        atBandEnd.Open();
+        goOn.Wait();
+      }
+    });
+    a.Patch(sBox{10, 10, 280, 580}, 0xFF102030u);
+    merge.StartMergeThread(nullptr, false);
+    atBandEnd.Wait();
+    // A second request waits while the first pass is inside its band.
+    merge.StartMergeThread(sBox{0, 0, 4, 4}, false);
+    if (stop == EStop::Window) {
+      window.onMessages = [&] { goOn.Open(); };
+      merge.StopMergeThread();
+      window.onMessages = nullptr;
+      EXPECT_FALSE(merge.Thread().StartMergeEvent().IsSet()) << "a request is left to begin";
+      EXPECT_TRUE(merge.ThreadUpdateEvent().IsSet());
+    } else {
+      a.doc.paper.SetStopMergeFlag(true);
+      goOn.Open();
+      WaitForPasses(merge);
+      a.doc.paper.SetStopMergeFlag(false);
+    }
+    {
+      const std::lock_guard lock(stepsMutex);
+      EXPECT_EQ(steps.size(), 2u) << "a band ran after the stop";
+    }
+    EXPECT_FALSE(merge.DoneMerge(0));
+    (void)window.TakeCalls();
+
+    merge.Thread().SetBandObserver(nullptr);
+    merge.StartMergeThread(sBox{0, 0, 4, 4}, false);
+    WaitForPasses(merge);
+    EXPECT_EQ(RectText(merge.Thread().UpdatePaperRect()), RectText(sRect{0, 0, kW, kH}));
+    EXPECT_TRUE(Levels(a.doc.paper) == FullComposite(a.doc.paper));
+  }
+}
+
 // During a playback no thread runs: the request merges every level at once
 // and refreshes the tool window's lists with the playback's views.
 TEST(MergeThread, DuringPlaybackTheRequestMergesAtOnce) {
