@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -437,6 +438,25 @@ TEST_F(WindowPlayback, ACloseDuringAStepWaitsForIt) {
   EXPECT_TRUE(w.eventPlayCloseQuery());
   EXPECT_EQ(w.playEventQVS(), epsContinue);
   EXPECT_EQ(host_.closes, 1);
+}
+
+// A step that throws still ends as a step: the window asked to close
+// meanwhile closes, and later steps play instead of waiting for ever.
+TEST_F(WindowPlayback, AStepThatThrowsStillEndsTheStep) {
+  ASSERT_TRUE(MakeRecord(Path("two.qv5"), 2));
+  TDrawWindow& w = NewWindow();
+  ASSERT_TRUE(w.openQVS(Path("two.qv5")));
+  host_.onMessages = [&] {
+    host_.onMessages = nullptr;
+    EXPECT_FALSE(w.eventPlayCloseQuery());
+    throw std::runtime_error("a message handler failed");
+  };
+  EXPECT_THROW((void)w.playEventQVS(), std::runtime_error);
+  EXPECT_EQ(host_.closes, 1);
+  EXPECT_TRUE(w.eventPlayCloseQuery());
+  const uint32_t before = w.paper()->__getEventMngr()->playEventCnt;
+  EXPECT_EQ(w.playEventQVS(), epsContinue);
+  EXPECT_EQ(w.paper()->__getEventMngr()->playEventCnt, before + 1);
 }
 
 // The window's own close request goes through the playback's: refused
