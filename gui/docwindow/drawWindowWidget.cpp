@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QCursor>
+#include <QEventLoop>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -97,7 +98,11 @@ void TQtUICalls::Post(std::function<void()> ACall) {
   QMetaObject::invokeMethod(&FContext, std::move(ACall), Qt::QueuedConnection);
 }
 
-void TQtUICalls::ProcessMessages() { QCoreApplication::processEvents(); }
+// The user's input waits: a close or a new document handled while the
+// window waits for its thread would end the thread under the wait.
+void TQtUICalls::ProcessMessages() {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 TDrawWindowWidget::~TDrawWindowWidget() {
   FWindow->FormDestroy();
