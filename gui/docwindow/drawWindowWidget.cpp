@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QCursor>
+#include <QEventLoop>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -92,7 +93,18 @@ TDrawWindowWidget::TDrawWindowWidget(SRenderSettings& ASettings, IDrawWindowTool
   FWindow->SetTools(FTools);
   FWindow->SetSurface(*this);
   FWindow->SetViewHost(*this);
+  FWindow->SetUIThread(FUICalls);
   resize(345, 352);
+}
+
+void TQtUICalls::Post(std::function<void()> ACall) {
+  QMetaObject::invokeMethod(&FContext, std::move(ACall), Qt::QueuedConnection);
+}
+
+// The user's input waits: a close or a new document handled while the
+// window waits for its thread would end the thread under the wait.
+void TQtUICalls::ProcessMessages() {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 TDrawWindowWidget::~TDrawWindowWidget() {

@@ -18,7 +18,21 @@ class QScrollBar;
 class QTimer;
 class TTabletAdapter;
 
-class TDrawWindowWidget final : public QWidget, public IPaperViewHost, public IDrawWindowSurface {
+// The window's UI thread as the toolkit's event loop: calls posted from any
+// thread run there in order, and are dropped once the widget is gone.
+class TQtUICalls final : public IUICallPoster {
+ public:
+  explicit TQtUICalls(QObject& AContext) : FContext(AContext) {}
+  void Post(std::function<void()> ACall) override;
+  void ProcessMessages() override;
+
+ private:
+  QObject& FContext;
+};
+
+class TDrawWindowWidget final : public QWidget,
+                                public TDrawWindowViewHost,
+                                public IDrawWindowSurface {
  public:
   // A window with a new, empty document. The settings and the tools must
   // outlive the widget.
@@ -110,6 +124,7 @@ class TDrawWindowWidget final : public QWidget, public IPaperViewHost, public ID
   void CheckKeyboardSizeMoveLater();
 
   IDrawWindowTools& FTools;
+  TQtUICalls FUICalls{*this};
   std::unique_ptr<TDrawWindow> FWindow;
   TTabletAdapter* FTabletAdapter = nullptr;
   QTimer* FAutoScrollTimer;

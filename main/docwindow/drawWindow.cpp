@@ -97,6 +97,7 @@ bool FlattenedCopy(const TMTC& image, Cardinal color, TMTC& out) {
 }  // namespace
 
 TDrawWindow::TDrawWindow(SRenderSettings& settings) : FSettings(settings) {
+  FNoScreen.FMergeWindow = this;
   try {
     FEventStroke = std::make_unique<TStroke>();
   } catch (const std::bad_alloc&) {
@@ -110,6 +111,7 @@ TDrawWindow::TDrawWindow(SRenderSettings& settings) : FSettings(settings) {
 }
 
 TDrawWindow::~TDrawWindow() {
+  EndMergeThread();
   ReleaseWriterRole();
   FWriterDocument.reset();
   // The player uninstalls itself from the recorder, which the document owns.

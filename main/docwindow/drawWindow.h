@@ -13,8 +13,10 @@
 
 #include "main/docwindow/drawWindowSurface.h"
 #include "main/docwindow/layerDialogs.h"
+#include "main/docwindow/mergeThread.h"
 #include "main/docwindow/paperCommandHost.h"
 #include "main/docwindow/paperView.h"
+#include "main/docwindow/uiCallQueue.h"
 #include "main/docwindow/undoSaveHost.h"
 #include "main/docwindow/windowPlayback.h"
 #include "main/docwindow/windowInput.h"
@@ -52,7 +54,25 @@ inline constexpr int32_t kRenderSaveFailed = 9;
 inline constexpr int32_t kRenderError = 10;
 inline constexpr int32_t kRenderProtected = 11;
 
-class TDrawWindow final : public IDocumentWindow, public IInputWindow {
+class TDrawWindow;
+
+// A view host whose merge-thread questions go to the merge thread of the
+// window it is given to (TDrawWindow::SetViewHost); the window's own host
+// without a screen, and the screen's host, are ones.
+class TDrawWindowViewHost : public IPaperViewHost {
+ public:
+  [[nodiscard]] bool IsLevelMerged(int32_t ALevel) const override;
+  void SetUpdateViewFlag() override;
+  void SetThreadViewIndex(int32_t ALevel) override;
+  void StartMergeThread(const sRect& ARect, bool AUpdateList) override;
+  [[nodiscard]] std::unique_lock<std::mutex> LockMergedLevels() override;
+
+ private:
+  friend class TDrawWindow;
+  TDrawWindow* FMergeWindow = nullptr;
+};
+
+class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IMergeThreadWindow {
  public:
   // A window with a new, empty document; check paper() before use.
   explicit TDrawWindow(SRenderSettings& settings);
@@ -68,6 +88,12 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   void SetViewHost(IPaperViewHost& AHost) {
     FView.SetHost(AHost);
     FViewHost = &AHost;
+  }
+  // The same, the host's merge-thread questions going to this window's
+  // thread.
+  void SetViewHost(TDrawWindowViewHost& AHost) {
+    AHost.FMergeWindow = this;
+    SetViewHost(static_cast<IPaperViewHost&>(AHost));
   }
 
   // IDocumentWindow
@@ -247,7 +273,7 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   void WMLButtonDown(int32_t X, int32_t Y);
   void WMLButtonUp(int32_t X, int32_t Y);
   // The merge thread finished: the whole view resampled and repainted.
-  void WMMergeDone();
+  void WMMergeDone() override;
 
   // ---- Guards
   [[nodiscard]] bool hasFileName() const { return !filePath.empty(); }
@@ -315,6 +341,43 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   bool FCloseAfterLastEventPlaying = false;
   // ---- end of Playback in the window
 
+
+  // ---- The merge thread (drawWindowMerge.cpp)
+  //
+  // The window's way to its UI thread (not owned; it must outlive the
+  // window), and with it the merge thread started on the document. Without
+  // one (a render run) no thread runs: every level reads merged and is
+  // composited by its first reader, and the pictures are those of the
+  // level-0 composite at the end. Calls the thread queues for the window are
+  // dropped once the thread is ended or the window gone.
+  void SetUIThread(IUICallPoster& AUIThread);
+  // nullptr while no thread runs.
+  [[nodiscard]] TWindowMerge* Merge() const { return FMerge.get(); }
+  // What the view asks of the thread (TDrawWindowViewHost).
+  [[nodiscard]] bool IsLevelMerged(int32_t ALevel) const;
+  void SetUpdateViewFlag();
+  // The level the view shows now handed to the thread.
+  void HandViewIndexToMerge();
+  // A pass over ARect (paper pixels); during a playback every level is
+  // merged at once instead.
+  void StartMerge(const sRect& ARect, bool AUpdateList);
+  // Held while the view reads a merged level (empty without a thread).
+  [[nodiscard]] std::unique_lock<std::mutex> LockMergedLevels();
+
+  // IMergeThreadWindow
+  void PostToUIThread(std::function<void()> ACall) override;
+  void UpdatePaperView(const sBox* AViewBox, bool AUpdateAnts) override;
+  void BltPaperView(const sBox* AViewBox) override;
+  void displayClientView(const sBox* AViewBox) override;
+  [[nodiscard]] int32_t ViewMipmapIndex() const override;
+  [[nodiscard]] sBox ViewportPaperBox() const override;
+  [[nodiscard]] sBox PaperRectToViewBox(const sRect& ARect) const override;
+  void ShowMergeWarning(const std::string& AMessage) override;
+  void UpdateNavigatorView() override;
+  void SetDisplaySize() override;
+  void ClearStopMergeFlag() override;
+  void UpdateToolLists(bool AWithPlayViews) override;
+  void ProcessMessages() override;
 
   // ---- Input (drawWindowInput.cpp)
   //
@@ -664,7 +727,7 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
 
   SRenderSettings& FSettings;
   std::unique_ptr<TPaper> FPaper;
-  IPaperViewHost FNoScreen;
+  TDrawWindowViewHost FNoScreen;
   TPaperView FView{FNoScreen};
   IPaperViewHost* FViewHost = &FNoScreen;
   std::unique_ptr<CPaperEventPlayer> FPlayer;
@@ -718,6 +781,16 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   // a held key, else the tool window's.
   [[nodiscard]] TToolSubKind CurrentSubKind() const;
   void JoinMergeThread();
+  // The thread started when the window has a UI thread and a document and
+  // runs none yet.
+  void StartOwnMergeThread();
+  // The thread terminated and joined (a pass in progress ends its band), and
+  // the calls it queued dropped.
+  void EndMergeThread();
+  IUICallPoster* FUIThread = nullptr;
+  // Calls queued for the window run only while this lives.
+  std::shared_ptr<const bool> FQueuedCallsAlive = std::make_shared<const bool>(true);
+  std::unique_ptr<TWindowMerge> FMerge;
   static void OnPaperReadyState(TPaper& ASender, bool AReady, void* AContext);
   [[nodiscard]] IPaperViewHost& ViewHost() const { return *FViewHost; }
   IDrawWindowSurface FNoSurface;

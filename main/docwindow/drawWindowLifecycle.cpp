@@ -43,12 +43,6 @@ void TDrawWindow::OnPaperReadyState(TPaper& /*ASender*/, bool AReady, void* ACon
   static_cast<TDrawWindow*>(AContext)->PaperChangeReadyState(AReady);
 }
 
-void TDrawWindow::JoinMergeThread() {
-  // The view is merged on this thread while the window runs no merge thread
-  // of its own: nothing outlives the document here.
-  FView.FThroughWMPaint = true;
-}
-
 // ---------------------------------------------------------------------------
 // Creation, activation, destruction
 
@@ -166,7 +160,7 @@ void TDrawWindow::FormDestroy() {
   ReleaseWriterRole();
   FWriterDocument.reset();
   if (FPaper != nullptr) {
-    JoinMergeThread();
+    EndMergeThread();
     FPlayer.reset();
     FView.SetPaper(nullptr);
     FPaper.reset();
@@ -187,7 +181,9 @@ bool TDrawWindow::setModified(bool sw) {
 
 bool TDrawWindow::AttachPaper(std::unique_ptr<TPaper> APaper) {
   if (APaper == nullptr) return false;
-  JoinMergeThread();
+  FView.FThroughWMPaint = true;
+  // The thread is stopped before the document it merges goes.
+  if (FMerge != nullptr) FMerge->AttachPaper(APaper.get());
   FPlayer.reset();
   FView.SetPaper(nullptr);
   FPaper = std::move(APaper);
@@ -197,6 +193,7 @@ bool TDrawWindow::AttachPaper(std::unique_ptr<TPaper> APaper) {
   FPlayer = std::make_unique<CPaperEventPlayer>(*FPaper);
   FView.SetPaper(FPaper.get());
   FView.FThroughWMPaint = false;
+  StartOwnMergeThread();
   return true;
 }
 

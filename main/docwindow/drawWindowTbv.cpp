@@ -75,12 +75,6 @@ bool TDrawWindow::openTBV(const std::string& fileName) {
 void TDrawWindow::playEventTBV() {
   if (FPaper == nullptr || !m_eventPlaying) return;
   if (checkEventPlayWait(FPlayHost->NowMs())) return;
-  // A stop waits for the stroke in progress: the first step outside it stops.
-  if (m_eventStop && !eventPacket.IfStroking()) {
-    stopEventTBV();
-    closeAfterStep();
-    return;
-  }
   if (!eventPacket.IfStroking()) ++FTbvCount;
   FPlayHost->SetPlayProgress(uint32_t(FTbvCount), uint32_t(eventPacket.EventNum()));
   const sSize size = FPaper->PaperSize();
@@ -105,7 +99,12 @@ void TDrawWindow::playEventTBV() {
   }
   if (inst <= 3) showPlayStroke(FEventStroke.get());
   if (inst == 273) FPlayHost->UpdateLayerWin();
-  if (!m_eventPlaying) (void)endOfPlaybackTBV();
+  if (!m_eventPlaying) {
+    (void)endOfPlaybackTBV();
+  } else if (m_eventStop && !eventPacket.IfStroking()) {
+    // A stop waits for the stroke in progress: the step that ends it stops.
+    stopEventTBV();
+  }
   closeAfterStep();
 }
 

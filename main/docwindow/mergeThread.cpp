@@ -138,16 +138,27 @@ void TUpdateMergedImageThread::SetBandObserver(TBandObserver AObserver) {
   FBandObserver = std::move(AObserver);
 }
 
+void TUpdateMergedImageThread::WithdrawRequest() {
+  const std::lock_guard claim(FClaimMutex);
+  FStartMergeEvent->Reset();
+}
+
 void TUpdateMergedImageThread::Execute() {
   while (!FTerminated.load()) {
     if (!FStartMergeEvent->Wait(kStartWaitMs)) continue;
     if (FTerminated.load()) break;
-    FThreadUpdateEvent->Reset();
-    FStartMergeEvent->Reset();
+    {
+      const std::lock_guard claim(FClaimMutex);
+      // Withdrawn since the wait ended.
+      if (!FStartMergeEvent->IsSet()) continue;
+      FThreadUpdateEvent->Reset();
+      FStartMergeEvent->Reset();
+    }
     IMergeThreadWindow& window = FDrawWindow;
     try {
       TPaper* paper = FPaper.load();
       if (!FEventPlaying.load() && paper != nullptr) {
+        const uint64_t stopsBefore = FStopGeneration->load();
         SetAllDoneMerge(false);
         const TThreadUpdateMode mode = FUpdateMode.load();
         (void)RunPass(*paper, mode);
@@ -157,7 +168,11 @@ void TUpdateMergedImageThread::Execute() {
           else
             window.PostToUIThread([&window] { window.UpdateNavigatorView(); });
         }
-        window.PostToUIThread([&window] { window.ClearStopMergeFlag(); });
+        // A stop requested after this pass began is its requester's to end:
+        // a clear queued now may run while that requester still waits.
+        window.PostToUIThread([&window, stops = FStopGeneration, stopsBefore] {
+          if (stops->load() == stopsBefore) window.ClearStopMergeFlag();
+        });
       }
     } catch (const std::exception& e) {
       // The pass's message, then the whole view as the document now is.
@@ -208,10 +223,7 @@ void TUpdateMergedImageThread::ViewPass() {
 
 void TUpdateMergedImageThread::PostViewLevelMerged() {
   IMergeThreadWindow& window = FDrawWindow;
-  window.PostToUIThread([&window] {
-    window.BltPaperView(nullptr);
-    window.displayClientView(nullptr);
-  });
+  window.PostToUIThread([&window] { window.WMMergeDone(); });
 }
 
 void TUpdateMergedImageThread::LevelDone(int32_t ALevel) {
@@ -224,7 +236,7 @@ bool TUpdateMergedImageThread::MergeBox(TPaper& APaper, int32_t ALevel, const sB
   if (ABox.w <= 0 || ABox.h <= 0) return true;
   const SBoxBands bands(ABox, APaper.ComposeBandsOf(ALevel).bandRows * kComposeBandsPerMergeBand);
   for (int32_t i = 0; i < bands.count; ++i) {
-    if (!AFirst && Aborted(APaper)) return false;
+    if (AFirst ? APaper.StopMergeFlag() || FTerminated.load() : Aborted(APaper)) return false;
     AFirst = false;
     const sBox band = bands.Band(i);
     if (FBandObserver) FBandObserver(EMergeStep::BandBegin, ALevel, band);
@@ -332,9 +344,15 @@ void TWindowMerge::StopMergeThread() {
       self.FThroughWMPaint = false;
     }
   } restore{*this};
+  FMergeThread->NoteStopRequest();
   if (FPaper != nullptr) FPaper->SetStopMergeFlag(true);
-  while (!FThreadUpdateEvent->Wait(kIdleWaitStepMs))
+  // Idle with no request left to take: a request made by a message handled
+  // meanwhile is withdrawn too, and stays owed.
+  for (;;) {
+    FMergeThread->WithdrawRequest();
+    if (FThreadUpdateEvent->Wait(kIdleWaitStepMs)) break;
     FWindow.ProcessMessages();
+  }
 }
 
 void TWindowMerge::SetThreadViewIndex() {

@@ -67,6 +67,9 @@ class IMergeThreadWindow {
   // The view box (nullptr: the whole viewport) composed with its overlays
   // and copied to the screen.
   virtual void displayClientView(const sBox* AViewBox) = 0;
+  // The view's level is merged: the whole view resampled from it and
+  // repainted.
+  virtual void WMMergeDone() = 0;
   // The level the view shows and the viewport as a paper box at that level.
   [[nodiscard]] virtual int32_t ViewMipmapIndex() const = 0;
   [[nodiscard]] virtual sBox ViewportPaperBox() const = 0;
@@ -152,6 +155,13 @@ class TUpdateMergedImageThread {
   [[nodiscard]] std::mutex& LevelsMutex() { return FLevelsMutex; }
   // The window's view level, to be taken at the end of the running pass.
   void SetPendingViewIndex(int32_t AIndex) { FPendingViewIndex = AIndex; }
+  // On the UI thread, the document's stop flag about to be set: the passes
+  // already begun leave it to the one who set it.
+  void NoteStopRequest() { ++*FStopGeneration; }
+  // On the UI thread: a request not yet taken by the thread is withdrawn
+  // (its rectangle stays owed while a level is not merged), and from then on
+  // the thread begins no pass until the start event is signalled again.
+  void WithdrawRequest();
 
   // Called on the merge thread before and after each band it composites
   // (level, box in that level's pixels), outside the document's lock: for
@@ -175,7 +185,9 @@ class TUpdateMergedImageThread {
   // A newer request waits or the document's stop flag is set.
   [[nodiscard]] bool Aborted(const TPaper& APaper) const;
   // ABox of level ALevel composited band by band; false when aborted before
-  // a band (the first band is always run).
+  // a band. The first band of a pass runs even while a newer request waits,
+  // so that a stream of requests still makes progress, but not under the
+  // stop flag.
   bool MergeBox(TPaper& APaper, int32_t ALevel, const sBox& ABox, bool& AFirst);
   // Level ALevel done; when it is the view's and the view waits, it is shown.
   void LevelDone(int32_t ALevel);
@@ -201,6 +213,14 @@ class TUpdateMergedImageThread {
   std::array<std::atomic<bool>, kMergeLevelCount> FDoneMerge{};
 
   std::mutex FLevelsMutex;
+  // Taking a request (start event to idle event) and withdrawing one are
+  // one step each, so a withdrawal never lands between the two.
+  std::mutex FClaimMutex;
+  // Counts the window's stop requests. A pass clears the document's stop
+  // flag at its end only when no stop was requested since it began: shared
+  // with the clears it queues, which may run after the thread is gone.
+  std::shared_ptr<std::atomic<uint64_t>> FStopGeneration =
+      std::make_shared<std::atomic<uint64_t>>(0);
   TBandObserver FBandObserver;
   std::atomic<bool> FTerminated{false};
   std::thread FThread;
@@ -223,9 +243,11 @@ class TWindowMerge {
   // the tool window's lists; AForceUpdate has no effect.
   void StartMergeThread(const sRect* AUpdatePaperRect, bool AUpdateList, bool AForceUpdate = false);
   void StartMergeThread(const sBox& AUpdatePaperBox, bool AUpdateList, bool AForceUpdate = false);
-  // Makes a running pass stop at its next band and waits until the thread
-  // is idle, handling the window's messages meanwhile (paint requests are
-  // ignored). Must not be called holding the document's change lock.
+  // Makes a running pass stop at its next band, withdraws a request not
+  // begun yet, and waits until the thread is idle with no request to take,
+  // handling the window's messages meanwhile (paint requests are ignored):
+  // on return the thread touches the document no more until the next
+  // request. Must not be called holding the document's change lock.
   void StopMergeThread();
   // Hands the view's level to the thread: at once when it is idle, else at
   // the end of the running pass.

@@ -412,6 +412,7 @@ void TPaperView::Resample(const sBox& AViewBox, EViewFilter AFilter) {
   if (FPaper == nullptr) return;
   sBox box = Intersect(AViewBox, ViewportBox());
   if (IsEmpty(box) || !FPaperViewImage.clipping(box)) return;
+  const std::unique_lock levels = FHost->LockMergedLevels();
   const TTC* level = FPaper->GetMergedImage(ViewLevel());
   if (!CDibCore::IsValid(level) || level->Width() <= 0) return;
   const SViewLevelSource src =

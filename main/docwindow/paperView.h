@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 
 #include "main/docwindow/viewAnts.h"
 #include "main/docwindow/viewGeometry.h"
@@ -56,6 +57,9 @@ class IPaperViewHost {
   // A pass over ARect (paper pixels), with the tool window's lists refreshed
   // when AUpdateList.
   virtual void StartMergeThread(const sRect& /*ARect*/, bool /*AUpdateList*/) {}
+  // Held while the view reads a merged level's pixels, so that the thread
+  // never composites a band under the reading; empty without a thread.
+  [[nodiscard]] virtual std::unique_lock<std::mutex> LockMergedLevels() { return {}; }
 
   // ---- The tool window
   virtual void SetDisplayCenter(const TPoint& /*APaperPos*/) {}

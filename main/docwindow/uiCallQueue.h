@@ -8,13 +8,26 @@
 #include <functional>
 #include <mutex>
 
-class TUICallQueue {
+// A window's way to its UI thread.
+class IUICallPoster {
+ public:
+  virtual ~IUICallPoster() = default;
+  // Runs ACall later on the UI thread, calls in the order they were posted.
+  // Safe on any thread.
+  virtual void Post(std::function<void()> ACall) = 0;
+  // On the UI thread: what waits now is handled (the calls posted, and on a
+  // screen the window system's messages).
+  virtual void ProcessMessages() = 0;
+};
+
+class TUICallQueue final : public IUICallPoster {
  public:
   // Safe on any thread.
-  void Post(std::function<void()> ACall);
+  void Post(std::function<void()> ACall) override;
   // On the UI thread: runs the calls waiting now, in the order posted (calls
   // they post wait for the next run); how many ran.
   size_t RunPending();
+  void ProcessMessages() override { (void)RunPending(); }
   [[nodiscard]] size_t Pending() const;
 
  private:

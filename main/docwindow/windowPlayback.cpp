@@ -101,11 +101,19 @@ eEvPlayStat TDrawWindow::playEventQVS() {
   if (_insideEventPlay || FPaper == nullptr || FPlayer == nullptr) return epsWait;
   // Nothing plays in a window whose playback ended or never began.
   if (!m_eventPlaying) return epsWait;
-  _insideEventPlay = true;
-  const eEvPlayStat st = playEventQVSStep();
-  _insideEventPlay = false;
-  closeAfterStep();
-  return st;
+  // Cleared, and a close asked for meanwhile done, also when the step
+  // throws: otherwise every later step would wait and the window never close.
+  struct SStepScope {
+    TDrawWindow& window;
+    explicit SStepScope(TDrawWindow& AWindow) : window(AWindow) { window._insideEventPlay = true; }
+    ~SStepScope() {
+      window._insideEventPlay = false;
+      window.closeAfterStep();
+    }
+    SStepScope(const SStepScope&) = delete;
+    SStepScope& operator=(const SStepScope&) = delete;
+  } step(*this);
+  return playEventQVSStep();
 }
 
 void TDrawWindow::closeAfterStep() {

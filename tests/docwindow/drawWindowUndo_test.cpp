@@ -76,6 +76,11 @@ class CMergeScreen final : public IPaperViewHost, public IMergeThreadWindow {
     window->View().UpdatePaperView(AViewBox, AUpdateAnts);
   }
   void BltPaperView(const sBox* AViewBox) override { window->View().BltPaperView(AViewBox); }
+  void WMMergeDone() override { window->View().BltPaperView(); }
+  [[nodiscard]] std::unique_lock<std::mutex> LockMergedLevels() override {
+    if (merge == nullptr) return {};
+    return std::unique_lock<std::mutex>(merge->Thread().LevelsMutex());
+  }
   void displayClientView(const sBox* /*AViewBox*/) override {}
   [[nodiscard]] int32_t ViewMipmapIndex() const override {
     return window->View().Geometry().GetImageIndex();

@@ -14,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "main/docwindow/paperView.h"
 #include "main/docwindow/uiCallQueue.h"
+#include "tests/docwindow/mergeThreadTestSupport.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperTestHooks.h"
 #include "main/raster/rectConvert.h"
@@ -27,54 +29,43 @@
 namespace {
 
 using testsupport::BoxText;
+using testsupport::FullComposite;
+using testsupport::Levels;
+using testsupport::NothingPending;
+using testsupport::SLatch;
+using testsupport::WaitForPasses;
 using testsupport::EStrokeTool;
 using testsupport::RectText;
 using testsupport::SEventPaper;
 using testsupport::SStrokeDoc;
 
-// A one-shot gate between two threads.
-class SLatch {
- public:
-  void Open() {
-    {
-      const std::lock_guard lock(mutex_);
-      open_ = true;
-    }
-    changed_.notify_all();
-  }
-  void Wait() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return open_; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool open_ = false;
-};
-
-// The window as the merge thread sees it: its view merges and reads the
-// level it shows over the viewport, the way a screen's view does; every other
-// call is written down.
+// The window as the merge thread sees it: its view (a real one, whose
+// resampling takes the thread's lock) shows level `level` in a viewport of
+// `viewport`'s size, and merges and reads that level the way a screen's view
+// does; every call is written down.
 class SMergeWindow final : public IMergeThreadWindow {
  public:
-  explicit SMergeWindow(TPaper& APaper) : paper_(APaper) {}
+  explicit SMergeWindow(TPaper& APaper) : paper_(APaper) { view_.SetPaper(&APaper); }
 
   void PostToUIThread(std::function<void()> ACall) override { queue.Post(std::move(ACall)); }
   void UpdatePaperView(const sBox* AViewBox, bool AUpdateAnts) override {
     calls.push_back(AViewBox == nullptr && AUpdateAnts ? "UpdatePaperView(all, ants)"
                                                        : "UpdatePaperView");
-    const std::lock_guard levels(merge->Thread().LevelsMutex());
-    paper_.UpdateMergedImage(level, &viewport);
-    ReadView();
+    ShowLevel();
+    view_.UpdatePaperView(AViewBox, AUpdateAnts);
   }
   void BltPaperView(const sBox* AViewBox) override {
     calls.push_back(AViewBox == nullptr ? "BltPaperView(all)" : "BltPaperView");
-    const std::lock_guard levels(merge->Thread().LevelsMutex());
-    ReadView();
+    ShowLevel();
+    view_.BltPaperView(AViewBox);
   }
   void displayClientView(const sBox* AViewBox) override {
     calls.push_back(AViewBox == nullptr ? "displayClientView(all)" : "displayClientView");
+  }
+  void WMMergeDone() override {
+    calls.push_back("WMMergeDone");
+    ShowLevel();
+    view_.BltPaperView();
   }
   [[nodiscard]] int32_t ViewMipmapIndex() const override { return level; }
   [[nodiscard]] sBox ViewportPaperBox() const override { return viewport; }
@@ -111,58 +102,36 @@ class SMergeWindow final : public IMergeThreadWindow {
   sBox viewport{0, 0, 0, 0};
 
  private:
-  // What resampling reads: every pixel of the level under the viewport.
-  void ReadView() {
-    const TTC* image = paper_.GetMergedImage(level);
-    sBox box = viewport;
-    if (image == nullptr || !image->clipping(box)) return;
-    for (int32_t y = box.y; y < box.y + box.h; ++y)
-      for (int32_t x = box.x; x < box.x + box.w; ++x)
-        checksum_ += image->getColor(x, y);
+  class SViewHost final : public IPaperViewHost {
+   public:
+    explicit SViewHost(SMergeWindow& AWindow) : window_(AWindow) {}
+    [[nodiscard]] sSize ClientSize() const override {
+      return sSize{window_.viewport.w, window_.viewport.h};
+    }
+    [[nodiscard]] std::unique_lock<std::mutex> LockMergedLevels() override {
+      return std::unique_lock(window_.merge->Thread().LevelsMutex());
+    }
+
+   private:
+    SMergeWindow& window_;
+  };
+
+  // The view zoomed to show `level` over the viewport, when either changed.
+  void ShowLevel() {
+    if (shownLevel_ == level && shownViewport_.w == viewport.w && shownViewport_.h == viewport.h)
+      return;
+    shownLevel_ = level;
+    shownViewport_ = viewport;
+    view_.resetScrollBars();
+    view_.ChangeZoom(kViewScale100 >> level, false, nullptr, false);
   }
 
   TPaper& paper_;
-  uint64_t checksum_ = 0;
+  SViewHost host_{*this};
+  TPaperView view_{host_};
+  int32_t shownLevel_ = -1;
+  sBox shownViewport_{0, 0, 0, 0};
 };
-
-// Until every request made so far has been through a pass: the start event
-// is reset only after the idle event, so once it is clear the idle event
-// tells of the pass that took the last request.
-void WaitForPasses(TWindowMerge& AMerge) {
-  for (;;) {
-    if (AMerge.Thread().StartMergeEvent().IsSet()) {
-      std::this_thread::yield();
-      continue;
-    }
-    if (AMerge.ThreadUpdateEvent().Wait(5)) return;
-  }
-}
-
-// Every level as it stands (no pending composite made by the reading).
-std::vector<Cardinal> Levels(TPaper& APaper) {
-  std::vector<Cardinal> out;
-  for (int32_t k = 0; k < TPaper::kViewLevelCount; ++k) {
-    const TTC& v = *TPaperTestHooks::Views(APaper).FMergedImageList[size_t(k)];
-    for (int32_t y = 0; y < v.Height(); ++y)
-      for (int32_t x = 0; x < v.Width(); ++x)
-        out.push_back(v.getColor(x, y));
-  }
-  return out;
-}
-
-bool NothingPending(TPaper& APaper) {
-  const auto& pending = TPaperTestHooks::Views(APaper).FPendingBoxes;
-  return std::all_of(pending.begin(), pending.end(),
-                     [](const sBox& b) { return b.w <= 0 || b.h <= 0; });
-}
-
-// The composite of the whole document at every level, made now.
-std::vector<Cardinal> FullComposite(TPaper& APaper) {
-  APaper.makeMergedImage();
-  for (int32_t k = 1; k < TPaper::kViewLevelCount; ++k)
-    (void)APaper.GetMergedImage(k);
-  return Levels(APaper);
-}
 
 // A document of kW x kH (level 0 in three of the thread's bands) with a
 // painted layer, every level composited.
@@ -275,7 +244,7 @@ TEST(MergeThread, TwoQuickRequestsMergeTheirUnion) {
   // not asked to be shown.
   const std::vector<std::string> calls = window.TakeCalls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "UpdateNavigatorView"), 2);
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "BltPaperView(all)"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "WMMergeDone"), 0);
 }
 
 // StopMergeThread sets the stop flag, keeps the window's messages running
@@ -343,6 +312,120 @@ TEST(MergeThread, StopMergeThreadReturnsAfterTheBandInProgress) {
   EXPECT_TRUE(threaded == FullComposite(a.doc.paper));
 }
 
+// A pass that ended before a stop queues its clear of the stop flag; when the
+// stopping window runs that clear while it waits, the pass running now must
+// still stop after its band.
+TEST(MergeThread, AnEarlierPassesClearDoesNotCancelALaterStop) {
+  SDoc a;
+  SMergeWindow window(a.doc.paper);
+  TWindowMerge merge(window, &a.doc.paper, 0);
+  window.merge = &merge;
+  merge.StartMergeThread(sBox{0, 0, 4, 4}, false);
+  WaitForPasses(merge);
+  ASSERT_GT(window.queue.Pending(), 0u) << "the first pass's calls wait for the UI thread";
+
+  std::mutex stepsMutex;
+  std::vector<SBandStep> steps;
+  SLatch inBand;
+  SLatch goOn;
+  merge.Thread().SetBandObserver([&](EMergeStep AStep, int32_t ALevel, const sBox& ABox) {
+    bool firstBand = false;
+    {
+      const std::lock_guard lock(stepsMutex);
+      firstBand = steps.empty();
+      steps.push_back(SBandStep{AStep, ALevel, ABox});
+    }
+    if (firstBand) {
+      inBand.Open();
+      goOn.Wait();
+    }
+  });
+  a.Patch(sBox{10, 10, 280, 580}, 0xFF102030u);
+  merge.StartMergeThread(nullptr, false);
+  inBand.Wait();
+  bool released = false;
+  window.onMessages = [&] {
+    if (released) return;
+    released = true;
+    // The first pass's calls, its clear among them, run before the band
+    // held goes on.
+    (void)window.queue.RunPending();
+    goOn.Open();
+  };
+  merge.StopMergeThread();
+  {
+    const std::lock_guard lock(stepsMutex);
+    EXPECT_EQ(steps.size(), 2u) << "the pass went on past its band";
+  }
+  EXPECT_FALSE(a.doc.paper.StopMergeFlag());
+  window.onMessages = nullptr;
+  (void)window.TakeCalls();
+  // The clear of the stopped pass comes after the stop: it clears a flag the
+  // stop no longer holds.
+  EXPECT_FALSE(a.doc.paper.StopMergeFlag());
+}
+
+// A stop while a request waits behind a running pass: the request is not
+// begun after the stop (the window may swap the document next), whether the
+// window stops the thread or the document only raises its stop flag; no band
+// runs under the stop flag, and the rectangle stays owed to the next request.
+TEST(MergeThread, NoBandRunsAfterAStop) {
+  enum class EStop : uint8_t { Window, DocumentFlag };
+  for (const EStop stop : {EStop::Window, EStop::DocumentFlag}) {
+    SCOPED_TRACE(stop == EStop::Window ? "StopMergeThread" : "the document's stop flag");
+    SDoc a;
+    SMergeWindow window(a.doc.paper);
+    TWindowMerge merge(window, &a.doc.paper, 0);
+    window.merge = &merge;
+
+    std::mutex stepsMutex;
+    std::vector<SBandStep> steps;
+    SLatch atBandEnd;
+    SLatch goOn;
+    merge.Thread().SetBandObserver([&](EMergeStep AStep, int32_t ALevel, const sBox& ABox) {
+      bool firstEnd = false;
+      {
+        const std::lock_guard lock(stepsMutex);
+        steps.push_back(SBandStep{AStep, ALevel, ABox});
+        firstEnd = steps.size() == 2;
+      }
+      if (firstEnd) {
+        atBandEnd.Open();
+        goOn.Wait();
+      }
+    });
+    a.Patch(sBox{10, 10, 280, 580}, 0xFF102030u);
+    merge.StartMergeThread(nullptr, false);
+    atBandEnd.Wait();
+    // A second request waits while the first pass is inside its band.
+    merge.StartMergeThread(sBox{0, 0, 4, 4}, false);
+    if (stop == EStop::Window) {
+      window.onMessages = [&] { goOn.Open(); };
+      merge.StopMergeThread();
+      window.onMessages = nullptr;
+      EXPECT_FALSE(merge.Thread().StartMergeEvent().IsSet()) << "a request is left to begin";
+      EXPECT_TRUE(merge.ThreadUpdateEvent().IsSet());
+    } else {
+      a.doc.paper.SetStopMergeFlag(true);
+      goOn.Open();
+      WaitForPasses(merge);
+      a.doc.paper.SetStopMergeFlag(false);
+    }
+    {
+      const std::lock_guard lock(stepsMutex);
+      EXPECT_EQ(steps.size(), 2u) << "a band ran after the stop";
+    }
+    EXPECT_FALSE(merge.DoneMerge(0));
+    (void)window.TakeCalls();
+
+    merge.Thread().SetBandObserver(nullptr);
+    merge.StartMergeThread(sBox{0, 0, 4, 4}, false);
+    WaitForPasses(merge);
+    EXPECT_EQ(RectText(merge.Thread().UpdatePaperRect()), RectText(sRect{0, 0, kW, kH}));
+    EXPECT_TRUE(Levels(a.doc.paper) == FullComposite(a.doc.paper));
+  }
+}
+
 // During a playback no thread runs: the request merges every level at once
 // and refreshes the tool window's lists with the playback's views.
 TEST(MergeThread, DuringPlaybackTheRequestMergesAtOnce) {
@@ -388,9 +471,8 @@ TEST(MergeThread, TheViewIsShownWhenItsLevelIsDoneOnlyWhenAsked) {
   merge.Thread().markResizePreview(true);
   merge.StartMergeThread(sBox{0, 0, 8, 8}, false);
   WaitForPasses(merge);
-  EXPECT_EQ(window.TakeCalls(), (std::vector<std::string>{"BltPaperView(all)",
-                                                          "displayClientView(all)",
-                                                          "SetDisplaySize"}));
+  EXPECT_EQ(window.TakeCalls(),
+            (std::vector<std::string>{"WMMergeDone", "SetDisplaySize"}));
   EXPECT_FALSE(merge.Thread().UpdateViewFlag());
 
   // The view-only mode shows the whole view with its ants, and nothing else
@@ -486,6 +568,10 @@ TEST(MergeThread, StrokesUndoAndLayerDeletionDuringPassesStayClean) {
                        {PAINT_LEVEL_Qr2, EStrokeTool::kAirBrush}};
   const auto handOver = [&] {
     p.UpdateMergedImage(window.level, &window.viewport);
+    // The view reads its level while the thread may be compositing it, and
+    // asks to be shown again when the level is done.
+    window.BltPaperView(nullptr);
+    merge.Thread().SetUpdateViewFlag();
     merge.StartMergeThread(&p.LastUpdateRect(), true);
     (void)window.queue.RunPending();
   };

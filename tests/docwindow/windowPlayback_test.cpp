@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -439,6 +440,25 @@ TEST_F(WindowPlayback, ACloseDuringAStepWaitsForIt) {
   EXPECT_EQ(host_.closes, 1);
 }
 
+// A step that throws still ends as a step: the window asked to close
+// meanwhile closes, and later steps play instead of waiting for ever.
+TEST_F(WindowPlayback, AStepThatThrowsStillEndsTheStep) {
+  ASSERT_TRUE(MakeRecord(Path("two.qv5"), 2));
+  TDrawWindow& w = NewWindow();
+  ASSERT_TRUE(w.openQVS(Path("two.qv5")));
+  host_.onMessages = [&] {
+    host_.onMessages = nullptr;
+    EXPECT_FALSE(w.eventPlayCloseQuery());
+    throw std::runtime_error("a message handler failed");
+  };
+  EXPECT_THROW((void)w.playEventQVS(), std::runtime_error);
+  EXPECT_EQ(host_.closes, 1);
+  EXPECT_TRUE(w.eventPlayCloseQuery());
+  const uint32_t before = w.paper()->__getEventMngr()->playEventCnt;
+  EXPECT_EQ(w.playEventQVS(), epsContinue);
+  EXPECT_EQ(w.paper()->__getEventMngr()->playEventCnt, before + 1);
+}
+
 // The window's own close request goes through the playback's: refused
 // inside a step, and the window closes when the step returns.
 TEST_F(WindowPlayback, AWindowCloseRequestDuringAStepWaitsForIt) {
@@ -526,8 +546,9 @@ TEST_F(WindowPlayback, AVersionOneRecordPlays) {
   EXPECT_TRUE(SamePixels(w.paper()->GetVRAM(), plain.paper()->GetVRAM()));
 }
 
-// A stop of a version 1.1 record during a stroke waits for the stroke's end,
-// then cuts the record there without asking.
+// A stop of a version 1.1 record during a stroke waits for the stroke's end:
+// the step that plays its last point stops and cuts the record there without
+// asking; the instruction after it is never applied.
 TEST_F(WindowPlayback, AVersionOneStopWaitsForTheStroke) {
   SEv11Stream s;
   s.create(40, 30);
@@ -545,14 +566,13 @@ TEST_F(WindowPlayback, AVersionOneStopWaitsForTheStroke) {
   w.m_eventStop = true;
   w.playEventTBV();  // a point: the stroke goes on
   EXPECT_TRUE(w.isEventPlaying());
-  w.playEventTBV();  // the last point
-  EXPECT_TRUE(w.isEventPlaying());
-  EXPECT_FALSE(w.eventPacket.IfStroking());
   const int32_t layers = w.paper()->getLayerCount();
-  w.playEventTBV();  // stopped before the layer is added
+  w.playEventTBV();  // the last point, then the stop
+  EXPECT_FALSE(w.eventPacket.IfStroking());
   EXPECT_FALSE(w.isEventPlaying());
   EXPECT_FALSE(w.m_eventStop);
-  EXPECT_EQ(w.paper()->getLayerCount(), layers);
+  w.playEventTBV();  // nothing plays any more
+  EXPECT_EQ(w.paper()->getLayerCount(), layers) << "the layer after the stroke was added";
   EXPECT_EQ(w.eventPacket.Stream().m_writed, w.eventPacket.Stream().m_position);
   EXPECT_TRUE(host_.questions.empty());
   EXPECT_EQ(host_.informations, std::vector<std::string>{"イベントの再生を中断しました"});

@@ -20,6 +20,7 @@
 #include "main/shell/appProfile.h"
 #include "support/qtApp.h"
 #include "support/scriptedDialogs.h"
+#include "tests/docwindow/mergeThreadTestSupport.h"
 
 namespace draw_window_widget_test {
 namespace {
@@ -102,6 +103,35 @@ TEST_F(DocWindowWidget, OpensAPictureInASubWindowAndPaintsItsView) {
   EXPECT_FALSE(w->Window().paper()->Modified());
   EXPECT_EQ(host_.ShownWindow(), &w->Window());
   EXPECT_TRUE(GrabEqualsView(*w));
+}
+
+// The window runs its merge thread in the widget: what the thread queues for
+// the window comes through the event loop (the view shown again once its
+// level is merged), and is dropped once the widget is gone.
+TEST_F(DocWindowWidget, TheMergeThreadsCallsComeThroughTheEventLoop) {
+  TDrawWindowWidget* w = host_.OpenFile(path_);
+  ASSERT_NE(w, nullptr);
+  Settle();
+  TDrawWindow& window = w->Window();
+  ASSERT_NE(window.Merge(), nullptr);
+  window.SetUpdateViewFlag();
+  window.StartMergeThread(sRect{0, 0, 120, 90}, false, false);
+  testsupport::WaitForPasses(*window.Merge());
+  Settle();
+  for (int32_t k = 0; k < kMergeLevelCount; ++k)
+    EXPECT_TRUE(window.IsLevelMerged(k)) << k;
+  EXPECT_FALSE(window.Merge()->Thread().UpdateViewFlag()) << "the merge-done message is lost";
+  EXPECT_TRUE(GrabEqualsView(*w));
+
+  bool ran = false;
+  window.PostToUIThread([&ran] { ran = true; });
+  Settle();
+  EXPECT_TRUE(ran);
+  ran = false;
+  window.PostToUIThread([&ran] { ran = true; });
+  delete w->SubWindow();
+  Settle();
+  EXPECT_FALSE(ran);
 }
 
 TEST_F(DocWindowWidget, ResizedWindowRendersItsNewViewport) {

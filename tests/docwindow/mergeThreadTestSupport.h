@@ -1,0 +1,79 @@
+// What the merge thread's tests share: a gate between two threads, the wait
+// for every request to be through a pass, and the document's levels as they
+// stand and as a full composite makes them.
+#pragma once
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "main/docwindow/mergeThread.h"
+#include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
+#include "main/raster/ttc.h"
+
+namespace testsupport {
+
+// A one-shot gate between two threads.
+class SLatch {
+ public:
+  void Open() {
+    {
+      const std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    changed_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = false;
+};
+
+// Until every request made so far has been through a pass: the start event
+// is reset only after the idle event, so once it is clear the idle event
+// tells of the pass that took the last request.
+inline void WaitForPasses(TWindowMerge& AMerge) {
+  for (;;) {
+    if (AMerge.Thread().StartMergeEvent().IsSet()) {
+      std::this_thread::yield();
+      continue;
+    }
+    if (AMerge.ThreadUpdateEvent().Wait(5)) return;
+  }
+}
+
+// Every level as it stands (no pending composite made by the reading).
+inline std::vector<Cardinal> Levels(TPaper& APaper) {
+  std::vector<Cardinal> out;
+  for (int32_t k = 0; k < TPaper::kViewLevelCount; ++k) {
+    const TTC& v = *TPaperTestHooks::Views(APaper).FMergedImageList[size_t(k)];
+    for (int32_t y = 0; y < v.Height(); ++y)
+      for (int32_t x = 0; x < v.Width(); ++x)
+        out.push_back(v.getColor(x, y));
+  }
+  return out;
+}
+
+inline bool NothingPending(TPaper& APaper) {
+  const auto& pending = TPaperTestHooks::Views(APaper).FPendingBoxes;
+  return std::all_of(pending.begin(), pending.end(),
+                     [](const sBox& b) { return b.w <= 0 || b.h <= 0; });
+}
+
+// The composite of the whole document at every level, made now.
+inline std::vector<Cardinal> FullComposite(TPaper& APaper) {
+  APaper.makeMergedImage();
+  for (int32_t k = 1; k < TPaper::kViewLevelCount; ++k)
+    (void)APaper.GetMergedImage(k);
+  return Levels(APaper);
+}
+
+}  // namespace testsupport
