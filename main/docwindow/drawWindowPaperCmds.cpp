@@ -34,9 +34,9 @@ std::string CutCharacters(const std::string& AText, size_t AMax) {
   return AText;
 }
 
-// How a canvas resize builds its layer list: every attribute copied, text
-// layers and set markers keeping their own size.
-constexpr int32_t kResizeListMode = 1;
+// The canvas resize's version, recorded with it: every attribute copied,
+// text layers and set markers keeping their own size.
+constexpr int32_t kResizeListMode = 3;
 
 // The edit guard's arguments of these commands: playback refused, a paused
 // playback not needed, a stroke in progress refusing.

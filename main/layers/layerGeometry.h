@@ -145,8 +145,9 @@ bool stampImageThroughMask2(CLayerData& layer, const TMTC& image, TPoint dpos, s
 // (so nothing it held is lost), its pixels staying where they were on the
 // canvas; with mode 2 text layers and set markers get the paper's size
 // instead. mode != 0 copies every attribute, 0 the title only. Text layers
-// keep their text image and move by offset. nullptr for a mode outside 0..2
-// or an empty paper.
+// keep their text image and move by offset. Mode 3, what the document window
+// records, builds as 1 does. nullptr for a mode outside 0..3 or an empty
+// paper.
 [[nodiscard]] std::unique_ptr<CLayerMngr> makeResizeLayerEx(const CLayerMngr& src, TPoint offset,
                                                             sSize paper, int32_t mode);
 

@@ -80,7 +80,7 @@ void CopyAttributes(CLayerData& layer, const CLayerData& src, bool all) {
 
 std::unique_ptr<CLayerMngr> makeResizeLayerEx(const CLayerMngr& src, TPoint offset, sSize paper,
                                               int32_t mode) {
-  if (mode < 0 || mode > 2 || paper.x <= 0 || paper.y <= 0) return nullptr;
+  if (mode < 0 || mode > 3 || paper.x <= 0 || paper.y <= 0) return nullptr;
   WaitCursorScope waitCursor;
   try {
     auto list = NewListLike(src, paper);

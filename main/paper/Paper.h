@@ -1554,7 +1554,7 @@ class TPaper : public IPaperSizeSource {
   bool EventEditRotate(TFlowImage& AFlow, bool right, bool undo);
 
   // Canvas resize to w x h with the anchor place (calcAnchorOffset); ver is
-  // the layer-list builder's mode (0 to 2). eventEditResize2 moves the rulers
+  // the layer-list builder's mode (0 to 3). eventEditResize2 moves the rulers
   // with the paper origin, eventEditResize leaves them. When the copy for
   // undo cannot be made while recording, the window asks whether to go on
   // without undo; Cancel changes and records nothing.

@@ -131,7 +131,7 @@ namespace {
 
 bool EditCanvasSize(TPaper& APaper, TFlowImage& AFlow, int32_t w, int32_t h, uint8_t place,
                     int32_t ver, bool AMoveRulers, bool ARecord) {
-  if (w <= 0 || h <= 0 || ver < 0 || ver > 2) return false;
+  if (w <= 0 || h <= 0 || ver < 0 || ver > 3) return false;
   WaitCursorScope waitCursor;
   const sSize newSize{w, h};
   TPoint offset;

@@ -66,7 +66,7 @@ TEST_F(LayerLists, ResizeKeepsSetMarkersPairedAndTheActiveIndex) {
   m.setCurIndex(3);
   m.SetTotalNumber(9);
   m.getLayer(3)->SetOpacity(77);
-  for (const int32_t mode : {0, 1, 2}) {
+  for (const int32_t mode : {0, 1, 2, 3}) {
     SCOPED_TRACE(mode);
     auto list = makeResizeLayerEx(m, TPoint{2, 3}, sSize{12, 10}, mode);
     ASSERT_NE(list, nullptr);
@@ -124,7 +124,7 @@ TEST_F(LayerLists, ModeTwoGivesMarkersThePaperSize) {
 
 TEST_F(LayerLists, ResizeRefusesABadModeOrAnEmptyPaper) {
   build("A");
-  EXPECT_EQ(makeResizeLayerEx(m, TPoint{0, 0}, sSize{8, 8}, 3), nullptr);
+  EXPECT_EQ(makeResizeLayerEx(m, TPoint{0, 0}, sSize{8, 8}, 4), nullptr);
   EXPECT_EQ(makeResizeLayerEx(m, TPoint{0, 0}, sSize{0, 8}, 0), nullptr);
 }
 

@@ -459,7 +459,7 @@ TEST(PaperDocumentEdits, ResolutionChangeScalesViewPosAndRefusesTextThatCannotBe
   EXPECT_EQ(f.Layer(0).viewPos.y, 3);
   EXPECT_EQ(f.Records(), 0);
   EXPECT_FALSE(f.paper.eventEditResolutionHQ3(*f.Flow(), 0, 24, 0, false, true));
-  EXPECT_FALSE(f.paper.eventEditResize2(*f.Flow(), 40, 24, 0, 3, true));
+  EXPECT_FALSE(f.paper.eventEditResize2(*f.Flow(), 40, 24, 0, 4, true));
   EXPECT_FALSE(f.paper.eventEditCrop2(*f.Flow(), 0, sBox{0, 0, 0, 5}, true, 0));
 
   // The forms that keep text layers draw their text again: one whose glyphs
