@@ -1,5 +1,6 @@
 #include "main/docwindow/clipBlocks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -53,7 +54,8 @@ void StoreInfoHeader(uint8_t* p, uint32_t ASize, const sBox& ABox, uint16_t ABit
 
 uint64_t Stride24(uint64_t AWidth) { return (AWidth * 3 + 3) & ~uint64_t(3); }
 
-std::optional<TClipBytes> MakeDibOverWhite(const TMTC& AImage, const sBox& ABox, uint16_t ABits) {
+std::optional<TClipBytes> MakeDibOverWhite(const TMTC& AImage, const sBox& ABox, uint16_t ABits,
+                                           const sBox* AOpaque) {
   sBox box;
   if (!ClipToImage(AImage, ABox, box)) return std::nullopt;
   const uint64_t stride = ABits == 24 ? Stride24(uint64_t(box.w)) : uint64_t(box.w) * 4;
@@ -66,9 +68,17 @@ std::optional<TClipBytes> MakeDibOverWhite(const TMTC& AImage, const sBox& ABox,
   const int32_t step = ABits / 8;
   for (int32_t row = 0; row < box.h; ++row) {
     uint8_t* d = b + kDibHeaderSize + stride * uint64_t(row);
-    const auto* s = reinterpret_cast<const uint8_t*>(AImage.pixelAt(box.x, box.y + box.h - 1 - row));
+    const int32_t y = box.y + box.h - 1 - row;
+    const auto* s = reinterpret_cast<const uint8_t*>(AImage.pixelAt(box.x, y));
+    // The columns of the row taken as opaque: [o0, o1).
+    int32_t o0 = 0, o1 = 0;
+    if (AOpaque != nullptr && y >= AOpaque->y && int64_t(y) - AOpaque->y < AOpaque->h) {
+      const int64_t left = int64_t(AOpaque->x) - box.x;
+      o0 = int32_t(std::clamp<int64_t>(left, 0, box.w));
+      o1 = int32_t(std::clamp<int64_t>(left + AOpaque->w, o0, box.w));
+    }
     for (int32_t x = 0; x < box.w; ++x, s += 4, d += step) {
-      const uint32_t a = s[3];
+      const uint32_t a = x >= o0 && x < o1 ? 255 : s[3];
       d[0] = OverWhite(s[0], a);
       d[1] = OverWhite(s[1], a);
       d[2] = OverWhite(s[2], a);
@@ -204,11 +214,11 @@ std::optional<TClipBytes> StreamBytes(TMemoryStream& AStream) {
 }  // namespace
 
 std::optional<TClipBytes> MakeDib24(const TMTC& AImage, const sBox& ABox) {
-  return MakeDibOverWhite(AImage, ABox, 24);
+  return MakeDibOverWhite(AImage, ABox, 24, nullptr);
 }
 
-std::optional<TClipBytes> MakeDib32(const TMTC& AImage, const sBox& ABox) {
-  return MakeDibOverWhite(AImage, ABox, 32);
+std::optional<TClipBytes> MakeDib32(const TMTC& AImage, const sBox& ABox, const sBox* AOpaque) {
+  return MakeDibOverWhite(AImage, ABox, 32, AOpaque);
 }
 
 std::optional<TClipBytes> MakeDibV5(const TMTC& AImage, const sBox& ABox) {

@@ -37,8 +37,11 @@ inline constexpr int32_t kDibMaxSide = 10000;
 // block. The first row of a block is the box's bottom row.
 // 24-bit rows padded to 4 bytes; each channel composited over white.
 [[nodiscard]] std::optional<TClipBytes> MakeDib24(const TMTC& AImage, const sBox& ABox);
-// 32 bits a pixel composited over white, the fourth byte 255.
-[[nodiscard]] std::optional<TClipBytes> MakeDib32(const TMTC& AImage, const sBox& ABox);
+// 32 bits a pixel composited over white, the fourth byte 255. The pixels
+// inside AOpaque (image coordinates) are taken as opaque: their colours as
+// they stand, whatever their alpha.
+[[nodiscard]] std::optional<TClipBytes> MakeDib32(const TMTC& AImage, const sBox& ABox,
+                                                  const sBox* AOpaque = nullptr);
 // The image's own pixels with their straight alpha, behind a version-5 header
 // with bit-field masks.
 [[nodiscard]] std::optional<TClipBytes> MakeDibV5(const TMTC& AImage, const sBox& ABox);

@@ -70,9 +70,11 @@ bool AddClipboardImage(TClipSet& ASet, const TMTC& AImage, const sBox& ABox) {
   return true;
 }
 
-bool AddClipboardDib(TClipSet& ASet, const TMTC& AImage, const sBox& ABox, int32_t ABits) {
-  std::optional<TClipBytes> block =
-      ABits == 32 ? MakeDib32(AImage, ABox) : ABits == 24 ? MakeDib24(AImage, ABox) : std::nullopt;
+bool AddClipboardDib(TClipSet& ASet, const TMTC& AImage, const sBox& ABox, int32_t ABits,
+                     const sBox* AOpaque) {
+  std::optional<TClipBytes> block = ABits == 32   ? MakeDib32(AImage, ABox, AOpaque)
+                                    : ABits == 24 ? MakeDib24(AImage, ABox)
+                                                  : std::nullopt;
   if (!block) return false;
   ASet.Put(kClipFormatDib, std::move(*block));
   return true;

@@ -111,8 +111,10 @@ class TMemoryClipboard final : public IClipboard {
 // window system offers the latter to other programs as a picture). False, nothing added, for a box empty after clipping or
 // no memory.
 bool AddClipboardImage(TClipSet& ASet, const TMTC& AImage, const sBox& ABox);
-// The box as the 24-bit or 32-bit block (ABits 24 or 32) under kClipFormatDib.
-bool AddClipboardDib(TClipSet& ASet, const TMTC& AImage, const sBox& ABox, int32_t ABits);
+// The box as the 24-bit or 32-bit block (ABits 24 or 32) under kClipFormatDib;
+// a 32-bit block takes the pixels inside AOpaque as opaque.
+bool AddClipboardDib(TClipSet& ASet, const TMTC& AImage, const sBox& ABox, int32_t ABits,
+                     const sBox* AOpaque = nullptr);
 bool AddClipboardLayerAttr(TClipSet& ASet, const CLayerData& ALayer, int32_t AIndex);
 bool AddClipboardTextLayer(TClipSet& ASet, const CLayerData& ALayer);
 bool AddClipboardClipBox(TClipSet& ASet, const sBox& ABox);
