@@ -27,7 +27,6 @@
 #include "main/raster/vtc.h"
 #include "main/raster/warning.h"
 #include "main/rulers/rulerData.h"
-#include "main/text/textData.h"
 
 namespace {
 
