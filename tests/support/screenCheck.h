@@ -153,14 +153,16 @@ inline ::testing::AssertionResult ColoursDiffer(const QImage& image, QPoint a, Q
 // ---- Made-up tablet input ------------------------------------------------------
 // Mouse and keys: support/windowInput.h.
 
-// A pen of a graphics tablet: position, pressure and both tilts.
+// A pen of a graphics tablet: position, pressure and both tilts. Made once
+// and kept to the end: the toolkit's device list may be gone by the time
+// statics are destroyed.
 inline const QPointingDevice* TestStylus() {
-  static const QPointingDevice stylus(
+  static const auto* stylus = new QPointingDevice(
       "qr test stylus", 0x5174, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
       QInputDevice::Capability::Position | QInputDevice::Capability::Pressure |
           QInputDevice::Capability::XTilt | QInputDevice::Capability::YTilt,
       1, 3);
-  return &stylus;
+  return stylus;
 }
 
 struct TabletSample {
