@@ -1,5 +1,7 @@
 #include "gui/docwindow/qtClipboard.h"
 
+#include "gui/docwindow/drawWindowWidget.h"
+
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -11,6 +13,8 @@
 
 #include "main/layers/Layer.h"
 #include "main/layers/clipLayerAttr.h"
+#include "main/paper/Paper.h"
+#include "main/raster/vtc.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/tmtc.h"
 #include "paper/paperEventTestPaper.h"
@@ -156,6 +160,40 @@ TEST_F(QtClipboard, DamagedBlockOffersNoPicture) {
   ASSERT_TRUE(board_.Put(std::move(set)));
   EXPECT_EQ(GetClipboardImage(board_), nullptr);
   EXPECT_TRUE(qvariant_cast<QImage>(Qt().mimeData()->imageData()).isNull());
+}
+
+// A layer copied in one window pastes as a new layer in another through the
+// system clipboard: same pixels, title and blend mode.
+TEST_F(QtClipboard, CopyInOneWindowPasteAsNewLayerInAnother) {
+  SRenderSettings settings;
+  TDrawWindowWidget from(settings, NoDrawWindowTools());
+  TDrawWindowWidget to(settings, NoDrawWindowTools());
+  for (TDrawWindowWidget* w : {&from, &to}) {
+    TPaper& p = *w->Window().paper();
+    ASSERT_TRUE(p.eventEditCreate("doc", p.FlowImage(), 30, 20, 72, false, false));
+    ASSERT_TRUE(p.startPaintModeQR5());
+  }
+  TPaper& source = *from.Window().paper();
+  CLayerData& layer = *source.getLayerData(0);
+  sBox box{3, 2, 9, 7};
+  ASSERT_TRUE(layer.Image()->fillImage(box, 0x8040C020u));
+  box = sBox{3, 2, 9, 7};
+  ASSERT_TRUE(layer.Image()->setAlpha(box, 0x80));
+  layer.updateMipmapCaches();
+  layer.SetMode(LM_MUL);
+  layer.SetCaption("写し");
+  ASSERT_TRUE(from.Window().copyToClipboard());
+  EXPECT_TRUE(Qt().mimeData()->hasImage());
+
+  ASSERT_TRUE(to.Window().doPasteNew());
+  TPaper& target = *to.Window().paper();
+  ASSERT_EQ(target.getLayerCount(), 2);
+  const CLayerData& pasted = *target.getLayerData(1);
+  EXPECT_EQ(pasted.Caption(), "写し");
+  EXPECT_EQ(pasted.Mode(), LM_MUL);
+  for (int32_t y = 0; y < 20; ++y)
+    for (int32_t x = 0; x < 30; ++x)
+      ASSERT_EQ(pasted.Image()->PixelGet(x, y), layer.Image()->PixelGet(x, y)) << x << "," << y;
 }
 
 }  // namespace
