@@ -391,6 +391,8 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow {
   void transformKeyUp(uint16_t /*AKey*/, uint32_t /*AData*/) override {}
   [[nodiscard]] bool isTextEditing() const override { return false; }
   void textKeyUp(uint16_t /*AKey*/, uint32_t /*AData*/) override {}
+  // NOT BUILT YET: moving and dragging objects in the window; no move is
+  // ever pending, so finishing one does nothing.
   void dragMoveObjectExecute() override {}
   [[nodiscard]] bool inMultiSelect() const override { return false; }
   // The grid is not drawn over the view yet: no line skipped, not shown.
