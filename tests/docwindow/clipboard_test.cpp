@@ -356,6 +356,12 @@ TEST(Clipboard, LayerAttributesRoundTrip) {
   EXPECT_EQ(other.Opacity(), 99);
   EXPECT_FALSE(other.Visible());
   EXPECT_EQ(other.Caption(), "下書き 2");
+
+  // A blend mode above the last applies the last.
+  attr.header[SClipLayerAttr::kModeAt] = 30;
+  ApplyLayerAttr(other, attr, std::nullopt);
+  EXPECT_EQ(other.Mode(), TLayerMode(LM_MAX_NUM - 1));
+  EXPECT_EQ(other.Caption(), "下書き 2");
 }
 
 // The record's tag and size are checked, and its title ends with the record.
