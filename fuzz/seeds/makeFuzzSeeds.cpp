@@ -28,6 +28,7 @@
 #include "main/docfiles/psdFile.h"
 #include "main/docfiles/qriFile.h"
 #include "main/docfiles/textChunks.h"
+#include "main/docwindow/clipBlocks.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventPacket11.h"
 #include "main/imaging/imkImage.h"
@@ -211,6 +212,38 @@ void ClipTexts(TPaper& p, const std::string& stem) {
       continue;
     }
     Put("clipText_fuzz", stem + "_layer" + std::to_string(i) + ".clip", b);
+  }
+}
+
+// The clipboard's bitmap blocks of a small picture with every alpha, and the
+// layer attribute records of the session's layers.
+void ClipBlocks(TPaper& p) {
+  TMTC picture(5, 3);
+  for (int32_t y = 0; y < 3; ++y)
+    for (int32_t x = 0; x < 5; ++x)
+      picture.pixelAt(x, y)->all = (Cardinal(x * 60) << 24) | Cardinal(0x102030 * (y + 1));
+  const sBox all{0, 0, 5, 3};
+  const struct {
+    const char* name;
+    std::optional<TClipBytes> block;
+  } blocks[] = {{"dib24", MakeDib24(picture, all)},
+                {"dib32", MakeDib32(picture, all)},
+                {"dibv5", MakeDibV5(picture, all)},
+                {"column", MakeDib24(picture, sBox{1, 0, 1, 3})}};
+  for (const auto& b : blocks) {
+    if (!b.block) {
+      Fail(b.name);
+      continue;
+    }
+    Put("clipBlocks_fuzz", std::string(b.name) + ".dib", *b.block);
+  }
+  for (int32_t i = 0; i < p.getLayerCount(); ++i) {
+    const std::optional<TClipBytes> record = MakeLayerAttrRecord(*p.getLayerData(i), i);
+    if (!record) {
+      Fail("MakeLayerAttrRecord");
+      continue;
+    }
+    Put("clipBlocks_fuzz", "layer" + std::to_string(i) + ".attr", *record);
   }
 }
 
@@ -465,6 +498,7 @@ int main(int argc, char** argv) {
     Streams(text.recorder(), "text");
     Documents(text.paper(), "text");
     ClipTexts(text.paper(), "text");
+    ClipBlocks(text.paper());
   }
   Pictures();
   Version11Records();

@@ -166,6 +166,23 @@ void TDocViewHost::BuildMenus() {
   });
   file->addSeparator();
   file->addAction(QStringLiteral("閉じる(&C)"), this, [this] { FArea->closeActiveSubWindow(); });
+  // The clipboard commands of the active window, each after its edit guard.
+  edit->addSeparator();
+  const auto command = [this](bool (TDrawWindow::*ACommand)()) {
+    return [this, ACommand] {
+      TDrawWindowWidget* w = ActiveWidget();
+      if (w != nullptr && w->Window().canAcceptEditCmd(false, false, true, true))
+        (void)(w->Window().*ACommand)();
+    };
+  };
+  edit->addAction(QStringLiteral("切り取り(&T)"), this, command(&TDrawWindow::doCutLayer));
+  edit->addAction(QStringLiteral("コピー(&C)"), this, [this] {
+    if (TDrawWindowWidget* w = ActiveWidget()) (void)w->Window().copyToClipboard();
+  });
+  edit->addAction(QStringLiteral("結合コピー"), this, command(&TDrawWindow::copyVramToClipboard));
+  edit->addAction(QStringLiteral("貼り付け(&P)"), this, command(&TDrawWindow::doPasteNew));
+  edit->addAction(QStringLiteral("レイヤーに貼り付け"), this, command(&TDrawWindow::pasteStd));
+  edit->addAction(QStringLiteral("切り抜き"), this, command(&TDrawWindow::doCrop));
   QMenu* tools = menuBar()->addMenu(QStringLiteral("ツール(&T)"));
   auto* group = new QActionGroup(this);
   for (int32_t i = 0; i < kToolDetailCount; ++i) {

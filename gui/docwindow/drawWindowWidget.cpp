@@ -72,6 +72,7 @@ TDrawWindowWidget::TDrawWindowWidget(SRenderSettings& ASettings, IDrawWindowTool
       FVertBar(new QScrollBar(Qt::Vertical, this)),
       FAutoScrollTimer(new QTimer(this)) {
   setWindowTitle(QStringLiteral("DrawWindow"));
+  FWindow->SetClipboard(FClipboard);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   // The pen is heard in the air too, so that the brush outline follows it.

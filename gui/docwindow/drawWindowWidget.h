@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "gui/docwindow/qtClipboard.h"
+#include "gui/lists/listDrag.h"
 #include "main/docwindow/drawWindow.h"
 
 class QMdiArea;
@@ -32,7 +34,8 @@ class TQtUICalls final : public IUICallPoster {
 
 class TDrawWindowWidget final : public QWidget,
                                 public TDrawWindowViewHost,
-                                public IDrawWindowSurface {
+                                public IDrawWindowSurface,
+                                public TQrDragTarget {
  public:
   // A window with a new, empty document. The settings and the tools must
   // outlive the widget.
@@ -93,6 +96,16 @@ class TDrawWindowWidget final : public QWidget,
   // The scroll-bar preference as the window reads it.
   void SetShowScrollBar(bool AValue) { FShowScrollBar = AValue; }
 
+  // Drops from the tool window's layer, mask and ruler lists
+  // (drawWindowDrop.cpp): the dragged list's document and selection handed
+  // to the window.
+  void QrDragOver(QObject* Source, int32_t X, int32_t Y, TDragState State,
+                  bool& Accept) override;
+  void QrDragDrop(QObject* Source, int32_t X, int32_t Y) override;
+  // What a dragged list view carries: its kind, its document and its
+  // selected mask or ruler.
+  [[nodiscard]] static TDrawWindow::SDragItem DragItemOf(QObject* ASource);
+
  protected:
   void paintEvent(QPaintEvent* AEvent) override;
   void resizeEvent(QResizeEvent* AEvent) override;
@@ -125,6 +138,8 @@ class TDrawWindowWidget final : public QWidget,
 
   IDrawWindowTools& FTools;
   TQtUICalls FUICalls{*this};
+  // The system clipboard the window's commands use.
+  TQtClipboard FClipboard;
   std::unique_ptr<TDrawWindow> FWindow;
   TTabletAdapter* FTabletAdapter = nullptr;
   QTimer* FAutoScrollTimer;

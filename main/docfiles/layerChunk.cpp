@@ -40,7 +40,7 @@ bool VersionZeroMode(TLayerMode m) {
 
 }  // namespace
 
-TFileResult WriteLayerChunk(TStream& stream, const CLayerData& layer, int32_t index) {
+TFileResult WriteLayerHeadChunk(TStream& stream, const CLayerData& layer, int32_t index) {
   const CBlockVMTC* image = layer.Image();
   if (image == nullptr) return FileFail(frTileSize);
   const std::u16string title = Utf8ToUtf16(layer.Caption());
@@ -83,6 +83,12 @@ TFileResult WriteLayerChunk(TStream& stream, const CLayerData& layer, int32_t in
   le::Store32(p + 75, layer.CustomSheetColor());
   for (size_t i = 0; i < title.size(); ++i) le::Store16(p + 80 + 2 * i, uint16_t(title[i]));
   if (!stream.WriteBuffer(b.data(), int64_t(b.size()))) return FileFail(frWriteShort);
+  return frSuccess;
+}
+
+TFileResult WriteLayerChunk(TStream& stream, const CLayerData& layer, int32_t index) {
+  if (const TFileResult r = WriteLayerHeadChunk(stream, layer, index); r != frSuccess) return r;
+  const CBlockVMTC* image = layer.Image();
   if (image->BlockUnitSize() != kLayerTile) return FileFail(frTileSize);
   if (const TFileResult r = WriteLayerTiles(stream, *image); r != frSuccess) return r;
   if (layer.isTextLayer()) return WriteTextChunk(stream, layer);

@@ -29,6 +29,11 @@ inline constexpr int32_t kLayerChunkHeadSize = 72;
 // tiles are not 32 pixels) and, for a text layer, its text chunks. The first
 // failure ends it with its code; the caller cuts the group away.
 [[nodiscard]] TFileResult WriteLayerChunk(TStream& stream, const CLayerData& layer, int32_t index);
+// The QLYR chunk alone (head, header, title area), as WriteLayerChunk begins
+// the group: frTileSize for a layer without an image, frChunkSizeMismatch for
+// a title too long for its field, frWriteShort.
+[[nodiscard]] TFileResult WriteLayerHeadChunk(TStream& stream, const CLayerData& layer,
+                                              int32_t index);
 
 // Reads one layer after the chunk loop has read the chunk's head and adds it
 // to the document. formatVersion above 1: UTF-16 titles, else 8-bit text.

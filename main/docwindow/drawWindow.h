@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "main/docwindow/clipboard.h"
 #include "main/docwindow/drawWindowSurface.h"
 #include "main/docwindow/layerDialogs.h"
 #include "main/docwindow/mergeThread.h"
@@ -27,8 +28,12 @@
 #include "main/paper/paperHost.h"
 #include "main/raster/geomRecords.h"
 
+class CLayerData;
+class CMaskData;
+class IClipboard;
 class TPaper;
 class TMTC;
+class TRulerData;
 class CPaperEventPlayer;
 class TStroke;
 class TPaperPixelWriterDocument;
@@ -230,10 +235,21 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
 
   // Where a dragged item comes from.
   enum class EDragSource : uint8_t { LayerList, MaskList, RulerList, Other };
-  // NOT BUILT YET: the paste of dragged layers, masks and rulers; every drop
-  // is refused (false) and nothing is pasted.
-  [[nodiscard]] bool FormDragOver(EDragSource ASource) const;
-  bool FormDragDrop(EDragSource ASource);
+  // What is dragged: the list it comes from, the document that list shows,
+  // and the list's selected mask or ruler (nullptr: none). The layer list's
+  // selection is the document's selected layers.
+  struct SDragItem {
+    EDragSource Source = EDragSource::Other;
+    TPaper* Document = nullptr;
+    const CMaskData* Mask = nullptr;
+    const TRulerData* Ruler = nullptr;
+  };
+  // Whether a drop of the item would be taken: from one of the three lists
+  // of a document whose record is not protected, a mask only with its image;
+  // never while a record plays. FormDragDrop pastes it (doPasteLayers,
+  // doPasteMask, doPasteRuler); false when nothing was pasted.
+  [[nodiscard]] bool FormDragOver(const SDragItem& AItem) const;
+  bool FormDragDrop(const SDragItem& AItem);
 
   // The transform pop-up: every item enabled exactly while a free transform
   // runs, the item of its mode checked (-1: none).
@@ -454,6 +470,8 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   void transformKeyUp(uint16_t /*AKey*/, uint32_t /*AData*/) override {}
   [[nodiscard]] bool isTextEditing() const override { return false; }
   void textKeyUp(uint16_t /*AKey*/, uint32_t /*AData*/) override {}
+  // NOT BUILT YET: moving and dragging objects in the window; no move is
+  // ever pending, so finishing one does nothing.
   void dragMoveObjectExecute() override {}
   [[nodiscard]] bool inMultiSelect() const override { return false; }
   // The grid is not drawn over the view yet: no line skipped, not shown.
@@ -647,6 +665,68 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
 
  public:
   // ---- end of Paper and selection commands
+
+  // ---- Clipboard and drop commands (drawWindowClipboard.cpp)
+  //
+  // Each copy puts one fresh set of formats on the clipboard set here (not
+  // owned; it must outlive the window or be replaced first); until then the
+  // window has none, and copies and pastes answer false. The text variants
+  // act on the text editor's selection while a text layer is edited.
+  void SetClipboard(IClipboard& AClipboard) { FClipboard = &AClipboard; }
+  [[nodiscard]] IClipboard& Clipboard() const { return *FClipboard; }
+  // The edit guard, then the edited text's selection or the active layer.
+  bool copyToClipboard(int32_t AUnused = -1);
+  // The merged picture, as composited: with an enabled selection, 32 bits
+  // with the selection's box opaque and the box as "qrClipBox"; otherwise
+  // 24 bits over white. The merged picture itself is not changed.
+  bool copyVramToClipboard();
+  // Layer idx (< 0: the active one) with its attributes (and a text layer's
+  // text) as the three bitmap blocks of its whole image; through the
+  // selection when one is enabled and the layer is not a text layer.
+  bool copyLayerToClipboard(int32_t idx);
+  // The part of layer idx under mask midx (< 0: the active one), with the
+  // source's attributes and the mask's bounds on the layer as "qrClipBox";
+  // the masked copy handed over in newld when asked and the copy was put.
+  // False when masking is off or the mask has no image.
+  bool copyLayerToClipboardWithMask(int32_t idx, int32_t midx,
+                                    std::unique_ptr<CLayerData>* newld);
+  // IDocumentWindow: the document's recorded cut copies through this.
+  [[nodiscard]] bool copyLayerToClipboardWithMask(int32_t ALayerIndex,
+                                                  int32_t AMaskIndex) override;
+  // NOT BUILT YET: the in-canvas text editor; no text layer is ever edited,
+  // so the text variants copy, cut and paste nothing and answer false.
+  bool copyTextToClipboard();
+  bool doCutText();
+  bool doPasteText();
+  // The selected part of the active layer cut to the clipboard (recorded).
+  bool doCutLayer();
+  // The clipboard's picture as a new layer above the active one, with the
+  // clipboard's layer attributes (a text layer from its text); attributes of
+  // a set marker paste nothing and answer true.
+  bool doPasteNew();
+  // The clipboard's picture into the active layer; without one, a warning.
+  bool pasteStd();
+  // The selected layers of ASource (sets whole, markers paired) above the
+  // active layer; a raster layer at least as large as this paper reaches.
+  bool doPasteLayers(TPaper& ASource);
+  // A copy of the mask after the active mask.
+  bool doPasteMask(const CMaskData& AMask);
+  // A copy of the ruler (a known kind) after the active ruler.
+  bool doPasteRuler(const TRulerData& ARuler);
+  // The document cropped to the selection's bounds; false, nothing done,
+  // without a selection inside the paper.
+  bool doCrop();
+
+ private:
+  // Until the merged picture is current (5 ms steps, messages running).
+  void waitMergedPicture();
+  // The clipboard emptied after a copy that failed.
+  bool failedCopy();
+  TNoClipboard FNoClipboard;
+  IClipboard* FClipboard = &FNoClipboard;
+
+ public:
+  // ---- end of Clipboard and drop commands
 
   // ---- The window's side of the tablet's route (ITabletPaintHost)
   [[nodiscard]] bool nowResizeWindow() const { return FNowResizeWindow; }

@@ -206,11 +206,7 @@ void TDrawWindow::PaperChangeReadyState(bool AValue) {
 }
 
 // ---------------------------------------------------------------------------
-// Drops and the transform pop-up
-
-bool TDrawWindow::FormDragOver(EDragSource /*ASource*/) const { return false; }
-
-bool TDrawWindow::FormDragDrop(EDragSource /*ASource*/) { return false; }
+// The transform pop-up (the drops are in drawWindowClipboard.cpp)
 
 bool TDrawWindow::isFreeTransform() const { return false; }
 

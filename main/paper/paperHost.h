@@ -43,9 +43,8 @@ class IDocumentWindow {
   // nullptr when it has none.
   [[nodiscard]] virtual TStroke* eventStroke() const = 0;
   // Copies the part of layer ALayerIndex selected by mask AMaskIndex to the
-  // clipboard; whether it was copied.
-  // NOT BUILT YET: the window's clipboard; every window answers false, so a
-  // recorded cut fails and changes nothing.
+  // clipboard; whether it was copied. A window without a clipboard answers
+  // false, and a recorded cut then changes nothing.
   [[nodiscard]] virtual bool copyLayerToClipboardWithMask(int32_t /*ALayerIndex*/,
                                                           int32_t /*AMaskIndex*/) {
     return false;

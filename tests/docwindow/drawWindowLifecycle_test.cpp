@@ -256,15 +256,6 @@ TEST_F(DrawWindowLifecycle, SysCommandRecordsMaximiseAndIsIgnoredWhileTheViewMay
   EXPECT_EQ(tools_.childWinMax, 0);
 }
 
-TEST_F(DrawWindowLifecycle, DropsNotBuiltYetAreRefused) {
-  for (auto src : {TDrawWindow::EDragSource::LayerList, TDrawWindow::EDragSource::MaskList,
-                   TDrawWindow::EDragSource::RulerList, TDrawWindow::EDragSource::Other}) {
-    EXPECT_FALSE(window_->FormDragOver(src));
-    EXPECT_FALSE(window_->FormDragDrop(src));
-  }
-  EXPECT_EQ(window_->paper()->getLayerCount(), 1);
-}
-
 TEST_F(DrawWindowLifecycle, TransformPopupNotBuiltYetShowsEveryItemDisabledAndClicksDoNothing) {
   EXPECT_FALSE(window_->isFreeTransform());
   const TDrawWindow::STransformMenuState state = window_->PopupTransformMenuPopup();

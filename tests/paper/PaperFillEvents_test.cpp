@@ -357,9 +357,10 @@ TEST(PaperSplitCut, SplitOnAFullStackLeavesTheSourceAndRecordsNothing) {
   EXPECT_EQ(f.Undo().getUndoCnt(), 0);
 }
 
-// A recorded cut needs the window's clipboard copy, which no window makes
-// yet: it changes and records nothing. The replayed cut clears the part.
-TEST(PaperSplitCut, CutNeedsTheClipboardCopyNotBuiltYet) {
+// A recorded cut needs the window's clipboard copy; a window that cannot
+// copy (this one has no clipboard) leaves it changing and recording nothing.
+// The replayed cut clears the part without the clipboard.
+TEST(PaperSplitCut, RecordedCutWhoseCopyFailsChangesNothing) {
   SFillPaper f;
   TPaper& p = f.paper;
   const SDocPicture before = Doc(p);

@@ -153,11 +153,11 @@ inline ::testing::AssertionResult ColoursDiffer(const QImage& image, QPoint a, Q
 // ---- Made-up tablet input ------------------------------------------------------
 // Mouse and keys: support/windowInput.h.
 
-// A pen of a graphics tablet: position, pressure and both tilts.
+// A pen of a graphics tablet: position, pressure and both tilts. Made once
+// and kept to the end: the toolkit's device list may be gone by the time
+// statics are destroyed.
 inline const QPointingDevice* TestStylus() {
-  // Made once and never destroyed, like the application: a device destroyed
-  // by the exit handlers would reach into the toolkit after it has gone.
-  static const QPointingDevice* const stylus = new QPointingDevice(
+  static const auto* stylus = new QPointingDevice(
       "qr test stylus", 0x5174, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
       QInputDevice::Capability::Position | QInputDevice::Capability::Pressure |
           QInputDevice::Capability::XTilt | QInputDevice::Capability::YTilt,

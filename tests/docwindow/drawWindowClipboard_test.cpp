@@ -1,0 +1,468 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/docfiles/paperEventFile.h"
+#include "main/docwindow/clipboard.h"
+#include "main/docwindow/drawWindow.h"
+#include "main/events/eventMngr.h"
+#include "main/layers/Layer.h"
+#include "main/layers/clipLayerAttr.h"
+#include "main/layers/mask2.h"
+#include "main/paper/Paper.h"
+#include "main/raster/layerMode.h"
+#include "main/raster/tmtc.h"
+#include "main/raster/ttc.h"
+#include "main/raster/vtc.h"
+#include "main/raster/warning.h"
+#include "main/rulers/rulerData.h"
+#include "main/text/textData.h"
+#include "support/fileTestDir.h"
+
+namespace drawWindowClipboard_test {
+namespace {
+
+constexpr int32_t kW = 40;
+constexpr int32_t kH = 30;
+
+// A window on a recorded 40 x 30 document with an in-memory clipboard.
+struct SClipWindow {
+  explicit SClipWindow(int32_t w = kW, int32_t h = kH) {
+    window = std::make_unique<TDrawWindow>(settings);
+    window->SetClipboard(board);
+    TPaper& p = *window->paper();
+    ok = p.eventEditCreate("doc", p.FlowImage(), w, h, 72, false, false) &&
+         p.startPaintModeQR5();
+  }
+  TPaper& paper() { return *window->paper(); }
+  CLayerData& Layer(int32_t i) { return *paper().getLayerData(i); }
+  // A box of the layer painted in a colour.
+  void Paint(int32_t index, sBox box, Cardinal color) {
+    CLayerData& layer = Layer(index);
+    sBox b = box;
+    ASSERT_TRUE(layer.Image()->fillImage(b, color));
+    b = box;
+    ASSERT_TRUE(layer.Image()->setAlpha(b, uint8_t(color >> 24)));
+    layer.updateMipmapCaches();
+  }
+  // The selection of the pixels x0 <= x < x1, y0 <= y < y1 (the rectangle's
+  // corners are pixels it covers).
+  bool Select(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    if (!paper().eventSelectRect(paper().FlowImage(), paper().ActiveLayer(),
+                                 sFPos{float(x0), float(y0)},
+                                 sFPos{float(x1 - 1), float(y1 - 1)}, matNew, true))
+      return false;
+    sRect r{};
+    const CMaskData* mask = paper().getActiveMaskData();
+    return mask != nullptr && mask->getMaskEnbRect(r) && r.x0 == x0 && r.y0 == y0 &&
+           r.x1 == x1 && r.y1 == y1;
+  }
+
+  SRenderSettings settings;
+  TMemoryClipboard board;
+  std::unique_ptr<TDrawWindow> window;
+  bool ok = false;
+};
+
+std::unique_ptr<TMTC> LayerPixels(const CLayerData& layer) {
+  auto image = std::make_unique<TMTC>(layer.Image()->Width(), layer.Image()->Height());
+  image->PixelFill(0);
+  layer.copyTo(*image);
+  return image;
+}
+
+bool SamePixels(const TMTC& a, const TMTC& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int32_t y = 0; y < a.Height(); ++y)
+    for (int32_t x = 0; x < a.Width(); ++x)
+      if (a.getColor(x, y) != b.getColor(x, y)) return false;
+  return true;
+}
+
+// The picture's pixels as plain bytes, to see that a copy leaves them alone.
+std::vector<Cardinal> AllPixels(const TMTC& image) {
+  std::vector<Cardinal> out;
+  for (int32_t y = 0; y < image.Height(); ++y)
+    for (int32_t x = 0; x < image.Width(); ++x) out.push_back(image.getColor(x, y));
+  return out;
+}
+
+TEST(DrawWindowClipboard, CopyPutsTheActiveLayerWithItsAttributesAsOneFreshSet) {
+  SClipWindow w;
+  ASSERT_TRUE(w.ok);
+  w.Paint(0, sBox{3, 4, 10, 6}, 0x80C04020u);
+  w.Layer(0).SetMode(LM_MUL);
+  w.Layer(0).SetCaption("線画");
+  ASSERT_TRUE(w.board.Put([] {
+    TClipSet stale;
+    (void)AddClipboardClipBox(stale, sBox{1, 1, 1, 1});
+    return stale;
+  }()));
+  ASSERT_TRUE(w.window->copyToClipboard());
+  const TClipSet& set = w.board.Content();
+  EXPECT_TRUE(set.Has(kClipFormatDib));
+  EXPECT_TRUE(set.Has(kClipFormatDibV5));
+  EXPECT_TRUE(set.Has(kClipFormatLayerAttr));
+  EXPECT_FALSE(set.Has(kClipFormatClipBox)) << "the stale box is gone";
+  EXPECT_FALSE(set.Has(kClipFormatTextLayerData));
+  std::unique_ptr<TMTC> pasted = GetClipboardImage(w.board);
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_TRUE(SamePixels(*pasted, *LayerPixels(w.Layer(0))));
+  SClipLayerAttr attr;
+  ASSERT_TRUE(GetClipboardLayerAttr(w.board, attr));
+  EXPECT_EQ(attr.title, u"線画");
+  EXPECT_EQ(attr.mode(), uint8_t(LM_MUL));
+
+  // Refused by the edit guard while a record plays: the clipboard untouched.
+  const int32_t puts = w.board.PutCount();
+  w.window->m_eventPlaying = true;
+  EXPECT_FALSE(w.window->copyToClipboard());
+  w.window->m_eventPlaying = false;
+  EXPECT_EQ(w.board.PutCount(), puts);
+}
+
+// The merged picture: 24 bits over white without a selection; 32 bits with
+// the selection's box opaque and the box as a record with one. The merged
+// picture itself keeps its alpha.
+TEST(DrawWindowClipboard, CopyOfTheMergedPictureLeavesItAsComposited) {
+  SClipWindow w;
+  ASSERT_TRUE(w.ok);
+  TTC& merged = w.paper().GetVRAM();
+  for (int32_t y = 0; y < merged.Height(); ++y)
+    for (int32_t x = 0; x < merged.Width(); ++x)
+      merged.pixelAt(x, y)->all = (Cardinal((x * 7 + y) & 0xFF) << 24) | 0x00306090u;
+  const std::vector<Cardinal> before = AllPixels(merged);
+  const sBox whole{0, 0, kW, kH};
+
+  ASSERT_TRUE(w.window->copyVramToClipboard());
+  EXPECT_EQ(*w.board.Content().Find(kClipFormatDib), *MakeDib24(merged, whole));
+  EXPECT_FALSE(w.board.Content().Has(kClipFormatClipBox));
+  EXPECT_FALSE(w.board.Content().Has(kClipFormatDibV5));
+
+  ASSERT_TRUE(w.Select(5, 6, 15, 12));
+  ASSERT_TRUE(w.paper().isMaskEnable());
+  for (int32_t y = 0; y < merged.Height(); ++y)
+    for (int32_t x = 0; x < merged.Width(); ++x)
+      merged.pixelAt(x, y)->all = before[size_t(y * kW + x)];
+  ASSERT_TRUE(w.window->copyVramToClipboard());
+  EXPECT_EQ(AllPixels(merged), before) << "the merged picture stays as composited";
+  sBox box{};
+  ASSERT_TRUE(GetClipboardClipBox(w.board, box));
+  EXPECT_EQ(box.x, 5);
+  EXPECT_EQ(box.y, 6);
+  EXPECT_EQ(box.w, 10);
+  EXPECT_EQ(box.h, 6);
+  // The bytes are those of the picture with the box made opaque.
+  TMTC opaque(kW, kH);
+  for (int32_t y = 0; y < kH; ++y)
+    for (int32_t x = 0; x < kW; ++x) {
+      const bool inside = x >= 5 && x < 15 && y >= 6 && y < 12;
+      opaque.pixelAt(x, y)->all = before[size_t(y * kW + x)] | (inside ? 0xFF000000u : 0);
+    }
+  EXPECT_EQ(*w.board.Content().Find(kClipFormatDib), *MakeDib32(opaque, whole));
+
+  // A selection wholly outside the paper: the whole picture opaque, no box.
+  w.paper().getActiveMaskData()->viewPos = TPoint{200, 200};
+  ASSERT_TRUE(w.window->copyVramToClipboard());
+  EXPECT_FALSE(w.board.Content().Has(kClipFormatClipBox));
+  for (int32_t y = 0; y < kH; ++y)
+    for (int32_t x = 0; x < kW; ++x) opaque.pixelAt(x, y)->all = before[size_t(y * kW + x)] | 0xFF000000u;
+  EXPECT_EQ(*w.board.Content().Find(kClipFormatDib), *MakeDib32(opaque, whole));
+  EXPECT_EQ(AllPixels(merged), before);
+}
+
+// With a selection a raster layer is copied through it: the part under the
+// selection, the box on the layer; a text layer is copied whole with its
+// text.
+TEST(DrawWindowClipboard, CopyThroughTheSelection) {
+  SClipWindow w;
+  ASSERT_TRUE(w.ok);
+  w.Paint(0, sBox{0, 0, kW, kH}, 0xFF2040C0u);
+  EXPECT_FALSE(w.window->copyLayerToClipboardWithMask(0, -1, nullptr)) << "masking off";
+  ASSERT_TRUE(w.Select(10, 10, 20, 15));
+  std::unique_ptr<CLayerData> masked;
+  ASSERT_TRUE(w.window->copyLayerToClipboardWithMask(0, -1, &masked));
+  ASSERT_NE(masked, nullptr);
+  sBox box{};
+  ASSERT_TRUE(GetClipboardClipBox(w.board, box));
+  EXPECT_EQ(box.x, 10);
+  EXPECT_EQ(box.w, 10);
+  std::unique_ptr<TMTC> pasted = GetClipboardImage(w.board);
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->getColor(12, 12), 0xFF2040C0u);
+  EXPECT_EQ(pasted->getColor(5, 5) >> 24, 0u);
+  EXPECT_EQ(pasted->getColor(25, 12) >> 24, 0u);
+  EXPECT_TRUE(SamePixels(*pasted, *LayerPixels(*masked)));
+  ASSERT_TRUE(w.window->copyToClipboard());
+  EXPECT_TRUE(SamePixels(*GetClipboardImage(w.board), *pasted));
+
+  TPaper& p = w.paper();
+  ASSERT_EQ(p.CreateLayer(1, kW, kH, LM_STD, ltText, 255, true), 1);
+  auto list = std::make_unique<TFontList>();
+  auto c = std::make_unique<TEditTextData>();
+  c->FCharacter = u'A';
+  TFont font;
+  font.Name = u"Arial";
+  font.Size = 12;
+  c->FFontData = std::make_unique<TFontData>(font);
+  list->Add(std::move(c));
+  w.Layer(1).setTextList(std::move(list));
+  ASSERT_TRUE(p.EventLayerActive(&p.FlowImage(), 1));
+  ASSERT_TRUE(w.window->copyToClipboard());
+  EXPECT_TRUE(w.board.Content().Has(kClipFormatTextLayerData));
+  EXPECT_FALSE(w.board.Content().Has(kClipFormatClipBox));
+  EXPECT_EQ(GetClipboardImage(w.board)->Width(), kW);
+}
+
+// The recorded cut puts the selected pixels on the clipboard and clears them;
+// its replay clears the same pixels without touching the clipboard.
+class DrawWindowClipboardFiles : public testsupport::CFileTestDir {};
+
+TEST_F(DrawWindowClipboardFiles, RecordedCutCopiesAndReplaysWithoutTheClipboard) {
+  SClipWindow w;
+  ASSERT_TRUE(w.ok);
+  TPaper& p = w.paper();
+  const Cardinal filled = 0xFF10A030u;
+  ASSERT_TRUE(p.eventFillAll(p.FlowImage(), 0, filled, true, true));
+  ASSERT_EQ(w.Layer(0).Image()->PixelGet(6, 6), filled);
+  ASSERT_TRUE(w.Select(4, 5, 14, 9));
+  ASSERT_TRUE(w.window->doCutLayer());
+  EXPECT_TRUE(w.paper().Modified());
+  std::unique_ptr<TMTC> cut = GetClipboardImage(w.board);
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(cut->getColor(6, 6), filled);
+  EXPECT_EQ(cut->getColor(2, 2) >> 24, 0u);
+  EXPECT_EQ(w.Layer(0).Image()->PixelGet(6, 6) >> 24, 0u);
+  EXPECT_EQ(w.Layer(0).Image()->PixelGet(2, 2), filled);
+  const std::unique_ptr<TMTC> after = LayerPixels(w.Layer(0));
+  const std::string path = Path("cut.qv5");
+  ASSERT_TRUE(SaveEventFile(path, w.paper(), false, false, -1, -1));
+
+  SRenderSettings settings;
+  TDrawWindow replay(settings);
+  TMemoryClipboard untouched;
+  replay.SetClipboard(untouched);
+  ASSERT_TRUE(replay.openQVS(path));
+  for (int32_t n = 0; replay.isEventPlaying() && n < 10000; ++n) (void)replay.playEventQVS();
+  EXPECT_EQ(untouched.PutCount(), 0);
+  ASSERT_NE(replay.paper(), nullptr);
+  EXPECT_FALSE(replay.isEventPlaying());
+  const std::unique_ptr<TMTC> replayed = LayerPixels(*replay.paper()->getLayerData(0));
+  EXPECT_TRUE(SamePixels(*replayed, *after))
+      << std::hex << replayed->getColor(6, 6) << " " << after->getColor(6, 6) << " "
+      << replayed->getColor(2, 2) << " " << after->getColor(2, 2) << " " << replay.resultCode();
+
+  // Without a selection nothing is cut, the clipboard untouched.
+  const int32_t puts = w.board.PutCount();
+  ASSERT_TRUE(w.paper().eventSelectDelete(w.paper().FlowImage(), 0, true));
+  EXPECT_FALSE(w.window->doCutLayer());
+  EXPECT_EQ(w.board.PutCount(), puts);
+}
+
+// Paste as a new layer: with the copied attributes, without them, attributes
+// of a set marker (nothing made, true), a text layer without its text
+// (false), no picture (false).
+TEST(DrawWindowClipboard, PasteAsNewLayer) {
+  SClipWindow w;
+  ASSERT_TRUE(w.ok);
+  w.Paint(0, sBox{2, 2, 8, 8}, 0xFF0000FFu);
+  w.Layer(0).SetOpacity(120);
+  w.Layer(0).SetMode(LM_SCR);
+  w.Layer(0).SetCaption("元");
+  TPaper& p = w.paper();
+  EXPECT_FALSE(w.window->doPasteNew()) << "an empty clipboard";
+  ASSERT_TRUE(w.window->copyToClipboard());
+  ASSERT_TRUE(w.window->doPasteNew());
+  ASSERT_EQ(p.getLayerCount(), 2);
+  EXPECT_EQ(p.ActiveLayer(), 1);
+  EXPECT_EQ(w.Layer(1).Mode(), LM_SCR);
+  EXPECT_EQ(w.Layer(1).Opacity(), 120);
+  EXPECT_EQ(w.Layer(1).Caption(), "元");
+  EXPECT_EQ(w.Layer(1).Image()->PixelGet(4, 4), 0xFF0000FFu);
+  EXPECT_TRUE(p.Modified());
+
+  TMTC other(3, 3);
+  other.PixelFill(0x80FF0000u);
+  w.board.SetPicture(other, 32);
+  ASSERT_TRUE(w.window->doPasteNew());
+  ASSERT_EQ(p.getLayerCount(), 3);
+  EXPECT_EQ(w.Layer(2).Image()->PixelGet(1, 1), 0x80FF0000u);
+  EXPECT_EQ(w.Layer(2).Mode(), LM_STD);
+
+  // The attribute record of a set marker, with a picture: nothing made.
+  ASSERT_TRUE(w.window->copyToClipboard());
+  TClipSet set = w.board.Content();
+  TClipBytes attr = *set.Find(kClipFormatLayerAttr);
+  attr[8 + SClipLayerAttr::kLayerTypeAt] = ltSetBegin;
+  set.Put(kClipFormatLayerAttr, attr);
+  ASSERT_TRUE(w.board.Put(set));
+  EXPECT_TRUE(w.window->doPasteNew());
+  EXPECT_EQ(p.getLayerCount(), 3);
+  // A text layer's attributes without its text.
+  attr[8 + SClipLayerAttr::kLayerTypeAt] = ltText;
+  set.Put(kClipFormatLayerAttr, attr);
+  ASSERT_TRUE(w.board.Put(set));
+  EXPECT_FALSE(w.window->doPasteNew());
+  EXPECT_EQ(p.getLayerCount(), 3);
+}
+
+TEST(DrawWindowClipboard, PasteIntoTheActiveLayer) {
+  SClipWindow w;
+  ASSERT_TRUE(w.ok);
+  {
+    WarningCollector warnings;
+    EXPECT_FALSE(w.window->pasteStd());
+    ASSERT_EQ(warnings.messages().size(), 1u);
+    EXPECT_EQ(warnings.messages()[0], "ビットマップデータがクリップボードにありません");
+  }
+  TMTC picture(4, 2);
+  picture.PixelFill(0xFF123456u);
+  w.board.SetPicture(picture, 24);
+  ASSERT_TRUE(w.window->pasteStd());
+  EXPECT_EQ(w.paper().getLayerCount(), 1);
+  EXPECT_EQ(w.Layer(0).Image()->PixelGet(3, 1), 0xFF123456u);
+}
+
+TEST(DrawWindowClipboard, CropToTheSelection) {
+  SClipWindow w;
+  ASSERT_TRUE(w.ok);
+  EXPECT_FALSE(w.window->doCrop()) << "no selection";
+  EXPECT_EQ(w.paper().GetVRAM().Width(), kW);
+  ASSERT_TRUE(w.Select(4, 5, 14, 9));
+  w.paper().getActiveMaskData()->viewPos = TPoint{200, 200};
+  EXPECT_FALSE(w.window->doCrop()) << "a selection outside the paper";
+  EXPECT_EQ(w.paper().GetVRAM().Width(), kW);
+  w.paper().getActiveMaskData()->viewPos = TPoint{0, 0};
+  ASSERT_TRUE(w.window->doCrop());
+  EXPECT_EQ(w.paper().GetVRAM().Width(), 10);
+  EXPECT_EQ(w.paper().GetVRAM().Height(), 4);
+  EXPECT_TRUE(w.paper().Modified());
+}
+
+// The text variants wait for the in-canvas text editor.
+TEST(DrawWindowClipboard, TextVariantsNotBuiltYetAnswerFalse) {
+  SClipWindow w;
+  ASSERT_TRUE(w.ok);
+  TClipSet text;
+  ASSERT_TRUE(AddClipboardText(text, "abc"));
+  ASSERT_TRUE(w.board.Put(std::move(text)));
+  EXPECT_FALSE(w.window->copyTextToClipboard());
+  EXPECT_FALSE(w.window->doCutText());
+  EXPECT_FALSE(w.window->doPasteText());
+  EXPECT_EQ(w.board.PutCount(), 1);
+  EXPECT_EQ(w.paper().getLayerCount(), 1);
+}
+
+// The commands first finish a pending object move; none is ever pending
+// yet, so the document stays as it is.
+TEST(DrawWindowClipboard, DragMoveObjectNotBuiltYetFindsNoPendingMove) {
+  SClipWindow w;
+  ASSERT_TRUE(w.ok);
+  w.Paint(0, sBox{1, 1, 4, 4}, 0xFF445566u);
+  const std::unique_ptr<TMTC> before = LayerPixels(w.Layer(0));
+  const uint32_t length = w.paper().__getEventMngr()->getCurLength();
+  w.window->dragMoveObjectExecute();
+  EXPECT_TRUE(SamePixels(*LayerPixels(w.Layer(0)), *before));
+  EXPECT_EQ(w.paper().__getEventMngr()->getCurLength(), length);
+  EXPECT_EQ(w.paper().getLayerCount(), 1);
+}
+
+// ---- Drops
+
+TEST(DrawWindowClipboard, DropsAreTakenFromTheThreeListsOfAnUnprotectedDocument) {
+  SClipWindow target;
+  SClipWindow source;
+  ASSERT_TRUE(target.ok && source.ok);
+  using E = TDrawWindow::EDragSource;
+  TPaper* doc = &source.paper();
+  ASSERT_TRUE(source.Select(1, 1, 5, 5));
+  const CMaskData* mask = source.paper().getActiveMaskData();
+  const CMaskData empty(0);
+  struct SCase {
+    TDrawWindow::SDragItem item;
+    bool accepted;
+  };
+  const SCase cases[] = {
+      {{E::LayerList, doc, nullptr, nullptr}, true},
+      {{E::RulerList, doc, nullptr, nullptr}, true},
+      {{E::MaskList, doc, mask, nullptr}, true},
+      {{E::MaskList, doc, &empty, nullptr}, false},
+      {{E::MaskList, doc, nullptr, nullptr}, false},
+      {{E::Other, doc, nullptr, nullptr}, false},
+      {{E::LayerList, nullptr, nullptr, nullptr}, false},
+  };
+  for (const SCase& c : cases)
+    EXPECT_EQ(target.window->FormDragOver(c.item), c.accepted) << int(c.item.Source);
+  target.window->m_eventPlaying = true;
+  EXPECT_FALSE(target.window->FormDragOver(cases[0].item));
+  target.window->m_eventPlaying = false;
+  source.paper().__getEventMngr()->fileProtected = true;
+  for (const SCase& c : cases) EXPECT_FALSE(target.window->FormDragOver(c.item));
+  EXPECT_FALSE(target.window->FormDragDrop(cases[0].item));
+  EXPECT_EQ(target.paper().getLayerCount(), 1);
+  source.paper().__getEventMngr()->fileProtected = false;
+
+  // The mask list's drop adds a copy after the active mask.
+  const int32_t masks = target.paper().getMaskCount();
+  ASSERT_TRUE(target.window->FormDragDrop(cases[2].item));
+  EXPECT_EQ(target.paper().getMaskCount(), masks + 1);
+  EXPECT_EQ(target.paper().getActiveMaskData()->getMaskValue(3, 3),
+            mask->getMaskValue(3, 3));
+  // A ruler of a known kind is copied; a ruler of none is not.
+  if (source.paper().getRulerCount() > 0) {
+    const int32_t rulers = target.paper().getRulerCount();
+    const TDrawWindow::SDragItem ruler{E::RulerList, doc, nullptr,
+                                       source.paper().getRulerData(0)};
+    ASSERT_TRUE(target.window->FormDragDrop(ruler));
+    EXPECT_EQ(target.paper().getRulerCount(), rulers + 1);
+  }
+  const TRulerData unknown(typeRulerUnknown, false);
+  EXPECT_FALSE(target.window->doPasteRuler(unknown));
+}
+
+// A selected set is dropped whole, with its members and its markers paired;
+// raster layers reach at least as far as the target's paper.
+TEST(DrawWindowClipboard, DroppedLayerSetKeepsItsPairing) {
+  SClipWindow target(60, 50);
+  SClipWindow source;
+  ASSERT_TRUE(target.ok && source.ok);
+  TPaper& s = source.paper();
+  ASSERT_EQ(s.CreateLayer(1, LM_STD, 255, true), 1);
+  ASSERT_EQ(s.CreateLayer(2, LM_STD, 255, true), 2);
+  source.Paint(1, sBox{1, 1, 3, 3}, 0xFFAA0000u);
+  ASSERT_TRUE(s.eventLayersetCreateFromSelectedLayers(3, LM_PASSTHROUGH, "セット", {1, 2}, true));
+  int32_t end = -1;
+  for (int32_t i = 0; i < s.getLayerCount(); ++i)
+    if (s.getLayerData(i)->LayerType() == ltSetEnd) end = i;
+  ASSERT_GE(end, 0);
+  s.deselectAllLayers();
+  s.selectLayer(end);
+  s.selectLayer(0);
+  const int32_t before = target.paper().getLayerCount();
+  ASSERT_TRUE(target.window->FormDragDrop({TDrawWindow::EDragSource::LayerList, &s, nullptr,
+                                          nullptr}));
+  TPaper& t = target.paper();
+  ASSERT_EQ(t.getLayerCount(), before + 5) << "the set's two markers and members, and layer 0";
+  int32_t begins = 0, ends = 0;
+  for (int32_t i = 0; i < t.getLayerCount(); ++i) {
+    const CLayerData& L = *t.getLayerData(i);
+    if (L.LayerType() == ltSetBegin) ++begins;
+    if (L.LayerType() == ltSetEnd) {
+      ++ends;
+      ASSERT_NE(L.LayerSetPair(), nullptr);
+      EXPECT_EQ(L.LayerSetPair()->LayerSetPair(), &L);
+    }
+    if (L.LayerType() == ltRaster && i > 0) {
+      EXPECT_GE(L.Image()->Width(), 60);
+      EXPECT_GE(L.Image()->Height(), 50);
+    }
+  }
+  EXPECT_EQ(begins, 1);
+  EXPECT_EQ(ends, 1);
+  EXPECT_TRUE(t.Modified());
+}
+
+}  // namespace
+}  // namespace drawWindowClipboard_test
