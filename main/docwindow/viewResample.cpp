@@ -150,10 +150,11 @@ void ResampleViewRect(EViewFilter AFilter, sBGRA* out, ptrdiff_t outStride, int3
       if (v < INT32_MIN || v > INT32_MAX) return false;
     return true;
   };
-  // Rows that cross level rows faster than level columns go in strips; at
-  // flatter angles whole rows keep the level rows they share in cache well
-  // enough and strips only add their overhead.
-  const bool steep = std::abs(int64_t(sy)) > std::abs(int64_t(sx));
+  // Rows that cross level rows at least as fast as level columns go in
+  // strips; at flatter angles whole rows keep the level rows they share in
+  // cache well enough and strips only add their overhead (measured: a 30
+  // degree view at 37.5 % takes half as long again in strips).
+  const bool steep = std::abs(int64_t(sy)) >= std::abs(int64_t(sx));
   const int32_t strip = steep && fits(x, sx, rx, count, rows) && fits(y, sy, ry, count, rows)
                             ? kResampleStripWidth
                             : count;

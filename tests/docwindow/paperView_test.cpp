@@ -440,7 +440,8 @@ TEST_F(PaperViewTest, ResampleEqualsTheRowByRowReference) {
   const int32_t scales[] = {kViewScaleMin, 4500, 9000, 13500, 27000, 35999,
                             36000,         54000, 100000, kViewScaleMax};
   const Single degrees[] = {0, 30, 45, 60, 90, 180, 270, -20, 137.5f, 313};
-  const sSize viewports[] = {{64, 48}, {200, 130}, {1, 1}, {97, 3}, {3, 150}, {131, 70}};
+  // Some wider than a strip of columns, with a part strip left over.
+  const sSize viewports[] = {{64, 48}, {600, 90}, {1, 1}, {97, 3}, {3, 150}, {301, 70}};
   const TPoint moves[] = {{0, 0}, {123457, -98765}, {-(1 << 22), 1 << 21}};
   const TPoint extremes[] = {{INT32_MAX - 4000, 77}, {-5, INT32_MIN + 9000}};
   int32_t index = 0;

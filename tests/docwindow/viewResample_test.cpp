@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -278,11 +279,14 @@ TEST(ViewResample, RectEqualsItsRowsThroughTheScalarReference) {
     const int32_t a = k.filter == EViewFilter::Area ? 1024 + int32_t(rng() % 3073)
                                                     : 2048 + int32_t(rng() % 6145);
     TPoint step = RandomStep(rng, a);
+    // Now and then exactly 45 degrees, the flattest angle put in strips.
+    if (iteration % 8 == 5) step.y = (step.y < 0 ? -1 : 1) * std::abs(step.x);
     const bool mirrored = rng() % 2 == 0;
     // The row step turned a quarter: the next view row.
     const TPoint down{mirrored ? step.y : -step.y, mirrored ? -step.x : step.x};
     if (mirrored) step = TPoint{-step.x, -step.y};
-    const int32_t count = 1 + int32_t(rng() % 200), rows = 1 + int32_t(rng() % 40);
+    const int32_t count = 1 + int32_t(rng() % (2 * kResampleStripWidth + 100));
+    const int32_t rows = 1 + int32_t(rng() % 40);
     const int32_t x = int32_t(rng() % uint32_t((level.Width() + 8) * 4096)) - 4 * 4096;
     const int32_t y = int32_t(rng() % uint32_t((level.Height() + 8) * 4096)) - 4 * 4096;
     const ptrdiff_t stride = count + 3;
