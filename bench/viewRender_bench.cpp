@@ -88,6 +88,9 @@ BENCHMARK(BM_FullRepaint)
     ->Args({54000, 0})
     ->Args({27000, 0})
     ->Args({13500, 30})
+    ->Args({36000, 90})
+    ->Args({13500, 60})
+    ->Args({54000, 30})
     ->Unit(benchmark::kMillisecond);
 
 // One frame of scrolling a 20-layer document: the view moved by (24, 13)

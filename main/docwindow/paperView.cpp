@@ -23,6 +23,12 @@ bool IsEmpty(const sBox& b) {
   return b.w <= 0 || b.h <= 0;
 }
 
+// A level position moved by d, wrapping past the 32-bit range as the
+// resampling's own steps do.
+int32_t WrapAdd(int32_t p, int32_t d) {
+  return int32_t(uint32_t(p) + uint32_t(d));
+}
+
 }  // namespace
 
 void TPaperView::SyncPaper() {
@@ -420,17 +426,16 @@ void TPaperView::Resample(const sBox& AViewBox, EViewFilter AFilter) {
   const int32_t a = FGeom.LevelStep();
   const int32_t half = AFilter == EViewFilter::Area ? 0 : a / 2;
   const bool mirrored = FGeom.FViewFlipHorizontal;
-  if (mirrored) FMirrorRow.resize(size_t(box.w));
-  for (int32_t vy = box.y; vy < box.y + box.h; ++vy) {
-    sBGRA* out = FPaperViewImage.pixelAt(box.x, vy);
-    // Mirrored, the level position advances from the right end of the row
-    // leftwards.
-    const TPoint p = FGeom.ViewPosToLevelFix(mirrored ? box.x + box.w - 1 : box.x, vy);
-    sBGRA* row = mirrored ? FMirrorRow.data() : out;
-    ResampleViewRow(AFilter, row, box.w, p.x + half, p.y + half, FGeom.FShiftCos, FGeom.FShiftSin,
-                    a, src);
-    if (mirrored) std::reverse_copy(FMirrorRow.begin(), FMirrorRow.end(), out);
-  }
+  // Mirrored, the level position advances from the right end of each row
+  // leftwards. ViewPosToLevelFix is linear in the view row, its 64-bit sum
+  // cut to 32 bits: one view row down adds (-FShiftSin, FShiftCos) exactly,
+  // wrapping as the cut does, so stepping from the top row gives every row's
+  // start as ViewPosToLevelFix gives it.
+  const TPoint p = FGeom.ViewPosToLevelFix(mirrored ? box.x + box.w - 1 : box.x, box.y);
+  ResampleViewRect(AFilter, FPaperViewImage.pixelAt(box.x, box.y),
+                   FPaperViewImage.getSkipLineSize(), box.w, box.h,
+                   WrapAdd(p.x, half), WrapAdd(p.y, half), FGeom.FShiftCos, FGeom.FShiftSin,
+                   -FGeom.FShiftSin, FGeom.FShiftCos, a, src, mirrored);
 }
 
 // ---------------------------------------------------------------------------

@@ -224,7 +224,6 @@ class TPaperView {
   TTC FVRAMImage{false};
   TTC FRulerImage{false};
   TViewAnts FAnts;
-  std::vector<sBGRA> FMirrorRow;
 
   bool m_bMasterSmoothZoom = true;
   bool m_bSmoothZoom = true;

@@ -96,11 +96,14 @@ void ResampleViewRow(EViewFilter AFilter, sBGRA* out, int32_t count, int32_t x, 
 
 // rows rows of count view pixels, rows outStride pixels apart: pixel i of
 // row r samples (x + i * sx + r * rx, y + i * sy + r * ry), each row giving
-// the bytes ResampleViewRow gives it. A view turned so that its rows cross
-// level rows faster than level columns (|sy| > |sx|) is resampled in strips
-// of kResampleStripWidth columns, so that the level rows a strip reads stay
-// in cache from one view row to the next.
-constexpr int32_t kResampleStripWidth = 64;
+// the bytes ResampleViewRow gives it; AReversed, the row's pixel i is put at
+// out[r * outStride + count - 1 - i] (a mirrored view). A view turned so
+// that its rows cross level rows at least as fast as level columns
+// (|sy| >= |sx|, 45 degrees and steeper) is resampled in strips of
+// kResampleStripWidth columns, so that the level rows a strip reads stay in
+// cache from one view row to the next. 256 columns beat 64 at 45, 60 and 90
+// degrees (45 degrees at 50 %: 7.6 against 14.1 ms).
+constexpr int32_t kResampleStripWidth = 256;
 void ResampleViewRect(EViewFilter AFilter, sBGRA* out, ptrdiff_t outStride, int32_t count,
                       int32_t rows, int32_t x, int32_t y, int32_t sx, int32_t sy, int32_t rx,
-                      int32_t ry, int32_t a, const SViewLevelSource& src);
+                      int32_t ry, int32_t a, const SViewLevelSource& src, bool AReversed = false);

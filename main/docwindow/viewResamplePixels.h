@@ -173,9 +173,13 @@ void RunRow(sBGRA* out, int32_t count, int32_t x, int32_t y, int32_t sx, int32_t
   FitRange(y, sy, b.loY, b.hiY, count, i0, i1);
   i0 = std::clamp(i0, b0, b1);
   i1 = std::clamp(i1, i0, b1);
+  // The positions before the image may wrap past the 32-bit range; from b0
+  // on they lie inside it, one step past at most.
   int32_t i = 0;
-  for (; i < b0; ++i, x += sx, y += sy)
+  for (; i < b0; ++i)
     out[i].all = b.background;
+  x = Advance(x, b0, sx);
+  y = Advance(y, b0, sy);
   for (; i < i0; ++i, x += sx, y += sy)
     out[i].all = checked(x, y);
   if (i1 > i0) {

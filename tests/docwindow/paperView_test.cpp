@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -400,6 +402,108 @@ TEST_F(PaperViewTest, UpdatePaperViewMergesTheVisibleBoxOfAChangedLayer) {
   EXPECT_NE(view_.PaperViewImage().pixelAt(v.x, v.y)->all & 0x00FFFFFFu, 0x123456u);
   view_.UpdatePaperView(nullptr, true);
   EXPECT_EQ(view_.PaperViewImage().pixelAt(v.x, v.y)->all & 0x00FFFFFFu, 0x123456u);
+}
+
+// p + d wrapping past the 32-bit range.
+int32_t Wrap(int32_t p, int32_t d) {
+  return int32_t(uint32_t(p) + uint32_t(d));
+}
+
+// A row of the view's box [x0, x0 + w) at view row vy as the view made it
+// row by row: the row's own start from ViewPosToLevelFix (its right end
+// when mirrored, the pixels then reversed) through the scalar reference.
+std::vector<Cardinal> ReferenceRow(const TViewGeometry& g, EViewFilter AFilter,
+                                   const SViewLevelSource& src, int32_t x0, int32_t w,
+                                   int32_t vy) {
+  const int32_t a = g.LevelStep();
+  const int32_t half = AFilter == EViewFilter::Area ? 0 : a / 2;
+  const bool mirrored = g.FViewFlipHorizontal;
+  const TPoint p = g.ViewPosToLevelFix(mirrored ? x0 + w - 1 : x0, vy);
+  std::vector<sBGRA> row(static_cast<size_t>(w));
+  detail::kResampleKernels[size_t(AFilter)].scalar(row.data(), w, Wrap(p.x, half), Wrap(p.y, half),
+                                                   g.FShiftCos, g.FShiftSin, a, src);
+  if (mirrored) std::reverse(row.begin(), row.end());
+  std::vector<Cardinal> out;
+  for (const sBGRA& px : row) out.push_back(px.all);
+  return out;
+}
+
+// The view resamples a box from its top row's start stepped down row by row
+// (in strips of columns when turned steeply); its bytes must be those of the
+// row-by-row form: the whole view, then a box of it after the centre moved
+// (as a scroll's strip is), the pixels outside the box untouched. Zooms
+// through every level, angles, mirror, centres (scrolled, past the paper,
+// at the ends of the 32-bit range), viewport sizes, the canvas shown or the
+// checkerboard, smoothing on and off.
+TEST_F(PaperViewTest, ResampleEqualsTheRowByRowReference) {
+  MakeDocument(300, 200);
+  const int32_t scales[] = {kViewScaleMin, 4500, 9000, 13500, 27000, 35999,
+                            36000,         54000, 100000, kViewScaleMax};
+  const Single degrees[] = {0, 30, 45, 60, 90, 180, 270, -20, 137.5f, 313};
+  // Some wider than a strip of columns, with a part strip left over.
+  const sSize viewports[] = {{64, 48}, {600, 90}, {1, 1}, {97, 3}, {3, 150}, {301, 70}};
+  const TPoint moves[] = {{0, 0}, {123457, -98765}, {-(1 << 22), 1 << 21}};
+  const TPoint extremes[] = {{INT32_MAX - 4000, 77}, {-5, INT32_MIN + 9000}};
+  int32_t index = 0;
+  for (const int32_t scale : scales)
+    for (const Single degree : degrees)
+      for (const bool mirror : {false, true}) {
+        const int32_t i = index++;
+        const bool checker = i % 3 == 1;
+        (void)paper_.switchVisCanvasColor(!checker, true, true);
+        ASSERT_EQ(paper_.isVisCanvasColor(), !checker);
+        host_.client = viewports[size_t(i) % std::size(viewports)];
+        Show(scale, degree, mirror);
+        TViewGeometry& g = view_.Geometry();
+        const sSize vp = view_.ViewportSize();
+        if (i % 7 == 3) {
+          g.FViewCenter = extremes[size_t(i / 7) % std::size(extremes)];
+        } else {
+          const TPoint m = moves[size_t(i) % std::size(moves)];
+          g.FViewCenter = TPoint{Wrap(g.FViewCenter.x, m.x), Wrap(g.FViewCenter.y, m.y)};
+        }
+        const bool smooth = i % 4 != 2;
+        const EViewFilter filter = smooth ? view_.ChooseFilter(true) : EViewFilter::Nearest;
+        const TTC& level = *paper_.GetMergedImage(g.GetImageIndex());
+        const SViewLevelSource src = ViewLevelSource(level, TPaperView::kBackgroundColor,
+                                                     TPaperView::kCheckerColors, checker);
+        SCOPED_TRACE(testing::Message() << "scale " << scale << " degree " << degree
+                                        << " mirror " << mirror << " viewport " << vp.x << "x"
+                                        << vp.y << " checker " << checker << " smooth " << smooth);
+        const sBox whole{{{0, 0, vp.x, vp.y}}};
+        if (smooth)
+          view_.StretchZoomRot(whole, true);
+        else
+          view_.SimpleZoomRot(whole);
+        std::vector<Cardinal> before = Pixels(view_);
+        for (int32_t vy = 0; vy < vp.y; ++vy) {
+          const std::vector<Cardinal> ref = ReferenceRow(g, filter, src, 0, vp.x, vy);
+          for (int32_t vx = 0; vx < vp.x; ++vx)
+            ASSERT_EQ(before[size_t(vy * vp.x + vx)], ref[size_t(vx)]) << "at " << vx << "," << vy;
+        }
+        // A box hanging off the viewport's right, resampled at a moved
+        // centre.
+        g.FViewCenter = TPoint{Wrap(g.FViewCenter.x, -3 * g.FShiftCos + 5 * g.FShiftSin),
+                               Wrap(g.FViewCenter.y, 7 * g.FShiftCos)};
+        const sBox box{{{vp.x / 5, vp.y / 4, vp.x, vp.y / 2 + 1}}};
+        if (smooth)
+          view_.StretchZoomRot(box, true);
+        else
+          view_.SimpleZoomRot(box);
+        const std::vector<Cardinal> after = Pixels(view_);
+        const int32_t x1 = vp.x, y1 = std::min(vp.y, box.y + box.h);
+        for (int32_t vy = 0; vy < vp.y; ++vy) {
+          const bool rowIn = vy >= box.y && vy < y1 && box.x < x1;
+          const std::vector<Cardinal> ref =
+              rowIn ? ReferenceRow(g, filter, src, box.x, x1 - box.x, vy) : std::vector<Cardinal>{};
+          for (int32_t vx = 0; vx < vp.x; ++vx) {
+            const bool in = rowIn && vx >= box.x;
+            ASSERT_EQ(after[size_t(vy * vp.x + vx)],
+                      in ? ref[size_t(vx - box.x)] : before[size_t(vy * vp.x + vx)])
+                << "box at " << vx << "," << vy;
+          }
+        }
+      }
 }
 
 // A window without a screen has an empty viewport: a version 1.1 record's

@@ -261,4 +261,46 @@ TEST(ViewGeometry, RightAnglesHaveExactSineAndCosine) {
   EXPECT_EQ(g.FShiftCos, int32_t(std::cos(Single(M_PI / 6)) * 4096.0f));
 }
 
+// The view resamples a box from its top row's start, stepping one view row
+// down by (-FShiftSin, FShiftCos): every row's start must be what
+// ViewPosToLevelFix gives that row, at every zoom, angle, mirror, centre
+// (scrolled, out past the paper, near the ends of the 32-bit range, where
+// the positions wrap) and viewport size, from either end of the row.
+TEST(ViewGeometry, RowStartsAreTheTopRowsStartSteppedDown) {
+  const int32_t scales[] = {kViewScaleMin, 2250, 9000, 13500, 27000, 35999, 36000, 54000,
+                            100000,        kViewScaleMax};
+  const Single degrees[] = {0, 30, 45, 60, 90, 180, 270, -20, 137.5f, 313};
+  const sSize viewports[] = {{640, 480}, {1920, 1080}, {1, 1}, {97, 3}, {3, 200}};
+  const TPoint centres[] = {{0, 0},          {123457, -98765},    {-(1 << 30), 1 << 30},
+                            {INT32_MAX, 77}, {-5, INT32_MIN + 9}, {INT32_MIN, INT32_MAX}};
+  auto step = [](int32_t p, int32_t n, int32_t d) {
+    return int32_t(uint32_t(p) + uint32_t(n) * uint32_t(d));
+  };
+  int64_t wrapped = 0;
+  for (const int32_t scale : scales)
+    for (const Single degree : degrees)
+      for (const bool mirror : {false, true})
+        for (const sSize& vp : viewports)
+          for (const TPoint& centre : centres) {
+            TViewGeometry g = MakeView(scale, degree, mirror);
+            g.FViewportSize = vp;
+            g.FViewCenter = centre;
+            for (const int32_t vx : {0, vp.x - 1, vp.x / 2, -3})
+              for (const int32_t top : {0, vp.y / 3}) {
+                const TPoint start = g.ViewPosToLevelFix(vx, top);
+                for (int32_t vy = top; vy < vp.y; ++vy) {
+                  const TPoint p = g.ViewPosToLevelFix(vx, vy);
+                  ASSERT_EQ(p.x, step(start.x, vy - top, -g.FShiftSin))
+                      << scale << " " << degree << " " << mirror << " " << vp.x << "x" << vp.y
+                      << " centre " << centre.x << "," << centre.y << " at " << vx << "," << vy;
+                  ASSERT_EQ(p.y, step(start.y, vy - top, g.FShiftCos));
+                  if ((int64_t(p.x) < 0) != (int64_t(start.x) - int64_t(vy - top) * g.FShiftSin < 0))
+                    ++wrapped;
+                }
+              }
+          }
+  // Some rows did wrap past the 32-bit range.
+  EXPECT_GT(wrapped, 0);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -265,36 +266,42 @@ TEST(ViewResample, FastRowsEqualTheScalarReference) {
 
 // A rectangle, in strips or whole rows, gives each row's bytes of the
 // scalar reference, for every filter, turned and mirrored (a negative step
-// along the row), with widths that leave a part strip.
+// along the row), put in place forwards or reversed, with widths that leave
+// a part strip.
 TEST(ViewResample, RectEqualsItsRowsThroughTheScalarReference) {
   for (uint32_t iteration = 0; iteration < 120; ++iteration) {
     SCOPED_TRACE(::testing::Message() << "iteration " << iteration);
     std::mt19937 rng(1000 + iteration);
     const std::unique_ptr<TMTC> image = RandomLevel(rng);
-      const TMTC& level = *image;
+    const TMTC& level = *image;
     const SViewLevelSource src = ViewLevelSource(level, kBackground, kChecker, rng() % 2 == 0);
     const detail::SResampleKernel& k = detail::kResampleKernels[iteration % 3];
     const int32_t a = k.filter == EViewFilter::Area ? 1024 + int32_t(rng() % 3073)
                                                     : 2048 + int32_t(rng() % 6145);
     TPoint step = RandomStep(rng, a);
+    // Now and then exactly 45 degrees, the flattest angle put in strips.
+    if (iteration % 8 == 5) step.y = (step.y < 0 ? -1 : 1) * std::abs(step.x);
     const bool mirrored = rng() % 2 == 0;
     // The row step turned a quarter: the next view row.
     const TPoint down{mirrored ? step.y : -step.y, mirrored ? -step.x : step.x};
     if (mirrored) step = TPoint{-step.x, -step.y};
-    const int32_t count = 1 + int32_t(rng() % 200), rows = 1 + int32_t(rng() % 40);
+    const int32_t count = 1 + int32_t(rng() % (2 * kResampleStripWidth + 100));
+    const int32_t rows = 1 + int32_t(rng() % 40);
     const int32_t x = int32_t(rng() % uint32_t((level.Width() + 8) * 4096)) - 4 * 4096;
     const int32_t y = int32_t(rng() % uint32_t((level.Height() + 8) * 4096)) - 4 * 4096;
     const ptrdiff_t stride = count + 3;
     std::vector<sBGRA> rect(static_cast<size_t>(stride * rows));
     std::vector<sBGRA> ref(static_cast<size_t>(count));
+    const bool reversed = (iteration / 3) % 2 != 0;
     for (sBGRA& p : rect) p.all = 0x12345678u;
     ResampleViewRect(k.filter, rect.data(), stride, count, rows, x, y, step.x, step.y, down.x,
-                     down.y, a, src);
+                     down.y, a, src, reversed);
     for (int32_t r = 0; r < rows; ++r) {
       k.scalar(ref.data(), count, x + r * down.x, y + r * down.y, step.x, step.y, a, src);
       for (int32_t i = 0; i < count; ++i)
-        ASSERT_EQ(rect[size_t(r * stride + i)].all, ref[size_t(i)].all)
-            << k.name << " row " << r << " pixel " << i;
+        ASSERT_EQ(rect[size_t(r * stride + (reversed ? count - 1 - i : i))].all,
+                  ref[size_t(i)].all)
+            << k.name << " row " << r << " pixel " << i << " reversed " << reversed;
       for (int32_t i = count; i < stride; ++i)
         ASSERT_EQ(rect[size_t(r * stride + i)].all, 0x12345678u) << "row " << r << " past the end";
     }
