@@ -259,6 +259,14 @@ void TDrawWindowWidget::SetCursor(const SDrawWindowCursor& ACursor) {
   setCursor(CursorFor(ACursor));
 }
 
+void TDrawWindowWidget::SetWaitCursor(bool AOn) {
+  if (AOn) {
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
 int32_t TDrawWindowWidget::ConfirmYesNoCancel(std::string_view AUtf8) {
   return ::ConfirmYesNoCancel(QString::fromUtf8(AUtf8.data(), qsizetype(AUtf8.size())));
 }

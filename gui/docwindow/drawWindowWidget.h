@@ -75,6 +75,8 @@ class TDrawWindowWidget final : public QWidget,
 
   // IDrawWindowSurface
   void SetCursor(const SDrawWindowCursor& ACursor) override;
+  // The toolkit's override cursor, which stacks as the calls nest.
+  void SetWaitCursor(bool AOn) override;
   [[nodiscard]] int32_t ConfirmYesNoCancel(std::string_view AUtf8) override;
   [[nodiscard]] SDrawWindowMetrics Metrics() const override;
   void SetBounds(const sBox& ABounds) override;

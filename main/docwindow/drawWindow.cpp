@@ -104,7 +104,10 @@ TDrawWindow::TDrawWindow(SRenderSettings& settings) : FSettings(settings) {
     // Without its stroke the window cannot play a version 1.1 record.
   }
   FPaper = TPaper::Create(this);
-  if (FPaper != nullptr) FPlayer = std::make_unique<CPaperEventPlayer>(*FPaper);
+  if (FPaper != nullptr) {
+    FPlayer = std::make_unique<CPaperEventPlayer>(*FPaper);
+    FPlayer->SetFilterWindow(&FFilters);
+  }
   FView.SetPaper(FPaper.get());
   SetInputServices(NoToolWindowServices(), NoMainWindowServices());
   if (FPaper != nullptr) MakeWriterDocument();

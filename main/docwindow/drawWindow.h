@@ -13,6 +13,7 @@
 
 #include "main/docwindow/clipboard.h"
 #include "main/docwindow/drawWindowSurface.h"
+#include "main/docwindow/drawWindowFilters.h"
 #include "main/docwindow/layerDialogs.h"
 #include "main/docwindow/mergeThread.h"
 #include "main/docwindow/paperCommandHost.h"
@@ -99,6 +100,12 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   void SetViewHost(TDrawWindowViewHost& AHost) {
     AHost.FMergeWindow = this;
     SetViewHost(static_cast<IPaperViewHost&>(AHost));
+  }
+
+  // What a filter run and the players of the window's record see of the
+  // window (TDrawWindowFilters); nullptr while it has no document.
+  [[nodiscard]] IFilterWindow* FilterWindow() {
+    return FPaper != nullptr ? &FFilters : nullptr;
   }
 
   // IDocumentWindow
@@ -806,6 +813,9 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   void TakeSnapshot(int32_t index);
 
   SRenderSettings& FSettings;
+  // Before the player, which holds it.
+  friend class TDrawWindowFilters;
+  TDrawWindowFilters FFilters{*this};
   std::unique_ptr<TPaper> FPaper;
   TDrawWindowViewHost FNoScreen;
   TPaperView FView{FNoScreen};

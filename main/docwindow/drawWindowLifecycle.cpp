@@ -191,6 +191,7 @@ bool TDrawWindow::AttachPaper(std::unique_ptr<TPaper> APaper) {
   FPaper->setOwner(this);
   FPaper->SetOnChangeReadyState(&TDrawWindow::OnPaperReadyState, this);
   FPlayer = std::make_unique<CPaperEventPlayer>(*FPaper);
+  FPlayer->SetFilterWindow(&FFilters);
   FView.SetPaper(FPaper.get());
   FView.FThroughWMPaint = false;
   StartOwnMergeThread();

@@ -60,6 +60,9 @@ class IDrawWindowSurface {
   virtual ~IDrawWindowSurface() = default;
 
   virtual void SetCursor(const SDrawWindowCursor& /*ACursor*/) {}
+  // The hourglass over the whole application (true), and the cursor before
+  // it back (false). The calls nest: every true is followed by one false.
+  virtual void SetWaitCursor(bool /*AOn*/) {}
   // The question with a confirmation icon and the buttons Yes, No and
   // Cancel; 6 for Yes, 7 for No, 2 for Cancel.
   [[nodiscard]] virtual int32_t ConfirmYesNoCancel(std::string_view /*AUtf8*/) { return 2; }

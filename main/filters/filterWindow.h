@@ -1,8 +1,9 @@
 // What a filter run asks of the document window it runs in: the hourglass,
 // the view refreshed, the merge thread started on what changed, the window's
-// modified mark and the error box. A document window implements it; a run
-// without a window (the render run, a replay, the tests) uses the headless
-// window, which marks the document modified and shows nothing.
+// modified mark and the error box. A document window implements it
+// (TDrawWindowFilters), also for the filters of the record it plays; a run
+// without a window (a replay of a document alone, the tests) uses the
+// headless window, which marks the document modified and shows nothing.
 #pragma once
 
 #include "main/raster/geomRecords.h"

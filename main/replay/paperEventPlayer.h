@@ -71,6 +71,9 @@ class CPaperEventPlayer final : public IEventPlayers {
   // document gives.
   void composeView();
 
+  // The window the record's filters run in (CRulerFilterPlayers::SetFilterWindow).
+  void SetFilterWindow(IFilterWindow* AWindow) { rulerFilter_.SetFilterWindow(AWindow); }
+
   [[nodiscard]] CDocumentPlayers& documentPlayers() { return doc_; }
   [[nodiscard]] CStrokePlayers& strokePlayers() { return strokes_; }
   [[nodiscard]] CFillSelectPlayers& fillSelectPlayers() { return fillSelect_; }

@@ -2,6 +2,7 @@
 // images), the filter packets and what the players own.
 #include "main/replay/rulerFilterPlayers.h"
 
+#include <cassert>
 #include <new>
 #include <string>
 #include <utility>
@@ -288,6 +289,15 @@ void CRulerFilterPlayers::endFilter(int32_t AIndex, const sRect& AFirst, bool AH
   raise({updtRefresh});
 }
 
+IFilterWindow& CRulerFilterPlayers::filterWindow() {
+  // A window of another document would filter that one.
+  if (window_ == nullptr || &window_->paper() != &paper_) {
+    assert(window_ == nullptr);
+    return headless_;
+  }
+  return *window_;
+}
+
 bool CRulerFilterPlayers::playFilterPacket(const SEventPacket& pkt, SEvPlayCursor& cur) {
   const CPlayCursorScope scope(cur_, cur);
   const int32_t words = FilterWords(pkt.hdr.group);
@@ -315,7 +325,7 @@ bool CRulerFilterPlayers::playFilterPacket(const SEventPacket& pkt, SEvPlayCurso
 
 bool CRulerFilterPlayers::playFilterCode(uint8_t AGroup, uint8_t ACode, int32_t AIndex,
                                          const LDATA (&d)[6]) {
-  CHeadlessFilterWindow window(paper_);
+  IFilterWindow& window = filterWindow();
   TFlowImage& flow = paper_.FlowImage();
   CBlockVMTC* out = nullptr;
   const bool rec = false;
@@ -579,7 +589,7 @@ bool CRulerFilterPlayers::playFloor(const CEventPacketReader& rd, const SEvFilte
   floor.stex[0].dpi = AHead.data0.w0;
   floor.stex[1].tc = ATex1 != nullptr ? ATex1.get() : substitute.get();
   floor.stex[1].dpi = AHead.data0.w1;
-  CHeadlessFilterWindow window(paper_);
+  IFilterWindow& window = filterWindow();
   CBlockVMTC* out = nullptr;
   return playFloorByVersion(window, paper_.FlowImage(), AIndex, out, false, floor);
 }
@@ -608,7 +618,7 @@ bool CRulerFilterPlayers::playGradientMap(const CEventPacketReader& rd,
   if (!stops.refresh() || !stops.isPacked() || stops.getSlotMaxIdx() + 1 != AHead.data0.all ||
       attr.gradRepCnt < 1)
     return false;
-  CHeadlessFilterWindow window(paper_);
+  IFilterWindow& window = filterWindow();
   CBlockVMTC* out = nullptr;
   return playFilterGradientMap(window, paper_.FlowImage(), AIndex, out, false, stops, attr,
                                AHead.data1.b0 != 0, filterLock(AIndex));
@@ -621,7 +631,7 @@ bool CRulerFilterPlayers::playCustom(const CEventPacketReader& rd, const SEvFilt
     return false;
   SFltCustom kernel{};
   if (!rd.read(SEvFilterComplex::kSize, &kernel, kFltCustomSize)) return false;
-  CHeadlessFilterWindow window(paper_);
+  IFilterWindow& window = filterWindow();
   CBlockVMTC* out = nullptr;
   return playFilterCustom(window, paper_.FlowImage(), AIndex, out, false, kernel);
 }
@@ -635,7 +645,7 @@ bool CRulerFilterPlayers::playLighting(const CEventPacketReader& rd, const SEvFi
   if (!rd.read(SEvFilterComplex::kSize, &light, kFltLightSize)) return false;
   const LDATA words[8] = {AHead.data0, AHead.data1, AHead.data2, AHead.data3,
                           AHead.data4, AHead.data5, AHead.data6, AHead.data7};
-  CHeadlessFilterWindow window(paper_);
+  IFilterWindow& window = filterWindow();
   CBlockVMTC* out = nullptr;
   return playFilterLighting(window, paper_.FlowImage(), AIndex, out, false, words, light);
 }
@@ -648,7 +658,7 @@ bool CRulerFilterPlayers::playLightingOld(const CEventPacketReader& rd,
     return false;
   SFltLight light{};
   if (!rd.read(SEvFilterComplex::kSize, &light, kFltLightSize)) return false;
-  CHeadlessFilterWindow window(paper_);
+  IFilterWindow& window = filterWindow();
   CBlockVMTC* out = nullptr;
   return playLegacyLighting(window, paper_.FlowImage(), AIndex, out, false, &light, 1, AHead.data0,
                             AHead.data1);

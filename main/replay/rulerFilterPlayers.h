@@ -16,6 +16,7 @@
 #include "main/events/eventMngr.h"
 #include "main/events/eventFilterRecords.h"
 #include "main/events/eventPlayCursor.h"
+#include "main/filters/filterWindow.h"
 #include "main/raster/cellBits.h"
 #include "main/raster/geomRecords.h"
 
@@ -54,6 +55,13 @@ class CRulerFilterPlayers {
   // names but no image brought is reported and made from the layer.
   [[nodiscard]] bool playFilterPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
   [[nodiscard]] bool playFilterComplexPacket(const SEventPacket& pkt, SEvPlayCursor& cur);
+
+  // The window the filters of the record run in (not owned; it must outlive
+  // its installation and show this document); nullptr: none, the headless
+  // window. A window shows the hourglass while a filter runs, renders and
+  // repaints its view where a replayed filter refreshes it, and reports a
+  // filter's failure in its own boxes.
+  void SetFilterWindow(IFilterWindow* AWindow) { window_ = AWindow; }
 
   // The texture images of the next floor filter (state codes 128 and 129);
   // nullptr while none is held.
@@ -105,8 +113,13 @@ class CRulerFilterPlayers {
   // The flags raised when the operation played; its result.
   bool raiseIf(bool played, std::initializer_list<eEvPlayUpdtFlag> flags);
 
+  // The installed window, else the headless one.
+  [[nodiscard]] IFilterWindow& filterWindow();
+
   TPaper& paper_;
   CEventMngr& mngr_;
+  IFilterWindow* window_ = nullptr;
+  CHeadlessFilterWindow headless_{paper_};
   // The cursor of the play call running (CPlayCursorScope); null outside one.
   SEvPlayCursor* cur_ = nullptr;
   std::unique_ptr<TMTC> playTC0_;
