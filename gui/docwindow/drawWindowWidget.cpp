@@ -19,12 +19,43 @@
 
 #include "gui/base/qtKeys.h"
 #include "gui/docwindow/tabletAdapter.h"
+#include "main/docwindow/cursorNumbers.h"
 #include "main/raster/vclUtil.h"
 
 #include "gui/forms/messageDlgs.h"
 #include "main/paper/Paper.h"
 
 namespace {
+
+// The toolkit's nearest standard shape for one of the program's own
+// cursors, until the main window's cursor set draws them.
+QCursor CursorForNumber(int32_t ANumber) {
+  switch (ANumber) {
+    case CR_NO:
+      return QCursor(Qt::ForbiddenCursor);
+    case CR_TEXT:
+      return QCursor(Qt::IBeamCursor);
+    case CR_MOVE:
+    case CR_MOVESELECTAREA:
+    case CR_TRANSFORMRECT:
+      return QCursor(Qt::SizeAllCursor);
+    case CR_TRANSFORMSCALE0:
+      return QCursor(Qt::SizeHorCursor);
+    case CR_TRANSFORMSCALE45:
+      return QCursor(Qt::SizeBDiagCursor);
+    case CR_TRANSFORMSCALE90:
+      return QCursor(Qt::SizeVerCursor);
+    case CR_TRANSFORMSCALE135:
+      return QCursor(Qt::SizeFDiagCursor);
+    case CR_TRANSFORMANCHOR:
+    case CR_TRANSFORMCTRL:
+      return QCursor(Qt::CrossCursor);
+    default:
+      if (ANumber >= CR_TRANSFORMROT45 && ANumber <= CR_TRANSFORMROT315)
+        return QCursor(Qt::PointingHandCursor);
+      return QCursor(Qt::ArrowCursor);
+  }
+}
 
 QCursor CursorFor(const SDrawWindowCursor& ACursor) {
   switch (ACursor.Kind) {
@@ -42,6 +73,8 @@ QCursor CursorFor(const SDrawWindowCursor& ACursor) {
       return QCursor(Qt::CrossCursor);
     case EDrawWindowCursor::SizeDiagonal:
       return QCursor(Qt::SizeFDiagCursor);
+    case EDrawWindowCursor::Numbered:
+      return CursorForNumber(ACursor.Number);
     case EDrawWindowCursor::Tool:
       break;
   }

@@ -19,12 +19,25 @@ class TDrawWindow;
 // of a pointer mode or a paint mode; SizeDiagonal is the size cursor of the
 // size box between the scroll bars (its drag resizes the window from the
 // lower right corner).
-enum class EDrawWindowCursor : uint8_t { None, No, Text, Move, Select, Tool, Brush, SizeDiagonal };
+// Numbered: one of the program's own cursors by its number (cursorNumbers.h).
+enum class EDrawWindowCursor : uint8_t {
+  None,
+  No,
+  Text,
+  Move,
+  Select,
+  Tool,
+  Brush,
+  SizeDiagonal,
+  Numbered
+};
 
 struct SDrawWindowCursor {
   EDrawWindowCursor Kind = EDrawWindowCursor::Select;
   TToolSubKind SubKind = tskDrawLocus;
   TPaintMode PaintMode = TPaintMode(0);
+  // The cursor's number, for Numbered.
+  int32_t Number = 0;
   friend bool operator==(const SDrawWindowCursor&, const SDrawWindowCursor&) = default;
 };
 

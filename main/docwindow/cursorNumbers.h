@@ -1,0 +1,29 @@
+// The numbers of the program's own cursors, which the main window registers
+// at start-up and the tools of the document window ask for by number. A
+// window shows one through `SDrawWindowCursor` of kind `Numbered`; the main
+// window's cursor set turns the number into a picture (until it has one, the
+// window maps each to the toolkit's nearest standard shape).
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int32_t CR_MOVE = 26;
+inline constexpr int32_t CR_TEXT = 27;
+inline constexpr int32_t CR_TRANSFORMRECT = 39;
+inline constexpr int32_t CR_TRANSFORMSCALE0 = 40;
+inline constexpr int32_t CR_TRANSFORMSCALE45 = 41;
+inline constexpr int32_t CR_TRANSFORMSCALE90 = 42;
+inline constexpr int32_t CR_TRANSFORMSCALE135 = 43;
+inline constexpr int32_t CR_TRANSFORMROT45 = 45;
+inline constexpr int32_t CR_TRANSFORMROT90 = 46;
+inline constexpr int32_t CR_TRANSFORMROT135 = 47;
+inline constexpr int32_t CR_TRANSFORMROT180 = 48;
+inline constexpr int32_t CR_TRANSFORMROT225 = 49;
+inline constexpr int32_t CR_TRANSFORMROT270 = 50;
+inline constexpr int32_t CR_TRANSFORMROT315 = 51;
+inline constexpr int32_t CR_TRANSFORMANCHOR = 52;
+inline constexpr int32_t CR_TRANSFORMCTRL = 53;
+inline constexpr int32_t CR_MOVESELECTAREA = 55;
+inline constexpr int32_t CR_NO = 56;
+// The standard arrow.
+inline constexpr int32_t CR_ARROW = -2;
