@@ -709,6 +709,10 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   // user, empty when it has none; false also when the JPEG options were
   // cancelled (ACancelled).
   bool SavePaperByFormat(const std::string& path, std::string& message, bool& ACancelled);
+  // Until the window's merge thread is idle with no request waiting, the
+  // window's messages handled between polls of its idle event; at once
+  // without a thread.
+  void WaitMergeIdle();
   bool StepHistory(bool ARedo, udUpdateType& ut);
   void RefreshAfterUndo(udUpdateType ut);
   // The grabber control shown or hidden for the pointer mode (UpdateControls).

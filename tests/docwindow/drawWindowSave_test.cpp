@@ -58,7 +58,6 @@ class CHost final : public IUndoSaveHost {
   }
   void ShowInformation(std::string_view AText) override { informations.emplace_back(AText); }
   void AddRecentFile(const std::string& APath) override { recent.push_back(APath); }
-  void WaitMergeIdle() override { ++mergeWaits; }
   void SetWaitCursor(bool AWait) override { waitCursor.push_back(AWait); }
   [[nodiscard]] bool JpegOptions(TJpegSaveOption& AOption) override {
     if (!jpegOk) return false;
@@ -86,7 +85,6 @@ class CHost final : public IUndoSaveHost {
   std::deque<TModalResult> answers;
   std::vector<std::string> questions, informations, recent;
   std::vector<bool> waitCursor;
-  int32_t mergeWaits = 0;
   bool jpegOk = true;
   std::optional<SClipLayerAttr> attr;
   std::optional<sBox> clip;
@@ -133,8 +131,7 @@ class DrawWindowSave : public testsupport::CFileTestDir {
 };
 
 // Each format: written, its message, the recent file, and what becomes of
-// the modified flag; the merge thread waited for, the cursor and the saving
-// state restored.
+// the modified flag; the cursor and the saving state restored.
 TEST_F(DrawWindowSave, EveryFormatSaysWhatItWroteAndKeepsOrClearsTheModifiedFlag) {
   const struct {
     const char* name;
@@ -172,7 +169,6 @@ TEST_F(DrawWindowSave, EveryFormatSaysWhatItWroteAndKeepsOrClearsTheModifiedFlag
     EXPECT_FALSE(w.isSavingOrLoading());
   }
   EXPECT_EQ(Names(), (std::vector<std::string>{"a.bmp", "a.jpg", "a.png", "a.qri"}));
-  EXPECT_EQ(host_.mergeWaits, int32_t(std::size(cases)));
   ASSERT_FALSE(host_.waitCursor.empty());
   EXPECT_FALSE(host_.waitCursor.back());
   // The JPEG written is a picture of the document.
