@@ -358,6 +358,9 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   void SetUpdateViewFlag();
   // The level the view shows now handed to the thread.
   void HandViewIndexToMerge();
+  // The paper's size changed: the thread's next pass gives the navigator
+  // the new size (its preview rebuilt) instead of refreshing it.
+  void markResizePreview();
   // A pass over ARect (paper pixels); during a playback every level is
   // merged at once instead.
   void StartMerge(const sRect& ARect, bool AUpdateList);

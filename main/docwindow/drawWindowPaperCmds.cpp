@@ -137,7 +137,7 @@ bool TDrawWindow::resizePaper() {
   RebuildRulerImage();
   FView.UpdatePaperView(nullptr, true);
   ViewHost().Repaint();
-  FPaperCmdHost->markResizePreview();
+  markResizePreview();
   ViewHost().StartMergeThread(FPaper->LastUpdateRect(), true);
   return true;
 }
@@ -168,7 +168,7 @@ bool TDrawWindow::changeReso() {
     FView.UpdatePaperView(nullptr, true);
     ViewHost().Repaint();
     FView.resetScrollBars();
-    FPaperCmdHost->markResizePreview();
+    markResizePreview();
     ViewHost().StartMergeThread(FPaper->LastUpdateRect(), true);
   }
   if (value.Dpi != FPaper->PaperDPI() && value.Dpi > 0) FPaper->SetPaperDPI(value.Dpi);

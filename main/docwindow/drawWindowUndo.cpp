@@ -131,7 +131,7 @@ void TDrawWindow::RefreshAfterUndo(udUpdateType ut) {
     (void)makeRulerImage(FView);
     if (HasViewport(FView)) FView.UpdatePaperView(box, true);
     host.Repaint();
-    FUndoSaveHost->ResizeNavigatorPreview();
+    markResizePreview();
     host.StartMergeThread(changed, false);
     FUndoSaveHost->UpdateLayerWin();
     return;

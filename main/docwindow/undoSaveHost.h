@@ -41,8 +41,6 @@ class IUndoSaveHost {
   virtual void SetWaitCursor(bool /*AWait*/) {}
   // The path at the top of the recent-files list.
   virtual void AddRecentFile(const std::string& /*APath*/) {}
-  // The merge thread resizes the navigator's preview on its next pass.
-  virtual void ResizeNavigatorPreview() {}
 
   // ---- The tool window
   virtual void UpdateLayerWin() {}

@@ -1,12 +1,17 @@
 // Commands against the window's own merge thread: a save waits until the
-// thread is through, the UI thread being a queue the tests run.
+// thread is through; a change of the paper's size has the thread's next
+// pass give the navigator the new size. The UI thread is a queue the tests
+// run.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
 #include "bench/support/paperBuilder.h"
 #include "main/docwindow/drawWindow.h"
+#include "main/docwindow/paperCommandHost.h"
+#include "main/docwindow/windowPlayback.h"
 #include "main/files/imageFile.h"
 #include "main/paper/Paper.h"
 #include "main/raster/tmtc.h"
@@ -26,6 +31,33 @@ class SScreen final : public TDrawWindowViewHost {
   [[nodiscard]] sSize ClientSize() const override { return sSize{64, 64}; }
 };
 
+// The navigator as the passes tell it: given the paper's size, or refreshed.
+class CNavigator final : public IEventPlayHost {
+ public:
+  void SetDisplaySize(const TPaper& /*ADocument*/, const sSize& ASize) override {
+    ++sizes;
+    lastSize = ASize;
+  }
+  void UpdatePreview() override { ++previews; }
+  int32_t sizes = 0, previews = 0;
+  sSize lastSize{0, 0};
+};
+
+// The canvas-size and resolution dialogs answering OK with the test's values.
+class CDialogs final : public IPaperCommandHost {
+ public:
+  bool ExecuteImageSizeDialog(TImageSizeValue& AValue, int32_t /*ADpi*/) override {
+    AValue = size;
+    return true;
+  }
+  bool ExecuteResolutionDialog(TResolutionValue& AValue) override {
+    AValue = reso;
+    return true;
+  }
+  TImageSizeValue size;
+  TResolutionValue reso;
+};
+
 // A window on the screen with a document of kSide x kSide, its thread
 // running on the queue, no pass pending.
 class MergeCmds : public testsupport::CFileTestDir {
@@ -34,6 +66,8 @@ class MergeCmds : public testsupport::CFileTestDir {
     CFileTestDir::SetUp();
     window_ = std::make_unique<TDrawWindow>(settings_);
     window_->SetViewHost(screen_);
+    window_->SetEventPlayHost(navigator_);
+    window_->SetPaperCommandHost(dialogs_);
     std::unique_ptr<TPaper> paper = papersupport::MakePaper(kSide, kSide);
     ASSERT_NE(paper, nullptr);
     ASSERT_TRUE(window_->AttachPaper(std::move(paper)));
@@ -69,6 +103,8 @@ class MergeCmds : public testsupport::CFileTestDir {
 
   SRenderSettings settings_;
   SScreen screen_;
+  CNavigator navigator_;
+  CDialogs dialogs_;
   TUICallQueue ui_;
   std::unique_ptr<TDrawWindow> window_;
   std::mutex stepsMutex_;
@@ -106,6 +142,54 @@ TEST_F(MergeCmds, ASaveWaitsForTheRunningPass) {
   ASSERT_NE(bmp, nullptr);
   EXPECT_EQ(bmp->PixelGet(0, 0) & 0xFFFFFFu, 0x00C000u);
   EXPECT_EQ(bmp->PixelGet(kSide - 1, kSide - 1) & 0xFFFFFFu, 0x00C000u);
+}
+
+// A canvas resize, its undo and a resolution change: the pass after each
+// gives the navigator the paper's new size rather than refreshing it.
+TEST_F(MergeCmds, ChangesOfThePapersSizeResizeTheNavigatorsPreview) {
+  TDrawWindow& w = *window_;
+  ASSERT_TRUE(Paper().startPaintModeQR5());
+  const struct {
+    const char* what;
+    std::function<bool()> run;
+    sSize size;
+  } steps[] = {
+      {"canvas size",
+       [&] {
+         dialogs_.size = TImageSizeValue{kSide + 32, kSide, 4};
+         return w.resizePaper();
+       },
+       sSize{kSide + 32, kSide}},
+      {"undone",
+       [&] {
+         udUpdateType ut = 0;
+         return w.Undo(ut) && (ut & udutCanvas) != 0;
+       },
+       sSize{kSide, kSide}},
+      {"resolution",
+       [&] {
+         dialogs_.reso = TResolutionValue{kSide / 2, kSide / 2, 72};
+         return w.changeReso();
+       },
+       sSize{kSide / 2, kSide / 2}},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    ASSERT_TRUE(s.run());
+    // What the command told the navigator itself is not the pass's.
+    navigator_.sizes = 0;
+    navigator_.previews = 0;
+    Settle();
+    EXPECT_EQ(navigator_.sizes, 1);
+    EXPECT_EQ(navigator_.previews, 0);
+    EXPECT_EQ(navigator_.lastSize.x, s.size.x);
+    EXPECT_EQ(navigator_.lastSize.y, s.size.y);
+    // The next pass refreshes the preview again.
+    w.StartMergeThread(sRect{0, 0, 8, 8}, false, false);
+    Settle();
+    EXPECT_EQ(navigator_.sizes, 1);
+    EXPECT_EQ(navigator_.previews, 1);
+  }
 }
 
 }  // namespace drawWindowMergeCmds_test
