@@ -175,6 +175,7 @@ void TDrawWindow::UpdateGrabber(int32_t X, int32_t Y) {
   if (wanted == GrabberControlVisible()) return;
   if (!wanted) {
     (void)ShowGrabberControl(false, TPoint{X, Y});
+    FView.ForgetBrushGhost();
     return;
   }
   TPoint centre{X, Y};
