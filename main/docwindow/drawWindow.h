@@ -513,8 +513,8 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   bool bindLayerLower(uint32_t ver);
   bool mergeLayerset(uint32_t ver);
   // Visibility. The one- and several-layer forms update only the changed
-  // box and merge without refreshing the lists; none marks the document
-  // modified.
+  // box; the one-layer form merges without refreshing the lists, the
+  // several-layer form refreshes them. None marks the document modified.
   bool doLayerVisible(int32_t AIndex, bool AVisible, bool AMouseDown, bool AUndo);
   bool doLayersVisible(bool AVisible, std::span<const uint8_t> ATargetList,
                        std::vector<uint8_t>& ABackup, bool AUndo);
