@@ -25,8 +25,6 @@ constexpr uint32_t kTextLayerColor = 0x00FFFFFFu;
 constexpr uint32_t kClippingBindVersion = 0x60000;
 // The mode of an eventSelectSplitLayer from the window.
 constexpr int32_t kSplitVersion = 1;
-// The longest mask name the dialog's name is cut to (UTF-16 units).
-constexpr size_t kMaskNameMax = 32766;
 
 }  // namespace
 
