@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <deque>
@@ -16,6 +17,7 @@
 #include "main/presets/fileDialog.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/warning.h"
+#include "support/eventPackets.h"
 #include "support/fileTestDir.h"
 
 namespace drawWindowSave_test {
@@ -89,6 +91,17 @@ class CHost final : public IUndoSaveHost {
   std::optional<SClipLayerAttr> attr;
   std::optional<sBox> clip;
 };
+
+// Every pixel of the image telling where it lies.
+void PaintGradient(TMTC& AImage) {
+  for (int32_t y = 0; y < AImage.Height(); ++y)
+    for (int32_t x = 0; x < AImage.Width(); ++x)
+      AImage.pixelAt(x, y)->all = 0xFF000000u | uint32_t(x * 20) << 16 | uint32_t(y * 25) << 8 | 0x40u;
+}
+
+void PutLE32(SClipLayerAttr& AAttr, uint32_t AAt, uint32_t AValue) {
+  for (uint32_t i = 0; i < 4; ++i) AAttr.header[AAt + i] = uint8_t(AValue >> (8 * i));
+}
 
 class DrawWindowSave : public testsupport::CFileTestDir {
  protected:
@@ -335,12 +348,13 @@ TEST_F(DrawWindowSave, AttachedImagesAreLimitedAndShapedByTheClipboard) {
     EXPECT_EQ(p.GetVRAM().getColor(9999, 299), 0xFF102030u);
   }
   {
-    // A clip box of 4 x 3 at (2, 1) of an image of 10 x 8.
+    // A clip box of 4 x 3 at (2, 1) of an image of 10 x 8: the paper shows
+    // the image from (2, 1) on.
     window_ = std::make_unique<TDrawWindow>(settings_);
     window_->SetUndoSaveHost(host_);
     host_.clip = sBox{2, 1, 4, 3};
     TMTC image(10, 8);
-    image.fillAll(0xFF405060u);
+    PaintGradient(image);
     window_->attachFile("", image, 72, true, true);
     TPaper& p = *window_->paper();
     EXPECT_EQ(p.PaperSize().x, 4);
@@ -351,8 +365,67 @@ TEST_F(DrawWindowSave, AttachedImagesAreLimitedAndShapedByTheClipboard) {
     EXPECT_TRUE(layer.Visible());
     EXPECT_EQ(layer.viewPos.x, 2);
     EXPECT_EQ(layer.viewPos.y, 1);
-    EXPECT_EQ(p.GetVRAM().getColor(0, 0), 0xFF405060u);
+    EXPECT_EQ(p.GetVRAM().getColor(0, 0), image.PixelGet(2, 1));
+    EXPECT_EQ(p.GetVRAM().getColor(3, 2), image.PixelGet(5, 3));
   }
+}
+
+// A copied layer's record on the clipboard: the paper is the record's size,
+// the paper's origin the record's position in the image; title and blend
+// mode are the layer's, and the record goes with the image into the record.
+TEST_F(DrawWindowSave, AnAttachedImageTakesTheClipboardsLayerRecord) {
+  SClipLayerAttr attr;
+  attr.header[54] = 1;  // version
+  attr.header[SClipLayerAttr::kModeAt] = uint8_t(LM_MUL);
+  attr.header[SClipLayerAttr::kTransAt] = 255;
+  attr.header[SClipLayerAttr::kFlagsAt] = uint8_t(SClipLayerAttr::kFlagVisible);
+  PutLE32(attr, SClipLayerAttr::kImgSizeAt, 10);
+  PutLE32(attr, SClipLayerAttr::kImgSizeAt + 4, 8);
+  PutLE32(attr, SClipLayerAttr::kViewPosAt, 3);
+  PutLE32(attr, SClipLayerAttr::kViewPosAt + 4, 2);
+  PutLE32(attr, 40, 6);  // paper size
+  PutLE32(attr, 44, 5);
+  PutLE32(attr, SClipLayerAttr::kBgColAt, 0x00FFFFFF);
+  attr.title = u"切り抜き";
+  host_.attr = attr;
+  window_ = std::make_unique<TDrawWindow>(settings_);
+  window_->SetUndoSaveHost(host_);
+  TMTC image(10, 8);
+  PaintGradient(image);
+  window_->attachFile(Path("pasted.png"), image, 72, true, false);
+  TPaper& p = *window_->paper();
+  EXPECT_EQ(p.PaperSize().x, 6);
+  EXPECT_EQ(p.PaperSize().y, 5);
+  ASSERT_EQ(p.getLayerCount(), 1);
+  const CLayerData& layer = *p.getLayerData(0);
+  EXPECT_EQ(layer.Image()->Width(), 10);
+  EXPECT_EQ(layer.viewPos.x, 3);
+  EXPECT_EQ(layer.viewPos.y, 2);
+  EXPECT_EQ(layer.Mode(), LM_MUL);
+  EXPECT_EQ(layer.Caption(), "切り抜き");
+  EXPECT_TRUE(layer.Visible());
+  // Multiplied onto the white canvas: the image's own pixel.
+  EXPECT_EQ(p.GetVRAM().getColor(0, 0), image.PixelGet(3, 2));
+  EXPECT_EQ(p.GetVRAM().getColor(5, 4), image.PixelGet(8, 6));
+
+  // The image's record carries the layer record and the title.
+  const CEventMngr* recorder = p.__getEventMngr();
+  ASSERT_NE(recorder, nullptr);
+  const std::vector<testsupport::SPacketDump> packets =
+      testsupport::Packets(*recorder, 0, recorder->getCurLength());
+  const auto imagePacket = std::find_if(packets.begin(), packets.end(),
+                                        [](const auto& d) { return d.kind == "12,5"; });
+  ASSERT_NE(imagePacket, packets.end());
+  const std::vector<uint8_t> bytes = testsupport::Bytes(imagePacket->hex);
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), attr.header.begin(), attr.header.end()),
+            bytes.end());
+  const std::u16string& t = attr.title;
+  std::vector<uint8_t> title;
+  for (const char16_t c : t) {
+    title.push_back(uint8_t(c));
+    title.push_back(uint8_t(c >> 8));
+  }
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), title.begin(), title.end()), bytes.end());
 }
 
 }  // namespace drawWindowSave_test
