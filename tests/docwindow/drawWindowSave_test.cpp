@@ -61,6 +61,10 @@ class CHost final : public IUndoSaveHost {
   void ShowInformation(std::string_view AText) override { informations.emplace_back(AText); }
   void AddRecentFile(const std::string& APath) override { recent.push_back(APath); }
   void SetWaitCursor(bool AWait) override { waitCursor.push_back(AWait); }
+  [[nodiscard]] int32_t PsdSaveVersion() override {
+    ++psdVersionAsks;
+    return 6;
+  }
   [[nodiscard]] bool JpegOptions(TJpegSaveOption& AOption) override {
     if (!jpegOk) return false;
     AOption.Quality = 90;
@@ -87,6 +91,7 @@ class CHost final : public IUndoSaveHost {
   std::deque<TModalResult> answers;
   std::vector<std::string> questions, informations, recent;
   std::vector<bool> waitCursor;
+  int32_t psdVersionAsks = 0;
   bool jpegOk = true;
   std::optional<SClipLayerAttr> attr;
   std::optional<sBox> clip;
@@ -144,23 +149,28 @@ class DrawWindowSave : public testsupport::CFileTestDir {
 };
 
 // Each format: written, its message, the recent file, and what becomes of
-// the modified flag; the cursor and the saving state restored.
+// the modified flag (a PSD file holds no events: while they are recorded
+// the flag stays); the cursor and the saving state restored.
 TEST_F(DrawWindowSave, EveryFormatSaysWhatItWroteAndKeepsOrClearsTheModifiedFlag) {
   const struct {
     const char* name;
     bool ok;
     const char* message;  // "%s": the path
     bool modifiedAfter;
+    const char* ownWarning = nullptr;  // the writer's, before the message
   } cases[] = {
       {"a.qri", true, "%s として保存しました", false},
       {"a.bmp", true, "画像をビットマップで保存しました", true},
       {"a.jpg", true, "画像をJPEGで保存しました", true},
       {"a.png", true, "PNG形式で画像を保存しました", true},
+      {"a.psd", true, "%s として保存しました", true},
       {"a.tbi", false, "この形式での保存はサポートしていません", true},
       {"a.txt", false, "%s は未対応の形式です", true},
       {"missing/a.bmp", false, "%s\rの保存に失敗しました", true},
+      {"missing/a.psd", false, "%s\rの保存に失敗しました", true, "PSD の保存に失敗しました (err=63)"},
   };
   TDrawWindow& w = Open();
+  ASSERT_TRUE(w.isEventRecording());
   for (const auto& c : cases) {
     (void)w.setModified(true);
     host_.informations.clear();
@@ -175,13 +185,24 @@ TEST_F(DrawWindowSave, EveryFormatSaysWhatItWroteAndKeepsOrClearsTheModifiedFlag
       EXPECT_EQ(host_.recent, std::vector<std::string>{path}) << c.name;
       EXPECT_EQ(warnings.count(), 0) << c.name;
     } else {
-      EXPECT_EQ(warnings.messages(), std::vector<std::string>{message}) << c.name;
+      std::vector<std::string> expected{message};
+      if (c.ownWarning != nullptr) expected.insert(expected.begin(), c.ownWarning);
+      EXPECT_EQ(warnings.messages(), expected) << c.name;
       EXPECT_TRUE(host_.recent.empty()) << c.name;
     }
     EXPECT_EQ(w.paper()->Modified(), c.modifiedAfter) << c.name;
     EXPECT_FALSE(w.isSavingOrLoading());
   }
-  EXPECT_EQ(Names(), (std::vector<std::string>{"a.bmp", "a.jpg", "a.png", "a.qri"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.bmp", "a.jpg", "a.png", "a.psd", "a.qri"}));
+  EXPECT_EQ(host_.psdVersionAsks, 2) << "the PSD version preference read at each PSD save";
+  // Not recording: a PSD written clears the flag, one that failed keeps it
+  // (the document was not saved).
+  ASSERT_TRUE(w.eventStopRecording(false));
+  (void)w.setModified(true);
+  EXPECT_FALSE(w.savePaper(Path("missing/b.psd"), false));
+  EXPECT_TRUE(w.paper()->Modified());
+  EXPECT_TRUE(w.savePaper(Path("b.psd"), false));
+  EXPECT_FALSE(w.paper()->Modified());
   ASSERT_FALSE(host_.waitCursor.empty());
   EXPECT_FALSE(host_.waitCursor.back());
   // The JPEG written is a picture of the document.
