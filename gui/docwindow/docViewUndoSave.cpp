@@ -49,3 +49,5 @@ void TDocViewUndoSave::AddRecentFile(const std::string& APath) {
   FRecent.insert(FRecent.begin(), APath);
   if (FRecent.size() > kRecentCount) FRecent.resize(kRecentCount);
 }
+
+int32_t TDocViewUndoSave::PsdSaveVersion() { return AppProfile().psdSaveVer; }

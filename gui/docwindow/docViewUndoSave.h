@@ -1,7 +1,8 @@
 // The development host's side of the document windows' undo, save and
 // export commands: message boxes, the wait cursor, the folder preferences
-// (taken from the preferences when the host starts, kept for the session)
-// and the recent-files list, which the host's file menu shows.
+// (taken from the preferences when the host starts, kept for the session),
+// the PSD file version (read from the preferences at each save) and the
+// recent-files list, which the host's file menu shows.
 #pragma once
 
 #include <string>
@@ -18,6 +19,7 @@ class TDocViewUndoSave final : public IUndoSaveHost {
   void ShowInformation(std::string_view AText) override;
   void SetWaitCursor(bool AWait) override;
   void AddRecentFile(const std::string& APath) override;
+  [[nodiscard]] int32_t PsdSaveVersion() override;
 
   // Newest first, without repeats, at most kRecentCount.
   [[nodiscard]] const std::vector<std::string>& RecentFiles() const { return FRecent; }

@@ -27,9 +27,6 @@
 
 namespace {
 
-// The PSD file version the preferences hand the writer (psdSaveVer).
-constexpr int32_t kPsdSaveVersion = 6;
-
 std::string BaseNameWithoutExt(const std::string& path) {
   return std::filesystem::path(path).stem().string();
 }
@@ -251,7 +248,7 @@ bool TDrawWindow::SavePaperByFormat(const std::string& path, std::string& messag
       if (ok) message = "PNG形式で画像を保存しました";
       break;
     case frmtPSD: {
-      const int32_t code = SavePsdFile(path, *FPaper, kPsdSaveVersion, true);
+      const int32_t code = SavePsdFile(path, *FPaper, FUndoSaveHost->PsdSaveVersion(), true);
       ok = code == 0;
       if (ok) {
         message = path + " として保存しました";

@@ -381,6 +381,9 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   void SetUpdateViewFlag();
   // The level the view shows now handed to the thread.
   void HandViewIndexToMerge();
+  // The paper's size changed: the thread's next pass gives the navigator
+  // the new size (its preview rebuilt) instead of refreshing it.
+  void markResizePreview();
   // A pass over ARect (paper pixels); during a playback every level is
   // merged at once instead.
   void StartMerge(const sRect& ARect, bool AUpdateList);
@@ -535,8 +538,8 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   bool bindLayerLower(uint32_t ver);
   bool mergeLayerset(uint32_t ver);
   // Visibility. The one- and several-layer forms update only the changed
-  // box and merge without refreshing the lists; none marks the document
-  // modified.
+  // box; the one-layer form merges without refreshing the lists, the
+  // several-layer form refreshes them. None marks the document modified.
   bool doLayerVisible(int32_t AIndex, bool AVisible, bool AMouseDown, bool AUndo);
   bool doLayersVisible(bool AVisible, std::span<const uint8_t> ATargetList,
                        std::vector<uint8_t>& ABackup, bool AUndo);
@@ -796,6 +799,10 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   // user, empty when it has none; false also when the JPEG options were
   // cancelled (ACancelled).
   bool SavePaperByFormat(const std::string& path, std::string& message, bool& ACancelled);
+  // Until the window's merge thread is idle with no request waiting, the
+  // window's messages handled between polls of its idle event; at once
+  // without a thread.
+  void WaitMergeIdle();
   bool StepHistory(bool ARedo, udUpdateType& ut);
   void RefreshAfterUndo(udUpdateType ut);
   // The grabber control shown or hidden for the pointer mode (UpdateControls).

@@ -25,8 +25,6 @@ constexpr uint32_t kTextLayerColor = 0x00FFFFFFu;
 constexpr uint32_t kClippingBindVersion = 0x60000;
 // The mode of an eventSelectSplitLayer from the window.
 constexpr int32_t kSplitVersion = 1;
-// The longest mask name the dialog's name is cut to (UTF-16 units).
-constexpr size_t kMaskNameMax = 32766;
 
 }  // namespace
 
@@ -120,6 +118,7 @@ bool TDrawWindow::createTextLayer(TLayerMode /*lm*/) {
 
 bool TDrawWindow::createLayerDlg() {
   if (FPaper == nullptr || !FPaper->CanLayerAdd(-1)) return false;
+  dragMoveObjectExecute();
   TNewLayerValue value;
   const std::string suggested = FPaper->__getLayerMngr()->getNextCaption();
   value.Name = suggested;
@@ -127,7 +126,6 @@ bool TDrawWindow::createLayerDlg() {
   // The dialog refuses nothing the document could not take: a mode out of
   // range or an opacity beyond a byte is the dialog's fault, not the user's.
   if (value.LayerMode >= LM_MAX_NUM || value.Opacity < 0 || value.Opacity > 255) return false;
-  dragMoveObjectExecute();
   const sSize size = FPaper->PaperSize();
   // A name left as suggested lets the document caption the layer itself.
   const std::string title = value.Name == suggested ? std::string() : value.Name;

@@ -86,6 +86,10 @@ void TDrawWindow::HandViewIndexToMerge() {
   if (FMerge != nullptr) FMerge->SetThreadViewIndex();
 }
 
+void TDrawWindow::markResizePreview() {
+  if (FMerge != nullptr) FMerge->Thread().markResizePreview(true);
+}
+
 void TDrawWindow::StartMerge(const sRect& ARect, bool AUpdateList) {
   if (FMerge == nullptr) return;
   FMerge->SetEventPlaying(m_eventPlaying);

@@ -137,7 +137,7 @@ bool TDrawWindow::resizePaper() {
   RebuildRulerImage();
   FView.UpdatePaperView(nullptr, true);
   ViewHost().Repaint();
-  FPaperCmdHost->markResizePreview();
+  markResizePreview();
   ViewHost().StartMergeThread(FPaper->LastUpdateRect(), true);
   return true;
 }
@@ -168,7 +168,7 @@ bool TDrawWindow::changeReso() {
     FView.UpdatePaperView(nullptr, true);
     ViewHost().Repaint();
     FView.resetScrollBars();
-    FPaperCmdHost->markResizePreview();
+    markResizePreview();
     ViewHost().StartMergeThread(FPaper->LastUpdateRect(), true);
   }
   if (value.Dpi != FPaper->PaperDPI() && value.Dpi > 0) FPaper->SetPaperDPI(value.Dpi);
@@ -352,11 +352,11 @@ bool TDrawWindow::doSelectLayerOpacity(int32_t ALayerIndex, bool AInvert) {
 
 bool TDrawWindow::doSelectGrow(bool AGrow) {
   if (!canAcceptEditCmd(true, kPlayOK, kNeedPause, kCheckStroking)) return false;
+  dragMoveObjectExecute();
   int32_t amount = 1;
   const bool confirmed = AGrow ? FPaperCmdHost->ExecuteSelectExpandDialog(amount)
                                : FPaperCmdHost->ExecuteSelectContractDialog(amount);
   if (!confirmed) return false;
-  dragMoveObjectExecute();
   const int32_t mask = FPaper->getActiveMaskIndex();
   const bool ok = AGrow ? FPaper->eventSelectExpand(mask, amount, 0, true)
                         : FPaper->eventSelectContract(mask, amount, 0, true);

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <new>
+#include <thread>
 
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/newFileName.h"
@@ -46,6 +47,9 @@ int32_t GetAttr32(const SClipLayerAttr& AAttr, uint32_t AAt) {
 }
 
 constexpr std::string_view kNoMemory = "メモリ不足のため実行できませんでした";
+
+// The step of the wait for the merge thread, in milliseconds.
+constexpr uint32_t kMergeIdleStepMs = 5;
 
 std::string FolderOf(const std::string& APath) {
   return fs::path(APath).parent_path().string();
@@ -140,7 +144,7 @@ bool TDrawWindow::savePaper(const std::string& path, bool dlg) {
   dragMoveObjectExecute();
   // The merged picture is complete only once the merge thread is idle; a
   // playback drives the merges itself.
-  if (!m_eventPlaying) FUndoSaveHost->WaitMergeIdle();
+  if (!m_eventPlaying) WaitMergeIdle();
   bool ok = false;
   {
     const CSavingScope saving(*this, FSavingToFile);
@@ -162,6 +166,20 @@ bool TDrawWindow::savePaper(const std::string& path, bool dlg) {
     if (ok) FUndoSaveHost->AddRecentFile(path);
   }
   return ok;
+}
+
+void TDrawWindow::WaitMergeIdle() {
+  if (FMerge == nullptr) return;
+  // Idle with no request left for the thread to take: a request not taken
+  // yet would start a pass over the levels the save is about to read.
+  for (;;) {
+    if (FMerge->ThreadUpdateEvent().Wait(kMergeIdleStepMs)) {
+      if (!FMerge->Thread().StartMergeEvent().IsSet()) return;
+      std::this_thread::yield();
+    }
+    ProcessMessages();
+    if (FMerge == nullptr) return;
+  }
 }
 
 bool TDrawWindow::doSaveAs() {

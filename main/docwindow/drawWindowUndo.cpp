@@ -131,7 +131,7 @@ void TDrawWindow::RefreshAfterUndo(udUpdateType ut) {
     (void)makeRulerImage(FView);
     if (HasViewport(FView)) FView.UpdatePaperView(box, true);
     host.Repaint();
-    FUndoSaveHost->ResizeNavigatorPreview();
+    markResizePreview();
     host.StartMergeThread(changed, false);
     FUndoSaveHost->UpdateLayerWin();
     return;
@@ -175,6 +175,7 @@ void TDrawWindow::UpdateGrabber(int32_t X, int32_t Y) {
   if (wanted == GrabberControlVisible()) return;
   if (!wanted) {
     (void)ShowGrabberControl(false, TPoint{X, Y});
+    FView.ForgetBrushGhost();
     return;
   }
   TPoint centre{X, Y};

@@ -1,8 +1,7 @@
 // What the window's paper and selection commands ask of the application
-// around it: the dialogs that choose their values, the tool
-// window's mask view and the merge thread's preview. The defaults are those
-// of a window without a shell: every dialog answers Cancel, nothing is shown
-// or told.
+// around it: the dialogs that choose their values and the tool window's
+// mask view. The defaults are those of a window without a shell: every
+// dialog answers Cancel, nothing is shown or told.
 #pragma once
 
 #include <array>
@@ -70,8 +69,6 @@ class IPaperCommandHost {
   // ---- The application
   // The tool window's mask list shows the document's masks again.
   virtual void UpdateMaskView() {}
-  // The merge thread rebuilds the navigator's preview at its next pass.
-  virtual void markResizePreview() {}
 };
 
 // The host of a window that has none installed.

@@ -202,6 +202,9 @@ class TPaperView {
   void DrawBrushGhost(int32_t X, int32_t Y, bool Erase);
   void EraseBrushGhost();
   [[nodiscard]] bool GhostVisible() const { return FGhostVis; }
+  // The outline counts as not drawn, nothing drawn: the window repaints
+  // where it was (the grabber control hidden over it).
+  void ForgetBrushGhost() { FGhostVis = false; }
 
   // Set while the merge thread is being stopped: paints do nothing.
   bool FThroughWMPaint = false;

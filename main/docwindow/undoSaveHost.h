@@ -1,10 +1,10 @@
 // What the document window's undo, save and export commands ask of the
 // application around them: the questions and information boxes, the wait
-// cursor, the merge thread's idle wait, the tool window's lists, the recent
-// files, the folder preferences, the JPEG options and what a new document
-// from an image reads of the clipboard. The defaults are those of a window
-// without a screen: every question answered No or Cancel, nothing shown, the
-// merge thread idle, the JPEG options of the shell's dialog, no clipboard.
+// cursor, the tool window's lists, the recent files, the folder and PSD
+// preferences, the JPEG options and what a new document from an image reads
+// of the clipboard. The defaults are those of a window without a screen:
+// every question answered No or Cancel, nothing shown, the JPEG options of
+// the shell's dialog, no clipboard.
 #pragma once
 
 #include <string>
@@ -41,11 +41,6 @@ class IUndoSaveHost {
   virtual void SetWaitCursor(bool /*AWait*/) {}
   // The path at the top of the recent-files list.
   virtual void AddRecentFile(const std::string& /*APath*/) {}
-  // Until the merge thread is idle: its idle event polled every 5 ms, the
-  // window's messages handled between polls.
-  virtual void WaitMergeIdle() {}
-  // The merge thread resizes the navigator's preview on its next pass.
-  virtual void ResizeNavigatorPreview() {}
 
   // ---- The tool window
   virtual void UpdateLayerWin() {}
@@ -56,6 +51,9 @@ class IUndoSaveHost {
 
   // ---- Preferences
   [[nodiscard]] virtual SFolderPreferences& Folders();
+  // The file version a PSD save hands the writer (psdSaveVer); by default
+  // the preference's own default.
+  [[nodiscard]] virtual int32_t PsdSaveVersion() { return 6; }
   // The JPEG options; false when cancelled. By default the shell's dialog.
   [[nodiscard]] virtual bool JpegOptions(TJpegSaveOption& AOption) {
     return ExecuteJpegOptionDialog(AOption);

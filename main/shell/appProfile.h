@@ -94,7 +94,7 @@ class CAppProfile : public TPresetProfile {
   int32_t jpegQStd = 75;
   int32_t jpegQLow = 50;
   int32_t psdSaveFlags = 0;  // read, never written
-  int32_t psdSaveVer = 6;    // written, never read
+  int32_t psdSaveVer = 6;    // written, never read from the file; a PSD save's version
 
   // ---- config (the gradation attributes are the base's gradAttr)
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -79,6 +80,12 @@ class DrawWindowEventExport : public testsupport::CFileTestDir {
     CFileTestDir::TearDown();
   }
   CEventMngr& Recorder() { return *window_->paper()->__getEventMngr(); }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
 
   // Whether the recording's flags say protected.
   bool StreamProtected() {
@@ -124,9 +131,12 @@ TEST_F(DrawWindowEventExport, AProtectedExportWritesAProtectedFileAndTheRecordin
   EXPECT_TRUE(FileProtected(Path("locked.qv5")));
 
   // Cancelled: nothing written.
+  const std::vector<std::string> before = Names();
   Dialog().path.clear();
   EXPECT_FALSE(window_->exportEventDlg(false));
-  EXPECT_EQ(fs::directory_iterator(dir_) == fs::directory_iterator(), false);
+  EXPECT_FALSE(window_->exportEventDlg(true));
+  EXPECT_EQ(Dialog().requests.size(), 4u);
+  EXPECT_EQ(Names(), before);
 }
 
 // The protected export refused with its warning when the recording already
@@ -140,6 +150,20 @@ TEST_F(DrawWindowEventExport, AnAlreadyProtectedRecordingIsNotExported) {
   EXPECT_FALSE(window_->exportEventDlg(true));
   EXPECT_EQ(warnings.messages(),
             std::vector<std::string>{"このイベントファイルはすでに保護されているため保存できません"});
+  EXPECT_FALSE(fs::exists(Path("x.qv5")));
+}
+
+// A recording whose protection cannot be read (a stray byte after its last
+// packet) is not exported protected: its warning, nothing written.
+TEST_F(DrawWindowEventExport, ARecordingWhoseProtectionCannotBeReadIsNotExportedProtected) {
+  const uint8_t stray = 0;
+  ASSERT_EQ(Recorder().writeDataEx(&stray, 1), 1u);
+  Dialog().path = Path("x.qv5");
+  Dialog().checked = true;
+  WarningCollector warnings;
+  EXPECT_FALSE(window_->exportEventDlg(true));
+  EXPECT_EQ(warnings.messages(),
+            std::vector<std::string>{"イベントファイルの保護状態の確認に失敗しました"});
   EXPECT_FALSE(fs::exists(Path("x.qv5")));
 }
 

@@ -423,7 +423,9 @@ TEST_F(LayerCommands, OpacityRedrawsAndMergesEvenWhenTheOperationFails) {
   EXPECT_TRUE(paper().Modified());
 }
 
-TEST_F(LayerCommands, VisibilityUpdatesTheChangedBoxWithoutTheListsAndLeavesModifiedAlone) {
+// One layer's visibility merges its box without refreshing the lists;
+// several layers' refresh them.
+TEST_F(LayerCommands, VisibilityUpdatesTheChangedBoxAndLeavesModifiedAlone) {
   FilledLayer(0xFF0000FFu, "B");
   (void)w().setModified(false);
   ResetCounts();
@@ -432,6 +434,15 @@ TEST_F(LayerCommands, VisibilityUpdatesTheChangedBoxWithoutTheListsAndLeavesModi
   EXPECT_EQ(host_.merges, 1);
   EXPECT_FALSE(host_.lastMergeLists);
   EXPECT_EQ(host_.lastMerge.x1, kW);
+  EXPECT_FALSE(paper().Modified());
+  ResetCounts();
+  std::vector<uint8_t> targets(size_t(paper().getLayerCount()), 1);
+  std::vector<uint8_t> backup;
+  ASSERT_TRUE(paper().GetVisibleBackup(backup));
+  ASSERT_TRUE(w().doLayersVisible(true, targets, backup, true));
+  EXPECT_TRUE(paper().getLayerData(1)->Visible());
+  EXPECT_EQ(host_.merges, 1);
+  EXPECT_TRUE(host_.lastMergeLists);
   EXPECT_FALSE(paper().Modified());
   ResetCounts();
   ASSERT_TRUE(w().doVisibleOnlyOneLayer(0));

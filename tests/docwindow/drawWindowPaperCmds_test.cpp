@@ -73,7 +73,6 @@ class CDialogs final : public IPaperCommandHost {
     return true;
   }
   void UpdateMaskView() override { ++maskViews; }
-  void markResizePreview() override { ++previews; }
 
   std::optional<TImageSizeValue> size;
   std::optional<TResolutionValue> reso;
@@ -85,7 +84,7 @@ class CDialogs final : public IPaperCommandHost {
   bool shownMaskImage = false;
   sSize shownLayerSize{0, 0};
   int32_t shownAmount = 0;
-  int32_t maskViews = 0, previews = 0;
+  int32_t maskViews = 0;
 };
 
 // The main window as the key commands use it: one key bound to a command,
@@ -390,7 +389,6 @@ TEST_F(PaperCmds, CanvasResizeKeepsTheViewsCentre) {
   EXPECT_NEAR(after.y, before.y + 15, 1);
   EXPECT_EQ(paper().PaperSize().x, 140);
   EXPECT_TRUE(paper().Modified());
-  EXPECT_EQ(dialogs_.previews, 1);
   ASSERT_FALSE(screen_.merges.empty());
   EXPECT_TRUE(screen_.listFlags.back());
 }
@@ -444,7 +442,6 @@ TEST_F(PaperCmds, ResolutionValueAloneRecordsNothing) {
   EXPECT_EQ(paper().PaperSize().x, 50);
   EXPECT_GT(RecordLength(), length);
   EXPECT_TRUE(paper().Modified());
-  EXPECT_EQ(dialogs_.previews, 1);
 
   dialogs_.reso.reset();
   EXPECT_FALSE(window_->changeReso());

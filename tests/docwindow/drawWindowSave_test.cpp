@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <deque>
@@ -16,6 +17,7 @@
 #include "main/presets/fileDialog.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/warning.h"
+#include "support/eventPackets.h"
 #include "support/fileTestDir.h"
 
 namespace drawWindowSave_test {
@@ -58,8 +60,11 @@ class CHost final : public IUndoSaveHost {
   }
   void ShowInformation(std::string_view AText) override { informations.emplace_back(AText); }
   void AddRecentFile(const std::string& APath) override { recent.push_back(APath); }
-  void WaitMergeIdle() override { ++mergeWaits; }
   void SetWaitCursor(bool AWait) override { waitCursor.push_back(AWait); }
+  [[nodiscard]] int32_t PsdSaveVersion() override {
+    ++psdVersionAsks;
+    return 6;
+  }
   [[nodiscard]] bool JpegOptions(TJpegSaveOption& AOption) override {
     if (!jpegOk) return false;
     AOption.Quality = 90;
@@ -86,11 +91,22 @@ class CHost final : public IUndoSaveHost {
   std::deque<TModalResult> answers;
   std::vector<std::string> questions, informations, recent;
   std::vector<bool> waitCursor;
-  int32_t mergeWaits = 0;
+  int32_t psdVersionAsks = 0;
   bool jpegOk = true;
   std::optional<SClipLayerAttr> attr;
   std::optional<sBox> clip;
 };
+
+// Every pixel of the image telling where it lies.
+void PaintGradient(TMTC& AImage) {
+  for (int32_t y = 0; y < AImage.Height(); ++y)
+    for (int32_t x = 0; x < AImage.Width(); ++x)
+      AImage.pixelAt(x, y)->all = 0xFF000000u | uint32_t(x * 20) << 16 | uint32_t(y * 25) << 8 | 0x40u;
+}
+
+void PutLE32(SClipLayerAttr& AAttr, uint32_t AAt, uint32_t AValue) {
+  for (uint32_t i = 0; i < 4; ++i) AAttr.header[AAt + i] = uint8_t(AValue >> (8 * i));
+}
 
 class DrawWindowSave : public testsupport::CFileTestDir {
  protected:
@@ -133,24 +149,28 @@ class DrawWindowSave : public testsupport::CFileTestDir {
 };
 
 // Each format: written, its message, the recent file, and what becomes of
-// the modified flag; the merge thread waited for, the cursor and the saving
-// state restored.
+// the modified flag (a PSD file holds no events: while they are recorded
+// the flag stays); the cursor and the saving state restored.
 TEST_F(DrawWindowSave, EveryFormatSaysWhatItWroteAndKeepsOrClearsTheModifiedFlag) {
   const struct {
     const char* name;
     bool ok;
     const char* message;  // "%s": the path
     bool modifiedAfter;
+    const char* ownWarning = nullptr;  // the writer's, before the message
   } cases[] = {
       {"a.qri", true, "%s として保存しました", false},
       {"a.bmp", true, "画像をビットマップで保存しました", true},
       {"a.jpg", true, "画像をJPEGで保存しました", true},
       {"a.png", true, "PNG形式で画像を保存しました", true},
+      {"a.psd", true, "%s として保存しました", true},
       {"a.tbi", false, "この形式での保存はサポートしていません", true},
       {"a.txt", false, "%s は未対応の形式です", true},
       {"missing/a.bmp", false, "%s\rの保存に失敗しました", true},
+      {"missing/a.psd", false, "%s\rの保存に失敗しました", true, "PSD の保存に失敗しました (err=63)"},
   };
   TDrawWindow& w = Open();
+  ASSERT_TRUE(w.isEventRecording());
   for (const auto& c : cases) {
     (void)w.setModified(true);
     host_.informations.clear();
@@ -165,14 +185,24 @@ TEST_F(DrawWindowSave, EveryFormatSaysWhatItWroteAndKeepsOrClearsTheModifiedFlag
       EXPECT_EQ(host_.recent, std::vector<std::string>{path}) << c.name;
       EXPECT_EQ(warnings.count(), 0) << c.name;
     } else {
-      EXPECT_EQ(warnings.messages(), std::vector<std::string>{message}) << c.name;
+      std::vector<std::string> expected{message};
+      if (c.ownWarning != nullptr) expected.insert(expected.begin(), c.ownWarning);
+      EXPECT_EQ(warnings.messages(), expected) << c.name;
       EXPECT_TRUE(host_.recent.empty()) << c.name;
     }
     EXPECT_EQ(w.paper()->Modified(), c.modifiedAfter) << c.name;
     EXPECT_FALSE(w.isSavingOrLoading());
   }
-  EXPECT_EQ(Names(), (std::vector<std::string>{"a.bmp", "a.jpg", "a.png", "a.qri"}));
-  EXPECT_EQ(host_.mergeWaits, int32_t(std::size(cases)));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.bmp", "a.jpg", "a.png", "a.psd", "a.qri"}));
+  EXPECT_EQ(host_.psdVersionAsks, 2) << "the PSD version preference read at each PSD save";
+  // Not recording: a PSD written clears the flag, one that failed keeps it
+  // (the document was not saved).
+  ASSERT_TRUE(w.eventStopRecording(false));
+  (void)w.setModified(true);
+  EXPECT_FALSE(w.savePaper(Path("missing/b.psd"), false));
+  EXPECT_TRUE(w.paper()->Modified());
+  EXPECT_TRUE(w.savePaper(Path("b.psd"), false));
+  EXPECT_FALSE(w.paper()->Modified());
   ASSERT_FALSE(host_.waitCursor.empty());
   EXPECT_FALSE(host_.waitCursor.back());
   // The JPEG written is a picture of the document.
@@ -339,12 +369,13 @@ TEST_F(DrawWindowSave, AttachedImagesAreLimitedAndShapedByTheClipboard) {
     EXPECT_EQ(p.GetVRAM().getColor(9999, 299), 0xFF102030u);
   }
   {
-    // A clip box of 4 x 3 at (2, 1) of an image of 10 x 8.
+    // A clip box of 4 x 3 at (2, 1) of an image of 10 x 8: the paper shows
+    // the image from (2, 1) on.
     window_ = std::make_unique<TDrawWindow>(settings_);
     window_->SetUndoSaveHost(host_);
     host_.clip = sBox{2, 1, 4, 3};
     TMTC image(10, 8);
-    image.fillAll(0xFF405060u);
+    PaintGradient(image);
     window_->attachFile("", image, 72, true, true);
     TPaper& p = *window_->paper();
     EXPECT_EQ(p.PaperSize().x, 4);
@@ -355,8 +386,67 @@ TEST_F(DrawWindowSave, AttachedImagesAreLimitedAndShapedByTheClipboard) {
     EXPECT_TRUE(layer.Visible());
     EXPECT_EQ(layer.viewPos.x, 2);
     EXPECT_EQ(layer.viewPos.y, 1);
-    EXPECT_EQ(p.GetVRAM().getColor(0, 0), 0xFF405060u);
+    EXPECT_EQ(p.GetVRAM().getColor(0, 0), image.PixelGet(2, 1));
+    EXPECT_EQ(p.GetVRAM().getColor(3, 2), image.PixelGet(5, 3));
   }
+}
+
+// A copied layer's record on the clipboard: the paper is the record's size,
+// the paper's origin the record's position in the image; title and blend
+// mode are the layer's, and the record goes with the image into the record.
+TEST_F(DrawWindowSave, AnAttachedImageTakesTheClipboardsLayerRecord) {
+  SClipLayerAttr attr;
+  attr.header[54] = 1;  // version
+  attr.header[SClipLayerAttr::kModeAt] = uint8_t(LM_MUL);
+  attr.header[SClipLayerAttr::kTransAt] = 255;
+  attr.header[SClipLayerAttr::kFlagsAt] = uint8_t(SClipLayerAttr::kFlagVisible);
+  PutLE32(attr, SClipLayerAttr::kImgSizeAt, 10);
+  PutLE32(attr, SClipLayerAttr::kImgSizeAt + 4, 8);
+  PutLE32(attr, SClipLayerAttr::kViewPosAt, 3);
+  PutLE32(attr, SClipLayerAttr::kViewPosAt + 4, 2);
+  PutLE32(attr, 40, 6);  // paper size
+  PutLE32(attr, 44, 5);
+  PutLE32(attr, SClipLayerAttr::kBgColAt, 0x00FFFFFF);
+  attr.title = u"切り抜き";
+  host_.attr = attr;
+  window_ = std::make_unique<TDrawWindow>(settings_);
+  window_->SetUndoSaveHost(host_);
+  TMTC image(10, 8);
+  PaintGradient(image);
+  window_->attachFile(Path("pasted.png"), image, 72, true, false);
+  TPaper& p = *window_->paper();
+  EXPECT_EQ(p.PaperSize().x, 6);
+  EXPECT_EQ(p.PaperSize().y, 5);
+  ASSERT_EQ(p.getLayerCount(), 1);
+  const CLayerData& layer = *p.getLayerData(0);
+  EXPECT_EQ(layer.Image()->Width(), 10);
+  EXPECT_EQ(layer.viewPos.x, 3);
+  EXPECT_EQ(layer.viewPos.y, 2);
+  EXPECT_EQ(layer.Mode(), LM_MUL);
+  EXPECT_EQ(layer.Caption(), "切り抜き");
+  EXPECT_TRUE(layer.Visible());
+  // Multiplied onto the white canvas: the image's own pixel.
+  EXPECT_EQ(p.GetVRAM().getColor(0, 0), image.PixelGet(3, 2));
+  EXPECT_EQ(p.GetVRAM().getColor(5, 4), image.PixelGet(8, 6));
+
+  // The image's record carries the layer record and the title.
+  const CEventMngr* recorder = p.__getEventMngr();
+  ASSERT_NE(recorder, nullptr);
+  const std::vector<testsupport::SPacketDump> packets =
+      testsupport::Packets(*recorder, 0, recorder->getCurLength());
+  const auto imagePacket = std::find_if(packets.begin(), packets.end(),
+                                        [](const auto& d) { return d.kind == "12,5"; });
+  ASSERT_NE(imagePacket, packets.end());
+  const std::vector<uint8_t> bytes = testsupport::Bytes(imagePacket->hex);
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), attr.header.begin(), attr.header.end()),
+            bytes.end());
+  const std::u16string& t = attr.title;
+  std::vector<uint8_t> title;
+  for (const char16_t c : t) {
+    title.push_back(uint8_t(c));
+    title.push_back(uint8_t(c >> 8));
+  }
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), title.begin(), title.end()), bytes.end());
 }
 
 }  // namespace drawWindowSave_test

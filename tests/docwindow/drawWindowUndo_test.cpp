@@ -157,12 +157,11 @@ class CHost final : public IUndoSaveHost {
   void UpdateSelectWin() override { ++selectWins; }
   void UpdateRulerWin() override { ++rulerWins; }
   void UpdateRulerOption() override { ++rulerOptions; }
-  void ResizeNavigatorPreview() override { ++previews; }
 
   std::deque<TModalResult> answers;
   std::vector<std::string> questions;
   std::function<void()> onLists;
-  int32_t layerWins = 0, selectWins = 0, rulerWins = 0, rulerOptions = 0, previews = 0;
+  int32_t layerWins = 0, selectWins = 0, rulerWins = 0, rulerOptions = 0;
 };
 
 // A recording document of 200 x 150 in a window on the merge screen.
