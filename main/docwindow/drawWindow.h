@@ -784,7 +784,8 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   // Layer idx alone as a BMP or PNG file of its full image, with its alpha.
   bool saveLayer(const std::string& path, int32_t idx);
   // This new window's document made from tc (sides limited to 10000): with
-  // lyr the clipboard's layer attributes, with clp its clip box. path names
+  // lyr the layer attributes on the window's clipboard, with clp the clip
+  // box there. path names
   // the document (a new name when empty).
   void attachFile(const std::string& path, const TMTC& tc, int32_t dpi, bool lyr, bool clp);
   // Ends the recording for good; with msg asks first and offers the export.
