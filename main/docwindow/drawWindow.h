@@ -38,6 +38,7 @@ class TRulerData;
 class CPaperEventPlayer;
 class TStroke;
 class TPaperPixelWriterDocument;
+class IPixelWriterDocument;
 class TFlowImage;
 
 // The render run's settings, as the command line gave them. The output flags
@@ -895,4 +896,21 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   std::unique_ptr<TWindowInput> FInput;
   std::unique_ptr<TPaperPixelWriterDocument> FWriterDocument;
   void MakeWriterDocument();
+  // The writers' role for one call of the player: a record paints with its
+  // own document's tones and mask whichever window is active, and the role
+  // goes back to the window that held it before, also when the call throws.
+  // Nothing inside may run the message loop (another window could close).
+  class TStepWriterRole {
+   public:
+    explicit TStepWriterRole(TDrawWindow& AWindow);
+    ~TStepWriterRole();
+    TStepWriterRole(const TStepWriterRole&) = delete;
+    TStepWriterRole& operator=(const TStepWriterRole&) = delete;
+
+   private:
+    TDrawWindow& FWindow;
+    const IPixelWriterDocument* FPrevious;
+    // The window held the role already (it is the active one).
+    bool FHeldBefore;
+  };
 };

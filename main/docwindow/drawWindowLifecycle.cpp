@@ -100,6 +100,20 @@ void TDrawWindow::ReleaseWriterRole() {
     SetPixelWriterWindow(nullptr);
 }
 
+TDrawWindow::TStepWriterRole::TStepWriterRole(TDrawWindow& AWindow)
+    : FWindow(AWindow), FPrevious(GetPixelWriterWindow()) {
+  FHeldBefore = FPrevious != nullptr && FPrevious == FWindow.FWriterDocument.get();
+  FWindow.TakeWriterRole();
+}
+
+TDrawWindow::TStepWriterRole::~TStepWriterRole() {
+  // A window that held the role keeps it, for a document made meanwhile
+  // too (MakeWriterDocument passes it on).
+  if (FHeldBefore) return;
+  if (FWindow.FWriterDocument != nullptr && GetPixelWriterWindow() == FWindow.FWriterDocument.get())
+    SetPixelWriterWindow(FPrevious);
+}
+
 void TDrawWindow::FormActivate() {
   // The window the tool window showed has no free transform or text edit
   // that could be running, so there is nothing of it to end.
