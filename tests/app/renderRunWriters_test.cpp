@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,6 +170,71 @@ TEST_F(RenderRunWriters, AnInactiveWindowPlaysWithItsOwnDocument) {
 
   active.ReleaseWriterRole();
   EXPECT_EQ(GetPixelWriterWindow(), nullptr);
+}
+
+bool SameSelection(const SStrokePixelWriterSelection& a, const SStrokePixelWriterSelection& b) {
+  return a.writer8 == b.writer8 && a.writer32 == b.writer32 && a.mix8 == b.mix8 &&
+         a.mix32 == b.mix32 && a.airMap == b.airMap;
+}
+
+// An active window with nothing selected paints a stroke across its
+// document while another window plays the masked record, a step between
+// every two samples. Each step leaves the active window's writers installed
+// (not the record's masked ones, which would paint nothing without a mask),
+// so the stroke comes out as it does without the playback; the record comes
+// out as the render run gives it, its stroke going on over several steps
+// with its own writers.
+TEST_F(RenderRunWriters, AnOpenStrokeKeepsItsWritersOverAnotherWindowsSteps) {
+  const fs::path record = dir_ / "masked.qv5";
+  std::unique_ptr<TMTC> live;
+  ASSERT_NO_FATAL_FAILURE(MakeMaskedRecord(record, live));
+  const std::unique_ptr<TMTC> rendered = RenderedPicture(record, dir_ / "out");
+  ASSERT_NE(rendered, nullptr);
+
+  CWriterShell shell;
+  SRenderSettings settings;
+  shell.stroke.SetDrawLayer(0);
+  shell.stroke.SetDrawColor(0x00802030u);
+  // The active window's stroke; between its samples, AStep.
+  const auto paint = [&](TDrawWindow& AWindow, const std::function<void()>& AStep) {
+    TPaper& a = *AWindow.paper();
+    ASSERT_TRUE(a.eventEditCreate("active", a.FlowImage(), 64, 48, 350, false, false));
+    ASSERT_TRUE(a.startPaintModeQR5());
+    AWindow.TakeWriterRole();
+    TFlowImage& f = a.FlowImage();
+    ASSERT_TRUE(a.eventStrokeBegin5(f, shell.stroke, 2, 30, 0.8f, false));
+    const SStrokePixelWriterSelection open = GetStrokePixelWriterSelection();
+    for (int32_t i = 1; i <= 20; ++i) {
+      AStep();
+      ASSERT_TRUE(SameSelection(GetStrokePixelWriterSelection(), open)) << "sample " << i;
+      ASSERT_TRUE(a.eventStrokeAdd5(f, shell.stroke, 2.0f + 3.0f * float(i),
+                                    30.0f + 2.0f * std::cos(float(i)), 0.8f, false));
+    }
+    sBox box{};
+    ASSERT_TRUE(a.eventStrokeEnd5(f, shell.stroke, box, false));
+  };
+
+  TDrawWindow alone(settings);
+  ASSERT_NO_FATAL_FAILURE(paint(alone, [] {}));
+  const std::unique_ptr<TMTC> expected = Flattened(*alone.paper());
+  ASSERT_NE(expected, nullptr);
+  alone.ReleaseWriterRole();
+
+  TDrawWindow active(settings);
+  TDrawWindow playing(settings);
+  ASSERT_TRUE(playing.openQVS(record.string()));
+  ASSERT_NO_FATAL_FAILURE(paint(active, [&] {
+    if (playing.isEventPlaying()) (void)playing.playEventQVS();
+  }));
+  for (int32_t n = 0; playing.isEventPlaying() && n < 10000; ++n) (void)playing.playEventQVS();
+  ASSERT_FALSE(playing.isEventPlaying());
+  const std::unique_ptr<TMTC> painted = Flattened(*active.paper());
+  ASSERT_NE(painted, nullptr);
+  ExpectSamePicture(*painted, *expected);
+  const std::unique_ptr<TMTC> played = Flattened(*playing.paper());
+  ASSERT_NE(played, nullptr);
+  ExpectSamePicture(*played, *rendered);
+  active.ReleaseWriterRole();
 }
 
 }  // namespace
