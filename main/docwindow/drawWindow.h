@@ -7,10 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "main/brush/strokeWriters.h"
 #include "main/docwindow/clipboard.h"
 #include "main/docwindow/drawWindowSurface.h"
 #include "main/docwindow/drawWindowFilters.h"
@@ -903,4 +905,28 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   std::unique_ptr<TWindowInput> FInput;
   std::unique_ptr<TPaperPixelWriterDocument> FWriterDocument;
   void MakeWriterDocument();
+  // The writers' role for one call of the player: a record paints with its
+  // own document's tones and mask whichever window is active, and the role
+  // goes back to the window that held it before, also when the call throws.
+  // The writers a step selected stay with the playing window (a stroke of
+  // the record goes on over several steps), and the ones the holder's open
+  // stroke selected go back with the role. Nothing inside may run the
+  // message loop (another window could close).
+  class TStepWriterRole {
+   public:
+    explicit TStepWriterRole(TDrawWindow& AWindow);
+    ~TStepWriterRole();
+    TStepWriterRole(const TStepWriterRole&) = delete;
+    TStepWriterRole& operator=(const TStepWriterRole&) = delete;
+
+   private:
+    TDrawWindow& FWindow;
+    const IPixelWriterDocument* FPrevious;
+    SStrokePixelWriterSelection FPreviousWriters;
+    // The window held the role already (it is the active one).
+    bool FHeldBefore;
+  };
+  // What this window's last player call left selected; none before its
+  // first.
+  std::optional<SStrokePixelWriterSelection> FPlayWriters;
 };
