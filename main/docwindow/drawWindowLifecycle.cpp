@@ -392,6 +392,8 @@ void TDrawWindow::UpdateControls(int32_t X, int32_t Y) {
     return;
   }
   FSurface->SetCursor(cursor);
+  FInput->updateSelectCursor(TPoint{X, Y});
+  FInput->updateWandCursor();
   UpdateGrabber(X, Y);
 }
 
