@@ -200,9 +200,8 @@ void TWindowInput::selectLUp(uint32_t AShift, TPoint v) {
   FWindow.RestoreSmoothZoom();
   v = calcViewBound(v, true);
   TPaper* paper = FWindow.paper();
-  if (paper != nullptr && !FDrawWindowState.has(stDirty) &&
-      !FDrawWindowState.has(stMultiSelect) && v.x == calcViewBound(FFirstPos, true).x &&
-      v.y == calcViewBound(FFirstPos, true).y) {
+  const TPoint press = calcViewBound(FFirstPos, true);
+  if (paper != nullptr && !FDrawWindowState.has(stDirty) && v.x == press.x && v.y == press.y) {
     // A click: outside the selection, without a key that adds or takes
     // away, it deselects.
     const uint32_t away = FMain.preferences().UseOldShortCut ? ssCtrl : ssAlt;

@@ -813,3 +813,57 @@ TEST_F(FillSelectTools, QuickBucketClicksDuringAMergeWaitFillBothInOrder) {
   EXPECT_NE(paper_->getLayerData(0)->Image()->PixelGet(50, 5), kWhite);
   EXPECT_TRUE(input_.FSingleDownList.empty());
 }
+
+// ---------------------------------------------------------------------------
+// Outlines
+
+namespace fillSelectTools_test {
+
+class RecordingCanvas final : public IGlyphCanvas {
+ public:
+  void Polyline(const std::vector<TPoint>& p, int32_t pen) override {
+    lines.push_back(p);
+    pens.push_back(pen);
+  }
+  std::vector<std::vector<TPoint>> lines;
+  std::vector<int32_t> pens;
+};
+
+}  // namespace fillSelectTools_test
+
+TEST_F(FillSelectTools, OutlinesFollowThePointerUntilRelease) {
+  struct Case {
+    TToolSubKind tool;
+    int32_t pen;
+  };
+  for (const Case& c : {Case{tskSelectRectangle, kGlyphPenDotted},
+                        Case{tskFillRectangle, kGlyphPenDashed}}) {
+    Use(c.tool);
+    input_.FormMouseDown(TMouseButton::mbLeft, ssLeft, 10, 10);
+    input_.FormMouseMove(ssLeft, 30, 20);
+    RecordingCanvas canvas;
+    ASSERT_TRUE(input_.showGlyph(canvas));
+    ASSERT_EQ(canvas.lines.size(), 1u);
+    const std::vector<TPoint> closed = {{10, 10}, {30, 10}, {30, 20}, {10, 20}, {10, 10}};
+    ASSERT_EQ(canvas.lines[0].size(), closed.size());
+    for (size_t i = 0; i < closed.size(); ++i) {
+      EXPECT_EQ(canvas.lines[0][i].x, closed[i].x) << i;
+      EXPECT_EQ(canvas.lines[0][i].y, closed[i].y) << i;
+    }
+    EXPECT_EQ(canvas.pens[0], c.pen);
+    input_.FormMouseUp(TMouseButton::mbLeft, ssLeft, 30, 20);
+    RecordingCanvas after;
+    EXPECT_FALSE(input_.showGlyph(after));
+  }
+  // A lasso's outline stays open.
+  Use(tskSelectLasso);
+  input_.FormMouseDown(TMouseButton::mbLeft, ssLeft, 10, 10);
+  input_.FormMouseMove(ssLeft, 20, 12);
+  input_.FormMouseMove(ssLeft, 25, 30);
+  RecordingCanvas lasso;
+  ASSERT_TRUE(input_.showGlyph(lasso));
+  ASSERT_EQ(lasso.lines.size(), 1u);
+  EXPECT_EQ(lasso.lines[0].size(), 3u);
+  EXPECT_EQ(lasso.lines[0].back().x, 25);
+  input_.FormMouseUp(TMouseButton::mbLeft, ssLeft, 25, 30);
+}
