@@ -485,10 +485,15 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   // NOT BUILT YET: moving and dragging objects in the window; no move is
   // ever pending, so finishing one does nothing.
   void dragMoveObjectExecute() override {}
-  [[nodiscard]] bool inMultiSelect() const override { return false; }
+  [[nodiscard]] bool inMultiSelect() const override { return FInput->state().has(stMultiSelect); }
   // The grid is not drawn over the view yet: no line skipped, not shown.
   [[nodiscard]] TPoint gridCropping() const override { return TPoint{0, 0}; }
   [[nodiscard]] bool gridVisible() const override { return false; }
+  // IInputWindow: what the fill, selection and single-click tools need
+  // (drawWindowInput.cpp)
+  void waitMergeThreadIdle() override { WaitMergeIdle(); }
+  [[nodiscard]] int32_t viewImageLevel() const override;
+  void SetToolCursor(int32_t ANumber) override;
 
   // ---- Layer and layer-set commands (drawWindowLayerCmds.cpp)
   //

@@ -414,6 +414,8 @@ void TDrawWindow::UpdateControls(int32_t X, int32_t Y) {
     return;
   }
   FSurface->SetCursor(cursor);
+  FInput->updateSelectCursor(TPoint{X, Y});
+  FInput->updateWandCursor();
   UpdateGrabber(X, Y);
 }
 

@@ -33,19 +33,36 @@ constexpr SEventProcs kGrabber{&W::grabberLDown,   &W::grabberLHold, &W::grabber
                                &W::grabberKeyDown, nullptr,          nullptr,
                                &W::defaultForceEnd};
 
-// NOT BUILT YET: the single-click, drag, figure, fill, selection, text and
-// ruler tools; their modes get the empty record, so a press there does
-// nothing but open and close its button operation.
+constexpr SEventProcs kSingle{&W::singleLDown,     nullptr,         nullptr,        &W::defaultLDblClk,
+                              &W::pickerRDown,     &W::pickerRHold, &W::pickerRUp,  nullptr,
+                              &W::singleMouseMove, nullptr,         nullptr,        nullptr,
+                              &W::defaultForceEnd};
+
+constexpr SEventProcs kFill{&W::fillLDown,      &W::fillLHold,     &W::figureLUp,
+                            &W::figureDblClk,   &W::figureRDown,   &W::figureRHold,
+                            &W::figureRUp,      nullptr,           &W::fillMouseMove,
+                            &W::figureKeyDown,  &W::fillShow,      &W::fillFigureExecute,
+                            &W::defaultForceEnd};
+
+constexpr SEventProcs kSelect{&W::selectLDown,     &W::selectLHold,   &W::selectLUp,
+                              &W::figureDblClk,    &W::figureRDown,   &W::figureRHold,
+                              &W::figureRUp,       nullptr,           &W::selectMouseMove,
+                              &W::selectKeyDown,   &W::selectShow,    &W::selectExecute,
+                              &W::defaultForceEnd};
+
+// NOT BUILT YET: the drag, figure, text and ruler tools; their modes get the
+// empty record, so a press there does nothing but open and close its button
+// operation.
 constexpr const SEventProcs* kProcs[SYSMODE_MAX_NUM] = {
     &kPaint,    // SYSMODE_PAINT
     &kZoom,     // SYSMODE_ZOOM
     &kSpuit,    // SYSMODE_SPUIT
     &kGrabber,  // SYSMODE_GRABBER
-    &kEmpty,    // SYSMODE_SINGLE
+    &kSingle,   // SYSMODE_SINGLE
     &kEmpty,    // SYSMODE_DRAG
     &kEmpty,    // SYSMODE_DRAW
-    &kEmpty,    // SYSMODE_FILL
-    &kEmpty,    // SYSMODE_SELECT
+    &kFill,     // SYSMODE_FILL
+    &kSelect,   // SYSMODE_SELECT
     &kEmpty,    // SYSMODE_TEXT
     &kEmpty,    // SYSMODE_RULER
 };

@@ -196,7 +196,26 @@ class IInputWindow {
   // The selected part of the layer cleared; the whole active layer cleared.
   virtual bool doSelectDelete(int32_t /*AIndex*/, bool /*AUndo*/) { return false; }
   virtual bool doAllDelete() { return false; }
+
+  // ---- What the fill, selection and single-click tools need of the window
+  // (a window without a merge thread or a cursor of its own takes them as
+  // done).
+  // Until the merge thread is idle, the window's messages handled between
+  // its polls.
+  virtual void waitMergeThreadIdle() {}
+  // The image level the view shows (0 = full size).
+  [[nodiscard]] virtual int32_t viewImageLevel() const { return 0; }
+  // One of the program's own cursors by number.
+  virtual void SetToolCursor(int32_t /*ANumber*/) {}
 };
+
+// What the numbers shown in the tool window's information view are.
+enum TInfomationViewOption : uint8_t { iuoStandard, iuoSelectStart, iuoSelectEnd, iuoOffsetUV };
+
+// The pens of the tools' outlines: dotted black on a transparent
+// background, and black and white dashes.
+inline constexpr int32_t kGlyphPenDotted = 1;
+inline constexpr int32_t kGlyphPenDashed = 2;
 
 // The tool window, as the document window uses it.
 class IToolWindowServices {
@@ -232,6 +251,10 @@ class IToolWindowServices {
   // The current brush's real radius range.
   [[nodiscard]] virtual Single GetRealRadiusMax() const = 0;
   [[nodiscard]] virtual Single GetRealRadiusMin() const = 0;
+  // The information view with what the numbers mean (press position,
+  // opposite corner, offset); a tool window without the view ignores it.
+  virtual void UpdateInfomationViewOption(Single /*x*/, Single /*y*/,
+                                          TInfomationViewOption /*AOption*/) {}
 };
 
 // The preferences the input handling reads.
@@ -247,6 +270,20 @@ struct SInputPreferences {
   bool BrushGhost = false;
   bool showScrollBar = true;
   sSize gridSize{16, 16};
+  // The shape fills, selections, bucket and wand.
+  bool fillAspectRock = false;
+  bool fillCenter = false;
+  bool fillFigureAntiAlias = true;
+  bool selectAspectRock = false;
+  bool selectCenter = false;
+  bool selectAntiAlias = true;
+  bool fillAntiAlias = true;
+  bool wandAntiAlias = true;
+  // 1: the bucket reads the merged picture, so it waits for the merge
+  // thread.
+  int32_t fillTarget = 0;
+  // 0: the selection tools' cursors without the detail shapes.
+  int32_t OtherToolCursor = 0;
 };
 
 // The main window, as the document window uses it.

@@ -10,12 +10,14 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "main/brush/toolModel.h"
 #include "main/docwindow/inputHost.h"
+#include "main/layers/mask2.h"
 #include "main/raster/geomRecords.h"
 
 class TStroke;
@@ -259,6 +261,95 @@ class TWindowInput {
   TPoint FFirstPos{0, 0};
   sFPos FFirstFPos{0, 0};
   TPoint FLastpos{0, 0};
+
+  // =========================================================== Shape fills, selections, single clicks
+  // The fill mode's exeProc: the figure of the pointer mode filled on the
+  // active layer; the document marked modified when it was.
+  bool fillFigureExecute(int32_t AParam, TPoint APos);
+  // The figures from FFirstFPos (and the point list) to the pointer's view
+  // point, each one recorded fill; false, nothing changed, for a shape that
+  // fills nothing.
+  bool fillRectangleAt(int32_t AParam, TPoint APos);
+  bool fillPolygonAt(int32_t AParam, TPoint APos);
+  bool fillEllipseAt(int32_t AParam, TPoint APos);
+  // The polygon of the point list with APos as its last point, in the
+  // active layer's coordinates; false with two points or fewer.
+  bool collectFigurePoints(std::vector<sFPos>& AList, const sFPos& APos);
+  // APos moved so that the box from AAnchor is square, its longer side kept
+  // and the drag's direction on each axis too.
+  static void constrainSquare(const sFPos& AAnchor, sFPos& APos);
+  // The point to the nearest grid lines (paper pixels, or view pixels with
+  // AInView); without AStrong only the axis nearer to its line moves, with
+  // it both axes within their tolerance. Nothing while the grid is hidden.
+  void snapGridPoint(sFPos& APos, bool AStrong, bool AInView) const;
+  void snapGridPointInt(TPoint& APos, bool AStrong, bool AInView) const;
+  // The box constraints of the two modes.
+  [[nodiscard]] bool fillSquare() const;
+  [[nodiscard]] bool fillFromCentre() const;
+  [[nodiscard]] bool selectSquare() const;
+  [[nodiscard]] bool selectFromCentre() const;
+  // Alt, or Ctrl in the old shortcut scheme: the key that takes away from
+  // a selection.
+  [[nodiscard]] bool subtractKey() const;
+
+  void fillLDown(uint32_t AShift, TPoint v);
+  void fillLHold(uint32_t AShift, TPoint v);
+  void fillMouseMove(uint32_t AShift, TPoint v);
+  void fillShow(IGlyphCanvas& ACanvas);
+  // The drag of both modes: the figure follows the pointer.
+  void figureHold(bool ASelect, TPoint v);
+  void selectLDown(uint32_t AShift, TPoint v);
+  void selectLHold(uint32_t AShift, TPoint v);
+  void selectLUp(uint32_t AShift, TPoint v);
+  void selectMouseMove(uint32_t AShift, TPoint v);
+  void selectKeyDown(uint16_t AKey, uint32_t AData);
+  void selectShow(IGlyphCanvas& ACanvas);
+  // The select mode's exeProc: the figure from FFirstPos to APos combined
+  // into the selection; the document marked modified when it changed.
+  bool selectExecute(int32_t AParam, TPoint APos);
+  bool selectRectFigure(TPoint p0, TPoint p1);
+  bool selectEllipseFigure(TPoint p0, TPoint p1);
+  bool selectPolygonFigure(TPoint p0, TPoint p1);
+  void singleLDown(uint32_t AShift, TPoint v);
+  void singleMouseMove(uint32_t AShift, TPoint v);
+  // The cursor of the selection figures and of the magic wand for the keys
+  // held now (nothing for other pointer modes).
+  void updateSelectCursor(TPoint v);
+  void updateWandCursor();
+  // The number those set; false when they would leave the cursor alone.
+  [[nodiscard]] bool selectCursorNumber(TPoint v, int32_t& ANumber) const;
+  [[nodiscard]] bool wandCursorNumber(int32_t& ANumber) const;
+
+  // One press of a single-click tool waiting to be carried out: the click
+  // in the active layer's coordinates and the combine mode at the click.
+  struct SSingleDownInfo {
+    TPoint layerPos;
+    eMaskAddType maskAddType;
+  };
+  std::deque<SSingleDownInfo> FSingleDownList;
+
+  // =========================================================== Figure machinery (shared)
+  // The minimal part of the figure machinery that the fill and selection
+  // figures need; the figure tools own it.
+  void beginFigurePoints(const sFPos& APos);
+  void buildFigureBox(const sFPos& AStart, const sFPos& AEnd, bool ASquare, bool ACentre);
+  void buildFigureEllipse(const sFPos& AStart, const sFPos& AEnd, bool ASquare, bool ACentre);
+  void correctLinePos(const sFPos& APos0, sFPos& APos1);
+  void appendFigurePoint(sFPos APos);
+  [[nodiscard]] bool figureConstraintKey() const;
+  [[nodiscard]] bool figureCentreKey() const;
+  void figureLUp(uint32_t AShift, TPoint v);
+  void figureDblClk(uint32_t AShift, TPoint v);
+  void figureRDown(uint32_t AShift, TPoint v);
+  void figureRHold(uint32_t AShift, TPoint v);
+  void figureRUp(uint32_t AShift, TPoint v);
+  void figureKeyDown(uint16_t AKey, uint32_t AData);
+  void drawDottedPolyline(IGlyphCanvas& ACanvas, int32_t ACount);
+  void drawDottedClosedPolyline(IGlyphCanvas& ACanvas, int32_t ACount);
+  [[nodiscard]] int32_t fposNum() const { return int32_t(fposList.size()); }
+  sFPos FLastFPos{0, 0};
+  sFPos tmpFPos{0, 0};
+  sFPos tmpFPos2{0, 0};
 
  private:
   bool applyTemporaryMode(bool AAnyMode);
