@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "main/docwindow/cursorNumbers.h"
 #include "main/docwindow/windowInput.h"
