@@ -333,6 +333,47 @@ TEST_F(DragInput, LiveLayerDragMovesThePixelsBeforeTheRecord) {
   EXPECT_GT(screen_.repaints, 0);
 }
 
+// While the button is held the lifted pixels follow the pointer in the
+// composite; the layer itself changes only when the move is recorded.
+TEST_F(DragInput, LiftedPixelsFollowThePointerBeforeTheRelease) {
+  ASSERT_TRUE(Select(15, 15, 45, 28));
+  const TPoint a = V(25, 22);
+  const TPoint b = V(25, 52);
+  input().FormMouseMove(0, a.x, a.y);
+  input().FormMouseDown(TMouseButton::mbLeft, ssLeft, a.x, a.y);
+  input().FormMouseMove(ssLeft, b.x, b.y);
+  ASSERT_TRUE(Pending());
+  EXPECT_EQ(input().FDragObjectType, DRAGMODE_MOVE_LAYER_SELECTAREA);
+  const SPicture shown = Shown();
+  const auto at = [&](int32_t x, int32_t y) {
+    return shown.pixels[size_t(y * shown.w + x)] & 0xFFFFFFu;
+  };
+  EXPECT_EQ(at(25, 52), kRed);       // (25, 22) lifted by 30
+  EXPECT_EQ(at(25, 22), 0xFFFFFFu);  // the white background where it was
+  EXPECT_EQ(at(25, 32), kRed);       // below the selection, not lifted
+  EXPECT_EQ(Pixel(25, 22), kRed);    // the layer is as it was
+  input().FormMouseUp(TMouseButton::mbLeft, ssLeft, b.x, b.y);
+  window_->dragMoveObjectExecute();
+  EXPECT_EQ(Pixel(25, 52), kRed);
+  EXPECT_EQ(Pixel(25, 22), 0u);
+  ExpectReplaysToSamePixels();
+}
+
+// With layerMoveClickSelect the press makes the topmost layer with content
+// under it the active one (recording a pending move of the old one first).
+TEST_F(DragInput, ClickSelectMakesTheLayerUnderThePressActive) {
+  main_.prefs.layerMoveClickSelect = true;
+  Drag(sFPos{25, 25}, sFPos{30, 25});
+  EXPECT_EQ(paper().ActiveLayer(), 1);
+  ASSERT_TRUE(Pending());
+  Drag(sFPos{90, 10}, sFPos{92, 10});  // only the white background here
+  EXPECT_EQ(paper().ActiveLayer(), 0);
+  EXPECT_EQ(Pixel(43, 25), kRed);  // the first move was recorded
+  EXPECT_EQ(Pixel(22, 25), 0u);
+  window_->dragMoveObjectExecute();
+  ExpectReplaysToSamePixels();
+}
+
 // A press and a release in one place begin a move and mark the document
 // modified; committing it records nothing.
 TEST_F(DragInput, AReleaseWithoutMovingMarksModifiedAndRecordsNothing) {
