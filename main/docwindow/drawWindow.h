@@ -474,17 +474,28 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   // IInputWindow: the window's other parts
   [[nodiscard]] bool isReady() const override;
   [[nodiscard]] bool isSavingOrLoading() const override;
-  // No free transform, text editor, object move or multi-point figure runs
-  // in the window yet (nothing starts one), so none is ended or told.
+  // No free transform, text editor or multi-point figure runs in the
+  // window yet (nothing starts one), so none is ended or told.
   [[nodiscard]] bool isTransforming() const override { return isFreeTransform(); }
   void transformEnd(bool /*AApply*/) override {}
   void transformModifierChanged() override {}
   void transformKeyUp(uint16_t /*AKey*/, uint32_t /*AData*/) override {}
   [[nodiscard]] bool isTextEditing() const override { return false; }
   void textKeyUp(uint16_t /*AKey*/, uint32_t /*AData*/) override {}
-  // NOT BUILT YET: moving and dragging objects in the window; no move is
-  // ever pending, so finishing one does nothing.
-  void dragMoveObjectExecute() override {}
+  // ---- Moving and dragging objects (drawWindowDrag.cpp)
+  // The pending layer or selection move recorded as one move (the input's).
+  void dragMoveObjectExecute() override;
+  [[nodiscard]] int32_t viewImageLevel() const override;
+  void UpdateViewBox(const sBox* AViewBox, bool AAnts) override;
+  void UpdateAntsShifted(const sBox* AViewBox, int32_t ADX, int32_t ADY) override;
+  void SetNumberedCursor(int32_t ANumber) override;
+  void SetWaitCursor(bool AOn) override;
+  void SetDocumentModified(bool AModified) override { (void)setModified(AModified); }
+  [[nodiscard]] bool documentModified() const override;
+  void setDragObjectMode(bool AOn) override;
+  void UpdateLayerAndMaskViews() override;
+  void FitViewAfterCrop() override;
+  // ---- end of Moving and dragging objects
   [[nodiscard]] bool inMultiSelect() const override { return FInput->state().has(stMultiSelect); }
   // The grid is not drawn over the view yet: no line skipped, not shown.
   [[nodiscard]] TPoint gridCropping() const override { return TPoint{0, 0}; }
@@ -492,8 +503,6 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   // IInputWindow: what the fill, selection and single-click tools need
   // (drawWindowInput.cpp)
   void waitMergeThreadIdle() override { WaitMergeIdle(); }
-  [[nodiscard]] int32_t viewImageLevel() const override;
-  void SetToolCursor(int32_t ANumber) override;
 
   // ---- Layer and layer-set commands (drawWindowLayerCmds.cpp)
   //

@@ -192,14 +192,6 @@ void TDrawWindow::UpdatePaperView(const sBox& AViewBox) { FView.UpdatePaperView(
 void TDrawWindow::displayClientView(const sBox& AViewBox) { FView.displayClientView(AViewBox); }
 void TDrawWindow::UpdateView(bool AAll) { FView.UpdateView(AAll); }
 
-int32_t TDrawWindow::viewImageLevel() const { return FView.Geometry().GetImageIndex(); }
-
-void TDrawWindow::SetToolCursor(int32_t ANumber) {
-  SDrawWindowCursor cursor;
-  cursor.Kind = EDrawWindowCursor::Numbered;
-  cursor.Number = ANumber;
-  FSurface->SetCursor(cursor);
-}
 
 void TDrawWindow::StartMergeThread(const sRect& APaperRect, bool ARefreshLists, bool /*AForce*/) {
   ViewHost().StartMergeThread(APaperRect, ARefreshLists);

@@ -430,12 +430,12 @@ bool TWindowInput::wandCursorNumber(int32_t& ANumber) const {
 
 void TWindowInput::updateSelectCursor(TPoint v) {
   int32_t n = 0;
-  if (selectCursorNumber(v, n)) FWindow.SetToolCursor(n);
+  if (selectCursorNumber(v, n)) FWindow.SetNumberedCursor(n);
 }
 
 void TWindowInput::updateWandCursor() {
   int32_t n = 0;
-  if (wandCursorNumber(n)) FWindow.SetToolCursor(n);
+  if (wandCursorNumber(n)) FWindow.SetNumberedCursor(n);
 }
 
 // ---------------------------------------------------------------------------

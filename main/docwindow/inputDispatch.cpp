@@ -50,7 +50,12 @@ constexpr SEventProcs kSelect{&W::selectLDown,     &W::selectLHold,   &W::select
                               &W::selectKeyDown,   &W::selectShow,    &W::selectExecute,
                               &W::defaultForceEnd};
 
-// NOT BUILT YET: the drag, figure, text and ruler tools; their modes get the
+constexpr SEventProcs kDrag{&W::dragLDown,      &W::dragLHold,  &W::dragLUp,   &W::dragDblClk,
+                            &W::dragRDown,      &W::dragRHold,  &W::dragRUp,   nullptr,
+                            &W::dragMouseMove,  &W::dragKeyDown, &W::dragShow, nullptr,
+                            &W::dragForceEnd};
+
+// NOT BUILT YET: the figure, text and ruler tools; their modes get the
 // empty record, so a press there does nothing but open and close its button
 // operation.
 constexpr const SEventProcs* kProcs[SYSMODE_MAX_NUM] = {
@@ -59,7 +64,7 @@ constexpr const SEventProcs* kProcs[SYSMODE_MAX_NUM] = {
     &kSpuit,    // SYSMODE_SPUIT
     &kGrabber,  // SYSMODE_GRABBER
     &kSingle,   // SYSMODE_SINGLE
-    &kEmpty,    // SYSMODE_DRAG
+    &kDrag,     // SYSMODE_DRAG
     &kEmpty,    // SYSMODE_DRAW
     &kFill,     // SYSMODE_FILL
     &kSelect,   // SYSMODE_SELECT
@@ -456,7 +461,9 @@ bool TWindowInput::checkKeyboardAccelarator(uint16_t AKey, uint32_t AData) {
     handled = true;
   }
   if ((AData & kKeyDataRepeat) != 0) return handled;
-  if (FWindow.isTextEditing()) return false;
+  // An arrow key the tool already had stays handled, so that the key-down
+  // handler does not give it to the tool a second time.
+  if (FWindow.isTextEditing()) return handled;
   FWindow.syncObjects();
   const uint32_t held = FWindow.heldModifiers();
   if (AKey == kVkReturn || AKey == kVkEscape) {
@@ -472,7 +479,7 @@ bool TWindowInput::checkKeyboardAccelarator(uint16_t AKey, uint32_t AData) {
   uint16_t command = 0;
   if (!FMain.getCommandFromKey(AKey, (held & ssShift) != 0, command, (held & ssAlt) != 0,
                                (held & ssCtrl) != 0))
-    return false;
+    return handled;
   switch (command) {
     case kCmdSelectFillFore:
     case kCmdSelectFillBack:
@@ -515,7 +522,7 @@ bool TWindowInput::checkKeyboardAccelarator(uint16_t AKey, uint32_t AData) {
       return true;
     }
     default:
-      return false;
+      return handled;
   }
 }
 

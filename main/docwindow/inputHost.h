@@ -185,6 +185,40 @@ class IInputWindow {
   // The window's command: a new layer of mode ALayerMode above the active one.
   virtual bool createLayer(TLayerMode ALayerMode) = 0;
 
+  // ---- Moving and dragging objects: what the drag mode asks of the window
+  // (a window without them shows nothing and keeps no state).
+  // The image level the view shows now.
+  [[nodiscard]] virtual int32_t viewImageLevel() const { return 0; }
+  // The view box (nullptr: the whole view) rendered from the merged image,
+  // with its marching ants when AAnts.
+  virtual void UpdateViewBox(const sBox* /*AViewBox*/, bool /*AAnts*/) {}
+  // The ants of a view box (nullptr: the whole view) made again, the
+  // selection read moved by (ADX, ADY) paper pixels.
+  virtual void UpdateAntsShifted(const sBox* /*AViewBox*/, int32_t /*ADX*/, int32_t /*ADY*/) {}
+  // One of the program's own cursors by number (cursorNumbers.h).
+  virtual void SetNumberedCursor(int32_t /*ANumber*/) {}
+  // The hourglass on (true) and the cursor before it back (false); nested.
+  virtual void SetWaitCursor(bool /*AOn*/) {}
+  // The document's modified flag.
+  virtual void SetDocumentModified(bool /*AModified*/) {}
+  [[nodiscard]] virtual bool documentModified() const { return false; }
+  // The tool window: the execute button of the move frames enabled while a
+  // move is pending; its layer and mask lists shown anew.
+  virtual void setDragObjectMode(bool /*AOn*/) {}
+  virtual void UpdateLayerAndMaskViews() {}
+  // After a crop: the zoom fitted when the automatic zoom applies, and the
+  // view centred; the navigator's picture made anew.
+  virtual void FitViewAfterCrop() {}
+  // The free transform's side of the drag mode (the window's): a press, a
+  // drag and a release of a transform drag, the pointer's hover and the
+  // keys while a transform runs.
+  // NOT BUILT YET: the free transform in the window; each does nothing.
+  virtual void transformDragStart(uint32_t /*AShift*/, TPoint /*APos*/) {}
+  virtual void transformDrag(uint32_t /*AShift*/, TPoint /*APos*/) {}
+  virtual void transformDragEnd(uint32_t /*AShift*/, TPoint /*APos*/) {}
+  virtual void transformHover(uint32_t /*AShift*/, TPoint /*APos*/) {}
+  virtual void transformKeyDown(uint16_t /*AKey*/, uint32_t /*AData*/) {}
+
   // ---- The selection commands the keys reach (a window without them
   // changes nothing and answers false).
   // The active layer's selection filled with AColor.
@@ -203,10 +237,6 @@ class IInputWindow {
   // Until the merge thread is idle, the window's messages handled between
   // its polls.
   virtual void waitMergeThreadIdle() {}
-  // The image level the view shows (0 = full size).
-  [[nodiscard]] virtual int32_t viewImageLevel() const { return 0; }
-  // One of the program's own cursors by number.
-  virtual void SetToolCursor(int32_t /*ANumber*/) {}
 };
 
 // What the numbers shown in the tool window's information view are.
@@ -284,6 +314,9 @@ struct SInputPreferences {
   int32_t fillTarget = 0;
   // 0: the selection tools' cursors without the detail shapes.
   int32_t OtherToolCursor = 0;
+  // A layer move's press makes the topmost layer with content under it the
+  // active layer.
+  bool layerMoveClickSelect = false;
 };
 
 // The main window, as the document window uses it.
@@ -321,6 +354,8 @@ class IMainWindowServices {
   virtual void ShowStatus(const std::string& AZoom, const std::string& ARotation, bool AClear) = 0;
   // The status bar's rotation field alone; the other fields keep their text.
   virtual void ShowStatusRotation(const std::string& ARotation) = 0;
+  // The status bar's hint field; empty clears it.
+  virtual void outputStatusHint(const std::string& /*AHint*/) {}
 };
 
 // The tool window and the main window of a window that has none: the pen,

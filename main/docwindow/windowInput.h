@@ -351,6 +351,87 @@ class TWindowInput {
   sFPos tmpFPos{0, 0};
   sFPos tmpFPos2{0, 0};
 
+  // =========================================================== Moving and dragging objects
+  // (drawWindowDrag.cpp) The procedures of the drag mode: layer, selection
+  // and layer-with-selection moves, the gradation and the crop; the free
+  // transform's drags go to the window. A move stays pending (stMoveObject)
+  // over several drags and arrow keys, the layers and the mask moved in
+  // memory only, until dragMoveObjectExecute records it as one move.
+  void dragLDown(uint32_t AShift, TPoint v);
+  void dragLHold(uint32_t AShift, TPoint v);
+  void dragLUp(uint32_t AShift, TPoint v);
+  void dragDblClk(uint32_t AShift, TPoint v);
+  // The right-button colour picker.
+  void dragRDown(uint32_t AShift, TPoint v);
+  void dragRHold(uint32_t AShift, TPoint v);
+  void dragRUp(uint32_t AShift, TPoint v);
+  // The cursor over the canvas (and the status bar's hint with it).
+  void dragMouseMove(uint32_t AShift, TPoint v);
+  // The arrow keys: a move by 1 pixel, 10 with Shift.
+  void dragKeyDown(uint16_t AKey, uint32_t AData);
+  void dragShow(IGlyphCanvas& ACanvas);
+  // No effect.
+  void dragForceEnd(std::optional<TPoint> APos);
+  // The pending move recorded as one document operation; nothing when none
+  // is pending. A failed layer move warns and leaves the layers where they
+  // were before the move.
+  void dragMoveObjectExecute();
+  // The positions of every layer a drag moves, top down; their count. The
+  // saved positions put back; whether there were any.
+  int32_t saveLayerMovePositions();
+  bool restoreLayerMovePositions();
+  // The paper offset of the view point v from FFirstPos; with AConstrain the
+  // axis of the smaller offset is zeroed (the horizontal on a tie). Whether
+  // the offset is not zero.
+  bool viewDeltaToPaperOffset(TPoint v, bool AConstrain, TPoint& AOffset) const;
+  // The cursor the drag mode shows now (0: the tool's own).
+  [[nodiscard]] int32_t dragCursor() const { return FDragCursor; }
+
+  struct SLayerMoveInfo {
+    int32_t idx = 0;
+    TPoint viewPos{0, 0};
+  };
+  eDRAGMODE FDragObjectType = DRAGMODE_MOVE_LAYER;
+  int32_t FDragMoveObjectOffsetX = 0;
+  int32_t FDragMoveObjectOffsetY = 0;
+  TPoint FOrgObjectPos{0, 0};
+  sRect FDragObjectRect{{{0, 0, 0, 0}}};
+  sRect FDragObjectHoldRect{{{0, 0, 0, 0}}};
+  std::vector<SLayerMoveInfo> FLayerPosList;
+  bool FCanDrag = false;
+  TPoint tmpPos{0, 0};
+  TPoint tmpPos2{0, 0};
+
+ private:
+  [[nodiscard]] bool currentDragKind(eDRAGMODE& AKind) const;
+  // The moves' beginnings; false (nothing begun) when the document cannot.
+  bool beginLayerMove(bool ASelect, bool ACopy);
+  bool beginSelectMove();
+  bool beginLayerSelectMove();
+  void beginMoveObject();
+  // Every saved layer at its saved position moved by (dx, dy) on the paper.
+  void placeSavedLayers(int32_t dx, int32_t dy);
+  // A release's or an arrow key's offset applied to the pending move.
+  void applyLayerMoveOffset(TPoint AOffset);
+  void applyLayerSelectMoveOffset(TPoint AOffset);
+  // The press picks the active layer (layerMoveClickSelect); false when no
+  // layer has content under it.
+  bool clickSelectLayer(TPoint APaper);
+  // The selection's value (0..255) under a paper point at the view's level.
+  [[nodiscard]] int32_t maskValueAt(TPoint APaper) const;
+  [[nodiscard]] TPoint activeLayerPosition() const;
+  [[nodiscard]] TPoint paperPointOf(TPoint v) const;
+  [[nodiscard]] sBox viewBoxOf(const sRect& APaper) const;
+  // Shift (Ctrl with UseOldShortCut); Alt (Shift with UseOldShortCut).
+  [[nodiscard]] bool constraintKey(uint32_t AShift) const;
+  [[nodiscard]] bool dragAltKey(uint32_t AShift) const;
+  void dragGradationEnd(uint32_t AShift, TPoint v);
+  void dragCropEnd(uint32_t AShift, TPoint v);
+  int32_t FDragCursor = 0;
+
+ public:
+  // =========================================================== end of Moving and dragging objects
+
  private:
   bool applyTemporaryMode(bool AAnyMode);
   // Whether the current pointer mode may act now (during playback only the

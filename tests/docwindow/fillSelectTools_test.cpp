@@ -153,7 +153,7 @@ class FakeWindow final : public IInputWindow {
     }
   }
   int32_t viewImageLevel() const override { return 0; }
-  void SetToolCursor(int32_t n) override { cursor = n; }
+  void SetNumberedCursor(int32_t n) override { cursor = n; }
 
   TPaper* doc = nullptr;
   TWindowInput* input = nullptr;
