@@ -247,6 +247,7 @@ bool TDrawWindow::pasteStd() {
   const bool pasted =
       FPaper->eventLayerPaste(FPaper->FlowImage(), FPaper->ActiveLayer(), *image, nullptr, u"",
                               true);
+  if (pasted) (void)setModified(true);
   ViewHost().UpdateCaption();
   FView.UpdateAll();
   return pasted;

@@ -320,9 +320,11 @@ TEST(DrawWindowClipboard, PasteIntoTheActiveLayer) {
   TMTC picture(4, 2);
   picture.PixelFill(0xFF123456u);
   w.board.SetPicture(picture, 24);
+  EXPECT_FALSE(w.paper().Modified());
   ASSERT_TRUE(w.window->pasteStd());
   EXPECT_EQ(w.paper().getLayerCount(), 1);
   EXPECT_EQ(w.Layer(0).Image()->PixelGet(3, 1), 0xFF123456u);
+  EXPECT_TRUE(w.paper().Modified()) << "a close would not ask to save the paste";
 }
 
 TEST(DrawWindowClipboard, CropToTheSelection) {
