@@ -272,7 +272,10 @@ bool TDrawWindow::doCrop() {
   FView.MoveToCenter();
   (void)makeRulerImage(FView);
   ViewHost().SetThreadViewIndex(FView.Geometry().GetImageIndex());
-  FView.UpdateAll();
+  FView.UpdatePaperView(nullptr, true);
+  ViewHost().Repaint();
+  markResizePreview();
+  ViewHost().StartMergeThread(FPaper->LastUpdateRect(), true);
   return true;
 }
 
