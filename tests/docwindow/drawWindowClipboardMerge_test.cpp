@@ -117,4 +117,41 @@ TEST_F(ClipboardMerge, CropResizesTheNavigatorsPreview) {
   EXPECT_EQ(navigator_.lastSize.y, 25);
 }
 
+// A pass runs when the copy starts: the copy handles the window's messages
+// until the thread is idle and puts the picture the pass completed.
+TEST_F(ClipboardMerge, CopyOfTheMergedPictureWaitsForTheRunningPass) {
+  HoldFirstBand();
+  TMTC green(kSide, kSide);
+  green.fillAll(0xFF00C000u);
+  ASSERT_TRUE(Paper().bltToLayer(0, green, 0, 0, 255));
+  window_->StartMergeThread(sRect{0, 0, kSide, kSide}, false, false);
+  inBand_.Wait();
+  bool handledInCopy = false;
+  ui_.Post([this, &handledInCopy] {
+    handledInCopy = true;
+    goOn_.Open();
+  });
+  const bool copied = window_->copyVramToClipboard();
+  const bool waited = handledInCopy;
+  goOn_.Open();
+  Settle();
+  EXPECT_TRUE(copied);
+  EXPECT_TRUE(waited) << "the copy did not wait for the merge thread";
+  EXPECT_FALSE(navigator_.spun);
+  const std::unique_ptr<TMTC> pasted = GetClipboardImage(board_);
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->PixelGet(0, 0) & 0xFFFFFFu, 0x00C000u);
+  EXPECT_EQ(pasted->PixelGet(kSide - 1, kSide - 1) & 0xFFFFFFu, 0x00C000u);
+}
+
+// An idle thread whose last pass left the finest level unmarked (a pass that
+// failed or transformed): the copy does not wait for a mark that never comes.
+TEST_F(ClipboardMerge, CopyOfTheMergedPictureDoesNotWaitOnAnIdleThread) {
+  Merge().SetDoneMerge(0, false);
+  ASSERT_TRUE(Merge().ThreadUpdateEvent().IsSet());
+  EXPECT_TRUE(window_->copyVramToClipboard());
+  EXPECT_FALSE(navigator_.spun) << "the copy waited on an idle thread";
+  EXPECT_TRUE(board_.Content().Has(kClipFormatDib));
+}
+
 }  // namespace drawWindowClipboardMerge_test
