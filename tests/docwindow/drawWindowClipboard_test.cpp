@@ -412,16 +412,38 @@ TEST(DrawWindowClipboard, DropsAreTakenFromTheThreeListsOfAnUnprotectedDocument)
   EXPECT_EQ(target.paper().getMaskCount(), masks + 1);
   EXPECT_EQ(target.paper().getActiveMaskData()->getMaskValue(3, 3),
             mask->getMaskValue(3, 3));
-  // A ruler of a known kind is copied; a ruler of none is not.
-  if (source.paper().getRulerCount() > 0) {
-    const int32_t rulers = target.paper().getRulerCount();
-    const TDrawWindow::SDragItem ruler{E::RulerList, doc, nullptr,
-                                       source.paper().getRulerData(0)};
-    ASSERT_TRUE(target.window->FormDragDrop(ruler));
-    EXPECT_EQ(target.paper().getRulerCount(), rulers + 1);
-  }
+  // A ruler of a known kind is copied after the active ruler and made
+  // active; a ruler of none is not.
+  TPaper& s = source.paper();
+  ASSERT_TRUE(s.eventCreateParallelRuler(true));
+  TRulerData& dragged = *s.getRulerData(0);
+  dragged.setTitle("水平線");
+  dragged.setDens(90);
+  TPaper& t = target.paper();
+  ASSERT_TRUE(t.eventCreateParallelRuler(true));
+  ASSERT_TRUE(t.eventCreateParallelRuler(true));
+  ASSERT_TRUE(t.eventRulerActivate(0, true, true));
+  ASSERT_EQ(t.getActiveRulerIndex(), 0);
+  t.SetModified(false);
+  const TRulerData* second = t.getRulerData(1);
+  ASSERT_TRUE(target.window->FormDragDrop({E::RulerList, doc, nullptr, &dragged}));
+  ASSERT_EQ(t.getRulerCount(), 3);
+  EXPECT_EQ(t.getActiveRulerIndex(), 1);
+  const TRulerData* copy = t.getRulerData(1);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, &dragged) << "a copy, not the source's ruler";
+  EXPECT_EQ(copy->FRulerType, dragged.FRulerType);
+  EXPECT_EQ(copy->FTitle, "水平線");
+  EXPECT_EQ(copy->FDens, 90);
+  EXPECT_EQ(t.getRulerData(2), second);
+  EXPECT_TRUE(t.Modified());
+  EXPECT_EQ(s.getRulerCount(), 1);
+  EXPECT_EQ(s.getRulerData(0), &dragged);
   const TRulerData unknown(typeRulerUnknown, false);
+  t.SetModified(false);
   EXPECT_FALSE(target.window->doPasteRuler(unknown));
+  EXPECT_EQ(t.getRulerCount(), 3);
+  EXPECT_FALSE(t.Modified());
 }
 
 // A selected set is dropped whole, with its members and its markers paired;
