@@ -104,8 +104,8 @@ class ClipboardMerge : public ::testing::Test {
 
 TEST_F(ClipboardMerge, CropResizesTheNavigatorsPreview) {
   ASSERT_TRUE(Paper().startPaintModeQR5());
-  ASSERT_TRUE(Paper().eventSelectRect(Paper().FlowImage(), Paper().ActiveLayer(),
-                                      sFPos{10, 20}, sFPos{49, 44}, matNew, true));
+  ASSERT_TRUE(Paper().eventSelectRect(Paper().FlowImage(), Paper().ActiveLayer(), sFPos{10, 20},
+                                      sFPos{49, 44}, matNew, true));
   Settle();
   ASSERT_TRUE(window_->doCrop());
   navigator_.sizes = 0;
