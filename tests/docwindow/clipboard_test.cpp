@@ -79,7 +79,7 @@ std::vector<Cardinal> Pixels(const TMTC& image) {
   return out;
 }
 
-TEST(ClipBlocks, OverWhiteCompositesAsTheSpecifiedDivision) {
+TEST(ClipBlocks, OverWhiteCompositesAsTheRoundedDivision) {
   EXPECT_EQ(OverWhite(0x12, 0), 255);
   EXPECT_EQ(OverWhite(0x12, 255), 0x12);
   EXPECT_EQ(OverWhite(0, 128), 127);
