@@ -211,6 +211,47 @@ TEST(ClipBlocks, BitFieldMasks) {
   EXPECT_EQ(Pixels(*swapped), (std::vector<Cardinal>{0xFF112233u, 0xFF556677u}));
 }
 
+// A CF_DIB block of 32 bits with bit-field masks is read through them: after
+// a 40-byte header three masks and no alpha (opaque); a header that holds an
+// alpha mask gives the pixels' alpha unless opaque is asked for.
+TEST(ClipBlocks, BitFieldCfDibGoesThroughItsMasks) {
+  const Bytes pixels = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+  SHand short40 = Info(40, 2, 1, 32, 3, 8);
+  short40.u32(0xFF).u32(0xFF00).u32(0xFF0000);
+  short40.b.insert(short40.b.end(), pixels.begin(), pixels.end());
+  SHand withAlpha = Info(56, 2, 1, 32, 3, 8);
+  withAlpha.u32(0xFF).u32(0xFF00).u32(0xFF0000).u32(0xFF000000u);
+  withAlpha.zeros(12);  // the masks that follow the header
+  withAlpha.b.insert(withAlpha.b.end(), pixels.begin(), pixels.end());
+  const struct {
+    const char* what;
+    const Bytes& block;
+    bool opaque;
+    std::vector<Cardinal> want;
+  } cases[] = {
+      {"three masks", short40.b, false, {0xFF112233u, 0xFF556677u}},
+      {"three masks, opaque", short40.b, true, {0xFF112233u, 0xFF556677u}},
+      {"alpha mask", withAlpha.b, false, {0x44112233u, 0x88556677u}},
+      {"alpha mask, opaque", withAlpha.b, true, {0xFF112233u, 0xFF556677u}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<TMTC> image = DibToImage(c.block, c.opaque);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(Pixels(*image), c.want);
+  }
+  // From the clipboard, and with a mask cut short: no image.
+  TMemoryClipboard board;
+  TClipSet set;
+  set.Put(kClipFormatDib, short40.b);
+  ASSERT_TRUE(board.Put(std::move(set)));
+  std::unique_ptr<TMTC> pasted = GetClipboardImage(board);
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(Pixels(*pasted), (std::vector<Cardinal>{0xFF112233u, 0xFF556677u}));
+  const Bytes cut(short40.b.begin(), short40.b.begin() + 58);
+  EXPECT_EQ(DibToImage(cut, false), nullptr);
+}
+
 // Damaged blocks give no image: nothing outside the block is read.
 TEST(ClipBlocks, DamagedBlocksGiveNoImage) {
   const auto sample = Sample();
