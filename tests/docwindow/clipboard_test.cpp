@@ -500,5 +500,62 @@ TEST(Clipboard, ClipBoxAndTextRoundTrip) {
   EXPECT_EQ(GetClipboardText(board), "");
 }
 
+// Each writer replaces what the clipboard held by its own formats.
+TEST(Clipboard, WritersPutOneFreshSetEach) {
+  testsupport::SEventPaper doc(8, 6);
+  ASSERT_EQ(doc.paper.CreateLayer(1, 8, 6, LM_STD, ltRaster, 255, true), 1);
+  doc.Layer(1).SetCaption("上");
+  const auto sample = Sample();
+  const sBox box{0, 0, 3, 2};
+  TMemoryClipboard board;
+  const auto stale = [&board] {
+    TClipSet set;
+    (void)AddClipboardText(set, "stale");
+    ASSERT_TRUE(board.Put(std::move(set)));
+  };
+  const auto formats = [&board] {
+    std::vector<std::string> out;
+    for (const auto& [format, bytes] : board.Content().Formats()) out.push_back(format);
+    return out;
+  };
+  const std::string dib(kClipFormatDib), v5(kClipFormatDibV5);
+
+  stale();
+  ASSERT_TRUE(SetClipboardImage(board, *sample, box));
+  EXPECT_EQ(formats(), (std::vector<std::string>{dib, v5}));
+  EXPECT_EQ(*board.Content().Find(kClipFormatDibV5), *MakeDibV5(*sample, box));
+  stale();
+  ASSERT_TRUE(SetClipboardDib24(board, *sample, box));
+  EXPECT_EQ(formats(), std::vector<std::string>{dib});
+  EXPECT_EQ(*board.Content().Find(kClipFormatDib), *MakeDib24(*sample, box));
+  ASSERT_TRUE(SetClipboardDib32(board, *sample, box));
+  EXPECT_EQ(*board.Content().Find(kClipFormatDib), *MakeDib32(*sample, box));
+  stale();
+  ASSERT_TRUE(SetClipboardLayerAttr(board, doc.Layer(1)));
+  EXPECT_EQ(formats(), std::vector<std::string>{std::string(kClipFormatLayerAttr)});
+  SClipLayerAttr attr;
+  ASSERT_TRUE(GetClipboardLayerAttr(board, attr));
+  EXPECT_EQ(attr.title, u"上");
+  ASSERT_TRUE(SetClipboardClipBox(board, sBox{1, 2, 3, 4}));
+  sBox read{};
+  ASSERT_TRUE(GetClipboardClipBox(board, read));
+  EXPECT_EQ(read.y, 2);
+  EXPECT_EQ(formats(), std::vector<std::string>{std::string(kClipFormatClipBox)});
+
+  // Failures: a box outside the image empties the clipboard for the layer's
+  // copy and leaves it for the others; a raster layer has no text record.
+  stale();
+  const sBox outside{10, 10, 2, 2};
+  EXPECT_FALSE(SetClipboardDib24(board, *sample, outside));
+  EXPECT_FALSE(SetClipboardDib32(board, *sample, outside));
+  EXPECT_FALSE(SetClipboardTextLayer(board, doc.Layer(1)));
+  EXPECT_EQ(GetClipboardText(board), "stale");
+  EXPECT_FALSE(SetClipboardImage(board, *sample, outside));
+  EXPECT_TRUE(board.Content().Empty());
+  TNoClipboard none;
+  EXPECT_FALSE(SetClipboardClipBox(none, box));
+  EXPECT_FALSE(DeleteClipTempFile()) << "there is never a temporary file";
+}
+
 }  // namespace
 }  // namespace clipboard_test
