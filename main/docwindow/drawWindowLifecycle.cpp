@@ -10,6 +10,7 @@
 #include "main/layers/Layer.h"
 #include "main/brush/strokeWriters.h"
 #include "main/paper/Paper.h"
+#include "main/transform/selectTransform.h"
 #include "main/paper/paperPixelWriter.h"
 #include "main/raster/tmtc.h"
 #include "main/replay/paperEventPlayer.h"
@@ -209,17 +210,25 @@ void TDrawWindow::PaperChangeReadyState(bool AValue) {
 // ---------------------------------------------------------------------------
 // The transform pop-up (the drops are in drawWindowClipboard.cpp)
 
-bool TDrawWindow::isFreeTransform() const { return false; }
+bool TDrawWindow::isFreeTransform() const {
+  eDRAGMODE kind{};
+  return SubKindToMoveKind(FTools->ToolSubMode(), kind) &&
+         (kind == DRAGMODE_TRANSFORM_SELECT || kind == DRAGMODE_TRANSFORM_LAYER ||
+          kind == DRAGMODE_TRANSFORM_SELECT_WITH_LAYER);
+}
 
 TDrawWindow::STransformMenuState TDrawWindow::PopupTransformMenuPopup() const {
   STransformMenuState state;
   state.Enabled = isFreeTransform();
+  const TSelectTransform* engine = FPaper != nullptr ? FPaper->FreeTransformer() : nullptr;
+  if (state.Enabled && engine != nullptr) state.Checked = int32_t(engine->FTransformMode);
   return state;
 }
 
 bool TDrawWindow::PopupTransformMenuClick(int32_t ATag) {
-  if (ATag < 0 || ATag >= kTransformModeCount || !isFreeTransform()) return false;
-  return false;
+  if (ATag < 0 || ATag >= kTransformModeCount || !isFreeTransform() || FPaper == nullptr)
+    return false;
+  return FPaper->SetTransformMode(eTransformMode(ATag));
 }
 
 // ---------------------------------------------------------------------------
@@ -392,6 +401,7 @@ void TDrawWindow::UpdateControls(int32_t X, int32_t Y) {
     return;
   }
   FSurface->SetCursor(cursor);
+  if (isFreeTransform()) updateTransformCursor(TPoint{X, Y});
   UpdateGrabber(X, Y);
 }
 
