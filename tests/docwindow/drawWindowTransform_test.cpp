@@ -9,15 +9,22 @@
 
 #include "main/docwindow/cursorNumbers.h"
 #include "main/docwindow/drawWindow.h"
+#include "main/docwindow/mergeThread.h"
+#include "main/docwindow/uiCallQueue.h"
 #include "main/docwindow/viewOverlays.h"
 #include "main/events/eventMngr.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperTestHooks.h"
+#include "main/raster/imkit.h"
+#include "main/raster/rectConvert.h"
+#include "main/raster/ttc.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vclUtil.h"
 #include "main/raster/warning.h"
 #include "main/transform/selectTransform.h"
+#include "tests/docwindow/mergeThreadTestSupport.h"
 #include "tests/replay/sameDocumentReplay.h"
 
 namespace drawWindowTransform_test {
@@ -515,6 +522,136 @@ TEST(DrawWindowTransform, FrameIsInvertedInTheBoxAndDrawingItTwiceRestoresTheIma
   EXPECT_EQ(image.PixelGet(tl.x + 3, tl.y - 4), 0xFF336699u);
   EXPECT_EQ(image.PixelGet(tl.x - 4, tl.y - 4), inverted);
   s.w().transformEnd(false);
+}
+
+// ---------------------------------------------------------------------------
+// The merge thread's transform pass
+
+// The window as the merge thread sees it, its queued calls run by the test.
+class SMergeWindow final : public IMergeThreadWindow {
+ public:
+  explicit SMergeWindow(TPaper& APaper) : paper(APaper) {}
+  void PostToUIThread(std::function<void()> ACall) override { queue.Post(std::move(ACall)); }
+  void UpdatePaperView(const sBox*, bool) override {}
+  void BltPaperView(const sBox* AViewBox) override {
+    calls.push_back(AViewBox == nullptr ? "BltPaperView(all)" : "BltPaperView");
+  }
+  void displayClientView(const sBox*) override {}
+  void WMMergeDone() override { calls.push_back("WMMergeDone"); }
+  [[nodiscard]] int32_t ViewMipmapIndex() const override { return level; }
+  [[nodiscard]] sBox ViewportPaperBox() const override { return sBox{0, 0, 0, 0}; }
+  [[nodiscard]] sBox PaperRectToViewBox(const sRect& ARect) const override {
+    return SRectToSBox(ARect);
+  }
+  void ShowMergeWarning(const std::string& AMessage) override { calls.push_back(AMessage); }
+  void UpdateNavigatorView() override { calls.push_back("UpdateNavigatorView"); }
+  void SetDisplaySize() override {}
+  void ClearStopMergeFlag() override { paper.SetStopMergeFlag(false); }
+  void UpdateToolLists(bool) override {}
+  void ProcessMessages() override { (void)queue.RunPending(); }
+  std::vector<std::string> TakeCalls() {
+    (void)queue.RunPending();
+    std::vector<std::string> out;
+    out.swap(calls);
+    return out;
+  }
+
+  TPaper& paper;
+  TUICallQueue queue;
+  std::vector<std::string> calls;
+  int32_t level = 0;
+};
+
+struct SBand {
+  int32_t level;
+  eMappingMethod mapping;
+  bool operator==(const SBand&) const = default;
+};
+
+std::vector<Cardinal> LevelPixels(TPaper& APaper, int32_t ALevel) {
+  const TTC& v = *TPaperTestHooks::Views(APaper).FMergedImageList[size_t(ALevel)];
+  std::vector<Cardinal> out;
+  for (int32_t y = 0; y < v.Height(); ++y)
+    for (int32_t x = 0; x < v.Width(); ++x) out.push_back(v.getColor(x, y));
+  return out;
+}
+
+TEST(DrawWindowTransform, DragMergesOnlyTheViewLevelNearestReleaseMergesLevel0AndReducesTheRest) {
+  STransformWindow s;
+  TPaper& p = s.paper();
+  s.SelectBothLayers();
+  ASSERT_TRUE(s.w().transformLayer(tmScale));
+  s.Drag(s.View(sFPos{44, 40}), s.View(sFPos{56, 46}));
+  TSelectTransform* engine = s.engine();
+  ASSERT_EQ(engine->mappingType(), mmAnisotropic);
+
+  SMergeWindow window(p);
+  window.level = 2;
+  TWindowMerge merge(window, &p, 9141);
+  merge.SetThreadUpdateMode(umTransform);
+  merge.Thread().SetViewMipmapIndex(2);
+  std::mutex bandsMutex;
+  std::vector<SBand> bands;
+  merge.Thread().SetBandObserver([&](EMergeStep AStep, int32_t ALevel, const sBox&) {
+    if (AStep != EMergeStep::BandBegin) return;
+    const std::lock_guard lock(bandsMutex);
+    bands.push_back(SBand{ALevel, engine->mappingType()});
+  });
+  const auto takeBands = [&] {
+    const std::lock_guard lock(bandsMutex);
+    std::vector<SBand> out;
+    out.swap(bands);
+    return out;
+  };
+
+  // A handle being dragged: the view's level alone, nearest pixels.
+  merge.Thread().SetFreeTransformDrag(true);
+  merge.StartMergeThread(nullptr, false);
+  testsupport::WaitForPasses(merge);
+  const std::vector<SBand> dragging = takeBands();
+  ASSERT_FALSE(dragging.empty());
+  for (const SBand& b : dragging) EXPECT_EQ(b, (SBand{2, mmNearestNeighbor}));
+  EXPECT_EQ(engine->mappingType(), mmAnisotropic) << "the sampling restored";
+  for (int32_t k = 0; k < kMergeLevelCount; ++k) EXPECT_FALSE(merge.DoneMerge(k)) << k;
+  EXPECT_EQ(window.TakeCalls(),
+            (std::vector<std::string>{"BltPaperView", "UpdateNavigatorView"}));
+
+  // Released: level 0 with the transform's own sampling, then levels 1 to 4
+  // each reduced once from the one above.
+  merge.Thread().SetFreeTransformDrag(false);
+  merge.StartMergeThread(nullptr, false);
+  testsupport::WaitForPasses(merge);
+  std::vector<SBand> released = takeBands();
+  ASSERT_FALSE(released.empty());
+  while (!released.empty() && released.front().level == 2) {
+    EXPECT_EQ(released.front().mapping, mmNearestNeighbor);
+    released.erase(released.begin());
+  }
+  EXPECT_EQ(released, (std::vector<SBand>{{0, mmAnisotropic},
+                                          {1, mmAnisotropic},
+                                          {2, mmAnisotropic},
+                                          {3, mmAnisotropic},
+                                          {4, mmAnisotropic}}));
+  for (int32_t k = 0; k < kMergeLevelCount; ++k) EXPECT_TRUE(merge.DoneMerge(k)) << k;
+  (void)window.TakeCalls();
+
+  // Each reduced level is the halving of the level above it.
+  for (int32_t k = 1; k < kMergeLevelCount; ++k) {
+    const TTC& above = *TPaperTestHooks::Views(p).FMergedImageList[size_t(k - 1)];
+    const TTC& level = *TPaperTestHooks::Views(p).FMergedImageList[size_t(k)];
+    TMTC expected(level.Width(), level.Height());
+    ASSERT_TRUE(expected.copyArea(0, 0, level));
+    ASSERT_TRUE(ScaleTTCRect(expected, above, sBox{0, 0, level.Width(), level.Height()},
+                             !p.isVisCanvasColor(), false, false));
+    for (int32_t y = 0; y < level.Height(); ++y)
+      for (int32_t x = 0; x < level.Width(); ++x)
+        ASSERT_EQ(level.getColor(x, y), expected.getColor(x, y)) << k << ": " << x << "," << y;
+  }
+  // Level 0 is the transform's own composite.
+  const std::vector<Cardinal> level0 = LevelPixels(p, 0);
+  p.UpdateMergedImage(0, nullptr);
+  EXPECT_EQ(LevelPixels(p, 0), level0);
+  merge.StopMergeThread();
 }
 
 }  // namespace drawWindowTransform_test
