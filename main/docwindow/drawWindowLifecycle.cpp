@@ -102,8 +102,12 @@ void TDrawWindow::ReleaseWriterRole() {
 }
 
 void TDrawWindow::FormActivate() {
-  // The window the tool window showed has no free transform or text edit
-  // that could be running, so there is nothing of it to end.
+  // The free transform of the window the tool window showed is discarded
+  // (no text edit can be running in it yet).
+  if (TDrawWindow* other = FTools->ShownWindow();
+      other != nullptr && other != this && other->paper() != nullptr &&
+      other->paper()->FreeTransformer() != nullptr)
+    other->transformEnd(false);
   FTools->UpdateEnable(true);
   FTools->setDragObjectMode(FInput->state().has(stMoveObject));
   FInput->updateEventProcs(true);
@@ -137,12 +141,18 @@ bool TDrawWindow::FormCloseQuery() {
   if (!canChangeView() || FInput->state().has(stHookSysMode)) return false;
   if (!eventPlayCloseQuery()) return false;
   if (FPaper == nullptr || !FPaper->Modified()) {
+    if (FPaper != nullptr && FPaper->FreeTransformer() != nullptr) transformEnd(false);
     JoinMergeThread();
     return true;
   }
   if (FPaper->LockedMode() || HeadlessMode()) {
     JoinMergeThread();
     return true;
+  }
+  if (FPaper->FreeTransformer() != nullptr) {
+    const int32_t transform = showTransformEndDialog();
+    if (transform != kConfirmYes && transform != kConfirmNo) return false;
+    transformEnd(transform == kConfirmYes);
   }
   const std::string text = "\"" + FPaper->Filename() + "\" は変更されています。\r保存しますか？";
   const int32_t answer = FSurface->ConfirmYesNoCancel(text);

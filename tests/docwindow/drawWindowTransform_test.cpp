@@ -375,6 +375,32 @@ TEST(DrawWindowTransform, EndQuestionHasTheTextsAndAnswersTheBoxesResult) {
   EXPECT_EQ(s.surface.asked.NoCaption, "適用しない");
 }
 
+TEST(DrawWindowTransform, CloseAsksAboutTheRunningTransformFirst) {
+  // Cancel refuses the close and keeps the transform; No discards it and
+  // goes on to the document's own question (cancelled here).
+  STransformWindow s;
+  s.SelectBothLayers();
+  ASSERT_TRUE(s.w().transformLayer(tmScale));
+  (void)s.w().setModified(true);
+  s.surface.answer = 2;
+  EXPECT_FALSE(s.w().FormCloseQuery());
+  EXPECT_EQ(s.surface.asked.Text, "変形を適用しますか？");
+  EXPECT_NE(s.engine(), nullptr);
+  s.surface.answer = 7;
+  s.surface.asked = {};
+  EXPECT_FALSE(s.w().FormCloseQuery()) << "the save question is cancelled";
+  EXPECT_EQ(s.engine(), nullptr);
+
+  // An unchanged document discards its transform without asking.
+  STransformWindow u;
+  u.SelectBothLayers();
+  ASSERT_TRUE(u.w().transformLayer(tmScale));
+  u.surface.answer = 6;
+  EXPECT_TRUE(u.w().FormCloseQuery());
+  EXPECT_EQ(u.engine(), nullptr);
+  EXPECT_TRUE(u.surface.asked.Text.empty());
+}
+
 // ---------------------------------------------------------------------------
 // Parameters, keys and cursors
 
