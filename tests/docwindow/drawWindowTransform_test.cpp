@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -678,6 +679,43 @@ TEST(DrawWindowTransform, DragMergesOnlyTheViewLevelNearestReleaseMergesLevel0An
   p.UpdateMergedImage(0, nullptr);
   EXPECT_EQ(LevelPixels(p, 0), level0);
   merge.StopMergeThread();
+}
+
+TEST(DrawWindowTransform, HandleMovesWhileThePreviewPassRuns) {
+  // The frame changes on the UI thread while the thread composites the
+  // preview from its snapshot; the next pass shows the new frame.
+  STransformWindow s;
+  TPaper& p = s.paper();
+  s.SelectBothLayers();
+  ASSERT_TRUE(s.w().transformLayer(tmFreeTransform));
+  SMergeWindow window(p);
+  TWindowMerge merge(window, &p, 9142);
+  merge.SetThreadUpdateMode(umTransform);
+  testsupport::SLatch inBand, goOn;
+  std::atomic<bool> held{false};
+  merge.Thread().SetBandObserver([&](EMergeStep AStep, int32_t, const sBox&) {
+    if (AStep != EMergeStep::BandBegin || held.exchange(true)) return;
+    inBand.Open();
+    goOn.Wait();
+  });
+  merge.Thread().SetFreeTransformDrag(true);
+  ASSERT_TRUE(p.doTransformDragStart(s.engine()->viewPoint(2), csNone, 10.0f));
+  merge.StartMergeThread(nullptr, false);
+  inBand.Wait();
+  for (int32_t i = 1; i <= 4; ++i)
+    ASSERT_TRUE(p.doTransformDrag(sFPos{44.0f + Single(i), 40.0f + Single(i)}));
+  goOn.Open();
+  testsupport::WaitForPasses(merge);
+  ASSERT_TRUE(p.doTransformDragEnd());
+  merge.Thread().SetFreeTransformDrag(false);
+  merge.StartMergeThread(nullptr, false);
+  testsupport::WaitForPasses(merge);
+  for (int32_t k = 0; k < kMergeLevelCount; ++k) EXPECT_TRUE(merge.DoneMerge(k)) << k;
+  const std::vector<Cardinal> level0 = LevelPixels(p, 0);
+  p.UpdateMergedImage(0, nullptr);
+  EXPECT_EQ(LevelPixels(p, 0), level0) << "the last pass shows the frame as it is";
+  merge.StopMergeThread();
+  (void)window.TakeCalls();
 }
 
 }  // namespace drawWindowTransform_test
