@@ -62,6 +62,10 @@ class QtMessageBoxes : public TMessageBoxService {
     for (const ButtonPair& b : kButtons) {
       if (b.result == Request.Default && (buttons & b.button) != 0) box->setDefaultButton(b.qt);
     }
+    if (!Request.YesText.isEmpty() && box->button(QMessageBox::Yes) != nullptr)
+      box->button(QMessageBox::Yes)->setText(Request.YesText);
+    if (!Request.NoText.isEmpty() && box->button(QMessageBox::No) != nullptr)
+      box->button(QMessageBox::No)->setText(Request.NoText);
     (void)ModalRunner().runModal(*box);
     if (box.isNull()) return ClosedResult(buttons);
     const QMessageBox::StandardButton chosen = box->standardButton(box->clickedButton());

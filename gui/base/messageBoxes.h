@@ -35,6 +35,9 @@ struct TMessageBoxRequest {
   // The window the box belongs to and is centred on; none centres it on the
   // screen.
   QWidget* Owner = nullptr;
+  // The captions of the Yes and No buttons; empty keeps the standard ones.
+  QString YesText;
+  QString NoText;
 };
 
 class TMessageBoxService {

@@ -202,6 +202,19 @@ TDrawWindowWidget* TDocViewHost::ActiveWidget() const {
   return sub != nullptr ? dynamic_cast<TDrawWindowWidget*>(sub->widget()) : nullptr;
 }
 
+void TDocViewHost::SetToolSubMode(TToolSubKind ASubKind) {
+  FMenuSubMode = ASubKind;
+}
+
+void TDocViewHost::InitTransformParam(const sFPos& AAnchor) {
+  FTransformParams = STransformParams{};
+  FTransformParams.Anchor = AAnchor;
+}
+
+void TDocViewHost::SetStatusHint(const std::string& AText) {
+  statusBar()->showMessage(QString::fromStdString(AText));
+}
+
 void TDocViewHost::SelectTool(TToolDetail ATool) {
   const TToolSubKind sk = ToolDetailToFixedSubKind(ATool);
   if (uint8_t(sk) == kNoValue) return;

@@ -93,6 +93,27 @@ class TDocViewHost final : public QMainWindow,
   // move is pending.
   void setDragObjectMode(bool AOn) override { FDragObjectMode = AOn; }
   [[nodiscard]] bool DragObjectMode() const { return FDragObjectMode; }
+  // The free transform's side of the tool window: the pointer mode is set,
+  // the transform parameters are recorded (the tool window's numeric
+  // controls come later), the hint goes to the status bar.
+  void SetToolSubMode(TToolSubKind ASubKind) override;
+  void InitTransformParam(const sFPos& AAnchor) override;
+  void setTransDat(const sFPos& AAnchor) override { FTransformParams.Anchor = AAnchor; }
+  void setTransScale(Single AWidth, Single AHeight) override {
+    FTransformParams.ScaleW = AWidth;
+    FTransformParams.ScaleH = AHeight;
+  }
+  void setTransAngle(Single ADegrees) override { FTransformParams.Angle = ADegrees; }
+  [[nodiscard]] Single FreeTransformRotation() const override {
+    return FTransformParams.Rotation;
+  }
+  void SetFreeTransformRotation(Single ADegrees) override { FTransformParams.Rotation = ADegrees; }
+  void SetStatusHint(const std::string& AText) override;
+  struct STransformParams {
+    sFPos Anchor{0, 0};
+    Single ScaleW = 100, ScaleH = 100, Angle = 0, Rotation = 0;
+  };
+  [[nodiscard]] const STransformParams& TransformParams() const { return FTransformParams; }
 
   // IToolWindowServices (the pointer mode is the menu's, or the temporary
   // tool hooked over it)
@@ -187,6 +208,7 @@ class TDocViewHost final : public QMainWindow,
   int32_t FWindowCounter = 0;
   TToolDetail FMenuToolMode = tdPencil5;
   TToolSubKind FMenuSubMode = tskDrawLocus;
+  STransformParams FTransformParams;
   bool FClosing = false;
   // The temporary tool hooked over the menu's (middle button).
   bool FHooked = false;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QCursor>
 #include <QEventLoop>
@@ -65,7 +66,7 @@ QCursor CursorForNumber(int32_t ANumber) {
     case CR_TRANSFORMCTRL:
       return QCursor(Qt::CrossCursor);
     default:
-      if (ANumber >= CR_TRANSFORMROT45 && ANumber <= CR_TRANSFORMROT315)
+      if (ANumber >= CR_TRANSFORMROT0 && ANumber <= CR_TRANSFORMROT315)
         return QCursor(Qt::PointingHandCursor);
       return QCursor(Qt::ArrowCursor);
   }
@@ -316,6 +317,34 @@ void TDrawWindowWidget::SetWaitCursor(bool AOn) {
 
 int32_t TDrawWindowWidget::ConfirmYesNoCancel(std::string_view AUtf8) {
   return ::ConfirmYesNoCancel(QString::fromUtf8(AUtf8.data(), qsizetype(AUtf8.size())));
+}
+
+int32_t TDrawWindowWidget::AskTransformEnd(const STransformEndQuestion& AQuestion) {
+  return int32_t(AskWarningYesNoCancel(QString::fromStdString(AQuestion.Text),
+                                       QString::fromStdString(AQuestion.YesCaption),
+                                       QString::fromStdString(AQuestion.NoCaption), this));
+}
+
+void TDrawWindowWidget::contextMenuEvent(QContextMenuEvent* AEvent) {
+  TDrawWindow& window = *FWindow;
+  if (!window.TransformMenuInstalled()) {
+    QWidget::contextMenuEvent(AEvent);
+    return;
+  }
+  static const char* const kItems[] = {"拡大縮小", "回転",   "斜め",
+                                       "遠近感",   "自由な形", "自由変形"};
+  const TDrawWindow::STransformMenuState state = window.PopupTransformMenuPopup();
+  QMenu menu(this);
+  for (int32_t tag = 0; tag < 6; ++tag) {
+    QAction* item = menu.addAction(QString::fromUtf8(kItems[tag]));
+    item->setData(tag);
+    item->setEnabled(state.Enabled);
+    item->setCheckable(true);
+    item->setChecked(tag == state.Checked);
+  }
+  if (QAction* chosen = menu.exec(AEvent->globalPos()); chosen != nullptr)
+    (void)window.PopupTransformMenuClick(chosen->data().toInt());
+  AEvent->accept();
 }
 
 SDrawWindowMetrics TDrawWindowWidget::Metrics() const {

@@ -78,6 +78,8 @@ class TDrawWindowWidget final : public QWidget,
   // The toolkit's override cursor, which stacks as the calls nest.
   void SetWaitCursor(bool AOn) override;
   [[nodiscard]] int32_t ConfirmYesNoCancel(std::string_view AUtf8) override;
+  // The warning box of the free transform's end, through the message boxes.
+  [[nodiscard]] int32_t AskTransformEnd(const STransformEndQuestion& AQuestion) override;
   [[nodiscard]] SDrawWindowMetrics Metrics() const override;
   void SetBounds(const sBox& ABounds) override;
   void Invalidate() override;
@@ -120,6 +122,8 @@ class TDrawWindowWidget final : public QWidget,
   void keyPressEvent(QKeyEvent* AEvent) override;
   void keyReleaseEvent(QKeyEvent* AEvent) override;
   void leaveEvent(QEvent* AEvent) override;
+  // The free transform's pop-up while a transform runs.
+  void contextMenuEvent(QContextMenuEvent* AEvent) override;
   void tabletEvent(QTabletEvent* AEvent) override;
   // The sub-window's frame: a press on it starts a move or resize, the
   // release ends it. A move or resize from the keyboard is followed too.

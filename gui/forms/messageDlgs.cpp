@@ -178,3 +178,17 @@ TModalResult ConfirmWithButtons(const QString& text, uint32_t buttons) {
 TModalResult ConfirmYesNoCancel(const QString& text) {
   return ConfirmWithButtons(text, cbYes | cbNo | cbCancel);
 }
+
+TModalResult AskWarningYesNoCancel(const QString& text, const QString& yesText,
+                                   const QString& noText, QWidget* owner) {
+  TMessageBoxRequest request;
+  request.Kind = TMessageBoxKind::Warning;
+  request.Caption = QString::fromStdString(WarningCaption());
+  request.Text = text;
+  request.Buttons = mbYes | mbNo | mbCancel;
+  request.Default = mrCancel;
+  request.Owner = owner;
+  request.YesText = yesText;
+  request.NoText = noText;
+  return MessageBoxes().Show(request);
+}

@@ -61,3 +61,8 @@ void ShowInformation(const QString& text);
 // modal result of the button chosen. On another thread no box is shown and
 // the answer is mrCancel.
 [[nodiscard]] TModalResult ConfirmWithButtons(const QString& text, uint32_t buttons);
+// The warning box with Yes, No and Cancel, the Yes and No buttons captioned
+// as given, the focus on Cancel; its owner the given window, its caption
+// WarningCaption(). mrYes, mrNo or mrCancel.
+[[nodiscard]] TModalResult AskWarningYesNoCancel(const QString& text, const QString& yesText,
+                                                 const QString& noText, QWidget* owner);

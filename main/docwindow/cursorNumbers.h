@@ -27,6 +27,7 @@ inline constexpr int32_t CR_TRANSFORMSCALE0 = 40;
 inline constexpr int32_t CR_TRANSFORMSCALE45 = 41;
 inline constexpr int32_t CR_TRANSFORMSCALE90 = 42;
 inline constexpr int32_t CR_TRANSFORMSCALE135 = 43;
+inline constexpr int32_t CR_TRANSFORMROT0 = 44;
 inline constexpr int32_t CR_TRANSFORMROT45 = 45;
 inline constexpr int32_t CR_TRANSFORMROT90 = 46;
 inline constexpr int32_t CR_TRANSFORMROT135 = 47;

@@ -30,6 +30,7 @@
 #include "main/layers/undoCmd.h"
 #include "main/paper/paperHost.h"
 #include "main/raster/geomRecords.h"
+#include "main/transform/transformTypes.h"
 
 class CLayerData;
 class CMaskData;
@@ -267,10 +268,10 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
     int32_t Checked = -1;
   };
   [[nodiscard]] STransformMenuState PopupTransformMenuPopup() const;
-  // NOT BUILT YET: the free transform in the window; no transform runs, a
-  // click changes nothing and answers false.
+  // The running transform's mode set to the item's tag (0 tmScale to 5
+  // tmFreeTransform); false when none runs or the tag is none of those.
   bool PopupTransformMenuClick(int32_t ATag);
-  // NOT BUILT YET: whether a free transform runs; false.
+  // A free transform runs: the pointer mode is one of its drag kinds.
   [[nodiscard]] bool isFreeTransform() const;
 
   // The window sized to the zoomed paper and cascaded (mv) inside the main
@@ -474,12 +475,13 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   // IInputWindow: the window's other parts
   [[nodiscard]] bool isReady() const override;
   [[nodiscard]] bool isSavingOrLoading() const override;
-  // No free transform, text editor or multi-point figure runs in the
-  // window yet (nothing starts one), so none is ended or told.
+  // No text editor runs in the window yet (nothing starts one), so none is
+  // ended or told. The free transform's end and keys are in
+  // drawWindowTransform.cpp.
   [[nodiscard]] bool isTransforming() const override { return isFreeTransform(); }
-  void transformEnd(bool /*AApply*/) override {}
-  void transformModifierChanged() override {}
-  void transformKeyUp(uint16_t /*AKey*/, uint32_t /*AData*/) override {}
+  void transformEnd(bool AApply) override;
+  void transformModifierChanged() override;
+  void transformKeyUp(uint16_t AKey, uint32_t AData) override;
   [[nodiscard]] bool isTextEditing() const override { return false; }
   void textKeyUp(uint16_t /*AKey*/, uint32_t /*AData*/) override {}
   // ---- Moving and dragging objects (drawWindowDrag.cpp)
@@ -615,8 +617,6 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   bool RotateLayers270();
   // The free transform of the selected layers the flips and turns start
   // over a selection image (ARotate: tmRotate, else tmScale).
-  // NOT BUILT YET: the free transform in the window; no transform starts,
-  // false, nothing changed.
   bool transformLayer(bool ARotate);
 
  private:
@@ -632,6 +632,73 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
 
  public:
   // ---- end of Layer and layer-set commands
+
+  // ---- Free transform (drawWindowTransform.cpp)
+  //
+  // The window drives the document's free transform of the selection or of
+  // the selected layers: starts it (the pointer mode becomes a transform
+  // drag mode), drags its handles, keeps the preview going through the merge
+  // thread and ends it through the document, which records the result.
+  // Start of a transform of the selection; false when the document could
+  // not start one (nothing changed then).
+  bool transformSelect();
+  // Start of a transform of the selected layers in a mode, or only the mode
+  // changed of one that runs. Warns for a text layer among them (and goes
+  // on) and when the layers hold nothing (false).
+  bool transformLayer(eTransformMode ATransformMode);
+  // Asks whether to apply: 6 yes, 7 no, 2 cancel.
+  [[nodiscard]] int32_t showTransformEndDialog();
+  // The drag handlers the drag mode hands its transform kinds to: view
+  // point v, the modifier bits (ss) held.
+  void transformDragStart(uint32_t AShift, TPoint v) override;
+  void transformDrag(uint32_t AShift, TPoint v) override;
+  void transformDragEnd(uint32_t AShift, TPoint v) override;
+  void transformHover(uint32_t AShift, TPoint v) override;
+  void transformKeyDown(uint16_t AKey, uint32_t AData) override;
+  // A double click applies the transform.
+  void transformDblClk(uint32_t AShift, TPoint v);
+  // The cursor of the transform at view point v.
+  void updateTransformCursor(TPoint v);
+  // The tool window's parameter commands.
+  void changeTransformParamStart();
+  void changeTransformParamEnd();
+  void setPerspectiveRatio(uint32_t ARatio);
+  void TransformFlipLR();
+  void TransformFlipTB();
+  void TransformRotate90();
+  void TransformRotate180();
+  void TransformRotate270();
+  // The cursor number of a command at view point v (anchor aView; for the
+  // scale commands the angle in degrees between the current marker and its
+  // opposite plus the view's rotation, nullptr when unknown: 0, the cursor
+  // then stays).
+  [[nodiscard]] static int32_t TransformCursorNumber(eTransformCommand ACommand, const sFPos& v,
+                                                     const sFPos& aView,
+                                                     const Single* AScaleAngle);
+  // The rotation value the tool window shows after adding ADelta degrees to
+  // AValue: within (-180, 180].
+  [[nodiscard]] static Single AddTransformRotation(Single AValue, Single ADelta);
+  // The status bar's hint the transform shows now (empty: none).
+  [[nodiscard]] const std::string& TransformHint() const { return FTransformHint; }
+  // The transform's context menu is the window's.
+  [[nodiscard]] bool TransformMenuInstalled() const { return FTransformMenuInstalled; }
+
+ private:
+  void setTransformHint(bool AConcave);
+  void transformMerge();
+  void transformSelectionRefresh(bool AAll);
+  void transformAnchorToTools();
+  [[nodiscard]] eCommandShiftType transformShiftType() const;
+  void transformCommandChanged();
+  void endTransformInput();
+  void setTransformDrag(bool AValue);
+  std::string FTransformHint;
+  // A handle (or a numeric parameter of the tool window) is being dragged.
+  bool FTransformDrag = false;
+  bool FTransformMenuInstalled = false;
+
+ public:
+  // ---- end of Free transform
 
   // ---- Paper and selection commands (drawWindowPaperCmds.cpp)
   //

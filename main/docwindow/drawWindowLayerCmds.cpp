@@ -532,16 +532,25 @@ bool TDrawWindow::doLayerInfoWin() {
 // ---------------------------------------------------------------------------
 // Flips and turns of the selected layers
 
-bool TDrawWindow::transformLayer(bool /*ARotate*/) { return false; }
-
 bool TDrawWindow::turnSelectedLayers(ELayerTurn ATurn) {
   if (FPaper == nullptr || FInput->state().has(stLBtn)) return false;
-  // A running free transform would be turned instead; none runs in the
-  // window yet (isFreeTransform).
+  // A running free transform is turned instead.
+  const auto turnTransform = [&] {
+    switch (ATurn) {
+      case ELayerTurn::FlipH: TransformFlipLR(); break;
+      case ELayerTurn::FlipV: TransformFlipTB(); break;
+      case ELayerTurn::Rot90: TransformRotate90(); break;
+      case ELayerTurn::Rot180: TransformRotate180(); break;
+      case ELayerTurn::Rot270: TransformRotate270(); break;
+    }
+    return true;
+  };
+  if (isFreeTransform()) return turnTransform();
   dragMoveObjectExecute();
   if (FPaper->hasActiveMaskImage()) {
     const bool rotate = ATurn != ELayerTurn::FlipH && ATurn != ELayerTurn::FlipV;
-    return transformLayer(rotate);
+    if (!transformLayer(rotate)) return false;
+    return turnTransform();
   }
   bool done = false;
   switch (ATurn) {

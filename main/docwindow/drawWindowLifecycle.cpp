@@ -10,6 +10,7 @@
 #include "main/layers/Layer.h"
 #include "main/brush/strokeWriters.h"
 #include "main/paper/Paper.h"
+#include "main/transform/selectTransform.h"
 #include "main/paper/paperPixelWriter.h"
 #include "main/raster/tmtc.h"
 #include "main/replay/paperEventPlayer.h"
@@ -123,8 +124,12 @@ TDrawWindow::TStepWriterRole::~TStepWriterRole() {
 }
 
 void TDrawWindow::FormActivate() {
-  // The window the tool window showed has no free transform or text edit
-  // that could be running, so there is nothing of it to end.
+  // The free transform of the window the tool window showed is discarded
+  // (no text edit can be running in it yet).
+  if (TDrawWindow* other = FTools->ShownWindow();
+      other != nullptr && other != this && other->paper() != nullptr &&
+      other->paper()->FreeTransformer() != nullptr)
+    other->transformEnd(false);
   FTools->UpdateEnable(true);
   FTools->setDragObjectMode(FInput->state().has(stMoveObject));
   FInput->updateEventProcs(true);
@@ -158,12 +163,18 @@ bool TDrawWindow::FormCloseQuery() {
   if (!canChangeView() || FInput->state().has(stHookSysMode)) return false;
   if (!eventPlayCloseQuery()) return false;
   if (FPaper == nullptr || !FPaper->Modified()) {
+    if (FPaper != nullptr && FPaper->FreeTransformer() != nullptr) transformEnd(false);
     JoinMergeThread();
     return true;
   }
   if (FPaper->LockedMode() || HeadlessMode()) {
     JoinMergeThread();
     return true;
+  }
+  if (FPaper->FreeTransformer() != nullptr) {
+    const int32_t transform = showTransformEndDialog();
+    if (transform != kConfirmYes && transform != kConfirmNo) return false;
+    transformEnd(transform == kConfirmYes);
   }
   const std::string text = "\"" + FPaper->Filename() + "\" は変更されています。\r保存しますか？";
   const int32_t answer = FSurface->ConfirmYesNoCancel(text);
@@ -231,17 +242,25 @@ void TDrawWindow::PaperChangeReadyState(bool AValue) {
 // ---------------------------------------------------------------------------
 // The transform pop-up (the drops are in drawWindowClipboard.cpp)
 
-bool TDrawWindow::isFreeTransform() const { return false; }
+bool TDrawWindow::isFreeTransform() const {
+  eDRAGMODE kind{};
+  return SubKindToMoveKind(FTools->ToolSubMode(), kind) &&
+         (kind == DRAGMODE_TRANSFORM_SELECT || kind == DRAGMODE_TRANSFORM_LAYER ||
+          kind == DRAGMODE_TRANSFORM_SELECT_WITH_LAYER);
+}
 
 TDrawWindow::STransformMenuState TDrawWindow::PopupTransformMenuPopup() const {
   STransformMenuState state;
   state.Enabled = isFreeTransform();
+  const TSelectTransform* engine = FPaper != nullptr ? FPaper->FreeTransformer() : nullptr;
+  if (state.Enabled && engine != nullptr) state.Checked = int32_t(engine->FTransformMode);
   return state;
 }
 
 bool TDrawWindow::PopupTransformMenuClick(int32_t ATag) {
-  if (ATag < 0 || ATag >= kTransformModeCount || !isFreeTransform()) return false;
-  return false;
+  if (ATag < 0 || ATag >= kTransformModeCount || !isFreeTransform() || FPaper == nullptr)
+    return false;
+  return FPaper->SetTransformMode(eTransformMode(ATag));
 }
 
 // ---------------------------------------------------------------------------
@@ -416,6 +435,7 @@ void TDrawWindow::UpdateControls(int32_t X, int32_t Y) {
   FSurface->SetCursor(cursor);
   FInput->updateSelectCursor(TPoint{X, Y});
   FInput->updateWandCursor();
+  if (isFreeTransform()) updateTransformCursor(TPoint{X, Y});
   UpdateGrabber(X, Y);
 }
 

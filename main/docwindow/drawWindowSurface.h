@@ -102,6 +102,20 @@ class IDrawWindowSurface {
   [[nodiscard]] virtual bool capsLockOn() const { return false; }
   // The caption of the window's frame.
   virtual void SetCaption(const std::string& /*ACaption*/) {}
+
+  // ---- Free transform: the question whether to apply it
+  // A warning box captioned with the warning caption and the application's
+  // title, the text and the buttons Yes, No and Cancel captioned as given,
+  // the focus on Cancel; 6 for Yes, 7 for No, 2 for Cancel (also without a
+  // screen).
+  struct STransformEndQuestion {
+    std::string Text;
+    std::string YesCaption;
+    std::string NoCaption;
+  };
+  [[nodiscard]] virtual int32_t AskTransformEnd(const STransformEndQuestion& /*AQuestion*/) {
+    return 2;
+  }
 };
 
 // The tool window, the main window and the preferences as the document
@@ -148,6 +162,28 @@ class IDrawWindowTools {
   virtual void UpdateLayerView() {}
   // The navigator's picture of the document made anew.
   virtual void UpdateNavigatorPreview() {}
+
+  // ---- Free transform: the tool window's side
+  // The pointer mode set by the window (the transform's drag modes and back).
+  virtual void SetToolSubMode(TToolSubKind /*ASubKind*/) {}
+  // A ruler being edited in the tool window ends its edit.
+  virtual void EndRulerEdit() {}
+  // The tool window's transform parameters: started with the anchor's
+  // position, then the anchor, the scale (percent of width and height) and
+  // the angle (degrees) as a drag changes them.
+  virtual void InitTransformParam(const sFPos& /*AAnchor*/) {}
+  virtual void setTransDat(const sFPos& /*AAnchor*/) {}
+  virtual void setTransScale(Single /*AWidth*/, Single /*AHeight*/) {}
+  virtual void setTransAngle(Single /*ADegrees*/) {}
+  // The free-transform rotation value (degrees, within (-180, 180]); the
+  // tool window applies a new value to the running transform.
+  [[nodiscard]] virtual Single FreeTransformRotation() const { return 0; }
+  virtual void SetFreeTransformRotation(Single /*ADegrees*/) {}
+  // The tool, option, layer, brush-list, nib-list and ruler views refreshed
+  // (with AMask also the mask view).
+  virtual void UpdateTransformViews(bool /*AMask*/) {}
+  // The main window's status bar hint (empty: cleared).
+  virtual void SetStatusHint(const std::string& /*AText*/) {}
 };
 
 // The tools of a window that has none installed.

@@ -212,7 +212,7 @@ class IInputWindow {
   // The free transform's side of the drag mode (the window's): a press, a
   // drag and a release of a transform drag, the pointer's hover and the
   // keys while a transform runs.
-  // NOT BUILT YET: the free transform in the window; each does nothing.
+  // A window without a free transform does nothing.
   virtual void transformDragStart(uint32_t /*AShift*/, TPoint /*APos*/) {}
   virtual void transformDrag(uint32_t /*AShift*/, TPoint /*APos*/) {}
   virtual void transformDragEnd(uint32_t /*AShift*/, TPoint /*APos*/) {}

@@ -7,6 +7,7 @@
 #include "main/paper/Paper.h"
 #include "main/raster/boxBands.h"
 #include "main/raster/rectConvert.h"
+#include "main/transform/selectTransform.h"
 
 namespace {
 
@@ -288,10 +289,84 @@ bool TUpdateMergedImageThread::OutOfViewPass(TPaper& APaper) {
   return true;
 }
 
-bool TUpdateMergedImageThread::TransformPass(TPaper& /*APaper*/) {
+bool TUpdateMergedImageThread::TransformPass(TPaper& APaper) {
   IMergeThreadWindow& window = FDrawWindow;
-  window.PostToUIThread([&window] { window.UpdateNavigatorView(); });
-  return false;
+  // On leaving, also early, the navigator shows what is merged.
+  struct SNavigator {
+    IMergeThreadWindow& window;
+    ~SNavigator() {
+      IMergeThreadWindow& w = window;
+      w.PostToUIThread([&w] { w.UpdateNavigatorView(); });
+    }
+  } navigator{window};
+  TSelectTransform* engine = APaper.FreeTransformer();
+  if (engine == nullptr) return true;
+  engine->SnapViewPoints();
+  sRect r;
+  {
+    const std::lock_guard request(FRequestMutex);
+    r = FUpdatePaperRect;
+  }
+  const sSize& size = APaper.PaperSize();
+  r = sRect{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, size.x), std::min(r.y1, size.y)};
+  const bool onPaper = !IsEmpty(r);
+  const int32_t s = FViewMipmapIndex.load();
+  const auto resample = [&window](const sRect* ARect) {
+    window.PostToUIThread([&window, has = ARect != nullptr, rect = ARect != nullptr ? *ARect : sRect{}] {
+      if (has) {
+        const sBox box = window.PaperRectToViewBox(rect);
+        window.BltPaperView(&box);
+        window.displayClientView(&box);
+      } else {
+        window.BltPaperView(nullptr);
+        window.displayClientView(nullptr);
+      }
+    });
+  };
+
+  // The view's level with the nearest pixels, quick enough for every step
+  // of a drag.
+  if (onPaper) {
+    const int32_t up = (1 << s) - 1;
+    const sRect v{r.x0 >> s, r.y0 >> s, (r.x1 + up) >> s, (r.y1 + up) >> s};
+    const eMappingMethod mapping = engine->mappingType();
+    engine->SetMappingType(mmNearestNeighbor);
+    bool first = true;
+    const bool merged = MergeBox(APaper, s, SRectToSBox(v), first);
+    engine->SetMappingType(mapping);
+    if (!merged) return false;
+    resample(&r);
+  }
+  if (FFreeTransformDrag.load()) return true;
+
+  // Level 0 with the transform's own sampling, reduced into the others.
+  if (onPaper) {
+    bool first = true;
+    if (!MergeBox(APaper, 0, SRectToSBox(r), first)) return false;
+  }
+  LevelDone(0);
+  if (FStartMergeEvent->IsSet() || FFreeTransformDrag.load() || APaper.StopMergeFlag())
+    return false;
+  if (s == 0) resample(nullptr);
+  if (!onPaper) {
+    if (FUpdateView.exchange(false)) resample(nullptr);
+    return true;
+  }
+  sRect h = r;
+  for (int32_t i = 1; i < kMergeLevelCount; ++i) {
+    h = sRect{h.x0 / 2, h.y0 / 2, (h.x1 + 1) / 2, (h.y1 + 1) / 2};
+    if (Aborted(APaper) || FFreeTransformDrag.load()) return false;
+    const sBox box = SRectToSBox(h);
+    if (FBandObserver) FBandObserver(EMergeStep::BandBegin, i, box);
+    {
+      const std::lock_guard levels(FLevelsMutex);
+      (void)APaper.ReduceMergedLevel(i, box);
+    }
+    if (FBandObserver) FBandObserver(EMergeStep::BandEnd, i, box);
+    if (i == s) resample(nullptr);
+    LevelDone(i);
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -137,6 +137,7 @@ class TUpdateMergedImageThread {
   [[nodiscard]] sRect UpdatePaperRect() const;
   // A free-transform handle is being dragged.
   void SetFreeTransformDrag(bool AValue) { FFreeTransformDrag = AValue; }
+  [[nodiscard]] bool FreeTransformDrag() const { return FFreeTransformDrag.load(); }
   // The window's playback: while it plays, passes touch no document state.
   void SetEventPlaying(bool AValue) { FEventPlaying = AValue; }
   [[nodiscard]] bool EventPlaying() const { return FEventPlaying.load(); }
@@ -176,11 +177,11 @@ class TUpdateMergedImageThread {
   bool RunPass(TPaper& APaper, TThreadUpdateMode AMode);
   void ViewPass();
   bool OutOfViewPass(TPaper& APaper);
-  // NOT BUILT YET: the pass of a running free transform (the view's level
-  // with nearest sampling while a handle is dragged, then level 0 with the
-  // transform's own sampling reduced into the others) waits for the window's
-  // transform handlers. It merges nothing, leaves every level not done and
-  // refreshes the navigator; false.
+  // The pass of a running free transform: the changed rectangle at the
+  // view's level with nearest sampling, shown; unless a handle is dragged,
+  // then level 0 with the transform's own sampling and the levels 1 to 4
+  // reduced from it one by one (each reported to the band observer as one
+  // band). The navigator is refreshed on leaving. True without a transform.
   bool TransformPass(TPaper& APaper);
   // A newer request waits or the document's stop flag is set.
   [[nodiscard]] bool Aborted(const TPaper& APaper) const;

@@ -298,7 +298,7 @@ void TPaperView::displayClientView(const sBox& ABox) {
   DrawAnts(box);
   (void)drawGrid(*this, FVRAMImage);
   (void)mixRulerImage(*this, FVRAMImage, box);
-  (void)drawTransformFrame(*this, FVRAMImage);
+  (void)drawTransformFrame(*this, FVRAMImage, box);
   if (!playing) (void)paintGrabberControl(*this, FVRAMImage);
   (void)drawGlyphOutline(*this, FVRAMImage);
   FHost->CopyToScreen(FVRAMImage, box);

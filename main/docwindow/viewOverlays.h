@@ -25,9 +25,12 @@ class TPaperView;
 [[nodiscard]] bool makeRulerImage(const TPaperView& AView);
 [[nodiscard]] bool mixRulerImage(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox);
 
-// NOT BUILT YET: the free transform's frame and handles; nothing is drawn,
-// the answer is false.
-[[nodiscard]] bool drawTransformFrame(const TPaperView& AView, TMTC& AVRAM);
+// The free transform's frame and handles, inverted (each pixel's colour
+// XORed with 0xAAAAAA, each figure by itself) where they fall in ABox: the
+// anchor as a circle of radius 4 with a cross of +-4 pixels, the frame
+// through the corners, 8 x 8 squares at the corners and the edge midpoints.
+// False, nothing drawn, while no transform runs.
+bool drawTransformFrame(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox);
 
 // NOT BUILT YET: the tool window's grabber control painted onto the view;
 // nothing is drawn, the answer is false.

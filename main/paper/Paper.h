@@ -636,6 +636,12 @@ class TPaper : public IPaperSizeSource {
   // at once instead of by its first reader: one band of a merge thread, all
   // of it under one hold of the read lock.
   void ComposeMergedImageNow(int32_t ALevel, const sBox& ABox);
+  // ---- The free transform's preview (PaperTransformPreview.cpp)
+  // Reduced level ALevel (1 to 4) made over ABox (its own pixels) by
+  // halving level ALevel - 1 (ScaleTTCRect), the alpha weighted while the
+  // canvas colour is hidden; what is pending of either level is composited
+  // first. False for a level outside 1..4 or nothing of the box left.
+  bool ReduceMergedLevel(int32_t ALevel, const sBox& ABox);
   // Every level, or one level, whole.
   void makeMergedImage();
   void makeMergedImage(int32_t ALevel);

@@ -625,9 +625,9 @@ TEST_F(DragInput, GradationSnapsTo15DegreeStepsWithShift) {
   input().FormMouseUp(TMouseButton::mbLeft, ssLeft, b.x, b.y);
 }
 
-// The transform pointer modes hand their drags to the window, which has no
-// free transform yet: nothing changes, nothing is recorded.
-TEST_F(DragInput, TransformDragsNotBuiltYetDoNothing) {
+// The transform pointer modes hand their drags to the window: without a
+// running transform nothing changes and nothing is recorded.
+TEST_F(DragInput, TransformDragsWithoutARunningTransformDoNothing) {
   for (TToolSubKind sk :
        {tskTransformSelection, tskTransformLayer, tskTransformSelectionWithLayer}) {
     SCOPED_TRACE(int(sk));

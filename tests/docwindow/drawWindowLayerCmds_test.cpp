@@ -534,18 +534,6 @@ TEST_F(LayerCommands, FlipsAndTurnsWaitForTheButtonAndOverASelectionNeedTheFreeT
   EXPECT_EQ(events(), before + 1);
 }
 
-TEST_F(LayerCommands, TransformLayerNotBuiltYetLeavesTheLayersOverASelectionAlone) {
-  FilledLayer(0xFF0000FFu, "B");
-  TPaper& p = paper();
-  ASSERT_TRUE(p.eventSelectRect(p.FlowImage(), 1, sFPos{4, 4}, sFPos{20, 16}, matNew, true));
-  const uint32_t before = events();
-  EXPECT_FALSE(w().transformLayer(true));
-  EXPECT_FALSE(w().FlipLayersVertically());
-  EXPECT_FALSE(w().RotateLayers90());
-  EXPECT_EQ(events(), before);
-  EXPECT_FALSE(w().isFreeTransform());
-}
-
 TEST_F(LayerCommands, LayerDialogsNotBuiltYetAnswerCancelled) {
   ILayerDialogs& none = NoLayerDialogs();
   TNewLayerValue n;

@@ -256,14 +256,6 @@ TEST_F(DrawWindowLifecycle, SysCommandRecordsMaximiseAndIsIgnoredWhileTheViewMay
   EXPECT_EQ(tools_.childWinMax, 0);
 }
 
-TEST_F(DrawWindowLifecycle, TransformPopupNotBuiltYetShowsEveryItemDisabledAndClicksDoNothing) {
-  EXPECT_FALSE(window_->isFreeTransform());
-  const TDrawWindow::STransformMenuState state = window_->PopupTransformMenuPopup();
-  EXPECT_FALSE(state.Enabled);
-  EXPECT_EQ(state.Checked, -1);
-  for (int32_t tag = -1; tag <= 6; ++tag) EXPECT_FALSE(window_->PopupTransformMenuClick(tag));
-}
-
 // ---- Placement
 
 SDrawWindowMetrics Workspace() {

@@ -488,9 +488,10 @@ TEST(MergeThread, TheViewIsShownWhenItsLevelIsDoneOnlyWhenAsked) {
   EXPECT_FALSE(banded);
 }
 
-// The transform pass is not built: a request in that mode merges nothing,
-// leaves every level not done and only refreshes the navigator.
-TEST(MergeThread, TransformPassNotBuiltYetMergesNothing) {
+// The transform pass without a free transform: a request in that mode
+// merges nothing, leaves every level not done and only refreshes the
+// navigator.
+TEST(MergeThread, TransformPassWithoutATransformMergesNothing) {
   SDoc a;
   SMergeWindow window(a.doc.paper);
   TWindowMerge merge(window, &a.doc.paper, 0);
