@@ -483,7 +483,7 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   // NOT BUILT YET: moving and dragging objects in the window; no move is
   // ever pending, so finishing one does nothing.
   void dragMoveObjectExecute() override {}
-  [[nodiscard]] bool inMultiSelect() const override { return false; }
+  [[nodiscard]] bool inMultiSelect() const override { return FInput->state().has(stMultiSelect); }
   // The grid is not drawn over the view yet: no line skipped, not shown.
   [[nodiscard]] TPoint gridCropping() const override { return TPoint{0, 0}; }
   [[nodiscard]] bool gridVisible() const override { return false; }
@@ -893,7 +893,6 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   IDrawWindowSurface FNoSurface;
   IDrawWindowSurface* FSurface = &FNoSurface;
   IDrawWindowTools* FTools = &NoDrawWindowTools();
-  bool FIsCurveMode = false;
   // The pointer was over the size box at its last move.
   bool FOverGrowBox = false;
 

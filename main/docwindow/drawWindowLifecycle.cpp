@@ -67,7 +67,7 @@ void TDrawWindow::FormCreate() {
   FView.SetMasterSmoothZoom(FTools->useZoomAntialias());
   (void)FView.restoreSmoothZoom();
   FInput->SetDrawWindowState(TDrawWindowState{});
-  FIsCurveMode = false;
+  FInput->FIsCurveMode = false;
   FSurface->SetCursor(ChooseCursor(false));
   if (FPaper != nullptr) FPaper->updateSelectWindowAll();
   formSizeCorrect(true, false);
@@ -129,7 +129,7 @@ void TDrawWindow::FormDeactivate() {
   }
   FPaper->dispatchStrokeMngr(false);
   FView.EraseBrushGhost();
-  FIsCurveMode = false;
+  FInput->FIsCurveMode = false;
 }
 
 bool TDrawWindow::FormCloseQuery() {
@@ -169,6 +169,7 @@ void TDrawWindow::FormDestroy() {
   if (!FTools->MainWindowClosing() && FTools->ShownWindow() == this) FTools->SetWindow(nullptr);
   FTools->updateOptionRuler(false);
   FTools->ClearLoupe();
+  FInput->clearFigureLists();
 }
 
 bool TDrawWindow::setModified(bool sw) {

@@ -23,6 +23,7 @@ inline constexpr uint16_t kVkShift = 16;
 inline constexpr uint16_t kVkControl = 17;
 inline constexpr uint16_t kVkMenu = 18;  // Alt
 inline constexpr uint16_t kVkEscape = 27;
+inline constexpr uint16_t kVkSpace = 32;
 inline constexpr uint16_t kVkLeft = 37;
 inline constexpr uint16_t kVkDown = 40;
 inline constexpr uint16_t kVkF4 = 0x73;
@@ -232,6 +233,13 @@ class IToolWindowServices {
   // The current brush's real radius range.
   [[nodiscard]] virtual Single GetRealRadiusMax() const = 0;
   [[nodiscard]] virtual Single GetRealRadiusMin() const = 0;
+
+  // ---- Figure tools: the information view's positions
+  // A paper position shown as a figure's start, its end offset, or a move's
+  // offset; iuoStandard is UpdateInfomationView's view position. A tool
+  // window without the view ignores them.
+  enum TInfoUpdateOption : uint8_t { iuoStandard, iuoSelectStart, iuoSelectEnd, iuoOffsetUV };
+  virtual void UpdateInfomationViewAs(Single /*x*/, Single /*y*/, TInfoUpdateOption /*AOption*/) {}
 };
 
 // The preferences the input handling reads.

@@ -1,5 +1,8 @@
 #include "main/docwindow/viewOverlays.h"
 
+#include "main/docwindow/figureTools.h"
+#include "main/docwindow/paperView.h"
+
 bool drawFontSelectRgn(const TPaperView& /*AView*/, TMTC& /*AVRAM*/, const sBox& /*ABox*/) {
   return false;
 }
@@ -32,8 +35,10 @@ bool paintGrabberControl(const TPaperView& /*AView*/, TMTC& /*AVRAM*/) {
   return false;
 }
 
-bool drawGlyphOutline(const TPaperView& /*AView*/, TMTC& /*AVRAM*/) {
-  return false;
+bool drawGlyphOutline(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox) {
+  if (!AView.FigureOutline()) return false;
+  TImageGlyphCanvas canvas(AVRAM, ABox);
+  return AView.FigureOutline()(canvas);
 }
 
 bool showGlyph(const TPaperView& /*AView*/) {
