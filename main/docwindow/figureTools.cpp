@@ -23,7 +23,8 @@ sFPos CurvePoint(const sFPos& S, const sFPos& E, const sFPos& C, Single t) {
 // point at t1 follows it. Returns the number of points inserted.
 size_t RefineCurve(std::vector<sFPos>& out, size_t i, Single t0, Single t1, const sFPos& S,
                    const sFPos& E, const sFPos& C) {
-  if (t1 - t0 < 1.0f / 256.0f) return 0;
+  // Intervals of 1/256 are not split again: at most 257 points.
+  if (t1 - t0 <= 1.0f / 256.0f) return 0;
   const Single tm = (t0 + t1) * 0.5f;
   const sFPos m = CurvePoint(S, E, C, tm);
   const sFPos& a = out[i];
