@@ -15,6 +15,8 @@
 namespace {
 
 constexpr const char* kWarnListException = "例外のため続行できません";
+// The space bar's virtual key.
+constexpr uint16_t kKeySpace = 0x20;
 
 bool SamePoint(const sFPos& a, const sFPos& b) {
   return a.x == b.x && a.y == b.y;
@@ -37,7 +39,7 @@ class TFigureStrokeSettings {
         FPenIfSize(AStroke.m_penIfSize) {
     if (FMngr5 != nullptr) {
       FMngr5->getParam(FParam);
-    } else {
+    } else if (FMngr4 != nullptr) {
       FMngr4->getParam(FParam);
       FCorrection = FMngr4->getCorrection();
     }
@@ -45,7 +47,7 @@ class TFigureStrokeSettings {
   ~TFigureStrokeSettings() {
     if (FMngr5 != nullptr) {
       FMngr5->setParam(FParam);
-    } else {
+    } else if (FMngr4 != nullptr) {
       FMngr4->setParam(FParam);
       (void)FMngr4->setCorrection(FCorrection);
     }
@@ -69,7 +71,7 @@ class TFigureStrokeSettings {
       FMngr5->setParam(p);
       (void)FMngr5->setInterpolateType(iptLinear);
       (void)FMngr5->setSmoothLevel(0);
-    } else {
+    } else if (FMngr4 != nullptr) {
       FMngr4->setParam(p);
       (void)FMngr4->setCorrection(corRaw);
     }
@@ -280,7 +282,10 @@ bool TWindowInput::eventDrawExecute(TPoint /*p0*/, TPoint p1, eDRAWMODE dm, bool
     mngr5 = static_cast<CStrokeMngr5*>(paper->getStrokeMngr());
   else
     mngr4 = static_cast<CStrokeMngr*>(paper->getStrokeMngr());
-  if (mngr5 == nullptr && mngr4 == nullptr) return false;
+  // A document that has not started the version-4 engine has no manager
+  // for the levels below: their engines take no manager parameters, and
+  // the figure is painted with the stroke's switches alone.
+  if (level == PAINT_LEVEL_Qr5 && mngr5 == nullptr) return false;
 
   bool painted = false;
   try {
@@ -708,7 +713,7 @@ void TWindowInput::figureKeyDown(uint16_t AKey, uint32_t /*AData*/) {
       FDrawWindowState.clear(stDirty);
     }
     FWindow.Repaint();
-  } else if (AKey == kVkSpace) {
+  } else if (AKey == kKeySpace) {
     (void)executeProc(0, FLastpos);
     endFigure();
     stopCurrentEvent();

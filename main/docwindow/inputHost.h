@@ -23,7 +23,6 @@ inline constexpr uint16_t kVkShift = 16;
 inline constexpr uint16_t kVkControl = 17;
 inline constexpr uint16_t kVkMenu = 18;  // Alt
 inline constexpr uint16_t kVkEscape = 27;
-inline constexpr uint16_t kVkSpace = 32;
 inline constexpr uint16_t kVkLeft = 37;
 inline constexpr uint16_t kVkDown = 40;
 inline constexpr uint16_t kVkF4 = 0x73;

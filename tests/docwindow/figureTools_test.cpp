@@ -28,6 +28,7 @@
 namespace figureTools_test {
 
 constexpr Cardinal kWhite = 0xFFFFFFFFu;
+constexpr uint16_t kKeySpace = 0x20;
 
 class OwnerWindow final : public IDocumentWindow {
  public:
@@ -634,7 +635,7 @@ TEST_F(FigureTools, RightButtonRemovesThePolygonsLastPoint) {
 
   // Completed with Space at the pointer: a triangle without (50, 40).
   Hover(TPoint{10, 40});
-  input_.WMKeyDown(kVkSpace, 0);
+  input_.WMKeyDown(kKeySpace, 0);
   EXPECT_FALSE(input_.state().has(stMultiSelect));
   EXPECT_TRUE(PaintedNear(30, 10, 1));
   EXPECT_TRUE(PaintedNear(10, 25, 1));
