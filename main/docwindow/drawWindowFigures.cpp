@@ -313,7 +313,8 @@ bool TWindowInput::eventDrawExecute(TPoint /*p0*/, TPoint p1, eDRAWMODE dm, bool
     };
     switch (dm) {
       case DRAWMODE_BOX:
-        if (fposNum > 3 && fposList.size() >= 4) path.assign(fposList.begin(), fposList.begin() + 4);
+        if (fposNum > 3 && fposList.size() >= 4)
+          path.assign(fposList.begin(), fposList.begin() + 4);
         closed = true;
         break;
       case DRAWMODE_POLYGON:

@@ -26,8 +26,8 @@ class TMTC;
 // ASquare the shorter side lengthened to the longer one in the drag's
 // direction, with ACentre the start mirrored about itself. Corners in the
 // order (x0, y0), (x1, y0), (x1, y1), (x0, y1).
-[[nodiscard]] std::array<sFPos, 4> BuildFigureBoxCorners(const sFPos& s, const sFPos& e, bool ASquare,
-                                                         bool ACentre);
+[[nodiscard]] std::array<sFPos, 4> BuildFigureBoxCorners(const sFPos& s, const sFPos& e,
+                                                         bool ASquare, bool ACentre);
 
 // The moving point b made the corner of a square with the anchor a: the
 // shorter offset takes the longer's length, keeping its own sign (positive

@@ -151,8 +151,8 @@ class FakeTool final : public IToolWindowServices {
   void SetDisplayCenter(Single, Single) override {}
   void SetDisplayRotation(Single) override {}
   void SetGrabberMirror(bool) override {}
-  bool grabberControlVisible() const override { return false; }
-  void ResetGrabberScale() override {}
+  bool grabberControlVisible() const override { return grabberVisible; }
+  void ResetGrabberScale() override { ++grabberResets; }
   void UpdateInfomationView(Single, Single) override {}
   void UpdateInfomationViewAs(Single x, Single y, TInfoUpdateOption o) override {
     info.push_back({x, y, o});
@@ -175,6 +175,8 @@ class FakeTool final : public IToolWindowServices {
   TToolSubKind mode = tskDrawLine;
   std::vector<SInfo> info;
   int32_t pickups = 0;
+  bool grabberVisible = false;
+  int32_t grabberResets = 0;
 };
 
 class FakeMain final : public IMainWindowServices {
@@ -262,7 +264,9 @@ class FigureTools : public ::testing::Test {
     tool_.mode = sk;
     input_.updateEventProcs(false);
   }
-  void Press(TPoint p, uint32_t shift = ssLeft) { input_.FormMouseDown(TMouseButton::mbLeft, shift, p.x, p.y); }
+  void Press(TPoint p, uint32_t shift = ssLeft) {
+    input_.FormMouseDown(TMouseButton::mbLeft, shift, p.x, p.y);
+  }
   void Move(TPoint p, uint32_t shift = ssLeft) { input_.FormMouseMove(shift, p.x, p.y); }
   void Release(TPoint p) { input_.FormMouseUp(TMouseButton::mbLeft, ssLeft, p.x, p.y); }
   void Click(TPoint p) {
@@ -336,7 +340,6 @@ Single Length(const sFPos& p0, const sFPos& p1) {
   return std::hypot(p1.x - p0.x, p1.y - p0.y);
 }
 
-
 // ---------------------------------------------------------------------------
 // Geometry
 
@@ -344,9 +347,8 @@ TEST(FigureGeometry, LinesSnapTo15DegreeStepsKeepingTheirLength) {
   struct Row {
     Single degrees;
     Single expected;
-  } rows[] = {{0, 0},     {7.4f, 0},    {7.6f, 15},   {22, 15},    {23, 30},
-              {44, 45},   {91, 90},     {173, 180},   {200, 195},  {271, 270},
-              {352, 345}, {353, 0},     {359.9f, 0}};
+  } rows[] = {{0, 0},     {7.4f, 0},  {7.6f, 15}, {22, 15},   {23, 30}, {44, 45},   {91, 90},
+              {173, 180}, {200, 195}, {271, 270}, {352, 345}, {353, 0}, {359.9f, 0}};
   const sFPos p0{20.5f, 17.25f};
   for (const Row& r : rows) {
     const Single rad = r.degrees * 3.14159265f / 180.0f;
@@ -456,8 +458,8 @@ TEST_F(FigureTools, EllipseShowsNothingBelowItsMinimumSizeForTheZoom) {
     double zoom;
     Single distance;  // paper pixels
     bool shown;
-  } rows[] = {{1, 15.9f, false}, {1, 16.1f, true},  {0.5, 15.9f, false}, {0.5, 16.1f, true},
-              {2, 7.9f, false},  {2, 8.1f, true},   {4, 3.9f, false},    {4, 4.1f, true}};
+  } rows[] = {{1, 15.9f, false}, {1, 16.1f, true}, {0.5, 15.9f, false}, {0.5, 16.1f, true},
+              {2, 7.9f, false},  {2, 8.1f, true},  {4, 3.9f, false},    {4, 4.1f, true}};
   for (const Row& r : rows) {
     window_.z = r.zoom;
     input_.buildFigureEllipse(sFPos{10, 10}, sFPos{10 + r.distance, 10}, false, false, true);
@@ -658,6 +660,41 @@ TEST_F(FigureTools, RightButtonRemovesThePolygonsLastPoint) {
   input_.FormMouseDown(TMouseButton::mbRight, ssRight, 30, 30);
   input_.FormMouseUp(TMouseButton::mbRight, ssRight, 30, 30);
   EXPECT_EQ(tool_.pickups, 1);
+}
+
+// With the view grabber's control shown, a double click only sets its scale
+// to 1: the polygon goes on.
+TEST_F(FigureTools, DoubleClickOverTheGrabberControlOnlyResetsItsScale) {
+  Tool(tskDrawPolygon);
+  Click(TPoint{10, 10});
+  Hover(TPoint{40, 10});
+  Click(TPoint{40, 10});
+  tool_.grabberVisible = true;
+  input_.FormMouseDown(TMouseButton::mbLeft, ssLeft | ssDouble, 40, 30);
+  Release(TPoint{40, 30});
+  EXPECT_EQ(tool_.grabberResets, 1);
+  EXPECT_TRUE(input_.state().has(stMultiSelect));
+  EXPECT_EQ(PaintedPixels(), 0u);
+  tool_.grabberVisible = false;
+}
+
+// A curve left in its bending phase by a forced end (another tool chosen)
+// paints nothing at the next press: a new curve begins there.
+TEST_F(FigureTools, ForcedEndLeavesNoCurveToComplete) {
+  Tool(tskDrawCurve);
+  Press(TPoint{10, 30});
+  Move(TPoint{20, 30});
+  Release(TPoint{30, 30});
+  ASSERT_TRUE(input_.FIsCurveMode);
+  tool_.mode = tskDrawRectangle;
+  input_.updateEventProcs(true);
+  Tool(tskDrawCurve);
+  Press(TPoint{40, 10});
+  EXPECT_EQ(PaintedPixels(), 0u);
+  EXPECT_FALSE(input_.FIsCurveMode);
+  EXPECT_TRUE(input_.state().has(stMultiSelect));
+  EXPECT_EQ(input_.curveFPos0.x, 40);
+  Release(TPoint{40, 10});
 }
 
 TEST_F(FigureTools, EscapeCancelsAPolylineWithoutPainting) {

@@ -22,7 +22,8 @@ namespace drawWindowFigures_test {
 constexpr Cardinal kWhite = 0xFFFFFFFFu;
 
 void Settle() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  for (int i = 0; i < 3; ++i)
+    QCoreApplication::processEvents();
 }
 
 void Mouse(QWidget& w, QEvent::Type type, Qt::MouseButtons held, QPointF pos) {
@@ -89,7 +90,8 @@ class DrawWindowFigures : public ::testing::Test {
     uint32_t painted = 0;
     const CBlockVMTC& img = *paper_->getLayerData(0)->Image();
     for (int32_t y = 0; y < 120; ++y)
-      for (int32_t x = 0; x < 160; ++x) painted += img.PixelGet(x, y) != kWhite;
+      for (int32_t x = 0; x < 160; ++x)
+        painted += img.PixelGet(x, y) != kWhite;
     return painted;
   }
 
