@@ -375,9 +375,10 @@ void TDocViewHost::StatusTimerTick() {
   // The view follows a record as it plays.
   if (window.isEventPlaying()) window.View().UpdateAll();
   const TViewGeometry& g = window.View().Geometry();
-  statusBar()->showMessage(QStringLiteral("%1 %  %2°")
+  statusBar()->showMessage(QStringLiteral("%1 %  %2°  %3")
                                .arg(double(g.FViewScale) * 100.0 / kViewScale100, 0, 'f', 1)
-                               .arg(double(g.FViewDegree), 0, 'f', 1));
+                               .arg(double(g.FViewDegree), 0, 'f', 1)
+                               .arg(QString::fromStdString(FHint)));
 }
 
 TStroke* TDocViewHost::GetStroke() const { return FStroke.get(); }

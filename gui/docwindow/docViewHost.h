@@ -94,6 +94,10 @@ class TDocViewHost final : public QMainWindow,
   void SetChildWinMax(bool AValue) override;
   void flushTabletPackets() override;
   [[nodiscard]] bool TemporaryToolSubMode(TToolSubKind& ASubKind) const override;
+  // The tool window's move frames' execute button, recorded: on while a
+  // move is pending.
+  void setDragObjectMode(bool AOn) override { FDragObjectMode = AOn; }
+  [[nodiscard]] bool DragObjectMode() const { return FDragObjectMode; }
 
   // IToolWindowServices (the pointer mode is the menu's, or the temporary
   // tool hooked over it)
@@ -113,10 +117,10 @@ class TDocViewHost final : public QMainWindow,
   void UpdateInfomationView(Single /*x*/, Single /*y*/) override {}
   // The figure positions the information view would show, kept until the
   // tool window shows them.
-  void UpdateInfomationViewAs(Single x, Single y, TInfoUpdateOption AOption) override {
+  void UpdateInfomationViewOption(Single x, Single y, TInfomationViewOption AOption) override {
     FInformation[AOption] = sFPos{x, y};
   }
-  [[nodiscard]] sFPos InformationView(TInfoUpdateOption AOption) const {
+  [[nodiscard]] sFPos InformationView(TInfomationViewOption AOption) const {
     return FInformation[AOption];
   }
   [[nodiscard]] bool loupeVisible() const override { return false; }
@@ -149,6 +153,8 @@ class TDocViewHost final : public QMainWindow,
   void SetOtherWindowCaption(size_t AIndex, const std::string& ACaption) override;
   void ShowStatus(const std::string& AZoom, const std::string& ARotation, bool AClear) override;
   void ShowStatusRotation(const std::string& ARotation) override;
+  // Shown after the zoom and the angle by the status timer.
+  void outputStatusHint(const std::string& AHint) override { FHint = AHint; }
 
   // ITabletPaintHost
   [[nodiscard]] bool hasActiveWindow() const override { return ActiveWidget() != nullptr; }
@@ -204,6 +210,8 @@ class TDocViewHost final : public QMainWindow,
   uint32_t FLastStroke = 0;
   SInputPreferences FPreferences;
   TDrawWindowWidget* FActivated = nullptr;
+  bool FDragObjectMode = false;
+  std::string FHint;
   TTabletQueue FTabletQueue;
   std::unique_ptr<TWinTab32> FTablet;
   TTabletMessagePoster* FTabletPoster;

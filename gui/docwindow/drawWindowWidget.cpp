@@ -35,6 +35,20 @@ QCursor CursorForNumber(int32_t ANumber) {
       return QCursor(Qt::ForbiddenCursor);
     case CR_TEXT:
       return QCursor(Qt::IBeamCursor);
+    case CR_SELECT:
+    case CR_SELECTPLUS:
+    case CR_SELECTMINUS:
+    case CR_SELECTAND:
+    case CR_DETAIL:
+    case CR_DETAILPLUS:
+    case CR_DETAILMINUS:
+    case CR_DETAILAND:
+    case CR_MAGICWAND:
+    case CR_MAGICWANDPLUS:
+    case CR_MAGICWANDMINUS:
+    case CR_MAGICWANDAND:
+      return QCursor(Qt::CrossCursor);
+    case CR_DRAG:
     case CR_MOVE:
     case CR_MOVESELECTAREA:
     case CR_TRANSFORMRECT:

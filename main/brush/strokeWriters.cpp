@@ -286,6 +286,20 @@ bool GetPixelWriterLock() {
   return tState.locked;
 }
 
+SStrokePixelWriterSelection GetStrokePixelWriterSelection() {
+  const SWriterState& s = tState;
+  return SStrokePixelWriterSelection{s.writer8, s.writer32, GetCurrentPixelMix8(),
+                                     GetCurrentPixelMix32(), s.airMapType};
+}
+
+void SetStrokePixelWriterSelection(const SStrokePixelWriterSelection& selection) {
+  InstallWriter8(selection.writer8);
+  InstallWriter32(selection.writer32);
+  SetCurrentPixelMix8(selection.mix8);
+  SetCurrentPixelMix32(selection.mix32);
+  SelectAirbrushMap(nullptr, selection.airMap, false);
+}
+
 // ---- 8-bit writers --------------------------------------------------------------
 
 void PutPixel8Mask(uint8_t* pixel, int32_t x, int32_t y, uint8_t value, uint8_t coverage) {

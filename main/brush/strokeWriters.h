@@ -26,6 +26,7 @@
 #include "main/brush/coverageMask.h"
 #include "main/raster/colorRec.h"
 #include "main/raster/geomRecords.h"
+#include "main/raster/paintSlots.h"
 
 class CToneMngr;
 class TStroke;
@@ -136,6 +137,24 @@ void SetStrokePixelWriter32(fptrPixelWriter32 writer);
 // writers alone (it still refreshes the context and the air-brush profile).
 void SetPixelWriterLock(bool locked);
 [[nodiscard]] bool GetPixelWriterLock();
+
+// What a selection leaves installed on this thread, as one value: the writers
+// of both depths, the current mixes of both depths and the map of the
+// air-brush profile. A window that paints a playback step with its own
+// document between two calls of another window's open stroke takes this
+// from it and hands it back afterwards. The lock flag is not part of it: the
+// operations that set it clear it again.
+struct SStrokePixelWriterSelection {
+  fptrPixelWriter8 writer8;
+  fptrPixelWriter32 writer32;
+  fptrPixelMix8 mix8;
+  fptrPixelPut4core mix32;
+  eAirMap airMap;
+};
+[[nodiscard]] SStrokePixelWriterSelection GetStrokePixelWriterSelection();
+// Installs the writers (with their callbacks) and the mixes; the profile is
+// rebuilt only when its map differs.
+void SetStrokePixelWriterSelection(const SStrokePixelWriterSelection& selection);
 
 // ---- The writers ----------------------------------------------------------
 // c is the coverage, v the value (8-bit) or k the colour (32-bit); "combine" is

@@ -7,6 +7,19 @@
 
 #include <cstdint>
 
+inline constexpr int32_t CR_SELECT = 5;
+inline constexpr int32_t CR_SELECTPLUS = 6;
+inline constexpr int32_t CR_SELECTMINUS = 7;
+inline constexpr int32_t CR_SELECTAND = 8;
+inline constexpr int32_t CR_DRAG = 9;
+inline constexpr int32_t CR_MAGICWAND = 22;
+inline constexpr int32_t CR_MAGICWANDPLUS = 23;
+inline constexpr int32_t CR_MAGICWANDMINUS = 24;
+inline constexpr int32_t CR_MAGICWANDAND = 25;
+inline constexpr int32_t CR_DETAIL = 34;
+inline constexpr int32_t CR_DETAILPLUS = 35;
+inline constexpr int32_t CR_DETAILMINUS = 36;
+inline constexpr int32_t CR_DETAILAND = 37;
 inline constexpr int32_t CR_MOVE = 26;
 inline constexpr int32_t CR_TEXT = 27;
 inline constexpr int32_t CR_TRANSFORMRECT = 39;

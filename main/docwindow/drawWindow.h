@@ -7,10 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "main/brush/strokeWriters.h"
 #include "main/docwindow/clipboard.h"
 #include "main/docwindow/drawWindowSurface.h"
 #include "main/docwindow/drawWindowFilters.h"
@@ -472,21 +474,35 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   // IInputWindow: the window's other parts
   [[nodiscard]] bool isReady() const override;
   [[nodiscard]] bool isSavingOrLoading() const override;
-  // No free transform, text editor, object move or multi-point figure runs
-  // in the window yet (nothing starts one), so none is ended or told.
+  // No free transform, text editor or multi-point figure runs in the
+  // window yet (nothing starts one), so none is ended or told.
   [[nodiscard]] bool isTransforming() const override { return isFreeTransform(); }
   void transformEnd(bool /*AApply*/) override {}
   void transformModifierChanged() override {}
   void transformKeyUp(uint16_t /*AKey*/, uint32_t /*AData*/) override {}
   [[nodiscard]] bool isTextEditing() const override { return false; }
   void textKeyUp(uint16_t /*AKey*/, uint32_t /*AData*/) override {}
-  // NOT BUILT YET: moving and dragging objects in the window; no move is
-  // ever pending, so finishing one does nothing.
-  void dragMoveObjectExecute() override {}
+  // ---- Moving and dragging objects (drawWindowDrag.cpp)
+  // The pending layer or selection move recorded as one move (the input's).
+  void dragMoveObjectExecute() override;
+  [[nodiscard]] int32_t viewImageLevel() const override;
+  void UpdateViewBox(const sBox* AViewBox, bool AAnts) override;
+  void UpdateAntsShifted(const sBox* AViewBox, int32_t ADX, int32_t ADY) override;
+  void SetNumberedCursor(int32_t ANumber) override;
+  void SetWaitCursor(bool AOn) override;
+  void SetDocumentModified(bool AModified) override { (void)setModified(AModified); }
+  [[nodiscard]] bool documentModified() const override;
+  void setDragObjectMode(bool AOn) override;
+  void UpdateLayerAndMaskViews() override;
+  void FitViewAfterCrop() override;
+  // ---- end of Moving and dragging objects
   [[nodiscard]] bool inMultiSelect() const override { return FInput->state().has(stMultiSelect); }
   // The grid is not drawn over the view yet: no line skipped, not shown.
   [[nodiscard]] TPoint gridCropping() const override { return TPoint{0, 0}; }
   [[nodiscard]] bool gridVisible() const override { return false; }
+  // IInputWindow: what the fill, selection and single-click tools need
+  // (drawWindowInput.cpp)
+  void waitMergeThreadIdle() override { WaitMergeIdle(); }
 
   // ---- Layer and layer-set commands (drawWindowLayerCmds.cpp)
   //
@@ -784,7 +800,8 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   // Layer idx alone as a BMP or PNG file of its full image, with its alpha.
   bool saveLayer(const std::string& path, int32_t idx);
   // This new window's document made from tc (sides limited to 10000): with
-  // lyr the clipboard's layer attributes, with clp its clip box. path names
+  // lyr the layer attributes on the window's clipboard, with clp the clip
+  // box there. path names
   // the document (a new name when empty).
   void attachFile(const std::string& path, const TMTC& tc, int32_t dpi, bool lyr, bool clp);
   // Ends the recording for good; with msg asks first and offers the export.
@@ -901,4 +918,28 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   std::unique_ptr<TWindowInput> FInput;
   std::unique_ptr<TPaperPixelWriterDocument> FWriterDocument;
   void MakeWriterDocument();
+  // The writers' role for one call of the player: a record paints with its
+  // own document's tones and mask whichever window is active, and the role
+  // goes back to the window that held it before, also when the call throws.
+  // The writers a step selected stay with the playing window (a stroke of
+  // the record goes on over several steps), and the ones the holder's open
+  // stroke selected go back with the role. Nothing inside may run the
+  // message loop (another window could close).
+  class TStepWriterRole {
+   public:
+    explicit TStepWriterRole(TDrawWindow& AWindow);
+    ~TStepWriterRole();
+    TStepWriterRole(const TStepWriterRole&) = delete;
+    TStepWriterRole& operator=(const TStepWriterRole&) = delete;
+
+   private:
+    TDrawWindow& FWindow;
+    const IPixelWriterDocument* FPrevious;
+    SStrokePixelWriterSelection FPreviousWriters;
+    // The window held the role already (it is the active one).
+    bool FHeldBefore;
+  };
+  // What this window's last player call left selected; none before its
+  // first.
+  std::optional<SStrokePixelWriterSelection> FPlayWriters;
 };

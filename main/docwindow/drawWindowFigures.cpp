@@ -102,8 +102,9 @@ bool TWindowInput::figureCentreKey() const {
   return FMain.preferences().UseOldShortCut ? (held & ssShift) != 0 : (held & ssCtrl) != 0;
 }
 
-bool TWindowInput::snapFigureGridPoint(sFPos& /*APos*/) {
-  return false;
+bool TWindowInput::snapFigureGridPoint(sFPos& APos) {
+  snapGridPoint(APos, true, false);
+  return true;
 }
 
 bool TWindowInput::snapBox(std::array<sFPos, 4>& /*ACorners*/) {
@@ -130,8 +131,8 @@ bool TWindowInput::correctLinePos(const TPoint& p0, TPoint& p1) {
 }
 
 void TWindowInput::showFigureInfo(const sFPos& APos,
-                                  IToolWindowServices::TInfoUpdateOption AOption) {
-  FTool.UpdateInfomationViewAs(APos.x, APos.y, AOption);
+                                  TInfomationViewOption AOption) {
+  FTool.UpdateInfomationViewOption(APos.x, APos.y, AOption);
 }
 
 // ---------------------------------------------------------------------------
@@ -512,7 +513,7 @@ void TWindowInput::drawLDown(uint32_t /*AShift*/, TPoint v) {
   FDragging = true;
   tmpFPos = pos;
   FLastFPos = pos;
-  showFigureInfo(pos, IToolWindowServices::iuoSelectStart);
+  showFigureInfo(pos, iuoSelectStart);
 }
 
 void TWindowInput::drawLHold(uint32_t /*AShift*/, TPoint v) {
@@ -559,7 +560,7 @@ void TWindowInput::drawLHold(uint32_t /*AShift*/, TPoint v) {
     tmpFPos2 = pos;
   }
   showFigureInfo(sFPos{tmpFPos2.x - tmpFPos.x, tmpFPos2.y - tmpFPos.y},
-                 IToolWindowServices::iuoSelectEnd);
+                 iuoSelectEnd);
   FDrawWindowState.set(stShowGlyph);
   FLastFPos = pos;
   FLastpos = v;
@@ -604,7 +605,7 @@ void TWindowInput::appendFigurePoint(const sFPos& APos) {
   ++fposNum;
   fposList[size_t(fposNum - 2)] = pos;
   fposList[size_t(fposNum - 1)] = pos;
-  showFigureInfo(pos, IToolWindowServices::iuoSelectStart);
+  showFigureInfo(pos, iuoSelectStart);
 }
 
 void TWindowInput::finishOneDragFigure(TPoint v) {
@@ -685,7 +686,7 @@ void TWindowInput::figureRDown(uint32_t AShift, TPoint v) {
   // The next point is placed (and snapped) from the last placed one.
   FFirstFPos = fposList[size_t(fposNum - 2)];
   refreshFigureOutline();
-  showFigureInfo(fposList[size_t(fposNum - 2)], IToolWindowServices::iuoSelectStart);
+  showFigureInfo(fposList[size_t(fposNum - 2)], iuoSelectStart);
 }
 
 void TWindowInput::figureRHold(uint32_t AShift, TPoint v) {

@@ -197,6 +197,7 @@ void TDrawWindow::UpdatePaperView(const sBox& AViewBox) { FView.UpdatePaperView(
 void TDrawWindow::displayClientView(const sBox& AViewBox) { FView.displayClientView(AViewBox); }
 void TDrawWindow::UpdateView(bool AAll) { FView.UpdateView(AAll); }
 
+
 void TDrawWindow::StartMergeThread(const sRect& APaperRect, bool ARefreshLists, bool /*AForce*/) {
   ViewHost().StartMergeThread(APaperRect, ARefreshLists);
 }

@@ -100,6 +100,28 @@ void TDrawWindow::ReleaseWriterRole() {
     SetPixelWriterWindow(nullptr);
 }
 
+TDrawWindow::TStepWriterRole::TStepWriterRole(TDrawWindow& AWindow)
+    : FWindow(AWindow),
+      FPrevious(GetPixelWriterWindow()),
+      FPreviousWriters(GetStrokePixelWriterSelection()) {
+  FHeldBefore = FPrevious != nullptr && FPrevious == FWindow.FWriterDocument.get();
+  FWindow.TakeWriterRole();
+  if (!FHeldBefore && FWindow.FPlayWriters) SetStrokePixelWriterSelection(*FWindow.FPlayWriters);
+}
+
+TDrawWindow::TStepWriterRole::~TStepWriterRole() {
+  // A window that lost the role meanwhile (another window was activated)
+  // leaves it and the writers to that window.
+  if (FWindow.FWriterDocument == nullptr || GetPixelWriterWindow() != FWindow.FWriterDocument.get())
+    return;
+  FWindow.FPlayWriters = GetStrokePixelWriterSelection();
+  // A window that held the role keeps it, for a document made meanwhile
+  // too (MakeWriterDocument passes it on).
+  if (FHeldBefore) return;
+  SetPixelWriterWindow(FPrevious);
+  SetStrokePixelWriterSelection(FPreviousWriters);
+}
+
 void TDrawWindow::FormActivate() {
   // The window the tool window showed has no free transform or text edit
   // that could be running, so there is nothing of it to end.
@@ -393,6 +415,8 @@ void TDrawWindow::UpdateControls(int32_t X, int32_t Y) {
     return;
   }
   FSurface->SetCursor(cursor);
+  FInput->updateSelectCursor(TPoint{X, Y});
+  FInput->updateWandCursor();
   UpdateGrabber(X, Y);
 }
 

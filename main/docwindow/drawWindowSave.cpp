@@ -13,6 +13,7 @@
 #include "main/files/fileFormat.h"
 #include "main/imaging/imkImage.h"
 #include "main/layers/Layer.h"
+#include "main/layers/clipLayerAttr.h"
 #include "main/paper/Paper.h"
 #include "main/presets/fileDialog.h"
 #include "main/raster/dibTypes.h"
@@ -286,7 +287,7 @@ void TDrawWindow::attachFile(const std::string& path, const TMTC& tc, int32_t dp
   const std::string name = path.empty() ? MakeNewFileName(UseDateFileName) : path;
 
   SClipLayerAttr attr;
-  bool hasAttr = lyr && FUndoSaveHost->GetClipboardLayerAttr(attr);
+  bool hasAttr = lyr && GetClipboardLayerAttr(*FClipboard, attr);
   if (!hasAttr) {
     attr = SClipLayerAttr{};
     attr.header[kAttrVersionAt] = 1;
@@ -304,7 +305,7 @@ void TDrawWindow::attachFile(const std::string& path, const TMTC& tc, int32_t dp
   sSize paperSize{GetAttr32(attr, kAttrPaperSizeAt), GetAttr32(attr, kAttrPaperSizeAt + 4)};
   const TPoint origin = hasAttr ? attr.viewPos() : TPoint{0, 0};
   sBox clip{};
-  if (clp && FUndoSaveHost->GetClipboardClipBox(clip)) {
+  if (clp && GetClipboardClipBox(*FClipboard, clip)) {
     clip.x += origin.x;
     clip.y += origin.y;
     const int32_t x0 = std::max(clip.x, 0), y0 = std::max(clip.y, 0);

@@ -57,7 +57,12 @@ bool TDrawWindow::openTBV(const std::string& fileName) {
 
   bool refresh = false;
   uint16_t inst = 0;
-  if (!EventAnalyze(eventPacket, *FEventStroke, refresh, inst)) {
+  bool analyzed = false;
+  {
+    const TStepWriterRole role(*this);
+    analyzed = EventAnalyze(eventPacket, *FEventStroke, refresh, inst);
+  }
+  if (!analyzed) {
     m_eventPlaying = false;
     return failed(kRenderError);
   }
@@ -80,7 +85,10 @@ void TDrawWindow::playEventTBV() {
   const sSize size = FPaper->PaperSize();
   bool refresh = false;
   uint16_t inst = 0;
-  m_eventPlaying = EventAnalyze(eventPacket, *FEventStroke, refresh, inst);
+  {
+    const TStepWriterRole role(*this);
+    m_eventPlaying = EventAnalyze(eventPacket, *FEventStroke, refresh, inst);
+  }
   const TEventCode code = OldEventToEventCode(int16_t(inst));
   if (FPlayHost->EventCapacity() > 0) FPlayHost->AddEventList(code);
   if (code != ecNop) ++m_info[code];

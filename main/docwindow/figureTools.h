@@ -46,9 +46,6 @@ void BuildQuadraticCurvePoints(const sFPos& S, const sFPos& E, const sFPos& C,
 // its length kept; a zero-length line is left as it is.
 void CorrectLineAngle(const sFPos& p0, sFPos& p1);
 
-// The pen of the figures' dotted outlines.
-inline constexpr int32_t kGlyphPenDotted = 1;
-
 // A glyph canvas over an image: every polyline is drawn one pixel wide in
 // black, dotted (3 pixels on, 3 off, the pattern running on over the
 // corners), each segment without its last pixel; the gaps and everything

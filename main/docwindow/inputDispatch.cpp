@@ -33,25 +33,46 @@ constexpr SEventProcs kGrabber{&W::grabberLDown,   &W::grabberLHold, &W::grabber
                                &W::grabberKeyDown, nullptr,          nullptr,
                                &W::defaultForceEnd};
 
+constexpr SEventProcs kSingle{&W::singleLDown,     nullptr,         nullptr,        &W::defaultLDblClk,
+                              &W::pickerRDown,     &W::pickerRHold, &W::pickerRUp,  nullptr,
+                              &W::singleMouseMove, nullptr,         nullptr,        nullptr,
+                              &W::defaultForceEnd};
+
+constexpr SEventProcs kFill{&W::fillLDown,      &W::fillLHold,     &W::figureLUp,
+                            &W::figureDblClk,   &W::figureRDown,   &W::figureRHold,
+                            &W::figureRUp,      nullptr,           &W::fillMouseMove,
+                            &W::figureKeyDown,  &W::fillShow,      &W::fillFigureExecute,
+                            &W::defaultForceEnd};
+
+constexpr SEventProcs kSelect{&W::selectLDown,     &W::selectLHold,   &W::selectLUp,
+                              &W::figureDblClk,    &W::figureRDown,   &W::figureRHold,
+                              &W::figureRUp,       nullptr,           &W::selectMouseMove,
+                              &W::selectKeyDown,   &W::selectShow,    &W::selectExecute,
+                              &W::defaultForceEnd};
+
+constexpr SEventProcs kDrag{&W::dragLDown,      &W::dragLHold,  &W::dragLUp,   &W::dragDblClk,
+                            &W::dragRDown,      &W::dragRHold,  &W::dragRUp,   nullptr,
+                            &W::dragMouseMove,  &W::dragKeyDown, &W::dragShow, nullptr,
+                            &W::dragForceEnd};
+
 constexpr SEventProcs kDraw{&W::drawLDown,     &W::drawLHold,     &W::figureLUp,
                             &W::figureDblClk,  &W::figureRDown,   &W::figureRHold,
                             &W::figureRUp,     nullptr,           &W::drawMouseMove,
                             &W::figureKeyDown, &W::drawShow,      &W::drawExecute,
                             &W::defaultForceEnd};
 
-// NOT BUILT YET: the single-click, drag, fill, selection, text and ruler
-// tools; their modes get the empty record, so a press there does nothing but
-// open and close its button operation.
+// NOT BUILT YET: the text and ruler tools; their modes get the empty record,
+// so a press there does nothing but open and close its button operation.
 constexpr const SEventProcs* kProcs[SYSMODE_MAX_NUM] = {
     &kPaint,    // SYSMODE_PAINT
     &kZoom,     // SYSMODE_ZOOM
     &kSpuit,    // SYSMODE_SPUIT
     &kGrabber,  // SYSMODE_GRABBER
-    &kEmpty,    // SYSMODE_SINGLE
-    &kEmpty,    // SYSMODE_DRAG
+    &kSingle,   // SYSMODE_SINGLE
+    &kDrag,     // SYSMODE_DRAG
     &kDraw,     // SYSMODE_DRAW
-    &kEmpty,    // SYSMODE_FILL
-    &kEmpty,    // SYSMODE_SELECT
+    &kFill,     // SYSMODE_FILL
+    &kSelect,   // SYSMODE_SELECT
     &kEmpty,    // SYSMODE_TEXT
     &kEmpty,    // SYSMODE_RULER
 };
@@ -445,7 +466,9 @@ bool TWindowInput::checkKeyboardAccelarator(uint16_t AKey, uint32_t AData) {
     handled = true;
   }
   if ((AData & kKeyDataRepeat) != 0) return handled;
-  if (FWindow.isTextEditing()) return false;
+  // An arrow key the tool already had stays handled, so that the key-down
+  // handler does not give it to the tool a second time.
+  if (FWindow.isTextEditing()) return handled;
   FWindow.syncObjects();
   const uint32_t held = FWindow.heldModifiers();
   if (AKey == kVkReturn || AKey == kVkEscape) {
@@ -461,7 +484,7 @@ bool TWindowInput::checkKeyboardAccelarator(uint16_t AKey, uint32_t AData) {
   uint16_t command = 0;
   if (!FMain.getCommandFromKey(AKey, (held & ssShift) != 0, command, (held & ssAlt) != 0,
                                (held & ssCtrl) != 0))
-    return false;
+    return handled;
   switch (command) {
     case kCmdSelectFillFore:
     case kCmdSelectFillBack:
@@ -504,7 +527,7 @@ bool TWindowInput::checkKeyboardAccelarator(uint16_t AKey, uint32_t AData) {
       return true;
     }
     default:
-      return false;
+      return handled;
   }
 }
 

@@ -185,6 +185,40 @@ class IInputWindow {
   // The window's command: a new layer of mode ALayerMode above the active one.
   virtual bool createLayer(TLayerMode ALayerMode) = 0;
 
+  // ---- Moving and dragging objects: what the drag mode asks of the window
+  // (a window without them shows nothing and keeps no state).
+  // The image level the view shows now.
+  [[nodiscard]] virtual int32_t viewImageLevel() const { return 0; }
+  // The view box (nullptr: the whole view) rendered from the merged image,
+  // with its marching ants when AAnts.
+  virtual void UpdateViewBox(const sBox* /*AViewBox*/, bool /*AAnts*/) {}
+  // The ants of a view box (nullptr: the whole view) made again, the
+  // selection read moved by (ADX, ADY) paper pixels.
+  virtual void UpdateAntsShifted(const sBox* /*AViewBox*/, int32_t /*ADX*/, int32_t /*ADY*/) {}
+  // One of the program's own cursors by number (cursorNumbers.h).
+  virtual void SetNumberedCursor(int32_t /*ANumber*/) {}
+  // The hourglass on (true) and the cursor before it back (false); nested.
+  virtual void SetWaitCursor(bool /*AOn*/) {}
+  // The document's modified flag.
+  virtual void SetDocumentModified(bool /*AModified*/) {}
+  [[nodiscard]] virtual bool documentModified() const { return false; }
+  // The tool window: the execute button of the move frames enabled while a
+  // move is pending; its layer and mask lists shown anew.
+  virtual void setDragObjectMode(bool /*AOn*/) {}
+  virtual void UpdateLayerAndMaskViews() {}
+  // After a crop: the zoom fitted when the automatic zoom applies, and the
+  // view centred; the navigator's picture made anew.
+  virtual void FitViewAfterCrop() {}
+  // The free transform's side of the drag mode (the window's): a press, a
+  // drag and a release of a transform drag, the pointer's hover and the
+  // keys while a transform runs.
+  // NOT BUILT YET: the free transform in the window; each does nothing.
+  virtual void transformDragStart(uint32_t /*AShift*/, TPoint /*APos*/) {}
+  virtual void transformDrag(uint32_t /*AShift*/, TPoint /*APos*/) {}
+  virtual void transformDragEnd(uint32_t /*AShift*/, TPoint /*APos*/) {}
+  virtual void transformHover(uint32_t /*AShift*/, TPoint /*APos*/) {}
+  virtual void transformKeyDown(uint16_t /*AKey*/, uint32_t /*AData*/) {}
+
   // ---- The selection commands the keys reach (a window without them
   // changes nothing and answers false).
   // The active layer's selection filled with AColor.
@@ -196,7 +230,22 @@ class IInputWindow {
   // The selected part of the layer cleared; the whole active layer cleared.
   virtual bool doSelectDelete(int32_t /*AIndex*/, bool /*AUndo*/) { return false; }
   virtual bool doAllDelete() { return false; }
+
+  // ---- What the fill, selection and single-click tools need of the window
+  // (a window without a merge thread or a cursor of its own takes them as
+  // done).
+  // Until the merge thread is idle, the window's messages handled between
+  // its polls.
+  virtual void waitMergeThreadIdle() {}
 };
+
+// What the numbers shown in the tool window's information view are.
+enum TInfomationViewOption : uint8_t { iuoStandard, iuoSelectStart, iuoSelectEnd, iuoOffsetUV };
+
+// The pens of the tools' outlines: dotted black on a transparent
+// background, and black and white dashes.
+inline constexpr int32_t kGlyphPenDotted = 1;
+inline constexpr int32_t kGlyphPenDashed = 2;
 
 // The tool window, as the document window uses it.
 class IToolWindowServices {
@@ -232,13 +281,10 @@ class IToolWindowServices {
   // The current brush's real radius range.
   [[nodiscard]] virtual Single GetRealRadiusMax() const = 0;
   [[nodiscard]] virtual Single GetRealRadiusMin() const = 0;
-
-  // ---- Figure tools: the information view's positions
-  // A paper position shown as a figure's start, its end offset, or a move's
-  // offset; iuoStandard is UpdateInfomationView's view position. A tool
-  // window without the view ignores them.
-  enum TInfoUpdateOption : uint8_t { iuoStandard, iuoSelectStart, iuoSelectEnd, iuoOffsetUV };
-  virtual void UpdateInfomationViewAs(Single /*x*/, Single /*y*/, TInfoUpdateOption /*AOption*/) {}
+  // The information view with what the numbers mean (press position,
+  // opposite corner, offset); a tool window without the view ignores it.
+  virtual void UpdateInfomationViewOption(Single /*x*/, Single /*y*/,
+                                          TInfomationViewOption /*AOption*/) {}
 };
 
 // The preferences the input handling reads.
@@ -254,6 +300,23 @@ struct SInputPreferences {
   bool BrushGhost = false;
   bool showScrollBar = true;
   sSize gridSize{16, 16};
+  // The shape fills, selections, bucket and wand.
+  bool fillAspectRock = false;
+  bool fillCenter = false;
+  bool fillFigureAntiAlias = true;
+  bool selectAspectRock = false;
+  bool selectCenter = false;
+  bool selectAntiAlias = true;
+  bool fillAntiAlias = true;
+  bool wandAntiAlias = true;
+  // 1: the bucket reads the merged picture, so it waits for the merge
+  // thread.
+  int32_t fillTarget = 0;
+  // 0: the selection tools' cursors without the detail shapes.
+  int32_t OtherToolCursor = 0;
+  // A layer move's press makes the topmost layer with content under it the
+  // active layer.
+  bool layerMoveClickSelect = false;
 };
 
 // The main window, as the document window uses it.
@@ -291,6 +354,8 @@ class IMainWindowServices {
   virtual void ShowStatus(const std::string& AZoom, const std::string& ARotation, bool AClear) = 0;
   // The status bar's rotation field alone; the other fields keep their text.
   virtual void ShowStatusRotation(const std::string& ARotation) = 0;
+  // The status bar's hint field; empty clears it.
+  virtual void outputStatusHint(const std::string& /*AHint*/) {}
 };
 
 // The tool window and the main window of a window that has none: the pen,

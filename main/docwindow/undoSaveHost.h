@@ -1,17 +1,15 @@
 // What the document window's undo, save and export commands ask of the
 // application around them: the questions and information boxes, the wait
 // cursor, the tool window's lists, the recent files, the folder and PSD
-// preferences, the JPEG options and what a new document from an image reads
-// of the clipboard. The defaults are those of a window without a screen:
-// every question answered No or Cancel, nothing shown, the JPEG options of
-// the shell's dialog, no clipboard.
+// preferences and the JPEG options. The defaults are those of a window
+// without a screen: every question answered No or Cancel, nothing shown, the
+// JPEG options of the shell's dialog.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "main/docwindow/windowServices.h"
-#include "main/layers/clipLayerAttr.h"
 #include "main/raster/geomRecords.h"
 #include "main/ui/modalResult.h"
 
@@ -59,11 +57,6 @@ class IUndoSaveHost {
     return ExecuteJpegOptionDialog(AOption);
   }
 
-  // ---- The clipboard, for a new document from a pasted image
-  // The copied layer's attributes and title; false when none is offered.
-  [[nodiscard]] virtual bool GetClipboardLayerAttr(SClipLayerAttr& /*AAttr*/) { return false; }
-  // The copied selection's box; false when none is offered.
-  [[nodiscard]] virtual bool GetClipboardClipBox(sBox& /*ABox*/) { return false; }
 
  private:
   SFolderPreferences FFolders;

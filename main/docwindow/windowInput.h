@@ -10,12 +10,14 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "main/brush/toolModel.h"
 #include "main/docwindow/inputHost.h"
+#include "main/layers/mask2.h"
 #include "main/raster/geomRecords.h"
 
 class TStroke;
@@ -333,9 +335,7 @@ class TWindowInput {
   TPoint FScrollPos{0, 0};
   Single FLastSnapPressure = 0;
 
-  // NOT BUILT YET: the strong grid snap of a figure point (snapGridPoint of
-  // the figure fills); reached only when grid snapping applies, which it
-  // never does yet; the point is left as it is, false.
+  // The strong grid snap of a figure point (paper pixels); true.
   bool snapFigureGridPoint(sFPos& APos);
   // NOT BUILT YET: the ruler snap of a box; nothing moves, false.
   bool snapBox(std::array<sFPos, 4>& ACorners);
@@ -351,11 +351,156 @@ class TWindowInput {
   void endFigure();
   // The outline shown again (it is drawn into the composed view image).
   void refreshFigureOutline();
-  void showFigureInfo(const sFPos& APos, IToolWindowServices::TInfoUpdateOption AOption);
+  void showFigureInfo(const sFPos& APos, TInfomationViewOption AOption);
   // An open path of paper points painted as one figure stroke; a closed one
   // paints its first point again and ends there.
   void paintFigurePath(const std::vector<sFPos>& APath, bool AClosed, Single APressure,
                        TStroke& AStroke, bool AAddLast);
+
+ public:
+  // =========================================================== Shape fills, selections, single clicks
+  // The fill mode's exeProc: the figure of the pointer mode filled on the
+  // active layer; the document marked modified when it was.
+  bool fillFigureExecute(int32_t AParam, TPoint APos);
+  // The figures from FFirstFPos (and the point list) to the pointer's view
+  // point, each one recorded fill; false, nothing changed, for a shape that
+  // fills nothing.
+  bool fillRectangleAt(int32_t AParam, TPoint APos);
+  bool fillPolygonAt(int32_t AParam, TPoint APos);
+  bool fillEllipseAt(int32_t AParam, TPoint APos);
+  // The polygon of the point list with APos as its last point, in the
+  // active layer's coordinates; false with two points or fewer.
+  bool collectFigurePoints(std::vector<sFPos>& AList, const sFPos& APos);
+  // The point to the nearest grid lines (paper pixels, or view pixels with
+  // AInView); without AStrong only the axis nearer to its line moves, with
+  // it both axes within their tolerance. Nothing while the grid is hidden.
+  void snapGridPoint(sFPos& APos, bool AStrong, bool AInView) const;
+  void snapGridPointInt(TPoint& APos, bool AStrong, bool AInView) const;
+  // The box constraints of the two modes.
+  [[nodiscard]] bool fillSquare() const;
+  [[nodiscard]] bool fillFromCentre() const;
+  [[nodiscard]] bool selectSquare() const;
+  [[nodiscard]] bool selectFromCentre() const;
+  // Alt, or Ctrl in the old shortcut scheme: the key that takes away from
+  // a selection.
+  [[nodiscard]] bool subtractKey() const;
+
+  void fillLDown(uint32_t AShift, TPoint v);
+  void fillLHold(uint32_t AShift, TPoint v);
+  void fillMouseMove(uint32_t AShift, TPoint v);
+  void fillShow(IGlyphCanvas& ACanvas);
+  // The drag of both modes: the figure follows the pointer.
+  void figureHold(bool ASelect, TPoint v);
+  void selectLDown(uint32_t AShift, TPoint v);
+  void selectLHold(uint32_t AShift, TPoint v);
+  void selectLUp(uint32_t AShift, TPoint v);
+  void selectMouseMove(uint32_t AShift, TPoint v);
+  void selectKeyDown(uint16_t AKey, uint32_t AData);
+  void selectShow(IGlyphCanvas& ACanvas);
+  // The select mode's exeProc: the figure from FFirstPos to APos combined
+  // into the selection; the document marked modified when it changed.
+  bool selectExecute(int32_t AParam, TPoint APos);
+  bool selectRectFigure(TPoint p0, TPoint p1);
+  bool selectEllipseFigure(TPoint p0, TPoint p1);
+  bool selectPolygonFigure(TPoint p0, TPoint p1);
+  void singleLDown(uint32_t AShift, TPoint v);
+  void singleMouseMove(uint32_t AShift, TPoint v);
+  // The cursor of the selection figures and of the magic wand for the keys
+  // held now (nothing for other pointer modes).
+  void updateSelectCursor(TPoint v);
+  void updateWandCursor();
+  // The number those set; false when they would leave the cursor alone.
+  [[nodiscard]] bool selectCursorNumber(TPoint v, int32_t& ANumber) const;
+  [[nodiscard]] bool wandCursorNumber(int32_t& ANumber) const;
+
+  // One press of a single-click tool waiting to be carried out: the click
+  // in the active layer's coordinates and the combine mode at the click.
+  struct SSingleDownInfo {
+    TPoint layerPos;
+    eMaskAddType maskAddType;
+  };
+  std::deque<SSingleDownInfo> FSingleDownList;
+
+  // =========================================================== Moving and dragging objects
+  // (drawWindowDrag.cpp) The procedures of the drag mode: layer, selection
+  // and layer-with-selection moves, the gradation and the crop; the free
+  // transform's drags go to the window. A move stays pending (stMoveObject)
+  // over several drags and arrow keys, the layers and the mask moved in
+  // memory only, until dragMoveObjectExecute records it as one move.
+  void dragLDown(uint32_t AShift, TPoint v);
+  void dragLHold(uint32_t AShift, TPoint v);
+  void dragLUp(uint32_t AShift, TPoint v);
+  void dragDblClk(uint32_t AShift, TPoint v);
+  // The right-button colour picker.
+  void dragRDown(uint32_t AShift, TPoint v);
+  void dragRHold(uint32_t AShift, TPoint v);
+  void dragRUp(uint32_t AShift, TPoint v);
+  // The cursor over the canvas (and the status bar's hint with it).
+  void dragMouseMove(uint32_t AShift, TPoint v);
+  // The arrow keys: a move by 1 pixel, 10 with Shift.
+  void dragKeyDown(uint16_t AKey, uint32_t AData);
+  void dragShow(IGlyphCanvas& ACanvas);
+  // No effect.
+  void dragForceEnd(std::optional<TPoint> APos);
+  // The pending move recorded as one document operation; nothing when none
+  // is pending. A failed layer move warns and leaves the layers where they
+  // were before the move.
+  void dragMoveObjectExecute();
+  // The positions of every layer a drag moves, top down; their count. The
+  // saved positions put back; whether there were any.
+  int32_t saveLayerMovePositions();
+  bool restoreLayerMovePositions();
+  // The paper offset of the view point v from FFirstPos; with AConstrain the
+  // axis of the smaller offset is zeroed (the horizontal on a tie). Whether
+  // the offset is not zero.
+  bool viewDeltaToPaperOffset(TPoint v, bool AConstrain, TPoint& AOffset) const;
+  // The cursor the drag mode shows now (0: the tool's own).
+  [[nodiscard]] int32_t dragCursor() const { return FDragCursor; }
+
+  struct SLayerMoveInfo {
+    int32_t idx = 0;
+    TPoint viewPos{0, 0};
+  };
+  eDRAGMODE FDragObjectType = DRAGMODE_MOVE_LAYER;
+  int32_t FDragMoveObjectOffsetX = 0;
+  int32_t FDragMoveObjectOffsetY = 0;
+  TPoint FOrgObjectPos{0, 0};
+  sRect FDragObjectRect{{{0, 0, 0, 0}}};
+  sRect FDragObjectHoldRect{{{0, 0, 0, 0}}};
+  std::vector<SLayerMoveInfo> FLayerPosList;
+  bool FCanDrag = false;
+  TPoint tmpPos{0, 0};
+  TPoint tmpPos2{0, 0};
+
+ private:
+  [[nodiscard]] bool currentDragKind(eDRAGMODE& AKind) const;
+  // The moves' beginnings; false (nothing begun) when the document cannot.
+  bool beginLayerMove(bool ASelect, bool ACopy);
+  bool beginSelectMove();
+  bool beginLayerSelectMove();
+  void beginMoveObject();
+  // Every saved layer at its saved position moved by (dx, dy) on the paper.
+  void placeSavedLayers(int32_t dx, int32_t dy);
+  // A release's or an arrow key's offset applied to the pending move.
+  void applyLayerMoveOffset(TPoint AOffset);
+  void applyLayerSelectMoveOffset(TPoint AOffset);
+  // The press picks the active layer (layerMoveClickSelect); false when no
+  // layer has content under it.
+  bool clickSelectLayer(TPoint APaper);
+  // The selection's value (0..255) under a paper point at the view's level.
+  [[nodiscard]] int32_t maskValueAt(TPoint APaper) const;
+  [[nodiscard]] TPoint activeLayerPosition() const;
+  [[nodiscard]] TPoint paperPointOf(TPoint v) const;
+  [[nodiscard]] sBox viewBoxOf(const sRect& APaper) const;
+  // Shift (Ctrl with UseOldShortCut); Alt (Shift with UseOldShortCut).
+  [[nodiscard]] bool constraintKey(uint32_t AShift) const;
+  [[nodiscard]] bool dragAltKey(uint32_t AShift) const;
+  void dragGradationEnd(uint32_t AShift, TPoint v);
+  void dragCropEnd(uint32_t AShift, TPoint v);
+  int32_t FDragCursor = 0;
+
+ public:
+  // =========================================================== end of Moving and dragging objects
 
  private:
   bool applyTemporaryMode(bool AAnyMode);

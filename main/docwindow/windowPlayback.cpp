@@ -129,7 +129,11 @@ eEvPlayStat TDrawWindow::playEventQVSStep() {
   CEventMngr& mngr = *FPaper->__getEventMngr();
   const uint32_t played = FPlayer->playedEventCount();
   FPlayer->setPlayWait(eventWait > 0);
-  eEvPlayStat st = FPlayer->playEventSingle();
+  eEvPlayStat st = epsWait;
+  {
+    const TStepWriterRole role(*this);
+    st = FPlayer->playEventSingle();
+  }
   FPlayHost->ProcessMessages();
   if (st == epsWait && !m_eventStop) return epsWait;
 
@@ -154,7 +158,10 @@ eEvPlayStat TDrawWindow::playEventQVSStep() {
     if (FPlayHost->ConfirmYesNo(kEventPlayStopQuestion) == mrYes) {
       // The stroke in progress is finished first, so that the document
       // holds whole strokes only.
-      st = FPlayer->playStrokeToEnd();
+      {
+        const TStepWriterRole role(*this);
+        st = FPlayer->playStrokeToEnd();
+      }
       refreshAfterStep(true);
       if (st == epsContinue) {
         stopped = true;

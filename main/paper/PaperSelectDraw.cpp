@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "main/brush/stroke.h"
+#include "main/brush/strokeWriters.h"
 #include "main/events/eventMngr.h"
 #include "main/events/eventState.h"
 #include "main/fill/shapeFill.h"
@@ -43,10 +44,11 @@ sSize ImageSize(const CLayerData& ALayer) {
 }
 
 // The stroke's opacity is 1 while a selection is drawn, so that anti-aliased
-// edges are not thinned by it; the scope gives the old value back.
+// edges are not thinned by it; the scope gives the old value back (the stored
+// one: getOpaque answers 1 for a writers' window at the oldest paint level).
 class FullOpacityScope {
  public:
-  explicit FullOpacityScope(TStroke& AStroke) : FStroke(AStroke), FSaved(AStroke.getOpaque()) {
+  explicit FullOpacityScope(TStroke& AStroke) : FStroke(AStroke), FSaved(AStroke.m_opaque) {
     AStroke.setOpaque(1.0f);
   }
   ~FullOpacityScope() { FStroke.setOpaque(FSaved); }
@@ -56,6 +58,32 @@ class FullOpacityScope {
  private:
   TStroke& FStroke;
   Single FSaved;
+};
+
+// A drawn shape goes into the channel as it is, through the plain 8-bit
+// writer, whichever window holds the writers' role: the combine mode alone
+// decides how it meets the selection there is, and the pen's screen tone does
+// not pattern it. Through the mask writer a new selection would be cut to the
+// old one and an added one would add nothing. The lock keeps the filler from
+// selecting the stroke's writers, so a stroke's own selection is left as it
+// was; the scope puts the old writer and lock back.
+class PlainChannelWriterScope {
+ public:
+  PlainChannelWriterScope()
+      : FSavedWriter(GetStrokePixelWriter8()), FSavedLock(GetPixelWriterLock()) {
+    SetStrokePixelWriter8(nullptr);
+    SetPixelWriterLock(true);
+  }
+  ~PlainChannelWriterScope() {
+    SetPixelWriterLock(FSavedLock);
+    SetStrokePixelWriter8(FSavedWriter);
+  }
+  PlainChannelWriterScope(const PlainChannelWriterScope&) = delete;
+  PlainChannelWriterScope& operator=(const PlainChannelWriterScope&) = delete;
+
+ private:
+  fptrPixelWriter8 FSavedWriter;
+  bool FSavedLock;
 };
 
 }  // namespace
@@ -119,6 +147,7 @@ bool DrawSelection(TPaper& APaper, TFlowImage& AFlow, int32_t ALayer, int32_t AS
     stroke->SetDrawLayer(ALayer);
     const WaitCursorScope wait;
     const FullOpacityScope opacity(*stroke);
+    const PlainChannelWriterScope writer;
     const CLayerData& layer = *APaper.getLayerData(ALayer);
     const sSize size = ImageSize(layer);
     // The selection may cover the whole layer image, masked or not.

@@ -301,6 +301,37 @@ TEST_F(StrokeWriters, ResetRestoresTheStartUpState) {
   EXPECT_EQ(GetAirbrushMap()[1], 16703516);
 }
 
+// A selection taken as a value and set again gives back the writers, their
+// callbacks, both mixes and the profile, whatever was selected between.
+TEST_F(StrokeWriters, ASelectionSetAgainIsTheOneTaken) {
+  TestDocument doc;
+  TestToneMngr tone;
+  doc.tone = &tone;
+  SetPixelWriterWindow(&doc);
+  TStroke s;
+  s.m_bUseTone = true;
+  s.m_bProtectMask = true;
+  s.m_abMap = ABMAP_FLAT90;
+  SelectStrokePixelWriters(s);
+  SetCurrentPixelMix8(&StoreValue8);
+  const SStrokePixelWriterSelection taken = GetStrokePixelWriterSelection();
+  const TAirbrushMap profile = GetAirbrushMap();
+  const fptrChannelPixelPut channelHook = GetChannelPixelPutProc();
+  const fptrImagePixelPut imageHook = GetImagePixelPutProc();
+
+  ResetStrokePixelWriters();
+  ASSERT_NE(GetStrokePixelWriter8(), taken.writer8);
+  SetStrokePixelWriterSelection(taken);
+  EXPECT_EQ(GetStrokePixelWriter8(), &PutPixel8Tone);
+  EXPECT_EQ(GetStrokePixelWriter32(), &PutPixel32Tone);
+  EXPECT_EQ(GetChannelPixelPutProc(), channelHook);
+  EXPECT_EQ(GetImagePixelPutProc(), imageHook);
+  EXPECT_EQ(GetCurrentPixelMix8(), &StoreValue8);
+  EXPECT_EQ(GetCurrentPixelMix32(), &PixelPutCoverage);
+  EXPECT_EQ(GetAirbrushMapType(), ABMAP_FLAT90);
+  EXPECT_EQ(GetAirbrushMap(), profile);
+}
+
 // ---- 8-bit writers on small buffers ----------------------------------------------
 
 TEST_F(StrokeWriters, MaskWritersReadTheMaskAtTheOffsetPosition) {

@@ -355,20 +355,6 @@ TEST(DrawWindowClipboard, TextVariantsNotBuiltYetAnswerFalse) {
   EXPECT_EQ(w.paper().getLayerCount(), 1);
 }
 
-// The commands first finish a pending object move; none is ever pending
-// yet, so the document stays as it is.
-TEST(DrawWindowClipboard, DragMoveObjectNotBuiltYetFindsNoPendingMove) {
-  SClipWindow w;
-  ASSERT_TRUE(w.ok);
-  w.Paint(0, sBox{1, 1, 4, 4}, 0xFF445566u);
-  const std::unique_ptr<TMTC> before = LayerPixels(w.Layer(0));
-  const uint32_t length = w.paper().__getEventMngr()->getCurLength();
-  w.window->dragMoveObjectExecute();
-  EXPECT_TRUE(SamePixels(*LayerPixels(w.Layer(0)), *before));
-  EXPECT_EQ(w.paper().__getEventMngr()->getCurLength(), length);
-  EXPECT_EQ(w.paper().getLayerCount(), 1);
-}
-
 // ---- Drops
 
 TEST(DrawWindowClipboard, DropsAreTakenFromTheThreeListsOfAnUnprotectedDocument) {

@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "main/docfiles/layerChunk.h"
+#include "main/docwindow/clipboard.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/events/eventMngr.h"
 #include "main/files/imageFile.h"
 #include "main/layers/Layer.h"
+#include "main/layers/clipLayerAttr.h"
 #include "main/paper/Paper.h"
 #include "main/presets/fileDialog.h"
 #include "main/raster/tmtc.h"
@@ -71,16 +74,6 @@ class CHost final : public IUndoSaveHost {
     AOption.Progressive = true;
     return true;
   }
-  [[nodiscard]] bool GetClipboardLayerAttr(SClipLayerAttr& AAttr) override {
-    if (!attr) return false;
-    AAttr = *attr;
-    return true;
-  }
-  [[nodiscard]] bool GetClipboardClipBox(sBox& ABox) override {
-    if (!clip) return false;
-    ABox = *clip;
-    return true;
-  }
 
   TModalResult Next() {
     if (answers.empty()) return mrNo;
@@ -93,8 +86,6 @@ class CHost final : public IUndoSaveHost {
   std::vector<bool> waitCursor;
   int32_t psdVersionAsks = 0;
   bool jpegOk = true;
-  std::optional<SClipLayerAttr> attr;
-  std::optional<sBox> clip;
 };
 
 // Every pixel of the image telling where it lies.
@@ -106,6 +97,24 @@ void PaintGradient(TMTC& AImage) {
 
 void PutLE32(SClipLayerAttr& AAttr, uint32_t AAt, uint32_t AValue) {
   for (uint32_t i = 0; i < 4; ++i) AAttr.header[AAt + i] = uint8_t(AValue >> (8 * i));
+}
+
+// The layer record as a copy puts it on the clipboard: the "QLYR" tag, the
+// size, the header, the title ending in a zero.
+TClipBytes LayerAttrRecord(const SClipLayerAttr& AAttr) {
+  const auto put32 = [](TClipBytes& out, uint32_t v) {
+    for (uint32_t i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+  };
+  TClipBytes out;
+  put32(out, kTagQLYR);
+  put32(out, uint32_t(SClipLayerAttr::kHeaderSize + 2 * (AAttr.title.size() + 1)));
+  out.insert(out.end(), AAttr.header.begin(), AAttr.header.end());
+  for (const char16_t c : AAttr.title) {
+    out.push_back(uint8_t(c));
+    out.push_back(uint8_t(c >> 8));
+  }
+  out.insert(out.end(), {0, 0});
+  return out;
 }
 
 class DrawWindowSave : public testsupport::CFileTestDir {
@@ -142,8 +151,17 @@ class DrawWindowSave : public testsupport::CFileTestDir {
     return out;
   }
 
+  // A new window on the host and the clipboard.
+  TDrawWindow& NewWindow() {
+    window_ = std::make_unique<TDrawWindow>(settings_);
+    window_->SetUndoSaveHost(host_);
+    window_->SetClipboard(board_);
+    return *window_;
+  }
+
   SRenderSettings settings_;
   CHost host_;
+  TMemoryClipboard board_;
   std::unique_ptr<TDrawWindow> window_;
   TFileDialogRunner previous_ = nullptr;
 };
@@ -350,12 +368,22 @@ TEST_F(DrawWindowSave, SaveLayerNamesAndWritesTheLayerAlone) {
   EXPECT_EQ(warnings.messages(), std::vector<std::string>{".jpg は未対応の形式です"});
 }
 
-// A new document from an image: sides limited to 10000; the clipboard's
-// attributes and clip box shape the document.
+// A new document from an image: sides limited to 10000; the attributes and
+// the clip box on the window's clipboard shape the document, and only when
+// asked for.
 TEST_F(DrawWindowSave, AttachedImagesAreLimitedAndShapedByTheClipboard) {
   {
-    window_ = std::make_unique<TDrawWindow>(settings_);
-    window_->SetUndoSaveHost(host_);
+    // A layer record and a clip box on the clipboard, neither asked for.
+    SClipLayerAttr attr;
+    attr.header[SClipLayerAttr::kModeAt] = uint8_t(LM_MUL);
+    PutLE32(attr, 40, 6);  // paper size
+    PutLE32(attr, 44, 5);
+    attr.title = u"無視";
+    TClipSet set;
+    set.Put(kClipFormatLayerAttr, LayerAttrRecord(attr));
+    ASSERT_TRUE(AddClipboardClipBox(set, sBox{2, 1, 4, 3}));
+    ASSERT_TRUE(board_.Put(std::move(set)));
+    NewWindow();
     TMTC wide(12000, 300);
     wide.fillAll(0xFF102030u);
     window_->attachFile(Path("wide.png"), wide, 96, false, false);
@@ -367,13 +395,16 @@ TEST_F(DrawWindowSave, AttachedImagesAreLimitedAndShapedByTheClipboard) {
     EXPECT_EQ(p.getLayerData(0)->Image()->Height(), 300);
     EXPECT_EQ(window_->filePath, Path("wide.png"));
     EXPECT_EQ(p.GetVRAM().getColor(9999, 299), 0xFF102030u);
+    EXPECT_EQ(p.getLayerData(0)->Mode(), LM_STD);
+    EXPECT_NE(p.getLayerData(0)->Caption(), "無視");
   }
   {
     // A clip box of 4 x 3 at (2, 1) of an image of 10 x 8: the paper shows
     // the image from (2, 1) on.
-    window_ = std::make_unique<TDrawWindow>(settings_);
-    window_->SetUndoSaveHost(host_);
-    host_.clip = sBox{2, 1, 4, 3};
+    TClipSet set;
+    ASSERT_TRUE(AddClipboardClipBox(set, sBox{2, 1, 4, 3}));
+    ASSERT_TRUE(board_.Put(std::move(set)));
+    NewWindow();
     TMTC image(10, 8);
     PaintGradient(image);
     window_->attachFile("", image, 72, true, true);
@@ -408,9 +439,10 @@ TEST_F(DrawWindowSave, AnAttachedImageTakesTheClipboardsLayerRecord) {
   PutLE32(attr, 44, 5);
   PutLE32(attr, SClipLayerAttr::kBgColAt, 0x00FFFFFF);
   attr.title = u"切り抜き";
-  host_.attr = attr;
-  window_ = std::make_unique<TDrawWindow>(settings_);
-  window_->SetUndoSaveHost(host_);
+  TClipSet set;
+  set.Put(kClipFormatLayerAttr, LayerAttrRecord(attr));
+  ASSERT_TRUE(board_.Put(std::move(set)));
+  NewWindow();
   TMTC image(10, 8);
   PaintGradient(image);
   window_->attachFile(Path("pasted.png"), image, 72, true, false);

@@ -124,7 +124,7 @@ class FakeWindow final : public IInputWindow {
     return input != nullptr && input->state().has(stMultiSelect);
   }
   TPoint gridCropping() const override { return TPoint{0, 0}; }
-  bool gridVisible() const override { return false; }
+  bool gridVisible() const override { return grid; }
   bool createLayer(TLayerMode) override { return false; }
 
   TPaper* doc = nullptr;
@@ -133,6 +133,7 @@ class FakeWindow final : public IInputWindow {
   int32_t repaints = 0, merges = 0;
   uint32_t held = 0;
   double z = 1.0;
+  bool grid = false;
   bool throwInConversion = false;
   int32_t paintFailure = 0;
   int32_t pointsBeforeFailure = 0;
@@ -154,7 +155,7 @@ class FakeTool final : public IToolWindowServices {
   bool grabberControlVisible() const override { return grabberVisible; }
   void ResetGrabberScale() override { ++grabberResets; }
   void UpdateInfomationView(Single, Single) override {}
-  void UpdateInfomationViewAs(Single x, Single y, TInfoUpdateOption o) override {
+  void UpdateInfomationViewOption(Single x, Single y, TInfomationViewOption o) override {
     info.push_back({x, y, o});
   }
   bool loupeVisible() const override { return false; }
@@ -170,7 +171,7 @@ class FakeTool final : public IToolWindowServices {
 
   struct SInfo {
     Single x, y;
-    TInfoUpdateOption option;
+    TInfomationViewOption option;
   };
   TToolSubKind mode = tskDrawLine;
   std::vector<SInfo> info;
@@ -631,7 +632,7 @@ TEST_F(FigureTools, RightButtonRemovesThePolygonsLastPoint) {
   EXPECT_EQ(outline[0][2].x, 10);
   EXPECT_EQ(outline[0][2].y, 40);
   ASSERT_FALSE(tool_.info.empty());
-  EXPECT_EQ(tool_.info.back().option, IToolWindowServices::iuoSelectStart);
+  EXPECT_EQ(tool_.info.back().option, iuoSelectStart);
   EXPECT_EQ(tool_.info.back().x, 50);
   EXPECT_EQ(tool_.info.back().y, 10);
 
@@ -848,13 +849,30 @@ TEST_F(FigureTools, RingSegmentPaintsAlongTheRingAcrossTheSeam) {
   EXPECT_FALSE(PaintedNear(12, 24, 2));  // the far side was not painted
 }
 
-// NOT BUILT YET pins: the strong grid snap of a figure point and the ruler
-// snap of a box leave what they are given.
-TEST_F(FigureTools, FigureSnapsNotBuiltYet) {
-  sFPos p{10.4f, 7.6f};
-  EXPECT_FALSE(input_.snapFigureGridPoint(p));
-  EXPECT_EQ(p.x, 10.4f);
-  EXPECT_EQ(p.y, 7.6f);
+// A figure point snaps strongly to the shown grid: both axes within their
+// tolerance (a quarter of the grid, at least 5 view pixels); nothing moves
+// while the grid is hidden.
+TEST_F(FigureTools, FigurePointSnapsStronglyToTheShownGrid) {
+  main_.prefs.gridSize = sSize{20, 20};
+  sFPos hidden{19.0f, 42.0f};
+  EXPECT_TRUE(input_.snapFigureGridPoint(hidden));
+  EXPECT_EQ(hidden.x, 19.0f);
+  EXPECT_EQ(hidden.y, 42.0f);
+  window_.grid = true;
+  sFPos p{19.0f, 42.0f};
+  EXPECT_TRUE(input_.snapFigureGridPoint(p));
+  EXPECT_EQ(p.x, 20.0f);
+  EXPECT_EQ(p.y, 40.0f);
+  // 9 from its line at zoom 2 (tolerance 5): x stays, y snaps.
+  window_.z = 2.0;
+  sFPos far{29.0f, 37.0f};
+  EXPECT_TRUE(input_.snapFigureGridPoint(far));
+  EXPECT_EQ(far.x, 29.0f);
+  EXPECT_EQ(far.y, 40.0f);
+}
+
+// NOT BUILT YET pin: the ruler snap of a box leaves what it is given.
+TEST_F(FigureTools, BoxRulerSnapNotBuiltYet) {
   std::array<sFPos, 4> box{sFPos{1, 1}, sFPos{5, 1}, sFPos{5, 5}, sFPos{1, 5}};
   EXPECT_FALSE(input_.snapBox(box));
   EXPECT_EQ(box[2].x, 5);

@@ -130,7 +130,7 @@ TEST_F(DrawWindowFigures, SpaceCompletesAPolylineThatIsPainted) {
   EXPECT_NE(paper_->getLayerData(0)->Image()->PixelGet(70, 40), kWhite);
   EXPECT_EQ(paper_->getLayerData(0)->Image()->PixelGet(70, 80), kWhite);
   EXPECT_TRUE(paper_->Modified());
-  EXPECT_EQ(host_.InformationView(IToolWindowServices::iuoSelectStart).x, 120);
+  EXPECT_EQ(host_.InformationView(iuoSelectStart).x, 120);
 }
 
 }  // namespace drawWindowFigures_test

@@ -102,6 +102,8 @@ TEST_F(DocWindowWidget, OpensAPictureInASubWindowAndPaintsItsView) {
   EXPECT_EQ(w->Window().filePath, path_);
   EXPECT_FALSE(w->Window().paper()->Modified());
   EXPECT_EQ(host_.ShownWindow(), &w->Window());
+  // The picture became the document reading the window system's clipboard.
+  EXPECT_NE(dynamic_cast<TQtClipboard*>(&w->Window().Clipboard()), nullptr);
   EXPECT_TRUE(GrabEqualsView(*w));
 }
 

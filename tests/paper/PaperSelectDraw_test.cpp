@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "main/brush/stroke.h"
+#include "main/brush/strokeWriters.h"
 #include "main/layers/mask2.h"
 #include "main/layers/undoCmd.h"
 #include "main/paper/Paper.h"
+#include "main/paper/paperPixelWriter.h"
 #include "main/raster/vclUtil.h"
 #include "tests/paper/paperTestHost.h"
 #include "tests/paper/selectEventCheck.h"
@@ -229,6 +231,76 @@ TEST(PaperSelectDraw, UnrecordedDeselectClearsTheHistory) {
   ASSERT_TRUE(f.paper.eventSelectDelete(*f.Flow(), 0, false));
   EXPECT_FALSE(CMaskData::hasMask(f.paper.getActiveMaskData()));
   EXPECT_EQ(f.Undo().getUndoCnt(), 0);
+}
+
+// The document seen by the writers as at the oldest paint level, where a
+// stroke's opacity reads as 1.
+class CAtOldestLevel final : public IPixelWriterDocument {
+ public:
+  explicit CAtOldestLevel(const IPixelWriterDocument& ADocument) : FDocument(ADocument) {}
+  CToneMngr* toneMngr() const override { return FDocument.toneMngr(); }
+  bool masksEnabled() const override { return FDocument.masksEnabled(); }
+  const ICoverageMask* activeMask() const override { return FDocument.activeMask(); }
+  bool hasLayers() const override { return FDocument.hasLayers(); }
+  TPoint activeLayerViewPos() const override { return FDocument.activeLayerViewPos(); }
+  bool activeLayerLockTransparent() const override {
+    return FDocument.activeLayerLockTransparent();
+  }
+  bool isPlayingEvents() const override { return FDocument.isPlayingEvents(); }
+  bool isPaintLevelQr1() const override { return true; }
+  Cardinal calcGradColor(int32_t x, int32_t y) const override {
+    return FDocument.calcGradColor(x, y);
+  }
+
+ private:
+  const IPixelWriterDocument& FDocument;
+};
+
+// A drawn shape becomes the selection as it is, whichever window holds the
+// writers' role and whatever is selected there: not cut to the selection
+// it replaces, nor patterned by the pen's tone. The stroke keeps its opacity
+// and the writers it had selected.
+TEST(PaperSelectDraw, AShapeIsDrawnWholeWhateverTheWritersWindowSelects) {
+  enum EWindow { kNone, kDocument, kDocumentAtOldestLevel };
+  for (const EWindow w : {kNone, kDocument, kDocumentAtOldestLevel}) {
+    SCOPED_TRACE(int(w));
+    TestShell shell;
+    TStroke stroke;
+    stroke.setOpaque(0.5f);
+    stroke.m_bUseTone = true;
+    shell.stroke = &stroke;
+    SMaskPaper f;
+    TPaper& p = f.paper;
+    // Selected: the 8 x 8 square at (0, 0).
+    p.__getMaskMngr()->setCurIndex(1);
+    p.EnableSelection();
+    const TPaperPixelWriterDocument document(p);
+    const CAtOldestLevel oldest(document);
+    const IPixelWriterDocument* window =
+        w == kNone ? nullptr : w == kDocument ? static_cast<const IPixelWriterDocument*>(&document)
+                                              : &oldest;
+    SetPixelWriterWindow(window);
+    SetupStrokePixelWriters(stroke, window);
+    const fptrPixelWriter8 writer8 = GetStrokePixelWriter8();
+    const fptrPixelWriter32 writer32 = GetStrokePixelWriter32();
+    if (w != kNone) ASSERT_EQ(writer8, &PutPixel8MaskTone);
+
+    ASSERT_TRUE(p.eventSelectRect(*f.Flow(), 0, sFPos{4, 4}, sFPos{12, 12}, matNew, true));
+    EXPECT_EQ(p.getActiveMaskData()->getMaskValue(10, 10), 255);
+    EXPECT_EQ(p.getActiveMaskData()->getMaskValue(4, 4), 255);
+    ASSERT_TRUE(p.eventSelectEllipse(*f.Flow(), 0, true, sFPos{20, 20}, sFPos{30, 30}, matAdd,
+                                     true, true));
+    EXPECT_EQ(p.getActiveMaskData()->getMaskValue(10, 10), 255);
+    EXPECT_EQ(p.getActiveMaskData()->getMaskValue(25, 25), 255);
+
+    EXPECT_EQ(stroke.m_opaque, 0.5f);
+    EXPECT_EQ(GetStrokePixelWriter8(), writer8);
+    EXPECT_EQ(GetStrokePixelWriter32(), writer32);
+    EXPECT_FALSE(GetPixelWriterLock());
+    EXPECT_EQ(GetPixelWriterWindow(), window);
+    SetPixelWriterWindow(nullptr);
+    ResetStrokePixelWriters();
+  }
 }
 
 }  // namespace

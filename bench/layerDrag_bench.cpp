@@ -1,0 +1,115 @@
+// One frame of a live layer drag: a move of the mouse with the left button
+// down in the layer-move tool, through the document window's input: the
+// dragged layers placed at the new offset, the whole viewport's paper
+// merged again at the view's level, resampled into the view image. A
+// 4000 x 3000 document of two layers (a white background and a half-covered
+// layer above it) shown in a 1920 x 1080 viewport. Run with QR_THREADS=1:
+// the input runs on one core.
+//
+// Goal: under 16 ms a frame at 100 %.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "main/docwindow/drawWindow.h"
+#include "main/events/eventMngr.h"
+#include "main/paper/Paper.h"
+#include "main/paper/paperHost.h"
+#include "main/raster/vclUtil.h"
+
+namespace {
+
+constexpr int32_t kWidth = 4000;
+constexpr int32_t kHeight = 3000;
+
+class TBenchHost : public IPaperViewHost {
+ public:
+  sSize ClientSize() const override { return sSize{1920, 1080}; }
+};
+
+// The tool window with the layer-move tool chosen.
+class TBenchTools final : public IToolWindowServices {
+ public:
+  TToolSubKind FToolSubMode() const override { return tskLayerDragMove; }
+  TToolDetail FToolMode() const override { return tdPencil5; }
+  bool CheckSysMode(eSYSMODE&, int32_t&, bool) override { return false; }
+  void HookSysMode(eSYSMODE, int32_t) override {}
+  void UnhookSysMode(bool) override {}
+  void HookMouse() override {}
+  void UnhookMouse() override {}
+  void SetDisplayScale(double) override {}
+  void SetDisplayCenter(Single, Single) override {}
+  void SetDisplayRotation(Single) override {}
+  void SetGrabberMirror(bool) override {}
+  bool grabberControlVisible() const override { return false; }
+  void ResetGrabberScale() override {}
+  void UpdateInfomationView(Single, Single) override {}
+  bool loupeVisible() const override { return false; }
+  void UpdateLoupeView(Single, Single, bool) override {}
+  void SetForegroundColor(Cardinal) override {}
+  void SetBackgroundColor(Cardinal) override {}
+  void StartPickupColor(TColorPickerDst) override {}
+  void EndPickupColor(TColorPickerDst) override {}
+  Single GetSelectNibRadius() const override { return 1; }
+  void SetPenRadius(Single) override {}
+  Single GetRealRadiusMax() const override { return 1; }
+  Single GetRealRadiusMin() const override { return 0; }
+};
+
+// Args: scale (36000 = 100 %).
+void BM_LiveLayerDrag(benchmark::State& state) {
+  SRenderSettings settings;
+  TDrawWindow window(settings);
+  TBenchHost host;
+  TBenchTools tools;
+  window.SetViewHost(host);
+  window.SetInputServices(tools, NoMainWindowServices());
+  TPaper* paper = window.paper();
+  if (paper == nullptr ||
+      !paper->eventEditCreate("/bench/drag.qvs", paper->getActiveFlow(), kWidth, kHeight, 350,
+                              false, false) ||
+      !paper->startPaintModeQR5()) {
+    state.SkipWithError("no document");
+    return;
+  }
+  TFlowImage& flow = paper->FlowImage();
+  if (!paper->eventLayerAddEx(&flow, 1, kWidth, kHeight, LM_STD, 255, 0, "", true, true) ||
+      !paper->eventSelectRect(flow, 1, sFPos{500, 400}, sFPos{3000, 2400}, matNew, true) ||
+      !paper->eventFillAll(flow, 1, 0x00C02020u, true, true) ||
+      !paper->eventSelectDelete(flow, 1, true)) {
+    state.SkipWithError("no layer");
+    return;
+  }
+  (void)paper->EventLayerActive(&flow, 1);
+  TPaperView& view = window.View();
+  view.FormResize();
+  view.ChangeZoom(int32_t(state.range(0)), false, nullptr, false);
+  view.MoveToCenter();
+  view.resetScrollBars();
+  view.BltPaperView();
+  TWindowInput& input = window.Input();
+  input.updateEventProcs(false);
+
+  const int32_t x0 = 960, y0 = 540;
+  input.FormMouseMove(0, x0, y0);
+  input.FormMouseDown(TMouseButton::mbLeft, ssLeft, x0, y0);
+  if (!input.state().has(stMoveObject)) {
+    state.SkipWithError("the press began no move");
+    return;
+  }
+  int32_t n = 0;
+  for (auto _ : state) {
+    ++n;
+    // Back and forth, so that the layer stays in view.
+    const int32_t d = (n % 64) < 32 ? n % 32 : 32 - n % 32;
+    input.FormMouseMove(ssLeft, x0 + 3 * d + 1, y0 + 2 * d + 1);
+    benchmark::ClobberMemory();
+  }
+  input.FormMouseUp(TMouseButton::mbLeft, ssLeft, x0 + 5, y0 + 5);
+  // A drag that moved nothing measured nothing.
+  if (input.FDragMoveObjectOffsetX == 0) state.SkipWithError("the drag moved nothing");
+  window.dragMoveObjectExecute();
+}
+BENCHMARK(BM_LiveLayerDrag)->Arg(36000)->Arg(9000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,104 @@
+// A magic-wand click through the document window's input on a 4000 x 3000
+// document: the press queued and carried out at the view's point, the
+// paper-sized copy of the layer, the flood fill over soft noise that the
+// tolerance takes in whole, the new mask, its undo record and its event,
+// and the view refreshed. The history is emptied outside the timing.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "main/docwindow/drawWindow.h"
+#include "main/events/eventMngr.h"
+#include "main/layers/Layer.h"
+#include "main/paper/Paper.h"
+#include "main/raster/vclUtil.h"
+#include "main/raster/vtc.h"
+
+namespace {
+
+constexpr int32_t kW = 4000;
+constexpr int32_t kH = 3000;
+
+class TBenchHost : public IPaperViewHost {
+ public:
+  sSize ClientSize() const override { return sSize{1920, 1080}; }
+};
+
+// The tool window with the magic wand chosen.
+class TWandTool final : public IToolWindowServices {
+ public:
+  TToolSubKind FToolSubMode() const override { return tskMagicWand; }
+  TToolDetail FToolMode() const override { return TToolDetail(0); }
+  bool CheckSysMode(eSYSMODE&, int32_t&, bool) override { return false; }
+  void HookSysMode(eSYSMODE, int32_t) override {}
+  void UnhookSysMode(bool) override {}
+  void HookMouse() override {}
+  void UnhookMouse() override {}
+  void SetDisplayScale(double) override {}
+  void SetDisplayCenter(Single, Single) override {}
+  void SetDisplayRotation(Single) override {}
+  void SetGrabberMirror(bool) override {}
+  bool grabberControlVisible() const override { return false; }
+  void ResetGrabberScale() override {}
+  void UpdateInfomationView(Single, Single) override {}
+  bool loupeVisible() const override { return false; }
+  void UpdateLoupeView(Single, Single, bool) override {}
+  void SetForegroundColor(Cardinal) override {}
+  void SetBackgroundColor(Cardinal) override {}
+  void StartPickupColor(TColorPickerDst) override {}
+  void EndPickupColor(TColorPickerDst) override {}
+  Single GetSelectNibRadius() const override { return 5; }
+  void SetPenRadius(Single) override {}
+  Single GetRealRadiusMax() const override { return 100; }
+  Single GetRealRadiusMin() const override { return 1; }
+};
+
+void BM_WandClickThroughTheWindow(benchmark::State& state) {
+  SRenderSettings settings;
+  TDrawWindow window(settings);
+  TBenchHost host;
+  IDrawWindowSurface surface;
+  TWandTool tool;
+  window.SetViewHost(host);
+  window.SetSurface(surface);
+  window.SetInputServices(tool, NoMainWindowServices());
+  TPaper* paper = window.paper();
+  if (paper == nullptr ||
+      !paper->eventEditCreate("/bench/wand.qvs", paper->getActiveFlow(), kW, kH, 350, false,
+                              false)) {
+    state.SkipWithError("no document");
+    return;
+  }
+  // Grey noise of amplitude 40: one region for the default tolerance.
+  CBlockVMTC& image = *paper->getLayerData(0)->Image();
+  uint32_t seed = 12345;
+  for (int32_t y = 0; y < kH; ++y)
+    for (int32_t x = 0; x < kW; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const uint32_t v = 100 + (seed >> 24) % 40;
+      image.setPixel(x, y, 0xFF000000u | (v << 16) | (v << 8) | v);
+    }
+  paper->getLayerData(0)->updateMipmapCaches();
+  TPaperView& view = window.View();
+  view.FormResize();
+  view.ChangeZoom(int32_t(state.range(0)), false, nullptr, false);
+  view.MoveToCenter();
+  view.resetScrollBars();
+  view.BltPaperView();
+  TWindowInput& input = window.Input();
+  const uint32_t events0 = paper->__getEventMngr()->getEventCnt();
+  for (auto _ : state) {
+    input.FormMouseDown(TMouseButton::mbLeft, ssLeft, 960, 540);
+    input.FormMouseUp(TMouseButton::mbLeft, ssLeft, 960, 540);
+    state.PauseTiming();
+    paper->disposeUndoAll();
+    state.ResumeTiming();
+  }
+  if (paper->__getEventMngr()->getEventCnt() == events0 || !paper->hasActiveMaskImage())
+    state.SkipWithError("the wand selected nothing");
+  state.SetItemsProcessed(state.iterations() * int64_t(kW) * kH);
+}
+// Scale 36000 = 100 %, 9000 = 25 %.
+BENCHMARK(BM_WandClickThroughTheWindow)->Arg(36000)->Arg(9000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,874 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/brush/penRender4.h"
+#include "main/brush/penRender5.h"
+#include "main/brush/stroke.h"
+#include "main/docwindow/cursorNumbers.h"
+#include "main/docwindow/figureTools.h"
+#include "main/docwindow/windowInput.h"
+#include "main/layers/Layer.h"
+#include "main/layers/mask2.h"
+#include "main/paper/Paper.h"
+#include "main/paper/paperHost.h"
+#include "main/raster/vclUtil.h"
+#include "tests/support/recordedSession.h"
+
+namespace fillSelectTools_test {
+
+constexpr Cardinal kWhite = 0xFFFFFFFFu;
+constexpr int32_t kW = 64;
+constexpr int32_t kH = 48;
+
+class OwnerWindow final : public IDocumentWindow {
+ public:
+  [[nodiscard]] bool isEventPlaying() const override { return false; }
+  [[nodiscard]] eEventType eventType() const override { return evtQVS; }
+  [[nodiscard]] TStroke* eventStroke() const override { return nullptr; }
+};
+
+// The headless shell with the keys the test holds.
+class KeysShell final : public IAppShell {
+ public:
+  KeysShell() : base_(GetAppShell()), previous_(SetAppShell(this)) {}
+  ~KeysShell() override { SetAppShell(previous_); }
+  KeysShell(const KeysShell&) = delete;
+  KeysShell& operator=(const KeysShell&) = delete;
+  TStroke* GetStroke() const override { return base_.GetStroke(); }
+  CPenRender* GetPenRender() const override { return base_.GetPenRender(); }
+  CPenRender5* GetPenRender5() const override { return base_.GetPenRender5(); }
+  CPenShapeObj* selectedPenShapeObj() const override { return base_.selectedPenShapeObj(); }
+  CToneMngr* GetMainToneMngr() const override { return base_.GetMainToneMngr(); }
+  CGradMngr* GetGradMngr() const override { return base_.GetGradMngr(); }
+  ePaintLevel paintLevel() const override { return base_.paintLevel(); }
+  int32_t undoMax() const override { return base_.undoMax(); }
+  bool titleFullpath() const override { return false; }
+  int32_t documentWindowCounter() const override { return 0; }
+  uint32_t heldShiftState() const override { return held; }
+  uint32_t held = 0;
+
+ private:
+  IAppShell& base_;
+  IAppShell* previous_;
+};
+
+// View pixels are paper pixels times the zoom.
+class FakeWindow final : public IInputWindow {
+ public:
+  TPaper* paper() const override { return doc; }
+  uint32_t now() const override { return 1000; }
+  void Repaint() override {}
+  void RepaintScrollCorner() override {}
+  void SetMouseCapture(bool) override {}
+  void Beep() override { ++beeps; }
+  void SetAutoScrollTimer(bool) override {}
+  bool hasKeyboardFocus() const override { return false; }
+  bool isMinimized() const override { return false; }
+  sSize viewportSize() const override { return sSize{400, 300}; }
+  sSize clientSize() const override { return sSize{416, 316}; }
+  TPoint clientOrigin() const override { return TPoint{0, 0}; }
+  TPoint cursorPos() const override { return TPoint{0, 0}; }
+  uint32_t heldModifiers() const override { return shell != nullptr ? shell->held : 0; }
+  bool spaceHeld() const override { return false; }
+  bool capsLockOn() const override { return false; }
+  void SetCaption(const std::string&) override {}
+  sFPos viewToPaper(const sFPos& v) const override {
+    return sFPos{Single(v.x / z), Single(v.y / z)};
+  }
+  sFPos paperToView(const sFPos& p) const override {
+    return sFPos{Single(p.x * z), Single(p.y * z)};
+  }
+  sBox paperBoxToView(const sBox& b) const override { return b; }
+  sRect visiblePaperRect() const override { return sRect{{{0, 0, kW, kH}}}; }
+  double zoom() const override { return z; }
+  void ZoomIn(const TPoint&, bool) override {}
+  void ZoomOut(const TPoint&, bool) override {}
+  void ZoomReset() override {}
+  void RestoreSmoothZoom() override {}
+  Single viewRad() const override { return 0; }
+  Single viewDegree() const override { return 0; }
+  bool viewFlipHorizontal() const override { return false; }
+  Single viewCos() const override { return 1; }
+  Single viewSin() const override { return 0; }
+  void SetViewFlipHorizontal(bool) override {}
+  void BeginRotate() override {}
+  void EndRotate() override {}
+  void SetViewDegree(Single) override {}
+  void RebuildRulerImage() override {}
+  void RedrawViewImage() override {}
+  void AdvanceAnts() override {}
+  void SetThreadViewIndex() override {}
+  SScrollBarState scrollBar(bool) const override { return SScrollBarState{}; }
+  void SetScrollPos(bool, int32_t) override {}
+  void ShiftPaperView(int32_t, int32_t) override {}
+  void UpdatePaperView(const sBox&) override {}
+  void displayClientView(const sBox&) override {}
+  void UpdateView(bool) override {}
+  void StartMergeThread(const sRect&, bool, bool) override { ++merges; }
+  bool ghostVisible() const override { return false; }
+  void EraseGhost() override {}
+  void DrawGhost(const TPoint&) override {}
+  bool viewImagePixel(const TPoint&, Cardinal&) const override { return false; }
+  bool canUseTools() const override { return true; }
+  bool canChangeView() const override { return true; }
+  bool canAcceptEditCmd(bool, bool, bool, bool) override { return true; }
+  bool syncObjects() override {
+    if (doc != nullptr) doc->syncStroke();
+    return true;
+  }
+  bool isInKeyOnly() const override { return false; }
+  void UpdateControls(const TPoint&) override {}
+  bool isReady() const override { return true; }
+  bool isSavingOrLoading() const override { return false; }
+  bool isEventPlaying() const override { return false; }
+  eEventType eventType() const override { return evtQVS; }
+  bool isEventPlayPaused() const override { return false; }
+  bool isInputIgnored() const override { return false; }
+  void pauseEventPlay(bool) override {}
+  bool isTransforming() const override { return false; }
+  void transformEnd(bool) override {}
+  void transformModifierChanged() override {}
+  void transformKeyUp(uint16_t, uint32_t) override {}
+  bool isTextEditing() const override { return false; }
+  void textKeyUp(uint16_t, uint32_t) override {}
+  void dragMoveObjectExecute() override {}
+  bool inMultiSelect() const override {
+    return input != nullptr && input->state().has(stMultiSelect);
+  }
+  TPoint gridCropping() const override { return TPoint{0, 0}; }
+  bool gridVisible() const override { return grid; }
+  bool createLayer(TLayerMode) override { return false; }
+  void waitMergeThreadIdle() override {
+    ++waits;
+    if (whileWaiting) {
+      // Messages run during the wait: clicks arrive.
+      auto pending = std::move(whileWaiting);
+      whileWaiting = nullptr;
+      pending();
+    }
+  }
+  int32_t viewImageLevel() const override { return 0; }
+  void SetNumberedCursor(int32_t n) override { cursor = n; }
+
+  TPaper* doc = nullptr;
+  TWindowInput* input = nullptr;
+  KeysShell* shell = nullptr;
+  double z = 1.0;
+  bool grid = false;
+  int32_t beeps = 0, merges = 0, waits = 0, cursor = -1;
+  std::function<void()> whileWaiting;
+};
+
+class FakeTool final : public IToolWindowServices {
+ public:
+  TToolSubKind FToolSubMode() const override { return mode; }
+  TToolDetail FToolMode() const override { return TToolDetail(0); }
+  bool CheckSysMode(eSYSMODE&, int32_t&, bool) override { return keyTool; }
+  void HookSysMode(eSYSMODE, int32_t) override {}
+  void UnhookSysMode(bool) override {}
+  void HookMouse() override {}
+  void UnhookMouse() override {}
+  void SetDisplayScale(double) override {}
+  void SetDisplayCenter(Single, Single) override {}
+  void SetDisplayRotation(Single) override {}
+  void SetGrabberMirror(bool) override {}
+  bool grabberControlVisible() const override { return false; }
+  void ResetGrabberScale() override {}
+  void UpdateInfomationView(Single, Single) override {}
+  bool loupeVisible() const override { return false; }
+  void UpdateLoupeView(Single, Single, bool) override {}
+  void SetForegroundColor(Cardinal) override {}
+  void SetBackgroundColor(Cardinal) override {}
+  void StartPickupColor(TColorPickerDst) override {}
+  void EndPickupColor(TColorPickerDst) override {}
+  Single GetSelectNibRadius() const override { return 5; }
+  void SetPenRadius(Single) override {}
+  Single GetRealRadiusMax() const override { return 100; }
+  Single GetRealRadiusMin() const override { return 1; }
+  void UpdateInfomationViewOption(Single x, Single y, TInfomationViewOption o) override {
+    info.push_back({x, y, o});
+  }
+  struct Info {
+    Single x, y;
+    TInfomationViewOption option;
+  };
+  TToolSubKind mode = tskFillRectangle;
+  bool keyTool = false;
+  std::vector<Info> info;
+};
+
+class FakeMain final : public IMainWindowServices {
+ public:
+  const SInputPreferences& preferences() const override { return prefs; }
+  TStroke* GetStroke() const override { return GetAppShell().GetStroke(); }
+  bool tabletPaints() const override { return false; }
+  void SetStatusTimer(bool) override {}
+  void SetCursorPaperPos(const TPoint&) override {}
+  TPoint GetCursorPaperPos() const override { return TPoint{0, 0}; }
+  void SetLastStroke(uint32_t) override {}
+  bool getCommandFromKey(uint16_t, bool, uint16_t&, bool, bool) const override { return false; }
+  void ShowWarning(const std::string& t) override { warnings.push_back(t); }
+  void PostCloseRequest() override {}
+  void RepeatLastFilter() override {}
+  void ActivateNextWindow(bool) override {}
+  std::vector<SOtherWindow> otherWindows() const override { return {}; }
+  void SetOtherWindowCaption(size_t, const std::string&) override {}
+  void ShowStatus(const std::string&, const std::string&, bool) override {}
+  void ShowStatusRotation(const std::string&) override {}
+  SInputPreferences prefs;
+  std::vector<std::string> warnings;
+};
+
+// The painted box of a layer: the bounds of the pixels that are not white,
+// and their number.
+struct Painted {
+  int32_t x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, count = 0;
+};
+
+// A 64 x 48 recording document in a window of fakes; fills paint black.
+class FillSelectTools : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    paper_ = TPaper::Create(&owner_);
+    ASSERT_NE(paper_, nullptr);
+    ASSERT_TRUE(paper_->eventEditCreate("/pictures/fills.qvs", paper_->FlowImage(), kW, kH, 72,
+                                        false, false));
+    ASSERT_TRUE(paper_->startPaintModeQR5());
+    window_.doc = paper_.get();
+    window_.input = &input_;
+    window_.shell = &shell_;
+    input_.updateEventProcs(false);
+    TStroke& s = *GetAppShell().GetStroke();
+    s.SetDrawColor(0x000000FFu);
+    s.setOpaque(1.0f);
+    s.m_bUseTone = false;
+    s.m_bDrawShape = false;
+    main_.prefs.fillFigureAntiAlias = false;
+    main_.prefs.selectAntiAlias = false;
+    main_.prefs.fillAntiAlias = false;
+    main_.prefs.wandAntiAlias = false;
+    // The colour chosen is recorded, as the tool window's colour change does.
+    ASSERT_TRUE(paper_->__getEventMngr()->writePenStatus());
+    events0_ = paper_->__getEventMngr()->getEventCnt();
+  }
+
+  void Use(TToolSubKind sk) {
+    tool_.mode = sk;
+    input_.updateEventProcs(false);
+  }
+
+  void Drag(TPoint a, TPoint b, uint32_t keys = 0) {
+    input_.FormMouseDown(TMouseButton::mbLeft, ssLeft | keys, a.x, a.y);
+    input_.FormMouseMove(ssLeft | keys, (a.x + b.x) / 2, (a.y + b.y) / 2);
+    input_.FormMouseMove(ssLeft | keys, b.x, b.y);
+    input_.FormMouseUp(TMouseButton::mbLeft, ssLeft | keys, b.x, b.y);
+  }
+
+  void Click(TPoint a, uint32_t keys = 0) {
+    input_.FormMouseDown(TMouseButton::mbLeft, ssLeft | keys, a.x, a.y);
+    input_.FormMouseUp(TMouseButton::mbLeft, ssLeft | keys, a.x, a.y);
+  }
+
+  void DoubleClick(TPoint a) {
+    input_.FormMouseDown(TMouseButton::mbLeft, ssLeft | ssDouble, a.x, a.y);
+    input_.FormMouseUp(TMouseButton::mbLeft, ssLeft, a.x, a.y);
+  }
+
+  Painted PaintedBox() const {
+    Painted p;
+    const CBlockVMTC& img = *paper_->getLayerData(0)->Image();
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW; ++x)
+        if (img.PixelGet(x, y) != kWhite) {
+          p.x0 = std::min(p.x0, x);
+          p.y0 = std::min(p.y0, y);
+          p.x1 = std::max(p.x1, x);
+          p.y1 = std::max(p.y1, y);
+          ++p.count;
+        }
+    return p;
+  }
+
+  int32_t Mask(int32_t x, int32_t y) const { return paper_->getViewMaskValue(TPoint{x, y}, 0); }
+
+  // The selected pixels of a box, and of the whole paper.
+  int32_t SelectedIn(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
+    int32_t n = 0;
+    for (int32_t y = y0; y <= y1; ++y)
+      for (int32_t x = x0; x <= x1; ++x)
+        n += Mask(x, y) >= 128;
+    return n;
+  }
+  int32_t Selected() const { return SelectedIn(0, 0, kW - 1, kH - 1); }
+
+  // The events recorded since the document was made.
+  uint32_t Events() const { return paper_->__getEventMngr()->getEventCnt() - events0_; }
+
+  // The record replayed on a fresh document gives the same layer pixels and
+  // the same selection.
+  void ExpectReplayMatches() {
+    CEventMngr& m = *paper_->__getEventMngr();
+    ASSERT_TRUE(m.pushEventFin());
+    std::vector<uint8_t> stream(m.getCurLength());
+    ASSERT_EQ(m.readData(0, stream.data(), uint32_t(stream.size())), stream.size());
+    testsupport::CControlReplay play;
+    ASSERT_TRUE(play.ok());
+    ASSERT_TRUE(play.Load(stream, m.getEventCnt()));
+    ASSERT_EQ(play.recorder().startPlaying(), ersOK);
+    int32_t steps = 0;
+    ASSERT_EQ(play.StepToEnd(steps), epsEnd);
+    const CBlockVMTC& a = *paper_->getLayerData(0)->Image();
+    const CBlockVMTC& b = *play.paper().getLayerData(0)->Image();
+    int32_t differing = 0;
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW; ++x) {
+        differing += a.PixelGet(x, y) != b.PixelGet(x, y);
+        differing += Mask(x, y) != play.paper().getViewMaskValue(TPoint{x, y}, 0);
+      }
+    EXPECT_EQ(differing, 0);
+  }
+
+  KeysShell shell_;
+  uint32_t events0_ = 0;
+  OwnerWindow owner_;
+  std::unique_ptr<TPaper> paper_;
+  FakeWindow window_;
+  FakeTool tool_;
+  FakeMain main_;
+  TWindowInput input_{window_, tool_, main_};
+};
+
+}  // namespace fillSelectTools_test
+
+using namespace fillSelectTools_test;
+
+// ---------------------------------------------------------------------------
+// Records
+
+TEST(FillSelectToolsTables, FillSelectAndSingleModesHaveTheirHandlers) {
+  using W = TWindowInput;
+  const SEventProcs& fill = EventProcsOf(SYSMODE_FILL);
+  EXPECT_EQ(fill.onLDown, &W::fillLDown);
+  EXPECT_EQ(fill.onLUp, &W::figureLUp);
+  EXPECT_EQ(fill.onRDown, &W::figureRDown);
+  EXPECT_EQ(fill.onKeyDown, &W::figureKeyDown);
+  EXPECT_EQ(fill.showProc, &W::fillShow);
+  EXPECT_EQ(fill.exeProc, &W::fillFigureExecute);
+  EXPECT_EQ(fill.forceEnd, &W::defaultForceEnd);
+  const SEventProcs& select = EventProcsOf(SYSMODE_SELECT);
+  EXPECT_EQ(select.onLUp, &W::selectLUp);
+  EXPECT_EQ(select.onLDblClk, &W::figureDblClk);
+  EXPECT_EQ(select.onMouseMove, &W::selectMouseMove);
+  EXPECT_EQ(select.onKeyDown, &W::selectKeyDown);
+  EXPECT_EQ(select.exeProc, &W::selectExecute);
+  const SEventProcs& single = EventProcsOf(SYSMODE_SINGLE);
+  EXPECT_EQ(single.onLDown, &W::singleLDown);
+  EXPECT_EQ(single.onLHold, nullptr);
+  EXPECT_EQ(single.onLUp, nullptr);
+  EXPECT_EQ(single.onLDblClk, &W::defaultLDblClk);
+  EXPECT_EQ(single.onRDown, &W::pickerRDown);
+  EXPECT_EQ(single.onKeyDown, nullptr);
+  EXPECT_EQ(single.exeProc, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Fills
+
+// Rectangles: rounding half to even, the far sides in by one, the aspect
+// lock (key or preference) and the centre rule.
+TEST_F(FillSelectTools, RectangleFillEdgeCases) {
+  struct Case {
+    const char* name;
+    sFPos press;       // paper
+    TPoint release;    // view
+    double zoom;
+    uint32_t keys;
+    bool aspectPref, centrePref;
+    Painted expected;  // x0, y0, x1, y1
+  };
+  const Case cases[] = {
+      {"rounded corners", {10.4f, 10.6f}, {41, 41}, 2.0, 0, false, false, {10, 11, 19, 19}},
+      {"aspect lock by key", {10, 10}, {40, 20}, 1.0, ssShift, false, false, {10, 10, 39, 39}},
+      {"aspect lock up-left", {40, 40}, {10, 30}, 1.0, 0, true, false, {10, 10, 39, 39}},
+      {"centre by key", {30, 20}, {40, 25}, 1.0, ssCtrl, false, false, {20, 15, 39, 24}},
+      {"centre by preference", {30, 20}, {40, 25}, 1.0, 0, false, true, {20, 15, 39, 24}},
+  };
+  Use(tskFillRectangle);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(paper_->eventFillAll(paper_->FlowImage(), 0, kWhite, false, false));
+    window_.z = c.zoom;
+    shell_.held = c.keys;
+    main_.prefs.fillAspectRock = c.aspectPref;
+    main_.prefs.fillCenter = c.centrePref;
+    input_.FFirstFPos = c.press;
+    ASSERT_TRUE(input_.fillFigureExecute(0, c.release));
+    const Painted p = PaintedBox();
+    EXPECT_EQ(p.x0, c.expected.x0);
+    EXPECT_EQ(p.y0, c.expected.y0);
+    EXPECT_EQ(p.x1, c.expected.x1);
+    EXPECT_EQ(p.y1, c.expected.y1);
+    EXPECT_EQ(p.count, (p.x1 - p.x0 + 1) * (p.y1 - p.y0 + 1));
+  }
+  EXPECT_TRUE(paper_->Modified());
+}
+
+TEST_F(FillSelectTools, SquareConstraintKeepsTheLongerSideAndTheDirection) {
+  struct Case {
+    sFPos a, b, expected;
+  };
+  const Case cases[] = {
+      {{0, 0}, {30, 10}, {30, 30}},    {{0, 0}, {30, -10}, {30, -30}},
+      {{0, 0}, {-10, 30}, {-30, 30}},  {{5, 5}, {5, 5}, {5, 5}},
+      {{0, 0}, {-20, -20}, {-20, -20}}, {{0, 0}, {10, 0}, {10, 10}},
+  };
+  for (const Case& c : cases) {
+    sFPos b = c.b;
+    constrainSquare(c.a, b);
+    EXPECT_EQ(b.x, c.expected.x) << c.b.x << "," << c.b.y;
+    EXPECT_EQ(b.y, c.expected.y) << c.b.x << "," << c.b.y;
+  }
+}
+
+// The strong tolerance is the larger of a quarter of the grid (at most 5)
+// and 5 view pixels in paper pixels.
+TEST_F(FillSelectTools, GridPointSnapAtTwoZooms) {
+  window_.grid = true;
+  main_.prefs.gridSize = sSize{20, 20};
+  struct Case {
+    double zoom;
+    bool strong;
+    sFPos in, out;
+  };
+  const Case cases[] = {
+      {0.5, true, {29, 35}, {20, 40}},   // tolerance 10: both axes snap
+      {2.0, true, {29, 35}, {29, 40}},   // tolerance 5: x is 9 away and stays
+      {2.0, false, {29, 35}, {29, 40}},  // weak: only the nearer axis
+      {0.5, true, {41, 47}, {40, 40}},
+      {0.5, true, {-3, 2}, {0, 0}},      // before the first line
+      {2.0, true, {64, 47}, {60, 47}},   // x past the paper's last line snaps to it
+  };
+  for (const Case& c : cases) {
+    window_.z = c.zoom;
+    sFPos p = c.in;
+    input_.snapGridPoint(p, c.strong, false);
+    EXPECT_EQ(p.x, c.out.x) << c.zoom << " " << c.in.x << "," << c.in.y;
+    EXPECT_EQ(p.y, c.out.y) << c.zoom << " " << c.in.x << "," << c.in.y;
+  }
+  // In view pixels at zoom 2.
+  window_.z = 2.0;
+  sFPos v{58, 70};
+  input_.snapGridPoint(v, true, true);
+  EXPECT_EQ(v.x, 58);
+  EXPECT_EQ(v.y, 80);
+  // The integer form truncates back.
+  TPoint ip{29, 37};
+  input_.snapGridPointInt(ip, true, false);
+  EXPECT_EQ(ip.x, 29);
+  EXPECT_EQ(ip.y, 40);
+  // A hidden grid snaps nothing.
+  window_.grid = false;
+  sFPos hidden{29, 35};
+  input_.snapGridPoint(hidden, true, false);
+  EXPECT_EQ(hidden.x, 29);
+  EXPECT_EQ(hidden.y, 35);
+}
+
+TEST_F(FillSelectTools, PolygonPointsDropARepeatedLastPoint) {
+  Use(tskFillPolygon);
+  std::vector<sFPos> out;
+  input_.fposList = {{10, 10}, {40, 10}, {40, 30}, {40, 30}};
+  input_.fposNum = 4;
+  ASSERT_TRUE(input_.collectFigurePoints(out, sFPos{40, 30}));
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[2].x, 40);
+  EXPECT_EQ(out[2].y, 30);
+  input_.fposList = {{10, 10}, {40, 10}, {40, 10}};
+  input_.fposNum = 3;
+  EXPECT_FALSE(input_.collectFigurePoints(out, sFPos{40, 10}));
+  input_.fposList = {{10, 10}};
+  input_.fposNum = 1;
+  EXPECT_FALSE(input_.collectFigurePoints(out, sFPos{40, 10}));
+  // Placed with the mouse: three clicks, the double click on the last point.
+  Click({10, 10});
+  Click({40, 10});
+  Click({40, 30});
+  DoubleClick({40, 30});
+  EXPECT_FALSE(input_.state().has(stMultiSelect));
+  const Painted p = PaintedBox();
+  EXPECT_GT(p.count, 0);
+  EXPECT_GE(p.x0, 10);
+  EXPECT_LE(p.x1, 40);
+  EXPECT_EQ(Events(), 1u);
+}
+
+TEST_F(FillSelectTools, ShapesThatFillNothingChangeNothing) {
+  const uint32_t before = Events();
+  Use(tskFillEllipse);
+  input_.FFirstFPos = sFPos{20, 20};
+  EXPECT_FALSE(input_.fillFigureExecute(0, TPoint{20, 20}));
+  Use(tskFillPolygon);
+  input_.fposList = {{10, 10}, {30, 10}};
+  input_.fposNum = 2;
+  EXPECT_FALSE(input_.fillFigureExecute(0, TPoint{30, 10}));
+  Use(tskSeedFill);  // no fill figure
+  EXPECT_FALSE(input_.fillFigureExecute(0, TPoint{30, 10}));
+  EXPECT_EQ(Events(), before);
+  EXPECT_EQ(PaintedBox().count, 0);
+  EXPECT_FALSE(paper_->Modified());
+}
+
+// Each figure fill records one event; the record replays to the same pixels.
+TEST_F(FillSelectTools, EachFillRecordsOneEventThatReplays) {
+  Use(tskFillRectangle);
+  Drag({4, 4}, {20, 14});
+  EXPECT_EQ(Events(), 1u);
+  Use(tskFillEllipse);
+  Drag({24, 4}, {60, 30});
+  EXPECT_EQ(Events(), 2u);
+  Use(tskFillPolygon);
+  Click({5, 40});
+  Click({30, 20});
+  DoubleClick({50, 45});
+  EXPECT_EQ(Events(), 3u);
+  Use(tskFillLasso);
+  input_.FormMouseDown(TMouseButton::mbLeft, ssLeft, 2, 20);
+  for (TPoint p : {TPoint{12, 24}, TPoint{18, 34}, TPoint{6, 40}})
+    input_.FormMouseMove(ssLeft, p.x, p.y);
+  input_.FormMouseUp(TMouseButton::mbLeft, ssLeft, 2, 38);
+  EXPECT_EQ(Events(), 4u);
+  EXPECT_GT(PaintedBox().count, 0);
+  ExpectReplayMatches();
+}
+
+// ---------------------------------------------------------------------------
+// Selections
+
+TEST_F(FillSelectTools, SelectionRectangleEndsOnWholePixels) {
+  Use(tskSelectRectangle);
+  input_.FFirstFPos = sFPos{10.2f, 10.7f};
+  input_.FFirstPos = TPoint{10, 10};
+  ASSERT_TRUE(input_.selectExecute(0, TPoint{20, 20}));
+  EXPECT_EQ(SelectedIn(10, 11, 19, 19), 10 * 9);
+  EXPECT_EQ(Selected(), 10 * 9);
+  // A box without width selects nothing.
+  EXPECT_FALSE(input_.selectRectFigure(TPoint{10, 10}, TPoint{10, 30}));
+  EXPECT_TRUE(paper_->Modified());
+}
+
+TEST_F(FillSelectTools, ClickOutsideDeselects) {
+  Use(tskSelectRectangle);
+  Drag({10, 10}, {30, 30});
+  ASSERT_EQ(Selected(), 20 * 20);
+  const uint32_t events = Events();
+  Click({20, 20});  // inside
+  EXPECT_EQ(Selected(), 400);
+  Click({50, 40}, ssShift);  // outside with Shift
+  EXPECT_EQ(Selected(), 400);
+  Click({50, 40}, ssAlt);  // outside with the subtract key
+  EXPECT_EQ(Selected(), 400);
+  EXPECT_EQ(Events(), events);
+  Click({50, 40});  // outside
+  EXPECT_EQ(Selected(), 0);
+  EXPECT_EQ(Events(), events + 1);
+  ExpectReplayMatches();
+}
+
+TEST_F(FillSelectTools, ShiftAddsToASelectionWithoutSquaring) {
+  Use(tskSelectRectangle);
+  Drag({2, 2}, {6, 6});
+  ASSERT_EQ(Selected(), 16);
+  shell_.held = ssShift;
+  Drag({20, 10}, {50, 20}, ssShift);
+  EXPECT_EQ(SelectedIn(2, 2, 5, 5), 16);
+  EXPECT_EQ(SelectedIn(20, 10, 49, 19), 300);
+  EXPECT_EQ(Selected(), 316);
+  // Without a selection the same key squares.
+  shell_.held = 0;
+  Click({60, 45});
+  ASSERT_EQ(Selected(), 0);
+  ASSERT_FALSE(paper_->hasActiveMaskImage() && Selected() > 0);
+  // With the preference the box is squared even with a selection present.
+  main_.prefs.selectAspectRock = true;
+  Drag({2, 2}, {12, 6});
+  EXPECT_EQ(Selected(), 100);
+  ExpectReplayMatches();
+}
+
+TEST_F(FillSelectTools, EllipsePolygonAndLassoSelections) {
+  Use(tskSelectEllipse);
+  Drag({4, 4}, {30, 24});
+  const int32_t ellipse = Selected();
+  EXPECT_GT(ellipse, 0);
+  EXPECT_LT(ellipse, 26 * 20);
+  Use(tskSelectPolygon);
+  shell_.held = ssShift;
+  Click({40, 4}, ssShift);
+  Click({60, 4}, ssShift);
+  Click({60, 30}, ssShift);
+  // The right button takes the last placed point back.
+  input_.FormMouseDown(TMouseButton::mbRight, ssRight, 60, 30);
+  input_.FormMouseUp(TMouseButton::mbRight, ssRight, 60, 30);
+  Click({40, 30}, ssShift);
+  DoubleClick({40, 30});
+  EXPECT_GT(SelectedIn(40, 4, 60, 30), 0);
+  EXPECT_EQ(SelectedIn(55, 25, 59, 29), 0);  // the corner at (60, 30) was removed
+  Use(tskSelectLasso);
+  input_.FormMouseDown(TMouseButton::mbLeft, ssLeft | ssShift, 5, 30);
+  for (TPoint p : {TPoint{20, 32}, TPoint{25, 45}, TPoint{8, 46}})
+    input_.FormMouseMove(ssLeft | ssShift, p.x, p.y);
+  input_.FormMouseUp(TMouseButton::mbLeft, ssLeft | ssShift, 5, 44);
+  EXPECT_GT(SelectedIn(5, 31, 25, 46), 0);
+  shell_.held = 0;
+  ExpectReplayMatches();
+}
+
+TEST_F(FillSelectTools, EscapeCancelsAPlacedPolygon) {
+  Use(tskSelectPolygon);
+  Click({10, 10});
+  Click({40, 10});
+  ASSERT_TRUE(input_.state().has(stMultiSelect));
+  input_.WMKeyDown(kVkEscape, 0);
+  EXPECT_FALSE(input_.state().has(stMultiSelect));
+  EXPECT_EQ(Selected(), 0);
+  EXPECT_EQ(Events(), 0u);
+}
+
+TEST_F(FillSelectTools, SelectArrowKeysNotBuiltYet) {
+  Use(tskSelectRectangle);
+  Drag({10, 10}, {20, 20});
+  const uint32_t events = Events();
+  input_.selectKeyDown(kVkLeft, 0);
+  EXPECT_EQ(SelectedIn(10, 10, 19, 19), 100);
+  EXPECT_EQ(Events(), events);
+}
+
+TEST_F(FillSelectTools, SelectionCursors) {
+  Use(tskSelectRectangle);
+  int32_t n = 0;
+  ASSERT_TRUE(input_.selectCursorNumber(TPoint{15, 15}, n));
+  EXPECT_EQ(n, CR_SELECT);
+  Drag({10, 10}, {20, 20});
+  struct Case {
+    uint32_t keys;
+    TPoint at;
+    int32_t other, detail;
+  };
+  const Case cases[] = {
+      {0, {15, 15}, CR_DRAG, CR_DRAG},
+      {0, {40, 40}, CR_SELECT, CR_DETAIL},
+      {ssShift, {40, 40}, CR_SELECTPLUS, CR_DETAILPLUS},
+      {ssAlt, {40, 40}, CR_SELECTMINUS, CR_DETAILMINUS},
+      {ssAlt | ssShift, {15, 15}, CR_SELECTAND, CR_DETAILAND},
+  };
+  for (const Case& c : cases) {
+    shell_.held = c.keys;
+    main_.prefs.OtherToolCursor = 0;
+    ASSERT_TRUE(input_.selectCursorNumber(c.at, n));
+    EXPECT_EQ(n, c.other) << c.keys;
+    main_.prefs.OtherToolCursor = 1;
+    ASSERT_TRUE(input_.selectCursorNumber(c.at, n));
+    EXPECT_EQ(n, c.detail) << c.keys;
+  }
+  // The old shortcut scheme takes away with Ctrl.
+  main_.prefs.UseOldShortCut = true;
+  shell_.held = ssCtrl;
+  ASSERT_TRUE(input_.selectCursorNumber(TPoint{40, 40}, n));
+  EXPECT_EQ(n, CR_DETAILMINUS);
+  // A key-selected temporary tool and other tools leave the cursor alone.
+  tool_.keyTool = true;
+  EXPECT_FALSE(input_.selectCursorNumber(TPoint{40, 40}, n));
+  tool_.keyTool = false;
+  Use(tskSeedFill);
+  EXPECT_FALSE(input_.selectCursorNumber(TPoint{40, 40}, n));
+  // The mouse move sets it.
+  Use(tskSelectRectangle);
+  shell_.held = 0;
+  input_.FormMouseMove(0, 15, 15);
+  EXPECT_EQ(window_.cursor, CR_DRAG);
+}
+
+TEST_F(FillSelectTools, MagicWandCursors) {
+  Use(tskMagicWand);
+  int32_t n = 0;
+  ASSERT_TRUE(input_.wandCursorNumber(n));
+  EXPECT_EQ(n, CR_MAGICWAND);
+  input_.FormMouseMove(0, 15, 15);
+  EXPECT_EQ(window_.cursor, CR_MAGICWAND);
+  Use(tskSelectRectangle);
+  Drag({10, 10}, {20, 20});
+  Use(tskMagicWand);
+  struct Case {
+    uint32_t keys;
+    int32_t other, detail;
+  };
+  const Case cases[] = {
+      {0, CR_MAGICWAND, CR_DETAIL},
+      {ssShift, CR_MAGICWANDPLUS, CR_DETAILPLUS},
+      {ssAlt, CR_MAGICWANDMINUS, CR_DETAILMINUS},
+      {ssAlt | ssShift, CR_MAGICWANDAND, CR_DETAILAND},
+  };
+  for (const Case& c : cases) {
+    shell_.held = c.keys;
+    main_.prefs.OtherToolCursor = 0;
+    ASSERT_TRUE(input_.wandCursorNumber(n));
+    EXPECT_EQ(n, c.other) << c.keys;
+    main_.prefs.OtherToolCursor = 1;
+    ASSERT_TRUE(input_.wandCursorNumber(n));
+    EXPECT_EQ(n, c.detail) << c.keys;
+  }
+  Use(tskSeedFill);
+  EXPECT_FALSE(input_.wandCursorNumber(n));
+}
+
+// ---------------------------------------------------------------------------
+// Single clicks
+
+namespace fillSelectTools_test {
+
+// Black columns at x = 20 and x = 40 part the layer into three regions.
+void ThreeRegions(TPaper& APaper) {
+  CBlockVMTC& img = *APaper.getLayerData(0)->Image();
+  for (int32_t y = 0; y < kH; ++y) {
+    img.setPixel(20, y, 0xFF000000u);
+    img.setPixel(40, y, 0xFF000000u);
+  }
+}
+
+}  // namespace fillSelectTools_test
+
+TEST_F(FillSelectTools, BucketFillsAndErasesAndRecords) {
+  Use(tskSeedFill);
+  Click({5, 5});
+  EXPECT_EQ(Events(), 1u);
+  EXPECT_EQ(PaintedBox().count, kW * kH);
+  EXPECT_TRUE(input_.FSingleDownList.empty());
+  EXPECT_TRUE(input_.state().has(stDirty));
+  const Cardinal painted = paper_->getLayerData(0)->Image()->PixelGet(5, 5);
+  Use(tskSeedErase);
+  Click({5, 5});
+  EXPECT_EQ(Events(), 2u);
+  EXPECT_NE(paper_->getLayerData(0)->Image()->PixelGet(5, 5), painted);
+  ExpectReplayMatches();
+}
+
+TEST_F(FillSelectTools, BucketOutsideTheLayerChangesNothing) {
+  Use(tskSeedFill);
+  Click({-3, 5});
+  Click({kW + 2, 5});
+  Click({5, kH});
+  EXPECT_EQ(Events(), 0u);
+  EXPECT_EQ(PaintedBox().count, 0);
+  EXPECT_TRUE(input_.FSingleDownList.empty());
+  EXPECT_FALSE(paper_->Modified());
+}
+
+// Clicks that arrive while the window waits for the merge thread are
+// queued; each is carried out at its own position with its own combine
+// mode, in the order they came.
+TEST_F(FillSelectTools, QuickWandClicksDuringAMergeWaitKeepTheirOwnModes) {
+  ThreeRegions(*paper_);
+  // A selection in the right region, which the first click replaces.
+  Use(tskSelectRectangle);
+  Drag({50, 10}, {60, 20});
+  ASSERT_EQ(Selected(), 100);
+  Use(tskMagicWand);
+  main_.prefs.fillTarget = 1;
+  window_.whileWaiting = [&] {
+    input_.FormMouseUp(TMouseButton::mbLeft, ssLeft, 5, 5);
+    shell_.held = ssShift;  // the second click adds
+    Click({30, 5}, ssShift);
+  };
+  Click({5, 5});  // no key: a new selection
+  EXPECT_EQ(window_.waits, 2);
+  EXPECT_TRUE(input_.FSingleDownList.empty());
+  EXPECT_EQ(SelectedIn(0, 0, 19, kH - 1), 20 * kH);   // the first click's region
+  EXPECT_EQ(SelectedIn(21, 0, 39, kH - 1), 19 * kH);  // the second click's, added
+  EXPECT_EQ(SelectedIn(41, 0, kW - 1, kH - 1), 0);    // the old selection replaced
+}
+
+TEST_F(FillSelectTools, QuickBucketClicksDuringAMergeWaitFillBothInOrder) {
+  ThreeRegions(*paper_);
+  Use(tskSeedFill);
+  main_.prefs.fillTarget = 1;
+  window_.whileWaiting = [&] {
+    input_.FormMouseUp(TMouseButton::mbLeft, ssLeft, 5, 5);
+    Click({30, 5});
+  };
+  Click({5, 5});
+  EXPECT_EQ(window_.waits, 2);
+  EXPECT_EQ(Events(), 2u);
+  EXPECT_EQ(PaintedBox().count, 20 * kH + 19 * kH + 2 * kH);
+  EXPECT_NE(paper_->getLayerData(0)->Image()->PixelGet(10, 5), kWhite);
+  EXPECT_NE(paper_->getLayerData(0)->Image()->PixelGet(30, 5), kWhite);
+  EXPECT_EQ(paper_->getLayerData(0)->Image()->PixelGet(50, 5), kWhite);
+  // A click outside the layer while the first waits drops only itself.
+  window_.whileWaiting = [&] {
+    input_.FormMouseUp(TMouseButton::mbLeft, ssLeft, 50, 5);
+    Click({-5, 5});
+  };
+  Click({50, 5});
+  EXPECT_EQ(Events(), 3u);
+  EXPECT_NE(paper_->getLayerData(0)->Image()->PixelGet(50, 5), kWhite);
+  EXPECT_TRUE(input_.FSingleDownList.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Outlines
+
+namespace fillSelectTools_test {
+
+class RecordingCanvas final : public IGlyphCanvas {
+ public:
+  void Polyline(const std::vector<TPoint>& p, int32_t pen) override {
+    lines.push_back(p);
+    pens.push_back(pen);
+  }
+  std::vector<std::vector<TPoint>> lines;
+  std::vector<int32_t> pens;
+};
+
+}  // namespace fillSelectTools_test
+
+TEST_F(FillSelectTools, OutlinesFollowThePointerUntilRelease) {
+  struct Case {
+    TToolSubKind tool;
+    int32_t pen;
+  };
+  for (const Case& c : {Case{tskSelectRectangle, kGlyphPenDotted},
+                        Case{tskFillRectangle, kGlyphPenDashed}}) {
+    Use(c.tool);
+    input_.FormMouseDown(TMouseButton::mbLeft, ssLeft, 10, 10);
+    input_.FormMouseMove(ssLeft, 30, 20);
+    RecordingCanvas canvas;
+    ASSERT_TRUE(input_.showGlyph(canvas));
+    ASSERT_EQ(canvas.lines.size(), 1u);
+    const std::vector<TPoint> closed = {{10, 10}, {30, 10}, {30, 20}, {10, 20}, {10, 10}};
+    ASSERT_EQ(canvas.lines[0].size(), closed.size());
+    for (size_t i = 0; i < closed.size(); ++i) {
+      EXPECT_EQ(canvas.lines[0][i].x, closed[i].x) << i;
+      EXPECT_EQ(canvas.lines[0][i].y, closed[i].y) << i;
+    }
+    EXPECT_EQ(canvas.pens[0], c.pen);
+    input_.FormMouseUp(TMouseButton::mbLeft, ssLeft, 30, 20);
+    RecordingCanvas after;
+    EXPECT_FALSE(input_.showGlyph(after));
+  }
+  // A lasso's outline stays open.
+  Use(tskSelectLasso);
+  input_.FormMouseDown(TMouseButton::mbLeft, ssLeft, 10, 10);
+  input_.FormMouseMove(ssLeft, 20, 12);
+  input_.FormMouseMove(ssLeft, 25, 30);
+  RecordingCanvas lasso;
+  ASSERT_TRUE(input_.showGlyph(lasso));
+  ASSERT_EQ(lasso.lines.size(), 1u);
+  EXPECT_EQ(lasso.lines[0].size(), 3u);
+  EXPECT_EQ(lasso.lines[0].back().x, 25);
+  input_.FormMouseUp(TMouseButton::mbLeft, ssLeft, 25, 30);
+}
