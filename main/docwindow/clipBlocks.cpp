@@ -20,6 +20,8 @@ constexpr uint32_t kBiBitfields = 3;
 constexpr uint32_t kLcsSrgb = 0x73524742;
 constexpr uint32_t kLcsGmImages = 4;
 constexpr uint32_t kMaxPalette = 256;
+// The end of the alpha mask in a header long enough to hold one.
+constexpr uint32_t kAlphaMaskEnd = 56;
 
 // The box clipped to the image; false when empty or the image has no memory.
 bool ClipToImage(const TMTC& AImage, const sBox& ABox, sBox& AOut) {
@@ -164,6 +166,13 @@ std::unique_ptr<TMTC> Decode32(std::span<const uint8_t> ABlock, const SDibInfo& 
   return image;
 }
 
+void MakeOpaque(TMTC& AImage) {
+  for (int32_t y = 0; y < AImage.Height(); ++y) {
+    auto* d = reinterpret_cast<uint8_t*>(AImage.pixelAt(0, y));
+    for (int32_t x = 0; x < AImage.Width(); ++x) d[4 * x + 3] = 255;
+  }
+}
+
 // The position of the mask's lowest set bit among bits 0 to 24; 0 for none.
 uint32_t MaskShift(uint32_t AMask) {
   for (uint32_t bit = 0; bit <= 24; ++bit)
@@ -180,7 +189,9 @@ std::unique_ptr<TMTC> DecodeBitfields(std::span<const uint8_t> ABlock, const SDi
   const uint32_t red = le::Load32(hdr + 40);
   const uint32_t green = le::Load32(hdr + 44);
   const uint32_t blue = le::Load32(hdr + 48);
-  const uint32_t alpha = le::Load32(hdr + 52);
+  // A header too short to hold the alpha mask (the 40-byte one, whose three
+  // masks follow it) has none: the word after the masks is the first pixel.
+  const uint32_t alpha = AInfo.HeaderSize >= kAlphaMaskEnd ? le::Load32(hdr + 52) : 0;
   const uint32_t rs = MaskShift(red), gs = MaskShift(green), bs = MaskShift(blue);
   const uint32_t as = MaskShift(alpha);
   // Masks of another width are not converted: the image keeps its pixels.
@@ -264,8 +275,11 @@ std::unique_ptr<TMTC> DibToImage(std::span<const uint8_t> ABlock, bool AForceOpa
   const std::optional<SDibInfo> info = ReadDibInfo(ABlock);
   if (!info) return nullptr;
   if (info->BitCount == 24) return Decode24(ABlock, *info);
-  if (info->BitCount == 32) return Decode32(ABlock, *info, AForceOpaque);
-  return nullptr;
+  if (info->BitCount != 32) return nullptr;
+  if (info->Compression != kBiBitfields) return Decode32(ABlock, *info, AForceOpaque);
+  std::unique_ptr<TMTC> image = DecodeBitfields(ABlock, *info);
+  if (image != nullptr && AForceOpaque) MakeOpaque(*image);
+  return image;
 }
 
 std::unique_ptr<TMTC> DibV5ToImage(std::span<const uint8_t> ABlock) {

@@ -66,9 +66,10 @@ struct SDibInfo {
 [[nodiscard]] std::optional<SDibInfo> ReadDibInfo(std::span<const uint8_t> ABlock);
 
 // A 24-bit or 32-bit block (CF_DIB) as a new image: 24-bit pixels opaque,
-// 32-bit pixels with their fourth byte as alpha, or opaque with
-// AForceOpaque. A negative height reads rows top-down. Nullptr for another
-// depth or a damaged block.
+// 32-bit pixels with their fourth byte as alpha, or with bit-field masks
+// (three after a 40-byte header) through the masks as DibV5ToImage reads
+// them; opaque with AForceOpaque. A negative height reads rows top-down.
+// Nullptr for another depth or a damaged block.
 [[nodiscard]] std::unique_ptr<TMTC> DibToImage(std::span<const uint8_t> ABlock,
                                                bool AForceOpaque);
 // A version-5 block (CF_DIBV5) of 24 or 32 bits as a new image. 32-bit blocks

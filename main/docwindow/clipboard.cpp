@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "main/layers/Layer.h"
 #include "main/layers/clipLayerAttr.h"
 #include "main/raster/tmtc.h"
 
@@ -104,6 +105,56 @@ bool AddClipboardText(TClipSet& ASet, std::string_view AUtf8) {
   ASet.Put(kClipFormatText, TClipBytes(AUtf8.begin(), AUtf8.end()));
   return true;
 }
+
+// ---- Writing
+
+namespace {
+
+// Puts the set when it was built; false otherwise.
+bool PutBuilt(IClipboard& AClipboard, bool ABuilt, TClipSet ASet) {
+  return ABuilt && AClipboard.Put(std::move(ASet));
+}
+
+}  // namespace
+
+bool SetClipboardImage(IClipboard& AClipboard, const TMTC& AImage, const sBox& ABox) {
+  TClipSet set;
+  if (AddClipboardImage(set, AImage, ABox)) return AClipboard.Put(std::move(set));
+  (void)AClipboard.Put(TClipSet{});
+  return false;
+}
+
+bool SetClipboardDib24(IClipboard& AClipboard, const TMTC& AImage, const sBox& ABox) {
+  TClipSet set;
+  const bool built = AddClipboardDib(set, AImage, ABox, 24);
+  return PutBuilt(AClipboard, built, std::move(set));
+}
+
+bool SetClipboardDib32(IClipboard& AClipboard, const TMTC& AImage, const sBox& ABox) {
+  TClipSet set;
+  const bool built = AddClipboardDib(set, AImage, ABox, 32);
+  return PutBuilt(AClipboard, built, std::move(set));
+}
+
+bool SetClipboardLayerAttr(IClipboard& AClipboard, const CLayerData& ALayer) {
+  TClipSet set;
+  const bool built = AddClipboardLayerAttr(set, ALayer, ALayer.getIndex());
+  return PutBuilt(AClipboard, built, std::move(set));
+}
+
+bool SetClipboardTextLayer(IClipboard& AClipboard, const CLayerData& ALayer) {
+  TClipSet set;
+  const bool built = AddClipboardTextLayer(set, ALayer);
+  return PutBuilt(AClipboard, built, std::move(set));
+}
+
+bool SetClipboardClipBox(IClipboard& AClipboard, const sBox& ABox) {
+  TClipSet set;
+  const bool built = AddClipboardClipBox(set, ABox);
+  return PutBuilt(AClipboard, built, std::move(set));
+}
+
+bool DeleteClipTempFile() { return false; }
 
 // ---- Reading
 

@@ -120,6 +120,32 @@ bool AddClipboardTextLayer(TClipSet& ASet, const CLayerData& ALayer);
 bool AddClipboardClipBox(TClipSet& ASet, const sBox& ABox);
 bool AddClipboardText(TClipSet& ASet, std::string_view AUtf8);
 
+// ---- Writing. Each builds one fresh set of its formats and puts it, which
+// replaces whatever the clipboard held; a set of several kinds is built with
+// the Add functions above and put once. Each answers whether the clipboard
+// took the set.
+
+// A layer's copy: the box of the image (clipped to it) as the 24-bit and the
+// version-5 blocks. A box empty after clipping or no memory empties the
+// clipboard and answers false.
+bool SetClipboardImage(IClipboard& AClipboard, const TMTC& AImage, const sBox& ABox);
+// The merged picture's copy: the box as the 24-bit or the 32-bit block over
+// white. A box empty after clipping or no memory answers false with the
+// clipboard untouched.
+bool SetClipboardDib24(IClipboard& AClipboard, const TMTC& AImage, const sBox& ABox);
+bool SetClipboardDib32(IClipboard& AClipboard, const TMTC& AImage, const sBox& ABox);
+// The layer's attribute record, at the layer's own index; false, the
+// clipboard untouched, when it cannot be written.
+bool SetClipboardLayerAttr(IClipboard& AClipboard, const CLayerData& ALayer);
+// The text layer's record; false, the clipboard untouched, for a layer that
+// is not a text layer or whose characters cannot be written.
+bool SetClipboardTextLayer(IClipboard& AClipboard, const CLayerData& ALayer);
+bool SetClipboardClipBox(IClipboard& AClipboard, const sBox& ABox);
+// Whether a temporary clipboard file existed and was deleted: large pictures
+// always go on the clipboard itself, so there never is one and the answer is
+// false.
+bool DeleteClipTempFile();
+
 // ---- Reading
 
 // The clipboard's picture as a new 32-bit image: the version-5 block, else the

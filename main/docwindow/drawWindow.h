@@ -744,8 +744,6 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   bool doCrop();
 
  private:
-  // Until the merged picture is current (5 ms steps, messages running).
-  void waitMergedPicture();
   // The clipboard emptied after a copy that failed.
   bool failedCopy();
   TNoClipboard FNoClipboard;

@@ -3,8 +3,6 @@
 // the crop, and the drops of layers, masks and rulers from the tool window's
 // lists.
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "main/docwindow/clipboard.h"
@@ -29,8 +27,6 @@
 #include "main/rulers/rulerData.h"
 
 namespace {
-
-constexpr auto kMergeWaitStep = std::chrono::milliseconds(5);
 
 // The layer's whole image as a plain image; nullptr without one or without
 // memory.
@@ -89,13 +85,6 @@ std::unique_ptr<CLayerData> DroppedLayerCopy(const CLayerData& ASource, const sS
 
 }  // namespace
 
-void TDrawWindow::waitMergedPicture() {
-  while (!ViewHost().IsLevelMerged(0)) {
-    FPlayHost->ProcessMessages();
-    std::this_thread::sleep_for(kMergeWaitStep);
-  }
-}
-
 bool TDrawWindow::failedCopy() {
   (void)FClipboard->Put(TClipSet{});
   return false;
@@ -112,7 +101,7 @@ bool TDrawWindow::copyToClipboard(int32_t /*AUnused*/) {
 bool TDrawWindow::copyVramToClipboard() {
   if (FPaper == nullptr) return false;
   const WaitCursorScope wait;
-  if (!m_eventPlaying) waitMergedPicture();
+  if (!m_eventPlaying) WaitMergeIdle();
   const TTC& merged = FPaper->GetVRAM();
   const sBox whole{0, 0, merged.Width(), merged.Height()};
   TClipSet set;
@@ -247,6 +236,7 @@ bool TDrawWindow::pasteStd() {
   const bool pasted =
       FPaper->eventLayerPaste(FPaper->FlowImage(), FPaper->ActiveLayer(), *image, nullptr, u"",
                               true);
+  if (pasted) (void)setModified(true);
   ViewHost().UpdateCaption();
   FView.UpdateAll();
   return pasted;
@@ -271,7 +261,10 @@ bool TDrawWindow::doCrop() {
   FView.MoveToCenter();
   (void)makeRulerImage(FView);
   ViewHost().SetThreadViewIndex(FView.Geometry().GetImageIndex());
-  FView.UpdateAll();
+  FView.UpdatePaperView(nullptr, true);
+  ViewHost().Repaint();
+  markResizePreview();
+  ViewHost().StartMergeThread(FPaper->LastUpdateRect(), true);
   return true;
 }
 

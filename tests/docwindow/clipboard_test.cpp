@@ -79,7 +79,7 @@ std::vector<Cardinal> Pixels(const TMTC& image) {
   return out;
 }
 
-TEST(ClipBlocks, OverWhiteCompositesAsTheSpecifiedDivision) {
+TEST(ClipBlocks, OverWhiteCompositesAsTheRoundedDivision) {
   EXPECT_EQ(OverWhite(0x12, 0), 255);
   EXPECT_EQ(OverWhite(0x12, 255), 0x12);
   EXPECT_EQ(OverWhite(0, 128), 127);
@@ -209,6 +209,47 @@ TEST(ClipBlocks, BitFieldMasks) {
   std::unique_ptr<TMTC> swapped = DibV5ToImage(withMasks(0xFF, 0xFF00, 0xFF0000, 0));
   ASSERT_NE(swapped, nullptr);
   EXPECT_EQ(Pixels(*swapped), (std::vector<Cardinal>{0xFF112233u, 0xFF556677u}));
+}
+
+// A CF_DIB block of 32 bits with bit-field masks is read through them: after
+// a 40-byte header three masks and no alpha (opaque); a header that holds an
+// alpha mask gives the pixels' alpha unless opaque is asked for.
+TEST(ClipBlocks, BitFieldCfDibGoesThroughItsMasks) {
+  const Bytes pixels = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+  SHand short40 = Info(40, 2, 1, 32, 3, 8);
+  short40.u32(0xFF).u32(0xFF00).u32(0xFF0000);
+  short40.b.insert(short40.b.end(), pixels.begin(), pixels.end());
+  SHand withAlpha = Info(56, 2, 1, 32, 3, 8);
+  withAlpha.u32(0xFF).u32(0xFF00).u32(0xFF0000).u32(0xFF000000u);
+  withAlpha.zeros(12);  // the masks that follow the header
+  withAlpha.b.insert(withAlpha.b.end(), pixels.begin(), pixels.end());
+  const struct {
+    const char* what;
+    const Bytes& block;
+    bool opaque;
+    std::vector<Cardinal> want;
+  } cases[] = {
+      {"three masks", short40.b, false, {0xFF112233u, 0xFF556677u}},
+      {"three masks, opaque", short40.b, true, {0xFF112233u, 0xFF556677u}},
+      {"alpha mask", withAlpha.b, false, {0x44112233u, 0x88556677u}},
+      {"alpha mask, opaque", withAlpha.b, true, {0xFF112233u, 0xFF556677u}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<TMTC> image = DibToImage(c.block, c.opaque);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(Pixels(*image), c.want);
+  }
+  // From the clipboard, and with a mask cut short: no image.
+  TMemoryClipboard board;
+  TClipSet set;
+  set.Put(kClipFormatDib, short40.b);
+  ASSERT_TRUE(board.Put(std::move(set)));
+  std::unique_ptr<TMTC> pasted = GetClipboardImage(board);
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(Pixels(*pasted), (std::vector<Cardinal>{0xFF112233u, 0xFF556677u}));
+  const Bytes cut(short40.b.begin(), short40.b.begin() + 58);
+  EXPECT_EQ(DibToImage(cut, false), nullptr);
 }
 
 // Damaged blocks give no image: nothing outside the block is read.
@@ -457,6 +498,63 @@ TEST(Clipboard, ClipBoxAndTextRoundTrip) {
   EXPECT_FALSE(GetClipboardClipBox(board, box));
   EXPECT_FALSE(ClipboardHasText(board));
   EXPECT_EQ(GetClipboardText(board), "");
+}
+
+// Each writer replaces what the clipboard held by its own formats.
+TEST(Clipboard, WritersPutOneFreshSetEach) {
+  testsupport::SEventPaper doc(8, 6);
+  ASSERT_EQ(doc.paper.CreateLayer(1, 8, 6, LM_STD, ltRaster, 255, true), 1);
+  doc.Layer(1).SetCaption("上");
+  const auto sample = Sample();
+  const sBox box{0, 0, 3, 2};
+  TMemoryClipboard board;
+  const auto stale = [&board] {
+    TClipSet set;
+    (void)AddClipboardText(set, "stale");
+    ASSERT_TRUE(board.Put(std::move(set)));
+  };
+  const auto formats = [&board] {
+    std::vector<std::string> out;
+    for (const auto& [format, bytes] : board.Content().Formats()) out.push_back(format);
+    return out;
+  };
+  const std::string dib(kClipFormatDib), v5(kClipFormatDibV5);
+
+  stale();
+  ASSERT_TRUE(SetClipboardImage(board, *sample, box));
+  EXPECT_EQ(formats(), (std::vector<std::string>{dib, v5}));
+  EXPECT_EQ(*board.Content().Find(kClipFormatDibV5), *MakeDibV5(*sample, box));
+  stale();
+  ASSERT_TRUE(SetClipboardDib24(board, *sample, box));
+  EXPECT_EQ(formats(), std::vector<std::string>{dib});
+  EXPECT_EQ(*board.Content().Find(kClipFormatDib), *MakeDib24(*sample, box));
+  ASSERT_TRUE(SetClipboardDib32(board, *sample, box));
+  EXPECT_EQ(*board.Content().Find(kClipFormatDib), *MakeDib32(*sample, box));
+  stale();
+  ASSERT_TRUE(SetClipboardLayerAttr(board, doc.Layer(1)));
+  EXPECT_EQ(formats(), std::vector<std::string>{std::string(kClipFormatLayerAttr)});
+  SClipLayerAttr attr;
+  ASSERT_TRUE(GetClipboardLayerAttr(board, attr));
+  EXPECT_EQ(attr.title, u"上");
+  ASSERT_TRUE(SetClipboardClipBox(board, sBox{1, 2, 3, 4}));
+  sBox read{};
+  ASSERT_TRUE(GetClipboardClipBox(board, read));
+  EXPECT_EQ(read.y, 2);
+  EXPECT_EQ(formats(), std::vector<std::string>{std::string(kClipFormatClipBox)});
+
+  // Failures: a box outside the image empties the clipboard for the layer's
+  // copy and leaves it for the others; a raster layer has no text record.
+  stale();
+  const sBox outside{10, 10, 2, 2};
+  EXPECT_FALSE(SetClipboardDib24(board, *sample, outside));
+  EXPECT_FALSE(SetClipboardDib32(board, *sample, outside));
+  EXPECT_FALSE(SetClipboardTextLayer(board, doc.Layer(1)));
+  EXPECT_EQ(GetClipboardText(board), "stale");
+  EXPECT_FALSE(SetClipboardImage(board, *sample, outside));
+  EXPECT_TRUE(board.Content().Empty());
+  TNoClipboard none;
+  EXPECT_FALSE(SetClipboardClipBox(none, box));
+  EXPECT_FALSE(DeleteClipTempFile()) << "there is never a temporary file";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -320,9 +322,11 @@ TEST(DrawWindowClipboard, PasteIntoTheActiveLayer) {
   TMTC picture(4, 2);
   picture.PixelFill(0xFF123456u);
   w.board.SetPicture(picture, 24);
+  EXPECT_FALSE(w.paper().Modified());
   ASSERT_TRUE(w.window->pasteStd());
   EXPECT_EQ(w.paper().getLayerCount(), 1);
   EXPECT_EQ(w.Layer(0).Image()->PixelGet(3, 1), 0xFF123456u);
+  EXPECT_TRUE(w.paper().Modified()) << "a close would not ask to save the paste";
 }
 
 TEST(DrawWindowClipboard, CropToTheSelection) {
@@ -396,16 +400,38 @@ TEST(DrawWindowClipboard, DropsAreTakenFromTheThreeListsOfAnUnprotectedDocument)
   EXPECT_EQ(target.paper().getMaskCount(), masks + 1);
   EXPECT_EQ(target.paper().getActiveMaskData()->getMaskValue(3, 3),
             mask->getMaskValue(3, 3));
-  // A ruler of a known kind is copied; a ruler of none is not.
-  if (source.paper().getRulerCount() > 0) {
-    const int32_t rulers = target.paper().getRulerCount();
-    const TDrawWindow::SDragItem ruler{E::RulerList, doc, nullptr,
-                                       source.paper().getRulerData(0)};
-    ASSERT_TRUE(target.window->FormDragDrop(ruler));
-    EXPECT_EQ(target.paper().getRulerCount(), rulers + 1);
-  }
+  // A ruler of a known kind is copied after the active ruler and made
+  // active; a ruler of none is not.
+  TPaper& s = source.paper();
+  ASSERT_TRUE(s.eventCreateParallelRuler(true));
+  TRulerData& dragged = *s.getRulerData(0);
+  dragged.setTitle("水平線");
+  dragged.setDens(90);
+  TPaper& t = target.paper();
+  ASSERT_TRUE(t.eventCreateParallelRuler(true));
+  ASSERT_TRUE(t.eventCreateParallelRuler(true));
+  ASSERT_TRUE(t.eventRulerActivate(0, true, true));
+  ASSERT_EQ(t.getActiveRulerIndex(), 0);
+  t.SetModified(false);
+  const TRulerData* second = t.getRulerData(1);
+  ASSERT_TRUE(target.window->FormDragDrop({E::RulerList, doc, nullptr, &dragged}));
+  ASSERT_EQ(t.getRulerCount(), 3);
+  EXPECT_EQ(t.getActiveRulerIndex(), 1);
+  const TRulerData* copy = t.getRulerData(1);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, &dragged) << "a copy, not the source's ruler";
+  EXPECT_EQ(copy->FRulerType, dragged.FRulerType);
+  EXPECT_EQ(copy->FTitle, "水平線");
+  EXPECT_EQ(copy->FDens, 90);
+  EXPECT_EQ(t.getRulerData(2), second);
+  EXPECT_TRUE(t.Modified());
+  EXPECT_EQ(s.getRulerCount(), 1);
+  EXPECT_EQ(s.getRulerData(0), &dragged);
   const TRulerData unknown(typeRulerUnknown, false);
+  t.SetModified(false);
   EXPECT_FALSE(target.window->doPasteRuler(unknown));
+  EXPECT_EQ(t.getRulerCount(), 3);
+  EXPECT_FALSE(t.Modified());
 }
 
 // A selected set is dropped whole, with its members and its markers paired;
@@ -448,6 +474,168 @@ TEST(DrawWindowClipboard, DroppedLayerSetKeepsItsPairing) {
   EXPECT_EQ(begins, 1);
   EXPECT_EQ(ends, 1);
   EXPECT_TRUE(t.Modified());
+}
+
+// ---- Replay
+
+// A picture of 12 x 9 whose every pixel differs, alpha included.
+std::unique_ptr<TMTC> Gradient() {
+  auto image = std::make_unique<TMTC>(12, 9);
+  for (int32_t y = 0; y < image->Height(); ++y)
+    for (int32_t x = 0; x < image->Width(); ++x)
+      image->pixelAt(x, y)->all = (Cardinal(40 + x * 17 + y) << 24) | (Cardinal(x * 20) << 16) |
+                                  (Cardinal(y * 25) << 8) | Cardinal(x * y);
+  return image;
+}
+
+// What a replay must rebuild: the layers with their pixels and attributes,
+// the masks and the rulers.
+struct SDocState {
+  struct SLayer {
+    int32_t type = 0, w = 0, h = 0, mode = 0, opacity = 0;
+    int32_t x = 0, y = 0;
+    std::string caption;
+    std::vector<Cardinal> pixels;
+    bool operator==(const SLayer&) const = default;
+  };
+  std::vector<SLayer> layers;
+  int32_t activeLayer = 0, masks = 0, activeMask = 0, rulers = 0;
+  std::vector<uint8_t> maskValues;
+  std::vector<int32_t> rulerTypes;
+  bool operator==(const SDocState&) const = default;
+};
+
+SDocState StateOf(const TPaper& p) {
+  SDocState s;
+  for (int32_t i = 0; i < p.getLayerCount(); ++i) {
+    const CLayerData& L = *p.getLayerData(i);
+    SDocState::SLayer l;
+    l.type = int32_t(L.LayerType());
+    l.mode = int32_t(L.Mode());
+    l.opacity = L.Opacity();
+    l.x = L.viewPos.x;
+    l.y = L.viewPos.y;
+    l.caption = L.Caption();
+    if (L.LayerType() == ltRaster && L.Image() != nullptr) {
+      l.w = L.Image()->Width();
+      l.h = L.Image()->Height();
+      l.pixels = AllPixels(*LayerPixels(L));
+    }
+    s.layers.push_back(std::move(l));
+  }
+  s.activeLayer = p.ActiveLayer();
+  s.masks = p.getMaskCount();
+  s.activeMask = p.getActiveMaskIndex();
+  if (const CMaskData* mask = p.getActiveMaskData(); CMaskData::hasMask(mask)) {
+    const sSize size = p.PaperSize();
+    // The selection each pixel has: none beyond the mask's image (a replay
+    // keeps the image only as far as the selection reaches).
+    for (int32_t y = 0; y < size.y; ++y)
+      for (int32_t x = 0; x < size.x; ++x)
+        s.maskValues.push_back(uint8_t(std::max(0, mask->getMaskValue(x, y))));
+  }
+  s.rulers = p.getRulerCount();
+  for (int32_t i = 0; i < s.rulers; ++i)
+    s.rulerTypes.push_back(int32_t(p.getRulerData(i)->FRulerType));
+  return s;
+}
+
+// Every recorded paste, crop and drop, run in a window on a recorded
+// document, replays headless to the same layers, masks and rulers.
+TEST_F(DrawWindowClipboardFiles, RecordedPastesCropAndDropsReplay) {
+  struct SCase {
+    const char* name;
+    // Prepares the window (and the source window for drops) and runs the
+    // command.
+    std::function<bool(SClipWindow&, SClipWindow&)> run;
+  };
+  const std::unique_ptr<TMTC> gradient = Gradient();
+  const SCase cases[] = {
+      {"paste as a new layer",
+       [&](SClipWindow& w, SClipWindow&) {
+         w.board.SetPicture(*gradient, 32);
+         return w.window->doPasteNew();
+       }},
+      {"paste as a new layer with the copied attributes",
+       [&](SClipWindow& w, SClipWindow& source) {
+         source.Paint(0, sBox{3, 2, 9, 7}, 0x9040A0E0u);
+         source.Layer(0).SetMode(LM_MUL);
+         source.Layer(0).SetOpacity(150);
+         source.Layer(0).SetCaption("写し");
+         source.window->SetClipboard(w.board);
+         return source.window->copyToClipboard() && w.window->doPasteNew();
+       }},
+      {"paste into the active layer",
+       [&](SClipWindow& w, SClipWindow&) {
+         TPaper& p = w.paper();
+         if (!p.eventFillAll(p.FlowImage(), 0, 0xFF204060u, true, true)) return false;
+         w.board.SetPicture(*gradient, 32);
+         return w.window->pasteStd();
+       }},
+      {"crop",
+       [&](SClipWindow& w, SClipWindow&) {
+         TPaper& p = w.paper();
+         if (!p.eventFillAll(p.FlowImage(), 0, 0xFF204060u, true, true) ||
+             !w.Select(6, 3, 12, 11) || !w.window->doSelectFill(0, 0xFFE0C000u, true, true) ||
+             !w.Select(4, 5, 18, 14))
+           return false;
+         return w.window->doCrop();
+       }},
+      {"layers dropped",
+       [&](SClipWindow& w, SClipWindow& source) {
+         TPaper& s = source.paper();
+         if (s.CreateLayer(1, LM_SCR, 200, true) != 1) return false;
+         source.Paint(0, sBox{1, 1, 6, 4}, 0xFF00FF00u);
+         source.Paint(1, sBox{2, 3, 9, 9}, 0x80FF0000u);
+         source.Layer(1).SetCaption("上");
+         s.selectLayer(0);
+         s.selectLayer(1);
+         return w.window->doPasteLayers(s);
+       }},
+      {"mask dropped",
+       [&](SClipWindow& w, SClipWindow& source) {
+         return source.Select(3, 4, 15, 10) &&
+                w.window->doPasteMask(*source.paper().getActiveMaskData());
+       }},
+      {"ruler dropped",
+       [&](SClipWindow& w, SClipWindow& source) {
+         TPaper& s = source.paper();
+         return s.eventCreateParallelRuler(true) && w.window->doPasteRuler(*s.getRulerData(0));
+       }},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SClipWindow w;
+    SClipWindow source;
+    ASSERT_TRUE(w.ok && source.ok);
+    // The rulers a new document starts with, as its replay makes them.
+    w.paper().setInitialtRuler(1);
+    ASSERT_TRUE(c.run(w, source));
+    EXPECT_TRUE(w.paper().Modified());
+    const SDocState shown = StateOf(w.paper());
+    const std::string path = Path("paste.qv5");
+    ASSERT_TRUE(SaveEventFile(path, w.paper(), false, false, -1, -1));
+
+    SRenderSettings settings;
+    TDrawWindow replay(settings);
+    TMemoryClipboard untouched;
+    replay.SetClipboard(untouched);
+    ASSERT_TRUE(replay.openQVS(path));
+    for (int32_t n = 0; replay.isEventPlaying() && n < 10000; ++n)
+      (void)replay.playEventQVS();
+    ASSERT_NE(replay.paper(), nullptr);
+    EXPECT_FALSE(replay.isEventPlaying());
+    EXPECT_EQ(untouched.PutCount(), 0);
+    const SDocState played = StateOf(*replay.paper());
+    ASSERT_EQ(played.layers.size(), shown.layers.size()) << replay.resultCode();
+    for (size_t i = 0; i < shown.layers.size(); ++i)
+      EXPECT_TRUE(played.layers[i] == shown.layers[i]) << "layer " << i;
+    EXPECT_EQ(played.activeLayer, shown.activeLayer);
+    EXPECT_EQ(played.masks, shown.masks);
+    EXPECT_EQ(played.activeMask, shown.activeMask);
+    EXPECT_TRUE(played.maskValues == shown.maskValues);
+    EXPECT_EQ(played.rulerTypes, shown.rulerTypes);
+  }
 }
 
 }  // namespace

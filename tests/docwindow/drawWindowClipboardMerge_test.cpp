@@ -1,0 +1,157 @@
+// Clipboard commands against the window's own merge thread: the crop has the
+// thread's next pass give the navigator the new size; the copy of the merged
+// picture waits until the thread is idle, and only that long. The UI thread
+// is a queue the tests run.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+
+#include "bench/support/paperBuilder.h"
+#include "main/docwindow/clipboard.h"
+#include "main/docwindow/drawWindow.h"
+#include "main/docwindow/windowPlayback.h"
+#include "main/layers/mask2.h"
+#include "main/paper/Paper.h"
+#include "main/raster/tmtc.h"
+#include "tests/docwindow/mergeThreadTestSupport.h"
+
+namespace drawWindowClipboardMerge_test {
+
+using testsupport::SLatch;
+using testsupport::WaitForPasses;
+
+constexpr int32_t kSide = 96;
+
+class SScreen final : public TDrawWindowViewHost {
+ public:
+  [[nodiscard]] sSize ClientSize() const override { return sSize{64, 64}; }
+};
+
+// The navigator as the passes tell it. Its message loop is not the window's:
+// a wait that runs it for long is let go (the merged level marked done) so a
+// wait that never ends shows as a failure instead of a hang.
+class CNavigator final : public IEventPlayHost {
+ public:
+  void SetDisplaySize(const TPaper& /*ADocument*/, const sSize& ASize) override {
+    ++sizes;
+    lastSize = ASize;
+  }
+  void UpdatePreview() override { ++previews; }
+  void ProcessMessages() override {
+    if (++loops > 200 && merge != nullptr) {
+      spun = true;
+      merge->SetDoneMerge(0, true);
+    }
+  }
+  int32_t sizes = 0, previews = 0, loops = 0;
+  sSize lastSize{0, 0};
+  bool spun = false;
+  TWindowMerge* merge = nullptr;
+};
+
+class ClipboardMerge : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = std::make_unique<TDrawWindow>(settings_);
+    window_->SetViewHost(screen_);
+    window_->SetEventPlayHost(navigator_);
+    window_->SetClipboard(board_);
+    std::unique_ptr<TPaper> paper = papersupport::MakePaper(kSide, kSide);
+    ASSERT_NE(paper, nullptr);
+    ASSERT_TRUE(window_->AttachPaper(std::move(paper)));
+    window_->SetUIThread(ui_);
+    window_->afterLoadFile();
+    navigator_.merge = window_->Merge();
+    Settle();
+  }
+  void TearDown() override {
+    goOn_.Open();
+    window_.reset();
+  }
+  TPaper& Paper() { return *window_->paper(); }
+  TWindowMerge& Merge() { return *window_->Merge(); }
+  void Settle() {
+    WaitForPasses(Merge());
+    (void)ui_.RunPending();
+  }
+  // Holds the next pass inside its first band until goOn_ opens.
+  void HoldFirstBand() {
+    Merge().Thread().SetBandObserver([this](EMergeStep AStep, int32_t, const sBox&) {
+      bool first = false;
+      {
+        const std::lock_guard lock(stepsMutex_);
+        first = ++steps_ == 1;
+      }
+      if (first && AStep == EMergeStep::BandBegin) {
+        inBand_.Open();
+        goOn_.Wait();
+      }
+    });
+  }
+
+  SRenderSettings settings_;
+  SScreen screen_;
+  CNavigator navigator_;
+  TMemoryClipboard board_;
+  TUICallQueue ui_;
+  std::unique_ptr<TDrawWindow> window_;
+  std::mutex stepsMutex_;
+  int32_t steps_ = 0;
+  SLatch inBand_;
+  SLatch goOn_;
+};
+
+TEST_F(ClipboardMerge, CropResizesTheNavigatorsPreview) {
+  ASSERT_TRUE(Paper().startPaintModeQR5());
+  ASSERT_TRUE(Paper().eventSelectRect(Paper().FlowImage(), Paper().ActiveLayer(), sFPos{10, 20},
+                                      sFPos{49, 44}, matNew, true));
+  Settle();
+  ASSERT_TRUE(window_->doCrop());
+  navigator_.sizes = 0;
+  navigator_.previews = 0;
+  Settle();
+  EXPECT_EQ(navigator_.sizes, 1);
+  EXPECT_EQ(navigator_.previews, 0);
+  EXPECT_EQ(navigator_.lastSize.x, 40);
+  EXPECT_EQ(navigator_.lastSize.y, 25);
+}
+
+// A pass runs when the copy starts: the copy handles the window's messages
+// until the thread is idle and puts the picture the pass completed.
+TEST_F(ClipboardMerge, CopyOfTheMergedPictureWaitsForTheRunningPass) {
+  HoldFirstBand();
+  TMTC green(kSide, kSide);
+  green.fillAll(0xFF00C000u);
+  ASSERT_TRUE(Paper().bltToLayer(0, green, 0, 0, 255));
+  window_->StartMergeThread(sRect{0, 0, kSide, kSide}, false, false);
+  inBand_.Wait();
+  bool handledInCopy = false;
+  ui_.Post([this, &handledInCopy] {
+    handledInCopy = true;
+    goOn_.Open();
+  });
+  const bool copied = window_->copyVramToClipboard();
+  const bool waited = handledInCopy;
+  goOn_.Open();
+  Settle();
+  EXPECT_TRUE(copied);
+  EXPECT_TRUE(waited) << "the copy did not wait for the merge thread";
+  EXPECT_FALSE(navigator_.spun);
+  const std::unique_ptr<TMTC> pasted = GetClipboardImage(board_);
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->PixelGet(0, 0) & 0xFFFFFFu, 0x00C000u);
+  EXPECT_EQ(pasted->PixelGet(kSide - 1, kSide - 1) & 0xFFFFFFu, 0x00C000u);
+}
+
+// An idle thread whose last pass left the finest level unmarked (a pass that
+// failed or transformed): the copy does not wait for a mark that never comes.
+TEST_F(ClipboardMerge, CopyOfTheMergedPictureDoesNotWaitOnAnIdleThread) {
+  Merge().SetDoneMerge(0, false);
+  ASSERT_TRUE(Merge().ThreadUpdateEvent().IsSet());
+  EXPECT_TRUE(window_->copyVramToClipboard());
+  EXPECT_FALSE(navigator_.spun) << "the copy waited on an idle thread";
+  EXPECT_TRUE(board_.Content().Has(kClipFormatDib));
+}
+
+}  // namespace drawWindowClipboardMerge_test
