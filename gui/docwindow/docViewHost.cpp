@@ -194,6 +194,13 @@ void TDocViewHost::BuildMenus() {
     group->addAction(act);
     connect(act, &QAction::triggered, this, [this, td] { SelectTool(td); });
   }
+  QMenu* methods = tools->addMenu(QStringLiteral("描画方法"));
+  for (int32_t i = 0; i < kSubPaintModeCount; ++i) {
+    const auto spm = TSubPaintMode(i);
+    const std::string_view name = GetDrawModeDisplayName(spm);
+    methods->addAction(QString::fromUtf8(name.data(), qsizetype(name.size())), this,
+                       [this, spm] { (void)SelectDrawMode(spm); });
+  }
 }
 
 TDrawWindowWidget* TDocViewHost::ActiveWidget() const {
@@ -213,6 +220,19 @@ void TDocViewHost::InitTransformParam(const sFPos& AAnchor) {
 
 void TDocViewHost::SetStatusHint(const std::string& AText) {
   statusBar()->showMessage(QString::fromStdString(AText));
+}
+
+bool TDocViewHost::SelectDrawMode(TSubPaintMode AMode) {
+  const TToolSubKind sk = SubPaintModeToSubKind(AMode);
+  if (uint8_t(sk) == kNoValue || ToolDetailToFixedSubKind(FMenuToolMode) != tskDrawLocus)
+    return false;
+  FMenuSubMode = sk;
+  if (TDrawWindowWidget* w = ActiveWidget()) {
+    w->Window().Input().updateEventProcs(true);
+    const TPoint p = w->CursorPos();
+    w->Window().UpdateControls(p.x, p.y);
+  }
+  return true;
 }
 
 void TDocViewHost::SelectTool(TToolDetail ATool) {

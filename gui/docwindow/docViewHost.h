@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <array>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,10 @@ class TDocViewHost final : public QMainWindow,
   [[nodiscard]] TDrawWindowWidget* ActiveWidget() const;
   // The pointer mode of a tool variant, as the menu chooses it.
   void SelectTool(TToolDetail ATool);
+  // The stroke method of a painting variant (freehand or a figure), as the
+  // tool window's method buttons choose it; false, nothing changed, while
+  // the variant does not paint.
+  bool SelectDrawMode(TSubPaintMode AMode);
   // One tick of the event timer: steps of the active window's playback.
   void EventTimerTick();
   // One tick of the status timer.
@@ -131,6 +136,14 @@ class TDocViewHost final : public QMainWindow,
   [[nodiscard]] bool grabberControlVisible() const override { return false; }
   void ResetGrabberScale() override {}
   void UpdateInfomationView(Single /*x*/, Single /*y*/) override {}
+  // The figure positions the information view would show, kept until the
+  // tool window shows them.
+  void UpdateInfomationViewOption(Single x, Single y, TInfomationViewOption AOption) override {
+    FInformation[AOption] = sFPos{x, y};
+  }
+  [[nodiscard]] sFPos InformationView(TInfomationViewOption AOption) const {
+    return FInformation[AOption];
+  }
   [[nodiscard]] bool loupeVisible() const override { return false; }
   void UpdateLoupeView(Single /*x*/, Single /*y*/, bool /*AFix*/) override {}
   void SetForegroundColor(Cardinal AColour) override;
@@ -214,6 +227,7 @@ class TDocViewHost final : public QMainWindow,
   bool FHooked = false;
   TToolSubKind FHookedSubMode = tskDrawLocus;
   Single FPenRadius = 4;
+  std::array<sFPos, 4> FInformation{};
   TPoint FCursorPaperPos{0, 0};
   uint32_t FLastStroke = 0;
   SInputPreferences FPreferences;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "main/docwindow/cursorNumbers.h"
+#include "main/docwindow/figureTools.h"
 #include "main/docwindow/windowInput.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
@@ -21,10 +22,6 @@ constexpr const char* kLayerMoveFailed = "レイヤー移動に失敗しまし�
 
 constexpr uint16_t kVkUp = 38;
 constexpr uint16_t kVkRight = 39;
-
-// The step of the line correction: 15 degrees as a single.
-constexpr Single kLineAngleStep = 0.2617994f;
-constexpr Single kPi = 3.14159265f;
 
 bool SamePoint(TPoint a, TPoint b) {
   return a.x == b.x && a.y == b.y;
@@ -60,47 +57,6 @@ sRect UnionRect(const sRect& a, const sRect& b) {
   sRect r = a;
   SRectUnion(r, b);
   return r;
-}
-
-// The end point of a line from p0 turned to the nearest multiple of 15
-// degrees, its length kept; a zero-length line stays.
-sFPos CorrectLineAngle(const sFPos& p0, const sFPos& p1) {
-  const Single dx = p1.x - p0.x;
-  const Single dy = p1.y - p0.y;
-  if (dx == 0 && dy == 0) return p1;
-  Single a = std::atan2(dy, dx);
-  if (a < 0) a += 2 * kPi;
-  const int32_t k = int32_t((a + kPi / 24) / kLineAngleStep);
-  const Single angle = Single(k) * kLineAngleStep;
-  const Single r = std::sqrt(dx * dx + dy * dy);
-  return sFPos{p0.x + r * std::cos(angle), p0.y + r * std::sin(angle)};
-}
-
-// The moving point b squared against the anchor a on the longer side.
-void ConstrainSquare(const sFPos& a, sFPos& b) {
-  const Single dx = b.x - a.x;
-  const Single dy = b.y - a.y;
-  if (std::fabs(dx) >= std::fabs(dy))
-    b.y = a.y + (dy >= 0 ? std::fabs(dx) : -std::fabs(dx));
-  else
-    b.x = a.x + (dx >= 0 ? std::fabs(dy) : -std::fabs(dy));
-}
-
-// The box of a drag from s to e: the start rounded, the end taken outward,
-// the shorter side lengthened with ASquare; its corners clockwise from the
-// start.
-std::vector<sFPos> DragBox(const sFPos& s, const sFPos& e, bool ASquare) {
-  Single x0 = std::floor(s.x + 0.5f);
-  Single y0 = std::floor(s.y + 0.5f);
-  Single x1 = s.x >= e.x ? std::floor(e.x) : std::ceil(e.x);
-  Single y1 = s.y >= e.y ? std::floor(e.y) : std::ceil(e.y);
-  if (ASquare) {
-    const Single w = std::fabs(x1 - x0);
-    const Single h = std::fabs(y1 - y0);
-    if (w < h) x1 = x0 + (x1 >= x0 ? h : -h);
-    if (h < w) y1 = y0 + (y1 >= y0 ? w : -w);
-  }
-  return {sFPos{x0, y0}, sFPos{x1, y0}, sFPos{x1, y1}, sFPos{x0, y1}};
 }
 
 }  // namespace
@@ -406,9 +362,8 @@ void TWindowInput::dragLDown(uint32_t AShift, TPoint v) {
     case DRAGMODE_CROP: {
       dragMoveObjectExecute();
       const sFPos p = FWindow.viewToPaper(sFPos{Single(v.x), Single(v.y)});
-      FFirstFPos = p;
+      if (!beginFigurePoints(p)) return;
       FLastFPos = p;
-      fposList.assign(2, p);
       FIsClosedLine = kind == DRAGMODE_CROP;
       tmpFPos = p;
       tmpPos = paperPointOf(v);
@@ -475,17 +430,18 @@ void TWindowInput::dragLHold(uint32_t AShift, TPoint v) {
       layerStep();
       break;
     case DRAGMODE_GRADATION:
-      if (!fposList.empty()) {
-        const sFPos end = constraintKey(AShift) ? CorrectLineAngle(fposList[0], pos) : pos;
-        fposList.resize(2);
+      if (fposNum > 0 && fposList.size() >= 2) {
+        sFPos end = pos;
+        (void)correctLinePos(fposList[0], end);
         fposList[1] = end;
+        fposNum = 2;
         FLastFPos = pos;
         FDrawWindowState.set(stShowGlyph);
         FWindow.Repaint();
       }
       break;
     case DRAGMODE_CROP:
-      fposList = DragBox(FFirstFPos, pos, constraintKey(AShift));
+      buildFigureBox(FFirstFPos, pos, constraintKey(AShift), false);
       FIsClosedLine = true;
       FLastFPos = pos;
       FDrawWindowState.set(stShowGlyph);
@@ -567,8 +523,9 @@ void TWindowInput::dragLUp(uint32_t AShift, TPoint v) {
 void TWindowInput::dragGradationEnd(uint32_t AShift, TPoint v) {
   TPaper* paper = FWindow.paper();
   const sFPos pos = FWindow.viewToPaper(sFPos{Single(v.x), Single(v.y)});
-  const sFPos first = fposList.empty() ? FFirstFPos : fposList[0];
-  const sFPos end = constraintKey(AShift) ? CorrectLineAngle(first, pos) : pos;
+  const sFPos first = fposNum > 0 ? fposList[0] : FFirstFPos;
+  sFPos end = pos;
+  (void)correctLinePos(first, end);
   const TPoint at = activeLayerPosition();
   const sFPos p0{FFirstFPos.x + Single(at.x), FFirstFPos.y + Single(at.y)};
   const sFPos p1{end.x + Single(at.x), end.y + Single(at.y)};
@@ -586,7 +543,7 @@ void TWindowInput::dragCropEnd(uint32_t AShift, TPoint v) {
   TPaper* paper = FWindow.paper();
   const sFPos s = FFirstFPos;
   sFPos e = FWindow.viewToPaper(sFPos{Single(v.x), Single(v.y)});
-  if (constraintKey(AShift)) ConstrainSquare(s, e);
+  if (constraintKey(AShift)) constrainSquare(s, e);
   sRect r{{{int32_t(s.x), int32_t(s.y), int32_t(e.x), int32_t(e.y)}}};
   if (r.x1 < r.x0) std::swap(r.x0, r.x1);
   if (r.y1 < r.y0) std::swap(r.y0, r.y1);
@@ -691,7 +648,7 @@ void TWindowInput::dragKeyDown(uint16_t AKey, uint32_t AData) {
 
 void TWindowInput::dragShow(IGlyphCanvas& ACanvas) {
   eDRAGMODE kind{};
-  if (!currentDragKind(kind) || fposList.empty()) return;
+  if (!currentDragKind(kind) || fposNum <= 0) return;
   if (kind != DRAGMODE_GRADATION && kind != DRAGMODE_CROP) return;
   (void)drawGlyphOutline(ACanvas, 0);
 }

@@ -975,7 +975,6 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   IDrawWindowSurface FNoSurface;
   IDrawWindowSurface* FSurface = &FNoSurface;
   IDrawWindowTools* FTools = &NoDrawWindowTools();
-  bool FIsCurveMode = false;
   // The pointer was over the size box at its last move.
   bool FOverGrowBox = false;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "main/docwindow/figureTools.h"
 #include "main/docwindow/windowInput.h"
 #include "main/paper/Paper.h"
 
@@ -48,15 +49,6 @@ bool TWindowInput::fillFromCentre() const {
   return figureCentreKey() || FMain.preferences().fillCenter;
 }
 
-void TWindowInput::constrainSquare(const sFPos& AAnchor, sFPos& APos) {
-  const Single dx = APos.x - AAnchor.x;
-  const Single dy = APos.y - AAnchor.y;
-  if (std::fabs(dx) >= std::fabs(dy))
-    APos.y = AAnchor.y + (dy >= 0 ? std::fabs(dx) : -std::fabs(dx));
-  else
-    APos.x = AAnchor.x + (dx >= 0 ? std::fabs(dy) : -std::fabs(dy));
-}
-
 void TWindowInput::snapGridPoint(sFPos& APos, bool AStrong, bool AInView) const {
   const TPaper* paper = FWindow.paper();
   if (paper == nullptr || !FWindow.gridVisible()) return;
@@ -86,20 +78,20 @@ void TWindowInput::snapGridPointInt(TPoint& APos, bool AStrong, bool AInView) co
 }
 
 bool TWindowInput::collectFigurePoints(std::vector<sFPos>& AList, const sFPos& APos) {
-  if (fposNum() <= 1) return false;
+  if (fposNum <= 1 || fposList.size() < size_t(fposNum)) return false;
   int32_t figure = -1;
   const TToolSubKind sk = FTool.FToolSubMode();
   const bool figureMode = SubKindToFillFigure(sk, figure) || SubKindToSelectFigure(sk, figure);
   int32_t count = 0;
   if (canSnap() && figureMode) {
     // The rubber-band point of a snapped polygon is not part of it.
-    count = figure == kFigurePolygon ? fposNum() - 2 : fposNum();
+    count = figure == kFigurePolygon ? fposNum - 2 : fposNum;
   } else {
-    fposList.back() = APos;
-    count = fposNum() - 1;
+    fposList[size_t(fposNum - 1)] = APos;
+    count = fposNum - 1;
   }
   if (count < 0) return false;
-  if (count < fposNum() && (count == 0 || !SamePoint(fposList[size_t(count)],
+  if (count < fposNum && (count == 0 || !SamePoint(fposList[size_t(count)],
                                                      fposList[size_t(count - 1)])))
     ++count;
   if (count <= 2) return false;

@@ -92,6 +92,11 @@ uint32_t IDrawWindowSurface::now() const { return platform::MillisecondClock(); 
 void TDrawWindow::SetInputServices(IToolWindowServices& ATool, IMainWindowServices& AMain) {
   FInput = std::make_unique<TWindowInput>(*this, ATool, AMain);
   FInput->updateEventProcs(false);
+  // The figure outline is drawn into the composed view image, so that every
+  // repaint shows it where it is now.
+  FView.SetFigureOutline([this](IGlyphCanvas& ACanvas) {
+    return FInput != nullptr && FInput->showGlyph(ACanvas);
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -68,7 +68,7 @@ void TDrawWindow::FormCreate() {
   FView.SetMasterSmoothZoom(FTools->useZoomAntialias());
   (void)FView.restoreSmoothZoom();
   FInput->SetDrawWindowState(TDrawWindowState{});
-  FIsCurveMode = false;
+  FInput->FIsCurveMode = false;
   FSurface->SetCursor(ChooseCursor(false));
   if (FPaper != nullptr) FPaper->updateSelectWindowAll();
   formSizeCorrect(true, false);
@@ -156,7 +156,7 @@ void TDrawWindow::FormDeactivate() {
   }
   FPaper->dispatchStrokeMngr(false);
   FView.EraseBrushGhost();
-  FIsCurveMode = false;
+  FInput->FIsCurveMode = false;
 }
 
 bool TDrawWindow::FormCloseQuery() {
@@ -202,6 +202,7 @@ void TDrawWindow::FormDestroy() {
   if (!FTools->MainWindowClosing() && FTools->ShownWindow() == this) FTools->SetWindow(nullptr);
   FTools->updateOptionRuler(false);
   FTools->ClearLoupe();
+  FInput->clearFigureLists();
 }
 
 bool TDrawWindow::setModified(bool sw) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "main/docwindow/cursorNumbers.h"
+#include "main/docwindow/figureTools.h"
 #include "main/docwindow/windowInput.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
@@ -69,15 +70,14 @@ void TWindowInput::selectLDown(uint32_t /*AShift*/, TPoint v) {
   else if (canSnapRuler())
     setRulerSnapBegin(pos.x, pos.y);
   (void)calcViewBound(v, true);
-  beginFigurePoints(pos);
-  if (fposList.empty()) return;
+  if (!beginFigurePoints(pos)) return;
   if (kFigureMultiClick[figure]) FDrawWindowState.set(stMultiSelect);
   FIsClosedLine = kFigureClosed[figure];
   FDrawWindowState.clear(stFirst);
   FLastFPos = pos;
   tmpFPos = pos;
   if (figure == kFigureLasso)
-    fposList.resize(1);
+    fposNum = 1;
   else
     FTool.UpdateInfomationViewOption(pos.x, pos.y, iuoSelectStart);
   FDragging = true;
@@ -94,15 +94,14 @@ void TWindowInput::fillLDown(uint32_t /*AShift*/, TPoint v) {
     snapGridPoint(pos, true, false);
   else if (canSnapRuler())
     setRulerSnapBegin(pos.x, pos.y);
-  beginFigurePoints(pos);
-  if (fposList.empty()) return;
+  if (!beginFigurePoints(pos)) return;
   if (kFigureMultiClick[figure]) FDrawWindowState.set(stMultiSelect);
   FIsClosedLine = kFigureClosed[figure];
   FDrawWindowState.clear(stFirst);
   FLastFPos = pos;
   tmpFPos = pos;
   if (figure == kFigureLasso)
-    fposList.resize(1);
+    fposNum = 1;
   else
     FTool.UpdateInfomationViewOption(pos.x, pos.y, iuoSelectStart);
   FDragging = true;
@@ -112,7 +111,7 @@ namespace {
 
 // The ellipse's box as the builder squares and centres it, rounded.
 sFPos EllipseBoxSize(sFPos a, sFPos b, bool ASquare, bool ACentre) {
-  if (ASquare) TWindowInput::constrainSquare(a, b);
+  if (ASquare) constrainSquare(a, b);
   if (ACentre) a = sFPos{a.x - (b.x - a.x), a.y - (b.y - a.y)};
   return sFPos{std::nearbyint(std::fabs(b.x - a.x)), std::nearbyint(std::fabs(b.y - a.y))};
 }
@@ -142,19 +141,21 @@ void TWindowInput::figureHold(bool ASelect, TPoint v) {
                                          fposList[2].y - fposList[0].y, iuoSelectEnd);
         break;
       case kFigureEllipse: {
-        buildFigureEllipse(FFirstFPos, pos, square, centre);
+        buildFigureEllipse(FFirstFPos, pos, square, centre, true);
         const sFPos size = EllipseBoxSize(FFirstFPos, pos, square, centre);
         FTool.UpdateInfomationViewOption(size.x, size.y, iuoSelectEnd);
         break;
       }
       case kFigureLasso:
-        fposList.push_back(pos);
+        if (size_t(fposNum) >= fposList.size()) fposList.resize(size_t(fposNum) + 10);
+        fposList[size_t(fposNum)] = pos;
+        ++fposNum;
         break;
       default:  // the polygon, while placing
-        if (fposNum() > 0) {
+        if (fposNum > 0 && fposList.size() >= size_t(fposNum)) {
           sFPos p = pos;
-          if (fposNum() > 1) correctLinePos(fposList[fposList.size() - 2], p);
-          fposList.back() = p;
+          if (fposNum > 1) (void)correctLinePos(fposList[size_t(fposNum - 2)], p);
+          fposList[size_t(fposNum - 1)] = p;
         }
         FTool.UpdateInfomationViewOption(std::nearbyint(pos.x - tmpFPos.x),
                                          std::nearbyint(pos.y - tmpFPos.y), iuoSelectEnd);
@@ -249,7 +250,7 @@ void FinishSelectBox(const TPaper& APaper, sFPos& s, sFPos& e, bool ASquare, boo
   const sFPos s0 = s;
   (s.x >= e.x ? s.x : e.x) -= 1;
   (s.y >= e.y ? s.y : e.y) -= 1;
-  if (ASquare) TWindowInput::constrainSquare(s, e);
+  if (ASquare) constrainSquare(s, e);
   if (ACentre) s = sFPos{s0.x - (e.x - s0.x) - 1, s0.y - (e.y - s0.y) - 1};
   TPoint ofs{0, 0};
   if (APaper.getLayerOfs(APaper.ActiveLayer(), ofs)) {
@@ -323,7 +324,7 @@ void TWindowInput::selectKeyDown(uint16_t AKey, uint32_t AData) {
 void TWindowInput::selectShow(IGlyphCanvas& ACanvas) {
   int32_t figure = 0;
   if (!FigureOf(FTool.FToolSubMode(), true, figure)) return;
-  const int32_t n = fposNum();
+  const int32_t n = fposNum;
   switch (figure) {
     case kFigureRectangle:
       if (n > 3) drawDottedClosedPolyline(ACanvas, 4);
@@ -340,7 +341,7 @@ void TWindowInput::selectShow(IGlyphCanvas& ACanvas) {
 void TWindowInput::fillShow(IGlyphCanvas& ACanvas) {
   int32_t figure = 0;
   if (!FigureOf(FTool.FToolSubMode(), false, figure)) return;
-  const int32_t n = fposNum();
+  const int32_t n = fposNum;
   const auto polygon = [&](int32_t count) {
     std::vector<TPoint> points;
     for (int32_t i = 0; i < count; ++i) {

@@ -55,9 +55,14 @@ constexpr SEventProcs kDrag{&W::dragLDown,      &W::dragLHold,  &W::dragLUp,   &
                             &W::dragMouseMove,  &W::dragKeyDown, &W::dragShow, nullptr,
                             &W::dragForceEnd};
 
-// NOT BUILT YET: the figure, text and ruler tools; their modes get the
-// empty record, so a press there does nothing but open and close its button
-// operation.
+constexpr SEventProcs kDraw{&W::drawLDown,     &W::drawLHold,     &W::figureLUp,
+                            &W::figureDblClk,  &W::figureRDown,   &W::figureRHold,
+                            &W::figureRUp,     nullptr,           &W::drawMouseMove,
+                            &W::figureKeyDown, &W::drawShow,      &W::drawExecute,
+                            &W::defaultForceEnd};
+
+// NOT BUILT YET: the text and ruler tools; their modes get the empty record,
+// so a press there does nothing but open and close its button operation.
 constexpr const SEventProcs* kProcs[SYSMODE_MAX_NUM] = {
     &kPaint,    // SYSMODE_PAINT
     &kZoom,     // SYSMODE_ZOOM
@@ -65,7 +70,7 @@ constexpr const SEventProcs* kProcs[SYSMODE_MAX_NUM] = {
     &kGrabber,  // SYSMODE_GRABBER
     &kSingle,   // SYSMODE_SINGLE
     &kDrag,     // SYSMODE_DRAG
-    &kEmpty,    // SYSMODE_DRAW
+    &kDraw,     // SYSMODE_DRAW
     &kFill,     // SYSMODE_FILL
     &kSelect,   // SYSMODE_SELECT
     &kEmpty,    // SYSMODE_TEXT
@@ -578,11 +583,13 @@ bool TWindowInput::showGlyph(IGlyphCanvas& ACanvas) {
 }
 
 bool TWindowInput::drawGlyphOutline(IGlyphCanvas& ACanvas, int32_t APen) {
-  if (!FDrawWindowState.has(stShowGlyph) || fposList.empty()) return false;
+  if (!FDrawWindowState.has(stShowGlyph) || fposNum <= 0 ||
+      fposList.size() < size_t(fposNum))
+    return false;
   std::vector<TPoint> points;
-  points.reserve(fposList.size() + 1);
-  for (const sFPos& p : fposList) {
-    const sFPos v = FWindow.paperToView(p);
+  points.reserve(size_t(fposNum) + 1);
+  for (int32_t i = 0; i < fposNum; ++i) {
+    const sFPos v = FWindow.paperToView(fposList[size_t(i)]);
     points.push_back(TPoint{int32_t(v.x), int32_t(v.y)});
   }
   if (FIsClosedLine) points.push_back(points.front());

@@ -300,7 +300,7 @@ void TPaperView::displayClientView(const sBox& ABox) {
   (void)mixRulerImage(*this, FVRAMImage, box);
   (void)drawTransformFrame(*this, FVRAMImage, box);
   if (!playing) (void)paintGrabberControl(*this, FVRAMImage);
-  (void)drawGlyphOutline(*this, FVRAMImage);
+  (void)drawGlyphOutline(*this, FVRAMImage, box);
   FHost->CopyToScreen(FVRAMImage, box);
   (void)showGlyph(*this);
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "main/docwindow/viewAnts.h"
@@ -17,6 +18,7 @@
 #include "main/raster/layerMode.h"
 #include "main/raster/ttc.h"
 
+class IGlyphCanvas;
 class TPaper;
 
 // What the view asks of its window and of the application around it. The
@@ -209,6 +211,13 @@ class TPaperView {
   // Set while the merge thread is being stopped: paints do nothing.
   bool FThroughWMPaint = false;
 
+  // ---- Figure outline
+  // What draws the tool's figure outline on a canvas over the composed view
+  // (true when something was drawn); none by default.
+  using TFigureOutline = std::function<bool(IGlyphCanvas&)>;
+  void SetFigureOutline(TFigureOutline AOutline) { FFigureOutline = std::move(AOutline); }
+  [[nodiscard]] const TFigureOutline& FigureOutline() const { return FFigureOutline; }
+
  private:
   // The paper's current size into the geometry.
   void SyncPaper();
@@ -243,5 +252,6 @@ class TPaperView {
   bool FScrollBarsVisible = false;
 
   bool FGhostVis = false;
+  TFigureOutline FFigureOutline;
   sRect FGhostRect{0, 0, 0, 0};
 };

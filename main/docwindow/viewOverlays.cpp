@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "main/docwindow/figureTools.h"
 #include "main/docwindow/paperView.h"
 #include "main/paper/Paper.h"
 #include "main/raster/tmtc.h"
@@ -153,8 +154,10 @@ bool paintGrabberControl(const TPaperView& /*AView*/, TMTC& /*AVRAM*/) {
   return false;
 }
 
-bool drawGlyphOutline(const TPaperView& /*AView*/, TMTC& /*AVRAM*/) {
-  return false;
+bool drawGlyphOutline(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox) {
+  if (!AView.FigureOutline()) return false;
+  TImageGlyphCanvas canvas(AVRAM, ABox);
+  return AView.FigureOutline()(canvas);
 }
 
 bool showGlyph(const TPaperView& /*AView*/) {

@@ -36,7 +36,8 @@ bool drawTransformFrame(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox);
 // nothing is drawn, the answer is false.
 [[nodiscard]] bool paintGrabberControl(const TPaperView& AView, TMTC& AVRAM);
 
-// NOT BUILT YET: the figure tools' outline (dotted pen) and the tool glyph;
-// nothing is drawn, the answers are false.
-[[nodiscard]] bool drawGlyphOutline(const TPaperView& AView, TMTC& AVRAM);
+// The figure tools' dotted outline (the view's FigureOutline) drawn into
+// AVRAM within ABox; false when the view has none or it drew nothing.
+[[nodiscard]] bool drawGlyphOutline(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox);
+// NOT BUILT YET: the tool glyph; nothing is drawn, the answer is false.
 [[nodiscard]] bool showGlyph(const TPaperView& AView);

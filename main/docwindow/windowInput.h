@@ -145,7 +145,8 @@ class TWindowInput {
   bool drawGlyphOutline(IGlyphCanvas& ACanvas, int32_t APen);
   // exeProc after syncObjects; false when the record has none.
   bool executeProc(int32_t AParam, TPoint APos);
-  // The outline of the figure being drawn (paper pixels), closed or not.
+  // The figure's points (paper pixels), closed or not: the first fposNum of
+  // the list's entries; the list's size is its capacity.
   std::vector<sFPos> fposList;
   bool FIsClosedLine = false;
 
@@ -262,6 +263,101 @@ class TWindowInput {
   sFPos FFirstFPos{0, 0};
   TPoint FLastpos{0, 0};
 
+  // =========================================================== Figure tools
+  // (drawWindowFigures.cpp) The draw mode's procedures; figureLUp,
+  // figureDblClk, figureRDown/RHold/RUp and figureKeyDown serve the fill and
+  // select modes too.
+  void drawLDown(uint32_t AShift, TPoint v);
+  void drawLHold(uint32_t AShift, TPoint v);
+  void figureLUp(uint32_t AShift, TPoint v);
+  void figureDblClk(uint32_t AShift, TPoint v);
+  void figureRDown(uint32_t AShift, TPoint v);
+  void figureRHold(uint32_t AShift, TPoint v);
+  void figureRUp(uint32_t AShift, TPoint v);
+  void drawMouseMove(uint32_t AShift, TPoint v);
+  void figureKeyDown(uint16_t AKey, uint32_t AData);
+  void drawShow(IGlyphCanvas& ACanvas);
+  // The pointer's figure painted (eventDrawExecute); AParam is not used.
+  bool drawExecute(int32_t AParam, TPoint APos);
+
+  // The figure of draw mode dm painted with the current brush as one
+  // recorded stroke, the pointer at view point p1 completing it; every point
+  // has the brush opacity as its pressure. True when something was painted
+  // (or the paint level has no figures). p0 and rec are not used. The
+  // stroke's pressure switches and the stroke manager's parameters are as
+  // before afterwards, also when painting failed.
+  bool eventDrawExecute(TPoint p0, TPoint p1, eDRAWMODE dm, bool rec);
+  // The end p1 of a line from p0 snapped, then turned to 15-degree steps
+  // while the constraint key is held. The integer form truncates back.
+  bool correctLinePos(const sFPos& p0, sFPos& p1);
+  bool correctLinePos(const TPoint& p0, TPoint& p1);
+  // Shift (Ctrl in the old shortcut scheme); Ctrl (Shift in the old one).
+  [[nodiscard]] bool figureConstraintKey() const;
+  [[nodiscard]] bool figureCentreKey() const;
+  // The ring stroke of the circle ruler: points n to b of the 1024 of ARing
+  // (paper pixels), the pressure rising from the last snap pressure to p.
+  void paintRingSegment(const sFPos* ARing, int32_t n, int32_t b, Single p, bool AStopShort);
+
+  // Point lists: count 0, room for max(n, 4) entries; false after a warning
+  // when memory runs out.
+  bool setupPosList(int32_t n);
+  bool setupFPosList(int32_t n);
+  [[nodiscard]] TPoint* __getPosList() { return posList.data(); }
+  [[nodiscard]] sFPos* __getFPosList() { return fposList.data(); }
+  // Both lists emptied and freed.
+  void clearFigureLists();
+  // A figure begun at pos: two entries of pos; false (the button operation
+  // ended) when the list cannot be had.
+  bool beginFigurePoints(const sFPos& pos);
+  // The box from s to e into entries 0 to 3 (fposNum 4), snapped when
+  // snapping applies.
+  void buildFigureBox(const sFPos& s, const sFPos& e, bool ASquare, bool ACentre);
+  // The ellipse's outline from s to e into the list (fposNum its points);
+  // with AMinimum nothing (fposNum 0) while shorter than 16 / max(zoom, 1).
+  void buildFigureEllipse(const sFPos& s, const sFPos& e, bool ASquare, bool ACentre,
+                          bool AMinimum);
+  // The curve from curveFPos0 to curveFPos1 bent by C into the list
+  // (fposNum its points, posNum one less).
+  void buildQuadraticCurve(const sFPos& C);
+  // The dotted outline of the first n entries of fposList, open or closed.
+  void drawDottedPolyline(IGlyphCanvas& ACanvas, int32_t n);
+  void drawDottedClosedPolyline(IGlyphCanvas& ACanvas, int32_t n);
+
+  int32_t fposNum = 0;
+  int32_t posNum = 0;
+  std::vector<TPoint> posList;
+  sFPos curveFPos0{0, 0};
+  sFPos curveFPos1{0, 0};
+  bool FIsCurveMode = false;
+  sFPos FLastFPos{0, 0};
+  sFPos tmpFPos{0, 0};
+  sFPos tmpFPos2{0, 0};
+  TPoint FScrollPos{0, 0};
+  Single FLastSnapPressure = 0;
+
+  // The strong grid snap of a figure point (paper pixels); true.
+  bool snapFigureGridPoint(sFPos& APos);
+  // NOT BUILT YET: the ruler snap of a box; nothing moves, false.
+  bool snapBox(std::array<sFPos, 4>& ACorners);
+
+ private:
+  // A multi-click figure appends its point at the release (curve: fixes the
+  // end point or ends the curve).
+  void appendFigurePoint(const sFPos& APos);
+  // A one-drag figure painted at its release.
+  void finishOneDragFigure(TPoint v);
+  // The figure's placing ended: the multi-click, outline and dirty flags
+  // cleared, curve mode left, the view repainted without the outline.
+  void endFigure();
+  // The outline shown again (it is drawn into the composed view image).
+  void refreshFigureOutline();
+  void showFigureInfo(const sFPos& APos, TInfomationViewOption AOption);
+  // An open path of paper points painted as one figure stroke; a closed one
+  // paints its first point again and ends there.
+  void paintFigurePath(const std::vector<sFPos>& APath, bool AClosed, Single APressure,
+                       TStroke& AStroke, bool AAddLast);
+
+ public:
   // =========================================================== Shape fills, selections, single clicks
   // The fill mode's exeProc: the figure of the pointer mode filled on the
   // active layer; the document marked modified when it was.
@@ -275,9 +371,6 @@ class TWindowInput {
   // The polygon of the point list with APos as its last point, in the
   // active layer's coordinates; false with two points or fewer.
   bool collectFigurePoints(std::vector<sFPos>& AList, const sFPos& APos);
-  // APos moved so that the box from AAnchor is square, its longer side kept
-  // and the drag's direction on each axis too.
-  static void constrainSquare(const sFPos& AAnchor, sFPos& APos);
   // The point to the nearest grid lines (paper pixels, or view pixels with
   // AInView); without AStrong only the axis nearer to its line moves, with
   // it both axes within their tolerance. Nothing while the grid is hidden.
@@ -327,29 +420,6 @@ class TWindowInput {
     eMaskAddType maskAddType;
   };
   std::deque<SSingleDownInfo> FSingleDownList;
-
-  // =========================================================== Figure machinery (shared)
-  // The minimal part of the figure machinery that the fill and selection
-  // figures need; the figure tools own it.
-  void beginFigurePoints(const sFPos& APos);
-  void buildFigureBox(const sFPos& AStart, const sFPos& AEnd, bool ASquare, bool ACentre);
-  void buildFigureEllipse(const sFPos& AStart, const sFPos& AEnd, bool ASquare, bool ACentre);
-  void correctLinePos(const sFPos& APos0, sFPos& APos1);
-  void appendFigurePoint(sFPos APos);
-  [[nodiscard]] bool figureConstraintKey() const;
-  [[nodiscard]] bool figureCentreKey() const;
-  void figureLUp(uint32_t AShift, TPoint v);
-  void figureDblClk(uint32_t AShift, TPoint v);
-  void figureRDown(uint32_t AShift, TPoint v);
-  void figureRHold(uint32_t AShift, TPoint v);
-  void figureRUp(uint32_t AShift, TPoint v);
-  void figureKeyDown(uint16_t AKey, uint32_t AData);
-  void drawDottedPolyline(IGlyphCanvas& ACanvas, int32_t ACount);
-  void drawDottedClosedPolyline(IGlyphCanvas& ACanvas, int32_t ACount);
-  [[nodiscard]] int32_t fposNum() const { return int32_t(fposList.size()); }
-  sFPos FLastFPos{0, 0};
-  sFPos tmpFPos{0, 0};
-  sFPos tmpFPos2{0, 0};
 
   // =========================================================== Moving and dragging objects
   // (drawWindowDrag.cpp) The procedures of the drag mode: layer, selection

@@ -273,8 +273,8 @@ bool detail::stroke::RecordStrokeBegin(const TPaper& APaper, TStroke& AStroke, e
     state = SEvAllState{};
     (void)APaper.EventStateSource().gatherBasicState(state.basic);
   }
-  return recorder->pushEventStrokeBegin(state, RecordedLevel(ALevel), AStroke.m_drawLayer, false,
-                                        x, y, p);
+  return recorder->pushEventStrokeBegin(state, RecordedLevel(ALevel), AStroke.m_drawLayer,
+                                        AStroke.m_bDrawShape, x, y, p);
 }
 
 // ---------------------------------------------------------------------------

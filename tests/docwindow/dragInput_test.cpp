@@ -573,7 +573,7 @@ TEST_F(DragInput, CropOutlineFollowsThePointerAndSquaresWithShift) {
   const TPoint b = V(40, 20);
   input().FormMouseDown(TMouseButton::mbLeft, ssLeft | ssShift, a.x, a.y);
   input().FormMouseMove(ssLeft | ssShift, b.x, b.y);
-  ASSERT_EQ(input().fposList.size(), 4u);
+  ASSERT_EQ(input().fposNum, 4);
   EXPECT_TRUE(input().FIsClosedLine);
   EXPECT_EQ(input().fposList[2].x, 40.0f);
   EXPECT_EQ(input().fposList[2].y, 40.0f);
@@ -598,9 +598,10 @@ TEST_F(DragInput, GradationSnapsTo15DegreeStepsWithShift) {
     UseTool(tskGradient);
     const TPoint a = V(start.x, start.y);
     const TPoint b = V(c.end.x, c.end.y);
+    surface_.held = ssShift;
     input().FormMouseDown(TMouseButton::mbLeft, ssLeft | ssShift, a.x, a.y);
     input().FormMouseMove(ssLeft | ssShift, b.x, b.y);
-    ASSERT_EQ(input().fposList.size(), 2u);
+    ASSERT_EQ(input().fposNum, 2);
     const sFPos e = input().fposList[1];
     const float dx = e.x - start.x;
     const float dy = e.y - start.y;
@@ -611,6 +612,7 @@ TEST_F(DragInput, GradationSnapsTo15DegreeStepsWithShift) {
     EXPECT_NEAR(angle, c.degrees, 1e-2f);
     const uint32_t before = RecordLength();
     input().FormMouseUp(TMouseButton::mbLeft, ssLeft | ssShift, b.x, b.y);
+    surface_.held = 0;
     EXPECT_GT(RecordLength(), before);
     ExpectReplaysToSamePixels();
   }

@@ -11,6 +11,7 @@
 #include "main/brush/penRender5.h"
 #include "main/brush/stroke.h"
 #include "main/docwindow/cursorNumbers.h"
+#include "main/docwindow/figureTools.h"
 #include "main/docwindow/windowInput.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
@@ -429,7 +430,7 @@ TEST_F(FillSelectTools, SquareConstraintKeepsTheLongerSideAndTheDirection) {
   };
   for (const Case& c : cases) {
     sFPos b = c.b;
-    TWindowInput::constrainSquare(c.a, b);
+    constrainSquare(c.a, b);
     EXPECT_EQ(b.x, c.expected.x) << c.b.x << "," << c.b.y;
     EXPECT_EQ(b.y, c.expected.y) << c.b.x << "," << c.b.y;
   }
@@ -483,13 +484,16 @@ TEST_F(FillSelectTools, PolygonPointsDropARepeatedLastPoint) {
   Use(tskFillPolygon);
   std::vector<sFPos> out;
   input_.fposList = {{10, 10}, {40, 10}, {40, 30}, {40, 30}};
+  input_.fposNum = 4;
   ASSERT_TRUE(input_.collectFigurePoints(out, sFPos{40, 30}));
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(out[2].x, 40);
   EXPECT_EQ(out[2].y, 30);
   input_.fposList = {{10, 10}, {40, 10}, {40, 10}};
+  input_.fposNum = 3;
   EXPECT_FALSE(input_.collectFigurePoints(out, sFPos{40, 10}));
   input_.fposList = {{10, 10}};
+  input_.fposNum = 1;
   EXPECT_FALSE(input_.collectFigurePoints(out, sFPos{40, 10}));
   // Placed with the mouse: three clicks, the double click on the last point.
   Click({10, 10});
@@ -511,6 +515,7 @@ TEST_F(FillSelectTools, ShapesThatFillNothingChangeNothing) {
   EXPECT_FALSE(input_.fillFigureExecute(0, TPoint{20, 20}));
   Use(tskFillPolygon);
   input_.fposList = {{10, 10}, {30, 10}};
+  input_.fposNum = 2;
   EXPECT_FALSE(input_.fillFigureExecute(0, TPoint{30, 10}));
   Use(tskSeedFill);  // no fill figure
   EXPECT_FALSE(input_.fillFigureExecute(0, TPoint{30, 10}));

@@ -532,7 +532,7 @@ TEST(PaperViewOverlays, OverlaysNotBuiltYetDrawNothing) {
   EXPECT_FALSE(makeRulerImage(view));
   EXPECT_FALSE(mixRulerImage(view, image, box));
   EXPECT_FALSE(paintGrabberControl(view, image));
-  EXPECT_FALSE(drawGlyphOutline(view, image));
+  EXPECT_FALSE(drawGlyphOutline(view, image, box));
   EXPECT_FALSE(showGlyph(view));
   for (int32_t y = 0; y < 4; ++y)
     for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(image.pixelAt(x, y)->all, 0x11223344u);

@@ -351,7 +351,7 @@ TEST(WindowInputTables, ViewModesHaveTheirHandlers) {
 }
 
 TEST(WindowInputTables, NotBuiltYetToolModesGetTheEmptyRecord) {
-  for (eSYSMODE m : {SYSMODE_DRAW, SYSMODE_TEXT, SYSMODE_RULER})
+  for (eSYSMODE m : {SYSMODE_TEXT, SYSMODE_RULER})
     EXPECT_TRUE(IsEmptyEventProcs(EventProcsOf(m))) << int(m);
 }
 
