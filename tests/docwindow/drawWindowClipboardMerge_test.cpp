@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
 
 #include "bench/support/paperBuilder.h"
 #include "main/docwindow/clipboard.h"
@@ -18,7 +17,6 @@
 
 namespace drawWindowClipboardMerge_test {
 
-using testsupport::SLatch;
 using testsupport::WaitForPasses;
 
 constexpr int32_t kSide = 96;
@@ -66,7 +64,7 @@ class ClipboardMerge : public ::testing::Test {
     Settle();
   }
   void TearDown() override {
-    goOn_.Open();
+    hold_.goOn.Open();
     window_.reset();
   }
   TPaper& Paper() { return *window_->paper(); }
@@ -75,20 +73,8 @@ class ClipboardMerge : public ::testing::Test {
     WaitForPasses(Merge());
     (void)ui_.RunPending();
   }
-  // Holds the next pass inside its first band until goOn_ opens.
-  void HoldFirstBand() {
-    Merge().Thread().SetBandObserver([this](EMergeStep AStep, int32_t, const sBox&) {
-      bool first = false;
-      {
-        const std::lock_guard lock(stepsMutex_);
-        first = ++steps_ == 1;
-      }
-      if (first && AStep == EMergeStep::BandBegin) {
-        inBand_.Open();
-        goOn_.Wait();
-      }
-    });
-  }
+  // Holds the next pass inside its first band until hold_.goOn opens.
+  void HoldFirstBand() { hold_.Watch(Merge()); }
 
   SRenderSettings settings_;
   SScreen screen_;
@@ -96,10 +82,7 @@ class ClipboardMerge : public ::testing::Test {
   TMemoryClipboard board_;
   TUICallQueue ui_;
   std::unique_ptr<TDrawWindow> window_;
-  std::mutex stepsMutex_;
-  int32_t steps_ = 0;
-  SLatch inBand_;
-  SLatch goOn_;
+  testsupport::CFirstBandHold hold_;
 };
 
 TEST_F(ClipboardMerge, CropResizesTheNavigatorsPreview) {
@@ -125,15 +108,15 @@ TEST_F(ClipboardMerge, CopyOfTheMergedPictureWaitsForTheRunningPass) {
   green.fillAll(0xFF00C000u);
   ASSERT_TRUE(Paper().bltToLayer(0, green, 0, 0, 255));
   window_->StartMergeThread(sRect{0, 0, kSide, kSide}, false, false);
-  inBand_.Wait();
+  hold_.inBand.Wait();
   bool handledInCopy = false;
   ui_.Post([this, &handledInCopy] {
     handledInCopy = true;
-    goOn_.Open();
+    hold_.goOn.Open();
   });
   const bool copied = window_->copyVramToClipboard();
   const bool waited = handledInCopy;
-  goOn_.Open();
+  hold_.goOn.Open();
   Settle();
   EXPECT_TRUE(copied);
   EXPECT_TRUE(waited) << "the copy did not wait for the merge thread";

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 
 #include "bench/support/paperBuilder.h"
 #include "main/docwindow/drawWindow.h"
@@ -20,7 +19,6 @@
 
 namespace drawWindowMergeCmds_test {
 
-using testsupport::SLatch;
 using testsupport::WaitForPasses;
 
 constexpr int32_t kSide = 128;
@@ -86,20 +84,8 @@ class MergeCmds : public testsupport::CFileTestDir {
     WaitForPasses(Merge());
     (void)ui_.RunPending();
   }
-  // Holds the next pass inside its first band until goOn_ opens.
-  void HoldFirstBand() {
-    Merge().Thread().SetBandObserver([this](EMergeStep AStep, int32_t, const sBox&) {
-      bool first = false;
-      {
-        const std::lock_guard lock(stepsMutex_);
-        first = ++steps_ == 1;
-      }
-      if (first && AStep == EMergeStep::BandBegin) {
-        inBand_.Open();
-        goOn_.Wait();
-      }
-    });
-  }
+  // Holds the next pass inside its first band until hold_.goOn opens.
+  void HoldFirstBand() { hold_.Watch(Merge()); }
 
   SRenderSettings settings_;
   SScreen screen_;
@@ -107,10 +93,7 @@ class MergeCmds : public testsupport::CFileTestDir {
   CDialogs dialogs_;
   TUICallQueue ui_;
   std::unique_ptr<TDrawWindow> window_;
-  std::mutex stepsMutex_;
-  int32_t steps_ = 0;
-  SLatch inBand_;
-  SLatch goOn_;
+  testsupport::CFirstBandHold hold_;
 };
 
 // A pass runs when the save starts: the save handles the window's messages
@@ -122,17 +105,17 @@ TEST_F(MergeCmds, ASaveWaitsForTheRunningPass) {
   green.fillAll(0xFF00C000u);
   ASSERT_TRUE(Paper().bltToLayer(0, green, 0, 0, 255));
   w.StartMergeThread(sRect{0, 0, kSide, kSide}, false, false);
-  inBand_.Wait();
+  hold_.inBand.Wait();
   // Handled only while the save waits, and then lets the pass go on.
   bool handledInSave = false;
   ui_.Post([this, &handledInSave] {
     handledInSave = true;
-    goOn_.Open();
+    hold_.goOn.Open();
   });
   const bool saved = w.savePaper(Path("w.bmp"), false);
   const bool waited = handledInSave;
   // A save that did not wait leaves the pass held.
-  goOn_.Open();
+  hold_.goOn.Open();
   Settle();
   EXPECT_TRUE(saved);
   EXPECT_TRUE(waited) << "the save did not wait for the merge thread";

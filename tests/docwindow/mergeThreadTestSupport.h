@@ -1,9 +1,11 @@
-// What the merge thread's tests share: a gate between two threads, the wait
-// for every request to be through a pass, and the document's levels as they
-// stand and as a full composite makes them.
+// What the merge thread's tests share: a gate between two threads, a pass
+// held inside its first band, the wait for every request to be through a
+// pass, and the document's levels as they stand and as a full composite
+// makes them.
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -35,6 +37,46 @@ class SLatch {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool open_ = false;
+};
+
+// A step of a pass's band as the thread's band observer tells it.
+struct SBandStep {
+  EMergeStep step;
+  int32_t level;
+  sBox box;
+};
+
+// Watches a thread's bands and holds the pass at the beginning of the first
+// band seen: inBand opens when the pass is there, and the pass goes on once
+// goOn opens. The steps seen are kept.
+class CFirstBandHold {
+ public:
+  void Watch(TWindowMerge& AMerge) {
+    AMerge.Thread().SetBandObserver([this](EMergeStep AStep, int32_t ALevel, const sBox& ABox) {
+      bool first = false;
+      {
+        const std::lock_guard lock(mutex_);
+        first = steps_.empty();
+        steps_.push_back(SBandStep{AStep, ALevel, ABox});
+      }
+      if (first && AStep == EMergeStep::BandBegin) {
+        inBand.Open();
+        goOn.Wait();
+      }
+    });
+  }
+  // The steps seen so far.
+  [[nodiscard]] std::vector<SBandStep> Steps() {
+    const std::lock_guard lock(mutex_);
+    return steps_;
+  }
+
+  SLatch inBand;
+  SLatch goOn;
+
+ private:
+  std::mutex mutex_;
+  std::vector<SBandStep> steps_;
 };
 
 // Until every request made so far has been through a pass: the start event

@@ -20,6 +20,7 @@
 #include "main/layers/mask2.h"
 #include "main/raster/vclUtil.h"
 #include "main/ui/objectListRules.h"
+#include "support/listWindows.h"
 #include "support/menuPick.h"
 #include "support/qtApp.h"
 #include "support/windowInput.h"
@@ -74,25 +75,6 @@ class TFakeDrawWindow final : public TMaskRulerWindow {
   bool Accept = true;
   bool Modified = false;
   int Drags = 0, Ants = 0, MaskDialogs = 0, RulerDialogs = 0;
-
- private:
-  TPaper& FPaperRef;
-};
-
-// A window that agrees to edits and leaves the ruler properties to the
-// interface, which answers as it does until the ruler dialog is built.
-class TBareDrawWindow final : public TMaskRulerWindow {
- public:
-  explicit TBareDrawWindow(TPaper& APaper) : FPaperRef(APaper) {}
-  [[nodiscard]] TPaper* paper() const override { return &FPaperRef; }
-  [[nodiscard]] bool canAcceptEditCmd(bool, bool, bool, bool) override { return true; }
-  bool DoMaskInfoWin() override { return false; }
-  void dragMoveObjectExecute() override {}
-  void UpdateControls() override {}
-  bool setModified(bool) override { return false; }
-  void UpdatePaperView(const sRect*, bool) override {}
-  void StartMergeThread(const sRect&, bool, int32_t) override {}
-  void Invalidate() override {}
 
  private:
   TPaper& FPaperRef;
@@ -368,7 +350,7 @@ TEST_F(MaskListTest, AModifierPressOnTheActiveMaskRecordsNothing) {
 TEST(DocumentWindowNotBuiltYet, RulerDialogAnswersFalse) {
   testsupport::EnsureQtApp();
   SMaskPaper f;
-  TBareDrawWindow bare(f.paper);
+  testsupport::TBareListDrawWindow bare(f.paper);
   EXPECT_FALSE(bare.doRulerOptionWin());
   EXPECT_TRUE(ListWindowAcceptsEdit(&bare));
   EXPECT_FALSE(ListWindowAcceptsEdit(nullptr));
@@ -530,7 +512,7 @@ TEST_F(RulerListTest, MoveAndPropertiesGoThroughTheDocumentAndTheWindow) {
   Mouse(*view, QEvent::MouseButtonDblClick, Row(1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   Release(*view, Row(1));
   EXPECT_EQ(window.RulerDialogs, 1);
-  TBareDrawWindow bare(f.paper);
+  testsupport::TBareListDrawWindow bare(f.paper);
   EXPECT_FALSE(bare.doRulerOptionWin());
 }
 
