@@ -31,11 +31,8 @@ void BM_LiveLayerDrag(benchmark::State& state) {
   windowbench::TBenchTools tools(tskLayerDragMove, tdPencil5, 1, 1, 0);
   window.SetViewHost(host);
   window.SetInputServices(tools, NoMainWindowServices());
-  TPaper* paper = window.paper();
-  if (paper == nullptr ||
-      !paper->eventEditCreate("/bench/drag.qvs", paper->getActiveFlow(), kWidth, kHeight, 350,
-                              false, false) ||
-      !paper->startPaintModeQR5()) {
+  TPaper* paper = windowbench::NewDocument(window, "/bench/drag.qvs", kWidth, kHeight);
+  if (paper == nullptr || !paper->startPaintModeQR5()) {
     state.SkipWithError("no document");
     return;
   }

@@ -29,10 +29,8 @@ void BM_WandClickThroughTheWindow(benchmark::State& state) {
   window.SetViewHost(host);
   window.SetSurface(surface);
   window.SetInputServices(tool, NoMainWindowServices());
-  TPaper* paper = window.paper();
-  if (paper == nullptr ||
-      !paper->eventEditCreate("/bench/wand.qvs", paper->getActiveFlow(), kW, kH, 350, false,
-                              false)) {
+  TPaper* paper = windowbench::NewDocument(window, "/bench/wand.qvs", kW, kH);
+  if (paper == nullptr) {
     state.SkipWithError("no document");
     return;
   }

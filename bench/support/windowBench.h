@@ -1,12 +1,14 @@
 // What the benchmarks that work through the document window's input share:
 // a 1920 x 1080 screen, a tool window with one tool chosen and nothing else
-// to say, and the view brought to a scale around the paper's centre.
+// to say, a new document in the window, and the view brought to a scale around the paper's centre.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/inputHost.h"
+#include "main/paper/Paper.h"
 #include "main/paper/paperHost.h"
 
 namespace windowbench {
@@ -54,6 +56,17 @@ class TBenchTools final : public IToolWindowServices {
   TToolDetail detail_;
   Single selectNibRadius_, radiusMax_, radiusMin_;
 };
+
+// The window's document made new at AWidth x AHeight and 350 dpi under
+// APath; nullptr when it could not be.
+inline TPaper* NewDocument(TDrawWindow& AWindow, const std::string& APath, int32_t AWidth,
+                           int32_t AHeight) {
+  TPaper* paper = AWindow.paper();
+  if (paper == nullptr ||
+      !paper->eventEditCreate(APath, paper->getActiveFlow(), AWidth, AHeight, 350, false, false))
+    return nullptr;
+  return paper;
+}
 
 // The window's view sized to its screen, at AScale (36000 = 100 %) around
 // the paper's centre, and drawn.

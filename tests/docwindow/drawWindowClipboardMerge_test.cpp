@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include "bench/support/paperBuilder.h"
 #include "main/docwindow/clipboard.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/windowPlayback.h"
@@ -21,29 +20,18 @@ using testsupport::WaitForPasses;
 
 constexpr int32_t kSide = 96;
 
-class SScreen final : public TDrawWindowViewHost {
- public:
-  [[nodiscard]] sSize ClientSize() const override { return sSize{64, 64}; }
-};
-
 // The navigator as the passes tell it. Its message loop is not the window's:
 // a wait that runs it for long is let go (the merged level marked done) so a
 // wait that never ends shows as a failure instead of a hang.
-class CNavigator final : public IEventPlayHost {
+class CNavigator final : public testsupport::CMergeNavigator {
  public:
-  void SetDisplaySize(const TPaper& /*ADocument*/, const sSize& ASize) override {
-    ++sizes;
-    lastSize = ASize;
-  }
-  void UpdatePreview() override { ++previews; }
   void ProcessMessages() override {
     if (++loops > 200 && merge != nullptr) {
       spun = true;
       merge->SetDoneMerge(0, true);
     }
   }
-  int32_t sizes = 0, previews = 0, loops = 0;
-  sSize lastSize{0, 0};
+  int32_t loops = 0;
   bool spun = false;
   TWindowMerge* merge = nullptr;
 };
@@ -55,11 +43,7 @@ class ClipboardMerge : public ::testing::Test {
     window_->SetViewHost(screen_);
     window_->SetEventPlayHost(navigator_);
     window_->SetClipboard(board_);
-    std::unique_ptr<TPaper> paper = papersupport::MakePaper(kSide, kSide);
-    ASSERT_NE(paper, nullptr);
-    ASSERT_TRUE(window_->AttachPaper(std::move(paper)));
-    window_->SetUIThread(ui_);
-    window_->afterLoadFile();
+    ASSERT_TRUE(testsupport::AttachOnQueue(*window_, ui_, kSide));
     navigator_.merge = window_->Merge();
     Settle();
   }
@@ -77,7 +61,7 @@ class ClipboardMerge : public ::testing::Test {
   void HoldFirstBand() { hold_.Watch(Merge()); }
 
   SRenderSettings settings_;
-  SScreen screen_;
+  testsupport::SMergeScreen screen_;
   CNavigator navigator_;
   TMemoryClipboard board_;
   TUICallQueue ui_;

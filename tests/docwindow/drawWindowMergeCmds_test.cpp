@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 
-#include "bench/support/paperBuilder.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/paperCommandHost.h"
 #include "main/docwindow/windowPlayback.h"
@@ -22,24 +21,6 @@ namespace drawWindowMergeCmds_test {
 using testsupport::WaitForPasses;
 
 constexpr int32_t kSide = 128;
-
-// A screen of 64 x 64 client pixels.
-class SScreen final : public TDrawWindowViewHost {
- public:
-  [[nodiscard]] sSize ClientSize() const override { return sSize{64, 64}; }
-};
-
-// The navigator as the passes tell it: given the paper's size, or refreshed.
-class CNavigator final : public IEventPlayHost {
- public:
-  void SetDisplaySize(const TPaper& /*ADocument*/, const sSize& ASize) override {
-    ++sizes;
-    lastSize = ASize;
-  }
-  void UpdatePreview() override { ++previews; }
-  int32_t sizes = 0, previews = 0;
-  sSize lastSize{0, 0};
-};
 
 // The canvas-size and resolution dialogs answering OK with the test's values.
 class CDialogs final : public IPaperCommandHost {
@@ -66,11 +47,7 @@ class MergeCmds : public testsupport::CFileTestDir {
     window_->SetViewHost(screen_);
     window_->SetEventPlayHost(navigator_);
     window_->SetPaperCommandHost(dialogs_);
-    std::unique_ptr<TPaper> paper = papersupport::MakePaper(kSide, kSide);
-    ASSERT_NE(paper, nullptr);
-    ASSERT_TRUE(window_->AttachPaper(std::move(paper)));
-    window_->SetUIThread(ui_);
-    window_->afterLoadFile();
+    ASSERT_TRUE(testsupport::AttachOnQueue(*window_, ui_, kSide));
     Settle();
   }
   void TearDown() override {
@@ -88,8 +65,8 @@ class MergeCmds : public testsupport::CFileTestDir {
   void HoldFirstBand() { hold_.Watch(Merge()); }
 
   SRenderSettings settings_;
-  SScreen screen_;
-  CNavigator navigator_;
+  testsupport::SMergeScreen screen_;
+  testsupport::CMergeNavigator navigator_;
   CDialogs dialogs_;
   TUICallQueue ui_;
   std::unique_ptr<TDrawWindow> window_;

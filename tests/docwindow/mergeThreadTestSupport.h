@@ -1,17 +1,22 @@
 // What the merge thread's tests share: a gate between two threads, a pass
 // held inside its first band, the wait for every request to be through a
-// pass, and the document's levels as they stand and as a full composite
-// makes them.
+// pass, the document's levels as they stand and as a full composite makes
+// them, and a window whose own thread runs on a queue the test runs.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "bench/support/paperBuilder.h"
+#include "main/docwindow/drawWindow.h"
 #include "main/docwindow/mergeThread.h"
+#include "main/docwindow/uiCallQueue.h"
+#include "main/docwindow/windowPlayback.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperTestHooks.h"
 #include "main/raster/ttc.h"
@@ -116,6 +121,34 @@ inline std::vector<Cardinal> FullComposite(TPaper& APaper) {
   for (int32_t k = 1; k < TPaper::kViewLevelCount; ++k)
     (void)APaper.GetMergedImage(k);
   return Levels(APaper);
+}
+
+// A screen of 64 x 64 client pixels.
+class SMergeScreen final : public TDrawWindowViewHost {
+ public:
+  [[nodiscard]] sSize ClientSize() const override { return sSize{64, 64}; }
+};
+
+// The navigator as the passes tell it: given the paper's size, or refreshed.
+class CMergeNavigator : public IEventPlayHost {
+ public:
+  void SetDisplaySize(const TPaper& /*ADocument*/, const sSize& ASize) override {
+    ++sizes;
+    lastSize = ASize;
+  }
+  void UpdatePreview() override { ++previews; }
+  int32_t sizes = 0, previews = 0;
+  sSize lastSize{0, 0};
+};
+
+// A fresh document of ASide x ASide in the window, its merge thread posting
+// to AQueue, loaded as a file is; false when there is no document.
+inline bool AttachOnQueue(TDrawWindow& AWindow, TUICallQueue& AQueue, int32_t ASide) {
+  std::unique_ptr<TPaper> paper = papersupport::MakePaper(ASide, ASide);
+  if (paper == nullptr || !AWindow.AttachPaper(std::move(paper))) return false;
+  AWindow.SetUIThread(AQueue);
+  AWindow.afterLoadFile();
+  return true;
 }
 
 }  // namespace testsupport
