@@ -24,8 +24,11 @@ class TBenchTools final : public IToolWindowServices {
  public:
   TBenchTools(TToolSubKind ASubKind, TToolDetail ADetail, Single ASelectNibRadius,
               Single ARadiusMax, Single ARadiusMin)
-      : subKind_(ASubKind), detail_(ADetail), selectNibRadius_(ASelectNibRadius),
-        radiusMax_(ARadiusMax), radiusMin_(ARadiusMin) {}
+      : subKind_(ASubKind),
+        detail_(ADetail),
+        selectNibRadius_(ASelectNibRadius),
+        radiusMax_(ARadiusMax),
+        radiusMin_(ARadiusMin) {}
   TToolSubKind FToolSubMode() const override { return subKind_; }
   TToolDetail FToolMode() const override { return detail_; }
   bool CheckSysMode(eSYSMODE&, int32_t&, bool) override { return false; }

@@ -16,8 +16,6 @@
 
 namespace drawWindowClipboardMerge_test {
 
-using testsupport::WaitForPasses;
-
 constexpr int32_t kSide = 96;
 
 // The navigator as the passes tell it. Its message loop is not the window's:
@@ -36,11 +34,10 @@ class CNavigator final : public testsupport::CMergeNavigator {
   TWindowMerge* merge = nullptr;
 };
 
-class ClipboardMerge : public ::testing::Test {
+class ClipboardMerge : public ::testing::Test, protected testsupport::CMergeWindowHarness {
  protected:
   void SetUp() override {
-    window_ = std::make_unique<TDrawWindow>(settings_);
-    window_->SetViewHost(screen_);
+    MakeWindow();
     window_->SetEventPlayHost(navigator_);
     window_->SetClipboard(board_);
     ASSERT_TRUE(testsupport::AttachOnQueue(*window_, ui_, kSide));
@@ -51,22 +48,8 @@ class ClipboardMerge : public ::testing::Test {
     hold_.goOn.Open();
     window_.reset();
   }
-  TPaper& Paper() { return *window_->paper(); }
-  TWindowMerge& Merge() { return *window_->Merge(); }
-  void Settle() {
-    WaitForPasses(Merge());
-    (void)ui_.RunPending();
-  }
-  // Holds the next pass inside its first band until hold_.goOn opens.
-  void HoldFirstBand() { hold_.Watch(Merge()); }
-
-  SRenderSettings settings_;
-  testsupport::SMergeScreen screen_;
   CNavigator navigator_;
   TMemoryClipboard board_;
-  TUICallQueue ui_;
-  std::unique_ptr<TDrawWindow> window_;
-  testsupport::CFirstBandHold hold_;
 };
 
 TEST_F(ClipboardMerge, CropResizesTheNavigatorsPreview) {

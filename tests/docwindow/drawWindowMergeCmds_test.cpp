@@ -18,8 +18,6 @@
 
 namespace drawWindowMergeCmds_test {
 
-using testsupport::WaitForPasses;
-
 constexpr int32_t kSide = 128;
 
 // The canvas-size and resolution dialogs answering OK with the test's values.
@@ -39,12 +37,11 @@ class CDialogs final : public IPaperCommandHost {
 
 // A window on the screen with a document of kSide x kSide, its thread
 // running on the queue, no pass pending.
-class MergeCmds : public testsupport::CFileTestDir {
+class MergeCmds : public testsupport::CFileTestDir, protected testsupport::CMergeWindowHarness {
  protected:
   void SetUp() override {
     CFileTestDir::SetUp();
-    window_ = std::make_unique<TDrawWindow>(settings_);
-    window_->SetViewHost(screen_);
+    MakeWindow();
     window_->SetEventPlayHost(navigator_);
     window_->SetPaperCommandHost(dialogs_);
     ASSERT_TRUE(testsupport::AttachOnQueue(*window_, ui_, kSide));
@@ -54,23 +51,8 @@ class MergeCmds : public testsupport::CFileTestDir {
     window_.reset();
     CFileTestDir::TearDown();
   }
-  TPaper& Paper() { return *window_->paper(); }
-  TWindowMerge& Merge() { return *window_->Merge(); }
-  // Every request through a pass and what the passes queued handled.
-  void Settle() {
-    WaitForPasses(Merge());
-    (void)ui_.RunPending();
-  }
-  // Holds the next pass inside its first band until hold_.goOn opens.
-  void HoldFirstBand() { hold_.Watch(Merge()); }
-
-  SRenderSettings settings_;
-  testsupport::SMergeScreen screen_;
   testsupport::CMergeNavigator navigator_;
   CDialogs dialogs_;
-  TUICallQueue ui_;
-  std::unique_ptr<TDrawWindow> window_;
-  testsupport::CFirstBandHold hold_;
 };
 
 // A pass runs when the save starts: the save handles the window's messages

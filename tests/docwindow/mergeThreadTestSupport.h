@@ -5,8 +5,8 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -150,5 +150,32 @@ inline bool AttachOnQueue(TDrawWindow& AWindow, TUICallQueue& AQueue, int32_t AS
   AWindow.afterLoadFile();
   return true;
 }
+
+// What the window tests on its own merge thread keep: a window on a
+// 64 x 64 screen whose thread posts to a queue the test runs, and a pass
+// they can hold. The fixture makes the window, gives it its hosts, attaches
+// the document and resets the window before the hosts go.
+class CMergeWindowHarness {
+ protected:
+  void MakeWindow() {
+    window_ = std::make_unique<TDrawWindow>(settings_);
+    window_->SetViewHost(screen_);
+  }
+  TPaper& Paper() { return *window_->paper(); }
+  TWindowMerge& Merge() { return *window_->Merge(); }
+  // Every request through a pass and what the passes queued handled.
+  void Settle() {
+    WaitForPasses(Merge());
+    (void)ui_.RunPending();
+  }
+  // Holds the next pass inside its first band until hold_.goOn opens.
+  void HoldFirstBand() { hold_.Watch(Merge()); }
+
+  SRenderSettings settings_;
+  SMergeScreen screen_;
+  TUICallQueue ui_;
+  std::unique_ptr<TDrawWindow> window_;
+  CFirstBandHold hold_;
+};
 
 }  // namespace testsupport

@@ -19,7 +19,9 @@ class CStrokeShell final : public IAppShell {
   // A pen of APenSize in the standard mode, and an undo history of AUndoMax
   // steps.
   explicit CStrokeShell(float APenSize, int32_t AUndoMax = 100)
-      : render4(&stroke, true), render5(&stroke, true), undoMax_(AUndoMax),
+      : render4(&stroke, true),
+        render5(&stroke, true),
+        undoMax_(AUndoMax),
         previous_(SetAppShell(this)) {
     SPenParam pen{};
     pen.reset(APenSize);
