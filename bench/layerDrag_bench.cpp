@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "bench/support/windowBench.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/events/eventMngr.h"
 #include "main/paper/Paper.h"
@@ -22,53 +23,16 @@ namespace {
 constexpr int32_t kWidth = 4000;
 constexpr int32_t kHeight = 3000;
 
-class TBenchHost : public IPaperViewHost {
- public:
-  sSize ClientSize() const override { return sSize{1920, 1080}; }
-};
-
-// The tool window with the layer-move tool chosen.
-class TBenchTools final : public IToolWindowServices {
- public:
-  TToolSubKind FToolSubMode() const override { return tskLayerDragMove; }
-  TToolDetail FToolMode() const override { return tdPencil5; }
-  bool CheckSysMode(eSYSMODE&, int32_t&, bool) override { return false; }
-  void HookSysMode(eSYSMODE, int32_t) override {}
-  void UnhookSysMode(bool) override {}
-  void HookMouse() override {}
-  void UnhookMouse() override {}
-  void SetDisplayScale(double) override {}
-  void SetDisplayCenter(Single, Single) override {}
-  void SetDisplayRotation(Single) override {}
-  void SetGrabberMirror(bool) override {}
-  bool grabberControlVisible() const override { return false; }
-  void ResetGrabberScale() override {}
-  void UpdateInfomationView(Single, Single) override {}
-  bool loupeVisible() const override { return false; }
-  void UpdateLoupeView(Single, Single, bool) override {}
-  void SetForegroundColor(Cardinal) override {}
-  void SetBackgroundColor(Cardinal) override {}
-  void StartPickupColor(TColorPickerDst) override {}
-  void EndPickupColor(TColorPickerDst) override {}
-  Single GetSelectNibRadius() const override { return 1; }
-  void SetPenRadius(Single) override {}
-  Single GetRealRadiusMax() const override { return 1; }
-  Single GetRealRadiusMin() const override { return 0; }
-};
-
 // Args: scale (36000 = 100 %).
 void BM_LiveLayerDrag(benchmark::State& state) {
   SRenderSettings settings;
   TDrawWindow window(settings);
-  TBenchHost host;
-  TBenchTools tools;
+  windowbench::TBenchHost host;
+  windowbench::TBenchTools tools(tskLayerDragMove, tdPencil5, 1, 1, 0);
   window.SetViewHost(host);
   window.SetInputServices(tools, NoMainWindowServices());
-  TPaper* paper = window.paper();
-  if (paper == nullptr ||
-      !paper->eventEditCreate("/bench/drag.qvs", paper->getActiveFlow(), kWidth, kHeight, 350,
-                              false, false) ||
-      !paper->startPaintModeQR5()) {
+  TPaper* paper = windowbench::NewDocument(window, "/bench/drag.qvs", kWidth, kHeight);
+  if (paper == nullptr || !paper->startPaintModeQR5()) {
     state.SkipWithError("no document");
     return;
   }
@@ -81,12 +45,7 @@ void BM_LiveLayerDrag(benchmark::State& state) {
     return;
   }
   (void)paper->EventLayerActive(&flow, 1);
-  TPaperView& view = window.View();
-  view.FormResize();
-  view.ChangeZoom(int32_t(state.range(0)), false, nullptr, false);
-  view.MoveToCenter();
-  view.resetScrollBars();
-  view.BltPaperView();
+  windowbench::ShowAtScale(window, int32_t(state.range(0)));
   TWindowInput& input = window.Input();
   input.updateEventProcs(false);
 

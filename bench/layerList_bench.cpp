@@ -20,35 +20,11 @@
 #include "gui/widgets/uiTextQt.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
+#include "tests/support/listWindows.h"
 
 namespace {
 
 constexpr int32_t kLayers = 500;
-
-class BenchWindow final : public ILayerListWindow {
- public:
-  explicit BenchWindow(TPaper& APaper) : paper_(APaper) {}
-  TPaper* paper() const override { return &paper_; }
-  bool canAcceptEditCmd(bool, bool, bool, bool) override { return true; }
-  bool doLayerInfoWin() override { return false; }
-  void dragMoveObjectExecute() override {}
-  void UpdateControls() override {}
-  bool setModified(bool) override { return false; }
-  void UpdatePaperView(const sRect*, bool) override {}
-  void StartMergeThread(const sRect&, bool, int32_t) override {}
-  void Invalidate() override {}
-  bool doLayerVisible(int32_t, bool, bool, bool) override { return false; }
-  bool doLayersVisible(bool, std::span<const uint8_t>, std::vector<uint8_t>&, bool) override {
-    return false;
-  }
-  bool doVisibleOnlyOneLayer(int32_t) override { return false; }
-  bool doLayerVisAll(bool) override { return false; }
-  bool doSelectLayerOpacity(int32_t, bool) override { return false; }
-  bool deleteLayer(int32_t) override { return false; }
-
- private:
-  TPaper& paper_;
-};
 
 // The application object, before any widget; on Qt's offscreen platform
 // unless another is named. It lives until the program ends.
@@ -82,7 +58,7 @@ struct Panel {
       layer.SetVisible(i % 3 != 0);
       layer.updatePreview();
     }
-    window = std::make_unique<BenchWindow>(*paper);
+    window = std::make_unique<testsupport::TBareLayerListWindow>(*paper);
     view = new TLayerListView(&top);
     view->SetSupportCommand(TListViewCommandTypes(QrSetBit(lvcSelect) | QrSetBit(lvcMove) |
                                                   QrSetBit(lvcDrag) | QrSetBit(lvcDrop) |
@@ -96,7 +72,7 @@ struct Panel {
 
   AppFirst app;
   std::unique_ptr<TPaper> paper;
-  std::unique_ptr<BenchWindow> window;
+  std::unique_ptr<testsupport::TBareLayerListWindow> window;
   QWidget top;
   TLayerListView* view = nullptr;
   QImage frame;

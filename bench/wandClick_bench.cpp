@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "bench/support/windowBench.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/events/eventMngr.h"
 #include "main/layers/Layer.h"
@@ -19,53 +20,17 @@ namespace {
 constexpr int32_t kW = 4000;
 constexpr int32_t kH = 3000;
 
-class TBenchHost : public IPaperViewHost {
- public:
-  sSize ClientSize() const override { return sSize{1920, 1080}; }
-};
-
-// The tool window with the magic wand chosen.
-class TWandTool final : public IToolWindowServices {
- public:
-  TToolSubKind FToolSubMode() const override { return tskMagicWand; }
-  TToolDetail FToolMode() const override { return TToolDetail(0); }
-  bool CheckSysMode(eSYSMODE&, int32_t&, bool) override { return false; }
-  void HookSysMode(eSYSMODE, int32_t) override {}
-  void UnhookSysMode(bool) override {}
-  void HookMouse() override {}
-  void UnhookMouse() override {}
-  void SetDisplayScale(double) override {}
-  void SetDisplayCenter(Single, Single) override {}
-  void SetDisplayRotation(Single) override {}
-  void SetGrabberMirror(bool) override {}
-  bool grabberControlVisible() const override { return false; }
-  void ResetGrabberScale() override {}
-  void UpdateInfomationView(Single, Single) override {}
-  bool loupeVisible() const override { return false; }
-  void UpdateLoupeView(Single, Single, bool) override {}
-  void SetForegroundColor(Cardinal) override {}
-  void SetBackgroundColor(Cardinal) override {}
-  void StartPickupColor(TColorPickerDst) override {}
-  void EndPickupColor(TColorPickerDst) override {}
-  Single GetSelectNibRadius() const override { return 5; }
-  void SetPenRadius(Single) override {}
-  Single GetRealRadiusMax() const override { return 100; }
-  Single GetRealRadiusMin() const override { return 1; }
-};
-
 void BM_WandClickThroughTheWindow(benchmark::State& state) {
   SRenderSettings settings;
   TDrawWindow window(settings);
-  TBenchHost host;
+  windowbench::TBenchHost host;
   IDrawWindowSurface surface;
-  TWandTool tool;
+  windowbench::TBenchTools tool(tskMagicWand, TToolDetail(0), 5, 100, 1);
   window.SetViewHost(host);
   window.SetSurface(surface);
   window.SetInputServices(tool, NoMainWindowServices());
-  TPaper* paper = window.paper();
-  if (paper == nullptr ||
-      !paper->eventEditCreate("/bench/wand.qvs", paper->getActiveFlow(), kW, kH, 350, false,
-                              false)) {
+  TPaper* paper = windowbench::NewDocument(window, "/bench/wand.qvs", kW, kH);
+  if (paper == nullptr) {
     state.SkipWithError("no document");
     return;
   }
@@ -79,12 +44,7 @@ void BM_WandClickThroughTheWindow(benchmark::State& state) {
       image.setPixel(x, y, 0xFF000000u | (v << 16) | (v << 8) | v);
     }
   paper->getLayerData(0)->updateMipmapCaches();
-  TPaperView& view = window.View();
-  view.FormResize();
-  view.ChangeZoom(int32_t(state.range(0)), false, nullptr, false);
-  view.MoveToCenter();
-  view.resetScrollBars();
-  view.BltPaperView();
+  windowbench::ShowAtScale(window, int32_t(state.range(0)));
   TWindowInput& input = window.Input();
   const uint32_t events0 = paper->__getEventMngr()->getEventCnt();
   for (auto _ : state) {

@@ -16,42 +16,12 @@
 #include "main/brush/stroke.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/paper/Paper.h"
+#include "tests/support/strokeShell.h"
 
 namespace {
 
 constexpr int32_t kWidth = 4000;
 constexpr int32_t kHeight = 3000;
-
-class TBenchShell final : public IAppShell {
- public:
-  TBenchShell() : render4(&stroke, true), render5(&stroke, true), previous_(SetAppShell(this)) {
-    SPenParam pen{};
-    pen.reset(40.0f);
-    render4.changePenParam(pen);
-    render5.changePenParam(pen);
-    render5.changeMode(PRMODE_Std, PSMODE_Std, 0, 1);
-  }
-  ~TBenchShell() override { SetAppShell(previous_); }
-  TBenchShell(const TBenchShell&) = delete;
-  TBenchShell& operator=(const TBenchShell&) = delete;
-
-  [[nodiscard]] TStroke* GetStroke() const override { return &stroke; }
-  [[nodiscard]] CPenRender* GetPenRender() const override { return &render4; }
-  [[nodiscard]] CPenRender5* GetPenRender5() const override { return &render5; }
-  [[nodiscard]] CPenShapeObj* selectedPenShapeObj() const override { return nullptr; }
-  [[nodiscard]] CToneMngr* GetMainToneMngr() const override { return nullptr; }
-  [[nodiscard]] ePaintLevel paintLevel() const override { return PAINT_LEVEL_Qr5; }
-  [[nodiscard]] int32_t undoMax() const override { return 20; }
-  [[nodiscard]] bool titleFullpath() const override { return false; }
-  [[nodiscard]] int32_t documentWindowCounter() const override { return 0; }
-
-  mutable TStroke stroke;
-  mutable CPenRender render4;
-  mutable CPenRender5 render5;
-
- private:
-  IAppShell* previous_;
-};
 
 class TBenchScreen final : public IPaperViewHost {
  public:
@@ -76,7 +46,7 @@ bool FullPageStroke(TPaper& APaper, TStroke& AStroke) {
 }
 
 void BM_UndoFullPageStrokeUntilShown(benchmark::State& state) {
-  TBenchShell shell;
+  testsupport::CStrokeShell shell{40.0f, 20};
   SRenderSettings settings;
   TBenchScreen screen;
   TDrawWindow window(settings);

@@ -25,41 +25,11 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/ttc.h"
 #include "support/fileTestDir.h"
+#include "support/strokeShell.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class CWriterShell final : public IAppShell {
- public:
-  CWriterShell() : render4(&stroke, true), render5(&stroke, true), previous_(SetAppShell(this)) {
-    SPenParam pen{};
-    pen.reset(9.0f);
-    render4.changePenParam(pen);
-    render5.changePenParam(pen);
-    render5.changeMode(PRMODE_Std, PSMODE_Std, 0, 1);
-  }
-  ~CWriterShell() override { SetAppShell(previous_); }
-  CWriterShell(const CWriterShell&) = delete;
-  CWriterShell& operator=(const CWriterShell&) = delete;
-
-  [[nodiscard]] TStroke* GetStroke() const override { return &stroke; }
-  [[nodiscard]] CPenRender* GetPenRender() const override { return &render4; }
-  [[nodiscard]] CPenRender5* GetPenRender5() const override { return &render5; }
-  [[nodiscard]] CPenShapeObj* selectedPenShapeObj() const override { return nullptr; }
-  [[nodiscard]] CToneMngr* GetMainToneMngr() const override { return nullptr; }
-  [[nodiscard]] ePaintLevel paintLevel() const override { return PAINT_LEVEL_Qr5; }
-  [[nodiscard]] int32_t undoMax() const override { return 100; }
-  [[nodiscard]] bool titleFullpath() const override { return false; }
-  [[nodiscard]] int32_t documentWindowCounter() const override { return 0; }
-
-  mutable TStroke stroke;
-  mutable CPenRender render4;
-  mutable CPenRender5 render5;
-
- private:
-  IAppShell* previous_;
-};
 
 // The live document's merged picture, flattened onto its canvas colour as
 // the run's PNG is.
@@ -76,7 +46,7 @@ std::unique_ptr<TMTC> Flattened(TPaper& p) {
 // whole width through it, painted live in an active window (its document
 // the writers' window) and recorded at record; live receives its picture.
 void MakeMaskedRecord(const fs::path& record, std::unique_ptr<TMTC>& live) {
-  CWriterShell shell;
+  testsupport::CStrokeShell shell{9.0f};
   std::unique_ptr<TPaper> paper = TPaper::Create(nullptr);
   ASSERT_NE(paper, nullptr);
   TPaper& p = *paper;
@@ -146,7 +116,7 @@ TEST_F(RenderRunWriters, AnInactiveWindowPlaysWithItsOwnDocument) {
   const std::unique_ptr<TMTC> rendered = RenderedPicture(record, dir_ / "out");
   ASSERT_NE(rendered, nullptr);
 
-  CWriterShell shell;
+  testsupport::CStrokeShell shell{9.0f};
   SRenderSettings settings;
   TDrawWindow active(settings);
   ASSERT_NE(active.paper(), nullptr);
@@ -191,7 +161,7 @@ TEST_F(RenderRunWriters, AnOpenStrokeKeepsItsWritersOverAnotherWindowsSteps) {
   const std::unique_ptr<TMTC> rendered = RenderedPicture(record, dir_ / "out");
   ASSERT_NE(rendered, nullptr);
 
-  CWriterShell shell;
+  testsupport::CStrokeShell shell{9.0f};
   SRenderSettings settings;
   shell.stroke.SetDrawLayer(0);
   shell.stroke.SetDrawColor(0x00802030u);

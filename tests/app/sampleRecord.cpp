@@ -20,6 +20,7 @@
 #include "main/raster/ttc.h"
 #include "main/system/system.h"
 #include "main/system/winRecords.h"
+#include "support/strokeShell.h"
 
 namespace {
 
@@ -47,32 +48,6 @@ void FixedRecordTime(SYSTEMTIME& t) {
   t.wDay = 12;
   t.wHour = 12;
 }
-
-// A shell whose stroke and renderers the sample sets up.
-class CSampleShell final : public IAppShell {
- public:
-  CSampleShell() : render4(&stroke, true), render5(&stroke, true), previous_(SetAppShell(this)) {}
-  ~CSampleShell() override { SetAppShell(previous_); }
-  CSampleShell(const CSampleShell&) = delete;
-  CSampleShell& operator=(const CSampleShell&) = delete;
-
-  [[nodiscard]] TStroke* GetStroke() const override { return &stroke; }
-  [[nodiscard]] CPenRender* GetPenRender() const override { return &render4; }
-  [[nodiscard]] CPenRender5* GetPenRender5() const override { return &render5; }
-  [[nodiscard]] CPenShapeObj* selectedPenShapeObj() const override { return nullptr; }
-  [[nodiscard]] CToneMngr* GetMainToneMngr() const override { return nullptr; }
-  [[nodiscard]] ePaintLevel paintLevel() const override { return PAINT_LEVEL_Qr5; }
-  [[nodiscard]] int32_t undoMax() const override { return 100; }
-  [[nodiscard]] bool titleFullpath() const override { return false; }
-  [[nodiscard]] int32_t documentWindowCounter() const override { return 0; }
-
-  mutable TStroke stroke;
-  mutable CPenRender render4;
-  mutable CPenRender5 render5;
-
- private:
-  IAppShell* previous_;
-};
 
 bool Stroke(TPaper& p, TStroke& stroke, ePaintLevel level, const std::vector<SPoint>& pts) {
   TFlowImage& f = p.FlowImage();
@@ -157,7 +132,7 @@ std::unique_ptr<TPaper> NewRecordedPaper(const std::string& AName, int32_t AWidt
 
 bool MakeSampleRecord(const std::string& recordPath, const std::string& picturePath) {
   const FixedClockScope clock;
-  CSampleShell shell;
+  testsupport::CStrokeShell shell;
   std::unique_ptr<TPaper> paper = NewRecordedPaper("sample", 1024, 768);
   if (paper == nullptr) return false;
   TPaper& p = *paper;
@@ -230,7 +205,7 @@ bool MakeLongRecord(const std::string& recordPath, const SLongRecord& shape) {
   if (shape.layers < 1 || shape.samplesPerStroke < 2 || shape.width < 64 || shape.height < 64)
     return Failed("the shape of the long record");
   const FixedClockScope clock;
-  CSampleShell shell;
+  testsupport::CStrokeShell shell;
   const int32_t w = shape.width, h = shape.height;
   std::unique_ptr<TPaper> paper = NewRecordedPaper("long", w, h);
   if (paper == nullptr) return false;

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
 
-#include "bench/support/paperBuilder.h"
 #include "main/docwindow/clipboard.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/windowPlayback.h"
@@ -18,88 +16,40 @@
 
 namespace drawWindowClipboardMerge_test {
 
-using testsupport::SLatch;
-using testsupport::WaitForPasses;
-
 constexpr int32_t kSide = 96;
-
-class SScreen final : public TDrawWindowViewHost {
- public:
-  [[nodiscard]] sSize ClientSize() const override { return sSize{64, 64}; }
-};
 
 // The navigator as the passes tell it. Its message loop is not the window's:
 // a wait that runs it for long is let go (the merged level marked done) so a
 // wait that never ends shows as a failure instead of a hang.
-class CNavigator final : public IEventPlayHost {
+class CNavigator final : public testsupport::CMergeNavigator {
  public:
-  void SetDisplaySize(const TPaper& /*ADocument*/, const sSize& ASize) override {
-    ++sizes;
-    lastSize = ASize;
-  }
-  void UpdatePreview() override { ++previews; }
   void ProcessMessages() override {
     if (++loops > 200 && merge != nullptr) {
       spun = true;
       merge->SetDoneMerge(0, true);
     }
   }
-  int32_t sizes = 0, previews = 0, loops = 0;
-  sSize lastSize{0, 0};
+  int32_t loops = 0;
   bool spun = false;
   TWindowMerge* merge = nullptr;
 };
 
-class ClipboardMerge : public ::testing::Test {
+class ClipboardMerge : public ::testing::Test, protected testsupport::CMergeWindowHarness {
  protected:
   void SetUp() override {
-    window_ = std::make_unique<TDrawWindow>(settings_);
-    window_->SetViewHost(screen_);
+    MakeWindow();
     window_->SetEventPlayHost(navigator_);
     window_->SetClipboard(board_);
-    std::unique_ptr<TPaper> paper = papersupport::MakePaper(kSide, kSide);
-    ASSERT_NE(paper, nullptr);
-    ASSERT_TRUE(window_->AttachPaper(std::move(paper)));
-    window_->SetUIThread(ui_);
-    window_->afterLoadFile();
+    ASSERT_TRUE(testsupport::AttachOnQueue(*window_, ui_, kSide));
     navigator_.merge = window_->Merge();
     Settle();
   }
   void TearDown() override {
-    goOn_.Open();
+    hold_.goOn.Open();
     window_.reset();
   }
-  TPaper& Paper() { return *window_->paper(); }
-  TWindowMerge& Merge() { return *window_->Merge(); }
-  void Settle() {
-    WaitForPasses(Merge());
-    (void)ui_.RunPending();
-  }
-  // Holds the next pass inside its first band until goOn_ opens.
-  void HoldFirstBand() {
-    Merge().Thread().SetBandObserver([this](EMergeStep AStep, int32_t, const sBox&) {
-      bool first = false;
-      {
-        const std::lock_guard lock(stepsMutex_);
-        first = ++steps_ == 1;
-      }
-      if (first && AStep == EMergeStep::BandBegin) {
-        inBand_.Open();
-        goOn_.Wait();
-      }
-    });
-  }
-
-  SRenderSettings settings_;
-  SScreen screen_;
   CNavigator navigator_;
   TMemoryClipboard board_;
-  TUICallQueue ui_;
-  std::unique_ptr<TDrawWindow> window_;
-  std::mutex stepsMutex_;
-  int32_t steps_ = 0;
-  SLatch inBand_;
-  SLatch goOn_;
 };
 
 TEST_F(ClipboardMerge, CropResizesTheNavigatorsPreview) {
@@ -125,15 +75,15 @@ TEST_F(ClipboardMerge, CopyOfTheMergedPictureWaitsForTheRunningPass) {
   green.fillAll(0xFF00C000u);
   ASSERT_TRUE(Paper().bltToLayer(0, green, 0, 0, 255));
   window_->StartMergeThread(sRect{0, 0, kSide, kSide}, false, false);
-  inBand_.Wait();
+  hold_.inBand.Wait();
   bool handledInCopy = false;
   ui_.Post([this, &handledInCopy] {
     handledInCopy = true;
-    goOn_.Open();
+    hold_.goOn.Open();
   });
   const bool copied = window_->copyVramToClipboard();
   const bool waited = handledInCopy;
-  goOn_.Open();
+  hold_.goOn.Open();
   Settle();
   EXPECT_TRUE(copied);
   EXPECT_TRUE(waited) << "the copy did not wait for the merge thread";

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 #include "main/paper/Paper.h"
 #include "main/presets/fileDialog.h"
 #include "main/raster/warning.h"
+#include "support/answeringUndoSaveHost.h"
 #include "support/fileTestDir.h"
 
 namespace drawWindowEventExport_test {
@@ -38,24 +38,10 @@ bool RunDialog(const SFileDialogRequest& request, SFileDialogAnswer& answer) {
   return true;
 }
 
-class CHost final : public IUndoSaveHost {
+// Questions left unanswered are cancelled.
+class CHost final : public testsupport::CAnsweringUndoSaveHost {
  public:
-  [[nodiscard]] TModalResult ConfirmYesNo(std::string_view AText) override {
-    questions.emplace_back(AText);
-    return Next();
-  }
-  [[nodiscard]] TModalResult ConfirmOkCancel(std::string_view AText) override {
-    questions.emplace_back(AText);
-    return Next();
-  }
-  TModalResult Next() {
-    if (answers.empty()) return mrCancel;
-    const TModalResult a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  std::deque<TModalResult> answers;
-  std::vector<std::string> questions;
+  CHost() : CAnsweringUndoSaveHost(mrCancel) {}
 };
 
 class DrawWindowEventExport : public testsupport::CFileTestDir {

@@ -15,6 +15,7 @@
 #include "main/events/runMode.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperHost.h"
+#include "support/strokeShell.h"
 
 namespace {
 
@@ -385,37 +386,11 @@ TEST_F(DrawWindowLifecycle, CanvasScaleUsesTheViewsExactHalfTurn) {
 
 namespace {
 
-// The pen settings the tool window edits: one stroke and its renderers.
-class CToolStrokeShell final : public IAppShell {
- public:
-  CToolStrokeShell() : render4(&stroke, true), render5(&stroke, true), previous_(SetAppShell(this)) {}
-  ~CToolStrokeShell() override { SetAppShell(previous_); }
-  CToolStrokeShell(const CToolStrokeShell&) = delete;
-  CToolStrokeShell& operator=(const CToolStrokeShell&) = delete;
-
-  [[nodiscard]] TStroke* GetStroke() const override { return &stroke; }
-  [[nodiscard]] CPenRender* GetPenRender() const override { return &render4; }
-  [[nodiscard]] CPenRender5* GetPenRender5() const override { return &render5; }
-  [[nodiscard]] CPenShapeObj* selectedPenShapeObj() const override { return nullptr; }
-  [[nodiscard]] CToneMngr* GetMainToneMngr() const override { return nullptr; }
-  [[nodiscard]] ePaintLevel paintLevel() const override { return PAINT_LEVEL_Qr5; }
-  [[nodiscard]] int32_t undoMax() const override { return 100; }
-  [[nodiscard]] bool titleFullpath() const override { return false; }
-  [[nodiscard]] int32_t documentWindowCounter() const override { return 0; }
-
-  mutable TStroke stroke;
-  mutable CPenRender render4;
-  mutable CPenRender5 render5;
-
- private:
-  IAppShell* previous_;
-};
-
 // A colour and opacity chosen in the tool window reach the document's stroke
 // manager and renderer when an edit command is let through, and not while
 // the guard refuses it.
 TEST_F(DrawWindowLifecycle, AnAcceptedEditGuardBringsTheStrokeManagerToThePensSettings) {
-  CToolStrokeShell shell;
+  testsupport::CStrokeShell shell;
   TPaper& paper = *window_->paper();
   ASSERT_TRUE(paper.startPaintModeQR5());
   paper.setActiveObject();

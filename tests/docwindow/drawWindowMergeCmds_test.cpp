@@ -6,9 +6,7 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 
-#include "bench/support/paperBuilder.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/paperCommandHost.h"
 #include "main/docwindow/windowPlayback.h"
@@ -20,28 +18,7 @@
 
 namespace drawWindowMergeCmds_test {
 
-using testsupport::SLatch;
-using testsupport::WaitForPasses;
-
 constexpr int32_t kSide = 128;
-
-// A screen of 64 x 64 client pixels.
-class SScreen final : public TDrawWindowViewHost {
- public:
-  [[nodiscard]] sSize ClientSize() const override { return sSize{64, 64}; }
-};
-
-// The navigator as the passes tell it: given the paper's size, or refreshed.
-class CNavigator final : public IEventPlayHost {
- public:
-  void SetDisplaySize(const TPaper& /*ADocument*/, const sSize& ASize) override {
-    ++sizes;
-    lastSize = ASize;
-  }
-  void UpdatePreview() override { ++previews; }
-  int32_t sizes = 0, previews = 0;
-  sSize lastSize{0, 0};
-};
 
 // The canvas-size and resolution dialogs answering OK with the test's values.
 class CDialogs final : public IPaperCommandHost {
@@ -60,57 +37,22 @@ class CDialogs final : public IPaperCommandHost {
 
 // A window on the screen with a document of kSide x kSide, its thread
 // running on the queue, no pass pending.
-class MergeCmds : public testsupport::CFileTestDir {
+class MergeCmds : public testsupport::CFileTestDir, protected testsupport::CMergeWindowHarness {
  protected:
   void SetUp() override {
     CFileTestDir::SetUp();
-    window_ = std::make_unique<TDrawWindow>(settings_);
-    window_->SetViewHost(screen_);
+    MakeWindow();
     window_->SetEventPlayHost(navigator_);
     window_->SetPaperCommandHost(dialogs_);
-    std::unique_ptr<TPaper> paper = papersupport::MakePaper(kSide, kSide);
-    ASSERT_NE(paper, nullptr);
-    ASSERT_TRUE(window_->AttachPaper(std::move(paper)));
-    window_->SetUIThread(ui_);
-    window_->afterLoadFile();
+    ASSERT_TRUE(testsupport::AttachOnQueue(*window_, ui_, kSide));
     Settle();
   }
   void TearDown() override {
     window_.reset();
     CFileTestDir::TearDown();
   }
-  TPaper& Paper() { return *window_->paper(); }
-  TWindowMerge& Merge() { return *window_->Merge(); }
-  // Every request through a pass and what the passes queued handled.
-  void Settle() {
-    WaitForPasses(Merge());
-    (void)ui_.RunPending();
-  }
-  // Holds the next pass inside its first band until goOn_ opens.
-  void HoldFirstBand() {
-    Merge().Thread().SetBandObserver([this](EMergeStep AStep, int32_t, const sBox&) {
-      bool first = false;
-      {
-        const std::lock_guard lock(stepsMutex_);
-        first = ++steps_ == 1;
-      }
-      if (first && AStep == EMergeStep::BandBegin) {
-        inBand_.Open();
-        goOn_.Wait();
-      }
-    });
-  }
-
-  SRenderSettings settings_;
-  SScreen screen_;
-  CNavigator navigator_;
+  testsupport::CMergeNavigator navigator_;
   CDialogs dialogs_;
-  TUICallQueue ui_;
-  std::unique_ptr<TDrawWindow> window_;
-  std::mutex stepsMutex_;
-  int32_t steps_ = 0;
-  SLatch inBand_;
-  SLatch goOn_;
 };
 
 // A pass runs when the save starts: the save handles the window's messages
@@ -122,17 +64,17 @@ TEST_F(MergeCmds, ASaveWaitsForTheRunningPass) {
   green.fillAll(0xFF00C000u);
   ASSERT_TRUE(Paper().bltToLayer(0, green, 0, 0, 255));
   w.StartMergeThread(sRect{0, 0, kSide, kSide}, false, false);
-  inBand_.Wait();
+  hold_.inBand.Wait();
   // Handled only while the save waits, and then lets the pass go on.
   bool handledInSave = false;
   ui_.Post([this, &handledInSave] {
     handledInSave = true;
-    goOn_.Open();
+    hold_.goOn.Open();
   });
   const bool saved = w.savePaper(Path("w.bmp"), false);
   const bool waited = handledInSave;
   // A save that did not wait leaves the pass held.
-  goOn_.Open();
+  hold_.goOn.Open();
   Settle();
   EXPECT_TRUE(saved);
   EXPECT_TRUE(waited) << "the save did not wait for the merge thread";

@@ -20,6 +20,7 @@
 #include "main/presets/fileDialog.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/warning.h"
+#include "support/answeringUndoSaveHost.h"
 #include "support/eventPackets.h"
 #include "support/fileTestDir.h"
 
@@ -51,16 +52,10 @@ bool RunDialog(const SFileDialogRequest& request, SFileDialogAnswer& answer) {
   return true;
 }
 
-class CHost final : public IUndoSaveHost {
+// Questions left unanswered are answered No.
+class CHost final : public testsupport::CAnsweringUndoSaveHost {
  public:
-  [[nodiscard]] TModalResult ConfirmYesNo(std::string_view AText) override {
-    questions.emplace_back(AText);
-    return Next();
-  }
-  [[nodiscard]] TModalResult ConfirmOkCancel(std::string_view AText) override {
-    questions.emplace_back(AText);
-    return Next();
-  }
+  CHost() : CAnsweringUndoSaveHost(mrNo) {}
   void ShowInformation(std::string_view AText) override { informations.emplace_back(AText); }
   void AddRecentFile(const std::string& APath) override { recent.push_back(APath); }
   void SetWaitCursor(bool AWait) override { waitCursor.push_back(AWait); }
@@ -75,14 +70,7 @@ class CHost final : public IUndoSaveHost {
     return true;
   }
 
-  TModalResult Next() {
-    if (answers.empty()) return mrNo;
-    const TModalResult a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  std::deque<TModalResult> answers;
-  std::vector<std::string> questions, informations, recent;
+  std::vector<std::string> informations, recent;
   std::vector<bool> waitCursor;
   int32_t psdVersionAsks = 0;
   bool jpegOk = true;

@@ -18,40 +18,9 @@
 #include "main/paper/Paper.h"
 #include "main/raster/rectConvert.h"
 #include "main/raster/ttc.h"
+#include "support/strokeShell.h"
 
 namespace drawWindowUndo_test {
-
-// The stroke and renderers the window's document paints with.
-class CShell final : public IAppShell {
- public:
-  CShell() : render4(&stroke, true), render5(&stroke, true), previous_(SetAppShell(this)) {
-    SPenParam pen{};
-    pen.reset(5.0f);
-    render4.changePenParam(pen);
-    render5.changePenParam(pen);
-    render5.changeMode(PRMODE_Std, PSMODE_Std, 0, 1);
-  }
-  ~CShell() override { SetAppShell(previous_); }
-  CShell(const CShell&) = delete;
-  CShell& operator=(const CShell&) = delete;
-
-  [[nodiscard]] TStroke* GetStroke() const override { return &stroke; }
-  [[nodiscard]] CPenRender* GetPenRender() const override { return &render4; }
-  [[nodiscard]] CPenRender5* GetPenRender5() const override { return &render5; }
-  [[nodiscard]] CPenShapeObj* selectedPenShapeObj() const override { return nullptr; }
-  [[nodiscard]] CToneMngr* GetMainToneMngr() const override { return nullptr; }
-  [[nodiscard]] ePaintLevel paintLevel() const override { return PAINT_LEVEL_Qr5; }
-  [[nodiscard]] int32_t undoMax() const override { return 100; }
-  [[nodiscard]] bool titleFullpath() const override { return false; }
-  [[nodiscard]] int32_t documentWindowCounter() const override { return 0; }
-
-  mutable TStroke stroke;
-  mutable CPenRender render4;
-  mutable CPenRender5 render5;
-
- private:
-  IAppShell* previous_;
-};
 
 // A screen of 160 x 120 with the window's real merge thread behind it; what
 // the thread posts runs when the test lets messages run.
@@ -221,7 +190,7 @@ class DrawWindowUndo : public ::testing::Test {
     EXPECT_EQ(differ, 0u) << what;
   }
 
-  CShell shell_;
+  testsupport::CStrokeShell shell_{5.0f};
   SRenderSettings settings_;
   CTools tools_;
   CHost host_;

@@ -1,15 +1,22 @@
-// What the merge thread's tests share: a gate between two threads, the wait
-// for every request to be through a pass, and the document's levels as they
-// stand and as a full composite makes them.
+// What the merge thread's tests share: a gate between two threads, a pass
+// held inside its first band, the wait for every request to be through a
+// pass, the document's levels as they stand and as a full composite makes
+// them, and a window whose own thread runs on a queue the test runs.
 #pragma once
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "bench/support/paperBuilder.h"
+#include "main/docwindow/drawWindow.h"
 #include "main/docwindow/mergeThread.h"
+#include "main/docwindow/uiCallQueue.h"
+#include "main/docwindow/windowPlayback.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperTestHooks.h"
 #include "main/raster/ttc.h"
@@ -35,6 +42,46 @@ class SLatch {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool open_ = false;
+};
+
+// A step of a pass's band as the thread's band observer tells it.
+struct SBandStep {
+  EMergeStep step;
+  int32_t level;
+  sBox box;
+};
+
+// Watches a thread's bands and holds the pass at the beginning of the first
+// band seen: inBand opens when the pass is there, and the pass goes on once
+// goOn opens. The steps seen are kept.
+class CFirstBandHold {
+ public:
+  void Watch(TWindowMerge& AMerge) {
+    AMerge.Thread().SetBandObserver([this](EMergeStep AStep, int32_t ALevel, const sBox& ABox) {
+      bool first = false;
+      {
+        const std::lock_guard lock(mutex_);
+        first = steps_.empty();
+        steps_.push_back(SBandStep{AStep, ALevel, ABox});
+      }
+      if (first && AStep == EMergeStep::BandBegin) {
+        inBand.Open();
+        goOn.Wait();
+      }
+    });
+  }
+  // The steps seen so far.
+  [[nodiscard]] std::vector<SBandStep> Steps() {
+    const std::lock_guard lock(mutex_);
+    return steps_;
+  }
+
+  SLatch inBand;
+  SLatch goOn;
+
+ private:
+  std::mutex mutex_;
+  std::vector<SBandStep> steps_;
 };
 
 // Until every request made so far has been through a pass: the start event
@@ -75,5 +122,60 @@ inline std::vector<Cardinal> FullComposite(TPaper& APaper) {
     (void)APaper.GetMergedImage(k);
   return Levels(APaper);
 }
+
+// A screen of 64 x 64 client pixels.
+class SMergeScreen final : public TDrawWindowViewHost {
+ public:
+  [[nodiscard]] sSize ClientSize() const override { return sSize{64, 64}; }
+};
+
+// The navigator as the passes tell it: given the paper's size, or refreshed.
+class CMergeNavigator : public IEventPlayHost {
+ public:
+  void SetDisplaySize(const TPaper& /*ADocument*/, const sSize& ASize) override {
+    ++sizes;
+    lastSize = ASize;
+  }
+  void UpdatePreview() override { ++previews; }
+  int32_t sizes = 0, previews = 0;
+  sSize lastSize{0, 0};
+};
+
+// A fresh document of ASide x ASide in the window, its merge thread posting
+// to AQueue, loaded as a file is; false when there is no document.
+inline bool AttachOnQueue(TDrawWindow& AWindow, TUICallQueue& AQueue, int32_t ASide) {
+  std::unique_ptr<TPaper> paper = papersupport::MakePaper(ASide, ASide);
+  if (paper == nullptr || !AWindow.AttachPaper(std::move(paper))) return false;
+  AWindow.SetUIThread(AQueue);
+  AWindow.afterLoadFile();
+  return true;
+}
+
+// What the window tests on its own merge thread keep: a window on a
+// 64 x 64 screen whose thread posts to a queue the test runs, and a pass
+// they can hold. The fixture makes the window, gives it its hosts, attaches
+// the document and resets the window before the hosts go.
+class CMergeWindowHarness {
+ protected:
+  void MakeWindow() {
+    window_ = std::make_unique<TDrawWindow>(settings_);
+    window_->SetViewHost(screen_);
+  }
+  TPaper& Paper() { return *window_->paper(); }
+  TWindowMerge& Merge() { return *window_->Merge(); }
+  // Every request through a pass and what the passes queued handled.
+  void Settle() {
+    WaitForPasses(Merge());
+    (void)ui_.RunPending();
+  }
+  // Holds the next pass inside its first band until hold_.goOn opens.
+  void HoldFirstBand() { hold_.Watch(Merge()); }
+
+  SRenderSettings settings_;
+  SMergeScreen screen_;
+  TUICallQueue ui_;
+  std::unique_ptr<TDrawWindow> window_;
+  CFirstBandHold hold_;
+};
 
 }  // namespace testsupport

@@ -29,9 +29,11 @@
 namespace {
 
 using testsupport::BoxText;
+using testsupport::CFirstBandHold;
 using testsupport::FullComposite;
 using testsupport::Levels;
 using testsupport::NothingPending;
+using testsupport::SBandStep;
 using testsupport::SLatch;
 using testsupport::WaitForPasses;
 using testsupport::EStrokeTool;
@@ -152,12 +154,6 @@ struct SDoc {
   SEventPaper doc{kW, kH};
 };
 
-struct SBandStep {
-  EMergeStep step;
-  int32_t level;
-  sBox box;
-};
-
 // Two edits in quick succession: the second request comes while the first
 // pass is inside its first band. The first pass stops after that band, and
 // the next merges the union of both rectangles: the levels are then byte for
@@ -173,39 +169,25 @@ TEST(MergeThread, TwoQuickRequestsMergeTheirUnion) {
   TWindowMerge merge(window, &a.doc.paper, 0);
   window.merge = &merge;
 
-  std::mutex stepsMutex;
-  std::vector<SBandStep> steps;
-  SLatch inFirstBand;
-  SLatch goOn;
-  merge.Thread().SetBandObserver([&](EMergeStep AStep, int32_t ALevel, const sBox& ABox) {
-    bool firstBand = false;
-    {
-      const std::lock_guard lock(stepsMutex);
-      firstBand = steps.empty();
-      steps.push_back(SBandStep{AStep, ALevel, ABox});
-    }
-    if (firstBand) {
-      inFirstBand.Open();
-      goOn.Wait();
-    }
-  });
+  CFirstBandHold hold;
+  hold.Watch(merge);
 
   // The window merges what it shows itself, then hands the change over.
   a.Patch(first, 0xFFFF0000u);
   a.doc.paper.UpdateMergedImage(0, &viewport);
   merge.StartMergeThread(first, false);
-  inFirstBand.Wait();
+  hold.inBand.Wait();
   a.Patch(second, 0xFF00FF00u);
   a.doc.paper.UpdateMergedImage(0, &viewport);
   merge.StartMergeThread(second, false);
-  goOn.Open();
+  hold.goOn.Open();
   WaitForPasses(merge);
 
   const sRect both{20, 150, 250, 470};
   const sRect pending = merge.Thread().UpdatePaperRect();
   EXPECT_EQ(RectText(pending), RectText(both));
   {
-    const std::lock_guard lock(stepsMutex);
+    const std::vector<SBandStep> steps = hold.Steps();
     // Both changes lie below the viewport (the second also right of it): at
     // level 0 a pass merges the part right of the viewport and the band from
     // the viewport's bottom down. The first pass: that one band begun and
@@ -257,25 +239,11 @@ TEST(MergeThread, StopMergeThreadReturnsAfterTheBandInProgress) {
   TWindowMerge merge(window, &a.doc.paper, 0);
   window.merge = &merge;
 
-  std::mutex stepsMutex;
-  std::vector<SBandStep> steps;
-  SLatch inBand;
-  SLatch goOn;
-  merge.Thread().SetBandObserver([&](EMergeStep AStep, int32_t ALevel, const sBox& ABox) {
-    bool firstBand = false;
-    {
-      const std::lock_guard lock(stepsMutex);
-      firstBand = steps.empty();
-      steps.push_back(SBandStep{AStep, ALevel, ABox});
-    }
-    if (firstBand) {
-      inBand.Open();
-      goOn.Wait();
-    }
-  });
+  CFirstBandHold hold;
+  hold.Watch(merge);
   a.Patch(sBox{10, 10, 280, 580}, 0xFF102030u);
   merge.StartMergeThread(nullptr, false);
-  inBand.Wait();
+  hold.inBand.Wait();
 
   bool stopSeen = false;
   bool paintIgnored = false;
@@ -285,7 +253,7 @@ TEST(MergeThread, StopMergeThreadReturnsAfterTheBandInProgress) {
     released = true;
     stopSeen = a.doc.paper.StopMergeFlag();
     paintIgnored = merge.ThroughWMPaint();
-    goOn.Open();
+    hold.goOn.Open();
   };
   merge.StopMergeThread();
   EXPECT_TRUE(stopSeen);
@@ -294,7 +262,7 @@ TEST(MergeThread, StopMergeThreadReturnsAfterTheBandInProgress) {
   EXPECT_FALSE(a.doc.paper.StopMergeFlag());
   EXPECT_TRUE(merge.ThreadUpdateEvent().IsSet());
   {
-    const std::lock_guard lock(stepsMutex);
+    const std::vector<SBandStep> steps = hold.Steps();
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0].step, EMergeStep::BandBegin);
     EXPECT_EQ(steps[1].step, EMergeStep::BandEnd);
@@ -324,25 +292,11 @@ TEST(MergeThread, AnEarlierPassesClearDoesNotCancelALaterStop) {
   WaitForPasses(merge);
   ASSERT_GT(window.queue.Pending(), 0u) << "the first pass's calls wait for the UI thread";
 
-  std::mutex stepsMutex;
-  std::vector<SBandStep> steps;
-  SLatch inBand;
-  SLatch goOn;
-  merge.Thread().SetBandObserver([&](EMergeStep AStep, int32_t ALevel, const sBox& ABox) {
-    bool firstBand = false;
-    {
-      const std::lock_guard lock(stepsMutex);
-      firstBand = steps.empty();
-      steps.push_back(SBandStep{AStep, ALevel, ABox});
-    }
-    if (firstBand) {
-      inBand.Open();
-      goOn.Wait();
-    }
-  });
+  CFirstBandHold hold;
+  hold.Watch(merge);
   a.Patch(sBox{10, 10, 280, 580}, 0xFF102030u);
   merge.StartMergeThread(nullptr, false);
-  inBand.Wait();
+  hold.inBand.Wait();
   bool released = false;
   window.onMessages = [&] {
     if (released) return;
@@ -350,11 +304,11 @@ TEST(MergeThread, AnEarlierPassesClearDoesNotCancelALaterStop) {
     // The first pass's calls, its clear among them, run before the band
     // held goes on.
     (void)window.queue.RunPending();
-    goOn.Open();
+    hold.goOn.Open();
   };
   merge.StopMergeThread();
   {
-    const std::lock_guard lock(stepsMutex);
+    const std::vector<SBandStep> steps = hold.Steps();
     EXPECT_EQ(steps.size(), 2u) << "the pass went on past its band";
   }
   EXPECT_FALSE(a.doc.paper.StopMergeFlag());

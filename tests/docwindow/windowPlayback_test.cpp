@@ -23,6 +23,7 @@
 #include "main/raster/ttc.h"
 #include "main/raster/warning.h"
 #include "support/fileTestDir.h"
+#include "support/strokeShell.h"
 
 namespace {
 
@@ -101,38 +102,6 @@ class CPlayHost final : public IEventPlayHost {
   int32_t enables = 0, closes = 0, layerWins = 0, strokesShown = 0;
 };
 
-// The stroke and renderers the recorded test documents paint with.
-class CRecordShell final : public IAppShell {
- public:
-  CRecordShell() : render4(&stroke, true), render5(&stroke, true), previous_(SetAppShell(this)) {
-    SPenParam pen{};
-    pen.reset(5.0f);
-    render4.changePenParam(pen);
-    render5.changePenParam(pen);
-    render5.changeMode(PRMODE_Std, PSMODE_Std, 0, 1);
-  }
-  ~CRecordShell() override { SetAppShell(previous_); }
-  CRecordShell(const CRecordShell&) = delete;
-  CRecordShell& operator=(const CRecordShell&) = delete;
-
-  [[nodiscard]] TStroke* GetStroke() const override { return &stroke; }
-  [[nodiscard]] CPenRender* GetPenRender() const override { return &render4; }
-  [[nodiscard]] CPenRender5* GetPenRender5() const override { return &render5; }
-  [[nodiscard]] CPenShapeObj* selectedPenShapeObj() const override { return nullptr; }
-  [[nodiscard]] CToneMngr* GetMainToneMngr() const override { return nullptr; }
-  [[nodiscard]] ePaintLevel paintLevel() const override { return PAINT_LEVEL_Qr5; }
-  [[nodiscard]] int32_t undoMax() const override { return 100; }
-  [[nodiscard]] bool titleFullpath() const override { return false; }
-  [[nodiscard]] int32_t documentWindowCounter() const override { return 0; }
-
-  mutable TStroke stroke;
-  mutable CPenRender render4;
-  mutable CPenRender5 render5;
-
- private:
-  IAppShell* previous_;
-};
-
 // A version-5 stroke of 12 points across the paper at height y.
 bool Stroke(TPaper& p, TStroke& stroke, Cardinal colour, float y) {
   TFlowImage& f = p.FlowImage();
@@ -151,7 +120,7 @@ bool Stroke(TPaper& p, TStroke& stroke, Cardinal colour, float y) {
 // A 48 x 32 document with `strokes` strokes (1 or 2), recorded and saved at
 // path in the plain form.
 bool MakeRecord(const std::string& path, int32_t strokes) {
-  CRecordShell shell;
+  testsupport::CStrokeShell shell{5.0f};
   std::unique_ptr<TPaper> paper = TPaper::Create(nullptr);
   if (paper == nullptr) return false;
   TPaper& p = *paper;
@@ -381,7 +350,7 @@ TEST_F(WindowPlayback, StopAnsweredNoThenYesMidStroke) {
 // step fails again.
 TEST_F(WindowPlayback, ACorruptedRecordEndsWithAnError) {
   // The user's brush, which the document takes up again after playback.
-  CRecordShell shell;
+  testsupport::CStrokeShell shell{5.0f};
   ASSERT_TRUE(MakeRecord(Path("two.qv5"), 2));
   std::vector<uint8_t> file = ReadFile(dir_ / "two.qv5");
   ASSERT_EQ(std::string(file.begin(), file.begin() + 4), "QEVS");

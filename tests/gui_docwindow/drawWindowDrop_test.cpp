@@ -10,37 +10,11 @@
 #include "main/events/eventMngr.h"
 #include "main/layers/mask2.h"
 #include "main/paper/Paper.h"
+#include "support/listWindows.h"
 #include "support/qtApp.h"
 
 namespace drawWindowDrop_test {
 namespace {
-
-// A document window as the source lists see it: the document, the guard.
-class TSourceWindow final : public IListDrawWindow {
- public:
-  explicit TSourceWindow(TPaper& APaper) : FPaper(APaper) {}
-  [[nodiscard]] TPaper* paper() const override { return &FPaper; }
-  [[nodiscard]] bool canAcceptEditCmd(bool, bool, bool, bool) override { return true; }
-  bool doLayerInfoWin() override { return false; }
-  bool DoMaskInfoWin() override { return false; }
-  void dragMoveObjectExecute() override {}
-  void UpdateControls() override {}
-  bool setModified(bool) override { return false; }
-  void UpdatePaperView(const sRect*, bool) override {}
-  void StartMergeThread(const sRect&, bool, int32_t) override {}
-  void Invalidate() override {}
-  bool doLayerVisible(int32_t, bool, bool, bool) override { return false; }
-  bool doLayersVisible(bool, std::span<const uint8_t>, std::vector<uint8_t>&, bool) override {
-    return false;
-  }
-  bool doVisibleOnlyOneLayer(int32_t) override { return false; }
-  bool doLayerVisAll(bool) override { return false; }
-  bool doSelectLayerOpacity(int32_t, bool) override { return false; }
-  bool deleteLayer(int32_t) override { return false; }
-
- private:
-  TPaper& FPaper;
-};
 
 class DrawWindowDrop : public ::testing::Test {
  protected:
@@ -58,7 +32,7 @@ class DrawWindowDrop : public ::testing::Test {
   SRenderSettings settings_;
   TDrawWindowWidget target_{settings_, NoDrawWindowTools()};
   TDrawWindow source_{settings_};
-  TSourceWindow sourceWindow_{*source_.paper()};
+  testsupport::TBareListDrawWindow sourceWindow_{*source_.paper()};
 };
 
 // The mask list's selected mask is taken and pasted after the active mask;

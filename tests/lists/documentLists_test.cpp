@@ -20,6 +20,7 @@
 #include "main/layers/mask2.h"
 #include "main/raster/vclUtil.h"
 #include "main/ui/objectListRules.h"
+#include "support/listWindows.h"
 #include "support/menuPick.h"
 #include "support/qtApp.h"
 #include "support/windowInput.h"
@@ -36,28 +37,13 @@ constexpr TListViewCommandTypes kDocumentListCommands =
     TListViewCommandTypes(QrSetBit(lvcSelect) | QrSetBit(lvcMove) | QrSetBit(lvcDrag) |
                           QrSetBit(lvcDrop) | QrSetBit(lvcEditDialog));
 
-// The layer commands, which a mask or ruler list never calls.
-class TMaskRulerWindow : public IListDrawWindow {
+// A document window as the lists see it, its answers and calls counted; the
+// layer commands, which a mask or ruler list never calls, refused.
+class TFakeDrawWindow final : public testsupport::TBareListWindowOf<IListDrawWindow> {
  public:
-  bool doLayerVisible(int32_t, bool, bool, bool) override { return false; }
-  bool doLayersVisible(bool, std::span<const uint8_t>, std::vector<uint8_t>&, bool) override {
-    return false;
-  }
-  bool doVisibleOnlyOneLayer(int32_t) override { return false; }
-  bool doLayerVisAll(bool) override { return false; }
-  bool doSelectLayerOpacity(int32_t, bool) override { return false; }
-  bool deleteLayer(int32_t) override { return false; }
-  bool doLayerInfoWin() override { return false; }
-};
-
-// A document window as the lists see it, its answers and calls counted.
-class TFakeDrawWindow final : public TMaskRulerWindow {
- public:
-  explicit TFakeDrawWindow(TPaper& APaper) : FPaperRef(APaper) {}
-  [[nodiscard]] TPaper* paper() const override { return &FPaperRef; }
+  using TBareListWindowOf::TBareListWindowOf;
   [[nodiscard]] bool canAcceptEditCmd(bool, bool, bool, bool) override { return Accept; }
   void dragMoveObjectExecute() override { ++Drags; }
-  void UpdateControls() override {}
   bool setModified(bool AValue) override {
     const bool old = Modified;
     Modified = AValue;
@@ -66,36 +52,12 @@ class TFakeDrawWindow final : public TMaskRulerWindow {
   void UpdatePaperView(const sRect* AViewBox, bool AUpdateAnts) override {
     if (AViewBox == nullptr && AUpdateAnts) ++Ants;
   }
-  void StartMergeThread(const sRect&, bool, int32_t) override {}
-  void Invalidate() override {}
   bool DoMaskInfoWin() override { return ++MaskDialogs > 0; }
   bool doRulerOptionWin() override { return ++RulerDialogs > 0; }
 
   bool Accept = true;
   bool Modified = false;
   int Drags = 0, Ants = 0, MaskDialogs = 0, RulerDialogs = 0;
-
- private:
-  TPaper& FPaperRef;
-};
-
-// A window that agrees to edits and leaves the ruler properties to the
-// interface, which answers as it does until the ruler dialog is built.
-class TBareDrawWindow final : public TMaskRulerWindow {
- public:
-  explicit TBareDrawWindow(TPaper& APaper) : FPaperRef(APaper) {}
-  [[nodiscard]] TPaper* paper() const override { return &FPaperRef; }
-  [[nodiscard]] bool canAcceptEditCmd(bool, bool, bool, bool) override { return true; }
-  bool DoMaskInfoWin() override { return false; }
-  void dragMoveObjectExecute() override {}
-  void UpdateControls() override {}
-  bool setModified(bool) override { return false; }
-  void UpdatePaperView(const sRect*, bool) override {}
-  void StartMergeThread(const sRect&, bool, int32_t) override {}
-  void Invalidate() override {}
-
- private:
-  TPaper& FPaperRef;
 };
 
 void Mouse(QWidget& w, QEvent::Type type, QPoint local, Qt::MouseButtons held,
@@ -368,7 +330,7 @@ TEST_F(MaskListTest, AModifierPressOnTheActiveMaskRecordsNothing) {
 TEST(DocumentWindowNotBuiltYet, RulerDialogAnswersFalse) {
   testsupport::EnsureQtApp();
   SMaskPaper f;
-  TBareDrawWindow bare(f.paper);
+  testsupport::TBareListDrawWindow bare(f.paper);
   EXPECT_FALSE(bare.doRulerOptionWin());
   EXPECT_TRUE(ListWindowAcceptsEdit(&bare));
   EXPECT_FALSE(ListWindowAcceptsEdit(nullptr));
@@ -530,7 +492,7 @@ TEST_F(RulerListTest, MoveAndPropertiesGoThroughTheDocumentAndTheWindow) {
   Mouse(*view, QEvent::MouseButtonDblClick, Row(1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   Release(*view, Row(1));
   EXPECT_EQ(window.RulerDialogs, 1);
-  TBareDrawWindow bare(f.paper);
+  testsupport::TBareListDrawWindow bare(f.paper);
   EXPECT_FALSE(bare.doRulerOptionWin());
 }
 

@@ -12,6 +12,7 @@
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/ui/appearance.h"
+#include "support/listWindows.h"
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
 #include "tests/paper/paperEventTestPaper.h"
@@ -21,32 +22,6 @@ namespace {
 
 constexpr int32_t kW = 64;
 constexpr int32_t kH = 64;
-
-// A window whose edit guard agrees and whose commands are not called here.
-class PanelWindow final : public ILayerListWindow {
- public:
-  explicit PanelWindow(TPaper& APaper) : paper_(APaper) {}
-  TPaper* paper() const override { return &paper_; }
-  bool canAcceptEditCmd(bool, bool, bool, bool) override { return true; }
-  bool doLayerInfoWin() override { return false; }
-  void dragMoveObjectExecute() override {}
-  void UpdateControls() override {}
-  bool setModified(bool) override { return false; }
-  void UpdatePaperView(const sRect*, bool) override {}
-  void StartMergeThread(const sRect&, bool, int32_t) override {}
-  void Invalidate() override {}
-  bool doLayerVisible(int32_t, bool, bool, bool) override { return false; }
-  bool doLayersVisible(bool, std::span<const uint8_t>, std::vector<uint8_t>&, bool) override {
-    return false;
-  }
-  bool doVisibleOnlyOneLayer(int32_t) override { return false; }
-  bool doLayerVisAll(bool) override { return false; }
-  bool doSelectLayerOpacity(int32_t, bool) override { return false; }
-  bool deleteLayer(int32_t) override { return false; }
-
- private:
-  TPaper& paper_;
-};
 
 QColor Q(TColor32 c) { return QColor(c.r, c.g, c.b); }
 
@@ -69,7 +44,7 @@ TEST(LayerListScreen, FiveLayersInASetShowTheirEyesLinksAndThumbnails) {
   doc.Layer(4).SetSheetColor(lscRed, 0);
   doc.Layer(2).SetVisible(false);
   for (int32_t i = 1; i <= 5; ++i) doc.Layer(i).updatePreview();
-  PanelWindow window(doc.paper);
+  testsupport::TBareLayerListWindow window(doc.paper);
 
   QWidget panel;
   panel.resize(220, 6 * 32 + 4);
