@@ -17,7 +17,9 @@
 #include "main/paper/paperHost.h"
 #include "main/raster/ttc.h"
 #include "main/raster/vclUtil.h"
+#include "main/transform/selectTransform.h"
 #include "support/fileTestDir.h"
+#include "tests/replay/sameDocumentReplay.h"
 
 namespace dragInput_test {
 
@@ -133,6 +135,21 @@ SPicture Replayed(const std::string& path) {
   TPaper& p = *w.paper();
   p.UpdateMergedImage(0, nullptr);
   return PictureOf(p.GetVRAM());
+}
+
+// The fixture's document recorded into APaper at APath: the white bottom
+// layer, the active layer with the red and the blue box, no selection.
+bool BuildTheDocument(TPaper& p, const std::string& APath) {
+  if (!p.eventEditCreate(APath, p.FlowImage(), 100, 80, 72, false, false)) return false;
+  if (!p.startPaintModeQR5()) return false;
+  TFlowImage& f = p.FlowImage();
+  if (!p.eventLayerAddEx(&f, 1, 100, 80, LM_STD, 255, 0x00000000u, "", true, true)) return false;
+  const auto box = [&](float x0, float y0, float x1, float y1, Cardinal AColor) {
+    return p.eventSelectRect(f, 1, sFPos{x0, y0}, sFPos{x1, y1}, matNew, true) &&
+           p.eventFillAll(f, 1, AColor, true, true);
+  };
+  if (!box(20, 20, 40, 36, kRed) || !box(60, 50, 70, 60, kBlue)) return false;
+  return p.eventSelectDelete(f, 1, true);
 }
 
 // A window with a recorded 100 x 80 document: the white bottom layer, and
@@ -641,6 +658,76 @@ TEST_F(DragInput, TransformDragsWithoutARunningTransformDoNothing) {
     EXPECT_EQ(RecordLength(), before);
     EXPECT_FALSE(Pending());
     EXPECT_TRUE(Shown() == shown);
+  }
+}
+
+// The pointer's drags reach the running transform as the same drags given
+// to the document's run directly: a drag outside the frame turns it, a
+// corner drag scales it, a press near the anchor moves the anchor, and each
+// applies and records the same document.
+TEST_F(DragInput, TransformDragsThroughThePointerReachTheTransform) {
+  struct SCase {
+    const char* name;
+    sFPos press, release;
+    eTransformCommand command;
+  };
+  // The selection's pixels 20..40 x 20..36 give the frame (20, 20)-(41, 37)
+  // with the anchor at (30.5, 28.5). A press grabs a marker within ten
+  // screen pixels (a half-open square), the anchor first: at zoom 1 the
+  // anchor's square reaches x < 40.5, so (40, 36) takes the anchor, and the
+  // corner's reaches x < 51, so (50, 44) takes the corner.
+  const SCase cases[] = {
+      {"outside the frame", sFPos{56, 50}, sFPos{36, 56}, tcRotate},
+      {"the corner", sFPos{41, 37}, sFPos{50, 44}, tcScale},
+      {"the anchor's square", sFPos{40, 36}, sFPos{50, 44}, tcAnchor},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case on a fresh copy of the fixture's document.
+    window_ = std::make_unique<TDrawWindow>(settings_);
+    window_->SetViewHost(screen_);
+    window_->SetSurface(surface_);
+    window_->SetTools(tools_);
+    window_->SetInputServices(tools_, main_);
+    ASSERT_TRUE(
+        BuildTheDocument(*window_->paper(), (dir_ / (std::string(c.name) + ".qvs")).string()));
+    window_->View().FormResize();
+    window_->View().ZoomReset(false);
+    UseTool(tskLayerDragMove);
+    ASSERT_TRUE(Select(20, 20, 40, 36));
+    ASSERT_TRUE(window_->transformSelect());
+    UseTool(tskTransformSelection);
+    const TPoint va = V(c.press.x, c.press.y);
+    const TPoint vb = V(c.release.x, c.release.y);
+    const sFPos a = window_->viewToPaper(sFPos{Single(va.x), Single(va.y)});
+    const sFPos b = window_->viewToPaper(sFPos{Single(vb.x), Single(vb.y)});
+    Drag(c.press, c.release);
+    TSelectTransform* engine = paper().FreeTransformer();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->transformCommand(), c.command);
+    if (c.command == tcRotate) EXPECT_NE(engine->FLastOptAngle, 0.0f);
+    if (c.command == tcScale) {
+      EXPECT_GT(engine->FScaleW, 100.0f);
+      EXPECT_GT(engine->FScaleH, 100.0f);
+    }
+    if (c.command == tcAnchor) EXPECT_EQ(engine->FScaleW, 100.0f);
+    window_->transformEnd(true);
+    EXPECT_EQ(paper().FreeTransformer(), nullptr);
+    EXPECT_TRUE(paper().Modified());
+
+    // The same drag given to a second document's run directly.
+    TDrawWindow direct(settings_);
+    TPaper& dp = *direct.paper();
+    ASSERT_TRUE(BuildTheDocument(dp, (dir_ / "direct.qvs").string()));
+    ASSERT_TRUE(dp.eventSelectRect(dp.FlowImage(), dp.ActiveLayer(), sFPos{20, 20}, sFPos{40, 36},
+                                   matNew, true));
+    ASSERT_TRUE(dp.doSelectTransform(mmAnisotropic));
+    ASSERT_TRUE(dp.doTransformDragStart(a, csNone, Single(10.0 / window_->zoom())));
+    ASSERT_TRUE(dp.doTransformDrag(b));
+    ASSERT_TRUE(dp.doTransformDragEnd());
+    ASSERT_TRUE(dp.doTransformEnd(true));
+    testsupport::ExpectTheRecordedDocument(dp, paper());
+    ExpectReplaysToSamePixels();
   }
 }
 
