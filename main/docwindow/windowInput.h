@@ -414,10 +414,12 @@ class TWindowInput {
   [[nodiscard]] bool wandCursorNumber(int32_t& ANumber) const;
 
   // One press of a single-click tool waiting to be carried out: the click
-  // in the active layer's coordinates and the combine mode at the click.
+  // in the active layer's coordinates, that layer, and the combine mode at
+  // the click.
   struct SSingleDownInfo {
     TPoint layerPos;
     eMaskAddType maskAddType;
+    int32_t layer = -1;
   };
   std::deque<SSingleDownInfo> FSingleDownList;
 

@@ -819,6 +819,34 @@ TEST_F(FillSelectTools, QuickBucketClicksDuringAMergeWaitFillBothInOrder) {
   EXPECT_TRUE(input_.FSingleDownList.empty());
 }
 
+// The wait for the merge thread handles messages: a document closed or
+// another layer made active meanwhile drops the waiting click.
+TEST_F(FillSelectTools, AClickWaitingWhileTheDocumentOrLayerChangesIsDropped) {
+  ThreeRegions(*paper_);
+  Use(tskSeedFill);
+  main_.prefs.fillTarget = 1;
+  window_.whileWaiting = [&] { window_.doc = nullptr; };
+  Click({5, 5});
+  window_.doc = paper_.get();
+  EXPECT_EQ(Events(), 0u);
+  EXPECT_EQ(PaintedBox().count, 2 * kH);
+  EXPECT_TRUE(input_.FSingleDownList.empty());
+
+  ASSERT_TRUE(paper_->eventLayerAdd(&paper_->FlowImage(), LM_STD, true));
+  const int32_t top = paper_->ActiveLayer();
+  ASSERT_NE(top, 0);
+  uint32_t afterChange = 0;
+  window_.whileWaiting = [&] {
+    ASSERT_TRUE(paper_->EventLayerActive(&paper_->FlowImage(), 0));
+    afterChange = Events();
+  };
+  Click({5, 5});
+  EXPECT_EQ(paper_->ActiveLayer(), 0);
+  EXPECT_EQ(Events(), afterChange);  // nothing filled after the change
+  EXPECT_EQ(PaintedBox().count, 2 * kH);
+  EXPECT_TRUE(input_.FSingleDownList.empty());
+}
+
 // ---------------------------------------------------------------------------
 // Outlines
 
