@@ -289,9 +289,16 @@ void TWindowInput::dragLDown(uint32_t AShift, TPoint v) {
   TPaper* paper = FWindow.paper();
   eDRAGMODE kind{};
   if (paper == nullptr || !currentDragKind(kind)) return;
-  if (FDragCursor == CR_NO) {
-    FCanDrag = false;
-    return;
+  // Only the layer move may refuse a press, and by the document as it is
+  // now: the pointer may not have moved since the tool or the document
+  // changed.
+  if (kind == DRAGMODE_MOVE_LAYER) {
+    setDragCursor(layerMoveCursorAt(v));
+    if (FDragCursor == CR_NO) {
+      FWindow.SetNumberedCursor(CR_NO);
+      FCanDrag = false;
+      return;
+    }
   }
   FCanDrag = true;
   FDragging = true;
@@ -592,21 +599,27 @@ void TWindowInput::dragMouseMove(uint32_t AShift, TPoint v) {
   if (paper == nullptr || !currentDragKind(kind)) return;
   int32_t cursor = 0;
   if (kind == DRAGMODE_MOVE_LAYER) {
-    if (FDrawWindowState.has(stMoveObject) && FDragObjectType == DRAGMODE_MOVE_LAYER_SELECTAREA)
-      cursor = CR_MOVESELECTAREA;
-    else if (!paper->hasActiveMaskImage())
-      cursor = CR_MOVE;
-    else if (maskValueAt(paperPointOf(v)) < 128)
-      cursor = CR_MOVE;
-    else
-      cursor = paper->hasOpaquePixelInSelectArea() ? CR_MOVESELECTAREA : CR_NO;
+    cursor = layerMoveCursorAt(v);
     FWindow.SetNumberedCursor(cursor);
   } else if (IsTransformKind(kind)) {
     FWindow.transformHover(AShift, v);
   }
+  setDragCursor(cursor);
+}
+
+int32_t TWindowInput::layerMoveCursorAt(TPoint v) const {
+  const TPaper* paper = FWindow.paper();
+  if (paper == nullptr) return 0;
+  if (FDrawWindowState.has(stMoveObject) && FDragObjectType == DRAGMODE_MOVE_LAYER_SELECTAREA)
+    return CR_MOVESELECTAREA;
+  if (!paper->hasActiveMaskImage() || maskValueAt(paperPointOf(v)) < 128) return CR_MOVE;
+  return paper->hasOpaquePixelInSelectArea() ? CR_MOVESELECTAREA : CR_NO;
+}
+
+void TWindowInput::setDragCursor(int32_t ACursor) {
   const bool wasNo = FDragCursor == CR_NO;
-  FDragCursor = cursor;
-  if (cursor == CR_NO)
+  FDragCursor = ACursor;
+  if (ACursor == CR_NO)
     FMain.outputStatusHint(kHintNeedImage);
   else if (wasNo)
     FMain.outputStatusHint("");

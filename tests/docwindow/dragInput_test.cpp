@@ -548,6 +548,44 @@ TEST_F(DragInput, APressInsideAnEmptySelectionShowsNoAndMovesNothing) {
   EXPECT_EQ(main_.hint, "");
 }
 
+// A refusal shown over an empty selection holds only while it is true: a
+// press after the tool or the document changed, without the pointer
+// moving, is judged as things are now, and the tool change clears the hint.
+TEST_F(DragInput, AStaleRefusalBlocksNoLaterPress) {
+  ASSERT_TRUE(Select(0, 0, 10, 10));
+  const TPoint in = V(5, 5);
+  input().FormMouseMove(0, in.x, in.y);
+  ASSERT_EQ(input().dragCursor(), CR_NO);
+  UseTool(tskGradient);
+  EXPECT_EQ(input().dragCursor(), 0);
+  EXPECT_EQ(main_.hint, "");
+  const TPoint a = V(10, 10);
+  const TPoint b = V(50, 22);
+  uint32_t before = RecordLength();
+  input().FormMouseDown(TMouseButton::mbLeft, ssLeft, a.x, a.y);
+  input().FormMouseMove(ssLeft, b.x, b.y);
+  input().FormMouseUp(TMouseButton::mbLeft, ssLeft, b.x, b.y);
+  EXPECT_GT(RecordLength(), before);
+
+  // The layer move: the selection taken away after the refusal was shown.
+  TearDown();
+  SetUp();
+  ASSERT_TRUE(Select(0, 0, 10, 10));
+  input().FormMouseMove(0, in.x, in.y);
+  ASSERT_EQ(input().dragCursor(), CR_NO);
+  ASSERT_TRUE(window_->doDeselectAll());
+  const TPoint to = V(15, 5);
+  input().FormMouseDown(TMouseButton::mbLeft, ssLeft, in.x, in.y);
+  input().FormMouseMove(ssLeft, to.x, to.y);
+  input().FormMouseUp(TMouseButton::mbLeft, ssLeft, to.x, to.y);
+  EXPECT_TRUE(Pending());
+  EXPECT_EQ(input().dragCursor(), CR_MOVE);
+  EXPECT_EQ(main_.hint, "");
+  window_->dragMoveObjectExecute();
+  EXPECT_EQ(Pixel(45, 25), kRed);
+  EXPECT_EQ(Pixel(25, 25), 0);
+}
+
 // ---------------------------------------------------------------------------
 // Crop and gradation
 
