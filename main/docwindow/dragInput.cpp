@@ -521,6 +521,9 @@ void TWindowInput::dragLUp(uint32_t AShift, TPoint v) {
         if (IsTransformKind(kind)) FWindow.transformDragEnd(AShift, v);
         break;
     }
+  } else if (IsTransformKind(kind)) {
+    // The press opened the transform's drag; a release in place closes it.
+    FWindow.transformDragEnd(AShift, v);
   }
   FWindow.SetDocumentModified(IsTransformKind(kind) ? paper->Modified() : true);
   FDrawWindowState.clear(stDirty);

@@ -769,6 +769,22 @@ TEST_F(DragInput, TransformDragsThroughThePointerReachTheTransform) {
   }
 }
 
+// A press on the frame released without moving closes the drag it opened.
+TEST_F(DragInput, ATransformPressReleasedInPlaceClosesItsDrag) {
+  ASSERT_TRUE(window_->transformLayer(false));
+  UseTool(tskTransformSelectionWithLayer);
+  const TPoint at = V(90, 75);  // outside the frame: a turn
+  input().FormMouseMove(0, at.x, at.y);
+  input().FormMouseDown(TMouseButton::mbLeft, ssLeft, at.x, at.y);
+  EXPECT_TRUE(window_->transformDragging());
+  input().FormMouseUp(TMouseButton::mbLeft, ssLeft, at.x, at.y);
+  EXPECT_FALSE(window_->transformDragging());
+  ASSERT_NE(paper().FreeTransformer(), nullptr);
+  EXPECT_EQ(paper().FreeTransformer()->FLastOptAngle, 0.0f);
+  window_->transformEnd(false);
+  EXPECT_EQ(paper().FreeTransformer(), nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // The record of the drag mode
 
