@@ -715,7 +715,22 @@ void TWindowInput::dragMoveObjectExecute() {
     case DRAGMODE_MOVE_LAYER_SELECTAREA:
       // The lifted pixels go down where the drags left them; the mask has
       // followed every drag and stays with them.
-      (void)paper->endMoveLayerSelectArea();
+      if (!paper->endMoveLayerSelectArea()) {
+        // Nothing was recorded: the mask goes back to where the record has
+        // it and the lifted pixels back into their layers.
+        CMaskData* mask = paper->getActiveMaskData();
+        {
+          const TPaperWriteLock change = paper->lockForChange();
+          if (mask != nullptr) mask->viewPos = FOrgObjectPos;
+        }
+        paper->cancelMoveLayerSelectArea();
+        FWindow.UpdateViewBox(nullptr, true);
+        FWindow.Repaint();
+        FWindow.StartMergeThread(sRect{{{0, 0, paper->PaperSize().x, paper->PaperSize().y}}}, true,
+                                 false);
+        FMain.ShowWarning(kLayerMoveFailed);
+        break;
+      }
       FWindow.UpdateViewBox(nullptr, true);
       FWindow.Repaint();
       FWindow.StartMergeThread(paper->LastUpdateRect(), true, false);

@@ -495,6 +495,31 @@ TEST_F(DragInput, ArrowKeysLiftTheSelectedPixelsOnlyWhenThereAreAny) {
   ExpectReplaysToSamePixels();
 }
 
+// A lifted area whose drop fails records nothing and leaves nothing behind:
+// the selection back where it was, the lifted pixels back in the layer, and
+// a warning.
+TEST_F(DragInput, AFailedDropOfALiftedAreaPutsTheSelectionBackAndWarns) {
+  ASSERT_TRUE(Select(20, 20, 40, 36));
+  const TPoint before = paper().getActiveMaskData()->viewPos;
+  const uint32_t length = RecordLength();
+  Drag(sFPos{25, 25}, sFPos{35, 25});
+  ASSERT_TRUE(Pending());
+  ASSERT_NE(paper().SelectSplitter(), nullptr);
+  ASSERT_NE(paper().getActiveMaskData()->viewPos.x, before.x);
+  // The drop cannot be made: the lifted pixels' engine is gone.
+  paper().cancelMoveLayerSelectArea();
+  window_->dragMoveObjectExecute();
+  EXPECT_FALSE(Pending());
+  EXPECT_EQ(RecordLength(), length);
+  EXPECT_EQ(paper().getActiveMaskData()->viewPos.x, before.x);
+  EXPECT_EQ(paper().getActiveMaskData()->viewPos.y, before.y);
+  EXPECT_EQ(paper().SelectSplitter(), nullptr);
+  ASSERT_EQ(main_.warnings.size(), 1u);
+  EXPECT_EQ(main_.warnings[0], "レイヤー移動に失敗しました");
+  EXPECT_EQ(Pixel(25, 25), kRed);
+  EXPECT_EQ(Pixel(45, 25), 0);
+}
+
 // ---------------------------------------------------------------------------
 // Cursor and hint
 
