@@ -810,6 +810,18 @@ TEST_F(DragInput, ATransformPressReleasedInPlaceClosesItsDrag) {
   EXPECT_EQ(paper().FreeTransformer(), nullptr);
 }
 
+// A transform of the selected layers keeps where they stood, as a layer
+// move does.
+TEST_F(DragInput, ALayerTransformKeepsTheLayersPositions) {
+  input().FLayerPosList.clear();
+  ASSERT_TRUE(window_->transformLayer(false));
+  ASSERT_EQ(input().FLayerPosList.size(), 1u);
+  EXPECT_EQ(input().FLayerPosList[0].idx, 1);
+  EXPECT_EQ(input().FLayerPosList[0].viewPos.x, paper().getLayerData(1)->viewPos.x);
+  EXPECT_EQ(input().FLayerPosList[0].viewPos.y, paper().getLayerData(1)->viewPos.y);
+  window_->transformEnd(false);
+}
+
 // ---------------------------------------------------------------------------
 // The record of the drag mode
 
