@@ -602,6 +602,11 @@ void TWindowInput::dragMouseMove(uint32_t AShift, TPoint v) {
   if (paper == nullptr || !currentDragKind(kind)) return;
   int32_t cursor = 0;
   if (kind == DRAGMODE_MOVE_LAYER) {
+    // A tool held by a key shows its own cursor.
+    eSYSMODE mode = SYSMODE_PAINT;
+    int32_t sub = 0;
+    if (FTool.CheckSysMode(mode, sub, true) && !(mode == SYSMODE_DRAG && sub == DRAGMODE_MOVE_LAYER))
+      return;
     cursor = layerMoveCursorAt(v);
     FWindow.SetNumberedCursor(cursor);
   } else if (IsTransformKind(kind)) {

@@ -52,7 +52,12 @@ class CTools final : public IToolWindowServices, public IDrawWindowTools {
   // IToolWindowServices
   [[nodiscard]] TToolSubKind FToolSubMode() const override { return sub; }
   [[nodiscard]] TToolDetail FToolMode() const override { return tdPencil5; }
-  bool CheckSysMode(eSYSMODE&, int32_t&, bool) override { return false; }
+  bool CheckSysMode(eSYSMODE& AMode, int32_t& ASub, bool) override {
+    if (!keyTool) return false;
+    AMode = keyMode;
+    ASub = keySub;
+    return true;
+  }
   void HookSysMode(eSYSMODE, int32_t) override {}
   void UnhookSysMode(bool) override {}
   void HookMouse() override {}
@@ -77,6 +82,10 @@ class CTools final : public IToolWindowServices, public IDrawWindowTools {
 
   TToolSubKind sub = tskLayerDragMove;
   bool dragObjectMode = false;
+  // A tool selected by a held key.
+  bool keyTool = false;
+  eSYSMODE keyMode = SYSMODE_PAINT;
+  int32_t keySub = 0;
 };
 
 // The main window: the preferences, the warnings and the hint recorded.
@@ -552,6 +561,35 @@ TEST_F(DragInput, ACursorAndHintPerPlaceOfThePointer) {
       EXPECT_EQ(main_.hint, "移動するには選択範囲内に画像が必要です");
     else
       EXPECT_EQ(main_.hint, "(none)");
+  }
+}
+
+// A tool selected by a held key keeps its own cursor; the layer move
+// selected by a key shows the layer move's.
+TEST_F(DragInput, AKeySelectedToolKeepsItsCursor) {
+  struct Case {
+    const char* name;
+    eSYSMODE mode;
+    int32_t sub;
+    int32_t cursor;  // -1: left alone
+  };
+  const Case cases[] = {
+      {"the hand", SYSMODE_GRABBER, 0, -1},
+      {"the layer move", SYSMODE_DRAG, DRAGMODE_MOVE_LAYER, CR_MOVE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    surface_.cursor = SDrawWindowCursor{};
+    tools_.keyTool = true;
+    tools_.keyMode = c.mode;
+    tools_.keySub = c.sub;
+    const TPoint v = V(25, 25);
+    input().dragMouseMove(0, v);
+    tools_.keyTool = false;
+    if (c.cursor < 0)
+      EXPECT_NE(surface_.cursor.Kind, EDrawWindowCursor::Numbered);
+    else
+      EXPECT_EQ(surface_.cursor.Number, c.cursor);
   }
 }
 
