@@ -213,7 +213,7 @@ void TWindowInput::selectLUp(uint32_t AShift, TPoint v) {
     if (!inside && (AShift & ssShift) == 0 && (AShift & away) == 0 &&
         paper->hasActiveMaskImage()) {
       if (paper->eventSelectDelete(paper->FlowImage(), paper->ActiveLayer(), true)) {
-        paper->SetModified(true);
+        FWindow.SetDocumentModified(true);
         FWindow.UpdateView(true);
       }
     }

@@ -155,6 +155,7 @@ class FakeWindow final : public IInputWindow {
   }
   int32_t viewImageLevel() const override { return 0; }
   void SetNumberedCursor(int32_t n) override { cursor = n; }
+  void SetDocumentModified(bool m) override { windowModified = m; }
 
   TPaper* doc = nullptr;
   TWindowInput* input = nullptr;
@@ -163,6 +164,8 @@ class FakeWindow final : public IInputWindow {
   bool grid = false;
   int32_t beeps = 0, merges = 0, waits = 0, cursor = -1;
   std::function<void()> whileWaiting;
+  // What the window was told of the document's modified state.
+  bool windowModified = false;
 };
 
 class FakeTool final : public IToolWindowServices {
@@ -574,9 +577,12 @@ TEST_F(FillSelectTools, ClickOutsideDeselects) {
   Click({50, 40}, ssAlt);  // outside with the subtract key
   EXPECT_EQ(Selected(), 400);
   EXPECT_EQ(Events(), events);
+  window_.windowModified = false;
   Click({50, 40});  // outside
   EXPECT_EQ(Selected(), 0);
   EXPECT_EQ(Events(), events + 1);
+  // The window hears of it (its caption shows the mark).
+  EXPECT_TRUE(window_.windowModified);
   ExpectReplayMatches();
 }
 
