@@ -475,6 +475,8 @@ void TWindowInput::singleLDown(uint32_t /*AShift*/, TPoint v) {
   // Its position is in the layer active at the click; another layer made
   // active meanwhile would take it somewhere else.
   if (click.layer != paper->ActiveLayer()) return;
+  // Each queued click is tested where it was made, not where the newest
+  // press is: an outside press drops itself only, never an earlier click.
   const CLayerData* data = paper->getLayerData(paper->ActiveLayer());
   if (data == nullptr || click.layerPos.x < 0 || click.layerPos.y < 0 ||
       click.layerPos.x >= data->viewSize.x || click.layerPos.y >= data->viewSize.y)

@@ -825,6 +825,42 @@ TEST_F(FillSelectTools, QuickBucketClicksDuringAMergeWaitFillBothInOrder) {
   EXPECT_TRUE(input_.FSingleDownList.empty());
 }
 
+// Each click waiting in the queue is tested where it was made: a press
+// outside the layer drops itself only.
+TEST_F(FillSelectTools, QueuedClicksAreEachTestedWhereTheyWereMade) {
+  struct Case {
+    const char* name;
+    TPoint queued, press;
+    bool queuedFills, pressFills;
+  };
+  const Case cases[] = {
+      {"outside press with an inside click queued", {50, 5}, {-5, 5}, true, false},
+      {"inside press with an outside click queued", {-5, 5}, {50, 5}, false, true},
+      {"both inside", {5, 5}, {50, 5}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    ThreeRegions(*paper_);
+    Use(tskSeedFill);
+    main_.prefs.fillTarget = 1;
+    window_.whileWaiting = [&] {
+      input_.FormMouseUp(TMouseButton::mbLeft, ssLeft, c.queued.x, c.queued.y);
+      Click(c.press);
+    };
+    Click(c.queued);
+    EXPECT_EQ(Events(), uint32_t(c.queuedFills) + uint32_t(c.pressFills));
+    if (c.queued.x >= 0)
+      EXPECT_EQ(paper_->getLayerData(0)->Image()->PixelGet(c.queued.x, c.queued.y) != kWhite,
+                c.queuedFills);
+    if (c.press.x >= 0)
+      EXPECT_EQ(paper_->getLayerData(0)->Image()->PixelGet(c.press.x, c.press.y) != kWhite,
+                c.pressFills);
+    EXPECT_TRUE(input_.FSingleDownList.empty());
+  }
+}
+
 // The wait for the merge thread handles messages: a document closed or
 // another layer made active meanwhile drops the waiting click.
 TEST_F(FillSelectTools, AClickWaitingWhileTheDocumentOrLayerChangesIsDropped) {
