@@ -289,9 +289,16 @@ void TWindowInput::dragLDown(uint32_t AShift, TPoint v) {
   TPaper* paper = FWindow.paper();
   eDRAGMODE kind{};
   if (paper == nullptr || !currentDragKind(kind)) return;
-  if (FDragCursor == CR_NO) {
-    FCanDrag = false;
-    return;
+  // Only the layer move may refuse a press, and by the document as it is
+  // now: the pointer may not have moved since the tool or the document
+  // changed.
+  if (kind == DRAGMODE_MOVE_LAYER) {
+    setDragCursor(layerMoveCursorAt(v));
+    if (FDragCursor == CR_NO) {
+      FWindow.SetNumberedCursor(CR_NO);
+      FCanDrag = false;
+      return;
+    }
   }
   FCanDrag = true;
   FDragging = true;
@@ -514,6 +521,9 @@ void TWindowInput::dragLUp(uint32_t AShift, TPoint v) {
         if (IsTransformKind(kind)) FWindow.transformDragEnd(AShift, v);
         break;
     }
+  } else if (IsTransformKind(kind)) {
+    // The press opened the transform's drag; a release in place closes it.
+    FWindow.transformDragEnd(AShift, v);
   }
   FWindow.SetDocumentModified(IsTransformKind(kind) ? paper->Modified() : true);
   FDrawWindowState.clear(stDirty);
@@ -592,21 +602,32 @@ void TWindowInput::dragMouseMove(uint32_t AShift, TPoint v) {
   if (paper == nullptr || !currentDragKind(kind)) return;
   int32_t cursor = 0;
   if (kind == DRAGMODE_MOVE_LAYER) {
-    if (FDrawWindowState.has(stMoveObject) && FDragObjectType == DRAGMODE_MOVE_LAYER_SELECTAREA)
-      cursor = CR_MOVESELECTAREA;
-    else if (!paper->hasActiveMaskImage())
-      cursor = CR_MOVE;
-    else if (maskValueAt(paperPointOf(v)) < 128)
-      cursor = CR_MOVE;
-    else
-      cursor = paper->hasOpaquePixelInSelectArea() ? CR_MOVESELECTAREA : CR_NO;
+    // A tool held by a key shows its own cursor.
+    eSYSMODE mode = SYSMODE_PAINT;
+    int32_t sub = 0;
+    if (FTool.CheckSysMode(mode, sub, true) && !(mode == SYSMODE_DRAG && sub == DRAGMODE_MOVE_LAYER))
+      return;
+    cursor = layerMoveCursorAt(v);
     FWindow.SetNumberedCursor(cursor);
   } else if (IsTransformKind(kind)) {
     FWindow.transformHover(AShift, v);
   }
+  setDragCursor(cursor);
+}
+
+int32_t TWindowInput::layerMoveCursorAt(TPoint v) const {
+  const TPaper* paper = FWindow.paper();
+  if (paper == nullptr) return 0;
+  if (FDrawWindowState.has(stMoveObject) && FDragObjectType == DRAGMODE_MOVE_LAYER_SELECTAREA)
+    return CR_MOVESELECTAREA;
+  if (!paper->hasActiveMaskImage() || maskValueAt(paperPointOf(v)) < 128) return CR_MOVE;
+  return paper->hasOpaquePixelInSelectArea() ? CR_MOVESELECTAREA : CR_NO;
+}
+
+void TWindowInput::setDragCursor(int32_t ACursor) {
   const bool wasNo = FDragCursor == CR_NO;
-  FDragCursor = cursor;
-  if (cursor == CR_NO)
+  FDragCursor = ACursor;
+  if (ACursor == CR_NO)
     FMain.outputStatusHint(kHintNeedImage);
   else if (wasNo)
     FMain.outputStatusHint("");
@@ -699,7 +720,22 @@ void TWindowInput::dragMoveObjectExecute() {
     case DRAGMODE_MOVE_LAYER_SELECTAREA:
       // The lifted pixels go down where the drags left them; the mask has
       // followed every drag and stays with them.
-      (void)paper->endMoveLayerSelectArea();
+      if (!paper->endMoveLayerSelectArea()) {
+        // Nothing was recorded: the mask goes back to where the record has
+        // it and the lifted pixels back into their layers.
+        CMaskData* mask = paper->getActiveMaskData();
+        {
+          const TPaperWriteLock change = paper->lockForChange();
+          if (mask != nullptr) mask->viewPos = FOrgObjectPos;
+        }
+        paper->cancelMoveLayerSelectArea();
+        FWindow.UpdateViewBox(nullptr, true);
+        FWindow.Repaint();
+        FWindow.StartMergeThread(sRect{{{0, 0, paper->PaperSize().x, paper->PaperSize().y}}}, true,
+                                 false);
+        FMain.ShowWarning(kLayerMoveFailed);
+        break;
+      }
       FWindow.UpdateViewBox(nullptr, true);
       FWindow.Repaint();
       FWindow.StartMergeThread(paper->LastUpdateRect(), true, false);

@@ -652,6 +652,8 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
   // point v, the modifier bits (ss) held.
   void transformDragStart(uint32_t AShift, TPoint v) override;
   void transformDrag(uint32_t AShift, TPoint v) override;
+  // Whether a drag of the transform is open (the press not released yet).
+  [[nodiscard]] bool transformDragging() const { return FTransformDrag; }
   void transformDragEnd(uint32_t AShift, TPoint v) override;
   void transformHover(uint32_t AShift, TPoint v) override;
   void transformKeyDown(uint16_t AKey, uint32_t AData) override;

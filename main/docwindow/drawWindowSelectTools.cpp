@@ -213,7 +213,7 @@ void TWindowInput::selectLUp(uint32_t AShift, TPoint v) {
     if (!inside && (AShift & ssShift) == 0 && (AShift & away) == 0 &&
         paper->hasActiveMaskImage()) {
       if (paper->eventSelectDelete(paper->FlowImage(), paper->ActiveLayer(), true)) {
-        paper->SetModified(true);
+        FWindow.SetDocumentModified(true);
         FWindow.UpdateView(true);
       }
     }
@@ -457,13 +457,26 @@ void TWindowInput::singleLDown(uint32_t /*AShift*/, TPoint v) {
   const sFPos p = FWindow.viewToPaper(ToF(v));
   TPoint at{int32_t(std::floor(p.x)), int32_t(std::floor(p.y))};
   (void)paper->PaperPosToLayerPos(layer, at);
-  FSingleDownList.push_back(SSingleDownInfo{at, paper->getMaskAddType()});
+  FSingleDownList.push_back(SSingleDownInfo{at, paper->getMaskAddType(), layer});
   // Further clicks may arrive while the window waits; each keeps its own
   // position and combine mode in the queue, and the oldest goes first.
-  if (FMain.preferences().fillTarget == 1) FWindow.waitMergeThreadIdle();
+  if (FMain.preferences().fillTarget == 1) {
+    FWindow.waitMergeThreadIdle();
+    // The wait handles messages: the document may have been closed or
+    // replaced meanwhile.
+    if (FWindow.paper() != paper) {
+      FSingleDownList.clear();
+      return;
+    }
+  }
   if (FSingleDownList.empty()) return;
   const SSingleDownInfo click = FSingleDownList.front();
   FSingleDownList.pop_front();
+  // Its position is in the layer active at the click; another layer made
+  // active meanwhile would take it somewhere else.
+  if (click.layer != paper->ActiveLayer()) return;
+  // Each queued click is tested where it was made, not where the newest
+  // press is: an outside press drops itself only, never an earlier click.
   const CLayerData* data = paper->getLayerData(paper->ActiveLayer());
   if (data == nullptr || click.layerPos.x < 0 || click.layerPos.y < 0 ||
       click.layerPos.x >= data->viewSize.x || click.layerPos.y >= data->viewSize.y)

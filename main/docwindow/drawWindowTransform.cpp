@@ -174,6 +174,8 @@ bool TDrawWindow::transformLayer(eTransformMode ATransformMode) {
     return false;
   }
   TSelectTransform* engine = FPaper->FreeTransformer();
+  // Where the layers stood, as for a layer move.
+  (void)FInput->saveLayerMovePositions();
   FTools->EndRulerEdit();
   FTools->InitTransformParam(engine->getMarkerPoints(mtAnchor));
   FLastToolSubKind = FTools->ToolSubMode();

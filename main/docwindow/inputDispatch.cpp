@@ -145,6 +145,8 @@ eSYSMODE TWindowInput::currentSysMode() const {
 void TWindowInput::updateEventProcs(bool AForceEnd) {
   if (AForceEnd) callForceEnd(std::nullopt);
   FProcs = FWindow.isInputIgnored() ? &kEmpty : &EventProcsOf(currentSysMode());
+  // The layer move's refusal belongs to the tool that showed it.
+  setDragCursor(0);
 }
 
 void TWindowInput::installEmptyEventProcs() {

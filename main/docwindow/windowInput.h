@@ -414,10 +414,12 @@ class TWindowInput {
   [[nodiscard]] bool wandCursorNumber(int32_t& ANumber) const;
 
   // One press of a single-click tool waiting to be carried out: the click
-  // in the active layer's coordinates and the combine mode at the click.
+  // in the active layer's coordinates, that layer, and the combine mode at
+  // the click.
   struct SSingleDownInfo {
     TPoint layerPos;
     eMaskAddType maskAddType;
+    int32_t layer = -1;
   };
   std::deque<SSingleDownInfo> FSingleDownList;
 
@@ -456,6 +458,10 @@ class TWindowInput {
   bool viewDeltaToPaperOffset(TPoint v, bool AConstrain, TPoint& AOffset) const;
   // The cursor the drag mode shows now (0: the tool's own).
   [[nodiscard]] int32_t dragCursor() const { return FDragCursor; }
+  // The layer move's cursor for the view point v as the document is now.
+  [[nodiscard]] int32_t layerMoveCursorAt(TPoint v) const;
+  // FDragCursor set to ACursor, the hint shown or cleared with it.
+  void setDragCursor(int32_t ACursor);
 
   struct SLayerMoveInfo {
     int32_t idx = 0;

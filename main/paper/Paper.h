@@ -1015,6 +1015,9 @@ class TPaper : public IPaperSizeSource {
   void mouseHoldMoveLayerSelectArea(int32_t dx, int32_t dy);
   bool mouseUpMoveLayerSelectArea(int32_t dx, int32_t dy);
   bool endMoveLayerSelectArea();
+  // The selection move ended without a record: the lifted pixels are back
+  // in their layers. The mask is left where it is.
+  void cancelMoveLayerSelectArea();
 
   // The recorded applies. With AUndo off (replay) they start the engine
   // themselves from the recorded values.

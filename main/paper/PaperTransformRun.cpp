@@ -388,3 +388,7 @@ bool TPaper::endMoveLayerSelectArea() {
   SetSelectSplitter(nullptr);
   return result;
 }
+
+void TPaper::cancelMoveLayerSelectArea() {
+  SetSelectSplitter(nullptr);
+}

@@ -52,7 +52,12 @@ class CTools final : public IToolWindowServices, public IDrawWindowTools {
   // IToolWindowServices
   [[nodiscard]] TToolSubKind FToolSubMode() const override { return sub; }
   [[nodiscard]] TToolDetail FToolMode() const override { return tdPencil5; }
-  bool CheckSysMode(eSYSMODE&, int32_t&, bool) override { return false; }
+  bool CheckSysMode(eSYSMODE& AMode, int32_t& ASub, bool) override {
+    if (!keyTool) return false;
+    AMode = keyMode;
+    ASub = keySub;
+    return true;
+  }
   void HookSysMode(eSYSMODE, int32_t) override {}
   void UnhookSysMode(bool) override {}
   void HookMouse() override {}
@@ -77,6 +82,10 @@ class CTools final : public IToolWindowServices, public IDrawWindowTools {
 
   TToolSubKind sub = tskLayerDragMove;
   bool dragObjectMode = false;
+  // A tool selected by a held key.
+  bool keyTool = false;
+  eSYSMODE keyMode = SYSMODE_PAINT;
+  int32_t keySub = 0;
 };
 
 // The main window: the preferences, the warnings and the hint recorded.
@@ -495,6 +504,31 @@ TEST_F(DragInput, ArrowKeysLiftTheSelectedPixelsOnlyWhenThereAreAny) {
   ExpectReplaysToSamePixels();
 }
 
+// A lifted area whose drop fails records nothing and leaves nothing behind:
+// the selection back where it was, the lifted pixels back in the layer, and
+// a warning.
+TEST_F(DragInput, AFailedDropOfALiftedAreaPutsTheSelectionBackAndWarns) {
+  ASSERT_TRUE(Select(20, 20, 40, 36));
+  const TPoint before = paper().getActiveMaskData()->viewPos;
+  const uint32_t length = RecordLength();
+  Drag(sFPos{25, 25}, sFPos{35, 25});
+  ASSERT_TRUE(Pending());
+  ASSERT_NE(paper().SelectSplitter(), nullptr);
+  ASSERT_NE(paper().getActiveMaskData()->viewPos.x, before.x);
+  // The drop cannot be made: the lifted pixels' engine is gone.
+  paper().cancelMoveLayerSelectArea();
+  window_->dragMoveObjectExecute();
+  EXPECT_FALSE(Pending());
+  EXPECT_EQ(RecordLength(), length);
+  EXPECT_EQ(paper().getActiveMaskData()->viewPos.x, before.x);
+  EXPECT_EQ(paper().getActiveMaskData()->viewPos.y, before.y);
+  EXPECT_EQ(paper().SelectSplitter(), nullptr);
+  ASSERT_EQ(main_.warnings.size(), 1u);
+  EXPECT_EQ(main_.warnings[0], "レイヤー移動に失敗しました");
+  EXPECT_EQ(Pixel(25, 25), kRed);
+  EXPECT_EQ(Pixel(45, 25), 0);
+}
+
 // ---------------------------------------------------------------------------
 // Cursor and hint
 
@@ -530,6 +564,35 @@ TEST_F(DragInput, ACursorAndHintPerPlaceOfThePointer) {
   }
 }
 
+// A tool selected by a held key keeps its own cursor; the layer move
+// selected by a key shows the layer move's.
+TEST_F(DragInput, AKeySelectedToolKeepsItsCursor) {
+  struct Case {
+    const char* name;
+    eSYSMODE mode;
+    int32_t sub;
+    int32_t cursor;  // -1: left alone
+  };
+  const Case cases[] = {
+      {"the hand", SYSMODE_GRABBER, 0, -1},
+      {"the layer move", SYSMODE_DRAG, DRAGMODE_MOVE_LAYER, CR_MOVE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    surface_.cursor = SDrawWindowCursor{};
+    tools_.keyTool = true;
+    tools_.keyMode = c.mode;
+    tools_.keySub = c.sub;
+    const TPoint v = V(25, 25);
+    input().dragMouseMove(0, v);
+    tools_.keyTool = false;
+    if (c.cursor < 0)
+      EXPECT_NE(surface_.cursor.Kind, EDrawWindowCursor::Numbered);
+    else
+      EXPECT_EQ(surface_.cursor.Number, c.cursor);
+  }
+}
+
 TEST_F(DragInput, APressInsideAnEmptySelectionShowsNoAndMovesNothing) {
   ASSERT_TRUE(Select(0, 0, 10, 10));
   (void)window_->setModified(false);
@@ -546,6 +609,44 @@ TEST_F(DragInput, APressInsideAnEmptySelectionShowsNoAndMovesNothing) {
   input().FormMouseMove(0, out.x, out.y);
   EXPECT_EQ(surface_.cursor.Number, CR_MOVE);
   EXPECT_EQ(main_.hint, "");
+}
+
+// A refusal shown over an empty selection holds only while it is true: a
+// press after the tool or the document changed, without the pointer
+// moving, is judged as things are now, and the tool change clears the hint.
+TEST_F(DragInput, AStaleRefusalBlocksNoLaterPress) {
+  ASSERT_TRUE(Select(0, 0, 10, 10));
+  const TPoint in = V(5, 5);
+  input().FormMouseMove(0, in.x, in.y);
+  ASSERT_EQ(input().dragCursor(), CR_NO);
+  UseTool(tskGradient);
+  EXPECT_EQ(input().dragCursor(), 0);
+  EXPECT_EQ(main_.hint, "");
+  const TPoint a = V(10, 10);
+  const TPoint b = V(50, 22);
+  uint32_t before = RecordLength();
+  input().FormMouseDown(TMouseButton::mbLeft, ssLeft, a.x, a.y);
+  input().FormMouseMove(ssLeft, b.x, b.y);
+  input().FormMouseUp(TMouseButton::mbLeft, ssLeft, b.x, b.y);
+  EXPECT_GT(RecordLength(), before);
+
+  // The layer move: the selection taken away after the refusal was shown.
+  TearDown();
+  SetUp();
+  ASSERT_TRUE(Select(0, 0, 10, 10));
+  input().FormMouseMove(0, in.x, in.y);
+  ASSERT_EQ(input().dragCursor(), CR_NO);
+  ASSERT_TRUE(window_->doDeselectAll());
+  const TPoint to = V(15, 5);
+  input().FormMouseDown(TMouseButton::mbLeft, ssLeft, in.x, in.y);
+  input().FormMouseMove(ssLeft, to.x, to.y);
+  input().FormMouseUp(TMouseButton::mbLeft, ssLeft, to.x, to.y);
+  EXPECT_TRUE(Pending());
+  EXPECT_EQ(input().dragCursor(), CR_MOVE);
+  EXPECT_EQ(main_.hint, "");
+  window_->dragMoveObjectExecute();
+  EXPECT_EQ(Pixel(45, 25), kRed);
+  EXPECT_EQ(Pixel(25, 25), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -729,6 +830,34 @@ TEST_F(DragInput, TransformDragsThroughThePointerReachTheTransform) {
     testsupport::ExpectTheRecordedDocument(dp, paper());
     ExpectReplaysToSamePixels();
   }
+}
+
+// A press on the frame released without moving closes the drag it opened.
+TEST_F(DragInput, ATransformPressReleasedInPlaceClosesItsDrag) {
+  ASSERT_TRUE(window_->transformLayer(false));
+  UseTool(tskTransformSelectionWithLayer);
+  const TPoint at = V(90, 75);  // outside the frame: a turn
+  input().FormMouseMove(0, at.x, at.y);
+  input().FormMouseDown(TMouseButton::mbLeft, ssLeft, at.x, at.y);
+  EXPECT_TRUE(window_->transformDragging());
+  input().FormMouseUp(TMouseButton::mbLeft, ssLeft, at.x, at.y);
+  EXPECT_FALSE(window_->transformDragging());
+  ASSERT_NE(paper().FreeTransformer(), nullptr);
+  EXPECT_EQ(paper().FreeTransformer()->FLastOptAngle, 0.0f);
+  window_->transformEnd(false);
+  EXPECT_EQ(paper().FreeTransformer(), nullptr);
+}
+
+// A transform of the selected layers keeps where they stood, as a layer
+// move does.
+TEST_F(DragInput, ALayerTransformKeepsTheLayersPositions) {
+  input().FLayerPosList.clear();
+  ASSERT_TRUE(window_->transformLayer(false));
+  ASSERT_EQ(input().FLayerPosList.size(), 1u);
+  EXPECT_EQ(input().FLayerPosList[0].idx, 1);
+  EXPECT_EQ(input().FLayerPosList[0].viewPos.x, paper().getLayerData(1)->viewPos.x);
+  EXPECT_EQ(input().FLayerPosList[0].viewPos.y, paper().getLayerData(1)->viewPos.y);
+  window_->transformEnd(false);
 }
 
 // ---------------------------------------------------------------------------

@@ -155,6 +155,7 @@ class FakeWindow final : public IInputWindow {
   }
   int32_t viewImageLevel() const override { return 0; }
   void SetNumberedCursor(int32_t n) override { cursor = n; }
+  void SetDocumentModified(bool m) override { windowModified = m; }
 
   TPaper* doc = nullptr;
   TWindowInput* input = nullptr;
@@ -163,6 +164,8 @@ class FakeWindow final : public IInputWindow {
   bool grid = false;
   int32_t beeps = 0, merges = 0, waits = 0, cursor = -1;
   std::function<void()> whileWaiting;
+  // What the window was told of the document's modified state.
+  bool windowModified = false;
 };
 
 class FakeTool final : public IToolWindowServices {
@@ -574,9 +577,12 @@ TEST_F(FillSelectTools, ClickOutsideDeselects) {
   Click({50, 40}, ssAlt);  // outside with the subtract key
   EXPECT_EQ(Selected(), 400);
   EXPECT_EQ(Events(), events);
+  window_.windowModified = false;
   Click({50, 40});  // outside
   EXPECT_EQ(Selected(), 0);
   EXPECT_EQ(Events(), events + 1);
+  // The window hears of it (its caption shows the mark).
+  EXPECT_TRUE(window_.windowModified);
   ExpectReplayMatches();
 }
 
@@ -816,6 +822,70 @@ TEST_F(FillSelectTools, QuickBucketClicksDuringAMergeWaitFillBothInOrder) {
   Click({50, 5});
   EXPECT_EQ(Events(), 3u);
   EXPECT_NE(paper_->getLayerData(0)->Image()->PixelGet(50, 5), kWhite);
+  EXPECT_TRUE(input_.FSingleDownList.empty());
+}
+
+// Each click waiting in the queue is tested where it was made: a press
+// outside the layer drops itself only.
+TEST_F(FillSelectTools, QueuedClicksAreEachTestedWhereTheyWereMade) {
+  struct Case {
+    const char* name;
+    TPoint queued, press;
+    bool queuedFills, pressFills;
+  };
+  const Case cases[] = {
+      {"outside press with an inside click queued", {50, 5}, {-5, 5}, true, false},
+      {"inside press with an outside click queued", {-5, 5}, {50, 5}, false, true},
+      {"both inside", {5, 5}, {50, 5}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    ThreeRegions(*paper_);
+    Use(tskSeedFill);
+    main_.prefs.fillTarget = 1;
+    window_.whileWaiting = [&] {
+      input_.FormMouseUp(TMouseButton::mbLeft, ssLeft, c.queued.x, c.queued.y);
+      Click(c.press);
+    };
+    Click(c.queued);
+    EXPECT_EQ(Events(), uint32_t(c.queuedFills) + uint32_t(c.pressFills));
+    if (c.queued.x >= 0)
+      EXPECT_EQ(paper_->getLayerData(0)->Image()->PixelGet(c.queued.x, c.queued.y) != kWhite,
+                c.queuedFills);
+    if (c.press.x >= 0)
+      EXPECT_EQ(paper_->getLayerData(0)->Image()->PixelGet(c.press.x, c.press.y) != kWhite,
+                c.pressFills);
+    EXPECT_TRUE(input_.FSingleDownList.empty());
+  }
+}
+
+// The wait for the merge thread handles messages: a document closed or
+// another layer made active meanwhile drops the waiting click.
+TEST_F(FillSelectTools, AClickWaitingWhileTheDocumentOrLayerChangesIsDropped) {
+  ThreeRegions(*paper_);
+  Use(tskSeedFill);
+  main_.prefs.fillTarget = 1;
+  window_.whileWaiting = [&] { window_.doc = nullptr; };
+  Click({5, 5});
+  window_.doc = paper_.get();
+  EXPECT_EQ(Events(), 0u);
+  EXPECT_EQ(PaintedBox().count, 2 * kH);
+  EXPECT_TRUE(input_.FSingleDownList.empty());
+
+  ASSERT_TRUE(paper_->eventLayerAdd(&paper_->FlowImage(), LM_STD, true));
+  const int32_t top = paper_->ActiveLayer();
+  ASSERT_NE(top, 0);
+  uint32_t afterChange = 0;
+  window_.whileWaiting = [&] {
+    ASSERT_TRUE(paper_->EventLayerActive(&paper_->FlowImage(), 0));
+    afterChange = Events();
+  };
+  Click({5, 5});
+  EXPECT_EQ(paper_->ActiveLayer(), 0);
+  EXPECT_EQ(Events(), afterChange);  // nothing filled after the change
+  EXPECT_EQ(PaintedBox().count, 2 * kH);
   EXPECT_TRUE(input_.FSingleDownList.empty());
 }
 
