@@ -16,10 +16,12 @@
 #include "main/docwindow/clipboard.h"
 #include "main/docwindow/drawWindowSurface.h"
 #include "main/docwindow/drawWindowFilters.h"
+#include "main/docwindow/drawWindowViewHost.h"
 #include "main/docwindow/layerDialogs.h"
 #include "main/docwindow/mergeThread.h"
 #include "main/docwindow/paperCommandHost.h"
 #include "main/docwindow/paperView.h"
+#include "main/docwindow/renderSettings.h"
 #include "main/docwindow/uiCallQueue.h"
 #include "main/docwindow/undoSaveHost.h"
 #include "main/docwindow/windowPlayback.h"
@@ -42,44 +44,6 @@ class CPaperEventPlayer;
 class TStroke;
 class TPaperPixelWriterDocument;
 class TFlowImage;
-
-// The render run's settings, as the command line gave them. The output flags
-// count when above 0.
-struct SRenderSettings {
-  bool RenderMode = false;
-  bool ViewerMode = false;
-  int32_t RenderOutBmp = -1;
-  int32_t RenderOutJpeg = -1;
-  int32_t RenderJpegQuality = 75;
-  int32_t RenderOutPng = -1;
-  int32_t RenderOutText = -1;
-  // Empty: the played record's folder is taken when it opens.
-  std::string RenderOutputDir;
-};
-
-// The result codes of a run.
-inline constexpr int32_t kRenderDone = 8;
-inline constexpr int32_t kRenderSaveFailed = 9;
-inline constexpr int32_t kRenderError = 10;
-inline constexpr int32_t kRenderProtected = 11;
-
-class TDrawWindow;
-
-// A view host whose merge-thread questions go to the merge thread of the
-// window it is given to (TDrawWindow::SetViewHost); the window's own host
-// without a screen, and the screen's host, are ones.
-class TDrawWindowViewHost : public IPaperViewHost {
- public:
-  [[nodiscard]] bool IsLevelMerged(int32_t ALevel) const override;
-  void SetUpdateViewFlag() override;
-  void SetThreadViewIndex(int32_t ALevel) override;
-  void StartMergeThread(const sRect& ARect, bool AUpdateList) override;
-  [[nodiscard]] std::unique_lock<std::mutex> LockMergedLevels() override;
-
- private:
-  friend class TDrawWindow;
-  TDrawWindow* FMergeWindow = nullptr;
-};
 
 class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IMergeThreadWindow {
  public:
