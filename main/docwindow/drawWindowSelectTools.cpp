@@ -70,13 +70,17 @@ void TWindowInput::selectLDown(uint32_t /*AShift*/, TPoint v) {
   else if (canSnapRuler())
     setRulerSnapBegin(pos.x, pos.y);
   (void)calcViewBound(v, true);
+  beginShapeFigure(figure, pos);
+}
+
+void TWindowInput::beginShapeFigure(int32_t AFigure, const sFPos& pos) {
   if (!beginFigurePoints(pos)) return;
-  if (kFigureMultiClick[figure]) FDrawWindowState.set(stMultiSelect);
-  FIsClosedLine = kFigureClosed[figure];
+  if (kFigureMultiClick[AFigure]) FDrawWindowState.set(stMultiSelect);
+  FIsClosedLine = kFigureClosed[AFigure];
   FDrawWindowState.clear(stFirst);
   FLastFPos = pos;
   tmpFPos = pos;
-  if (figure == kFigureLasso)
+  if (AFigure == kFigureLasso)
     fposNum = 1;
   else
     FTool.UpdateInfomationViewOption(pos.x, pos.y, iuoSelectStart);
@@ -94,17 +98,7 @@ void TWindowInput::fillLDown(uint32_t /*AShift*/, TPoint v) {
     snapGridPoint(pos, true, false);
   else if (canSnapRuler())
     setRulerSnapBegin(pos.x, pos.y);
-  if (!beginFigurePoints(pos)) return;
-  if (kFigureMultiClick[figure]) FDrawWindowState.set(stMultiSelect);
-  FIsClosedLine = kFigureClosed[figure];
-  FDrawWindowState.clear(stFirst);
-  FLastFPos = pos;
-  tmpFPos = pos;
-  if (figure == kFigureLasso)
-    fposNum = 1;
-  else
-    FTool.UpdateInfomationViewOption(pos.x, pos.y, iuoSelectStart);
-  FDragging = true;
+  beginShapeFigure(figure, pos);
 }
 
 namespace {

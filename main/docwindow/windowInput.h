@@ -385,6 +385,9 @@ class TWindowInput {
   // a selection.
   [[nodiscard]] bool subtractKey() const;
 
+  // The press of a fill or selection figure at paper point pos (snapped):
+  // its point list begun, the figure's flags set, the drag started.
+  void beginShapeFigure(int32_t AFigure, const sFPos& pos);
   void fillLDown(uint32_t AShift, TPoint v);
   void fillLHold(uint32_t AShift, TPoint v);
   void fillMouseMove(uint32_t AShift, TPoint v);
