@@ -267,6 +267,8 @@ class TDrawWindow final : public IDocumentWindow, public IInputWindow, public IM
 
   // ---- Guards
   [[nodiscard]] bool hasFileName() const { return !filePath.empty(); }
+  // A save of the document is under way (its progress lets messages run).
+  [[nodiscard]] bool isSavingToFile() const { return FSavingToFile; }
   // The window takes keys only; never in this program.
   [[nodiscard]] bool isInKeyOnly() const override { return false; }
   [[nodiscard]] bool canChangeView() const override;
