@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # The output folder is joined to its switch (-oout, not -o out).
 RUN_ARGS ?= -render -png -bmp -txt -obuild/release/out resources/samples/sample.qv5
 
-.PHONY: check run tsan docview
+.PHONY: check run render tsan docview
 
 check:
 	bash scripts/install-deps
@@ -13,11 +13,27 @@ check:
 	cmake --build build/check -j $(JOBS)
 	cd build/check && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# A finished render exits with 8, not 0.
+# With a display the main window opens and plays the sample record; without
+# one the sample is rendered headlessly. A finished render exits with 8, not 0.
 run:
 	bash scripts/install-deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build build/release -j $(JOBS) --target quillorama
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  ./build/release/quillorama resources/samples/sample.qv5; \
+	else \
+	  $(MAKE) --no-print-directory render-only; \
+	  echo "make run: no display; with \$$DISPLAY or \$$WAYLAND_DISPLAY set, make run opens the main window"; \
+	fi
+
+render:
+	bash scripts/install-deps
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build build/release -j $(JOBS) --target quillorama
+	$(MAKE) --no-print-directory render-only
+
+.PHONY: render-only
+render-only:
 	mkdir -p build/release/out
 	./build/release/quillorama $(RUN_ARGS); code=$$?; \
 	if [ $$code -eq 8 ]; then echo "make run: rendered into build/release/out (sample.png, sample.bmp, sample.txt)"; \

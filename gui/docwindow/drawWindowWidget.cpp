@@ -18,6 +18,7 @@
 #include <QTabletEvent>
 #include <QTimer>
 
+#include "gui/base/cursorTable.h"
 #include "gui/base/qtKeys.h"
 #include "gui/docwindow/tabletAdapter.h"
 #include "main/docwindow/cursorNumbers.h"
@@ -28,9 +29,12 @@
 
 namespace {
 
-// The toolkit's nearest standard shape for one of the program's own
-// cursors, until the main window's cursor set draws them.
+// One of the program's own cursors: the picture the main window registered
+// under the number; without a main window (or for a number it has no picture
+// for) the toolkit's nearest standard shape.
 QCursor CursorForNumber(int32_t ANumber) {
+  QCursor registered;
+  if (FindRegisteredCursor(ANumber, registered)) return registered;
   switch (ANumber) {
     case CR_NO:
       return QCursor(Qt::ForbiddenCursor);

@@ -8,6 +8,7 @@
 
 #include "main/app/commandLine.h"
 #include "main/app/modedef.h"
+#include "gui/mainwindow/mainWindowRun.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/events/runMode.h"
 #include "main/files/fileFormat.h"
@@ -38,15 +39,6 @@ class TRenderWarningSink final : public IWarningSink {
   TDrawWindow*& window_;
   IWarningSink* previous_ = nullptr;
 };
-
-void PrintUsage() {
-  std::printf(
-      "%.*s\n"
-      "usage: quillorama -render [-bmp] [-png] [-txt] [-jpg<quality>] [-o<folder>] record\n"
-      "  the output folder is joined to its switch (-oout, not -o out);\n"
-      "  a finished run exits with 8, not 0\n",
-      int(ApplicationName.size()), ApplicationName.data());
-}
 
 // The exit status says only that something was not written; the error
 // stream says what, and why: a missing folder, or the system's reason.
@@ -106,6 +98,19 @@ bool IsEventRecordKind(frmtType kind) {
   return kind == frmtQVS || kind == frmtQV3 || kind == frmtQV4 || kind == frmtQV5;
 }
 
+SRenderSettings RenderSettingsFromSwitches() {
+  SRenderSettings settings;
+  settings.RenderMode = RenderMode;
+  settings.ViewerMode = ViewerMode;
+  settings.RenderOutBmp = RenderOutBmp;
+  settings.RenderOutJpeg = RenderOutJpeg;
+  settings.RenderJpegQuality = RenderJpegQuality;
+  settings.RenderOutPng = RenderOutPng;
+  settings.RenderOutText = RenderOutText;
+  settings.RenderOutputDir = RenderOutputDir;
+  return settings;
+}
+
 }  // namespace
 
 int32_t RunProgram(std::span<const std::string> args) {
@@ -115,13 +120,24 @@ int32_t RunProgram(std::span<const std::string> args) {
     std::fprintf(stderr, "%s\n", cl.errorText.c_str());
     return kRenderError;
   }
-  if (!RenderMode) {
-    PrintUsage();
-    return 0;
-  }
-  if (ViewerMode) {
-    std::fprintf(stderr, "the viewer mode needs a window and is not available here\n");
-    return kRenderError;
+  if (!RenderMode || ViewerMode) {
+    // The windows: without a window system the run says so and ends, before
+    // the toolkit would abort.
+    if (!HasDisplay()) {
+      std::fprintf(stderr,
+                   "quillorama: no display ($DISPLAY and $WAYLAND_DISPLAY are unset); "
+                   "-render plays a record without one\n");
+      return ViewerMode ? kRenderError : 1;
+    }
+    SMainWindowArgs run;
+    run.argv.emplace_back("quillorama");
+    run.argv.insert(run.argv.end(), args.begin(), args.end());
+    run.files = cl.files;
+    if (ViewerMode) {
+      run.settings = RenderSettingsFromSwitches();
+      run.viewerWaitSeconds = ViewerWaitSeconds;
+    }
+    return RunMainWindow(run);
   }
   if (cl.files.empty()) {
     // Nothing could ever end a run without a record: it ends at once.
@@ -132,15 +148,7 @@ int32_t RunProgram(std::span<const std::string> args) {
   // The recorder refuses protected records and shows no dialog in a render
   // run.
   const ScopedRunMode runMode(RunMode::kRender);
-  SRenderSettings settings;
-  settings.RenderMode = RenderMode;
-  settings.ViewerMode = ViewerMode;
-  settings.RenderOutBmp = RenderOutBmp;
-  settings.RenderOutJpeg = RenderOutJpeg;
-  settings.RenderJpegQuality = RenderJpegQuality;
-  settings.RenderOutPng = RenderOutPng;
-  settings.RenderOutText = RenderOutText;
-  settings.RenderOutputDir = RenderOutputDir;
+  SRenderSettings settings = RenderSettingsFromSwitches();
 
   TDrawWindow* playing = nullptr;
   TRenderWarningSink sink(playing);

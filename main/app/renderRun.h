@@ -9,5 +9,7 @@
 #include <string>
 
 // The whole program: the command line (without the program's name) to an
-// exit status. Without "-render" it prints the usage and returns 0.
+// exit status. Without "-render" (and with "-viewer") the main window runs,
+// when there is a display; without one the run says so and returns 1 (10
+// with "-viewer").
 [[nodiscard]] int32_t RunProgram(std::span<const std::string> args);

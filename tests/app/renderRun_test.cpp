@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,30 @@ void ExpectSamePixels(const fs::path& got, const fs::path& want) {
     for (int32_t x = 0; x < a->Width(); ++x)
       ASSERT_EQ(a->getColor(x, y), b->getColor(x, y)) << x << ", " << y;
 }
+
+// No window system for the scope: the variables that name one unset, put
+// back afterwards.
+class NoDisplay {
+ public:
+  NoDisplay() {
+    for (const char* name : kNames) {
+      const char* v = std::getenv(name);
+      saved_.emplace_back(name, v != nullptr ? std::optional<std::string>(v) : std::nullopt);
+      ::unsetenv(name);
+    }
+  }
+  ~NoDisplay() {
+    for (const auto& [name, value] : saved_) {
+      if (value) ::setenv(name, value->c_str(), 1);
+    }
+  }
+  NoDisplay(const NoDisplay&) = delete;
+  NoDisplay& operator=(const NoDisplay&) = delete;
+
+ private:
+  static constexpr const char* kNames[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
 
 // The sample, made once for every test of the file.
 class RenderRun : public ::testing::Test {
@@ -214,7 +239,11 @@ TEST_F(RenderRun, FailuresEndTheRunWithTheirCodes) {
   EXPECT_EQ(Names(none),
             (std::vector<std::string>{"missing.bad", "old.bad", "old.tbv", "sample.qv5"}));
   EXPECT_EQ(Run({"-render"}), 10);
-  EXPECT_EQ(Run({"-viewer", (none / "sample.qv5").string()}), 10);
+  {
+    // Without a display the viewer mode cannot show its window.
+    const NoDisplay noDisplay;
+    EXPECT_EQ(Run({"-viewer", (none / "sample.qv5").string()}), 10);
+  }
   EXPECT_EQ(Run({"-render", "-texture", (none / "sample.qv5").string()}), 10);
 
   // An output folder that cannot be written: 9.
@@ -341,7 +370,12 @@ TEST_F(RenderRun, AProtectedExportMarksTheFileAndNotTheRecording) {
   EXPECT_EQ(Run({"-render", "-png", "-o" + prt.string(), (d / "locked.qv5").string()}), 11);
 }
 
-TEST_F(RenderRun, WithoutRenderTheProgramPrintsItsUsage) { EXPECT_EQ(Run({}), 0); }
+TEST_F(RenderRun, WithoutADisplayTheWindowRunsEndAtOnce) {
+  const NoDisplay noDisplay;
+  EXPECT_EQ(Run({}), 1);
+  EXPECT_EQ(Run({(dir_ / "sample.qv5").string()}), 1);
+  EXPECT_EQ(Run({"-viewer", "-t0", (dir_ / "sample.qv5").string()}), 10);
+}
 
 // The bundled sample and its picture are what the generator makes;
 // QR_UPDATE_GOLDENS=1 writes them anew.

@@ -1,0 +1,812 @@
+#include "gui/mainwindow/mainForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+
+#include "gui/base/cursorTable.h"
+#include "gui/base/modalRunner.h"
+#include "gui/docwindow/docViewUndoSave.h"
+#include "gui/docwindow/drawWindowWidget.h"
+#include "gui/docwindow/tabletAdapter.h"
+#include "gui/forms/messageDlgs.h"
+#include "gui/forms/shellOpen.h"
+#include "gui/mainwindow/mainCursors.h"
+#include "gui/mainwindow/toolForm.h"
+#include "gui/widgets/formPlacement.h"
+#include "main/brush/strokeWriters.h"
+#include "main/paper/Paper.h"
+#include "main/shell/appProfile.h"
+
+namespace {
+
+// The maker's pages (the web help in English, the home page, the page that
+// asks for contributions) and its web domain.
+constexpr const char* kWebDomain = "quillorama.example.org";
+constexpr const char* kWebHelpPage = "https://quillorama.example.org/help/en/index.html";
+constexpr const char* kHomePage = "https://quillorama.example.org/";
+constexpr const char* kContributePage = "https://quillorama.example.org/contribute.html";
+
+uint32_t ElapsedMs() {
+  static QElapsedTimer timer = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return uint32_t(timer.elapsed());
+}
+
+}  // namespace
+
+std::string FormatProgramVersion() {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d.%d.%2.2d", 5, 5, 21);
+  return text;
+}
+
+// FormCreate. Steps the program keeps no counterpart for (the component
+// object library, the action numbers) are left out; the steps of the menus,
+// the tool bar and the shortcut manager are traced where they will run.
+TMainForm::TMainForm(SMainFormStart AStart, QWidget* AParent)
+    : QMainWindow(AParent),
+      FStart(std::move(AStart)),
+      FArea(new QMdiArea(this)),
+      FTimer1(new QTimer(this)),
+      FEventTimer(new QTimer(this)),
+      FClock(&ElapsedMs) {
+  setCentralWidget(FArea);
+  FPreviousShell = SetAppShell(this);
+  FUndoSave = std::make_unique<TDocViewUndoSave>();
+  Trace("setAppCaption");
+  setAppCaption(makeVersionCaption(false));
+  // The recent-file lists belong to the file dispatch.
+  Trace("recentFiles");
+  // NOT BUILT YET: the tool bar (its band and place, ToolBarView, ToolBarLeft).
+  Trace("controlBar");
+  (void)buildToolBar();
+  Trace("loadCursors");
+  (void)loadCursors();
+  Trace("modalCleared");
+  FModalShow = false;
+  FFormModal = nullptr;
+  // The application's activation reaches AppActivate through event(); the
+  // hint goes to the status bar; the message hook is the input routing's.
+  Trace("appEvents");
+  Trace("tablet");
+  const CAppProfile& profile = AppProfile();
+  ITabletLibrary* library = FStart.tabletLibrary;
+  if (library == nullptr) {
+    FTabletQueue = std::make_unique<TTabletQueue>(STabletDeviceInfo{}, QtVirtualScreen());
+    library = FTabletQueue.get();
+  }
+  FTablet = std::make_unique<TWinTab32>(library, !profile.ignoreTablet, profile.tabletType);
+  FTabletPoster = new TTabletMessagePoster(
+      [this](const TTabletMessage& m) { (void)RouteTabletMessage(*FTablet, m, *this); }, this);
+  if (FTabletQueue) FTabletAdapter = new TTabletAdapter(*FTabletQueue, this);
+  (void)openTablet();
+  Trace("helpCaptions");
+  (void)buildMenus();
+  Trace("shortCutMngr");
+  FEventCapTime = 0;
+  FMenuLoop = false;
+  FDisableTablet = false;
+  Trace("appVersionID");
+  AppProfile().appVerID = 30;
+  Trace("firstActivate");
+  FFirstActivate = true;
+  FLastStroke = 0;
+  Trace("acceptDrops");
+  setAcceptDrops(true);
+  Trace("placement");
+  resize(1024, 768);
+  if (profile.mainWinPos.x >= 0 || profile.mainWinPos.y >= 0)
+    move(profile.mainWinPos.x, profile.mainWinPos.y);
+  if (!profile.mainWinMax && profile.mainWinSize.x >= 0 && profile.mainWinSize.y >= 0)
+    resize(profile.mainWinSize.x, profile.mainWinSize.y);
+  if (profile.mainWinMax) setWindowState(windowState() | Qt::WindowMaximized);
+  (void)KeepFormOnScreen(*this);
+  Trace("statusBar");
+  BuildStatusBar();
+  FStatusType = stSize;
+  outputStatusTabletType(profile.tabletType);
+  outputStatusTabletMode(profile.DrawToolMode);
+  Trace("timer");
+  FTimer1->setInterval(250);
+  connect(FTimer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  FTimer1->start();
+  FEventTimer->setInterval(10);
+  connect(FEventTimer, &QTimer::timeout, this, [this] { EventTimerTimer(); });
+  FEventTimer->start();
+  FWindowCounter = 0;
+  LoadPreferences();
+  connect(FArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+    WindowActivated(sub != nullptr ? dynamic_cast<TDrawWindowWidget*>(sub->widget()) : nullptr);
+  });
+}
+
+TMainForm::~TMainForm() { FormDestroy(); }
+
+void TMainForm::Trace(std::string_view AName) const {
+  if (FStart.trace != nullptr) FStart.trace->Step(AName);
+}
+
+void TMainForm::LoadPreferences() {
+  const CAppProfile& profile = AppProfile();
+  FPreferences.mouseMBtnFunc = profile.mouseMBtnFunc;
+  FPreferences.WheelZoomReverse = profile.WheelZoomReverse;
+  FPreferences.RotateStepAngle = Single(profile.RotateStepAngle);
+  FPreferences.UseOldShortCut = profile.UseOldShortCut;
+  FPreferences.UseRBtnPicker = profile.UseRBtnPicker;
+  FPreferences.colorPickupWhileDragging = profile.colorPickupWhileDragging;
+  FPreferences.useAutoScroll = profile.useAutoScroll;
+  FPreferences.actualPixelsWithHandDoubleClick = profile.actualPixelsWithHandDoubleClick;
+  FPreferences.BrushGhost = profile.BrushGhost;
+  FPreferences.showScrollBar = profile.showScrollBar;
+  FPreferences.gridSize = profile.gridSize;
+}
+
+void TMainForm::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setSizeGripEnabled(false);
+  for (int32_t i = 0; i < stiMaxNum; ++i) {
+    const SStatusPanel& p = StatusPanel(eStatusItem(i));
+    auto* label = new QLabel(QString::fromUtf8(p.initialText), bar);
+    label->setObjectName(QStringLiteral("statusPanel%1").arg(i));
+    label->setAlignment((p.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    label->setFrameShape(p.bevel ? QFrame::Panel : QFrame::NoFrame);
+    label->setFrameShadow(p.raised ? QFrame::Raised : QFrame::Sunken);
+    bar->addWidget(label, i == stiHint ? 1 : 0);
+    FPanels[i] = label;
+  }
+  StatusBarResize();
+}
+
+void TMainForm::StatusBarResize() {
+  if (FPanels[0] == nullptr) return;
+  for (int32_t i = 0; i < stiMaxNum; ++i) {
+    const SStatusPanel& p = StatusPanel(eStatusItem(i));
+    const int32_t w = p.width >= 0 ? p.width : std::max(0, StatusHintWidth(statusBar()->width()));
+    FPanels[i]->setFixedWidth(w);
+  }
+}
+
+void TMainForm::resizeEvent(QResizeEvent* AEvent) {
+  QMainWindow::resizeEvent(AEvent);
+  StatusBarResize();
+}
+
+// ---------------------------------------------------------------------------
+// Activation
+
+bool TMainForm::event(QEvent* AEvent) {
+  const bool done = QMainWindow::event(AEvent);
+  switch (AEvent->type()) {
+    case QEvent::WindowActivate:
+      AppActivate();
+      break;
+    case QEvent::WindowDeactivate:
+      AppDeactivate();
+      break;
+    default:
+      break;
+  }
+  return done;
+}
+
+void TMainForm::changeEvent(QEvent* AEvent) {
+  QMainWindow::changeEvent(AEvent);
+  if (AEvent->type() == QEvent::ActivationChange) {
+    // The tablet context follows the application's activation.
+    if (isActiveWindow())
+      (void)openTablet();
+  }
+}
+
+void TMainForm::AppActivate() {
+  if (FFirstActivate) doFirstActivate();
+  UpdateEnable(true);
+  if (TDrawWindowWidget* w = AC()) w->Window().FormActivate();
+}
+
+void TMainForm::AppDeactivate() {
+  if (TDrawWindowWidget* w = AC()) w->Window().FormDeactivate();
+}
+
+void TMainForm::doFirstActivate() {
+  Trace("CreateToolForm");
+  FTool = CreateToolForm([this] { return AC(); },
+                         [this](const std::string& AHint) { outputStatusHint(AHint); });
+  FTool->SetFlushTablet([this] { (void)FTablet->flushPackets(); });
+  // NOT BUILT YET: the shortcut file and the actions' keys.
+  Trace("shortCuts");
+  Trace("setLastTools");
+  (void)FTool->setLastTools();
+  (void)FTool->setNextDetails();
+  Trace("SetupPreviewPixelWriters");
+  SetupPreviewPixelWriters(FTool->Stroke());
+  Trace("paintLevel");
+  FPaintLevel = PAINT_LEVEL_Qr5;
+  Trace("idle");
+  Trace("firstActivateDone");
+  FFirstActivate = false;
+  Trace("InitFirstTime");
+  (void)FTool->InitFirstTime();
+  Trace("setAppCaption");
+  setAppCaption(makeVersionCaption(true));
+  Trace("openFiles");
+  for (const std::string& path : FStart.files) {
+    if (path.empty()) continue;
+    TDrawWindowWidget* opened = openFile(path);
+    if (opened == nullptr && FStart.settings.RenderMode) {
+      // A run whose file does not open ends with 10 and its marker.
+      TDrawWindow marker(FStart.settings);
+      marker.renderQuit(path, kRenderError);
+      FExitCode = kRenderError;
+      FViewerEnding = true;
+      QTimer::singleShot(0, this, [this] { close(); });
+      break;
+    }
+    // A run plays one record only.
+    if (opened != nullptr && FStart.settings.RenderMode) break;
+  }
+  Trace("DetectSIMDSupport");
+  FSupportSIMDType = DetectSIMDSupport();
+  if (FSupportSIMDType < stSSE2) ::ShowWarning("CPUがSSE2に対応していないため正常に動作しません");
+  Trace("activate");
+  activateWindow();
+}
+
+void TMainForm::WindowActivated(TDrawWindowWidget* AWidget) {
+  if (AWidget == FActivated) return;
+  if (FActivated != nullptr) FActivated->Window().FormDeactivate();
+  FActivated = AWidget;
+  if (AWidget != nullptr) AWidget->Window().FormActivate();
+}
+
+// ---------------------------------------------------------------------------
+// Document windows
+
+TDrawWindowWidget* TMainForm::AC() const {
+  QMdiSubWindow* sub = FArea->activeSubWindow();
+  if (sub == nullptr && !FArea->subWindowList().isEmpty()) sub = FArea->subWindowList().last();
+  return sub != nullptr ? dynamic_cast<TDrawWindowWidget*>(sub->widget()) : nullptr;
+}
+
+std::vector<TDrawWindowWidget*> TMainForm::DocumentWindows() const {
+  std::vector<TDrawWindowWidget*> list;
+  for (QMdiSubWindow* sub : FArea->subWindowList()) {
+    if (auto* w = dynamic_cast<TDrawWindowWidget*>(sub->widget())) list.push_back(w);
+  }
+  return list;
+}
+
+TDrawWindowWidget* TMainForm::CreateMDIChild(const std::string& ACaption) {
+  if (FTool == nullptr) doFirstActivate();
+  ++FWindowCounter;
+  auto* widget = new TDrawWindowWidget(FStart.settings, *FTool);
+  widget->SetShowScrollBar(AppProfile().showScrollBar);
+  widget->Window().SetInputServices(*FTool, *this);
+  widget->Window().SetUndoSaveHost(*FUndoSave);
+  widget->Window().SetEventPlayHost(*this);
+  widget->Window().eventWait = AppProfile().eventWait;
+  widget->Window().UseDateFileName = AppProfile().UseDateFileName;
+  widget->SetTabletAdapter(FTabletAdapter);
+  connect(widget, &QObject::destroyed, this, [this, widget] {
+    if (FActivated == widget) FActivated = nullptr;
+  });
+  const bool only = DocumentWindows().empty();
+  QMdiSubWindow* sub = TDrawWindowWidget::AddToArea(*FArea, *widget);
+  if (!ACaption.empty()) widget->SetCaption(ACaption);
+  if (only && AppProfile().childWinMax)
+    sub->showMaximized();
+  else
+    sub->show();
+  return widget;
+}
+
+void TMainForm::TileChildren() {
+  std::vector<QMdiSubWindow*> subs;
+  for (QMdiSubWindow* sub : FArea->subWindowList()) {
+    if (!sub->isMinimized() && sub->isVisible()) subs.push_back(sub);
+  }
+  if (subs.empty()) return;
+  const int n = int(subs.size());
+  int cols = 1;
+  while (cols * cols < n) ++cols;
+  const int rows = (n + cols - 1) / cols;
+  const QSize area = FArea->viewport()->size();
+  int i = 0;
+  for (int r = 0; r < rows; ++r) {
+    // The last row shares the width among the windows left.
+    const int inRow = r == rows - 1 ? n - i : cols;
+    const int h = area.height() / rows;
+    for (int c = 0; c < inRow; ++c, ++i) {
+      const int w = area.width() / inRow;
+      subs[size_t(i)]->showNormal();
+      subs[size_t(i)]->setGeometry(c * w, r * h, w, h);
+    }
+  }
+}
+
+void TMainForm::CalcMDIChildrenFormSize() {
+  for (TDrawWindowWidget* w : DocumentWindows()) w->formSizeCorrect(false, false);
+}
+
+TDrawWindowWidget* TMainForm::openFile(const std::string& APath) {
+  return FOpener ? FOpener(*this, APath) : OpenFileDirect(APath);
+}
+
+// ---------------------------------------------------------------------------
+// Timers and idle
+
+void TMainForm::UpdateEnable(bool /*AEnable*/) {
+  if (!FTimer1->isActive()) FTimer1->start();
+  TDrawWindowWidget* w = AC();
+  FFastUpdt = w != nullptr && w->Window().paper() != nullptr &&
+              (w->Window().isEventPlaying() || w->Window().paper()->PaperMode() == PM_NETWORK);
+}
+
+bool TMainForm::AppIdle() {
+  if (!FFastUpdt) return false;
+  updateStatus();
+  return true;
+}
+
+bool TMainForm::StatusTimerActive() const { return FTimer1->isActive(); }
+
+void TMainForm::Timer1Timer() {
+  if (FDestroying) return;
+  updateStatus();
+  if (TDrawWindowWidget* w = AC()) w->Window().Input().Timer1Timer();
+}
+
+void TMainForm::EventTimerTimer() {
+  if (FDestroying) return;
+  playEventStep(AC());
+}
+
+void TMainForm::updateStatus() {
+  TDrawWindowWidget* w = AC();
+  if (w == nullptr || FDestroying) return;
+  TPaper* paper = w->Window().paper();
+  if (paper == nullptr || paper->getLayerCount() <= 0 || paper->getMaskCount() <= 0) return;
+  outputStatus();
+  outputStatusText(StatusTabletEnabledText(FTablet->isOpened()), stiTabletEnabled);
+}
+
+void TMainForm::playEventStep(TDrawWindowWidget* AWindow) {
+  if (AWindow == nullptr) return;
+  TDrawWindow& window = AWindow->Window();
+  if (window.isEventPlaying() && window.paper() != nullptr) {
+    const sSize before = window.paper()->PaperSize();
+    if (window.eventType() == evtTBV)
+      window.playEventTBV();
+    else
+      (void)window.playEventQVS();
+    if (window.paper() != nullptr) {
+      const sSize after = window.paper()->PaperSize();
+      if (after.x != before.x || after.y != before.y) window.afterLoadFile();
+    }
+    window.View().UpdateAll();
+  }
+  CheckViewerEnd(*AWindow);
+}
+
+bool TMainForm::updateEventPlayCaption(TDrawWindowWidget* /*AWindow*/, uint32_t ATime,
+                                       uint32_t ACount, uint32_t APosition) {
+  if (ATime - FEventCapTime <= 1000) return false;
+  if (!FMenuLoop && FTool != nullptr) (void)FTool->SetPlayProgress(APosition, ACount, ATime);
+  FEventCapTime = ATime;
+  return true;
+}
+
+void TMainForm::CheckViewerEnd(TDrawWindowWidget& AWidget) {
+  if (!FStart.settings.RenderMode || FViewerEnding || !AWidget.Window().closeRequested()) return;
+  FViewerEnding = true;
+  FExitCode = AWidget.Window().resultCode();
+  // The caller's window is named by a handle of another system: nothing is
+  // posted to it; the exit status carries the code.
+  const int32_t wait = FStart.settings.ViewerMode ? std::max(0, FStart.viewerWaitSeconds) : 0;
+  QTimer::singleShot(wait * 1000, this, [this] { close(); });
+}
+
+// ---------------------------------------------------------------------------
+// Status bar
+
+void TMainForm::outputStatusText(const std::string& AText, eStatusItem AItem) {
+  if (AItem < 0 || AItem >= stiMaxNum || FPanels[AItem] == nullptr) return;
+  FPanels[AItem]->setText(QString::fromStdString(AText));
+}
+
+std::string TMainForm::statusText(eStatusItem AItem) const {
+  return FPanels[AItem]->text().toStdString();
+}
+
+void TMainForm::outputStatus() {
+  TDrawWindowWidget* w = AC();
+  TPaper* paper = w != nullptr ? w->Window().paper() : nullptr;
+  if (paper == nullptr) {
+    outputStatusText(std::string(), stiReso);
+    return;
+  }
+  switch (FStatusType) {
+    case stSize: {
+      const sSize s = paper->PaperSize();
+      outputStatusReso(s.x, s.y);
+      break;
+    }
+    case stAll:
+    case stLayer:
+    case stUndo: {
+      uint64_t layers = 0, undo = 0;
+      const uint64_t total = paper->UsedMemory(layers, undo);
+      if (FStatusType == stAll)
+        outputStatusAllMemory(total);
+      else if (FStatusType == stLayer)
+        outputStatusLayerMemory(layers);
+      else
+        outputStatusUndoMemory(undo);
+      break;
+    }
+  }
+}
+
+void TMainForm::outputStatusZoom(double APercent) {
+  outputStatusText(StatusZoomText(APercent), stiZoom);
+}
+void TMainForm::outputStatusRot(double ADegrees) {
+  outputStatusText(StatusRotText(ADegrees), stiRot);
+}
+void TMainForm::outputStatusReso(int32_t AWidth, int32_t AHeight) {
+  outputStatusText(StatusResoText(AWidth, AHeight), stiReso);
+}
+void TMainForm::outputStatusAllMemory(uint64_t ABytes) {
+  outputStatusText(StatusMemoryText(kStatusAllMemoryLabel, ABytes), stiReso);
+}
+void TMainForm::outputStatusLayerMemory(uint64_t ABytes) {
+  outputStatusText(StatusMemoryText(kStatusLayerMemoryLabel, ABytes), stiReso);
+}
+void TMainForm::outputStatusUndoMemory(uint64_t ABytes) {
+  outputStatusText(StatusMemoryText(kStatusUndoMemoryLabel, ABytes), stiReso);
+}
+void TMainForm::outputStatusTabletType(int32_t AIndex) {
+  outputStatusText(StatusTabletTypeText(AIndex), stiTabletType);
+}
+void TMainForm::outputStatusTabletMode(bool AFlag) {
+  outputStatusText(StatusTabletModeText(AFlag), stiTabletMode);
+}
+
+void TMainForm::StatusBarClick(eStatusItem AItem) {
+  switch (AItem) {
+    case stiZoom:
+    case stiRot:
+    case stiReso:
+      if (AC() != nullptr) (void)showStatusPopup(AItem);
+      break;
+    case stiTabletEnabled:
+      closeTablet();
+      (void)openTablet();
+      if (FTool != nullptr) {
+        TDrawWindowWidget* w = AC();
+        FTool->SetWindow(w != nullptr ? &w->Window() : nullptr);
+        (void)FTool->DispatchPaintParam();
+      }
+      break;
+    case stiTabletType:
+    case stiTabletMode:
+      (void)showStatusPopup(AItem);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Modal forms
+
+int32_t TMainForm::doShowModal(QDialog& AForm) {
+  if (FModalShow) return 2;
+  FModalShow = true;
+  FFormModal = &AForm;
+  struct SClear {
+    TMainForm& form;
+    ~SClear() {
+      form.FModalShow = false;
+      form.FFormModal = nullptr;
+      // The frame lays itself out again.
+      form.setGeometry(form.geometry());
+      form.update();
+    }
+  } clear{*this};
+  return ModalRunner().runModal(AForm);
+}
+
+// ---------------------------------------------------------------------------
+// Tablet
+
+bool TMainForm::openTablet() {
+  if (FDisableTablet || !FTablet->isEnable()) return false;
+  if (FTablet->isOpened()) FTablet->Close();
+  return FTablet->Open(*FTabletPoster);
+}
+
+void TMainForm::closeTablet() {
+  if (FTablet->isEnable()) FTablet->Close();
+}
+
+// ---------------------------------------------------------------------------
+// Warnings, captions, help
+
+bool TMainForm::postMsgWarningOut(const std::string& AText) {
+  return QMetaObject::invokeMethod(
+      this, [AText] { ShowWarningBox(QString::fromStdString(AText)); }, Qt::QueuedConnection);
+}
+
+void TMainForm::ShowWarning(const std::string& AText) { ::ShowWarning(std::string_view(AText)); }
+
+std::string TMainForm::makeVersionCaption(bool /*AFirst*/) { return std::string(kMainFormAppName); }
+
+void TMainForm::setAppCaption(const std::string& AText) {
+  setWindowTitle(QString::fromStdString(AText));
+  QApplication::setApplicationDisplayName(QString());
+  QApplication::setApplicationName(QString::fromStdString(AText));
+}
+
+bool TMainForm::showHelp() {
+  const std::string path = AppProfile().appPath + "/help/index.html";
+  if (OpenInShell(QString::fromStdString(path))) return true;
+  ::ShowWarning("ヘルプファイルの表示に失敗しました\r   file = " + path);
+  return false;
+}
+
+bool TMainForm::showWebHelp() {
+  const std::string path = AppProfile().appPath + "/index.html";
+  if (OpenInShell(QString::fromStdString(path))) return true;
+  return OpenUrlInBrowser(QString::fromUtf8(kWebHelpPage));
+}
+
+bool TMainForm::showHomePage() { return OpenUrlInBrowser(QString::fromUtf8(kHomePage)); }
+
+bool TMainForm::showContributePage() {
+  (void)kWebDomain;
+  return OpenUrlInBrowser(QString::fromUtf8(kContributePage));
+}
+
+// ---------------------------------------------------------------------------
+// Paint level
+
+bool TMainForm::getPaintLevelDW(ePaintLevel& ALevel) const {
+  TDrawWindowWidget* w = AC();
+  if (w == nullptr || w->Window().paper() == nullptr) {
+    ALevel = FPaintLevel;
+    return false;
+  }
+  ALevel = w->Window().paper()->getActPaintLevel();
+  return true;
+}
+
+void TMainForm::switchPaintLevel(ePaintLevel ALevel) {
+  if (ALevel == FPaintLevel) return;
+  FPaintLevel = ALevel;
+  if (TDrawWindowWidget* w = AC()) (void)w->Window().Input().switchPaintLevel(ALevel);
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+void TMainForm::closeEvent(QCloseEvent* AEvent) {
+  Trace("FormCloseQuery");
+  if (!FStart.settings.RenderMode && FTool != nullptr && !FTool->CanClose()) {
+    AEvent->ignore();
+    return;
+  }
+  // Every document window asks about its own changes; one that stays
+  // keeps the main window open.
+  if (FTool != nullptr) FTool->SetMainClosing(true);
+  FArea->closeAllSubWindows();
+  if (!FArea->subWindowList().isEmpty()) {
+    if (FTool != nullptr) FTool->SetMainClosing(false);
+    AEvent->ignore();
+    return;
+  }
+  Trace("FormClose");
+  savePosition();
+  FDestroying = true;
+  FTimer1->stop();
+  FEventTimer->stop();
+  AEvent->accept();
+}
+
+void TMainForm::savePosition() {
+  CAppProfile& profile = AppProfile();
+  profile.mainWinMax = isMaximized();
+  const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
+  profile.mainWinPos = TPoint{g.x(), g.y()};
+  profile.mainWinSize = sSize{g.width(), g.height()};
+}
+
+void TMainForm::FormDestroy() {
+  if (FPreviousShell == nullptr && FTablet == nullptr) return;
+  Trace("FormDestroy");
+  FDestroying = true;
+  FTimer1->stop();
+  FEventTimer->stop();
+  FActivated = nullptr;
+  FArea->disconnect(this);
+  // The windows go before the shell their documents read, those closed
+  // and waiting for their deferred deletion too.
+  QList<QPointer<QMdiSubWindow>> subs;
+  for (QMdiSubWindow* sub : FArea->findChildren<QMdiSubWindow*>()) subs.append(sub);
+  for (const QPointer<QMdiSubWindow>& sub : subs) delete sub.data();
+  if (FTablet != nullptr) FTablet->Close();
+  FreeToolForm(FTool);
+  ClearRegisteredCursors();
+  SetAppShell(FPreviousShell);
+  FPreviousShell = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// IAppShell and the preferences the documents read
+
+TStroke* TMainForm::GetStroke() const { return FTool != nullptr ? &FTool->Stroke() : nullptr; }
+CPenRender* TMainForm::GetPenRender() const {
+  return FTool != nullptr ? &FTool->PenRender() : nullptr;
+}
+CPenRender5* TMainForm::GetPenRender5() const {
+  return FTool != nullptr ? &FTool->PenRender5() : nullptr;
+}
+CPenShapeObj* TMainForm::selectedPenShapeObj() const {
+  return FTool != nullptr ? FTool->SelectedNib() : nullptr;
+}
+CGradMngr* TMainForm::GetGradMngr() const { return FTool != nullptr ? &FTool->GradMngr() : nullptr; }
+int32_t TMainForm::undoMax() const { return AppProfile().undoMax; }
+bool TMainForm::titleFullpath() const { return AppProfile().titleFullpath; }
+uint32_t TMainForm::TransformAnchorPos() const { return AppProfile().TransformAnchorPos; }
+int32_t TMainForm::wandLimit() const { return AppProfile().wandLimit; }
+int32_t TMainForm::wandTarget() const { return AppProfile().wandTarget; }
+int32_t TMainForm::fillLimit() const { return AppProfile().fillLimit; }
+int32_t TMainForm::fillTarget() const { return AppProfile().fillTarget; }
+bool TMainForm::UseOldShortCut() const { return AppProfile().UseOldShortCut; }
+
+// ---------------------------------------------------------------------------
+// The main window of the document windows' input
+
+bool TMainForm::tabletPaints() const { return FTablet->isEnable() && FTablet->PenRecognition(); }
+
+void TMainForm::SetStatusTimer(bool AEnabled) {
+  if (AEnabled) {
+    if (!FTimer1->isActive()) FTimer1->start();
+  } else {
+    FTimer1->stop();
+  }
+}
+
+void TMainForm::PostCloseRequest() {
+  QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+void TMainForm::ActivateNextWindow(bool ANext) {
+  if (ANext)
+    FArea->activateNextSubWindow();
+  else
+    FArea->activatePreviousSubWindow();
+}
+
+std::vector<IMainWindowServices::SOtherWindow> TMainForm::otherWindows() const {
+  std::vector<SOtherWindow> others;
+  const TDrawWindowWidget* active = AC();
+  for (TDrawWindowWidget* w : DocumentWindows()) {
+    if (w == active || w->Window().paper() == nullptr) continue;
+    others.push_back(SOtherWindow{w->Window().paper()->GetCaption(), w->Window().paper()->Modified()});
+  }
+  return others;
+}
+
+void TMainForm::SetOtherWindowCaption(size_t AIndex, const std::string& ACaption) {
+  size_t i = 0;
+  const TDrawWindowWidget* active = AC();
+  for (TDrawWindowWidget* w : DocumentWindows()) {
+    if (w == active || w->Window().paper() == nullptr) continue;
+    if (i++ == AIndex) w->SetCaption(ACaption);
+  }
+}
+
+void TMainForm::ShowStatus(const std::string& AZoom, const std::string& ARotation, bool AClear) {
+  if (AClear) {
+    outputStatusText(std::string(), stiZoom);
+    outputStatusText(std::string(), stiRot);
+    outputStatusText(std::string(), stiReso);
+    return;
+  }
+  outputStatusText(AZoom, stiZoom);
+  outputStatusText(ARotation, stiRot);
+}
+
+void TMainForm::ShowStatusRotation(const std::string& ARotation) {
+  outputStatusText(ARotation, stiRot);
+}
+
+void TMainForm::outputStatusHint(const std::string& AHint) { outputStatusText(AHint, stiHint); }
+
+// ---------------------------------------------------------------------------
+// The tablet's route into the active window
+
+bool TMainForm::nowResizeWindow() const {
+  TDrawWindowWidget* w = AC();
+  return w != nullptr && w->Window().nowResizeWindow();
+}
+
+bool TMainForm::canUseTools() const {
+  TDrawWindowWidget* w = AC();
+  return w != nullptr && w->Window().canUseTools();
+}
+
+bool TMainForm::isEventPlaying() const {
+  TDrawWindowWidget* w = AC();
+  return w != nullptr && w->Window().isEventPlaying();
+}
+
+bool TMainForm::isStrokingNow() const {
+  TDrawWindowWidget* w = AC();
+  return w != nullptr && w->Window().isStrokingNow();
+}
+
+int32_t TMainForm::doPaint(Single x, Single y, Single prs, TStroke& strk, bool tb, bool AConvert) {
+  TDrawWindowWidget* w = AC();
+  if (w == nullptr) return -1;
+  TWindowInput& input = w->Window().Input();
+  if (tb) input.nowTabletPaint = true;
+  return input.doPaint(x, y, prs, strk, tb, AConvert);
+}
+
+void TMainForm::chkStrokeEnd(Single x, Single y, TStroke& strk, bool tb, bool add, bool AConvert) {
+  if (TDrawWindowWidget* w = AC()) w->Window().Input().chkStrokeEnd(x, y, strk, tb, add, AConvert);
+}
+
+void TMainForm::setSnapEnd() {
+  if (TDrawWindowWidget* w = AC()) w->Window().Input().setSnapEnd();
+}
+
+void TMainForm::SetAutoScrollTimer(bool AEnabled) {
+  if (TDrawWindowWidget* w = AC()) w->SetAutoScrollTimer(AEnabled);
+}
+
+TToolSubKind TMainForm::FToolSubMode() const {
+  return FTool != nullptr ? FTool->FToolSubMode() : tskDrawLocus;
+}
+
+bool TMainForm::DrawToolMode() const { return AppProfile().DrawToolMode; }
+
+bool TMainForm::pointOverClient(TPoint AScreen) const {
+  TDrawWindowWidget* w = AC();
+  if (w == nullptr) return false;
+  const QPoint local = w->mapFromGlobal(QPoint(AScreen.x, AScreen.y));
+  const sSize port = w->Window().View().ViewportSize();
+  if (local.x() < 0 || local.y() < 0 || local.x() >= port.x || local.y() >= port.y) return false;
+  const QWidget* under = QApplication::widgetAt(QPoint(AScreen.x, AScreen.y));
+  return under == nullptr || under == w;
+}
+
+// ---------------------------------------------------------------------------
+// Playback's host
+
+uint32_t TMainForm::NowMs() const { return FClock(); }
+
+void TMainForm::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TMainForm::SetPlayProgress(uint32_t APos, uint32_t ACount) {
+  (void)updateEventPlayCaption(AC(), NowMs(), ACount, APos);
+}
+
+int32_t TMainForm::EventCapacity() const { return AppProfile().EventCapacity; }
+bool TMainForm::PlayAntiOff() const { return AppProfile().PlayAntiOff; }
+bool TMainForm::useZoomAntialias() const { return AppProfile().useZoomAntialias; }

@@ -1,0 +1,302 @@
+#include "gui/mainwindow/mainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "gui/base/cursorTable.h"
+#include "gui/base/modalRunner.h"
+#include "gui/mainwindow/mainCursors.h"
+#include "gui/mainwindow/mainStartup.h"
+#include "gui/mainwindow/statusTexts.h"
+#include "gui/mainwindow/toolForm.h"
+#include "main/docwindow/cursorNumbers.h"
+
+namespace mainForm_test {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "gui_mainwindow_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class TRecorder final : public IMainFormTrace {
+ public:
+  void Step(std::string_view AName) override { steps.emplace_back(AName); }
+  std::vector<std::string> steps;
+};
+
+TEST(MainStatusTexts, EachPanelsTextAsTheBarShowsIt) {
+  const struct {
+    std::string got, want;
+  } cases[] = {
+      {StatusResoText(640, 480), "640 × 480 px"},
+      {StatusMemoryText(kStatusAllMemoryLabel, 0), "使用メモリ : 0 Bytes"},
+      {StatusMemoryText(kStatusAllMemoryLabel, 1024), "使用メモリ : 1024 Bytes"},
+      {StatusMemoryText(kStatusLayerMemoryLabel, 1025), "レイヤー : 1.00 KB"},
+      {StatusMemoryText(kStatusLayerMemoryLabel, 1048576), "レイヤー : 1024.00 KB"},
+      {StatusMemoryText(kStatusUndoMemoryLabel, 1048577), "アンドゥ : 1.00 MB"},
+      {StatusMemoryText(kStatusUndoMemoryLabel, 1073741824), "アンドゥ : 1024.00 MB"},
+      {StatusMemoryText(kStatusAllMemoryLabel, 1073741825), "使用メモリ : 1.00 GB"},
+      {StatusMemoryText(kStatusAllMemoryLabel, 5ull << 30), "使用メモリ : 5.00 GB"},
+      {StatusZoomText(100), "100.0 %"},
+      {StatusZoomText(12.5), "12.5 %"},
+      {StatusRotText(30), "-30.0 °"},
+      {StatusRotText(-45.5), "45.5 °"},
+      {StatusRotText(0), "0.0 °"},
+      {StatusTabletTypeText(0), "タブレット 1"},
+      {StatusTabletTypeText(2), "タブレット 3"},
+      {StatusTabletModeText(true), "タブレット座標"},
+      {StatusTabletModeText(false), "OS 座標"},
+      {StatusTabletEnabledText(true), "On"},
+      {StatusTabletEnabledText(false), "Off"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+  EXPECT_EQ(StatusHintWidth(800), 320);
+}
+
+class MainForm : public ::testing::Test {
+ protected:
+  void SetUp() override { (void)App(); }
+};
+
+TEST_F(MainForm, CreationRunsItsStepsInOrderAndShowsTheSevenPanels) {
+  TRecorder trace;
+  SMainFormStart start;
+  start.trace = &trace;
+  {
+    TMainForm form(start);
+    EXPECT_EQ(trace.steps,
+              (std::vector<std::string>{"setAppCaption", "recentFiles", "controlBar", "loadCursors",
+                                        "modalCleared", "appEvents", "tablet", "helpCaptions",
+                                        "shortCutMngr", "appVersionID", "firstActivate",
+                                        "acceptDrops", "placement", "statusBar", "timer"}));
+    EXPECT_EQ(form.windowTitle().toStdString(), "Quillorama 5.5");
+    EXPECT_TRUE(form.firstActivatePending());
+    EXPECT_TRUE(form.StatusTimerActive());
+    EXPECT_EQ(form.statusText(stiTabletEnabled), "Off");
+    EXPECT_EQ(form.statusText(stiTabletMode), "タブレット座標");
+    for (int32_t i = 0; i < stiMaxNum; ++i)
+      EXPECT_EQ(form.StatusPanelLabel(eStatusItem(i)).width() > 0 || i == stiHint, true) << i;
+    // With no document window the status output empties the size panel.
+    form.outputStatusText("x", stiReso);
+    form.outputStatus();
+    EXPECT_EQ(form.statusText(stiReso), "");
+
+    trace.steps.clear();
+    form.AppActivate();
+    EXPECT_EQ(trace.steps,
+              (std::vector<std::string>{"CreateToolForm", "shortCuts", "setLastTools",
+                                        "SetupPreviewPixelWriters", "paintLevel", "idle",
+                                        "firstActivateDone", "InitFirstTime", "setAppCaption",
+                                        "openFiles", "DetectSIMDSupport", "activate"}));
+    EXPECT_FALSE(form.firstActivatePending());
+    EXPECT_NE(form.GetStroke(), nullptr);
+    EXPECT_EQ(&GetAppShell(), static_cast<IAppShell*>(&form));
+    trace.steps.clear();
+  }
+  EXPECT_EQ(trace.steps, std::vector<std::string>{"FormDestroy"});
+  EXPECT_NE(&GetAppShell(), nullptr);
+}
+
+TEST_F(MainForm, CommandLineFilesOpenInOrderAtFirstActivation) {
+  SMainFormStart start;
+  start.files = {"a.qri", "", "b.png", "c.qv5"};
+  TMainForm form(start);
+  std::vector<std::string> opened;
+  form.SetFileOpener([&](TMainForm&, const std::string& APath) -> TDrawWindowWidget* {
+    opened.push_back(APath);
+    return nullptr;
+  });
+  EXPECT_TRUE(opened.empty());
+  form.AppActivate();
+  EXPECT_EQ(opened, (std::vector<std::string>{"a.qri", "b.png", "c.qv5"}));
+  form.AppActivate();
+  EXPECT_EQ(opened.size(), 3u);
+}
+
+// A runner that shows nothing: each dialog answers 1, and asks the main
+// window for a second modal form while it "shows".
+class TNestingRunner final : public TModalRunner {
+ public:
+  explicit TNestingRunner(TMainForm& AForm) : FForm(AForm) {}
+  int modalCount() const override { return 0; }
+  int runModal(QDialog& ADialog) override {
+    ++shown;
+    QDialog second;
+    nested = FForm.doShowModal(second);
+    inside = FForm.bModalShow();
+    (void)ADialog;
+    return 1;
+  }
+  int shown = 0, nested = -1;
+  bool inside = false;
+
+ private:
+  TMainForm& FForm;
+};
+
+TEST_F(MainForm, ASecondModalFormWhileOneShowsGivesCancel) {
+  TMainForm form(SMainFormStart{});
+  TNestingRunner runner(form);
+  TModalRunner* before = SetModalRunner(&runner);
+  QDialog dialog;
+  EXPECT_EQ(form.doShowModal(dialog), 1);
+  SetModalRunner(before);
+  EXPECT_EQ(runner.shown, 1);
+  EXPECT_EQ(runner.nested, 2);
+  EXPECT_TRUE(runner.inside);
+  EXPECT_FALSE(form.bModalShow());
+  EXPECT_TRUE(form.canModalAction());
+}
+
+TEST_F(MainForm, PlaybackProgressIsReportedOnceASecondByTheGivenClock) {
+  TMainForm form(SMainFormStart{});
+  uint32_t now = 500;
+  form.SetClock([&] { return now; });
+  EXPECT_EQ(form.NowMs(), 500u);
+  // More than 1000 ms since the last report (none yet: time 0).
+  EXPECT_FALSE(form.updateEventPlayCaption(nullptr, 1000, 10, 1));
+  EXPECT_TRUE(form.updateEventPlayCaption(nullptr, 1001, 10, 1));
+  EXPECT_FALSE(form.updateEventPlayCaption(nullptr, 2001, 10, 2));
+  EXPECT_TRUE(form.updateEventPlayCaption(nullptr, 2002, 10, 3));
+  // The menu loop holds the display back, but the time is taken.
+  form.SetMenuLoop(true);
+  EXPECT_TRUE(form.updateEventPlayCaption(nullptr, 3100, 10, 4));
+  EXPECT_FALSE(form.updateEventPlayCaption(nullptr, 3200, 10, 5));
+  // Without a window the event timer's step does nothing.
+  form.playEventStep(nullptr);
+  form.EventTimerTimer();
+}
+
+TEST_F(MainForm, TheCursorsAreRegisteredUnderTheirNumbers) {
+  ClearRegisteredCursors();
+  EXPECT_EQ(loadCursors(), 50);
+  EXPECT_EQ(RegisteredCursorCount(), 50);
+  QCursor c;
+  for (const SMainCursor& m : MainCursorList()) {
+    EXPECT_TRUE(FindRegisteredCursor(m.number, c)) << m.resource;
+    EXPECT_FALSE(c.pixmap().isNull()) << m.resource;
+  }
+  EXPECT_FALSE(FindRegisteredCursor(38, c));
+  EXPECT_FALSE(FindRegisteredCursor(54, c));
+  EXPECT_TRUE(FindRegisteredCursor(CR_SELECT, c));
+  EXPECT_EQ(c.hotSpot(), QPoint(7, 7));
+  EXPECT_TRUE(FindRegisteredCursor(CR_NO, c));
+  ClearRegisteredCursors();
+}
+
+TEST_F(MainForm, MenusShortcutsAndDialogsNotBuiltYetAnswerAsIfNothingRan) {
+  TMainForm form(SMainFormStart{});
+  EXPECT_FALSE(form.execShortCutKey('A', 0));
+  EXPECT_FALSE(form.execSysShortCutKey('A', 0));
+  EXPECT_FALSE(form.showStatusPopup(stiZoom));
+  EXPECT_FALSE(form.buildMenus());
+  EXPECT_FALSE(form.buildToolBar());
+  EXPECT_EQ(form.showNewImageDialog(), 2);
+  EXPECT_FALSE(form.isTextEditing());
+  form.AppActivate();
+  ASSERT_NE(form.Tool(), nullptr);
+  EXPECT_TRUE(form.Tool()->CanClose());
+  EXPECT_FALSE(form.Tool()->setLastTools());
+  EXPECT_FALSE(form.Tool()->InitFirstTime());
+  EXPECT_FALSE(form.Tool()->SetPlayProgress(1, 2, 3));
+}
+
+TEST_F(MainForm, ClosingWithNoDocumentKeepsThePlacementAndStopsTheTimers) {
+  TRecorder trace;
+  SMainFormStart start;
+  start.trace = &trace;
+  TMainForm form(start);
+  trace.steps.clear();
+  EXPECT_TRUE(form.close());
+  EXPECT_EQ(trace.steps, (std::vector<std::string>{"FormCloseQuery", "FormClose"}));
+  EXPECT_TRUE(form.destroying());
+  EXPECT_FALSE(form.StatusTimerActive());
+  EXPECT_EQ(form.ExitCode(), 0);
+}
+
+TEST_F(MainForm, TheDocumentWindowsTileInRowsAndColumns) {
+  TMainForm form(SMainFormStart{});
+  form.resize(800, 600);
+  form.show();
+  for (int i = 0; i < 3; ++i) ASSERT_NE(form.CreateMDIChild("w"), nullptr);
+  EXPECT_EQ(form.WindowCounter(), 3);
+  form.TileChildren();
+  const QList<QMdiSubWindow*> subs = form.Area().subWindowList();
+  ASSERT_EQ(subs.size(), 3);
+  const QSize area = form.Area().viewport()->size();
+  // Two columns: two windows above, the last one the whole width below.
+  EXPECT_EQ(subs[0]->geometry(), QRect(0, 0, area.width() / 2, area.height() / 2));
+  EXPECT_EQ(subs[1]->geometry(), QRect(area.width() / 2, 0, area.width() / 2, area.height() / 2));
+  EXPECT_EQ(subs[2]->geometry(), QRect(0, area.height() / 2, area.width(), area.height() / 2));
+}
+
+// The start-up and shut-down steps, recorded.
+class TStartupRecorder final : public IStartupSteps {
+ public:
+  void InitialiseUnits() override { steps.emplace_back("units"); }
+  int32_t ParseCommandLine() override {
+    steps.emplace_back("commandLine");
+    return handedOver;
+  }
+  bool StartApplication() override {
+    steps.emplace_back("loadPreferences");
+    return true;
+  }
+  void CreateMainForm() override { steps.emplace_back("FormCreate"); }
+  int32_t RunMessageLoop() override {
+    steps.emplace_back("messageLoop");
+    if (throwInLoop) throw std::runtime_error("loop");
+    return 8;
+  }
+  bool FinishApplication() override {
+    steps.emplace_back("savePreferences");
+    return true;
+  }
+  void ReleaseInstanceMutex() override { steps.emplace_back("releaseInstance"); }
+  void DestroyMainForm() override { steps.emplace_back("FormDestroy"); }
+  void FinaliseUnits() override { steps.emplace_back("finalisations"); }
+  std::vector<std::string> steps;
+  int32_t handedOver = 0;
+  bool throwInLoop = false;
+};
+
+TEST(MainStartup, TheProgramStartsAndEndsInItsOrder) {
+  TStartupRecorder normal;
+  EXPECT_EQ(RunStartup(normal), 8);
+  EXPECT_EQ(normal.steps,
+            (std::vector<std::string>{"units", "commandLine", "loadPreferences", "FormCreate",
+                                      "messageLoop", "savePreferences", "releaseInstance",
+                                      "FormDestroy", "finalisations"}));
+  // Handed over to a running instance: no preferences, no window.
+  TStartupRecorder second;
+  second.handedOver = 1;
+  EXPECT_EQ(RunStartup(second), 1);
+  EXPECT_EQ(second.steps, (std::vector<std::string>{"units", "commandLine", "finalisations"}));
+  // An exception in the loop still releases the instance.
+  TStartupRecorder failing;
+  failing.throwInLoop = true;
+  EXPECT_THROW((void)RunStartup(failing), std::runtime_error);
+  EXPECT_EQ(failing.steps.back(), "releaseInstance");
+}
+
+TEST(MainStartup, TheUnitTableRunsInItsOrder) {
+  const auto units = UnitInitialisations();
+  ASSERT_EQ(units.size(), 58u);
+  for (size_t i = 0; i < units.size(); ++i) EXPECT_EQ(units[i].order, int32_t(i) + 1);
+  EXPECT_EQ(units.front().unit, "Appearance");
+  EXPECT_EQ(units[49].unit, "appPrf");
+  EXPECT_EQ(units[55].unit, "modedef");
+}
+
+}  // namespace mainForm_test
