@@ -506,6 +506,9 @@ class TWindowInput {
   [[nodiscard]] bool dragAltKey(uint32_t AShift) const;
   void dragGradationEnd(uint32_t AShift, TPoint v);
   void dragCropEnd(uint32_t AShift, TPoint v);
+  // The tool window's information view shows the accumulated offset plus
+  // ALive, the part of the drag not yet added to it.
+  void showMoveOffset(TPoint ALive);
   int32_t FDragCursor = 0;
 
  public:
