@@ -635,6 +635,51 @@ TEST_F(FillSelectTools, EllipsePolygonAndLassoSelections) {
   ExpectReplayMatches();
 }
 
+// Each lasso point fills the entry after it too; the list grows by ten
+// entries when the one after next would reach its end. The selection is
+// the polygon of the points the pointer went through.
+TEST_F(FillSelectTools, LassoPointsKeepTheEntryAfterTheLast) {
+  const std::vector<TPoint> points = {{32, 8},  {40, 10}, {46, 15}, {48, 22}, {46, 30},
+                                      {40, 36}, {32, 38}, {24, 36}, {18, 30}, {16, 22},
+                                      {18, 15}, {24, 10}, {30, 9}};
+  Use(tskSelectLasso);
+  input_.FormMouseDown(TMouseButton::mbLeft, ssLeft, points[0].x, points[0].y);
+  ASSERT_EQ(input_.fposNum, 1);
+  ASSERT_EQ(input_.fposList.size(), 10u);
+  for (size_t i = 1; i < points.size(); ++i) {
+    SCOPED_TRACE(i);
+    input_.FormMouseMove(ssLeft, points[i].x, points[i].y);
+    ASSERT_EQ(input_.fposNum, int32_t(i) + 1);
+    // Room for the point after next: grown at the eighth point.
+    EXPECT_EQ(input_.fposList.size(), i < 8 ? 10u : 20u);
+    const sFPos& last = input_.fposList[i];
+    const sFPos& after = input_.fposList[i + 1];
+    EXPECT_EQ(last.x, Single(points[i].x));
+    EXPECT_EQ(last.y, Single(points[i].y));
+    EXPECT_EQ(after.x, last.x);
+    EXPECT_EQ(after.y, last.y);
+  }
+  input_.FormMouseUp(TMouseButton::mbLeft, ssLeft, points.back().x, points.back().y);
+  ExpectReplayMatches();
+
+  std::vector<int32_t> lasso;
+  for (int32_t y = 0; y < kH; ++y)
+    for (int32_t x = 0; x < kW; ++x)
+      lasso.push_back(Mask(x, y));
+  EXPECT_GT(Selected(), 0);
+  // The same polygon given to the document.
+  std::vector<sFPos> polygon;
+  for (TPoint p : points)
+    polygon.push_back(sFPos{Single(p.x), Single(p.y)});
+  ASSERT_TRUE(paper_->eventSelectDelete(paper_->FlowImage(), 0, true));
+  ASSERT_TRUE(paper_->eventSelectPolygon(paper_->FlowImage(), 0, polygon, matNew, false, true));
+  int32_t differing = 0;
+  for (int32_t y = 0; y < kH; ++y)
+    for (int32_t x = 0; x < kW; ++x)
+      differing += Mask(x, y) != lasso[size_t(y * kW + x)];
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(FillSelectTools, EscapeCancelsAPlacedPolygon) {
   Use(tskSelectPolygon);
   Click({10, 10});
