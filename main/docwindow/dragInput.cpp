@@ -694,6 +694,35 @@ void TWindowInput::dragKeyDown(uint16_t AKey, uint32_t AData) {
   FWindow.SetDocumentModified(true);
 }
 
+void TWindowInput::selectKeyMove(uint16_t AKey) {
+  TPaper* paper = FWindow.paper();
+  if (paper == nullptr || AKey < kVkLeft || AKey > kVkDown) return;
+  const int32_t step = (FWindow.heldModifiers() & ssShift) != 0 ? 10 : 1;
+  TPoint off{0, 0};
+  if (AKey == kVkLeft) off.x = -step;
+  if (AKey == kVkRight) off.x = step;
+  if (AKey == kVkUp) off.y = -step;
+  if (AKey == kVkDown) off.y = step;
+  if (FDrawWindowState.has(stMoveObject)) {
+    if (FDragObjectType == DRAGMODE_MOVE_LAYER_SELECTAREA) return;
+    if (FDragObjectType != DRAGMODE_MOVE_SELECT) dragMoveObjectExecute();
+  }
+  if (!FDrawWindowState.has(stMoveObject) && !beginSelectMove()) return;
+  FWindow.setDragObjectMode(true);
+  if (paper->eventMoveActiveMask(off, false)) {
+    const sRect old = FDragObjectRect;
+    FDragObjectRect = ShiftedRect(FDragObjectRect, off);
+    const sBox box = viewBoxOf(UnionRect(old, FDragObjectRect));
+    FWindow.UpdateAntsShifted(&box, 0, 0);
+    FWindow.Repaint();
+  }
+  FDragMoveObjectOffsetX += off.x;
+  FDragMoveObjectOffsetY += off.y;
+  showMoveOffset(TPoint{0, 0});
+  // The moved selection is unsaved even before the move is recorded.
+  FWindow.SetDocumentModified(true);
+}
+
 void TWindowInput::dragShow(IGlyphCanvas& ACanvas) {
   eDRAGMODE kind{};
   if (!currentDragKind(kind) || fposNum <= 0) return;

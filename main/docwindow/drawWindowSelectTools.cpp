@@ -310,9 +310,7 @@ void TWindowInput::selectKeyDown(uint16_t AKey, uint32_t AData) {
     figureKeyDown(AKey, AData);
     return;
   }
-  // NOT BUILT YET: the arrow keys move the selection as a pending
-  // selection move, which the object moves build; until then they move
-  // nothing.
+  selectKeyMove(AKey);
 }
 
 // ---------------------------------------------------------------------------

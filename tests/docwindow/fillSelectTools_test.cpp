@@ -691,13 +691,75 @@ TEST_F(FillSelectTools, EscapeCancelsAPlacedPolygon) {
   EXPECT_EQ(Events(), 0u);
 }
 
-TEST_F(FillSelectTools, SelectArrowKeysNotBuiltYet) {
+// The arrow keys of a selection tool move the selection by 1 pixel, 10
+// with Shift, as one pending move that records one event and replays.
+TEST_F(FillSelectTools, SelectArrowKeysMoveTheSelectionAsOnePendingMove) {
+  constexpr uint16_t kVkRight = 39;
   Use(tskSelectRectangle);
   Drag({10, 10}, {20, 20});
+  ASSERT_EQ(SelectedIn(10, 10, 19, 19), 100);
   const uint32_t events = Events();
-  input_.selectKeyDown(kVkLeft, 0);
-  EXPECT_EQ(SelectedIn(10, 10, 19, 19), 100);
+  tool_.info.clear();
+  input_.WMKeyDown(kVkLeft, 0);
+  EXPECT_EQ(SelectedIn(9, 10, 18, 19), 100);
   EXPECT_EQ(Events(), events);
+  EXPECT_TRUE(input_.state().has(stMoveObject));
+  EXPECT_TRUE(window_.windowModified);
+  shell_.held = ssShift;
+  input_.WMKeyDown(kVkDown, 0);
+  shell_.held = 0;
+  input_.WMKeyDown(kVkRight, 0);
+  input_.WMKeyDown(kVkRight, 0);
+  EXPECT_EQ(SelectedIn(11, 20, 20, 29), 100);
+  EXPECT_EQ(Selected(), 100);
+  EXPECT_EQ(Events(), events);
+  ASSERT_FALSE(tool_.info.empty());
+  EXPECT_EQ(tool_.info.back().option, iuoOffsetUV);
+  EXPECT_EQ(tool_.info.back().x, 1.0f);
+  EXPECT_EQ(tool_.info.back().y, 10.0f);
+  EXPECT_EQ(tool_.info.size(), 4u);
+  input_.dragMoveObjectExecute();
+  EXPECT_FALSE(input_.state().has(stMoveObject));
+  EXPECT_EQ(Events(), events + 1);
+  EXPECT_EQ(SelectedIn(11, 20, 20, 29), 100);
+  ExpectReplayMatches();
+}
+
+// A pending move of the layers with the selection is recorded before the
+// key begins a selection move; a lifted area keeps the key.
+TEST_F(FillSelectTools, SelectArrowKeysAfterAPendingMoveOfTheLayers) {
+  constexpr uint16_t kVkRight = 39;
+  struct Case {
+    const char* name;
+    TToolSubKind mover;
+    eDRAGMODE pending;    // after the selection tool's key
+    int32_t recorded;     // events the selection tool's key records
+    int32_t selectionAt;  // the selection's left edge after both keys
+  };
+  const Case cases[] = {
+      {"layers with the selection", tskLayerDragMoveWithSelection, DRAGMODE_MOVE_SELECT, 1, 12},
+      {"lifted selection area", tskLayerDragMove, DRAGMODE_MOVE_LAYER_SELECTAREA, 0, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Use(tskSelectRectangle);
+    Drag({10, 10}, {20, 20});
+    Use(c.mover);
+    input_.WMKeyDown(kVkRight, 0);
+    ASSERT_TRUE(input_.state().has(stMoveObject));
+    const uint32_t events = Events();
+    Use(tskSelectRectangle);
+    input_.WMKeyDown(kVkRight, 0);
+    EXPECT_EQ(int32_t(Events() - events), c.recorded);
+    EXPECT_TRUE(input_.state().has(stMoveObject));
+    EXPECT_EQ(input_.FDragObjectType, c.pending);
+    EXPECT_EQ(input_.FDragMoveObjectOffsetX, 1);
+    EXPECT_EQ(SelectedIn(c.selectionAt, 10, c.selectionAt + 9, 19), 100);
+    input_.dragMoveObjectExecute();
+    ExpectReplayMatches();
+  }
 }
 
 TEST_F(FillSelectTools, SelectionCursors) {
