@@ -121,6 +121,11 @@ bool TWindowInput::viewDeltaToPaperOffset(TPoint v, bool AConstrain, TPoint& AOf
   return dx != 0 || dy != 0;
 }
 
+void TWindowInput::showMoveOffset(TPoint ALive) {
+  FTool.UpdateInfomationViewOption(Single(FDragMoveObjectOffsetX + ALive.x),
+                                   Single(FDragMoveObjectOffsetY + ALive.y), iuoOffsetUV);
+}
+
 // ---------------------------------------------------------------------------
 // Snapshots of the layers' positions
 
@@ -260,6 +265,7 @@ void TWindowInput::applyLayerMoveOffset(TPoint AOffset) {
     FWindow.StartMergeThread(refresh, false, false);
   }
   FDrawWindowState.set(stDirty);
+  showMoveOffset(TPoint{0, 0});
   FWindow.setDragObjectMode(true);
 }
 
@@ -279,6 +285,7 @@ void TWindowInput::applyLayerSelectMoveOffset(TPoint AOffset) {
   FWindow.Repaint();
   FWindow.StartMergeThread(refresh, false, false);
   FDrawWindowState.set(stDirty);
+  showMoveOffset(TPoint{0, 0});
   FWindow.setDragObjectMode(true);
 }
 
@@ -338,6 +345,7 @@ void TWindowInput::dragLDown(uint32_t AShift, TPoint v) {
         }
       }
       tmpPos = activeLayerPosition();
+      FTool.UpdateInfomationViewOption(0, 0, iuoOffsetUV);
       break;
     }
     case DRAGMODE_MOVE_SELECT:
@@ -347,6 +355,7 @@ void TWindowInput::dragLDown(uint32_t AShift, TPoint v) {
       }
       FFirstPos = calcViewBound(v, true);
       FDrawWindowState.set(stDirty);
+      showMoveOffset(TPoint{0, 0});
       break;
     case DRAGMODE_MOVE_LAYERSELECT:
       if (FMain.preferences().layerMoveClickSelect && !clickSelectLayer(paperPointOf(v))) {
@@ -364,6 +373,7 @@ void TWindowInput::dragLDown(uint32_t AShift, TPoint v) {
       }
       tmpPos2 = activeLayerPosition();
       FFirstPos = calcViewBound(v, true);
+      showMoveOffset(TPoint{0, 0});
       break;
     case DRAGMODE_GRADATION:
     case DRAGMODE_CROP: {
@@ -374,6 +384,10 @@ void TWindowInput::dragLDown(uint32_t AShift, TPoint v) {
       FIsClosedLine = kind == DRAGMODE_CROP;
       tmpFPos = p;
       tmpPos = paperPointOf(v);
+      if (kind == DRAGMODE_GRADATION)
+        FTool.UpdateInfomationViewOption(tmpFPos.x, tmpFPos.y, iuoSelectStart);
+      else
+        FTool.UpdateInfomationViewOption(Single(tmpPos.x), Single(tmpPos.y), iuoSelectStart);
       break;
     }
     default:
@@ -381,6 +395,7 @@ void TWindowInput::dragLDown(uint32_t AShift, TPoint v) {
         FWindow.transformDragStart(AShift, v);
         FLastpos = v;
         tmpPos = paperPointOf(v);
+        FTool.UpdateInfomationViewOption(Single(tmpPos.x), Single(tmpPos.y), iuoSelectStart);
       }
       break;
   }
@@ -404,6 +419,7 @@ void TWindowInput::dragLHold(uint32_t AShift, TPoint v) {
     FWindow.Repaint();
     FLastpos = v;
     FDrawWindowState.set(stDirty);
+    showMoveOffset(off);
   };
   const auto layerStep = [&] {
     TPoint off{0, 0};
@@ -416,10 +432,13 @@ void TWindowInput::dragLHold(uint32_t AShift, TPoint v) {
       FWindow.UpdateAntsShifted(&box, -off.x, -off.y);
       FWindow.Repaint();
       FDragObjectHoldRect = ShiftedRect(FDragObjectRect, off);
+      // The lifted area's own drag, from where it was picked up.
+      FTool.UpdateInfomationViewOption(Single(off.x), Single(off.y), iuoOffsetUV);
     } else {
       placeSavedLayers(FDragMoveObjectOffsetX + off.x, FDragMoveObjectOffsetY + off.y);
       FWindow.UpdateViewBox(nullptr, false);
       FWindow.Repaint();
+      showMoveOffset(off);
     }
     FLastpos = v;
     FDrawWindowState.set(stDirty);
@@ -445,6 +464,7 @@ void TWindowInput::dragLHold(uint32_t AShift, TPoint v) {
         FLastFPos = pos;
         FDrawWindowState.set(stShowGlyph);
         FWindow.Repaint();
+        FTool.UpdateInfomationViewOption(pos.x - tmpFPos.x, pos.y - tmpFPos.y, iuoSelectEnd);
       }
       break;
     case DRAGMODE_CROP:
@@ -454,11 +474,17 @@ void TWindowInput::dragLHold(uint32_t AShift, TPoint v) {
       FDrawWindowState.set(stShowGlyph);
       FWindow.Repaint();
       updateMousePos(v);
+      FTool.UpdateInfomationViewOption(std::nearbyint(std::fabs(fposList[2].x - fposList[0].x)),
+                                       std::nearbyint(std::fabs(fposList[2].y - fposList[0].y)),
+                                       iuoSelectEnd);
       break;
     default:
       if (IsTransformKind(kind)) {
         FWindow.transformDrag(AShift, v);
         updateMousePos(v);
+        const TPoint p = paperPointOf(v);
+        FTool.UpdateInfomationViewOption(Single(p.x - tmpPos.x), Single(p.y - tmpPos.y),
+                                         iuoSelectEnd);
       }
       break;
   }
@@ -499,6 +525,7 @@ void TWindowInput::dragLUp(uint32_t AShift, TPoint v) {
         FWindow.Repaint();
         FDragMoveObjectOffsetX += off.x;
         FDragMoveObjectOffsetY += off.y;
+        showMoveOffset(TPoint{0, 0});
         FWindow.setDragObjectMode(true);
         break;
       }
@@ -664,6 +691,35 @@ void TWindowInput::dragKeyDown(uint16_t AKey, uint32_t AData) {
     applyLayerMoveOffset(off);
   }
   // The moved document is unsaved even before the move is recorded.
+  FWindow.SetDocumentModified(true);
+}
+
+void TWindowInput::selectKeyMove(uint16_t AKey) {
+  TPaper* paper = FWindow.paper();
+  if (paper == nullptr || AKey < kVkLeft || AKey > kVkDown) return;
+  const int32_t step = (FWindow.heldModifiers() & ssShift) != 0 ? 10 : 1;
+  TPoint off{0, 0};
+  if (AKey == kVkLeft) off.x = -step;
+  if (AKey == kVkRight) off.x = step;
+  if (AKey == kVkUp) off.y = -step;
+  if (AKey == kVkDown) off.y = step;
+  if (FDrawWindowState.has(stMoveObject)) {
+    if (FDragObjectType == DRAGMODE_MOVE_LAYER_SELECTAREA) return;
+    if (FDragObjectType != DRAGMODE_MOVE_SELECT) dragMoveObjectExecute();
+  }
+  if (!FDrawWindowState.has(stMoveObject) && !beginSelectMove()) return;
+  FWindow.setDragObjectMode(true);
+  if (paper->eventMoveActiveMask(off, false)) {
+    const sRect old = FDragObjectRect;
+    FDragObjectRect = ShiftedRect(FDragObjectRect, off);
+    const sBox box = viewBoxOf(UnionRect(old, FDragObjectRect));
+    FWindow.UpdateAntsShifted(&box, 0, 0);
+    FWindow.Repaint();
+  }
+  FDragMoveObjectOffsetX += off.x;
+  FDragMoveObjectOffsetY += off.y;
+  showMoveOffset(TPoint{0, 0});
+  // The moved selection is unsaved even before the move is recorded.
   FWindow.SetDocumentModified(true);
 }
 

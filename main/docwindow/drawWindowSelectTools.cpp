@@ -141,8 +141,11 @@ void TWindowInput::figureHold(bool ASelect, TPoint v) {
         break;
       }
       case kFigureLasso:
-        if (size_t(fposNum) >= fposList.size()) fposList.resize(size_t(fposNum) + 10);
+        // The point goes in as the last one and into the entry after it;
+        // the list keeps room for both.
+        if (size_t(fposNum) + 2 >= fposList.size()) fposList.resize(fposList.size() + 10);
         fposList[size_t(fposNum)] = pos;
+        fposList[size_t(fposNum) + 1] = pos;
         ++fposNum;
         break;
       default:  // the polygon, while placing
@@ -307,9 +310,7 @@ void TWindowInput::selectKeyDown(uint16_t AKey, uint32_t AData) {
     figureKeyDown(AKey, AData);
     return;
   }
-  // NOT BUILT YET: the arrow keys move the selection as a pending
-  // selection move, which the object moves build; until then they move
-  // nothing.
+  selectKeyMove(AKey);
 }
 
 // ---------------------------------------------------------------------------

@@ -506,6 +506,14 @@ class TWindowInput {
   [[nodiscard]] bool dragAltKey(uint32_t AShift) const;
   void dragGradationEnd(uint32_t AShift, TPoint v);
   void dragCropEnd(uint32_t AShift, TPoint v);
+  // The tool window's information view shows the accumulated offset plus
+  // ALive, the part of the drag not yet added to it.
+  void showMoveOffset(TPoint ALive);
+  // The selection tool's arrow key: the selection moved by 1 pixel (10 with
+  // Shift) as a pending selection move, begun when none is pending; a
+  // pending move of the layers is recorded first, a lifted area keeps the
+  // key.
+  void selectKeyMove(uint16_t AKey);
   int32_t FDragCursor = 0;
 
  public:

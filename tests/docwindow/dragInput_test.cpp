@@ -80,8 +80,18 @@ class CTools final : public IToolWindowServices, public IDrawWindowTools {
   [[nodiscard]] Single GetRealRadiusMax() const override { return 1; }
   [[nodiscard]] Single GetRealRadiusMin() const override { return 0; }
 
+  void UpdateInfomationViewOption(Single x, Single y, TInfomationViewOption o) override {
+    info.push_back({x, y, o});
+  }
+
   TToolSubKind sub = tskLayerDragMove;
   bool dragObjectMode = false;
+  // What the information view was told, in order.
+  struct SInfo {
+    Single x, y;
+    TInfomationViewOption option;
+  };
+  std::vector<SInfo> info;
   // A tool selected by a held key.
   bool keyTool = false;
   eSYSMODE keyMode = SYSMODE_PAINT;
@@ -858,6 +868,95 @@ TEST_F(DragInput, ALayerTransformKeepsTheLayersPositions) {
   EXPECT_EQ(input().FLayerPosList[0].viewPos.x, paper().getLayerData(1)->viewPos.x);
   EXPECT_EQ(input().FLayerPosList[0].viewPos.y, paper().getLayerData(1)->viewPos.y);
   window_->transformEnd(false);
+}
+
+// ---------------------------------------------------------------------------
+// The information view
+
+// What the tool window's information view is told at the press, the
+// pointer's move and the release of each kind of drag. A move's drag is
+// watched after a first drag of (+4, -2) that left the move pending.
+TEST_F(DragInput, TheInformationViewFollowsEveryDrag) {
+  using SInfo = CTools::SInfo;
+  struct Case {
+    const char* name;
+    TToolSubKind tool;
+    bool select;     // a selection over the red box's top half
+    bool transform;  // a transform of the selection runs
+    bool firstDrag;
+    SInfo pressed, moved, released;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"layers", tskLayerDragMove, false, false, true,
+       {0, 0, iuoOffsetUV}, {7, -5, iuoOffsetUV}, {7, -5, iuoOffsetUV}},
+      // The lifted area's drag shows its own offset until it is dropped.
+      {"lifted selection area", tskLayerDragMove, true, false, true,
+       {0, 0, iuoOffsetUV}, {3, -3, iuoOffsetUV}, {7, -5, iuoOffsetUV}},
+      {"selection", tskSelectDragMove, true, false, true,
+       {4, -2, iuoOffsetUV}, {7, -5, iuoOffsetUV}, {7, -5, iuoOffsetUV}},
+      {"layers with the selection", tskLayerDragMoveWithSelection, true, false, true,
+       {4, -2, iuoOffsetUV}, {7, -5, iuoOffsetUV}, {7, -5, iuoOffsetUV}},
+      // The figures and the transform tell nothing at the release.
+      {"gradation", tskGradient, false, false, false,
+       {25, 25, iuoSelectStart}, {3, -3, iuoSelectEnd}, {3, -3, iuoSelectEnd}},
+      {"crop: the box's width and height", tskTrim, false, false, false,
+       {25, 25, iuoSelectStart}, {3, 3, iuoSelectEnd}, {3, 3, iuoSelectEnd}},
+      {"transform", tskTransformSelection, true, true, false,
+       {25, 25, iuoSelectStart}, {3, -3, iuoSelectEnd}, {3, -3, iuoSelectEnd}},
+  };
+  // clang-format on
+  const auto expectShown = [this](const SInfo& AExpected) {
+    ASSERT_FALSE(tools_.info.empty());
+    const SInfo& shown = tools_.info.back();
+    EXPECT_EQ(shown.option, AExpected.option);
+    EXPECT_EQ(shown.x, AExpected.x);
+    EXPECT_EQ(shown.y, AExpected.y);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    if (c.select) {
+      ASSERT_TRUE(Select(15, 15, 45, 28));
+    }
+    if (c.transform) {
+      ASSERT_TRUE(window_->transformSelect());
+    }
+    UseTool(c.tool);
+    if (c.firstDrag) Drag(sFPos{25, 25}, sFPos{29, 23});
+    const TPoint a = V(25, 25);
+    const TPoint b = V(28, 22);
+    // Whole view pixels are whole paper pixels here.
+    ASSERT_EQ(window_->viewToPaper(sFPos{Single(a.x), Single(a.y)}).x, 25.0f);
+    input().FormMouseMove(0, a.x, a.y);
+    tools_.info.clear();
+    input().FormMouseDown(TMouseButton::mbLeft, ssLeft, a.x, a.y);
+    {
+      SCOPED_TRACE("pressed");
+      expectShown(c.pressed);
+    }
+    input().FormMouseMove(ssLeft, b.x, b.y);
+    {
+      SCOPED_TRACE("moved");
+      expectShown(c.moved);
+    }
+    input().FormMouseUp(TMouseButton::mbLeft, ssLeft, b.x, b.y);
+    {
+      SCOPED_TRACE("released");
+      expectShown(c.released);
+    }
+    if (c.transform) window_->transformEnd(false);
+  }
+
+  // The arrow keys of a layer move show the accumulated offset.
+  TearDown();
+  SetUp();
+  tools_.info.clear();
+  Key(kVkRight, false);
+  expectShown(SInfo{1, 0, iuoOffsetUV});
+  Key(kVkRight, true);
+  expectShown(SInfo{11, 0, iuoOffsetUV});
 }
 
 // ---------------------------------------------------------------------------

@@ -635,6 +635,51 @@ TEST_F(FillSelectTools, EllipsePolygonAndLassoSelections) {
   ExpectReplayMatches();
 }
 
+// Each lasso point fills the entry after it too; the list grows by ten
+// entries when the one after next would reach its end. The selection is
+// the polygon of the points the pointer went through.
+TEST_F(FillSelectTools, LassoPointsKeepTheEntryAfterTheLast) {
+  const std::vector<TPoint> points = {{32, 8},  {40, 10}, {46, 15}, {48, 22}, {46, 30},
+                                      {40, 36}, {32, 38}, {24, 36}, {18, 30}, {16, 22},
+                                      {18, 15}, {24, 10}, {30, 9}};
+  Use(tskSelectLasso);
+  input_.FormMouseDown(TMouseButton::mbLeft, ssLeft, points[0].x, points[0].y);
+  ASSERT_EQ(input_.fposNum, 1);
+  ASSERT_EQ(input_.fposList.size(), 10u);
+  for (size_t i = 1; i < points.size(); ++i) {
+    SCOPED_TRACE(i);
+    input_.FormMouseMove(ssLeft, points[i].x, points[i].y);
+    ASSERT_EQ(input_.fposNum, int32_t(i) + 1);
+    // Room for the point after next: grown at the eighth point.
+    EXPECT_EQ(input_.fposList.size(), i < 8 ? 10u : 20u);
+    const sFPos& last = input_.fposList[i];
+    const sFPos& after = input_.fposList[i + 1];
+    EXPECT_EQ(last.x, Single(points[i].x));
+    EXPECT_EQ(last.y, Single(points[i].y));
+    EXPECT_EQ(after.x, last.x);
+    EXPECT_EQ(after.y, last.y);
+  }
+  input_.FormMouseUp(TMouseButton::mbLeft, ssLeft, points.back().x, points.back().y);
+  ExpectReplayMatches();
+
+  std::vector<int32_t> lasso;
+  for (int32_t y = 0; y < kH; ++y)
+    for (int32_t x = 0; x < kW; ++x)
+      lasso.push_back(Mask(x, y));
+  EXPECT_GT(Selected(), 0);
+  // The same polygon given to the document.
+  std::vector<sFPos> polygon;
+  for (TPoint p : points)
+    polygon.push_back(sFPos{Single(p.x), Single(p.y)});
+  ASSERT_TRUE(paper_->eventSelectDelete(paper_->FlowImage(), 0, true));
+  ASSERT_TRUE(paper_->eventSelectPolygon(paper_->FlowImage(), 0, polygon, matNew, false, true));
+  int32_t differing = 0;
+  for (int32_t y = 0; y < kH; ++y)
+    for (int32_t x = 0; x < kW; ++x)
+      differing += Mask(x, y) != lasso[size_t(y * kW + x)];
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(FillSelectTools, EscapeCancelsAPlacedPolygon) {
   Use(tskSelectPolygon);
   Click({10, 10});
@@ -646,13 +691,75 @@ TEST_F(FillSelectTools, EscapeCancelsAPlacedPolygon) {
   EXPECT_EQ(Events(), 0u);
 }
 
-TEST_F(FillSelectTools, SelectArrowKeysNotBuiltYet) {
+// The arrow keys of a selection tool move the selection by 1 pixel, 10
+// with Shift, as one pending move that records one event and replays.
+TEST_F(FillSelectTools, SelectArrowKeysMoveTheSelectionAsOnePendingMove) {
+  constexpr uint16_t kVkRight = 39;
   Use(tskSelectRectangle);
   Drag({10, 10}, {20, 20});
+  ASSERT_EQ(SelectedIn(10, 10, 19, 19), 100);
   const uint32_t events = Events();
-  input_.selectKeyDown(kVkLeft, 0);
-  EXPECT_EQ(SelectedIn(10, 10, 19, 19), 100);
+  tool_.info.clear();
+  input_.WMKeyDown(kVkLeft, 0);
+  EXPECT_EQ(SelectedIn(9, 10, 18, 19), 100);
   EXPECT_EQ(Events(), events);
+  EXPECT_TRUE(input_.state().has(stMoveObject));
+  EXPECT_TRUE(window_.windowModified);
+  shell_.held = ssShift;
+  input_.WMKeyDown(kVkDown, 0);
+  shell_.held = 0;
+  input_.WMKeyDown(kVkRight, 0);
+  input_.WMKeyDown(kVkRight, 0);
+  EXPECT_EQ(SelectedIn(11, 20, 20, 29), 100);
+  EXPECT_EQ(Selected(), 100);
+  EXPECT_EQ(Events(), events);
+  ASSERT_FALSE(tool_.info.empty());
+  EXPECT_EQ(tool_.info.back().option, iuoOffsetUV);
+  EXPECT_EQ(tool_.info.back().x, 1.0f);
+  EXPECT_EQ(tool_.info.back().y, 10.0f);
+  EXPECT_EQ(tool_.info.size(), 4u);
+  input_.dragMoveObjectExecute();
+  EXPECT_FALSE(input_.state().has(stMoveObject));
+  EXPECT_EQ(Events(), events + 1);
+  EXPECT_EQ(SelectedIn(11, 20, 20, 29), 100);
+  ExpectReplayMatches();
+}
+
+// A pending move of the layers with the selection is recorded before the
+// key begins a selection move; a lifted area keeps the key.
+TEST_F(FillSelectTools, SelectArrowKeysAfterAPendingMoveOfTheLayers) {
+  constexpr uint16_t kVkRight = 39;
+  struct Case {
+    const char* name;
+    TToolSubKind mover;
+    eDRAGMODE pending;    // after the selection tool's key
+    int32_t recorded;     // events the selection tool's key records
+    int32_t selectionAt;  // the selection's left edge after both keys
+  };
+  const Case cases[] = {
+      {"layers with the selection", tskLayerDragMoveWithSelection, DRAGMODE_MOVE_SELECT, 1, 12},
+      {"lifted selection area", tskLayerDragMove, DRAGMODE_MOVE_LAYER_SELECTAREA, 0, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Use(tskSelectRectangle);
+    Drag({10, 10}, {20, 20});
+    Use(c.mover);
+    input_.WMKeyDown(kVkRight, 0);
+    ASSERT_TRUE(input_.state().has(stMoveObject));
+    const uint32_t events = Events();
+    Use(tskSelectRectangle);
+    input_.WMKeyDown(kVkRight, 0);
+    EXPECT_EQ(int32_t(Events() - events), c.recorded);
+    EXPECT_TRUE(input_.state().has(stMoveObject));
+    EXPECT_EQ(input_.FDragObjectType, c.pending);
+    EXPECT_EQ(input_.FDragMoveObjectOffsetX, 1);
+    EXPECT_EQ(SelectedIn(c.selectionAt, 10, c.selectionAt + 9, 19), 100);
+    input_.dragMoveObjectExecute();
+    ExpectReplayMatches();
+  }
 }
 
 TEST_F(FillSelectTools, SelectionCursors) {
