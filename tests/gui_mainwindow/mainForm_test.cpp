@@ -18,16 +18,11 @@
 #include "gui/mainwindow/statusTexts.h"
 #include "gui/mainwindow/toolForm.h"
 #include "main/docwindow/cursorNumbers.h"
+#include "tests/support/qtApp.h"
 
 namespace mainForm_test {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "gui_mainwindow_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+QApplication& App() { return testsupport::EnsureQtApp(); }
 
 class TRecorder final : public IMainFormTrace {
  public:
