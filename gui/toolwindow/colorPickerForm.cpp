@@ -144,7 +144,7 @@ TColorPickerForm::TColorPickerForm(QWidget* AOwner)
   LabelSharp->move(316, 276);
   EditSharp->setGeometry(330, 274, 46, kEditHeight);
   EditSharp->setMaxLength(6);
-  EditSharp->SetAlignment(taRightJustify);
+  EditSharp->SetAlignment(TAlignment::taRightJustify);
   EditSharp->setText(QStringLiteral("000000"));
 
   CheckBoxC->move(16, 276);

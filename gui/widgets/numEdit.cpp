@@ -13,11 +13,11 @@ namespace {
 
 Qt::Alignment ToQtAlignment(TAlignment alignment) {
   switch (alignment) {
-    case taRightJustify:
+    case TAlignment::taRightJustify:
       return Qt::AlignRight | Qt::AlignVCenter;
-    case taCenter:
+    case TAlignment::taCenter:
       return Qt::AlignHCenter | Qt::AlignVCenter;
-    case taLeftJustify:
+    case TAlignment::taLeftJustify:
       break;
   }
   return Qt::AlignLeft | Qt::AlignVCenter;
@@ -73,7 +73,7 @@ void TCustomEditEx::focusOutEvent(QFocusEvent* Event) {
 
 TCustomNumEdit::TCustomNumEdit(QWidget* AOwner) : TCustomEditEx(AOwner) {
   resize(40, height());
-  SetAlignment(taRightJustify);
+  SetAlignment(TAlignment::taRightJustify);
   setMaxLength(16);
   setText(QStringLiteral("0"));
   // Only the user's edits move the model: the text the model itself puts

@@ -37,7 +37,7 @@ class TCustomEditEx : public QLineEdit {
   void focusOutEvent(QFocusEvent* Event) override;
 
  private:
-  TAlignment FAlignment = taLeftJustify;
+  TAlignment FAlignment = TAlignment::taLeftJustify;
 };
 
 class TCustomNumEdit : public TCustomEditEx, public INumAssociate {

@@ -74,7 +74,7 @@ void TCaptionControl::mouseReleaseEvent(QMouseEvent* Event) {
 // --- TCustomNumLabel ---------------------------------------------------------
 
 TCustomNumLabel::TCustomNumLabel(QWidget* AParent) : TCaptionControl(AParent) {
-  SetAlignment(taRightJustify);
+  SetAlignment(TAlignment::taRightJustify);
   resize(36, 16);
   SetCaption(QStringLiteral("0"));
 }

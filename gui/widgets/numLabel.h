@@ -49,7 +49,7 @@ class TCaptionControl : public TQrGraphicControl {
 
  private:
   QString FCaption;
-  TAlignment FAlignment = taLeftJustify;
+  TAlignment FAlignment = TAlignment::taLeftJustify;
   bool FParentColor = true;
   TColor32 FColor = Color32White;
   TMemoryGraphic FImage;

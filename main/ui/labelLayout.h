@@ -6,7 +6,7 @@
 
 #include "main/raster/geomRecords.h"
 
-enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
+enum class TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 
 // The DT_ flags of a one-line caption on that side.
 [[nodiscard]] uint32_t CaptionTextFormat(TAlignment Alignment);

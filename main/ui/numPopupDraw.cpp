@@ -92,7 +92,7 @@ bool DrawNumLabelEditPopup(TMemoryGraphic& G, const TNumLabelEditPopupLook& Look
   if (!Look.Text.empty()) {
     sRect box = parts.LabelRect;
     const TColor32 ink = Look.Enabled ? SysColor32WindowText : SysColor32GrayText;
-    (void)G.DrawText(Look.Text, box, Look.Font, ink, CaptionTextFormat(taRightJustify));
+    (void)G.DrawText(Look.Text, box, Look.Font, ink, CaptionTextFormat(TAlignment::taRightJustify));
   }
   return true;
 }

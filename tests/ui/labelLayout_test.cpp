@@ -12,10 +12,10 @@ TEST(LabelLayout, CaptionRectOfALabelEdit) {
     TAlignment alignment;
     sRect want;
   } cases[] = {
-      {36, 16, taLeftJustify, sRect{3, 2, 32, 18}},
-      {36, 16, taRightJustify, sRect{4, 2, 33, 18}},
-      {36, 16, taCenter, sRect{0, 2, 36, 18}},
-      {5, 10, taLeftJustify, sRect{3, 2, 1, 12}},  // too narrow: nothing shows
+      {36, 16, TAlignment::taLeftJustify, sRect{3, 2, 32, 18}},
+      {36, 16, TAlignment::taRightJustify, sRect{4, 2, 33, 18}},
+      {36, 16, TAlignment::taCenter, sRect{0, 2, 36, 18}},
+      {5, 10, TAlignment::taLeftJustify, sRect{3, 2, 1, 12}},  // too narrow: nothing shows
   };
   for (const auto& c : cases) {
     const sRect r = LabelEditCaptionRect(c.w, c.h, c.alignment);
@@ -28,9 +28,9 @@ TEST(LabelLayout, CaptionRectOfALabelEdit) {
 }
 
 TEST(LabelLayout, CaptionFormatBySide) {
-  EXPECT_EQ(CaptionTextFormat(taLeftJustify), DT_SINGLELINE | DT_NOPREFIX);
-  EXPECT_EQ(CaptionTextFormat(taRightJustify), DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT);
-  EXPECT_EQ(CaptionTextFormat(taCenter), DT_SINGLELINE | DT_NOPREFIX | DT_CENTER);
+  EXPECT_EQ(CaptionTextFormat(TAlignment::taLeftJustify), DT_SINGLELINE | DT_NOPREFIX);
+  EXPECT_EQ(CaptionTextFormat(TAlignment::taRightJustify), DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT);
+  EXPECT_EQ(CaptionTextFormat(TAlignment::taCenter), DT_SINGLELINE | DT_NOPREFIX | DT_CENTER);
 }
 
 }  // namespace

@@ -53,10 +53,10 @@ TEST_F(NumEditTest, CreatedRightAlignedShowingZero) {
   EXPECT_EQ(fresh.text(), "0");
   EXPECT_EQ(fresh.width(), 40);
   EXPECT_EQ(fresh.maxLength(), 16);
-  EXPECT_EQ(fresh.Alignment(), taRightJustify);
+  EXPECT_EQ(fresh.Alignment(), TAlignment::taRightJustify);
   EXPECT_EQ(fresh.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
   EXPECT_EQ(fresh.FormatString(), "%1.0f");
-  fresh.SetAlignment(taCenter);
+  fresh.SetAlignment(TAlignment::taCenter);
   EXPECT_EQ(fresh.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 }
 

@@ -13,7 +13,7 @@ TEST(NumLabel, ShowsTheModelThroughItsFormat) {
   TNumLabel label;
   EXPECT_EQ(label.Caption(), "0");
   EXPECT_EQ(label.size(), QSize(36, 16));
-  EXPECT_EQ(label.Alignment(), taRightJustify);
+  EXPECT_EQ(label.Alignment(), TAlignment::taRightJustify);
 
   auto model = std::make_unique<TNumMngr>();
   model->SetValue(12.5f);
