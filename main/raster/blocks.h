@@ -493,6 +493,33 @@ class TTiledImage : public CBlockImage {
   // otherwise the stored pixel. Points beyond the image but inside the grid
   // read the tile memory beyond the image edge.
   [[nodiscard]] Cardinal getColor(int32_t x, int32_t y) const;
+  // getColor for many reads close together: the tile of the last read is
+  // kept, so reads that stay inside one tile look nothing up. Every read
+  // answers what getColor answers while the grid and the tiles' commits stay
+  // as they were for the reader's life.
+  class TPixelReader {
+   public:
+    explicit TPixelReader(const TTiledImage& image) : image_(image) {}
+    [[nodiscard]] Cardinal operator()(int32_t x, int32_t y) {
+      const int32_t col = int32_t(uint32_t(x) >> image_.BLOCK_SHIFT);
+      const int32_t row = int32_t(uint32_t(y) >> image_.BLOCK_SHIFT);
+      if (col != col_ || row != row_) {
+        pack_ = image_.seekBlockBP(col, row);
+        col_ = col, row_ = row;
+      }
+      if (pack_ == nullptr) return 0;
+      if (!pack_->commit) return detail::CellValue(BgCell(*pack_));
+      const auto* p = reinterpret_cast<const TCell*>(pack_->vAddr);
+      return detail::CellValue(p[size_t(y & image_.BLOCK_UNIT_MASK) * size_t(image_.BLOCK_UNIT) +
+                                 size_t(x & image_.BLOCK_UNIT_MASK)]);
+    }
+
+   private:
+    const TTiledImage& image_;
+    // Column -1 is outside every grid, as the null record says.
+    int32_t col_ = -1, row_ = -1;
+    const SBlockPack* pack_ = nullptr;
+  };
   // getColor with the point clamped into the image.
   [[nodiscard]] Cardinal PixelGet(int32_t x, int32_t y) const {
     TPoint p{x, y};

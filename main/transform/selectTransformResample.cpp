@@ -320,6 +320,7 @@ void TSelectTransform::TransformLayer(TMTC& dst, const CLayerData& layer, sBox b
           if (!CalcTransformPos(level)) return;
         }
         const CBlockVMTC& src = *layer.Image();
+        CBlockVMTC::TPixelReader sourceAt(src);
         for (int32_t y = box.y; y < box.y + box.h; ++y) {
           for (int32_t x = box.x; x < box.x + box.w; ++x) {
             const TTransformInfo* info = transformInfoAt(x, y);
@@ -328,7 +329,7 @@ void TSelectTransform::TransformLayer(TMTC& dst, const CLayerData& layer, sBox b
             const int64_t sy = (int64_t(info->tiTransformCenter.y) >> 6) + layer.viewPos.y;
             if (!IsInside(R, sx, sy)) continue;
             sBGRA c;
-            c.all = src.getColor(int32_t(sx), int32_t(sy));
+            c.all = sourceAt(int32_t(sx), int32_t(sy));
             if (c.A > 0) put(dst.pixelAt(x, y), c.all, Product255(c.A, o));
           }
         }

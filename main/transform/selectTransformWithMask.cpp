@@ -40,6 +40,85 @@ struct TClearStop {
   ~TClearStop() { flag.store(false); }
 };
 
+// What the nearest-neighbour preview of a layer with its selection reads.
+struct TNearestWithMask {
+  const CBlockVMTC& src;  // the layer's pixels
+  const CBlockVCH& mask;  // the engine's copy of the mask
+  int64_t lox, loy;       // the layer's origin on the paper
+  int64_t mox, moy;       // the mask copy's origin on the paper
+  sRect R;                // the layer's content, in its own pixels
+  sRect TR;               // the transformed region, in level pixels
+  bool transformed;       // the centre table describes this frame
+  const TSelectTransform& engine;
+};
+
+// The nearest-neighbour preview over box at `level`: each pixel is the
+// layer's own pixel with its alpha scaled by the unselected part,
+// a (255 - m) div 255, with the transformed pixel (its alpha scaled by the
+// mask at its source) blended over it, put with the opacity o. Pixel by
+// pixel what the general loop of TransformLayerWithMask computes for the
+// nearest method; the rows read the images through tile readers and keep
+// every pixel in a register.
+void PreviewWithMaskNearest(const TNearestWithMask& a, TMTC& dst, const sBox& box, int32_t level,
+                            uint32_t o, TSelectTransform::TPreviewPut put) {
+  CBlockVMTC::TPixelReader layerAt(a.src), sourceAt(a.src);
+  CBlockVCH::TPixelReader maskAt(a.mask), sourceMaskAt(a.mask);
+  const int64_t lw = a.src.Width(), lh = a.src.Height();
+  const int64_t mw = a.mask.Width(), mh = a.mask.Height();
+  const sRect tb = a.engine.transformInfoBox();
+  const std::vector<TTransformInfo>& table = a.engine.transformInfoArray();
+  const int64_t tw = int64_t(tb.x1) - tb.x0;
+  for (int32_t y = box.y; y < box.y + box.h; ++y) {
+    const int64_t py = int64_t(y) << level;
+    const int64_t ly = py + a.loy, my = py + a.moy;
+    const bool layerRow = ly >= 0 && ly < lh, maskRow = my >= 0 && my < mh;
+    const bool transformRow = a.transformed && a.TR.y0 <= y && y < a.TR.y1;
+    // The table's row when the table holds all of it; otherwise each pixel
+    // asks transformInfoAt.
+    const TTransformInfo* infoRow = nullptr;
+    if (transformRow && tb.y0 <= y && y < tb.y1 &&
+        uint64_t(int64_t(y) - tb.y0 + 1) * uint64_t(tw) <= table.size()) {
+      infoRow = table.data() + (int64_t(y) - tb.y0) * tw;
+    }
+    for (int32_t x = box.x; x < box.x + box.w; ++x) {
+      const int64_t px = int64_t(x) << level;
+      const int64_t lx = px + a.lox, mx = px + a.mox;
+      Cardinal d = layerRow && lx >= 0 && lx < lw ? layerAt(int32_t(lx), int32_t(ly)) : kClearColor;
+      const Cardinal m = maskRow && mx >= 0 && mx < mw ? maskAt(int32_t(mx), int32_t(my)) & 0xFFu : 0;
+      d = (d & 0x00FFFFFFu) | (Product255(d >> 24, 255 - m) << 24);
+      if (transformRow && a.TR.x0 <= x && x < a.TR.x1) {
+        const TTransformInfo* info;
+        if (infoRow != nullptr) {
+          info = x >= tb.x0 && x < tb.x1 ? infoRow + (int64_t(x) - tb.x0) : nullptr;
+        } else {
+          info = a.engine.transformInfoAt(x, y);
+        }
+        if (info != nullptr && info->tiTransformCenter.x != kNoSourcePos) {
+          const int64_t sx = (int64_t(info->tiTransformCenter.x) >> 6) + a.lox;
+          const int64_t sy = (int64_t(info->tiTransformCenter.y) >> 6) + a.loy;
+          const int64_t smx = sx - a.lox + a.mox, smy = sy - a.loy + a.moy;
+          if (IsInside(a.R, sx, sy) && smx >= 0 && smy >= 0 && smx < mw && smy < mh) {
+            Cardinal s = sourceAt(int32_t(sx), int32_t(sy));
+            const Cardinal sa = Product255(s >> 24, sourceMaskAt(int32_t(smx), int32_t(smy)) & 0xFFu);
+            s = (s & 0x00FFFFFFu) | (sa << 24);
+            // BlendPutNormal (&d, s, sa), its whole-pixel cases in place.
+            if (sa == 0) {
+            } else if (sa == 255 || (d >> 24) == 0) {
+              d = s;
+            } else {
+              sBGRA b;
+              b.all = d;
+              BlendPutNormal(&b, s, sa);
+              d = b.all;
+            }
+          }
+        }
+      }
+      put(dst.pixelAt(x, y), d, Product255(d >> 24, o));
+    }
+  }
+}
+
 }  // namespace
 
 // The copy's value at a paper position: 0 where the mask has no tile, the
@@ -127,10 +206,22 @@ bool TSelectTransform::TransformLayerWithMask(TMTC& dst, const CLayerData& layer
   } catch (const std::length_error&) {
     return false;
   }
+  if (method == mmNearestNeighbor) {
+    const TNearestWithMask a{src, *FBaseMask->Image(), lox, loy, FBaseMask->viewPos.x,
+                             FBaseMask->viewPos.y, R, TR, transformed, *this};
+    PreviewWithMaskNearest(a, dst, box, level, o, put);
+    return true;
+  }
   const int64_t f0x = int64_t(detail::FloorToInt32(FFirstPoints[mtTopLeft].x)) * 64;
   const int64_t f0y = int64_t(detail::FloorToInt32(FFirstPoints[mtTopLeft].y)) * 64;
   const int64_t f2x = int64_t(detail::CeilToInt32(FFirstPoints[mtBottomRight].x)) * 64;
   const int64_t f2y = int64_t(detail::CeilToInt32(FFirstPoints[mtBottomRight].y)) * 64;
+  // Readers of the layer and the mask copy along the rows, and of both at
+  // the transformed positions.
+  const CBlockVCH& mimg = *FBaseMask->Image();
+  const int64_t mox = FBaseMask->viewPos.x, moy = FBaseMask->viewPos.y;
+  CBlockVMTC::TPixelReader layerAt(src), sourceAt(src);
+  CBlockVCH::TPixelReader maskAt(mimg), sourceMaskAt(mimg);
   for (int32_t y = box.y; y < box.y + box.h; ++y) {
     if (method == mmAnisotropic && FStopMergeFlag.load(std::memory_order_relaxed)) return true;
     for (int32_t x = box.x; x < box.x + box.w; ++x) {
@@ -141,9 +232,20 @@ bool TSelectTransform::TransformLayerWithMask(TMTC& dst, const CLayerData& layer
                     ? FBaseImage->getColor(int32_t(px + lox - R.x0), int32_t(py + loy - R.y0))
                     : kClearColor;
       } else {
-        D = LayerPixel(layer, px, py);
+        // LayerPixel through the row reader.
+        const int64_t lx = px + lox, ly = py + loy;
+        D.all = lx < 0 || ly < 0 || lx >= src.Width() || ly >= src.Height()
+                    ? kClearColor
+                    : layerAt(int32_t(lx), int32_t(ly));
       }
-      D = Unselected(D, baseMaskValue(px, py));
+      {
+        // baseMaskValue through the row reader.
+        const int64_t mx = px + mox, my = py + moy;
+        const int32_t m = mx < 0 || my < 0 || mx >= mimg.Width() || my >= mimg.Height()
+                              ? 0
+                              : int32_t(maskAt(int32_t(mx), int32_t(my)) & 0xFFu);
+        D = Unselected(D, m);
+      }
       if (transformed && IsInside(TR, x, y)) {
         sBGRA S;
         bool has = false;
@@ -152,12 +254,11 @@ bool TSelectTransform::TransformLayerWithMask(TMTC& dst, const CLayerData& layer
           if (info != nullptr && info->tiTransformCenter.x != kNoSourcePos) {
             const int64_t sx = (int64_t(info->tiTransformCenter.x) >> 6) + lox;
             const int64_t sy = (int64_t(info->tiTransformCenter.y) >> 6) + loy;
-            const CBlockVCH& mimg = *FBaseMask->Image();
-            const int64_t mx = sx - lox + FBaseMask->viewPos.x, my = sy - loy + FBaseMask->viewPos.y;
+            const int64_t mx = sx - lox + mox, my = sy - loy + moy;
             if (IsInside(R, sx, sy) && mx >= 0 && my >= 0 && mx < mimg.Width() &&
                 my < mimg.Height()) {
-              S.all = src.getColor(int32_t(sx), int32_t(sy));
-              S.A = uint8_t(Product255(S.A, mimg.getColor(int32_t(mx), int32_t(my)) & 0xFFu));
+              S.all = sourceAt(int32_t(sx), int32_t(sy));
+              S.A = uint8_t(Product255(S.A, sourceMaskAt(int32_t(mx), int32_t(my)) & 0xFFu));
               has = true;
             }
           }
