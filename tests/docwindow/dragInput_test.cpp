@@ -235,7 +235,7 @@ class DragInput : public testsupport::CFileTestDir {
     input().FormMouseUp(TMouseButton::mbLeft, ssLeft | AShift, vb.x, vb.y);
   }
   void Key(uint16_t AKey, bool AShift) {
-    surface_.held = AShift ? ssShift : 0;
+    surface_.held = AShift ? uint32_t(ssShift) : 0u;
     input().WMKeyDown(AKey, 0);
     surface_.held = 0;
   }
@@ -321,7 +321,9 @@ TEST_F(DragInput, TwoDragsRecordOneMoveOfTheSummedOffset) {
     // The reference: the document's operation on a fresh fixture.
     TearDown();
     SetUp();
-    if (c.select) ASSERT_TRUE(Select(15, 15, 45, 28));
+    if (c.select) {
+      ASSERT_TRUE(Select(15, 15, 45, 28));
+    }
     uint32_t before = RecordLength();
     ASSERT_TRUE(c.reference(paper()));
     const uint32_t referenceGrowth = RecordLength() - before;
@@ -329,7 +331,9 @@ TEST_F(DragInput, TwoDragsRecordOneMoveOfTheSummedOffset) {
 
     TearDown();
     SetUp();
-    if (c.select) ASSERT_TRUE(Select(15, 15, 45, 28));
+    if (c.select) {
+      ASSERT_TRUE(Select(15, 15, 45, 28));
+    }
     UseTool(c.tool);
     before = RecordLength();
     Drag(c.press, sFPos{c.press.x + 4, c.press.y - 2});
@@ -348,7 +352,9 @@ TEST_F(DragInput, TwoDragsRecordOneMoveOfTheSummedOffset) {
     // Both commands' own records came after the move's.
     TearDown();
     SetUp();
-    if (c.select) ASSERT_TRUE(Select(15, 15, 45, 28));
+    if (c.select) {
+      ASSERT_TRUE(Select(15, 15, 45, 28));
+    }
     UseTool(c.tool);
     before = RecordLength();
     Drag(c.press, sFPos{c.press.x + 4, c.press.y - 2});
@@ -560,8 +566,12 @@ TEST_F(DragInput, ACursorAndHintPerPlaceOfThePointer) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    if (c.select) ASSERT_TRUE(Select(0, 0, 50, 50));
-    if (c.emptySelect) ASSERT_TRUE(Select(0, 0, 10, 10));
+    if (c.select) {
+      ASSERT_TRUE(Select(0, 0, 50, 50));
+    }
+    if (c.emptySelect) {
+      ASSERT_TRUE(Select(0, 0, 10, 10));
+    }
     const TPoint v = V(c.at.x, c.at.y);
     input().FormMouseMove(0, v.x, v.y);
     EXPECT_EQ(surface_.cursor.Kind, EDrawWindowCursor::Numbered);
@@ -816,12 +826,16 @@ TEST_F(DragInput, TransformDragsThroughThePointerReachTheTransform) {
     TSelectTransform* engine = paper().FreeTransformer();
     ASSERT_NE(engine, nullptr);
     EXPECT_EQ(engine->transformCommand(), c.command);
-    if (c.command == tcRotate) EXPECT_NE(engine->FLastOptAngle, 0.0f);
+    if (c.command == tcRotate) {
+      EXPECT_NE(engine->FLastOptAngle, 0.0f);
+    }
     if (c.command == tcScale) {
       EXPECT_GT(engine->FScaleW, 100.0f);
       EXPECT_GT(engine->FScaleH, 100.0f);
     }
-    if (c.command == tcAnchor) EXPECT_EQ(engine->FScaleW, 100.0f);
+    if (c.command == tcAnchor) {
+      EXPECT_EQ(engine->FScaleW, 100.0f);
+    }
     window_->transformEnd(true);
     EXPECT_EQ(paper().FreeTransformer(), nullptr);
     EXPECT_TRUE(paper().Modified());

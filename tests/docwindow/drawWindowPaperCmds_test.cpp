@@ -329,7 +329,9 @@ TEST_F(PaperCmds, PaperAndLayerCommandResults) {
     EXPECT_EQ(window_->doLayerCmd(c.cmd), c.layer);
     EXPECT_EQ(RecordLength() > length, c.layer);
     EXPECT_EQ(paper().Modified(), c.layer);
-    if (!c.layer) EXPECT_EQ(LayerPixel(0, 12, 10), before);
+    if (!c.layer) {
+      EXPECT_EQ(LayerPixel(0, 12, 10), before);
+    }
   }
 }
 
@@ -559,7 +561,9 @@ TEST_F(PaperCmds, SelectionKeys) {
     SCOPED_TRACE(testing::Message() << c.command << (c.render ? " refused" : ""));
     TearDown();
     SetUp();
-    if (c.deselected) ASSERT_TRUE(window_->doDeselectAll());
+    if (c.deselected) {
+      ASSERT_TRUE(window_->doDeselectAll());
+    }
     main_.command = c.command;
     const uint32_t length = RecordLength();
     {

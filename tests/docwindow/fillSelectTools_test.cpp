@@ -958,12 +958,14 @@ TEST_F(FillSelectTools, QueuedClicksAreEachTestedWhereTheyWereMade) {
     };
     Click(c.queued);
     EXPECT_EQ(Events(), uint32_t(c.queuedFills) + uint32_t(c.pressFills));
-    if (c.queued.x >= 0)
+    if (c.queued.x >= 0) {
       EXPECT_EQ(paper_->getLayerData(0)->Image()->PixelGet(c.queued.x, c.queued.y) != kWhite,
                 c.queuedFills);
-    if (c.press.x >= 0)
+    }
+    if (c.press.x >= 0) {
       EXPECT_EQ(paper_->getLayerData(0)->Image()->PixelGet(c.press.x, c.press.y) != kWhite,
                 c.pressFills);
+    }
     EXPECT_TRUE(input_.FSingleDownList.empty());
   }
 }
