@@ -20,109 +20,9 @@
 #include "main/transform/selectTransform.h"
 #include "support/fileTestDir.h"
 #include "tests/replay/sameDocumentReplay.h"
+#include "tests/support/windowDoubles.h"
 
 namespace dragInput_test {
-
-// A screen of 160 x 120 client pixels.
-class CScreen final : public IPaperViewHost {
- public:
-  [[nodiscard]] sSize ClientSize() const override { return sSize{160, 120}; }
-  void Repaint() override { ++repaints; }
-  void StartMergeThread(const sRect&, bool) override { ++merges; }
-  int32_t repaints = 0;
-  int32_t merges = 0;
-};
-
-// The window system: the cursor shown, the keys held.
-class CSurface final : public IDrawWindowSurface {
- public:
-  void SetCursor(const SDrawWindowCursor& ACursor) override { cursor = ACursor; }
-  [[nodiscard]] uint32_t heldModifiers() const override { return held; }
-  SDrawWindowCursor cursor;
-  uint32_t held = 0;
-};
-
-// The tool window (both faces): a pointer mode the test chooses, the
-// drag-object mode recorded.
-class CTools final : public IToolWindowServices, public IDrawWindowTools {
- public:
-  // IDrawWindowTools
-  [[nodiscard]] TToolSubKind ToolSubMode() const override { return sub; }
-  void setDragObjectMode(bool AOn) override { dragObjectMode = AOn; }
-  // IToolWindowServices
-  [[nodiscard]] TToolSubKind FToolSubMode() const override { return sub; }
-  [[nodiscard]] TToolDetail FToolMode() const override { return tdPencil5; }
-  bool CheckSysMode(eSYSMODE& AMode, int32_t& ASub, bool) override {
-    if (!keyTool) return false;
-    AMode = keyMode;
-    ASub = keySub;
-    return true;
-  }
-  void HookSysMode(eSYSMODE, int32_t) override {}
-  void UnhookSysMode(bool) override {}
-  void HookMouse() override {}
-  void UnhookMouse() override {}
-  void SetDisplayScale(double) override {}
-  void SetDisplayCenter(Single, Single) override {}
-  void SetDisplayRotation(Single) override {}
-  void SetGrabberMirror(bool) override {}
-  [[nodiscard]] bool grabberControlVisible() const override { return false; }
-  void ResetGrabberScale() override {}
-  void UpdateInfomationView(Single, Single) override {}
-  [[nodiscard]] bool loupeVisible() const override { return false; }
-  void UpdateLoupeView(Single, Single, bool) override {}
-  void SetForegroundColor(Cardinal) override {}
-  void SetBackgroundColor(Cardinal) override {}
-  void StartPickupColor(TColorPickerDst) override {}
-  void EndPickupColor(TColorPickerDst) override {}
-  [[nodiscard]] Single GetSelectNibRadius() const override { return 1; }
-  void SetPenRadius(Single) override {}
-  [[nodiscard]] Single GetRealRadiusMax() const override { return 1; }
-  [[nodiscard]] Single GetRealRadiusMin() const override { return 0; }
-
-  void UpdateInfomationViewOption(Single x, Single y, TInfomationViewOption o) override {
-    info.push_back({x, y, o});
-  }
-
-  TToolSubKind sub = tskLayerDragMove;
-  bool dragObjectMode = false;
-  // What the information view was told, in order.
-  struct SInfo {
-    Single x, y;
-    TInfomationViewOption option;
-  };
-  std::vector<SInfo> info;
-  // A tool selected by a held key.
-  bool keyTool = false;
-  eSYSMODE keyMode = SYSMODE_PAINT;
-  int32_t keySub = 0;
-};
-
-// The main window: the preferences, the warnings and the hint recorded.
-class CMain final : public IMainWindowServices {
- public:
-  const SInputPreferences& preferences() const override { return prefs; }
-  TStroke* GetStroke() const override { return GetAppShell().GetStroke(); }
-  bool tabletPaints() const override { return false; }
-  void SetStatusTimer(bool) override {}
-  void SetCursorPaperPos(const TPoint&) override {}
-  TPoint GetCursorPaperPos() const override { return TPoint{0, 0}; }
-  void SetLastStroke(uint32_t) override {}
-  bool getCommandFromKey(uint16_t, bool, uint16_t&, bool, bool) const override { return false; }
-  void ShowWarning(const std::string& AText) override { warnings.push_back(AText); }
-  void PostCloseRequest() override {}
-  void RepeatLastFilter() override {}
-  void ActivateNextWindow(bool) override {}
-  std::vector<SOtherWindow> otherWindows() const override { return {}; }
-  void SetOtherWindowCaption(size_t, const std::string&) override {}
-  void ShowStatus(const std::string&, const std::string&, bool) override {}
-  void ShowStatusRotation(const std::string&) override {}
-  void outputStatusHint(const std::string& AHint) override { hint = AHint; }
-
-  SInputPreferences prefs;
-  std::vector<std::string> warnings;
-  std::string hint = "(none)";
-};
 
 constexpr Cardinal kRed = 0x00C02020u;
 constexpr Cardinal kBlue = 0x002040C0u;
@@ -176,6 +76,15 @@ bool BuildTheDocument(TPaper& p, const std::string& APath) {
 // (60, 50)-(70, 60) on transparency; no selection.
 class DragInput : public testsupport::CFileTestDir {
  protected:
+  // The pencil's tool window with the layer move chosen: a nib of radius 1
+  // (0 at the least).
+  DragInput() {
+    tools_.mode = tskLayerDragMove;
+    tools_.detail = tdPencil5;
+    tools_.selectNibRadius = 1;
+    tools_.radiusMax = 1;
+    tools_.radiusMin = 0;
+  }
   void SetUp() override {
     CFileTestDir::SetUp();
     window_ = std::make_unique<TDrawWindow>(settings_);
@@ -183,9 +92,9 @@ class DragInput : public testsupport::CFileTestDir {
     window_->SetSurface(surface_);
     window_->SetTools(tools_);
     window_->SetInputServices(tools_, main_);
+    ASSERT_NE(testsupport::NewWindowDocument(*window_, (dir_ / "doc.qvs").string(), 100, 80, 72),
+              nullptr);
     TPaper& p = *window_->paper();
-    ASSERT_TRUE(
-        p.eventEditCreate((dir_ / "doc.qvs").string(), p.FlowImage(), 100, 80, 72, false, false));
     ASSERT_TRUE(p.startPaintModeQR5());
     window_->View().FormResize();
     window_->View().ZoomReset(false);
@@ -213,7 +122,7 @@ class DragInput : public testsupport::CFileTestDir {
                                    sFPos{x1, y1}, matNew, true);
   }
   void UseTool(TToolSubKind ASub) {
-    tools_.sub = ASub;
+    tools_.mode = ASub;
     input().updateEventProcs(false);
   }
   uint32_t RecordLength() { return paper().__getEventMngr()->getCurLength(); }
@@ -264,10 +173,10 @@ class DragInput : public testsupport::CFileTestDir {
   }
 
   SRenderSettings settings_;
-  CScreen screen_;
-  CSurface surface_;
-  CTools tools_;
-  CMain main_;
+  testsupport::CViewHost screen_;  // 160 x 120 client pixels
+  testsupport::CSurface surface_;
+  testsupport::CToolWindow tools_;
+  testsupport::CMainWindow main_;
   std::unique_ptr<TDrawWindow> window_;
 };
 
@@ -600,12 +509,12 @@ TEST_F(DragInput, AKeySelectedToolKeepsItsCursor) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     surface_.cursor = SDrawWindowCursor{};
-    tools_.keyTool = true;
-    tools_.keyMode = c.mode;
+    tools_.keyMode = true;
+    tools_.keySys = c.mode;
     tools_.keySub = c.sub;
     const TPoint v = V(25, 25);
     input().dragMouseMove(0, v);
-    tools_.keyTool = false;
+    tools_.keyMode = false;
     if (c.cursor < 0)
       EXPECT_NE(surface_.cursor.Kind, EDrawWindowCursor::Numbered);
     else
@@ -891,7 +800,7 @@ TEST_F(DragInput, ALayerTransformKeepsTheLayersPositions) {
 // pointer's move and the release of each kind of drag. A move's drag is
 // watched after a first drag of (+4, -2) that left the move pending.
 TEST_F(DragInput, TheInformationViewFollowsEveryDrag) {
-  using SInfo = CTools::SInfo;
+  using SInfo = testsupport::CToolWindow::SInfo;
   struct Case {
     const char* name;
     TToolSubKind tool;
