@@ -21,6 +21,7 @@
 #include "support/fileTestDir.h"
 #include "tests/replay/sameDocumentReplay.h"
 #include "tests/support/windowDoubles.h"
+#include "tests/support/windowReplay.h"
 
 namespace dragInput_test {
 
@@ -28,33 +29,9 @@ constexpr Cardinal kRed = 0x00C02020u;
 constexpr Cardinal kBlue = 0x002040C0u;
 constexpr uint16_t kVkRight = 39;
 
-struct SPicture {
-  int32_t w = 0, h = 0;
-  std::vector<Cardinal> pixels;
-  bool operator==(const SPicture&) const = default;
-};
-
-SPicture PictureOf(const TTC& AImage) {
-  SPicture p;
-  p.w = AImage.Width();
-  p.h = AImage.Height();
-  for (int32_t y = 0; y < p.h; ++y)
-    for (int32_t x = 0; x < p.w; ++x)
-      p.pixels.push_back(AImage.PixelGet(x, y));
-  return p;
-}
-
-SPicture Replayed(const std::string& path) {
-  SRenderSettings settings;
-  TDrawWindow w(settings);
-  EXPECT_TRUE(w.openQVS(path));
-  for (int32_t n = 0; w.isEventPlaying() && n < 100000; ++n)
-    (void)w.playEventQVS();
-  if (w.paper() == nullptr) return {};
-  TPaper& p = *w.paper();
-  p.UpdateMergedImage(0, nullptr);
-  return PictureOf(p.GetVRAM());
-}
+using testsupport::PictureOf;
+using testsupport::Replayed;
+using testsupport::SPicture;
 
 // The fixture's document recorded into APaper at APath: the white bottom
 // layer, the active layer with the red and the blue box, no selection.

@@ -20,6 +20,7 @@
 #include "main/raster/ttc.h"
 #include "support/fileTestDir.h"
 #include "tests/support/windowDoubles.h"
+#include "tests/support/windowReplay.h"
 
 namespace drawWindowPaperCmds_test {
 
@@ -130,32 +131,9 @@ class PaperCmds : public testsupport::CFileTestDir {
   std::unique_ptr<TDrawWindow> window_;
 };
 
-// The merged picture of the record at path, played headlessly to its end.
-struct SPicture {
-  int32_t w = 0, h = 0;
-  std::vector<Cardinal> pixels;
-  bool operator==(const SPicture&) const = default;
-};
-
-SPicture PictureOf(const TTC& AImage) {
-  SPicture p;
-  p.w = AImage.Width();
-  p.h = AImage.Height();
-  for (int32_t y = 0; y < p.h; ++y)
-    for (int32_t x = 0; x < p.w; ++x) p.pixels.push_back(AImage.PixelGet(x, y));
-  return p;
-}
-
-SPicture Replayed(const std::string& path) {
-  SRenderSettings settings;
-  TDrawWindow w(settings);
-  EXPECT_TRUE(w.openQVS(path));
-  for (int32_t n = 0; w.isEventPlaying() && n < 100000; ++n) (void)w.playEventQVS();
-  if (w.paper() == nullptr) return {};
-  TPaper& p = *w.paper();
-  p.UpdateMergedImage(0, nullptr);
-  return PictureOf(p.GetVRAM());
-}
+using testsupport::PictureOf;
+using testsupport::Replayed;
+using testsupport::SPicture;
 
 // ---------------------------------------------------------------------------
 // Every recorded command replays to the picture the window shows.

@@ -21,6 +21,7 @@
 #include "main/paper/paperHost.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vclUtil.h"
+#include "tests/support/inputTest.h"
 #include "tests/support/recordedSession.h"
 #include "tests/support/windowDoubles.h"
 
@@ -29,20 +30,9 @@ namespace figureTools_test {
 constexpr Cardinal kWhite = 0xFFFFFFFFu;
 constexpr uint16_t kKeySpace = 0x20;
 
-// A glyph canvas that keeps the polylines it is given.
-class RecordingCanvas final : public IGlyphCanvas {
- public:
-  void Polyline(const std::vector<TPoint>& APoints, int32_t APen) override {
-    lines.push_back(APoints);
-    pens.push_back(APen);
-  }
-  std::vector<std::vector<TPoint>> lines;
-  std::vector<int32_t> pens;
-};
-
 // A 64 x 48 recording document shown 1:1, the figure tools on it, a 2-pixel
 // pencil at 60 % opacity.
-class FigureTools : public ::testing::Test {
+class FigureTools : public testsupport::CInputTest {
  protected:
   // The application's stroke is shared by every test of the program: what
   // these tests change of it is put back.
@@ -62,9 +52,7 @@ class FigureTools : public ::testing::Test {
   }
 
   void SetUp() override {
-    paper_ = testsupport::NewPaintDocument(owner_, "/pictures/figure.qvs", 64, 48);
-    ASSERT_NE(paper_, nullptr);
-    window_.doc = paper_.get();
+    ASSERT_TRUE(OpenDocument("/pictures/figure.qvs", 64, 48));
     window_.input = &input_;
     // The clock moves on 30 ms at every reading, so that no figure point is
     // thinned away.
@@ -130,7 +118,7 @@ class FigureTools : public ::testing::Test {
   }
   // The outline the draw mode shows now, in view pixels.
   std::vector<std::vector<TPoint>> Outline() {
-    RecordingCanvas canvas;
+    testsupport::CGlyphCanvas canvas;
     (void)input_.showGlyph(canvas);
     return canvas.lines;
   }
@@ -139,12 +127,6 @@ class FigureTools : public ::testing::Test {
   Cardinal savedColor_ = 0;
   bool savedIfTrans_ = false;
   bool savedIfSize_ = false;
-  testsupport::COwnerWindow owner_;
-  std::unique_ptr<TPaper> paper_;
-  testsupport::CInputWindow window_;
-  testsupport::CToolWindow tool_;
-  testsupport::CMainWindow main_;
-  TWindowInput input_{window_, tool_, main_};
 };
 
 Single Degrees(const sFPos& p0, const sFPos& p1) {

@@ -17,6 +17,7 @@
 #include "main/paper/Paper.h"
 #include "main/paper/paperHost.h"
 #include "main/raster/vclUtil.h"
+#include "tests/support/inputTest.h"
 #include "tests/support/recordedSession.h"
 #include "tests/support/windowDoubles.h"
 
@@ -58,12 +59,10 @@ struct Painted {
 };
 
 // A 64 x 48 recording document in a window of fakes; fills paint black.
-class FillSelectTools : public ::testing::Test {
+class FillSelectTools : public testsupport::CInputTest {
  protected:
   void SetUp() override {
-    paper_ = testsupport::NewPaintDocument(owner_, "/pictures/fills.qvs", kW, kH);
-    ASSERT_NE(paper_, nullptr);
-    window_.doc = paper_.get();
+    ASSERT_TRUE(OpenDocument("/pictures/fills.qvs", kW, kH));
     window_.input = &input_;
     window_.heldFrom = &shell_.held;
     window_.syncsStroke = true;
@@ -161,12 +160,6 @@ class FillSelectTools : public ::testing::Test {
 
   KeysShell shell_;
   uint32_t events0_ = 0;
-  testsupport::COwnerWindow owner_;
-  std::unique_ptr<TPaper> paper_;
-  testsupport::CInputWindow window_;
-  testsupport::CToolWindow tool_;
-  testsupport::CMainWindow main_;
-  TWindowInput input_{window_, tool_, main_};
 };
 
 }  // namespace fillSelectTools_test
@@ -823,20 +816,6 @@ TEST_F(FillSelectTools, AClickWaitingWhileTheDocumentOrLayerChangesIsDropped) {
 // ---------------------------------------------------------------------------
 // Outlines
 
-namespace fillSelectTools_test {
-
-class RecordingCanvas final : public IGlyphCanvas {
- public:
-  void Polyline(const std::vector<TPoint>& p, int32_t pen) override {
-    lines.push_back(p);
-    pens.push_back(pen);
-  }
-  std::vector<std::vector<TPoint>> lines;
-  std::vector<int32_t> pens;
-};
-
-}  // namespace fillSelectTools_test
-
 TEST_F(FillSelectTools, OutlinesFollowThePointerUntilRelease) {
   struct Case {
     TToolSubKind tool;
@@ -847,7 +826,7 @@ TEST_F(FillSelectTools, OutlinesFollowThePointerUntilRelease) {
     Use(c.tool);
     input_.FormMouseDown(TMouseButton::mbLeft, ssLeft, 10, 10);
     input_.FormMouseMove(ssLeft, 30, 20);
-    RecordingCanvas canvas;
+    testsupport::CGlyphCanvas canvas;
     ASSERT_TRUE(input_.showGlyph(canvas));
     ASSERT_EQ(canvas.lines.size(), 1u);
     const std::vector<TPoint> closed = {{10, 10}, {30, 10}, {30, 20}, {10, 20}, {10, 10}};
@@ -858,7 +837,7 @@ TEST_F(FillSelectTools, OutlinesFollowThePointerUntilRelease) {
     }
     EXPECT_EQ(canvas.pens[0], c.pen);
     input_.FormMouseUp(TMouseButton::mbLeft, ssLeft, 30, 20);
-    RecordingCanvas after;
+    testsupport::CGlyphCanvas after;
     EXPECT_FALSE(input_.showGlyph(after));
   }
   // A lasso's outline stays open.
@@ -866,7 +845,7 @@ TEST_F(FillSelectTools, OutlinesFollowThePointerUntilRelease) {
   input_.FormMouseDown(TMouseButton::mbLeft, ssLeft, 10, 10);
   input_.FormMouseMove(ssLeft, 20, 12);
   input_.FormMouseMove(ssLeft, 25, 30);
-  RecordingCanvas lasso;
+  testsupport::CGlyphCanvas lasso;
   ASSERT_TRUE(input_.showGlyph(lasso));
   ASSERT_EQ(lasso.lines.size(), 1u);
   EXPECT_EQ(lasso.lines[0].size(), 3u);

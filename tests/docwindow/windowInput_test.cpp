@@ -19,6 +19,7 @@
 #include "main/paper/Paper.h"
 #include "main/paper/paperHost.h"
 #include "main/raster/vclUtil.h"
+#include "tests/support/inputTest.h"
 #include "tests/support/recordedSession.h"
 #include "tests/support/windowDoubles.h"
 
@@ -28,12 +29,10 @@ constexpr Cardinal kWhite = 0xFFFFFFFFu;
 
 // A 64 x 48 document that records, shown in a window with a tool window and
 // a main window of fakes; the mouse's stroke paints a 4-pixel pencil.
-class WindowInput : public ::testing::Test {
+class WindowInput : public testsupport::CInputTest {
  protected:
   void SetUp() override {
-    paper_ = testsupport::NewPaintDocument(owner_, "/pictures/input.qvs", 64, 48);
-    ASSERT_NE(paper_, nullptr);
-    window_.doc = paper_.get();
+    ASSERT_TRUE(OpenDocument("/pictures/input.qvs", 64, 48));
     // The client area away from the screen's corner, scrolled bars, a
     // window that makes the layers asked for.
     window_.origin = TPoint{100, 50};
@@ -81,13 +80,6 @@ class WindowInput : public ::testing::Test {
     if (!b.empty() && m.readData(0, b.data(), uint32_t(b.size())) != b.size()) b.clear();
     return b;
   }
-
-  testsupport::COwnerWindow owner_;
-  std::unique_ptr<TPaper> paper_;
-  testsupport::CInputWindow window_;
-  testsupport::CToolWindow tool_;
-  testsupport::CMainWindow main_;
-  TWindowInput input_{window_, tool_, main_};
 };
 
 // ---------------------------------------------------------------------------

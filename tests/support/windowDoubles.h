@@ -382,6 +382,17 @@ class CSurface final : public IDrawWindowSurface {
   std::vector<bool> waitCalls;
 };
 
+// A glyph canvas that keeps the polylines it is given, and their pens.
+class CGlyphCanvas final : public IGlyphCanvas {
+ public:
+  void Polyline(const std::vector<TPoint>& APoints, int32_t APen) override {
+    lines.push_back(APoints);
+    pens.push_back(APen);
+  }
+  std::vector<std::vector<TPoint>> lines;
+  std::vector<int32_t> pens;
+};
+
 // The application's renderers set to the standard pencil of radius ARadius,
 // and AStroke to black at AOpacity, without tone or shape.
 inline void UsePencil(TStroke& AStroke, float ARadius, Single AOpacity) {
