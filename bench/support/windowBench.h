@@ -10,6 +10,7 @@
 #include "main/docwindow/inputHost.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperHost.h"
+#include "tests/support/windowDoubles.h"
 
 namespace windowbench {
 
@@ -64,11 +65,7 @@ class TBenchTools final : public IToolWindowServices {
 // APath; nullptr when it could not be.
 inline TPaper* NewDocument(TDrawWindow& AWindow, const std::string& APath, int32_t AWidth,
                            int32_t AHeight) {
-  TPaper* paper = AWindow.paper();
-  if (paper == nullptr ||
-      !paper->eventEditCreate(APath, paper->getActiveFlow(), AWidth, AHeight, 350, false, false))
-    return nullptr;
-  return paper;
+  return testsupport::NewWindowDocument(AWindow, APath, AWidth, AHeight, 350);
 }
 
 // The window's view sized to its screen, at AScale (36000 = 100 %) around

@@ -20,141 +20,18 @@
 #include "main/transform/selectTransform.h"
 #include "support/fileTestDir.h"
 #include "tests/replay/sameDocumentReplay.h"
+#include "tests/support/windowDoubles.h"
+#include "tests/support/windowReplay.h"
 
 namespace dragInput_test {
-
-// A screen of 160 x 120 client pixels.
-class CScreen final : public IPaperViewHost {
- public:
-  [[nodiscard]] sSize ClientSize() const override { return sSize{160, 120}; }
-  void Repaint() override { ++repaints; }
-  void StartMergeThread(const sRect&, bool) override { ++merges; }
-  int32_t repaints = 0;
-  int32_t merges = 0;
-};
-
-// The window system: the cursor shown, the keys held.
-class CSurface final : public IDrawWindowSurface {
- public:
-  void SetCursor(const SDrawWindowCursor& ACursor) override { cursor = ACursor; }
-  [[nodiscard]] uint32_t heldModifiers() const override { return held; }
-  SDrawWindowCursor cursor;
-  uint32_t held = 0;
-};
-
-// The tool window (both faces): a pointer mode the test chooses, the
-// drag-object mode recorded.
-class CTools final : public IToolWindowServices, public IDrawWindowTools {
- public:
-  // IDrawWindowTools
-  [[nodiscard]] TToolSubKind ToolSubMode() const override { return sub; }
-  void setDragObjectMode(bool AOn) override { dragObjectMode = AOn; }
-  // IToolWindowServices
-  [[nodiscard]] TToolSubKind FToolSubMode() const override { return sub; }
-  [[nodiscard]] TToolDetail FToolMode() const override { return tdPencil5; }
-  bool CheckSysMode(eSYSMODE& AMode, int32_t& ASub, bool) override {
-    if (!keyTool) return false;
-    AMode = keyMode;
-    ASub = keySub;
-    return true;
-  }
-  void HookSysMode(eSYSMODE, int32_t) override {}
-  void UnhookSysMode(bool) override {}
-  void HookMouse() override {}
-  void UnhookMouse() override {}
-  void SetDisplayScale(double) override {}
-  void SetDisplayCenter(Single, Single) override {}
-  void SetDisplayRotation(Single) override {}
-  void SetGrabberMirror(bool) override {}
-  [[nodiscard]] bool grabberControlVisible() const override { return false; }
-  void ResetGrabberScale() override {}
-  void UpdateInfomationView(Single, Single) override {}
-  [[nodiscard]] bool loupeVisible() const override { return false; }
-  void UpdateLoupeView(Single, Single, bool) override {}
-  void SetForegroundColor(Cardinal) override {}
-  void SetBackgroundColor(Cardinal) override {}
-  void StartPickupColor(TColorPickerDst) override {}
-  void EndPickupColor(TColorPickerDst) override {}
-  [[nodiscard]] Single GetSelectNibRadius() const override { return 1; }
-  void SetPenRadius(Single) override {}
-  [[nodiscard]] Single GetRealRadiusMax() const override { return 1; }
-  [[nodiscard]] Single GetRealRadiusMin() const override { return 0; }
-
-  void UpdateInfomationViewOption(Single x, Single y, TInfomationViewOption o) override {
-    info.push_back({x, y, o});
-  }
-
-  TToolSubKind sub = tskLayerDragMove;
-  bool dragObjectMode = false;
-  // What the information view was told, in order.
-  struct SInfo {
-    Single x, y;
-    TInfomationViewOption option;
-  };
-  std::vector<SInfo> info;
-  // A tool selected by a held key.
-  bool keyTool = false;
-  eSYSMODE keyMode = SYSMODE_PAINT;
-  int32_t keySub = 0;
-};
-
-// The main window: the preferences, the warnings and the hint recorded.
-class CMain final : public IMainWindowServices {
- public:
-  const SInputPreferences& preferences() const override { return prefs; }
-  TStroke* GetStroke() const override { return GetAppShell().GetStroke(); }
-  bool tabletPaints() const override { return false; }
-  void SetStatusTimer(bool) override {}
-  void SetCursorPaperPos(const TPoint&) override {}
-  TPoint GetCursorPaperPos() const override { return TPoint{0, 0}; }
-  void SetLastStroke(uint32_t) override {}
-  bool getCommandFromKey(uint16_t, bool, uint16_t&, bool, bool) const override { return false; }
-  void ShowWarning(const std::string& AText) override { warnings.push_back(AText); }
-  void PostCloseRequest() override {}
-  void RepeatLastFilter() override {}
-  void ActivateNextWindow(bool) override {}
-  std::vector<SOtherWindow> otherWindows() const override { return {}; }
-  void SetOtherWindowCaption(size_t, const std::string&) override {}
-  void ShowStatus(const std::string&, const std::string&, bool) override {}
-  void ShowStatusRotation(const std::string&) override {}
-  void outputStatusHint(const std::string& AHint) override { hint = AHint; }
-
-  SInputPreferences prefs;
-  std::vector<std::string> warnings;
-  std::string hint = "(none)";
-};
 
 constexpr Cardinal kRed = 0x00C02020u;
 constexpr Cardinal kBlue = 0x002040C0u;
 constexpr uint16_t kVkRight = 39;
 
-struct SPicture {
-  int32_t w = 0, h = 0;
-  std::vector<Cardinal> pixels;
-  bool operator==(const SPicture&) const = default;
-};
-
-SPicture PictureOf(const TTC& AImage) {
-  SPicture p;
-  p.w = AImage.Width();
-  p.h = AImage.Height();
-  for (int32_t y = 0; y < p.h; ++y)
-    for (int32_t x = 0; x < p.w; ++x)
-      p.pixels.push_back(AImage.PixelGet(x, y));
-  return p;
-}
-
-SPicture Replayed(const std::string& path) {
-  SRenderSettings settings;
-  TDrawWindow w(settings);
-  EXPECT_TRUE(w.openQVS(path));
-  for (int32_t n = 0; w.isEventPlaying() && n < 100000; ++n)
-    (void)w.playEventQVS();
-  if (w.paper() == nullptr) return {};
-  TPaper& p = *w.paper();
-  p.UpdateMergedImage(0, nullptr);
-  return PictureOf(p.GetVRAM());
-}
+using testsupport::PictureOf;
+using testsupport::Replayed;
+using testsupport::SPicture;
 
 // The fixture's document recorded into APaper at APath: the white bottom
 // layer, the active layer with the red and the blue box, no selection.
@@ -176,6 +53,15 @@ bool BuildTheDocument(TPaper& p, const std::string& APath) {
 // (60, 50)-(70, 60) on transparency; no selection.
 class DragInput : public testsupport::CFileTestDir {
  protected:
+  // The pencil's tool window with the layer move chosen: a nib of radius 1
+  // (0 at the least).
+  DragInput() {
+    tools_.mode = tskLayerDragMove;
+    tools_.detail = tdPencil5;
+    tools_.selectNibRadius = 1;
+    tools_.radiusMax = 1;
+    tools_.radiusMin = 0;
+  }
   void SetUp() override {
     CFileTestDir::SetUp();
     window_ = std::make_unique<TDrawWindow>(settings_);
@@ -183,9 +69,9 @@ class DragInput : public testsupport::CFileTestDir {
     window_->SetSurface(surface_);
     window_->SetTools(tools_);
     window_->SetInputServices(tools_, main_);
+    ASSERT_NE(testsupport::NewWindowDocument(*window_, (dir_ / "doc.qvs").string(), 100, 80, 72),
+              nullptr);
     TPaper& p = *window_->paper();
-    ASSERT_TRUE(
-        p.eventEditCreate((dir_ / "doc.qvs").string(), p.FlowImage(), 100, 80, 72, false, false));
     ASSERT_TRUE(p.startPaintModeQR5());
     window_->View().FormResize();
     window_->View().ZoomReset(false);
@@ -213,7 +99,7 @@ class DragInput : public testsupport::CFileTestDir {
                                    sFPos{x1, y1}, matNew, true);
   }
   void UseTool(TToolSubKind ASub) {
-    tools_.sub = ASub;
+    tools_.mode = ASub;
     input().updateEventProcs(false);
   }
   uint32_t RecordLength() { return paper().__getEventMngr()->getCurLength(); }
@@ -235,7 +121,7 @@ class DragInput : public testsupport::CFileTestDir {
     input().FormMouseUp(TMouseButton::mbLeft, ssLeft | AShift, vb.x, vb.y);
   }
   void Key(uint16_t AKey, bool AShift) {
-    surface_.held = AShift ? ssShift : 0;
+    surface_.held = AShift ? uint32_t(ssShift) : 0u;
     input().WMKeyDown(AKey, 0);
     surface_.held = 0;
   }
@@ -264,10 +150,10 @@ class DragInput : public testsupport::CFileTestDir {
   }
 
   SRenderSettings settings_;
-  CScreen screen_;
-  CSurface surface_;
-  CTools tools_;
-  CMain main_;
+  testsupport::CViewHost screen_;  // 160 x 120 client pixels
+  testsupport::CSurface surface_;
+  testsupport::CToolWindow tools_;
+  testsupport::CMainWindow main_;
   std::unique_ptr<TDrawWindow> window_;
 };
 
@@ -321,7 +207,9 @@ TEST_F(DragInput, TwoDragsRecordOneMoveOfTheSummedOffset) {
     // The reference: the document's operation on a fresh fixture.
     TearDown();
     SetUp();
-    if (c.select) ASSERT_TRUE(Select(15, 15, 45, 28));
+    if (c.select) {
+      ASSERT_TRUE(Select(15, 15, 45, 28));
+    }
     uint32_t before = RecordLength();
     ASSERT_TRUE(c.reference(paper()));
     const uint32_t referenceGrowth = RecordLength() - before;
@@ -329,7 +217,9 @@ TEST_F(DragInput, TwoDragsRecordOneMoveOfTheSummedOffset) {
 
     TearDown();
     SetUp();
-    if (c.select) ASSERT_TRUE(Select(15, 15, 45, 28));
+    if (c.select) {
+      ASSERT_TRUE(Select(15, 15, 45, 28));
+    }
     UseTool(c.tool);
     before = RecordLength();
     Drag(c.press, sFPos{c.press.x + 4, c.press.y - 2});
@@ -348,7 +238,9 @@ TEST_F(DragInput, TwoDragsRecordOneMoveOfTheSummedOffset) {
     // Both commands' own records came after the move's.
     TearDown();
     SetUp();
-    if (c.select) ASSERT_TRUE(Select(15, 15, 45, 28));
+    if (c.select) {
+      ASSERT_TRUE(Select(15, 15, 45, 28));
+    }
     UseTool(c.tool);
     before = RecordLength();
     Drag(c.press, sFPos{c.press.x + 4, c.press.y - 2});
@@ -560,8 +452,12 @@ TEST_F(DragInput, ACursorAndHintPerPlaceOfThePointer) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    if (c.select) ASSERT_TRUE(Select(0, 0, 50, 50));
-    if (c.emptySelect) ASSERT_TRUE(Select(0, 0, 10, 10));
+    if (c.select) {
+      ASSERT_TRUE(Select(0, 0, 50, 50));
+    }
+    if (c.emptySelect) {
+      ASSERT_TRUE(Select(0, 0, 10, 10));
+    }
     const TPoint v = V(c.at.x, c.at.y);
     input().FormMouseMove(0, v.x, v.y);
     EXPECT_EQ(surface_.cursor.Kind, EDrawWindowCursor::Numbered);
@@ -590,12 +486,12 @@ TEST_F(DragInput, AKeySelectedToolKeepsItsCursor) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     surface_.cursor = SDrawWindowCursor{};
-    tools_.keyTool = true;
-    tools_.keyMode = c.mode;
+    tools_.keyMode = true;
+    tools_.keySys = c.mode;
     tools_.keySub = c.sub;
     const TPoint v = V(25, 25);
     input().dragMouseMove(0, v);
-    tools_.keyTool = false;
+    tools_.keyMode = false;
     if (c.cursor < 0)
       EXPECT_NE(surface_.cursor.Kind, EDrawWindowCursor::Numbered);
     else
@@ -816,12 +712,16 @@ TEST_F(DragInput, TransformDragsThroughThePointerReachTheTransform) {
     TSelectTransform* engine = paper().FreeTransformer();
     ASSERT_NE(engine, nullptr);
     EXPECT_EQ(engine->transformCommand(), c.command);
-    if (c.command == tcRotate) EXPECT_NE(engine->FLastOptAngle, 0.0f);
+    if (c.command == tcRotate) {
+      EXPECT_NE(engine->FLastOptAngle, 0.0f);
+    }
     if (c.command == tcScale) {
       EXPECT_GT(engine->FScaleW, 100.0f);
       EXPECT_GT(engine->FScaleH, 100.0f);
     }
-    if (c.command == tcAnchor) EXPECT_EQ(engine->FScaleW, 100.0f);
+    if (c.command == tcAnchor) {
+      EXPECT_EQ(engine->FScaleW, 100.0f);
+    }
     window_->transformEnd(true);
     EXPECT_EQ(paper().FreeTransformer(), nullptr);
     EXPECT_TRUE(paper().Modified());
@@ -877,7 +777,7 @@ TEST_F(DragInput, ALayerTransformKeepsTheLayersPositions) {
 // pointer's move and the release of each kind of drag. A move's drag is
 // watched after a first drag of (+4, -2) that left the move pending.
 TEST_F(DragInput, TheInformationViewFollowsEveryDrag) {
-  using SInfo = CTools::SInfo;
+  using SInfo = testsupport::CToolWindow::SInfo;
   struct Case {
     const char* name;
     TToolSubKind tool;

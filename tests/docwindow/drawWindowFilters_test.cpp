@@ -27,64 +27,12 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/ttc.h"
 #include "support/fileTestDir.h"
+#include "tests/support/windowDoubles.h"
 
 namespace drawWindowFilters_test {
 
 constexpr int32_t kW = 64;
 constexpr int32_t kH = 48;
-
-// The hourglass as the surface sees it: how deep it is now, how deep it
-// went, and every call.
-class CWaitSurface final : public IDrawWindowSurface {
- public:
-  void SetWaitCursor(bool AOn) override {
-    calls.push_back(AOn);
-    depth += AOn ? 1 : -1;
-    if (depth > deepest) deepest = depth;
-  }
-  int32_t depth = 0, deepest = 0;
-  std::vector<bool> calls;
-};
-
-class CViewHost final : public IPaperViewHost {
- public:
-  [[nodiscard]] sSize ClientSize() const override { return sSize{160, 120}; }
-  void Repaint() override { ++repaints; }
-  void UpdateCaption() override { ++captions; }
-  void StartMergeThread(const sRect& ARect, bool AUpdateList) override {
-    merges.push_back(ARect);
-    mergeLists.push_back(AUpdateList);
-  }
-  int32_t repaints = 0, captions = 0;
-  std::vector<sRect> merges;
-  std::vector<bool> mergeLists;
-};
-
-// The main window: the warning boxes it was asked to show.
-class CMain final : public IMainWindowServices {
- public:
-  [[nodiscard]] const SInputPreferences& preferences() const override { return prefs; }
-  [[nodiscard]] TStroke* GetStroke() const override { return GetAppShell().GetStroke(); }
-  [[nodiscard]] bool tabletPaints() const override { return false; }
-  void SetStatusTimer(bool) override {}
-  void SetCursorPaperPos(const TPoint&) override {}
-  [[nodiscard]] TPoint GetCursorPaperPos() const override { return TPoint{0, 0}; }
-  void SetLastStroke(uint32_t) override {}
-  [[nodiscard]] bool getCommandFromKey(uint16_t, bool, uint16_t&, bool, bool) const override {
-    return false;
-  }
-  void ShowWarning(const std::string& AText) override { warnings.push_back(AText); }
-  void PostCloseRequest() override {}
-  void RepeatLastFilter() override {}
-  void ActivateNextWindow(bool) override {}
-  [[nodiscard]] std::vector<SOtherWindow> otherWindows() const override { return {}; }
-  void SetOtherWindowCaption(size_t, const std::string&) override {}
-  void ShowStatus(const std::string&, const std::string&, bool) override {}
-  void ShowStatusRotation(const std::string&) override {}
-
-  SInputPreferences prefs;
-  std::vector<std::string> warnings;
-};
 
 // Filters that give up half way: the first rows written, then the throw.
 void WriteFirstRows(sFlt4Params& AParam) {
@@ -111,8 +59,8 @@ class WindowFilters : public testsupport::CFileTestDir {
     CFileTestDir::SetUp();
     window_ = NewWindow();
     ASSERT_NE(window_->paper(), nullptr);
+    ASSERT_NE(testsupport::NewWindowDocument(*window_, "doc", kW, kH, 72), nullptr);
     TPaper& p = paper();
-    ASSERT_TRUE(p.eventEditCreate("doc", p.FlowImage(), kW, kH, 72, false, false));
     ASSERT_TRUE(p.startPaintModeQR5());
     window_->View().FormResize();
     (void)window_->setModified(false);
@@ -140,9 +88,9 @@ class WindowFilters : public testsupport::CFileTestDir {
   }
 
   SRenderSettings settings_;
-  CWaitSurface surface_;
-  CViewHost host_;
-  CMain main_;
+  testsupport::CSurface surface_;
+  testsupport::CViewHost host_;  // 160 x 120 client pixels
+  testsupport::CMainWindow main_;
   std::unique_ptr<TDrawWindow> window_;
 };
 
@@ -159,13 +107,13 @@ TEST_F(WindowFilters, ACommittedRunShowsTheHourglassMergesAndMarksModified) {
   ASSERT_TRUE(runFilterInvert(filters(), paper().FlowImage(), 0));
   EXPECT_NE(LayerPixel(paper(), 10, 10), before);
 
-  EXPECT_EQ(surface_.calls, (std::vector<bool>{true, false}));
-  EXPECT_EQ(surface_.depth, 0);
+  EXPECT_EQ(surface_.waitCalls, (std::vector<bool>{true, false}));
+  EXPECT_EQ(surface_.waitDepth, 0);
   ASSERT_EQ(host_.merges.size(), 1u);
   const sRect& merged = host_.merges[0];
   EXPECT_EQ((std::vector<int32_t>{merged.x0, merged.y0, merged.x1, merged.y1}),
             (std::vector<int32_t>{0, 0, kW, kH}));
-  EXPECT_TRUE(host_.mergeLists[0]);
+  EXPECT_TRUE(host_.listFlags[0]);
   EXPECT_TRUE(paper().Modified());
   EXPECT_GT(host_.captions, 0);
   EXPECT_TRUE(main_.warnings.empty());
@@ -201,14 +149,14 @@ TEST_F(WindowFilters, AFailingFilterTakesTheHourglassDownAndShowsItsBox) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    surface_.calls.clear();
+    surface_.waitCalls.clear();
     main_.warnings.clear();
     const Cardinal before = LayerPixel(paper(), 1, 1);
     CFlt4Core core(filters(), paper().FlowImage(), 0, c.filter, true);
     ASSERT_TRUE(core.CheckParams());
     EXPECT_FALSE(core.EventFilter(kFltCodeInvert));
-    EXPECT_EQ(surface_.calls, (std::vector<bool>{true, false}));
-    EXPECT_EQ(surface_.depth, 0);
+    EXPECT_EQ(surface_.waitCalls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(surface_.waitDepth, 0);
     EXPECT_EQ(main_.warnings, std::vector<std::string>{c.text});
     EXPECT_EQ(LayerPixel(paper(), 1, 1), before);
     EXPECT_TRUE(host_.merges.empty());
@@ -246,16 +194,16 @@ TEST_F(WindowFilters, ARecordsFilterRunsInThePlayingWindow) {
   TDrawWindow& w = *window_;
   w.View().FormResize();
   ASSERT_TRUE(w.openQVS(record));
-  surface_.calls.clear();
+  surface_.waitCalls.clear();
   int32_t deepestStep = 0;
   for (int32_t n = 0; w.isEventPlaying() && n < 1000; ++n) {
     (void)w.playEventQVS();
-    EXPECT_EQ(surface_.depth, 0) << "every step takes its hourglass down";
-    deepestStep = std::max(deepestStep, surface_.deepest);
+    EXPECT_EQ(surface_.waitDepth, 0) << "every step takes its hourglass down";
+    deepestStep = std::max(deepestStep, surface_.waitDeepest);
   }
   ASSERT_FALSE(w.isEventPlaying());
   EXPECT_EQ(deepestStep, 1);
-  EXPECT_EQ(surface_.calls, (std::vector<bool>{true, false}));
+  EXPECT_EQ(surface_.waitCalls, (std::vector<bool>{true, false}));
   EXPECT_TRUE(main_.warnings.empty());
 
   // The screen's host merges nothing: both documents composited now.

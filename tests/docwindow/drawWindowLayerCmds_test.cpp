@@ -312,7 +312,9 @@ TEST_P(LayerProperties, OneEventWithTheChangedBitsAndTheRefreshTheyAskFor) {
   EXPECT_EQ(LastPropertyBits(), c.bits);
   EXPECT_TRUE(paper().Modified());
   EXPECT_EQ(host_.merges, c.viewRedraw ? 1 : 0);
-  if (c.viewRedraw) EXPECT_EQ(host_.lastMergeLists, c.mergeLists);
+  if (c.viewRedraw) {
+    EXPECT_EQ(host_.lastMergeLists, c.mergeLists);
+  }
   EXPECT_EQ(tools_.layerViews, c.listOnly ? 1 : 0);
 }
 
@@ -505,7 +507,9 @@ TEST_F(LayerCommands, GuardedCommandsRefuseWhilePlayingDraggingOrInAnotherPaperM
     p.SetPaperMode(PM_NORMAL);
     EXPECT_EQ(inNetwork, c.network) << "network";
     EXPECT_EQ(events(), before + (inNetwork ? 1 : 0));
-    if (!inNetwork) EXPECT_TRUE(c.run(w())) << "normal";
+    if (!inNetwork) {
+      EXPECT_TRUE(c.run(w())) << "normal";
+    }
   }
 }
 

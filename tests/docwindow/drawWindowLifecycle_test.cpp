@@ -472,7 +472,9 @@ TEST_F(DrawWindowLifecycle, TheSizeBoxShowsTheDiagonalSizeCursor) {
     window_->WMMouseMove(m.at.x, m.at.y);
     EXPECT_EQ(surface_.cursor.Kind == EDrawWindowCursor::SizeDiagonal, m.size)
         << m.at.x << ", " << m.at.y;
-    if (!m.size) EXPECT_EQ(surface_.cursor, tool) << m.at.x << ", " << m.at.y;
+    if (!m.size) {
+      EXPECT_EQ(surface_.cursor, tool) << m.at.x << ", " << m.at.y;
+    }
   }
   // A refresh of the cursor (a key, the end of a move) keeps it over the box.
   window_->UpdateControls(90, 70);

@@ -19,25 +19,10 @@
 #include "main/paper/paperHost.h"
 #include "main/raster/ttc.h"
 #include "support/fileTestDir.h"
+#include "tests/support/windowDoubles.h"
+#include "tests/support/windowReplay.h"
 
 namespace drawWindowPaperCmds_test {
-
-// A screen of 160 x 120 client pixels that counts what the window asked.
-class CScreen final : public IPaperViewHost {
- public:
-  [[nodiscard]] sSize ClientSize() const override { return sSize{160, 120}; }
-  void Repaint() override { ++repaints; }
-  void StartMergeThread(const sRect& ARect, bool AUpdateList) override {
-    merges.push_back(ARect);
-    listFlags.push_back(AUpdateList);
-  }
-  [[nodiscard]] int32_t EnbAutoSize() const override { return autoSize; }
-
-  int32_t autoSize = 0;
-  int32_t repaints = 0;
-  std::vector<sRect> merges;
-  std::vector<bool> listFlags;
-};
 
 // Dialogs that answer from the test and count what was shown.
 class CDialogs final : public IPaperCommandHost {
@@ -87,35 +72,6 @@ class CDialogs final : public IPaperCommandHost {
   int32_t maskViews = 0;
 };
 
-// The main window as the key commands use it: one key bound to a command,
-// the application's stroke.
-class CMain final : public IMainWindowServices {
- public:
-  const SInputPreferences& preferences() const override { return prefs; }
-  TStroke* GetStroke() const override { return GetAppShell().GetStroke(); }
-  bool tabletPaints() const override { return false; }
-  void SetStatusTimer(bool) override {}
-  void SetCursorPaperPos(const TPoint&) override {}
-  TPoint GetCursorPaperPos() const override { return TPoint{0, 0}; }
-  void SetLastStroke(uint32_t) override {}
-  bool getCommandFromKey(uint16_t AKey, bool, uint16_t& ACommand, bool, bool) const override {
-    if (AKey != 'Q') return false;
-    ACommand = command;
-    return true;
-  }
-  void ShowWarning(const std::string&) override {}
-  void PostCloseRequest() override {}
-  void RepeatLastFilter() override {}
-  void ActivateNextWindow(bool) override {}
-  std::vector<SOtherWindow> otherWindows() const override { return {}; }
-  void SetOtherWindowCaption(size_t, const std::string&) override {}
-  void ShowStatus(const std::string&, const std::string&, bool) override {}
-  void ShowStatusRotation(const std::string&) override {}
-
-  SInputPreferences prefs;
-  uint16_t command = 0;
-};
-
 constexpr Cardinal kRed = 0x00C02020u;
 constexpr Cardinal kBlue = 0x002040C0u;
 constexpr Cardinal kGreen = 0x0030A030u;
@@ -125,15 +81,16 @@ constexpr Cardinal kGreen = 0x0030A030u;
 // rectangle selected on the bottom layer.
 class PaperCmds : public testsupport::CFileTestDir {
  protected:
+  PaperCmds() { main_.boundKey = 'Q'; }
   void SetUp() override {
     CFileTestDir::SetUp();
     window_ = std::make_unique<TDrawWindow>(settings_);
     window_->SetViewHost(screen_);
     window_->SetPaperCommandHost(dialogs_);
     window_->SetInputServices(NoToolWindowServices(), main_);
+    ASSERT_NE(testsupport::NewWindowDocument(*window_, (dir_ / "doc.qvs").string(), 100, 80, 72),
+              nullptr);
     TPaper& p = *window_->paper();
-    ASSERT_TRUE(p.eventEditCreate((dir_ / "doc.qvs").string(), p.FlowImage(), 100, 80, 72, false,
-                                  false));
     ASSERT_TRUE(p.startPaintModeQR5());
     window_->View().FormResize();
     TFlowImage& f = p.FlowImage();
@@ -168,38 +125,15 @@ class PaperCmds : public testsupport::CFileTestDir {
   }
 
   SRenderSettings settings_;
-  CScreen screen_;
+  testsupport::CViewHost screen_;  // 160 x 120 client pixels
   CDialogs dialogs_;
-  CMain main_;
+  testsupport::CMainWindow main_;  // the key Q bound to main_.command
   std::unique_ptr<TDrawWindow> window_;
 };
 
-// The merged picture of the record at path, played headlessly to its end.
-struct SPicture {
-  int32_t w = 0, h = 0;
-  std::vector<Cardinal> pixels;
-  bool operator==(const SPicture&) const = default;
-};
-
-SPicture PictureOf(const TTC& AImage) {
-  SPicture p;
-  p.w = AImage.Width();
-  p.h = AImage.Height();
-  for (int32_t y = 0; y < p.h; ++y)
-    for (int32_t x = 0; x < p.w; ++x) p.pixels.push_back(AImage.PixelGet(x, y));
-  return p;
-}
-
-SPicture Replayed(const std::string& path) {
-  SRenderSettings settings;
-  TDrawWindow w(settings);
-  EXPECT_TRUE(w.openQVS(path));
-  for (int32_t n = 0; w.isEventPlaying() && n < 100000; ++n) (void)w.playEventQVS();
-  if (w.paper() == nullptr) return {};
-  TPaper& p = *w.paper();
-  p.UpdateMergedImage(0, nullptr);
-  return PictureOf(p.GetVRAM());
-}
+using testsupport::PictureOf;
+using testsupport::Replayed;
+using testsupport::SPicture;
 
 // ---------------------------------------------------------------------------
 // Every recorded command replays to the picture the window shows.
@@ -329,7 +263,9 @@ TEST_F(PaperCmds, PaperAndLayerCommandResults) {
     EXPECT_EQ(window_->doLayerCmd(c.cmd), c.layer);
     EXPECT_EQ(RecordLength() > length, c.layer);
     EXPECT_EQ(paper().Modified(), c.layer);
-    if (!c.layer) EXPECT_EQ(LayerPixel(0, 12, 10), before);
+    if (!c.layer) {
+      EXPECT_EQ(LayerPixel(0, 12, 10), before);
+    }
   }
 }
 
@@ -559,7 +495,9 @@ TEST_F(PaperCmds, SelectionKeys) {
     SCOPED_TRACE(testing::Message() << c.command << (c.render ? " refused" : ""));
     TearDown();
     SetUp();
-    if (c.deselected) ASSERT_TRUE(window_->doDeselectAll());
+    if (c.deselected) {
+      ASSERT_TRUE(window_->doDeselectAll());
+    }
     main_.command = c.command;
     const uint32_t length = RecordLength();
     {

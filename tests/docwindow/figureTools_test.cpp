@@ -4,8 +4,6 @@
 
 #include <cmath>
 #include <memory>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,201 +21,18 @@
 #include "main/paper/paperHost.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vclUtil.h"
+#include "tests/support/inputTest.h"
 #include "tests/support/recordedSession.h"
+#include "tests/support/windowDoubles.h"
 
 namespace figureTools_test {
 
 constexpr Cardinal kWhite = 0xFFFFFFFFu;
 constexpr uint16_t kKeySpace = 0x20;
 
-class OwnerWindow final : public IDocumentWindow {
- public:
-  [[nodiscard]] bool isEventPlaying() const override { return false; }
-  [[nodiscard]] eEventType eventType() const override { return evtQVS; }
-  [[nodiscard]] TStroke* eventStroke() const override { return nullptr; }
-};
-
-// The window: view pixels are paper pixels times the zoom; its clock moves
-// on 30 ms at every reading, so that no figure point is thinned away.
-class FakeWindow final : public IInputWindow {
- public:
-  TPaper* paper() const override { return doc; }
-  uint32_t now() const override { return clock += 30; }
-  void Repaint() override { ++repaints; }
-  void RepaintScrollCorner() override {}
-  void SetMouseCapture(bool) override {}
-  void Beep() override {}
-  void SetAutoScrollTimer(bool) override {}
-  bool hasKeyboardFocus() const override { return false; }
-  bool isMinimized() const override { return false; }
-  sSize viewportSize() const override { return sSize{400, 300}; }
-  sSize clientSize() const override { return sSize{416, 316}; }
-  TPoint clientOrigin() const override { return TPoint{0, 0}; }
-  TPoint cursorPos() const override { return TPoint{0, 0}; }
-  uint32_t heldModifiers() const override { return held; }
-  bool spaceHeld() const override { return false; }
-  bool capsLockOn() const override { return false; }
-  void SetCaption(const std::string&) override {}
-  sFPos viewToPaper(const sFPos& v) const override {
-    if (throwInConversion) throw std::runtime_error("conversion");
-    return sFPos{Single(v.x / z), Single(v.y / z)};
-  }
-  sFPos paperToView(const sFPos& p) const override {
-    return sFPos{Single(p.x * z), Single(p.y * z)};
-  }
-  sBox paperBoxToView(const sBox& b) const override { return b; }
-  sRect visiblePaperRect() const override { return sRect{{{0, 0, 64, 48}}}; }
-  double zoom() const override { return z; }
-  void ZoomIn(const TPoint&, bool) override {}
-  void ZoomOut(const TPoint&, bool) override {}
-  void ZoomReset() override {}
-  void RestoreSmoothZoom() override {}
-  Single viewRad() const override { return 0; }
-  Single viewDegree() const override { return 0; }
-  bool viewFlipHorizontal() const override { return false; }
-  Single viewCos() const override { return 1; }
-  Single viewSin() const override { return 0; }
-  void SetViewFlipHorizontal(bool) override {}
-  void BeginRotate() override {}
-  void EndRotate() override {}
-  void SetViewDegree(Single) override {}
-  void RebuildRulerImage() override {}
-  void RedrawViewImage() override {}
-  void AdvanceAnts() override {}
-  void SetThreadViewIndex() override {}
-  SScrollBarState scrollBar(bool) const override { return SScrollBarState{}; }
-  void SetScrollPos(bool, int32_t) override {}
-  void ShiftPaperView(int32_t, int32_t) override {}
-  void UpdatePaperView(const sBox&) override {}
-  void displayClientView(const sBox&) override {}
-  void UpdateView(bool) override {}
-  void StartMergeThread(const sRect&, bool, bool) override { ++merges; }
-  bool ghostVisible() const override { return false; }
-  void EraseGhost() override {}
-  void DrawGhost(const TPoint&) override {}
-  bool viewImagePixel(const TPoint&, Cardinal&) const override { return false; }
-  bool canUseTools() const override { return true; }
-  bool canChangeView() const override { return true; }
-  bool canAcceptEditCmd(bool, bool, bool, bool) override { return true; }
-  bool syncObjects() override { return true; }
-  bool isInKeyOnly() const override { return false; }
-  void UpdateControls(const TPoint&) override {}
-  bool isReady() const override { return true; }
-  bool isSavingOrLoading() const override { return false; }
-  bool isEventPlaying() const override { return false; }
-  eEventType eventType() const override { return evtQVS; }
-  bool isEventPlayPaused() const override { return false; }
-  bool isInputIgnored() const override { return false; }
-  void pauseEventPlay(bool) override {}
-  bool isTransforming() const override { return false; }
-  void transformEnd(bool) override {}
-  void transformModifierChanged() override {}
-  void transformKeyUp(uint16_t, uint32_t) override {}
-  bool isTextEditing() const override { return false; }
-  void textKeyUp(uint16_t, uint32_t) override {}
-  // Every painted figure point passes here first: the failure tests throw.
-  void dragMoveObjectExecute() override {
-    if (paintFailure == 1 && ++pointsBeforeFailure > 2) throw std::runtime_error("paint");
-    if (paintFailure == 2 && ++pointsBeforeFailure > 2) throw std::bad_alloc();
-  }
-  bool inMultiSelect() const override {
-    return input != nullptr && input->state().has(stMultiSelect);
-  }
-  TPoint gridCropping() const override { return TPoint{0, 0}; }
-  bool gridVisible() const override { return grid; }
-  bool createLayer(TLayerMode) override { return false; }
-
-  TPaper* doc = nullptr;
-  TWindowInput* input = nullptr;
-  mutable uint32_t clock = 1000;
-  int32_t repaints = 0, merges = 0;
-  uint32_t held = 0;
-  double z = 1.0;
-  bool grid = false;
-  bool throwInConversion = false;
-  int32_t paintFailure = 0;
-  int32_t pointsBeforeFailure = 0;
-};
-
-class FakeTool final : public IToolWindowServices {
- public:
-  TToolSubKind FToolSubMode() const override { return mode; }
-  TToolDetail FToolMode() const override { return TToolDetail(0); }
-  bool CheckSysMode(eSYSMODE&, int32_t&, bool) override { return false; }
-  void HookSysMode(eSYSMODE, int32_t) override {}
-  void UnhookSysMode(bool) override {}
-  void HookMouse() override {}
-  void UnhookMouse() override {}
-  void SetDisplayScale(double) override {}
-  void SetDisplayCenter(Single, Single) override {}
-  void SetDisplayRotation(Single) override {}
-  void SetGrabberMirror(bool) override {}
-  bool grabberControlVisible() const override { return grabberVisible; }
-  void ResetGrabberScale() override { ++grabberResets; }
-  void UpdateInfomationView(Single, Single) override {}
-  void UpdateInfomationViewOption(Single x, Single y, TInfomationViewOption o) override {
-    info.push_back({x, y, o});
-  }
-  bool loupeVisible() const override { return false; }
-  void UpdateLoupeView(Single, Single, bool) override {}
-  void SetForegroundColor(Cardinal) override {}
-  void SetBackgroundColor(Cardinal) override {}
-  void StartPickupColor(TColorPickerDst) override { ++pickups; }
-  void EndPickupColor(TColorPickerDst) override {}
-  Single GetSelectNibRadius() const override { return 5; }
-  void SetPenRadius(Single) override {}
-  Single GetRealRadiusMax() const override { return 100; }
-  Single GetRealRadiusMin() const override { return 1; }
-
-  struct SInfo {
-    Single x, y;
-    TInfomationViewOption option;
-  };
-  TToolSubKind mode = tskDrawLine;
-  std::vector<SInfo> info;
-  int32_t pickups = 0;
-  bool grabberVisible = false;
-  int32_t grabberResets = 0;
-};
-
-class FakeMain final : public IMainWindowServices {
- public:
-  const SInputPreferences& preferences() const override { return prefs; }
-  TStroke* GetStroke() const override { return GetAppShell().GetStroke(); }
-  bool tabletPaints() const override { return false; }
-  void SetStatusTimer(bool) override {}
-  void SetCursorPaperPos(const TPoint& p) override { csrPos = p; }
-  TPoint GetCursorPaperPos() const override { return csrPos; }
-  void SetLastStroke(uint32_t) override {}
-  bool getCommandFromKey(uint16_t, bool, uint16_t&, bool, bool) const override { return false; }
-  void ShowWarning(const std::string& t) override { warnings.push_back(t); }
-  void PostCloseRequest() override {}
-  void RepeatLastFilter() override {}
-  void ActivateNextWindow(bool) override {}
-  std::vector<SOtherWindow> otherWindows() const override { return {}; }
-  void SetOtherWindowCaption(size_t, const std::string&) override {}
-  void ShowStatus(const std::string&, const std::string&, bool) override {}
-  void ShowStatusRotation(const std::string&) override {}
-
-  SInputPreferences prefs;
-  TPoint csrPos{0, 0};
-  std::vector<std::string> warnings;
-};
-
-// A glyph canvas that keeps the polylines it is given.
-class RecordingCanvas final : public IGlyphCanvas {
- public:
-  void Polyline(const std::vector<TPoint>& APoints, int32_t APen) override {
-    lines.push_back(APoints);
-    pens.push_back(APen);
-  }
-  std::vector<std::vector<TPoint>> lines;
-  std::vector<int32_t> pens;
-};
-
 // A 64 x 48 recording document shown 1:1, the figure tools on it, a 2-pixel
 // pencil at 60 % opacity.
-class FigureTools : public ::testing::Test {
+class FigureTools : public testsupport::CInputTest {
  protected:
   // The application's stroke is shared by every test of the program: what
   // these tests change of it is put back.
@@ -237,26 +52,15 @@ class FigureTools : public ::testing::Test {
   }
 
   void SetUp() override {
-    paper_ = TPaper::Create(&owner_);
-    ASSERT_NE(paper_, nullptr);
-    ASSERT_TRUE(paper_->eventEditCreate("/pictures/figure.qvs", paper_->FlowImage(), 64, 48, 72,
-                                        false, false));
-    ASSERT_TRUE(paper_->startPaintModeQR5());
-    window_.doc = paper_.get();
+    ASSERT_TRUE(OpenDocument("/pictures/figure.qvs", 64, 48));
     window_.input = &input_;
+    // The clock moves on 30 ms at every reading, so that no figure point is
+    // thinned away.
+    window_.clockStep = 30;
+    tool_.mode = tskDrawLine;
     input_.updateEventProcs(false);
     TStroke& s = *GetAppShell().GetStroke();
-    SPenParam pen{};
-    pen.reset(2.0f);
-    CPenRender5& r5 = *GetAppShell().GetPenRender5();
-    r5.changeMode(PRMODE_Std, PSMODE_Std, 0, 1);
-    r5.changePenParam(pen);
-    GetAppShell().GetPenRender()->changePenParam(pen);
-    GetAppShell().GetPenRender()->changeMode(PRMODE_Std, 255, -1, 1);
-    s.SetDrawColor(0x000000FFu);
-    s.setOpaque(0.6f);
-    s.m_bUseTone = false;
-    s.m_bDrawShape = false;
+    testsupport::UsePencil(s, 2.0f, 0.6f);
     s.m_bRawPoint = false;
     paper_->dispatchStrokeMngr(true);
   }
@@ -314,7 +118,7 @@ class FigureTools : public ::testing::Test {
   }
   // The outline the draw mode shows now, in view pixels.
   std::vector<std::vector<TPoint>> Outline() {
-    RecordingCanvas canvas;
+    testsupport::CGlyphCanvas canvas;
     (void)input_.showGlyph(canvas);
     return canvas.lines;
   }
@@ -323,12 +127,6 @@ class FigureTools : public ::testing::Test {
   Cardinal savedColor_ = 0;
   bool savedIfTrans_ = false;
   bool savedIfSize_ = false;
-  OwnerWindow owner_;
-  std::unique_ptr<TPaper> paper_;
-  FakeWindow window_;
-  FakeTool tool_;
-  FakeMain main_;
-  TWindowInput input_{window_, tool_, main_};
 };
 
 Single Degrees(const sFPos& p0, const sFPos& p1) {
@@ -881,9 +679,9 @@ TEST_F(FigureTools, BoxRulerSnapNotBuiltYet) {
 // The window draws the outline into its composed view image while it is
 // shown, and a composition after it ended has no mark of it.
 TEST(FigureOutlineInTheView, DrawnWhileShownAndGoneAfterwards) {
-  FakeTool tool;
+  testsupport::CToolWindow tool;
   tool.mode = tskDrawLine;
-  FakeMain main;
+  testsupport::CMainWindow main;
   SRenderSettings settings;
   TDrawWindow window(settings);
   window.SetInputServices(tool, main);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,20 +17,15 @@
 #include "main/paper/Paper.h"
 #include "main/paper/paperHost.h"
 #include "main/raster/vclUtil.h"
+#include "tests/support/inputTest.h"
 #include "tests/support/recordedSession.h"
+#include "tests/support/windowDoubles.h"
 
 namespace fillSelectTools_test {
 
 constexpr Cardinal kWhite = 0xFFFFFFFFu;
 constexpr int32_t kW = 64;
 constexpr int32_t kH = 48;
-
-class OwnerWindow final : public IDocumentWindow {
- public:
-  [[nodiscard]] bool isEventPlaying() const override { return false; }
-  [[nodiscard]] eEventType eventType() const override { return evtQVS; }
-  [[nodiscard]] TStroke* eventStroke() const override { return nullptr; }
-};
 
 // The headless shell with the keys the test holds.
 class KeysShell final : public IAppShell {
@@ -58,176 +52,6 @@ class KeysShell final : public IAppShell {
   IAppShell* previous_;
 };
 
-// View pixels are paper pixels times the zoom.
-class FakeWindow final : public IInputWindow {
- public:
-  TPaper* paper() const override { return doc; }
-  uint32_t now() const override { return 1000; }
-  void Repaint() override {}
-  void RepaintScrollCorner() override {}
-  void SetMouseCapture(bool) override {}
-  void Beep() override { ++beeps; }
-  void SetAutoScrollTimer(bool) override {}
-  bool hasKeyboardFocus() const override { return false; }
-  bool isMinimized() const override { return false; }
-  sSize viewportSize() const override { return sSize{400, 300}; }
-  sSize clientSize() const override { return sSize{416, 316}; }
-  TPoint clientOrigin() const override { return TPoint{0, 0}; }
-  TPoint cursorPos() const override { return TPoint{0, 0}; }
-  uint32_t heldModifiers() const override { return shell != nullptr ? shell->held : 0; }
-  bool spaceHeld() const override { return false; }
-  bool capsLockOn() const override { return false; }
-  void SetCaption(const std::string&) override {}
-  sFPos viewToPaper(const sFPos& v) const override {
-    return sFPos{Single(v.x / z), Single(v.y / z)};
-  }
-  sFPos paperToView(const sFPos& p) const override {
-    return sFPos{Single(p.x * z), Single(p.y * z)};
-  }
-  sBox paperBoxToView(const sBox& b) const override { return b; }
-  sRect visiblePaperRect() const override { return sRect{{{0, 0, kW, kH}}}; }
-  double zoom() const override { return z; }
-  void ZoomIn(const TPoint&, bool) override {}
-  void ZoomOut(const TPoint&, bool) override {}
-  void ZoomReset() override {}
-  void RestoreSmoothZoom() override {}
-  Single viewRad() const override { return 0; }
-  Single viewDegree() const override { return 0; }
-  bool viewFlipHorizontal() const override { return false; }
-  Single viewCos() const override { return 1; }
-  Single viewSin() const override { return 0; }
-  void SetViewFlipHorizontal(bool) override {}
-  void BeginRotate() override {}
-  void EndRotate() override {}
-  void SetViewDegree(Single) override {}
-  void RebuildRulerImage() override {}
-  void RedrawViewImage() override {}
-  void AdvanceAnts() override {}
-  void SetThreadViewIndex() override {}
-  SScrollBarState scrollBar(bool) const override { return SScrollBarState{}; }
-  void SetScrollPos(bool, int32_t) override {}
-  void ShiftPaperView(int32_t, int32_t) override {}
-  void UpdatePaperView(const sBox&) override {}
-  void displayClientView(const sBox&) override {}
-  void UpdateView(bool) override {}
-  void StartMergeThread(const sRect&, bool, bool) override { ++merges; }
-  bool ghostVisible() const override { return false; }
-  void EraseGhost() override {}
-  void DrawGhost(const TPoint&) override {}
-  bool viewImagePixel(const TPoint&, Cardinal&) const override { return false; }
-  bool canUseTools() const override { return true; }
-  bool canChangeView() const override { return true; }
-  bool canAcceptEditCmd(bool, bool, bool, bool) override { return true; }
-  bool syncObjects() override {
-    if (doc != nullptr) doc->syncStroke();
-    return true;
-  }
-  bool isInKeyOnly() const override { return false; }
-  void UpdateControls(const TPoint&) override {}
-  bool isReady() const override { return true; }
-  bool isSavingOrLoading() const override { return false; }
-  bool isEventPlaying() const override { return false; }
-  eEventType eventType() const override { return evtQVS; }
-  bool isEventPlayPaused() const override { return false; }
-  bool isInputIgnored() const override { return false; }
-  void pauseEventPlay(bool) override {}
-  bool isTransforming() const override { return false; }
-  void transformEnd(bool) override {}
-  void transformModifierChanged() override {}
-  void transformKeyUp(uint16_t, uint32_t) override {}
-  bool isTextEditing() const override { return false; }
-  void textKeyUp(uint16_t, uint32_t) override {}
-  void dragMoveObjectExecute() override {}
-  bool inMultiSelect() const override {
-    return input != nullptr && input->state().has(stMultiSelect);
-  }
-  TPoint gridCropping() const override { return TPoint{0, 0}; }
-  bool gridVisible() const override { return grid; }
-  bool createLayer(TLayerMode) override { return false; }
-  void waitMergeThreadIdle() override {
-    ++waits;
-    if (whileWaiting) {
-      // Messages run during the wait: clicks arrive.
-      auto pending = std::move(whileWaiting);
-      whileWaiting = nullptr;
-      pending();
-    }
-  }
-  int32_t viewImageLevel() const override { return 0; }
-  void SetNumberedCursor(int32_t n) override { cursor = n; }
-  void SetDocumentModified(bool m) override { windowModified = m; }
-
-  TPaper* doc = nullptr;
-  TWindowInput* input = nullptr;
-  KeysShell* shell = nullptr;
-  double z = 1.0;
-  bool grid = false;
-  int32_t beeps = 0, merges = 0, waits = 0, cursor = -1;
-  std::function<void()> whileWaiting;
-  // What the window was told of the document's modified state.
-  bool windowModified = false;
-};
-
-class FakeTool final : public IToolWindowServices {
- public:
-  TToolSubKind FToolSubMode() const override { return mode; }
-  TToolDetail FToolMode() const override { return TToolDetail(0); }
-  bool CheckSysMode(eSYSMODE&, int32_t&, bool) override { return keyTool; }
-  void HookSysMode(eSYSMODE, int32_t) override {}
-  void UnhookSysMode(bool) override {}
-  void HookMouse() override {}
-  void UnhookMouse() override {}
-  void SetDisplayScale(double) override {}
-  void SetDisplayCenter(Single, Single) override {}
-  void SetDisplayRotation(Single) override {}
-  void SetGrabberMirror(bool) override {}
-  bool grabberControlVisible() const override { return false; }
-  void ResetGrabberScale() override {}
-  void UpdateInfomationView(Single, Single) override {}
-  bool loupeVisible() const override { return false; }
-  void UpdateLoupeView(Single, Single, bool) override {}
-  void SetForegroundColor(Cardinal) override {}
-  void SetBackgroundColor(Cardinal) override {}
-  void StartPickupColor(TColorPickerDst) override {}
-  void EndPickupColor(TColorPickerDst) override {}
-  Single GetSelectNibRadius() const override { return 5; }
-  void SetPenRadius(Single) override {}
-  Single GetRealRadiusMax() const override { return 100; }
-  Single GetRealRadiusMin() const override { return 1; }
-  void UpdateInfomationViewOption(Single x, Single y, TInfomationViewOption o) override {
-    info.push_back({x, y, o});
-  }
-  struct Info {
-    Single x, y;
-    TInfomationViewOption option;
-  };
-  TToolSubKind mode = tskFillRectangle;
-  bool keyTool = false;
-  std::vector<Info> info;
-};
-
-class FakeMain final : public IMainWindowServices {
- public:
-  const SInputPreferences& preferences() const override { return prefs; }
-  TStroke* GetStroke() const override { return GetAppShell().GetStroke(); }
-  bool tabletPaints() const override { return false; }
-  void SetStatusTimer(bool) override {}
-  void SetCursorPaperPos(const TPoint&) override {}
-  TPoint GetCursorPaperPos() const override { return TPoint{0, 0}; }
-  void SetLastStroke(uint32_t) override {}
-  bool getCommandFromKey(uint16_t, bool, uint16_t&, bool, bool) const override { return false; }
-  void ShowWarning(const std::string& t) override { warnings.push_back(t); }
-  void PostCloseRequest() override {}
-  void RepeatLastFilter() override {}
-  void ActivateNextWindow(bool) override {}
-  std::vector<SOtherWindow> otherWindows() const override { return {}; }
-  void SetOtherWindowCaption(size_t, const std::string&) override {}
-  void ShowStatus(const std::string&, const std::string&, bool) override {}
-  void ShowStatusRotation(const std::string&) override {}
-  SInputPreferences prefs;
-  std::vector<std::string> warnings;
-};
-
 // The painted box of a layer: the bounds of the pixels that are not white,
 // and their number.
 struct Painted {
@@ -235,17 +59,14 @@ struct Painted {
 };
 
 // A 64 x 48 recording document in a window of fakes; fills paint black.
-class FillSelectTools : public ::testing::Test {
+class FillSelectTools : public testsupport::CInputTest {
  protected:
   void SetUp() override {
-    paper_ = TPaper::Create(&owner_);
-    ASSERT_NE(paper_, nullptr);
-    ASSERT_TRUE(paper_->eventEditCreate("/pictures/fills.qvs", paper_->FlowImage(), kW, kH, 72,
-                                        false, false));
-    ASSERT_TRUE(paper_->startPaintModeQR5());
-    window_.doc = paper_.get();
+    ASSERT_TRUE(OpenDocument("/pictures/fills.qvs", kW, kH));
     window_.input = &input_;
-    window_.shell = &shell_;
+    window_.heldFrom = &shell_.held;
+    window_.syncsStroke = true;
+    tool_.mode = tskFillRectangle;
     input_.updateEventProcs(false);
     TStroke& s = *GetAppShell().GetStroke();
     s.SetDrawColor(0x000000FFu);
@@ -339,12 +160,6 @@ class FillSelectTools : public ::testing::Test {
 
   KeysShell shell_;
   uint32_t events0_ = 0;
-  OwnerWindow owner_;
-  std::unique_ptr<TPaper> paper_;
-  FakeWindow window_;
-  FakeTool tool_;
-  FakeMain main_;
-  TWindowInput input_{window_, tool_, main_};
 };
 
 }  // namespace fillSelectTools_test
@@ -795,16 +610,16 @@ TEST_F(FillSelectTools, SelectionCursors) {
   ASSERT_TRUE(input_.selectCursorNumber(TPoint{40, 40}, n));
   EXPECT_EQ(n, CR_DETAILMINUS);
   // A key-selected temporary tool and other tools leave the cursor alone.
-  tool_.keyTool = true;
+  tool_.keyMode = true;
   EXPECT_FALSE(input_.selectCursorNumber(TPoint{40, 40}, n));
-  tool_.keyTool = false;
+  tool_.keyMode = false;
   Use(tskSeedFill);
   EXPECT_FALSE(input_.selectCursorNumber(TPoint{40, 40}, n));
   // The mouse move sets it.
   Use(tskSelectRectangle);
   shell_.held = 0;
   input_.FormMouseMove(0, 15, 15);
-  EXPECT_EQ(window_.cursor, CR_DRAG);
+  EXPECT_EQ(window_.numberedCursor, CR_DRAG);
 }
 
 TEST_F(FillSelectTools, MagicWandCursors) {
@@ -813,7 +628,7 @@ TEST_F(FillSelectTools, MagicWandCursors) {
   ASSERT_TRUE(input_.wandCursorNumber(n));
   EXPECT_EQ(n, CR_MAGICWAND);
   input_.FormMouseMove(0, 15, 15);
-  EXPECT_EQ(window_.cursor, CR_MAGICWAND);
+  EXPECT_EQ(window_.numberedCursor, CR_MAGICWAND);
   Use(tskSelectRectangle);
   Drag({10, 10}, {20, 20});
   Use(tskMagicWand);
@@ -958,12 +773,14 @@ TEST_F(FillSelectTools, QueuedClicksAreEachTestedWhereTheyWereMade) {
     };
     Click(c.queued);
     EXPECT_EQ(Events(), uint32_t(c.queuedFills) + uint32_t(c.pressFills));
-    if (c.queued.x >= 0)
+    if (c.queued.x >= 0) {
       EXPECT_EQ(paper_->getLayerData(0)->Image()->PixelGet(c.queued.x, c.queued.y) != kWhite,
                 c.queuedFills);
-    if (c.press.x >= 0)
+    }
+    if (c.press.x >= 0) {
       EXPECT_EQ(paper_->getLayerData(0)->Image()->PixelGet(c.press.x, c.press.y) != kWhite,
                 c.pressFills);
+    }
     EXPECT_TRUE(input_.FSingleDownList.empty());
   }
 }
@@ -999,20 +816,6 @@ TEST_F(FillSelectTools, AClickWaitingWhileTheDocumentOrLayerChangesIsDropped) {
 // ---------------------------------------------------------------------------
 // Outlines
 
-namespace fillSelectTools_test {
-
-class RecordingCanvas final : public IGlyphCanvas {
- public:
-  void Polyline(const std::vector<TPoint>& p, int32_t pen) override {
-    lines.push_back(p);
-    pens.push_back(pen);
-  }
-  std::vector<std::vector<TPoint>> lines;
-  std::vector<int32_t> pens;
-};
-
-}  // namespace fillSelectTools_test
-
 TEST_F(FillSelectTools, OutlinesFollowThePointerUntilRelease) {
   struct Case {
     TToolSubKind tool;
@@ -1023,7 +826,7 @@ TEST_F(FillSelectTools, OutlinesFollowThePointerUntilRelease) {
     Use(c.tool);
     input_.FormMouseDown(TMouseButton::mbLeft, ssLeft, 10, 10);
     input_.FormMouseMove(ssLeft, 30, 20);
-    RecordingCanvas canvas;
+    testsupport::CGlyphCanvas canvas;
     ASSERT_TRUE(input_.showGlyph(canvas));
     ASSERT_EQ(canvas.lines.size(), 1u);
     const std::vector<TPoint> closed = {{10, 10}, {30, 10}, {30, 20}, {10, 20}, {10, 10}};
@@ -1034,7 +837,7 @@ TEST_F(FillSelectTools, OutlinesFollowThePointerUntilRelease) {
     }
     EXPECT_EQ(canvas.pens[0], c.pen);
     input_.FormMouseUp(TMouseButton::mbLeft, ssLeft, 30, 20);
-    RecordingCanvas after;
+    testsupport::CGlyphCanvas after;
     EXPECT_FALSE(input_.showGlyph(after));
   }
   // A lasso's outline stays open.
@@ -1042,7 +845,7 @@ TEST_F(FillSelectTools, OutlinesFollowThePointerUntilRelease) {
   input_.FormMouseDown(TMouseButton::mbLeft, ssLeft, 10, 10);
   input_.FormMouseMove(ssLeft, 20, 12);
   input_.FormMouseMove(ssLeft, 25, 30);
-  RecordingCanvas lasso;
+  testsupport::CGlyphCanvas lasso;
   ASSERT_TRUE(input_.showGlyph(lasso));
   ASSERT_EQ(lasso.lines.size(), 1u);
   EXPECT_EQ(lasso.lines[0].size(), 3u);

@@ -19,269 +19,33 @@
 #include "main/paper/Paper.h"
 #include "main/paper/paperHost.h"
 #include "main/raster/vclUtil.h"
+#include "tests/support/inputTest.h"
 #include "tests/support/recordedSession.h"
+#include "tests/support/windowDoubles.h"
 
 namespace {
 
 constexpr Cardinal kWhite = 0xFFFFFFFFu;
 
-// The document's owner as the paper sees it.
-class OwnerWindow final : public IDocumentWindow {
- public:
-  [[nodiscard]] bool isEventPlaying() const override { return playing; }
-  [[nodiscard]] eEventType eventType() const override { return evtQVS; }
-  [[nodiscard]] TStroke* eventStroke() const override { return nullptr; }
-  bool playing = false;
-};
-
-// The window's surface and view: view pixels are paper pixels times the
-// zoom, the clock is the test's, and every call of interest is logged.
-class FakeWindow final : public IInputWindow {
- public:
-  TPaper* paper() const override { return doc; }
-  uint32_t now() const override { return clock; }
-  void Repaint() override { ++repaints; }
-  void RepaintScrollCorner() override {}
-  void SetMouseCapture(bool c) override { captured = c; }
-  void Beep() override { ++beeps; }
-  void SetAutoScrollTimer(bool on) override { autoScrollTimer = on; }
-  bool hasKeyboardFocus() const override { return focus; }
-  bool isMinimized() const override { return minimized; }
-  sSize viewportSize() const override { return viewport; }
-  sSize clientSize() const override { return client; }
-  TPoint clientOrigin() const override { return origin; }
-  TPoint cursorPos() const override { return cursor; }
-  uint32_t heldModifiers() const override { return held; }
-  bool spaceHeld() const override { return space; }
-  bool capsLockOn() const override { return false; }
-  void SetCaption(const std::string& c) override { caption = c; }
-  sFPos viewToPaper(const sFPos& v) const override {
-    return sFPos{Single(v.x / z), Single(v.y / z)};
-  }
-  sFPos paperToView(const sFPos& p) const override {
-    return sFPos{Single(p.x * z), Single(p.y * z)};
-  }
-  sBox paperBoxToView(const sBox& b) const override { return b; }
-  sRect visiblePaperRect() const override { return visible; }
-  double zoom() const override { return z; }
-  void ZoomIn(const TPoint& p, bool alt) override { log.push_back(Zoom("in", p, alt)); }
-  void ZoomOut(const TPoint& p, bool alt) override { log.push_back(Zoom("out", p, alt)); }
-  void ZoomReset() override { log.push_back("reset"); }
-  void RestoreSmoothZoom() override {}
-  Single viewRad() const override { return degree * 3.14159265f / 180; }
-  Single viewDegree() const override { return degree; }
-  bool viewFlipHorizontal() const override { return flip; }
-  // Like the view: exact at right angles.
-  Single viewCos() const override { return degree == 180 ? -1.0f : std::cos(viewRad()); }
-  Single viewSin() const override { return degree == 180 ? 0.0f : std::sin(viewRad()); }
-  void SetViewFlipHorizontal(bool f) override { flip = f; }
-  void BeginRotate() override { log.push_back("beginRotate"); }
-  void EndRotate() override { log.push_back("endRotate"); }
-  void SetViewDegree(Single d) override { degree = d; }
-  void RebuildRulerImage() override {}
-  void RedrawViewImage() override {}
-  void AdvanceAnts() override { antsOffset = (antsOffset + 1) % 8; }
-  void SetThreadViewIndex() override {}
-  SScrollBarState scrollBar(bool h) const override { return h ? hbar : vbar; }
-  void SetScrollPos(bool h, int32_t pos) override { (h ? hbar : vbar).pos = pos; }
-  void ShiftPaperView(int32_t, int32_t) override {}
-  void UpdatePaperView(const sBox&) override { ++viewUpdates; }
-  void displayClientView(const sBox&) override {}
-  void UpdateView(bool) override {}
-  void StartMergeThread(const sRect&, bool, bool) override { ++merges; }
-  bool ghostVisible() const override { return false; }
-  void EraseGhost() override {}
-  void DrawGhost(const TPoint&) override {}
-  bool viewImagePixel(const TPoint&, Cardinal&) const override { return false; }
-  bool canUseTools() const override { return true; }
-  bool canChangeView() const override { return true; }
-  bool canAcceptEditCmd(bool, bool, bool, bool) override { return true; }
-  bool syncObjects() override { return true; }
-  bool isInKeyOnly() const override { return false; }
-  void UpdateControls(const TPoint&) override { ++controlUpdates; }
-  bool isReady() const override { return true; }
-  bool isSavingOrLoading() const override { return false; }
-  bool isEventPlaying() const override { return playing; }
-  eEventType eventType() const override { return evtQVS; }
-  bool isEventPlayPaused() const override { return paused; }
-  bool isInputIgnored() const override { return ignored; }
-  void pauseEventPlay(bool p) override { paused = p; }
-  bool isTransforming() const override { return transforming; }
-  void transformEnd(bool apply) override { log.push_back(apply ? "apply" : "discard"); }
-  void transformModifierChanged() override { log.push_back("modifier"); }
-  void transformKeyUp(uint16_t, uint32_t) override {}
-  bool isTextEditing() const override { return false; }
-  void textKeyUp(uint16_t, uint32_t) override {}
-  void dragMoveObjectExecute() override {}
-  bool inMultiSelect() const override { return false; }
-  TPoint gridCropping() const override { return TPoint{0, 0}; }
-  bool gridVisible() const override { return grid; }
-  bool createLayer(TLayerMode m) override {
-    log.push_back("createLayer " + std::to_string(int(m)));
-    return true;
-  }
-
-  static std::string Zoom(const char* dir, TPoint p, bool alt) {
-    return std::string("zoom ") + dir + " " + std::to_string(p.x) + "," + std::to_string(p.y) +
-           (alt ? " alt" : "");
-  }
-
-  TPaper* doc = nullptr;
-  uint32_t clock = 1000;
-  int32_t antsOffset = 0;
-  int32_t repaints = 0, beeps = 0, viewUpdates = 0, merges = 0, controlUpdates = 0;
-  bool captured = false, autoScrollTimer = false, focus = false, minimized = false;
-  bool space = false, flip = false, playing = false, paused = false, transforming = false;
-  bool grid = false, ignored = false;
-  uint32_t held = 0;
-  sSize viewport{400, 300};
-  sSize client{416, 316};  // the viewport and the scroll bars
-  TPoint origin{100, 50};
-  TPoint cursor{0, 0};
-  double z = 1.0;
-  Single degree = 0;
-  sRect visible{{{0, 0, 64, 48}}};
-  SScrollBarState hbar{100, 1000, 400}, vbar{0, 1000, 300};
-  std::string caption;
-  std::vector<std::string> log;
-};
-
-class FakeTool final : public IToolWindowServices {
- public:
-  TToolSubKind FToolSubMode() const override { return hooked ? hookedMode : mode; }
-  TToolDetail FToolMode() const override { return TToolDetail(0); }
-  bool CheckSysMode(eSYSMODE& m, int32_t& s, bool) override {
-    if (!keyMode) return false;
-    m = keySys;
-    s = keySub;
-    return true;
-  }
-  void HookSysMode(eSYSMODE m, int32_t s) override {
-    TToolSubKind sk{};
-    if (OperationClassToSubKind(m, s, sk)) {
-      hooked = true;
-      hookedMode = sk;
-    }
-    log.push_back("hook " + std::to_string(int(m)) + "," + std::to_string(s));
-    if (input != nullptr) input->updateEventProcs(false);
-  }
-  void UnhookSysMode(bool ending) override {
-    hooked = false;
-    log.push_back(ending ? "unhook end" : "unhook");
-    if (input != nullptr) input->updateEventProcs(false);
-  }
-  void HookMouse() override {}
-  void UnhookMouse() override {}
-  void SetDisplayScale(double) override { log.push_back("scale"); }
-  void SetDisplayCenter(Single, Single) override {}
-  void SetDisplayRotation(Single) override {}
-  void SetGrabberMirror(bool) override {}
-  bool grabberControlVisible() const override { return grabberVisible; }
-  void ResetGrabberScale() override { log.push_back("grabber scale 1"); }
-  void UpdateInfomationView(Single, Single) override { ++infoUpdates; }
-  bool loupeVisible() const override { return false; }
-  void UpdateLoupeView(Single, Single, bool) override {}
-  void SetForegroundColor(Cardinal c) override { log.push_back("fg " + Hex(c)); }
-  void SetBackgroundColor(Cardinal c) override { log.push_back("bg " + Hex(c)); }
-  void StartPickupColor(TColorPickerDst d) override {
-    log.push_back(d == CPD_FOREGROUND ? "pick fg" : "pick bg");
-  }
-  void EndPickupColor(TColorPickerDst d) override {
-    log.push_back(d == CPD_FOREGROUND ? "end fg" : "end bg");
-  }
-  Single GetSelectNibRadius() const override { return 5; }
-  void SetPenRadius(Single r) override { radius = r; }
-  Single GetRealRadiusMax() const override { return radiusMax; }
-  Single GetRealRadiusMin() const override { return 1; }
-
-  static std::string Hex(Cardinal c) {
-    char t[16];
-    std::snprintf(t, sizeof t, "%08X", c);
-    return t;
-  }
-
-  TWindowInput* input = nullptr;
-  TToolSubKind mode = tskDrawLocus;
-  bool hooked = false;
-  TToolSubKind hookedMode = tskDrawLocus;
-  bool keyMode = false;
-  eSYSMODE keySys = SYSMODE_PAINT;
-  int32_t keySub = 0;
-  bool grabberVisible = false;
-  int32_t infoUpdates = 0;
-  Single radius = 0;
-  Single radiusMax = 101;
-  std::vector<std::string> log;
-};
-
-class FakeMain final : public IMainWindowServices {
- public:
-  const SInputPreferences& preferences() const override { return prefs; }
-  TStroke* GetStroke() const override { return GetAppShell().GetStroke(); }
-  bool tabletPaints() const override { return false; }
-  void SetStatusTimer(bool on) override { statusTimer = on; }
-  void SetCursorPaperPos(const TPoint& p) override { csrPos = p; }
-  TPoint GetCursorPaperPos() const override { return csrPos; }
-  void SetLastStroke(uint32_t) override {}
-  bool getCommandFromKey(uint16_t key, bool, uint16_t& cmd, bool, bool) const override {
-    if (key != boundKey) return false;
-    cmd = command;
-    return true;
-  }
-  void ShowWarning(const std::string& t) override { log.push_back("warning " + t); }
-  void PostCloseRequest() override { log.push_back("close"); }
-  void RepeatLastFilter() override { log.push_back("filter"); }
-  void ActivateNextWindow(bool next) override { log.push_back(next ? "next" : "prev"); }
-  std::vector<SOtherWindow> otherWindows() const override { return others; }
-  void SetOtherWindowCaption(size_t i, const std::string& c) override {
-    otherCaptions.resize(others.size());
-    otherCaptions[i] = c;
-  }
-  void ShowStatus(const std::string& z, const std::string& r, bool clear) override {
-    status.push_back("zoom '" + z + "' rot '" + r + "'" + (clear ? " clear" : ""));
-  }
-  void ShowStatusRotation(const std::string& r) override { status.push_back("rot '" + r + "'"); }
-
-  SInputPreferences prefs;
-  TPoint csrPos{0, 0};
-  bool statusTimer = true;
-  uint16_t boundKey = 0;
-  uint16_t command = 0;
-  std::vector<SOtherWindow> others;
-  std::vector<std::string> otherCaptions;
-  std::vector<std::string> status;
-  std::vector<std::string> log;
-};
-
 // A 64 x 48 document that records, shown in a window with a tool window and
 // a main window of fakes; the mouse's stroke paints a 4-pixel pencil.
-class WindowInput : public ::testing::Test {
+class WindowInput : public testsupport::CInputTest {
  protected:
   void SetUp() override {
-    paper_ = TPaper::Create(&owner_);
-    ASSERT_NE(paper_, nullptr);
-    ASSERT_TRUE(paper_->eventEditCreate("/pictures/input.qvs", paper_->FlowImage(), 64, 48, 72,
-                                        false, false));
-    ASSERT_TRUE(paper_->startPaintModeQR5());
-    window_.doc = paper_.get();
+    ASSERT_TRUE(OpenDocument("/pictures/input.qvs", 64, 48));
+    // The client area away from the screen's corner, scrolled bars, a
+    // window that makes the layers asked for.
+    window_.origin = TPoint{100, 50};
+    window_.hbar = SScrollBarState{100, 1000, 400};
+    window_.vbar = SScrollBarState{0, 1000, 300};
+    window_.createsLayers = true;
     tool_.input = &input_;
+    tool_.radiusMax = 101;
     input_.updateEventProcs(false);
     SetPencil(*GetAppShell().GetStroke());
   }
 
-  static void SetPencil(TStroke& s) {
-    SPenParam pen{};
-    pen.reset(4.0f);
-    CPenRender5& r5 = *GetAppShell().GetPenRender5();
-    r5.changeMode(PRMODE_Std, PSMODE_Std, 0, 1);
-    r5.changePenParam(pen);
-    GetAppShell().GetPenRender()->changePenParam(pen);
-    GetAppShell().GetPenRender()->changeMode(PRMODE_Std, 255, -1, 1);
-    s.SetDrawColor(0x000000FFu);
-    s.setOpaque(1.0f);
-    s.m_bUseTone = false;
-    s.m_bDrawShape = false;
-  }
+  static void SetPencil(TStroke& s) { testsupport::UsePencil(s, 4.0f, 1.0f); }
 
   // A left drag through the points, 30 ms apart.
   void Drag(const std::vector<TPoint>& pts, TMouseButton b = TMouseButton::mbLeft) {
@@ -316,13 +80,6 @@ class WindowInput : public ::testing::Test {
     if (!b.empty() && m.readData(0, b.data(), uint32_t(b.size())) != b.size()) b.clear();
     return b;
   }
-
-  OwnerWindow owner_;
-  std::unique_ptr<TPaper> paper_;
-  FakeWindow window_;
-  FakeTool tool_;
-  FakeMain main_;
-  TWindowInput input_{window_, tool_, main_};
 };
 
 // ---------------------------------------------------------------------------
@@ -586,8 +343,8 @@ TEST_F(WindowInput, WheelZooms) {
     window_.log.clear();
     main_.prefs.WheelZoomReverse = c.reverse;
     EXPECT_TRUE(input_.FormMouseWheel(c.shift, c.delta, TPoint{110, 60}));
-    EXPECT_EQ(window_.log, std::vector<std::string>{FakeWindow::Zoom(c.zin ? "in" : "out",
-                                                                     TPoint{10, 10}, false)})
+    EXPECT_EQ(window_.log, std::vector<std::string>{testsupport::CInputWindow::Zoom(
+                               c.zin ? "in" : "out", TPoint{10, 10}, false)})
         << c.shift << " " << c.delta << " " << c.reverse;
   }
   window_.log.clear();
@@ -597,7 +354,8 @@ TEST_F(WindowInput, WheelZooms) {
   // wheel zooms; beyond the client area it does not.
   main_.prefs.WheelZoomReverse = false;
   EXPECT_TRUE(input_.FormMouseWheel(0, 120, TPoint{505, 60}));
-  EXPECT_EQ(window_.log, std::vector<std::string>{FakeWindow::Zoom("out", TPoint{405, 10}, false)});
+  EXPECT_EQ(window_.log, std::vector<std::string>{
+                             testsupport::CInputWindow::Zoom("out", TPoint{405, 10}, false)});
   window_.log.clear();
   EXPECT_TRUE(input_.FormMouseWheel(0, 120, TPoint{516, 60}));
   EXPECT_TRUE(window_.log.empty());
