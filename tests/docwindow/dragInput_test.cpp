@@ -126,7 +126,6 @@ class CMain final : public IMainWindowServices {
 
 constexpr Cardinal kRed = 0x00C02020u;
 constexpr Cardinal kBlue = 0x002040C0u;
-constexpr uint16_t kVkRight = 39;
 
 struct SPicture {
   int32_t w = 0, h = 0;
