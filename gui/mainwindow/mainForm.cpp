@@ -295,6 +295,8 @@ void TMainForm::WindowActivated(TDrawWindowWidget* AWidget) {
   if (FActivated != nullptr) FActivated->Window().FormDeactivate();
   FActivated = AWidget;
   if (AWidget != nullptr) AWidget->Window().FormActivate();
+  // The fast idle updates follow the window now active.
+  UpdateEnable(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -447,6 +449,8 @@ void TMainForm::playEventStep(TDrawWindowWidget* AWindow) {
       if (after.x != before.x || after.y != before.y) window.afterLoadFile();
     }
     window.View().UpdateAll();
+    // The playback ended: the idle handler need not step on.
+    if (!window.isEventPlaying()) UpdateEnable(true);
   }
   CheckViewerEnd(*AWindow);
 }

@@ -215,6 +215,25 @@ TEST_F(MainFormWiring, TheTabletFollowsTheApplicationsActivationAndTheIdleHookIs
   EXPECT_FALSE(form.AppIdle());
 }
 
+TEST_F(MainFormWiring, TheIdleHandlerStepsOnWhileARecordPlaysAndStopsAtItsEnd) {
+  TMainForm form(SMainFormStart{});
+  uint32_t now = 0;
+  // Every wait between steps has passed at the next look at the clock.
+  form.SetClock([&now] { return now += 1000; });
+  ShowActive(form);
+  const std::string record = dir_.path().toStdString() + "/sample.qv5";
+  fs::copy_file(fs::path(QR_SOURCE_DIR) / "resources" / "samples" / "sample.qv5", record);
+  TDrawWindowWidget* widget = form.openFile(record);
+  ASSERT_NE(widget, nullptr);
+  ASSERT_TRUE(widget->Window().isEventPlaying());
+  EXPECT_TRUE(form.fastUpdt());
+  EXPECT_TRUE(form.AppIdle());
+  for (int i = 0; i < 1000000 && widget->Window().isEventPlaying(); ++i) form.playEventStep(widget);
+  ASSERT_FALSE(widget->Window().isEventPlaying());
+  EXPECT_FALSE(form.fastUpdt());
+  EXPECT_FALSE(form.AppIdle());
+}
+
 // A second start in another process hands the picture and a missing file to
 // the main window's single-instance server; the picture opens in a window.
 TEST_F(MainFormWiring, ASecondStartsFilesOpenInTheMainWindow) {
