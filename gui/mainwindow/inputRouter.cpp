@@ -1,15 +1,8 @@
 #include "gui/mainwindow/inputRouter.h"
 
 #include "main/docwindow/inputHost.h"
+#include "main/system/virtualKeys.h"
 #include "main/raster/vclUtil.h"
-
-namespace {
-
-// The virtual key of Tab (the key numbers of main/system/virtualKeys.h
-// clash with those of the document window's input host).
-constexpr uint16_t kTabKey = 0x09;
-
-}  // namespace
 
 bool TInputRouter::AppTabletMessage(const TTabletMessage& AMsg) {
   if (routeInputMessage(SRoutedMessage{})) return true;
@@ -50,7 +43,7 @@ bool TInputRouter::handleKeyDown(const SRoutedMessage& AMsg) {
   const bool isRepeat = (AMsg.Data & kKeyDataRepeat) != 0;
   // An edit keeps the keys it types, a page control its Ctrl+Tab; a held key
   // (repeating) still reaches the shortcuts.
-  if (!isRepeat && (isEdit || (isPage && (AMsg.Shift & ssCtrl) != 0 && AMsg.Key == kTabKey)))
+  if (!isRepeat && (isEdit || (isPage && (AMsg.Shift & ssCtrl) != 0 && AMsg.Key == kVkTab)))
     return false;
 
   if (FHost.execShortCutKey(AMsg.Key)) return true;

@@ -14,12 +14,11 @@
 #include "gui/docwindow/tabletAdapter.h"
 #include "gui/widgets/captureEdit.h"
 #include "main/docwindow/inputHost.h"
+#include "main/system/virtualKeys.h"
 #include "main/raster/vclUtil.h"
 #include "main/ui/appHooks.h"
 
 namespace {
-
-constexpr uint16_t kF10Key = 0x79;
 
 uint32_t ModifierOfKey(uint16_t AKey) {
   switch (AKey) {
@@ -99,7 +98,7 @@ bool KeyMessageFromQt(const QKeyEvent& AEvent, SRoutedMessage& AMsg) {
   if ((buttons & Qt::MiddleButton) != 0) shift |= ssMiddle;
 
   // Keys typed with Alt held, Alt itself and F10 are the system's keys.
-  const bool system = (shift & ssAlt) != 0 || vk == kF10Key;
+  const bool system = (shift & ssAlt) != 0 || vk == kVkF10;
   AMsg = SRoutedMessage{};
   if (press)
     AMsg.Kind = system ? TRoutedKind::SysKeyDown : TRoutedKind::KeyDown;

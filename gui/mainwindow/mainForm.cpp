@@ -1,28 +1,37 @@
 #include "gui/mainwindow/mainForm.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 #include <cstdio>
 #include <filesystem>
 
 #include "gui/base/cursorTable.h"
 #include "gui/base/modalRunner.h"
-#include "gui/docwindow/docViewUndoSave.h"
 #include "gui/docwindow/drawWindowWidget.h"
+#include "gui/docwindow/qtClipboard.h"
 #include "gui/docwindow/tabletAdapter.h"
 #include "gui/forms/messageDlgs.h"
 #include "gui/forms/shellOpen.h"
+#include "gui/mainwindow/inputRoutingFilter.h"
 #include "gui/mainwindow/mainCursors.h"
+#include "gui/mainwindow/mainUndoSave.h"
 #include "gui/mainwindow/toolForm.h"
 #include "gui/widgets/formPlacement.h"
+#include "main/brush/stroke.h"
 #include "main/brush/strokeWriters.h"
 #include "main/paper/Paper.h"
 #include "main/shell/appProfile.h"
@@ -35,6 +44,8 @@ constexpr const char* kWebDomain = "quillorama.example.org";
 constexpr const char* kWebHelpPage = "https://quillorama.example.org/help/en/index.html";
 constexpr const char* kHomePage = "https://quillorama.example.org/";
 constexpr const char* kContributePage = "https://quillorama.example.org/contribute.html";
+// The recent files the File menu keeps.
+constexpr uint8_t kFileMRUMax = 9;
 
 uint32_t ElapsedMs() {
   static QElapsedTimer timer = [] {
@@ -65,11 +76,17 @@ TMainForm::TMainForm(SMainFormStart AStart, QWidget* AParent)
       FClock(&ElapsedMs) {
   setCentralWidget(FArea);
   FPreviousShell = SetAppShell(this);
-  FUndoSave = std::make_unique<TDocViewUndoSave>();
+  FClipboard = std::make_unique<TQtClipboard>();
   Trace("setAppCaption");
   setAppCaption(makeVersionCaption(false));
-  // The recent-file lists belong to the file dispatch.
   Trace("recentFiles");
+  FFileMRUList.AutoSaveName = FStart.recentFilesStore;
+  FFileMRUList.AutoSaveKey = "fileMRU";
+  (void)FFileMRUList.Load();
+  // Cut to its newest paths.
+  (void)FFileMRUList.SetMaximum(kFileMRUMax);
+  FUndoSave = std::make_unique<TMainUndoSave>(FFileMRUList);
+  FDispatch = std::make_unique<TFileDispatch>(*this, FFileMRUList);
   // NOT BUILT YET: the tool bar (its band and place, ToolBarView, ToolBarLeft).
   Trace("controlBar");
   (void)buildToolBar();
@@ -81,6 +98,10 @@ TMainForm::TMainForm(SMainFormStart AStart, QWidget* AParent)
   // The application's activation reaches AppActivate through event(); the
   // hint goes to the status bar; the message hook is the input routing's.
   Trace("appEvents");
+  FRouting = new TInputRoutingFilter(*this, this);
+  if (qApp != nullptr)
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+          [this](Qt::ApplicationState AState) { WMActivateApp(AState == Qt::ApplicationActive); });
   Trace("tablet");
   const CAppProfile& profile = AppProfile();
   ITabletLibrary* library = FStart.tabletLibrary;
@@ -89,8 +110,6 @@ TMainForm::TMainForm(SMainFormStart AStart, QWidget* AParent)
     library = FTabletQueue.get();
   }
   FTablet = std::make_unique<TWinTab32>(library, !profile.ignoreTablet, profile.tabletType);
-  FTabletPoster = new TTabletMessagePoster(
-      [this](const TTabletMessage& m) { (void)RouteTabletMessage(*FTablet, m, *this); }, this);
   if (FTabletQueue) FTabletAdapter = new TTabletAdapter(*FTabletQueue, this);
   (void)openTablet();
   Trace("helpCaptions");
@@ -135,6 +154,24 @@ TMainForm::TMainForm(SMainFormStart AStart, QWidget* AParent)
 
 TMainForm::~TMainForm() { FormDestroy(); }
 
+// The application's idle event: whenever the event loop runs out of work,
+// before it waits; while AppIdle wants more, the loop does not wait.
+void TMainForm::InstallIdle() {
+  if (FIdleInstalled) return;
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (dispatcher == nullptr) return;
+  FIdleInstalled = true;
+  FIdleConnection = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+    if (FInIdle || FDestroying) return;
+    FInIdle = true;
+    const bool more = AppIdle();
+    FInIdle = false;
+    if (more) {
+      if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+    }
+  });
+}
+
 void TMainForm::Trace(std::string_view AName) const {
   if (FStart.trace != nullptr) FStart.trace->Step(AName);
 }
@@ -165,6 +202,7 @@ void TMainForm::BuildStatusBar() {
     label->setFrameShape(p.bevel ? QFrame::Panel : QFrame::NoFrame);
     label->setFrameShadow(p.raised ? QFrame::Raised : QFrame::Sunken);
     bar->addWidget(label, i == stiHint ? 1 : 0);
+    label->installEventFilter(this);
     FPanels[i] = label;
   }
   StatusBarResize();
@@ -202,15 +240,6 @@ bool TMainForm::event(QEvent* AEvent) {
   return done;
 }
 
-void TMainForm::changeEvent(QEvent* AEvent) {
-  QMainWindow::changeEvent(AEvent);
-  if (AEvent->type() == QEvent::ActivationChange) {
-    // The tablet context follows the application's activation.
-    if (isActiveWindow())
-      (void)openTablet();
-  }
-}
-
 void TMainForm::AppActivate() {
   if (FFirstActivate) doFirstActivate();
   UpdateEnable(true);
@@ -236,6 +265,7 @@ void TMainForm::doFirstActivate() {
   Trace("paintLevel");
   FPaintLevel = PAINT_LEVEL_Qr5;
   Trace("idle");
+  InstallIdle();
   Trace("firstActivateDone");
   FFirstActivate = false;
   Trace("InitFirstTime");
@@ -247,12 +277,7 @@ void TMainForm::doFirstActivate() {
     if (path.empty()) continue;
     TDrawWindowWidget* opened = openFile(path);
     if (opened == nullptr && FStart.settings.RenderMode) {
-      // A run whose file does not open ends with 10 and its marker.
-      TDrawWindow marker(FStart.settings);
-      marker.renderQuit(path, kRenderError);
-      FExitCode = kRenderError;
-      FViewerEnding = true;
-      QTimer::singleShot(0, this, [this] { close(); });
+      RenderQuit(path, kRenderError);
       break;
     }
     // A run plays one record only.
@@ -270,6 +295,8 @@ void TMainForm::WindowActivated(TDrawWindowWidget* AWidget) {
   if (FActivated != nullptr) FActivated->Window().FormDeactivate();
   FActivated = AWidget;
   if (AWidget != nullptr) AWidget->Window().FormActivate();
+  // The fast idle updates follow the window now active.
+  UpdateEnable(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -342,7 +369,26 @@ void TMainForm::CalcMDIChildrenFormSize() {
 }
 
 TDrawWindowWidget* TMainForm::openFile(const std::string& APath) {
-  return FOpener ? FOpener(*this, APath) : OpenFileDirect(APath);
+  const std::vector<TDrawWindowWidget*> before = DocumentWindows();
+  TDrawWindow* window = FDispatch->openFile(APath);
+  TDrawWindowWidget* widget = window != nullptr ? WidgetOf(*window) : nullptr;
+  if (widget != nullptr && std::find(before.begin(), before.end(), widget) == before.end()) {
+    // Placed again now that its paper's size is known; the cascade moves on.
+    widget->formSizeCorrect(true, false);
+    UpdateEnable(true);
+  }
+  return widget;
+}
+
+TDrawWindowWidget* TMainForm::WidgetOf(const TDrawWindow& AWindow) const {
+  for (TDrawWindowWidget* w : DocumentWindows()) {
+    if (&w->Window() == &AWindow) return w;
+  }
+  return nullptr;
+}
+
+void TMainForm::DropFiles(const std::vector<std::string>& APaths) {
+  FDispatch->WMDropFiles(APaths);
 }
 
 // ---------------------------------------------------------------------------
@@ -379,6 +425,12 @@ void TMainForm::updateStatus() {
   if (w == nullptr || FDestroying) return;
   TPaper* paper = w->Window().paper();
   if (paper == nullptr || paper->getLayerCount() <= 0 || paper->getMaskCount() <= 0) return;
+  if (w->Window().isEventPlaying() && !w->Window().isEventPlayPaused()) {
+    playEventStep(w);
+    // The step may have closed the window.
+    w = AC();
+    if (w == nullptr || w->Window().paper() == nullptr) return;
+  }
   outputStatus();
   outputStatusText(StatusTabletEnabledText(FTablet->isOpened()), stiTabletEnabled);
 }
@@ -397,6 +449,8 @@ void TMainForm::playEventStep(TDrawWindowWidget* AWindow) {
       if (after.x != before.x || after.y != before.y) window.afterLoadFile();
     }
     window.View().UpdateAll();
+    // The playback ended: the idle handler need not step on.
+    if (!window.isEventPlaying()) UpdateEnable(true);
   }
   CheckViewerEnd(*AWindow);
 }
@@ -536,11 +590,19 @@ int32_t TMainForm::doShowModal(QDialog& AForm) {
 bool TMainForm::openTablet() {
   if (FDisableTablet || !FTablet->isEnable()) return false;
   if (FTablet->isOpened()) FTablet->Close();
-  return FTablet->Open(*FTabletPoster);
+  return FTablet->Open(FRouting->TabletTarget());
 }
 
 void TMainForm::closeTablet() {
   if (FTablet->isEnable()) FTablet->Close();
+}
+
+void TMainForm::WMActivateApp(bool AActive) {
+  if (FDestroying) return;
+  if (AActive)
+    (void)openTablet();
+  else
+    closeTablet();
 }
 
 // ---------------------------------------------------------------------------
@@ -620,6 +682,7 @@ void TMainForm::closeEvent(QCloseEvent* AEvent) {
   }
   Trace("FormClose");
   savePosition();
+  FUndoSave->StoreFolders();
   FDestroying = true;
   FTimer1->stop();
   FEventTimer->stop();
@@ -640,6 +703,15 @@ void TMainForm::FormDestroy() {
   FDestroying = true;
   FTimer1->stop();
   FEventTimer->stop();
+  if (FIdleInstalled) disconnect(FIdleConnection);
+  FIdleInstalled = false;
+  // The application's events unhooked; the tablet's window goes with the
+  // routing, so the context is closed first.
+  if (FTablet != nullptr) FTablet->Close();
+  if (qApp != nullptr) disconnect(qApp, &QGuiApplication::applicationStateChanged, this, nullptr);
+  delete FRouting;
+  FRouting = nullptr;
+  ReleaseInstanceMutex();
   FActivated = nullptr;
   FArea->disconnect(this);
   // The windows go before the shell their documents read, those closed
@@ -647,9 +719,10 @@ void TMainForm::FormDestroy() {
   QList<QPointer<QMdiSubWindow>> subs;
   for (QMdiSubWindow* sub : FArea->findChildren<QMdiSubWindow*>()) subs.append(sub);
   for (const QPointer<QMdiSubWindow>& sub : subs) delete sub.data();
-  if (FTablet != nullptr) FTablet->Close();
   FreeToolForm(FTool);
   ClearRegisteredCursors();
+  if (!FFileMRUList.AutoSaveName.empty()) (void)FFileMRUList.Save();
+  FDispatch.reset();
   SetAppShell(FPreviousShell);
   FPreviousShell = nullptr;
 }
@@ -788,12 +861,7 @@ bool TMainForm::DrawToolMode() const { return AppProfile().DrawToolMode; }
 
 bool TMainForm::pointOverClient(TPoint AScreen) const {
   TDrawWindowWidget* w = AC();
-  if (w == nullptr) return false;
-  const QPoint local = w->mapFromGlobal(QPoint(AScreen.x, AScreen.y));
-  const sSize port = w->Window().View().ViewportSize();
-  if (local.x() < 0 || local.y() < 0 || local.x() >= port.x || local.y() >= port.y) return false;
-  const QWidget* under = QApplication::widgetAt(QPoint(AScreen.x, AScreen.y));
-  return under == nullptr || under == w;
+  return w != nullptr && PointOverDocumentClient(*w, this, AScreen);
 }
 
 // ---------------------------------------------------------------------------
@@ -810,3 +878,213 @@ void TMainForm::SetPlayProgress(uint32_t APos, uint32_t ACount) {
 int32_t TMainForm::EventCapacity() const { return AppProfile().EventCapacity; }
 bool TMainForm::PlayAntiOff() const { return AppProfile().PlayAntiOff; }
 bool TMainForm::useZoomAntialias() const { return AppProfile().useZoomAntialias; }
+
+// ---------------------------------------------------------------------------
+// The status panels, drops
+
+bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (AEvent->type() == QEvent::MouseButtonPress &&
+      static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton) {
+    for (int32_t i = 0; i < stiMaxNum; ++i) {
+      if (AWatched == FPanels[i]) {
+        StatusBarClick(eStatusItem(i));
+        return true;
+      }
+    }
+  }
+  return QMainWindow::eventFilter(AWatched, AEvent);
+}
+
+namespace {
+
+std::vector<std::string> LocalFilesOf(const QMimeData* AData) {
+  std::vector<std::string> paths;
+  if (AData == nullptr || !AData->hasUrls()) return paths;
+  for (const QUrl& url : AData->urls()) {
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+  }
+  return paths;
+}
+
+}  // namespace
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* AEvent) {
+  if (!LocalFilesOf(AEvent->mimeData()).empty())
+    AEvent->acceptProposedAction();
+  else
+    QMainWindow::dragEnterEvent(AEvent);
+}
+
+void TMainForm::dropEvent(QDropEvent* AEvent) {
+  const std::vector<std::string> paths = LocalFilesOf(AEvent->mimeData());
+  if (paths.empty()) {
+    QMainWindow::dropEvent(AEvent);
+    return;
+  }
+  AEvent->acceptProposedAction();
+  // Opened once the drop has ended: a file that asks a question must not
+  // hold the dragging program.
+  QMetaObject::invokeMethod(this, [this, paths] { DropFiles(paths); }, Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------------------
+// The input routing's questions about the active document window
+
+bool TMainForm::hasCustomTextEditor() const {
+  TDrawWindowWidget* w = AC();
+  return w != nullptr && w->Window().paper() != nullptr &&
+         w->Window().paper()->hasCustomTextEditor();
+}
+
+bool TMainForm::checkKeyboardAccelarator(uint16_t AKey, uint32_t AData) {
+  TDrawWindowWidget* w = AC();
+  return w != nullptr && w->Window().Input().checkKeyboardAccelarator(AKey, AData);
+}
+
+bool TMainForm::checkSysKeydownAccelarator(uint16_t AKey, uint32_t AData) {
+  TDrawWindowWidget* w = AC();
+  return w != nullptr && w->Window().Input().checkSysKeydownAccelarator(AKey, AData);
+}
+
+bool TMainForm::checkSysKeyupAccelarator(uint16_t AKey, uint32_t AData) {
+  TDrawWindowWidget* w = AC();
+  return w != nullptr && w->Window().Input().checkSysKeyupAccelarator(AKey, AData);
+}
+
+void TMainForm::UpdateControls() {
+  if (TDrawWindowWidget* w = AC()) w->Window().UpdateControls(w->CursorPos());
+}
+
+QWidget* TMainForm::activeDocumentWidget() const { return AC(); }
+
+// ---------------------------------------------------------------------------
+// The file dispatch's main window
+
+TDrawWindow* TMainForm::CreateMDIChild() { return &CreateMDIChild(std::string())->Window(); }
+
+std::vector<TDrawWindow*> TMainForm::DrawWindows() const {
+  std::vector<TDrawWindow*> windows;
+  for (TDrawWindowWidget* w : DocumentWindows()) windows.push_back(&w->Window());
+  return windows;
+}
+
+TDrawWindow* TMainForm::ActiveDrawWindow() const {
+  TDrawWindowWidget* w = AC();
+  return w != nullptr ? &w->Window() : nullptr;
+}
+
+void TMainForm::FocusWindow(TDrawWindow& AWindow) {
+  TDrawWindowWidget* w = WidgetOf(AWindow);
+  if (w == nullptr) return;
+  QMdiSubWindow* sub = w->SubWindow();
+  if (sub != nullptr) {
+    if (sub->isMinimized()) sub->showNormal();
+    FArea->setActiveSubWindow(sub);
+  }
+  w->setFocus(Qt::OtherFocusReason);
+}
+
+bool TMainForm::CloseWindow(TDrawWindow& AWindow) {
+  TDrawWindowWidget* w = WidgetOf(AWindow);
+  if (w == nullptr) return false;
+  QMdiSubWindow* sub = w->SubWindow();
+  return sub != nullptr && sub->close();
+}
+
+void TMainForm::ReleaseWindow(TDrawWindow& AWindow) {
+  TDrawWindowWidget* w = WidgetOf(AWindow);
+  if (w == nullptr) return;
+  // Nothing of a document that could not be read is kept: no question.
+  (void)AWindow.setModified(false);
+  QMdiSubWindow* sub = w->SubWindow();
+  if (sub != nullptr && sub->close()) return;
+  // Kept open after all (a playback step under way): freed at once.
+  if (sub != nullptr)
+    delete sub;
+  else
+    delete w;
+}
+
+void TMainForm::UpdateCaption(TDrawWindow& AWindow) {
+  if (TDrawWindowWidget* w = WidgetOf(AWindow)) w->UpdateCaption();
+}
+
+void TMainForm::UpdateControls(TDrawWindow& AWindow) {
+  if (TDrawWindowWidget* w = WidgetOf(AWindow)) AWindow.UpdateControls(w->CursorPos());
+}
+
+std::string TMainForm::WindowCaption(const TDrawWindow& AWindow) const {
+  TDrawWindowWidget* w = WidgetOf(AWindow);
+  return w != nullptr ? w->windowTitle().toStdString() : std::string();
+}
+
+void TMainForm::ToolWindowSetWindow(TDrawWindow* AWindow) {
+  if (FTool != nullptr) FTool->SetWindow(AWindow);
+}
+
+void TMainForm::EventPlayStarted(TDrawWindow& AWindow) {
+  if (TStroke* stroke = GetStroke()) m_thenColor = stroke->m_drawColor;
+  AWindow.eventPlayStartTime = NowMs();
+  UpdateEnable(true);
+}
+
+void TMainForm::ShowWarning(std::string_view AText) { ::ShowWarning(AText); }
+
+void TMainForm::ShowInformation(std::string_view AText) {
+  ::ShowInformation(QString::fromUtf8(AText.data(), qsizetype(AText.size())));
+}
+
+TModalResult TMainForm::ConfirmYesNo(std::string_view AText) {
+  return ConfirmWithButtons(QString::fromUtf8(AText.data(), qsizetype(AText.size())),
+                            cbYes | cbNo);
+}
+
+void TMainForm::ShowStatusHint(std::string_view AText) {
+  outputStatusHint(std::string(AText));
+}
+
+void TMainForm::SetWaitCursor(bool AWait) { FUndoSave->SetWaitCursor(AWait); }
+
+void TMainForm::BringToFront() {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+}
+
+IClipboard& TMainForm::Clipboard() { return *FClipboard; }
+
+void TMainForm::RenderQuit(const std::string& APath, int32_t ACode) {
+  if (!FStart.settings.RenderMode || FViewerEnding) return;
+  TDrawWindow marker(FStart.settings);
+  marker.renderQuit(APath, ACode);
+  FExitCode = ACode;
+  FViewerEnding = true;
+  QTimer::singleShot(0, this, [this] { close(); });
+}
+
+bool TMainForm::silentFileIO() const { return AppProfile().silentFileIO; }
+
+bool TMainForm::UseDateFileName() const { return AppProfile().UseDateFileName; }
+
+// ---------------------------------------------------------------------------
+// The single instance
+
+bool TMainForm::ListenForOtherStarts(TInstanceMutex AMutex) {
+  FInstanceServer = std::make_unique<TSingleInstanceServer>(
+      InstanceModeOf(FStart.settings.RenderMode, FStart.settings.ViewerMode), *this);
+  std::string error;
+  if (FInstanceServer->Listen(std::move(AMutex), error)) return true;
+  std::fprintf(stderr, "quillorama: later starts cannot reach this one: %s\n", error.c_str());
+  FInstanceServer.reset();
+  return false;
+}
+
+bool TMainForm::InstanceServerListening() const {
+  return FInstanceServer != nullptr && FInstanceServer->Listening();
+}
+
+void TMainForm::ReleaseInstanceMutex() {
+  if (FInstanceServer != nullptr) FInstanceServer->Close();
+}
+
+bool TMainForm::OpenHandedOverFile(const std::string& APath) { return openFile(APath) != nullptr; }

@@ -5,12 +5,12 @@
 // the application shell the documents read (IAppShell) and the main window
 // of the document windows' input and playback.
 //
-// Where the other pieces of the shell plug in: the command-line files open
-// at first activation through the file opener (SetFileOpener; file
-// dispatch), the keys and the wheel through the application's event filter
-// (input routing), a second start through the single instance. Menus, the
-// tool bar, the shortcut keys and the status pop-ups are declared below and
-// answer as if nothing ran.
+// Every file reaches it through the file dispatch (the command line at first
+// activation, a drop, a second start, the recent files); the keys, the wheel
+// and the tablet's packets pass its application event filter (the input
+// routing) before any window has them; a second start finds it through the
+// single-instance server it owns. Menus, the tool bar, the shortcut keys and
+// the status pop-ups are declared below and answer as if nothing ran.
 #pragma once
 
 #include <QMainWindow>
@@ -21,6 +21,9 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/mainwindow/fileDispatch.h"
+#include "gui/mainwindow/inputRouter.h"
+#include "gui/mainwindow/singleInstance.h"
 #include "gui/mainwindow/statusTexts.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/inputHost.h"
@@ -36,10 +39,10 @@ class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
 class TDrawWindowWidget;
+class TInputRoutingFilter;
+class TMainUndoSave;
 class TTabletAdapter;
-class TTabletMessagePoster;
 class TToolForm;
-class TDocViewUndoSave;
 
 // "Quillorama 5.5", the caption and the warnings' second part; "Quillorama".
 inline constexpr std::string_view kMainFormAppName = "Quillorama 5.5";
@@ -66,13 +69,18 @@ struct SMainFormStart {
   // pen events.
   ITabletLibrary* tabletLibrary = nullptr;
   IMainFormTrace* trace = nullptr;
+  // The settings file the recent files are loaded from at creation and
+  // stored into when the window is freed; empty: they are not kept.
+  std::string recentFilesStore;
 };
 
 class TMainForm final : public QMainWindow,
                         public IAppShell,
                         public IMainWindowServices,
-                        public ITabletPaintHost,
-                        public IEventPlayHost {
+                        public IInputRoutingHost,
+                        public IEventPlayHost,
+                        public IFileDispatchHost,
+                        public ISingleInstanceHost {
  public:
   // FormCreate: see the steps in the source.
   explicit TMainForm(SMainFormStart AStart, QWidget* AParent = nullptr);
@@ -99,20 +107,34 @@ class TMainForm final : public QMainWindow,
   void CalcMDIChildrenFormSize();
   [[nodiscard]] int32_t WindowCounter() const { return FWindowCounter; }
 
-  // Opens a command-line or handed-over file; the window showing it or
-  // nullptr. The file dispatch installs its own opener; until it does, the
-  // main window opens records, native documents and pictures itself.
-  using TFileOpener = std::function<TDrawWindowWidget*(TMainForm&, const std::string&)>;
-  void SetFileOpener(TFileOpener AOpener) { FOpener = std::move(AOpener); }
+  // openFile of the file dispatch: the window that shows the file, or
+  // nullptr. A new window is placed again once its paper's size is known.
   TDrawWindowWidget* openFile(const std::string& APath);
-  // The built-in opener (the stand-in until the file dispatch).
-  TDrawWindowWidget* OpenFileDirect(const std::string& APath);
+  // The file commands: open by kind, new documents, Save, drops, the recent
+  // files and the window list.
+  [[nodiscard]] TFileDispatch& FileDispatch() { return *FDispatch; }
+  [[nodiscard]] TMRUPathList& fileMRUList() { return FFileMRUList; }
+  // The widget of a document window of this frame; nullptr for another.
+  [[nodiscard]] TDrawWindowWidget* WidgetOf(const TDrawWindow& AWindow) const;
+  // The files of a drop, in order (WMDropFiles).
+  void DropFiles(const std::vector<std::string>& APaths);
+
+  // ---- The single instance
+  // Answers later starts from now on: the server listens on the socket of
+  // the claim, which it holds until ReleaseInstanceMutex. False, the claim
+  // released, when it cannot listen.
+  bool ListenForOtherStarts(TInstanceMutex AMutex);
+  [[nodiscard]] bool InstanceServerListening() const;
+  // The server closed and the claim released; again is harmless.
+  void ReleaseInstanceMutex();
 
   // ---- Timers and idle
   void UpdateEnable(bool AEnable);
   [[nodiscard]] bool fastUpdt() const { return FFastUpdt; }
-  // AppIdle: true when more idle calls are wanted.
+  // AppIdle: true when more idle calls are wanted. Installed at the first
+  // activation: it runs whenever the event loop has nothing left to do.
   bool AppIdle();
+  [[nodiscard]] bool idleInstalled() const { return FIdleInstalled; }
   void Timer1Timer();
   void EventTimerTimer();
   void updateStatus();
@@ -149,11 +171,15 @@ class TMainForm final : public QMainWindow,
   [[nodiscard]] bool canModalAction() const { return !FModalShow; }
 
   // ---- Tablet
+  // The context opens over the input routing's window and follows the
+  // application's activation: open while active, closed while not.
   bool openTablet();
   void closeTablet();
+  void WMActivateApp(bool AActive);
   [[nodiscard]] TWinTab32& Tablet() { return *FTablet; }
   [[nodiscard]] TTabletQueue& TabletQueue() { return *FTabletQueue; }
   void SetDisableTablet(bool ADisable) { FDisableTablet = ADisable; }
+  [[nodiscard]] TInputRoutingFilter& Routing() const { return *FRouting; }
 
   // ---- Warnings
   // Queues the warning; shown when the event loop comes to it.
@@ -175,19 +201,16 @@ class TMainForm final : public QMainWindow,
   void switchPaintLevel(ePaintLevel ALevel);
 
   // ---- Declared for the actions, menus and shortcuts.
-  // NOT BUILT YET: the shortcut dispatch, the menus, the tool bar and the
-  // status pop-ups. False: no key taken, nothing shown.
-  bool execShortCutKey(uint16_t /*AKey*/, uint32_t /*AShift*/) { return false; }
-  bool execSysShortCutKey(uint16_t /*AKey*/, uint32_t /*AShift*/) { return false; }
+  // NOT BUILT YET: the shortcut dispatch (execShortCutKey and
+  // execSysShortCutKey, below with the routing), the menus, the tool bar and
+  // the status pop-ups. False: no key taken, nothing shown.
   bool showStatusPopup(eStatusItem /*AItem*/) { return false; }
   bool buildMenus() { return false; }
   bool buildToolBar() { return false; }
   // NOT BUILT YET: the new-image dialog; 2, nothing made.
   int32_t showNewImageDialog() { return 2; }
-  // NOT BUILT YET: the text editor over the canvas.
-  [[nodiscard]] bool isTextEditing() const { return false; }
   // The status panel clicked (the pop-ups are not built; the tablet panel
-  // reopens the tablet).
+  // reopens the tablet). A press of the left button on a panel clicks it.
   void StatusBarClick(eStatusItem AItem);
 
   // ---- Closing
@@ -239,6 +262,25 @@ class TMainForm final : public QMainWindow,
   void ShowStatusRotation(const std::string& ARotation) override;
   void outputStatusHint(const std::string& AHint) override;
 
+  // IInputRoutingHost. NOT BUILT YET: the text editor over the canvas, the
+  // shortcut dispatch and the tool window's keys answer false.
+  [[nodiscard]] bool isTextEditing() const override { return false; }
+  bool execShortCutKey(uint16_t /*AKey*/) override { return false; }
+  bool execSysShortCutKey(uint16_t /*AKey*/, bool /*AShift*/, bool /*AAlt*/,
+                          bool /*ACtrl*/) override {
+    return false;
+  }
+  [[nodiscard]] bool hasCustomTextEditor() const override;
+  bool checkKeyboardAccelarator(uint16_t AKey, uint32_t AData) override;
+  bool checkSysKeydownAccelarator(uint16_t AKey, uint32_t AData) override;
+  bool checkSysKeyupAccelarator(uint16_t AKey, uint32_t AData) override;
+  void UpdateControls() override;
+  [[nodiscard]] QWidget* mainWindowWidget() const override {
+    return const_cast<TMainForm*>(this);
+  }
+  [[nodiscard]] QWidget* activeDocumentWidget() const override;
+  [[nodiscard]] TWinTab32* tablet() const override { return FTablet.get(); }
+
   // ITabletPaintHost
   [[nodiscard]] bool hasActiveWindow() const override { return AC() != nullptr; }
   [[nodiscard]] bool nowResizeWindow() const override;
@@ -264,11 +306,49 @@ class TMainForm final : public QMainWindow,
   [[nodiscard]] bool PlayAntiOff() const override;
   [[nodiscard]] bool useZoomAntialias() const override;
 
+  // IFileDispatchHost
+  [[nodiscard]] TDrawWindow* CreateMDIChild() override;
+  [[nodiscard]] std::vector<TDrawWindow*> DrawWindows() const override;
+  [[nodiscard]] TDrawWindow* ActiveDrawWindow() const override;
+  void FocusWindow(TDrawWindow& AWindow) override;
+  bool CloseWindow(TDrawWindow& AWindow) override;
+  void ReleaseWindow(TDrawWindow& AWindow) override;
+  void UpdateCaption(TDrawWindow& AWindow) override;
+  void UpdateControls(TDrawWindow& AWindow) override;
+  [[nodiscard]] std::string WindowCaption(const TDrawWindow& AWindow) const override;
+  void ToolWindowSetWindow(TDrawWindow* AWindow) override;
+  // NOT BUILT YET: the tool window's layer, mask and ruler views; nothing to
+  // refresh.
+  void UpdateToolLists() override {}
+  void RelayoutToolLists() override {}
+  void EventPlayStarted(TDrawWindow& AWindow) override;
+  void ShowWarning(std::string_view AText) override;
+  void ShowInformation(std::string_view AText) override;
+  [[nodiscard]] TModalResult ConfirmYesNo(std::string_view AText) override;
+  void ShowStatusHint(std::string_view AText) override;
+  void SetWaitCursor(bool AWait) override;
+  // Also ISingleInstanceHost's: restored when minimised, raised, activated.
+  void BringToFront() override;
+  [[nodiscard]] IClipboard& Clipboard() override;
+  // A render or viewer run whose file opened nothing ends with the code and
+  // its marker.
+  void RenderQuit(const std::string& APath, int32_t ACode) override;
+  [[nodiscard]] bool silentFileIO() const override;
+  [[nodiscard]] bool UseDateFileName() const override;
+
+  // ISingleInstanceHost
+  bool OpenHandedOverFile(const std::string& APath) override;
+
+  // The stroke's drawing colour when playback started.
+  uint32_t m_thenColor = 0;
+
  protected:
   void closeEvent(QCloseEvent* AEvent) override;
-  void changeEvent(QEvent* AEvent) override;
   void resizeEvent(QResizeEvent* AEvent) override;
   bool event(QEvent* AEvent) override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+  void dragEnterEvent(QDragEnterEvent* AEvent) override;
+  void dropEvent(QDropEvent* AEvent) override;
 
  private:
   void Trace(std::string_view AName) const;
@@ -279,6 +359,7 @@ class TMainForm final : public QMainWindow,
   void FormDestroy();
   void BuildStatusBar();
   void LoadPreferences();
+  void InstallIdle();
 
   SMainFormStart FStart;
   QMdiArea* FArea;
@@ -287,12 +368,17 @@ class TMainForm final : public QMainWindow,
   QLabel* FPanels[stiMaxNum]{};
   std::unique_ptr<TTabletQueue> FTabletQueue;
   std::unique_ptr<TWinTab32> FTablet;
-  TTabletMessagePoster* FTabletPoster = nullptr;
   TTabletAdapter* FTabletAdapter = nullptr;
+  // The application's event filter; owned by the form, freed first.
+  TInputRoutingFilter* FRouting = nullptr;
   std::unique_ptr<TToolForm> FTool;
-  std::unique_ptr<TDocViewUndoSave> FUndoSave;
+  TMRUPathList FFileMRUList;
+  std::unique_ptr<TMainUndoSave> FUndoSave;
+  std::unique_ptr<TFileDispatch> FDispatch;
+  std::unique_ptr<TSingleInstanceServer> FInstanceServer;
+  // The clipboard of new documents made from it.
+  std::unique_ptr<IClipboard> FClipboard;
   IAppShell* FPreviousShell = nullptr;
-  TFileOpener FOpener;
   std::function<uint32_t()> FClock;
   SInputPreferences FPreferences;
   TSupportSIMDType FSupportSIMDType = stNoCPUID;
@@ -312,4 +398,7 @@ class TMainForm final : public QMainWindow,
   QDialog* FFormModal = nullptr;
   bool FDestroying = false;
   bool FViewerEnding = false;
+  bool FIdleInstalled = false;
+  bool FInIdle = false;
+  QMetaObject::Connection FIdleConnection;
 };

@@ -10,9 +10,12 @@
 #include "gui/forms/messageDlgs.h"
 #include "gui/mainwindow/mainForm.h"
 #include "gui/mainwindow/mainStartup.h"
+#include "gui/mainwindow/singleInstance.h"
 #include "gui/widgets/qrUIUnit.h"
+#include "gui/widgets/toolkitQt.h"
 #include "main/events/runMode.h"
 #include "main/shell/appProfile.h"
+#include "main/ui/settingsStore.h"
 
 namespace {
 
@@ -48,13 +51,20 @@ class TQtStartup final : public IStartupSteps {
 
   void InitialiseUnits() override {
     FApp = std::make_unique<QApplication>(FArgc, FArgv.data());
+    // The toolkit's window-system parts (the appearance's place in the
+    // application's hooks, the hidden capture edits) before anything that
+    // hooks the application after them.
+    InstallToolkitQt();
     for (const SUnitInitialisation& u : UnitInitialisations()) {
       if (u.init != nullptr) (void)u.init();
     }
   }
-  // The single instance answers here for an interactive run; render and
-  // viewer runs never claim it.
-  int32_t ParseCommandLine() override { return 0; }
+  // An interactive run hands its files to a running instance and ends, or
+  // becomes the first instance; render and viewer runs never claim it.
+  int32_t ParseCommandLine() override {
+    if (FArgs.settings.RenderMode) return 0;
+    return HandOverToRunningInstance(FArgs.files, FMutex);
+  }
   bool StartApplication() override { return LoadAppProfile(); }
   void CreateMainForm() override {
     const bool viewer = FArgs.settings.RenderMode;
@@ -70,8 +80,10 @@ class TQtStartup final : public IStartupSteps {
     start.files = FArgs.files;
     start.settings = FArgs.settings;
     start.viewerWaitSeconds = FArgs.viewerWaitSeconds;
+    start.recentFilesStore = ShellSettingsPath();
     FForm = std::make_unique<TMainForm>(std::move(start));
     FFormPtr = FForm.get();
+    if (FMutex.Held()) (void)FForm->ListenForOtherStarts(std::move(FMutex));
     FForm->show();
   }
   int32_t RunMessageLoop() override {
@@ -79,7 +91,10 @@ class TQtStartup final : public IStartupSteps {
     return FForm->ExitCode();
   }
   bool FinishApplication() override { return SaveAppProfile(); }
-  void ReleaseInstanceMutex() override {}
+  void ReleaseInstanceMutex() override {
+    if (FForm != nullptr) FForm->ReleaseInstanceMutex();
+    FMutex.Release();
+  }
   void DestroyMainForm() override {
     FFormPtr = nullptr;
     FForm.reset();
@@ -94,6 +109,8 @@ class TQtStartup final : public IStartupSteps {
 
  private:
   const SMainWindowArgs& FArgs;
+  // The first instance's claim until the main window's server takes it.
+  TInstanceMutex FMutex;
   std::vector<char*> FArgv;
   int FArgc = 0;
   std::unique_ptr<QApplication> FApp;

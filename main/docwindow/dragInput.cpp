@@ -20,9 +20,6 @@ namespace {
 constexpr const char* kHintNeedImage = "移動するには選択範囲内に画像が必要です";
 constexpr const char* kLayerMoveFailed = "レイヤー移動に失敗しました";
 
-constexpr uint16_t kVkUp = 38;
-constexpr uint16_t kVkRight = 39;
-
 bool SamePoint(TPoint a, TPoint b) {
   return a.x == b.x && a.y == b.y;
 }

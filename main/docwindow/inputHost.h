@@ -13,21 +13,11 @@
 #include "main/raster/colorRec.h"
 #include "main/raster/geomRecords.h"
 #include "main/raster/layerMode.h"
+#include "main/system/virtualKeys.h"
 
 class TPaper;
 class TStroke;
 
-// The window system's virtual key numbers that the window reacts to.
-inline constexpr uint16_t kVkReturn = 13;
-inline constexpr uint16_t kVkShift = 16;
-inline constexpr uint16_t kVkControl = 17;
-inline constexpr uint16_t kVkMenu = 18;  // Alt
-inline constexpr uint16_t kVkEscape = 27;
-inline constexpr uint16_t kVkLeft = 37;
-inline constexpr uint16_t kVkDown = 40;
-inline constexpr uint16_t kVkF4 = 0x73;
-inline constexpr uint16_t kVkF13 = 0x7C;
-inline constexpr uint16_t kVkF14 = 0x7D;
 // Bit 30 of a key's data: the key was already down (auto-repeat).
 inline constexpr uint32_t kKeyDataRepeat = 1u << 30;
 

@@ -10,6 +10,7 @@
 
 #include "main/raster/dynArray.h"
 #include "main/system/system.h"
+#include "main/system/virtualKeys.h"
 
 namespace {
 
@@ -31,14 +32,6 @@ int lockForSharing(uint16_t share, bool writes) {
       return -1;
   }
 }
-
-// Virtual-key codes of the window system's key states.
-constexpr int32_t kVkLButton = 1;
-constexpr int32_t kVkRButton = 2;
-constexpr int32_t kVkMButton = 4;
-constexpr int32_t kVkShift = 16;
-constexpr int32_t kVkControl = 17;
-constexpr int32_t kVkMenu = 18;
 
 bool keyHeld(int32_t virtualKey) {
   return (platform::KeyState(virtualKey) & 0x80) != 0;

@@ -42,6 +42,10 @@ inline constexpr uint16_t kVkSubtract = 0x6D;
 inline constexpr uint16_t kVkDecimal = 0x6E;
 inline constexpr uint16_t kVkDivide = 0x6F;
 inline constexpr uint16_t kVkF1 = 0x70;  // F1 .. F24 run on to 0x87
+inline constexpr uint16_t kVkF4 = 0x73;
+inline constexpr uint16_t kVkF10 = 0x79;
+inline constexpr uint16_t kVkF13 = 0x7C;
+inline constexpr uint16_t kVkF14 = 0x7D;
 inline constexpr uint16_t kVkNumLock = 0x90;
 inline constexpr uint16_t kVkScroll = 0x91;
 // The punctuation keys, named by their place on a US keyboard.

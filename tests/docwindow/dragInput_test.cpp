@@ -27,7 +27,6 @@ namespace dragInput_test {
 
 constexpr Cardinal kRed = 0x00C02020u;
 constexpr Cardinal kBlue = 0x002040C0u;
-constexpr uint16_t kVkRight = 39;
 
 using testsupport::PictureOf;
 using testsupport::Replayed;

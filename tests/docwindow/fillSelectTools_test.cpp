@@ -509,7 +509,6 @@ TEST_F(FillSelectTools, EscapeCancelsAPlacedPolygon) {
 // The arrow keys of a selection tool move the selection by 1 pixel, 10
 // with Shift, as one pending move that records one event and replays.
 TEST_F(FillSelectTools, SelectArrowKeysMoveTheSelectionAsOnePendingMove) {
-  constexpr uint16_t kVkRight = 39;
   Use(tskSelectRectangle);
   Drag({10, 10}, {20, 20});
   ASSERT_EQ(SelectedIn(10, 10, 19, 19), 100);
@@ -543,7 +542,6 @@ TEST_F(FillSelectTools, SelectArrowKeysMoveTheSelectionAsOnePendingMove) {
 // A pending move of the layers with the selection is recorded before the
 // key begins a selection move; a lifted area keeps the key.
 TEST_F(FillSelectTools, SelectArrowKeysAfterAPendingMoveOfTheLayers) {
-  constexpr uint16_t kVkRight = 39;
   struct Case {
     const char* name;
     TToolSubKind mover;

@@ -9,14 +9,12 @@
 #include "main/docwindow/inputHost.h"
 #include "main/docwindow/tabletQueue.h"
 #include "main/raster/vclUtil.h"
+#include "main/system/virtualKeys.h"
 
 namespace input_router_test {
 namespace {
 
 using Calls = std::vector<std::string>;
-
-constexpr uint16_t kKeyA = 0x41;
-constexpr uint16_t kKeyTab = 0x09;
 
 std::string KeyText(uint16_t AKey, uint32_t AData) {
   return std::to_string(AKey) + ((AData & kKeyDataRepeat) != 0 ? " repeat" : "");
@@ -159,55 +157,55 @@ struct KeyDownCase {
 };
 
 TEST(InputRouter, AKeyGoesToTheShortcutsThenTheDocumentWindowThenTheToolWindow) {
-  const std::string a = std::to_string(kKeyA);
-  const std::string tab = std::to_string(kKeyTab);
+  const std::string a = std::to_string(kVkA);
+  const std::string tab = std::to_string(kVkTab);
   const Calls full = {"HookKey", "execShortCutKey " + a, "hasCustomTextEditor",
                       "checkKeyboardAccelarator " + a, "ProcessKey " + a + " 0"};
   Calls fullRefreshed = full;
   fullRefreshed.push_back("UpdateControls");
   const KeyDownCase cases[] = {
-      {"a shortcut takes it", Key(TRoutedKind::KeyDown, kKeyA), true, false, false, false, true,
+      {"a shortcut takes it", Key(TRoutedKind::KeyDown, kVkA), true, false, false, false, true,
        false, false, true, {"HookKey", "execShortCutKey " + a}},
-      {"the window's accelerators take it", Key(TRoutedKind::KeyDown, kKeyA), true, false, false,
+      {"the window's accelerators take it", Key(TRoutedKind::KeyDown, kVkA), true, false, false,
        false, false, true, false, true,
        {"HookKey", "execShortCutKey " + a, "hasCustomTextEditor", "checkKeyboardAccelarator " + a}},
-      {"the tool window takes it", Key(TRoutedKind::KeyDown, kKeyA), true, false, false, false,
+      {"the tool window takes it", Key(TRoutedKind::KeyDown, kVkA), true, false, false, false,
        false, false, true, true, full},
-      {"nobody takes it: it goes on to its window", Key(TRoutedKind::KeyDown, kKeyA), true, false,
+      {"nobody takes it: it goes on to its window", Key(TRoutedKind::KeyDown, kVkA), true, false,
        false, false, false, false, false, false, full},
-      {"the document's own text editor keeps it", Key(TRoutedKind::KeyDown, kKeyA), true, false,
+      {"the document's own text editor keeps it", Key(TRoutedKind::KeyDown, kVkA), true, false,
        false, true, false, false, false, false,
        {"HookKey", "execShortCutKey " + a, "hasCustomTextEditor"}},
-      {"a stroke in progress keeps it out", Key(TRoutedKind::KeyDown, kKeyA), true, true, false,
+      {"a stroke in progress keeps it out", Key(TRoutedKind::KeyDown, kVkA), true, true, false,
        false, true, true, true, false, {"HookKey"}},
-      {"a played stroke does not", Key(TRoutedKind::KeyDown, kKeyA), true, true, true, false, true,
+      {"a played stroke does not", Key(TRoutedKind::KeyDown, kVkA), true, true, true, false, true,
        false, false, true, {"HookKey", "execShortCutKey " + a}},
       {"another top-level window's key stays there",
-       Key(TRoutedKind::KeyDown, kKeyA, 0, false, TFocusKind::Other, false, false), true, false,
+       Key(TRoutedKind::KeyDown, kVkA, 0, false, TFocusKind::Other, false, false), true, false,
        false, false, true, true, true, false, {"HookKey"}},
       {"a key in the tool window is routed, the document window refreshed",
-       Key(TRoutedKind::KeyDown, kKeyA, 0, false, TFocusKind::Other, false, true), true, false,
+       Key(TRoutedKind::KeyDown, kVkA, 0, false, TFocusKind::Other, false, true), true, false,
        false, false, false, false, false, false, fullRefreshed},
-      {"without a document window the tool window has it", Key(TRoutedKind::KeyDown, kKeyA), false,
+      {"without a document window the tool window has it", Key(TRoutedKind::KeyDown, kVkA), false,
        false, false, false, false, true, true, true,
        {"HookKey", "execShortCutKey " + a, "ProcessKey " + a + " 0"}},
       {"an edit keeps what it types",
-       Key(TRoutedKind::KeyDown, kKeyA, 0, false, TFocusKind::Edit, false, true), true, false,
+       Key(TRoutedKind::KeyDown, kVkA, 0, false, TFocusKind::Edit, false, true), true, false,
        false, false, true, true, true, false, {"HookKey"}},
       {"a held key in an edit still reaches the shortcuts",
-       Key(TRoutedKind::KeyDown, kKeyA, 0, true, TFocusKind::Edit, false, true), true, false, false,
+       Key(TRoutedKind::KeyDown, kVkA, 0, true, TFocusKind::Edit, false, true), true, false, false,
        false, true, false, false, true, {"HookKey", "execShortCutKey " + a}},
       {"a page control keeps Ctrl+Tab",
-       Key(TRoutedKind::KeyDown, kKeyTab, ssCtrl, false, TFocusKind::PageControl, false, true),
+       Key(TRoutedKind::KeyDown, kVkTab, ssCtrl, false, TFocusKind::PageControl, false, true),
        true, false, false, false, true, true, true, false, {"HookKey"}},
       {"Tab alone in a page control goes to the shortcuts",
-       Key(TRoutedKind::KeyDown, kKeyTab, 0, false, TFocusKind::PageControl, false, true), true,
+       Key(TRoutedKind::KeyDown, kVkTab, 0, false, TFocusKind::PageControl, false, true), true,
        false, false, false, true, false, false, true, {"HookKey", "execShortCutKey " + tab}},
       {"Ctrl with another key in a page control goes to the shortcuts",
-       Key(TRoutedKind::KeyDown, kKeyA, ssCtrl, false, TFocusKind::PageControl, false, true), true,
+       Key(TRoutedKind::KeyDown, kVkA, ssCtrl, false, TFocusKind::PageControl, false, true), true,
        false, false, false, true, false, false, true, {"HookKey", "execShortCutKey " + a}},
       {"the in-place numeric edit is no edit to the keys",
-       Key(TRoutedKind::KeyDown, kKeyA, 0, false, TFocusKind::CaptureNumEdit, false, true), true,
+       Key(TRoutedKind::KeyDown, kVkA, 0, false, TFocusKind::CaptureNumEdit, false, true), true,
        false, false, false, true, false, false, true, {"HookKey", "execShortCutKey " + a}},
   };
   for (const KeyDownCase& c : cases) {
@@ -229,16 +227,16 @@ TEST(InputRouter, AKeyGoesToTheShortcutsThenTheDocumentWindowThenTheToolWindow) 
 TEST(InputRouter, ARepeatedKeyRefreshesNothingAndPassesItsDataOn) {
   RecordingHost host;
   TInputRouter router(host);
-  const std::string a = std::to_string(kKeyA);
+  const std::string a = std::to_string(kVkA);
   EXPECT_FALSE(router.AppMessage(
-      Key(TRoutedKind::KeyDown, kKeyA, ssShift | ssLeft, true, TFocusKind::Other, false, true)));
+      Key(TRoutedKind::KeyDown, kVkA, ssShift | ssLeft, true, TFocusKind::Other, false, true)));
   EXPECT_EQ(host.calls, (Calls{"HookKey", "execShortCutKey " + a, "hasCustomTextEditor",
                                "checkKeyboardAccelarator " + a + " repeat",
                                "ProcessKey " + a + " " + std::to_string(ssShift | ssLeft)}));
 }
 
 TEST(InputRouter, SystemKeysGoToTheirShortcutsThenTheWindowThenTheToolWindow) {
-  const std::string a = std::to_string(kKeyA);
+  const std::string a = std::to_string(kVkA);
   struct Case {
     const char* name;
     SRoutedMessage msg;
@@ -246,24 +244,24 @@ TEST(InputRouter, SystemKeysGoToTheirShortcutsThenTheWindowThenTheToolWindow) {
     bool handled;
     Calls calls;
   } const cases[] = {
-      {"a shortcut takes it", Key(TRoutedKind::SysKeyDown, kKeyA, ssAlt | ssShift), true, true,
+      {"a shortcut takes it", Key(TRoutedKind::SysKeyDown, kVkA, ssAlt | ssShift), true, true,
        false, false, false, true, {"execSysShortCutKey " + a + " shift alt"}},
       {"the shortcut setup keeps it from the window",
-       Key(TRoutedKind::SysKeyDown, kKeyA, ssAlt), true, false, true, true, true, false,
+       Key(TRoutedKind::SysKeyDown, kVkA, ssAlt), true, false, true, true, true, false,
        {"execSysShortCutKey " + a + " alt"}},
-      {"the window takes it", Key(TRoutedKind::SysKeyDown, kKeyA, ssAlt | ssCtrl), true, false,
+      {"the window takes it", Key(TRoutedKind::SysKeyDown, kVkA, ssAlt | ssCtrl), true, false,
        false, true, true, true,
        {"execSysShortCutKey " + a + " alt ctrl", "checkSysKeydownAccelarator " + a}},
-      {"the tool window has the last word", Key(TRoutedKind::SysKeyDown, kKeyA, ssAlt), true,
+      {"the tool window has the last word", Key(TRoutedKind::SysKeyDown, kVkA, ssAlt), true,
        false, false, false, false, false,
        {"execSysShortCutKey " + a + " alt", "checkSysKeydownAccelarator " + a,
         "ProcessKey " + a + " " + std::to_string(ssAlt)}},
       {"outside the document windows the window refreshes first",
-       Key(TRoutedKind::SysKeyDown, kKeyA, ssAlt, false, TFocusKind::Other, false, true), true,
+       Key(TRoutedKind::SysKeyDown, kVkA, ssAlt, false, TFocusKind::Other, false, true), true,
        false, false, false, true, true,
        {"UpdateControls", "execSysShortCutKey " + a + " alt", "checkSysKeydownAccelarator " + a,
         "ProcessKey " + a + " " + std::to_string(ssAlt)}},
-      {"without a window", Key(TRoutedKind::SysKeyDown, kKeyA, ssAlt, false, TFocusKind::Other,
+      {"without a window", Key(TRoutedKind::SysKeyDown, kVkA, ssAlt, false, TFocusKind::Other,
                                false, true),
        false, false, false, true, false, false,
        {"execSysShortCutKey " + a + " alt", "ProcessKey " + a + " " + std::to_string(ssAlt)}},
@@ -283,13 +281,13 @@ TEST(InputRouter, SystemKeysGoToTheirShortcutsThenTheWindowThenTheToolWindow) {
 }
 
 TEST(InputRouter, AReleasedKeyGoesToTheWindowWhichRefreshesAndTheToolWindowLetsGo) {
-  const std::string a = std::to_string(kKeyA);
+  const std::string a = std::to_string(kVkA);
   for (const TRoutedKind kind : {TRoutedKind::KeyUp, TRoutedKind::SysKeyUp}) {
     for (const bool takes : {false, true}) {
       RecordingHost host;
       host.sysUpTakes = takes;
       TInputRouter router(host);
-      EXPECT_EQ(router.AppMessage(Key(kind, kKeyA)), takes);
+      EXPECT_EQ(router.AppMessage(Key(kind, kVkA)), takes);
       EXPECT_EQ(host.calls,
                 (Calls{"checkSysKeyupAccelarator " + a, "UpdateControls", "UnhookKey"}));
     }
@@ -297,7 +295,7 @@ TEST(InputRouter, AReleasedKeyGoesToTheWindowWhichRefreshesAndTheToolWindowLetsG
   RecordingHost host;
   host.window = false;
   TInputRouter router(host);
-  EXPECT_FALSE(router.AppMessage(Key(TRoutedKind::KeyUp, kKeyA)));
+  EXPECT_FALSE(router.AppMessage(Key(TRoutedKind::KeyUp, kVkA)));
   EXPECT_EQ(host.calls, (Calls{"UnhookKey"}));
 }
 
@@ -308,7 +306,7 @@ TEST(InputRouter, TheTextEditorHearsEveryMessageFirstWhileItEdits) {
     host.textTakes = takes;
     host.shortcutRuns = true;
     TInputRouter router(host);
-    EXPECT_TRUE(router.AppMessage(Key(TRoutedKind::KeyDown, kKeyA)));
+    EXPECT_TRUE(router.AppMessage(Key(TRoutedKind::KeyDown, kVkA)));
     Calls expected = {"textWndProc " + std::to_string(int(TRoutedKind::KeyDown))};
     if (!takes) expected.insert(expected.end(), {"HookKey", "execShortCutKey 65"});
     EXPECT_EQ(host.calls, expected);
@@ -343,11 +341,11 @@ TEST(InputRouter, TheWheelIsDroppedOverEditsAndPageControlsAndLeftToTheControlEl
 TEST(InputRouter, NotBuiltYetStagesAnswerFalseSoKeysGoOnToTheDocumentWindow) {
   BareHost host;
   EXPECT_FALSE(host.isTextEditing());
-  EXPECT_FALSE(host.textWndProc(Key(TRoutedKind::KeyDown, kKeyA)));
-  EXPECT_FALSE(host.execShortCutKey(kKeyA));
-  EXPECT_FALSE(host.execSysShortCutKey(kKeyA, true, true, true));
+  EXPECT_FALSE(host.textWndProc(Key(TRoutedKind::KeyDown, kVkA)));
+  EXPECT_FALSE(host.execShortCutKey(kVkA));
+  EXPECT_FALSE(host.execSysShortCutKey(kVkA, true, true, true));
   EXPECT_FALSE(host.shortCutManagerActive());
-  EXPECT_FALSE(host.ProcessKey(kKeyA, 0));
+  EXPECT_FALSE(host.ProcessKey(kVkA, 0));
   EXPECT_FALSE(host.toolWindowHasWindow(nullptr));
   host.HookKey();
   host.UnhookKey();
@@ -356,16 +354,16 @@ TEST(InputRouter, NotBuiltYetStagesAnswerFalseSoKeysGoOnToTheDocumentWindow) {
   // A key reaches the window's accelerators, and goes on to its window
   // when they do not take it.
   TInputRouter router(host);
-  EXPECT_FALSE(router.AppMessage(Key(TRoutedKind::KeyDown, kKeyA)));
+  EXPECT_FALSE(router.AppMessage(Key(TRoutedKind::KeyDown, kVkA)));
   EXPECT_EQ(host.calls, (Calls{"hasCustomTextEditor", "checkKeyboardAccelarator 65"}));
   host.calls.clear();
   host.accelTakes = true;
-  EXPECT_TRUE(router.AppMessage(Key(TRoutedKind::KeyDown, kKeyA)));
+  EXPECT_TRUE(router.AppMessage(Key(TRoutedKind::KeyDown, kVkA)));
   // A key typed in another top-level window stays there: no window is the
   // tool window's yet.
   host.calls.clear();
   EXPECT_FALSE(router.AppMessage(
-      Key(TRoutedKind::KeyDown, kKeyA, 0, false, TFocusKind::Other, false, false)));
+      Key(TRoutedKind::KeyDown, kVkA, 0, false, TFocusKind::Other, false, false)));
   EXPECT_TRUE(host.calls.empty());
 }
 

@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "gui/mainwindow/statusTexts.h"
 #include "gui/mainwindow/toolForm.h"
 #include "main/docwindow/cursorNumbers.h"
+#include "main/raster/tmtc.h"
 #include "tests/support/qtApp.h"
 
 namespace mainForm_test {
@@ -104,17 +108,32 @@ TEST_F(MainForm, CreationRunsItsStepsInOrderAndShowsTheSevenPanels) {
 }
 
 TEST_F(MainForm, CommandLineFilesOpenInOrderAtFirstActivation) {
+  QTemporaryDir dir;
+  const std::string base = dir.path().toStdString() + "/";
+  const std::vector<std::string> files = {base + "a.qri", base + "b.png", base + "c.qv5"};
+  for (const std::string& f : files) std::ofstream(f) << "x";
   SMainFormStart start;
-  start.files = {"a.qri", "", "b.png", "c.qv5"};
+  start.files = {files[0], "", files[1], files[2]};
   TMainForm form(start);
+  // The file dispatch's readers, each failing after it has been asked.
   std::vector<std::string> opened;
-  form.SetFileOpener([&](TMainForm&, const std::string& APath) -> TDrawWindowWidget* {
+  SFileReaders& readers = form.FileDispatch().Readers();
+  readers.LoadDocFile = [&](const std::string& APath, TPaper&) {
     opened.push_back(APath);
-    return nullptr;
-  });
+    return 5;
+  };
+  readers.LoadImageFile = [&](const std::string& APath, int32_t*) {
+    opened.push_back(APath);
+    return std::unique_ptr<TMTC>();
+  };
+  readers.openQVS = [&](TDrawWindow&, const std::string& APath) {
+    opened.push_back(APath);
+    return false;
+  };
   EXPECT_TRUE(opened.empty());
   form.AppActivate();
-  EXPECT_EQ(opened, (std::vector<std::string>{"a.qri", "b.png", "c.qv5"}));
+  EXPECT_EQ(opened, files);
+  EXPECT_TRUE(form.DocumentWindows().empty());
   form.AppActivate();
   EXPECT_EQ(opened.size(), 3u);
 }
@@ -192,8 +211,12 @@ TEST_F(MainForm, TheCursorsAreRegisteredUnderTheirNumbers) {
 
 TEST_F(MainForm, MenusShortcutsAndDialogsNotBuiltYetAnswerAsIfNothingRan) {
   TMainForm form(SMainFormStart{});
-  EXPECT_FALSE(form.execShortCutKey('A', 0));
-  EXPECT_FALSE(form.execSysShortCutKey('A', 0));
+  EXPECT_FALSE(form.execShortCutKey('A'));
+  EXPECT_FALSE(form.execSysShortCutKey('A', false, true, false));
+  EXPECT_FALSE(form.shortCutManagerActive());
+  EXPECT_FALSE(form.textWndProc(SRoutedMessage{}));
+  EXPECT_FALSE(form.ProcessKey('A', 0));
+  EXPECT_FALSE(form.toolWindowHasWindow(&form));
   EXPECT_FALSE(form.showStatusPopup(stiZoom));
   EXPECT_FALSE(form.buildMenus());
   EXPECT_FALSE(form.buildToolBar());

@@ -1,0 +1,195 @@
+// Two real starts of the built program: the first interactive one becomes
+// the running instance, a second one hands its files over and ends with 1,
+// without a window and without touching its preferences. Each runs on the
+// offscreen platform with its own runtime folder and configuration folder.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gui/mainwindow/singleInstance.h"
+#include "main/files/imageFile.h"
+#include "main/raster/tmtc.h"
+
+extern char** environ;
+
+namespace singleInstanceRun_test {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Generous: the program starts under the sanitizers on a shared machine.
+constexpr auto kWait = 120s;
+
+// The environment without the window system's and the folders' variables,
+// plus AExtra.
+std::vector<std::string> Environment(const std::vector<std::string>& AExtra) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
+        entry.rfind("QT_QPA_PLATFORM=", 0) == 0 || entry.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
+        entry.rfind("XDG_RUNTIME_DIR=", 0) == 0)
+      continue;
+    env.push_back(entry);
+  }
+  env.insert(env.end(), AExtra.begin(), AExtra.end());
+  return env;
+}
+
+// The program started with the arguments and environment, its error stream
+// into AErrors; its process id, or -1.
+pid_t Start(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnv,
+            const fs::path& AErrors) {
+  std::string program = QR_PROGRAM_PATH;
+  std::vector<std::string> args = AArgs;
+  std::vector<std::string> env = AEnv;
+  std::vector<char*> argv{program.data()};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_addopen(&actions, 2, AErrors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+  pid_t pid = -1;
+  const int spawned =
+      ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  ::posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : -1;
+}
+
+// Its exit status once it has ended within kWait; -1 when it did not end
+// normally or in time (it is killed then).
+int Finish(pid_t APid) {
+  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const pid_t done = ::waitpid(APid, &status, WNOHANG);
+    if (done == APid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (done < 0) return -1;
+    std::this_thread::sleep_for(20ms);
+  }
+  ::kill(APid, SIGKILL);
+  (void)::waitpid(APid, &status, 0);
+  return -1;
+}
+
+bool Running(pid_t APid) {
+  int status = 0;
+  return ::waitpid(APid, &status, WNOHANG) == 0;
+}
+
+// A white 24-bit BMP of 8 x 6 pixels.
+void WriteBmp(const fs::path& APath) {
+  constexpr uint32_t kWidth = 8, kHeight = 6, kRow = kWidth * 3;
+  constexpr uint32_t kData = kRow * kHeight, kHeader = 54;
+  std::vector<uint8_t> b(kHeader + kData, 0xFF);
+  const auto put32 = [&b](size_t AAt, uint32_t AValue) {
+    for (int i = 0; i < 4; ++i) b[AAt + i] = uint8_t(AValue >> (8 * i));
+  };
+  std::fill(b.begin(), b.begin() + kHeader, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, kHeader + kData);
+  put32(10, kHeader);
+  put32(14, 40);
+  put32(18, kWidth);
+  put32(22, kHeight);
+  b[26] = 1;
+  b[28] = 24;
+  put32(34, kData);
+  std::ofstream(APath, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                               std::streamsize(b.size()));
+}
+
+std::string ReadText(const fs::path& APath) {
+  std::ifstream in(APath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class SingleInstanceRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) / ("single_instance_run_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "run");
+    fs::permissions(dir_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+    fs::create_directories(dir_ / "first");
+    fs::create_directories(dir_ / "second");
+  }
+  void TearDown() override {
+    if (first_ > 0) {
+      ::kill(first_, SIGKILL);
+      int status = 0;
+      (void)::waitpid(first_, &status, 0);
+    }
+    fs::remove_all(dir_);
+  }
+
+  std::vector<std::string> Env(const char* AConfig) const {
+    return Environment({"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + (dir_ / "run").string(),
+                        "XDG_CONFIG_HOME=" + (dir_ / AConfig).string()});
+  }
+
+  // Whether the first start answers the query as an interactive instance,
+  // waited for up to kWait.
+  bool WaitForInstance() const {
+    const std::string socket = InstanceSocketPath((dir_ / "run").string());
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (std::chrono::steady_clock::now() < deadline && Running(first_)) {
+      TInstanceConnection connection;
+      if (fs::exists(socket) && FindRunningInstance(socket, 5000, connection)) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
+  fs::path dir_;
+  pid_t first_ = -1;
+};
+
+TEST_F(SingleInstanceRun, ASecondStartHandsItsFilesToTheFirstAndEnds) {
+  // Two pictures the first instance opens as they come.
+  for (const char* name : {"one.bmp", "two.bmp"}) {
+    WriteBmp(dir_ / name);
+    ASSERT_NE(LoadImageFile((dir_ / name).string()), nullptr);
+  }
+  first_ = Start({}, Env("first"), dir_ / "first.txt");
+  ASSERT_GT(first_, 0);
+  ASSERT_TRUE(WaitForInstance()) << ReadText(dir_ / "first.txt");
+
+  // Each file is answered once the first has opened it; the second start
+  // ends with 1 and writes no preferences.
+  const pid_t second =
+      Start({(dir_ / "one.bmp").string(), (dir_ / "two.bmp").string()}, Env("second"),
+            dir_ / "second.txt");
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(Finish(second), 1) << ReadText(dir_ / "second.txt");
+  EXPECT_TRUE(fs::is_empty(dir_ / "second"));
+  // No file: the running instance comes to the front.
+  const pid_t third = Start({}, Env("second"), dir_ / "third.txt");
+  ASSERT_GT(third, 0);
+  EXPECT_EQ(Finish(third), 1) << ReadText(dir_ / "third.txt");
+  EXPECT_TRUE(fs::is_empty(dir_ / "second"));
+
+  // The first goes on and still answers.
+  EXPECT_TRUE(Running(first_)) << ReadText(dir_ / "first.txt");
+  EXPECT_TRUE(WaitForInstance());
+}
+
+}  // namespace singleInstanceRun_test
