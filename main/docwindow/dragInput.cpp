@@ -14,6 +14,7 @@
 #include "main/paper/Paper.h"
 #include "main/raster/rectClip.h"
 #include "main/raster/vclUtil.h"
+#include "main/transform/selectMove.h"
 
 namespace {
 
@@ -243,7 +244,9 @@ void TWindowInput::applyLayerMoveOffset(TPoint AOffset) {
   TPaper* paper = FWindow.paper();
   const sRect old = FDragObjectRect;
   FDragObjectRect = ShiftedRect(FDragObjectRect, AOffset);
-  const sRect refresh = UnionRect(old, FDragObjectRect);
+  // The drag's last preview may stand elsewhere (a release back at the
+  // press): it is refreshed too.
+  const sRect refresh = UnionRect(UnionRect(old, FDragObjectRect), FDragObjectHoldRect);
   const sBox box = viewBoxOf(refresh);
   if (FDragObjectType == DRAGMODE_MOVE_LAYER_SELECTAREA) {
     (void)paper->mouseUpMoveLayerSelectArea(AOffset.x, AOffset.y);
@@ -252,7 +255,6 @@ void TWindowInput::applyLayerMoveOffset(TPoint AOffset) {
     FWindow.StartMergeThread(refresh, true, false);
     FDragMoveObjectOffsetX += AOffset.x;
     FDragMoveObjectOffsetY += AOffset.y;
-    FDragObjectHoldRect = FDragObjectRect;
   } else {
     FDragMoveObjectOffsetX += AOffset.x;
     FDragMoveObjectOffsetY += AOffset.y;
@@ -261,6 +263,7 @@ void TWindowInput::applyLayerMoveOffset(TPoint AOffset) {
     FWindow.Repaint();
     FWindow.StartMergeThread(refresh, false, false);
   }
+  FDragObjectHoldRect = FDragObjectRect;
   FDrawWindowState.set(stDirty);
   showMoveOffset(TPoint{0, 0});
   FWindow.setDragObjectMode(true);
@@ -268,8 +271,11 @@ void TWindowInput::applyLayerMoveOffset(TPoint AOffset) {
 
 void TWindowInput::applyLayerSelectMoveOffset(TPoint AOffset) {
   TPaper* paper = FWindow.paper();
-  if (FDragObjectType == DRAGMODE_MOVE_LAYERSELECT && paper->eventMoveActiveMask(AOffset, false))
+  if (FDragObjectType == DRAGMODE_MOVE_LAYERSELECT) {
+    (void)paper->eventMoveActiveMask(AOffset, false);
+    // The drag showed the ants shifted, also when it ends where it began.
     FWindow.UpdateAntsShifted(nullptr, 0, 0);
+  }
   FDragMoveObjectOffsetX += AOffset.x;
   FDragMoveObjectOffsetY += AOffset.y;
   placeSavedLayers(FDragMoveObjectOffsetX, FDragMoveObjectOffsetY);
@@ -278,7 +284,8 @@ void TWindowInput::applyLayerSelectMoveOffset(TPoint AOffset) {
   sRect moved{{{0, 0, 0, 0}}};
   (void)paper->calcMoveLayerRect(paper->ActiveLayer(), moved);
   FDragObjectRect = moved;
-  const sRect refresh = UnionRect(old, moved);
+  const sRect refresh = UnionRect(UnionRect(old, moved), FDragObjectHoldRect);
+  FDragObjectHoldRect = moved;
   FWindow.Repaint();
   FWindow.StartMergeThread(refresh, false, false);
   FDrawWindowState.set(stDirty);
@@ -342,6 +349,7 @@ void TWindowInput::dragLDown(uint32_t AShift, TPoint v) {
         }
       }
       tmpPos = activeLayerPosition();
+      FLastpos = v;
       FTool.UpdateInfomationViewOption(0, 0, iuoOffsetUV);
       break;
     }
@@ -351,6 +359,7 @@ void TWindowInput::dragLDown(uint32_t AShift, TPoint v) {
         return;
       }
       FFirstPos = calcViewBound(v, true);
+      FLastpos = v;
       FDrawWindowState.set(stDirty);
       showMoveOffset(TPoint{0, 0});
       break;
@@ -370,6 +379,7 @@ void TWindowInput::dragLDown(uint32_t AShift, TPoint v) {
       }
       tmpPos2 = activeLayerPosition();
       FFirstPos = calcViewBound(v, true);
+      FLastpos = v;
       showMoveOffset(TPoint{0, 0});
       break;
     case DRAGMODE_GRADATION:
@@ -419,8 +429,10 @@ void TWindowInput::dragLHold(uint32_t AShift, TPoint v) {
     showMoveOffset(off);
   };
   const auto layerStep = [&] {
+    // Back at the press (or within a paper pixel of it) is a step too: the
+    // preview goes back to where the finished drags left it.
     TPoint off{0, 0};
-    if (!viewDeltaToPaperOffset(v, constrain, off)) return;
+    (void)viewDeltaToPaperOffset(v, constrain, off);
     if (FDragObjectType == DRAGMODE_MOVE_LAYER_SELECTAREA) {
       paper->mouseHoldMoveLayerSelectArea(off.x, off.y);
       const sRect area = UnionRect(ShiftedRect(FDragObjectRect, off), FDragObjectHoldRect);
@@ -435,6 +447,7 @@ void TWindowInput::dragLHold(uint32_t AShift, TPoint v) {
       placeSavedLayers(FDragMoveObjectOffsetX + off.x, FDragMoveObjectOffsetY + off.y);
       FWindow.UpdateViewBox(nullptr, false);
       FWindow.Repaint();
+      FDragObjectHoldRect = ShiftedRect(FDragObjectRect, off);
       showMoveOffset(off);
     }
     FLastpos = v;
@@ -499,26 +512,34 @@ void TWindowInput::dragLUp(uint32_t AShift, TPoint v) {
   const bool moved =
       figure ? (pos.x != FFirstFPos.x || pos.y != FFirstFPos.y) : !SamePoint(v, FFirstPos);
   const bool constrain = (AShift & ssShift) != 0;
-  if (moved) {
+  // A move's release settles what its drag showed also where the pointer
+  // has not moved (or moved less than a paper pixel): the preview goes back
+  // to the offset the move will record.
+  const auto releaseOffset = [&] {
+    const TPoint a = calcViewBound(v, true);
+    TPoint off{0, 0};
+    if (moved) (void)viewDeltaToPaperOffset(a, constrain, off);
+    FLastpos = a;
+    return off;
+  };
+  const bool moveKind = kind == DRAGMODE_MOVE_LAYER || kind == DRAGMODE_MOVE_SELECT ||
+                        kind == DRAGMODE_MOVE_LAYERSELECT;
+  if (moved || moveKind) {
     switch (kind) {
-      case DRAGMODE_MOVE_LAYER: {
-        const TPoint a = calcViewBound(v, true);
-        TPoint off{0, 0};
-        if (!FDrawWindowState.has(stMoveObject) || !viewDeltaToPaperOffset(a, constrain, off))
-          break;
-        FLastpos = a;
-        applyLayerMoveOffset(off);
+      case DRAGMODE_MOVE_LAYER:
+        if (!FDrawWindowState.has(stMoveObject)) break;
+        applyLayerMoveOffset(releaseOffset());
         break;
-      }
       case DRAGMODE_MOVE_SELECT: {
         if (!FDrawWindowState.has(stMoveObject) || FDragObjectType != DRAGMODE_MOVE_SELECT) break;
-        const TPoint a = calcViewBound(v, true);
-        TPoint off{0, 0};
-        (void)viewDeltaToPaperOffset(a, constrain, off);
+        const TPoint off = releaseOffset();
         const sRect old = FDragObjectRect;
         FDragObjectRect = ShiftedRect(FDragObjectRect, off);
         const sBox box = viewBoxOf(UnionRect(old, FDragObjectRect));
-        if (paper->eventMoveActiveMask(off, false)) FWindow.UpdateAntsShifted(&box, 0, 0);
+        // The drag showed the ants shifted; with no offset they go back
+        // wherever the drag left them.
+        const bool shifted = paper->eventMoveActiveMask(off, false);
+        FWindow.UpdateAntsShifted(shifted ? &box : nullptr, 0, 0);
         FWindow.Repaint();
         FDragMoveObjectOffsetX += off.x;
         FDragMoveObjectOffsetY += off.y;
@@ -526,15 +547,10 @@ void TWindowInput::dragLUp(uint32_t AShift, TPoint v) {
         FWindow.setDragObjectMode(true);
         break;
       }
-      case DRAGMODE_MOVE_LAYERSELECT: {
+      case DRAGMODE_MOVE_LAYERSELECT:
         if (!FDrawWindowState.has(stMoveObject)) break;
-        const TPoint a = calcViewBound(v, true);
-        TPoint off{0, 0};
-        (void)viewDeltaToPaperOffset(a, constrain, off);
-        FLastpos = a;
-        applyLayerSelectMoveOffset(off);
+        applyLayerSelectMoveOffset(releaseOffset());
         break;
-      }
       case DRAGMODE_GRADATION:
         dragGradationEnd(AShift, v);
         break;
@@ -748,9 +764,18 @@ void TWindowInput::dragMoveObjectExecute() {
   const TPoint offset{FDragMoveObjectOffsetX, FDragMoveObjectOffsetY};
   FDragMoveObjectOffsetX = 0;
   FDragMoveObjectOffsetY = 0;
-  const auto moveLayers = [&](bool AWithMask) {
-    // A move that went nowhere records nothing.
-    if (offset.x == 0 && offset.y == 0) return;
+  const auto moveLayers = [&](bool ARestored, bool AWithMask) {
+    // A move that went nowhere records nothing, but the view may still show
+    // a drag's preview of the layers now put back.
+    if (offset.x == 0 && offset.y == 0) {
+      if (ARestored) {
+        FWindow.UpdateViewBox(nullptr, AWithMask);
+        FWindow.Repaint();
+        FWindow.StartMergeThread(sRect{{{0, 0, paper->PaperSize().x, paper->PaperSize().y}}}, false,
+                                 false);
+      }
+      return;
+    }
     FWindow.SetWaitCursor(true);
     bool ok = false;
     try {
@@ -767,15 +792,12 @@ void TWindowInput::dragMoveObjectExecute() {
   };
   switch (FDragObjectType) {
     case DRAGMODE_MOVE_LAYER:
-      (void)restoreLayerMovePositions();
-      moveLayers(false);
+      moveLayers(restoreLayerMovePositions(), false);
       break;
-    case DRAGMODE_MOVE_LAYER_SELECTAREA:
-      // The lifted pixels go down where the drags left them; the mask has
-      // followed every drag and stays with them.
-      if (!paper->endMoveLayerSelectArea()) {
-        // Nothing was recorded: the mask goes back to where the record has
-        // it and the lifted pixels back into their layers.
+    case DRAGMODE_MOVE_LAYER_SELECTAREA: {
+      // When nothing is recorded the mask goes back to where the record has
+      // it and the lifted pixels back into their layers.
+      const auto putBack = [&] {
         CMaskData* mask = paper->getActiveMaskData();
         {
           const TPaperWriteLock change = paper->lockForChange();
@@ -786,6 +808,18 @@ void TWindowInput::dragMoveObjectExecute() {
         FWindow.Repaint();
         FWindow.StartMergeThread(sRect{{{0, 0, paper->PaperSize().x, paper->PaperSize().y}}}, true,
                                  false);
+      };
+      // Lifted pixels brought back where they were record nothing, as a
+      // layer move that went nowhere.
+      const TSelectMove* lifted = paper->SelectSplitter();
+      if (lifted != nullptr && lifted->DrawnOffset().x == 0 && lifted->DrawnOffset().y == 0) {
+        putBack();
+        break;
+      }
+      // The lifted pixels go down where the drags left them; the mask has
+      // followed every drag and stays with them.
+      if (!paper->endMoveLayerSelectArea()) {
+        putBack();
         FMain.ShowWarning(kLayerMoveFailed);
         break;
       }
@@ -793,6 +827,7 @@ void TWindowInput::dragMoveObjectExecute() {
       FWindow.Repaint();
       FWindow.StartMergeThread(paper->LastUpdateRect(), true, false);
       break;
+    }
     case DRAGMODE_MOVE_SELECT: {
       CMaskData* mask = paper->getActiveMaskData();
       if (mask != nullptr) {
@@ -811,8 +846,7 @@ void TWindowInput::dragMoveObjectExecute() {
         const TPaperWriteLock change = paper->lockForChange();
         mask->viewPos = FOrgObjectPos;
       }
-      (void)restoreLayerMovePositions();
-      moveLayers(true);
+      moveLayers(restoreLayerMovePositions(), true);
       break;
     }
     default:
