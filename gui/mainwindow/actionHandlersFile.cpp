@@ -54,7 +54,7 @@ void TMainActionHandlers::ExecuteFile(TMainAction AAction) {
         FHost.SetDisableTablet(false);
         (void)FHost.openTablet();
       });
-      (void)NewDocumentFromTwain(FHost.FileDispatch());
+      (void)NewDocumentFromTwain();
       return;
     }
     default: break;

@@ -8,7 +8,7 @@ std::vector<std::string> PrinterList() { return {}; }
 bool ExecutePrinterSetupDialog() { return false; }
 int32_t ExecutePresetFileDialog() { return 2; }
 int32_t ExecuteAboutBox() { return 2; }
-bool NewDocumentFromTwain(TFileDispatch& /*ADispatch*/) { return false; }
+bool NewDocumentFromTwain() { return false; }
 
 bool PrintPaper(TDrawWindow& /*AWindow*/) { return false; }
 bool PrintPreview(TDrawWindow& /*AWindow*/) { return false; }

@@ -13,7 +13,6 @@
 
 class IFilterWindow;
 class TDrawWindow;
-class TFileDispatch;
 class TFlowImage;
 
 // ---- Dialogs of the shell
@@ -29,7 +28,7 @@ class TFlowImage;
 [[nodiscard]] int32_t ExecuteAboutBox();
 // NOT BUILT YET: the scanner acquisition into a new document window; false,
 // no window made.
-[[nodiscard]] bool NewDocumentFromTwain(TFileDispatch& ADispatch);
+[[nodiscard]] bool NewDocumentFromTwain();
 
 // ---- Commands of the document window
 // NOT BUILT YET: printing and its preview (the print dialog); false, nothing
