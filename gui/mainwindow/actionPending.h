@@ -1,0 +1,77 @@
+// The commands, dialogs and filters the main window's actions call that the
+// program does not have yet. Each answers as a command that was refused or
+// a dialog that was cancelled: false (or nothing found, or 2 for a modal
+// result), with nothing changed, shown or recorded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/mainwindow/mainActions.h"
+
+class IFilterWindow;
+class TDrawWindow;
+class TFlowImage;
+
+// ---- Dialogs of the shell
+// NOT BUILT YET: the preferences dialog of the window; 2 (cancelled).
+[[nodiscard]] int32_t ExecutePreferencesDialog(TDrawWindow* AWindow);
+// NOT BUILT YET: the installed printers; none.
+[[nodiscard]] std::vector<std::string> PrinterList();
+// NOT BUILT YET: the system's printer setup dialog; false (cancelled).
+[[nodiscard]] bool ExecutePrinterSetupDialog();
+// NOT BUILT YET: the preset-file dialog; 2 (cancelled).
+[[nodiscard]] int32_t ExecutePresetFileDialog();
+// NOT BUILT YET: the About box; 2 (closed).
+[[nodiscard]] int32_t ExecuteAboutBox();
+// NOT BUILT YET: the scanner acquisition into a new document window; false,
+// no window made.
+[[nodiscard]] bool NewDocumentFromTwain();
+
+// ---- Commands of the document window
+// NOT BUILT YET: printing and its preview (the print dialog); false, nothing
+// printed.
+bool PrintPaper(TDrawWindow& AWindow);
+bool PrintPreview(TDrawWindow& AWindow);
+// NOT BUILT YET: the text editor's undo, redo and selection; false.
+bool textUndo(TDrawWindow& AWindow);
+bool textRedo(TDrawWindow& AWindow);
+bool textSelectAll(TDrawWindow& AWindow);
+bool textSelectClear(TDrawWindow& AWindow);
+// NOT BUILT YET: snapping to the grid or the ruler; false, the window's
+// snap state unchanged.
+bool changeSnap(TDrawWindow& AWindow);
+bool setSnapGrid(TDrawWindow& AWindow);
+bool setSnapRuler(TDrawWindow& AWindow);
+// NOT BUILT YET: the ruler commands and the ruler property dialog; false,
+// nothing recorded.
+bool createParallelRuler(TDrawWindow& AWindow);
+bool createRadiantRuler(TDrawWindow& AWindow);
+bool createCircleRuler(TDrawWindow& AWindow);
+bool createOnePointPers(TDrawWindow& AWindow);
+bool createTwoPointPers(TDrawWindow& AWindow);
+bool createThreePointPers(TDrawWindow& AWindow);
+bool duplicateRuler(TDrawWindow& AWindow, bool ARecord);
+bool removeRuler(TDrawWindow& AWindow, bool ARecord);
+bool doRulerOptionWin(TDrawWindow& AWindow);
+// NOT BUILT YET: the colour-range selection with its dialog; false, no
+// selection made.
+bool runSelectColorRange(TDrawWindow& AWindow, TFlowImage& AFlow, int32_t ALayer);
+
+// ---- Filters
+// The filter command each filter action runs ("runFilterLevels", ...); empty
+// for an action that runs none.
+[[nodiscard]] std::string_view FilterCommandName(TMainAction AAction);
+// NOT BUILT YET: the filter commands with their dialogs. Each answers false,
+// with the document unchanged and nothing recorded; ARepeat: the command
+// applies its last values without the dialog.
+bool runFilterCommand(TMainAction AAction, IFilterWindow& AWindow, TFlowImage& AFlow,
+                      int32_t ALayer, bool ARepeat);
+// NOT BUILT YET: no filter has run since the start (false), so there is no
+// last filter name (empty) and no repeat (false).
+[[nodiscard]] bool hasLastFilter();
+[[nodiscard]] std::string lastFilterName();
+bool repeatLastFilter(IFilterWindow& AWindow, TFlowImage& AFlow, int32_t ALayer,
+                      bool AUseLastParam);
