@@ -41,8 +41,8 @@ render-only:
 
 # The tests that start threads (the band workers and what runs on them), built
 # with ThreadSanitizer; any report fails the run. Not part of check.
-TSAN_TESTS ?= system_tests raster_tests imaging_tests paper_tests filters_tests docwindow_tests
-TSAN_FILTER ?= BandPool*:RipmapBands.*:BoxBands.*:ComposeBands.*:FilterThreads.*:ColorAdjustFilters.*:FilterRandom.*:GradientMap.*:PngWrite.*:PaperComposeThreads.*:KernelFilters.Bands*:TilesFilter.Bands*:BlurFilters.*Bands*:MotionBlur.Bands*:Noise.Bands*:Halftone.Bands*:Mosaic.Bands*:Median.Bands*:Diffuse.Bands*:LegacyFilters.EveryFilter*:MergeThread.*:WindowMergeThread.*:DrawWindowTransform.*
+TSAN_TESTS ?= system_tests raster_tests imaging_tests paper_tests filters_tests docwindow_tests transform_tests
+TSAN_FILTER ?= BandPool*:RipmapBands.*:BoxBands.*:ComposeBands.*:FilterThreads.*:ColorAdjustFilters.*:FilterRandom.*:GradientMap.*:PngWrite.*:PaperComposeThreads.*:KernelFilters.Bands*:TilesFilter.Bands*:BlurFilters.*Bands*:MotionBlur.Bands*:Noise.Bands*:Halftone.Bands*:Mosaic.Bands*:Median.Bands*:Diffuse.Bands*:LegacyFilters.EveryFilter*:MergeThread.*:WindowMergeThread.*:DrawWindowTransform.*:SelectTransformBandsTest.*:SelectTransformPreviewNearestTest.*
 tsan:
 	bash scripts/install-deps
 	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQR_TSAN=ON

@@ -628,10 +628,19 @@ bool TPaper::ComposeLevelLocked(int32_t k, const sBox& ABox) {
       FStopMergeFlag.load(std::memory_order_relaxed))
     return false;
   platform::BandPool& pool = composePool_ != nullptr ? *composePool_ : platform::SharedBandPool();
-  RunBoxBands(pool, box, ComposeBandRows(*this, *layerMngr, k), [&](const sBox& band) {
+  const int32_t bandRows = ComposeBandRows(*this, *layerMngr, k);
+  auto composeBand = [&](const sBox& band) {
     sBox b = band;
     (this->*FMergeLayerFunction)(k, &b);
-  });
+  };
+  // A composite in one piece (a running transform, a split) runs outside the
+  // pool: inside one of its bands a running transform's preview could not
+  // split its own rows over the workers.
+  if (bandRows < 1) {
+    composeBand(box);
+  } else {
+    RunBoxBands(pool, box, bandRows, composeBand);
+  }
   return true;
 }
 

@@ -31,6 +31,10 @@ class TChannel;
 class TMTC;
 union sBGRA;
 
+namespace platform {
+class BandPool;
+}  // namespace platform
+
 // The command of a corner or edge handle by mode, marker class (0 corner,
 // 1 edge) and modifier state, before the fixed-aspect switch applies.
 using TTransformCommandTable = eTransformCommand[6][2][8];
@@ -143,6 +147,11 @@ class TSelectTransform final {
   void TransformLayer(TMTC& dst, const CLayerData& layer, sBox box, int32_t level,
                       uint8_t opacity, TPreviewPut put);
   [[nodiscard]] const CBlockVMTC* ripmap(int32_t a, int32_t c) const;
+
+  // ---- The band workers the nearest-neighbour previews and their centre
+  // table split their rows over; nullptr (the default): the process's pool.
+  // Each band writes its own rows, so no pixel depends on the thread count.
+  void SetBandPool(platform::BandPool* APool) { FBandPool = APool; }
 
   // ---- A layer transformed with its selection (selectTransformWithMask.cpp).
   // The unselected part stays in place and the selected part, cut out by
@@ -315,6 +324,8 @@ class TSelectTransform final {
   void releasePreviewTables();
   void releaseTables();
 
+  [[nodiscard]] platform::BandPool& bandPool() const;
+
   // The resamplers (selectTransformResample.cpp).
   bool buildRipmaps(int32_t nx, int32_t ny, const CLayerData& layer, const sRect& R);
   bool ensureRipmaps();
@@ -365,6 +376,7 @@ class TSelectTransform final {
   std::atomic<bool> FAllPosCalculated{false};
   std::unique_ptr<TMTC> FBaseImage;
   std::vector<std::unique_ptr<CBlockVMTC>> FRipmapArray;
+  platform::BandPool* FBandPool = nullptr;
 
   // The mask (selectTransformMask.cpp, selectTransformWithMask.cpp).
   bool ensurePreviewCentres(int32_t level);

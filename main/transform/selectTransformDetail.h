@@ -78,6 +78,21 @@ inline sFPos rotateScalePoint(const sFPos& p, const sFPos& c, Single sx, Single 
   return sFPos{c.x + (dx * ca - dy * sa), c.y + (dx * sa + dy * ca)};
 }
 
+// std::nearbyint in the default rounding mode (ties to even), without the
+// library call. Below 2^22 in magnitude, v + 1.5 x 2^23 lies in [2^23, 2^24),
+// where a float's last bit is worth 1, so the sum is v rounded ties to even
+// (1.5 x 2^23 is even) and taking the constant away again is exact; copysign
+// gives a zero result v's sign, as nearbyint does. From 2^23 on every float
+// (and an infinity) is whole already. NaN, and the rare band between 2^22
+// and 2^23, go to the library.
+inline Single NearbyIntTiesEven(Single v) {
+  constexpr Single kShift = 12582912.0f;  // 1.5 x 2^23
+  const Single m = std::fabs(v);
+  if (m < 4194304.0f) return std::copysign((v + kShift) - kShift, v);
+  if (m >= 8388608.0f) return v;
+  return std::nearbyint(v);
+}
+
 // (a x b x 32897) >> 23: a x b / 255 for bytes, the product rule of opacity
 // and coverage.
 inline Cardinal Product255(Cardinal a, Cardinal b) {

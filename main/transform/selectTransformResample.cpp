@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "main/layers/Layer.h"
+#include "main/raster/boxBands.h"
 #include "main/raster/channel.h"
 #include "main/raster/colorRec.h"
 #include "main/raster/imkit.h"
@@ -17,6 +18,7 @@
 #include "main/raster/numeric.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
+#include "main/system/bandPool.h"
 #include "main/transform/ripmapSampling.h"
 #include "main/transform/selectTransform.h"
 #include "main/transform/selectTransformDetail.h"
@@ -26,6 +28,9 @@ using namespace selection_detail;
 namespace {
 
 constexpr Cardinal kClearColor = 0x00FFFFFFu;
+
+// The nearest preview splits its box into bands of this many rows.
+constexpr int32_t kPreviewBandRows = 32;
 
 void StoreColour(sBGRA* dst, uint32_t color, uint32_t) {
   dst->all = color;
@@ -319,20 +324,24 @@ void TSelectTransform::TransformLayer(TMTC& dst, const CLayerData& layer, sBox b
         if (!FPosCalculated.load() || FCalcPosIndex.load() != level) {
           if (!CalcTransformPos(level)) return;
         }
+        // The table is complete; bands of rows only read it, each with a
+        // tile reader of its own, and write their own rows of dst.
         const CBlockVMTC& src = *layer.Image();
-        CBlockVMTC::TPixelReader sourceAt(src);
-        for (int32_t y = box.y; y < box.y + box.h; ++y) {
-          for (int32_t x = box.x; x < box.x + box.w; ++x) {
-            const TTransformInfo* info = transformInfoAt(x, y);
-            if (info == nullptr || info->tiTransformCenter.x == kNoSourcePos) continue;
-            const int64_t sx = (int64_t(info->tiTransformCenter.x) >> 6) + layer.viewPos.x;
-            const int64_t sy = (int64_t(info->tiTransformCenter.y) >> 6) + layer.viewPos.y;
-            if (!IsInside(R, sx, sy)) continue;
-            sBGRA c;
-            c.all = sourceAt(int32_t(sx), int32_t(sy));
-            if (c.A > 0) put(dst.pixelAt(x, y), c.all, Product255(c.A, o));
+        (void)RunBoxBands(bandPool(), box, kPreviewBandRows, [&](const sBox& band) {
+          CBlockVMTC::TPixelReader sourceAt(src);
+          for (int32_t y = band.y; y < band.y + band.h; ++y) {
+            for (int32_t x = band.x; x < band.x + band.w; ++x) {
+              const TTransformInfo* info = transformInfoAt(x, y);
+              if (info == nullptr || info->tiTransformCenter.x == kNoSourcePos) continue;
+              const int64_t sx = (int64_t(info->tiTransformCenter.x) >> 6) + layer.viewPos.x;
+              const int64_t sy = (int64_t(info->tiTransformCenter.y) >> 6) + layer.viewPos.y;
+              if (!IsInside(R, sx, sy)) continue;
+              sBGRA c;
+              c.all = sourceAt(int32_t(sx), int32_t(sy));
+              if (c.A > 0) put(dst.pixelAt(x, y), c.all, Product255(c.A, o));
+            }
           }
-        }
+        });
         return;
       }
       case mmIntegration: {

@@ -13,7 +13,9 @@
 #include <new>
 #include <stdexcept>
 
+#include "main/raster/boxBands.h"
 #include "main/raster/numeric.h"
+#include "main/system/bandPool.h"
 #include "main/transform/selectTransform.h"
 #include "main/transform/selectTransformDetail.h"
 
@@ -22,6 +24,9 @@ using namespace selection_detail;
 namespace {
 
 constexpr Single kNaN = std::numeric_limits<Single>::quiet_NaN();
+
+// The centre table is filled in bands of this many rows.
+constexpr int32_t kTableBandRows = 16;
 
 // The three linear forms of a homography along one row, grown by their x
 // coefficients from one point to the next.
@@ -106,6 +111,10 @@ uint64_t BoxCount(int64_t w, int64_t h) {
 }
 
 }  // namespace
+
+platform::BandPool& TSelectTransform::bandPool() const {
+  return FBandPool != nullptr ? *FBandPool : platform::SharedBandPool();
+}
 
 bool TSelectTransform::transformPointsIsConvex() const {
   const TStdTransformPoints s = snapViewPoints();
@@ -261,41 +270,47 @@ bool TSelectTransform::calcTransformCenter(int32_t level) {
   const bool hasH = ratio != 0 && calcHomographyParam(level, h);
   const Single wf0 = Single(FFirstWidth), hf0 = Single(FFirstHeight);
   const sFPos tl = FFirstPoints[mtTopLeft];
-  for (int32_t y = y0; y < y1; ++y) {
-    if (FStopMergeFlag.load(std::memory_order_relaxed)) return true;
-    THomographyRow row(h, 64, Single(x0) + 0.5f, Single(y) + 0.5f);
-    TTransformInfo* out = FTransformInfoArray.data() + int64_t(y - y0) * w;
-    for (int32_t x = x0; x < x1; ++x, row.step()) {
-      TTransformInfo& t = out[x - x0];
-      Single u = kNaN, v = kNaN;
-      const bool hasMesh =
-          ratio != 100 &&
-          SolveBilinearInline(
-              MakeBilinearFrame(corners, sFPos{Single(x) + 0.5f, Single(y) + 0.5f}), u, v);
-      if (ratio == 0) {
-        if (!hasMesh || std::isnan(u) || std::isinf(v)) {
-          SetCentre(t, kNaN, kNaN);
-        } else {
-          SetCentre(t, std::floor(64 * wf0 * u + 64 * tl.x), std::floor(64 * hf0 * v + 64 * tl.y));
+  // Every row starts its homography afresh from x0, so a row's entries are
+  // the same whichever band computes it.
+  auto fillRows = [&](const sBox& band) {
+    for (int32_t y = band.y; y < band.y + band.h; ++y) {
+      if (FStopMergeFlag.load(std::memory_order_relaxed)) return;
+      THomographyRow row(h, 64, Single(x0) + 0.5f, Single(y) + 0.5f);
+      TTransformInfo* out = FTransformInfoArray.data() + int64_t(y - y0) * w;
+      for (int32_t x = x0; x < x1; ++x, row.step()) {
+        TTransformInfo& t = out[x - x0];
+        Single u = kNaN, v = kNaN;
+        const bool hasMesh =
+            ratio != 100 &&
+            SolveBilinearInline(
+                MakeBilinearFrame(corners, sFPos{Single(x) + 0.5f, Single(y) + 0.5f}), u, v);
+        if (ratio == 0) {
+          if (!hasMesh || std::isnan(u) || std::isinf(v)) {
+            SetCentre(t, kNaN, kNaN);
+          } else {
+            SetCentre(t, std::floor(64 * wf0 * u + 64 * tl.x),
+                      std::floor(64 * hf0 * v + 64 * tl.y));
+          }
+          continue;
         }
-        continue;
-      }
-      if (!hasH) {
-        SetCentre(t, kNaN, kNaN);
-        continue;
-      }
-      const sFPos hp = row.value();
-      const Single hx = hp.x * s, hy = hp.y * s;
-      if (ratio == 100) {
-        SetCentre(t, std::nearbyint(hx), std::nearbyint(hy));
-      } else if (hasMesh && InsideLoose(u, v)) {
-        SetCentre(t, std::floor(hx * r + (64 * wf0 * u + 64 * tl.x) * (1 - r)),
-                  std::floor(hy * r + (64 * hf0 * v + 64 * tl.y) * (1 - r)));
-      } else {
-        SetCentre(t, std::floor(hx), std::floor(hy));
+        if (!hasH) {
+          SetCentre(t, kNaN, kNaN);
+          continue;
+        }
+        const sFPos hp = row.value();
+        const Single hx = hp.x * s, hy = hp.y * s;
+        if (ratio == 100) {
+          SetCentre(t, NearbyIntTiesEven(hx), NearbyIntTiesEven(hy));
+        } else if (hasMesh && InsideLoose(u, v)) {
+          SetCentre(t, std::floor(hx * r + (64 * wf0 * u + 64 * tl.x) * (1 - r)),
+                    std::floor(hy * r + (64 * hf0 * v + 64 * tl.y) * (1 - r)));
+        } else {
+          SetCentre(t, std::floor(hx), std::floor(hy));
+        }
       }
     }
-  }
+  };
+  (void)RunBoxBands(bandPool(), sBox{x0, y0, int32_t(w), y1 - y0}, kTableBandRows, fillRows);
   return true;
 }
 
@@ -415,7 +430,7 @@ bool TSelectTransform::fillTransformInfo(bool applyForm, int32_t& maxULevel,
         has = SetCentre(t, kNaN, kNaN);
       } else if (ratio == 100) {
         const sFPos c = hc.value();
-        has = SetCentre(t, std::nearbyint(c.x), std::nearbyint(c.y));
+        has = SetCentre(t, NearbyIntTiesEven(c.x), NearbyIntTiesEven(c.y));
       } else {
         const sFPos c = hc.value();
         if (g11.meshInside && g00.hasMesh && g10.hasMesh && g01.hasMesh) {

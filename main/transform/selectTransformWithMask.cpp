@@ -9,11 +9,13 @@
 
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
+#include "main/raster/boxBands.h"
 #include "main/raster/channel.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
+#include "main/system/bandPool.h"
 #include "main/transform/ripmapSampling.h"
 #include "main/transform/selectTransform.h"
 #include "main/transform/selectTransformDetail.h"
@@ -35,6 +37,9 @@ sBGRA Unselected(sBGRA d, int32_t m) {
   return d;
 }
 
+// The nearest previews split their box into bands of this many rows.
+constexpr int32_t kPreviewBandRows = 32;
+
 struct TClearStop {
   std::atomic<bool>& flag;
   ~TClearStop() { flag.store(false); }
@@ -52,15 +57,18 @@ struct TNearestWithMask {
   const TSelectTransform& engine;
 };
 
-// The nearest-neighbour preview over box at `level`: each pixel is the
-// layer's own pixel with its alpha scaled by the unselected part,
+// The nearest-neighbour preview over the rows of box at `level`: each pixel
+// is the layer's own pixel with its alpha scaled by the unselected part,
 // a (255 - m) div 255, with the transformed pixel (its alpha scaled by the
 // mask at its source) blended over it, put with the opacity o. Pixel by
 // pixel what the general loop of TransformLayerWithMask computes for the
-// nearest method; the rows read the images through tile readers and keep
-// every pixel in a register.
-void PreviewWithMaskNearest(const TNearestWithMask& a, TMTC& dst, const sBox& box, int32_t level,
-                            uint32_t o, TSelectTransform::TPreviewPut put) {
+// nearest method; the rows read the images through tile readers of their
+// own and keep every pixel in a register. With a row form of the put, a row
+// is gathered into buf (box.w pixels) and handed over at once: the row form
+// puts each pixel at coverage o a div 255, the bytes of the per-pixel put.
+void PreviewWithMaskNearestRows(const TNearestWithMask& a, TMTC& dst, const sBox& box,
+                                int32_t level, uint32_t o, TSelectTransform::TPreviewPut put,
+                                fptrBlendRow row, sBGRA* buf) {
   CBlockVMTC::TPixelReader layerAt(a.src), sourceAt(a.src);
   CBlockVCH::TPixelReader maskAt(a.mask), sourceMaskAt(a.mask);
   const int64_t lw = a.src.Width(), lh = a.src.Height();
@@ -114,9 +122,26 @@ void PreviewWithMaskNearest(const TNearestWithMask& a, TMTC& dst, const sBox& bo
           }
         }
       }
-      put(dst.pixelAt(x, y), d, Product255(d >> 24, o));
+      if (row != nullptr) {
+        buf[x - box.x].all = d;
+      } else {
+        put(dst.pixelAt(x, y), d, Product255(d >> 24, o));
+      }
     }
+    if (row != nullptr) row(dst.pixelAt(box.x, y), buf, size_t(box.w), o);
   }
+}
+
+// The preview over box in bands of rows over pool; the centre table is
+// complete before the bands start and only read by them.
+void PreviewWithMaskNearest(const TNearestWithMask& a, TMTC& dst, const sBox& box, int32_t level,
+                            uint32_t o, TSelectTransform::TPreviewPut put,
+                            platform::BandPool& pool) {
+  const fptrBlendRow row = FindSourceAlphaRow(put);
+  (void)RunBoxBands(pool, box, kPreviewBandRows, [&](const sBox& band) {
+    std::vector<sBGRA> buf(row != nullptr ? size_t(band.w) : 0);
+    PreviewWithMaskNearestRows(a, dst, band, level, o, put, row, buf.data());
+  });
 }
 
 }  // namespace
@@ -209,7 +234,11 @@ bool TSelectTransform::TransformLayerWithMask(TMTC& dst, const CLayerData& layer
   if (method == mmNearestNeighbor) {
     const TNearestWithMask a{src, *FBaseMask->Image(), lox, loy, FBaseMask->viewPos.x,
                              FBaseMask->viewPos.y, R, TR, transformed, *this};
-    PreviewWithMaskNearest(a, dst, box, level, o, put);
+    try {
+      PreviewWithMaskNearest(a, dst, box, level, o, put, bandPool());
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
     return true;
   }
   const int64_t f0x = int64_t(detail::FloorToInt32(FFirstPoints[mtTopLeft].x)) * 64;

@@ -1,6 +1,7 @@
 // The nearest-neighbour preview of a layer transformed with its selection
 // runs a row loop of its own; here it is held against the pixel-by-pixel
-// rule it must keep, on a table of frames, levels, layer origins and puts.
+// rule it must keep, on a table of frames, levels, layer origins, modes and
+// puts, with one band worker and with several.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "main/raster/tmtc.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
+#include "main/system/bandPool.h"
 #include "main/transform/selectTransform.h"
 #include "main/transform/selectTransformDetail.h"
 
@@ -36,11 +38,18 @@ struct Scene {
   std::unique_ptr<CLayerData> layer = std::make_unique<CLayerData>(1, false);
   CMaskMngr masks{nullptr, 4};
   TSelectTransform t{nullptr, &masks, 0};
-  Scene(TPoint origin, uint8_t layerOpacity) {
-    EXPECT_TRUE(layer->createLayer(kPaper.x, kPaper.y, LM_STD, ltRaster));
+  std::unique_ptr<platform::BandPool> pool;
+  Scene(TPoint origin, uint8_t layerOpacity, TLayerMode mode, int32_t threads)
+      : pool(std::make_unique<platform::BandPool>(threads)) {
+    t.SetBandPool(pool.get());
+    EXPECT_TRUE(layer->createLayer(kPaper.x, kPaper.y, mode, ltRaster));
     for (int y = 0; y < 150; ++y) {
       for (int x = 5; x < 260; ++x) layer->Image()->setPixel(x, y, Src(x, y));
     }
+    // The content rectangle is found through the reduced level.
+    layer->updateMipmapCaches();
+    sRect content;
+    EXPECT_TRUE(layer->findRect(&content));
     layer->viewPos = origin;
     layer->SetOpacity(layerOpacity);
     auto mask = std::make_unique<CMaskData>(0, kPaper.x, kPaper.y);
@@ -58,6 +67,7 @@ struct Scene {
     EXPECT_TRUE(t.setFirstParam(&sel, transTargetBoth, &kPaper, mmNearestNeighbor,
                                 kAnchorOnFrameCentre));
   }
+  ~Scene() { t.SetBandPool(nullptr); }
 };
 
 void StoreColour(sBGRA* dst, uint32_t color, uint32_t) {
@@ -136,6 +146,7 @@ TEST(SelectTransformPreviewNearestTest, RowLoopEqualsThePixelRule) {
     int32_t level;
     EPut put;
     sBox box;
+    TLayerMode mode = LM_STD;
   };
   const Case cases[] = {
       {{0, 0}, 255, 255, 0, EPut::Copy, {0, 0, 300, 200}},
@@ -147,48 +158,56 @@ TEST(SelectTransformPreviewNearestTest, RowLoopEqualsThePixelRule) {
       {{3, 2}, 255, 180, 1, EPut::Mix, {5, 5, 140, 90}},
       {{0, 0}, 255, 255, 2, EPut::Blt, {0, 0, 75, 50}},
       {{-6, 11}, 160, 255, 2, EPut::Copy, {0, 0, 75, 50}},
+      // Other modes' rows.
+      {{0, 0}, 220, 255, 0, EPut::Blt, {0, 0, 300, 200}, LM_MUL},
+      {{2, 1}, 255, 200, 0, EPut::Mix, {0, 0, 300, 200}, LM_MUL},
+      {{0, 0}, 255, 255, 0, EPut::Blt, {1, 3, 290, 190}, LM_SCR},
+      {{0, 0}, 180, 255, 0, EPut::Mix, {0, 0, 300, 200}, LM_OVLY},
   };
   for (const Frame& f : frames) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << f.name << " level " << c.level << " origin "
-                                      << c.origin.x << "," << c.origin.y << " put "
-                                      << int(c.put));
-      Scene s(c.origin, c.layerOpacity);
-      s.t.setTransformPoints(f.p, 4);
-      s.t.SnapViewPoints();
-      const int32_t w = kPaper.x >> c.level, h = kPaper.y >> c.level;
-      TMTC got(w, h), want(w, h);
-      for (TMTC* d : {&got, &want}) {
-        for (int y = 0; y < h; ++y) {
-          for (int x = 0; x < w; ++x) {
-            const Cardinal a = c.put == EPut::Mix ? Cardinal((x * 11 + y) % 256) : 255u;
-            d->pixelAt(x, y)->all = (a << 24) | Cardinal(x * 257 + y * 65536) % 0x1000000u;
+      for (const int32_t threads : {1, 6}) {
+        SCOPED_TRACE(testing::Message() << f.name << " level " << c.level << " origin "
+                                        << c.origin.x << "," << c.origin.y << " put "
+                                        << int(c.put) << " mode " << int(c.mode) << " threads "
+                                        << threads);
+        Scene s(c.origin, c.layerOpacity, c.mode, threads);
+        s.t.setTransformPoints(f.p, 4);
+        s.t.SnapViewPoints();
+        const int32_t w = kPaper.x >> c.level, h = kPaper.y >> c.level;
+        TMTC got(w, h), want(w, h);
+        for (TMTC* d : {&got, &want}) {
+          for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+              const Cardinal a = c.put == EPut::Mix ? Cardinal((x * 11 + y) % 256) : 255u;
+              d->pixelAt(x, y)->all = (a << 24) | Cardinal(x * 257 + y * 65536) % 0x1000000u;
+            }
           }
         }
+        TSelectTransform::TPreviewPut put = StoreColour;
+        switch (c.put) {
+          case EPut::Copy:
+            s.t.CopyTransformImage(got, *s.layer, c.box, c.level, c.opacity);
+            break;
+          case EPut::Blt:
+            put = GetLayerParam(c.mode).fnBlt;
+            s.t.BltTransformImage(got, *s.layer, c.box, c.level, c.opacity);
+            break;
+          case EPut::Mix:
+            put = GetLayerParam(c.mode).fnMix;
+            s.t.MixTransformImage(got, *s.layer, c.box, c.level, 0, c.opacity);
+            break;
+        }
+        // Blt and Mix draw a convex frame only.
+        if (c.put == EPut::Copy || s.t.PreviewPointsAreConvex()) {
+          Reference(s.t, want, *s.layer, c.box, c.level, c.opacity, put);
+        }
+        int64_t differing = 0;
+        for (int y = 0; y < h; ++y) {
+          for (int x = 0; x < w; ++x) differing += got.getColor(x, y) != want.getColor(x, y);
+        }
+        ASSERT_EQ(differing, 0);
       }
-      TSelectTransform::TPreviewPut put = StoreColour;
-      switch (c.put) {
-        case EPut::Copy:
-          s.t.CopyTransformImage(got, *s.layer, c.box, c.level, c.opacity);
-          break;
-        case EPut::Blt:
-          put = GetLayerParam(LM_STD).fnBlt;
-          s.t.BltTransformImage(got, *s.layer, c.box, c.level, c.opacity);
-          break;
-        case EPut::Mix:
-          put = GetLayerParam(LM_STD).fnMix;
-          s.t.MixTransformImage(got, *s.layer, c.box, c.level, 0, c.opacity);
-          break;
-      }
-      // Blt and Mix draw a convex frame only.
-      if (c.put == EPut::Copy || s.t.PreviewPointsAreConvex()) {
-        Reference(s.t, want, *s.layer, c.box, c.level, c.opacity, put);
-      }
-      int64_t differing = 0;
-      for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) differing += got.getColor(x, y) != want.getColor(x, y);
-      }
-      ASSERT_EQ(differing, 0);
     }
   }
 }
