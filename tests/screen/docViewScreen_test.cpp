@@ -1,6 +1,6 @@
-// A document window of the development host as the window system shows it:
+// A document window of the main window as the window system shows it:
 // zoomed, turned and scrolled, the paper's colours where the view's geometry
-// puts them.
+// puts them; the pencil paints where the view puts the pointer.
 #include <gtest/gtest.h>
 
 #include <QMdiArea>
@@ -8,7 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "gui/docwindow/docViewHost.h"
+#include "gui/docwindow/drawWindowWidget.h"
+#include "gui/mainwindow/mainForm.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "support/qtApp.h"
@@ -33,10 +34,11 @@ TEST(DocViewScreen, ZoomedTurnedScrolledViewShowsThePaperWhereTheGeometrySays) {
   const QString path = dir.filePath("quadrants.png");
   ASSERT_TRUE(picture.save(path));
 
-  TDocViewHost host;
-  host.resize(900, 700);
-  ASSERT_TRUE(testsupport::ShowAndWait(host));
-  TDrawWindowWidget* w = host.OpenFile(path.toStdString());
+  TMainForm form{SMainFormStart{}};
+  form.setWindowState(Qt::WindowNoState);
+  form.resize(900, 700);
+  ASSERT_TRUE(testsupport::ShowAndWait(form));
+  TDrawWindowWidget* w = form.openFile(path.toStdString());
   ASSERT_NE(w, nullptr);
   w->SubWindow()->resize(520, 420);
   QCoreApplication::processEvents();
@@ -86,7 +88,7 @@ TEST(DocViewScreen, ZoomedTurnedScrolledViewShowsThePaperWhereTheGeometrySays) {
 
   // A drag with the pencil paints where the view puts the pointer: along
   // the paper line under it, shown at the computed places.
-  host.Area().setActiveSubWindow(w->SubWindow());
+  form.Area().setActiveSubWindow(w->SubWindow());
   QCoreApplication::processEvents();
   // A line across the middle of the viewport, inside the paper.
   const sFPos mid = g.ViewPos2PaperPos(TPoint{port.x / 2, port.y / 2});
@@ -110,7 +112,10 @@ TEST(DocViewScreen, ZoomedTurnedScrolledViewShowsThePaperWhereTheGeometrySays) {
   EXPECT_FALSE(w->Window().isStrokingNow());
   const CBlockVMTC& layer = *w->Window().paper()->getLayerData(0)->Image();
   const int32_t lineY = int32_t(py);
-  EXPECT_EQ(layer.PixelGet(int32_t(mid.x), lineY) & 0x00FFFFFFu, 0u) << "black on the layer";
+  // The main window paints with its tool window's nib, whose rim is soft:
+  // the line's middle row is black within a few steps.
+  EXPECT_LE(testsupport::ColourDistance(QColor::fromRgb(layer.PixelGet(int32_t(mid.x), lineY)), QColor(0, 0, 0)), 24)
+      << "black on the layer";
   EXPECT_NE(layer.PixelGet(int32_t(mid.x), lineY + 10) & 0x00FFFFFFu, 0u);
   const QImage painted = testsupport::GrabScreenOver(*w);
   ASSERT_FALSE(painted.isNull());

@@ -14,7 +14,9 @@
 #include <cmath>
 #include <vector>
 
-#include "gui/docwindow/docViewHost.h"
+#include "gui/docwindow/drawWindowWidget.h"
+#include "gui/mainwindow/mainForm.h"
+#include "gui/mainwindow/toolForm.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
 #include "main/paper/Paper.h"
@@ -92,17 +94,22 @@ TEST(SelectMoveTransformScreen, PolygonSelectionMoveAndTransformByMouseShowWhere
   const QString path = dir.filePath("square.png");
   ASSERT_TRUE(picture.save(path));
 
-  TDocViewHost host;
-  host.resize(900, 700);
-  ASSERT_TRUE(testsupport::ShowAndWait(host));
-  TDrawWindowWidget* w = host.OpenFile(path.toStdString());
+  TMainForm form{SMainFormStart{}};
+  form.setWindowState(Qt::WindowNoState);
+  form.resize(900, 700);
+  ASSERT_TRUE(testsupport::ShowAndWait(form));
+  TDrawWindowWidget* w = form.openFile(path.toStdString());
   ASSERT_NE(w, nullptr);
   w->SubWindow()->resize(700, 560);
-  host.Area().setActiveSubWindow(w->SubWindow());
+  form.Area().setActiveSubWindow(w->SubWindow());
   w->setFocus();
   QCoreApplication::processEvents();
 
   TDrawWindow& window = w->Window();
+  // The tool is chosen on the main window's plain tool window, as its tool
+  // buttons will.
+  ASSERT_NE(form.Tool(), nullptr);
+  TToolForm& tool = *form.Tool();
   TPaper& paper = *window.paper();
   ASSERT_EQ(paper.PaperSize().x, kW);
   ASSERT_EQ(paper.PaperSize().y, kH);
@@ -144,8 +151,8 @@ TEST(SelectMoveTransformScreen, PolygonSelectionMoveAndTransformByMouseShowWhere
 
   // ---- A polygon selection: clicked corner by corner, closed by a double
   // click on its last corner.
-  host.SelectTool(tdSelectPolygon);
-  EXPECT_EQ(host.FToolSubMode(), tskSelectPolygon);
+  ASSERT_TRUE(tool.SelectTool(tdSelectPolygon));
+  EXPECT_EQ(form.FToolSubMode(), tskSelectPolygon);
   const std::vector<sFPos> corners = {{22, 24}, {66, 20}, {70, 50}, {64, 68}, {24, 66}};
   std::vector<TPoint> cornerViews;
   for (const sFPos& c : corners) {
@@ -171,7 +178,7 @@ TEST(SelectMoveTransformScreen, PolygonSelectionMoveAndTransformByMouseShowWhere
 
   // ---- The layer move tool drags the selected pixels by (40, 25) paper
   // pixels: a press on the square, the pointer moved by that times the zoom.
-  host.SelectTool(tdLayerMove);
+  ASSERT_TRUE(tool.SelectTool(tdLayerMove));
   const TPoint offset{40, 25};
   const TPoint grip = viewAt(45.5f, 45.5f);
   const TPoint drop{grip.x + offset.x * zoom, grip.y + offset.y * zoom};
@@ -191,7 +198,6 @@ TEST(SelectMoveTransformScreen, PolygonSelectionMoveAndTransformByMouseShowWhere
   EXPECT_EQ(window.Input().FDragObjectType, DRAGMODE_MOVE_LAYER_SELECTAREA);
   EXPECT_EQ(window.Input().FDragMoveObjectOffsetX, offset.x);
   EXPECT_EQ(window.Input().FDragMoveObjectOffsetY, offset.y);
-  EXPECT_TRUE(host.DragObjectMode());
 
   // The square moved to [70, 100) x [55, 85); where it was, the lifted
   // pixels left a hole (the moved polygon begins at x 62).
@@ -260,7 +266,7 @@ TEST(SelectMoveTransformScreen, PolygonSelectionMoveAndTransformByMouseShowWhere
   testsupport::TypeKey(*w, Qt::Key_Return);
   Settle(*w);
   ASSERT_FALSE(window.isFreeTransform()) << "Enter did not apply the transform";
-  EXPECT_EQ(host.ToolSubMode(), tskLayerDragMove) << "the tool comes back";
+  EXPECT_EQ(tool.ToolSubMode(), tskLayerDragMove) << "the tool comes back";
 
   // The square now covers [87.5, 125) x [68.75, 106.25).
   const Single tx0 = Single(mx0) * scale, tx1 = Single(mx1) * scale;
