@@ -584,7 +584,7 @@ TEST(ActionHostNotBuiltYet, ToolWindowCallsAnswerFalse) {
     bool openTablet() override { return true; }
     void closeTablet() override {}
     void SetDisableTablet(bool) override {}
-    void playEventStep(TDrawWindow&) override {}
+    bool playEventStep(TDrawWindow&) override { return true; }
     bool isWindowMaximized(TDrawWindow&) override { return false; }
     void RestoreWindow(TDrawWindow&) override {}
     void setShortCutKey() override {}
