@@ -60,8 +60,10 @@ class IActionHost {
   virtual bool openTablet() = 0;
   virtual void closeTablet() = 0;
   virtual void SetDisableTablet(bool ADisable) = 0;
-  // One playback step of the window (TMainForm.playEventStep).
-  virtual void playEventStep(TDrawWindow& AWindow) = 0;
+  // One playback step of the window (TMainForm.playEventStep); true while
+  // the window still exists after it (the step may close it, and a new
+  // window may then take its address).
+  virtual bool playEventStep(TDrawWindow& AWindow) = 0;
   // The document window's frame state, and a minimised one restored.
   [[nodiscard]] virtual bool isWindowMaximized(TDrawWindow& AWindow) = 0;
   virtual void RestoreWindow(TDrawWindow& AWindow) = 0;

@@ -141,10 +141,9 @@ void TMainActionHandlers::ExecutePlayback(TMainAction AAction) {
     case A::ActEventPause: w->pauseEventPlay(!w->isEventPlayPaused()); return;
     case A::ActEventStep:
       w->pauseEventPlay(false);
-      FHost.playEventStep(*w);
-      // The step may have ended the playback (and with it the window's
-      // record); only a window still playing pauses again.
-      if (FHost.ActiveDrawWindow() == w) w->pauseEventPlay(true);
+      // The step may have closed the window; only the window that is still
+      // there and active pauses again.
+      if (FHost.playEventStep(*w) && FHost.ActiveDrawWindow() == w) w->pauseEventPlay(true);
       return;
     case A::ActEventStop:
       if (w->isEventPlaying()) w->m_eventStop = true;

@@ -71,17 +71,18 @@ class IInputRoutingHost : public ITabletPaintHost {
 
   // ---- The main window's shortcuts
   // Runs the enabled action bound to the key with the current Shift, Ctrl
-  // and Alt state; true when one ran. NOT BUILT YET: the actions and the
-  // shortcut binding ([W11]); false, so the key goes on.
+  // and Alt state; true when one ran. A host without shortcuts answers
+  // false, so the key goes on (the main window forwards to its shortcut
+  // dispatch).
   virtual bool execShortCutKey(uint16_t /*AKey*/) { return false; }
-  // The same for a system key with the given states. NOT BUILT YET: as
-  // execShortCutKey; false.
+  // The same for a system key with the given states; false without
+  // shortcuts.
   virtual bool execSysShortCutKey(uint16_t /*AKey*/, bool /*AShift*/, bool /*AAlt*/,
                                   bool /*ACtrl*/) {
     return false;
   }
-  // The shortcut setup dialog runs (the shortcut manager is active). NOT
-  // BUILT YET: as execShortCutKey; false.
+  // The shortcut setup dialog runs (the shortcut manager is active); false
+  // without shortcuts.
   [[nodiscard]] virtual bool shortCutManagerActive() const { return false; }
 
   // ---- The active document window

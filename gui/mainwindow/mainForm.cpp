@@ -26,8 +26,13 @@
 #include "gui/docwindow/tabletAdapter.h"
 #include "gui/forms/messageDlgs.h"
 #include "gui/forms/shellOpen.h"
+#include "gui/forms/shortCutFile.h"
 #include "gui/mainwindow/inputRoutingFilter.h"
+#include "gui/mainwindow/mainActionList.h"
 #include "gui/mainwindow/mainCursors.h"
+#include "gui/mainwindow/mainMenus.h"
+#include "gui/mainwindow/mainToolBar.h"
+#include "gui/mainwindow/shortCutDispatch.h"
 #include "gui/mainwindow/mainUndoSave.h"
 #include "gui/mainwindow/toolForm.h"
 #include "gui/widgets/formPlacement.h"
@@ -35,6 +40,7 @@
 #include "main/brush/strokeWriters.h"
 #include "main/paper/Paper.h"
 #include "main/shell/appProfile.h"
+#include "main/shell/shortCutManager.h"
 
 namespace {
 
@@ -65,8 +71,8 @@ std::string FormatProgramVersion() {
 }
 
 // FormCreate. Steps the program keeps no counterpart for (the component
-// object library, the action numbers) are left out; the steps of the menus,
-// the tool bar and the shortcut manager are traced where they will run.
+// object library) are left out; the actions carry their command ids from
+// the catalogue.
 TMainForm::TMainForm(SMainFormStart AStart, QWidget* AParent)
     : QMainWindow(AParent),
       FStart(std::move(AStart)),
@@ -87,9 +93,8 @@ TMainForm::TMainForm(SMainFormStart AStart, QWidget* AParent)
   (void)FFileMRUList.SetMaximum(kFileMRUMax);
   FUndoSave = std::make_unique<TMainUndoSave>(FFileMRUList);
   FDispatch = std::make_unique<TFileDispatch>(*this, FFileMRUList);
-  // NOT BUILT YET: the tool bar (its band and place, ToolBarView, ToolBarLeft).
   Trace("controlBar");
-  (void)buildToolBar();
+  BuildActions();
   Trace("loadCursors");
   (void)loadCursors();
   Trace("modalCleared");
@@ -113,8 +118,9 @@ TMainForm::TMainForm(SMainFormStart AStart, QWidget* AParent)
   if (FTabletQueue) FTabletAdapter = new TTabletAdapter(*FTabletQueue, this);
   (void)openTablet();
   Trace("helpCaptions");
-  (void)buildMenus();
   Trace("shortCutMngr");
+  FShortCutMngr = std::make_unique<CShortCutMngr>(profile.presetPath);
+  FShortCuts->SetManager(FShortCutMngr.get());
   FEventCapTime = 0;
   FMenuLoop = false;
   FDisableTablet = false;
@@ -153,6 +159,32 @@ TMainForm::TMainForm(SMainFormStart AStart, QWidget* AParent)
 }
 
 TMainForm::~TMainForm() { FormDestroy(); }
+
+void TMainForm::BuildActions() {
+  FActions = std::make_unique<TMainActionList>(*this, *this);
+  FHandlers = std::make_unique<TMainActionHandlers>(*this);
+  FHandlers->Register(*FActions);
+  FToolBar = std::make_unique<TMainToolBar>(*this, *FActions);
+  FToolBar->SetToolBarView(AppProfile().ToolBarView);
+  SMainMenuHost host;
+  host.RecentFiles = [this] { return FFileMRUList.Items(); };
+  host.OpenRecentFile = [this](const std::string& APath) {
+    const std::vector<TDrawWindowWidget*> before = DocumentWindows();
+    (void)PlaceOpened(FDispatch->fileMRUListMRUItemClick(APath), before);
+  };
+  host.WindowList = [this](int32_t& AChecked) {
+    FDispatch->updateWindowMRU();
+    AChecked = FDispatch->windowMRUList().Checked;
+    return FDispatch->windowMRUList().Captions;
+  };
+  host.ActivateWindow = [this](const std::string& ACaption) {
+    (void)FDispatch->windowMRUListMRUItemClick(ACaption);
+  };
+  FMenus = std::make_unique<TMainMenus>(*this, *FActions, std::move(host));
+  FPopups = std::make_unique<TStatusPopups>(*this, *this);
+  // The manager comes with the shortcut step.
+  FShortCuts = std::make_unique<TShortCutDispatch>(*FActions, nullptr);
+}
 
 // The application's idle event: whenever the event loop runs out of work,
 // before it waits; while AppIdle wants more, the loop does not wait.
@@ -255,8 +287,13 @@ void TMainForm::doFirstActivate() {
   FTool = CreateToolForm([this] { return AC(); },
                          [this](const std::string& AHint) { outputStatusHint(AHint); });
   FTool->SetFlushTablet([this] { (void)FTablet->flushPackets(); });
-  // NOT BUILT YET: the shortcut file and the actions' keys.
+  // The shortcut file (the defaults when there is none), its keys shown in
+  // the actions' captions.
   Trace("shortCuts");
+  InstallShortCutFile();
+  (void)FShortCutMngr->load();
+  FShortCutMngr->setType();
+  setShortCutKey();
   Trace("setLastTools");
   (void)FTool->setLastTools();
   (void)FTool->setNextDetails();
@@ -370,9 +407,13 @@ void TMainForm::CalcMDIChildrenFormSize() {
 
 TDrawWindowWidget* TMainForm::openFile(const std::string& APath) {
   const std::vector<TDrawWindowWidget*> before = DocumentWindows();
-  TDrawWindow* window = FDispatch->openFile(APath);
-  TDrawWindowWidget* widget = window != nullptr ? WidgetOf(*window) : nullptr;
-  if (widget != nullptr && std::find(before.begin(), before.end(), widget) == before.end()) {
+  return PlaceOpened(FDispatch->openFile(APath), before);
+}
+
+TDrawWindowWidget* TMainForm::PlaceOpened(TDrawWindow* AWindow,
+                                          const std::vector<TDrawWindowWidget*>& ABefore) {
+  TDrawWindowWidget* widget = AWindow != nullptr ? WidgetOf(*AWindow) : nullptr;
+  if (widget != nullptr && std::find(ABefore.begin(), ABefore.end(), widget) == ABefore.end()) {
     // Placed again now that its paper's size is known; the cascade moves on.
     widget->formSizeCorrect(true, false);
     UpdateEnable(true);
@@ -539,12 +580,16 @@ void TMainForm::outputStatusTabletMode(bool AFlag) {
   outputStatusText(StatusTabletModeText(AFlag), stiTabletMode);
 }
 
-void TMainForm::StatusBarClick(eStatusItem AItem) {
+bool TMainForm::showStatusPopup(eStatusItem AItem, const QPoint& AGlobalPos) {
+  return FPopups != nullptr && FPopups->Popup(AItem, AGlobalPos);
+}
+
+void TMainForm::StatusBarClick(eStatusItem AItem, const QPoint& AGlobalPos) {
   switch (AItem) {
     case stiZoom:
     case stiRot:
     case stiReso:
-      if (AC() != nullptr) (void)showStatusPopup(AItem);
+      if (AC() != nullptr) (void)showStatusPopup(AItem, AGlobalPos);
       break;
     case stiTabletEnabled:
       closeTablet();
@@ -557,7 +602,7 @@ void TMainForm::StatusBarClick(eStatusItem AItem) {
       break;
     case stiTabletType:
     case stiTabletMode:
-      (void)showStatusPopup(AItem);
+      (void)showStatusPopup(AItem, AGlobalPos);
       break;
     default:
       break;
@@ -691,7 +736,7 @@ void TMainForm::closeEvent(QCloseEvent* AEvent) {
 
 void TMainForm::savePosition() {
   CAppProfile& profile = AppProfile();
-  profile.mainWinMax = isMaximized();
+  profile.mainWinMax = QMainWindow::isMaximized();
   const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
   profile.mainWinPos = TPoint{g.x(), g.y()};
   profile.mainWinSize = sSize{g.width(), g.height()};
@@ -712,6 +757,13 @@ void TMainForm::FormDestroy() {
   delete FRouting;
   FRouting = nullptr;
   ReleaseInstanceMutex();
+  // No action updates, keys or pop-ups while the windows go.
+  FShortCuts.reset();
+  FPopups.reset();
+  FMenus.reset();
+  FToolBar.reset();
+  FActions.reset();
+  FHandlers.reset();
   FActivated = nullptr;
   FArea->disconnect(this);
   // The windows go before the shell their documents read, those closed
@@ -887,7 +939,8 @@ bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
       static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton) {
     for (int32_t i = 0; i < stiMaxNum; ++i) {
       if (AWatched == FPanels[i]) {
-        StatusBarClick(eStatusItem(i));
+        StatusBarClick(eStatusItem(i),
+                       static_cast<QMouseEvent*>(AEvent)->globalPosition().toPoint());
         return true;
       }
     }

@@ -9,8 +9,11 @@
 // activation, a drop, a second start, the recent files); the keys, the wheel
 // and the tablet's packets pass its application event filter (the input
 // routing) before any window has them; a second start finds it through the
-// single-instance server it owns. Menus, the tool bar, the shortcut keys and
-// the status pop-ups are declared below and answer as if nothing ran.
+// single-instance server it owns. It owns the action list with its execute
+// handlers, the menus, the tool bar, the status bar's pop-ups and the
+// shortcut manager whose keys run the actions; the actions' rules read it
+// (IActionState), their handlers call it (IActionHost) and the pop-ups ask
+// it (IStatusPopupHost).
 #pragma once
 
 #include <QMainWindow>
@@ -21,7 +24,10 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/mainwindow/actionHandlers.h"
 #include "gui/mainwindow/fileDispatch.h"
+#include "gui/mainwindow/mainActions.h"
+#include "gui/mainwindow/statusPopups.h"
 #include "gui/mainwindow/inputRouter.h"
 #include "gui/mainwindow/singleInstance.h"
 #include "gui/mainwindow/statusTexts.h"
@@ -38,9 +44,14 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
+class CShortCutMngr;
 class TDrawWindowWidget;
 class TInputRoutingFilter;
+class TMainActionList;
+class TMainMenus;
+class TMainToolBar;
 class TMainUndoSave;
+class TShortCutDispatch;
 class TTabletAdapter;
 class TToolForm;
 
@@ -80,7 +91,10 @@ class TMainForm final : public QMainWindow,
                         public IInputRoutingHost,
                         public IEventPlayHost,
                         public IFileDispatchHost,
-                        public ISingleInstanceHost {
+                        public ISingleInstanceHost,
+                        public IActionState,
+                        public IActionHost,
+                        public IStatusPopupHost {
  public:
   // FormCreate: see the steps in the source.
   explicit TMainForm(SMainFormStart AStart, QWidget* AParent = nullptr);
@@ -112,7 +126,7 @@ class TMainForm final : public QMainWindow,
   TDrawWindowWidget* openFile(const std::string& APath);
   // The file commands: open by kind, new documents, Save, drops, the recent
   // files and the window list.
-  [[nodiscard]] TFileDispatch& FileDispatch() { return *FDispatch; }
+  [[nodiscard]] TFileDispatch& FileDispatch() override { return *FDispatch; }
   [[nodiscard]] TMRUPathList& fileMRUList() { return FFileMRUList; }
   // The widget of a document window of this frame; nullptr for another.
   [[nodiscard]] TDrawWindowWidget* WidgetOf(const TDrawWindow& AWindow) const;
@@ -149,15 +163,15 @@ class TMainForm final : public QMainWindow,
   // ---- Status bar
   void outputStatusText(const std::string& AText, eStatusItem AItem);
   [[nodiscard]] std::string statusText(eStatusItem AItem) const;
-  void outputStatus();
+  void outputStatus() override;
   void outputStatusZoom(double APercent);
   void outputStatusRot(double ADegrees);
   void outputStatusReso(int32_t AWidth, int32_t AHeight);
   void outputStatusAllMemory(uint64_t ABytes);
   void outputStatusLayerMemory(uint64_t ABytes);
   void outputStatusUndoMemory(uint64_t ABytes);
-  void outputStatusTabletType(int32_t AIndex);
-  void outputStatusTabletMode(bool AFlag);
+  void outputStatusTabletType(int32_t AIndex) override;
+  void outputStatusTabletMode(bool AFlag) override;
   void SetStatusType(TStatusType AType) { FStatusType = AType; }
   [[nodiscard]] QLabel& StatusPanelLabel(eStatusItem AItem) const { return *FPanels[AItem]; }
   // Panels re-laid for the bar's width (the hint panel takes the rest).
@@ -169,16 +183,17 @@ class TMainForm final : public QMainWindow,
   int32_t doShowModal(QDialog& AForm);
   [[nodiscard]] bool bModalShow() const { return FModalShow; }
   [[nodiscard]] bool canModalAction() const { return !FModalShow; }
+  bool canModalAction() override { return !FModalShow; }
 
   // ---- Tablet
   // The context opens over the input routing's window and follows the
   // application's activation: open while active, closed while not.
-  bool openTablet();
-  void closeTablet();
+  bool openTablet() override;
+  void closeTablet() override;
   void WMActivateApp(bool AActive);
   [[nodiscard]] TWinTab32& Tablet() { return *FTablet; }
   [[nodiscard]] TTabletQueue& TabletQueue() { return *FTabletQueue; }
-  void SetDisableTablet(bool ADisable) { FDisableTablet = ADisable; }
+  void SetDisableTablet(bool ADisable) override { FDisableTablet = ADisable; }
   [[nodiscard]] TInputRoutingFilter& Routing() const { return *FRouting; }
 
   // ---- Warnings
@@ -190,28 +205,32 @@ class TMainForm final : public QMainWindow,
   void setAppCaption(const std::string& AText);
   // The help in "help/index.html" beside the program, through the desktop;
   // a warning naming the file when it cannot be shown.
-  bool showHelp();
+  bool showHelp() override;
   // "index.html" beside the program, else the web help page.
-  bool showWebHelp();
-  bool showHomePage();
-  bool showContributePage();
+  bool showWebHelp() override;
+  bool showHomePage() override;
+  bool showContributePage() override;
 
   // ---- Paint level
   [[nodiscard]] bool getPaintLevelDW(ePaintLevel& ALevel) const;
   void switchPaintLevel(ePaintLevel ALevel);
 
-  // ---- Declared for the actions, menus and shortcuts.
-  // NOT BUILT YET: the shortcut dispatch (execShortCutKey and
-  // execSysShortCutKey, below with the routing), the menus, the tool bar and
-  // the status pop-ups. False: no key taken, nothing shown.
-  bool showStatusPopup(eStatusItem /*AItem*/) { return false; }
-  bool buildMenus() { return false; }
-  bool buildToolBar() { return false; }
+  // ---- Actions, menus, tool bar, shortcuts and status pop-ups
+  [[nodiscard]] TMainActionList& Actions() const { return *FActions; }
+  [[nodiscard]] TMainActionHandlers& Handlers() const { return *FHandlers; }
+  [[nodiscard]] TMainMenus& Menus() const { return *FMenus; }
+  [[nodiscard]] TMainToolBar& ToolBar() const { return *FToolBar; }
+  [[nodiscard]] TStatusPopups& Popups() const { return *FPopups; }
+  [[nodiscard]] TShortCutDispatch& ShortCuts() const { return *FShortCuts; }
+  // The status panel's pop-up opened at AGlobalPos (the zoom, angle and size
+  // panels only with a document window); false when none opened.
+  bool showStatusPopup(eStatusItem AItem, const QPoint& AGlobalPos);
   // NOT BUILT YET: the new-image dialog; 2, nothing made.
   int32_t showNewImageDialog() { return 2; }
-  // The status panel clicked (the pop-ups are not built; the tablet panel
-  // reopens the tablet). A press of the left button on a panel clicks it.
-  void StatusBarClick(eStatusItem AItem);
+  // The status panel clicked at AGlobalPos: the zoom, angle, size and
+  // tablet panels open their pop-ups, the tablet's state panel reopens the
+  // tablet. A press of the left button on a panel clicks it.
+  void StatusBarClick(eStatusItem AItem, const QPoint& AGlobalPos);
 
   // ---- Closing
   // The exit status of the run: the result code of a viewer run, else 0.
@@ -248,10 +267,10 @@ class TMainForm final : public QMainWindow,
   [[nodiscard]] TPoint GetCursorPaperPos() const override { return FCsrPos; }
   void SetLastStroke(uint32_t AMillis) override { FLastStroke = AMillis; }
   [[nodiscard]] uint32_t LastStroke() const { return FLastStroke; }
-  [[nodiscard]] bool getCommandFromKey(uint16_t /*AKey*/, bool /*AShift*/, uint16_t& /*ACommand*/,
-                                       bool /*AAlt*/, bool /*ACtrl*/) const override {
-    return false;
-  }
+  // The shortcut manager's command for the key; false before the manager
+  // holds the key.
+  [[nodiscard]] bool getCommandFromKey(uint16_t AKey, bool AShift, uint16_t& ACommand, bool AAlt,
+                                       bool ACtrl) const override;
   void ShowWarning(const std::string& AText) override;
   void PostCloseRequest() override;
   void RepeatLastFilter() override {}
@@ -262,14 +281,13 @@ class TMainForm final : public QMainWindow,
   void ShowStatusRotation(const std::string& ARotation) override;
   void outputStatusHint(const std::string& AHint) override;
 
-  // IInputRoutingHost. NOT BUILT YET: the text editor over the canvas, the
-  // shortcut dispatch and the tool window's keys answer false.
+  // IInputRoutingHost. NOT BUILT YET: the text editor over the canvas and
+  // the tool window's keys answer false. The shortcut keys go to the
+  // shortcut dispatch.
   [[nodiscard]] bool isTextEditing() const override { return false; }
-  bool execShortCutKey(uint16_t /*AKey*/) override { return false; }
-  bool execSysShortCutKey(uint16_t /*AKey*/, bool /*AShift*/, bool /*AAlt*/,
-                          bool /*ACtrl*/) override {
-    return false;
-  }
+  bool execShortCutKey(uint16_t AKey) override;
+  bool execSysShortCutKey(uint16_t AKey, bool AShift, bool AAlt, bool ACtrl) override;
+  [[nodiscard]] bool shortCutManagerActive() const override;
   [[nodiscard]] bool hasCustomTextEditor() const override;
   bool checkKeyboardAccelarator(uint16_t AKey, uint32_t AData) override;
   bool checkSysKeydownAccelarator(uint16_t AKey, uint32_t AData) override;
@@ -292,7 +310,8 @@ class TMainForm final : public QMainWindow,
   void setSnapEnd() override;
   void SetAutoScrollTimer(bool AEnabled) override;
   [[nodiscard]] bool DrawToolMode() const override;
-  [[nodiscard]] bool movingToolBar() const override { return false; }
+  [[nodiscard]] bool DrawToolMode() override;
+  [[nodiscard]] bool movingToolBar() const override;
   [[nodiscard]] bool pointOverClient(TPoint AScreen) const override;
   void SetStylusSwitch(TStylusSwitch /*AEnd*/) override {}
   [[nodiscard]] TToolSubKind FToolSubMode() const override;
@@ -342,6 +361,131 @@ class TMainForm final : public QMainWindow,
   // The stroke's drawing colour when playback started.
   uint32_t m_thenColor = 0;
 
+  // ---- IActionState (mainFormActions.cpp)
+  // hasDocument (also IStatusPopupHost's): a document window with its
+  // document is active.
+  [[nodiscard]] bool hasDocument() override;
+  [[nodiscard]] int32_t documentCount() override;
+  [[nodiscard]] bool isModalFormShowing() override { return FModalShow; }
+  [[nodiscard]] bool canAcceptFileCmd() override;
+  [[nodiscard]] bool isEditTextLayer() override;
+  // The text editor is not built ([W17]): no steps, nothing selected.
+  [[nodiscard]] int32_t textUndoCount() override { return 0; }
+  [[nodiscard]] int32_t textRedoCount() override { return 0; }
+  [[nodiscard]] int32_t textSelectCount() override { return 0; }
+  [[nodiscard]] bool clipboardHasImage() override;
+  [[nodiscard]] bool clipboardHasText() override;
+  [[nodiscard]] bool hasPrinter() override;
+  [[nodiscard]] bool hasLastFilter() override;
+  [[nodiscard]] std::string lastFilterName() override;
+  [[nodiscard]] int32_t eventWait() override;
+  // Also IActionHost's; the dock views are the tool window's (not built):
+  // none displayed.
+  [[nodiscard]] bool isViewDisplayed(TDockView /*AView*/) override { return false; }
+  [[nodiscard]] bool canAcceptEditCmd(bool netOK, bool playOK, bool needPause,
+                                      bool ACheckStroking) override;
+  [[nodiscard]] bool canAcceptMaskCmd(bool netOK, bool playOK, bool needPause,
+                                      bool ACheckStroking) override;
+  // Also IStatusPopupHost's.
+  [[nodiscard]] bool canChangeView() override;
+  [[nodiscard]] bool canSave() override;
+  [[nodiscard]] bool canSaveEvent() override;
+  [[nodiscard]] bool isFreeTransform() override;
+  [[nodiscard]] bool isEventPlaying() override;
+  [[nodiscard]] bool isEventPlayPaused() override;
+  [[nodiscard]] bool supportEventPlayPause() override;
+  [[nodiscard]] bool isEventRecording() override;
+  [[nodiscard]] bool isEventProtected() override;
+  [[nodiscard]] bool canUndo() override;
+  [[nodiscard]] bool canRedo() override;
+  [[nodiscard]] bool isActiveMaskEnable() override;
+  [[nodiscard]] bool canDeleteWithSelect() override;
+  [[nodiscard]] bool SelectedMultipleLayers() override;
+  [[nodiscard]] bool ActiveLayerIsLayerset() override;
+  [[nodiscard]] bool ActiveLayerIsRasterLayer() override;
+  [[nodiscard]] bool ActiveLayerIsTextLayer() override;
+  [[nodiscard]] bool canEditActiveLayerAlpha() override;
+  [[nodiscard]] bool canMaskProtect() override;
+  [[nodiscard]] bool SelectedLayersIsClipped() override;
+  [[nodiscard]] bool SelectedLayersIsProtectedMask() override;
+  [[nodiscard]] bool hasFileName() override;
+  [[nodiscard]] bool isModified() override;
+  [[nodiscard]] bool CanZoomAuto() override;
+  // The active document window is maximised in the frame. The main window's
+  // own state is QWidget::isMaximized.
+  [[nodiscard]] bool isMaximized() override;
+  [[nodiscard]] bool canUseRuler() override;
+  [[nodiscard]] bool isViewMirrored() override;
+  [[nodiscard]] bool isGridVisible() override;
+  [[nodiscard]] bool isZoomAntialias() override;
+  // Snapping is not built (changeSnap, actionPending.h): never on.
+  [[nodiscard]] bool isSnap() override { return false; }
+  [[nodiscard]] bool isSnapToGrid() override { return false; }
+  [[nodiscard]] bool isSnapToRuler() override { return false; }
+  [[nodiscard]] bool isNetworkPaper() override;
+  [[nodiscard]] bool CanLayerAdd() override;
+  [[nodiscard]] bool CanLayerDelete() override;
+  [[nodiscard]] bool CanLayerCombLower() override;
+  [[nodiscard]] bool canSplitLayerWithMask() override;
+  [[nodiscard]] bool isClippingGroup() override;
+  [[nodiscard]] int32_t getVisibleLayerCount() override;
+  [[nodiscard]] int32_t layerCount() override;
+  [[nodiscard]] bool isActiveLayerVisible() override;
+  [[nodiscard]] bool ActiveLayerHasExtendSize() override;
+  [[nodiscard]] int32_t getMaskCount() override;
+  [[nodiscard]] bool hasActiveMask() override;
+  [[nodiscard]] bool isActiveMaskExtend() override;
+  [[nodiscard]] int32_t getRulerCount() override;
+  [[nodiscard]] bool bEnbMask() override;
+  [[nodiscard]] bool bVisMask() override;
+  [[nodiscard]] bool bVisCanvasCol() override;
+
+  // ---- IActionHost (mainFormActions.cpp)
+  [[nodiscard]] TDrawWindow* ActiveDrawWindow() override;
+  [[nodiscard]] CAppProfile& Profile() override;
+  // The tool window's stroke; asked only with a document window, which the
+  // tool window comes before.
+  [[nodiscard]] TStroke& Stroke() override;
+  [[nodiscard]] CShortCutMngr& ShortCutMngr() override { return *FShortCutMngr; }
+  [[nodiscard]] bool AltKeyDown() override;
+  // The picture open dialog (kind ofAllImagesR in loadPath at
+  // pictLoadExtIdx, both kept), then the chosen path opened.
+  void openFileDialog() override;
+  // The record open dialog, then the chosen record played (paused when
+  // asked).
+  void openEventDialog() override;
+  void CloseMainWindow() override;
+  // True while the window still exists after the step.
+  bool playEventStep(TDrawWindow& AWindow) override;
+  [[nodiscard]] bool isWindowMaximized(TDrawWindow& AWindow) override;
+  void RestoreWindow(TDrawWindow& AWindow) override;
+  // The shortcut manager's keys bound to the actions' captions (the
+  // actions' own keys cleared while it holds bindings).
+  void setShortCutKey() override;
+  void SaveShortCuts() override;
+  void ArrangeWindows(EArrange AHow) override;
+  void SetToolBarVisible(bool AVisible) override;
+  // The tool window's answers (not built there yet: false).
+  bool setLastTools() override;
+  bool setNextDetails() override;
+  bool UpdateSettings() override;
+
+  // ---- IStatusPopupHost (mainFormActions.cpp)
+  [[nodiscard]] bool hasWindow() override { return AC() != nullptr; }
+  [[nodiscard]] int32_t viewScale() override;
+  [[nodiscard]] Single viewDegree() override;
+  [[nodiscard]] sSize viewportSize() override;
+  // The view zoomed about its viewport's centre (AFixed is that centre).
+  void ChangeZoom(int32_t AScale, bool alt, const TPoint& AFixed, bool AUpdateView) override;
+  void dispatchRotate(Single deg, bool first) override;
+  [[nodiscard]] TStatusType statusType() override { return FStatusType; }
+  void setStatusType(TStatusType AType) override { FStatusType = AType; }
+  [[nodiscard]] bool tabletIsEnable() override;
+  [[nodiscard]] bool tabletIsOpened() override;
+  [[nodiscard]] int32_t tabletType() override;
+  void setTabletType(int32_t AType) override;
+  void setDrawToolMode(bool AFlag) override;
+
  protected:
   void closeEvent(QCloseEvent* AEvent) override;
   void resizeEvent(QResizeEvent* AEvent) override;
@@ -360,6 +504,14 @@ class TMainForm final : public QMainWindow,
   void BuildStatusBar();
   void LoadPreferences();
   void InstallIdle();
+  // The actions, their handlers, the menus, the tool bar, the pop-ups and
+  // the shortcut dispatch made and joined (FormCreate).
+  void BuildActions();
+  // A window the file dispatch made just now placed for its paper's size.
+  TDrawWindowWidget* PlaceOpened(TDrawWindow* AWindow,
+                                 const std::vector<TDrawWindowWidget*>& ABefore);
+  // The sub-windows one above the other, each the area's full width.
+  void TileRows();
 
   SMainFormStart FStart;
   QMdiArea* FArea;
@@ -401,4 +553,11 @@ class TMainForm final : public QMainWindow,
   bool FIdleInstalled = false;
   bool FInIdle = false;
   QMetaObject::Connection FIdleConnection;
+  std::unique_ptr<CShortCutMngr> FShortCutMngr;
+  std::unique_ptr<TMainActionList> FActions;
+  std::unique_ptr<TMainActionHandlers> FHandlers;
+  std::unique_ptr<TMainMenus> FMenus;
+  std::unique_ptr<TMainToolBar> FToolBar;
+  std::unique_ptr<TStatusPopups> FPopups;
+  std::unique_ptr<TShortCutDispatch> FShortCuts;
 };

@@ -50,8 +50,9 @@ class RecordingHost : public IActionHost {
   void SetDisableTablet(bool ADisable) override {
     Log(std::string("DisableTablet ") + (ADisable ? "1" : "0"));
   }
-  void playEventStep(TDrawWindow&) override {
+  bool playEventStep(TDrawWindow&) override {
     Log(std::string("Step paused=") + (window->isEventPlayPaused() ? "1" : "0"));
+    return stepKeepsWindow;
   }
   bool isWindowMaximized(TDrawWindow&) override { return maximized; }
   void RestoreWindow(TDrawWindow&) override { Log("Restore"); }
@@ -121,7 +122,7 @@ class RecordingHost : public IActionHost {
   TStroke stroke;
   CShortCutMngr shortCuts;
   bool modal = true, alt = false, maximized = false, grabber = false, displayed = false,
-       collapsed = false;
+       collapsed = false, stepKeepsWindow = true;
   std::vector<std::string> log;
 };
 
@@ -583,7 +584,7 @@ TEST(ActionHostNotBuiltYet, ToolWindowCallsAnswerFalse) {
     bool openTablet() override { return true; }
     void closeTablet() override {}
     void SetDisableTablet(bool) override {}
-    void playEventStep(TDrawWindow&) override {}
+    bool playEventStep(TDrawWindow&) override { return true; }
     bool isWindowMaximized(TDrawWindow&) override { return false; }
     void RestoreWindow(TDrawWindow&) override {}
     void setShortCutKey() override {}

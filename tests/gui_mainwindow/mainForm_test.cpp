@@ -209,17 +209,11 @@ TEST_F(MainForm, TheCursorsAreRegisteredUnderTheirNumbers) {
   ClearRegisteredCursors();
 }
 
-TEST_F(MainForm, MenusShortcutsAndDialogsNotBuiltYetAnswerAsIfNothingRan) {
+TEST_F(MainForm, TextEditorToolKeysAndDialogsNotBuiltYetAnswerAsIfNothingRan) {
   TMainForm form(SMainFormStart{});
-  EXPECT_FALSE(form.execShortCutKey('A'));
-  EXPECT_FALSE(form.execSysShortCutKey('A', false, true, false));
-  EXPECT_FALSE(form.shortCutManagerActive());
   EXPECT_FALSE(form.textWndProc(SRoutedMessage{}));
   EXPECT_FALSE(form.ProcessKey('A', 0));
   EXPECT_FALSE(form.toolWindowHasWindow(&form));
-  EXPECT_FALSE(form.showStatusPopup(stiZoom));
-  EXPECT_FALSE(form.buildMenus());
-  EXPECT_FALSE(form.buildToolBar());
   EXPECT_EQ(form.showNewImageDialog(), 2);
   EXPECT_FALSE(form.isTextEditing());
   form.AppActivate();
