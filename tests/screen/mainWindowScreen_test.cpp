@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -88,7 +89,15 @@ TEST(MainWindowScreen, TheWorkAreaLiesAboveTheSevenStatusPanelsEachAsDesigned) {
   ASSERT_GE(barH, 14);
   ASSERT_LE(barH, 48);
   const int barTop = kHeight - barH;
-  EXPECT_TRUE(testsupport::LayoutMatches(form, {{"work area", &form.Area(), {0, 0, kWidth, barTop}},
+  // The menu bar and the tool bar along the top edge, the work area between
+  // them and the status bar.
+  const QWidget* menu = form.menuWidget();
+  ASSERT_NE(menu, nullptr);
+  const QToolBar* tools = form.findChild<QToolBar*>();
+  ASSERT_NE(tools, nullptr);
+  const int top = testsupport::BoxInWindow(*tools).bottom() + 1;
+  EXPECT_GE(testsupport::BoxInWindow(*tools).top(), testsupport::BoxInWindow(*menu).bottom() + 1);
+  EXPECT_TRUE(testsupport::LayoutMatches(form, {{"work area", &form.Area(), {0, top, kWidth, barTop - top}},
                                                 {"status bar", bar, {0, barTop, kWidth, barH}}}));
 
   // The panels left to right in their order, each of its designed width
@@ -116,7 +125,7 @@ TEST(MainWindowScreen, TheWorkAreaLiesAboveTheSevenStatusPanelsEachAsDesigned) {
   ASSERT_EQ(shot.size(), QSize(kWidth, kHeight));
   // The empty work area in its background, corner to corner.
   const QColor ground = form.Area().background().color();
-  for (const QPoint p : {QPoint(2, 2), QPoint(kWidth / 2, barTop / 2), QPoint(kWidth - 3, barTop - 3)})
+  for (const QPoint p : {QPoint(2, top + 2), QPoint(kWidth / 2, (top + barTop) / 2), QPoint(kWidth - 3, barTop - 3)})
     EXPECT_TRUE(testsupport::ColourNear(shot, p, ground, 2));
   // Every panel with a bevel shows its frame at its left edge, darker or
   // lighter than inside it; the hint panel has none.
