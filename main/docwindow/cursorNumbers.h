@@ -39,5 +39,25 @@ inline constexpr int32_t CR_TRANSFORMANCHOR = 52;
 inline constexpr int32_t CR_TRANSFORMCTRL = 53;
 inline constexpr int32_t CR_MOVESELECTAREA = 55;
 inline constexpr int32_t CR_NO = 56;
+// The tools' own cursors, which the tool window's cursor tables name.
+inline constexpr int32_t CR_PENCIL = 12;
+inline constexpr int32_t CR_ERASER = 13;
+inline constexpr int32_t CR_BRUSH = 14;
+inline constexpr int32_t CR_AIRBRUSH = 15;
+inline constexpr int32_t CR_BLUR = 16;
+inline constexpr int32_t CR_FINGERTIP = 17;
+inline constexpr int32_t CR_SPREAD = 18;
+inline constexpr int32_t CR_BURN = 19;
+inline constexpr int32_t CR_DODGE = 20;
+inline constexpr int32_t CR_BUCKET = 21;
+inline constexpr int32_t CR_SPUIT = 28;
+inline constexpr int32_t CR_GRABBER = 31;
+inline constexpr int32_t CR_ZOOMIN = 32;
+inline constexpr int32_t CR_ZOOMOUT = 33;
+// The cursor loaded from the user's cursor file; registered only while the
+// preference names a file that loads.
+inline constexpr int32_t CR_USERFILE = 38;
+// Never registered: a window asked for it shows the default arrow.
+inline constexpr int32_t CR_UNREGISTERED = 54;
 // The standard arrow.
 inline constexpr int32_t CR_ARROW = -2;
