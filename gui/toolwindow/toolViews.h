@@ -1,0 +1,273 @@
+// The tool window's panels and their construction: the tool window itself
+// (the manager's first palette, holding the sixteen tool buttons, the twin
+// colour cell and the gradation and tone check lists), its palette manager
+// and the twelve dock views with their controls, each view tagged, captioned,
+// limited in size and given its menu. It also lays the palettes out in their
+// default arrangement.
+//
+// What the tool window does with its controls belongs to the components that
+// decide it (tool change, colour state, brush dispatch, document views); they
+// reach the controls through the accessors here and hear of the user through
+// TToolViewEvents. Ownership: the manager owns the palettes, the tool window
+// included; this object owns the manager, the views and the menus, and frees
+// the views only after the manager (FreeToolForm), so no palette ever frees
+// a view.
+#pragma once
+
+#include <QMenu>
+#include <QPointer>
+#include <QRect>
+#include <QToolButton>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "gui/toolwindow/dockFloatForm.h"
+#include "gui/toolwindow/qrDockView.h"
+#include "main/brush/toolModel.h"
+
+class QLabel;
+class TColorPicker;
+class TEventListView;
+class TGradientListView;
+class TLayerListView;
+class TLoupeControl;
+class TMaskListView;
+class TNumEdit;
+class TPenMethodListView;
+class TPenNibListView;
+class TPickerColorCell;
+class TPreviewControl;
+class TQrGlyphButton;
+class TQrGlyphLabel;
+class TQrImageButton;
+class TRulerListView;
+class TSwatchListView;
+class TToneListView;
+class TTwinColorCell;
+
+// The tool window's handlers the panels call; an unset one does nothing.
+struct TToolViewEvents {
+  // A tool button went down (the button's GetPopup tells a press on its drop
+  // part) and a variant item of a tool's drop-down menu was clicked.
+  std::function<void(TToolKind Tool, TQrGlyphButton& Button)> ToolButtonDown;
+  std::function<void(TToolDetail Variant)> ToolMenuClick;
+  // The current variant, whose item a tool's drop-down menu checks when it
+  // opens.
+  std::function<TToolDetail()> CurrentToolDetail;
+  // The navigator's wheel (over the preview or elsewhere on its panel).
+  TQrDockView::TNotifyMouseWheelEvent NavigatorWheel;
+  // The information panel painted.
+  std::function<void(TCustomDockView& View)> InfomationPaint;
+  // The blend-mode menu of the layer panel: an item highlighted, the menu
+  // opened and closed.
+  TQrDockView::TMenuItemSelectEvent LayerBlendPreview;
+  TQrDockView::TNotifyEvent LayerBlendPopupStart;
+  TQrDockView::TNotifyEvent LayerBlendPopupEnd;
+  // The brush and nib lists refreshed once as their panels are built.
+  std::function<void()> UpdatePenMtdView;
+  std::function<void()> UpdatePenNibView;
+};
+
+class TToolViews {
+ public:
+  // The tags in the order the panels are built, freed and reset.
+  static constexpr std::array<int32_t, 12> kBuildOrder = {
+      dvtOption, dvtNavigator, dvtInfomation, dvtColor, dvtSwatch, dvtPenMtd,
+      dvtPenNib, dvtLayer,     dvtMask,       dvtRuler, dvtEvent,  dvtLoupe};
+  static constexpr std::array<int32_t, 12> kFreeOrder = {
+      dvtLoupe, dvtEvent,  dvtRuler, dvtMask,   dvtLayer,       dvtPenMtd,
+      dvtPenNib, dvtSwatch, dvtColor, dvtOption, dvtInfomation, dvtNavigator};
+  // The sixteen tools of the button strip, left column first in each row.
+  static constexpr std::array<TToolKind, 16> kButtonTools = {
+      tkPencil,     tkEraser,       tkWaterColor, tkAirBrush,  tkBlurFinger, tkBurnDodge,
+      tkFillFigure, tkFillGradient, tkSelect,     tkMagicWand, tkLayerMove,  tkText,
+      tkTrim,       tkSpuit,        tkGrabber,    tkZoom};
+  // The tool window's client size.
+  static constexpr int kClientWidth = 56;
+  static constexpr int kClientHeight = 296;
+
+  // The tool window (a new palette when ToolWindow is nullptr) as the first
+  // palette of a new manager owned by MainWindow, the buttons on it and the
+  // twelve views, undocked; Events are the handlers bound from the start.
+  TToolViews(QWidget& MainWindow, std::unique_ptr<TDockFloatForm> ToolWindow,
+             TToolViewEvents Events = {});
+  // FreeToolForm's release when it has not run.
+  ~TToolViews();
+  TToolViews(const TToolViews&) = delete;
+  TToolViews& operator=(const TToolViews&) = delete;
+
+  [[nodiscard]] TDockFloatForm& ToolWindow() const { return *FToolWindow; }
+  [[nodiscard]] TDockFloatManager& PalMngr() const { return *FPalMngr; }
+  TToolViewEvents& Events() { return FEvents; }
+
+  // ---- The views ----
+
+  [[nodiscard]] TQrDockView* FindViewByTag(int32_t Tag) const;
+  // In build order.
+  [[nodiscard]] std::vector<TQrDockView*> Views() const;
+  [[nodiscard]] TQrDockView& OptionView() const { return *FOptionView; }
+  [[nodiscard]] TQrDockView& NavigatorView() const { return *FNavigatorView; }
+  [[nodiscard]] TQrDockView& InfomationView() const { return *FInfomationView; }
+  [[nodiscard]] TQrDockView& ColorView() const { return *FColorView; }
+  [[nodiscard]] TQrDockView& SwatchView() const { return *FSwatchView; }
+  [[nodiscard]] TQrDockView& PenMtdView() const { return *FPenMtdView; }
+  [[nodiscard]] TQrDockView& PenNibView() const { return *FPenNibView; }
+  [[nodiscard]] TQrDockView& LayerView() const { return *FLayerView; }
+  [[nodiscard]] TQrDockView& MaskView() const { return *FMaskView; }
+  [[nodiscard]] TQrDockView& RulerView() const { return *FRulerView; }
+  [[nodiscard]] TQrDockView& EventView() const { return *FEventView; }
+  [[nodiscard]] TQrDockView& LoupeView() const { return *FLoupeView; }
+
+  // The option panel's caption: the variant's name.
+  void SetOptionCaption(TToolDetail Variant);
+  // NOT BUILT YET: the option panel's two layouts (the classic controls and
+  // the option frames); false, the panel shows its caption only.
+  [[nodiscard]] bool BuildOptionLayouts();
+  // NOT BUILT YET: the tool window's playback state; false, nothing changes.
+  [[nodiscard]] bool SetPlayMode(bool APlay);
+  // The tool remembered outside playback [0] and during it [1].
+  [[nodiscard]] TToolKind LastPlayTool(bool APlay) const { return FLastPlayTool[APlay ? 1 : 0]; }
+
+  // ---- The controls ----
+
+  [[nodiscard]] TQrGlyphButton& ToolButton(int32_t Index) const { return *FToolButtons[Index]; }
+  // The button of a tool; nullptr for the ruler, whose button is on its panel.
+  [[nodiscard]] TQrGlyphButton* GetToolButton(TToolKind Tool) const;
+  [[nodiscard]] QMenu* ToolMenu(TToolKind Tool) const;
+  // Checks the item of Current in Menu, unchecks its other items.
+  static void MenuPopup(QMenu& Menu, TToolDetail Current);
+  [[nodiscard]] TTwinColorCell& ToolCell() const { return *FToolCell; }
+  [[nodiscard]] TGradientListView& ChkGrad() const { return *FChkGrad; }
+  [[nodiscard]] TToneListView& ChkTone() const { return *FChkTone; }
+
+  [[nodiscard]] TPreviewControl& Preview() const { return *FPreview; }
+  [[nodiscard]] TNumEdit& EdtDispScale() const { return *FEdtDispScale; }
+  [[nodiscard]] TNumEdit& EdtDispRot() const { return *FEdtDispRot; }
+  [[nodiscard]] TQrGlyphButton& BtnZoomIn() const { return *FBtnZoomIn; }
+  [[nodiscard]] TQrGlyphButton& BtnZoomOut() const { return *FBtnZoomOut; }
+  [[nodiscard]] TQrGlyphButton& BtnFlipHorizontal() const { return *FBtnFlipHorizontal; }
+  [[nodiscard]] QWidget& PBoxInfCol() const { return *FPBoxInfCol; }
+  [[nodiscard]] TColorPicker& ColSamp() const { return *FColSamp; }
+  [[nodiscard]] TPickerColorCell& ColorCell() const { return *FColorCell; }
+  // H, S, V.
+  [[nodiscard]] TNumEdit& ColorEdit(int32_t Index) const { return *FColorEdits[Index]; }
+  // Area and slider, circle and area, circle and slider, slider.
+  [[nodiscard]] TQrGlyphButton& ColSampButton(int32_t Index) const { return *FColSampButtons[Index]; }
+  [[nodiscard]] TSwatchListView& LstSwt() const { return *FLstSwt; }
+  [[nodiscard]] TPenMethodListView& LstPenMtd() const { return *FLstPenMtd; }
+  [[nodiscard]] TPenNibListView& LstPenNib() const { return *FLstPenNib; }
+  [[nodiscard]] TLayerListView& LstLyr() const { return *FLstLyr; }
+  [[nodiscard]] TMaskListView& LstMask() const { return *FLstMask; }
+  [[nodiscard]] TRulerListView& LstRuler() const { return *FLstRuler; }
+  [[nodiscard]] TEventListView& LstEvent() const { return *FLstEvent; }
+  [[nodiscard]] TLoupeControl& Loupe() const { return *FLoupe; }
+  [[nodiscard]] QToolButton& DrpLyrMode() const { return *FDrpLyrMode; }
+  [[nodiscard]] QMenu& PopLayerBlend() const { return *FPopLayerBlend; }
+  [[nodiscard]] TNumEdit& EdtLyrDens() const { return *FEdtLyrDens; }
+  // The ruler panel's edit button, the ruler tool's button.
+  [[nodiscard]] TQrGlyphButton& BtnRuler() const { return *FBtnRuler; }
+  // The ruler panel's snap, display, floor, wall 1 and wall 2 buttons.
+  [[nodiscard]] TQrImageButton& RulerImageButton(int32_t Index) const { return *FRulerImageButtons[Index]; }
+  // The new and delete buttons of a list panel (tag), nullptr where none.
+  [[nodiscard]] TQrGlyphButton* NewButton(int32_t Tag) const;
+  [[nodiscard]] TQrGlyphButton* DeleteButton(int32_t Tag) const;
+
+  // ---- Layout ----
+
+  // The loupe centred in its panel, at most 320 x 320.
+  void LoupeViewResize();
+  // The default arrangement beside the main window's client area
+  // MainClient (screen coordinates); the keyboard focus goes back to the
+  // main window.
+  void ResetPosition(const QRect& MainClient);
+
+  // The views out of their palettes in kFreeOrder, the manager (and with it
+  // every palette, the tool window too) freed, then the views.
+  void Release();
+
+ private:
+  void CreateToolButtons();
+  TQrDockView* NewView(int32_t Tag, const QString& Caption, QMenu* Menu);
+  TQrDockView* CreateOptionView();
+  TQrDockView* CreateNavigatorView();
+  TQrDockView* CreateInfomationView();
+  TQrDockView* CreateColorView();
+  TQrDockView* CreateSwatchView();
+  TQrDockView* CreatePenMtdView();
+  TQrDockView* CreatePenNibView();
+  TQrDockView* CreateLayerView();
+  TQrDockView* CreateMaskView();
+  TQrDockView* CreateRulerView();
+  TQrDockView* CreateEventView();
+  TQrDockView* CreateLoupeView();
+  // The new and delete buttons at the bottom right of a list panel.
+  void AddListButtons(TQrDockView& View, int32_t Slot);
+  QMenu* NewMenu();
+
+  QPointer<QWidget> FMainWindow;
+  TToolViewEvents FEvents;
+  // Freed last: the panels' and buttons' menus.
+  std::vector<std::unique_ptr<QMenu>> FMenus;
+  std::array<QMenu*, 17> FToolMenus{};
+  // The views, freed after the manager.
+  std::vector<std::unique_ptr<TQrDockView>> FViews;
+  TQrDockView* FOptionView = nullptr;
+  TQrDockView* FNavigatorView = nullptr;
+  TQrDockView* FInfomationView = nullptr;
+  TQrDockView* FColorView = nullptr;
+  TQrDockView* FSwatchView = nullptr;
+  TQrDockView* FPenMtdView = nullptr;
+  TQrDockView* FPenNibView = nullptr;
+  TQrDockView* FLayerView = nullptr;
+  TQrDockView* FMaskView = nullptr;
+  TQrDockView* FRulerView = nullptr;
+  TQrDockView* FEventView = nullptr;
+  TQrDockView* FLoupeView = nullptr;
+  std::unique_ptr<TDockFloatManager> FPalMngr;
+  TDockFloatForm* FToolWindow = nullptr;
+  std::array<TToolKind, 2> FLastPlayTool{tkPencil, tkGrabber};
+
+  // Controls: children of the tool window or of a view, freed with them.
+  std::array<TQrGlyphButton*, 16> FToolButtons{};
+  TTwinColorCell* FToolCell = nullptr;
+  TGradientListView* FChkGrad = nullptr;
+  TToneListView* FChkTone = nullptr;
+  TPreviewControl* FPreview = nullptr;
+  TNumEdit* FEdtDispScale = nullptr;
+  TNumEdit* FEdtDispRot = nullptr;
+  TQrGlyphButton* FBtnZoomIn = nullptr;
+  TQrGlyphButton* FBtnZoomOut = nullptr;
+  TQrGlyphButton* FBtnFlipHorizontal = nullptr;
+  QWidget* FPBoxInfCol = nullptr;
+  TColorPicker* FColSamp = nullptr;
+  TPickerColorCell* FColorCell = nullptr;
+  std::array<TNumEdit*, 3> FColorEdits{};
+  std::array<TQrGlyphButton*, 4> FColSampButtons{};
+  TSwatchListView* FLstSwt = nullptr;
+  TPenMethodListView* FLstPenMtd = nullptr;
+  TPenNibListView* FLstPenNib = nullptr;
+  TLayerListView* FLstLyr = nullptr;
+  TMaskListView* FLstMask = nullptr;
+  TRulerListView* FLstRuler = nullptr;
+  TEventListView* FLstEvent = nullptr;
+  TLoupeControl* FLoupe = nullptr;
+  QToolButton* FDrpLyrMode = nullptr;
+  QMenu* FPopLayerBlend = nullptr;
+  TNumEdit* FEdtLyrDens = nullptr;
+  TQrGlyphButton* FBtnRuler = nullptr;
+  std::array<TQrImageButton*, 5> FRulerImageButtons{};
+  std::array<TQrGlyphButton*, 13> FNewButtons{};
+  std::array<TQrGlyphButton*, 13> FDeleteButtons{};
+};
+
+// The tool window with its manager and views, made at the main window's
+// first activation. The tool window is ToolWindow when given, else a plain
+// palette; it leaves playback mode at once.
+[[nodiscard]] std::unique_ptr<TToolViews> CreateToolForm(
+    QWidget& MainWindow, std::unique_ptr<TDockFloatForm> ToolWindow = nullptr,
+    TToolViewEvents Events = {});
+// Releases Views (TToolViews::Release, then the object) and sets it to none.
+void FreeToolForm(std::unique_ptr<TToolViews>& Views);
