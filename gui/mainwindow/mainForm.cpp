@@ -34,7 +34,7 @@
 #include "gui/mainwindow/mainToolBar.h"
 #include "gui/mainwindow/shortCutDispatch.h"
 #include "gui/mainwindow/mainUndoSave.h"
-#include "gui/mainwindow/toolForm.h"
+#include "gui/toolwindow/toolForm.h"
 #include "gui/widgets/formPlacement.h"
 #include "main/brush/stroke.h"
 #include "main/brush/strokeWriters.h"
@@ -284,9 +284,26 @@ void TMainForm::AppDeactivate() {
 
 void TMainForm::doFirstActivate() {
   Trace("CreateToolForm");
-  FTool = CreateToolForm([this] { return AC(); },
-                         [this](const std::string& AHint) { outputStatusHint(AHint); });
-  FTool->SetFlushTablet([this] { (void)FTablet->flushPackets(); });
+  TToolFormLinks links;
+  links.ActiveWindow = [this]() -> TDrawWindow* {
+    TDrawWindowWidget* w = AC();
+    return w != nullptr ? &w->Window() : nullptr;
+  };
+  links.CursorPos = [this] {
+    TDrawWindowWidget* w = AC();
+    return w != nullptr ? w->CursorPos() : TPoint{0, 0};
+  };
+  links.StatusHint = [this](const std::string& AHint) { outputStatusHint(AHint); };
+  links.ShortCuts = [this]() -> const CShortCutMngr* { return FShortCutMngr.get(); };
+  links.SwitchPaintLevel = [this](ePaintLevel ALevel) { switchPaintLevel(ALevel); };
+  links.FlushTablet = [this] {
+    if (FTablet != nullptr) (void)FTablet->flushPackets();
+  };
+  FTool = CreateToolForm(*this, std::move(links));
+  {
+    const QRect client(FArea->mapToGlobal(QPoint(0, 0)), FArea->size());
+    FTool->ResetPosition(client);
+  }
   // The shortcut file (the defaults when there is none), its keys shown in
   // the actions' captions.
   Trace("shortCuts");
@@ -295,8 +312,8 @@ void TMainForm::doFirstActivate() {
   FShortCutMngr->setType();
   setShortCutKey();
   Trace("setLastTools");
-  (void)FTool->setLastTools();
-  (void)FTool->setNextDetails();
+  FTool->setLastTools();
+  FTool->setNextDetails();
   Trace("SetupPreviewPixelWriters");
   SetupPreviewPixelWriters(FTool->Stroke());
   Trace("paintLevel");
@@ -306,7 +323,7 @@ void TMainForm::doFirstActivate() {
   Trace("firstActivateDone");
   FFirstActivate = false;
   Trace("InitFirstTime");
-  (void)FTool->InitFirstTime();
+  FTool->InitFirstTime();
   Trace("setAppCaption");
   setAppCaption(makeVersionCaption(true));
   Trace("openFiles");
@@ -597,7 +614,7 @@ void TMainForm::StatusBarClick(eStatusItem AItem, const QPoint& AGlobalPos) {
       if (FTool != nullptr) {
         TDrawWindowWidget* w = AC();
         FTool->SetWindow(w != nullptr ? &w->Window() : nullptr);
-        (void)FTool->DispatchPaintParam();
+        FTool->DispatchPaintParam();
       }
       break;
     case stiTabletType:

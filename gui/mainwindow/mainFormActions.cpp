@@ -13,7 +13,7 @@
 #include "gui/mainwindow/mainForm.h"
 #include "gui/mainwindow/mainToolBar.h"
 #include "gui/mainwindow/shortCutDispatch.h"
-#include "gui/mainwindow/toolForm.h"
+#include "gui/toolwindow/toolForm.h"
 #include "main/docwindow/clipboard.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
@@ -237,8 +237,16 @@ void TMainForm::SetToolBarVisible(bool AVisible) {
   if (FToolBar != nullptr) FToolBar->SetToolBarView(AVisible);
 }
 
-bool TMainForm::setLastTools() { return FTool != nullptr && FTool->setLastTools(); }
-bool TMainForm::setNextDetails() { return FTool != nullptr && FTool->setNextDetails(); }
+bool TMainForm::setLastTools() {
+  if (FTool == nullptr) return false;
+  FTool->setLastTools();
+  return true;
+}
+bool TMainForm::setNextDetails() {
+  if (FTool == nullptr) return false;
+  FTool->setNextDetails();
+  return true;
+}
 bool TMainForm::UpdateSettings() { return FTool != nullptr && FTool->UpdateSettings(); }
 
 // ---------------------------------------------------------------------------

@@ -22,7 +22,12 @@
 #include "gui/mainwindow/inputRoutingFilter.h"
 #include "gui/mainwindow/mainForm.h"
 #include "gui/mainwindow/singleInstance.h"
-#include "gui/mainwindow/toolForm.h"
+#include "gui/toolwindow/colorCell.h"
+#include "gui/toolwindow/colorPicker.h"
+#include "gui/toolwindow/toolForm.h"
+#include "gui/toolwindow/toolViews.h"
+#include "gui/widgets/itemPicker.h"
+#include "main/ui/colorPickerValue.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/ui/appHooks.h"
@@ -270,6 +275,58 @@ TEST_F(MainFormWiring, ASecondStartsFilesOpenInTheMainWindow) {
   form.ReleaseInstanceMutex();
   EXPECT_FALSE(form.InstanceServerListening());
   EXPECT_FALSE(fs::exists(InstanceSocketPath(folder)));
+}
+
+TEST_F(MainFormWiring, ThePencilButtonAndAPickedColourReachTheActiveWindowsStroke) {
+  SMainFormStart start;
+  start.files = {picture_};
+  TMainForm form(start);
+  ShowActive(form);
+  const std::vector<TDrawWindowWidget*> windows = form.DocumentWindows();
+  ASSERT_EQ(windows.size(), 1u);
+  TDrawWindowWidget& widget = *windows.front();
+  TDrawWindow& window = widget.Window();
+  TPaper& paper = *window.paper();
+  window.View().ChangeZoom(kViewScale100, false);
+  ASSERT_NE(form.Tool(), nullptr);
+  TToolForm& tool = *form.Tool();
+  EXPECT_EQ(tool.ShownWindow(), &window);
+  // The black pencil at the start.
+  EXPECT_EQ(tool.ToolMode(), tdPencil5);
+
+  // The eraser's button, then the pencil's, pressed with the mouse.
+  TQrGlyphButton& eraser = tool.Views().ToolButton(1);
+  TQrGlyphButton& pencil = tool.Views().ToolButton(0);
+  QTest::mouseClick(&eraser, Qt::LeftButton, {}, QPoint(8, 10));
+  Settle();
+  EXPECT_EQ(ToolDetailToToolKind(tool.ToolMode()), tkEraser);
+  EXPECT_TRUE(eraser.GetDown());
+  EXPECT_FALSE(pencil.GetDown());
+  QTest::mouseClick(&pencil, Qt::LeftButton, {}, QPoint(8, 10));
+  Settle();
+  EXPECT_EQ(tool.ToolMode(), tdPencil5);
+  EXPECT_EQ(tool.ToolSubMode(), tskDrawLocus);
+  EXPECT_TRUE(pencil.GetDown());
+  EXPECT_FALSE(eraser.GetDown());
+  // The pencil's brush is the one the stroke paints with.
+  EXPECT_EQ(form.paintLevel(), PAINT_LEVEL_Qr5);
+
+  // Red chosen in the colour view's picker: the tool cell and the stroke
+  // follow.
+  tool.Views().ColSamp().SetColors(RGBToPickerColor(1, 0, 0));
+  Settle();
+  const TColor32 fg = PickerColorToColor32(tool.Views().ToolCell().GetForegroundColor(), 255);
+  EXPECT_EQ(fg.bgra() & 0x00FFFFFFu, 0x00FF0000u);
+
+  ASSERT_TRUE(form.TabletQueue().PostProximity(true, TPoint{0, 0}));
+  Settle();
+  PenStroke(widget);
+  EXPECT_GT(PaintedPixels(paper), 50u);
+  const Cardinal p = paper.getLayerData(0)->Image()->PixelGet(70, 60);
+  const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+  EXPECT_GT(r, 200) << std::hex << p;
+  EXPECT_LT(g, r - 100) << std::hex << p;
+  EXPECT_EQ(g, b) << std::hex << p;
 }
 
 }  // namespace mainFormWiring_test

@@ -19,7 +19,7 @@
 #include "gui/mainwindow/mainCursors.h"
 #include "gui/mainwindow/mainStartup.h"
 #include "gui/mainwindow/statusTexts.h"
-#include "gui/mainwindow/toolForm.h"
+#include "gui/toolwindow/toolForm.h"
 #include "main/docwindow/cursorNumbers.h"
 #include "main/raster/tmtc.h"
 #include "tests/support/qtApp.h"
@@ -219,8 +219,6 @@ TEST_F(MainForm, TextEditorToolKeysAndDialogsNotBuiltYetAnswerAsIfNothingRan) {
   form.AppActivate();
   ASSERT_NE(form.Tool(), nullptr);
   EXPECT_TRUE(form.Tool()->CanClose());
-  EXPECT_FALSE(form.Tool()->setLastTools());
-  EXPECT_FALSE(form.Tool()->InitFirstTime());
   EXPECT_FALSE(form.Tool()->SetPlayProgress(1, 2, 3));
 }
 

@@ -16,7 +16,7 @@
 
 #include "gui/docwindow/drawWindowWidget.h"
 #include "gui/mainwindow/mainForm.h"
-#include "gui/mainwindow/toolForm.h"
+#include "gui/toolwindow/toolForm.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
 #include "main/paper/Paper.h"

@@ -1,0 +1,543 @@
+#include "gui/toolwindow/toolForm.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <algorithm>
+
+#include "gui/lists/gradientListView.h"
+#include "gui/lists/penMethodListView.h"
+#include "gui/lists/penNibListView.h"
+#include "gui/lists/toneListView.h"
+#include "gui/toolwindow/colorCell.h"
+#include "gui/toolwindow/colorPicker.h"
+#include "gui/toolwindow/toolViews.h"
+#include "gui/widgets/itemPicker.h"
+#include "main/brush/gradMngr.h"
+#include "main/brush/penMethod.h"
+#include "main/brush/penRender4.h"
+#include "main/brush/penRender5.h"
+#include "main/brush/penShape.h"
+#include "main/brush/stroke.h"
+#include "main/docwindow/drawWindow.h"
+#include "main/docwindow/windowInput.h"
+#include "main/presets/penPresets.h"
+#include "main/shell/appProfile.h"
+#include "main/toolwindow/paintDispatch.h"
+#include "main/toolwindow/toolColorState.h"
+#include "main/toolwindow/toolMode.h"
+#include "main/ui/QrGlyphType.h"
+
+namespace {
+
+// The answers of the document window's question on a running transform.
+constexpr int32_t kAnswerYes = 6;
+constexpr int32_t kAnswerNo = 7;
+
+// The tool strip's glyphs by the variant table's glyph.
+constexpr std::array<TQrGlyphType, 43> kGlyphs = {
+    qgPencil5,     qgPencil4,       qgPencil1,        qgEraser5,       qgSeedEraser,
+    qgEraser4,     qgEraser1,       qgWaterColor5,    qgWaterColor4,   qgWaterColor1,
+    qgAirBrush5,   qgAirBrush4,     qgAirBrush1,      qgBlur4,         qgFingertip4,
+    qgSpread4,     qgBlur1,         qgFingertip1,     qgBurn4,         qgDodge4,
+    qgBurn1,       qgDodge1,        qgFillRectangle,  qgFillEllipse,   qgFillPolygon,
+    qgFillLasso,   qgSeedFill,      qgGradient,       qgSelectRectangle, qgSelectEllipse,
+    qgSelectPolygon, qgSelectLasso, qgMagicWand,      qgMoveLayer,     qgMoveLayerWithSelection,
+    qgFillText,    qgSelectText,    qgRuler,          qgCrop,          qgSpuit,
+    qgGrabber,     qgDegree,        qgZoom};
+
+Cardinal Opaque(Cardinal AColour) { return 0xFF000000u | (AColour & 0x00FFFFFFu); }
+
+}  // namespace
+
+// ---- The document window as the tool change reaches it
+
+class TToolForm::TModeWindow final : public IToolModeWindow {
+ public:
+  explicit TModeWindow(TToolForm& AForm) : F(AForm) {}
+  TDrawWindow& W() const { return *F.FShownWindow; }
+  [[nodiscard]] bool handleAllocated() const override { return true; }
+  [[nodiscard]] bool hasTextEdit() const override { return W().isTextEditing(); }
+  // The document window keeps no in-place text edit of its own.
+  void endTextEdit(bool /*ACommit*/) override {}
+  void dragMoveObjectExecute() override { W().dragMoveObjectExecute(); }
+  void updateEventProcs(bool AForceEnd) override { W().Input().updateEventProcs(AForceEnd); }
+  void UpdateControls() override {
+    const TPoint p = F.FLinks.CursorPos ? F.FLinks.CursorPos() : TPoint{0, 0};
+    W().UpdateControls(p.x, p.y);
+  }
+  [[nodiscard]] bool isFreeTransform() const override { return W().isFreeTransform(); }
+  [[nodiscard]] TTransformEndAnswer showTransformEndDialog() override {
+    const int32_t answer = W().showTransformEndDialog();
+    if (answer == kAnswerYes) return TTransformEndAnswer::Apply;
+    if (answer == kAnswerNo) return TTransformEndAnswer::Drop;
+    return TTransformEndAnswer::Cancel;
+  }
+  void transformEnd(bool AApply) override { W().transformEnd(AApply); }
+  void ZoomAuto() override { (void)W().View().ZoomAuto(false); }
+  void ChangeZoom(int32_t AScale) override { W().View().ChangeZoom(AScale, false); }
+  void BeginZoom() override { W().View().BeginZoom(); }
+  void EndZoom() override { W().View().EndZoom(); }
+  void BeginRotate() override { W().BeginRotate(); }
+  void EndRotate() override { W().EndRotate(); }
+
+ private:
+  TToolForm& F;
+};
+
+// ---- The main window and the dispatch as the tool change reaches them
+
+class TToolForm::TModeHost final : public IToolModeHost {
+ public:
+  explicit TModeHost(TToolForm& AForm) : F(AForm) {}
+  [[nodiscard]] IToolModeWindow* Window() override {
+    return F.FShownWindow != nullptr ? F.FModeWindow.get() : nullptr;
+  }
+  [[nodiscard]] const CShortCutMngr* ShortCuts() const override {
+    return F.FLinks.ShortCuts ? F.FLinks.ShortCuts() : nullptr;
+  }
+  void switchPaintLevel(ePaintLevel ALevel) override {
+    if (F.FLinks.SwitchPaintLevel) F.FLinks.SwitchPaintLevel(ALevel);
+  }
+  void ClearHint() override { F.SetStatusHint(""); }
+  void ExecuteAction(std::string_view AAction) override {
+    if (F.FLinks.ExecuteAction) F.FLinks.ExecuteAction(AAction);
+  }
+  void DispatchPaintParam() override { F.FDispatch->DispatchPaintParam(); }
+  void DispatchOpaque(Single AOpacity) override { F.FDispatch->DispatchOpaque(AOpacity); }
+
+ private:
+  TToolForm& F;
+};
+
+// ---- The tool window's controls as the tool change reaches them. The
+// option panel's controls and frames are not built yet: what they would show
+// is kept in the dispatch's models.
+
+class TToolForm::TModeViews final : public IToolModeViews {
+ public:
+  explicit TModeViews(TToolForm& AForm) : F(AForm) {}
+  [[nodiscard]] TNumMngr* NumMngr(TToolNumModel AModel) override {
+    TPaintParamDispatch& d = *F.FDispatch;
+    switch (AModel) {
+      case NumToolDens: return &d.NumToolDens;
+      case NumBrushSpace: return &d.NumBrushSpace;
+      case NumBrushEfct1: return &d.NumBrushEfct1;
+      case NumBrushEfct2: return &d.NumBrushEfct2;
+      case NumBrushEfct3: return &d.NumBrushEfct3;
+      case NumNibShpScl: return &d.NumNibShpScl;
+      case NumNibRadius: return &d.NumNibRadius;
+      case NumNibMinRad: return &d.NumNibMinRad;
+      case NumGradRep: return &d.GradAttr.NumGradRep;
+      case NumSmoothLevel: return &d.NumSmoothLevel;
+      default: return nullptr;
+    }
+  }
+  void ToolButtonsChanged() override { F.ShowToolButtons(); }
+  void SetToolStripEnabled(bool AEnabled) override {
+    TToolViews& v = *F.FViews;
+    v.ToolCell().setEnabled(AEnabled);
+    v.ChkGrad().setEnabled(AEnabled);
+    v.ChkTone().setEnabled(AEnabled);
+  }
+  void SetToolDensEnabled(bool /*AEnabled*/) override {}
+  void BtnRulerClick() override { F.FViews->BtnRuler().SetDown(false); }
+  [[nodiscard]] TPaintParam* AliasPaintParam() override {
+    return &F.FViews->LstPenMtd().AliasPaintParam();
+  }
+  void SetAliasParam(TPaintParamType AType, Single AValue) override {
+    F.FViews->LstPenMtd().SetAliasParam(AType, AValue);
+  }
+  void ChangePaintMode(TPaintMode AMode) override { F.FViews->LstPenMtd().ChangePaintMode(AMode); }
+  [[nodiscard]] TSubPaintMode StrokeMethod(bool /*AClassic*/) const override {
+    return F.FDispatch->FDrpSubMode;
+  }
+  void SetStrokeMethod(bool /*AClassic*/, TSubPaintMode AMode) override {
+    F.FDispatch->FDrpSubMode = AMode;
+  }
+  void SetNibGaugeMaxRadius(Single /*ARadius*/) override {}
+  void ChangeNumLimit(TPaintMode /*AMode*/) override {}
+  void SetBrushFrameOpacity(Single /*AValue*/) override {}
+  void LoadBrushFrame() override {}
+  [[nodiscard]] Single ToolFrameOpacity(TToolDetail /*ADetail*/) const override { return 100; }
+  void RefreshPenNibList() override { F.FViews->LstPenNib().update(); }
+  void UpdateOptionView(bool /*ARebuild*/) override {
+    F.FViews->SetOptionCaption(F.FMode->FToolMode());
+  }
+  [[nodiscard]] bool NibShapeScaleVisible() const override { return false; }
+  void SetDisplayRotation(Single /*ADegrees*/) override {}
+  void RedrawGrabberControl() override {}
+  void LayerDensityStart() override {}
+  void LayerDensityEnd() override {}
+  void AttachMenuAction() override {}
+  void LoadSettings() override {}
+  void SetNibRotationUnit(std::string_view /*AUnit*/) override {}
+  void ChangeColor() override { F.FColor->UpdateColorView(); }
+  void SelectFirstItems() override {}
+  void UpdateNavigatorView() override {}
+  void UpdateLayerView() override {}
+  // The lists let go of the collections before these go.
+  void DestroyControls() override {
+    (void)F.FViews->LstPenMtd().Detach();
+    (void)F.FViews->LstPenNib().Detach();
+  }
+  void DestroyCollections() override {}
+  void DestroyFramesAndViews() override { F.FViews->Release(); }
+
+ private:
+  TToolForm& F;
+};
+
+// ---- The brush list's working copy
+
+class TToolForm::TWorkingCopy final : public IBrushWorkingCopy {
+ public:
+  explicit TWorkingCopy(TToolForm& AForm) : F(AForm) {}
+  TPenMethodListView& L() const { return F.FViews->LstPenMtd(); }
+  [[nodiscard]] TPaintParam* AliasParam() override { return &L().AliasPaintParam(); }
+  [[nodiscard]] bool IsEmpty() const override {
+    return L().Manager() == nullptr || L().GetSelectIndex() < 0;
+  }
+  void SetAliasParam(TPaintParamType AType, Single AValue) override { L().SetAliasParam(AType, AValue); }
+  void SetAliasParam(TPaintParamType AType, bool AValue) override { L().SetAliasParam(AType, AValue); }
+  void SetAliasParam(TPaintParamType AType, TInterpolateType AValue) override {
+    L().SetAliasParam(AType, AValue);
+  }
+  void SetAliasParam(TPaintParamType AType, TPaintAirMap AValue) override {
+    L().SetAliasParam(AType, AValue);
+  }
+  void SetAliasParam(TPaintParamType AType, const std::u16string& AValue) override {
+    L().SetAliasParam(AType, AValue);
+  }
+  void SetAliasShape(const CPenShapeObj& ANib) override { L().SetAliasShape(ANib); }
+  bool SaveAlias() override { return L().SaveAlias(); }
+  void ChangePaintMode(TPaintMode AMode) override { L().ChangePaintMode(AMode); }
+  void ReselectIndex() override { L().SetSelectIndex(L().GetSelectIndex()); }
+  void UpdateLayout() override { L().update(); }
+
+ private:
+  TToolForm& F;
+};
+
+// ---- The rest of the tool window as the dispatch reaches it
+
+class TToolForm::TDispatchHost final : public IPaintDispatchHost {
+ public:
+  explicit TDispatchHost(TToolForm& AForm) : F(AForm) {}
+  [[nodiscard]] TToolDetail ToolMode() const override { return F.FMode->FToolMode(); }
+  [[nodiscard]] bool ToolModeUpdating() const override {
+    return F.FMode->FPalStat().Contains(psToolModeUpdate);
+  }
+  void ChangeToolMode(TToolDetail ATool) override { F.FMode->ChangeToolMode(ATool); }
+  void SetToolSubMode(TToolSubKind ASubKind) override { F.FMode->SetToolSubMode(ASubKind); }
+  [[nodiscard]] bool IsPlay() const override { return F.FMode->FIsPlay(); }
+  [[nodiscard]] bool UseOptionFrames() const override { return !F.FMode->FUseOldOptionView(); }
+  void OptionFrameValueChange(TBrushControl /*ASender*/) override {}
+  void UpdateOptionView(bool /*AForce*/) override {
+    F.FViews->SetOptionCaption(F.FMode->FToolMode());
+  }
+  void UpdatePenNibView() override { F.FViews->LstPenNib().update(); }
+  void UpdatePenMtdView() override { F.FViews->LstPenMtd().update(); }
+  [[nodiscard]] Single NibGaugeDisplayScale() const override { return 1; }
+  [[nodiscard]] bool DrawToolAutoSave() const override { return AppProfile().DrawToolAutoSave; }
+  void ClearNibListSelection() override { F.FViews->LstPenNib().SetSelectIndex(-1); }
+  void ShowBrushControls() override {}
+  [[nodiscard]] bool GradationChecked() const override { return F.FViews->ChkGrad().Checked(); }
+  [[nodiscard]] bool ToneChecked() const override { return F.FViews->ChkTone().Checked(); }
+  [[nodiscard]] int32_t GradationCount() const override { return F.FGradMngr->count(); }
+  [[nodiscard]] int32_t ToneCount() const override { return 0; }
+  [[nodiscard]] SGradAttr LoadAliasAttributes() const override { return FAttr; }
+  void StoreAliasAttributes(const SGradAttr& AAttr) override { FAttr = AAttr; }
+  void SyncGradationSelection(TBrushControl /*ASender*/) override {}
+  [[nodiscard]] bool IsUsingSpecialGrad() const override { return F.FGradMngr->isUsingSpecialGrad(); }
+  void ShowGradAttr(const SGradAttr& /*AAttr*/, bool /*AEditable*/) override {}
+  [[nodiscard]] bool PenMtdVisible() const override { return true; }
+  [[nodiscard]] bool GradVisible() const override { return false; }
+  [[nodiscard]] std::u16string SelectedGradationName() const override { return {}; }
+  void SetSelectedGradationName(const std::u16string& /*AName*/) override {}
+  void InitBrushFrame() override {}
+  void SetFrameSubmode(TSubPaintMode /*AMode*/) override {}
+  [[nodiscard]] TNumMngr* FrameNibModel(TNibModelKind /*AKind*/) override { return nullptr; }
+  bool TurnFrameNibGauge(Single /*ADegrees*/) override { return false; }
+
+ private:
+  TToolForm& F;
+  SGradAttr FAttr{};
+};
+
+// ---- The stroke and the preferences as the colour state reaches them
+
+class TToolForm::TColorHost final : public IToolColorHost {
+ public:
+  explicit TColorHost(TToolForm& AForm) : F(AForm) {}
+  [[nodiscard]] Cardinal StrokeDrawColor() const override { return F.FStrokeFg; }
+  [[nodiscard]] Cardinal StrokeBgColor() const override { return F.FStrokeBg; }
+  void SetStrokeColors(Cardinal AForeground, Cardinal ABackground) override {
+    F.FStrokeFg = AForeground & 0x00FFFFFFu;
+    F.FStrokeBg = ABackground & 0x00FFFFFFu;
+    F.Stroke().SetDrawColor(Opaque(AForeground));
+    F.Stroke().setBgCol(Opaque(ABackground));
+  }
+  void SetGradientColors(TColor32 /*AForeground*/, TColor32 /*ABackground*/) override {}
+  // The last of UpdateColorView's calls: the colour views follow.
+  void SetPreferenceColors(TColor32 /*AForeground*/, TColor32 /*ABackground*/) override {
+    F.ShowColors();
+  }
+  [[nodiscard]] bool CellExchange() const override { return AppProfile().CellExchange; }
+  [[nodiscard]] bool FontWindowOpen() const override { return false; }
+  void SetFontWindowColor(TColor32 /*AColor*/) override {}
+  void ColorPickerKindChanged(int32_t /*AKind*/) override {}
+  void PressColorPickerKindButton(int32_t AKind) override {
+    if (AKind >= 0 && AKind < 4) F.FViews->ColSampButton(AKind).SetDown(true);
+  }
+
+ private:
+  TToolForm& F;
+};
+
+// ---------------------------------------------------------------------------
+
+TToolForm::TToolForm(QWidget& AMainWindow, TToolFormLinks ALinks)
+    : FLinks(std::move(ALinks)),
+      FBrushes(std::make_unique<CPenMethodMngr>()),
+      FNibs(std::make_unique<CPenShapeMngr>()),
+      FGradMngr(std::make_unique<CGradMngr>(false)),
+      FPaint(std::make_unique<TToolPaintObjects>()) {
+  (void)FGradMngr->makeDefault();
+  (void)LoadDefaultPenMethodMngr(*FBrushes, AppProfile(), true);
+  (void)LoadDefaultPenShapeMngr(*FNibs, AppProfile(), true);
+  FViews = ::CreateToolForm(AMainWindow);
+  FModeWindow = std::make_unique<TModeWindow>(*this);
+  FModeHost = std::make_unique<TModeHost>(*this);
+  FModeViews = std::make_unique<TModeViews>(*this);
+  FWorking = std::make_unique<TWorkingCopy>(*this);
+  FDispatchHost = std::make_unique<TDispatchHost>(*this);
+  FColorHost = std::make_unique<TColorHost>(*this);
+  FMode = std::make_unique<TToolModeState>(AppProfile(), *FModeHost, *FModeViews);
+  FDispatch = std::make_unique<TPaintParamDispatch>(*FPaint, *FWorking, *FDispatchHost);
+  FColor = std::make_unique<TToolColorState>(*FColorHost);
+  // The tool window leaves playback at once.
+  FMode->SetIsPlay(false);
+  FViews->LstPenMtd().Attach(FBrushes.get(), &Stroke());
+  FViews->LstPenNib().Attach(FNibs.get());
+  BindViews();
+  // Black on white, a pencil until a brush is pushed.
+  FStrokeFg = 0x000000;
+  FStrokeBg = 0xFFFFFF;
+  FColor->ChangeColor(TColorSender::Stroke);
+  SetUpPencil();
+  FMode->ChangeToolMode(tdPencil5);
+}
+
+TToolForm::~TToolForm() { Destroy(); }
+
+void TToolForm::Destroy() {
+  if (FDestroyed) return;
+  FDestroyed = true;
+  FDispatch->SetWindow(nullptr);
+  FShownWindow = nullptr;
+  // The controls, the tool change's own objects, then the manager with every
+  // palette and the views.
+  FMode->Destroy();
+}
+
+void TToolForm::BindViews() {
+  TToolViews& v = *FViews;
+  TToolViewEvents& e = v.Events();
+  e.ToolButtonDown = [this](TToolKind ATool, TQrGlyphButton& AButton) {
+    const bool alt = (QGuiApplication::keyboardModifiers() & Qt::AltModifier) != 0;
+    FMode->BtnClick(ATool, alt, AButton.GetPopup());
+    // A cancelled change leaves the strip as the tool change has it.
+    ShowToolButtons();
+  };
+  e.ToolMenuClick = [this](TToolDetail AVariant) {
+    FMode->ChangeToolMode(AVariant);
+    ShowToolButtons();
+  };
+  e.CurrentToolDetail = [this] { return FMode->FToolMode(); };
+  e.UpdatePenMtdView = [this] { FViews->LstPenMtd().update(); };
+  e.UpdatePenNibView = [this] { FViews->LstPenNib().update(); };
+
+  v.ColSamp().OnChange = [this](TCustomColorPicker& APicker) {
+    if (FShowingColors) return;
+    FColor->FColSamp.SetColors(APicker.GetColors());
+    FColor->ChangeColor(TColorSender::Picker);
+  };
+  v.ToolCell().OnChange = [this](TCustomColorCell& /*ACell*/) {
+    if (FShowingColors) return;
+    const TTwinColorCell& cell = FViews->ToolCell();
+    FColor->FToolCell.SetActivePart(cell.GetActivePart());
+    FColor->FToolCell.SetForegroundColor(cell.GetForegroundColor());
+    FColor->FToolCell.SetBackgroundColor(cell.GetBackgroundColor());
+    FColor->ChangeColor(TColorSender::ToolCell);
+  };
+  v.ToolCell().OnActivePartChange = v.ToolCell().OnChange;
+  v.ColorCell().OnChange = [this](TCustomColorCell& ACell) {
+    if (FShowingColors) return;
+    FColor->SetSelectColor(ACell.GetSelectColor());
+    FColor->ChangeColor(TColorSender::ToolCell);
+  };
+  v.LstPenNib().SetOnChange([this](TQrListView& /*Sender*/) {
+    TPenNibListView& list = FViews->LstPenNib();
+    const int32_t index = list.GetSelectIndex();
+    FDispatch->FLstPenNibChange(index, FNibs->getObj(index));
+  });
+}
+
+void TToolForm::ShowColors() {
+  if (FShowingColors) return;
+  FShowingColors = true;
+  TToolViews& v = *FViews;
+  v.ToolCell().SetActivePart(FColor->FToolCell.GetActivePart());
+  v.ToolCell().SetForegroundColor(FColor->ForegroundColor());
+  v.ToolCell().SetBackgroundColor(FColor->BackgroundColor());
+  v.ColSamp().SetColors(FColor->FColSamp.GetColors());
+  v.ColorCell().SetSelectColor(FColor->SelectColor());
+  FShowingColors = false;
+}
+
+void TToolForm::ShowToolButtons() {
+  for (size_t i = 0; i < TToolViews::kButtonTools.size(); ++i) {
+    const SToolButtonState& s = FMode->GetToolButton(TToolViews::kButtonTools[i]);
+    TQrGlyphButton& b = FViews->ToolButton(int32_t(i));
+    if (s.glyph < kGlyphs.size()) b.SetGlyphType(kGlyphs[s.glyph]);
+    if (b.GetDown() != s.down && s.down) b.SetDown(true);
+    b.setEnabled(s.enabled);
+  }
+  FViews->BtnRuler().SetDown(FMode->GetToolButton(tkRuler).down);
+}
+
+TStroke& TToolForm::Stroke() const { return FPaint->Stroke(); }
+CPenRender& TToolForm::PenRender() const { return FPaint->Render4(); }
+CPenRender5& TToolForm::PenRender5() const { return FPaint->Render5(); }
+CPenShapeObj* TToolForm::SelectedNib() const { return FNibs->getCurObj(); }
+
+void TToolForm::SetUpPencil() {
+  SPenParam pen{};
+  pen.reset(FPenRadius);
+  PenRender5().changeMode(PRMODE_Std, PSMODE_Std, 0, 1);
+  PenRender5().changePenParam(pen);
+  PenRender().changePenParam(pen);
+  PenRender().changeMode(PRMODE_Std, 255, -1, 1);
+  Stroke().setOpaque(1.0f);
+  Stroke().m_bUseTone = false;
+  Stroke().m_bDrawShape = false;
+}
+
+bool TToolForm::SelectTool(TToolDetail ATool) {
+  if (FindToolVariant(ATool) == nullptr) return false;
+  FMode->ChangeToolMode(ATool);
+  ShowToolButtons();
+  return FMode->FToolMode() == ATool;
+}
+
+void TToolForm::ChooseForegroundColor(Cardinal AColour) {
+  FViews->ToolCell().SetActivePart(tccForegroundColor);
+  FColor->FToolCell.SetActivePart(tccForegroundColor);
+  const auto c = [AColour](int shift) { return float((AColour >> shift) & 0xFF) / 255; };
+  FViews->ColSamp().SetColors(RGBToPickerColor(c(16), c(8), c(0)));
+}
+
+void TToolForm::ResetPosition(const QRect& AMainClient) { FViews->ResetPosition(AMainClient); }
+void TToolForm::setLastTools() { FMode->setLastTools(); }
+void TToolForm::setNextDetails() { FMode->setNextDetails(); }
+void TToolForm::InitFirstTime() { FMode->InitFirstTime(); }
+void TToolForm::DispatchPaintParam() { FDispatch->DispatchPaintParam(); }
+
+void TToolForm::SetWindow(TDrawWindow* AWindow) {
+  if (AWindow == FShownWindow) return;
+  FShownWindow = AWindow;
+  FDispatch->SetWindow(nullptr);
+  FDispatchWindow.reset();
+  if (AWindow != nullptr) {
+    FDispatchWindow = std::make_unique<TDrawWindowPaintLink>(*AWindow, [this] {
+      return FLinks.CursorPos ? FLinks.CursorPos() : TPoint{0, 0};
+    });
+    FDispatch->SetWindow(FDispatchWindow.get());
+  }
+  FMode->UpdateToolView();
+  ShowToolButtons();
+}
+
+void TToolForm::RefreshActiveProcs(bool AForceEnd) {
+  TDrawWindow* w = FLinks.ActiveWindow ? FLinks.ActiveWindow() : nullptr;
+  if (w == nullptr) return;
+  w->Input().updateEventProcs(AForceEnd);
+  if (AForceEnd) {
+    const TPoint p = FLinks.CursorPos ? FLinks.CursorPos() : TPoint{0, 0};
+    w->UpdateControls(p.x, p.y);
+  }
+}
+
+TToolSubKind TToolForm::ToolSubMode() const { return FMode->FToolSubMode(); }
+TToolDetail TToolForm::ToolMode() const { return FMode->FToolMode(); }
+
+bool TToolForm::TemporaryToolSubMode(TToolSubKind& ASubKind) const {
+  if (!FHooked) return false;
+  ASubKind = FHookedSubMode;
+  return true;
+}
+
+void TToolForm::flushTabletPackets() {
+  if (FLinks.FlushTablet) FLinks.FlushTablet();
+}
+
+bool TToolForm::useZoomAntialias() const { return AppProfile().useZoomAntialias; }
+bool TToolForm::BrushGhost() const { return AppProfile().BrushGhost; }
+bool TToolForm::ShowGhostCenter() const { return AppProfile().ShowGhostCenter; }
+bool TToolForm::UseGrabCtrl() const { return AppProfile().UseGrabCtrl; }
+void TToolForm::SetChildWinMax(bool AValue) { AppProfile().childWinMax = AValue; }
+void TToolForm::SetToolSubMode(TToolSubKind ASubKind) { FMode->SetToolSubMode(ASubKind); }
+
+void TToolForm::InitTransformParam(const sFPos& AAnchor) {
+  FTransformParams = STransformParams{};
+  FTransformParams.Anchor = AAnchor;
+}
+
+void TToolForm::SetStatusHint(const std::string& AText) {
+  if (FLinks.StatusHint) FLinks.StatusHint(AText);
+}
+
+TToolSubKind TToolForm::FToolSubMode() const {
+  return FHooked ? FHookedSubMode : FMode->FToolSubMode();
+}
+
+bool TToolForm::CheckSysMode(eSYSMODE& /*AMode*/, int32_t& /*ASub*/, bool /*AKeysOnly*/) {
+  return false;
+}
+
+void TToolForm::HookSysMode(eSYSMODE AMode, int32_t ASub) {
+  TToolSubKind sk{};
+  if (!OperationClassToSubKind(AMode, ASub, sk)) return;
+  FHooked = true;
+  FHookedSubMode = sk;
+  RefreshActiveProcs(false);
+}
+
+void TToolForm::UnhookSysMode(bool /*AEnding*/) {
+  FHooked = false;
+  RefreshActiveProcs(false);
+}
+
+void TToolForm::SetForegroundColor(Cardinal AColour) {
+  FStrokeFg = AColour & 0x00FFFFFFu;
+  FColor->ChangeColor(TColorSender::Stroke);
+}
+
+void TToolForm::SetBackgroundColor(Cardinal AColour) {
+  FStrokeBg = AColour & 0x00FFFFFFu;
+  FColor->ChangeColor(TColorSender::Stroke);
+}
+
+void TToolForm::SetPenRadius(Single ARadius) {
+  FPenRadius = std::clamp(ARadius, GetRealRadiusMin(), GetRealRadiusMax());
+  SetUpPencil();
+}
+
+std::unique_ptr<TToolForm> CreateToolForm(QWidget& AMainWindow, TToolFormLinks ALinks) {
+  return std::make_unique<TToolForm>(AMainWindow, std::move(ALinks));
+}
+
+void FreeToolForm(std::unique_ptr<TToolForm>& AForm) {
+  if (AForm != nullptr) AForm->Destroy();
+  AForm.reset();
+}

@@ -1,0 +1,235 @@
+// The tool window: the palettes and views of TToolViews with the tool change
+// (TToolModeState), the brush dispatch (TPaintParamDispatch with the stroke
+// state and renderers of TToolPaintObjects) and the drawing colours
+// (TToolColorState) joined over them. It is the document windows' tool
+// window (IDrawWindowTools, IToolWindowServices): they paint with its stroke
+// and renderers, read its pointer mode, and report picks, transform
+// parameters and figure positions to it. The main window reaches it through
+// this class and it reaches the main window through TToolFormLinks.
+#pragma once
+
+#include <QRect>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "main/brush/paintParam.h"
+#include "main/docwindow/drawWindowSurface.h"
+#include "main/docwindow/inputHost.h"
+#include "main/paper/paperHost.h"
+
+class QWidget;
+class CGradMngr;
+class CPenMethodMngr;
+class CPenRender;
+class CPenRender5;
+class CPenShapeMngr;
+class CPenShapeObj;
+class CShortCutMngr;
+class TPaintParamDispatch;
+class TStroke;
+class TDrawWindowPaintLink;
+class TToolColorState;
+class TToolModeState;
+class TToolPaintObjects;
+class TToolViews;
+
+// What the tool window asks of the main window; an unset link does nothing
+// (or answers none).
+struct TToolFormLinks {
+  // The active document window and the cursor in its client coordinates.
+  std::function<TDrawWindow*()> ActiveWindow;
+  std::function<TPoint()> CursorPos;
+  // The status bar's hint panel.
+  std::function<void(const std::string&)> StatusHint;
+  // The shortcut bindings, nullptr while none are loaded.
+  std::function<const CShortCutMngr*()> ShortCuts;
+  std::function<void(ePaintLevel)> SwitchPaintLevel;
+  // A main-window action by its name.
+  std::function<void(std::string_view)> ExecuteAction;
+  // The tablet's queued packets delivered.
+  std::function<void()> FlushTablet;
+};
+
+class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
+ public:
+  // The palettes are made beside AMainWindow, undocked; the brush, nib and
+  // gradation sets are the preset folder's defaults; the black pencil is the
+  // current tool.
+  TToolForm(QWidget& AMainWindow, TToolFormLinks ALinks);
+  ~TToolForm() override;
+  TToolForm(const TToolForm&) = delete;
+  TToolForm& operator=(const TToolForm&) = delete;
+
+  // ---- The components
+  [[nodiscard]] TToolViews& Views() const { return *FViews; }
+  [[nodiscard]] TToolModeState& ModeState() const { return *FMode; }
+  [[nodiscard]] TPaintParamDispatch& Dispatch() const { return *FDispatch; }
+  [[nodiscard]] TToolColorState& ColorState() const { return *FColor; }
+
+  // ---- What the documents paint with
+  [[nodiscard]] TStroke& Stroke() const;
+  [[nodiscard]] CPenRender& PenRender() const;
+  [[nodiscard]] CPenRender5& PenRender5() const;
+  [[nodiscard]] CGradMngr& GradMngr() const { return *FGradMngr; }
+  [[nodiscard]] CPenMethodMngr& Brushes() const { return *FBrushes; }
+  [[nodiscard]] CPenShapeObj* SelectedNib() const;
+
+  // ---- Tool and colour choice
+  // Makes a variant current as its menu item does; false for a value that
+  // names no variant.
+  bool SelectTool(TToolDetail ATool);
+  // The foreground colour chosen (24-bit, blue lowest), as the colour view's
+  // picker chooses it.
+  void ChooseForegroundColor(Cardinal AColour);
+
+  // ---- The main window's calls
+  // The default layout beside the main window's client area (screen
+  // coordinates).
+  void ResetPosition(const QRect& AMainClient);
+  // The remembered variants of the tool keys and the Alt-click cycles,
+  // rebuilt from the main window's shortcut bindings.
+  void setLastTools();
+  void setNextDetails();
+  void InitFirstTime();
+  // The current brush pushed into the stroke state and the attached
+  // document window.
+  void DispatchPaintParam();
+  // Whether the tool window lets the application close.
+  // NOT BUILT YET: the tool window's settings are not saved; true, the close
+  // goes on.
+  [[nodiscard]] bool CanClose() const { return true; }
+  // NOT BUILT YET: the tool window's settings and playback progress. False:
+  // nothing done.
+  bool UpdateSettings() { return false; }
+  bool SaveSettings() { return false; }
+  bool SetPlayProgress(uint32_t /*APos*/, uint32_t /*ACount*/, uint32_t /*AStart*/) {
+    return false;
+  }
+  void SetMainClosing(bool AClosing) { FMainClosing = AClosing; }
+  // The views out of their palettes, the manager, the views, the stroke
+  // state; once (the destructor runs it when it has not run).
+  void Destroy();
+
+  // IDrawWindowTools
+  [[nodiscard]] TToolSubKind ToolSubMode() const override;
+  [[nodiscard]] TToolDetail ToolMode() const override;
+  [[nodiscard]] bool TemporaryToolSubMode(TToolSubKind& ASubKind) const override;
+  [[nodiscard]] TDrawWindow* ShownWindow() const override { return FShownWindow; }
+  void SetWindow(TDrawWindow* AWindow) override;
+  void setDragObjectMode(bool AOn) override { FDragObjectMode = AOn; }
+  [[nodiscard]] bool DragObjectMode() const { return FDragObjectMode; }
+  [[nodiscard]] bool MainWindowClosing() const override { return FMainClosing; }
+  void flushTabletPackets() override;
+  [[nodiscard]] bool useZoomAntialias() const override;
+  [[nodiscard]] bool BrushGhost() const override;
+  [[nodiscard]] bool ShowGhostCenter() const override;
+  [[nodiscard]] bool UseGrabCtrl() const override;
+  void SetChildWinMax(bool AValue) override;
+  void SetToolSubMode(TToolSubKind ASubKind) override;
+  void InitTransformParam(const sFPos& AAnchor) override;
+  void setTransDat(const sFPos& AAnchor) override { FTransformParams.Anchor = AAnchor; }
+  void setTransScale(Single AWidth, Single AHeight) override {
+    FTransformParams.ScaleW = AWidth;
+    FTransformParams.ScaleH = AHeight;
+  }
+  void setTransAngle(Single ADegrees) override { FTransformParams.Angle = ADegrees; }
+  [[nodiscard]] Single FreeTransformRotation() const override { return FTransformParams.Rotation; }
+  void SetFreeTransformRotation(Single ADegrees) override { FTransformParams.Rotation = ADegrees; }
+  void SetStatusHint(const std::string& AText) override;
+
+  // IToolWindowServices
+  [[nodiscard]] TToolSubKind FToolSubMode() const override;
+  [[nodiscard]] TToolDetail FToolMode() const override { return ToolMode(); }
+  // NOT BUILT YET: the tool keys and their temporary tools; false, no key
+  // selects one (the middle button still does).
+  bool CheckSysMode(eSYSMODE& AMode, int32_t& ASub, bool AKeysOnly) override;
+  void HookSysMode(eSYSMODE AMode, int32_t ASub) override;
+  void UnhookSysMode(bool AEnding) override;
+  void HookMouse() override {}
+  void UnhookMouse() override {}
+  void SetDisplayScale(double /*AZoom*/) override {}
+  void SetDisplayCenter(Single /*x*/, Single /*y*/) override {}
+  void SetDisplayRotation(Single /*ARadians*/) override {}
+  void SetGrabberMirror(bool /*AMirror*/) override {}
+  [[nodiscard]] bool grabberControlVisible() const override { return false; }
+  void ResetGrabberScale() override {}
+  void UpdateInfomationView(Single /*x*/, Single /*y*/) override {}
+  void UpdateInfomationViewOption(Single x, Single y, TInfomationViewOption AOption) override {
+    FInformation[AOption] = sFPos{x, y};
+  }
+  [[nodiscard]] sFPos InformationPosition(TInfomationViewOption AOption) const {
+    return FInformation[AOption];
+  }
+  [[nodiscard]] bool loupeVisible() const override { return false; }
+  void UpdateLoupeView(Single /*x*/, Single /*y*/, bool /*AFix*/) override {}
+  void SetForegroundColor(Cardinal AColour) override;
+  void SetBackgroundColor(Cardinal AColour) override;
+  void StartPickupColor(TColorPickerDst /*ADst*/) override {}
+  void EndPickupColor(TColorPickerDst /*ADst*/) override {}
+  [[nodiscard]] Single GetSelectNibRadius() const override { return FPenRadius; }
+  void SetPenRadius(Single ARadius) override;
+  [[nodiscard]] Single GetRealRadiusMax() const override { return 500; }
+  [[nodiscard]] Single GetRealRadiusMin() const override { return 0.5f; }
+
+ private:
+  struct STransformParams {
+    sFPos Anchor{0, 0};
+    Single ScaleW = 100, ScaleH = 100, Angle = 0, Rotation = 0;
+  };
+  class TModeWindow;
+  class TModeHost;
+  class TModeViews;
+  class TWorkingCopy;
+  class TDispatchHost;
+  class TColorHost;
+  friend class TModeHost;
+  friend class TModeViews;
+  friend class TWorkingCopy;
+  friend class TDispatchHost;
+  friend class TColorHost;
+
+  void SetUpPencil();
+  void BindViews();
+  void RefreshActiveProcs(bool AForceEnd);
+  // The colour views shown from the colour state.
+  void ShowColors();
+  void ShowToolButtons();
+
+  TToolFormLinks FLinks;
+  std::unique_ptr<CPenMethodMngr> FBrushes;
+  std::unique_ptr<CPenShapeMngr> FNibs;
+  std::unique_ptr<CGradMngr> FGradMngr;
+  std::unique_ptr<TToolPaintObjects> FPaint;
+  std::unique_ptr<TToolViews> FViews;
+  std::unique_ptr<TModeWindow> FModeWindow;
+  std::unique_ptr<TModeHost> FModeHost;
+  std::unique_ptr<TModeViews> FModeViews;
+  std::unique_ptr<TWorkingCopy> FWorking;
+  std::unique_ptr<TDispatchHost> FDispatchHost;
+  std::unique_ptr<TColorHost> FColorHost;
+  std::unique_ptr<TToolModeState> FMode;
+  std::unique_ptr<TPaintParamDispatch> FDispatch;
+  std::unique_ptr<TToolColorState> FColor;
+  std::unique_ptr<TDrawWindowPaintLink> FDispatchWindow;
+
+  TDrawWindow* FShownWindow = nullptr;
+  bool FHooked = false;
+  TToolSubKind FHookedSubMode = tskDrawLocus;
+  STransformParams FTransformParams;
+  Single FPenRadius = 4;
+  std::array<sFPos, 4> FInformation{};
+  bool FDragObjectMode = false;
+  bool FMainClosing = false;
+  bool FDestroyed = false;
+  // The colour views are being set from the colour state.
+  bool FShowingColors = false;
+  Cardinal FStrokeFg = 0x000000, FStrokeBg = 0xFFFFFF;
+};
+
+// The main window's tool window: made at its first activation, freed at its
+// shut-down.
+[[nodiscard]] std::unique_ptr<TToolForm> CreateToolForm(QWidget& AMainWindow, TToolFormLinks ALinks);
+void FreeToolForm(std::unique_ptr<TToolForm>& AForm);
