@@ -15,6 +15,7 @@
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
 #include "support/windowInput.h"
+#include "tests/screen/mainFormAlone.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ TEST(DocViewScreen, ZoomedTurnedScrolledViewShowsThePaperWhereTheGeometrySays) {
   form.setWindowState(Qt::WindowNoState);
   form.resize(900, 700);
   ASSERT_TRUE(testsupport::ShowAndWait(form));
+  testsupport::HidePalettesOver(form);
   TDrawWindowWidget* w = form.openFile(path.toStdString());
   ASSERT_NE(w, nullptr);
   w->SubWindow()->resize(520, 420);

@@ -24,6 +24,7 @@
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
 #include "support/windowInput.h"
+#include "tests/screen/mainFormAlone.h"
 
 namespace selectMoveTransformScreen_test {
 
@@ -98,6 +99,7 @@ TEST(SelectMoveTransformScreen, PolygonSelectionMoveAndTransformByMouseShowWhere
   form.setWindowState(Qt::WindowNoState);
   form.resize(900, 700);
   ASSERT_TRUE(testsupport::ShowAndWait(form));
+  testsupport::HidePalettesOver(form);
   TDrawWindowWidget* w = form.openFile(path.toStdString());
   ASSERT_NE(w, nullptr);
   w->SubWindow()->resize(700, 560);
