@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # The output folder is joined to its switch (-oout, not -o out).
 RUN_ARGS ?= -render -png -bmp -txt -obuild/release/out resources/samples/sample.qv5
 
-.PHONY: check run render tsan docview
+.PHONY: check run render tsan
 
 check:
 	bash scripts/install-deps
@@ -51,12 +51,3 @@ tsan:
 	  TSAN_OPTIONS=halt_on_error=1 ./$$t --gtest_filter='$(TSAN_FILTER)' || exit 1; \
 	done
 	@echo "make tsan: no data race reported"
-
-# The document window's development host, started on DOCVIEW_ARGS (files to
-# open; none: a new paper). make check builds it but does not start it.
-DOCVIEW_ARGS ?=
-docview:
-	bash scripts/install-deps
-	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
-	cmake --build build/release -j $(JOBS) --target docview
-	./build/release/gui/docwindow/docview $(DOCVIEW_ARGS)

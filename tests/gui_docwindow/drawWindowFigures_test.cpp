@@ -1,4 +1,4 @@
-// The figure tools in a document window of the development host: the dotted
+// The figure tools in a hosted document window: the dotted
 // outline is part of the window's picture while a figure is placed and
 // leaves no mark once it ends; Space completes a figure, which is painted.
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
-#include "gui/docwindow/docViewHost.h"
+#include "docWindowTestHost.h"
 #include "gui/docwindow/drawWindowWidget.h"
 #include "main/brush/toolModel.h"
 #include "main/layers/Layer.h"
@@ -47,8 +47,8 @@ void Key(QWidget& w, int key) {
 class DrawWindowFigures : public ::testing::Test {
  protected:
   void SetUp() override {
-    host_.resize(800, 600);
-    host_.show();
+    host_.Area().resize(800, 600);
+    host_.Area().show();
     widget_ = host_.NewPaper(160, 120);
     ASSERT_NE(widget_, nullptr);
     host_.Area().setActiveSubWindow(widget_->SubWindow());
@@ -61,11 +61,10 @@ class DrawWindowFigures : public ::testing::Test {
   }
   void TearDown() override {
     (void)host_.SelectDrawMode(spmDrawLocus);
-    host_.SelectTool(tdPencil5);
   }
 
   void SelectFigure(TSubPaintMode AMode) {
-    host_.SelectTool(tdPencil5);
+    host_.ToolWindow().detail = tdPencil5;
     ASSERT_TRUE(host_.SelectDrawMode(AMode));
   }
 
@@ -96,7 +95,7 @@ class DrawWindowFigures : public ::testing::Test {
   }
 
   testsupport::QtAppFirst app_;
-  TDocViewHost host_;
+  docWindowTestHost::CHost host_;
   TDrawWindowWidget* widget_ = nullptr;
   TPaper* paper_ = nullptr;
 };
@@ -130,7 +129,8 @@ TEST_F(DrawWindowFigures, SpaceCompletesAPolylineThatIsPainted) {
   EXPECT_NE(paper_->getLayerData(0)->Image()->PixelGet(70, 40), kWhite);
   EXPECT_EQ(paper_->getLayerData(0)->Image()->PixelGet(70, 80), kWhite);
   EXPECT_TRUE(paper_->Modified());
-  EXPECT_EQ(host_.InformationView(iuoSelectStart).x, 120);
+  ASSERT_TRUE(host_.InformationView(iuoSelectStart).has_value());
+  EXPECT_EQ(host_.InformationView(iuoSelectStart)->x, 120);
 }
 
 }  // namespace drawWindowFigures_test

@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QTemporaryDir>
 
-#include "gui/docwindow/docViewHost.h"
+#include "docWindowTestHost.h"
 #include "gui/docwindow/drawWindowWidget.h"
+#include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
 #include "main/paper/Paper.h"
 #include "support/qtApp.h"
@@ -16,23 +16,28 @@ namespace drawWindowTransformWidget_test {
 class TransformWidget : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    path_ = dir_.filePath("plain.png").toStdString();
-    QImage img(80, 60, QImage::Format_RGB32);
-    img.fill(0xFF406080u);
-    ASSERT_TRUE(img.save(QString::fromStdString(path_)));
-    host_.resize(800, 600);
-    host_.show();
+    host_.Area().resize(800, 600);
+    host_.Area().show();
+  }
+
+  // A window of an 80 x 60 paper of one colour.
+  TDrawWindowWidget* OpenPlain() {
+    TDrawWindowWidget* w = host_.NewPaper(80, 60);
+    if (w == nullptr) return nullptr;
+    TPaper& p = *w->Window().paper();
+    CLayerData& layer = *p.getLayerData(p.ActiveLayer());
+    sBox all{0, 0, 80, 60};
+    if (!layer.Image()->fillImage(all, 0xFF406080u)) return nullptr;
+    layer.updateMipmapCaches();
+    return w;
   }
 
   testsupport::QtAppFirst app_;
-  QTemporaryDir dir_;
-  std::string path_;
-  TDocViewHost host_;
+  docWindowTestHost::CHost host_;
 };
 
 TEST_F(TransformWidget, EndQuestionIsAWarningWithTheTransformsButtonsAndCancelFocused) {
-  TDrawWindowWidget* w = host_.OpenFile(path_);
+  TDrawWindowWidget* w = OpenPlain();
   ASSERT_NE(w, nullptr);
   QCoreApplication::processEvents();
   testsupport::ScriptedMessageBoxes boxes;
@@ -54,17 +59,17 @@ TEST_F(TransformWidget, EndQuestionIsAWarningWithTheTransformsButtonsAndCancelFo
 }
 
 TEST_F(TransformWidget, TheHostRecordsTheTransformParametersAndSetsThePointerMode) {
-  TDrawWindowWidget* w = host_.OpenFile(path_);
+  TDrawWindowWidget* w = OpenPlain();
   ASSERT_NE(w, nullptr);
   QCoreApplication::processEvents();
   TPaper& p = *w->Window().paper();
   ASSERT_TRUE(p.eventSelectRect(p.FlowImage(), 0, sFPos{10, 10}, sFPos{40, 30}, matNew, true));
   ASSERT_TRUE(w->Window().transformSelect());
-  EXPECT_EQ(host_.ToolSubMode(), tskTransformSelection);
+  EXPECT_EQ(host_.Tools().ToolSubMode(), tskTransformSelection);
   EXPECT_TRUE(w->Window().isFreeTransform());
-  EXPECT_GT(host_.TransformParams().Anchor.x, 20.0f);
+  EXPECT_GT(host_.Tools().anchor.x, 20.0f);
   w->Window().TransformRotate270();
-  EXPECT_FLOAT_EQ(host_.TransformParams().Rotation, -90.0f);
+  EXPECT_FLOAT_EQ(host_.Tools().FreeTransformRotation(), -90.0f);
   w->Window().transformEnd(false);
   EXPECT_FALSE(w->Window().isFreeTransform());
 }

@@ -1,18 +1,19 @@
-// A layer copied in one document window of the development host and pasted
+// A layer copied in one document window of the main window and pasted
 // as a new layer in another, through the window system's clipboard: the
 // second window shows the pasted pixels multiplied onto its picture where
 // the view's geometry puts them, and the new layer keeps the title and the
 // blend mode.
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "gui/docwindow/docViewHost.h"
+#include "gui/docwindow/drawWindowWidget.h"
 #include "gui/docwindow/qtClipboard.h"
+#include "gui/mainwindow/mainActionList.h"
+#include "gui/mainwindow/mainForm.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/raster/layerMode.h"
@@ -30,17 +31,10 @@ const QColor kUnder(200, 160, 240);
 const QColor kPaint(64, 192, 128);
 constexpr int kBoxX = 40, kBoxY = 30, kBoxW = 70, kBoxH = 50;
 
-// The host's menu command of that text.
-QAction* Command(TDocViewHost& AHost, const QString& AText) {
-  for (QAction* a : AHost.findChildren<QAction*>())
-    if (a->text() == AText) return a;
-  return nullptr;
-}
-
-bool Activate(TDocViewHost& AHost, TDrawWindowWidget& AWidget) {
-  AHost.Area().setActiveSubWindow(AWidget.SubWindow());
+bool Activate(TMainForm& AForm, TDrawWindowWidget& AWidget) {
+  AForm.Area().setActiveSubWindow(AWidget.SubWindow());
   QCoreApplication::processEvents();
-  return AHost.ActiveWidget() == &AWidget;
+  return AForm.AC() == &AWidget;
 }
 
 // A multiplied channel, as 8-bit arithmetic gives it (within a step).
@@ -55,13 +49,16 @@ TEST(ClipboardScreen, CopyInOneWindowPasteAsNewLayerInAnother) {
   const QString path = dir.filePath("under.png");
   ASSERT_TRUE(picture.save(path));
 
-  TDocViewHost host;
-  host.resize(900, 700);
-  ASSERT_TRUE(testsupport::ShowAndWait(host));
+  TMainForm form{SMainFormStart{}};
+  form.setWindowState(Qt::WindowNoState);
+  form.resize(900, 700);
+  ASSERT_TRUE(testsupport::ShowAndWait(form));
 
-  // The first window: its layer white with a coloured box, titled and
-  // multiplying.
-  TDrawWindowWidget* from = host.NewPaper(kW, kH);
+  // The first window, a new document: its layer white with a coloured box,
+  // titled and multiplying.
+  ASSERT_TRUE(form.FileDispatch().newDocument(kW, kH, "from", false, false, 350));
+  ASSERT_EQ(form.DocumentWindows().size(), 1u);
+  TDrawWindowWidget* from = form.DocumentWindows().front();
   ASSERT_NE(from, nullptr);
   TPaper& source = *from->Window().paper();
   CLayerData& layer = *source.getLayerData(source.ActiveLayer());
@@ -71,23 +68,24 @@ TEST(ClipboardScreen, CopyInOneWindowPasteAsNewLayerInAnother) {
   layer.SetMode(LM_MUL);
   layer.SetCaption("写し");
 
-  // The second window holds a picture: a window the host makes for an
-  // attached image reads the window system's clipboard.
-  TDrawWindowWidget* to = host.OpenFile(path.toStdString());
+  // The second window holds a picture: a window the main window makes for
+  // an attached image reads the window system's clipboard.
+  TDrawWindowWidget* to = form.openFile(path.toStdString());
   ASSERT_NE(to, nullptr);
   EXPECT_NE(dynamic_cast<TQtClipboard*>(&to->Window().Clipboard()), nullptr);
   to->SubWindow()->resize(420, 340);
   from->SubWindow()->move(440, 0);
   QCoreApplication::processEvents();
 
-  QAction* copy = Command(host, QStringLiteral("コピー(&C)"));
-  QAction* paste = Command(host, QStringLiteral("貼り付け(&P)"));
-  ASSERT_NE(copy, nullptr);
-  ASSERT_NE(paste, nullptr);
-  ASSERT_TRUE(Activate(host, *from));
-  copy->trigger();
-  ASSERT_TRUE(Activate(host, *to));
-  paste->trigger();
+  // The Edit menu's "コピー(&C)" and "貼り付け(&P)", each run when its
+  // rule enables it.
+  TMainActionList& actions = form.Actions();
+  EXPECT_TRUE(actions.Action(TMainAction::ActEditCopyLayer).text().startsWith(QStringLiteral("コピー(&C)")));
+  EXPECT_TRUE(actions.Action(TMainAction::ActEditPasteNew).text().startsWith(QStringLiteral("貼り付け(&P)")));
+  ASSERT_TRUE(Activate(form, *from));
+  ASSERT_TRUE(actions.Execute(TMainAction::ActEditCopyLayer));
+  ASSERT_TRUE(Activate(form, *to));
+  ASSERT_TRUE(actions.Execute(TMainAction::ActEditPasteNew));
 
   TPaper& target = *to->Window().paper();
   ASSERT_EQ(target.getLayerCount(), 2);

@@ -1,5 +1,8 @@
-#include "gui/docwindow/drawWindowWidget.h"
-
+// Document windows in the main window: a picture opened into a sub-window
+// and painted there, the window's merge thread, resizing, the close
+// question, the pointer mode's cursor, new papers and their places, files
+// that cannot be read, the event timer's playback, the maximised state and
+// the size box between the scroll bars.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -12,7 +15,10 @@
 #include <QFile>
 
 #include "events/ev11TestStream.h"
-#include "gui/docwindow/docViewHost.h"
+#include "gui/docwindow/drawWindowWidget.h"
+#include "gui/docwindow/qtClipboard.h"
+#include "gui/mainwindow/mainForm.h"
+#include "gui/mainwindow/toolForm.h"
 #include "main/docwindow/newFileName.h"
 #include "main/docwindow/windowPlacement.h"
 #include "main/paper/Paper.h"
@@ -22,8 +28,7 @@
 #include "support/scriptedDialogs.h"
 #include "tests/docwindow/mergeThreadTestSupport.h"
 
-namespace draw_window_widget_test {
-namespace {
+namespace mainFormDocWindows_test {
 
 // The preferences a test changes, put back when it ends.
 struct AppProfileScope {
@@ -81,27 +86,45 @@ class DocWindowWidget : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     path_ = dir_.filePath("quad.png").toStdString();
     ASSERT_TRUE(Quadrants(120, 90).save(QString::fromStdString(path_)));
-    host_.resize(800, 600);
-    host_.show();
+    // Sub-windows in their normal state, whatever the preferences hold.
+    AppProfile().childWinMax = false;
+    form_.setWindowState(Qt::WindowNoState);
+    form_.resize(800, 600);
+    form_.show();
+  }
+
+  // A new white paper in a new window, as the main window makes new
+  // documents (the name the program's next new name); nullptr when no
+  // window was made.
+  TDrawWindowWidget* NewPaper(int32_t AWidth, int32_t AHeight) {
+    return NewPaperIn(form_, AWidth, AHeight);
+  }
+  static TDrawWindowWidget* NewPaperIn(TMainForm& AForm, int32_t AWidth, int32_t AHeight) {
+    const size_t before = AForm.DocumentWindows().size();
+    const std::string name = MakeNewFileName(AppProfile().UseDateFileName);
+    if (!AForm.FileDispatch().newDocument(AWidth, AHeight, name, false, false, 350)) return nullptr;
+    const std::vector<TDrawWindowWidget*> windows = AForm.DocumentWindows();
+    return windows.size() == before + 1 ? windows.back() : nullptr;
   }
 
   testsupport::QtAppFirst app_;
+  const AppProfileScope profile_;
   QTemporaryDir dir_;
   std::string path_;
-  TDocViewHost host_;
+  TMainForm form_{SMainFormStart{}};
 };
 
 TEST_F(DocWindowWidget, OpensAPictureInASubWindowAndPaintsItsView) {
-  TDrawWindowWidget* w = host_.OpenFile(path_);
+  TDrawWindowWidget* w = form_.openFile(path_);
   ASSERT_NE(w, nullptr);
   Settle();
   QMdiSubWindow* sub = w->SubWindow();
   ASSERT_NE(sub, nullptr);
-  EXPECT_TRUE(host_.Area().subWindowList().contains(sub));
+  EXPECT_TRUE(form_.Area().subWindowList().contains(sub));
   EXPECT_EQ(w->Window().paper()->PaperSize().x, 120);
   EXPECT_EQ(w->Window().filePath, path_);
   EXPECT_FALSE(w->Window().paper()->Modified());
-  EXPECT_EQ(host_.ShownWindow(), &w->Window());
+  EXPECT_EQ(form_.Tool()->ShownWindow(), &w->Window());
   // The picture became the document reading the window system's clipboard.
   EXPECT_NE(dynamic_cast<TQtClipboard*>(&w->Window().Clipboard()), nullptr);
   EXPECT_TRUE(GrabEqualsView(*w));
@@ -111,7 +134,7 @@ TEST_F(DocWindowWidget, OpensAPictureInASubWindowAndPaintsItsView) {
 // the window comes through the event loop (the view shown again once its
 // level is merged), and is dropped once the widget is gone.
 TEST_F(DocWindowWidget, TheMergeThreadsCallsComeThroughTheEventLoop) {
-  TDrawWindowWidget* w = host_.OpenFile(path_);
+  TDrawWindowWidget* w = form_.openFile(path_);
   ASSERT_NE(w, nullptr);
   Settle();
   TDrawWindow& window = w->Window();
@@ -137,7 +160,7 @@ TEST_F(DocWindowWidget, TheMergeThreadsCallsComeThroughTheEventLoop) {
 }
 
 TEST_F(DocWindowWidget, ResizedWindowRendersItsNewViewport) {
-  TDrawWindowWidget* w = host_.OpenFile(path_);
+  TDrawWindowWidget* w = form_.openFile(path_);
   ASSERT_NE(w, nullptr);
   Settle();
   QMdiSubWindow* sub = w->SubWindow();
@@ -157,7 +180,7 @@ TEST_F(DocWindowWidget, ResizedWindowRendersItsNewViewport) {
 }
 
 TEST_F(DocWindowWidget, ClosePromptCancelAndYesKeepTheWindowNoClosesIt) {
-  TDrawWindowWidget* w = host_.OpenFile(path_);
+  TDrawWindowWidget* w = form_.openFile(path_);
   ASSERT_NE(w, nullptr);
   Settle();
   QMdiSubWindow* sub = w->SubWindow();
@@ -169,7 +192,7 @@ TEST_F(DocWindowWidget, ClosePromptCancelAndYesKeepTheWindowNoClosesIt) {
   EXPECT_FALSE(sub->close());
   EXPECT_FALSE(sub->close()) << "Save As is not there to succeed";
   Settle();
-  EXPECT_EQ(host_.Area().subWindowList().size(), 1);
+  EXPECT_EQ(form_.Area().subWindowList().size(), 1);
   ASSERT_EQ(boxes.Asked().size(), 2u);
   EXPECT_EQ(boxes.Asked()[0].Kind, TMessageBoxKind::Confirmation);
   EXPECT_EQ(boxes.Asked()[0].Buttons, uint32_t(mbYes | mbNo | mbCancel));
@@ -177,53 +200,63 @@ TEST_F(DocWindowWidget, ClosePromptCancelAndYesKeepTheWindowNoClosesIt) {
             "\"" + QString::fromStdString(path_) + QString::fromUtf8("\" は変更されています。\r保存しますか？"));
   EXPECT_TRUE(sub->close());
   Settle();
-  EXPECT_TRUE(host_.Area().subWindowList().isEmpty());
-  EXPECT_EQ(host_.ShownWindow(), nullptr);
+  EXPECT_TRUE(form_.Area().subWindowList().isEmpty());
+  EXPECT_EQ(form_.Tool()->ShownWindow(), nullptr);
 }
 
 TEST_F(DocWindowWidget, UnchangedWindowClosesWithoutAQuestion) {
-  TDrawWindowWidget* w = host_.NewPaper(64, 48);
+  TDrawWindowWidget* w = NewPaper(64, 48);
   ASSERT_NE(w, nullptr);
   Settle();
   testsupport::ScriptedMessageBoxes boxes;
   EXPECT_TRUE(w->SubWindow()->close());
   Settle();
   EXPECT_TRUE(boxes.Asked().empty());
-  EXPECT_TRUE(host_.Area().subWindowList().isEmpty());
+  EXPECT_TRUE(form_.Area().subWindowList().isEmpty());
 }
 
 TEST_F(DocWindowWidget, PointerModeMenuSetsTheCursor) {
-  TDrawWindowWidget* w = host_.NewPaper(64, 48);
+  TDrawWindowWidget* w = NewPaper(64, 48);
   ASSERT_NE(w, nullptr);
-  host_.SelectTool(tdZoom);
+  ASSERT_NE(form_.Tool(), nullptr);
+  ASSERT_TRUE(form_.Tool()->SelectTool(tdZoom));
   EXPECT_EQ(w->LastCursor().Kind, EDrawWindowCursor::Tool);
   EXPECT_EQ(w->LastCursor().SubKind, tskZoomIn);
   EXPECT_EQ(w->cursor().shape(), Qt::CrossCursor);
-  host_.SelectTool(tdGrabberPosition);
+  ASSERT_TRUE(form_.Tool()->SelectTool(tdGrabberPosition));
   EXPECT_EQ(w->cursor().shape(), Qt::OpenHandCursor);
 }
 
 TEST_F(DocWindowWidget, UnreadableFileLeavesNoWindow) {
   testsupport::ScriptedMessageBoxes boxes;
-  EXPECT_EQ(host_.OpenFile(dir_.filePath("missing.png").toStdString()), nullptr);
+  EXPECT_EQ(form_.openFile(dir_.filePath("missing.png").toStdString()), nullptr);
   Settle();
-  EXPECT_TRUE(host_.Area().subWindowList().isEmpty());
+  EXPECT_TRUE(form_.Area().subWindowList().isEmpty());
 }
 
-TEST_F(DocWindowWidget, NewPapersCascadeAndTakeTheProgramsNewNames) {
+// Opened files cascade: each window is placed again once its paper's size
+// is known, and that placement moves the cascade on. New documents take the
+// program's new names.
+TEST_F(DocWindowWidget, OpenedFilesCascadeAndNewPapersTakeTheProgramsNewNames) {
   const AppProfileScope profile;
   AppProfile().UseDateFileName = false;
   std::vector<QPoint> at;
-  std::vector<std::string> names;
   for (int i = 0; i < 3; ++i) {
-    TDrawWindowWidget* w = host_.NewPaper(100, 80);
+    const std::string path = dir_.filePath(QStringLiteral("quad%1.png").arg(i)).toStdString();
+    ASSERT_TRUE(Quadrants(100, 80).save(QString::fromStdString(path)));
+    TDrawWindowWidget* w = form_.openFile(path);
     ASSERT_NE(w, nullptr);
     Settle();
     at.push_back(w->SubWindow()->geometry().topLeft());
-    names.push_back(w->Window().paper()->Filename());
   }
   EXPECT_EQ(at, (std::vector<QPoint>{QPoint(0, 0), QPoint(24, 24), QPoint(48, 48)}));
   EXPECT_EQ(CascadeCounter(), 3);
+  std::vector<std::string> names;
+  for (int i = 0; i < 3; ++i) {
+    TDrawWindowWidget* w = NewPaper(100, 80);
+    ASSERT_NE(w, nullptr);
+    names.push_back(w->Window().paper()->Filename());
+  }
   // The names come from the program's one counter of new names.
   const std::string next = MakeNewFileName(false);
   const int n = std::stoi(next.substr(next.rfind(' ') + 1));
@@ -239,9 +272,9 @@ TEST_F(DocWindowWidget, APsdThatCannotBeReadIsReportedWithItsCodeAndLeavesNoWind
     f.write(QByteArray(64, 'Z'));
   }
   WarningCollector warnings;
-  EXPECT_EQ(host_.OpenFile(path), nullptr);
+  EXPECT_EQ(form_.openFile(path), nullptr);
   Settle();
-  EXPECT_TRUE(host_.Area().subWindowList().isEmpty());
+  EXPECT_TRUE(form_.Area().subWindowList().isEmpty());
   ASSERT_EQ(warnings.count(), 1);
   const std::string& text = warnings.messages()[0];
   const std::string head = path + "\rのオープンに失敗しました  (err=";
@@ -250,13 +283,19 @@ TEST_F(DocWindowWidget, APsdThatCannotBeReadIsReportedWithItsCodeAndLeavesNoWind
   EXPECT_NE(text.substr(head.size()), "0)");
 }
 
-TEST_F(DocWindowWidget, AHostDestroyedBeforeTheLoopRunsTakesItsClosedWindowsWithIt) {
+TEST_F(DocWindowWidget, AMainWindowDestroyedBeforeTheLoopRunsTakesItsClosedWindowsWithIt) {
   testsupport::ScriptedMessageBoxes boxes;
-  auto* host = new TDocViewHost;
-  host->show();
-  EXPECT_EQ(host->OpenFile(dir_.filePath("missing.png").toStdString()), nullptr);
-  // The closed window waits for its deferred deletion; the host goes first.
-  delete host;
+  auto* form = new TMainForm(SMainFormStart{});
+  form->show();
+  EXPECT_EQ(form->openFile(dir_.filePath("missing.png").toStdString()), nullptr);
+  // A window whose document could not be read, closed too, waiting for
+  // its deferred deletion like the failed one.
+  TDrawWindowWidget* closed = NewPaperIn(*form, 40, 30);
+  ASSERT_NE(closed, nullptr);
+  closed->SubWindow()->close();
+  // The closed windows wait for their deferred deletion; the main window
+  // goes first.
+  delete form;
   Settle();
   SUCCEED();
 }
@@ -277,7 +316,7 @@ TEST_F(DocWindowWidget, TheEventTimerPlaysOneStepATickAndTheWindowTakesTheWait) 
   }
   testsupport::ScriptedMessageBoxes boxes;
   AppProfile().eventWait = 250;
-  TDrawWindowWidget* w = host_.OpenFile(path.toStdString());
+  TDrawWindowWidget* w = form_.openFile(path.toStdString());
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->Window().eventWait, 250);
   // Without a wait every tick plays exactly one step: the stroke's start,
@@ -285,7 +324,7 @@ TEST_F(DocWindowWidget, TheEventTimerPlaysOneStepATickAndTheWindowTakesTheWait) 
   w->Window().eventWait = 0;
   int ticks = 0;
   while (w->Window().isEventPlaying() && ticks < 100) {
-    host_.EventTimerTick();
+    form_.EventTimerTimer();
     ++ticks;
   }
   EXPECT_EQ(ticks, 5);
@@ -294,7 +333,7 @@ TEST_F(DocWindowWidget, TheEventTimerPlaysOneStepATickAndTheWindowTakesTheWait) 
 TEST_F(DocWindowWidget, MaximiseAndRestoreOfTheSubWindowAreRecorded) {
   const AppProfileScope profile;
   AppProfile().childWinMax = false;
-  TDrawWindowWidget* w = host_.NewPaper(100, 80);
+  TDrawWindowWidget* w = NewPaper(100, 80);
   ASSERT_NE(w, nullptr);
   Settle();
   w->SubWindow()->showMaximized();
@@ -312,7 +351,7 @@ TEST_F(DocWindowWidget, MaximiseAndRestoreOfTheSubWindowAreRecorded) {
 }
 
 TEST_F(DocWindowWidget, TheBoxBetweenTheScrollBarsResizesTheWindowAndPaintsNothing) {
-  TDrawWindowWidget* w = host_.NewPaper(600, 500);
+  TDrawWindowWidget* w = NewPaper(600, 500);
   ASSERT_NE(w, nullptr);
   QMdiSubWindow* sub = w->SubWindow();
   sub->resize(220, 180);
@@ -345,7 +384,7 @@ TEST_F(DocWindowWidget, TheBoxBetweenTheScrollBarsResizesTheWindowAndPaintsNothi
 // Over the size box the widget shows the diagonal size cursor, elsewhere
 // the tool's.
 TEST_F(DocWindowWidget, TheBoxBetweenTheScrollBarsShowsTheSizeCursor) {
-  TDrawWindowWidget* w = host_.NewPaper(600, 500);
+  TDrawWindowWidget* w = NewPaper(600, 500);
   ASSERT_NE(w, nullptr);
   w->SubWindow()->resize(220, 180);
   Settle();
@@ -366,5 +405,4 @@ TEST_F(DocWindowWidget, TheBoxBetweenTheScrollBarsShowsTheSizeCursor) {
   EXPECT_EQ(w->cursor().shape(), tool);
 }
 
-}  // namespace
-}  // namespace draw_window_widget_test
+}  // namespace mainFormDocWindows_test

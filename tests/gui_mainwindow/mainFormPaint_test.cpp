@@ -1,6 +1,6 @@
-// Painting in a document window of the development host: the mouse's drag
-// and the pen's samples reach the window's input through the widget and
-// become recorded strokes.
+// Painting in a document window of the main window: the mouse's drag and
+// the pen's samples reach the window's input through the widget and become
+// recorded strokes; a move or resize of the window passes the pen over.
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
@@ -8,20 +8,22 @@
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QTest>
 #include <vector>
 
-#include "gui/docwindow/docViewHost.h"
 #include "gui/docwindow/drawWindowWidget.h"
+#include "gui/mainwindow/mainForm.h"
 #include "main/brush/stroke.h"
 #include "main/brush/strokeWriters.h"
 #include "main/events/eventMngr.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
+#include "main/shell/appProfile.h"
 #include "support/qtApp.h"
 #include "support/recordedSession.h"
 #include "support/screenCheck.h"
 
-namespace {
+namespace mainFormPaint_test {
 
 constexpr Cardinal kWhite = 0xFFFFFFFFu;
 constexpr int32_t kW = 160;
@@ -39,14 +41,28 @@ void SendMouse(QWidget& w, QEvent::Type type, Qt::MouseButton button, QPointF po
   QCoreApplication::sendEvent(&w, &e);
 }
 
+// The preferences a test changes, put back when it ends.
+struct AppProfileScope {
+  CAppProfile saved = AppProfile();
+  ~AppProfileScope() { AppProfile() = saved; }
+};
+
 class DrawWindowPaint : public ::testing::Test {
  protected:
   void SetUp() override {
-    host_.resize(800, 600);
-    host_.show();
-    widget_ = host_.NewPaper(kW, kH);
+    // Sub-windows in their normal state, whatever the preferences hold.
+    AppProfile().childWinMax = false;
+    form_.setWindowState(Qt::WindowNoState);
+    form_.resize(800, 600);
+    form_.show();
+    // Active, as the user has it: the tablet follows the application's
+    // activation.
+    form_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+    Settle();
+    widget_ = NewPaper(kW, kH);
     ASSERT_NE(widget_, nullptr);
-    host_.Area().setActiveSubWindow(widget_->SubWindow());
+    form_.Area().setActiveSubWindow(widget_->SubWindow());
     widget_->SubWindow()->resize(400, 320);
     Settle();
     paper_ = widget_->Window().paper();
@@ -54,6 +70,15 @@ class DrawWindowPaint : public ::testing::Test {
     // 100 %, so that view and paper pixels differ only by the view's shift.
     widget_->Window().View().ChangeZoom(kViewScale100, false);
     Settle();
+  }
+
+  // A new white paper in a new window, as the main window makes new
+  // documents; nullptr when no window was made.
+  TDrawWindowWidget* NewPaper(int32_t AWidth, int32_t AHeight) {
+    const size_t before = form_.DocumentWindows().size();
+    if (!form_.FileDispatch().newDocument(AWidth, AHeight, "doc", false, false, 350)) return nullptr;
+    const std::vector<TDrawWindowWidget*> windows = form_.DocumentWindows();
+    return windows.size() == before + 1 ? windows.back() : nullptr;
   }
 
   [[nodiscard]] QPointF ViewOf(Single px, Single py) const {
@@ -69,6 +94,15 @@ class DrawWindowPaint : public ::testing::Test {
     return painted;
   }
 
+  // A pixel of the layer within ARadius of (x, y) is painted.
+  [[nodiscard]] bool PaintedNear(int32_t x, int32_t y, int32_t ARadius) const {
+    const CBlockVMTC& img = *paper_->getLayerData(0)->Image();
+    for (int32_t dy = -ARadius; dy <= ARadius; ++dy)
+      for (int32_t dx = -ARadius; dx <= ARadius; ++dx)
+        if (img.PixelGet(x + dx, y + dy) != kWhite) return true;
+    return false;
+  }
+
   std::vector<uint8_t> Stream() {
     CEventMngr& m = *paper_->__getEventMngr();
     std::vector<uint8_t> b(m.getCurLength());
@@ -77,20 +111,21 @@ class DrawWindowPaint : public ::testing::Test {
   }
 
   testsupport::QtAppFirst app_;
-  TDocViewHost host_;
+  const AppProfileScope profile_;
+  TMainForm form_{SMainFormStart{}};
   TDrawWindowWidget* widget_ = nullptr;
   TPaper* paper_ = nullptr;
 };
 
 TEST_F(DrawWindowPaint, ActivationMakesTheWindowTheWritersWindow) {
   EXPECT_NE(GetPixelWriterWindow(), nullptr);
-  TDrawWindowWidget* other = host_.NewPaper(40, 30);
+  TDrawWindowWidget* other = NewPaper(40, 30);
   ASSERT_NE(other, nullptr);
-  host_.Area().setActiveSubWindow(other->SubWindow());
+  form_.Area().setActiveSubWindow(other->SubWindow());
   Settle();
   const IPixelWriterDocument* second = GetPixelWriterWindow();
   EXPECT_NE(second, nullptr);
-  host_.Area().setActiveSubWindow(widget_->SubWindow());
+  form_.Area().setActiveSubWindow(widget_->SubWindow());
   Settle();
   EXPECT_NE(GetPixelWriterWindow(), second);
   // A window that goes leaves no writers' window behind that reads it.
@@ -109,8 +144,9 @@ TEST_F(DrawWindowPaint, MouseDragRecordsAStrokeThatReplaysToTheSamePixels) {
   EXPECT_FALSE(widget_->Window().isStrokingNow());
   EXPECT_TRUE(paper_->Modified());
   ASSERT_GT(PaintedPixels(), 100u);
-  // The stroke lies along the drag, where the view put the pointer.
-  EXPECT_NE(paper_->getLayerData(0)->Image()->PixelGet(20, 30), kWhite);
+  // The stroke lies along the drag, where the view put the pointer (the
+  // tool window's nib has a soft rim: within a pixel of the press).
+  EXPECT_TRUE(PaintedNear(20, 30, 1));
   EXPECT_EQ(paper_->getLayerData(0)->Image()->PixelGet(20, 100), kWhite);
 
   const uint32_t events = paper_->__getEventMngr()->getEventCnt();
@@ -146,12 +182,11 @@ TEST_F(DrawWindowPaint, DeactivationEndsAnOpenStroke) {
 }
 
 TEST_F(DrawWindowPaint, TabletSamplesPaintWithPressureAndEndAtPressureZero) {
-  ASSERT_TRUE(host_.Tablet().isOpened());
+  ASSERT_TRUE(form_.Tablet().isOpened());
   // The pen comes near: its packets paint, the mouse's press does not.
-  ASSERT_TRUE(host_.TabletQueue().PostProximity(true, TPoint{0, 0}));
+  ASSERT_TRUE(form_.TabletQueue().PostProximity(true, TPoint{0, 0}));
   Settle();
-  ASSERT_TRUE(host_.Tablet().PenRecognition());
-  TStroke& stroke = *host_.GetStroke();
+  ASSERT_TRUE(form_.Tablet().PenRecognition());
   testsupport::TabletSample s;
   s.Pos = ViewOf(30, 60);
   s.Pressure = 0.8;
@@ -164,14 +199,13 @@ TEST_F(DrawWindowPaint, TabletSamplesPaintWithPressureAndEndAtPressureZero) {
     (void)testsupport::SendTablet(widget_, QEvent::TabletMove, s);
     Settle();
   }
+  // The main window's documents paint with the version-5 engine: the
+  // stroke is laid onto the layer when it ends.
   ASSERT_TRUE(widget_->Window().isStrokingNow());
-  EXPECT_NEAR(stroke.getLastSD().p, 0.4f, 0.01f);
-  EXPECT_NEAR(stroke.getLastSD().x, 110.0f, 1.0f);
   s.Pressure = 0;
   (void)testsupport::SendTablet(widget_, QEvent::TabletRelease, s);
   Settle();
   EXPECT_FALSE(widget_->Window().isStrokingNow());
-  EXPECT_EQ(stroke.getLastSD().p, 0.0f);
   EXPECT_GT(PaintedPixels(), 50u);
   EXPECT_NE(paper_->getLayerData(0)->Image()->PixelGet(70, 60), kWhite);
 }
@@ -204,22 +238,22 @@ TEST_F(DrawWindowPaint, AMoveOrResizeFromTheKeyboardIsAMoveOfTheWindow) {
     const QRect before = sub->geometry();
     a->trigger();
     Settle();
-    EXPECT_TRUE(host_.nowResizeWindow()) << c.text;
+    EXPECT_TRUE(form_.nowResizeWindow()) << c.text;
     key(Qt::Key_Right);
     key(Qt::Key_Down);
     Settle();
-    EXPECT_TRUE(host_.nowResizeWindow()) << c.text << ": the arrow keys go on";
+    EXPECT_TRUE(form_.nowResizeWindow()) << c.text << ": the arrow keys go on";
     EXPECT_NE(sub->geometry(), before) << c.text << ": the keys moved or sized it";
 
     testsupport::TabletSample s;
     s.Pos = ViewOf(30, 60);
     s.Pressure = 0.8;
     (void)testsupport::SendTablet(widget_, QEvent::TabletPress, s);
-    ASSERT_GT(host_.TabletQueue().queuedCount(), 0u);
+    ASSERT_GT(form_.TabletQueue().queuedCount(), 0u);
     key(c.endKey);
     Settle();
-    EXPECT_FALSE(host_.nowResizeWindow()) << c.text;
-    EXPECT_EQ(host_.TabletQueue().queuedCount(), 0u) << c.text;
+    EXPECT_FALSE(form_.nowResizeWindow()) << c.text;
+    EXPECT_EQ(form_.TabletQueue().queuedCount(), 0u) << c.text;
     s.Pressure = 0;
     (void)testsupport::SendTablet(widget_, QEvent::TabletRelease, s);
     Settle();
@@ -228,30 +262,30 @@ TEST_F(DrawWindowPaint, AMoveOrResizeFromTheKeyboardIsAMoveOfTheWindow) {
   // A click ends the keys' move too; the release ends the window's.
   action(QStringLiteral("&Move"))->trigger();
   Settle();
-  ASSERT_TRUE(host_.nowResizeWindow());
+  ASSERT_TRUE(form_.nowResizeWindow());
   const QPointF inside(sub->width() / 2.0, 4);
   SendMouse(*sub, QEvent::MouseButtonPress, Qt::LeftButton, inside);
   SendMouse(*sub, QEvent::MouseButtonRelease, Qt::LeftButton, inside);
   Settle();
-  EXPECT_FALSE(host_.nowResizeWindow());
+  EXPECT_FALSE(form_.nowResizeWindow());
   EXPECT_EQ(PaintedPixels(), 0u);
 }
 
 TEST_F(DrawWindowPaint, PacketsQueuedDuringAMoveOfTheWindowArePassedOver) {
   TDrawWindow& window = widget_->Window();
   window.WMEnterSizeMove();
-  EXPECT_TRUE(host_.nowResizeWindow());
+  EXPECT_TRUE(form_.nowResizeWindow());
   testsupport::TabletSample s;
   s.Pos = ViewOf(30, 60);
   s.Pressure = 0.8;
   (void)testsupport::SendTablet(widget_, QEvent::TabletPress, s);
-  ASSERT_GT(host_.TabletQueue().queuedCount(), 0u);
+  ASSERT_GT(form_.TabletQueue().queuedCount(), 0u);
   window.WMExitSizeMove();
-  EXPECT_EQ(host_.TabletQueue().queuedCount(), 0u);
-  EXPECT_FALSE(host_.nowResizeWindow());
+  EXPECT_EQ(form_.TabletQueue().queuedCount(), 0u);
+  EXPECT_FALSE(form_.nowResizeWindow());
   Settle();
   EXPECT_FALSE(window.isStrokingNow());
   EXPECT_EQ(PaintedPixels(), 0u);
 }
 
-}  // namespace
+}  // namespace mainFormPaint_test
