@@ -279,6 +279,21 @@ class ScopedQtFileDialogs {
   TFileDialogRunner FPrevious;
 };
 
+// The preset folder in ADir for one test: no shortcut file there, so the
+// default bindings (Ctrl+S among them) hold.
+class ScopedPresetPath {
+ public:
+  explicit ScopedPresetPath(const QTemporaryDir& ADir) : FPrevious(AppProfile().presetPath) {
+    AppProfile().presetPath = ADir.path().toStdString() + "/";
+  }
+  ~ScopedPresetPath() { AppProfile().presetPath = FPrevious; }
+  ScopedPresetPath(const ScopedPresetPath&) = delete;
+  ScopedPresetPath& operator=(const ScopedPresetPath&) = delete;
+
+ private:
+  std::string FPrevious;
+};
+
 // A key typed as the window system types it, its text the key's character.
 void TypeText(QWidget& AWidget, const QString& AText) {
   for (const QChar c : AText) {
@@ -339,6 +354,7 @@ TEST(MainMenuScreen, APictureOpenedFromTheFileMenuTakesAStrokeAndCtrlSSavesIt) {
 
   const ScopedPlacement placement(TPoint{10, 10}, sSize{1000, 760});
   const ScopedQtFileDialogs dialogs;
+  const ScopedPresetPath presets(dir);
   TMainForm form{SMainFormStart{}};
   ASSERT_TRUE(testsupport::ShowAndWait(form));
   form.activateWindow();
