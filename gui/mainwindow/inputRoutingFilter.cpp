@@ -5,10 +5,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
 #include <QWindow>
+#include <array>
+#include <atomic>
 
 #include "gui/base/qtKeys.h"
 #include "gui/docwindow/tabletAdapter.h"
@@ -16,6 +19,7 @@
 #include "main/docwindow/inputHost.h"
 #include "main/system/virtualKeys.h"
 #include "main/raster/vclUtil.h"
+#include "main/system/system.h"
 #include "main/ui/appHooks.h"
 
 namespace {
@@ -33,7 +37,43 @@ uint32_t ModifierOfKey(uint16_t AKey) {
   }
 }
 
+// The held keys and mouse buttons by virtual-key code, written on the
+// thread of the windows, read on any.
+std::array<std::atomic<uint8_t>, 256> gHeld{};
+// The routing filters alive that installed the key state.
+int gKeyStateOwners = 0;
+
+void SetHeld(uint16_t AKey, bool AHeld) {
+  if (AKey < gHeld.size()) gHeld[AKey].store(AHeld ? 0x80 : 0, std::memory_order_relaxed);
+}
+
+void ReleaseAll() {
+  for (std::atomic<uint8_t>& k : gHeld) k.store(0, std::memory_order_relaxed);
+}
+
+// A key message as it changes the state: the key itself, and Shift, Ctrl
+// and Alt as the message has them (a modifier pressed or released while the
+// program did not hear it is right again with the next key).
+void NoteKey(const SRoutedMessage& AMsg) {
+  const bool down = AMsg.Kind == TRoutedKind::KeyDown || AMsg.Kind == TRoutedKind::SysKeyDown;
+  SetHeld(AMsg.Key, down);
+  SetHeld(kVkShift, (AMsg.Shift & ssShift) != 0);
+  SetHeld(kVkControl, (AMsg.Shift & ssCtrl) != 0);
+  SetHeld(kVkMenu, (AMsg.Shift & ssAlt) != 0);
+}
+
+void NoteButtons(Qt::MouseButtons AButtons) {
+  SetHeld(kVkLButton, (AButtons & Qt::LeftButton) != 0);
+  SetHeld(kVkRButton, (AButtons & Qt::RightButton) != 0);
+  SetHeld(kVkMButton, (AButtons & Qt::MiddleButton) != 0);
+}
+
 }  // namespace
+
+uint8_t RoutedKeyState(int32_t AVirtualKey) {
+  if (AVirtualKey < 0 || size_t(AVirtualKey) >= gHeld.size()) return 0;
+  return gHeld[size_t(AVirtualKey)].load(std::memory_order_relaxed);
+}
 
 TFocusKind FocusKindOf(const QObject* AFocus) {
   if (AFocus == nullptr) return TFocusKind::Other;
@@ -118,10 +158,25 @@ TInputRoutingFilter::TInputRoutingFilter(IInputRoutingHost& AHost, QObject* APar
           [this](const TTabletMessage& AMsg) { TabletMessage(AMsg); }, this)),
       FHooksDepth(ApplicationHooks().Depth()) {
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+  // Without it every key and button reads as up, and a shortcut bound with
+  // Shift, Ctrl or Alt never matches. A state installed before (a test's)
+  // stays.
+  const platform::KeyStateHook previous = platform::SetKeyStateHook(&RoutedKeyState);
+  if (previous == nullptr || previous == &RoutedKeyState) {
+    if (gKeyStateOwners++ == 0) ReleaseAll();
+    FOwnsKeyState = true;
+  } else {
+    (void)platform::SetKeyStateHook(previous);
+  }
 }
 
 TInputRoutingFilter::~TInputRoutingFilter() {
   if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+  if (FOwnsKeyState && --gKeyStateOwners == 0) {
+    const platform::KeyStateHook current = platform::SetKeyStateHook(nullptr);
+    if (current != &RoutedKeyState) (void)platform::SetKeyStateHook(current);
+    ReleaseAll();
+  }
 }
 
 ITabletMessageTarget& TInputRoutingFilter::TabletTarget() { return *FTabletPoster; }
@@ -135,20 +190,35 @@ void TInputRoutingFilter::TabletMessage(const TTabletMessage& AMsg) {
 
 bool TInputRoutingFilter::eventFilter(QObject* AWatched, QEvent* AEvent) {
   const QEvent::Type type = AEvent->type();
+  if (type == QEvent::ApplicationDeactivate) {
+    // Whatever is released elsewhere is never heard here.
+    ReleaseAll();
+    return false;
+  }
+  if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+      type == QEvent::MouseButtonDblClick) {
+    if (AEvent->spontaneous() && AWatched->isWindowType())
+      NoteButtons(static_cast<const QMouseEvent*>(AEvent)->buttons());
+    return false;
+  }
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::Wheel)
     return false;
   // The user's own events, heard once each: where they enter the program,
   // at a window, before a widget has them. What the program sends to a
   // widget is not the user's.
-  if (!AEvent->spontaneous() || !AWatched->isWindowType() || Suspended()) return false;
+  if (!AEvent->spontaneous() || !AWatched->isWindowType()) return false;
 
   SRoutedMessage msg;
   if (type == QEvent::Wheel) {
+    if (Suspended()) return false;
     msg.Kind = TRoutedKind::MouseWheel;
     msg.Focus = FocusKindOf(QApplication::focusWidget());
     return FRouter.AppMessage(msg);
   }
   if (!KeyMessageFromQt(static_cast<const QKeyEvent&>(*AEvent), msg)) return false;
+  // The state follows every key, routed or not.
+  NoteKey(msg);
+  if (Suspended()) return false;
   // The widget the window gives the key to.
   QObject* target = QWidget::keyboardGrabber();
   if (target == nullptr) target = static_cast<QWindow*>(AWatched)->focusObject();

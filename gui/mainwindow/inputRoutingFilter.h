@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <cstddef>
+#include <cstdint>
 
 #include "gui/mainwindow/inputRouter.h"
 
@@ -42,9 +43,16 @@ class TTabletMessagePoster;
 // code and for the release of an auto-repeat (the key stays down).
 [[nodiscard]] bool KeyMessageFromQt(const QKeyEvent& AEvent, SRoutedMessage& AMsg);
 
+// The window system's key state as the program asks it (platform::KeyState):
+// bit 7 while the key or mouse button is held, as the user's input that
+// entered the program last left it. While a routing filter lives it is the
+// program's key state, unless another was installed before it.
+[[nodiscard]] uint8_t RoutedKeyState(int32_t AVirtualKey);
+
 class TInputRoutingFilter final : public QObject {
  public:
-  // Installs itself on the application. Made once the toolkit holds its
+  // Installs itself on the application, and its key state as the
+  // program's when none is installed. Made once the toolkit holds its
   // place in the application's hooks: any set pushed after this one (a
   // pop-up panel, an in-place edit) takes the hooks, and the routing rests
   // while it is there.
@@ -71,4 +79,5 @@ class TInputRoutingFilter final : public QObject {
   TInputRouter FRouter;
   TTabletMessagePoster* FTabletPoster;
   size_t FHooksDepth;
+  bool FOwnsKeyState = false;
 };
