@@ -18,7 +18,7 @@
 #include "gui/docwindow/drawWindowWidget.h"
 #include "gui/docwindow/qtClipboard.h"
 #include "gui/mainwindow/mainForm.h"
-#include "gui/mainwindow/toolForm.h"
+#include "gui/toolwindow/toolForm.h"
 #include "main/docwindow/newFileName.h"
 #include "main/docwindow/windowPlacement.h"
 #include "main/paper/Paper.h"
