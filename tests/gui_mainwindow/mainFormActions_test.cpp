@@ -69,10 +69,17 @@ class YesBoxes final : public TMessageBoxService {
 
 // The save dialog answers with a fixed path, the kinds it was asked for
 // written down.
+// An open dialog answers gOpenPath when it is set.
 std::string gSavePath;
+std::string gOpenPath;
 std::vector<TOpenFilterType> gDialogKinds;
 bool SaveDialog(const SFileDialogRequest& ARequest, SFileDialogAnswer& AAnswer) {
   gDialogKinds.push_back(ARequest.kind);
+  if (!ARequest.save && !gOpenPath.empty()) {
+    AAnswer.path = gOpenPath;
+    AAnswer.filterIndex = ARequest.filterIndex;
+    return true;
+  }
   if (!ARequest.save || gSavePath.empty()) return false;
   AAnswer.path = gSavePath;
   AAnswer.filterIndex = ARequest.filterIndex;
@@ -97,6 +104,7 @@ class MainFormActions : public ::testing::Test {
     previousKeys_ = platform::SetKeyStateHook(&HeldKeys);
     gCtrl = false;
     gSavePath.clear();
+    gOpenPath.clear();
     gDialogKinds.clear();
   }
   void TearDown() override {
@@ -242,6 +250,35 @@ TEST_F(MainFormActions, AKeyBoundInTheShortcutFileReachesItsActionThroughTheRout
   EXPECT_FALSE(form.execSysShortCutKey(kVkF1 + 8, false, true, false));
   EXPECT_TRUE(form.execSysShortCutKey(kVkF1 + 8, false, false, true));
   EXPECT_FALSE(form.shortCutManagerActive());
+}
+
+TEST_F(MainFormActions, TheFoldersChosenInTheOpenDialogsAreKeptAtExit) {
+  CAppProfile& profile = AppProfile();
+  const CAppProfile before = profile;
+  const std::string folder = dir_.path().toStdString() + "/";
+  const std::string events = folder + "records/";
+  ASSERT_TRUE(std::filesystem::create_directory(events));
+  std::ofstream(events + "broken.qv5") << "not a record";
+  profile.FileIODir = 2;
+  profile.loadPath = "/start/load/";
+  profile.eventPath = "/start/events/";
+  {
+    TMainForm form(SMainFormStart{});
+    ShowActive(form);
+    gOpenPath = picture_;
+    form.openFileDialog();
+    ASSERT_EQ(form.DocumentWindows().size(), 1u);
+    ASSERT_TRUE(form.FileDispatch().closeActiveWindow());
+    Settle();
+    // The record does not open; its folder is still the one chosen.
+    gOpenPath = events + "broken.qv5";
+    form.openEventDialog();
+    Settle();
+    EXPECT_TRUE(form.close());
+  }
+  EXPECT_EQ(profile.loadPath, folder);
+  EXPECT_EQ(profile.eventPath, events);
+  profile = before;
 }
 
 TEST_F(MainFormActions, TheFileCommandsRunOverTheFileDispatch) {
