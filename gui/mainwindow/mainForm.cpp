@@ -310,8 +310,13 @@ void TMainForm::doFirstActivate() {
   Trace("setAppCaption");
   setAppCaption(makeVersionCaption(true));
   Trace("openFiles");
-  for (const std::string& path : FStart.files) {
-    if (path.empty()) continue;
+  for (const std::string& argument : FStart.files) {
+    if (argument.empty()) continue;
+    // Against this process's working folder, as a hand-over makes them: the
+    // recent files and the window's own path name the file from anywhere.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(argument, ec);
+    const std::string path = ec ? argument : absolute.string();
     TDrawWindowWidget* opened = openFile(path);
     if (opened == nullptr && FStart.settings.RenderMode) {
       RenderQuit(path, kRenderError);

@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -136,6 +137,28 @@ TEST_F(MainForm, CommandLineFilesOpenInOrderAtFirstActivation) {
   EXPECT_TRUE(form.DocumentWindows().empty());
   form.AppActivate();
   EXPECT_EQ(opened.size(), 3u);
+}
+
+TEST_F(MainForm, ARelativeCommandLineFileOpensUnderItsAbsolutePath) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString();
+  std::ofstream(folder + "/r.qri") << "x";
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  const std::string absolute = (std::filesystem::current_path() / "r.qri").string();
+  SMainFormStart start;
+  start.files = {"r.qri"};
+  TMainForm form(start);
+  std::vector<std::string> opened;
+  form.FileDispatch().Readers().LoadDocFile = [&](const std::string& APath, TPaper&) {
+    opened.push_back(APath);
+    return 0;
+  };
+  form.AppActivate();
+  std::filesystem::current_path(before);
+  EXPECT_EQ(opened, std::vector<std::string>{absolute});
+  ASSERT_EQ(form.DocumentWindows().size(), 1u);
+  EXPECT_EQ(form.FileDispatch().fileMRUList().Items().front(), absolute);
 }
 
 // A runner that shows nothing: each dialog answers 1, and asks the main
