@@ -345,8 +345,8 @@ void TMainForm::WindowActivated(TDrawWindowWidget* AWidget) {
 // Document windows
 
 TDrawWindowWidget* TMainForm::AC() const {
-  QMdiSubWindow* sub = FArea->activeSubWindow();
-  if (sub == nullptr && !FArea->subWindowList().isEmpty()) sub = FArea->subWindowList().last();
+  // The frame's active child, also while another application is active.
+  QMdiSubWindow* sub = FArea->currentSubWindow();
   return sub != nullptr ? dynamic_cast<TDrawWindowWidget*>(sub->widget()) : nullptr;
 }
 

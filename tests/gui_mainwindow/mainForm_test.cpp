@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,6 +18,7 @@
 
 #include "gui/base/cursorTable.h"
 #include "gui/base/modalRunner.h"
+#include "gui/docwindow/drawWindowWidget.h"
 #include "gui/mainwindow/mainCursors.h"
 #include "gui/mainwindow/mainStartup.h"
 #include "gui/mainwindow/statusTexts.h"
@@ -159,6 +161,28 @@ TEST_F(MainForm, ARelativeCommandLineFileOpensUnderItsAbsolutePath) {
   EXPECT_EQ(opened, std::vector<std::string>{absolute});
   ASSERT_EQ(form.DocumentWindows().size(), 1u);
   EXPECT_EQ(form.FileDispatch().fileMRUList().Items().front(), absolute);
+}
+
+TEST_F(MainForm, TheActiveDocumentStaysTheFramesChildWhileAnotherWindowIsActive) {
+  TMainForm form(SMainFormStart{});
+  form.resize(800, 600);
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  TDrawWindowWidget* first = form.CreateMDIChild("a");
+  TDrawWindowWidget* second = form.CreateMDIChild("b");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  form.Area().setActiveSubWindow(first->SubWindow());
+  ASSERT_EQ(form.AC(), first);
+  // Another application became active: the frame's children are told
+  // too, and the area has no active child any more.
+  QApplication::setActiveWindow(nullptr);
+  QCoreApplication::processEvents();
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(first->SubWindow(), &deactivate);
+  ASSERT_EQ(form.Area().activeSubWindow(), nullptr);
+  EXPECT_EQ(form.AC(), first);
 }
 
 // A runner that shows nothing: each dialog answers 1, and asks the main
