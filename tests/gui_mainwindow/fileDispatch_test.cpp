@@ -230,12 +230,14 @@ TEST_F(FileDispatch, OpenFileFailuresReportAndLeaveNoWindow) {
   EXPECT_EQ(host_.Count("relayout"), 1u);
   EXPECT_TRUE(mru_.Items().empty());
   EXPECT_EQ(host_.toolWindow, nullptr);
-  // In a render run, a file that gives no window ends the run.
-  {
-    const ScopedRunMode render(RunMode::kRender);
+  // In a viewer (or render) run, a file that gives no window, by whatever
+  // road it came, ends the run.
+  for (const RunMode mode : {RunMode::kViewer, RunMode::kRender}) {
+    host_.log.clear();
+    const ScopedRunMode headless(mode);
     EXPECT_EQ(dispatch_.openFile(Path("bad.png")), nullptr);
+    EXPECT_EQ(host_.Count("render quit " + Path("bad.png") + " 10"), 1u) << int(mode);
   }
-  EXPECT_EQ(host_.Count("render quit " + Path("bad.png") + " 10"), 1u);
 }
 
 // An open, unmodified file is only focused and moved to the top of the
