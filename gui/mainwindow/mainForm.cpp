@@ -511,8 +511,12 @@ bool TMainForm::updateEventPlayCaption(TDrawWindowWidget* /*AWindow*/, uint32_t 
 
 void TMainForm::CheckViewerEnd(TDrawWindowWidget& AWidget) {
   if (!FStart.settings.RenderMode || FViewerEnding || !AWidget.Window().closeRequested()) return;
+  EndViewerRun(AWidget.Window().resultCode());
+}
+
+void TMainForm::EndViewerRun(int32_t ACode) {
   FViewerEnding = true;
-  FExitCode = AWidget.Window().resultCode();
+  FExitCode = ACode;
   // The caller's window is named by a handle of another system: nothing is
   // posted to it; the exit status carries the code.
   const int32_t wait = FStart.settings.ViewerMode ? std::max(0, FStart.viewerWaitSeconds) : 0;
@@ -1054,6 +1058,10 @@ void TMainForm::ReleaseWindow(TDrawWindow& AWindow) {
   if (w == nullptr) return;
   // Nothing of a document that could not be read is kept: no question.
   (void)AWindow.setModified(false);
+  // A viewer run's window that failed to open its record has written its
+  // marker and ends the run with its code.
+  if (FStart.settings.RenderMode && !FViewerEnding && AWindow.closeRequested())
+    EndViewerRun(AWindow.resultCode());
   QMdiSubWindow* sub = w->SubWindow();
   if (sub != nullptr && sub->close()) return;
   // Kept open after all (a playback step under way): freed at once.
@@ -1112,12 +1120,16 @@ void TMainForm::BringToFront() {
 IClipboard& TMainForm::Clipboard() { return *FClipboard; }
 
 void TMainForm::RenderQuit(const std::string& APath, int32_t ACode) {
+  // A window that failed to open its record has ended the run already, its
+  // marker written: the run writes none of its own.
   if (!FStart.settings.RenderMode || FViewerEnding) return;
-  TDrawWindow marker(FStart.settings);
+  SRenderSettings settings = FStart.settings;
+  // Beside the file unless a folder was given, as a window puts its own.
+  if (settings.RenderOutputDir.empty())
+    settings.RenderOutputDir = std::filesystem::path(APath).parent_path().string();
+  TDrawWindow marker(settings);
   marker.renderQuit(APath, ACode);
-  FExitCode = ACode;
-  FViewerEnding = true;
-  QTimer::singleShot(0, this, [this] { close(); });
+  EndViewerRun(ACode);
 }
 
 bool TMainForm::silentFileIO() const { return AppProfile().silentFileIO; }

@@ -500,6 +500,9 @@ class TMainForm final : public QMainWindow,
   void WindowActivated(TDrawWindowWidget* AWidget);
   // A viewer run whose record ended: waits, then closes with its code.
   void CheckViewerEnd(TDrawWindowWidget& AWidget);
+  // The viewer run ends with the code: the main window closes after the
+  // viewer's wait.
+  void EndViewerRun(int32_t ACode);
   void FormDestroy();
   void BuildStatusBar();
   void LoadPreferences();

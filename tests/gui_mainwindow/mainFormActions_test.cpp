@@ -28,6 +28,7 @@
 #include "gui/mainwindow/mainForm.h"
 #include "gui/mainwindow/mainMenus.h"
 #include "gui/mainwindow/shortCutDispatch.h"
+#include "main/events/runMode.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/presets/fileDialog.h"
@@ -279,6 +280,33 @@ TEST_F(MainFormActions, TheFoldersChosenInTheOpenDialogsAreKeptAtExit) {
   EXPECT_EQ(profile.loadPath, folder);
   EXPECT_EQ(profile.eventPath, events);
   profile = before;
+}
+
+// A record that fails to open in a viewer run, from the open dialog or a
+// drop: the window's marker beside it is the run's only one, and the run
+// ends with 10 after the viewer's wait.
+TEST_F(MainFormActions, AViewerRunWhoseRecordFailsEndsOnceAfterItsWait) {
+  const std::string record = dir_.path().toStdString() + "/broken.qv5";
+  std::ofstream(record) << "not a record";
+  QTemporaryDir elsewhere;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(elsewhere.path().toStdString());
+  {
+    const ScopedRunMode viewer(RunMode::kViewer);
+    SMainFormStart start;
+    start.settings.RenderMode = true;
+    start.settings.ViewerMode = true;
+    start.viewerWaitSeconds = 1000;
+    TMainForm form(std::move(start));
+    ShowActive(form);
+    EXPECT_EQ(form.openFile(record), nullptr);
+    Settle();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.ExitCode(), 10);
+  }
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(std::filesystem::exists(dir_.path().toStdString() + "/broken.bad"));
+  EXPECT_FALSE(std::filesystem::exists(elsewhere.path().toStdString() + "/broken.bad"));
 }
 
 TEST_F(MainFormActions, TheFileCommandsRunOverTheFileDispatch) {
