@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "gui/base/cursorTable.h"
 #include "gui/base/modalRunner.h"
@@ -63,6 +64,11 @@ uint32_t ElapsedMs() {
 }
 
 }  // namespace
+
+int ViewerCloseDelayMs(int32_t ASeconds) {
+  const int64_t ms = std::max<int64_t>(0, ASeconds) * 1000;
+  return int(std::min<int64_t>(ms, std::numeric_limits<int>::max()));
+}
 
 std::string FormatProgramVersion() {
   char text[32];
@@ -519,8 +525,8 @@ void TMainForm::EndViewerRun(int32_t ACode) {
   FExitCode = ACode;
   // The caller's window is named by a handle of another system: nothing is
   // posted to it; the exit status carries the code.
-  const int32_t wait = FStart.settings.ViewerMode ? std::max(0, FStart.viewerWaitSeconds) : 0;
-  QTimer::singleShot(wait * 1000, this, [this] { close(); });
+  const int32_t wait = FStart.settings.ViewerMode ? FStart.viewerWaitSeconds : 0;
+  QTimer::singleShot(ViewerCloseDelayMs(wait), this, [this] { close(); });
 }
 
 // ---------------------------------------------------------------------------

@@ -60,6 +60,9 @@ inline constexpr std::string_view kMainFormAppName = "Quillorama 5.5";
 inline constexpr std::string_view kMainFormShortName = "Quillorama";
 // "5.5.21".
 [[nodiscard]] std::string FormatProgramVersion();
+// The viewer's wait of ASeconds before its window closes, in the timer's
+// milliseconds: none for a negative wait, the timer's longest for one beyond.
+[[nodiscard]] int ViewerCloseDelayMs(int32_t ASeconds);
 
 // Where the main window's life steps are told, in order (tests record them).
 class IMainFormTrace {

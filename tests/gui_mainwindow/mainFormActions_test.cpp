@@ -296,7 +296,9 @@ TEST_F(MainFormActions, AViewerRunWhoseRecordFailsEndsOnceAfterItsWait) {
     SMainFormStart start;
     start.settings.RenderMode = true;
     start.settings.ViewerMode = true;
-    start.viewerWaitSeconds = 1000;
+    // A wait whose milliseconds no 32-bit number holds waits as long as the
+    // timer can.
+    start.viewerWaitSeconds = 2200000;
     TMainForm form(std::move(start));
     ShowActive(form);
     EXPECT_EQ(form.openFile(record), nullptr);
@@ -304,6 +306,9 @@ TEST_F(MainFormActions, AViewerRunWhoseRecordFailsEndsOnceAfterItsWait) {
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.ExitCode(), 10);
   }
+  EXPECT_EQ(ViewerCloseDelayMs(-5), 0);
+  EXPECT_EQ(ViewerCloseDelayMs(3), 3000);
+  EXPECT_EQ(ViewerCloseDelayMs(2147483647), 2147483647);
   std::filesystem::current_path(before);
   EXPECT_TRUE(std::filesystem::exists(dir_.path().toStdString() + "/broken.bad"));
   EXPECT_FALSE(std::filesystem::exists(elsewhere.path().toStdString() + "/broken.bad"));
