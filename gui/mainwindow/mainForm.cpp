@@ -87,6 +87,8 @@ TMainForm::TMainForm(SMainFormStart AStart, QWidget* AParent)
       FEventTimer(new QTimer(this)),
       FClock(&ElapsedMs) {
   setCentralWidget(FArea);
+  // A viewer run closed before its record ended has no result.
+  if (FStart.settings.RenderMode) FExitCode = kRenderError;
   FPreviousShell = SetAppShell(this);
   FClipboard = std::make_unique<TQtClipboard>();
   Trace("setAppCaption");

@@ -284,6 +284,15 @@ TEST_F(MainForm, ClosingWithNoDocumentKeepsThePlacementAndStopsTheTimers) {
   EXPECT_EQ(form.ExitCode(), 0);
 }
 
+TEST_F(MainForm, AViewerRunClosedBeforeItsRecordEndedExitsWithTheRenderError) {
+  SMainFormStart start;
+  start.settings.RenderMode = true;
+  start.settings.ViewerMode = true;
+  TMainForm form(start);
+  EXPECT_TRUE(form.close());
+  EXPECT_EQ(form.ExitCode(), 10);
+}
+
 TEST_F(MainForm, TheDocumentWindowsTileInRowsAndColumns) {
   TMainForm form(SMainFormStart{});
   form.resize(800, 600);
