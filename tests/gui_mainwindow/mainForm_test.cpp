@@ -329,7 +329,7 @@ class TStartupRecorder final : public IStartupSteps {
   }
   bool FinishApplication() override {
     steps.emplace_back("savePreferences");
-    return true;
+    return saved;
   }
   void ReleaseInstanceMutex() override { steps.emplace_back("releaseInstance"); }
   void DestroyMainForm() override { steps.emplace_back("FormDestroy"); }
@@ -337,6 +337,7 @@ class TStartupRecorder final : public IStartupSteps {
   std::vector<std::string> steps;
   int32_t handedOver = 0;
   bool throwInLoop = false;
+  bool saved = true;
 };
 
 TEST(MainStartup, TheProgramStartsAndEndsInItsOrder) {
@@ -351,6 +352,13 @@ TEST(MainStartup, TheProgramStartsAndEndsInItsOrder) {
   second.handedOver = 1;
   EXPECT_EQ(RunStartup(second), 1);
   EXPECT_EQ(second.steps, (std::vector<std::string>{"units", "commandLine", "finalisations"}));
+  // A failed save of the preferences is told on the error stream.
+  TStartupRecorder unsaved;
+  unsaved.saved = false;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunStartup(unsaved), 8);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("preferences could not be saved"),
+            std::string::npos);
   // An exception in the loop still releases the instance.
   TStartupRecorder failing;
   failing.throwInLoop = true;
