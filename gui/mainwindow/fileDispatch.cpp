@@ -32,7 +32,7 @@ constexpr std::string_view kTbiEventsIgnored =
 constexpr std::string_view kOverwriteFailed = "上書き保存に失敗しました";
 // A TBI read that fails reports this code.
 constexpr int32_t kTbiReadError = 1;
-// A render run that could open nothing ends with this code.
+// A render or viewer run that could open nothing ends with this code.
 constexpr int32_t kRenderErrorCode = 10;
 
 std::string RevertQuestion(const std::string& APath) {
@@ -194,7 +194,8 @@ TDrawWindow* TFileDispatch::openFile(const std::string& APath) {
       FHost.UpdateCaption(*window);
       (void)FFileMRUList.InsertItem(0, APath);
       FHost.UpdateControls(*window);
-    } else if (GetRunMode() == RunMode::kRender) {
+    } else if (IsHeadlessRunMode()) {
+      // A viewer run shows this one file: without it nothing would end it.
       FHost.RenderQuit(APath, kRenderErrorCode);
     }
   }

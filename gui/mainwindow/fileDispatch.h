@@ -87,7 +87,7 @@ class IFileDispatchHost {
   virtual void BringToFront() = 0;
   // The program's clipboard.
   [[nodiscard]] virtual IClipboard& Clipboard() = 0;
-  // A render run found nothing to play: it ends with the code.
+  // A render or viewer run found nothing to play: it ends with the code.
   virtual void RenderQuit(const std::string& APath, int32_t ACode) = 0;
 
   // ---- Preferences

@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "gui/base/cursorTable.h"
 #include "gui/base/modalRunner.h"
@@ -64,6 +65,11 @@ uint32_t ElapsedMs() {
 
 }  // namespace
 
+int ViewerCloseDelayMs(int32_t ASeconds) {
+  const int64_t ms = std::max<int64_t>(0, ASeconds) * 1000;
+  return int(std::min<int64_t>(ms, std::numeric_limits<int>::max()));
+}
+
 std::string FormatProgramVersion() {
   char text[32];
   std::snprintf(text, sizeof text, "%d.%d.%2.2d", 5, 5, 21);
@@ -81,6 +87,8 @@ TMainForm::TMainForm(SMainFormStart AStart, QWidget* AParent)
       FEventTimer(new QTimer(this)),
       FClock(&ElapsedMs) {
   setCentralWidget(FArea);
+  // A viewer run closed before its record ended has no result.
+  if (FStart.settings.RenderMode) FExitCode = kRenderError;
   FPreviousShell = SetAppShell(this);
   FClipboard = std::make_unique<TQtClipboard>();
   Trace("setAppCaption");
@@ -327,8 +335,13 @@ void TMainForm::doFirstActivate() {
   Trace("setAppCaption");
   setAppCaption(makeVersionCaption(true));
   Trace("openFiles");
-  for (const std::string& path : FStart.files) {
-    if (path.empty()) continue;
+  for (const std::string& argument : FStart.files) {
+    if (argument.empty()) continue;
+    // Against this process's working folder, as a hand-over makes them: the
+    // recent files and the window's own path name the file from anywhere.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(argument, ec);
+    const std::string path = ec ? argument : absolute.string();
     TDrawWindowWidget* opened = openFile(path);
     if (opened == nullptr && FStart.settings.RenderMode) {
       RenderQuit(path, kRenderError);
@@ -357,8 +370,8 @@ void TMainForm::WindowActivated(TDrawWindowWidget* AWidget) {
 // Document windows
 
 TDrawWindowWidget* TMainForm::AC() const {
-  QMdiSubWindow* sub = FArea->activeSubWindow();
-  if (sub == nullptr && !FArea->subWindowList().isEmpty()) sub = FArea->subWindowList().last();
+  // The frame's active child, also while another application is active.
+  QMdiSubWindow* sub = FArea->currentSubWindow();
   return sub != nullptr ? dynamic_cast<TDrawWindowWidget*>(sub->widget()) : nullptr;
 }
 
@@ -523,12 +536,16 @@ bool TMainForm::updateEventPlayCaption(TDrawWindowWidget* /*AWindow*/, uint32_t 
 
 void TMainForm::CheckViewerEnd(TDrawWindowWidget& AWidget) {
   if (!FStart.settings.RenderMode || FViewerEnding || !AWidget.Window().closeRequested()) return;
+  EndViewerRun(AWidget.Window().resultCode());
+}
+
+void TMainForm::EndViewerRun(int32_t ACode) {
   FViewerEnding = true;
-  FExitCode = AWidget.Window().resultCode();
+  FExitCode = ACode;
   // The caller's window is named by a handle of another system: nothing is
   // posted to it; the exit status carries the code.
-  const int32_t wait = FStart.settings.ViewerMode ? std::max(0, FStart.viewerWaitSeconds) : 0;
-  QTimer::singleShot(wait * 1000, this, [this] { close(); });
+  const int32_t wait = FStart.settings.ViewerMode ? FStart.viewerWaitSeconds : 0;
+  QTimer::singleShot(ViewerCloseDelayMs(wait), this, [this] { close(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -1066,6 +1083,10 @@ void TMainForm::ReleaseWindow(TDrawWindow& AWindow) {
   if (w == nullptr) return;
   // Nothing of a document that could not be read is kept: no question.
   (void)AWindow.setModified(false);
+  // A viewer run's window that failed to open its record has written its
+  // marker and ends the run with its code.
+  if (FStart.settings.RenderMode && !FViewerEnding && AWindow.closeRequested())
+    EndViewerRun(AWindow.resultCode());
   QMdiSubWindow* sub = w->SubWindow();
   if (sub != nullptr && sub->close()) return;
   // Kept open after all (a playback step under way): freed at once.
@@ -1124,12 +1145,16 @@ void TMainForm::BringToFront() {
 IClipboard& TMainForm::Clipboard() { return *FClipboard; }
 
 void TMainForm::RenderQuit(const std::string& APath, int32_t ACode) {
+  // A window that failed to open its record has ended the run already, its
+  // marker written: the run writes none of its own.
   if (!FStart.settings.RenderMode || FViewerEnding) return;
-  TDrawWindow marker(FStart.settings);
+  SRenderSettings settings = FStart.settings;
+  // Beside the file unless a folder was given, as a window puts its own.
+  if (settings.RenderOutputDir.empty())
+    settings.RenderOutputDir = std::filesystem::path(APath).parent_path().string();
+  TDrawWindow marker(settings);
   marker.renderQuit(APath, ACode);
-  FExitCode = ACode;
-  FViewerEnding = true;
-  QTimer::singleShot(0, this, [this] { close(); });
+  EndViewerRun(ACode);
 }
 
 bool TMainForm::silentFileIO() const { return AppProfile().silentFileIO; }

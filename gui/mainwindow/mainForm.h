@@ -60,6 +60,9 @@ inline constexpr std::string_view kMainFormAppName = "Quillorama 5.5";
 inline constexpr std::string_view kMainFormShortName = "Quillorama";
 // "5.5.21".
 [[nodiscard]] std::string FormatProgramVersion();
+// The viewer's wait of ASeconds before its window closes, in the timer's
+// milliseconds: none for a negative wait, the timer's longest for one beyond.
+[[nodiscard]] int ViewerCloseDelayMs(int32_t ASeconds);
 
 // Where the main window's life steps are told, in order (tests record them).
 class IMainFormTrace {
@@ -500,6 +503,9 @@ class TMainForm final : public QMainWindow,
   void WindowActivated(TDrawWindowWidget* AWidget);
   // A viewer run whose record ended: waits, then closes with its code.
   void CheckViewerEnd(TDrawWindowWidget& AWidget);
+  // The viewer run ends with the code: the main window closes after the
+  // viewer's wait.
+  void EndViewerRun(int32_t ACode);
   void FormDestroy();
   void BuildStatusBar();
   void LoadPreferences();

@@ -12,6 +12,7 @@
 #include "gui/mainwindow/mainActionList.h"
 #include "gui/mainwindow/mainForm.h"
 #include "gui/mainwindow/mainToolBar.h"
+#include "gui/mainwindow/mainUndoSave.h"
 #include "gui/mainwindow/shortCutDispatch.h"
 #include "gui/toolwindow/toolForm.h"
 #include "main/docwindow/clipboard.h"
@@ -161,9 +162,11 @@ TStroke& TMainForm::Stroke() {
 bool TMainForm::AltKeyDown() { return (platform::KeyState(kVkMenu) & 0x80) != 0; }
 
 void TMainForm::openFileDialog() {
+  // The folders are the undo/save host's, which the save commands share and
+  // which go into the preferences when the main window closes.
   CAppProfile& profile = AppProfile();
   std::string path;
-  if (!ExecuteFileDialog(path, ofAllImagesR, std::string(), profile.loadPath,
+  if (!ExecuteFileDialog(path, ofAllImagesR, std::string(), FUndoSave->Folders().loadPath,
                          &profile.pictLoadExtIdx))
     return;
   (void)openFile(path);
@@ -172,7 +175,8 @@ void TMainForm::openFileDialog() {
 void TMainForm::openEventDialog() {
   if (!FDispatch->canAcceptOpenFile()) return;
   CAppProfile& profile = AppProfile();
-  std::string& folder = (profile.FileIODir & 2) != 0 ? profile.eventPath : profile.loadPath;
+  SFolderPreferences& f = FUndoSave->Folders();
+  std::string& folder = (f.FileIODir & 2) != 0 ? f.eventPath : f.loadPath;
   std::string path;
   bool paused = false;
   if (!ExecuteOpenEventDialog(path, paused, std::string(), folder, &profile.eventLoadExtIdx))

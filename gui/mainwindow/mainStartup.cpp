@@ -1,5 +1,7 @@
 #include "gui/mainwindow/mainStartup.h"
 
+#include <cstdio>
+
 #include "gui/lists/layerListIcons.h"
 #include "gui/widgets/qrUIUnit.h"
 
@@ -86,7 +88,8 @@ int32_t RunStartup(IStartupSteps& ASteps) {
       ASteps.CreateMainForm();
       code = ASteps.RunMessageLoop();
     }
-    (void)ASteps.FinishApplication();
+    if (!ASteps.FinishApplication())
+      std::fprintf(stderr, "quillorama: the preferences could not be saved\n");
   } catch (...) {
     ASteps.ReleaseInstanceMutex();
     throw;

@@ -4,8 +4,9 @@
 // instance through that socket, hands it its files in command-line order and
 // ends. Render and viewer runs claim nothing.
 //
-// No Qt in this header: the start-up settles the question before the
-// application object exists (the second start needs no display).
+// No Qt in this header: the second start settles the question before any
+// window exists and ends without one; the first hands its claim to the
+// server once the main window is made.
 #pragma once
 
 #include <cstdint>

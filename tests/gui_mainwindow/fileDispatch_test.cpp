@@ -230,12 +230,14 @@ TEST_F(FileDispatch, OpenFileFailuresReportAndLeaveNoWindow) {
   EXPECT_EQ(host_.Count("relayout"), 1u);
   EXPECT_TRUE(mru_.Items().empty());
   EXPECT_EQ(host_.toolWindow, nullptr);
-  // In a render run, a file that gives no window ends the run.
-  {
-    const ScopedRunMode render(RunMode::kRender);
+  // In a viewer (or render) run, a file that gives no window, by whatever
+  // road it came, ends the run.
+  for (const RunMode mode : {RunMode::kViewer, RunMode::kRender}) {
+    host_.log.clear();
+    const ScopedRunMode headless(mode);
     EXPECT_EQ(dispatch_.openFile(Path("bad.png")), nullptr);
+    EXPECT_EQ(host_.Count("render quit " + Path("bad.png") + " 10"), 1u) << int(mode);
   }
-  EXPECT_EQ(host_.Count("render quit " + Path("bad.png") + " 10"), 1u);
 }
 
 // An open, unmodified file is only focused and moved to the top of the
@@ -391,23 +393,19 @@ TEST_F(FileDispatch, SaveAsksUnlessSilentAndNoSavesNothing) {
   EXPECT_EQ(host_.warnings.back(), "上書き保存に失敗しました");
 }
 
-// The dated names of one day: the plain name, then (2), then (3).
+// The dated names of one day: the plain name, then (2), then (3); another
+// day starts again at its plain name.
 TEST_F(FileDispatch, DatedBitmapNamesCountUpWithinADay) {
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  (void)localtime_r(&now, &t);
-  char dated[32];
-  (void)std::snprintf(dated, sizeof dated, "%d-%.2d-%.2d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-  const std::string day(dated);
-  std::string path;
-  MakeDatedBitmapName(dir_.string(), path);
-  EXPECT_EQ(path, Path((day + ".bmp").c_str()));
+  const std::string folder = dir_.string();
+  std::string path = MakeDatedBitmapName(folder, 2024, 3, 9);
+  EXPECT_EQ(path, Path("2024-03-09.bmp"));
   Touch(path);
-  MakeDatedBitmapName(dir_.string(), path);
-  EXPECT_EQ(path, Path((day + "(2).bmp").c_str()));
+  path = MakeDatedBitmapName(folder, 2024, 3, 9);
+  EXPECT_EQ(path, Path("2024-03-09(2).bmp"));
   Touch(path);
-  MakeDatedBitmapName(dir_.string(), path);
-  EXPECT_EQ(path, Path((day + "(3).bmp").c_str()));
+  EXPECT_EQ(MakeDatedBitmapName(folder, 2024, 3, 9), Path("2024-03-09(3).bmp"));
+  EXPECT_EQ(MakeDatedBitmapName(folder, 2024, 3, 10), Path("2024-03-10.bmp"));
+  EXPECT_EQ(MakeDatedBitmapName(folder, 2023, 12, 31), Path("2023-12-31.bmp"));
 }
 
 struct SRuler {

@@ -28,6 +28,7 @@
 #include "gui/mainwindow/mainForm.h"
 #include "gui/mainwindow/mainMenus.h"
 #include "gui/mainwindow/shortCutDispatch.h"
+#include "main/events/runMode.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/presets/fileDialog.h"
@@ -69,10 +70,17 @@ class YesBoxes final : public TMessageBoxService {
 
 // The save dialog answers with a fixed path, the kinds it was asked for
 // written down.
+// An open dialog answers gOpenPath when it is set.
 std::string gSavePath;
+std::string gOpenPath;
 std::vector<TOpenFilterType> gDialogKinds;
 bool SaveDialog(const SFileDialogRequest& ARequest, SFileDialogAnswer& AAnswer) {
   gDialogKinds.push_back(ARequest.kind);
+  if (!ARequest.save && !gOpenPath.empty()) {
+    AAnswer.path = gOpenPath;
+    AAnswer.filterIndex = ARequest.filterIndex;
+    return true;
+  }
   if (!ARequest.save || gSavePath.empty()) return false;
   AAnswer.path = gSavePath;
   AAnswer.filterIndex = ARequest.filterIndex;
@@ -97,6 +105,7 @@ class MainFormActions : public ::testing::Test {
     previousKeys_ = platform::SetKeyStateHook(&HeldKeys);
     gCtrl = false;
     gSavePath.clear();
+    gOpenPath.clear();
     gDialogKinds.clear();
   }
   void TearDown() override {
@@ -242,6 +251,67 @@ TEST_F(MainFormActions, AKeyBoundInTheShortcutFileReachesItsActionThroughTheRout
   EXPECT_FALSE(form.execSysShortCutKey(kVkF1 + 8, false, true, false));
   EXPECT_TRUE(form.execSysShortCutKey(kVkF1 + 8, false, false, true));
   EXPECT_FALSE(form.shortCutManagerActive());
+}
+
+TEST_F(MainFormActions, TheFoldersChosenInTheOpenDialogsAreKeptAtExit) {
+  CAppProfile& profile = AppProfile();
+  const CAppProfile before = profile;
+  const std::string folder = dir_.path().toStdString() + "/";
+  const std::string events = folder + "records/";
+  ASSERT_TRUE(std::filesystem::create_directory(events));
+  std::ofstream(events + "broken.qv5") << "not a record";
+  profile.FileIODir = 2;
+  profile.loadPath = "/start/load/";
+  profile.eventPath = "/start/events/";
+  {
+    TMainForm form(SMainFormStart{});
+    ShowActive(form);
+    gOpenPath = picture_;
+    form.openFileDialog();
+    ASSERT_EQ(form.DocumentWindows().size(), 1u);
+    ASSERT_TRUE(form.FileDispatch().closeActiveWindow());
+    Settle();
+    // The record does not open; its folder is still the one chosen.
+    gOpenPath = events + "broken.qv5";
+    form.openEventDialog();
+    Settle();
+    EXPECT_TRUE(form.close());
+  }
+  EXPECT_EQ(profile.loadPath, folder);
+  EXPECT_EQ(profile.eventPath, events);
+  profile = before;
+}
+
+// A record that fails to open in a viewer run, from the open dialog or a
+// drop: the window's marker beside it is the run's only one, and the run
+// ends with 10 after the viewer's wait.
+TEST_F(MainFormActions, AViewerRunWhoseRecordFailsEndsOnceAfterItsWait) {
+  const std::string record = dir_.path().toStdString() + "/broken.qv5";
+  std::ofstream(record) << "not a record";
+  QTemporaryDir elsewhere;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(elsewhere.path().toStdString());
+  {
+    const ScopedRunMode viewer(RunMode::kViewer);
+    SMainFormStart start;
+    start.settings.RenderMode = true;
+    start.settings.ViewerMode = true;
+    // A wait whose milliseconds no 32-bit number holds waits as long as the
+    // timer can.
+    start.viewerWaitSeconds = 2200000;
+    TMainForm form(std::move(start));
+    ShowActive(form);
+    EXPECT_EQ(form.openFile(record), nullptr);
+    Settle();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.ExitCode(), 10);
+  }
+  EXPECT_EQ(ViewerCloseDelayMs(-5), 0);
+  EXPECT_EQ(ViewerCloseDelayMs(3), 3000);
+  EXPECT_EQ(ViewerCloseDelayMs(2147483647), 2147483647);
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(std::filesystem::exists(dir_.path().toStdString() + "/broken.bad"));
+  EXPECT_FALSE(std::filesystem::exists(elsewhere.path().toStdString() + "/broken.bad"));
 }
 
 TEST_F(MainFormActions, TheFileCommandsRunOverTheFileDispatch) {

@@ -8,6 +8,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -16,6 +18,7 @@
 
 #include "gui/base/cursorTable.h"
 #include "gui/base/modalRunner.h"
+#include "gui/docwindow/drawWindowWidget.h"
 #include "gui/mainwindow/mainCursors.h"
 #include "gui/mainwindow/mainStartup.h"
 #include "gui/mainwindow/statusTexts.h"
@@ -138,6 +141,50 @@ TEST_F(MainForm, CommandLineFilesOpenInOrderAtFirstActivation) {
   EXPECT_EQ(opened.size(), 3u);
 }
 
+TEST_F(MainForm, ARelativeCommandLineFileOpensUnderItsAbsolutePath) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString();
+  std::ofstream(folder + "/r.qri") << "x";
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  const std::string absolute = (std::filesystem::current_path() / "r.qri").string();
+  SMainFormStart start;
+  start.files = {"r.qri"};
+  TMainForm form(start);
+  std::vector<std::string> opened;
+  form.FileDispatch().Readers().LoadDocFile = [&](const std::string& APath, TPaper&) {
+    opened.push_back(APath);
+    return 0;
+  };
+  form.AppActivate();
+  std::filesystem::current_path(before);
+  EXPECT_EQ(opened, std::vector<std::string>{absolute});
+  ASSERT_EQ(form.DocumentWindows().size(), 1u);
+  EXPECT_EQ(form.FileDispatch().fileMRUList().Items().front(), absolute);
+}
+
+TEST_F(MainForm, TheActiveDocumentStaysTheFramesChildWhileAnotherWindowIsActive) {
+  TMainForm form(SMainFormStart{});
+  form.resize(800, 600);
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  TDrawWindowWidget* first = form.CreateMDIChild("a");
+  TDrawWindowWidget* second = form.CreateMDIChild("b");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  form.Area().setActiveSubWindow(first->SubWindow());
+  ASSERT_EQ(form.AC(), first);
+  // Another application became active: the frame's children are told
+  // too, and the area has no active child any more.
+  QApplication::setActiveWindow(nullptr);
+  QCoreApplication::processEvents();
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(first->SubWindow(), &deactivate);
+  ASSERT_EQ(form.Area().activeSubWindow(), nullptr);
+  EXPECT_EQ(form.AC(), first);
+}
+
 // A runner that shows nothing: each dialog answers 1, and asks the main
 // window for a second modal form while it "shows".
 class TNestingRunner final : public TModalRunner {
@@ -235,6 +282,15 @@ TEST_F(MainForm, ClosingWithNoDocumentKeepsThePlacementAndStopsTheTimers) {
   EXPECT_EQ(form.ExitCode(), 0);
 }
 
+TEST_F(MainForm, AViewerRunClosedBeforeItsRecordEndedExitsWithTheRenderError) {
+  SMainFormStart start;
+  start.settings.RenderMode = true;
+  start.settings.ViewerMode = true;
+  TMainForm form(start);
+  EXPECT_TRUE(form.close());
+  EXPECT_EQ(form.ExitCode(), 10);
+}
+
 TEST_F(MainForm, TheDocumentWindowsTileInRowsAndColumns) {
   TMainForm form(SMainFormStart{});
   form.resize(800, 600);
@@ -271,7 +327,7 @@ class TStartupRecorder final : public IStartupSteps {
   }
   bool FinishApplication() override {
     steps.emplace_back("savePreferences");
-    return true;
+    return saved;
   }
   void ReleaseInstanceMutex() override { steps.emplace_back("releaseInstance"); }
   void DestroyMainForm() override { steps.emplace_back("FormDestroy"); }
@@ -279,6 +335,7 @@ class TStartupRecorder final : public IStartupSteps {
   std::vector<std::string> steps;
   int32_t handedOver = 0;
   bool throwInLoop = false;
+  bool saved = true;
 };
 
 TEST(MainStartup, TheProgramStartsAndEndsInItsOrder) {
@@ -293,6 +350,13 @@ TEST(MainStartup, TheProgramStartsAndEndsInItsOrder) {
   second.handedOver = 1;
   EXPECT_EQ(RunStartup(second), 1);
   EXPECT_EQ(second.steps, (std::vector<std::string>{"units", "commandLine", "finalisations"}));
+  // A failed save of the preferences is told on the error stream.
+  TStartupRecorder unsaved;
+  unsaved.saved = false;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunStartup(unsaved), 8);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("preferences could not be saved"),
+            std::string::npos);
   // An exception in the loop still releases the instance.
   TStartupRecorder failing;
   failing.throwInLoop = true;
