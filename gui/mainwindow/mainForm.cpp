@@ -266,6 +266,17 @@ bool TMainForm::event(QEvent* AEvent) {
     case QEvent::WindowDeactivate:
       AppDeactivate();
       break;
+    case QEvent::Show:
+      // Without a window manager nothing activates the window; the first
+      // activation then runs once the event loop turns after the show. An
+      // activation that comes first has run it already.
+      if (FFirstActivate && !FFirstActivateQueued) {
+        FFirstActivateQueued = true;
+        QTimer::singleShot(0, this, [this] {
+          if (FFirstActivate && !FDestroying) AppActivate();
+        });
+      }
+      break;
     default:
       break;
   }

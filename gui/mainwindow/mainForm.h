@@ -543,6 +543,8 @@ class TMainForm final : public QMainWindow,
   int32_t FWindowCounter = 0;
   int32_t FExitCode = 0;
   bool FFirstActivate = true;
+  // The first activation is queued for the first show.
+  bool FFirstActivateQueued = false;
   bool FFastUpdt = false;
   bool FMenuLoop = false;
   bool FDisableTablet = false;

@@ -25,6 +25,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gui/docwindow/drawWindowWidget.h"
@@ -262,6 +263,56 @@ TEST(MainWindowScreen, APictureOnTheCommandLineOpensAtFirstActivationAndMouseStr
   }
   // The stroked picture closes without asking when it is marked saved.
   (void)window.setModified(false);
+}
+
+// The steps of the window's life, recorded.
+class TStepRecorder final : public IMainFormTrace {
+ public:
+  void Step(std::string_view AName) override { steps.emplace_back(AName); }
+  std::vector<std::string> steps;
+};
+
+// Under the virtual display no window manager activates a shown window: the
+// first activation still runs, once, as soon as the event loop turns after
+// the show, and the command line's picture opens.
+TEST(MainWindowScreen, WithoutAWindowManagerTheFirstActivationRunsOnceAfterTheShow) {
+  testsupport::EnsureQtApp();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QImage picture(64, 48, QImage::Format_RGB32);
+  picture.fill(QColor(200, 40, 60));
+  const QString path = dir.filePath("small.png");
+  ASSERT_TRUE(picture.save(path));
+
+  const ScopedPlacement placement(TPoint{10, 10}, sSize{800, 600});
+  TStepRecorder trace;
+  SMainFormStart start;
+  start.files = {path.toStdString()};
+  start.trace = &trace;
+  TMainForm form(start);
+  trace.steps.clear();
+  form.show();
+  // Nothing before the event loop turns.
+  EXPECT_TRUE(form.firstActivatePending());
+  EXPECT_TRUE(trace.steps.empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.firstActivatePending(); }, 5000));
+  QTest::qWait(100);
+  const std::vector<std::string> first{"CreateToolForm",  "shortCuts",     "setLastTools",
+                                       "SetupPreviewPixelWriters", "paintLevel", "idle",
+                                       "firstActivateDone", "InitFirstTime", "setAppCaption",
+                                       "openFiles",         "DetectSIMDSupport", "activate"};
+  EXPECT_EQ(trace.steps, first);
+  ASSERT_EQ(form.DocumentWindows().size(), 1u);
+  EXPECT_EQ(form.AC()->Window().paper()->PaperSize().x, 64);
+
+  // Shown again, or activated after all: the first activation does not run
+  // a second time.
+  form.hide();
+  form.show();
+  form.activateWindow();
+  QTest::qWait(100);
+  EXPECT_EQ(trace.steps, first);
+  EXPECT_EQ(form.DocumentWindows().size(), 1u);
 }
 
 // ---- The built program on the display
