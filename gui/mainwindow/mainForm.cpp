@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -226,26 +227,43 @@ void TMainForm::LoadPreferences() {
 void TMainForm::BuildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setSizeGripEnabled(false);
+  // The panels side by side in one strip, no gap and no margin between
+  // them, the strip taking the bar's width; the bar's own spacing and
+  // margins lie outside it.
+  FPanelStrip = new QWidget(bar);
+  FPanelStrip->setObjectName(QStringLiteral("statusPanels"));
+  auto* row = new QHBoxLayout(FPanelStrip);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
   for (int32_t i = 0; i < stiMaxNum; ++i) {
     const SStatusPanel& p = StatusPanel(eStatusItem(i));
-    auto* label = new QLabel(QString::fromUtf8(p.initialText), bar);
+    auto* label = new QLabel(QString::fromUtf8(p.initialText), FPanelStrip);
     label->setObjectName(QStringLiteral("statusPanel%1").arg(i));
     label->setAlignment((p.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     label->setFrameShape(p.bevel ? QFrame::Panel : QFrame::NoFrame);
     label->setFrameShadow(p.raised ? QFrame::Raised : QFrame::Sunken);
-    bar->addWidget(label, i == stiHint ? 1 : 0);
+    row->addWidget(label, p.width >= 0 ? 0 : 1);
     label->installEventFilter(this);
     FPanels[i] = label;
   }
+  bar->addWidget(FPanelStrip, 1);
   StatusBarResize();
 }
 
+// The panels of fixed width keep it; the hint panel takes what is left of
+// the strip (StatusHintWidth of its width), which the strip's layout gives
+// it at every size, so no text of it widens the window.
 void TMainForm::StatusBarResize() {
   if (FPanels[0] == nullptr) return;
   for (int32_t i = 0; i < stiMaxNum; ++i) {
     const SStatusPanel& p = StatusPanel(eStatusItem(i));
-    const int32_t w = p.width >= 0 ? p.width : std::max(0, StatusHintWidth(statusBar()->width()));
-    FPanels[i]->setFixedWidth(w);
+    if (p.width >= 0) {
+      FPanels[i]->setFixedWidth(p.width);
+    } else {
+      FPanels[i]->setMinimumWidth(0);
+      FPanels[i]->setMaximumWidth(QWIDGETSIZE_MAX);
+      FPanels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
   }
 }
 

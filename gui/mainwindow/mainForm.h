@@ -174,7 +174,10 @@ class TMainForm final : public QMainWindow,
   void outputStatusTabletMode(bool AFlag) override;
   void SetStatusType(TStatusType AType) { FStatusType = AType; }
   [[nodiscard]] QLabel& StatusPanelLabel(eStatusItem AItem) const { return *FPanels[AItem]; }
-  // Panels re-laid for the bar's width (the hint panel takes the rest).
+  // The strip of the seven panels side by side, the width of the bar less
+  // the bar's own margins.
+  [[nodiscard]] QWidget& StatusPanelStrip() const { return *FPanelStrip; }
+  // Panels re-laid for the strip's width (the hint panel takes the rest).
   void StatusBarResize();
 
   // ---- Modal forms
@@ -517,6 +520,7 @@ class TMainForm final : public QMainWindow,
   QMdiArea* FArea;
   QTimer* FTimer1;
   QTimer* FEventTimer;
+  QWidget* FPanelStrip = nullptr;
   QLabel* FPanels[stiMaxNum]{};
   std::unique_ptr<TTabletQueue> FTabletQueue;
   std::unique_ptr<TWinTab32> FTablet;

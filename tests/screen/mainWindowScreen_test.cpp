@@ -101,22 +101,47 @@ TEST(MainWindowScreen, TheWorkAreaLiesAboveTheSevenStatusPanelsEachAsDesigned) {
   EXPECT_TRUE(testsupport::LayoutMatches(form, {{"work area", &form.Area(), {0, top, kWidth, barTop - top}},
                                                 {"status bar", bar, {0, barTop, kWidth, barH}}}));
 
-  // The panels left to right in their order, each of its designed width
-  // (the hint the bar's width less the others' 480), none overlapping the
-  // next, all inside the bar.
-  int right = -1;
+  // The strip of the panels inside the bar, as wide as the bar less its
+  // margins. The panels left to right in their order, each of its designed
+  // width (the hint the strip's width less the others' 480), side by side
+  // without gap or overlap from the strip's left edge to its right edge.
+  const QRect strip = testsupport::BoxInWindow(form.StatusPanelStrip());
+  EXPECT_GE(strip.left(), 0);
+  EXPECT_LE(strip.right(), kWidth - 1);
+  EXPECT_GE(strip.top(), barTop);
+  EXPECT_LE(strip.bottom(), kHeight - 1);
+  EXPECT_GE(strip.width(), bar->width() - 16) << "the strip takes the bar's width";
+  int right = strip.left() - 1;
   for (int32_t i = 0; i < stiMaxNum; ++i) {
     const auto item = eStatusItem(i);
     const QLabel& label = form.StatusPanelLabel(item);
     const QRect box = testsupport::BoxInWindow(label);
-    const int want = StatusPanel(item).width >= 0 ? StatusPanel(item).width : StatusHintWidth(bar->width());
+    const int want = StatusPanel(item).width >= 0 ? StatusPanel(item).width : StatusHintWidth(strip.width());
     EXPECT_EQ(box.width(), want) << kPanelNames[i];
-    EXPECT_GT(box.left(), right) << kPanelNames[i] << " overlaps the panel before it";
+    EXPECT_EQ(box.left(), right + 1) << kPanelNames[i] << " does not follow the panel before it";
     EXPECT_GE(box.top(), barTop) << kPanelNames[i];
     EXPECT_LE(box.bottom(), kHeight - 1) << kPanelNames[i];
-    EXPECT_LE(box.right(), kWidth - 1) << kPanelNames[i] << " runs off the bar";
     right = box.right();
   }
+  EXPECT_EQ(right, strip.right()) << "the last panel ends at the strip's right edge";
+
+  // Narrower, the hint panel gives up the difference; the others keep
+  // their widths, still side by side.
+  form.resize(kWidth - 200, kHeight);
+  QTest::qWait(50);
+  QCoreApplication::processEvents();
+  const int narrowStrip = form.StatusPanelStrip().width();
+  EXPECT_EQ(form.StatusPanelLabel(stiHint).width(), StatusHintWidth(narrowStrip));
+  EXPECT_EQ(testsupport::BoxInWindow(form.StatusPanelLabel(stiTabletMode)).right(),
+            testsupport::BoxInWindow(form.StatusPanelStrip()).right());
+  // A long hint does not widen the panel.
+  form.outputStatusHint(std::string(400, 'x'));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.StatusPanelLabel(stiHint).width(), StatusHintWidth(narrowStrip));
+  form.outputStatusHint("");
+  form.resize(kWidth, kHeight);
+  QTest::qWait(50);
+  QCoreApplication::processEvents();
   EXPECT_EQ(form.statusText(stiTabletEnabled), "Off");
   EXPECT_EQ(form.statusText(stiTabletType), "タブレット 1");
   EXPECT_EQ(form.statusText(stiTabletMode), "タブレット座標");
