@@ -261,9 +261,8 @@ TEST(MainWindowScreen, APictureOnTheCommandLineOpensAtFirstActivationAndMouseStr
   EXPECT_FALSE(window.isStrokingNow());
   EXPECT_TRUE(paper.Modified());
 
-  // Black along both lines on the layer and on the screen (within 40 steps,
-  // far from every quadrant's colour: the tool window's nib is soft, and
-  // its dabs along a line leave a trace of what was under them); beside
+  // Black along both lines on the layer and on the screen: the pencil is
+  // flat to its rim, so the middle of a line is its colour alone; beside
   // them the picture as it was.
   const QImage painted = testsupport::GrabScreenOver(*w);
   ASSERT_FALSE(painted.isNull());
@@ -274,11 +273,9 @@ TEST(MainWindowScreen, APictureOnTheCommandLineOpensAtFirstActivationAndMouseStr
       {{240, 100}, {250, 100}}, {{240, 180}, {228, 180}}, {{240, 200}, {252, 200}},
   };
   for (const auto& p : probes) {
-    EXPECT_LE(testsupport::ColourDistance(QColor::fromRgb(LayerColour(paper, p.on.x(), p.on.y())),
-                                          QColor(0, 0, 0)),
-              40)
+    EXPECT_EQ(LayerColour(paper, p.on.x(), p.on.y()), Cardinal(0xFF000000u))
         << "layer at " << p.on.x() << "," << p.on.y();
-    EXPECT_TRUE(testsupport::ColourNear(painted, probeAt(p.on.x(), p.on.y()), QColor(0, 0, 0), 40))
+    EXPECT_TRUE(testsupport::ColourNear(painted, probeAt(p.on.x(), p.on.y()), QColor(0, 0, 0), 2))
         << "paper " << p.on.x() << "," << p.on.y();
     EXPECT_EQ(LayerColour(paper, p.beside.x(), p.beside.y()), Cardinal(QuadrantAt(p.beside.x(), p.beside.y())))
         << "layer at " << p.beside.x() << "," << p.beside.y();
