@@ -784,7 +784,10 @@ void TMainForm::savePosition() {
   CAppProfile& profile = AppProfile();
   profile.mainWinMax = QMainWindow::isMaximized();
   const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
-  profile.mainWinPos = TPoint{g.x(), g.y()};
+  // The place is the frame's, as the window is moved by it at the start;
+  // the geometries are the client area's, inside the frame's margins.
+  const QPoint margins = geometry().topLeft() - frameGeometry().topLeft();
+  profile.mainWinPos = TPoint{g.x() - margins.x(), g.y() - margins.y()};
   profile.mainWinSize = sSize{g.width(), g.height()};
 }
 

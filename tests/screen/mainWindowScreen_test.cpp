@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/base/monitorsQt.h"
 #include "gui/docwindow/drawWindowWidget.h"
 #include "gui/mainwindow/mainForm.h"
 #include "gui/mainwindow/statusTexts.h"
@@ -47,16 +48,20 @@ namespace mainWindowScreen_test {
 namespace fs = std::filesystem;
 
 // The main window's placement in the preferences for one test: not
-// maximised, at APos with ASize; the preferences as they were afterwards.
+// maximised, at APos with ASize, kept on the display's monitors as the
+// program's start installs them; the preferences and the monitors as they
+// were afterwards.
 class ScopedPlacement {
  public:
   ScopedPlacement(TPoint APos, sSize ASize)
-      : FMax(AppProfile().mainWinMax), FPos(AppProfile().mainWinPos), FSize(AppProfile().mainWinSize) {
+      : FMax(AppProfile().mainWinMax), FPos(AppProfile().mainWinPos), FSize(AppProfile().mainWinSize),
+        FMonitors(SetMonitorLayer(&FQtMonitors)) {
     AppProfile().mainWinMax = false;
     AppProfile().mainWinPos = APos;
     AppProfile().mainWinSize = ASize;
   }
   ~ScopedPlacement() {
+    (void)SetMonitorLayer(FMonitors);
     AppProfile().mainWinMax = FMax;
     AppProfile().mainWinPos = FPos;
     AppProfile().mainWinSize = FSize;
@@ -68,6 +73,8 @@ class ScopedPlacement {
   bool FMax;
   TPoint FPos;
   sSize FSize;
+  TQtMonitors FQtMonitors;
+  const TMonitorLayer* FMonitors;
 };
 
 const char* const kPanelNames[stiMaxNum] = {"zoom",         "rotation",    "size",       "hint",
@@ -79,9 +86,17 @@ TEST(MainWindowScreen, TheWorkAreaLiesAboveTheSevenStatusPanelsEachAsDesigned) {
   const ScopedPlacement placement(TPoint{30, 20}, sSize{kWidth, kHeight});
   TMainForm form{SMainFormStart{}};
   ASSERT_TRUE(testsupport::ShowAndWait(form));
-  // The size of the preferences.
+  // The size of the preferences; the place of the preferences for the
+  // window's frame (the display's frames have no margins without a window
+  // manager), which savePosition stores back.
   EXPECT_EQ(form.size(), QSize(kWidth, kHeight));
   EXPECT_FALSE(form.isMaximized());
+  EXPECT_EQ(form.frameGeometry().topLeft(), QPoint(30, 20));
+  form.savePosition();
+  EXPECT_EQ(AppProfile().mainWinPos.x, 30);
+  EXPECT_EQ(AppProfile().mainWinPos.y, 20);
+  EXPECT_EQ(AppProfile().mainWinSize.x, kWidth);
+  EXPECT_EQ(AppProfile().mainWinSize.y, kHeight);
 
   // The bar along the bottom edge, the work area taking the rest.
   const QStatusBar* bar = form.statusBar();
