@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <signal.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -164,10 +165,24 @@ TEST(MainWindowScreen, TheWorkAreaLiesAboveTheSevenStatusPanelsEachAsDesigned) {
   const QImage shot = testsupport::GrabScreenOver(form);
   ASSERT_FALSE(shot.isNull());
   ASSERT_EQ(shot.size(), QSize(kWidth, kHeight));
-  // The empty work area in its background, corner to corner.
+  // The empty work area in its background, corner to corner, where the
+  // tool window's palettes (shown at the first activation, in their default
+  // places over the main window) leave it in view.
+  const auto underPalette = [&](QPoint AInWindow) {
+    const QPoint onScreen = form.mapToGlobal(AInWindow);
+    for (QWidget* other : QApplication::topLevelWidgets())
+      if (other != &form && other->isVisible() && other->frameGeometry().contains(onScreen)) return true;
+    return false;
+  };
   const QColor ground = form.Area().background().color();
-  for (const QPoint p : {QPoint(2, top + 2), QPoint(kWidth / 2, (top + barTop) / 2), QPoint(kWidth - 3, barTop - 3)})
-    EXPECT_TRUE(testsupport::ColourNear(shot, p, ground, 2));
+  int probed = 0;
+  for (const QPoint p : {QPoint(2, top + 2), QPoint(kWidth / 2, (top + barTop) / 2), QPoint(kWidth - 3, barTop - 3),
+                         QPoint(2, barTop - 3), QPoint(kWidth - 3, top + 2)}) {
+    if (underPalette(p)) continue;
+    EXPECT_TRUE(testsupport::ColourNear(shot, p, ground, 2)) << p.x() << "," << p.y();
+    ++probed;
+  }
+  EXPECT_GE(probed, 2);
   // Every panel with a bevel shows its frame at its left edge, darker or
   // lighter than inside it; the hint panel has none.
   for (int32_t i = 0; i < stiMaxNum; ++i) {
