@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <cstdio>
 #include <filesystem>
 
@@ -286,13 +287,15 @@ bool TMainForm::event(QEvent* AEvent) {
       break;
     case QEvent::Show:
       // Without a window manager nothing activates the window; the first
-      // activation then runs once the event loop turns after the show. An
-      // activation that comes first has run it already.
+      // activation then runs once the event loop turns after the window's
+      // first exposure (its first paint). An activation that comes first
+      // has run it already.
       if (FFirstActivate && !FFirstActivateQueued) {
         FFirstActivateQueued = true;
-        QTimer::singleShot(0, this, [this] {
-          if (FFirstActivate && !FDestroying) AppActivate();
-        });
+        if (QWindow* handle = windowHandle())
+          handle->installEventFilter(this);
+        else
+          QueueFirstActivate();
       }
       break;
     default:
@@ -983,7 +986,21 @@ bool TMainForm::useZoomAntialias() const { return AppProfile().useZoomAntialias;
 // ---------------------------------------------------------------------------
 // The status panels, drops
 
+void TMainForm::QueueFirstActivate() {
+  QTimer::singleShot(0, this, [this] {
+    if (FFirstActivate && !FDestroying) AppActivate();
+  });
+}
+
 bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (AEvent->type() == QEvent::Expose && AWatched == windowHandle()) {
+    AWatched->removeEventFilter(this);
+    // The exposure paints the window once this filter lets it pass; the
+    // first activation is queued behind what that paint queues.
+    QMetaObject::invokeMethod(
+        this, [this] { if (FFirstActivate && !FDestroying) QueueFirstActivate(); }, Qt::QueuedConnection);
+    return QMainWindow::eventFilter(AWatched, AEvent);
+  }
   if (AEvent->type() == QEvent::MouseButtonPress &&
       static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton) {
     for (int32_t i = 0; i < stiMaxNum; ++i) {

@@ -500,6 +500,8 @@ class TMainForm final : public QMainWindow,
  private:
   void Trace(std::string_view AName) const;
   void doFirstActivate();
+  // The first activation once the event loop turns, unless one ran.
+  void QueueFirstActivate();
   void WindowActivated(TDrawWindowWidget* AWidget);
   // A viewer run whose record ended: waits, then closes with its code.
   void CheckViewerEnd(TDrawWindowWidget& AWidget);

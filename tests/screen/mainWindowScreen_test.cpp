@@ -325,8 +325,8 @@ class TStepRecorder final : public IMainFormTrace {
 };
 
 // Under the virtual display no window manager activates a shown window: the
-// first activation still runs, once, as soon as the event loop turns after
-// the show, and the command line's picture opens.
+// first activation still runs, once, when the event loop turns after the
+// window's first exposure, and the command line's picture opens.
 TEST(MainWindowScreen, WithoutAWindowManagerTheFirstActivationRunsOnceAfterTheShow) {
   testsupport::EnsureQtApp();
   QTemporaryDir dir;
