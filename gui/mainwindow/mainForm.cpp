@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,6 +17,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -234,26 +236,43 @@ void TMainForm::LoadPreferences() {
 void TMainForm::BuildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setSizeGripEnabled(false);
+  // The panels side by side in one strip, no gap and no margin between
+  // them, the strip taking the bar's width; the bar's own spacing and
+  // margins lie outside it.
+  FPanelStrip = new QWidget(bar);
+  FPanelStrip->setObjectName(QStringLiteral("statusPanels"));
+  auto* row = new QHBoxLayout(FPanelStrip);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
   for (int32_t i = 0; i < stiMaxNum; ++i) {
     const SStatusPanel& p = StatusPanel(eStatusItem(i));
-    auto* label = new QLabel(QString::fromUtf8(p.initialText), bar);
+    auto* label = new QLabel(QString::fromUtf8(p.initialText), FPanelStrip);
     label->setObjectName(QStringLiteral("statusPanel%1").arg(i));
     label->setAlignment((p.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     label->setFrameShape(p.bevel ? QFrame::Panel : QFrame::NoFrame);
     label->setFrameShadow(p.raised ? QFrame::Raised : QFrame::Sunken);
-    bar->addWidget(label, i == stiHint ? 1 : 0);
+    row->addWidget(label, p.width >= 0 ? 0 : 1);
     label->installEventFilter(this);
     FPanels[i] = label;
   }
+  bar->addWidget(FPanelStrip, 1);
   StatusBarResize();
 }
 
+// The panels of fixed width keep it; the hint panel takes what is left of
+// the strip (StatusHintWidth of its width), which the strip's layout gives
+// it at every size, so no text of it widens the window.
 void TMainForm::StatusBarResize() {
   if (FPanels[0] == nullptr) return;
   for (int32_t i = 0; i < stiMaxNum; ++i) {
     const SStatusPanel& p = StatusPanel(eStatusItem(i));
-    const int32_t w = p.width >= 0 ? p.width : std::max(0, StatusHintWidth(statusBar()->width()));
-    FPanels[i]->setFixedWidth(w);
+    if (p.width >= 0) {
+      FPanels[i]->setFixedWidth(p.width);
+    } else {
+      FPanels[i]->setMinimumWidth(0);
+      FPanels[i]->setMaximumWidth(QWIDGETSIZE_MAX);
+      FPanels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
   }
 }
 
@@ -273,6 +292,19 @@ bool TMainForm::event(QEvent* AEvent) {
       break;
     case QEvent::WindowDeactivate:
       AppDeactivate();
+      break;
+    case QEvent::Show:
+      // Without a window manager nothing activates the window; the first
+      // activation then runs once the event loop turns after the window's
+      // first exposure (its first paint). An activation that comes first
+      // has run it already.
+      if (FFirstActivate && !FFirstActivateQueued) {
+        FFirstActivateQueued = true;
+        if (QWindow* handle = windowHandle())
+          handle->installEventFilter(this);
+        else
+          QueueFirstActivate();
+      }
       break;
     default:
       break;
@@ -772,7 +804,10 @@ void TMainForm::savePosition() {
   CAppProfile& profile = AppProfile();
   profile.mainWinMax = QMainWindow::isMaximized();
   const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
-  profile.mainWinPos = TPoint{g.x(), g.y()};
+  // The place is the frame's, as the window is moved by it at the start;
+  // the geometries are the client area's, inside the frame's margins.
+  const QPoint margins = geometry().topLeft() - frameGeometry().topLeft();
+  profile.mainWinPos = TPoint{g.x() - margins.x(), g.y() - margins.y()};
   profile.mainWinSize = sSize{g.width(), g.height()};
 }
 
@@ -968,7 +1003,21 @@ bool TMainForm::useZoomAntialias() const { return AppProfile().useZoomAntialias;
 // ---------------------------------------------------------------------------
 // The status panels, drops
 
+void TMainForm::QueueFirstActivate() {
+  QTimer::singleShot(0, this, [this] {
+    if (FFirstActivate && !FDestroying) AppActivate();
+  });
+}
+
 bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (AEvent->type() == QEvent::Expose && AWatched == windowHandle()) {
+    AWatched->removeEventFilter(this);
+    // The exposure paints the window once this filter lets it pass; the
+    // first activation is queued behind what that paint queues.
+    QMetaObject::invokeMethod(
+        this, [this] { if (FFirstActivate && !FDestroying) QueueFirstActivate(); }, Qt::QueuedConnection);
+    return QMainWindow::eventFilter(AWatched, AEvent);
+  }
   if (AEvent->type() == QEvent::MouseButtonPress &&
       static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton) {
     for (int32_t i = 0; i < stiMaxNum; ++i) {

@@ -177,7 +177,10 @@ class TMainForm final : public QMainWindow,
   void outputStatusTabletMode(bool AFlag) override;
   void SetStatusType(TStatusType AType) { FStatusType = AType; }
   [[nodiscard]] QLabel& StatusPanelLabel(eStatusItem AItem) const { return *FPanels[AItem]; }
-  // Panels re-laid for the bar's width (the hint panel takes the rest).
+  // The strip of the seven panels side by side, the width of the bar less
+  // the bar's own margins.
+  [[nodiscard]] QWidget& StatusPanelStrip() const { return *FPanelStrip; }
+  // Panels re-laid for the strip's width (the hint panel takes the rest).
   void StatusBarResize();
 
   // ---- Modal forms
@@ -500,6 +503,8 @@ class TMainForm final : public QMainWindow,
  private:
   void Trace(std::string_view AName) const;
   void doFirstActivate();
+  // The first activation once the event loop turns, unless one ran.
+  void QueueFirstActivate();
   void WindowActivated(TDrawWindowWidget* AWidget);
   // A viewer run whose record ended: waits, then closes with its code.
   void CheckViewerEnd(TDrawWindowWidget& AWidget);
@@ -523,6 +528,7 @@ class TMainForm final : public QMainWindow,
   QMdiArea* FArea;
   QTimer* FTimer1;
   QTimer* FEventTimer;
+  QWidget* FPanelStrip = nullptr;
   QLabel* FPanels[stiMaxNum]{};
   std::unique_ptr<TTabletQueue> FTabletQueue;
   std::unique_ptr<TWinTab32> FTablet;
@@ -549,6 +555,8 @@ class TMainForm final : public QMainWindow,
   int32_t FWindowCounter = 0;
   int32_t FExitCode = 0;
   bool FFirstActivate = true;
+  // The first activation is queued for the first show.
+  bool FFirstActivateQueued = false;
   bool FFastUpdt = false;
   bool FMenuLoop = false;
   bool FDisableTablet = false;

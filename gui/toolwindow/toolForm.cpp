@@ -13,6 +13,7 @@
 #include "gui/toolwindow/toolViews.h"
 #include "gui/widgets/itemPicker.h"
 #include "main/brush/gradMngr.h"
+#include "main/brush/paintParam.h"
 #include "main/brush/penMethod.h"
 #include "main/brush/penRender4.h"
 #include "main/brush/penRender5.h"
@@ -416,6 +417,12 @@ void TToolForm::SetUpPencil() {
   pen.reset(FPenRadius);
   PenRender5().changeMode(PRMODE_Std, PSMODE_Std, 0, 1);
   PenRender5().changePenParam(pen);
+  // The pencil's own profile: flat to its rim, so a line is solid colour
+  // and its edge a pixel's anti-aliasing, not the renderer's default cone
+  // fading out over the radius.
+  SGradeMapParam profile{};
+  (void)TPaintParam(pmPencil5).Write(profile);
+  (void)PenRender5().changeGradeParam(profile);
   PenRender().changePenParam(pen);
   PenRender().changeMode(PRMODE_Std, 255, -1, 1);
   Stroke().setOpaque(1.0f);

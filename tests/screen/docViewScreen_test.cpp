@@ -114,10 +114,7 @@ TEST(DocViewScreen, ZoomedTurnedScrolledViewShowsThePaperWhereTheGeometrySays) {
   EXPECT_FALSE(w->Window().isStrokingNow());
   const CBlockVMTC& layer = *w->Window().paper()->getLayerData(0)->Image();
   const int32_t lineY = int32_t(py);
-  // The main window paints with its tool window's nib, whose rim is soft:
-  // the line's middle row is black within a few steps.
-  EXPECT_LE(testsupport::ColourDistance(QColor::fromRgb(layer.PixelGet(int32_t(mid.x), lineY)), QColor(0, 0, 0)), 24)
-      << "black on the layer";
+  EXPECT_EQ(layer.PixelGet(int32_t(mid.x), lineY) & 0x00FFFFFFu, 0u) << "black on the layer";
   EXPECT_NE(layer.PixelGet(int32_t(mid.x), lineY + 10) & 0x00FFFFFFu, 0u);
   const QImage painted = testsupport::GrabScreenOver(*w);
   ASSERT_FALSE(painted.isNull());

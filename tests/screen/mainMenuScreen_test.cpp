@@ -194,21 +194,25 @@ TEST(MainMenuScreen, TheMenuBarToolButtonsAndStatusPanelsLieAsDesignedAndShowThe
   EXPECT_EQ(buttons, kToolBarButtonCount);
   EXPECT_TRUE(bar.contains(testsupport::BoxInWindow(*form.ToolBar().Button(kToolBarLayout.size() - 1))));
 
-  // The seven panels left to right in the status bar, each of its width.
+  // The seven panels left to right in the status bar's strip of panels,
+  // each of its width (the hint the strip's width less 480), side by side.
   const QStatusBar* status = form.statusBar();
   ASSERT_NE(status, nullptr);
   const QRect statusBox = testsupport::BoxInWindow(*status);
   EXPECT_EQ(statusBox.bottom(), kHeight - 1);
-  int right = -1;
+  const QRect strip = testsupport::BoxInWindow(form.StatusPanelStrip());
+  EXPECT_TRUE(statusBox.contains(strip));
+  int right = strip.left() - 1;
   for (int32_t i = 0; i < stiMaxNum; ++i) {
     const auto item = eStatusItem(i);
     const QRect box = testsupport::BoxInWindow(form.StatusPanelLabel(item));
-    const int want = StatusPanel(item).width >= 0 ? StatusPanel(item).width : StatusHintWidth(status->width());
+    const int want = StatusPanel(item).width >= 0 ? StatusPanel(item).width : StatusHintWidth(strip.width());
     EXPECT_EQ(box.width(), want) << "panel " << i;
-    EXPECT_GT(box.left(), right) << "panel " << i;
+    EXPECT_EQ(box.left(), right + 1) << "panel " << i;
     EXPECT_TRUE(statusBox.contains(box)) << "panel " << i;
     right = box.right();
   }
+  EXPECT_EQ(right, strip.right());
 
   // The pictures: with no document Open runs and Select all does not; each
   // button shows its picture of that state, opaque pixels as the image has

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <signal.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,8 +26,10 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "gui/base/monitorsQt.h"
 #include "gui/docwindow/drawWindowWidget.h"
 #include "gui/mainwindow/mainForm.h"
 #include "gui/mainwindow/statusTexts.h"
@@ -46,16 +49,20 @@ namespace mainWindowScreen_test {
 namespace fs = std::filesystem;
 
 // The main window's placement in the preferences for one test: not
-// maximised, at APos with ASize; the preferences as they were afterwards.
+// maximised, at APos with ASize, kept on the display's monitors as the
+// program's start installs them; the preferences and the monitors as they
+// were afterwards.
 class ScopedPlacement {
  public:
   ScopedPlacement(TPoint APos, sSize ASize)
-      : FMax(AppProfile().mainWinMax), FPos(AppProfile().mainWinPos), FSize(AppProfile().mainWinSize) {
+      : FMax(AppProfile().mainWinMax), FPos(AppProfile().mainWinPos), FSize(AppProfile().mainWinSize),
+        FMonitors(SetMonitorLayer(&FQtMonitors)) {
     AppProfile().mainWinMax = false;
     AppProfile().mainWinPos = APos;
     AppProfile().mainWinSize = ASize;
   }
   ~ScopedPlacement() {
+    (void)SetMonitorLayer(FMonitors);
     AppProfile().mainWinMax = FMax;
     AppProfile().mainWinPos = FPos;
     AppProfile().mainWinSize = FSize;
@@ -67,6 +74,8 @@ class ScopedPlacement {
   bool FMax;
   TPoint FPos;
   sSize FSize;
+  TQtMonitors FQtMonitors;
+  const TMonitorLayer* FMonitors;
 };
 
 const char* const kPanelNames[stiMaxNum] = {"zoom",         "rotation",    "size",       "hint",
@@ -78,9 +87,17 @@ TEST(MainWindowScreen, TheWorkAreaLiesAboveTheSevenStatusPanelsEachAsDesigned) {
   const ScopedPlacement placement(TPoint{30, 20}, sSize{kWidth, kHeight});
   TMainForm form{SMainFormStart{}};
   ASSERT_TRUE(testsupport::ShowAndWait(form));
-  // The size of the preferences.
+  // The size of the preferences; the place of the preferences for the
+  // window's frame (the display's frames have no margins without a window
+  // manager), which savePosition stores back.
   EXPECT_EQ(form.size(), QSize(kWidth, kHeight));
   EXPECT_FALSE(form.isMaximized());
+  EXPECT_EQ(form.frameGeometry().topLeft(), QPoint(30, 20));
+  form.savePosition();
+  EXPECT_EQ(AppProfile().mainWinPos.x, 30);
+  EXPECT_EQ(AppProfile().mainWinPos.y, 20);
+  EXPECT_EQ(AppProfile().mainWinSize.x, kWidth);
+  EXPECT_EQ(AppProfile().mainWinSize.y, kHeight);
 
   // The bar along the bottom edge, the work area taking the rest.
   const QStatusBar* bar = form.statusBar();
@@ -100,22 +117,47 @@ TEST(MainWindowScreen, TheWorkAreaLiesAboveTheSevenStatusPanelsEachAsDesigned) {
   EXPECT_TRUE(testsupport::LayoutMatches(form, {{"work area", &form.Area(), {0, top, kWidth, barTop - top}},
                                                 {"status bar", bar, {0, barTop, kWidth, barH}}}));
 
-  // The panels left to right in their order, each of its designed width
-  // (the hint the bar's width less the others' 480), none overlapping the
-  // next, all inside the bar.
-  int right = -1;
+  // The strip of the panels inside the bar, as wide as the bar less its
+  // margins. The panels left to right in their order, each of its designed
+  // width (the hint the strip's width less the others' 480), side by side
+  // without gap or overlap from the strip's left edge to its right edge.
+  const QRect strip = testsupport::BoxInWindow(form.StatusPanelStrip());
+  EXPECT_GE(strip.left(), 0);
+  EXPECT_LE(strip.right(), kWidth - 1);
+  EXPECT_GE(strip.top(), barTop);
+  EXPECT_LE(strip.bottom(), kHeight - 1);
+  EXPECT_GE(strip.width(), bar->width() - 16) << "the strip takes the bar's width";
+  int right = strip.left() - 1;
   for (int32_t i = 0; i < stiMaxNum; ++i) {
     const auto item = eStatusItem(i);
     const QLabel& label = form.StatusPanelLabel(item);
     const QRect box = testsupport::BoxInWindow(label);
-    const int want = StatusPanel(item).width >= 0 ? StatusPanel(item).width : StatusHintWidth(bar->width());
+    const int want = StatusPanel(item).width >= 0 ? StatusPanel(item).width : StatusHintWidth(strip.width());
     EXPECT_EQ(box.width(), want) << kPanelNames[i];
-    EXPECT_GT(box.left(), right) << kPanelNames[i] << " overlaps the panel before it";
+    EXPECT_EQ(box.left(), right + 1) << kPanelNames[i] << " does not follow the panel before it";
     EXPECT_GE(box.top(), barTop) << kPanelNames[i];
     EXPECT_LE(box.bottom(), kHeight - 1) << kPanelNames[i];
-    EXPECT_LE(box.right(), kWidth - 1) << kPanelNames[i] << " runs off the bar";
     right = box.right();
   }
+  EXPECT_EQ(right, strip.right()) << "the last panel ends at the strip's right edge";
+
+  // Narrower, the hint panel gives up the difference; the others keep
+  // their widths, still side by side.
+  form.resize(kWidth - 200, kHeight);
+  QTest::qWait(50);
+  QCoreApplication::processEvents();
+  const int narrowStrip = form.StatusPanelStrip().width();
+  EXPECT_EQ(form.StatusPanelLabel(stiHint).width(), StatusHintWidth(narrowStrip));
+  EXPECT_EQ(testsupport::BoxInWindow(form.StatusPanelLabel(stiTabletMode)).right(),
+            testsupport::BoxInWindow(form.StatusPanelStrip()).right());
+  // A long hint does not widen the panel.
+  form.outputStatusHint(std::string(400, 'x'));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.StatusPanelLabel(stiHint).width(), StatusHintWidth(narrowStrip));
+  form.outputStatusHint("");
+  form.resize(kWidth, kHeight);
+  QTest::qWait(50);
+  QCoreApplication::processEvents();
   EXPECT_EQ(form.statusText(stiTabletEnabled), "Off");
   EXPECT_EQ(form.statusText(stiTabletType), "タブレット 1");
   EXPECT_EQ(form.statusText(stiTabletMode), "タブレット座標");
@@ -123,10 +165,24 @@ TEST(MainWindowScreen, TheWorkAreaLiesAboveTheSevenStatusPanelsEachAsDesigned) {
   const QImage shot = testsupport::GrabScreenOver(form);
   ASSERT_FALSE(shot.isNull());
   ASSERT_EQ(shot.size(), QSize(kWidth, kHeight));
-  // The empty work area in its background, corner to corner.
+  // The empty work area in its background, corner to corner, where the
+  // tool window's palettes (shown at the first activation, in their default
+  // places over the main window) leave it in view.
+  const auto underPalette = [&](QPoint AInWindow) {
+    const QPoint onScreen = form.mapToGlobal(AInWindow);
+    for (QWidget* other : QApplication::topLevelWidgets())
+      if (other != &form && other->isVisible() && other->frameGeometry().contains(onScreen)) return true;
+    return false;
+  };
   const QColor ground = form.Area().background().color();
-  for (const QPoint p : {QPoint(2, top + 2), QPoint(kWidth / 2, (top + barTop) / 2), QPoint(kWidth - 3, barTop - 3)})
-    EXPECT_TRUE(testsupport::ColourNear(shot, p, ground, 2));
+  int probed = 0;
+  for (const QPoint p : {QPoint(2, top + 2), QPoint(kWidth / 2, (top + barTop) / 2), QPoint(kWidth - 3, barTop - 3),
+                         QPoint(2, barTop - 3), QPoint(kWidth - 3, top + 2)}) {
+    if (underPalette(p)) continue;
+    EXPECT_TRUE(testsupport::ColourNear(shot, p, ground, 2)) << p.x() << "," << p.y();
+    ++probed;
+  }
+  EXPECT_GE(probed, 2);
   // Every panel with a bevel shows its frame at its left edge, darker or
   // lighter than inside it; the hint panel has none.
   for (int32_t i = 0; i < stiMaxNum; ++i) {
@@ -235,9 +291,8 @@ TEST(MainWindowScreen, APictureOnTheCommandLineOpensAtFirstActivationAndMouseStr
   EXPECT_FALSE(window.isStrokingNow());
   EXPECT_TRUE(paper.Modified());
 
-  // Black along both lines on the layer and on the screen (within 40 steps,
-  // far from every quadrant's colour: the tool window's nib is soft, and
-  // its dabs along a line leave a trace of what was under them); beside
+  // Black along both lines on the layer and on the screen: the pencil is
+  // flat to its rim, so the middle of a line is its colour alone; beside
   // them the picture as it was.
   const QImage painted = testsupport::GrabScreenOver(*w);
   ASSERT_FALSE(painted.isNull());
@@ -248,11 +303,9 @@ TEST(MainWindowScreen, APictureOnTheCommandLineOpensAtFirstActivationAndMouseStr
       {{240, 100}, {250, 100}}, {{240, 180}, {228, 180}}, {{240, 200}, {252, 200}},
   };
   for (const auto& p : probes) {
-    EXPECT_LE(testsupport::ColourDistance(QColor::fromRgb(LayerColour(paper, p.on.x(), p.on.y())),
-                                          QColor(0, 0, 0)),
-              40)
+    EXPECT_EQ(LayerColour(paper, p.on.x(), p.on.y()), Cardinal(0xFF000000u))
         << "layer at " << p.on.x() << "," << p.on.y();
-    EXPECT_TRUE(testsupport::ColourNear(painted, probeAt(p.on.x(), p.on.y()), QColor(0, 0, 0), 40))
+    EXPECT_TRUE(testsupport::ColourNear(painted, probeAt(p.on.x(), p.on.y()), QColor(0, 0, 0), 2))
         << "paper " << p.on.x() << "," << p.on.y();
     EXPECT_EQ(LayerColour(paper, p.beside.x(), p.beside.y()), Cardinal(QuadrantAt(p.beside.x(), p.beside.y())))
         << "layer at " << p.beside.x() << "," << p.beside.y();
@@ -262,6 +315,56 @@ TEST(MainWindowScreen, APictureOnTheCommandLineOpensAtFirstActivationAndMouseStr
   }
   // The stroked picture closes without asking when it is marked saved.
   (void)window.setModified(false);
+}
+
+// The steps of the window's life, recorded.
+class TStepRecorder final : public IMainFormTrace {
+ public:
+  void Step(std::string_view AName) override { steps.emplace_back(AName); }
+  std::vector<std::string> steps;
+};
+
+// Under the virtual display no window manager activates a shown window: the
+// first activation still runs, once, when the event loop turns after the
+// window's first exposure, and the command line's picture opens.
+TEST(MainWindowScreen, WithoutAWindowManagerTheFirstActivationRunsOnceAfterTheShow) {
+  testsupport::EnsureQtApp();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QImage picture(64, 48, QImage::Format_RGB32);
+  picture.fill(QColor(200, 40, 60));
+  const QString path = dir.filePath("small.png");
+  ASSERT_TRUE(picture.save(path));
+
+  const ScopedPlacement placement(TPoint{10, 10}, sSize{800, 600});
+  TStepRecorder trace;
+  SMainFormStart start;
+  start.files = {path.toStdString()};
+  start.trace = &trace;
+  TMainForm form(start);
+  trace.steps.clear();
+  form.show();
+  // Nothing before the event loop turns.
+  EXPECT_TRUE(form.firstActivatePending());
+  EXPECT_TRUE(trace.steps.empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.firstActivatePending(); }, 5000));
+  QTest::qWait(100);
+  const std::vector<std::string> first{"CreateToolForm",  "shortCuts",     "setLastTools",
+                                       "SetupPreviewPixelWriters", "paintLevel", "idle",
+                                       "firstActivateDone", "InitFirstTime", "setAppCaption",
+                                       "openFiles",         "DetectSIMDSupport", "activate"};
+  EXPECT_EQ(trace.steps, first);
+  ASSERT_EQ(form.DocumentWindows().size(), 1u);
+  EXPECT_EQ(form.AC()->Window().paper()->PaperSize().x, 64);
+
+  // Shown again, or activated after all: the first activation does not run
+  // a second time.
+  form.hide();
+  form.show();
+  form.activateWindow();
+  QTest::qWait(100);
+  EXPECT_EQ(trace.steps, first);
+  EXPECT_EQ(form.DocumentWindows().size(), 1u);
 }
 
 // ---- The built program on the display
