@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 
@@ -469,7 +470,16 @@ void TMainForm::CalcMDIChildrenFormSize() {
 
 TDrawWindowWidget* TMainForm::openFile(const std::string& APath) {
   const std::vector<TDrawWindowWidget*> before = DocumentWindows();
-  return PlaceOpened(FDispatch->openFile(APath), before);
+  TDrawWindowWidget* widget = PlaceOpened(FDispatch->openFile(APath), before);
+  // For tests only: with QR_TEST_REPORT_OPENS=1 in the environment each file
+  // that comes to a document window is told on the error stream, so that a
+  // test running the program sees which files a start opened, in order.
+  if (widget != nullptr) {
+    if (const char* report = std::getenv("QR_TEST_REPORT_OPENS");
+        report != nullptr && std::string_view(report) == "1")
+      std::fprintf(stderr, "opened %s\n", APath.c_str());
+  }
+  return widget;
 }
 
 TDrawWindowWidget* TMainForm::PlaceOpened(TDrawWindow* AWindow,

@@ -122,6 +122,20 @@ std::string ReadText(const fs::path& APath) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The files a start run with QR_TEST_REPORT_OPENS=1 told it opened, in order.
+std::vector<std::string> Opened(const std::string& AErrors) {
+  std::vector<std::string> files;
+  size_t at = 0;
+  while (at < AErrors.size()) {
+    size_t end = AErrors.find('\n', at);
+    if (end == std::string::npos) end = AErrors.size();
+    const std::string line = AErrors.substr(at, end - at);
+    if (line.rfind("opened ", 0) == 0) files.push_back(line.substr(7));
+    at = end + 1;
+  }
+  return files;
+}
+
 class SingleInstanceRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -169,7 +183,10 @@ TEST_F(SingleInstanceRun, ASecondStartHandsItsFilesToTheFirstAndEnds) {
     WriteBmp(dir_ / name);
     ASSERT_NE(LoadImageFile((dir_ / name).string()), nullptr);
   }
-  first_ = Start({}, Env("first"), dir_ / "first.txt");
+  // The first tells each file it opens on its error stream.
+  std::vector<std::string> firstEnv = Env("first");
+  firstEnv.push_back("QR_TEST_REPORT_OPENS=1");
+  first_ = Start({}, firstEnv, dir_ / "first.txt");
   ASSERT_GT(first_, 0);
   ASSERT_TRUE(WaitForInstance()) << ReadText(dir_ / "first.txt");
 
@@ -181,6 +198,9 @@ TEST_F(SingleInstanceRun, ASecondStartHandsItsFilesToTheFirstAndEnds) {
   ASSERT_GT(second, 0);
   EXPECT_EQ(Finish(second), 1) << ReadText(dir_ / "second.txt");
   EXPECT_TRUE(fs::is_empty(dir_ / "second"));
+  // Both files opened in the first, in order, before their answers came.
+  EXPECT_EQ(Opened(ReadText(dir_ / "first.txt")),
+            (std::vector<std::string>{(dir_ / "one.bmp").string(), (dir_ / "two.bmp").string()}));
   // No file: the running instance comes to the front.
   const pid_t third = Start({}, Env("second"), dir_ / "third.txt");
   ASSERT_GT(third, 0);
