@@ -6,12 +6,15 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -210,6 +213,66 @@ TEST_F(SingleInstanceRun, ASecondStartHandsItsFilesToTheFirstAndEnds) {
   // The first goes on and still answers.
   EXPECT_TRUE(Running(first_)) << ReadText(dir_ / "first.txt");
   EXPECT_TRUE(WaitForInstance());
+}
+
+// A listener on APath that answers the query and the first file as an
+// interactive instance would, then hangs up: a hand-over broken off after
+// one file. The descriptor, or -1.
+int ListeningSocket(const std::string& APath) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, APath.c_str());
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(fd, 4) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void AnswerQueryAndFirstFile(int AListener) {
+  const int peer = ::accept(AListener, nullptr, nullptr);
+  if (peer < 0) return;
+  for (uint32_t reply : {kInteractiveReply, kDoneReply}) {
+    std::string header(kInstanceFrameHeader, '\0');
+    if (::recv(peer, header.data(), header.size(), MSG_WAITALL) != ssize_t(header.size())) break;
+    std::string payload(DecodeReply(std::string_view(header).substr(4, 4)), '\0');
+    if (!payload.empty() &&
+        ::recv(peer, payload.data(), payload.size(), MSG_WAITALL) != ssize_t(payload.size()))
+      break;
+    const std::string answer = EncodeReply(reply);
+    if (::send(peer, answer.data(), answer.size(), MSG_NOSIGNAL) != ssize_t(answer.size())) break;
+  }
+  ::close(peer);
+}
+
+TEST_F(SingleInstanceRun, AStartWhoseHandOverBrokeOffOpensOnlyTheFilesNotYetOpened) {
+  for (const char* name : {"one.bmp", "two.bmp"}) WriteBmp(dir_ / name);
+  TInstanceMutex holder;
+  std::string error;
+  ASSERT_EQ(holder.Claim((dir_ / "run").string(), error), 0) << error;
+  const int listener = ListeningSocket(InstanceSocketPath((dir_ / "run").string()));
+  ASSERT_GE(listener, 0);
+  std::thread answering(AnswerQueryAndFirstFile, listener);
+
+  std::vector<std::string> env = Env("first");
+  env.push_back("QR_TEST_REPORT_OPENS=1");
+  first_ = Start({(dir_ / "one.bmp").string(), (dir_ / "two.bmp").string()}, env,
+                 dir_ / "first.txt");
+  ASSERT_GT(first_, 0);
+  answering.join();
+  ::close(listener);
+  // The start goes on as a window of its own and opens the file the other
+  // instance did not acknowledge, and only that one.
+  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  while (std::chrono::steady_clock::now() < deadline && Running(first_) &&
+         Opened(ReadText(dir_ / "first.txt")).empty())
+    std::this_thread::sleep_for(50ms);
+  const std::string errors = ReadText(dir_ / "first.txt");
+  EXPECT_TRUE(Running(first_)) << errors;
+  EXPECT_EQ(Opened(errors), std::vector<std::string>{(dir_ / "two.bmp").string()}) << errors;
 }
 
 }  // namespace singleInstanceRun_test
