@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -286,6 +287,13 @@ void TMainForm::resizeEvent(QResizeEvent* AEvent) {
 // Activation
 
 bool TMainForm::event(QEvent* AEvent) {
+  // The application's hint: the long part of the hint under the mouse (a
+  // status tip, empty once the mouse leaves) goes to the hint panel, not to
+  // the status bar's own message line.
+  if (AEvent->type() == QEvent::StatusTip) {
+    outputStatusHint(static_cast<QStatusTipEvent*>(AEvent)->tip().toStdString());
+    return true;
+  }
   const bool done = QMainWindow::event(AEvent);
   switch (AEvent->type()) {
     case QEvent::WindowActivate:
