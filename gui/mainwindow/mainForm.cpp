@@ -15,10 +15,12 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 
@@ -285,6 +287,13 @@ void TMainForm::resizeEvent(QResizeEvent* AEvent) {
 // Activation
 
 bool TMainForm::event(QEvent* AEvent) {
+  // The application's hint: the long part of the hint under the mouse (a
+  // status tip, empty once the mouse leaves) goes to the hint panel, not to
+  // the status bar's own message line.
+  if (AEvent->type() == QEvent::StatusTip) {
+    outputStatusHint(static_cast<QStatusTipEvent*>(AEvent)->tip().toStdString());
+    return true;
+  }
   const bool done = QMainWindow::event(AEvent);
   switch (AEvent->type()) {
     case QEvent::WindowActivate:
@@ -469,7 +478,16 @@ void TMainForm::CalcMDIChildrenFormSize() {
 
 TDrawWindowWidget* TMainForm::openFile(const std::string& APath) {
   const std::vector<TDrawWindowWidget*> before = DocumentWindows();
-  return PlaceOpened(FDispatch->openFile(APath), before);
+  TDrawWindowWidget* widget = PlaceOpened(FDispatch->openFile(APath), before);
+  // For tests only: with QR_TEST_REPORT_OPENS=1 in the environment each file
+  // that comes to a document window is told on the error stream, so that a
+  // test running the program sees which files a start opened, in order.
+  if (widget != nullptr) {
+    if (const char* report = std::getenv("QR_TEST_REPORT_OPENS");
+        report != nullptr && std::string_view(report) == "1")
+      std::fprintf(stderr, "opened %s\n", APath.c_str());
+  }
+  return widget;
 }
 
 TDrawWindowWidget* TMainForm::PlaceOpened(TDrawWindow* AWindow,

@@ -12,6 +12,7 @@
 
 #include "gui/mainwindow/mainActionList.h"
 #include "gui/mainwindow/toolBarImages.h"
+#include "gui/widgets/qrControl.h"
 
 namespace {
 
@@ -86,9 +87,13 @@ TMainToolBar::TMainToolBar(QMainWindow& AWindow, TMainActionList& AActions)
     icon.addPixmap(ToolBarPixmap(TToolBarImageSet::Enabled, s.Image), QIcon::Normal);
     icon.addPixmap(ToolBarPixmap(TToolBarImageSet::Disabled, s.Image), QIcon::Disabled);
     action.setIcon(icon);
-    // The button's hint is the action's tool tip; a button takes its tool
-    // tip from its action again whenever the action changes.
-    action.setToolTip(QString::fromUtf8(s.Hint.data(), qsizetype(s.Hint.size())));
+    // The button's hint: its short part is the action's tool tip, its long
+    // part the action's status tip, which the main window shows in its hint
+    // panel while the mouse is over the button. A button takes both from its
+    // action again whenever the action changes.
+    const QString hint = QString::fromUtf8(s.Hint.data(), qsizetype(s.Hint.size()));
+    action.setToolTip(GetShortHint(hint));
+    action.setStatusTip(GetLongHint(hint));
     auto* button = new QToolButton(FToolBar);
     button->setObjectName(QString::fromUtf8(ActionEntry(*s.Action).name.data(),
                                             qsizetype(ActionEntry(*s.Action).name.size())) +

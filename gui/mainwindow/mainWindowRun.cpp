@@ -42,7 +42,7 @@ class TViewerWarningSink final : public IWarningSink {
 
 class TQtStartup final : public IStartupSteps {
  public:
-  explicit TQtStartup(const SMainWindowArgs& AArgs) : FArgs(AArgs) {
+  explicit TQtStartup(const SMainWindowArgs& AArgs) : FArgs(AArgs), FFiles(AArgs.files) {
     for (const std::string& a : FArgs.argv) FArgv.push_back(const_cast<char*>(a.c_str()));
     if (FArgv.empty()) FArgv.push_back(const_cast<char*>("quillorama"));
     FArgc = int(FArgv.size());
@@ -63,7 +63,9 @@ class TQtStartup final : public IStartupSteps {
   // becomes the first instance; render and viewer runs never claim it.
   int32_t ParseCommandLine() override {
     if (FArgs.settings.RenderMode) return 0;
-    return HandOverToRunningInstance(FArgs.files, FMutex);
+    // A hand-over broken off part-way leaves this start only the files the
+    // running instance has not opened.
+    return HandOverToRunningInstance(FArgs.files, FMutex, {}, &FFiles);
   }
   bool StartApplication() override { return LoadAppProfile(); }
   void CreateMainForm() override {
@@ -77,7 +79,7 @@ class TQtStartup final : public IStartupSteps {
     }
     InstallFileDialogs();
     SMainFormStart start;
-    start.files = FArgs.files;
+    start.files = FFiles;
     start.settings = FArgs.settings;
     start.viewerWaitSeconds = FArgs.viewerWaitSeconds;
     start.recentFilesStore = ShellSettingsPath();
@@ -109,6 +111,8 @@ class TQtStartup final : public IStartupSteps {
 
  private:
   const SMainWindowArgs& FArgs;
+  // The files this start opens itself.
+  std::vector<std::string> FFiles;
   // The first instance's claim until the main window's server takes it.
   TInstanceMutex FMutex;
   std::vector<char*> FArgv;

@@ -258,22 +258,31 @@ bool FindRunningInstance(const std::string& socketPath, int queryWaitMs,
 }
 
 int HandOverToRunningInstance(std::span<const std::string> files, TInstanceMutex& mutex,
-                              const SHandOverOptions& options) {
+                              const SHandOverOptions& options,
+                              std::vector<std::string>* notAcknowledged) {
+  // Until the running instance acknowledges a file, this start still owes it.
+  size_t acknowledged = 0;
+  const auto leftOver = [&](int result) {
+    if (notAcknowledged != nullptr)
+      notAcknowledged->assign(files.begin() + std::ptrdiff_t(acknowledged), files.end());
+    return result;
+  };
   const auto report = options.report ? options.report : DefaultReport;
   std::string error;
   std::string folder = options.folder;
   if (folder.empty()) folder = SingleInstanceFolder(error);
   if (folder.empty()) {
     report("No single-instance folder: " + error);
-    return -1;
+    return leftOver(-1);
   }
   const int claim = mutex.Claim(folder, error);
   if (claim == -1) report("No single-instance lock: " + error);
-  if (claim != -2) return claim;
+  if (claim != -2) return leftOver(claim);
 
   TInstanceConnection connection;
-  if (!FindRunningInstance(mutex.SocketPath(), options.queryWaitMs, connection)) return -2;
-  for (const std::string& file : files) {
+  if (!FindRunningInstance(mutex.SocketPath(), options.queryWaitMs, connection)) return leftOver(-2);
+  for (; acknowledged < files.size(); ++acknowledged) {
+    const std::string& file = files[acknowledged];
     if (file.empty()) continue;
     std::error_code ec;
     std::filesystem::path path = std::filesystem::absolute(file, ec);
@@ -291,13 +300,13 @@ int HandOverToRunningInstance(std::span<const std::string> files, TInstanceMutex
     uint32_t reply = 0;
     if (!connection.Ask(EncodeOpenFile(absolute), reply, -1) || reply != kDoneReply) {
       report("The running instance broke off the hand-over at " + file);
-      return -2;
+      return leftOver(-2);
     }
   }
   uint32_t reply = 0;
   if (!connection.Ask(EncodeFront(), reply, -1) || reply != kDoneReply) {
     report("The running instance broke off the hand-over");
-    return -2;
+    return leftOver(-2);
   }
-  return 1;
+  return leftOver(1);
 }

@@ -123,9 +123,14 @@ struct SHandOverOptions {
 // Relative paths are made absolute against this process's working folder
 // first, since the running instance has another one; a path too long for any
 // file is reported and not sent.
+// notAcknowledged, when given, receives the files (as given) that this start
+// must still open itself: none on 1; on -2 after a broken-off hand-over only
+// those from the file the running instance did not acknowledge on, so that
+// no file opens twice; all of them otherwise.
 [[nodiscard]] int HandOverToRunningInstance(std::span<const std::string> files,
                                             TInstanceMutex& mutex,
-                                            const SHandOverOptions& options = {});
+                                            const SHandOverOptions& options = {},
+                                            std::vector<std::string>* notAcknowledged = nullptr);
 
 // ---------------------------------------------------------------------------
 // The first instance

@@ -6,12 +6,15 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -122,6 +125,20 @@ std::string ReadText(const fs::path& APath) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The files a start run with QR_TEST_REPORT_OPENS=1 told it opened, in order.
+std::vector<std::string> Opened(const std::string& AErrors) {
+  std::vector<std::string> files;
+  size_t at = 0;
+  while (at < AErrors.size()) {
+    size_t end = AErrors.find('\n', at);
+    if (end == std::string::npos) end = AErrors.size();
+    const std::string line = AErrors.substr(at, end - at);
+    if (line.rfind("opened ", 0) == 0) files.push_back(line.substr(7));
+    at = end + 1;
+  }
+  return files;
+}
+
 class SingleInstanceRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -169,7 +186,10 @@ TEST_F(SingleInstanceRun, ASecondStartHandsItsFilesToTheFirstAndEnds) {
     WriteBmp(dir_ / name);
     ASSERT_NE(LoadImageFile((dir_ / name).string()), nullptr);
   }
-  first_ = Start({}, Env("first"), dir_ / "first.txt");
+  // The first tells each file it opens on its error stream.
+  std::vector<std::string> firstEnv = Env("first");
+  firstEnv.push_back("QR_TEST_REPORT_OPENS=1");
+  first_ = Start({}, firstEnv, dir_ / "first.txt");
   ASSERT_GT(first_, 0);
   ASSERT_TRUE(WaitForInstance()) << ReadText(dir_ / "first.txt");
 
@@ -181,6 +201,9 @@ TEST_F(SingleInstanceRun, ASecondStartHandsItsFilesToTheFirstAndEnds) {
   ASSERT_GT(second, 0);
   EXPECT_EQ(Finish(second), 1) << ReadText(dir_ / "second.txt");
   EXPECT_TRUE(fs::is_empty(dir_ / "second"));
+  // Both files opened in the first, in order, before their answers came.
+  EXPECT_EQ(Opened(ReadText(dir_ / "first.txt")),
+            (std::vector<std::string>{(dir_ / "one.bmp").string(), (dir_ / "two.bmp").string()}));
   // No file: the running instance comes to the front.
   const pid_t third = Start({}, Env("second"), dir_ / "third.txt");
   ASSERT_GT(third, 0);
@@ -190,6 +213,66 @@ TEST_F(SingleInstanceRun, ASecondStartHandsItsFilesToTheFirstAndEnds) {
   // The first goes on and still answers.
   EXPECT_TRUE(Running(first_)) << ReadText(dir_ / "first.txt");
   EXPECT_TRUE(WaitForInstance());
+}
+
+// A listener on APath that answers the query and the first file as an
+// interactive instance would, then hangs up: a hand-over broken off after
+// one file. The descriptor, or -1.
+int ListeningSocket(const std::string& APath) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, APath.c_str());
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(fd, 4) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void AnswerQueryAndFirstFile(int AListener) {
+  const int peer = ::accept(AListener, nullptr, nullptr);
+  if (peer < 0) return;
+  for (uint32_t reply : {kInteractiveReply, kDoneReply}) {
+    std::string header(kInstanceFrameHeader, '\0');
+    if (::recv(peer, header.data(), header.size(), MSG_WAITALL) != ssize_t(header.size())) break;
+    std::string payload(DecodeReply(std::string_view(header).substr(4, 4)), '\0');
+    if (!payload.empty() &&
+        ::recv(peer, payload.data(), payload.size(), MSG_WAITALL) != ssize_t(payload.size()))
+      break;
+    const std::string answer = EncodeReply(reply);
+    if (::send(peer, answer.data(), answer.size(), MSG_NOSIGNAL) != ssize_t(answer.size())) break;
+  }
+  ::close(peer);
+}
+
+TEST_F(SingleInstanceRun, AStartWhoseHandOverBrokeOffOpensOnlyTheFilesNotYetOpened) {
+  for (const char* name : {"one.bmp", "two.bmp"}) WriteBmp(dir_ / name);
+  TInstanceMutex holder;
+  std::string error;
+  ASSERT_EQ(holder.Claim((dir_ / "run").string(), error), 0) << error;
+  const int listener = ListeningSocket(InstanceSocketPath((dir_ / "run").string()));
+  ASSERT_GE(listener, 0);
+  std::thread answering(AnswerQueryAndFirstFile, listener);
+
+  std::vector<std::string> env = Env("first");
+  env.push_back("QR_TEST_REPORT_OPENS=1");
+  first_ = Start({(dir_ / "one.bmp").string(), (dir_ / "two.bmp").string()}, env,
+                 dir_ / "first.txt");
+  ASSERT_GT(first_, 0);
+  answering.join();
+  ::close(listener);
+  // The start goes on as a window of its own and opens the file the other
+  // instance did not acknowledge, and only that one.
+  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  while (std::chrono::steady_clock::now() < deadline && Running(first_) &&
+         Opened(ReadText(dir_ / "first.txt")).empty())
+    std::this_thread::sleep_for(50ms);
+  const std::string errors = ReadText(dir_ / "first.txt");
+  EXPECT_TRUE(Running(first_)) << errors;
+  EXPECT_EQ(Opened(errors), std::vector<std::string>{(dir_ / "two.bmp").string()}) << errors;
 }
 
 }  // namespace singleInstanceRun_test

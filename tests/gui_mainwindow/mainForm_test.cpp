@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,6 +25,7 @@
 #include "gui/docwindow/drawWindowWidget.h"
 #include "gui/mainwindow/mainCursors.h"
 #include "gui/mainwindow/mainStartup.h"
+#include "gui/mainwindow/mainToolBar.h"
 #include "gui/mainwindow/statusTexts.h"
 #include "gui/toolwindow/toolForm.h"
 #include "main/docwindow/cursorNumbers.h"
@@ -108,6 +113,33 @@ TEST_F(MainForm, CreationRunsItsStepsInOrderAndShowsTheSevenPanels) {
   }
   EXPECT_EQ(trace.steps, std::vector<std::string>{"FormDestroy"});
   EXPECT_NE(&GetAppShell(), nullptr);
+}
+
+TEST_F(MainForm, AToolButtonsHintShowsInTheHintPanelWhileTheMouseIsOverIt) {
+  TMainForm form{SMainFormStart{}};
+  size_t slot = 0;
+  while (!(kToolBarLayout[slot].Action && *kToolBarLayout[slot].Action == TMainAction::ActViewZoomI))
+    ++slot;
+  QToolButton* button = form.ToolBar().Button(slot);
+  ASSERT_NE(button, nullptr);
+  QAction* action = button->defaultAction();
+  ASSERT_NE(action, nullptr);
+  EXPECT_EQ(action->statusTip().toStdString(), "拡大表示");
+
+  // The mouse entering and leaving the button.
+  QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+  QApplication::sendEvent(button, &enter);
+  EXPECT_EQ(form.statusText(stiHint), "拡大表示");
+  EXPECT_EQ(form.StatusPanelLabel(stiHint).text().toStdString(), "拡大表示");
+  EXPECT_TRUE(form.statusBar()->currentMessage().isEmpty());
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(button, &leave);
+  EXPECT_EQ(form.statusText(stiHint), "");
+
+  // The action telling its status text over the button.
+  action->setStatusTip(QStringLiteral("long part"));
+  action->showStatusText(button);
+  EXPECT_EQ(form.statusText(stiHint), "long part");
 }
 
 TEST_F(MainForm, CommandLineFilesOpenInOrderAtFirstActivation) {

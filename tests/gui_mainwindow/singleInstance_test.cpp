@@ -563,4 +563,60 @@ TEST_F(SingleInstanceServerTest, NoAnswerStartsNormallyWithMinusTwo) {
   ::close(fd);
 }
 
+// Reads one frame (header and payload) from a raw socket; false at its end.
+bool ReadFrame(int fd, std::string& frame) {
+  frame.clear();
+  const auto readBytes = [&](size_t count) {
+    while (count > 0) {
+      char buffer[256];
+      const ssize_t n = ::recv(fd, buffer, std::min(count, sizeof buffer), 0);
+      if (n <= 0) return false;
+      frame.append(buffer, size_t(n));
+      count -= size_t(n);
+    }
+    return true;
+  };
+  if (!readBytes(kInstanceFrameHeader)) return false;
+  return readBytes(DecodeReply(std::string_view(frame).substr(4, 4)));
+}
+
+TEST_F(SingleInstanceServerTest, ABrokenOffHandOverLeavesOnlyTheUnacknowledgedFiles) {
+  TInstanceMutex holder;
+  std::string error;
+  ASSERT_EQ(holder.Claim(folder, error), 0);
+  // An instance that answers the query and the first file, then hangs up.
+  const int fd = ListeningSocket(SocketPath());
+  ASSERT_GE(fd, 0);
+  std::vector<std::string> received;
+  std::thread listener([fd, &received] {
+    const int peer = ::accept(fd, nullptr, nullptr);
+    if (peer < 0) return;
+    std::string frame;
+    for (uint32_t reply : {kInteractiveReply, kDoneReply}) {
+      if (!ReadFrame(peer, frame)) break;
+      received.push_back(frame);
+      const std::string answer = EncodeReply(reply);
+      if (::send(peer, answer.data(), answer.size(), MSG_NOSIGNAL) != ssize_t(answer.size())) break;
+    }
+    ::close(peer);
+  });
+  TInstanceMutex mutex;
+  const std::vector<std::string> files = {"/x/one.qri", "/x/two.qri", "/x/three.qri"};
+  std::vector<std::string> left = {"stale"};
+  EXPECT_EQ(HandOverToRunningInstance(files, mutex, Options(), &left), -2);
+  listener.join();
+  ::close(fd);
+  EXPECT_EQ(received, (std::vector<std::string>{EncodeQuery(0), EncodeOpenFile("/x/one.qri")}));
+  EXPECT_EQ(left, (std::vector<std::string>{"/x/two.qri", "/x/three.qri"}));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("/x/two.qri"), std::string::npos) << reports[0];
+
+  // No one answering at all leaves every file, and so does a first instance.
+  EXPECT_EQ(HandOverToRunningInstance(files, mutex, Options(), &left), -2);
+  EXPECT_EQ(left, files);
+  holder.Release();
+  EXPECT_EQ(HandOverToRunningInstance(files, mutex, Options(), &left), 0);
+  EXPECT_EQ(left, files);
+}
+
 }  // namespace singleInstance_test
