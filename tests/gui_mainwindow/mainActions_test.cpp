@@ -65,6 +65,14 @@ const Names kWindowHelp = {"actShowToolBox", "actShowCtrlWindow", "actShowPrevie
                            "ActShowLoupeWindow", "actShowPenNibList", "actWindowInitAllPos",
                            "actWebHelp", "actWebHomePage", "actAboutBox", "actOpenHtmlHelp",
                            "ActFileExit"};
+// What a modal form leaves enabled: quitting, the help that is always
+// enabled and the docked views.
+const Names kBehindModal = {"actShowToolBox", "actShowCtrlWindow", "actShowPreviewWindow",
+                            "ActShowInfomationView", "ActShowEventView", "actShowToolBar",
+                            "actShowColorWindow", "actShowPalWindow", "actShowPenMtdList",
+                            "actShowLayerWindow", "actShowSelectWindow", "actShowRulerWindow",
+                            "ActShowLoupeWindow", "actShowPenNibList", "actWebHelp",
+                            "actAboutBox", "actOpenHtmlHelp", "ActFileExit"};
 const Names kSpeeds = {"ActEventWait0", "ActEventWait1", "ActEventWait2",
                        "ActEventWait3", "ActEventWait4", "ActEventWait5"};
 // The rules that need neither an edit guard nor modal, with a viewable window.
@@ -183,8 +191,9 @@ TEST(MainActionCatalogue, EnabledInEachState) {
        Join({kWindowHelp, kFileModal, kSpeeds, kViews,
              {"ActFileSave", "ActFileSaveAs", "ActEventSaveAs", "ActFileRevert",
               "ActEventRecStop", "ActEditDelete"}})},
-      {"a modal form", [](TFakeState& s) { s.modalForm = true; }, {}},
-      {"a modal form, no document", [](TFakeState& s) { s.modalForm = true; s.doc = false; }, {}},
+      {"a modal form", [](TFakeState& s) { s.modalForm = true; }, Join({kBehindModal})},
+      {"a modal form, no document", [](TFakeState& s) { s.modalForm = true; s.doc = false; },
+       Join({kBehindModal})},
   };
   for (const auto& c : cases) {
     TFakeState s;
