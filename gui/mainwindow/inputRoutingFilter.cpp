@@ -137,8 +137,9 @@ bool KeyMessageFromQt(const QKeyEvent& AEvent, SRoutedMessage& AMsg) {
   if ((buttons & Qt::RightButton) != 0) shift |= ssRight;
   if ((buttons & Qt::MiddleButton) != 0) shift |= ssMiddle;
 
-  // Keys typed with Alt held, Alt itself and F10 are the system's keys.
-  const bool system = (shift & ssAlt) != 0 || vk == kVkF10;
+  // Keys typed with Alt held, Alt itself and F10 are the system's keys; with
+  // Ctrl held too (Ctrl+Alt, as AltGr also types) the key is an ordinary one.
+  const bool system = ((shift & ssAlt) != 0 && (shift & ssCtrl) == 0) || vk == kVkF10;
   AMsg = SRoutedMessage{};
   if (press)
     AMsg.Kind = system ? TRoutedKind::SysKeyDown : TRoutedKind::KeyDown;

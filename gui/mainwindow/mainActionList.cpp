@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
+#include <string>
 
 #include "main/raster/vclUtil.h"
 #include "main/system/virtualKeys.h"
@@ -52,17 +53,24 @@ TMainActionList::TMainActionList(QWidget& AOwner, IActionState& AState)
     : QObject(&AOwner), FState(AState), FIdleTimer(new QTimer(this)) {
   for (const SActionEntry& e : kMainActions) {
     const size_t i = size_t(e.action);
-    auto* a = new QAction(ToQString(e.caption), &AOwner);
+    // F1 belongs to both help actions. The local help comes first in the
+    // list and owns the key; two window-framework shortcuts with one key
+    // would be ambiguous and run neither, so the web help shows F1 in its
+    // caption only.
+    const bool keyAsTextOnly = e.action == TMainAction::actWebHelp;
+    std::string caption(e.caption);
+    if (keyAsTextOnly) caption += "\tF1";
+    auto* a = new QAction(QString::fromStdString(caption), &AOwner);
     a->setObjectName(ToQString(e.name));
     a->setData(int(i));
-    a->setShortcut(DesignKeySequence(e.key));
+    if (!keyAsTextOnly) a->setShortcut(DesignKeySequence(e.key));
     a->setCheckable(RuleChecks(e.rule));
     // The form's values until the first pass: everything enabled but the
     // repeat of a filter, which has not run yet.
     a->setEnabled(e.action != TMainAction::ActFilterRepeat);
     connect(a, &QAction::triggered, this, [this, action = e.action] { (void)Execute(action); });
     FActions[i] = a;
-    FCaptions[i] = std::string(e.caption);
+    FCaptions[i] = caption;
   }
   FIdleTimer->setSingleShot(true);
   FIdleTimer->setInterval(kIdleUpdateDelayMs);

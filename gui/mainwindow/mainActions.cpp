@@ -155,6 +155,13 @@ bool TActionRules::canFilter() {
 
 namespace {
 
+bool RunsBehindModalForm(const SActionEntry& AEntry) {
+  if (AEntry.action == TMainAction::ActFileExit) return true;
+  if (AEntry.rule == TActionRule::ShowView) return true;
+  const bool help = AEntry.menu == TMainMenu::mmHelp || AEntry.action == TMainAction::actOpenHtmlHelp;
+  return help && AEntry.rule == TActionRule::Always;
+}
+
 // "ウェイトなし(&N)" for 0 and less, "&1" for 1, then 2-4, 5-8, 9-16 and more.
 uint8_t EventWaitLevel(int32_t AWait) {
   if (AWait <= 0) return 0;
@@ -177,8 +184,9 @@ SActionUpdate TActionRules::Evaluate(TMainAction AAction) {
   using G = TEditGuard;
   SActionUpdate u;
   bool& en = u.enabled;
-  // Nothing of the main window runs behind a modal form.
-  if (ModalFormShowing()) return u;
+  // Nothing of the main window runs behind a modal form, but quitting, the
+  // help and showing or hiding a docked view stay open to the user.
+  if (ModalFormShowing() && !RunsBehindModalForm(e)) return u;
   switch (e.rule) {
     case TActionRule::Always: en = true; break;
     case TActionRule::FileOnly: en = !Doc() || FState.canAcceptFileCmd(); break;

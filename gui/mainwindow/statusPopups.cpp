@@ -15,7 +15,7 @@ static_assert(std::size(kZoomCaptions) == kZoomSteps.size());
 constexpr std::string_view kRotateCaptions[] = {"0°", "90°", "180°", "270°"};
 constexpr std::string_view kResoCaptions[] = {"画像サイズ", "全使用メモリ", "レイヤ使用メモリ",
                                               "アンドゥ使用メモリ"};
-constexpr std::string_view kTabletTypeCaptions[] = {"タブレット 1 ( ワコム )",
+constexpr std::string_view kTabletTypeCaptions[] = {"タブレット 1",
                                                     "タブレット 2 ( その他 )"};
 constexpr std::string_view kTabletModeCaptions[] = {"OS 座標モード",
                                                     "タブレット座標モード( 精細 )"};

@@ -303,6 +303,33 @@ TEST(InputRoutingFilter, FocusKindsTellEditsAndPageControlsApart) {
   EXPECT_EQ(FocusKindOf(nullptr), TFocusKind::Other);
 }
 
+TEST(InputRoutingFilter, AltMakesSystemKeysUnlessCtrlIsHeldToo) {
+  testsupport::EnsureQtApp();
+  const struct {
+    QEvent::Type type;
+    int key;
+    Qt::KeyboardModifiers mods;
+    TRoutedKind kind;
+  } cases[] = {
+      {QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, TRoutedKind::KeyDown},
+      {QEvent::KeyPress, Qt::Key_A, Qt::AltModifier, TRoutedKind::SysKeyDown},
+      {QEvent::KeyRelease, Qt::Key_A, Qt::AltModifier, TRoutedKind::SysKeyUp},
+      {QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier, TRoutedKind::SysKeyDown},
+      {QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier, TRoutedKind::KeyDown},
+      {QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier, TRoutedKind::KeyUp},
+      {QEvent::KeyPress, Qt::Key_O, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier,
+       TRoutedKind::KeyDown},
+      {QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier, TRoutedKind::SysKeyDown},
+      {QEvent::KeyPress, Qt::Key_F10, Qt::ControlModifier | Qt::AltModifier, TRoutedKind::SysKeyDown},
+  };
+  for (const auto& c : cases) {
+    const QKeyEvent e(c.type, c.key, c.mods);
+    SRoutedMessage msg;
+    ASSERT_TRUE(KeyMessageFromQt(e, msg)) << c.key;
+    EXPECT_EQ(msg.Kind, c.kind) << c.key << " mods " << int(c.mods);
+  }
+}
+
 // The tablet through the routing's own window, with the palette over the
 // right part of the document window.
 TEST(InputRoutingFilter, ATabletPacketOverTheToolWindowPaintsNothing) {

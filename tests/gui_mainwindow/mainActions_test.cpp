@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTimer>
+#include <QTest>
 #include <QEventLoop>
 #include <algorithm>
 #include <memory>
@@ -64,6 +65,14 @@ const Names kWindowHelp = {"actShowToolBox", "actShowCtrlWindow", "actShowPrevie
                            "ActShowLoupeWindow", "actShowPenNibList", "actWindowInitAllPos",
                            "actWebHelp", "actWebHomePage", "actAboutBox", "actOpenHtmlHelp",
                            "ActFileExit"};
+// What a modal form leaves enabled: quitting, the help that is always
+// enabled and the docked views.
+const Names kBehindModal = {"actShowToolBox", "actShowCtrlWindow", "actShowPreviewWindow",
+                            "ActShowInfomationView", "ActShowEventView", "actShowToolBar",
+                            "actShowColorWindow", "actShowPalWindow", "actShowPenMtdList",
+                            "actShowLayerWindow", "actShowSelectWindow", "actShowRulerWindow",
+                            "ActShowLoupeWindow", "actShowPenNibList", "actWebHelp",
+                            "actAboutBox", "actOpenHtmlHelp", "ActFileExit"};
 const Names kSpeeds = {"ActEventWait0", "ActEventWait1", "ActEventWait2",
                        "ActEventWait3", "ActEventWait4", "ActEventWait5"};
 // The rules that need neither an edit guard nor modal, with a viewable window.
@@ -142,7 +151,8 @@ TEST(MainActionCatalogue, IdsCaptionsAndPlacesAsListed) {
     EXPECT_EQ(e.menu, r.menu) << r.name;
   }
   EXPECT_EQ(ActionEntry(TMainAction::actOpenHtmlHelp).menu, TMainMenu::mmNone);
-  // F1 belongs to both help actions; the first in list order is the web help.
+  // F1 belongs to both help actions; the local help comes first in the list
+  // and owns the window framework's key, the web help shows it as text.
   EXPECT_EQ(ActionEntry(TMainAction::actWebHelp).key.key, ActionEntry(TMainAction::actOpenHtmlHelp).key.key);
 }
 
@@ -181,8 +191,9 @@ TEST(MainActionCatalogue, EnabledInEachState) {
        Join({kWindowHelp, kFileModal, kSpeeds, kViews,
              {"ActFileSave", "ActFileSaveAs", "ActEventSaveAs", "ActFileRevert",
               "ActEventRecStop", "ActEditDelete"}})},
-      {"a modal form", [](TFakeState& s) { s.modalForm = true; }, {}},
-      {"a modal form, no document", [](TFakeState& s) { s.modalForm = true; s.doc = false; }, {}},
+      {"a modal form", [](TFakeState& s) { s.modalForm = true; }, Join({kBehindModal})},
+      {"a modal form, no document", [](TFakeState& s) { s.modalForm = true; s.doc = false; },
+       Join({kBehindModal})},
   };
   for (const auto& c : cases) {
     TFakeState s;
@@ -359,7 +370,9 @@ TEST(MainActionList, OneQActionPerEntryFoundByIdAndName) {
   for (const SActionEntry& e : kMainActions) {
     QAction& a = list.Action(e.action);
     EXPECT_EQ(a.parent(), &owner);
-    EXPECT_EQ(a.text().toStdString(), e.caption);
+    const std::string shown =
+        std::string(e.caption) + (e.action == TMainAction::actWebHelp ? "\tF1" : "");
+    EXPECT_EQ(a.text().toStdString(), shown);
     EXPECT_EQ(list.ActionOf(&a), e.action);
     EXPECT_EQ(list.ActionByName(e.name), &a);
     if (e.id != 0) EXPECT_EQ(list.ActionById(e.id), &a);
@@ -381,6 +394,8 @@ TEST(MainActionList, OneQActionPerEntryFoundByIdAndName) {
       {TMainAction::ActViewSnap, QKeySequence(Qt::CTRL | Qt::Key_Semicolon)},
       {TMainAction::ActViewAA, QKeySequence(Qt::Key_F9)},
       {TMainAction::ActFileRevert, QKeySequence()},
+      {TMainAction::actOpenHtmlHelp, QKeySequence(Qt::Key_F1)},
+      {TMainAction::actWebHelp, QKeySequence()},
   };
   for (const auto& k : keys) EXPECT_EQ(list.Action(k.action).shortcut(), k.key);
 }
@@ -425,6 +440,27 @@ TEST(MainActionList, UpdatesAndExecutesThroughTheRules) {
   emit menu.aboutToShow();
   EXPECT_FALSE(list.Action(TMainAction::ActFileSave).isEnabled());
   EXPECT_FALSE(list.Action(TMainAction::ActViewGrid).isChecked());
+}
+
+TEST(MainActionList, F1WithoutBoundKeysRunsTheLocalHelp) {
+  App();
+  QMainWindow owner;
+  TFakeState s;
+  TMainActionList list(owner, s);
+  int local = 0;
+  int web = 0;
+  list.SetHandler(TMainAction::actOpenHtmlHelp, [&] { ++local; });
+  list.SetHandler(TMainAction::actWebHelp, [&] { ++web; });
+  // As the main menus do: every action belongs to the window.
+  for (const SActionEntry& e : kMainActions) owner.addAction(&list.Action(e.action));
+  owner.resize(200, 100);
+  owner.show();
+  owner.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+  QTest::keyClick(&owner, Qt::Key_F1);
+  EXPECT_EQ(local, 1);
+  EXPECT_EQ(web, 0);
+  EXPECT_EQ(list.Caption(TMainAction::actWebHelp), "Webヘルプ(&W)...\tF1");
 }
 
 TEST(MainActionList, IdlePassFollowsTheState) {

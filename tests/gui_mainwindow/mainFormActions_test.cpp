@@ -182,8 +182,9 @@ TEST_F(MainFormActions, EnabledStatesFollowTheWindowState) {
   };
   const Row none{"no document", {true, true, false, false, false, true}};
   const Row document{"a document", {true, true, true, true, true, true}};
-  // Behind a modal form the main window starts no command at all.
-  const Row modal{"a modal form", {false, false, false, false, false, false}};
+  // Behind a modal form the main window starts no command but the help,
+  // quitting and the docked views.
+  const Row modal{"a modal form", {false, false, false, false, false, true}};
   const auto check = [&](const Row& ARow) {
     for (size_t i = 0; i < std::size(actions); ++i)
       EXPECT_EQ(Enabled(form, actions[i]), ARow.enabled[i])

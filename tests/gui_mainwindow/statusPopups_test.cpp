@@ -89,7 +89,7 @@ TEST(StatusPopups, Captions) {
             "400%;600%;800%;1200%;1600%;2400%;3200%;");
   EXPECT_EQ(texts(TStatusPopup::PopRotate), "0°;90°;180°;270°;");
   EXPECT_EQ(texts(TStatusPopup::PopReso), "画像サイズ;全使用メモリ;レイヤ使用メモリ;アンドゥ使用メモリ;");
-  EXPECT_EQ(texts(TStatusPopup::PopTabletType), "タブレット 1 ( ワコム );タブレット 2 ( その他 );");
+  EXPECT_EQ(texts(TStatusPopup::PopTabletType), "タブレット 1;タブレット 2 ( その他 );");
   EXPECT_EQ(texts(TStatusPopup::PopTabletMode), "OS 座標モード;タブレット座標モード( 精細 );");
   EXPECT_EQ(StatusPopupOf(stiZoom), TStatusPopup::PopZoom);
   EXPECT_EQ(StatusPopupOf(stiTabletMode), TStatusPopup::PopTabletMode);
