@@ -41,6 +41,7 @@
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
 #include "support/windowInput.h"
+#include "tests/screen/scopedPlacement.h"
 
 extern char** environ;
 
@@ -55,25 +56,13 @@ namespace fs = std::filesystem;
 class ScopedPlacement {
  public:
   ScopedPlacement(TPoint APos, sSize ASize)
-      : FMax(AppProfile().mainWinMax), FPos(AppProfile().mainWinPos), FSize(AppProfile().mainWinSize),
-        FMonitors(SetMonitorLayer(&FQtMonitors)) {
-    AppProfile().mainWinMax = false;
-    AppProfile().mainWinPos = APos;
-    AppProfile().mainWinSize = ASize;
-  }
-  ~ScopedPlacement() {
-    (void)SetMonitorLayer(FMonitors);
-    AppProfile().mainWinMax = FMax;
-    AppProfile().mainWinPos = FPos;
-    AppProfile().mainWinSize = FSize;
-  }
+      : FPlacement(APos, ASize), FMonitors(SetMonitorLayer(&FQtMonitors)) {}
+  ~ScopedPlacement() { (void)SetMonitorLayer(FMonitors); }
   ScopedPlacement(const ScopedPlacement&) = delete;
   ScopedPlacement& operator=(const ScopedPlacement&) = delete;
 
  private:
-  bool FMax;
-  TPoint FPos;
-  sSize FSize;
+  testsupport::ScopedPlacement FPlacement;
   TQtMonitors FQtMonitors;
   const TMonitorLayer* FMonitors;
 };
