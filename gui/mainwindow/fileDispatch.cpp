@@ -255,7 +255,9 @@ TDrawWindow* TFileDispatch::openTBI(const std::string& APath) {
   return window;
 }
 
-TDrawWindow* TFileDispatch::openQRI(const std::string& APath) {
+TDrawWindow* TFileDispatch::openLayeredDoc(const std::string& APath,
+                                           const std::function<int32_t(TPaper&)>& ALoad,
+                                           bool ANative) {
   TDrawWindow* window = CreateWindowForRead();
   if (window == nullptr) {
     FHost.ShowWarning(kNewWindowFailed);
@@ -267,15 +269,17 @@ TDrawWindow* TFileDispatch::openQRI(const std::string& APath) {
   int32_t code = 0;
   {
     const CLoadingScope loading(*window);
-    code = FReaders.LoadDocFile(APath, paper);
+    code = ALoad(paper);
   }
   if (code != 0) {
     FailRead(*window, APath, code);
-    FHost.RelayoutToolLists();
+    if (ANative) FHost.RelayoutToolLists();
     return nullptr;
   }
-  (void)paper.ungroupAllLayers();
-  paper.disposeUndoAll();
+  if (ANative) {
+    (void)paper.ungroupAllLayers();
+    paper.disposeUndoAll();
+  }
   paper.makeMergedImage();
   window->afterLoadFile();
   (void)paper.startPaintModeQR5();
@@ -283,29 +287,14 @@ TDrawWindow* TFileDispatch::openQRI(const std::string& APath) {
   return window;
 }
 
+TDrawWindow* TFileDispatch::openQRI(const std::string& APath) {
+  return openLayeredDoc(
+      APath, [&](TPaper& APaper) { return FReaders.LoadDocFile(APath, APaper); }, true);
+}
+
 TDrawWindow* TFileDispatch::openPSD(const std::string& APath) {
-  TDrawWindow* window = CreateWindowForRead();
-  if (window == nullptr) {
-    FHost.ShowWarning(kNewWindowFailed);
-    return nullptr;
-  }
-  TPaper& paper = *window->paper();
-  FHost.UpdateToolLists();
-  (void)window->eventStopRecording(false);
-  int32_t code = 0;
-  {
-    const CLoadingScope loading(*window);
-    code = FReaders.LoadPsdFile(APath, paper);
-  }
-  if (code != 0) {
-    FailRead(*window, APath, code);
-    return nullptr;
-  }
-  paper.makeMergedImage();
-  window->afterLoadFile();
-  (void)paper.startPaintModeQR5();
-  FHost.ToolWindowSetWindow(window);
-  return window;
+  return openLayeredDoc(
+      APath, [&](TPaper& APaper) { return FReaders.LoadPsdFile(APath, APaper); }, false);
 }
 
 TDrawWindow* TFileDispatch::openImage(const std::string& APath) {

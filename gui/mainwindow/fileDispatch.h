@@ -229,6 +229,12 @@ class TFileDispatch {
   // The common start and end of the document open routines.
   TDrawWindow* CreateWindowForRead();
   void FailRead(TDrawWindow& AWindow, const std::string& APath, int32_t ACode);
+  // A layered document read by ALoad (0 or its error code). A native
+  // document is also ungrouped and starts with an empty undo, and its
+  // failure lays the tool lists out again.
+  TDrawWindow* openLayeredDoc(const std::string& APath,
+                              const std::function<int32_t(TPaper&)>& ALoad,
+                              bool ANative);
   TDrawWindow* openRecord(const std::string& APath, bool APaused, bool ATbv);
 
   IFileDispatchHost& FHost;

@@ -25,6 +25,7 @@
 #include "gui/mainwindow/singleInstance.h"
 #include "main/files/imageFile.h"
 #include "main/raster/tmtc.h"
+#include "support/programRun.h"
 
 extern char** environ;
 
@@ -50,46 +51,6 @@ std::vector<std::string> Environment(const std::vector<std::string>& AExtra) {
   }
   env.insert(env.end(), AExtra.begin(), AExtra.end());
   return env;
-}
-
-// The program started with the arguments and environment, its error stream
-// into AErrors; its process id, or -1.
-pid_t Start(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnv,
-            const fs::path& AErrors) {
-  std::string program = QR_PROGRAM_PATH;
-  std::vector<std::string> args = AArgs;
-  std::vector<std::string> env = AEnv;
-  std::vector<char*> argv{program.data()};
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawn_file_actions_addopen(&actions, 2, AErrors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-  pid_t pid = -1;
-  const int spawned =
-      ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  ::posix_spawn_file_actions_destroy(&actions);
-  return spawned == 0 ? pid : -1;
-}
-
-// Its exit status once it has ended within kWait; -1 when it did not end
-// normally or in time (it is killed then).
-int Finish(pid_t APid) {
-  const auto deadline = std::chrono::steady_clock::now() + kWait;
-  int status = 0;
-  while (std::chrono::steady_clock::now() < deadline) {
-    const pid_t done = ::waitpid(APid, &status, WNOHANG);
-    if (done == APid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (done < 0) return -1;
-    std::this_thread::sleep_for(20ms);
-  }
-  ::kill(APid, SIGKILL);
-  (void)::waitpid(APid, &status, 0);
-  return -1;
 }
 
 bool Running(pid_t APid) {
@@ -189,25 +150,25 @@ TEST_F(SingleInstanceRun, ASecondStartHandsItsFilesToTheFirstAndEnds) {
   // The first tells each file it opens on its error stream.
   std::vector<std::string> firstEnv = Env("first");
   firstEnv.push_back("QR_TEST_REPORT_OPENS=1");
-  first_ = Start({}, firstEnv, dir_ / "first.txt");
+  first_ = testsupport::StartProgram({}, firstEnv, dir_ / "first.txt");
   ASSERT_GT(first_, 0);
   ASSERT_TRUE(WaitForInstance()) << ReadText(dir_ / "first.txt");
 
   // Each file is answered once the first has opened it; the second start
   // ends with 1 and writes no preferences.
   const pid_t second =
-      Start({(dir_ / "one.bmp").string(), (dir_ / "two.bmp").string()}, Env("second"),
+      testsupport::StartProgram({(dir_ / "one.bmp").string(), (dir_ / "two.bmp").string()}, Env("second"),
             dir_ / "second.txt");
   ASSERT_GT(second, 0);
-  EXPECT_EQ(Finish(second), 1) << ReadText(dir_ / "second.txt");
+  EXPECT_EQ(testsupport::FinishProgram(second, kWait), 1) << ReadText(dir_ / "second.txt");
   EXPECT_TRUE(fs::is_empty(dir_ / "second"));
   // Both files opened in the first, in order, before their answers came.
   EXPECT_EQ(Opened(ReadText(dir_ / "first.txt")),
             (std::vector<std::string>{(dir_ / "one.bmp").string(), (dir_ / "two.bmp").string()}));
   // No file: the running instance comes to the front.
-  const pid_t third = Start({}, Env("second"), dir_ / "third.txt");
+  const pid_t third = testsupport::StartProgram({}, Env("second"), dir_ / "third.txt");
   ASSERT_GT(third, 0);
-  EXPECT_EQ(Finish(third), 1) << ReadText(dir_ / "third.txt");
+  EXPECT_EQ(testsupport::FinishProgram(third, kWait), 1) << ReadText(dir_ / "third.txt");
   EXPECT_TRUE(fs::is_empty(dir_ / "second"));
 
   // The first goes on and still answers.
@@ -259,7 +220,7 @@ TEST_F(SingleInstanceRun, AStartWhoseHandOverBrokeOffOpensOnlyTheFilesNotYetOpen
 
   std::vector<std::string> env = Env("first");
   env.push_back("QR_TEST_REPORT_OPENS=1");
-  first_ = Start({(dir_ / "one.bmp").string(), (dir_ / "two.bmp").string()}, env,
+  first_ = testsupport::StartProgram({(dir_ / "one.bmp").string(), (dir_ / "two.bmp").string()}, env,
                  dir_ / "first.txt");
   ASSERT_GT(first_, 0);
   answering.join();

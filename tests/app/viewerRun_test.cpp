@@ -10,6 +10,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,12 +20,17 @@
 
 #include "main/files/imageFile.h"
 #include "main/raster/tmtc.h"
+#include "support/programRun.h"
 
 extern char** environ;
 
 namespace viewerRun_test {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Generous: the program runs under the sanitizers on a shared machine.
+constexpr auto kWait = 120s;
 
 // The environment without the window system's variables, plus AExtra.
 std::vector<std::string> Environment(const std::vector<std::string>& AExtra) {
@@ -40,30 +46,11 @@ std::vector<std::string> Environment(const std::vector<std::string>& AExtra) {
   return env;
 }
 
-// The program's exit status (-1: not started or no exit); its error stream
-// into AErrors.
-int RunProgramWith(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnv,
-        const fs::path& AErrors) {
-  std::string program = QR_PROGRAM_PATH;
-  std::vector<std::string> args = AArgs;
-  std::vector<std::string> env = AEnv;
-  std::vector<char*> argv{program.data()};
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawn_file_actions_addopen(&actions, 2, AErrors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-  pid_t pid = 0;
-  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  ::posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+// The program's exit status (-1: not started, no exit, or still running
+// after kWait, when it is killed); its error stream into AErrors.
+int RunProgram(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnv,
+               const fs::path& AErrors) {
+  return testsupport::RunProgram(AArgs, AEnv, AErrors, kWait);
 }
 
 std::string ReadText(const fs::path& APath) {
@@ -91,7 +78,7 @@ TEST_F(ViewerRun, TheSamplePlaysInTheWindowAndTheRunEndsWithItsCode) {
   fs::create_directories(out);
   const std::vector<std::string> env =
       Environment({"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + (dir_ / "config").string()});
-  ASSERT_EQ(RunProgramWith({"-viewer", "-t0", "-png", "-w1234", "-o" + out.string(),
+  ASSERT_EQ(RunProgram({"-viewer", "-t0", "-png", "-w1234", "-o" + out.string(),
                  (dir_ / "sample.qv5").string()},
                 env, dir_ / "errors.txt"),
             8)
@@ -111,7 +98,7 @@ TEST_F(ViewerRun, TheSamplePlaysInTheWindowAndTheRunEndsWithItsCode) {
 TEST_F(ViewerRun, AViewerRunOfAMissingRecordEndsWith10AndItsMarker) {
   const std::vector<std::string> env =
       Environment({"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + (dir_ / "config").string()});
-  EXPECT_EQ(RunProgramWith({"-viewer", "-o" + dir_.string(), (dir_ / "missing.qv5").string()}, env,
+  EXPECT_EQ(RunProgram({"-viewer", "-o" + dir_.string(), (dir_ / "missing.qv5").string()}, env,
                 dir_ / "errors.txt"),
             10);
   EXPECT_TRUE(fs::exists(dir_ / "missing.bad"));
@@ -129,7 +116,7 @@ TEST_F(ViewerRun, WithoutADisplayTheProgramSaysSoInOneLine) {
       {{"-viewer", (dir_ / "sample.qv5").string()}, 10},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RunProgramWith(c.args, env, dir_ / "errors.txt"), c.code);
+    EXPECT_EQ(RunProgram(c.args, env, dir_ / "errors.txt"), c.code);
     const std::string errors = ReadText(dir_ / "errors.txt");
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     EXPECT_NE(errors.find("no display"), std::string::npos) << errors;

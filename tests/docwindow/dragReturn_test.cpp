@@ -20,111 +20,18 @@
 #include "main/raster/ttc.h"
 #include "main/raster/vclUtil.h"
 #include "support/fileTestDir.h"
+#include "tests/support/windowDoubles.h"
+#include "tests/support/windowReplay.h"
 
 namespace dragReturn_test {
-
-// A screen of 160 x 120 client pixels.
-class CScreen final : public IPaperViewHost {
- public:
-  [[nodiscard]] sSize ClientSize() const override { return sSize{160, 120}; }
-  void Repaint() override {}
-  void StartMergeThread(const sRect&, bool) override {}
-};
-
-// The window system: no keys held but the ones the test sets.
-class CSurface final : public IDrawWindowSurface {
- public:
-  void SetCursor(const SDrawWindowCursor&) override {}
-  [[nodiscard]] uint32_t heldModifiers() const override { return held; }
-  uint32_t held = 0;
-};
-
-// The tool window: a pointer mode the test chooses; the drag-object mode
-// and what the information view was told recorded.
-class CTools final : public IToolWindowServices, public IDrawWindowTools {
- public:
-  // IDrawWindowTools
-  [[nodiscard]] TToolSubKind ToolSubMode() const override { return sub; }
-  void setDragObjectMode(bool AOn) override { dragObjectMode = AOn; }
-  // IToolWindowServices
-  [[nodiscard]] TToolSubKind FToolSubMode() const override { return sub; }
-  [[nodiscard]] TToolDetail FToolMode() const override { return tdPencil5; }
-  bool CheckSysMode(eSYSMODE&, int32_t&, bool) override { return false; }
-  void HookSysMode(eSYSMODE, int32_t) override {}
-  void UnhookSysMode(bool) override {}
-  void HookMouse() override {}
-  void UnhookMouse() override {}
-  void SetDisplayScale(double) override {}
-  void SetDisplayCenter(Single, Single) override {}
-  void SetDisplayRotation(Single) override {}
-  void SetGrabberMirror(bool) override {}
-  [[nodiscard]] bool grabberControlVisible() const override { return false; }
-  void ResetGrabberScale() override {}
-  void UpdateInfomationView(Single, Single) override {}
-  [[nodiscard]] bool loupeVisible() const override { return false; }
-  void UpdateLoupeView(Single, Single, bool) override {}
-  void SetForegroundColor(Cardinal) override {}
-  void SetBackgroundColor(Cardinal) override {}
-  void StartPickupColor(TColorPickerDst) override {}
-  void EndPickupColor(TColorPickerDst) override {}
-  [[nodiscard]] Single GetSelectNibRadius() const override { return 1; }
-  void SetPenRadius(Single) override {}
-  [[nodiscard]] Single GetRealRadiusMax() const override { return 1; }
-  [[nodiscard]] Single GetRealRadiusMin() const override { return 0; }
-  void UpdateInfomationViewOption(Single, Single, TInfomationViewOption) override { ++infos; }
-
-  TToolSubKind sub = tskLayerDragMove;
-  bool dragObjectMode = false;
-  int32_t infos = 0;
-};
-
-// The main window: default preferences, warnings recorded.
-class CMain final : public IMainWindowServices {
- public:
-  const SInputPreferences& preferences() const override { return prefs; }
-  TStroke* GetStroke() const override { return GetAppShell().GetStroke(); }
-  bool tabletPaints() const override { return false; }
-  void SetStatusTimer(bool) override {}
-  void SetCursorPaperPos(const TPoint&) override {}
-  TPoint GetCursorPaperPos() const override { return TPoint{0, 0}; }
-  void SetLastStroke(uint32_t) override {}
-  bool getCommandFromKey(uint16_t, bool, uint16_t&, bool, bool) const override { return false; }
-  void ShowWarning(const std::string& AText) override { warnings.push_back(AText); }
-  void PostCloseRequest() override {}
-  void RepeatLastFilter() override {}
-  void ActivateNextWindow(bool) override {}
-  std::vector<SOtherWindow> otherWindows() const override { return {}; }
-  void SetOtherWindowCaption(size_t, const std::string&) override {}
-  void ShowStatus(const std::string&, const std::string&, bool) override {}
-  void ShowStatusRotation(const std::string&) override {}
-  void outputStatusHint(const std::string&) override {}
-
-  SInputPreferences prefs;
-  std::vector<std::string> warnings;
-};
 
 constexpr Cardinal kRed = 0x00C02020u;
 constexpr Cardinal kBlue = 0x002040C0u;
 constexpr uint16_t kVkRight = 39;
 
-// An image's pixels with its size.
-struct SPicture {
-  int32_t w = 0, h = 0;
-  std::vector<Cardinal> pixels;
-  bool operator==(const SPicture&) const = default;
-};
-
-// Any image with Width, Height and PixelGet.
-template <typename TImage>
-SPicture PictureOf(const TImage& AImage) {
-  SPicture p;
-  p.w = AImage.Width();
-  p.h = AImage.Height();
-  for (int32_t y = 0; y < p.h; ++y)
-    for (int32_t x = 0; x < p.w; ++x)
-      p.pixels.push_back(AImage.PixelGet(x, y));
-  return p;
-}
+using testsupport::PictureOf;
+using testsupport::Replayed;
+using testsupport::SPicture;
 
 // What the window shows: the paper resampled into the view, and the ants.
 struct SView {
@@ -133,23 +40,20 @@ struct SView {
   bool operator==(const SView&) const = default;
 };
 
-SPicture Replayed(const std::string& path) {
-  SRenderSettings settings;
-  TDrawWindow w(settings);
-  EXPECT_TRUE(w.openQVS(path));
-  for (int32_t n = 0; w.isEventPlaying() && n < 100000; ++n)
-    (void)w.playEventQVS();
-  if (w.paper() == nullptr) return {};
-  TPaper& p = *w.paper();
-  p.UpdateMergedImage(0, nullptr);
-  return PictureOf(p.GetVRAM());
-}
-
 // A window with a recorded 100 x 80 document: the white bottom layer, and
 // above it the active layer with a red box (20, 20)-(40, 36) and a blue box
 // (60, 50)-(70, 60) on transparency; no selection.
 class DragReturn : public testsupport::CFileTestDir {
  protected:
+  // The pencil's tool window with the layer move chosen: a nib of radius 1
+  // (0 at the least).
+  DragReturn() {
+    tools_.mode = tskLayerDragMove;
+    tools_.detail = tdPencil5;
+    tools_.selectNibRadius = 1;
+    tools_.radiusMax = 1;
+    tools_.radiusMin = 0;
+  }
   void SetUp() override {
     CFileTestDir::SetUp();
     window_ = std::make_unique<TDrawWindow>(settings_);
@@ -185,7 +89,7 @@ class DragReturn : public testsupport::CFileTestDir {
                                    sFPos{x1, y1}, matNew, true);
   }
   void UseTool(TToolSubKind ASub) {
-    tools_.sub = ASub;
+    tools_.mode = ASub;
     input().updateEventProcs(false);
   }
   // The view at AScale (36000 is 100 %) centred on paper point ACentre.
@@ -241,10 +145,10 @@ class DragReturn : public testsupport::CFileTestDir {
   }
 
   SRenderSettings settings_;
-  CScreen screen_;
-  CSurface surface_;
-  CTools tools_;
-  CMain main_;
+  testsupport::CViewHost screen_;  // 160 x 120 client pixels
+  testsupport::CSurface surface_;
+  testsupport::CToolWindow tools_;
+  testsupport::CMainWindow main_;
   std::unique_ptr<TDrawWindow> window_;
 };
 
@@ -436,7 +340,7 @@ TEST_F(DragReturn, ASelectionToolsArrowKeyWithoutASelectionDoesNothing) {
     (void)window_->setModified(false);
     const uint32_t before = RecordLength();
     const std::vector<SPicture> layers = Layers();
-    tools_.infos = 0;
+    tools_.info.clear();
     input().WMKeyDown(kVkRight, 0);
     surface_.held = ssShift;
     input().WMKeyDown(kVkRight, 0);
@@ -444,7 +348,7 @@ TEST_F(DragReturn, ASelectionToolsArrowKeyWithoutASelectionDoesNothing) {
     EXPECT_FALSE(Pending());
     EXPECT_FALSE(tools_.dragObjectMode);
     EXPECT_EQ(RecordLength(), before);
-    EXPECT_EQ(tools_.infos, 0);
+    EXPECT_TRUE(tools_.info.empty());
     EXPECT_FALSE(paper().Modified());
     EXPECT_TRUE(Layers() == layers);
   }

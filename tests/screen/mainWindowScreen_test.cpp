@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -40,7 +41,9 @@
 #include "main/shell/appProfile.h"
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
+#include "support/programRun.h"
 #include "support/windowInput.h"
+#include "tests/screen/scopedPlacement.h"
 
 extern char** environ;
 
@@ -55,25 +58,13 @@ namespace fs = std::filesystem;
 class ScopedPlacement {
  public:
   ScopedPlacement(TPoint APos, sSize ASize)
-      : FMax(AppProfile().mainWinMax), FPos(AppProfile().mainWinPos), FSize(AppProfile().mainWinSize),
-        FMonitors(SetMonitorLayer(&FQtMonitors)) {
-    AppProfile().mainWinMax = false;
-    AppProfile().mainWinPos = APos;
-    AppProfile().mainWinSize = ASize;
-  }
-  ~ScopedPlacement() {
-    (void)SetMonitorLayer(FMonitors);
-    AppProfile().mainWinMax = FMax;
-    AppProfile().mainWinPos = FPos;
-    AppProfile().mainWinSize = FSize;
-  }
+      : FPlacement(APos, ASize), FMonitors(SetMonitorLayer(&FQtMonitors)) {}
+  ~ScopedPlacement() { (void)SetMonitorLayer(FMonitors); }
   ScopedPlacement(const ScopedPlacement&) = delete;
   ScopedPlacement& operator=(const ScopedPlacement&) = delete;
 
  private:
-  bool FMax;
-  TPoint FPos;
-  sSize FSize;
+  testsupport::ScopedPlacement FPlacement;
   TQtMonitors FQtMonitors;
   const TMonitorLayer* FMonitors;
 };
@@ -387,33 +378,7 @@ std::vector<std::string> DisplayEnvironment(const fs::path& AConfig) {
 // after a minute, when it is killed); its error stream into AErrors.
 int RunProgram(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnv,
                const fs::path& AErrors) {
-  std::string program = QR_PROGRAM_PATH;
-  std::vector<std::string> args = AArgs;
-  std::vector<std::string> env = AEnv;
-  std::vector<char*> argv{program.data()};
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawn_file_actions_addopen(&actions, 2, AErrors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  ::posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  for (int tenths = 0; tenths < 600; ++tenths) {
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (done < 0) return -1;
-    ::usleep(100000);
-  }
-  // A hang fails the test instead of stopping the suite.
-  ::kill(pid, SIGKILL);
-  (void)::waitpid(pid, &status, 0);
-  return -1;
+  return testsupport::RunProgram(AArgs, AEnv, AErrors, std::chrono::minutes(1));
 }
 
 std::string ReadText(const fs::path& APath) {

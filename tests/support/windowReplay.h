@@ -21,7 +21,9 @@ struct SPicture {
   bool operator==(const SPicture&) const = default;
 };
 
-inline SPicture PictureOf(const TTC& AImage) {
+// Any image with Width, Height and PixelGet: a merged picture, a layer's.
+template <typename TImage>
+SPicture PictureOf(const TImage& AImage) {
   SPicture p;
   p.w = AImage.Width();
   p.h = AImage.Height();
