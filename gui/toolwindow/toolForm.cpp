@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 
 #include "gui/lists/gradientListView.h"
 #include "gui/lists/penMethodListView.h"
@@ -12,6 +13,7 @@
 #include "gui/toolwindow/colorPicker.h"
 #include "gui/toolwindow/toolViews.h"
 #include "gui/widgets/itemPicker.h"
+#include "gui/widgets/numEdit.h"
 #include "main/brush/gradMngr.h"
 #include "main/brush/paintParam.h"
 #include "main/brush/penMethod.h"
@@ -27,6 +29,7 @@
 #include "main/toolwindow/toolColorState.h"
 #include "main/toolwindow/toolMode.h"
 #include "main/ui/QrGlyphType.h"
+#include "main/ui/numMngr.h"
 
 namespace {
 
@@ -377,6 +380,13 @@ void TToolForm::BindViews() {
     FColor->SetSelectColor(ACell.GetSelectColor());
     FColor->ChangeColor(TColorSender::ToolCell);
   };
+  // The number edits write the colour state's number models, whose changes
+  // reach ChangeColor with the edit's sender; UpdateColorView writes the
+  // models under its guard and the edits show them again.
+  const std::array<TNumMngr*, 3> numbers = {&FColor->NumCol1, &FColor->NumCol2, &FColor->NumCol3};
+  for (int32_t i = 0; i < 3; ++i) {
+    v.ColorEdit(i).SetAssociate(numbers[size_t(i)]);
+  }
   v.LstPenNib().SetOnChange([this](TQrListView& /*Sender*/) {
     TPenNibListView& list = FViews->LstPenNib();
     const int32_t index = list.GetSelectIndex();

@@ -1,16 +1,22 @@
 // The tool window alone: a tool button chosen by the mouse makes its tool the
 // current one with the pointer mode the tool works in, and a colour chosen in
-// the colour view becomes the stroke's drawing colour.
+// the colour view (its picker, cell or number edits) becomes the stroke's
+// drawing colour, and the number edits show the current colour.
 #include "gui/toolwindow/toolForm.h"
 
+#include <QFocusEvent>
 #include <QTest>
+#include <array>
 #include <cmath>
+#include <numbers>
+#include <string>
 
 #include "dockTestSupport.h"
 #include "gui/toolwindow/colorCell.h"
 #include "gui/toolwindow/colorPicker.h"
 #include "gui/toolwindow/toolViews.h"
 #include "gui/widgets/itemPicker.h"
+#include "gui/widgets/numEdit.h"
 #include "main/brush/stroke.h"
 #include "main/brush/toolModel.h"
 #include "main/toolwindow/toolColorState.h"
@@ -101,6 +107,69 @@ TEST_F(ToolFormTest, AColourChosenInTheColourViewIsTheStrokesDrawingColour) {
   EXPECT_EQ(DrawColour(), 0x10E020u);
   EXPECT_EQ(bytes(picker.GetColors()), 0x10E020u);
   EXPECT_EQ(bytes(tool->Views().ToolCell().GetForegroundColor()), 0x10E020u);
+}
+
+TEST_F(ToolFormTest, TheColourViewsNumberEditsSetAndShowTheColour) {
+  const TColorPickerSpace space = tool->ColorState().ColSampSpace();
+  ASSERT_EQ(ColorPickerModel(space), 1) << "the view starts in H/S/V";
+  const auto shown = [this] {
+    std::array<std::string, 3> t;
+    for (int32_t i = 0; i < 3; ++i) {
+      t[size_t(i)] = tool->Views().ColorEdit(i).text().toStdString();
+    }
+    return t;
+  };
+  const auto type = [this](int32_t AIndex, const char* AText) {
+    TNumEdit& edit = tool->Views().ColorEdit(AIndex);
+    edit.selectAll();
+    QTest::keyClicks(&edit, QString::fromLatin1(AText));
+    // The edit is left: it shows its model's value again.
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&edit, &out);
+    QCoreApplication::processEvents();
+  };
+  using Shown = std::array<std::string, 3>;
+
+  // A colour from elsewhere shows its numbers.
+  tool->SetForegroundColor(0xFF0000);
+  EXPECT_EQ(shown(), (Shown{"0", "100", "100"}));
+
+  // A typed number is the colour's at once; a hue past 360 wraps, a
+  // saturation past 100 stops there.
+  struct Row {
+    int32_t Edit;
+    const char* Typed;
+    Cardinal Colour;
+    Shown Numbers;
+  };
+  const Row rows[] = {
+      {0, "480", 0x00FF00u, {"120", "100", "100"}},
+      {0, "240", 0x0000FFu, {"240", "100", "100"}},
+      {1, "0", 0xFFFFFFu, {"240", "0", "100"}},
+      {1, "300", 0x0000FFu, {"240", "100", "100"}},
+      {2, "0", 0x000000u, {"240", "100", "0"}},
+  };
+  for (const Row& r : rows) {
+    type(r.Edit, r.Typed);
+    EXPECT_EQ(DrawColour(), r.Colour) << r.Edit << " " << r.Typed;
+    EXPECT_EQ(shown(), r.Numbers) << r.Edit << " " << r.Typed;
+    // The colour state's numbers are the edits'.
+    EXPECT_EQ(tool->ColorState().NumCol1.GetValue(), std::stof(shown()[0]));
+  }
+
+  // A colour chosen in the picker shows its numbers.
+  TColorPicker& picker = tool->Views().ColSamp();
+  const sRect sq = picker.GetSquareRect();
+  QTest::mouseClick(&picker, Qt::LeftButton, Qt::NoModifier,
+                    picker.GetMargin() + QPoint((sq.x0 + sq.x1) / 2, (sq.y0 + sq.y1) / 2));
+  QCoreApplication::processEvents();
+  const TColorPickerValue c = tool->ColorState().ForegroundColor();
+  // Rounded half up, as the view rounds them.
+  const auto number = [](double AValue) { return std::to_string(int32_t(AValue + 0.5)); };
+  const Shown expected = {number(double(c.hsv[0]) * 180.0 / std::numbers::pi),
+                          number(double(c.hsv[1]) * 100), number(double(c.hsv[2]) * 100)};
+  EXPECT_NE(expected, (Shown{"240", "100", "0"}));
+  EXPECT_EQ(shown(), expected);
 }
 
 }  // namespace toolForm_test
