@@ -289,9 +289,18 @@ class TToolForm::TColorHost final : public IToolColorHost {
   [[nodiscard]] bool CellExchange() const override { return AppProfile().CellExchange; }
   [[nodiscard]] bool FontWindowOpen() const override { return false; }
   void SetFontWindowColor(TColor32 /*AColor*/) override {}
-  void ColorPickerKindChanged(int32_t /*AKind*/) override {}
+  // The picker widget replaced by one of the kind, in the space the colour
+  // state chose for it; its colours follow with ShowColors.
+  void ColorPickerKindChanged(int32_t AKind) override {
+    const bool showing = F.FShowingColors;
+    F.FShowingColors = true;
+    (void)F.FViews->ChangeColSampKind(AKind, F.FColor->ColSampSpace());
+    F.FShowingColors = showing;
+  }
+  // The buttons do not stand in kind order.
   void PressColorPickerKindButton(int32_t AKind) override {
-    if (AKind >= 0 && AKind < 4) F.FViews->ColSampButton(AKind).SetDown(true);
+    const int32_t button = TToolViews::ColSampButtonOfKind(AKind);
+    if (button >= 0) F.FViews->ColSampButton(button).SetDown(true);
   }
 
  private:
@@ -366,6 +375,19 @@ void TToolForm::BindViews() {
     FColor->FColSamp.SetColors(APicker.GetColors());
     FColor->ChangeColor(TColorSender::Picker);
   };
+  // A picker-kind button pressed (with Alt, the kind's next space).
+  for (int32_t i = 0; i < 4; ++i) {
+    v.ColSampButton(i).OnDown = [this, i](TItemPicker& /*Sender*/) {
+      const bool alt = (QGuiApplication::keyboardModifiers() & Qt::AltModifier) != 0;
+      const TColSampSender sender = alt ? TColSampSender::AltButton : TColSampSender::Button;
+      switch (TToolViews::kColSampButtonKinds[size_t(i)]) {
+        case 0: FColor->SetColSampAreaS(sender); break;
+        case 1: FColor->SetColSampSlider(sender); break;
+        case 2: FColor->SetColSampCircleA(sender); break;
+        default: FColor->SetColSampCircleS(sender); break;
+      }
+    };
+  }
   v.ToolCell().OnChange = [this](TCustomColorCell& /*ACell*/) {
     if (FShowingColors) return;
     const TTwinColorCell& cell = FViews->ToolCell();

@@ -308,6 +308,10 @@ TQrDockView* TToolViews::CreateColorView() {
   return view;
 }
 
+bool TToolViews::ChangeColSampKind(int32_t AKind, TColorPickerSpace ASpace) {
+  return ::ChangeColorPickerKind(FColSamp, AKind, ASpace);
+}
+
 void TToolViews::AddListButtons(TQrDockView& View, int32_t Slot) {
   TQrGlyphButton* add = NewGlyphButton(View, qgCreate, 174, 80, 192, 96);
   TQrGlyphButton* del = NewGlyphButton(View, qgDelete, 192, 80, 210, 96);

@@ -27,9 +27,11 @@
 #include "gui/toolwindow/dockFloatForm.h"
 #include "gui/toolwindow/qrDockView.h"
 #include "main/brush/toolModel.h"
+#include "main/ui/colorPickerValue.h"
 
 class QLabel;
 class TColorPicker;
+class TCustomColorPicker;
 class TEventListView;
 class TGradientListView;
 class TLayerListView;
@@ -150,7 +152,21 @@ class TToolViews {
   [[nodiscard]] TQrGlyphButton& BtnZoomOut() const { return *FBtnZoomOut; }
   [[nodiscard]] TQrGlyphButton& BtnFlipHorizontal() const { return *FBtnFlipHorizontal; }
   [[nodiscard]] QWidget& PBoxInfCol() const { return *FPBoxInfCol; }
-  [[nodiscard]] TColorPicker& ColSamp() const { return *FColSamp; }
+  // The colour picker, of the kind the colour state shows (an area picker
+  // at first); replaced by ChangeColSampKind.
+  [[nodiscard]] TCustomColorPicker& ColSamp() const { return *FColSamp; }
+  // The picker replaced by one of AKind (0..3) in its place, with ASpace when
+  // that kind supports it; false, nothing changed, for another kind.
+  bool ChangeColSampKind(int32_t AKind, TColorPickerSpace ASpace);
+  // The picker kind of each picker-kind button (the buttons stand in the
+  // order area and slider, circle and area, circle and slider, sliders).
+  static constexpr std::array<int32_t, 4> kColSampButtonKinds = {0, 2, 3, 1};
+  [[nodiscard]] static int32_t ColSampButtonOfKind(int32_t AKind) {
+    for (int32_t i = 0; i < 4; ++i) {
+      if (kColSampButtonKinds[size_t(i)] == AKind) return i;
+    }
+    return -1;
+  }
   [[nodiscard]] TPickerColorCell& ColorCell() const { return *FColorCell; }
   // H, S, V.
   [[nodiscard]] TNumEdit& ColorEdit(int32_t Index) const { return *FColorEdits[Index]; }
@@ -242,7 +258,7 @@ class TToolViews {
   TQrGlyphButton* FBtnZoomOut = nullptr;
   TQrGlyphButton* FBtnFlipHorizontal = nullptr;
   QWidget* FPBoxInfCol = nullptr;
-  TColorPicker* FColSamp = nullptr;
+  TCustomColorPicker* FColSamp = nullptr;
   TPickerColorCell* FColorCell = nullptr;
   std::array<TNumEdit*, 3> FColorEdits{};
   std::array<TQrGlyphButton*, 4> FColSampButtons{};

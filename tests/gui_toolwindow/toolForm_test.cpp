@@ -81,7 +81,7 @@ TEST_F(ToolFormTest, AToolButtonClickedMakesItsToolCurrentWithItsPointerMode) {
 TEST_F(ToolFormTest, AColourChosenInTheColourViewIsTheStrokesDrawingColour) {
   EXPECT_EQ(DrawColour(), 0x000000u);
   // The picker's area clicked near its top right corner.
-  TColorPicker& picker = tool->Views().ColSamp();
+  auto& picker = dynamic_cast<TColorPicker&>(tool->Views().ColSamp());
   const sRect sq = picker.GetSquareRect();
   ASSERT_GT(sq.x1 - sq.x0, 8);
   QTest::mouseClick(&picker, Qt::LeftButton, Qt::NoModifier,
@@ -158,7 +158,7 @@ TEST_F(ToolFormTest, TheColourViewsNumberEditsSetAndShowTheColour) {
   }
 
   // A colour chosen in the picker shows its numbers.
-  TColorPicker& picker = tool->Views().ColSamp();
+  auto& picker = dynamic_cast<TColorPicker&>(tool->Views().ColSamp());
   const sRect sq = picker.GetSquareRect();
   QTest::mouseClick(&picker, Qt::LeftButton, Qt::NoModifier,
                     picker.GetMargin() + QPoint((sq.x0 + sq.x1) / 2, (sq.y0 + sq.y1) / 2));
@@ -170,6 +170,45 @@ TEST_F(ToolFormTest, TheColourViewsNumberEditsSetAndShowTheColour) {
                           number(double(c.hsv[1]) * 100), number(double(c.hsv[2]) * 100)};
   EXPECT_NE(expected, (Shown{"240", "100", "0"}));
   EXPECT_EQ(shown(), expected);
+}
+
+TEST_F(ToolFormTest, APickerKindButtonSwitchesThePickerAndItsRememberedSpaceComesBack) {
+  TToolViews& v = tool->Views();
+  TToolColorState& state = tool->ColorState();
+  const auto press = [&](int32_t AButton) {
+    TQrGlyphButton& b = v.ColSampButton(AButton);
+    QTest::mouseClick(&b, Qt::LeftButton, Qt::NoModifier, QPoint(8, b.height() / 2));
+    QCoreApplication::processEvents();
+  };
+  // The buttons stand as area and slider, circle and area, circle and
+  // slider, sliders.
+  const std::array<int32_t, 4> kinds = {0, 2, 3, 1};
+  for (int32_t i : {1, 2, 3, 0}) {
+    SCOPED_TRACE(i);
+    press(i);
+    EXPECT_EQ(state.ColSampKind(), kinds[size_t(i)]);
+    EXPECT_EQ(v.ColSamp().GetPickerKind(), kinds[size_t(i)]);
+    EXPECT_TRUE(v.ColSampButton(i).GetDown());
+    EXPECT_EQ(v.ColSamp().GetColors().space, state.ColSampSpace());
+  }
+
+  // A space chosen for the area picker comes back after the sliders.
+  state.ColSpaceChange("G/RB");
+  ASSERT_EQ(state.ColSampSpace(), cpGRB);
+  press(3);
+  EXPECT_EQ(state.ColSampKind(), 1);
+  EXPECT_NE(state.ColSampSpace(), cpGRB);
+  press(0);
+  EXPECT_EQ(state.ColSampKind(), 0);
+  EXPECT_EQ(state.ColSampSpace(), cpGRB);
+  EXPECT_EQ(v.ColSamp().GetPickerKind(), 0);
+  EXPECT_EQ(v.ColSamp().GetColors().space, cpGRB);
+
+  // A kind chosen from the menu presses its own button.
+  state.SetColSampCircleS(TColSampSender::MenuItem);
+  EXPECT_TRUE(v.ColSampButton(2).GetDown());
+  EXPECT_FALSE(v.ColSampButton(3).GetDown());
+  EXPECT_EQ(v.ColSamp().GetPickerKind(), 3);
 }
 
 }  // namespace toolForm_test

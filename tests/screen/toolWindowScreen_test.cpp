@@ -197,7 +197,7 @@ TEST(ToolWindowScreen, ButtonsAndColourViewChooseTheToolAndColourTheDocumentPain
 
   // ---- A colour picked in the picker's area, near its top right corner
   // (strong saturation and value), by a click.
-  TColorPicker& picker = views.ColSamp();
+  auto& picker = dynamic_cast<TColorPicker&>(views.ColSamp());
   const sRect sq = picker.GetSquareRect();
   ASSERT_GT(sq.x1 - sq.x0, 8);
   ASSERT_GT(sq.y1 - sq.y0, 8);
