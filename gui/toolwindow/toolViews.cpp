@@ -74,12 +74,12 @@ uint32_t ShiftOfModifiers(Qt::KeyboardModifiers Mods) {
 
 // The sixteen buttons: glyph at creation, hint, whether a drop-down menu of
 // variants is attached.
-struct TToolButtonSpec {
+struct TToolButtonPlace {
   TQrGlyphType Glyph;
   const char* Hint;
   bool HasMenu;
 };
-constexpr std::array<TToolButtonSpec, 16> kToolButtonSpecs = {{
+constexpr std::array<TToolButtonPlace, 16> kToolButtonPlaces = {{
     {qgPencil5, "鉛筆", true},
     {qgEraser5, "消しゴム", true},
     {qgWaterColor5, "透明水彩", true},
@@ -169,14 +169,14 @@ void TToolViews::CreateToolButtons() {
   QWidget& client = FToolWindow->ClientArea();
   for (size_t i = 0; i < kButtonTools.size(); ++i) {
     const TToolKind tool = kButtonTools[i];
-    const TToolButtonSpec& spec = kToolButtonSpecs[i];
+    const TToolButtonPlace& place = kToolButtonPlaces[i];
     const int left = i % 2 == 0 ? 1 : 28;
     const int top = 2 + 21 * int(i / 2);
-    TQrGlyphButton* button = NewGlyphButton(client, spec.Glyph, left, top, left + 27, top + 21,
-                                            spec.Hint);
+    TQrGlyphButton* button = NewGlyphButton(client, place.Glyph, left, top, left + 27, top + 21,
+                                            place.Hint);
     button->SetGroupIndex(1);
     button->SetAllowAllUp(false);
-    if (spec.HasMenu) {
+    if (place.HasMenu) {
       QMenu* menu = NewMenu();
       for (int d = 0; d < kToolDetailCount; ++d) {
         const auto variant = TToolDetail(d);

@@ -18,17 +18,17 @@ float PickerRampValue(const TPickerRamp& ARamp, int32_t i) {
 }
 
 void picker_model_row_bgra_scalar(TColor32* Dst, int32_t First, int32_t Count,
-                                  const TPickerRowParams& ASpec) {
-  const TToRGBBytesProc convert = ASpec.hsv ? HSVToRGBBytes : SingleToRGBBytes;
-  float c[3] = {ASpec.fixed[0], ASpec.fixed[1], ASpec.fixed[2]};
+                                  const TPickerRowParams& AParams) {
+  const TToRGBBytesProc convert = AParams.hsv ? HSVToRGBBytes : SingleToRGBBytes;
+  float c[3] = {AParams.fixed[0], AParams.fixed[1], AParams.fixed[2]};
   for (int32_t i = 0; i < Count; ++i) {
-    c[ASpec.varying] = PickerRampValue(ASpec.ramp, First + i);
+    c[AParams.varying] = PickerRampValue(AParams.ramp, First + i);
     TColor32& p = Dst[i];
     convert(c[0], c[1], c[2], p.r, p.g, p.b);
     p.a = 255;
   }
 }
 
-void PickerModelRow(TColor32* Dst, int32_t First, int32_t Count, const TPickerRowParams& ASpec) {
-  picker_model_row_bgra_sse2(Dst, First, Count, ASpec);
+void PickerModelRow(TColor32* Dst, int32_t First, int32_t Count, const TPickerRowParams& AParams) {
+  picker_model_row_bgra_sse2(Dst, First, Count, AParams);
 }

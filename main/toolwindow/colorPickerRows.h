@@ -36,11 +36,11 @@ struct TPickerRowParams {
 };
 // The reference: one conversion per pixel.
 void picker_model_row_bgra_scalar(TColor32* Dst, int32_t First, int32_t Count,
-                                  const TPickerRowParams& ASpec);
+                                  const TPickerRowParams& AParams);
 // Rows of HSV whose hue is fixed (saturation or value varying), four pixels
 // at a time with the reference's arithmetic in the same order, so they equal
 // it bit for bit; other rows go to the reference.
 void picker_model_row_bgra_sse2(TColor32* Dst, int32_t First, int32_t Count,
-                                const TPickerRowParams& ASpec);
+                                const TPickerRowParams& AParams);
 // The fastest form the machine has.
-void PickerModelRow(TColor32* Dst, int32_t First, int32_t Count, const TPickerRowParams& ASpec);
+void PickerModelRow(TColor32* Dst, int32_t First, int32_t Count, const TPickerRowParams& AParams);

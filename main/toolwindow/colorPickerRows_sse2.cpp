@@ -53,30 +53,30 @@ inline __m128i ClampBytex4(__m128i v) {
 }  // namespace
 
 void picker_model_row_bgra_sse2(TColor32* Dst, int32_t First, int32_t Count,
-                                const TPickerRowParams& ASpec) {
-  if (!ASpec.hsv || ASpec.ramp.hue || (ASpec.varying != 1 && ASpec.varying != 2)) {
-    picker_model_row_bgra_scalar(Dst, First, Count, ASpec);
+                                const TPickerRowParams& AParams) {
+  if (!AParams.hsv || AParams.ramp.hue || (AParams.varying != 1 && AParams.varying != 2)) {
+    picker_model_row_bgra_scalar(Dst, First, Count, AParams);
     return;
   }
-  const SSector sector = SectorOf(HueStepOf(ASpec.fixed[0]));
-  const float denom = float(ASpec.ramp.length > 1 ? ASpec.ramp.length - 1 : 1);
+  const SSector sector = SectorOf(HueStepOf(AParams.fixed[0]));
+  const float denom = float(AParams.ramp.length > 1 ? AParams.ramp.length - 1 : 1);
   const __m128 vDenom = _mm_set1_ps(denom);
   const __m128 one = _mm_set1_ps(1.0f);
   const __m128 k255 = _mm_set1_ps(255.0f);
   const __m128 half = _mm_set1_ps(0.5f);
   const __m128 kk = _mm_set1_ps(sector.kk);
   const __m128 offset = _mm_set1_ps(sector.offset);
-  const __m128 fixedS = _mm_set1_ps(ASpec.fixed[1]);
-  const __m128 fixedV = _mm_set1_ps(ASpec.fixed[2]);
+  const __m128 fixedS = _mm_set1_ps(AParams.fixed[1]);
+  const __m128 fixedV = _mm_set1_ps(AParams.fixed[2]);
   const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
   int32_t i = 0;
   for (; i + 4 <= Count; i += 4) {
     const int32_t s0 = First + i;
     const __m128 steps = _mm_cvtepi32_ps(_mm_setr_epi32(s0, s0 + 1, s0 + 2, s0 + 3));
     __m128 t = _mm_div_ps(steps, vDenom);
-    if (ASpec.ramp.reversed) t = _mm_sub_ps(one, t);
-    const __m128 S = Clamp01x4(ASpec.varying == 1 ? t : fixedS);
-    const __m128 V = Clamp01x4(ASpec.varying == 2 ? t : fixedV);
+    if (AParams.ramp.reversed) t = _mm_sub_ps(one, t);
+    const __m128 S = Clamp01x4(AParams.varying == 1 ? t : fixedS);
+    const __m128 V = Clamp01x4(AParams.varying == 2 ? t : fixedV);
     const __m128i v = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(V, k255), half));
     const __m128 c = _mm_mul_ps(S, V);
     const __m128i D = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, k255), half));
@@ -91,5 +91,5 @@ void picker_model_row_bgra_sse2(TColor32* Dst, int32_t First, int32_t Count,
                                     _mm_or_si128(_mm_slli_epi32(r, 16), alpha));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + i), px);
   }
-  if (i < Count) picker_model_row_bgra_scalar(Dst + i, First + i, Count - i, ASpec);
+  if (i < Count) picker_model_row_bgra_scalar(Dst + i, First + i, Count - i, AParams);
 }

@@ -13,7 +13,7 @@
 namespace gradation_test {
 namespace {
 
-struct StopSpec {
+struct StopDef {
   uint8_t r, g, b;
   uint8_t source;  // fourth colour byte
   int32_t width;
@@ -30,10 +30,10 @@ sRGBA Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 }
 
 // A group of enabled stops 0..n-1, refreshed.
-std::unique_ptr<CColorSlotGroup> MakeGroup(std::initializer_list<StopSpec> stops) {
+std::unique_ptr<CColorSlotGroup> MakeGroup(std::initializer_list<StopDef> stops) {
   auto g = std::make_unique<CColorSlotGroup>(16);
   int32_t i = 0;
-  for (const StopSpec& s : stops) {
+  for (const StopDef& s : stops) {
     EXPECT_TRUE(g->setColor(i++, Rgba(s.r, s.g, s.b, s.source), s.width, s.opacity));
   }
   g->refresh();
