@@ -13,15 +13,26 @@ namespace {
 // Milliseconds between playback steps of the six speeds.
 constexpr std::array<int32_t, 6> kEventWaits = {0, 1, 4, 8, 16, 32};
 
+// What a filter command runs on: the active window, after its pending move is
+// committed, with its active layer's flow image and its filter window; false
+// when there is none.
+bool FilterTarget(IActionHost& AHost, TDrawWindow*& AWindow, TFlowImage*& AFlow,
+                  IFilterWindow*& AFilterWindow) {
+  AWindow = AHost.ActiveDrawWindow();
+  if (AWindow == nullptr || AWindow->paper() == nullptr) return false;
+  AWindow->dragMoveObjectExecute();
+  AFlow = AWindow->getActiveFlow();
+  AFilterWindow = AWindow->FilterWindow();
+  return AFlow != nullptr && AFilterWindow != nullptr;
+}
+
 }  // namespace
 
 void TMainActionHandlers::FilterRepeat() {
-  TDrawWindow* w = FHost.ActiveDrawWindow();
-  if (w == nullptr || w->paper() == nullptr) return;
-  w->dragMoveObjectExecute();
-  TFlowImage* flow = w->getActiveFlow();
-  IFilterWindow* fw = w->FilterWindow();
-  if (flow == nullptr || fw == nullptr) return;
+  TDrawWindow* w = nullptr;
+  TFlowImage* flow = nullptr;
+  IFilterWindow* fw = nullptr;
+  if (!FilterTarget(FHost, w, flow, fw)) return;
   const int32_t layer = w->paper()->ActiveLayer();
   // Alt held reopens the filter's dialog with the last values.
   if (hasLastFilter() && repeatLastFilter(*fw, *flow, layer, !FHost.AltKeyDown()))
@@ -30,12 +41,10 @@ void TMainActionHandlers::FilterRepeat() {
 
 void TMainActionHandlers::ExecuteFilter(TMainAction AAction) {
   if (AAction == TMainAction::ActFilterRepeat) return FilterRepeat();
-  TDrawWindow* w = FHost.ActiveDrawWindow();
-  if (w == nullptr || w->paper() == nullptr) return;
-  w->dragMoveObjectExecute();
-  TFlowImage* flow = w->getActiveFlow();
-  IFilterWindow* fw = w->FilterWindow();
-  if (flow == nullptr || fw == nullptr) return;
+  TDrawWindow* w = nullptr;
+  TFlowImage* flow = nullptr;
+  IFilterWindow* fw = nullptr;
+  if (!FilterTarget(FHost, w, flow, fw)) return;
   (void)runFilterCommand(AAction, *fw, *flow, w->paper()->ActiveLayer(), false);
   w->UpdatePaperView(nullptr, true);
   w->Repaint();
