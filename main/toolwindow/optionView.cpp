@@ -29,10 +29,18 @@ namespace {
 }
 
 constexpr std::array<TOptionFrame, kOptionFrameCount> kAllFrames{
-    TOptionFrame::Brush,     TOptionFrame::FillFigure,    TOptionFrame::SeedFill,
-    TOptionFrame::Select,    TOptionFrame::LayerMove,     TOptionFrame::FreeTransform,
-    TOptionFrame::Gradation, TOptionFrame::Grabber,       TOptionFrame::Eyedropper,
+    TOptionFrame::Brush,     TOptionFrame::FillFigure, TOptionFrame::SeedFill,
+    TOptionFrame::Select,    TOptionFrame::LayerMove,  TOptionFrame::FreeTransform,
+    TOptionFrame::Gradation, TOptionFrame::Grabber,    TOptionFrame::Eyedropper,
     TOptionFrame::Ruler,     TOptionFrame::Event};
+
+// The controls of the brush frame's groups: the brush drop-down, the nib
+// gauge, the brush values, the stroke-method buttons, the stroke, pressure
+// and density-distribution values.
+[[nodiscard]] bool IsBrushFrameControl(TOptionSender ASender) {
+  return ASender == TOptionSender::BrushDropDown || ASender == TOptionSender::NibGauge ||
+         (ASender >= TOptionSender::BrushMaxRadius && ASender <= TOptionSender::Add);
+}
 
 }  // namespace
 
@@ -179,7 +187,8 @@ void TOptionViewState::UpdateQR55OptionView() {
   if (sk > tskZoomOut) return;
   const TOptionFrame shown = OptionFrameOfSubKind(sk);
   for (TOptionFrame f : kAllFrames)
-    if (f != shown && f != TOptionFrame::Ruler && f != TOptionFrame::Event) FPanel.ShowFrame(f, false);
+    if (f != shown && f != TOptionFrame::Ruler && f != TOptionFrame::Event)
+      FPanel.ShowFrame(f, false);
 
   IOptionViewWindow* w = FHost.Window();
   switch (shown) {
@@ -307,7 +316,8 @@ void TOptionViewState::SwitchOptionLayout(bool AUseOld) {
   if (frames == FOptionViewVisible_ && classic == FOldOptionViewVisible_) return;
   FOptionViewVisible_ = frames;
   FOldOptionViewVisible_ = classic;
-  for (TOptionFrame f : kAllFrames) FPanel.ShowFrame(f, frames);
+  for (TOptionFrame f : kAllFrames)
+    FPanel.ShowFrame(f, frames);
   FPanel.ShowClassicControls(classic);
 
   TPaletteGuard guard(FTool.PalStat(), psPaintParamChange);
@@ -380,11 +390,13 @@ void TOptionViewState::OptionFrameValueChange(TOptionSender ASender) {
   try {
     const IOptionFrameValues* values = FPanel.FrameValues(TOptionFrame::Brush);
     TPaintParam* p = FWorking.AliasParam();
+    // A group recognises its sender before it writes: a write that fails
+    // still leaves the brush frame refilled and the brush pushed.
+    handled = IsBrushFrameControl(ASender);
     if (ASender == TOptionSender::BrushDropDown) {
-      handled = true;
       if (p != nullptr) LoadBrushFrameBrush(*p);
-    } else if (values != nullptr && p != nullptr) {
-      handled = BrushFrameChange(ASender, *values, *p, changed);
+    } else if (handled && values != nullptr && p != nullptr) {
+      BrushFrameChange(ASender, *values, *p, changed);
     }
   } catch (...) {
     finish();
@@ -393,10 +405,9 @@ void TOptionViewState::OptionFrameValueChange(TOptionSender ASender) {
   finish();
 }
 
-// The brush frame's groups after the drop-down, in the order they are
-// offered the sender. Whether a group recognised it; AChanged when the
-// working copy was written.
-bool TOptionViewState::BrushFrameChange(TOptionSender ASender, const IOptionFrameValues& AValues,
+// The brush frame's groups after the drop-down; AChanged when the working
+// copy was written.
+void TOptionViewState::BrushFrameChange(TOptionSender ASender, const IOptionFrameValues& AValues,
                                         TPaintParam& AParam, bool& AChanged) {
   using S = TOptionSender;
   TPaintParam& p = AParam;
@@ -451,22 +462,22 @@ bool TOptionViewState::BrushFrameChange(TOptionSender ASender, const IOptionFram
         FPanel.SetBrushFrameRadius(Single(radius), Single(minimum));
         FHost.UpdateGhostSize();
       }
-      return true;
+      return;
     }
     case S::BrushMaxRadius:
-      if (FPanel.BrushFrameChangeDisplay()) return true;
+      if (FPanel.BrushFrameChangeDisplay()) return;
       if (!bitmap) row(ppRadius, double(p.FRadius), Single(v));
       FHost.UpdateGhostSize();
-      return true;
+      return;
     case S::BrushScale:
-      if (FPanel.BrushFrameChangeDisplay()) return true;
+      if (FPanel.BrushFrameChangeDisplay()) return;
       if (bitmap) row(ppShapeImage, Percent(p.FShapeImageScale), Single(v / 100));
       FHost.UpdateGhostSize();
-      return true;
+      return;
     case S::BrushMinRadius:
-      if (FPanel.BrushFrameChangeDisplay()) return true;
+      if (FPanel.BrushFrameChangeDisplay()) return;
       row(ppMinRadius, Percent(p.FMinRadius), Single(v / 100));
-      return true;
+      return;
     case S::BrushDens:
       // A density written while a tool change runs is the tool's own
       // opacity being applied: pushed, but no edit of the brush to keep.
@@ -474,60 +485,60 @@ bool TOptionViewState::BrushFrameChange(TOptionSender ASender, const IOptionFram
         FWorking.SetAliasParam(ppDensity, Single(v / 100));
         if (!FTool.PalStat().Contains(psToolModeUpdate)) AChanged = true;
       }
-      return true;
+      return;
     case S::BrushSpace:
       row(ppSpace, Percent(p.FSpace), Single(v / 100));
-      return true;
+      return;
     case S::BrushExtend:
     case S::BrushBlurStrength:
     case S::BrushExposure:
       row(ppEffect1, double(p.FEffect1), Single(v));
-      return true;
+      return;
     case S::BrushBlur:
       row(ppEffect2, double(p.FEffect2), Single(v));
-      return true;
+      return;
     case S::BrushEffect:
       row(ppEffect3, double(p.FEffect3), Single(v));
-      return true;
+      return;
     case S::StrokeMethod: {
       const int32_t mode = AValues.ItemIndex(ASender);
       if (mode >= tskDrawLocus && mode <= tskDrawPolygon) FTool.SetToolSubMode(TToolSubKind(mode));
-      return true;
+      return;
     }
     case S::SmoothLevel:
       row(ppSmoothLevel, double(p.FSmoothLevel), Single(v));
-      return true;
+      return;
     case S::BrushAntiAlias:
       if (Has(sup, ppDigitize)) {
         FWorking.SetAliasParam(ppDigitize, !AValues.Checked(ASender));
         AChanged = true;
       }
-      return true;
+      return;
     case S::Gamma:
       row(ppPrsGamma, double(p.FPrsGamma), Single(v));
-      return true;
+      return;
     case S::PrsDensity:
       check(ppPrsDensity, p.FPrsDensity);
-      return true;
+      return;
     case S::PrsSize:
       check(ppPrsRadius, p.FPrsRadius);
-      return true;
+      return;
     case S::Flat:
       if (v != double(FPanel.ClassicAirMapFlat())) {
         FPanel.SetClassicAirMapFlat(Single(v));
         if (Has(sup, ppFlat)) FWorking.SetAliasParam(ppFlat, Single(v / 100));
         AChanged = true;
       }
-      return true;
+      return;
     case S::Add:
       if (v != double(FPanel.ClassicAirMapAdd())) {
         FPanel.SetClassicAirMapAdd(Single(v));
         if (Has(sup, ppAdd)) FWorking.SetAliasParam(ppAdd, Single(v / 100));
         AChanged = true;
       }
-      return true;
+      return;
     default:
-      return false;
+      return;
   }
 }
 
@@ -645,8 +656,7 @@ void TOptionViewState::GrabberFrameChange(TOptionSender /*ASender*/) {
   FProfile.GrabberSize = index;
   const sSize client = w->ClientSize();
   const sSize control = FHost.GrabberControlSize();
-  FHost.MoveGrabberControl(
-      TPoint{(client.x - control.x) / 2, (client.y - control.y) / 2});
+  FHost.MoveGrabberControl(TPoint{(client.x - control.x) / 2, (client.y - control.y) / 2});
 }
 
 void TOptionViewState::EyedropperFrameChange(TOptionSender ASender) {

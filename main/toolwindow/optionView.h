@@ -78,13 +78,13 @@ inline constexpr std::string_view kFreeTransformCaption = "自由変形";
 // The classic controls as groups: a group's label, edit and unit label are
 // shown together.
 enum class TClassicControl : uint8_t {
-  ToolDens,      // EdtOptDens with its glyph label and "%"
-  SmoothLevel,   // its label and EdtSmoothLevel
-  ToolName,      // EdtToolName
-  ToolNew,       // FBtnToolNew
-  ToolDel,       // FBtnToolDel
-  ToolAA,        // FBtnToolAA
-  Transform,     // datum X and Y, width and height with the fix button, rotation
+  ToolDens,     // EdtOptDens with its glyph label and "%"
+  SmoothLevel,  // its label and EdtSmoothLevel
+  ToolName,     // EdtToolName
+  ToolNew,      // FBtnToolNew
+  ToolDel,      // FBtnToolDel
+  ToolAA,       // FBtnToolAA
+  Transform,    // datum X and Y, width and height with the fix button, rotation
   TransformApply,
   TransformCancel,
   // Enabling only: the 16 tool buttons, both twin colour cells, the gradient
@@ -92,22 +92,22 @@ enum class TClassicControl : uint8_t {
   // edits, the swatch buttons, and the layer, mask, ruler, event, swatch,
   // brush-list and nib-list views.
   ToolWindowControls,
-  PenMtd,        // FDrpPenMtd
-  SubMode,       // FDrpSubMode
-  PresDens,      // FBtnPresDens
-  ToolSave,      // FBtnToolSave
-  AirMap,        // FDrpAirMap
-  NibGauge,      // FAspRot (redrawn when shown)
-  PrsGamma,      // FPrsGam
-  Space,         // label, edit and unit
-  Effect1,       // label and edit
+  PenMtd,    // FDrpPenMtd
+  SubMode,   // FDrpSubMode
+  PresDens,  // FBtnPresDens
+  ToolSave,  // FBtnToolSave
+  AirMap,    // FDrpAirMap
+  NibGauge,  // FAspRot (redrawn when shown)
+  PrsGamma,  // FPrsGam
+  Space,     // label, edit and unit
+  Effect1,   // label and edit
   Effect2,
   Effect3,
-  RadiusLabel,   // the radius label and its unit label
-  NibRadius,     // EdtNibRadius
-  NibShpScl,     // EdtNibShpScl
-  MinRadius,     // label, edit and unit
-  PresSize,      // FBtnPresSize
+  RadiusLabel,  // the radius label and its unit label
+  NibRadius,    // EdtNibRadius
+  NibShpScl,    // EdtNibShpScl
+  MinRadius,    // label, edit and unit
+  PresSize,     // FBtnPresSize
   // The gradient, seed-fill, move, aspect-lock, centre and grabber-size
   // controls: never shown in this layout.
   OtherPages,
@@ -121,8 +121,8 @@ struct TClassicControlState {
 
 // What the classic layout depends on.
 struct TClassicLayoutInput {
-  bool FreeTransform = false;  // T: the document window has a free transform
-  bool TextEditor = false;     // E: the document has a text editor open
+  bool FreeTransform = false;    // T: the document window has a free transform
+  bool TextEditor = false;       // E: the document has a text editor open
   TPaintParamTypes Support = 0;  // the working copy's FSupportParams
   TPaintAirMapType SupportAirMaps = pamtNo;
   bool ShapeImage = false;     // a bitmap nib (FUseShapeImage)
@@ -351,7 +351,7 @@ class TOptionViewState {
   void HoldViewSize(sSize AFixed);
   void ReleaseViewSize();
   void LoadBrushFrameBrush(TPaintParam& AParam);
-  bool BrushFrameChange(TOptionSender ASender, const IOptionFrameValues& AValues,
+  void BrushFrameChange(TOptionSender ASender, const IOptionFrameValues& AValues,
                         TPaintParam& AParam, bool& AChanged);
   [[nodiscard]] bool FreeTransformRuns();
 
