@@ -9,6 +9,7 @@
 #include "main/brush/paintParam.h"
 #include "main/shell/appProfile.h"
 #include "main/shell/shortCutManager.h"
+#include "main/toolwindow/paintDispatch.h"
 #include "main/toolwindow/toolMode.h"
 #include "main/ui/numMngr.h"
 
@@ -97,7 +98,8 @@ void BM_ChangeToolMode(benchmark::State& state) {
   TQuietHost host;
   host.keys.initShortCutAll();
   TQuietViews views;
-  TToolModeState tool(profile, host, views);
+  TToolPaintObjects paint;
+  TToolModeState tool(profile, host, views, paint);
   tool.setLastTools();
   tool.setNextDetails();
   bool brush = false;

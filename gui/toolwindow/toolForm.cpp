@@ -1,6 +1,7 @@
 #include "gui/toolwindow/toolForm.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QWidget>
 #include <algorithm>
 #include <array>
@@ -21,21 +22,20 @@
 #include "main/brush/penRender5.h"
 #include "main/brush/penShape.h"
 #include "main/brush/stroke.h"
+#include "main/brush/toneMngr.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/windowInput.h"
 #include "main/presets/penPresets.h"
+#include "main/presets/toneSetFile.h"
 #include "main/shell/appProfile.h"
 #include "main/toolwindow/paintDispatch.h"
 #include "main/toolwindow/toolColorState.h"
 #include "main/toolwindow/toolMode.h"
 #include "main/ui/QrGlyphType.h"
+#include "main/ui/modalResult.h"
 #include "main/ui/numMngr.h"
 
 namespace {
-
-// The answers of the document window's question on a running transform.
-constexpr int32_t kAnswerYes = 6;
-constexpr int32_t kAnswerNo = 7;
 
 // The tool strip's glyphs by the variant table's glyph.
 constexpr std::array<TQrGlyphType, 43> kGlyphs = {
@@ -71,9 +71,9 @@ class TToolForm::TModeWindow final : public IToolModeWindow {
   }
   [[nodiscard]] bool isFreeTransform() const override { return W().isFreeTransform(); }
   [[nodiscard]] TTransformEndAnswer showTransformEndDialog() override {
-    const int32_t answer = W().showTransformEndDialog();
-    if (answer == kAnswerYes) return TTransformEndAnswer::Apply;
-    if (answer == kAnswerNo) return TTransformEndAnswer::Drop;
+    const TModalResult answer = W().showTransformEndDialog();
+    if (answer == mrYes) return TTransformEndAnswer::Apply;
+    if (answer == mrNo) return TTransformEndAnswer::Drop;
     return TTransformEndAnswer::Cancel;
   }
   void transformEnd(bool AApply) override { W().transformEnd(AApply); }
@@ -183,6 +183,8 @@ class TToolForm::TModeViews final : public IToolModeViews {
   void DestroyControls() override {
     (void)F.FViews->LstPenMtd().Detach();
     (void)F.FViews->LstPenNib().Detach();
+    (void)F.FViews->ChkGrad().Detach();
+    (void)F.FViews->ChkTone().Detach();
   }
   void DestroyCollections() override {}
   void DestroyFramesAndViews() override { F.FViews->Release(); }
@@ -248,7 +250,7 @@ class TToolForm::TDispatchHost final : public IPaintDispatchHost {
   [[nodiscard]] bool GradationChecked() const override { return F.FViews->ChkGrad().Checked(); }
   [[nodiscard]] bool ToneChecked() const override { return F.FViews->ChkTone().Checked(); }
   [[nodiscard]] int32_t GradationCount() const override { return F.FGradMngr->count(); }
-  [[nodiscard]] int32_t ToneCount() const override { return 0; }
+  [[nodiscard]] int32_t ToneCount() const override { return F.FViews->ChkTone().ItemCount(); }
   [[nodiscard]] SGradAttr LoadAliasAttributes() const override { return FAttr; }
   void StoreAliasAttributes(const SGradAttr& AAttr) override { FAttr = AAttr; }
   void SyncGradationSelection(TBrushControl /*ASender*/) override {}
@@ -281,9 +283,16 @@ class TToolForm::TColorHost final : public IToolColorHost {
     F.Stroke().SetDrawColor(Opaque(AForeground));
     F.Stroke().setBgCol(Opaque(ABackground));
   }
-  void SetGradientColors(TColor32 /*AForeground*/, TColor32 /*ABackground*/) override {}
-  // The last of UpdateColorView's calls: the colour views follow.
-  void SetPreferenceColors(TColor32 /*AForeground*/, TColor32 /*ABackground*/) override {
+  // Every gradation's foreground and background stops; the gradation list
+  // reports the change and the brush's gradation follows.
+  void SetGradientColors(TColor32 AForeground, TColor32 ABackground) override {
+    (void)F.FViews->ChkGrad().SetColor(AForeground, ABackground);
+  }
+  // The last of UpdateColorView's calls: the preferences keep the colours
+  // (alpha 255) for the next start, and the colour views follow.
+  void SetPreferenceColors(TColor32 AForeground, TColor32 ABackground) override {
+    AppProfile().colorFG = AForeground.bgra();
+    AppProfile().colorBG = ABackground.bgra();
     F.ShowColors();
   }
   [[nodiscard]] bool CellExchange() const override { return AppProfile().CellExchange; }
@@ -314,10 +323,12 @@ TToolForm::TToolForm(QWidget& AMainWindow, TToolFormLinks ALinks)
       FBrushes(std::make_unique<CPenMethodMngr>()),
       FNibs(std::make_unique<CPenShapeMngr>()),
       FGradMngr(std::make_unique<CGradMngr>(false)),
+      FToneMngr(std::make_unique<CToneMngr>()),
       FPaint(std::make_unique<TToolPaintObjects>()) {
   (void)FGradMngr->makeDefault();
   (void)LoadDefaultPenMethodMngr(*FBrushes, AppProfile(), true);
   (void)LoadDefaultPenShapeMngr(*FNibs, AppProfile(), true);
+  (void)LoadDefaultToneMngr(*FToneMngr, AppProfile(), true);
   FViews = ::CreateToolForm(AMainWindow);
   FModeWindow = std::make_unique<TModeWindow>(*this);
   FModeHost = std::make_unique<TModeHost>(*this);
@@ -325,17 +336,19 @@ TToolForm::TToolForm(QWidget& AMainWindow, TToolFormLinks ALinks)
   FWorking = std::make_unique<TWorkingCopy>(*this);
   FDispatchHost = std::make_unique<TDispatchHost>(*this);
   FColorHost = std::make_unique<TColorHost>(*this);
-  FMode = std::make_unique<TToolModeState>(AppProfile(), *FModeHost, *FModeViews);
+  FMode = std::make_unique<TToolModeState>(AppProfile(), *FModeHost, *FModeViews, *FPaint);
   FDispatch = std::make_unique<TPaintParamDispatch>(*FPaint, *FWorking, *FDispatchHost);
   FColor = std::make_unique<TToolColorState>(*FColorHost);
   // The tool window leaves playback at once.
   FMode->SetIsPlay(false);
   FViews->LstPenMtd().Attach(FBrushes.get(), &Stroke());
   FViews->LstPenNib().Attach(FNibs.get());
+  FViews->ChkGrad().Attach(FGradMngr.get());
+  FViews->ChkTone().Attach(FToneMngr.get());
   BindViews();
-  // Black on white, a pencil until a brush is pushed.
-  FStrokeFg = 0x000000;
-  FStrokeBg = 0xFFFFFF;
+  // The colours of the last session, a pencil until a brush is pushed.
+  FStrokeFg = AppProfile().colorFG & 0x00FFFFFFu;
+  FStrokeBg = AppProfile().colorBG & 0x00FFFFFFu;
   FColor->ChangeColor(TColorSender::Stroke);
   SetUpPencil();
   FMode->ChangeToolMode(tdPencil5);
@@ -409,6 +422,17 @@ void TToolForm::BindViews() {
   for (int32_t i = 0; i < 3; ++i) {
     v.ColorEdit(i).SetAssociate(numbers[size_t(i)]);
   }
+  // The check lists switch the brush's gradation and screen tone.
+  const TQrListView::TNotifyEvent gradientChange = [this](TQrListView& /*Sender*/) {
+    FDispatch->GradientChange(TBrushControl::FChkGrad);
+  };
+  v.ChkGrad().SetOnChange(gradientChange);
+  v.ChkGrad().SetOnChangeManager(gradientChange);
+  const TQrListView::TNotifyEvent toneChange = [this](TQrListView& /*Sender*/) {
+    FDispatch->ToneChange(TBrushControl::FChkTone);
+  };
+  v.ChkTone().SetOnChange(toneChange);
+  v.ChkTone().SetOnChangeManager(toneChange);
   v.LstPenNib().SetOnChange([this](TQrListView& /*Sender*/) {
     TPenNibListView& list = FViews->LstPenNib();
     const int32_t index = list.GetSelectIndex();
@@ -425,6 +449,9 @@ void TToolForm::ShowColors() {
   v.ToolCell().SetBackgroundColor(FColor->BackgroundColor());
   v.ColSamp().SetColors(FColor->FColSamp.GetColors());
   v.ColorCell().SetSelectColor(FColor->SelectColor());
+  for (int32_t i = 0; i < 3; ++i) {
+    v.ColorLabel(i).setText(QString::fromStdString(FColor->LblCol[size_t(i)]));
+  }
   FShowingColors = false;
 }
 

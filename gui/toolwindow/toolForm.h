@@ -28,6 +28,7 @@ class CPenRender5;
 class CPenShapeMngr;
 class CPenShapeObj;
 class CShortCutMngr;
+class CToneMngr;
 class TPaintParamDispatch;
 class TStroke;
 class TDrawWindowPaintLink;
@@ -55,9 +56,10 @@ struct TToolFormLinks {
 
 class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
  public:
-  // The palettes are made beside AMainWindow, undocked; the brush, nib and
-  // gradation sets are the preset folder's defaults; the black pencil is the
-  // current tool.
+  // The palettes are made beside AMainWindow, undocked; the brush, nib,
+  // gradation and tone sets are the preset folder's defaults; the pencil is
+  // the current tool, drawing in the colours the preferences hold (colorFG,
+  // colorBG).
   TToolForm(QWidget& AMainWindow, TToolFormLinks ALinks);
   ~TToolForm() override;
   TToolForm(const TToolForm&) = delete;
@@ -74,6 +76,7 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   [[nodiscard]] CPenRender& PenRender() const;
   [[nodiscard]] CPenRender5& PenRender5() const;
   [[nodiscard]] CGradMngr& GradMngr() const { return *FGradMngr; }
+  [[nodiscard]] CToneMngr& ToneMngr() const { return *FToneMngr; }
   [[nodiscard]] CPenMethodMngr& Brushes() const { return *FBrushes; }
   [[nodiscard]] CPenShapeObj* SelectedNib() const;
 
@@ -202,6 +205,7 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   std::unique_ptr<CPenMethodMngr> FBrushes;
   std::unique_ptr<CPenShapeMngr> FNibs;
   std::unique_ptr<CGradMngr> FGradMngr;
+  std::unique_ptr<CToneMngr> FToneMngr;
   std::unique_ptr<TToolPaintObjects> FPaint;
   std::unique_ptr<TToolViews> FViews;
   std::unique_ptr<TModeWindow> FModeWindow;

@@ -287,7 +287,7 @@ TQrDockView* TToolViews::CreateColorView() {
   Place(*FColSamp, 46, 0, 182, 96);
   const std::array<const char*, 3> hsv = {"H", "S", "V"};
   for (int i = 0; i < 3; ++i) {
-    (void)NewLabel(*view, hsv[i], 6, 5 + 19 * i, 14, 5 + 19 * i + 13);
+    FColorLabels[i] = NewLabel(*view, hsv[i], 6, 5 + 19 * i, 14, 5 + 19 * i + 13);
     FColorEdits[i] = NewNumEdit(*view, 16, 3 + 19 * i, 44, 3 + 19 * i + 17);
   }
   FColorCell = new TPickerColorCell(view);

@@ -168,8 +168,10 @@ class TToolViews {
     return -1;
   }
   [[nodiscard]] TPickerColorCell& ColorCell() const { return *FColorCell; }
-  // H, S, V.
+  // The three number edits and their labels, which name the picker space's
+  // components (H, S, V at the start).
   [[nodiscard]] TNumEdit& ColorEdit(int32_t Index) const { return *FColorEdits[Index]; }
+  [[nodiscard]] QLabel& ColorLabel(int32_t Index) const { return *FColorLabels[Index]; }
   // Area and slider, circle and area, circle and slider, slider.
   [[nodiscard]] TQrGlyphButton& ColSampButton(int32_t Index) const { return *FColSampButtons[Index]; }
   [[nodiscard]] TSwatchListView& LstSwt() const { return *FLstSwt; }
@@ -261,6 +263,7 @@ class TToolViews {
   TCustomColorPicker* FColSamp = nullptr;
   TPickerColorCell* FColorCell = nullptr;
   std::array<TNumEdit*, 3> FColorEdits{};
+  std::array<QLabel*, 3> FColorLabels{};
   std::array<TQrGlyphButton*, 4> FColSampButtons{};
   TSwatchListView* FLstSwt = nullptr;
   TPenMethodListView* FLstPenMtd = nullptr;

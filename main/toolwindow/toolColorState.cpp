@@ -233,7 +233,12 @@ void TToolColorState::UpdateColorViewLocked() {
       (void)NumCol1.SetValues(NumCol1.GetValue(), -999, 999);
       (void)NumCol1.SetWraps(nullptr, true, 0, 360);
       NumCol1.SetAmount(3.0f);
-      NumCol1.SetValue(float(int32_t(double(m[0]) * kRadToDeg + 0.5)));
+      // The model keeps hues as -pi..pi (blue is -120 degrees); the edit
+      // shows 0..360, so the rounding half up works on the shown degrees
+      // and -119.5 does not truncate to -119 and wrap to 241.
+      double degrees = double(m[0]) * kRadToDeg;
+      if (degrees < 0) degrees += 360;
+      NumCol1.SetValue(float(int32_t(degrees + 0.5)));
       (void)NumCol2.SetValues(PercentValue(m[1]), 0, 100);
       (void)NumCol3.SetValues(PercentValue(m[2]), 0, 100);
       break;

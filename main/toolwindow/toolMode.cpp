@@ -8,6 +8,7 @@
 #include "main/shell/appProfile.h"
 #include "main/shell/shortCutManager.h"
 #include "main/system/virtualKeys.h"
+#include "main/toolwindow/paintDispatch.h"
 #include "main/toolwindow/valueScales.h"
 #include "main/ui/numMngr.h"
 
@@ -42,8 +43,8 @@ constexpr std::array<TToolNumModel, kToolValueLabelCount> kLabelModels = {
 }  // namespace
 
 TToolModeState::TToolModeState(CAppProfile& AProfile, IToolModeHost& AHost,
-                               IToolModeViews& AViews)
-    : FProfile(AProfile), FHost(AHost), FViews(AViews) {
+                               IToolModeViews& AViews, TToolPaintObjects& APaint)
+    : FProfile(AProfile), FHost(AHost), FViews(AViews), FPaint(&APaint) {
   for (int32_t tk = 0; tk < kToolKindCount; ++tk) {
     FLastTools[tk] = tk == tkRuler ? tdRuler : FindToolButton(TToolKind(tk))->firstVariant;
     FToolDensities[tk] = 100;
@@ -58,10 +59,6 @@ TToolModeState::TToolModeState(CAppProfile& AProfile, IToolModeHost& AHost,
   FUseOldOptionView_ = FProfile.UseOldOptionView;
 
   FPlayParam = std::make_unique<TPaintParam>(pmPencil5);
-  FStroke = std::make_unique<TStroke>(2);
-  FPenRender = std::make_unique<CPenRender>(FStroke.get(), false);
-  FPenRender5 = std::make_unique<CPenRender5>(FStroke.get(), false);
-  FPenNibObj = std::make_unique<CPenShapeObj>();
 }
 
 TToolModeState::~TToolModeState() = default;
@@ -411,16 +408,25 @@ void TToolModeState::Destroy() {
   FDestroyed = true;
   FViews.DestroyControls();
   FViews.DestroyCollections();
-  FPenNibObj.reset();
-  // The renderers keep a pointer to the stroke state: they go first.
-  FPenRender5.reset();
-  FPenRender.reset();
-  FStroke.reset();
+  FPaint = nullptr;
   FViews.DestroyFramesAndViews();
   FPlayParam.reset();
 }
 
 // ---- State
+
+TStroke* TToolModeState::Stroke() const {
+  return FPaint != nullptr ? &FPaint->Stroke() : nullptr;
+}
+CPenRender* TToolModeState::PenRender() const {
+  return FPaint != nullptr ? &FPaint->Render4() : nullptr;
+}
+CPenRender5* TToolModeState::PenRender5() const {
+  return FPaint != nullptr ? &FPaint->Render5() : nullptr;
+}
+CPenShapeObj* TToolModeState::PenNibObj() const {
+  return FPaint != nullptr ? FPaint->PenNibObj() : nullptr;
+}
 
 TToolKind TToolModeState::LastTool(TStylusSwitch AStylus) const {
   return FLastTool[AStylus == ssTail ? 1 : 0];

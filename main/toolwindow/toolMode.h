@@ -3,8 +3,10 @@
 // buttons, and the tool change that ends what the document window is doing,
 // gives it the input handlers of the new pointer mode, switches the main
 // window's paint level and refreshes the tool window's controls. Also the
-// value labels' drags and the application's live stroke state with its dab
-// renderers, which every document window paints with outside playback.
+// value labels' drags. The application's live stroke state with its dab
+// renderers and nib object, which every document window paints with outside
+// playback, is the tool window's paint objects (TToolPaintObjects), shared
+// with the brush dispatch: one stroke state for both.
 #pragma once
 
 #include <array>
@@ -24,6 +26,7 @@ class CPenRender5;
 class CPenShapeObj;
 class TPaintParam;
 class TStroke;
+class TToolPaintObjects;
 
 // A button of the tool strip, or the ruler view's ruler-edit button for
 // tkRuler.
@@ -60,9 +63,11 @@ inline constexpr int32_t kToolValueLabelCount = 12;
 
 class TToolModeState {
  public:
-  // Makes the stroke state (version 2), both renderers bound to it, the
-  // empty nib and the playback brush; every field takes its start value.
-  TToolModeState(CAppProfile& AProfile, IToolModeHost& AHost, IToolModeViews& AViews);
+  // APaint holds the stroke state, both renderers bound to it and the empty
+  // nib, and outlives this state; the playback brush is made here. Every
+  // field takes its start value.
+  TToolModeState(CAppProfile& AProfile, IToolModeHost& AHost, IToolModeViews& AViews,
+                 TToolPaintObjects& APaint);
   ~TToolModeState();
   TToolModeState(const TToolModeState&) = delete;
   TToolModeState& operator=(const TToolModeState&) = delete;
@@ -119,8 +124,8 @@ class TToolModeState {
   // The tool strip is enabled exactly when no free transform runs in the
   // attached document window.
   void UpdateToolView();
-  // Frees the controls, the collections, the stroke state and renderers,
-  // the frames and views and the playback brush, in that order; once.
+  // Frees the controls and the collections, lets go of the paint objects,
+  // frees the frames and views and the playback brush, in that order; once.
   void Destroy();
 
   // ---- State
@@ -145,11 +150,12 @@ class TToolModeState {
   // The tools remembered around event playback.
   [[nodiscard]] const std::array<TToolKind, 2>& LastPlayTools() const { return FLastPlayTool; }
 
-  // nullptr after Destroy.
-  [[nodiscard]] TStroke* Stroke() const { return FStroke.get(); }
-  [[nodiscard]] CPenRender* PenRender() const { return FPenRender.get(); }
-  [[nodiscard]] CPenRender5* PenRender5() const { return FPenRender5.get(); }
-  [[nodiscard]] CPenShapeObj* PenNibObj() const { return FPenNibObj.get(); }
+  // The paint objects' stroke state, renderers and nib; nullptr after
+  // Destroy.
+  [[nodiscard]] TStroke* Stroke() const;
+  [[nodiscard]] CPenRender* PenRender() const;
+  [[nodiscard]] CPenRender5* PenRender5() const;
+  [[nodiscard]] CPenShapeObj* PenNibObj() const;
   [[nodiscard]] TPaintParam* PlayParam() const { return FPlayParam.get(); }
 
  private:
@@ -185,9 +191,7 @@ class TToolModeState {
   uint8_t FDragLabel = 0xFF;
   bool FDestroyed = false;
 
-  std::unique_ptr<TStroke> FStroke;
-  std::unique_ptr<CPenRender> FPenRender;
-  std::unique_ptr<CPenRender5> FPenRender5;
-  std::unique_ptr<CPenShapeObj> FPenNibObj;
+  // nullptr after Destroy.
+  TToolPaintObjects* FPaint;
   std::unique_ptr<TPaintParam> FPlayParam;
 };

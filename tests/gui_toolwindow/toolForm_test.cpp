@@ -1,10 +1,13 @@
 // The tool window alone: a tool button chosen by the mouse makes its tool the
 // current one with the pointer mode the tool works in, and a colour chosen in
 // the colour view (its picker, cell or number edits) becomes the stroke's
-// drawing colour, and the number edits show the current colour.
+// drawing colour, the number edits show the current colour under the names
+// of the picker space's components, the gradations of the drawing colours
+// follow, and the preferences keep the colours for the next start.
 #include "gui/toolwindow/toolForm.h"
 
 #include <QFocusEvent>
+#include <QLabel>
 #include <QTest>
 #include <array>
 #include <cmath>
@@ -12,23 +15,39 @@
 #include <string>
 
 #include "dockTestSupport.h"
+#include "gui/lists/gradientListView.h"
+#include "gui/lists/toneListView.h"
 #include "gui/toolwindow/colorCell.h"
 #include "gui/toolwindow/colorPicker.h"
 #include "gui/toolwindow/toolViews.h"
 #include "gui/widgets/itemPicker.h"
 #include "gui/widgets/numEdit.h"
+#include "main/brush/gradMngr.h"
+#include "main/brush/gradation.h"
 #include "main/brush/stroke.h"
+#include "main/brush/toneMngr.h"
 #include "main/brush/toolModel.h"
+#include "main/shell/appProfile.h"
 #include "main/toolwindow/toolColorState.h"
 #include "main/toolwindow/toolMode.h"
 
 namespace toolForm_test {
 
+// The preferences the tool window writes, put back when a test ends.
+struct AppProfileScope {
+  CAppProfile saved = AppProfile();
+  ~AppProfileScope() { AppProfile() = saved; }
+};
+
 class ToolFormTest : public docktest::DockTest {
  protected:
+  AppProfileScope profile;
   std::unique_ptr<TToolForm> tool;
 
   void SetUp() override {
+    // Black on white, whatever an earlier test left.
+    AppProfile().colorFG = 0x000000;
+    AppProfile().colorBG = 0xFFFFFF;
     tool = CreateToolForm(mainWindow, TToolFormLinks{});
     ASSERT_NE(tool, nullptr);
     tool->ResetPosition(QRect(20, 10, 760, 580));
@@ -48,7 +67,14 @@ class ToolFormTest : public docktest::DockTest {
   }
 
   [[nodiscard]] Cardinal DrawColour() const { return tool->Stroke().m_drawColor & 0x00FFFFFFu; }
+  [[nodiscard]] Cardinal BgColour() const { return tool->Stroke().m_bgCol & 0x00FFFFFFu; }
 };
+
+// 24-bit, red in the high byte, as the preferences and the stroke hold it.
+Cardinal Bytes(const TColorPickerValue& c) {
+  const auto b = [](float v) { return Cardinal(std::lround(UnitClamp(v) * 255.0f)); };
+  return (b(c.rgb[0]) << 16) | (b(c.rgb[1]) << 8) | b(c.rgb[2]);
+}
 
 TEST_F(ToolFormTest, AToolButtonClickedMakesItsToolCurrentWithItsPointerMode) {
   ASSERT_EQ(ToolDetailToToolKind(tool->ToolMode()), tkPencil);
@@ -209,6 +235,127 @@ TEST_F(ToolFormTest, APickerKindButtonSwitchesThePickerAndItsRememberedSpaceCome
   EXPECT_TRUE(v.ColSampButton(2).GetDown());
   EXPECT_FALSE(v.ColSampButton(3).GetDown());
   EXPECT_EQ(v.ColSamp().GetPickerKind(), 3);
+}
+
+TEST_F(ToolFormTest, ThePreferencesKeepTheColoursAndTheNextToolWindowStartsFromThem) {
+  // A colour picked up by the document window and one chosen in the colour
+  // view's cell, each kept at once with alpha 255.
+  tool->SetForegroundColor(0x10E020);
+  EXPECT_EQ(AppProfile().colorFG, 0xFF10E020u);
+  EXPECT_EQ(AppProfile().colorBG, 0xFFFFFFFFu);
+  tool->SetBackgroundColor(0x203040);
+  EXPECT_EQ(AppProfile().colorBG, 0xFF203040u);
+  tool->ColorState().ExChangeColors();
+  EXPECT_EQ(AppProfile().colorFG, 0xFF203040u);
+  EXPECT_EQ(AppProfile().colorBG, 0xFF10E020u);
+
+  // The next tool window draws in them, and shows them.
+  FreeToolForm(tool);
+  docktest::FreeRemoved();
+  tool = CreateToolForm(mainWindow, TToolFormLinks{});
+  EXPECT_EQ(DrawColour(), 0x203040u);
+  EXPECT_EQ(BgColour(), 0x10E020u);
+  EXPECT_EQ(Bytes(tool->ColorState().ForegroundColor()), 0x203040u);
+  EXPECT_EQ(Bytes(tool->Views().ToolCell().GetForegroundColor()), 0x203040u);
+  EXPECT_EQ(Bytes(tool->Views().ToolCell().GetBackgroundColor()), 0x10E020u);
+  // Starting changes nothing that was kept.
+  EXPECT_EQ(AppProfile().colorFG, 0xFF203040u);
+  EXPECT_EQ(AppProfile().colorBG, 0xFF10E020u);
+
+  // Stored without alpha (a hand-edited file), the colours come in whole.
+  AppProfile().colorFG = 0x00ABCDEF;
+  FreeToolForm(tool);
+  docktest::FreeRemoved();
+  tool = CreateToolForm(mainWindow, TToolFormLinks{});
+  EXPECT_EQ(DrawColour(), 0xABCDEFu);
+  EXPECT_EQ(tool->Stroke().m_drawColor >> 24, 0xFFu) << "drawn opaque";
+}
+
+TEST_F(ToolFormTest, AGradationOfTheDrawingColoursFollowsAColourChange) {
+  TGradientListView& list = tool->Views().ChkGrad();
+  ASSERT_EQ(list.Manager(), &tool->GradMngr());
+  // A gradation from the foreground to the background colour beside one of
+  // fixed colours.
+  sRGBA fore{}, back{};
+  fore.A = kCRSlotSourceFore;
+  back.A = kCRSlotSourceBack;
+  const int32_t drawing = tool->GradMngr().appendGrad(fore, back);
+  ASSERT_GE(drawing, 0);
+  const CGradObj& fixed = *tool->GradMngr().getGrad(0);
+  const sRGBA fixedStop = fixed.crsg->getSlot(0)->col;
+  list.SetSelectIndex(drawing);
+
+  tool->SetForegroundColor(0x10E020);
+  tool->SetBackgroundColor(0x203040);
+  const auto stop = [](const CColorSlotGroup& AGroup, int32_t ASlot) {
+    const sRGBA c = AGroup.getSlot(ASlot)->col;
+    return (Cardinal(c.R) << 16) | (Cardinal(c.G) << 8) | Cardinal(c.B);
+  };
+  const CGradObj& g = *tool->GradMngr().getGrad(drawing);
+  EXPECT_EQ(stop(*g.crsg, 0), 0x10E020u);
+  EXPECT_EQ(stop(*g.crsg, 1), 0x203040u);
+  // The working gradation a gradient fill reads follows too.
+  ASSERT_NE(list.AliasColorSlots(), nullptr);
+  EXPECT_EQ(stop(*list.AliasColorSlots(), 0), 0x10E020u);
+  EXPECT_EQ(stop(*list.AliasColorSlots(), 1), 0x203040u);
+  // Fixed stops stay.
+  EXPECT_EQ(fixed.crsg->getSlot(0)->col.R, fixedStop.R);
+  EXPECT_EQ(fixed.crsg->getSlot(0)->col.G, fixedStop.G);
+  EXPECT_EQ(fixed.crsg->getSlot(0)->col.B, fixedStop.B);
+
+  // The colours swapped, the stops swap.
+  tool->ColorState().ExChangeColors();
+  EXPECT_EQ(stop(*g.crsg, 0), 0x203040u);
+  EXPECT_EQ(stop(*g.crsg, 1), 0x10E020u);
+}
+
+TEST_F(ToolFormTest, TheCheckListsHoldTheToolWindowsGradationsAndTones) {
+  EXPECT_EQ(tool->Views().ChkGrad().Manager(), &tool->GradMngr());
+  EXPECT_EQ(tool->Views().ChkTone().Manager(), &tool->ToneMngr());
+  EXPECT_GT(tool->ToneMngr().count(), 0) << "the default tones";
+  EXPECT_EQ(tool->Views().ChkTone().ItemCount(), tool->ToneMngr().count());
+  EXPECT_EQ(tool->Views().ChkGrad().ItemCount(), tool->GradMngr().count());
+}
+
+TEST_F(ToolFormTest, TheNumberEditsLabelsNameThePickerSpacesComponents) {
+  const auto labels = [this] {
+    std::array<std::string, 3> t;
+    for (int32_t i = 0; i < 3; ++i) {
+      t[size_t(i)] = tool->Views().ColorLabel(i).text().toStdString();
+    }
+    return t;
+  };
+  using Labels = std::array<std::string, 3>;
+  EXPECT_EQ(labels(), (Labels{"H", "S", "V"}));
+  tool->SetForegroundColor(0x333399);
+  struct Row {
+    const char* Item;
+    Labels Shown;
+    std::array<const char*, 3> Numbers;
+  };
+  const Row rows[] = {
+      {"R/GB", {"R", "G", "B"}, {"51", "51", "153"}},
+      {"H/SL", {"H", "S", "L"}, {"240", "50", "40"}},
+      {"B/RG", {"R", "G", "B"}, {"51", "51", "153"}},
+      {"S/HV", {"H", "S", "V"}, {"240", "67", "60"}},
+  };
+  for (const Row& r : rows) {
+    tool->ColorState().ColSpaceChange(r.Item);
+    EXPECT_EQ(labels(), r.Shown) << r.Item;
+    for (int32_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(tool->Views().ColorEdit(i).text().toStdString(), r.Numbers[size_t(i)])
+          << r.Item << " " << i;
+    }
+  }
+  // An RGB number typed sets the colour in RGB.
+  TNumEdit& red = tool->Views().ColorEdit(0);
+  tool->ColorState().ColSpaceChange("R/GB");
+  red.selectAll();
+  QTest::keyClicks(&red, QStringLiteral("255"));
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(&red, &out);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(DrawColour(), 0xFF3399u);
 }
 
 }  // namespace toolForm_test

@@ -113,6 +113,30 @@ TEST(ToolColorState, NumberEditsClampAndTheHueWraps) {
   EXPECT_EQ(f.Host.DrawColor, 0x0000FF00u);
 }
 
+// Colours whose hue the model keeps below zero show it in 0..360, rounded
+// half up on the shown degrees.
+TEST(ToolColorState, TheHueEditShowsTheColoursHueInWholeDegrees) {
+  struct Case {
+    Cardinal Colour;  // blue in the lowest byte
+    float Hue;
+  };
+  const Case cases[] = {
+      {0x000000FFu, 240}, {0x00333399u, 240}, {0x00FF00FFu, 300},
+      {0x00FF0000u, 0},   {0x0000FF00u, 120}, {0x00336699u, 210},
+  };
+  for (const char* space : {"H/SV", "H/SL"}) {
+    for (const Case& c : cases) {
+      Fixture f;
+      f.State.ColSpaceChange(space);
+      f.Host.DrawColor = c.Colour;
+      f.State.ChangeColor(TColorSender::Stroke);
+      EXPECT_EQ(f.State.NumCol1.GetValue(), c.Hue) << space << " " << std::hex << c.Colour;
+      // The colour is left as it was.
+      EXPECT_EQ(f.Host.DrawColor, c.Colour) << space;
+    }
+  }
+}
+
 TEST(ToolColorState, ABackgroundClickSwapsWithCellExchange) {
   for (const bool exchange : {false, true}) {
     Fixture f;

@@ -6,6 +6,7 @@
 
 #include "main/shell/appProfile.h"
 #include "main/system/virtualKeys.h"
+#include "main/toolwindow/paintDispatch.h"
 #include "main/toolwindow/valueScales.h"
 #include "toolModeFakes.h"
 
@@ -24,12 +25,13 @@ struct Fixture {
   TFakeHost host{log};
   TFakeViews views{log};
   CShortCutMngr keys;
+  TToolPaintObjects paint;
   std::unique_ptr<TToolModeState> tool;
 
   explicit Fixture(bool AWithWindow = true) {
     if (AWithWindow) host.window = &window;
     host.keys = &keys;
-    tool = std::make_unique<TToolModeState>(profile, host, views);
+    tool = std::make_unique<TToolModeState>(profile, host, views, paint);
   }
 };
 
@@ -53,6 +55,10 @@ TEST(ToolMode, StartsAtTheFieldsStartValues) {
   ASSERT_NE(f.tool->Stroke(), nullptr);
   ASSERT_NE(f.tool->PenRender(), nullptr);
   ASSERT_NE(f.tool->PenRender5(), nullptr);
+  // One stroke state: the one the brush dispatch pushes into.
+  EXPECT_EQ(f.tool->Stroke(), &f.paint.Stroke());
+  EXPECT_EQ(f.tool->PenRender5(), &f.paint.Render5());
+  EXPECT_EQ(f.tool->PenNibObj(), f.paint.PenNibObj());
   ASSERT_NE(f.tool->PlayParam(), nullptr);
 }
 
