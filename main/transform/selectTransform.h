@@ -240,6 +240,9 @@ class TSelectTransform final {
   void setSimpleTrans(bool AValue) { FIsSimpleTrans = AValue; }
   void setTransformMethod(eTransformMethod AMethod) { FTransformMethod = AMethod; }
   void setProcVersion(uint32_t AVersion) { FTransformProcVersion = AVersion; }
+  // The distortion angles (radians) the shear values of the tool window read.
+  [[nodiscard]] Single DistortionH() const { return FDistortionH; }
+  [[nodiscard]] Single DistortionV() const { return FDistortionV; }
 
   // Read and written by the document, the tool window and the window.
   bool FIsTransformSelect = false;
