@@ -15,13 +15,28 @@
 namespace opt_event_rules_test {
 
 TEST(PlayBrushHint, EveryPaintModeNamesItselfAndItsGeneration) {
-  const char* const expected[kPaintModeCount] = {
-      "ぼかし - 3互換",   "鉛筆 - 3互換",         "消しゴム - 3互換", "透明水彩 - 3互換",
-      "エアーブラシ - 3互換", "ぼかし - 3互換",   "指先 - 3互換",     "焼き込み - 3互換",
-      "覆い焼き - 3互換", "鉛筆 - 4互換",         "消しゴム - 4互換", "透明水彩 - 4互換",
-      "エアーブラシ - 4互換", "ぼかし",           "指先",             "のばし",
-      "焼き込み",         "覆い焼き",             "鉛筆",             "消しゴム",
-      "透明水彩",         "エアーブラシ"};
+  const char* const expected[kPaintModeCount] = {"ぼかし - 3互換",
+                                                 "鉛筆 - 3互換",
+                                                 "消しゴム - 3互換",
+                                                 "透明水彩 - 3互換",
+                                                 "エアーブラシ - 3互換",
+                                                 "ぼかし - 3互換",
+                                                 "指先 - 3互換",
+                                                 "焼き込み - 3互換",
+                                                 "覆い焼き - 3互換",
+                                                 "鉛筆 - 4互換",
+                                                 "消しゴム - 4互換",
+                                                 "透明水彩 - 4互換",
+                                                 "エアーブラシ - 4互換",
+                                                 "ぼかし",
+                                                 "指先",
+                                                 "のばし",
+                                                 "焼き込み",
+                                                 "覆い焼き",
+                                                 "鉛筆",
+                                                 "消しゴム",
+                                                 "透明水彩",
+                                                 "エアーブラシ"};
   for (int32_t pm = 0; pm < kPaintModeCount; ++pm) {
     EXPECT_EQ(PlayBrushHint(pm), expected[pm]) << "paint mode " << pm;
   }
@@ -41,9 +56,9 @@ struct LabelCase {
 };
 
 std::vector<bool> Rows(const TEventBrushLabels& l) {
-  return {l.MaxRadius, l.MaxRadiusPercent, l.MinRadius,  l.Density,  l.Space,      l.Extend,
-          l.Blur,      l.Effect,           l.BlurStrength, l.Exposure, l.AntiAlias, l.Gamma,
-          l.PrsDensity, l.PrsRadius,       l.AirMap,     l.NibAspect};
+  return {l.MaxRadius,  l.MaxRadiusPercent, l.MinRadius,    l.Density,  l.Space,     l.Extend,
+          l.Blur,       l.Effect,           l.BlurStrength, l.Exposure, l.AntiAlias, l.Gamma,
+          l.PrsDensity, l.PrsRadius,        l.AirMap,       l.NibAspect};
 }
 
 TEST(EventBrushLabels, RowsFollowTheSupportedParametersOfEachBrush) {
@@ -67,8 +82,8 @@ TEST(EventBrushLabels, RowsFollowTheSupportedParametersOfEachBrush) {
   for (const LabelCase& c : cases) {
     TPaintParam brush(c.mode);
     brush.FUseShapeImage = c.bitmapNib;
-    EXPECT_EQ(Rows(EventBrushLabels(brush)), c.rows) << "paint mode " << int(c.mode)
-                                                     << (c.bitmapNib ? " bitmap" : "");
+    EXPECT_EQ(Rows(EventBrushLabels(brush)), c.rows)
+        << "paint mode " << int(c.mode) << (c.bitmapNib ? " bitmap" : "");
   }
 }
 
@@ -273,10 +288,10 @@ TEST(RulerOptionRows, SavedOrEditedValuesInDegreesAndDiameters) {
 TEST(SnapRulerAnglePosition, StepsOfFifteenDegrees) {
   const struct {
     float in, out;
-  } cases[] = {{0.0f, 0.0f},         {1.0f, 1.0f},          {0.5f, 0.5f},
-               {0.52f, 0.5f},        {0.53f, 13.0f / 24},   {0.05f, 1.0f / 24},
-               {0.02f, 0.0f},        {0.99f, 1.0f}};
-  for (const auto& c : cases) EXPECT_FLOAT_EQ(SnapRulerAnglePosition(c.in), c.out) << c.in;
+  } cases[] = {{0.0f, 0.0f},        {1.0f, 1.0f},       {0.5f, 0.5f},  {0.52f, 0.5f},
+               {0.53f, 13.0f / 24}, {0.05f, 1.0f / 24}, {0.02f, 0.0f}, {0.99f, 1.0f}};
+  for (const auto& c : cases)
+    EXPECT_FLOAT_EQ(SnapRulerAnglePosition(c.in), c.out) << c.in;
 }
 
 }  // namespace opt_event_rules_test
