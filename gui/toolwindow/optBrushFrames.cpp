@@ -362,7 +362,8 @@ void TFrameOptStrokeMethod::setSubmode(TSubPaintMode AValue) {
 void TFrameOptStrokeMethod::pressOrdinal(int32_t AOrdinal) {
   if (parentWidget() == nullptr) return;
   TFlagScope quiet(FValueUpdate);
-  for (TQrGlyphButton* b : FButtons) b->SetDown(false);
+  for (TQrGlyphButton* b : FButtons)
+    b->SetDown(false);
   if (AOrdinal >= 0 && AOrdinal < kStrokeMethodCount) FButtons[size_t(AOrdinal)]->SetDown(true);
 }
 
@@ -518,8 +519,8 @@ void TFrameOptBrushImage::setShapeImage(const TPaintParam& ABrush, bool AUpdateP
   FAspRot->SetShapeImage(ABrush.FUseShapeImage, ABrush.FShapeImageSize,
                          ABrush.FShapeImageScale * 100.0f);
   FAspRot->SetParams(!ABrush.FDigitize, ABrush.FAdd * 100.0f, ABrush.FFlat * 100.0f,
-                     ABrush.FRotation, 100.0f - ABrush.FAspect * 100.0f,
-                     ABrush.FMinRadius * 100.0f, ABrush.FRadius);
+                     ABrush.FRotation, 100.0f - ABrush.FAspect * 100.0f, ABrush.FMinRadius * 100.0f,
+                     ABrush.FRadius);
   if (AUpdatePreview && (!FCanUpdatePreview || FCanUpdatePreview()))
     FStrokePreview->SetPaintParam(ABrush);
 }
@@ -569,7 +570,9 @@ TFrameOptBrushUtil::TFrameOptBrushUtil(QWidget* AParent) : QFrame(AParent) {
     TCategoryPanel& cp = panel(which);
     cp.SetPanelHeight(OptBrushPanelHeight(frameHeight(which)));
     cp.SetCollapsed(OptBrushPanelCollapsed(AppProfile(), which));
-    cp.OnCollapse = [which](TCategoryPanel&) { OptBrushPanelCollapsed(AppProfile(), which) = true; };
+    cp.OnCollapse = [which](TCategoryPanel&) {
+      OptBrushPanelCollapsed(AppProfile(), which) = true;
+    };
     cp.OnExpand = [this, which](TCategoryPanel&) {
       OptBrushPanelCollapsed(AppProfile(), which) = false;
       if (which != obpStrokeMethod) sizePanel(which);
@@ -644,7 +647,8 @@ void TFrameOptBrushUtil::initView(TPaintMode APaintMode, TToolSubKind ASubMode,
   FFrameDistribute->initView(APaintMode, ABrush);
   sizePanel(obpDistribute);
 
-  for (TOptBrushPanel p : {obpBrush, obpStroke, obpGamma, obpDistribute}) panel(p).hide();
+  for (TOptBrushPanel p : {obpBrush, obpStroke, obpGamma, obpDistribute})
+    panel(p).hide();
   if (FFrameDistribute->canShow(APaintMode)) panel(obpDistribute).show();
   panel(obpGamma).show();
   if (FFrameStroke->canShow(APaintMode)) panel(obpStroke).show();

@@ -167,7 +167,9 @@ class TFrameOptStroke : public TFrameOptBase {
   // row's place when that row is hidden.
   void initView(TPaintMode APaintMode);
   [[nodiscard]] int getOptHeight() const;
-  [[nodiscard]] static bool canShow(TPaintMode APaintMode) { return StrokeFrameCanShow(APaintMode); }
+  [[nodiscard]] static bool canShow(TPaintMode APaintMode) {
+    return StrokeFrameCanShow(APaintMode);
+  }
   void setParam(const TPaintParam& ABrush);
 
   [[nodiscard]] TOptNumRow& smoothRow() { return FSmooth; }

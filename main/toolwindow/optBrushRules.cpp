@@ -31,16 +31,16 @@ constexpr TOptNumSpec kSmoothSpec = {
     S::SmoothLevel, "手ぶれ補正", "手ぶれ補正強度", 0, 24, 2, 1, false, 0, 1, 1, "%1.0f", ""};
 constexpr TOptNumSpec kGammaSpec = {
     S::Gamma, "筆圧補正", "筆圧のかかり具合", 0.05f, 6.0f, 1.0f, 0.1f, true, 1.0f, 0.01f, 0.05f,
-    "%1.2f", ""};
-constexpr TOptNumSpec kFlatSpec = {
-    S::Flat, "平坦", "エッジの硬さ", 0, 100, 0, 1, false, 0, 1, 1, "%1.0f", "%"};
-constexpr TOptNumSpec kAddSpec = {
-    S::Add, "底上げ", "エッジの濃度", 0, 100, 0, 1, false, 0, 1, 1, "%1.0f", "%"};
+    "%1.2f",  ""};
+constexpr TOptNumSpec kFlatSpec = {S::Flat, "平坦", "エッジの硬さ", 0,  100, 0, 1, false, 0,
+                                   1,       1,      "%1.0f",        "%"};
+constexpr TOptNumSpec kAddSpec = {S::Add, "底上げ", "エッジの濃度", 0,  100, 0, 1, false, 0,
+                                  1,      1,        "%1.0f",        "%"};
 
 constexpr TStrokeMethodSpec kStrokeMethods[kStrokeMethodCount] = {
-    {3, qgDrawLocus, "フリーハンド"},       {28, qgDrawLine, "単線描画"},
-    {53, qgDrawCurve, "曲線描画"},          {78, qgDrawMultiLine, "複線描画"},
-    {103, qgDrawRectangle, "矩形描画"},     {128, qgDrawEllipse, "楕円描画"},
+    {3, qgDrawLocus, "フリーハンド"},   {28, qgDrawLine, "単線描画"},
+    {53, qgDrawCurve, "曲線描画"},      {78, qgDrawMultiLine, "複線描画"},
+    {103, qgDrawRectangle, "矩形描画"}, {128, qgDrawEllipse, "楕円描画"},
     {153, qgDrawPolygon, "多角形描画"},
 };
 
@@ -60,9 +60,18 @@ bool IsExposureMode(TPaintMode m) {
 // The pencil, eraser, watercolour and air-brush modes of every version.
 bool IsColorMode(TPaintMode m) {
   switch (m) {
-    case pmPencil3: case pmEraser3: case pmWaterColor3: case pmAirBrush3:
-    case pmPencil4: case pmEraser4: case pmWaterColor4: case pmAirBrush4:
-    case pmPencil5: case pmEraser5: case pmWaterColor5: case pmAirBrush5:
+    case pmPencil3:
+    case pmEraser3:
+    case pmWaterColor3:
+    case pmAirBrush3:
+    case pmPencil4:
+    case pmEraser4:
+    case pmWaterColor4:
+    case pmAirBrush4:
+    case pmPencil5:
+    case pmEraser5:
+    case pmWaterColor5:
+    case pmAirBrush5:
       return true;
     default:
       return false;

@@ -57,7 +57,9 @@ inline constexpr int32_t kOptEditWidth = 44;
 inline constexpr int32_t kOptUnitLeft = 181;
 inline constexpr int32_t kOptUnitWidth = 22;
 inline constexpr int32_t kOptFrameWidth = 210;
-[[nodiscard]] constexpr int32_t OptRowTop(int32_t ARow) { return kOptRowTop + ARow * kOptRowPitch; }
+[[nodiscard]] constexpr int32_t OptRowTop(int32_t ARow) {
+  return kOptRowTop + ARow * kOptRowPitch;
+}
 
 // ---- The brush value frame
 
@@ -118,7 +120,9 @@ struct TDistributeFrameView {
 // boxes beside it.
 inline constexpr int32_t kGammaBoxSize = 30;
 inline constexpr int32_t kGammaFrameHeight = OptRowTop(1) + kGammaBoxSize + 4;
-[[nodiscard]] constexpr int32_t GammaFrameOptHeight() { return kGammaFrameHeight + 5; }
+[[nodiscard]] constexpr int32_t GammaFrameOptHeight() {
+  return kGammaFrameHeight + 5;
+}
 
 // The seven stroke-method buttons: button i stands for pointer mode i and
 // stroke method i.

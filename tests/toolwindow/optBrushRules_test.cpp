@@ -123,8 +123,9 @@ TEST(OptBrushRules, RadiusLimitsPerMode) {
     float gauge = -1;
     const bool dodge = mode == pmDodge3 || mode == pmDodge4;
     EXPECT_EQ(NibGaugeMaxRadius(mode, gauge), color || dodge) << m;
-    if (color) EXPECT_EQ(gauge, 500.0f) << m;
-    if (dodge) EXPECT_EQ(gauge, 200.0f) << m;
+    if (color || dodge) {
+      EXPECT_EQ(gauge, color ? 500.0f : 200.0f) << m;
+    }
   }
   float untouched = 7;
   EXPECT_FALSE(BrushMaxRadiusLimit(TPaintMode(22), untouched));
@@ -138,10 +139,10 @@ TEST(OptBrushRules, BitmapNibScaleRange) {
     sSize size;
     float min, max, center;
   } rows[] = {
-      {{64, 16}, 25, 500, 200},     // 4/16 .. 512/64 capped at 5; 262.5 capped
+      {{64, 16}, 25, 500, 200},  // 4/16 .. 512/64 capped at 5; 262.5 capped
       {{256, 256}, 1.5625f, 200, 100.78125f},
-      {{1000, 2}, 200, 200, 200},   // too large for any other scale
-      {{0, 16}, 100, 100, 100},     // no bitmap
+      {{1000, 2}, 200, 200, 200},  // too large for any other scale
+      {{0, 16}, 100, 100, 100},    // no bitmap
   };
   for (const Row& r : rows) {
     const TBrushScaleRange s = BrushScaleRange(r.size);
@@ -175,8 +176,11 @@ TEST(OptBrushRules, ValueTablesAndPanels) {
   for (int32_t p = 0; p < kOptBrushPanelCount; ++p) {
     bool& field = OptBrushPanelCollapsed(profile, TOptBrushPanel(p));
     field = !field;
-    for (int32_t q = 0; q < kOptBrushPanelCount; ++q)
-      if (q != p) EXPECT_NE(&OptBrushPanelCollapsed(profile, TOptBrushPanel(q)), &field);
+    for (int32_t q = 0; q < kOptBrushPanelCount; ++q) {
+      if (q != p) {
+        EXPECT_NE(&OptBrushPanelCollapsed(profile, TOptBrushPanel(q)), &field);
+      }
+    }
   }
   EXPECT_EQ(std::string(OptBrushPanelCaption(obpDistribute)), "濃度分布");
 }
