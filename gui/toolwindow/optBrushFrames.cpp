@@ -45,8 +45,6 @@ constexpr int kToolRowTop = kImageFrameHeight + 2;
 constexpr int kToolSaveSize = 18;
 constexpr int kGroupTop = kToolRowTop + kToolSaveSize + 2;
 constexpr int kUtilHeight = 420;
-// The stroke preview's frame, RGB 240, 240, 240.
-constexpr Cardinal kStrokePreviewColor = 15790320;
 
 }  // namespace
 
@@ -474,7 +472,6 @@ TFrameOptBrushImage::TFrameOptBrushImage(QWidget* AParent) : QFrame(AParent) {
   FBoxStrokeImage->hide();
   FAspRot = new TAspectRotation(this);
   FStrokePreview = new TBrushStrokePreview(this);
-  FStrokePreview->SetColor(kStrokePreviewColor);
   resize(kOptFrameWidth, kImageFrameHeight);
 }
 
