@@ -1,7 +1,7 @@
 // The program's main window (TMainForm): a frame of document windows in a
 // QMdiArea, with the seven-panel status bar, the 250 ms status timer and the
 // 10 ms event timer that steps a playing record, the modal bookkeeping, the
-// tablet context, the program's cursors and the plain tool window. It is
+// tablet context, the program's cursors and the tool window. It is
 // the application shell the documents read (IAppShell) and the main window
 // of the document windows' input and playback.
 //
@@ -390,9 +390,9 @@ class TMainForm final : public QMainWindow,
   [[nodiscard]] bool hasLastFilter() override;
   [[nodiscard]] std::string lastFilterName() override;
   [[nodiscard]] int32_t eventWait() override;
-  // Also IActionHost's: the tool window's palette is shown (dvToolBox), the
-  // tool bar is shown (dvToolBar), a dock view's display state is displayed
-  // (the others); false for each before the tool window is made.
+  // Also IActionHost's: the tool bar is shown (dvToolBar), the tool window's
+  // palette is shown (dvToolBox), a dock view's display state is displayed
+  // (the others); the last two false before the tool window is made.
   [[nodiscard]] bool isViewDisplayed(TDockView AView) override;
   [[nodiscard]] bool canAcceptEditCmd(bool netOK, bool playOK, bool needPause,
                                       bool ACheckStroking) override;
