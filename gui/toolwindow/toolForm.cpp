@@ -508,6 +508,7 @@ void TToolForm::setLastTools() { FMode->setLastTools(); }
 void TToolForm::setNextDetails() { FMode->setNextDetails(); }
 void TToolForm::InitFirstTime() { FMode->InitFirstTime(); }
 void TToolForm::DispatchPaintParam() { FDispatch->DispatchPaintParam(); }
+void TToolForm::UpdateToolView() { FMode->UpdateToolView(); }
 
 void TToolForm::SetWindow(TDrawWindow* AWindow) {
   if (AWindow == FShownWindow) return;
