@@ -226,8 +226,11 @@ void TToolKeyState::HookMouse() {
 
 void TToolKeyState::UnhookMouse() {
   if (!FStatus.Contains(twsHookMouse)) return;
-  if (!FMode.FIsPlay() && FStatus.Contains(twsToolShiftMode) && !FStatus.Contains(twsHookKey)) {
-    FMode.ChangeToolMode(FOldToolMode_);
+  if (FStatus.Contains(twsToolShiftMode) && !FStatus.Contains(twsHookKey)) {
+    // During playback the held tool stays chosen. The hold ends either way:
+    // left set, it would send the tool back at the release of some later,
+    // unrelated key.
+    if (!FMode.FIsPlay()) FMode.ChangeToolMode(FOldToolMode_);
     FStatus.Exclude(twsToolShiftMode);
   }
   FStatus.Exclude(twsHookMouse);
@@ -315,13 +318,19 @@ void TToolKeyState::HookSysMode(eSYSMODE AMode, int32_t AIndex) {
   TToolSubKind sk{};
   if (!OperationClassToSubKind(AMode, AIndex, sk)) return;
   FOldToolSubKind_ = FMode.FToolSubMode();
+  FHookToolMode = FMode.FToolMode();
   (void)FMode.ChangeToolSubMode(sk, false);
   FStatus.Include(twsHookSysMode);
 }
 
 void TToolKeyState::UnhookSysMode(bool AForceEnd) {
   if (!FStatus.Contains(twsHookSysMode)) return;
-  (void)FMode.ChangeToolSubMode(FOldToolSubKind_, AForceEnd);
+  // A tool chosen meanwhile (by a key, a button or the other pen end) has
+  // set its own pointer mode; the remembered one belongs to the tool before
+  // and would pair the new variant with the old tool's pointer mode.
+  const TToolSubKind back =
+      FMode.FToolMode() == FHookToolMode ? FOldToolSubKind_ : FMode.FToolSubMode();
+  (void)FMode.ChangeToolSubMode(back, AForceEnd);
   FStatus.Exclude(twsHookSysMode);
 }
 

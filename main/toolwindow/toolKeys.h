@@ -201,7 +201,8 @@ class TToolKeyState {
   // a mode that edits the document during playback.
   void HookSysMode(eSYSMODE AMode, int32_t AIndex);
   // Back to the remembered pointer mode (ending the running operation with
-  // AForceEnd); ignored without a hook.
+  // AForceEnd), or, when the variant changed meanwhile, to the pointer mode
+  // it set; ignored without a hook.
   void UnhookSysMode(bool AForceEnd);
   [[nodiscard]] bool IsCursorOverSelection();
 
@@ -235,4 +236,6 @@ class TToolKeyState {
   TToolWindowStatus FStatus;
   TToolDetail FOldToolMode_;
   TToolSubKind FOldToolSubKind_ = tskDrawLocus;
+  // The variant when the temporary pointer mode was entered.
+  TToolDetail FHookToolMode = tdPencil4;
 };

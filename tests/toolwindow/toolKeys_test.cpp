@@ -70,8 +70,9 @@ class TKeyWindow final : public IToolKeyWindow {
   TPoint cursor{40, 30};
   int32_t level = 1;
   int32_t maskValue = 0;
-  TPoint askedAt{-1, -1};
-  int32_t askedLevel = -1;
+  // Where the mask was last read.
+  mutable TPoint askedAt{-1, -1};
+  mutable int32_t askedLevel = -1;
 
   bool isFreeTransform() const override { return freeTransform; }
   bool canAcceptEditCmd() override { return acceptsEdit; }
@@ -85,13 +86,13 @@ class TKeyWindow final : public IToolKeyWindow {
   bool activeLayerIsText() const override { return textLayer; }
   TPoint CursorClientPos() const override { return cursor; }
   int32_t GetImageIndex() const override { return level; }
-  // The view shows the paper halved per level, shifted by (3, 5).
+  // A made-up view mapping that shows which level was asked for.
   TPoint ViewPos2PaperPos(TPoint AClient, int32_t ALevel) const override {
     return {AClient.x + 3 + ALevel, AClient.y + 5};
   }
   int32_t getViewMaskValue(TPoint APaper, int32_t ALevel) const override {
-    const_cast<TKeyWindow*>(this)->askedAt = APaper;
-    const_cast<TKeyWindow*>(this)->askedLevel = ALevel;
+    askedAt = APaper;
+    askedLevel = ALevel;
     return maskValue;
   }
 };
@@ -295,6 +296,13 @@ TEST(ToolKeys, AHoldWithADragRevertsOnMouseUpNotOnKeyUp) {
   p.keys->UnhookMouse();
   EXPECT_EQ(p.tool->FToolMode(), tdEraser5);
   EXPECT_FALSE(p.keys->FToolWindowStatus().Contains(twsHookMouse));
+  // The hold is over: the release of a later key that chooses nothing does
+  // not send the tool back.
+  EXPECT_FALSE(p.keys->FToolWindowStatus().Contains(twsToolShiftMode));
+  p.tool->SetIsPlay(false);
+  EXPECT_FALSE(p.Down(Key('Q')));
+  p.Up();
+  EXPECT_EQ(p.tool->FToolMode(), tdEraser5);
 
   // A mouse up without a mouse down changes nothing.
   Fixture m;
@@ -486,8 +494,11 @@ TEST(ToolKeys, ProcessKeyReachesEachCommandOfItsTable) {
     BindCommand(f.shortCuts, c.command, kVkF5);
     f.Rebuild();
     EXPECT_EQ(f.Down(kVkF5), c.result);
-    if (c.call != nullptr) EXPECT_EQ(f.log.Count(c.call), 1);
-    if (c.call == nullptr) EXPECT_TRUE(f.log.calls.empty());
+    if (c.call != nullptr) {
+      EXPECT_EQ(f.log.Count(c.call), 1);
+    } else {
+      EXPECT_TRUE(f.log.calls.empty());
+    }
     // Only the tool and ruler commands start the hold.
     EXPECT_EQ(f.keys->FToolWindowStatus().Contains(twsToolModeChanged), c.command == 832);
     EXPECT_EQ(f.tool->FToolMode(), tdPencil5);
@@ -810,6 +821,20 @@ TEST(ToolKeys, HookSysModeEntersAndUnhookReturnsToThePointerModeBefore) {
   f.log.calls.clear();
   f.keys->UnhookSysMode(true);
   EXPECT_TRUE(f.log.calls.empty());
+}
+
+TEST(ToolKeys, AToolChosenDuringATemporaryPointerModeKeepsItsOwnPointerMode) {
+  Fixture f;
+  Bind(f.shortCuts, tdSelectRectangle, Key('M'));
+  f.Rebuild();
+  f.keys->HookSysMode(SYSMODE_GRABBER, 0);  // Space held over the pencil
+  ASSERT_TRUE(f.Down(Key('M')));            // the selection chosen meanwhile
+  f.Up();
+  EXPECT_EQ(f.tool->FToolSubMode(), tskSelectRectangle);
+  f.keys->UnhookSysMode(true);  // Space released
+  EXPECT_EQ(f.tool->FToolMode(), tdSelectRectangle);
+  EXPECT_EQ(f.tool->FToolSubMode(), tskSelectRectangle);
+  EXPECT_FALSE(f.keys->FToolWindowStatus().Contains(twsHookSysMode));
 }
 
 TEST(ToolKeys, HookSysModeRefusesEditingModesDuringPlaybackAndPairsWithoutAMode) {
