@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "main/docwindow/inputHost.h"
 #include "main/docwindow/windowView.h"
 #include "main/toolwindow/documentViewsHost.h"
 #include "main/toolwindow/paletteState.h"
@@ -20,14 +21,7 @@
 [[nodiscard]] int32_t OpacityToPercent(uint8_t AOpacity);
 
 // What the numbers of the information view mean.
-enum TInfomationUpdateOption : uint8_t {
-  iuoNone,
-  iuoStandard,
-  iuoSelectStart,
-  iuoSelectEnd,
-  iuoOffsetUV,
-  iuoOffsetAD,
-};
+using TInfomationUpdateOption = TInfomationViewOption;
 
 // The zoom factor's range.
 inline constexpr Single kDisplayScaleMin = 0.03125f;
