@@ -390,8 +390,9 @@ void TToolForm::BindViews() {
   };
   // A picker-kind button pressed (with Alt, the kind's next space).
   for (int32_t i = 0; i < 4; ++i) {
-    v.ColSampButton(i).OnDown = [this, i](TItemPicker& /*Sender*/) {
-      const bool alt = (QGuiApplication::keyboardModifiers() & Qt::AltModifier) != 0;
+    v.ColSampButton(i).OnDown = [this, i](TItemPicker& Sender) {
+      const bool alt = (QGuiApplication::keyboardModifiers() & Qt::AltModifier) != 0 &&
+                       !Sender.GetPopup();
       const TColSampSender sender = alt ? TColSampSender::AltButton : TColSampSender::Button;
       switch (TToolViews::kColSampButtonKinds[size_t(i)]) {
         case 0: FColor->SetColSampAreaS(sender); break;
