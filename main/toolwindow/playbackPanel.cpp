@@ -4,6 +4,8 @@
 
 #include "main/brush/penShape4.h"
 #include "main/brush/stroke.h"
+#include "main/docwindow/drawWindow.h"
+#include "main/paper/Paper.h"
 #include "main/shell/appProfile.h"
 #include "main/toolwindow/toolMode.h"
 
@@ -144,6 +146,43 @@ bool TToolModePlaybackTool::UseOldOptionView() const {
 }
 TPaintParam* TToolModePlaybackTool::PlayParam() {
   return FMode.PlayParam();
+}
+
+// ---- A document window
+
+bool TDrawWindowPlayback::isEventPlaying() const {
+  return FWindow.isEventPlaying();
+}
+eEventType TDrawWindowPlayback::eventType() const {
+  return FWindow.eventType();
+}
+bool TDrawWindowPlayback::isEventProtected() const {
+  return FWindow.isEventProtected();
+}
+bool TDrawWindowPlayback::supportEventPlayPause() const {
+  return FWindow.supportEventPlayPause();
+}
+bool TDrawWindowPlayback::isEventPlayPaused() const {
+  return FWindow.isEventPlayPaused();
+}
+void TDrawWindowPlayback::pauseEventPlay(bool APause) {
+  FWindow.pauseEventPlay(APause);
+}
+void TDrawWindowPlayback::playEventQVS() {
+  (void)FWindow.playEventQVS();
+}
+void TDrawWindowPlayback::RequestEventStop() {
+  FWindow.m_eventStop = true;
+}
+void TDrawWindowPlayback::stopCurrentEvent() {
+  FWindow.Input().stopCurrentEvent();
+}
+ePaintLevel TDrawWindowPlayback::PaintLevel() const {
+  const TPaper* paper = FWindow.paper();
+  return paper != nullptr ? paper->getActPaintLevel() : PAINT_LEVEL_Qr5;
+}
+void TDrawWindowPlayback::SetEventWait(int32_t AWait) {
+  FWindow.eventWait = AWait;
 }
 
 // ---- The playback panel
@@ -344,8 +383,10 @@ void TPlaybackPanelState::MenuEventClick(TEventMenuItem AItem) {
     case TEventMenuItem::Wait3:
     case TEventMenuItem::Wait4:
     case TEventMenuItem::Wait5:
-      FProfile.eventWait =
-          kEventWaitValues[size_t(AItem) - size_t(TEventMenuItem::Wait0)];
+      FProfile.eventWait = kEventWaitValues[size_t(AItem) - size_t(TEventMenuItem::Wait0)];
+      // The window copies the preference when it is made; the record playing
+      // now takes the new speed at once.
+      if (IPlaybackWindow* w = FHost.ActiveWindow()) w->SetEventWait(FProfile.eventWait);
       return;
     default:
       return;

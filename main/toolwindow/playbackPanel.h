@@ -27,6 +27,7 @@
 #include "main/ui/graphicProgress.h"
 
 class CAppProfile;
+class TDrawWindow;
 class TStroke;
 class TToolModeState;
 
@@ -294,9 +295,33 @@ class IPlaybackWindow {
   virtual void stopCurrentEvent() = 0;
   // The document's current paint level.
   [[nodiscard]] virtual ePaintLevel PaintLevel() const = 0;
+  // The window's own copy of the playback wait (TDrawWindow.eventWait),
+  // which its steps wait by.
+  virtual void SetEventWait(int32_t AWait) = 0;
 
  protected:
   ~IPlaybackWindow() = default;
+};
+
+// A document window itself.
+class TDrawWindowPlayback final : public IPlaybackWindow {
+ public:
+  explicit TDrawWindowPlayback(TDrawWindow& AWindow) : FWindow(AWindow) {}
+  [[nodiscard]] bool isEventPlaying() const override;
+  [[nodiscard]] eEventType eventType() const override;
+  [[nodiscard]] bool isEventProtected() const override;
+  [[nodiscard]] bool supportEventPlayPause() const override;
+  [[nodiscard]] bool isEventPlayPaused() const override;
+  void pauseEventPlay(bool APause) override;
+  void playEventQVS() override;
+  void RequestEventStop() override;
+  void stopCurrentEvent() override;
+  // PAINT_LEVEL_Qr5 while the window has no document.
+  [[nodiscard]] ePaintLevel PaintLevel() const override;
+  void SetEventWait(int32_t AWait) override;
+
+ private:
+  TDrawWindow& FWindow;
 };
 
 // A graphic progress bar (TGraphicProgressBar).

@@ -11,6 +11,7 @@
 #include "main/brush/penShape.h"
 #include "main/brush/stroke.h"
 #include "main/docwindow/drawWindow.h"
+#include "main/paper/Paper.h"
 #include "main/shell/appProfile.h"
 #include "main/toolwindow/paintDispatch.h"
 #include "main/toolwindow/toolMode.h"
@@ -161,6 +162,8 @@ class TFakePlayWindow final : public IPlaybackWindow {
   void RequestEventStop() override { stopRequest = true; }
   void stopCurrentEvent() override { ++stopCurrent; }
   ePaintLevel PaintLevel() const override { return level; }
+  int32_t wait = -1;
+  void SetEventWait(int32_t AWait) override { wait = AWait; }
 };
 
 class TFakePlayHost final : public IPlaybackHost {
@@ -502,8 +505,18 @@ TEST(PlaybackPanel, TheSampleRecordShowsEachReplayedBrushInTheEventFrame) {
     TDrawWindow run(render);
     ASSERT_TRUE(run.openQVS(
         (std::filesystem::path(QR_SOURCE_DIR) / "resources" / "samples" / "sample.qv5").string()));
+    // The panel reaches the window itself.
+    TDrawWindowPlayback window(run);
+    f.host.window = &window;
+    EXPECT_TRUE(window.isEventPlaying());
+    EXPECT_EQ(window.eventType(), evtQVS);
+    EXPECT_EQ(window.PaintLevel(), run.paper()->getActPaintLevel());
+    f.panel->MenuEventClick(TEventMenuItem::Wait0);
+    EXPECT_EQ(run.eventWait, 0);
     int guard = 0;
     while (!run.closeRequested() && ++guard < 1000000) (void)run.playEventQVS();
+    EXPECT_FALSE(window.isEventPlaying());
+    f.host.window = nullptr;
   }
   (void)SetReplayToolWindow(nullptr);
   std::filesystem::remove_all(out);
@@ -575,12 +588,17 @@ TEST(PlaybackPanel, TheWaitMenuTicksTheItemOfTheStoredWait) {
   for (size_t i = 0; i < 6; ++i) {
     f.panel->MenuEventClick(items[i]);
     EXPECT_EQ(f.profile.eventWait, kEventWaitValues[i]);
+    EXPECT_EQ(f.window.wait, kEventWaitValues[i]) << "the playing record takes the speed";
     EXPECT_EQ(f.panel->PopEventPopup().WaitChecked, int32_t(i)) << "the value set ticks its item";
   }
   for (TEventMenuItem hidden : {TEventMenuItem::Wait6, TEventMenuItem::Wait9}) {
     f.panel->MenuEventClick(hidden);
     EXPECT_EQ(f.profile.eventWait, 32);
+    EXPECT_EQ(f.window.wait, 32);
   }
+  f.host.window = nullptr;  // no window: the preference alone
+  f.panel->MenuEventClick(TEventMenuItem::Wait1);
+  EXPECT_EQ(f.profile.eventWait, 1);
 }
 
 TEST(PlaybackPanel, TheEventMenuFollowsThePlayingWindow) {
