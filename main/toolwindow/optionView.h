@@ -310,6 +310,10 @@ class TOptionViewState {
   // The preferences dialog changed the layout.
   void setUseOldOptionView(bool AUseOld);
   void SetOptionViewSize(int32_t AWidth, int32_t AHeight, bool AFixed);
+  // Holds the view at AFixed (psChangeOptionViewSize); the free size is saved
+  // only when the view is not held yet, and given back by the next rebuild
+  // for a tool that needs no fixed size.
+  void HoldViewSize(sSize AFixed);
 
   // ---- Frame reports
   void OptionFrameValueChange(TOptionSender ASender);
@@ -348,7 +352,6 @@ class TOptionViewState {
  private:
   void ClassicOptionView();
   void SetCaptionAndPopup(bool AFreeTransform);
-  void HoldViewSize(sSize AFixed);
   void ReleaseViewSize();
   void LoadBrushFrameBrush(TPaintParam& AParam);
   void BrushFrameChange(TOptionSender ASender, const IOptionFrameValues& AValues,

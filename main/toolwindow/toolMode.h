@@ -149,6 +149,7 @@ class TToolModeState {
   [[nodiscard]] Single ToolDensity(TToolKind ATool) const;
   // The tools remembered around event playback.
   [[nodiscard]] const std::array<TToolKind, 2>& LastPlayTools() const { return FLastPlayTool; }
+  void SetLastPlayTool(bool APlay, TToolKind ATool) { FLastPlayTool[APlay ? 1 : 0] = ATool; }
 
   // The paint objects' stroke state, renderers and nib; nullptr after
   // Destroy.

@@ -477,14 +477,46 @@ TEST(StrokePlayersForTheWindow, TheStrokesChangedFlagIsReadAndClearedWithItsPrev
   EXPECT_FALSE(player.setStrokeChanged(true));
 }
 
-// The tool window is not there to show the replayed brush.
-TEST(ToolWindowNotBuiltYet, SetPlayPenMtdShowsNothing) {
+// The replayed brush goes to the installed tool window with every record
+// and switch; without one nothing is shown and the answer is false.
+TEST(ReplayToolWindow, SetPlayPenMtdForwardsToTheInstalledToolWindow) {
+  struct TFakeToolWindow final : IReplayToolWindow {
+    int calls = 0;
+    const CGradeMapObj* map = nullptr;
+    const CPenShapeObj* shape = nullptr;
+    bool grad = false;
+    bool tone = true;
+    bool answer = true;
+    bool SetPlayPenMtd(const CGradeMapObj& AGradeMap, const CPenShapeObj* AShape,
+                       const SPenRenderAttr& /*AAttr*/, const SStrokeParam& /*AParam*/,
+                       bool AUseGrad, bool AUseTone) override {
+      ++calls;
+      map = &AGradeMap;
+      shape = AShape;
+      grad = AUseGrad;
+      tone = AUseTone;
+      return answer;
+    }
+  };
   CPenRender render(nullptr, true);
   SPenRenderAttr attr{};
   attr.reset();
   SStrokeParam prm{};
   prm.reset();
   EXPECT_FALSE(SetPlayPenMtd(render.getMapObj(), nullptr, attr, prm, true, true));
+
+  TFakeToolWindow tw;
+  EXPECT_EQ(SetReplayToolWindow(&tw), nullptr);
+  EXPECT_TRUE(SetPlayPenMtd(render.getMapObj(), nullptr, attr, prm, true, false));
+  EXPECT_EQ(tw.calls, 1);
+  EXPECT_EQ(tw.map, &render.getMapObj());
+  EXPECT_TRUE(tw.grad);
+  EXPECT_FALSE(tw.tone);
+  tw.answer = false;
+  EXPECT_FALSE(SetPlayPenMtd(render.getMapObj(), nullptr, attr, prm, false, true));
+  EXPECT_EQ(SetReplayToolWindow(nullptr), &tw);
+  EXPECT_FALSE(SetPlayPenMtd(render.getMapObj(), nullptr, attr, prm, true, true));
+  EXPECT_EQ(tw.calls, 2);
 }
 
 }  // namespace
