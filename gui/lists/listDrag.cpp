@@ -20,11 +20,21 @@ QWidget* WidgetAtByScan(const QPoint& ScreenPos) {
 
 }  // namespace
 
+TQrDragTarget* QrDragTargetOf(QWidget* AWidget) {
+  if (AWidget == nullptr) return nullptr;
+  if (auto* target = dynamic_cast<TQrDragTarget*>(AWidget)) return target;
+  for (QObject* child : AWidget->children()) {
+    if (child->isWidgetType()) continue;
+    if (auto* target = dynamic_cast<TQrDragTarget*>(child)) return target;
+  }
+  return nullptr;
+}
+
 TQrDragTarget* QrDragTargetAt(const QPoint& ScreenPos, QWidget** Widget, QPoint* LocalPos) {
   QWidget* w = QApplication::widgetAt(ScreenPos);
   if (w == nullptr) w = WidgetAtByScan(ScreenPos);
   for (; w != nullptr; w = w->isWindow() ? nullptr : w->parentWidget()) {
-    if (auto* target = dynamic_cast<TQrDragTarget*>(w)) {
+    if (TQrDragTarget* target = QrDragTargetOf(w)) {
       if (Widget != nullptr) *Widget = w;
       if (LocalPos != nullptr) *LocalPos = w->mapFromGlobal(ScreenPos);
       return target;

@@ -2,8 +2,10 @@
 // the pressed list view keeping the mouse while the button is held and asking
 // whatever lies under the pointer whether it takes the item. A widget that
 // takes such drags (another list view, a tool window's new or delete button)
-// implements TQrDragTarget; the view under the pointer, or the nearest of its
-// parents that implements it, is asked.
+// implements TQrDragTarget, or carries a non-widget child object that does
+// (so a plain button becomes a target without a class of its own); the view
+// under the pointer, or the nearest of its parents that is a target, is
+// asked.
 #pragma once
 
 #include <QObject>
@@ -25,6 +27,10 @@ class TQrDragTarget {
   // The button went up over the target after it accepted.
   virtual void QrDragDrop(QObject* Source, int32_t X, int32_t Y) = 0;
 };
+
+// The widget's own target: the widget itself when it implements
+// TQrDragTarget, else its first non-widget child that does; nullptr for none.
+[[nodiscard]] TQrDragTarget* QrDragTargetOf(QWidget* AWidget);
 
 // The drag target at a screen point and the point in its coordinates: the
 // widget under the point or its nearest parent that is a TQrDragTarget;

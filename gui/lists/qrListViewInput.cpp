@@ -448,7 +448,7 @@ void TQrListView::DragTo(const QPoint& ScreenPos) {
   TQrDragTarget* target = QrDragTargetAt(ScreenPos, &widget, &local);
   QWidget* previous = FDragRun->TargetWidget.data();
   if (widget != previous) {
-    if (auto* old = dynamic_cast<TQrDragTarget*>(previous)) {
+    if (TQrDragTarget* old = QrDragTargetOf(previous)) {
       bool ignored = false;
       const QPoint p = previous->mapFromGlobal(ScreenPos);
       old->QrDragOver(this, p.x(), p.y(), dsDragLeave, ignored);
@@ -476,7 +476,7 @@ void TQrListView::FinishDrag(const QPoint& ScreenPos, bool Drop) {
   if (!FDragRun) return;
   const std::unique_ptr<TDragRun> run = std::move(FDragRun);
   QWidget* widget = run->TargetWidget.data();
-  auto* target = dynamic_cast<TQrDragTarget*>(widget);
+  TQrDragTarget* target = QrDragTargetOf(widget);
   QObject* taken = nullptr;
   QPoint local;
   if (target != nullptr) {
