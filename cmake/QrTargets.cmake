@@ -118,6 +118,14 @@ set(QR_TEST_SHARDS 2 CACHE STRING "CTest parts per test program without SHARDS")
 # unit, what a change to one test source rebuilds, took 53 s instead of 22 s.
 set(QR_TEST_UNITY_BATCH 4 CACHE STRING
     "Test sources per unity unit in the checked build (0: each source alone)")
+# A program that links Qt parses Qt's headers and compiles their inline code
+# in every unit: some 10 s of processor time per unit before its own tests
+# (a precompiled header does not pay here: loading the 200 MB header costs as
+# much system time as it saves parsing). Eight to a unit, the window, list
+# and main window tests compile in 256 s instead of 293 s (13% less), their
+# largest unit in 41 s against 37 s.
+set(QR_TEST_UNITY_BATCH_QT 8 CACHE STRING
+    "Test sources per unity unit of the programs that link Qt (0: each source alone)")
 
 function(qr_add_tests name dir)
   cmake_parse_arguments(ARG "XVFB" "SHARDS" "LIBS;ALONE" ${ARGN})
@@ -132,15 +140,20 @@ function(qr_add_tests name dir)
   add_executable(${name}_tests ${srcs})
   target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} qr_test_support GTest::gtest
                         GTest::gtest_main Threads::Threads)
+  qr_links_qt(qt ${ARG_LIBS})
+  set(batch ${QR_TEST_UNITY_BATCH})
+  if(qt)
+    set(batch ${QR_TEST_UNITY_BATCH_QT})
+  endif()
   if(QR_SANITIZE)
     # The checked build compiles the test sources for debugging (-Og): they
     # compile in about two thirds of the time of -O1 and, unlike -O0, the
     # loops some tests run themselves (reference rows, fixture documents)
     # stay fast; the libraries they check are optimised as ever.
     target_compile_options(${name}_tests PRIVATE -Og)
-    if(QR_TEST_UNITY_BATCH GREATER 0)
+    if(batch GREATER 0)
       set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-                            UNITY_BUILD_BATCH_SIZE ${QR_TEST_UNITY_BATCH})
+                            UNITY_BUILD_BATCH_SIZE ${batch})
       # GCC takes a source included into a unit for a header and warns of every
       # test whose fixture lives in an unnamed namespace, as it would in one.
       target_compile_options(${name}_tests PRIVATE
@@ -148,7 +161,6 @@ function(qr_add_tests name dir)
     endif()
   endif()
   if(QR_TEST_PCH)
-    qr_links_qt(qt ${ARG_LIBS})
     if(NOT qt)
       qr_test_pch_target()
       target_precompile_headers(${name}_tests REUSE_FROM qr_test_pch)
