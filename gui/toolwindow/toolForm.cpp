@@ -622,6 +622,12 @@ Single TToolForm::FreeTransformRotation() const {
 void TToolForm::SetFreeTransformRotation(Single ADegrees) {
   FOptions->Transform().SetFreeTransformRotation(ADegrees);
 }
+void TToolForm::UpdateTransformViews(bool /*AMask*/) {
+  FMode->UpdateToolView();
+  ShowToolButtons();
+  FOptions->View().UpdateOptionView(true);
+}
+void TToolForm::updateOptionRuler(bool AShow) { FOptions->Transform().updateOptionRuler(AShow); }
 
 void TToolForm::SetStatusHint(const std::string& AText) {
   if (FLinks.StatusHint) FLinks.StatusHint(AText);

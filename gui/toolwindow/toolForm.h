@@ -142,6 +142,9 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   void setTransAngle(Single ADegrees) override;
   [[nodiscard]] Single FreeTransformRotation() const override;
   void SetFreeTransformRotation(Single ADegrees) override;
+  // A transform started or ended: the tool strip and the option view follow.
+  void UpdateTransformViews(bool AMask) override;
+  void updateOptionRuler(bool AShow) override;
   void SetStatusHint(const std::string& AText) override;
 
   // IToolWindowServices
