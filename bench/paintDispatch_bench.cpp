@@ -41,6 +41,7 @@ class Working final : public IBrushWorkingCopy {
   void SetAliasShape(const CPenShapeObj&) override { Changed(); }
   bool SaveAlias() override { return true; }
   void ChangePaintMode(TPaintMode) override {}
+  TPaintMode PaintModeOf() const override { return pmPencil5; }
   void ReselectIndex() override {}
   void UpdateLayout() override {}
   TPaintParamDispatch* Dispatch = nullptr;
@@ -55,7 +56,6 @@ class Working final : public IBrushWorkingCopy {
 class QuietHost final : public IPaintDispatchHost {
  public:
   TToolDetail ToolMode() const override { return tdPencil5; }
-  bool ToolModeUpdating() const override { return false; }
   void ChangeToolMode(TToolDetail) override {}
   void SetToolSubMode(TToolSubKind) override {}
   bool IsPlay() const override { return false; }
@@ -92,7 +92,8 @@ struct Rig {
   Working Work;
   QuietHost Host;
   QuietWindow Window;
-  TPaintParamDispatch Dispatch{Objects, Work, Host};
+  TPaletteStatus PalStat;
+  TPaintParamDispatch Dispatch{PalStat, Objects, Work, Host};
   Rig() {
     Work.Dispatch = &Dispatch;
     Dispatch.PaintParamChange(TBrushControl::FDrpPenMtd);
@@ -136,7 +137,8 @@ class QuietColorHost final : public IToolColorHost {
 
 void BM_ColorEdit(benchmark::State& state) {
   QuietColorHost host;
-  TToolColorState colors(host);
+  TPaletteStatus palStat;
+  TToolColorState colors(palStat, host);
   colors.ChangeColor(TColorSender::Stroke);
   int64_t i = 0;
   for (auto _ : state) {

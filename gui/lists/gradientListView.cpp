@@ -241,15 +241,6 @@ void TGradientCollection::DestroyPopup(std::unique_ptr<TListPopupForm>& AForm) {
   DestroyGradientPopup(AForm);
 }
 
-std::unique_ptr<TPresetPopupForm> CreateGradientPopup(TGradientListView& /*AListView*/,
-                                                      CGradMngr& /*AManager*/) {
-  return nullptr;
-}
-
-void DestroyGradientPopup(std::unique_ptr<TListPopupForm>& AForm) {
-  if (AForm) AForm.release()->deleteLater();
-}
-
 bool CreateGradientByEditor(TGradientListView& /*AListView*/) {
   return false;
 }

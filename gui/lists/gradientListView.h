@@ -114,13 +114,13 @@ class TGradientListView : public TCollectionListView<TGradientCollection> {
   int32_t FCommonRepeat = 1;
 };
 
-// NOT BUILT YET: the tool window's gradation pop-up; answers nullptr, so the
-// drop button opens nothing.
+// The gradation pop-up (gui/lists/presetPopupForm.h): a list of the same
+// collection with the attribute row and the preview, 120 pixels taller than
+// the smallest pop-up; the stored list type, else middle icons.
 [[nodiscard]] std::unique_ptr<TPresetPopupForm> CreateGradientPopup(TGradientListView& AListView,
                                                                     CGradMngr& AManager);
-// NOT BUILT YET: the pop-up's presentation is not kept in the preferences.
-// Frees the pop-up once control returns to the event loop and clears the
-// variable.
+// Keeps the pop-up's list type in the preferences, frees the pop-up once
+// control returns to the event loop and clears the variable.
 void DestroyGradientPopup(std::unique_ptr<TListPopupForm>& AForm);
 // NOT BUILT YET: the gradation editor (a copy of the current gradation
 // appended and edited, resp. the current one edited); answers false,

@@ -13,28 +13,3 @@ bool CreatePenNibByEditor(TPenNibListView& /*AView*/, const CPenShapeObj* /*ANib
 bool EditPenNibByEditor(TPenNibListView& /*AView*/) {
   return false;
 }
-
-std::unique_ptr<TListPopupForm> CreatePenMethodPopup(TPenMethodListView& /*AView*/,
-                                                     CPenMethodMngr& /*AManager*/) {
-  return nullptr;
-}
-
-std::unique_ptr<TListPopupForm> CreatePenNibPopup(TPenNibListView& /*AView*/,
-                                                  CPenShapeMngr& /*AManager*/,
-                                                  CPenShapeObj& /*AAlias*/,
-                                                  int32_t /*ASelectIndex*/) {
-  return nullptr;
-}
-
-namespace {
-void ReleaseLater(std::unique_ptr<TListPopupForm>& AForm) {
-  if (AForm) AForm.release()->deleteLater();
-}
-}  // namespace
-
-void DestroyPenMethodPopup(std::unique_ptr<TListPopupForm>& AForm) {
-  ReleaseLater(AForm);
-}
-void DestroyPenNibPopup(std::unique_ptr<TListPopupForm>& AForm) {
-  ReleaseLater(AForm);
-}

@@ -27,19 +27,22 @@ bool EditPenMethodByEditor(TPenMethodListView& AView);
 bool CreatePenNibByEditor(TPenNibListView& AView, const CPenShapeObj* ANib);
 bool EditPenNibByEditor(TPenNibListView& AView);
 
-// NOT BUILT YET: the preset pop-ups: a panel with its own list of the same
-// class on the same collection (command set lvcSelect and lvcEditDialog) and
-// the selection it had when it opened. Until they exist no pop-up is made:
-// both answer nullptr, so a press on the drop button acts as one on the item.
-// The brush pop-up's old index is a collection index.
+// The preset pop-ups (gui/lists/presetPopupForm.h): a panel with its own
+// list of the same class on the same collection (command set lvcSelect and
+// lvcEditDialog) and the selection it had when it opened. The brush pop-up
+// shows every brush, switched to the paint mode of the collection's current
+// brush, with the show-all item; it is not made for a collection without
+// brushes (nullptr, the drop button acts as a press on the item). Its old
+// index is a collection index. The nib pop-up takes the working nib and
+// selects ASelectIndex.
 [[nodiscard]] std::unique_ptr<TListPopupForm> CreatePenMethodPopup(TPenMethodListView& AView,
                                                                    CPenMethodMngr& AManager);
 [[nodiscard]] std::unique_ptr<TListPopupForm> CreatePenNibPopup(TPenNibListView& AView,
                                                                 CPenShapeMngr& AManager,
                                                                 CPenShapeObj& AAlias,
                                                                 int32_t ASelectIndex);
-// Frees the pop-up (the preferences keep its presentation once the pop-ups
-// exist) and clears the variable; the close event that asks for it comes
-// from the pop-up itself, so it goes once control is back in the event loop.
+// Keeps the pop-up's list type in the preferences, frees the pop-up and
+// clears the variable; the close event that asks for it comes from the
+// pop-up itself, so it goes once control is back in the event loop.
 void DestroyPenMethodPopup(std::unique_ptr<TListPopupForm>& AForm);
 void DestroyPenNibPopup(std::unique_ptr<TListPopupForm>& AForm);

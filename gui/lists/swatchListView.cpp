@@ -267,12 +267,3 @@ bool TSwatchListView::DestroyPopupForm() {
   DestroySwatchPopup(FPopupForm);
   return had;
 }
-
-std::unique_ptr<TPresetPopupForm> CreateSwatchPopup(TSwatchListView& /*AListView*/,
-                                                    TSwatchMngr& /*AManager*/) {
-  return nullptr;
-}
-
-void DestroySwatchPopup(std::unique_ptr<TListPopupForm>& AForm) {
-  if (AForm) AForm.release()->deleteLater();
-}

@@ -52,7 +52,11 @@ class TSwatchListView : public TQrListView {
   void SetSelectColor(TColor32 AColor);
 
   void SetColorPickerDialog(TColorPickerDialogFunc Func) { FColorPickerDialog = std::move(Func); }
+  [[nodiscard]] const TColorPickerDialogFunc& ColorPickerDialog() const {
+    return FColorPickerDialog;
+  }
   void SetOnPutItem(TSwatchListPutItem Handler) { FOnPutItem = std::move(Handler); }
+  [[nodiscard]] const TSwatchListPutItem& OnPutItem() const { return FOnPutItem; }
   void SetOnChangeManager(TNotifyEvent Handler) { FOnChangeManager = std::move(Handler); }
 
   // Places the control and gives the palette the new grid.
@@ -119,9 +123,10 @@ class TSwatchListView : public TQrListView {
   TColorPickerDialogFunc FColorPickerDialog;
 };
 
-// NOT BUILT YET: the tool window's swatch pop-up (a list of the same palette
-// with lvcSelect and lvcEditDialog, the selection at opening kept); answers
-// nullptr, so the drop button opens nothing.
+// The swatch pop-up (gui/lists/presetPopupForm.h): a list of the same
+// palette with lvcSelect and lvcEditDialog, the owner's colour dialog and
+// put colour, always small icons at the smallest size; it keeps nothing in
+// the preferences.
 [[nodiscard]] std::unique_ptr<TPresetPopupForm> CreateSwatchPopup(TSwatchListView& AListView,
                                                                   TSwatchMngr& AManager);
 // Frees the pop-up once control returns to the event loop (its close event

@@ -117,15 +117,6 @@ void TToneCollection::DestroyPopup(std::unique_ptr<TListPopupForm>& AForm) {
   DestroyTonePopup(AForm);
 }
 
-std::unique_ptr<TPresetPopupForm> CreateTonePopup(TToneListView& /*AListView*/,
-                                                  CToneMngr& /*AManager*/) {
-  return nullptr;
-}
-
-void DestroyTonePopup(std::unique_ptr<TListPopupForm>& AForm) {
-  if (AForm) AForm.release()->deleteLater();
-}
-
 bool CreateToneByEditor(TToneListView& /*AListView*/) {
   return false;
 }

@@ -74,13 +74,14 @@ class TToneListView : public TCollectionListView<TToneCollection> {
                        TListViewItemStatus State) override;
 };
 
-// NOT BUILT YET: the tool window's tone pop-up; answers nullptr, so the drop
-// button opens nothing.
+// The tone pop-up (gui/lists/presetPopupForm.h): a list of the same
+// collection with the offset, scale and negative row and the preview, 120
+// pixels taller than the smallest pop-up; the stored list type, else middle
+// icons.
 [[nodiscard]] std::unique_ptr<TPresetPopupForm> CreateTonePopup(TToneListView& AListView,
                                                                 CToneMngr& AManager);
-// NOT BUILT YET: the pop-up's presentation is not kept in the preferences.
-// Frees the pop-up once control returns to the event loop and clears the
-// variable.
+// Keeps the pop-up's list type in the preferences, frees the pop-up once
+// control returns to the event loop and clears the variable.
 void DestroyTonePopup(std::unique_ptr<TListPopupForm>& AForm);
 // NOT BUILT YET: the tone editor (a copy of the current tone appended and
 // edited, resp. the current one edited); answers false, nothing added or

@@ -83,14 +83,30 @@ class IActionHost {
   virtual void SetToolBarVisible(bool AVisible) = 0;
 
   // ---- The tool window
-  // NOT BUILT YET: the docked tool window's views and its parts the handlers
-  // refresh. Each answers false, nothing refreshed or shown, until the tool
-  // window is built; the main window then forwards them.
+  // A host without a tool window answers false to each, nothing refreshed
+  // or shown; the main window forwards these to its tool window.
+  // The tool buttons enabled as the active window's free transform allows.
+  virtual bool UpdateToolView() { return false; }
+  // The tool window's palette hidden when shown, shown when hidden.
+  virtual bool ToggleToolBox() { return false; }
+  // A dock view's pane collapsed or expanded; the view displayed.
+  [[nodiscard]] virtual bool isViewDisplayed(TDockView /*AView*/) { return false; }
+  virtual bool SetViewPaneCollapsed(TDockView /*AView*/, bool /*ACollapsed*/) { return false; }
+  [[nodiscard]] virtual bool isViewPaneCollapsed(TDockView /*AView*/) { return false; }
+  virtual bool SetViewDisplay(TDockView /*AView*/) { return false; }
+  // Every dock view back in its default place.
+  virtual bool ResetPosition() { return false; }
+  virtual bool setLastTools() { return false; }
+  virtual bool setNextDetails() { return false; }
+
+  // NOT BUILT YET: the tool window's document views ([W13]: layer, mask,
+  // ruler, navigator, loupe, grabber control), its brush and nib lists'
+  // refresh ([W13]), its settings ([W13]) and its option view ([W12b]).
+  // Each answers false, nothing refreshed or shown, in the main window too.
   virtual bool UpdateLayerView(int32_t /*AIndex*/ = -1) { return false; }
   virtual bool UpdateNavigatorView() { return false; }
   virtual bool UpdateMaskView() { return false; }
   virtual bool UpdateRulerView(int32_t /*AParam*/) { return false; }
-  virtual bool UpdateToolView() { return false; }
   virtual bool UpdateOptionView(int32_t /*AParam*/) { return false; }
   virtual bool UpdatePenMtdView() { return false; }
   virtual bool UpdatePenNibView() { return false; }
@@ -103,16 +119,6 @@ class IActionHost {
   virtual bool SendGrabberVisibleChanged() { return false; }
   // The loupe's background: the canvas colour (true) or none.
   virtual bool SetLoupeBackground(bool /*ACanvas*/) { return false; }
-  virtual bool ToggleToolBox() { return false; }
-  // A dock view's pane collapsed or expanded; the view displayed.
-  [[nodiscard]] virtual bool isViewDisplayed(TDockView /*AView*/) { return false; }
-  virtual bool SetViewPaneCollapsed(TDockView /*AView*/, bool /*ACollapsed*/) { return false; }
-  [[nodiscard]] virtual bool isViewPaneCollapsed(TDockView /*AView*/) { return false; }
-  virtual bool SetViewDisplay(TDockView /*AView*/) { return false; }
-  // Every dock view back in its default place.
-  virtual bool ResetPosition() { return false; }
-  virtual bool setLastTools() { return false; }
-  virtual bool setNextDetails() { return false; }
   virtual bool UpdateSettings() { return false; }
 };
 

@@ -97,15 +97,15 @@ class IInputRoutingHost : public ITabletPaintHost {
 
   // ---- The tool window
   // A key is held down, or none any more. NOT BUILT YET: the tool window's
-  // key handling ([W12a]); nothing is told.
+  // key handling ([W13]); nothing is told.
   virtual void HookKey() {}
   virtual void UnhookKey() {}
   // The tool keys with the Shift, Alt, Ctrl and mouse-button state (ss
   // bits); true when one took the key. NOT BUILT YET: as HookKey; false.
   virtual bool ProcessKey(uint16_t /*AKey*/, uint32_t /*AShift*/) { return false; }
-  // Whether a top-level window is one of the tool window's. NOT BUILT YET:
-  // the tool window's palettes ([W12a]); false, so keys typed in another
-  // top-level than the main window go to that window alone.
+  // Whether a top-level window is one of the tool window's palettes. A host
+  // without a tool window answers false, so keys typed in another top-level
+  // than the main window go to that window alone.
   [[nodiscard]] virtual bool toolWindowHasWindow(const QWidget* /*ATopLevel*/) const {
     return false;
   }

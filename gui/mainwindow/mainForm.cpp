@@ -349,10 +349,7 @@ void TMainForm::doFirstActivate() {
     if (FTablet != nullptr) (void)FTablet->flushPackets();
   };
   FTool = CreateToolForm(*this, std::move(links));
-  {
-    const QRect client(FArea->mapToGlobal(QPoint(0, 0)), FArea->size());
-    FTool->ResetPosition(client);
-  }
+  FTool->ResetPosition(ToolLayoutClient());
   // The shortcut file (the defaults when there is none), its keys shown in
   // the actions' captions.
   Trace("shortCuts");

@@ -1,7 +1,7 @@
 // The program's main window (TMainForm): a frame of document windows in a
 // QMdiArea, with the seven-panel status bar, the 250 ms status timer and the
 // 10 ms event timer that steps a playing record, the modal bookkeeping, the
-// tablet context, the program's cursors and the plain tool window. It is
+// tablet context, the program's cursors and the tool window. It is
 // the application shell the documents read (IAppShell) and the main window
 // of the document windows' input and playback.
 //
@@ -17,6 +17,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QRect>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,6 +46,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
 class CShortCutMngr;
+class TCustomDockView;
 class TDrawWindowWidget;
 class TInputRoutingFilter;
 class TMainActionList;
@@ -291,6 +293,9 @@ class TMainForm final : public QMainWindow,
   // the tool window's keys answer false. The shortcut keys go to the
   // shortcut dispatch.
   [[nodiscard]] bool isTextEditing() const override { return false; }
+  // One of the tool window's palettes (mainFormToolWindow.cpp); false
+  // before the tool window is made.
+  [[nodiscard]] bool toolWindowHasWindow(const QWidget* ATopLevel) const override;
   bool execShortCutKey(uint16_t AKey) override;
   bool execSysShortCutKey(uint16_t AKey, bool AShift, bool AAlt, bool ACtrl) override;
   [[nodiscard]] bool shortCutManagerActive() const override;
@@ -342,8 +347,8 @@ class TMainForm final : public QMainWindow,
   void UpdateControls(TDrawWindow& AWindow) override;
   [[nodiscard]] std::string WindowCaption(const TDrawWindow& AWindow) const override;
   void ToolWindowSetWindow(TDrawWindow* AWindow) override;
-  // NOT BUILT YET: the tool window's layer, mask and ruler views; nothing to
-  // refresh.
+  // NOT BUILT YET: the tool window's layer, mask and ruler views ([W13]);
+  // nothing to refresh.
   void UpdateToolLists() override {}
   void RelayoutToolLists() override {}
   void EventPlayStarted(TDrawWindow& AWindow) override;
@@ -385,9 +390,10 @@ class TMainForm final : public QMainWindow,
   [[nodiscard]] bool hasLastFilter() override;
   [[nodiscard]] std::string lastFilterName() override;
   [[nodiscard]] int32_t eventWait() override;
-  // Also IActionHost's; the dock views are the tool window's (not built):
-  // none displayed.
-  [[nodiscard]] bool isViewDisplayed(TDockView /*AView*/) override { return false; }
+  // Also IActionHost's: the tool bar is shown (dvToolBar), the tool window's
+  // palette is shown (dvToolBox), a dock view's display state is displayed
+  // (the others); the last two false before the tool window is made.
+  [[nodiscard]] bool isViewDisplayed(TDockView AView) override;
   [[nodiscard]] bool canAcceptEditCmd(bool netOK, bool playOK, bool needPause,
                                       bool ACheckStroking) override;
   [[nodiscard]] bool canAcceptMaskCmd(bool netOK, bool playOK, bool needPause,
@@ -471,10 +477,23 @@ class TMainForm final : public QMainWindow,
   void SaveShortCuts() override;
   void ArrangeWindows(EArrange AHow) override;
   void SetToolBarVisible(bool AVisible) override;
-  // The tool window's answers (not built there yet: false).
+  // The tool window's answers, false before it is made
+  // (mainFormToolWindow.cpp). UpdateSettings: false, not built there yet.
   bool setLastTools() override;
   bool setNextDetails() override;
   bool UpdateSettings() override;
+  bool UpdateToolView() override;
+  // The tool window's palette hidden when shown, shown in its place when
+  // hidden.
+  bool ToggleToolBox() override;
+  // The pane holding the dock view collapsed or expanded; false for the
+  // palette and the tool bar, and for a view in no pane.
+  bool SetViewPaneCollapsed(TDockView AView, bool ACollapsed) override;
+  [[nodiscard]] bool isViewPaneCollapsed(TDockView AView) override;
+  // The dock view displayed (its pane, tab and palette shown).
+  bool SetViewDisplay(TDockView AView) override;
+  // Every dock view back in its default place beside the frame's client.
+  bool ResetPosition() override;
 
   // ---- IStatusPopupHost (mainFormActions.cpp)
   [[nodiscard]] bool hasWindow() override { return AC() != nullptr; }
@@ -518,6 +537,12 @@ class TMainForm final : public QMainWindow,
   // The actions, their handlers, the menus, the tool bar, the pop-ups and
   // the shortcut dispatch made and joined (FormCreate).
   void BuildActions();
+  // The frame's client area on the screen, the tool window's default layout
+  // lies beside.
+  [[nodiscard]] QRect ToolLayoutClient() const;
+  // The tool window's dock view of a view action; nullptr for the palette,
+  // the tool bar and before the tool window is made.
+  [[nodiscard]] TCustomDockView* ToolDockView(TDockView AView) const;
   // A window the file dispatch made just now placed for its paper's size.
   TDrawWindowWidget* PlaceOpened(TDrawWindow* AWindow,
                                  const std::vector<TDrawWindowWidget*>& ABefore);

@@ -241,18 +241,6 @@ void TMainForm::SetToolBarVisible(bool AVisible) {
   if (FToolBar != nullptr) FToolBar->SetToolBarView(AVisible);
 }
 
-bool TMainForm::setLastTools() {
-  if (FTool == nullptr) return false;
-  FTool->setLastTools();
-  return true;
-}
-bool TMainForm::setNextDetails() {
-  if (FTool == nullptr) return false;
-  FTool->setNextDetails();
-  return true;
-}
-bool TMainForm::UpdateSettings() { return FTool != nullptr && FTool->UpdateSettings(); }
-
 // ---------------------------------------------------------------------------
 // IStatusPopupHost
 

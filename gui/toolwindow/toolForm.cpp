@@ -240,6 +240,7 @@ class TToolForm::TWorkingCopy final : public IBrushWorkingCopy {
   void SetAliasShape(const CPenShapeObj& ANib) override { L().SetAliasShape(ANib); }
   bool SaveAlias() override { return L().SaveAlias(); }
   void ChangePaintMode(TPaintMode AMode) override { L().ChangePaintMode(AMode); }
+  [[nodiscard]] TPaintMode PaintModeOf() const override { return L().PaintModeOf(); }
   void ReselectIndex() override { L().SetSelectIndex(L().GetSelectIndex()); }
   void UpdateLayout() override { L().update(); }
 
@@ -253,9 +254,6 @@ class TToolForm::TDispatchHost final : public IPaintDispatchHost {
  public:
   explicit TDispatchHost(TToolForm& AForm) : F(AForm) {}
   [[nodiscard]] TToolDetail ToolMode() const override { return F.FMode->FToolMode(); }
-  [[nodiscard]] bool ToolModeUpdating() const override {
-    return F.FMode->FPalStat().Contains(psToolModeUpdate);
-  }
   void ChangeToolMode(TToolDetail ATool) override { F.FMode->ChangeToolMode(ATool); }
   void SetToolSubMode(TToolSubKind ASubKind) override { F.FMode->SetToolSubMode(ASubKind); }
   [[nodiscard]] bool IsPlay() const override { return F.FMode->FIsPlay(); }
@@ -379,8 +377,9 @@ TToolForm::TToolForm(QWidget& AMainWindow, TToolFormLinks ALinks)
   FDispatchHost = std::make_unique<TDispatchHost>(*this);
   FColorHost = std::make_unique<TColorHost>(*this);
   FMode = std::make_unique<TToolModeState>(AppProfile(), *FModeHost, *FModeViews, *FPaint);
-  FDispatch = std::make_unique<TPaintParamDispatch>(*FPaint, *FWorking, *FDispatchHost);
-  FColor = std::make_unique<TToolColorState>(*FColorHost);
+  FDispatch =
+      std::make_unique<TPaintParamDispatch>(FMode->FPalStat(), *FPaint, *FWorking, *FDispatchHost);
+  FColor = std::make_unique<TToolColorState>(FMode->FPalStat(), *FColorHost);
   FOptions = std::make_unique<TToolOptionView>(TToolOptionParts{
       *FViews, *FMode, *FDispatch, *FWorking, *FGradMngr,
       [this] { return FLinks.CursorPos ? FLinks.CursorPos() : TPoint{0, 0}; }});
@@ -438,8 +437,9 @@ void TToolForm::BindViews() {
   };
   // A picker-kind button pressed (with Alt, the kind's next space).
   for (int32_t i = 0; i < 4; ++i) {
-    v.ColSampButton(i).OnDown = [this, i](TItemPicker& /*Sender*/) {
-      const bool alt = (QGuiApplication::keyboardModifiers() & Qt::AltModifier) != 0;
+    v.ColSampButton(i).OnDown = [this, i](TItemPicker& Sender) {
+      const bool alt = (QGuiApplication::keyboardModifiers() & Qt::AltModifier) != 0 &&
+                       !Sender.GetPopup();
       const TColSampSender sender = alt ? TColSampSender::AltButton : TColSampSender::Button;
       switch (TToolViews::kColSampButtonKinds[size_t(i)]) {
         case 0: FColor->SetColSampAreaS(sender); break;
@@ -560,6 +560,7 @@ void TToolForm::setLastTools() { FMode->setLastTools(); }
 void TToolForm::setNextDetails() { FMode->setNextDetails(); }
 void TToolForm::InitFirstTime() { FMode->InitFirstTime(); }
 void TToolForm::DispatchPaintParam() { FDispatch->DispatchPaintParam(); }
+void TToolForm::UpdateToolView() { FMode->UpdateToolView(); }
 
 void TToolForm::SetWindow(TDrawWindow* AWindow) {
   if (AWindow == FShownWindow) return;

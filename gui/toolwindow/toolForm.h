@@ -103,6 +103,10 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   // The current brush pushed into the stroke state and the attached
   // document window.
   void DispatchPaintParam();
+  // The tool strip (the sixteen buttons, the colour cell, the gradation and
+  // tone checks) enabled exactly when the attached document window runs no
+  // free transform, and shown from the tool change's state.
+  void UpdateToolView();
   // Whether the tool window lets the application close.
   // NOT BUILT YET: the tool window's settings are not saved; true, the close
   // goes on.

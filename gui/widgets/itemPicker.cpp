@@ -180,11 +180,16 @@ void TItemPicker::mousePressEvent(QMouseEvent* Event) {
   if (Event->button() != Qt::LeftButton || !IsControlUsable(this)) return;
   QPointer<TItemPicker> self(this);
   FPressed = true;
-  if (FGroupIndex != 0) SetDown(FAllowAllUp ? !FDown : true);
-  if (self.isNull()) return;
   const QPoint p = Event->position().toPoint();
   const TItemPickerPart part = GetAreaType(p.x(), p.y());
-  if (part == ippDrop || (FType == ipDrop && part == ippIcon)) {
+  const bool onDrop = part == ippDrop || (FType == ipDrop && part == ippIcon);
+  // The down handler of a grouped picker tells a press on the drop part by
+  // the pop-up flag (an Alt-click there must not cycle), so the flag is set
+  // before the picker goes down; the drop part's answer replaces it after.
+  if (onDrop) FPopup = true;
+  if (FGroupIndex != 0) SetDown(FAllowAllUp ? !FDown : true);
+  if (self.isNull()) return;
+  if (onDrop) {
     // The press went to the drop part; its release is no click.
     FPressed = false;
     const bool open = DropDown(GetItemIndex());

@@ -229,8 +229,16 @@ class IInputWindow {
   virtual void waitMergeThreadIdle() {}
 };
 
-// What the numbers shown in the tool window's information view are.
-enum TInfomationViewOption : uint8_t { iuoStandard, iuoSelectStart, iuoSelectEnd, iuoOffsetUV };
+// What the numbers shown in the tool window's information view are;
+// iuoNone empties the view.
+enum TInfomationViewOption : uint8_t {
+  iuoStandard,
+  iuoSelectStart,
+  iuoSelectEnd,
+  iuoOffsetUV,
+  iuoOffsetAD,
+  iuoNone,
+};
 
 // The pens of the tools' outlines: dotted black on a transparent
 // background, and black and white dashes.

@@ -31,21 +31,9 @@ constexpr Single kNibRotationStep = 15;
 
 }  // namespace
 
-// Sets a handler's flag for as long as it runs, also when an exception passes.
-class TPaintParamDispatch::TGuard {
- public:
-  explicit TGuard(bool& AFlag) : FFlag(AFlag) { FFlag = true; }
-  TGuard(const TGuard&) = delete;
-  TGuard& operator=(const TGuard&) = delete;
-  ~TGuard() { FFlag = false; }
-
- private:
-  bool& FFlag;
-};
-
-TPaintParamDispatch::TPaintParamDispatch(IPaintPushTargets& ATargets, IBrushWorkingCopy& AWorking,
-                                         IPaintDispatchHost& AHost)
-    : FTargets(ATargets), FWorking(AWorking), FHost(AHost) {
+TPaintParamDispatch::TPaintParamDispatch(TPaletteStatus& APalStat, IPaintPushTargets& ATargets,
+                                         IBrushWorkingCopy& AWorking, IPaintDispatchHost& AHost)
+    : FPalStat(APalStat), FTargets(ATargets), FWorking(AWorking), FHost(AHost) {
   (void)NumToolDens.SetValues(100, 1, 100);
   (void)NumBrushSpace.SetValues(10, 1, 200);
   (void)NumBrushEfct1.SetValues(0, 0, 100);
@@ -158,16 +146,16 @@ void TPaintParamDispatch::PaintParamChange(TBrushControl ASender) {
     FHost.OptionFrameValueChange(ASender);
     return;
   }
-  if (FHost.IsPlay() || FInPaintParamChange) return;
+  if (FHost.IsPlay() || FPalStat.Contains(psPaintParamChange)) return;
   {
-    TGuard guard(FInPaintParamChange);
+    TPaletteGuard guard(FPalStat, psPaintParamChange);
     bool changed = false;
     bool skipNibAndSave = false;
     if (TPaintParam* p = FWorking.AliasParam()) {
       if (ASender == TBrushControl::NumToolDens && Supports(*p, ppDensity) &&
           NumToolDens.GetValue() != p->FDensity * 100) {
         FWorking.SetAliasParam(ppDensity, Single(NumToolDens.GetValue() / 100));
-        changed = !FHost.ToolModeUpdating();
+        changed = !FPalStat.Contains(psToolModeUpdate);
       }
       if (ASender == TBrushControl::FDrpPenMtd) {
         skipNibAndSave = FWorking.IsEmpty();
@@ -363,11 +351,11 @@ void TPaintParamDispatch::ToolAntiAliasChange(TBrushControl ASender) {
 }
 
 void TPaintParamDispatch::FLstPenMtdChange(bool AHasPaintMode, TPaintMode APaintMode) {
-  if (FInPenMtdUpdate) return;
+  if (FPalStat.Contains(psPenMtdUpdate)) return;
   {
-    TGuard guard(FInPenMtdUpdate);
+    TPaletteGuard guard(FPalStat, psPenMtdUpdate);
     if (AHasPaintMode) FWorking.ChangePaintMode(APaintMode);
-    FDrpPenMtdChangePaintMode(TBrushControl::FDrpPenMtd, APaintMode);
+    FDrpPenMtdChangePaintMode(TBrushControl::FDrpPenMtd);
     FWorking.ReselectIndex();
     FWorking.UpdateLayout();
     if (FHost.UseOptionFrames()) DispatchPaintParam();
@@ -376,9 +364,11 @@ void TPaintParamDispatch::FLstPenMtdChange(bool AHasPaintMode, TPaintMode APaint
   FHost.UpdateOptionView(true);
 }
 
-void TPaintParamDispatch::FDrpPenMtdChangePaintMode(TBrushControl ASender, TPaintMode APaintMode) {
+void TPaintParamDispatch::FDrpPenMtdChangePaintMode(TBrushControl ASender) {
   if (ASender != TBrushControl::FDrpPenMtd) return;
-  const TToolDetail td = PaintModeToToolDetail(APaintMode);
+  // The list's own mode: a brush whose mode could not be read leaves the
+  // list, and so the tool, as they were.
+  const TToolDetail td = PaintModeToToolDetail(FWorking.PaintModeOf());
   if (HasPaintMode(td)) FHost.ChangeToolMode(td);
 }
 
@@ -390,10 +380,10 @@ void TPaintParamDispatch::OptionSave() {
 // ---- Nibs ----
 
 void TPaintParamDispatch::FLstPenNibChange(int32_t AIndex, const CPenShapeObj* ANib) {
-  if (FInNibShapeUpdate) return;
+  if (FPalStat.Contains(psNibShapeUpdate)) return;
   const bool paints = HasPaintMode(FHost.ToolMode());
   {
-    TGuard guard(FInNibShapeUpdate);
+    TPaletteGuard guard(FPalStat, psNibShapeUpdate);
     FOldNibIndex = AIndex;
     if (paints && ANib != nullptr) {
       FWorking.SetAliasShape(*ANib);
@@ -449,9 +439,9 @@ void TPaintParamDispatch::UpdateGhostSize() {
 // ---- Gradation, tone, names ----
 
 void TPaintParamDispatch::GradientChange(TBrushControl ASender) {
-  if (FInGradientUpdate) return;
+  if (FPalStat.Contains(psGradientUpdate)) return;
   {
-    TGuard guard(FInGradientUpdate);
+    TPaletteGuard guard(FPalStat, psGradientUpdate);
     if (FHost.GradationCount() > 0) {
       FHost.SyncGradationSelection(ASender);
       ReadGradAttr();
@@ -464,7 +454,7 @@ void TPaintParamDispatch::ReadGradAttr() {
   const SGradAttr a = FHost.LoadAliasAttributes();
   const bool editable = !FHost.IsUsingSpecialGrad();
   {
-    TGuard guard(FInGradAttrUpdate);
+    TPaletteGuard guard(FPalStat, psGradAttrUpdate);
     GradAttr.NumGradRep.SetValue(Single(a.gradRepCnt));
     GradAttr.FBtnGradInf = a.gradRep == grEndless;
     GradAttr.FBtnGradLine = a.gradType == gtLinear;
@@ -478,7 +468,7 @@ void TPaintParamDispatch::ReadGradAttr() {
 }
 
 void TPaintParamDispatch::GradAttrChange() {
-  if (FInGradAttrUpdate) return;
+  if (FPalStat.Contains(psGradAttrUpdate)) return;
   SGradAttr a{};
   a.enbAttr = GradAttr.FBtnGradRemind;
   a.gradRepCnt = int32_t(GradAttr.NumGradRep.GetValue());
@@ -501,14 +491,14 @@ void TPaintParamDispatch::GradAttrChange() {
 }
 
 void TPaintParamDispatch::ToneChange(TBrushControl ASender) {
-  if (FInToneUpdate) return;
-  TGuard guard(FInToneUpdate);
+  if (FPalStat.Contains(psToneUpdate)) return;
+  TPaletteGuard guard(FPalStat, psToneUpdate);
   if (ASender == TBrushControl::FChkTone && FHost.ToneCount() > 0) DispatchPaintParam();
 }
 
 void TPaintParamDispatch::ToolNameChange(TBrushControl ASender) {
-  if (FInToolNameUpdate) return;
-  TGuard guard(FInToolNameUpdate);
+  if (FPalStat.Contains(psToolNameUpdate)) return;
+  TPaletteGuard guard(FPalStat, psToolNameUpdate);
   switch (ASender) {
     case TBrushControl::FDrpPenMtd:
       if (const TPaintParam* p = FWorking.AliasParam()) EdtToolName = p->FItemName;
@@ -536,8 +526,8 @@ void TPaintParamDispatch::ToolNameChange(TBrushControl ASender) {
 // ---- Stroke method and steps ----
 
 void TPaintParamDispatch::FDrpSubModeChange(TSubPaintMode AMode) {
-  if (FHost.ToolModeUpdating() || FInSubModeUpdate) return;
-  TGuard guard(FInSubModeUpdate);
+  if (FPalStat.Contains(psToolModeUpdate)) return;
+  TPaletteGuard guard(FPalStat, psToolModeUpdate);
   const TToolSubKind sk = SubPaintModeToSubKind(AMode);
   if (uint8_t(sk) == kNoValue) return;
   FHost.SetToolSubMode(sk);

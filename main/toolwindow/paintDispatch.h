@@ -24,6 +24,7 @@
 #include "main/brush/paintParam.h"
 #include "main/brush/toolModel.h"
 #include "main/paper/paperHost.h"
+#include "main/toolwindow/paletteState.h"
 #include "main/raster/geomRecords.h"
 #include "main/ui/aspectRotation.h"
 #include "main/ui/numMngr.h"
@@ -136,6 +137,8 @@ class IBrushWorkingCopy {
   virtual bool SaveAlias() = 0;
   // The list switches to a paint mode's brushes (ChangePaintMode).
   virtual void ChangePaintMode(TPaintMode AMode) = 0;
+  // The paint mode whose brushes the list shows (PaintModeOf).
+  [[nodiscard]] virtual TPaintMode PaintModeOf() const = 0;
   // The list re-selects its selected row; its change event reloads the
   // controls.
   virtual void ReselectIndex() = 0;
@@ -146,13 +149,11 @@ class IBrushWorkingCopy {
   ~IBrushWorkingCopy() = default;
 };
 
-// The rest of the tool window: tool mode and its guard, the option frames,
-// the views, the nib, gradation and tone lists, the preference.
+// The rest of the tool window: tool mode, the option frames, the views, the
+// nib, gradation and tone lists, the preference.
 class IPaintDispatchHost {
  public:
   [[nodiscard]] virtual TToolDetail ToolMode() const = 0;
-  // psToolModeUpdate: a tool change is running.
-  [[nodiscard]] virtual bool ToolModeUpdating() const = 0;
   virtual void ChangeToolMode(TToolDetail ATool) = 0;
   virtual void SetToolSubMode(TToolSubKind ASubKind) = 0;
   // FIsPlay.
@@ -235,8 +236,11 @@ struct TGradAttrControls {
 
 class TPaintParamDispatch {
  public:
-  TPaintParamDispatch(IPaintPushTargets& ATargets, IBrushWorkingCopy& AWorking,
-                      IPaintDispatchHost& AHost);
+  // APalStat is the tool window's FPalStat, shared with its other parts: the
+  // handlers here hold their guards in it, and a running tool change
+  // (psToolModeUpdate) or brush change (psPaintParamChange) is seen by all.
+  TPaintParamDispatch(TPaletteStatus& APalStat, IPaintPushTargets& ATargets,
+                      IBrushWorkingCopy& AWorking, IPaintDispatchHost& AHost);
   TPaintParamDispatch(const TPaintParamDispatch&) = delete;
   TPaintParamDispatch& operator=(const TPaintParamDispatch&) = delete;
   ~TPaintParamDispatch();
@@ -258,8 +262,12 @@ class TPaintParamDispatch {
   void ToolAntiAliasChange(TBrushControl ASender);
   // The classic tolerance controls are not stored by the tool window.
   void SeedParamChange(TBrushControl /*ASender*/) {}
+  // A brush was chosen in the brush list; AHasPaintMode and APaintMode: the
+  // paint mode of the collection's current brush, when it can be read.
   void FLstPenMtdChange(bool AHasPaintMode, TPaintMode APaintMode);
-  void FDrpPenMtdChangePaintMode(TBrushControl ASender, TPaintMode APaintMode);
+  // The brush drop-down's paint mode changed: the tool follows the list's
+  // own paint mode.
+  void FDrpPenMtdChangePaintMode(TBrushControl ASender);
   void OptionSave();
 
   // ---- Nibs ----
@@ -324,30 +332,19 @@ class TPaintParamDispatch {
   TGradAttrControls GradAttr;
 
  private:
-  class TGuard;
   void WriteChangedParam(TPaintParam& AParam, TBrushControl ASender, bool& AChanged);
   bool SetNibSizeStep(bool AShift, bool AUp);
   void TurnNib(Single ADegrees);
   void BindModel(TNumMngr& AModel, TBrushControl ASender);
   [[nodiscard]] bool Pushable() const { return FWindow != nullptr && !FWindow->EventPlaying(); }
 
+  TPaletteStatus& FPalStat;
   IPaintPushTargets& FTargets;
   IBrushWorkingCopy& FWorking;
   IPaintDispatchHost& FHost;
   IPaintDispatchWindow* FWindow = nullptr;
   int32_t FOldNibIndex = -1;
   sSize FGhostSize{0, 0};
-  // The guards of the handlers here (the tool window's psPaintParamChange,
-  // psPenMtdUpdate, psNibShapeUpdate, psGradientUpdate, psGradAttrUpdate,
-  // psToneUpdate, psToolNameUpdate, psToolModeUpdate of the stroke method).
-  bool FInPaintParamChange = false;
-  bool FInPenMtdUpdate = false;
-  bool FInNibShapeUpdate = false;
-  bool FInGradientUpdate = false;
-  bool FInGradAttrUpdate = false;
-  bool FInToneUpdate = false;
-  bool FInToolNameUpdate = false;
-  bool FInSubModeUpdate = false;
 };
 
 // ---- The production links ----

@@ -115,20 +115,8 @@ TColorPickerSpace NextColorSpaceInCycle(int32_t AKind, TColorPickerSpace ASpace)
   return next < 0 ? ASpace : TColorPickerSpace(next);
 }
 
-// Sets psColorUpdate for as long as a handler runs, also when an exception
-// passes; the handlers return at once while it is set.
-class TToolColorState::TGuard {
- public:
-  explicit TGuard(bool& AFlag) : FFlag(AFlag) { FFlag = true; }
-  TGuard(const TGuard&) = delete;
-  TGuard& operator=(const TGuard&) = delete;
-  ~TGuard() { FFlag = false; }
-
- private:
-  bool& FFlag;
-};
-
-TToolColorState::TToolColorState(IToolColorHost& AHost) : FHost(AHost) {
+TToolColorState::TToolColorState(TPaletteStatus& APalStat, IToolColorHost& AHost)
+    : FPalStat(APalStat), FHost(AHost) {
   for (int32_t k = 0; k < 4; ++k)
     FColSpaces[size_t(k)] = ColorPickerKindDefaultSpace(k);
   SetPickerSpace(FColSpaces[0]);
@@ -156,8 +144,8 @@ void TToolColorState::ApplyCellExchange(TTwinColorCellModel& ACell) {
 }
 
 void TToolColorState::ChangeColor(TColorSender ASender) {
-  if (FInColorUpdate) return;
-  TGuard guard(FInColorUpdate);
+  if (FPalStat.Contains(psColorUpdate)) return;
+  TPaletteGuard guard(FPalStat, psColorUpdate);
   switch (ASender) {
     case TColorSender::Stroke:
       FToolCell.SetForegroundColor(Color24ToPickerColor(FHost.StrokeDrawColor()));
@@ -195,11 +183,11 @@ void TToolColorState::ChangeColor(TColorSender ASender) {
 }
 
 void TToolColorState::UpdateColorView() {
-  if (FInColorUpdate) {
+  if (FPalStat.Contains(psColorUpdate)) {
     UpdateColorViewLocked();
     return;
   }
-  TGuard guard(FInColorUpdate);
+  TPaletteGuard guard(FPalStat, psColorUpdate);
   UpdateColorViewLocked();
 }
 
@@ -269,8 +257,8 @@ void TToolColorState::ChangeColorPickerKind(int32_t AKind, TColorPickerSpace ASp
 }
 
 void TToolColorState::SetColSampKind(int32_t AKind, TColSampSender ASender) {
-  if (FInColorUpdate || !ValidKind(AKind)) return;
-  TGuard guard(FInColorUpdate);
+  if (FPalStat.Contains(psColorUpdate) || !ValidKind(AKind)) return;
+  TPaletteGuard guard(FPalStat, psColorUpdate);
   if (FColSampKind != AKind) {
     FColSpaces[size_t(FColSampKind)] = FColSamp.Space();
     ChangeColorPickerKind(AKind, FColSpaces[size_t(AKind)]);
@@ -283,11 +271,11 @@ void TToolColorState::SetColSampKind(int32_t AKind, TColSampSender ASender) {
 
 void TToolColorState::ColSpaceChange(const std::string& AItemName) {
   TColorPickerSpace space{};
-  if (FInColorUpdate || !ColorSpaceOfMenuItem(AItemName, space)) return;
+  if (FPalStat.Contains(psColorUpdate) || !ColorSpaceOfMenuItem(AItemName, space)) return;
   // The menu hides the spaces the picker cannot show; one reaching here
   // anyway leaves the picker as it is.
   if (!ColorPickerSpaceIn(ColorPickerKindSpaces(FColSampKind), space)) return;
-  TGuard guard(FInColorUpdate);
+  TPaletteGuard guard(FPalStat, psColorUpdate);
   SetPickerSpace(space);
   UpdateColorViewLocked();
 }

@@ -17,6 +17,7 @@
 
 #include "main/toolwindow/colorCells.h"
 #include "main/toolwindow/colorManager.h"
+#include "main/toolwindow/paletteState.h"
 #include "main/ui/color32.h"
 #include "main/ui/colorPickerValue.h"
 #include "main/ui/numMngr.h"
@@ -89,7 +90,9 @@ struct TColorMenuItem {
 
 class TToolColorState {
  public:
-  explicit TToolColorState(IToolColorHost& AHost);
+  // APalStat is the tool window's FPalStat, shared with its other parts; the
+  // handlers here hold psColorUpdate in it while they run.
+  TToolColorState(TPaletteStatus& APalStat, IToolColorHost& AHost);
   TToolColorState(const TToolColorState&) = delete;
   TToolColorState& operator=(const TToolColorState&) = delete;
   ~TToolColorState();
@@ -145,17 +148,15 @@ class TToolColorState {
   std::array<std::string, 3> LblCol{"R", "G", "B"};
 
  private:
-  class TGuard;
   void SetColSampKind(int32_t AKind, TColSampSender ASender);
   void ChangeColorPickerKind(int32_t AKind, TColorPickerSpace ASpace);
   void SetPickerSpace(TColorPickerSpace ASpace);
   void ApplyCellExchange(TTwinColorCellModel& ACell);
   void UpdateColorViewLocked();
 
+  TPaletteStatus& FPalStat;
   IToolColorHost& FHost;
   int32_t FColSampKind = 0;
   std::array<TColorPickerSpace, 4> FColSpaces{};
   bool FSliderColorChange = false;
-  // psColorUpdate.
-  bool FInColorUpdate = false;
 };

@@ -437,10 +437,4 @@ TEST(DrawWindowTbv, NewDocumentNamesCountUpOrCarryTheDate) {
   EXPECT_TRUE(std::regex_match(MakeNewFileName(true), std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}")));
 }
 
-TEST(DrawWindowTbv, NavigatorNotBuiltYet) {
-  SRenderSettings settings;
-  TDrawWindow window(settings);
-  EXPECT_FALSE(SetDisplaySize(*window.paper(), 4, 4));
-}
-
 }  // namespace

@@ -312,9 +312,9 @@ TEST_F(GradientListTest, PreviewRendersTheGradation) {
   EXPECT_GT(image.Seek(25, 15)->r, 180);
 }
 
-// NOT BUILT YET: the gradation editor and pop-up; nothing is added or
-// opened, and the current gradation stays selected.
-TEST_F(GradientListTest, EditorAndPopupNotBuiltYet) {
+// NOT BUILT YET: the gradation editor; nothing is added, and the current
+// gradation stays selected.
+TEST_F(GradientListTest, EditorNotBuiltYet) {
   view->SetSelectIndex(2);
   EXPECT_FALSE(CreateGradientByEditor(*view));
   EXPECT_FALSE(EditGradientByEditor(*view));
@@ -322,9 +322,6 @@ TEST_F(GradientListTest, EditorAndPopupNotBuiltYet) {
   EXPECT_FALSE(view->EditItemValue(2));
   EXPECT_EQ(first.count(), 4);
   EXPECT_EQ(view->SelectIndex(), 2);
-  EXPECT_EQ(CreateGradientPopup(*view, first), nullptr);
-  EXPECT_FALSE(view->CreatePopupForm());
-  EXPECT_EQ(view->PopupForm(), nullptr);
 }
 
 }  // namespace

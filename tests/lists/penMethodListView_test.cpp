@@ -233,12 +233,11 @@ TEST_F(PenMethodListTest, CopyIntoAFilteredListLandsAmongItsType) {
   EXPECT_EQ(second.count(), 22);
 }
 
-TEST_F(PenMethodListTest, EditorsAndPopupNotBuiltYet) {
+TEST_F(PenMethodListTest, EditorsNotBuiltYet) {
   const int32_t count = mngr.count();
   view->SetSelectIndex(3);
   EXPECT_FALSE(CreatePenMethodByEditor(*view));
   EXPECT_FALSE(EditPenMethodByEditor(*view));
-  EXPECT_EQ(CreatePenMethodPopup(*view, mngr), nullptr);
   // The list's commands re-select the current brush afterwards.
   changes = 0;
   EXPECT_FALSE(view->CreateItem(true));
@@ -246,7 +245,6 @@ TEST_F(PenMethodListTest, EditorsAndPopupNotBuiltYet) {
   EXPECT_EQ(mngr.count(), count);
   EXPECT_EQ(view->SelectIndex(), 3);
   EXPECT_EQ(changes, 2);
-  EXPECT_FALSE(view->CreatePopupForm());
 }
 
 TEST_F(PenMethodListTest, EveryPresentationDrawsItsRows) {

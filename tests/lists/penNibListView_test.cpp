@@ -138,17 +138,15 @@ TEST_F(PenNibListTest, ReducedNibsShowTheirRadiusUnlessDrawRadiusIsOff) {
   EXPECT_FALSE(fitting.TopLeft);
 }
 
-TEST_F(PenNibListTest, EditorsAndPopupNotBuiltYet) {
+TEST_F(PenNibListTest, EditorsNotBuiltYet) {
   const int32_t count = mngr.count();
   view->SetSelectIndex(2);
   EXPECT_FALSE(CreatePenNibByEditor(*view, nullptr));
   EXPECT_FALSE(CreatePenNibByEditor(*view, mngr.getObj(0)));
   EXPECT_FALSE(EditPenNibByEditor(*view));
-  EXPECT_EQ(CreatePenNibPopup(*view, mngr, view->AliasRef(), 2), nullptr);
   EXPECT_FALSE(view->CreateItem(true));
   EXPECT_FALSE(view->CreateItem(*mngr.getObj(0), true));
   EXPECT_FALSE(view->EditItemValue(2));
-  EXPECT_FALSE(view->CreatePopupForm());
   EXPECT_EQ(mngr.count(), count);
   EXPECT_EQ(view->SelectIndex(), 2);
 }

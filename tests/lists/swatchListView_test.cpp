@@ -208,13 +208,4 @@ TEST_F(SwatchListTest, DuplicatesIntoAnotherSwatchView) {
   EXPECT_EQ(palette.ItemCount(), 5);
 }
 
-// NOT BUILT YET: the swatch pop-up; the drop button opens nothing.
-TEST_F(SwatchListTest, PopupNotBuiltYet) {
-  TSwatchListView probe(nullptr);
-  EXPECT_EQ(CreateSwatchPopup(probe, palette), nullptr);
-  EXPECT_FALSE(view->CreatePopupForm());
-  EXPECT_EQ(view->PopupForm(), nullptr);
-  EXPECT_FALSE(view->DestroyPopupForm());
-}
-
 }  // namespace

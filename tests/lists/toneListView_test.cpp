@@ -141,15 +141,13 @@ TEST_F(ToneListTest, PreviewMultipliesOntoTheRow) {
   EXPECT_LE(brightest(32), SysColor32BtnFace.g);
 }
 
-// NOT BUILT YET: the tone editor and pop-up.
-TEST_F(ToneListTest, EditorAndPopupNotBuiltYet) {
+// NOT BUILT YET: the tone editor.
+TEST_F(ToneListTest, EditorNotBuiltYet) {
   EXPECT_FALSE(CreateToneByEditor(*view));
   EXPECT_FALSE(EditToneByEditor(*view));
   EXPECT_FALSE(view->CreateItem(true));
   EXPECT_FALSE(view->EditItemValue(0));
   EXPECT_EQ(tones.count(), 2);
-  EXPECT_EQ(CreateTonePopup(*view, tones), nullptr);
-  EXPECT_FALSE(view->CreatePopupForm());
 }
 
 }  // namespace

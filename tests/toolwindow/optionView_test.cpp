@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "main/rulers/rulerData.h"
+#include "main/toolwindow/paintDispatch.h"
 #include "main/shell/appProfile.h"
 
 namespace {
@@ -272,17 +274,21 @@ class FakeWorking final : public IBrushWorkingCopy {
     return true;
   }
   void ChangePaintMode(TPaintMode) override {}
+  TPaintMode PaintModeOf() const override { return pmPencil5; }
   void ReselectIndex() override {}
   void UpdateLayout() override { FLog.push_back("UpdateLayout"); }
 
   TPaintParam Param;
   std::vector<TPaintParamType> Writes;
   bool Raise = false;
+  // Runs after each write, as the list's change event would.
+  std::function<void()> OnWrite;
 
  private:
   void Written(TPaintParamType AType) {
     if (Raise) throw std::runtime_error("write failed");
     Writes.push_back(AType);
+    if (OnWrite) OnWrite();
   }
   TLog& FLog;
 };
@@ -1052,6 +1058,71 @@ TEST_F(OptionViewTest, PlayModeIsTheWindowsAndTheFigureFlagsAreAlwaysOff) {
   EXPECT_FALSE(TOptionViewState::IsSelectAspectRock());
   EXPECT_FALSE(TOptionViewState::IsFillCenter());
   EXPECT_FALSE(TOptionViewState::IsFillAspectRock());
+}
+
+// The classic brush dispatch as the option view meets it: only the guards
+// and the pencil matter here.
+class QuietDispatchHost final : public IPaintDispatchHost {
+ public:
+  TToolDetail ToolMode() const override { return tdPencil5; }
+  void ChangeToolMode(TToolDetail) override {}
+  void SetToolSubMode(TToolSubKind) override {}
+  bool IsPlay() const override { return false; }
+  bool UseOptionFrames() const override { return false; }
+  void OptionFrameValueChange(TBrushControl) override {}
+  void UpdateOptionView(bool) override {}
+  void UpdatePenNibView() override {}
+  void UpdatePenMtdView() override {}
+  Single NibGaugeDisplayScale() const override { return 1; }
+  bool DrawToolAutoSave() const override { return false; }
+  void ClearNibListSelection() override {}
+  void ShowBrushControls() override {}
+  bool GradationChecked() const override { return false; }
+  bool ToneChecked() const override { return false; }
+  int32_t GradationCount() const override { return 0; }
+  int32_t ToneCount() const override { return 0; }
+  SGradAttr LoadAliasAttributes() const override { return SGradAttr{}; }
+  void StoreAliasAttributes(const SGradAttr&) override {}
+  void SyncGradationSelection(TBrushControl) override {}
+  bool IsUsingSpecialGrad() const override { return false; }
+  void ShowGradAttr(const SGradAttr&, bool) override {}
+  bool PenMtdVisible() const override { return true; }
+  bool GradVisible() const override { return false; }
+  std::u16string SelectedGradationName() const override { return {}; }
+  void SetSelectedGradationName(const std::u16string&) override {}
+  void InitBrushFrame() override {}
+  void SetFrameSubmode(TSubPaintMode) override {}
+  TNumMngr* FrameNibModel(TNibModelKind) override { return nullptr; }
+  bool TurnFrameNibGauge(Single) override { return false; }
+};
+
+// The classic brush change and the frames' reports share the tool window's
+// psPaintParamChange: a frame report that a classic brush edit provokes
+// (here from the working copy's change) is ignored instead of writing the
+// frame's stale value over the edit.
+TEST_F(OptionViewTest, AFrameReportIsIgnoredWhileAClassicBrushChangeRuns) {
+  tool.UseOld = true;
+  Mode(tdPencil5, tskDrawLocus);
+  TToolPaintObjects objects;
+  QuietDispatchHost dispatchHost;
+  TPaintParamDispatch dispatch(tool.Stat, objects, working, dispatchHost);
+  ASSERT_TRUE(working.Param.FSupportParams & ParamBit(ppSpace));
+  panel.Values.Values[TOptionSender::BrushSpace] = 20;
+  working.OnWrite = [this] { view.OptionFrameValueChange(TOptionSender::BrushSpace); };
+  log.clear();
+
+  dispatch.NumBrushSpace.SetValue(73);
+  EXPECT_EQ(working.Writes, std::vector<TPaintParamType>{ppSpace});
+  EXPECT_FLOAT_EQ(working.Param.FSpace, 0.73f);
+  EXPECT_EQ(Count(log, "setParam"), 0);
+  EXPECT_EQ(Count(log, "DispatchPaintParam"), 0);
+  EXPECT_TRUE(tool.Stat.Empty());
+
+  // The same report on its own writes the frame's value.
+  working.OnWrite = nullptr;
+  view.OptionFrameValueChange(TOptionSender::BrushSpace);
+  EXPECT_FLOAT_EQ(working.Param.FSpace, 0.2f);
+  EXPECT_EQ(Count(log, "DispatchPaintParam"), 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -145,12 +146,17 @@ class FakeWorking final : public IBrushWorkingCopy {
     FLog.push_back("SaveAlias");
     return true;
   }
-  void ChangePaintMode(TPaintMode) override {}
+  void ChangePaintMode(TPaintMode AMode) override {
+    ListMode = AMode;
+    FLog.push_back("list.ChangePaintMode");
+  }
+  TPaintMode PaintModeOf() const override { return ListMode; }
   void ReselectIndex() override {}
   void UpdateLayout() override {}
 
   TPaintParamDispatch* Dispatch = nullptr;
   TPaintParam Param;
+  TPaintMode ListMode = pmPencil5;
   bool Empty = false;
   std::vector<TPaintParamType> Writes;
 
@@ -166,11 +172,14 @@ class FakeHost final : public IPaintDispatchHost {
  public:
   explicit FakeHost(TLog& ALog) : FLog(ALog) {}
   TToolDetail ToolMode() const override { return Tool; }
-  bool ToolModeUpdating() const override { return false; }
-  void ChangeToolMode(TToolDetail ATool) override { Tool = ATool; }
+  void ChangeToolMode(TToolDetail ATool) override {
+    Tool = ATool;
+    FLog.push_back("host.ChangeToolMode");
+  }
   void SetToolSubMode(TToolSubKind ASubKind) override {
     SubMode = ASubKind;
     FLog.push_back("host.SetToolSubMode");
+    if (Stat != nullptr) SubModeGuarded.push_back(Stat->Contains(psToolModeUpdate));
   }
   bool IsPlay() const override { return Play; }
   bool UseOptionFrames() const override { return Frames; }
@@ -209,6 +218,9 @@ class FakeHost final : public IPaintDispatchHost {
   bool AutoSave = true;
   int32_t NibSelectionCleared = 0;
   SGradAttr Attr{false, gtRot, gmNormal, grTimes, 3};
+  // The tool window's guards, to see what a handler holds while it calls out.
+  const TPaletteStatus* Stat = nullptr;
+  std::vector<bool> SubModeGuarded;
 
  private:
   TLog& FLog;
@@ -222,7 +234,8 @@ struct Fixture {
   FakeWorking Working{Log};
   FakeHost Host{Log};
   FakeWindow Window{Log};
-  TPaintParamDispatch Dispatch{Targets, Working, Host};
+  TPaletteStatus PalStat;
+  TPaintParamDispatch Dispatch{PalStat, Targets, Working, Host};
   Fixture() {
     Working.Dispatch = &Dispatch;
     Dispatch.PaintParamChange(TBrushControl::FDrpPenMtd);
@@ -449,6 +462,125 @@ TEST(PaintDispatch, RenamingAnUnsupportedNameChangesNothing) {
   EXPECT_EQ(f.Working.Param.FItemName, u"renamed");
 }
 
+// Choosing a nib writes it into the brush, and that write comes back as a
+// brush change that forgets the remembered nib; the nib just chosen stays
+// remembered all the same (the nib pop-up opens on it), until a nib control
+// is edited.
+TEST(PaintDispatch, AChosenNibStaysRememberedAfterItsShapeIsTaken) {
+  Fixture f;
+  CPenShapeObj nib;
+  f.Dispatch.FLstPenNibChange(4, &nib);
+  EXPECT_EQ(f.Working.Writes, std::vector<TPaintParamType>{ppRadius});
+  EXPECT_EQ(f.Dispatch.OldNibIndex(), 4);
+  EXPECT_EQ(std::count(f.Log.begin(), f.Log.end(), "stroke.Write"), 2);
+  f.Dispatch.NumNibMinRad.SetValue(40);
+  EXPECT_EQ(f.Dispatch.OldNibIndex(), -1);
+
+  // A tool without a paint mode remembers the row and takes no nib.
+  Fixture g;
+  g.Host.Tool = tdZoom;
+  g.Dispatch.FLstPenNibChange(2, &nib);
+  EXPECT_TRUE(g.Working.Writes.empty());
+  EXPECT_EQ(g.Dispatch.OldNibIndex(), 2);
+}
+
+// The tool follows the brush list's own paint mode: to the chosen brush's
+// when it can be read, else the list, and so the tool, stay as they were.
+TEST(PaintDispatch, AChosenBrushBringsTheToolOfTheListsPaintMode) {
+  struct Case {
+    const char* name;
+    bool hasMode;
+    TPaintMode brushMode;  // as the caller read it, or a stale value
+    TToolDetail tool;
+    bool listSwitched;
+  };
+  const Case cases[] = {
+      {"readable", true, pmAirBrush4, tdAirBrush4, true},
+      {"unreadable", false, pmBlur4, tdWaterColor5, false},
+      {"unreadable, default value", false, TPaintMode{}, tdWaterColor5, false},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.Working.ListMode = pmWaterColor5;
+    f.Host.Tool = tdWaterColor5;
+    f.Dispatch.FLstPenMtdChange(c.hasMode, c.brushMode);
+    EXPECT_EQ(f.Host.Tool, c.tool) << c.name;
+    EXPECT_EQ(std::count(f.Log.begin(), f.Log.end(), "list.ChangePaintMode"), c.listSwitched ? 1 : 0)
+        << c.name;
+    EXPECT_TRUE(f.PalStat.Empty()) << c.name;
+  }
+}
+
+// The handlers hold their guards in the tool window's one set: a guard held
+// by another part (the tool change, the option view) stops the handler, the
+// handler leaves it held, and a handler drops its own on the way out.
+TEST(PaintDispatch, GuardsLiveInTheToolWindowsSharedStatus) {
+  CPenShapeObj nib;
+  struct Case {
+    const char* name;
+    TPaletteState state;
+    std::function<void(Fixture&)> act;
+    std::function<bool(const Fixture&)> acted;
+  };
+  const Case cases[] = {
+      {"brush control", psPaintParamChange,
+       [](Fixture& f) { f.Dispatch.NumBrushSpace.SetValue(73); },
+       [](const Fixture& f) { return !f.Working.Writes.empty(); }},
+      {"brush choice", psPenMtdUpdate,
+       [](Fixture& f) { f.Dispatch.FLstPenMtdChange(true, pmAirBrush4); },
+       [](const Fixture& f) { return f.Host.Tool == tdAirBrush4; }},
+      {"nib choice", psNibShapeUpdate, [&nib](Fixture& f) { f.Dispatch.FLstPenNibChange(3, &nib); },
+       [](const Fixture& f) { return f.Dispatch.OldNibIndex() == 3; }},
+      {"stroke method", psToolModeUpdate,
+       [](Fixture& f) { f.Dispatch.FDrpSubModeChange(spmDrawLine); },
+       [](const Fixture& f) { return f.Host.SubMode == SubPaintModeToSubKind(spmDrawLine); }},
+      {"tone", psToneUpdate, [](Fixture& f) { f.Dispatch.ToneChange(TBrushControl::FChkTone); },
+       [](const Fixture& f) { return !f.Log.empty(); }},
+      {"gradation", psGradientUpdate,
+       [](Fixture& f) { f.Dispatch.GradientChange(TBrushControl::FChkGrad); },
+       [](const Fixture& f) { return !f.Log.empty(); }},
+      {"gradation attributes", psGradAttrUpdate,
+       [](Fixture& f) {
+         f.Dispatch.GradAttr.FBtnGradLine = true;
+         f.Dispatch.GradAttrChange();
+       },
+       [](const Fixture& f) { return f.Host.Attr.gradType == gtLinear; }},
+      {"name", psToolNameUpdate,
+       [](Fixture& f) {
+         f.Working.Param.FSupportParams |= ParamBit(ppItemName);
+         f.Dispatch.EdtToolName = u"renamed";
+         f.Dispatch.ToolNameChange(TBrushControl::EdtToolName);
+       },
+       [](const Fixture& f) { return f.Working.Param.FItemName == u"renamed"; }},
+  };
+  for (const Case& c : cases) {
+    {
+      Fixture f;
+      f.PalStat.Include(c.state);
+      c.act(f);
+      EXPECT_FALSE(c.acted(f)) << c.name;
+      EXPECT_TRUE(f.PalStat.Contains(c.state)) << c.name;
+    }
+    Fixture f;
+    c.act(f);
+    EXPECT_TRUE(c.acted(f)) << c.name;
+    EXPECT_TRUE(f.PalStat.Empty()) << c.name;
+  }
+
+  // The stroke-method change holds psToolModeUpdate while it stores the
+  // pointer mode, as a tool change does.
+  Fixture f;
+  f.Host.Stat = &f.PalStat;
+  f.Dispatch.FDrpSubModeChange(spmDrawCurve);
+  EXPECT_EQ(f.Host.SubModeGuarded, std::vector<bool>{true});
+  // A brush edit during a tool change writes but does not count as changed:
+  // nothing is saved.
+  f.PalStat.Include(psToolModeUpdate);
+  f.Dispatch.NumToolDens.SetValue(30);
+  EXPECT_FLOAT_EQ(f.Working.Param.FDensity, 0.3f);
+  EXPECT_EQ(std::count(f.Log.begin(), f.Log.end(), "SaveAlias"), 0);
+}
+
 TEST(PaintDispatch, NibPopupNotBuiltYet) {
   Fixture f;
   EXPECT_FALSE(f.Dispatch.FAspRotShowPopup(TPoint{0, 0}));
@@ -461,7 +593,8 @@ TEST(PaintDispatch, ThePushReachesTheRealStrokeAndTheDocumentsStrokeManager) {
   TToolPaintObjects objects;
   FakeWorking working(log);
   FakeHost host(log);
-  TPaintParamDispatch dispatch(objects, working, host);
+  TPaletteStatus palStat;
+  TPaintParamDispatch dispatch(palStat, objects, working, host);
   working.Dispatch = &dispatch;
 
   SRenderSettings settings;

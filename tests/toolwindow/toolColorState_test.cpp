@@ -17,6 +17,7 @@ class FakeHost final : public IToolColorHost {
   void SetStrokeColors(Cardinal AFg, Cardinal ABg) override {
     DrawColor = AFg;
     BgColor = ABg;
+    if (Stat != nullptr) StrokeGuarded.push_back(Stat->Contains(psColorUpdate));
   }
   void SetGradientColors(TColor32 AFg, TColor32 ABg) override {
     GradFg = AFg;
@@ -43,11 +44,16 @@ class FakeHost final : public IToolColorHost {
   int32_t FontCalls = 0;
   int32_t ShownKind = -1;
   int32_t PressedKind = -1;
+  // The tool window's guards, to see psColorUpdate held while the stroke
+  // takes the colours.
+  const TPaletteStatus* Stat = nullptr;
+  std::vector<bool> StrokeGuarded;
 };
 
 struct Fixture {
   FakeHost Host;
-  TToolColorState State{Host};
+  TPaletteStatus PalStat;
+  TToolColorState State{PalStat, Host};
   Fixture() {
     State.FToolCell.SetSize(30, 30);
     State.ChangeColor(TColorSender::Stroke);
@@ -68,7 +74,8 @@ TEST(ToolColorState, TheStrokeColoursStartTheCellsAndTheFollowersFollow) {
   FakeHost host;
   host.DrawColor = 0x00102030;
   host.BgColor = 0xAA405060;  // the top byte is no part of a stroke colour
-  TToolColorState state(host);
+  TPaletteStatus palStat;
+  TToolColorState state(palStat, host);
   state.ChangeColor(TColorSender::Stroke);
   EXPECT_EQ(Fg(state), TColor32::FromBGRA(0xFF102030u));
   EXPECT_EQ(Bg(state), TColor32::FromBGRA(0xFF405060u));
@@ -278,6 +285,30 @@ TEST(ToolColorState, SwatchPickAndPut) {
   EXPECT_EQ(list.GetItem(0).Color(), kRed);
   EXPECT_EQ(list.GetItem(1).Color(), Color32White);
   EXPECT_EQ(list.GetItem(2).Color(), kBlue);
+}
+
+// The colour handlers guard with psColorUpdate in the tool window's one set
+// of guards: held while they run, dropped after, and a change reported while
+// another part holds it is ignored.
+TEST(ToolColorState, ColourGuardLivesInTheToolWindowsGuards) {
+  Fixture f;
+  f.Host.Stat = &f.PalStat;
+  f.State.NumCol1.SetValue(10);
+  ASSERT_FALSE(f.Host.StrokeGuarded.empty());
+  EXPECT_TRUE(f.Host.StrokeGuarded.back());
+  EXPECT_TRUE(f.PalStat.Empty());
+
+  const Cardinal before = f.Host.DrawColor;
+  f.PalStat.Include(psColorUpdate);
+  f.State.SetSelectColor(Color32ToPickerColor(kRed));
+  f.State.ChangeColor(TColorSender::ToolCell);
+  f.State.SetColSampSlider(TColSampSender::Button);
+  EXPECT_EQ(f.Host.DrawColor, before);
+  EXPECT_EQ(f.State.ColSampKind(), 0);
+  EXPECT_TRUE(f.PalStat.Contains(psColorUpdate));
+  f.PalStat.Exclude(psColorUpdate);
+  f.State.ChangeColor(TColorSender::ToolCell);
+  EXPECT_EQ(f.Host.DrawColor, 0x00FF0000u);
 }
 
 }  // namespace toolColorState_test

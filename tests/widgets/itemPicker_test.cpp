@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/raster/tmtc.h"
@@ -146,6 +147,57 @@ TEST(ItemPicker, DropPartOpensOnlyWhereTheTypeHasIt) {
   EXPECT_EQ(drop->drops, 2);
   f.Click(200 + 35, 20);
   EXPECT_EQ(icon->drops, 0);
+}
+
+// A grouped picker's down handler sees a press on the drop part as one (the
+// tool buttons decide by it whether an Alt-click cycles); a press on the icon
+// part is none.
+TEST(ItemPicker, DownHandlerSeesAPressOnTheDropPartAsAPopup) {
+  Fixture f;
+  auto* iconDrop = new CountingPicker(&f.top);
+  iconDrop->setGeometry(10, 10, 40, 24);
+  auto* drop = new CountingPicker(&f.top);
+  drop->setGeometry(100, 10, 40, 24);
+  auto* glyph = new TQrGlyphButton(&f.top);
+  glyph->setGeometry(200, 10, 40, 24);
+  QMenu menu;
+  menu.addAction("一");
+  QObject::connect(&menu, &QMenu::aboutToShow,
+                   [&menu] { QTimer::singleShot(0, &menu, [&menu] { menu.close(); }); });
+  f.Show();
+  iconDrop->SetPickerType(ipIconDrop);
+  drop->SetPickerType(ipDrop);
+  glyph->SetPickerType(ipIconDrop);
+  glyph->SetPopupMenu(&menu);
+  std::vector<std::pair<TItemPicker*, bool>> seen;
+  for (TItemPicker* p : {static_cast<TItemPicker*>(iconDrop), static_cast<TItemPicker*>(drop),
+                         static_cast<TItemPicker*>(glyph)}) {
+    p->SetGroupIndex(7);
+    p->OnDown = [&seen](TItemPicker& ASender) { seen.emplace_back(&ASender, ASender.GetPopup()); };
+  }
+  iconDrop->stayOpen = false;
+  drop->stayOpen = false;
+  struct Case {
+    const char* name;
+    int x;
+    TItemPicker* picker;
+    bool popup;
+  };
+  const Case cases[] = {
+      {"icon part", 10 + 5, iconDrop, false},       {"drop part", 10 + 35, iconDrop, true},
+      {"icon part again", 10 + 5, iconDrop, false}, {"drop-only picker", 100 + 5, drop, true},
+      {"menu button's drop part", 200 + 35, glyph, true},
+      {"menu button's icon part", 200 + 5, glyph, false},
+  };
+  for (const Case& c : cases) {
+    seen.clear();
+    f.Click(c.x, 20);
+    ASSERT_EQ(seen.size(), 1u) << c.name;
+    EXPECT_EQ(seen[0].first, c.picker) << c.name;
+    EXPECT_EQ(seen[0].second, c.popup) << c.name;
+    // Once the drop part has closed, the flag is down again.
+    EXPECT_FALSE(c.picker->GetPopup()) << c.name;
+  }
 }
 
 TEST(ItemPicker, DisabledPickerIsGreyAndLetsClicksThroughToItsParent) {

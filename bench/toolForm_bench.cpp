@@ -1,0 +1,159 @@
+// The real tool window with its palettes and views laid out, a document
+// window attached, as a user's clicks reach it: the cost a user waits for
+// between the click and the next stroke.
+//  - A tool change by a tool button (pencil and eraser in turn): the tool
+//    change with its variant's brush written and pushed into the stroke
+//    state, both renderers and the document window, the tool strip's
+//    buttons, glyphs, the option caption and the lists refreshed.
+//  - One brush parameter push by the opacity edit (1..100 %, never the value
+//    there was): the value model changed, the working brush written, the
+//    brush pushed into the stroke state, the renderers and the document
+//    window's stroke parameters. The classic option layout is used, whose
+//    edit pushes through the dispatch itself.
+// range(0) = 1 lets the event loop run after each change, so the views the
+// change marked dirty repaint (on Qt's offscreen platform unless a display
+// is set); 0 measures the change alone.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QRect>
+#include <QWidget>
+#include <memory>
+
+#include "gui/toolwindow/toolForm.h"
+#include "gui/toolwindow/toolViews.h"
+#include "gui/widgets/itemPicker.h"
+#include "main/brush/stroke.h"
+#include "main/brush/strokeMngr5.h"
+#include "main/docwindow/drawWindow.h"
+#include "main/paper/Paper.h"
+#include "main/paper/paperHost.h"
+#include "main/toolwindow/paintDispatch.h"
+#include "main/toolwindow/toolMode.h"
+#include "main/ui/numMngr.h"
+
+namespace {
+
+// One Qt application for the program, on the offscreen platform unless one
+// is set; it lives until the program ends.
+void EnsureApp() {
+  static int argc = 1;
+  static char name[] = "toolForm_bench";
+  static char* argv[] = {name, nullptr};
+  if (QApplication::instance() != nullptr) return;
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  new QApplication(argc, argv);
+}
+
+void RunEvents() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+}
+
+class TBenchHost final : public IPaperViewHost {
+ public:
+  sSize ClientSize() const override { return sSize{1280, 800}; }
+};
+
+class TBenchSurface final : public IDrawWindowSurface {};
+
+// The main window stand-in, the tool window in its default layout beside
+// it, and a document window of 1024 x 768 at the newest paint level
+// attached to the tool window.
+struct TRig {
+  // The application before any widget.
+  struct TAppFirst {
+    TAppFirst() { EnsureApp(); }
+  } app;
+  QWidget mainWindow;
+  std::unique_ptr<TToolForm> tool;
+  SRenderSettings settings;
+  TBenchHost host;
+  TBenchSurface surface;
+  std::unique_ptr<TDrawWindow> window;
+  bool ready = false;
+
+  TRig() {
+    mainWindow.setGeometry(0, 0, 1280, 800);
+    mainWindow.show();
+    tool = CreateToolForm(mainWindow, TToolFormLinks{});
+    tool->ResetPosition(QRect(0, 0, 1280, 800));
+    window = std::make_unique<TDrawWindow>(settings);
+    window->SetViewHost(host);
+    window->SetSurface(surface);
+    window->SetTools(*tool);
+    TPaper* paper = window->paper();
+    ready = paper != nullptr &&
+            paper->eventEditCreate("/bench/toolForm.qvs", paper->FlowImage(), 1024, 768, 350,
+                                   false, false) &&
+            paper->startPaintModeQR5();
+    if (!ready) return;
+    window->View().FormResize();
+    tool->SetWindow(window.get());
+    RunEvents();
+  }
+  ~TRig() {
+    tool->SetWindow(nullptr);
+    FreeToolForm(tool);
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // A press on the tool's button, as the strip reports it.
+  void PressToolButton(TToolKind AKind) {
+    TToolViews& v = tool->Views();
+    v.Events().ToolButtonDown(AKind, *v.GetToolButton(AKind));
+  }
+};
+
+void BM_ToolFormToolChange(benchmark::State& state) {
+  TRig rig;
+  if (!rig.ready) {
+    state.SkipWithError("no document");
+    return;
+  }
+  const bool paint = state.range(0) != 0;
+  rig.PressToolButton(tkEraser);
+  rig.PressToolButton(tkPencil);
+  if (ToolDetailToToolKind(rig.tool->ToolMode()) != tkPencil) {
+    state.SkipWithError("the pencil's button chose no pencil");
+    return;
+  }
+  bool eraser = false;
+  for (auto _ : state) {
+    eraser = !eraser;
+    rig.PressToolButton(eraser ? tkEraser : tkPencil);
+    if (paint) RunEvents();
+    benchmark::ClobberMemory();
+  }
+  if (ToolDetailToToolKind(rig.tool->ToolMode()) != (eraser ? tkEraser : tkPencil))
+    state.SkipWithError("the buttons changed no tool");
+}
+BENCHMARK(BM_ToolFormToolChange)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_ToolFormOpacityPush(benchmark::State& state) {
+  TRig rig;
+  if (!rig.ready) {
+    state.SkipWithError("no document");
+    return;
+  }
+  const bool paint = state.range(0) != 0;
+  rig.tool->ModeState().SetUseOldOptionView(true);
+  TNumMngr& opacity = rig.tool->Dispatch().NumToolDens;
+  // The push reaches the document window's stroke parameters.
+  opacity.SetValue(37);
+  const CStrokeMngr5* strokes = rig.window->paper()->StrokeMngr5();
+  if (strokes == nullptr || strokes->param().opaque != 370) {
+    state.SkipWithError("the opacity edit reached no document window");
+    return;
+  }
+  int64_t i = 0;
+  for (auto _ : state) {
+    opacity.SetValue(float(1 + (i++ % 100)));
+    if (paint) RunEvents();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ToolFormOpacityPush)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
