@@ -17,10 +17,14 @@
 #include "gui/toolwindow/optEventFrames.h"
 #include "gui/toolwindow/optToolFrames.h"
 #include "gui/toolwindow/toolViews.h"
+#include "gui/widgets/airMapDropDown.h"
+#include "gui/widgets/glyphLabel.h"
+#include "gui/widgets/labelEdit.h"
 #include "gui/widgets/aspectRotationGauge.h"
 #include "gui/widgets/graphicProgress.h"
 #include "gui/widgets/itemPicker.h"
 #include "gui/widgets/numEdit.h"
+#include "gui/widgets/pressureGammaGauge.h"
 #include "main/brush/gradMngr.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/paper/Paper.h"
@@ -551,4 +555,11 @@ void TToolOptionView::ShowBrushControls() {
   g.SetSupportDrop(d.FAspRot.DropArrow);
   g.SetShapeImage(d.FAspRot.UseShapeImage, d.FAspRot.ShapeImageSize, d.FAspRot.ShapeScale);
   g.SetParams(n.AntiAlias, n.Add, n.Flat, n.Rotation, n.Aspect, n.MinRadius, n.Radius);
+  TAirMapDropDown& air = c.DrpAirMap();
+  air.SetAirMapType(d.FDrpAirMap.Kind);
+  air.SetAirMap(d.FDrpAirMap.Map);
+  air.SetFlat(d.FDrpAirMap.Flat);
+  air.SetAdd(d.FDrpAirMap.Base);
+  c.PrsGam().SetGamma(d.FPrsGam);
+  c.EdtToolName().setText(QString::fromStdU16String(d.EdtToolName));
 }

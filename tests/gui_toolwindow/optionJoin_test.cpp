@@ -215,6 +215,24 @@ TEST_F(OptionJoinTest, TheClassicLayoutAndBackKeepTheBrushsValues) {
   EXPECT_DOUBLE_EQ(BrushRow(TOptionSender::BrushMaxRadius).GetValue(), 17);
 }
 
+TEST_F(OptionJoinTest, ThePreferenceForTheClassicLayoutShowsItFromTheStart) {
+  FreeToolForm(tool);
+  docktest::FreeRemoved();
+  AppProfile().UseOldOptionView = true;
+  tool = CreateToolForm(mainWindow, TToolFormLinks{});
+  ASSERT_EQ(tool->ToolMode(), tdPencil5);
+  EXPECT_EQ(TheShownFrame(), TOptionFrame::None);
+  TClassicOptionControls& c = V().ClassicOptions();
+  EXPECT_FALSE(c.DrpPenMtd().isHidden());
+  EXPECT_FALSE(c.AspRot().isHidden());
+  const TPaintParam& alias = V().LstPenMtd().AliasPaintParam();
+  EXPECT_EQ(c.EdtToolName().text(), QString::fromStdU16String(alias.FItemName));
+  // A tool without a paint mode shows its frame.
+  ASSERT_TRUE(tool->SelectTool(tdFillRectangle));
+  EXPECT_EQ(TheShownFrame(), TOptionFrame::FillFigure);
+  EXPECT_TRUE(c.DrpPenMtd().isHidden());
+}
+
 TEST_F(OptionJoinTest, ARadiusSetInTheBrushFrameIsTheWidthOfTheNextStroke) {
   OpenWindow();
   ASSERT_TRUE(tool->SelectTool(tdPencil5));
