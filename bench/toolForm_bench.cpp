@@ -10,6 +10,12 @@
 //    brush pushed into the stroke state, the renderers and the document
 //    window's stroke parameters. The classic option layout is used, whose
 //    edit pushes through the dispatch itself.
+//  - An option-view switch between two pointer modes: the pencil and the
+//    fill rectangle in turn, by their menu items; the brush frame and the
+//    fill-figure frame shown, filled and hidden in turn.
+//  - One brush-frame value change: the frame's radius row set (1..100 px,
+//    never the value there was), the value reported, the working brush
+//    written, the frame refilled and the brush pushed.
 // range(0) = 1 lets the event loop run after each change, so the views the
 // change marked dirty repaint (on Qt's offscreen platform unless a display
 // is set); 0 measures the change alone.
@@ -20,6 +26,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "gui/lists/penMethodListView.h"
+#include "gui/toolwindow/optBrushFrames.h"
 #include "gui/toolwindow/toolForm.h"
 #include "gui/toolwindow/toolViews.h"
 #include "gui/widgets/itemPicker.h"
@@ -155,5 +163,59 @@ void BM_ToolFormOpacityPush(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ToolFormOpacityPush)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_OptionViewSwitch(benchmark::State& state) {
+  TRig rig;
+  if (!rig.ready) {
+    state.SkipWithError("no document");
+    return;
+  }
+  const bool paint = state.range(0) != 0;
+  TToolViews& v = rig.tool->Views();
+  QWidget& brush = v.OptionFrame(0);
+  QWidget& fill = v.OptionFrame(1);
+  if (!rig.tool->SelectTool(tdFillRectangle) || brush.isVisible() || !fill.isVisible() ||
+      !rig.tool->SelectTool(tdPencil5) || !brush.isVisible() || fill.isVisible()) {
+    state.SkipWithError("the option view followed no tool");
+    return;
+  }
+  bool filling = false;
+  for (auto _ : state) {
+    filling = !filling;
+    v.Events().ToolMenuClick(filling ? tdFillRectangle : tdPencil5);
+    if (paint) RunEvents();
+    benchmark::ClobberMemory();
+  }
+  if (fill.isVisible() != filling) state.SkipWithError("the frames did not follow");
+}
+BENCHMARK(BM_OptionViewSwitch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_OptionFrameRadius(benchmark::State& state) {
+  TRig rig;
+  if (!rig.ready) {
+    state.SkipWithError("no document");
+    return;
+  }
+  const bool paint = state.range(0) != 0;
+  if (!rig.tool->SelectTool(tdPencil5)) {
+    state.SkipWithError("no pencil");
+    return;
+  }
+  TNumMngr& radius = rig.tool->Views().FrameOptBrush().frameBrush().row(
+      TOptionSender::BrushMaxRadius)->Mngr;
+  const TPaintParam& brush = rig.tool->Views().LstPenMtd().AliasPaintParam();
+  radius.SetValue(37);
+  if (brush.FRadius != 37) {
+    state.SkipWithError("the frame's radius reached no brush");
+    return;
+  }
+  int64_t i = 0;
+  for (auto _ : state) {
+    radius.SetValue(float(1 + (i++ % 100)));
+    if (paint) RunEvents();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_OptionFrameRadius)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

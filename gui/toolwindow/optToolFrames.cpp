@@ -445,7 +445,7 @@ void TFrameOptLayerMove::initView() {
 // --- TFrameOptFreeTransform --------------------------------------------------
 
 TFrameOptFreeTransform::TFrameOptFreeTransform(QWidget* AParent)
-    : TFrameOptTool(AParent, 210, 340, true) {
+    : TFrameOptTool(AParent, 210, 340, false) {
   using detail::SetHint;
   auto* anchor = new QGroupBox(Text("基準点"), this);
   anchor->setGeometry(4, 2, 202, 66);

@@ -10,8 +10,12 @@
 #include "gui/lists/penMethodListView.h"
 #include "gui/lists/penNibListView.h"
 #include "gui/lists/toneListView.h"
+#include "gui/toolwindow/classicOptions.h"
 #include "gui/toolwindow/colorCell.h"
 #include "gui/toolwindow/colorPicker.h"
+#include "gui/toolwindow/optBrushFrames.h"
+#include "gui/toolwindow/optToolFrames.h"
+#include "gui/toolwindow/toolOptionView.h"
 #include "gui/toolwindow/toolViews.h"
 #include "gui/widgets/itemPicker.h"
 #include "gui/widgets/numEdit.h"
@@ -113,9 +117,9 @@ class TToolForm::TModeHost final : public IToolModeHost {
   TToolForm& F;
 };
 
-// ---- The tool window's controls as the tool change reaches them. The
-// option panel's controls and frames are not built yet: what they would show
-// is kept in the dispatch's models.
+// ---- The tool window's controls as the tool change reaches them: the
+// classic controls' values are the dispatch's models, the frames are the
+// option view's.
 
 class TToolForm::TModeViews final : public IToolModeViews {
  public:
@@ -152,22 +156,40 @@ class TToolForm::TModeViews final : public IToolModeViews {
     F.FViews->LstPenMtd().SetAliasParam(AType, AValue);
   }
   void ChangePaintMode(TPaintMode AMode) override { F.FViews->LstPenMtd().ChangePaintMode(AMode); }
-  [[nodiscard]] TSubPaintMode StrokeMethod(bool /*AClassic*/) const override {
-    return F.FDispatch->FDrpSubMode;
+  [[nodiscard]] TSubPaintMode StrokeMethod(bool AClassic) const override {
+    if (AClassic) return F.FDispatch->FDrpSubMode;
+    return F.FViews->FrameOptBrush().frameStrokeMethod().getSubPaintMode();
   }
-  void SetStrokeMethod(bool /*AClassic*/, TSubPaintMode AMode) override {
-    F.FDispatch->FDrpSubMode = AMode;
+  void SetStrokeMethod(bool AClassic, TSubPaintMode AMode) override {
+    if (AClassic) {
+      F.FDispatch->FDrpSubMode = AMode;
+    } else {
+      F.FViews->FrameOptBrush().frameStrokeMethod().setSubmode(AMode);
+    }
   }
-  void SetNibGaugeMaxRadius(Single /*ARadius*/) override {}
-  void ChangeNumLimit(TPaintMode /*AMode*/) override {}
-  void SetBrushFrameOpacity(Single /*AValue*/) override {}
-  void LoadBrushFrame() override {}
-  [[nodiscard]] Single ToolFrameOpacity(TToolDetail /*ADetail*/) const override { return 100; }
+  void SetNibGaugeMaxRadius(Single ARadius) override {
+    if (F.FOptions) F.FOptions->SetNibGaugeMaxRadius(ARadius);
+  }
+  void ChangeNumLimit(TPaintMode AMode) override {
+    if (F.FOptions) F.FOptions->ChangeNumLimit(AMode);
+  }
+  void SetBrushFrameOpacity(Single AValue) override {
+    if (F.FOptions) F.FOptions->SetBrushFrameOpacity(AValue);
+  }
+  void LoadBrushFrame() override {
+    if (F.FOptions) F.FOptions->LoadBrushFrame();
+  }
+  [[nodiscard]] Single ToolFrameOpacity(TToolDetail ADetail) const override {
+    return F.FOptions ? F.FOptions->ToolFrameOpacity(ADetail) : 100;
+  }
   void RefreshPenNibList() override { F.FViews->LstPenNib().update(); }
-  void UpdateOptionView(bool /*ARebuild*/) override {
-    F.FViews->SetOptionCaption(F.FMode->FToolMode());
+  void UpdateOptionView(bool ARebuild) override {
+    if (F.FOptions) F.FOptions->View().UpdateOptionView(ARebuild);
   }
-  [[nodiscard]] bool NibShapeScaleVisible() const override { return false; }
+  [[nodiscard]] bool NibShapeScaleVisible() const override {
+    const QWidget* edit = F.FViews->ClassicOptions().Control(TClassicControl::EdtNibShpScl);
+    return edit != nullptr && !edit->isHidden();
+  }
   void SetDisplayRotation(Single /*ADegrees*/) override {}
   void RedrawGrabberControl() override {}
   void LayerDensityStart() override {}
@@ -181,6 +203,7 @@ class TToolForm::TModeViews final : public IToolModeViews {
   void UpdateLayerView() override {}
   // The lists let go of the collections before these go.
   void DestroyControls() override {
+    F.FViews->FrameOptGradation().attachGrad(nullptr);
     (void)F.FViews->LstPenMtd().Detach();
     (void)F.FViews->LstPenNib().Detach();
     (void)F.FViews->ChkGrad().Detach();
@@ -235,37 +258,56 @@ class TToolForm::TDispatchHost final : public IPaintDispatchHost {
   void SetToolSubMode(TToolSubKind ASubKind) override { F.FMode->SetToolSubMode(ASubKind); }
   [[nodiscard]] bool IsPlay() const override { return F.FMode->FIsPlay(); }
   [[nodiscard]] bool UseOptionFrames() const override { return !F.FMode->FUseOldOptionView(); }
-  void OptionFrameValueChange(TBrushControl /*ASender*/) override {}
-  void UpdateOptionView(bool /*AForce*/) override {
-    F.FViews->SetOptionCaption(F.FMode->FToolMode());
+  void OptionFrameValueChange(TBrushControl ASender) override {
+    if (F.FOptions) F.FOptions->View().OptionFrameValueChange(ASender);
+  }
+  void UpdateOptionView(bool AForce) override {
+    if (F.FOptions) F.FOptions->View().UpdateOptionView(AForce);
   }
   void UpdatePenNibView() override { F.FViews->LstPenNib().update(); }
   void UpdatePenMtdView() override { F.FViews->LstPenMtd().update(); }
   [[nodiscard]] Single NibGaugeDisplayScale() const override { return 1; }
   [[nodiscard]] bool DrawToolAutoSave() const override { return AppProfile().DrawToolAutoSave; }
   void ClearNibListSelection() override { F.FViews->LstPenNib().SetSelectIndex(-1); }
-  void ShowBrushControls() override {}
+  void ShowBrushControls() override {
+    if (F.FOptions) F.FOptions->ShowBrushControls();
+  }
   [[nodiscard]] bool GradationChecked() const override { return F.FViews->ChkGrad().Checked(); }
   [[nodiscard]] bool ToneChecked() const override { return F.FViews->ChkTone().Checked(); }
   [[nodiscard]] int32_t GradationCount() const override { return F.FGradMngr->count(); }
   [[nodiscard]] int32_t ToneCount() const override { return F.FViews->ChkTone().ItemCount(); }
-  [[nodiscard]] SGradAttr LoadAliasAttributes() const override { return FAttr; }
-  void StoreAliasAttributes(const SGradAttr& AAttr) override { FAttr = AAttr; }
-  void SyncGradationSelection(TBrushControl /*ASender*/) override {}
+  [[nodiscard]] SGradAttr LoadAliasAttributes() const override {
+    return F.FViews->ChkGrad().LoadAliasAttributes();
+  }
+  void StoreAliasAttributes(const SGradAttr& AAttr) override {
+    F.FViews->ChkGrad().StoreAliasAttributes(AAttr);
+  }
+  void SyncGradationSelection(TBrushControl ASender) override {
+    if (F.FOptions) F.FOptions->SyncGradationSelection(ASender);
+  }
   [[nodiscard]] bool IsUsingSpecialGrad() const override { return F.FGradMngr->isUsingSpecialGrad(); }
-  void ShowGradAttr(const SGradAttr& /*AAttr*/, bool /*AEditable*/) override {}
+  void ShowGradAttr(const SGradAttr& AAttr, bool AEditable) override {
+    if (F.FOptions) F.FOptions->ShowGradAttr(AAttr, AEditable);
+  }
   [[nodiscard]] bool PenMtdVisible() const override { return true; }
   [[nodiscard]] bool GradVisible() const override { return false; }
   [[nodiscard]] std::u16string SelectedGradationName() const override { return {}; }
   void SetSelectedGradationName(const std::u16string& /*AName*/) override {}
-  void InitBrushFrame() override {}
-  void SetFrameSubmode(TSubPaintMode /*AMode*/) override {}
-  [[nodiscard]] TNumMngr* FrameNibModel(TNibModelKind /*AKind*/) override { return nullptr; }
-  bool TurnFrameNibGauge(Single /*ADegrees*/) override { return false; }
+  void InitBrushFrame() override {
+    if (F.FOptions) F.FOptions->InitBrushFrame();
+  }
+  void SetFrameSubmode(TSubPaintMode AMode) override {
+    if (F.FOptions) F.FOptions->SetFrameSubmode(AMode);
+  }
+  [[nodiscard]] TNumMngr* FrameNibModel(TNibModelKind AKind) override {
+    return F.FOptions ? F.FOptions->FrameNibModel(AKind) : nullptr;
+  }
+  bool TurnFrameNibGauge(Single ADegrees) override {
+    return F.FOptions && F.FOptions->TurnFrameNibGauge(ADegrees);
+  }
 
  private:
   TToolForm& F;
-  SGradAttr FAttr{};
 };
 
 // ---- The stroke and the preferences as the colour state reaches them
@@ -338,6 +380,9 @@ TToolForm::TToolForm(QWidget& AMainWindow, TToolFormLinks ALinks)
   FDispatch =
       std::make_unique<TPaintParamDispatch>(FMode->FPalStat(), *FPaint, *FWorking, *FDispatchHost);
   FColor = std::make_unique<TToolColorState>(FMode->FPalStat(), *FColorHost);
+  FOptions = std::make_unique<TToolOptionView>(TToolOptionParts{
+      *FViews, *FMode, *FDispatch, *FWorking, *FGradMngr,
+      [this] { return FLinks.CursorPos ? FLinks.CursorPos() : TPoint{0, 0}; }});
   // The tool window leaves playback at once.
   FMode->SetIsPlay(false);
   FViews->LstPenMtd().Attach(FBrushes.get(), &Stroke());
@@ -350,6 +395,8 @@ TToolForm::TToolForm(QWidget& AMainWindow, TToolFormLinks ALinks)
   FStrokeBg = AppProfile().colorBG & 0x00FFFFFFu;
   FColor->ChangeColor(TColorSender::Stroke);
   SetUpPencil();
+  // The layout the preference asks for, then the pencil's frame in it.
+  FOptions->View().SwitchOptionLayout(FMode->FUseOldOptionView());
   FMode->ChangeToolMode(tdPencil5);
 }
 
@@ -359,6 +406,7 @@ void TToolForm::Destroy() {
   if (FDestroyed) return;
   FDestroyed = true;
   FDispatch->SetWindow(nullptr);
+  FOptions->SetWindow(nullptr);
   FShownWindow = nullptr;
   // The controls, the tool change's own objects, then the manager with every
   // palette and the views.
@@ -433,6 +481,10 @@ void TToolForm::BindViews() {
   };
   v.ChkTone().SetOnChange(toneChange);
   v.ChkTone().SetOnChangeManager(toneChange);
+  // The working copy's writes and another brush chosen.
+  v.LstPenMtd().SetOnChange([this](TQrListView& /*Sender*/) {
+    FDispatch->PaintParamChange(TBrushControl::FDrpPenMtd);
+  });
   v.LstPenNib().SetOnChange([this](TQrListView& /*Sender*/) {
     TPenNibListView& list = FViews->LstPenNib();
     const int32_t index = list.GetSelectIndex();
@@ -515,6 +567,7 @@ void TToolForm::SetWindow(TDrawWindow* AWindow) {
   FShownWindow = AWindow;
   FDispatch->SetWindow(nullptr);
   FDispatchWindow.reset();
+  FOptions->SetWindow(AWindow);
   if (AWindow != nullptr) {
     FDispatchWindow = std::make_unique<TDrawWindowPaintLink>(*AWindow, [this] {
       return FLinks.CursorPos ? FLinks.CursorPos() : TPoint{0, 0};
@@ -523,6 +576,7 @@ void TToolForm::SetWindow(TDrawWindow* AWindow) {
   }
   FMode->UpdateToolView();
   ShowToolButtons();
+  FOptions->View().UpdateOptionView(true);
 }
 
 void TToolForm::RefreshActiveProcs(bool AForceEnd) {
@@ -556,9 +610,25 @@ void TToolForm::SetChildWinMax(bool AValue) { AppProfile().childWinMax = AValue;
 void TToolForm::SetToolSubMode(TToolSubKind ASubKind) { FMode->SetToolSubMode(ASubKind); }
 
 void TToolForm::InitTransformParam(const sFPos& AAnchor) {
-  FTransformParams = STransformParams{};
-  FTransformParams.Anchor = AAnchor;
+  FOptions->Transform().InitTransformParam(AAnchor);
 }
+void TToolForm::setTransDat(const sFPos& AAnchor) { FOptions->Transform().setTransDat(AAnchor); }
+void TToolForm::setTransScale(Single AWidth, Single AHeight) {
+  FOptions->Transform().setTransScale(AWidth, AHeight);
+}
+void TToolForm::setTransAngle(Single ADegrees) { FOptions->Transform().setTransAngle(ADegrees); }
+Single TToolForm::FreeTransformRotation() const {
+  return FOptions->Transform().FreeTransformRotation();
+}
+void TToolForm::SetFreeTransformRotation(Single ADegrees) {
+  FOptions->Transform().SetFreeTransformRotation(ADegrees);
+}
+void TToolForm::UpdateTransformViews(bool /*AMask*/) {
+  FMode->UpdateToolView();
+  ShowToolButtons();
+  FOptions->View().UpdateOptionView(true);
+}
+void TToolForm::updateOptionRuler(bool AShow) { FOptions->Transform().updateOptionRuler(AShow); }
 
 void TToolForm::SetStatusHint(const std::string& AText) {
   if (FLinks.StatusHint) FLinks.StatusHint(AText);

@@ -34,6 +34,7 @@ class TStroke;
 class TDrawWindowPaintLink;
 class TToolColorState;
 class TToolModeState;
+class TToolOptionView;
 class TToolPaintObjects;
 class TToolViews;
 
@@ -70,6 +71,8 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   [[nodiscard]] TToolModeState& ModeState() const { return *FMode; }
   [[nodiscard]] TPaintParamDispatch& Dispatch() const { return *FDispatch; }
   [[nodiscard]] TToolColorState& ColorState() const { return *FColor; }
+  // The option view: its state, the transform panel's, the frames' events.
+  [[nodiscard]] TToolOptionView& Options() const { return *FOptions; }
 
   // ---- What the documents paint with
   [[nodiscard]] TStroke& Stroke() const;
@@ -136,15 +139,16 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   [[nodiscard]] bool UseGrabCtrl() const override;
   void SetChildWinMax(bool AValue) override;
   void SetToolSubMode(TToolSubKind ASubKind) override;
+  // The transform panel's calls go to the option view's transform state.
   void InitTransformParam(const sFPos& AAnchor) override;
-  void setTransDat(const sFPos& AAnchor) override { FTransformParams.Anchor = AAnchor; }
-  void setTransScale(Single AWidth, Single AHeight) override {
-    FTransformParams.ScaleW = AWidth;
-    FTransformParams.ScaleH = AHeight;
-  }
-  void setTransAngle(Single ADegrees) override { FTransformParams.Angle = ADegrees; }
-  [[nodiscard]] Single FreeTransformRotation() const override { return FTransformParams.Rotation; }
-  void SetFreeTransformRotation(Single ADegrees) override { FTransformParams.Rotation = ADegrees; }
+  void setTransDat(const sFPos& AAnchor) override;
+  void setTransScale(Single AWidth, Single AHeight) override;
+  void setTransAngle(Single ADegrees) override;
+  [[nodiscard]] Single FreeTransformRotation() const override;
+  void SetFreeTransformRotation(Single ADegrees) override;
+  // A transform started or ended: the tool strip and the option view follow.
+  void UpdateTransformViews(bool AMask) override;
+  void updateOptionRuler(bool AShow) override;
   void SetStatusHint(const std::string& AText) override;
 
   // IToolWindowServices
@@ -182,10 +186,6 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   [[nodiscard]] Single GetRealRadiusMin() const override { return 0.5f; }
 
  private:
-  struct STransformParams {
-    sFPos Anchor{0, 0};
-    Single ScaleW = 100, ScaleH = 100, Angle = 0, Rotation = 0;
-  };
   class TModeWindow;
   class TModeHost;
   class TModeViews;
@@ -222,11 +222,11 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   std::unique_ptr<TPaintParamDispatch> FDispatch;
   std::unique_ptr<TToolColorState> FColor;
   std::unique_ptr<TDrawWindowPaintLink> FDispatchWindow;
+  std::unique_ptr<TToolOptionView> FOptions;
 
   TDrawWindow* FShownWindow = nullptr;
   bool FHooked = false;
   TToolSubKind FHookedSubMode = tskDrawLocus;
-  STransformParams FTransformParams;
   Single FPenRadius = 4;
   std::array<sFPos, 4> FInformation{};
   bool FDragObjectMode = false;

@@ -15,8 +15,13 @@
 #include "gui/lists/rulerListView.h"
 #include "gui/lists/swatchListView.h"
 #include "gui/lists/toneListView.h"
+#include "gui/toolwindow/classicOptions.h"
 #include "gui/toolwindow/colorCell.h"
 #include "gui/toolwindow/colorPicker.h"
+#include "gui/toolwindow/optBrushFrames.h"
+#include "gui/toolwindow/optEventFrames.h"
+#include "gui/toolwindow/optToolFrames.h"
+#include "gui/widgets/aspectRotationGauge.h"
 #include "gui/widgets/glyphLabel.h"
 #include "gui/widgets/itemPicker.h"
 #include "gui/widgets/loupeControl.h"
@@ -104,6 +109,33 @@ int32_t ListSlot(int32_t Tag) {
 }
 
 }  // namespace
+
+// What the event frame asks of its brush image: the replayed brush shown
+// read-only. The frame keeps a pointer to the brush it shows, so the copy
+// lives here.
+class TToolViews::TEventBrushImageCalls final : public IEventBrushImage {
+ public:
+  explicit TEventBrushImageCalls(TFrameOptBrushImage& AImage) : FImage(AImage) {}
+  void PrepareReplayedBrush(const TPaintParam& ABrush) override {
+    TAspectRotation& gauge = FImage.aspRot();
+    gauge.SetSupportAspect((ABrush.FSupportParams & ParamBit(ppAspect)) != 0);
+    gauge.SetSupportDrop(false);
+    gauge.SetReadOnly(true);
+    gauge.update();
+  }
+  void ShowReplayedBrush(const TPaintParam& ABrush) override {
+    // The new copy is made before the frame lets go of the old one.
+    auto brush = std::make_unique<TPaintParam>(ABrush);
+    FImage.setParam(*brush);
+    FBrush = std::move(brush);
+    FImage.changePaintMode(FBrush->FMode);
+    FImage.setShapeImage(*FBrush, true);
+  }
+
+ private:
+  TFrameOptBrushImage& FImage;
+  std::unique_ptr<TPaintParam> FBrush;
+};
 
 // ---- Construction ----
 
@@ -223,6 +255,7 @@ TQrDockView* TToolViews::CreateOptionView() {
   TQrDockView* view = NewView(dvtOption, FromUtf8(GetToolDisplayName(tdPencil4)), NewMenu());
   view->setMinimumHeight(162);
   view->resize(view->width(), 162);
+  FOptionView = view;
   (void)BuildOptionLayouts();
   return view;
 }
@@ -473,8 +506,45 @@ void TToolViews::SetOptionCaption(TToolDetail Variant) {
 }
 
 bool TToolViews::BuildOptionLayouts() {
-  // NOT BUILT YET: the classic option controls and the option frames.
-  return false;
+  if (FOptionView == nullptr) return false;
+  if (FClassicOptions != nullptr) return true;
+  TQrDockView& view = *FOptionView;
+  FClassicOptions = std::make_unique<TClassicOptionControls>(view);
+
+  FFrameOptBrush = new TFrameOptBrushUtil(&view);
+  FFrameOptBrush->init();
+  FFrameOptFillFigure = new TFrameOptFillFigure(&view);
+  FFrameoptSeedFill = new TFrameOptSeedFill(&view);
+  FFrameOptSelect = new TFrameOptSelect(&view);
+  FFrameOptLayerMove = new TFrameOptLayerMove(&view);
+  FFrameOptLayerMove->initView();
+  FFrameOptFreeTransform = new TFrameOptFreeTransform(&view);
+  FFrameOptGradation = new TFrameOptGradation(&view);
+  FFrameOptGrabber = new TFrameOptGrabber(&view);
+  FFrameOptEyedropper = new TFrameOptEyedropper(&view);
+  FFrameOptRuler = new TFrameOptRuler(&view);
+  FFrameOptEvent = new TFrameOptEvent(&view);
+  FEventBrushImage = new TFrameOptBrushImage(FFrameOptEvent);
+  FEventBrushImage->init();
+  FEventBrushImageCalls = std::make_unique<TEventBrushImageCalls>(*FEventBrushImage);
+  FFrameOptEvent->setBrushImageFrame(FEventBrushImage, FEventBrushImageCalls.get());
+  FOptionFrames = {FFrameOptBrush,         FFrameOptFillFigure, FFrameoptSeedFill,
+                   FFrameOptSelect,        FFrameOptLayerMove,  FFrameOptFreeTransform,
+                   FFrameOptGradation,     FFrameOptGrabber,    FFrameOptEyedropper,
+                   FFrameOptRuler,         FFrameOptEvent};
+  for (QWidget* f : FOptionFrames) {
+    f->move(0, 0);
+    f->hide();
+  }
+  AlignOptionFrames();
+  view.OnResize = [this](TQrDockView&) { AlignOptionFrames(); };
+  return true;
+}
+
+void TToolViews::AlignOptionFrames() {
+  for (QWidget* f : FOptionFrames) {
+    if (f != nullptr) f->setGeometry(FOptionView->rect());
+  }
 }
 
 bool TToolViews::SetPlayMode(bool /*APlay*/) {
@@ -558,6 +628,20 @@ void TToolViews::Release() {
   FToolCell = nullptr;
   FChkGrad = nullptr;
   FChkTone = nullptr;
+  // The frames go with the option view.
+  FOptionFrames.fill(nullptr);
+  FFrameOptBrush = nullptr;
+  FFrameOptFillFigure = nullptr;
+  FFrameoptSeedFill = nullptr;
+  FFrameOptSelect = nullptr;
+  FFrameOptLayerMove = nullptr;
+  FFrameOptFreeTransform = nullptr;
+  FFrameOptGradation = nullptr;
+  FFrameOptGrabber = nullptr;
+  FFrameOptRuler = nullptr;
+  FFrameOptEvent = nullptr;
+  FFrameOptEyedropper = nullptr;
+  FEventBrushImage = nullptr;
   FViews.clear();
   FMenus.clear();
 }

@@ -30,9 +30,22 @@
 #include "main/ui/colorPickerValue.h"
 
 class QLabel;
+class TClassicOptionControls;
 class TColorPicker;
 class TCustomColorPicker;
 class TEventListView;
+class TFrameOptBrushImage;
+class TFrameOptBrushUtil;
+class TFrameOptEvent;
+class TFrameOptEyedropper;
+class TFrameOptFillFigure;
+class TFrameOptFreeTransform;
+class TFrameOptGradation;
+class TFrameOptGrabber;
+class TFrameOptLayerMove;
+class TFrameOptRuler;
+class TFrameOptSeedFill;
+class TFrameOptSelect;
 class TGradientListView;
 class TLayerListView;
 class TLoupeControl;
@@ -125,8 +138,10 @@ class TToolViews {
 
   // The option panel's caption: the variant's name.
   void SetOptionCaption(TToolDetail Variant);
-  // NOT BUILT YET: the option panel's two layouts (the classic controls and
-  // the option frames); false, the panel shows its caption only.
+  // The option panel's two layouts, made once with the panel: the classic
+  // controls and the eleven option frames, each frame filling the panel, all
+  // hidden. The tool window binds their events and decides which shows.
+  // True once both exist.
   [[nodiscard]] bool BuildOptionLayouts();
   // NOT BUILT YET: the tool window's playback state; false, nothing changes.
   [[nodiscard]] bool SetPlayMode(bool APlay);
@@ -193,6 +208,29 @@ class TToolViews {
   [[nodiscard]] TQrGlyphButton* NewButton(int32_t Tag) const;
   [[nodiscard]] TQrGlyphButton* DeleteButton(int32_t Tag) const;
 
+  // ---- The option panel's layouts (children of the option view) ----
+
+  [[nodiscard]] TFrameOptBrushUtil& FrameOptBrush() const { return *FFrameOptBrush; }
+  [[nodiscard]] TFrameOptFillFigure& FrameOptFillFigure() const { return *FFrameOptFillFigure; }
+  [[nodiscard]] TFrameOptSeedFill& FrameoptSeedFill() const { return *FFrameoptSeedFill; }
+  [[nodiscard]] TFrameOptSelect& FrameOptSelect() const { return *FFrameOptSelect; }
+  [[nodiscard]] TFrameOptLayerMove& FrameOptLayerMove() const { return *FFrameOptLayerMove; }
+  [[nodiscard]] TFrameOptFreeTransform& FrameOptFreeTransform() const {
+    return *FFrameOptFreeTransform;
+  }
+  [[nodiscard]] TFrameOptGradation& FrameOptGradation() const { return *FFrameOptGradation; }
+  [[nodiscard]] TFrameOptGrabber& FrameOptGrabber() const { return *FFrameOptGrabber; }
+  [[nodiscard]] TFrameOptRuler& FrameOptRuler() const { return *FFrameOptRuler; }
+  [[nodiscard]] TFrameOptEvent& FrameOptEvent() const { return *FFrameOptEvent; }
+  [[nodiscard]] TFrameOptEyedropper& FrameOptEyedropper() const { return *FFrameOptEyedropper; }
+  // The nib gauge and sample stroke inside the event frame.
+  [[nodiscard]] TFrameOptBrushImage& EventBrushImage() const { return *FEventBrushImage; }
+  // The eleven frames in the order of TOptionFrame (main/toolwindow/
+  // optionView.h): brush, fill figure, seed fill, selection, layer move,
+  // free transform, gradation, grabber, eyedropper, ruler, event.
+  [[nodiscard]] QWidget& OptionFrame(int32_t AIndex) const { return *FOptionFrames[size_t(AIndex)]; }
+  [[nodiscard]] TClassicOptionControls& ClassicOptions() const { return *FClassicOptions; }
+
   // ---- Layout ----
 
   // The loupe centred in its panel, at most 320 x 320.
@@ -223,12 +261,17 @@ class TToolViews {
   TQrDockView* CreateLoupeView();
   // The new and delete buttons at the bottom right of a list panel.
   void AddListButtons(TQrDockView& View, int32_t Slot);
+  // The frames fill the option panel.
+  void AlignOptionFrames();
   QMenu* NewMenu();
 
   QPointer<QWidget> FMainWindow;
   TToolViewEvents FEvents;
   // Freed last: the panels' and buttons' menus.
   std::vector<std::unique_ptr<QMenu>> FMenus;
+  class TEventBrushImageCalls;
+  std::unique_ptr<TEventBrushImageCalls> FEventBrushImageCalls;
+  std::unique_ptr<TClassicOptionControls> FClassicOptions;
   std::array<QMenu*, 17> FToolMenus{};
   // The views, freed after the manager.
   std::vector<std::unique_ptr<TQrDockView>> FViews;
@@ -278,6 +321,22 @@ class TToolViews {
   TNumEdit* FEdtLyrDens = nullptr;
   TQrGlyphButton* FBtnRuler = nullptr;
   std::array<TQrImageButton*, 5> FRulerImageButtons{};
+  // The option panel's layouts: the frames are children of the option view;
+  // the classic controls object and the event frame's brush-image calls
+  // outlive the views (declared before FViews, so freed after them).
+  TFrameOptBrushUtil* FFrameOptBrush = nullptr;
+  TFrameOptFillFigure* FFrameOptFillFigure = nullptr;
+  TFrameOptSeedFill* FFrameoptSeedFill = nullptr;
+  TFrameOptSelect* FFrameOptSelect = nullptr;
+  TFrameOptLayerMove* FFrameOptLayerMove = nullptr;
+  TFrameOptFreeTransform* FFrameOptFreeTransform = nullptr;
+  TFrameOptGradation* FFrameOptGradation = nullptr;
+  TFrameOptGrabber* FFrameOptGrabber = nullptr;
+  TFrameOptRuler* FFrameOptRuler = nullptr;
+  TFrameOptEvent* FFrameOptEvent = nullptr;
+  TFrameOptEyedropper* FFrameOptEyedropper = nullptr;
+  TFrameOptBrushImage* FEventBrushImage = nullptr;
+  std::array<QWidget*, 11> FOptionFrames{};
   std::array<TQrGlyphButton*, 13> FNewButtons{};
   std::array<TQrGlyphButton*, 13> FDeleteButtons{};
 };

@@ -111,14 +111,14 @@ bool IsPaintTool(TToolDetail ADetail) {
 // ---- The classic layout's rules
 
 TClassicLayout ClassicOptionLayout(const TClassicLayoutInput& AInput) {
-  using C = TClassicControl;
+  using C = TClassicGroup;
   const TPaintParamTypes s = AInput.Support;
   const bool t = AInput.FreeTransform;
   const bool e = AInput.TextEditor;
   const bool brushPage = !t && !e;
   TClassicLayout l;
   const auto set = [&l](C AControl, bool AVisible, bool AEnabled = true) {
-    l[AControl] = TClassicControlState{AVisible, AEnabled};
+    l[AControl] = TClassicGroupState{AVisible, AEnabled};
   };
   set(C::ToolDens, !t && Has(s, ppDensity));
   set(C::SmoothLevel, AInput.Level5 && brushPage);
@@ -307,7 +307,7 @@ void TOptionViewState::UpdateQR5OptionView() {
   TPaintMode pm{};
   const bool level5 =
       ToolDetailToPaintMode(FTool.ToolMode(), pm) && PaintModeToPaintLevel(pm) == pl5;
-  FPanel.SetClassicControlVisible(TClassicControl::SmoothLevel, level5);
+  FPanel.SetClassicGroupVisible(TClassicGroup::SmoothLevel, level5);
 }
 
 void TOptionViewState::SwitchOptionLayout(bool AUseOld) {

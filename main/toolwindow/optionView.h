@@ -77,7 +77,7 @@ inline constexpr std::string_view kFreeTransformCaption = "自由変形";
 
 // The classic controls as groups: a group's label, edit and unit label are
 // shown together.
-enum class TClassicControl : uint8_t {
+enum class TClassicGroup : uint8_t {
   ToolDens,     // EdtOptDens with its glyph label and "%"
   SmoothLevel,  // its label and EdtSmoothLevel
   ToolName,     // EdtToolName
@@ -112,9 +112,9 @@ enum class TClassicControl : uint8_t {
   // controls: never shown in this layout.
   OtherPages,
 };
-inline constexpr int32_t kClassicControlCount = 27;
+inline constexpr int32_t kClassicGroupCount = 27;
 
-struct TClassicControlState {
+struct TClassicGroupState {
   bool Visible = false;
   bool Enabled = true;
 };
@@ -134,17 +134,17 @@ struct TClassicLayoutInput {
 };
 
 struct TClassicLayout {
-  std::array<TClassicControlState, kClassicControlCount> Controls{};
+  std::array<TClassicGroupState, kClassicGroupCount> Controls{};
   // The radius unit label: "%" for a bitmap nib, else "px".
   std::string_view RadiusUnit = "px";
   // Anchored top-right: the opacity edit and the anti-alias button.
   sBox ToolDensBox{0, 0, 0, 0};
   sBox ToolAABox{0, 0, 0, 0};
 
-  [[nodiscard]] const TClassicControlState& operator[](TClassicControl AControl) const {
+  [[nodiscard]] const TClassicGroupState& operator[](TClassicGroup AControl) const {
     return Controls[size_t(AControl)];
   }
-  [[nodiscard]] TClassicControlState& operator[](TClassicControl AControl) {
+  [[nodiscard]] TClassicGroupState& operator[](TClassicGroup AControl) {
     return Controls[size_t(AControl)];
   }
 };
@@ -236,7 +236,7 @@ class IOptionViewPanel {
   // Every classic option control shown or hidden.
   virtual void ShowClassicControls(bool AVisible) = 0;
   virtual void ApplyClassicLayout(const TClassicLayout& ALayout) = 0;
-  virtual void SetClassicControlVisible(TClassicControl AControl, bool AVisible) = 0;
+  virtual void SetClassicGroupVisible(TClassicGroup AControl, bool AVisible) = 0;
   // The classic brush controls loaded from the working copy: nib-scale
   // range, gauge, density map, value models, buttons, name; the brush list
   // re-laid out and the outline size recomputed.

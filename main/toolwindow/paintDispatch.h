@@ -302,6 +302,10 @@ class TPaintParamDispatch {
   void SetPenNibRotACW();
 
   // ---- The classic controls ----
+  // Every classic brush control loaded from the brush (nib-scale range,
+  // gauge, density map, value models, buttons, name); the brush list re-laid
+  // out, the outline size recomputed, then ShowBrushControls.
+  void LoadClassicControls(TPaintParam& AParam);
   TNumMngr NumToolDens;
   TNumMngr NumBrushSpace;
   TNumMngr NumBrushEfct1;
@@ -328,7 +332,6 @@ class TPaintParamDispatch {
   TGradAttrControls GradAttr;
 
  private:
-  void LoadClassicControls(TPaintParam& AParam);
   void WriteChangedParam(TPaintParam& AParam, TBrushControl ASender, bool& AChanged);
   bool SetNibSizeStep(bool AShift, bool AUp);
   void TurnNib(Single ADegrees);

@@ -269,8 +269,8 @@ TEST_F(OptToolFramesTest, FreeTransformKeepsTheRatioOfTheScaleEditEntered) {
   open(S::TransHeight);
   EXPECT_FLOAT_EQ(f.FixedRatio(), 4.0f);
   EXPECT_EQ(enters, (std::vector<S>{S::TransWidth, S::TransWidth, S::TransHeight}));
-  // Enter took the focus to the frame itself.
-  EXPECT_EQ(QApplication::focusWidget(), &f);
+  // Enter took the focus to the frame's parent.
+  EXPECT_EQ(QApplication::focusWidget(), &owner);
 }
 
 TEST_F(OptToolFramesTest, GradationDisablesAndClearsItsOwnSettingsWhenNotAllowed) {

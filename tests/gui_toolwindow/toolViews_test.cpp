@@ -105,12 +105,9 @@ TEST_F(ToolViewsTest, CreateToolFormGivesTheTwelveViewsWithTagsCaptionsMenusAndL
   EXPECT_EQ(tool->LastPlayTool(true), tkGrabber);
 }
 
-TEST_F(ToolViewsTest, TheOptionLayoutsAndPlayModeAreNotBuiltYet) {
+TEST_F(ToolViewsTest, ThePlayModeIsNotBuiltYet) {
   Make();
-  EXPECT_FALSE(tool->BuildOptionLayouts());
   EXPECT_FALSE(tool->SetPlayMode(true));
-  // Its caption only.
-  EXPECT_TRUE(tool->OptionView().findChildren<QWidget*>().isEmpty());
   tool->SetOptionCaption(tdBlur4);
   EXPECT_EQ(tool->OptionView().Caption(), QStringLiteral("ぼかし"));
 }

@@ -22,6 +22,7 @@
 #include "main/brush/toolModel.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
+#include "main/shell/appProfile.h"
 #include "main/toolwindow/toolColorState.h"
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
@@ -57,6 +58,12 @@ QRect InWindow(const QWidget& parent, int left, int top, int width, int height) 
 
 TEST(ToolWindowScreen, ButtonsAndColourViewChooseTheToolAndColourTheDocumentPaintsWith) {
   testsupport::EnsureQtApp();
+  // The tool window keeps the colour picked here in the preferences; the
+  // next tests of this process start from black again.
+  struct ProfileScope {
+    CAppProfile saved = AppProfile();
+    ~ProfileScope() { AppProfile() = saved; }
+  } profile;
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   QImage picture(kW, kH, QImage::Format_RGB32);

@@ -138,7 +138,7 @@ class FakePanel final : public IOptionViewPanel {
     FLog.push_back("ApplyClassicLayout");
     Layout = ALayout;
   }
-  void SetClassicControlVisible(TClassicControl AControl, bool AVisible) override {
+  void SetClassicGroupVisible(TClassicGroup AControl, bool AVisible) override {
     Layout[AControl].Visible = AVisible;
   }
   void LoadClassicBrushControls() override {
@@ -570,7 +570,7 @@ TEST_F(OptionViewTest, ClassicLayoutUnderAFreeTransformHoldsTheTransformSizeOnce
   view.UpdateOptionView(true);
   EXPECT_EQ(panel.Shown(), std::vector<TOptionFrame>{TOptionFrame::FreeTransform});
   EXPECT_EQ(panel.Bounds.size(), 1u);
-  EXPECT_TRUE(panel.Layout[TClassicControl::Transform].Visible);
+  EXPECT_TRUE(panel.Layout[TClassicGroup::Transform].Visible);
   view.UpdateOptionView(true);
   EXPECT_EQ(panel.Bounds.size(), 1u);
 
@@ -600,7 +600,7 @@ TEST_F(OptionViewTest, ChangingTheLayoutPreferenceRebuildsAndReappliesTheTool) {
 }
 
 TEST(ClassicOptionLayoutTest, VisibilityAndEnablingFollowTheBrushTransformAndTextEditor) {
-  using C = TClassicControl;
+  using C = TClassicGroup;
   TClassicLayoutInput in;
   in.Support = ParamBit(ppDensity) | ParamBit(ppRadius) | ParamBit(ppSpace) | ParamBit(ppDigitize) |
                ParamBit(ppEffect2) | ParamBit(ppMinRadius);
@@ -676,7 +676,7 @@ TEST(ClassicOptionLayoutTest, VisibilityAndEnablingFollowTheBrushTransformAndTex
   in.TextEditor = false;
   in.FreeTransform = true;
   l = ClassicOptionLayout(in);
-  for (int i = 0; i < kClassicControlCount; ++i) {
+  for (int i = 0; i < kClassicGroupCount; ++i) {
     const C c = C(i);
     const bool transform = c == C::Transform || c == C::TransformApply || c == C::TransformCancel ||
                            c == C::ToolWindowControls;
