@@ -33,13 +33,16 @@ TQrDockView& Undocked(TToolViews& AViews, int32_t ATag) {
 // The palette a default group's left-over views get, one pane with them as
 // tabs in the group's order: the right-hand column (navigator to layer
 // groups) at the client's right edge, the others left of it, stacked from
-// the top as the default layout stacks them.
+// the top as the default layout stacks them. The layer and the option
+// palettes end their columns and reach the client's bottom, as there.
 void DockDefaultGroups(TToolViews& AViews, const std::vector<int32_t>& AUnplaced,
                        const QRect& AMainClient) {
   const int right = AMainClient.x() + AMainClient.width();
+  const int bottom = AMainClient.y() + AMainClient.height();
   int columnTop[2] = {AMainClient.y(), AMainClient.y()};
   int columnLeft = right;
-  constexpr int kHeights[dockplan::kDefaultGroupCount] = {150, 150, 150, 150, 200, 150};
+  // 0: down to the client's bottom.
+  constexpr int kHeights[dockplan::kDefaultGroupCount] = {150, 150, 150, 0, 200, 0};
   const int frameHeight = TDockFloatForm::FrameExtent().Height();
   for (int32_t g = 0; g < dockplan::kDefaultGroupCount; ++g) {
     TDockFloatForm* form = nullptr;
@@ -50,8 +53,9 @@ void DockDefaultGroups(TToolViews& AViews, const std::vector<int32_t>& AUnplaced
     }
     if (form == nullptr) continue;
     form->PaneAt(0)->SelectTab(0);
-    form->SetClientHeight(kHeights[g] - frameHeight);
     const int column = g < 4 ? 0 : 1;
+    const int height = kHeights[g] > 0 ? kHeights[g] : bottom - columnTop[column];
+    form->SetClientHeight(std::max(height - frameHeight, 0));
     if (column == 0) columnLeft = std::min(columnLeft, right - form->width());
     const int left = column == 0 ? right - form->width() : columnLeft - form->width();
     form->move(left, columnTop[column]);

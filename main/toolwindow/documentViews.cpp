@@ -296,7 +296,9 @@ void TDocumentViewsState::UpdateInfomationView(IDocViewsWindow* AWindow, Single 
   double py = y;
   switch (AOption) {
     case iuoStandard: {
-      const TPoint at{int32_t(std::floor(double(x) + 0.5)), int32_t(std::floor(double(y) + 0.5))};
+      // The integer part, truncated toward zero also left of and above the
+      // paper.
+      const TPoint at{int32_t(std::trunc(double(x) + 0.5)), int32_t(std::trunc(double(y) + 0.5))};
       if (AWindow->canPickupColor(at)) {
         SetInfomationColor(AWindow->pickUpColor(at));
       } else {
@@ -398,8 +400,7 @@ void TDocumentViewsState::UpdateLayerView() {
 }
 
 void TDocumentViewsState::UpdateLayerView(int32_t /*AIndex*/) {
-  // The list re-lays itself out when it shows a document.
-  UpdateLayerView();
+  if (FWindow != nullptr) FControls.RelayoutList(TDocViewsList::Layer);
 }
 
 void TDocumentViewsState::LayerBlendChange(TBlendMode AMode) {
@@ -463,6 +464,7 @@ void TDocumentViewsState::LayerDensityEnd(double APercent) {
   } exclude{FPalStat};
   if (!canEdit()) return;
   FLyrDens = APercent;
+  FLayer.OpacityPercent = int32_t(std::trunc(APercent));
   FWindow->StopMergeThread();
   FWindow->SetMergeMode(umOutOfView);
   const uint8_t opacity = PercentToOpacity(APercent);
@@ -478,10 +480,20 @@ void TDocumentViewsState::LayerDensityReset() {
   if (FHost.isPlay() || !canEdit()) return;
   // The opacity before the double click: saved at the start of a label drag
   // the first click began, otherwise the active layer's now.
-  const uint8_t before =
-      FPalStat.Contains(psLayerDensityUpdate) ? FOldLyrDens : FWindow->activeLayerOpacity();
+  uint8_t before = FWindow->activeLayerOpacity();
+  if (FPalStat.Contains(psLayerDensityUpdate)) {
+    // That drag ends here, its unrecorded steps taken back on every selected
+    // layer: the reset is the one undoable change, and the drag's end finds
+    // nothing left to apply.
+    FWindow->StopMergeThread();
+    FWindow->RestoreOpacity();
+    FPalStat.Exclude(psLayerDensityUpdate);
+    before = FOldLyrDens;
+  }
   FOldLyrDens = before;
   FLyrDens = kLayerOpacityDefault;
+  FLayer.OpacityPercent = kLayerOpacityDefault;
+  FControls.ShowLayerView(FLayer);
   FWindow->SetMergeMode(umOutOfView);
   const uint8_t opacity = PercentToOpacity(kLayerOpacityDefault);
   const bool undo = opacity != before;
@@ -546,7 +558,9 @@ void TDocumentViewsState::UpdateMaskView() {
   FControls.ShowMaskView(FMask);
 }
 
-void TDocumentViewsState::UpdateMaskView(int32_t /*AIndex*/) { UpdateMaskView(); }
+void TDocumentViewsState::UpdateMaskView(int32_t /*AIndex*/) {
+  if (FWindow != nullptr) FControls.RelayoutList(TDocViewsList::Mask);
+}
 
 void TDocumentViewsState::BtnMskNewClick() {
   if (!canEdit()) return;
@@ -596,23 +610,46 @@ void TDocumentViewsState::UpdateRulerView(bool ASelectPreview) {
   s.Down[rbSnap] = A && w->rulerSnapOn();
   s.Down[rbDisplay] = A && R > 0 && w->activeRulerVisible() && s.Enabled[rbDisplay];
   FRuler = s;
-  if (FRuler.Down[rbEdit] && !FRuler.Down[rbDisplay] && FHost.toolMode() == tdRuler) {
+  if (FHost.rulerEditDown() && !FRuler.Down[rbDisplay] && FHost.toolMode() == tdRuler) {
     FHost.SetToolModes(FPreChangeTool, FPreChangeToolSub);
-    FRuler.Down[rbEdit] = false;
+    FHost.SetRulerEditDown(false);
     if (W) w->UpdateControlsAndProcs();
     FHost.UpdateOptionView(true);
   }
+  showRulerView();
+}
+
+void TDocumentViewsState::showRulerView() {
+  FRuler.Down[rbEdit] = FHost.rulerEditDown();
   FControls.ShowRulerView(FRuler);
 }
 
-void TDocumentViewsState::UpdateRulerViewAt(int32_t /*AIndex*/) { UpdateRulerView(false); }
+SRulerViewState TDocumentViewsState::rulerView() const {
+  SRulerViewState s = FRuler;
+  s.Down[rbEdit] = FHost.rulerEditDown();
+  return s;
+}
+
+void TDocumentViewsState::UpdateRulerViewAt(int32_t /*AIndex*/) {
+  if (FWindow != nullptr) FControls.RelayoutList(TDocViewsList::Ruler);
+}
+
+void TDocumentViewsState::leaveRulerEdit() {
+  FHost.SetRulerEditDown(false);
+  // Ruler editing is the ruler tool. A button left down under another tool
+  // only goes up: its click handler would start ruler editing instead.
+  if (FHost.toolMode() == tdRuler) {
+    BtnRulerClick(rbEdit);
+  } else {
+    showRulerView();
+  }
+}
 
 void TDocumentViewsState::BtnRulerClick(TRulerButton ASender) {
   if (FWindow == nullptr || !FWindow->canChangeView()) return;
-  if (FRuler.Down[rbEdit] &&
+  if (FHost.rulerEditDown() &&
       (ASender == rbDisplay || ASender == rbNew || ASender == rbDelete)) {
-    FRuler.Down[rbEdit] = false;
-    BtnRulerClick(rbEdit);
+    leaveRulerEdit();
     if (FWindow == nullptr) return;
   }
   IDocViewsWindow& w = *FWindow;
@@ -638,12 +675,12 @@ void TDocumentViewsState::BtnRulerClick(TRulerButton ASender) {
       }
       if (FHost.toolMode() == tdRuler) {
         FHost.SetToolModes(FPreChangeTool, FPreChangeToolSub);
-        FRuler.Down[rbEdit] = false;
+        FHost.SetRulerEditDown(false);
       } else {
         FPreChangeTool = FHost.toolMode();
         FPreChangeToolSub = FHost.toolSubMode();
         FHost.SetToolModes(tdRuler, tskRuler);
-        FRuler.Down[rbEdit] = true;
+        FHost.SetRulerEditDown(true);
       }
       w.RebuildRulerImage();
       w.BltPaperViewWhole();
@@ -696,10 +733,7 @@ void TDocumentViewsState::FLstRulerChange() {
       }
     }
   }
-  if (FRuler.Down[rbEdit]) {
-    FRuler.Down[rbEdit] = false;
-    BtnRulerClick(rbEdit);
-  }
+  if (FHost.rulerEditDown()) leaveRulerEdit();
   if (FWindow == nullptr) return;
   setPersSnap();
   FHost.UpdateOptionView(true);
@@ -716,9 +750,7 @@ void TDocumentViewsState::setPersSnap() {
 }
 
 void TDocumentViewsState::endRulerEdit() {
-  if (!FRuler.Down[rbEdit]) return;
-  FRuler.Down[rbEdit] = false;
-  BtnRulerClick(rbEdit);
+  if (FHost.rulerEditDown()) leaveRulerEdit();
 }
 
 // ---------------------------------------------------------------------------

@@ -72,6 +72,7 @@ class TDocumentViewsState : public IToolWindowView {
 
   // ---- Layer view
   void UpdateLayerView();
+  // With a bound window, only the list re-lays itself out.
   void UpdateLayerView(int32_t AIndex);
   void LayerListViewChange() { UpdateLayerView(); }
   void LayerBlendChange(TBlendMode AMode);
@@ -92,6 +93,7 @@ class TDocumentViewsState : public IToolWindowView {
 
   // ---- Mask view
   void UpdateMaskView();
+  // With a bound window, only the list re-lays itself out.
   void UpdateMaskView(int32_t AIndex);
   void BtnMskNewClick();
   void BtnMskDelClick();
@@ -99,12 +101,16 @@ class TDocumentViewsState : public IToolWindowView {
 
   // ---- Ruler view
   void UpdateRulerView(bool ASelectPreview);
+  // With a bound window, only the list re-lays itself out; ruler editing
+  // goes on.
   void UpdateRulerViewAt(int32_t AIndex);
   void BtnRulerClick(TRulerButton ASender);
   void FLstRulerChange();
   void setPersSnap();
+  // Leaves ruler editing when the edit button is down.
   void endRulerEdit();
-  [[nodiscard]] const SRulerViewState& rulerView() const { return FRuler; }
+  // As last shown, with the edit button's down state as it is now.
+  [[nodiscard]] SRulerViewState rulerView() const;
 
   // ---- Brush and nib lists
   void UpdatePenMtdView();
@@ -120,6 +126,10 @@ class TDocumentViewsState : public IToolWindowView {
   [[nodiscard]] bool penListsEnabled() const;
   void showInfomationEmpty();
   void deleteConfirmed(IDocViewsPresetList& AList, const char* AKind);
+  // The edit button released; ruler editing left through its click handler
+  // when the ruler tool is current.
+  void leaveRulerEdit();
+  void showRulerView();
 
   IDocViewsHost& FHost;
   IDocViewsControls& FControls;

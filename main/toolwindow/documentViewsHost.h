@@ -181,6 +181,11 @@ class IDocViewsHost {
   [[nodiscard]] virtual TToolSubKind toolSubMode() const = 0;
   // FToolMode and FToolSubMode written (ruler editing in and out).
   virtual void SetToolModes(TToolDetail AMode, TToolSubKind ASub) = 0;
+  // The ruler-edit button's down state. The tool state owns it (the ruler
+  // tool's button, which the tool change and the ruler-edit key release and
+  // toggle); the views read and write it only here.
+  [[nodiscard]] virtual bool rulerEditDown() const = 0;
+  virtual void SetRulerEditDown(bool ADown) = 0;
   virtual void UpdateOptionView(bool ARebuild) = 0;
   // The working copy's effective radius.
   [[nodiscard]] virtual Single brushEffectiveRadius() const = 0;
@@ -276,6 +281,9 @@ class IDocViewsPresetList {
   virtual bool CreateItemFromSelectedBrush(bool /*AConvert*/) { return false; }
 };
 
+// The document lists of the views.
+enum class TDocViewsList : uint8_t { Layer, Mask, Ruler };
+
 // The views' controls.
 class IDocViewsControls {
  public:
@@ -319,7 +327,11 @@ class IDocViewsControls {
   // (nullptr: detached from any).
   virtual void AttachDocumentLists(IDocViewsWindow* AWindow) = 0;
   virtual void ShowMaskView(const SMaskViewState& AState) = 0;
+  // Down[rbEdit] is the tool state's ruler-edit button as it is now.
   virtual void ShowRulerView(const SRulerViewState& AState) = 0;
+  // The list's items laid out again for the document's current layers,
+  // masks or rulers (its display position updated), nothing else.
+  virtual void RelayoutList(TDocViewsList AList) = 0;
   // The ruler list's selected index (-1: none).
   [[nodiscard]] virtual int32_t rulerListSelectedIndex() const = 0;
   // The menu of new rulers below the new button: (action, caption) pairs,

@@ -5,7 +5,7 @@
 
 class TDrawWindow;
 
-class TDrawWindowDocViews final : public IDocViewsWindow {
+class TDrawWindowDocViews : public IDocViewsWindow {
  public:
   explicit TDrawWindowDocViews(TDrawWindow& AWindow) : FWindow(AWindow) {}
   [[nodiscard]] TDrawWindow& window() const { return FWindow; }

@@ -22,8 +22,9 @@ namespace {
   return int32_t(AValue);
 }
 
-// A brush field scaled to the unit a frame shows. The product of a Single
-// and 100 is exact in double, as the program's extended arithmetic had it.
+// A brush field scaled to the unit a frame shows. The product is taken in
+// double, where a Single times 100 is exact: the integer part a frame shows
+// is that of the exact product, never of one rounded up to float.
 [[nodiscard]] double Percent(Single AValue) {
   return double(AValue) * 100.0;
 }

@@ -132,12 +132,16 @@ TEST_F(DockLayoutRestoreTest, DamagedRecordsGiveAUsableLayout) {
     const char* name;
     void (*damage)(CAppProfile&);
     int32_t forms;  // after the tool window
+    // Views whose palette ends its column at the client's bottom.
+    std::vector<int32_t> toBottom;
   };
   const Case cases[] = {
       // The default layout's six palettes.
-      {"no layout saved", [](CAppProfile& P) { P.FloatFormCount = 0; }, 6},
+      {"no layout saved", [](CAppProfile& P) { P.FloatFormCount = 0; }, 6,
+       {dvtLayer, dvtOption}},
       // The layer and mask go to a palette of their default group.
-      {"a pane of a missing form", [](CAppProfile& P) { P.FloatPanes[3].ParentForm = 7; }, 4},
+      {"a pane of a missing form", [](CAppProfile& P) { P.FloatPanes[3].ParentForm = 7; }, 4,
+       {dvtLayer}},
       // Form 0 keeps its two panes; the rest go to their default groups:
       // ruler, layer and mask, brush and nib lists, option.
       {"counts of 40",
@@ -145,7 +149,7 @@ TEST_F(DockLayoutRestoreTest, DamagedRecordsGiveAUsableLayout) {
          P.FloatFormCount = 40;
          P.FloatForms[0].PaneCount = 40;
        },
-       5},
+       5, {dvtLayer, dvtOption}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,6 +172,11 @@ TEST_F(DockLayoutRestoreTest, DamagedRecordsGiveAUsableLayout) {
     for (TQrDockView* v : tool->Views()) {
       ASSERT_NE(v->Manager(), nullptr) << v->Tag();
       EXPECT_TRUE(v->FloatForm()->isVisible()) << v->Tag();
+    }
+    for (int32_t tag : c.toBottom) {
+      const QRect g = tool->FindViewByTag(tag)->FloatForm()->geometry();
+      EXPECT_EQ(g.y() + g.height(), Client().y() + Client().height()) << tag;
+      EXPECT_GT(g.height(), 150) << tag;
     }
     FreeToolForm(tool);
     FreeRemoved();

@@ -35,6 +35,8 @@ class FakeHost : public IDocViewsHost {
     mode = AMode;
     sub = ASub;
   }
+  bool rulerEditDown() const override { return rulerDown; }
+  void SetRulerEditDown(bool ADown) override { rulerDown = ADown; }
   void UpdateOptionView(bool) override {}
   Single brushEffectiveRadius() const override { return 10.0f; }
   void ExecuteAction(std::string_view AAction) override { actions.emplace_back(AAction); }
@@ -49,6 +51,8 @@ class FakeHost : public IDocViewsHost {
   int dispatches = 0;
   TToolDetail mode = tdPencil5;
   TToolSubKind sub = tskDrawLocus;
+  // The tool state's ruler-edit button.
+  bool rulerDown = false;
   std::vector<std::string> actions;
   std::vector<std::string> questions;
   int32_t answer = 6;
@@ -86,11 +90,18 @@ class FakeControls : public IDocViewsControls {
   void SetGrabberMirror(bool) override {}
   TLoupeView& Loupe() override { return loupe; }
   void ShowInfomation(const SInfomationViewState& s) override { info = s; }
-  void ShowLayerView(const SLayerViewState& s) override { layer = s; }
+  void ShowLayerView(const SLayerViewState& s) override {
+    layer = s;
+    ++layerShows;
+  }
   void AttachDocumentLists(IDocViewsWindow* w) override { lists = w; }
   void ShowMaskView(const SMaskViewState&) override {}
-  void ShowRulerView(const SRulerViewState&) override {}
-  int32_t rulerListSelectedIndex() const override { return -1; }
+  void ShowRulerView(const SRulerViewState& s) override {
+    ruler = s;
+    ++rulerShows;
+  }
+  void RelayoutList(TDocViewsList AList) override { relayouts.push_back(AList); }
+  int32_t rulerListSelectedIndex() const override { return rulerSelected; }
   void PopupRulerNew(const std::vector<std::pair<std::string, std::string>>&) override {}
   IDocViewsPresetList& BrushList() override { return brushes; }
   IDocViewsPresetList& NibList() override { return nibs; }
@@ -103,6 +114,10 @@ class FakeControls : public IDocViewsControls {
   SNavigatorViewState navigator;
   SInfomationViewState info;
   SLayerViewState layer;
+  SRulerViewState ruler;
+  int layerShows = 0, rulerShows = 0;
+  int32_t rulerSelected = -1;
+  std::vector<TDocViewsList> relayouts;
   IDocViewsWindow* lists = nullptr;
   double zoomValue = 0, rotationValue = 0;
   int32_t ghost = 0;
@@ -145,6 +160,54 @@ class RealWindow : public IPaperCommandHost {
   std::unique_ptr<TDrawWindow> window;
 };
 
+// The real window's adapter, recording the zoom it is asked for and, when
+// told to, picking colours from a made-up merged image.
+class RecordingWindow : public TDrawWindowDocViews {
+ public:
+  using TDrawWindowDocViews::TDrawWindowDocViews;
+  void ChangeZoom(int32_t AScale) override {
+    zooms.push_back(AScale);
+    TDrawWindowDocViews::ChangeZoom(AScale);
+  }
+  bool canPickupColor(TPoint APaper) const override {
+    if (!fakePick) return TDrawWindowDocViews::canPickupColor(APaper);
+    return pickable;
+  }
+  uint32_t pickUpColor(TPoint APaper) const override {
+    if (!fakePick) return TDrawWindowDocViews::pickUpColor(APaper);
+    picked.push_back(APaper);
+    return colour;
+  }
+  sFPos paperCursorPos() const override {
+    return fakePick ? cursor : TDrawWindowDocViews::paperCursorPos();
+  }
+  // One parallel ruler, active, shown or not.
+  int32_t rulerCount() const override { return fakeRuler ? 1 : TDrawWindowDocViews::rulerCount(); }
+  int32_t activeRulerIndex() const override {
+    return fakeRuler ? 0 : TDrawWindowDocViews::activeRulerIndex();
+  }
+  int32_t activeRulerKind() const override {
+    return fakeRuler ? 0 : TDrawWindowDocViews::activeRulerKind();
+  }
+  bool activeRulerVisible() const override {
+    return fakeRuler ? rulerVisible : TDrawWindowDocViews::activeRulerVisible();
+  }
+  bool eventRulerActivate(int32_t AIndex, bool AVisible) override {
+    if (!fakeRuler) return TDrawWindowDocViews::eventRulerActivate(AIndex, AVisible);
+    rulerVisible = AVisible;
+    return true;
+  }
+
+  std::vector<int32_t> zooms;
+  bool fakePick = false;
+  bool pickable = true;
+  uint32_t colour = 0;
+  sFPos cursor{0, 0};
+  mutable std::vector<TPoint> picked;
+  bool fakeRuler = false;
+  bool rulerVisible = false;
+};
+
 class DocumentViews : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(SetToolWindowView(&views), nullptr); }
@@ -155,7 +218,7 @@ class DocumentViews : public ::testing::Test {
   TPaletteStatus palStat;
   TDocumentViewsState views{host, controls, palStat};
   RealWindow real;
-  TDrawWindowDocViews bound{*real.window};
+  RecordingWindow bound{*real.window};
 };
 
 TEST(DocumentViewsOpacity, PercentAndByteConvertBothWays) {
@@ -223,7 +286,7 @@ TEST_F(DocumentViews, OpacityDragIsOneUndoableChange) {
   views.LayerDensityEnd(70);
   EXPECT_FALSE(palStat.Contains(psLayerDensityUpdate));
   EXPECT_EQ(real.opacity(), 179);
-  EXPECT_EQ(controls.layer.OpacityPercent, 70);
+  EXPECT_EQ(views.layerView().OpacityPercent, 70);
   EXPECT_EQ(real.paper().__getEventMngr()->getEventCnt(), events + 1);
 
   ASSERT_TRUE(real.undo());
@@ -241,12 +304,17 @@ TEST_F(DocumentViews, OpacityResetUndoneRestoresTheOpacityBeforeTheDoubleClick) 
   EXPECT_EQ(real.opacity(), 102);
 
   // The first click of the double click began a label drag that already
-  // moved the opacity: the opacity before that drag comes back.
+  // moved the opacity: the reset ends that drag, and is its one undoable
+  // change; one undo brings back the opacity before the drag.
+  const uint32_t events = real.paper().__getEventMngr()->getEventCnt();
   views.LayerDensityStart();
   views.LayerDensityChange(20);
   views.LayerDensityReset();
   EXPECT_EQ(real.opacity(), 255);
+  EXPECT_FALSE(palStat.Contains(psLayerDensityUpdate));
+  EXPECT_EQ(controls.layer.OpacityPercent, 100);
   views.LayerDensityEnd(100);
+  EXPECT_EQ(real.paper().__getEventMngr()->getEventCnt(), events + 1);
   ASSERT_TRUE(real.undo());
   EXPECT_EQ(real.opacity(), 102);
 }
@@ -267,12 +335,13 @@ TEST_F(DocumentViews, ZoomIsClampedAndOnlySentBackToOthersThanTheWindow) {
   views.SetDisplayScale(TDocViewSender::Window, 0.01f);
   EXPECT_DOUBLE_EQ(controls.zoomValue, 3.125);
   EXPECT_FLOAT_EQ(controls.gScale, 0.03125f);
+  EXPECT_TRUE(bound.zooms.empty());
   EXPECT_DOUBLE_EQ(real.window->zoom(), before);
 
   // From the grabber: clamped to 32 and the window zooms to 32 x 36000.
   views.SetDisplayScale(TDocViewSender::Grabber, 50.0f);
   EXPECT_DOUBLE_EQ(controls.zoomValue, 3200.0);
-  EXPECT_EQ(int32_t(32.0 * 36000.0), 1152000);
+  EXPECT_EQ(bound.zooms, (std::vector<int32_t>{1152000}));
   EXPECT_NEAR(real.window->zoom(), 32.0, 1e-6);
   EXPECT_EQ(controls.ghost, 320);
   EXPECT_FALSE(palStat.Contains(psDisplayScaleUpdate));
@@ -298,6 +367,124 @@ TEST_F(DocumentViews, InformationViewShowsAPickedColour) {
   views.UpdateInfomationView(nullptr, 0, 0, iuoStandard);
   EXPECT_EQ(controls.info.SelX, "");
   EXPECT_FALSE(controls.info.ColorValid);
+}
+
+TEST_F(DocumentViews, InformationViewPicksTheColourAtTheRoundedPoint) {
+  bound.fakePick = true;
+  bound.colour = 0xFF0A141Eu;
+  bound.cursor = sFPos{12.3f, -3.5f};
+  // The integer part of x + 0.5 truncates toward zero, left of and above
+  // the paper too.
+  const struct {
+    Single x, y;
+    TPoint at;
+  } cases[] = {
+      {3.4f, 4.6f, {3, 5}},
+      {-1.7f, -0.2f, {-1, 0}},
+      {-0.6f, 2.5f, {0, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    bound.picked.clear();
+    views.UpdateInfomationView(&bound, c.x, c.y, iuoStandard);
+    ASSERT_EQ(bound.picked.size(), 1u);
+    EXPECT_EQ(bound.picked[0].x, c.at.x);
+    EXPECT_EQ(bound.picked[0].y, c.at.y);
+    EXPECT_TRUE(controls.info.ColorValid);
+    EXPECT_EQ(controls.info.Color, 0xFF0A141Eu);
+    EXPECT_EQ(controls.info.ColR, "10");
+    EXPECT_EQ(controls.info.ColG, "20");
+    EXPECT_EQ(controls.info.ColB, "30");
+    // The position shown is the window's cursor on the paper.
+    EXPECT_EQ(controls.info.PosX, "12.3");
+    EXPECT_EQ(controls.info.PosY, "-3.5");
+  }
+
+  // Where the window cannot pick, the colour goes.
+  bound.pickable = false;
+  bound.picked.clear();
+  views.UpdateInfomationView(&bound, 1.0f, 1.0f, iuoStandard);
+  EXPECT_TRUE(bound.picked.empty());
+  EXPECT_FALSE(controls.info.ColorValid);
+  EXPECT_EQ(controls.info.ColR, "");
+}
+
+TEST_F(DocumentViews, IndexedUpdatesOnlyRelayTheListOutWithABoundWindow) {
+  views.UpdateLayerView(0);
+  views.UpdateMaskView(0);
+  views.UpdateRulerViewAt(0);
+  EXPECT_TRUE(controls.relayouts.empty()) << "no window, nothing to lay out";
+
+  bound.fakeRuler = true;
+  controls.rulerSelected = 0;
+  views.SetWindow(&bound);
+  const int layerShows = controls.layerShows;
+  const int rulerShows = controls.rulerShows;
+  views.UpdateLayerView(1);
+  views.UpdateMaskView(0);
+  views.UpdateRulerViewAt(0);
+  EXPECT_EQ(controls.relayouts,
+            (std::vector<TDocViewsList>{TDocViewsList::Layer, TDocViewsList::Mask,
+                                        TDocViewsList::Ruler}));
+  EXPECT_EQ(controls.layerShows, layerShows);
+  EXPECT_EQ(controls.rulerShows, rulerShows);
+
+  // Ruler editing with the display button up: the full update ends it, the
+  // indexed one leaves it running.
+  views.BtnRulerClick(rbEdit);
+  ASSERT_EQ(host.mode, tdRuler);
+  ASSERT_TRUE(bound.rulerVisible) << "editing shows the ruler";
+  bound.rulerVisible = false;
+  views.UpdateRulerViewAt(0);
+  EXPECT_EQ(host.mode, tdRuler);
+  EXPECT_TRUE(host.rulerDown);
+  views.UpdateRulerView(false);
+  EXPECT_EQ(host.mode, tdPencil5);
+  EXPECT_FALSE(host.rulerDown);
+}
+
+TEST_F(DocumentViews, RulerEditButtonIsTheToolStatesButton) {
+  bound.fakeRuler = true;
+  controls.rulerSelected = 0;
+  views.SetWindow(&bound);
+  views.BtnRulerClick(rbEdit);
+  EXPECT_EQ(host.mode, tdRuler);
+  EXPECT_EQ(host.sub, tskRuler);
+  EXPECT_TRUE(host.rulerDown);
+  EXPECT_TRUE(controls.ruler.Down[rbEdit]);
+
+  // The ruler-edit key toggles the tool state's button, then runs the
+  // handler: editing ends, back to the tool from before.
+  host.rulerDown = false;
+  views.BtnRulerClick(rbEdit);
+  EXPECT_EQ(host.mode, tdPencil5);
+  EXPECT_EQ(host.sub, tskDrawLocus);
+  EXPECT_FALSE(host.rulerDown);
+  EXPECT_FALSE(views.rulerView().Down[rbEdit]);
+
+  // The tool state released its button and another tool is current: a
+  // transform's endRulerEdit has nothing to end and starts nothing.
+  views.BtnRulerClick(rbEdit);
+  ASSERT_TRUE(host.rulerDown);
+  host.rulerDown = false;
+  host.mode = tdEraser5;
+  views.endRulerEdit();
+  EXPECT_EQ(host.mode, tdEraser5);
+  EXPECT_FALSE(host.rulerDown);
+
+  // A button left down under another tool only goes up.
+  host.rulerDown = true;
+  views.endRulerEdit();
+  EXPECT_EQ(host.mode, tdEraser5);
+  EXPECT_FALSE(host.rulerDown);
+  EXPECT_FALSE(controls.ruler.Down[rbEdit]);
+
+  // In ruler editing, endRulerEdit leaves it.
+  views.BtnRulerClick(rbEdit);
+  ASSERT_EQ(host.mode, tdRuler);
+  views.endRulerEdit();
+  EXPECT_EQ(host.mode, tdEraser5);
+  EXPECT_FALSE(host.rulerDown);
 }
 
 TEST_F(DocumentViews, BlendModeAlreadySetRecordsNothingAndThePreviewIsTakenBack) {

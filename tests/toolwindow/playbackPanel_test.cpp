@@ -366,6 +366,29 @@ struct TReplayedBrush {
   }
 };
 
+// A replay tool window installed for a scope: the one it replaced comes
+// back on every way out, a failed assertion's too.
+class TReplayInstall {
+ public:
+  explicit TReplayInstall(IReplayToolWindow& AToolWindow)
+      : replaced(SetReplayToolWindow(&AToolWindow)) {}
+  TReplayInstall(const TReplayInstall&) = delete;
+  TReplayInstall& operator=(const TReplayInstall&) = delete;
+  ~TReplayInstall() { (void)Uninstall(); }
+  // The one replaced back in place; answers the one this took out (nullptr
+  // when already uninstalled).
+  IReplayToolWindow* Uninstall() {
+    if (!installed) return nullptr;
+    installed = false;
+    return SetReplayToolWindow(replaced);
+  }
+
+  IReplayToolWindow* const replaced;
+
+ private:
+  bool installed = true;
+};
+
 TEST(PlaybackPanel, AReplayedBrushReachesTheEventFrameThroughTheReplayInterface) {
   Fixture f;
   f.panel->SetPlayMode(true);
@@ -373,7 +396,8 @@ TEST(PlaybackPanel, AReplayedBrushReachesTheEventFrameThroughTheReplayInterface)
   f.frame.updates.clear();
   f.frame.updateDensities.clear();
 
-  ASSERT_EQ(SetReplayToolWindow(f.panel.get()), nullptr);
+  TReplayInstall install(*f.panel);
+  ASSERT_EQ(install.replaced, nullptr);
   TReplayedBrush water(pmWaterColor5, 0.5f);
   EXPECT_TRUE(SetPlayPenMtd(water.render.getMapObj(), &water.nib, water.attr, water.prm, true,
                             false));
@@ -394,7 +418,7 @@ TEST(PlaybackPanel, AReplayedBrushReachesTheEventFrameThroughTheReplayInterface)
   EXPECT_EQ(f.frame.updates.back(), pmAirBrush4);
   EXPECT_FALSE(f.frame.grad);
   EXPECT_TRUE(f.frame.tone);
-  EXPECT_EQ(SetReplayToolWindow(nullptr), f.panel.get());
+  EXPECT_EQ(install.Uninstall(), f.panel.get());
 }
 
 TEST(PlaybackPanel, ClassicLayoutShowsTheReplayedBrushInItsOwnControls) {
@@ -493,7 +517,8 @@ TEST(PlaybackPanel, TheSampleRecordShowsEachReplayedBrushInTheEventFrame) {
   f.frame.updates.clear();
   TWatch watch;
   watch.panel = f.panel.get();
-  ASSERT_EQ(SetReplayToolWindow(&watch), nullptr);
+  TReplayInstall install(watch);
+  ASSERT_EQ(install.replaced, nullptr);
 
   const std::filesystem::path out =
       std::filesystem::path(::testing::TempDir()) / "playbackPanel_sample";
@@ -518,7 +543,7 @@ TEST(PlaybackPanel, TheSampleRecordShowsEachReplayedBrushInTheEventFrame) {
     EXPECT_FALSE(window.isEventPlaying());
     f.host.window = nullptr;
   }
-  (void)SetReplayToolWindow(nullptr);
+  EXPECT_EQ(install.Uninstall(), &watch);
   std::filesystem::remove_all(out);
 
   ASSERT_FALSE(watch.handed.empty()) << "the sample replays brushes";

@@ -323,12 +323,24 @@ TEST(ToolKeys, AutoRepeatAndASecondKeyDuringAHoldKeepTheVariantToReturnTo) {
   EXPECT_EQ(f.keys->FOldToolMode(), tdPencil5);
   f.timer.Advance(200);  // past the hold time from the first key down
   ASSERT_TRUE(f.keys->FToolWindowStatus().Contains(twsToolShiftMode));
-  // Another key tapped while E is held: its release gives back the variant
-  // from before E.
+  // A second key while E is down is swallowed as E's repeat.
   EXPECT_TRUE(f.Down(Key('I')));
+  EXPECT_EQ(f.tool->FToolMode(), tdEraser5);
+
+  // The hold goes on into a drag; E is released, then I pressed and
+  // released during the drag. I is chosen, but the variant to return to
+  // stays the one from before E, and it comes back at the mouse up.
+  f.keys->HookMouse();
   f.Up();
-  EXPECT_EQ(f.tool->FToolMode(), tdPencil5);
+  EXPECT_EQ(f.tool->FToolMode(), tdEraser5);
+  ASSERT_TRUE(f.Down(Key('I')));
+  EXPECT_EQ(f.tool->FToolMode(), tdSpuit);
   EXPECT_EQ(f.keys->FOldToolMode(), tdPencil5);
+  f.Up();
+  EXPECT_EQ(f.tool->FToolMode(), tdSpuit);
+  f.keys->UnhookMouse();
+  EXPECT_EQ(f.tool->FToolMode(), tdPencil5);
+  EXPECT_FALSE(f.keys->FToolWindowStatus().Contains(twsToolShiftMode));
 }
 
 TEST(ToolKeys, TheHoldTimeIsReadWhenTheKeysAreMade) {
