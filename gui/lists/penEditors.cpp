@@ -1,15 +1,31 @@
 #include "gui/lists/penEditors.h"
 
-bool CreatePenMethodByEditor(TPenMethodListView& /*AView*/) {
-  return false;
-}
-bool EditPenMethodByEditor(TPenMethodListView& /*AView*/) {
-  return false;
+namespace {
+
+IPenEditors* gPenEditors = nullptr;
+
+}  // namespace
+
+IPenEditors* SetPenEditors(IPenEditors* AEditors) {
+  IPenEditors* old = gPenEditors;
+  gPenEditors = AEditors;
+  return old;
 }
 
-bool CreatePenNibByEditor(TPenNibListView& /*AView*/, const CPenShapeObj* /*ANib*/) {
-  return false;
+IPenEditors* PenEditors() {
+  return gPenEditors;
 }
-bool EditPenNibByEditor(TPenNibListView& /*AView*/) {
-  return false;
+
+bool CreatePenMethodByEditor(TPenMethodListView& AView) {
+  return gPenEditors != nullptr && gPenEditors->CreatePenMethod(AView);
+}
+bool EditPenMethodByEditor(TPenMethodListView& AView) {
+  return gPenEditors != nullptr && gPenEditors->EditPenMethod(AView);
+}
+
+bool CreatePenNibByEditor(TPenNibListView& AView, const CPenShapeObj* ANib) {
+  return gPenEditors != nullptr && gPenEditors->CreatePenNib(AView, ANib);
+}
+bool EditPenNibByEditor(TPenNibListView& AView) {
+  return gPenEditors != nullptr && gPenEditors->EditPenNib(AView);
 }

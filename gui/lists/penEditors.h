@@ -14,18 +14,33 @@ class CPenShapeObj;
 class TPenMethodListView;
 class TPenNibListView;
 
-// NOT BUILT YET: the brush editor. Each would duplicate the selected brush at
-// the end of the list (Create) or take the current one (Edit), open the
-// editor and answer true when it closed with OK; until the editor exists both
-// answer false and change nothing.
+// The brush and nib editors. The lists call these four; the tool window's
+// windows (gui/toolwindow, which this library may not include) install what
+// they do through SetPenEditors. Create duplicates the selected brush after
+// the last one (resp. appends ANib, or a copy of the selected nib without
+// one) and edits it; Edit edits the selected item. Each answers true when
+// the editor closed with 1. Without installed editors they change nothing
+// and answer false.
 bool CreatePenMethodByEditor(TPenMethodListView& AView);
 bool EditPenMethodByEditor(TPenMethodListView& AView);
-
-// NOT BUILT YET: the nib editor. Create appends ANib, or a duplicate of the
-// selected nib without one; both answer false and change nothing until the
-// editor exists.
 bool CreatePenNibByEditor(TPenNibListView& AView, const CPenShapeObj* ANib);
 bool EditPenNibByEditor(TPenNibListView& AView);
+
+// What the four calls run.
+class IPenEditors {
+ public:
+  virtual bool CreatePenMethod(TPenMethodListView& AView) = 0;
+  virtual bool EditPenMethod(TPenMethodListView& AView) = 0;
+  virtual bool CreatePenNib(TPenNibListView& AView, const CPenShapeObj* ANib) = 0;
+  virtual bool EditPenNib(TPenNibListView& AView) = 0;
+
+ protected:
+  ~IPenEditors() = default;
+};
+// Installs the editors (nullptr removes them) and answers the ones replaced.
+// Main thread only; the editors must outlive their installation.
+IPenEditors* SetPenEditors(IPenEditors* AEditors);
+[[nodiscard]] IPenEditors* PenEditors();
 
 // The preset pop-ups (gui/lists/presetPopupForm.h): a panel with its own
 // list of the same class on the same collection (command set lvcSelect and

@@ -233,9 +233,20 @@ TEST_F(PenMethodListTest, CopyIntoAFilteredListLandsAmongItsType) {
   EXPECT_EQ(second.count(), 22);
 }
 
-TEST_F(PenMethodListTest, EditorsNotBuiltYet) {
+// Editors that count the calls and answer true.
+struct CountingBrushEditors final : IPenEditors {
+  bool CreatePenMethod(TPenMethodListView&) override { return ++creates, true; }
+  bool EditPenMethod(TPenMethodListView&) override { return ++edits, true; }
+  bool CreatePenNib(TPenNibListView&, const CPenShapeObj*) override { return false; }
+  bool EditPenNib(TPenNibListView&) override { return false; }
+  int creates = 0;
+  int edits = 0;
+};
+
+TEST_F(PenMethodListTest, EditorsAnswerThroughTheInstalledOnesElseFalse) {
   const int32_t count = mngr.count();
   view->SetSelectIndex(3);
+  ASSERT_EQ(PenEditors(), nullptr);
   EXPECT_FALSE(CreatePenMethodByEditor(*view));
   EXPECT_FALSE(EditPenMethodByEditor(*view));
   // The list's commands re-select the current brush afterwards.
@@ -243,6 +254,17 @@ TEST_F(PenMethodListTest, EditorsNotBuiltYet) {
   EXPECT_FALSE(view->CreateItem(true));
   EXPECT_FALSE(view->EditItemValue(3));
   EXPECT_EQ(mngr.count(), count);
+  EXPECT_EQ(view->SelectIndex(), 3);
+  EXPECT_EQ(changes, 2);
+
+  CountingBrushEditors editors;
+  (void)SetPenEditors(&editors);
+  changes = 0;
+  EXPECT_TRUE(view->CreateItem(true));
+  EXPECT_TRUE(view->EditItemValue(3));
+  (void)SetPenEditors(nullptr);
+  EXPECT_EQ(editors.creates, 1);
+  EXPECT_EQ(editors.edits, 1);
   EXPECT_EQ(view->SelectIndex(), 3);
   EXPECT_EQ(changes, 2);
 }

@@ -138,16 +138,45 @@ TEST_F(PenNibListTest, ReducedNibsShowTheirRadiusUnlessDrawRadiusIsOff) {
   EXPECT_FALSE(fitting.TopLeft);
 }
 
-TEST_F(PenNibListTest, EditorsNotBuiltYet) {
+// Editors that record the calls and answer as told.
+struct RecordingNibEditors final : IPenEditors {
+  bool CreatePenMethod(TPenMethodListView&) override { return false; }
+  bool EditPenMethod(TPenMethodListView&) override { return false; }
+  bool CreatePenNib(TPenNibListView& AView, const CPenShapeObj* ANib) override {
+    created = &AView;
+    nib = ANib;
+    return answer;
+  }
+  bool EditPenNib(TPenNibListView& AView) override {
+    edited = &AView;
+    return answer;
+  }
+  TPenNibListView* created = nullptr;
+  TPenNibListView* edited = nullptr;
+  const CPenShapeObj* nib = nullptr;
+  bool answer = true;
+};
+
+TEST_F(PenNibListTest, EditorsAnswerThroughTheInstalledOnesElseFalse) {
   const int32_t count = mngr.count();
   view->SetSelectIndex(2);
+  ASSERT_EQ(PenEditors(), nullptr);
   EXPECT_FALSE(CreatePenNibByEditor(*view, nullptr));
-  EXPECT_FALSE(CreatePenNibByEditor(*view, mngr.getObj(0)));
   EXPECT_FALSE(EditPenNibByEditor(*view));
   EXPECT_FALSE(view->CreateItem(true));
-  EXPECT_FALSE(view->CreateItem(*mngr.getObj(0), true));
   EXPECT_FALSE(view->EditItemValue(2));
   EXPECT_EQ(mngr.count(), count);
+
+  RecordingNibEditors editors;
+  EXPECT_EQ(SetPenEditors(&editors), nullptr);
+  EXPECT_TRUE(view->CreateItem(*mngr.getObj(0), true));
+  EXPECT_EQ(editors.created, view.get());
+  EXPECT_EQ(editors.nib, mngr.getObj(0));
+  EXPECT_TRUE(view->EditItemValue(2));
+  EXPECT_EQ(editors.edited, view.get());
+  editors.answer = false;
+  EXPECT_FALSE(EditPenNibByEditor(*view));
+  EXPECT_EQ(SetPenEditors(nullptr), &editors);
   EXPECT_EQ(view->SelectIndex(), 2);
 }
 
