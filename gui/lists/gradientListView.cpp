@@ -1,5 +1,7 @@
 #include "gui/lists/gradientListView.h"
 
+#include <utility>
+
 #include "main/raster/warning.h"
 #include "main/ui/appearance.h"
 
@@ -241,10 +243,28 @@ void TGradientCollection::DestroyPopup(std::unique_ptr<TListPopupForm>& AForm) {
   DestroyGradientPopup(AForm);
 }
 
-bool CreateGradientByEditor(TGradientListView& /*AListView*/) {
-  return false;
+namespace {
+
+TGradientEditorProc& GradientEditor() {
+  static TGradientEditorProc editor;
+  return editor;
 }
 
-bool EditGradientByEditor(TGradientListView& /*AListView*/) {
-  return false;
+}  // namespace
+
+TGradientEditorProc SetGradientEditor(TGradientEditorProc AEditor) {
+  return std::exchange(GradientEditor(), std::move(AEditor));
+}
+
+bool EditGradientByEditor(TGradientListView& AListView) {
+  // A copy, so that the editor may be replaced while it runs.
+  const TGradientEditorProc editor = GradientEditor();
+  return editor ? editor(AListView) : false;
+}
+
+bool CreateGradientByEditor(TGradientListView& AListView) {
+  if (!GradientEditor()) return false;
+  const int32_t count = AListView.GetItemCount();
+  if (!AListView.DuplicateItem(AListView, count, AListView.GetSelectIndex(), true)) return false;
+  return EditGradientByEditor(AListView);
 }

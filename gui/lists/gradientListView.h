@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "gui/lists/collectionListView.h"
@@ -122,8 +123,17 @@ class TGradientListView : public TCollectionListView<TGradientCollection> {
 // Keeps the pop-up's list type in the preferences, frees the pop-up once
 // control returns to the event loop and clears the variable.
 void DestroyGradientPopup(std::unique_ptr<TListPopupForm>& AForm);
-// NOT BUILT YET: the gradation editor (a copy of the current gradation
-// appended and edited, resp. the current one edited); answers false,
-// nothing added or changed.
-[[nodiscard]] bool CreateGradientByEditor(TGradientListView& AListView);
+// The gradation editor sits above the lists; the tool window installs it.
+// It runs on the list's collection and answers whether it closed with its
+// close button.
+using TGradientEditorProc = std::function<bool(TGradientListView& AListView)>;
+// Installs the editor and returns the one it replaces; an empty one
+// uninstalls.
+TGradientEditorProc SetGradientEditor(TGradientEditorProc AEditor);
+// The editor on the collection's gradations, the list's current one
+// selected. False, nothing changed, while no editor is installed.
 [[nodiscard]] bool EditGradientByEditor(TGradientListView& AListView);
+// A copy of the selected gradation after the last one (selected, with
+// notification), then the editor. False, nothing added, while no editor is
+// installed or when no copy can be made.
+[[nodiscard]] bool CreateGradientByEditor(TGradientListView& AListView);

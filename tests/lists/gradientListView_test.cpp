@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "collectionListKit.h"
 #include "gui/lists/toneListView.h"
@@ -312,16 +313,43 @@ TEST_F(GradientListTest, PreviewRendersTheGradation) {
   EXPECT_GT(image.Seek(25, 15)->r, 180);
 }
 
-// NOT BUILT YET: the gradation editor; nothing is added, and the current
-// gradation stays selected.
-TEST_F(GradientListTest, EditorNotBuiltYet) {
+// The editor is reached through the installed hook: without one nothing is
+// added or changed; with one, Create appends a copy of the selected
+// gradation, selects it and edits it; after either the list selects the
+// collection's current gradation again.
+TEST_F(GradientListTest, EditorThroughTheInstalledHook) {
   view->SetSelectIndex(2);
   EXPECT_FALSE(CreateGradientByEditor(*view));
   EXPECT_FALSE(EditGradientByEditor(*view));
   EXPECT_FALSE(view->CreateItem(true));
-  EXPECT_FALSE(view->EditItemValue(2));
   EXPECT_EQ(first.count(), 4);
   EXPECT_EQ(view->SelectIndex(), 2);
+
+  std::vector<int32_t> editedAt;
+  const TGradientEditorProc old =
+      SetGradientEditor([&](TGradientListView& v) -> bool {
+        editedAt.push_back(v.SelectIndex());
+        // The editor's own list selects another gradation.
+        first.setCurGrad(0);
+        return true;
+      });
+  EXPECT_FALSE(old);
+  changes = 0;
+  EXPECT_TRUE(view->EditItemValue(2));
+  EXPECT_EQ(view->SelectIndex(), 0) << "the current gradation selected again";
+  EXPECT_GT(changes, 0);
+
+  view->SetSelectIndex(1);
+  first.SetModified(false);
+  EXPECT_TRUE(view->CreateItem(true));
+  ASSERT_EQ(first.count(), 5);
+  EXPECT_EQ(editedAt, (std::vector<int32_t>{2, 4})) << "the copy after the last one is edited";
+  EXPECT_EQ(NameOf(first, 4), NameOf(first, 1));
+  EXPECT_NE(first.getGrad(4)->Fid, first.getGrad(1)->Fid);
+  EXPECT_TRUE(first.isModified());
+
+  EXPECT_TRUE(SetGradientEditor({}));
+  EXPECT_FALSE(EditGradientByEditor(*view));
 }
 
 }  // namespace
