@@ -368,7 +368,7 @@ TFormGradEditor::~TFormGradEditor() {
 // ---- Showing ----
 
 void TFormGradEditor::ShowAttributes(const SGradAttr& AAttr) {
-  const TGradAttrControls c = GradAttrControls(AAttr);
+  const TGradEditorAttrControls c = GradAttrControls(AAttr);
   ChkUnique->setChecked(c.Unique);
   CmbType->setCurrentIndex(c.TypeIndex);
   ChkAround->setChecked(c.Around);
@@ -377,7 +377,7 @@ void TFormGradEditor::ShowAttributes(const SGradAttr& AAttr) {
 }
 
 SGradAttr TFormGradEditor::AttributesFromControls() const {
-  TGradAttrControls c;
+  TGradEditorAttrControls c;
   c.TypeIndex = CmbType->currentIndex();
   c.Around = ChkAround->isChecked();
   c.Repeat = NumRepeat.GetValue();

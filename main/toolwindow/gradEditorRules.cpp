@@ -86,7 +86,7 @@ bool GradColorPair(const TGradientEditModel& AModel, TGradColorTarget ATarget, b
   return true;
 }
 
-SGradAttr GradAttrFromControls(const TGradAttrControls& AControls) {
+SGradAttr GradAttrFromControls(const TGradEditorAttrControls& AControls) {
   SGradAttr a{};
   a.enbAttr = AControls.Unique;
   a.gradType = AControls.TypeIndex >= 0 && AControls.TypeIndex < kGradEditorTypeCount
@@ -99,8 +99,8 @@ SGradAttr GradAttrFromControls(const TGradAttrControls& AControls) {
   return a;
 }
 
-TGradAttrControls GradAttrControls(const SGradAttr& AAttr) {
-  TGradAttrControls c;
+TGradEditorAttrControls GradAttrControls(const SGradAttr& AAttr) {
+  TGradEditorAttrControls c;
   c.Unique = AAttr.enbAttr;
   c.TypeIndex = AAttr.gradType < gtMaxNum ? int32_t(AAttr.gradType) : 0;
   c.Around = AAttr.gradMap == gmReturn;

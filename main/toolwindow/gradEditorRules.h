@@ -91,7 +91,7 @@ struct TGradColorPair {
 // ---- General attributes
 
 // The general controls as they stand.
-struct TGradAttrControls {
+struct TGradEditorAttrControls {
   int32_t TypeIndex = 0;  // CmbType
   bool Around = false;    // ChkAround
   float Repeat = 1.0f;    // NumRepeat
@@ -101,9 +101,9 @@ struct TGradAttrControls {
 // The record the controls make: a type index outside the rows reads as
 // linear, the repeat count is the value plus 0.5 truncated, held to
 // 1 .. 500.
-[[nodiscard]] SGradAttr GradAttrFromControls(const TGradAttrControls& AControls);
+[[nodiscard]] SGradAttr GradAttrFromControls(const TGradEditorAttrControls& AControls);
 // The controls for a record; a kind outside its table reads as the first.
-[[nodiscard]] TGradAttrControls GradAttrControls(const SGradAttr& AAttr);
+[[nodiscard]] TGradEditorAttrControls GradAttrControls(const SGradAttr& AAttr);
 // Whether an attribute change lets Apply be enabled: always for the
 // "固有設定" box itself, else only for a gradation with attributes of its own
 // (a change of the common attributes acts at once and needs no Apply).

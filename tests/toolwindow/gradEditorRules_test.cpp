@@ -170,7 +170,7 @@ TEST(GradEditorCopy, PairsByMenuAndSide) {
 // 3, values outside their ranges are held to them.
 TEST(GradEditorAttr, ControlsToRecordAndBack) {
   struct Case {
-    TGradAttrControls in;
+    TGradEditorAttrControls in;
     eGradType type;
     eGradMap map;
     eGradRep rep;
@@ -193,7 +193,7 @@ TEST(GradEditorAttr, ControlsToRecordAndBack) {
     EXPECT_EQ(a.gradMap, c.map);
     EXPECT_EQ(a.gradRep, c.rep);
     EXPECT_EQ(a.gradRepCnt, c.count);
-    const TGradAttrControls back = GradAttrControls(a);
+    const TGradEditorAttrControls back = GradAttrControls(a);
     EXPECT_EQ(back.TypeIndex, int32_t(c.type));
     EXPECT_EQ(back.Around, c.in.Around);
     EXPECT_EQ(back.Infinity, c.in.Infinity);
