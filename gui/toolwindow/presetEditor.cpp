@@ -1,0 +1,184 @@
+#include "gui/toolwindow/presetEditor.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QWheelEvent>
+
+#include "gui/base/qtKeys.h"
+#include "gui/lists/qrListView.h"
+
+namespace {
+
+// The display items in menu order.
+constexpr TListViewType kDisplayTypes[] = {lvText,  lvIconS, lvIconM, lvIconL,
+                                           lvListS, lvListM, lvListL};
+constexpr int32_t kDisplayCount = int32_t(std::size(kDisplayTypes));
+
+QAction* AddItem(QMenu* AMenu, const char* ACaption) {
+  return AMenu->addAction(QString::fromUtf8(ACaption));
+}
+
+}  // namespace
+
+TFormPresetEditor::TFormPresetEditor(QWidget* AOwner)
+    : TDialogBaseForm(AOwner),
+      BoxListView(new QWidget(this)),
+      BoxPreview(new QWidget(this)),
+      LblPath(new TPathLabel(this)),
+      Menu(new TDropDownMenu(this)),
+      Popup(new QMenu(this)),
+      MenuItemDuplicate(AddItem(Popup, "アイテムを複製(&D)")),
+      MenuItemDelete(AddItem(Popup, "アイテムを削除(&R)")),
+      MenuDispText((Popup->addSeparator(), AddItem(Popup, "テキストを表示(&1)"))),
+      MenuDispIconS(AddItem(Popup, "アイコン(小)を表示(&2)")),
+      MenuDispIconM(AddItem(Popup, "アイコンを表示(&3)")),
+      MenuDispIconL(AddItem(Popup, "アイコン(大)を表示(&4)")),
+      MenuDispListS(AddItem(Popup, "リスト(小)を表示(&5)")),
+      MenuDispListM(AddItem(Popup, "リストを表示(&6)")),
+      MenuDispListL(AddItem(Popup, "リスト(大)を表示(&7)")),
+      MenuSetRevert((Popup->addSeparator(), AddItem(Popup, "セットを復帰(&V)..."))),
+      MenuSetAppend(AddItem(Popup, "セットを追加(&A)...")),
+      MenuSetSave(AddItem(Popup, "セットを保存(&S)...")),
+      MenuSetOpen(AddItem(Popup, "セットの置き換え(&O)...")) {
+  resize(608, 448);
+  BoxListView->setGeometry(16, 30, 210, 291);
+  BoxListView->hide();
+  BoxPreview->setGeometry(16, 328, 210, 84);
+  BoxPreview->hide();
+  LblPath->setGeometry(16, 8, 196, 16);
+  Menu->setGeometry(215, 11, 11, 11);
+  Menu->SetPopupMenu(Popup);
+
+  ButtonOK->setText(QString::fromUtf8("適用(&A)"));
+  ButtonOK->setGeometry(408, 420, 88, 20);
+  ButtonOK->setDefault(false);
+  ButtonOK->setAutoDefault(false);
+  ButtonOK->setEnabled(false);
+  ButtonCancel->setText(QString::fromUtf8("閉じる(&C)"));
+  ButtonCancel->setGeometry(504, 420, 88, 20);
+  ButtonCancel->setAutoDefault(false);
+  // Closing is not cancelling here: the collection has taken every applied
+  // edit already, and the callers re-read it on 1.
+  disconnect(ButtonCancel, nullptr, this, nullptr);
+  connect(ButtonCancel, &QPushButton::clicked, this, [this] {
+    SetModalResult(mrOk);
+    done(mrOk);
+  });
+
+  MenuItemDuplicate->setEnabled(false);
+  MenuItemDelete->setEnabled(false);
+  for (int32_t i = 0; i < kDisplayCount; ++i) {
+    QAction* item = DisplayAction(i);
+    item->setCheckable(true);
+    const TListViewType type = kDisplayTypes[i];
+    connect(item, &QAction::triggered, this, [this, type] { MenuDispClick(type); });
+  }
+  MenuSetRevert->setEnabled(false);
+  MenuSetAppend->setEnabled(false);
+  MenuSetSave->setEnabled(false);
+  MenuSetOpen->setEnabled(false);
+  connect(MenuItemDuplicate, &QAction::triggered, this, [this] { MenuItemDuplicateClick(); });
+  connect(MenuItemDelete, &QAction::triggered, this, [this] { MenuItemDeleteClick(); });
+  connect(Popup, &QMenu::aboutToShow, this, [this] { PopupPopup(); });
+}
+
+TFormPresetEditor::~TFormPresetEditor() = default;
+
+TModalResult TFormPresetEditor::ShowModal() {
+  LoadListType();
+  const TModalResult result = TDialogBaseForm::ShowModal();
+  SaveListType();
+  return result;
+}
+
+TListViewType TFormPresetEditor::DisplayType(int32_t AItem) {
+  return AItem >= 0 && AItem < kDisplayCount ? kDisplayTypes[AItem] : lvText;
+}
+
+int32_t TFormPresetEditor::DisplayItem(TListViewType AType) {
+  for (int32_t i = 0; i < kDisplayCount; ++i) {
+    if (kDisplayTypes[i] == AType) return i;
+  }
+  return -1;
+}
+
+QAction* TFormPresetEditor::DisplayAction(int32_t AItem) const {
+  QAction* const items[] = {MenuDispText,  MenuDispIconS, MenuDispIconM, MenuDispIconL,
+                            MenuDispListS, MenuDispListM, MenuDispListL};
+  return AItem >= 0 && AItem < kDisplayCount ? items[AItem] : nullptr;
+}
+
+void TFormPresetEditor::PopupPopup() {
+  TQrListView* list = PresetListView();
+  if (list == nullptr) {
+    MenuItemDuplicate->setEnabled(false);
+    MenuItemDelete->setEnabled(false);
+    for (int32_t i = 0; i < kDisplayCount; ++i) DisplayAction(i)->setVisible(false);
+    MenuSetRevert->setEnabled(false);
+  } else {
+    const int32_t c = list->ItemCount();
+    const int32_t s = list->SelectIndex();
+    MenuItemDuplicate->setEnabled(list->CanDuplicateItem(c, *list, s));
+    MenuItemDelete->setEnabled(list->CanDeleteItem(s));
+    for (int32_t i = 0; i < kDisplayCount; ++i) {
+      QAction* item = DisplayAction(i);
+      item->setVisible(QrSetHas(list->SupportType(), kDisplayTypes[i]));
+      item->setChecked(list->ListType() == kDisplayTypes[i]);
+    }
+    const std::u16string path = EditorSetPath();
+    const bool exists =
+        !path.empty() && QFileInfo(QString::fromStdU16String(path)).isFile();
+    MenuSetRevert->setEnabled(list->Modified() && exists);
+  }
+  MenuSetAppend->setEnabled(true);
+  MenuSetSave->setEnabled(true);
+  MenuSetOpen->setEnabled(true);
+}
+
+void TFormPresetEditor::MenuItemDuplicateClick() {
+  TQrListView* list = PresetListView();
+  if (list == nullptr) return;
+  const int32_t c = list->ItemCount();
+  const int32_t s = list->SelectIndex();
+  if (list->CanDuplicateItem(c, *list, s)) (void)list->DuplicateItem(c, s, true);
+}
+
+void TFormPresetEditor::MenuItemDeleteClick() {
+  TQrListView* list = PresetListView();
+  if (list == nullptr) return;
+  const int32_t s = list->SelectIndex();
+  if (list->CanDeleteItem(s)) (void)list->DeleteItem(s, true);
+}
+
+void TFormPresetEditor::MenuDispClick(TListViewType AType) {
+  TQrListView* list = PresetListView();
+  if (list != nullptr && QrSetHas(list->SupportType(), AType)) list->SetListType(AType);
+}
+
+void TFormPresetEditor::ButtonOKClick() {
+  TDialogBaseForm::ButtonOKClick();
+  // Apply does not close the dialog.
+  SetModalResult(mrNone);
+  LblPath->SetModified(true);
+  ButtonOK->setEnabled(false);
+}
+
+void TFormPresetEditor::keyPressEvent(QKeyEvent* Event) {
+  // Neither button is the cancel button: Escape does nothing.
+  if (Event->key() == Qt::Key_Escape) {
+    Event->accept();
+    return;
+  }
+  TDialogBaseForm::keyPressEvent(Event);
+}
+
+void TFormPresetEditor::wheelEvent(QWheelEvent* Event) {
+  TQrListView* list = PresetListView();
+  if (list != nullptr) {
+    (void)list->Scroll(ShiftStateFromQt(Event->modifiers()), Event->angleDelta().y(),
+                       Event->globalPosition().toPoint());
+    Event->accept();
+  } else {
+    Event->ignore();
+  }
+}

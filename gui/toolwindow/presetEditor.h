@@ -1,0 +1,102 @@
+// The frame the preset editors share (brushes and nibs, tones, gradations):
+// a modal dialog with the collection's list on the left, a preview below it,
+// the path of the collection's set file with a drop-down menu of item,
+// display and set commands above it, and "適用(&A)" and "閉じる(&C)" at the
+// bottom right. A subclass creates the list and the preview in the places
+// BoxListView and BoxPreview mark, puts its own controls on the right, binds
+// the set items (MenuSetRevert .. MenuSetOpen) to its collection and says
+// through the virtual operations which list it shows and where its set file
+// lies.
+//
+// "適用(&A)" applies the edits without closing (it is disabled until the
+// subclass enables it after an edit); "閉じる(&C)" closes with result 1
+// (mrOk), as does nothing else: Escape does nothing and the frame's close
+// box answers mrCancel.
+#pragma once
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+#include <string>
+
+#include "gui/widgets/baseForms.h"
+#include "gui/widgets/dropDownMenu.h"
+#include "gui/widgets/pathLabel.h"
+#include "main/ui/modalResult.h"
+#include "main/ui/qrType.h"
+
+class TQrListView;
+
+class TFormPresetEditor : public TDialogBaseForm {
+ public:
+  explicit TFormPresetEditor(QWidget* AOwner = nullptr);
+  ~TFormPresetEditor() override;
+  TFormPresetEditor(const TFormPresetEditor&) = delete;
+  TFormPresetEditor& operator=(const TFormPresetEditor&) = delete;
+
+  // LoadListType, the modal run, SaveListType; the result the run ended
+  // with.
+  TModalResult ShowModal();
+
+  // Hidden place holders: the list (16, 30, 210 x 291) and the preview (16,
+  // 328, 210 x 84).
+  QWidget* const BoxListView;
+  QWidget* const BoxPreview;
+  TPathLabel* const LblPath;
+  TDropDownMenu* const Menu;
+  QMenu* const Popup;
+  QAction* const MenuItemDuplicate;
+  QAction* const MenuItemDelete;
+  QAction* const MenuDispText;
+  QAction* const MenuDispIconS;
+  QAction* const MenuDispIconM;
+  QAction* const MenuDispIconL;
+  QAction* const MenuDispListS;
+  QAction* const MenuDispListM;
+  QAction* const MenuDispListL;
+  QAction* const MenuSetRevert;
+  QAction* const MenuSetAppend;
+  QAction* const MenuSetSave;
+  QAction* const MenuSetOpen;
+
+  // The list's presentation of a display item (MenuDispText .. MenuDispListL).
+  [[nodiscard]] static TListViewType DisplayType(int32_t AItem);
+  // The display item of a presentation (0 .. 6), -1 for one without item.
+  [[nodiscard]] static int32_t DisplayItem(TListViewType AType);
+  [[nodiscard]] QAction* DisplayAction(int32_t AItem) const;
+
+  // The menu's states, as computed each time it opens: duplicate and delete
+  // by the list's checks, each display item visible when the list supports
+  // its presentation and ticked on the current one, revert while the list's
+  // collection is modified and its set file exists.
+  void PopupPopup();
+  // Duplicates the selected item to the end (when the list allows it).
+  void MenuItemDuplicateClick();
+  // Deletes the selected item without asking (when the list allows it).
+  void MenuItemDeleteClick();
+  // The list takes the presentation when it supports it.
+  void MenuDispClick(TListViewType AType);
+
+  // The editor's list view; nullptr while it has none.
+  [[nodiscard]] TQrListView* ListView() { return PresetListView(); }
+
+ protected:
+  // Apply the preference's list type to the list, resp. store the list's
+  // type there; nothing here.
+  virtual void LoadListType() {}
+  virtual void SaveListType() {}
+  // The list; none here.
+  [[nodiscard]] virtual TQrListView* PresetListView() { return nullptr; }
+  // Shows the collection's set file and its modified mark; nothing here.
+  virtual void UpdatePathLabel() {}
+  // The collection's set file; empty here.
+  [[nodiscard]] virtual std::u16string EditorSetPath() { return {}; }
+
+  // Apply: the focus goes to the button (a number being typed commits), the
+  // path is marked modified and the button is disabled; the dialog stays
+  // open. Subclasses write their working copy after calling this.
+  void ButtonOKClick() override;
+
+  void keyPressEvent(QKeyEvent* Event) override;
+  void wheelEvent(QWheelEvent* Event) override;
+};
