@@ -71,8 +71,8 @@ std::string FileNameWithoutExtension(const std::string& APath) {
 }
 
 const char* const kToneTypeItems[kTonePatTypeCount] = {
-    "円(網点)", "円(単純)", "円(コサイン)", "線", "線(X)", "線(Y)", "スクエア", "クロス",
-    "ダイヤモンド", "菱形",
+    "円(網点)", "円(単純)", "円(コサイン)", "線",           "線(X)",
+    "線(Y)",    "スクエア", "クロス",       "ダイヤモンド", "菱形",
 };
 
 std::function<TDrawWindow*()> GActiveWindow;
@@ -129,7 +129,8 @@ TFormToneEditor::TFormToneEditor(QWidget* AOwner, CToneMngr& AManager,
   // パターン
   AddLabel(GrpPattern, "種類(&Y)", 12, 18, 80)->setBuddy(CmbType);
   CmbType->setGeometry(96, 18, 160, kRowHeight + 2);
-  for (const char* item : kToneTypeItems) CmbType->addItem(QString::fromUtf8(item));
+  for (const char* item : kToneTypeItems)
+    CmbType->addItem(QString::fromUtf8(item));
   struct TRow {
     const char* Caption;
     const char* Unit;
@@ -165,8 +166,9 @@ TFormToneEditor::TFormToneEditor(QWidget* AOwner, CToneMngr& AManager,
   FillNumber(NumBlur, kToneEdBlurDefault, kToneEdBlurMin, kToneEdBlurMax);
   EdtLineWidth->SetFormatString("%1.4g");
   const std::pair<TNumEdit*, TNumMngr*> numbers[] = {
-      {EdtScale, &NumScale},         {EdtLeft, &NumLeft},       {EdtTop, &NumTop},
-      {EdtLineWidth, &NumLineWidth}, {EdtDegree, &NumDegree},   {EdtDensity, &NumDensity},
+      {EdtScale, &NumScale},   {EdtLeft, &NumLeft},
+      {EdtTop, &NumTop},       {EdtLineWidth, &NumLineWidth},
+      {EdtDegree, &NumDegree}, {EdtDensity, &NumDensity},
       {EdtBlur, &NumBlur}};
   for (const auto& [edit, model] : numbers) {
     edit->SetAssociate(model);
@@ -204,11 +206,10 @@ TFormToneEditor::TFormToneEditor(QWidget* AOwner, CToneMngr& AManager,
   (void)FWorkTC.SetSize(BoxShape->width() - 4, BoxShape->height() - 4);
   ClearShapeSurface();
   CmbType->setCurrentIndex(0);
-  for (const auto& [model, track] :
-       {std::pair<TNumMngr*, TGraphicTrackbar*>{&NumBlur, FTrkBlur},
-        {&NumDensity, FTrkDensity},
-        {&NumDegree, FTrkDegree},
-        {&NumLineWidth, FTrkLineWidth}}) {
+  for (const auto& [model, track] : {std::pair<TNumMngr*, TGraphicTrackbar*>{&NumBlur, FTrkBlur},
+                                     {&NumDensity, FTrkDensity},
+                                     {&NumDegree, FTrkDegree},
+                                     {&NumLineWidth, FTrkLineWidth}}) {
     track->SetPosition(model->GetPosition());
   }
   FValueUpdate = false;
@@ -317,7 +318,8 @@ void TFormToneEditor::ValueChange(const void* Sender) {
     if (Sender == track) model->SetPosition(track->GetPosition());
   }
   if (Sender == EdtName) ChkAutoName->setChecked(false);
-  if (ChkAutoName->isChecked()) EdtName->setText(QString::fromStdString(ToneAutoName(ReadControls())));
+  if (ChkAutoName->isChecked())
+    EdtName->setText(QString::fromStdString(ToneAutoName(ReadControls())));
 
   std::unique_ptr<CPat8> tone;
   if (FIsPat8Tone) {

@@ -168,7 +168,8 @@ void DrawTonePicture(const TChannel& APicture, TMemoryGraphic& ASurface) {
       int32_t sum = 0;
       for (int32_t ky = 0; ky < 4; ++ky) {
         const int32_t y = sample(j, ky, stepY, ph);
-        for (int32_t kx = 0; kx < 4; ++kx) sum += APicture.getColor(sample(i, kx, stepX, pw), y);
+        for (int32_t kx = 0; kx < 4; ++kx)
+          sum += APicture.getColor(sample(i, kx, stepX, pw), y);
       }
       const auto grey = uint8_t(255 - sum / 16);
       ASurface.SetPixel(left + int32_t(i), top + int32_t(j), MakeColor32(grey, grey, grey, 255));

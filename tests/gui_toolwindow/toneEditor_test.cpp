@@ -10,8 +10,12 @@
 #include "gui/lists/toneListView.h"
 #include "gui/widgets/presetPreview.h"
 #include "lists/collectionListKit.h"
+#include "main/docwindow/drawWindow.h"
+#include "main/paper/Paper.h"
 #include "main/presets/fileDialog.h"
+#include "main/raster/color.h"
 #include "main/raster/warning.h"
+#include "main/shell/appProfile.h"
 #include "support/scriptedDialogs.h"
 
 namespace tone_editor_test {
@@ -79,6 +83,8 @@ TEST_F(ToneEditorTest, DoubleClickOpensTheEditorAndReselectsTheRow) {
   testsupport::ListClick(*view, row);
   ASSERT_EQ(view->GetSelectIndex(), 2);
 
+  // The editor's list takes the stored presentation and stores its own.
+  AppProfile().EdtToneListType = lvListM;
   bool opened = false;
   runner.Then([&](QDialog& dialog) {
     auto* editor = dynamic_cast<TFormToneEditor*>(&dialog);
@@ -89,7 +95,8 @@ TEST_F(ToneEditorTest, DoubleClickOpensTheEditorAndReselectsTheRow) {
     EXPECT_EQ(editor->EditorType(), teEditTone);
     EXPECT_EQ(editor->ToneList()->Manager(), &tones);
     EXPECT_EQ(editor->ToneList()->GetSelectIndex(), 2);
-    EXPECT_EQ(editor->ToneList()->ListType(), lvListS);
+    EXPECT_EQ(editor->ToneList()->ListType(), lvListM);
+    editor->MenuDispClick(lvText);
     EXPECT_EQ(editor->ToneList()->geometry(), editor->BoxListView->geometry());
     EXPECT_EQ(editor->TonePreview()->GetTone(), editor->WorkingTone());
     EXPECT_TRUE(editor->IsPat8Tone());
@@ -113,6 +120,8 @@ TEST_F(ToneEditorTest, DoubleClickOpensTheEditorAndReselectsTheRow) {
   testsupport::ListRelease(*view, row);
   EXPECT_TRUE(opened);
   EXPECT_EQ(runner.Runs(), 1);
+  EXPECT_EQ(AppProfile().EdtToneListType, int32_t(lvText));
+  AppProfile().EdtToneListType = -1;
   EXPECT_EQ(view->GetSelectIndex(), 2);
   EXPECT_EQ(tones.getCurIndex(), 2);
   EXPECT_GE(changes, 1) << "the row selected again with notification";
@@ -294,6 +303,35 @@ TEST_F(ToneEditorTest, LoadingAPicture) {
   EXPECT_EQ(dynamic_cast<const CPat8Tone*>(applied), nullptr);
   EXPECT_EQ(applied->name(), "dots");
   EXPECT_EQ(tones.count(), 3);
+}
+
+// The create button takes the active document's merged picture, named
+// after the document's file.
+TEST_F(ToneEditorTest, PictureOfTheActiveDocument) {
+  SRenderSettings settings;
+  TDrawWindow document(settings);
+  TPaper& paper = *document.paper();
+  ASSERT_TRUE(paper.eventEditCreate("doc", paper.FlowImage(), 8, 6, 72, false, false));
+  document.filePath = "/somewhere/scan.qri";
+  InstallToneEditor([&document] { return &document; });
+  view->SetSelectIndex(1);
+  const CPatObj* kept = tones.getPattern(1);
+  EXPECT_TRUE(Edit([&](TFormToneEditor& e) {
+    ASSERT_TRUE(e.BtnShapeCreate->isEnabled());
+    e.BtnShapeCreate->click();
+    EXPECT_FALSE(e.IsPat8Tone());
+    EXPECT_EQ(e.EdtName->text(), "scan");
+    ASSERT_EQ(e.ShapePicture().Width(), 8);
+    ASSERT_EQ(e.ShapePicture().Height(), 6);
+    const sBGRA* merged = paper.GetVRAM().pixelAt(3, 2);
+    EXPECT_EQ(e.ShapePicture().getColor(3, 2),
+              255 - GetLuminanceRGB(merged->R, merged->G, merged->B));
+    ASSERT_NE(e.WorkingTone(), nullptr);
+    EXPECT_EQ(e.WorkingTone()->name(), "scan");
+    Close(e);
+  }));
+  EXPECT_EQ(tones.getPattern(1), kept) << "not applied";
+  EXPECT_FALSE(tones.isModified());
 }
 
 // A new tone from the list is a copy of the current one after the last,

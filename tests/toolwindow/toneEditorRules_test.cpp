@@ -16,10 +16,8 @@ TEST(ToneEditorRules, ControlsToAttributesAndName) {
     int32_t band;
     const char* name;
   } cases[] = {
-      {8, 10, 320, 10, "円(網) 8px 0° 10, 10%"},
-      {5.5f, 10, 220, 10, "円(網) 5.5px 0° 10, 10%"},
-      {8, 2.5f, 320, 3, "円(網) 8px 0° 10, 2%"},
-      {8, 2.4f, 320, 2, "円(網) 8px 0° 10, 2%"},
+      {8, 10, 320, 10, "円(網) 8px 0° 10, 10%"},   {5.5f, 10, 220, 10, "円(網) 5.5px 0° 10, 10%"},
+      {8, 2.5f, 320, 3, "円(網) 8px 0° 10, 2%"},   {8, 2.4f, 320, 2, "円(網) 8px 0° 10, 2%"},
       {128, 0, 5120, 0, "円(網) 128px 0° 10, 0%"},
   };
   for (const auto& c : cases) {
@@ -179,7 +177,8 @@ TEST_F(ToneReplaceTest, APatternStaysAPatternAndBadIndicesChangeNothing) {
 TEST(ToneEditorRules, PictureIsInvertedLuminance) {
   TMTC image(3, 1);
   const Cardinal colours[3] = {0xFF000000u, 0xFFFFFFFFu, 0x00FF0000u};
-  for (int32_t x = 0; x < 3; ++x) image.pixelAt(x, 0)->all = colours[x];
+  for (int32_t x = 0; x < 3; ++x)
+    image.pixelAt(x, 0)->all = colours[x];
   TChannel picture;
   ASSERT_TRUE(TonePictureOfImage(image, picture));
   ASSERT_EQ(picture.Width(), 3);
@@ -223,7 +222,8 @@ TEST(ToneEditorRules, ShapeBoxDrawing) {
   TChannel wide(8, 2);
   wide.PixelFill(0);
   for (int32_t y = 0; y < 2; ++y)
-    for (int32_t x = 0; x < 4; ++x) *wide.seek(x, y) = 255;
+    for (int32_t x = 0; x < 4; ++x)
+      *wide.seek(x, y) = 255;
   TMemoryGraphic shrunk(4, 4, clear);
   DrawTonePicture(wide, shrunk);
   EXPECT_EQ(dump(shrunk), "....\n##  \n....\n....\n");
@@ -231,7 +231,8 @@ TEST(ToneEditorRules, ShapeBoxDrawing) {
   // Alternate ink columns average to grey when shrunk by two.
   TChannel stripes(8, 8);
   for (int32_t y = 0; y < 8; ++y)
-    for (int32_t x = 0; x < 8; ++x) *stripes.seek(x, y) = x % 2 == 0 ? 255 : 0;
+    for (int32_t x = 0; x < 8; ++x)
+      *stripes.seek(x, y) = x % 2 == 0 ? 255 : 0;
   TMemoryGraphic grey(4, 4, clear);
   DrawTonePicture(stripes, grey);
   EXPECT_EQ(dump(grey), "++++\n++++\n++++\n++++\n");
