@@ -117,10 +117,26 @@ void TToneCollection::DestroyPopup(std::unique_ptr<TListPopupForm>& AForm) {
   DestroyTonePopup(AForm);
 }
 
-bool CreateToneByEditor(TToneListView& /*AListView*/) {
-  return false;
+namespace {
+
+TToneEditorRun GToneEditor = nullptr;
+
+}  // namespace
+
+TToneEditorRun SetToneEditor(TToneEditorRun ARun) {
+  const TToneEditorRun previous = GToneEditor;
+  GToneEditor = ARun;
+  return previous;
 }
 
-bool EditToneByEditor(TToneListView& /*AListView*/) {
-  return false;
+bool EditToneByEditor(TToneListView& AListView) {
+  return GToneEditor != nullptr && GToneEditor(AListView);
+}
+
+bool CreateToneByEditor(TToneListView& AListView) {
+  if (GToneEditor == nullptr) return false;
+  const int32_t last = AListView.GetItemCount();
+  const int32_t selected = AListView.GetSelectIndex();
+  if (!AListView.DuplicateItem(last, selected, true)) return false;
+  return GToneEditor(AListView);
 }

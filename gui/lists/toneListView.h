@@ -83,8 +83,16 @@ class TToneListView : public TCollectionListView<TToneCollection> {
 // Keeps the pop-up's list type in the preferences, frees the pop-up once
 // control returns to the event loop and clears the variable.
 void DestroyTonePopup(std::unique_ptr<TListPopupForm>& AForm);
-// NOT BUILT YET: the tone editor (a copy of the current tone appended and
-// edited, resp. the current one edited); answers false, nothing added or
-// changed.
-[[nodiscard]] bool CreateToneByEditor(TToneListView& AListView);
+// The tone editor, which the tool window installs (gui/toolwindow/
+// toneEditor.h): it runs modally on the list's collection, starting at its
+// current tone, and answers whether it closed with 1.
+using TToneEditorRun = bool (*)(TToneListView& AListView);
+// Installs the editor (nullptr uninstalls) and returns the one it replaces.
+TToneEditorRun SetToneEditor(TToneEditorRun ARun);
+// The editor on the current tone; false, nothing changed, while none is
+// installed.
 [[nodiscard]] bool EditToneByEditor(TToneListView& AListView);
+// A copy of the current tone after the last one (the list notified), then
+// the editor on it. False while no editor is installed or when the copy
+// cannot be made; nothing is added then.
+[[nodiscard]] bool CreateToneByEditor(TToneListView& AListView);

@@ -141,13 +141,53 @@ TEST_F(ToneListTest, PreviewMultipliesOntoTheRow) {
   EXPECT_LE(brightest(32), SysColor32BtnFace.g);
 }
 
-// NOT BUILT YET: the tone editor.
-TEST_F(ToneListTest, EditorNotBuiltYet) {
+// The lists reach the editor the tool window installs. Without one,
+// nothing is added or changed; with one, a new tone is a copy of the
+// current one after the last, the editor runs on it, and the list selects
+// the collection's current tone again afterwards.
+int gEditorRuns = 0;
+int32_t gEditorSawIndex = -1;
+int32_t gEditorSawCount = -1;
+bool gEditorAnswer = true;
+
+bool FakeToneEditor(TToneListView& AListView) {
+  ++gEditorRuns;
+  gEditorSawIndex = AListView.GetSelectIndex();
+  gEditorSawCount = AListView.GetItemCount();
+  return gEditorAnswer;
+}
+
+TEST_F(ToneListTest, EditorCallsGoThroughTheInstalledEditor) {
+  ASSERT_EQ(SetToneEditor(nullptr), nullptr);
   EXPECT_FALSE(CreateToneByEditor(*view));
   EXPECT_FALSE(EditToneByEditor(*view));
   EXPECT_FALSE(view->CreateItem(true));
   EXPECT_FALSE(view->EditItemValue(0));
   EXPECT_EQ(tones.count(), 2);
+  EXPECT_FALSE(tones.isModified());
+
+  gEditorRuns = 0;
+  ASSERT_EQ(SetToneEditor(&FakeToneEditor), nullptr);
+  view->SetSelectIndex(0);
+  const std::string firstName = tones.getPattern(0)->name();
+  EXPECT_TRUE(view->EditItemValue(0));
+  EXPECT_EQ(gEditorRuns, 1);
+  EXPECT_EQ(gEditorSawIndex, 0);
+  EXPECT_EQ(tones.count(), 2);
+
+  changes = 0;
+  gEditorAnswer = false;
+  EXPECT_FALSE(view->CreateItem(true));
+  gEditorAnswer = true;
+  EXPECT_EQ(gEditorRuns, 2);
+  EXPECT_EQ(gEditorSawCount, 3);
+  EXPECT_EQ(gEditorSawIndex, 2) << "the copy after the last tone";
+  EXPECT_EQ(tones.count(), 3);
+  EXPECT_EQ(tones.getPattern(2)->name(), firstName);
+  EXPECT_EQ(tones.getCurIndex(), 2);
+  EXPECT_GE(changes, 2) << "the copy and the selection afterwards were notified";
+
+  EXPECT_EQ(SetToneEditor(nullptr), &FakeToneEditor);
 }
 
 }  // namespace
