@@ -281,9 +281,7 @@ void TColorMaskModel::SetRange(int32_t ARange, uint32_t ANow) {
 
 bool TColorMaskModel::TimerTick(uint32_t ANow) {
   if (!FDelay.TakeDue(ANow)) return false;
-  FUpdate = true;
-  FUpdateAll = true;
-  UpdatePreview();
+  RenderAll();
   return true;
 }
 
@@ -296,6 +294,12 @@ void TColorMaskModel::RenderColors(const SPicCol* AColors, int32_t ACount) {
   cm.setParam(param, *FSrc, TPoint{0, 0}, nullptr, *FAlpha);
   (void)cm.Rendering(AColors, ACount);
   ++FRenderCount;
+}
+
+void TColorMaskModel::RenderAll() {
+  FUpdate = true;
+  FUpdateAll = true;
+  UpdatePreview();
 }
 
 void TColorMaskModel::UpdatePreview() {

@@ -135,6 +135,8 @@ class TColorMaskModel {
   // The timer's tick: renders all when the wait is over (true).
   bool TimerTick(uint32_t ANow);
   [[nodiscard]] const TRerenderDelay& Delay() const { return FDelay; }
+  // All colours rendered anew onto a cleared preview (a new source).
+  void RenderAll();
   // Renders what is due: all colours onto a cleared preview, or only the
   // last colour appended (on a cleared preview in modeNomal).
   void UpdatePreview();
