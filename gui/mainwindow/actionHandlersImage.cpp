@@ -1,6 +1,7 @@
 // The Image, Layer and Selection menus.
 #include "gui/mainwindow/actionHandlers.h"
 #include "gui/mainwindow/actionPending.h"
+#include "gui/toolwindow/colorMaskForm.h"
 #include "main/brush/stroke.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/paper/Paper.h"
@@ -204,7 +205,11 @@ void TMainActionHandlers::ExecuteSelect(TMainAction AAction) {
       return;
     case A::ActSelColorRange:
       w->dragMoveObjectExecute();
-      (void)runSelectColorRange(*w, *flow, p.ActiveLayer());
+      if (runSelectColorRange(*w, *flow, p.ActiveLayer())) {
+        w->View().UpdateAnts();
+        w->Repaint();
+        (void)FHost.UpdateMaskView();
+      }
       return;
     case A::ActSelExp1: grow(&TDrawWindow::doSelectExpand1); return;
     case A::ActSelCol1: grow(&TDrawWindow::doSelectContract1); return;

@@ -28,9 +28,6 @@ bool createThreePointPers(TDrawWindow& /*AWindow*/) { return false; }
 bool duplicateRuler(TDrawWindow& /*AWindow*/, bool /*ARecord*/) { return false; }
 bool removeRuler(TDrawWindow& /*AWindow*/, bool /*ARecord*/) { return false; }
 bool doRulerOptionWin(TDrawWindow& /*AWindow*/) { return false; }
-bool runSelectColorRange(TDrawWindow& /*AWindow*/, TFlowImage& /*AFlow*/, int32_t /*ALayer*/) {
-  return false;
-}
 
 namespace {
 

@@ -56,9 +56,6 @@ bool createThreePointPers(TDrawWindow& AWindow);
 bool duplicateRuler(TDrawWindow& AWindow, bool ARecord);
 bool removeRuler(TDrawWindow& AWindow, bool ARecord);
 bool doRulerOptionWin(TDrawWindow& AWindow);
-// NOT BUILT YET: the colour-range selection with its dialog; false, no
-// selection made.
-bool runSelectColorRange(TDrawWindow& AWindow, TFlowImage& AFlow, int32_t ALayer);
 
 // ---- Filters
 // The filter command each filter action runs ("runFilterLevels", ...); empty

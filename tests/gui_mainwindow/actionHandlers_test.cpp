@@ -18,6 +18,8 @@
 #include "main/paper/Paper.h"
 #include "main/shell/appProfile.h"
 #include "main/shell/shortCutManager.h"
+#include "support/qtApp.h"
+#include "support/scriptedDialogs.h"
 #include "tests/replay/sameDocumentReplay.h"
 
 namespace actionHandlers_test {
@@ -494,6 +496,9 @@ TEST_F(Handlers, ACancelledDialogChangesNothing) {
                                  A::actAboutBox, A::ActSelColorRange, A::actRlrProperty,
                                  A::actRlrParallel, A::ActFilePrint, A::ActFilePrintPreview,
                                  A::ActViewSnapGrid, A::ActViewSnapRuler};
+  // The colour-range dialog opens and the scripted runner cancels it.
+  testsupport::EnsureQtApp();
+  testsupport::ScriptedModalRunner runner;
   testsupport::SReplayPicture want = testsupport::ReplayPicture(paper());
   const uint32_t events = recorder().getEventCnt();
   const int32_t rulers = paper().getRulerCount();
@@ -554,7 +559,6 @@ TEST_F(Handlers, DeclaredCommandsNotBuiltYetAnswerCancelled) {
   EXPECT_FALSE(duplicateRuler(w(), true));
   EXPECT_FALSE(removeRuler(w(), true));
   EXPECT_FALSE(doRulerOptionWin(w()));
-  EXPECT_FALSE(runSelectColorRange(w(), paper().FlowImage(), 0));
   EXPECT_FALSE(runFilterCommand(A::actFilterBlur, *w().FilterWindow(), paper().FlowImage(), 0,
                                 false));
   EXPECT_FALSE(hasLastFilter());
