@@ -77,6 +77,12 @@ QCursor CursorForNumber(int32_t ANumber) {
 }
 
 QCursor CursorFor(const SDrawWindowCursor& ACursor) {
+  // A tool's own cursor, when the tool window named one that is registered.
+  if ((ACursor.Kind == EDrawWindowCursor::Brush || ACursor.Kind == EDrawWindowCursor::Tool) &&
+      ACursor.Number != 0) {
+    QCursor registered;
+    if (FindRegisteredCursor(ACursor.Number, registered)) return registered;
+  }
   switch (ACursor.Kind) {
     case EDrawWindowCursor::None:
       return QCursor(Qt::BlankCursor);

@@ -29,29 +29,19 @@
 #include "main/brush/toneMngr.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/windowInput.h"
+#include "main/paper/Paper.h"
 #include "main/presets/penPresets.h"
 #include "main/presets/toneSetFile.h"
 #include "main/shell/appProfile.h"
 #include "main/toolwindow/paintDispatch.h"
 #include "main/toolwindow/toolColorState.h"
+#include "main/toolwindow/toolCursors.h"
 #include "main/toolwindow/toolMode.h"
 #include "main/ui/QrGlyphType.h"
 #include "main/ui/modalResult.h"
 #include "main/ui/numMngr.h"
 
 namespace {
-
-// The tool strip's glyphs by the variant table's glyph.
-constexpr std::array<TQrGlyphType, 43> kGlyphs = {
-    qgPencil5,     qgPencil4,       qgPencil1,        qgEraser5,       qgSeedEraser,
-    qgEraser4,     qgEraser1,       qgWaterColor5,    qgWaterColor4,   qgWaterColor1,
-    qgAirBrush5,   qgAirBrush4,     qgAirBrush1,      qgBlur4,         qgFingertip4,
-    qgSpread4,     qgBlur1,         qgFingertip1,     qgBurn4,         qgDodge4,
-    qgBurn1,       qgDodge1,        qgFillRectangle,  qgFillEllipse,   qgFillPolygon,
-    qgFillLasso,   qgSeedFill,      qgGradient,       qgSelectRectangle, qgSelectEllipse,
-    qgSelectPolygon, qgSelectLasso, qgMagicWand,      qgMoveLayer,     qgMoveLayerWithSelection,
-    qgFillText,    qgSelectText,    qgRuler,          qgCrop,          qgSpuit,
-    qgGrabber,     qgDegree,        qgZoom};
 
 Cardinal Opaque(Cardinal AColour) { return 0xFF000000u | (AColour & 0x00FFFFFFu); }
 
@@ -64,8 +54,13 @@ class TToolForm::TModeWindow final : public IToolModeWindow {
   explicit TModeWindow(TToolForm& AForm) : F(AForm) {}
   TDrawWindow& W() const { return *F.FShownWindow; }
   [[nodiscard]] bool handleAllocated() const override { return true; }
-  [[nodiscard]] bool hasTextEdit() const override { return W().isTextEditing(); }
-  // The document window keeps no in-place text edit of its own.
+  // A text layer is being edited in its document's own editor.
+  [[nodiscard]] bool hasTextEdit() const override {
+    const TPaper* paper = W().paper();
+    return paper != nullptr && paper->hasCustomTextEditor();
+  }
+  // NOT BUILT YET: the in-canvas text editor; nothing is committed or
+  // dropped, the edit stays open.
   void endTextEdit(bool /*ACommit*/) override {}
   void dragMoveObjectExecute() override { W().dragMoveObjectExecute(); }
   void updateEventProcs(bool AForceEnd) override { W().Input().updateEventProcs(AForceEnd); }
@@ -197,8 +192,13 @@ class TToolForm::TModeViews final : public IToolModeViews {
   void AttachMenuAction() override {}
   void LoadSettings() override {}
   void SetNibRotationUnit(std::string_view /*AUnit*/) override {}
-  void ChangeColor() override { F.FColor->UpdateColorView(); }
-  void SelectFirstItems() override {}
+  // The colours of the tool window's stroke shown.
+  void ChangeColor() override { F.FColor->ChangeColor(TColorSender::Stroke); }
+  void SelectFirstItems() override {
+    F.FViews->LstPenMtd().SetSelectIndex(0);
+    F.FViews->ChkGrad().SetSelectIndex(0);
+    F.FViews->ChkTone().SetSelectIndex(0);
+  }
   void UpdateNavigatorView() override {}
   void UpdateLayerView() override {}
   // The lists let go of the collections before these go.
@@ -394,7 +394,7 @@ TToolForm::TToolForm(QWidget& AMainWindow, TToolFormLinks ALinks)
   FStrokeFg = AppProfile().colorFG & 0x00FFFFFFu;
   FStrokeBg = AppProfile().colorBG & 0x00FFFFFFu;
   FColor->ChangeColor(TColorSender::Stroke);
-  SetUpPencil();
+  SetCursorTable();
   // The layout the preference asks for, then the pencil's frame in it.
   FOptions->View().SwitchOptionLayout(FMode->FUseOldOptionView());
   FMode->ChangeToolMode(tdPencil5);
@@ -458,11 +458,15 @@ void TToolForm::BindViews() {
     FColor->ChangeColor(TColorSender::ToolCell);
   };
   v.ToolCell().OnActivePartChange = v.ToolCell().OnChange;
-  v.ColorCell().OnChange = [this](TCustomColorCell& ACell) {
+  v.ColorCell().OnChange = [this](TCustomColorCell& /*ACell*/) {
     if (FShowingColors) return;
-    FColor->SetSelectColor(ACell.GetSelectColor());
-    FColor->ChangeColor(TColorSender::ToolCell);
+    const TTwinColorCell& cell = FViews->ColorCell();
+    FColor->FColorCell.SetActivePart(cell.GetActivePart());
+    FColor->FColorCell.SetForegroundColor(cell.GetForegroundColor());
+    FColor->FColorCell.SetBackgroundColor(cell.GetBackgroundColor());
+    FColor->ChangeColor(TColorSender::ColorCell);
   };
+  v.ColorCell().OnActivePartChange = v.ColorCell().OnChange;
   // The number edits write the colour state's number models, whose changes
   // reach ChangeColor with the edit's sender; UpdateColorView writes the
   // models under its guard and the edits show them again.
@@ -481,10 +485,7 @@ void TToolForm::BindViews() {
   };
   v.ChkTone().SetOnChange(toneChange);
   v.ChkTone().SetOnChangeManager(toneChange);
-  // The working copy's writes and another brush chosen.
-  v.LstPenMtd().SetOnChange([this](TQrListView& /*Sender*/) {
-    FDispatch->PaintParamChange(TBrushControl::FDrpPenMtd);
-  });
+  BindBrushList();
   v.LstPenNib().SetOnChange([this](TQrListView& /*Sender*/) {
     TPenNibListView& list = FViews->LstPenNib();
     const int32_t index = list.GetSelectIndex();
@@ -500,7 +501,9 @@ void TToolForm::ShowColors() {
   v.ToolCell().SetForegroundColor(FColor->ForegroundColor());
   v.ToolCell().SetBackgroundColor(FColor->BackgroundColor());
   v.ColSamp().SetColors(FColor->FColSamp.GetColors());
-  v.ColorCell().SetSelectColor(FColor->SelectColor());
+  v.ColorCell().SetActivePart(FColor->FColorCell.GetActivePart());
+  v.ColorCell().SetForegroundColor(FColor->FColorCell.GetForegroundColor());
+  v.ColorCell().SetBackgroundColor(FColor->FColorCell.GetBackgroundColor());
   for (int32_t i = 0; i < 3; ++i) {
     v.ColorLabel(i).setText(QString::fromStdString(FColor->LblCol[size_t(i)]));
   }
@@ -511,7 +514,7 @@ void TToolForm::ShowToolButtons() {
   for (size_t i = 0; i < TToolViews::kButtonTools.size(); ++i) {
     const SToolButtonState& s = FMode->GetToolButton(TToolViews::kButtonTools[i]);
     TQrGlyphButton& b = FViews->ToolButton(int32_t(i));
-    if (s.glyph < kGlyphs.size()) b.SetGlyphType(kGlyphs[s.glyph]);
+    b.SetGlyphType(TToolViews::GlyphOfToolGlyph(TToolGlyph(s.glyph)));
     if (b.GetDown() != s.down && s.down) b.SetDown(true);
     b.setEnabled(s.enabled);
   }
@@ -522,24 +525,6 @@ TStroke& TToolForm::Stroke() const { return FPaint->Stroke(); }
 CPenRender& TToolForm::PenRender() const { return FPaint->Render4(); }
 CPenRender5& TToolForm::PenRender5() const { return FPaint->Render5(); }
 CPenShapeObj* TToolForm::SelectedNib() const { return FNibs->getCurObj(); }
-
-void TToolForm::SetUpPencil() {
-  SPenParam pen{};
-  pen.reset(FPenRadius);
-  PenRender5().changeMode(PRMODE_Std, PSMODE_Std, 0, 1);
-  PenRender5().changePenParam(pen);
-  // The pencil's own profile: flat to its rim, so a line is solid colour
-  // and its edge a pixel's anti-aliasing, not the renderer's default cone
-  // fading out over the radius.
-  SGradeMapParam profile{};
-  (void)TPaintParam(pmPencil5).Write(profile);
-  (void)PenRender5().changeGradeParam(profile);
-  PenRender().changePenParam(pen);
-  PenRender().changeMode(PRMODE_Std, 255, -1, 1);
-  Stroke().setOpaque(1.0f);
-  Stroke().m_bUseTone = false;
-  Stroke().m_bDrawShape = false;
-}
 
 bool TToolForm::SelectTool(TToolDetail ATool) {
   if (FindToolVariant(ATool) == nullptr) return false;
@@ -573,6 +558,8 @@ void TToolForm::SetWindow(TDrawWindow* AWindow) {
       return FLinks.CursorPos ? FLinks.CursorPos() : TPoint{0, 0};
     });
     FDispatch->SetWindow(FDispatchWindow.get());
+    // The brush chosen while no document was attached reaches this one.
+    FDispatch->DispatchPaintParam();
   }
   FMode->UpdateToolView();
   ShowToolButtons();
@@ -663,11 +650,6 @@ void TToolForm::SetForegroundColor(Cardinal AColour) {
 void TToolForm::SetBackgroundColor(Cardinal AColour) {
   FStrokeBg = AColour & 0x00FFFFFFu;
   FColor->ChangeColor(TColorSender::Stroke);
-}
-
-void TToolForm::SetPenRadius(Single ARadius) {
-  FPenRadius = std::clamp(ARadius, GetRealRadiusMin(), GetRealRadiusMax());
-  SetUpPencil();
 }
 
 std::unique_ptr<TToolForm> CreateToolForm(QWidget& AMainWindow, TToolFormLinks ALinks) {

@@ -36,6 +36,7 @@ class TToolColorState;
 class TToolModeState;
 class TToolOptionView;
 class TToolPaintObjects;
+class TToolCursorTables;
 class TToolViews;
 
 // What the tool window asks of the main window; an unset link does nothing
@@ -180,8 +181,20 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   void SetBackgroundColor(Cardinal AColour) override;
   void StartPickupColor(TColorPickerDst /*ADst*/) override {}
   void EndPickupColor(TColorPickerDst /*ADst*/) override {}
-  [[nodiscard]] Single GetSelectNibRadius() const override { return FPenRadius; }
+  // The working copy's size: for a bitmap nib its shape scale in percent,
+  // else its radius in pixels.
+  [[nodiscard]] Single GetSelectNibRadius() const override;
+  // The size control takes the value (in its own unit, as
+  // GetSelectNibRadius answers); its change writes and pushes the brush.
   void SetPenRadius(Single ARadius) override;
+  // The document windows' tool cursors (cursor numbers).
+  [[nodiscard]] int32_t PaintModeCursor(TPaintMode AMode) const override;
+  [[nodiscard]] int32_t SubModeCursor(TToolSubKind ASubKind) const override;
+  // Both cursor tables filled again from the preferences (at start and after
+  // the preferences change); the active document window shows its cursor
+  // anew.
+  void SetCursorTable();
+  [[nodiscard]] const TToolCursorTables& CursorTables() const { return *FCursors; }
   [[nodiscard]] Single GetRealRadiusMax() const override { return 500; }
   [[nodiscard]] Single GetRealRadiusMin() const override { return 0.5f; }
 
@@ -198,8 +211,10 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   friend class TDispatchHost;
   friend class TColorHost;
 
-  void SetUpPencil();
   void BindViews();
+  // The brush list: a brush chosen, the working copy written, the list's
+  // paint mode or collection changed.
+  void BindBrushList();
   void RefreshActiveProcs(bool AForceEnd);
   // The colour views shown from the colour state.
   void ShowColors();
@@ -223,11 +238,14 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   std::unique_ptr<TToolColorState> FColor;
   std::unique_ptr<TDrawWindowPaintLink> FDispatchWindow;
   std::unique_ptr<TToolOptionView> FOptions;
+  std::unique_ptr<TToolCursorTables> FCursors;
+  // The brush list's selected row as last seen: a change event with another
+  // row is a brush chosen, with the same row a write of the working copy.
+  int32_t FBrushListRow = -1;
 
   TDrawWindow* FShownWindow = nullptr;
   bool FHooked = false;
   TToolSubKind FHookedSubMode = tskDrawLocus;
-  Single FPenRadius = 4;
   std::array<sFPos, 4> FInformation{};
   bool FDragObjectMode = false;
   bool FMainClosing = false;

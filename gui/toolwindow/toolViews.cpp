@@ -77,31 +77,17 @@ uint32_t ShiftOfModifiers(Qt::KeyboardModifiers Mods) {
   return shift;
 }
 
-// The sixteen buttons: glyph at creation, hint, whether a drop-down menu of
-// variants is attached.
-struct TToolButtonPlace {
-  TQrGlyphType Glyph;
-  const char* Hint;
-  bool HasMenu;
-};
-constexpr std::array<TToolButtonPlace, 16> kToolButtonPlaces = {{
-    {qgPencil5, "鉛筆", true},
-    {qgEraser5, "消しゴム", true},
-    {qgWaterColor5, "透明水彩", true},
-    {qgAirBrush5, "エアーブラシ", true},
-    {qgBlur4, "ぼかし / 指先 / のばし", true},
-    {qgBurn4, "焼き込み / 覆い焼き", true},
-    {qgFillRectangle, "図形塗りつぶし", true},
-    {qgSeedFill, "塗りつぶし / グラデーション", true},
-    {qgSelectRectangle, "選択", true},
-    {qgMagicWand, "自動選択", false},
-    {qgMoveLayer, "レイヤー移動", true},
-    {qgFillText, "文字", true},
-    {qgCrop, "切り抜き", false},
-    {qgSpuit, "スポイト", false},
-    {qgGrabber, "手のひら", false},
-    {qgZoom, "ズーム", false},
-}};
+// The tool strip's glyphs by the variant table's glyph.
+constexpr std::array<TQrGlyphType, 43> kToolGlyphs = {
+    qgPencil5,     qgPencil4,       qgPencil1,        qgEraser5,       qgSeedEraser,
+    qgEraser4,     qgEraser1,       qgWaterColor5,    qgWaterColor4,   qgWaterColor1,
+    qgAirBrush5,   qgAirBrush4,     qgAirBrush1,      qgBlur4,         qgFingertip4,
+    qgSpread4,     qgBlur1,         qgFingertip1,     qgBurn4,         qgDodge4,
+    qgBurn1,       qgDodge1,        qgFillRectangle,  qgFillEllipse,   qgFillPolygon,
+    qgFillLasso,   qgSeedFill,      qgGradient,       qgSelectRectangle, qgSelectEllipse,
+    qgSelectPolygon, qgSelectLasso, qgMagicWand,      qgMoveLayer,     qgMoveLayerWithSelection,
+    qgFillText,    qgSelectText,    qgRuler,          qgCrop,          qgSpuit,
+    qgGrabber,     qgDegree,        qgZoom};
 
 // The list panels with new and delete buttons, by tag.
 int32_t ListSlot(int32_t Tag) {
@@ -200,15 +186,15 @@ TQrDockView* TToolViews::NewView(int32_t Tag, const QString& Caption, QMenu* Men
 void TToolViews::CreateToolButtons() {
   QWidget& client = FToolWindow->ClientArea();
   for (size_t i = 0; i < kButtonTools.size(); ++i) {
-    const TToolKind tool = kButtonTools[i];
-    const TToolButtonPlace& place = kToolButtonPlaces[i];
-    const int left = i % 2 == 0 ? 1 : 28;
-    const int top = 2 + 21 * int(i / 2);
-    TQrGlyphButton* button = NewGlyphButton(client, place.Glyph, left, top, left + 27, top + 21,
-                                            place.Hint);
+    const SToolButtonDef& def = ToolButtonTable()[i];
+    const TToolKind tool = def.tool;
+    assert(tool == kButtonTools[i]);
+    TQrGlyphButton* button =
+        NewGlyphButton(client, GlyphOfToolGlyph(def.glyph), def.left, def.top,
+                       def.left + def.width, def.top + def.height, std::string(def.hint).c_str());
     button->SetGroupIndex(1);
     button->SetAllowAllUp(false);
-    if (place.HasMenu) {
+    if (!def.dropDownMenu.empty()) {
       QMenu* menu = NewMenu();
       for (int d = 0; d < kToolDetailCount; ++d) {
         const auto variant = TToolDetail(d);
@@ -323,7 +309,7 @@ TQrDockView* TToolViews::CreateColorView() {
     FColorLabels[i] = NewLabel(*view, hsv[i], 6, 5 + 19 * i, 14, 5 + 19 * i + 13);
     FColorEdits[i] = NewNumEdit(*view, 16, 3 + 19 * i, 44, 3 + 19 * i + 17);
   }
-  FColorCell = new TPickerColorCell(view);
+  FColorCell = new TTwinColorCell(view);
   FColorCell->SetBounds(12, 61, 32, 32);
   QMenu* colSampMenu = NewMenu();
   const std::array<TQrGlyphType, 4> glyphs = {qgColSampAreaS, qgColSampCircleA, qgColSampCircleS,
@@ -475,6 +461,10 @@ std::vector<TQrDockView*> TToolViews::Views() const {
   for (const auto& view : FViews)
     views.push_back(view.get());
   return views;
+}
+
+TQrGlyphType TToolViews::GlyphOfToolGlyph(TToolGlyph AGlyph) {
+  return AGlyph < kToolGlyphs.size() ? kToolGlyphs[AGlyph] : qgPencil5;
 }
 
 TQrGlyphButton* TToolViews::GetToolButton(TToolKind Tool) const {

@@ -27,6 +27,8 @@
 #include "gui/toolwindow/dockFloatForm.h"
 #include "gui/toolwindow/qrDockView.h"
 #include "main/brush/toolModel.h"
+#include "main/toolwindow/toolVariants.h"
+#include "main/ui/QrGlyphType.h"
 #include "main/ui/colorPickerValue.h"
 
 class QLabel;
@@ -156,6 +158,8 @@ class TToolViews {
   [[nodiscard]] QMenu* ToolMenu(TToolKind Tool) const;
   // Checks the item of Current in Menu, unchecks its other items.
   static void MenuPopup(QMenu& Menu, TToolDetail Current);
+  // The tool strip's glyph of the variant table's glyph.
+  [[nodiscard]] static TQrGlyphType GlyphOfToolGlyph(TToolGlyph AGlyph);
   [[nodiscard]] TTwinColorCell& ToolCell() const { return *FToolCell; }
   [[nodiscard]] TGradientListView& ChkGrad() const { return *FChkGrad; }
   [[nodiscard]] TToneListView& ChkTone() const { return *FChkTone; }
@@ -182,7 +186,8 @@ class TToolViews {
     }
     return -1;
   }
-  [[nodiscard]] TPickerColorCell& ColorCell() const { return *FColorCell; }
+  // The colour view's twin cell, mirroring the tool strip's.
+  [[nodiscard]] TTwinColorCell& ColorCell() const { return *FColorCell; }
   // The three number edits and their labels, which name the picker space's
   // components (H, S, V at the start).
   [[nodiscard]] TNumEdit& ColorEdit(int32_t Index) const { return *FColorEdits[Index]; }
@@ -304,7 +309,7 @@ class TToolViews {
   TQrGlyphButton* FBtnFlipHorizontal = nullptr;
   QWidget* FPBoxInfCol = nullptr;
   TCustomColorPicker* FColSamp = nullptr;
-  TPickerColorCell* FColorCell = nullptr;
+  TTwinColorCell* FColorCell = nullptr;
   std::array<TNumEdit*, 3> FColorEdits{};
   std::array<QLabel*, 3> FColorLabels{};
   std::array<TQrGlyphButton*, 4> FColSampButtons{};

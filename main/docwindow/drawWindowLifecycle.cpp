@@ -404,6 +404,7 @@ SDrawWindowCursor TDrawWindow::ChooseCursor(bool AOverEditableText) const {
   } else if (sk != tskDrawLocus) {
     cursor.Kind = EDrawWindowCursor::Tool;
     cursor.SubKind = sk;
+    cursor.Number = FTools->SubModeCursor(sk);
   } else if (FTools->BrushGhost() && !FTools->ShowGhostCenter()) {
     cursor.Kind = EDrawWindowCursor::None;
   } else {
@@ -411,6 +412,7 @@ SDrawWindowCursor TDrawWindow::ChooseCursor(bool AOverEditableText) const {
     if (ToolDetailToPaintMode(FTools->ToolMode(), pm)) {
       cursor.Kind = EDrawWindowCursor::Brush;
       cursor.PaintMode = pm;
+      cursor.Number = FTools->PaintModeCursor(pm);
     } else {
       cursor.Kind = EDrawWindowCursor::Select;
     }

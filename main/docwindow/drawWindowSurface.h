@@ -36,7 +36,8 @@ struct SDrawWindowCursor {
   EDrawWindowCursor Kind = EDrawWindowCursor::Select;
   TToolSubKind SubKind = tskDrawLocus;
   TPaintMode PaintMode = TPaintMode(0);
-  // The cursor's number, for Numbered.
+  // The cursor's number, for Numbered; for Brush and Tool the tool
+  // window's cursor of the mode (0: none).
   int32_t Number = 0;
   friend bool operator==(const SDrawWindowCursor&, const SDrawWindowCursor&) = default;
 };
@@ -151,6 +152,11 @@ class IDrawWindowTools {
 
   // ---- Preferences
   [[nodiscard]] virtual bool useZoomAntialias() const { return true; }
+  // The tool cursors' numbers (main/docwindow/cursorNumbers.h) of a paint
+  // mode and of a pointer mode; 0 for none, and the window shows its own
+  // stand-in.
+  [[nodiscard]] virtual int32_t PaintModeCursor(TPaintMode /*AMode*/) const { return 0; }
+  [[nodiscard]] virtual int32_t SubModeCursor(TToolSubKind /*ASubKind*/) const { return 0; }
   [[nodiscard]] virtual bool BrushGhost() const { return true; }
   [[nodiscard]] virtual bool ShowGhostCenter() const { return false; }
   [[nodiscard]] virtual bool UseGrabCtrl() const { return true; }

@@ -16,6 +16,7 @@
 
 #include "dockTestSupport.h"
 #include "gui/lists/gradientListView.h"
+#include "gui/lists/penMethodListView.h"
 #include "gui/lists/toneListView.h"
 #include "gui/toolwindow/colorCell.h"
 #include "gui/toolwindow/colorPicker.h"
@@ -24,11 +25,16 @@
 #include "gui/widgets/numEdit.h"
 #include "main/brush/gradMngr.h"
 #include "main/brush/gradation.h"
+#include "main/brush/paintParam.h"
+#include "main/brush/penMethod.h"
 #include "main/brush/stroke.h"
 #include "main/brush/toneMngr.h"
 #include "main/brush/toolModel.h"
 #include "main/shell/appProfile.h"
+#include "main/docwindow/cursorNumbers.h"
 #include "main/toolwindow/toolColorState.h"
+#include "main/toolwindow/penListRows.h"
+#include "main/toolwindow/toolCursors.h"
 #include "main/toolwindow/toolMode.h"
 
 namespace toolForm_test {
@@ -356,6 +362,41 @@ TEST_F(ToolFormTest, TheNumberEditsLabelsNameThePickerSpacesComponents) {
   QCoreApplication::sendEvent(&red, &out);
   QCoreApplication::processEvents();
   EXPECT_EQ(DrawColour(), 0xFF3399u);
+}
+
+TEST_F(ToolFormTest, TheCanvasSizeDragGoesThroughTheSizeControlIntoTheWorkingCopy) {
+  const TPaintParam& brush = tool->Views().LstPenMtd().AliasPaintParam();
+  ASSERT_FALSE(brush.FUseShapeImage);
+  for (const Single r : {12.5f, 3.0f, 40.0f}) {
+    tool->SetPenRadius(r);
+    EXPECT_FLOAT_EQ(brush.GetRadius(), r);
+    EXPECT_FLOAT_EQ(tool->GetSelectNibRadius(), r);
+  }
+}
+
+TEST_F(ToolFormTest, TheColourViewsTwinCellMirrorsBothColoursAndSetsThem) {
+  tool->SetForegroundColor(0x204060);
+  tool->SetBackgroundColor(0xC0A080);
+  TTwinColorCell& cell = tool->Views().ColorCell();
+  EXPECT_EQ(Bytes(cell.GetForegroundColor()), 0x204060u);
+  EXPECT_EQ(Bytes(cell.GetBackgroundColor()), 0xC0A080u);
+  // Its background square made active and given a colour.
+  cell.SetActivePart(tccBackgroundColor);
+  cell.SetBackgroundColor(RGBToPickerColor(0.2f, 0.4f, 0.6f));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(BgColour(), 0x336699u);
+  EXPECT_EQ(DrawColour(), 0x204060u);
+  EXPECT_EQ(tool->Views().ToolCell().GetActivePart(), tccBackgroundColor);
+  EXPECT_EQ(Bytes(tool->Views().ToolCell().GetBackgroundColor()), 0x336699u);
+}
+
+TEST_F(ToolFormTest, TheDocumentWindowsToolCursorsComeFromTheCursorTables) {
+  EXPECT_EQ(tool->PaintModeCursor(pmPencil5), CR_PENCIL);
+  EXPECT_EQ(tool->PaintModeCursor(pmEraser5), CR_ERASER);
+  EXPECT_EQ(tool->SubModeCursor(tskZoomIn), StandardSubModeCursor(tskZoomIn, false));
+  AppProfile().DrawToolCursor = 1;
+  tool->SetCursorTable();
+  EXPECT_EQ(tool->PaintModeCursor(pmPencil5), CR_DETAIL);
 }
 
 }  // namespace toolForm_test
