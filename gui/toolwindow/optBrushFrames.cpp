@@ -24,16 +24,19 @@ QString Utf8(const char* AText) {
   return QString::fromUtf8(AText);
 }
 
-// Sets a flag for a scope and clears it on every way out.
+// Sets a flag for a scope and gives it back its previous value on every way
+// out, so that a scope nested in another (a refill inside a report's
+// handler) does not end the outer one early.
 class TFlagScope {
  public:
-  explicit TFlagScope(bool& AFlag) : FFlag(AFlag) { FFlag = true; }
-  ~TFlagScope() { FFlag = false; }
+  explicit TFlagScope(bool& AFlag) : FFlag(AFlag), FWas(AFlag) { FFlag = true; }
+  ~TFlagScope() { FFlag = FWas; }
   TFlagScope(const TFlagScope&) = delete;
   TFlagScope& operator=(const TFlagScope&) = delete;
 
  private:
   bool& FFlag;
+  bool FWas;
 };
 
 // The image frame: the nib gauge left, the sample stroke beside it.
@@ -165,6 +168,7 @@ void TFrameOptBase::plainChanged(TOptionSender ASender) {
 }
 
 void TFrameOptBase::report(TOptionSender ASender) {
+  if (FLoading) return;
   // A report's handler refills the frame; what that changes is not the
   // user's and is not reported again.
   TFlagScope scope(FValueUpdate);
@@ -246,6 +250,7 @@ const TOptNumRow* TFrameOptBrush::row(TOptionSender ASender) const {
 
 void TFrameOptBrush::initView(TPaintMode APaintMode, const TPaintParam& ABrush) {
   TFlagScope display(FChangeDisplay);
+  TFlagScope loading(FLoading);
   FPaintMode = APaintMode;
   FUseShapeImage = ABrush.FUseShapeImage;
   const TBrushFrameView v = BrushFrameView(APaintMode, FUseShapeImage);
@@ -302,6 +307,7 @@ void TFrameOptBrush::setToolDens(float AValue) {
 }
 
 void TFrameOptBrush::setParam(const TPaintParam& ABrush) {
+  TFlagScope loading(FLoading);
   using S = TOptionSender;
   row(S::BrushMaxRadius)->Mngr.SetValue(ABrush.FRadius);
   row(S::BrushScale)->Mngr.SetValue(ABrush.FShapeImageScale * 100.0f);
@@ -393,6 +399,7 @@ int TFrameOptStroke::getOptHeight() const {
 }
 
 void TFrameOptStroke::setParam(const TPaintParam& ABrush) {
+  TFlagScope loading(FLoading);
   FSmooth.Mngr.SetValue(float(ABrush.FSmoothLevel));
   FChkAntiAlias->setChecked(!ABrush.FDigitize);
 }
@@ -433,6 +440,7 @@ void TFrameOptGamma::gaugeChanged() {
 }
 
 void TFrameOptGamma::setParam(const TPaintParam& ABrush) {
+  TFlagScope loading(FLoading);
   FGamma.Mngr.SetValue(ABrush.FPrsGamma);
   FChkDens->setChecked(ABrush.FPrsDensity);
   FChkSize->setChecked(ABrush.FPrsRadius);
@@ -458,6 +466,7 @@ int TFrameOptDistribute::getOptHeight() const {
 }
 
 void TFrameOptDistribute::setParam(const TPaintParam& ABrush) {
+  TFlagScope loading(FLoading);
   FFlat.Mngr.SetValue(ABrush.FFlat * 100.0f);
   FAdd.Mngr.SetValue(ABrush.FAdd * 100.0f);
 }
@@ -487,7 +496,7 @@ void TFrameOptBrushImage::resizeEvent(QResizeEvent* AEvent) {
 
 void TFrameOptBrushImage::init() {
   FAspRot->OnChange = [this](TAspectRotation&) {
-    if (FOnChange) FOnChange(TOptionSender::NibGauge);
+    if (!FLoading && FOnChange) FOnChange(TOptionSender::NibGauge);
   };
   FAspRot->OnShowPopupForm = [this](TAspectRotation&, int X, int Y) {
     if (FOnAspRotShowPopup) FOnAspRotShowPopup(X, Y);
@@ -513,6 +522,7 @@ void TFrameOptBrushImage::changePaintParam(const TPaintParam& ABrush) {
 }
 
 void TFrameOptBrushImage::setShapeImage(const TPaintParam& ABrush, bool AUpdatePreview) {
+  TFlagScope loading(FLoading);
   FAspRot->SetShapeImage(ABrush.FUseShapeImage, ABrush.FShapeImageSize,
                          ABrush.FShapeImageScale * 100.0f);
   FAspRot->SetParams(!ABrush.FDigitize, ABrush.FAdd * 100.0f, ABrush.FFlat * 100.0f,
@@ -523,6 +533,9 @@ void TFrameOptBrushImage::setShapeImage(const TPaintParam& ABrush, bool AUpdateP
 }
 
 void TFrameOptBrushImage::setParam(const TPaintParam& ABrush) {
+  // Value by value the gauge would tell of a half-loaded nib (the new
+  // radius with the old minimum, aspect and rotation).
+  TFlagScope loading(FLoading);
   FPaintParam = &ABrush;
   FAspRot->SetRadius(ABrush.FRadius);
   FAspRot->SetShapeScale(ABrush.FShapeImageScale * 100.0f);
@@ -606,6 +619,8 @@ void TFrameOptBrushUtil::init() {
 }
 
 void TFrameOptBrushUtil::reportChange(TOptionSender ASender) {
+  // What a load changes is the brush's own, not the user's.
+  if (FUpdate) return;
   if (FOnChange) FOnChange(ASender);
 }
 

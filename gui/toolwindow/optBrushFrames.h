@@ -93,6 +93,9 @@ class TFrameOptBase : public QFrame {
   void mousePressEvent(QMouseEvent* AEvent) override;
 
   bool FValueUpdate = false;
+  // Set while setParam or initView loads the frame: the controls follow,
+  // nothing is reported.
+  bool FLoading = false;
 };
 
 // The brush values: maximum radius or a bitmap nib's scale, minimum radius,
@@ -114,7 +117,8 @@ class TFrameOptBrush : public TFrameOptBase {
   void changeBrushMaxRadius(const TPaintParam& ABrush);
   // The density in percent, reported like a user's change.
   void setToolDens(float AValue);
-  // Loads the rows from the brush (values scaled for display).
+  // Loads the rows from the brush (values scaled for display), reporting
+  // nothing.
   void setParam(const TPaintParam& ABrush);
 
   [[nodiscard]] TPaintMode paintMode() const { return FPaintMode; }
@@ -277,6 +281,9 @@ class TFrameOptBrushImage : public QFrame {
   TAspectRotation* FAspRot = nullptr;
   TBrushStrokePreview* FStrokePreview = nullptr;
   const TPaintParam* FPaintParam = nullptr;
+  // Set while setParam or setShapeImage loads the gauge: nothing is
+  // reported.
+  bool FLoading = false;
 };
 
 // The whole brush panel.
@@ -290,7 +297,8 @@ class TFrameOptBrushUtil : public QFrame, public IOptionFrameValues {
   // A new tool, pointer mode or brush: the frames laid out for it, the
   // panels sized and shown, the scroll position kept.
   void initView(TPaintMode APaintMode, TToolSubKind ASubMode, const TPaintParam& ABrush);
-  // Loads every control from the brush; ignored while a load runs.
+  // Loads every control from the brush, reporting nothing; ignored while a
+  // load runs.
   void setParam(const TPaintParam& ABrush);
   void setToolName(const QString& AText);
   void setToolDens(float AValue);

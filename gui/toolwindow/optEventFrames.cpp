@@ -559,7 +559,9 @@ bool TFrameOptRuler::eventFilter(QObject* AWatched, QEvent* AEvent) {
     } else if (type == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(AEvent)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        setFocus(Qt::OtherFocusReason);
+        // To the parent; the edit's losing the focus then ends the edit.
+        QWidget* parent = parentWidget();
+        (parent != nullptr ? parent : static_cast<QWidget*>(this))->setFocus(Qt::OtherFocusReason);
         return true;
       }
     }

@@ -70,8 +70,9 @@ using detail::Text;
 
 // --- TFrameOptTool -----------------------------------------------------------
 
-TFrameOptTool::TFrameOptTool(QWidget* AParent, int AWidth, int AHeight, bool AFocusSelf)
-    : QFrame(AParent), FFocusSelf(AFocusSelf) {
+TFrameOptTool::TFrameOptTool(QWidget* AParent, int AWidth, int AHeight, bool AEnterSelf,
+                             bool AClickSelf)
+    : QFrame(AParent), FEnterSelf(AEnterSelf), FClickSelf(AClickSelf) {
   resize(AWidth, AHeight);
   setFocusPolicy(Qt::ClickFocus);
   installEventFilter(this);
@@ -248,7 +249,7 @@ int32_t TFrameOptTool::ItemIndex(TOptionSender AControl) const {
 }
 
 void TFrameOptTool::moveParentFocus() {
-  if (FFocusSelf) {
+  if (FClickSelf) {
     if (isVisible()) setFocus(Qt::OtherFocusReason);
     return;
   }
@@ -289,7 +290,7 @@ bool TFrameOptTool::eventFilter(QObject* AWatched, QEvent* AEvent) {
       ApplicationHooks().Message(enter, handled);
       if (capture->Capturing()) capture->DoExit();
     }
-    if (FFocusSelf) {
+    if (FEnterSelf) {
       setFocus(Qt::OtherFocusReason);
     } else if (QWidget* parent = parentWidget()) {
       parent->setFocus(Qt::OtherFocusReason);
@@ -345,7 +346,7 @@ void SetupDens(TNumMngr& AMngr) {
 
 }  // namespace
 
-TFrameOptFillFigure::TFrameOptFillFigure(QWidget* AParent) : TFrameOptTool(AParent, 210, 104, false) {
+TFrameOptFillFigure::TFrameOptFillFigure(QWidget* AParent) : TFrameOptTool(AParent, 210, 104, false, false) {
   SetupDens(NumMngrDens);
   AddRow(TOptionSender::FillDens, NumMngrDens, *this, 6, "不透明度", "不透明度", "%", "%1.0f");
   chkFixRaito = AddCheck(TOptionSender::FillFixRatio, *this, 8, 32, 194, "縦横比固定");
@@ -363,7 +364,7 @@ void TFrameOptFillFigure::setToolDens(float AValue) { NumMngrDens.SetValue(AValu
 
 // --- TFrameOptSeedFill -------------------------------------------------------
 
-TFrameOptSeedFill::TFrameOptSeedFill(QWidget* AParent) : TFrameOptTool(AParent, 210, 93, false) {
+TFrameOptSeedFill::TFrameOptSeedFill(QWidget* AParent) : TFrameOptTool(AParent, 210, 93, false, false) {
   (void)NumMngrColorDiff.SetValues(0, 0, 255);
   NumMngrColorDiff.SetAmount(1);
   AddRow(TOptionSender::SeedColorDiff, NumMngrColorDiff, *this, 6, "色差の範囲", nullptr, nullptr,
@@ -397,7 +398,7 @@ void TFrameOptSeedFill::setToolDens(float AValue) { NumMngrDens.SetValue(AValue)
 
 // --- TFrameOptSelect ---------------------------------------------------------
 
-TFrameOptSelect::TFrameOptSelect(QWidget* AParent) : TFrameOptTool(AParent, 210, 109, false) {
+TFrameOptSelect::TFrameOptSelect(QWidget* AParent) : TFrameOptTool(AParent, 210, 109, false, false) {
   btnExecute = AddButton(TOptionSender::SelectExecute, *this, 8, 6, 194, "選択範囲の位置を決定");
   btnExecute->setEnabled(false);
   QObject::connect(btnExecute, &QPushButton::released, this,
@@ -414,7 +415,7 @@ void TFrameOptSelect::initView(int32_t AMode) {
 
 // --- TFrameOptLayerMove ------------------------------------------------------
 
-TFrameOptLayerMove::TFrameOptLayerMove(QWidget* AParent) : TFrameOptTool(AParent, 210, 85, false) {
+TFrameOptLayerMove::TFrameOptLayerMove(QWidget* AParent) : TFrameOptTool(AParent, 210, 85, false, false) {
   btnExecute = AddButton(TOptionSender::LayerMoveExecute, *this, 8, 6, 194, "レイヤーの位置を決定");
   btnExecute->setEnabled(false);
   QObject::connect(btnExecute, &QPushButton::released, this,
@@ -445,7 +446,7 @@ void TFrameOptLayerMove::initView() {
 // --- TFrameOptFreeTransform --------------------------------------------------
 
 TFrameOptFreeTransform::TFrameOptFreeTransform(QWidget* AParent)
-    : TFrameOptTool(AParent, 210, 340, false) {
+    : TFrameOptTool(AParent, 210, 340, false, true) {
   using detail::SetHint;
   auto* anchor = new QGroupBox(Text("基準点"), this);
   anchor->setGeometry(4, 2, 202, 66);
@@ -456,6 +457,12 @@ TFrameOptFreeTransform::TFrameOptFreeTransform(QWidget* AParent)
   auto* rotate = new QGroupBox(Text("回転"), this);
   rotate->setGeometry(4, 164, 202, 112);
   rotate->installEventFilter(this);
+  // A closing in-place edit hands the focus to the group box it lies in; a
+  // group box that cannot hold the focus passes it on to its first child,
+  // which is the closing edit itself: it would reopen and drop the value
+  // just taken.
+  for (QGroupBox* box : {anchor, scale, rotate})
+    box->setFocusPolicy(Qt::ClickFocus);
 
   auto caption = [](QWidget& AParent, const char* AText, int ATop) {
     auto* label = new QLabel(Text(AText), &AParent);
@@ -608,7 +615,7 @@ bool TFrameOptFreeTransform::eventFilter(QObject* AWatched, QEvent* AEvent) {
 
 // --- TFrameOptGradation ------------------------------------------------------
 
-TFrameOptGradation::TFrameOptGradation(QWidget* AParent) : TFrameOptTool(AParent, 209, 147, true) {
+TFrameOptGradation::TFrameOptGradation(QWidget* AParent) : TFrameOptTool(AParent, 209, 147, true, true) {
   FDrpGrad = new TGradientListView(this);
   FDrpGrad->SetBounds(4, 4, 201, 36);
   FDrpGrad->SetListType(lvDropMulti);
@@ -667,7 +674,7 @@ void TFrameOptGradation::resizeEvent(QResizeEvent* AEvent) {
 
 // --- TFrameOptGrabber --------------------------------------------------------
 
-TFrameOptGrabber::TFrameOptGrabber(QWidget* AParent) : TFrameOptTool(AParent, 210, 64, false) {
+TFrameOptGrabber::TFrameOptGrabber(QWidget* AParent) : TFrameOptTool(AParent, 210, 64, false, false) {
   auto* label = new QLabel(Text("サイズ"), this);
   label->setGeometry(8, 8, 48, 18);
   cmbSize = AddCombo(TOptionSender::GrabberSize, *this, 60, 6, 80, {"小", "中", "大"});
@@ -687,7 +694,7 @@ void TFrameOptGrabber::initView(int32_t ASizeIndex, bool ADoubleClick) {
 
 // --- TFrameOptEyedropper -----------------------------------------------------
 
-TFrameOptEyedropper::TFrameOptEyedropper(QWidget* AParent) : TFrameOptTool(AParent, 210, 56, false) {
+TFrameOptEyedropper::TFrameOptEyedropper(QWidget* AParent) : TFrameOptTool(AParent, 210, 56, false, false) {
   chkPickupWhileDragging = AddCheck(TOptionSender::EyedropperDrag, *this, 8, 8, 198,
                                     "ドラッグで色を取得する");
 }

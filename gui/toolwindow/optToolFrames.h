@@ -63,16 +63,17 @@ class TFrameOptTool : public QFrame, public IOptionFrameValues {
   [[nodiscard]] QPushButton* Button(TOptionSender AControl) const;
   [[nodiscard]] TQrGlyphButton* GlyphButton(TOptionSender AControl) const;
 
-  // The focus to the frame's parent (or to the frame itself, by the frame's
-  // kind), as a click on the background does.
+  // The focus to the frame's parent (or to the frame itself when it is
+  // visible, by the frame's kind), as a click on the background does.
   void moveParentFocus();
 
   TChangeEvent FOnChange;
 
  protected:
-  // AFocusSelf: Enter in an edit and clicks on the background move the
-  // focus to the frame itself rather than to its parent.
-  TFrameOptTool(QWidget* AParent, int AWidth, int AHeight, bool AFocusSelf);
+  // Where the focus goes, by the frame's kind: to the frame itself rather
+  // than to its parent after Enter in an edit (AEnterSelf) and after a
+  // click on the background (AClickSelf).
+  TFrameOptTool(QWidget* AParent, int AWidth, int AHeight, bool AEnterSelf, bool AClickSelf);
   ~TFrameOptTool() override;
 
   // A value row: model, edit, unit label and labelled trackbar (nullptr
@@ -111,7 +112,8 @@ class TFrameOptTool : public QFrame, public IOptionFrameValues {
   // The keyboard rules for one more control (and its children).
   void WatchKeys(QWidget& AWidget);
 
-  bool FFocusSelf;
+  bool FEnterSelf;
+  bool FClickSelf;
   std::vector<std::unique_ptr<TValueRow>> FRows;
   std::vector<std::pair<TOptionSender, QWidget*>> FControls;
 };

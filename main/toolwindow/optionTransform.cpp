@@ -104,7 +104,7 @@ TOptionTransformState::SRunning TOptionTransformState::Running() const {
 // The classic values
 
 void TOptionTransformState::TransformParamChange(TOptionSender ASender) {
-  if (FHost.IsPlay() || FPalStat.Contains(psOptionUpdate)) return;
+  if (FHost.IsPlay() || FPalStat.Contains(psOptionUpdate) || FLinkedScaleWrite) return;
   const SRunning run = Running();
   if (run.engine == nullptr) return;
   const Single angle = ClassicRadians(NumOptRotRange.GetValue());
@@ -133,7 +133,12 @@ void TOptionTransformState::TransformParamChange(TOptionSender ASender) {
         changed.SetValue(0.1f);
         return;
       }
-      if (FScaleFix) other.SetValue(changed.GetValue());
+      if (FScaleFix) {
+        const bool was = FLinkedScaleWrite;
+        FLinkedScaleWrite = true;
+        other.SetValue(changed.GetValue());
+        FLinkedScaleWrite = was;
+      }
       command = tcScale;
       u = NumOptScaleWRange.GetValue();
       v = NumOptScaleHRange.GetValue();

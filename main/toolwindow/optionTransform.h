@@ -221,4 +221,7 @@ class TOptionTransformState {
   TPaletteStatus& FPalStat;
   IOptionTransformHost& FHost;
   bool FScaleFix = false;
+  // Set while a linked scale writes the other model: its change event is
+  // part of the one command already being sent.
+  bool FLinkedScaleWrite = false;
 };

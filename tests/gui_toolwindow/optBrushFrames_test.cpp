@@ -83,6 +83,9 @@ TEST_F(OptBrushFrames, SetParamLoadsEveryControlScaled) {
   brush.SetRotation(30);
   util->initView(pmWaterColor5, tskDrawLocus, brush);
   util->setParam(brush);
+  // Every control changed, the nib gauge value by value: a load is no
+  // user's change and reports nothing.
+  EXPECT_TRUE(reports.empty());
 
   const struct {
     TOptionSender control;
@@ -126,6 +129,21 @@ TEST_F(OptBrushFrames, SetParamLoadsEveryControlScaled) {
   brush.SetDensity(0.5f);
   util->setParam(brush);
   EXPECT_NEAR(util->Value(S::BrushDens), 50, 1e-4);
+  EXPECT_TRUE(reports.empty());
+  // Each frame alone loads silently too.
+  other.SetSmoothLevel(11);
+  other.SetDigitize(false);
+  other.SetPrsGamma(0.5f);
+  other.SetFlat(0.9f);
+  util->frameBrush().setParam(other);
+  util->frameStroke().setParam(other);
+  util->frameGamma().setParam(other);
+  util->frameDistribute().setParam(other);
+  util->frameBrushImage().setParam(other);
+  EXPECT_TRUE(reports.empty());
+  EXPECT_NEAR(util->Value(S::BrushDens), 10, 1e-4);
+  EXPECT_NEAR(util->Value(S::Flat), 90, 1e-4);
+  EXPECT_TRUE(util->Checked(S::BrushAntiAlias));
 }
 
 TEST_F(OptBrushFrames, AValueChangeIsReportedOnce) {
@@ -191,6 +209,23 @@ TEST_F(OptBrushFrames, StrokeMethodButtons) {
   QTest::mouseClick(&m.button(4), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(reports, std::vector<TOptionSender>{S::StrokeMethod});
   EXPECT_EQ(m.getSubMode(), tskDrawRectangle);
+
+  // A report's handler that presses another button leaves the frame
+  // handling the report: what the handler changes next is not reported.
+  reports.clear();
+  bool stillHandling = false;
+  onReport = [&](TOptionSender) {
+    m.setSubmode(tskDrawLine);
+    stillHandling = m.valueUpdating();
+    m.button(int(tskDrawLine)).SetDown(false);
+    m.button(int(tskDrawCurve)).SetDown(true);
+  };
+  QTest::mouseClick(&m.button(5), Qt::LeftButton, {}, QPoint(5, 5));
+  onReport = nullptr;
+  EXPECT_TRUE(stillHandling);
+  EXPECT_EQ(reports, std::vector<TOptionSender>{S::StrokeMethod});
+  EXPECT_EQ(m.getSubMode(), tskDrawCurve);
+  EXPECT_FALSE(m.valueUpdating());
 
   // Without a parent the frame reads freehand and takes no pointer mode.
   TFrameOptStrokeMethod lone;

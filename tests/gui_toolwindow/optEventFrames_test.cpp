@@ -21,6 +21,15 @@
 namespace opt_event_frames_test {
 namespace {
 
+// Counts the key presses that reach a widget.
+struct KeyPresses : QObject {
+  int Count = 0;
+  bool eventFilter(QObject*, QEvent* AEvent) override {
+    Count += AEvent->type() == QEvent::KeyPress;
+    return false;
+  }
+};
+
 QString Utf8(const char* text) {
   return QString::fromUtf8(text);
 }
@@ -405,6 +414,29 @@ TEST_F(RulerFrame, EditsReportStartAndEndAndTheKeysAreTaken) {
   QTest::keyClick(frame->chkLockHeight, Qt::Key_Space);
   EXPECT_FALSE(frame->chkLockHeight->isChecked());
   EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(RulerFrame, EnterInAnEditEndsTheEditAndLeavesTheFocusWithTheFrame) {
+  ShowHost();
+  KeyPresses hostKeys;
+  host.installEventFilter(&hostKeys);
+  for (QLineEdit* edit : {frame->edtRot, frame->edtOpacity}) {
+    SCOPED_TRACE(edit == frame->edtRot ? "angle" : "opacity");
+    events.clear();
+    edit->show();
+    edit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    ASSERT_TRUE(frame->isEditing());
+    // Enter sends the focus to the parent; the edit's losing it ends the
+    // edit and hands the focus to the frame, shown.
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(frame->isEditing());
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events.back().first, 'E');
+    EXPECT_EQ(QApplication::focusWidget(), frame);
+  }
+  EXPECT_EQ(hostKeys.Count, 0);  // consumed
+  host.removeEventFilter(&hostKeys);
 }
 
 }  // namespace

@@ -353,17 +353,25 @@ TEST_F(OptToolFramesTest, EnterInANumericEditTakesTheValueAndMovesTheFocus) {
   TFrameOptFillFigure& fill = Watch(*new TFrameOptFillFigure(&owner));
   TFrameOptGradation& grad = Watch(*new TFrameOptGradation(&owner));
   grad.move(0, 120);
+  TFrameOptFreeTransform& transform = Watch(*new TFrameOptFreeTransform(&owner));
+  owner.resize(480, 400);
+  transform.move(260, 0);
   KeyCounter ownerKeys;
   owner.installEventFilter(&ownerKeys);
   ASSERT_TRUE(testsupport::ShowActive(owner));
   struct Case {
     TFrameOptTool* Frame;
     S Id;
-    QWidget* Focus;  // the parent for fill figure, the frame itself for gradation
+    // The parent for fill figure and free transform, the frame itself for
+    // gradation.
+    QWidget* Focus;
     S Reported;
   };
-  const Case cases[] = {{&fill, S::FillDens, &owner, S::FillDens}, {&grad, S::GradRepeat, &grad, S::GradRepeat}};
+  const Case cases[] = {{&fill, S::FillDens, &owner, S::FillDens},
+                        {&grad, S::GradRepeat, &grad, S::GradRepeat},
+                        {&transform, S::TransRot, &owner, S::TransRot}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.Id));
     reports.clear();
     TNumLabelEdit& edit = *c.Frame->Row(c.Id)->Edit;
     SendMouse(edit, QEvent::MouseButtonPress, QPoint(4, 4), Qt::NoModifier);
@@ -379,6 +387,28 @@ TEST_F(OptToolFramesTest, EnterInANumericEditTakesTheValueAndMovesTheFocus) {
     EXPECT_EQ(reports.back(), c.Reported);
   }
   EXPECT_EQ(ownerKeys.Presses, 0);  // consumed, never passed on
+}
+
+TEST_F(OptToolFramesTest, AClickOnTheBackgroundMovesTheFocusByTheFramesKind) {
+  TFrameOptFillFigure& fill = *new TFrameOptFillFigure(&owner);
+  TFrameOptFreeTransform& transform = *new TFrameOptFreeTransform(&owner);
+  TFrameOptGradation& grad = *new TFrameOptGradation(&owner);
+  owner.resize(700, 400);
+  transform.move(220, 0);
+  grad.move(440, 0);
+  ASSERT_TRUE(testsupport::ShowActive(owner));
+  struct Case {
+    TFrameOptTool* Frame;
+    QWidget* Focus;  // the parent for fill figure, the frame itself otherwise
+  };
+  for (const Case& c : {Case{&fill, &owner}, Case{&transform, &transform}, Case{&grad, &grad}}) {
+    SCOPED_TRACE(c.Frame->width());
+    QWidget* other = c.Focus == &owner ? static_cast<QWidget*>(c.Frame) : &owner;
+    other->setFocus();
+    SendMouse(*c.Frame, QEvent::MouseButtonPress, QPoint(c.Frame->width() - 2, c.Frame->height() - 2),
+              Qt::NoModifier);
+    EXPECT_EQ(QApplication::focusWidget(), c.Focus);
+  }
 }
 
 }  // namespace

@@ -215,6 +215,33 @@ TEST_F(OptionJoinTest, TheClassicLayoutAndBackKeepTheBrushsValues) {
   EXPECT_DOUBLE_EQ(BrushRow(TOptionSender::BrushMaxRadius).GetValue(), 17);
 }
 
+TEST_F(OptionJoinTest, ABrushLoadedWithoutAGuardStaysAsItWasLoaded) {
+  ASSERT_TRUE(tool->SelectTool(tdPencil5));
+  // The frame shows one nib...
+  BrushRow(TOptionSender::BrushMaxRadius).SetValue(9);
+  BrushRow(TOptionSender::BrushMinRadius).SetValue(80);
+  V().FrameOptBrush().frameBrushImage().aspRot().SetAspectRotation(40, 20);
+  // ...and the working copy becomes another brush, loaded into the frame
+  // as a tool change does, with no guard held: value by value the nib gauge
+  // passes through the new radius with the old minimum, aspect and rotation,
+  // none of which may be taken for a user's change.
+  TPaintParam& alias = V().LstPenMtd().AliasPaintParam();
+  alias.SetRadius(25);
+  alias.SetMinRadius(0.3f);
+  alias.SetAspect(0.6f);
+  alias.SetRotation(-70);
+  alias.SetDensity(0.55f);
+  ASSERT_TRUE(tool->ModeState().FPalStat().Empty());
+  tool->Options().LoadBrushFrame();
+  EXPECT_FLOAT_EQ(alias.FRadius, 25);
+  EXPECT_FLOAT_EQ(alias.FMinRadius, 0.3f);
+  EXPECT_FLOAT_EQ(alias.FAspect, 0.6f);
+  EXPECT_FLOAT_EQ(alias.FRotation, -70);
+  EXPECT_FLOAT_EQ(alias.FDensity, 0.55f);
+  EXPECT_DOUBLE_EQ(V().FrameOptBrush().Value(TOptionSender::NibGaugeRadius), 25);
+  EXPECT_NEAR(V().FrameOptBrush().Value(TOptionSender::BrushDens), 55, 1e-4);
+}
+
 TEST_F(OptionJoinTest, ThePreferenceForTheClassicLayoutShowsItFromTheStart) {
   FreeToolForm(tool);
   docktest::FreeRemoved();

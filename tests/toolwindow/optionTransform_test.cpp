@@ -249,6 +249,7 @@ TEST(OptionTransform, ClassicValuesDriveTheTransformByTheirRole) {
       {"linked height", true, TOptionSender::OptScaleH, 40, tcScale, 40, 40, 40, 40},
       {"free width", false, TOptionSender::OptScaleW, 50, tcScale, 50, 100, 50, 100},
       {"width 0", false, TOptionSender::OptScaleW, 0, tcScale, 0.1f, 100, 0.1f, 100},
+      {"linked width 0", true, TOptionSender::OptScaleW, 0, tcScale, 0.1f, 0.1f, 0.1f, 0.1f},
       {"datum X keeps Y", false, TOptionSender::OptDatX, 30, tcAnchor, 30, 34, 100, 100},
       {"datum Y keeps X", false, TOptionSender::OptDatY, -7, tcAnchor, 12, -7, 100, 100},
       {"rotation", false, TOptionSender::OptRot, 90, tcRotate, 0, 0, 100, 100},
@@ -260,9 +261,9 @@ TEST(OptionTransform, ClassicValuesDriveTheTransformByTheirRole) {
     SState s;
     s.state.SetScaleFix(c.linked);
     s.state.ClassicModel(c.sender)->SetValue(c.typed);
-    ASSERT_FALSE(s.engineCommands().empty());
-    // A linked write runs the handler once more for the other model, with
-    // the same result.
+    // One command, also when the linked model follows or a width of 0
+    // becomes 0.1.
+    ASSERT_EQ(s.engineCommands().size(), 1u);
     for (const SCommand& got : s.engineCommands()) {
       EXPECT_EQ(got.command, c.command);
       EXPECT_FLOAT_EQ(got.u, c.u);
@@ -393,6 +394,7 @@ TEST(OptionTransform, FrameChangesByControl) {
       {"height with the ratio", TOptionSender::TransHeight, 50, true,
        {{tcScale, 25, 50, rot30}}, {"Update", merge}},
       {"width 0", TOptionSender::TransWidth, 0, false, {}, {"Update"}},
+      {"fixed ratio + width 0", TOptionSender::TransWidth, 0, true, {}, {"Update"}},
       {"rotation", TOptionSender::TransRot, 30, false, {{tcRotate, 0, 0, rot30}},
        {"Update", merge}},
       {"fix", TOptionSender::TransFix, 0, true, {}, {"Update"}},
