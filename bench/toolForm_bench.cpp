@@ -13,6 +13,10 @@
 //  - An option-view switch between two pointer modes: the pencil and the
 //    fill rectangle in turn, by their menu items; the brush frame and the
 //    fill-figure frame shown, filled and hidden in turn.
+//  - A tool switch by key (pencil and eraser in turn, each key pressed and
+//    released before the hold time): the key's command looked up in the
+//    default shortcut bindings, the tool change as by the button, the hold
+//    timer started and stopped.
 //  - One brush-frame value change: the frame's radius row set (1..100 px,
 //    never the value there was), the value reported, the working brush
 //    written, the frame refilled and the brush pushed.
@@ -36,6 +40,7 @@
 #include "main/docwindow/drawWindow.h"
 #include "main/paper/Paper.h"
 #include "main/paper/paperHost.h"
+#include "main/shell/shortCutManager.h"
 #include "main/toolwindow/paintDispatch.h"
 #include "main/toolwindow/toolMode.h"
 #include "main/ui/numMngr.h"
@@ -74,6 +79,8 @@ struct TRig {
     TAppFirst() { EnsureApp(); }
   } app;
   QWidget mainWindow;
+  // The default key bindings.
+  CShortCutMngr shortCuts;
   std::unique_ptr<TToolForm> tool;
   SRenderSettings settings;
   TBenchHost host;
@@ -84,8 +91,12 @@ struct TRig {
   TRig() {
     mainWindow.setGeometry(0, 0, 1280, 800);
     mainWindow.show();
-    tool = CreateToolForm(mainWindow, TToolFormLinks{});
+    shortCuts.initShortCutAll();
+    TToolFormLinks links;
+    links.ShortCuts = [this]() -> const CShortCutMngr* { return &shortCuts; };
+    tool = CreateToolForm(mainWindow, std::move(links));
     tool->ResetPosition(QRect(0, 0, 1280, 800));
+    tool->setLastTools();
     window = std::make_unique<TDrawWindow>(settings);
     window->SetViewHost(host);
     window->SetSurface(surface);
@@ -138,6 +149,37 @@ void BM_ToolFormToolChange(benchmark::State& state) {
     state.SkipWithError("the buttons changed no tool");
 }
 BENCHMARK(BM_ToolFormToolChange)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_ToolFormKeySwitch(benchmark::State& state) {
+  TRig rig;
+  if (!rig.ready) {
+    state.SkipWithError("no document");
+    return;
+  }
+  const bool paint = state.range(0) != 0;
+  // A and S: the pencil's and the eraser's keys.
+  const auto tap = [&](uint16_t AKey) {
+    rig.tool->HookKey();
+    const bool consumed = rig.tool->ProcessKey(AKey, 0);
+    rig.tool->UnhookKey();
+    return consumed;
+  };
+  if (!tap('S') || ToolDetailToToolKind(rig.tool->ToolMode()) != tkEraser || !tap('A') ||
+      ToolDetailToToolKind(rig.tool->ToolMode()) != tkPencil) {
+    state.SkipWithError("the keys chose no tool");
+    return;
+  }
+  bool eraser = false;
+  for (auto _ : state) {
+    eraser = !eraser;
+    (void)tap(eraser ? 'S' : 'A');
+    if (paint) RunEvents();
+    benchmark::ClobberMemory();
+  }
+  if (ToolDetailToToolKind(rig.tool->ToolMode()) != (eraser ? tkEraser : tkPencil))
+    state.SkipWithError("the keys changed no tool");
+}
+BENCHMARK(BM_ToolFormKeySwitch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ToolFormOpacityPush(benchmark::State& state) {
   TRig rig;

@@ -96,12 +96,13 @@ class IInputRoutingHost : public ITabletPaintHost {
   virtual void UpdateControls() = 0;
 
   // ---- The tool window
-  // A key is held down, or none any more. NOT BUILT YET: the tool window's
-  // key handling ([W13]); nothing is told.
+  // A key went down (every key down, first), or a key went up. A host
+  // without a tool window tells nothing.
   virtual void HookKey() {}
   virtual void UnhookKey() {}
   // The tool keys with the Shift, Alt, Ctrl and mouse-button state (ss
-  // bits); true when one took the key. NOT BUILT YET: as HookKey; false.
+  // bits); true when one took the key. A host without a tool window answers
+  // false.
   virtual bool ProcessKey(uint16_t /*AKey*/, uint32_t /*AShift*/) { return false; }
   // Whether a top-level window is one of the tool window's palettes. A host
   // without a tool window answers false, so keys typed in another top-level

@@ -289,10 +289,14 @@ class TMainForm final : public QMainWindow,
   void ShowStatusRotation(const std::string& ARotation) override;
   void outputStatusHint(const std::string& AHint) override;
 
-  // IInputRoutingHost. NOT BUILT YET: the text editor over the canvas and
-  // the tool window's keys answer false. The shortcut keys go to the
-  // shortcut dispatch.
+  // IInputRoutingHost. NOT BUILT YET: the text editor over the canvas
+  // answers false. The shortcut keys go to the shortcut dispatch, the tool
+  // keys to the tool window (mainFormKeys.cpp; before it is made a key is
+  // not consumed).
   [[nodiscard]] bool isTextEditing() const override { return false; }
+  void HookKey() override;
+  void UnhookKey() override;
+  bool ProcessKey(uint16_t AKey, uint32_t AShift) override;
   // One of the tool window's palettes (mainFormToolWindow.cpp); false
   // before the tool window is made.
   [[nodiscard]] bool toolWindowHasWindow(const QWidget* ATopLevel) const override;
@@ -324,7 +328,8 @@ class TMainForm final : public QMainWindow,
   [[nodiscard]] bool DrawToolMode() override;
   [[nodiscard]] bool movingToolBar() const override;
   [[nodiscard]] bool pointOverClient(TPoint AScreen) const override;
-  void SetStylusSwitch(TStylusSwitch /*AEnd*/) override {}
+  // The tool window's pen end (mainFormKeys.cpp).
+  void SetStylusSwitch(TStylusSwitch AEnd) override;
   [[nodiscard]] TToolSubKind FToolSubMode() const override;
 
   // IEventPlayHost

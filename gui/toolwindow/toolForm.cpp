@@ -15,6 +15,7 @@
 #include "gui/toolwindow/colorPicker.h"
 #include "gui/toolwindow/optBrushFrames.h"
 #include "gui/toolwindow/optToolFrames.h"
+#include "gui/toolwindow/toolFormKeys.h"
 #include "gui/toolwindow/toolOptionView.h"
 #include "gui/toolwindow/toolViews.h"
 #include "gui/widgets/itemPicker.h"
@@ -398,6 +399,7 @@ TToolForm::TToolForm(QWidget& AMainWindow, TToolFormLinks ALinks)
   // The layout the preference asks for, then the pencil's frame in it.
   FOptions->View().SwitchOptionLayout(FMode->FUseOldOptionView());
   FMode->ChangeToolMode(tdPencil5);
+  FKeys = std::make_unique<TToolFormKeys>(*this);
 }
 
 TToolForm::~TToolForm() { Destroy(); }
@@ -566,24 +568,8 @@ void TToolForm::SetWindow(TDrawWindow* AWindow) {
   FOptions->View().UpdateOptionView(true);
 }
 
-void TToolForm::RefreshActiveProcs(bool AForceEnd) {
-  TDrawWindow* w = FLinks.ActiveWindow ? FLinks.ActiveWindow() : nullptr;
-  if (w == nullptr) return;
-  w->Input().updateEventProcs(AForceEnd);
-  if (AForceEnd) {
-    const TPoint p = FLinks.CursorPos ? FLinks.CursorPos() : TPoint{0, 0};
-    w->UpdateControls(p.x, p.y);
-  }
-}
-
 TToolSubKind TToolForm::ToolSubMode() const { return FMode->FToolSubMode(); }
 TToolDetail TToolForm::ToolMode() const { return FMode->FToolMode(); }
-
-bool TToolForm::TemporaryToolSubMode(TToolSubKind& ASubKind) const {
-  if (!FHooked) return false;
-  ASubKind = FHookedSubMode;
-  return true;
-}
 
 void TToolForm::flushTabletPackets() {
   if (FLinks.FlushTablet) FLinks.FlushTablet();
@@ -619,27 +605,6 @@ void TToolForm::updateOptionRuler(bool AShow) { FOptions->Transform().updateOpti
 
 void TToolForm::SetStatusHint(const std::string& AText) {
   if (FLinks.StatusHint) FLinks.StatusHint(AText);
-}
-
-TToolSubKind TToolForm::FToolSubMode() const {
-  return FHooked ? FHookedSubMode : FMode->FToolSubMode();
-}
-
-bool TToolForm::CheckSysMode(eSYSMODE& /*AMode*/, int32_t& /*ASub*/, bool /*AKeysOnly*/) {
-  return false;
-}
-
-void TToolForm::HookSysMode(eSYSMODE AMode, int32_t ASub) {
-  TToolSubKind sk{};
-  if (!OperationClassToSubKind(AMode, ASub, sk)) return;
-  FHooked = true;
-  FHookedSubMode = sk;
-  RefreshActiveProcs(false);
-}
-
-void TToolForm::UnhookSysMode(bool /*AEnding*/) {
-  FHooked = false;
-  RefreshActiveProcs(false);
 }
 
 void TToolForm::SetForegroundColor(Cardinal AColour) {

@@ -33,6 +33,8 @@ class TPaintParamDispatch;
 class TStroke;
 class TDrawWindowPaintLink;
 class TToolColorState;
+class TToolFormKeys;
+class TToolKeyState;
 class TToolModeState;
 class TToolOptionView;
 class TToolPaintObjects;
@@ -155,13 +157,13 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   // IToolWindowServices
   [[nodiscard]] TToolSubKind FToolSubMode() const override;
   [[nodiscard]] TToolDetail FToolMode() const override { return ToolMode(); }
-  // NOT BUILT YET: the tool keys and their temporary tools; false, no key
-  // selects one (the middle button still does).
+  // The temporary pointer modes and the mouse buttons go to the keys
+  // (toolFormKeys.cpp).
   bool CheckSysMode(eSYSMODE& AMode, int32_t& ASub, bool AKeysOnly) override;
   void HookSysMode(eSYSMODE AMode, int32_t ASub) override;
   void UnhookSysMode(bool AEnding) override;
-  void HookMouse() override {}
-  void UnhookMouse() override {}
+  void HookMouse() override;
+  void UnhookMouse() override;
   void SetDisplayScale(double /*AZoom*/) override {}
   void SetDisplayCenter(Single /*x*/, Single /*y*/) override {}
   void SetDisplayRotation(Single /*ARadians*/) override {}
@@ -215,7 +217,6 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   // The brush list: a brush chosen, the working copy written, the list's
   // paint mode or collection changed.
   void BindBrushList();
-  void RefreshActiveProcs(bool AForceEnd);
   // The colour views shown from the colour state.
   void ShowColors();
   void ShowToolButtons();
@@ -244,8 +245,6 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   int32_t FBrushListRow = -1;
 
   TDrawWindow* FShownWindow = nullptr;
-  bool FHooked = false;
-  TToolSubKind FHookedSubMode = tskDrawLocus;
   std::array<sFPos, 4> FInformation{};
   bool FDragObjectMode = false;
   bool FMainClosing = false;
@@ -253,6 +252,23 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   // The colour views are being set from the colour state.
   bool FShowingColors = false;
   Cardinal FStrokeFg = 0x000000, FStrokeBg = 0xFFFFFF;
+
+  // ---- Keys, stylus ends and temporary tools (toolFormKeys.cpp)
+ public:
+  [[nodiscard]] TToolKeyState& Keys() const;
+  // The main window's key routing: HookKey at every key down, ProcessKey
+  // with the ss bits (Shift 1, Alt 2, Ctrl 4) for a key nothing before the
+  // tool window took (true when it was consumed), UnhookKey at every key up.
+  void HookKey();
+  bool ProcessKey(uint16_t AKey, uint32_t AShift);
+  void UnhookKey();
+  // The pen end in use changed (the tablet's packets).
+  void SetStylusSwitch(TStylusSwitch AEnd);
+
+ private:
+  friend class TToolFormKeys;
+  // Made after the tool change, freed before it.
+  std::unique_ptr<TToolFormKeys> FKeys;
 };
 
 // The main window's tool window: made at its first activation, freed at its

@@ -345,10 +345,7 @@ TEST(InputRouter, NotBuiltYetStagesAnswerFalseSoKeysGoOnToTheDocumentWindow) {
   EXPECT_FALSE(host.execShortCutKey(kVkA));
   EXPECT_FALSE(host.execSysShortCutKey(kVkA, true, true, true));
   EXPECT_FALSE(host.shortCutManagerActive());
-  EXPECT_FALSE(host.ProcessKey(kVkA, 0));
   EXPECT_FALSE(host.toolWindowHasWindow(nullptr));
-  host.HookKey();
-  host.UnhookKey();
   EXPECT_TRUE(host.calls.empty());
 
   // A key reaches the window's accelerators, and goes on to its window

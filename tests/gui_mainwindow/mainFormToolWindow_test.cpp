@@ -2,7 +2,8 @@
 // the view actions show and hide the dock views (checked while displayed),
 // the tool window's palette toggles, the layout goes back to its default
 // place, a free transform started from the Layer menu disables the tool
-// strip, and the key routing knows the palettes as the program's own.
+// strip, the key routing knows the palettes as the program's own and hands
+// the tool keys to the tool window.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -26,8 +27,12 @@
 #include "gui/toolwindow/toolViews.h"
 #include "gui/widgets/itemPicker.h"
 #include "main/docwindow/drawWindow.h"
+#include "main/brush/toolModel.h"
 #include "main/shell/appProfile.h"
+#include "main/toolwindow/toolKeys.h"
+#include "main/toolwindow/toolMode.h"
 #include "support/qtApp.h"
+#include "support/windowInput.h"
 
 namespace mainFormToolWindow_test {
 
@@ -228,6 +233,62 @@ TEST_F(MainFormToolWindow, TheKeyRoutingKnowsThePalettesAsTheToolWindows) {
   // The palette and the tool bar are no dock views: no pane to collapse.
   EXPECT_FALSE(form.SetViewPaneCollapsed(TDockView::dvToolBox, true));
   EXPECT_FALSE(form.SetViewDisplay(TDockView::dvToolBar));
+}
+
+// A key typed into the main window goes through its routing to the tool
+// window: a tap chooses the key's tool for good, a key held past the hold
+// time (none here: the Qt timer fires at the event loop's next pass) gives
+// the tool back at its release.
+TEST_F(MainFormToolWindow, ARoutedKeySelectsItsToolAndAHeldOneGoesBackAtItsRelease) {
+  struct ProfileScope {
+    CAppProfile saved = AppProfile();
+    ~ProfileScope() { AppProfile() = saved; }
+  } profile;
+  AppProfile().UseToolShift = true;
+  AppProfile().ToolShiftStartTime = 0;
+  TMainForm form(SMainFormStart{});
+  // Before the tool window is made no key is consumed.
+  EXPECT_FALSE(form.ProcessKey('S', 0));
+  ShowActive(form);
+  form.setFocus();
+  Settle();
+  TToolForm& tool = *form.Tool();
+  ASSERT_EQ(tool.Keys().ToolShiftInterval(), 0u);
+  const auto kind = [&] { return ToolDetailToToolKind(tool.ToolMode()); };
+  ASSERT_EQ(kind(), tkPencil);
+  QWindow* window = form.windowHandle();
+  const auto key = [&](QEvent::Type AType, Qt::Key AKey, const QString& AText, bool ARepeat) {
+    qt_handleKeyEvent(window, AType, AKey, Qt::NoModifier, AText, ARepeat, 1);
+  };
+
+  // A tap: press and release before the event loop runs the timer.
+  key(QEvent::KeyPress, Qt::Key_S, "s", false);
+  EXPECT_EQ(kind(), tkEraser);
+  key(QEvent::KeyRelease, Qt::Key_S, "s", false);
+  Settle();
+  EXPECT_EQ(kind(), tkEraser);
+  EXPECT_TRUE(tool.Views().GetToolButton(tkEraser)->GetDown());
+
+  // A hold: the pencil while the key is down, its auto-repeat swallowed,
+  // the eraser back at the release.
+  key(QEvent::KeyPress, Qt::Key_A, "a", false);
+  EXPECT_EQ(kind(), tkPencil);
+  key(QEvent::KeyPress, Qt::Key_A, "a", true);
+  for (int i = 0; i < 20 && !tool.Keys().FToolWindowStatus().Contains(twsToolShiftMode); ++i)
+    QCoreApplication::processEvents();
+  ASSERT_TRUE(tool.Keys().FToolWindowStatus().Contains(twsToolShiftMode));
+  EXPECT_EQ(kind(), tkPencil);
+  key(QEvent::KeyRelease, Qt::Key_A, "a", false);
+  EXPECT_EQ(kind(), tkEraser);
+  EXPECT_TRUE(tool.Views().GetToolButton(tkEraser)->GetDown());
+  EXPECT_FALSE(tool.Views().GetToolButton(tkPencil)->GetDown());
+  EXPECT_TRUE(tool.Keys().FToolWindowStatus().Empty());
+
+  // The tablet's pen end reaches the tool window: without a document only
+  // the end changes.
+  form.SetStylusSwitch(ssTail);
+  EXPECT_EQ(tool.ModeState().FStylus(), ssTail);
+  EXPECT_EQ(kind(), tkEraser);
 }
 
 }  // namespace mainFormToolWindow_test

@@ -288,10 +288,9 @@ TEST_F(MainForm, TheCursorsAreRegisteredUnderTheirNumbers) {
   ClearRegisteredCursors();
 }
 
-TEST_F(MainForm, TextEditorToolKeysAndDialogsNotBuiltYetAnswerAsIfNothingRan) {
+TEST_F(MainForm, TextEditorAndDialogsNotBuiltYetAnswerAsIfNothingRan) {
   TMainForm form(SMainFormStart{});
   EXPECT_FALSE(form.textWndProc(SRoutedMessage{}));
-  EXPECT_FALSE(form.ProcessKey('A', 0));
   EXPECT_FALSE(form.toolWindowHasWindow(&form));
   EXPECT_EQ(form.showNewImageDialog(), 2);
   EXPECT_FALSE(form.isTextEditing());
