@@ -349,6 +349,7 @@ void TMainForm::doFirstActivate() {
     if (FTablet != nullptr) (void)FTablet->flushPackets();
   };
   FTool = CreateToolForm(*this, std::move(links));
+  FTool->SetEventStepHandler([this] { Handlers().Execute(TMainAction::ActEventStep); });
   FTool->ResetPosition(ToolLayoutClient());
   // The shortcut file (the defaults when there is none), its keys shown in
   // the actions' captions.
@@ -573,10 +574,12 @@ void TMainForm::playEventStep(TDrawWindowWidget* AWindow) {
   CheckViewerEnd(*AWindow);
 }
 
-bool TMainForm::updateEventPlayCaption(TDrawWindowWidget* /*AWindow*/, uint32_t ATime,
+bool TMainForm::updateEventPlayCaption(TDrawWindowWidget* AWindow, uint32_t ATime,
                                        uint32_t ACount, uint32_t APosition) {
   if (ATime - FEventCapTime <= 1000) return false;
-  if (!FMenuLoop && FTool != nullptr) (void)FTool->SetPlayProgress(APosition, ACount, ATime);
+  // The bar times the playback from the window's start of it.
+  const uint32_t start = AWindow != nullptr ? AWindow->Window().eventPlayStartTime : ATime;
+  if (!FMenuLoop && FTool != nullptr) (void)FTool->SetPlayProgress(APosition, ACount, start);
   FEventCapTime = ATime;
   return true;
 }

@@ -340,6 +340,12 @@ class TMainForm final : public QMainWindow,
   [[nodiscard]] int32_t EventCapacity() const override;
   [[nodiscard]] bool PlayAntiOff() const override;
   [[nodiscard]] bool useZoomAntialias() const override;
+  // The playback panel of the tool window (mainFormPlayback.cpp).
+  void SetPlayMode(bool AOn) override;
+  void SetPlayStroke(const TStroke& AStroke) override;
+  void ShowEventColors(Cardinal AFore, Cardinal ABack) override;
+  void ShowPlayPause(std::string_view ACaption, bool APaused, bool AOwnButton) override;
+  [[nodiscard]] bool UseOldOptionView() const override;
 
   // IFileDispatchHost
   [[nodiscard]] TDrawWindow* CreateMDIChild() override;

@@ -16,6 +16,7 @@
 #include "gui/toolwindow/optBrushFrames.h"
 #include "gui/toolwindow/optToolFrames.h"
 #include "gui/toolwindow/toolFormKeys.h"
+#include "gui/toolwindow/toolFormPlayback.h"
 #include "gui/toolwindow/toolOptionView.h"
 #include "gui/toolwindow/toolViews.h"
 #include "gui/widgets/itemPicker.h"
@@ -386,6 +387,11 @@ TToolForm::TToolForm(QWidget& AMainWindow, TToolFormLinks ALinks)
       [this] { return FLinks.CursorPos ? FLinks.CursorPos() : TPoint{0, 0}; }});
   // The tool window leaves playback at once.
   FMode->SetIsPlay(false);
+  FPlayback = std::make_unique<TToolFormPlayback>(TToolFormPlaybackParts{
+      *FViews, *FMode, *FOptions, FLinks.ActiveWindow,
+      [this] {
+        if (FLinks.ExecuteAction) FLinks.ExecuteAction("ActEventStep");
+      }});
   FViews->LstPenMtd().Attach(FBrushes.get(), &Stroke());
   FViews->LstPenNib().Attach(FNibs.get());
   FViews->ChkGrad().Attach(FGradMngr.get());
@@ -407,6 +413,7 @@ TToolForm::~TToolForm() { Destroy(); }
 void TToolForm::Destroy() {
   if (FDestroyed) return;
   FDestroyed = true;
+  FPlayback.reset();
   FDispatch->SetWindow(nullptr);
   FOptions->SetWindow(nullptr);
   FShownWindow = nullptr;

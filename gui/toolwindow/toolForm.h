@@ -35,6 +35,7 @@ class TDrawWindowPaintLink;
 class TToolColorState;
 class TToolFormKeys;
 class TToolKeyState;
+class TToolFormPlayback;
 class TToolModeState;
 class TToolOptionView;
 class TToolPaintObjects;
@@ -114,13 +115,9 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   // NOT BUILT YET: the tool window's settings are not saved; true, the close
   // goes on.
   [[nodiscard]] bool CanClose() const { return true; }
-  // NOT BUILT YET: the tool window's settings and playback progress. False:
-  // nothing done.
+  // NOT BUILT YET: the tool window's settings. False: nothing done.
   bool UpdateSettings() { return false; }
   bool SaveSettings() { return false; }
-  bool SetPlayProgress(uint32_t /*APos*/, uint32_t /*ACount*/, uint32_t /*AStart*/) {
-    return false;
-  }
   void SetMainClosing(bool AClosing) { FMainClosing = AClosing; }
   // The views out of their palettes, the manager, the views, the stroke
   // state; once (the destructor runs it when it has not run).
@@ -199,6 +196,29 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   [[nodiscard]] const TToolCursorTables& CursorTables() const { return *FCursors; }
   [[nodiscard]] Single GetRealRadiusMax() const override { return 500; }
   [[nodiscard]] Single GetRealRadiusMin() const override { return 0.5f; }
+
+  // ---- Playback: the playback panel while the active document plays a
+  // record (the panel is also the event players' tool window).
+ public:
+  [[nodiscard]] TToolFormPlayback& Playback() const { return *FPlayback; }
+  // Playback mode on or off; nothing when it is already so.
+  void SetPlayMode(bool AIsPlay);
+  // The replayed stroke of a document of paint level 1 or 2; false (the
+  // panel keeps what it showed) otherwise.
+  bool SetPlayStroke(const TStroke& AStroke);
+  // The replayed colours (blue lowest).
+  void SetPlayColor(Cardinal AForeground, Cardinal ABackground);
+  // The option view's caption and the play button's glyph.
+  void ShowPlayPause(std::string_view ACaption, bool APaused, bool AOwnButton);
+  // The progress bar of the layout in use: APos of ACount, the playback
+  // started at AStart (the toolkit clock). True: shown.
+  bool SetPlayProgress(uint32_t APos, uint32_t ACount, uint32_t AStart);
+  // The main window's step command, run by the playback menu's step item.
+  void SetEventStepHandler(std::function<void()> AStep);
+
+ private:
+  std::unique_ptr<TToolFormPlayback> FPlayback;
+  // ---- end of playback
 
  private:
   class TModeWindow;

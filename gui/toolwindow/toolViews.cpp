@@ -537,9 +537,10 @@ void TToolViews::AlignOptionFrames() {
   }
 }
 
-bool TToolViews::SetPlayMode(bool /*APlay*/) {
-  // NOT BUILT YET: the playback panel's state of the tool window.
-  return false;
+bool TToolViews::SetPlayMode(bool APlay) {
+  if (!FPlayModeHandler) return false;
+  FPlayModeHandler(APlay);
+  return true;
 }
 
 // ---- Layout ----

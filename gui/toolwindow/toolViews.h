@@ -145,8 +145,12 @@ class TToolViews {
   // hidden. The tool window binds their events and decides which shows.
   // True once both exist.
   [[nodiscard]] bool BuildOptionLayouts();
-  // NOT BUILT YET: the tool window's playback state; false, nothing changes.
-  [[nodiscard]] bool SetPlayMode(bool APlay);
+  // Playback mode on or off through the handler the tool window installs
+  // (its playback panel); false, nothing changes, while none is installed.
+  bool SetPlayMode(bool APlay);
+  void SetPlayModeHandler(std::function<void(bool APlay)> AHandler) {
+    FPlayModeHandler = std::move(AHandler);
+  }
   // The tool remembered outside playback [0] and during it [1].
   [[nodiscard]] TToolKind LastPlayTool(bool APlay) const { return FLastPlayTool[APlay ? 1 : 0]; }
 
@@ -295,6 +299,7 @@ class TToolViews {
   std::unique_ptr<TDockFloatManager> FPalMngr;
   TDockFloatForm* FToolWindow = nullptr;
   std::array<TToolKind, 2> FLastPlayTool{tkPencil, tkGrabber};
+  std::function<void(bool)> FPlayModeHandler;
 
   // Controls: children of the tool window or of a view, freed with them.
   std::array<TQrGlyphButton*, 16> FToolButtons{};

@@ -297,7 +297,6 @@ TEST_F(MainForm, TextEditorAndDialogsNotBuiltYetAnswerAsIfNothingRan) {
   form.AppActivate();
   ASSERT_NE(form.Tool(), nullptr);
   EXPECT_TRUE(form.Tool()->CanClose());
-  EXPECT_FALSE(form.Tool()->SetPlayProgress(1, 2, 3));
 }
 
 TEST_F(MainForm, ClosingWithNoDocumentKeepsThePlacementAndStopsTheTimers) {

@@ -13,6 +13,7 @@
 #include "gui/docwindow/drawWindowWidget.h"
 #include "gui/mainwindow/actionHandlers.h"
 #include "gui/mainwindow/inputRoutingFilter.h"
+#include "gui/mainwindow/mainActionList.h"
 #include "gui/mainwindow/mainForm.h"
 #include "main/files/imageFile.h"
 #include "main/layers/Layer.h"

@@ -105,8 +105,16 @@ TEST_F(ToolViewsTest, CreateToolFormGivesTheTwelveViewsWithTagsCaptionsMenusAndL
   EXPECT_EQ(tool->LastPlayTool(true), tkGrabber);
 }
 
-TEST_F(ToolViewsTest, ThePlayModeIsNotBuiltYet) {
+TEST_F(ToolViewsTest, ThePlayModeGoesToTheInstalledHandlerOnly) {
   Make();
+  // The views alone have no playback panel: nothing changes.
+  EXPECT_FALSE(tool->SetPlayMode(true));
+  std::vector<bool> calls;
+  tool->SetPlayModeHandler([&calls](bool APlay) { calls.push_back(APlay); });
+  EXPECT_TRUE(tool->SetPlayMode(true));
+  EXPECT_TRUE(tool->SetPlayMode(false));
+  EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+  tool->SetPlayModeHandler(nullptr);
   EXPECT_FALSE(tool->SetPlayMode(true));
   tool->SetOptionCaption(tdBlur4);
   EXPECT_EQ(tool->OptionView().Caption(), QStringLiteral("ぼかし"));
