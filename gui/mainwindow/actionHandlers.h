@@ -99,10 +99,11 @@ class IActionHost {
   virtual bool setLastTools() { return false; }
   virtual bool setNextDetails() { return false; }
 
-  // NOT BUILT YET: the tool window's document views ([W13]: layer, mask,
-  // ruler, navigator, loupe, grabber control), its brush and nib lists'
-  // refresh ([W13]), its settings ([W13]) and its option view ([W12b]).
-  // Each answers false, nothing refreshed or shown, in the main window too.
+  // The tool window's document views (layer, mask, ruler, navigator,
+  // loupe) and its brush and nib lists' refresh; false before the tool
+  // window is made. NOT BUILT YET: the grabber control on the canvas
+  // ([W13]), the settings ([W13]) and the option view ([W12b]) answer false,
+  // nothing refreshed or shown.
   virtual bool UpdateLayerView(int32_t /*AIndex*/ = -1) { return false; }
   virtual bool UpdateNavigatorView() { return false; }
   virtual bool UpdateMaskView() { return false; }

@@ -104,6 +104,7 @@ TMainForm::TMainForm(SMainFormStart AStart, QWidget* AParent)
   // Cut to its newest paths.
   (void)FFileMRUList.SetMaximum(kFileMRUMax);
   FUndoSave = std::make_unique<TMainUndoSave>(FFileMRUList);
+  FUndoSave->SetToolWindow([this] { return FTool.get(); });
   FDispatch = std::make_unique<TFileDispatch>(*this, FFileMRUList);
   Trace("controlBar");
   BuildActions();

@@ -332,6 +332,15 @@ class TMainForm final : public QMainWindow,
   void SetStylusSwitch(TStylusSwitch AEnd) override;
   [[nodiscard]] TToolSubKind FToolSubMode() const override;
 
+  // IEventPlayHost: the played document's views in the tool window
+  // (mainFormDocViews.cpp).
+  void UpdateLayerWin() override;
+  void UpdateSelectWin() override;
+  void UpdateRulerWin() override;
+  void UpdatePenMtdWin() override;
+  void UpdatePenShpWin() override;
+  void UpdatePreview() override;
+
   // IEventPlayHost
   [[nodiscard]] uint32_t NowMs() const override;
   void ProcessMessages() override;
@@ -358,10 +367,10 @@ class TMainForm final : public QMainWindow,
   void UpdateControls(TDrawWindow& AWindow) override;
   [[nodiscard]] std::string WindowCaption(const TDrawWindow& AWindow) const override;
   void ToolWindowSetWindow(TDrawWindow* AWindow) override;
-  // NOT BUILT YET: the tool window's layer, mask and ruler views ([W13]);
-  // nothing to refresh.
-  void UpdateToolLists() override {}
-  void RelayoutToolLists() override {}
+  // The tool window's layer, mask and ruler views refreshed, or only their
+  // lists laid out again (mainFormDocViews.cpp).
+  void UpdateToolLists() override;
+  void RelayoutToolLists() override;
   void EventPlayStarted(TDrawWindow& AWindow) override;
   void ShowWarning(std::string_view AText) override;
   void ShowInformation(std::string_view AText) override;
@@ -494,6 +503,18 @@ class TMainForm final : public QMainWindow,
   bool setNextDetails() override;
   bool UpdateSettings() override;
   bool UpdateToolView() override;
+  // The tool window's document views; false before it is made
+  // (mainFormDocViews.cpp).
+  bool UpdateLayerView(int32_t AIndex = -1) override;
+  bool UpdateNavigatorView() override;
+  bool UpdateMaskView() override;
+  bool UpdateRulerView(int32_t AParam) override;
+  bool UpdatePenMtdView() override;
+  bool UpdatePenNibView() override;
+  bool FPreviewMakeImage() override;
+  bool SetDisplaySize(int32_t AWidth, int32_t AHeight) override;
+  bool SetDisplayRotation(float ADegrees) override;
+  bool SetLoupeBackground(bool ACanvas) override;
   // The tool window's palette hidden when shown, shown in its place when
   // hidden.
   bool ToggleToolBox() override;

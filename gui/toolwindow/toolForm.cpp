@@ -13,6 +13,7 @@
 #include "gui/toolwindow/classicOptions.h"
 #include "gui/toolwindow/colorCell.h"
 #include "gui/toolwindow/colorPicker.h"
+#include "gui/toolwindow/toolFormDocViews.h"
 #include "gui/toolwindow/optBrushFrames.h"
 #include "gui/toolwindow/optToolFrames.h"
 #include "gui/toolwindow/toolFormKeys.h"
@@ -35,6 +36,7 @@
 #include "main/presets/penPresets.h"
 #include "main/presets/toneSetFile.h"
 #include "main/shell/appProfile.h"
+#include "main/toolwindow/documentViews.h"
 #include "main/toolwindow/paintDispatch.h"
 #include "main/toolwindow/toolColorState.h"
 #include "main/toolwindow/toolCursors.h"
@@ -145,7 +147,9 @@ class TToolForm::TModeViews final : public IToolModeViews {
     v.ChkTone().setEnabled(AEnabled);
   }
   void SetToolDensEnabled(bool /*AEnabled*/) override {}
-  void BtnRulerClick() override { F.FViews->BtnRuler().SetDown(false); }
+  void BtnRulerClick() override {
+    if (F.FDocViewsLink) F.DocViews().BtnRulerClick(rbEdit);
+  }
   [[nodiscard]] TPaintParam* AliasPaintParam() override {
     return &F.FViews->LstPenMtd().AliasPaintParam();
   }
@@ -187,10 +191,18 @@ class TToolForm::TModeViews final : public IToolModeViews {
     const QWidget* edit = F.FViews->ClassicOptions().Control(TClassicControl::EdtNibShpScl);
     return edit != nullptr && !edit->isHidden();
   }
-  void SetDisplayRotation(Single /*ADegrees*/) override {}
+  void SetDisplayRotation(Single ADegrees) override {
+    if (F.FDocViewsLink) {
+      F.DocViews().SetDisplayRotation(TDocViewSender::Other, ADegrees * 0.017453292519943295769f);
+    }
+  }
   void RedrawGrabberControl() override {}
-  void LayerDensityStart() override {}
-  void LayerDensityEnd() override {}
+  void LayerDensityStart() override {
+    if (F.FDocViewsLink) F.DocViews().LayerDensityStart();
+  }
+  void LayerDensityEnd() override {
+    if (F.FDocViewsLink) F.DocViews().LayerDensityEnd(F.DocViews().layerOpacityPercent());
+  }
   void AttachMenuAction() override {}
   void LoadSettings() override {}
   void SetNibRotationUnit(std::string_view /*AUnit*/) override {}
@@ -201,8 +213,12 @@ class TToolForm::TModeViews final : public IToolModeViews {
     F.FViews->ChkGrad().SetSelectIndex(0);
     F.FViews->ChkTone().SetSelectIndex(0);
   }
-  void UpdateNavigatorView() override {}
-  void UpdateLayerView() override {}
+  void UpdateNavigatorView() override {
+    if (F.FDocViewsLink) F.DocViews().UpdateNavigatorView();
+  }
+  void UpdateLayerView() override {
+    if (F.FDocViewsLink) F.DocViews().UpdateLayerView();
+  }
   // The lists let go of the collections before these go.
   void DestroyControls() override {
     F.FViews->FrameOptGradation().attachGrad(nullptr);
@@ -385,6 +401,7 @@ TToolForm::TToolForm(QWidget& AMainWindow, TToolFormLinks ALinks)
   FOptions = std::make_unique<TToolOptionView>(TToolOptionParts{
       *FViews, *FMode, *FDispatch, *FWorking, *FGradMngr,
       [this] { return FLinks.CursorPos ? FLinks.CursorPos() : TPoint{0, 0}; }});
+  FDocViewsLink = std::make_unique<TToolFormDocViews>(*this);
   // The tool window leaves playback at once.
   FMode->SetIsPlay(false);
   FPlayback = std::make_unique<TToolFormPlayback>(TToolFormPlaybackParts{
@@ -417,6 +434,7 @@ void TToolForm::Destroy() {
   FDispatch->SetWindow(nullptr);
   FOptions->SetWindow(nullptr);
   FShownWindow = nullptr;
+  FDocViewsLink->Release();
   // The controls, the tool change's own objects, then the manager with every
   // palette and the views.
   FMode->Destroy();
@@ -557,7 +575,11 @@ void TToolForm::DispatchPaintParam() { FDispatch->DispatchPaintParam(); }
 void TToolForm::UpdateToolView() { FMode->UpdateToolView(); }
 
 void TToolForm::SetWindow(TDrawWindow* AWindow) {
-  if (AWindow == FShownWindow) return;
+  if (AWindow == FShownWindow) {
+    // Again once the window's document is ready.
+    FDocViewsLink->SetWindow(AWindow);
+    return;
+  }
   FShownWindow = AWindow;
   FDispatch->SetWindow(nullptr);
   FDispatchWindow.reset();
@@ -573,6 +595,7 @@ void TToolForm::SetWindow(TDrawWindow* AWindow) {
   FMode->UpdateToolView();
   ShowToolButtons();
   FOptions->View().UpdateOptionView(true);
+  FDocViewsLink->SetWindow(AWindow);
 }
 
 TToolSubKind TToolForm::ToolSubMode() const { return FMode->FToolSubMode(); }

@@ -32,6 +32,9 @@ class CToneMngr;
 class TPaintParamDispatch;
 class TStroke;
 class TDrawWindowPaintLink;
+class TDocumentViewsState;
+class IDocViewsWindow;
+class TToolFormDocViews;
 class TToolColorState;
 class TToolFormKeys;
 class TToolKeyState;
@@ -77,6 +80,13 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   [[nodiscard]] TToolColorState& ColorState() const { return *FColor; }
   // The option view: its state, the transform panel's, the frames' events.
   [[nodiscard]] TToolOptionView& Options() const { return *FOptions; }
+
+  // ---- Document views (toolFormDocViews.cpp): the navigator, loupe,
+  // information, layer, mask and ruler views and the brush and nib list
+  // buttons, bound to the shown document window.
+  [[nodiscard]] TDocumentViewsState& DocViews() const;
+  // The bound window as the views see it; nullptr while none is bound.
+  [[nodiscard]] IDocViewsWindow* DocViewsWindow() const;
 
   // ---- What the documents paint with
   [[nodiscard]] TStroke& Stroke() const;
@@ -150,6 +160,8 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   void UpdateTransformViews(bool AMask) override;
   void updateOptionRuler(bool AShow) override;
   void SetStatusHint(const std::string& AText) override;
+  // A transform is about to start: ruler editing ends.
+  void EndRulerEdit() override;
 
   // IToolWindowServices
   [[nodiscard]] TToolSubKind FToolSubMode() const override;
@@ -161,21 +173,21 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   void UnhookSysMode(bool AEnding) override;
   void HookMouse() override;
   void UnhookMouse() override;
-  void SetDisplayScale(double /*AZoom*/) override {}
-  void SetDisplayCenter(Single /*x*/, Single /*y*/) override {}
-  void SetDisplayRotation(Single /*ARadians*/) override {}
-  void SetGrabberMirror(bool /*AMirror*/) override {}
-  [[nodiscard]] bool grabberControlVisible() const override { return false; }
-  void ResetGrabberScale() override {}
-  void UpdateInfomationView(Single /*x*/, Single /*y*/) override {}
-  void UpdateInfomationViewOption(Single x, Single y, TInfomationViewOption AOption) override {
-    FInformation[AOption] = sFPos{x, y};
-  }
+  // The navigator, grabber, information view and loupe of the document
+  // views (toolFormDocViews.cpp).
+  void SetDisplayScale(double AZoom) override;
+  void SetDisplayCenter(Single x, Single y) override;
+  void SetDisplayRotation(Single ARadians) override;
+  void SetGrabberMirror(bool AMirror) override;
+  [[nodiscard]] bool grabberControlVisible() const override;
+  void ResetGrabberScale() override;
+  void UpdateInfomationView(Single x, Single y) override;
+  void UpdateInfomationViewOption(Single x, Single y, TInfomationViewOption AOption) override;
   [[nodiscard]] sFPos InformationPosition(TInfomationViewOption AOption) const {
     return FInformation[AOption];
   }
-  [[nodiscard]] bool loupeVisible() const override { return false; }
-  void UpdateLoupeView(Single /*x*/, Single /*y*/, bool /*AFix*/) override {}
+  [[nodiscard]] bool loupeVisible() const override;
+  void UpdateLoupeView(Single x, Single y, bool AFix) override;
   void SetForegroundColor(Cardinal AColour) override;
   void SetBackgroundColor(Cardinal AColour) override;
   void StartPickupColor(TColorPickerDst /*ADst*/) override {}
@@ -263,6 +275,10 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   // The brush list's selected row as last seen: a change event with another
   // row is a brush chosen, with the same row a write of the working copy.
   int32_t FBrushListRow = -1;
+
+  // Document views: made after the option view, released before the views.
+  friend class TToolFormDocViews;
+  std::unique_ptr<TToolFormDocViews> FDocViewsLink;
 
   TDrawWindow* FShownWindow = nullptr;
   std::array<sFPos, 4> FInformation{};

@@ -140,6 +140,12 @@ class TToolModeState {
   [[nodiscard]] const SToolButtonState& GetToolButton(TToolKind ATool) const;
   // The ruler view sets its ruler-edit button down while ruler editing.
   void SetRulerButtonDown(bool ADown) { FButtons[tkRuler].down = ADown; }
+  // Ruler editing in and out: the variant and pointer mode written as they
+  // are; the document window re-selects its handlers itself.
+  void SetRulerEditModes(TToolDetail ADetail, TToolSubKind ASubKind) {
+    if (FindToolVariant(ADetail) != nullptr) FToolMode_ = ADetail;
+    SetToolSubMode(ASubKind);
+  }
   [[nodiscard]] TPaletteStatus& FPalStat() { return FPalStat_; }
   [[nodiscard]] const TPaletteStatus& FPalStat() const { return FPalStat_; }
   [[nodiscard]] bool FUseOldOptionView() const { return FUseOldOptionView_; }

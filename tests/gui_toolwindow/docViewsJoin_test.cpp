@@ -1,0 +1,236 @@
+// The tool window's document views joined up: the navigator takes the shown
+// document's size and follows a canvas resize; an opacity drag in the layer
+// view is one undoable change; the information view shows the colour under
+// the cursor on the canvas; the zoom edit zooms the window; the ruler edit
+// button goes through the tool change's ruler button.
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QTest>
+#include <memory>
+
+#include "dockTestSupport.h"
+#include "gui/toolwindow/toolForm.h"
+#include "gui/toolwindow/toolViews.h"
+#include "gui/widgets/itemPicker.h"
+#include "gui/widgets/numEdit.h"
+#include "gui/widgets/previewControl.h"
+#include "main/brush/penRender4.h"
+#include "main/brush/penRender5.h"
+#include "main/brush/stroke.h"
+#include "main/docwindow/drawWindow.h"
+#include "main/docwindow/windowInput.h"
+#include "main/docwindow/windowView.h"
+#include "main/layers/Layer.h"
+#include "main/paper/Paper.h"
+#include "main/paper/paperHost.h"
+#include "main/shell/appProfile.h"
+#include "main/toolwindow/documentViews.h"
+#include "main/toolwindow/toolMode.h"
+#include "tests/support/windowDoubles.h"
+
+namespace docViewsJoin_test {
+
+struct AppProfileScope {
+  CAppProfile saved = AppProfile();
+  ~AppProfileScope() { AppProfile() = saved; }
+};
+
+class ToolShell final : public IAppShell {
+ public:
+  explicit ToolShell(TToolForm& ATool) : T(ATool) {}
+  [[nodiscard]] TStroke* GetStroke() const override { return &T.Stroke(); }
+  [[nodiscard]] CPenRender* GetPenRender() const override { return &T.PenRender(); }
+  [[nodiscard]] CPenRender5* GetPenRender5() const override { return &T.PenRender5(); }
+  [[nodiscard]] CPenShapeObj* selectedPenShapeObj() const override { return T.SelectedNib(); }
+  [[nodiscard]] CToneMngr* GetMainToneMngr() const override { return &T.ToneMngr(); }
+  [[nodiscard]] CGradMngr* GetGradMngr() const override { return &T.GradMngr(); }
+  [[nodiscard]] ePaintLevel paintLevel() const override { return PAINT_LEVEL_Qr5; }
+  [[nodiscard]] int32_t undoMax() const override { return 100; }
+  [[nodiscard]] bool titleFullpath() const override { return false; }
+  [[nodiscard]] int32_t documentWindowCounter() const override { return 0; }
+
+ private:
+  TToolForm& T;
+};
+
+class DocViewsJoinTest : public docktest::DockTest {
+ protected:
+  AppProfileScope profile;
+  std::unique_ptr<TToolForm> tool;
+
+  void SetUp() override {
+    AppProfile().DrawToolAutoSave = false;
+    AppProfile().UseGrabCtrl = false;
+    tool = CreateToolForm(mainWindow, TToolFormLinks{});
+    ASSERT_NE(tool, nullptr);
+    tool->ResetPosition(QRect(20, 10, 760, 580));
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    if (tool != nullptr) tool->SetWindow(nullptr);
+    window.reset();
+    if (shell != nullptr) (void)SetAppShell(previousShell);
+    FreeToolForm(tool);
+    docktest::FreeRemoved();
+  }
+
+  TToolViews& V() const { return tool->Views(); }
+
+  // A document window of 120 x 90 white pixels at 100 %, shown by the tool
+  // window.
+  void OpenWindow() {
+    shell = std::make_unique<ToolShell>(*tool);
+    previousShell = SetAppShell(shell.get());
+    window = std::make_unique<TDrawWindow>(settings);
+    window->SetViewHost(viewHost);
+    window->SetSurface(surface);
+    window->SetTools(*tool);
+    window->SetInputServices(*tool, mainServices);
+    TPaper& p = *window->paper();
+    ASSERT_TRUE(p.eventEditCreate("doc", p.FlowImage(), 120, 90, 72, false, false));
+    ASSERT_TRUE(p.startPaintModeQR5());
+    viewHost.size = sSize{200, 160};
+    window->View().FormResize();
+    window->View().ZoomReset(false);
+    ASSERT_EQ(window->zoom(), 1.0);
+    tool->SetWindow(window.get());
+    window->Input().updateEventProcs(false);
+  }
+
+  // The information view's value label at (x, y) of the panel.
+  QString InfoText(int x, int y) const {
+    for (QLabel* l : V().InfomationView().findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+      if (l->geometry().contains(x, y)) return l->text();
+    }
+    return QStringLiteral("<none>");
+  }
+
+  SRenderSettings settings;
+  testsupport::CViewHost viewHost;
+  testsupport::CSurface surface;
+  testsupport::CMainWindow mainServices;
+  std::unique_ptr<ToolShell> shell;
+  IAppShell* previousShell = nullptr;
+  std::unique_ptr<TDrawWindow> window;
+};
+
+TEST_F(DocViewsJoinTest, TheNavigatorShowsTheOpenDocumentsSizeAndFollowsACanvasResize) {
+  TPreviewControl& preview = V().Preview();
+  OpenWindow();
+  EXPECT_EQ(tool->DocViewsWindow(), tool->DocViews().Window());
+  ASSERT_NE(tool->DocViewsWindow(), nullptr);
+  EXPECT_EQ(preview.GetDisplaySize().x, 120);
+  EXPECT_EQ(preview.GetDisplaySize().y, 90);
+  EXPECT_EQ(preview.GetClientSize().x, 200);
+  EXPECT_TRUE(V().EdtDispScale().isEnabled());
+  // The document window tells the installed tool window its new size after
+  // a canvas resize; another document's size is refused.
+  EXPECT_TRUE(SetDisplaySize(*window->paper(), 300, 240));
+  EXPECT_EQ(preview.GetDisplaySize().x, 300);
+  EXPECT_EQ(preview.GetDisplaySize().y, 240);
+  TPaper other;
+  EXPECT_FALSE(SetDisplaySize(other, 10, 10));
+  EXPECT_EQ(preview.GetDisplaySize().x, 300);
+  // Unbound: the views go empty and the navigator is disabled.
+  tool->SetWindow(nullptr);
+  EXPECT_EQ(tool->DocViewsWindow(), nullptr);
+  EXPECT_FALSE(V().EdtDispScale().isEnabled());
+  // A freed tool window is no longer installed.
+  FreeToolForm(tool);
+  EXPECT_FALSE(SetDisplaySize(*window->paper(), 50, 50));
+}
+
+TEST_F(DocViewsJoinTest, AnOpacityDragInTheLayerViewIsOneUndoStep) {
+  OpenWindow();
+  TPaper& p = *window->paper();
+  IDocViewsWindow& w = *tool->DocViewsWindow();
+  ASSERT_TRUE(w.doLayerOpacity(p.ActiveLayer(), PercentToOpacity(40), false));
+  tool->DocViews().UpdateLayerView();
+  TNumEdit& edit = V().EdtLyrDens();
+  ASSERT_NE(edit.Associate(), nullptr);
+  EXPECT_EQ(edit.Associate()->GetValue(), 40.0f);
+  EXPECT_EQ(edit.text(), QStringLiteral("40"));
+  const bool couldUndo = window->canUndo();
+  EXPECT_FALSE(couldUndo);
+
+  QFocusEvent in(QEvent::FocusIn);
+  QCoreApplication::sendEvent(&edit, &in);
+  for (float v : {45.0f, 55.0f, 63.0f, 70.0f}) {
+    edit.Associate()->SetValue(v);
+    // Live: the layer shows each step, nothing recorded.
+    EXPECT_EQ(p.getActiveLayerData()->Opacity(), PercentToOpacity(v)) << v;
+  }
+  QFocusEvent out(QEvent::FocusOut);
+  QCoreApplication::sendEvent(&edit, &out);
+  EXPECT_EQ(p.getActiveLayerData()->Opacity(), PercentToOpacity(70));
+  ASSERT_TRUE(window->canUndo());
+  udUpdateType ut{};
+  ASSERT_TRUE(window->Undo(ut));
+  // One step back is the opacity before the drag.
+  EXPECT_EQ(p.getActiveLayerData()->Opacity(), PercentToOpacity(40));
+  EXPECT_FALSE(window->canUndo());
+}
+
+TEST_F(DocViewsJoinTest, TheInformationViewShowsTheColourUnderTheCursorOnTheCanvas) {
+  OpenWindow();
+  // Nothing shown before the cursor is over the canvas.
+  EXPECT_EQ(InfoText(60, 10), QString());
+  const sFPos v = window->paperToView(sFPos{30.5f, 20.5f});
+  window->Input().FormMouseMove(0, int32_t(v.x), int32_t(v.y));
+  const SInfomationViewState& s = tool->DocViews().infomation();
+  EXPECT_TRUE(s.ColorValid);
+  EXPECT_EQ(InfoText(60, 10), QStringLiteral("255"));
+  EXPECT_EQ(InfoText(60, 26), QStringLiteral("255"));
+  EXPECT_EQ(InfoText(60, 42), QStringLiteral("255"));
+  EXPECT_EQ(InfoText(60, 66), QString::fromStdString(s.PosX));
+  EXPECT_FALSE(s.PosX.empty());
+  // The selection numbers a rectangle drag reports.
+  tool->UpdateInfomationViewOption(12, 34, iuoSelectStart);
+  EXPECT_EQ(InfoText(160, 10), QStringLiteral("12.0"));
+  EXPECT_EQ(InfoText(160, 24), QStringLiteral("34.0"));
+  tool->SetWindow(nullptr);
+  EXPECT_EQ(InfoText(60, 10), QString());
+}
+
+TEST_F(DocViewsJoinTest, TheZoomEditZoomsTheWindowAndTheWindowsZoomShowsInIt) {
+  OpenWindow();
+  TNumEdit& edit = V().EdtDispScale();
+  ASSERT_NE(edit.Associate(), nullptr);
+  edit.Associate()->SetValue(200);
+  EXPECT_DOUBLE_EQ(window->zoom(), 2.0);
+  // The window's own zoom comes back into the edit without going round.
+  tool->SetDisplayScale(0.5);
+  EXPECT_EQ(edit.Associate()->GetValue(), 50.0f);
+  EXPECT_DOUBLE_EQ(window->zoom(), 2.0);
+  // Clamped to 3.125 %.
+  tool->SetDisplayScale(0.01);
+  EXPECT_EQ(edit.Associate()->GetValue(), 3.125f);
+}
+
+TEST_F(DocViewsJoinTest, TheRulerEditButtonIsTheToolChangesRulerButton) {
+  OpenWindow();
+  const TToolDetail before = tool->ToolMode();
+  // Without a ruler to show, editing ends as soon as it starts.
+  V().BtnRuler().OnClick(V().BtnRuler());
+  EXPECT_EQ(tool->ToolMode(), before);
+  EXPECT_FALSE(tool->ModeState().GetToolButton(tkRuler).down);
+  EXPECT_FALSE(V().BtnRuler().GetDown());
+  // Editing as the ruler key leaves it: a transform about to start ends it
+  // and the tool before comes back.
+  V().BtnRuler().OnClick(V().BtnRuler());
+  tool->ModeState().SetRulerEditModes(tdRuler, tskRuler);
+  tool->ModeState().SetRulerButtonDown(true);
+  tool->EndRulerEdit();
+  EXPECT_EQ(tool->ToolMode(), before);
+  EXPECT_FALSE(tool->ModeState().GetToolButton(tkRuler).down);
+  EXPECT_FALSE(V().BtnRuler().GetDown());
+  // Another tool chosen while editing ends it through the same handler.
+  tool->ModeState().SetRulerEditModes(tdRuler, tskRuler);
+  tool->ModeState().SetRulerButtonDown(true);
+  ASSERT_TRUE(tool->SelectTool(tdEraser5));
+  EXPECT_FALSE(tool->ModeState().GetToolButton(tkRuler).down);
+  EXPECT_EQ(tool->ToolMode(), tdEraser5);
+}
+
+}  // namespace docViewsJoin_test
