@@ -256,7 +256,7 @@ class TToolFormDocViews::TImpl final : public IDocViewsHost, public IDocViewsCon
     const TPaintParam* p = F.FViews->LstPenMtd().Manager() != nullptr
                                ? &F.FViews->LstPenMtd().AliasPaintParam()
                                : nullptr;
-    return p != nullptr ? p->GetRealRadius() : F.FPenRadius;
+    return p != nullptr ? p->GetRealRadius() : F.GetSelectNibRadius();
   }
   void ExecuteAction(std::string_view AAction) override {
     if (F.FLinks.ExecuteAction) F.FLinks.ExecuteAction(AAction);
