@@ -29,6 +29,8 @@
 #include "main/brush/toneMngr.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/windowInput.h"
+#include "gui/lists/swatchListView.h"
+#include "main/presets/gradSetFile.h"
 #include "main/presets/penPresets.h"
 #include "main/presets/toneSetFile.h"
 #include "main/shell/appProfile.h"
@@ -194,8 +196,8 @@ class TToolForm::TModeViews final : public IToolModeViews {
   void RedrawGrabberControl() override {}
   void LayerDensityStart() override {}
   void LayerDensityEnd() override {}
-  void AttachMenuAction() override {}
-  void LoadSettings() override {}
+  void AttachMenuAction() override { F.AttachPanelMenus(); }
+  void LoadSettings() override { F.LoadToolSettings(); }
   void SetNibRotationUnit(std::string_view /*AUnit*/) override {}
   void ChangeColor() override { F.FColor->UpdateColorView(); }
   void SelectFirstItems() override {}
@@ -208,6 +210,7 @@ class TToolForm::TModeViews final : public IToolModeViews {
     (void)F.FViews->LstPenNib().Detach();
     (void)F.FViews->ChkGrad().Detach();
     (void)F.FViews->ChkTone().Detach();
+    (void)F.FViews->LstSwt().Detach();
   }
   void DestroyCollections() override {}
   void DestroyFramesAndViews() override { F.FViews->Release(); }
@@ -365,7 +368,7 @@ TToolForm::TToolForm(QWidget& AMainWindow, TToolFormLinks ALinks)
       FGradMngr(std::make_unique<CGradMngr>(false)),
       FToneMngr(std::make_unique<CToneMngr>()),
       FPaint(std::make_unique<TToolPaintObjects>()) {
-  (void)FGradMngr->makeDefault();
+  (void)LoadDefaultGradMngr(*FGradMngr, AppProfile(), true);
   (void)LoadDefaultPenMethodMngr(*FBrushes, AppProfile(), true);
   (void)LoadDefaultPenShapeMngr(*FNibs, AppProfile(), true);
   (void)LoadDefaultToneMngr(*FToneMngr, AppProfile(), true);
@@ -398,6 +401,7 @@ TToolForm::TToolForm(QWidget& AMainWindow, TToolFormLinks ALinks)
   // The layout the preference asks for, then the pencil's frame in it.
   FOptions->View().SwitchOptionLayout(FMode->FUseOldOptionView());
   FMode->ChangeToolMode(tdPencil5);
+  CreatePresetParts();
 }
 
 TToolForm::~TToolForm() { Destroy(); }
@@ -408,6 +412,7 @@ void TToolForm::Destroy() {
   FDispatch->SetWindow(nullptr);
   FOptions->SetWindow(nullptr);
   FShownWindow = nullptr;
+  FreePresetParts();
   // The controls, the tool change's own objects, then the manager with every
   // palette and the views.
   FMode->Destroy();

@@ -37,6 +37,10 @@ class TToolModeState;
 class TToolOptionView;
 class TToolPaintObjects;
 class TToolViews;
+class QAction;
+class TPanelMenus;
+class TSwatchMngr;
+class TToolSettings;
 
 // What the tool window asks of the main window; an unset link does nothing
 // (or answers none).
@@ -107,14 +111,7 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   // tone checks) enabled exactly when the attached document window runs no
   // free transform, and shown from the tool change's state.
   void UpdateToolView();
-  // Whether the tool window lets the application close.
-  // NOT BUILT YET: the tool window's settings are not saved; true, the close
-  // goes on.
-  [[nodiscard]] bool CanClose() const { return true; }
-  // NOT BUILT YET: the tool window's settings and playback progress. False:
-  // nothing done.
-  bool UpdateSettings() { return false; }
-  bool SaveSettings() { return false; }
+  // NOT BUILT YET: the playback progress. False: nothing done.
   bool SetPlayProgress(uint32_t /*APos*/, uint32_t /*ACount*/, uint32_t /*AStart*/) {
     return false;
   }
@@ -223,6 +220,49 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   std::unique_ptr<TToolColorState> FColor;
   std::unique_ptr<TDrawWindowPaintLink> FDispatchWindow;
   std::unique_ptr<TToolOptionView> FOptions;
+
+  // ---- Settings, preset pop-ups and panel menus (toolFormPresets.cpp)
+ public:
+  // The swatch palette the swatch list and its pop-up show.
+  [[nodiscard]] TSwatchMngr& Swatches() const;
+  [[nodiscard]] TToolSettings& Settings() const;
+  [[nodiscard]] TPanelMenus& PanelMenus() const;
+  // Whether the application may close: modified collections saved or asked
+  // about as the preference PresetSaveAsQuit says.
+  [[nodiscard]] bool CanClose();
+  // The tool window's state into the preferences, before their section
+  // "window" is written; true.
+  bool SaveSettings();
+  // Changed preferences applied; true.
+  bool UpdateSettings();
+  // The main window's client area (screen coordinates) the saved layout is
+  // restored beside at the first start-up.
+  void SetLayoutClient(const QRect& AMainClient) { FLayoutClient = AMainClient; }
+  // The main window's actions the layer and mask menus follow, by name;
+  // unset or nullptr for none.
+  std::function<QAction*(std::string_view)> FindMainAction;
+
+ private:
+  class TPresetHost;
+  class TSettingsViews;
+  class TPanelHost;
+  class TSetHost;
+  struct TPresetParts;
+  struct TPresetPartsDeleter {
+    void operator()(TPresetParts* AParts) const;
+  };
+  // After the views are bound: the swatch palette, the settings, the menus,
+  // the pop-ups' set commands and the editors.
+  void CreatePresetParts();
+  // Before the controls go: the editors and the set commands uninstalled.
+  void FreePresetParts();
+  // The panel menus built and the layer and mask items bound to the main
+  // window's actions (the tool change's first start-up).
+  void AttachPanelMenus();
+  void LoadToolSettings();
+  std::unique_ptr<TPresetParts, TPresetPartsDeleter> FPresets;
+  QRect FLayoutClient;
+  // ---- end of settings, preset pop-ups and panel menus
 
   TDrawWindow* FShownWindow = nullptr;
   bool FHooked = false;
