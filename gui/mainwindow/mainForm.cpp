@@ -351,7 +351,12 @@ void TMainForm::doFirstActivate() {
   };
   FTool = CreateToolForm(*this, std::move(links));
   FTool->SetEventStepHandler([this] { Handlers().Execute(TMainAction::ActEventStep); });
-  FTool->ResetPosition(ToolLayoutClient());
+  // The saved layout (or the default one) is restored beside the client
+  // area at the tool window's first start-up.
+  FTool->SetLayoutClient(ToolLayoutClient());
+  FTool->FindMainAction = [this](std::string_view AName) -> QAction* {
+    return FActions != nullptr ? FActions->ActionByName(AName) : nullptr;
+  };
   // The shortcut file (the defaults when there is none), its keys shown in
   // the actions' captions.
   Trace("shortCuts");
@@ -821,6 +826,9 @@ void TMainForm::closeEvent(QCloseEvent* AEvent) {
 
 void TMainForm::savePosition() {
   CAppProfile& profile = AppProfile();
+  // The tool window's state goes into the preferences before they are
+  // written.
+  if (FTool != nullptr) (void)FTool->SaveSettings();
   profile.mainWinMax = QMainWindow::isMaximized();
   const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
   // The place is the frame's, as the window is moved by it at the start;

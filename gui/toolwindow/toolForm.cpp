@@ -33,6 +33,8 @@
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/windowInput.h"
 #include "main/paper/Paper.h"
+#include "gui/lists/swatchListView.h"
+#include "main/presets/gradSetFile.h"
 #include "main/presets/penPresets.h"
 #include "main/presets/toneSetFile.h"
 #include "main/shell/appProfile.h"
@@ -203,8 +205,8 @@ class TToolForm::TModeViews final : public IToolModeViews {
   void LayerDensityEnd() override {
     if (F.FDocViewsLink) F.DocViews().LayerDensityEnd(F.DocViews().layerOpacityPercent());
   }
-  void AttachMenuAction() override {}
-  void LoadSettings() override {}
+  void AttachMenuAction() override { F.AttachPanelMenus(); }
+  void LoadSettings() override { F.LoadToolSettings(); }
   void SetNibRotationUnit(std::string_view /*AUnit*/) override {}
   // The colours of the tool window's stroke shown.
   void ChangeColor() override { F.FColor->ChangeColor(TColorSender::Stroke); }
@@ -226,6 +228,7 @@ class TToolForm::TModeViews final : public IToolModeViews {
     (void)F.FViews->LstPenNib().Detach();
     (void)F.FViews->ChkGrad().Detach();
     (void)F.FViews->ChkTone().Detach();
+    (void)F.FViews->LstSwt().Detach();
   }
   void DestroyCollections() override {}
   void DestroyFramesAndViews() override { F.FViews->Release(); }
@@ -383,7 +386,7 @@ TToolForm::TToolForm(QWidget& AMainWindow, TToolFormLinks ALinks)
       FGradMngr(std::make_unique<CGradMngr>(false)),
       FToneMngr(std::make_unique<CToneMngr>()),
       FPaint(std::make_unique<TToolPaintObjects>()) {
-  (void)FGradMngr->makeDefault();
+  (void)LoadDefaultGradMngr(*FGradMngr, AppProfile(), true);
   (void)LoadDefaultPenMethodMngr(*FBrushes, AppProfile(), true);
   (void)LoadDefaultPenShapeMngr(*FNibs, AppProfile(), true);
   (void)LoadDefaultToneMngr(*FToneMngr, AppProfile(), true);
@@ -422,6 +425,7 @@ TToolForm::TToolForm(QWidget& AMainWindow, TToolFormLinks ALinks)
   // The layout the preference asks for, then the pencil's frame in it.
   FOptions->View().SwitchOptionLayout(FMode->FUseOldOptionView());
   FMode->ChangeToolMode(tdPencil5);
+  CreatePresetParts();
   FKeys = std::make_unique<TToolFormKeys>(*this);
 }
 
@@ -435,6 +439,7 @@ void TToolForm::Destroy() {
   FOptions->SetWindow(nullptr);
   FShownWindow = nullptr;
   FDocViewsLink->Release();
+  FreePresetParts();
   // The controls, the tool change's own objects, then the manager with every
   // palette and the views.
   FMode->Destroy();

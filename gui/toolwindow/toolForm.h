@@ -44,6 +44,10 @@ class TToolOptionView;
 class TToolPaintObjects;
 class TToolCursorTables;
 class TToolViews;
+class QAction;
+class TPanelMenus;
+class TSwatchMngr;
+class TToolSettings;
 
 // What the tool window asks of the main window; an unset link does nothing
 // (or answers none).
@@ -121,13 +125,6 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   // tone checks) enabled exactly when the attached document window runs no
   // free transform, and shown from the tool change's state.
   void UpdateToolView();
-  // Whether the tool window lets the application close.
-  // NOT BUILT YET: the tool window's settings are not saved; true, the close
-  // goes on.
-  [[nodiscard]] bool CanClose() const { return true; }
-  // NOT BUILT YET: the tool window's settings. False: nothing done.
-  bool UpdateSettings() { return false; }
-  bool SaveSettings() { return false; }
   void SetMainClosing(bool AClosing) { FMainClosing = AClosing; }
   // The views out of their palettes, the manager, the views, the stroke
   // state; once (the destructor runs it when it has not run).
@@ -279,6 +276,49 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   // Document views: made after the option view, released before the views.
   friend class TToolFormDocViews;
   std::unique_ptr<TToolFormDocViews> FDocViewsLink;
+
+  // ---- Settings, preset pop-ups and panel menus (toolFormPresets.cpp)
+ public:
+  // The swatch palette the swatch list and its pop-up show.
+  [[nodiscard]] TSwatchMngr& Swatches() const;
+  [[nodiscard]] TToolSettings& Settings() const;
+  [[nodiscard]] TPanelMenus& PanelMenus() const;
+  // Whether the application may close: modified collections saved or asked
+  // about as the preference PresetSaveAsQuit says.
+  [[nodiscard]] bool CanClose();
+  // The tool window's state into the preferences, before their section
+  // "window" is written; true.
+  bool SaveSettings();
+  // Changed preferences applied; true.
+  bool UpdateSettings();
+  // The main window's client area (screen coordinates) the saved layout is
+  // restored beside at the first start-up.
+  void SetLayoutClient(const QRect& AMainClient) { FLayoutClient = AMainClient; }
+  // The main window's actions the layer and mask menus follow, by name;
+  // unset or nullptr for none.
+  std::function<QAction*(std::string_view)> FindMainAction;
+
+ private:
+  class TPresetHost;
+  class TSettingsViews;
+  class TPanelHost;
+  class TSetHost;
+  struct TPresetParts;
+  struct TPresetPartsDeleter {
+    void operator()(TPresetParts* AParts) const;
+  };
+  // After the views are bound: the swatch palette, the settings, the menus,
+  // the pop-ups' set commands and the editors.
+  void CreatePresetParts();
+  // Before the controls go: the editors and the set commands uninstalled.
+  void FreePresetParts();
+  // The panel menus built and the layer and mask items bound to the main
+  // window's actions (the tool change's first start-up).
+  void AttachPanelMenus();
+  void LoadToolSettings();
+  std::unique_ptr<TPresetParts, TPresetPartsDeleter> FPresets;
+  QRect FLayoutClient;
+  // ---- end of settings, preset pop-ups and panel menus
 
   TDrawWindow* FShownWindow = nullptr;
   std::array<sFPos, 4> FInformation{};

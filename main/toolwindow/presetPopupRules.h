@@ -126,9 +126,8 @@ class IPresetSetHost {
   virtual bool SaveSetByDialog(TPresetPopupKind AKind) = 0;
 };
 
-// NOT BUILT YET: the tool window installs itself here once its set loaders
-// and savers exist; until then no host is installed and the pop-ups' set
-// commands do nothing (their save and replace items still show enabled).
-// Installs a host (nullptr removes it) and answers the one it replaces.
+// The tool window installs its set loaders and savers here while it lives;
+// without a host the pop-ups' set commands do nothing. Installs a host
+// (nullptr removes it) and answers the one it replaces.
 IPresetSetHost* SetPresetSetHost(IPresetSetHost* AHost);
 [[nodiscard]] IPresetSetHost* PresetSetHost();

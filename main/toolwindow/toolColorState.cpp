@@ -269,6 +269,17 @@ void TToolColorState::SetColSampKind(int32_t AKind, TColSampSender ASender) {
   UpdateColorViewLocked();
 }
 
+void TToolColorState::LoadSettings(int32_t AKind, int32_t ASpace, bool ASliderColorChange) {
+  FSliderColorChange = ASliderColorChange;
+  if (FPalStat.Contains(psColorUpdate)) return;
+  const int32_t kind = ValidKind(AKind) ? AKind : 0;
+  TPaletteGuard guard(FPalStat, psColorUpdate);
+  FColSpaces[size_t(FColSampKind)] = FColSamp.Space();
+  ChangeColorPickerKind(kind, TColorPickerSpace(ASpace));
+  FHost.PressColorPickerKindButton(kind);
+  UpdateColorViewLocked();
+}
+
 void TToolColorState::ColSpaceChange(const std::string& AItemName) {
   TColorPickerSpace space{};
   if (FPalStat.Contains(psColorUpdate) || !ColorSpaceOfMenuItem(AItemName, space)) return;

@@ -130,6 +130,10 @@ class TToolColorState {
   [[nodiscard]] int32_t ColSampKind() const { return FColSampKind; }
   [[nodiscard]] TColorPickerSpace ColSampSpace() const { return FColSamp.Space(); }
   [[nodiscard]] bool SliderColorChange() const { return FSliderColorChange; }
+  // The picker the preferences keep: its kind (0 when none), its space
+  // (the kind's own when the kind cannot show it) and the slider colouring;
+  // the picker-kind button follows.
+  void LoadSettings(int32_t AKind, int32_t ASpace, bool ASliderColorChange);
 
   // ---- Swatches ----
   // A swatch clicked: the colour at the list's last index becomes the

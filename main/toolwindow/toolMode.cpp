@@ -194,6 +194,22 @@ void TToolModeState::RememberKey(TToolDetail ADetail) {
   if (keys != nullptr && LetterIndex(keys->getKeyByToolDetail(ADetail), i)) FLastToolsEx[i] = ADetail;
 }
 
+bool TToolModeState::SetLastTools(TToolKind ATool, TToolDetail ADetail) {
+  const SToolVariant* v = FindToolVariant(ADetail);
+  if (v == nullptr || v->tool != ATool) return false;
+  FLastTools[ATool] = ADetail;
+  FButtons[ATool].glyph = v->glyph;
+  FViews.ToolButtonsChanged();
+  return true;
+}
+
+bool TToolModeState::BindToolKey(uint16_t AKey, TToolDetail ADetail) {
+  size_t i = 0;
+  if (FindToolVariant(ADetail) == nullptr || !LetterIndex(AKey, i)) return false;
+  FLastToolsEx[i] = ADetail;
+  return true;
+}
+
 void TToolModeState::SetButtonDown(TToolKind ATool, TToolGlyph AGlyph) {
   // The strip is one radio group; the ruler-edit button stands apart.
   if (ATool != tkRuler)

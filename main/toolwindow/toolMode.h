@@ -137,6 +137,12 @@ class TToolModeState {
   [[nodiscard]] TToolDetail LastTools(TToolKind ATool) const;
   // false when the key is outside 'A'..'Z' or remembers nothing yet.
   [[nodiscard]] bool LastToolsEx(uint16_t AKey, TToolDetail& ADetail) const;
+  // The remembered variant of a button set from the preferences, its glyph
+  // shown (the button keeps its down state); false for a variant of
+  // another button.
+  bool SetLastTools(TToolKind ATool, TToolDetail ADetail);
+  // The variant a letter key remembers; false outside 'A'..'Z'.
+  bool BindToolKey(uint16_t AKey, TToolDetail ADetail);
   [[nodiscard]] const SToolButtonState& GetToolButton(TToolKind ATool) const;
   // The ruler view sets its ruler-edit button down while ruler editing.
   void SetRulerButtonDown(bool ADown) { FButtons[tkRuler].down = ADown; }

@@ -430,16 +430,11 @@ class TFakeSetHost : public IPresetSetHost {
   std::string Calls;
 };
 
-// NOT BUILT YET: no tool window installs its set operations yet; the set
-// commands then do nothing. With a host, each command reaches its
-// operation, and revert needs a set file on disk and unsaved changes.
-TEST_F(PresetPopupTest, SetCommandsNotBuiltYetWithoutAHost) {
-  ASSERT_EQ(PresetSetHost(), nullptr);
+// Each set command reaches its host's operation, and revert needs a set
+// file on disk and unsaved changes.
+TEST_F(PresetPopupTest, SetCommandsReachTheHost) {
   auto popup = CreateGradientPopup(*gradView, grads);
   ASSERT_NE(popup, nullptr);
-  for (TPresetPopupMenuItem i : {ppmSetRevert, ppmSetAppend, ppmSetSave, ppmSetOpen})
-    popup->MenuItem(i).trigger();
-  EXPECT_EQ(grads.count(), 4);
 
   TFakeSetHost host;
   const std::filesystem::path file =

@@ -64,6 +64,8 @@ TEST(ToolWindowScreen, ButtonsAndColourViewChooseTheToolAndColourTheDocumentPain
     CAppProfile saved = AppProfile();
     ~ProfileScope() { AppProfile() = saved; }
   } profile;
+  // The area picker in HSV, whatever picker the preferences kept.
+  AppProfile().ColorSampler = 0x00003;
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   QImage picture(kW, kH, QImage::Format_RGB32);
