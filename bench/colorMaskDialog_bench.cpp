@@ -50,7 +50,7 @@ void BM_ColorMaskPreview256(benchmark::State& state) {
   SRenderSettings settings;
   const auto window = NoiseDocument(settings, 4000);
   TColorMaskModel model;
-  if (window == nullptr || !model.SetSource(*window->paper(), 0, false)) {
+  if (window == nullptr || model.SetSource(*window->paper(), 0, false) != TColorMaskSource::Ok) {
     state.SkipWithError("no document");
     return;
   }

@@ -14,7 +14,8 @@ namespace {
 
 struct SCursorArt {
   SMainCursor cursor;
-  // nullptr: the toolkit's own cursor of that resource name.
+  // nullptr: the toolkit's own cursor of that resource name (shared with
+  // the dialogs, such as the colour-range selection's eyedroppers).
   const char* art;
   QPoint hotSpot;
 };
@@ -45,9 +46,9 @@ const SCursorArt kCursors[] = {
     {{25, "CR_MAGICWANDAND"}, kMainCursorArt_magicWandAnd, {3, 3}},
     {{26, "CR_MOVE"}, kMainCursorArt_move, {7, 7}},
     {{27, "CR_TEXT"}, kMainCursorArt_text, {7, 8}},
-    {{28, "CR_SPUIT"}, kMainCursorArt_spuit, {0, 11}},
-    {{29, "CR_SPUITPLUS"}, kMainCursorArt_spuitPlus, {0, 11}},
-    {{30, "CR_SPUITMINUS"}, kMainCursorArt_spuitMinus, {0, 11}},
+    {{28, "CR_SPUIT"}, nullptr, {}},
+    {{29, "CR_SPUITPLUS"}, nullptr, {}},
+    {{30, "CR_SPUITMINUS"}, nullptr, {}},
     {{31, "CR_GRABBER"}, nullptr, {}},
     {{32, "CR_ZOOMIN"}, kMainCursorArt_zoomIn, {6, 6}},
     {{33, "CR_ZOOMOUT"}, kMainCursorArt_zoomOut, {6, 6}},

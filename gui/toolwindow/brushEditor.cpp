@@ -765,22 +765,19 @@ void TFormBrushEditor::MenuSetLoadClick(QAction* ASender) {
   const bool append = ASender == MenuSetAppend;
   const bool revert = ASender == MenuSetRevert;
   const std::string last = Utf16ToUtf8(EditorSetPath());
+  bool loaded = false;
   if (NibMode()) {
     if (FPenNibMngr == nullptr) return;
-    if (revert) {
-      (void)LoadPenShapeMngr(*FPenNibMngr, last, false);
-    } else {
-      (void)LoadPenShapeMngrByDialog(*FPenNibMngr, append);
-    }
+    loaded = revert ? LoadPenShapeMngr(*FPenNibMngr, last, false)
+                    : LoadPenShapeMngrByDialog(*FPenNibMngr, append);
   } else {
     if (FPenMtdMngr == nullptr) return;
-    if (revert) {
-      (void)LoadPenMethodMngr(*FPenMtdMngr, last, false);
-    } else {
-      (void)LoadPenMethodMngrByDialog(*FPenMtdMngr, append);
-    }
+    loaded = revert ? LoadPenMethodMngr(*FPenMtdMngr, last, false)
+                    : LoadPenMethodMngrByDialog(*FPenMtdMngr, append);
   }
-  if (TQrListView* list = PresetListView()) {
+  // A cancelled or failed load keeps the selection and the edits.
+  TQrListView* list = loaded ? PresetListView() : nullptr;
+  if (list != nullptr) {
     if (append) {
       list->UpdateDisplayPosition(true);
     } else {

@@ -50,6 +50,22 @@ class TPaintArea : public QWidget {
   }
 };
 
+// The program's cursor of a pick mode: the eyedroppers that pick anew, add
+// or remove, the grab hand that pans.
+const char* ColorMaskCursorName(TColorMaskCursor ACursor) {
+  switch (ACursor) {
+    case TColorMaskCursor::PickPlus:
+      return "CR_SPUITPLUS";
+    case TColorMaskCursor::PickMinus:
+      return "CR_SPUITMINUS";
+    case TColorMaskCursor::Hand:
+      return "CR_GRABBER";
+    case TColorMaskCursor::Pick:
+      break;
+  }
+  return "CR_SPUIT";
+}
+
 const char* const kStyles[] = {"グレースケール", "カラー(背景白)", "カラー(背景黒)"};
 const char* const kModes[] = {"新規(&N)", "追加(&A)", "削除(&S)", "移動(&H)"};
 
@@ -131,6 +147,7 @@ TFormColorMask::TFormColorMask(QWidget* AOwner)
   QObject::connect(ComboBoxS, &QComboBox::activated, this, [this](int) { ComboBoxSChange(); });
   QObject::connect(ButtonReset, &QPushButton::clicked, this, [this] { ButtonResetClick(); });
   UpdatePickState(false, false);
+  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
 int32_t TFormColorMask::RadioIndex() const {
@@ -139,20 +156,37 @@ int32_t TFormColorMask::RadioIndex() const {
   return 0;
 }
 
-bool TFormColorMask::SetParams(TDrawWindow& AWindow, TFlowImage& AFlow, int32_t ALayerIndex) {
+TColorMaskSource TFormColorMask::SetParams(TDrawWindow& AWindow, TFlowImage& AFlow,
+                                           int32_t ALayerIndex) {
   FWindow = &AWindow;
   FLayerIndex = ALayerIndex;
   const TColorMaskMemory& memory = ColorMaskMemory();
   PreviewLayer1->SetTarget(memory.source);
   (void)PreviewLayer1->Attach(&AWindow, &AFlow, ALayerIndex);
   TPaper* paper = AWindow.paper();
-  if (paper == nullptr || !FModel.SetSource(*paper, ALayerIndex, PreviewLayer1->GetTarget() == 1))
-    return false;
+  if (paper == nullptr) return TColorMaskSource::NoLayer;
+  const TColorMaskSource source =
+      FModel.SetSource(*paper, ALayerIndex, PreviewLayer1->GetTarget() == 1);
+  if (source != TColorMaskSource::Ok) return source;
   ShowSource();
   NumR.SetValue(float(memory.range));
   ComboBoxS->setCurrentIndex(memory.style >= 0 && memory.style <= 2 ? memory.style : 0);
   Reset();
-  return true;
+  return TColorMaskSource::Ok;
+}
+
+void TFormColorMask::ReportSource(TColorMaskSource AWhy) {
+  switch (AWhy) {
+    case TColorMaskSource::NoMemory:
+      TPaper::err_memHandler();
+      break;
+    case TColorMaskSource::EmptyBox:
+      ShowWarning(kColorMaskNoSelection);
+      break;
+    case TColorMaskSource::NoLayer:  // the caller checked it; nothing to tell
+    case TColorMaskSource::Ok:
+      break;
+  }
 }
 
 void TFormColorMask::ShowSource() {
@@ -187,37 +221,52 @@ void TFormColorMask::UpdatePickState(bool AShift, bool ACtrl) {
   FModel.SetPickState(s);
   LabelV->setText(Utf8(ColorMaskModeText(s.mode)));
   QCursor cursor(Qt::CrossCursor);
-  if (ColorMaskCursor(s) == TColorMaskCursor::Hand) {
-    QCursor grabber;
-    cursor = LoadProgramCursor("CR_GRABBER", grabber) ? grabber : QCursor(Qt::OpenHandCursor);
-  }
+  (void)LoadProgramCursor(ColorMaskCursorName(ColorMaskCursor(s)), cursor);
   PreviewS->setCursor(cursor);
   PreviewLayer1->PaintBox1->setCursor(cursor);
 }
 
+bool TFormColorMask::PreviewPickKey(const QKeyEvent& AEvent) {
+  const int key = AEvent.key();
+  if (key != Qt::Key_Shift && key != Qt::Key_Control) return false;
+  const bool down = AEvent.type() == QEvent::KeyPress;
+  const Qt::KeyboardModifiers m = AEvent.modifiers();
+  // The event's modifiers may or may not count the key itself yet.
+  const bool shift = key == Qt::Key_Shift ? down : m.testFlag(Qt::ShiftModifier);
+  const bool ctrl = key == Qt::Key_Control ? down : m.testFlag(Qt::ControlModifier);
+  UpdatePickState(shift, ctrl);
+  return true;
+}
+
+bool TFormColorMask::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  // The form sees Shift and Ctrl before the focused control, which may keep
+  // them (the range edit keeps the releases): the pick mode must follow the
+  // keys wherever the focus is. The control still gets them.
+  if (AEvent->type() == QEvent::KeyPress || AEvent->type() == QEvent::KeyRelease)
+    (void)PreviewPickKey(*static_cast<QKeyEvent*>(AEvent));
+  return TDialogBaseForm::eventFilter(AWatched, AEvent);
+}
+
 void TFormColorMask::keyPressEvent(QKeyEvent* Event) {
-  if (Event->key() == Qt::Key_Shift || Event->key() == Qt::Key_Control) {
-    const Qt::KeyboardModifiers m = Event->modifiers();
-    UpdatePickState(m.testFlag(Qt::ShiftModifier) || Event->key() == Qt::Key_Shift,
-                    m.testFlag(Qt::ControlModifier) || Event->key() == Qt::Key_Control);
-    return;
-  }
+  if (PreviewPickKey(*Event)) return;
   TDialogBaseForm::keyPressEvent(Event);
 }
 
 void TFormColorMask::keyReleaseEvent(QKeyEvent* Event) {
-  if (Event->key() == Qt::Key_Shift || Event->key() == Qt::Key_Control) {
-    const Qt::KeyboardModifiers m = Event->modifiers();
-    UpdatePickState(m.testFlag(Qt::ShiftModifier) && Event->key() != Qt::Key_Shift,
-                    m.testFlag(Qt::ControlModifier) && Event->key() != Qt::Key_Control);
-    return;
-  }
+  if (PreviewPickKey(*Event)) return;
   TDialogBaseForm::keyReleaseEvent(Event);
 }
 
 void TFormColorMask::ComboBox1Change() {
   if (FWindow == nullptr || FWindow->paper() == nullptr) return;
-  if (!FModel.SetSource(*FWindow->paper(), FLayerIndex, PreviewLayer1->GetTarget() == 1)) return;
+  const TColorMaskSource source =
+      FModel.SetSource(*FWindow->paper(), FLayerIndex, PreviewLayer1->GetTarget() == 1);
+  if (source != TColorMaskSource::Ok) {
+    // The model kept its source: the choice goes back to it.
+    PreviewLayer1->SetTarget(FModel.IsVRAM() ? 1 : 0);
+    ReportSource(source);
+    return;
+  }
   ShowSource();
   FModel.RenderAll();
   UpdatePreview();
@@ -307,9 +356,9 @@ bool runSelectColorRange(TDrawWindow& AWindow, TFlowImage& AFlow, int32_t ALayer
   if (ColorRangeCommandStart(AWindow, ALayer) != TColorRangeStart::Open) return false;
   try {
     const auto form = std::make_unique<TFormColorMask>();
-    // The layer was checked: only memory keeps the reduced picture away.
-    if (!form->SetParams(AWindow, AFlow, ALayer)) {
-      TPaper::err_memHandler();
+    const TColorMaskSource source = form->SetParams(AWindow, AFlow, ALayer);
+    if (source != TColorMaskSource::Ok) {
+      TFormColorMask::ReportSource(source);
       return false;
     }
     if (form->ShowModal() != mrOk) return false;

@@ -35,8 +35,13 @@ class TFormColorMask : public TDialogBaseForm {
   // Binds the dialog to the window's layer: the remembered source, the
   // source box and its reduced picture, the list reset to the draw colour
   // with the remembered range, the remembered style, everything rendered.
-  // False when the layer or the reduced picture cannot be had.
-  bool SetParams(TDrawWindow& AWindow, TFlowImage& AFlow, int32_t ALayerIndex);
+  // Anything but Ok when the layer or the reduced picture cannot be had.
+  [[nodiscard]] TColorMaskSource SetParams(TDrawWindow& AWindow, TFlowImage& AFlow,
+                                           int32_t ALayerIndex);
+  // Tells the user why a source could not be had: the document's memory
+  // message, or "有効な選択範囲がありません" for an empty source box; nothing
+  // for a missing layer, which the command has checked before.
+  static void ReportSource(TColorMaskSource AWhy);
   // The command's parameters and the colours (valid while the dialog lives).
   void GetParameter(SColorMask& AParam, const SPicCol*& AColors) const;
   // Renders what is due and redraws the preview and the swatch.
@@ -73,8 +78,12 @@ class TFormColorMask : public TDialogBaseForm {
   void ButtonOKClick() override;
   void keyPressEvent(QKeyEvent* Event) override;
   void keyReleaseEvent(QKeyEvent* Event) override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
  private:
+  // Shift or Ctrl pressed or released: the pick mode follows (true);
+  // false for any other key.
+  bool PreviewPickKey(const QKeyEvent& AEvent);
   [[nodiscard]] int32_t RadioIndex() const;
   void RadioGroupMClick();
   void ButtonResetClick();

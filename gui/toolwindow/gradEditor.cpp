@@ -574,15 +574,22 @@ void TFormGradEditor::ButtonOKClick() {
   if (FDestroying) return;
   TFormPresetEditor::ButtonOKClick();
   const CGradObj* w = FGradList->AliasGradient();
+  bool applied = false;
   if (w != nullptr) {
     // The list's change report is the editor's own doing: the bar keeps its
     // selection.
     TFlagScope guard(FValueUpdate);
-    (void)FGradList->SetItem(FGradList->GetSelectIndex(), *w);
+    applied = FGradList->SetItem(FGradList->GetSelectIndex(), *w);
   }
   FGradList->DrawItems();
-  ButtonOK->setEnabled(false);
-  FGradMngr.SetModified(true);
+  if (applied) {
+    ButtonOK->setEnabled(false);
+    FGradMngr.SetModified(true);
+  } else {
+    // Nothing changed: the collection is as it was and the edits stay to
+    // be applied again.
+    ButtonOK->setEnabled(w != nullptr);
+  }
   UpdatePathLabel();
   ShowWorkingInPreview();
 }
@@ -652,15 +659,16 @@ void TFormGradEditor::ActExchangeExecute(TGradColorTarget ATarget, bool AFromRig
 // ---- Sets and the base's operations ----
 
 void TFormGradEditor::MenuSetLoadClick(bool ARevert, bool AAppend) {
-  if (ARevert) {
-    (void)LoadGradMngr(FGradMngr, FGradMngr.getLastPath(), false, AppProfile());
-  } else {
-    (void)LoadGradMngrByDialog(FGradMngr, AAppend, AppProfile());
-  }
-  if (AAppend) {
-    FGradList->UpdateDisplayPosition(true);
-  } else {
-    (void)FGradList->SelectItem(0, true);
+  const bool loaded = ARevert
+                          ? LoadGradMngr(FGradMngr, FGradMngr.getLastPath(), false, AppProfile())
+                          : LoadGradMngrByDialog(FGradMngr, AAppend, AppProfile());
+  // A cancelled or failed load keeps the selection and the edits.
+  if (loaded) {
+    if (AAppend) {
+      FGradList->UpdateDisplayPosition(true);
+    } else {
+      (void)FGradList->SelectItem(0, true);
+    }
   }
   UpdatePathLabel();
 }

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QWheelEvent>
 
 #include "gui/base/qtKeys.h"
@@ -13,6 +14,12 @@ namespace {
 constexpr TListViewType kDisplayTypes[] = {lvText,  lvIconS, lvIconM, lvIconL,
                                            lvListS, lvListM, lvListL};
 constexpr int32_t kDisplayCount = int32_t(std::size(kDisplayTypes));
+
+// The two buttons sit side by side; each keeps its own distance from the
+// right and bottom edges of the 608 x 448 design.
+constexpr int kApplyRightGap = 608 - 408;
+constexpr int kCloseRightGap = 608 - 504;
+constexpr int kButtonBottomGap = 448 - 420;
 
 QAction* AddItem(QMenu* AMenu, const char* ACaption) {
   return AMenu->addAction(QString::fromUtf8(ACaption));
@@ -170,6 +177,15 @@ void TFormPresetEditor::keyPressEvent(QKeyEvent* Event) {
     return;
   }
   TDialogBaseForm::keyPressEvent(Event);
+}
+
+void TFormPresetEditor::resizeEvent(QResizeEvent* Event) {
+  // The base stacks its buttons in one column at the right edge; here they
+  // stand in one row.
+  TDialogBaseForm::resizeEvent(Event);
+  const int y = height() - kButtonBottomGap;
+  ButtonOK->move(width() - kApplyRightGap, y);
+  ButtonCancel->move(width() - kCloseRightGap, y);
 }
 
 void TFormPresetEditor::wheelEvent(QWheelEvent* Event) {

@@ -98,5 +98,7 @@ class TFormPresetEditor : public TDialogBaseForm {
   void ButtonOKClick() override;
 
   void keyPressEvent(QKeyEvent* Event) override;
+  // "適用(&A)" and "閉じる(&C)" keep their places in the bottom-right corner.
+  void resizeEvent(QResizeEvent* Event) override;
   void wheelEvent(QWheelEvent* Event) override;
 };

@@ -13,10 +13,14 @@ struct CursorEntry {
   QPoint hotSpot;
 };
 
-// The grab hand holds at its palm, the pointing hand at its fingertip.
+// The grab hand holds at its palm, the pointing hand at its fingertip, the
+// eyedroppers at the tip of their pipette.
 constexpr CursorEntry kCursors[] = {
     {"CR_GRABBER", kCursorArt_grabber, QPoint(8, 9)},
     {"CR_FINGERTIP", kCursorArt_fingertip, QPoint(6, 0)},
+    {"CR_SPUIT", kCursorArt_spuit, QPoint(0, 11)},
+    {"CR_SPUITPLUS", kCursorArt_spuitPlus, QPoint(0, 11)},
+    {"CR_SPUITMINUS", kCursorArt_spuitMinus, QPoint(0, 11)},
 };
 
 const CursorEntry* FindCursor(std::string_view AName) {

@@ -1,7 +1,8 @@
 // The program's own cursors, by their resource names: "CR_GRABBER", the
 // open hand over something that can be dragged, and "CR_FINGERTIP", the
-// pointing hand over a place that a click moves to. Drawn as text in
-// resources/ui/cursors.
+// pointing hand over a place that a click moves to, and the eyedroppers
+// "CR_SPUIT", "CR_SPUITPLUS" and "CR_SPUITMINUS" that pick a colour anew, add
+// one or remove one. Drawn as text in resources/ui/cursors.
 #pragma once
 
 #include <QCursor>

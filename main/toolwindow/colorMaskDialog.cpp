@@ -196,51 +196,52 @@ bool CopyMergedBox(const TMTC& AImage, const sBox& ABox, CBlockVMTC& ADest) {
 
 }  // namespace
 
-bool TColorMaskModel::SetSource(const TPaper& APaper, int32_t ALayer, bool AIsVRAM) {
-  FSrc.reset();
-  FAlpha.reset();
-  FPreW = FPreH = 0;
+TColorMaskSource TColorMaskModel::SetSource(const TPaper& APaper, int32_t ALayer,
+                                            bool AIsVRAM) {
   const CLayerData* layer = APaper.getLayerData(ALayer);
-  if (layer == nullptr || layer->Image() == nullptr) return false;
+  if (layer == nullptr || layer->Image() == nullptr) return TColorMaskSource::NoLayer;
   const CMaskData* mask = APaper.getMaskData(APaper.getActiveMaskIndex());
   const CMaskData* limit = mask != nullptr && mask->Image() != nullptr ? mask : nullptr;
   sRect filter{};
   const bool hasRect = AIsVRAM ? GetFilterRectLocal(*layer, limit, filter)
                                : GetFilterRect(*layer, limit, filter);
   const bool hasSelection = limit != nullptr && hasRect;
+  const sBox copyBox = detail::ColorMaskSourceBox(AIsVRAM, hasSelection, APaper.PaperSize(),
+                                                  layer->viewPos, layer->viewSize, filter);
+  if (copyBox.w <= 0 || copyBox.h <= 0) return TColorMaskSource::EmptyBox;
+  const sSize pre = detail::ColorMaskPreviewSize(copyBox.w, copyBox.h);
+  // Everything is built aside and only taken on success: a failed change of
+  // source leaves the dialog on the one it had.
+  std::unique_ptr<CBlockVMTC> reduced;
+  std::unique_ptr<TChannel> alpha;
+  try {
+    CBlockVMTC copy(copyBox.w, copyBox.h);
+    if (!copy.isEnable()) return TColorMaskSource::NoMemory;
+    if (AIsVRAM) {
+      if (!CopyMergedBox(APaper.GetVRAM(), copyBox, copy)) return TColorMaskSource::EmptyBox;
+    } else {
+      TPoint at{0, 0};
+      sBox box = copyBox;
+      (void)copy.copyArea(*layer->Image(), at, box);
+    }
+    reduced = std::make_unique<CBlockVMTC>(pre.x, pre.y);
+    if (!reduced->isEnable()) return TColorMaskSource::NoMemory;
+    copy.FilterSmallenHQ(*reduced);
+    alpha = std::make_unique<TChannel>(pre.x, pre.y);
+    if (!alpha->isEnable()) return TColorMaskSource::NoMemory;
+    alpha->PixelFill(0);
+  } catch (const std::bad_alloc&) {
+    return TColorMaskSource::NoMemory;
+  }
   FIsVRAM = AIsVRAM;
-  FCopyBox = detail::ColorMaskSourceBox(AIsVRAM, hasSelection, APaper.PaperSize(), layer->viewPos,
-                                        layer->viewSize, filter);
-  if (FCopyBox.w <= 0 || FCopyBox.h <= 0) return false;
-  const sSize pre = detail::ColorMaskPreviewSize(FCopyBox.w, FCopyBox.h);
+  FCopyBox = copyBox;
   FPreW = pre.x;
   FPreH = pre.y;
   FBox = sBox{(kColorMaskPreviewSide - FPreW) / 2, (kColorMaskPreviewSide - FPreH) / 2, FPreW,
               FPreH};
-  try {
-    CBlockVMTC copy(FCopyBox.w, FCopyBox.h);
-    if (!copy.isEnable()) return false;
-    if (AIsVRAM) {
-      if (!CopyMergedBox(APaper.GetVRAM(), FCopyBox, copy)) return false;
-    } else {
-      TPoint at{0, 0};
-      sBox box = FCopyBox;
-      (void)copy.copyArea(*layer->Image(), at, box);
-    }
-    auto reduced = std::make_unique<CBlockVMTC>(FPreW, FPreH);
-    if (!reduced->isEnable()) return false;
-    copy.FilterSmallenHQ(*reduced);
-    auto alpha = std::make_unique<TChannel>(FPreW, FPreH);
-    if (!alpha->isEnable()) return false;
-    alpha->PixelFill(0);
-    FSrc = std::move(reduced);
-    FAlpha = std::move(alpha);
-  } catch (const std::bad_alloc&) {
-    FSrc.reset();
-    FAlpha.reset();
-    return false;
-  }
-  return true;
+  FSrc = std::move(reduced);
+  FAlpha = std::move(alpha);
+  return TColorMaskSource::Ok;
 }
 
 void TColorMaskModel::Reset(sBGRA ADrawColor, int32_t ARange, int32_t ARadio) {

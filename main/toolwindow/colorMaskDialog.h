@@ -105,6 +105,15 @@ class TRerenderDelay {
 };
 
 // ---- The dialog's document side
+
+// Why a source could or could not be had.
+enum class TColorMaskSource : uint8_t {
+  Ok,
+  NoLayer,   // the layer or its image is gone
+  EmptyBox,  // no pixel of the layer (or the paper) lies in the source box
+  NoMemory,  // the copy or the reduced picture could not be allocated
+};
+
 class TColorMaskModel {
  public:
   TColorMaskModel();
@@ -115,9 +124,9 @@ class TColorMaskModel {
   // The source box of the document (see the .cpp for its rules), the
   // preview size that keeps its aspect inside 192 x 192, and the reduced
   // source: the box of the merged image (alpha 255) or of the layer reduced
-  // with the high-quality reduction. False, the model empty, without the
-  // layer or without memory.
-  [[nodiscard]] bool SetSource(const TPaper& APaper, int32_t ALayer, bool AIsVRAM);
+  // with the high-quality reduction. On any failure the model keeps the
+  // source it had.
+  [[nodiscard]] TColorMaskSource SetSource(const TPaper& APaper, int32_t ALayer, bool AIsVRAM);
   // One plus colour (the draw colour) with the range, the pick mode from
   // the radio index, the preview cleared and a full render done.
   void Reset(sBGRA ADrawColor, int32_t ARange, int32_t ARadio);

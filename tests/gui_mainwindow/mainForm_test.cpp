@@ -18,6 +18,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/base/cursorTable.h"
@@ -28,6 +29,7 @@
 #include "gui/mainwindow/mainToolBar.h"
 #include "gui/mainwindow/statusTexts.h"
 #include "gui/toolwindow/toolForm.h"
+#include "gui/widgets/programCursors.h"
 #include "main/docwindow/cursorNumbers.h"
 #include "main/raster/tmtc.h"
 #include "tests/support/qtApp.h"
@@ -284,6 +286,14 @@ TEST_F(MainForm, TheCursorsAreRegisteredUnderTheirNumbers) {
   EXPECT_FALSE(FindRegisteredCursor(54, c));
   EXPECT_TRUE(FindRegisteredCursor(CR_SELECT, c));
   EXPECT_EQ(c.hotSpot(), QPoint(7, 7));
+  // The eyedroppers are the toolkit's drawings, shared with the dialogs.
+  for (const auto& [number, name] : {std::pair{CR_SPUIT, "CR_SPUIT"},
+                                     std::pair{CR_SPUIT + 1, "CR_SPUITPLUS"},
+                                     std::pair{CR_SPUIT + 2, "CR_SPUITMINUS"}}) {
+    ASSERT_TRUE(FindRegisteredCursor(number, c)) << name;
+    EXPECT_EQ(c.hotSpot(), ProgramCursorHotSpot(name)) << name;
+    EXPECT_EQ(c.hotSpot(), QPoint(0, 11)) << name;
+  }
   EXPECT_TRUE(FindRegisteredCursor(CR_NO, c));
   ClearRegisteredCursors();
 }

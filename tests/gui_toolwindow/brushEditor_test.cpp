@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMouseEvent>
 #include <memory>
 
@@ -13,12 +14,17 @@
 #include "gui/widgets/uiTextQt.h"
 #include "main/brush/penMethod.h"
 #include "main/brush/penShape.h"
+#include "main/presets/fileDialog.h"
 #include "support/qtApp.h"
 #include "support/scriptedDialogs.h"
 
 namespace brush_editor_test {
 
 using testsupport::ScriptedModalRunner;
+
+bool CancelFileDialog(const SFileDialogRequest& /*request*/, SFileDialogAnswer& /*answer*/) {
+  return false;
+}
 
 constexpr TListViewCommandTypes kCommands =
     TListViewCommandTypes(QrSetBit(lvcSelect) | QrSetBit(lvcDrag) | QrSetBit(lvcDrop) |
@@ -45,6 +51,27 @@ TFormBrushEditor& Editor(QDialog& ADialog) {
   auto* form = dynamic_cast<TFormBrushEditor*>(&ADialog);
   EXPECT_NE(form, nullptr);
   return *form;
+}
+
+// "適用(&A)" stands left of "閉じる(&C)" at the bottom right, shown or
+// resized: neither covers the other.
+TEST(PresetEditorButtons, ApplyAndCloseStandSideBySide) {
+  testsupport::EnsureQtApp();
+  TFormPresetEditor form;
+  form.show();
+  for (const QSize size : {QSize(608, 448), QSize(700, 500)}) {
+    SCOPED_TRACE(size.width());
+    form.resize(size);
+    QApplication::processEvents();
+    const QRect apply = form.ButtonOK->geometry();
+    const QRect close = form.ButtonCancel->geometry();
+    EXPECT_FALSE(apply.intersects(close));
+    EXPECT_EQ(apply.topLeft(), QPoint(size.width() - 200, size.height() - 28));
+    EXPECT_EQ(close.topLeft(), QPoint(size.width() - 104, size.height() - 28));
+    EXPECT_EQ(form.childAt(apply.center()), form.ButtonOK);
+    EXPECT_EQ(form.childAt(close.center()), form.ButtonCancel);
+  }
+  form.hide();
 }
 
 class BrushEditorTest : public ::testing::Test {
@@ -196,23 +223,84 @@ TEST_F(BrushEditorTest, ANewBrushIsTheDuplicateAfterTheLastOneEditedAndSelected)
   EXPECT_FLOAT_EQ(brushList->AliasPaintParam().FRadius, 5.0f);
 }
 
+// A new nib is a copy at the end, of the nib handed over or, without one,
+// of the selected nib.
 TEST_F(BrushEditorTest, ANewNibIsTheCopyAtTheEndEditedAndSelected) {
-  const int32_t count = nibs.count();
-  nibs.getObj(1)->setRadiusSingle(9.0f);
+  for (const bool handed : {true, false}) {
+    SCOPED_TRACE(handed ? "of the nib handed over" : "of the selected nib");
+    const int32_t count = nibs.count();
+    nibs.getObj(1)->setRadiusSingle(9.0f);
+    nibList->SetSelectIndex(handed ? 0 : 1);
+    ScriptedModalRunner runner;
+    runner.Then([&](QDialog& d) {
+      TFormBrushEditor& form = Editor(d);
+      EXPECT_EQ(form.PenNibList()->SelectIndex(), count);
+      EXPECT_FLOAT_EQ(form.GrpPenNib->Model.NumRadius.GetValue(), 9.0f);
+      form.GrpPenNib->Model.NumRadius.SetValue(12);
+      form.ButtonOK->click();
+      return 1;
+    });
+    if (handed) {
+      EXPECT_TRUE(nibList->CreateItem(*nibs.getObj(1), true));
+    } else {
+      EXPECT_TRUE(nibList->CreateItem(true));
+    }
+    EXPECT_EQ(runner.Runs(), 1);
+    ASSERT_EQ(nibs.count(), count + 1);
+    EXPECT_EQ(nibList->SelectIndex(), count);
+    EXPECT_FLOAT_EQ(nibs.getObj(count)->getRadiusSingle(), 12.0f);
+    EXPECT_FLOAT_EQ(nibs.getObj(1)->getRadiusSingle(), 9.0f);
+  }
+}
+
+// Changing the brush's type gives the new type's defaults; changing it back
+// before applying gives the brush's own values again, the gradation with
+// them.
+TEST_F(BrushEditorTest, ATypeChangedAndBackKeepsTheBrushsOwnGradation) {
+  const int32_t row = SelectGradatedPencil();
+  ASSERT_TRUE(brushList->DuplicateItem(brushes.count(), row, false));
+  brushList->SetSelectIndex(row);
   ScriptedModalRunner runner;
   runner.Then([&](QDialog& d) {
     TFormBrushEditor& form = Editor(d);
-    EXPECT_EQ(form.PenNibList()->SelectIndex(), count);
-    EXPECT_FLOAT_EQ(form.GrpPenNib->Model.NumRadius.GetValue(), 9.0f);
-    form.GrpPenNib->Model.NumRadius.SetValue(12);
-    form.ButtonOK->click();
+    QComboBox& type = *form.GrpPenMtd->PMCmbType;
+    EXPECT_TRUE(type.isEnabled()) << "another pencil remains";
+    const int own = type.currentIndex();
+    EXPECT_TRUE(form.PaintParam().FUseGradient);
+    type.setCurrentIndex(own == 0 ? 1 : 0);
+    EXPECT_TRUE(form.ButtonOK->isEnabled());
+    type.setCurrentIndex(own);
+    EXPECT_TRUE(form.PaintParam().FUseGradient);
+    EXPECT_FLOAT_EQ(form.PaintParam().FRadius, 5.0f);
     return 1;
   });
-  EXPECT_TRUE(nibList->CreateItem(*nibs.getObj(1), true));
-  ASSERT_EQ(nibs.count(), count + 1);
-  EXPECT_EQ(nibList->SelectIndex(), count);
-  EXPECT_FLOAT_EQ(nibs.getObj(count)->getRadiusSingle(), 12.0f);
-  EXPECT_FLOAT_EQ(nibs.getObj(1)->getRadiusSingle(), 9.0f);
+  EXPECT_TRUE(EditPenMethodByEditor(*brushList));
+  EXPECT_EQ(runner.Runs(), 1);
+}
+
+// A set replacement or revert that was cancelled keeps the selection and
+// the edits not applied yet.
+TEST_F(BrushEditorTest, ACancelledSetLoadKeepsTheSelectionAndTheEdits) {
+  const int32_t row = SelectGradatedPencil();
+  ASSERT_NE(row, 0);
+  const TFileDialogRunner old = InstallFileDialog(&CancelFileDialog);
+  ScriptedModalRunner runner;
+  runner.Then([&](QDialog& d) {
+    TFormBrushEditor& form = Editor(d);
+    form.GrpPenNib->Model.NumRadius.SetValue(21);
+    EXPECT_TRUE(form.ButtonOK->isEnabled());
+    for (QAction* item : {form.MenuSetOpen, form.MenuSetAppend}) {
+      form.MenuSetLoadClick(item);
+      EXPECT_EQ(form.PenMtdList()->SelectIndex(), row);
+      EXPECT_TRUE(form.ButtonOK->isEnabled());
+      EXPECT_FLOAT_EQ(form.PaintParam().FRadius, 21.0f);
+    }
+    return 1;
+  });
+  (void)EditPenMethodByEditor(*brushList);
+  (void)InstallFileDialog(old);
+  EXPECT_EQ(runner.Runs(), 1);
+  EXPECT_EQ(brushList->SelectIndex(), row);
 }
 
 TEST_F(BrushEditorTest, MenuDeletesWithoutAskingAndShowsOnlySupportedTypes) {

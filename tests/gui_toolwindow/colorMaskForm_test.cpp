@@ -7,6 +7,7 @@
 #include <QTest>
 #include <memory>
 
+#include "gui/widgets/programCursors.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/layerDialogs.h"
 #include "main/events/eventMngr.h"
@@ -68,7 +69,8 @@ class ColorMaskForm : public ::testing::Test {
   }
   std::unique_ptr<TFormColorMask> Open() {
     auto form = std::make_unique<TFormColorMask>();
-    EXPECT_TRUE(form->SetParams(*window_, paper().FlowImage(), paper().ActiveLayer()));
+    EXPECT_EQ(form->SetParams(*window_, paper().FlowImage(), paper().ActiveLayer()),
+              TColorMaskSource::Ok);
     return form;
   }
   static void Key(QWidget& w, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers mods) {
@@ -262,6 +264,94 @@ TEST_F(ColorMaskForm, WithoutASelectedPixelInTheLayerNoDialogOpens) {
   EXPECT_EQ(runner.Runs(), 0);
   ASSERT_EQ(warnings.count(), 1);
   EXPECT_EQ(warnings.messages()[0], "有効な選択範囲がありません");
+}
+
+// Shift and Ctrl reach the pick mode while a control of the form has the
+// focus, releases too (the range edit keeps them for itself).
+TEST_F(ColorMaskForm, PickKeysCountWhileTheRangeEditHasTheFocus) {
+  PaintHalves();
+  const auto f = Open();
+  f->show();
+  f->activateWindow();
+  f->EditR->setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  ASSERT_TRUE(focused == f->EditR || f->EditR->isAncestorOf(focused));
+  Key(*focused, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+  EXPECT_EQ(f->LabelV->text(), QString::fromUtf8("追加"));
+  Key(*focused, QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+  EXPECT_EQ(f->LabelV->text(), QString::fromUtf8("新規"));
+  Key(*focused, QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+  EXPECT_EQ(f->LabelV->text(), QString::fromUtf8("削除"));
+  Key(*focused, QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+  EXPECT_EQ(f->LabelV->text(), QString::fromUtf8("新規"));
+  // A click after the release picks anew.
+  ClickPreview(*f, 180, 10);
+  ASSERT_EQ(f->Model().Colors().Count(), 1);
+  EXPECT_EQ(f->Model().Colors()[0].col.all & 0xFFFFFFu, 0x0000FFu);
+  f->hide();
+}
+
+// The pointer over both pick areas: the eyedropper that picks anew, adds or
+// removes, the grab hand that pans.
+TEST_F(ColorMaskForm, EachPickModeShowsItsCursor) {
+  PaintHalves();
+  const auto f = Open();
+  struct Case {
+    int radio;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* cursor;
+  };
+  for (const Case& c : {Case{0, Qt::Key_unknown, Qt::NoModifier, "CR_SPUIT"},
+                        Case{0, Qt::Key_Shift, Qt::ShiftModifier, "CR_SPUITPLUS"},
+                        Case{0, Qt::Key_Control, Qt::ControlModifier, "CR_SPUITMINUS"},
+                        Case{1, Qt::Key_unknown, Qt::NoModifier, "CR_SPUITPLUS"},
+                        Case{2, Qt::Key_unknown, Qt::NoModifier, "CR_SPUITMINUS"},
+                        Case{3, Qt::Key_unknown, Qt::NoModifier, "CR_GRABBER"}}) {
+    SCOPED_TRACE(c.cursor);
+    f->RadioM[size_t(c.radio)]->click();
+    if (c.key != Qt::Key_unknown) Key(*f, QEvent::KeyPress, c.key, c.mods);
+    QCursor expected;
+    ASSERT_TRUE(LoadProgramCursor(c.cursor, expected));
+    for (QWidget* area : {f->PreviewS, f->PreviewLayer1->PaintBox1}) {
+      EXPECT_EQ(area->cursor().hotSpot(), expected.hotSpot());
+      EXPECT_EQ(area->cursor().pixmap().toImage(), expected.pixmap().toImage());
+    }
+    if (c.key != Qt::Key_unknown) Key(*f, QEvent::KeyRelease, c.key, Qt::NoModifier);
+  }
+}
+
+// A source that cannot be had says why: a missing layer quietly, an empty
+// source box with the program's warning; a failed change of source keeps
+// the one the dialog shows.
+TEST_F(ColorMaskForm, ASourceThatCannotBeHadSaysWhyAndKeepsTheOldOne) {
+  PaintHalves();
+  {
+    TFormColorMask f;
+    WarningCollector warnings;
+    EXPECT_EQ(f.SetParams(*window_, paper().FlowImage(), 99), TColorMaskSource::NoLayer);
+    TFormColorMask::ReportSource(TColorMaskSource::NoLayer);
+    EXPECT_EQ(warnings.count(), 0);
+  }
+  const auto f = Open();
+  ClickPreview(*f, 180, 10);
+  const CBlockVMTC* src = f->Model().ReducedSource();
+  TPaper& p = paper();
+  ASSERT_TRUE(p.eventSelectRect(p.FlowImage(), p.ActiveLayer(), sFPos{6, 5}, sFPos{30, 25},
+                                matNew, false));
+  p.getActiveMaskData()->viewPos = TPoint{-5000, -5000};
+  WarningCollector warnings;
+  QComboBox* target = f->PreviewLayer1->ComboBox1;
+  target->setCurrentIndex(1);
+  emit target->activated(1);
+  ASSERT_EQ(warnings.count(), 1);
+  EXPECT_EQ(warnings.messages()[0], "有効な選択範囲がありません");
+  EXPECT_EQ(f->PreviewLayer1->GetTarget(), 0);
+  EXPECT_FALSE(f->Model().IsVRAM());
+  EXPECT_EQ(f->Model().ReducedSource(), src);
+  EXPECT_EQ(f->Model().Colors().Count(), 1);
 }
 
 // The filters' zooming preview frame is not built: the pane binds nothing

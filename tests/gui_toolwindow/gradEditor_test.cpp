@@ -13,6 +13,7 @@
 #include "gui/toolwindow/valueDialogs.h"
 #include "gui/widgets/gradientEdit.h"
 #include "main/brush/gradMngr.h"
+#include "main/presets/fileDialog.h"
 #include "main/ui/toolkitImages.h"
 #include "support/qtApp.h"
 #include "support/scriptedDialogs.h"
@@ -22,6 +23,10 @@ namespace gradEditor_test {
 namespace {
 
 using testsupport::ScriptedModalRunner;
+
+bool CancelFileDialog(const SFileDialogRequest& /*request*/, SFileDialogAnswer& /*answer*/) {
+  return false;
+}
 
 const TGradEditorColors kColors{RGBToPickerColor(1, 0, 0), RGBToPickerColor(0, 0, 1)};
 
@@ -152,6 +157,25 @@ TEST_F(GradEditorForm, ApplyKeepsTheIndex) {
   EXPECT_TRUE(form.LblPath->GetModified());
   EXPECT_FALSE(form.ButtonOK->isEnabled());
   EXPECT_EQ(form.GradEdit().GetCount(), stops + 2);
+}
+
+// A set replacement or revert that was cancelled keeps the selection and
+// the edits not applied yet.
+TEST_F(GradEditorForm, ACancelledSetLoadKeepsTheSelectionAndTheEdits) {
+  const TFileDialogRunner old = InstallFileDialog(&CancelFileDialog);
+  TFormGradEditor form(grads, kColors);
+  form.GradList().SetSelectIndex(2);
+  EditWorking(form);
+  ASSERT_TRUE(form.ButtonOK->isEnabled());
+  for (const bool append : {false, true}) {
+    SCOPED_TRACE(append);
+    form.MenuSetLoadClick(false, append);
+    EXPECT_EQ(form.GradList().SelectIndex(), 2);
+    EXPECT_TRUE(form.ButtonOK->isEnabled());
+    EXPECT_EQ(form.EdtName->text(), QString::fromUtf8("edited"));
+  }
+  (void)InstallFileDialog(old);
+  EXPECT_EQ(grads.count(), 4);
 }
 
 // Edits that were not applied are lost on selecting another gradation and

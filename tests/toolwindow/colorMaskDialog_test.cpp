@@ -198,7 +198,7 @@ class ColorMaskModelDoc : public ::testing::Test {
 
 TEST_F(ColorMaskModelDoc, PicksRenderTheReducedSource) {
   TColorMaskModel m;
-  ASSERT_TRUE(m.SetSource(paper(), 0, false));
+  ASSERT_EQ(m.SetSource(paper(), 0, false), TColorMaskSource::Ok);
   EXPECT_EQ(m.PreviewSize().x, 192);
   EXPECT_EQ(m.PreviewSize().y, 96);
   EXPECT_EQ(m.PreviewBox().x, 0);
@@ -242,7 +242,7 @@ TEST_F(ColorMaskModelDoc, PicksRenderTheReducedSource) {
 
 TEST_F(ColorMaskModelDoc, ARangeChangeRendersAllOnlyAfterTheDelay) {
   TColorMaskModel m;
-  ASSERT_TRUE(m.SetSource(paper(), 0, false));
+  ASSERT_EQ(m.SetSource(paper(), 0, false), TColorMaskSource::Ok);
   m.Reset(Bgr(0xFFFF0000u), 10, 0);
   const int32_t renders = m.RenderCount();
   m.SetRange(255, 1000);
@@ -264,11 +264,44 @@ TEST_F(ColorMaskModelDoc, TransparentPixelsAreNotPicked) {
     for (int32_t x = 0; x < 8; ++x)
       layer->Image()->setPixel(x + layer->viewPos.x, y + layer->viewPos.y, 0x00000000u);
   TColorMaskModel m;
-  ASSERT_TRUE(m.SetSource(paper(), 0, false));
+  ASSERT_EQ(m.SetSource(paper(), 0, false), TColorMaskSource::Ok);
   m.Reset(Bgr(0xFFFF0000u), 10, 0);
   bool full = false;
   EXPECT_FALSE(m.PickAt(0, 0, full));
   EXPECT_EQ(m.Colors().Count(), 1);
+}
+
+TEST_F(ColorMaskModelDoc, AFailedSourceChangeSaysWhyAndKeepsTheSourceItHad) {
+  TColorMaskModel m;
+  ASSERT_EQ(m.SetSource(paper(), 0, false), TColorMaskSource::Ok);
+  m.Reset(Bgr(0xFFFF0000u), 10, 0);
+  const CBlockVMTC* src = m.ReducedSource();
+  const TChannel* alpha = m.PreviewChannel();
+  const sBox copyBox = m.CopyBox();
+  // A selection that lies wholly off the layer leaves no box to copy.
+  TPaper& p = paper();
+  ASSERT_TRUE(p.eventSelectRect(p.FlowImage(), 0, sFPos{4, 4}, sFPos{10, 10}, matNew, false));
+  CMaskData* mask = p.getMaskData(p.getActiveMaskIndex());
+  ASSERT_NE(mask, nullptr);
+  mask->viewPos = TPoint{-5000, -5000};
+  struct Case {
+    int32_t layer;
+    bool vram;
+    TColorMaskSource why;
+  };
+  for (const Case& c : {Case{7, false, TColorMaskSource::NoLayer},
+                        Case{-1, true, TColorMaskSource::NoLayer},
+                        Case{0, false, TColorMaskSource::EmptyBox}}) {
+    SCOPED_TRACE(c.layer);
+    EXPECT_EQ(m.SetSource(p, c.layer, c.vram), c.why);
+    EXPECT_EQ(m.ReducedSource(), src);
+    EXPECT_EQ(m.PreviewChannel(), alpha);
+    EXPECT_EQ(m.CopyBox().w, copyBox.w);
+    EXPECT_EQ(m.PreviewSize().x, 192);
+    EXPECT_EQ(m.PreviewSize().y, 96);
+    EXPECT_FALSE(m.IsVRAM());
+    EXPECT_EQ(m.PreviewChannel()->getColor(10, 10), 255) << "the preview is kept";
+  }
 }
 
 TEST_F(ColorMaskModelDoc, TheCommandStartsOnlyWithASelectionInsideTheLayer) {

@@ -145,7 +145,8 @@ TEST(PreviewControl, ScrollHandsTheWheelOn) {
 
 TEST(ProgramCursors, DrawingsBecomeCursorsWithTheirHotSpots) {
   testsupport::EnsureQtApp();
-  for (const char* name : {"CR_GRABBER", "CR_FINGERTIP"}) {
+  for (const char* name : {"CR_GRABBER", "CR_FINGERTIP", "CR_SPUIT", "CR_SPUITPLUS",
+                           "CR_SPUITMINUS"}) {
     SCOPED_TRACE(name);
     QCursor c;
     ASSERT_TRUE(LoadProgramCursor(name, c));

@@ -1,0 +1,168 @@
+// The brush editor as the window system shows it: opened from the tool
+// window's brush list, the radius changed and applied with a click on
+// "適用(&A)", closed with a click on "閉じる(&C)"; the next stroke in the
+// main window has the new width, on the layer and on the screen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+
+#include "gui/docwindow/drawWindowWidget.h"
+#include "gui/lists/penEditors.h"
+#include "gui/lists/penMethodListView.h"
+#include "gui/mainwindow/mainForm.h"
+#include "gui/toolwindow/brushEditor.h"
+#include "gui/toolwindow/optBrushFrames.h"
+#include "gui/toolwindow/toolForm.h"
+#include "gui/toolwindow/toolViews.h"
+#include "main/layers/Layer.h"
+#include "main/paper/Paper.h"
+#include "support/qtApp.h"
+#include "support/screenCheck.h"
+#include "support/windowInput.h"
+
+namespace brushEditorScreen_test {
+namespace {
+
+constexpr int kW = 400;
+constexpr int kH = 300;
+
+// A left click on the button where the screen shows it.
+void ClickButton(QWidget& AButton) {
+  testsupport::ClickAt(*AButton.window(),
+                       AButton.mapToGlobal(QPoint(AButton.width() / 2, AButton.height() / 2)));
+}
+
+// Disabled until the tool window's join: its brush list keeps the working
+// brush it had after the editor applied a new radius to the stored one, so
+// the stroke still has the old width.
+TEST(BrushEditorScreen, DISABLED_TheRadiusAppliedInTheEditorIsTheNextStrokesWidth) {
+  testsupport::EnsureQtApp();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QImage picture(kW, kH, QImage::Format_RGB32);
+  picture.fill(0xFFFFFFFFu);
+  const QString path = dir.filePath("white.png");
+  ASSERT_TRUE(picture.save(path));
+
+  TMainForm form{SMainFormStart{}};
+  form.setWindowState(Qt::WindowNoState);
+  form.move(0, 0);
+  form.resize(1200, 900);
+  ASSERT_TRUE(testsupport::ShowAndWait(form));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Tool() != nullptr; }, 5000));
+  QCoreApplication::processEvents();
+  TToolForm& tool = *form.Tool();
+  TToolViews& views = tool.Views();
+  ASSERT_EQ(tool.ToolMode(), tdPencil5);
+  // The tool window's construction installs the editors once joined; until
+  // then the test does.
+  const bool installed = PenEditors() != nullptr;
+  if (!installed) InstallBrushEditors();
+
+  TDrawWindowWidget* w = form.openFile(path.toStdString());
+  ASSERT_NE(w, nullptr);
+  w->SubWindow()->setGeometry(90, 10, 480, 400);
+  form.Area().setActiveSubWindow(w->SubWindow());
+  QCoreApplication::processEvents();
+  QTest::qWait(50);
+  ASSERT_EQ(tool.ShownWindow(), &w->Window());
+  tool.ChooseForegroundColor(0x000000);
+  TNumMngr& frameRadius = views.FrameOptBrush().frameBrush().row(TOptionSender::BrushMaxRadius)->Mngr;
+  TPenMethodListView& list = views.LstPenMtd();
+  const Single before = list.AliasPaintParam().FRadius;
+  ASSERT_NE(before, 8.0f) << "the editor's radius must be seen to arrive";
+
+  // ---- The editor, from the brush list's selected row: radius 8, applied
+  // and closed by clicks on its buttons.
+  bool seen = false, applyShown = false;
+  // Whatever fails, the modal run ends.
+  QTimer::singleShot(30000, [] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->done(0);
+  });
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000));
+    auto* editor = dynamic_cast<TFormBrushEditor*>(QApplication::activeModalWidget());
+    ASSERT_NE(editor, nullptr);
+    seen = true;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor, 5000));
+    EXPECT_FLOAT_EQ(editor->GrpPenNib->Model.NumRadius.GetValue(), before);
+    editor->GrpPenNib->Model.NumRadius.SetValue(8);
+    QCoreApplication::processEvents();
+    applyShown = editor->ButtonOK->isVisible() && editor->ButtonOK->isEnabled();
+    ClickButton(*editor->ButtonOK);
+    QTest::qWait(50);
+    EXPECT_FALSE(editor->ButtonOK->isEnabled()) << "the click reached Apply";
+    EXPECT_TRUE(editor->isVisible()) << "Apply does not close";
+    ClickButton(*editor->ButtonCancel);
+    if (editor->isVisible()) editor->done(1);  // never leave the run hanging
+  });
+  EXPECT_TRUE(list.EditItemValue(list.SelectIndex()));
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(applyShown);
+  QCoreApplication::processEvents();
+  QTest::qWait(50);
+  ASSERT_FLOAT_EQ(list.AliasPaintParam().FRadius, 8);
+  EXPECT_FLOAT_EQ(frameRadius.GetValue(), 8.0f) << "the option view follows";
+
+  // ---- A stroke across the view, in paper row Row, with the mouse.
+  form.Area().setActiveSubWindow(w->SubWindow());
+  QCoreApplication::processEvents();
+  TPaperView& pv = w->Window().View();
+  const TViewGeometry& g = pv.Geometry();
+  const sSize port = pv.ViewportSize();
+  const sFPos mid = g.ViewPos2PaperPos(TPoint{port.x / 2, port.y / 2});
+  ASSERT_TRUE(mid.x > 60 && mid.x < kW - 60 && mid.y > 60 && mid.y < kH - 60);
+  const auto screenAt = [&](const sFPos& p) {
+    const TPoint v = g.PaperPos2ViewPosInt(p);
+    return w->mapToGlobal(QPoint(v.x, v.y));
+  };
+  const Single row = std::floor(mid.y) + 0.5f;
+  const sFPos from{std::floor(mid.x) - 40.5f, row};
+  const sFPos to{std::floor(mid.x) + 40.5f, row};
+  testsupport::SendMouse(*w, QEvent::MouseButtonPress, Qt::LeftButton, screenAt(from));
+  for (int i = 1; i <= 16; ++i)
+    testsupport::SendMouse(*w, QEvent::MouseMove, Qt::LeftButton,
+                           screenAt(sFPos{from.x + (to.x - from.x) * Single(i) / 16, row}));
+  testsupport::SendMouse(*w, QEvent::MouseButtonRelease, Qt::LeftButton, screenAt(to));
+  QTest::qWait(100);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(w->Window().isStrokingNow());
+
+  // On the layer: 16 rows painted in the middle column, give or take the
+  // anti-aliased rims; solid 5 rows out, white 11 rows out.
+  const CBlockVMTC& layer = *w->Window().paper()->getLayerData(0)->Image();
+  const int32_t cx = int32_t(mid.x);
+  const int32_t cy = int32_t(row);
+  int32_t painted = 0;
+  for (int32_t y = cy - 20; y <= cy + 20; ++y) painted += (layer.PixelGet(cx, y) & 0xFFFFFFu) != 0xFFFFFFu;
+  EXPECT_GE(painted, 15);
+  EXPECT_LE(painted, 18);
+  EXPECT_EQ(layer.PixelGet(cx, cy - 5) & 0xFFFFFFu, 0x000000u);
+  EXPECT_EQ(layer.PixelGet(cx, cy + 5) & 0xFFFFFFu, 0x000000u);
+  EXPECT_EQ(layer.PixelGet(cx, cy - 11) & 0xFFFFFFu, 0xFFFFFFu);
+  EXPECT_EQ(layer.PixelGet(cx, cy + 11) & 0xFFFFFFu, 0xFFFFFFu);
+
+  // On the screen: the same.
+  const QImage shot = testsupport::GrabScreenOver(*w);
+  ASSERT_FALSE(shot.isNull());
+  const auto shownAt = [&](Single y) {
+    const TPoint v = g.PaperPos2ViewPosInt(sFPos{std::floor(mid.x) + 0.5f, y});
+    return QPoint(v.x, v.y);
+  };
+  EXPECT_TRUE(testsupport::ColourNear(shot, shownAt(row - 5), QColor(0, 0, 0), 24));
+  EXPECT_TRUE(testsupport::ColourNear(shot, shownAt(row + 5), QColor(0, 0, 0), 24));
+  EXPECT_TRUE(testsupport::ColourNear(shot, shownAt(row - 11), QColor(255, 255, 255), 2));
+  EXPECT_TRUE(testsupport::ColourNear(shot, shownAt(row + 11), QColor(255, 255, 255), 2));
+
+  if (!installed) UninstallBrushEditors();
+}
+
+}  // namespace
+}  // namespace brushEditorScreen_test
