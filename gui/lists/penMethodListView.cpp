@@ -58,6 +58,7 @@ TPenMethodListView::~TPenMethodListView() = default;
 void TPenMethodListView::Attach(CPenMethodMngr* AManager, TStroke* AStroke) {
   FManager = AManager;
   FStroke = AStroke;
+  FAliasIndex = -1;
   if (GetItemCount() <= 0) {
     FLastIndex = -1;
   } else if (Supports(lvcSelect)) {
@@ -75,6 +76,7 @@ CPenMethodMngr* TPenMethodListView::Detach() {
   FManager = nullptr;
   FStroke = nullptr;
   FLastIndex = -1;
+  FAliasIndex = -1;
   UpdateDisplayPosition(true);
   return m;
 }
@@ -92,7 +94,12 @@ void TPenMethodListView::ChangePaintMode(TPaintMode Value) {
   FPaintLevel = level;
   AdoptPenMtdType(t);
   const int32_t row = GetSelectIndex();
-  if (CPenMethodObj* brush = GetPenMtdObjRef(row)) ReadAlias(*brush);
+  // The working copy already holding that brush keeps its unsaved edits.
+  CPenMethodObj* brush = GetPenMtdObjRef(row);
+  if (brush != nullptr && RowToIndex(row) != FAliasIndex) {
+    ReadAlias(*brush);
+    FAliasIndex = RowToIndex(row);
+  }
   if (IsValidIndex(row)) SetSelectIndex(row);
   UpdateDisplayPosition(true);
   DoChange();
@@ -194,7 +201,12 @@ void TPenMethodListView::SetSelectIndex(int32_t Value) {
       RememberRow(FPenMtdType, Value);
       FManager->setCurIndex(index);
     }
-    if (brush != nullptr) ReadAlias(*brush);
+    // Selecting the brush the working copy already holds keeps its unsaved
+    // edits: only another brush is read.
+    if (brush != nullptr && index != FAliasIndex) {
+      ReadAlias(*brush);
+      FAliasIndex = index;
+    }
     FLastIndex = Value;
   }
   DoChange();
@@ -358,6 +370,7 @@ bool TPenMethodListView::AppendItem(std::unique_ptr<CPenMethodObj>& Item, bool U
   const int32_t row = GetItemCount();
   if (FManager->appendMethod(Item) < 0) return false;
   SetModified(true);
+  FAliasIndex = -1;
   (void)SelectItem(row, Updt);
   return true;
 }
@@ -369,6 +382,8 @@ bool TPenMethodListView::InsertItem(int32_t AIndex, std::unique_ptr<CPenMethodOb
   if (AIndex < 0 || AIndex > FManager->count()) return AppendItem(Item, Updt);
   if (FManager->insertMethod(AIndex, Item) != AIndex) return false;
   SetModified(true);
+  // The brushes from AIndex on moved: the new one is read when selected.
+  FAliasIndex = -1;
   // A filtered list selects the row that the new brush has.
   (void)SelectItem(IndexToRow(AIndex), Updt);
   return true;
@@ -376,12 +391,15 @@ bool TPenMethodListView::InsertItem(int32_t AIndex, std::unique_ptr<CPenMethodOb
 
 bool TPenMethodListView::CreateItem(bool Updt) {
   const bool made = CreatePenMethodByEditor(*this);
+  if (made) FAliasIndex = -1;
   (void)SelectItem(GetSelectIndex(), Updt);
   return made;
 }
 
 bool TPenMethodListView::EditItemValue(int32_t /*AIndex*/) {
   const bool edited = EditPenMethodByEditor(*this);
+  // The editor wrote the stored brush: the working copy reads it again.
+  if (edited) FAliasIndex = -1;
   (void)SelectItem(GetSelectIndex(), true);
   return edited;
 }
@@ -397,8 +415,15 @@ bool TPenMethodListView::CanDeleteItem(int32_t Dst) {
 bool TPenMethodListView::DeleteItem(int32_t Dst, bool Updt) {
   if (!CanDeleteItem(Dst)) return false;
   const int32_t selected = GetSelectIndex();
-  if (!FManager->deleteMethod(RowToIndex(Dst))) return false;
+  const int32_t deleted = RowToIndex(Dst);
+  if (!FManager->deleteMethod(deleted)) return false;
   SetModified(true);
+  // The working copy's brush moved down one, or is gone.
+  if (deleted < FAliasIndex) {
+    --FAliasIndex;
+  } else if (deleted == FAliasIndex) {
+    FAliasIndex = -1;
+  }
   if (Supports(lvcSelect)) {
     const int32_t next = Dst < selected ? selected - 1 : std::min(selected, GetItemCount() - 1);
     if (IsValidIndex(next)) SetSelectIndex(next);

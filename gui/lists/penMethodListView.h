@@ -153,6 +153,9 @@ class TPenMethodListView : public TQrListView {
   TPenMethodType FPenMtdType = pmtPencil5;
   std::array<int32_t, kPenMethodTypeCount> FPenMtdIndexs{};
   std::unique_ptr<TPaintParam> FAliasParam;
+  // The collection index of the brush the working copy was read from; -1
+  // before any.
+  int32_t FAliasIndex = -1;
   TStroke* FStroke = nullptr;
   TPenMethodListViewType FListViewType = vtAll;
   TNotifyEvent FOnChangeManager;
