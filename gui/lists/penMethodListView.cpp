@@ -3,6 +3,7 @@
 #include "gui/lists/penMethodListView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "gui/lists/penEditors.h"
 #include "main/brush/penMethod.h"
@@ -185,6 +186,17 @@ void TPenMethodListView::RememberRow(TPenMethodType T, int32_t ARow) {
 
 void TPenMethodListView::SetSelectIndex(int32_t Value) {
   if (!IsValidIndex(Value)) return;
+  // The paint-mode event the type change raises runs inside the selection:
+  // its changes are this one's, raised once at the end.
+  const bool outer = !FChanging;
+  FChanging = true;
+  SelectRow(Value);
+  if (!outer) return;
+  FChanging = false;
+  DoChange();
+}
+
+void TPenMethodListView::SelectRow(int32_t Value) {
   if (Supports(lvcSelect) && FManager != nullptr) {
     const int32_t index = RowToIndex(Value);
     CPenMethodObj* brush = FManager->getObj(index);
@@ -209,7 +221,6 @@ void TPenMethodListView::SetSelectIndex(int32_t Value) {
     }
     FLastIndex = Value;
   }
-  DoChange();
 }
 
 QString TPenMethodListView::GetItemName(int32_t AIndex) {
@@ -469,10 +480,29 @@ bool TPenMethodListView::DestroyPopupForm() {
 }
 
 void TPenMethodListView::PopupListChange(TQrListView& Sender) {
+  const bool was = std::exchange(FUserPick, true);
   if (auto* list = dynamic_cast<TPenMethodListView*>(&Sender)) {
     AdoptPenMtdType(list->PenMtdType());
   }
   TQrListView::PopupListChange(Sender);
+  FUserPick = was;
+}
+
+bool TPenMethodListView::SelectItem(int32_t Dst, bool Updt) {
+  const bool was = std::exchange(FUserPick, true);
+  const bool selected = TQrListView::SelectItem(Dst, Updt);
+  FUserPick = was;
+  return selected;
+}
+
+void TPenMethodListView::DoChange() {
+  if (FChanging) return;
+  FChanging = true;
+  struct TReset {
+    bool& F;
+    ~TReset() { F = false; }
+  } reset{FChanging};
+  TQrListView::DoChange();
 }
 
 void TPenMethodListView::PopupClose(TPopupBaseForm& Sender) {
