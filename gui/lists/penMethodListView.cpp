@@ -3,6 +3,7 @@
 #include "gui/lists/penMethodListView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "gui/lists/penEditors.h"
 #include "main/brush/penMethod.h"
@@ -58,6 +59,7 @@ TPenMethodListView::~TPenMethodListView() = default;
 void TPenMethodListView::Attach(CPenMethodMngr* AManager, TStroke* AStroke) {
   FManager = AManager;
   FStroke = AStroke;
+  FAliasIndex = -1;
   if (GetItemCount() <= 0) {
     FLastIndex = -1;
   } else if (Supports(lvcSelect)) {
@@ -75,6 +77,7 @@ CPenMethodMngr* TPenMethodListView::Detach() {
   FManager = nullptr;
   FStroke = nullptr;
   FLastIndex = -1;
+  FAliasIndex = -1;
   UpdateDisplayPosition(true);
   return m;
 }
@@ -92,7 +95,12 @@ void TPenMethodListView::ChangePaintMode(TPaintMode Value) {
   FPaintLevel = level;
   AdoptPenMtdType(t);
   const int32_t row = GetSelectIndex();
-  if (CPenMethodObj* brush = GetPenMtdObjRef(row)) ReadAlias(*brush);
+  // The working copy already holding that brush keeps its unsaved edits.
+  CPenMethodObj* brush = GetPenMtdObjRef(row);
+  if (brush != nullptr && RowToIndex(row) != FAliasIndex) {
+    ReadAlias(*brush);
+    FAliasIndex = RowToIndex(row);
+  }
   if (IsValidIndex(row)) SetSelectIndex(row);
   UpdateDisplayPosition(true);
   DoChange();
@@ -178,6 +186,17 @@ void TPenMethodListView::RememberRow(TPenMethodType T, int32_t ARow) {
 
 void TPenMethodListView::SetSelectIndex(int32_t Value) {
   if (!IsValidIndex(Value)) return;
+  // The paint-mode event the type change raises runs inside the selection:
+  // its changes are this one's, raised once at the end.
+  const bool outer = !FChanging;
+  FChanging = true;
+  SelectRow(Value);
+  if (!outer) return;
+  FChanging = false;
+  DoChange();
+}
+
+void TPenMethodListView::SelectRow(int32_t Value) {
   if (Supports(lvcSelect) && FManager != nullptr) {
     const int32_t index = RowToIndex(Value);
     CPenMethodObj* brush = FManager->getObj(index);
@@ -194,10 +213,14 @@ void TPenMethodListView::SetSelectIndex(int32_t Value) {
       RememberRow(FPenMtdType, Value);
       FManager->setCurIndex(index);
     }
-    if (brush != nullptr) ReadAlias(*brush);
+    // Selecting the brush the working copy already holds keeps its unsaved
+    // edits: only another brush is read.
+    if (brush != nullptr && index != FAliasIndex) {
+      ReadAlias(*brush);
+      FAliasIndex = index;
+    }
     FLastIndex = Value;
   }
-  DoChange();
 }
 
 QString TPenMethodListView::GetItemName(int32_t AIndex) {
@@ -358,6 +381,7 @@ bool TPenMethodListView::AppendItem(std::unique_ptr<CPenMethodObj>& Item, bool U
   const int32_t row = GetItemCount();
   if (FManager->appendMethod(Item) < 0) return false;
   SetModified(true);
+  FAliasIndex = -1;
   (void)SelectItem(row, Updt);
   return true;
 }
@@ -369,6 +393,8 @@ bool TPenMethodListView::InsertItem(int32_t AIndex, std::unique_ptr<CPenMethodOb
   if (AIndex < 0 || AIndex > FManager->count()) return AppendItem(Item, Updt);
   if (FManager->insertMethod(AIndex, Item) != AIndex) return false;
   SetModified(true);
+  // The brushes from AIndex on moved: the new one is read when selected.
+  FAliasIndex = -1;
   // A filtered list selects the row that the new brush has.
   (void)SelectItem(IndexToRow(AIndex), Updt);
   return true;
@@ -376,12 +402,15 @@ bool TPenMethodListView::InsertItem(int32_t AIndex, std::unique_ptr<CPenMethodOb
 
 bool TPenMethodListView::CreateItem(bool Updt) {
   const bool made = CreatePenMethodByEditor(*this);
+  if (made) FAliasIndex = -1;
   (void)SelectItem(GetSelectIndex(), Updt);
   return made;
 }
 
 bool TPenMethodListView::EditItemValue(int32_t /*AIndex*/) {
   const bool edited = EditPenMethodByEditor(*this);
+  // The editor wrote the stored brush: the working copy reads it again.
+  if (edited) FAliasIndex = -1;
   (void)SelectItem(GetSelectIndex(), true);
   return edited;
 }
@@ -397,8 +426,15 @@ bool TPenMethodListView::CanDeleteItem(int32_t Dst) {
 bool TPenMethodListView::DeleteItem(int32_t Dst, bool Updt) {
   if (!CanDeleteItem(Dst)) return false;
   const int32_t selected = GetSelectIndex();
-  if (!FManager->deleteMethod(RowToIndex(Dst))) return false;
+  const int32_t deleted = RowToIndex(Dst);
+  if (!FManager->deleteMethod(deleted)) return false;
   SetModified(true);
+  // The working copy's brush moved down one, or is gone.
+  if (deleted < FAliasIndex) {
+    --FAliasIndex;
+  } else if (deleted == FAliasIndex) {
+    FAliasIndex = -1;
+  }
   if (Supports(lvcSelect)) {
     const int32_t next = Dst < selected ? selected - 1 : std::min(selected, GetItemCount() - 1);
     if (IsValidIndex(next)) SetSelectIndex(next);
@@ -444,10 +480,29 @@ bool TPenMethodListView::DestroyPopupForm() {
 }
 
 void TPenMethodListView::PopupListChange(TQrListView& Sender) {
+  const bool was = std::exchange(FUserPick, true);
   if (auto* list = dynamic_cast<TPenMethodListView*>(&Sender)) {
     AdoptPenMtdType(list->PenMtdType());
   }
   TQrListView::PopupListChange(Sender);
+  FUserPick = was;
+}
+
+bool TPenMethodListView::SelectItem(int32_t Dst, bool Updt) {
+  const bool was = std::exchange(FUserPick, true);
+  const bool selected = TQrListView::SelectItem(Dst, Updt);
+  FUserPick = was;
+  return selected;
+}
+
+void TPenMethodListView::DoChange() {
+  if (FChanging) return;
+  FChanging = true;
+  struct TReset {
+    bool& F;
+    ~TReset() { F = false; }
+  } reset{FChanging};
+  TQrListView::DoChange();
 }
 
 void TPenMethodListView::PopupClose(TPopupBaseForm& Sender) {

@@ -109,6 +109,12 @@ class TPenMethodListView : public TQrListView {
 
   // ---- Commands ----
 
+  // A row picked by the user (a click, the pop-up, a brush key): the change
+  // it raises answers true to UserPick, which a selection made by the
+  // program does not.
+  bool SelectItem(int32_t Dst, bool Updt) override;
+  [[nodiscard]] bool UserPick() const { return FUserPick; }
+
   // The brush is the collection's when the answer is true; otherwise it
   // stays with the caller.
   bool AppendItem(std::unique_ptr<CPenMethodObj>& Item, bool Updt);
@@ -139,6 +145,9 @@ class TPenMethodListView : public TQrListView {
   void DrawPreviewIcon(TMemoryGraphic& AImage, const TRect& ARect, int32_t AIndex,
                        TListViewItemStatus State) override;
   void DblClick(uint32_t Shift, int32_t X, int32_t Y) override;
+  // A change raised while the change handler runs (its own follow-up: the
+  // paint mode, the tool and the row it re-selects) is not raised again.
+  void DoChange() override;
 
  private:
   // The brushes' types in collection order (kNoValue where unreadable).
@@ -147,12 +156,19 @@ class TPenMethodListView : public TQrListView {
   void AdoptPenMtdType(TPenMethodType T);
   void ReadAlias(const CPenMethodObj& ABrush);
   void RememberRow(TPenMethodType T, int32_t ARow);
+  // SetSelectIndex without its change event.
+  void SelectRow(int32_t Value);
 
   TPaintLevel FPaintLevel = pl5;
   CPenMethodMngr* FManager = nullptr;
   TPenMethodType FPenMtdType = pmtPencil5;
   std::array<int32_t, kPenMethodTypeCount> FPenMtdIndexs{};
   std::unique_ptr<TPaintParam> FAliasParam;
+  // The collection index of the brush the working copy was read from; -1
+  // before any.
+  int32_t FAliasIndex = -1;
+  bool FUserPick = false;
+  bool FChanging = false;
   TStroke* FStroke = nullptr;
   TPenMethodListViewType FListViewType = vtAll;
   TNotifyEvent FOnChangeManager;

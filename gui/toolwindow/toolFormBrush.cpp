@@ -23,13 +23,15 @@ void TToolForm::BindBrushList() {
   FBrushListRow = list.GetSelectIndex();
   // The list holds the working copy too: a change with the row it had is a
   // write of the working copy (or the list re-selecting its row), which
-  // loads the controls and pushes; another row is a brush chosen, which
-  // the tool follows. A tool change moves the list to the row of the new
-  // tool's type; that is no choice of the user's.
+  // loads the controls and pushes; another row the user picked is a brush
+  // chosen, which the tool follows. A row the program selects (the tool
+  // change moving the list to the new tool's type, the first rows, a
+  // playback restoring its state) is no choice of the user's.
   list.SetOnChange([this](TQrListView& /*Sender*/) {
     TPenMethodListView& l = FViews->LstPenMtd();
     const int32_t row = l.GetSelectIndex();
-    const bool chosen = row != FBrushListRow && !FMode->FPalStat().Contains(psToolModeUpdate) &&
+    const bool chosen = l.UserPick() && row != FBrushListRow &&
+                        !FMode->FPalStat().Contains(psToolModeUpdate) &&
                         !FMode->FPalStat().Contains(psPenMtdUpdate);
     FBrushListRow = row;
     if (!chosen) {
@@ -47,12 +49,19 @@ void TToolForm::BindBrushList() {
         }
       }
     }
+    // The paint mode, the tool and the row re-selected raise no change of
+    // their own while this one runs: the controls load and push once here.
     FDispatch->FLstPenMtdChange(hasMode, mode);
+    FBrushListRow = l.GetSelectIndex();
+    FDispatch->PaintParamChange(TBrushControl::FDrpPenMtd);
   });
   list.SetOnChangeManager(
       [this](TQrListView& /*Sender*/) { FDispatch->PaintParamChange(TBrushControl::FDrpPenMtd); });
+  // Only the user's pick of a brush of another type takes the tool along.
   list.SetOnChangePaintMode([this](TQrListView& /*Sender*/) {
-    FDispatch->FDrpPenMtdChangePaintMode(TBrushControl::FDrpPenMtd);
+    if (FViews->LstPenMtd().UserPick()) {
+      FDispatch->FDrpPenMtdChangePaintMode(TBrushControl::FDrpPenMtd);
+    }
     ShowToolButtons();
   });
 }

@@ -343,7 +343,8 @@ class TToolFormDocViews::TImpl final : public IDocViewsHost, public IDocViewsCon
   void ShowLayerView(const SLayerViewState& AState) override {
     V.LayerView().setEnabled(AState.ViewEnabled);
     V.DrpLyrMode().setText(QString::fromUtf8(GetBlendModeName(AState.BlendMode)));
-    V.DrpLyrMode().setEnabled(AState.BlendEnabled);
+    // While a record plays, the playback panel's read-only set wins.
+    if (!F.FMode->FIsPlay()) V.DrpLyrMode().setEnabled(AState.BlendEnabled);
     {
       const bool writing = FWriting;
       FWriting = true;

@@ -31,10 +31,15 @@ namespace {
 
 // The list selects the item ADelta places from the selected one, its change
 // event following; at either end it stays.
-void StepList(TQrListView& AList, int32_t ADelta) {
+// A brush step is the user's pick, as a click on the row is.
+void StepList(TQrListView& AList, int32_t ADelta, bool AUserPick = false) {
   const int32_t index = AList.GetSelectIndex() + ADelta;
   if (index < 0 || index >= AList.GetItemCount() || index == AList.GetSelectIndex()) return;
-  AList.SetSelectIndex(index);
+  if (AUserPick) {
+    (void)AList.SelectItem(index, true);
+  } else {
+    AList.SetSelectIndex(index);
+  }
 }
 
 }  // namespace
@@ -131,7 +136,9 @@ class TToolFormKeys::THost final : public IToolKeyHost {
   // The brush list holds the working copy (its change event pushes the
   // brush); the gradation frame's drop-down keeps the gradation check list
   // in step.
-  void SelectPenMtdStep(int32_t ADelta) override { StepList(F.FViews->LstPenMtd(), ADelta); }
+  void SelectPenMtdStep(int32_t ADelta) override {
+    StepList(F.FViews->LstPenMtd(), ADelta, true);
+  }
   void SelectGradStep(int32_t ADelta) override {
     StepList(*F.FViews->FrameOptGradation().FDrpGrad, ADelta);
   }

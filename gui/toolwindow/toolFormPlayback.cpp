@@ -33,6 +33,7 @@
 #include "main/docwindow/drawWindow.h"
 #include "main/replay/toolWindow.h"
 #include "main/shell/appProfile.h"
+#include "main/toolwindow/documentViews.h"
 #include "main/toolwindow/toolMode.h"
 #include "main/ui/color32.h"
 #include "main/ui/colorPickerValue.h"
@@ -597,6 +598,9 @@ void TToolFormPlayback::ShowPlayPause(std::string_view ACaption, bool APaused, b
 
 void TToolForm::SetPlayMode(bool AIsPlay) {
   if (FPlayback) FPlayback->Panel().SetPlayMode(AIsPlay);
+  // The layer view left its controls as the playback locked them; once the
+  // record stops they take the active layer's state again.
+  if (!AIsPlay && FDocViewsLink) DocViews().UpdateLayerView();
 }
 
 bool TToolForm::SetPlayStroke(const TStroke& AStroke) {

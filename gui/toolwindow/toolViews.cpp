@@ -353,6 +353,11 @@ TQrDockView* TToolViews::CreatePenMtdView() {
   FLstPenMtd = new TPenMethodListView(view);
   Place(*FLstPenMtd, 0, 0, 210, 80);
   FLstPenMtd->SetListType(lvListS);
+  // The list keeps the selected brush, whose working copy the tool paints
+  // with.
+  FLstPenMtd->SetSupportCommand(TListViewCommandTypes(QrSetBit(lvcSelect) | QrSetBit(lvcDelete) |
+                                                      QrSetBit(lvcDrag) | QrSetBit(lvcDrop) |
+                                                      QrSetBit(lvcEditDialog)));
   AddListButtons(*view, dvtPenMtd);
   if (FEvents.UpdatePenMtdView) FEvents.UpdatePenMtdView();
   return view;

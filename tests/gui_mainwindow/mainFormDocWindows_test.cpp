@@ -15,10 +15,12 @@
 #include <QFile>
 
 #include "events/ev11TestStream.h"
+#include "gui/base/cursorTable.h"
 #include "gui/docwindow/drawWindowWidget.h"
 #include "gui/docwindow/qtClipboard.h"
 #include "gui/mainwindow/mainForm.h"
 #include "gui/toolwindow/toolForm.h"
+#include "main/docwindow/cursorNumbers.h"
 #include "main/docwindow/newFileName.h"
 #include "main/docwindow/windowPlacement.h"
 #include "main/paper/Paper.h"
@@ -219,12 +221,23 @@ TEST_F(DocWindowWidget, PointerModeMenuSetsTheCursor) {
   TDrawWindowWidget* w = NewPaper(64, 48);
   ASSERT_NE(w, nullptr);
   ASSERT_NE(form_.Tool(), nullptr);
+  // Each pointer mode shows the picture the main window registered under
+  // the tool window's cursor number for it.
+  const auto expectToolCursor = [&](TToolSubKind ASubKind, int32_t ANumber) {
+    EXPECT_EQ(w->LastCursor().Kind, EDrawWindowCursor::Tool);
+    EXPECT_EQ(w->LastCursor().SubKind, ASubKind);
+    EXPECT_EQ(w->LastCursor().Number, ANumber);
+    EXPECT_EQ(form_.Tool()->SubModeCursor(ASubKind), ANumber);
+    QCursor registered;
+    ASSERT_TRUE(FindRegisteredCursor(ANumber, registered));
+    EXPECT_EQ(w->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(w->cursor().pixmap().toImage(), registered.pixmap().toImage());
+    EXPECT_EQ(w->cursor().hotSpot(), registered.hotSpot());
+  };
   ASSERT_TRUE(form_.Tool()->SelectTool(tdZoom));
-  EXPECT_EQ(w->LastCursor().Kind, EDrawWindowCursor::Tool);
-  EXPECT_EQ(w->LastCursor().SubKind, tskZoomIn);
-  EXPECT_EQ(w->cursor().shape(), Qt::CrossCursor);
+  expectToolCursor(tskZoomIn, CR_ZOOMIN);
   ASSERT_TRUE(form_.Tool()->SelectTool(tdGrabberPosition));
-  EXPECT_EQ(w->cursor().shape(), Qt::OpenHandCursor);
+  expectToolCursor(tskGrabberPosition, CR_GRABBER);
 }
 
 TEST_F(DocWindowWidget, UnreadableFileLeavesNoWindow) {

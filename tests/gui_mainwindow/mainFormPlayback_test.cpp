@@ -160,7 +160,10 @@ TEST_F(MainFormPlayback, TheSampleRecordPlaysWithTheGrabberAndReadOnlyControlsAn
   EXPECT_TRUE(v.GetToolButton(tkPencil)->isEnabled());
   EXPECT_FALSE(v.EdtLyrDens().isReadOnly());
   EXPECT_FALSE(v.BtnRuler().GetReadOnly());
-  EXPECT_TRUE(v.DrpLyrMode().isEnabled());
+  // The blend mode follows the layer view's rule again: the sample ends
+  // with more than one layer selected, where no single mode applies.
+  ASSERT_TRUE(widget->Window().SelectedMultipleLayers());
+  EXPECT_FALSE(v.DrpLyrMode().isEnabled());
   EXPECT_TRUE(v.FrameOptEvent().isHidden());
   EXPECT_FALSE(v.FrameOptBrush().isHidden());
   EXPECT_NE(v.OptionView().Caption(), QStringLiteral("イベント - 再生"));
