@@ -161,11 +161,12 @@ function(qr_add_tests name dir)
     # libraries they check are optimised as ever (-O1). Against -Og, the
     # raster, system, files and app tests' units compiled in 16% less
     # processor time (231 s against 273 s; loading the precompiled header
-    # costs the same at either), while the raster tests' own loops
-    # (reference rows) ran 23% to 45% longer (processor time of each part:
-    # 28.9 s to 37.7 s, 22.6 s to 27.7 s, 12.7 s to 18.4 s). OPTIMIZE keeps
-    # -Og for a program whose parts run longest of all, where such a growth
-    # would end the whole run later: the raster, paper and filter tests.
+    # costs the same at either), while the tests' own loops (reference rows,
+    # fixture documents) ran longer, in processor time of each part: the
+    # raster tests' parts 23% to 45% (28.9 s to 37.7 s the longest), the
+    # paper tests' 15% to 84% (the views at every thread count 45 s to 72 s),
+    # the filter tests' 31% to 39%. OPTIMIZE keeps -Og for those programs,
+    # whose parts run longest of all and would end the whole run later.
     target_compile_options(${name}_tests PRIVATE ${opt})
     if(batch GREATER 0)
       set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
