@@ -75,20 +75,25 @@ function(qr_links_qt out)
   set(${out} OFF PARENT_SCOPE)
 endfunction()
 
-# The one target that compiles the test programs' precompiled header, with
-# their options; its own (empty) object is not linked anywhere.
-function(qr_test_pch_target)
-  if(TARGET qr_test_pch)
+# The target that compiles the test programs' precompiled header, with their
+# options, for the optimisation level OPT (-O0 or -Og: a header made at one is
+# not taken by a compile at the other); its own (empty) object is not linked
+# anywhere. Its name goes to OUT.
+function(qr_test_pch_target out opt)
+  string(REPLACE "-" "" level "${opt}")
+  set(target qr_test_pch_${level})
+  set(${out} ${target} PARENT_SCOPE)
+  if(TARGET ${target})
     return()
   endif()
   set(src ${PROJECT_BINARY_DIR}/qr_test_pch.cpp)
   if(NOT EXISTS ${src})
     file(WRITE ${src} "")
   endif()
-  add_library(qr_test_pch OBJECT ${src})
-  target_link_libraries(qr_test_pch PRIVATE GTest::gtest Threads::Threads)
-  target_compile_options(qr_test_pch PRIVATE -Og)
-  target_precompile_headers(qr_test_pch PRIVATE <gtest/gtest.h> <vector> <string> <memory>
+  add_library(${target} OBJECT ${src})
+  target_link_libraries(${target} PRIVATE GTest::gtest Threads::Threads)
+  target_compile_options(${target} PRIVATE ${opt})
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <vector> <string> <memory>
                             <cstdint> <cmath> <algorithm> <functional> <cstring>)
 endfunction()
 
@@ -97,6 +102,8 @@ endfunction()
 # program's cases over the cores and a timeout names the part that hung. The
 # parts are named <folder>.<index>of<count>.
 #   qr_add_tests(raster tests/raster LIBS qr_raster SHARDS 3)
+# OPTIMIZE compiles the program's sources with -Og instead of -O0 in the
+# checked build (see below).
 # The test programs run on Qt's offscreen platform. XVFB runs the program's
 # parts on a display of their own instead: a virtual X server started by
 # xvfb-run for each part, on Qt's xcb platform (the screen tests, which look
@@ -128,7 +135,7 @@ set(QR_TEST_UNITY_BATCH_QT 8 CACHE STRING
     "Test sources per unity unit of the programs that link Qt (0: each source alone)")
 
 function(qr_add_tests name dir)
-  cmake_parse_arguments(ARG "XVFB" "SHARDS" "LIBS;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB;OPTIMIZE" "SHARDS" "LIBS;ALONE" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS ${QR_TEST_SHARDS})
   endif()
@@ -145,12 +152,22 @@ function(qr_add_tests name dir)
   if(qt)
     set(batch ${QR_TEST_UNITY_BATCH_QT})
   endif()
+  set(opt -O0)
+  if(ARG_OPTIMIZE)
+    set(opt -Og)
+  endif()
   if(QR_SANITIZE)
-    # The checked build compiles the test sources for debugging (-Og): they
-    # compile in about two thirds of the time of -O1 and, unlike -O0, the
-    # loops some tests run themselves (reference rows, fixture documents)
-    # stay fast; the libraries they check are optimised as ever.
-    target_compile_options(${name}_tests PRIVATE -Og)
+    # The checked build compiles the test sources unoptimised (-O0); the
+    # libraries they check are optimised as ever (-O1). Against -Og, the
+    # raster, system, files and app tests' units compiled in 16% less
+    # processor time (231 s against 273 s; loading the precompiled header
+    # costs the same at either), while the tests' own loops (reference rows,
+    # fixture documents) ran longer, in processor time of each part: the
+    # raster tests' parts 23% to 45% (28.9 s to 37.7 s the longest), the
+    # paper tests' 15% to 84% (the views at every thread count 45 s to 72 s),
+    # the filter tests' 31% to 39%. OPTIMIZE keeps -Og for those programs,
+    # whose parts run longest of all and would end the whole run later.
+    target_compile_options(${name}_tests PRIVATE ${opt})
     if(batch GREATER 0)
       set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
                             UNITY_BUILD_BATCH_SIZE ${batch})
@@ -162,8 +179,8 @@ function(qr_add_tests name dir)
   endif()
   if(QR_TEST_PCH)
     if(NOT qt)
-      qr_test_pch_target()
-      target_precompile_headers(${name}_tests REUSE_FROM qr_test_pch)
+      qr_test_pch_target(pch ${opt})
+      target_precompile_headers(${name}_tests REUSE_FROM ${pch})
     endif()
   endif()
   set(platform QT_QPA_PLATFORM=offscreen)
