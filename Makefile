@@ -11,7 +11,10 @@ check:
 	bash scripts/check-layers
 	cmake -S . -B build/check -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQR_SANITIZE=ON
 	cmake --build build/check -j $(JOBS)
-	cd build/check && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd build/check && { cmake --build . -j 3 --target all_benchmarks > all_benchmarks.log 2>&1 & bench=$$!; \
+	  QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS); tests=$$?; \
+	  wait $$bench || { cat all_benchmarks.log; echo "make check: the benchmarks do not build"; exit 1; }; \
+	  exit $$tests; }
 
 # With a display the main window opens and plays the sample record; without
 # one the sample is rendered headlessly. A finished render exits with 8, not 0.

@@ -102,8 +102,7 @@ class IActionHost {
   // The tool window's document views (layer, mask, ruler, navigator,
   // loupe) and its brush and nib lists' refresh; false before the tool
   // window is made. NOT BUILT YET: the grabber control on the canvas
-  // ([W13]), the settings ([W13]) and the option view ([W12b]) answer false,
-  // nothing refreshed or shown.
+  // ([W13]) answers false, nothing shown.
   virtual bool UpdateLayerView(int32_t /*AIndex*/ = -1) { return false; }
   virtual bool UpdateNavigatorView() { return false; }
   virtual bool UpdateMaskView() { return false; }

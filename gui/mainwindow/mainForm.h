@@ -498,11 +498,12 @@ class TMainForm final : public QMainWindow,
   void ArrangeWindows(EArrange AHow) override;
   void SetToolBarVisible(bool AVisible) override;
   // The tool window's answers, false before it is made
-  // (mainFormToolWindow.cpp). UpdateSettings: false, not built there yet.
+  // (mainFormToolWindow.cpp).
   bool setLastTools() override;
   bool setNextDetails() override;
   bool UpdateSettings() override;
   bool UpdateToolView() override;
+  bool UpdateOptionView(int32_t AParam) override;
   // The tool window's document views; false before it is made
   // (mainFormDocViews.cpp).
   bool UpdateLayerView(int32_t AIndex = -1) override;

@@ -12,6 +12,7 @@
 #include "gui/toolwindow/dockView.h"
 #include "gui/toolwindow/qrDockView.h"
 #include "gui/toolwindow/toolForm.h"
+#include "gui/toolwindow/toolOptionView.h"
 #include "gui/toolwindow/toolViews.h"
 
 namespace {
@@ -98,6 +99,12 @@ bool TMainForm::ResetPosition() {
 bool TMainForm::UpdateToolView() {
   if (FTool == nullptr) return false;
   FTool->UpdateToolView();
+  return true;
+}
+
+bool TMainForm::UpdateOptionView(int32_t AParam) {
+  if (FTool == nullptr) return false;
+  FTool->Options().View().UpdateOptionView(AParam != 0);
   return true;
 }
 

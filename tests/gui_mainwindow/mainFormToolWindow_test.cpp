@@ -22,6 +22,8 @@
 #include "gui/toolwindow/colorCell.h"
 #include "gui/toolwindow/dockFloatForm.h"
 #include "gui/toolwindow/dockView.h"
+#include "gui/toolwindow/optBrushFrames.h"
+#include "gui/toolwindow/optToolFrames.h"
 #include "gui/toolwindow/qrDockView.h"
 #include "gui/toolwindow/toolForm.h"
 #include "gui/toolwindow/toolViews.h"
@@ -202,10 +204,15 @@ TEST_F(MainFormToolWindow, AFreeTransformFromTheLayerMenuDisablesTheToolStripUnt
   ASSERT_TRUE(Run(form, A::ActLyrTrans));
   ASSERT_TRUE(widget->Window().isFreeTransform());
   stripEnabled(false);
+  EXPECT_FALSE(views.FrameOptFreeTransform().isHidden());
   widget->Window().transformEnd(false);
   ASSERT_FALSE(widget->Window().isFreeTransform());
   EXPECT_TRUE(form.UpdateToolView());
   stripEnabled(true);
+  // The option view rebuilt: the pencil's brush frame again.
+  EXPECT_TRUE(form.UpdateOptionView(1));
+  EXPECT_TRUE(views.FrameOptFreeTransform().isHidden());
+  EXPECT_FALSE(views.FrameOptBrush().isHidden());
 }
 
 TEST_F(MainFormToolWindow, TheKeyRoutingKnowsThePalettesAsTheToolWindows) {
@@ -213,6 +220,7 @@ TEST_F(MainFormToolWindow, TheKeyRoutingKnowsThePalettesAsTheToolWindows) {
   // Before the tool window is made every call answers false.
   EXPECT_FALSE(form.toolWindowHasWindow(&form));
   EXPECT_FALSE(form.UpdateToolView());
+  EXPECT_FALSE(form.UpdateOptionView(1));
   EXPECT_FALSE(form.ToggleToolBox());
   EXPECT_FALSE(form.ResetPosition());
   EXPECT_FALSE(form.isViewDisplayed(TDockView::dvToolBox));

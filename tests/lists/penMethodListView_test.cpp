@@ -170,7 +170,9 @@ TEST_F(PenMethodListTest, WorkingCopyChangesTheBrushOnlyWhenSaved) {
   EXPECT_EQ(view->AliasPaintParam().FSmoothLevel, 4);
   view->SetAliasParam(ppItemName, u"renamed");
 
-  // Re-reading the brush shows it unchanged.
+  // Choosing the brush again (after another; choosing the row it already
+  // has keeps the working copy, as a layout switch does) shows it unchanged.
+  view->SetSelectIndex(0);
   view->SetSelectIndex(1);
   EXPECT_EQ(view->AliasPaintParam().FRadius, stored);
   view->SetAliasParam(ppRadius, 12.5);
