@@ -74,24 +74,24 @@ void TFrameOptBase::moveParentFocus() {
   focusTarget()->setFocus(Qt::MouseFocusReason);
 }
 
-void TFrameOptBase::makeNumRow(TOptNumRow& ARow, const TOptNumSpec& ASpec, int ATop) {
-  ARow.Spec = &ASpec;
+void TFrameOptBase::makeNumRow(TOptNumRow& ARow, const TOptNumDef& ADef, int ATop) {
+  ARow.Def = &ADef;
   TNumMngr& m = ARow.Mngr;
-  (void)m.SetValues(ASpec.Default, ASpec.Min, ASpec.Max);
-  m.SetValueDefault(ASpec.Default);
-  m.SetAmount(ASpec.Step);
-  m.SetUseCenter(ASpec.UseCenter);
-  if (ASpec.UseCenter) m.SetValueCenter(ASpec.Center);
-  m.SetAmountLow(ASpec.AmountLow);
-  m.SetAmountHigh(ASpec.AmountHigh);
+  (void)m.SetValues(ADef.Default, ADef.Min, ADef.Max);
+  m.SetValueDefault(ADef.Default);
+  m.SetAmount(ADef.Step);
+  m.SetUseCenter(ADef.UseCenter);
+  if (ADef.UseCenter) m.SetValueCenter(ADef.Center);
+  m.SetAmountLow(ADef.AmountLow);
+  m.SetAmountHigh(ADef.AmountHigh);
 
   ARow.Track = new TLabeledGraphicTrackbar(this);
-  ARow.Track->SetCaption(Utf8(ASpec.Caption));
-  ARow.Track->setToolTip(Utf8(ASpec.Hint));
+  ARow.Track->SetCaption(Utf8(ADef.Caption));
+  ARow.Track->setToolTip(Utf8(ADef.Hint));
   ARow.Edit = new TNumLabelEdit(this);
-  ARow.Edit->SetFormatString(ASpec.Format);
+  ARow.Edit->SetFormatString(ADef.Format);
   ARow.Edit->SetAssociate(&m);
-  ARow.Edit->setToolTip(Utf8(ASpec.Hint));
+  ARow.Edit->setToolTip(Utf8(ADef.Hint));
   // While this frame's edit is open, Enter in it is the frame's.
   ARow.Edit->OnEditEnter = [this](TCustomNumLabelEdit&) {
     CaptureNumEdit().installEventFilter(this);
@@ -99,8 +99,8 @@ void TFrameOptBase::makeNumRow(TOptNumRow& ARow, const TOptNumSpec& ASpec, int A
   ARow.Edit->OnEditExit = [this](TCustomNumLabelEdit&) {
     CaptureNumEdit().removeEventFilter(this);
   };
-  if (ASpec.Unit[0] != '\0') {
-    ARow.Unit = new QLabel(Utf8(ASpec.Unit), this);
+  if (ADef.Unit[0] != '\0') {
+    ARow.Unit = new QLabel(Utf8(ADef.Unit), this);
     ARow.Unit->installEventFilter(this);
   }
   placeNumRow(ARow, ATop);
@@ -149,7 +149,7 @@ void TFrameOptBase::numChanged(TOptNumRow& ARow) {
     ARow.Track->SetPosition(ARow.Mngr.GetPosition());
     numMoved(ARow);
   }
-  report(ARow.Spec->Sender);
+  report(ARow.Def->Sender);
 }
 
 void TFrameOptBase::trackChanged(TOptNumRow& ARow) {
@@ -159,7 +159,7 @@ void TFrameOptBase::trackChanged(TOptNumRow& ARow) {
     ARow.Mngr.SetPosition(ARow.Track->GetPosition());
     numMoved(ARow);
   }
-  report(ARow.Spec->Sender);
+  report(ARow.Def->Sender);
 }
 
 void TFrameOptBase::plainChanged(TOptionSender ASender) {
@@ -201,9 +201,9 @@ void TFrameOptBase::mousePressEvent(QMouseEvent* AEvent) {
 
 TFrameOptBrush::TFrameOptBrush(QWidget* AParent) : TFrameOptBase(AParent) {
   for (int32_t i = 0; i < kBrushNumRowCount; ++i) {
-    const TOptNumSpec& spec = BrushNumSpec(i);
+    const TOptNumDef& def = BrushNumDef(i);
     int top = 0;
-    switch (spec.Sender) {
+    switch (def.Sender) {
       case TOptionSender::BrushMaxRadius:
       case TOptionSender::BrushScale:
         top = OptRowTop(kBrushRowRadius);
@@ -227,7 +227,7 @@ TFrameOptBrush::TFrameOptBrush(QWidget* AParent) : TFrameOptBase(AParent) {
         top = OptRowTop(kBrushRowExtend);
         break;
     }
-    makeNumRow(FRows[size_t(i)], spec, top);
+    makeNumRow(FRows[size_t(i)], def, top);
   }
   showNumRow(*row(TOptionSender::BrushScale), false);
   resize(kOptFrameWidth, OptRowTop(kBrushRowEffect + 2));
@@ -325,11 +325,11 @@ void TFrameOptBrush::setParam(const TPaintParam& ABrush) {
 
 TFrameOptStrokeMethod::TFrameOptStrokeMethod(QWidget* AParent) : TFrameOptBase(AParent) {
   for (int32_t i = 0; i < kStrokeMethodCount; ++i) {
-    const TStrokeMethodSpec& spec = StrokeMethodSpec(i);
+    const TStrokeMethodDef& def = StrokeMethodDef(i);
     auto* b = new TQrGlyphButton(this);
-    b->setGeometry(spec.Left, kStrokeMethodTop, kStrokeMethodButtonSize, kStrokeMethodButtonSize);
-    b->SetGlyphType(spec.Glyph);
-    b->setToolTip(Utf8(spec.Hint));
+    b->setGeometry(def.Left, kStrokeMethodTop, kStrokeMethodButtonSize, kStrokeMethodButtonSize);
+    b->SetGlyphType(def.Glyph);
+    b->setToolTip(Utf8(def.Hint));
     b->SetGroupIndex(1);
     b->SetAllowAllUp(false);
     b->OnDown = [this](TItemPicker& ASender) {
@@ -374,7 +374,7 @@ void TFrameOptStrokeMethod::pressOrdinal(int32_t AOrdinal) {
 // ---- TFrameOptStroke
 
 TFrameOptStroke::TFrameOptStroke(QWidget* AParent) : TFrameOptBase(AParent) {
-  makeNumRow(FSmooth, *OptNumSpecOf(TOptionSender::SmoothLevel), OptRowTop(0));
+  makeNumRow(FSmooth, *OptNumDefOf(TOptionSender::SmoothLevel), OptRowTop(0));
   FInitTopAA = OptRowTop(1);
   FChkAntiAlias = makeCheck("アンチエイリアス", "アンチエイリアスを有効にする", kOptTrackLeft,
                             FInitTopAA, kOptFrameWidth - 2 * kOptTrackLeft);
@@ -411,7 +411,7 @@ TFrameOptGamma::TFrameOptGamma(QWidget* AParent) : TFrameOptBase(AParent) {
   FPrsGamma = new TPressureGamma(this);
   FPrsGamma->SetBounds(kOptTrackLeft, boxTop, kGammaBoxSize, kGammaBoxSize);
   FPrsGamma->OnChange = [this](TPressureGamma&) { gaugeChanged(); };
-  makeNumRow(FGamma, *OptNumSpecOf(TOptionSender::Gamma), OptRowTop(0));
+  makeNumRow(FGamma, *OptNumDefOf(TOptionSender::Gamma), OptRowTop(0));
   const int checkLeft = kOptTrackLeft + kGammaBoxSize + 8;
   const int checkWidth = kOptFrameWidth - checkLeft - kOptTrackLeft;
   FChkDens = makeCheck("濃度変化", "筆圧でブラシ濃度をコントロールする", checkLeft, boxTop - 2,
@@ -449,8 +449,8 @@ void TFrameOptGamma::setParam(const TPaintParam& ABrush) {
 // ---- TFrameOptDistribute
 
 TFrameOptDistribute::TFrameOptDistribute(QWidget* AParent) : TFrameOptBase(AParent) {
-  makeNumRow(FFlat, *OptNumSpecOf(TOptionSender::Flat), OptRowTop(0));
-  makeNumRow(FAdd, *OptNumSpecOf(TOptionSender::Add), OptRowTop(1));
+  makeNumRow(FFlat, *OptNumDefOf(TOptionSender::Flat), OptRowTop(0));
+  makeNumRow(FAdd, *OptNumDefOf(TOptionSender::Add), OptRowTop(1));
   resize(kOptFrameWidth, OptRowTop(2));
 }
 

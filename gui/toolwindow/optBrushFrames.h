@@ -41,7 +41,7 @@ using TOptionChangeEvent = std::function<void(TOptionSender Sender)>;
 // One numeric row: the value model with its trackbar, edit and unit label.
 struct TOptNumRow {
   TNumMngr Mngr;
-  const TOptNumSpec* Spec = nullptr;
+  const TOptNumDef* Def = nullptr;
   TLabeledGraphicTrackbar* Track = nullptr;
   TNumLabelEdit* Edit = nullptr;
   QLabel* Unit = nullptr;  // nullptr for a row without unit
@@ -70,7 +70,7 @@ class TFrameOptBase : public QFrame {
 
   // Builds a row from its table entry at ATop and binds its model, edit and
   // trackbar; the trackbar is brought to the model's position.
-  void makeNumRow(TOptNumRow& ARow, const TOptNumSpec& ASpec, int ATop);
+  void makeNumRow(TOptNumRow& ARow, const TOptNumDef& ADef, int ATop);
   void placeNumRow(TOptNumRow& ARow, int ATop);
   static void showNumRow(TOptNumRow& ARow, bool AVisible);
   // A check box whose space bar does nothing.

@@ -11,7 +11,7 @@ using S = TOptionSender;
 
 // Sender, caption, hint, min, max, default, step, centre on, centre, steps
 // below and above the centre, format, unit.
-constexpr TOptNumSpec kBrushNumSpecs[kBrushNumRowCount] = {
+constexpr TOptNumDef kBrushNumDefs[kBrushNumRowCount] = {
     {S::BrushMaxRadius, "最大半径", "ブラシ半径", 0.1f, 500, 1.0f, 1, true, 20, 1, 1, "%1.1f",
      "px"},
     {S::BrushScale, "最大半径", "ブラシサイズ", 1, 500, 100, 1, true, 100, 1, 1, "%1.1f", "%"},
@@ -27,17 +27,17 @@ constexpr TOptNumSpec kBrushNumSpecs[kBrushNumRowCount] = {
     {S::BrushSpace, "間隔", "ブラシ間隔", 1, 200, 10, 1, false, 0, 1, 1, "%1.0f", "%"},
 };
 
-constexpr TOptNumSpec kSmoothSpec = {
+constexpr TOptNumDef kSmoothDef = {
     S::SmoothLevel, "手ぶれ補正", "手ぶれ補正強度", 0, 24, 2, 1, false, 0, 1, 1, "%1.0f", ""};
-constexpr TOptNumSpec kGammaSpec = {
+constexpr TOptNumDef kGammaDef = {
     S::Gamma, "筆圧補正", "筆圧のかかり具合", 0.05f, 6.0f, 1.0f, 0.1f, true, 1.0f, 0.01f, 0.05f,
     "%1.2f",  ""};
-constexpr TOptNumSpec kFlatSpec = {S::Flat, "平坦", "エッジの硬さ", 0,  100, 0, 1, false, 0,
+constexpr TOptNumDef kFlatDef = {S::Flat, "平坦", "エッジの硬さ", 0,  100, 0, 1, false, 0,
                                    1,       1,      "%1.0f",        "%"};
-constexpr TOptNumSpec kAddSpec = {S::Add, "底上げ", "エッジの濃度", 0,  100, 0, 1, false, 0,
+constexpr TOptNumDef kAddDef = {S::Add, "底上げ", "エッジの濃度", 0,  100, 0, 1, false, 0,
                                   1,      1,        "%1.0f",        "%"};
 
-constexpr TStrokeMethodSpec kStrokeMethods[kStrokeMethodCount] = {
+constexpr TStrokeMethodDef kStrokeMethods[kStrokeMethodCount] = {
     {3, qgDrawLocus, "フリーハンド"},   {28, qgDrawLine, "単線描画"},
     {53, qgDrawCurve, "曲線描画"},      {78, qgDrawMultiLine, "複線描画"},
     {103, qgDrawRectangle, "矩形描画"}, {128, qgDrawEllipse, "楕円描画"},
@@ -87,14 +87,14 @@ int32_t RowBottomPlus10(int32_t ATop) {
 
 }  // namespace
 
-const TOptNumSpec& BrushNumSpec(int32_t AIndex) {
-  return kBrushNumSpecs[std::clamp(AIndex, 0, kBrushNumRowCount - 1)];
+const TOptNumDef& BrushNumDef(int32_t AIndex) {
+  return kBrushNumDefs[std::clamp(AIndex, 0, kBrushNumRowCount - 1)];
 }
 
-const TOptNumSpec* OptNumSpecOf(TOptionSender ASender) {
-  for (const TOptNumSpec& s : kBrushNumSpecs)
+const TOptNumDef* OptNumDefOf(TOptionSender ASender) {
+  for (const TOptNumDef& s : kBrushNumDefs)
     if (s.Sender == ASender) return &s;
-  for (const TOptNumSpec* s : {&kSmoothSpec, &kGammaSpec, &kFlatSpec, &kAddSpec})
+  for (const TOptNumDef* s : {&kSmoothDef, &kGammaDef, &kFlatDef, &kAddDef})
     if (s->Sender == ASender) return s;
   return nullptr;
 }
@@ -144,7 +144,7 @@ bool DistributeFrameCanShow(TPaintMode AMode) {
   return IsVersion45(AMode);
 }
 
-const TStrokeMethodSpec& StrokeMethodSpec(int32_t AIndex) {
+const TStrokeMethodDef& StrokeMethodDef(int32_t AIndex) {
   return kStrokeMethods[std::clamp(AIndex, 0, kStrokeMethodCount - 1)];
 }
 

@@ -21,7 +21,7 @@ class CAppProfile;
 // One numeric row: a value model with its trackbar, edit and unit label.
 // Step is the model's amount; with UseCenter the slider's middle shows
 // Center and the steps below and above it are AmountLow and AmountHigh.
-struct TOptNumSpec {
+struct TOptNumDef {
   TOptionSender Sender;
   const char* Caption;  // the trackbar's
   const char* Hint;     // the trackbar's and the edit's
@@ -40,10 +40,10 @@ struct TOptNumSpec {
 // The rows of the brush value frame, in the order of their senders
 // (BrushMaxRadius .. BrushSpace).
 inline constexpr int32_t kBrushNumRowCount = 10;
-[[nodiscard]] const TOptNumSpec& BrushNumSpec(int32_t AIndex);
+[[nodiscard]] const TOptNumDef& BrushNumDef(int32_t AIndex);
 // The row of a sender of the brush, stroke, pressure or distribution frame;
 // nullptr for any other sender.
-[[nodiscard]] const TOptNumSpec* OptNumSpecOf(TOptionSender ASender);
+[[nodiscard]] const TOptNumDef* OptNumDefOf(TOptionSender ASender);
 
 // ---- Row geometry of the value frames (frame coordinates)
 
@@ -130,12 +130,12 @@ inline constexpr int32_t kStrokeMethodCount = 7;
 inline constexpr int32_t kStrokeMethodButtonSize = 24;
 inline constexpr int32_t kStrokeMethodTop = 3;
 inline constexpr int32_t kStrokeMethodOptHeight = 40;
-struct TStrokeMethodSpec {
+struct TStrokeMethodDef {
   int32_t Left;
   TQrGlyphType Glyph;
   const char* Hint;
 };
-[[nodiscard]] const TStrokeMethodSpec& StrokeMethodSpec(int32_t AIndex);
+[[nodiscard]] const TStrokeMethodDef& StrokeMethodDef(int32_t AIndex);
 
 // ---- The category panels
 

@@ -155,22 +155,22 @@ TEST(OptBrushRules, BitmapNibScaleRange) {
 TEST(OptBrushRules, ValueTablesAndPanels) {
   // The rows follow their senders' order, so a sender finds its row.
   for (int32_t i = 0; i < kBrushNumRowCount; ++i) {
-    const TOptNumSpec& s = BrushNumSpec(i);
+    const TOptNumDef& s = BrushNumDef(i);
     EXPECT_EQ(int(s.Sender), int(TOptionSender::BrushMaxRadius) + i);
-    EXPECT_EQ(OptNumSpecOf(s.Sender), &s);
+    EXPECT_EQ(OptNumDefOf(s.Sender), &s);
     EXPECT_LE(s.Min, s.Default);
     EXPECT_GE(s.Max, s.Default);
   }
-  EXPECT_EQ(std::string(OptNumSpecOf(TOptionSender::BrushScale)->Caption), "最大半径");
-  const TOptNumSpec* gamma = OptNumSpecOf(TOptionSender::Gamma);
+  EXPECT_EQ(std::string(OptNumDefOf(TOptionSender::BrushScale)->Caption), "最大半径");
+  const TOptNumDef* gamma = OptNumDefOf(TOptionSender::Gamma);
   ASSERT_NE(gamma, nullptr);
   EXPECT_TRUE(gamma->UseCenter);
   EXPECT_FLOAT_EQ(gamma->AmountLow, 0.01f);
   EXPECT_FLOAT_EQ(gamma->AmountHigh, 0.05f);
-  EXPECT_EQ(OptNumSpecOf(TOptionSender::FillDens), nullptr);
+  EXPECT_EQ(OptNumDefOf(TOptionSender::FillDens), nullptr);
 
   for (int32_t i = 0; i < kStrokeMethodCount; ++i)
-    EXPECT_EQ(StrokeMethodSpec(i).Left, 3 + 25 * i);
+    EXPECT_EQ(StrokeMethodDef(i).Left, 3 + 25 * i);
 
   CAppProfile profile;
   for (int32_t p = 0; p < kOptBrushPanelCount; ++p) {
