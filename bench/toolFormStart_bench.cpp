@@ -6,11 +6,11 @@
 // arranged by hand; every iteration starts and frees a tool window.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QRect>
 #include <QWidget>
 #include <memory>
 
+#include "bench/support/qtBench.h"
 #include "gui/toolwindow/dockFloatForm.h"
 #include "gui/toolwindow/qrDockView.h"
 #include "gui/toolwindow/toolForm.h"
@@ -19,20 +19,7 @@
 
 namespace {
 
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "toolFormStart_bench";
-  static char* argv[] = {name, nullptr};
-  if (QApplication::instance() != nullptr) return;
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  new QApplication(argc, argv);
-}
-
-void RunEvents() {
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using qtbench::RunEvents;
 
 const QRect kClient(0, 0, 1280, 800);
 
@@ -66,7 +53,7 @@ void ArrangeThreeForms(TToolViews& AViews) {
 }
 
 void BM_ToolFormStartWithSavedLayout(benchmark::State& state) {
-  EnsureApp();
+  testsupport::EnsureQtApp();
   const CAppProfile saved = AppProfile();
   QWidget mainWindow;
   mainWindow.setGeometry(kClient);

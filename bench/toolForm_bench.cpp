@@ -25,11 +25,11 @@
 // is set); 0 measures the change alone.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QRect>
 #include <QWidget>
 #include <memory>
 
+#include "bench/support/qtBench.h"
 #include "gui/lists/penMethodListView.h"
 #include "gui/toolwindow/optBrushFrames.h"
 #include "gui/toolwindow/toolForm.h"
@@ -47,21 +47,7 @@
 
 namespace {
 
-// One Qt application for the program, on the offscreen platform unless one
-// is set; it lives until the program ends.
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "toolForm_bench";
-  static char* argv[] = {name, nullptr};
-  if (QApplication::instance() != nullptr) return;
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  new QApplication(argc, argv);
-}
-
-void RunEvents() {
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents();
-}
+using qtbench::RunEvents;
 
 class TBenchHost final : public IPaperViewHost {
  public:
@@ -75,9 +61,7 @@ class TBenchSurface final : public IDrawWindowSurface {};
 // attached to the tool window.
 struct TRig {
   // The application before any widget.
-  struct TAppFirst {
-    TAppFirst() { EnsureApp(); }
-  } app;
+  testsupport::QtAppFirst app;
   QWidget mainWindow;
   // The default key bindings.
   CShortCutMngr shortCuts;

@@ -21,11 +21,10 @@
 #include "gui/toolwindow/optBrushFrames.h"
 #include "gui/toolwindow/toolForm.h"
 #include "gui/toolwindow/toolViews.h"
-#include "main/layers/Layer.h"
-#include "main/paper/Paper.h"
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
 #include "support/windowInput.h"
+#include "tests/screen/toolScreen.h"
 
 namespace brushEditorScreen_test {
 namespace {
@@ -46,18 +45,11 @@ TEST(BrushEditorScreen, DISABLED_TheRadiusAppliedInTheEditorIsTheNextStrokesWidt
   testsupport::EnsureQtApp();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  QImage picture(kW, kH, QImage::Format_RGB32);
-  picture.fill(0xFFFFFFFFu);
-  const QString path = dir.filePath("white.png");
-  ASSERT_TRUE(picture.save(path));
+  const QString path = testsupport::SaveWhitePicture(dir, kW, kH);
+  ASSERT_FALSE(path.isEmpty());
 
   TMainForm form{SMainFormStart{}};
-  form.setWindowState(Qt::WindowNoState);
-  form.move(0, 0);
-  form.resize(1200, 900);
-  ASSERT_TRUE(testsupport::ShowAndWait(form));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Tool() != nullptr; }, 5000));
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(testsupport::ShowWithTool(form));
   TToolForm& tool = *form.Tool();
   TToolViews& views = tool.Views();
   ASSERT_EQ(tool.ToolMode(), tdPencil5);
@@ -66,10 +58,8 @@ TEST(BrushEditorScreen, DISABLED_TheRadiusAppliedInTheEditorIsTheNextStrokesWidt
   const bool installed = PenEditors() != nullptr;
   if (!installed) InstallBrushEditors();
 
-  TDrawWindowWidget* w = form.openFile(path.toStdString());
+  TDrawWindowWidget* w = testsupport::OpenDocumentAt(form, path);
   ASSERT_NE(w, nullptr);
-  w->SubWindow()->setGeometry(90, 10, 480, 400);
-  form.Area().setActiveSubWindow(w->SubWindow());
   QCoreApplication::processEvents();
   QTest::qWait(50);
   ASSERT_EQ(tool.ShownWindow(), &w->Window());
@@ -114,52 +104,13 @@ TEST(BrushEditorScreen, DISABLED_TheRadiusAppliedInTheEditorIsTheNextStrokesWidt
   // ---- A stroke across the view, in paper row Row, with the mouse.
   form.Area().setActiveSubWindow(w->SubWindow());
   QCoreApplication::processEvents();
-  TPaperView& pv = w->Window().View();
-  const TViewGeometry& g = pv.Geometry();
-  const sSize port = pv.ViewportSize();
-  const sFPos mid = g.ViewPos2PaperPos(TPoint{port.x / 2, port.y / 2});
+  testsupport::TViewStrokes strokes(*w);
+  const sFPos mid = strokes.Mid();
   ASSERT_TRUE(mid.x > 60 && mid.x < kW - 60 && mid.y > 60 && mid.y < kH - 60);
-  const auto screenAt = [&](const sFPos& p) {
-    const TPoint v = g.PaperPos2ViewPosInt(p);
-    return w->mapToGlobal(QPoint(v.x, v.y));
-  };
   const Single row = std::floor(mid.y) + 0.5f;
-  const sFPos from{std::floor(mid.x) - 40.5f, row};
-  const sFPos to{std::floor(mid.x) + 40.5f, row};
-  testsupport::SendMouse(*w, QEvent::MouseButtonPress, Qt::LeftButton, screenAt(from));
-  for (int i = 1; i <= 16; ++i)
-    testsupport::SendMouse(*w, QEvent::MouseMove, Qt::LeftButton,
-                           screenAt(sFPos{from.x + (to.x - from.x) * Single(i) / 16, row}));
-  testsupport::SendMouse(*w, QEvent::MouseButtonRelease, Qt::LeftButton, screenAt(to));
-  QTest::qWait(100);
-  QCoreApplication::processEvents();
+  strokes.Stroke(row, 40.5f, 16);
   EXPECT_FALSE(w->Window().isStrokingNow());
-
-  // On the layer: 16 rows painted in the middle column, give or take the
-  // anti-aliased rims; solid 5 rows out, white 11 rows out.
-  const CBlockVMTC& layer = *w->Window().paper()->getLayerData(0)->Image();
-  const int32_t cx = int32_t(mid.x);
-  const int32_t cy = int32_t(row);
-  int32_t painted = 0;
-  for (int32_t y = cy - 20; y <= cy + 20; ++y) painted += (layer.PixelGet(cx, y) & 0xFFFFFFu) != 0xFFFFFFu;
-  EXPECT_GE(painted, 15);
-  EXPECT_LE(painted, 18);
-  EXPECT_EQ(layer.PixelGet(cx, cy - 5) & 0xFFFFFFu, 0x000000u);
-  EXPECT_EQ(layer.PixelGet(cx, cy + 5) & 0xFFFFFFu, 0x000000u);
-  EXPECT_EQ(layer.PixelGet(cx, cy - 11) & 0xFFFFFFu, 0xFFFFFFu);
-  EXPECT_EQ(layer.PixelGet(cx, cy + 11) & 0xFFFFFFu, 0xFFFFFFu);
-
-  // On the screen: the same.
-  const QImage shot = testsupport::GrabScreenOver(*w);
-  ASSERT_FALSE(shot.isNull());
-  const auto shownAt = [&](Single y) {
-    const TPoint v = g.PaperPos2ViewPosInt(sFPos{std::floor(mid.x) + 0.5f, y});
-    return QPoint(v.x, v.y);
-  };
-  EXPECT_TRUE(testsupport::ColourNear(shot, shownAt(row - 5), QColor(0, 0, 0), 24));
-  EXPECT_TRUE(testsupport::ColourNear(shot, shownAt(row + 5), QColor(0, 0, 0), 24));
-  EXPECT_TRUE(testsupport::ColourNear(shot, shownAt(row - 11), QColor(255, 255, 255), 2));
-  EXPECT_TRUE(testsupport::ColourNear(shot, shownAt(row + 11), QColor(255, 255, 255), 2));
+  testsupport::ExpectBlackLineOfRadius8(*w, strokes, row);
 
   if (!installed) UninstallBrushEditors();
 }

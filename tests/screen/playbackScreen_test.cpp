@@ -20,30 +20,14 @@
 #include "main/brush/toolModel.h"
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
+#include "tests/screen/toolScreen.h"
 
 namespace playbackScreen_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-QRect InWindow(const QWidget& AParent, int ALeft, int ATop, int AWidth, int AHeight) {
-  return QRect(AParent.mapTo(AParent.window(), QPoint(ALeft, ATop)), QSize(AWidth, AHeight));
-}
-
-// The widget shows on the screen as it paints itself (probes inside it).
-::testing::AssertionResult OnScreen(QWidget& APalette, QWidget& AWidget) {
-  const QImage screen = testsupport::GrabScreenOver(APalette);
-  if (screen.isNull()) return ::testing::AssertionFailure() << "no screen";
-  const QImage own = testsupport::GrabWidget(AWidget);
-  const QPoint at = AWidget.mapTo(&APalette, QPoint(0, 0));
-  const int w = AWidget.width(), h = AWidget.height();
-  for (const QPoint p : {QPoint(2, 2), QPoint(w - 3, 2), QPoint(w / 2, h / 2), QPoint(2, h - 3),
-                         QPoint(w - 3, h - 3)}) {
-    if (auto near = testsupport::ColourNear(screen, at + p, own.pixelColor(p), 8); !near)
-      return near;
-  }
-  return ::testing::AssertionSuccess();
-}
+using testsupport::InWindow;
+using testsupport::OnScreen;
 
 TEST(PlaybackScreen, TheEventFrameShowsWhileTheSamplePlaysAndTheBrushFrameAfter) {
   testsupport::EnsureQtApp();
@@ -55,12 +39,7 @@ TEST(PlaybackScreen, TheEventFrameShowsWhileTheSamplePlaysAndTheBrushFrameAfter)
   TMainForm form{SMainFormStart{}};
   uint32_t now = 0;
   form.SetClock([&now] { return now += 1000; });
-  form.setWindowState(Qt::WindowNoState);
-  form.move(0, 0);
-  form.resize(1200, 900);
-  ASSERT_TRUE(testsupport::ShowAndWait(form));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Tool() != nullptr; }, 5000));
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(testsupport::ShowWithTool(form));
   TToolForm& tool = *form.Tool();
   TToolViews& views = tool.Views();
   TQrDockView& view = views.OptionView();

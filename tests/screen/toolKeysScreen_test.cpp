@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -18,7 +16,6 @@
 #include "gui/toolwindow/toolViews.h"
 #include "gui/widgets/itemPicker.h"
 #include "main/brush/toolModel.h"
-#include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 #include "main/shell/appProfile.h"
 #include "main/toolwindow/toolKeys.h"
@@ -26,7 +23,7 @@
 #include "mainFormAlone.h"
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
-#include "support/windowInput.h"
+#include "tests/screen/toolScreen.h"
 
 namespace toolKeysScreen_test {
 namespace {
@@ -36,10 +33,7 @@ constexpr int kH = 300;
 
 TEST(ToolKeysScreen, AHeldKeySwitchesToolsWhileDrawing) {
   testsupport::EnsureQtApp();
-  struct ProfileScope {
-    CAppProfile saved = AppProfile();
-    ~ProfileScope() { AppProfile() = saved; }
-  } profile;
+  testsupport::ScopedAppProfile profile;
   // The hold time is read when the tool window is made: none, so the tool
   // key counts as held once the event loop has run.
   AppProfile().UseToolShift = true;
@@ -48,60 +42,25 @@ TEST(ToolKeysScreen, AHeldKeySwitchesToolsWhileDrawing) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   AppProfile().presetPath = dir.path().toStdString() + "/";
-  QImage picture(kW, kH, QImage::Format_RGB32);
-  picture.fill(0xFFFFFFFFu);
-  const QString path = dir.filePath("white.png");
-  ASSERT_TRUE(picture.save(path));
+  const QString path = testsupport::SaveWhitePicture(dir, kW, kH);
+  ASSERT_FALSE(path.isEmpty());
 
   TMainForm form{SMainFormStart{}};
-  form.setWindowState(Qt::WindowNoState);
-  form.move(0, 0);
-  form.resize(900, 700);
-  ASSERT_TRUE(testsupport::ShowAndWait(form));
+  ASSERT_TRUE(testsupport::ShowWithTool(form, QSize(900, 700)));
   testsupport::HidePalettesOver(form);
-  ASSERT_NE(form.Tool(), nullptr);
   TToolForm& tool = *form.Tool();
-  TDrawWindowWidget* w = form.openFile(path.toStdString());
+  TDrawWindowWidget* w = testsupport::OpenDocumentAt(form, path, QRect(10, 10, 600, 500));
   ASSERT_NE(w, nullptr);
-  w->SubWindow()->setGeometry(10, 10, 600, 500);
-  form.Area().setActiveSubWindow(w->SubWindow());
   form.activateWindow();
   w->setFocus();
   QCoreApplication::processEvents();
   QTest::qWait(50);
   ASSERT_EQ(ToolDetailToToolKind(tool.ToolMode()), tkPencil);
 
-  TPaperView& view = w->Window().View();
-  const TViewGeometry& g = view.Geometry();
-  const sSize port = view.ViewportSize();
-  const sFPos mid = g.ViewPos2PaperPos(TPoint{port.x / 2, port.y / 2});
+  testsupport::TViewStrokes strokes(*w);
+  const sFPos mid = strokes.Mid();
   ASSERT_TRUE(mid.x > 60 && mid.x < kW - 60 && mid.y > 60 && mid.y < kH - 60)
       << mid.x << "," << mid.y;
-  const auto screenAt = [&](const sFPos& p) {
-    const TPoint v = g.PaperPos2ViewPosInt(p);
-    return w->mapToGlobal(QPoint(v.x, v.y));
-  };
-  const CBlockVMTC& layer = *w->Window().paper()->getLayerData(0)->Image();
-  const int32_t cx = int32_t(mid.x);
-  // The layer's pixel (alpha included) in the stroke's column.
-  const auto layerAt = [&](int32_t y) { return layer.PixelGet(cx, y); };
-  const auto shownAt = [&](Single y) {
-    const TPoint v = g.PaperPos2ViewPosInt(sFPos{std::floor(mid.x) + 0.5f, y});
-    return QPoint(v.x, v.y);
-  };
-  const auto press = [&](const sFPos& p) {
-    testsupport::SendMouse(*w, QEvent::MouseButtonPress, Qt::LeftButton, screenAt(p));
-  };
-  const auto drag = [&](const sFPos& from, const sFPos& to) {
-    for (int i = 1; i <= 10; ++i)
-      testsupport::SendMouse(*w, QEvent::MouseMove, Qt::LeftButton,
-                             screenAt(sFPos{from.x + (to.x - from.x) * Single(i) / 10, from.y}));
-  };
-  const auto release = [&](const sFPos& p) {
-    testsupport::SendMouse(*w, QEvent::MouseButtonRelease, Qt::LeftButton, screenAt(p));
-    QTest::qWait(100);
-    QCoreApplication::processEvents();
-  };
   QWindow* window = form.windowHandle();
   const auto key = [&](QEvent::Type AType) {
     qt_handleKeyEvent(window, AType, Qt::Key_M, Qt::NoModifier, QStringLiteral("m"), false, 1);
@@ -124,20 +83,20 @@ TEST(ToolKeysScreen, AHeldKeySwitchesToolsWhileDrawing) {
   const sFPos from{left, row - 30};
   const sFPos half{std::floor(mid.x), row};
   const sFPos to{right, row + 30};
-  press(from);
-  drag(from, half);
+  strokes.Press(from);
+  strokes.Drag(from, half);
   key(QEvent::KeyRelease);
   EXPECT_EQ(ToolDetailToToolKind(tool.ToolMode()), tkSelect) << "the selection until the mouse is up";
-  drag(half, to);
-  release(to);
+  strokes.Drag(half, to);
+  strokes.Release(to);
   EXPECT_EQ(ToolDetailToToolKind(tool.ToolMode()), tkPencil) << "the pencil back at the mouse up";
   EXPECT_TRUE(tool.Keys().FToolWindowStatus().Empty());
   const TPaper& paper = *w->Window().paper();
   EXPECT_TRUE(paper.hasActiveMask()) << "the drag made a selection";
-  EXPECT_EQ(layerAt(int32_t(row)) & 0x00FFFFFFu, 0xFFFFFFu) << "and drew nothing";
+  EXPECT_EQ(strokes.LayerAt(int32_t(row)) & 0x00FFFFFFu, 0xFFFFFFu) << "and drew nothing";
   QImage shot = testsupport::GrabScreenOver(*w);
   ASSERT_FALSE(shot.isNull());
-  EXPECT_FALSE(testsupport::ColourNear(shot, shownAt(row), QColor(0, 0, 0), 60))
+  EXPECT_FALSE(testsupport::ColourNear(shot, strokes.ShownAt(row), QColor(0, 0, 0), 60))
       << "no line on the screen";
 
   EXPECT_TRUE(tool.Views().GetToolButton(tkPencil)->GetDown());

@@ -17,28 +17,21 @@
 #include "main/shell/appProfile.h"
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
+#include "tests/screen/toolScreen.h"
 
 namespace toolLayoutScreen_test {
 namespace {
 
 std::unique_ptr<TMainForm> OpenMainForm() {
   auto form = std::make_unique<TMainForm>(SMainFormStart{});
-  form->setWindowState(Qt::WindowNoState);
-  form->move(0, 0);
-  form->resize(900, 700);
-  if (!testsupport::ShowAndWait(*form)) return nullptr;
-  if (!QTest::qWaitFor([&] { return form->Tool() != nullptr; }, 5000)) return nullptr;
-  QCoreApplication::processEvents();
+  if (!testsupport::ShowWithTool(*form, QSize(900, 700))) return nullptr;
   return form;
 }
 
 TEST(ToolLayoutScreen, ALayoutMovedAndRestartedComesBack) {
   testsupport::EnsureQtApp();
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-  struct ProfileScope {
-    CAppProfile saved = AppProfile();
-    ~ProfileScope() { AppProfile() = saved; }
-  } profile;
+  testsupport::ScopedAppProfile profile;
   AppProfile().FloatFormCount = 0;
   AppProfile().PresetSaveAsQuit = 2;
 

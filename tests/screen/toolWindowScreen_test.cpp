@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -20,16 +18,17 @@
 #include "gui/widgets/itemPicker.h"
 #include "gui/widgets/numEdit.h"
 #include "main/brush/toolModel.h"
-#include "main/layers/Layer.h"
-#include "main/paper/Paper.h"
 #include "main/shell/appProfile.h"
 #include "main/toolwindow/toolColorState.h"
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
 #include "support/windowInput.h"
+#include "tests/screen/toolScreen.h"
 
 namespace toolWindowScreen_test {
 namespace {
+
+using testsupport::InWindow;
 
 constexpr int kW = 400;
 constexpr int kH = 300;
@@ -51,35 +50,20 @@ QColor RgbColour(Cardinal c) { return QColor::fromRgb(QRgb(0xFF000000u | (c & 0x
                                        << tolerance;
 }
 
-// A box of a widget's own coordinates in the coordinates of its window.
-QRect InWindow(const QWidget& parent, int left, int top, int width, int height) {
-  return QRect(parent.mapTo(parent.window(), QPoint(left, top)), QSize(width, height));
-}
-
 TEST(ToolWindowScreen, ButtonsAndColourViewChooseTheToolAndColourTheDocumentPaintsWith) {
   testsupport::EnsureQtApp();
   // The tool window keeps the colour picked here in the preferences; the
   // next tests of this process start from black again.
-  struct ProfileScope {
-    CAppProfile saved = AppProfile();
-    ~ProfileScope() { AppProfile() = saved; }
-  } profile;
+  testsupport::ScopedAppProfile profile;
   // The area picker in HSV, whatever picker the preferences kept.
   AppProfile().ColorSampler = 0x00003;
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  QImage picture(kW, kH, QImage::Format_RGB32);
-  picture.fill(0xFFFFFFFFu);
-  const QString path = dir.filePath("white.png");
-  ASSERT_TRUE(picture.save(path));
+  const QString path = testsupport::SaveWhitePicture(dir, kW, kH);
+  ASSERT_FALSE(path.isEmpty());
 
   TMainForm form{SMainFormStart{}};
-  form.setWindowState(Qt::WindowNoState);
-  form.move(0, 0);
-  form.resize(1200, 900);
-  ASSERT_TRUE(testsupport::ShowAndWait(form));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Tool() != nullptr; }, 5000));
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(testsupport::ShowWithTool(form));
   TToolForm& tool = *form.Tool();
   TToolViews& views = tool.Views();
   TDockFloatForm& toolWindow = views.ToolWindow();
@@ -119,10 +103,8 @@ TEST(ToolWindowScreen, ButtonsAndColourViewChooseTheToolAndColourTheDocumentPain
                 {"slider", &views.ColSampButton(3), InWindow(colorView, 184, 50, 26, 16)}}));
 
   // ---- A document where no palette lies over it.
-  TDrawWindowWidget* w = form.openFile(path.toStdString());
+  TDrawWindowWidget* w = testsupport::OpenDocumentAt(form, path);
   ASSERT_NE(w, nullptr);
-  w->SubWindow()->setGeometry(90, 10, 480, 400);
-  form.Area().setActiveSubWindow(w->SubWindow());
   QCoreApplication::processEvents();
   QTest::qWait(50);
   const QRect docOnScreen(w->mapToGlobal(QPoint(0, 0)), w->size());
@@ -164,34 +146,12 @@ TEST(ToolWindowScreen, ButtonsAndColourViewChooseTheToolAndColourTheDocumentPain
   }
 
   // ---- Strokes across the view, in paper rows Row, with the mouse.
-  TPaperView& view = w->Window().View();
-  const TViewGeometry& g = view.Geometry();
-  const sSize port = view.ViewportSize();
-  const sFPos mid = g.ViewPos2PaperPos(TPoint{port.x / 2, port.y / 2});
+  testsupport::TViewStrokes strokes(*w);
+  const sFPos mid = strokes.Mid();
   ASSERT_TRUE(mid.x > 60 && mid.x < kW - 60 && mid.y > 60 && mid.y < kH - 60)
       << mid.x << "," << mid.y;
-  const auto screenAt = [&](const sFPos& p) {
-    const TPoint v = g.PaperPos2ViewPosInt(p);
-    return w->mapToGlobal(QPoint(v.x, v.y));
-  };
-  const auto stroke = [&](Single row) {
-    const sFPos from{std::floor(mid.x) - 30.5f, row};
-    const sFPos to{std::floor(mid.x) + 30.5f, row};
-    testsupport::SendMouse(*w, QEvent::MouseButtonPress, Qt::LeftButton, screenAt(from));
-    for (int i = 1; i <= 10; ++i)
-      testsupport::SendMouse(*w, QEvent::MouseMove, Qt::LeftButton,
-                             screenAt(sFPos{from.x + (to.x - from.x) * Single(i) / 10, row}));
-    testsupport::SendMouse(*w, QEvent::MouseButtonRelease, Qt::LeftButton, screenAt(to));
-    QTest::qWait(100);
-    QCoreApplication::processEvents();
-  };
-  const CBlockVMTC& layer = *w->Window().paper()->getLayerData(0)->Image();
-  const int32_t cx = int32_t(mid.x);
-  const auto layerAt = [&](int32_t y) { return layer.PixelGet(cx, y) & 0x00FFFFFFu; };
-  const auto shownAt = [&](Single y) {
-    const TPoint v = g.PaperPos2ViewPosInt(sFPos{std::floor(mid.x) + 0.5f, y});
-    return QPoint(v.x, v.y);
-  };
+  const auto stroke = [&](Single row) { strokes.Stroke(row, 30.5f, 10); };
+  const auto layerAt = [&](int32_t y) { return strokes.LayerAt(y) & 0x00FFFFFFu; };
 
   // The first stroke: the pencil's black.
   const Single row1 = std::floor(mid.y) - 20 + 0.5f;
@@ -201,8 +161,8 @@ TEST(ToolWindowScreen, ButtonsAndColourViewChooseTheToolAndColourTheDocumentPain
   EXPECT_TRUE(RgbNear(layerAt(int32_t(row1) + 12), 0xFFFFFF, 0)) << "white below the line";
   QImage shot = testsupport::GrabScreenOver(*w);
   ASSERT_FALSE(shot.isNull());
-  EXPECT_TRUE(testsupport::ColourNear(shot, shownAt(row1), QColor(0, 0, 0), 24));
-  EXPECT_TRUE(testsupport::ColourNear(shot, shownAt(row1 + 12), QColor(255, 255, 255), 2));
+  EXPECT_TRUE(testsupport::ColourNear(shot, strokes.ShownAt(row1), QColor(0, 0, 0), 24));
+  EXPECT_TRUE(testsupport::ColourNear(shot, strokes.ShownAt(row1 + 12), QColor(255, 255, 255), 2));
 
   // ---- A colour picked in the picker's area, near its top right corner
   // (strong saturation and value), by a click.
@@ -226,8 +186,8 @@ TEST(ToolWindowScreen, ButtonsAndColourViewChooseTheToolAndColourTheDocumentPain
   EXPECT_TRUE(RgbNear(layerAt(int32_t(row1)), 0x000000, 0)) << "the first line stays black";
   shot = testsupport::GrabScreenOver(*w);
   ASSERT_FALSE(shot.isNull());
-  EXPECT_TRUE(testsupport::ColourNear(shot, shownAt(row2), RgbColour(picked), 24));
-  EXPECT_TRUE(testsupport::ColourNear(shot, shownAt(row1), QColor(0, 0, 0), 24));
+  EXPECT_TRUE(testsupport::ColourNear(shot, strokes.ShownAt(row2), RgbColour(picked), 24));
+  EXPECT_TRUE(testsupport::ColourNear(shot, strokes.ShownAt(row1), QColor(0, 0, 0), 24));
 }
 
 }  // namespace
