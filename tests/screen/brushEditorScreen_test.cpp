@@ -38,10 +38,7 @@ void ClickButton(QWidget& AButton) {
                        AButton.mapToGlobal(QPoint(AButton.width() / 2, AButton.height() / 2)));
 }
 
-// Disabled until the tool window's join: its brush list keeps the working
-// brush it had after the editor applied a new radius to the stored one, so
-// the stroke still has the old width.
-TEST(BrushEditorScreen, DISABLED_TheRadiusAppliedInTheEditorIsTheNextStrokesWidth) {
+TEST(BrushEditorScreen, TheRadiusAppliedInTheEditorIsTheNextStrokesWidth) {
   testsupport::EnsureQtApp();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
