@@ -4,6 +4,7 @@
 
 #include "main/presets/presetSetFile.h"
 #include "main/shell/appProfile.h"
+#include "main/toolwindow/optToolRules.h"
 #include "main/toolwindow/toolVariants.h"
 
 namespace {
@@ -295,9 +296,12 @@ void TToolSettings::RestoreToolState() {
   FViews.SetLoupeMagnification(FProfile.LoupeMagnification < 1 ? 0.5
                                                                : 1.0 / FProfile.LoupeMagnification);
   FViews.SetLoupeGrid(FProfile.LoupeCenter);
-  FViews.SetGrabberFrame(FProfile.GrabberSize, FProfile.actualPixelsWithHandDoubleClick);
+  // Both grabber combos take the stored index only when it names one of
+  // their items; a hand-edited one selects the middle size in both.
+  const int32_t grabber = GrabberSizeItem(FProfile.GrabberSize);
+  FViews.SetGrabberFrame(grabber, FProfile.actualPixelsWithHandDoubleClick);
   FViews.SetEyedropperFrame(FProfile.colorPickupWhileDragging);
-  FViews.SetClassicGrabberSize(FProfile.GrabberSize);
+  FViews.SetClassicGrabberSize(grabber);
   (void)UpdateSettings();
 }
 
