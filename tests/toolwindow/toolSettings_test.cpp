@@ -371,6 +371,23 @@ TEST(ToolSettings, StoredValuesAreReadWithTheirEdgeRules) {
   }
 }
 
+// A presentation outside the list view types reaches no list: each keeps
+// its own.
+TEST(ToolSettings, StoredListTypesOutsideTheTypesLeaveTheListsTheirOwn) {
+  CAppProfile p;
+  p.SwathListType = 40;
+  p.BrushListType = -7;
+  p.LayerListType = 9;
+  p.MaskListType = 10;
+  p.PenNibListType = 0;
+  p.RulerListType = 255;
+  FakePresets presets;
+  FakeViews views;
+  views.listTypes = {3, 3, 3, 3, 3, 3};
+  TToolSettings(p, presets, views).RestoreToolState();
+  EXPECT_EQ(views.listTypes, (std::array<int32_t, 6>{-1, -1, 9, -1, 0, -1}));
+}
+
 TEST(ToolSettings, GrabberSizeComesFromTheClassicComboOnlyWhileItShows) {
   for (const bool classic : {false, true}) {
     for (const bool visible : {false, true}) {
