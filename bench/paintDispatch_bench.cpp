@@ -9,6 +9,7 @@
 #include "main/brush/penShape.h"
 #include "main/toolwindow/paintDispatch.h"
 #include "main/toolwindow/toolColorState.h"
+#include "tests/toolwindow/paintDispatchFakes.h"
 
 namespace {
 
@@ -53,48 +54,15 @@ class Working final : public IBrushWorkingCopy {
   TPaintParam FParam{pmPencil5};
 };
 
-class QuietHost final : public IPaintDispatchHost {
- public:
-  TToolDetail ToolMode() const override { return tdPencil5; }
-  void ChangeToolMode(TToolDetail) override {}
-  void SetToolSubMode(TToolSubKind) override {}
-  bool IsPlay() const override { return false; }
-  bool UseOptionFrames() const override { return false; }
-  void OptionFrameValueChange(TBrushControl) override {}
-  void UpdateOptionView(bool) override {}
-  void UpdatePenNibView() override {}
-  void UpdatePenMtdView() override {}
-  Single NibGaugeDisplayScale() const override { return 1; }
-  bool DrawToolAutoSave() const override { return true; }
-  void ClearNibListSelection() override {}
-  void ShowBrushControls() override {}
-  bool GradationChecked() const override { return false; }
-  bool ToneChecked() const override { return false; }
-  int32_t GradationCount() const override { return 0; }
-  int32_t ToneCount() const override { return 0; }
-  SGradAttr LoadAliasAttributes() const override { return SGradAttr{}; }
-  void StoreAliasAttributes(const SGradAttr&) override {}
-  void SyncGradationSelection(TBrushControl) override {}
-  bool IsUsingSpecialGrad() const override { return false; }
-  void ShowGradAttr(const SGradAttr&, bool) override {}
-  bool PenMtdVisible() const override { return true; }
-  bool GradVisible() const override { return false; }
-  std::u16string SelectedGradationName() const override { return {}; }
-  void SetSelectedGradationName(const std::u16string&) override {}
-  void InitBrushFrame() override {}
-  void SetFrameSubmode(TSubPaintMode) override {}
-  TNumMngr* FrameNibModel(TNibModelKind) override { return nullptr; }
-  bool TurnFrameNibGauge(Single) override { return false; }
-};
-
 struct Rig {
   TToolPaintObjects Objects;
   Working Work;
-  QuietHost Host;
+  paintDispatchFakes::QuietDispatchHost Host;
   QuietWindow Window;
   TPaletteStatus PalStat;
   TPaintParamDispatch Dispatch{PalStat, Objects, Work, Host};
   Rig() {
+    Host.AutoSave = true;
     Work.Dispatch = &Dispatch;
     Dispatch.PaintParamChange(TBrushControl::FDrpPenMtd);
     Dispatch.SetWindow(&Window);

@@ -281,7 +281,6 @@ void TDocumentViewsState::UpdateLoupeView(int32_t x, int32_t y, bool AFix) {
 
 void TDocumentViewsState::showInfomationEmpty() {
   FInf = SInfomationViewState{};
-  FInfColValid = false;
   FControls.ShowInfomation(FInf);
 }
 
@@ -305,7 +304,6 @@ void TDocumentViewsState::UpdateInfomationView(IDocViewsWindow* AWindow, Single 
         FInf.ColR.clear();
         FInf.ColG.clear();
         FInf.ColB.clear();
-        FInfColValid = false;
         FInf.ColorValid = false;
       }
       px = cursor.x;
@@ -349,16 +347,14 @@ void TDocumentViewsState::SetInfomationColor(uint32_t AColor) {
     FInf.ColR = FmtInt(int32_t((AColor >> 16) & 0xFF));
     FInf.ColG = FmtInt(int32_t((AColor >> 8) & 0xFF));
     FInf.ColB = FmtInt(int32_t(AColor & 0xFF));
-    FInfColValid = true;
-    FInfCol = AColor;
+    FInf.ColorValid = true;
+    FInf.Color = AColor;
   } else {
     FInf.ColR.clear();
     FInf.ColG.clear();
     FInf.ColB.clear();
-    FInfColValid = false;
+    FInf.ColorValid = false;
   }
-  FInf.ColorValid = FInfColValid;
-  FInf.Color = FInfCol;
   FControls.ShowInfomation(FInf);
 }
 

@@ -140,8 +140,6 @@ class TDocumentViewsState : public IToolWindowView {
   double FDispScale = 100.0;
   double FDispRot = 0.0;
   TPoint FLoupeCenter{0, 0};
-  bool FInfColValid = false;
-  uint32_t FInfCol = 0;
   SInfomationViewState FInf;
   SLayerViewState FLayer;
   double FLyrDens = kLayerOpacityDefault;

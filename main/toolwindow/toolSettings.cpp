@@ -4,7 +4,9 @@
 
 #include "main/presets/presetSetFile.h"
 #include "main/shell/appProfile.h"
+#include "main/toolwindow/optToolRules.h"
 #include "main/toolwindow/toolVariants.h"
+#include "main/ui/qrType.h"
 
 namespace {
 
@@ -103,6 +105,12 @@ constexpr SFileValue kFileValues[] = {
 // The question asked for a modified collection.
 std::string SaveQuestion(TPresetKind AKind) {
   return "\"" + std::string(PresetSaveName(AKind)) + "\" は変更されています。\r保存しますか？";
+}
+
+// A stored presentation that names no list view type (the file was edited
+// by hand) leaves the list its own, as no stored one does.
+int32_t StoredListType(int32_t AStored) {
+  return AStored >= 0 && AStored <= lvDropMulti ? AStored : -1;
 }
 
 // The event list keeps five entries when no capacity is stored.
@@ -290,14 +298,17 @@ void TToolSettings::RestoreToolState() {
   FViews.SetListEditDialog(FProfile.OptionListDblClick);
   const auto sampler = uint32_t(FProfile.ColorSampler);
   FViews.SetPicker(int32_t(sampler >> 16 & 0xFF), int32_t(sampler & 0xFF), !FProfile.rgbPalBarFixed);
-  for (const SListTypeValue& v : kListTypes) FViews.SetListType(v.list, FProfile.*v.field);
+  for (const SListTypeValue& v : kListTypes) FViews.SetListType(v.list, StoredListType(FProfile.*v.field));
   FViews.SetEventCapacity(FProfile.EventCapacity < 0 ? kDefaultEventCapacity : FProfile.EventCapacity);
   FViews.SetLoupeMagnification(FProfile.LoupeMagnification < 1 ? 0.5
                                                                : 1.0 / FProfile.LoupeMagnification);
   FViews.SetLoupeGrid(FProfile.LoupeCenter);
-  FViews.SetGrabberFrame(FProfile.GrabberSize, FProfile.actualPixelsWithHandDoubleClick);
+  // Both grabber combos take the stored index only when it names one of
+  // their items; a hand-edited one selects the middle size in both.
+  const int32_t grabber = GrabberSizeItem(FProfile.GrabberSize);
+  FViews.SetGrabberFrame(grabber, FProfile.actualPixelsWithHandDoubleClick);
   FViews.SetEyedropperFrame(FProfile.colorPickupWhileDragging);
-  FViews.SetClassicGrabberSize(FProfile.GrabberSize);
+  FViews.SetClassicGrabberSize(grabber);
   (void)UpdateSettings();
 }
 

@@ -11,10 +11,12 @@
 #include "main/rulers/rulerData.h"
 #include "main/toolwindow/paintDispatch.h"
 #include "main/shell/appProfile.h"
+#include "tests/toolwindow/paintDispatchFakes.h"
 
 namespace {
 
 using TLog = std::vector<std::string>;
+using paintDispatchFakes::QuietDispatchHost;
 
 [[nodiscard]] int Count(const TLog& ALog, const std::string& AEntry) {
   int n = 0;
@@ -218,52 +220,11 @@ class FakeWorking final : public IBrushWorkingCopy {
   bool IsEmpty() const override { return false; }
   void SetAliasParam(TPaintParamType AType, Single AValue) override {
     Written(AType);
-    switch (AType) {
-      case ppDensity:
-        Param.SetDensity(AValue);
-        break;
-      case ppSpace:
-        Param.SetSpace(AValue);
-        break;
-      case ppRadius:
-        Param.SetRadius(AValue);
-        break;
-      case ppMinRadius:
-        Param.SetMinRadius(AValue);
-        break;
-      case ppAspect:
-        Param.SetAspect(AValue);
-        break;
-      case ppRotation:
-        Param.SetRotation(AValue);
-        break;
-      case ppShapeImage:
-        Param.SetShapeImageScale(AValue);
-        break;
-      case ppFlat:
-        Param.SetFlat(AValue);
-        break;
-      case ppAdd:
-        Param.SetAdd(AValue);
-        break;
-      case ppEffect1:
-        Param.SetEffect1(AValue);
-        break;
-      case ppPrsGamma:
-        Param.SetPrsGamma(AValue);
-        break;
-      case ppSmoothLevel:
-        Param.SetSmoothLevel(int32_t(AValue));
-        break;
-      default:
-        break;
-    }
+    paintDispatchFakes::StoreValue(Param, AType, AValue);
   }
   void SetAliasParam(TPaintParamType AType, bool AValue) override {
     Written(AType);
-    if (AType == ppDigitize) Param.SetDigitize(AValue);
-    if (AType == ppPrsDensity) Param.SetPrsDensity(AValue);
-    if (AType == ppPrsRadius) Param.SetPrsRadius(AValue);
+    paintDispatchFakes::StoreValue(Param, AType, AValue);
   }
   void SetAliasParam(TPaintParamType AType, TInterpolateType) override { Written(AType); }
   void SetAliasParam(TPaintParamType AType, TPaintAirMap) override { Written(AType); }
@@ -1059,42 +1020,6 @@ TEST_F(OptionViewTest, PlayModeIsTheWindowsAndTheFigureFlagsAreAlwaysOff) {
   EXPECT_FALSE(TOptionViewState::IsFillCenter());
   EXPECT_FALSE(TOptionViewState::IsFillAspectRock());
 }
-
-// The classic brush dispatch as the option view meets it: only the guards
-// and the pencil matter here.
-class QuietDispatchHost final : public IPaintDispatchHost {
- public:
-  TToolDetail ToolMode() const override { return tdPencil5; }
-  void ChangeToolMode(TToolDetail) override {}
-  void SetToolSubMode(TToolSubKind) override {}
-  bool IsPlay() const override { return false; }
-  bool UseOptionFrames() const override { return false; }
-  void OptionFrameValueChange(TBrushControl) override {}
-  void UpdateOptionView(bool) override {}
-  void UpdatePenNibView() override {}
-  void UpdatePenMtdView() override {}
-  Single NibGaugeDisplayScale() const override { return 1; }
-  bool DrawToolAutoSave() const override { return false; }
-  void ClearNibListSelection() override {}
-  void ShowBrushControls() override {}
-  bool GradationChecked() const override { return false; }
-  bool ToneChecked() const override { return false; }
-  int32_t GradationCount() const override { return 0; }
-  int32_t ToneCount() const override { return 0; }
-  SGradAttr LoadAliasAttributes() const override { return SGradAttr{}; }
-  void StoreAliasAttributes(const SGradAttr&) override {}
-  void SyncGradationSelection(TBrushControl) override {}
-  bool IsUsingSpecialGrad() const override { return false; }
-  void ShowGradAttr(const SGradAttr&, bool) override {}
-  bool PenMtdVisible() const override { return true; }
-  bool GradVisible() const override { return false; }
-  std::u16string SelectedGradationName() const override { return {}; }
-  void SetSelectedGradationName(const std::u16string&) override {}
-  void InitBrushFrame() override {}
-  void SetFrameSubmode(TSubPaintMode) override {}
-  TNumMngr* FrameNibModel(TNibModelKind) override { return nullptr; }
-  bool TurnFrameNibGauge(Single) override { return false; }
-};
 
 // The classic brush change and the frames' reports share the tool window's
 // psPaintParamChange: a frame report that a classic brush edit provokes

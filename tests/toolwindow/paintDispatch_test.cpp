@@ -12,6 +12,7 @@
 #include "main/brush/strokeMngr5.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/paper/Paper.h"
+#include "tests/toolwindow/paintDispatchFakes.h"
 
 namespace paintDispatch_test {
 
@@ -90,43 +91,11 @@ class FakeWorking final : public IBrushWorkingCopy {
   TPaintParam* AliasParam() override { return &Param; }
   bool IsEmpty() const override { return Empty; }
   void SetAliasParam(TPaintParamType AType, Single AValue) override {
-    switch (AType) {
-      case ppDensity:
-        Param.SetDensity(AValue);
-        break;
-      case ppSpace:
-        Param.SetSpace(AValue);
-        break;
-      case ppRadius:
-        Param.SetRadius(AValue);
-        break;
-      case ppMinRadius:
-        Param.SetMinRadius(AValue);
-        break;
-      case ppAspect:
-        Param.SetAspect(AValue);
-        break;
-      case ppRotation:
-        Param.SetRotation(AValue);
-        break;
-      case ppShapeImage:
-        Param.SetShapeImageScale(AValue);
-        break;
-      case ppFlat:
-        Param.SetFlat(AValue);
-        break;
-      case ppAdd:
-        Param.SetAdd(AValue);
-        break;
-      default:
-        break;
-    }
+    paintDispatchFakes::StoreValue(Param, AType, AValue);
     Written(AType);
   }
   void SetAliasParam(TPaintParamType AType, bool AValue) override {
-    if (AType == ppDigitize) Param.SetDigitize(AValue);
-    if (AType == ppPrsDensity) Param.SetPrsDensity(AValue);
-    if (AType == ppSmoothEdge) Param.SetSmoothEdge(AValue);
+    paintDispatchFakes::StoreValue(Param, AType, AValue);
     Written(AType);
   }
   void SetAliasParam(TPaintParamType AType, TInterpolateType AValue) override {

@@ -343,12 +343,14 @@ TEST(ToolSettings, StoredValuesAreReadWithTheirEdgeRules) {
     bool forced;
     double factor;
     int32_t capacityShown;
+    // The stored grabber index and the item both combos select.
+    int32_t grabber = 1, grabberShown = 1;
   };
   const Case cases[] = {
-      {"16 x 16 is no forced size", {16, 16}, 2, -1, false, 0.5, 5},
-      {"17 x 16 is", {17, 16}, 1, 0, true, 1.0, 0},
-      {"a magnification of 0 is a factor of 0.5", {-1, -1}, 0, 7, false, 0.5, 7},
-      {"a negative one too", {200, 15}, -3, -9, false, 0.5, 5},
+      {"16 x 16 is no forced size", {16, 16}, 2, -1, false, 0.5, 5, 0, 0},
+      {"17 x 16 is", {17, 16}, 1, 0, true, 1.0, 0, 2, 2},
+      {"a magnification of 0 is a factor of 0.5", {-1, -1}, 0, 7, false, 0.5, 7, 3, 1},
+      {"a negative one too", {200, 15}, -3, -9, false, 0.5, 5, -1, 1},
       {"8 is an eighth", {200, 200}, 8, 12, true, 0.125, 12},
   };
   for (const Case& c : cases) {
@@ -357,13 +359,33 @@ TEST(ToolSettings, StoredValuesAreReadWithTheirEdgeRules) {
     p.NavigatorContains = c.contains;
     p.LoupeMagnification = c.loupe;
     p.EventCapacity = c.capacity;
+    p.GrabberSize = c.grabber;
     FakePresets presets;
     FakeViews views;
     TToolSettings(p, presets, views).RestoreToolState();
     EXPECT_EQ(views.forced, c.forced);
     EXPECT_DOUBLE_EQ(views.loupe, c.factor);
     EXPECT_EQ(views.eventCapacity, c.capacityShown);
+    EXPECT_EQ(views.frameGrabber, c.grabberShown);
+    EXPECT_EQ(views.classicGrabber, c.grabberShown);
   }
+}
+
+// A presentation outside the list view types reaches no list: each keeps
+// its own.
+TEST(ToolSettings, StoredListTypesOutsideTheTypesLeaveTheListsTheirOwn) {
+  CAppProfile p;
+  p.SwathListType = 40;
+  p.BrushListType = -7;
+  p.LayerListType = 9;
+  p.MaskListType = 10;
+  p.PenNibListType = 0;
+  p.RulerListType = 255;
+  FakePresets presets;
+  FakeViews views;
+  views.listTypes = {3, 3, 3, 3, 3, 3};
+  TToolSettings(p, presets, views).RestoreToolState();
+  EXPECT_EQ(views.listTypes, (std::array<int32_t, 6>{-1, -1, 9, -1, 0, -1}));
 }
 
 TEST(ToolSettings, GrabberSizeComesFromTheClassicComboOnlyWhileItShows) {
