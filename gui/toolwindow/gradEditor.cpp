@@ -1,6 +1,7 @@
 #include "gui/toolwindow/gradEditor.h"
 
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QString>
 #include <memory>
 #include <new>
@@ -23,19 +24,6 @@ namespace {
 QString Text(const char* AUtf8) {
   return QString::fromUtf8(AUtf8);
 }
-
-// Sets a flag for a scope and puts back what it was.
-class TFlagScope {
- public:
-  explicit TFlagScope(bool& AFlag) : FFlag(AFlag), FOld(std::exchange(AFlag, true)) {}
-  ~TFlagScope() { FFlag = FOld; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& FFlag;
-  bool FOld;
-};
 
 QColor ToQColor(TColor32 C) {
   return QColor(C.r, C.g, C.b);
@@ -132,7 +120,7 @@ TFormGradEditor::TFormGradEditor(CGradMngr& AManager, const TGradEditorColors& A
       PopPosition(new QMenu(this)),
       PopColor(new QMenu(this)),
       FGradMngr(AManager) {
-  TFlagScope building(FValueUpdate);
+  const QScopedValueRollback building(FValueUpdate, true);
   setWindowTitle(Text("グラデーションエディタ"));
 
   // "一般"
@@ -434,7 +422,7 @@ void TFormGradEditor::ShowPanel() {
 
 void TFormGradEditor::GradEditChange() {
   if (FDestroying) return;
-  TFlagScope guard(FValueUpdate);
+  const QScopedValueRollback guard(FValueUpdate, true);
   FPanel = GradEditPanelState(*FGradEdit, FPanel);
   ShowPanel();
   UpdateActions();
@@ -473,7 +461,7 @@ void TFormGradEditor::ListViewChange() {
   if (w == nullptr) return;
   ShowWorkingInPreview();
   {
-    TFlagScope guard(FValueUpdate);
+    const QScopedValueRollback guard(FValueUpdate, true);
     const std::unique_ptr<CColorSlotGroup> packed = w->crsg->makePacked();
     if (packed == nullptr) return;
     EdtName->setText(QString::fromStdU16String(packed->name));
@@ -489,7 +477,7 @@ void TFormGradEditor::ListViewChange() {
 
 void TFormGradEditor::ValueChange(TGradEditorSender ASender) {
   if (FValueUpdate || FDestroying) return;
-  TFlagScope guard(FValueUpdate);
+  const QScopedValueRollback guard(FValueUpdate, true);
   TGradientEditModel& m = *FGradEdit;
   const int32_t s = FPanel.Valid ? FPanel.Stop : m.GetSelectIndex();
   const int32_t partner = FPanel.Joined ? FPanel.Partner : -1;
@@ -578,7 +566,7 @@ void TFormGradEditor::ButtonOKClick() {
   if (w != nullptr) {
     // The list's change report is the editor's own doing: the bar keeps its
     // selection.
-    TFlagScope guard(FValueUpdate);
+    const QScopedValueRollback guard(FValueUpdate, true);
     applied = FGradList->SetItem(FGradList->GetSelectIndex(), *w);
   }
   FGradList->DrawItems();

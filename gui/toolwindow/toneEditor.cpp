@@ -1,6 +1,7 @@
 #include "gui/toolwindow/toneEditor.h"
 
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QString>
 #include <new>
 
@@ -303,11 +304,7 @@ void TFormToneEditor::ShowWorkingTone() {
 
 void TFormToneEditor::ValueChange(const void* Sender) {
   if (FValueUpdate) return;
-  FValueUpdate = true;
-  struct TRelease {
-    bool& Flag;
-    ~TRelease() { Flag = false; }
-  } release{FValueUpdate};
+  const QScopedValueRollback updating(FValueUpdate, true);
 
   const std::pair<TNumMngr*, TGraphicTrackbar*> tracked[] = {{&NumLineWidth, FTrkLineWidth},
                                                              {&NumDegree, FTrkDegree},
@@ -343,11 +340,7 @@ void TFormToneEditor::ListViewChange() {
   const CPat8* tone = FToneList->GetSelectItemRef();
   if (tone == nullptr) return;
   {
-    FValueUpdate = true;
-    struct TRelease {
-      bool& Flag;
-      ~TRelease() { Flag = false; }
-    } release{FValueUpdate};
+    const QScopedValueRollback updating(FValueUpdate, true);
     FIsPat8Tone = dynamic_cast<const CPat8Tone*>(tone) != nullptr;
     UpdateEnabling();
     const TToneControls controls = ToneControlsOf(*tone);
@@ -428,11 +421,7 @@ bool TFormToneEditor::HasDocument() const {
 
 bool TFormToneEditor::SetPictureTone(const TMTC& ASource, const std::string& AName) {
   if (FValueUpdate) return false;
-  FValueUpdate = true;
-  struct TRelease {
-    bool& Flag;
-    ~TRelease() { Flag = false; }
-  } release{FValueUpdate};
+  const QScopedValueRollback updating(FValueUpdate, true);
   TChannel picture;
   if (!TonePictureOfImage(ASource, picture)) return false;
   std::unique_ptr<CPat8> pattern = MakePatternOfPicture(FToneMngr, picture, AName);
