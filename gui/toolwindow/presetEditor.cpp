@@ -7,6 +7,12 @@
 
 #include "gui/base/qtKeys.h"
 #include "gui/lists/qrListView.h"
+#include "main/files/imageFile.h"
+#include "main/presets/fileDialog.h"
+#include "main/raster/tmtc.h"
+#include "main/raster/warning.h"
+#include "main/shell/appProfile.h"
+#include "main/toolwindow/presetPopupRules.h"
 
 namespace {
 
@@ -197,4 +203,15 @@ void TFormPresetEditor::wheelEvent(QWheelEvent* Event) {
   } else {
     Event->ignore();
   }
+}
+
+bool ChooseEditorPicture(std::string& APath) {
+  std::string folder = AppProfile().loadPath;
+  return ExecuteFileDialog(APath, ofGeneralImagesR, std::string(), folder);
+}
+
+std::unique_ptr<TMTC> LoadEditorPicture(const std::string& APath) {
+  std::unique_ptr<TMTC> image = LoadImageFile(APath);
+  if (image == nullptr) ShowWarning("画像ファイルを開くことができませんでした\r    path = " + APath);
+  return image;
 }

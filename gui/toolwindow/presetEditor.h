@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QWidget>
+#include <memory>
 #include <string>
 
 #include "gui/widgets/baseForms.h"
@@ -25,7 +26,14 @@
 #include "main/ui/modalResult.h"
 #include "main/ui/qrType.h"
 
+class TMTC;
 class TQrListView;
+
+// The editors' picture loads: the general-images open dialog from the
+// preferences' load folder (false when cancelled), then the file's picture
+// (nullptr after the warning naming the file when it cannot be read).
+bool ChooseEditorPicture(std::string& APath);
+std::unique_ptr<TMTC> LoadEditorPicture(const std::string& APath);
 
 class TFormPresetEditor : public TDialogBaseForm {
  public:

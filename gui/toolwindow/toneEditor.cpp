@@ -10,9 +10,7 @@
 #include "gui/widgets/qrControl.h"
 #include "main/brush/toneMngr.h"
 #include "main/docwindow/drawWindow.h"
-#include "main/files/imageFile.h"
 #include "main/paper/Paper.h"
-#include "main/presets/fileDialog.h"
 #include "main/presets/toneSetFile.h"
 #include "main/raster/warning.h"
 #include "main/shell/appProfile.h"
@@ -443,15 +441,10 @@ bool TFormToneEditor::SetPictureTone(const TMTC& ASource, const std::string& ANa
 }
 
 void TFormToneEditor::BtnShapeLoadClick() {
-  std::string folder = AppProfile().loadPath;
   std::string path;
-  if (!ExecuteFileDialog(path, ofGeneralImagesR, std::string(), folder)) return;
-  const std::unique_ptr<TMTC> image = LoadImageFile(path);
-  if (image == nullptr) {
-    ShowWarning("画像ファイルを開くことができませんでした\r    path = " + path);
-    return;
-  }
-  (void)SetPictureTone(*image, FileNameWithoutExtension(path));
+  if (!ChooseEditorPicture(path)) return;
+  const std::unique_ptr<TMTC> image = LoadEditorPicture(path);
+  if (image != nullptr) (void)SetPictureTone(*image, FileNameWithoutExtension(path));
 }
 
 void TFormToneEditor::BtnShapeCreateClick() {
