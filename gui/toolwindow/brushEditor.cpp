@@ -732,14 +732,14 @@ void TFormBrushEditor::ButtonOKClick() {
       FPenNibMngr->SetModified(true);
       FPenNibList->DrawItems();
     }
-    LblPath->SetModified(FPenNibMngr != nullptr && FPenNibMngr->isModified());
+    LblPath->SetModified(EditorSetModified());
   } else if (FPenMtdList != nullptr) {
     (void)CopyPaintParam(FPenMtdList->AliasPaintParam(), *FPaintParam);
     (void)FPenMtdList->SaveAlias();
     // What was applied is the brush's own from now on.
     (void)CopyPaintParam(*FBrushParam, *FPaintParam);
     FPenMtdList->DrawItems();
-    LblPath->SetModified(FPenMtdMngr != nullptr && FPenMtdMngr->isModified());
+    LblPath->SetModified(EditorSetModified());
   }
   FValueUpdate = false;
   ButtonOK->setEnabled(false);
@@ -759,16 +759,7 @@ void TFormBrushEditor::MenuSetLoadClick(QAction* ASender) {
     loaded = revert ? LoadPenMethodMngr(*FPenMtdMngr, last, false)
                     : LoadPenMethodMngrByDialog(*FPenMtdMngr, append);
   }
-  // A cancelled or failed load keeps the selection and the edits.
-  TQrListView* list = loaded ? PresetListView() : nullptr;
-  if (list != nullptr) {
-    if (append) {
-      list->UpdateDisplayPosition(true);
-    } else {
-      (void)list->SelectItem(0, true);
-    }
-  }
-  UpdatePathLabel();
+  ShowLoadedSet(loaded, append);
 }
 
 void TFormBrushEditor::MenuSetSaveClick() {
@@ -780,25 +771,13 @@ void TFormBrushEditor::MenuSetSaveClick() {
   UpdatePathLabel();
 }
 
-void TFormBrushEditor::LoadListType() {
-  TQrListView* list = PresetListView();
-  if (list == nullptr) return;
-  const int32_t stored = NibMode() ? AppProfile().EdtPenNibListType : AppProfile().EdtBrushListType;
-  if (stored >= 0 && stored <= lvDropMulti && QrSetHas(list->SupportType(), TListViewType(stored))) {
-    list->SetListType(TListViewType(stored));
-  }
-}
-
-void TFormBrushEditor::SaveListType() {
-  TQrListView* list = PresetListView();
-  if (list == nullptr) return;
-  (NibMode() ? AppProfile().EdtPenNibListType : AppProfile().EdtBrushListType) =
-      int32_t(list->ListType());
-}
-
 TQrListView* TFormBrushEditor::PresetListView() {
   if (NibMode()) return FPenNibList.get();
   return FPenMtdList.get();
+}
+
+int32_t* TFormBrushEditor::ListTypeSetting() {
+  return NibMode() ? &AppProfile().EdtPenNibListType : &AppProfile().EdtBrushListType;
 }
 
 std::u16string TFormBrushEditor::EditorSetPath() {
@@ -806,11 +785,9 @@ std::u16string TFormBrushEditor::EditorSetPath() {
   return FPenMtdMngr != nullptr ? FPenMtdMngr->getLastPath() : std::u16string();
 }
 
-void TFormBrushEditor::UpdatePathLabel() {
-  LblPath->SetPath(QString::fromStdU16String(EditorSetPath()));
-  const bool modified = NibMode() ? FPenNibMngr != nullptr && FPenNibMngr->isModified()
-                                  : FPenMtdMngr != nullptr && FPenMtdMngr->isModified();
-  LblPath->SetModified(modified);
+bool TFormBrushEditor::EditorSetModified() {
+  if (NibMode()) return FPenNibMngr != nullptr && FPenNibMngr->isModified();
+  return FPenMtdMngr != nullptr && FPenMtdMngr->isModified();
 }
 
 // ---- Entry functions ----

@@ -201,11 +201,10 @@ class TFormBrushEditor : public TFormPresetEditor {
   void MenuSetSaveClick();
 
  protected:
-  void LoadListType() override;
-  void SaveListType() override;
   [[nodiscard]] TQrListView* PresetListView() override;
-  void UpdatePathLabel() override;
+  [[nodiscard]] int32_t* ListTypeSetting() override;
   [[nodiscard]] std::u16string EditorSetPath() override;
+  [[nodiscard]] bool EditorSetModified() override;
   void ButtonOKClick() override;
 
  private:

@@ -15,7 +15,6 @@
 #include "main/brush/gradMngr.h"
 #include "main/presets/gradSetFile.h"
 #include "main/shell/appProfile.h"
-#include "main/toolwindow/presetPopupRules.h"
 #include "main/toolwindow/toolColorState.h"
 #include "main/ui/appearance.h"
 
@@ -650,15 +649,7 @@ void TFormGradEditor::MenuSetLoadClick(bool ARevert, bool AAppend) {
   const bool loaded = ARevert
                           ? LoadGradMngr(FGradMngr, FGradMngr.getLastPath(), false, AppProfile())
                           : LoadGradMngrByDialog(FGradMngr, AAppend, AppProfile());
-  // A cancelled or failed load keeps the selection and the edits.
-  if (loaded) {
-    if (AAppend) {
-      FGradList->UpdateDisplayPosition(true);
-    } else {
-      (void)FGradList->SelectItem(0, true);
-    }
-  }
-  UpdatePathLabel();
+  ShowLoadedSet(loaded, AAppend);
 }
 
 void TFormGradEditor::MenuSetSaveClick() {
@@ -666,28 +657,20 @@ void TFormGradEditor::MenuSetSaveClick() {
   UpdatePathLabel();
 }
 
-void TFormGradEditor::LoadListType() {
-  const int32_t stored = AppProfile().EdtGradListType;
-  if (PresetPopupTypeApplies(stored, FGradList->SupportType())) {
-    FGradList->SetListType(TListViewType(stored));
-  }
-}
-
-void TFormGradEditor::SaveListType() {
-  AppProfile().EdtGradListType = int32_t(FGradList->ListType());
-}
-
 TQrListView* TFormGradEditor::PresetListView() {
   return FGradList;
 }
 
-void TFormGradEditor::UpdatePathLabel() {
-  LblPath->SetPath(QString::fromStdString(FGradMngr.getLastPath()));
-  LblPath->SetModified(FGradMngr.isModified());
+int32_t* TFormGradEditor::ListTypeSetting() {
+  return &AppProfile().EdtGradListType;
 }
 
 std::u16string TFormGradEditor::EditorSetPath() {
   return QString::fromStdString(FGradMngr.getLastPath()).toStdU16String();
+}
+
+bool TFormGradEditor::EditorSetModified() {
+  return FGradMngr.isModified();
 }
 
 // ---- Entry points ----

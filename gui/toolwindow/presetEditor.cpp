@@ -168,6 +168,37 @@ void TFormPresetEditor::MenuDispClick(TListViewType AType) {
   if (list != nullptr && QrSetHas(list->SupportType(), AType)) list->SetListType(AType);
 }
 
+void TFormPresetEditor::LoadListType() {
+  TQrListView* list = PresetListView();
+  const int32_t* stored = ListTypeSetting();
+  if (list != nullptr && stored != nullptr && PresetPopupTypeApplies(*stored, list->SupportType())) {
+    list->SetListType(TListViewType(*stored));
+  }
+}
+
+void TFormPresetEditor::SaveListType() {
+  TQrListView* list = PresetListView();
+  int32_t* stored = ListTypeSetting();
+  if (list != nullptr && stored != nullptr) *stored = int32_t(list->ListType());
+}
+
+void TFormPresetEditor::UpdatePathLabel() {
+  LblPath->SetPath(QString::fromStdU16String(EditorSetPath()));
+  LblPath->SetModified(EditorSetModified());
+}
+
+void TFormPresetEditor::ShowLoadedSet(bool ALoaded, bool AAppend) {
+  TQrListView* list = ALoaded ? PresetListView() : nullptr;
+  if (list != nullptr) {
+    if (AAppend) {
+      list->UpdateDisplayPosition(true);
+    } else {
+      (void)list->SelectItem(0, true);
+    }
+  }
+  UpdatePathLabel();
+}
+
 void TFormPresetEditor::ButtonOKClick() {
   TDialogBaseForm::ButtonOKClick();
   // Apply does not close the dialog.

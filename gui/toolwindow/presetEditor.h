@@ -5,8 +5,8 @@
 // bottom right. A subclass creates the list and the preview in the places
 // BoxListView and BoxPreview mark, puts its own controls on the right, binds
 // the set items (MenuSetRevert .. MenuSetOpen) to its collection and says
-// through the virtual operations which list it shows and where its set file
-// lies.
+// through the virtual operations which list it shows, where its set file
+// lies and which preference keeps the list's presentation.
 //
 // "適用(&A)" applies the edits without closing (it is disabled until the
 // subclass enables it after an edit); "閉じる(&C)" closes with result 1
@@ -89,16 +89,25 @@ class TFormPresetEditor : public TDialogBaseForm {
   [[nodiscard]] TQrListView* ListView() { return PresetListView(); }
 
  protected:
-  // Apply the preference's list type to the list, resp. store the list's
-  // type there; nothing here.
-  virtual void LoadListType() {}
-  virtual void SaveListType() {}
   // The list; none here.
   [[nodiscard]] virtual TQrListView* PresetListView() { return nullptr; }
-  // Shows the collection's set file and its modified mark; nothing here.
-  virtual void UpdatePathLabel() {}
+  // The preference keeping the list's presentation between runs; none here.
+  [[nodiscard]] virtual int32_t* ListTypeSetting() { return nullptr; }
   // The collection's set file; empty here.
   [[nodiscard]] virtual std::u16string EditorSetPath() { return {}; }
+  // Whether the collection has changes its set file lacks; false here.
+  [[nodiscard]] virtual bool EditorSetModified() { return false; }
+
+  // The list takes the preference's presentation when it supports it,
+  // resp. the preference takes the list's.
+  void LoadListType();
+  void SaveListType();
+  // Shows the collection's set file and its modified mark.
+  void UpdatePathLabel();
+  // After a set load (ALoaded false: cancelled or failed, the selection and
+  // the edits stay): an appended set scrolls the list into place, a
+  // replaced one selects its first item; the path follows either way.
+  void ShowLoadedSet(bool ALoaded, bool AAppend);
 
   // Apply: the focus goes to the button (a number being typed commits), the
   // path is marked modified and the button is disabled; the dialog stays

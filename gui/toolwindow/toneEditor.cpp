@@ -229,28 +229,20 @@ TFormToneEditor::~TFormToneEditor() {
 
 // ---- The editor base
 
-void TFormToneEditor::LoadListType() {
-  const int32_t stored = AppProfile().EdtToneListType;
-  if (stored < 0 || stored > lvDropMulti) return;
-  const auto type = TListViewType(stored);
-  if (QrSetHas(FToneList->SupportType(), type)) FToneList->SetListType(type);
-}
-
-void TFormToneEditor::SaveListType() {
-  AppProfile().EdtToneListType = int32_t(FToneList->ListType());
-}
-
 TQrListView* TFormToneEditor::PresetListView() {
   return FToneList;
 }
 
-void TFormToneEditor::UpdatePathLabel() {
-  LblPath->SetPath(QString::fromStdString(FToneMngr.getLastPath()));
-  LblPath->SetModified(FToneMngr.isModified());
+int32_t* TFormToneEditor::ListTypeSetting() {
+  return &AppProfile().EdtToneListType;
 }
 
 std::u16string TFormToneEditor::EditorSetPath() {
   return QString::fromStdString(FToneMngr.getLastPath()).toStdU16String();
+}
+
+bool TFormToneEditor::EditorSetModified() {
+  return FToneMngr.isModified();
 }
 
 // ---- Values
@@ -474,15 +466,7 @@ void TFormToneEditor::BtnShapeRemoveClick() {
 void TFormToneEditor::MenuSetLoadClick(bool AAppend, bool AByDialog) {
   const bool loaded = AByDialog ? LoadToneMngrByDialog(FToneMngr, AAppend)
                                 : LoadToneMngr(FToneMngr, FToneMngr.getLastPath(), false);
-  // A cancelled or failed load keeps the selection and the edits.
-  if (loaded) {
-    if (AAppend) {
-      FToneList->UpdateDisplayPosition(true);
-    } else {
-      (void)FToneList->SelectItem(0, true);
-    }
-  }
-  UpdatePathLabel();
+  ShowLoadedSet(loaded, AAppend);
 }
 
 void TFormToneEditor::MenuSetSaveClick() {
