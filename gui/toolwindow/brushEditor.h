@@ -84,7 +84,6 @@ class TEditorFrameBase : public QFrame {
   explicit TEditorFrameBase(QWidget* AParent);
   // After every handled edit.
   TNotify FOnChange;
-  [[nodiscard]] bool ValueUpdating() const { return FValueUpdate; }
 
  protected:
   void Changed() const {

@@ -108,13 +108,6 @@ TListViewType TFormPresetEditor::DisplayType(int32_t AItem) {
   return AItem >= 0 && AItem < kDisplayCount ? kDisplayTypes[AItem] : lvText;
 }
 
-int32_t TFormPresetEditor::DisplayItem(TListViewType AType) {
-  for (int32_t i = 0; i < kDisplayCount; ++i) {
-    if (kDisplayTypes[i] == AType) return i;
-  }
-  return -1;
-}
-
 QAction* TFormPresetEditor::DisplayAction(int32_t AItem) const {
   QAction* const items[] = {MenuDispText,  MenuDispIconS, MenuDispIconM, MenuDispIconL,
                             MenuDispListS, MenuDispListM, MenuDispListL};

@@ -69,8 +69,6 @@ class TFormPresetEditor : public TDialogBaseForm {
 
   // The list's presentation of a display item (MenuDispText .. MenuDispListL).
   [[nodiscard]] static TListViewType DisplayType(int32_t AItem);
-  // The display item of a presentation (0 .. 6), -1 for one without item.
-  [[nodiscard]] static int32_t DisplayItem(TListViewType AType);
   [[nodiscard]] QAction* DisplayAction(int32_t AItem) const;
 
   // The menu's states, as computed each time it opens: duplicate and delete
