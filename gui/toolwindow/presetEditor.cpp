@@ -164,7 +164,8 @@ void TFormPresetEditor::MenuDispClick(TListViewType AType) {
 void TFormPresetEditor::LoadListType() {
   TQrListView* list = PresetListView();
   const int32_t* stored = ListTypeSetting();
-  if (list != nullptr && stored != nullptr && PresetPopupTypeApplies(*stored, list->SupportType())) {
+  if (list != nullptr && stored != nullptr &&
+      PresetPopupTypeApplies(*stored, list->SupportType())) {
     list->SetListType(TListViewType(*stored));
   }
 }
@@ -236,6 +237,7 @@ bool ChooseEditorPicture(std::string& APath) {
 
 std::unique_ptr<TMTC> LoadEditorPicture(const std::string& APath) {
   std::unique_ptr<TMTC> image = LoadImageFile(APath);
-  if (image == nullptr) ShowWarning("画像ファイルを開くことができませんでした\r    path = " + APath);
+  if (image == nullptr)
+    ShowWarning("画像ファイルを開くことができませんでした\r    path = " + APath);
   return image;
 }
