@@ -2,8 +2,9 @@
 // item commands on the brush collection.
 #include "gui/lists/penMethodListView.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
-#include <utility>
 
 #include "gui/lists/penEditors.h"
 #include "main/brush/penMethod.h"
@@ -480,28 +481,21 @@ bool TPenMethodListView::DestroyPopupForm() {
 }
 
 void TPenMethodListView::PopupListChange(TQrListView& Sender) {
-  const bool was = std::exchange(FUserPick, true);
+  const QScopedValueRollback picking(FUserPick, true);
   if (auto* list = dynamic_cast<TPenMethodListView*>(&Sender)) {
     AdoptPenMtdType(list->PenMtdType());
   }
   TQrListView::PopupListChange(Sender);
-  FUserPick = was;
 }
 
 bool TPenMethodListView::SelectItem(int32_t Dst, bool Updt) {
-  const bool was = std::exchange(FUserPick, true);
-  const bool selected = TQrListView::SelectItem(Dst, Updt);
-  FUserPick = was;
-  return selected;
+  const QScopedValueRollback picking(FUserPick, true);
+  return TQrListView::SelectItem(Dst, Updt);
 }
 
 void TPenMethodListView::DoChange() {
   if (FChanging) return;
-  FChanging = true;
-  struct TReset {
-    bool& F;
-    ~TReset() { F = false; }
-  } reset{FChanging};
+  const QScopedValueRollback changing(FChanging, true);
   TQrListView::DoChange();
 }
 

@@ -38,23 +38,24 @@ void TMainForm::RelayoutToolLists() {
   if (FTool != nullptr) RelayoutLists(FTool->DocViews());
 }
 
+// The playing window's refreshes are the handlers' ones without the answer.
 void TMainForm::UpdateLayerWin() {
-  if (FTool != nullptr) FTool->DocViews().UpdateLayerView();
+  (void)UpdateLayerView();
 }
 void TMainForm::UpdateSelectWin() {
-  if (FTool != nullptr) FTool->DocViews().UpdateMaskView();
+  (void)UpdateMaskView();
 }
 void TMainForm::UpdateRulerWin() {
-  if (FTool != nullptr) FTool->DocViews().UpdateRulerView(false);
+  (void)UpdateRulerView(0);
 }
 void TMainForm::UpdatePenMtdWin() {
-  if (FTool != nullptr) FTool->DocViews().UpdatePenMtdView();
+  (void)UpdatePenMtdView();
 }
 void TMainForm::UpdatePenShpWin() {
-  if (FTool != nullptr) FTool->DocViews().UpdatePenNibView();
+  (void)UpdatePenNibView();
 }
 void TMainForm::UpdatePreview() {
-  if (FTool != nullptr) FTool->DocViews().UpdateNavigatorView();
+  (void)UpdateNavigatorView();
 }
 
 bool TMainForm::UpdateLayerView(int32_t AIndex) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <new>
 
-#include "gui/forms/messageDlgs.h"
 #include "gui/lists/penEditors.h"
 #include "gui/lists/penMethodListView.h"
 #include "gui/lists/penNibListView.h"
@@ -19,8 +18,6 @@
 #include "main/brush/brushPreview.h"
 #include "main/brush/penMethod.h"
 #include "main/brush/penShape.h"
-#include "main/files/imageFile.h"
-#include "main/presets/fileDialog.h"
 #include "main/presets/penPresets.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/utfText.h"
@@ -28,7 +25,6 @@
 
 namespace {
 
-constexpr char kImageWarning[] = "画像ファイルを開くことができませんでした\r    path = %1";
 // The profile buttons' places from the group's left.
 constexpr int32_t kProfileSlots[6] = {124, 160, 196, 232, 268, 304};
 
@@ -74,18 +70,6 @@ QIcon ProfileIcon(TPaintAirMap AKind, const QColor& AInk) {
   }
   painter.end();
   return QIcon(QPixmap::fromImage(image));
-}
-
-std::unique_ptr<TMTC> LoadPicture(const std::string& APath) {
-  std::unique_ptr<TMTC> image = LoadImageFile(APath);
-  if (image == nullptr) ShowWarning(U8(kImageWarning).arg(QString::fromStdString(APath)));
-  return image;
-}
-
-// The general-images open dialog from the preferences' load folder.
-bool ChooseImageFile(std::string& APath) {
-  std::string folder = AppProfile().loadPath;
-  return ExecuteFileDialog(APath, ofGeneralImagesR, std::string(), folder);
 }
 
 }  // namespace
@@ -248,7 +232,7 @@ TFramePenMtdEditor::TFramePenMtdEditor(QWidget* AParent) : TEditorFrameBase(APar
   });
   connect(BtnIconLoad, &QPushButton::clicked, this, [this] {
     std::string path;
-    if (ChooseImageFile(path)) (void)LoadIconFile(path);
+    if (ChooseEditorPicture(path)) (void)LoadIconFile(path);
   });
   connect(BtnIconRemove, &QPushButton::clicked, this, [this] { RemoveIcon(); });
   UpdateModeControls();
@@ -295,7 +279,7 @@ void TFramePenMtdEditor::ShowIcon() {
 }
 
 bool TFramePenMtdEditor::LoadIconFile(const std::string& APath) {
-  const std::unique_ptr<TMTC> image = LoadPicture(APath);
+  const std::unique_ptr<TMTC> image = LoadEditorPicture(APath);
   if (image == nullptr || !Model.LoadIcon(*image)) return false;
   UpdateModeControls();
   Changed();
@@ -397,7 +381,7 @@ TFramePenNibEditor::TFramePenNibEditor(QWidget* AParent) : TEditorFrameBase(APar
   });
   connect(BtnShapeLoad, &QPushButton::clicked, this, [this] {
     std::string path;
-    if (ChooseImageFile(path)) (void)LoadShapeFile(path);
+    if (ChooseEditorPicture(path)) (void)LoadShapeFile(path);
   });
   connect(BtnShapeCreate, &QPushButton::clicked, this, [this] {
     const TMTC* image = FPictureSource ? FPictureSource() : nullptr;
@@ -501,7 +485,7 @@ void TFramePenNibEditor::AirMapChanged() {
 }
 
 bool TFramePenNibEditor::LoadShapeFile(const std::string& APath) {
-  const std::unique_ptr<TMTC> image = LoadPicture(APath);
+  const std::unique_ptr<TMTC> image = LoadEditorPicture(APath);
   return image != nullptr && TakePicture(*image);
 }
 
@@ -748,14 +732,14 @@ void TFormBrushEditor::ButtonOKClick() {
       FPenNibMngr->SetModified(true);
       FPenNibList->DrawItems();
     }
-    LblPath->SetModified(FPenNibMngr != nullptr && FPenNibMngr->isModified());
+    LblPath->SetModified(EditorSetModified());
   } else if (FPenMtdList != nullptr) {
     (void)CopyPaintParam(FPenMtdList->AliasPaintParam(), *FPaintParam);
     (void)FPenMtdList->SaveAlias();
     // What was applied is the brush's own from now on.
     (void)CopyPaintParam(*FBrushParam, *FPaintParam);
     FPenMtdList->DrawItems();
-    LblPath->SetModified(FPenMtdMngr != nullptr && FPenMtdMngr->isModified());
+    LblPath->SetModified(EditorSetModified());
   }
   FValueUpdate = false;
   ButtonOK->setEnabled(false);
@@ -775,16 +759,7 @@ void TFormBrushEditor::MenuSetLoadClick(QAction* ASender) {
     loaded = revert ? LoadPenMethodMngr(*FPenMtdMngr, last, false)
                     : LoadPenMethodMngrByDialog(*FPenMtdMngr, append);
   }
-  // A cancelled or failed load keeps the selection and the edits.
-  TQrListView* list = loaded ? PresetListView() : nullptr;
-  if (list != nullptr) {
-    if (append) {
-      list->UpdateDisplayPosition(true);
-    } else {
-      (void)list->SelectItem(0, true);
-    }
-  }
-  UpdatePathLabel();
+  ShowLoadedSet(loaded, append);
 }
 
 void TFormBrushEditor::MenuSetSaveClick() {
@@ -796,25 +771,13 @@ void TFormBrushEditor::MenuSetSaveClick() {
   UpdatePathLabel();
 }
 
-void TFormBrushEditor::LoadListType() {
-  TQrListView* list = PresetListView();
-  if (list == nullptr) return;
-  const int32_t stored = NibMode() ? AppProfile().EdtPenNibListType : AppProfile().EdtBrushListType;
-  if (stored >= 0 && stored <= lvDropMulti && QrSetHas(list->SupportType(), TListViewType(stored))) {
-    list->SetListType(TListViewType(stored));
-  }
-}
-
-void TFormBrushEditor::SaveListType() {
-  TQrListView* list = PresetListView();
-  if (list == nullptr) return;
-  (NibMode() ? AppProfile().EdtPenNibListType : AppProfile().EdtBrushListType) =
-      int32_t(list->ListType());
-}
-
 TQrListView* TFormBrushEditor::PresetListView() {
   if (NibMode()) return FPenNibList.get();
   return FPenMtdList.get();
+}
+
+int32_t* TFormBrushEditor::ListTypeSetting() {
+  return NibMode() ? &AppProfile().EdtPenNibListType : &AppProfile().EdtBrushListType;
 }
 
 std::u16string TFormBrushEditor::EditorSetPath() {
@@ -822,11 +785,9 @@ std::u16string TFormBrushEditor::EditorSetPath() {
   return FPenMtdMngr != nullptr ? FPenMtdMngr->getLastPath() : std::u16string();
 }
 
-void TFormBrushEditor::UpdatePathLabel() {
-  LblPath->SetPath(QString::fromStdU16String(EditorSetPath()));
-  const bool modified = NibMode() ? FPenNibMngr != nullptr && FPenNibMngr->isModified()
-                                  : FPenMtdMngr != nullptr && FPenMtdMngr->isModified();
-  LblPath->SetModified(modified);
+bool TFormBrushEditor::EditorSetModified() {
+  if (NibMode()) return FPenNibMngr != nullptr && FPenNibMngr->isModified();
+  return FPenMtdMngr != nullptr && FPenMtdMngr->isModified();
 }
 
 // ---- Entry functions ----

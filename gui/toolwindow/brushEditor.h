@@ -84,7 +84,6 @@ class TEditorFrameBase : public QFrame {
   explicit TEditorFrameBase(QWidget* AParent);
   // After every handled edit.
   TNotify FOnChange;
-  [[nodiscard]] bool ValueUpdating() const { return FValueUpdate; }
 
  protected:
   void Changed() const {
@@ -201,11 +200,10 @@ class TFormBrushEditor : public TFormPresetEditor {
   void MenuSetSaveClick();
 
  protected:
-  void LoadListType() override;
-  void SaveListType() override;
   [[nodiscard]] TQrListView* PresetListView() override;
-  void UpdatePathLabel() override;
+  [[nodiscard]] int32_t* ListTypeSetting() override;
   [[nodiscard]] std::u16string EditorSetPath() override;
+  [[nodiscard]] bool EditorSetModified() override;
   void ButtonOKClick() override;
 
  private:

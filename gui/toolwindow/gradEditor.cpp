@@ -1,6 +1,7 @@
 #include "gui/toolwindow/gradEditor.h"
 
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QString>
 #include <memory>
 #include <new>
@@ -14,7 +15,6 @@
 #include "main/brush/gradMngr.h"
 #include "main/presets/gradSetFile.h"
 #include "main/shell/appProfile.h"
-#include "main/toolwindow/presetPopupRules.h"
 #include "main/toolwindow/toolColorState.h"
 #include "main/ui/appearance.h"
 
@@ -23,19 +23,6 @@ namespace {
 QString Text(const char* AUtf8) {
   return QString::fromUtf8(AUtf8);
 }
-
-// Sets a flag for a scope and puts back what it was.
-class TFlagScope {
- public:
-  explicit TFlagScope(bool& AFlag) : FFlag(AFlag), FOld(std::exchange(AFlag, true)) {}
-  ~TFlagScope() { FFlag = FOld; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& FFlag;
-  bool FOld;
-};
 
 QColor ToQColor(TColor32 C) {
   return QColor(C.r, C.g, C.b);
@@ -132,7 +119,7 @@ TFormGradEditor::TFormGradEditor(CGradMngr& AManager, const TGradEditorColors& A
       PopPosition(new QMenu(this)),
       PopColor(new QMenu(this)),
       FGradMngr(AManager) {
-  TFlagScope building(FValueUpdate);
+  const QScopedValueRollback building(FValueUpdate, true);
   setWindowTitle(Text("グラデーションエディタ"));
 
   // "一般"
@@ -434,7 +421,7 @@ void TFormGradEditor::ShowPanel() {
 
 void TFormGradEditor::GradEditChange() {
   if (FDestroying) return;
-  TFlagScope guard(FValueUpdate);
+  const QScopedValueRollback guard(FValueUpdate, true);
   FPanel = GradEditPanelState(*FGradEdit, FPanel);
   ShowPanel();
   UpdateActions();
@@ -473,7 +460,7 @@ void TFormGradEditor::ListViewChange() {
   if (w == nullptr) return;
   ShowWorkingInPreview();
   {
-    TFlagScope guard(FValueUpdate);
+    const QScopedValueRollback guard(FValueUpdate, true);
     const std::unique_ptr<CColorSlotGroup> packed = w->crsg->makePacked();
     if (packed == nullptr) return;
     EdtName->setText(QString::fromStdU16String(packed->name));
@@ -489,7 +476,7 @@ void TFormGradEditor::ListViewChange() {
 
 void TFormGradEditor::ValueChange(TGradEditorSender ASender) {
   if (FValueUpdate || FDestroying) return;
-  TFlagScope guard(FValueUpdate);
+  const QScopedValueRollback guard(FValueUpdate, true);
   TGradientEditModel& m = *FGradEdit;
   const int32_t s = FPanel.Valid ? FPanel.Stop : m.GetSelectIndex();
   const int32_t partner = FPanel.Joined ? FPanel.Partner : -1;
@@ -578,7 +565,7 @@ void TFormGradEditor::ButtonOKClick() {
   if (w != nullptr) {
     // The list's change report is the editor's own doing: the bar keeps its
     // selection.
-    TFlagScope guard(FValueUpdate);
+    const QScopedValueRollback guard(FValueUpdate, true);
     applied = FGradList->SetItem(FGradList->GetSelectIndex(), *w);
   }
   FGradList->DrawItems();
@@ -662,15 +649,7 @@ void TFormGradEditor::MenuSetLoadClick(bool ARevert, bool AAppend) {
   const bool loaded = ARevert
                           ? LoadGradMngr(FGradMngr, FGradMngr.getLastPath(), false, AppProfile())
                           : LoadGradMngrByDialog(FGradMngr, AAppend, AppProfile());
-  // A cancelled or failed load keeps the selection and the edits.
-  if (loaded) {
-    if (AAppend) {
-      FGradList->UpdateDisplayPosition(true);
-    } else {
-      (void)FGradList->SelectItem(0, true);
-    }
-  }
-  UpdatePathLabel();
+  ShowLoadedSet(loaded, AAppend);
 }
 
 void TFormGradEditor::MenuSetSaveClick() {
@@ -678,28 +657,20 @@ void TFormGradEditor::MenuSetSaveClick() {
   UpdatePathLabel();
 }
 
-void TFormGradEditor::LoadListType() {
-  const int32_t stored = AppProfile().EdtGradListType;
-  if (PresetPopupTypeApplies(stored, FGradList->SupportType())) {
-    FGradList->SetListType(TListViewType(stored));
-  }
-}
-
-void TFormGradEditor::SaveListType() {
-  AppProfile().EdtGradListType = int32_t(FGradList->ListType());
-}
-
 TQrListView* TFormGradEditor::PresetListView() {
   return FGradList;
 }
 
-void TFormGradEditor::UpdatePathLabel() {
-  LblPath->SetPath(QString::fromStdString(FGradMngr.getLastPath()));
-  LblPath->SetModified(FGradMngr.isModified());
+int32_t* TFormGradEditor::ListTypeSetting() {
+  return &AppProfile().EdtGradListType;
 }
 
 std::u16string TFormGradEditor::EditorSetPath() {
   return QString::fromStdString(FGradMngr.getLastPath()).toStdU16String();
+}
+
+bool TFormGradEditor::EditorSetModified() {
+  return FGradMngr.isModified();
 }
 
 // ---- Entry points ----

@@ -190,11 +190,10 @@ class TFormGradEditor : public TFormPresetEditor {
   void MenuSetSaveClick();
 
  protected:
-  void LoadListType() override;
-  void SaveListType() override;
   [[nodiscard]] TQrListView* PresetListView() override;
-  void UpdatePathLabel() override;
+  [[nodiscard]] int32_t* ListTypeSetting() override;
   [[nodiscard]] std::u16string EditorSetPath() override;
+  [[nodiscard]] bool EditorSetModified() override;
 
  private:
   // The controls show the panel without reporting back.

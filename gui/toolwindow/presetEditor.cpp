@@ -7,6 +7,12 @@
 
 #include "gui/base/qtKeys.h"
 #include "gui/lists/qrListView.h"
+#include "main/files/imageFile.h"
+#include "main/presets/fileDialog.h"
+#include "main/raster/tmtc.h"
+#include "main/raster/warning.h"
+#include "main/shell/appProfile.h"
+#include "main/toolwindow/presetPopupRules.h"
 
 namespace {
 
@@ -102,13 +108,6 @@ TListViewType TFormPresetEditor::DisplayType(int32_t AItem) {
   return AItem >= 0 && AItem < kDisplayCount ? kDisplayTypes[AItem] : lvText;
 }
 
-int32_t TFormPresetEditor::DisplayItem(TListViewType AType) {
-  for (int32_t i = 0; i < kDisplayCount; ++i) {
-    if (kDisplayTypes[i] == AType) return i;
-  }
-  return -1;
-}
-
 QAction* TFormPresetEditor::DisplayAction(int32_t AItem) const {
   QAction* const items[] = {MenuDispText,  MenuDispIconS, MenuDispIconM, MenuDispIconL,
                             MenuDispListS, MenuDispListM, MenuDispListL};
@@ -162,6 +161,38 @@ void TFormPresetEditor::MenuDispClick(TListViewType AType) {
   if (list != nullptr && QrSetHas(list->SupportType(), AType)) list->SetListType(AType);
 }
 
+void TFormPresetEditor::LoadListType() {
+  TQrListView* list = PresetListView();
+  const int32_t* stored = ListTypeSetting();
+  if (list != nullptr && stored != nullptr &&
+      PresetPopupTypeApplies(*stored, list->SupportType())) {
+    list->SetListType(TListViewType(*stored));
+  }
+}
+
+void TFormPresetEditor::SaveListType() {
+  TQrListView* list = PresetListView();
+  int32_t* stored = ListTypeSetting();
+  if (list != nullptr && stored != nullptr) *stored = int32_t(list->ListType());
+}
+
+void TFormPresetEditor::UpdatePathLabel() {
+  LblPath->SetPath(QString::fromStdU16String(EditorSetPath()));
+  LblPath->SetModified(EditorSetModified());
+}
+
+void TFormPresetEditor::ShowLoadedSet(bool ALoaded, bool AAppend) {
+  TQrListView* list = ALoaded ? PresetListView() : nullptr;
+  if (list != nullptr) {
+    if (AAppend) {
+      list->UpdateDisplayPosition(true);
+    } else {
+      (void)list->SelectItem(0, true);
+    }
+  }
+  UpdatePathLabel();
+}
+
 void TFormPresetEditor::ButtonOKClick() {
   TDialogBaseForm::ButtonOKClick();
   // Apply does not close the dialog.
@@ -197,4 +228,16 @@ void TFormPresetEditor::wheelEvent(QWheelEvent* Event) {
   } else {
     Event->ignore();
   }
+}
+
+bool ChooseEditorPicture(std::string& APath) {
+  std::string folder = AppProfile().loadPath;
+  return ExecuteFileDialog(APath, ofGeneralImagesR, std::string(), folder);
+}
+
+std::unique_ptr<TMTC> LoadEditorPicture(const std::string& APath) {
+  std::unique_ptr<TMTC> image = LoadImageFile(APath);
+  if (image == nullptr)
+    ShowWarning("画像ファイルを開くことができませんでした\r    path = " + APath);
+  return image;
 }

@@ -5,8 +5,8 @@
 // bottom right. A subclass creates the list and the preview in the places
 // BoxListView and BoxPreview mark, puts its own controls on the right, binds
 // the set items (MenuSetRevert .. MenuSetOpen) to its collection and says
-// through the virtual operations which list it shows and where its set file
-// lies.
+// through the virtual operations which list it shows, where its set file
+// lies and which preference keeps the list's presentation.
 //
 // "適用(&A)" applies the edits without closing (it is disabled until the
 // subclass enables it after an edit); "閉じる(&C)" closes with result 1
@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QWidget>
+#include <memory>
 #include <string>
 
 #include "gui/widgets/baseForms.h"
@@ -25,7 +26,14 @@
 #include "main/ui/modalResult.h"
 #include "main/ui/qrType.h"
 
+class TMTC;
 class TQrListView;
+
+// The editors' picture loads: the general-images open dialog from the
+// preferences' load folder (false when cancelled), then the file's picture
+// (nullptr after the warning naming the file when it cannot be read).
+bool ChooseEditorPicture(std::string& APath);
+std::unique_ptr<TMTC> LoadEditorPicture(const std::string& APath);
 
 class TFormPresetEditor : public TDialogBaseForm {
  public:
@@ -61,8 +69,6 @@ class TFormPresetEditor : public TDialogBaseForm {
 
   // The list's presentation of a display item (MenuDispText .. MenuDispListL).
   [[nodiscard]] static TListViewType DisplayType(int32_t AItem);
-  // The display item of a presentation (0 .. 6), -1 for one without item.
-  [[nodiscard]] static int32_t DisplayItem(TListViewType AType);
   [[nodiscard]] QAction* DisplayAction(int32_t AItem) const;
 
   // The menu's states, as computed each time it opens: duplicate and delete
@@ -81,16 +87,25 @@ class TFormPresetEditor : public TDialogBaseForm {
   [[nodiscard]] TQrListView* ListView() { return PresetListView(); }
 
  protected:
-  // Apply the preference's list type to the list, resp. store the list's
-  // type there; nothing here.
-  virtual void LoadListType() {}
-  virtual void SaveListType() {}
   // The list; none here.
   [[nodiscard]] virtual TQrListView* PresetListView() { return nullptr; }
-  // Shows the collection's set file and its modified mark; nothing here.
-  virtual void UpdatePathLabel() {}
+  // The preference keeping the list's presentation between runs; none here.
+  [[nodiscard]] virtual int32_t* ListTypeSetting() { return nullptr; }
   // The collection's set file; empty here.
   [[nodiscard]] virtual std::u16string EditorSetPath() { return {}; }
+  // Whether the collection has changes its set file lacks; false here.
+  [[nodiscard]] virtual bool EditorSetModified() { return false; }
+
+  // The list takes the preference's presentation when it supports it,
+  // resp. the preference takes the list's.
+  void LoadListType();
+  void SaveListType();
+  // Shows the collection's set file and its modified mark.
+  void UpdatePathLabel();
+  // After a set load (ALoaded false: cancelled or failed, the selection and
+  // the edits stay): an appended set scrolls the list into place, a
+  // replaced one selects its first item; the path follows either way.
+  void ShowLoadedSet(bool ALoaded, bool AAppend);
 
   // Apply: the focus goes to the button (a number being typed commits), the
   // path is marked modified and the button is disabled; the dialog stays

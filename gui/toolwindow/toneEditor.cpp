@@ -1,6 +1,7 @@
 #include "gui/toolwindow/toneEditor.h"
 
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QString>
 #include <new>
 
@@ -9,9 +10,7 @@
 #include "gui/widgets/qrControl.h"
 #include "main/brush/toneMngr.h"
 #include "main/docwindow/drawWindow.h"
-#include "main/files/imageFile.h"
 #include "main/paper/Paper.h"
-#include "main/presets/fileDialog.h"
 #include "main/presets/toneSetFile.h"
 #include "main/raster/warning.h"
 #include "main/shell/appProfile.h"
@@ -230,28 +229,20 @@ TFormToneEditor::~TFormToneEditor() {
 
 // ---- The editor base
 
-void TFormToneEditor::LoadListType() {
-  const int32_t stored = AppProfile().EdtToneListType;
-  if (stored < 0 || stored > lvDropMulti) return;
-  const auto type = TListViewType(stored);
-  if (QrSetHas(FToneList->SupportType(), type)) FToneList->SetListType(type);
-}
-
-void TFormToneEditor::SaveListType() {
-  AppProfile().EdtToneListType = int32_t(FToneList->ListType());
-}
-
 TQrListView* TFormToneEditor::PresetListView() {
   return FToneList;
 }
 
-void TFormToneEditor::UpdatePathLabel() {
-  LblPath->SetPath(QString::fromStdString(FToneMngr.getLastPath()));
-  LblPath->SetModified(FToneMngr.isModified());
+int32_t* TFormToneEditor::ListTypeSetting() {
+  return &AppProfile().EdtToneListType;
 }
 
 std::u16string TFormToneEditor::EditorSetPath() {
   return QString::fromStdString(FToneMngr.getLastPath()).toStdU16String();
+}
+
+bool TFormToneEditor::EditorSetModified() {
+  return FToneMngr.isModified();
 }
 
 // ---- Values
@@ -303,11 +294,7 @@ void TFormToneEditor::ShowWorkingTone() {
 
 void TFormToneEditor::ValueChange(const void* Sender) {
   if (FValueUpdate) return;
-  FValueUpdate = true;
-  struct TRelease {
-    bool& Flag;
-    ~TRelease() { Flag = false; }
-  } release{FValueUpdate};
+  const QScopedValueRollback updating(FValueUpdate, true);
 
   const std::pair<TNumMngr*, TGraphicTrackbar*> tracked[] = {{&NumLineWidth, FTrkLineWidth},
                                                              {&NumDegree, FTrkDegree},
@@ -343,11 +330,7 @@ void TFormToneEditor::ListViewChange() {
   const CPat8* tone = FToneList->GetSelectItemRef();
   if (tone == nullptr) return;
   {
-    FValueUpdate = true;
-    struct TRelease {
-      bool& Flag;
-      ~TRelease() { Flag = false; }
-    } release{FValueUpdate};
+    const QScopedValueRollback updating(FValueUpdate, true);
     FIsPat8Tone = dynamic_cast<const CPat8Tone*>(tone) != nullptr;
     UpdateEnabling();
     const TToneControls controls = ToneControlsOf(*tone);
@@ -428,11 +411,7 @@ bool TFormToneEditor::HasDocument() const {
 
 bool TFormToneEditor::SetPictureTone(const TMTC& ASource, const std::string& AName) {
   if (FValueUpdate) return false;
-  FValueUpdate = true;
-  struct TRelease {
-    bool& Flag;
-    ~TRelease() { Flag = false; }
-  } release{FValueUpdate};
+  const QScopedValueRollback updating(FValueUpdate, true);
   TChannel picture;
   if (!TonePictureOfImage(ASource, picture)) return false;
   std::unique_ptr<CPat8> pattern = MakePatternOfPicture(FToneMngr, picture, AName);
@@ -454,15 +433,10 @@ bool TFormToneEditor::SetPictureTone(const TMTC& ASource, const std::string& ANa
 }
 
 void TFormToneEditor::BtnShapeLoadClick() {
-  std::string folder = AppProfile().loadPath;
   std::string path;
-  if (!ExecuteFileDialog(path, ofGeneralImagesR, std::string(), folder)) return;
-  const std::unique_ptr<TMTC> image = LoadImageFile(path);
-  if (image == nullptr) {
-    ShowWarning("画像ファイルを開くことができませんでした\r    path = " + path);
-    return;
-  }
-  (void)SetPictureTone(*image, FileNameWithoutExtension(path));
+  if (!ChooseEditorPicture(path)) return;
+  const std::unique_ptr<TMTC> image = LoadEditorPicture(path);
+  if (image != nullptr) (void)SetPictureTone(*image, FileNameWithoutExtension(path));
 }
 
 void TFormToneEditor::BtnShapeCreateClick() {
@@ -492,15 +466,7 @@ void TFormToneEditor::BtnShapeRemoveClick() {
 void TFormToneEditor::MenuSetLoadClick(bool AAppend, bool AByDialog) {
   const bool loaded = AByDialog ? LoadToneMngrByDialog(FToneMngr, AAppend)
                                 : LoadToneMngr(FToneMngr, FToneMngr.getLastPath(), false);
-  // A cancelled or failed load keeps the selection and the edits.
-  if (loaded) {
-    if (AAppend) {
-      FToneList->UpdateDisplayPosition(true);
-    } else {
-      (void)FToneList->SelectItem(0, true);
-    }
-  }
-  UpdatePathLabel();
+  ShowLoadedSet(loaded, AAppend);
 }
 
 void TFormToneEditor::MenuSetSaveClick() {

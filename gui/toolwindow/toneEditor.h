@@ -102,11 +102,10 @@ class TFormToneEditor : public TFormPresetEditor {
   bool SetPictureTone(const TMTC& ASource, const std::string& AName);
 
  protected:
-  void LoadListType() override;
-  void SaveListType() override;
   [[nodiscard]] TQrListView* PresetListView() override;
-  void UpdatePathLabel() override;
+  [[nodiscard]] int32_t* ListTypeSetting() override;
   [[nodiscard]] std::u16string EditorSetPath() override;
+  [[nodiscard]] bool EditorSetModified() override;
   void ButtonOKClick() override;
 
  private:
