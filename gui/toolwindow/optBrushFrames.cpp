@@ -17,6 +17,7 @@
 #include "gui/widgets/labelEdit.h"
 #include "gui/widgets/presetPreview.h"
 #include "gui/widgets/pressureGammaGauge.h"
+#include "gui/widgets/qrControl.h"
 #include "main/shell/appProfile.h"
 
 namespace {
@@ -163,11 +164,8 @@ void TFrameOptBase::report(TOptionSender ASender) {
 
 bool TFrameOptBase::eventFilter(QObject* AWatched, QEvent* AEvent) {
   const QEvent::Type type = AEvent->type();
-  if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
-      qobject_cast<QCheckBox*>(AWatched) != nullptr) {
-    // The space bar never toggles a check box.
-    if (static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Space) return true;
-  }
+  // The space bar never toggles a check box.
+  if (IsCheckBoxSpaceKey(AWatched, AEvent)) return true;
   if (type == QEvent::KeyPress && dynamic_cast<TCustomNumEdit*>(AWatched) != nullptr) {
     if (checkKeyDown(AWatched, static_cast<QKeyEvent*>(AEvent)->key())) return true;
   }

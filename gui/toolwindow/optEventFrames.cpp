@@ -6,6 +6,7 @@
 #include <QScopedValueRollback>
 #include <cmath>
 
+#include "gui/widgets/qrControl.h"
 #include "main/toolwindow/optEventRules.h"
 #include "main/ui/colorPickerValue.h"
 #include "main/ui/glyphManager.h"
@@ -556,9 +557,7 @@ bool TFrameOptRuler::eventFilter(QObject* AWatched, QEvent* AEvent) {
     }
     return false;
   }
-  if (AWatched == chkLockHeight && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
-    return static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Space;
-  }
+  if (AWatched == chkLockHeight && IsCheckBoxSpaceKey(AWatched, AEvent)) return true;
   if ((AWatched == lblRot || AWatched == FContent) && type == QEvent::MouseButtonPress) {
     setFocus(Qt::MouseFocusReason);
     return false;

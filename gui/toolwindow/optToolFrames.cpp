@@ -254,10 +254,7 @@ bool TFrameOptTool::eventFilter(QObject* AWatched, QEvent* AEvent) {
   auto* widget = qobject_cast<QWidget*>(AWatched);
   if (widget == nullptr || !isAncestorOf(widget)) return false;
   const auto* key = static_cast<QKeyEvent*>(AEvent);
-  if (key->key() == Qt::Key_Space && qobject_cast<QCheckBox*>(widget) != nullptr) {
-    // A check box toggles on the release of the space bar: both are taken.
-    return true;
-  }
+  if (IsCheckBoxSpaceKey(widget, AEvent)) return true;
   if (AEvent->type() == QEvent::KeyPress &&
       (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
     auto* edit = dynamic_cast<TCustomNumEdit*>(widget);
