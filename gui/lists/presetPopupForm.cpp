@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QSizeGrip>
 #include <QWheelEvent>
 #include <algorithm>
@@ -36,19 +37,6 @@ constexpr int32_t kArrowTop = 20;
 QString U8(std::string_view s) {
   return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
-
-// Holds a flag for a scope.
-class TFlagScope {
- public:
-  explicit TFlagScope(bool& AFlag) : FFlag(AFlag), FOld(AFlag) { FFlag = true; }
-  ~TFlagScope() { FFlag = FOld; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& FFlag;
-  bool FOld;
-};
 
 constexpr TListViewCommandTypes kPopupCommands =
     TListViewCommandTypes(QrSetBit(lvcSelect) | QrSetBit(lvcEditDialog));
@@ -461,7 +449,7 @@ void TPresetPopupForm::SaveSettings() {
 void TPresetPopupForm::GradAttrChange() {
   auto* list = dynamic_cast<TGradientListView*>(FListView);
   if (FReading || list == nullptr || FBtnGradLine == nullptr) return;
-  TFlagScope reading(FReading);
+  const QScopedValueRollback reading(FReading, true);
   TGradAttrButtons b;
   b.Linear = FBtnGradLine->GetDown();
   b.Radial = FBtnGradRad->GetDown();
@@ -476,7 +464,7 @@ void TPresetPopupForm::GradAttrChange() {
 void TPresetPopupForm::ReadGradAttr() {
   auto* list = dynamic_cast<TGradientListView*>(FListView);
   if (list == nullptr || FBtnGradLine == nullptr) return;
-  TFlagScope reading(FReading);
+  const QScopedValueRollback reading(FReading, true);
   const SGradAttr a = list->LoadAliasAttributes();
   FNumGradRep->SetValue(float(a.gradRepCnt));
   FBtnGradInf->SetDown(a.gradRep == grEndless);
@@ -493,7 +481,7 @@ void TPresetPopupForm::ReadGradAttr() {
 void TPresetPopupForm::ToneAttrChange() {
   auto* list = dynamic_cast<TToneListView*>(FListView);
   if (FReading || list == nullptr || FNumToneX == nullptr) return;
-  TFlagScope reading(FReading);
+  const QScopedValueRollback reading(FReading, true);
   list->SetAliasAttr(TPoint{int32_t(FNumToneX->GetValue()), int32_t(FNumToneY->GetValue())},
                      int32_t(FNumToneScl->GetValue()), FBtnToneInvert->GetDown());
 }
@@ -503,7 +491,7 @@ void TPresetPopupForm::ReadToneAttr() {
   if (list == nullptr || FNumToneX == nullptr) return;
   const CPat8* tone = list->GetSelectItemRef();
   if (tone == nullptr) return;
-  TFlagScope reading(FReading);
+  const QScopedValueRollback reading(FReading, true);
   sSize offsets{0, 0};
   tone->getOfsSize(offsets);
   sRange zoom{100, 100};

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -22,6 +21,7 @@
 #include "gui/widgets/numEdit.h"
 #include "gui/widgets/presetPreview.h"
 #include "gui/widgets/pressureGammaGauge.h"
+#include "gui/widgets/qrControl.h"
 #include "gui/widgets/subPaintDropDown.h"
 
 namespace {
@@ -102,12 +102,7 @@ class TClassicOptionControls::TViewFilter final : public QObject {
       FOwner.PlaceAnchored();
       return false;
     }
-    if ((AEvent->type() == QEvent::KeyPress || AEvent->type() == QEvent::KeyRelease) &&
-        qobject_cast<QCheckBox*>(AWatched) != nullptr &&
-        static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Space) {
-      return true;
-    }
-    return false;
+    return IsCheckBoxSpaceKey(AWatched, AEvent);
   }
 
  private:

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <initializer_list>
 
@@ -16,6 +17,7 @@
 #include "gui/widgets/labelEdit.h"
 #include "gui/widgets/presetPreview.h"
 #include "gui/widgets/pressureGammaGauge.h"
+#include "gui/widgets/qrControl.h"
 #include "main/shell/appProfile.h"
 
 namespace {
@@ -23,21 +25,6 @@ namespace {
 QString Utf8(const char* AText) {
   return QString::fromUtf8(AText);
 }
-
-// Sets a flag for a scope and gives it back its previous value on every way
-// out, so that a scope nested in another (a refill inside a report's
-// handler) does not end the outer one early.
-class TFlagScope {
- public:
-  explicit TFlagScope(bool& AFlag) : FFlag(AFlag), FWas(AFlag) { FFlag = true; }
-  ~TFlagScope() { FFlag = FWas; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& FFlag;
-  bool FWas;
-};
 
 // The image frame: the nib gauge left, the sample stroke beside it.
 constexpr int kImageFrameHeight = 80;
@@ -145,7 +132,7 @@ void TFrameOptBase::syncTrack(TOptNumRow& ARow) {
 void TFrameOptBase::numChanged(TOptNumRow& ARow) {
   if (FValueUpdate) return;
   {
-    TFlagScope scope(FValueUpdate);
+    const QScopedValueRollback scope(FValueUpdate, true);
     ARow.Track->SetPosition(ARow.Mngr.GetPosition());
     numMoved(ARow);
   }
@@ -155,7 +142,7 @@ void TFrameOptBase::numChanged(TOptNumRow& ARow) {
 void TFrameOptBase::trackChanged(TOptNumRow& ARow) {
   if (FValueUpdate) return;
   {
-    TFlagScope scope(FValueUpdate);
+    const QScopedValueRollback scope(FValueUpdate, true);
     ARow.Mngr.SetPosition(ARow.Track->GetPosition());
     numMoved(ARow);
   }
@@ -171,17 +158,14 @@ void TFrameOptBase::report(TOptionSender ASender) {
   if (FLoading) return;
   // A report's handler refills the frame; what that changes is not the
   // user's and is not reported again.
-  TFlagScope scope(FValueUpdate);
+  const QScopedValueRollback scope(FValueUpdate, true);
   if (FOnChange) FOnChange(ASender);
 }
 
 bool TFrameOptBase::eventFilter(QObject* AWatched, QEvent* AEvent) {
   const QEvent::Type type = AEvent->type();
-  if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
-      qobject_cast<QCheckBox*>(AWatched) != nullptr) {
-    // The space bar never toggles a check box.
-    if (static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Space) return true;
-  }
+  // The space bar never toggles a check box.
+  if (IsCheckBoxSpaceKey(AWatched, AEvent)) return true;
   if (type == QEvent::KeyPress && dynamic_cast<TCustomNumEdit*>(AWatched) != nullptr) {
     if (checkKeyDown(AWatched, static_cast<QKeyEvent*>(AEvent)->key())) return true;
   }
@@ -249,8 +233,8 @@ const TOptNumRow* TFrameOptBrush::row(TOptionSender ASender) const {
 }
 
 void TFrameOptBrush::initView(TPaintMode APaintMode, const TPaintParam& ABrush) {
-  TFlagScope display(FChangeDisplay);
-  TFlagScope loading(FLoading);
+  const QScopedValueRollback display(FChangeDisplay, true);
+  const QScopedValueRollback loading(FLoading, true);
   FPaintMode = APaintMode;
   FUseShapeImage = ABrush.FUseShapeImage;
   const TBrushFrameView v = BrushFrameView(APaintMode, FUseShapeImage);
@@ -307,7 +291,7 @@ void TFrameOptBrush::setToolDens(float AValue) {
 }
 
 void TFrameOptBrush::setParam(const TPaintParam& ABrush) {
-  TFlagScope loading(FLoading);
+  const QScopedValueRollback loading(FLoading, true);
   using S = TOptionSender;
   row(S::BrushMaxRadius)->Mngr.SetValue(ABrush.FRadius);
   row(S::BrushScale)->Mngr.SetValue(ABrush.FShapeImageScale * 100.0f);
@@ -338,7 +322,7 @@ TFrameOptStrokeMethod::TFrameOptStrokeMethod(QWidget* AParent) : TFrameOptBase(A
     FButtons[size_t(i)] = b;
   }
   {
-    TFlagScope quiet(FValueUpdate);
+    const QScopedValueRollback quiet(FValueUpdate, true);
     FButtons[0]->SetDown(true);
   }
   resize(kOptFrameWidth, kStrokeMethodOptHeight);
@@ -365,7 +349,7 @@ void TFrameOptStrokeMethod::setSubmode(TSubPaintMode AValue) {
 
 void TFrameOptStrokeMethod::pressOrdinal(int32_t AOrdinal) {
   if (parentWidget() == nullptr) return;
-  TFlagScope quiet(FValueUpdate);
+  const QScopedValueRollback quiet(FValueUpdate, true);
   for (TQrGlyphButton* b : FButtons)
     b->SetDown(false);
   if (AOrdinal >= 0 && AOrdinal < kStrokeMethodCount) FButtons[size_t(AOrdinal)]->SetDown(true);
@@ -399,7 +383,7 @@ int TFrameOptStroke::getOptHeight() const {
 }
 
 void TFrameOptStroke::setParam(const TPaintParam& ABrush) {
-  TFlagScope loading(FLoading);
+  const QScopedValueRollback loading(FLoading, true);
   FSmooth.Mngr.SetValue(float(ABrush.FSmoothLevel));
   FChkAntiAlias->setChecked(!ABrush.FDigitize);
 }
@@ -432,7 +416,7 @@ void TFrameOptGamma::numMoved(TOptNumRow& ARow) {
 void TFrameOptGamma::gaugeChanged() {
   if (FValueUpdate) return;
   {
-    TFlagScope scope(FValueUpdate);
+    const QScopedValueRollback scope(FValueUpdate, true);
     FGamma.Mngr.SetValue(FPrsGamma->GetGamma());
     FGamma.Track->SetPosition(FGamma.Mngr.GetPosition());
   }
@@ -440,7 +424,7 @@ void TFrameOptGamma::gaugeChanged() {
 }
 
 void TFrameOptGamma::setParam(const TPaintParam& ABrush) {
-  TFlagScope loading(FLoading);
+  const QScopedValueRollback loading(FLoading, true);
   FGamma.Mngr.SetValue(ABrush.FPrsGamma);
   FChkDens->setChecked(ABrush.FPrsDensity);
   FChkSize->setChecked(ABrush.FPrsRadius);
@@ -466,7 +450,7 @@ int TFrameOptDistribute::getOptHeight() const {
 }
 
 void TFrameOptDistribute::setParam(const TPaintParam& ABrush) {
-  TFlagScope loading(FLoading);
+  const QScopedValueRollback loading(FLoading, true);
   FFlat.Mngr.SetValue(ABrush.FFlat * 100.0f);
   FAdd.Mngr.SetValue(ABrush.FAdd * 100.0f);
 }
@@ -522,7 +506,7 @@ void TFrameOptBrushImage::changePaintParam(const TPaintParam& ABrush) {
 }
 
 void TFrameOptBrushImage::setShapeImage(const TPaintParam& ABrush, bool AUpdatePreview) {
-  TFlagScope loading(FLoading);
+  const QScopedValueRollback loading(FLoading, true);
   FAspRot->SetShapeImage(ABrush.FUseShapeImage, ABrush.FShapeImageSize,
                          ABrush.FShapeImageScale * 100.0f);
   FAspRot->SetParams(!ABrush.FDigitize, ABrush.FAdd * 100.0f, ABrush.FFlat * 100.0f,
@@ -535,7 +519,7 @@ void TFrameOptBrushImage::setShapeImage(const TPaintParam& ABrush, bool AUpdateP
 void TFrameOptBrushImage::setParam(const TPaintParam& ABrush) {
   // Value by value the gauge would tell of a half-loaded nib (the new
   // radius with the old minimum, aspect and rotation).
-  TFlagScope loading(FLoading);
+  const QScopedValueRollback loading(FLoading, true);
   FPaintParam = &ABrush;
   FAspRot->SetRadius(ABrush.FRadius);
   FAspRot->SetShapeScale(ABrush.FShapeImageScale * 100.0f);
@@ -672,7 +656,7 @@ void TFrameOptBrushUtil::initView(TPaintMode APaintMode, TToolSubKind ASubMode,
 
 void TFrameOptBrushUtil::setParam(const TPaintParam& ABrush) {
   if (FUpdate) return;
-  TFlagScope scope(FUpdate);
+  const QScopedValueRollback scope(FUpdate, true);
   FFrameBrushImage->setParam(ABrush);
   FFrameBrush->setParam(ABrush);
   FFrameStroke->setParam(ABrush);

@@ -3,8 +3,10 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <cmath>
 
+#include "gui/widgets/qrControl.h"
 #include "main/toolwindow/optEventRules.h"
 #include "main/ui/colorPickerValue.h"
 #include "main/ui/glyphManager.h"
@@ -18,18 +20,6 @@ QString Utf8(const char* AText) {
 QString Utf8(const std::string& AText) {
   return QString::fromUtf8(AText.data(), qsizetype(AText.size()));
 }
-
-// Clears a flag on every way out of a scope.
-class TFlagScope {
- public:
-  explicit TFlagScope(bool& AFlag) : FFlag(AFlag) { FFlag = true; }
-  ~TFlagScope() { FFlag = false; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& FFlag;
-};
 
 // ---- The replay frame's places
 
@@ -250,7 +240,7 @@ void TFrameOptEvent::initView(const TPaintParam& ABrush) {
 
 void TFrameOptEvent::updateParam(const TPaintParam& ABrush) {
   if (parentWidget() == nullptr || FUpdateParam) return;
-  TFlagScope updating(FUpdateParam);
+  const QScopedValueRollback updating(FUpdateParam, true);
   if (FBrushImageCalls != nullptr) FBrushImageCalls->ShowReplayedBrush(ABrush);
 
   const TEventBrushValues v = EventBrushValues(ABrush);
@@ -361,7 +351,7 @@ TFrameOptRuler::TFrameOptRuler(QWidget* AParent)
 
   // The trackbars follow their models' design values without a report.
   {
-    TFlagScope syncing(FValueUpdate);
+    const QScopedValueRollback syncing(FValueUpdate, true);
     tbrRot->SetPosition(numRot.GetPosition());
     tbrOpacity->SetPosition(numOpacity.GetPosition());
     tbrDiameterX->SetPosition(numDiameterX.GetPosition());
@@ -463,7 +453,7 @@ void TFrameOptRuler::initView(const TRulerData* ARuler, bool AUseEditData) {
 
 void TFrameOptRuler::ValueChange(TSource ASender) {
   if (FValueUpdate) return;
-  TFlagScope updating(FValueUpdate);
+  const QScopedValueRollback updating(FValueUpdate, true);
   TOptionSender sender = TOptionSender::None;
   switch (ASender) {
     case TSource::RotMngr:
@@ -567,9 +557,7 @@ bool TFrameOptRuler::eventFilter(QObject* AWatched, QEvent* AEvent) {
     }
     return false;
   }
-  if (AWatched == chkLockHeight && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
-    return static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Space;
-  }
+  if (AWatched == chkLockHeight && IsCheckBoxSpaceKey(AWatched, AEvent)) return true;
   if ((AWatched == lblRot || AWatched == FContent) && type == QEvent::MouseButtonPress) {
     setFocus(Qt::MouseFocusReason);
     return false;

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <tuple>
 
 #include "gui/lists/gradientListView.h"
@@ -16,6 +17,7 @@
 #include "gui/widgets/graphicTrackbar.h"
 #include "gui/widgets/itemPicker.h"
 #include "gui/widgets/labelEdit.h"
+#include "gui/widgets/qrControl.h"
 #include "main/shell/appProfile.h"
 #include "main/system/virtualKeys.h"
 #include "main/ui/appHooks.h"
@@ -23,32 +25,14 @@
 
 namespace detail {
 
-// Sets a flag for a scope and puts the old state back on every way out.
-class TFlagScope {
- public:
-  explicit TFlagScope(bool& AFlag) : FFlag(AFlag), FOld(AFlag) { FFlag = true; }
-  ~TFlagScope() { FFlag = FOld; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& FFlag;
-  bool FOld;
-};
-
 QString Text(const char* AUtf8) { return QString::fromUtf8(AUtf8); }
 
 // A hint of the form "short|long": the short part is the tool tip, the long
 // one the status tip.
 void SetHint(QWidget& AWidget, const char* AHint) {
   const QString hint = Text(AHint);
-  const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-  if (bar < 0) {
-    AWidget.setToolTip(hint);
-    return;
-  }
-  AWidget.setToolTip(hint.left(bar));
-  AWidget.setStatusTip(hint.mid(bar + 1));
+  AWidget.setToolTip(GetShortHint(hint));
+  if (hint.contains(u'|')) AWidget.setStatusTip(GetLongHint(hint));
 }
 
 // The grid of a value row: a labelled trackbar, the edit right of it and the
@@ -65,7 +49,6 @@ constexpr int kCheckHeight = 17;
 
 }  // namespace detail
 
-using detail::TFlagScope;
 using detail::Text;
 
 // --- TFrameOptTool -----------------------------------------------------------
@@ -173,7 +156,7 @@ TQrGlyphButton* TFrameOptTool::AddGlyphButton(TOptionSender AId, QWidget& AParen
 }
 
 void TFrameOptTool::SyncTracks() {
-  TFlagScope update(FValueUpdate);
+  const QScopedValueRollback update(FValueUpdate, true);
   for (const auto& row : FRows) {
     if (row->Track != nullptr) row->Track->SetPosition(row->Mngr->GetPosition());
   }
@@ -181,7 +164,7 @@ void TFrameOptTool::SyncTracks() {
 
 void TFrameOptTool::ValueChange(const TValueRow& ARow, bool AFromTrack) {
   if (FValueUpdate) return;
-  TFlagScope update(FValueUpdate);
+  const QScopedValueRollback update(FValueUpdate, true);
   if (AFromTrack) {
     ARow.Mngr->SetPosition(ARow.Track->GetPosition());
     // The thumb shows where the value landed (a filtered or clamped one).
@@ -271,10 +254,7 @@ bool TFrameOptTool::eventFilter(QObject* AWatched, QEvent* AEvent) {
   auto* widget = qobject_cast<QWidget*>(AWatched);
   if (widget == nullptr || !isAncestorOf(widget)) return false;
   const auto* key = static_cast<QKeyEvent*>(AEvent);
-  if (key->key() == Qt::Key_Space && qobject_cast<QCheckBox*>(widget) != nullptr) {
-    // A check box toggles on the release of the space bar: both are taken.
-    return true;
-  }
+  if (IsCheckBoxSpaceKey(widget, AEvent)) return true;
   if (AEvent->type() == QEvent::KeyPress &&
       (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
     auto* edit = dynamic_cast<TCustomNumEdit*>(widget);
@@ -332,7 +312,7 @@ void ArrangeFigureRows(TFigureFrameKind AKind, int32_t AMode, QCheckBox& AFixRat
   AFixRatio.setVisible(rows.ShowRatioAndCenter);
   ACenter.setVisible(rows.ShowRatioAndCenter);
   const TFigureSettings s = LoadFigureSettings(AKind, AppProfile());
-  TFlagScope loading(ALoading);
+  const QScopedValueRollback loading(ALoading, true);
   AFixRatio.setChecked(s.AspectRock);
   ACenter.setChecked(s.Center);
   AAntiAlias.setChecked(s.AntiAlias);
@@ -388,7 +368,7 @@ void TFrameOptSeedFill::initView(int32_t AMode) {
   chkDispImage->move(chkDispImage->x(), places.DispImageTop);
   chkAntiAlias->move(chkAntiAlias->x(), places.AntiAliasTop);
   const TSeedFillSettings s = LoadSeedFillSettings(rows.Wand, AppProfile());
-  TFlagScope loading(FLoading);
+  const QScopedValueRollback loading(FLoading, true);
   NumMngrColorDiff.SetValue(float(s.Limit));
   chkDispImage->setChecked(s.Target);
   chkAntiAlias->setChecked(s.AntiAlias);
@@ -434,7 +414,7 @@ TFrameOptLayerMove::TFrameOptLayerMove(QWidget* AParent) : TFrameOptTool(AParent
 void TFrameOptLayerMove::initView() {
   const CAppProfile& p = AppProfile();
   {
-    TFlagScope loading(FLoading);
+    const QScopedValueRollback loading(FLoading, true);
     CheckLayerMoveWithKey->setChecked(p.layerMoveWithCtrlKey);
     CheckLayerMoveClickSelect->setChecked(p.layerMoveClickSelect);
   }
@@ -546,8 +526,8 @@ TFrameOptFreeTransform::TFrameOptFreeTransform(QWidget* AParent)
 }
 
 void TFrameOptFreeTransform::initView(int32_t AWidth, int32_t AHeight, float AY, float AX) {
-  TFlagScope init(FValueInit);
-  TFlagScope loading(FLoading);
+  const QScopedValueRollback init(FValueInit, true);
+  const QScopedValueRollback loading(FLoading, true);
   for (auto [m, size, value] : {std::tuple{&NumMngrX, AWidth, AX}, std::tuple{&NumMngrY, AHeight, AY}}) {
     const TAnchorRange r = TransformAnchorRange(size);
     m->SetUseCenter(true);
@@ -564,7 +544,7 @@ void TFrameOptFreeTransform::initView(int32_t AWidth, int32_t AHeight, float AY,
   chkFix->setChecked(false);
   NumMngrRot.SetValue(0);
   {
-    TFlagScope update(FValueUpdate);
+    const QScopedValueRollback update(FValueUpdate, true);
     tbrRot->SetPosition(NumMngrRot.GetPosition());
     tbrPers->SetPosition(1.0f);
   }
@@ -573,7 +553,7 @@ void TFrameOptFreeTransform::initView(int32_t AWidth, int32_t AHeight, float AY,
 void TFrameOptFreeTransform::ValueChange(const TValueRow& ARow, bool AFromTrack) {
   if (FValueUpdate || FValueInit) return;
   if (ARow.Id == TOptionSender::TransPers) {
-    TFlagScope update(FValueUpdate);
+    const QScopedValueRollback update(FValueUpdate, true);
     // The trackbar drives the value; the value never moves the trackbar.
     if (AFromTrack) NumMngrPers.SetPosition(tbrPers->GetPosition());
     Report(ARow.Id);
@@ -646,7 +626,7 @@ TFrameOptGradation::~TFrameOptGradation() {
 void TFrameOptGradation::initView(const SGradAttr& AAttr, bool AAllowed) {
   if (isHidden()) return;
   const TGradationFrameState s = GradationFrameState(AAttr, AAllowed);
-  TFlagScope loading(FLoading);
+  const QScopedValueRollback loading(FLoading, true);
   cmbGrad->setCurrentIndex(s.TypeIndex);
   FBtnReturn->SetDown(s.ReturnDown);
   FBtnInfinit->SetDown(s.InfinitDown);
@@ -679,7 +659,7 @@ TFrameOptGrabber::TFrameOptGrabber(QWidget* AParent) : TFrameOptTool(AParent, 21
   label->setGeometry(8, 8, 48, 18);
   cmbSize = AddCombo(TOptionSender::GrabberSize, *this, 60, 6, 80, {"小", "中", "大"});
   {
-    TFlagScope loading(FLoading);
+    const QScopedValueRollback loading(FLoading, true);
     cmbSize->setCurrentIndex(1);
   }
   chkDoubleClick = AddCheck(TOptionSender::GrabberDblClickReset, *this, 8, 36, 198,
@@ -687,7 +667,7 @@ TFrameOptGrabber::TFrameOptGrabber(QWidget* AParent) : TFrameOptTool(AParent, 21
 }
 
 void TFrameOptGrabber::initView(int32_t ASizeIndex, bool ADoubleClick) {
-  TFlagScope loading(FLoading);
+  const QScopedValueRollback loading(FLoading, true);
   cmbSize->setCurrentIndex(GrabberSizeItem(ASizeIndex));
   chkDoubleClick->setChecked(ADoubleClick);
 }
@@ -700,6 +680,6 @@ TFrameOptEyedropper::TFrameOptEyedropper(QWidget* AParent) : TFrameOptTool(APare
 }
 
 void TFrameOptEyedropper::initView(bool APickupWhileDragging) {
-  TFlagScope loading(FLoading);
+  const QScopedValueRollback loading(FLoading, true);
   chkPickupWhileDragging->setChecked(APickupWhileDragging);
 }

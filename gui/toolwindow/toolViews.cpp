@@ -523,11 +523,7 @@ bool TToolViews::BuildOptionLayouts() {
   FEventBrushImage->init();
   FEventBrushImageCalls = std::make_unique<TEventBrushImageCalls>(*FEventBrushImage);
   FFrameOptEvent->setBrushImageFrame(FEventBrushImage, FEventBrushImageCalls.get());
-  FOptionFrames = {FFrameOptBrush,         FFrameOptFillFigure, FFrameoptSeedFill,
-                   FFrameOptSelect,        FFrameOptLayerMove,  FFrameOptFreeTransform,
-                   FFrameOptGradation,     FFrameOptGrabber,    FFrameOptEyedropper,
-                   FFrameOptRuler,         FFrameOptEvent};
-  for (QWidget* f : FOptionFrames) {
+  for (QWidget* f : OptionFrames()) {
     f->move(0, 0);
     f->hide();
   }
@@ -536,8 +532,14 @@ bool TToolViews::BuildOptionLayouts() {
   return true;
 }
 
+std::array<QWidget*, 11> TToolViews::OptionFrames() const {
+  return {FFrameOptBrush,      FFrameOptFillFigure,    FFrameoptSeedFill,  FFrameOptSelect,
+          FFrameOptLayerMove,  FFrameOptFreeTransform, FFrameOptGradation, FFrameOptGrabber,
+          FFrameOptEyedropper, FFrameOptRuler,         FFrameOptEvent};
+}
+
 void TToolViews::AlignOptionFrames() {
-  for (QWidget* f : FOptionFrames) {
+  for (QWidget* f : OptionFrames()) {
     if (f != nullptr) f->setGeometry(FOptionView->rect());
   }
 }
@@ -625,7 +627,6 @@ void TToolViews::Release() {
   FChkGrad = nullptr;
   FChkTone = nullptr;
   // The frames go with the option view.
-  FOptionFrames.fill(nullptr);
   FFrameOptBrush = nullptr;
   FFrameOptFillFigure = nullptr;
   FFrameoptSeedFill = nullptr;

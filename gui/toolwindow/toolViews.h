@@ -237,7 +237,9 @@ class TToolViews {
   // The eleven frames in the order of TOptionFrame (main/toolwindow/
   // optionView.h): brush, fill figure, seed fill, selection, layer move,
   // free transform, gradation, grabber, eyedropper, ruler, event.
-  [[nodiscard]] QWidget& OptionFrame(int32_t AIndex) const { return *FOptionFrames[size_t(AIndex)]; }
+  [[nodiscard]] QWidget& OptionFrame(int32_t AIndex) const {
+    return *OptionFrames()[size_t(AIndex)];
+  }
   [[nodiscard]] TClassicOptionControls& ClassicOptions() const { return *FClassicOptions; }
 
   // ---- Layout ----
@@ -272,6 +274,8 @@ class TToolViews {
   void AddListButtons(TQrDockView& View, int32_t Slot);
   // The frames fill the option panel.
   void AlignOptionFrames();
+  // The frames in the order of TOptionFrame (null before they are built).
+  [[nodiscard]] std::array<QWidget*, 11> OptionFrames() const;
   QMenu* NewMenu();
 
   QPointer<QWidget> FMainWindow;
@@ -346,7 +350,6 @@ class TToolViews {
   TFrameOptEvent* FFrameOptEvent = nullptr;
   TFrameOptEyedropper* FFrameOptEyedropper = nullptr;
   TFrameOptBrushImage* FEventBrushImage = nullptr;
-  std::array<QWidget*, 11> FOptionFrames{};
   std::array<TQrGlyphButton*, 13> FNewButtons{};
   std::array<TQrGlyphButton*, 13> FDeleteButtons{};
 };

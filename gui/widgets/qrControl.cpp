@@ -1,7 +1,9 @@
 #include "gui/widgets/qrControl.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -161,4 +163,11 @@ QString GetShortHint(const QString& AHint) {
 QString GetLongHint(const QString& AHint) {
   const qsizetype bar = AHint.indexOf(u'|');
   return bar < 0 ? AHint : AHint.mid(bar + 1);
+}
+
+bool IsCheckBoxSpaceKey(const QObject* AWatched, const QEvent* AEvent) {
+  const QEvent::Type type = AEvent->type();
+  return (type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
+         qobject_cast<const QCheckBox*>(AWatched) != nullptr &&
+         static_cast<const QKeyEvent*>(AEvent)->key() == Qt::Key_Space;
 }

@@ -74,3 +74,8 @@ bool HotTrackEnterAnyCapture(QWidget* AControl);
 // The parts of a "short|long" hint.
 [[nodiscard]] QString GetShortHint(const QString& AHint);
 [[nodiscard]] QString GetLongHint(const QString& AHint);
+
+// A press or release of the space bar on a check box. A check box toggles on
+// the release; the option panels' check boxes take no space bar, so their
+// event filters swallow both.
+[[nodiscard]] bool IsCheckBoxSpaceKey(const QObject* AWatched, const QEvent* AEvent);

@@ -9,7 +9,6 @@
 #include <QTest>
 #include <memory>
 
-#include "dockTestSupport.h"
 #include "gui/toolwindow/toolForm.h"
 #include "gui/toolwindow/toolViews.h"
 #include "gui/widgets/itemPicker.h"
@@ -27,75 +26,15 @@
 #include "main/shell/appProfile.h"
 #include "main/toolwindow/documentViews.h"
 #include "main/toolwindow/toolMode.h"
-#include "tests/support/windowDoubles.h"
+#include "toolWindowJoin.h"
 
 namespace docViewsJoin_test {
 
-struct AppProfileScope {
-  CAppProfile saved = AppProfile();
-  ~AppProfileScope() { AppProfile() = saved; }
-};
-
-class ToolShell final : public IAppShell {
- public:
-  explicit ToolShell(TToolForm& ATool) : T(ATool) {}
-  [[nodiscard]] TStroke* GetStroke() const override { return &T.Stroke(); }
-  [[nodiscard]] CPenRender* GetPenRender() const override { return &T.PenRender(); }
-  [[nodiscard]] CPenRender5* GetPenRender5() const override { return &T.PenRender5(); }
-  [[nodiscard]] CPenShapeObj* selectedPenShapeObj() const override { return T.SelectedNib(); }
-  [[nodiscard]] CToneMngr* GetMainToneMngr() const override { return &T.ToneMngr(); }
-  [[nodiscard]] CGradMngr* GetGradMngr() const override { return &T.GradMngr(); }
-  [[nodiscard]] ePaintLevel paintLevel() const override { return PAINT_LEVEL_Qr5; }
-  [[nodiscard]] int32_t undoMax() const override { return 100; }
-  [[nodiscard]] bool titleFullpath() const override { return false; }
-  [[nodiscard]] int32_t documentWindowCounter() const override { return 0; }
-
- private:
-  TToolForm& T;
-};
-
-class DocViewsJoinTest : public docktest::DockTest {
+class DocViewsJoinTest : public toolwindowjoin::ToolWindowJoinTest {
  protected:
-  AppProfileScope profile;
-  std::unique_ptr<TToolForm> tool;
-
   void SetUp() override {
-    AppProfile().DrawToolAutoSave = false;
     AppProfile().UseGrabCtrl = false;
-    tool = CreateToolForm(mainWindow, TToolFormLinks{});
-    ASSERT_NE(tool, nullptr);
-    tool->ResetPosition(QRect(20, 10, 760, 580));
-    QCoreApplication::processEvents();
-  }
-  void TearDown() override {
-    if (tool != nullptr) tool->SetWindow(nullptr);
-    window.reset();
-    if (shell != nullptr) (void)SetAppShell(previousShell);
-    FreeToolForm(tool);
-    docktest::FreeRemoved();
-  }
-
-  TToolViews& V() const { return tool->Views(); }
-
-  // A document window of 120 x 90 white pixels at 100 %, shown by the tool
-  // window.
-  void OpenWindow() {
-    shell = std::make_unique<ToolShell>(*tool);
-    previousShell = SetAppShell(shell.get());
-    window = std::make_unique<TDrawWindow>(settings);
-    window->SetViewHost(viewHost);
-    window->SetSurface(surface);
-    window->SetTools(*tool);
-    window->SetInputServices(*tool, mainServices);
-    TPaper& p = *window->paper();
-    ASSERT_TRUE(p.eventEditCreate("doc", p.FlowImage(), 120, 90, 72, false, false));
-    ASSERT_TRUE(p.startPaintModeQR5());
-    viewHost.size = sSize{200, 160};
-    window->View().FormResize();
-    window->View().ZoomReset(false);
-    ASSERT_EQ(window->zoom(), 1.0);
-    tool->SetWindow(window.get());
-    window->Input().updateEventProcs(false);
+    ToolWindowJoinTest::SetUp();
   }
 
   // The information view's value label at (x, y) of the panel.
@@ -105,19 +44,11 @@ class DocViewsJoinTest : public docktest::DockTest {
     }
     return QStringLiteral("<none>");
   }
-
-  SRenderSettings settings;
-  testsupport::CViewHost viewHost;
-  testsupport::CSurface surface;
-  testsupport::CMainWindow mainServices;
-  std::unique_ptr<ToolShell> shell;
-  IAppShell* previousShell = nullptr;
-  std::unique_ptr<TDrawWindow> window;
 };
 
 TEST_F(DocViewsJoinTest, TheNavigatorShowsTheOpenDocumentsSizeAndFollowsACanvasResize) {
   TPreviewControl& preview = V().Preview();
-  OpenWindow();
+  OpenWindow(false);
   EXPECT_EQ(tool->DocViewsWindow(), tool->DocViews().Window());
   ASSERT_NE(tool->DocViewsWindow(), nullptr);
   EXPECT_EQ(preview.GetDisplaySize().x, 120);
@@ -142,7 +73,7 @@ TEST_F(DocViewsJoinTest, TheNavigatorShowsTheOpenDocumentsSizeAndFollowsACanvasR
 }
 
 TEST_F(DocViewsJoinTest, AnOpacityDragInTheLayerViewIsOneUndoStep) {
-  OpenWindow();
+  OpenWindow(false);
   TPaper& p = *window->paper();
   IDocViewsWindow& w = *tool->DocViewsWindow();
   ASSERT_TRUE(w.doLayerOpacity(p.ActiveLayer(), PercentToOpacity(40), false));
@@ -173,7 +104,7 @@ TEST_F(DocViewsJoinTest, AnOpacityDragInTheLayerViewIsOneUndoStep) {
 }
 
 TEST_F(DocViewsJoinTest, TheInformationViewShowsTheColourUnderTheCursorOnTheCanvas) {
-  OpenWindow();
+  OpenWindow(false);
   // Nothing shown before the cursor is over the canvas.
   EXPECT_EQ(InfoText(60, 10), QString());
   const sFPos v = window->paperToView(sFPos{30.5f, 20.5f});
@@ -194,7 +125,7 @@ TEST_F(DocViewsJoinTest, TheInformationViewShowsTheColourUnderTheCursorOnTheCanv
 }
 
 TEST_F(DocViewsJoinTest, TheZoomEditZoomsTheWindowAndTheWindowsZoomShowsInIt) {
-  OpenWindow();
+  OpenWindow(false);
   TNumEdit& edit = V().EdtDispScale();
   ASSERT_NE(edit.Associate(), nullptr);
   edit.Associate()->SetValue(200);
@@ -209,7 +140,7 @@ TEST_F(DocViewsJoinTest, TheZoomEditZoomsTheWindowAndTheWindowsZoomShowsInIt) {
 }
 
 TEST_F(DocViewsJoinTest, TheRulerEditButtonIsTheToolChangesRulerButton) {
-  OpenWindow();
+  OpenWindow(false);
   const TToolDetail before = tool->ToolMode();
   // Without a ruler to show, editing ends as soon as it starts.
   V().BtnRuler().OnClick(V().BtnRuler());

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <memory>
 
-#include "dockTestSupport.h"
 #include "gui/lists/penMethodListView.h"
 #include "gui/toolwindow/classicOptions.h"
 #include "gui/toolwindow/optBrushFrames.h"
@@ -32,57 +31,17 @@
 #include "main/shell/appProfile.h"
 #include "main/toolwindow/toolMode.h"
 #include "main/transform/selectTransform.h"
-#include "tests/support/windowDoubles.h"
+#include "toolWindowJoin.h"
 
 namespace optionJoin_test {
 
-struct AppProfileScope {
-  CAppProfile saved = AppProfile();
-  ~AppProfileScope() { AppProfile() = saved; }
-};
-
-// The documents paint with the tool window's stroke and renderers, as the
-// main window has them do.
-class ToolShell final : public IAppShell {
- public:
-  explicit ToolShell(TToolForm& ATool) : T(ATool) {}
-  [[nodiscard]] TStroke* GetStroke() const override { return &T.Stroke(); }
-  [[nodiscard]] CPenRender* GetPenRender() const override { return &T.PenRender(); }
-  [[nodiscard]] CPenRender5* GetPenRender5() const override { return &T.PenRender5(); }
-  [[nodiscard]] CPenShapeObj* selectedPenShapeObj() const override { return T.SelectedNib(); }
-  [[nodiscard]] CToneMngr* GetMainToneMngr() const override { return &T.ToneMngr(); }
-  [[nodiscard]] CGradMngr* GetGradMngr() const override { return &T.GradMngr(); }
-  [[nodiscard]] ePaintLevel paintLevel() const override { return PAINT_LEVEL_Qr5; }
-  [[nodiscard]] int32_t undoMax() const override { return 100; }
-  [[nodiscard]] bool titleFullpath() const override { return false; }
-  [[nodiscard]] int32_t documentWindowCounter() const override { return 0; }
-
- private:
-  TToolForm& T;
-};
-
-class OptionJoinTest : public docktest::DockTest {
+class OptionJoinTest : public toolwindowjoin::ToolWindowJoinTest {
  protected:
-  AppProfileScope profile;
-  std::unique_ptr<TToolForm> tool;
-
   void SetUp() override {
     AppProfile().UseOldOptionView = false;
-    AppProfile().DrawToolAutoSave = false;
-    tool = CreateToolForm(mainWindow, TToolFormLinks{});
-    ASSERT_NE(tool, nullptr);
-    tool->ResetPosition(QRect(20, 10, 760, 580));
-    QCoreApplication::processEvents();
-  }
-  void TearDown() override {
-    if (tool != nullptr) tool->SetWindow(nullptr);
-    window.reset();
-    if (shell != nullptr) (void)SetAppShell(previousShell);
-    FreeToolForm(tool);
-    docktest::FreeRemoved();
+    ToolWindowJoinTest::SetUp();
   }
 
-  TToolViews& V() const { return tool->Views(); }
   bool Shown(TOptionFrame AFrame) const { return !V().OptionFrame(int32_t(AFrame)).isHidden(); }
   TOptionFrame TheShownFrame() const {
     TOptionFrame shown = TOptionFrame::None;
@@ -97,27 +56,6 @@ class OptionJoinTest : public docktest::DockTest {
     return V().FrameOptBrush().frameBrush().row(ARow)->Mngr;
   }
 
-  // A document window of 120 x 90 white pixels at 100 %, shown by the tool
-  // window and painting with its stroke.
-  void OpenWindow() {
-    shell = std::make_unique<ToolShell>(*tool);
-    previousShell = SetAppShell(shell.get());
-    window = std::make_unique<TDrawWindow>(settings);
-    window->SetViewHost(viewHost);
-    window->SetSurface(surface);
-    window->SetTools(*tool);
-    window->SetInputServices(*tool, mainServices);
-    TPaper& p = *window->paper();
-    ASSERT_TRUE(p.eventEditCreate("doc", p.FlowImage(), 120, 90, 72, false, false));
-    ASSERT_TRUE(p.startPaintModeQR5());
-    viewHost.size = sSize{200, 160};
-    window->View().FormResize();
-    window->View().ZoomReset(false);
-    ASSERT_EQ(window->zoom(), 1.0);
-    tool->SetWindow(window.get());
-    tool->DispatchPaintParam();
-    window->Input().updateEventProcs(false);
-  }
   TPoint ViewOf(float x, float y) const {
     const sFPos v = window->paperToView(sFPos{x, y});
     return TPoint{int32_t(std::lround(v.x)), int32_t(std::lround(v.y))};
@@ -144,14 +82,6 @@ class OptionJoinTest : public docktest::DockTest {
     for (int32_t y = AFrom; y < ATo; ++y) n += img.PixelGet(60, y) != paper;
     return n;
   }
-
-  SRenderSettings settings;
-  testsupport::CViewHost viewHost;
-  testsupport::CSurface surface;
-  testsupport::CMainWindow mainServices;
-  std::unique_ptr<ToolShell> shell;
-  IAppShell* previousShell = nullptr;
-  std::unique_ptr<TDrawWindow> window;
 };
 
 TEST_F(OptionJoinTest, EachPointerModeShowsItsFrameFillingTheOptionView) {
@@ -261,7 +191,7 @@ TEST_F(OptionJoinTest, ThePreferenceForTheClassicLayoutShowsItFromTheStart) {
 }
 
 TEST_F(OptionJoinTest, ARadiusSetInTheBrushFrameIsTheWidthOfTheNextStroke) {
-  OpenWindow();
+  OpenWindow(true);
   ASSERT_TRUE(tool->SelectTool(tdPencil5));
   ASSERT_EQ(tool->ToolSubMode(), tskDrawLocus);
   TPaintParam& alias = V().LstPenMtd().AliasPaintParam();
@@ -284,7 +214,7 @@ TEST_F(OptionJoinTest, ARadiusSetInTheBrushFrameIsTheWidthOfTheNextStroke) {
 }
 
 TEST_F(OptionJoinTest, AFreeTransformLoadsItsFrameAndATypedScaleMovesIt) {
-  OpenWindow();
+  OpenWindow(true);
   TPaper& p = *window->paper();
   ASSERT_TRUE(window->createLayer(LM_STD));
   ASSERT_TRUE(p.eventSelectRect(p.FlowImage(), p.ActiveLayer(), sFPos{20, 20}, sFPos{60, 50},
@@ -317,7 +247,7 @@ TEST_F(OptionJoinTest, AFreeTransformLoadsItsFrameAndATypedScaleMovesIt) {
 }
 
 TEST_F(OptionJoinTest, GrabberFrameNotBuiltYetChangesNoPreference) {
-  OpenWindow();
+  OpenWindow(true);
   AppProfile().GrabberSize = 1;
   AppProfile().actualPixelsWithHandDoubleClick = false;
   ASSERT_TRUE(tool->SelectTool(tdGrabberPosition));

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <string>
 #include <vector>
@@ -141,6 +144,22 @@ TEST(QrControl, HintsSplitAtTheBar) {
     EXPECT_EQ(control.statusTip(), QString::fromUtf8(c.longHint)) << c.hint;
     EXPECT_EQ(control.GetHint(), QString::fromUtf8(c.hint));
   }
+}
+
+TEST(QrControl, OnlyTheSpaceBarOnACheckBoxIsTheCheckBoxSpaceKey) {
+  testsupport::EnsureQtApp();
+  QCheckBox check;
+  QLabel label;
+  const QKeyEvent spaceDown(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+  const QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+  const QKeyEvent enterDown(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  const QEvent show(QEvent::Show);
+  EXPECT_TRUE(IsCheckBoxSpaceKey(&check, &spaceDown));
+  EXPECT_TRUE(IsCheckBoxSpaceKey(&check, &spaceUp));
+  EXPECT_FALSE(IsCheckBoxSpaceKey(&check, &enterDown));
+  EXPECT_FALSE(IsCheckBoxSpaceKey(&check, &show));
+  EXPECT_FALSE(IsCheckBoxSpaceKey(&label, &spaceDown));
+  EXPECT_FALSE(IsCheckBoxSpaceKey(&label, &spaceUp));
 }
 
 }  // namespace
