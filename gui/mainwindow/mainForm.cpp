@@ -38,6 +38,7 @@
 #include "gui/mainwindow/mainMenus.h"
 #include "gui/mainwindow/mainToolBar.h"
 #include "gui/mainwindow/shortCutDispatch.h"
+#include "gui/mainwindow/sizeDialogs.h"
 #include "gui/mainwindow/mainUndoSave.h"
 #include "gui/toolwindow/toolForm.h"
 #include "gui/widgets/formPlacement.h"
@@ -94,6 +95,7 @@ TMainForm::TMainForm(SMainFormStart AStart, QWidget* AParent)
   // A viewer run closed before its record ended has no result.
   if (FStart.settings.RenderMode) FExitCode = kRenderError;
   FPreviousShell = SetAppShell(this);
+  InstallSizeDialogs();
   FClipboard = std::make_unique<TQtClipboard>();
   Trace("setAppCaption");
   setAppCaption(makeVersionCaption(false));
@@ -871,6 +873,7 @@ void TMainForm::FormDestroy() {
   ClearRegisteredCursors();
   if (!FFileMRUList.AutoSaveName.empty()) (void)FFileMRUList.Save();
   FDispatch.reset();
+  RemoveSizeDialogs();
   SetAppShell(FPreviousShell);
   FPreviousShell = nullptr;
 }
