@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "gui/docwindow/drawWindowWidget.h"
 #include "gui/mainwindow/mainForm.h"
 #include "gui/mainwindow/preferenceDialog.h"
 #include "gui/toolwindow/colorCell.h"
@@ -574,6 +575,11 @@ int32_t ExecutePreferencesDialog(TDrawWindow* AWindow) {
     tool->Options().View().setUseOldOptionView(AppProfile().UseOldOptionView);
     tool->SetCursorTable();
   }
+  // The document windows keep the scroll-bar preference they were made
+  // with; they all take the new one, which the active window shows now and
+  // the others at their next layout.
+  for (TDrawWindowWidget* widget : main->DocumentWindows())
+    widget->SetShowScrollBar(AppProfile().showScrollBar);
   if (AWindow != nullptr) AWindow->dispatchProfile();
   return result;
 }
