@@ -23,7 +23,9 @@
 
 namespace {
 
-QString Text(const char* AUtf8) { return QString::fromUtf8(AUtf8); }
+QString Text(const char* AUtf8) {
+  return QString::fromUtf8(AUtf8);
+}
 
 constexpr int kRowHeight = 22;
 constexpr int kCheckHeight = 18;
@@ -85,11 +87,16 @@ TPrefNumberRow NumberRow(QWidget* AParent, TNumMngr& ANumber, const TPreferenceN
 // The preset fields, their kinds and folders, by group.
 std::string& PresetField(CAppProfile& AProfile, int AGroup) {
   switch (AGroup) {
-    case 0: return AProfile.brushFile;
-    case 1: return AProfile.nibFile;
-    case 2: return AProfile.palFile;
-    case 3: return AProfile.gradFile;
-    default: return AProfile.toneFile;
+    case 0:
+      return AProfile.brushFile;
+    case 1:
+      return AProfile.nibFile;
+    case 2:
+      return AProfile.palFile;
+    case 3:
+      return AProfile.gradFile;
+    default:
+      return AProfile.toneFile;
   }
 }
 // The folder variable of a group: pen sets (brushes and nibs share one),
@@ -97,10 +104,14 @@ std::string& PresetField(CAppProfile& AProfile, int AGroup) {
 constexpr std::array<int, TFormPreference::kPresetGroups> kPresetFolderOf = {0, 0, 1, 2, 3};
 std::string& PresetFolder(CAppProfile& AProfile, int AFolder) {
   switch (AFolder) {
-    case 0: return AProfile.penPath;
-    case 1: return AProfile.palPath;
-    case 2: return AProfile.gradPath;
-    default: return AProfile.tonePath;
+    case 0:
+      return AProfile.penPath;
+    case 1:
+      return AProfile.palPath;
+    case 2:
+      return AProfile.gradPath;
+    default:
+      return AProfile.tonePath;
   }
 }
 
@@ -116,8 +127,12 @@ constexpr std::array<TPresetGroupText, TFormPreference::kPresetGroups> kPresetGr
     {"トーン(&T)", "参照(&E)..."},
 }};
 
-QString FromPath(const std::string& APath) { return QString::fromStdString(APath); }
-std::string ToPath(const QLineEdit& AEdit) { return AEdit.text().toStdString(); }
+QString FromPath(const std::string& APath) {
+  return QString::fromStdString(APath);
+}
+std::string ToPath(const QLineEdit& AEdit) {
+  return AEdit.text().toStdString();
+}
 
 }  // namespace
 
@@ -143,7 +158,8 @@ TFormPreference::TFormPreference(CAppProfile& AProfile, QWidget* AOwner)
   LoadProfile();
   LstPage->setCurrentRow(0);
   LstPageClick(0);
-  for (TPrefNumberRow& row : FRows) NumberChange(row);
+  for (TPrefNumberRow& row : FRows)
+    NumberChange(row);
   UpdateDependents();
   setTabOrder(LstPage, ButtonOK);
   setTabOrder(ButtonOK, ButtonCancel);
@@ -181,13 +197,14 @@ void TFormPreference::BuildPages() {
   // ---- "ツール"
   {
     QGroupBox* g = Group(FPages[0], "ツール", 0, kPrefPageRect.height());
-    ChkShortCut = Check(g, "旧バージョンのショートカットキーを設定する(&S)", kInnerLeft, 20,
-                        kInnerWidth);
+    ChkShortCut =
+        Check(g, "旧バージョンのショートカットキーを設定する(&S)", kInnerLeft, 20, kInnerWidth);
     LblMButtonProc = new QLabel(Text("中ボタンの機能(&M)"), g);
     LblMButtonProc->setGeometry(kInnerLeft, 45, 120, 16);
     CmbMButtonProc = new QComboBox(g);
     CmbMButtonProc->setGeometry(132, 42, 160, 22);
-    for (const char* item : kMiddleButtonItems) CmbMButtonProc->addItem(Text(item));
+    for (const char* item : kMiddleButtonItems)
+      CmbMButtonProc->addItem(Text(item));
     LblMButtonProc->setBuddy(CmbMButtonProc);
     FRows[0] = NumberRow(g, NumUndo, kUndoNumber, "アンドゥ回数(&N)", "回", 70, 120, true);
     EdtUndo = FRows[0].Edit;
@@ -204,8 +221,8 @@ void TFormPreference::BuildPages() {
         {&ChkToolShift, "ツールシフトを有効にする(&O)"},
     }};
     for (size_t i = 0; i < checks.size(); ++i)
-      *checks[i].first = Check(g, checks[i].second, kInnerLeft, 98 + int(i) * kRowHeight,
-                               kInnerWidth);
+      *checks[i].first =
+          Check(g, checks[i].second, kInnerLeft, 98 + int(i) * kRowHeight, kInnerWidth);
     FRows[1] = NumberRow(g, NumToolShiftStartTime, kToolShiftTimeNumber,
                          "ツールシフトを有効にするキー押下時間（&P）", "ミリ秒", 300, 240, false);
     EdtToolShiftStartTime = FRows[1].Edit;
@@ -229,9 +246,9 @@ void TFormPreference::BuildPages() {
     RadDrawCursorP->setGeometry(136, 20, 120, kCheckHeight);
     RadDrawCursorS->setChecked(true);
     EdtCursorPath = new QLineEdit(draw);
-    EdtCursorPath->setGeometry(kInnerLeft, 44, 268, kEditHeight);
+    EdtCursorPath->setGeometry(kInnerLeft, 44, 308, kEditHeight);
     BtnCursorPath = new QPushButton(Text("参照(&B)..."), draw);
-    BtnCursorPath->setGeometry(280, 42, 80, 24);
+    BtnCursorPath->setGeometry(320, 42, 80, 24);
     connect(BtnCursorPath, &QPushButton::clicked, this, [this] { BtnPathClick(); });
     ChkBrushGhost = Check(draw, "ブラシサイズ(&R)", kInnerLeft, 72, 160);
     ChkGhostCenter = Check(draw, "中心にカーソルを表示(&C)", 176, 72, 184);
@@ -258,8 +275,8 @@ void TFormPreference::BuildPages() {
     CelGrid = new TPickerColorCell(BoxGridColor->parentWidget());
     const QRect cell = BoxGridColor->geometry();
     CelGrid->SetBounds(cell.x(), cell.y(), cell.width(), cell.height());
-    FRows[4] = NumberRow(grid, NumGridOpaque, kGridOpacityNumber, "不透明度(&O)", "%", 100, 80,
-                         true);
+    FRows[4] =
+        NumberRow(grid, NumGridOpaque, kGridOpacityNumber, "不透明度(&O)", "%", 100, 80, true);
     EdtGridOpaque = FRows[4].Edit;
     TrkGridOpaque = FRows[4].Track;
   }
@@ -274,8 +291,8 @@ void TFormPreference::BuildPages() {
       return std::pair{ALeft, top};
     };
     auto at = next(kInnerLeft);
-    ChkDispFullPath = Check(g, "タイトルバーにフルパスを表示する(&S)", at.first, at.second,
-                            kInnerWidth);
+    ChkDispFullPath =
+        Check(g, "タイトルバーにフルパスを表示する(&S)", at.first, at.second, kInnerWidth);
     at = next(kInnerLeft);
     ChkDispScrollBar = Check(g, "スクロールバーを表示する(&H)", at.first, at.second, kInnerWidth);
     at = next(kInnerLeft);
@@ -317,18 +334,19 @@ void TFormPreference::BuildPages() {
       QGroupBox* g = Group(page, kPresetGroupTexts[size_t(i)].Group, i * 52, 48);
       GrpPreset[size_t(i)] = g;
       EdtPreset[size_t(i)] = new QLineEdit(g);
-      EdtPreset[size_t(i)]->setGeometry(kInnerLeft, 20, 268, kEditHeight);
+      EdtPreset[size_t(i)]->setGeometry(kInnerLeft, 20, 308, kEditHeight);
       BtnPreset[size_t(i)] = new QPushButton(Text(kPresetGroupTexts[size_t(i)].Button), g);
-      BtnPreset[size_t(i)]->setGeometry(280, 18, 80, 24);
+      BtnPreset[size_t(i)]->setGeometry(320, 18, 80, 24);
       connect(BtnPreset[size_t(i)], &QPushButton::clicked, this, [this, i] { BtnPresetClick(i); });
     }
-    ChkUseLastFile = Check(page, "終了時に使用しているファイルを起動ファイルにする(&F)",
-                           kInnerLeft, 266, kInnerWidth);
+    ChkUseLastFile = Check(page, "終了時に使用しているファイルを起動ファイルにする(&F)", kInnerLeft,
+                           266, kInnerWidth);
     LblSaveAsQuit = new QLabel(Text("終了時ファイルに変更があった場合(&I)"), page);
     LblSaveAsQuit->setGeometry(kInnerLeft, 295, 200, 16);
     CmbSaveAsQuit = new QComboBox(page);
     CmbSaveAsQuit->setGeometry(212, 292, 148, 22);
-    for (const char* item : kPresetSaveAsQuitItems) CmbSaveAsQuit->addItem(Text(item));
+    for (const char* item : kPresetSaveAsQuitItems)
+      CmbSaveAsQuit->addItem(Text(item));
     LblSaveAsQuit->setBuddy(CmbSaveAsQuit);
   }
 
@@ -380,13 +398,15 @@ void TFormPreference::UpdateDependents() {
   ChkGhostCenter->setEnabled(ChkBrushGhost->isChecked());
   ChkAutoSizeOnlyZoomOut->setEnabled(ChkAutoSize->isChecked());
   ChkAutoSizeOnlyEvent->setEnabled(ChkAutoSize->isChecked());
-  for (QGroupBox* g : GrpPreset) g->setEnabled(!ChkUseLastFile->isChecked());
+  for (QGroupBox* g : GrpPreset)
+    g->setEnabled(!ChkUseLastFile->isChecked());
 }
 
 void TFormPreference::LoadProfile() {
   const CAppProfile& p = FProfile;
   ChkShortCut->setChecked(p.UseOldShortCut);
-  CmbMButtonProc->setCurrentIndex(std::clamp(p.mouseMBtnFunc, 0, int32_t(kMiddleButtonItems.size()) - 1));
+  CmbMButtonProc->setCurrentIndex(
+      std::clamp(p.mouseMBtnFunc, 0, int32_t(kMiddleButtonItems.size()) - 1));
   NumUndo.SetValue(float(p.undoMax));
   ChkRightButton->setChecked(p.UseRBtnPicker);
   ChkUseGrabCtrl->setChecked(p.UseGrabCtrl);
@@ -449,7 +469,8 @@ void TFormPreference::SaveProfile() {
   p.RotGrabDblClk = ChkGrabToolDblClk->isChecked();
   p.RotZoomDblClk = ChkZoomToolDblClk->isChecked();
   p.UseToolShift = ChkToolShift->isChecked();
-  p.ToolShiftStartTime = uint32_t(std::max(PreferenceNumberToField(NumToolShiftStartTime.GetValue()), 0));
+  p.ToolShiftStartTime =
+      uint32_t(std::max(PreferenceNumberToField(NumToolShiftStartTime.GetValue()), 0));
 
   p.UseVertSlider = ChkVerticalPopup->isChecked();
   p.UseOldOptionView = ChkUseOldOptionView->isChecked();
@@ -477,7 +498,8 @@ void TFormPreference::SaveProfile() {
   p.silentFileIO = !ChkSaveConfirm->isChecked();
 
   for (int i = 0; i < kPresetGroups; ++i)
-    PresetField(p, i) = PreferencePathToField(ToPath(*EdtPreset[size_t(i)]), PreferencePresetKind(i));
+    PresetField(p, i) =
+        PreferencePathToField(ToPath(*EdtPreset[size_t(i)]), PreferencePresetKind(i));
   for (int f = 0; f < int(FPresetFolders.size()); ++f)
     PresetFolder(p, f) = FPresetFolders[size_t(f)];
   p.UseLastFile = ChkUseLastFile->isChecked();
@@ -530,7 +552,8 @@ void TFormPreference::BtnInitializeClick() {
   ChkImageIOOtherPath->setChecked(false);
   ChkSaveConfirm->setChecked(false);
 
-  for (QLineEdit* e : EdtPreset) e->clear();
+  for (QLineEdit* e : EdtPreset)
+    e->clear();
   ChkUseLastFile->setChecked(true);
   CmbSaveAsQuit->setCurrentIndex(kPresetSaveAsQuitInit);
 }

@@ -34,9 +34,9 @@ class TPickerColorCell;
 // Where the dialog puts its parts, in client coordinates: the page list, the
 // page panel every page shares, the factory button; Cancel's right edge is
 // the panel's, OK 4 pixels left of Cancel.
-inline constexpr QRect kPrefClientRect{0, 0, 520, 416};
+inline constexpr QRect kPrefClientRect{0, 0, 560, 416};
 inline constexpr QRect kPrefPageListRect{8, 8, 120, 368};
-inline constexpr QRect kPrefPageRect{136, 8, 376, 368};
+inline constexpr QRect kPrefPageRect{136, 8, 416, 368};
 inline constexpr QRect kPrefInitializeRect{8, 384, 96, 24};
 inline constexpr int kPrefButtonWidth = 88;
 inline constexpr int kPrefButtonHeight = 24;
@@ -145,7 +145,7 @@ class TFormPreference : public TDialogBaseForm {
   // "プリセット": brush set, nib set, swatches, gradations, tones.
   static constexpr int kPresetGroups = 5;
   std::array<QGroupBox*, kPresetGroups> GrpPreset{};
-  std::array<QLineEdit*, kPresetGroups> EdtPreset{};  // EdtPMT .. EdtQTN
+  std::array<QLineEdit*, kPresetGroups> EdtPreset{};    // EdtPMT .. EdtQTN
   std::array<QPushButton*, kPresetGroups> BtnPreset{};  // BtnPMT .. BtnQTN
   QCheckBox* ChkUseLastFile;
   QLabel* LblSaveAsQuit;

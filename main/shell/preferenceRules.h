@@ -24,8 +24,8 @@ inline constexpr std::array<const char*, 11> kMiddleButtonItems = {
     "矩形選択",       "自由選択",       "自動選択"};
 // What happens to changed preset files at exit, in the order of
 // PresetSaveAsQuit.
-inline constexpr std::array<const char*, 3> kPresetSaveAsQuitItems = {"確認を表示", "上書き保存する",
-                                                                      "何もしない"};
+inline constexpr std::array<const char*, 3> kPresetSaveAsQuitItems = {
+    "確認を表示", "上書き保存する", "何もしない"};
 
 // A number of the dialog: its range and the value the factory button puts.
 struct TPreferenceNumber {

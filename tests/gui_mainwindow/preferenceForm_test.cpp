@@ -223,7 +223,8 @@ TEST_F(PreferenceForm, NumbersListsAndRadiosLoadAndStore) {
     EXPECT_TRUE(f.RadOtherCursorE->isChecked());
     // Each slider shows its number's place.
     for (const TPrefNumberRow& row : f.NumberRows())
-      if (row.Track != nullptr) EXPECT_FLOAT_EQ(row.Track->GetPosition(), row.Number->GetPosition());
+      if (row.Track != nullptr)
+        EXPECT_FLOAT_EQ(row.Track->GetPosition(), row.Number->GetPosition());
     f.NumUndo.SetValue(37.9f);
     f.NumToolShiftStartTime.SetValue(99.99f);
     f.TrkGridX->SetPosition(1.0f);  // the slider moves its number
@@ -304,7 +305,8 @@ TEST_F(PreferenceForm, FactoryValuesThenCancelStoreNothing) {
   const ProfileScope scope;
   CAppProfile& p = AppProfile();
   // Everything away from its factory value.
-  for (const BoolBinding& b : BoolBindings()) p.*b.field = !(CAppProfile{}.*b.field);
+  for (const BoolBinding& b : BoolBindings())
+    p.*b.field = !(CAppProfile{}.*b.field);
   p.undoMax = 7;
   p.gridSize = sSize{3, 4};
   p.GridColor = 0x40102030u;
@@ -335,7 +337,8 @@ TEST_F(PreferenceForm, FactoryValuesThenCancelStoreNothing) {
   EXPECT_NEAR(form->NumGridOpaque.GetValue(), 0x40 * 100.0f / 255.0f, 0.01f);
   form->ButtonCancel->click();
   EXPECT_EQ(form->result(), mrCancel);
-  for (const BoolBinding& b : BoolBindings()) EXPECT_EQ(p.*b.field, before.*b.field) << b.name;
+  for (const BoolBinding& b : BoolBindings())
+    EXPECT_EQ(p.*b.field, before.*b.field) << b.name;
   EXPECT_EQ(p.undoMax, 7);
   EXPECT_EQ(p.gridSize.x, 3);
   EXPECT_EQ(p.GridColor, 0x40102030u);
@@ -358,11 +361,14 @@ TEST_F(PreferenceForm, DependentControlsFollowTheirBoxes) {
   // Enabled as far as its page allows (a hidden page is disabled whole).
   auto on = [&f](QWidget* w) {
     QWidget* page = w;
-    while (page->parentWidget() != f.get()) page = page->parentWidget();
+    while (page->parentWidget() != f.get())
+      page = page->parentWidget();
     return w->isEnabledTo(page);
   };
-  for (QGroupBox* g : f->GrpPreset) EXPECT_FALSE(on(g));
-  for (QPushButton* b : f->BtnPreset) EXPECT_FALSE(on(b));
+  for (QGroupBox* g : f->GrpPreset)
+    EXPECT_FALSE(on(g));
+  for (QPushButton* b : f->BtnPreset)
+    EXPECT_FALSE(on(b));
   EXPECT_FALSE(on(f->EdtCursorPath));
   EXPECT_FALSE(on(f->BtnCursorPath));
   EXPECT_FALSE(on(f->ChkGhostCenter));
@@ -372,15 +378,18 @@ TEST_F(PreferenceForm, DependentControlsFollowTheirBoxes) {
   f->RadDrawCursorS->setChecked(true);
   f->ChkBrushGhost->setChecked(true);
   f->ChkAutoSize->setChecked(true);
-  for (QGroupBox* g : f->GrpPreset) EXPECT_TRUE(on(g));
-  for (QPushButton* b : f->BtnPreset) EXPECT_TRUE(on(b));
+  for (QGroupBox* g : f->GrpPreset)
+    EXPECT_TRUE(on(g));
+  for (QPushButton* b : f->BtnPreset)
+    EXPECT_TRUE(on(b));
   EXPECT_TRUE(on(f->EdtCursorPath));
   EXPECT_TRUE(on(f->BtnCursorPath));
   EXPECT_TRUE(on(f->ChkGhostCenter));
   EXPECT_TRUE(on(f->ChkAutoSizeOnlyZoomOut));
   EXPECT_TRUE(on(f->ChkAutoSizeOnlyEvent));
   f->ChkUseLastFile->setChecked(true);
-  for (QGroupBox* g : f->GrpPreset) EXPECT_FALSE(on(g));
+  for (QGroupBox* g : f->GrpPreset)
+    EXPECT_FALSE(on(g));
 }
 
 TEST_F(PreferenceForm, ThePageListShowsOnePageAtATime) {
