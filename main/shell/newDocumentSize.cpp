@@ -149,9 +149,9 @@ TNewDocumentModel::TNewDocumentModel(const TUserSizes& AUserSizes) : FUserSettin
   }
   (void)NumResolution.SetValues(72, kResolutionMin, kResolutionMax);
   NumResolution.SetValueDefault(72);
-  NumWidth.OnChange = [this](TNumMngr&) { DocumentSizeChange(nsWidth); };
-  NumHeight.OnChange = [this](TNumMngr&) { DocumentSizeChange(nsHeight); };
-  NumResolution.OnChange = [this](TNumMngr&) { DocumentSizeChange(nsResolution); };
+  NumWidth.OnChange = [this](TNumMngr&) { NumberChange(nsWidth); };
+  NumHeight.OnChange = [this](TNumMngr&) { NumberChange(nsHeight); };
+  NumResolution.OnChange = [this](TNumMngr&) { NumberChange(nsResolution); };
   FListPos = DocumentSizeToListPos(dstCustom);
   FGroupCaption = "画像サイズ";
 }
@@ -368,6 +368,13 @@ void TNewDocumentModel::UpdateUserSettings() {
   u.Width = Convert(FWidthUnit, FWidthUnitSel, FWidth, r);
   u.Height = Convert(FHeightUnit, FHeightUnitSel, FHeight, r);
   u.Transparent = FTransparent;
+}
+
+void TNewDocumentModel::NumberChange(TNewDocumentSender ASender) {
+  // The update's own writes to the numbers are part of it.
+  if (FDocumentSizeChanging) return;
+  DocumentSizeChange(ASender);
+  Changed();
 }
 
 void TNewDocumentModel::Changed() {

@@ -140,6 +140,8 @@ class TNewDocumentModel {
   void SelectKind(TDocumentSizeType AKind);
   [[nodiscard]] bool FindFixedMatch(TDocumentSizeType& AKind, bool& APortrait) const;
   void Changed();
+  // A number changed (typed or set).
+  void NumberChange(TNewDocumentSender ASender);
 
   TUserSizes FUserSettings;
   int32_t FListPos = 0;
