@@ -9,6 +9,9 @@
 #include <functional>
 
 #include "gui/mainwindow/fileDispatch.h"
+#include "gui/mainwindow/mainForm.h"
+#include "main/docwindow/drawWindow.h"
+#include "main/paper/Paper.h"
 #include "main/docwindow/clipboard.h"
 #include "main/raster/tmtc.h"
 #include "main/shell/appProfile.h"
@@ -210,6 +213,26 @@ TEST_F(FormNew, ForbiddenNameCharactersTypedAndPasted) {
   EXPECT_EQ(value.Width, 640);
   EXPECT_EQ(value.Height, 480);
   EXPECT_EQ(value.DPI, 72);
+}
+
+// File > New: the dialog confirmed makes the document of its size and name.
+TEST_F(FormNew, MainWindowMakesTheConfirmedDocument) {
+  TMainForm form(SMainFormStart{});
+  ScriptedModalRunner runner;
+  runner.Then([](QDialog& d) {
+    auto& dialog = dynamic_cast<TFormNew&>(d);
+    dialog.CmbType->setCurrentIndex(DocumentSizeToListPos(dstQVGA));
+    dialog.EdtFileName->setText(QStringLiteral("絵"));
+    return int(mrOk);
+  });
+  runner.Then([](QDialog&) { return int(mrCancel); });
+  EXPECT_EQ(form.showNewImageDialog(), mrOk);
+  const std::vector<TDrawWindow*> windows = form.DrawWindows();
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows[0]->paper()->PaperSize().x, 320);
+  EXPECT_EQ(windows[0]->paper()->PaperSize().y, 240);
+  EXPECT_EQ(form.showNewImageDialog(), mrCancel);
+  EXPECT_EQ(form.DrawWindows().size(), 1u);
 }
 
 }  // namespace
