@@ -64,12 +64,14 @@ class TSizeListDelegate final : public QStyledItemDelegate {
 
 TNewDocumentModel::TUserSizes ProfileUserSizes() {
   TNewDocumentModel::TUserSizes users{};
-  for (size_t i = 0; i < users.size(); ++i) users[i] = AppProfile().paperSizeTbl[i];
+  for (size_t i = 0; i < users.size(); ++i)
+    users[i] = AppProfile().paperSizeTbl[i];
   return users;
 }
 
 void FillUnits(QComboBox& ABox) {
-  for (TUnitType u : kUnits) ABox.addItem(Text(UnitName(u)));
+  for (TUnitType u : kUnits)
+    ABox.addItem(Text(UnitName(u)));
 }
 
 }  // namespace
@@ -206,7 +208,8 @@ TFormNew::TFormNew(const IClipboard& AClipboard, QWidget* AOwner)
 TFormNew::~TFormNew() {
   Model.OnChange = nullptr;
   const TNewDocumentModel::TUserSizes& users = Model.UserSizes();
-  for (size_t i = 0; i < users.size(); ++i) AppProfile().paperSizeTbl[i] = users[i];
+  for (size_t i = 0; i < users.size(); ++i)
+    AppProfile().paperSizeTbl[i] = users[i];
 }
 
 std::string TFormNew::FileName() const {
@@ -220,7 +223,8 @@ void TFormNew::ShowModel() {
   CmbWidth->setCurrentIndex(int(Model.WidthUnit()));
   CmbHeight->setCurrentIndex(int(Model.HeightUnit()));
   // A format set again would show the value anew under the user's typing.
-  if (EdtWidth->FormatString() != Model.WidthFormat()) EdtWidth->SetFormatString(Model.WidthFormat());
+  if (EdtWidth->FormatString() != Model.WidthFormat())
+    EdtWidth->SetFormatString(Model.WidthFormat());
   if (EdtHeight->FormatString() != Model.HeightFormat())
     EdtHeight->SetFormatString(Model.HeightFormat());
   (Model.Horizontal() ? RadHorizontal : RadVertical)->setChecked(true);

@@ -14,7 +14,8 @@ constexpr std::array<int32_t, 11> kGroupSizes = {1, 5, 6, 3, 3, 3, 3, 3, 3, 3, 7
 constexpr std::array<int32_t, 11> MakeSeparators() {
   std::array<int32_t, 11> s{};
   s[0] = kGroupSizes[0];
-  for (size_t i = 1; i < s.size(); ++i) s[i] = s[i - 1] + kGroupSizes[i] + 1;
+  for (size_t i = 1; i < s.size(); ++i)
+    s[i] = s[i - 1] + kGroupSizes[i] + 1;
   return s;
 }
 constexpr std::array<int32_t, 11> kSeparators = MakeSeparators();
@@ -22,28 +23,89 @@ static_assert(kSeparators[1] == 7 && kSeparators[9] == 42 && kSeparators[10] == 
 
 constexpr TFixedDocumentSize kNoSize{utpixel, 72, 0, 0};
 constexpr std::array<TFixedDocumentSize, kDocumentSizeTypeCount> kFixedSizes = {{
-    kNoSize, kNoSize, kNoSize, kNoSize, kNoSize, kNoSize,
-    {utpixel, 72, 320, 240}, {utpixel, 72, 640, 480}, {utpixel, 72, 800, 600},
-    {utpixel, 72, 1024, 768}, {utpixel, 72, 1280, 1024}, {utpixel, 72, 1600, 1200},
-    {utmm, 150, 148, 105}, {utmm, 150, 210, 148}, {utmm, 150, 297, 210},
-    {utmm, 150, 176, 125}, {utmm, 150, 250, 176}, {utmm, 150, 353, 250},
-    {utmm, 150, 182, 128}, {utmm, 150, 257, 182}, {utmm, 150, 364, 257},
-    {utmm, 150, 180, 140}, {utmm, 150, 240, 190}, {utmm, 150, 333, 242},
-    {utmm, 150, 180, 120}, {utmm, 150, 240, 160}, {utmm, 150, 333, 220},
-    {utmm, 150, 180, 100}, {utmm, 150, 240, 140}, {utmm, 150, 333, 190},
-    {utmm, 150, 148, 100}, {utinch, 150, 11, 8.5f}, {utinch, 150, 14, 8.5f},
-    {utmm, 150, 127, 89}, {utmm, 150, 165, 120}, {utmm, 150, 178, 127},
-    {utinch, 150, 8, 6}, {utinch, 150, 10, 8}, {utinch, 150, 12, 10},
+    kNoSize,
+    kNoSize,
+    kNoSize,
+    kNoSize,
+    kNoSize,
+    kNoSize,
+    {utpixel, 72, 320, 240},
+    {utpixel, 72, 640, 480},
+    {utpixel, 72, 800, 600},
+    {utpixel, 72, 1024, 768},
+    {utpixel, 72, 1280, 1024},
+    {utpixel, 72, 1600, 1200},
+    {utmm, 150, 148, 105},
+    {utmm, 150, 210, 148},
+    {utmm, 150, 297, 210},
+    {utmm, 150, 176, 125},
+    {utmm, 150, 250, 176},
+    {utmm, 150, 353, 250},
+    {utmm, 150, 182, 128},
+    {utmm, 150, 257, 182},
+    {utmm, 150, 364, 257},
+    {utmm, 150, 180, 140},
+    {utmm, 150, 240, 190},
+    {utmm, 150, 333, 242},
+    {utmm, 150, 180, 120},
+    {utmm, 150, 240, 160},
+    {utmm, 150, 333, 220},
+    {utmm, 150, 180, 100},
+    {utmm, 150, 240, 140},
+    {utmm, 150, 333, 190},
+    {utmm, 150, 148, 100},
+    {utinch, 150, 11, 8.5f},
+    {utinch, 150, 14, 8.5f},
+    {utmm, 150, 127, 89},
+    {utmm, 150, 165, 120},
+    {utmm, 150, 178, 127},
+    {utinch, 150, 8, 6},
+    {utinch, 150, 10, 8},
+    {utinch, 150, 12, 10},
     {utinch, 150, 14, 11},
 }};
 
 constexpr std::array<std::string_view, kDocumentSizeTypeCount> kTexts = {
-    "カスタム", "1", "2", "3", "4", "5",
-    "QVGA", "VGA", "SVGA", "XGA", "SXGA", "UXGA",
-    "A6", "A5", "A4", "B6", "B5", "B4", "B6 JIS", "B5 JIS", "B4 JIS",
-    "F0", "F2", "F4", "M0", "M2", "M4", "P0", "P2", "P4",
-    "官製はがき", "レターサイズ", "リーガルサイズ",
-    "L判", "キャビネ", "2L判", "八切り", "六切り", "四切り", "大四切り",
+    "カスタム",
+    "1",
+    "2",
+    "3",
+    "4",
+    "5",
+    "QVGA",
+    "VGA",
+    "SVGA",
+    "XGA",
+    "SXGA",
+    "UXGA",
+    "A6",
+    "A5",
+    "A4",
+    "B6",
+    "B5",
+    "B4",
+    "B6 JIS",
+    "B5 JIS",
+    "B4 JIS",
+    "F0",
+    "F2",
+    "F4",
+    "M0",
+    "M2",
+    "M4",
+    "P0",
+    "P2",
+    "P4",
+    "官製はがき",
+    "レターサイズ",
+    "リーガルサイズ",
+    "L判",
+    "キャビネ",
+    "2L判",
+    "八切り",
+    "六切り",
+    "四切り",
+    "大四切り",
 };
 
 constexpr char kGroupCaptionFormat[] = "画像サイズ ( %d × %d px )";
@@ -60,12 +122,15 @@ Single Convert(TUnitType From, TUnitType To, Single Value, Single Resolution) {
 }
 
 // +0.5, truncated.
-int32_t RoundHalfUp(Single Value) { return int32_t(Value + 0.5f); }
+int32_t RoundHalfUp(Single Value) {
+  return int32_t(Value + 0.5f);
+}
 
 // Whether a value equals a preset's side, compared in whole pixels.
 bool SideMatches(Single Value, TUnitType Unit, Single Resolution, const TFixedDocumentSize& P,
                  Single Side) {
-  if (P.Unit == utpixel) return RoundHalfUp(Convert(Unit, utpixel, Value, Resolution)) == RoundHalfUp(Side);
+  if (P.Unit == utpixel)
+    return RoundHalfUp(Convert(Unit, utpixel, Value, Resolution)) == RoundHalfUp(Side);
   const Single inPreset = Convert(Unit, P.Unit, Value, Resolution);
   const Single dpi = Single(P.DPI);
   return RoundHalfUp(Convert(P.Unit, utpixel, inPreset, dpi)) ==
@@ -92,7 +157,9 @@ std::string_view DocumentSizeText(TDocumentSizeType Kind) {
   return Kind < kDocumentSizeTypeCount ? kTexts[Kind] : std::string_view{};
 }
 
-bool IsUserDocumentSize(TDocumentSizeType Kind) { return Kind >= dstUser1 && Kind <= dstUser5; }
+bool IsUserDocumentSize(TDocumentSizeType Kind) {
+  return Kind >= dstUser1 && Kind <= dstUser5;
+}
 bool IsFixedDocumentSize(TDocumentSizeType Kind) {
   return Kind >= dstQVGA && Kind < kDocumentSizeTypeCount;
 }
@@ -182,13 +249,16 @@ std::string TNewDocumentModel::HeightFormat() const {
 }
 
 int32_t TNewDocumentModel::PixelWidth() const {
-  return RoundHalfUp(Convert(FWidthUnitSel, utpixel, NumWidth.GetValue(), NumResolution.GetValue()));
+  return RoundHalfUp(
+      Convert(FWidthUnitSel, utpixel, NumWidth.GetValue(), NumResolution.GetValue()));
 }
 int32_t TNewDocumentModel::PixelHeight() const {
   return RoundHalfUp(
       Convert(FHeightUnitSel, utpixel, NumHeight.GetValue(), NumResolution.GetValue()));
 }
-int32_t TNewDocumentModel::Resolution() const { return RoundHalfUp(NumResolution.GetValue()); }
+int32_t TNewDocumentModel::Resolution() const {
+  return RoundHalfUp(NumResolution.GetValue());
+}
 
 void TNewDocumentModel::SelectListPos(int32_t APos) {
   if (APos < 0 || APos >= kDocumentSizeListCount) return;

@@ -10,9 +10,9 @@
 
 #include "gui/mainwindow/fileDispatch.h"
 #include "gui/mainwindow/mainForm.h"
+#include "main/docwindow/clipboard.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/paper/Paper.h"
-#include "main/docwindow/clipboard.h"
 #include "main/raster/tmtc.h"
 #include "main/shell/appProfile.h"
 #include "support/qtApp.h"
@@ -28,7 +28,8 @@ class FormNew : public ::testing::Test {
   void SetUp() override {
     testsupport::EnsureQtApp();
     saved_ = AppProfile().paperSizeTbl;
-    for (int i = 0; i < 5; ++i) AppProfile().paperSizeTbl[size_t(i)] = TDocumentSizeInfo{};
+    for (int i = 0; i < 5; ++i)
+      AppProfile().paperSizeTbl[size_t(i)] = TDocumentSizeInfo{};
   }
   void TearDown() override { AppProfile().paperSizeTbl = saved_; }
 

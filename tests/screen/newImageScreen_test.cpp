@@ -44,8 +44,10 @@ void AnswerNewDialog(std::string& AReport, int ATries = 100) {
         modal->close();
         return;
       }
-      if (ATries > 0) AnswerNewDialog(AReport, ATries - 1);
-      else AReport += "[no dialog]";
+      if (ATries > 0)
+        AnswerNewDialog(AReport, ATries - 1);
+      else
+        AReport += "[no dialog]";
       return;
     }
     AReport += "dialog;";

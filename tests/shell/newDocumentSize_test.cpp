@@ -4,15 +4,17 @@
 
 namespace {
 
-TNewDocumentModel::TUserSizes FreshUsers() { return {}; }
+TNewDocumentModel::TUserSizes FreshUsers() {
+  return {};
+}
 
 TEST(NewDocumentSize, ListPositionsAndSeparators) {
   struct {
     TDocumentSizeType kind;
     int32_t pos;
-  } cases[] = {{dstCustom, 0}, {dstUser1, 2}, {dstUser5, 6},  {dstQVGA, 8},
-               {dstUXGA, 13},  {dstA6, 15},   {dstA4, 17},    {dstB6, 19},
-               {dstP4, 37},    {dstJP_POSTCARD, 39}, {dstLEGAL, 41}, {dstL, 43}, {dst11x14, 49}};
+  } cases[] = {{dstCustom, 0}, {dstUser1, 2}, {dstUser5, 6}, {dstQVGA, 8}, {dstUXGA, 13},
+               {dstA6, 15},    {dstA4, 17},   {dstB6, 19},   {dstP4, 37},  {dstJP_POSTCARD, 39},
+               {dstLEGAL, 41}, {dstL, 43},    {dst11x14, 49}};
   for (const auto& c : cases) {
     EXPECT_EQ(DocumentSizeToListPos(c.kind), c.pos) << int(c.kind);
     TDocumentSizeType back = dstCustom;
@@ -26,7 +28,8 @@ TEST(NewDocumentSize, ListPositionsAndSeparators) {
     separators += IsDocumentSizeSeparator(p) ? 1 : 0;
   }
   EXPECT_EQ(separators, 10);
-  for (int32_t p : {1, 7, 14, 18, 22, 26, 30, 34, 38, 42}) EXPECT_TRUE(IsDocumentSizeSeparator(p));
+  for (int32_t p : {1, 7, 14, 18, 22, 26, 30, 34, 38, 42})
+    EXPECT_TRUE(IsDocumentSizeSeparator(p));
   TDocumentSizeType k = dstCustom;
   EXPECT_FALSE(ListPosToDocumentSize(-1, k));
   EXPECT_FALSE(ListPosToDocumentSize(50, k));
@@ -143,9 +146,9 @@ TEST(NewDocumentSize, SeparatorSkipFollowsTheDirection) {
   TNewDocumentModel m(FreshUsers());
   m.Start(false, 0, 0);
   m.SelectListPos(DocumentSizeToListPos(dstUXGA));  // 13
-  m.SelectListPos(14);                               // down onto a separator
+  m.SelectListPos(14);                              // down onto a separator
   EXPECT_EQ(m.SelectedKind(), dstA6);
-  m.SelectListPos(14);                               // up onto it
+  m.SelectListPos(14);  // up onto it
   EXPECT_EQ(m.SelectedKind(), dstUXGA);
   m.SelectListPos(1);
   EXPECT_EQ(m.SelectedKind(), dstCustom);
@@ -155,8 +158,10 @@ TEST(NewDocumentSize, ForbiddenNameCharacters) {
   EXPECT_EQ(RemoveForbiddenNameChars("a:b"), "ab");
   EXPECT_EQ(RemoveForbiddenNameChars(R"(..\/x:*?"<>|y)"), "..xy");
   EXPECT_EQ(RemoveForbiddenNameChars("画像 1"), "画像 1");
-  for (char32_t c : std::u32string(U"\\/:*?\"<>|")) EXPECT_TRUE(IsForbiddenNameChar(c));
-  for (char32_t c : std::u32string(U"a .-_画")) EXPECT_FALSE(IsForbiddenNameChar(c));
+  for (char32_t c : std::u32string(U"\\/:*?\"<>|"))
+    EXPECT_TRUE(IsForbiddenNameChar(c));
+  for (char32_t c : std::u32string(U"a .-_画"))
+    EXPECT_FALSE(IsForbiddenNameChar(c));
 }
 
 }  // namespace
