@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "main/raster/pixelMix.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
@@ -58,6 +59,15 @@ void colorRange_apply_row_twopass(uint8_t* b, const sBGRA* src, const uint8_t* a
   }
 }
 
+void colorRange_lanes_row(const sBGRA* src, const uint8_t* active, int32_t n, uint32_t* bg,
+                          uint32_t* r, uint16_t* na) {
+  for (int32_t x = 0; x < n; ++x) {
+    bg[x] = active[x] != 0 ? src[x].B | uint32_t(src[x].G) << 16 : 1000u;
+    r[x] = src[x].R;
+    na[x] = uint16_t(255 - src[x].A);
+  }
+}
+
 }  // namespace detail
 
 uint8_t ColorRangeValue(sBGRA p, sBGRA q, uint8_t range) {
@@ -92,7 +102,11 @@ bool CColorMask::Rendering(const SPicCol* colors, int32_t count) {
     TMTC row(w, 1);
     if (!row.isEnable()) return false;
     std::vector<uint8_t> sel(size_t(w), 1), active(size_t(w), 0), b(size_t(w), 0);
-    std::vector<uint32_t> dist(size_t(w), 0);
+    std::vector<uint32_t> bg(size_t(w), 0), red(size_t(w), 0);
+    std::vector<uint16_t> na(size_t(w), 0);
+    const detail::TColorRangeLanes lanes{bg.data(), red.data(), na.data()};
+    const auto applyRow = detail::CpuHasAvx2() ? &detail::colorRange_apply_row_avx2
+                                               : &detail::colorRange_apply_row_sse2;
     for (int32_t y = 0; y < h; ++y) {
       TPoint dpos{0, 0};
       sBox box{{{0, y, w, 1}}};
@@ -113,9 +127,9 @@ bool CColorMask::Rendering(const SPicCol* colors, int32_t count) {
         if (considered && src[x].A <= 1) ++m_lowCnt;
         b[size_t(x)] = out[x];
       }
+      detail::colorRange_lanes_row(src, active.data(), w, bg.data(), red.data(), na.data());
       for (int32_t i = 0; i < count; ++i)
-        detail::colorRange_apply_row_twopass(b.data(), src, active.data(), w, colors[i],
-                                             dist.data());
+        applyRow(b.data(), src, active.data(), lanes, w, colors[i]);
       for (int32_t x = 0; x < w; ++x) {
         if (active[size_t(x)] == 0) continue;
         const uint8_t v = b[size_t(x)];
