@@ -1,5 +1,6 @@
 // The selection fills on a 4000 x 4000 picture: a flood fill over noise, a
-// colour range of 256 colours, growing a selection by 50 pixels.
+// colour range of 256 colours and its row forms, growing a selection by 50
+// pixels.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "main/fill/expandContract.h"
 #include "main/fill/floodFill.h"
 #include "main/raster/channel.h"
+#include "main/raster/pixelMix.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
@@ -72,6 +74,52 @@ void BM_ColorRange256(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ColorRange256)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One colour over a row of 4000 random opaque pixels (range 50, about a
+// sixth of them within reach) by each form of the row: 0 scalar, 1 two-pass,
+// 2 SSE2, 3 AVX2 (where the processor has it).
+void BM_ColorRangeRow(benchmark::State& state) {
+  const int32_t form = int32_t(state.range(0));
+  if (form == 3 && !detail::CpuHasAvx2()) {
+    state.SkipWithError("no AVX2");
+    return;
+  }
+  std::mt19937 rng(5);
+  std::vector<sBGRA> src(kSide);
+  for (auto& p : src) p.all = Cardinal(rng()) | 0xFF000000u;
+  const std::vector<uint8_t> active(kSide, 1);
+  std::vector<uint8_t> b(kSide, 0);
+  std::vector<uint32_t> bg(kSide), red(kSide), dist(kSide);
+  std::vector<uint16_t> na(kSide);
+  detail::colorRange_lanes_row(src.data(), active.data(), kSide, bg.data(), red.data(), na.data());
+  SPicCol c{};
+  c.col.all = 0xFF808080u;
+  c.sign = true;
+  c.range = 50;
+  for (auto _ : state) {
+    switch (form) {
+      case 0:
+        detail::colorRange_apply_row_scalar(b.data(), src.data(), active.data(), kSide, c);
+        break;
+      case 1:
+        detail::colorRange_apply_row_twopass(b.data(), src.data(), active.data(), kSide, c,
+                                             dist.data());
+        break;
+      case 2:
+        detail::colorRange_apply_row_sse2(b.data(), src.data(), active.data(),
+                                          {bg.data(), red.data(), na.data()}, kSide, c);
+        break;
+      default:
+        detail::colorRange_apply_row_avx2(b.data(), src.data(), active.data(),
+                                          {bg.data(), red.data(), na.data()}, kSide, c);
+        break;
+    }
+    c.sign = !c.sign;
+    benchmark::DoNotOptimize(b.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kSide);
+}
+BENCHMARK(BM_ColorRangeRow)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 void BM_ExpandContract50(benchmark::State& state) {
   CBlockVCH sel(kSide, kSide);

@@ -6,9 +6,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "main/raster/pixelMix.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
+#include "main/system/bandPool.h"
 
 namespace detail {
 
@@ -58,6 +60,15 @@ void colorRange_apply_row_twopass(uint8_t* b, const sBGRA* src, const uint8_t* a
   }
 }
 
+void colorRange_lanes_row(const sBGRA* src, const uint8_t* active, int32_t n, uint32_t* bg,
+                          uint32_t* r, uint16_t* na) {
+  for (int32_t x = 0; x < n; ++x) {
+    bg[x] = active[x] != 0 ? src[x].B | uint32_t(src[x].G) << 16 : 1000u;
+    r[x] = src[x].R;
+    na[x] = uint16_t(255 - src[x].A);
+  }
+}
+
 }  // namespace detail
 
 uint8_t ColorRangeValue(sBGRA p, sBGRA q, uint8_t range) {
@@ -80,6 +91,9 @@ void CColorMask::setParam(const SColorMask& param, const CBlockVMTC& source, con
   m_mofs = offset;
 }
 
+// Bands of kRowsPerBand rows run on the band workers, each with its own
+// buffers and counters; a pixel depends on its own row alone, so the thread
+// count never changes the output, and the counters are sums.
 bool CColorMask::Rendering(const SPicCol* colors, int32_t count) {
   m_selectCnt = m_lowCnt = m_highCnt = 0;
   if (m_src == nullptr || m_dest == nullptr || !m_src->isEnable() || !m_dest->isEnable())
@@ -88,49 +102,74 @@ bool CColorMask::Rendering(const SPicCol* colors, int32_t count) {
   const int32_t w = std::min(m_src->Width(), m_dest->Width());
   const int32_t h = std::min(m_src->Height(), m_dest->Height());
   if (w <= 0 || h <= 0) return true;
+  constexpr int32_t kRowsPerBand = 16;
+  const int32_t bands = (h + kRowsPerBand - 1) / kRowsPerBand;
+  struct BandCounts {
+    uint32_t select = 0, low = 0, high = 0;
+    bool ok = true;
+  };
+  const auto applyRow = detail::CpuHasAvx2() ? &detail::colorRange_apply_row_avx2
+                                             : &detail::colorRange_apply_row_sse2;
   try {
-    TMTC row(w, 1);
-    if (!row.isEnable()) return false;
-    std::vector<uint8_t> sel(size_t(w), 1), active(size_t(w), 0), b(size_t(w), 0);
-    std::vector<uint32_t> dist(size_t(w), 0);
-    for (int32_t y = 0; y < h; ++y) {
-      TPoint dpos{0, 0};
-      sBox box{{{0, y, w, 1}}};
-      m_src->CopyToEx(row, dpos, box);
-      const sBGRA* src = row.pixelAt(0, 0);
-      if (m_mask != nullptr) {
-        std::fill(sel.begin(), sel.end(), uint8_t(0));
-        const int32_t sy = y + m_mofs.y;
-        const int32_t x0 = std::max(0, -m_mofs.x);
-        const int32_t x1 = std::min(w, m_mask->Width() - m_mofs.x);
-        if (sy >= 0 && sy < m_mask->Height() && x1 > x0)
-          (void)m_mask->getLine(x0 + m_mofs.x, sy, sel.data() + x0, x1 - x0);
+    std::vector<BandCounts> counts(static_cast<size_t>(bands));
+    (void)platform::SharedBandPool().Run(bands, [&](int32_t band) {
+      BandCounts& c = counts[size_t(band)];
+      TMTC row(w, 1);
+      if (!row.isEnable()) {
+        c.ok = false;
+        return;
       }
-      uint8_t* out = m_dest->seek(0, y);
-      for (int32_t x = 0; x < w; ++x) {
-        const bool considered = sel[size_t(x)] != 0;
-        active[size_t(x)] = considered && src[x].A > 1;
-        if (considered && src[x].A <= 1) ++m_lowCnt;
-        b[size_t(x)] = out[x];
+      std::vector<uint8_t> sel(size_t(w), 1), active(size_t(w), 0), b(size_t(w), 0);
+      std::vector<uint32_t> bg(size_t(w), 0), red(size_t(w), 0);
+      std::vector<uint16_t> na(size_t(w), 0);
+      const detail::TColorRangeLanes lanes{bg.data(), red.data(), na.data()};
+      const int32_t y1 = std::min(h, (band + 1) * kRowsPerBand);
+      for (int32_t y = band * kRowsPerBand; y < y1; ++y) {
+        TPoint dpos{0, 0};
+        sBox box{{{0, y, w, 1}}};
+        m_src->CopyToEx(row, dpos, box);
+        const sBGRA* src = row.pixelAt(0, 0);
+        if (m_mask != nullptr) {
+          std::fill(sel.begin(), sel.end(), uint8_t(0));
+          const int32_t sy = y + m_mofs.y;
+          const int32_t x0 = std::max(0, -m_mofs.x);
+          const int32_t x1 = std::min(w, m_mask->Width() - m_mofs.x);
+          if (sy >= 0 && sy < m_mask->Height() && x1 > x0)
+            (void)m_mask->getLine(x0 + m_mofs.x, sy, sel.data() + x0, x1 - x0);
+        }
+        uint8_t* out = m_dest->seek(0, y);
+        for (int32_t x = 0; x < w; ++x) {
+          const bool considered = sel[size_t(x)] != 0;
+          active[size_t(x)] = considered && src[x].A > 1;
+          if (considered && src[x].A <= 1) ++c.low;
+          b[size_t(x)] = out[x];
+        }
+        detail::colorRange_lanes_row(src, active.data(), w, bg.data(), red.data(), na.data());
+        for (int32_t i = 0; i < count; ++i)
+          applyRow(b.data(), src, active.data(), lanes, w, colors[i]);
+        for (int32_t x = 0; x < w; ++x) {
+          if (active[size_t(x)] == 0) continue;
+          const uint8_t v = b[size_t(x)];
+          out[x] = v;
+          if (v > 1)
+            ++c.select;
+          else
+            ++c.low;
+          if (v == 255) ++c.high;
+        }
       }
-      for (int32_t i = 0; i < count; ++i)
-        detail::colorRange_apply_row_twopass(b.data(), src, active.data(), w, colors[i],
-                                             dist.data());
-      for (int32_t x = 0; x < w; ++x) {
-        if (active[size_t(x)] == 0) continue;
-        const uint8_t v = b[size_t(x)];
-        out[x] = v;
-        if (v > 1)
-          ++m_selectCnt;
-        else
-          ++m_lowCnt;
-        if (v == 255) ++m_highCnt;
-      }
+    });
+    bool ok = true;
+    for (const BandCounts& c : counts) {
+      m_selectCnt += c.select;
+      m_lowCnt += c.low;
+      m_highCnt += c.high;
+      ok = ok && c.ok;
     }
+    return ok;
   } catch (const std::bad_alloc&) {
     return false;
   } catch (const std::length_error&) {
     return false;
   }
-  return true;
 }

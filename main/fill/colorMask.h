@@ -104,4 +104,37 @@ void colorRange_apply_row_scalar(uint8_t* b, const sBGRA* src, const uint8_t* ac
 // to the scalar form for every input.
 void colorRange_apply_row_twopass(uint8_t* b, const sBGRA* src, const uint8_t* active, int32_t n,
                                   const SPicCol& color, uint32_t* dist);
+
+// A row as the vector forms read it, built once for all the colours: per
+// pixel blue | green << 16 and red as 16-bit lanes of 32-bit words, for the
+// squared distance by multiply-add, and 255 - alpha. A pixel not considered
+// gets blue 1000: its distance to any colour exceeds 1.5 r2 for every range,
+// so no colour changes it and the kernels need no activity test.
+struct TColorRangeLanes {
+  const uint32_t* bg;
+  const uint32_t* r;
+  const uint16_t* na;
+};
+void colorRange_lanes_row(const sBGRA* src, const uint8_t* active, int32_t n, uint32_t* bg,
+                          uint32_t* r, uint16_t* na);
+
+// One colour applied to a row as colorRange_apply_row_scalar does, bit for
+// bit, eight pixels a step (colorMask_sse2.cpp) or sixteen (colorMask_avx2.cpp;
+// call it only where CpuHasAvx2() is true); the pixels past the last whole
+// step go through the scalar row. The value in lanes: 255 where d <= r2;
+// trunc (Single (1.5 - d / r2) * 512) between r2 and 1.5 r2, the quotient in
+// doubles as the reference takes it; the alpha raise unconditionally, since
+// it leaves 0 and 255 as they are and adds nothing at alpha 255, with
+// v * (255 - A) <= 64770 divided by 255 exactly as (x * $8081) >> 23; the
+// result added or taken away with unsigned byte saturation. A step whose
+// pixels all lie at or beyond 1.5 r2 is skipped after the distance.
+void colorRange_apply_row_sse2(uint8_t* b, const sBGRA* src, const uint8_t* active,
+                               const TColorRangeLanes& lanes, int32_t n, const SPicCol& color);
+void colorRange_apply_row_avx2(uint8_t* b, const sBGRA* src, const uint8_t* active,
+                               const TColorRangeLanes& lanes, int32_t n, const SPicCol& color);
+
+// The limits of one colour that the vector forms test in 32-bit lanes: a
+// value is not 0 only where d <= hitMax (2d < 3 r2, or d = 0 for range 0),
+// and is 255 where d <= r2.
+[[nodiscard]] inline uint32_t ColorRangeHitMax(uint32_t r2) { return r2 == 0 ? 0 : (3 * r2 - 1) / 2; }
 }  // namespace detail

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "main/raster/pixelMix.h"
 #include "main/raster/vch.h"
 #include "main/raster/vtc.h"
 
@@ -64,6 +65,109 @@ TEST(ColorMask, TwoPassRowEqualsTheScalarRow) {
     detail::colorRange_apply_row_scalar(want.data(), src.data(), active.data(), n, c);
     detail::colorRange_apply_row_twopass(got.data(), src.data(), active.data(), n, c, dist.data());
     ASSERT_EQ(got, want);
+  }
+}
+
+using VectorRow = void (*)(uint8_t*, const sBGRA*, const uint8_t*,
+                          const detail::TColorRangeLanes&, int32_t, const SPicCol&);
+
+// A pixel at distance d from q (d a sum of three squares of at most 255^2
+// each), found by walking blue, green and red up from q; false when none is.
+bool PixelAtDistance(sBGRA q, uint32_t d, sBGRA& p) {
+  for (int32_t db = 0; db <= 255; ++db) {
+    if (uint32_t(db * db) > d) break;
+    for (int32_t dg = 0; dg <= 255; ++dg) {
+      const uint32_t rest = d - uint32_t(db * db);
+      if (uint32_t(dg * dg) > rest) break;
+      const int32_t dr = int32_t(std::lround(std::sqrt(double(rest - uint32_t(dg * dg)))));
+      if (uint32_t(dr * dr) != rest - uint32_t(dg * dg)) continue;
+      const auto step = [](uint8_t c, int32_t by) { return c + by <= 255 ? c + by : c - by; };
+      if (q.B + db > 255 && q.B < db) continue;
+      if (q.G + dg > 255 && q.G < dg) continue;
+      if (q.R + dr > 255 && q.R < dr) continue;
+      p = q;
+      p.B = uint8_t(step(q.B, db));
+      p.G = uint8_t(step(q.G, dg));
+      p.R = uint8_t(step(q.R, dr));
+      return true;
+    }
+  }
+  return false;
+}
+
+// The SSE2 and AVX2 rows equal the scalar row bit for bit: random rows of
+// every length up to 70 (most not a whole number of steps), and rows whose
+// pixels sit on the edges of the falloff (d = r2, r2 + 1, the last distance
+// with a value, the first without) with alphas 0, 1, 2, 128, 254, 255.
+TEST(ColorMask, VectorRowsEqualTheScalarRow) {
+  struct Form {
+    const char* name;
+    VectorRow row;
+    bool runs;
+  };
+  const Form forms[] = {{"sse2", &detail::colorRange_apply_row_sse2, true},
+                        {"avx2", &detail::colorRange_apply_row_avx2, detail::CpuHasAvx2()}};
+  const auto check = [](const Form& f, const std::vector<sBGRA>& src,
+                        const std::vector<uint8_t>& active, const std::vector<uint8_t>& b,
+                        const SPicCol& c) {
+    const int32_t n = int32_t(src.size());
+    std::vector<uint32_t> bg(src.size()), r(src.size());
+    std::vector<uint16_t> na(src.size());
+    detail::colorRange_lanes_row(src.data(), active.data(), n, bg.data(), r.data(), na.data());
+    std::vector<uint8_t> want = b, got = b;
+    detail::colorRange_apply_row_scalar(want.data(), src.data(), active.data(), n, c);
+    f.row(got.data(), src.data(), active.data(), {bg.data(), r.data(), na.data()}, n, c);
+    return got == want;
+  };
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.name);
+    if (!f.runs) continue;
+    for (uint32_t iter = 0; iter < 3000; ++iter) {
+      SCOPED_TRACE(iter);
+      std::mt19937 rng(iter);
+      const int32_t n = 1 + int32_t(iter % 70);
+      std::vector<sBGRA> src(size_t(n), sBGRA{});
+      std::vector<uint8_t> active(size_t(n), 0), b(size_t(n), 0);
+      const Cardinal base = Cardinal(rng());
+      const uint32_t spread = rng() % 4 == 0 ? 0xFFFFFFu : 0x3F3F3Fu;
+      for (int32_t x = 0; x < n; ++x) {
+        src[size_t(x)].all = (base ^ (Cardinal(rng()) & spread)) & 0x00FFFFFFu;
+        src[size_t(x)].A = rng() % 3 == 0 ? uint8_t(rng()) : 255;
+        active[size_t(x)] = rng() % 6 != 0;
+        b[size_t(x)] = rng() % 4 == 0 ? uint8_t(rng() % 2 * 255) : uint8_t(rng());
+      }
+      const uint32_t pickRange = rng() % 20;
+      const uint8_t range = pickRange == 0   ? 0
+                            : pickRange == 1 ? 255
+                                             : uint8_t(1 + rng() % (rng() % 2 == 0 ? 40 : 255));
+      const SPicCol c = Pick(base, rng() % 2 == 0, range);
+      ASSERT_TRUE(check(f, src, active, b, c)) << "n " << n << " range " << int(range);
+    }
+    for (const uint32_t range : {0u, 1u, 2u, 7u, 50u, 100u, 147u, 255u}) {
+      SCOPED_TRACE(range);
+      const uint32_t r2 = range * range * 2;
+      const SPicCol plus = Pick(0xFF6080A0u, true, uint8_t(range));
+      std::vector<sBGRA> src;
+      for (const uint32_t d : {0u, 1u, r2 - (r2 > 0), r2, r2 + 1, r2 + r2 / 4,
+                               detail::ColorRangeHitMax(r2), detail::ColorRangeHitMax(r2) + 1}) {
+        sBGRA p{};
+        if (!PixelAtDistance(plus.col, d, p)) continue;
+        for (const uint8_t a : {0, 1, 2, 128, 254, 255}) {
+          p.A = a;
+          src.push_back(p);
+        }
+      }
+      ASSERT_FALSE(src.empty());
+      std::vector<uint8_t> active(src.size(), 1);
+      for (const uint8_t start : {0, 1, 128, 254, 255}) {
+        const std::vector<uint8_t> b(src.size(), start);
+        for (const bool sign : {true, false}) {
+          SPicCol c = plus;
+          c.sign = sign;
+          ASSERT_TRUE(check(f, src, active, b, c)) << int(start) << " " << sign;
+        }
+      }
+    }
   }
 }
 

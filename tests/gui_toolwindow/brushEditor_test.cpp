@@ -172,6 +172,9 @@ TEST_F(BrushEditorTest, EditsNotAppliedAreLostOnSelectingAnotherItemAndOnClosing
     return form.result();
   });
   EXPECT_TRUE(EditPenMethodByEditor(*brushList));
+  // The working copy read again from the stored brush (the direct call does
+  // not re-select as the list's double-click does).
+  brushList->SetSelectIndex(other);
   brushList->SetSelectIndex(row);
   EXPECT_FLOAT_EQ(brushList->AliasPaintParam().FRadius, 5.0f);
 }
@@ -276,6 +279,37 @@ TEST_F(BrushEditorTest, ATypeChangedAndBackKeepsTheBrushsOwnGradation) {
   });
   EXPECT_TRUE(EditPenMethodByEditor(*brushList));
   EXPECT_EQ(runner.Runs(), 1);
+}
+
+// Values the frames show are the frames' own through a change of type and
+// back: Apply writes the radius and density edited before the change, and
+// the list that opened the editor shows them once it has re-selected.
+TEST_F(BrushEditorTest, ATypeChangedAndBackAppliesTheEditedValues) {
+  const int32_t row = SelectGradatedPencil();
+  ASSERT_TRUE(brushList->DuplicateItem(brushes.count(), row, false));
+  brushList->SetSelectIndex(row);
+  ScriptedModalRunner runner;
+  runner.Then([&](QDialog& d) {
+    TFormBrushEditor& form = Editor(d);
+    QComboBox& type = *form.GrpPenMtd->PMCmbType;
+    const int own = type.currentIndex();
+    form.GrpPenNib->Model.NumRadius.SetValue(33);
+    form.GrpPenMtd->Model.NumDensity.SetValue(70);
+    type.setCurrentIndex(own == 0 ? 1 : 0);
+    EXPECT_FLOAT_EQ(form.PaintParam().FRadius, 33.0f);
+    type.setCurrentIndex(own);
+    EXPECT_FLOAT_EQ(form.PaintParam().FRadius, 33.0f);
+    EXPECT_FLOAT_EQ(form.PaintParam().FDensity, 0.7f);
+    EXPECT_TRUE(form.PaintParam().FUseGradient);
+    form.ButtonOK->click();
+    return 1;
+  });
+  DoubleClickRow(*brushList, row);
+  EXPECT_EQ(runner.Runs(), 1);
+  EXPECT_FLOAT_EQ(brushList->AliasPaintParam().FRadius, 33.0f);
+  // The stored density keeps thousandths.
+  EXPECT_NEAR(brushList->AliasPaintParam().FDensity, 0.7f, 0.0011f);
+  EXPECT_TRUE(brushList->AliasPaintParam().FUseGradient);
 }
 
 // A set replacement or revert that was cancelled keeps the selection and
