@@ -23,10 +23,6 @@ bool HasViewport(const TPaperView& AView) {
 
 }  // namespace
 
-bool GrabberControlVisible() { return false; }
-
-bool ShowGrabberControl(bool /*AShow*/, const TPoint& /*ACentre*/) { return false; }
-
 TFlowImage* TDrawWindow::getActiveFlow() const {
   return FPaper != nullptr ? &FPaper->getActiveFlow() : nullptr;
 }
@@ -174,7 +170,7 @@ void TDrawWindow::UpdateGrabber(int32_t X, int32_t Y) {
                       !FInput->state().has(stMBtn) && !m_eventPlaying;
   if (wanted == GrabberControlVisible()) return;
   if (!wanted) {
-    (void)ShowGrabberControl(false, TPoint{X, Y});
+    (void)ShowGrabberControl(FView, false, TPoint{X, Y});
     FView.ForgetBrushGhost();
     return;
   }
@@ -183,5 +179,5 @@ void TDrawWindow::UpdateGrabber(int32_t X, int32_t Y) {
     const sSize client = ViewHost().ClientSize();
     centre = TPoint{client.x / 2, client.y / 2};
   }
-  (void)ShowGrabberControl(true, centre);
+  (void)ShowGrabberControl(FView, true, centre);
 }
