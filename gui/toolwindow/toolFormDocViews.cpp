@@ -1,5 +1,6 @@
 #include "gui/toolwindow/toolFormDocViews.h"
 
+#include <QComboBox>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
@@ -19,6 +20,7 @@
 #include "gui/lists/penMethodListView.h"
 #include "gui/lists/penNibListView.h"
 #include "gui/lists/rulerListView.h"
+#include "gui/toolwindow/classicOptions.h"
 #include "gui/toolwindow/toolForm.h"
 #include "gui/toolwindow/toolOptionView.h"
 #include "gui/toolwindow/toolViews.h"
@@ -363,6 +365,15 @@ class TToolFormDocViews::TImpl final : public IDocViewsHost,
     return true;
   }
 
+  // The classic layout's size combo: the control in the new size, centred
+  // in the bound window's client area.
+  void ComboOptGrabberSizeChange(int AIndex) {
+    if (AIndex < 0 || AIndex > int(gsLarge) || !FGrabber.changeSize(TGrabberSize(AIndex))) return;
+    const IDocViewsWindow* w = FState.Window();
+    if (w == nullptr) return;
+    const sSize client = w->clientSize();
+    MoveGrabberTo((client.x - FGrabber.width()) / 2, (client.y - FGrabber.height()) / 2);
+  }
   void MoveGrabberTo(int32_t x, int32_t y) {
     if (FGrabber.pos() == QPoint(x, y)) return;
     Redraw();
@@ -585,6 +596,9 @@ class TToolFormDocViews::TImpl final : public IDocViewsHost,
     FGrabber.OnChange = [this](TGrabberControl& G) { FState.FGrbCtrlChange(G.DragPart()); };
     FGrabber.OnGrabberEnter = [this](TGrabberControl& G) { FState.GrabberStart(G.DragPart()); };
     FGrabber.OnGrabberExit = [this](TGrabberControl& G) { FState.GrabberEnd(G.DragPart()); };
+    QComboBox& size = V.ClassicOptions().ComboOptGrabberSize();
+    QObject::connect(&size, &QComboBox::currentIndexChanged, &size,
+                     [this](int AIndex) { ComboOptGrabberSizeChange(AIndex); });
     // Layer view.
     TToolViewEvents& e = V.Events();
     e.LayerBlendPreview = [this](TQrDockView& /*Sender*/, int32_t AIndex) {

@@ -6,6 +6,7 @@
 #include "main/brush/strokeWriters.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/viewOverlays.h"
+#include "main/docwindow/windowView.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
 #include "main/paper/Paper.h"
@@ -174,10 +175,12 @@ void TDrawWindow::UpdateGrabber(int32_t X, int32_t Y) {
     FView.ForgetBrushGhost();
     return;
   }
-  TPoint centre{X, Y};
-  if (!isTemporary && FTools->ToolMode() == tdGrabberPosition) {
-    const sSize client = ViewHost().ClientSize();
-    centre = TPoint{client.x / 2, client.y / 2};
+  if (isTemporary || FTools->ToolMode() != tdGrabberPosition) {
+    (void)ShowGrabberControl(FView, true, TPoint{X, Y});
+    return;
   }
-  (void)ShowGrabberControl(FView, true, centre);
+  // Centred in the client area as everywhere else: (client - size) / 2.
+  const sSize client = ViewHost().ClientSize();
+  if (ShowGrabberControl(FView, true, TPoint{client.x / 2, client.y / 2}))
+    (void)CenterGrabberControl(FView, client);
 }

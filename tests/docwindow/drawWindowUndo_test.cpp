@@ -481,6 +481,7 @@ TEST_F(DrawWindowUndo, UpdateControlsShowsTheGrabberControlByTheRule) {
     SCOPED_TRACE(c.what);
     g.visible = !c.shown;  // the visibility changes every time
     g.centre = TPoint{-1, -1};
+    g.centred = sSize{-1, -1};
     tools_.subKind = c.sk;
     tools_.detail = c.detail;
     tools_.grabCtrl = c.pref;
@@ -496,6 +497,10 @@ TEST_F(DrawWindowUndo, UpdateControlsShowsTheGrabberControlByTheRule) {
     if (c.shown) {
       EXPECT_EQ(g.centre.x, c.centre.x);
       EXPECT_EQ(g.centre.y, c.centre.y);
+      // The hand tool's control is then centred in the client area as a
+      // resize centres it.
+      EXPECT_EQ(g.centred.x, c.held ? -1 : 160);
+      EXPECT_EQ(g.centred.y, c.held ? -1 : 120);
     }
     // Asked again with the visibility matching: nothing happens.
     const int32_t shows = g.shows;

@@ -250,6 +250,7 @@ TEST_F(DocWindowWidget, TheHandToolLaysTheGrabberControlOverTheCanvas) {
   AppProfile().UseGrabCtrl = true;
   TDrawWindowWidget* w = form_.openFile(path_);
   ASSERT_NE(w, nullptr);
+  w->SubWindow()->resize(420, 380);
   Settle();
   ASSERT_TRUE(form_.Tool()->SelectTool(tdGrabberPosition));
   w->Window().UpdateControls(10, 10);
@@ -264,6 +265,8 @@ TEST_F(DocWindowWidget, TheHandToolLaysTheGrabberControlOverTheCanvas) {
   const TGrabberLayout& L = g->Model().Layout();
   const QPoint at = g->pos() + QPoint((L.ButtonRect[5].x0 + L.ButtonRect[5].x1) / 2,
                                       (L.ButtonRect[5].y0 + L.ButtonRect[5].y1) / 2);
+  const sSize port = w->Window().View().ViewportSize();
+  ASSERT_TRUE(at.x() >= 0 && at.y() >= 0 && at.x() < port.x && at.y() < port.y);
   const sBGRA shown = *w->Window().View().VRAMImage().pixelAt(at.x(), at.y());
   const sBGRA paper = *w->Window().View().PaperViewImage().pixelAt(at.x(), at.y());
   EXPECT_EQ(shot.pixel(at) | 0xFF000000u, qRgb(shown.R, shown.G, shown.B));

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "gui/toolwindow/classicOptions.h"
 #include "gui/toolwindow/optToolFrames.h"
 #include "gui/toolwindow/toolForm.h"
 #include "gui/toolwindow/toolFormDocViews.h"
@@ -123,9 +124,7 @@ TEST_F(GrabberJoinTest, TheHandToolShowsTheControlCentredOverTheCanvas) {
   ASSERT_TRUE(tool->SelectTool(tdGrabberPosition));
   window->UpdateControls(10, 10);
   EXPECT_FALSE(G().isHidden());
-  // Centred on the client area's centre.
-  EXPECT_EQ(G().pos(), QPoint(canvas->width() / 2 - G().width() / 2,
-                              canvas->height() / 2 - G().height() / 2));
+  EXPECT_EQ(G().pos(), Centred());
   // Without the preference the hand has no control.
   AppProfile().UseGrabCtrl = false;
   window->UpdateControls(12, 12);
@@ -206,6 +205,13 @@ TEST_F(GrabberJoinTest, TheGrabberFramesSizeComboSizesAndCentresTheControl) {
   EXPECT_EQ(G().GetSizeType(), gsSmall);
   EXPECT_EQ(AppProfile().GrabberSize, 0);
   EXPECT_EQ(G().pos(), Centred());
+  // The classic layout's combo sizes and centres it too (the preference is
+  // the frame's).
+  QComboBox& classic = V().ClassicOptions().ComboOptGrabberSize();
+  classic.setCurrentIndex(classic.currentIndex() == 1 ? 2 : 1);
+  EXPECT_EQ(int(G().GetSizeType()), classic.currentIndex());
+  EXPECT_EQ(G().pos(), Centred());
+  EXPECT_EQ(AppProfile().GrabberSize, 0);
 }
 
 // A double click of the zoom tool (or a figure tool) while the control shows
