@@ -162,26 +162,39 @@ TEST(GrabberScreen, TheHandToolShowsTheControlOverTheCanvasAndItsZoomKnobZooms) 
     ASSERT_NE(g, nullptr);
     ASSERT_EQ(g->parentWidget(), w);
     ASSERT_FALSE(g->isHidden());
-    const sSize port = w->Window().View().ViewportSize();
-    EXPECT_EQ(g->pos(), QPoint((port.x - g->width()) / 2, (port.y - g->height()) / 2));
+    // Centred in the client area.
+    EXPECT_EQ(g->pos(), QPoint((w->width() - g->width()) / 2, (w->height() - g->height()) / 2));
     QTest::qWait(100);
     QCoreApplication::processEvents();
 
-    // The window shows the control over its canvas: its zoom-in button and
-    // its track stand out from the ground, its hole shows the ground.
-    const double zoom = w->Window().zoom();
-    QImage shot = testsupport::GrabScreenOver(*w);
-    ASSERT_FALSE(shot.isNull());
+    // The window shows the control over the paper of the ground colour: its
+    // buttons, track and knobs as composited over the ground, its hole the
+    // ground itself.
     const TGrabberLayout& L = g->Model().Layout();
     const QPoint at = g->pos();
-    const QPoint zoomIn = Centre(L.ButtonRect[5]) + at;
-    const QPoint hole = QPoint(L.Size.x / 2, L.Size.y / 2) + at;
-    EXPECT_TRUE(testsupport::ColourNear(shot, hole, QColor::fromRgba(kGround), 3));
-    EXPECT_FALSE(testsupport::ColourNear(shot, zoomIn, QColor::fromRgba(kGround), 20));
-    EXPECT_TRUE(testsupport::ColourNear(shot, QPoint(4, 4), QColor::fromRgba(kGround), 3));
+    const int32_t d = L.KnobSide;
+    const auto probe = [&](const char* AWhen) {
+      SCOPED_TRACE(AWhen);
+      const QImage shot = testsupport::GrabScreenOver(*w);
+      ASSERT_FALSE(shot.isNull());
+      const TPoint ring = GrabberRingKnobPos(L, g->GetRotation(), g->GetReverse());
+      const TPoint bar = GrabberBarKnobPos(L, g->GetScale());
+      for (const QPoint p : {Centre(L.ButtonRect[5]), Centre(L.ButtonRect[0]),
+                             QPoint(ring.x + d / 2, ring.y + 1), Centre(bar, d),
+                             QPoint(bar.x + d / 2, bar.y + 1)}) {
+        EXPECT_TRUE(testsupport::ColourNear(shot, p + at, Expected(*g, p), 2))
+            << p.x() << "," << p.y();
+      }
+      EXPECT_TRUE(testsupport::ColoursDiffer(shot, Centre(L.ButtonRect[5]) + at,
+                                             QPoint(L.Size.x / 2, L.Size.y / 2) + at, 20));
+      EXPECT_TRUE(testsupport::ColourNear(shot, QPoint(L.Size.x / 2, L.Size.y / 2) + at,
+                                          QColor::fromRgba(kGround), 3));
+    };
+    probe("at 100 %");
 
     // The zoom knob dragged to the right end of its bar.
-    const int32_t half = L.KnobSide / 2;
+    const double zoom = w->Window().zoom();
+    const int32_t half = d / 2;
     const TPoint knob = GrabberBarKnobPos(L, g->GetScale());
     const QPoint from = QPoint(knob.x + half, knob.y + half) + at;
     const QPoint to = QPoint(L.BarRect.x1 - 2, knob.y + half) + at;
@@ -196,11 +209,9 @@ TEST(GrabberScreen, TheHandToolShowsTheControlOverTheCanvasAndItsZoomKnobZooms) 
     EXPECT_GT(g->GetScale(), 1.0f);
     EXPECT_GT(w->Window().zoom(), zoom);
     EXPECT_NEAR(w->Window().zoom(), double(g->GetScale()), 1e-3);
-    // The bar's knob now stands at the right: the screen shows it there.
-    shot = testsupport::GrabScreenOver(*w);
-    const TPoint moved = GrabberBarKnobPos(L, g->GetScale());
-    EXPECT_TRUE(testsupport::ColoursDiffer(shot, QPoint(moved.x + half, moved.y + half) + at,
-                                           QPoint(knob.x + half, knob.y + half) + at, 10));
+    EXPECT_NE(GrabberBarKnobPos(L, g->GetScale()).x, knob.x);
+    // The screen shows the knob where the new scale puts it.
+    probe("zoomed");
   }
   AppProfile() = saved;
 }
