@@ -100,9 +100,8 @@ class IActionHost {
   virtual bool setNextDetails() { return false; }
 
   // The tool window's document views (layer, mask, ruler, navigator,
-  // loupe) and its brush and nib lists' refresh; false before the tool
-  // window is made. NOT BUILT YET: the grabber control on the canvas
-  // ([W13]) answers false, nothing shown.
+  // loupe, the grabber control on the canvas) and its brush and nib lists'
+  // refresh; false before the tool window is made.
   virtual bool UpdateLayerView(int32_t /*AIndex*/ = -1) { return false; }
   virtual bool UpdateNavigatorView() { return false; }
   virtual bool UpdateMaskView() { return false; }

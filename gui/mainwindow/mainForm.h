@@ -517,6 +517,10 @@ class TMainForm final : public QMainWindow,
   bool SetDisplaySize(int32_t AWidth, int32_t AHeight) override;
   bool SetDisplayRotation(float ADegrees) override;
   bool SetLoupeBackground(bool ACanvas) override;
+  // The grabber control laid over the shown document window; told that its
+  // visibility changed, it redraws there.
+  [[nodiscard]] bool grabberControlVisible() override;
+  bool SendGrabberVisibleChanged() override;
   // The tool window's palette hidden when shown, shown in its place when
   // hidden.
   bool ToggleToolBox() override;

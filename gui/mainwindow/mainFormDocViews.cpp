@@ -6,6 +6,8 @@
 #include "gui/toolwindow/toolForm.h"
 #include "gui/toolwindow/toolOptionView.h"
 #include "gui/toolwindow/toolViews.h"
+#include "main/docwindow/undoSaveHost.h"
+#include "main/docwindow/windowView.h"
 #include "main/toolwindow/documentViews.h"
 #include "main/toolwindow/optionView.h"
 #include "gui/widgets/loupeControl.h"
@@ -123,6 +125,14 @@ bool TMainForm::SetLoupeBackground(bool ACanvas) {
   FTool->Views().Loupe().SetBGStatus(ACanvas, !ACanvas);
   FTool->Views().Loupe().update();
   return true;
+}
+
+bool TMainForm::grabberControlVisible() {
+  return FTool != nullptr && GrabberControlVisible();
+}
+
+bool TMainForm::SendGrabberVisibleChanged() {
+  return FTool != nullptr && RedrawGrabberControl();
 }
 
 // ---- The document windows' undo and save commands

@@ -32,6 +32,7 @@
 #include "main/brush/toneMngr.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/windowInput.h"
+#include "main/docwindow/windowView.h"
 #include "main/paper/Paper.h"
 #include "gui/lists/swatchListView.h"
 #include "main/presets/gradSetFile.h"
@@ -198,7 +199,7 @@ class TToolForm::TModeViews final : public IToolModeViews {
       F.DocViews().SetDisplayRotation(TDocViewSender::Other, ADegrees * 0.017453292519943295769f);
     }
   }
-  void RedrawGrabberControl() override {}
+  void RedrawGrabberControl() override { (void)::RedrawGrabberControl(); }
   void LayerDensityStart() override {
     if (F.FDocViewsLink) F.DocViews().LayerDensityStart();
   }
@@ -403,7 +404,8 @@ TToolForm::TToolForm(QWidget& AMainWindow, TToolFormLinks ALinks)
   FColor = std::make_unique<TToolColorState>(FMode->FPalStat(), *FColorHost);
   FOptions = std::make_unique<TToolOptionView>(TToolOptionParts{
       *FViews, *FMode, *FDispatch, *FWorking, *FGradMngr,
-      [this] { return FLinks.CursorPos ? FLinks.CursorPos() : TPoint{0, 0}; }});
+      [this] { return FLinks.CursorPos ? FLinks.CursorPos() : TPoint{0, 0}; },
+      [this] { return FDocViewsLink != nullptr ? &FDocViewsLink->Grabber() : nullptr; }});
   FDocViewsLink = std::make_unique<TToolFormDocViews>(*this);
   // The tool window leaves playback at once.
   FMode->SetIsPlay(false);

@@ -1,5 +1,6 @@
 #include "gui/toolwindow/toolFormDocViews.h"
 
+#include <QComboBox>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/base/ttcQt.h"
 #include "gui/forms/messageDlgs.h"
 #include "gui/lists/layerListView.h"
 #include "gui/lists/listDrawWindow.h"
@@ -18,6 +20,7 @@
 #include "gui/lists/penMethodListView.h"
 #include "gui/lists/penNibListView.h"
 #include "gui/lists/rulerListView.h"
+#include "gui/toolwindow/classicOptions.h"
 #include "gui/toolwindow/toolForm.h"
 #include "gui/toolwindow/toolOptionView.h"
 #include "gui/toolwindow/toolViews.h"
@@ -31,9 +34,11 @@
 #include "main/brush/penMethod.h"
 #include "main/brush/penShape.h"
 #include "main/docwindow/drawWindow.h"
+#include "main/docwindow/paperView.h"
 #include "main/docwindow/windowView.h"
 #include "main/raster/layerMode.h"
 #include "main/raster/rectConvert.h"
+#include "main/raster/tmtc.h"
 #include "main/shell/appProfile.h"
 #include "main/toolwindow/documentViews.h"
 #include "main/toolwindow/documentViewsWindow.h"
@@ -170,7 +175,9 @@ class TFocusWatch final : public QObject {
 
 // ---------------------------------------------------------------------------
 
-class TToolFormDocViews::TImpl final : public IDocViewsHost, public IDocViewsControls {
+class TToolFormDocViews::TImpl final : public IDocViewsHost,
+                                       public IDocViewsControls,
+                                       public IToolWindowGrabber {
  public:
   explicit TImpl(TToolForm& AForm)
       : F(AForm),
@@ -189,6 +196,7 @@ class TToolFormDocViews::TImpl final : public IDocViewsHost, public IDocViewsCon
     FGrabber.hide();
     Bind();
     FPrevious = SetToolWindowView(&FState);
+    FPreviousGrabber = SetToolWindowGrabber(this);
   }
 
   ~TImpl() override { Release(); }
@@ -197,6 +205,8 @@ class TToolFormDocViews::TImpl final : public IDocViewsHost, public IDocViewsCon
     if (FReleased) return;
     FReleased = true;
     (void)SetToolWindowView(FPrevious);
+    (void)SetToolWindowGrabber(FPreviousGrabber);
+    TakeGrabberOff();
     AttachDocumentLists(nullptr);
     if (V.EdtLyrDens().Associate() == &NumLyrDens) V.EdtLyrDens().SetAssociate(nullptr);
     if (V.EdtDispScale().Associate() == &NumDispScale) V.EdtDispScale().SetAssociate(nullptr);
@@ -289,22 +299,87 @@ class TToolFormDocViews::TImpl final : public IDocViewsHost, public IDocViewsCon
   void SetNibGaugeScale(Single /*AFactor*/) override {}
   void SetGhostSize(int32_t /*ASize*/) override {}
 
-  // ---- Grabber control. The document window does not lay it over its
-  // canvas yet: it stays hidden and keeps its values.
+  // ---- Grabber control: a child of the document window's widget that
+  // takes the pointer on its parts; the window composites its picture into
+  // its view image (IToolWindowGrabber::PaintTo).
   [[nodiscard]] bool grabberVisible() const override { return !FGrabber.isHidden(); }
   [[nodiscard]] sSize grabberSize() const override {
     return sSize{FGrabber.width(), FGrabber.height()};
   }
-  void HideGrabber() override { FGrabber.hide(); }
-  void PlaceGrabber(IDocViewsWindow& /*AWindow*/, int32_t x, int32_t y, bool /*AVisible*/) override {
+  void HideGrabber() override { TakeGrabberOff(); }
+  void PlaceGrabber(IDocViewsWindow& AWindow, int32_t x, int32_t y, bool AVisible) override {
+    auto* window = dynamic_cast<TDrawWindowDocViews*>(&AWindow);
+    QWidget* parent = window != nullptr ? WidgetOf(window->window().View()) : nullptr;
+    if (parent == nullptr) {
+      // A window without a widget (no screen) has no place for it.
+      TakeGrabberOff();
+      return;
+    }
+    if (FGrabber.parentWidget() != parent) FGrabber.setParent(parent);
     FGrabber.move(x, y);
+    FGrabber.setVisible(AVisible);
   }
-  void MoveGrabber(int32_t x, int32_t y) override { FGrabber.move(x, y); }
+  void MoveGrabber(int32_t x, int32_t y) override { MoveGrabberTo(x, y); }
   [[nodiscard]] Single grabberScale() const override { return FGrabber.GetScale(); }
   void SetGrabberScale(Single AValue) override { FGrabber.SetScale(AValue); }
   [[nodiscard]] Single grabberRotation() const override { return FGrabber.GetRotation(); }
   void SetGrabberRotation(Single ADegrees) override { FGrabber.SetRotation(ADegrees); }
   void SetGrabberMirror(bool AMirror) override { FGrabber.SetReverse(AMirror); }
+
+  // ---- IToolWindowGrabber
+  [[nodiscard]] bool Visible() const override { return !FGrabber.isHidden(); }
+  bool Show(const TPaperView& AView, bool AShow, const TPoint& ACentre) override {
+    if (!AShow) {
+      FGrabber.hide();
+      return true;
+    }
+    if (!OnView(AView)) return false;
+    MoveGrabberTo(ACentre.x - FGrabber.width() / 2, ACentre.y - FGrabber.height() / 2);
+    FGrabber.show();
+    return true;
+  }
+  bool Center(const TPaperView& AView, const sSize& AViewport) override {
+    if (!OnView(AView)) return false;
+    MoveGrabberTo((AViewport.x - FGrabber.width()) / 2, (AViewport.y - FGrabber.height()) / 2);
+    return true;
+  }
+  bool PaintTo(const TPaperView& AView, TMTC& AVRAM) override {
+    if (FGrabber.isHidden() || !OnView(AView) || FWindow == nullptr ||
+        FState.Window() != FWindow.get() || &FWindow->window().View() != &AView) {
+      return false;
+    }
+    const TCDataStruct* pixels = AVRAM.TCDS();
+    if (pixels == nullptr) return false;
+    QtImageDC dc(*pixels);
+    return FGrabber.PaintTo(dc, FGrabber.x(), FGrabber.y());
+  }
+  bool Redraw() override {
+    QWidget* parent = FGrabber.parentWidget();
+    if (FGrabber.isHidden() || parent == nullptr) return false;
+    parent->update(FGrabber.geometry());
+    return true;
+  }
+  bool Release(const TPaperView& AView) override {
+    if (!OnView(AView)) return false;
+    TakeGrabberOff();
+    return true;
+  }
+
+  // The classic layout's size combo: the control in the new size, centred
+  // in the bound window's client area.
+  void ComboOptGrabberSizeChange(int AIndex) {
+    if (AIndex < 0 || AIndex > int(gsLarge) || !FGrabber.changeSize(TGrabberSize(AIndex))) return;
+    const IDocViewsWindow* w = FState.Window();
+    if (w == nullptr) return;
+    const sSize client = w->clientSize();
+    MoveGrabberTo((client.x - FGrabber.width()) / 2, (client.y - FGrabber.height()) / 2);
+  }
+  void MoveGrabberTo(int32_t x, int32_t y) {
+    if (FGrabber.pos() == QPoint(x, y)) return;
+    Redraw();
+    FGrabber.move(x, y);
+    Redraw();
+  }
 
   [[nodiscard]] TLoupeView& Loupe() override { return V.Loupe(); }
 
@@ -464,10 +539,27 @@ class TToolFormDocViews::TImpl final : public IDocViewsHost, public IDocViewsCon
   TFocusWatch FFocus{[this] { FState.LayerDensityStart(); },
                      [this] { FState.LayerDensityEnd(NumLyrDens.GetValue()); }};
   IToolWindowView* FPrevious = nullptr;
+  IToolWindowGrabber* FPreviousGrabber = nullptr;
   bool FWriting = false;
   bool FReleased = false;
 
  private:
+  // The widget a document window's view shows on (its host), nullptr for
+  // one without a screen.
+  static QWidget* WidgetOf(const TPaperView& AView) {
+    return dynamic_cast<QWidget*>(&AView.Host());
+  }
+  // The control lies on AView's window.
+  [[nodiscard]] bool OnView(const TPaperView& AView) const {
+    QWidget* parent = FGrabber.parentWidget();
+    return parent != nullptr && parent == WidgetOf(AView);
+  }
+  // Hidden and taken off its window.
+  void TakeGrabberOff() {
+    FGrabber.hide();
+    if (FGrabber.parentWidget() != nullptr) FGrabber.setParent(nullptr);
+  }
+
   // The layer panel's controls that it keeps no field for.
   TQrGlyphLabel* DensityLabel() const { return ChildAt<TQrGlyphLabel>(V.LayerView(), 110, 10); }
   TQrGlyphButton* ProtectButton() const { return ChildAt<TQrGlyphButton>(V.LayerView(), 180, 10); }
@@ -504,6 +596,9 @@ class TToolFormDocViews::TImpl final : public IDocViewsHost, public IDocViewsCon
     FGrabber.OnChange = [this](TGrabberControl& G) { FState.FGrbCtrlChange(G.DragPart()); };
     FGrabber.OnGrabberEnter = [this](TGrabberControl& G) { FState.GrabberStart(G.DragPart()); };
     FGrabber.OnGrabberExit = [this](TGrabberControl& G) { FState.GrabberEnd(G.DragPart()); };
+    QComboBox& size = V.ClassicOptions().ComboOptGrabberSize();
+    QObject::connect(&size, &QComboBox::currentIndexChanged, &size,
+                     [this](int AIndex) { ComboOptGrabberSizeChange(AIndex); });
     // Layer view.
     TToolViewEvents& e = V.Events();
     e.LayerBlendPreview = [this](TQrDockView& /*Sender*/, int32_t AIndex) {

@@ -25,6 +25,7 @@
 #include "gui/widgets/aspectRotationGauge.h"
 #include "gui/widgets/glyphLabel.h"
 #include "gui/widgets/graphicProgress.h"
+#include "gui/widgets/grabberControl.h"
 #include "gui/widgets/itemPicker.h"
 #include "gui/widgets/labelEdit.h"
 #include "gui/widgets/loupeControl.h"
@@ -182,9 +183,12 @@ class TToolFormPlayback::TViews final : public IPlaybackViews {
     place(Classic().LblOptDens(), APlaces.DensGlyph);
     place(Classic().BtnToolAA(), APlaces.AntiAlias);
   }
-  // The document window's view grabber control is not made on this
-  // platform; there is nothing to hide.
-  void SetGrabberControlVisible(bool /*AVisible*/) override {}
+  // The view grabber control over the document window; it shows only on
+  // a window.
+  void SetGrabberControlVisible(bool AVisible) override {
+    TGrabberControl* g = O.F.Options.GrabberControl();
+    if (g != nullptr) g->setVisible(AVisible && g->parentWidget() != nullptr);
+  }
   void SetOptionCaption(std::string_view ACaption) override {
     V.OptionView().SetCaption(Utf8(ACaption));
   }

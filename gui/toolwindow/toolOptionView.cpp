@@ -19,6 +19,7 @@
 #include "gui/toolwindow/toolViews.h"
 #include "gui/widgets/airMapDropDown.h"
 #include "gui/widgets/glyphLabel.h"
+#include "gui/widgets/grabberControl.h"
 #include "gui/widgets/labelEdit.h"
 #include "gui/widgets/aspectRotationGauge.h"
 #include "gui/widgets/graphicProgress.h"
@@ -284,12 +285,27 @@ class TToolOptionView::THost final : public IOptionViewHost {
     O.F.Views.ChkGrad().StoreAliasAttributes(AAttr);
   }
   [[nodiscard]] bool IsUsingSpecialGrad() const override { return O.F.Grad.isUsingSpecialGrad(); }
-  // NOT BUILT YET: the document window's view grabber control; without it
-  // the grabber frame's changes are ignored.
-  [[nodiscard]] bool HasGrabberControl() const override { return false; }
-  bool ChangeGrabberSize(int32_t /*AIndex*/) override { return false; }
-  [[nodiscard]] sSize GrabberControlSize() const override { return sSize{0, 0}; }
-  void MoveGrabberControl(TPoint /*APos*/) override {}
+  // The view grabber control over the document window: its size from the
+  // grabber frame's combo, and its place.
+  [[nodiscard]] bool HasGrabberControl() const override { return O.GrabberControl() != nullptr; }
+  bool ChangeGrabberSize(int32_t AIndex) override {
+    TGrabberControl* g = O.GrabberControl();
+    if (g == nullptr || AIndex < 0 || AIndex > int32_t(gsLarge)) return false;
+    return g->changeSize(TGrabberSize(AIndex));
+  }
+  [[nodiscard]] sSize GrabberControlSize() const override {
+    const TGrabberControl* g = O.GrabberControl();
+    return g != nullptr ? sSize{g->width(), g->height()} : sSize{0, 0};
+  }
+  void MoveGrabberControl(TPoint APos) override {
+    TGrabberControl* g = O.GrabberControl();
+    if (g == nullptr) return;
+    // Its old and new places on the canvas repainted, which shows it.
+    QWidget* parent = g->parentWidget();
+    if (parent != nullptr) parent->update(g->geometry());
+    g->move(APos.x, APos.y);
+    if (parent != nullptr) parent->update(g->geometry());
+  }
 
  private:
   TToolOptionView& O;

@@ -24,6 +24,7 @@
 
 class CGradMngr;
 class TDrawWindow;
+class TGrabberControl;
 class TNumMngr;
 class TToolModeState;
 class TToolViews;
@@ -37,6 +38,9 @@ struct TToolOptionParts {
   CGradMngr& Grad;
   // The cursor in the attached document window's client coordinates.
   std::function<TPoint()> CursorPos;
+  // The view grabber control laid over the document window; nullptr while
+  // the tool window has none.
+  std::function<TGrabberControl*()> Grabber;
 };
 
 class TToolOptionView {
@@ -49,6 +53,10 @@ class TToolOptionView {
 
   [[nodiscard]] TOptionViewState& View() { return *FView; }
   [[nodiscard]] TOptionTransformState& Transform() { return *FTransform; }
+  // The tool window's view grabber control, nullptr for none.
+  [[nodiscard]] TGrabberControl* GrabberControl() const {
+    return F.Grabber ? F.Grabber() : nullptr;
+  }
 
   // The document window the tool window serves now; nullptr for none.
   void SetWindow(TDrawWindow* AWindow);

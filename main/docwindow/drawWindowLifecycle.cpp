@@ -6,6 +6,7 @@
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/viewOverlays.h"
 #include "main/docwindow/windowPlacement.h"
+#include "main/docwindow/windowView.h"
 #include "main/events/runMode.h"
 #include "main/layers/Layer.h"
 #include "main/brush/strokeWriters.h"
@@ -200,6 +201,9 @@ void TDrawWindow::FormDestroy() {
     FTools->UpdateEnable(false);
   }
   if (!FTools->MainWindowClosing() && FTools->ShownWindow() == this) FTools->SetWindow(nullptr);
+  // The grabber control laid over this window leaves it with it, also
+  // while the main window closes.
+  (void)ReleaseGrabberControl(FView);
   FTools->updateOptionRuler(false);
   FTools->ClearLoupe();
   FInput->clearFigureLists();

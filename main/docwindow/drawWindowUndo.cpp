@@ -6,6 +6,7 @@
 #include "main/brush/strokeWriters.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/viewOverlays.h"
+#include "main/docwindow/windowView.h"
 #include "main/layers/Layer.h"
 #include "main/layers/mask2.h"
 #include "main/paper/Paper.h"
@@ -22,10 +23,6 @@ bool HasViewport(const TPaperView& AView) {
 }
 
 }  // namespace
-
-bool GrabberControlVisible() { return false; }
-
-bool ShowGrabberControl(bool /*AShow*/, const TPoint& /*ACentre*/) { return false; }
 
 TFlowImage* TDrawWindow::getActiveFlow() const {
   return FPaper != nullptr ? &FPaper->getActiveFlow() : nullptr;
@@ -174,14 +171,16 @@ void TDrawWindow::UpdateGrabber(int32_t X, int32_t Y) {
                       !FInput->state().has(stMBtn) && !m_eventPlaying;
   if (wanted == GrabberControlVisible()) return;
   if (!wanted) {
-    (void)ShowGrabberControl(false, TPoint{X, Y});
+    (void)ShowGrabberControl(FView, false, TPoint{X, Y});
     FView.ForgetBrushGhost();
     return;
   }
-  TPoint centre{X, Y};
-  if (!isTemporary && FTools->ToolMode() == tdGrabberPosition) {
-    const sSize client = ViewHost().ClientSize();
-    centre = TPoint{client.x / 2, client.y / 2};
+  if (isTemporary || FTools->ToolMode() != tdGrabberPosition) {
+    (void)ShowGrabberControl(FView, true, TPoint{X, Y});
+    return;
   }
-  (void)ShowGrabberControl(true, centre);
+  // Centred in the client area as everywhere else: (client - size) / 2.
+  const sSize client = ViewHost().ClientSize();
+  if (ShowGrabberControl(FView, true, TPoint{client.x / 2, client.y / 2}))
+    (void)CenterGrabberControl(FView, client);
 }

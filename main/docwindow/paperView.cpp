@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "main/docwindow/viewOverlays.h"
+#include "main/docwindow/windowView.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
 
@@ -280,7 +281,7 @@ void TPaperView::FormResize() {
   if (!FHost->IsLevelMerged(ViewLevel()) && FPaper->PaperSize().x > 0) FHost->SetUpdateViewFlag();
   FHost->SetClientSize(FHost->ClientSize());
   FHost->SetDisplayCenter(FGeom.GetViewCenterPaperPos());
-  FHost->CenterGrabber(FGeom.FViewportSize);
+  (void)CenterGrabberControl(*this, FGeom.FViewportSize);
 }
 
 void TPaperView::displayClientView(const sBox& ABox) {

@@ -67,7 +67,6 @@ class IPaperViewHost {
   virtual void SetDisplayCenter(const TPoint& /*APaperPos*/) {}
   virtual void SetDisplayScale(int32_t /*AScale*/) {}
   virtual void SetClientSize(const sSize& /*ASize*/) {}
-  virtual void CenterGrabber(const sSize& /*AViewport*/) {}
   // Half the brush outline's width and height (FGhostSize).
   [[nodiscard]] virtual sSize GhostSize() const { return sSize{0, 0}; }
 

@@ -13,6 +13,8 @@
 #include "main/raster/geomRecords.h"
 #include "main/ui/modalResult.h"
 
+class TPaperView;
+
 // The folder preferences the file commands start their dialogs in and store
 // the chosen folder back to.
 struct SFolderPreferences {
@@ -71,9 +73,11 @@ class IUndoSaveHost {
 [[nodiscard]] std::string MakeDatedBitmapName(const std::string& AFolder, int32_t AYear,
                                               int32_t AMonth, int32_t ADay);
 
-// NOT BUILT YET: the tool window's grabber control on the canvas
-// (TGrabberControl) that UpdateControls shows for the grabber tool; it is
-// never shown: not visible, and a request to show or hide it answers false
-// with nothing placed.
+// The tool window's grabber control on the canvas (TGrabberControl) that
+// UpdateControls shows for the grabber tool, through the tool window
+// installed with SetToolWindowGrabber (windowView.h): visible, and hidden
+// or shown centred on ACentre (client pixels of AView's window). Without a
+// tool window it is never visible and the requests answer false; a show is
+// refused too while the control lies on another window.
 [[nodiscard]] bool GrabberControlVisible();
-[[nodiscard]] bool ShowGrabberControl(bool AShow, const TPoint& ACentre);
+bool ShowGrabberControl(const TPaperView& AView, bool AShow, const TPoint& ACentre);

@@ -150,10 +150,6 @@ bool drawTransformFrame(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox) 
   return true;
 }
 
-bool paintGrabberControl(const TPaperView& /*AView*/, TMTC& /*AVRAM*/) {
-  return false;
-}
-
 bool drawGlyphOutline(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox) {
   if (!AView.FigureOutline()) return false;
   TImageGlyphCanvas canvas(AVRAM, ABox);

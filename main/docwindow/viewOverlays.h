@@ -32,9 +32,11 @@ class TPaperView;
 // False, nothing drawn, while no transform runs.
 bool drawTransformFrame(const TPaperView& AView, TMTC& AVRAM, const sBox& ABox);
 
-// NOT BUILT YET: the tool window's grabber control painted onto the view;
-// nothing is drawn, the answer is false.
-[[nodiscard]] bool paintGrabberControl(const TPaperView& AView, TMTC& AVRAM);
+// The tool window's grabber control composited onto the view image at its
+// place when it is visible, lies on this view's window and that window is
+// the one the tool window shows (the caller skips it while a record plays);
+// false, nothing drawn, otherwise or without a tool window (windowView.h).
+bool paintGrabberControl(const TPaperView& AView, TMTC& AVRAM);
 
 // The figure tools' dotted outline (the view's FigureOutline) drawn into
 // AVRAM within ABox; false when the view has none or it drew nothing.

@@ -13,6 +13,8 @@
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/mergeThread.h"
 #include "main/docwindow/uiCallQueue.h"
+#include "main/docwindow/viewOverlays.h"
+#include "main/docwindow/windowView.h"
 #include "main/events/runMode.h"
 #include "main/layers/Layer.h"
 #include "main/paper/Paper.h"
@@ -29,6 +31,7 @@ class CMergeScreen final : public IPaperViewHost, public IMergeThreadWindow {
   // IPaperViewHost
   [[nodiscard]] sSize ClientSize() const override { return sSize{160, 120}; }
   void Repaint() override { ++repaints; }
+  [[nodiscard]] bool isEventPlaying() const override { return playing; }
   [[nodiscard]] bool IsLevelMerged(int32_t ALevel) const override {
     return merge == nullptr || merge->DoneMerge(ALevel);
   }
@@ -87,6 +90,7 @@ class CMergeScreen final : public IPaperViewHost, public IMergeThreadWindow {
   TUICallQueue queue;
   int32_t repaints = 0;
   int32_t lists = 0;
+  bool playing = false;
 };
 
 // The tool window: the pointer mode, the brush outline preference.
@@ -376,15 +380,170 @@ TEST_F(DrawWindowUndo, ToolsOverLayerKindsAndHeldKeys) {
   }
 }
 
-// The grabber control waits for the tool window: it never shows, so nothing
-// is placed and the cursor is the grabber tool's.
-TEST_F(DrawWindowUndo, GrabberControlNotBuiltYet) {
+// The tool window's grabber control as the document window reaches it: it
+// lies on one view; what was asked of it is kept.
+class CGrabber final : public IToolWindowGrabber {
+ public:
+  [[nodiscard]] bool Visible() const override { return visible; }
+  bool Show(const TPaperView& AView, bool AShow, const TPoint& ACentre) override {
+    ++shows;
+    if (!AShow) {
+      visible = false;
+      return true;
+    }
+    if (&AView != on) return false;
+    visible = true;
+    centre = ACentre;
+    return true;
+  }
+  bool Center(const TPaperView& AView, const sSize& AViewport) override {
+    if (&AView != on) return false;
+    centred = AViewport;
+    return true;
+  }
+  bool PaintTo(const TPaperView& AView, TMTC& AVRAM) override {
+    if (!visible || &AView != on) return false;
+    ++paints;
+    AVRAM.pixelAt(0, 0)->all = 0xFF123456u;
+    return true;
+  }
+  bool Redraw() override { return visible; }
+  bool Release(const TPaperView& AView) override {
+    if (&AView != on) return false;
+    on = nullptr;
+    visible = false;
+    return true;
+  }
+
+  const TPaperView* on = nullptr;
+  bool visible = false;
+  TPoint centre{-1, -1};
+  sSize centred{-1, -1};
+  int32_t shows = 0;
+  int32_t paints = 0;
+};
+
+// Installed for one test.
+struct GrabberInstall {
+  explicit GrabberInstall(CGrabber& AGrabber) : previous(SetToolWindowGrabber(&AGrabber)) {}
+  ~GrabberInstall() { (void)SetToolWindowGrabber(previous); }
+  IToolWindowGrabber* previous;
+};
+
+// Without a tool window the control never shows: the grabber tool keeps its
+// cursor and nothing is drawn.
+TEST_F(DrawWindowUndo, GrabberControlWithoutAToolWindowNeverShows) {
   EXPECT_FALSE(GrabberControlVisible());
-  EXPECT_FALSE(ShowGrabberControl(true, TPoint{80, 60}));
-  EXPECT_FALSE(ShowGrabberControl(false, TPoint{80, 60}));
+  EXPECT_FALSE(ShowGrabberControl(window_->View(), true, TPoint{80, 60}));
+  EXPECT_FALSE(ShowGrabberControl(window_->View(), false, TPoint{80, 60}));
+  EXPECT_FALSE(CenterGrabberControl(window_->View(), sSize{160, 120}));
+  EXPECT_FALSE(RedrawGrabberControl());
+  EXPECT_FALSE(ReleaseGrabberControl(window_->View()));
+  TMTC image(2, 2);
+  image.fillAll(0x11223344u);
+  EXPECT_FALSE(paintGrabberControl(window_->View(), image));
+  EXPECT_EQ(image.pixelAt(0, 0)->all, 0x11223344u);
   tools_.subKind = tskGrabberPosition;
   tools_.detail = tdGrabberPosition;
   window_->UpdateControls(10, 10);
+  EXPECT_FALSE(GrabberControlVisible());
+}
+
+// When UpdateControls wants the control: the hand's pointer mode with the
+// preference on, no middle button and no playback; it is centred in the
+// client area for the hand tool, on the pointer for a held key's hand.
+TEST_F(DrawWindowUndo, UpdateControlsShowsTheGrabberControlByTheRule) {
+  CGrabber g;
+  g.on = &window_->View();
+  const GrabberInstall install(g);
+  const struct {
+    const char* what;
+    TToolSubKind sk;
+    TToolDetail detail;
+    bool pref, middle, playing, held;
+    bool shown;
+    TPoint centre;
+  } cases[] = {
+      {"hand tool", tskGrabberPosition, tdGrabberPosition, true, false, false, false, true,
+       TPoint{80, 60}},
+      {"preference off", tskGrabberPosition, tdGrabberPosition, false, false, false, false, false,
+       {}},
+      {"middle button down", tskGrabberPosition, tdGrabberPosition, true, true, false, false,
+       false, {}},
+      {"a record plays", tskGrabberPosition, tdGrabberPosition, true, false, true, false, false,
+       {}},
+      {"rotation", tskGrabberRotation, tdGrabberRotation, true, false, false, false, false, {}},
+      {"brush size", tskChangePenSize, tdPencil5, true, false, false, false, false, {}},
+      {"pencil", tskDrawLocus, tdPencil5, true, false, false, false, false, {}},
+      {"held key's hand", tskDrawLocus, tdPencil5, true, false, false, true, true, TPoint{30, 20}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g.visible = !c.shown;  // the visibility changes every time
+    g.centre = TPoint{-1, -1};
+    g.centred = sSize{-1, -1};
+    tools_.subKind = c.sk;
+    tools_.detail = c.detail;
+    tools_.grabCtrl = c.pref;
+    tools_.temporary = c.held;
+    tools_.temporarySubKind = tskGrabberPosition;
+    TDrawWindowState state;
+    if (c.middle) state.set(stMBtn);
+    window_->SetDrawWindowState(state);
+    window_->m_eventPlaying = c.playing;
+    window_->UpdateControls(30, 20);
+    EXPECT_EQ(g.visible, c.shown);
+    EXPECT_EQ(GrabberControlVisible(), c.shown);
+    if (c.shown) {
+      EXPECT_EQ(g.centre.x, c.centre.x);
+      EXPECT_EQ(g.centre.y, c.centre.y);
+      // The hand tool's control is then centred in the client area as a
+      // resize centres it.
+      EXPECT_EQ(g.centred.x, c.held ? -1 : 160);
+      EXPECT_EQ(g.centred.y, c.held ? -1 : 120);
+    }
+    // Asked again with the visibility matching: nothing happens.
+    const int32_t shows = g.shows;
+    window_->UpdateControls(50, 40);
+    EXPECT_EQ(g.shows, shows);
+  }
+  window_->SetDrawWindowState(TDrawWindowState{});
+  window_->m_eventPlaying = false;
+  tools_.temporary = false;
+}
+
+// The view composites the control after its own drawing unless a record
+// plays; a resize centres it in the new viewport; the window going away
+// takes it off.
+TEST_F(DrawWindowUndo, TheViewPaintsCentresAndReleasesTheGrabberControl) {
+  CGrabber g;
+  g.on = &window_->View();
+  g.visible = true;
+  const GrabberInstall install(g);
+  window_->View().FormPaint();
+  EXPECT_EQ(g.paints, 1);
+  EXPECT_EQ(window_->View().VRAMImage().getColor(0, 0), 0xFF123456u);
+  screen_.playing = true;
+  window_->View().FormPaint();
+  EXPECT_EQ(g.paints, 1) << "not while a record plays";
+  screen_.playing = false;
+  // A control on another window is not painted here.
+  TPaperView other(screen_);
+  TMTC image(2, 2);
+  g.on = &other;
+  EXPECT_FALSE(paintGrabberControl(window_->View(), image));
+  EXPECT_FALSE(CenterGrabberControl(window_->View(), sSize{10, 10}));
+  EXPECT_FALSE(ReleaseGrabberControl(window_->View()));
+  EXPECT_EQ(g.on, &other);
+  g.on = &window_->View();
+  window_->View().FormResize();
+  EXPECT_EQ(g.centred.x, window_->View().ViewportSize().x);
+  EXPECT_EQ(g.centred.y, window_->View().ViewportSize().y);
+  EXPECT_TRUE(RedrawGrabberControl());
+  merge_.reset();
+  screen_.merge = nullptr;
+  window_->FormDestroy();
+  EXPECT_EQ(g.on, nullptr);
   EXPECT_FALSE(GrabberControlVisible());
 }
 

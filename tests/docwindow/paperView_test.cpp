@@ -531,7 +531,6 @@ TEST(PaperViewOverlays, OverlaysNotBuiltYetDrawNothing) {
   EXPECT_FALSE(drawGrid(view, image));
   EXPECT_FALSE(makeRulerImage(view));
   EXPECT_FALSE(mixRulerImage(view, image, box));
-  EXPECT_FALSE(paintGrabberControl(view, image));
   EXPECT_FALSE(drawGlyphOutline(view, image, box));
   EXPECT_FALSE(showGlyph(view));
   for (int32_t y = 0; y < 4; ++y)

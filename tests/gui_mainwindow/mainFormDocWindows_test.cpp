@@ -20,6 +20,9 @@
 #include "gui/docwindow/qtClipboard.h"
 #include "gui/mainwindow/mainForm.h"
 #include "gui/toolwindow/toolForm.h"
+#include "gui/toolwindow/toolOptionView.h"
+#include "gui/widgets/grabberControl.h"
+#include "main/ui/viewGrabber.h"
 #include "main/docwindow/cursorNumbers.h"
 #include "main/docwindow/newFileName.h"
 #include "main/docwindow/windowPlacement.h"
@@ -238,6 +241,44 @@ TEST_F(DocWindowWidget, PointerModeMenuSetsTheCursor) {
   expectToolCursor(tskZoomIn, CR_ZOOMIN);
   ASSERT_TRUE(form_.Tool()->SelectTool(tdGrabberPosition));
   expectToolCursor(tskGrabberPosition, CR_GRABBER);
+}
+
+// The hand tool with the preference on: the tool window's grabber control
+// sits on the window's widget, centred, and the widget shows it composited
+// into the view; undo tells it to redraw; closing the window takes it off.
+TEST_F(DocWindowWidget, TheHandToolLaysTheGrabberControlOverTheCanvas) {
+  AppProfile().UseGrabCtrl = true;
+  TDrawWindowWidget* w = form_.openFile(path_);
+  ASSERT_NE(w, nullptr);
+  w->SubWindow()->resize(420, 380);
+  Settle();
+  ASSERT_TRUE(form_.Tool()->SelectTool(tdGrabberPosition));
+  w->Window().UpdateControls(10, 10);
+  TGrabberControl* g = form_.Tool()->Options().GrabberControl();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->parentWidget(), w);
+  ASSERT_FALSE(g->isHidden());
+  EXPECT_EQ(g->pos(), QPoint((w->width() - g->width()) / 2, (w->height() - g->height()) / 2));
+  // What the widget shows at the control's zoom-in button is the view image
+  // with the control composited, not the paper beneath.
+  const QImage shot = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const TGrabberLayout& L = g->Model().Layout();
+  const QPoint at = g->pos() + QPoint((L.ButtonRect[5].x0 + L.ButtonRect[5].x1) / 2,
+                                      (L.ButtonRect[5].y0 + L.ButtonRect[5].y1) / 2);
+  const sSize port = w->Window().View().ViewportSize();
+  ASSERT_TRUE(at.x() >= 0 && at.y() >= 0 && at.x() < port.x && at.y() < port.y);
+  const sBGRA shown = *w->Window().View().VRAMImage().pixelAt(at.x(), at.y());
+  const sBGRA paper = *w->Window().View().PaperViewImage().pixelAt(at.x(), at.y());
+  EXPECT_EQ(shot.pixel(at) | 0xFF000000u, qRgb(shown.R, shown.G, shown.B));
+  EXPECT_NE(qRgb(shown.R, shown.G, shown.B), qRgb(paper.R, paper.G, paper.B));
+  IActionHost& host = form_;
+  EXPECT_TRUE(host.grabberControlVisible());
+  EXPECT_TRUE(host.SendGrabberVisibleChanged());
+  delete w->SubWindow();
+  Settle();
+  EXPECT_EQ(g->parentWidget(), nullptr);
+  EXPECT_FALSE(host.grabberControlVisible());
+  EXPECT_FALSE(host.SendGrabberVisibleChanged());
 }
 
 TEST_F(DocWindowWidget, UnreadableFileLeavesNoWindow) {

@@ -17,6 +17,7 @@
 #include "gui/toolwindow/toolForm.h"
 #include "gui/toolwindow/toolOptionView.h"
 #include "gui/toolwindow/toolViews.h"
+#include "gui/widgets/aspectRotationGauge.h"
 #include "gui/widgets/numEdit.h"
 #include "main/brush/gradMngr.h"
 #include "main/brush/penRender4.h"
@@ -244,19 +245,6 @@ TEST_F(OptionJoinTest, AFreeTransformLoadsItsFrameAndATypedScaleMovesIt) {
   EXPECT_NE(TheShownFrame(), TOptionFrame::FreeTransform);
   EXPECT_EQ(V().OptionView().size(), free);
   EXPECT_TRUE(V().ToolButton(0).isEnabled());
-}
-
-TEST_F(OptionJoinTest, GrabberFrameNotBuiltYetChangesNoPreference) {
-  OpenWindow(true);
-  AppProfile().GrabberSize = 1;
-  AppProfile().actualPixelsWithHandDoubleClick = false;
-  ASSERT_TRUE(tool->SelectTool(tdGrabberPosition));
-  ASSERT_EQ(TheShownFrame(), TOptionFrame::Grabber);
-  TFrameOptGrabber& f = V().FrameOptGrabber();
-  f.cmbSize->setCurrentIndex(2);
-  f.chkDoubleClick->click();
-  EXPECT_EQ(AppProfile().GrabberSize, 1);
-  EXPECT_FALSE(AppProfile().actualPixelsWithHandDoubleClick);
 }
 
 }  // namespace optionJoin_test

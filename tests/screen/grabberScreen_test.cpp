@@ -1,15 +1,27 @@
-// The view grabber composited over a canvas, as the window system shows it.
+// The view grabber composited over a canvas, as the window system shows it;
+// and in the main window: the hand tool with the preference on lays it over
+// the document window's canvas, and a drag of its zoom knob zooms the view.
 #include <gtest/gtest.h>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include "gui/base/ttcQt.h"
+#include "gui/docwindow/drawWindowWidget.h"
+#include "gui/mainwindow/mainForm.h"
+#include "gui/toolwindow/toolForm.h"
+#include "gui/toolwindow/toolOptionView.h"
 #include "gui/widgets/grabberControl.h"
 #include "gui/widgets/qrUIUnit.h"
+#include "main/shell/appProfile.h"
 #include "main/ui/appearance.h"
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
+#include "support/windowInput.h"
+#include "tests/screen/mainFormAlone.h"
 
 namespace {
 
@@ -117,6 +129,91 @@ TEST(GrabberScreen, PaintedOverAWidgetAtTheRingKnobAndButtons) {
                                            QPoint(94, 18 + 1) + kAt, 10));
   }
   EndQrUIUnit();
+}
+
+TEST(GrabberScreen, TheHandToolShowsTheControlOverTheCanvasAndItsZoomKnobZooms) {
+  testsupport::EnsureQtApp();
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  const CAppProfile saved = AppProfile();
+  AppProfile().UseGrabCtrl = true;
+  AppProfile().childWinMax = false;
+  {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage picture(300, 240, QImage::Format_RGB32);
+    picture.fill(kGround);
+    const QString path = dir.filePath("ground.png");
+    ASSERT_TRUE(picture.save(path));
+
+    TMainForm form{SMainFormStart{}};
+    form.setWindowState(Qt::WindowNoState);
+    form.resize(900, 700);
+    ASSERT_TRUE(testsupport::ShowAndWait(form));
+    testsupport::HidePalettesOver(form);
+    TDrawWindowWidget* w = form.openFile(path.toStdString());
+    ASSERT_NE(w, nullptr);
+    w->SubWindow()->resize(520, 440);
+    form.Area().setActiveSubWindow(w->SubWindow());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form.Tool()->SelectTool(tdGrabberPosition));
+    // The pointer over the canvas: the window updates its controls.
+    testsupport::SendMouse(*w, QEvent::MouseMove, Qt::NoButton, w->mapToGlobal(QPoint(12, 12)));
+    TGrabberControl* g = form.Tool()->Options().GrabberControl();
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->parentWidget(), w);
+    ASSERT_FALSE(g->isHidden());
+    // Centred in the client area.
+    EXPECT_EQ(g->pos(), QPoint((w->width() - g->width()) / 2, (w->height() - g->height()) / 2));
+    QTest::qWait(100);
+    QCoreApplication::processEvents();
+
+    // The window shows the control over the paper of the ground colour: its
+    // buttons, track and knobs as composited over the ground, its hole the
+    // ground itself.
+    const TGrabberLayout& L = g->Model().Layout();
+    const QPoint at = g->pos();
+    const int32_t d = L.KnobSide;
+    const auto probe = [&](const char* AWhen) {
+      SCOPED_TRACE(AWhen);
+      const QImage shot = testsupport::GrabScreenOver(*w);
+      ASSERT_FALSE(shot.isNull());
+      const TPoint ring = GrabberRingKnobPos(L, g->GetRotation(), g->GetReverse());
+      const TPoint bar = GrabberBarKnobPos(L, g->GetScale());
+      for (const QPoint p : {Centre(L.ButtonRect[5]), Centre(L.ButtonRect[0]),
+                             QPoint(ring.x + d / 2, ring.y + 1), Centre(bar, d),
+                             QPoint(bar.x + d / 2, bar.y + 1)}) {
+        EXPECT_TRUE(testsupport::ColourNear(shot, p + at, Expected(*g, p), 2))
+            << p.x() << "," << p.y();
+      }
+      EXPECT_TRUE(testsupport::ColoursDiffer(shot, Centre(L.ButtonRect[5]) + at,
+                                             QPoint(L.Size.x / 2, L.Size.y / 2) + at, 20));
+      EXPECT_TRUE(testsupport::ColourNear(shot, QPoint(L.Size.x / 2, L.Size.y / 2) + at,
+                                          QColor::fromRgba(kGround), 3));
+    };
+    probe("at 100 %");
+
+    // The zoom knob dragged to the right end of its bar.
+    const double zoom = w->Window().zoom();
+    const int32_t half = d / 2;
+    const TPoint knob = GrabberBarKnobPos(L, g->GetScale());
+    const QPoint from = QPoint(knob.x + half, knob.y + half) + at;
+    const QPoint to = QPoint(L.BarRect.x1 - 2, knob.y + half) + at;
+    testsupport::SendMouse(*w, QEvent::MouseButtonPress, Qt::LeftButton, w->mapToGlobal(from));
+    for (int i = 1; i <= 5; ++i) {
+      const QPoint p = from + (to - from) * i / 5;
+      testsupport::SendMouse(*w, QEvent::MouseMove, Qt::LeftButton, w->mapToGlobal(p));
+    }
+    testsupport::SendMouse(*w, QEvent::MouseButtonRelease, Qt::LeftButton, w->mapToGlobal(to));
+    QTest::qWait(100);
+    QCoreApplication::processEvents();
+    EXPECT_GT(g->GetScale(), 1.0f);
+    EXPECT_GT(w->Window().zoom(), zoom);
+    EXPECT_NEAR(w->Window().zoom(), double(g->GetScale()), 1e-3);
+    EXPECT_NE(GrabberBarKnobPos(L, g->GetScale()).x, knob.x);
+    // The screen shows the knob where the new scale puts it.
+    probe("zoomed");
+  }
+  AppProfile() = saved;
 }
 
 }  // namespace
