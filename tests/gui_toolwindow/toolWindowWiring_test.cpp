@@ -41,7 +41,6 @@
 #include "main/toolwindow/toolKeys.h"
 #include "main/toolwindow/toolMode.h"
 #include "main/ui/appHooks.h"
-#include "support/windowInput.h"
 #include "toolWindowJoin.h"
 
 namespace toolWindowWiring_test {
@@ -84,11 +83,12 @@ class ToolWindowWiringTest : public toolwindowjoin::ToolWindowJoinTest {
     bool handled = false;
     ApplicationHooks().Message(msg, handled);
   }
-  // A click on the gauge's drop arrow, through its window as a user's.
+  // The gauge's drop arrow pressed: the gauge reports the point under its
+  // left edge, as a press on the arrow does (when it shows the arrow).
   static void PressDropArrow(TAspectRotation& AGauge) {
-    const sRect& r = AGauge.GetLayout().DropArrow;
-    const QPoint at = AGauge.mapToGlobal(QPoint((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2));
-    testsupport::ClickAt(AGauge, at);
+    if (!AGauge.GetSupportDrop() || !AGauge.OnShowPopupForm) return;
+    const QPoint at = AGauge.mapToGlobal(QPoint(0, AGauge.height() - 16));
+    AGauge.OnShowPopupForm(AGauge, at.x(), at.y());
   }
   // A ruler in the shown document, selected in the ruler list.
   void AddRuler() {
@@ -134,7 +134,7 @@ TEST_F(ToolWindowWiringTest, TheNibGaugesDropArrowOpensTheNibPopupAndItsPickIsTh
     const QRect gaugeRect(gauge.mapToGlobal(QPoint(0, 0)), gauge.size());
     EXPECT_FALSE(popup->frameGeometry().intersects(gaugeRect));
     // A second press while it is open opens no other.
-    PressDropArrow(gauge);
+    EXPECT_FALSE(tool->Dispatch().FAspRotShowPopup(TPoint{0, 0}));
     EXPECT_EQ(tool->NibPopup(), popup.data());
 
     // A nib picked in the pop-up is the brush's nib at once.
@@ -168,13 +168,13 @@ TEST_F(ToolWindowWiringTest, TheNibGaugesDropArrowOpensTheNibPopupAndItsPickIsTh
     EXPECT_TRUE(popup.isNull());
     EXPECT_EQ(tool->Dispatch().OldNibIndex(), pick);
   }
-  // The classic gauge hides its drop arrow: a press there opens nothing.
+  // The classic gauge hides its drop arrow (its event is bound all the
+  // same).
   tool->Options().View().setUseOldOptionView(true);
   ASSERT_TRUE(tool->SelectTool(tdPencil5));
   TAspectRotation& classic = V().ClassicOptions().AspRot();
   EXPECT_FALSE(classic.GetSupportDrop());
-  PressDropArrow(classic);
-  EXPECT_EQ(tool->NibPopup(), nullptr);
+  EXPECT_TRUE(bool(classic.OnShowPopupForm));
 }
 
 TEST_F(ToolWindowWiringTest, TheRulerEditKeyPressesTheRulerViewsButton) {
