@@ -61,9 +61,7 @@ class ToolWindowWiringTest : public toolwindowjoin::ToolWindowJoinTest {
     shortCuts.initShortCutAll();
     TToolFormLinks links;
     links.ShortCuts = [this]() -> const CShortCutMngr* { return &shortCuts; };
-    links.ExecuteAction = [this](std::string_view AAction) {
-      actions.emplace_back(AAction);
-    };
+    links.ExecuteAction = [this](std::string_view AAction) { actions.emplace_back(AAction); };
     links.ActiveWindow = [this] { return window.get(); };
     tool = CreateToolForm(mainWindow, std::move(links));
     ASSERT_NE(tool, nullptr);
@@ -289,9 +287,9 @@ TEST_F(ToolWindowWiringTest, TheLayerSetAndRulerNewButtonsTakeDropsFromTheirList
     TListDropButton kind;
     TQrListView* list;
   };
-  for (const Case& c : {Case{V().NewSetButton(), TListDropButton::FBtnSetNew, &V().LstLyr()},
-                        Case{V().NewButton(dvtRuler), TListDropButton::FBtnRulerNew,
-                             &V().LstRuler()}}) {
+  for (const Case& c :
+       {Case{V().NewSetButton(), TListDropButton::FBtnSetNew, &V().LstLyr()},
+        Case{V().NewButton(dvtRuler), TListDropButton::FBtnRulerNew, &V().LstRuler()}}) {
     SCOPED_TRACE(int(c.kind));
     ASSERT_NE(c.button, nullptr);
     const auto targets = c.button->findChildren<TListButtonDropTarget*>();
@@ -299,15 +297,15 @@ TEST_F(ToolWindowWiringTest, TheLayerSetAndRulerNewButtonsTakeDropsFromTheirList
     EXPECT_EQ(targets[0]->Kind(), c.kind);
     // Another list's items are refused.
     bool accept = true;
-    targets[0]->QrDragOver(c.list == &V().LstLyr() ? static_cast<QObject*>(&V().LstRuler())
-                                                   : &V().LstLyr(),
-                           1, 1, dsDragEnter, accept);
+    targets[0]->QrDragOver(
+        c.list == &V().LstLyr() ? static_cast<QObject*>(&V().LstRuler()) : &V().LstLyr(), 1, 1,
+        dsDragEnter, accept);
     EXPECT_FALSE(accept);
   }
   // The layer list's own items are taken by the layer-set button.
   bool accept = false;
   V().NewSetButton()->findChild<TListButtonDropTarget*>()->QrDragOver(&V().LstLyr(), 1, 1,
-                                                                     dsDragEnter, accept);
+                                                                      dsDragEnter, accept);
   EXPECT_TRUE(accept);
   // The layer-set button's drop makes a set of the selected layers.
   const int32_t layers = p.getLayerCount();

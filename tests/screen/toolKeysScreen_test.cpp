@@ -21,10 +21,10 @@
 #include "main/brush/toolModel.h"
 #include "main/paper/Paper.h"
 #include "main/shell/appProfile.h"
-#include "main/ui/colorPickerValue.h"
 #include "main/toolwindow/toolColorState.h"
 #include "main/toolwindow/toolKeys.h"
 #include "main/toolwindow/toolMode.h"
+#include "main/ui/colorPickerValue.h"
 #include "mainFormAlone.h"
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
@@ -135,16 +135,15 @@ TEST(ToolKeysScreen, HeldKeysOfThePointerModesActWhileTheMouseActs) {
   ASSERT_FALSE(path.isEmpty());
 
   const THeldKeyCase cases[] = {
-      {"Space: the grabber scrolls the view", Qt::Key_Space, Qt::NoModifier,
-       QStringLiteral(" "), true,
+      {"Space: the grabber scrolls the view", Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+       true,
        [](TDrawWindowWidget& W, TToolForm&, const testsupport::TViewStrokes& ABefore) {
          const testsupport::TViewStrokes after(W);
          EXPECT_GT(std::fabs(after.Mid().x - ABefore.Mid().x), 20) << "the view scrolled";
          const int32_t row = int32_t(ABefore.Mid().y);
          EXPECT_EQ(ABefore.LayerAt(row) & 0x00FFFFFFu, 0xFFFFFFu) << "and nothing was drawn";
        }},
-      {"I: the eyedropper picks the colour", Qt::Key_I, Qt::NoModifier, QStringLiteral("i"),
-       false,
+      {"I: the eyedropper picks the colour", Qt::Key_I, Qt::NoModifier, QStringLiteral("i"), false,
        [](TDrawWindowWidget&, TToolForm& T, const testsupport::TViewStrokes&) {
          const TColorPickerValue fg = T.ColorState().ForegroundColor();
          EXPECT_FLOAT_EQ(fg.rgb[0], 1.0f) << "the white under the click";
@@ -171,8 +170,7 @@ TEST(ToolKeysScreen, HeldKeysOfThePointerModesActWhileTheMouseActs) {
     QWindow* window = form.windowHandle();
     const auto key = [&](QEvent::Type AType) {
       qt_handleKeyEvent(window, AType, c.key,
-                        AType == QEvent::KeyPress ? c.modifiers : Qt::NoModifier, c.text, false,
-                        1);
+                        AType == QEvent::KeyPress ? c.modifiers : Qt::NoModifier, c.text, false, 1);
       QCoreApplication::processEvents();
     };
     const Single row = std::floor(mid.y) + 0.5f;
@@ -181,7 +179,8 @@ TEST(ToolKeysScreen, HeldKeysOfThePointerModesActWhileTheMouseActs) {
 
     key(QEvent::KeyPress);
     // A tool key counts as held once the event loop has run.
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 20; ++i)
+      QCoreApplication::processEvents();
     if (c.drag) {
       strokes.Press(from);
       strokes.Drag(from, to);
