@@ -230,6 +230,15 @@ void TDockFloatForm::AlignPanes(bool Adjust) {
   (void)SetAligns(Adjust);
 }
 
+bool TDockFloatForm::FitToView(const TCustomDockView& View) {
+  if (IndexOf(&View) < 0) return false;
+  const dock::TDockFrameExtent f = FrameExtent();
+  resize(View.width() + f.Width(), CalcClientHeight() + f.Height());
+  ClearAligns();
+  PlaceChildren();
+  return true;
+}
+
 void TDockFloatForm::PlaceChildren() {
   const dock::TDockFrameExtent f = FrameExtent();
   const QSize client = ClientSize();

@@ -102,6 +102,10 @@ class TDockFloatForm : public TBaseForm {
   // takes any height left. Returns the stack's bottom.
   int32_t SetAligns(bool Adjust);
   void AlignPanes(bool Adjust);
+  // The form fitted around View, one of its docked views, at the size View
+  // has now: the client takes View's width and the panes' stacked height.
+  // False, nothing changed, when View is not docked here.
+  bool FitToView(const TCustomDockView& View);
   [[nodiscard]] int32_t CalcMinClientWidth() const { return dock::CalcMinClientWidth(Geom()); }
   [[nodiscard]] int32_t CalcMaxClientWidth() const { return dock::CalcMaxClientWidth(Geom()); }
   [[nodiscard]] int32_t CalcMinClientHeight() const { return dock::CalcMinClientHeight(Geom()); }

@@ -17,6 +17,7 @@
 #include "gui/toolwindow/optBrushFrames.h"
 #include "gui/toolwindow/optToolFrames.h"
 #include "gui/toolwindow/toolFormKeys.h"
+#include "gui/toolwindow/toolFormNibPopup.h"
 #include "gui/toolwindow/toolFormPlayback.h"
 #include "gui/toolwindow/toolOptionView.h"
 #include "gui/toolwindow/toolViews.h"
@@ -399,6 +400,7 @@ TToolForm::TToolForm(QWidget& AMainWindow, TToolFormLinks ALinks)
   FDispatchHost = std::make_unique<TDispatchHost>(*this);
   FColorHost = std::make_unique<TColorHost>(*this);
   FMode = std::make_unique<TToolModeState>(AppProfile(), *FModeHost, *FModeViews, *FPaint);
+  FViews->SetModeState(FMode.get());
   FDispatch =
       std::make_unique<TPaintParamDispatch>(FMode->FPalStat(), *FPaint, *FWorking, *FDispatchHost);
   FColor = std::make_unique<TToolColorState>(FMode->FPalStat(), *FColorHost);
@@ -429,6 +431,7 @@ TToolForm::TToolForm(QWidget& AMainWindow, TToolFormLinks ALinks)
   FMode->ChangeToolMode(tdPencil5);
   CreatePresetParts();
   FKeys = std::make_unique<TToolFormKeys>(*this);
+  FNibPopup = std::make_unique<TToolFormNibPopup>(*this);
 }
 
 TToolForm::~TToolForm() { Destroy(); }
@@ -437,6 +440,7 @@ void TToolForm::Destroy() {
   if (FDestroyed) return;
   FDestroyed = true;
   FPlayback.reset();
+  FNibPopup.reset();
   FDispatch->SetWindow(nullptr);
   FOptions->SetWindow(nullptr);
   FShownWindow = nullptr;
@@ -550,7 +554,7 @@ void TToolForm::ShowToolButtons() {
     TQrGlyphButton& b = FViews->ToolButton(int32_t(i));
     b.SetGlyphType(TToolViews::GlyphOfToolGlyph(TToolGlyph(s.glyph)));
     if (b.GetDown() != s.down && s.down) b.SetDown(true);
-    b.setEnabled(s.enabled);
+    b.setEnabled(FMode->ToolButtonEnabled(TToolViews::kButtonTools[i]));
   }
   FViews->BtnRuler().SetDown(FMode->GetToolButton(tkRuler).down);
 }

@@ -37,6 +37,8 @@ class IDocViewsWindow;
 class TToolFormDocViews;
 class TToolColorState;
 class TToolFormKeys;
+class TToolFormNibPopup;
+class TListPopupForm;
 class TToolKeyState;
 class TToolFormPlayback;
 class TToolModeState;
@@ -345,6 +347,15 @@ class TToolForm final : public IDrawWindowTools, public IToolWindowServices {
   friend class TToolFormKeys;
   // Made after the tool change, freed before it.
   std::unique_ptr<TToolFormKeys> FKeys;
+
+  // ---- The nib gauge's pop-up (toolFormNibPopup.cpp)
+ public:
+  // The nib pop-up the gauge's drop arrow opened; nullptr while none is.
+  [[nodiscard]] TListPopupForm* NibPopup() const;
+
+ private:
+  // Made after the option view and the dispatch, freed before the controls.
+  std::unique_ptr<TToolFormNibPopup> FNibPopup;
 };
 
 // The main window's tool window: made at its first activation, freed at its

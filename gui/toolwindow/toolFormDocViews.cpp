@@ -564,7 +564,7 @@ class TToolFormDocViews::TImpl final : public IDocViewsHost,
   TQrGlyphLabel* DensityLabel() const { return ChildAt<TQrGlyphLabel>(V.LayerView(), 110, 10); }
   TQrGlyphButton* ProtectButton() const { return ChildAt<TQrGlyphButton>(V.LayerView(), 180, 10); }
   TQrGlyphButton* ClipButton() const { return ChildAt<TQrGlyphButton>(V.LayerView(), 198, 10); }
-  TQrGlyphButton* NewSetButton() const { return ChildAt<TQrGlyphButton>(V.LayerView(), 180, 88); }
+  TQrGlyphButton* NewSetButton() const { return V.NewSetButton(); }
 
   void ShowPenList(TQrListView& AList, int32_t ATag, const SPenListViewState& AState) {
     AList.setEnabled(AState.Enabled);

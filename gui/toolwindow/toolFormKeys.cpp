@@ -14,6 +14,7 @@
 #include "gui/toolwindow/toolForm.h"
 #include "gui/toolwindow/toolOptionView.h"
 #include "gui/toolwindow/toolViews.h"
+#include "gui/widgets/itemPicker.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/docwindow/windowInput.h"
 #include "main/layers/Layer.h"
@@ -22,6 +23,7 @@
 #include "main/shell/appProfile.h"
 #include "main/system/system.h"
 #include "main/system/virtualKeys.h"
+#include "main/toolwindow/documentViews.h"
 #include "main/toolwindow/optionView.h"
 #include "main/toolwindow/paintDispatch.h"
 #include "main/toolwindow/toolColorState.h"
@@ -120,13 +122,16 @@ class TToolFormKeys::THost final : public IToolKeyHost {
     const QMenu* menu = F.FViews->ToolMenu(ATool);
     return menu != nullptr && menu->isVisible();
   }
-  // NOT BUILT YET: the ruler view's ruler-edit button runs its click through
-  // the document views, which the tool window does not hold yet; false, so
-  // the ruler-edit key is consumed and changes nothing.
-  [[nodiscard]] bool RulerButtonEnabled() const override { return false; }
-  // NOT BUILT YET: as RulerButtonEnabled; never reached while that answers
-  // false.
-  void BtnRulerClick() override {}
+  // The ruler view's ruler-edit button: the key presses it as a click does,
+  // through the document views (the key has set its down state first). It
+  // counts as enabled only over a bound document, where a click acts.
+  [[nodiscard]] bool RulerButtonEnabled() const override {
+    return F.DocViewsWindow() != nullptr && F.FViews->BtnRuler().isEnabled();
+  }
+  void BtnRulerClick() override {
+    F.DocViews().BtnRulerClick(rbEdit);
+    F.ShowToolButtons();
+  }
 
   void ExChangeColors() override { F.FColor->ExChangeColors(); }
   void SetForegroundColor(Cardinal AColour) override { F.SetForegroundColor(AColour); }

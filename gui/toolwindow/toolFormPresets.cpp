@@ -602,9 +602,11 @@ void TToolForm::AttachPanelMenus() {
     target(v.NewButton(dvtPenNib), TListDropButton::FBtnPenNibNew, v.LstPenNib());
     target(v.DeleteButton(dvtPenNib), TListDropButton::FBtnPenNibDel, v.LstPenNib());
     target(v.NewButton(dvtLayer), TListDropButton::FBtnLyrNew, v.LstLyr());
+    target(v.NewSetButton(), TListDropButton::FBtnSetNew, v.LstLyr());
     target(v.DeleteButton(dvtLayer), TListDropButton::FBtnLyrDel, v.LstLyr());
     target(v.NewButton(dvtMask), TListDropButton::FBtnMskNew, v.LstMask());
     target(v.DeleteButton(dvtMask), TListDropButton::FBtnMskDel, v.LstMask());
+    target(v.NewButton(dvtRuler), TListDropButton::FBtnRulerNew, v.LstRuler());
     target(v.DeleteButton(dvtRuler), TListDropButton::FBtnRulerDel, v.LstRuler());
   }
   if (FindMainAction) {

@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QSize>
 #include <QWidget>
 #include <initializer_list>
 
@@ -12,6 +14,7 @@
 #include "gui/toolwindow/classicOptions.h"
 #include "gui/toolwindow/colorCell.h"
 #include "gui/toolwindow/colorPicker.h"
+#include "gui/toolwindow/dockFloatForm.h"
 #include "gui/widgets/previewControl.h"
 #include "gui/toolwindow/optBrushFrames.h"
 #include "gui/toolwindow/optEventFrames.h"
@@ -104,6 +107,7 @@ class TToolOptionView::TPanel final : public IOptionViewPanel {
     v.setMaximumSize(ABounds.MaxSize.x > 0 ? ABounds.MaxSize.x : QWIDGETSIZE_MAX,
                      ABounds.MaxSize.y > 0 ? ABounds.MaxSize.y : QWIDGETSIZE_MAX);
     v.resize(ABounds.Size.x, ABounds.Size.y);
+    FitPalette(ABounds.MaxSize.x > 0);
   }
   void SetCaption(std::string_view ACaption) override {
     V.OptionView().SetCaption(FromUtf8(ACaption));
@@ -253,10 +257,36 @@ class TToolOptionView::TPanel final : public IOptionViewPanel {
   }
 
  private:
+  // A floating palette grows around the view held at a fixed size (the
+  // free transform, the classic playback panel), so that none of it is cut
+  // off, and gets its own size back when the view is free again.
+  void FitPalette(bool AHeld) {
+    TQrDockView& v = V.OptionView();
+    auto* form = dynamic_cast<TDockFloatForm*>(v.window());
+    if (AHeld) {
+      if (form == nullptr) return;
+      if (FHeldPalette != form) {
+        FHeldPalette = form;
+        FPaletteSize = form->size();
+      }
+      (void)form->FitToView(v);
+      return;
+    }
+    if (FHeldPalette == nullptr) return;
+    TDockFloatForm* held = FHeldPalette;
+    FHeldPalette = nullptr;
+    if (held != form || held->IndexOf(&v) < 0) return;
+    held->resize(FPaletteSize);
+    held->AlignPanes(false);
+  }
+
   TToolViews& V;
   TPaintParamDispatch& D;
   IBrushWorkingCopy& FWorking;
   QMenu* FOptionMenu;
+  // The palette grown around the held view and its size before.
+  QPointer<TDockFloatForm> FHeldPalette;
+  QSize FPaletteSize;
   // What the classic layout last showed, shown again when the layout
   // comes back.
   TClassicControlSet FClassicVisible;
@@ -556,7 +586,12 @@ Single TToolOptionView::ToolFrameOpacity(TToolDetail ADetail) const {
 }
 
 void TToolOptionView::LoadBrushFrame() {
-  if (TPaintParam* p = F.Working.AliasParam()) F.Views.FrameOptBrush().setParam(*p);
+  TPaintParam* p = F.Working.AliasParam();
+  if (p == nullptr) return;
+  F.Views.FrameOptBrush().setParam(*p);
+  // The nib gauge: aspect editable and its drop arrow to the nibs as the
+  // brush supports them.
+  F.Views.FrameOptBrush().changePaintParam(*p);
 }
 
 void TToolOptionView::ShowBrushControls() {

@@ -28,6 +28,7 @@
 #include "gui/widgets/numEdit.h"
 #include "gui/widgets/previewControl.h"
 #include "main/raster/vclUtil.h"
+#include "main/toolwindow/toolMode.h"
 
 namespace {
 
@@ -405,6 +406,7 @@ TQrDockView* TToolViews::CreateLayerView() {
   TQrGlyphButton* del = NewGlyphButton(*view, qgDelete, 192, 80, 210, 96);
   del->setEnabled(false);
   FNewButtons[dvtLayer] = newLayer;
+  FNewSetButton = newSet;
   FDeleteButtons[dvtLayer] = del;
   return view;
 }
@@ -427,6 +429,10 @@ TQrDockView* TToolViews::CreateRulerView() {
     FRulerImageButtons[i] = button;
   }
   FBtnRuler = NewGlyphButton(*view, qgRuler, 38, 2, 56, 18);
+  // New and delete at the right end, as under the other lists.
+  TQrGlyphButton* add = NewGlyphButton(*view, qgCreate, 174, 2, 192, 18);
+  add->setEnabled(false);
+  FNewButtons[dvtRuler] = add;
   TQrGlyphButton* del = NewGlyphButton(*view, qgDelete, 192, 2, 210, 18);
   del->setEnabled(false);
   FDeleteButtons[dvtRuler] = del;
@@ -470,6 +476,12 @@ std::vector<TQrDockView*> TToolViews::Views() const {
 
 TQrGlyphType TToolViews::GlyphOfToolGlyph(TToolGlyph AGlyph) {
   return AGlyph < kToolGlyphs.size() ? kToolGlyphs[AGlyph] : qgPencil5;
+}
+
+TToolKind TToolViews::LastPlayTool(bool APlay) const {
+  const auto& tools =
+      FModeState != nullptr ? FModeState->LastPlayTools() : TToolModeState::kInitialLastPlayTools;
+  return tools[APlay ? 1 : 0];
 }
 
 TQrGlyphButton* TToolViews::GetToolButton(TToolKind Tool) const {
@@ -626,6 +638,7 @@ void TToolViews::Release() {
   FToolCell = nullptr;
   FChkGrad = nullptr;
   FChkTone = nullptr;
+  FNewSetButton = nullptr;
   // The frames go with the option view.
   FFrameOptBrush = nullptr;
   FFrameOptFillFigure = nullptr;

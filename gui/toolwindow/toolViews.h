@@ -63,6 +63,7 @@ class TQrImageButton;
 class TRulerListView;
 class TSwatchListView;
 class TToneListView;
+class TToolModeState;
 class TTwinColorCell;
 
 // The tool window's handlers the panels call; an unset one does nothing.
@@ -151,8 +152,11 @@ class TToolViews {
   void SetPlayModeHandler(std::function<void(bool APlay)> AHandler) {
     FPlayModeHandler = std::move(AHandler);
   }
-  // The tool remembered outside playback [0] and during it [1].
-  [[nodiscard]] TToolKind LastPlayTool(bool APlay) const { return FLastPlayTool[APlay ? 1 : 0]; }
+  // The tool remembered outside playback (false) and during it (true), as
+  // the tool change keeps it; its first values while none is bound.
+  [[nodiscard]] TToolKind LastPlayTool(bool APlay) const;
+  // The tool change whose records the views show; nullptr for none.
+  void SetModeState(const TToolModeState* AMode) { FModeState = AMode; }
 
   // ---- The controls ----
 
@@ -216,6 +220,8 @@ class TToolViews {
   // The new and delete buttons of a list panel (tag), nullptr where none.
   [[nodiscard]] TQrGlyphButton* NewButton(int32_t Tag) const;
   [[nodiscard]] TQrGlyphButton* DeleteButton(int32_t Tag) const;
+  // The layer view's layer-set new button.
+  [[nodiscard]] TQrGlyphButton* NewSetButton() const { return FNewSetButton; }
 
   // ---- The option panel's layouts (children of the option view) ----
 
@@ -302,7 +308,7 @@ class TToolViews {
   TQrDockView* FLoupeView = nullptr;
   std::unique_ptr<TDockFloatManager> FPalMngr;
   TDockFloatForm* FToolWindow = nullptr;
-  std::array<TToolKind, 2> FLastPlayTool{tkPencil, tkGrabber};
+  const TToolModeState* FModeState = nullptr;
   std::function<void(bool)> FPlayModeHandler;
 
   // Controls: children of the tool window or of a view, freed with them.
@@ -352,6 +358,7 @@ class TToolViews {
   TFrameOptBrushImage* FEventBrushImage = nullptr;
   std::array<TQrGlyphButton*, 13> FNewButtons{};
   std::array<TQrGlyphButton*, 13> FDeleteButtons{};
+  TQrGlyphButton* FNewSetButton = nullptr;
 };
 
 // The tool window with its manager and views, made at the main window's

@@ -398,8 +398,9 @@ void TPaintParamDispatch::FLstPenNibChange(int32_t AIndex, const CPenShapeObj* A
   if (paints) DispatchPaintParam();
 }
 
-bool TPaintParamDispatch::FAspRotShowPopup(TPoint /*APos*/) {
-  return false;
+bool TPaintParamDispatch::FAspRotShowPopup(TPoint APos) {
+  if (FNibPopupHost == nullptr || FNibPopupHost->PenNibPopupOpen()) return false;
+  return FNibPopupHost->ShowPenNibPopup(APos, FOldNibIndex);
 }
 
 void TPaintParamDispatch::FPopPenNibListChange(const CPenShapeObj& ANib) {

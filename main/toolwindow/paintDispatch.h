@@ -204,6 +204,23 @@ class IPaintDispatchHost {
   ~IPaintDispatchHost() = default;
 };
 
+// The pen-nib pop-up of the nib gauge's drop arrow, made by the tool
+// window's lists.
+class IPenNibPopupHost {
+ public:
+  // A nib pop-up of the gauge is open.
+  [[nodiscard]] virtual bool PenNibPopupOpen() const = 0;
+  // Makes the pop-up on the pen-nib collection with the nib of the
+  // collection's current brush, selecting AIndex, binds its open event to
+  // FPopPenNibPopupOpen's work (its list's changes to FPopPenNibListChange)
+  // and its close event to FPopPenNibPopupClose, and shows it at APos
+  // (screen), clear of the gauge in use. False when none was made.
+  virtual bool ShowPenNibPopup(TPoint APos, int32_t AIndex) = 0;
+
+ protected:
+  ~IPenNibPopupHost() = default;
+};
+
 // The nib gauge FAspRot as a value set: what the Qt gauge shows and edits.
 struct TNibGaugeState {
   TNibValues Values;
@@ -273,8 +290,10 @@ class TPaintParamDispatch {
   // ---- Nibs ----
   // A nib was chosen in the pen-nib list: its row and its object.
   void FLstPenNibChange(int32_t AIndex, const CPenShapeObj* ANib);
-  // NOT BUILT YET: the nib pop-up of the gauge's drop arrow (the preset
-  // pop-ups). False: nothing opens, the brush stays as it is.
+  // The pop-up maker of the gauge's drop arrow; nullptr for none.
+  void SetPenNibPopupHost(IPenNibPopupHost* AHost) { FNibPopupHost = AHost; }
+  // The gauge's drop arrow at APos (screen): the nib pop-up opens on the
+  // collection at FOldNibIndex unless one is open. False when none opened.
   bool FAspRotShowPopup(TPoint APos);
   // The pop-up's list changed: the working copy takes its nib, live.
   void FPopPenNibListChange(const CPenShapeObj& ANib);
@@ -343,6 +362,7 @@ class TPaintParamDispatch {
   IBrushWorkingCopy& FWorking;
   IPaintDispatchHost& FHost;
   IPaintDispatchWindow* FWindow = nullptr;
+  IPenNibPopupHost* FNibPopupHost = nullptr;
   int32_t FOldNibIndex = -1;
   sSize FGhostSize{0, 0};
 };

@@ -9,6 +9,7 @@
 #include "main/shell/shortCutManager.h"
 #include "main/system/virtualKeys.h"
 #include "main/toolwindow/paintDispatch.h"
+#include "main/toolwindow/playbackPanel.h"
 #include "main/toolwindow/valueScales.h"
 #include "main/ui/numMngr.h"
 
@@ -461,6 +462,14 @@ bool TToolModeState::LastToolsEx(uint16_t AKey, TToolDetail& ADetail) const {
 
 const SToolButtonState& TToolModeState::GetToolButton(TToolKind ATool) const {
   return FButtons[ATool < kToolKindCount ? ATool : tkPencil];
+}
+
+bool TToolModeState::ToolButtonEnabled(TToolKind ATool) const {
+  if (!GetToolButton(ATool).enabled) return false;
+  if (!FIsPlay_) return true;
+  for (TToolKind locked : kPlaybackDisabledTools)
+    if (locked == ATool) return false;
+  return true;
 }
 
 Single TToolModeState::ToolDensity(TToolKind ATool) const {

@@ -144,6 +144,10 @@ class TToolModeState {
   // The variant a letter key remembers; false outside 'A'..'Z'.
   bool BindToolKey(uint16_t AKey, TToolDetail ADetail);
   [[nodiscard]] const SToolButtonState& GetToolButton(TToolKind ATool) const;
+  // Whether a tool button may be pressed now: enabled by the tool strip and,
+  // while events play, not one of the tools that playback locks. Every
+  // refresh of the buttons asks this, so none re-enables a locked button.
+  [[nodiscard]] bool ToolButtonEnabled(TToolKind ATool) const;
   // The ruler view sets its ruler-edit button down while ruler editing.
   void SetRulerButtonDown(bool ADown) { FButtons[tkRuler].down = ADown; }
   // Ruler editing in and out: the variant and pointer mode written as they
@@ -159,7 +163,9 @@ class TToolModeState {
   [[nodiscard]] bool FIsPlay() const { return FIsPlay_; }
   void SetIsPlay(bool APlay) { FIsPlay_ = APlay; }
   [[nodiscard]] Single ToolDensity(TToolKind ATool) const;
-  // The tools remembered around event playback.
+  // The tools remembered around event playback, outside it [0] and during
+  // it [1]; the one record of them (the views ask it).
+  static constexpr std::array<TToolKind, 2> kInitialLastPlayTools{tkPencil, tkGrabber};
   [[nodiscard]] const std::array<TToolKind, 2>& LastPlayTools() const { return FLastPlayTool; }
   void SetLastPlayTool(bool APlay, TToolKind ATool) { FLastPlayTool[APlay ? 1 : 0] = ATool; }
 
@@ -193,7 +199,7 @@ class TToolModeState {
   // Indexed by key - 'A'; kNoValue until a key remembers a variant.
   std::array<TToolDetail, 26> FLastToolsEx{};
   std::array<TToolDetail, kToolDetailCount> FNextDetails{};
-  std::array<TToolKind, 2> FLastPlayTool{tkPencil, tkGrabber};
+  std::array<TToolKind, 2> FLastPlayTool = kInitialLastPlayTools;
   std::array<Single, kToolKindCount> FToolDensities{};
   TPaletteStatus FPalStat_;
   bool FIsPlay_ = true;

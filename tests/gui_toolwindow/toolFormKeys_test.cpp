@@ -28,8 +28,6 @@
 namespace toolFormKeys_test {
 
 // Space held or not, as the main window's routing would report it.
-// A key no default binding uses.
-constexpr uint16_t kF20 = kVkF1 + 19;
 bool gSpaceDown = false;
 uint8_t TestKeyState(int32_t AKey) { return AKey == kVkSpace && gSpaceDown ? 0x80 : 0; }
 
@@ -215,21 +213,6 @@ TEST_F(ToolFormKeysTest, WithoutADocumentWindowAPenEndOnlyChangesTheEnd) {
   tool->SetStylusSwitch(ssNib);
   EXPECT_EQ(tool->ModeState().FStylus(), ssNib);
   EXPECT_EQ(Tool(), tkPencil);
-}
-
-TEST_F(ToolFormKeysTest, TheRulerEditKeyNotBuiltYetIsConsumedAndChangesNothing) {
-  uint16_t taken = 0;
-  ASSERT_FALSE(shortCuts.getCommandFromKey(kF20, false, false, false, taken));
-  auto binding = std::make_unique<CShortCutObj>();
-  binding->FCommand = kCmdRulerEdit;
-  binding->FKey = kF20;
-  shortCuts.appendObj(std::move(binding));
-  const bool down = tool->ModeState().GetToolButton(tkRuler).down;
-  EXPECT_TRUE(Press(kF20));
-  EXPECT_EQ(tool->ModeState().GetToolButton(tkRuler).down, down);
-  EXPECT_EQ(tool->Views().BtnRuler().GetDown(), down);
-  EXPECT_FALSE(tool->Keys().FToolWindowStatus().Contains(twsToolModeChanged));
-  tool->UnhookKey();
 }
 
 }  // namespace toolFormKeys_test

@@ -2,13 +2,16 @@
 // mouse: the rectangle selection's key held past the hold time switches from
 // the pencil to the selection, a drag meanwhile selects instead of drawing,
 // the key released during the drag keeps the selection tool until the mouse
-// goes up, and then the pencil is back.
+// goes up, and then the pencil is back. The held keys of the pointer modes,
+// a table: Space held makes a drag scroll the view and the pencil draws
+// nothing; the eyedropper's key held makes a click pick the colour under it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <functional>
 
 #include "gui/docwindow/drawWindowWidget.h"
 #include "gui/mainwindow/mainForm.h"
@@ -18,8 +21,10 @@
 #include "main/brush/toolModel.h"
 #include "main/paper/Paper.h"
 #include "main/shell/appProfile.h"
+#include "main/toolwindow/toolColorState.h"
 #include "main/toolwindow/toolKeys.h"
 #include "main/toolwindow/toolMode.h"
+#include "main/ui/colorPickerValue.h"
 #include "mainFormAlone.h"
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
@@ -100,6 +105,94 @@ TEST(ToolKeysScreen, AHeldKeySwitchesToolsWhileDrawing) {
       << "no line on the screen";
 
   EXPECT_TRUE(tool.Views().GetToolButton(tkPencil)->GetDown());
+}
+
+// A key held over the canvas while the mouse acts: the pointer mode it
+// gives, and what the gesture must have done.
+struct THeldKeyCase {
+  const char* name;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  QString text;
+  // True: a drag across the middle; false: a click in the middle.
+  bool drag;
+  // Checked after the gesture, with the view as it was before it.
+  std::function<void(TDrawWindowWidget& W, TToolForm& T, const testsupport::TViewStrokes& ABefore)>
+      check;
+};
+
+TEST(ToolKeysScreen, HeldKeysOfThePointerModesActWhileTheMouseActs) {
+  testsupport::EnsureQtApp();
+  testsupport::ScopedAppProfile profile;
+  AppProfile().UseToolShift = true;
+  AppProfile().ToolShiftStartTime = 0;
+  AppProfile().colorFG = 0x000000;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  AppProfile().presetPath = dir.path().toStdString() + "/";
+  // A picture larger than its window, so that the view can scroll.
+  const QString path = testsupport::SaveWhitePicture(dir, 1200, 1000);
+  ASSERT_FALSE(path.isEmpty());
+
+  const THeldKeyCase cases[] = {
+      {"Space: the grabber scrolls the view", Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+       true,
+       [](TDrawWindowWidget& W, TToolForm&, const testsupport::TViewStrokes& ABefore) {
+         const testsupport::TViewStrokes after(W);
+         EXPECT_GT(std::fabs(after.Mid().x - ABefore.Mid().x), 20) << "the view scrolled";
+         const int32_t row = int32_t(ABefore.Mid().y);
+         EXPECT_EQ(ABefore.LayerAt(row) & 0x00FFFFFFu, 0xFFFFFFu) << "and nothing was drawn";
+       }},
+      {"I: the eyedropper picks the colour", Qt::Key_I, Qt::NoModifier, QStringLiteral("i"), false,
+       [](TDrawWindowWidget&, TToolForm& T, const testsupport::TViewStrokes&) {
+         const TColorPickerValue fg = T.ColorState().ForegroundColor();
+         EXPECT_FLOAT_EQ(fg.rgb[0], 1.0f) << "the white under the click";
+         EXPECT_FLOAT_EQ(fg.rgb[1], 1.0f);
+         EXPECT_FLOAT_EQ(fg.rgb[2], 1.0f);
+       }},
+  };
+  for (const THeldKeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMainForm form{SMainFormStart{}};
+    ASSERT_TRUE(testsupport::ShowWithTool(form, QSize(900, 700)));
+    testsupport::HidePalettesOver(form);
+    TToolForm& tool = *form.Tool();
+    TDrawWindowWidget* w = testsupport::OpenDocumentAt(form, path, QRect(10, 10, 600, 500));
+    ASSERT_NE(w, nullptr);
+    form.activateWindow();
+    w->setFocus();
+    QCoreApplication::processEvents();
+    QTest::qWait(50);
+    ASSERT_EQ(ToolDetailToToolKind(tool.ToolMode()), tkPencil);
+
+    testsupport::TViewStrokes strokes(*w);
+    const sFPos mid = strokes.Mid();
+    QWindow* window = form.windowHandle();
+    const auto key = [&](QEvent::Type AType) {
+      qt_handleKeyEvent(window, AType, c.key,
+                        AType == QEvent::KeyPress ? c.modifiers : Qt::NoModifier, c.text, false, 1);
+      QCoreApplication::processEvents();
+    };
+    const Single row = std::floor(mid.y) + 0.5f;
+    const sFPos from{std::floor(mid.x) - 60.5f, row};
+    const sFPos to{std::floor(mid.x) + 60.5f, row};
+
+    key(QEvent::KeyPress);
+    // A tool key counts as held once the event loop has run.
+    for (int i = 0; i < 20; ++i)
+      QCoreApplication::processEvents();
+    if (c.drag) {
+      strokes.Press(from);
+      strokes.Drag(from, to);
+      strokes.Release(to);
+    } else {
+      strokes.Press(sFPos{std::floor(mid.x) + 0.5f, row});
+      strokes.Release(sFPos{std::floor(mid.x) + 0.5f, row});
+    }
+    key(QEvent::KeyRelease);
+    c.check(*w, tool, strokes);
+    EXPECT_EQ(ToolDetailToToolKind(tool.ToolMode()), tkPencil) << "the pencil stays the tool";
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/brush/penShape.h"
@@ -550,9 +551,42 @@ TEST(PaintDispatch, GuardsLiveInTheToolWindowsSharedStatus) {
   EXPECT_EQ(std::count(f.Log.begin(), f.Log.end(), "SaveAlias"), 0);
 }
 
-TEST(PaintDispatch, NibPopupNotBuiltYet) {
+// The gauge's drop arrow opens the nib pop-up at the nib chosen last, once
+// at a time; its close keeps the row picked only when it was accepted.
+TEST(PaintDispatch, TheGaugesDropArrowOpensOneNibPopupAtTheNibChosenLast) {
+  struct FakePopups final : IPenNibPopupHost {
+    bool Open = false;
+    bool Makes = true;
+    std::vector<std::pair<TPoint, int32_t>> Shown;
+    [[nodiscard]] bool PenNibPopupOpen() const override { return Open; }
+    bool ShowPenNibPopup(TPoint APos, int32_t AIndex) override {
+      Shown.emplace_back(APos, AIndex);
+      Open = Makes;
+      return Makes;
+    }
+  } popups;
   Fixture f;
   EXPECT_FALSE(f.Dispatch.FAspRotShowPopup(TPoint{0, 0}));
+  f.Dispatch.SetPenNibPopupHost(&popups);
+  f.Dispatch.FLstPenNibChange(3, nullptr);
+  ASSERT_TRUE(f.Dispatch.FAspRotShowPopup(TPoint{40, 50}));
+  ASSERT_EQ(popups.Shown.size(), 1u);
+  EXPECT_EQ(popups.Shown[0].first.x, 40);
+  EXPECT_EQ(popups.Shown[0].first.y, 50);
+  EXPECT_EQ(popups.Shown[0].second, 3);
+  // A second press while it is open opens none.
+  EXPECT_FALSE(f.Dispatch.FAspRotShowPopup(TPoint{40, 50}));
+  EXPECT_EQ(popups.Shown.size(), 1u);
+  // Cancelled: the index it opened with; accepted: the row picked.
+  f.Dispatch.FPopPenNibPopupClose(false, 5, 3);
+  EXPECT_EQ(f.Dispatch.OldNibIndex(), 3);
+  f.Dispatch.FPopPenNibPopupClose(true, 5, 3);
+  EXPECT_EQ(f.Dispatch.OldNibIndex(), 5);
+  // A pop-up that could not be made: false.
+  popups.Open = false;
+  popups.Makes = false;
+  EXPECT_FALSE(f.Dispatch.FAspRotShowPopup(TPoint{0, 0}));
+  EXPECT_EQ(popups.Shown.back().second, 5);
 }
 
 // The production links: the tool window's own stroke and renderers, and a
