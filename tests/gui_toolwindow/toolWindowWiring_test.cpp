@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gui/lists/layerListView.h"
+#include "gui/lists/penMethodListView.h"
 #include "gui/lists/penNibListView.h"
 #include "gui/lists/qrListView.h"
 #include "gui/lists/rulerListView.h"
