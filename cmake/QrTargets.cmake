@@ -27,6 +27,9 @@ function(qr_add_library name)
     if(QR_SANITIZE AND QR_LIB_UNITY_BATCH GREATER 0)
       set_target_properties(qr_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
                             UNITY_BUILD_BATCH_SIZE ${QR_LIB_UNITY_BATCH})
+      # As in the test programs' units: GCC takes an included source for a
+      # header and warns of every class holding a type of an unnamed namespace.
+      target_compile_options(qr_${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
       # The instruction-set kernels compile alone: each defines the helpers of
       # its siblings for another instruction set under the same names, and
       # what it compiles in its target region stays its own.
