@@ -24,12 +24,43 @@ function(qr_add_library name)
     add_library(qr_${name} STATIC ${srcs})
     target_include_directories(qr_${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(qr_${name} PUBLIC ${deps} PRIVATE ${ARG_PRIVATE})
+    if(QR_SANITIZE AND QR_LIB_UNITY_BATCH GREATER 0)
+      set_target_properties(qr_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                            UNITY_BUILD_BATCH_SIZE ${QR_LIB_UNITY_BATCH})
+      # As in the test programs' units: GCC takes an included source for a
+      # header and warns of every class holding a type of an unnamed namespace.
+      target_compile_options(qr_${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+      # The instruction-set kernels compile alone: each defines the helpers of
+      # its siblings for another instruction set under the same names, and
+      # what it compiles in its target region stays its own.
+      foreach(src ${srcs})
+        if(src MATCHES "_(sse[0-9]*|avx[0-9]*)\\.cpp$")
+          set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+      endforeach()
+    endif()
   else()
     add_library(qr_${name} INTERFACE)
     target_include_directories(qr_${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(qr_${name} INTERFACE ${deps})
   endif()
 endfunction()
+
+# The checked build compiles each library's sources four to a unit too: a
+# library's sources share most of their headers (Qt's in every source of
+# gui/, Paper.h in each of main/paper), parsed and instrumented once per unit
+# instead of once per source. Measured without a cache on 28 sources of
+# main/paper, gui/widgets and gui/toolwindow: 247 s of processor time alone,
+# 104 s four to a unit (58% less; main/paper 86 s against 35 s, the Qt
+# libraries 161 s against 69 s). Eight to a unit saved 13% more for
+# main/paper and 32% more for gui/widgets but nothing for gui/toolwindow,
+# whose eight-source unit took 44 s, a long last step of the build and of
+# a rebuild after a change to one source. As for the test programs it holds
+# with ccache or without, so that a name two sources of one library define
+# (an unnamed namespace's helper or constant) fails a developer's build as
+# it fails CI's; 0 compiles each source alone.
+set(QR_LIB_UNITY_BATCH 4 CACHE STRING
+    "Library sources per unity unit in the checked build (0: each source alone)")
 
 # The checked build compiles every test source from scratch: GoogleTest and the
 # standard headers most tests include are parsed once, into a precompiled

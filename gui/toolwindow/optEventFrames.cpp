@@ -37,7 +37,7 @@ constexpr int kPlayButtonLefts[3] = {186, 208, 230};
 constexpr int kPlayButtonSize = 18;
 // The label rows of the groups: 16 pixels each below the group's caption.
 constexpr int kRowTop = 18;
-constexpr int kRowHeight = 16;
+constexpr int kEventRowHeight = 16;
 constexpr int kCaptionWidth = 90;
 constexpr int kValueWidth = 50;
 constexpr int kUnitWidth = 24;
@@ -52,11 +52,11 @@ constexpr int kBesideBoxLeft = 46;
 constexpr int kRotLabelTop = 8;
 constexpr int kLabelHeight = 15;
 constexpr int kTrackHeight = 20;
-constexpr int kTrackLeft = 8;
-constexpr int kTrackWidth = 130;
+constexpr int kEventTrackLeft = 8;
+constexpr int kEventTrackWidth = 130;
 constexpr int kValueLeft = 142;
 constexpr int kRulerValueWidth = 36;
-constexpr int kUnitLeft = 180;
+constexpr int kEventUnitLeft = 180;
 constexpr int kOpacityTrackTop = kRotLabelTop + 28;
 constexpr int kOpacityLabelTop = kRotLabelTop + 31;
 constexpr int kBelowOpacityTop = kOpacityLabelTop + kLabelHeight + 10;
@@ -98,7 +98,7 @@ QLabel* MakeRulerLabel(QWidget& AParent, const char* AText, const QRect& ARect,
 
 TLabeledGraphicTrackbar* MakeLabeledTrack(QWidget& AParent, const char* ACaption, int ATop) {
   auto* track = new TLabeledGraphicTrackbar(&AParent);
-  track->setGeometry(kTrackLeft, ATop, kTrackWidth, kTrackHeight);
+  track->setGeometry(kEventTrackLeft, ATop, kEventTrackWidth, kTrackHeight);
   track->SetCaption(Utf8(ACaption));
   return track;
 }
@@ -141,16 +141,16 @@ TFrameOptEvent::TFrameOptEvent(QWidget* AParent)
   auto* groupBrush = new QGroupBox(Utf8("ブラシ設定"), this);
   groupBrush->setGeometry(kGroupBrush);
   FRowMaxRadius = MakeRow(*groupBrush, "最大半径", kRowTop, 8, "px");
-  FRowMinRadius = MakeRow(*groupBrush, "最小半径", kRowTop + kRowHeight, 8, "%");
-  FRowDensity = MakeRow(*groupBrush, "不透明度", kRowTop + 2 * kRowHeight, 8, "%");
-  FRowSpace = MakeRow(*groupBrush, "ブラシ間隔", kRowTop + 3 * kRowHeight, 8, "%");
-  FRowExtend = MakeRow(*groupBrush, "のばし効果", kRowTop + 4 * kRowHeight, 8, nullptr);
+  FRowMinRadius = MakeRow(*groupBrush, "最小半径", kRowTop + kEventRowHeight, 8, "%");
+  FRowDensity = MakeRow(*groupBrush, "不透明度", kRowTop + 2 * kEventRowHeight, 8, "%");
+  FRowSpace = MakeRow(*groupBrush, "ブラシ間隔", kRowTop + 3 * kEventRowHeight, 8, "%");
+  FRowExtend = MakeRow(*groupBrush, "のばし効果", kRowTop + 4 * kEventRowHeight, 8, nullptr);
   // Blur strength and exposure share the extend row: no mode shows two of
   // the three.
-  FRowBlurStrength = MakeRow(*groupBrush, "ぼかし強度", kRowTop + 4 * kRowHeight, 8, nullptr);
-  FRowExposure = MakeRow(*groupBrush, "露出量", kRowTop + 4 * kRowHeight, 8, nullptr);
-  FRowBlur = MakeRow(*groupBrush, "ぼかし効果", kRowTop + 5 * kRowHeight, 8, nullptr);
-  FRowEffect = MakeRow(*groupBrush, "影響距離", kRowTop + 6 * kRowHeight, 8, nullptr);
+  FRowBlurStrength = MakeRow(*groupBrush, "ぼかし強度", kRowTop + 4 * kEventRowHeight, 8, nullptr);
+  FRowExposure = MakeRow(*groupBrush, "露出量", kRowTop + 4 * kEventRowHeight, 8, nullptr);
+  FRowBlur = MakeRow(*groupBrush, "ぼかし効果", kRowTop + 5 * kEventRowHeight, 8, nullptr);
+  FRowEffect = MakeRow(*groupBrush, "影響距離", kRowTop + 6 * kEventRowHeight, 8, nullptr);
 
   auto* groupStroke = new QGroupBox(Utf8("ストローク設定"), this);
   groupStroke->setGeometry(kGroupStroke);
@@ -188,13 +188,14 @@ TFrameOptEvent::TLabelRow TFrameOptEvent::MakeRow(QWidget& AGroup, const char* A
                                                   int ALeft, const char* AUnit) {
   TLabelRow row;
   row.Caption = new QLabel(Utf8(ACaption), &AGroup);
-  row.Caption->setGeometry(ALeft, ATop, kCaptionWidth, kRowHeight);
+  row.Caption->setGeometry(ALeft, ATop, kCaptionWidth, kEventRowHeight);
   row.Value = new QLabel(&AGroup);
-  row.Value->setGeometry(ALeft + kCaptionWidth, ATop, kValueWidth, kRowHeight);
+  row.Value->setGeometry(ALeft + kCaptionWidth, ATop, kValueWidth, kEventRowHeight);
   row.Value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   if (AUnit != nullptr) {
     row.Unit = new QLabel(Utf8(AUnit), &AGroup);
-    row.Unit->setGeometry(ALeft + kCaptionWidth + kValueWidth + 4, ATop, kUnitWidth, kRowHeight);
+    row.Unit->setGeometry(ALeft + kCaptionWidth + kValueWidth + 4, ATop, kUnitWidth,
+                          kEventRowHeight);
   }
   return row;
 }
@@ -289,7 +290,7 @@ TFrameOptRuler::TFrameOptRuler(QWidget* AParent)
                                      {kValueLeft, kOpacityLabelTop, kRulerValueWidth, kLabelHeight},
                                      Qt::AlignRight)),
       lblOpacityPercent(
-          MakeRulerLabel(*FContent, "%", {kUnitLeft, kOpacityLabelTop, 16, kLabelHeight})),
+          MakeRulerLabel(*FContent, "%", {kEventUnitLeft, kOpacityLabelTop, 16, kLabelHeight})),
       chkLockHeight(new QCheckBox(Utf8("高さを固定"), FContent)),
       lblSnapWay(
           MakeRulerLabel(*FContent, "スナップ方向", {8, kBelowOpacityTop, 80, kLabelHeight})),
@@ -298,14 +299,14 @@ TFrameOptRuler::TFrameOptRuler(QWidget* AParent)
       lblDiameterX(MakeRulerLabel(
           *FContent, "300", {kValueLeft, kBelowOpacityTop + 2, kRulerValueWidth, kLabelHeight},
           Qt::AlignRight)),
-      lblDiameterXPx(
-          MakeRulerLabel(*FContent, "px", {kUnitLeft, kBelowOpacityTop + 2, 20, kLabelHeight})),
+      lblDiameterXPx(MakeRulerLabel(*FContent, "px",
+                                    {kEventUnitLeft, kBelowOpacityTop + 2, 20, kLabelHeight})),
       tbrDiameterY(MakeLabeledTrack(*FContent, "直径 2", kDiameterYTop)),
       lblDiameterY(MakeRulerLabel(*FContent, "300",
                                   {kValueLeft, kDiameterYTop + 2, kRulerValueWidth, kLabelHeight},
                                   Qt::AlignRight)),
       lblDiameterYPx(
-          MakeRulerLabel(*FContent, "px", {kUnitLeft, kDiameterYTop + 2, 20, kLabelHeight})),
+          MakeRulerLabel(*FContent, "px", {kEventUnitLeft, kDiameterYTop + 2, 20, kLabelHeight})),
       edtRot(new TNumEdit(FContent)),
       edtOpacity(new TNumEdit(FContent)) {
   FContent->resize(kWidth, kHeight);

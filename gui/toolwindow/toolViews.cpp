@@ -32,7 +32,7 @@
 
 namespace {
 
-QString FromUtf8(std::string_view Text) {
+QString ViewFromUtf8(std::string_view Text) {
   return QString::fromUtf8(Text.data(), qsizetype(Text.size()));
 }
 
@@ -200,7 +200,7 @@ void TToolViews::CreateToolButtons() {
       for (int d = 0; d < kToolDetailCount; ++d) {
         const auto variant = TToolDetail(d);
         if (ToolDetailToToolKind(variant) != tool) continue;
-        QAction* item = menu->addAction(FromUtf8(GetToolDisplayName(variant)));
+        QAction* item = menu->addAction(ViewFromUtf8(GetToolDisplayName(variant)));
         item->setCheckable(true);
         item->setData(d);
         QObject::connect(item, &QAction::triggered, menu, [this, variant] {
@@ -239,7 +239,7 @@ void TToolViews::CreateToolButtons() {
 }
 
 TQrDockView* TToolViews::CreateOptionView() {
-  TQrDockView* view = NewView(dvtOption, FromUtf8(GetToolDisplayName(tdPencil4)), NewMenu());
+  TQrDockView* view = NewView(dvtOption, ViewFromUtf8(GetToolDisplayName(tdPencil4)), NewMenu());
   view->setMinimumHeight(162);
   view->resize(view->width(), 162);
   FOptionView = view;
@@ -378,7 +378,7 @@ TQrDockView* TToolViews::CreateLayerView() {
   TQrDockView* view = NewView(dvtLayer, QStringLiteral("レイヤー"), NewMenu());
   FPopLayerBlend = NewMenu();
   for (int m = 0; m < kBlendModeCount; ++m) {
-    QAction* item = FPopLayerBlend->addAction(FromUtf8(GetBlendModeName(TBlendMode(m))));
+    QAction* item = FPopLayerBlend->addAction(ViewFromUtf8(GetBlendModeName(TBlendMode(m))));
     // An item's identifier is 1000 + its blend mode.
     item->setData(1000 + m);
   }
@@ -509,7 +509,7 @@ TQrGlyphButton* TToolViews::DeleteButton(int32_t Tag) const {
 }
 
 void TToolViews::SetOptionCaption(TToolDetail Variant) {
-  FOptionView->SetCaption(FromUtf8(GetToolDisplayName(Variant)));
+  FOptionView->SetCaption(ViewFromUtf8(GetToolDisplayName(Variant)));
 }
 
 bool TToolViews::BuildOptionLayouts() {

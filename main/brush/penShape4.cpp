@@ -28,7 +28,7 @@ constexpr int32_t kFullDensity = 0xFF0000;
 constexpr int32_t kMaxTipRadius = 512 << 16;
 constexpr int32_t kMinTipRadius = 0x1000;  // 0.0625 pixel
 constexpr double kPiD = 3.14159265358979323846;
-constexpr Single kPi = 3.14159265358979323846f;
+constexpr Single kShapePi = 3.14159265358979323846f;
 // More cells than any tip within the radius and zoom limits needs; a damaged
 // zoom is refused rather than allocated.
 constexpr int64_t kMaxMapCells = int64_t(1) << 24;
@@ -348,7 +348,7 @@ bool CPenShape::buildRound(int32_t r) {
 
 void CPenShape::fillEllipseParam(Single r, int32_t flt, int32_t deg) {
   SEllipseParam& e = elps;
-  e.rad = Single(deg) * kPi / 180.0f;
+  e.rad = Single(deg) * kShapePi / 180.0f;
   e.sn = std::sin(e.rad);
   e.cn = std::cos(e.rad);
   e.a = r;
@@ -455,7 +455,7 @@ bool CPenShape::buildImage(CPenShapeObj* obj, bool init) {
   radius = z << 16;
   flatrate = flt;
   degree = -ang;
-  radian = Single(degree) * kPi / 180.0f;
+  radian = Single(degree) * kShapePi / 180.0f;
   fsin = FloatToFixed(std::sin(radian));
   fcos = FloatToFixed(std::cos(radian));
   shapeObj = obj;

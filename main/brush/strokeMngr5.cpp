@@ -23,7 +23,7 @@ thread_local constinit IDabObserver* gDabObserver = nullptr;
 // Segments shorter than this count as a pen held still: one dab, residue kept.
 constexpr Single kShortSegment = 1.0f / 128.0f;
 // Half-size of the box that marks the start of every walked segment.
-constexpr int32_t kPointBoxHalf = 8;
+constexpr int32_t kPointBoxHalf5 = 8;
 // Refinement of the B-spline: stop below this parameter step, or when the
 // chord midpoint lies within 0.5 pixel (squared: 0.25) of the curve.
 constexpr Single kMinParamStep = 1.0f / 16.0f;
@@ -34,12 +34,12 @@ constexpr int32_t kMaxSmoothLevel = 4096;
 // No document is anywhere near this long: a longer segment (or one of
 // infinite or NaN length) only comes from damaged samples and is skipped, so
 // that the walk cannot run for billions of dabs.
-constexpr Single kMaxSegmentLength = 1048576.0f;
+constexpr Single kMaxSegmentLength5 = 1048576.0f;
 
 // Pressure after the gamma curve, kept within 0..1 (NaN from a negative
 // pressure or a damaged gamma gives 0). Valid pressures and gammas stay
 // unchanged.
-Single ClampPressure(Single p) {
+Single ClampPressure5(Single p) {
   if (!(p >= 0.0f)) return 0.0f;
   return p > 1.0f ? 1.0f : p;
 }
@@ -286,12 +286,12 @@ bool CStrokeMngr5::getRadiusRange(Single& rmin, Single& dr) const {
 }
 
 void CStrokeMngr5::stepSegment(SStrokeData a, SStrokeData b) {
-  addUpdateRect(detail::RoundToInt32(a.x), detail::RoundToInt32(a.y), kPointBoxHalf, kPointBoxHalf,
-                isFirst);
+  addUpdateRect(detail::RoundToInt32(a.x), detail::RoundToInt32(a.y), kPointBoxHalf5,
+                kPointBoxHalf5, isFirst);
 
   const Single g = strokeParam.getPrsGammaSingle();
-  a.p = ClampPressure(std::pow(a.p, g));
-  b.p = ClampPressure(std::pow(b.p, g));
+  a.p = ClampPressure5(std::pow(a.p, g));
+  b.p = ClampPressure5(std::pow(b.p, g));
   const Single dx = b.x - a.x;
   const Single dy = b.y - a.y;
   const Single dp = b.p - a.p;
@@ -306,7 +306,7 @@ void CStrokeMngr5::stepSegment(SStrokeData a, SStrokeData b) {
     if (Fstroke != nullptr) Fstroke->AddPenProgress(s);
     return;
   }
-  if (!(len <= kMaxSegmentLength)) return;
+  if (!(len <= kMaxSegmentLength5)) return;
 
   const Single ux = dx / len;
   const Single uy = dy / len;
@@ -348,7 +348,7 @@ void CStrokeMngr5::stepSegment(SStrokeData a, SStrokeData b) {
     t = next;
     cur.x += s * ux;
     cur.y += s * uy;
-    cur.p = ClampPressure(cur.p + s * up);
+    cur.p = ClampPressure5(cur.p + s * up);
   }
   settleFarDabs();
   FResidueDist = t - len;
@@ -376,7 +376,7 @@ bool CStrokeMngr5::farDabReach(Single rmin, Single dr, Single& reach, sSize& tar
   // Twice that, and the box's margin and rounding: a dab is skipped only
   // where no rounding can bring it near.
   reach = 2.0f * rmax * flat + 8.0f;
-  return reach < kMaxSegmentLength;
+  return reach < kMaxSegmentLength5;
 }
 
 void CStrokeMngr5::settleFarDabs() {

@@ -54,7 +54,9 @@ TFileResult WriteMaskChunk(TStream& stream, const CMaskData& mask, const sSize& 
   return pixels ? WriteMaskTiles(stream, *image) : TFileResult(frSuccess);
 }
 
-int64_t TilesFor(int32_t pixels) { return (int64_t(pixels) + kMaskTile - 1) / kMaskTile; }
+int64_t MaskTilesFor(int32_t pixels) {
+  return (int64_t(pixels) + kMaskTile - 1) / kMaskTile;
+}
 
 }  // namespace
 
@@ -106,7 +108,7 @@ TFileResult ReadMaskChunk(TStream& stream, TPaper& paper, int32_t chunkSize,
       if (offset.x < -(1 << 20) || offset.x > (1 << 20) || offset.y < -(1 << 20) ||
           offset.y > (1 << 20))
         return FileFail(frImageTooLarge);
-      if (across != TilesFor(width) || down != TilesFor(height))
+      if (across != MaskTilesFor(width) || down != MaskTilesFor(height))
         return FileFail(frMaskTileRunLength);
     }
     std::u16string title;

@@ -34,7 +34,7 @@ void LoadWarning(const char* what, int32_t err) {
 }
 
 // Byte of sBGRA a channel ID goes to; -1 for none.
-int32_t BytePosition(int32_t id) {
+int32_t ImportBytePosition(int32_t id) {
   switch (id) {
     case kPsdChannelAlpha:
       return 3;
@@ -126,7 +126,7 @@ int32_t CImport::LoadLayer(const SPsdLayerRecord& r) {
   bool alpha = false;
   for (size_t c = 0; c < r.channelIds.size(); ++c) {
     const int32_t id = r.channelIds[c];
-    const int32_t pos = BytePosition(id);
+    const int32_t pos = ImportBytePosition(id);
     if (pos < 0 || (gray && id > 0)) continue;
     if (reader_.ReadLayerChannel(r.index, int32_t(c), channel_) != IMKDLLERR_NOTHING) continue;
     const int32_t width = channel_.width;

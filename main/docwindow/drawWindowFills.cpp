@@ -24,7 +24,9 @@ void RoundPoint(sFPos& p) {
   p.y = RoundEven(p.y);
 }
 
-bool SamePoint(const sFPos& a, const sFPos& b) { return a.x == b.x && a.y == b.y; }
+bool FillSamePoint(const sFPos& a, const sFPos& b) {
+  return a.x == b.x && a.y == b.y;
+}
 
 // One axis of the grid snap: the nearest line of spacing g below the end
 // of the paper's extent, or v itself when that line is beyond the
@@ -91,8 +93,8 @@ bool TWindowInput::collectFigurePoints(std::vector<sFPos>& AList, const sFPos& A
     count = fposNum - 1;
   }
   if (count < 0) return false;
-  if (count < fposNum && (count == 0 || !SamePoint(fposList[size_t(count)],
-                                                     fposList[size_t(count - 1)])))
+  if (count < fposNum &&
+      (count == 0 || !FillSamePoint(fposList[size_t(count)], fposList[size_t(count - 1)])))
     ++count;
   if (count <= 2) return false;
   TPoint ofs{0, 0};
@@ -154,7 +156,7 @@ bool TWindowInput::fillEllipseAt(int32_t /*AParam*/, TPoint APos) {
   if (paper == nullptr) return false;
   sFPos a = FFirstFPos;
   sFPos b = FWindow.viewToPaper(sFPos{Single(APos.x), Single(APos.y)});
-  if (SamePoint(a, b)) return false;
+  if (FillSamePoint(a, b)) return false;
   RoundPoint(a);
   RoundPoint(b);
   if (fillSquare()) constrainSquare(a, b);

@@ -2,7 +2,9 @@
 
 namespace {
 
-uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t ReadCodeU16(const uint8_t* p) {
+  return uint16_t(p[0] | p[1] << 8);
+}
 
 // Where the point count lies among a record's parameters, and the size of one
 // point; offset -1 for records without a point list.
@@ -80,7 +82,7 @@ int32_t Ev11FixedParameterBytes(uint16_t code) {
 SEv11Record MeasureEv11Record(std::span<const uint8_t> bytes) {
   SEv11Record r;
   if (bytes.size() < size_t(kEv11CodeBytes)) return r;
-  r.code = ReadU16(bytes.data());
+  r.code = ReadCodeU16(bytes.data());
   const int32_t fixed = Ev11FixedParameterBytes(r.code);
   if (fixed < 0) {
     r.fit = EEv11Fit::kUnknown;
@@ -91,7 +93,7 @@ SEv11Record MeasureEv11Record(std::span<const uint8_t> bytes) {
   if (available < need) return r;
   const SPointList list = PointListOf(r.code);
   if (list.countOffset >= 0) {
-    const uint16_t n = ReadU16(bytes.data() + kEv11CodeBytes + list.countOffset);
+    const uint16_t n = ReadCodeU16(bytes.data() + kEv11CodeBytes + list.countOffset);
     need += uint64_t(n) * uint64_t(list.pointBytes);
     if (available < need) return r;
   }

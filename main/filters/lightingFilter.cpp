@@ -16,7 +16,7 @@ static_assert(sizeof(SFltLight) == kFltLightSize);
 namespace {
 
 using Ext = long double;
-constexpr Ext kPi = 3.141592653589793238462643383279502884L;
+constexpr Ext kLightingPi = 3.141592653589793238462643383279502884L;
 
 // Trunc(v) limited to the 32-bit range; NaN gives 0.
 int32_t TruncSat(Ext v) {
@@ -43,7 +43,7 @@ bool LightRecordUsable(const SFltLight& ALight) {
 // ---- The point light.
 
 Single TLight4::Falloff(Single Distance) const {
-  const Ext c = std::cos(Ext(Distance) * kPi / 2.0L);
+  const Ext c = std::cos(Ext(Distance) * kLightingPi / 2.0L);
   return Single(c * c);
 }
 
@@ -90,7 +90,7 @@ void TDirLight4::SetParam(const SFltLight& ALight, int32_t X, int32_t Y) {
   FU = Single(std::cos(Ext(ALight.theta)) * s);
   FV = Single(std::sin(Ext(ALight.theta)) * s);
   FW = Single(-std::cos(Ext(ALight.phi)));
-  FWide = Single(1.0L / (1.0L - std::cos(Ext(ALight.wide) / 2.0L * kPi / 180.0L)));
+  FWide = Single(1.0L / (1.0L - std::cos(Ext(ALight.wide) / 2.0L * kLightingPi / 180.0L)));
 }
 
 bool TDirLight4::CalcPixel(int32_t& R, int32_t& G, int32_t& B, int32_t X, int32_t Y) const {
@@ -111,11 +111,11 @@ bool TDirLight4::CalcPixel(int32_t& R, int32_t& G, int32_t& B, int32_t X, int32_
 
 Single TWarmLight::Filter(Single Distance, Single DotProduct) const {
   const Ext c = DotProduct;
-  return Single(std::cos(Ext(Distance) * kPi / 2.0L) * std::pow(1.0L - c * c, 1.2L));
+  return Single(std::cos(Ext(Distance) * kLightingPi / 2.0L) * std::pow(1.0L - c * c, 1.2L));
 }
 
 Single TSpotLight::Filter(Single Distance, Single DotProduct) const {
-  return Single(std::cos(Ext(Distance) * kPi / 2.0L) * detail::SpotCurve(DotProduct));
+  return Single(std::cos(Ext(Distance) * kLightingPi / 2.0L) * detail::SpotCurve(DotProduct));
 }
 
 std::unique_ptr<TLight4> CreateLight4(const SFltLight& ALight, int32_t X, int32_t Y) {

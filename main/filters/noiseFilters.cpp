@@ -19,7 +19,7 @@
 namespace {
 
 using Ext = long double;
-constexpr Ext kPi = 3.14159265358979323846264338327950288L;
+constexpr Ext kNoisePi = 3.14159265358979323846264338327950288L;
 
 using detail::ClampByte;
 
@@ -85,7 +85,7 @@ void WalkDots(const SHalftone& h, int32_t k, const sRect& mask, std::vector<SDot
   const Ext mw = mask.x1 - mask.x0, mh = mask.y1 - mask.y0;
   Single step[4][2];
   for (int32_t j = 0; j < 4; ++j) {
-    const Ext rad = (Ext(90 * j) + Ext(Single(a))) * kPi / 180.0L;
+    const Ext rad = (Ext(90 * j) + Ext(Single(a))) * kNoisePi / 180.0L;
     const Ext len = Ext(h.d) * 2.0L / std::sqrt(2.0L);
     step[j][0] = Single(std::cos(rad) * len);
     step[j][1] = Single(std::sin(rad) * len);

@@ -15,7 +15,7 @@ constexpr int32_t kMaxChannels = 56;
 constexpr uint64_t kMaxRleExpansion = 64;
 
 uint16_t Be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
-uint32_t Be32(const uint8_t* p) {
+uint32_t ReadBe32(const uint8_t* p) {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
@@ -38,7 +38,7 @@ class CCursor {
   }
   bool U32(uint32_t& v) {
     if (!Left(4)) return false;
-    v = Be32(p_ + pos_);
+    v = ReadBe32(p_ + pos_);
     pos_ += 4;
     return true;
   }
@@ -158,8 +158,8 @@ ImkDllErr CPsdReader::Open(std::vector<uint8_t> bytes, int32_t maxSide) {
 
   std::span<const uint8_t> data;
   if (Resource(kPsdResResolution, data) && data.size() >= 16) {
-    header_.resolutionX = DpiOf(Be32(&data[0]), Be16(&data[4]));
-    header_.resolutionY = DpiOf(Be32(&data[8]), Be16(&data[12]));
+    header_.resolutionX = DpiOf(ReadBe32(&data[0]), Be16(&data[4]));
+    header_.resolutionY = DpiOf(ReadBe32(&data[8]), Be16(&data[12]));
   }
   if (Resource(kPsdResLayerState, data) && data.size() >= 2) header_.activeLayer = Be16(&data[0]);
   return IMKDLLERR_NOTHING;
@@ -264,7 +264,7 @@ ImkDllErr CPsdReader::ParseLayers(uint64_t start, uint64_t end) {
       if (!e.Skip(4) || !e.Bytes(key, 4) || !e.U32(len) || !e.Left(len)) break;
       const uint8_t* d = e.at();
       if (std::memcmp(key, "luni", 4) == 0 && len >= 4) {
-        const uint64_t chars = Be32(d);
+        const uint64_t chars = ReadBe32(d);
         if (chars <= (len - 4) / 2) {
           r.name.resize(size_t(chars));
           for (uint64_t k = 0; k < chars; ++k) r.name[k] = char16_t(Be16(d + 4 + 2 * k));
@@ -272,7 +272,7 @@ ImkDllErr CPsdReader::ParseLayers(uint64_t start, uint64_t end) {
           r.hasUnicodeName = true;
         }
       } else if (std::memcmp(key, "lsct", 4) == 0 && len >= 4) {
-        const uint32_t kind = Be32(d);
+        const uint32_t kind = ReadBe32(d);
         r.setKind = kind <= 3 ? int32_t(kind) : kPsdSetNone;
         // A folder's own blend mode follows its kind.
         if (len >= 12 && std::memcmp(d + 4, "8BIM", 4) == 0) {
@@ -280,7 +280,7 @@ ImkDllErr CPsdReader::ParseLayers(uint64_t start, uint64_t end) {
           r.mode = PsdModeOfKey(r.key);
         }
       } else if (std::memcmp(key, "lyid", 4) == 0 && len >= 4) {
-        r.number = int32_t(Be32(d));
+        r.number = int32_t(ReadBe32(d));
       }
       (void)e.Skip(len);
     }

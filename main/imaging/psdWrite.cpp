@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t kMaxChannels = 56;
+constexpr int32_t kMaxWriteChannels = 56;
 constexpr int32_t kLayerChannels = 4;
 constexpr int32_t kThumbnailMaxSide = 256;
 
@@ -313,7 +313,7 @@ ImkDllErr CWriter::Run() {
     return ImkFail(IMKDLLERR_NO_SUPPORT);
   if (h_.width < 1 || h_.height < 1 || h_.width > kPsdFormatMaxSide ||
       h_.height > kPsdFormatMaxSide || h_.totalChannels < h_.colorChannels ||
-      h_.totalChannels > kMaxChannels || h_.layerCount < 0 || h_.layerCount > 0x7FFF ||
+      h_.totalChannels > kMaxWriteChannels || h_.layerCount < 0 || h_.layerCount > 0x7FFF ||
       (h_.mergedAlpha && h_.totalChannels == h_.colorChannels))
     return ImkFail(IMKDLLERR_INVALID_PARAM);
   std::vector<uint8_t> b;

@@ -32,8 +32,6 @@ using detail::layerMove::RebindFlowAfterMove;
 
 namespace {
 
-constexpr const char* kMsgLayerMemoryShort = "メモリ不足により正常に実行できませんでした";
-
 constexpr uint8_t kGroupDeleteHead = 8;
 constexpr uint8_t kGroupMovePos = 9;
 constexpr uint8_t kGroupSelectMovePos = 10;

@@ -99,14 +99,15 @@ std::string MergedTitle(const CLayerMngr& ALayers) {
 }
 
 // Gives a layer another opacity for the length of a scope.
-class ScopedOpacity {
+class ScopedMergeOpacity {
  public:
-  ScopedOpacity(CLayerData& ALayer, uint8_t AOpacity) : layer_(ALayer), saved_(ALayer.Opacity()) {
+  ScopedMergeOpacity(CLayerData& ALayer, uint8_t AOpacity)
+      : layer_(ALayer), saved_(ALayer.Opacity()) {
     layer_.SetOpacity(AOpacity);
   }
-  ~ScopedOpacity() { layer_.SetOpacity(saved_); }
-  ScopedOpacity(const ScopedOpacity&) = delete;
-  ScopedOpacity& operator=(const ScopedOpacity&) = delete;
+  ~ScopedMergeOpacity() { layer_.SetOpacity(saved_); }
+  ScopedMergeOpacity(const ScopedMergeOpacity&) = delete;
+  ScopedMergeOpacity& operator=(const ScopedMergeOpacity&) = delete;
 
  private:
   CLayerData& layer_;
@@ -177,7 +178,7 @@ class CVisibleMerge {
           G->SetOpacity(scaled(G->Opacity()));
           ok = MixPaperPart(*R, *G, paper_, version_);
         } else if (L.LayerType() == ltRaster && L.Image() != nullptr) {
-          ScopedOpacity o(L, scaled(L.Opacity()));
+          ScopedMergeOpacity o(L, scaled(L.Opacity()));
           ok = MixPaperPart(*R, L, paper_, version_);
         } else if (L.LayerType() == ltText) {
           ok = MixTextImage(*R, L, scaled(L.Opacity()));
@@ -495,7 +496,7 @@ bool TPaper::eventLayerGroupBind(TFlowImage& AFlow, int32_t AIndex, int32_t ACou
         if (M.LayerType() == ltText) {
           ok = MixTextImage(*L, M, uint8_t(e));
         } else if (M.Image() != nullptr) {
-          ScopedOpacity o(M, uint8_t(e));
+          ScopedMergeOpacity o(M, uint8_t(e));
           TPoint dpos{L->viewPos.x - M.viewPos.x, L->viewPos.y - M.viewPos.y};
           sBox box = SBoxFromSize(*M.Image()->PSZ());
           ok = L->mixWithEx(M, dpos, box, FLayerBindVersion);

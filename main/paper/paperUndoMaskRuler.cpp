@@ -23,7 +23,7 @@ namespace {
 
 constexpr sBox kEmptyBox{0, 0, 0, 0};
 
-sBox FullBox(const CLayerData* layer) {
+sBox LayerFullBox(const CLayerData* layer) {
   const CBlockVMTC* image = layer == nullptr ? nullptr : layer->Image();
   return image == nullptr ? kEmptyBox : sBox{0, 0, image->Width(), image->Height()};
 }
@@ -560,7 +560,7 @@ bool detail::BuildMaskRecord(TPaper& APaper, CUndoData& AData, TUndoPushArgs& AA
   const CLayerData* layer = APaper.getLayerData(AArgs.p0.value);
   if (row == nullptr || masks == nullptr || layer == nullptr) return false;
   if (!row->check(*masks, AArgs)) return false;
-  sBox box = FullBox(layer);
+  sBox box = LayerFullBox(layer);
   if (row->ofArea && !TransformBox(AArgs, box)) return false;
 
   AData.layerID = layer->getUniqueID();
@@ -585,7 +585,7 @@ bool detail::StepMaskRecord(TPaper& APaper, std::unique_ptr<CUndoData>& ARecord,
     ABox = kEmptyBox;
     ALayerIndex = d.layerIdx;
   } else {
-    ABox = FullBox(ALayer);
+    ABox = LayerFullBox(ALayer);
   }
   return true;
 }
@@ -603,7 +603,7 @@ bool detail::BuildRulerRecord(TPaper& APaper, CUndoData& AData, TUndoPushArgs& A
   CUndoData& d = AData;
   d.layerID = layer->getUniqueID();
   d.layerIdx = APaper.ActiveLayer();
-  d.setBox(FullBox(layer));
+  d.setBox(LayerFullBox(layer));
   d.dataVal0.all = AArgs.p0.value;
   d.dataVal1.all = AArgs.p1.value;
   d.dataVal2.all = AArgs.p2.value;

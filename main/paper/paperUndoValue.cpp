@@ -24,7 +24,7 @@ int32_t PackBytes(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
   return v.all;
 }
 
-sBox FullBox(const CLayerData& layer) {
+sBox ValueFullBox(const CLayerData& layer) {
   const CBlockVMTC* image = layer.Image();
   return image == nullptr ? sBox{0, 0, 0, 0} : sBox{0, 0, image->Width(), image->Height()};
 }
@@ -357,6 +357,6 @@ bool detail::StepValueRecord(TPaper& APaper, std::unique_ptr<CUndoData>& ARecord
   const SValueRow* row = ValueRow(r.cmdName);
   if (row == nullptr || !row->step(APaper, r, layer)) return false;
   r.bNowRedo = !r.bNowRedo;
-  ABox = FullBox(layer);
+  ABox = ValueFullBox(layer);
   return true;
 }

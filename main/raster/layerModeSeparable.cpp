@@ -13,7 +13,7 @@
 
 namespace {
 
-inline uint32_t Div255(uint32_t x) {
+inline uint32_t SeparableDiv255(uint32_t x) {
   return (x * 32897u) >> 23;
 }
 
@@ -28,15 +28,18 @@ inline uint32_t Select(bool cond, uint32_t a, uint32_t b) {
 // B  = (65025 - (255 - d)(255 - c)) * 32897 >> 23 (rounds the product term up);
 // B' = d + c - d * c * 32897 >> 23 (rounds it down), so B' is B or B + 1.
 struct ScreenOp {
-  static uint32_t Blend(uint32_t d, uint32_t c) { return Div255(65025 - (255 - d) * (255 - c)); }
-  static uint32_t BlendPut(uint32_t d, uint32_t c) { return d + c - Div255(d * c); }
+  static uint32_t Blend(uint32_t d, uint32_t c) {
+    return SeparableDiv255(65025 - (255 - d) * (255 - c));
+  }
+  static uint32_t BlendPut(uint32_t d, uint32_t c) { return d + c - SeparableDiv255(d * c); }
 };
 
 // Overlay, both forms: d >= 128: 255 - 2(255 - d)(255 - c) / 255; else 2dc / 255.
 // Both numerators stay within 0..65025, so the product is an exact div 255.
 struct OverlayOp {
   static uint32_t Blend(uint32_t d, uint32_t c) {
-    return Select(d >= 128, Div255(65025 - 2 * (255 - d) * (255 - c)), Div255(2 * d * c));
+    return Select(d >= 128, SeparableDiv255(65025 - 2 * (255 - d) * (255 - c)),
+                  SeparableDiv255(2 * d * c));
   }
   static uint32_t BlendPut(uint32_t d, uint32_t c) { return Blend(d, c); }
 };
@@ -52,7 +55,8 @@ struct HardLightOp {
     return Select(c >= 128, 2 * c + 2 * d - 255 - twice, twice);
   }
   static uint32_t BlendPut(uint32_t d, uint32_t c) {
-    return Select(c >= 128, Div255(65025 - 2 * (255 - d) * (255 - c)), Div255(2 * d * c));
+    return Select(c >= 128, SeparableDiv255(65025 - 2 * (255 - d) * (255 - c)),
+                  SeparableDiv255(2 * d * c));
   }
 };
 
@@ -107,8 +111,8 @@ constexpr std::array<uint8_t, 256> kSoftLightRoot = BuildSoftLightRoots();
 struct SoftLightOp {
   static uint32_t Blend(uint32_t d, uint32_t c) { return SoftLightTable[c * 256 + d]; }
   static uint32_t BlendPut(uint32_t d, uint32_t c) {
-    if (c < 128) return Div255(255 * d - Div255(d * (255 - d)) * (255 - 2 * c));
-    return Div255((kSoftLightRoot[d] - d) * (2 * c - 255) + 255 * d);
+    if (c < 128) return SeparableDiv255(255 * d - SeparableDiv255(d * (255 - d)) * (255 - 2 * c));
+    return SeparableDiv255((kSoftLightRoot[d] - d) * (2 * c - 255) + 255 * d);
   }
 };
 
@@ -135,7 +139,7 @@ struct DifferenceOp {
 // B' = d + c - 2 * (dc div 255).
 struct ExclusionOp {
   static uint32_t Blend(uint32_t d, uint32_t c) { return d + c - ((2 * d * c * 32897u) >> 23); }
-  static uint32_t BlendPut(uint32_t d, uint32_t c) { return d + c - 2 * Div255(d * c); }
+  static uint32_t BlendPut(uint32_t d, uint32_t c) { return d + c - 2 * SeparableDiv255(d * c); }
 };
 
 // Darken and lighten, both forms: min(d, c) and max(d, c).

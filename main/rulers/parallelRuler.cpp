@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr Single kPi = std::numbers::pi_v<Single>;
+constexpr Single kParallelPi = std::numbers::pi_v<Single>;
 
 // A guide line has no orientation, so a direction and its reverse are the
 // same line.
 Single GuideDistance(Single d, Single c) {
   Single a = d - c;
   normalizeRad(a);
-  Single b = d - c - kPi;
+  Single b = d - c - kParallelPi;
   normalizeRad(b);
   return std::min(std::fabs(a), std::fabs(b));
 }
@@ -25,9 +25,9 @@ Single GuideDistance(Single d, Single c) {
 // The main direction turned by the extra directions of the snap way.
 Single SnapDirection(const SParallelData& data, TParallelRulerSnapType type) {
   Single dir = data.angle;
-  if (type == prsSnap2 && data.snapWay == proWay2) dir += kPi / 2;
-  if (type == prsSnap2 && data.snapWay == proWay3) dir += kPi / 3;
-  if (type == prsSnap3) dir += 2 * kPi / 3;
+  if (type == prsSnap2 && data.snapWay == proWay2) dir += kParallelPi / 2;
+  if (type == prsSnap2 && data.snapWay == proWay3) dir += kParallelPi / 3;
+  if (type == prsSnap3) dir += 2 * kParallelPi / 3;
   return dir;
 }
 
@@ -108,8 +108,8 @@ void TParallelData::rotRuler(const sFPos& startPos, const sFPos& currentPos, boo
   Single angle = AngleOf(startPos, currentPos);
   normalizeRad(angle);
   if (snapToDegree) {
-    const Single degree = std::nearbyint(angle * 180 / kPi);
-    angle = degree * kPi / 180;
+    const Single degree = std::nearbyint(angle * 180 / kParallelPi);
+    angle = degree * kParallelPi / 180;
   }
   FTmpRulerData.angle = angle;
 }
@@ -132,7 +132,7 @@ void TParallelData::drawRuler(TMTC& image, bool viewFlip, bool isEditing, Single
   const SParallelData& d = isEditing ? FTmpRulerData : FRulerData;
   const int32_t space = DrawSpace(d.space);
   if (viewRad == 0 && d.snapWay != proWay3 && std::isfinite(d.angle)) {
-    const int64_t g = int64_t(std::trunc(d.angle * 180 / kPi));
+    const int64_t g = int64_t(std::trunc(d.angle * 180 / kParallelPi));
     const bool horizontal = g == 0 || g == 180 || g == -180;
     const bool vertical = g == 90 || g == -90;
     if (horizontal || vertical) {
@@ -146,12 +146,12 @@ void TParallelData::drawRuler(TMTC& image, bool viewFlip, bool isEditing, Single
     }
   }
   Single view = d.angle - viewRad;
-  if (viewFlip) view = kPi - view;
+  if (viewFlip) view = kParallelPi - view;
   DrawFamily(image, view, space, d.color);
-  if (d.snapWay == proWay2) DrawFamily(image, view + kPi / 2, space, d.color);
+  if (d.snapWay == proWay2) DrawFamily(image, view + kParallelPi / 2, space, d.color);
   if (d.snapWay == proWay3) {
-    DrawFamily(image, view + kPi / 3, space, d.color);
-    DrawFamily(image, view + 2 * kPi / 3, space, d.color);
+    DrawFamily(image, view + kParallelPi / 3, space, d.color);
+    DrawFamily(image, view + 2 * kParallelPi / 3, space, d.color);
   }
 }
 
@@ -168,17 +168,18 @@ void TParallelData::setSnapType(const sFPos& startPos, const sFPos& currentPos) 
   Single d = AngleOf(startPos, currentPos);
   normalizeRad(d);
   if (r.snapWay == proWay2) {
-    if (GuideDistance(d, r.angle + kPi / 2) < GuideDistance(d, r.angle)) FSnapType = prsSnap2;
+    if (GuideDistance(d, r.angle + kParallelPi / 2) < GuideDistance(d, r.angle))
+      FSnapType = prsSnap2;
     return;
   }
   if (r.snapWay != proWay3) return;
   Single best = GuideDistance(d, r.angle);
-  const Single second = GuideDistance(d, r.angle + kPi / 3);
+  const Single second = GuideDistance(d, r.angle + kParallelPi / 3);
   if (second < best) {
     best = second;
     FSnapType = prsSnap2;
   }
-  if (GuideDistance(d, r.angle + 2 * kPi / 3) < best) FSnapType = prsSnap3;
+  if (GuideDistance(d, r.angle + 2 * kParallelPi / 3) < best) FSnapType = prsSnap3;
 }
 
 void TParallelData::snapPaint(const sFPos& startPos, sFPos& point) const {

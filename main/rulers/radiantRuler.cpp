@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr Single kPi = std::numbers::pi_v<Single>;
+constexpr Single kRadiantPi = std::numbers::pi_v<Single>;
 constexpr Single kRayGap = 20;
 constexpr Single kCrossHalf = 5;
 
@@ -75,7 +75,7 @@ void TRadiantData::drawRuler(TMTC& image, const sFPos& c, bool isEditing, bool v
   DrawGuideLine(image, {c.x, c.y - kCrossHalf}, {c.x, c.y + kCrossHalf}, d.color);
 
   const Single w = Single(image.Width()), h = Single(image.Height());
-  const Single viewDeg = viewRad * 180 / kPi;
+  const Single viewDeg = viewRad * 180 / kRadiantPi;
   const int32_t space = std::max<int32_t>(d.space, 1);
   for (int32_t k = 0; k < 360; k += space) {
     Single g = Single(k) - viewDeg;
@@ -85,7 +85,7 @@ void TRadiantData::drawRuler(TMTC& image, const sFPos& c, bool isEditing, bool v
     } else if (g < -180) {
       g += 360;
     }
-    const Single rad = g * kPi / 180;
+    const Single rad = g * kRadiantPi / 180;
     const Single cs = std::cos(rad), sn = std::sin(rad);
     const sFPos start{c.x + kRayGap * cs, c.y + kRayGap * sn};
     // A ray already past the border it runs towards never enters the image.
@@ -111,7 +111,8 @@ void TRadiantData::drawRuler(TMTC& image, const sFPos& c, bool isEditing, bool v
 void TRadiantData::snapPaint(const sFPos& startPos, sFPos& point) const {
   const sFPos& centre = FRulerData.pos;
   const Single a = AngleOf(centre, startPos);
-  const sFPos across{point.x + std::cos(a + kPi / 2), point.y + std::sin(a + kPi / 2)};
+  const sFPos across{point.x + std::cos(a + kRadiantPi / 2),
+                     point.y + std::sin(a + kRadiantPi / 2)};
   sFPos out;
   if (ClampedLineIntersection(out, centre, startPos, point, across, kRulerLineLimit)) point = out;
 }

@@ -46,7 +46,7 @@ sFPos FixedPoint(const uint8_t* p) {
   return sFPos{FixedToSingle(p), FixedToSingle(p + 4)};
 }
 
-bool IsLineBreak(char16_t c) {
+bool IsOutlineLineBreak(char16_t c) {
   return c == 13 || c == 10;
 }
 
@@ -392,7 +392,7 @@ bool RasterizeOutline(const TApproximateOutLine& segments, int32_t a, TChannel& 
 
 bool BuildEntryFromOutline(TEditTextData& entry, const TOutLine& outline,
                            const GLYPHMETRICS& metrics, int32_t pointSize) {
-  if (IsLineBreak(entry.FCharacter)) return true;
+  if (IsOutlineLineBreak(entry.FCharacter)) return true;
   if (!ValidMetrics(metrics)) return false;
   const sSize size = GlyphImageSize(metrics);
   const int32_t a = SupersampleFactor(pointSize);
@@ -434,7 +434,7 @@ bool BuildEntryFromOutline(TEditTextData& entry, const TOutLine& outline,
 }
 
 bool RebuildEntryFromStoredOutline(TEditTextData& entry) {
-  if (IsLineBreak(entry.FCharacter)) return true;
+  if (IsOutlineLineBreak(entry.FCharacter)) return true;
   const TFontData* fd = entry.FFontData.get();
   if (fd == nullptr || !fd->FFont || !ValidMetrics(fd->FGlyphInfo)) return false;
   try {

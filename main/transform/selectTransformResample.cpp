@@ -27,7 +27,7 @@ using namespace selection_detail;
 
 namespace {
 
-constexpr Cardinal kClearColor = 0x00FFFFFFu;
+constexpr Cardinal kResampleClearColor = 0x00FFFFFFu;
 
 // The nearest preview splits its box into bands of this many rows.
 constexpr int32_t kPreviewBandRows = 32;
@@ -143,7 +143,7 @@ bool TSelectTransform::buildRipmaps(int32_t nx, int32_t ny, const CLayerData& la
       const int32_t tx = ox + (x - R.x0);
       if (tx < 0 || tx >= base.Width()) continue;
       const Cardinal c = src.getColor(x, y);
-      if (c != kClearColor) base.setPixel(tx, ty, c);
+      if (c != kResampleClearColor) base.setPixel(tx, ty, c);
     }
   }
   sRect W;

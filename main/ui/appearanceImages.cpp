@@ -33,7 +33,7 @@ uint8_t GlyphWeight(char C) {
   }
 }
 
-TColor32 WithAlpha(TColor32 C, uint8_t A) {
+TColor32 ImageWithAlpha(TColor32 C, uint8_t A) {
   C.a = A;
   return C;
 }
@@ -72,7 +72,7 @@ void NewSurface(TMemoryGraphic& G, int32_t W, int32_t H, TColor32 Clear) {
 // A round button: an anti-aliased disc in the edge colour on a surface that is
 // clear in that colour (so that soft edges keep it), the face one pixel in.
 void DrawDiscButton(TMemoryGraphic& G, TPoint At, int32_t Diameter, TColor32 Edge, TColor32 Face) {
-  G.SetColor(WithAlpha(Edge, 0));
+  G.SetColor(ImageWithAlpha(Edge, 0));
   (void)G.Clear();
   (void)G.FillCircle(At, Diameter, Edge, BlendCopy, LerpByteSingle);
   (void)G.FillCircle(TPoint{At.x + 1, At.y + 1}, Diameter - 2, Face, LerpByteSingle, BlendKeep);
@@ -103,7 +103,7 @@ void WriteGlyphAsAlpha(TMemoryGraphic& G, TPoint At, TRows Rows, TColor32 Ink) {
       const int32_t x = At.x + int32_t(i);
       const int32_t y = At.y + int32_t(j);
       if (w == 0 || !G.GetContains(x, y)) continue;
-      *G.Seek(x, y) = WithAlpha(Ink, w);
+      *G.Seek(x, y) = ImageWithAlpha(Ink, w);
     }
   }
 }
@@ -342,7 +342,7 @@ void TAppearanceManager::MakeCheckBoxImages() {
     for (TGlyphState s : kStates) {
       const TStateColors c = StateColors(s);
       TMemoryGraphic& g = FCheckBoxImages[size_t(tick) * 3 + s];
-      NewSurface(g, 11, 11, WithAlpha(c.Edge, 255));
+      NewSurface(g, 11, 11, ImageWithAlpha(c.Edge, 255));
       (void)g.DrawRectangle(Corners(0, 0, 11, 11), 1, c.Edge, BlendCopy, LerpByteSingle);
       (void)g.FillRectangle(Corners(1, 1, 10, 10), inner[s], LerpByteSingle, BlendKeep);
       if (tick != 0) StampGlyph(g, TPoint{2, 2}, kTick, c.Ink);
@@ -381,7 +381,7 @@ void TAppearanceManager::MakeActiveImage() {
 }
 
 void TAppearanceManager::MakeClippingImage() {
-  NewSurface(FClippingImage, 9, 9, WithAlpha(SysColor32BtnFace, 255));
+  NewSurface(FClippingImage, 9, 9, ImageWithAlpha(SysColor32BtnFace, 255));
   for (int32_t y = 0; y < 9; ++y) {
     for (int32_t x = 0; x < 9; ++x) {
       if (!FClippingImage.GetContains(x, y)) continue;
