@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr Single kSmallestSide = 8;
-constexpr Single kLargestSide = 10000;
+constexpr Single kSmallestPixelSide = 8;
+constexpr Single kLargestPixelSide = 10000;
 constexpr Single kLowestDpi = 72;
 constexpr Single kHighestDpi = 600;
 
@@ -75,7 +75,7 @@ std::string CurrentSizeText(int32_t AWidth, int32_t AHeight) {
 // ---------------------------------------------------------------------------
 
 TSizeDialogBase::TSizeDialogBase() {
-  for (TNumMngr* m : {&NumPixelW, &NumPixelH}) (void)m->SetValues(kSmallestSide, kSmallestSide, kLargestSide);
+  for (TNumMngr* m : {&NumPixelW, &NumPixelH}) (void)m->SetValues(kSmallestPixelSide, kSmallestPixelSide, kLargestPixelSide);
   NumPixelW.OnChange = [this](TNumMngr&) { ParamChange(TSizeParam::PixelW); };
   NumPixelH.OnChange = [this](TNumMngr&) { ParamChange(TSizeParam::PixelH); };
   NumWidth.OnChange = [this](TNumMngr&) { ParamChange(TSizeParam::Width); };
@@ -118,12 +118,12 @@ void TSizeDialogBase::SideUnitRange(bool AWidth, Single& ALow, Single& AHigh) co
   const int32_t init = AWidth ? FInitW : FInitH;
   if (unit == utpercent) {
     const Single size = Single(std::max(init, 1));
-    ALow = kSmallestSide / size * 100;
-    AHigh = kLargestSide / size * 100;
+    ALow = kSmallestPixelSide / size * 100;
+    AHigh = kLargestPixelSide / size * 100;
     return;
   }
-  ALow = FromPixels(kSmallestSide, unit, Dpi());
-  AHigh = FromPixels(kLargestSide, unit, Dpi());
+  ALow = FromPixels(kSmallestPixelSide, unit, Dpi());
+  AHigh = FromPixels(kLargestPixelSide, unit, Dpi());
 }
 
 void TSizeDialogBase::SetRange(TNumMngr& AModel, Single ALow, Single AHigh) {
@@ -179,8 +179,8 @@ void TImageSizeModel::DoParamChange(TSizeParam ASender) {
   const Single unitOffH = unitOffset(false);
 
   // 2. Ranges.
-  SetRange(NumPixelW, kSmallestSide - pixOffW, kLargestSide - pixOffW);
-  SetRange(NumPixelH, kSmallestSide - pixOffH, kLargestSide - pixOffH);
+  SetRange(NumPixelW, kSmallestPixelSide - pixOffW, kLargestPixelSide - pixOffW);
+  SetRange(NumPixelH, kSmallestPixelSide - pixOffH, kLargestPixelSide - pixOffH);
   Single lo = 0;
   Single hi = 0;
   SideUnitRange(true, lo, hi);
@@ -295,10 +295,10 @@ void TResolutionModel::DoParamChange(TSizeParam ASender) {
 
   // 2. Under the lock neither side may leave 8 .. 10000 pixels while the
   // other follows.
-  Single pwlo = kSmallestSide;
-  Single pwhi = kLargestSide;
-  Single phlo = kSmallestSide;
-  Single phhi = kLargestSide;
+  Single pwlo = kSmallestPixelSide;
+  Single pwhi = kLargestPixelSide;
+  Single phlo = kSmallestPixelSide;
+  Single phhi = kLargestPixelSide;
   if (FConstraint && FInitW > 0 && FInitH > 0) {
     const Single w = Single(FInitW);
     const Single h = Single(FInitH);
@@ -306,10 +306,10 @@ void TResolutionModel::DoParamChange(TSizeParam ASender) {
     whi = std::min(whi, whi * w / h);
     hlo = std::max(hlo, hlo * h / w);
     hhi = std::min(hhi, hhi * h / w);
-    pwlo = std::max(kSmallestSide, kSmallestSide * w / h);
-    pwhi = std::min(kLargestSide, kLargestSide * w / h);
-    phlo = std::max(kSmallestSide, kSmallestSide * h / w);
-    phhi = std::min(kLargestSide, kLargestSide * h / w);
+    pwlo = std::max(kSmallestPixelSide, kSmallestPixelSide * w / h);
+    pwhi = std::min(kLargestPixelSide, kLargestPixelSide * w / h);
+    phlo = std::max(kSmallestPixelSide, kSmallestPixelSide * h / w);
+    phhi = std::min(kLargestPixelSide, kLargestPixelSide * h / w);
   }
   SetRange(NumPixelW, pwlo, pwhi);
   SetRange(NumPixelH, phlo, phhi);
