@@ -263,8 +263,8 @@ TFormPrint::TFormPrint(QWidget* AOwner)
   NewInfo(PanelPrinter, 208, 70, 60, "縦解像度");
   for (QComboBox* list : {RowX.Units, RowY.Units, RowW.Units, RowH.Units, CmbPaperW, CmbPaperH})
     list->setCurrentIndex(pumm);
-  CmbImageW->setCurrentIndex(0);
-  CmbImageH->setCurrentIndex(0);
+  CmbImageW->setCurrentIndex(3);
+  CmbImageH->setCurrentIndex(3);
   RowScale.Units->setCurrentIndex(psuPercent);
   ChkAutoSize->setChecked(true);
   ChkCenter->setChecked(true);

@@ -127,7 +127,13 @@ TEST_F(PrintDialog, FitCentresTwoCopiesSideBySideAndEndStoresWithEight) {
     EXPECT_EQ(f.LblPrinterName->text(), "Fake");
     EXPECT_EQ(f.LblColor->text(), QString::fromUtf8("カラー"));
     EXPECT_EQ(f.LblOrientation->text(), QString::fromUtf8("縦位置"));
+    // The information lists start at mm; pixels show whole numbers.
+    EXPECT_EQ(f.LblImageW->text(), "84.67");
+    f.CmbImageW->setCurrentIndex(0);
     EXPECT_EQ(f.LblImageW->text(), "1000");
+    EXPECT_EQ(f.LblImageDpi->text(), "300 dpi");
+    f.CmbPaperH->setCurrentIndex(puinch);
+    EXPECT_EQ(f.LblPaperH->text(), "11.69");
     // The callback drew the copies' rectangle with both copies at quality 4.
     EXPECT_FALSE(calls_.empty());
     const DrawCall& last = calls_.back();
