@@ -1,6 +1,7 @@
 // The File and Edit menus.
 #include <string_view>
 
+#include "gui/forms/printDialog.h"
 #include "gui/forms/shortCutSetup.h"
 #include "gui/mainwindow/actionHandlers.h"
 #include "gui/mainwindow/actionPending.h"
@@ -43,7 +44,7 @@ void TMainActionHandlers::ExecuteFile(TMainAction AAction) {
     case A::ActFileExit: FHost.CloseMainWindow(); return;
     case A::ActEventUpload: (void)FHost.showContributePage(); return;
     case A::ActFilePrinterSetup:
-      if (!PrinterList().empty())
+      if (HasPrinter())
         (void)ExecutePrinterSetupDialog();
       else
         FHost.ShowWarning(kNoPrinter);

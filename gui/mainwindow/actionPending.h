@@ -16,10 +16,6 @@ class TDrawWindow;
 class TFlowImage;
 
 // ---- Dialogs of the shell
-// NOT BUILT YET: the installed printers; none.
-[[nodiscard]] std::vector<std::string> PrinterList();
-// NOT BUILT YET: the system's printer setup dialog; false (cancelled).
-[[nodiscard]] bool ExecutePrinterSetupDialog();
 // NOT BUILT YET: the preset-file dialog; 2 (cancelled).
 [[nodiscard]] int32_t ExecutePresetFileDialog();
 // NOT BUILT YET: the About box; 2 (closed).

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "gui/docwindow/drawWindowWidget.h"
+#include "gui/forms/printDialog.h"
 #include "gui/mainwindow/actionPending.h"
 #include "gui/mainwindow/mainActionList.h"
 #include "gui/mainwindow/mainForm.h"
@@ -50,7 +51,7 @@ bool TMainForm::isEditTextLayer() {
 
 bool TMainForm::clipboardHasImage() { return ClipboardHasDibV5(*FClipboard); }
 bool TMainForm::clipboardHasText() { return ClipboardHasText(*FClipboard); }
-bool TMainForm::hasPrinter() { return !PrinterList().empty(); }
+bool TMainForm::hasPrinter() { return HasPrinter(); }
 bool TMainForm::hasLastFilter() { return ::hasLastFilter(); }
 std::string TMainForm::lastFilterName() { return ::lastFilterName(); }
 int32_t TMainForm::eventWait() { return AppProfile().eventWait; }

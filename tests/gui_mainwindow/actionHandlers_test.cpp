@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/forms/printDialog.h"
 #include "gui/mainwindow/actionPending.h"
 #include "main/brush/stroke.h"
 #include "main/docwindow/drawWindow.h"
@@ -27,6 +28,28 @@ namespace actionHandlers_test {
 using A = TMainAction;
 constexpr int32_t kW = 64;
 constexpr int32_t kH = 48;
+
+// The printers the handlers find: none until a test lists some; a setup
+// dialog is counted and answers Setup.
+class ListedPrinters : public IPrinter {
+ public:
+  ListedPrinters() : old_(SetPrinter(this)) {}
+  ~ListedPrinters() override { SetPrinter(old_); }
+  ListedPrinters(const ListedPrinters&) = delete;
+  ListedPrinters& operator=(const ListedPrinters&) = delete;
+  std::vector<std::string> PrinterNames() override { return names; }
+  bool ReadInfo(TPrinterInfo&) override { return !names.empty(); }
+  bool SetupDialog(QWidget*) override {
+    ++setups;
+    return setup;
+  }
+  std::vector<std::string> names;
+  int32_t setups = 0;
+  bool setup = true;
+
+ private:
+  IPrinter* old_;
+};
 
 // The main window as the handlers see it: every call it gets is written to
 // a log, the tool window's refreshes with their arguments.
@@ -179,6 +202,7 @@ class Handlers : public ::testing::Test {
   std::unique_ptr<TDrawWindow> window_;
   RecordingHost host_;
   TMainActionHandlers handlers_{host_};
+  ListedPrinters printers_;
 };
 
 // ---------------------------------------------------------------------------
@@ -535,9 +559,22 @@ TEST_F(Handlers, FilterCommandsNotBuiltYetChangeAndRecordNothing) {
   EXPECT_TRUE(testsupport::ReplayPicture(paper()) == want);
 }
 
-TEST_F(Handlers, DeclaredCommandsNotBuiltYetAnswerCancelled) {
+TEST_F(Handlers, PrinterSetupRunsThePrintersSetupDialogOrWarnsWithoutOne) {
   EXPECT_TRUE(PrinterList().empty());
   EXPECT_FALSE(ExecutePrinterSetupDialog());
+  EXPECT_EQ(printers_.setups, 0);
+  printers_.names = {"office", "plotter"};
+  EXPECT_EQ(PrinterList(), printers_.names);
+  for (const bool ok : {true, false}) {
+    printers_.setup = ok;
+    EXPECT_EQ(ExecutePrinterSetupDialog(), ok);
+  }
+  Run(A::ActFilePrinterSetup);
+  EXPECT_EQ(host_.Joined(), "");
+  EXPECT_EQ(printers_.setups, 3);
+}
+
+TEST_F(Handlers, DeclaredCommandsNotBuiltYetAnswerCancelled) {
   EXPECT_EQ(ExecutePresetFileDialog(), 2);
   EXPECT_EQ(ExecuteAboutBox(), 2);
   EXPECT_FALSE(PrintPaper(w()));
