@@ -235,8 +235,7 @@ bool TShortCutSetupForm::GridKeyDown(uint16_t AKey, bool AShift, bool ACtrl, boo
 }
 
 bool TShortCutSetupForm::GridKeyEvent(QKeyEvent& AEvent) {
-  const uint16_t key =
-      VirtualKeyFromQtEvent(AEvent, KeyLayoutOfEvent(AEvent, CurrentKeyLayout()));
+  const uint16_t key = VirtualKeyFromQtEvent(AEvent, KeyLayoutOfEvent(AEvent, CurrentKeyLayout()));
   const Qt::KeyboardModifiers m = AEvent.modifiers();
   return GridKeyDown(key, m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier),
                      m.testFlag(Qt::AltModifier));

@@ -67,7 +67,8 @@ uint16_t TShortCutSetupModel::rowCommand(int32_t ARow) const {
   if (name.empty() || !GetCommandRange(FMainType, FSubType, first, last)) return 0;
   // Names repeat between groups, so only the group's own range is searched.
   for (int32_t e = first; e <= last; ++e)
-    if (ShortCutCommandTable[size_t(e)].value == name) return ShortCutCommandTable[size_t(e)].command;
+    if (ShortCutCommandTable[size_t(e)].value == name)
+      return ShortCutCommandTable[size_t(e)].command;
   return 0;
 }
 
@@ -75,7 +76,8 @@ int32_t TShortCutSetupModel::rowIndex(int32_t ARow) const {
   const uint16_t command = rowCommand(ARow);
   if (command == 0) return -1;
   int32_t walked = 0;
-  for (int32_t r = ARow; r >= 0 && FRows[size_t(r)].name.empty(); --r) ++walked;
+  for (int32_t r = ARow; r >= 0 && FRows[size_t(r)].name.empty(); --r)
+    ++walked;
   for (int32_t i = 0; i < FEdit.getCount(); ++i) {
     const CShortCutObj& o = *FEdit.getObj(i);
     if (o.FCommand == command && o.FMainType == FMainType) return i + walked;
@@ -100,8 +102,8 @@ void TShortCutSetupModel::clearModifiers() {
 void TShortCutSetupModel::updateButtons() {
   FButtons.decision = FButtons.cancel1 = FButtons.remove = FButtons.dupVisible = false;
   if (FRows.empty() || FErrType == seSameGroup) return;
-  const bool keyed = FSelRow >= 0 && FSelRow < int32_t(FRows.size()) &&
-                     !FRows[size_t(FSelRow)].key.empty();
+  const bool keyed =
+      FSelRow >= 0 && FSelRow < int32_t(FRows.size()) && !FRows[size_t(FSelRow)].key.empty();
   FButtons.decision = FButtons.cancel1 = keyed && has(stEdit);
   FButtons.add = FMainType != smTool && keyed && !has(stEdit) && !has(stInsert);
   FButtons.remove = keyed && !has(stEdit);
@@ -250,8 +252,7 @@ void TShortCutSetupModel::commitEdit() {
     const int32_t holder = FEdit.getIndexOfSameKey(FSetKey, FShift, FCtrl, FAlt);
     // A command that would lose its only binding keeps an unbound row;
     // tools always do.
-    const bool keepRow =
-        FMainType == smTool || !FEdit.existMultipleKeys(FEdit.getCommand(holder));
+    const bool keepRow = FMainType == smTool || !FEdit.existMultipleKeys(FEdit.getCommand(holder));
     if (FEdit.getObj(index) != nullptr && holder >= 0) {
       if (has(stDuplication))
         FEdit.deleteSameKeys(FSetKey, FShift, FCtrl, FAlt, keepRow);

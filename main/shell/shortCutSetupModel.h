@@ -15,12 +15,12 @@
 
 // What the dialog is in the middle of (bits of TShortCutStates).
 enum TShortCutState : uint8_t {
-  stEdit,          // a pending key for the selected row waits to be committed
-  stEditting,      // not used
-  stInsert,        // an empty row was added for a further key of a command
-  stDelete,        // a deletion is being committed
-  stDuplication,   // the pending key clashes with another command's binding
-  stBtnAddClick,   // the add button is being handled; grid clicks are ignored
+  stEdit,         // a pending key for the selected row waits to be committed
+  stEditting,     // not used
+  stInsert,       // an empty row was added for a further key of a command
+  stDelete,       // a deletion is being committed
+  stDuplication,  // the pending key clashes with another command's binding
+  stBtnAddClick,  // the add button is being handled; grid clicks are ignored
 };
 using TShortCutStates = uint8_t;
 
@@ -33,10 +33,10 @@ struct SShortCutSetupRow {
 
 // The buttons the state allows.
 struct SShortCutSetupButtons {
-  bool decision = false;  // "編集の確定"
-  bool cancel1 = false;   // "編集の取り消し"
-  bool add = false;       // "ショートカットキーの追加"
-  bool remove = false;    // "ショートカットーキーの削除"
+  bool decision = false;    // "編集の確定"
+  bool cancel1 = false;     // "編集の取り消し"
+  bool add = false;         // "ショートカットキーの追加"
+  bool remove = false;      // "ショートカットーキーの削除"
   bool dupVisible = false;  // "重複先を削除して確定"
 };
 

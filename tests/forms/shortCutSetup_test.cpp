@@ -51,7 +51,8 @@ class SetupForm : public ::testing::Test {
   }
   // Clicks the row of the command named AName.
   static int Row(TShortCutSetupForm& f, const char* AName) {
-    const QList<QTableWidgetItem*> found = f.valueListEditor->findItems(U8(AName), Qt::MatchExactly);
+    const QList<QTableWidgetItem*> found =
+        f.valueListEditor->findItems(U8(AName), Qt::MatchExactly);
     if (found.isEmpty()) {
       ADD_FAILURE() << AName;
       return -1;
@@ -75,15 +76,23 @@ TEST_F(SetupForm, ShowsItsControlsWhereDesignedAndKeepsThemOnResize) {
               EXPECT_EQ(f.size(), L::kClient);
               EXPECT_EQ(f.minimumSize(), L::kClient);
               const std::pair<QWidget*, QRect> boxes[] = {
-                  {f.TreeView, L::kTreeView},     {f.valueListEditor, L::kValueList},
-                  {f.btnDecision, L::kBtnDecision}, {f.btnCancel1, L::kBtnCancel1},
-                  {f.btnAdd, L::kBtnAdd},         {f.btnDelete, L::kBtnDelete},
-                  {f.Panel1, L::kPanel1},         {f.lblMessage, L::kLblMessage},
-                  {f.btnDup, L::kBtnDup},         {f.btnImport, L::kBtnImport},
-                  {f.btnExport, L::kBtnExport},   {f.btnInit, L::kBtnInit},
-                  {f.btnOk, L::kBtnOk},           {f.btnCancel2, L::kBtnCancel2},
+                  {f.TreeView, L::kTreeView},
+                  {f.valueListEditor, L::kValueList},
+                  {f.btnDecision, L::kBtnDecision},
+                  {f.btnCancel1, L::kBtnCancel1},
+                  {f.btnAdd, L::kBtnAdd},
+                  {f.btnDelete, L::kBtnDelete},
+                  {f.Panel1, L::kPanel1},
+                  {f.lblMessage, L::kLblMessage},
+                  {f.btnDup, L::kBtnDup},
+                  {f.btnImport, L::kBtnImport},
+                  {f.btnExport, L::kBtnExport},
+                  {f.btnInit, L::kBtnInit},
+                  {f.btnOk, L::kBtnOk},
+                  {f.btnCancel2, L::kBtnCancel2},
               };
-              for (const auto& [w, r] : boxes) EXPECT_EQ(w->geometry(), r) << w->metaObject()->className();
+              for (const auto& [w, r] : boxes)
+                EXPECT_EQ(w->geometry(), r) << w->metaObject()->className();
               const std::pair<QPushButton*, const char*> captions[] = {
                   {f.btnDecision, "編集の確定"},
                   {f.btnCancel1, "編集の取り消し"},
@@ -96,7 +105,8 @@ TEST_F(SetupForm, ShowsItsControlsWhereDesignedAndKeepsThemOnResize) {
                   {f.btnOk, "OK"},
                   {f.btnCancel2, "キャンセル"},
               };
-              for (const auto& [b, text] : captions) EXPECT_EQ(b->text(), U8(text));
+              for (const auto& [b, text] : captions)
+                EXPECT_EQ(b->text(), U8(text));
               EXPECT_EQ(f.valueListEditor->horizontalHeaderItem(0)->text(), U8("コマンド名"));
               EXPECT_EQ(f.valueListEditor->horizontalHeaderItem(1)->text(), U8("現在の割り当て"));
               EXPECT_EQ(f.valueListEditor->columnWidth(0), L::kColumn0Width);
@@ -153,9 +163,10 @@ TEST_F(SetupForm, ARowBoundToEnterCannotChange) {
   EXPECT_EQ(Run([](TShortCutSetupForm& f) {
               Group(f, "表示");
               const int row = Row(f, "イベント再生の一時停止");
-              for (const auto& [key, mods] : {std::pair{Qt::Key_F2, Qt::KeyboardModifiers{}},
-                                              std::pair{Qt::Key_Q, Qt::KeyboardModifiers{Qt::ControlModifier}},
-                                              std::pair{Qt::Key_Return, Qt::KeyboardModifiers{}}}) {
+              for (const auto& [key, mods] :
+                   {std::pair{Qt::Key_F2, Qt::KeyboardModifiers{}},
+                    std::pair{Qt::Key_Q, Qt::KeyboardModifiers{Qt::ControlModifier}},
+                    std::pair{Qt::Key_Return, Qt::KeyboardModifiers{}}}) {
                 QTest::keyClick(f.valueListEditor, key, mods);
                 EXPECT_EQ(f.lblMessage->text(), U8("このショートカットキーは変更できません。"));
                 EXPECT_EQ(Cell(f, row), U8("Enter"));
@@ -207,10 +218,11 @@ TEST_F(SetupForm, InitAsksAndImportAndExportGoThroughTheFile) {
   boxes.Answer(mrYes);
   InstallShortCutFile();
   static std::string chosen;
-  const TFileDialogRunner old = InstallFileDialog([](const SFileDialogRequest&, SFileDialogAnswer& a) {
-    a.path = chosen;
-    return true;
-  });
+  const TFileDialogRunner old =
+      InstallFileDialog([](const SFileDialogRequest&, SFileDialogAnswer& a) {
+        a.path = chosen;
+        return true;
+      });
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   chosen = dir.filePath("exported.qsk").toStdString();

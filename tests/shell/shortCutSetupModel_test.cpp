@@ -133,8 +133,9 @@ TEST_F(SetupModel, AMenuClashKeepsTheOtherCommandsOnlyRowUnbound) {
   EXPECT_TRUE(M().keyDown(kVkControl, false, true, false));
   EXPECT_EQ(RowKey(), "Ctrl+");
   EXPECT_TRUE(M().keyDown(Key('N'), false, true, false));
-  EXPECT_EQ(M().message(),
-            "Ctrl+N は既に使用されています。\r\n\r\n重複先：\r\n[メニュー] - [ファイル] - [新規作成]");
+  EXPECT_EQ(
+      M().message(),
+      "Ctrl+N は既に使用されています。\r\n\r\n重複先：\r\n[メニュー] - [ファイル] - [新規作成]");
   // Enter on the clash resolves it as the button does.
   EXPECT_TRUE(M().keyDown(kVkReturn, false, false, false));
   EXPECT_EQ(Edited(16), (std::vector<Combo>{{0, false, false, false}}));
@@ -226,8 +227,8 @@ TEST_F(SetupModel, TheRowsOwnKeyIsNoClashButAnAddedRowForItIs) {
   // A further key on the added row becomes a second binding of the command.
   EXPECT_TRUE(M().keyDown(kVkF1 + 3, false, false, false));  // F4
   EXPECT_TRUE(M().keyDown(kVkReturn, false, false, false));
-  EXPECT_EQ(Edited(48), (std::vector<Combo>{{Key('Z'), false, true, false},
-                                             {kVkF1 + 3, false, false, false}}));
+  EXPECT_EQ(Edited(48),
+            (std::vector<Combo>{{Key('Z'), false, true, false}, {kVkF1 + 3, false, false, false}}));
   EXPECT_EQ(Edited(49), (std::vector<Combo>{{Key('Y'), false, true, false}}));
 }
 
@@ -254,7 +255,7 @@ TEST_F(SetupModel, DeletingTheOnlyKeyLeavesAnEmptyRowAndOneOfTwoRemovesTheRow) {
   EXPECT_EQ(M().rows()[size_t(zoom)].name, "拡大表示");
   EXPECT_EQ(M().rows()[size_t(zoom)].key, "Ctrl+=");
   EXPECT_EQ(Edited(208), (std::vector<Combo>{{kVkOemPlus, false, true, false},
-                                              {kVkF1 + 4, false, false, false}}));
+                                             {kVkF1 + 4, false, false, false}}));
 }
 
 TEST_F(SetupModel, TheTwoFlipCommandsAreEditedApart) {
