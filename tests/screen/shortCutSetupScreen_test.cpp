@@ -81,7 +81,15 @@ TEST(ShortCutSetupScreen, TheEditMenuCommandOpensTheDialogAndOkRebindsTheMenus) 
                          f.valueListEditor->viewport()->mapToGlobal(
                              f.valueListEditor->visualItemRect(found.front()).center()));
     EXPECT_EQ(f.valueListEditor->currentRow(), row);
+    // A key the main window binds reaches the dialog, not the main window's
+    // command: the clash is reported.
+    testsupport::TypeKey(f, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(
+        f.lblMessage->text().startsWith(QString::fromUtf8("Ctrl+N は既に使用されています。")))
+        << f.lblMessage->text().toStdString();
+    EXPECT_TRUE(f.btnDup->isVisible());
     testsupport::TypeKey(f, Qt::Key_F2);
+    EXPECT_FALSE(f.btnDup->isVisible());
     EXPECT_EQ(f.valueListEditor->item(row, 1)->text(), QStringLiteral("F2"));
     EXPECT_TRUE(f.btnDecision->isEnabled());
     testsupport::TypeKey(f, Qt::Key_Return);
