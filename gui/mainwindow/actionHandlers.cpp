@@ -1,5 +1,6 @@
 #include "gui/mainwindow/actionHandlers.h"
 
+#include "gui/base/modalRunner.h"
 #include "gui/mainwindow/mainActionList.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/layers/undoCmd.h"
@@ -11,6 +12,8 @@ namespace {
 }
 
 }  // namespace
+
+int32_t IActionHost::doShowModal(QDialog& AForm) { return ModalRunner().runModal(AForm); }
 
 void TMainActionHandlers::Register(TMainActionList& AList) {
   for (size_t i = 0; i < kMainActionCount; ++i) {

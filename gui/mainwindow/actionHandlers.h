@@ -20,6 +20,7 @@
 
 class CAppProfile;
 class CShortCutMngr;
+class QDialog;
 class TDrawWindow;
 class TFileDispatch;
 class TMainActionList;
@@ -45,6 +46,9 @@ class IActionHost {
   [[nodiscard]] virtual CShortCutMngr& ShortCutMngr() = 0;
   // No modal form shows through the main window.
   [[nodiscard]] virtual bool canModalAction() = 0;
+  // Shows AForm modally (TMainForm.doShowModal); here through the modal
+  // runner.
+  virtual int32_t doShowModal(QDialog& AForm);
   // The Alt key is held down at this moment.
   [[nodiscard]] virtual bool AltKeyDown() = 0;
   // UTF-8 texts.

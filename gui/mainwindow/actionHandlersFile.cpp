@@ -104,7 +104,12 @@ void TMainActionHandlers::ShowShortCutSetup() {
   CShortCutMngr& mngr = FHost.ShortCutMngr();
   mngr.active = true;
   TScopeExit inactive([&mngr] { mngr.active = false; });
-  if (ExecuteShortCutSetup(FHost.ActiveDrawWindow()) != mrOk) return;
+  TDrawWindow* window = FHost.ActiveDrawWindow();
+  const TModalResult result =
+      ExecuteShortCutSetup(mngr, [this](QDialog& AForm) { return FHost.doShowModal(AForm); });
+  // The window takes the preferences again whatever was chosen.
+  if (window != nullptr) window->dispatchProfile();
+  if (result != mrOk) return;
   FHost.setShortCutKey();
   (void)FHost.setLastTools();
   (void)FHost.setNextDetails();

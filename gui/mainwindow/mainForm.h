@@ -188,7 +188,7 @@ class TMainForm final : public QMainWindow,
   // ---- Modal forms
   // Shows AForm modally through the modal runner and returns its result;
   // 2 (cancel) without showing it while another shows through here.
-  int32_t doShowModal(QDialog& AForm);
+  int32_t doShowModal(QDialog& AForm) override;
   [[nodiscard]] bool bModalShow() const { return FModalShow; }
   [[nodiscard]] bool canModalAction() const { return !FModalShow; }
   bool canModalAction() override { return !FModalShow; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "gui/forms/printDialog.h"
+#include "gui/forms/shortCutSetup.h"
 #include "gui/mainwindow/actionPending.h"
 #include "main/brush/stroke.h"
 #include "main/docwindow/drawWindow.h"
@@ -83,6 +86,9 @@ class RecordingHost : public IActionHost {
   void RestoreWindow(TDrawWindow&) override { Log("Restore"); }
   void setShortCutKey() override { Log("setShortCutKey"); }
   void SaveShortCuts() override { Log("SaveShortCuts"); }
+  // The modal dialogs run this step; without one they are cancelled.
+  int32_t doShowModal(QDialog& AForm) override { return modalStep ? modalStep(AForm) : mrCancel; }
+  std::function<int32_t(QDialog&)> modalStep;
   bool showHelp() override { Log("showHelp"); return true; }
   bool showWebHelp() override { Log("showWebHelp"); return true; }
   bool showHomePage() override { Log("showHomePage"); return true; }
@@ -166,6 +172,7 @@ class ScriptedDialogs : public ILayerDialogs {
 class Handlers : public ::testing::Test {
  protected:
   void SetUp() override {
+    testsupport::EnsureQtApp();
     window_ = std::make_unique<TDrawWindow>(settings_);
     ASSERT_NE(window_->paper(), nullptr);
     window_->SetLayerDialogs(dialogs_);
@@ -447,11 +454,36 @@ TEST_F(Handlers, ScannerInputRestoresTheTablet) {
   EXPECT_EQ(host_.Joined(), "closeTablet, DisableTablet 1, DisableTablet 0, openTablet");
 }
 
-TEST_F(Handlers, ShortCutSetupClearsTheManagersFlagWhenCancelled) {
+TEST_F(Handlers, ShortCutSetupRunsWithTheManagersFlagAndBindsAndSavesOnlyOnOk) {
+  host_.shortCuts.initShortCutAll();
   host_.shortCuts.active = false;
+  bool activeWhileShown = false;
+  host_.modalStep = [&](QDialog& AForm) {
+    activeWhileShown = host_.shortCuts.active;
+    auto& form = dynamic_cast<TShortCutSetupForm&>(AForm);
+    form.Model().selectGroup("ファイル");
+    form.Model().gridClick(0);
+    form.btnDelete->click();  // "新規作成" loses Ctrl+N in the copy
+    form.btnCancel2->click();
+    return form.result();
+  };
   Run(A::ActEditShortCutOpt);
+  EXPECT_TRUE(activeWhileShown);
   EXPECT_FALSE(host_.shortCuts.active);
   EXPECT_EQ(host_.Joined(), "");
+  EXPECT_EQ(host_.shortCuts.getKeyString(host_.shortCuts.getIndexFromCommand("新規作成")), "Ctrl+N");
+
+  host_.modalStep = [&](QDialog& AForm) {
+    auto& form = dynamic_cast<TShortCutSetupForm&>(AForm);
+    form.Model().gridClick(0);
+    form.btnDelete->click();
+    form.btnOk->click();
+    return form.result();
+  };
+  Run(A::ActEditShortCutOpt);
+  EXPECT_FALSE(host_.shortCuts.active);
+  EXPECT_EQ(host_.Joined(), "setShortCutKey, setLastTools, setNextDetails, SaveShortCuts");
+  EXPECT_EQ(host_.shortCuts.getKeyString(host_.shortCuts.getIndexFromCommand("新規作成")), "");
 }
 
 TEST_F(Handlers, WithoutAWindowTheDocumentCommandsDoNothing) {
