@@ -8,6 +8,10 @@
 #include "main/raster/geomRecords.h"
 #include "main/raster/rounding.h"
 
+// The rectangle of two corners, as they are given.
+constexpr sRect SRectOf(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1) {
+  return sRect{X0, Y0, X1, Y1};
+}
 constexpr sRect SRectFromSize(const sSize& size) {
   return sRect{0, 0, size.x, size.y};
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "main/ui/appearance.h"
+#include "main/raster/rectConvert.h"
 
 namespace {
 
@@ -36,10 +37,6 @@ uint8_t GlyphWeight(char C) {
 TColor32 ImageWithAlpha(TColor32 C, uint8_t A) {
   C.a = A;
   return C;
-}
-
-sRect Corners(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1) {
-  return sRect{{{X0, Y0, X1, Y1}}};
 }
 
 // The colours of a three-state image by state: its edge, its face and the ink
@@ -144,7 +141,7 @@ void PaintIndexMap(TMemoryGraphic& G, TRows Rows) {
 
 // The one-pixel bevel round the whole of a 13 x 13 marker image.
 void DrawMarkerFrame(TMemoryGraphic& G, TColor32 TopLeft, TColor32 BottomRight) {
-  (void)G.DrawRectangle(Corners(0, 0, G.Width(), G.Height()), 1, TopLeft, BottomRight, BlendCopy,
+  (void)G.DrawRectangle(SRectOf(0, 0, G.Width(), G.Height()), 1, TopLeft, BottomRight, BlendCopy,
                         LerpByteSingle);
 }
 
@@ -316,14 +313,14 @@ void TAppearanceManager::MakeGrabberImages() {
             dotAt = TPoint{g + 1, half - 1};
             break;
           case 4:
-            (void)img.FillRectangle(Corners(3 * g, half, d - 3 * g, half + g), Color32Black,
+            (void)img.FillRectangle(SRectOf(3 * g, half, d - 3 * g, half + g), Color32Black,
                                     LerpByteSingle, BlendKeep);
             break;
           case 5: {
             const int32_t mid = half - g / 2;
-            (void)img.FillRectangle(Corners(mid, 3 * g, mid + g, d - 3 * g), Color32Black,
+            (void)img.FillRectangle(SRectOf(mid, 3 * g, mid + g, d - 3 * g), Color32Black,
                                     LerpByteSingle, BlendKeep);
-            (void)img.FillRectangle(Corners(3 * g, mid, d - 3 * g, mid + g), Color32Black,
+            (void)img.FillRectangle(SRectOf(3 * g, mid, d - 3 * g, mid + g), Color32Black,
                                     LerpByteSingle, BlendKeep);
             break;
           }
@@ -343,8 +340,8 @@ void TAppearanceManager::MakeCheckBoxImages() {
       const TStateColors c = StateColors(s);
       TMemoryGraphic& g = FCheckBoxImages[size_t(tick) * 3 + s];
       NewSurface(g, 11, 11, ImageWithAlpha(c.Edge, 255));
-      (void)g.DrawRectangle(Corners(0, 0, 11, 11), 1, c.Edge, BlendCopy, LerpByteSingle);
-      (void)g.FillRectangle(Corners(1, 1, 10, 10), inner[s], LerpByteSingle, BlendKeep);
+      (void)g.DrawRectangle(SRectOf(0, 0, 11, 11), 1, c.Edge, BlendCopy, LerpByteSingle);
+      (void)g.FillRectangle(SRectOf(1, 1, 10, 10), inner[s], LerpByteSingle, BlendKeep);
       if (tick != 0) StampGlyph(g, TPoint{2, 2}, kTick, c.Ink);
     }
   }

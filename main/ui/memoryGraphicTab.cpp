@@ -2,6 +2,7 @@
 
 #include "main/ui/appearance.h"
 #include "main/ui/uiText.h"
+#include "main/raster/rectConvert.h"
 
 namespace {
 
@@ -14,10 +15,6 @@ constexpr int32_t kTextLeft = 11;
 // pixel before the right end.
 constexpr int32_t kTabExtraWidth = 21;
 
-sRect Corners(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1) {
-  return sRect{{{X0, Y0, X1, Y1}}};
-}
-
 }  // namespace
 
 bool TMemoryGraphic::DrawTabImage(std::u16string_view Str, sRect& ARect, uint32_t DTFormat,
@@ -29,7 +26,7 @@ bool TMemoryGraphic::DrawTabImage(std::u16string_view Str, sRect& ARect, uint32_
   (void)SelectUIFont(font, SHIFTJIS_CHARSET);
 
   if ((DTFormat & DT_CALCRECT) != 0) {
-    sRect r = Corners(0, 0, 1, 1);
+    sRect r = SRectOf(0, 0, 1, 1);
     if (!DrawText(Str, r, font, SysColor32WindowText, DTFormat)) return false;
     r.y1 = kTabHeight;
     r.x1 += kTabExtraWidth;
@@ -45,21 +42,21 @@ bool TMemoryGraphic::DrawTabImage(std::u16string_view Str, sRect& ARect, uint32_
   const int32_t right = r.x1;
 
   const int32_t bodyRight = right - 1;
-  if (!FillRectangle(Corners(kTabEndWidth, 0, bodyRight, 1), SysColor32WindowFrame, BlendCopy,
+  if (!FillRectangle(SRectOf(kTabEndWidth, 0, bodyRight, 1), SysColor32WindowFrame, BlendCopy,
                      BlendCopy)) {
     return false;
   }
-  if (!FillRectangle(Corners(kTabEndWidth, 1, bodyRight, 2),
+  if (!FillRectangle(SRectOf(kTabEndWidth, 1, bodyRight, 2),
                      Active == tsActive ? SysColor32BtnHighlight : SysColor32BtnFace, BlendCopy,
                      BlendCopy)) {
     return false;
   }
-  if (!FillRectangle(Corners(kTabEndWidth, 2, bodyRight, kTabHeight), SysColor32BtnFace, BlendCopy,
+  if (!FillRectangle(SRectOf(kTabEndWidth, 2, bodyRight, kTabHeight), SysColor32BtnFace, BlendCopy,
                      BlendCopy)) {
     return false;
   }
 
-  sRect textRect = Corners(kTextLeft, 2, bodyRight, kTabHeight);
+  sRect textRect = SRectOf(kTextLeft, 2, bodyRight, kTabHeight);
   if (!DrawText(Str, textRect, font, SysColor32WindowText, DTFormat)) return false;
 
   const TColor32* ends = tabEnd.Seek(0, 0);
@@ -73,9 +70,9 @@ bool TMemoryGraphic::DrawTabImage(std::u16string_view Str, sRect& ARect, uint32_
 
   if (Active == tsDeactive) {
     // The base line that closes an inactive tab against the page below.
-    if (!FillRectangle(Corners(kTabEndWidth, kTabHeight - 1, bodyRight, kTabHeight),
+    if (!FillRectangle(SRectOf(kTabEndWidth, kTabHeight - 1, bodyRight, kTabHeight),
                        SysColor32BtnHighlight, BlendCopy, BlendCopy) ||
-        !FillRectangle(Corners(kTabEndWidth, kTabHeight - 2, bodyRight, kTabHeight - 1),
+        !FillRectangle(SRectOf(kTabEndWidth, kTabHeight - 2, bodyRight, kTabHeight - 1),
                        SysColor32WindowFrame, BlendCopy, BlendCopy)) {
       return false;
     }

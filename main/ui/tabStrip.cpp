@@ -6,6 +6,7 @@
 #include "main/raster/ttc.h"
 #include "main/ui/appearance.h"
 #include "main/ui/uiText.h"
+#include "main/raster/rectConvert.h"
 
 namespace {
 
@@ -15,10 +16,6 @@ constexpr int32_t kFirstTabLeft = 4;
 // Room kept right of the last tab before the tabs close up.
 constexpr int32_t kRightReserve = 38;
 constexpr uint32_t kTabTextFormat = DT_SINGLELINE | DT_VCENTER;
-
-sRect Corners(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1) {
-  return sRect{{{X0, Y0, X1, Y1}}};
-}
 
 }  // namespace
 
@@ -30,7 +27,7 @@ TGraphicTabObject::TGraphicTabObject(std::u16string_view Caption) {
     g.SetColor(Color32Clear);
     // Measuring needs a surface with pixels.
     if (!g.SetSize(1, 1)) return;
-    sRect r = Corners(0, 0, 0, 0);
+    sRect r = SRectOf(0, 0, 0, 0);
     if (!g.DrawTabImage(Caption, r, kTabTextFormat | DT_CALCRECT, state) ||
         !g.SetSize(r.x1 - r.x0, r.y1 - r.y0) ||
         !g.DrawTabImage(Caption, r, kTabTextFormat, state)) {
@@ -128,11 +125,11 @@ void TGraphicTabStrip::DrawTab(int32_t Index, TTabState State, int32_t Top) {
 
 void TGraphicTabStrip::Redraw() {
   if (!FImage.Clear() || !FTabHit.Clear()) return;
-  sRect band = Corners(0, 0, FImage.Width(), FImage.Height());
+  sRect band = SRectOf(0, 0, FImage.Width(), FImage.Height());
   if (!FItems.empty()) band.y1 = band.y0 + FItems.front()->Height() + 1;
   if (!FImage.DrawRectangle(band, 1, SysColor32BtnShadow, SysColor32BtnHighlight, LerpByteSingle,
                             LerpByteSingle) ||
-      !FImage.DrawRectangle(Corners(band.x0 + 1, band.y0 + 1, band.x1 - 1, band.y1 - 1), 1,
+      !FImage.DrawRectangle(SRectOf(band.x0 + 1, band.y0 + 1, band.x1 - 1, band.y1 - 1), 1,
                             SysColor32WindowFrame, LerpByteSingle, LerpByteSingle)) {
     return;
   }

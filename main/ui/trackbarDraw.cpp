@@ -6,12 +6,9 @@
 #include "main/ui/memoryGraphic.h"
 #include "main/ui/pngIcon.h"
 #include "main/ui/uiText.h"
+#include "main/raster/rectConvert.h"
 
 namespace {
-
-sRect Corners(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1) {
-  return sRect{{{X0, Y0, X1, Y1}}};
-}
 
 // Opaque colours replace what is there; the translucent marks below keep the
 // surface's alpha.
@@ -31,13 +28,13 @@ void BlendThumb(TMemoryGraphic& G, const TMemoryGraphic& Thumb, TPoint At) {
 void DrawGroove(TMemoryGraphic& G, const TTrackbarLook& Look, const sRect& R) {
   (void)G.DrawRectangle(R, 1, SysColor32BtnShadow, SysColor32BtnHighlight, LerpByteSingle,
                         LerpByteSingle);
-  (void)G.DrawRectangle(Corners(R.x0 + 1, R.y0 + 1, R.x1 - 1, R.y1 - 1), 1, SysColor32WindowFrame,
+  (void)G.DrawRectangle(SRectOf(R.x0 + 1, R.y0 + 1, R.x1 - 1, R.y1 - 1), 1, SysColor32WindowFrame,
                         LerpByteSingle, LerpByteSingle);
   const TAppearanceManager& am = AppearanceManager();
   if (Look.Orientation == gtHorizontal) {
     if (Look.CenterLine) {
       const int32_t x = R.x0 + (R.x1 - R.x0) / 2;
-      Fill(G, Corners(x, R.y0 + 2, x + 1, R.y1 - 2), SysColor32WindowFrame);
+      Fill(G, SRectOf(x, R.y0 + 2, x + 1, R.y1 - 2), SysColor32WindowFrame);
     }
     const TMemoryGraphic& thumb = am.GetPosImage(1);
     BlendThumb(G, thumb, HorizontalThumbPos(Look.Width, thumb.Width(), Look.Position));
@@ -45,7 +42,7 @@ void DrawGroove(TMemoryGraphic& G, const TTrackbarLook& Look, const sRect& R) {
   }
   if (Look.CenterLine) {
     const int32_t y = R.y0 + (R.y1 - R.y0) / 2;
-    Fill(G, Corners(R.x0 + 2, y, R.x1 - 2, y + 1), SysColor32WindowFrame);
+    Fill(G, SRectOf(R.x0 + 2, y, R.x1 - 2, y + 1), SysColor32WindowFrame);
   }
   const TMemoryGraphic& thumb = am.GetPosImage(7);
   BlendThumb(G, thumb, VerticalThumbPos(Look.Width, Look.Height, thumb.Height(), Look.Position));
@@ -90,9 +87,9 @@ bool DrawLabeledGraphicTrackbar(TMemoryGraphic& G, const TLabeledTrackbarLook& L
   }
   (void)G.DrawRectangle(r, 1, SysColor32WindowFrame, LerpByteSingle, LerpByteSingle);
   const bool type1 = Look.Type == TQrTrackbarType::Type1;
-  if (type1) Fill(G, Corners(r.x0, r.y0, r.x1, r.y0 + (r.y1 - r.y0) / 2), Look.InnerRectBgColor);
+  if (type1) Fill(G, SRectOf(r.x0, r.y0, r.x1, r.y0 + (r.y1 - r.y0) / 2), Look.InnerRectBgColor);
 
-  const sRect b = Corners(r.x0 + 1, type1 ? r.y0 : r.y0 + 1, r.x1 - 1, r.y1 - 1);
+  const sRect b = SRectOf(r.x0 + 1, type1 ? r.y0 : r.y0 + 1, r.x1 - 1, r.y1 - 1);
   if (Look.Type == TQrTrackbarType::Type3) {
     (void)G.FillCheckBoard(b, sSize{2, 1}, Look.BarColor1, Look.BarColor2, LerpByteSingle,
                            LerpByteSingle);
@@ -104,24 +101,24 @@ bool DrawLabeledGraphicTrackbar(TMemoryGraphic& G, const TLabeledTrackbarLook& L
   // A minimum width wider than the bar would put the level past its end.
   const int32_t level =
       std::clamp(LabeledBarLevel(b, Look.MinimumWidth, base.Position), b.x0, std::max(b.x0, b.x1));
-  Fill(G, Corners(level, b.y0, b.x1, b.y1), Look.InnerRectBgColor);
+  Fill(G, SRectOf(level, b.y0, b.x1, b.y1), Look.InnerRectBgColor);
   if (level > b.x0) {
-    Shade(G, Corners(r.x0 + 1, b.y0, level, b.y0 + 1), MakeColor32(255, 255, 255, 128));
-    Shade(G, Corners(r.x0 + 1, b.y1 - 1, r.x1, b.y1), MakeColor32(0, 0, 0, 40));
+    Shade(G, SRectOf(r.x0 + 1, b.y0, level, b.y0 + 1), MakeColor32(255, 255, 255, 128));
+    Shade(G, SRectOf(r.x0 + 1, b.y1 - 1, r.x1, b.y1), MakeColor32(0, 0, 0, 40));
   }
   if (Look.Hovered) {
-    Fill(G, Corners(level - 1, b.y0 + 1, level + 1, b.y1), SysColor32Highlight);
+    Fill(G, SRectOf(level - 1, b.y0 + 1, level + 1, b.y1), SysColor32Highlight);
   } else if (level > b.x0) {
-    Shade(G, Corners(level, b.y0, level + 1, b.y1), MakeColor32(192, 192, 192, 128));
+    Shade(G, SRectOf(level, b.y0, level + 1, b.y1), MakeColor32(192, 192, 192, 128));
   }
   if (Look.Font != nullptr && !Look.Caption.empty()) {
-    sRect text = Corners(r.x0 + 3, r.y0, r.x1 - 3, r.y1);
+    sRect text = SRectOf(r.x0 + 3, r.y0, r.x1 - 3, r.y1);
     (void)G.DrawText(Look.Caption, text, *Look.Font, SysColor32MenuText, Look.LabelFormat);
   }
   if (base.CenterLine) {
     const int32_t x = r.x0 + (r.x1 - r.x0) / 2;
     const int32_t h = r.y1 - r.y0;
-    Fill(G, Corners(x - 1, r.y1 - 1 - (h - 1) / 3, x, r.y1 - 1), SysColor32WindowFrame);
+    Fill(G, SRectOf(x - 1, r.y1 - 1 - (h - 1) / 3, x, r.y1 - 1), SysColor32WindowFrame);
   }
   return true;
 }

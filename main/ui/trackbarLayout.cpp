@@ -1,4 +1,5 @@
 #include "main/ui/trackbarLayout.h"
+#include "main/raster/rectConvert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,10 +8,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-sRect LayoutCorners(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1) {
-  return sRect{{{X0, Y0, X1, Y1}}};
-}
 
 float VerticalPositionAt(int32_t H, int32_t Y) {
   if (H < 8 || Y < 4) return 1.0f;
@@ -67,19 +64,19 @@ float ClampTrackPosition(float P) {
 sRect TrackbarInnerRect(TGraphicTrackbarOrientation O, int32_t W, int32_t H, bool Labeled) {
   switch (O) {
     case gtHorizontal:
-      return Labeled ? LayoutCorners(3, 0, 3 + (W - 10), H - 5)
-                     : LayoutCorners(3, 0, 3 + (W - 6), 8);
+      return Labeled ? SRectOf(3, 0, 3 + (W - 10), H - 5)
+                     : SRectOf(3, 0, 3 + (W - 6), 8);
     case gtVertical: {
       const int32_t x = (W - 8) / 2;
-      return LayoutCorners(x, 2, x + 8, 2 + (H - 4));
+      return SRectOf(x, 2, x + 8, 2 + (H - 4));
     }
     case gtClockWise:
     case gtCounterClockWise: {
       const int32_t side = std::min(W, H) - 2;
-      return LayoutCorners(1, 1, 1 + side, 1 + side);
+      return SRectOf(1, 1, 1 + side, 1 + side);
     }
   }
-  return LayoutCorners(0, 0, 0, 0);
+  return SRectOf(0, 0, 0, 0);
 }
 
 float TrackbarPositionAt(TGraphicTrackbarOrientation O, TGraphicTrackbarAlignRot AlignRot,
