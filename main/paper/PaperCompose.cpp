@@ -629,9 +629,10 @@ bool TPaper::ComposeLevelLocked(int32_t k, const sBox& ABox) {
     return false;
   platform::BandPool& pool = composePool_ != nullptr ? *composePool_ : platform::SharedBandPool();
   const int32_t bandRows = ComposeBandRows(*this, *layerMngr, k);
-  auto composeBand = [&](const sBox& band) {
+  const TMergeLayerFunction merge = FMergeLayerFunction;
+  auto composeBand = [this, k, merge](const sBox& band) {
     sBox b = band;
-    (this->*FMergeLayerFunction)(k, &b);
+    (this->*merge)(k, &b);
   };
   // A composite in one piece (a running transform, a split) runs outside the
   // pool: inside one of its bands a running transform's preview could not
