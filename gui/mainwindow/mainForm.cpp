@@ -32,6 +32,7 @@
 #include "gui/forms/messageDlgs.h"
 #include "gui/forms/shellOpen.h"
 #include "gui/forms/shortCutFile.h"
+#include "gui/mainwindow/docDialogs.h"
 #include "gui/mainwindow/inputRoutingFilter.h"
 #include "gui/mainwindow/mainActionList.h"
 #include "gui/mainwindow/mainCursors.h"
@@ -94,6 +95,7 @@ TMainForm::TMainForm(SMainFormStart AStart, QWidget* AParent)
   // A viewer run closed before its record ended has no result.
   if (FStart.settings.RenderMode) FExitCode = kRenderError;
   FPreviousShell = SetAppShell(this);
+  InstallDocDialogs();
   FClipboard = std::make_unique<TQtClipboard>();
   Trace("setAppCaption");
   setAppCaption(makeVersionCaption(false));
@@ -871,6 +873,7 @@ void TMainForm::FormDestroy() {
   ClearRegisteredCursors();
   if (!FFileMRUList.AutoSaveName.empty()) (void)FFileMRUList.Save();
   FDispatch.reset();
+  RemoveDocDialogs();
   SetAppShell(FPreviousShell);
   FPreviousShell = nullptr;
 }
