@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "gui/docwindow/drawWindowWidget.h"
+#include "gui/mainwindow/docDialogs.h"
 #include "gui/mainwindow/mainForm.h"
 #include "gui/toolwindow/optBrushFrames.h"
 #include "gui/toolwindow/optEventFrames.h"
@@ -20,6 +21,7 @@
 #include "main/brush/toolModel.h"
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
+#include "support/scriptedDialogs.h"
 #include "tests/screen/toolScreen.h"
 
 namespace playbackScreen_test {
@@ -66,6 +68,15 @@ TEST(PlaybackScreen, TheEventFrameShowsWhileTheSamplePlaysAndTheBrushFrameAfter)
   EXPECT_TRUE(OnScreen(palette, frame.playProgress()));
   EXPECT_EQ(ToolDetailToToolKind(tool.ToolMode()), tkGrabber);
 
+  // The end shows the playback report: closed here, its texts checked.
+  testsupport::ScriptedModalRunner reportRunner;
+  reportRunner.Then([](QDialog& d) {
+    auto* report = dynamic_cast<TFormEventReport*>(&d);
+    EXPECT_NE(report, nullptr);
+    if (report != nullptr)
+      EXPECT_EQ(report->LblState->text(), QString::fromUtf8("イベントの再生が終了しました"));
+    return int(mrOk);
+  });
   for (int i = 0; i < 1000000 && widget->Window().isEventPlaying(); ++i) form.playEventStep(widget);
   ASSERT_FALSE(widget->Window().isEventPlaying());
   QCoreApplication::processEvents();
