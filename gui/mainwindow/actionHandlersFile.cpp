@@ -5,6 +5,7 @@
 #include "gui/mainwindow/actionHandlers.h"
 #include "gui/mainwindow/actionPending.h"
 #include "gui/mainwindow/fileDispatch.h"
+#include "gui/mainwindow/preferenceDialog.h"
 #include "main/brush/stroke.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/filters/kernelReplay.h"

@@ -3,7 +3,6 @@
 #include <array>
 #include <utility>
 
-int32_t ExecutePreferencesDialog(TDrawWindow* /*AWindow*/) { return 2; }
 std::vector<std::string> PrinterList() { return {}; }
 bool ExecutePrinterSetupDialog() { return false; }
 int32_t ExecutePresetFileDialog() { return 2; }

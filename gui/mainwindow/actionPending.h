@@ -16,8 +16,6 @@ class TDrawWindow;
 class TFlowImage;
 
 // ---- Dialogs of the shell
-// NOT BUILT YET: the preferences dialog of the window; 2 (cancelled).
-[[nodiscard]] int32_t ExecutePreferencesDialog(TDrawWindow* AWindow);
 // NOT BUILT YET: the installed printers; none.
 [[nodiscard]] std::vector<std::string> PrinterList();
 // NOT BUILT YET: the system's printer setup dialog; false (cancelled).

@@ -95,9 +95,6 @@ SFileReaders SFileReaders::Real() {
   return r;
 }
 
-// NOT BUILT YET: the new-image dialog answers cancel.
-bool ExecuteNewDocumentDialog(TNewDocumentValue& /*AValue*/) { return false; }
-
 void MakeDatedBitmapName(const std::string& AFolder, std::string& APath) {
   const std::time_t now = std::time(nullptr);
   std::tm t{};
@@ -412,7 +409,7 @@ bool TFileDispatch::newDocumentDialog() {
   const std::string name = MakeNewFileName(FHost.UseDateFileName());
   TNewDocumentValue value;
   value.Name = name;
-  if (!ExecuteNewDocumentDialog(value)) return false;
+  if (!ExecuteNewDocumentDialog(value, FHost.Clipboard())) return false;
   if (value.Name.empty()) value.Name = name;
   return newDocument(value.Width, value.Height, value.Name, value.Transparent, false, value.DPI);
 }

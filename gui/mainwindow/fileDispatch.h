@@ -126,9 +126,12 @@ struct TNewDocumentValue {
   bool Transparent = false;
 };
 
-// NOT BUILT YET: the new-image dialog. It answers as if cancelled: false,
-// AValue unchanged.
-[[nodiscard]] bool ExecuteNewDocumentDialog(TNewDocumentValue& AValue);
+// The new-image dialog (gui/mainwindow/formNew.h), opening on AValue.Name
+// and on the clipboard's picture size when it holds one. True on OK with the
+// name (without the characters \ / : * ? " < > |), the size in pixels, the
+// resolution and the background; false, AValue unchanged, when cancelled.
+[[nodiscard]] bool ExecuteNewDocumentDialog(TNewDocumentValue& AValue,
+                                            const IClipboard& AClipboard);
 
 // A free name for a dated bitmap in AFolder: today's date as
 // "%d-%.2d-%.2d" plus ".bmp", or "%s(%d).bmp" of the date with n = 2, 3, ...

@@ -39,6 +39,7 @@
 #include "gui/mainwindow/mainMenus.h"
 #include "gui/mainwindow/mainToolBar.h"
 #include "gui/mainwindow/shortCutDispatch.h"
+#include "gui/mainwindow/sizeDialogs.h"
 #include "gui/mainwindow/mainUndoSave.h"
 #include "gui/toolwindow/toolForm.h"
 #include "gui/widgets/formPlacement.h"
@@ -95,6 +96,7 @@ TMainForm::TMainForm(SMainFormStart AStart, QWidget* AParent)
   // A viewer run closed before its record ended has no result.
   if (FStart.settings.RenderMode) FExitCode = kRenderError;
   FPreviousShell = SetAppShell(this);
+  InstallSizeDialogs();
   InstallDocDialogs();
   FClipboard = std::make_unique<TQtClipboard>();
   Trace("setAppCaption");
@@ -874,6 +876,7 @@ void TMainForm::FormDestroy() {
   if (!FFileMRUList.AutoSaveName.empty()) (void)FFileMRUList.Save();
   FDispatch.reset();
   RemoveDocDialogs();
+  RemoveSizeDialogs();
   SetAppShell(FPreviousShell);
   FPreviousShell = nullptr;
 }

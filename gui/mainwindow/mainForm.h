@@ -233,8 +233,9 @@ class TMainForm final : public QMainWindow,
   // The status panel's pop-up opened at AGlobalPos (the zoom, angle and size
   // panels only with a document window); false when none opened.
   bool showStatusPopup(eStatusItem AItem, const QPoint& AGlobalPos);
-  // NOT BUILT YET: the new-image dialog; 2, nothing made.
-  int32_t showNewImageDialog() { return 2; }
+  // File > New: the new-image dialog, then the document; mrOk when one was
+  // made, else mrCancel.
+  TModalResult showNewImageDialog();
   // The status panel clicked at AGlobalPos: the zoom, angle, size and
   // tablet panels open their pop-ups, the tablet's state panel reopens the
   // tablet. A press of the left button on a panel clicks it.

@@ -45,17 +45,11 @@ class IPaperCommandHost {
   virtual ~IPaperCommandHost() = default;
 
   // ---- Dialogs: true on OK with the values changed in place.
-  // NOT BUILT YET: the shell's canvas-size and resolution dialogs; each
-  // answers false (cancelled), so its command changes nothing and returns
-  // false.
   // The canvas-size dialog: true only when OK was pressed and the size
-  // changed.
-  [[nodiscard]] virtual bool ExecuteImageSizeDialog(TImageSizeValue& /*AValue*/, int32_t /*ADpi*/) {
-    return false;
-  }
-  [[nodiscard]] virtual bool ExecuteResolutionDialog(TResolutionValue& /*AValue*/) {
-    return false;
-  }
+  // changed. The resolution dialog: true when the size or resolution
+  // changed. Both ask the installed dialog (see SetSizeDialogs).
+  [[nodiscard]] virtual bool ExecuteImageSizeDialog(TImageSizeValue& AValue, int32_t ADpi);
+  [[nodiscard]] virtual bool ExecuteResolutionDialog(TResolutionValue& AValue);
   // The amount dialogs of "選択範囲の拡張" and "選択範囲の縮小", and the mask
   // properties: by default the shell's dialogs (docDialogValues.h), cancelled
   // while none is installed.
@@ -70,6 +64,15 @@ class IPaperCommandHost {
   // The tool window's mask list shows the document's masks again.
   virtual void UpdateMaskView() {}
 };
+
+// The canvas-size and resolution dialogs the application installs at start;
+// while none is installed (render runs, headless tests) each answers false,
+// cancelled. SetSizeDialogs returns the pair it replaces.
+struct TSizeDialogProcs {
+  bool (*ImageSize)(TImageSizeValue& AValue, int32_t ADpi) = nullptr;
+  bool (*Resolution)(TResolutionValue& AValue) = nullptr;
+};
+TSizeDialogProcs SetSizeDialogs(TSizeDialogProcs AProcs);
 
 // The host of a window that has none installed.
 [[nodiscard]] IPaperCommandHost& NoPaperCommandHost();

@@ -512,28 +512,69 @@ TEST_F(PaperCmds, SelectionKeys) {
 
 // ---------------------------------------------------------------------------
 
-TEST(PaperCmdsNotBuiltYet, DialogsNotBuiltYetAnswerCancelled) {
+// Without an installed dialog the canvas-size and resolution commands are
+// cancelled; an installed one is asked with the document's values.
+TEST(PaperCmdsSizeDialogs, UninstalledAnswerCancelledInstalledAsked) {
   IPaperCommandHost& host = NoPaperCommandHost();
   TImageSizeValue size;
   TResolutionValue reso;
-  TMaskOptionValue mask;
-  int32_t amount = 1;
   EXPECT_FALSE(host.ExecuteImageSizeDialog(size, 72));
   EXPECT_FALSE(host.ExecuteResolutionDialog(reso));
+  SRenderSettings settings;
+  TDrawWindow w(settings);
+  TPaper& p = *w.paper();
+  ASSERT_TRUE(p.eventEditCreate("doc", p.FlowImage(), 20, 10, 96, false, false));
+  EXPECT_FALSE(w.resizePaper());
+  EXPECT_FALSE(w.changeReso());
+
+  static TImageSizeValue asked;
+  static int32_t askedDpi = 0;
+  TSizeDialogProcs procs;
+  procs.ImageSize = [](TImageSizeValue& AValue, int32_t ADpi) {
+    asked = AValue;
+    askedDpi = ADpi;
+    AValue.Width = 30;
+    AValue.Anchor = 0;
+    return true;
+  };
+  procs.Resolution = [](TResolutionValue& AValue) {
+    AValue.Dpi = 300;
+    return true;
+  };
+  const TSizeDialogProcs before = SetSizeDialogs(procs);
+  EXPECT_TRUE(w.resizePaper());
+  EXPECT_TRUE(w.changeReso());
+  (void)SetSizeDialogs(before);
+  EXPECT_EQ(asked.Width, 20);
+  EXPECT_EQ(asked.Height, 10);
+  EXPECT_EQ(asked.Anchor, 4);
+  EXPECT_EQ(askedDpi, 96);
+  EXPECT_EQ(p.PaperSize().x, 30);
+  EXPECT_EQ(p.PaperSize().y, 10);
+  EXPECT_EQ(p.PaperDPI(), 300);
+  EXPECT_FALSE(NoPaperCommandHost().ExecuteImageSizeDialog(size, 72));
+}
+
+// Without the application's dialogs (render runs, headless tests) the
+// selection amount and mask properties dialogs answer cancelled.
+TEST(PaperCmdsDialogs, UninstalledHooksAnswerCancelled) {
+  IPaperCommandHost& host = NoPaperCommandHost();
+  TMaskOptionValue mask;
+  int32_t amount = 1;
   EXPECT_FALSE(host.ExecuteSelectExpandDialog(amount));
   EXPECT_FALSE(host.ExecuteSelectContractDialog(amount));
   EXPECT_FALSE(host.ExecuteMaskOptionDialog(mask, nullptr, sSize{1, 1}));
+  EXPECT_EQ(amount, 1);
 
   // A window without a host: the dialog commands change nothing.
   SRenderSettings settings;
   TDrawWindow w(settings);
   TPaper& p = *w.paper();
   ASSERT_TRUE(p.eventEditCreate("doc", p.FlowImage(), 20, 10, 72, false, false));
-  EXPECT_FALSE(w.resizePaper());
-  EXPECT_FALSE(w.changeReso());
   EXPECT_FALSE(w.doSelectExpand());
   EXPECT_FALSE(w.doSelectContract());
   EXPECT_FALSE(w.DoMaskInfoWin());
+  EXPECT_EQ(p.PaperDPI(), 72);
   EXPECT_EQ(p.PaperSize().x, 20);
   EXPECT_EQ(p.PaperSize().y, 10);
   EXPECT_FALSE(p.Modified());

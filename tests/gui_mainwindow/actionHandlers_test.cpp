@@ -536,7 +536,6 @@ TEST_F(Handlers, FilterCommandsNotBuiltYetChangeAndRecordNothing) {
 }
 
 TEST_F(Handlers, DeclaredCommandsNotBuiltYetAnswerCancelled) {
-  EXPECT_EQ(ExecutePreferencesDialog(&w()), 2);
   EXPECT_TRUE(PrinterList().empty());
   EXPECT_FALSE(ExecutePrinterSetupDialog());
   EXPECT_EQ(ExecutePresetFileDialog(), 2);

@@ -16,6 +16,7 @@
 #include "main/raster/tmtc.h"
 #include "main/rulers/rulerData.h"
 #include "support/fileTestDir.h"
+#include "support/scriptedDialogs.h"
 #include "support/strokeShell.h"
 
 namespace fileDispatch_test {
@@ -444,13 +445,18 @@ TEST_F(FileDispatch, ANewDocumentHasTheRulersOfItsReplay) {
   EXPECT_EQ(played->paper()->getRulerCount(), 6);
 }
 
-// No window: the warning and false. The new-image dialog is not there yet
-// and answers cancel, so File > New makes nothing.
-TEST_F(FileDispatch, NewDocumentNotBuiltYetDialogAndNoWindow) {
+// A cancelled new-image dialog makes nothing and leaves the value alone; no
+// window: the warning and false.
+TEST_F(FileDispatch, NewDocumentCancelledDialogAndNoWindow) {
+  testsupport::ScriptedModalRunner runner;
+  runner.Then([](QDialog&) { return int(mrCancel); });
+  runner.Then([](QDialog&) { return int(mrCancel); });
   TNewDocumentValue value{"name", 10, 10, 72, false};
-  EXPECT_FALSE(ExecuteNewDocumentDialog(value));
+  EXPECT_FALSE(ExecuteNewDocumentDialog(value, host_.Clipboard()));
   EXPECT_EQ(value.Name, "name");
+  EXPECT_EQ(value.Width, 10);
   EXPECT_FALSE(dispatch_.newDocumentDialog());
+  EXPECT_EQ(runner.Runs(), 2);
   EXPECT_TRUE(host_.windows.empty());
 
   host_.refuseWindows = true;

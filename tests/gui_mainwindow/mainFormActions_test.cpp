@@ -37,6 +37,7 @@
 #include "main/system/system.h"
 #include "main/system/virtualKeys.h"
 #include "support/qtApp.h"
+#include "support/scriptedDialogs.h"
 
 namespace mainFormActions_test {
 
@@ -318,8 +319,13 @@ TEST_F(MainFormActions, AViewerRunWhoseRecordFailsEndsOnceAfterItsWait) {
 TEST_F(MainFormActions, TheFileCommandsRunOverTheFileDispatch) {
   TMainForm form(SMainFormStart{});
   ShowActive(form);
-  // New: the new-image dialog is not built, its cancel makes nothing.
-  form.Handlers().Execute(A::ActFileNew);
+  // New: the new-image dialog cancelled makes nothing.
+  {
+    testsupport::ScriptedModalRunner dialogs;
+    dialogs.Then([](QDialog&) { return int(mrCancel); });
+    form.Handlers().Execute(A::ActFileNew);
+    EXPECT_EQ(dialogs.Runs(), 1);
+  }
   EXPECT_TRUE(form.DocumentWindows().empty());
 
   // Save on an untitled document runs Save As: its dialog cancelled

@@ -302,7 +302,6 @@ TEST_F(MainForm, TextEditorAndDialogsNotBuiltYetAnswerAsIfNothingRan) {
   TMainForm form(SMainFormStart{});
   EXPECT_FALSE(form.textWndProc(SRoutedMessage{}));
   EXPECT_FALSE(form.toolWindowHasWindow(&form));
-  EXPECT_EQ(form.showNewImageDialog(), 2);
   EXPECT_FALSE(form.isTextEditing());
   form.AppActivate();
   ASSERT_NE(form.Tool(), nullptr);
