@@ -18,9 +18,13 @@
 
 namespace {
 
-QString U(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString U(std::string_view s) {
+  return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
-QColor Color32(TColor32 c) { return QColor(c.r, c.g, c.b); }
+QColor Color32(TColor32 c) {
+  return QColor(c.r, c.g, c.b);
+}
 
 template <class TForm>
 std::unique_ptr<TForm> MakeForm() {
@@ -109,12 +113,15 @@ void DrawChecker(QPainter& p, const QRect& r) {
   p.setClipRect(r);
   for (int y = r.top(); y <= r.bottom(); y += 8)
     for (int x = r.left(); x <= r.right(); x += 8)
-      p.fillRect(x, y, 8, 8, ((x - r.left()) / 8 + (y - r.top()) / 8) % 2 == 0 ? Qt::white
-                                                                                : QColor(204, 204, 204));
+      p.fillRect(
+          x, y, 8, 8,
+          ((x - r.left()) / 8 + (y - r.top()) / 8) % 2 == 0 ? Qt::white : QColor(204, 204, 204));
   p.restore();
 }
 
-QRect ToQRect(const sRect& r) { return QRect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0); }
+QRect ToQRect(const sRect& r) {
+  return QRect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+}
 
 // The layer or mask preview: the reduced picture over its background, its
 // frame and bevel, the paper outlined.
@@ -145,7 +152,8 @@ QImage MakePreview(const QImage* APicture, const TLayerPreviewPlace& APlace, boo
 }
 
 void FillBlendModes(QComboBox& ABox, int AFirst) {
-  for (int m = AFirst; m < kBlendModeCount; ++m) ABox.addItem(U(GetBlendModeName(TBlendMode(m))));
+  for (int m = AFirst; m < kBlendModeCount; ++m)
+    ABox.addItem(U(GetBlendModeName(TBlendMode(m))));
 }
 
 }  // namespace
@@ -174,7 +182,8 @@ TFormNewLayer::TFormNewLayer(QWidget* AOwner)
   MakePercentRow(this, Opaque, "不透明度(&O)", 8, 64, 88, 200);
   CmbColor->setGeometry(88, 112, 120, 20);
   StaticColor->setBuddy(CmbColor);
-  for (std::string_view name : kNewLayerColorNames) CmbColor->addItem(U(name));
+  for (std::string_view name : kNewLayerColorNames)
+    CmbColor->addItem(U(name));
   CmbColor->setCurrentIndex(0);
   ChkTransparent->setGeometry(216, 114, 96, 16);
   ChkTransparent->setChecked(true);
@@ -187,7 +196,8 @@ void TFormNewLayer::ModeChange() {
   const SLayerParam& param = GetLayerParam(BlendModeToLayerMode(TBlendMode(k + 1)));
   if (&param == FLayerParam) return;
   FLayerParam = &param;
-  for (int i = 0; i < 3; ++i) CmbColor->setItemText(i, U(kNewLayerColorNames[size_t(i)]));
+  for (int i = 0; i < 3; ++i)
+    CmbColor->setItemText(i, U(kNewLayerColorNames[size_t(i)]));
   const int32_t neutral = NeutralColorEntry(param);
   if (neutral < 0) {
     CmbColor->setCurrentIndex(0);
@@ -255,7 +265,8 @@ TFormLayerOption::TFormLayerOption(QWidget* AOwner)
   EdtY->setGeometry(168, 44, 56, 20);
   StaticX->setBuddy(EdtX);
   StaticY->setBuddy(EdtY);
-  for (TNumMngr* n : {&NumX, &NumY}) n->SetAmount(1);
+  for (TNumMngr* n : {&NumX, &NumY})
+    n->SetAmount(1);
   EdtX->SetFormatString("%1.0f");
   EdtY->SetFormatString("%1.0f");
   EdtX->SetAssociate(&NumX);
@@ -281,7 +292,9 @@ TFormLayerOption::TFormLayerOption(QWidget* AOwner)
   connect(ChkDither, &QCheckBox::toggled, this, [this] { DitherChange(); });
 }
 
-void TFormLayerOption::DitherChange() { SetRowEnabled(Dither, ChkDither->isChecked()); }
+void TFormLayerOption::DitherChange() {
+  SetRowEnabled(Dither, ChkDither->isChecked());
+}
 
 void TFormLayerOption::LoadPosition(int32_t AX, int32_t AY, sSize AImage, sSize APaper,
                                     bool AEnabled) {
@@ -412,9 +425,14 @@ bool ExecuteMaskOptionForm(TMaskOptionValue& AValue, const CBlockVCH* AMask, sSi
 // Selection amount
 
 namespace {
-constexpr TValueDialogForm kFormSelExtForm{
-    "選択範囲の拡張", "値(&V)", "px", "%1.0f", float(kSelectAmountMin), float(kSelectAmountMax),
-    1.0f, float(kSelectAmountMin + kSelectAmountMax) / 2};
+constexpr TValueDialogForm kFormSelExtForm{"選択範囲の拡張",
+                                           "値(&V)",
+                                           "px",
+                                           "%1.0f",
+                                           float(kSelectAmountMin),
+                                           float(kSelectAmountMax),
+                                           1.0f,
+                                           float(kSelectAmountMin + kSelectAmountMax) / 2};
 }  // namespace
 
 TFormSelExt::TFormSelExt(QWidget* AOwner) : TFormValue(AOwner, kFormSelExtForm) {}
@@ -453,7 +471,8 @@ TFormJpegOption::TFormJpegOption(QWidget* AOwner)
   EdtQuality->setGeometry(80, 8, 48, 20);
   StaticQuality->setBuddy(EdtQuality);
   CmbQuality->setGeometry(136, 8, 72, 20);
-  for (std::string_view name : kJpegStepNames) CmbQuality->addItem(U(name));
+  for (std::string_view name : kJpegStepNames)
+    CmbQuality->addItem(U(name));
   BoxQuality->setGeometry(8, 36, 200, 12);
   BoxQuality->setVisible(false);
   TrackQuality->setGeometry(BoxQuality->geometry());

@@ -85,8 +85,7 @@ class TFormLayerOption : public TDialogBaseForm {
   [[nodiscard]] bool LoadLayer(const TLayerOptionValue& AValue, const CBlockVMTC* AImage,
                                sSize APaper);
   void StoreLayer(TLayerOptionValue& AValue) const;
-  [[nodiscard]] bool LoadMask(const TMaskOptionValue& AValue, const CBlockVCH* AMask,
-                              sSize APaper);
+  [[nodiscard]] bool LoadMask(const TMaskOptionValue& AValue, const CBlockVCH* AMask, sSize APaper);
   void StoreMask(TMaskOptionValue& AValue) const;
   [[nodiscard]] const QImage& PreviewImage() const { return FImage; }
 

@@ -19,7 +19,9 @@ TDocDialogHooks SetDocDialogHooks(TDocDialogHooks AHooks) {
   return old;
 }
 
-const TDocDialogHooks& DocDialogHooks() { return Hooks(); }
+const TDocDialogHooks& DocDialogHooks() {
+  return Hooks();
+}
 
 // ---- The declarations the window's callers reach, forwarded to the hooks
 
@@ -69,7 +71,9 @@ int32_t PercentToByte(double APercent) {
   return int32_t(std::clamp(v, 0.0, 255.0));
 }
 
-float ByteToPercent(int32_t AByte) { return float(AByte) * 100.0f / 255.0f; }
+float ByteToPercent(int32_t AByte) {
+  return float(AByte) * 100.0f / 255.0f;
+}
 
 // ---- New layer
 
@@ -151,9 +155,13 @@ int32_t JpegQualityStep(const TJpegQualitySteps& ASteps, int32_t AQuality) {
   return 3;
 }
 
-double JpegTrackFromLinear(double AV) { return 5.0 * AV / (13.0 - 8.0 * AV); }
+double JpegTrackFromLinear(double AV) {
+  return 5.0 * AV / (13.0 - 8.0 * AV);
+}
 
-double JpegLinearFromTrack(double AD) { return 13.0 * AD / (8.0 * AD + 5.0); }
+double JpegLinearFromTrack(double AD) {
+  return 13.0 * AD / (8.0 * AD + 5.0);
+}
 
 TJpegStart JpegStartValues(const TJpegQualitySteps& ASteps, int32_t AQType, int32_t AQuality) {
   if (AQType >= 0 && AQType < 4) return {AQType, JpegStepQuality(ASteps, AQType)};

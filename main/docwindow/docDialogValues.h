@@ -64,8 +64,8 @@ inline constexpr std::array<uint32_t, 3> kNewLayerColors = {0xFFFFFF, 0x000000, 
 
 inline constexpr std::string_view kLayerOptionCaption = "レイヤのプロパティ";
 inline constexpr std::string_view kMaskOptionCaption = "マスクのプロパティ";
-inline constexpr std::array<std::string_view, 7> kSheetColorNames = {
-    "なし", "赤", "オレンジ", "黄", "緑", "青", "紫"};
+inline constexpr std::array<std::string_view, 7> kSheetColorNames = {"なし", "赤", "オレンジ", "黄",
+                                                                     "緑",   "青", "紫"};
 // The swatch colours of the tags lscRed .. lscViolet as $RRGGBB (lscNone has
 // no swatch).
 inline constexpr std::array<uint32_t, 7> kSheetColorSwatches = {

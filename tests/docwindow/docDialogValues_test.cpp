@@ -12,9 +12,11 @@ TEST(DocDialogValues, PercentsAndBytes) {
     double percent;
     int32_t byte;
   } cases[] = {{0, 0}, {50, 128}, {100, 255}, {1, 3}, {99.9, 255}, {-5, 0}, {120, 255}};
-  for (const auto& c : cases) EXPECT_EQ(PercentToByte(c.percent), c.byte) << c.percent;
+  for (const auto& c : cases)
+    EXPECT_EQ(PercentToByte(c.percent), c.byte) << c.percent;
   // Every byte shown as its percentage comes back as itself.
-  for (int32_t b = 0; b <= 255; ++b) EXPECT_EQ(PercentToByte(ByteToPercent(b)), b) << b;
+  for (int32_t b = 0; b <= 255; ++b)
+    EXPECT_EQ(PercentToByte(ByteToPercent(b)), b) << b;
 }
 
 TEST(DocDialogValues, NewLayerColoursAndNeutralEntries) {
@@ -44,7 +46,7 @@ TEST(DocDialogValues, PositionRangesAndRounding) {
   const struct {
     int32_t value, side, lo, hi;
   } cases[] = {
-      {0, 3000, -3000, 3000}, {0, 8000, -2000, 2000}, {2500, 8000, -2000, 2500},
+      {0, 3000, -3000, 3000},     {0, 8000, -2000, 2000}, {2500, 8000, -2000, 2500},
       {-4000, 8000, -4000, 2000}, {0, 5000, -5000, 5000}, {0, 12000, 2000, -2000},
   };
   for (const auto& c : cases) {
@@ -85,7 +87,8 @@ TEST(DocDialogValues, JpegStepsWarpAndCurrentValue) {
   const struct {
     int32_t quality, step;
   } cases[] = {{95, 0}, {100, 0}, {94, 1}, {83, 1}, {82, 2}, {75, 2}, {63, 2}, {62, 3}, {10, 3}};
-  for (const auto& c : cases) EXPECT_EQ(JpegQualityStep(steps, c.quality), c.step) << c.quality;
+  for (const auto& c : cases)
+    EXPECT_EQ(JpegQualityStep(steps, c.quality), c.step) << c.quality;
   EXPECT_EQ(JpegStepQuality(steps, 3), 50);
   EXPECT_EQ(JpegStepQuality(steps, 4), 90);
   EXPECT_EQ(JpegStepQuality(steps, -1), 90);
@@ -93,7 +96,8 @@ TEST(DocDialogValues, JpegStepsWarpAndCurrentValue) {
   EXPECT_DOUBLE_EQ(JpegTrackFromLinear((75.0 - 10) / 90), 0.5);
   EXPECT_DOUBLE_EQ(JpegTrackFromLinear(0), 0);
   EXPECT_DOUBLE_EQ(JpegTrackFromLinear(1), 1);
-  for (double v : {0.1, 0.3, 0.77}) EXPECT_NEAR(JpegLinearFromTrack(JpegTrackFromLinear(v)), v, 1e-12);
+  for (double v : {0.1, 0.3, 0.77})
+    EXPECT_NEAR(JpegLinearFromTrack(JpegTrackFromLinear(v)), v, 1e-12);
   // The start: a step from the preferences takes its quality; type 4 keeps
   // the quality and finds its step.
   EXPECT_EQ(JpegStartValues(steps, 2, 33).Quality, 75);
@@ -113,10 +117,11 @@ TEST(DocDialogValues, EventReportTexts) {
     uint32_t ms;
     const char* text;
   } cases[] = {
-      {3723045, "1 時間 2 分 3 秒 045"}, {45, "0 秒 045"}, {60000, "1 分 0 秒 000"},
-      {3600000, "1 時間 0 秒 000"},     {999, "0 秒 999"},
+      {3723045, "1 時間 2 分 3 秒 045"}, {45, "0 秒 045"},  {60000, "1 分 0 秒 000"},
+      {3600000, "1 時間 0 秒 000"},      {999, "0 秒 999"},
   };
-  for (const auto& c : cases) EXPECT_EQ(EventReportTimeText(c.ms), c.text) << c.ms;
+  for (const auto& c : cases)
+    EXPECT_EQ(EventReportTimeText(c.ms), c.text) << c.ms;
   EXPECT_EQ(EventReportStepText(1234), "1234 ステップ");
   EXPECT_EQ(EventReportFileLine("a.qv5", true), "a.qv5 : 追記可");
   EXPECT_EQ(EventReportFileLine("a.qv5", false), "a.qv5 : 追記不可");

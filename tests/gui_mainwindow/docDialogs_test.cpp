@@ -3,15 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "main/brush/toolModel.h"
+#include "main/docfiles/paperEventFile.h"
+#include "main/docwindow/drawWindow.h"
+#include "main/events/eventMngr.h"
 #include "main/layers/Layer.h"
+#include "main/paper/Paper.h"
 #include "main/raster/tmtc.h"
 #include "main/raster/vtc.h"
 #include "main/shell/appProfile.h"
+#include "support/fileTestDir.h"
 #include "support/qtApp.h"
 #include "support/scriptedDialogs.h"
+#include "support/strokeShell.h"
 
 namespace docDialogs_test {
 namespace {
@@ -37,7 +46,8 @@ TEST_F(DocDialogs, NewLayerColoursOpacityAndNeutralEntry) {
     float percent;
     uint32_t color;
     int32_t opacity;
-  } cases[] = {{1, true, 50, 0u, 128}, {1, false, 0, 0xFF000000u, 0}, {0, false, 100, 0xFFFFFFFFu, 255}};
+  } cases[] = {
+      {1, true, 50, 0u, 128}, {1, false, 0, 0xFF000000u, 0}, {0, false, 100, 0xFFFFFFFFu, 255}};
   for (const auto& c : cases) {
     ScriptedModalRunner runner;
     runner.Then([&](QDialog& d) {
@@ -195,9 +205,7 @@ TEST_F(DocDialogs, JpegStepsQualityTypeAndPreferences) {
   prof.jpegQType = 1;
   prof.jpegValSmooth = 0;
   prof.jpegUseProgressive = true;
-  const struct {
-    int quality, step;
-  } steps[] = {{95, 0}, {83, 1}, {82, 2}, {62, 3}};
+  const struct { int quality, step; } steps[] = {{95, 0}, {83, 1}, {82, 2}, {62, 3}};
   ScriptedModalRunner runner;
   runner.Then([&](QDialog& d) {
     TFormJpegOption& f = As<TFormJpegOption>(d);
@@ -297,6 +305,99 @@ TEST_F(DocDialogs, InstalledHooksReachTheForms) {
   RemoveDocDialogs();
   EXPECT_EQ(amount, 4);
   EXPECT_FALSE(host.ExecuteSelectContractDialog(amount));
+  EXPECT_EQ(runner.Runs(), 1);
+}
+
+// A 48 x 32 record of two strokes whose second stroke names a layer the
+// document does not have: the start's check passes, the stroke fails.
+bool MakeCorruptedRecord(const std::string& path) {
+  testsupport::CStrokeShell shell{5.0f};
+  std::unique_ptr<TPaper> paper = TPaper::Create(nullptr);
+  if (paper == nullptr) return false;
+  TPaper& p = *paper;
+  if (!p.eventEditCreate("rec", p.FlowImage(), 48, 32, 350, false, false)) return false;
+  if (!p.startPaintModeQR5()) return false;
+  for (float y : {10.0f, 22.0f}) {
+    TFlowImage& f = p.FlowImage();
+    if (!p.eventStrokeBegin5(f, shell.stroke, 4, y, 0.5f, true)) return false;
+    for (int32_t i = 1; i < 12; ++i)
+      if (!p.eventStrokeAdd5(f, shell.stroke, 4.0f + 3.5f * float(i), y + 6.0f * std::sin(float(i)),
+                             0.5f, true))
+        return false;
+    sBox box{};
+    if (!p.eventStrokeEnd5(f, shell.stroke, box, true)) return false;
+  }
+  if (!SaveEventFile(path, p, false, false, -1, -1)) return false;
+
+  // The plain form: a 40-byte head, then the packets.
+  constexpr size_t kPlainHead = 40;
+  std::vector<uint8_t> file = testsupport::ReadFile(path);
+  if (file.size() <= kPlainHead) return false;
+  CEventMngr m(nullptr, 1 << 22, 1 << 16);
+  if (!m.startRecording(nullptr, nullptr, 8, 8) || !m.clearStream()) return false;
+  m.curStatus = esRecording;
+  const auto len = uint32_t(file.size() - kPlainHead);
+  if (m.writeDataEx(file.data() + kPlainHead, len) != len) return false;
+  SEventPacket pkt;
+  uint32_t lastStart = 0;
+  for (uint32_t pos = 0; pos < m.getCurLength(); pos = pkt.endPos()) {
+    if (!m.readPacketAt(pos, m.getCurLength(), pkt)) break;
+    if (pkt.hdr == SEventHdr{80, 0}) lastStart = pkt.bodyPos;
+  }
+  if (lastStart == 0) return false;
+  file[kPlainHead + lastStart] = 7;
+  testsupport::WriteFile(path, file);
+  return true;
+}
+
+// The main window's clock stand-in: the default play host (the report goes
+// to the installed dialog) on a clock the test moves.
+class CClockPlayHost final : public IEventPlayHost {
+ public:
+  [[nodiscard]] uint32_t NowMs() const override { return now; }
+  uint32_t now = 1000;
+};
+
+class DocDialogsRecord : public testsupport::CFileTestDir {
+ protected:
+  void SetUp() override {
+    testsupport::EnsureQtApp();
+    CFileTestDir::SetUp();
+  }
+};
+
+// A corrupted record played in a window ends with the error report, whose
+// texts say so and that nothing can be appended.
+TEST_F(DocDialogsRecord, ACorruptedRecordEndsWithTheErrorReport) {
+  ASSERT_TRUE(MakeCorruptedRecord(Path("bad.qv5")));
+  ScriptedModalRunner runner;
+  runner.Then([&](QDialog& d) {
+    TFormEventReport& f = As<TFormEventReport>(d);
+    EXPECT_EQ(f.LblState->text(), QString::fromUtf8("エラーによりイベントの再生を中止しました"));
+    // The document's name, without folder or extension.
+    EXPECT_EQ(f.LblFile->text(), QString::fromUtf8("bad : 追記不可"));
+    EXPECT_EQ(f.LblTime->text(), QString::fromUtf8("1 秒 500"));
+    EXPECT_TRUE(f.LblStep->text().endsWith(QString::fromUtf8(" ステップ")));
+    EXPECT_EQ(f.IndexImage().size(), QSize(512, 206));
+    return int(mrOk);
+  });
+  InstallDocDialogs();
+  {
+    testsupport::CStrokeShell shell{5.0f};
+    SRenderSettings settings;
+    TDrawWindow w(settings);
+    CClockPlayHost host;
+    w.SetEventPlayHost(host);
+    ASSERT_TRUE(w.openQVS(Path("bad.qv5")));
+    host.now = 0;
+    for (int i = 0; i < 100000 && w.isEventPlaying(); ++i) {
+      (void)w.playEventQVS();
+      host.now = 1500;
+    }
+    EXPECT_FALSE(w.isEventPlaying());
+    EXPECT_FALSE(w.isEventRecording());
+  }
+  RemoveDocDialogs();
   EXPECT_EQ(runner.Runs(), 1);
 }
 

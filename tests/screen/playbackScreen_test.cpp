@@ -50,6 +50,16 @@ TEST(PlaybackScreen, TheEventFrameShowsWhileTheSamplePlaysAndTheBrushFrameAfter)
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&palette, 5000));
   const QSize before = view.size();
 
+  // The end shows the playback report (the main window's timer may get
+  // there while the test waits): closed here, its texts checked.
+  testsupport::ScriptedModalRunner reportRunner;
+  reportRunner.Then([](QDialog& d) {
+    auto* report = dynamic_cast<TFormEventReport*>(&d);
+    EXPECT_NE(report, nullptr);
+    if (report != nullptr)
+      EXPECT_EQ(report->LblState->text(), QString::fromUtf8("イベントの再生が終了しました"));
+    return int(mrOk);
+  });
   TDrawWindowWidget* widget = form.openFile(record.string());
   ASSERT_NE(widget, nullptr);
   ASSERT_TRUE(widget->Window().isEventPlaying());
@@ -68,15 +78,6 @@ TEST(PlaybackScreen, TheEventFrameShowsWhileTheSamplePlaysAndTheBrushFrameAfter)
   EXPECT_TRUE(OnScreen(palette, frame.playProgress()));
   EXPECT_EQ(ToolDetailToToolKind(tool.ToolMode()), tkGrabber);
 
-  // The end shows the playback report: closed here, its texts checked.
-  testsupport::ScriptedModalRunner reportRunner;
-  reportRunner.Then([](QDialog& d) {
-    auto* report = dynamic_cast<TFormEventReport*>(&d);
-    EXPECT_NE(report, nullptr);
-    if (report != nullptr)
-      EXPECT_EQ(report->LblState->text(), QString::fromUtf8("イベントの再生が終了しました"));
-    return int(mrOk);
-  });
   for (int i = 0; i < 1000000 && widget->Window().isEventPlaying(); ++i) form.playEventStep(widget);
   ASSERT_FALSE(widget->Window().isEventPlaying());
   QCoreApplication::processEvents();
