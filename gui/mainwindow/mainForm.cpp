@@ -32,6 +32,7 @@
 #include "gui/forms/messageDlgs.h"
 #include "gui/forms/shellOpen.h"
 #include "gui/forms/shortCutFile.h"
+#include "gui/mainwindow/docDialogs.h"
 #include "gui/mainwindow/inputRoutingFilter.h"
 #include "gui/mainwindow/mainActionList.h"
 #include "gui/mainwindow/mainCursors.h"
@@ -96,6 +97,7 @@ TMainForm::TMainForm(SMainFormStart AStart, QWidget* AParent)
   if (FStart.settings.RenderMode) FExitCode = kRenderError;
   FPreviousShell = SetAppShell(this);
   InstallSizeDialogs();
+  InstallDocDialogs();
   FClipboard = std::make_unique<TQtClipboard>();
   Trace("setAppCaption");
   setAppCaption(makeVersionCaption(false));
@@ -873,6 +875,7 @@ void TMainForm::FormDestroy() {
   ClearRegisteredCursors();
   if (!FFileMRUList.AutoSaveName.empty()) (void)FFileMRUList.Save();
   FDispatch.reset();
+  RemoveDocDialogs();
   RemoveSizeDialogs();
   SetAppShell(FPreviousShell);
   FPreviousShell = nullptr;

@@ -1,11 +1,6 @@
 #include "main/docwindow/layerDialogs.h"
 
-bool ILayerDialogs::ExecuteNewLayerDialog(TNewLayerValue& /*AValue*/) { return false; }
-
-bool ILayerDialogs::ExecuteLayerOptionDialog(TLayerOptionValue& /*AValue*/,
-                                             const CBlockVMTC* /*AImage*/, sSize /*ASize*/) {
-  return false;
-}
+// The dialogs themselves forward to the shell's hooks (docDialogValues.cpp).
 
 ILayerDialogs& NoLayerDialogs() {
   static ILayerDialogs dialogs;

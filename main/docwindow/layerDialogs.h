@@ -1,7 +1,7 @@
 // The shell's dialogs the window's layer and mask commands run: the new
 // layer, the layer properties and the mask properties. The window holds one
-// set of them (SetLayerDialogs); the set of a window without a shell
-// answers every dialog cancelled.
+// set of them (SetLayerDialogs). By default each runs the dialog the shell
+// installed (docDialogValues.h) and answers cancelled while none is.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +29,6 @@ class ILayerDialogs {
 
   // Each answers true on OK with AValue holding the user's choices; on
   // cancel AValue is left as it came.
-  // NOT BUILT YET: the shell's layer and new-layer dialogs; each
-  // answers cancelled (false), so the commands that run them change nothing.
   [[nodiscard]] virtual bool ExecuteNewLayerDialog(TNewLayerValue& AValue);
   // AImage: the layer's picture for the preview (nullptr for none); ASize:
   // the layer's size.

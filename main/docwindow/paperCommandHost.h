@@ -45,23 +45,20 @@ class IPaperCommandHost {
   virtual ~IPaperCommandHost() = default;
 
   // ---- Dialogs: true on OK with the values changed in place.
-  // NOT BUILT YET: the shell's selection amount and mask properties
-  // dialogs; each answers false (cancelled), so its command changes nothing
-  // and returns false.
   // The canvas-size dialog: true only when OK was pressed and the size
   // changed. The resolution dialog: true when the size or resolution
   // changed. Both ask the installed dialog (see SetSizeDialogs).
   [[nodiscard]] virtual bool ExecuteImageSizeDialog(TImageSizeValue& AValue, int32_t ADpi);
   [[nodiscard]] virtual bool ExecuteResolutionDialog(TResolutionValue& AValue);
-  // The amount dialogs of "選択範囲の拡張" and "選択範囲の縮小".
-  [[nodiscard]] virtual bool ExecuteSelectExpandDialog(int32_t& /*AAmount*/) { return false; }
-  [[nodiscard]] virtual bool ExecuteSelectContractDialog(int32_t& /*AAmount*/) { return false; }
+  // The amount dialogs of "選択範囲の拡張" and "選択範囲の縮小", and the mask
+  // properties: by default the shell's dialogs (docDialogValues.h), cancelled
+  // while none is installed.
+  [[nodiscard]] virtual bool ExecuteSelectExpandDialog(int32_t& AAmount);
+  [[nodiscard]] virtual bool ExecuteSelectContractDialog(int32_t& AAmount);
   // AMask: the mask's image (nullptr: none); ALayerSize: the active layer's.
-  [[nodiscard]] virtual bool ExecuteMaskOptionDialog(TMaskOptionValue& /*AValue*/,
-                                                     const CBlockVCH* /*AMask*/,
-                                                     const sSize& /*ALayerSize*/) {
-    return false;
-  }
+  [[nodiscard]] virtual bool ExecuteMaskOptionDialog(TMaskOptionValue& AValue,
+                                                     const CBlockVCH* AMask,
+                                                     const sSize& ALayerSize);
 
   // ---- The application
   // The tool window's mask list shows the document's masks again.

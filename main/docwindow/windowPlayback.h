@@ -61,8 +61,9 @@ class IEventPlayHost {
   virtual void ProcessMessages() {}
   // The progress caption: APos of ACount steps played.
   virtual void SetPlayProgress(uint32_t /*APos*/, uint32_t /*ACount*/) {}
-  // The result dialog of a current-format playback.
-  virtual void ShowEventReport(const TEventReportParam& /*AReport*/) {}
+  // The result dialog of a current-format playback: by default the shell's
+  // (docDialogValues.h), nothing while none is installed.
+  virtual void ShowEventReport(const TEventReportParam& AReport);
   // The main window re-evaluates its fast idle updates.
   virtual void UpdateEnable() {}
   // Closes the document window (the close request, as the user's would be).

@@ -14,6 +14,7 @@ struct TJpegSaveOption {
   bool Progressive = false;
 };
 
-// NOT BUILT YET: the JPEG options dialog needs the shell's windows; it
-// answers false (cancelled), so a JPEG save by extension writes nothing.
+// The shell's JPEG options dialog (docDialogValues.h): true on OK with the
+// options in option; false when cancelled or while no shell is installed, so
+// a JPEG save by extension then writes nothing.
 [[nodiscard]] bool ExecuteJpegOptionDialog(TJpegSaveOption& option);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "main/docwindow/docDialogValues.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/events/eventLayerRecords.h"
 #include "main/events/eventMngr.h"
@@ -538,7 +539,9 @@ TEST_F(LayerCommands, FlipsAndTurnsWaitForTheButtonAndOverASelectionNeedTheFreeT
   EXPECT_EQ(events(), before + 1);
 }
 
-TEST_F(LayerCommands, LayerDialogsNotBuiltYetAnswerCancelled) {
+// Without the shell's dialogs installed (headless, render runs) they answer
+// cancelled; installed, the window's commands reach them.
+TEST_F(LayerCommands, LayerDialogsWithoutAShellAnswerCancelled) {
   ILayerDialogs& none = NoLayerDialogs();
   TNewLayerValue n;
   TLayerOptionValue l;
@@ -554,6 +557,21 @@ TEST_F(LayerCommands, LayerDialogsNotBuiltYetAnswerCancelled) {
   EXPECT_FALSE(w().doLayerInfoWin());
   EXPECT_FALSE(w().DoMaskInfoWin());
   EXPECT_EQ(events(), before);
+
+  int calls = 0;
+  TDocDialogHooks hooks;
+  hooks.NewLayer = [&](TNewLayerValue& v) {
+    ++calls;
+    v.Opacity = 128;
+    v.Color = 0xFF000000u;
+    return true;
+  };
+  const TDocDialogHooks old = SetDocDialogHooks(std::move(hooks));
+  EXPECT_TRUE(w().createLayerDlg());
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(events(), before + 1);
+  (void)SetDocDialogHooks(old);
+  EXPECT_FALSE(none.ExecuteNewLayerDialog(n));
 }
 
 // ---------------------------------------------------------------------------

@@ -555,13 +555,16 @@ TEST(PaperCmdsSizeDialogs, UninstalledAnswerCancelledInstalledAsked) {
   EXPECT_FALSE(NoPaperCommandHost().ExecuteImageSizeDialog(size, 72));
 }
 
-TEST(PaperCmdsNotBuiltYet, DialogsNotBuiltYetAnswerCancelled) {
+// Without the application's dialogs (render runs, headless tests) the
+// selection amount and mask properties dialogs answer cancelled.
+TEST(PaperCmdsDialogs, UninstalledHooksAnswerCancelled) {
   IPaperCommandHost& host = NoPaperCommandHost();
   TMaskOptionValue mask;
   int32_t amount = 1;
   EXPECT_FALSE(host.ExecuteSelectExpandDialog(amount));
   EXPECT_FALSE(host.ExecuteSelectContractDialog(amount));
   EXPECT_FALSE(host.ExecuteMaskOptionDialog(mask, nullptr, sSize{1, 1}));
+  EXPECT_EQ(amount, 1);
 
   // A window without a host: the dialog commands change nothing.
   SRenderSettings settings;
@@ -571,6 +574,7 @@ TEST(PaperCmdsNotBuiltYet, DialogsNotBuiltYetAnswerCancelled) {
   EXPECT_FALSE(w.doSelectExpand());
   EXPECT_FALSE(w.doSelectContract());
   EXPECT_FALSE(w.DoMaskInfoWin());
+  EXPECT_EQ(p.PaperDPI(), 72);
   EXPECT_EQ(p.PaperSize().x, 20);
   EXPECT_EQ(p.PaperSize().y, 10);
   EXPECT_FALSE(p.Modified());

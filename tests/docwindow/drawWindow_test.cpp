@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "main/docwindow/docDialogValues.h"
 #include "main/docwindow/windowServices.h"
 #include "main/paper/Paper.h"
 #include "main/raster/warning.h"
@@ -86,9 +87,10 @@ TEST_F(DrawWindowFiles, SavePaperByExtension) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"a.PNG", "a.bmp"}));
 }
 
-// The shell's JPEG options are not here: a JPEG save is cancelled without a
-// word and writes nothing.
-TEST_F(DrawWindowFiles, JpegOptionsNotBuiltYet) {
+// Without the shell's JPEG options (headless, render runs) a JPEG save is
+// cancelled without a word and writes nothing; with them it asks through
+// ExecuteJpegOptionDialog and writes with the quality chosen.
+TEST_F(DrawWindowFiles, JpegSaveAsksTheShellsOptions) {
   TJpegSaveOption option;
   EXPECT_FALSE(ExecuteJpegOptionDialog(option));
   ASSERT_NO_FATAL_FAILURE(OpenPicture());
@@ -97,6 +99,31 @@ TEST_F(DrawWindowFiles, JpegOptionsNotBuiltYet) {
   EXPECT_FALSE(window.savePaper(Path("a.jpg"), true));
   EXPECT_EQ(warnings.count(), 0);
   EXPECT_TRUE(Names().empty());
+
+  int asked = 0;
+  int32_t quality = 0;
+  bool answer = false;
+  TDocDialogHooks hooks;
+  hooks.JpegOption = [&](TJpegSaveOption& o) {
+    ++asked;
+    o.Quality = quality;
+    o.QualityType = kJpegQualityOther;
+    return answer;
+  };
+  const TDocDialogHooks old = SetDocDialogHooks(std::move(hooks));
+  EXPECT_FALSE(window.savePaper(Path("cancel.jpg"), true));
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(Names().empty());
+  answer = true;
+  quality = 10;
+  EXPECT_TRUE(window.savePaper(Path("low.jpg"), true));
+  quality = 100;
+  EXPECT_TRUE(window.savePaper(Path("high.jpg"), true));
+  (void)SetDocDialogHooks(old);
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"high.jpg", "low.jpg"}));
+  // The chosen quality reaches the file: the finest is the larger.
+  EXPECT_GT(std::filesystem::file_size(Path("high.jpg")), std::filesystem::file_size(Path("low.jpg")));
 }
 
 // A PSD save writes the layered file and says so; a recording window keeps

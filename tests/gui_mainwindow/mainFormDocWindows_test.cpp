@@ -377,6 +377,8 @@ TEST_F(DocWindowWidget, TheEventTimerPlaysOneStepATickAndTheWindowTakesTheWait) 
   // three points and the end.
   w->Window().eventWait = 0;
   int ticks = 0;
+  // The end shows the playback report; the scripted runner closes it.
+  testsupport::ScriptedModalRunner reportRunner;
   while (w->Window().isEventPlaying() && ticks < 100) {
     form_.EventTimerTimer();
     ++ticks;

@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "gui/docwindow/drawWindowWidget.h"
+#include "gui/mainwindow/docDialogs.h"
 #include "gui/mainwindow/mainForm.h"
 #include "gui/toolwindow/optBrushFrames.h"
 #include "gui/toolwindow/optEventFrames.h"
@@ -32,6 +33,7 @@
 #include "main/toolwindow/toolMode.h"
 #include "main/ui/glyphManager.h"
 #include "support/qtApp.h"
+#include "support/scriptedDialogs.h"
 
 namespace mainFormPlayback_test {
 
@@ -136,6 +138,15 @@ TEST_F(MainFormPlayback, TheSampleRecordPlaysWithTheGrabberAndReadOnlyControlsAn
   EXPECT_EQ(v.OptionView().PopupMenu(), &tool.Playback().PopEvent());
   EXPECT_EQ(v.OptionView().size(), QSize(260, 420));
 
+  // The end shows the playback report: closed here, its texts checked.
+  testsupport::ScriptedModalRunner reportRunner;
+  reportRunner.Then([](QDialog& d) {
+    auto* report = dynamic_cast<TFormEventReport*>(&d);
+    EXPECT_NE(report, nullptr);
+    if (report != nullptr)
+      EXPECT_EQ(report->LblState->text(), QString::fromUtf8("イベントの再生が終了しました"));
+    return int(mrOk);
+  });
   for (int i = 0; i < 1000000 && widget->Window().isEventPlaying(); ++i) {
     form.playEventStep(widget);
     // The progress reached the event frame's bar, timed from the start.

@@ -33,6 +33,7 @@
 #include "main/ui/appHooks.h"
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
+#include "support/scriptedDialogs.h"
 
 namespace mainFormWiring_test {
 
@@ -233,6 +234,8 @@ TEST_F(MainFormWiring, TheIdleHandlerStepsOnWhileARecordPlaysAndStopsAtItsEnd) {
   ASSERT_TRUE(widget->Window().isEventPlaying());
   EXPECT_TRUE(form.fastUpdt());
   EXPECT_TRUE(form.AppIdle());
+  // The end shows the playback report; the scripted runner closes it.
+  testsupport::ScriptedModalRunner reportRunner;
   for (int i = 0; i < 1000000 && widget->Window().isEventPlaying(); ++i) form.playEventStep(widget);
   ASSERT_FALSE(widget->Window().isEventPlaying());
   EXPECT_FALSE(form.fastUpdt());

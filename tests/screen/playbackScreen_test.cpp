@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "gui/docwindow/drawWindowWidget.h"
+#include "gui/mainwindow/docDialogs.h"
 #include "gui/mainwindow/mainForm.h"
 #include "gui/toolwindow/optBrushFrames.h"
 #include "gui/toolwindow/optEventFrames.h"
@@ -20,6 +21,7 @@
 #include "main/brush/toolModel.h"
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
+#include "support/scriptedDialogs.h"
 #include "tests/screen/toolScreen.h"
 
 namespace playbackScreen_test {
@@ -48,6 +50,16 @@ TEST(PlaybackScreen, TheEventFrameShowsWhileTheSamplePlaysAndTheBrushFrameAfter)
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&palette, 5000));
   const QSize before = view.size();
 
+  // The end shows the playback report (the main window's timer may get
+  // there while the test waits): closed here, its texts checked.
+  testsupport::ScriptedModalRunner reportRunner;
+  reportRunner.Then([](QDialog& d) {
+    auto* report = dynamic_cast<TFormEventReport*>(&d);
+    EXPECT_NE(report, nullptr);
+    if (report != nullptr)
+      EXPECT_EQ(report->LblState->text(), QString::fromUtf8("イベントの再生が終了しました"));
+    return int(mrOk);
+  });
   TDrawWindowWidget* widget = form.openFile(record.string());
   ASSERT_NE(widget, nullptr);
   ASSERT_TRUE(widget->Window().isEventPlaying());

@@ -1,3 +1,0 @@
-#include "main/docwindow/windowServices.h"
-
-bool ExecuteJpegOptionDialog(TJpegSaveOption&) { return false; }
