@@ -10,6 +10,7 @@
 
 #include "gui/base/modalRunner.h"
 #include "gui/base/qtKeys.h"
+#include "gui/base/qtText.h"
 #include "gui/forms/messageDlgs.h"
 #include "gui/widgets/baseForms.h"
 #include "main/shell/shortCutManager.h"
@@ -18,10 +19,6 @@
 namespace {
 
 namespace L = shortCutSetupLayout;
-
-QString U8(std::string_view AText) {
-  return QString::fromUtf8(AText.data(), qsizetype(AText.size()));
-}
 
 QPushButton* MakeButton(QWidget* AParent, const char* ACaption, const QRect& ARect) {
   auto* b = new QPushButton(QString::fromUtf8(ACaption), AParent);
@@ -184,11 +181,11 @@ QTreeWidgetItem* TShortCutSetupForm::GroupNode(const QString& AText) const {
 }
 
 void TShortCutSetupForm::BuildTree() {
-  auto* menu = new QTreeWidgetItem(TreeView, {U8(ShortCutMainTypeNames[smMenu])});
+  auto* menu = new QTreeWidgetItem(TreeView, {Utf8ToQString(ShortCutMainTypeNames[smMenu])});
   for (int s = sbFile; s <= sbHelp; ++s)
-    (void)new QTreeWidgetItem(menu, {U8(ShortCutSubTypeNames[size_t(s)])});
-  (void)new QTreeWidgetItem(TreeView, {U8(ShortCutMainTypeNames[smTool])});
-  (void)new QTreeWidgetItem(TreeView, {U8(ShortCutMainTypeNames[smEtc])});
+    (void)new QTreeWidgetItem(menu, {Utf8ToQString(ShortCutSubTypeNames[size_t(s)])});
+  (void)new QTreeWidgetItem(TreeView, {Utf8ToQString(ShortCutMainTypeNames[smTool])});
+  (void)new QTreeWidgetItem(TreeView, {Utf8ToQString(ShortCutMainTypeNames[smEtc])});
   TreeView->expandAll();
   FShowing = true;
   TreeView->setCurrentItem(menu->child(0));
@@ -201,7 +198,7 @@ void TShortCutSetupForm::ShowModel() {
   valueListEditor->setRowCount(int(rows.size()));
   for (int r = 0; r < int(rows.size()); ++r) {
     for (int c = 0; c < 2; ++c) {
-      const QString text = U8(c == 0 ? rows[size_t(r)].name : rows[size_t(r)].key);
+      const QString text = Utf8ToQString(c == 0 ? rows[size_t(r)].name : rows[size_t(r)].key);
       QTableWidgetItem* item = valueListEditor->item(r, c);
       if (item == nullptr) {
         item = new QTableWidgetItem(text);
@@ -215,7 +212,7 @@ void TShortCutSetupForm::ShowModel() {
   if (FModel.selectedRow() >= 0) valueListEditor->setCurrentCell(FModel.selectedRow(), 1);
   FShowing = false;
 
-  lblMessage->setText(U8(FModel.message()));
+  lblMessage->setText(Utf8ToQString(FModel.message()));
   const SShortCutSetupButtons b = FModel.buttons();
   btnDecision->setEnabled(b.decision);
   btnCancel1->setEnabled(b.cancel1);

@@ -10,6 +10,7 @@
 
 #include "gui/base/messageBoxes.h"
 #include "gui/base/qtKeys.h"
+#include "gui/base/qtText.h"
 #include "gui/base/ttcQt.h"
 #include "gui/lists/gradientListView.h"
 #include "gui/lists/penEditors.h"
@@ -33,10 +34,6 @@ namespace {
 constexpr int32_t kCloseKind = 6;  // the cross
 constexpr int32_t kArrowKind = 1;  // down
 constexpr int32_t kArrowTop = 20;
-
-QString U8(std::string_view s) {
-  return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 constexpr TListViewCommandTypes kPopupCommands =
     TListViewCommandTypes(QrSetBit(lvcSelect) | QrSetBit(lvcEditDialog));
@@ -531,7 +528,7 @@ void TPresetPopupForm::PresetPopupMenuPopup() {
   }
   const TPresetPopupMenuState m = PresetPopupMenuStates(q);
   const auto set = [&](TPresetPopupMenuItem AItem, const TPresetPopupMenuState::TItem& AState) {
-    FItems[AItem]->setText(U8(AState.Caption));
+    FItems[AItem]->setText(Utf8ToQString(AState.Caption));
     FItems[AItem]->setEnabled(AState.Enabled);
   };
   set(ppmItemAppend, m.Append);
@@ -565,8 +562,8 @@ void TPresetPopupForm::MenuItemChange(TPresetPopupMenuItem AItem) {
     case ppmItemDelete: {
       TMessageBoxRequest request;
       request.Kind = TMessageBoxKind::Confirmation;
-      request.Caption = U8(ApplicationName);
-      request.Text = U8(PresetPopupDeleteQuestion(Kind()));
+      request.Caption = Utf8ToQString(ApplicationName);
+      request.Text = Utf8ToQString(PresetPopupDeleteQuestion(Kind()));
       request.Buttons = mbYes | mbNo;
       request.Owner = this;
       QPointer<TPresetPopupForm> self(this);

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "gui/base/qtText.h"
 #include "main/brush/toolModel.h"
 #include "main/layers/Layer.h"
 #include "main/raster/tmtc.h"
@@ -17,10 +18,6 @@
 #include "main/ui/appearance.h"
 
 namespace {
-
-QString U(std::string_view s) {
-  return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 QColor Color32(TColor32 c) {
   return QColor(c.r, c.g, c.b);
@@ -38,7 +35,7 @@ std::unique_ptr<TForm> MakeForm() {
 // A row "label edit % " with the slider below it from (ALeft, ATrackTop).
 void MakePercentRow(QWidget* AParent, TPercentRow& Row, std::string_view ACaption, int ALeft,
                     int ATop, int AEditLeft, int ATrackWidth) {
-  Row.Label = new QLabel(U(ACaption), AParent);
+  Row.Label = new QLabel(Utf8ToQString(ACaption), AParent);
   Row.Edit = new TNumEdit(AParent);
   Row.Unit = new QLabel(QStringLiteral("%"), AParent);
   Row.Box = new QWidget(AParent);
@@ -79,7 +76,7 @@ void SetRowEnabled(TPercentRow& Row, bool AEnabled) {
 }
 
 QLabel* TextAt(QWidget* AParent, std::string_view AText, int x, int y, int w) {
-  auto* label = new QLabel(U(AText), AParent);
+  auto* label = new QLabel(Utf8ToQString(AText), AParent);
   label->setGeometry(x, y, w, 14);
   return label;
 }
@@ -153,7 +150,7 @@ QImage MakePreview(const QImage* APicture, const TLayerPreviewPlace& APlace, boo
 
 void FillBlendModes(QComboBox& ABox, int AFirst) {
   for (int m = AFirst; m < kBlendModeCount; ++m)
-    ABox.addItem(U(GetBlendModeName(TBlendMode(m))));
+    ABox.addItem(Utf8ToQString(GetBlendModeName(TBlendMode(m))));
 }
 
 }  // namespace
@@ -169,9 +166,9 @@ TFormNewLayer::TFormNewLayer(QWidget* AOwner)
       CmbMode(new QComboBox(this)),
       StaticColor(TextAt(this, "初期色(&C)", 8, 116, 76)),
       CmbColor(new QComboBox(this)),
-      ChkTransparent(new QCheckBox(U("透明(&T)"), this)),
+      ChkTransparent(new QCheckBox(Utf8ToQString("透明(&T)"), this)),
       FLayerParam(&GetLayerParam(LM_STD)) {
-  setWindowTitle(U(kNewLayerCaption));
+  setWindowTitle(Utf8ToQString(kNewLayerCaption));
   resize(320, 144);
   EdtName->setGeometry(88, 8, 120, 20);
   StaticName->setBuddy(EdtName);
@@ -183,7 +180,7 @@ TFormNewLayer::TFormNewLayer(QWidget* AOwner)
   CmbColor->setGeometry(88, 112, 120, 20);
   StaticColor->setBuddy(CmbColor);
   for (std::string_view name : kNewLayerColorNames)
-    CmbColor->addItem(U(name));
+    CmbColor->addItem(Utf8ToQString(name));
   CmbColor->setCurrentIndex(0);
   ChkTransparent->setGeometry(216, 114, 96, 16);
   ChkTransparent->setChecked(true);
@@ -197,18 +194,18 @@ void TFormNewLayer::ModeChange() {
   if (&param == FLayerParam) return;
   FLayerParam = &param;
   for (int i = 0; i < 3; ++i)
-    CmbColor->setItemText(i, U(kNewLayerColorNames[size_t(i)]));
+    CmbColor->setItemText(i, Utf8ToQString(kNewLayerColorNames[size_t(i)]));
   const int32_t neutral = NeutralColorEntry(param);
   if (neutral < 0) {
     CmbColor->setCurrentIndex(0);
     return;
   }
-  CmbColor->setItemText(neutral, U(NeutralColorText(kNewLayerColorNames[size_t(neutral)])));
+  CmbColor->setItemText(neutral, Utf8ToQString(NeutralColorText(kNewLayerColorNames[size_t(neutral)])));
   CmbColor->setCurrentIndex(neutral);
 }
 
 void TFormNewLayer::Load(const TNewLayerValue& AValue) {
-  EdtName->setText(U(AValue.Name));
+  EdtName->setText(Utf8ToQString(AValue.Name));
 }
 
 void TFormNewLayer::Store(TNewLayerValue& AValue) const {
@@ -238,7 +235,7 @@ constexpr int kGeneralDitherHeight = 188;
 
 TFormLayerOption::TFormLayerOption(QWidget* AOwner)
     : TDialogBaseForm(AOwner),
-      GrpPosition(new QGroupBox(U("表示位置と保持サイズ"), this)),
+      GrpPosition(new QGroupBox(Utf8ToQString("表示位置と保持サイズ"), this)),
       BoxPreview(new QLabel(GrpPosition)),
       StaticX(TextAt(GrpPosition, "左(&L)", 128, 22, 36)),
       EdtX(new TNumEdit(GrpPosition)),
@@ -248,16 +245,16 @@ TFormLayerOption::TFormLayerOption(QWidget* AOwner)
       LblWidth(TextAt(GrpPosition, "", 168, 74, 64)),
       StaticHeight(TextAt(GrpPosition, "高さ", 128, 94, 36)),
       LblHeight(TextAt(GrpPosition, "", 168, 94, 64)),
-      ChkCrop(new QCheckBox(U("表示範囲外を削除(&R)"), GrpPosition)),
-      GrpGeneral(new QGroupBox(U("一般"), this)),
+      ChkCrop(new QCheckBox(Utf8ToQString("表示範囲外を削除(&R)"), GrpPosition)),
+      GrpGeneral(new QGroupBox(Utf8ToQString("一般"), this)),
       StaticName(TextAt(GrpGeneral, "レイヤ名(&N)", 8, 22, 76)),
       EdtName(new QLineEdit(GrpGeneral)),
       StaticMode(TextAt(GrpGeneral, "モード(&M)", 8, 48, 76)),
       CmbMode(new QComboBox(GrpGeneral)),
       StaticColor(TextAt(GrpGeneral, "カラー(&C)", 8, 114, 76)),
       CmbColor(new QComboBox(GrpGeneral)),
-      ChkDither(new QCheckBox(U("ディザ合成(&D)"), GrpGeneral)) {
-  setWindowTitle(U(kLayerOptionCaption));
+      ChkDither(new QCheckBox(Utf8ToQString("ディザ合成(&D)"), GrpGeneral)) {
+  setWindowTitle(Utf8ToQString(kLayerOptionCaption));
   resize(360, kGeneralTop + kGeneralDitherHeight + 8);
   GrpPosition->setGeometry(8, 8, 240, 136);
   BoxPreview->setGeometry(8, 18, kLayerPreviewSide, kLayerPreviewSide);
@@ -283,7 +280,7 @@ TFormLayerOption::TFormLayerOption(QWidget* AOwner)
   CmbColor->setGeometry(88, 110, 144, 20);
   StaticColor->setBuddy(CmbColor);
   for (size_t i = 0; i < kSheetColorNames.size(); ++i)
-    CmbColor->addItem(SwatchIcon(int32_t(i), 14), U(kSheetColorNames[i]));
+    CmbColor->addItem(SwatchIcon(int32_t(i), 14), Utf8ToQString(kSheetColorNames[i]));
   ChkDither->setGeometry(8, 142, 96, 16);
   MakePercentRow(GrpGeneral, Dither, "濃度(&E)", 108, 140, 156, 120);
   Dither.Box->setGeometry(8, 164, 224, 12);
@@ -368,7 +365,7 @@ void TFormLayerOption::StoreLayer(TLayerOptionValue& AValue) const {
 
 bool TFormLayerOption::LoadMask(const TMaskOptionValue& AValue, const CBlockVCH* AMask,
                                 sSize APaper) {
-  setWindowTitle(U(kMaskOptionCaption));
+  setWindowTitle(Utf8ToQString(kMaskOptionCaption));
   const bool has = AMask != nullptr && AMask->Width() > 0 && AMask->Height() > 0;
   const sSize size = has ? sSize{AMask->Width(), AMask->Height()} : sSize{0, 0};
   const TLayerPreviewPlace place =
@@ -386,7 +383,7 @@ bool TFormLayerOption::LoadMask(const TMaskOptionValue& AValue, const CBlockVCH*
   BoxPreview->setPixmap(QPixmap::fromImage(FImage));
   LoadPosition(AValue.X, AValue.Y, size, APaper, has);
   ChkCrop->setChecked(AValue.Crop);
-  EdtName->setText(U(AValue.Name));
+  EdtName->setText(Utf8ToQString(AValue.Name));
   for (QWidget* w : {static_cast<QWidget*>(StaticMode), static_cast<QWidget*>(CmbMode),
                      static_cast<QWidget*>(StaticColor), static_cast<QWidget*>(CmbColor),
                      static_cast<QWidget*>(ChkDither)})
@@ -440,7 +437,7 @@ TFormSelExt::TFormSelExt(QWidget* AOwner) : TFormValue(AOwner, kFormSelExtForm) 
 bool ExecuteSelectAmountForm(int32_t& AAmount, bool AExpand) {
   const std::unique_ptr<TFormSelExt> form = MakeForm<TFormSelExt>();
   if (form == nullptr) return false;
-  form->setWindowTitle(U(AExpand ? kSelectExpandCaption : kSelectContractCaption));
+  form->setWindowTitle(Utf8ToQString(AExpand ? kSelectExpandCaption : kSelectContractCaption));
   form->NumValue.SetValue(float(AAmount));
   if (form->ShowModal() != mrOk) return false;
   AAmount = DialogValueToInt(form->NumValue.GetValue());
@@ -462,9 +459,9 @@ TFormJpegOption::TFormJpegOption(QWidget* AOwner)
       LblQualityHigh(TextAt(this, "最高", 176, 50, 32)),
       LblSmoothNone(TextAt(this, "なし", 8, 114, 32)),
       LblSmoothMax(TextAt(this, "最大", 176, 114, 32)),
-      ChkGrayscale(new QCheckBox(U("モノクロ(&G)"), this)),
-      ChkProgressive(new QCheckBox(U("プログレッシブ(&P)"), this)) {
-  setWindowTitle(U(kJpegOptionCaption));
+      ChkGrayscale(new QCheckBox(Utf8ToQString("モノクロ(&G)"), this)),
+      ChkProgressive(new QCheckBox(Utf8ToQString("プログレッシブ(&P)"), this)) {
+  setWindowTitle(Utf8ToQString(kJpegOptionCaption));
   resize(320, 156);
   const CAppProfile& prof = AppProfile();
   FSteps = {prof.jpegQVHigh, prof.jpegQHigh, prof.jpegQStd, prof.jpegQLow};
@@ -472,7 +469,7 @@ TFormJpegOption::TFormJpegOption(QWidget* AOwner)
   StaticQuality->setBuddy(EdtQuality);
   CmbQuality->setGeometry(136, 8, 72, 20);
   for (std::string_view name : kJpegStepNames)
-    CmbQuality->addItem(U(name));
+    CmbQuality->addItem(Utf8ToQString(name));
   BoxQuality->setGeometry(8, 36, 200, 12);
   BoxQuality->setVisible(false);
   TrackQuality->setGeometry(BoxQuality->geometry());
@@ -579,9 +576,9 @@ TFormEventReport::TFormEventReport(QWidget* AOwner)
       LblTime(TextAt(this, "", 96, 258, 200)),
       StaticStep(TextAt(this, "ステップ数", 16, 278, 72)),
       LblStep(TextAt(this, "", 96, 278, 200)) {
-  setWindowTitle(U(kEventReportCaption));
+  setWindowTitle(Utf8ToQString(kEventReportCaption));
   SetDialogMode(dmOK);
-  ButtonOK->setText(U(kEventReportClose));
+  ButtonOK->setText(Utf8ToQString(kEventReportClose));
   resize(kEventReportIndexWidth, 304);
   ButtonOK->move(ButtonOK->x(), 274);
   BoxIndex->setGeometry(0, 0, kEventReportIndexWidth, kEventReportIndexHeight);
@@ -592,10 +589,10 @@ TFormEventReport::TFormEventReport(QWidget* AOwner)
 }
 
 void TFormEventReport::Load(const TEventReportParam& AReport) {
-  LblState->setText(U(EventReportStateText(AReport.Reason)));
-  LblFile->setText(U(EventReportFileLine(AReport.FileName, AReport.Continue)));
-  LblTime->setText(U(EventReportTimeText(AReport.Time)));
-  LblStep->setText(U(EventReportStepText(AReport.Step)));
+  LblState->setText(Utf8ToQString(EventReportStateText(AReport.Reason)));
+  LblFile->setText(Utf8ToQString(EventReportFileLine(AReport.FileName, AReport.Continue)));
+  LblTime->setText(Utf8ToQString(EventReportTimeText(AReport.Time)));
+  LblStep->setText(Utf8ToQString(EventReportStepText(AReport.Step)));
   FIndexImage.fill(Color32(SysColor32BtnFace));
   if (AReport.Image != nullptr) {
     QPainter p(&FIndexImage);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "gui/base/qtText.h"
 #include "gui/mainwindow/fileDispatch.h"
 #include "gui/mainwindow/mainForm.h"
 #include "main/docwindow/clipboard.h"
@@ -15,10 +16,6 @@ namespace {
 
 constexpr char kCaption[] = "新規作成";
 constexpr std::array<TUnitType, 4> kUnits = {utpixel, utinch, utcm, utmm};
-
-QString Text(std::string_view AText) {
-  return QString::fromUtf8(AText.data(), qsizetype(AText.size()));
-}
 
 // The size list's rows: a separator is a grey line across the middle; an
 // entry shows its text on the left and, for the presets, its size on the
@@ -45,7 +42,7 @@ class TSizeListDelegate final : public QStyledItemDelegate {
     APainter->setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text));
     const QRect text = r.adjusted(4, 0, -4, 0);
     APainter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                       Text(DocumentSizeText(kind)));
+                       Utf8ToQString(DocumentSizeText(kind)));
     std::string size;
     if (IsUserDocumentSize(kind)) {
       const TDocumentSizeInfo& u = FModel.UserSizes()[size_t(kind - dstUser1)];
@@ -55,7 +52,7 @@ class TSizeListDelegate final : public QStyledItemDelegate {
       size = DocumentSizeItemText(p.Width, p.Height, p.Unit);
     }
     if (!size.empty())
-      APainter->drawText(text, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, Text(size));
+      APainter->drawText(text, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, Utf8ToQString(size));
   }
 
  private:
@@ -71,7 +68,7 @@ TNewDocumentModel::TUserSizes ProfileUserSizes() {
 
 void FillUnits(QComboBox& ABox) {
   for (TUnitType u : kUnits)
-    ABox.addItem(Text(UnitName(u)));
+    ABox.addItem(Utf8ToQString(UnitName(u)));
 }
 
 }  // namespace
@@ -138,7 +135,7 @@ TFormNew::TFormNew(const IClipboard& AClipboard, QWidget* AOwner)
   RadTransparent->setGeometry(120, 24, 100, 18);
 
   for (int32_t k = 0; k < kDocumentSizeTypeCount; ++k) {
-    CmbType->addItem(Text(DocumentSizeText(TDocumentSizeType(k))));
+    CmbType->addItem(Utf8ToQString(DocumentSizeText(TDocumentSizeType(k))));
     const bool groupEnd = k + 1 < kDocumentSizeTypeCount &&
                           IsDocumentSizeSeparator(DocumentSizeToListPos(TDocumentSizeType(k)) + 1);
     if (groupEnd) CmbType->addItem(QString());
@@ -231,7 +228,7 @@ void TFormNew::ShowModel() {
   RadHorizontal->setEnabled(Model.OrientationEnabled());
   RadVertical->setEnabled(Model.OrientationEnabled());
   (Model.Transparent() ? RadTransparent : RadWhite)->setChecked(true);
-  GrpSize->setTitle(Text(Model.GroupCaption()));
+  GrpSize->setTitle(Utf8ToQString(Model.GroupCaption()));
   CmbType->update();
   FShowing = false;
 }

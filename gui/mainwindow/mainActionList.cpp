@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <string>
 
+#include "gui/base/qtText.h"
 #include "main/raster/vclUtil.h"
 #include "main/system/virtualKeys.h"
 
@@ -15,10 +16,6 @@ namespace {
 
 // The framework's action-update delay of the main window.
 constexpr int kIdleUpdateDelayMs = 10;
-
-QString ToQString(std::string_view AText) {
-  return QString::fromUtf8(AText.data(), qsizetype(AText.size()));
-}
 
 }  // namespace
 
@@ -61,7 +58,7 @@ TMainActionList::TMainActionList(QWidget& AOwner, IActionState& AState)
     std::string caption(e.caption);
     if (keyAsTextOnly) caption += "\tF1";
     auto* a = new QAction(QString::fromStdString(caption), &AOwner);
-    a->setObjectName(ToQString(e.name));
+    a->setObjectName(Utf8ToQString(e.name));
     a->setData(int(i));
     if (!keyAsTextOnly) a->setShortcut(DesignKeySequence(e.key));
     a->setCheckable(RuleChecks(e.rule));

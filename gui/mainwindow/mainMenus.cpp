@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "gui/base/qtText.h"
 #include "gui/mainwindow/mainActionList.h"
 #include "gui/widgets/mruMenu.h"
 
@@ -80,10 +81,6 @@ constexpr std::array<std::span<const SMenuSlot>, 10> kLayouts = {
     kFilterMenu, kViewMenu, kRulerMenu, kWindowMenu, kHelpMenu,
 };
 
-QString ToQString(std::string_view AText) {
-  return QString::fromUtf8(AText.data(), qsizetype(AText.size()));
-}
-
 }  // namespace
 
 std::span<const SMenuSlot> MainMenuLayout(TMainMenu AMenu) {
@@ -107,7 +104,7 @@ TMainMenus::TMainMenus(QMainWindow& AWindow, TMainActionList& AActions, SMainMen
   // shortcut list is empty, also for an action that no menu shows.
   for (size_t i = 0; i < kMainActionCount; ++i) AWindow.addAction(&AActions.Action(TMainAction(i)));
   for (size_t i = 0; i < FMenus.size(); ++i) {
-    QMenu* menu = FMenuBar->addMenu(ToQString(kMainMenuCaptions[i]));
+    QMenu* menu = FMenuBar->addMenu(Utf8ToQString(kMainMenuCaptions[i]));
     FMenus[i] = menu;
     AActions.WatchMenu(*menu);
     Build(*menu, kLayouts[i]);
@@ -144,7 +141,7 @@ void TMainMenus::Build(QMenu& AMenu, std::span<const SMenuSlot> ASlots) {
         top.addSeparator();
         break;
       case TMenuSlotKind::SubmenuBegin: {
-        QMenu* sub = top.addMenu(ToQString(s.Caption));
+        QMenu* sub = top.addMenu(Utf8ToQString(s.Caption));
         FActions.WatchMenu(*sub);
         stack.push_back(sub);
         break;
@@ -153,7 +150,7 @@ void TMainMenus::Build(QMenu& AMenu, std::span<const SMenuSlot> ASlots) {
         if (stack.size() > 1) stack.pop_back();
         break;
       case TMenuSlotKind::RecentFiles:
-        FRecentMenu = top.addMenu(ToQString(kRecentFilesCaption));
+        FRecentMenu = top.addMenu(Utf8ToQString(kRecentFilesCaption));
         FRecentItem = FRecentMenu->menuAction();
         break;
       case TMenuSlotKind::WindowList:

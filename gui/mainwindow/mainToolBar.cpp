@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "gui/base/qtText.h"
 #include "gui/mainwindow/mainActionList.h"
 #include "gui/mainwindow/toolBarImages.h"
 #include "gui/widgets/qrControl.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr SToolBarSlot Btn(TMainAction AAction, int32_t AImage, std::string_view AHint) {
   return {AAction, AImage, AHint};
 }
-constexpr SToolBarSlot Sep() { return {}; }
+constexpr SToolBarSlot BarSep() { return {}; }
 
 QPixmap ToolBarPixmap(TToolBarImageSet ASet, int32_t AIndex) {
   const std::vector<sBGRA> pixels = ToolBarImagePixels(ASet, AIndex);
@@ -43,21 +44,21 @@ const std::array<SToolBarSlot, kToolBarButtonCount + 4> kToolBarLayout = {{
     Btn(TMainAction::ActFileOpen, 1, "開く"),
     Btn(TMainAction::ActFileSave, 2, "上書き保存"),
     Btn(TMainAction::ActEventSaveAs, 3, "イベントを保存"),
-    Sep(),
+    BarSep(),
     Btn(TMainAction::ActEditUndo, 4, "元に戻す"),
     Btn(TMainAction::ActEditRedo, 5, "やり直し"),
-    Sep(),
+    BarSep(),
     Btn(TMainAction::ActEditCopyLayer, 6, "コピー"),
     Btn(TMainAction::ActEditPasteNew, 7, "貼り付け"),
     Btn(TMainAction::ActEditCut, 8, "切り取り"),
     Btn(TMainAction::ActEditFill, 9, "塗りつぶし"),
     Btn(TMainAction::ActEditDelete, 10, "消去"),
     Btn(TMainAction::ActLyrTrans, 11, "自由変形"),
-    Sep(),
+    BarSep(),
     Btn(TMainAction::ActSelAll, 12, "すべて選択"),
     Btn(TMainAction::ActSelCancel, 13, "選択を解除"),
     Btn(TMainAction::ActSelInvert, 14, "選択範囲を反転"),
-    Sep(),
+    BarSep(),
     Btn(TMainAction::ActViewZoomI, 15, "拡大表示"),
     Btn(TMainAction::ActViewZoomO, 16, "縮小表示"),
     Btn(TMainAction::ActViewReset, 17, "表示をリセット"),

@@ -3,17 +3,10 @@
 #include <QApplication>
 #include <QCursor>
 
+#include "gui/base/qtText.h"
 #include "gui/forms/messageDlgs.h"
 #include "main/shell/appProfile.h"
 #include "main/ui/mruList.h"
-
-namespace {
-
-QString ToQString(std::string_view AText) {
-  return QString::fromUtf8(AText.data(), qsizetype(AText.size()));
-}
-
-}  // namespace
 
 TMainUndoSave::TMainUndoSave(TMRUPathList& AFileMRUList) : FFileMRUList(AFileMRUList) {
   const CAppProfile& profile = AppProfile();
@@ -25,14 +18,14 @@ TMainUndoSave::TMainUndoSave(TMRUPathList& AFileMRUList) : FFileMRUList(AFileMRU
 }
 
 TModalResult TMainUndoSave::ConfirmYesNo(std::string_view AText) {
-  return ConfirmWithButtons(ToQString(AText), cbYes | cbNo);
+  return ConfirmWithButtons(Utf8ToQString(AText), cbYes | cbNo);
 }
 
 TModalResult TMainUndoSave::ConfirmOkCancel(std::string_view AText) {
-  return ConfirmWithButtons(ToQString(AText), cbOK | cbCancel);
+  return ConfirmWithButtons(Utf8ToQString(AText), cbOK | cbCancel);
 }
 
-void TMainUndoSave::ShowInformation(std::string_view AText) { ::ShowInformation(ToQString(AText)); }
+void TMainUndoSave::ShowInformation(std::string_view AText) { ::ShowInformation(Utf8ToQString(AText)); }
 
 void TMainUndoSave::SetWaitCursor(bool AWait) {
   if (AWait)

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <cassert>
 
+#include "gui/base/qtText.h"
 #include "gui/lists/gradientListView.h"
 #include "gui/lists/penMethodListView.h"
 #include "gui/toolwindow/colorCell.h"
@@ -27,10 +28,6 @@
 namespace {
 
 using K = TClassicControl;
-
-QString FromUtf8(std::string_view AText) {
-  return QString::fromUtf8(AText.data(), qsizetype(AText.size()));
-}
 
 void Place(QWidget& AControl, const TClassicRect& ARect) {
   AControl.setGeometry(ARect.Left, ARect.Top, ARect.Width(), ARect.Height());
@@ -169,9 +166,9 @@ QWidget* TClassicOptionControls::Make(const TClassicControlPlace& APlace, QWidge
 }
 
 void TClassicOptionControls::SetUp(const TClassicControlPlace& APlace, QWidget& AControl) {
-  AControl.setObjectName(FromUtf8(APlace.Name));
+  AControl.setObjectName(Utf8ToQString(APlace.Name));
   Place(AControl, APlace.Rect);
-  if (!APlace.Hint.empty()) AControl.setToolTip(FromUtf8(APlace.Hint));
+  if (!APlace.Hint.empty()) AControl.setToolTip(Utf8ToQString(APlace.Hint));
   const TClassicControl id = APlace.Id;
   const TBrushControl brush = APlace.Brush;
   auto reportBrush = [this, brush] {
@@ -214,7 +211,7 @@ void TClassicOptionControls::SetUp(const TClassicControlPlace& APlace, QWidget& 
     case TClassicKind::GraphicLabel:
       break;
     case TClassicKind::UnitLabel:
-      static_cast<QLabel&>(AControl).setText(FromUtf8(APlace.Text));
+      static_cast<QLabel&>(AControl).setText(Utf8ToQString(APlace.Text));
       break;
     case TClassicKind::NumEdit:
       static_cast<TNumEdit&>(AControl).SetFormatString(std::string(APlace.Format));
@@ -243,7 +240,7 @@ void TClassicOptionControls::SetUp(const TClassicControlPlace& APlace, QWidget& 
       break;
     case TClassicKind::CheckBox: {
       auto& box = static_cast<QCheckBox&>(AControl);
-      box.setText(FromUtf8(APlace.Text));
+      box.setText(Utf8ToQString(APlace.Text));
       box.installEventFilter(FFilter);
       if (brush != TBrushControl::Other) {
         QObject::connect(&box, &QCheckBox::clicked, FFilter.data(), [reportBrush](bool) { reportBrush(); });
@@ -261,7 +258,7 @@ void TClassicOptionControls::SetUp(const TClassicControlPlace& APlace, QWidget& 
     }
     case TClassicKind::PushButton: {
       auto& button = static_cast<QPushButton&>(AControl);
-      button.setText(FromUtf8(APlace.Text));
+      button.setText(Utf8ToQString(APlace.Text));
       QObject::connect(&button, &QPushButton::clicked, FFilter.data(), [reportControl](bool) { reportControl(); });
       break;
     }

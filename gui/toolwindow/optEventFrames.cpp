@@ -6,20 +6,13 @@
 #include <QScopedValueRollback>
 #include <cmath>
 
+#include "gui/base/qtText.h"
 #include "gui/widgets/qrControl.h"
 #include "main/toolwindow/optEventRules.h"
 #include "main/ui/colorPickerValue.h"
 #include "main/ui/glyphManager.h"
 
 namespace {
-
-QString Utf8(const char* AText) {
-  return QString::fromUtf8(AText);
-}
-
-QString Utf8(const std::string& AText) {
-  return QString::fromUtf8(AText.data(), qsizetype(AText.size()));
-}
 
 // ---- The replay frame's places
 
@@ -63,7 +56,7 @@ constexpr int kBelowOpacityTop = kOpacityLabelTop + kLabelHeight + 10;
 constexpr int kDiameterYTop = kBelowOpacityTop + kTrackHeight + 6;
 
 QCheckBox* MakeStateBox(QWidget& AParent, const char* ACaption, const QRect& ARect) {
-  auto* box = new QCheckBox(Utf8(ACaption), &AParent);
+  auto* box = new QCheckBox(Utf8ToQString(ACaption), &AParent);
   box->setGeometry(ARect);
   box->setTristate(true);
   box->setFocusPolicy(Qt::NoFocus);
@@ -90,7 +83,7 @@ void SetRowValue(const TFrameOptEvent::TLabelRow& ARow, const std::optional<int3
 
 QLabel* MakeRulerLabel(QWidget& AParent, const char* AText, const QRect& ARect,
                        Qt::Alignment AAlign = Qt::AlignLeft) {
-  auto* label = new QLabel(Utf8(AText), &AParent);
+  auto* label = new QLabel(Utf8ToQString(AText), &AParent);
   label->setGeometry(ARect);
   label->setAlignment(AAlign | Qt::AlignVCenter);
   return label;
@@ -99,7 +92,7 @@ QLabel* MakeRulerLabel(QWidget& AParent, const char* AText, const QRect& ARect,
 TLabeledGraphicTrackbar* MakeLabeledTrack(QWidget& AParent, const char* ACaption, int ATop) {
   auto* track = new TLabeledGraphicTrackbar(&AParent);
   track->setGeometry(kEventTrackLeft, ATop, kEventTrackWidth, kTrackHeight);
-  track->SetCaption(Utf8(ACaption));
+  track->SetCaption(Utf8ToQString(ACaption));
   return track;
 }
 
@@ -112,7 +105,7 @@ void SetupDiameter(TNumMngr& AModel) {
 }
 
 QString Formatted(const char* AFormat, float AValue) {
-  return Utf8(FormatNumber(AFormat, AValue));
+  return Utf8ToQString(FormatNumber(AFormat, AValue));
 }
 
 }  // namespace
@@ -138,7 +131,7 @@ TFrameOptEvent::TFrameOptEvent(QWidget* AParent)
   FBtnPlayBrush->SetDown(true);
   FBtnPlayBrush->SetReadOnly(true);
 
-  auto* groupBrush = new QGroupBox(Utf8("ブラシ設定"), this);
+  auto* groupBrush = new QGroupBox(Utf8ToQString("ブラシ設定"), this);
   groupBrush->setGeometry(kGroupBrush);
   FRowMaxRadius = MakeRow(*groupBrush, "最大半径", kRowTop, 8, "px");
   FRowMinRadius = MakeRow(*groupBrush, "最小半径", kRowTop + kEventRowHeight, 8, "%");
@@ -152,14 +145,14 @@ TFrameOptEvent::TFrameOptEvent(QWidget* AParent)
   FRowBlur = MakeRow(*groupBrush, "ぼかし効果", kRowTop + 5 * kEventRowHeight, 8, nullptr);
   FRowEffect = MakeRow(*groupBrush, "影響距離", kRowTop + 6 * kEventRowHeight, 8, nullptr);
 
-  auto* groupStroke = new QGroupBox(Utf8("ストローク設定"), this);
+  auto* groupStroke = new QGroupBox(Utf8ToQString("ストローク設定"), this);
   groupStroke->setGeometry(kGroupStroke);
   const int boxWidth = kGroupStroke.width() - 16;
   FChkAntiAlias = MakeStateBox(*groupStroke, "アンチエイリアス有効", {8, 16, boxWidth, 16});
   FChkGradation = MakeStateBox(*groupStroke, "グラデーション有効", {8, 32, boxWidth, 16});
   FChkTone = MakeStateBox(*groupStroke, "トーン有効", {8, 48, boxWidth, 16});
 
-  auto* groupPressure = new QGroupBox(Utf8("筆圧"), this);
+  auto* groupPressure = new QGroupBox(Utf8ToQString("筆圧"), this);
   groupPressure->setGeometry(kGroupPressure);
   FPrsGamma = new TPressureGamma(groupPressure);
   FPrsGamma->SetBounds(kBoxGamma.x(), kBoxGamma.y(), kBoxGamma.width(), kBoxGamma.height());
@@ -168,7 +161,7 @@ TFrameOptEvent::TFrameOptEvent(QWidget* AParent)
   FChkDens = MakeStateBox(*groupPressure, "濃度変化有効", {kBesideBoxLeft, 16, besideWidth, 16});
   FChkSize = MakeStateBox(*groupPressure, "サイズ変化有効", {kBesideBoxLeft, 32, besideWidth, 16});
 
-  auto* groupAirMap = new QGroupBox(Utf8("濃度分布"), this);
+  auto* groupAirMap = new QGroupBox(Utf8ToQString("濃度分布"), this);
   groupAirMap->setGeometry(kGroupAirMap);
   FAirMapControl = new TAirMapControl(groupAirMap);
   FAirMapControl->setGeometry(kBoxAirMap);
@@ -187,13 +180,13 @@ TFrameOptEvent::TFrameOptEvent(QWidget* AParent)
 TFrameOptEvent::TLabelRow TFrameOptEvent::MakeRow(QWidget& AGroup, const char* ACaption, int ATop,
                                                   int ALeft, const char* AUnit) {
   TLabelRow row;
-  row.Caption = new QLabel(Utf8(ACaption), &AGroup);
+  row.Caption = new QLabel(Utf8ToQString(ACaption), &AGroup);
   row.Caption->setGeometry(ALeft, ATop, kCaptionWidth, kEventRowHeight);
   row.Value = new QLabel(&AGroup);
   row.Value->setGeometry(ALeft + kCaptionWidth, ATop, kValueWidth, kEventRowHeight);
   row.Value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   if (AUnit != nullptr) {
-    row.Unit = new QLabel(Utf8(AUnit), &AGroup);
+    row.Unit = new QLabel(Utf8ToQString(AUnit), &AGroup);
     row.Unit->setGeometry(ALeft + kCaptionWidth + kValueWidth + 4, ATop, kUnitWidth,
                           kEventRowHeight);
   }
@@ -214,12 +207,12 @@ void TFrameOptEvent::setBrushImageFrame(QWidget* AFrame, IEventBrushImage* ACall
 void TFrameOptEvent::initView(const TPaintParam& ABrush) {
   if (parentWidget() == nullptr) return;
   FBtnPlayBrush->SetGlyphType(ToolGlyphIndex(ABrush.FMode));
-  FBtnPlayBrush->SetHint(Utf8(PlayBrushHint(ABrush.FMode)));
+  FBtnPlayBrush->SetHint(Utf8ToQString(PlayBrushHint(ABrush.FMode)));
   if (FBrushImageCalls != nullptr) FBrushImageCalls->PrepareReplayedBrush(ABrush);
 
   const TEventBrushLabels l = EventBrushLabels(ABrush);
   ShowRow(FRowMaxRadius, l.MaxRadius);
-  FRowMaxRadius.Unit->setText(Utf8(l.MaxRadiusPercent ? "%" : "px"));
+  FRowMaxRadius.Unit->setText(Utf8ToQString(l.MaxRadiusPercent ? "%" : "px"));
   ShowRow(FRowMinRadius, l.MinRadius);
   ShowRow(FRowDensity, l.Density);
   ShowRow(FRowSpace, l.Space);
@@ -245,7 +238,7 @@ void TFrameOptEvent::updateParam(const TPaintParam& ABrush) {
   if (FBrushImageCalls != nullptr) FBrushImageCalls->ShowReplayedBrush(ABrush);
 
   const TEventBrushValues v = EventBrushValues(ABrush);
-  FRowMaxRadius.Value->setText(Utf8(v.MaxRadius));
+  FRowMaxRadius.Value->setText(Utf8ToQString(v.MaxRadius));
   FRowMinRadius.Value->setText(QString::number(v.MinRadius));
   FRowDensity.Value->setText(QString::number(v.Density));
   FRowSpace.Value->setText(QString::number(v.Space));
@@ -291,7 +284,7 @@ TFrameOptRuler::TFrameOptRuler(QWidget* AParent)
                                      Qt::AlignRight)),
       lblOpacityPercent(
           MakeRulerLabel(*FContent, "%", {kEventUnitLeft, kOpacityLabelTop, 16, kLabelHeight})),
-      chkLockHeight(new QCheckBox(Utf8("高さを固定"), FContent)),
+      chkLockHeight(new QCheckBox(Utf8ToQString("高さを固定"), FContent)),
       lblSnapWay(
           MakeRulerLabel(*FContent, "スナップ方向", {8, kBelowOpacityTop, 80, kLabelHeight})),
       cmbSnapWay(new QComboBox(FContent)),
@@ -313,11 +306,11 @@ TFrameOptRuler::TFrameOptRuler(QWidget* AParent)
   tbrRot->setGeometry(46, kRotLabelTop - 6, 26, 26);
   tbrRot->SetOrientation(gtClockWise);
   tbrRot->SetAlignRot(gtTop);
-  tbrOpacity->SetHint(Utf8("不透明度"));
+  tbrOpacity->SetHint(Utf8ToQString("不透明度"));
   chkLockHeight->setGeometry(8, kBelowOpacityTop, 190, 17);
   chkLockHeight->setFocusPolicy(Qt::ClickFocus);
   cmbSnapWay->setGeometry(90, kBelowOpacityTop - 3, 100, 22);
-  cmbSnapWay->addItems({Utf8("1方向"), Utf8("2方向"), Utf8("3方向")});
+  cmbSnapWay->addItems({Utf8ToQString("1方向"), Utf8ToQString("2方向"), Utf8ToQString("3方向")});
   cmbSnapWay->setCurrentIndex(0);
   edtRot->setGeometry(76, kRotLabelTop - 3, 40, 21);
   edtOpacity->setGeometry(kValueLeft, kOpacityLabelTop - 3, kRulerValueWidth, 21);

@@ -5,15 +5,12 @@
 #include <QMenu>
 #include <map>
 
+#include "gui/base/qtText.h"
 #include "gui/lists/qrListView.h"
 #include "gui/lists/swatchListView.h"
 #include "gui/widgets/qrControl.h"
 
 namespace {
-
-QString FromUtf8(std::string_view AText) {
-  return QString::fromUtf8(AText.data(), qsizetype(AText.size()));
-}
 
 // The item an action stands for, kept in its data as item + 1 so that an
 // action without data reads as None.
@@ -23,7 +20,7 @@ void ApplyState(QAction& AAction, const SPanelMenuItemState& AState) {
   AAction.setEnabled(AState.enabled);
   AAction.setVisible(AState.visible);
   if (AAction.isCheckable()) AAction.setChecked(AState.checked);
-  if (!AAction.isSeparator()) AAction.setText(FromUtf8(AState.caption));
+  if (!AAction.isSeparator()) AAction.setText(Utf8ToQString(AState.caption));
 }
 
 void ApplyStates(QMenu& AMenu, const TPanelMenus& AMenus) {
@@ -102,11 +99,11 @@ void BuildPanelMenu(QMenu& AMenu, TPanelMenu AKind, TPanelMenus& AMenus) {
     if (row.caption.empty()) {
       action = parent->addSeparator();
     } else if (row.submenu) {
-      QMenu* sub = parent->addMenu(FromUtf8(row.caption));
+      QMenu* sub = parent->addMenu(Utf8ToQString(row.caption));
       submenus[row.item] = sub;
       action = sub->menuAction();
     } else {
-      action = parent->addAction(FromUtf8(row.caption));
+      action = parent->addAction(Utf8ToQString(row.caption));
       action->setCheckable(row.checkable);
     }
     if (row.item == TPanelMenuItem::None) continue;
@@ -127,7 +124,7 @@ void BuildPanelMenu(QMenu& AMenu, TPanelMenu AKind, TPanelMenus& AMenus) {
 }
 
 void SetListButtonHint(TQrGraphicControl& AButton, TListDropButton AKind) {
-  AButton.SetHint(FromUtf8(ListButtonHint(AKind)));
+  AButton.SetHint(Utf8ToQString(ListButtonHint(AKind)));
 }
 
 bool PanelAltKeyHeld() {

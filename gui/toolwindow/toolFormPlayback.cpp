@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "gui/base/qtText.h"
 #include "gui/lists/eventListView.h"
 #include "gui/toolwindow/classicOptions.h"
 #include "gui/toolwindow/colorCell.h"
@@ -43,10 +44,6 @@
 namespace {
 
 using C = TClassicControl;
-
-QString Utf8(std::string_view AText) {
-  return QString::fromUtf8(AText.data(), qsizetype(AText.size()));
-}
 
 // A control made a read-only display (or writable again), by its kind.
 void SetWidgetReadOnly(QWidget* AWidget, bool AReadOnly) {
@@ -190,7 +187,7 @@ class TToolFormPlayback::TViews final : public IPlaybackViews {
     if (g != nullptr) g->setVisible(AVisible && g->parentWidget() != nullptr);
   }
   void SetOptionCaption(std::string_view ACaption) override {
-    V.OptionView().SetCaption(Utf8(ACaption));
+    V.OptionView().SetCaption(Utf8ToQString(ACaption));
   }
   void SetEventPopup() override { V.OptionView().SetPopupMenu(O.FPopEvent.get()); }
   [[nodiscard]] sSize OptionViewSize() const override {
@@ -224,7 +221,7 @@ class TToolFormPlayback::TViews final : public IPlaybackViews {
     show({C::EdtNibShpScl}, AView.ShapeScale);
     show({C::EdtNibRadius}, AView.Radius);
     show({C::FLblNibRadius, C::LblNibRadiusUnit}, AView.RadiusLabel);
-    c.LblNibRadiusUnit().setText(Utf8(AView.RadiusUnit));
+    c.LblNibRadiusUnit().setText(Utf8ToQString(AView.RadiusUnit));
     show({C::FLblNibMinRad, C::EdtNibMinRad, C::LblNibMinRadUnit}, AView.MinRadius);
     show({C::FBtnToolAA}, AView.AntiAlias);
   }
@@ -589,7 +586,7 @@ void TToolFormPlayback::SetPlayColor(uint32_t AForeground, uint32_t ABackground)
 }
 
 void TToolFormPlayback::ShowPlayPause(std::string_view ACaption, bool APaused, bool AOwnButton) {
-  F.Views.OptionView().SetCaption(Utf8(ACaption));
+  F.Views.OptionView().SetCaption(Utf8ToQString(ACaption));
   const TQrGlyphType glyph = APaused ? qgPlay : qgPause;
   if (AOwnButton) {
     F.Views.ClassicOptions().BtnPlay().SetGlyphType(glyph);

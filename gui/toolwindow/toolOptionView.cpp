@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <initializer_list>
 
+#include "gui/base/qtText.h"
 #include "gui/lists/gradientListView.h"
 #include "gui/lists/penMethodListView.h"
 #include "gui/lists/toneListView.h"
@@ -36,14 +37,6 @@
 #include "main/toolwindow/classicGroups.h"
 #include "main/toolwindow/optionTransformLinks.h"
 #include "main/toolwindow/toolMode.h"
-
-namespace {
-
-QString FromUtf8(std::string_view AText) {
-  return QString::fromUtf8(AText.data(), qsizetype(AText.size()));
-}
-
-}  // namespace
 
 // ---- The tool change's state
 
@@ -110,7 +103,7 @@ class TToolOptionView::TPanel final : public IOptionViewPanel {
     FitPalette(ABounds.MaxSize.x > 0);
   }
   void SetCaption(std::string_view ACaption) override {
-    V.OptionView().SetCaption(FromUtf8(ACaption));
+    V.OptionView().SetCaption(Utf8ToQString(ACaption));
   }
   void SetOptionPopup(bool AOn) override {
     V.OptionView().SetPopupMenu(AOn ? FOptionMenu : nullptr);
@@ -209,7 +202,7 @@ class TToolOptionView::TPanel final : public IOptionViewPanel {
     const TClassicControlStates s = ClassicControlStates(ALayout);
     FClassicVisible = s.Visible;
     c.ApplyStates(s.Visible, s.Enabled);
-    c.LblNibRadiusUnit().setText(FromUtf8(ALayout.RadiusUnit));
+    c.LblNibRadiusUnit().setText(Utf8ToQString(ALayout.RadiusUnit));
     c.PlaceAnchored();
     // The tool window's own controls and the document panels are locked
     // while a transform or a text edit runs.

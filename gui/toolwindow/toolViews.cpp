@@ -6,6 +6,7 @@
 #include <cassert>
 #include <string_view>
 
+#include "gui/base/qtText.h"
 #include "gui/lists/eventListView.h"
 #include "gui/lists/gradientListView.h"
 #include "gui/lists/layerListView.h"
@@ -31,10 +32,6 @@
 #include "main/toolwindow/toolMode.h"
 
 namespace {
-
-QString ViewFromUtf8(std::string_view Text) {
-  return QString::fromUtf8(Text.data(), qsizetype(Text.size()));
-}
 
 // Bounds given as left, top, right, bottom.
 void Place(QWidget& W, int Left, int Top, int Right, int Bottom) {
@@ -200,7 +197,7 @@ void TToolViews::CreateToolButtons() {
       for (int d = 0; d < kToolDetailCount; ++d) {
         const auto variant = TToolDetail(d);
         if (ToolDetailToToolKind(variant) != tool) continue;
-        QAction* item = menu->addAction(ViewFromUtf8(GetToolDisplayName(variant)));
+        QAction* item = menu->addAction(Utf8ToQString(GetToolDisplayName(variant)));
         item->setCheckable(true);
         item->setData(d);
         QObject::connect(item, &QAction::triggered, menu, [this, variant] {
@@ -239,7 +236,7 @@ void TToolViews::CreateToolButtons() {
 }
 
 TQrDockView* TToolViews::CreateOptionView() {
-  TQrDockView* view = NewView(dvtOption, ViewFromUtf8(GetToolDisplayName(tdPencil4)), NewMenu());
+  TQrDockView* view = NewView(dvtOption, Utf8ToQString(GetToolDisplayName(tdPencil4)), NewMenu());
   view->setMinimumHeight(162);
   view->resize(view->width(), 162);
   FOptionView = view;
@@ -378,7 +375,7 @@ TQrDockView* TToolViews::CreateLayerView() {
   TQrDockView* view = NewView(dvtLayer, QStringLiteral("レイヤー"), NewMenu());
   FPopLayerBlend = NewMenu();
   for (int m = 0; m < kBlendModeCount; ++m) {
-    QAction* item = FPopLayerBlend->addAction(ViewFromUtf8(GetBlendModeName(TBlendMode(m))));
+    QAction* item = FPopLayerBlend->addAction(Utf8ToQString(GetBlendModeName(TBlendMode(m))));
     // An item's identifier is 1000 + its blend mode.
     item->setData(1000 + m);
   }
@@ -509,7 +506,7 @@ TQrGlyphButton* TToolViews::DeleteButton(int32_t Tag) const {
 }
 
 void TToolViews::SetOptionCaption(TToolDetail Variant) {
-  FOptionView->SetCaption(ViewFromUtf8(GetToolDisplayName(Variant)));
+  FOptionView->SetCaption(Utf8ToQString(GetToolDisplayName(Variant)));
 }
 
 bool TToolViews::BuildOptionLayouts() {
