@@ -5,8 +5,6 @@
 
 std::vector<std::string> PrinterList() { return {}; }
 bool ExecutePrinterSetupDialog() { return false; }
-int32_t ExecutePresetFileDialog() { return 2; }
-int32_t ExecuteAboutBox() { return 2; }
 bool NewDocumentFromTwain() { return false; }
 
 bool PrintPaper(TDrawWindow& /*AWindow*/) { return false; }

@@ -20,10 +20,6 @@ class TFlowImage;
 [[nodiscard]] std::vector<std::string> PrinterList();
 // NOT BUILT YET: the system's printer setup dialog; false (cancelled).
 [[nodiscard]] bool ExecutePrinterSetupDialog();
-// NOT BUILT YET: the preset-file dialog; 2 (cancelled).
-[[nodiscard]] int32_t ExecutePresetFileDialog();
-// NOT BUILT YET: the About box; 2 (closed).
-[[nodiscard]] int32_t ExecuteAboutBox();
 // NOT BUILT YET: the scanner acquisition into a new document window; false,
 // no window made.
 [[nodiscard]] bool NewDocumentFromTwain();

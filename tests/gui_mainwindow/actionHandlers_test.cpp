@@ -538,8 +538,6 @@ TEST_F(Handlers, FilterCommandsNotBuiltYetChangeAndRecordNothing) {
 TEST_F(Handlers, DeclaredCommandsNotBuiltYetAnswerCancelled) {
   EXPECT_TRUE(PrinterList().empty());
   EXPECT_FALSE(ExecutePrinterSetupDialog());
-  EXPECT_EQ(ExecutePresetFileDialog(), 2);
-  EXPECT_EQ(ExecuteAboutBox(), 2);
   EXPECT_FALSE(PrintPaper(w()));
   EXPECT_FALSE(PrintPreview(w()));
   EXPECT_FALSE(textUndo(w()));
