@@ -125,7 +125,6 @@ TFormAbout::TFormAbout(const TMemoryStatus& AStatus, QWidget* AOwner)
 }
 
 void TFormAbout::CloseWithOK() {
-  if (!isVisible()) return;
   SetModalResult(mrOk);
   done(mrOk);
 }
