@@ -13,7 +13,7 @@
 namespace {
 
 constexpr char kCaption[] = "バージョン情報";
-constexpr char kNotice[] = "Copyright (C) The Quillorama developers. All rights reserved.";
+constexpr char kNotice[] = "Copyright (C) The Quillorama developers";
 constexpr int kImageWidth = 382;
 constexpr int kImageHeight = 320;
 
