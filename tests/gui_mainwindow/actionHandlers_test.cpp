@@ -192,6 +192,9 @@ struct SRefreshCase {
 class HandlerRefreshes : public Handlers, public ::testing::WithParamInterface<SRefreshCase> {};
 
 TEST_P(HandlerRefreshes, RefreshTheViewsTheCommandChanged) {
+  // A dialog that opens (the About box) is closed by the scripted runner.
+  testsupport::EnsureQtApp();
+  testsupport::ScriptedModalRunner runner;
   SelectBox();
   Run(GetParam().action);
   EXPECT_EQ(host_.Joined(), GetParam().log) << ActionEntry(GetParam().action).name;
