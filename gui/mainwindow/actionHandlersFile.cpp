@@ -7,6 +7,7 @@
 #include "gui/mainwindow/actionPending.h"
 #include "gui/mainwindow/fileDispatch.h"
 #include "gui/mainwindow/preferenceDialog.h"
+#include "gui/mainwindow/presetFileForm.h"
 #include "main/brush/stroke.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/filters/kernelReplay.h"

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdio>
 
+#include "gui/mainwindow/aboutForm.h"
 #include "gui/mainwindow/actionHandlers.h"
 #include "gui/mainwindow/actionPending.h"
 #include "main/docwindow/drawWindow.h"

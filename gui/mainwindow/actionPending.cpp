@@ -3,8 +3,6 @@
 #include <array>
 #include <utility>
 
-int32_t ExecutePresetFileDialog() { return 2; }
-int32_t ExecuteAboutBox() { return 2; }
 bool NewDocumentFromTwain() { return false; }
 
 bool PrintPaper(TDrawWindow& /*AWindow*/) { return false; }

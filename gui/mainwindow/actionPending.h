@@ -16,10 +16,6 @@ class TDrawWindow;
 class TFlowImage;
 
 // ---- Dialogs of the shell
-// NOT BUILT YET: the preset-file dialog; 2 (cancelled).
-[[nodiscard]] int32_t ExecutePresetFileDialog();
-// NOT BUILT YET: the About box; 2 (closed).
-[[nodiscard]] int32_t ExecuteAboutBox();
 // NOT BUILT YET: the scanner acquisition into a new document window; false,
 // no window made.
 [[nodiscard]] bool NewDocumentFromTwain();

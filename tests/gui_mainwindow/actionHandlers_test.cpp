@@ -223,6 +223,9 @@ struct SRefreshCase {
 class HandlerRefreshes : public Handlers, public ::testing::WithParamInterface<SRefreshCase> {};
 
 TEST_P(HandlerRefreshes, RefreshTheViewsTheCommandChanged) {
+  // A dialog that opens (the About box) is closed by the scripted runner.
+  testsupport::EnsureQtApp();
+  testsupport::ScriptedModalRunner runner;
   SelectBox();
   Run(GetParam().action);
   EXPECT_EQ(host_.Joined(), GetParam().log) << ActionEntry(GetParam().action).name;
@@ -607,8 +610,6 @@ TEST_F(Handlers, PrinterSetupRunsThePrintersSetupDialogOrWarnsWithoutOne) {
 }
 
 TEST_F(Handlers, DeclaredCommandsNotBuiltYetAnswerCancelled) {
-  EXPECT_EQ(ExecutePresetFileDialog(), 2);
-  EXPECT_EQ(ExecuteAboutBox(), 2);
   EXPECT_FALSE(PrintPaper(w()));
   EXPECT_FALSE(PrintPreview(w()));
   EXPECT_FALSE(textUndo(w()));
