@@ -7,6 +7,7 @@
 #include "gui/mainwindow/actionPending.h"
 #include "gui/mainwindow/fileDispatch.h"
 #include "gui/mainwindow/preferenceDialog.h"
+#include "gui/mainwindow/scanner.h"
 #include "main/brush/stroke.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/filters/kernelReplay.h"
@@ -56,7 +57,8 @@ void TMainActionHandlers::ExecuteFile(TMainAction AAction) {
         FHost.SetDisableTablet(false);
         (void)FHost.openTablet();
       });
-      (void)NewDocumentFromTwain();
+      (void)NewDocumentFromTwain(
+          [this](const TMTC& AImage) { return FHost.FileDispatch().newFromImage(AImage); });
       return;
     }
     default: break;

@@ -5,7 +5,6 @@
 
 int32_t ExecutePresetFileDialog() { return 2; }
 int32_t ExecuteAboutBox() { return 2; }
-bool NewDocumentFromTwain() { return false; }
 
 bool PrintPaper(TDrawWindow& /*AWindow*/) { return false; }
 bool PrintPreview(TDrawWindow& /*AWindow*/) { return false; }

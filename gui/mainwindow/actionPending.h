@@ -20,9 +20,6 @@ class TFlowImage;
 [[nodiscard]] int32_t ExecutePresetFileDialog();
 // NOT BUILT YET: the About box; 2 (closed).
 [[nodiscard]] int32_t ExecuteAboutBox();
-// NOT BUILT YET: the scanner acquisition into a new document window; false,
-// no window made.
-[[nodiscard]] bool NewDocumentFromTwain();
 
 // ---- Commands of the document window
 // NOT BUILT YET: printing and its preview (the print dialog); false, nothing
