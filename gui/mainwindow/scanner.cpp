@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QProgressDialog>
+#include <cfenv>
 #include <exception>
 #include <utility>
 
@@ -37,6 +38,20 @@ QString DeviceCaption(const TScanDevice& ADevice) {
   if (text.isEmpty()) return QString::fromStdString(ADevice.Name);
   return text + QStringLiteral(" (") + QString::fromStdString(ADevice.Name) + QLatin1Char(')');
 }
+
+class TFloatEnvironmentKept {
+ public:
+  TFloatEnvironmentKept() { FSaved = std::fegetenv(&FEnv) == 0; }
+  ~TFloatEnvironmentKept() {
+    if (FSaved) (void)std::fesetenv(&FEnv);
+  }
+  TFloatEnvironmentKept(const TFloatEnvironmentKept&) = delete;
+  TFloatEnvironmentKept& operator=(const TFloatEnvironmentKept&) = delete;
+
+ private:
+  std::fenv_t FEnv{};
+  bool FSaved = false;
+};
 
 }  // namespace
 
@@ -127,9 +142,11 @@ std::unique_ptr<TMTC> AcquireFromTwain(QWidget* AOwner) {
   if (device.empty()) return nullptr;
 
   // The scan with the device's defaults; the progress window's Cancel stops
-  // it. The owner takes no input meanwhile.
+  // it. The owner takes no input meanwhile. A scanner's driver may change
+  // the floating-point environment: it is put back whatever happens.
   std::vector<TScanBitmap> frames;
   {
+    const TFloatEnvironmentKept keepFloatEnvironment;
     QProgressDialog progress(AOwner);
     progress.setWindowTitle(QString::fromStdString(device));
     progress.setLabelText(QString::fromUtf8("スキャンしています..."));

@@ -8,7 +8,9 @@
 #include <QListWidget>
 #include <QProgressDialog>
 #include <dlfcn.h>
+#include <cfenv>
 #include <cstdlib>
+#include <stdexcept>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -250,6 +252,61 @@ TEST(KeepFirstScan, KeepsTheFirstWithItsOwnSizeAndReleasesAll) {
   EXPECT_TRUE(emptyFirst.empty());
   std::vector<TScanBitmap> shortRows{TScanBitmap{4, 4, std::vector<uint8_t>(12)}};
   EXPECT_EQ(KeepFirstScan(shortRows), nullptr);
+}
+
+// A source manager that answers as told, changing the rounding mode as a
+// driver may.
+class FakeScanner : public IScanner {
+ public:
+  TScanStatus devices = TScanStatus::Ok;
+  TScanStatus acquired = TScanStatus::Ok;
+  TScanStatus Devices(std::vector<TScanDevice>& ADevices) override {
+    ADevices = {{"fake:0", "Fake", "Scanner", "flatbed"}};
+    return devices;
+  }
+  TScanStatus Acquire(const std::string& ADevice, const TScanProgressEvent&,
+                      std::vector<TScanBitmap>& AFrames) override {
+    EXPECT_EQ(ADevice, "fake:0");
+    std::fesetround(FE_UPWARD);
+    AFrames = {TScanBitmap{2, 1, std::vector<uint8_t>(6, 9)}};
+    return acquired;
+  }
+};
+
+// Each failure shows its box once; the floating-point environment is put
+// back after the scan; an exception while the document opens is reported,
+// not passed on.
+TEST(ScannerFailures, ShowTheirBoxAndKeepTheFloatEnvironment) {
+  testsupport::QtAppFirst app;
+  FakeScanner fake;
+  IScanner* old = SetScanner(&fake);
+  testsupport::ScriptedModalRunner runner;
+  const auto ok = [](QDialog&) { return int(mrOk); };
+  struct Case {
+    TScanStatus devices, acquired;
+    int choices;
+    const char* box;  // nullptr: none
+  };
+  for (const Case& c : {Case{TScanStatus::SourceManagerFailed, TScanStatus::Ok, 0, kScanOpenFailed},
+                        Case{TScanStatus::Ok, TScanStatus::Failed, 1, kScanStepFailed},
+                        Case{TScanStatus::Ok, TScanStatus::Cancelled, 1, nullptr},
+                        Case{TScanStatus::Ok, TScanStatus::Ok, 1, nullptr}}) {
+    fake.devices = c.devices;
+    fake.acquired = c.acquired;
+    testsupport::ScriptedMessageBoxes boxes;
+    const int before = runner.Runs();
+    if (c.choices > 0) runner.Then(ok);
+    const std::unique_ptr<TMTC> image = AcquireFromTwain(nullptr);
+    EXPECT_EQ(image != nullptr, c.acquired == TScanStatus::Ok && c.devices == TScanStatus::Ok);
+    EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+    EXPECT_EQ(runner.Runs() - before, c.choices);
+    ASSERT_EQ(boxes.Asked().size(), c.box != nullptr ? 1u : 0u);
+    if (c.box != nullptr) EXPECT_EQ(boxes.Asked()[0].Text, QString(c.box));
+  }
+  runner.Then(ok);
+  EXPECT_FALSE(NewDocumentFromTwain(
+      [](const TMTC&) -> bool { throw std::runtime_error("no window"); }));
+  SetScanner(old);
 }
 
 // A build without SANE's library answers every call with the source manager
