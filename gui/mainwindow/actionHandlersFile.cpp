@@ -8,6 +8,7 @@
 #include "gui/mainwindow/fileDispatch.h"
 #include "gui/mainwindow/preferenceDialog.h"
 #include "gui/mainwindow/presetFileForm.h"
+#include "gui/mainwindow/scanner.h"
 #include "main/brush/stroke.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/filters/kernelReplay.h"
@@ -57,7 +58,8 @@ void TMainActionHandlers::ExecuteFile(TMainAction AAction) {
         FHost.SetDisableTablet(false);
         (void)FHost.openTablet();
       });
-      (void)NewDocumentFromTwain();
+      (void)NewDocumentFromTwain(
+          [this](const TMTC& AImage) { return FHost.FileDispatch().newFromImage(AImage); });
       return;
     }
     default: break;

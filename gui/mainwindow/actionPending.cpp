@@ -3,7 +3,6 @@
 #include <array>
 #include <utility>
 
-bool NewDocumentFromTwain() { return false; }
 
 bool PrintPaper(TDrawWindow& /*AWindow*/) { return false; }
 bool PrintPreview(TDrawWindow& /*AWindow*/) { return false; }

@@ -16,9 +16,6 @@ class TDrawWindow;
 class TFlowImage;
 
 // ---- Dialogs of the shell
-// NOT BUILT YET: the scanner acquisition into a new document window; false,
-// no window made.
-[[nodiscard]] bool NewDocumentFromTwain();
 
 // ---- Commands of the document window
 // NOT BUILT YET: printing and its preview (the print dialog); false, nothing

@@ -417,13 +417,16 @@ bool TFileDispatch::newDocumentDialog() {
 bool TFileDispatch::newFromClipboard() {
   std::unique_ptr<TMTC> image = GetClipboardImage(FHost.Clipboard());
   if (image == nullptr) return false;
+  return newFromImage(*image);
+}
+
+bool TFileDispatch::newFromImage(const TMTC& AImage) {
   TDrawWindow* window = CreateWindowForRead();
   if (window == nullptr) {
     FHost.ShowWarning(kNewWindowFailed);
     return false;
   }
-  window->attachFile(std::string(), *image, 0, true, true);
-  image.reset();
+  window->attachFile(std::string(), AImage, 0, true, true);
   if (window->paper()->getLayerCount() == 0) {
     FHost.ReleaseWindow(*window);
     FHost.ToolWindowSetWindow(nullptr);

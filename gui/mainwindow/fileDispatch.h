@@ -192,6 +192,9 @@ class TFileDispatch {
   bool newDocumentDialog();
   // A new document from the clipboard's picture; false without one.
   bool newFromClipboard();
+  // A new window without a file name holding a copy of AImage as its
+  // document (a scanned picture); false when none was made.
+  bool newFromImage(const TMTC& AImage);
 
   // ---- Saving and closing
   // File > Save: overwrites the active window's file after the question

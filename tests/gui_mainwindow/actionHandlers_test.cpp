@@ -13,6 +13,8 @@
 #include "gui/forms/printDialog.h"
 #include "gui/forms/shortCutSetup.h"
 #include "gui/mainwindow/actionPending.h"
+#include "gui/mainwindow/saneScanner.h"
+#include "gui/mainwindow/scanner.h"
 #include "main/brush/stroke.h"
 #include "main/docwindow/drawWindow.h"
 #include "main/events/eventMngr.h"
@@ -452,9 +454,17 @@ TEST_F(Handlers, ToolBarAndDockViewsSwitch) {
                                 std::to_string(int(TDockView::dvLayer)));
 }
 
+// Without SANE the scanner's box says so; the tablet is given back and no
+// document is asked for.
 TEST_F(Handlers, ScannerInputRestoresTheTablet) {
+  const std::unique_ptr<IScanner> missing = MakeMissingScanner();
+  IScanner* old = SetScanner(missing.get());
+  testsupport::ScriptedMessageBoxes boxes;
   Run(A::ActFileNewFromTwain32);
+  SetScanner(old);
   EXPECT_EQ(host_.Joined(), "closeTablet, DisableTablet 1, DisableTablet 0, openTablet");
+  ASSERT_EQ(boxes.Asked().size(), 1u);
+  EXPECT_EQ(boxes.Asked()[0].Text, QString(kScanNoSourceManager));
 }
 
 TEST_F(Handlers, ShortCutSetupRunsWithTheManagersFlagAndBindsAndSavesOnlyOnOk) {
