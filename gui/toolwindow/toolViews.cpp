@@ -428,7 +428,11 @@ TQrDockView* TToolViews::CreateRulerView() {
     Place(*button, lefts[i], 2, lefts[i] + 18, 18);
     FRulerImageButtons[i] = button;
   }
+  // The edit button is a toggle, down while rulers are edited; a button of
+  // no group would never show down.
   FBtnRuler = NewGlyphButton(*view, qgRuler, 38, 2, 56, 18);
+  FBtnRuler->SetGroupIndex(328);
+  FBtnRuler->SetAllowAllUp(true);
   // New and delete at the right end, as under the other lists.
   TQrGlyphButton* add = NewGlyphButton(*view, qgCreate, 174, 2, 192, 18);
   add->setEnabled(false);
