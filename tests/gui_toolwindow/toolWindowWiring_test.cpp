@@ -204,7 +204,7 @@ TEST_F(ToolWindowWiringTest, TheRulerEditKeyPressesTheRulerViewsButton) {
 
 // The edit button is a toggle: a click goes into ruler editing and shows
 // it down, the next click goes out and shows it up; the view's refresh
-// keeps what it shows.
+// keeps what it shows. The display button shows the ruler's visibility.
 TEST_F(ToolWindowWiringTest, TheRulerEditButtonShowsDownWhileRulersAreEdited) {
   OpenWindow(false);
   AddRuler();
@@ -230,6 +230,19 @@ TEST_F(ToolWindowWiringTest, TheRulerEditButtonShowsDownWhileRulersAreEdited) {
   EXPECT_FALSE(edit.GetDown());
   tool->DocViews().UpdateRulerView(false);
   EXPECT_FALSE(edit.GetDown());
+
+  // The display button, a toggle too, shows whether the ruler is shown.
+  TQrImageButton& display = V().RulerImageButton(1);
+  const bool shown = tool->DocViews().rulerView().Down[rbDisplay];
+  EXPECT_EQ(display.GetDown(), shown);
+  if (display.isVisible()) {
+    QTest::mouseClick(&display, Qt::LeftButton, Qt::NoModifier, mid);
+  } else {
+    display.OnClick(display);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(tool->DocViews().rulerView().Down[rbDisplay], !shown);
+  EXPECT_EQ(display.GetDown(), !shown);
 }
 
 TEST_F(ToolWindowWiringTest, PlaybackKeepsTheToolButtonsItLockedThroughEveryRefresh) {
