@@ -644,7 +644,12 @@ class TToolFormDocViews::TImpl final : public IDocViewsHost,
     const TRulerButton images[5] = {rbSnap, rbDisplay, rbFloor, rbWall1, rbWall2};
     for (int32_t i = 0; i < 5; ++i) {
       const TRulerButton which = images[i];
-      V.RulerImageButton(i).OnClick = [this, which](TItemPicker&) { FState.BtnRulerClick(which); };
+      V.RulerImageButton(i).OnClick = [this, which, i](TItemPicker&) {
+        FState.BtnRulerClick(which);
+        // The press flipped the button; it shows what the view holds, also
+        // when the click changed nothing.
+        V.RulerImageButton(i).SetDown(FState.rulerView().Down[which]);
+      };
     }
     click(V.NewButton(dvtRuler), [&s] { s.BtnRulerClick(rbNew); });
     click(V.DeleteButton(dvtRuler), [&s] { s.BtnRulerClick(rbDelete); });

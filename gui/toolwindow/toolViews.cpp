@@ -420,12 +420,19 @@ TQrDockView* TToolViews::CreateRulerView() {
   TQrDockView* view = NewView(dvtRuler, QStringLiteral("定規"), NewMenu());
   // Snap and display, then (after the edit button) floor, wall 1 and wall 2.
   const std::array<int, 5> lefts = {2, 20, 74, 92, 110};
+  // These and the edit button are toggles, each in a group of its own: a
+  // button of no group would never show down.
   for (size_t i = 0; i < lefts.size(); ++i) {
     auto* button = new TQrImageButton(view);
     Place(*button, lefts[i], 2, lefts[i] + 18, 18);
+    button->SetGroupIndex(329 + int32_t(i));
+    button->SetAllowAllUp(true);
     FRulerImageButtons[i] = button;
   }
+  // The edit button shows down while rulers are edited.
   FBtnRuler = NewGlyphButton(*view, qgRuler, 38, 2, 56, 18);
+  FBtnRuler->SetGroupIndex(328);
+  FBtnRuler->SetAllowAllUp(true);
   // New and delete at the right end, as under the other lists.
   TQrGlyphButton* add = NewGlyphButton(*view, qgCreate, 174, 2, 192, 18);
   add->setEnabled(false);

@@ -317,20 +317,25 @@ void TOptionViewState::SwitchOptionLayout(bool AUseOld) {
   if (frames == FOptionViewVisible_ && classic == FOldOptionViewVisible_) return;
   FOptionViewVisible_ = frames;
   FOldOptionViewVisible_ = classic;
+  // While a record plays the frames show the event frame alone: the
+  // rebuild that would hide the others waits for playback's end.
+  const bool playing = FTool.IsPlay();
   for (TOptionFrame f : kAllFrames)
-    FPanel.ShowFrame(f, frames);
+    FPanel.ShowFrame(f, frames && (!playing || f == TOptionFrame::Event));
   FPanel.ShowClassicControls(classic);
 
   TPaletteGuard guard(FTool.PalStat(), psPaintParamChange);
   TPaintParam* p = FWorking.AliasParam();
   if (frames && p != nullptr) LoadBrushFrameBrush(*p);
   if (classic && !FWorking.IsEmpty()) FPanel.LoadClassicBrushControls();
-  if (FTool.IsPlay()) {
+  // While a record plays the view stays at the playback size whichever
+  // layout shows it: the event frame needs all of it as much as the classic
+  // panel does. Playback's end gives the free size back.
+  if (playing) {
+    HoldViewSize(kOptionViewPlaySize);
     if (frames) {
-      ReleaseViewSize();
       FPanel.CopyPlaybackToFrame();
     } else {
-      HoldViewSize(kOptionViewPlaySize);
       FPanel.CopyPlaybackToClassic();
     }
   }

@@ -235,6 +235,11 @@ void TPlaybackPanelState::EnterPlayback() {
     FTool.SelectToolKind(tkGrabber);
   }
 
+  // The panel is held at its playback size in either layout, before the
+  // classic controls are placed against its right edge; a size already
+  // held (a free transform) keeps the free size saved before it. Leaving
+  // playback rebuilds the view, which gives the free size back.
+  FViews.HoldOptionViewSize(kOptionViewPlaySize);
   FViews.PlaceClassicPlayControls(ClassicPlayPlaces(FViews.OptionViewSize().x));
   FViews.SetGrabberControlVisible(false);
   FViews.SetOptionCaption(kPlaybackCaption);
@@ -248,8 +253,6 @@ void TPlaybackPanelState::EnterPlayback() {
 
   UpdateEventView();
 
-  if (!classic && !FTool.PalStat().Contains(psChangeOptionViewSize))
-    FViews.HoldOptionViewSize(kOptionViewPlaySize);
 }
 
 void TPlaybackPanelState::UpdateEventView() {

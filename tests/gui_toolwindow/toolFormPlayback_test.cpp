@@ -12,6 +12,8 @@
 #include "dockTestSupport.h"
 #include "gui/lists/penMethodListView.h"
 #include "gui/toolwindow/classicOptions.h"
+#include "gui/toolwindow/dockFloatForm.h"
+#include "gui/toolwindow/optBrushFrames.h"
 #include "gui/toolwindow/optEventFrames.h"
 #include "gui/toolwindow/toolForm.h"
 #include "gui/toolwindow/toolOptionView.h"
@@ -157,6 +159,65 @@ TEST_F(ToolFormPlaybackTest, TheClassicLayoutShowsItsPlayControlsAndEachModeKeep
   tool->SetPlayMode(true);
   EXPECT_EQ(tool->ToolMode(), tdZoom);
   tool->SetPlayMode(false);
+}
+
+// While a record plays the option view stays at its playback size whichever
+// layout the preferences switch to, and its palette stays fitted around it:
+// back from the classic layout to the frames, the event frame is whole.
+// Playback's end gives the view and the palette their sizes back.
+TEST_F(ToolFormPlaybackTest, ThePlaybackSizeHoldsThroughLayoutSwitchesUntilPlaybackEnds) {
+  TQrDockView& view = tool->Views().OptionView();
+  TFrameOptEvent& frame = tool->Views().FrameOptEvent();
+  auto* palette = dynamic_cast<TDockFloatForm*>(view.window());
+  ASSERT_NE(palette, nullptr);
+  const QSize before = view.size();
+  const QSize paletteBefore = palette->size();
+  ASSERT_NE(before, QSize(260, 420));
+  const auto heldAndFitted = [&](const char* AWhen) {
+    SCOPED_TRACE(AWhen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.size(), QSize(260, 420));
+    EXPECT_EQ(view.minimumSize(), QSize(260, 420));
+    EXPECT_EQ(view.maximumSize(), QSize(260, 420));
+    EXPECT_TRUE(tool->ModeState().FPalStat().Contains(psChangeOptionViewSize));
+    // The palette shows the whole view.
+    const QRect inPalette(view.mapTo(palette, QPoint(0, 0)), view.size());
+    EXPECT_TRUE(palette->rect().contains(inPalette))
+        << inPalette.x() << "," << inPalette.y() << " " << inPalette.width() << " x "
+        << inPalette.height() << " in " << palette->width() << " x " << palette->height();
+  };
+
+  tool->SetPlayMode(true);
+  heldAndFitted("playback started in the frames");
+  tool->Options().View().setUseOldOptionView(true);
+  heldAndFitted("switched to the classic layout");
+  EXPECT_TRUE(frame.isHidden());
+  tool->Options().View().setUseOldOptionView(false);
+  heldAndFitted("back to the frames");
+  EXPECT_FALSE(frame.isHidden());
+  EXPECT_EQ(frame.geometry(), QRect(0, 0, 260, 420)) << "the event frame is whole";
+  EXPECT_TRUE(tool->Views().FrameOptBrush().isHidden()) << "no other frame while playing";
+
+  tool->SetPlayMode(false);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view.size(), before);
+  EXPECT_EQ(view.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  EXPECT_FALSE(tool->ModeState().FPalStat().Contains(psChangeOptionViewSize));
+  EXPECT_EQ(palette->size(), paletteBefore);
+  EXPECT_TRUE(frame.isHidden());
+
+  // Started in the classic layout, the view is held all the same.
+  tool->Options().View().setUseOldOptionView(true);
+  ASSERT_TRUE(tool->SelectTool(tdPencil5));
+  tool->SetPlayMode(true);
+  heldAndFitted("playback started in the classic layout");
+  tool->Options().View().setUseOldOptionView(false);
+  heldAndFitted("classic to the frames");
+  EXPECT_FALSE(frame.isHidden());
+  tool->SetPlayMode(false);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  EXPECT_FALSE(tool->ModeState().FPalStat().Contains(psChangeOptionViewSize));
 }
 
 }  // namespace toolFormPlayback_test

@@ -195,10 +195,54 @@ TEST_F(ToolWindowWiringTest, TheRulerEditKeyPressesTheRulerViewsButton) {
   EXPECT_TRUE(PressKey(kF20));
   EXPECT_EQ(tool->ToolMode(), tdRuler);
   EXPECT_TRUE(tool->ModeState().GetToolButton(tkRuler).down);
+  EXPECT_TRUE(V().BtnRuler().GetDown()) << "the button shows ruler editing";
   EXPECT_TRUE(PressKey(kF20));
   EXPECT_EQ(tool->ToolMode(), before);
   EXPECT_FALSE(tool->ModeState().GetToolButton(tkRuler).down);
   EXPECT_FALSE(V().BtnRuler().GetDown());
+}
+
+// The edit button is a toggle: a click goes into ruler editing and shows
+// it down, the next click goes out and shows it up; the view's refresh
+// keeps what it shows. The display button shows the ruler's visibility.
+TEST_F(ToolWindowWiringTest, TheRulerEditButtonShowsDownWhileRulersAreEdited) {
+  OpenWindow(false);
+  AddRuler();
+  TQrGlyphButton& edit = V().BtnRuler();
+  ASSERT_TRUE(edit.isEnabled());
+  const TToolDetail before = tool->ToolMode();
+  const QPoint mid(edit.width() / 2, edit.height() / 2);
+  const auto click = [&] {
+    if (edit.isVisible()) {
+      QTest::mouseClick(&edit, Qt::LeftButton, Qt::NoModifier, mid);
+    } else {
+      edit.OnClick(edit);
+    }
+    QCoreApplication::processEvents();
+  };
+  click();
+  EXPECT_EQ(tool->ToolMode(), tdRuler);
+  EXPECT_TRUE(edit.GetDown());
+  tool->DocViews().UpdateRulerView(false);
+  EXPECT_TRUE(edit.GetDown()) << "a refresh keeps it down";
+  click();
+  EXPECT_EQ(tool->ToolMode(), before);
+  EXPECT_FALSE(edit.GetDown());
+  tool->DocViews().UpdateRulerView(false);
+  EXPECT_FALSE(edit.GetDown());
+
+  // The display button, a toggle too, shows whether the ruler is shown.
+  TQrImageButton& display = V().RulerImageButton(1);
+  const bool shown = tool->DocViews().rulerView().Down[rbDisplay];
+  EXPECT_EQ(display.GetDown(), shown);
+  if (display.isVisible()) {
+    QTest::mouseClick(&display, Qt::LeftButton, Qt::NoModifier, mid);
+  } else {
+    display.OnClick(display);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(tool->DocViews().rulerView().Down[rbDisplay], !shown);
+  EXPECT_EQ(display.GetDown(), !shown);
 }
 
 TEST_F(ToolWindowWiringTest, PlaybackKeepsTheToolButtonsItLockedThroughEveryRefresh) {

@@ -4,7 +4,9 @@
 // the key released during the drag keeps the selection tool until the mouse
 // goes up, and then the pencil is back. The held keys of the pointer modes,
 // a table: Space held makes a drag scroll the view and the pencil draws
-// nothing; the eyedropper's key held makes a click pick the colour under it.
+// nothing; the eyedropper's key held makes a click pick the colour under it,
+// and so do Alt (Shift in the older modifier scheme, where Alt rotates)
+// held in the X server, whose keyboard state the tool window reads.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QTest>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "gui/docwindow/drawWindowWidget.h"
 #include "gui/mainwindow/mainForm.h"
@@ -28,6 +31,7 @@
 #include "mainFormAlone.h"
 #include "support/qtApp.h"
 #include "support/screenCheck.h"
+#include "support/xtestKeys.h"
 #include "tests/screen/toolScreen.h"
 
 namespace toolKeysScreen_test {
@@ -111,15 +115,28 @@ TEST(ToolKeysScreen, AHeldKeySwitchesToolsWhileDrawing) {
 // gives, and what the gesture must have done.
 struct THeldKeyCase {
   const char* name;
+  // A key Qt delivers (Qt::Key_unknown for none)...
   Qt::Key key;
   Qt::KeyboardModifiers modifiers;
   QString text;
+  // ...or modifiers held in the X server itself, as the tool window reads
+  // them from there.
+  std::vector<testsupport::TXTestModifier> held;
+  // The older modifier scheme (the preference UseOldShortCut).
+  bool oldScheme;
   // True: a drag across the middle; false: a click in the middle.
   bool drag;
   // Checked after the gesture, with the view as it was before it.
   std::function<void(TDrawWindowWidget& W, TToolForm& T, const testsupport::TViewStrokes& ABefore)>
       check;
 };
+
+void ExpectForeground(TToolForm& T, Single AValue, const char* AWhat) {
+  const TColorPickerValue fg = T.ColorState().ForegroundColor();
+  EXPECT_FLOAT_EQ(fg.rgb[0], AValue) << AWhat;
+  EXPECT_FLOAT_EQ(fg.rgb[1], AValue);
+  EXPECT_FLOAT_EQ(fg.rgb[2], AValue);
+}
 
 TEST(ToolKeysScreen, HeldKeysOfThePointerModesActWhileTheMouseActs) {
   testsupport::EnsureQtApp();
@@ -136,23 +153,52 @@ TEST(ToolKeysScreen, HeldKeysOfThePointerModesActWhileTheMouseActs) {
 
   const THeldKeyCase cases[] = {
       {"Space: the grabber scrolls the view", Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
-       true,
+       {}, false, true,
        [](TDrawWindowWidget& W, TToolForm&, const testsupport::TViewStrokes& ABefore) {
          const testsupport::TViewStrokes after(W);
          EXPECT_GT(std::fabs(after.Mid().x - ABefore.Mid().x), 20) << "the view scrolled";
          const int32_t row = int32_t(ABefore.Mid().y);
          EXPECT_EQ(ABefore.LayerAt(row) & 0x00FFFFFFu, 0xFFFFFFu) << "and nothing was drawn";
        }},
-      {"I: the eyedropper picks the colour", Qt::Key_I, Qt::NoModifier, QStringLiteral("i"), false,
+      {"I: the eyedropper picks the colour", Qt::Key_I, Qt::NoModifier, QStringLiteral("i"), {},
+       false, false,
        [](TDrawWindowWidget&, TToolForm& T, const testsupport::TViewStrokes&) {
-         const TColorPickerValue fg = T.ColorState().ForegroundColor();
-         EXPECT_FLOAT_EQ(fg.rgb[0], 1.0f) << "the white under the click";
-         EXPECT_FLOAT_EQ(fg.rgb[1], 1.0f);
-         EXPECT_FLOAT_EQ(fg.rgb[2], 1.0f);
+         ExpectForeground(T, 1.0f, "the white under the click");
+       }},
+      {"Alt: the eyedropper picks the colour", Qt::Key_unknown, Qt::NoModifier, QString(),
+       {testsupport::TXTestModifier::Alt}, false, false,
+       [](TDrawWindowWidget&, TToolForm& T, const testsupport::TViewStrokes&) {
+         ExpectForeground(T, 1.0f, "the white under the click");
+       }},
+      {"Shift, older scheme: the eyedropper picks the colour", Qt::Key_unknown, Qt::NoModifier,
+       QString(), {testsupport::TXTestModifier::Shift}, true, false,
+       [](TDrawWindowWidget&, TToolForm& T, const testsupport::TViewStrokes&) {
+         ExpectForeground(T, 1.0f, "the white under the click");
+       }},
+      {"Alt, older scheme: the rotation, no colour picked and nothing drawn", Qt::Key_unknown,
+       Qt::NoModifier, QString(), {testsupport::TXTestModifier::Alt}, true, true,
+       [](TDrawWindowWidget&, TToolForm& T, const testsupport::TViewStrokes& ABefore) {
+         ExpectForeground(T, 0.0f, "the black chosen before");
+         const int32_t row = int32_t(ABefore.Mid().y);
+         EXPECT_EQ(ABefore.LayerAt(row) & 0x00FFFFFFu, 0xFFFFFFu) << "and nothing was drawn";
+       }},
+      {"Ctrl and Alt: the brush-size drag, nothing drawn", Qt::Key_unknown, Qt::NoModifier,
+       QString(), {testsupport::TXTestModifier::Control, testsupport::TXTestModifier::Alt}, false,
+       true,
+       [](TDrawWindowWidget&, TToolForm& T, const testsupport::TViewStrokes& ABefore) {
+         ExpectForeground(T, 0.0f, "no colour picked");
+         const int32_t row = int32_t(ABefore.Mid().y);
+         EXPECT_EQ(ABefore.LayerAt(row) & 0x00FFFFFFu, 0xFFFFFFu) << "and nothing was drawn";
        }},
   };
   for (const THeldKeyCase& c : cases) {
     SCOPED_TRACE(c.name);
+    AppProfile().UseOldShortCut = c.oldScheme;
+    // A case before may have picked white, and the closed window kept it.
+    AppProfile().colorFG = 0x000000;
+    // Released when the case ends, also when it fails half-way.
+    testsupport::TXTestKeys xkeys;
+    if (!c.held.empty()) ASSERT_TRUE(xkeys.Available()) << "the X server's XTEST extension";
     TMainForm form{SMainFormStart{}};
     ASSERT_TRUE(testsupport::ShowWithTool(form, QSize(900, 700)));
     testsupport::HidePalettesOver(form);
@@ -169,8 +215,18 @@ TEST(ToolKeysScreen, HeldKeysOfThePointerModesActWhileTheMouseActs) {
     const sFPos mid = strokes.Mid();
     QWindow* window = form.windowHandle();
     const auto key = [&](QEvent::Type AType) {
-      qt_handleKeyEvent(window, AType, c.key,
-                        AType == QEvent::KeyPress ? c.modifiers : Qt::NoModifier, c.text, false, 1);
+      if (c.key != Qt::Key_unknown) {
+        qt_handleKeyEvent(window, AType, c.key,
+                          AType == QEvent::KeyPress ? c.modifiers : Qt::NoModifier, c.text, false,
+                          1);
+      }
+      for (testsupport::TXTestModifier m : c.held) {
+        if (AType == QEvent::KeyPress) {
+          ASSERT_TRUE(xkeys.Press(m));
+        } else {
+          ASSERT_TRUE(xkeys.Release(m));
+        }
+      }
       QCoreApplication::processEvents();
     };
     const Single row = std::floor(mid.y) + 0.5f;

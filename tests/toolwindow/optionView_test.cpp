@@ -434,7 +434,10 @@ TEST_F(OptionViewTest, FreeSizeIsSavedOnceAcrossTransformModesAndRestoredOnce) {
   EXPECT_EQ(panel.Bounds.size(), calls);
 }
 
-TEST_F(OptionViewTest, ClassicLayoutDuringPlaybackHoldsThePlaybackSizeAndFramesRestoreIt) {
+// While a record plays the view stays at the playback size through every
+// layout switch, the free size saved once; the rebuild at playback's end
+// gives it back.
+TEST_F(OptionViewTest, PlaybackHoldsThePlaybackSizeInBothLayoutsUntilItEnds) {
   panel.Size = {240, 500};
   tool.Play = true;
   view.SwitchOptionLayout(true);
@@ -445,10 +448,22 @@ TEST_F(OptionViewTest, ClassicLayoutDuringPlaybackHoldsThePlaybackSizeAndFramesR
   EXPECT_EQ(Count(log, "CopyPlaybackToClassic"), 1);
 
   view.SwitchOptionLayout(false);
+  EXPECT_EQ(panel.Bounds.back().Size.x, 260);
+  EXPECT_EQ(panel.Bounds.back().Size.y, 420);
+  EXPECT_TRUE(Fixed(panel.Bounds.back())) << "the event frame keeps its whole size";
+  EXPECT_EQ(Count(log, "CopyPlaybackToFrame"), 1);
+  EXPECT_TRUE(tool.Stat.Contains(psChangeOptionViewSize));
+
+  view.SwitchOptionLayout(true);
+  view.SwitchOptionLayout(false);
+  EXPECT_EQ(view.FreeViewSize().x, 240) << "the free size saved once";
+  EXPECT_EQ(view.FreeViewSize().y, 500);
+
+  tool.Play = false;
+  view.UpdateOptionView(true);
   EXPECT_EQ(panel.Bounds.back().Size.x, 240);
   EXPECT_EQ(panel.Bounds.back().Size.y, 500);
   EXPECT_FALSE(Fixed(panel.Bounds.back()));
-  EXPECT_EQ(Count(log, "CopyPlaybackToFrame"), 1);
   EXPECT_FALSE(tool.Stat.Contains(psChangeOptionViewSize));
 }
 

@@ -112,6 +112,7 @@ class TFakePlayViews final : public IPlaybackViews {
   void HoldOptionViewSize(sSize AFixed) override {
     stat->Include(psChangeOptionViewSize);
     held = AFixed;
+    viewSize = AFixed;
     ++holds;
   }
   IPlaybackEventFrame* EventFrame() override { return frame; }
@@ -295,15 +296,23 @@ TEST(PlaybackPanel, TheZoomChosenDuringPlaybackIsTheNextRecordsTool) {
   EXPECT_EQ(f.mode->LastTool(ssNib), tkEraser);
 }
 
-TEST(PlaybackPanel, TheViewIsHeldOnceAndNotInTheClassicLayout) {
-  Fixture frames;
-  frames.mode->FPalStat().Include(psChangeOptionViewSize);  // a free transform held it
-  frames.panel->SetPlayMode(true);
-  EXPECT_EQ(frames.views->holds, 0) << "the free size saved before is kept";
-
-  Fixture classic(true);
-  classic.panel->SetPlayMode(true);
-  EXPECT_EQ(classic.views->holds, 0);
+// Either layout plays in a view held at the playback size, also one a free
+// transform held at its own (the option view keeps the free size saved
+// first), and the classic controls are placed against that width.
+TEST(PlaybackPanel, TheViewIsHeldAtThePlaybackSizeInBothLayouts) {
+  for (const bool classicLayout : {false, true}) {
+    for (const bool heldBefore : {false, true}) {
+      SCOPED_TRACE(std::string(classicLayout ? "classic" : "frames") +
+                   (heldBefore ? ", held by a free transform" : ""));
+      Fixture f(classicLayout);
+      if (heldBefore) f.mode->FPalStat().Include(psChangeOptionViewSize);
+      f.panel->SetPlayMode(true);
+      EXPECT_EQ(f.views->holds, 1);
+      EXPECT_EQ(f.views->held.x, 260);
+      EXPECT_EQ(f.views->held.y, 420);
+      EXPECT_TRUE(f.mode->FPalStat().Contains(psChangeOptionViewSize));
+    }
+  }
 }
 
 // Classic layout: play and step only for a current-format record, the lock
@@ -331,12 +340,13 @@ TEST(PlaybackPanel, ClassicLayoutPlayButtonsFollowTheRecord) {
     EXPECT_TRUE(f.views->controls[size_t(TPlayPanelControl::AspectRotation)]);
     EXPECT_TRUE(f.views->controls[size_t(TPlayPanelControl::AirMap)]);
     EXPECT_TRUE(f.views->controls[size_t(TPlayPanelControl::PrsGamma)]);
-    EXPECT_EQ(f.views->places.DensEdit.x, 231);
+    // Against the right edge of the view held at 260 wide.
+    EXPECT_EQ(f.views->places.DensEdit.x, 191);
     EXPECT_EQ(f.views->places.DensEdit.y, 1);
-    EXPECT_EQ(f.views->places.DensUnit.x, 269);
+    EXPECT_EQ(f.views->places.DensUnit.x, 229);
     EXPECT_EQ(f.views->places.DensUnit.y, 2);
-    EXPECT_EQ(f.views->places.DensGlyph.x, 213);
-    EXPECT_EQ(f.views->places.AntiAlias.x, 282);
+    EXPECT_EQ(f.views->places.DensGlyph.x, 173);
+    EXPECT_EQ(f.views->places.AntiAlias.x, 242);
     EXPECT_EQ(f.views->places.AntiAlias.y, 54);
     EXPECT_EQ(f.views->classicViews.size(), 1u);
     EXPECT_EQ(f.views->classicParams.size(), 1u);
